@@ -204,45 +204,43 @@ typedef struct gen_line_comm_struc gen_line_comm_struc;
 typedef int (*gen_line_pre_rtn)(const char *line, gen_line_comm_struc *comm);
 
 typedef struct {
-    unsigned int type; /* bits 0-29 field type, bit 30 zero, bit 31 the given mark */
-    const char *name;
-    gen_line_value val;
-    const char *def;
-    void *check_data;
-    gen_line_check_rtn check_rtn;
-    union {
-        const char *const *opts;     /* option kinds */
-        gen_line_conv_rtn conv_rtn; /* text fields */
-    };
-    int num_opts;
-    int reserved1;
-    double min_val;
-    double max_val;
-    const char *legal_chars;
-    int min_text_len;
-    int max_text_len;
-    int reserved2;
+    unsigned int type = 0; /* bits 0-29 field type, bit 30 zero, bit 31 the given mark */
+    const char *name = nullptr;
+    gen_line_value val = {};
+    const char *def = nullptr;
+    void *check_data = nullptr;
+    gen_line_check_rtn check_rtn = nullptr;
+    const char *const *opts = nullptr;   /* option kinds */
+    gen_line_conv_rtn conv_rtn = nullptr; /* text fields: rewrites the value when the units change */
+    int num_opts = 0;
+    int reserved1 = 0;
+    double min_val = 0;
+    double max_val = 0;
+    const char *legal_chars = nullptr;
+    int min_text_len = 0;
+    int max_text_len = 0;
+    int reserved2 = 0;
 } gen_line_field_struc;
 
 struct gen_line_comm_struc {
-    const char *name;
-    int group;
-    int reserved1;
-    int enabled;
-    int reserved2;
-    gen_line_comm_rtn rtn;
-    gen_line_field_struc *fields;
-    int num_fields;
-    char reserved3;
-    char view_ok;
+    const char *name = nullptr;
+    int group = 0;
+    int reserved1 = 0;
+    int enabled = 0;
+    int reserved2 = 0;
+    gen_line_comm_rtn rtn = nullptr;
+    gen_line_field_struc *fields = nullptr;
+    int num_fields = 0;
+    char reserved3 = 0;
+    char view_ok = 0;
 };
 
 typedef struct {
-    const char *name;
-    int reserved1;
-    gen_line_value val; /* setting: the typed value; reading: the out-address in p */
-    int reserved2;
-    int reserved3;
+    const char *name = nullptr;
+    int reserved1 = 0;
+    gen_line_value val = {}; /* setting: the typed value; reading: the out-address in p */
+    int reserved2 = 0;
+    int reserved3 = 0;
 } gen_line_arg_struc;
 
 /* L_CNUM: a command number names a registry row in use. */

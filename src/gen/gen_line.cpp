@@ -506,9 +506,8 @@ static int copy_field(gen_line_field_struc *dst, const gen_line_field_struc *sfi
             if (!(opts[k] = dup_text(sopts[k])))
                 return 2;
         }
-    } else {
-        dst->conv_rtn = t == GEN_LINE_TEXT ? sfields->conv_rtn : nullptr;
     }
+    dst->conv_rtn = t == GEN_LINE_TEXT ? sfields->conv_rtn : nullptr;
     if (t == GEN_LINE_TEXT) {
         GEN_ASSERT(IS_BETWEEN(0, sfields->min_text_len, sfields->max_text_len), GEN_LINE_STATUS_ARG);
     } else if (!is_option_kind(t)) {

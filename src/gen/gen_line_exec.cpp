@@ -30,9 +30,9 @@ static gen_line_units_rtn units_rtn = nullptr;
 static char scr_dir_path[LEN_PATH + 1] = "";
 
 struct hook_entry {
-    std::string name;
-    bool pre;
-    bool post;
+    std::string name;      /* the command name, compared without regard to case */
+    std::string pre_file;  /* the script file names as found (empty: no hook) */
+    std::string post_file;
 };
 static std::vector<hook_entry> hooks;
 
@@ -398,7 +398,8 @@ int gen__line_response_get(char **response_p)
 
 /* gen__line_set_scripts
  *     Stores the hook runner, the script directory and the units routine; with
- *     a runner and a directory the directory is scanned for hook scripts. */
+ *     a runner and a directory the directory is scanned for hook scripts;
+ *     without them no hook is armed. */
 int gen__line_set_scripts(gen_line_hook_rtn runner, const char *dir, gen_line_units_rtn units_p)
 {
     hook_runner = runner;
@@ -408,8 +409,7 @@ int gen__line_set_scripts(gen_line_hook_rtn runner, const char *dir, gen_line_un
         GEN_CHECK(STRLEN(scr_dir_path_p) <= (sizeof(scr_dir_path)-1));
         std::snprintf(scr_dir_path, sizeof(scr_dir_path), "%s", scr_dir_path_p);
     }
-    if (hook_runner && scr_dir_path[0])
-        GEN_RAISE(gen__line_hooks_init());
+    GEN_RAISE(gen__line_hooks_init());
     return E_OK;
 }
 
@@ -448,10 +448,10 @@ int gen__line_hooks_init(void)
             if (strcasecmp(e.name.c_str(), name.c_str()) == 0)
                 h = &e;
         if (!h) {
-            hooks.push_back({name, false, false});
+            hooks.push_back({name, "", ""});
             h = &hooks.back();
         }
-        (pre ? h->pre : h->post) = true;
+        (pre ? h->pre_file : h->post_file) = fname;
     }
     return E_OK;
 }
@@ -478,9 +478,9 @@ int gen__line_hook_run(int cnum, int pre, int units)
     for (const hook_entry &e : hooks)
         if (strcasecmp(e.name.c_str(), c->name) == 0)
             h = &e;
-    if (!h || !(pre ? h->pre : h->post) || !hook_runner)
+    if (!h || (pre ? h->pre_file : h->post_file).empty() || !hook_runner)
         return E_OK;
-    std::string script = std::string(scr_dir_path) + "/" + c->name + (pre ? ".pre" : ".post");
+    std::string script = std::string(scr_dir_path) + "/" + (pre ? h->pre_file : h->post_file);
     struct stat st;
     if (lstat(script.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         gen__log_report("ERROR", "the line mode hook does not exist - %s", script.c_str());

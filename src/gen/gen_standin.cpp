@@ -115,3 +115,13 @@ void gen__mem_print_info(void)
     std::printf("%6d Segs - %10u bytes - %10u highest\n", 0, 0u, 0u);
     std::fflush(stdout);
 }
+
+/* gen_log: a message of a given type without a data word. */
+int gen__log_print(int type, const char *fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    int st = gen__log_vprint(type, nullptr, 0, fmt, ap);
+    va_end(ap);
+    return st;
+}
