@@ -164,6 +164,104 @@ const char *gen__nls_nlst(const char *in_str);
 void gen__err_sound(void);
 const char *gen__err_sys_text(void);
 
+/* ---- gen_str: strings ----
+ * Status: the bare serials 1 (bad argument), 2 (allocation failed), 3 (text
+ * did not parse or did not fit). Texts from gen__str_dup and gen__str_unquote
+ * are freed by the caller through gen__mem_free. */
+
+int gen__str_set_not_multibyte(int flag);
+int gen__str_not_multibyte_begin(void);
+int gen__str_not_multibyte_end(int saved);
+
+char *gen__str_chr(const char *s, int c);
+char *gen__str_rchr(const char *s, int c);
+char *gen__str_str(const char *s1, const char *s2);
+std::size_t gen__str_spn(const char *s1, const char *s2);
+std::size_t gen__str_cspn(const char *s1, const char *s2);
+char *gen__str_pbrk(const char *s1, const char *s2);
+int gen__str_ncmp(const char *s1, const char *s2, std::size_t n);
+char *gen__str_ncpy(char *dest, const char *src, std::size_t n);
+char *gen__str_ncat(char *dest, const char *src, std::size_t n);
+char *gen__str_tok(char *s1, const char *s2);
+int gen__str_ncmp_nc(const char *s1, const char *s2, int n);
+
+bool gen__str_is_alpha(const char *p);
+bool gen__str_is_alnum(const char *p);
+bool gen__str_is_cntrl(const char *p);
+bool gen__str_is_print(const char *p);
+bool gen__str_is_graph(const char *p);
+bool gen__str_is_punct(const char *p);
+bool gen__str_is_upper(const char *p);
+bool gen__str_is_lower(const char *p);
+bool gen__str_is_space(int c);
+bool gen__str_is_digit(int c);
+
+int gen__str_tolower(int c);
+int gen__str_toupper(int c);
+int gen__str_lower_char(char *out, const char *p);
+int gen__str_upper_char(char *out, const char *p);
+char *gen__str_lower(char *text);
+char *gen__str_upper(char *text);
+char *gen__str_lower_copy(char *out, const char *text);
+
+char *gen__str_cpy(char *dest, const char *src, int n);
+char *gen__str_cat(char *buf, const char *src, int n);
+char *gen__str_dup(const char *text, const char *file, int line);
+char *gen__str_dup_plain(const char *text);
+#define GEN_STRDUP(text) gen__str_dup((text), __FILE__, __LINE__)
+
+int gen__str_cmp(const char *a, const char *b);
+int gen__str_cmp_bytes(const char *a, const char *b);
+int gen__str_cmp_nc(const char *a, const char *b);
+bool gen__str_eq(const char *a, const char *b);
+bool gen__str_eq_nc_not_multibyte(const char *a, const char *b);
+int gen__str_ncmp_nc_not_multibyte(const char *a, const char *b, int n);
+int gen__str_cmp_num(const char *a, const char *b);
+int gen__str_cmp_num_last(const char *a, const char *b);
+int gen__str_list_find_nc(const void *list, int size, int count, const char *str, int *index_p);
+int gen__str_list_find_word(const char *const *list, const char *text, const char **rest_p);
+
+char *gen__str_find(const char *text, const char *part);
+char *gen__str_find_last(const char *text, const char *part);
+char *gen__str_find_nc(const char *text, const char *part);
+char *gen__str_str_bytes(const char *text, const char *part);
+char *gen__str_nchr(const char *text, int len, int c);
+bool gen__str_has_non_ascii(const char *text);
+
+bool gen__str_match(const char *name, const char *filter);
+bool gen__str_is_pattern(const char *filter);
+bool gen__str_match_wild(const char *text, const char *pattern);
+bool gen__str_match_wild_simple(const char *text, const char *pattern);
+bool gen__str_match_list(const char *text, const char *list);
+
+int gen__str_trim(char *text);
+int gen__str_trim_space(char *text);
+char *gen__str_remove_space(char *text);
+char *gen__str_squeeze_blanks(char *text);
+char *gen__str_chop_newline(char *text);
+char *gen__str_chop_lf(char *text);
+int gen__str_chop_cr(char *text);
+char *gen__str_remove_nbsp(char *text);
+char *gen__str_nbsp_to_space(char *text);
+int gen__str_printable(char *text);
+char *gen__str_replace_char(char *text, int from, int to);
+int gen__str_strip_amp(const char *in_str, char *out_str, int out_len);
+
+char *gen__str_tok_quoted(char *text, char sep);
+int gen__str_get_word(const char *text, char *out, int out_len, const char **rest_p);
+int gen__str_get_char(const char *text, char *out, const char **rest_p);
+int gen__str_get_quoted_word(const char *text, char *out, int out_len, const char **rest_p);
+int gen__str_skip_space(const char *text, const char **rest_p);
+int gen__str_get_pair(const char **cursor_p, char *name, int name_len, char *value, int value_len);
+int gen__str_get_ints(const char *text, int count, int *values, int *num_p);
+char *gen__str_quote(const char *text, char *out);
+int gen__str_unquote(const char *text, char **out_p, const char *quotes);
+int gen__str_quote_swap(char *text, char quote, char repl, char inner, char escape);
+
+int gen__str_sum(const char *text);
+int gen__str_hash_nc(const char *text);
+int gen__str_checksum(const char *text, int *cs_p);
+
 /* ---- gen_fs: paths, files and directory trees ---- */
 
 int gen__fs_set_cwd(void);
