@@ -366,9 +366,6 @@ int gen__kavro_name_accept(char *name);
 
 int gen__str_to_num(const char *text, double *value_p, const char **rest_p);
 
-/* ---- gen_mem: statistics (stand-in until the memory layer lands) ---- */
-
-void gen__mem_print_info(void);
 
 /* ---- gen_line: line-command registry, typed fields, execution ---- */
 

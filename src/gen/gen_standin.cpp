@@ -93,16 +93,6 @@ const char *gen__err_sys_text(void)
     return std::strerror(errno);
 }
 
-/* gen_log: a message with a data word, written as plain text. */
-int gen__log_print_data(int type, const char *data, const char *fmt, ...)
-{
-    va_list ap;
-    va_start(ap, fmt);
-    int st = gen__log_vprint(type, data, 0, fmt, ap);
-    va_end(ap);
-    return st;
-}
-
 /* gen_err: the extended error text and the status it belongs to. */
 static char *standin_err_ext = nullptr;
 static int standin_err_ext_status = -1;
@@ -184,21 +174,6 @@ int gen__str_to_num(const char *text, double *value_p, const char **rest_p)
     return E_OK;
 }
 
-/* gen_mem: the statistics line without an allocation table. */
-void gen__mem_print_info(void)
-{
-    std::printf("%6d Segs - %10u bytes - %10u highest\n", 0, 0u, 0u);
-    std::fflush(stdout);
-}
-
-/* gen_log: a message of a given type without a data word. */
-int gen__log_print(int type, const char *fmt, ...)
-{
-    va_list ap;
-    va_start(ap, fmt);
-    int st = gen__log_vprint(type, nullptr, 0, fmt, ap);
-    va_end(ap);
-    return st;
 /* ---- gen_fs: current directory and path type ---- */
 
 namespace {
