@@ -46,7 +46,7 @@ static double now_seconds(void)
 
 static void copy_name(char *dst, const char *name)
 {
-    std::snprintf(dst, 129, "%.128s", name);
+    std::snprintf(dst, 129, "%.128s", gen__nls_nlst(name));
 }
 
 /* The innermost open frame of that name, or -1. */
@@ -154,7 +154,7 @@ int gen__com_progress_reset(int mode)
 int gen__com_progress_title(const char *title)
 {
     GEN_ASSERT(L_PTR(title), GEN_COM_STATUS_ARG);
-    std::snprintf(progress.title, sizeof(progress.title), "%.49s", title);
+    std::snprintf(progress.title, sizeof(progress.title), "%.49s", gen__nls_nlst(title));
     progress.title_set = 1;
     return E_OK;
 }
@@ -225,7 +225,7 @@ int progress_open_frame(const char *name, double size, const char *file, int lin
     if (stop)
         *stop = 0;
     if (progress.num_frames >= GEN_COM_MAX_FRAMES) {
-        gen__log_report("INTERNAL", "progress_open_frame error(1) at file=%s line=%d\n", file, line);
+        gen__log_report("INTERNAL", GEN_NLS_KEY("progress_open_frame error(1) at file=%s line=%d\n"), file, line);
         return E_OK;
     }
     double global_size;
@@ -237,7 +237,7 @@ int progress_open_frame(const char *name, double size, const char *file, int lin
         const gen_progress_frame_struc *enc = &progress.frames[progress.num_frames - 1];
         global_size = enc->size > 0 ? enc->step_size / enc->size * enc->global_size : 0;
         if (global_size < 0) {
-            gen__log_report("INTERNAL", "progress_open_frame error(2) at file=%s line=%d\n", file, line);
+            gen__log_report("INTERNAL", GEN_NLS_KEY("progress_open_frame error(2) at file=%s line=%d\n"), file, line);
             return E_OK;
         }
     }
@@ -275,7 +275,7 @@ int progress_step_open(const char *name, double step_size, int advance, const ch
         *stop = 0;
     int i = find_frame(name);
     if (i < 0) {
-        gen__log_report("INTERNAL", "progress_step_open error at file=%s line=%d\n", file, line);
+        gen__log_report("INTERNAL", GEN_NLS_KEY("progress_step_open error at file=%s line=%d\n"), file, line);
         return E_OK;
     }
     progress.num_frames = i + 1;
@@ -304,7 +304,7 @@ int progress_step_close(const char *name, int reset, const char *file, int line,
         *stop = 0;
     int i = find_frame(name);
     if (i < 0) {
-        gen__log_report("INTERNAL", "progress_step_close error at file=%s line=%d\n", file, line);
+        gen__log_report("INTERNAL", GEN_NLS_KEY("progress_step_close error at file=%s line=%d\n"), file, line);
         return E_OK;
     }
     progress.num_frames = i + 1;
@@ -332,7 +332,7 @@ int progress_frame_close(const char *name, const char *file, int line, int *stop
     if (name) {
         i = find_frame(name);
         if (i < 0) {
-            gen__log_report("INTERNAL", "progress_frame_close error at file=%s line=%d\n", file, line);
+            gen__log_report("INTERNAL", GEN_NLS_KEY("progress_frame_close error at file=%s line=%d\n"), file, line);
             return E_OK;
         }
     }

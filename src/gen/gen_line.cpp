@@ -72,8 +72,8 @@ gen_line_comm_struc *gen__line_comm(int cnum)
  *     Reports "Bad syntax in ..." naming the command and the field when known. */
 void gen__line_bad_syntax(const char *comm, const char *field)
 {
-    gen__log_report("INTERNAL", "Bad syntax in %s%s %s%s\n", comm ? "Command=" : "", comm ? comm : "",
-                    field ? "Field=" : "", field ? field : "");
+    gen__log_report("INTERNAL", GEN_NLS_KEY("Bad syntax in %s%s %s%s\n"), comm ? gen__nls_nlst(GEN_NLS_KEY("Command=")) : "", comm ? comm : "",
+                    field ? gen__nls_nlst(GEN_NLS_KEY("Field=")) : "", field ? field : "");
 }
 
 /* A refused value: its message becomes the extended text of the status. */
@@ -153,7 +153,7 @@ static int int_set(gen_line_field_struc *f, gen_line_value val, int units, int g
     if (ftype(f) == GEN_LINE_INT_DIST && is_metric(units))
         v = std::llround((double)val.i * (1.0 / 25.4));
     if ((double)v < f->min_val || (double)v > f->max_val)
-        REFUSE(f, GEN_LINE_STATUS_INT, "integer value for field %s out of range: %d", f->name, (int)v);
+        REFUSE(f, GEN_LINE_STATUS_INT, GEN_NLS_KEY("integer value for field %s out of range: %d"), f->name, (int)v);
     gen_line_value cand;
     cand.p = nullptr;
     cand.i = (int)v;
@@ -170,7 +170,7 @@ static int int_parse(gen_line_field_struc *f, const char *text, int units, int g
     gen_line_value val;
     val.p = nullptr;
     if (!read_int(text, &val.i))
-        REFUSE(f, GEN_LINE_STATUS_INT, "Illegal integer value for field %s : %s", f->name, text);
+        REFUSE(f, GEN_LINE_STATUS_INT, GEN_NLS_KEY("Illegal integer value for field %s : %s"), f->name, text);
     return int_set(f, val, units, group);
 }
 
@@ -202,7 +202,7 @@ static int real_set(gen_line_field_struc *f, gen_line_value val, int, int group)
     /* the units were applied by the caller (see real_set_units) */
     double d = val.d;
     if (!(d >= f->min_val && d <= f->max_val))
-        REFUSE(f, GEN_LINE_STATUS_REAL, "floating value for field %s out of range: %g", f->name, d);
+        REFUSE(f, GEN_LINE_STATUS_REAL, GEN_NLS_KEY("floating value for field %s out of range: %g"), f->name, d);
     gen_line_value cand;
     cand.d = d;
     int status = gen__line_field_check(&cand, f, group);
@@ -223,7 +223,7 @@ static int real_parse(gen_line_field_struc *f, const char *text, int units, int 
 {
     gen_line_value val;
     if (!read_real(text, &val.d))
-        REFUSE(f, GEN_LINE_STATUS_REAL, "Illegal floating value for field %s: %s", f->name, text);
+        REFUSE(f, GEN_LINE_STATUS_REAL, GEN_NLS_KEY("Illegal floating value for field %s: %s"), f->name, text);
     return real_set_units(f, val, units, group);
 }
 
@@ -286,7 +286,7 @@ static int option_parse(gen_line_field_struc *f, const char *text, int units, in
             return option_set(f, val, units, group);
         }
     }
-    REFUSE(f, GEN_LINE_STATUS_OPTION, "Illegal option value for field %s : %s", f->name, text);
+    REFUSE(f, GEN_LINE_STATUS_OPTION, GEN_NLS_KEY("Illegal option value for field %s : %s"), f->name, text);
 }
 
 static int option_get(gen_line_field_struc *f, int, int, gen_line_value *out)
@@ -310,19 +310,19 @@ static int text_set(gen_line_field_struc *f, gen_line_value val, int, int group)
         t.resize(GEN_LINE_MAX_TEXT);
     int len = (int)t.size();
     if (len < f->min_text_len)
-        REFUSE(f, GEN_LINE_STATUS_TEXT_LEN, "Field: %s is less than %d characters long: %s", f->name,
+        REFUSE(f, GEN_LINE_STATUS_TEXT_LEN, GEN_NLS_KEY("Field: %s is less than %d characters long: %s"), f->name,
                f->min_text_len, t.c_str());
     if (len > f->max_text_len)
-        REFUSE(f, GEN_LINE_STATUS_TEXT_LEN, "Field: %s is more than %d characters long: %s", f->name,
+        REFUSE(f, GEN_LINE_STATUS_TEXT_LEN, GEN_NLS_KEY("Field: %s is more than %d characters long: %s"), f->name,
                f->max_text_len, t.c_str());
     if (f->legal_chars) {
         if (std::strcmp(f->legal_chars, GEN_LINE_ENT_CHARS) == 0) {
             /* entity names follow the entity-name rule, which may correct them */
             if (!t.empty() && gen__kavro_name_accept(t.data()) != E_OK)
-                REFUSE(f, GEN_LINE_STATUS_CHARS, "Field: %s contains illegal characters: %s", f->name,
+                REFUSE(f, GEN_LINE_STATUS_CHARS, GEN_NLS_KEY("Field: %s contains illegal characters: %s"), f->name,
                        t.c_str());
         } else if (t.find_first_not_of(f->legal_chars) != std::string::npos) {
-            REFUSE(f, GEN_LINE_STATUS_CHARS, "Field: %s contains illegal characters: %s", f->name,
+            REFUSE(f, GEN_LINE_STATUS_CHARS, GEN_NLS_KEY("Field: %s contains illegal characters: %s"), f->name,
                    t.c_str());
         }
     }
@@ -641,9 +641,9 @@ int gen__line_find_do(const char *name, int group, int no_fallback, int report, 
     if (i < 0) {
         if (report) {
             if (gen__line_is_vo(32))
-                gen__err_ext_set(GEN_LINE_STATUS_UNKNOWN, "Unknown or disabled Command in View mode: %s", name);
+                gen__err_ext_set(GEN_LINE_STATUS_UNKNOWN, GEN_NLS_KEY("Unknown or disabled Command in View mode: %s"), name);
             else
-                gen__err_ext_set(GEN_LINE_STATUS_UNKNOWN, "Unknown Command: %s", name);
+                gen__err_ext_set(GEN_LINE_STATUS_UNKNOWN, GEN_NLS_KEY("Unknown Command: %s"), name);
         }
         return GEN_LINE_STATUS_UNKNOWN;
     }
@@ -675,7 +675,7 @@ int gen__line_field_find(const char *field_name, gen_line_comm_struc *comm, int 
         }
     }
     gen__line_bad_syntax(comm->name, field_name);
-    gen__err_ext_set(GEN_LINE_STATUS_FIELD, "The command %s does not have the field %s", comm->name, field_name);
+    gen__err_ext_set(GEN_LINE_STATUS_FIELD, GEN_NLS_KEY("The command %s does not have the field %s"), comm->name, field_name);
     return GEN_LINE_STATUS_FIELD;
 }
 
@@ -792,7 +792,7 @@ int gen__line_set_args(int cnum, gen_line_arg_struc *args, int num_args, int uni
         GEN_ASSERT(L_TYPE (f->type), GEN_LINE_STATUS_ARG);
         status = handlers[ftype(f)].set(f, args[a].val, resolved, group);
         if (status != E_OK) {
-            gen__log_report("INTERNAL", "Illegal default for command %s field %s\n", c->name, f->name);
+            gen__log_report("INTERNAL", GEN_NLS_KEY("Illegal default for command %s field %s\n"), c->name, f->name);
             return status;
         }
         f->type |= GEN_LINE_GIVEN;
@@ -865,7 +865,7 @@ static int defaults_one(int cnum)
         gen_line_field_struc *f = &c->fields[i];
         int status = gen__line_parse_value(f, f->def, 0, c->group);
         if (status != E_OK) {
-            gen__log_report("INTERNAL", "Illegal default for command %s field %s\n", c->name, f->name);
+            gen__log_report("INTERNAL", GEN_NLS_KEY("Illegal default for command %s field %s\n"), c->name, f->name);
             return status;
         }
     }

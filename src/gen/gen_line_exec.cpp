@@ -187,7 +187,7 @@ int gen__line_assign(const char *str, int units, gen_line_comm_struc *comm)
     char *eq = std::strchr(assign_buf, '=');
     if (!eq) {
         gen__line_bad_syntax(comm->name, str);
-        gen__err_ext_set(GEN_LINE_STATUS_ASSIGN, "Illegal field assignment in %s command: %s", comm->name, str);
+        gen__err_ext_set(GEN_LINE_STATUS_ASSIGN, GEN_NLS_KEY("Illegal field assignment in %s command: %s"), comm->name, str);
         return GEN_LINE_STATUS_ASSIGN;
     }
     *eq = '\0';
@@ -483,7 +483,7 @@ int gen__line_hook_run(int cnum, int pre, int units)
     std::string script = std::string(scr_dir_path) + "/" + (pre ? h->pre_file : h->post_file);
     struct stat st;
     if (lstat(script.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        gen__log_report("ERROR", "the line mode hook does not exist - %s", script.c_str());
+        gen__log_report("ERROR", GEN_NLS_KEY("the line mode hook does not exist - %s"), script.c_str());
         return E_OK;
     }
     std::string vars;
@@ -507,7 +507,7 @@ int gen__line_hook_run(int cnum, int pre, int units)
     std::string path = temp_dir() + "/lnscr-corsaneXXXXXX";
     int fd = mkstemp(path.data());
     if (fd < 0) {
-        gen__log_report("ERROR", "unable to open source script - %s", path.c_str());
+        gen__log_report("ERROR", GEN_NLS_KEY("unable to open source script - %s"), path.c_str());
         return GEN_LINE_STATUS_ARG;
     }
     size_t done = 0;
@@ -576,7 +576,7 @@ int gen__line_hook_value(char *text, char **result)
 int gen__line_hook_skip(int flag)
 {
     if (!in_pre_hook || !skip_comm_p) {
-        gen__err_ext_set(GEN_LINE_STATUS_ARG, "Command may only be called inside a \"pre\" hook.");
+        gen__err_ext_set(GEN_LINE_STATUS_ARG, GEN_NLS_KEY("Command may only be called inside a \"pre\" hook."));
         return GEN_LINE_STATUS_ARG;
     }
     *skip_comm_p = (char)flag;

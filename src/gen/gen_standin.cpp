@@ -104,7 +104,7 @@ int gen__err_ext_set(int status, const char *fmt, ...)
     char buf[10000];
     va_list ap;
     va_start(ap, fmt);
-    std::vsnprintf(buf, sizeof(buf), fmt, ap);
+    std::vsnprintf(buf, sizeof(buf), gen__nls_nlst(fmt), ap);
     va_end(ap);
     std::free(standin_err_ext);
     standin_err_ext = strdup(buf);
