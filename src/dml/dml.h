@@ -1,0 +1,53 @@
+/* dml.h
+ *     The data model: the entity store (jobs as trees of typed entities in one
+ *     id-addressed table), properties by name, application hooks, names and
+ *     name lists, change tracking and change listeners.
+ * May call gen, csn and mat. Statuses: dml_data 40000, dml_f 44000, dml_lst 57000,
+ * dml_atr 59000, dml_fatr 210000, dml_etr 219000, dml_notes 233000.
+ * Entities are held by id, never by pointer: the table grows (and moves) inside
+ * any call that may create an entity. Lists and arrays handed out by a getter
+ * belong to the caller (gen__mem_free, or gen__str_list_free for name lists). */
+#ifndef JOX_DML_H
+#define JOX_DML_H
+
+#include "gen.h"
+#include "mat.h"
+
+#include <cstdint>
+
+/* ---- dml_data: entity types and named properties (stand-in until the entity store lands) ---- */
+
+#ifndef DML_ARG
+#define NULL_DID (-1)
+#define DML_ENT_TYPE_JOB 0
+#define DML_ENT_TYPE_STP 1
+#define DML_ENT_TYPE_SYM 2
+#define DML_ENT_TYPE_LYR 3
+#define DML_ENT_TYPE_STK 4
+#define DML_ENT_TYPE_WHL 6
+#define DML_ENT_TYPE_LST 7
+#define DML_ENT_TYPE_ATR 9
+#define DML_ENT_TYPE_PCL 10
+#define DML_ENT_TYPE_WTP 11
+#define DML_ENT_TYPE_BTP 27
+#define DML_ENT_TYPE_FTP 28
+#define DML_ENT_TYPE_NUM 32
+
+extern const char *const dml_ent_type_names[DML_ENT_TYPE_NUM];
+
+struct dml_data_arg {
+    const char *name;
+    std::intptr_t value;
+};
+
+#define DML_ARG(n, v) dml_data_arg{(n), (std::intptr_t)(v)}
+
+int dml__data_get(int id, const dml_data_arg *args, int num_args);
+
+/* The stand-in's entities: a job's id is its own job id. */
+int dml__data_standin_add(int id, int type, int jobid, const char *name);
+#define IS_JOB(id) (dml__data_standin_is_job(id))
+int dml__data_standin_is_job(int id);
+#endif
+
+#endif

@@ -1,0 +1,25 @@
+/* gdm.h
+ *     Small view windows, the shared feature renderer and the data popups.
+ * May call gen, csn, mat, dml, iol and gui. Statuses: gdm_etr 164000. */
+#ifndef JOX_GDM_H
+#define JOX_GDM_H
+
+#include "gen.h"
+
+/* ---- gdm_etr: the entity attributes popup (stand-in) ---- */
+
+#define GDM_ETR_STATUS_ARG 164001 /* failed argument check */
+
+typedef int (*gdm_etr_exec_rtn)(int id, const char *attr_name, const char *value);
+typedef int (*gdm_etr_close_rtn)(int id);
+
+int gdm__etr_init(gdm_etr_exec_rtn etr_exec_p, gdm_etr_close_rtn etr_exec_close_p);
+int gdm__etr_open(int id);
+int gdm__etr_refresh(int id);
+
+/* ---- stand-ins: the calls they received, for tests ---- */
+
+const char *gdm__standin_trail(void);
+void gdm__standin_trail_clear(void);
+
+#endif
