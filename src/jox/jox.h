@@ -119,7 +119,7 @@ int jox__clipb_show_list(int type, const char *job);
  * and the calls they received, for tests ---- */
 
 int jox__standin_entity_add(int jobid, int type, const char *name, int id);
-void jox__standin_reset(void);
+void jox__standin_trail_clear(void);
 const char *jox__standin_trail(void);
 
 /* ---- jox_stubs: the full system's functions carried as stubs ---- */

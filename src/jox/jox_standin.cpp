@@ -48,9 +48,8 @@ int jox__standin_entity_add(int jobid, int type, const char *name, int id)
     return E_OK;
 }
 
-void jox__standin_reset(void)
+void jox__standin_trail_clear(void)
 {
-    entities.clear();
     trail.clear();
 }
 
