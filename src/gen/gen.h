@@ -556,7 +556,12 @@ int gen__com_time_now(long *sec, long *usec);
 int gen__com_timer_start(void);
 int gen__com_timer_stop(long *elapsed);
 
-/* ---- gen_stubs: the full system's privilege and shell-script list routines ---- */
+/* ---- gen_stubs: the full system's privilege and shell-script list routines, and the
+ * report of a stub (the viewer's stub printer sits here so that the stubs of every
+ * module can reach it) ---- */
+
+void jox__stubs_print(const char *name);
+void jox__stubs_silent(const char *name);
 
 int gen__priv_comm2enable(const char *name, int group, unsigned char *enable_p);
 int gen__priv_get_su(unsigned char *su_p);

@@ -1,15 +1,25 @@
 /* gen_stubs.cpp
- *     The full system's privilege and shell-script list routines, which this
+ *     Stubs of the full system's functions: the report every printing stub
+ *     makes, and the privilege and shell-script list routines, which this
  *     system carries as stubs: every command is enabled, nobody is superuser,
  *     and the list routines only report that they were reached. */
 #include "gen.h"
 
 #include <cstdio>
 
-static void stub_print(const char *name)
+/* jox__stubs_print
+ *     Reports that a stub of the full system was reached: one line with its
+ *     name on standard output. */
+void jox__stubs_print(const char *name)
 {
-    std::printf("***** STUB ***** %s *****\n", name);
+    std::printf("***** STUB ***** %s *****\n", name ? name : "");
     std::fflush(stdout);
+}
+
+/* jox__stubs_silent
+ *     A stub that reports nothing. */
+void jox__stubs_silent(const char *)
+{
 }
 
 /* gen__priv_comm2enable
@@ -32,24 +42,24 @@ int gen__priv_get_su(unsigned char *su_p)
 
 int gen__csh_list_reset(void *)
 {
-    stub_print("gen__csh_list_reset");
+    jox__stubs_print("gen__csh_list_reset");
     return E_OK;
 }
 
 int gen__csh_list_val_add(void *, const char *, const char *)
 {
-    stub_print("gen__csh_list_val_add");
+    jox__stubs_print("gen__csh_list_val_add");
     return E_OK;
 }
 
 int gen__csh_list_out(FILE *, void *)
 {
-    stub_print("gen__csh_list_out");
+    jox__stubs_print("gen__csh_list_out");
     return E_OK;
 }
 
 int gen__csh_list_free(void *)
 {
-    stub_print("gen__csh_list_free");
+    jox__stubs_print("gen__csh_list_free");
     return E_OK;
 }

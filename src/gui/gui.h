@@ -24,7 +24,6 @@
 int gui__x_no_display(void);
 void gui__x_set_no_display(int flag);
 
-int gui__x_beep(int duration);
 int gui__x_refresh_level(int flag);
 int gui__x_refresh(void);
 

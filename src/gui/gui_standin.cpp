@@ -33,14 +33,6 @@ void gui__standin_progress_cancel(int flag)
     progress_cancel = flag;
 }
 
-/* gui_x: the bell, silent without a window system. */
-int gui__x_beep(int duration)
-{
-    GEN_CHECK(duration > 0);
-    gui_note("beep");
-    return E_OK;
-}
-
 /* gui_x: raises (1) or lowers (0) the drawing refresh level. */
 int gui__x_refresh_level(int flag)
 {

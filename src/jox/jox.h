@@ -127,8 +127,6 @@ const char *jox__standin_trail(void);
 #define JOX_STUBS_STATUS_ARG 173001 /* missing or empty text */
 #define JOX_STUBS_STATUS_NUM 173002 /* text is not wholly a number */
 
-void jox__stubs_print(const char *name);
-void jox__stubs_silent(const char *name);
 int jox__stubs_zero(void *ignored);
 int jox__stubs_check_num(char *in_str, int reserved, char **out_str, double *value);
 

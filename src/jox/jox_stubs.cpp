@@ -1,30 +1,11 @@
 /* jox_stubs.cpp
- *     The full system's functions that this system does not carry report that
- *     they were reached and answer with success; the printer behind them, the
- *     silent variant, a routine that only returns 0, and the numeric-text check
- *     of the page layer. */
+ *     The two routines of the stubs module that are not stubs: a routine that
+ *     only returns 0, and the numeric-text check of the page layer. The stub
+ *     printer itself sits in the runtime library (gen_stubs.cpp). */
 #include "jox.h"
-
-#include "gui.h"
 
 #include <cstdio>
 #include <cstring>
-
-/* jox__stubs_print
- *     Reports that a stub was reached: one line on standard output, then the
- *     bell. */
-void jox__stubs_print(const char *name)
-{
-    std::printf("***** STUB ***** %s *****\n", name ? name : "");
-    std::fflush(stdout);
-    gui__x_beep(10);
-}
-
-/* jox__stubs_silent
- *     A stub that reports nothing. */
-void jox__stubs_silent(const char *)
-{
-}
 
 /* jox__stubs_zero
  *     Returns 0; given where a routine is required and nothing is to be done. */

@@ -10,9 +10,8 @@
 #include <cstring>
 #include <string>
 
-TEST(jox_stubs, printing_stub_writes_its_line_and_rings)
+TEST(jox_stubs, printing_stub_writes_its_line)
 {
-    gui__standin_trail_clear();
     testing::internal::CaptureStdout();
     jox__stubs_print("dml__bom_init");
     EXPECT_EQ(wox__db_set_attribute_exec(7, "attr", "v"), E_OK);
@@ -20,7 +19,6 @@ TEST(jox_stubs, printing_stub_writes_its_line_and_rings)
     EXPECT_EQ(jox__stubs_zero(nullptr), E_OK);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "***** STUB ***** dml__bom_init *****\n***** STUB ***** wox__db_set_attribute_exec *****\n");
-    EXPECT_STREQ(gui__standin_trail(), "beep;beep;");
 }
 
 TEST(jox_stubs, privilege_stubs_enable_everything_for_a_plain_user)
