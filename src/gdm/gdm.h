@@ -10,7 +10,10 @@
 
 /* ---- gdm_fsym, gdm_etr: start-up services (stand-ins) ---- */
 
+typedef int (*gdm_etr_exec_rtn)(int id, const char *attr_name, const char *value);
+typedef int (*gdm_etr_close_rtn)(int id);
+
 int gdm__fsym_init(void *rtn);
-int gdm__etr_init(void *exec_rtn, void *close_rtn);
+int gdm__etr_init(gdm_etr_exec_rtn etr_exec_p, gdm_etr_close_rtn etr_exec_close_p);
 
 #endif

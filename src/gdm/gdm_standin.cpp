@@ -8,9 +8,9 @@ int gdm__fsym_init(void *rtn)
     return E_OK;
 }
 
-int gdm__etr_init(void *exec_rtn, void *close_rtn)
+int gdm__etr_init(gdm_etr_exec_rtn etr_exec_p, gdm_etr_close_rtn etr_exec_close_p)
 {
-    (void)exec_rtn;
-    (void)close_rtn;
+    (void)etr_exec_p;
+    (void)etr_exec_close_p;
     return E_OK;
 }

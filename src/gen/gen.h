@@ -101,9 +101,9 @@ typedef int gen_status_code;
 #define STREMPTY(s) (!(s) || !*(s))
 
 /* A name/value pair handed to an initialiser; each initialiser knows its names. */
-typedef struct {
+typedef struct gen_arg_struc {
     const char *name;
-    const void *val;
+    const char *val;
 } gen_arg_struc;
 
 /* ---- gen_log: the reporter ---- */
@@ -295,7 +295,7 @@ int gen__fs_set_cwd(void);
 const char *gen__fs_get_cwd(void);
 int gen__fs_path_type(const char *path); /* 0 missing, 1 file, 2 directory */
 int gen__fs_temp_name(const char *dir, const char *name, char *path);
-int gen__fs_temp_cleanup(void);
+int gen__fs_temp_cleanup(const char *dir_path);
 int gen__fs_init(const gen_arg_struc *args, int num_args);
 
 /* ---- gen_unix: platform services ---- */

@@ -209,8 +209,9 @@ int gen__err_load(const char *path, const char *wildcard)
     return E_OK;
 }
 
-int gen__fs_temp_cleanup(void)
+int gen__fs_temp_cleanup(const char *dir_path)
 {
+    (void)dir_path;
     return E_OK;
 }
 

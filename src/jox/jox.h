@@ -23,8 +23,8 @@ typedef struct {
 } jox_main_step_struc;
 
 int jox__main_run(int ac, char **av);
-[[noreturn]] void jox__main_exit(int save_log);
-[[noreturn]] void jox__main_fatal_exit(int code);
+void jox__main_exit(int save_log);
+void jox__main_fatal_exit(int code);
 int jox__main_options(int ac, char **av);
 int jox__main_job_path(int ac, char **av, int *file_type_p);
 int jox__main_env(void);
@@ -48,7 +48,7 @@ int jox__clipb_init(void);
 int jox__clipb_main_create(void);
 int jox__clipb_main_page(int *page_p);
 int jox__clipb_show_list(int type, const char *job);
-int jox__db_open_path(int parent, const char *path, int flag);
+int jox__db_open_path(void *parent, const char *path, int reserved);
 int jox__db_open_job(const char *name, int *job_id_p);
 int jox__comm_open_entity(int job_id, int type, const char *name);
 int jox__comm_register_job(void);

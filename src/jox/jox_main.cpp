@@ -500,7 +500,7 @@ int jox__main_open_job(int ac, char **av, int file_type)
     }
     GEN_RAISE(jox__clipb_main_create());
     if (file_type == 1) {
-        GEN_RAISE(jox__db_open_path(-1, job_file_path, 0));
+        GEN_RAISE(jox__db_open_path(nullptr, job_file_path, 0));
         return E_OK;
     }
     if (file_type != 2)
@@ -538,23 +538,6 @@ int jox__main_pixmaps_dir(char *buf)
     return E_OK;
 }
 
-const char *jox__main_login_name(void)
-{
-    return "jox";
-}
-
-int jox__main_isvo(int code)
-{
-    (void)code;
-    return 1;
-}
-
-int jox__main_isdo(int code)
-{
-    (void)code;
-    return 0;
-}
-
 /* jox__main_exit
  *     The orderly end: optionally saves the log under the root's "logs"
  *     folder, closes it, removes this process's temporary files and ends the
@@ -575,7 +558,7 @@ void jox__main_exit(int save_log)
     }
     gen__unix_sleep(2);
     gen__log_close(save_log ? saved : nullptr);
-    gen__fs_temp_cleanup();
+    gen__fs_temp_cleanup(csn__ver_get_tmp());
     if (std::getenv("PURIFY_MEMORY_LEAKS"))
         gen__mem_table_release();
     end_process(0);

@@ -28,11 +28,11 @@ int jox__clipb_show_list(int type, const char *job)
     return E_OK;
 }
 
-int jox__db_open_path(int parent, const char *path, int flag)
+int jox__db_open_path(void *parent, const char *path, int reserved)
 {
     (void)parent;
     (void)path;
-    (void)flag;
+    (void)reserved;
     return E_OK;
 }
 
@@ -55,4 +55,23 @@ int jox__comm_open_entity(int job_id, int type, const char *name)
 int jox__comm_register_job(void)
 {
     return E_OK;
+}
+
+/* ---- jox_main: routines handed to other modules ---- */
+
+const char *jox__main_login_name(void)
+{
+    return "jox";
+}
+
+int jox__main_isvo(int code)
+{
+    (void)code;
+    return 1;
+}
+
+int jox__main_isdo(int code)
+{
+    (void)code;
+    return 0;
 }

@@ -11,7 +11,7 @@ using testing::internal::GetCapturedStderr;
 
 namespace {
 
-struct csn_ver_fixture : testing::Test {
+struct csn_ver_stored : testing::Test {
     void SetUp() override
     {
         csn__ver_set_mode(CSN_VER_MODE_INITIAL);
@@ -28,7 +28,7 @@ std::string version_text(const char *title)
 
 } // namespace
 
-TEST_F(csn_ver_fixture, long_version_text)
+TEST_F(csn_ver_stored, long_version_text)
 {
     const char *os = nullptr;
     ASSERT_EQ(csn__ver_get_os_name(&os), E_OK);
@@ -40,7 +40,7 @@ TEST_F(csn_ver_fixture, long_version_text)
     EXPECT_EQ(version_text("Other").rfind("Kavro HXT++ Viewer System Version 8.2 for ", 0), 0u);
 }
 
-TEST_F(csn_ver_fixture, numbers_and_about_parts)
+TEST_F(csn_ver_stored, numbers_and_about_parts)
 {
     int major = 0, minor = 0, local = 0;
     char date[20];
@@ -61,7 +61,7 @@ TEST_F(csn_ver_fixture, numbers_and_about_parts)
     EXPECT_STREQ(title, "HXT++ Viewer");
 }
 
-TEST_F(csn_ver_fixture, two_digit_years)
+TEST_F(csn_ver_stored, two_digit_years)
 {
     struct row {
         const char *date;
@@ -77,7 +77,7 @@ TEST_F(csn_ver_fixture, two_digit_years)
     }
 }
 
-TEST_F(csn_ver_fixture, long_texts_are_cut_after_the_assertion)
+TEST_F(csn_ver_stored, long_texts_are_cut_after_the_assertion)
 {
     CaptureStderr();
     EXPECT_EQ(csn__ver_set("0123456789012345678901234", "02", "81", "29Mar09", "154735"), E_OK);
@@ -90,7 +90,7 @@ TEST_F(csn_ver_fixture, long_texts_are_cut_after_the_assertion)
     EXPECT_STREQ(major, "0123456789012345678");
 }
 
-TEST_F(csn_ver_fixture, invalid_out_pointers)
+TEST_F(csn_ver_stored, invalid_out_pointers)
 {
     CaptureStderr();
     EXPECT_EQ(csn__ver_get_patch_id(nullptr), CSN_VER_STATUS_ARG);
@@ -105,7 +105,7 @@ TEST_F(csn_ver_fixture, invalid_out_pointers)
     EXPECT_STREQ(patch, "");
 }
 
-TEST_F(csn_ver_fixture, modes)
+TEST_F(csn_ver_stored, modes)
 {
     EXPECT_FALSE(csn__ver_is_view_only(0));
     csn__ver_set_mode(CSN_VER_MODE_VIEWER);
@@ -115,7 +115,7 @@ TEST_F(csn_ver_fixture, modes)
     EXPECT_TRUE(csn__ver_is_direct_access(0));
 }
 
-TEST_F(csn_ver_fixture, edition_forms)
+TEST_F(csn_ver_stored, edition_forms)
 {
     EXPECT_STREQ(csn__ver_get_edition(1), "kavro cam");
     EXPECT_STREQ(csn__ver_get_edition(0), "kavrocam");
