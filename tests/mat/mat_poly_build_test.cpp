@@ -296,6 +296,7 @@ TEST(mat_poly_measure, curve_split_at_quarter_boundaries)
         {"half circle ccw from east", fx_curve(25, 0, 0, 0, false), -25, 0, 2},
         {"full circle", fx_curve(25, 0, 0, 0, true), 25, 0, 4},
         {"most of a circle cw", fx_curve(24, 7, 0, 0, true), 7, 24, 5},
+        {"long ccw arc from the fourth quadrant", fx_curve(24, -7, 0, 0, false), 7, -24, 5},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
@@ -305,8 +306,12 @@ TEST(mat_poly_measure, curve_split_at_quarter_boundaries)
         int n = 0;
         ASSERT_EQ(mat__poly_curve_split(&r, pieces, &n), E_OK);
         ASSERT_EQ(n, c.n);
-        for (int i = 1; i < n && c.n != 4; i++)
+        if (c.n == 4)
+            continue;
+        for (int i = 1; i < n; i++)
             EXPECT_TRUE(PT_EQ_INT(pieces[i - 1].e.curve.pe, pieces[i].e.curve.ps));
+        EXPECT_EQ(pieces[n - 1].e.curve.pe.x, c.xe);
+        EXPECT_EQ(pieces[n - 1].e.curve.pe.y, c.ye);
     }
     /* the cut of the arc across the x axis lands on the axis */
     mat_cont_struc r = fx_record(fx_curve(24, -7, 0, 0, false));
