@@ -507,3 +507,23 @@ TEST(mat_cont, island_memo_follows_changes)
     mat__cont_free(isl);
     mat__cont_free(cont);
 }
+
+/* A contour shared by two holders keeps its block and hole index until the last
+ * one gives it back. */
+TEST(mat_cont, freeing_one_link_keeps_block_and_index)
+{
+    mat_cont_struc *cont = contour_of(island_with_holes(11));
+    ASSERT_EQ(mat__cont_to_inh(&cont), E_OK);
+    int id = C_HDR_HIND(cont);
+    ASSERT_NE(id, NO_HOLE_IND);
+    ASSERT_EQ(mat__cont_link(cont), E_OK);
+    ASSERT_EQ(mat__cont_free(cont), E_OK);
+    int links = 0;
+    ASSERT_EQ(gen__mem_link_count(cont, &links), E_OK);
+    EXPECT_EQ(links, 1);
+    EXPECT_EQ(C_HDR_HIND(cont), id);
+    gen_2d_info_struc info;
+    EXPECT_EQ(gen__2d_info(id, &info), E_OK); /* still busy */
+    ASSERT_EQ(mat__cont_free(cont), E_OK);
+    EXPECT_EQ(gen__2d_info(id, &info), GEN_2D_STATUS_ARG); /* the index went with the block */
+}
