@@ -527,3 +527,33 @@ TEST(mat_cont, freeing_one_link_keeps_block_and_index)
     ASSERT_EQ(mat__cont_free(cont), E_OK);
     EXPECT_EQ(gen__2d_info(id, &info), GEN_2D_STATUS_ARG); /* the index went with the block */
 }
+
+/* Wide arcs whose caps overlap: the fat arc (diameter within the width) and the
+ * caps-meet case, which keeps an inner hole when there is room for one. */
+TEST(mat_cont, arcs_with_overlapping_caps)
+{
+    struct {
+        const char *id;
+        mat_arc_struc arc;
+        int x_min;   /* leftmost point of the outer side */
+        bool ring;   /* an island with a hole */
+    } cases[] = {
+        {"fat arc", {{{100, 0}, {0, -100}, {0, 0}, 0}, MAT_W_MAKE(150, MAT_CAP_ROUND)}, -250, false},
+        {"caps meet", {{{1000, 0}, {0, -1000}, {0, 0}, 0}, MAT_W_MAKE(750, MAT_CAP_ROUND)}, -1750, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        mat_cont_struc *res = NULL;
+        ASSERT_EQ(mat__cont_arc_to_cont(&c.arc, &res), E_OK);
+        ASSERT_NE(res, (mat_cont_struc *)NULL);
+        mat_poly_struc *outer = C_LEGAL_CONT(res) ? &res[2] : res;
+        ASSERT_TRUE(C_LEGAL_POLY(outer));
+        EXPECT_TRUE(C_POLY_ISLAND(outer));
+        EXPECT_EQ(C_POLY_LIMITS(outer).x_min, c.x_min);
+        EXPECT_EQ(C_LEGAL_CONT(res), c.ring);
+        if (C_LEGAL_CONT(res)) {
+            EXPECT_FALSE(C_POLY_ISLAND(&res[2 + C_POLY_NEDGE(outer) + 2]));
+        }
+        mat__cont_free(res);
+    }
+}
