@@ -557,3 +557,40 @@ TEST(mat_cont, arcs_with_overlapping_caps)
         mat__cont_free(res);
     }
 }
+
+/* A hole in the notch of U-shaped islands: with one candidate island it is taken
+ * without a test; with several, none holds its first vertex and it is dropped. */
+TEST(mat_cont, hole_outside_every_candidate)
+{
+    const mat_point_struc u[] = {{0, 0}, {0, 1000}, {300, 1000}, {300, 300}, {700, 300}, {700, 1000}, {1000, 1000},
+                                 {1000, 0}};
+    const mat_point_struc h[] = {{400, 600}, {600, 600}, {600, 800}, {400, 800}};
+    struct {
+        const char *id;
+        int islands;
+        int holes_kept;
+    } cases[] = {{"one candidate", 1, 1}, {"two candidates", 2, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        mat_cont_struc *cont = NULL;
+        ASSERT_EQ(mat__cont_alloc(2, &cont, __FILE__, __LINE__), E_OK);
+        mat_poly_struc *hole = NULL;
+        ASSERT_EQ(mat__cont_points_to_poly(h, 4, 0, &hole), E_OK);
+        ASSERT_EQ(mat__poly_reverse(hole), E_OK);
+        ASSERT_EQ(mat__cont_add_poly(hole, &cont), E_OK); /* the hole first: the general path runs */
+        mat__poly_free(hole);
+        for (int i = 0; i < c.islands; i++) {
+            mat_poly_struc *isl = NULL;
+            ASSERT_EQ(mat__cont_points_to_poly(u, 8, 0, &isl), E_OK);
+            ASSERT_EQ(mat__cont_add_poly(isl, &cont), E_OK);
+            mat__poly_free(isl);
+        }
+        ASSERT_EQ(mat__cont_to_inh(&cont), E_OK);
+        int nh, ni, ne;
+        ASSERT_EQ(mat__cont_counts(cont, &nh, &ni, &ne), E_OK);
+        EXPECT_EQ(ni, c.islands);
+        EXPECT_EQ(nh, c.holes_kept);
+        EXPECT_TRUE(C_HDR_INH(cont));
+        mat__cont_free(cont);
+    }
+}
