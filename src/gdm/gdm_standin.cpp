@@ -27,6 +27,13 @@ const char *gdm__standin_trail(void)
 void gdm__standin_trail_clear(void)
 {
     trail.clear();
+ *     Stand-ins for the popups' start-up services until they are built. */
+#include "gdm.h"
+
+int gdm__fsym_init(void *rtn)
+{
+    (void)rtn;
+    return E_OK;
 }
 
 int gdm__etr_init(gdm_etr_exec_rtn etr_exec_p, gdm_etr_close_rtn etr_exec_close_p)
@@ -49,5 +56,7 @@ int gdm__etr_open(int id)
 int gdm__etr_refresh(int id)
 {
     note("etr_refresh", id);
+    (void)etr_exec_p;
+    (void)etr_exec_close_p;
     return E_OK;
 }
