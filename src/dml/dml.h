@@ -1,12 +1,4 @@
 /* dml.h
- *     The data model: the entity store (jobs as trees of typed entities in one
- *     id-addressed table), properties by name, application hooks, names and
- *     name lists, change tracking and change listeners.
- * May call gen, csn and mat. Statuses: dml_data 40000, dml_f 44000, dml_lst 57000,
- * dml_atr 59000, dml_fatr 210000, dml_etr 219000, dml_notes 233000.
- * Entities are held by id, never by pointer: the table grows (and moves) inside
- * any call that may create an entity. Lists and arrays handed out by a getter
- * belong to the caller (gen__mem_free, or gen__str_list_free for name lists). */
  *     The data model: entities, matrix, attributes, features, symbols, EDA data.
  * May call gen, csn and mat. Statuses: dml_data 40000 and the other data-model
  * modules as listed with the reporter.
@@ -15,9 +7,21 @@
 #define JOX_DML_H
 
 #include "gen.h"
-#include "mat.h"
 
 #include <cstdint>
+
+/* ---- dml_data, dml_stp, dml_eda, dml_trans, dml_fatr: start-up services (stand-ins) ---- */
+
+struct dml_data_hook {
+    const char *name;
+    void *routine;
+};
+
+int dml__data_set_hooks(const dml_data_hook *args, int num_args);
+int dml__stp_set_profile_rtn(void *rtn);
+int dml__eda_register(void);
+int dml__trans_arc_break_k(void);
+int dml__fatr_set_icon_rtn(void *rtn);
 
 /* ---- dml_data: entity types and named properties (stand-in until the entity store lands) ---- */
 
@@ -53,18 +57,5 @@ int dml__data_standin_add(int id, int type, int jobid, const char *name);
 #define IS_JOB(id) (dml__data_standin_is_job(id))
 int dml__data_standin_is_job(int id);
 #endif
-
-/* ---- dml_data, dml_stp, dml_eda, dml_trans, dml_fatr: start-up services (stand-ins) ---- */
-
-struct dml_data_hook {
-    const char *name;
-    void *routine;
-};
-
-int dml__data_set_hooks(const dml_data_hook *args, int num_args);
-int dml__stp_set_profile_rtn(void *rtn);
-int dml__eda_register(void);
-int dml__trans_arc_break_k(void);
-int dml__fatr_set_icon_rtn(void *rtn);
 
 #endif

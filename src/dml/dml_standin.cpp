@@ -1,11 +1,40 @@
 /* dml_standin.cpp
- *     Stand-ins for the entity store until it lands: the entity type names and
- *     a reader of the "name" and "jobid" properties over a small table that
- *     tests fill. */
+ *     Stand-ins for the data model's start-up services until they are built,
+ *     the entity type names, and a reader of the "name" and "jobid" properties
+ *     over a small table that tests fill. */
 #include "dml.h"
 
 #include <cstring>
 #include <vector>
+
+int dml__data_set_hooks(const dml_data_hook *args, int num_args)
+{
+    (void)args;
+    (void)num_args;
+    return E_OK;
+}
+
+int dml__stp_set_profile_rtn(void *rtn)
+{
+    (void)rtn;
+    return E_OK;
+}
+
+int dml__eda_register(void)
+{
+    return E_OK;
+}
+
+int dml__trans_arc_break_k(void)
+{
+    return E_OK;
+}
+
+int dml__fatr_set_icon_rtn(void *rtn)
+{
+    (void)rtn;
+    return E_OK;
+}
 
 const char *const dml_ent_type_names[DML_ENT_TYPE_NUM] = {
     "job",       "step",           "symbol",     "layer",      "stackup",  "font",         "wheel",
@@ -60,34 +89,5 @@ int dml__data_get(int id, const dml_data_arg *args, int num_args)
         else
             return 40001;
     }
- *     Stand-ins for the data model's start-up services until they are built. */
-#include "dml.h"
-
-int dml__data_set_hooks(const dml_data_hook *args, int num_args)
-{
-    (void)args;
-    (void)num_args;
-    return E_OK;
-}
-
-int dml__stp_set_profile_rtn(void *rtn)
-{
-    (void)rtn;
-    return E_OK;
-}
-
-int dml__eda_register(void)
-{
-    return E_OK;
-}
-
-int dml__trans_arc_break_k(void)
-{
-    return E_OK;
-}
-
-int dml__fatr_set_icon_rtn(void *rtn)
-{
-    (void)rtn;
     return E_OK;
 }

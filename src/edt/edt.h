@@ -1,8 +1,4 @@
 /* edt.h
- *     The editor: the table of open editors, units and coordinate texts, the
- *     redraw pipeline and the editor's input handling.
- * May call gen, csn, mat, dml, iol, gui and gdm. Statuses: edt_data 120000,
- * edt_gcoord 127000, edt_size 130000. */
  *     The editor: editor records, display, input, layers, selection and popups.
  * May call gen, csn, mat, dml, iol, gui and gdm. Statuses: edt_data 120000,
  * edt_gdisp 121000 and the other editor modules as listed with the reporter.
@@ -11,6 +7,13 @@
 #define JOX_EDT_H
 
 #include "gen.h"
+
+/* ---- edt_gdisp, edt_data: start-up services (stand-ins) ---- */
+
+int edt__gdisp_set_plane_colors(const void *table);
+int edt__data_init(int flag, int mode, void *sound, void *rtn1, void *rtn2, void *rtn3, void *rtn4, int units,
+                   void *rtn5);
+
 
 #define EDT_MAX_EDITORS 50
 
@@ -51,10 +54,5 @@ int edt__dim_mark_changed(void);
 
 const char *edt__standin_trail(void);
 void edt__standin_trail_clear(void);
-/* ---- edt_gdisp, edt_data: start-up services (stand-ins) ---- */
-
-int edt__gdisp_set_plane_colors(const void *table);
-int edt__data_init(int flag, int mode, void *sound, void *rtn1, void *rtn2, void *rtn3, void *rtn4, int units,
-                   void *rtn5);
 
 #endif

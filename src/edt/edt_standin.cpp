@@ -1,13 +1,34 @@
 /* edt_standin.cpp
- *     Stand-ins for the editor services the command language reaches before the
- *     editor is built: the 50 editor records (step id, units, graphic origin),
- *     coordinate and size conversions in inch terms, the rubber-band flag and
- *     the dimensions mark. Each records its call in a trail for tests. */
+ *     Stand-ins for the editor until it is built: start-up services, the 50
+ *     editor records (step id, units, graphic origin), coordinate and size
+ *     conversions in inch terms, the rubber-band flag and the dimensions mark;
+ *     each records its call in a trail for tests. */
 #include "edt.h"
 
 #include <cmath>
 #include <cstdio>
 #include <string>
+
+int edt__gdisp_set_plane_colors(const void *table)
+{
+    (void)table;
+    return E_OK;
+}
+
+int edt__data_init(int flag, int mode, void *sound, void *rtn1, void *rtn2, void *rtn3, void *rtn4, int units,
+                   void *rtn5)
+{
+    (void)flag;
+    (void)mode;
+    (void)sound;
+    (void)rtn1;
+    (void)rtn2;
+    (void)rtn3;
+    (void)rtn4;
+    (void)units;
+    (void)rtn5;
+    return E_OK;
+}
 
 namespace {
 
@@ -222,26 +243,5 @@ int edt__gdisp_rb_erase_edt(int edt_num)
 int edt__dim_mark_changed(void)
 {
     note("dim_mark_changed");
- *     Stand-ins for the editor's start-up services until the editor is built. */
-#include "edt.h"
-
-int edt__gdisp_set_plane_colors(const void *table)
-{
-    (void)table;
-    return E_OK;
-}
-
-int edt__data_init(int flag, int mode, void *sound, void *rtn1, void *rtn2, void *rtn3, void *rtn4, int units,
-                   void *rtn5)
-{
-    (void)flag;
-    (void)mode;
-    (void)sound;
-    (void)rtn1;
-    (void)rtn2;
-    (void)rtn3;
-    (void)rtn4;
-    (void)units;
-    (void)rtn5;
     return E_OK;
 }

@@ -1,6 +1,4 @@
 /* gdm.h
- *     Small view windows, the shared feature renderer and the data popups.
- * May call gen, csn, mat, dml, iol and gui. Statuses: gdm_etr 164000. */
  *     Small view windows, the feature renderer and the data popups.
  * May call gen, csn, mat, dml, iol and gui. Statuses: gdm_fsym 160000 and the
  * other gdm modules as listed with the reporter.
@@ -10,10 +8,14 @@
 
 #include "gen.h"
 
+/* ---- gdm_fsym: start-up services (stand-ins) ---- */
+
+int gdm__fsym_init(void *rtn);
+
+
 /* ---- gdm_etr: the entity attributes popup (stand-in) ---- */
 
 #define GDM_ETR_STATUS_ARG 164001 /* failed argument check */
-/* ---- gdm_fsym, gdm_etr: start-up services (stand-ins) ---- */
 
 typedef int (*gdm_etr_exec_rtn)(int id, const char *attr_name, const char *value);
 typedef int (*gdm_etr_close_rtn)(int id);
@@ -26,7 +28,5 @@ int gdm__etr_refresh(int id);
 
 const char *gdm__standin_trail(void);
 void gdm__standin_trail_clear(void);
-int gdm__fsym_init(void *rtn);
-int gdm__etr_init(gdm_etr_exec_rtn etr_exec_p, gdm_etr_close_rtn etr_exec_close_p);
 
 #endif

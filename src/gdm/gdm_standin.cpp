@@ -1,10 +1,17 @@
 /* gdm_standin.cpp
- *     Stand-ins for the entity attributes popup until the data popups are
- *     built: the two routines are kept, opening and refreshing are recorded. */
+ *     Stand-ins for the popups until they are built: start-up services, and the
+ *     entity attributes popup, which keeps its two routines and records its
+ *     calls for tests. */
 #include "gdm.h"
 
 #include <cstdio>
 #include <string>
+
+int gdm__fsym_init(void *rtn)
+{
+    (void)rtn;
+    return E_OK;
+}
 
 namespace {
 std::string trail;
@@ -27,13 +34,6 @@ const char *gdm__standin_trail(void)
 void gdm__standin_trail_clear(void)
 {
     trail.clear();
- *     Stand-ins for the popups' start-up services until they are built. */
-#include "gdm.h"
-
-int gdm__fsym_init(void *rtn)
-{
-    (void)rtn;
-    return E_OK;
 }
 
 int gdm__etr_init(gdm_etr_exec_rtn etr_exec_p, gdm_etr_close_rtn etr_exec_close_p)
@@ -56,7 +56,5 @@ int gdm__etr_open(int id)
 int gdm__etr_refresh(int id)
 {
     note("etr_refresh", id);
-    (void)etr_exec_p;
-    (void)etr_exec_close_p;
     return E_OK;
 }

@@ -174,23 +174,9 @@ const char *gen__err_sys_text(void);
 int gen__err_sound_init(const gen_arg_struc *args, int num_args);
 int gen__err_load(const char *path, const char *wildcard);
 
-/* ---- gen_com: external commands, sockets start-up and progress frames ---- */
-
-typedef int (*gen_progress_callback)(const char *name, int mode, int ended, double position,
-                                     double total, const char *title, int title_set, int show,
-                                     int flag3, int *stop);
+/* ---- gen_com: external commands and sockets start-up (progress frames below) ---- */
 
 int gen__com_init(const char *epath);
-int gen__com_progress_init(gen_progress_callback callback, int mode, int first_delay,
-                           int rep_time_interval, double rep_size_interval, double total_size);
-
-/* ---- gen_line: the command language ---- */
-
-typedef int (*gen_line_mode_rtn)(int code);
-typedef void (*gen_line_busy_rtn)(int flag);
-
-int gen__line_set_mode_rtns(gen_line_mode_rtn isvo, gen_line_mode_rtn isdo);
-int gen__line_set_busy_rtn(gen_line_busy_rtn rtn);
 
 /* ---- gen_str: strings ----
  * Status: the bare serials 1 (bad argument), 2 (allocation failed), 3 (text

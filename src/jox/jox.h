@@ -1,9 +1,4 @@
 /* jox.h
- *     The viewer: program entry and start-up, the job-level command table, the
- *     issuing of commands by name and the stubs of the full system's functions.
- * May call every other module. Statuses: jox_main 112000, jox_comm 126000,
- * jox_stubs 173000. Texts handed out by the command readers belong to the
- * caller (gen__mem_free). */
  *     The viewer: program entry and start-up chain, command tables, stubs of the
  *     full system's functions and the viewer's windows.
  * May call every module. Statuses: jox_main and the viewer's main module 112000
@@ -16,19 +11,47 @@
 
 #include <cstdarg>
 
-/* ---- jox_main: routines handed to other modules ---- */
+/* ---- jox_main: program entry and start-up chain ---- */
 
-#define JOX_MAIN_STATUS_ARG 112001     /* failed precondition */
+#define JOX_MAIN_STATUS_ARG 112001 /* failed precondition */
+#define JOX_MAIN_STATUS_ENV 112078 /* failed copy of an environment text */
+
+/* One step of a start-up list: a step whose result is examined ends the list
+ * with its status; the others run for their effect. */
+typedef struct {
+    const char *name;
+    int (*rtn)(void);
+    int examined;
+} jox_main_step_struc;
+
+int jox__main_run(int ac, char **av);
+void jox__main_exit(int save_log);
+void jox__main_fatal_exit(int code);
+int jox__main_options(int ac, char **av);
+int jox__main_job_path(int ac, char **av, int *file_type_p);
+int jox__main_env(void);
+void jox__main_usage(void);
+int jox__main_init(void);
+int jox__main_modules_init(void);
+int jox__main_browser_init(void);
+int jox__main_open_job(int ac, char **av, int file_type);
+void jox__main_loop(void);
+int jox__main_pixmaps_dir(char *buf);
+const char *jox__main_login_name(void);
+int jox__main_isvo(int code);
+int jox__main_isdo(int code);
+jox_main_step_struc *jox__main_init_steps(int *num_p);
+jox_main_step_struc *jox__main_modules_steps(int *num_p);
+const char *jox__main_job_file_path(void);
+
+/* ---- jox_main: statuses of the viewer's windows, and the progress callback ---- */
+
 #define JOX_MAIN_STATUS_NOT_OPEN 112002 /* job is not open */
 #define JOX_MAIN_STATUS_ENTITY 112015   /* entity does not exist */
 #define JOX_MAIN_STATUS_STACKUP 112151  /* stackups are not opened */
 
 int jox__main_progress(const char *name, int mode, int ended, double position, double total,
                        const char *title, int title_set, int show, int flag3, int *stop);
-const char *jox__main_login_name(void);
-int jox__main_isvo(int code);
-int jox__main_isdo(int code);
-void jox__main_exit(int save_log);
 
 /* ---- jox_comm: job-level commands and issuing commands by name ---- */
 
@@ -115,6 +138,8 @@ int jox__db_get_job_id(const char *job, int *id_p);
 int jox__db_open_job(const char *job, int *id_p);
 int jox__db_open_path(void *parent, const char *path, int reserved);
 int jox__clipb_init(void);
+int jox__clipb_main_create(void);
+int jox__clipb_main_page(int *page_p);
 int jox__clipb_open_matrix(int lstid, int iconic);
 int jox__clipb_refresh_all(void);
 int jox__clipb_refresh_job(int jobid, int type, int raise);
@@ -134,48 +159,5 @@ const char *jox__standin_trail(void);
 
 int jox__stubs_zero(void *ignored);
 int jox__stubs_check_num(char *in_str, int reserved, char **out_str, double *value);
-/* ---- jox_main: program entry and start-up chain ---- */
-
-#define JOX_MAIN_STATUS_ARG 112001 /* failed precondition */
-#define JOX_MAIN_STATUS_ENV 112078 /* failed copy of an environment text */
-
-/* One step of a start-up list: a step whose result is examined ends the list
- * with its status; the others run for their effect. */
-typedef struct {
-    const char *name;
-    int (*rtn)(void);
-    int examined;
-} jox_main_step_struc;
-
-int jox__main_run(int ac, char **av);
-void jox__main_exit(int save_log);
-void jox__main_fatal_exit(int code);
-int jox__main_options(int ac, char **av);
-int jox__main_job_path(int ac, char **av, int *file_type_p);
-int jox__main_env(void);
-void jox__main_usage(void);
-int jox__main_init(void);
-int jox__main_modules_init(void);
-int jox__main_browser_init(void);
-int jox__main_open_job(int ac, char **av, int file_type);
-void jox__main_loop(void);
-int jox__main_pixmaps_dir(char *buf);
-const char *jox__main_login_name(void);
-int jox__main_isvo(int code);
-int jox__main_isdo(int code);
-jox_main_step_struc *jox__main_init_steps(int *num_p);
-jox_main_step_struc *jox__main_modules_steps(int *num_p);
-const char *jox__main_job_file_path(void);
-
-/* ---- jox_clipb, jox_db, jox_comm: the job browser (stand-ins) ---- */
-
-int jox__clipb_init(void);
-int jox__clipb_main_create(void);
-int jox__clipb_main_page(int *page_p);
-int jox__clipb_show_list(int type, const char *job);
-int jox__db_open_path(void *parent, const char *path, int reserved);
-int jox__db_open_job(const char *name, int *job_id_p);
-int jox__comm_open_entity(int job_id, int type, const char *name);
-int jox__comm_register_job(void);
 
 #endif

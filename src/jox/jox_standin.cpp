@@ -1,8 +1,8 @@
 /* jox_standin.cpp
  *     Stand-ins for the job-database windows and the job browser until the
  *     viewer's windows are built: open jobs and their entities are a small
- *     table that tests fill; every call is recorded in a trail. Also the
- *     program's end until the start-up module lands. */
+ *     table that tests fill (opening a job by name adds it); every call is
+ *     recorded in a trail. */
 #include "jox.h"
 
 #include "dml.h"
@@ -77,10 +77,18 @@ int jox__db_get_job_id(const char *job, int *id_p)
     return E_OK;
 }
 
+/* A job not open yet is "opened": it enters the table with a new id. */
 int jox__db_open_job(const char *job, int *id_p)
 {
+    static int next_id = 900000;
     note(std::string("open_job ") + (job ? job : ""));
-    GEN_RAISE(jox__db_get_job_id(job, id_p));
+    GEN_ASSERT(L_PTR(job) && L_PTR(id_p), JOX_MAIN_STATUS_ARG);
+    const standin_entity *e = find(NULL_DID, DML_ENT_TYPE_JOB, job);
+    if (!e) {
+        jox__standin_entity_add(NULL_DID, DML_ENT_TYPE_JOB, job, next_id++);
+        e = &entities.back();
+    }
+    *id_p = e->id;
     return E_OK;
 }
 
@@ -109,6 +117,20 @@ int jox__clipb_init(void)
     return E_OK;
 }
 
+int jox__clipb_main_create(void)
+{
+    note("main_create");
+    return E_OK;
+}
+
+int jox__clipb_main_page(int *page_p)
+{
+    if (!L_PTR(page_p))
+        return JOX_MAIN_STATUS_ARG;
+    *page_p = 1;
+    return E_OK;
+}
+
 int jox__clipb_open_matrix(int lstid, int iconic)
 {
     note("open_matrix " + std::to_string(lstid) + (iconic ? " iconic" : ""));
@@ -124,25 +146,6 @@ int jox__clipb_refresh_all(void)
 int jox__clipb_refresh_job(int jobid, int type, int raise)
 {
     note("refresh_job " + std::to_string(jobid) + " " + std::to_string(type) + " " + std::to_string(raise));
- *     Stand-ins for the job browser and the viewer's job commands until the
- *     viewer windows are built: the browser has one page and opens nothing. */
-#include "jox.h"
-
-int jox__clipb_init(void)
-{
-    return E_OK;
-}
-
-int jox__clipb_main_create(void)
-{
-    return E_OK;
-}
-
-int jox__clipb_main_page(int *page_p)
-{
-    if (!L_PTR(page_p))
-        return JOX_MAIN_STATUS_ARG;
-    *page_p = 1;
     return E_OK;
 }
 
@@ -158,62 +161,4 @@ int jox__clipb_show_list(int type, const char *job)
         GEN_ASSERT(0, JOX_MAIN_STATUS_ARG);
     note("show_list " + std::to_string(type) + " " + (job ? job : ""));
     return E_OK;
-}
-
-/* jox_main: the program's end, until the start-up module lands. */
-void jox__main_exit(int)
-{
-    std::fflush(stdout);
-    std::_Exit(0);
-    (void)type;
-    (void)job;
-    return E_OK;
-}
-
-int jox__db_open_path(void *parent, const char *path, int reserved)
-{
-    (void)parent;
-    (void)path;
-    (void)reserved;
-    return E_OK;
-}
-
-int jox__db_open_job(const char *name, int *job_id_p)
-{
-    (void)name;
-    if (L_PTR(job_id_p))
-        *job_id_p = -1;
-    return E_OK;
-}
-
-int jox__comm_open_entity(int job_id, int type, const char *name)
-{
-    (void)job_id;
-    (void)type;
-    (void)name;
-    return E_OK;
-}
-
-int jox__comm_register_job(void)
-{
-    return E_OK;
-}
-
-/* ---- jox_main: routines handed to other modules ---- */
-
-const char *jox__main_login_name(void)
-{
-    return "jox";
-}
-
-int jox__main_isvo(int code)
-{
-    (void)code;
-    return 1;
-}
-
-int jox__main_isdo(int code)
-{
-    (void)code;
-    return 0;
 }

@@ -1,7 +1,4 @@
 /* wox.h
- *     Job pages and the matrix page of the viewer's windows.
- * May call every module up to edt. Statuses: wox 112000 range shared with the
- * viewer's main module. */
  *     Job pages and the matrix page of the viewer.
  * May call every module but jox and eif. Statuses: wox_lst and wox_page 112000.
  */
@@ -32,9 +29,5 @@ int wox__db_set_attribute_exec(int id, const char *attr_name, const char *value)
 
 const char *wox__standin_trail(void);
 void wox__standin_trail_clear(void);
-/* ---- wox_page, wox_lst: start-up services (stand-ins) ---- */
-
-int wox__page_init(void);
-int wox__lst_init(void);
 
 #endif

@@ -34,11 +34,6 @@ void wox__standin_trail_clear(void)
 int wox__page_init(void)
 {
     note("page_init", 0);
- *     Stand-ins for the job pages' start-up services until they are built. */
-#include "wox.h"
-
-int wox__page_init(void)
-{
     return E_OK;
 }
 
