@@ -3,8 +3,13 @@
  * commands, refused editors and argument kinds, and the matrix issuers. */
 #include "jox_comm_fixture.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace joxfix;
 
@@ -348,4 +353,25 @@ TEST_F(viewer, missing_command_name_is_refused)
     EXPECT_EQ(jox__comm_exec_job(nullptr), JOX_MAIN_STATUS_ARG);
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("(L_PTR (name)) at "), std::string::npos) << err;
+}
+
+TEST_F(viewer, close_toolkit_saving_the_log_names_the_copy_and_prompts)
+{
+    char tmpl[] = "/tmp/jox-root-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string root = tmpl;
+    std::string logs = root + "/logs";
+    ASSERT_EQ(mkdir(logs.c_str(), 0700), 0);
+    std::string pattern = "\nlog written to " + logs + "/wox\\.[0-9]{8}\\.[0-9]{4}\\.[0-9]+\nHit <Enter> to continue>\n";
+    EXPECT_EXIT(
+        {
+            setenv("CORSANE_DIR", root.c_str(), 1);
+            dup2(2, 1);
+            if (!std::freopen("/dev/null", "r", stdin))
+                std::_Exit(9);
+            gen__line_run("close_toolkit,save_log=yes", GEN_LINE_GROUP_NULL, 0, nullptr, nullptr, 0, nullptr, -1);
+            std::_Exit(8);
+        },
+        testing::ExitedWithCode(0), pattern);
+    std::filesystem::remove_all(root);
 }
