@@ -227,11 +227,14 @@ static int err_read_file(const char *path, bool combined, int translated)
             std::string rest = stripped.substr((size_t)consumed);
             if (!rest.empty() && (rest[0] == ' ' || rest[0] == '\t'))
                 rest.erase(0, 1);
-            if (combined)
+            if (combined) {
+                size_t end = rest.find_last_not_of("\r\n");
+                std::string line_end = (end == std::string::npos) ? rest : rest.substr(end + 1);
+                rest.resize(end == std::string::npos ? 0 : end + 1);
                 err_strip(rest);
+                rest += line_end;
+            }
             entry = rest;
-            if (combined && entry.find('\n') == std::string::npos && l.find('\n') != std::string::npos)
-                entry += '\n';
         } else if (number >= 0) {
             if (entry.size() + stripped.size() > 499)
                 stripped.resize(499 - std::min<size_t>(499, entry.size()));
