@@ -13,8 +13,11 @@ typedef struct err_pool_struc {
     int size;
 } err_pool_struc;
 
-static err_pool_struc errs_buf = {nullptr, 0, 0};
-static err_pool_struc trans_buf = {nullptr, 0, 0};
+static err_pool_struc errs_pool = {nullptr, 0, 0};
+static err_pool_struc trans_pool = {nullptr, 0, 0};
+/* The pools' text buffers under their usual names. */
+#define errs_buf (errs_pool.buf)
+#define trans_buf (trans_pool.buf)
 static gen_err_page_struc *errs_table = nullptr;
 static int num_errs_table = 0;
 
@@ -107,12 +110,14 @@ int gen__err_add(int number, const char *module, const char *text, int translate
     int err_num = number % PAGE_MAX_ERRS;
     const char *mess = text;
     GEN_ASSERT(page_num >= 0 && IS_BOUNDED(err_num, PAGE_MAX_ERRS) && mess != NULL, -1);
-    err_pool_struc *pool = translated ? &trans_buf : &errs_buf;
+    err_pool_struc *pool = translated ? &trans_pool : &errs_pool;
     int ix = err_pool_add(pool, text);
-    if (translated)
-        GEN_ASSERT(trans_buf.buf != NULL && ix >= 0, -1);
-    else
-        GEN_ASSERT(errs_buf.buf != NULL && ix >= 0, -1);
+    if (ix < 0) {
+        if (translated)
+            GEN_ASSERT(trans_buf != NULL, -1);
+        GEN_ASSERT(errs_buf != NULL, -1);
+        return -1;
+    }
     if (page_num >= num_errs_table) {
         int n = page_num + 10;
         void *_new_buf = GEN_REALLOC(errs_table, (size_t)n * sizeof(gen_err_page_struc));
@@ -311,11 +316,11 @@ const char *gen__err_text(int status, gen_err_page_struc **page_p)
     if (!gen__nls_single_byte() && page_errs->trans != NULL && IS_BOUNDED(err_num, page_errs->num_trans) &&
         page_errs->trans[err_num] >= 0) {
         *pp = page_errs;
-        return trans_buf.buf + page_errs->trans[err_num];
+        return trans_buf + page_errs->trans[err_num];
     }
     GEN_ASSERT(page_errs->errs != NULL && IS_BOUNDED(err_num, page_errs->num_errs) && page_errs->errs[err_num] >= 0, NULL);
     *pp = page_errs;
-    return errs_buf.buf + page_errs->errs[err_num];
+    return errs_buf + page_errs->errs[err_num];
 }
 
 /* gen__err_status_text
@@ -367,12 +372,12 @@ int gen__err_ext_set(int status, const char *fmt, ...)
     const char *p = std::strstr(buf, GEN_NLS_MARKER);
     GEN_CHECK(p == NULL);
     size_t len = std::strlen(buf);
-    char *copy = (char *)GEN_MALLOC(len + 1);
-    GEN_ASSERT(L_PTR(copy), 0);
-    std::memcpy(copy, buf, len + 1);
-    if (err_ext)
-        GEN_FREE(err_ext);
-    err_ext = copy;
+    char *err_ext = (char *)GEN_MALLOC(len + 1);
+    GEN_ASSERT(L_PTR(err_ext), 0);
+    std::memcpy(err_ext, buf, len + 1);
+    if (::err_ext)
+        GEN_FREE(::err_ext);
+    ::err_ext = err_ext;
     err_ext_status = status;
     return (int)len + 1;
 }
@@ -397,8 +402,8 @@ int gen__err_ext_reset(void)
 
 int gen__err_free(void)
 {
-    GEN_FREE(errs_buf.buf);
-    errs_buf = {nullptr, 0, 0};
+    GEN_FREE(errs_pool.buf);
+    errs_pool = {nullptr, 0, 0};
     for (int i = 0; i < num_errs_table; i++)
         GEN_FREE(errs_table[i].errs);
     GEN_FREE(errs_table);
@@ -415,6 +420,6 @@ int gen__err_list_untranslated(void)
             if (errs_table[p].errs[i] >= 0 &&
                 !(errs_table[p].trans && i < errs_table[p].num_trans && errs_table[p].trans[i] >= 0))
                 gen__log_report("NONE", "%4d) Module - %15s, Num - %3d, Error - %s\n", ++count, errs_table[p].module,
-                                i, errs_buf.buf + errs_table[p].errs[i]);
+                                i, errs_buf + errs_table[p].errs[i]);
     return E_OK;
 }
