@@ -454,6 +454,8 @@ int gen__fs_load_file(const char *path, char **buf_p, long long *size_p);
 int gen__fs_save_file(const char *path, const void *data, long long len);
 int gen__fs_copy_file(const char *path1, const char *path2);
 int gen__fs_copy_dir(const char *path1, const char *path2);
+int gen__fs_copy_dir_match(const char *path1, const char *path2, const char *wild, int *count_p);
+int gen__fs_move_merge(const char *dest, const char *src);
 int gen__fs_same_content(const char *path1, const char *path2);
 int gen__fs_rename(const char *path1, const char *path2);
 int gen__fs_remove(char *path, int mode);
@@ -498,6 +500,8 @@ int gen__fs_encode_file(const char *path, char **encoded_file_p);
 int gen__fs_decode_file(const char *path, char **decoded_file_p, int *len_p);
 int gen__fs_is_ascii_buf(const char *buf, long long len, int *is_ascii);
 int gen__fs_is_ascii(const char *path, int *is_ascii);
+int gen__fs_hex_dump(const char *path, long long first, long long last, int bytes_per_line, char **text_p,
+                     int *max_len_p);
 
 #define GEN_FOPEN(path, mode) gen__fs_fopen((path), (mode), __FILE__, __LINE__)
 #define GEN_FCLOSE(fp) gen__fs_fclose((fp), __FILE__, __LINE__)

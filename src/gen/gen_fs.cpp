@@ -232,6 +232,103 @@ int gen__fs_copy_dir(const char *path1, const char *path2)
     return E_OK;
 }
 
+/* gen__fs_copy_dir_match
+ *     As gen__fs_copy_dir, but a source path (tested at every level) that does
+ *     not match the wildcard is skipped; *count_p (optional) counts the files
+ *     copied. */
+int gen__fs_copy_dir_match(const char *path1, const char *path2, const char *wild, int *count_p)
+{
+    GEN_ASSERT(L_PTR(path1) && L_PTR(path2) && L_PTR(wild), GEN_FS_STATUS_ARG);
+    size_t wild_len = std::strlen(wild), text_len = std::strlen(path1);
+    char my_wild[200], my_text[200];
+    GEN_ASSERT(wild_len < sizeof(my_wild), GEN_FS_STATUS_ARG);
+    GEN_ASSERT(text_len < sizeof(my_text), GEN_FS_STATUS_ARG);
+    if (!gen__str_match_wild(path1, wild))
+        return E_OK;
+    struct stat st;
+    if (lstat(path1, &st) != 0) {
+        gen__log_report("INTERNAL", "(result != GEN_UNIX_DIR_NEXIST) at %s %d\n", __FILE__, __LINE__);
+        FS_SYS_ERROR("stat", path1);
+        return GEN_FS_STATUS_NO_PATH;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        GEN_RAISE(gen__fs_copy_file(path1, path2));
+        if (L_PTR(count_p))
+            (*count_p)++;
+        return E_OK;
+    }
+    if (mkdir(path2, 0775) != 0 && !(errno == EEXIST && gen__fs_path_type(path2) == 2)) {
+        FS_SYS_ERROR("mkdir", path2);
+        return GEN_FS_STATUS_MKDIR;
+    }
+    DIR *d = opendir(path1);
+    if (!d) {
+        FS_SYS_ERROR("opendir", path1);
+        return GEN_FS_STATUS_OPENDIR;
+    }
+    std::vector<std::string> names;
+    for (struct dirent *e; (e = readdir(d)) != nullptr;)
+        if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, ".."))
+            names.push_back(e->d_name);
+    closedir(d);
+    for (const std::string &n : names) {
+        std::string s = std::string(path1) + "/" + n;
+        std::string t = std::string(path2) + "/" + n;
+        GEN_RAISE(gen__fs_copy_dir_match(s.c_str(), t.c_str(), wild, count_p));
+    }
+    return E_OK;
+}
+
+/* gen__fs_move_merge
+ *     Merges the source tree into the destination: entries missing there are
+ *     moved by a rename, a file replaces the file of the same name, two
+ *     directories of one name are merged. 0, 2001, 2004, 2011. */
+int gen__fs_move_merge(const char *dest, const char *src)
+{
+    GEN_ASSERT(L_PTR(dest) && L_PTR(src), GEN_FS_STATUS_ARG);
+    struct stat sd, ss;
+    if (lstat(dest, &sd) != 0) {
+        gen__log_report("ERROR", "cannot stat %s", dest);
+        FS_SYS_ERROR("stat", dest);
+        return GEN_FS_STATUS_NO_PATH;
+    }
+    if (lstat(src, &ss) != 0) {
+        FS_SYS_ERROR("stat", src);
+        return GEN_FS_STATUS_NO_PATH;
+    }
+    if (!S_ISDIR(ss.st_mode)) {
+        int result1 = S_ISDIR(sd.st_mode) ? GEN_UNIX_FILE_IS_DIR : GEN_UNIX_FILE_OTHER;
+        GEN_ASSERT(result1 != GEN_UNIX_FILE_IS_DIR, GEN_FS_STATUS_ARG);
+        if (gen__unix_rename(src, dest) != 0) {
+            FS_SYS_ERROR("rename", src);
+            return GEN_FS_STATUS_RENAME;
+        }
+        return E_OK;
+    }
+    DIR *d = opendir(src);
+    if (!d) {
+        FS_SYS_ERROR("opendir", src);
+        return GEN_FS_STATUS_OPENDIR;
+    }
+    std::vector<std::string> names;
+    for (struct dirent *e; (e = readdir(d)) != nullptr;)
+        if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, ".."))
+            names.push_back(e->d_name);
+    closedir(d);
+    for (const std::string &n : names) {
+        std::string s = std::string(src) + "/" + n;
+        std::string t = std::string(dest) + "/" + n;
+        struct stat st;
+        if (lstat(t.c_str(), &st) == 0) {
+            GEN_RAISE(gen__fs_move_merge(t.c_str(), s.c_str()));
+        } else if (gen__unix_rename(s.c_str(), t.c_str()) != 0) {
+            FS_SYS_ERROR("rename", s.c_str());
+            return GEN_FS_STATUS_RENAME;
+        }
+    }
+    return E_OK;
+}
+
 /* gen__fs_same_content
  *     1 when both files can be read and hold the same bytes, else 0. */
 int gen__fs_same_content(const char *path1, const char *path2)

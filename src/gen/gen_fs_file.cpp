@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
+#include <vector>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -414,5 +416,96 @@ int gen__fs_is_ascii(const char *path, int *is_ascii)
             break;
     }
     gen__fs_fclose(fp, __FILE__, __LINE__);
+    return E_OK;
+}
+
+/* gen__fs_hex_dump
+ *     A new text with the hex dump of a file from the line holding the first
+ *     offset to the line holding the last (negative: from the start, to the
+ *     end), bytes_per_line bytes a line (negative: 16); *max_len_p the longest
+ *     line. 0, 2003, 2007. */
+int gen__fs_hex_dump(const char *path, long long first, long long last, int bytes_per_line, char **text_p,
+                     int *max_len_p)
+{
+    GEN_ASSERT(L_PTR(path) && L_PTR(text_p), GEN_FS_STATUS_ARG);
+    *text_p = nullptr;
+    long long size = gen__fs_file_size(path);
+    if (size < 0) {
+        gen__log_report("ERROR", "file not found - %s", path);
+        return GEN_FS_STATUS_NOT_FOUND;
+    }
+    int n = bytes_per_line < 0 ? 16 : std::clamp(bytes_per_line, 1, 16);
+    if (first < 0)
+        first = 0;
+    if (last < 0)
+        last = size;
+    FILE *fp = gen__fs_fopen(path, "r", __FILE__, __LINE__);
+    if (!fp) {
+        gen__log_report("ERROR", "unable to open file - %s", path);
+        return GEN_FS_STATUS_OPEN_READ;
+    }
+    std::string out;
+    out.reserve((size_t)((size + size / n * 20 + 20) * 4));
+    int max_len = 0, lines = 0;
+    std::vector<unsigned char> block((size_t)n * 100);
+    long long offset = 0;
+    bool done = false;
+    int carry = 0; /* continuation bytes of a multibyte character shown on the line before */
+    while (!done) {
+        size_t got = std::fread(block.data(), 1, block.size(), fp);
+        if (got == 0)
+            break;
+        for (size_t b = 0; b < got && !done; b += (size_t)n, offset += n) {
+            size_t cnt = std::min((size_t)n, got - b);
+            if (offset > last) {
+                done = true;
+                break;
+            }
+            if (offset + (long long)cnt - 1 < first)
+                continue;
+            char tmp[32];
+            std::string line;
+            std::snprintf(tmp, sizeof(tmp), "%7lld  ", offset);
+            line += tmp;
+            for (int i = 0; i < n; i++) {
+                if ((size_t)i < cnt) {
+                    std::snprintf(tmp, sizeof(tmp), "%02X ", block[b + (size_t)i]);
+                    line += tmp;
+                } else
+                    line += "   ";
+                if (n > 1 && (i + 1) % (n / 2) == 0)
+                    line += "  ";
+            }
+            for (size_t i = 0; i < cnt; i++) {
+                unsigned char c = block[b + i];
+                if (carry > 0) {
+                    line += '.';
+                    carry--;
+                    continue;
+                }
+                int mb = gen__nls_single_byte() ? 1 : std::max(1, (int)std::mblen((const char *)&block[b + i], cnt - i));
+                if (mb > 1) {
+                    line.append((const char *)&block[b + i], (size_t)mb);
+                    i += (size_t)mb - 1;
+                    continue;
+                }
+                if (c & 0x80 || c < 32 || c == 255)
+                    line += '.';
+                else
+                    line += (char)c;
+            }
+            line += '\n';
+            max_len = std::max(max_len, (int)line.size() - 1);
+            out += line;
+            if (++lines % 8 == 0)
+                out += '\n';
+        }
+    }
+    gen__fs_fclose(fp, __FILE__, __LINE__);
+    *text_p = (char *)GEN_MALLOC(out.size() + 1);
+    GEN_ASSERT(L_PTR(*text_p), GEN_FS_STATUS_ALLOC);
+    std::memcpy(*text_p, out.c_str(), out.size() + 1);
+    if (L_PTR(max_len_p))
+        *max_len_p = max_len;
     return E_OK;
 }

@@ -192,3 +192,25 @@ TEST(gen_fs_file, encode_file)
     fd_capture err(2);
     EXPECT_EQ(gen__fs_encode_file((d / "none").c_str(), &text), GEN_FS_STATUS_OPEN_READ);
 }
+
+TEST(gen_fs_file, hex_dump_layout)
+{
+    test_dir d;
+    write_file(d / "f", std::string("ABCDEFGHIJKLMNOPQ\x01\xff", 19));
+    char *text = nullptr;
+    int max_len = 0;
+    ASSERT_EQ(gen__fs_hex_dump((d / "f").c_str(), -1, -1, -1, &text, &max_len), E_OK);
+    std::string t(text);
+    GEN_FREE(text);
+    std::string line1 = "      0  41 42 43 44 45 46 47 48   49 4A 4B 4C 4D 4E 4F 50   ABCDEFGHIJKLMNOP\n";
+    std::string line2 = "     16  51 01 FF " + std::string(13 * 3, ' ') + "    Q..\n";
+    EXPECT_EQ(t, line1 + line2);
+    EXPECT_EQ(max_len, (int)line1.size() - 1);
+
+    /* Only the lines holding the offsets asked for. */
+    ASSERT_EQ(gen__fs_hex_dump((d / "f").c_str(), 4, 6, 4, &text, &max_len), E_OK);
+    EXPECT_EQ(std::string(text), "      4  45 46   47 48   EFGH\n");
+    GEN_FREE(text);
+    fd_capture err(2);
+    EXPECT_EQ(gen__fs_hex_dump((d / "none").c_str(), -1, -1, -1, &text, &max_len), GEN_FS_STATUS_NOT_FOUND);
+}

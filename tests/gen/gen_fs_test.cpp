@@ -246,3 +246,42 @@ TEST(gen_fs, cwd_keeps_leading_slash)
     EXPECT_EQ(buf[0], '/');
     EXPECT_STREQ(buf, gen__fs_get_cwd());
 }
+
+TEST(gen_fs, copy_dir_match_counts_files)
+{
+    test_dir d;
+    mkdir((d / "src").c_str(), 0755);
+    mkdir((d / "src/sub").c_str(), 0755);
+    write_file(d / "src/a.txt", "a");
+    write_file(d / "src/b.bin", "b");
+    write_file(d / "src/sub/c.txt", "c");
+    int count = 0;
+    ASSERT_EQ(gen__fs_copy_dir_match((d / "src").c_str(), (d / "dst").c_str(), "*src*", &count), E_OK);
+    EXPECT_EQ(count, 3);
+    count = 0;
+    ASSERT_EQ(gen__fs_copy_dir_match((d / "src").c_str(), (d / "dst2").c_str(), "*.txt", &count), E_OK);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(gen__fs_path_type((d / "dst2").c_str()), 0);
+}
+
+TEST(gen_fs, move_merge)
+{
+    test_dir d;
+    mkdir((d / "dst").c_str(), 0755);
+    mkdir((d / "dst/sub").c_str(), 0755);
+    write_file(d / "dst/keep", "kept");
+    write_file(d / "dst/sub/old", "old");
+    mkdir((d / "src").c_str(), 0755);
+    mkdir((d / "src/sub").c_str(), 0755);
+    write_file(d / "src/sub/old", "new");
+    write_file(d / "src/sub/added", "added");
+    write_file(d / "src/top", "top");
+    ASSERT_EQ(gen__fs_move_merge((d / "dst").c_str(), (d / "src").c_str()), E_OK);
+    EXPECT_EQ(read_file(d / "dst/keep"), "kept");
+    EXPECT_EQ(read_file(d / "dst/sub/old"), "new");
+    EXPECT_EQ(read_file(d / "dst/sub/added"), "added");
+    EXPECT_EQ(read_file(d / "dst/top"), "top");
+    fd_capture err(2);
+    EXPECT_EQ(gen__fs_move_merge((d / "none").c_str(), (d / "src").c_str()), GEN_FS_STATUS_NO_PATH);
+    EXPECT_NE(err.stop().find("cannot stat"), std::string::npos);
+}
