@@ -103,6 +103,12 @@ typedef int gen_status_code;
 
 #define STREMPTY(s) (!(s) || !*(s))
 
+/* A name/value pair handed to an initialiser; each initialiser knows its names. */
+typedef struct gen_arg_struc {
+    const char *name;
+    const char *val;
+} gen_arg_struc;
+
 /* ---- gen_log: the reporter ---- */
 
 #define GEN_LOG_STATUS_ARG 4001  /* invalid argument, failed trimming step */
@@ -156,6 +162,24 @@ void gen__log_proc_info(const char **proc_name_p, int *pid_p, const char **login
 void gen__log_echo_off(void);
 void gen__log_echo_on(void);
 int gen__log_open(const char *log_name, const char *proc_name, int pid, const char *login_name);
+
+/* ---- gen_com: external commands, sockets start-up and progress frames ---- */
+
+typedef int (*gen_progress_callback)(const char *name, int mode, int ended, double position,
+                                     double total, const char *title, int title_set, int show,
+                                     int flag3, int *stop);
+
+int gen__com_init(const char *epath);
+int gen__com_progress_init(gen_progress_callback callback, int mode, int first_delay,
+                           int rep_time_interval, double rep_size_interval, double total_size);
+
+/* ---- gen_line: the command language ---- */
+
+typedef int (*gen_line_mode_rtn)(int code);
+typedef void (*gen_line_busy_rtn)(int flag);
+
+int gen__line_set_mode_rtns(gen_line_mode_rtn isvo, gen_line_mode_rtn isdo);
+int gen__line_set_busy_rtn(gen_line_busy_rtn rtn);
 
 /* ---- gen_str: strings ----
  * Status: the bare serials 1 (bad argument), 2 (allocation failed), 3 (text
@@ -254,6 +278,10 @@ int gen__str_quote_swap(char *text, char quote, char repl, char inner, char esca
 int gen__str_sum(const char *text);
 int gen__str_hash_nc(const char *text);
 int gen__str_checksum(const char *text, int *cs_p);
+
+/* ---- gen_fs: external compression and archive tools ---- */
+
+int gen__fs_init(const gen_arg_struc *args, int num_args);
 
 /* ---- gen_cfg: configuration files and typed parameters ---- */
 
@@ -706,11 +734,6 @@ int gen__nls_cut(const char *in_str, const char **file_p, const char **group_p, 
 /* ---- gen_err: error catalogue, extended error text, error sound ---- */
 
 #define PAGE_MAX_ERRS 500
-
-typedef struct gen_arg_struc {
-    const char *name;
-    const char *val;
-} gen_arg_struc;
 
 typedef struct gen_err_page_struc {
     char module[100];

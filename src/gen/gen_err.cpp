@@ -284,6 +284,9 @@ int gen__err_load(const char *dir, const char *wild)
 {
     const char *path = dir;
     GEN_ASSERT(path != NULL && wild != NULL, -1);
+    /* A missing catalogue leaves the statuses without texts. */
+    if (gen__fs_path_type(dir) != 2)
+        return E_OK;
     GEN_RAISE(err_load_side(dir, wild, 0));
     if (gen__nls_single_byte())
         return E_OK;

@@ -584,9 +584,6 @@ static void nls_lang_check(void)
  *     leaves the default texts. 0. */
 int gen__nls_init(void)
 {
-    const char *ep = gen__kavro_get_epath();
-    GEN_CHECK(STRLEN(gen__kavro_get_epath()) <= (sizeof(edir_path)-1));
-    std::snprintf(edir_path, sizeof(edir_path), "%s", ep);
     const char *lang = std::getenv("CORSANE_LANG");
     if (lang) {
         for (int i = 0; i < NLS_NUM_LANGS; i++)
@@ -599,6 +596,10 @@ int gen__nls_init(void)
     nls_report_missing = std::getenv("KAVRO_NLS_MSG") != nullptr;
     nls_lang_check();
     if (nls_lang != NLS_LANG_ENGLISH) {
+        /* English reads no catalogue and needs no installation directory. */
+        const char *ep = gen__kavro_get_epath();
+        GEN_CHECK(STRLEN(gen__kavro_get_epath()) <= (sizeof(edir_path)-1));
+        std::snprintf(edir_path, sizeof(edir_path), "%s", ep);
         int status = gen__nls_load();
         if (status != E_OK) {
             gen__log_report("INTERNAL", "(status == E_OK) at %s %d\n", __FILE__, __LINE__);

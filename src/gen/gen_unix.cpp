@@ -290,12 +290,13 @@ const char *gen__unix_cwd(void)
 }
 
 /* gen__unix_setenv
- *     Sets an environment variable; an empty value clears it. 0 or 14501. */
+ *     Sets an environment variable; an empty value clears it (the variable
+ *     stays, empty, which gen__unix_getenv treats as absent). 0 or 14501. */
 int gen__unix_setenv(const char *name, const char *value)
 {
     const char *env = L_PTR(name) ? name : "";
     GEN_ASSERT(!STREMPTY(env), GEN_UNIX_STATUS_FAIL);
-    int rc = (L_PTR(value) && *value) ? setenv(name, value, 1) : unsetenv(name);
+    int rc = setenv(name, L_PTR(value) ? value : "", 1);
     if (rc != 0) {
         GEN_SYS_ERROR("putenv");
         return GEN_UNIX_STATUS_FAIL;
