@@ -285,3 +285,36 @@ TEST(gen_fs, move_merge)
     EXPECT_EQ(gen__fs_move_merge((d / "none").c_str(), (d / "src").c_str()), GEN_FS_STATUS_NO_PATH);
     EXPECT_NE(err.stop().find("cannot stat"), std::string::npos);
 }
+
+TEST(gen_fs, rename_across_file_systems)
+{
+    test_dir d;
+    char shm_tmpl[] = "/dev/shm/jox-gen-test-XXXXXX";
+    char *shm = mkdtemp(shm_tmpl);
+    struct stat a, b;
+    if (!shm || stat(shm, &a) != 0 || stat(d.path.c_str(), &b) != 0 || a.st_dev == b.st_dev) {
+        if (shm)
+            rmdir(shm);
+        GTEST_SKIP() << "no second file system to rename across";
+    }
+    std::string src = std::string(shm) + "/f";
+    write_file(src, "moved");
+    write_file(d / "f", "replaced");
+    EXPECT_EQ(gen__fs_rename(src.c_str(), (d / "f").c_str()), E_OK);
+    EXPECT_EQ(read_file(d / "f"), "moved");
+    EXPECT_EQ(gen__fs_path_type(src.c_str()), 0);
+
+    std::string tree = std::string(shm) + "/tree";
+    mkdir(tree.c_str(), 0755);
+    write_file(tree + "/inner", "in");
+    EXPECT_EQ(gen__fs_rename(tree.c_str(), (d / "tree").c_str()), E_OK);
+    EXPECT_EQ(read_file(d / "tree/inner"), "in");
+    EXPECT_EQ(gen__fs_path_type(tree.c_str()), 0);
+    /* Nothing but the result is left beside the destination. */
+    char **list = nullptr;
+    int num = 0;
+    gen__fs_dir_list(d.path.c_str(), "*", &list, &num, 0);
+    EXPECT_EQ(num, 2);
+    gen__str_list_free(list, num);
+    rmdir(shm);
+}
