@@ -752,7 +752,7 @@ const char *gen__err_text(int status, gen_err_page_struc **page_p);
 int gen__err_status_text(int status, char *buf);
 int gen__err_ext_set(int status, const char *fmt, ...) GEN_PRINTF_LIKE(2, 3);
 const char *gen__err_ext_get(int status);
-int gen__err_ext_reset(void);
+void gen__err_ext_reset(void);
 int gen__err_free(void);
 int gen__err_list_untranslated(void);
 

@@ -394,13 +394,14 @@ const char *gen__err_ext_get(int status)
     return err_ext;
 }
 
-int gen__err_ext_reset(void)
+/* gen__err_ext_reset
+ *     Empties the extended error text and detaches it from its status. */
+void gen__err_ext_reset(void)
 {
     if (err_ext)
         GEN_FREE(err_ext);
     err_ext = nullptr;
     err_ext_status = -1;
-    return E_OK;
 }
 
 int gen__err_free(void)
