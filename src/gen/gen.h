@@ -271,9 +271,70 @@ int gen__fs_init(const gen_arg_struc *args, int num_args);
 
 /* ---- gen_cfg: configuration files and typed parameters ---- */
 
+#define GEN_CFG_STATUS_ARG 172001     /* bad argument or row number */
+#define GEN_CFG_STATUS_ALLOC 172002   /* allocation of a typed value or of the table failed */
+#define GEN_CFG_STATUS_UNKNOWN 172003 /* name not registered */
+#define GEN_CFG_STATUS_TWICE 172004   /* name registered twice */
+#define GEN_CFG_STATUS_INT 172005     /* integer value refused */
+#define GEN_CFG_STATUS_REAL 172006    /* real value refused */
+#define GEN_CFG_STATUS_BOOL 172007    /* boolean value refused */
+#define GEN_CFG_STATUS_TEXT 172008    /* text value refused (or by a check routine) */
+#define GEN_CFG_STATUS_LEVEL 172009   /* level not allowed for the parameter */
+
+/* Levels: bits in loc_mask and in every call naming a level. */
+#define GEN_CFG_LEVEL_USER 1
+#define GEN_CFG_LEVEL_HOST 2
+#define GEN_CFG_LEVEL_SYS 4
+#define GEN_CFG_LEVEL_JOX 8 /* the viewer: the user file and value */
+
+#define GEN_CFG_INT 0
+#define GEN_CFG_REAL 1
+#define GEN_CFG_BOOL 2
+#define GEN_CFG_TEXT 3
+
+typedef int (*gen_cfg_rtn)(const char *name, const char *value);
+typedef int (*gen_cfg_lock_rtn)(const char *path, int mode);
+
+/* One parameter row; the run-time part (user_val .. set_mask) is zero in a
+ * table handed to registration. */
+typedef struct gen_cfg_param_struc {
+    int type;
+    const char *name;
+    const char *desc; /* catalogue key */
+    double min, max;
+    const char *legal_chars;
+    int min_len, max_len;
+    gen_cfg_rtn check_rtn;
+    gen_cfg_rtn before_rtn;
+    gen_cfg_rtn change_rtn;
+    int loc_mask;
+    const char *def_val;
+    char *user_val; /* user or viewer level */
+    char *host_val;
+    char *sys_val;
+    void *val; /* typed effective value: int, double, bool or text */
+    int set_mask;
+} gen_cfg_param_struc;
+
 int gen__cfg_set_is_jox(int flag);
+int gen__cfg_files(const char *sys_file, const char *host_file, const char *user_file, gen_cfg_lock_rtn lock,
+                   gen_cfg_lock_rtn unlock);
+int gen__cfg_user_file(const char *user_file);
+int gen__cfg_params_set(const gen_cfg_param_struc *prm_list, int num_prm_list);
+int gen__cfg_params_get(gen_cfg_param_struc **prm_list_p, int *num_prms_p);
+int gen__cfg_load(int levels);
 /* gen__cfg_get: the typed value of a parameter into val; *found whether it is registered. */
 int gen__cfg_get(const char *name, void *val, bool *found);
+int gen__cfg_find(const char *name);
+int gen__cfg_set_level(const char *name, const char *value, int level);
+int gen__cfg_check_value(const char *name, const char *value);
+int gen__cfg_level_legal(const char *name, int levels);
+int gen__cfg_save(const char *name, const char *value, int level);
+int gen__cfg_read_file(int level);
+int gen__cfg_write_file(int level);
+int gen__cfg_check_lyrtype(const char *name, const char *value);
+int gen__cfg_check_no_underscore(const char *name, const char *value);
+int gen__cfg_reset(void);
 
 /* ---- gen_mem: the memory layer ---- */
 
