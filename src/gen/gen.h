@@ -165,7 +165,40 @@ int gen__log_open(const char *log_name, const char *proc_name, int pid, const ch
 
 /* ---- gen_com: external commands and sockets start-up (progress frames below) ---- */
 
+#define GEN_COM_STATUS_ARG 5001     /* failed argument check or start-up failure */
+#define GEN_COM_STATUS_SOCKET 5003  /* socket or socket-option failure */
+#define GEN_COM_STATUS_PORT 5004    /* no port free */
+#define GEN_COM_STATUS_RECV 5005    /* receive error */
+#define GEN_COM_STATUS_ACCEPT 5007  /* accept failed */
+#define GEN_COM_STATUS_SEND 5008    /* send error */
+#define GEN_COM_STATUS_CONNECT 5009 /* connect failed */
+#define GEN_COM_STATUS_GONE 5010    /* time-out or peer gone */
+#define GEN_COM_STATUS_BLOCK 5011   /* send would block */
+
+/* The program associated with a file kind into program (size bytes). */
+typedef int (*gen_com_assoc_rtn)(const char *kind, char *program, int size);
+
 int gen__com_init(const char *epath);
+int gen__com_short_delay(void);
+int gen__com_spawn(const char *const argv[], const char *in_path, const char *out_path, int wait, int *code_p);
+int gen__com_run(const char *const argv[], int convert, int exit_code);
+int gen__com_system(const char *const argv[]);
+int gen__com_run_script(const char *command);
+int gen__com_system_disable(void);
+int gen__com_system_enable(void);
+int gen__com_escape(const char *text, char *out);
+int gen__com_edit_text(const char *path, int ignored, int background);
+int gen__com_edit_icon(const char *path);
+int gen__com_open_sheet(const char *path, int ignored, int background, gen_com_assoc_rtn lookup);
+bool gen__com_is_dotted(const char *text);
+const char *gen__com_host_ip(const char *host);
+int gen__com_tcp_listen(int first_port, int end_port, int *port_p, int *sock_p);
+int gen__com_tcp_accept(int ms, int *sock_p, char *peer, int peer_size);
+int gen__com_tcp_connect(int timeout, int num_retries, const char *hostname, int port, int *sd_p);
+int gen__com_tcp_probe(int timeout, int num_retries, const char *hostname, int port, int *result_p);
+int gen__com_recv(int sd, void *buf, int len);
+int gen__com_send(int sd, const void *data, int len);
+int gen__com_usleep(long usec);
 
 /* ---- gen_str: strings ----
  * Status: the bare serials 1 (bad argument), 2 (allocation failed), 3 (text
@@ -267,7 +300,18 @@ int gen__str_checksum(const char *text, int *cs_p);
 
 /* ---- gen_fs: external compression and archive tools ---- */
 
+#define GEN_FS_FILTER_COMPRESS 0
+#define GEN_FS_FILTER_UNCOMPRESS 1
+#define GEN_FS_FILTER_GZIP 2
+#define GEN_FS_FILTER_GUNZIP 3
+
 int gen__fs_init(const gen_arg_struc *args, int num_args);
+int gen__fs_run_filter(const char *in_path, const char *out_path, int mode, int *done_p);
+int gen__fs_compress_file(const char *in_path, const char *out_path, int *done_p);
+int gen__fs_uncompress_file(const char *in_path, const char *out_path);
+int gen__fs_gzip_file(const char *in_path, const char *out_path, int *done_p);
+int gen__fs_gunzip_file(const char *in_path, const char *out_path);
+int gen__fs_extract(const char *path, const char *path2, int tar_mode, int tar_opt);
 
 /* ---- gen_cfg: configuration files and typed parameters ---- */
 
