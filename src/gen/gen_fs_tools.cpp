@@ -325,6 +325,8 @@ int gen__fs_compress_file(const char *in_path, const char *out_path, int *done_p
         *done_p = 0;
         return E_OK;
     }
+    if (L_PTR(done_p))
+        *done_p = 0;
     int done = 0;
     GEN_RAISE(gen__fs_run_filter(in_path, out_path, 0, &done));
     if (L_PTR(done_p))
@@ -346,6 +348,8 @@ int gen__fs_uncompress_file(const char *in_path, const char *out_path)
  *     removed) is deleted only after gzip ended with 0 and wrote its output. */
 int gen__fs_gzip_file(const char *in_path, const char *out_path, int *done_p)
 {
+    if (L_PTR(done_p))
+        *done_p = 0;
     int done = 0;
     GEN_RAISE(gen__fs_run_filter(in_path, out_path, 2, &done));
     if (L_PTR(done_p))
