@@ -380,6 +380,62 @@ int gen__cfg_check_lyrtype(const char *name, const char *value);
 int gen__cfg_check_no_underscore(const char *name, const char *value);
 int gen__cfg_reset(void);
 
+/* ---- gen_txt: text table files ---- */
+
+#define GEN_TXT_STATUS_ARG 6001  /* bad argument, bad value, failed read or write */
+#define GEN_TXT_STATUS_OPEN 6003 /* the file cannot be opened */
+#define GEN_TXT_STATUS_FULL 6004 /* a fixed array is full */
+
+#define GEN_TXT_INT 0
+#define GEN_TXT_DOUBLE 1
+#define GEN_TXT_OPTION 2
+#define GEN_TXT_STRING 3
+#define GEN_TXT_ARRAY 4       /* growing array: a pointer and a count in the record; the caller frees it */
+#define GEN_TXT_FIXED_ARRAY 5 /* array inside the record with a count; capacity num_opts */
+#define GEN_TXT_RECORD 6      /* one nested record */
+#define GEN_TXT_SELECT 7      /* option choosing which of the num_opts following fields is written */
+#define GEN_TXT_OPTION_CHAR 8 /* option stored in one byte */
+
+typedef struct gen_txt_opt_struc {
+    int value;
+    const char *text;
+} gen_txt_opt_struc;
+
+typedef int (*gen_txt_check_rtn)(const char *value);
+typedef int (*gen_txt_stop_rtn)(const char *line);
+typedef int (*gen_txt_record_rtn)(void *element);
+typedef FILE *(*gen_txt_fopen_rtn)(const char *path, const char *mode);
+typedef int (*gen_txt_fclose_rtn)(FILE *fp);
+
+/* One field of a record; a table ends with a null name. The field's place is
+ * its address in a template record less the template's address. */
+typedef struct gen_txt_field_struc {
+    const char *name;
+    int type;
+    const char *def;
+    const void *field_addr;
+    const void *template_addr;
+    int size;     /* string buffer size; element size of the array types */
+    int num_opts; /* options; capacity of a fixed array */
+    const gen_txt_opt_struc *opts;
+    gen_txt_check_rtn check;
+    const void *num_array; /* the count field in the template record */
+    const struct gen_txt_field_struc *fields;
+} gen_txt_field_struc;
+
+int gen__txt_read(const char *path, void *data, const gen_txt_field_struc *fields, gen_txt_stop_rtn stop_rtn,
+                  int case_mode);
+int gen__txt_read_rtn(const char *path, void *data, const gen_txt_field_struc *fields, gen_txt_fopen_rtn fopen_rtn,
+                      gen_txt_fclose_rtn fclose_rtn, gen_txt_fclose_rtn fclose_err_rtn, gen_txt_stop_rtn stop_rtn,
+                      int case_mode);
+int gen__txt_read_str(const char *path, void *data, const gen_txt_field_struc *fields, gen_txt_fopen_rtn fopen_rtn,
+                      gen_txt_fclose_rtn fclose_rtn, gen_txt_fclose_rtn fclose_err_rtn, gen_txt_stop_rtn stop_rtn,
+                      gen_txt_record_rtn record_rtn, int case_mode);
+int gen__txt_write(const char *path, const void *data, const gen_txt_field_struc *fields, int case_mode);
+int gen__txt_write_rtn(const char *path, const void *data, const gen_txt_field_struc *fields,
+                       gen_txt_fopen_rtn fopen_rtn, gen_txt_fclose_rtn fclose_rtn, gen_txt_fclose_rtn fclose_err_rtn,
+                       int indent, int case_mode);
+
 /* ---- gen_mem: the memory layer ---- */
 
 #define GEN_MEM_STATUS_ARG 1001   /* invalid arguments, table cannot grow or is inconsistent */

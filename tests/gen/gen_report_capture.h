@@ -16,8 +16,11 @@ inline void rtn(int type, const char *data, const char *fmt, va_list args)
 {
     char buf[GEN_LOG_BUF_SIZE];
     std::vsnprintf(buf, sizeof(buf), gen__nls_nlst(fmt), args);
+    /* the tag as reported: the data word, else the message type's name */
+    std::string tag = data ? data : type == 1 ? "NONE" : type == 3 ? "ACTION" : type == 4 ? "WARNING"
+                                                   : type == 5 ? "ERROR" : "";
     if (active)
-        active->push_back(std::string(data ? data : "") + "|" + buf);
+        active->push_back(tag + "|" + buf);
     else
         std::fprintf(stderr, "[%d %s] %s", type, data ? data : "", buf);
 }
