@@ -380,6 +380,91 @@ int gen__cfg_check_lyrtype(const char *name, const char *value);
 int gen__cfg_check_no_underscore(const char *name, const char *value);
 int gen__cfg_reset(void);
 
+/* ---- gen_i18n: multibyte text ----
+ * With the single-byte flag set (the default) every routine is the standard
+ * library's; otherwise characters come whole from the locale's mblen. */
+
+void gen__i18n_set_single_byte(int flag);
+int gen__i18n_is_single_byte(void);
+int gen__i18n_mblen(const char *s);
+int gen__i18n_char_len(const char *s);
+const char *gen__i18n_next(const char *s);
+const char *gen__i18n_advance(const char *s, int n);
+const char *gen__i18n_prev(const char *pStart, const char *pc);
+const char *gen__i18n_back(const char *pStart, const char *pc, int n);
+size_t gen__i18n_strlen(const char *s);
+int gen__i18n_has_multibyte(const char *s);
+int gen__i18n_is_valid(const char *s);
+char *gen__i18n_strncpy(char *dst, const char *src, size_t n);
+char *gen__i18n_strncpy_term(char *dst, const char *src, size_t n);
+char *gen__i18n_strncpy_bytes(char *dst, const char *src, size_t n);
+char *gen__i18n_strncat(char *dst, const char *src, size_t n);
+char *gen__i18n_strncat_bytes(char *dst, const char *src, size_t n);
+void *gen__i18n_memcpy(void *dst, const void *src, size_t n);
+void *gen__i18n_memmove(void *dst, const void *src, size_t n);
+void *gen__i18n_memccpy(void *dst, const void *src, int c, size_t n);
+char *gen__i18n_strrev(char *s);
+char *gen__i18n_strchr(const char *s, int c);
+char *gen__i18n_strrchr(const char *s, int c);
+void *gen__i18n_memchr(const void *s, int c, size_t n);
+char *gen__i18n_strstr(const char *s, const char *pat);
+size_t gen__i18n_strspn(const char *s, const char *set);
+size_t gen__i18n_strcspn(const char *s, const char *set);
+char *gen__i18n_strpbrk(const char *s, const char *set);
+char *gen__i18n_strtok(char *s, const char *delim);
+int gen__i18n_strcmp(const char *s1, const char *s2);
+int gen__i18n_strncmp(const char *s1, const char *s2, size_t n);
+int gen__i18n_strncmp_chars(const char *s1, const char *s2, size_t n);
+int gen__i18n_strncasecmp(const char *s1, const char *s2, size_t n);
+int gen__i18n_strncasecmp_chars(const char *s1, const char *s2, size_t n);
+int gen__i18n_memcmp(const void *s1, const void *s2, size_t n);
+int gen__i18n_isalpha(const char *s);
+int gen__i18n_isalnum(const char *s);
+int gen__i18n_isprint(const char *s);
+int gen__i18n_isgraph(const char *s);
+int gen__i18n_isdigit(const char *s);
+int gen__i18n_ispunct(const char *s);
+int gen__i18n_islower(const char *s);
+int gen__i18n_isupper(const char *s);
+int gen__i18n_iscntrl(const char *s);
+int gen__i18n_isspace(const char *s);
+int gen__i18n_toupper(char *out, const char *s);
+int gen__i18n_tolower(char *out, const char *s);
+int gen__i18n_sjis_len(const char *s);
+int gen__i18n_euc_len(const char *s);
+char *gen__i18n_sjis_to_euc(char *euc, const char *sjis, size_t n);
+char *gen__i18n_euc_to_sjis(char *sjis, const char *euc, size_t n);
+
+/* ---- gen_regexp: regular expressions ---- */
+
+#define GEN_REGEXP_STATUS_ARG 13001     /* missing argument */
+#define GEN_REGEXP_STATUS_COMPILE 13002 /* the expression does not compile */
+#define GEN_REGEXP_STATUS_DAMAGED 13003 /* a program without its magic byte */
+#define GEN_REGEXP_STATUS_MATCH 13004   /* a group's text ends early */
+
+#define NSUBEXP 10
+
+/* A compiled expression: one allocation, the record followed by its
+ * program; freed by the caller through gen__mem_free. */
+typedef struct gen_regexp_struc {
+    const char *startp[NSUBEXP];
+    const char *endp[NSUBEXP];
+    char first_char;
+    char anchored;
+    const char *must;
+    int must_len;
+    char program[1];
+} gen_regexp_struc;
+
+int gen__regexp_comp(const char *exp, gen_regexp_struc **re_p);
+int gen__regexp_exec(gen_regexp_struc *prog, const char *string, int *success_p);
+int gen__regexp_sub(gen_regexp_struc *prog, const char *source, char *dest);
+int gen__regexp_subexp(gen_regexp_struc *prog, const char *source, int num_subexp, char *dest, int dest_size);
+int gen__regexp_is_meta(int c, int *out);
+int gen__regexp_quote(char *s);
+int gen__regexp_group(char *s);
+int gen__regexp_file_match(gen_regexp_struc *expr, const char *path, int *success_p);
+
 /* ---- gen_txt: text table files ---- */
 
 #define GEN_TXT_STATUS_ARG 6001  /* bad argument, bad value, failed read or write */
