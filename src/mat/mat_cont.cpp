@@ -1121,7 +1121,8 @@ int mat__cont_get_island(mat_cont_struc *cont, int n, mat_cont_struc **island_co
         int k = 0;
         for (int nr = MAT_CONT_CONT_HDR_NUM; nr != MAT_CONT_POLY_NULL && nr > 0 && nr < nrec;
              nr = cont[nr].e.poly.next_isl, k++) {
-            GEN_ASSERT(C_TYPE(&cont[nr]) == MAT_CONT_TYPE_POLY && C_POLY_ISLAND(&cont[nr]), MAT_CONT_STATUS_ARG);
+            if (C_TYPE(&cont[nr]) != MAT_CONT_TYPE_POLY || !C_POLY_ISLAND(&cont[nr]))
+                MAT_FAIL("FALSE", MAT_CONT_STATUS_ARG);
             if (k == n) {
                 isl_start = nr;
                 int nx = cont[nr].e.poly.next_isl;

@@ -314,13 +314,13 @@ int mat__trans_area_shape(mat_shape_struc *shape, const mat_trans_struc *trans)
         mat__trans_point(&shape->s.circle.pc, trans);
         return E_OK;
     case MAT_SHAPE_SQUARE:
-        if (quarter && shape->s.square.r != 0) {
+        if (quarter) {
             mat__trans_point(&shape->s.square.pc, trans);
             return E_OK;
         }
         break;
     case MAT_SHAPE_RECT:
-        if (quarter && shape->s.rect.w != 0 && shape->s.rect.h != 0) {
+        if (quarter) {
             mat_limits_struc lim;
             GEN_RAISE(mat__trans_shape_limits(shape, &lim));
             mat__trans_limits(&lim, trans);

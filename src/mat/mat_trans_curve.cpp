@@ -447,22 +447,22 @@ int mat__trans_dcurve_split(const mat_dcurve_struc *dcurve_in, mat_dshape_struc 
         if (cw && (cur - b) * r <= 1e-6)
             continue;
         bool last = cw ? b <= end : b >= end;
-        double piece_end = last ? end : b;
-        double piece_sweep = piece_end - cur;
+        double sub_end = last ? end : b;
+        double sub_sweep = sub_end - cur;
         GEN_ASSERT(n_shape < MAX_FUNC_CURVES, MAT_POLY_STATUS_ARG);
-        mat_dcurve_struc piece = dc;
-        GEN_RAISE(mat__trans_dcurve_angles(1, &piece, &w, &cur, &piece_sweep));
+        mat_dcurve_struc sub = dc;
+        GEN_RAISE(mat__trans_dcurve_angles(1, &sub, &w, &cur, &sub_sweep));
         mat_dshape_struc *ds = &dshapes[n_shape++];
-        if (std::fabs(piece_sweep) < 1e-6) {
+        if (std::fabs(sub_sweep) < 1e-6) {
             ds->type = MAT_SHAPE_SEG;
-            ds->s.seg.ps = piece.ps;
-            ds->s.seg.pe = piece.pe;
+            ds->s.seg.ps = sub.ps;
+            ds->s.seg.pe = sub.pe;
         } else {
             ds->type = MAT_SHAPE_CURVE;
-            ds->s.curve = piece;
+            ds->s.curve = sub;
             ds->s.curve.flags = dc.flags;
         }
-        cur = piece_end;
+        cur = sub_end;
         if (last)
             break;
     }

@@ -350,3 +350,28 @@ TEST(mat_trans, segment_tangent_to_curve)
     EXPECT_EQ(tp.x, 0);
     EXPECT_EQ(tp.y, 5);
 }
+
+/* A centre off the chord's bisector is moved onto it; a fitting centre stays. */
+TEST(mat_trans, dcurve_radius_corrects_the_centre)
+{
+    struct {
+        const char *id;
+        mat_dcurve_struc in;
+        mat_dpoint_struc pc;
+        double r;
+    } cases[] = {
+        {"fits", {{10, 0}, {0, 10}, {0, 0}, 0}, {0, 0}, 10},
+        {"moved along x", {{10, 0}, {0, 10}, {0.5, 0}, 0}, {0, 0}, 10},
+        {"vertical chord", {{5, -5}, {5, 5}, {0, 0.25}, 0}, {0, 0}, std::sqrt(50.0)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        mat_dcurve_struc d = c.in;
+        double r = 0;
+        ASSERT_EQ(mat__trans_dcurve_radius(&d, &r), E_OK);
+        EXPECT_NEAR(d.pc.x, c.pc.x, 1e-9);
+        EXPECT_NEAR(d.pc.y, c.pc.y, 1e-9);
+        EXPECT_NEAR(r, c.r, 1e-9);
+        EXPECT_DOUBLE_EQ(d.ps.x, c.in.ps.x); /* the ends stay where they were */
+    }
+}
