@@ -128,6 +128,27 @@ void gen__mem_free(void *p, int track, const char *file, int line);
 #define GEN_REALLOC(p, size) gen__mem_realloc((p), (int)(size), 1, __FILE__, __LINE__)
 #define GEN_FREE(p) gen__mem_free((p), 1, __FILE__, __LINE__)
 
+/* ---- Stand-ins (gen_standin.cpp) for runtime services still being built ---- */
+
+/* gen_str */
+int gen__str_checksum(const char *text, int *cs_p);
+bool gen__str_eq_nc_not_multibyte(const char *a, const char *b);
+char *gen__str_cpy(char *dest, const char *src, int n);
+int gen__str_trim(char *text);
+int gen__str_list_free(char **list, int count);
+/* gen_kavro */
+#define GEN_KAVRO_STATUS_PTR 12501  /* invalid name pointer */
+#define GEN_KAVRO_STATUS_NAME 12504 /* illegal entity name */
+int gen__kavro_name_check(const char *name);
+int gen__kavro_name_correct(char *name, char repl);
+int gen__kavro_name_accept(char *name);
+/* gen_cfg: parameters are texts; a text value is handed out as a pointer */
+int gen__cfg_get(const char *name, void *val, bool *found);
+int gen__cfg_set_level(const char *name, const char *value, int level);
+/* jox_stubs: the report of a full-system stub */
+void jox__stubs_print(const char *name);
+void jox__stubs_silent(const char *name);
+
 #include <cstring>
 
 #endif

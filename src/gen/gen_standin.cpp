@@ -3,7 +3,9 @@
  *     Each is the least its callers need and goes when its module lands. */
 #include "gen.h"
 
+#include <cctype>
 #include <cerrno>
+#include <strings.h>
 #include <cstring>
 
 /* gen_err: silent error sound. */
@@ -13,4 +15,172 @@ void gen__err_sound(void) {}
 const char *gen__err_sys_text(void)
 {
     return std::strerror(errno);
+}
+
+/* gen_str: weighted checksum of a text. */
+int gen__str_checksum(const char *text, int *cs_p)
+{
+    static const int weights[10] = {7, 331, 551, 747, 991, 2121, 3331, 7701, 8701, 9703};
+    GEN_ASSERT(L_PTR(text) && L_PTR(cs_p), 1);
+    uint32_t sum = 0;
+    for (int i = 0; text[i]; i++)
+        sum += (uint32_t)((int)(signed char)text[i] * weights[i % 10]);
+    *cs_p = (int)sum;
+    return 0;
+}
+
+/* gen_str: equality without regard to case, byte by byte. */
+bool gen__str_eq_nc_not_multibyte(const char *a, const char *b)
+{
+    if (!GEN_CHECK(L_PTR(a) && L_PTR(b)))
+        return !L_PTR(a) && !L_PTR(b);
+    return strcasecmp(a, b) == 0;
+}
+
+/* gen_str: copies at most n bytes and a terminator. */
+char *gen__str_cpy(char *dest, const char *src, int n)
+{
+    if (!L_PTR(dest))
+        return dest;
+    if (!L_PTR(src)) {
+        dest[0] = '\0';
+        return dest;
+    }
+    size_t len = strnlen(src, (size_t)(n < 0 ? 0 : n));
+    memmove(dest, src, len);
+    dest[len] = '\0';
+    return dest;
+}
+
+/* gen_str: strips leading and trailing blanks and tabs in place. */
+int gen__str_trim(char *text)
+{
+    if (!L_PTR(text))
+        return 0;
+    size_t b = 0, e = strlen(text);
+    while (b < e && (text[b] == ' ' || text[b] == '\t'))
+        b++;
+    while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t'))
+        e--;
+    memmove(text, text + b, e - b);
+    text[e - b] = '\0';
+    return (int)(e - b);
+}
+
+/* gen_str: frees a list of heap texts and the list. */
+int gen__str_list_free(char **list, int count)
+{
+    if (!L_PTR(list))
+        return 0;
+    for (int i = 0; i < count; i++)
+        if (L_PTR(list[i]))
+            GEN_FREE(list[i]);
+    GEN_FREE(list);
+    return 0;
+}
+
+/* gen_kavro: the entity-name rule. */
+static const char gen_kavro_legal[] = "abcdefghijklmnopqrstuvwxyz0123456789+-_.";
+
+int gen__kavro_name_check(const char *name)
+{
+    GEN_ASSERT(L_PTR(name), GEN_KAVRO_STATUS_PTR);
+    size_t len = strlen(name);
+    if (len < 1 || len > LEN_NAME)
+        return GEN_KAVRO_STATUS_NAME;
+    for (size_t i = 0; i < len; i++)
+        if (!strchr(gen_kavro_legal, name[i]))
+            return GEN_KAVRO_STATUS_NAME;
+    if (name[0] == '.' || name[0] == '-' || name[len - 1] == '.')
+        return GEN_KAVRO_STATUS_NAME;
+    return 0;
+}
+
+/* gen_kavro: makes an illegal name legal in place. */
+int gen__kavro_name_correct(char *name, char repl)
+{
+    GEN_ASSERT(L_PTR(name), GEN_KAVRO_STATUS_PTR);
+    if (gen__kavro_name_check(name) == 0)
+        return 0;
+    size_t len = strlen(name);
+    if (len < 1 || len > LEN_NAME)
+        return GEN_KAVRO_STATUS_NAME;
+    for (size_t i = 0; i < len; i++) {
+        name[i] = (char)tolower((unsigned char)name[i]);
+        if (!strchr(gen_kavro_legal, name[i]) || name[i] == '\0') {
+            int c = (signed char)name[i];
+            name[i] = repl ? repl : gen_kavro_legal[(c < 0 ? -c : c) % 40];
+        }
+    }
+    char r = repl ? repl : '_';
+    for (int k = 0; k < 2 && (name[0] == '.' || name[0] == '-'); k++)
+        name[0] = k == 0 ? r : '_';
+    for (int k = 0; k < 2 && name[len - 1] == '.'; k++)
+        name[len - 1] = k == 0 ? r : '_';
+    if (gen__kavro_name_check(name) != 0) {
+        GEN_TRACE();
+        return GEN_KAVRO_STATUS_NAME;
+    }
+    return 0;
+}
+
+/* gen_cfg: a small table of text parameters a test may set. */
+#include <map>
+#include <string>
+
+static std::map<std::string, std::string> &gen_cfg_standin_table()
+{
+    static std::map<std::string, std::string> table;
+    return table;
+}
+
+int gen__cfg_get(const char *name, void *val, bool *found)
+{
+    auto &t = gen_cfg_standin_table();
+    auto it = L_PTR(name) ? t.find(name) : t.end();
+    if (L_PTR(found))
+        *found = it != t.end();
+    if (it != t.end() && L_PTR(val))
+        *(const char **)val = it->second.c_str();
+    return 0;
+}
+
+int gen__cfg_set_level(const char *name, const char *value, int level)
+{
+    (void)level;
+    if (!L_PTR(name))
+        return 172001;
+    if (L_PTR(value))
+        gen_cfg_standin_table()[name] = value;
+    else
+        gen_cfg_standin_table().erase(name);
+    return 0;
+}
+
+/* gen_kavro: a name is accepted as it is, or corrected when configured so. */
+int gen__kavro_name_accept(char *name)
+{
+    int st = gen__kavro_name_check(name);
+    if (st != GEN_KAVRO_STATUS_NAME)
+        return st;
+    const char *v = nullptr;
+    bool found = false;
+    gen__cfg_get("ent_name_correct", &v, &found);
+    if (found && v && (strcasecmp(v, "yes") == 0 || strcmp(v, "1") == 0))
+        return gen__kavro_name_correct(name, '_');
+    return GEN_KAVRO_STATUS_NAME;
+}
+
+/* jox_stubs: a printing stub names itself on the standard output. */
+#include <cstdio>
+
+void jox__stubs_print(const char *name)
+{
+    printf("***** STUB ***** %s *****\n", name ? name : "");
+    fflush(stdout);
+}
+
+void jox__stubs_silent(const char *name)
+{
+    (void)name;
 }
