@@ -360,4 +360,171 @@ struct cont_op {
 
 /* ==== mat_cont: contour record and its basic operations ==== */
 
+/* ---- Reporting helpers of the geometry routines ---- */
+
+/* Fails with the given condition text as an "INTERNAL" report, for the places
+ * reached only when a record is of no expected kind. */
+#define MAT_FAIL(text, ret)                                                          \
+    do {                                                                             \
+        gen__log_report("INTERNAL", "(" text ") at %s %d\n", __FILE__, __LINE__);    \
+        gen__err_sound();                                                            \
+        return ret;                                                                  \
+    } while (0)
+
+#ifndef DP_0
+#define DP_0(a) (ABS(a) <= DP_TOL)
+#endif
+
+/* ==== mat_cont: contour records (constructors) ==== */
+
+int mat__cont_alloc(int nalloc, mat_cont_struc **contour_p, const char *file, int line);
+int mat__cont_dup(mat_cont_struc *contour, mat_cont_struc **dup_cont_p, const char *file, int line);
+int mat__cont_edge_to_shape(const mat_cont_struc *edge, mat_shape_struc *shape);
+
+/* ==== mat_poly: building polygons ==== */
+
+int mat__poly_alloc(int n, mat_poly_struc **poly_p, const char *file, int line);
+int mat__poly_free(mat_poly_struc *poly);
+int mat__poly_add_edges(mat_poly_struc **poly_p, mat_cont_struc *edges, int num_edges);
+int mat__poly_add_edges_ext(mat_poly_struc **poly_p, mat_cont_struc *edges, char correct_centres,
+                            char keep_top_unique, int num_edges);
+int mat__poly_add_shapes(mat_poly_struc **poly_p, mat_shape_struc *shapes, int num_shapes);
+int mat__poly_check(mat_poly_struc *poly, char correct_centres);
+int mat__poly_close(mat_poly_struc *poly);
+int mat__poly_reverse(mat_poly_struc *poly);
+int mat__poly_limits(mat_poly_struc *poly, mat_limits_struc *limits);
+int mat__poly_nedge(mat_poly_struc *poly, int *nedge_p);
+int mat__poly_edge(mat_poly_struc *poly, int ne, mat_cont_struc **edge_p);
+
+/* ==== mat_poly: polygon limits, area and direction ==== */
+
+#define MAX_FUNC_CURVES 5 /* most pieces of a curve split for the area */
+
+int mat__poly_edge_limits(mat_cont_struc *edge, char fix, mat_limits_struc *limits);
+int mat__poly_calc_limits(mat_poly_struc *poly);
+int mat__poly_close_last(mat_poly_struc *poly);
+int mat__poly_area(mat_poly_struc *poly, double *area_p);
+int mat__poly_circumference(mat_poly_struc *poly, double *circumference_p);
+int mat__poly_edge_area(mat_cont_struc *edge, double y0, double *area_p);
+int mat__poly_curve_split(const mat_cont_struc *edge_in, mat_cont_struc *curves, int *n_curve_p);
+int mat__poly_point_line_dist(const mat_point_struc *ps, const mat_point_struc *pe, const mat_point_struc *pt,
+                              double *dist_p);
+int mat__poly_edge_print(const mat_cont_struc *edge);
+int mat__poly_orient_quick(mat_poly_struc *poly, int *is_island_p, char *decided_p);
+int mat__poly_orient_area(mat_poly_struc *poly, int *is_island_p);
+int mat__query_edge_length(mat_shape_struc *trace, double *len);
+
+/* ==== mat_poly: point lists ==== */
+
+/* Points of a polygon in a fresh array that the caller frees. */
+struct mat_simple_points_struc {
+    mat_point_struc *points;
+    int num;
+};
+
+int mat__poly_to_points(mat_poly_struc *poly, char relative, mat_trans_struc *trans, double ratio,
+                        mat_point_struc **points_p, int *num_points_p, int *num_alloc_p);
+int mat__poly_to_points_box(mat_poly_struc *poly, char relative, mat_trans_struc *trans, mat_limits_struc *box,
+                            double ratio, mat_point_struc **points_p, int *num_points_p, int *num_alloc_p);
+int mat__poly_simple_points(mat_poly_struc *poly, mat_simple_points_struc *simple_p);
+int mat__poly_simple_points_scale(mat_poly_struc *poly, mat_simple_points_struc *simple_p, double scale);
+int mat__poly_to_seg_poly(mat_poly_struc *poly, double ratio, mat_poly_struc **seg_poly_p);
+
+/* ==== mat_list: polygon lists ==== */
+
+#define POLY_LIST_MAGIC 260306
+
+/* A growable list of polygon or contour pointers; a zeroed record is empty. */
+struct poly_list {
+    int magic; /* POLY_LIST_MAGIC once the list has held an entry */
+    int num_alloc;
+    int num;
+    mat_cont_struc **polys;
+};
+
+int mat__poly_list_add(poly_list *list, mat_cont_struc *poly);
+int mat__poly_list_truncate(int start, poly_list *list);
+int mat__poly_list_free(poly_list *list, char free_polys);
+
+/* ==== mat_query: point on a curve's sweep and on a segment ==== */
+
+/* Sweep codes: 0 off, 1 on, 2 an end above which the curve continues, 3 an end
+ * below which it continues. */
+int mat__query_dpoint_on_dcurve(const mat_dpoint_struc *dpt, const mat_dcurve_struc *dcurve, int *code);
+int mat__query_point_on_curve(const mat_point_struc *point, const mat_curve_struc *curve, int *on_p);
+int mat__query_dpoint_near_dcurve(const mat_dpoint_struc *dpt, const mat_dcurve_struc *dcurve, double a, int *code);
+int mat__query_dpoint_on_dseg(const mat_dpoint_struc *dpt, const mat_dseg_struc *dseg, int *on_p);
+
+/* ==== mat_query: point inclusion ==== */
+
+int mat__query_point_in_cont(mat_cont_struc *cont, const mat_point_struc *point, int *in_cont_p);
+int mat__query_point_in_poly(mat_poly_struc *poly, const mat_point_struc *point, int *in_poly_p);
+int mat__query_point_in_outline(mat_outline_struc *outline, const mat_point_struc *point, int *in_p);
+int mat__query_dpoint_in_dshapes(const mat_dpoint_struc *dpt, mat_dshape_struc *dshapes, int num, int *count_p,
+                                 char *on_p);
+int mat__query_ray_cross_seg(const mat_seg_struc *ray, const mat_seg_struc *seg, int *count_p, char *on_p);
+int mat__query_ray_cross_curve(const mat_seg_struc *ray, mat_dcurve_struc *dcurve, double r,
+                               const mat_point_struc *ps, const mat_point_struc *pe, int *count_p, char *on_p);
+int mat__query_dray_cross_dseg(double px, double py, const mat_dseg_struc *dseg, int *count_p, char *on_p);
+int mat__query_dray_cross_dcurve(double px, double py, mat_dcurve_struc *dcurve, double r, int *count_p,
+                                 char *on_p);
+
+/* ==== mat_int: intersection-point sets ==== */
+
+/* Pair operations empty the set first unless append is set, and clear tangent. */
+int mat__int_init(mat_ip_struc *ip, int n);
+int mat__int_free(mat_ip_struc *ip);
+int mat__int_remove_dup(mat_ip_struc *ip);
+int mat__int_add_point(mat_ip_struc *ip, int32_t x, int32_t y, double dx, double dy);
+void mat__int_remove_point(mat_ip_struc *ip, int k);
+
+/* ==== mat_int: segment pairs ==== */
+
+int mat__int_seg_seg(const mat_seg_struc *seg1, const mat_seg_struc *seg2, mat_ip_struc *ip, int append);
+int mat__int_dseg_dseg(const mat_dseg_struc *dseg1, const mat_dseg_struc *dseg2, mat_ip_struc *ip, int append);
+
+/* ==== mat_int: segment against circle and curve ==== */
+
+int mat__int_seg_circle(const mat_seg_struc *seg, const mat_circle_struc *circle, mat_ip_struc *ip, int append);
+int mat__int_dseg_circle(const mat_dseg_struc *seg, const mat_dcircle_struc *circle, mat_ip_struc *ip, int append);
+int mat__int_seg_curve(const mat_seg_struc *seg, const mat_curve_struc *curve, mat_ip_struc *ip, int append);
+int mat__int_seg_curve_fix(const mat_seg_struc *seg, const mat_curve_struc *curve, mat_ip_struc *ip, int append);
+int mat__int_dseg_dcurve(const mat_dseg_struc *dseg, const mat_dcurve_struc *dcurve, mat_ip_struc *ip, int append);
+int mat__int_dseg_dcurve_snap(const mat_dseg_struc *dseg, const mat_dcurve_struc *dcurve, double r,
+                              mat_ip_struc *ip, int append);
+
+/* ==== mat_int: circle and curve pairs ==== */
+
+int mat__int_circle_circle(const mat_circle_struc *circle1, const mat_circle_struc *circle2, mat_ip_struc *ip,
+                           int append);
+int mat__int_dcircle_dcircle(const mat_dcircle_struc *dcircle1, const mat_dcircle_struc *dcircle2,
+                             mat_ip_struc *ip, int append);
+int mat__int_circle_curve(const mat_circle_struc *circle, const mat_curve_struc *curve, mat_ip_struc *ip,
+                          int append);
+int mat__int_dcurve_dcircle(const mat_dcurve_struc *dcurve1, const mat_dcircle_struc *dcircle2, mat_ip_struc *ip,
+                            int append);
+int mat__int_curve_curve(const mat_curve_struc *curve1, const mat_curve_struc *curve2, mat_ip_struc *ip,
+                         int append);
+int mat__int_curve_curve_fix(const mat_curve_struc *curve1, const mat_curve_struc *curve2, mat_ip_struc *ip,
+                             int append);
+int mat__int_dcurve_dcurve(const mat_dcurve_struc *dcurve1, const mat_dcurve_struc *dcurve2, mat_ip_struc *ip,
+                           int append);
+
+/* ==== Stand-ins (mat_standin.cpp) until their real routines land ==== */
+
+/* transforms, limits and curves */
+int mat__trans_point(mat_point_struc *point, mat_trans_struc *trans);
+int mat__trans_limits_union(mat_limits_struc *box1, mat_limits_struc *box2);
+int mat__trans_curve_limits(mat_curve_struc *curve, mat_limits_struc *limits);
+int mat__trans_dcurve_limits(mat_dcurve_struc *dcurve, double r, mat_dlimits_struc *dlimits);
+int mat__trans_dcurve_radius(mat_dcurve_struc *dcurve, double *r_p);
+int mat__trans_curve_angles(int mode, mat_curve_struc *curve, double *w_p, double *ang_p, double *sweep_p);
+int mat__trans_arc_to_points(double cx, double cy, double width, double height, double start, double sweep,
+                             double chord_angle, double **points_p, int *npoints);
+/* contour basics */
+int mat__cont_nrec(mat_cont_struc *cont, int *nrec_p);
+int mat__cont_free(mat_cont_struc *cont);
+/* keeping the top edge unique */
+int mat__poly_top_tie_check(mat_poly_struc *poly, int nedge1, int nedge2, int ytop, int *answer_p);
+
 #endif
