@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -199,43 +198,6 @@ static int dml_data_list_out(std::vector<char *> &list, char ***list_p, int *num
     return E_OK;
 }
 
-/* A name filter: none, empty or "*" pass all; "~" starts a regular
- * expression; otherwise "*" wildcards, without regard to case. */
-static bool dml_data_name_match(const char *name, const char *pattern)
-{
-    if (!pattern || !*pattern || std::strcmp(pattern, "*") == 0)
-        return true;
-    if (pattern[0] == '~') {
-        try {
-            std::regex re(pattern + 1, std::regex::extended);
-            return std::regex_search(name, re);
-        } catch (const std::regex_error &) {
-            return false;
-        }
-    }
-    std::string n = name, p = pattern;
-    std::transform(n.begin(), n.end(), n.begin(), ::tolower);
-    std::transform(p.begin(), p.end(), p.begin(), ::tolower);
-    size_t ni = 0, pi = 0, star = std::string::npos, mark = 0;
-    while (ni < n.size()) {
-        if (pi < p.size() && p[pi] == '*') {
-            star = pi++;
-            mark = ni;
-        } else if (pi < p.size() && p[pi] == n[ni]) {
-            pi++;
-            ni++;
-        } else if (star != std::string::npos) {
-            pi = star + 1;
-            ni = ++mark;
-        } else {
-            return false;
-        }
-    }
-    while (pi < p.size() && p[pi] == '*')
-        pi++;
-    return pi == p.size();
-}
-
 /* The worker of list_names; filter 0 passes entities that are not temporary. */
 static int dml_data_list_names_do(int parent, int type, const char *pattern, bool lib, bool marks, char ***list_p,
                                   int *num_list_p)
@@ -332,7 +294,7 @@ static int dml_data_list_names_do(int parent, int type, const char *pattern, boo
         std::vector<char *> kept;
         for (char *e : list) {
             const char *n = (marks && std::strlen(e) >= 3) ? e + 3 : e;
-            if (dml_data_name_match(n, pattern))
+            if (gen__str_match(n, pattern))
                 kept.push_back(e);
             else
                 GEN_FREE(e);

@@ -352,10 +352,6 @@ int gen__mem_map(void);
 /* ---- Stand-ins (gen_standin.cpp) for runtime services still being built ---- */
 
 /* gen_str */
-int gen__str_checksum(const char *text, int *cs_p);
-bool gen__str_eq_nc_not_multibyte(const char *a, const char *b);
-char *gen__str_cpy(char *dest, const char *src, int n);
-int gen__str_trim(char *text);
 int gen__str_list_free(char **list, int count);
 /* gen_kavro */
 #define GEN_KAVRO_STATUS_PTR 12501  /* invalid name pointer */

@@ -94,56 +94,6 @@ const char *gen__err_sys_text(void)
     return std::strerror(errno);
 }
 
-/* gen_str: weighted checksum of a text. */
-int gen__str_checksum(const char *text, int *cs_p)
-{
-    static const int weights[10] = {7, 331, 551, 747, 991, 2121, 3331, 7701, 8701, 9703};
-    GEN_ASSERT(L_PTR(text) && L_PTR(cs_p), 1);
-    uint32_t sum = 0;
-    for (int i = 0; text[i]; i++)
-        sum += (uint32_t)((int)(signed char)text[i] * weights[i % 10]);
-    *cs_p = (int)sum;
-    return 0;
-}
-
-/* gen_str: equality without regard to case, byte by byte. */
-bool gen__str_eq_nc_not_multibyte(const char *a, const char *b)
-{
-    if (!GEN_CHECK(L_PTR(a) && L_PTR(b)))
-        return !L_PTR(a) && !L_PTR(b);
-    return strcasecmp(a, b) == 0;
-}
-
-/* gen_str: copies at most n bytes and a terminator. */
-char *gen__str_cpy(char *dest, const char *src, int n)
-{
-    if (!L_PTR(dest))
-        return dest;
-    if (!L_PTR(src)) {
-        dest[0] = '\0';
-        return dest;
-    }
-    size_t len = strnlen(src, (size_t)(n < 0 ? 0 : n));
-    memmove(dest, src, len);
-    dest[len] = '\0';
-    return dest;
-}
-
-/* gen_str: strips leading and trailing blanks and tabs in place. */
-int gen__str_trim(char *text)
-{
-    if (!L_PTR(text))
-        return 0;
-    size_t b = 0, e = strlen(text);
-    while (b < e && (text[b] == ' ' || text[b] == '\t'))
-        b++;
-    while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t'))
-        e--;
-    memmove(text, text + b, e - b);
-    text[e - b] = '\0';
-    return (int)(e - b);
-}
-
 /* gen_str: frees a list of heap texts and the list. */
 int gen__str_list_free(char **list, int count)
 {
@@ -260,6 +210,8 @@ void jox__stubs_print(const char *name)
 void jox__stubs_silent(const char *name)
 {
     (void)name;
+}
+
 /* ---- gen_fs: current directory and path type ---- */
 
 namespace {

@@ -119,7 +119,7 @@ TEST_F(DmlJob, name_lists)
     /* Without a matrix byte order; the temporary profile is left out. */
     EXPECT_EQ(got, (std::vector<std::string>{"bot", "drill", "top", "top+10", "top+2"}));
 
-    ASSERT_EQ(dml__data_list_names(job, DML_ENT_TYPE_STP, "~^p", false, true, &list, &num), E_OK);
+    ASSERT_EQ(dml__data_list_names(job, DML_ENT_TYPE_STP, "p*", false, true, &list, &num), E_OK);
     got.assign(list, list + num);
     gen__str_list_free(list, num);
     EXPECT_EQ(got, (std::vector<std::string>{"(j)panel", "(j)pcb"}));
