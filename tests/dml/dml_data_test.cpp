@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 #include <cstdio>
+#include <cstdlib>
 
 TEST(dml_data, first_id_is_one_and_a_released_id_comes_back)
 {
@@ -282,4 +283,52 @@ TEST_F(DmlJob, library_job_mark_goes_with_the_job)
     ASSERT_EQ(dml__data_delete_no_record(lib), E_OK);
     dml__data_get_libid(&libid);
     EXPECT_EQ(libid, NULL_DID);
+}
+
+/* A heap whose next resize fails, to break the growth of a child list. */
+static int dml_test_resize_fails = 0;
+static void *dml_test_alloc(std::size_t n) { return std::malloc(n); }
+static void *dml_test_resize(void *p, std::size_t n)
+{
+    if (dml_test_resize_fails > 0) {
+        dml_test_resize_fails--;
+        return nullptr;
+    }
+    return std::realloc(p, n);
+}
+static void dml_test_release(void *p) { std::free(p); }
+
+TEST_F(DmlJob, failed_child_list_growth_deletes_the_new_entity)
+{
+    int fp = dml_test_create(DML_ENT_TYPE_FTP, "fp", job);
+    for (int i = 0; i < 20; i++) {
+        char name[8];
+        std::snprintf(name, sizeof(name), "l%d", i);
+        dml_test_create(DML_ENT_TYPE_LYR, name, fp);
+    }
+    ASSERT_EQ(dml_test_kids(fp).size(), 20u);
+    ASSERT_EQ(dml_table[fp].children->num_ids, 20);
+    /* Leave a free slot so that only the child list needs to grow. */
+    int spare = dml_test_create(DML_ENT_TYPE_SYM, nullptr, job, 1);
+    dml__data_delete(spare);
+    int used = dml_test_used_slots();
+    dml_test_acts().clear();
+
+    static const gen_mem_heap_struc heap = {dml_test_alloc, dml_test_resize, dml_test_release};
+    gen__mem_set_heap(&heap);
+    dml_test_resize_fails = 2; /* the heap retries once */
+    int id = NULL_DID;
+    testing::internal::CaptureStderr();
+    int status = dml__data_create(DML_ENT_TYPE_LYR, "l20", fp, 0, &id);
+    std::string err = testing::internal::GetCapturedStderr();
+    dml_test_resize_fails = 0;
+    gen__mem_set_heap(nullptr);
+
+    EXPECT_EQ(status, DML_DATA_STATUS_ARG);
+    EXPECT_NE(err.find("(L_PTR(_new_buf)) at src/dml/dml_data.cpp"), std::string::npos) << err;
+    EXPECT_EQ(dml_test_used_slots(), used);
+    EXPECT_EQ(dml_test_find(DML_ENT_TYPE_LYR, "l20", fp), NULL_DID);
+    EXPECT_EQ(dml_table[fp].children->num_ids, 20);
+    for (const auto &a : dml_test_acts())
+        EXPECT_NE(a.act, DML_INFORM_CREATED);
 }
