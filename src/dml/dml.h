@@ -407,6 +407,7 @@ int dml__data_sort_names(char **list, int num);
 /* ---- dml_data: creating and deleting entities ---- */
 
 int dml__data_create(int type, const char *ent_name, int parent, int temporary, int *id_p);
+int dml__data_create_aoi(int type, const char *ent_name, int parent, int temporary, int *id_p);
 int dml__data_delete(int id);
 int dml__data_delete_no_record(int id);
 int dml__data_delete_do(int id, int top, int record);

@@ -814,14 +814,110 @@ static int dml_data_create_undo(int id, int status)
     return status;
 }
 
-/* dml__data_create
- *     Creates an entity of the type under parent (ROOT_ID for a job), with the
- *     children its type always has, tells the change listeners and adds its
- *     entity-attributes child. A missing name is allowed for a temporary
- *     entity, which then gets a generated one. Fills *id; returns 0, 40001,
- *     40002, 40004, the name rule's status or a handler's status. */
-int dml__data_create(int type, const char *ent_name, int parent, int temporary, int *id)
+/* The mania-aoi record begins with the id of the AOI set's own matrix. */
+struct dml_data_aoi_head {
+    int32_t lstid;
+};
+
+/* Checks the parent of an entity made under an AOI set and allocates its
+ * record: steps, layers, matrices and entity attributes only. */
+static int dml_data_aoi_rec_alloc(int type, int parent, const char *name, void **rec_p)
 {
+    *rec_p = nullptr;
+    switch (type) {
+    case DML_ENT_TYPE_STP: {
+        GEN_ASSERT(IS_AOI(parent), DML_DATA_STATUS_ARG);
+        dml_ent_ptr ptr;
+        ptr.any = GEN_CALLOC(1, sizeof(dml_stp_struc));
+        GEN_ASSERT(ptr.stp != NULL, DML_DATA_STATUS_ARG);
+        dml_data_grp_init(ptr.stp, true);
+        *rec_p = ptr.any;
+        return E_OK;
+    }
+    case DML_ENT_TYPE_LYR: {
+        GEN_ASSERT(IS_GRP(parent), DML_DATA_STATUS_ARG);
+        int setid = ENT_PARENT(parent);
+        GEN_ASSERT(IS_AOI (setid), DML_DATA_STATUS_ARG);
+        int jobid = NULL_DID;
+        GEN_RAISE(dml__data_job_resolve(setid, &jobid));
+        GEN_ASSERT(IS_JOB(jobid), DML_DATA_STATUS_ARG);
+        dml_job_struc *job = dml_table[jobid].ptr.job;
+        GEN_ASSERT(job->atrid != NULL_DID, DML_DATA_STATUS_ARG);
+        int context = DML_LYR_CONTEXT_MISC, ltype = DML_LYR_TYPE_SIGNAL, polarity = 0;
+        int lstid = ((const dml_data_aoi_head *)dml_table[setid].ptr.any)->lstid;
+        if (IS_LST(lstid)) {
+            dml_lst_elem elem;
+            std::memset(&elem, 0, sizeof(elem));
+            bool found = false;
+            GEN_RAISE(dml__lst_find_lyr(lstid, name, &elem, &found));
+            if (found) {
+                context = elem.u.lyr.context;
+                ltype = elem.u.lyr.type;
+                polarity = elem.u.lyr.polarity;
+            }
+        }
+        dml_lyr_struc *lyr = (dml_lyr_struc *)GEN_CALLOC(1, sizeof(dml_lyr_struc));
+        GEN_ASSERT(lyr != NULL, DML_DATA_STATUS_ARG);
+        lyr->context = context;
+        lyr->type = ltype;
+        lyr->polarity = polarity;
+        dml__ff_grp_limits(parent, &lyr->ff_limits, &lyr->x_ffb, &lyr->y_ffb);
+        dml__data_limits_init(&lyr->limits);
+        lyr->atrid = job->atrid;
+        lyr->netlist = NULL_DID;
+        lyr->shapelist = NULL_DID;
+        lyr->inv_lyr_match.orig_id = NULL_DID;
+        lyr->comp_pair[0] = NULL_DID;
+        lyr->comp_pair[1] = NULL_DID;
+        *rec_p = lyr;
+        return E_OK;
+    }
+    case DML_ENT_TYPE_LST:
+        GEN_ASSERT(IS_AOI (parent), DML_DATA_STATUS_ARG);
+        break;
+    case DML_ENT_TYPE_ETR:
+        break;
+    default:
+        GEN_ASSERT(0, DML_DATA_STATUS_ARG);
+    }
+    *rec_p = GEN_CALLOC(1, DML_DATA_OPAQUE_REC_SIZE);
+    GEN_ASSERT(*rec_p != NULL, DML_DATA_STATUS_ARG);
+    return E_OK;
+}
+
+/* What an entity made under an AOI set gets after insertion. */
+static int dml_data_aoi_init(int id)
+{
+    int child = NULL_DID;
+    switch (dml_table[id].type) {
+    case DML_ENT_TYPE_STP: {
+        int prfid = NULL_DID;
+        GEN_RAISE(dml__data_tmp_lyr_create(id, &prfid));
+        GEN_ASSERT(prfid != NULL_DID, DML_DATA_STATUS_ARG);
+        dml_table[id].ptr.stp->profile = prfid;
+        return E_OK;
+    }
+    case DML_ENT_TYPE_LYR:
+        GEN_RAISE(dml__fatr_lyr_init(id));
+        GEN_RAISE(dml__data_create(DML_ENT_TYPE_NET, "netlist", id, 0, &child));
+        dml_table[id].ptr.lyr->netlist = child;
+        GEN_RAISE(dml__data_create(DML_ENT_TYPE_FCL, "shapelist", id, 0, &child));
+        dml_table[id].ptr.lyr->shapelist = child;
+        GEN_RAISE(dml__data_create(DML_ENT_TYPE_REL, "relation", id, 0, &child));
+        return E_OK;
+    case DML_ENT_TYPE_LST:
+        return dml__lst_init(id);
+    case DML_ENT_TYPE_ETR:
+        return dml__etr_init(id);
+    default:
+        GEN_ASSERT(0, DML_DATA_STATUS_ARG);
+    }
+}
+
+/* The common road of create and create under an AOI set. */
+static int dml_data_create_do(int type, const char *ent_name, int parent, int temporary, int *id, bool aoi)
+{
+    static int dml_data_aoi_temp_count = 0;
     GEN_ASSERT(L_PTR (id), DML_DATA_STATUS_ARG);
     if (!temporary)
         GEN_ASSERT(L_PTR (ent_name), DML_DATA_STATUS_ARG);
@@ -831,7 +927,7 @@ int dml__data_create(int type, const char *ent_name, int parent, int temporary, 
         gen__str_cpy(name, ent_name, sizeof(name) - 1);
     } else {
         std::snprintf(name, sizeof(name), "_dml_data_temp_ent_._%d.%d", (int)std::time(nullptr),
-                      ++dml_data_temp_count);
+                      aoi ? ++dml_data_aoi_temp_count : ++dml_data_temp_count);
     }
     if (parent != NULL_DID)
         GEN_ASSERT(VALID_ID(parent), DML_DATA_STATUS_ID);
@@ -850,7 +946,10 @@ int dml__data_create(int type, const char *ent_name, int parent, int temporary, 
     gen__str_checksum(name, &cs);
 
     void *rec = nullptr;
-    GEN_RAISE(dml_data_rec_alloc(type, parent, name, &rec));
+    if (aoi)
+        GEN_RAISE(dml_data_aoi_rec_alloc(type, parent, name, &rec));
+    else
+        GEN_RAISE(dml_data_rec_alloc(type, parent, name, &rec));
 
     int new_id = NULL_DID;
     int status = dml__data_slot_alloc(&new_id);
@@ -872,7 +971,7 @@ int dml__data_create(int type, const char *ent_name, int parent, int temporary, 
     e->name_cs = cs;
     e->on_disk = 0;
 
-    if (type != DML_ENT_TYPE_STP && type != DML_ENT_TYPE_SYM && type != DML_ENT_TYPE_LYR) {
+    if (!aoi && type != DML_ENT_TYPE_STP && type != DML_ENT_TYPE_SYM && type != DML_ENT_TYPE_LYR) {
         char valid[LEN_NAME + 1];
         status = dml__data_valid_name(name, '-', valid, true);
         if (status == E_OK) {
@@ -896,8 +995,8 @@ int dml__data_create(int type, const char *ent_name, int parent, int temporary, 
         GEN_CHECK(0);
         return dml_data_create_undo(new_id, DML_DATA_STATUS_ARG);
     }
-    if (dml_data_handlers[type].init) {
-        status = dml_data_handlers[type].init(new_id);
+    if (aoi || dml_data_handlers[type].init) {
+        status = aoi ? dml_data_aoi_init(new_id) : dml_data_handlers[type].init(new_id);
         if (status != E_OK)
             return dml_data_create_undo(new_id, status);
     }
@@ -923,6 +1022,29 @@ int dml__data_create(int type, const char *ent_name, int parent, int temporary, 
         return dml_data_create_undo(new_id, status);
     *id = new_id;
     return E_OK;
+}
+
+/* dml__data_create
+ *     Creates an entity of the type under parent (ROOT_ID for a job), with the
+ *     children its type always has, tells the change listeners and adds its
+ *     entity-attributes child. A missing name is allowed for a temporary
+ *     entity, which then gets a generated one. Under an AOI set (the parent,
+ *     or a layer's group's parent) the AOI variant is used. Fills *id;
+ *     returns 0, 40001, 40002, 40004, the name rule's status or a handler's. */
+int dml__data_create(int type, const char *ent_name, int parent, int temporary, int *id)
+{
+    if (VALID_ID(parent) &&
+        (IS_AOI(parent) || (type == DML_ENT_TYPE_LYR && IS_AOI(ENT_PARENT(parent)))))
+        return dml__data_create_aoi(type, ent_name, parent, temporary, id);
+    return dml_data_create_do(type, ent_name, parent, temporary, id, false);
+}
+
+/* dml__data_create_aoi
+ *     Creation under an AOI set: steps, layers, matrices and entity
+ *     attributes, with their own temporary names and no name correction. */
+int dml__data_create_aoi(int type, const char *ent_name, int parent, int temporary, int *id)
+{
+    return dml_data_create_do(type, ent_name, parent, temporary, id, true);
 }
 
 /* ---- Delete ---- */

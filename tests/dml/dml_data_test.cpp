@@ -332,3 +332,33 @@ TEST_F(DmlJob, failed_child_list_growth_deletes_the_new_entity)
     for (const auto &a : dml_test_acts())
         EXPECT_NE(a.act, DML_INFORM_CREATED);
 }
+
+TEST_F(DmlJob, creation_under_an_aoi_set)
+{
+    gen__cfg_set_level("get_def_units", "mm", 8);
+    int set = dml_test_create(DML_ENT_TYPE_AOI, "set", job);
+    EXPECT_TRUE(IS_ETR(dml_table[set].etrid));
+    int stp = dml_test_create(DML_ENT_TYPE_STP, "s", set);
+    ASSERT_TRUE(IS_STP(stp));
+    int prfid = dml_table[stp].ptr.stp->profile;
+    ASSERT_TRUE(IS_LYR(prfid));
+    EXPECT_EQ(dml_table[stp].ptr.stp->dep_orig_id, 0);
+    int lyr = dml_test_create(DML_ENT_TYPE_LYR, "l1", stp);
+    ASSERT_TRUE(IS_LYR(lyr));
+    std::vector<int> types;
+    for (int k : dml_test_kids(lyr))
+        types.push_back(ENT_TYPE(k));
+    EXPECT_EQ(types, (std::vector<int>{DML_ENT_TYPE_NET, DML_ENT_TYPE_FCL, DML_ENT_TYPE_REL, DML_ENT_TYPE_ETR}));
+    EXPECT_EQ(dml_table[lyr].ptr.lyr->netlist, dml_test_kids(lyr)[0]);
+    EXPECT_EQ(dml_table[lyr].ptr.lyr->units, 0);
+    int lst = dml_test_create(DML_ENT_TYPE_LST, "matrix", set);
+    EXPECT_TRUE(IS_LST(lst));
+    int id = NULL_DID;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(dml__data_create(DML_ENT_TYPE_SYM, "sym", set, 0, &id), DML_DATA_STATUS_ARG);
+    testing::internal::GetCapturedStderr();
+    /* Deleting the layer takes its netlist with it. */
+    int used = dml_test_used_slots();
+    ASSERT_EQ(dml__data_delete(lyr), E_OK);
+    EXPECT_EQ(dml_test_used_slots(), used - 5);
+}
