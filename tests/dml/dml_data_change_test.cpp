@@ -1,7 +1,8 @@
 /* Change tracking: marks, the update pass, resets and the listeners. */
 #include "dml_fixture.h"
 
-class DmlChange : public DmlJob {
+class DmlChange : public DmlJob
+{
 protected:
     void SetUp() override
     {

@@ -17,14 +17,23 @@ static int dml_test_syms(int, const char *, char ***list_p, int *num_list_p)
     return E_OK;
 }
 
-static const char *dml_test_no_login() { return nullptr; }
-static const char *dml_test_login() { return "operator"; }
+static const char *dml_test_no_login()
+{
+    return nullptr;
+}
+static const char *dml_test_login()
+{
+    return "operator";
+}
 
 /* Empties every slot that a test filled. */
 static void dml_test_clear_hooks()
 {
-    dml_data_hook none[] = {{"break_rtn", nullptr},  {"sym_syms_list", nullptr}, {"login_name", nullptr},
-                            {"stp_online", nullptr}, {"attr_exists_rtn", nullptr}};
+    dml_data_hook none[] = {{"break_rtn", nullptr},
+                            {"sym_syms_list", nullptr},
+                            {"login_name", nullptr},
+                            {"stp_online", nullptr},
+                            {"attr_exists_rtn", nullptr}};
     dml__data_set_hooks(none, 5);
 }
 

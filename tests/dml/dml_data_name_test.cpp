@@ -61,7 +61,7 @@ TEST(dml_data_name, basic_names_and_marks)
     struct {
         const char *name;
         const char *basic;
-    } basics[] = {{"pad+3", "pad"}, {"pad+0", "pad+0"}, {"pad+x", "pad+x"}, {"pad+", "pad+"},
+    } basics[] = {{"pad+3", "pad"}, {"pad+0", "pad+0"}, {"pad+x", "pad+x"},  {"pad+", "pad+"},
                   {"+3", "+3"},     {"a+b+2", "a+b"},   {"pad+-1", "pad+-1"}};
     for (const auto &c : basics) {
         SCOPED_TRACE(c.name);

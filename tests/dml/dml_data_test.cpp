@@ -287,7 +287,10 @@ TEST_F(DmlJob, library_job_mark_goes_with_the_job)
 
 /* A heap whose next resize fails, to break the growth of a child list. */
 static int dml_test_resize_fails = 0;
-static void *dml_test_alloc(std::size_t n) { return std::malloc(n); }
+static void *dml_test_alloc(std::size_t n)
+{
+    return std::malloc(n);
+}
 static void *dml_test_resize(void *p, std::size_t n)
 {
     if (dml_test_resize_fails > 0) {
@@ -296,7 +299,10 @@ static void *dml_test_resize(void *p, std::size_t n)
     }
     return std::realloc(p, n);
 }
-static void dml_test_release(void *p) { std::free(p); }
+static void dml_test_release(void *p)
+{
+    std::free(p);
+}
 
 TEST_F(DmlJob, failed_child_list_growth_deletes_the_new_entity)
 {

@@ -78,7 +78,8 @@ inline int dml_test_find(int type, const char *name, int parent)
     return exists ? id : NULL_DID;
 }
 
-class DmlJob : public ::testing::Test {
+class DmlJob : public ::testing::Test
+{
 protected:
     int job = NULL_DID, attr = NULL_DID, pcb = NULL_DID, panel = NULL_DID, sym1 = NULL_DID, sym1_lyr = NULL_DID;
     int pcb_lyrs[3] = {NULL_DID, NULL_DID, NULL_DID};
