@@ -401,8 +401,10 @@ static int dml_data_lyr_rec(int parent, const char *name, dml_lyr_struc **rec_p)
     uint8_t units = 0;
     GEN_RAISE(dml_data_lyr_units(&units));
 
-    dml_lyr_struc *lyr = (dml_lyr_struc *)GEN_CALLOC(1, sizeof(dml_lyr_struc));
-    GEN_ASSERT(lyr != NULL, DML_DATA_STATUS_ARG);
+    dml_ent_ptr ptr;
+    ptr.any = GEN_CALLOC(1, sizeof(dml_lyr_struc));
+    GEN_ASSERT(ptr.lyr != NULL, DML_DATA_STATUS_ARG);
+    dml_lyr_struc *lyr = ptr.lyr;
     if (IS_SYM(parent)) {
         lyr->is_symbol = 1;
         lyr->is_symbol2 = 1;
@@ -856,8 +858,10 @@ static int dml_data_aoi_rec_alloc(int type, int parent, const char *name, void *
                 polarity = elem.u.lyr.polarity;
             }
         }
-        dml_lyr_struc *lyr = (dml_lyr_struc *)GEN_CALLOC(1, sizeof(dml_lyr_struc));
-        GEN_ASSERT(lyr != NULL, DML_DATA_STATUS_ARG);
+        dml_ent_ptr ptr;
+        ptr.any = GEN_CALLOC(1, sizeof(dml_lyr_struc));
+        GEN_ASSERT(ptr.lyr != NULL, DML_DATA_STATUS_ARG);
+        dml_lyr_struc *lyr = ptr.lyr;
         lyr->context = context;
         lyr->type = ltype;
         lyr->polarity = polarity;

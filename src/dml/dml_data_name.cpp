@@ -230,7 +230,8 @@ static int dml_data_list_names_do(int parent, int type, const char *pattern, boo
             if (dml_table[k].type != type || dml_table[k].temporary)
                 continue;
             char buf[200];
-            GEN_CHECK(STRLEN(dml_table[k].name) <= (sizeof(buf)-1));
+            const char *name = dml_table[k].name;
+            GEN_CHECK(STRLEN(name) <= (sizeof(buf)-1));
             std::snprintf(buf, sizeof(buf), "%s%s", job_marks ? "(j)" : "", dml_table[k].name);
             if ((status = dml_data_list_append(list, buf)) != E_OK)
                 goto fail;

@@ -439,8 +439,9 @@ static int dml_data_dir_path_set(int id, std::intptr_t value)
     const char *dir_path = (const char *)value;
     GEN_ASSERT(L_PTR (dir_path), DML_DATA_STATUS_ARG);
     GEN_ASSERT(IS_JOB (id), DML_DATA_STATUS_ARG);
-    GEN_ASSERT(STRLEN(dir_path) <= (sizeof(DML_JOB(id)->dir_path) - 1), DML_DATA_STATUS_ARG);
-    gen__str_cpy(DML_JOB(id)->dir_path, dir_path, LEN_PATH);
+    dml_ent_ptr ptr = dml_table[id].ptr;
+    GEN_ASSERT(STRLEN(dir_path) <= (sizeof(ptr.job->dir_path) - 1), DML_DATA_STATUS_ARG);
+    gen__str_cpy(ptr.job->dir_path, dir_path, LEN_PATH);
     return E_OK;
 }
 
