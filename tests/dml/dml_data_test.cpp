@@ -368,3 +368,72 @@ TEST_F(DmlJob, creation_under_an_aoi_set)
     ASSERT_EQ(dml__data_delete(lyr), E_OK);
     EXPECT_EQ(dml_test_used_slots(), used - 5);
 }
+
+TEST_F(DmlJob, creation_is_announced_after_type_children_before_attributes)
+{
+    int lyr = dml_test_create(DML_ENT_TYPE_LYR, "new", panel);
+    std::vector<std::pair<int, int>> got;
+    for (const auto &a : dml_test_acts())
+        got.emplace_back(a.act, a.type);
+    EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{DML_INFORM_CREATED, DML_ENT_TYPE_NOT},
+                                                     {DML_INFORM_CREATED, DML_ENT_TYPE_LYR},
+                                                     {DML_INFORM_CREATED, DML_ENT_TYPE_ETR}}));
+    EXPECT_EQ(dml_test_acts()[1].id, lyr);
+}
+
+TEST_F(DmlJob, deleting_a_named_child_clears_the_owners_reference)
+{
+    int lst = dml_test_create(DML_ENT_TYPE_LST, "matrix", job);
+    dml_data_arg set = DML_ARG("job_lstid", lst);
+    ASSERT_EQ(dml__data_set(job, &set, 1), E_OK);
+    ASSERT_EQ(dml__data_delete(lst), E_OK);
+    EXPECT_EQ(dml_table[job].ptr.job->lstid, NULL_DID);
+
+    int etrid = dml_table[pcb_lyrs[0]].etrid;
+    ASSERT_EQ(dml__data_delete(etrid), E_OK);
+    EXPECT_EQ(dml_table[pcb_lyrs[0]].etrid, NULL_DID);
+
+    int prfid = dml_table[panel].ptr.stp->profile;
+    ASSERT_EQ(dml__data_delete(prfid), E_OK);
+    EXPECT_EQ(dml_table[panel].ptr.stp->profile, NULL_DID);
+
+    ASSERT_EQ(dml__data_delete(attr), E_OK);
+    EXPECT_EQ(dml_table[job].ptr.job->atrid, NULL_DID);
+    /* Without its table the job takes no more layers. */
+    int id = NULL_DID;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(dml__data_create(DML_ENT_TYPE_LYR, "late", pcb, 0, &id), DML_DATA_STATUS_ARG);
+    testing::internal::GetCapturedStderr();
+}
+
+TEST_F(DmlJob, step_and_repeat_table_copies)
+{
+    dml_sr_struc empty = {reinterpret_cast<dml_sr_line_struc *>(1), 7};
+    dml_data_arg get = DML_ARG("sr", &empty);
+    ASSERT_EQ(dml__data_get(pcb, &get, 1), E_OK);
+    EXPECT_EQ(empty.num_s, 0);
+    EXPECT_EQ(empty.s, nullptr);
+
+    read_all(job);
+    dml__data_change_reset(job, 1);
+    dml_sr_line_struc lines[2] = {};
+    lines[0].stpid = panel;
+    lines[1].stpid = panel;
+    lines[1].nx = 3;
+    dml_sr_struc in = {lines, 2};
+    dml_data_arg set = DML_ARG("sr", &in);
+    ASSERT_EQ(dml__data_set(pcb, &set, 1), E_OK);
+    lines[1].nx = 9; /* the step keeps its own copy */
+    dml_sr_struc out = {nullptr, 0};
+    dml_data_arg get2 = DML_ARG("sr", &out);
+    ASSERT_EQ(dml__data_get(pcb, &get2, 1), E_OK);
+    ASSERT_EQ(out.num_s, 2);
+    EXPECT_EQ(out.s[1].nx, 3);
+    EXPECT_NE(out.s, dml_table[pcb].ptr.stp->sr.s);
+    GEN_FREE(out.s);
+    EXPECT_EQ(dml_table[pcb].change->flags, DML_CHANGE_DATA);
+    /* Only a step takes a table. */
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(dml__data_set(sym1, &set, 1), DML_DATA_STATUS_ARG);
+    testing::internal::GetCapturedStderr();
+}
