@@ -7,6 +7,10 @@
  * Entities are held by id, never by pointer: the table grows (and moves) inside
  * any call that may create an entity. Lists and arrays handed out by a getter
  * belong to the caller (gen__mem_free, or gen__str_list_free for name lists). */
+ *     The data model: entities, matrix, attributes, features, symbols, EDA data.
+ * May call gen, csn and mat. Statuses: dml_data 40000 and the other data-model
+ * modules as listed with the reporter.
+ */
 #ifndef JOX_DML_H
 #define JOX_DML_H
 
@@ -346,6 +350,8 @@ extern int dml_data_units_override;
 
 typedef int (*dml_hook_rtn)();
 
+/* ---- dml_data, dml_stp, dml_eda, dml_trans, dml_fatr: start-up services (stand-ins) ---- */
+
 struct dml_data_hook {
     const char *name;
     void *routine;
@@ -614,5 +620,10 @@ int dml__hdinets_free(int id);
 int dml__rel_init(int relid);
 int dml__rel_free(int relid);
 int dml__rel_lyr_relid(int lyrid, int *relid_p);
+int dml__data_set_hooks(const dml_data_hook *args, int num_args);
+int dml__stp_set_profile_rtn(void *rtn);
+int dml__eda_register(void);
+int dml__trans_arc_break_k(void);
+int dml__fatr_set_icon_rtn(void *rtn);
 
 #endif

@@ -100,6 +100,12 @@ typedef int gen_status_code;
 
 #define STREMPTY(s) (!(s) || !*(s))
 
+/* A name/value pair handed to an initialiser; each initialiser knows its names. */
+typedef struct gen_arg_struc {
+    const char *name;
+    const char *val;
+} gen_arg_struc;
+
 /* ---- gen_log: the reporter ---- */
 
 #define GEN_LOG_STATUS_ARG 4001  /* invalid argument, failed trimming step */
@@ -153,6 +159,7 @@ void gen__log_proc_info(const char **proc_name_p, int *pid_p, const char **login
 void gen__log_echo_off(void);
 void gen__log_echo_on(void);
 int gen__log_open(const char *log_name, const char *proc_name, int pid, const char *login_name);
+int gen__log_close(const char *path);
 
 /* ---- gen_nls: message catalogue ---- */
 
@@ -163,6 +170,26 @@ const char *gen__nls_nlst(const char *in_str);
 
 void gen__err_sound(void);
 const char *gen__err_sys_text(void);
+int gen__err_sound_init(const gen_arg_struc *args, int num_args);
+int gen__err_load(const char *path, const char *wildcard);
+
+/* ---- gen_com: external commands, sockets start-up and progress frames ---- */
+
+typedef int (*gen_progress_callback)(const char *name, int mode, int ended, double position,
+                                     double total, const char *title, int title_set, int show,
+                                     int flag3, int *stop);
+
+int gen__com_init(const char *epath);
+int gen__com_progress_init(gen_progress_callback callback, int mode, int first_delay,
+                           int rep_time_interval, double rep_size_interval, double total_size);
+
+/* ---- gen_line: the command language ---- */
+
+typedef int (*gen_line_mode_rtn)(int code);
+typedef void (*gen_line_busy_rtn)(int flag);
+
+int gen__line_set_mode_rtns(gen_line_mode_rtn isvo, gen_line_mode_rtn isdo);
+int gen__line_set_busy_rtn(gen_line_busy_rtn rtn);
 
 /* ---- gen_str: strings ----
  * Status: the bare serials 1 (bad argument), 2 (allocation failed), 3 (text
@@ -268,6 +295,8 @@ int gen__fs_set_cwd(void);
 const char *gen__fs_get_cwd(void);
 int gen__fs_path_type(const char *path); /* 0 missing, 1 file, 2 directory */
 int gen__fs_temp_name(const char *dir, const char *name, char *path);
+int gen__fs_temp_cleanup(const char *dir_path);
+int gen__fs_init(const gen_arg_struc *args, int num_args);
 
 /* ---- gen_unix: platform services ---- */
 

@@ -306,3 +306,69 @@ int gen__cfg_set_is_jox(int flag)
     (void)flag;
     return E_OK;
 }
+
+/* ---- start-up services of later modules: each does nothing ---- */
+
+int gen__log_close(const char *path)
+{
+    (void)path;
+    return E_OK;
+}
+
+int gen__err_sound_init(const gen_arg_struc *args, int num_args)
+{
+    (void)args;
+    (void)num_args;
+    return E_OK;
+}
+
+int gen__err_load(const char *path, const char *wildcard)
+{
+    (void)path;
+    (void)wildcard;
+    return E_OK;
+}
+
+int gen__fs_temp_cleanup(const char *dir_path)
+{
+    (void)dir_path;
+    return E_OK;
+}
+
+int gen__fs_init(const gen_arg_struc *args, int num_args)
+{
+    (void)args;
+    (void)num_args;
+    return E_OK;
+}
+
+int gen__com_init(const char *epath)
+{
+    (void)epath;
+    return E_OK;
+}
+
+int gen__com_progress_init(gen_progress_callback callback, int mode, int first_delay, int rep_time_interval,
+                           double rep_size_interval, double total_size)
+{
+    (void)callback;
+    (void)mode;
+    (void)first_delay;
+    (void)rep_time_interval;
+    (void)rep_size_interval;
+    (void)total_size;
+    return E_OK;
+}
+
+int gen__line_set_mode_rtns(gen_line_mode_rtn isvo, gen_line_mode_rtn isdo)
+{
+    (void)isvo;
+    (void)isdo;
+    return E_OK;
+}
+
+int gen__line_set_busy_rtn(gen_line_busy_rtn rtn)
+{
+    (void)rtn;
+    return E_OK;
+}
