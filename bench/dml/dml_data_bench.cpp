@@ -1,5 +1,6 @@
 /* Entity store: opening a big job (20 steps of 60 layers each), finding
  * layers by name and reading five properties in one call. */
+#include "csn.h"
 #include "dml.h"
 
 #include <benchmark/benchmark.h>
@@ -8,6 +9,7 @@
 
 static int dml_bench_job(int steps, int layers)
 {
+    csn__ver_set_mode(CSN_VER_MODE_VIEWER);
     int job = NULL_DID, attr = NULL_DID;
     dml__data_create(DML_ENT_TYPE_JOB, "bench", ROOT_ID, 0, &job);
     dml__data_create(DML_ENT_TYPE_ATR, "attr", job, 0, &attr);

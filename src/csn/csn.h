@@ -1,7 +1,4 @@
 /* csn.h
- *     Start-up, configuration and command language: the version record, the
- *     configuration parameter table, job lists and the command language.
- * May call gen. Statuses: csn module numbers as their Parts give them. */
  *     The framework: the version record and application mode, the configuration
  *     parameter table, site directories and job lists.
  * Calls gen only. Statuses: csn_fw 96000, csn_ver 99000, csn_cfg 351000,
@@ -12,10 +9,6 @@
 
 #include "gen.h"
 
-/* ---- Stand-ins (csn_standin.cpp) ---- */
-
-/* csn_ver: the viewer always runs view-only. */
-bool csn__ver_is_view_only(const char *feature);
 /* ---- csn_ver: the version record ---- */
 
 #define CSN_VER_STATUS_ARG 99001 /* invalid out-pointer or argument */

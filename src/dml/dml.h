@@ -7,10 +7,6 @@
  * Entities are held by id, never by pointer: the table grows (and moves) inside
  * any call that may create an entity. Lists and arrays handed out by a getter
  * belong to the caller (gen__mem_free, or gen__str_list_free for name lists). */
- *     The data model: entities, matrix, attributes, features, symbols, EDA data.
- * May call gen, csn and mat. Statuses: dml_data 40000 and the other data-model
- * modules as listed with the reporter.
- */
 #ifndef JOX_DML_H
 #define JOX_DML_H
 
@@ -350,8 +346,6 @@ extern int dml_data_units_override;
 
 typedef int (*dml_hook_rtn)();
 
-/* ---- dml_data, dml_stp, dml_eda, dml_trans, dml_fatr: start-up services (stand-ins) ---- */
-
 struct dml_data_hook {
     const char *name;
     void *routine;
@@ -616,14 +610,14 @@ int dml__eda_get_eda(int edaid, dml_eda_struc **eda_p);
 int dml__edanets_create_net_attr(int lyrid);
 int dml__edanets_free_net_attr(int edaid, int lyrid);
 int dml__hdinets_free(int id);
-/* dml_rel */
-int dml__rel_init(int relid);
-int dml__rel_free(int relid);
-int dml__rel_lyr_relid(int lyrid, int *relid_p);
-int dml__data_set_hooks(const dml_data_hook *args, int num_args);
+/* start-up services of the step, EDA, transform and feature-attribute modules */
 int dml__stp_set_profile_rtn(void *rtn);
 int dml__eda_register(void);
 int dml__trans_arc_break_k(void);
 int dml__fatr_set_icon_rtn(void *rtn);
+/* dml_rel */
+int dml__rel_init(int relid);
+int dml__rel_free(int relid);
+int dml__rel_lyr_relid(int lyrid, int *relid_p);
 
 #endif

@@ -521,7 +521,7 @@ static int dml_data_stp_init(int id)
     GEN_RAISE(dml__data_tmp_lyr_create(id, &prfid));
     GEN_ASSERT(prfid != NULL_DID, DML_DATA_STATUS_ARG);
     dml_table[id].ptr.stp->profile = prfid;
-    if (!csn__ver_is_view_only("netlists")) {
+    if (!csn__ver_is_view_only(0)) {
         for (int i = 0; i < 4; i++) {
             char name[LEN_NAME + 1];
             std::snprintf(name, sizeof(name), "%d", dml__net_type_of(i));
@@ -539,7 +539,7 @@ static int dml_data_stp_init(int id)
 static int dml_data_lyr_init(int id)
 {
     int parent = dml_table[id].parent;
-    bool view_only = csn__ver_is_view_only("layers");
+    bool view_only = csn__ver_is_view_only(0);
     int child = NULL_DID;
     if (IS_SYM(parent) || IS_FTP(parent))
         GEN_RAISE(dml__data_create(DML_ENT_TYPE_REL, "relation", id, 0, &child));

@@ -155,34 +155,9 @@ int dml__hdinets_free(int id) { (void)id; return E_OK; }
 int dml__rel_init(int relid) { (void)relid; return E_OK; }
 int dml__rel_free(int relid) { (void)relid; return E_OK; }
 int dml__rel_lyr_relid(int lyrid, int *relid_p) { (void)lyrid; *relid_p = NULL_DID; return E_OK; }
- *     Stand-ins for the data model's start-up services until they are built. */
-#include "dml.h"
 
-int dml__data_set_hooks(const dml_data_hook *args, int num_args)
-{
-    (void)args;
-    (void)num_args;
-    return E_OK;
-}
-
-int dml__stp_set_profile_rtn(void *rtn)
-{
-    (void)rtn;
-    return E_OK;
-}
-
-int dml__eda_register(void)
-{
-    return E_OK;
-}
-
-int dml__trans_arc_break_k(void)
-{
-    return E_OK;
-}
-
-int dml__fatr_set_icon_rtn(void *rtn)
-{
-    (void)rtn;
-    return E_OK;
-}
+/* Start-up services of the step, EDA, transform and feature-attribute modules. */
+int dml__stp_set_profile_rtn(void *rtn) { (void)rtn; return E_OK; }
+int dml__eda_register(void) { return E_OK; }
+int dml__trans_arc_break_k(void) { return E_OK; }
+int dml__fatr_set_icon_rtn(void *rtn) { (void)rtn; return E_OK; }

@@ -5,6 +5,7 @@
 #ifndef JOX_TEST_DML_FIXTURE_H
 #define JOX_TEST_DML_FIXTURE_H
 
+#include "csn.h"
 #include "dml.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,7 @@ protected:
     {
         ASSERT_EQ(dml_test_used_slots(), 0) << "an earlier test left entities behind";
         dml__data_set_track(1);
+        csn__ver_set_mode(CSN_VER_MODE_VIEWER);
         dml_test_listen(false);
         job = dml_test_create(DML_ENT_TYPE_JOB, "job", ROOT_ID);
         attr = dml_test_create(DML_ENT_TYPE_ATR, "attr", job);
