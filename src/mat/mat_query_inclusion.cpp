@@ -91,7 +91,10 @@ int mat__query_dray_cross_dseg(double px, double py, const mat_dseg_struc *dseg,
  * counted by the half-open rule of its y-monotone piece: a crossing counts when
  * it lies right of P and is not the lowest point of its piece (sweep code 1, or
  * 3 at an end below which the curve continues). The top point of the circle,
- * touched by the line, belongs to two pieces when the sweep runs through it. */
+ * touched by the line, belongs to two pieces when the sweep runs through it and
+ * to one when the curve ends there (whatever the end code says: an end exactly
+ * at the top counts as the right half); the bottom point is the lowest of its
+ * pieces. */
 static int curve_rule(double px, double py, const mat_dcurve_struc *dcurve, double r, const mat_dpoint_struc &ps,
                       const mat_dpoint_struc &pe, bool use_ring, int *count_p, char *on_p)
 {
@@ -156,7 +159,7 @@ static int curve_rule(double px, double py, const mat_dcurve_struc *dcurve, doub
         return E_OK;
     }
     if (cand[0] - px > DP_TOL && py - yc > DP_TOL)
-        *count_p += code == 1 ? 2 : (code == 3 ? 1 : 0);
+        *count_p += code == 1 ? 2 : 1;
     return E_OK;
 }
 

@@ -177,6 +177,17 @@ TEST_F(mat_int_set, segment_and_curve)
     }
 }
 
+TEST_F(mat_int_set, segment_and_curve_second_attempt_after_points_off_the_sweep)
+{
+    /* start radius 10, end radius 10.44: the segment crosses the inner circle
+     * beyond the end, more than a unit away from it, and the outer circle
+     * just before the end */
+    mat_dcurve_struc dc = {{10, 0}, {3, 10}, {0, 0}, 0};
+    mat_dseg_struc ds = {{1.5875, 9.84}, {3.3752, 9.9374}};
+    ASSERT_EQ(mat__int_dseg_dcurve(&ds, &dc, &ip, 0), E_OK);
+    expect_points({{3, 10, 3.2262, 9.9293}}, 1e-3);
+}
+
 TEST_F(mat_int_set, segment_and_curve_snapped_to_shared_end)
 {
     mat_dcurve_struc dc = {{10, 0}, {0, 10}, {0, 0}, 0};

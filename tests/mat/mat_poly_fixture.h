@@ -4,6 +4,7 @@
 
 #include "mat.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -68,5 +69,12 @@ inline mat_cont_struc *fx_cont(const std::vector<mat_poly_struc *> &polys)
     }
     return cont;
 }
+
+/* A heap whose growth and allocation fail while fx_heap_failing is set. */
+inline bool fx_heap_failing = false;
+inline void *fx_heap_alloc(std::size_t n) { return fx_heap_failing ? nullptr : std::malloc(n); }
+inline void *fx_heap_resize(void *p, std::size_t n) { return fx_heap_failing ? nullptr : std::realloc(p, n); }
+inline void fx_heap_release(void *p) { std::free(p); }
+inline const gen_mem_heap_struc fx_failing_heap = {fx_heap_alloc, fx_heap_resize, fx_heap_release};
 
 #endif

@@ -128,6 +128,13 @@ TEST(mat_query_inclusion, rays_through_vertices_and_along_edges)
     expect_grid(d, -10, 110, 5, [](int x, int y) { return std::abs(x - 50) + std::abs(y - 50) <= 50; });
     mat__poly_free(d);
 
+    /* a quarter disc whose curve starts at the circle's top: the ray along the
+     * top row passes the start once */
+    mat_poly_struc *q = fx_poly({fx_seg(0, 0), fx_curve(0, 100, 0, 0, false), fx_seg(-100, 0)});
+    expect_probes(q, {{-50, 100, 0}, {-200, 100, 0}, {0, 100, 1}, {-100, 0, 1}, {-150, 0, 0}, {-1, 99, 1}});
+    expect_grid(q, -120, 120, 3, [](int x, int y) { return x > 0 || y < 0 ? 0 : circle_ref(x, y, 100); });
+    mat__poly_free(q);
+
     /* a circle touched by the ray at its top and bottom, with a start at the left */
     mat_poly_struc *c = fx_poly({fx_curve(-100, 0, 0, 0, true)});
     expect_probes(c, {{-200, 100, 0}, {-200, -100, 0}, {0, 100, 1}, {-200, 0, 0}, {-100, 0, 1}, {-99, 0, 1}});
