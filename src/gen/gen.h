@@ -487,6 +487,22 @@ int gen__2d_is_legal(int id);
 int gen__2d_info(int id, gen_2d_info_struc *info_p);
 int gen__2d_mem_info(int id, long *mem_alloc_p, long *mem_used_p);
 int gen__2d_copy(int id, int *new_id_p);
+/* ---- Stand-ins (gen_standin.cpp) for runtime services still being built ---- */
+
+/* gen_str */
+int gen__str_list_free(char **list, int count);
+/* gen_kavro */
+#define GEN_KAVRO_STATUS_PTR 12501  /* invalid name pointer */
+#define GEN_KAVRO_STATUS_NAME 12504 /* illegal entity name */
+int gen__kavro_name_check(const char *name);
+int gen__kavro_name_correct(char *name, char repl);
+int gen__kavro_name_accept(char *name);
+/* gen_cfg: parameters are texts; a text value is handed out as a pointer */
+int gen__cfg_get(const char *name, void *val, bool *found);
+int gen__cfg_set_level(const char *name, const char *value, int level);
+/* jox_stubs: the report of a full-system stub */
+void jox__stubs_print(const char *name);
+void jox__stubs_silent(const char *name);
 
 #include <cstring>
 
