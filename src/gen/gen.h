@@ -373,10 +373,6 @@ int gen__err_ext_set(int status, const char *fmt, ...) GEN_PRINTF_LIKE(2, 3);
 const char *gen__err_ext_get(int status);
 void gen__err_ext_reset(void);
 
-/* ---- gen_kavro: entity-name rule (stand-in until the site paths land) ---- */
-
-int gen__kavro_name_accept(char *name);
-
 /* ---- gen_str: numbers (stand-in until the print-buffer module lands) ---- */
 
 int gen__str_to_num(const char *text, double *value_p, const char **rest_p);
@@ -693,6 +689,19 @@ int gen__2d_is_legal(int id);
 int gen__2d_info(int id, gen_2d_info_struc *info_p);
 int gen__2d_mem_info(int id, long *mem_alloc_p, long *mem_used_p);
 int gen__2d_copy(int id, int *new_id_p);
+/* ---- Stand-ins (gen_standin.cpp) for runtime services still being built ---- */
+
+/* gen_str */
+int gen__str_list_free(char **list, int count);
+/* gen_kavro */
+#define GEN_KAVRO_STATUS_PTR 12501  /* invalid name pointer */
+#define GEN_KAVRO_STATUS_NAME 12504 /* illegal entity name */
+int gen__kavro_name_check(const char *name);
+int gen__kavro_name_correct(char *name, char repl);
+int gen__kavro_name_accept(char *name);
+/* gen_cfg: parameters are texts; a text value is handed out as a pointer */
+int gen__cfg_get(const char *name, void *val, bool *found);
+int gen__cfg_set_level(const char *name, const char *value, int level);
 
 #include <cstring>
 
