@@ -456,14 +456,6 @@ int gen__line_hooks_init(void)
     return E_OK;
 }
 
-static std::string temp_dir(void)
-{
-    const char *t = std::getenv("CORSANE_TMP");
-    if (t && *t)
-        return t;
-    t = std::getenv("TMPDIR");
-    return (t && *t) ? t : "/tmp";
-}
 
 /* gen__line_hook_run
  *     Runs the pre (or post) hook script of a command when it has one: the
@@ -504,7 +496,7 @@ int gen__line_hook_run(int cnum, int pre, int units)
         }
         vars += '\n';
     }
-    std::string path = temp_dir() + "/lnscr-corsaneXXXXXX";
+    std::string path = std::string(gen__kavro_get_tmp()) + "/lnscr-corsaneXXXXXX";
     int fd = mkstemp(path.data());
     if (fd < 0) {
         gen__log_report("ERROR", GEN_NLS_KEY("unable to open source script - %s"), path.c_str());
