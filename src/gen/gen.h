@@ -128,6 +128,17 @@ void gen__mem_free(void *p, int track, const char *file, int line);
 #define GEN_REALLOC(p, size) gen__mem_realloc((p), (int)(size), 1, __FILE__, __LINE__)
 #define GEN_FREE(p) gen__mem_free((p), 1, __FILE__, __LINE__)
 
+/* ---- gen_nls: message catalogue (stand-in, gen_standin.cpp) ---- */
+
+const char *gen__nls_nlst(const char *in_str);
+int gen__nls_lang_id(void);
+
+/* ---- gen_fs: files (stand-in, gen_standin.cpp) ---- */
+
+#include <cstdio>
+
+int gen__fs_read_line(FILE *fp, char **line_p, int *len_p);
+
 #include <cstring>
 
 #endif
