@@ -173,7 +173,8 @@ void ZLineEdit::focusOutEvent(QFocusEvent *e)
         QLineEdit::setSelection(start, length);
     if (zAcceptsOnFocusLoss(acceptOnFocusLoss) && window()->isVisible() && !signalsBlocked())
         callGuarded(callback);
-    if (resetCursorOnFocusLoss)
+    /* Moving the cursor would drop the restored selection. */
+    if (resetCursorOnFocusLoss && length == 0)
         setCursorPosition(0);
     resetCursorOnFocusLoss = true;
 }
