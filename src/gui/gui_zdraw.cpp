@@ -519,7 +519,11 @@ bool ZDrawArea::save(const QString &file, const char *format)
         return false;
     if (std::strcmp(format, "BMP") == 0) {
         if (pixmap.isGrayscale()) {
-            QImage grey = pixmap.convertToFormat(QImage::Format_Indexed8);
+            /* A full grey ramp keeps the file at 8 bits a pixel. */
+            QList<QRgb> ramp;
+            for (int i = 0; i < 256; i++)
+                ramp.append(qRgb(i, i, i));
+            QImage grey = pixmap.convertToFormat(QImage::Format_Indexed8, ramp);
             return grey.save(file, "BMP");
         }
         return pixmap.save(file, "BMP");
