@@ -744,6 +744,7 @@ QRgb zXorPixel(QRgb a, QRgb b);
 class ZDrawPixmap : public QImage, public ZDraw {
 public:
     ZDrawPixmap(int w, int h);
+    using ZDraw::setColor;
     QImage *device() override { return this; }
     QSize drawingSize() override { return size(); }
 };
