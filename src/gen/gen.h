@@ -14,6 +14,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 /* ---- Status convention and common bounds ---- */
 
@@ -88,39 +89,259 @@ typedef int gen_status_code;
     gen__log_report("INTERNAL", "System %s call error : %s at %s %d", (call),        \
                     gen__err_sys_text(), __FILE__, __LINE__)
 
+/* Catalogue key: marker, source path, marker, group, marker, line, marker,
+ * default text. Every user-visible text is written as GEN_NLS_KEY("...") and
+ * turned into the current language's text by gen__nls_nlst. */
+#define GEN_NLS_MARKER "@$@#"
+#define GEN_NLS_STR2_(x) #x
+#define GEN_NLS_STR_(x) GEN_NLS_STR2_(x)
+#define GEN_NLS_KEY(text) \
+    GEN_NLS_MARKER __FILE__ GEN_NLS_MARKER "GENERAL" GEN_NLS_MARKER GEN_NLS_STR_(__LINE__) GEN_NLS_MARKER text
+
+#define STREMPTY(s) (!(s) || !*(s))
+
 /* ---- gen_log: the reporter ---- */
 
 #define GEN_LOG_STATUS_ARG 4001  /* invalid argument, failed trimming step */
 #define GEN_LOG_STATUS_OPEN 4004 /* log file cannot be opened or measured */
 
+/* Message types: 0 console text of the printf line buffer, 1 trace and raw
+ * console text, 2 plain log text, 3 notice, 4 warning, 5 error, 6 fatal.
+ * Types 3 to 6 are written after a header line. */
+#define GEN_LOG_TYPE_PRINTF 0
+#define GEN_LOG_TYPE_TRACE 1
+#define GEN_LOG_TYPE_PLAIN 2
+#define GEN_LOG_TYPE_NOTICE 3
+#define GEN_LOG_TYPE_WARNING 4
+#define GEN_LOG_TYPE_ERROR 5
+#define GEN_LOG_TYPE_FATAL 6
+
+#define GEN_LOG_BUF_SIZE 10000 /* one composed message, header included */
+
 typedef void (*gen_log_redirect_rtn)(int type, const char *data, const char *fmt, va_list args);
 
 int gen__log_report(const char *tag, const char *fmt, ...) GEN_PRINTF_LIKE(2, 3);
+int gen__log_msg_type(const char *tag, int *type_p, const char **data_p);
 int gen__log_print(int type, const char *fmt, ...) GEN_PRINTF_LIKE(2, 3);
 int gen__log_print_data(int type, const char *data, const char *fmt, ...) GEN_PRINTF_LIKE(3, 4);
 int gen__log_print_raw(const char *fmt, ...) GEN_PRINTF_LIKE(1, 2);
 int gen__log_printf(const char *fmt, ...) GEN_PRINTF_LIKE(1, 2);
 int gen__log_flush_line(void);
 int gen__log_vprint(int type, const char *data, int raw, const char *fmt, va_list args);
+int gen__log_header(int type, const char *data, char *buf, int *len);
+int gen__log_header_named(const char *severity, const char *data, char *buf, int *len);
 void gen__log_status_break(void);
+void gen__log_set_redirect(gen_log_redirect_rtn rtn);
+bool gen__log_debug_on(const char *section);
+bool gen__log_progress_rate(int done, int every, const char *unit, int total, const char *fmt, ...)
+    GEN_PRINTF_LIKE(5, 6);
+double gen__log_now(void);
+int gen__log_set_info(int major, int minor, int local, const char *asc_date, const char *asc_time,
+                      const char *asc_patch_id, const char *asc_osname);
+
+/* ---- gen_log_file: the log file and the routing of messages ---- */
+
+/* gen__log_route: 0 for the console error stream, 1 for the log. */
+int gen__log_route(int type, const char *data, const char *text);
+/* gen__log_fd: the open log's descriptor, -1 when no log is open. */
+int gen__log_fd(void);
+/* gen__log_write: writes to a destination with the echo and print-off rules. */
+int gen__log_write(int fd, const char *bytes, int length);
+/* gen__log_proc_info: the process name, process id and login of the log's
+ * opening (empty texts and 0 before it). */
+void gen__log_proc_info(const char **proc_name_p, int *pid_p, const char **login_p);
 void gen__log_echo_off(void);
 void gen__log_echo_on(void);
+int gen__log_open(const char *log_name, const char *proc_name, int pid, const char *login_name);
+
+/* ---- gen_nls: message catalogue ---- */
+
+int gen__nls_init(void);
+const char *gen__nls_nlst(const char *in_str);
 
 /* ---- gen_err: error catalogue and sound ---- */
 
 void gen__err_sound(void);
 const char *gen__err_sys_text(void);
 
+/* ---- gen_str: strings ----
+ * Status: the bare serials 1 (bad argument), 2 (allocation failed), 3 (text
+ * did not parse or did not fit). Texts from gen__str_dup and gen__str_unquote
+ * are freed by the caller through gen__mem_free. */
+
+int gen__str_set_not_multibyte(int flag);
+int gen__str_not_multibyte_begin(void);
+int gen__str_not_multibyte_end(int saved);
+
+char *gen__str_chr(const char *s, int c);
+char *gen__str_rchr(const char *s, int c);
+char *gen__str_str(const char *s1, const char *s2);
+std::size_t gen__str_spn(const char *s1, const char *s2);
+std::size_t gen__str_cspn(const char *s1, const char *s2);
+char *gen__str_pbrk(const char *s1, const char *s2);
+int gen__str_ncmp(const char *s1, const char *s2, std::size_t n);
+char *gen__str_ncpy(char *dest, const char *src, std::size_t n);
+char *gen__str_ncat(char *dest, const char *src, std::size_t n);
+char *gen__str_tok(char *s1, const char *s2);
+int gen__str_ncmp_nc(const char *s1, const char *s2, int n);
+
+bool gen__str_is_alpha(const char *p);
+bool gen__str_is_alnum(const char *p);
+bool gen__str_is_cntrl(const char *p);
+bool gen__str_is_print(const char *p);
+bool gen__str_is_graph(const char *p);
+bool gen__str_is_punct(const char *p);
+bool gen__str_is_upper(const char *p);
+bool gen__str_is_lower(const char *p);
+bool gen__str_is_space(int c);
+bool gen__str_is_digit(int c);
+
+int gen__str_tolower(int c);
+int gen__str_toupper(int c);
+int gen__str_lower_char(char *out, const char *p);
+int gen__str_upper_char(char *out, const char *p);
+char *gen__str_lower(char *text);
+char *gen__str_upper(char *text);
+char *gen__str_lower_copy(char *out, const char *text);
+
+char *gen__str_cpy(char *dest, const char *src, int n);
+char *gen__str_cat(char *buf, const char *src, int n);
+char *gen__str_dup(const char *text, const char *file, int line);
+char *gen__str_dup_plain(const char *text);
+#define GEN_STRDUP(text) gen__str_dup((text), __FILE__, __LINE__)
+
+int gen__str_cmp(const char *a, const char *b);
+int gen__str_cmp_bytes(const char *a, const char *b);
+int gen__str_cmp_nc(const char *a, const char *b);
+bool gen__str_eq(const char *a, const char *b);
+bool gen__str_eq_nc_not_multibyte(const char *a, const char *b);
+int gen__str_ncmp_nc_not_multibyte(const char *a, const char *b, int n);
+int gen__str_cmp_num(const char *a, const char *b);
+int gen__str_cmp_num_last(const char *a, const char *b);
+int gen__str_list_find_nc(const void *list, int size, int count, const char *str, int *index_p);
+int gen__str_list_find_word(const char *const *list, const char *text, const char **rest_p);
+
+char *gen__str_find(const char *text, const char *part);
+char *gen__str_find_last(const char *text, const char *part);
+char *gen__str_find_nc(const char *text, const char *part);
+char *gen__str_str_bytes(const char *text, const char *part);
+char *gen__str_nchr(const char *text, int len, int c);
+bool gen__str_has_non_ascii(const char *text);
+
+bool gen__str_match(const char *name, const char *filter);
+bool gen__str_is_pattern(const char *filter);
+bool gen__str_match_wild(const char *text, const char *pattern);
+bool gen__str_match_wild_simple(const char *text, const char *pattern);
+bool gen__str_match_list(const char *text, const char *list);
+
+int gen__str_trim(char *text);
+int gen__str_trim_space(char *text);
+char *gen__str_remove_space(char *text);
+char *gen__str_squeeze_blanks(char *text);
+char *gen__str_chop_newline(char *text);
+char *gen__str_chop_lf(char *text);
+int gen__str_chop_cr(char *text);
+char *gen__str_remove_nbsp(char *text);
+char *gen__str_nbsp_to_space(char *text);
+int gen__str_printable(char *text);
+char *gen__str_replace_char(char *text, int from, int to);
+int gen__str_strip_amp(const char *in_str, char *out_str, int out_len);
+
+char *gen__str_tok_quoted(char *text, char sep);
+int gen__str_get_word(const char *text, char *out, int out_len, const char **rest_p);
+int gen__str_get_char(const char *text, char *out, const char **rest_p);
+int gen__str_get_quoted_word(const char *text, char *out, int out_len, const char **rest_p);
+int gen__str_skip_space(const char *text, const char **rest_p);
+int gen__str_get_pair(const char **cursor_p, char *name, int name_len, char *value, int value_len);
+int gen__str_get_ints(const char *text, int count, int *values, int *num_p);
+char *gen__str_quote(const char *text, char *out);
+int gen__str_unquote(const char *text, char **out_p, const char *quotes);
+int gen__str_quote_swap(char *text, char quote, char repl, char inner, char escape);
+
+int gen__str_sum(const char *text);
+int gen__str_hash_nc(const char *text);
+int gen__str_checksum(const char *text, int *cs_p);
+
+/* ---- gen_fs: paths, files and directory trees ---- */
+
+int gen__fs_set_cwd(void);
+const char *gen__fs_get_cwd(void);
+int gen__fs_path_type(const char *path); /* 0 missing, 1 file, 2 directory */
+int gen__fs_temp_name(const char *dir, const char *name, char *path);
+
+/* ---- gen_unix: platform services ---- */
+
+int gen__unix_setenv(const char *name, const char *value);
+int gen__unix_sleep(int seconds);
+
+/* ---- gen_kavro: installation and site paths ---- */
+
+const char *gen__kavro_get_root(const char *sub);
+const char *gen__kavro_get_epath(void);
+const char *gen__kavro_get_tmp(void);
+
+/* ---- gen_cfg: configuration files and typed parameters ---- */
+
+int gen__cfg_set_is_jox(int flag);
+
 /* ---- gen_mem: the memory layer ---- */
 
-#define GEN_MEM_STATUS_ARG 1001   /* invalid arguments, table cannot grow */
+#define GEN_MEM_STATUS_ARG 1001   /* invalid arguments, table cannot grow or is inconsistent */
 #define GEN_MEM_STATUS_BLOCK 1002 /* invalid block pointer or broken guard word */
 #define GEN_MEM_STATUS_TABLE 1003 /* block does not match its table entry */
+
+#define MALLOC_SENTINEL 0x23242526
+
+/* The replaceable table of allocator operations. */
+typedef struct {
+    void *(*malloc_rtn)(int size, int track, const char *file, int line);
+    void *(*calloc_rtn)(int count, int element_size, int track, const char *file, int line);
+    void *(*realloc_rtn)(void *p, int size, int track, const char *file, int line);
+    void (*free_rtn)(void *p, int track, const char *file, int line);
+    int (*link_rtn)(void *p);
+    int (*link_count_rtn)(void *p, int *count_p);
+} gen_mem_ops_struc;
+
+/* Statistics of the allocation table. */
+typedef struct {
+    int alloc_num;            /* blocks in use */
+    unsigned int alloc_size;  /* their bytes, framing included */
+    std::uint64_t highest;    /* highest block end address seen */
+    int malloc_buf_num;       /* entries of the allocation table */
+    int serial;               /* serial number of the next allocation */
+} gen_mem_info_struc;
+
+/* The heap under the default operations (replaceable so that a test can
+ * make it fail). */
+typedef struct {
+    void *(*alloc)(std::size_t size);
+    void *(*resize)(void *p, std::size_t size);
+    void (*release)(void *p);
+} gen_mem_heap_struc;
 
 void *gen__mem_malloc(int size, int track, const char *file, int line);
 void *gen__mem_calloc(int count, int element_size, int track, const char *file, int line);
 void *gen__mem_realloc(void *p, int size, int track, const char *file, int line);
 void gen__mem_free(void *p, int track, const char *file, int line);
+int gen__mem_link(void *p);
+int gen__mem_link_count(void *p, int *count_p);
+int gen__mem_set_ops(const gen_mem_ops_struc *ops);
+int gen__mem_set_heap(const gen_mem_heap_struc *heap);
+int gen__mem_copy(void *dest, const void *src, int n);
+void *gen__mem_cpy(void *dest, const void *src, int n);
+void *gen__mem_move(void *dest, const void *src, int n);
+void gen__mem_print_info(void);
+int gen__mem_get_info(gen_mem_info_struc *mem_info_p);
+int gen__mem_dump(void);
+int gen__mem_dump_range(int first, int last);
+int gen__mem_dump_to(const char *path);
+int gen__mem_validate(void);
+int gen__mem_table_release(void);
+int gen__mem_set_gmf_code(int armed);
+int gen__mem_get_gmf_code(int *code_p);
+int gen__mem_set_heap_size(const char *text);
+bool gen__mem_heap_corrupt(void);
+int gen__mem_map(void);
 
 /* The usual way in: the caller's source position is passed along. */
 #define GEN_MALLOC(size) gen__mem_malloc((int)(size), 1, __FILE__, __LINE__)

@@ -1,25 +1,694 @@
 /* gen_mem.cpp
- *     The memory layer. First cut: plain heap calls. */
+ *     The memory layer: every block is framed by guard words, listed in an
+ *     allocation table with its allocator's source position and owner count,
+ *     and can be validated and listed. A failed heap call trims the heap and
+ *     retries once. The table and the statistics are guarded by one mutex. */
 #include "gen.h"
 
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
+#include <mutex>
 
-void *gen__mem_malloc(int size, int, const char *, int)
+namespace {
+
+struct gen_mem_table_struc {
+    char *p;          /* block start, null when the entry is free */
+    const char *file; /* allocator's source path */
+    int line;
+    int link;         /* owner count in use, next free entry while free */
+    int serial;
+};
+
+const int TABLE_STEP = 10000;
+
+/* Offsets in a block: guard, size, user data ... table index, guard. */
+inline std::uint32_t &word_at(char *b, std::size_t off) { return *reinterpret_cast<std::uint32_t *>(b + off); }
+
+void *plain_alloc(std::size_t size) { return std::malloc(size); }
+void *plain_resize(void *p, std::size_t size) { return std::realloc(p, size); }
+void plain_release(void *p) { std::free(p); }
+
+const gen_mem_heap_struc default_heap = {plain_alloc, plain_resize, plain_release};
+gen_mem_heap_struc heap = default_heap;
+
+std::mutex mem_lock;
+gen_mem_table_struc *malloc_buf = nullptr;
+int malloc_buf_num = 0;
+int free_head = -1;
+gen_mem_info_struc mem_info = {0, 0, 0, 0, 0};
+
+bool set_gmf_code = false;
+int gmf_code = 0;
+int heap_size_mib = 0;
+
+void *default_malloc(int size, int track, const char *file, int line);
+void *default_calloc(int count, int element_size, int track, const char *file, int line);
+void *default_realloc(void *p, int size, int track, const char *file, int line);
+void default_free(void *p, int track, const char *file, int line);
+int default_link(void *p);
+int default_link_count(void *p, int *count_p);
+
+const gen_mem_ops_struc default_ops = {default_malloc, default_calloc, default_realloc,
+                                       default_free,   default_link,   default_link_count};
+gen_mem_ops_struc ops_copy;
+const gen_mem_ops_struc *ops_in_use = &default_ops;
+
+void set_code(int code)
 {
-    return size < 0 ? nullptr : std::malloc((size_t)size + 1);
+    if (set_gmf_code)
+        gmf_code = code;
 }
 
-void *gen__mem_calloc(int count, int element_size, int, const char *, int)
+#define MEM_REPORT(cond_text) \
+    (gen__log_report("INTERNAL", "(" cond_text ") at %s %d\n", __FILE__, __LINE__), gen__err_sound())
+
+/* One heap call, then after a failure a trim of the heap and one retry. */
+void *heap_call(void *old, std::size_t bsize, bool resize)
 {
-    return (count < 0 || element_size < 0) ? nullptr : std::calloc((size_t)count * element_size + 1, 1);
+    void *b = resize ? heap.resize(old, bsize) : heap.alloc(bsize);
+    if (b)
+        return b;
+    int released = malloc_trim(0);
+    if (released) {
+        struct mallinfo2 mi = mallinfo2();
+        long long largest = (long long)mi.fordblks;
+        gen__log_report("NONE", "Compacted heap, size required: %d. max size = %d\n", (int)bsize,
+                        (int)(largest > INT_MAX ? INT_MAX : largest));
+    } else {
+        gen__log_report("INTERNAL", "Compacted heap failed , size required: %d\n", (int)bsize);
+    }
+    b = resize ? heap.resize(old, bsize) : heap.alloc(bsize);
+    if (b)
+        gen__log_report("NONE", "Allocation of size %d succeeded\n", (int)bsize);
+    else
+        gen__log_report("INTERNAL", "Allocation of size %d failed\n", (int)bsize);
+    return b;
 }
 
-void *gen__mem_realloc(void *p, int size, int, const char *, int)
+void *take_block(void *old, std::size_t bsize, bool resize, const char *call, long long req, const char *file,
+                 int line)
 {
-    return size < 0 ? nullptr : std::realloc(p, (size_t)size + 1);
+    void *b = heap_call(old, bsize, resize);
+    if (b)
+        return b;
+    set_code(1);
+    GEN_SYS_ERROR(call);
+    gen__log_report("ERROR", "Failed to allocate %d bytes of memory\nat %s:%d", (int)req, file ? file : "", line);
+    return nullptr;
 }
 
-void gen__mem_free(void *p, int, const char *, int)
+/* Grows the table by one step; called with the lock held. */
+bool grow_table(void)
 {
-    std::free(p);
+    std::size_t n = (std::size_t)malloc_buf_num + TABLE_STEP;
+    void *tmb = std::realloc(malloc_buf, n * sizeof(gen_mem_table_struc));
+    if (!tmb) {
+        malloc_trim(0);
+        tmb = std::realloc(malloc_buf, n * sizeof(gen_mem_table_struc));
+    }
+    if (!tmb)
+        return false;
+    malloc_buf = static_cast<gen_mem_table_struc *>(tmb);
+    for (int i = malloc_buf_num; i < (int)n; i++) {
+        malloc_buf[i].p = nullptr;
+        malloc_buf[i].file = nullptr;
+        malloc_buf[i].line = 0;
+        malloc_buf[i].link = i + 1 < (int)n ? i + 1 : -1;
+        malloc_buf[i].serial = 0;
+    }
+    free_head = malloc_buf_num;
+    malloc_buf_num = (int)n;
+    mem_info.malloc_buf_num = malloc_buf_num;
+    return true;
+}
+
+/* Frames a block of bsize bytes and enters it in the table. */
+int frame_and_enter(char *b, std::uint32_t bsize, const char *file, int line)
+{
+    word_at(b, 0) = MALLOC_SENTINEL;
+    word_at(b, 4) = bsize;
+    word_at(b, bsize - 8) = (std::uint32_t)-1;
+    word_at(b, bsize - 4) = MALLOC_SENTINEL;
+    int fail = 0;
+    {
+        std::lock_guard<std::mutex> guard(mem_lock);
+        if (free_head < 0 && !grow_table())
+            fail = 1;
+        else if (malloc_buf[free_head].p != nullptr)
+            fail = 2;
+        else {
+            int idx = free_head;
+            gen_mem_table_struc *mb = &malloc_buf[idx];
+            free_head = mb->link;
+            mb->p = b;
+            mb->file = file;
+            mb->line = line;
+            mb->link = 1;
+            mb->serial = mem_info.serial++;
+            word_at(b, bsize - 8) = (std::uint32_t)idx;
+            mem_info.alloc_num++;
+            mem_info.alloc_size += bsize;
+            std::uint64_t end = (std::uint64_t)(std::uintptr_t)(b + bsize);
+            if (end > mem_info.highest)
+                mem_info.highest = end;
+            mem_info.malloc_buf_num = malloc_buf_num;
+        }
+    }
+    if (fail == 1) {
+        MEM_REPORT("L_PTR(tmb)");
+        return GEN_MEM_STATUS_ARG;
+    }
+    if (fail == 2) {
+        MEM_REPORT("mb->p == NULL");
+        return GEN_MEM_STATUS_ARG;
+    }
+    return E_OK;
+}
+
+enum check_fail { CHECK_OK, CHECK_START, CHECK_END, CHECK_INDEX, CHECK_ENTRY };
+
+/* Checks a block against its guards and its table entry; lock held. */
+check_fail check_block(char *p, int *idx_p)
+{
+    std::uint32_t *sentinel_p = reinterpret_cast<std::uint32_t *>(p);
+    if (!((*sentinel_p) == MALLOC_SENTINEL))
+        return CHECK_START;
+    std::uint32_t bsize = word_at(p, 4);
+    if (bsize < 16)
+        return CHECK_END;
+    std::uint32_t *esentinel_p = reinterpret_cast<std::uint32_t *>(p + bsize - 4);
+    if (!((*esentinel_p) == MALLOC_SENTINEL))
+        return CHECK_END;
+    int mtable_n = (int)word_at(p, bsize - 8);
+    if (!(mtable_n >= 0 && mtable_n < malloc_buf_num))
+        return CHECK_INDEX;
+    gen_mem_table_struc *cur_malloc_buf = &malloc_buf[mtable_n];
+    if (!(cur_malloc_buf->p == p))
+        return CHECK_ENTRY;
+    *idx_p = mtable_n;
+    return CHECK_OK;
+}
+
+int report_check(check_fail f, bool quiet_table)
+{
+    switch (f) {
+    case CHECK_OK:
+        return E_OK;
+    case CHECK_START:
+        MEM_REPORT("(*sentinel_p) == MALLOC_SENTINEL");
+        set_code(2);
+        return GEN_MEM_STATUS_BLOCK;
+    case CHECK_END:
+        MEM_REPORT("(*esentinel_p) == MALLOC_SENTINEL");
+        set_code(2);
+        return GEN_MEM_STATUS_BLOCK;
+    case CHECK_INDEX:
+        if (quiet_table) {
+            gen__log_echo_off();
+            gen__log_report("INTERNAL", "(IS_BOUNDED(mtable_n, malloc_buf_num)) at %s %d\n", __FILE__, __LINE__);
+            gen__log_echo_on();
+        } else
+            MEM_REPORT("IS_BOUNDED(mtable_n, malloc_buf_num)");
+        return GEN_MEM_STATUS_TABLE;
+    case CHECK_ENTRY:
+        if (quiet_table) {
+            gen__log_echo_off();
+            gen__log_report("INTERNAL", "(cur_malloc_buf->p == p) at %s %d\n", __FILE__, __LINE__);
+            gen__log_echo_on();
+        } else
+            MEM_REPORT("cur_malloc_buf->p == p");
+        return GEN_MEM_STATUS_TABLE;
+    }
+    return E_OK;
+}
+
+/* Gives up one owner of a block; *remaining receives the owners left. */
+int take_out(char *b, int *remaining)
+{
+    check_fail f;
+    {
+        std::lock_guard<std::mutex> guard(mem_lock);
+        int idx = -1;
+        f = check_block(b, &idx);
+        if (f == CHECK_OK) {
+            gen_mem_table_struc *mb = &malloc_buf[idx];
+            *remaining = --mb->link;
+            if (mb->link <= 0) {
+                *remaining = 0;
+                mb->p = nullptr;
+                mb->file = nullptr;
+                mb->line = 0;
+                mb->link = free_head;
+                free_head = idx;
+                mem_info.alloc_num--;
+                mem_info.alloc_size -= word_at(b, 4);
+            }
+        }
+    }
+    return report_check(f, false);
+}
+
+std::uint32_t block_size_for(long long size)
+{
+    return (std::uint32_t)(((size + 3) / 4) * 4 + 16);
+}
+
+void *alloc_framed(long long req, bool zero, const char *call, const char *file, int line)
+{
+    if (req > INT_MAX - 32) {
+        set_code(1);
+        gen__log_report("ERROR", "Failed to allocate %d bytes of memory\nat %s:%d", (int)(req > INT_MAX ? INT_MAX : req),
+                        file ? file : "", line);
+        return nullptr;
+    }
+    std::uint32_t bsize = block_size_for(req);
+    char *b = static_cast<char *>(take_block(nullptr, bsize, false, call, req, file, line));
+    if (!b)
+        return nullptr;
+    if (zero)
+        std::memset(b, 0, bsize);
+    if (frame_and_enter(b, bsize, file, line) != E_OK) {
+        gen__log_report("ERROR", "Failed to allocate %d (%d) bytes of memory\nat %s:%d", (int)bsize, (int)req,
+                        file ? file : "", line);
+        heap.release(b);
+        return nullptr;
+    }
+    return b + 8;
+}
+
+void *default_malloc(int size, int track, const char *file, int line)
+{
+    (void)track;
+    GEN_ASSERT(size >= 0, nullptr);
+    if (size == 0) {
+        gen__log_report("INTERNAL", "malloc(0) at %s %d\n", file ? file : "", line);
+        gen__log_status_break();
+    }
+    return alloc_framed(size, false, "malloc", file, line);
+}
+
+void *default_calloc(int count, int element_size, int track, const char *file, int line)
+{
+    (void)track;
+    long long csize = (long long)count * (long long)element_size;
+    GEN_ASSERT(csize >= 0, nullptr);
+    return alloc_framed(csize, true, "calloc", file, line);
+}
+
+/* Resizes a block. Unlike a plain take-out-first scheme, a failure leaves the
+ * caller's block valid, in the table, with its owners unchanged. */
+void *default_realloc(void *p, int size, int track, const char *file, int line)
+{
+    (void)track;
+    GEN_ASSERT(size >= 0, nullptr);
+    if (size == 0) {
+        gen__log_report("INTERNAL", "realloc(0) at %s %d\n", file ? file : "", line);
+        gen__log_status_break();
+    }
+    if (p == nullptr)
+        return alloc_framed(size, false, "realloc", file, line);
+    char *old = static_cast<char *>(p) - 8;
+    check_fail f = CHECK_START;
+    int links = 0;
+    int idx = -1;
+    if (L_PTR(p)) {
+        std::lock_guard<std::mutex> guard(mem_lock);
+        f = check_block(old, &idx);
+        if (f == CHECK_OK)
+            links = malloc_buf[idx].link;
+    }
+    if (f != CHECK_OK) {
+        if (L_PTR(p))
+            report_check(f, false);
+        gen__log_report("MEMORY", "gen__mem_realloc/ error at file %s - line %d\n", file ? file : "", line);
+        return nullptr;
+    }
+    std::uint32_t old_bsize = word_at(old, 4);
+    std::uint32_t bsize = block_size_for(size);
+    if (links > 1) {
+        char *b = static_cast<char *>(take_block(nullptr, bsize, false, "malloc", size, file, line));
+        if (!b)
+            return nullptr;
+        std::uint32_t *sentinel_p = reinterpret_cast<std::uint32_t *>(old);
+        std::uint32_t *esentinel_p = reinterpret_cast<std::uint32_t *>(old + old_bsize - 4);
+        if (!GEN_CHECK((*sentinel_p) == MALLOC_SENTINEL && (*esentinel_p) == MALLOC_SENTINEL)) {
+            heap.release(b);
+            return nullptr;
+        }
+        std::size_t keep = old_bsize - 16 < (std::uint32_t)size ? old_bsize - 16 : (std::size_t)size;
+        std::memcpy(b + 8, old + 8, keep);
+        if (frame_and_enter(b, bsize, file, line) != E_OK) {
+            heap.release(b);
+            set_code(1);
+            return nullptr;
+        }
+        int remaining = 0;
+        take_out(old, &remaining);
+        return b + 8;
+    }
+    char *b = static_cast<char *>(take_block(old, bsize, true, "realloc", size, file, line));
+    if (!b)
+        return nullptr;
+    {
+        std::lock_guard<std::mutex> guard(mem_lock);
+        gen_mem_table_struc *mb = &malloc_buf[idx];
+        word_at(b, 4) = bsize;
+        word_at(b, bsize - 8) = (std::uint32_t)idx;
+        word_at(b, bsize - 4) = MALLOC_SENTINEL;
+        mb->p = b;
+        mb->file = file;
+        mb->line = line;
+        mb->serial = mem_info.serial++;
+        mem_info.alloc_size = mem_info.alloc_size - old_bsize + bsize;
+        std::uint64_t end = (std::uint64_t)(std::uintptr_t)(b + bsize);
+        if (end > mem_info.highest)
+            mem_info.highest = end;
+    }
+    return b + 8;
+}
+
+void default_free(void *p, int track, const char *file, int line)
+{
+    (void)track;
+    if (!GEN_CHECK(L_PTR(p))) {
+        gen__log_report("MEMORY", "gen__mem_free/ error at file %s - line %d\n", file ? file : "", line);
+        return;
+    }
+    char *b = static_cast<char *>(p) - 8;
+    int remaining = 1;
+    int status = take_out(b, &remaining);
+    if (status != E_OK) {
+        if (status != GEN_MEM_STATUS_BLOCK)
+            set_code(1);
+        gen__log_report("MEMORY", "gen__mem_free/ error at file %s - line %d\n", file ? file : "", line);
+        return;
+    }
+    if (remaining == 0)
+        heap.release(b);
+}
+
+int default_link(void *p)
+{
+    GEN_ASSERT(L_PTR(p), GEN_MEM_STATUS_ARG);
+    check_fail f;
+    {
+        std::lock_guard<std::mutex> guard(mem_lock);
+        int idx = -1;
+        f = check_block(static_cast<char *>(p) - 8, &idx);
+        if (f == CHECK_OK)
+            malloc_buf[idx].link++;
+    }
+    return report_check(f, false);
+}
+
+int default_link_count(void *user_p, int *link_count_p)
+{
+    GEN_ASSERT(L_PTR(link_count_p), GEN_MEM_STATUS_ARG);
+    if (user_p == nullptr) {
+        *link_count_p = 0;
+        return E_OK;
+    }
+    GEN_ASSERT(L_PTR(user_p), GEN_MEM_STATUS_ARG);
+    check_fail f;
+    {
+        std::lock_guard<std::mutex> guard(mem_lock);
+        int idx = -1;
+        f = check_block(static_cast<char *>(user_p) - 8, &idx);
+        if (f == CHECK_OK)
+            *link_count_p = malloc_buf[idx].link;
+    }
+    return report_check(f, true);
+}
+
+int dump_range_to(const char *path, int first, int last)
+{
+    char temp[LEN_PATH + 1];
+    if (!path) {
+        GEN_RAISE(gen__fs_temp_name(gen__kavro_get_tmp(), "mem", temp));
+        path = temp;
+    }
+    FILE *fp = std::fopen(path, "wb");
+    GEN_ASSERT(fp != NULL, GEN_MEM_STATUS_ARG);
+    gen__log_report("MEMORY", "Memory file written to: %s", path);
+    for (int i = 0; i < malloc_buf_num; i++) {
+        const gen_mem_table_struc &e = malloc_buf[i];
+        if (!e.p || e.serial < first || e.serial > last)
+            continue;
+        std::fprintf(fp, "(%d) Mem %d: s=%5d %s - %d\n", i, e.serial, (int)word_at(e.p, 4), e.file ? e.file : "",
+                     e.line);
+    }
+    std::fprintf(fp, "Number of slots in buffer : %d\n", malloc_buf_num);
+    std::fprintf(fp, "%6d Segs - %10u bytes - %10llu highest\n", mem_info.alloc_num, mem_info.alloc_size,
+                 (unsigned long long)mem_info.highest);
+    std::fclose(fp);
+    return E_OK;
+}
+
+} // namespace
+
+/* gen__mem_malloc
+ *     Takes a tracked block of size bytes for the caller at file, line.
+ * Returns the user pointer, or null after the failure reports. */
+void *gen__mem_malloc(int size, int track, const char *file, int line)
+{
+    return ops_in_use->malloc_rtn(size, track, file, line);
+}
+
+/* gen__mem_calloc
+ *     As gen__mem_malloc for count * element_size bytes, zeroed. */
+void *gen__mem_calloc(int count, int element_size, int track, const char *file, int line)
+{
+    return ops_in_use->calloc_rtn(count, element_size, track, file, line);
+}
+
+/* gen__mem_realloc
+ *     Resizes a block (null: a new one). A shared block is copied and the old
+ *     one stays with its other owners. Returns the new pointer, or null with
+ *     the caller's block untouched. */
+void *gen__mem_realloc(void *p, int size, int track, const char *file, int line)
+{
+    return ops_in_use->realloc_rtn(p, size, track, file, line);
+}
+
+/* gen__mem_free
+ *     Gives up one owner of a block; the last owner returns it to the heap.
+ *     A bad pointer or a broken guard is reported and the block kept. */
+void gen__mem_free(void *p, int track, const char *file, int line)
+{
+    ops_in_use->free_rtn(p, track, file, line);
+}
+
+/* gen__mem_link
+ *     Adds an owner to a block. Returns 0, 1002 (bad block) or 1003. */
+int gen__mem_link(void *p)
+{
+    return ops_in_use->link_rtn(p);
+}
+
+/* gen__mem_link_count
+ *     The owner count of a block (0 for null) into *count_p.
+ * Returns 0, 1001, 1002 or 1003. */
+int gen__mem_link_count(void *p, int *count_p)
+{
+    return ops_in_use->link_count_rtn(p, count_p);
+}
+
+int gen__mem_set_ops(const gen_mem_ops_struc *ops)
+{
+    GEN_ASSERT(L_PTR(ops), GEN_MEM_STATUS_ARG);
+    ops_copy = *ops;
+    ops_in_use = &ops_copy;
+    return E_OK;
+}
+
+/* gen__mem_set_heap
+ *     Replaces the heap under the default operations (null: the process heap). */
+int gen__mem_set_heap(const gen_mem_heap_struc *h)
+{
+    heap = h ? *h : default_heap;
+    return E_OK;
+}
+
+int gen__mem_copy(void *s1, const void *s2, int n)
+{
+    if (n == 0)
+        return E_OK;
+    GEN_ASSERT(L_PTR(s1) && L_PTR(s2) && n > 0, GEN_MEM_STATUS_ARG);
+    std::memmove(s1, s2, (std::size_t)n);
+    return E_OK;
+}
+
+void *gen__mem_cpy(void *dest, const void *src, int size)
+{
+    if (size == 0)
+        return nullptr;
+    GEN_ASSERT(L_PTR (dest) && L_PTR (src) && (size > 0), nullptr);
+    return std::memcpy(dest, src, (std::size_t)size);
+}
+
+void *gen__mem_move(void *dest, const void *src, int size)
+{
+    if (size == 0)
+        return nullptr;
+    GEN_ASSERT(L_PTR (dest) && L_PTR (src) && (size > 0), nullptr);
+    return std::memmove(dest, src, (std::size_t)size);
+}
+
+/* gen__mem_print_info
+ *     Prints the one-line statistics on standard output. */
+void gen__mem_print_info(void)
+{
+    std::printf("%6d Segs - %10u bytes - %10llu highest\n", mem_info.alloc_num, mem_info.alloc_size,
+                (unsigned long long)mem_info.highest);
+    std::fflush(stdout);
+}
+
+int gen__mem_get_info(gen_mem_info_struc *mem_info_p)
+{
+    GEN_ASSERT(L_PTR(mem_info_p), GEN_MEM_STATUS_ARG);
+    std::lock_guard<std::mutex> guard(mem_lock);
+    *mem_info_p = mem_info;
+    return E_OK;
+}
+
+/* gen__mem_dump, gen__mem_dump_range, gen__mem_dump_to
+ *     List the live blocks (all, or serials first..last) into a new
+ *     temporary file, or into path. Return 0 or 1001. */
+int gen__mem_dump(void)
+{
+    return dump_range_to(nullptr, 0, INT_MAX);
+}
+
+int gen__mem_dump_range(int first, int last)
+{
+    return dump_range_to(nullptr, first, last);
+}
+
+int gen__mem_dump_to(const char *path)
+{
+    return dump_range_to(path, 0, INT_MAX);
+}
+
+/* gen__mem_validate
+ *     Checks every block in the table and prints the findings as console text.
+ * Returns the number of bad blocks. */
+int gen__mem_validate(void)
+{
+    gen__log_print(GEN_LOG_TYPE_PRINTF, "\n-------------------------------------\n");
+    int errors = 0;
+    int free_num = 0;
+    int used = 0;
+    unsigned int used_size = 0;
+    for (int i = 0; i < malloc_buf_num; i++) {
+        const gen_mem_table_struc &e = malloc_buf[i];
+        if (!e.p) {
+            free_num++;
+            continue;
+        }
+        used++;
+        char *b = e.p;
+        std::uint32_t start = word_at(b, 0);
+        int size = (int)word_at(b, 4);
+        bool bad = false;
+        std::uint32_t end = 0;
+        int index = -1;
+        if (start != MALLOC_SENTINEL) {
+            gen__log_print(GEN_LOG_TYPE_PRINTF, "*VALIDATE-ERR* Start sentinel corrupted\n");
+            bad = true;
+        }
+        if (size == 0)
+            gen__log_print(GEN_LOG_TYPE_PRINTF, "*VALIDATE-WARNING* Size zero buffer found\n");
+        else if (size < 0) {
+            gen__log_print(GEN_LOG_TYPE_PRINTF, "*VALIDATE-ERR* Negative buffer size\n");
+            bad = true;
+        } else if (size > 10000000) {
+            gen__log_print(GEN_LOG_TYPE_PRINTF, "*VALIDATE-ERR* Ridiculously large buffer size\n");
+            bad = true;
+        } else if (size >= 16) {
+            end = word_at(b, (std::size_t)size - 4);
+            index = (int)word_at(b, (std::size_t)size - 8);
+            if (end != MALLOC_SENTINEL) {
+                gen__log_print(GEN_LOG_TYPE_PRINTF, "*VALIDATE-ERR* End sentinel corrupted\n");
+                bad = true;
+            }
+            if (index != i) {
+                gen__log_print(GEN_LOG_TYPE_PRINTF, "*VALIDATE-ERR* Index of table in buffer corrupted\n");
+                bad = true;
+            }
+        }
+        if (size > 0)
+            used_size += (unsigned int)size;
+        if (bad) {
+            errors++;
+            gen__log_print(GEN_LOG_TYPE_PRINTF, "\n");
+            gen__log_print(GEN_LOG_TYPE_PRINTF, "*VALIDATE* %s - %d\n", e.file ? e.file : "", e.line);
+            gen__log_print(GEN_LOG_TYPE_PRINTF, "*VALIDATE* Start sentinel = %d\n", (int)start);
+            gen__log_print(GEN_LOG_TYPE_PRINTF, "*VALIDATE* End sentinel   = %d\n", (int)end);
+            gen__log_print(GEN_LOG_TYPE_PRINTF, "*VALIDATE* Table index    = %d, (%d in buffer)\n", i, index);
+            gen__log_print(GEN_LOG_TYPE_PRINTF, "*VALIDATE* Buffer size    = %d\n", size);
+            gen__log_print(GEN_LOG_TYPE_PRINTF, "-------------------------------------\n");
+        }
+    }
+    if (errors)
+        gen__log_print(GEN_LOG_TYPE_PRINTF, "*VALIDATE* %d errors found\n", errors);
+    else
+        gen__log_print(GEN_LOG_TYPE_PRINTF, "*VALIDATE* No errors found\n");
+    gen__log_print(GEN_LOG_TYPE_PRINTF, "*VALIDATE*              free_num   = %d\n", free_num);
+    gen__log_print(GEN_LOG_TYPE_PRINTF, "*VALIDATE*              alloc_num  = %d\n", used);
+    if (!errors && used != mem_info.alloc_num)
+        gen__log_print(GEN_LOG_TYPE_PRINTF, "*VALIDATE* gen_mem_info.alloc_num  = %d\n", mem_info.alloc_num);
+    gen__log_print(GEN_LOG_TYPE_PRINTF, "*VALIDATE*              alloc_size = %d\n", (int)used_size);
+    if (!errors && used_size != mem_info.alloc_size)
+        gen__log_print(GEN_LOG_TYPE_PRINTF, "*VALIDATE* gen_mem_info.alloc_size = %d\n", (int)mem_info.alloc_size);
+    gen__log_print(GEN_LOG_TYPE_PRINTF, "-------------------------------------\n");
+    return errors;
+}
+
+/* gen__mem_table_release
+ *     Frees the allocation table's storage (at exit, for leak checkers). */
+int gen__mem_table_release(void)
+{
+    std::lock_guard<std::mutex> guard(mem_lock);
+    std::free(malloc_buf);
+    malloc_buf = nullptr;
+    malloc_buf_num = 0;
+    free_head = -1;
+    mem_info.malloc_buf_num = 0;
+    return E_OK;
+}
+
+int gen__mem_set_gmf_code(int armed)
+{
+    set_gmf_code = armed != 0;
+    gmf_code = 0;
+    return E_OK;
+}
+
+int gen__mem_get_gmf_code(int *code_p)
+{
+    GEN_ASSERT(L_PTR(code_p), GEN_MEM_STATUS_ARG);
+    GEN_ASSERT_QUIET(set_gmf_code, GEN_MEM_STATUS_ARG);
+    *code_p = gmf_code;
+    return E_OK;
+}
+
+int gen__mem_set_heap_size(const char *text)
+{
+    GEN_ASSERT(L_PTR(text), GEN_MEM_STATUS_ARG);
+    long v = std::strtol(text, nullptr, 10);
+    heap_size_mib = v < 1 ? 1 : v > 1000 ? 1000 : (int)v;
+    return E_OK;
+}
+
+bool gen__mem_heap_corrupt(void)
+{
+    return false;
+}
+
+int gen__mem_map(void)
+{
+    gen__log_print(GEN_LOG_TYPE_ERROR, "memorymap unsupported on SUN/AIX !!\n");
+    return E_OK;
 }

@@ -7,11 +7,89 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
-/* gen_err: silent error sound. */
+/* ---- gen_log_file: routing as with no log open ---- */
+
+namespace {
+int standin_echo = 1;
+}
+
+int gen__log_route(int type, const char *data, const char *text)
+{
+    if (type == 0 || type == 1)
+        return 0;
+    if (data && std::strcmp(data, "SQL") == 0 && text && std::strncmp(text, "SELECT", 6) == 0)
+        return 0;
+    return 1;
+}
+
+int gen__log_fd(void)
+{
+    return -1;
+}
+
+int gen__log_write(int fd, const char *bytes, int length)
+{
+    if (fd < 0 || !bytes || length <= 0)
+        return E_OK;
+    ssize_t r = ::write(fd, bytes, (size_t)length);
+    (void)r;
+    return E_OK;
+}
+
+void gen__log_proc_info(const char **proc_name_p, int *pid_p, const char **login_p)
+{
+    if (proc_name_p)
+        *proc_name_p = "";
+    if (pid_p)
+        *pid_p = 0;
+    if (login_p)
+        *login_p = "";
+}
+
+void gen__log_echo_off(void) { standin_echo = 0; }
+void gen__log_echo_on(void) { standin_echo = 1; }
+
+int gen__log_open(const char *log_name, const char *proc_name, int pid, const char *login_name)
+{
+    (void)log_name;
+    (void)proc_name;
+    (void)pid;
+    (void)login_name;
+    return E_OK;
+}
+
+/* ---- gen_nls: keys cut to their default text ---- */
+
+int gen__nls_init(void)
+{
+    return E_OK;
+}
+
+const char *gen__nls_nlst(const char *in_str)
+{
+    if (!L_PTR(in_str) || std::strncmp(in_str, GEN_NLS_MARKER, 4) != 0)
+        return in_str;
+    const char *p = in_str;
+    for (int i = 0; i < 4; i++) {
+        p = std::strstr(p, GEN_NLS_MARKER);
+        if (!p)
+            return in_str;
+        p += 4;
+    }
+    return p;
+}
+
+/* ---- gen_err: silent error sound ---- */
+
 void gen__err_sound(void) {}
 
-/* gen_err: text of the current error number. */
 const char *gen__err_sys_text(void)
 {
     return std::strerror(errno);
@@ -67,4 +145,97 @@ int gen__fs_read_line(FILE *fp, char **line_p, int *len_p)
         *len_p += 256;
         off = got;
     }
+/* ---- gen_fs: current directory and path type ---- */
+
+namespace {
+char start_cwd[LEN_PATH + 1] = "";
+char cwd_buf[LEN_PATH + 1] = "";
+}
+
+int gen__fs_set_cwd(void)
+{
+    if (!getcwd(start_cwd, sizeof(start_cwd)))
+        start_cwd[0] = '\0';
+    return E_OK;
+}
+
+const char *gen__fs_get_cwd(void)
+{
+    if (!getcwd(cwd_buf, sizeof(cwd_buf)))
+        return nullptr;
+    return cwd_buf;
+}
+
+int gen__fs_path_type(const char *path)
+{
+    struct stat st;
+    if (!L_PTR(path) || ::stat(path, &st) != 0)
+        return 0;
+    return S_ISDIR(st.st_mode) ? 2 : 1;
+}
+
+int gen__fs_temp_name(const char *dir, const char *name, char *path)
+{
+    if (!L_PTR(path))
+        return 2001;
+    std::snprintf(path, LEN_PATH, "%s/%s-corsane1.host.%d", dir ? dir : "/tmp", name ? name : "tmp", (int)getpid());
+    return E_OK;
+}
+
+/* ---- gen_unix: environment and sleep ---- */
+
+int gen__unix_setenv(const char *name, const char *value)
+{
+    if (STREMPTY(name))
+        return 14501;
+    if (::setenv(name, value ? value : "", 1) != 0)
+        return 14501;
+    return E_OK;
+}
+
+int gen__unix_sleep(int seconds)
+{
+    (void)seconds;
+    return 0;
+}
+
+/* ---- gen_kavro: installation, root and temporary directories ---- */
+
+namespace {
+char kavro_buf[LEN_PATH + 1];
+char kavro_root[LEN_PATH + 1];
+char kavro_edir[LEN_PATH + 1];
+char kavro_tmp[LEN_PATH + 1];
+}
+
+const char *gen__kavro_get_root(const char *sub)
+{
+    const char *env = std::getenv("CORSANE_DIR");
+    std::snprintf(kavro_root, sizeof(kavro_root), "%s", STREMPTY(env) ? "/corsane" : env);
+    if (!sub)
+        return kavro_root;
+    std::snprintf(kavro_buf, sizeof(kavro_buf), "%s%s", kavro_root, sub);
+    return kavro_buf;
+}
+
+const char *gen__kavro_get_epath(void)
+{
+    const char *env = std::getenv("CORSANE_EDIR");
+    std::snprintf(kavro_edir, sizeof(kavro_edir), "%s", env ? env : "");
+    return kavro_edir;
+}
+
+const char *gen__kavro_get_tmp(void)
+{
+    const char *env = std::getenv("CORSANE_TMP");
+    std::snprintf(kavro_tmp, sizeof(kavro_tmp), "%s", STREMPTY(env) ? "/tmp" : env);
+    return kavro_tmp;
+}
+
+/* ---- gen_cfg: viewer flag ---- */
+
+int gen__cfg_set_is_jox(int flag)
+{
+    (void)flag;
+    return E_OK;
 }

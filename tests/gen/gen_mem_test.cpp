@@ -1,0 +1,433 @@
+/* Memory layer: block framing, owners, guard damage, table growth, validation
+ * and failing heaps. */
+#include "gen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using testing::internal::CaptureStderr;
+using testing::internal::GetCapturedStderr;
+
+namespace
+{
+
+std::uint32_t word(const void *p, std::ptrdiff_t off)
+{
+    std::uint32_t w;
+    std::memcpy(&w, static_cast<const char *>(p) + off, 4);
+    return w;
+}
+
+gen_mem_info_struc info()
+{
+    gen_mem_info_struc i;
+    EXPECT_EQ(gen__mem_get_info(&i), E_OK);
+    return i;
+}
+
+/* A heap whose calls fail while `failing` is set. */
+bool failing = false;
+int failed_calls = 0;
+void *fail_alloc(std::size_t n)
+{
+    if (failing) {
+        failed_calls++;
+        return nullptr;
+    }
+    return std::malloc(n);
+}
+void *fail_resize(void *p, std::size_t n)
+{
+    if (failing) {
+        failed_calls++;
+        return nullptr;
+    }
+    return std::realloc(p, n);
+}
+void fail_release(void *p)
+{
+    std::free(p);
+}
+const gen_mem_heap_struc failing_heap = {fail_alloc, fail_resize, fail_release};
+
+struct failing_heap_fixture : testing::Test {
+    void SetUp() override
+    {
+        failing = false;
+        failed_calls = 0;
+        gen__mem_set_heap(&failing_heap);
+    }
+    void TearDown() override
+    {
+        failing = false;
+        gen__mem_set_heap(nullptr);
+    }
+};
+
+} // namespace
+
+static void child_replaced_ops()
+{
+    static int calls = 0;
+    gen_mem_ops_struc ops = {
+        [](int, int, const char *, int) -> void * {
+            calls++;
+            return nullptr;
+        },
+        [](int, int, int, const char *, int) -> void * {
+            calls++;
+            return nullptr;
+        },
+        [](void *, int, int, const char *, int) -> void * {
+            calls++;
+            return nullptr;
+        },
+        [](void *, int, const char *, int) { calls++; },
+        [](void *) {
+            calls++;
+            return 0;
+        },
+        [](void *, int *) {
+            calls++;
+            return 0;
+        },
+    };
+    gen__mem_set_ops(&ops);
+    int n = 0;
+    GEN_FREE(GEN_REALLOC(GEN_CALLOC(1, 1), 2));
+    gen__mem_link(GEN_MALLOC(1));
+    gen__mem_link_count(nullptr, &n);
+    std::exit(calls == 6 ? 0 : 1);
+}
+
+TEST(gen_mem, block_layout)
+{
+    struct row {
+        int size;
+        std::uint32_t block;
+    } rows[] = {{1, 20}, {4, 20}, {5, 24}, {13, 32}, {100, 116}};
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.size);
+        char *p = static_cast<char *>(GEN_MALLOC(r.size));
+        ASSERT_NE(p, nullptr);
+        char *b = p - 8;
+        EXPECT_EQ(word(b, 0), (std::uint32_t)MALLOC_SENTINEL);
+        EXPECT_EQ(word(b, 4), r.block);
+        EXPECT_EQ(word(b, r.block - 4), (std::uint32_t)MALLOC_SENTINEL);
+        std::uint32_t idx = word(b, r.block - 8);
+        EXPECT_LT(idx, (std::uint32_t)info().malloc_buf_num);
+        int links = 0;
+        EXPECT_EQ(gen__mem_link_count(p, &links), E_OK);
+        EXPECT_EQ(links, 1);
+        GEN_FREE(p);
+    }
+}
+
+TEST(gen_mem, zero_size_is_reported_and_freeable)
+{
+    gen_mem_info_struc before = info();
+    CaptureStderr();
+    int line = __LINE__ + 1;
+    void *p = GEN_MALLOC(0);
+    std::string out = GetCapturedStderr();
+    ASSERT_NE(p, nullptr);
+    EXPECT_NE(out.find("malloc(0) at tests/gen/gen_mem_test.cpp " + std::to_string(line) + "\n"), std::string::npos)
+        << out;
+    EXPECT_EQ(info().alloc_num, before.alloc_num + 1);
+    CaptureStderr();
+    GEN_FREE(p);
+    EXPECT_EQ(GetCapturedStderr(), "");
+    EXPECT_EQ(info().alloc_num, before.alloc_num);
+    EXPECT_EQ(info().alloc_size, before.alloc_size);
+}
+
+TEST(gen_mem, negative_sizes_give_null)
+{
+    CaptureStderr();
+    EXPECT_EQ(GEN_MALLOC(-1), nullptr);
+    EXPECT_EQ(GEN_CALLOC(-2, 3), nullptr);
+    std::string out = GetCapturedStderr();
+    EXPECT_NE(out.find("(size >= 0)"), std::string::npos) << out;
+    EXPECT_NE(out.find("(csize >= 0)"), std::string::npos) << out;
+}
+
+TEST(gen_mem, calloc_zeroes)
+{
+    int *p = static_cast<int *>(GEN_CALLOC(50, sizeof(int)));
+    ASSERT_NE(p, nullptr);
+    for (int i = 0; i < 50; i++)
+        ASSERT_EQ(p[i], 0);
+    EXPECT_EQ(word(p, -4), 16u + 200u);
+    GEN_FREE(p);
+}
+
+TEST(gen_mem, linked_block_needs_two_frees)
+{
+    gen_mem_info_struc before = info();
+    char *p = static_cast<char *>(GEN_MALLOC(10));
+    ASSERT_EQ(gen__mem_link(p), E_OK);
+    int links = 0;
+    gen__mem_link_count(p, &links);
+    EXPECT_EQ(links, 2);
+    GEN_FREE(p);
+    gen__mem_link_count(p, &links);
+    EXPECT_EQ(links, 1);
+    EXPECT_EQ(info().alloc_num, before.alloc_num + 1);
+    GEN_FREE(p);
+    EXPECT_EQ(info().alloc_num, before.alloc_num);
+    EXPECT_EQ(gen__mem_link_count(nullptr, &links), E_OK);
+    EXPECT_EQ(links, 0);
+}
+
+TEST(gen_mem, realloc_of_linked_block_copies_and_keeps_the_old_one)
+{
+    char *p = static_cast<char *>(GEN_MALLOC(8));
+    std::memcpy(p, "abcdefg", 8);
+    gen__mem_link(p);
+    char *q = static_cast<char *>(GEN_REALLOC(p, 100));
+    ASSERT_NE(q, nullptr);
+    EXPECT_NE(q, p);
+    EXPECT_STREQ(q, "abcdefg");
+    EXPECT_STREQ(p, "abcdefg");
+    int links = 0;
+    EXPECT_EQ(gen__mem_link_count(p, &links), E_OK);
+    EXPECT_EQ(links, 1);
+    EXPECT_EQ(gen__mem_link_count(q, &links), E_OK);
+    EXPECT_EQ(links, 1);
+    GEN_FREE(p);
+    GEN_FREE(q);
+}
+
+TEST(gen_mem, realloc_keeps_contents_and_accounts_sizes)
+{
+    gen_mem_info_struc before = info();
+    char *p = static_cast<char *>(GEN_REALLOC(nullptr, 6));
+    ASSERT_NE(p, nullptr);
+    std::memcpy(p, "hello", 6);
+    p = static_cast<char *>(GEN_REALLOC(p, 100000));
+    ASSERT_NE(p, nullptr);
+    EXPECT_STREQ(p, "hello");
+    EXPECT_EQ(info().alloc_size, before.alloc_size + 100016u);
+    p = static_cast<char *>(GEN_REALLOC(p, 3));
+    EXPECT_EQ(std::string(p, 3), "hel");
+    EXPECT_EQ(info().alloc_size, before.alloc_size + 20u);
+    EXPECT_EQ(info().alloc_num, before.alloc_num + 1);
+    GEN_FREE(p);
+    EXPECT_EQ(info().alloc_size, before.alloc_size);
+}
+
+TEST(gen_mem, broken_end_guard_is_found_at_free_and_the_block_kept)
+{
+    gen__mem_set_gmf_code(1);
+    char *p = static_cast<char *>(GEN_MALLOC(8));
+    std::uint32_t bsize = word(p, -4);
+    char *end_guard = p - 8 + bsize - 4;
+    std::memset(end_guard, 0x55, 4);
+    gen_mem_info_struc before = info();
+    CaptureStderr();
+    int line = __LINE__ + 1;
+    GEN_FREE(p);
+    std::string out = GetCapturedStderr();
+    EXPECT_NE(out.find("((*esentinel_p) == MALLOC_SENTINEL) at src/gen/gen_mem.cpp"), std::string::npos) << out;
+    EXPECT_NE(out.find("gen__mem_free/ error at file tests/gen/gen_mem_test.cpp - line " + std::to_string(line)),
+              std::string::npos)
+        << out;
+    int code = 0;
+    EXPECT_EQ(gen__mem_get_gmf_code(&code), E_OK);
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(info().alloc_num, before.alloc_num);
+    int links = 0;
+    CaptureStderr();
+    EXPECT_EQ(gen__mem_link_count(p, &links), GEN_MEM_STATUS_BLOCK);
+    EXPECT_EQ(gen__mem_link(p), GEN_MEM_STATUS_BLOCK);
+    GetCapturedStderr();
+    CaptureStderr();
+    EXPECT_EQ(gen__mem_validate(), 1);
+    out = GetCapturedStderr();
+    EXPECT_NE(out.find("*VALIDATE-ERR* End sentinel corrupted\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("*VALIDATE* 1 errors found\n"), std::string::npos) << out;
+    /* mended, the block frees normally */
+    std::uint32_t s = MALLOC_SENTINEL;
+    std::memcpy(end_guard, &s, 4);
+    GEN_FREE(p);
+    EXPECT_EQ(info().alloc_num, before.alloc_num - 1);
+    gen__mem_set_gmf_code(0);
+}
+
+TEST(gen_mem, broken_start_guard_and_foreign_pointer)
+{
+    char *p = static_cast<char *>(GEN_MALLOC(8));
+    std::uint32_t saved = word(p, -8);
+    std::memset(p - 8, 0, 4);
+    CaptureStderr();
+    GEN_FREE(p);
+    std::string out = GetCapturedStderr();
+    EXPECT_NE(out.find("((*sentinel_p) == MALLOC_SENTINEL)"), std::string::npos) << out;
+    std::memcpy(p - 8, &saved, 4);
+    GEN_FREE(p);
+
+    /* a framed area that is not in the table */
+    alignas(8) std::uint32_t fake[6] = {MALLOC_SENTINEL, 24, 0, 0, 999999, MALLOC_SENTINEL};
+    int links = 0;
+    CaptureStderr();
+    EXPECT_EQ(gen__mem_link_count(reinterpret_cast<char *>(fake) + 8, &links), GEN_MEM_STATUS_TABLE);
+    EXPECT_EQ(gen__mem_link(reinterpret_cast<char *>(fake) + 8), GEN_MEM_STATUS_TABLE);
+    out = GetCapturedStderr();
+    EXPECT_NE(out.find("(IS_BOUNDED(mtable_n, malloc_buf_num))"), std::string::npos) << out;
+}
+
+TEST(gen_mem, free_of_null_is_reported_with_the_callers_position)
+{
+    CaptureStderr();
+    int line = __LINE__ + 1;
+    GEN_FREE(nullptr);
+    std::string out = GetCapturedStderr();
+    EXPECT_NE(out.find("(L_PTR(p)) at src/gen/gen_mem.cpp"), std::string::npos) << out;
+    EXPECT_NE(out.find("***********  MEMORY "), std::string::npos) << out;
+    EXPECT_NE(out.find("gen__mem_free/ error at file tests/gen/gen_mem_test.cpp - line " + std::to_string(line) + "\n"),
+              std::string::npos)
+        << out;
+}
+
+TEST(gen_mem, table_grows_by_ten_thousand)
+{
+    gen_mem_info_struc start = info();
+    ASSERT_LE(start.malloc_buf_num, 10000);
+    std::vector<void *> blocks;
+    while (info().alloc_num < 10000)
+        blocks.push_back(GEN_MALLOC(4));
+    EXPECT_EQ(info().malloc_buf_num, 10000);
+    blocks.push_back(GEN_MALLOC(4));
+    EXPECT_EQ(info().malloc_buf_num, 20000);
+    EXPECT_EQ(info().alloc_num, 10001);
+    for (void *p : blocks)
+        GEN_FREE(p);
+    EXPECT_EQ(info().alloc_num, start.alloc_num);
+    EXPECT_EQ(info().malloc_buf_num, 20000);
+}
+
+TEST(gen_mem, validate_clean_table)
+{
+    std::vector<void *> blocks;
+    for (int i = 0; i < 5; i++)
+        blocks.push_back(GEN_MALLOC(i + 1));
+    gen_mem_info_struc now = info();
+    CaptureStderr();
+    EXPECT_EQ(gen__mem_validate(), 0);
+    std::string out = GetCapturedStderr();
+    EXPECT_NE(out.find("*VALIDATE* No errors found\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("*VALIDATE*              alloc_num  = " + std::to_string(now.alloc_num) + "\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("*VALIDATE*              alloc_size = " + std::to_string(now.alloc_size) + "\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("gen_mem_info."), std::string::npos) << out;
+    for (void *p : blocks)
+        GEN_FREE(p);
+}
+
+TEST(gen_mem, print_info_and_dump)
+{
+    void *p = GEN_MALLOC(12);
+    testing::internal::CaptureStdout();
+    gen__mem_print_info();
+    std::string line = testing::internal::GetCapturedStdout();
+    EXPECT_NE(line.find(" Segs - "), std::string::npos);
+    EXPECT_NE(line.find(" highest\n"), std::string::npos);
+
+    std::string path = testing::TempDir() + "gen_mem_dump.txt";
+    CaptureStderr();
+    EXPECT_EQ(gen__mem_dump_to(path.c_str()), E_OK);
+    EXPECT_NE(GetCapturedStderr().find("Memory file written to: " + path), std::string::npos);
+    FILE *fp = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(fp, nullptr);
+    char buf[4096];
+    std::size_t n = std::fread(buf, 1, sizeof(buf) - 1, fp);
+    std::fclose(fp);
+    std::string text(buf, n);
+    EXPECT_NE(text.find(": s=   28 tests/gen/gen_mem_test.cpp - "), std::string::npos) << text;
+    EXPECT_NE(text.find("Number of slots in buffer : "), std::string::npos) << text;
+    std::remove(path.c_str());
+    GEN_FREE(p);
+}
+
+TEST(gen_mem, copy_routines)
+{
+    char buf[16] = "abcdefgh";
+    EXPECT_EQ(gen__mem_copy(buf + 2, buf, 4), E_OK);
+    EXPECT_STREQ(buf, "ababcdgh");
+    EXPECT_EQ(gen__mem_copy(buf, buf, 0), E_OK);
+    EXPECT_EQ(gen__mem_move(buf, buf + 1, 3), buf);
+    EXPECT_EQ(gen__mem_cpy(buf, "zz", 0), nullptr);
+    CaptureStderr();
+    EXPECT_EQ(gen__mem_copy(nullptr, buf, 3), GEN_MEM_STATUS_ARG);
+    EXPECT_EQ(gen__mem_cpy(buf, nullptr, 3), nullptr);
+    std::string out = GetCapturedStderr();
+    EXPECT_NE(out.find("(L_PTR(s1) && L_PTR(s2) && n > 0)"), std::string::npos) << out;
+    EXPECT_NE(out.find("(L_PTR (dest) && L_PTR (src) && (size > 0))"), std::string::npos) << out;
+}
+
+TEST_F(failing_heap_fixture, failed_realloc_leaves_the_block_valid)
+{
+    gen__mem_set_gmf_code(1);
+    char *p = static_cast<char *>(GEN_MALLOC(16));
+    std::memcpy(p, "kept", 5);
+    gen_mem_info_struc before = info();
+    failing = true;
+    CaptureStderr();
+    EXPECT_EQ(GEN_REALLOC(p, 5000), nullptr);
+    std::string out = GetCapturedStderr();
+    failing = false;
+    EXPECT_EQ(failed_calls, 2) << "one call and one retry";
+    EXPECT_NE(out.find("Allocation of size 5016 failed\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("System realloc call error : "), std::string::npos) << out;
+    EXPECT_NE(out.find("Failed to allocate 5000 bytes of memory\nat tests/gen/gen_mem_test.cpp:"), std::string::npos)
+        << out;
+    int code = 0;
+    gen__mem_get_gmf_code(&code);
+    EXPECT_EQ(code, 1);
+    EXPECT_STREQ(p, "kept");
+    int links = 0;
+    EXPECT_EQ(gen__mem_link_count(p, &links), E_OK);
+    EXPECT_EQ(links, 1);
+    EXPECT_EQ(info().alloc_num, before.alloc_num);
+    EXPECT_EQ(info().alloc_size, before.alloc_size);
+
+    /* a shared block keeps both owners when the copy cannot be made */
+    gen__mem_link(p);
+    failing = true;
+    CaptureStderr();
+    EXPECT_EQ(GEN_REALLOC(p, 5000), nullptr);
+    GetCapturedStderr();
+    failing = false;
+    EXPECT_EQ(gen__mem_link_count(p, &links), E_OK);
+    EXPECT_EQ(links, 2);
+    GEN_FREE(p);
+    GEN_FREE(p);
+    EXPECT_EQ(info().alloc_num, before.alloc_num - 1);
+    gen__mem_set_gmf_code(0);
+}
+
+TEST_F(failing_heap_fixture, failed_malloc_reports_and_gives_null)
+{
+    failing = true;
+    CaptureStderr();
+    int line = __LINE__ + 1;
+    void *p = GEN_MALLOC(64);
+    std::string out = GetCapturedStderr();
+    failing = false;
+    EXPECT_EQ(p, nullptr);
+    EXPECT_NE(out.find("System malloc call error : "), std::string::npos) << out;
+    EXPECT_NE(out.find("Failed to allocate 64 bytes of memory\nat tests/gen/gen_mem_test.cpp:" + std::to_string(line)),
+              std::string::npos)
+        << out;
+}
+
+TEST(gen_mem, replaced_operations_are_used)
+{
+    EXPECT_EXIT(child_replaced_ops(), testing::ExitedWithCode(0), "");
+}
