@@ -13,6 +13,7 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 
@@ -158,6 +159,7 @@ int gen__log_open(const char *log_name, const char *proc_name, int pid, const ch
 
 int gen__nls_init(void);
 const char *gen__nls_nlst(const char *in_str);
+int gen__nls_lang_id(void);
 
 /* ---- gen_err: error catalogue and sound ---- */
 
@@ -268,6 +270,7 @@ int gen__fs_set_cwd(void);
 const char *gen__fs_get_cwd(void);
 int gen__fs_path_type(const char *path); /* 0 missing, 1 file, 2 directory */
 int gen__fs_temp_name(const char *dir, const char *name, char *path);
+int gen__fs_read_line(FILE *fp, char **line_p, int *len_p);
 
 /* ---- gen_unix: platform services ---- */
 
@@ -348,17 +351,6 @@ int gen__mem_map(void);
 #define GEN_CALLOC(count, size) gen__mem_calloc((int)(count), (int)(size), 1, __FILE__, __LINE__)
 #define GEN_REALLOC(p, size) gen__mem_realloc((p), (int)(size), 1, __FILE__, __LINE__)
 #define GEN_FREE(p) gen__mem_free((p), 1, __FILE__, __LINE__)
-
-/* ---- gen_nls: message catalogue (stand-in, gen_standin.cpp) ---- */
-
-const char *gen__nls_nlst(const char *in_str);
-int gen__nls_lang_id(void);
-
-/* ---- gen_fs: files (stand-in, gen_standin.cpp) ---- */
-
-#include <cstdio>
-
-int gen__fs_read_line(FILE *fp, char **line_p, int *len_p);
 
 #include <cstring>
 

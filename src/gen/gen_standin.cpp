@@ -4,14 +4,12 @@
 #include "gen.h"
 
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <strings.h>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
+#include <strings.h>
 #include <unistd.h>
 
 /* ---- gen_log_file: routing as with no log open ---- */
@@ -95,18 +93,6 @@ const char *gen__err_sys_text(void)
     return std::strerror(errno);
 }
 
-/* gen_nls: the default text of a catalogue key; any other text unchanged. */
-const char *gen__nls_nlst(const char *in_str)
-{
-    static const char marker[] = "@$@#";
-    if (in_str == nullptr || std::strncmp(in_str, marker, 4) != 0)
-        return in_str;
-    const char *text = in_str;
-    for (const char *p = std::strstr(in_str, marker); p; p = std::strstr(p + 4, marker))
-        text = p + 4;
-    return text;
-}
-
 /* gen_nls: the language named by CORSANE_LANG, English when it names none. */
 int gen__nls_lang_id(void)
 {
@@ -145,6 +131,8 @@ int gen__fs_read_line(FILE *fp, char **line_p, int *len_p)
         *len_p += 256;
         off = got;
     }
+}
+
 /* ---- gen_fs: current directory and path type ---- */
 
 namespace {
