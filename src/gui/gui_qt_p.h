@@ -110,6 +110,11 @@ public:
     bool isBusy() const { return busy; }
     QTimer *timer() const { return updateTimer; }
     bool isPendingDeletion(const QWidget *w) const;
+    struct TopLevel {
+        QWidget *widget;
+        int depth;
+    };
+    void collectTopLevels(QObject *o, TopLevel *array, int *count, int depth);
     static bool dispatchGuardSet();
 
     bool notify(QObject *receiver, QEvent *event) override;

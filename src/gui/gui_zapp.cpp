@@ -219,3 +219,15 @@ void ZApplication::appTimerDone()
     if (timerRoutine)
         timerRoutine();
 }
+
+void ZApplication::collectTopLevels(QObject *o, TopLevel *array, int *count, int depth)
+{
+    for (QObject *child : o->children()) {
+        if (!child->isWidgetType())
+            continue;
+        QWidget *w = static_cast<QWidget *>(child);
+        if (w->isWindow() && (w->inherits("QDialog") || w->inherits("QMainWindow")))
+            array[(*count)++] = {w, depth};
+        collectTopLevels(w, array, count, depth + 1);
+    }
+}

@@ -129,3 +129,33 @@ TEST(gui_qt, earlier_wait_timer_never_ends_a_later_wait)
     gui__qt_wait(&second, 0, nullptr);
     EXPECT_EQ(second, 1);
 }
+
+namespace {
+int beforeCalls = 0;
+char countBefore(int)
+{
+    beforeCalls++;
+    return 1;
+}
+int tick()
+{
+    return 0;
+}
+} // namespace
+
+TEST(gui_qt, main_loop_runs_with_hooks_and_update_timer)
+{
+    ZApplication *app = testApp();
+    QWidget main;
+    QTimer::singleShot(0, []() { QCoreApplication::exit(3); });
+    beforeCalls = 0;
+    EXPECT_EQ(gui__qt_main_loop(&main, countBefore, nullptr, tick, 10), 3);
+    EXPECT_TRUE(main.isVisible());
+    ASSERT_NE(app->timer(), nullptr);
+    EXPECT_EQ(app->timer()->objectName(), QString("Update Timer"));
+    EXPECT_EQ(app->timer()->interval(), 10000);
+    EXPECT_FALSE(app->timer()->isSingleShot());
+    EXPECT_GT(beforeCalls, 0);
+    app->stopUpdateTimer();
+    app->setBeforeHook(nullptr);
+}

@@ -2,6 +2,8 @@
  * buttons and list views call back with their group or reason. */
 #include "gui_test_app.h"
 
+#include <unistd.h>
+
 namespace {
 
 struct Call {
@@ -159,4 +161,54 @@ TEST(gui_zmenu, picture_entry_height_follows_font_or_picture)
         EXPECT_EQ(item.sizeHint().height(), c.expected);
         EXPECT_EQ(item.sizeHint().width(), 14);
     }
+}
+
+TEST(gui_zmenu, splash_without_picture_is_a_white_canvas_with_blue_title)
+{
+    testApp();
+    ZSplash splash(nullptr, nullptr, "Viewer", "footnote", nullptr);
+    EXPECT_EQ(splash.canvas->size(), QSize(400, 440));
+    EXPECT_TRUE(splash.version.isEmpty());
+    ZSplash versioned(nullptr, nullptr, nullptr, nullptr, "08.02");
+    EXPECT_EQ(versioned.version, QString("Version 08.02"));
+    splash.show();
+    QImage img = splash.canvas->grab().toImage();
+    EXPECT_EQ(img.pixel(2, 2), QColor(Qt::white).rgb());
+    bool blue = false;
+    for (int y = 180; y < 260 && !blue; y++)
+        for (int x = 100; x < 300 && !blue; x++)
+            blue = img.pixel(x, y) == QColor(Qt::blue).rgb();
+    EXPECT_TRUE(blue);
+}
+
+TEST(gui_zmenu, socket_notifier_passes_the_socket_number)
+{
+    testApp();
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    static int seen;
+    seen = -1;
+    ZSocketNotifier notifier(fds[0], QSocketNotifier::Read,
+                             [](void *, int *socket, int) { return seen = *socket; }, nullptr);
+    ASSERT_EQ(write(fds[1], "x", 1), 1);
+    int flag = 0;
+    for (int i = 0; i < 50 && seen < 0; i++)
+        gui__qt_wait(&flag, 10, nullptr);
+    EXPECT_EQ(seen, fds[0]);
+    notifier.setEnabled(false);
+    close(fds[0]);
+    close(fds[1]);
+}
+
+TEST(gui_zmenu, arrow_icon_two_points_left)
+{
+    testApp();
+    ZPushButton button("", nullptr, "b", nullptr, 0, nullptr, 2);
+    QImage img = button.icon().pixmap(9, 9).toImage();
+    ASSERT_EQ(img.size(), QSize(9, 9));
+    EXPECT_EQ(qAlpha(img.pixel(0, 4)), 255);
+    EXPECT_EQ(img.pixel(0, 4) & 0xffffff, 0u);
+    EXPECT_EQ(qAlpha(img.pixel(8, 4)), 0);
+    EXPECT_EQ(qAlpha(img.pixel(4, 0)), 255);
+    EXPECT_EQ(qAlpha(img.pixel(0, 0)), 0);
 }
