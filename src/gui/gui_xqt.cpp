@@ -144,9 +144,9 @@ int set_font_comm(const gui_xqt_font_def_struc *font_def, int trace)
         if (font_def->name[0] == '\0') {
             fonts[i].name[0] = '\0';
         } else {
-            GEN_CHECK(STRLEN(font_def->name) <= (sizeof(fonts[i].name) - 1));
+            GEN_CHECK(STRLEN(font_def->name) <= (sizeof(fonts[i].name)-1));
             std::snprintf(fonts[i].name, sizeof(fonts[i].name), "%s", font_def->name);
-            GEN_CHECK(STRLEN(font_def->name) <= (sizeof(fonts[i].oldStyleName) - 1));
+            GEN_CHECK(STRLEN(font_def->name) <= (sizeof(fonts[i].oldStyleName)-1));
             std::snprintf(fonts[i].oldStyleName, sizeof(fonts[i].oldStyleName), "%s",
                           font_def->name);
         }
@@ -315,7 +315,7 @@ static void fontsFileLine(char *line, const char *path, int line_no)
 
     token = strtok_r(nullptr, sep, &save);
     if (token != nullptr) {
-        GEN_CHECK(STRLEN(token) <= (sizeof(font_comm.name) - 1));
+        GEN_CHECK(STRLEN(token) <= (sizeof(font_comm.name)-1));
         std::snprintf(font_comm.name, sizeof(font_comm.name), "%s", token);
     }
     set_font_comm(&font_comm, traceOn());
@@ -470,7 +470,7 @@ void *gui__xqt_create_fontset(const char *font_spec, void *old_font_p)
     if (font_spec == nullptr || gui__x_no_display())
         return nullptr;
     char font_spt[64];
-    GEN_CHECK(STRLEN(font_spec) <= (sizeof(font_spt) - 1));
+    GEN_CHECK(STRLEN(font_spec) <= (sizeof(font_spt)-1));
     std::snprintf(font_spt, sizeof(font_spt), "%s", font_spec);
     char *d = font_spt;
     while (*d == ' ')

@@ -196,3 +196,31 @@ TEST_F(FontsTest, measuring_checks_its_out_pointer)
     gui__x_set_no_display(0);
     gui__xqt_free_font(font);
 }
+
+TEST_F(FontsTest, bad_descriptions_are_reported_and_parsing_goes_on)
+{
+    ASSERT_EQ(gui__xqt_read_fonts_file(), 0);
+    const std::string longDesc = "hmr12" + std::string(70, ' ') + "x";
+    const struct {
+        const char *id;
+        std::string desc;
+        const char *report;
+    } cases[] = {{"too long", longDesc, "(STRLEN(font_spec) <= (sizeof(font_spt)-1)) at src/gui/gui_xqt.cpp"},
+                 {"family", "xmr12", "(font_def.family != 0) at src/gui/gui_xqt.cpp"},
+                 {"weight", "cqr12", "(weight != weight) at src/gui/gui_xqt.cpp"},
+                 {"slant", "cbq12", "(italic != italic) at src/gui/gui_xqt.cpp"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        QFont *old = nullptr;
+        void *fresh = gui__xqt_create_fontset(c.desc.c_str(), &old);
+        std::string out = testing::internal::GetCapturedStdout();
+        out += testing::internal::GetCapturedStderr();
+        EXPECT_NE(out.find(c.report), std::string::npos) << out;
+        EXPECT_NE(fresh, nullptr);
+        EXPECT_EQ(old->pointSize(), 9);
+        gui__xqt_free_font(fresh);
+        gui__xqt_free_font(old);
+    }
+}
