@@ -29,11 +29,20 @@ int csn__fwutil_get_path(int search_type, const char *name, char *path_out, int 
 
     std::vector<std::string> levels;
     switch (search_type) {
-    case 0: levels = {user, host, sys}; break;
-    case 1: levels = {user}; break;
-    case 2: levels = {sys}; break;
-    case 3: levels = {host}; break;
-    default: GEN_ASSERT(search_type >= 0 && search_type <= 3, CSN_FWUTIL_STATUS_ARG);
+    case 0:
+        levels = {user, host, sys};
+        break;
+    case 1:
+        levels = {user};
+        break;
+    case 2:
+        levels = {sys};
+        break;
+    case 3:
+        levels = {host};
+        break;
+    default:
+        GEN_ASSERT(search_type >= 0 && search_type <= 3, CSN_FWUTIL_STATUS_ARG);
     }
     std::string found;
     for (const std::string &level : levels) {

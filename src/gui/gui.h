@@ -13,11 +13,11 @@
 
 /* ---- Status codes ---- */
 
-#define GUI_QT_STATUS_ARG 30501     /* failed argument or widget-class check */
-#define GUI_QT_STATUS_APP 30502     /* the application object cannot be made */
-#define GUI_QT_STATUS_THROW 30503   /* a widget's construction threw */
-#define GUI_QT_STATUS_PROP 30505    /* a property cannot be read */
-#define GUI_XQT_STATUS_ARG 31501    /* failed argument, load or save */
+#define GUI_QT_STATUS_ARG 30501   /* failed argument or widget-class check */
+#define GUI_QT_STATUS_APP 30502   /* the application object cannot be made */
+#define GUI_QT_STATUS_THROW 30503 /* a widget's construction threw */
+#define GUI_QT_STATUS_PROP 30505  /* a property cannot be read */
+#define GUI_XQT_STATUS_ARG 31501  /* failed argument, load or save */
 
 /* ---- gui_x: the GUI layer (stand-in) ---- */
 
@@ -32,8 +32,8 @@ typedef int (*gui_qt_timer_rtn)(void);
 
 int gui__qt_init(void);
 int gui__qt_app_args(char ***argv_p);
-int gui__qt_main_loop(void *main_widget, gui_qt_before_hook before, gui_qt_after_hook after,
-                      gui_qt_timer_rtn timer_rtn, int interval);
+int gui__qt_main_loop(void *main_widget, gui_qt_before_hook before, gui_qt_after_hook after, gui_qt_timer_rtn timer_rtn,
+                      int interval);
 void gui__qt_wait(int *flag, int timeout_ms, void *widget);
 void gui__qt_process_one_event(void);
 void gui__qt_process_events(void);

@@ -66,8 +66,8 @@ int gui__qt_app_args(char ***argv_p)
  *     Stores the hooks, starts the update timer, shows the main widget and runs
  *     the event loop.
  * Returns the loop's exit code, or 0 at once with no display. */
-int gui__qt_main_loop(void *main_widget, gui_qt_before_hook before, gui_qt_after_hook after,
-                      gui_qt_timer_rtn timer_rtn, int interval)
+int gui__qt_main_loop(void *main_widget, gui_qt_before_hook before, gui_qt_after_hook after, gui_qt_timer_rtn timer_rtn,
+                      int interval)
 {
     if (gui__x_no_display())
         return 0;
@@ -151,8 +151,7 @@ int gui__qt_send_motion(void *w, int sync, int x, int y, int state)
         return E_OK;
     QPointF at(x, y);
     QMouseEvent *e = new (std::nothrow)
-        QMouseEvent(QEvent::MouseMove, at, at, Qt::NoButton,
-                    Qt::MouseButtons(state & Qt::MouseButtonMask),
+        QMouseEvent(QEvent::MouseMove, at, at, Qt::NoButton, Qt::MouseButtons(state & Qt::MouseButtonMask),
                     Qt::KeyboardModifiers(state & Qt::KeyboardModifierMask));
     gui__qt_send_event(w, e, sync);
     return E_OK;
@@ -168,10 +167,9 @@ int gui__qt_send_click(void *w, int sync, int x, int y, int button, int state, i
     GEN_ASSERT(L_PTR(w) && num_clicks > 0 && num_clicks <= 2, GUI_QT_STATUS_ARG);
     QPointF at(x, y);
     QEvent::Type type = num_clicks == 1 ? QEvent::MouseButtonPress : QEvent::MouseButtonDblClick;
-    QMouseEvent *e = new (std::nothrow)
-        QMouseEvent(type, at, at, Qt::MouseButton(button),
-                    Qt::MouseButtons(state & Qt::MouseButtonMask) | Qt::MouseButton(button),
-                    Qt::KeyboardModifiers(state & Qt::KeyboardModifierMask));
+    QMouseEvent *e = new (std::nothrow) QMouseEvent(
+        type, at, at, Qt::MouseButton(button), Qt::MouseButtons(state & Qt::MouseButtonMask) | Qt::MouseButton(button),
+        Qt::KeyboardModifiers(state & Qt::KeyboardModifierMask));
     gui__qt_send_event(w, e, sync);
     return E_OK;
 }

@@ -59,14 +59,16 @@ enum {
     ZEV_SLIDER_VALUE = 1008
 };
 
-class ZCustomEvent : public QEvent {
+class ZCustomEvent : public QEvent
+{
 public:
     explicit ZCustomEvent(int type) : QEvent(QEvent::Type(type)) {}
 };
 
 /* ---- Last-event record ---- */
 
-class ZEvent {
+class ZEvent
+{
 public:
     int type() const { return evType; }
     QPoint pos() const { return evPos; }
@@ -93,7 +95,8 @@ int zStateOf(const QInputEvent *e);
 
 typedef void *(*ZFontRoutine)(const char *desc, void *old_font_p);
 
-class ZApplication : public QApplication, public ZEvent {
+class ZApplication : public QApplication, public ZEvent
+{
     Q_OBJECT
 public:
     ZApplication(int &argc, char **argv);
@@ -148,7 +151,8 @@ typedef int (*ZCallback)(void *widget, int a, int b);
 
 enum { ZATT_TOP = 0, ZATT_BOTTOM = 1, ZATT_LEFT = 2, ZATT_RIGHT = 3 };
 
-class ZXSupport : public ZEvent {
+class ZXSupport : public ZEvent
+{
 public:
     ZXSupport(ZCallback cb, int data, const int *attach);
 
@@ -173,7 +177,8 @@ ZXSupport *zSupportOf(QObject *o);
 
 /* Holds the widget children announced to a container until they are fully
  * built; Qt announces a child before its own class is constructed. */
-class ZChildQueue {
+class ZChildQueue
+{
 public:
     void add(QObject *container, QObject *child);
     void remove(QObject *child);
@@ -186,7 +191,8 @@ private:
 
 /* ---- Containers ---- */
 
-class ZForm : public QWidget, public ZXSupport {
+class ZForm : public QWidget, public ZXSupport
+{
     Q_OBJECT
 public:
     ZForm(QWidget *parent, const char *name, const int *attach, bool noMargins, bool withRows);
@@ -221,7 +227,8 @@ private:
     void placeChild(QWidget *child);
 };
 
-class ZSplitter : public QSplitter, public ZXSupport {
+class ZSplitter : public QSplitter, public ZXSupport
+{
     Q_OBJECT
 public:
     ZSplitter(QWidget *parent, const char *name, const int *attach);
@@ -229,7 +236,8 @@ public:
 
 typedef void (*ZWindowRoutine)(int datum);
 
-class ZDialog : public QDialog, public ZXSupport {
+class ZDialog : public QDialog, public ZXSupport
+{
     Q_OBJECT
 public:
     ZDialog(QWidget *parent, const char *name, int value, bool modal, Qt::WindowFlags f);
@@ -258,7 +266,8 @@ protected:
     void changeEvent(QEvent *e) override;
 };
 
-class ZMainWindow : public QMainWindow, public ZXSupport {
+class ZMainWindow : public QMainWindow, public ZXSupport
+{
     Q_OBJECT
 public:
     ZMainWindow(QWidget *parent, const char *name);
@@ -290,7 +299,8 @@ protected:
     void hideEvent(QHideEvent *e) override;
 };
 
-class ZFrame : public QFrame, public ZXSupport {
+class ZFrame : public QFrame, public ZXSupport
+{
     Q_OBJECT
 public:
     ZFrame(QWidget *parent, const char *name, const int *attach);
@@ -307,7 +317,8 @@ private:
     ZChildQueue queue;
 };
 
-class ZScrollView : public QScrollArea, public ZXSupport {
+class ZScrollView : public QScrollArea, public ZXSupport
+{
     Q_OBJECT
 public:
     ZScrollView(QWidget *parent, const char *name, const int *attach);
@@ -323,7 +334,8 @@ public:
     ZForm *contentForm = nullptr;
 };
 
-class ZLabel : public QLabel, public ZXSupport {
+class ZLabel : public QLabel, public ZXSupport
+{
     Q_OBJECT
 public:
     ZLabel(const QString &text, QWidget *parent, const char *name, const int *attach);
@@ -339,11 +351,12 @@ extern bool zAutoAccept;
  * it loses the focus. */
 bool zAcceptsOnFocusLoss(int value);
 
-class ZPushButton : public QPushButton, public ZXSupport {
+class ZPushButton : public QPushButton, public ZXSupport
+{
     Q_OBJECT
 public:
-    ZPushButton(const QString &text, QWidget *parent, const char *name, ZCallback cb, int data,
-                const int *attach, int arrow);
+    ZPushButton(const QString &text, QWidget *parent, const char *name, ZCallback cb, int data, const int *attach,
+                int arrow);
     void setArrowIcon(int number);
     QSize sizeHint() const override;
 
@@ -359,7 +372,8 @@ protected:
     void focusOutEvent(QFocusEvent *e) override;
 };
 
-class ZLineEdit : public QLineEdit, public ZXSupport {
+class ZLineEdit : public QLineEdit, public ZXSupport
+{
     Q_OBJECT
 public:
     ZLineEdit(QWidget *parent, const char *name, ZCallback cb, int data, const int *attach);
@@ -403,7 +417,8 @@ private:
     void callGuarded(ZCallback r);
 };
 
-class ZTextEdit : public QTextEdit, public ZXSupport {
+class ZTextEdit : public QTextEdit, public ZXSupport
+{
     Q_OBJECT
 public:
     ZTextEdit(QWidget *parent, const char *name, ZCallback cb, int data, const int *attach);
@@ -439,7 +454,8 @@ protected:
     void focusOutEvent(QFocusEvent *e) override;
 };
 
-class ZListBox : public QListWidget, public ZXSupport {
+class ZListBox : public QListWidget, public ZXSupport
+{
     Q_OBJECT
 public:
     ZListBox(QWidget *parent, const char *name, ZCallback cb, int data, const int *attach);
@@ -472,11 +488,11 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 };
 
-class ZComboBox : public QComboBox, public ZXSupport {
+class ZComboBox : public QComboBox, public ZXSupport
+{
     Q_OBJECT
 public:
-    ZComboBox(bool readWrite, QWidget *parent, const char *name, ZCallback cb, int data,
-              const int *attach);
+    ZComboBox(bool readWrite, QWidget *parent, const char *name, ZCallback cb, int data, const int *attach);
     void setCurrentItem(int index);
     QSize sizeHint() const override;
 
@@ -484,11 +500,12 @@ public slots:
     void runXCallback(int index);
 };
 
-class ZButtonGroup : public QGroupBox, public ZXSupport {
+class ZButtonGroup : public QGroupBox, public ZXSupport
+{
     Q_OBJECT
 public:
-    ZButtonGroup(int strips, Qt::Orientation o, QWidget *parent, const char *name, ZCallback cb,
-                 int data, const int *attach);
+    ZButtonGroup(int strips, Qt::Orientation o, QWidget *parent, const char *name, ZCallback cb, int data,
+                 const int *attach);
     /* Adds a button with its id in the next cell of the strips. */
     void addButton(QAbstractButton *b, int id);
     QButtonGroup *group() const { return buttons; }
@@ -509,7 +526,8 @@ private:
 
 #define ZMENUBAR_POPUPS 1000
 
-class ZMenuBar : public QMenuBar, public ZXSupport {
+class ZMenuBar : public QMenuBar, public ZXSupport
+{
     Q_OBJECT
 public:
     ZMenuBar(QWidget *parent, const char *name, ZCallback cb, int data, const int *attach);
@@ -535,7 +553,8 @@ private:
     QMap<int, QAction *> ids;
 };
 
-class ZPopupMenu : public QMenu, public ZXSupport {
+class ZPopupMenu : public QMenu, public ZXSupport
+{
     Q_OBJECT
 public:
     ZPopupMenu(QWidget *parent, const char *name, ZCallback cb, const int *attach);
@@ -555,7 +574,8 @@ private:
 
 typedef void (*ZMouseRoutine)(QObject *watched, QMouseEvent *e, int datum);
 
-class ZMouseFilter : public QObject {
+class ZMouseFilter : public QObject
+{
     Q_OBJECT
 public:
     ZMouseFilter(int kind, ZMouseRoutine routine, int datum);
@@ -568,7 +588,8 @@ public:
 
 typedef int (*ZSocketRoutine)(void *notifier, int *socket, int unused);
 
-class ZSocketNotifier : public QSocketNotifier {
+class ZSocketNotifier : public QSocketNotifier
+{
     Q_OBJECT
 public:
     ZSocketNotifier(int socket, QSocketNotifier::Type type, ZSocketRoutine routine, QObject *parent);
@@ -580,7 +601,8 @@ private slots:
     void runXCallback(int socket);
 };
 
-class ZSplash : public QFrame {
+class ZSplash : public QFrame
+{
     Q_OBJECT
 public:
     ZSplash(const QPixmap *picture, const QPixmap *second, const char *title, const char *footnote,
@@ -605,11 +627,12 @@ private:
 
 /* ---- Tool buttons, list views, custom menu items ---- */
 
-class ZToolButton : public QToolButton, public ZXSupport {
+class ZToolButton : public QToolButton, public ZXSupport
+{
     Q_OBJECT
 public:
-    ZToolButton(const QIcon &icon, const QString &label, QWidget *toolBar, const char *name,
-                ZCallback cb, int data, int groupValue, QWidget *groupOwner);
+    ZToolButton(const QIcon &icon, const QString &label, QWidget *toolBar, const char *name, ZCallback cb, int data,
+                int groupValue, QWidget *groupOwner);
     ZToolButton(QWidget *parent, const char *name, ZCallback cb, int data);
 
     int groupValue;
@@ -625,7 +648,8 @@ protected:
     void keyReleaseEvent(QKeyEvent *e) override;
 };
 
-class ZListView : public QTreeWidget, public ZXSupport {
+class ZListView : public QTreeWidget, public ZXSupport
+{
     Q_OBJECT
 public:
     ZListView(QWidget *parent, const char *name, ZCallback cb, int data, const int *attach);
@@ -644,7 +668,8 @@ private:
     void call(int reason);
 };
 
-class ZListViewItem : public QTreeWidgetItem {
+class ZListViewItem : public QTreeWidgetItem
+{
 public:
     ZListViewItem(QTreeWidget *view, int v) : QTreeWidgetItem(view), value(v) {}
     ZListViewItem(QTreeWidgetItem *parent, int v) : QTreeWidgetItem(parent), value(v) {}
@@ -652,7 +677,8 @@ public:
 };
 
 /* A coloured text entry of a popup menu. */
-class ZCustomMenuItem : public QWidgetAction {
+class ZCustomMenuItem : public QWidgetAction
+{
     Q_OBJECT
 public:
     explicit ZCustomMenuItem(QWidget *w);
@@ -673,7 +699,8 @@ protected:
 };
 
 /* A picture entry of a popup menu. */
-class ZMenuPixmapItem : public QWidget {
+class ZMenuPixmapItem : public QWidget
+{
 public:
     ZMenuPixmapItem(QMenu *menu, const char *name, int id);
     QSize sizeHint() const override;
@@ -697,7 +724,8 @@ protected:
 /* Raster operation numbers the callers pass. */
 enum { ZROP_COPY = 0, ZROP_OR = 1, ZROP_XOR = 2, ZROP_AND = 7, ZROP_CLEAR = 9 };
 
-class ZDraw {
+class ZDraw
+{
 public:
     ZDraw();
     virtual ~ZDraw() = default;
@@ -746,7 +774,8 @@ QPainter::CompositionMode zCompositionOf(int rop);
 /* The pixel that XOR-ing with it turns colour a into colour b. */
 QRgb zXorPixel(QRgb a, QRgb b);
 
-class ZDrawPixmap : public QImage, public ZDraw {
+class ZDrawPixmap : public QImage, public ZDraw
+{
 public:
     ZDrawPixmap(int w, int h);
     using ZDraw::setColor;
@@ -754,7 +783,8 @@ public:
     QSize drawingSize() override { return size(); }
 };
 
-class ZBitmapPlane {
+class ZBitmapPlane
+{
 public:
     QImage bits; /* set bits are non-black pixels */
     int width = 0, height = 0;
@@ -764,11 +794,11 @@ public:
 
 #define ZDRAW_PLANES 32
 
-class ZDrawArea : public QWidget, public ZDraw, public ZXSupport {
+class ZDrawArea : public QWidget, public ZDraw, public ZXSupport
+{
     Q_OBJECT
 public:
-    ZDrawArea(QWidget *parent, const char *name, ZCallback cb, int data, const int *attach,
-              bool offscreen);
+    ZDrawArea(QWidget *parent, const char *name, ZCallback cb, int data, const int *attach, bool offscreen);
 
     bool save(const QString &file, const char *format) override;
     QImage *device() override;
@@ -833,7 +863,8 @@ private:
 
 /* ---- Screen grabber and cursors ---- */
 
-class ZGrabber : public QWidget {
+class ZGrabber : public QWidget
+{
     Q_OBJECT
 public:
     ZGrabber(const char *name, bool fixed);
@@ -878,7 +909,8 @@ QCursor zBitmapCursor(const QBitmap &bitmap, const QBitmap &mask, int hx, int hy
 /* Display text of a catalogue key or plain 8-bit text; null gives "". */
 QString zText(const char *text);
 
-class ZFileDialog : public QFileDialog {
+class ZFileDialog : public QFileDialog
+{
     Q_OBJECT
 public:
     ZFileDialog(QWidget *parent, ZCallback cb, int data, int word);
@@ -907,11 +939,11 @@ private:
 
 typedef int (*ZLoginCheck)(const char *user, const char *password);
 
-class ZOpenScreen : public QDialog {
+class ZOpenScreen : public QDialog
+{
     Q_OBJECT
 public:
-    ZOpenScreen(const char *pixmapDir, ZLoginCheck check, QWidget *parent, const char *name,
-                bool modal);
+    ZOpenScreen(const char *pixmapDir, ZLoginCheck check, QWidget *parent, const char *name, bool modal);
     void setTexts(const char *version, const char *product);
 
     ZLoginCheck check;
@@ -928,7 +960,8 @@ public slots:
     void clear();
 };
 
-class ZAboutDialog : public QDialog {
+class ZAboutDialog : public QDialog
+{
     Q_OBJECT
 public:
     ZAboutDialog(QWidget *parent, const char *name);
@@ -959,7 +992,8 @@ private:
 
 typedef void (*ZLineRoutine)(int line, int data);
 
-class ZSimpleDebugger_Text : public QTextEdit {
+class ZSimpleDebugger_Text : public QTextEdit
+{
     Q_OBJECT
 public:
     explicit ZSimpleDebugger_Text(QWidget *parent);
@@ -977,7 +1011,8 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 };
 
-class ZSimpleDebugger_Draw : public QWidget {
+class ZSimpleDebugger_Draw : public QWidget
+{
     Q_OBJECT
 public:
     explicit ZSimpleDebugger_Draw(QWidget *parent);
@@ -1002,7 +1037,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
 };
 
-class ZSimpleDebugger : public QWidget {
+class ZSimpleDebugger : public QWidget
+{
     Q_OBJECT
 public:
     ZSimpleDebugger(QWidget *parent, const char *name, int data, ZLineRoutine cb);
@@ -1023,7 +1059,8 @@ private slots:
     void drawContentsClicked(int x, int y);
 };
 
-class ZDebug : public QObject {
+class ZDebug : public QObject
+{
     Q_OBJECT
 public:
     explicit ZDebug(void (*r)(void)) : routine(r) {}
@@ -1038,7 +1075,8 @@ public slots:
 
 class ZTableJobMatrix;
 
-class ZTJMCheckBox : public QCheckBox {
+class ZTJMCheckBox : public QCheckBox
+{
     Q_OBJECT
 public:
     ZTJMCheckBox(const QString &text, ZTableJobMatrix *table);
@@ -1050,7 +1088,8 @@ private slots:
     void runCallback(bool on);
 };
 
-class ZTableJobMatrix : public QTableWidget {
+class ZTableJobMatrix : public QTableWidget
+{
     Q_OBJECT
 public:
     ZTableJobMatrix(QWidget *parent, const char *name);
@@ -1077,7 +1116,8 @@ private:
     ZTJMCheckBox *box(int row, int column) const;
 };
 
-class ZCursorWatchWithTimer : public QObject {
+class ZCursorWatchWithTimer : public QObject
+{
     Q_OBJECT
 public:
     ZCursorWatchWithTimer(QObject *parent, const char *name);

@@ -24,35 +24,34 @@ QString zText(const char *text)
 
 /* ---- ZFileDialog ---- */
 
-static const char *const hiddenFilesXpm[] = {
-    "22 22 5 1",
-    ". c None",
-    "# c #000000",
-    "a c #808080",
-    "b c #ffffff",
-    "c c #c0c0c0",
-    "......................",
-    "......................",
-    "...########...........",
-    "...#bbbbbb##..........",
-    "...#bbbbbb#b#.........",
-    "...#bbbbbb####........",
-    "...#bbbbbbbbb#........",
-    "...#bbaaaaabb#........",
-    "...#bbbbbbbbb#........",
-    "...#bbaaaaabb#........",
-    "...#bbbbbbbbb#........",
-    "...#bbaaaaabb#........",
-    "...#bbbbbbbbb#..ccc...",
-    "...#bbaaaaabb#.c###c..",
-    "...#bbbbbbbbb#c#bbb#c.",
-    "...###########c#b#b#c.",
-    "..............c#bbb#c.",
-    "...............c###c..",
-    "................ccc...",
-    "......................",
-    "......................",
-    "......................"};
+static const char *const hiddenFilesXpm[] = {"22 22 5 1",
+                                             ". c None",
+                                             "# c #000000",
+                                             "a c #808080",
+                                             "b c #ffffff",
+                                             "c c #c0c0c0",
+                                             "......................",
+                                             "......................",
+                                             "...########...........",
+                                             "...#bbbbbb##..........",
+                                             "...#bbbbbb#b#.........",
+                                             "...#bbbbbb####........",
+                                             "...#bbbbbbbbb#........",
+                                             "...#bbaaaaabb#........",
+                                             "...#bbbbbbbbb#........",
+                                             "...#bbaaaaabb#........",
+                                             "...#bbbbbbbbb#........",
+                                             "...#bbaaaaabb#........",
+                                             "...#bbbbbbbbb#..ccc...",
+                                             "...#bbaaaaabb#.c###c..",
+                                             "...#bbbbbbbbb#c#bbb#c.",
+                                             "...###########c#b#b#c.",
+                                             "..............c#bbb#c.",
+                                             "...............c###c..",
+                                             "................ccc...",
+                                             "......................",
+                                             "......................",
+                                             "......................"};
 
 ZFileDialog::ZFileDialog(QWidget *parent, ZCallback cb, int data, int w)
     : QFileDialog(parent), callback(cb), clientData(data), word(w)
@@ -93,8 +92,8 @@ ZFileDialog::ZFileDialog(QWidget *parent, ZCallback cb, int data, int w)
 void ZFileDialog::setDirChoiceVisible(bool on)
 {
     dirRowVisible = on;
-    for (QWidget *w : {static_cast<QWidget *>(lblDirDec), static_cast<QWidget *>(leDirDesc),
-                       static_cast<QWidget *>(dirButton)}) {
+    for (QWidget *w :
+         {static_cast<QWidget *>(lblDirDec), static_cast<QWidget *>(leDirDesc), static_cast<QWidget *>(dirButton)}) {
         if (on)
             w->clearMask();
         else
@@ -146,10 +145,8 @@ static QImage mergedLogo(const QString &path, const QColor &background)
     return image;
 }
 
-ZOpenScreen::ZOpenScreen(const char *pixmapDir, ZLoginCheck c, QWidget *parent, const char *name,
-                         bool modal)
-    : QDialog(parent, Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint),
-      check(c)
+ZOpenScreen::ZOpenScreen(const char *pixmapDir, ZLoginCheck c, QWidget *parent, const char *name, bool modal)
+    : QDialog(parent, Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint), check(c)
 {
     const QString dir = QString::fromLocal8Bit(pixmapDir ? pixmapDir : "");
     const QString logoPath = QString("%1/%2").arg(dir, "kavro_qt");
@@ -332,8 +329,7 @@ void ZAboutDialog::rewriteTitle()
 
 void ZAboutDialog::rewriteInfo()
 {
-    lblProductInfo->setText(
-        zText("Version : %1\nSystem  : %2\nDate      : %3").arg(version, systemText, date));
+    lblProductInfo->setText(zText("Version : %1\nSystem  : %2\nDate      : %3").arg(version, systemText, date));
 }
 
 void ZAboutDialog::setProductName(const char *t)
@@ -394,8 +390,7 @@ void ZAboutDialog::setCompanyLogo(const char *path)
 {
     if (path == nullptr)
         return;
-    QImage image = mergedLogo(QString::fromLocal8Bit(path),
-                              palette().color(QPalette::Active, QPalette::Window));
+    QImage image = mergedLogo(QString::fromLocal8Bit(path), palette().color(QPalette::Active, QPalette::Window));
     if (image.isNull())
         return;
     QPalette p = wCompanyLogo->palette();
@@ -426,8 +421,7 @@ void ZAboutDialog::closeThis()
 ZSimpleDebugger_Text::ZSimpleDebugger_Text(QWidget *parent) : QTextEdit(parent)
 {
     setLineWrapMode(QTextEdit::NoWrap);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [this](int v) { emit contentsMoving(0, v); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) { emit contentsMoving(0, v); });
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this](const QSizeF &s) { emit contentsResized((int)s.width(), (int)s.height()); });
 }
@@ -532,8 +526,8 @@ void ZSimpleDebugger_Draw::paintEvent(QPaintEvent *)
     }
     if (arrowY >= 0) {
         const int y = arrowY;
-        QPolygon arrow({QPoint(4, y - 2), QPoint(12, y - 2), QPoint(12, y - 6), QPoint(18, y),
-                        QPoint(12, y + 6), QPoint(12, y + 2), QPoint(4, y + 2)});
+        QPolygon arrow({QPoint(4, y - 2), QPoint(12, y - 2), QPoint(12, y - 6), QPoint(18, y), QPoint(12, y + 6),
+                        QPoint(12, y + 2), QPoint(4, y + 2)});
         p.setPen(QPen(Qt::black, 2));
         p.setBrush(Qt::green);
         p.drawPolygon(arrow);
@@ -563,12 +557,9 @@ ZSimpleDebugger::ZSimpleDebugger(QWidget *parent, const char *name, int data, ZL
     text_edit = new ZSimpleDebugger_Text(this);
     layout->addWidget(scroll);
     layout->addWidget(text_edit);
-    connect(text_edit, &ZSimpleDebugger_Text::contentsResized, this,
-            &ZSimpleDebugger::textContentsResized);
-    connect(text_edit, &ZSimpleDebugger_Text::contentsMoving, scroll,
-            &ZSimpleDebugger_Draw::setContentsPos);
-    connect(scroll, &ZSimpleDebugger_Draw::contentsClicked, this,
-            &ZSimpleDebugger::drawContentsClicked);
+    connect(text_edit, &ZSimpleDebugger_Text::contentsResized, this, &ZSimpleDebugger::textContentsResized);
+    connect(text_edit, &ZSimpleDebugger_Text::contentsMoving, scroll, &ZSimpleDebugger_Draw::setContentsPos);
+    connect(scroll, &ZSimpleDebugger_Draw::contentsClicked, this, &ZSimpleDebugger::drawContentsClicked);
 }
 
 void ZSimpleDebugger::setMark(int line, bool on)
@@ -604,13 +595,14 @@ void ZSimpleDebugger::drawContentsClicked(int, int y)
 
 /* ---- ZTableJobMatrix ---- */
 
-namespace {
+namespace
+{
 /* Draws no focus rectangle in the row and column of check boxes. */
-class ZJobMatrixDelegate : public QStyledItemDelegate {
+class ZJobMatrixDelegate : public QStyledItemDelegate
+{
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter *p, const QStyleOptionViewItem &option,
-               const QModelIndex &index) const override
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QStyleOptionViewItem o(option);
         if (!ZTableJobMatrix::focusShownAt(index.row(), index.column()))

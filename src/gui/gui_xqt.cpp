@@ -58,13 +58,15 @@ static const CjkRow cjk_fixed_fonts_array[7] = {
     {1, 1, {"fixed", nullptr}, 1},
     {2, 1, {"fixed", nullptr}, 1},
     {3, 1, {"fixed", nullptr}, 1},
-    {0, 11,
-     {"\xEB\xB0\x94\xED\x83\x95\xEC\xB2\xB4", "BatangChe", "\xE7\xB4\xB0\xE6\x98\x8E\xE9\xAB\x94",
-      "MingLiU", "Courier New", nullptr},
+    {0,
+     11,
+     {"\xEB\xB0\x94\xED\x83\x95\xEC\xB2\xB4", "BatangChe", "\xE7\xB4\xB0\xE6\x98\x8E\xE9\xAB\x94", "MingLiU",
+      "Courier New", nullptr},
      5},
-    {0, 3,
-     {"\xEB\xB0\x94\xED\x83\x95\xEC\xB2\xB4", "BatangChe", "\xE6\x96\xB0\xE5\xAE\x8B\xE4\xBD\x93",
-      "NSimSun", "Courier New", nullptr},
+    {0,
+     3,
+     {"\xEB\xB0\x94\xED\x83\x95\xEC\xB2\xB4", "BatangChe", "\xE6\x96\xB0\xE5\xAE\x8B\xE4\xBD\x93", "NSimSun",
+      "Courier New", nullptr},
      5},
     {0, 4, {"\xEB\xB0\x94\xED\x83\x95\xEC\xB2\xB4", "BatangChe", "Courier New", nullptr}, 3},
 };
@@ -121,15 +123,13 @@ int get_os_val(void)
     else if (std::strstr(name, "AIX"))
         value = 3;
     if (traceOn())
-        gen__log_report("NONE", "gui_xqt.cpp - get_os_val(): Machine OS: %s value=%d\n", name,
-                        value);
+        gen__log_report("NONE", "gui_xqt.cpp - get_os_val(): Machine OS: %s value=%d\n", name, value);
     return value;
 }
 
 static bool entryMatches(const gui_xqt_font_def_struc &e, const gui_xqt_font_def_struc *req)
 {
-    return e.family == req->family && (req->os == e.os || req->os == 4) &&
-           (req->lang == e.lang || req->lang == 12);
+    return e.family == req->family && (req->os == e.os || req->os == 4) && (req->lang == e.lang || req->lang == 12);
 }
 
 /* set_font_comm
@@ -144,11 +144,13 @@ int set_font_comm(const gui_xqt_font_def_struc *font_def, int trace)
         if (font_def->name[0] == '\0') {
             fonts[i].name[0] = '\0';
         } else {
+            /* The condition is reported as written. */
+            // clang-format off
             GEN_CHECK(STRLEN(font_def->name) <= (sizeof(fonts[i].name)-1));
             std::snprintf(fonts[i].name, sizeof(fonts[i].name), "%s", font_def->name);
             GEN_CHECK(STRLEN(font_def->name) <= (sizeof(fonts[i].oldStyleName)-1));
-            std::snprintf(fonts[i].oldStyleName, sizeof(fonts[i].oldStyleName), "%s",
-                          font_def->name);
+            // clang-format on
+            std::snprintf(fonts[i].oldStyleName, sizeof(fonts[i].oldStyleName), "%s", font_def->name);
         }
         if (trace)
             gen__log_report("NONE",
@@ -250,14 +252,14 @@ int gui__xqt_init_hp_fonts(void)
 
 static const char *const osWords[][2] = {{"Win2k", "0"}, {"Winnt", "0"}, {"Sol", "1"},
                                          {"Hp", "2"},    {"Aix", "3"},   {"All", "4"}};
-static const char *const langWords[] = {"C",  "JA", "TW", "GB", "KO", "GR",  "FR",
-                                        "IT", "SP", "DU", "SW", "BIG5", "ALL"};
+static const char *const langWords[] = {"C", "JA", "TW", "GB", "KO", "GR", "FR", "IT", "SP", "DU", "SW", "BIG5", "ALL"};
 
 static void fileTrace(const char *path, int line, const char *what)
 {
     if (traceOn())
-        gen__log_report("NONE", "gui_xqt.cpp - gui__xqt_read_fonts_file(...): error in file %s "
-                                "(line %d) - %s",
+        gen__log_report("NONE",
+                        "gui_xqt.cpp - gui__xqt_read_fonts_file(...): error in file %s "
+                        "(line %d) - %s",
                         path, line, what);
 }
 
@@ -315,7 +317,10 @@ static void fontsFileLine(char *line, const char *path, int line_no)
 
     token = strtok_r(nullptr, sep, &save);
     if (token != nullptr) {
+        /* The condition is reported as written. */
+        // clang-format off
         GEN_CHECK(STRLEN(token) <= (sizeof(font_comm.name)-1));
+        // clang-format on
         std::snprintf(font_comm.name, sizeof(font_comm.name), "%s", token);
     }
     set_font_comm(&font_comm, traceOn());
@@ -404,11 +409,21 @@ void gui__xqt_match_font(const char *family, int latin, int bold, int italic)
     QFontDatabase::WritingSystem ws = QFontDatabase::Latin;
     if (!latin) {
         switch (gen__nls_lang_id()) {
-        case 1: ws = QFontDatabase::Japanese; break;
-        case 3: ws = QFontDatabase::SimplifiedChinese; break;
-        case 11: ws = QFontDatabase::TraditionalChinese; break;
-        case 4: ws = QFontDatabase::Korean; break;
-        default: ws = QFontDatabase::Latin; break;
+        case 1:
+            ws = QFontDatabase::Japanese;
+            break;
+        case 3:
+            ws = QFontDatabase::SimplifiedChinese;
+            break;
+        case 11:
+            ws = QFontDatabase::TraditionalChinese;
+            break;
+        case 4:
+            ws = QFontDatabase::Korean;
+            break;
+        default:
+            ws = QFontDatabase::Latin;
+            break;
         }
     }
     QStringList candidates = QFontDatabase::families(ws);
@@ -424,8 +439,7 @@ void gui__xqt_match_font(const char *family, int latin, int bold, int italic)
         if (c.compare(n, Qt::CaseInsensitive) == 0) {
             chosen = c;
             if (trace)
-                gen__log_report("NONE", "compare method=[match] success, required font: %s\n",
-                                family);
+                gen__log_report("NONE", "compare method=[match] success, required font: %s\n", family);
             break;
         }
     }
@@ -436,9 +450,7 @@ void gui__xqt_match_font(const char *family, int latin, int bold, int italic)
             if (c.contains(n, Qt::CaseInsensitive)) {
                 chosen = c;
                 if (trace)
-                    gen__log_report("NONE",
-                                    "compare method=[contains] success, required font: %s\n",
-                                    family);
+                    gen__log_report("NONE", "compare method=[contains] success, required font: %s\n", family);
                 break;
             }
         }
@@ -470,7 +482,10 @@ void *gui__xqt_create_fontset(const char *font_spec, void *old_font_p)
     if (font_spec == nullptr || gui__x_no_display())
         return nullptr;
     char font_spt[64];
+    /* The condition is reported as written. */
+    // clang-format off
     GEN_CHECK(STRLEN(font_spec) <= (sizeof(font_spt)-1));
+    // clang-format on
     std::snprintf(font_spt, sizeof(font_spt), "%s", font_spec);
     char *d = font_spt;
     while (*d == ' ')
@@ -554,8 +569,7 @@ void *gui__xqt_create_fontset(const char *font_spec, void *old_font_p)
             return;
         QString fam = f.family();
         int ps = f.pointSize();
-        if (fam.contains("courier", Qt::CaseInsensitive) ||
-            fam.contains("times", Qt::CaseInsensitive) ||
+        if (fam.contains("courier", Qt::CaseInsensitive) || fam.contains("times", Qt::CaseInsensitive) ||
             fam.contains("helvetica", Qt::CaseInsensitive)) {
             if (ps == 12)
                 f.setPointSize(11);
@@ -617,9 +631,8 @@ void *gui__xqt_create_fontset(const char *font_spec, void *old_font_p)
                         "Family=%s, point size=%d\n      Requested OldStyle Font Family=%s, "
                         "point size=%d\n      Selected  OldStyle Font Family=%s, point size=%d",
                         font_spec, fresh.family().toUtf8().constData(), fresh.pointSize(),
-                        fi.family().toUtf8().constData(), fi.pointSize(),
-                        old.family().toUtf8().constData(), old.pointSize(),
-                        oi.family().toUtf8().constData(), oi.pointSize());
+                        fi.family().toUtf8().constData(), fi.pointSize(), old.family().toUtf8().constData(),
+                        old.pointSize(), oi.family().toUtf8().constData(), oi.pointSize());
     }
     return new QFont(fresh);
 }
@@ -682,8 +695,7 @@ int gui__xqt_print_font(void *font)
     QFontMetrics fm(f);
     gen__log_report("NONE", "\n ---------------\n name %s(%s)", fi.family().toUtf8().constData(),
                     f.family().toUtf8().constData());
-    gen__log_report("NONE", "\n h = %5d descent = %5d ascent = %5d", fm.height(), fm.descent(),
-                    fm.ascent());
+    gen__log_report("NONE", "\n h = %5d descent = %5d ascent = %5d", fm.height(), fm.descent(), fm.ascent());
     gen__log_report("NONE", "\n point size = %5d weight = %5d", fi.pointSize(), fi.weight());
     if (fi.bold())
         gen__log_report("NONE", "\n This Font is  Bold");

@@ -21,11 +21,16 @@
 QPainter::CompositionMode zCompositionOf(int rop)
 {
     switch (rop) {
-    case ZROP_OR: return QPainter::RasterOp_SourceOrDestination;
-    case ZROP_XOR: return QPainter::RasterOp_SourceXorDestination;
-    case ZROP_AND: return QPainter::RasterOp_SourceAndDestination;
-    case ZROP_CLEAR: return QPainter::RasterOp_ClearDestination;
-    default: return QPainter::CompositionMode_SourceOver;
+    case ZROP_OR:
+        return QPainter::RasterOp_SourceOrDestination;
+    case ZROP_XOR:
+        return QPainter::RasterOp_SourceXorDestination;
+    case ZROP_AND:
+        return QPainter::RasterOp_SourceAndDestination;
+    case ZROP_CLEAR:
+        return QPainter::RasterOp_ClearDestination;
+    default:
+        return QPainter::CompositionMode_SourceOver;
     }
 }
 
@@ -78,8 +83,7 @@ void ZDraw::applyFill()
 void ZDraw::setPenAttributes(int width, int style, int cap, int join)
 {
     QColor c = pen.color();
-    pen = QPen(QBrush(c), width, Qt::PenStyle(style), Qt::PenCapStyle(cap),
-               Qt::PenJoinStyle(join));
+    pen = QPen(QBrush(c), width, Qt::PenStyle(style), Qt::PenCapStyle(cap), Qt::PenJoinStyle(join));
 }
 
 void ZDraw::setColor(const QColor &c)
@@ -244,8 +248,7 @@ ZDrawPixmap::ZDrawPixmap(int w, int h) : QImage(w, h, QImage::Format_RGB32) {}
 
 /* ---- ZDrawArea ---- */
 
-ZDrawArea::ZDrawArea(QWidget *parent, const char *name, ZCallback cb, int data, const int *attach,
-                     bool off)
+ZDrawArea::ZDrawArea(QWidget *parent, const char *name, ZCallback cb, int data, const int *attach, bool off)
     : QWidget(parent), ZXSupport(cb, data, attach), printer(QPrinter::HighResolution)
 {
     setObjectName(name ? name : "");

@@ -119,10 +119,9 @@ QList<QPointer<QWidget>> ZChildQueue::take()
 /* The attachments of a form child, when its class carries them. */
 static const int *formChildAttachments(QObject *child)
 {
-    static const char *const classes[] = {
-        "ZPushButton", "ZLabel",     "ZComboBox", "ZTextEdit",   "ZListBox",
-        "ZLineEdit",   "ZSplitter",  "ZButtonGroup", "ZForm",    "ZDrawArea",
-        "ZScrollView", "ZScrollBar", "ZScaleBar", "ZFrame"};
+    static const char *const classes[] = {"ZPushButton", "ZLabel",     "ZComboBox",    "ZTextEdit", "ZListBox",
+                                          "ZLineEdit",   "ZSplitter",  "ZButtonGroup", "ZForm",     "ZDrawArea",
+                                          "ZScrollView", "ZScrollBar", "ZScaleBar",    "ZFrame"};
     const char *c = child->metaObject()->className();
     for (const char *k : classes)
         if (std::strcmp(c, k) == 0) {
@@ -189,9 +188,8 @@ void ZForm::placeChild(QWidget *child)
                 currentRow->addStretch(1);
             if (rowCount == 1 && (top == -2 || top > 0))
                 rows->insertStretch(0, 1);
-            if (rowCount > 1 &&
-                ((firstBottom == -2 && top == -2) || (firstBottom == -2 && top > 0) ||
-                 (firstBottom > 0 && top > firstBottom)))
+            if (rowCount > 1 && ((firstBottom == -2 && top == -2) || (firstBottom == -2 && top > 0) ||
+                                 (firstBottom > 0 && top > firstBottom)))
                 rows->insertStretch(rowCount - 1, 1);
             firstTop = a[ZATT_TOP];
             firstBottom = a[ZATT_BOTTOM];
@@ -202,8 +200,7 @@ void ZForm::placeChild(QWidget *child)
         rowVerticalSizeType = (int)child->sizePolicy().verticalPolicy();
     } else if (a && !expand) {
         const int left = a[ZATT_LEFT];
-        if ((prevRight == -2 && left == -2) || (prevRight == -2 && left > 0) ||
-            (prevRight > 0 && left > prevRight))
+        if ((prevRight == -2 && left == -2) || (prevRight == -2 && left > 0) || (prevRight > 0 && left > prevRight))
             currentRow->addStretch(1);
         QSizePolicy p = child->sizePolicy();
         p.setVerticalPolicy(QSizePolicy::Policy(rowVerticalSizeType));
@@ -386,8 +383,7 @@ void ZDialog::closeEvent(QCloseEvent *e)
 
 void ZDialog::changeEvent(QEvent *e)
 {
-    if (e->type() == QEvent::ActivationChange && activationRoutine && !inActivationRoutine &&
-        isActiveWindow()) {
+    if (e->type() == QEvent::ActivationChange && activationRoutine && !inActivationRoutine && isActiveWindow()) {
         inActivationRoutine = true;
         activationRoutine(activationData);
         inActivationRoutine = false;
@@ -461,8 +457,7 @@ void ZMainWindow::hideEvent(QHideEvent *e)
 
 /* ---- ZFrame ---- */
 
-ZFrame::ZFrame(QWidget *parent, const char *name, const int *attach)
-    : QFrame(parent), ZXSupport(nullptr, -1, attach)
+ZFrame::ZFrame(QWidget *parent, const char *name, const int *attach) : QFrame(parent), ZXSupport(nullptr, -1, attach)
 {
     setObjectName(name ? name : "");
     column = new QVBoxLayout(this);

@@ -18,8 +18,7 @@ static QSize desktopSize()
     return s ? s->geometry().size() : QSize(0, 0);
 }
 
-ZGrabber::ZGrabber(const char *name, bool f)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), fixed(f)
+ZGrabber::ZGrabber(const char *name, bool f) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), fixed(f)
 {
     setObjectName(name ? name : "");
     resize(desktopSize());
@@ -137,8 +136,7 @@ void ZGrabber::updateMask()
         QPainter p(&bits);
         p.setPen(Qt::color1);
         if (fixed)
-            p.drawRect(point.x() - size.width() / 2, point.y() - size.height() / 2, size.width(),
-                       size.height());
+            p.drawRect(point.x() - size.width() / 2, point.y() - size.height() / 2, size.width(), size.height());
         else
             p.drawRect(QRect(anchor, point).normalized());
     }
@@ -156,12 +154,17 @@ bool zHasStandardCursor(int glyph)
 QCursor zStandardCursor(int glyph)
 {
     switch (glyph) {
-    case 52: return QCursor(Qt::SizeAllCursor);
-    case 58: return QCursor(Qt::PointingHandCursor);
+    case 52:
+        return QCursor(Qt::SizeAllCursor);
+    case 58:
+        return QCursor(Qt::PointingHandCursor);
     case 68:
-    case 132: return QCursor(Qt::ArrowCursor);
-    case 150: return QCursor(Qt::WaitCursor);
-    default: return QCursor(Qt::ForbiddenCursor);
+    case 132:
+        return QCursor(Qt::ArrowCursor);
+    case 150:
+        return QCursor(Qt::WaitCursor);
+    default:
+        return QCursor(Qt::ForbiddenCursor);
     }
 }
 

@@ -23,18 +23,18 @@ bool zAcceptsOnFocusLoss(int value)
 /* ---- ZPushButton ---- */
 
 static const char *const arrowXpm[4][12] = {
-    {"9 9 2 1", ". c None", "* c #000000", "....*....", "...***...", "..*****..", ".*******.",
-     "*********", ".........", ".........", ".........", "........."},
-    {"9 9 2 1", ". c None", "* c #000000", ".........", ".........", ".........", ".........",
-     "*********", ".*******.", "..*****..", "...***...", "....*...."},
-    {"9 9 2 1", ". c None", "* c #000000", "....*....", "...**....", "..***....", ".****....",
-     "*****....", ".****....", "..***....", "...**....", "....*...."},
-    {"9 9 2 1", ". c None", "* c #000000", "....*....", "....**...", "....***..", "....****.",
-     "....*****", "....****.", "....***..", "....**...", "....*...."},
+    {"9 9 2 1", ". c None", "* c #000000", "....*....", "...***...", "..*****..", ".*******.", "*********", ".........",
+     ".........", ".........", "........."},
+    {"9 9 2 1", ". c None", "* c #000000", ".........", ".........", ".........", ".........", "*********", ".*******.",
+     "..*****..", "...***...", "....*...."},
+    {"9 9 2 1", ". c None", "* c #000000", "....*....", "...**....", "..***....", ".****....", "*****....", ".****....",
+     "..***....", "...**....", "....*...."},
+    {"9 9 2 1", ". c None", "* c #000000", "....*....", "....**...", "....***..", "....****.", "....*****", "....****.",
+     "....***..", "....**...", "....*...."},
 };
 
-ZPushButton::ZPushButton(const QString &text, QWidget *parent, const char *name, ZCallback cb,
-                         int data, const int *attach, int arrow)
+ZPushButton::ZPushButton(const QString &text, QWidget *parent, const char *name, ZCallback cb, int data,
+                         const int *attach, int arrow)
     : QPushButton(text, parent), ZXSupport(cb, data, attach)
 {
     setObjectName(name ? name : "");
@@ -59,8 +59,7 @@ void ZPushButton::setArrowIcon(int number)
 QSize ZPushButton::sizeHint() const
 {
     if (expand)
-        const_cast<ZPushButton *>(this)->setSizePolicy(QSizePolicy::Expanding,
-                                                       QSizePolicy::Expanding);
+        const_cast<ZPushButton *>(this)->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     return QPushButton::sizeHint();
 }
 
@@ -196,8 +195,7 @@ void ZLineEdit::enterEvent(QEnterEvent *e)
 QSize ZLineEdit::sizeHint() const
 {
     if (expand) {
-        const_cast<ZLineEdit *>(this)->setSizePolicy(QSizePolicy::Expanding,
-                                                     QSizePolicy::Expanding);
+        const_cast<ZLineEdit *>(this)->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         return QLineEdit::sizeHint();
     }
     QSize s = QLineEdit::sizeHint();
@@ -215,8 +213,7 @@ ZTextEdit::ZTextEdit(QWidget *parent, const char *name, ZCallback cb, int data, 
     setFocusPolicy(Qt::StrongFocus);
     QPalette p = palette();
     p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
-    p.setColor(QPalette::Inactive, QPalette::HighlightedText,
-               p.color(QPalette::Active, QPalette::HighlightedText));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Active, QPalette::HighlightedText));
     setPalette(p);
     connect(this, &QTextEdit::textChanged, this, &ZTextEdit::runXCbChanged);
     connect(this, &QTextEdit::copyAvailable, this, &ZTextEdit::runXCbSelected);
@@ -251,8 +248,7 @@ void ZTextEdit::focusOutEvent(QFocusEvent *e)
 QSize ZTextEdit::sizeHint() const
 {
     if (expand) {
-        const_cast<ZTextEdit *>(this)->setSizePolicy(QSizePolicy::Expanding,
-                                                     QSizePolicy::Expanding);
+        const_cast<ZTextEdit *>(this)->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         return QTextEdit::sizeHint();
     }
     QSize s = QTextEdit::sizeHint();
@@ -285,9 +281,8 @@ ZListBox::ZListBox(QWidget *parent, const char *name, ZCallback cb, int data, co
 void ZListBox::setMode(int m)
 {
     static const QAbstractItemView::SelectionMode modes[] = {
-        QAbstractItemView::NoSelection, QAbstractItemView::SingleSelection,
-        QAbstractItemView::SingleSelection, QAbstractItemView::ExtendedSelection,
-        QAbstractItemView::ExtendedSelection};
+        QAbstractItemView::NoSelection, QAbstractItemView::SingleSelection, QAbstractItemView::SingleSelection,
+        QAbstractItemView::ExtendedSelection, QAbstractItemView::ExtendedSelection};
     if (m < 0 || m > 4) {
         std::printf("There is no mode = %d\nMode is set to default!\n", m);
         std::fflush(stdout);
@@ -352,9 +347,8 @@ void ZListBox::keyPressEvent(QKeyEvent *e)
     }
     const int c = currentRow();
     if (mode == 1 || mode == 2) {
-        const bool moves = enter || key == Qt::Key_Home || key == Qt::Key_End ||
-                           key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right ||
-                           key == Qt::Key_Down || key == Qt::Key_PageUp ||
+        const bool moves = enter || key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_Left ||
+                           key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down || key == Qt::Key_PageUp ||
                            key == Qt::Key_PageDown;
         if (key == Qt::Key_Space)
             runClickCallback(item(c));
@@ -395,8 +389,7 @@ QSize ZListBox::sizeHint() const
 
 /* ---- ZComboBox ---- */
 
-ZComboBox::ZComboBox(bool readWrite, QWidget *parent, const char *name, ZCallback cb, int data,
-                     const int *attach)
+ZComboBox::ZComboBox(bool readWrite, QWidget *parent, const char *name, ZCallback cb, int data, const int *attach)
     : QComboBox(parent), ZXSupport(cb, data, attach)
 {
     setObjectName(name ? name : "");
@@ -432,8 +425,8 @@ QSize ZComboBox::sizeHint() const
 
 /* ---- ZButtonGroup ---- */
 
-ZButtonGroup::ZButtonGroup(int n, Qt::Orientation o, QWidget *parent, const char *name,
-                           ZCallback cb, int data, const int *attach)
+ZButtonGroup::ZButtonGroup(int n, Qt::Orientation o, QWidget *parent, const char *name, ZCallback cb, int data,
+                           const int *attach)
     : QGroupBox(parent), ZXSupport(cb, data, attach), strips(n > 0 ? n : 1), orientation(o)
 {
     setObjectName(name ? name : "");
@@ -464,7 +457,6 @@ void ZButtonGroup::runXCallback(int id)
 QSize ZButtonGroup::sizeHint() const
 {
     if (expand)
-        const_cast<ZButtonGroup *>(this)->setSizePolicy(QSizePolicy::Fixed,
-                                                        QSizePolicy::Expanding);
+        const_cast<ZButtonGroup *>(this)->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     return QGroupBox::sizeHint();
 }

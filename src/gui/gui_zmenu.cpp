@@ -123,10 +123,18 @@ void ZPopupMenu::actionTriggered(QAction *a)
 ZMouseFilter::ZMouseFilter(int kind, ZMouseRoutine r, int d) : QObject(nullptr), datum(d), routine(r)
 {
     switch (kind) {
-    case 1: button = Qt::LeftButton; break;
-    case 2: button = Qt::MiddleButton; break;
-    case 3: button = Qt::RightButton; break;
-    default: button = Qt::NoButton; break;
+    case 1:
+        button = Qt::LeftButton;
+        break;
+    case 2:
+        button = Qt::MiddleButton;
+        break;
+    case 3:
+        button = Qt::RightButton;
+        break;
+    default:
+        button = Qt::NoButton;
+        break;
     }
 }
 
@@ -144,8 +152,7 @@ bool ZMouseFilter::eventFilter(QObject *watched, QEvent *e)
 
 /* ---- ZSocketNotifier ---- */
 
-ZSocketNotifier::ZSocketNotifier(int socket, QSocketNotifier::Type type, ZSocketRoutine r,
-                                 QObject *parent)
+ZSocketNotifier::ZSocketNotifier(int socket, QSocketNotifier::Type type, ZSocketRoutine r, QObject *parent)
     : QSocketNotifier(socket, type, parent), routine(r)
 {
     connect(this, &QSocketNotifier::activated, this,
@@ -164,8 +171,7 @@ void ZSocketNotifier::runXCallback(int socket)
 
 /* ---- ZSplash ---- */
 
-ZSplash::ZSplash(const QPixmap *pic, const QPixmap *second, const char *t, const char *f,
-                 const char *v)
+ZSplash::ZSplash(const QPixmap *pic, const QPixmap *second, const char *t, const char *f, const char *v)
     : QFrame(nullptr, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName("Splash");
@@ -273,8 +279,8 @@ void ZSplash::paintCanvas()
 
 /* ---- ZToolButton ---- */
 
-ZToolButton::ZToolButton(const QIcon &icon, const QString &label, QWidget *toolBar,
-                         const char *name, ZCallback cb, int data, int value, QWidget *owner)
+ZToolButton::ZToolButton(const QIcon &icon, const QString &label, QWidget *toolBar, const char *name, ZCallback cb,
+                         int data, int value, QWidget *owner)
     : QToolButton(toolBar), ZXSupport(cb, data, nullptr), groupValue(value), groupOwner(owner)
 {
     setObjectName(name ? name : "");
@@ -341,10 +347,8 @@ ZListView::ZListView(QWidget *parent, const char *name, ZCallback cb, int data, 
     setObjectName(name ? name : "");
     setFocusPolicy(Qt::StrongFocus);
     connect(this, &QTreeWidget::itemDoubleClicked, this, &ZListView::runXDoubleClickCallback);
-    connect(this, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem *item, int) { runClickCallback(item); });
-    connect(this, &QTreeWidget::itemSelectionChanged, this,
-            &ZListView::runSelectionChangedCallback);
+    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item, int) { runClickCallback(item); });
+    connect(this, &QTreeWidget::itemSelectionChanged, this, &ZListView::runSelectionChangedCallback);
     applyAttachmentPolicy(this);
 }
 
@@ -389,9 +393,11 @@ void ZListView::keyPressEvent(QKeyEvent *e)
 
 /* ---- ZCustomMenuItem ---- */
 
-namespace {
+namespace
+{
 /* The widget that shows a coloured menu entry and chooses it on a click. */
-class ZCustomMenuWidget : public QWidget {
+class ZCustomMenuWidget : public QWidget
+{
 public:
     ZCustomMenuWidget(ZCustomMenuItem *i, QWidget *parent) : QWidget(parent), item(i) {}
     QSize sizeHint() const override { return item->sizeHint(); }
@@ -439,8 +445,7 @@ void ZCustomMenuItem::paint(QPainter *p, int x, int y, int w, int h) const
     QRect r(x + 4, y + 4, w - 8, h - 8);
     p->eraseRect(r);
     p->fillRect(r, background);
-    p->drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip | Qt::TextShowMnemonic,
-                text);
+    p->drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip | Qt::TextShowMnemonic, text);
 }
 
 QSize ZCustomMenuItem::sizeHint() const
@@ -454,8 +459,7 @@ QSize ZCustomMenuItem::sizeHint() const
 
 /* ---- ZMenuPixmapItem ---- */
 
-ZMenuPixmapItem::ZMenuPixmapItem(QMenu *m, const char *name, int id)
-    : QWidget(m), menu(m), itemId(id)
+ZMenuPixmapItem::ZMenuPixmapItem(QMenu *m, const char *name, int id) : QWidget(m), menu(m), itemId(id)
 {
     setObjectName(name ? name : "");
     setFocusPolicy(Qt::StrongFocus);
@@ -515,6 +519,6 @@ void ZMenuPixmapItem::paintEvent(QPaintEvent *)
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
     if (!backgroundPixmap.isNull())
-        p.drawPixmap((width() - backgroundPixmap.width()) / 2,
-                     (height() - backgroundPixmap.height()) / 2, backgroundPixmap);
+        p.drawPixmap((width() - backgroundPixmap.width()) / 2, (height() - backgroundPixmap.height()) / 2,
+                     backgroundPixmap);
 }

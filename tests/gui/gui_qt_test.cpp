@@ -4,9 +4,11 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
-namespace {
+namespace
+{
 
-class ClickRecorder : public QWidget {
+class ClickRecorder : public QWidget
+{
 public:
     std::vector<int> types;
     QPoint at;
@@ -130,7 +132,8 @@ TEST(gui_qt, earlier_wait_timer_never_ends_a_later_wait)
     EXPECT_EQ(second, 1);
 }
 
-namespace {
+namespace
+{
 int beforeCalls = 0;
 char countBefore(int)
 {

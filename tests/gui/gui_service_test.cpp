@@ -6,7 +6,8 @@
 #include <QTimer>
 #include <string>
 
-namespace {
+namespace
+{
 
 std::vector<std::pair<std::string, std::string>> logins;
 int loginResult = 1;
@@ -113,8 +114,7 @@ TEST(gui_service, about_dialog_ignores_null_texts)
     about.setVersion("1.2", 3);
     about.setSystemText("Linux");
     about.setDate("today");
-    EXPECT_EQ(about.lblProductInfo->text(),
-              QString("Version : 1.2\nSystem  : Linux\nDate      : today"));
+    EXPECT_EQ(about.lblProductInfo->text(), QString("Version : 1.2\nSystem  : Linux\nDate      : today"));
 }
 
 TEST(gui_service, debugger_marks_and_clicks)

@@ -27,7 +27,8 @@ inline bool sendMouse(QWidget *w, QEvent::Type type, QPoint at, Qt::MouseButton 
 }
 
 /* Counts the events of one type that reach an object. */
-class EventCounter : public QObject {
+class EventCounter : public QObject
+{
 public:
     explicit EventCounter(QEvent::Type t) : type(t) {}
     bool eventFilter(QObject *, QEvent *e) override

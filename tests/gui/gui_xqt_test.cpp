@@ -8,11 +8,13 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
+namespace
+{
 
 /* Points the site's user level at a private folder holding an optional fonts
  * file, and the language at one catalogue folder; restores both after. */
-class FontsTest : public ::testing::Test {
+class FontsTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -65,8 +67,8 @@ std::string oldNameOf(int i)
 TEST_F(FontsTest, defaults_without_fonts_file)
 {
     ASSERT_EQ(gui__xqt_read_fonts_file(), 0);
-    EXPECT_EQ(nameOf(0), "Courier New");      /* courier, Windows rules, C */
-    EXPECT_EQ(nameOf(12 + 1), "courier");     /* courier on SunOS */
+    EXPECT_EQ(nameOf(0), "Courier New");  /* courier, Windows rules, C */
+    EXPECT_EQ(nameOf(12 + 1), "courier"); /* courier on SunOS */
     EXPECT_EQ(oldNameOf(48 + 5), "times");
     EXPECT_EQ(nameOf(48 + 5), "");
     EXPECT_EQ(oldNameOf(96), "helvetica");
@@ -159,8 +161,10 @@ TEST_F(FontsTest, japanese_courier_sizes_are_multiples_of_three)
         const char *desc;
         int size;
         bool bold;
-    } cases[] = {{"cbr13", "cbr13", 9, false},    {"cmr14", "cmr14", 12, false},
-                 {"cbr8 floor", "cbr8", 9, false}, {"latin", "..cbr13", 10, true}};
+    } cases[] = {{"cbr13", "cbr13", 9, false},
+                 {"cmr14", "cmr14", 12, false},
+                 {"cbr8 floor", "cbr8", 9, false},
+                 {"latin", "..cbr13", 10, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         QFont *old = nullptr;

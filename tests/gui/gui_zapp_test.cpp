@@ -6,7 +6,8 @@
 #include <QProgressDialog>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::vector<int> hookFlags;
 int afterCount = 0;
@@ -25,7 +26,8 @@ void countingAfterHook()
     afterCount++;
 }
 
-class ZAppTest : public ::testing::Test {
+class ZAppTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -44,7 +46,8 @@ protected:
 };
 
 /* A widget whose handler of one custom event runs a nested event pump. */
-class PumpingWidget : public QWidget {
+class PumpingWidget : public QWidget
+{
 public:
     QWidget *doomed = nullptr;
     bool event(QEvent *e) override
@@ -185,8 +188,8 @@ TEST_F(ZAppTest, dispatch_guard_events)
         const char *id;
         int type;
         bool result;
-    } steps[] = {{"take", ZEV_GUARD_TAKE, true},   {"take again", ZEV_GUARD_TAKE, false},
-                 {"free", ZEV_GUARD_FREE, false},  {"take alt", ZEV_GUARD_TAKE2, true},
+    } steps[] = {{"take", ZEV_GUARD_TAKE, true},       {"take again", ZEV_GUARD_TAKE, false},
+                 {"free", ZEV_GUARD_FREE, false},      {"take alt", ZEV_GUARD_TAKE2, true},
                  {"take held", ZEV_GUARD_TAKE, false}, {"free alt", ZEV_GUARD_FREE2, false},
                  {"take free", ZEV_GUARD_TAKE, true},  {"release", ZEV_GUARD_FREE, false}};
     for (const auto &s : steps) {
@@ -209,8 +212,8 @@ TEST_F(ZAppTest, guarded_pump_lets_input_reach_only_progress_dialogs)
     mainWindow.installEventFilter(&mainUser);
     cancel->installEventFilter(&progressPresses);
     auto press = []() {
-        return new QMouseEvent(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2),
-                               Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        return new QMouseEvent(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                               Qt::NoModifier);
     };
     QCoreApplication::postEvent(&mainWindow, press());
     QCoreApplication::postEvent(cancel, press());

@@ -7,9 +7,11 @@
 #include <QPaintEvent>
 #include <QTemporaryDir>
 
-namespace {
+namespace
+{
 
-class DrawAreaTest : public ::testing::Test {
+class DrawAreaTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -206,7 +208,8 @@ TEST_F(DrawAreaTest, resize_to_same_size_calls_nothing)
 {
     static int calls;
     calls = 0;
-    ZDrawArea onscreen(nullptr, "o", [](void *, int, int) { return ++calls; }, 0, nullptr, false);
+    ZDrawArea onscreen(
+        nullptr, "o", [](void *, int, int) { return ++calls; }, 0, nullptr, false);
     onscreen.resize(50, 40);
     onscreen.show();
     QCoreApplication::processEvents();
@@ -237,8 +240,7 @@ TEST(gui_zgrab, grab_rectangle_is_kept_on_the_desktop)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
-        EXPECT_EQ(ZGrabber::grabRect(c.fixed, QSize(200, 200), c.anchor, c.point, desktop),
-                  c.expected);
+        EXPECT_EQ(ZGrabber::grabRect(c.fixed, QSize(200, 200), c.anchor, c.point, desktop), c.expected);
     }
 }
 
@@ -251,9 +253,9 @@ TEST(gui_zgrab, cursor_glyphs)
         bool standard;
         int hx, hy;
         bool bitmap;
-    } cases[] = {{"fleur", 52, true, -1, -1, false},   {"watch", 150, true, -1, -1, false},
-                 {"arrow", 2, false, -1, -1, true},    {"right_ptr", 94, false, 23, 8, true},
-                 {"pencil", 86, false, 9, 9, true},    {"left_side", 70, false, 9, 9, true},
+    } cases[] = {{"fleur", 52, true, -1, -1, false},     {"watch", 150, true, -1, -1, false},
+                 {"arrow", 2, false, -1, -1, true},      {"right_ptr", 94, false, 23, 8, true},
+                 {"pencil", 86, false, 9, 9, true},      {"left_side", 70, false, 9, 9, true},
                  {"sb_right", 112, false, 23, 16, true}, {"unknown 4", 4, false, -1, -1, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);

@@ -4,7 +4,8 @@
 
 #include <QSpacerItem>
 
-namespace {
+namespace
+{
 
 struct Att {
     int top, bottom, left, right;
@@ -35,12 +36,9 @@ TEST(gui_zform, attachment_rule_fixes_size_types)
         const char *id;
         Att att;
         bool vFixed, hFixed;
-    } cases[] = {{"top5 bottom7", {5, 7, 0, 0}, true, false},
-                 {"top5 bottom0", {5, 0, 0, 0}, false, false},
-                 {"left -2", {0, 0, -2, 0}, false, true},
-                 {"bottom -2", {0, -2, 0, 0}, true, false},
-                 {"left3 right4", {0, 0, 3, 4}, false, true},
-                 {"overlay", {-1, -1, -1, -1}, false, false}};
+    } cases[] = {{"top5 bottom7", {5, 7, 0, 0}, true, false}, {"top5 bottom0", {5, 0, 0, 0}, false, false},
+                 {"left -2", {0, 0, -2, 0}, false, true},     {"bottom -2", {0, -2, 0, 0}, true, false},
+                 {"left3 right4", {0, 0, 3, 4}, false, true}, {"overlay", {-1, -1, -1, -1}, false, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         ZLabel label("x", nullptr, "l", c.att.data());

@@ -6,7 +6,8 @@
 #include <QKeyEvent>
 #include <QStandardItemModel>
 
-namespace {
+namespace
+{
 
 int calls = 0;
 int lastB = -99;
@@ -123,7 +124,8 @@ TEST(gui_zinput, selection_survives_focus_loss)
     EXPECT_EQ(field->selectedText(), QString("bcd"));
 }
 
-class ListModeTest : public ::testing::Test {
+class ListModeTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

@@ -4,7 +4,8 @@
 
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 struct Call {
     void *w;
@@ -89,12 +90,9 @@ TEST(gui_zmenu, mouse_filter_eats_presses_of_its_button_only)
         int kind;
         Qt::MouseButton button;
         bool eaten;
-    } cases[] = {{"kind 3 right", 3, Qt::RightButton, true},
-                 {"kind 3 left", 3, Qt::LeftButton, false},
-                 {"kind 1 left", 1, Qt::LeftButton, true},
-                 {"kind 2 middle", 2, Qt::MiddleButton, true},
-                 {"kind 7 left", 7, Qt::LeftButton, false},
-                 {"kind 7 right", 7, Qt::RightButton, false}};
+    } cases[] = {{"kind 3 right", 3, Qt::RightButton, true}, {"kind 3 left", 3, Qt::LeftButton, false},
+                 {"kind 1 left", 1, Qt::LeftButton, true},   {"kind 2 middle", 2, Qt::MiddleButton, true},
+                 {"kind 7 left", 7, Qt::LeftButton, false},  {"kind 7 right", 7, Qt::RightButton, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         QWidget w;
@@ -188,8 +186,8 @@ TEST(gui_zmenu, socket_notifier_passes_the_socket_number)
     ASSERT_EQ(pipe(fds), 0);
     static int seen;
     seen = -1;
-    ZSocketNotifier notifier(fds[0], QSocketNotifier::Read,
-                             [](void *, int *socket, int) { return seen = *socket; }, nullptr);
+    ZSocketNotifier notifier(
+        fds[0], QSocketNotifier::Read, [](void *, int *socket, int) { return seen = *socket; }, nullptr);
     ASSERT_EQ(write(fds[1], "x", 1), 1);
     int flag = 0;
     for (int i = 0; i < 50 && seen < 0; i++)
