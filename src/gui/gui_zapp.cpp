@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QProgressDialog>
+#include <QWindow>
 
 /* Set while an outermost event is delivered, a hook or a deletion runs, or
  * while held by the guard events. */
@@ -86,6 +87,19 @@ static bool isInputOrClose(int type)
     }
 }
 
+/* The widget an event is for: the receiver itself, or the top-level widget
+ * of a window, which Qt 6 hands input to before the widget. */
+static QWidget *widgetOf(QObject *receiver)
+{
+    if (receiver->isWidgetType())
+        return static_cast<QWidget *>(receiver);
+    if (QWindow *window = qobject_cast<QWindow *>(receiver))
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->windowHandle() == window)
+                return top;
+    return nullptr;
+}
+
 bool ZApplication::notify(QObject *receiver, QEvent *event)
 {
     const int type = event->type();
@@ -103,7 +117,7 @@ bool ZApplication::notify(QObject *receiver, QEvent *event)
     }
 
     if (busy && isInputOrClose(type)) {
-        QWidget *w = isWidget ? static_cast<QWidget *>(receiver) : nullptr;
+        QWidget *w = widgetOf(receiver);
         if (w == nullptr || !w->window()->inherits("QProgressDialog"))
             return false;
     }

@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QProgressDialog>
+#include <QWindow>
 #include <vector>
 
 namespace
@@ -230,4 +231,27 @@ TEST_F(ZAppTest, timer_fired_flag_is_taken_once)
     app->timer_act();
     EXPECT_TRUE(app->takeTimerFired());
     EXPECT_FALSE(app->takeTimerFired());
+}
+
+TEST_F(ZAppTest, guarded_pump_filters_input_given_to_windows)
+{
+    QWidget mainWindow;
+    QProgressDialog progress;
+    mainWindow.show();
+    progress.show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(mainWindow.windowHandle(), nullptr);
+    ASSERT_NE(progress.windowHandle(), nullptr);
+    EventCounter mainPresses(QEvent::MouseButtonPress), progressPresses(QEvent::MouseButtonPress);
+    mainWindow.windowHandle()->installEventFilter(&mainPresses);
+    progress.windowHandle()->installEventFilter(&progressPresses);
+    auto press = []() {
+        return new QMouseEvent(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                               Qt::LeftButton, Qt::NoModifier);
+    };
+    QCoreApplication::postEvent(mainWindow.windowHandle(), press());
+    QCoreApplication::postEvent(progress.windowHandle(), press());
+    app->processEventsGuarded();
+    EXPECT_EQ(mainPresses.count, 0);
+    EXPECT_EQ(progressPresses.count, 1);
 }
