@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
-#include <strings.h>
 #include <unistd.h>
 
 /* ---- gen_log_file: routing as with no log open ---- */
@@ -133,6 +132,8 @@ int gen__fs_read_line(FILE *fp, char **line_p, int *len_p)
         *len_p += 256;
         off = got;
     }
+}
+
 /* gen_str: frees a list of heap texts and the list. */
 int gen__str_list_free(char **list, int count)
 {

@@ -1,16 +1,13 @@
 /* gui.h
  *     The GUI toolkit over Qt and the GUI layer: the application object and its
- *     event loop, the widget classes with their callbacks, fonts, drawing areas.
+ *     event loop, the widget classes with their callbacks, fonts, drawing areas,
+ *     drawing descriptors, pages, popups and online help.
  * May call gen, csn, mat, dml and iol. Only this module's own sources see the Qt
  * classes (gui_qt_p.h); every other module passes widgets, fonts and pixmaps
  * around as untyped handles.
- * Statuses: gui_qt widget module 30501-30505, gui_xqt painting module 31501-31503.
+ * Statuses: gui_x 30000, gui_qt widget module 30501-30505, gui_xm 31000 and the
+ * gui_xqt painting module 31501-31503, gui_page 32000, gui_util 201000.
  * A font handed out by gui__xqt_create_fontset belongs to the caller. */
- *     The GUI toolkit over Qt and the GUI layer: application object and event
- *     loop, widgets, drawing descriptors, pages, popups and online help.
- * May call gen, csn, mat, dml and iol. Statuses: gui_x 30000, gui_xm 31000,
- * gui_page 32000, gui_util 201000.
- */
 #ifndef JOX_GUI_H
 #define JOX_GUI_H
 

@@ -1,6 +1,7 @@
 /* gui_standin.cpp
- *     Stand-ins for GUI-layer services whose real modules are not built yet.
- *     Each is the least its callers need and goes when its module lands. */
+ *     Stand-ins for the GUI layer's services until the layer is built: the
+ *     start-up services do nothing and the event loop returns at once; the
+ *     no-display flag is a plain flag. */
 #include "gui.h"
 
 static int no_display_flag = 0;
@@ -15,9 +16,7 @@ int gui__x_no_display(void)
 void gui__x_set_no_display(int flag)
 {
     no_display_flag = flag;
- *     Stand-ins for the GUI layer's start-up services until the layer is built:
- *     each does nothing, and the event loop returns at once. */
-#include "gui.h"
+}
 
 int gui__xm_init(int flag, int colors)
 {
