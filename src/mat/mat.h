@@ -179,14 +179,14 @@ typedef mat_cont_struc mat_poly_struc;
 #define C_POLY_ISLAND(p) (((p)[0].e.poly.flags & MAT_POLY_ISLAND) != 0)
 #define C_POLY_CHECKED(p) (((p)[0].e.poly.flags & MAT_POLY_CHECKED) != 0)
 #define C_POLY_LIMITS(p) ((p)[1].e.lim.box)
-#define C_SEG_XS(e) ((e)->e.seg.ps.x)
-#define C_SEG_YS(e) ((e)->e.seg.ps.y)
-#define C_SEG_XE(e) ((e)->e.seg.pe.x)
-#define C_SEG_YE(e) ((e)->e.seg.pe.y)
-#define C_CURVE_XS(e) ((e)->e.curve.ps.x)
-#define C_CURVE_YS(e) ((e)->e.curve.ps.y)
-#define C_CURVE_XE(e) ((e)->e.curve.pe.x)
-#define C_CURVE_YE(e) ((e)->e.curve.pe.y)
+#define C_SEG_XS(r) ((r)->e.seg.ps.x)
+#define C_SEG_YS(r) ((r)->e.seg.ps.y)
+#define C_SEG_XE(r) ((r)->e.seg.pe.x)
+#define C_SEG_YE(r) ((r)->e.seg.pe.y)
+#define C_CURVE_XS(r) ((r)->e.curve.ps.x)
+#define C_CURVE_YS(r) ((r)->e.curve.ps.y)
+#define C_CURVE_XE(r) ((r)->e.curve.pe.x)
+#define C_CURVE_YE(r) ((r)->e.curve.pe.y)
 
 /* One polygon of a contour's polygon list. */
 struct mat_cont_poly_ref {
@@ -745,6 +745,66 @@ int mat__int_curve_curve_fix(const mat_curve_struc *curve1, const mat_curve_stru
                              int append);
 int mat__int_dcurve_dcurve(const mat_dcurve_struc *dcurve1, const mat_dcurve_struc *dcurve2, mat_ip_struc *ip,
                            int append);
+
+
+/* ==== mat_int: shapes with width, rectangles and outlines ==== */
+
+int mat__int_outline_outline(const mat_outline_struc *outline1, const mat_outline_struc *outline2, mat_ip_struc *ip);
+int mat__int_doutline_doutline(const mat_doutline_struc *outline1, const mat_doutline_struc *outline2,
+                               mat_ip_struc *ip);
+int mat__int_seg_line(const mat_seg_struc *seg, const mat_line_struc *line, mat_ip_struc *ip, int append);
+int mat__int_line_line(const mat_line_struc *line1, const mat_line_struc *line2, mat_ip_struc *ip, int append);
+int mat__int_line_circle(const mat_line_struc *line, const mat_circle_struc *circle, mat_ip_struc *ip, int append);
+int mat__int_line_square(const mat_line_struc *line, const mat_square_struc *square, mat_ip_struc *ip, int append);
+int mat__int_line_rect(const mat_line_struc *line, const mat_rect_struc *rect, mat_ip_struc *ip, int append);
+int mat__int_line_curve(const mat_line_struc *line, const mat_curve_struc *curve, mat_ip_struc *ip, int append);
+int mat__int_line_arc(const mat_line_struc *line, const mat_arc_struc *arc, mat_ip_struc *ip, int append);
+int mat__int_seg_arc(const mat_seg_struc *seg, const mat_arc_struc *arc, mat_ip_struc *ip, int append);
+int mat__int_seg_rect(const mat_seg_struc *seg, const mat_rect_struc *rect, mat_ip_struc *ip, int append);
+int mat__int_seg_square(const mat_seg_struc *seg, const mat_square_struc *square, mat_ip_struc *ip, int append);
+int mat__int_square_circle(const mat_square_struc *square, const mat_circle_struc *circle, mat_ip_struc *ip,
+                           int append);
+int mat__int_rect_circle(const mat_rect_struc *rect, const mat_circle_struc *circle, mat_ip_struc *ip, int append);
+int mat__int_square_arc(const mat_square_struc *square, const mat_arc_struc *arc, mat_ip_struc *ip, int append);
+int mat__int_rect_arc(const mat_rect_struc *rect, const mat_arc_struc *arc, mat_ip_struc *ip, int append);
+int mat__int_arc_curve(const mat_arc_struc *arc, const mat_curve_struc *curve, mat_ip_struc *ip, int append);
+int mat__int_rect_curve(const mat_rect_struc *rect, const mat_curve_struc *curve, mat_ip_struc *ip, int append);
+int mat__int_square_curve(const mat_square_struc *square, const mat_curve_struc *curve, mat_ip_struc *ip,
+                          int append);
+int mat__int_circle_rect(const mat_circle_struc *circle, const mat_rect_struc *rect, mat_ip_struc *ip, int append);
+int mat__int_circle_arc(const mat_circle_struc *circle, const mat_arc_struc *arc, mat_ip_struc *ip, int append);
+int mat__int_rect_rect(const mat_rect_struc *rect1, const mat_rect_struc *rect2, mat_ip_struc *ip, int append);
+int mat__int_square_square(const mat_square_struc *square1, const mat_square_struc *square2, mat_ip_struc *ip,
+                           int append);
+int mat__int_square_rect(const mat_square_struc *square, const mat_rect_struc *rect, mat_ip_struc *ip, int append);
+int mat__int_arc_arc(const mat_arc_struc *arc1, const mat_arc_struc *arc2, mat_ip_struc *ip, int append);
+
+/* ==== mat_int: lines through segments ==== */
+
+int mat__int_line_of_seg_circle(mat_seg_struc *seg, const mat_circle_struc *circle, mat_ip_struc *ip, int append);
+int mat__int_line_of_seg_rect(mat_seg_struc *seg, const mat_rect_struc *rect, mat_ip_struc *ip, int append);
+int mat__int_seg_lines(const mat_seg_struc *seg1, const mat_seg_struc *seg2, mat_ip_struc *ip, int append,
+                       char *outside1_p, char *outside2_p);
+
+/* ==== mat_int: shapes against contours, contour and edge pairs ==== */
+
+int mat__int_outline_cont(const mat_outline_struc *outline, const mat_cont_struc *cont, mat_ip_struc *ip);
+int mat__int_seg_cont_simple(const mat_seg_struc *seg, const mat_cont_struc *cont, mat_ip_struc *ip, int append);
+int mat__int_curve_cont(const mat_curve_struc *curve, const mat_cont_struc *cont, mat_ip_struc *ip, int append);
+int mat__int_line_cont(const mat_line_struc *line, const mat_cont_struc *cont, mat_ip_struc *ip, int append);
+int mat__int_circle_cont(const mat_circle_struc *circle, const mat_cont_struc *cont, mat_ip_struc *ip, int append);
+int mat__int_square_cont(const mat_square_struc *square, const mat_cont_struc *cont, mat_ip_struc *ip, int append);
+int mat__int_rect_cont(const mat_rect_struc *rect, const mat_cont_struc *cont, mat_ip_struc *ip, int append);
+int mat__int_arc_cont(const mat_arc_struc *arc, const mat_cont_struc *cont, mat_ip_struc *ip, int append);
+int mat__int_cont_cont(const mat_cont_struc *cont1, const mat_cont_struc *cont2, mat_ip_struc *ip, int append);
+int mat__int_edge_edge_plain(const mat_cont_struc *edge1, const mat_cont_struc *edge2, mat_ip_struc *ip, int append,
+                             int keep_tangent);
+int mat__int_edge_edge(const mat_cont_struc *edge1, const mat_cont_struc *edge2, mat_ip_struc *ip, int append,
+                       int keep_tangent);
+
+/* ==== mat_int: any two shapes ==== */
+
+int mat__int_shapes(const mat_shape_struc *shape1, const mat_shape_struc *shape2, mat_ip_struc *ip, int append);
 
 
 #endif
