@@ -286,6 +286,12 @@ int mat__query_circle_tangents(const mat_circle_struc *circle, const mat_point_s
         ip_ready = true;
     }
     mat_circle_struc around = {*point, (int32_t)mat__query_sqrt(d * d - (double)circle->r * circle->r)};
+    if (around.r == 0) {
+        /* on the circle: the tangent touches at the point itself */
+        point_p[0] = *point;
+        *npoint_p = 1;
+        return E_OK;
+    }
     GEN_RAISE(mat__int_circle_circle(&around, circle, &ip, 0));
     int npoint = ip.num;
     GEN_ASSERT(npoint <= 2, MAT_QUERY_STATUS_ARG);
