@@ -164,6 +164,10 @@ TEST_F(jox_main_job_path, missing_path_is_reported_and_not_a_job)
     EXPECT_EQ(classify("no/such/either", nullptr, &err), 0);
     EXPECT_NE(err.find("Illegal path " + std::string(JOX_SOURCE_DIR) + "/no/such/either \n"), std::string::npos)
         << err;
+    /* "/" loses its slash and names the current directory with an empty job name */
+    EXPECT_EQ(classify("/", nullptr, &err), 0);
+    EXPECT_EQ(err, "illegal job path " + std::string(JOX_SOURCE_DIR) + "/\n");
+    EXPECT_EQ(last_job(), "");
 }
 
 TEST(jox_main, environment_mapping)
