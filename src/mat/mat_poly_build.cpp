@@ -272,7 +272,7 @@ int mat__poly_limits(mat_poly_struc *poly, mat_limits_struc *limits)
 
 /* mat__poly_nedge
  *     The edge count of a polygon, checked or not. Returns 0, or 20001. */
-int mat__poly_nedge(mat_poly_struc *poly, int *nedge_p)
+int mat__poly_nedge(const mat_poly_struc *poly, int *nedge_p)
 {
     GEN_ASSERT(L_PTR(poly) && L_PTR(nedge_p), MAT_POLY_STATUS_ARG);
     GEN_ASSERT(C_LEGAL_POLY_UNCHECKED(poly), MAT_POLY_STATUS_ARG);

@@ -52,7 +52,7 @@ static int point_step(points_run *run, int32_t x, int32_t y, mat_trans_struc *tr
     }
     mat_point_struc p = {x, y};
     if (trans)
-        GEN_RAISE(mat__trans_point(&p, trans));
+        mat__trans_point(&p, trans);
     mat_point_struc *points = *run->points_p;
     if (num == 0) {
         points[0] = p;
@@ -84,7 +84,7 @@ static int curve_step(points_run *run, mat_cont_struc *edge)
         if (run->box) {
             mat_point_struc pc = c.pc;
             if (run->trans)
-                GEN_RAISE(mat__trans_point(&pc, run->trans));
+                mat__trans_point(&pc, run->trans);
             const mat_limits_struc &b = *run->box;
             if (pc.x + r + 1 < b.x_min || pc.x - r - 1 > b.x_max || pc.y + r + 1 < b.y_min || pc.y - r - 1 > b.y_max)
                 chord = PI;

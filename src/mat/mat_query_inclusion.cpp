@@ -91,7 +91,10 @@ int mat__query_dray_cross_dseg(double px, double py, const mat_dseg_struc *dseg,
  * counted by the half-open rule of its y-monotone piece: a crossing counts when
  * it lies right of P and is not the lowest point of its piece (sweep code 1, or
  * 3 at an end below which the curve continues). The top point of the circle,
- * touched by the line, belongs to two pieces when the sweep runs through it. */
+ * touched by the line, belongs to two pieces when the sweep runs through it and
+ * to one when the curve ends there (whatever the end code says: an end exactly
+ * at the top counts as the right half); the bottom point is the lowest of its
+ * pieces. */
 static int curve_rule(double px, double py, const mat_dcurve_struc *dcurve, double r, const mat_dpoint_struc &ps,
                       const mat_dpoint_struc &pe, bool use_ring, int *count_p, char *on_p)
 {
@@ -156,7 +159,7 @@ static int curve_rule(double px, double py, const mat_dcurve_struc *dcurve, doub
         return E_OK;
     }
     if (cand[0] - px > DP_TOL && py - yc > DP_TOL)
-        *count_p += code == 1 ? 2 : (code == 3 ? 1 : 0);
+        *count_p += code == 1 ? 2 : 1;
     return E_OK;
 }
 
@@ -249,7 +252,7 @@ static int ray_cross_edge_shape(const mat_seg_struc *ray, const mat_limits_struc
 /* mat__query_point_in_poly
  *     1 when the point lies inside a checked polygon or on its boundary, else 0.
  * Returns 0, 17001 for a bad argument or record, or a raised status. */
-int mat__query_point_in_poly(mat_poly_struc *poly, const mat_point_struc *point, int *in_poly_p)
+int mat__query_point_in_poly(const mat_poly_struc *poly, const mat_point_struc *point, int *in_poly_p)
 {
     GEN_ASSERT(L_PTR (poly) && L_PTR (point) && C_LEGAL_POLY(poly), MAT_QUERY_STATUS_ARG);
     const mat_limits_struc &lim = C_POLY_LIMITS(poly);
@@ -264,7 +267,7 @@ int mat__query_point_in_poly(mat_poly_struc *poly, const mat_point_struc *point,
     int count = 0;
     char on = 0;
     for (int i = 0; i < nedge && !on; i++) {
-        mat_cont_struc *edge = &poly[MAT_CONT_POLY_HDR_NUM + i];
+        const mat_cont_struc *edge = &poly[MAT_CONT_POLY_HDR_NUM + i];
         if (C_TYPE(edge) == MAT_CONT_TYPE_SEG) {
             mat_seg_struc s = {edge->e.seg.ps, edge->e.seg.pe};
             GEN_RAISE(ray_cross_edge_shape(&ray, ray_box, MAT_SHAPE_SEG, &s, NULL, &count, &on));
@@ -282,7 +285,7 @@ int mat__query_point_in_poly(mat_poly_struc *poly, const mat_point_struc *point,
  *     1 when the point lies inside an odd number of the contour's polygons (a
  *     stand-alone polygon is taken as it is), else 0.
  * Returns 0, 17001 for a bad pointer, or a raised status. */
-int mat__query_point_in_cont(mat_cont_struc *cont, const mat_point_struc *point, int *in_cont_p)
+int mat__query_point_in_cont(const mat_cont_struc *cont, const mat_point_struc *point, int *in_cont_p)
 {
     GEN_ASSERT(L_PTR(point) && L_PTR(in_cont_p), MAT_QUERY_STATUS_ARG);
     int nrec;
