@@ -54,9 +54,8 @@ static void bm_mat_poly_to_points(benchmark::State &state)
     mat_point_struc *points = nullptr;
     int num = 0, num_alloc = 0;
     for (auto _ : state) {
-        int st = state.range(1)
-                     ? mat__poly_to_points_box(poly, 1, nullptr, &box, ratio, &points, &num, &num_alloc)
-                     : mat__poly_to_points(poly, 1, nullptr, ratio, &points, &num, &num_alloc);
+        int st = state.range(1) ? mat__poly_to_points_box(poly, 1, nullptr, &box, ratio, &points, &num, &num_alloc)
+                                : mat__poly_to_points(poly, 1, nullptr, ratio, &points, &num, &num_alloc);
         benchmark::DoNotOptimize(st);
     }
     state.counters["points"] = num;

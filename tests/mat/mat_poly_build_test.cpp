@@ -17,7 +17,9 @@ static void expect_box(const mat_limits_struc &b, int x0, int y0, int x1, int y1
 
 TEST(mat_poly_build, alloc_raises_small_counts)
 {
-    const struct { int n, nalloc; } cases[] = {{0, 2}, {1, 3}, {2, 2}, {40, 40}};
+    const struct {
+        int n, nalloc;
+    } cases[] = {{0, 2}, {1, 3}, {2, 2}, {40, 40}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.n);
         mat_poly_struc *poly = nullptr;

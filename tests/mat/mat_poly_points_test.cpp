@@ -6,10 +6,12 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 /* A point list kept across conversions, as the renderer keeps it. */
-class mat_poly_points_list : public ::testing::Test {
+class mat_poly_points_list : public ::testing::Test
+{
 protected:
     mat_point_struc *points = nullptr;
     int num = 0, num_alloc = 0;
