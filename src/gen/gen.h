@@ -622,8 +622,7 @@ const char *gen__str_bits_text(unsigned char byte);
 
 /* ---- gen_sort: hash, text tables and unique ---- */
 
-#define GEN_SORT_STATUS_ARG 12001   /* bad handle, free table or bad argument */
-#define GEN_SORT_STATUS_ALLOC 12002 /* failed allocation */
+/* Statuses 12001 and 12002: see the index lists below. */
 #define NULL_PTR -1
 
 typedef struct gen_sort_htable_entry {
@@ -779,5 +778,124 @@ int gen__log_trim(int fd, long long size);
 int gen__log_file_error(gen_log_msg_count_struc *rec, const char *fmt, ...) GEN_PRINTF_LIKE(2, 3);
 int gen__log_file_error_summary(gen_log_msg_count_struc *rec);
 
+/* ---- gen_sort: index lists ---- */
+
+#define GEN_SORT_STATUS_ARG 12001   /* bad handle, free table, invalid list or argument */
+#define GEN_SORT_STATUS_ALLOC 12002 /* failed allocation; a list or table cannot grow */
+#define IND_LIST_MAGIC 12121212
+
+/* A growing list of int indexes. */
+struct gen_ind_list_struc {
+    int *ind;      /* the indexes */
+    int num;       /* in use */
+    int alloc;     /* capacity */
+    int add_alloc; /* growth step */
+    int magic;     /* IND_LIST_MAGIC once initialised */
+};
+
+int gen__sort_ind_list_init(gen_ind_list_struc *ind_list, int alloc, int add_alloc);
+int gen__sort_ind_list_reset(gen_ind_list_struc *ind_list);
+int gen__sort_ind_list_add(gen_ind_list_struc *ind_list, int value);
+int gen__sort_ind_list_remove(gen_ind_list_struc *ind_list, int value);
+int gen__sort_ind_list_free(gen_ind_list_struc *ind_list);
+int gen__sort_ind_list_copy(const gen_ind_list_struc *src_list, gen_ind_list_struc *dst_list);
+
+/* ---- gen_2d: two-dimensional bucket index ---- */
+
+#define GEN_2D_STATUS_ARG 11001   /* bad id, free slot, bad argument, inconsistency */
+#define GEN_2D_STATUS_ALLOC 11002 /* failed allocation */
+#define GEN_2D_ID_BASE 10000      /* ids count from here */
+
+/* Thresholds and growth steps of one index. */
+struct gen_2d_param_struc {
+    int sort_num;          /* pending count of the first sort (200) */
+    int merge_num;         /* pending count of a merge (200) */
+    int alloc_b_step;      /* growth of the item array (1000) */
+    int alloc_unsort_step; /* growth of the pending array when automatic (200) */
+};
+
+/* One item: box x..x+dx by y..y+dy; flags bit 0 present, bit 1 pending, bits 2-15
+ * the stamp of the last query that reported it. */
+struct gen_2d_b_struc {
+    int16_t x;
+    uint16_t dx;
+    int16_t y;
+    uint16_t dy;
+    uint16_t flags;
+};
+
+/* Bucket entry, named for the X array (the Y array swaps x and y). */
+struct gen_2d_b_ind_struc {
+    int16_t start;
+    uint16_t d;
+    int16_t min, max;
+    int ind;
+    int num_insert;
+};
+
+struct gen_2d_group_struc {
+    uint16_t d_max; /* largest extent of the group */
+    int b_ind_start;
+    int num;
+    int num_new;
+    int last_key; /* last search of this group, -2147483647 for none */
+    int last_pos;
+};
+
+struct gen_2d_unsort_struc {
+    int ind;
+    int index_loc[2];
+    int16_t nd[2];
+    int16_t start[2];
+};
+
+struct gen_2d_indx_struc {
+    uint8_t busy, sorted, auto_sort;
+    int num_sorts;
+    int reserved;
+    gen_2d_param_struc param;
+    int alloc_hint;
+    int next_alloc_b;
+    gen_2d_b_ind_struc *b_ind_x, *b_ind_y;
+    int num_index, alloc_index;
+    gen_2d_b_struc *b_array;
+    int alloc_b;
+    gen_2d_group_struc *d_group_x, *d_group_y;
+    int num_d_groups;
+    gen_2d_unsort_struc *b_unsort_array;
+    int num_b_unsort, alloc_b_unsort;
+    uint16_t query_stamp;
+};
+
+struct gen_2d_info_struc {
+    int num_index, alloc_index, num_d_groups, num_b_unsort, alloc_b_unsort, num_sorts, reserved;
+};
+
+/* Boxes are signed 16-bit cells; geometry maps coordinates by an arithmetic >> 16. */
+int gen__2d_create(const int *d_groups, int num_d_groups, const gen_2d_param_struc *params, int *id_p);
+int gen__2d_set_alloc(int id, int num);
+int gen__2d_set_mode(int id, int mode);
+int gen__2d_add(int id, int x1, int y1, int x2, int y2, int ind);
+int gen__2d_remove(int id, int ind);
+int gen__2d_sort(int id, int release);
+int gen__2d_query(int id, int x1, int y1, int x2, int y2, int sort, gen_ind_list_struc *ind_list);
+int gen__2d_query_near(int id, int x1, int y1, int x2, int y2, int sort, gen_ind_list_struc *ind_list);
+int gen__2d_clear(int id);
+int gen__2d_free(int id);
+int gen__2d_free_p(int *id_p);
+int gen__2d_is_legal(int id);
+int gen__2d_info(int id, gen_2d_info_struc *info_p);
+int gen__2d_mem_info(int id, long *mem_alloc_p, long *mem_used_p);
+int gen__2d_copy(int id, int *new_id_p);
+
+/* ---- Stand-ins (gen_standin.cpp) for runtime services still being built ---- */
+
+/* gen_cfg: gen__cfg_set_level sets a parameter of the stand-in table; a boolean
+ * parameter the runtime library reads comes back as a bool, any other as a text
+ * pointer. */
+int gen__cfg_set_level(const char *name, const char *value, int level);
+/* jox_stubs: the report of a full-system stub */
+void jox__stubs_print(const char *name);
+void jox__stubs_silent(const char *name);
 
 #endif

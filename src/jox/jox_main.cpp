@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <ctime>
 #include <unistd.h>
 
@@ -437,9 +438,8 @@ int jox__main_job_path(int ac, char **av, int *file_type_p)
         path[len - 1] = '\0';
     if (path[0] != '/') {
         const char *cwd = gen__fs_get_cwd();
-        char joined[sizeof(path)];
-        std::snprintf(joined, sizeof(joined), "%s/%s", cwd ? cwd : "", path);
-        gen__str_cpy(path, joined, (int)sizeof(path) - 1);
+        std::string joined = std::string(cwd ? cwd : "") + "/" + path;
+        gen__str_cpy(path, joined.c_str(), (int)sizeof(path) - 1);
     }
     int type = gen__fs_path_type(path);
     if (type == 0) {
