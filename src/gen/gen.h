@@ -643,6 +643,19 @@ typedef struct gen_sort_htable_struc {
     int alloc_free;
 } gen_sort_htable_struc;
 
+typedef struct gen_sort_itable_entry {
+    int key;
+    int value;
+} gen_sort_itable_entry;
+
+typedef struct gen_sort_itable_struc {
+    unsigned char busy;
+    unsigned char sorted;
+    int num_e;
+    int alloc_e;
+    gen_sort_itable_entry *e;
+} gen_sort_itable_struc;
+
 typedef struct gen_sort_ttable_entry {
     int hash;
     int text_ix;
@@ -668,6 +681,12 @@ int gen__sort_htable_add(int hd, unsigned int key, int value, int add, int *foun
 int gen__sort_htable_remove(int hd, unsigned int key, int *found_p);
 int gen__sort_htable_clear(int hd);
 int gen__sort_htable_free(int hd);
+int gen__sort_itable_create(int alloc_e, int *id_p);
+int gen__sort_itable_add(int id, int key, int value);
+int gen__sort_itable_sort(int id);
+int gen__sort_itable_search(int id, int key, int keep, int tol, struct gen_ind_list_struc *ind_list);
+int gen__sort_itable_clear(int id);
+int gen__sort_itable_free(int id);
 int gen__sort_ttable_create(int *td_p, const char *name, int num_pointers, int case_sensitive);
 int gen__sort_ttable_add(int td, const char *text, int value);
 int gen__sort_ttable_find(int td, const char *text, int *value_p, int *found_p);
