@@ -374,6 +374,15 @@ typedef struct gen_unix_dirent_struc {
 
 typedef struct gen_unix_dir_struc gen_unix_dir_struc; /* an open directory stream */
 
+/* A program started with pipes on its standard streams. */
+typedef struct gen_unix_pipe_struc {
+    int pid;
+    int read_fd;     /* the program's output and errors */
+    int write_fd;    /* the program's input */
+    FILE *read_fp;
+    FILE *write_fp;
+} gen_unix_pipe_struc;
+
 typedef struct gen_unix_uname_struc {
     char sysname[257];
     char nodename[257];
@@ -442,6 +451,8 @@ const char *gen__unix_date_text(void);
 int gen__unix_tool_path(const char *edir, const char *prog, char *buf);
 int gen__unix_run(const char *cmd, int fdin, int fdout, char *const argv[], int wait);
 int gen__unix_run_wait(const char *cmd, int fdin, int fdout, char *const argv[], int wait);
+int gen__unix_popen(const char *cmd, char *const argv[], gen_unix_pipe_struc *pipe_p, int *opened_p);
+int gen__unix_pclose(gen_unix_pipe_struc *pipe_p);
 gen_unix_dir_struc *gen__unix_opendir(const char *path);
 gen_unix_dirent_struc *gen__unix_readdir(gen_unix_dir_struc *dir);
 void gen__unix_rewinddir(gen_unix_dir_struc *dir);
