@@ -64,19 +64,6 @@ int gen__cfg_set_level(const char *name, const char *value, int level)
     return 0;
 }
 
-/* ---- jox_stubs: a printing stub names itself on the standard output ---- */
-
-void jox__stubs_print(const char *name)
-{
-    printf("***** STUB ***** %s *****\n", name ? name : "");
-    fflush(stdout);
-}
-
-void jox__stubs_silent(const char *name)
-{
-    (void)name;
-}
-
 /* ---- start-up services of later modules: each does nothing ---- */
 
 int gen__fs_init(const gen_arg_struc *args, int num_args)
@@ -89,30 +76,5 @@ int gen__fs_init(const gen_arg_struc *args, int num_args)
 int gen__com_init(const char *epath)
 {
     (void)epath;
-    return E_OK;
-}
-
-int gen__com_progress_init(gen_progress_callback callback, int mode, int first_delay, int rep_time_interval,
-                           double rep_size_interval, double total_size)
-{
-    (void)callback;
-    (void)mode;
-    (void)first_delay;
-    (void)rep_time_interval;
-    (void)rep_size_interval;
-    (void)total_size;
-    return E_OK;
-}
-
-int gen__line_set_mode_rtns(gen_line_mode_rtn isvo, gen_line_mode_rtn isdo)
-{
-    (void)isvo;
-    (void)isdo;
-    return E_OK;
-}
-
-int gen__line_set_busy_rtn(gen_line_busy_rtn rtn)
-{
-    (void)rtn;
     return E_OK;
 }
