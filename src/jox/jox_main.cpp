@@ -86,7 +86,18 @@ int step_com_init(void) { return gen__com_init(csn__ver_get_epath()); }
 int step_nls_init(void) { return gen__nls_init(); }
 int step_fw_init(void) { return csn__fw_init(); }
 int step_cfg_init(void) { return csn__cfg_init(); }
-int step_log_name(void) { return gen__fs_temp_name(csn__ver_get_tmp(), "log", log_path); }
+/* The log is made here, private and exclusive: a name taken meanwhile moves
+ * on to the next one. When the folder cannot take it, the name alone is kept
+ * and the opening reports the failure. */
+int step_log_name(void)
+{
+    int fd = -1;
+    if (gen__fs_temp_create(csn__ver_get_tmp(), "log", log_path, &fd) == E_OK) {
+        close(fd);
+        return E_OK;
+    }
+    return gen__fs_temp_name(csn__ver_get_tmp(), "log", log_path);
+}
 int step_log_open(void) { return gen__log_open(log_path, "WOX", (int)getpid(), ""); }
 
 int step_log_info(void)
