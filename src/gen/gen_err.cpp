@@ -345,7 +345,7 @@ int gen__err_status_text(int status, char *buf)
                   IS_BOUNDED(err_num, errs_table[page_num].num_trans) && errs_table[page_num].trans[err_num] >= 0)));
     if (has)
         err_text = gen__err_text(status, &page);
-    if (!(((unsigned int)(std::uintptr_t)(err_text) > 1000))) {
+    if (!L_PTR(err_text)) {
         gen__log_echo_off();
         gen__log_report("INTERNAL", "(((unsigned int)(err_text) > 1000)) at %s %d\n", __FILE__, __LINE__);
         gen__log_echo_on();

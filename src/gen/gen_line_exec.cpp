@@ -20,8 +20,8 @@
 
 extern char **environ;
 
-static gen_line_mode_rtn isvo = nullptr;
-static gen_line_mode_rtn isdo = nullptr;
+static gen_line_mode_rtn isvo_rtn = nullptr;
+static gen_line_mode_rtn isdo_rtn = nullptr;
 static gen_line_busy_rtn busy_rtn = nullptr;
 static gen_line_pre_rtn pre_rtn = nullptr;
 
@@ -92,17 +92,17 @@ gen_line_units_rtn gen__line_units_rtn(void)
  *     Asks the view-mode predicate; no predicate answers no. */
 int gen__line_is_vo(int code)
 {
-    return isvo ? (isvo(code) ? 1 : 0) : 0;
+    return isvo_rtn ? (isvo_rtn(code) ? 1 : 0) : 0;
 }
 
 /* gen__line_set_mode_rtns
  *     Stores the view-mode predicate and its companion. */
-int gen__line_set_mode_rtns(gen_line_mode_rtn isvo_p, gen_line_mode_rtn isdo_p)
+int gen__line_set_mode_rtns(gen_line_mode_rtn isvo, gen_line_mode_rtn isdo)
 {
-    GEN_ASSERT(L_PTR (isvo_p), GEN_LINE_STATUS_ARG);
-    GEN_ASSERT(L_PTR (isdo_p), GEN_LINE_STATUS_ARG);
-    isvo = isvo_p;
-    isdo = isdo_p;
+    GEN_ASSERT(L_PTR (isvo), GEN_LINE_STATUS_ARG);
+    GEN_ASSERT(L_PTR (isdo), GEN_LINE_STATUS_ARG);
+    isvo_rtn = isvo;
+    isdo_rtn = isdo;
     return E_OK;
 }
 
@@ -456,14 +456,6 @@ int gen__line_hooks_init(void)
     return E_OK;
 }
 
-static std::string temp_dir(void)
-{
-    const char *t = std::getenv("CORSANE_TMP");
-    if (t && *t)
-        return t;
-    t = std::getenv("TMPDIR");
-    return (t && *t) ? t : "/tmp";
-}
 
 /* gen__line_hook_run
  *     Runs the pre (or post) hook script of a command when it has one: the
@@ -504,7 +496,7 @@ int gen__line_hook_run(int cnum, int pre, int units)
         }
         vars += '\n';
     }
-    std::string path = temp_dir() + "/lnscr-corsaneXXXXXX";
+    std::string path = std::string(gen__kavro_get_tmp()) + "/lnscr-corsaneXXXXXX";
     int fd = mkstemp(path.data());
     if (fd < 0) {
         gen__log_report("ERROR", GEN_NLS_KEY("unable to open source script - %s"), path.c_str());

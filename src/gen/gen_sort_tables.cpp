@@ -1,18 +1,24 @@
 /* gen_sort_tables.cpp
  *     Keyed tables addressed by integer handles: hash tables of unsigned keys
- *     (handles from 20000) and text tables (handles from 30000), and the
- *     removal of repeated neighbours from a sorted array. */
+ *     (handles from 20000), integer tables of sorted pairs (25000) and text
+ *     tables (30000), and the removal of repeated neighbours from a sorted
+ *     array. */
 #include "gen.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #define HTABLE_BASE 20000
+#define ITABLE_BASE 25000
 #define TTABLE_BASE 30000
 
 static gen_sort_htable_struc *htables = nullptr;
 static int num_htables = 0;   /* slots ever used */
 static int alloc_htables = 0;
+static gen_sort_itable_struc *itables = nullptr;
+static int num_itables = 0;
+static int alloc_itables = 0;
 static gen_sort_ttable_struc *ttables = nullptr;
 static int num_ttables = 0;
 static int alloc_ttables = 0;
@@ -20,6 +26,7 @@ static char *lower_buf = nullptr;
 static int lower_buf_len = 0;
 
 #define LEGAL_HD(hd) ((hd) - HTABLE_BASE >= 0 && (hd) - HTABLE_BASE < num_htables)
+#define LEGAL_ID(id) ((id) - ITABLE_BASE >= 0 && (id) - ITABLE_BASE < num_itables)
 #define LEGAL_TD(td) ((td) - TTABLE_BASE >= 0 && (td) - TTABLE_BASE < num_ttables)
 #define IS_BOUNDED(i, n) ((i) >= 0 && (i) < (n))
 
@@ -193,6 +200,137 @@ int gen__sort_htable_free(int hd)
     GEN_FREE(htable->e);
     GEN_FREE(htable->free_e);
     std::memset(htable, 0, sizeof(*htable));
+    return E_OK;
+}
+
+/* ---- Integer tables ---- */
+
+/* gen__sort_itable_create
+ *     A table of (key, value) pairs with room for alloc_e of them; its handle
+ *     into *id_p. */
+int gen__sort_itable_create(int alloc_e, int *id_p)
+{
+    GEN_ASSERT(L_PTR(id_p), GEN_SORT_STATUS_ARG);
+    int slot = -1;
+    for (int i = 0; i < num_itables; i++)
+        if (!itables[i].busy) {
+            slot = i;
+            break;
+        }
+    if (slot < 0) {
+        if (num_itables >= alloc_itables)
+            GEN_RAISE(sort_grow((void **)&itables, &alloc_itables, sizeof(gen_sort_itable_struc), 20));
+        slot = num_itables++;
+    }
+    gen_sort_itable_struc *itable = &itables[slot];
+    std::memset(itable, 0, sizeof(*itable));
+    if (alloc_e > 0) {
+        itable->e = (gen_sort_itable_entry *)GEN_CALLOC(alloc_e, sizeof(gen_sort_itable_entry));
+        GEN_ASSERT(L_PTR(itable->e), GEN_SORT_STATUS_ALLOC);
+        itable->alloc_e = alloc_e;
+    }
+    itable->busy = 1;
+    *id_p = slot + ITABLE_BASE;
+    return E_OK;
+}
+
+static int itable_get(int id, gen_sort_itable_struc **out)
+{
+    GEN_ASSERT(LEGAL_ID(id), GEN_SORT_STATUS_ARG);
+    gen_sort_itable_struc *itable = &itables[id - ITABLE_BASE];
+    GEN_ASSERT(itable->busy, GEN_SORT_STATUS_ARG);
+    *out = itable;
+    return E_OK;
+}
+
+static void itable_sort_pairs(gen_sort_itable_struc *itable)
+{
+    std::stable_sort(itable->e, itable->e + itable->num_e,
+                     [](const gen_sort_itable_entry &a, const gen_sort_itable_entry &b) { return a.key < b.key; });
+}
+
+/* gen__sort_itable_add
+ *     Appends a pair; a sorted table is sorted again at once. */
+int gen__sort_itable_add(int id, int key, int value)
+{
+    gen_sort_itable_struc *itable;
+    GEN_RAISE(itable_get(id, &itable));
+    if (itable->num_e >= itable->alloc_e)
+        GEN_RAISE(sort_grow((void **)&itable->e, &itable->alloc_e, sizeof(gen_sort_itable_entry), 100));
+    itable->e[itable->num_e].key = key;
+    itable->e[itable->num_e].value = value;
+    itable->num_e++;
+    if (itable->sorted)
+        itable_sort_pairs(itable);
+    return E_OK;
+}
+
+/* gen__sort_itable_sort
+ *     Sorts the pairs by key; a table sorted already is refused. */
+int gen__sort_itable_sort(int id)
+{
+    gen_sort_itable_struc *itable;
+    GEN_RAISE(itable_get(id, &itable));
+    GEN_ASSERT(!itable->sorted, GEN_SORT_STATUS_ARG);
+    itable_sort_pairs(itable);
+    itable->sorted = 1;
+    return E_OK;
+}
+
+/* gen__sort_itable_search
+ *     Empties ind_list and fills it with the values whose keys lie within tol
+ *     of key: around an entry with that key, or else the two entries beside
+ *     its place. */
+int gen__sort_itable_search(int id, int key, int keep, int tol, gen_ind_list_struc *ind_list)
+{
+    gen_sort_itable_struc *itable;
+    GEN_RAISE(itable_get(id, &itable));
+    GEN_ASSERT(itable->sorted, GEN_SORT_STATUS_ARG);
+    GEN_ASSERT(L_PTR(ind_list), GEN_SORT_STATUS_ARG);
+    if (keep)
+        ind_list->num = 0;
+    else
+        GEN_RAISE(gen__sort_ind_list_reset(ind_list));
+    auto near = [&](int i) { return std::llabs((long long)itable->e[i].key - key) <= tol; };
+    int lo = 0, hi = itable->num_e - 1, match = -1;
+    while (lo <= hi) {
+        int mid = (lo + hi) / 2;
+        if (itable->e[mid].key == key) {
+            match = mid;
+            break;
+        }
+        if (itable->e[mid].key < key)
+            lo = mid + 1;
+        else
+            hi = mid - 1;
+    }
+    if (match >= 0) {
+        for (int i = match; i >= 0 && near(i); i--)
+            GEN_RAISE(gen__sort_ind_list_add(ind_list, itable->e[i].value));
+        for (int i = match + 1; i < itable->num_e && near(i); i++)
+            GEN_RAISE(gen__sort_ind_list_add(ind_list, itable->e[i].value));
+        return E_OK;
+    }
+    for (int i : {lo - 1, lo})
+        if (i >= 0 && i < itable->num_e && near(i))
+            GEN_RAISE(gen__sort_ind_list_add(ind_list, itable->e[i].value));
+    return E_OK;
+}
+
+int gen__sort_itable_clear(int id)
+{
+    gen_sort_itable_struc *itable;
+    GEN_RAISE(itable_get(id, &itable));
+    itable->num_e = 0;
+    return E_OK;
+}
+
+int gen__sort_itable_free(int id)
+{
+    gen_sort_itable_struc *itable;
+    GEN_RAISE(itable_get(id, &itable));
+    GEN_FREE(itable->e);
+    std::memset(itable, 0, sizeof(*itable));
     return E_OK;
 }
 

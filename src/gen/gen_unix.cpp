@@ -438,6 +438,84 @@ int gen__unix_run_wait(const char *cmd, int fdin, int fdout, char *const argv[],
     return code;
 }
 
+/* gen__unix_popen
+ *     Starts a program by its argument vector with its standard output and
+ *     error into one pipe and its standard input from another; the parent's
+ *     ends become a read stream and a write stream in *pipe_p. *opened_p
+ *     (optional) says whether it started. 0 or 14501. */
+int gen__unix_popen(const char *cmd, char *const argv[], gen_unix_pipe_struc *pipe_p, int *opened_p)
+{
+    GEN_ASSERT(L_PTR(cmd) && *cmd && L_PTR(pipe_p), GEN_UNIX_STATUS_FAIL);
+    if (L_PTR(opened_p))
+        *opened_p = 0;
+    std::memset(pipe_p, 0, sizeof(*pipe_p));
+    pipe_p->read_fd = pipe_p->write_fd = -1;
+    int out[2], in[2];
+    if (pipe(out) != 0) {
+        GEN_SYS_ERROR("pipe");
+        return GEN_UNIX_STATUS_FAIL;
+    }
+    if (pipe(in) != 0) {
+        GEN_SYS_ERROR("pipe");
+        close(out[0]);
+        close(out[1]);
+        return GEN_UNIX_STATUS_FAIL;
+    }
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 2);
+    posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+    for (int fd : {out[0], out[1], in[0], in[1]})
+        posix_spawn_file_actions_addclose(&fa, fd);
+    char *const own_argv[] = {const_cast<char *>(cmd), nullptr};
+    pid_t pid;
+    int rc = posix_spawnp(&pid, cmd, &fa, nullptr, L_PTR(argv) ? argv : own_argv, environ);
+    posix_spawn_file_actions_destroy(&fa);
+    close(out[1]);
+    close(in[0]);
+    if (rc != 0) {
+        errno = rc;
+        GEN_SYS_ERROR("posix_spawn");
+        close(out[0]);
+        close(in[1]);
+        return GEN_UNIX_STATUS_FAIL;
+    }
+    pipe_p->pid = (int)pid;
+    pipe_p->read_fd = out[0];
+    pipe_p->write_fd = in[1];
+    pipe_p->read_fp = fdopen(out[0], "r");
+    pipe_p->write_fp = fdopen(in[1], "w");
+    if (!pipe_p->read_fp || !pipe_p->write_fp) {
+        GEN_SYS_ERROR("fdopen");
+        return GEN_UNIX_STATUS_FAIL;
+    }
+    if (L_PTR(opened_p))
+        *opened_p = 1;
+    return E_OK;
+}
+
+/* gen__unix_pclose
+ *     Closes both streams of a pipe record and waits for its program; the
+ *     program's exit code, or 14501. */
+int gen__unix_pclose(gen_unix_pipe_struc *pipe_p)
+{
+    GEN_ASSERT(L_PTR(pipe_p), GEN_UNIX_STATUS_FAIL);
+    if (pipe_p->write_fp)
+        std::fclose(pipe_p->write_fp);
+    else if (pipe_p->write_fd >= 0)
+        close(pipe_p->write_fd);
+    if (pipe_p->read_fp)
+        std::fclose(pipe_p->read_fp);
+    else if (pipe_p->read_fd >= 0)
+        close(pipe_p->read_fd);
+    int st = 0;
+    if (pipe_p->pid <= 0 || waitpid((pid_t)pipe_p->pid, &st, 0) < 0)
+        return GEN_UNIX_STATUS_FAIL;
+    std::memset(pipe_p, 0, sizeof(*pipe_p));
+    return WIFEXITED(st) ? WEXITSTATUS(st) : GEN_UNIX_STATUS_FAIL;
+}
+
 /* ---- Directory streams ---- */
 
 struct gen_unix_dir_struc {

@@ -10,6 +10,7 @@
 #include "gdm.h"
 #include "gui.h"
 #include "iol.h"
+#include "mat.h"
 #include "wox.h"
 
 #include <cstdio>
@@ -264,7 +265,7 @@ int step_once_progress(void)
 }
 
 int step_jpeg_rtns(void) { return gui__x_set_jpeg_rtns(nullptr, nullptr); }
-int step_trans_rtn(void) { return gui__x_set_trans_rtn(nullptr); }
+int step_trans_rtn(void) { return gui__x_set_trans_rtn(reinterpret_cast<void *>(mat__trans_xy)); }
 int step_path_rtn(void) { return gui__x_set_path_rtn(csn__fwutil_get_path); }
 int step_arc_break(void) { return dml__trans_arc_break_k(); }
 int step_question_rtn(void) { return iol__set_question_rtn(nullptr); }

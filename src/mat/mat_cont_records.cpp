@@ -10,7 +10,9 @@
 int mat__cont_alloc(int nalloc, mat_cont_struc **contour_p, const char *file, int line)
 {
     GEN_ASSERT(L_PTR(contour_p), MAT_CONT_STATUS_ARG);
+    // clang-format off
     GEN_ASSERT(nalloc >=2, MAT_CONT_STATUS_ARG);
+    // clang-format on
     mat_cont_struc *contour = (mat_cont_struc *)gen__mem_malloc((int)(sizeof(mat_cont_struc) * nalloc), 1, file, line);
     GEN_ASSERT(L_PTR(contour), MAT_CONT_STATUS_ALLOC);
     std::memset(contour, 0, sizeof(mat_cont_struc) * 2);

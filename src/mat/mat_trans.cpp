@@ -330,7 +330,6 @@ int mat__trans_area_shape(mat_shape_struc *shape, const mat_trans_struc *trans)
         break;
     case MAT_SHAPE_LINE:
     case MAT_SHAPE_ARC:
-    case MAT_SHAPE_POLY:
     case MAT_SHAPE_CONT:
         break;
     default:

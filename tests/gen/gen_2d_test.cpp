@@ -236,3 +236,21 @@ TEST(gen_sort, ind_list_grows_and_copies)
     EXPECT_EQ(l.magic, 0);
     gen__sort_ind_list_free(&c);
 }
+
+/* The near query widens an empty box up to the nearest items on each side. */
+TEST_F(bucket_index, near_query_reaches_the_nearest_items)
+{
+    add(0, {100, 0, 110, 10, true});   /* right, gap 90 */
+    add(1, {300, 0, 310, 10, true});   /* right, farther */
+    add(2, {-50, 0, -40, 10, true});   /* left, gap 40: the best */
+    add(3, {0, 500, 10, 510, true});   /* above, gap 490 */
+    ASSERT_EQ(gen__2d_query_near(id, 0, 0, 10, 10, 1, &list), E_OK);
+    std::vector<int> got(list.ind, list.ind + list.num);
+    /* left bound from item 2, right bound from item 0 (it improved the best first);
+     * no item above or below improved it, so the box spans the whole y range */
+    EXPECT_EQ(got, (std::vector<int>{0, 2, 3}));
+    items[3].present = false;
+    ASSERT_EQ(gen__2d_remove(id, 3), E_OK);
+    ASSERT_EQ(gen__2d_query_near(id, 0, 0, 10, 10, 1, &list), E_OK);
+    EXPECT_EQ(std::vector<int>(list.ind, list.ind + list.num), (std::vector<int>{0, 2}));
+}

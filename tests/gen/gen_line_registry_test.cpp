@@ -362,3 +362,17 @@ TEST_F(registry, dump_lists_fields_with_values)
     EXPECT_EQ(std::string(buf), "Command : units     \n===========         \n1 . type       = inch\n");
     std::free(buf);
 }
+
+TEST_F(registry, mode_routines_must_both_be_given)
+{
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(gen__line_set_mode_rtns(nullptr, doo), GEN_LINE_STATUS_ARG);
+    EXPECT_EQ(gen__line_set_mode_rtns(vo, nullptr), GEN_LINE_STATUS_ARG);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("(L_PTR (isvo)) at src/gen/gen_line_exec.cpp"), std::string::npos) << err;
+    EXPECT_NE(err.find("(L_PTR (isdo)) at src/gen/gen_line_exec.cpp"), std::string::npos) << err;
+    /* the routines already set stay */
+    int cnum;
+    EXPECT_EQ(gen__line_find_do("edit_only", GEN_LINE_GROUP_NULL, 0, 1, &cnum), GEN_LINE_STATUS_UNKNOWN);
+    EXPECT_STREQ(gen__err_ext_get(GEN_LINE_STATUS_UNKNOWN), "Unknown or disabled Command in View mode: edit_only");
+}

@@ -66,6 +66,11 @@ TEST_F(running, line_is_journalled_with_its_group_before_the_handler)
     ASSERT_EQ(status, E_OK);
     EXPECT_NE(order.find("units,type=mm (3)\n"), std::string::npos) << order;
     EXPECT_LT(order.find("units,type=mm (3)"), order.find("handler;"));
+    /* a notice with the data word COMMAND heads the journal line */
+    size_t at = order.find("units,type=mm (3)");
+    size_t head = order.rfind("COMMAND", at);
+    ASSERT_NE(head, std::string::npos) << order;
+    EXPECT_EQ(order.find('\n', head) + 1, at) << order;
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].group, 3);
     EXPECT_EQ(text_of("units", "type", 3), "mm");
@@ -263,7 +268,8 @@ TEST(gen_line_memory_trace, every_run_reports_memory)
             std::fflush(stdout);
             std::_Exit(0);
         },
-        testing::ExitedWithCode(0), "fix,n=1 \\(-1\\)[^\n]*\n(.|\n)*fix,n=1 \\(-1\\)(.|\n)*Segs - ");
+        testing::ExitedWithCode(0),
+        "COMMAND[^\n]*\nfix,n=1 \\(-1\\)\n(.|\n)*MEMORY[^\n]*\nfix,n=1 \\(-1\\)\n(.|\n)*Segs - ");
 }
 
 /* ---- hook scripts ---- */

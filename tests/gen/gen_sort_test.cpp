@@ -167,3 +167,44 @@ TEST(gen_sort, unique)
         EXPECT_EQ(std::vector<int>(a.begin(), a.begin() + n), c.out);
     }
 }
+
+TEST(gen_sort, integer_table_search)
+{
+    int id = 0;
+    ASSERT_EQ(gen__sort_itable_create(0, &id), E_OK);
+    EXPECT_GE(id, 25000);
+    for (int k : {50, 10, 30, 20, 40})
+        gen__sort_itable_add(id, k, k * 10);
+    gen_ind_list_struc list;
+    gen__sort_ind_list_init(&list, 0, 10);
+    fd_capture err(2);
+    EXPECT_EQ(gen__sort_itable_search(id, 30, 0, 0, &list), GEN_SORT_STATUS_ARG);
+    EXPECT_NE(err.stop().find("(itable->sorted)"), std::string::npos);
+    ASSERT_EQ(gen__sort_itable_sort(id), E_OK);
+    struct {
+        const char *id;
+        int key, tol;
+        std::vector<int> values;
+    } cases[] = {
+        {"exact, no tolerance", 30, 0, {300}},
+        {"exact, down then up", 30, 10, {300, 200, 400}},
+        {"between, both neighbours", 25, 5, {200, 300}},
+        {"between, one neighbour", 24, 4, {200}},
+        {"below all", 0, 10, {100}},
+        {"above all", 99, 10, {}},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_EQ(gen__sort_itable_search(id, c.key, 0, c.tol, &list), E_OK);
+        EXPECT_EQ(std::vector<int>(list.ind, list.ind + list.num), c.values);
+    }
+    /* A sorted table stays sorted as it grows. */
+    gen__sort_itable_add(id, 35, 350);
+    gen__sort_itable_search(id, 35, 1, 5, &list);
+    EXPECT_EQ(std::vector<int>(list.ind, list.ind + list.num), (std::vector<int>{350, 300, 400}));
+    fd_capture err2(2);
+    EXPECT_EQ(gen__sort_itable_sort(id), GEN_SORT_STATUS_ARG);
+    err2.stop();
+    gen__sort_ind_list_free(&list);
+    EXPECT_EQ(gen__sort_itable_free(id), E_OK);
+}

@@ -168,3 +168,24 @@ TEST(gen_unix, directory_stream)
     EXPECT_EQ(gen__unix_opendir((d / "none").c_str()), nullptr);
     EXPECT_EQ(errno, ENOENT);
 }
+
+TEST(gen_unix, pipe_runner)
+{
+    gen_unix_pipe_struc p;
+    int opened = 0;
+    char *argv[] = {(char *)"cat", nullptr};
+    ASSERT_EQ(gen__unix_popen("cat", argv, &p, &opened), E_OK);
+    EXPECT_EQ(opened, 1);
+    std::fputs("through the pipe\n", p.write_fp);
+    std::fclose(p.write_fp);
+    p.write_fp = nullptr;
+    p.write_fd = -1;
+    char line[64] = "";
+    ASSERT_NE(std::fgets(line, sizeof(line), p.read_fp), nullptr);
+    EXPECT_STREQ(line, "through the pipe\n");
+    EXPECT_EQ(gen__unix_pclose(&p), 0);
+
+    fd_capture err(2);
+    EXPECT_EQ(gen__unix_popen("/no/such/program", nullptr, &p, &opened), GEN_UNIX_STATUS_FAIL);
+    EXPECT_EQ(opened, 0);
+}

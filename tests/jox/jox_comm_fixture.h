@@ -4,6 +4,7 @@
 #ifndef JOX_TESTS_JOX_COMM_FIXTURE_H
 #define JOX_TESTS_JOX_COMM_FIXTURE_H
 
+#include "csn.h"
 #include "dml.h"
 #include "edt.h"
 #include "gdm.h"
@@ -13,20 +14,27 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace joxfix {
 
-enum {
-    JOB = 100,
-    STEP = 101,
-    MATRIX = 102,
-    STACKUP = 103,
-    FONT = 104,
-    ATTRS = 105,
-    PCLASSES = 106,
-};
+/* Entity ids of the open job "demo", made once. */
+inline int JOB = NULL_DID, STEP = NULL_DID, MATRIX = NULL_DID, STACKUP = NULL_DID, FONT = NULL_DID, ATTRS = NULL_DID,
+           PCLASSES = NULL_DID;
+
+/* A text with "{job}", "{step}", "{matrix}", "{attrs}" and "{pcl}" replaced by their ids. */
+inline std::string ids(std::string s)
+{
+    const std::pair<const char *, int *> keys[] = {{"{job}", &JOB},       {"{step}", &STEP}, {"{matrix}", &MATRIX},
+                                                   {"{attrs}", &ATTRS}, {"{pcl}", &PCLASSES}};
+    for (auto &k : keys)
+        for (size_t p; (p = s.find(k.first)) != std::string::npos;)
+            s.replace(p, std::strlen(k.first), std::to_string(*k.second));
+    return s;
+}
 
 /* What the editor fixture command's handler read. */
 inline double last_percent = -1;
@@ -59,10 +67,12 @@ inline gen_line_comm_struc editor_table[] = {
     {.name = "area", .rtn = h_area, .fields = area_fields, .num_fields = 3, .view_ok = 1},
 };
 
-inline void add_entity(int jobid, int type, const char *name, int id)
+inline int add_entity(int jobid, int type, const char *name)
 {
+    int id = NULL_DID;
+    EXPECT_EQ(dml__data_create(type, name, jobid == NULL_DID ? ROOT_ID : jobid, 0, &id), E_OK) << name;
     jox__standin_entity_add(jobid, type, name, id);
-    dml__data_standin_add(id, type, jobid, name);
+    return id;
 }
 
 class viewer : public ::testing::Test {
@@ -76,13 +86,17 @@ protected:
             once = true;
             gen__line_set_mode_rtns(jox__main_isvo, jox__main_isdo);
             ASSERT_EQ(gdm__etr_init(wox__db_set_attribute_exec, jox__comm_close_attr_page), E_OK);
-            add_entity(JOB, DML_ENT_TYPE_JOB, "demo", JOB);
-            add_entity(JOB, DML_ENT_TYPE_STP, "pcb", STEP);
-            add_entity(JOB, DML_ENT_TYPE_LST, "matrix", MATRIX);
-            add_entity(JOB, DML_ENT_TYPE_STK, "stk", STACKUP);
-            add_entity(JOB, 5 /* font */, "f", FONT);
-            add_entity(JOB, DML_ENT_TYPE_ATR, "attrs", ATTRS);
-            add_entity(JOB, DML_ENT_TYPE_PCL, "pcl", PCLASSES);
+            dml__data_set_track(1);
+            csn__ver_set_mode(CSN_VER_MODE_VIEWER);
+            JOB = add_entity(NULL_DID, DML_ENT_TYPE_JOB, "demo");
+            ATTRS = add_entity(JOB, DML_ENT_TYPE_ATR, "attrs");
+            dml_data_arg atr = DML_ARG("job_atrid", ATTRS);
+            ASSERT_EQ(dml__data_set(JOB, &atr, 1), E_OK);
+            STEP = add_entity(JOB, DML_ENT_TYPE_STP, "pcb");
+            MATRIX = add_entity(JOB, DML_ENT_TYPE_LST, "matrix");
+            STACKUP = add_entity(JOB, DML_ENT_TYPE_STK, "stk");
+            FONT = add_entity(JOB, DML_ENT_TYPE_FNT, "f");
+            PCLASSES = add_entity(JOB, DML_ENT_TYPE_PCL, "pcl");
         }
         gen__line_unregister(-2);
         ASSERT_EQ(jox__comm_set_job_units(0), E_OK);

@@ -42,18 +42,18 @@ TEST_F(viewer, open_entity_acts_by_entity_type)
         bool editor_response;
     } cases[] = {
         {"job shows the job named by name", "open_entity,job=demo,type=job,name=other", E_OK,
-         "show_list 0 other;refresh_job 100 0 1;", "", false},
-        {"step opens an editor", "open_entity,job=demo,type=step,name=pcb", E_OK, "refresh_job 100 1 0;",
-         "open_editor 101;", true},
-        {"iconic step", "open_entity,job=demo,type=step,name=pcb,iconic=yes", E_OK, "refresh_job 100 1 0;",
-         "open_editor_iconic 101;", true},
+         "show_list 0 other;refresh_job {job} 0 1;", "", false},
+        {"step opens an editor", "open_entity,job=demo,type=step,name=pcb", E_OK, "refresh_job {job} 1 0;",
+         "open_editor {step};", true},
+        {"iconic step", "open_entity,job=demo,type=step,name=pcb,iconic=yes", E_OK, "refresh_job {job} 1 0;",
+         "open_editor_iconic {step};", true},
         {"matrix opens the matrix page", "open_entity,job=demo,type=matrix,name=matrix,iconic=no", E_OK,
-         "open_matrix 102;refresh_job 100 7 1;", "", false},
-        {"font only refreshes", "open_entity,job=demo,type=font,name=f", E_OK, "refresh_job 100 5 1;", "", false},
-        {"attributes page", "open_entity,job=demo,type=attributes,name=attrs", E_OK, "refresh_job 100 9 1;",
-         "user_attributes 105;", false},
-        {"panel classes page", "open_entity,job=demo,type=panel_classes,name=pcl", E_OK, "refresh_job 100 10 1;",
-         "panel_classes 106;", false},
+         "open_matrix {matrix};refresh_job {job} 7 1;", "", false},
+        {"font only refreshes", "open_entity,job=demo,type=font,name=f", E_OK, "refresh_job {job} 5 1;", "", false},
+        {"attributes page", "open_entity,job=demo,type=attributes,name=attrs", E_OK, "refresh_job {job} 9 1;",
+         "user_attributes {attrs};", false},
+        {"panel classes page", "open_entity,job=demo,type=panel_classes,name=pcl", E_OK, "refresh_job {job} 10 1;",
+         "panel_classes {pcl};", false},
         {"stackup", "open_entity,job=demo,type=stackup,name=stk", JOX_MAIN_STATUS_STACKUP, "", "", false},
         {"layer refused", "open_entity,job=demo,type=layer,name=top", JOX_MAIN_STATUS_ARG, "", "", false},
         {"job not open", "open_entity,job=other,type=step,name=pcb", JOX_MAIN_STATUS_NOT_OPEN, "", "", false},
@@ -65,8 +65,8 @@ TEST_F(viewer, open_entity_acts_by_entity_type)
         wox__standin_trail_clear();
         std::string response;
         EXPECT_EQ(run(c.line, &response), c.status);
-        EXPECT_STREQ(jox__standin_trail(), c.jox_trail);
-        EXPECT_STREQ(wox__standin_trail(), c.wox_trail);
+        EXPECT_EQ(jox__standin_trail(), ids(c.jox_trail));
+        EXPECT_EQ(wox__standin_trail(), ids(c.wox_trail));
         if (c.editor_response) {
             int num = -1;
             ASSERT_NE(response, "<none>");
@@ -107,12 +107,12 @@ TEST_F(viewer, job_commands_reach_their_windows)
         {"close job", "close_job,job=demo", E_OK, "close_job demo;", "", "", ""},
         {"import", "import_job,path=/data/jobs/x.tgz", E_OK, "open_path /data/jobs/x.tgz;", "", "", ""},
         {"refresh all", "update_clipboard", E_OK, "refresh_all;", "", "", ""},
-        {"job attributes", "open_job_attr_page,job=demo", E_OK, "open_job demo;", "etr_open 100;", "", ""},
-        {"job attributes close", "close_job_attr_page,job=demo", E_OK, "", "etr_refresh 100;", "", ""},
-        {"step attributes", "open_step_attr_page,job=demo,step=pcb", E_OK, "open_job demo;", "etr_open 101;", "", ""},
-        {"step attributes close", "close_step_attr_page,job=demo,step=pcb", E_OK, "", "etr_refresh 101;", "", ""},
-        {"matrix refresh", "matrix_refresh,job=demo,matrix=matrix", E_OK, "", "", "", "lst_refresh 102;"},
-        {"matrix close", "matrix_page_close,job=demo,matrix=matrix", E_OK, "", "", "", "lst_close 102;"},
+        {"job attributes", "open_job_attr_page,job=demo", E_OK, "open_job demo;", "etr_open {job};", "", ""},
+        {"job attributes close", "close_job_attr_page,job=demo", E_OK, "", "etr_refresh {job};", "", ""},
+        {"step attributes", "open_step_attr_page,job=demo,step=pcb", E_OK, "open_job demo;", "etr_open {step};", "", ""},
+        {"step attributes close", "close_step_attr_page,job=demo,step=pcb", E_OK, "", "etr_refresh {step};", "", ""},
+        {"matrix refresh", "matrix_refresh,job=demo,matrix=matrix", E_OK, "", "", "", "lst_refresh {matrix};"},
+        {"matrix close", "matrix_page_close,job=demo,matrix=matrix", E_OK, "", "", "", "lst_close {matrix};"},
         {"matrix of a closed job", "matrix_refresh,job=gone,matrix=matrix", JOX_MAIN_STATUS_NOT_OPEN, "", "", "", ""},
     };
     for (auto &c : cases) {
@@ -122,10 +122,10 @@ TEST_F(viewer, job_commands_reach_their_windows)
         edt__standin_trail_clear();
         wox__standin_trail_clear();
         EXPECT_EQ(run(c.line), c.status);
-        EXPECT_STREQ(jox__standin_trail(), c.jox_trail);
-        EXPECT_STREQ(gdm__standin_trail(), c.gdm_trail);
+        EXPECT_EQ(jox__standin_trail(), ids(c.jox_trail));
+        EXPECT_EQ(gdm__standin_trail(), ids(c.gdm_trail));
         EXPECT_STREQ(edt__standin_trail(), c.edt_trail);
-        EXPECT_STREQ(wox__standin_trail(), c.wox_trail);
+        EXPECT_EQ(wox__standin_trail(), ids(c.wox_trail));
     }
     EXPECT_STREQ(gen__err_ext_get(JOX_MAIN_STATUS_NOT_OPEN), "Job: gone");
 }
@@ -283,7 +283,7 @@ TEST_F(viewer, matrix_page_commands_the_viewer_does_not_carry_are_unknown)
     EXPECT_EQ(jox__comm_matrix_refresh(MATRIX), E_OK);
     err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("matrix_refresh,job=demo,matrix=matrix (-1)"), std::string::npos) << err;
-    EXPECT_STREQ(wox__standin_trail(), "lst_refresh 102;");
+    EXPECT_EQ(wox__standin_trail(), ids("lst_refresh {matrix};"));
 }
 
 TEST_F(viewer, matrix_add_layer_checks_context_and_type_first)
@@ -320,8 +320,8 @@ TEST_F(viewer, attribute_popup_close_issues_the_job_or_step_command)
         const char *line;
         const char *gdm;
     } cases[] = {
-        {"job", JOB, "close_job_attr_page,job=demo (-1)", "etr_refresh 100;"},
-        {"step", STEP, "close_step_attr_page,job=demo,step=pcb (-1)", "etr_refresh 101;"},
+        {"job", JOB, "close_job_attr_page,job=demo (-1)", "etr_refresh {job};"},
+        {"step", STEP, "close_step_attr_page,job=demo,step=pcb (-1)", "etr_refresh {step};"},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.id);
@@ -330,7 +330,7 @@ TEST_F(viewer, attribute_popup_close_issues_the_job_or_step_command)
         EXPECT_EQ(jox__comm_close_attr_page(c.entity), E_OK);
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find(c.line), std::string::npos) << err;
-        EXPECT_STREQ(gdm__standin_trail(), c.gdm);
+        EXPECT_EQ(gdm__standin_trail(), ids(c.gdm));
     }
 }
 
@@ -340,7 +340,7 @@ TEST_F(viewer, open_entity_issuer_names_the_job_of_the_id)
     EXPECT_EQ(jox__comm_open_entity(JOB, DML_ENT_TYPE_LST, "matrix"), E_OK);
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("open_entity,job=demo,type=matrix,name=matrix,iconic=no (-1)"), std::string::npos) << err;
-    EXPECT_STREQ(jox__standin_trail(), "open_matrix 102;refresh_job 100 7 1;");
+    EXPECT_EQ(jox__standin_trail(), ids("open_matrix {matrix};refresh_job {job} 7 1;"));
     testing::internal::CaptureStderr();
     EXPECT_EQ(jox__comm_open_entity(JOB, DML_ENT_TYPE_STK, "stk"), JOX_MAIN_STATUS_STACKUP);
     testing::internal::GetCapturedStderr();

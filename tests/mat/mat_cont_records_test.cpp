@@ -50,8 +50,7 @@ TEST(mat_cont_records, dup_of_contour_drops_grid_index_and_fits_size)
 
 TEST(mat_cont_records, dup_of_polygon_and_refusals)
 {
-    mat_poly_struc *poly =
-        fx_poly({fx_seg(0, 0), fx_seg(0, 10), fx_seg(5, 15), fx_seg(10, 10), fx_seg(10, 0)});
+    mat_poly_struc *poly = fx_poly({fx_seg(0, 0), fx_seg(0, 10), fx_seg(5, 15), fx_seg(10, 10), fx_seg(10, 0)});
     ASSERT_NE(poly, nullptr);
     EXPECT_GT(poly[0].e.poly.nalloc, 7);
     mat_cont_struc *dup = nullptr;

@@ -6,7 +6,8 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct want_pt {
     int x, y;
@@ -14,7 +15,8 @@ struct want_pt {
 };
 
 /* A set initialised for each test and freed after it. */
-class mat_int_set : public ::testing::Test {
+class mat_int_set : public ::testing::Test
+{
 protected:
     mat_ip_struc ip{};
     void SetUp() override { ASSERT_EQ(mat__int_init(&ip, 10), E_OK); }
@@ -135,8 +137,11 @@ TEST_F(mat_int_set, segment_and_circle)
         {"box test first", {{-20, 10}, {-15, 10}}, {{0, 0}, 10}, {}, 0},
         {"from the centre", {{0, 0}, {20, 0}}, {{0, 0}, 10}, {{10, 0, 10, 0}}, 0},
         {"far away", {{100, 0}, {200, 0}}, {{0, 0}, 10}, {}, 0},
-        {"off the origin", {{980, 1000}, {1020, 1000}}, {{1000, 1000}, 10},
-         {{990, 1000, 990, 1000}, {1010, 1000, 1010, 1000}}, 0},
+        {"off the origin",
+         {{980, 1000}, {1020, 1000}},
+         {{1000, 1000}, 10},
+         {{990, 1000, 990, 1000}, {1010, 1000, 1010, 1000}},
+         0},
         {"slanted chord", {{-10, -20}, {30, 20}}, {{0, 0}, 10}, {{0, -10, 0, -10}, {10, 0, 10, 0}}, 0},
     };
     for (const auto &c : cases) {
@@ -160,13 +165,18 @@ TEST_F(mat_int_set, segment_and_curve)
         mat_curve_struc c;
         std::vector<want_pt> pts;
     } cases[] = {
-        {"only the crossing on the sweep", {{-20, 7}, {20, 7}}, {{8, 6}, {-6, 8}, {0, 0}, 0},
+        {"only the crossing on the sweep",
+         {{-20, 7}, {20, 7}},
+         {{8, 6}, {-6, 8}, {0, 0}, 0},
          {{7, 7, 7.1414284285428499, 7}}},
-        {"clockwise keeps the other", {{-20, 7}, {20, 7}}, {{8, 6}, {-6, 8}, {0, 0}, MAT_CURVE_CW},
+        {"clockwise keeps the other",
+         {{-20, 7}, {20, 7}},
+         {{8, 6}, {-6, 8}, {0, 0}, MAT_CURVE_CW},
          {{-7, 7, -7.1414284285428499, 7}}},
-        {"end radius found on the second attempt", {{2, 10}, {4, 10}}, {{10, 0}, {3, 10}, {0, 0}, 0},
-         {{3, 10, 3, 10}}},
-        {"full circle keeps both", {{-20, 0}, {20, 0}}, {{10, 0}, {10, 0}, {0, 0}, 0},
+        {"end radius found on the second attempt", {{2, 10}, {4, 10}}, {{10, 0}, {3, 10}, {0, 0}, 0}, {{3, 10, 3, 10}}},
+        {"full circle keeps both",
+         {{-20, 0}, {20, 0}},
+         {{10, 0}, {10, 0}, {0, 0}, 0},
          {{-10, 0, -10, 0}, {10, 0, 10, 0}}},
         {"rough box misses", {{30, 0}, {40, 0}}, {{10, 0}, {0, 10}, {0, 0}, 0}, {}},
     };
@@ -175,6 +185,17 @@ TEST_F(mat_int_set, segment_and_curve)
         ASSERT_EQ(mat__int_seg_curve(&c.s, &c.c, &ip, 0), E_OK);
         expect_points(c.pts, 1e-9);
     }
+}
+
+TEST_F(mat_int_set, segment_and_curve_second_attempt_after_points_off_the_sweep)
+{
+    /* start radius 10, end radius 10.44: the segment crosses the inner circle
+     * beyond the end, more than a unit away from it, and the outer circle
+     * just before the end */
+    mat_dcurve_struc dc = {{10, 0}, {3, 10}, {0, 0}, 0};
+    mat_dseg_struc ds = {{1.5875, 9.84}, {3.3752, 9.9374}};
+    ASSERT_EQ(mat__int_dseg_dcurve(&ds, &dc, &ip, 0), E_OK);
+    expect_points({{3, 10, 3.2262, 9.9293}}, 1e-3);
 }
 
 TEST_F(mat_int_set, segment_and_curve_snapped_to_shared_end)
@@ -224,14 +245,16 @@ TEST_F(mat_int_set, curve_pairs)
         mat_curve_struc c1, c2;
         std::vector<want_pt> pts;
     } cases[] = {
-        {"one circle, common part", {{6, 8}, {-6, 8}, {0, 0}, 0}, {{8, -6}, {-8, 6}, {0, 0}, 0},
+        {"one circle, common part",
+         {{6, 8}, {-6, 8}, {0, 0}, 0},
+         {{8, -6}, {-8, 6}, {0, 0}, 0},
          {{6, 8, 6, 8}, {-6, 8, -6, 8}}},
-        {"one circle, second inside first", {{8, -6}, {-8, 6}, {0, 0}, 0}, {{6, 8}, {-6, 8}, {0, 0}, 0},
+        {"one circle, second inside first",
+         {{8, -6}, {-8, 6}, {0, 0}, 0},
+         {{6, 8}, {-6, 8}, {0, 0}, 0},
          {{6, 8, 6, 8}, {-6, 8, -6, 8}}},
-        {"one crossing on both sweeps", {{10, 0}, {-10, 0}, {0, 0}, 0}, {{26, 0}, {6, 0}, {16, 0}, 0},
-         {{8, 6, 8, 6}}},
-        {"crossings off the sweeps", {{10, 0}, {-10, 0}, {0, 0}, MAT_CURVE_CW}, {{26, 0}, {6, 0}, {16, 0}, 0},
-         {}},
+        {"one crossing on both sweeps", {{10, 0}, {-10, 0}, {0, 0}, 0}, {{26, 0}, {6, 0}, {16, 0}, 0}, {{8, 6, 8, 6}}},
+        {"crossings off the sweeps", {{10, 0}, {-10, 0}, {0, 0}, MAT_CURVE_CW}, {{26, 0}, {6, 0}, {16, 0}, 0}, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);

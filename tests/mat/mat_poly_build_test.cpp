@@ -17,7 +17,9 @@ static void expect_box(const mat_limits_struc &b, int x0, int y0, int x1, int y1
 
 TEST(mat_poly_build, alloc_raises_small_counts)
 {
-    const struct { int n, nalloc; } cases[] = {{0, 2}, {1, 3}, {2, 2}, {40, 40}};
+    const struct {
+        int n, nalloc;
+    } cases[] = {{0, 2}, {1, 3}, {2, 2}, {40, 40}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.n);
         mat_poly_struc *poly = nullptr;
@@ -125,6 +127,31 @@ TEST(mat_poly_build, growth_and_failed_appends)
     mat_limits_struc box;
     EXPECT_EQ(mat__poly_limits(empty, &box), 20001);
     mat__poly_free(empty);
+}
+
+TEST(mat_poly_build, failed_growth_leaves_polygon_unchanged)
+{
+    mat_poly_struc *poly = nullptr;
+    ASSERT_EQ(mat__poly_alloc(3, &poly, __FILE__, __LINE__), E_OK);
+    mat_cont_struc e = fx_record(fx_curve(0, 0, 0, 50, true));
+    e.e.curve.pe = {0, 100};
+    ASSERT_EQ(mat__poly_add_edges(&poly, &e, 1), E_OK);
+    mat_cont_struc before[3];
+    std::memcpy(before, poly, sizeof before);
+    mat_poly_struc *block = poly;
+
+    mat_cont_struc two[2] = {fx_record(fx_seg(0, 100)), fx_record(fx_seg(100, 100))};
+    gen__mem_set_heap(&fx_failing_heap);
+    fx_heap_failing = true;
+    int st = mat__poly_add_edges(&poly, two, 2);
+    fx_heap_failing = false;
+    gen__mem_set_heap(nullptr);
+    EXPECT_EQ(st, 20002);
+    EXPECT_EQ(poly, block);
+    EXPECT_EQ(std::memcmp(before, poly, sizeof before), 0);
+    EXPECT_EQ(mat__poly_add_edges(&poly, two, 2), E_OK);
+    EXPECT_EQ(C_POLY_NEDGE(poly), 3);
+    mat__poly_free(poly);
 }
 
 TEST(mat_poly_build, shapes_near_one_unit_are_dropped_among_several)

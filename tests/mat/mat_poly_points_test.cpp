@@ -6,10 +6,12 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 /* A point list kept across conversions, as the renderer keeps it. */
-class mat_poly_points_list : public ::testing::Test {
+class mat_poly_points_list : public ::testing::Test
+{
 protected:
     mat_point_struc *points = nullptr;
     int num = 0, num_alloc = 0;
@@ -115,6 +117,30 @@ TEST_F(mat_poly_points_list, shared_curve_end_stored_once_and_array_kept)
     EXPECT_EQ(points, before);
     EXPECT_EQ(num_alloc, alloc_before);
     mat__poly_free(c);
+}
+
+TEST_F(mat_poly_points_list, failed_growth_clears_the_list)
+{
+    mat_poly_struc *sq = fx_poly({fx_seg(0, 0), fx_seg(0, 10), fx_seg(10, 10), fx_seg(10, 0)});
+    mat_poly_struc *big = fx_poly({fx_curve(1000000, 0, 0, 0, true)});
+    ASSERT_EQ(convert(sq, 1, 1), E_OK);
+    ASSERT_EQ(num_alloc, 200);
+
+    gen__mem_set_heap(&fx_failing_heap);
+    fx_heap_failing = true;
+    int st = convert(big, 1, 1);
+    fx_heap_failing = false;
+    gen__mem_set_heap(nullptr);
+    EXPECT_EQ(st, 20001);
+    EXPECT_EQ(points, nullptr);
+    EXPECT_EQ(num, 0);
+    EXPECT_EQ(num_alloc, 0);
+
+    /* the next conversion starts afresh instead of writing through null */
+    ASSERT_EQ(convert(big, 1, 1), E_OK);
+    EXPECT_EQ(num, 721);
+    mat__poly_free(big);
+    mat__poly_free(sq);
 }
 
 TEST(mat_poly_points, simple_points_and_segment_polygons)

@@ -8,7 +8,8 @@
 #include <cmath>
 #include <functional>
 
-namespace {
+namespace
+{
 
 struct probe {
     int x, y, in;
@@ -40,12 +41,21 @@ void expect_grid(mat_cont_struc *cont, int lo, int hi, int step, const std::func
         }
 }
 
-mat_poly_struc *square_island() { return fx_poly({fx_seg(0, 0), fx_seg(0, 100), fx_seg(100, 100), fx_seg(100, 0)}); }
+mat_poly_struc *square_island()
+{
+    return fx_poly({fx_seg(0, 0), fx_seg(0, 100), fx_seg(100, 100), fx_seg(100, 0)});
+}
 
 /* The circle of radius 100 about the origin as two half curves. */
-mat_poly_struc *two_half_circle() { return fx_poly({fx_curve(100, 0, 0, 0, true), fx_curve(-100, 0, 0, 0, true)}); }
+mat_poly_struc *two_half_circle()
+{
+    return fx_poly({fx_curve(100, 0, 0, 0, true), fx_curve(-100, 0, 0, 0, true)});
+}
 
-mat_poly_struc *half_disc(bool cw) { return fx_poly({fx_curve(100, 0, 0, 0, cw), fx_seg(-100, 0)}); }
+mat_poly_struc *half_disc(bool cw)
+{
+    return fx_poly({fx_curve(100, 0, 0, 0, cw), fx_seg(-100, 0)});
+}
 
 int circle_ref(int x, int y, double r)
 {
@@ -61,8 +71,18 @@ TEST(mat_query_inclusion, square_island)
 {
     mat_poly_struc *sq = square_island();
     ASSERT_TRUE(C_POLY_ISLAND(sq));
-    expect_probes(sq, {{50, 50, 1}, {0, 50, 1}, {100, 50, 1}, {50, 0, 1}, {50, 100, 1}, {0, 0, 1},
-                       {0, 100, 1}, {100, 100, 1}, {100, 0, 1}, {101, 50, 0}, {-1, 50, 0}, {50, 101, 0},
+    expect_probes(sq, {{50, 50, 1},
+                       {0, 50, 1},
+                       {100, 50, 1},
+                       {50, 0, 1},
+                       {50, 100, 1},
+                       {0, 0, 1},
+                       {0, 100, 1},
+                       {100, 100, 1},
+                       {100, 0, 1},
+                       {101, 50, 0},
+                       {-1, 50, 0},
+                       {50, 101, 0},
                        {50, -1, 0}});
     expect_grid(sq, -20, 120, 5, [](int x, int y) { return x >= 0 && x <= 100 && y >= 0 && y <= 100; });
     mat__poly_free(sq);
@@ -74,8 +94,15 @@ TEST(mat_query_inclusion, island_with_hole)
     ASSERT_FALSE(C_POLY_ISLAND(hole));
     mat_cont_struc *cont = fx_cont({square_island(), hole});
     ASSERT_NE(cont, nullptr);
-    expect_probes(cont, {{50, 50, 0}, {10, 50, 1}, {25, 50, 0}, {75, 50, 0}, {50, 25, 0}, {25, 25, 0},
-                         {75, 75, 0}, {0, 50, 1}, {100, 100, 1}});
+    expect_probes(cont, {{50, 50, 0},
+                         {10, 50, 1},
+                         {25, 50, 0},
+                         {75, 50, 0},
+                         {50, 25, 0},
+                         {25, 25, 0},
+                         {75, 75, 0},
+                         {0, 50, 1},
+                         {100, 100, 1}});
     expect_grid(cont, -20, 120, 5, [](int x, int y) {
         bool in_isl = x >= 0 && x <= 100 && y >= 0 && y <= 100;
         bool in_hole = x >= 25 && x <= 75 && y >= 25 && y <= 75;
@@ -88,9 +115,8 @@ TEST(mat_query_inclusion, circle_of_two_halves)
 {
     mat_poly_struc *c = two_half_circle();
     ASSERT_NE(c, nullptr);
-    std::vector<probe> probes = {{100, 0, 1}, {-100, 0, 1}, {0, 100, 1}, {0, -100, 1}, {101, 0, 0},
-                                 {0, 101, 0}, {-101, 0, 0}, {0, -101, 0}, {70, 70, 1}, {71, 71, 0},
-                                 {-70, -70, 1}, {-71, 71, 0}};
+    std::vector<probe> probes = {{100, 0, 1},  {-100, 0, 1}, {0, 100, 1}, {0, -100, 1}, {101, 0, 0},   {0, 101, 0},
+                                 {-101, 0, 0}, {0, -101, 0}, {70, 70, 1}, {71, 71, 0},  {-70, -70, 1}, {-71, 71, 0}};
     for (int x = -100; x <= 100; x += 10)
         probes.push_back({x, 0, 1});
     expect_probes(c, probes);
@@ -101,8 +127,17 @@ TEST(mat_query_inclusion, circle_of_two_halves)
 TEST(mat_query_inclusion, half_disc_both_directions)
 {
     mat_poly_struc *up = half_disc(false);
-    expect_probes(up, {{0, 50, 1}, {0, 99, 1}, {-99, 5, 1}, {0, -50, 0}, {99, -5, 0}, {0, 0, 1}, {50, 0, 1},
-                       {0, 100, 1}, {-100, 0, 1}, {0, 101, 0}, {-120, 0, 0}});
+    expect_probes(up, {{0, 50, 1},
+                       {0, 99, 1},
+                       {-99, 5, 1},
+                       {0, -50, 0},
+                       {99, -5, 0},
+                       {0, 0, 1},
+                       {50, 0, 1},
+                       {0, 100, 1},
+                       {-100, 0, 1},
+                       {0, 101, 0},
+                       {-120, 0, 0}});
     expect_grid(up, -120, 120, 4, [](int x, int y) { return y < 0 ? 0 : circle_ref(x, y, 100); });
     mat__poly_free(up);
 
@@ -127,6 +162,13 @@ TEST(mat_query_inclusion, rays_through_vertices_and_along_edges)
     expect_probes(d, {{20, 50, 1}, {-10, 50, 0}, {0, 50, 1}, {100, 50, 1}, {50, 100, 1}, {50, 0, 1}, {10, 95, 0}});
     expect_grid(d, -10, 110, 5, [](int x, int y) { return std::abs(x - 50) + std::abs(y - 50) <= 50; });
     mat__poly_free(d);
+
+    /* a quarter disc whose curve starts at the circle's top: the ray along the
+     * top row passes the start once */
+    mat_poly_struc *q = fx_poly({fx_seg(0, 0), fx_curve(0, 100, 0, 0, false), fx_seg(-100, 0)});
+    expect_probes(q, {{-50, 100, 0}, {-200, 100, 0}, {0, 100, 1}, {-100, 0, 1}, {-150, 0, 0}, {-1, 99, 1}});
+    expect_grid(q, -120, 120, 3, [](int x, int y) { return x > 0 || y < 0 ? 0 : circle_ref(x, y, 100); });
+    mat__poly_free(q);
 
     /* a circle touched by the ray at its top and bottom, with a start at the left */
     mat_poly_struc *c = fx_poly({fx_curve(-100, 0, 0, 0, true)});
@@ -179,8 +221,8 @@ TEST(mat_query_inclusion, outlines_of_discs_and_edges)
         s[2 + i].s.seg = {sq[i], sq[(i + 1) % 4]};
     }
     mat_outline_struc many = {6, 6, s, {-50, -50, 110, 50}};
-    const probe probes[] = {{0, 0, 0}, {30, 0, 1}, {100, 0, 1}, {75, 0, 0}, {-50, 0, 1}, {0, 10, 1}, {0, 9, 0},
-                            {200, 0, 0}};
+    const probe probes[] = {{0, 0, 0},   {30, 0, 1}, {100, 0, 1}, {75, 0, 0},
+                            {-50, 0, 1}, {0, 10, 1}, {0, 9, 0},   {200, 0, 0}};
     for (const probe &p : probes) {
         SCOPED_TRACE(p.x * 1000 + p.y);
         mat_point_struc pt = {p.x, p.y};

@@ -173,3 +173,16 @@ TEST_F(outline, simple_shapes_and_records)
     EXPECT_DOUBLE_EQ(dol.s[dol.num - 1].s.point.x, 119.0);
     GEN_FREE(dol.s);
 }
+
+/* Thick arcs whose caps overlap: six curves when there is room between the caps,
+ * the arc's own contour when the arc is hardly wider than its width. */
+TEST_F(outline, thick_arcs)
+{
+    mat_arc_struc meet = {{{1000, 0}, {0, -1000}, {0, 0}, 0}, MAT_W_MAKE(750, MAT_CAP_ROUND)};
+    ASSERT_EQ(mat__trans_arc_outline(&meet, &ol), E_OK);
+    EXPECT_EQ(types(), std::vector<int>(6, MAT_SHAPE_CURVE));
+    expect_box(ol.limits, -1750, -1750, 1750, 1750);
+    mat_arc_struc fat = {{{1000, 0}, {0, -1000}, {0, 0}, 0}, MAT_W_MAKE(1000, MAT_CAP_ROUND)};
+    ASSERT_EQ(mat__trans_arc_outline(&fat, &ol), E_OK);
+    EXPECT_EQ(types(), std::vector<int>(3, MAT_SHAPE_CURVE));
+}

@@ -375,3 +375,23 @@ TEST(mat_trans, dcurve_radius_corrects_the_centre)
         EXPECT_DOUBLE_EQ(d.ps.x, c.in.ps.x); /* the ends stay where they were */
     }
 }
+
+TEST(mat_trans, area_shapes_without_area)
+{
+    mat_trans_struc t = {};
+    mat__trans_set_angle(&t, 30);
+    mat_shape_struc line = {};
+    line.type = MAT_SHAPE_LINE;
+    line.s.line = {{{0, 0}, {100, 0}}, 1}; /* square cap, no width */
+    ASSERT_EQ(mat__trans_area_shape(&line, &t), E_OK);
+    ASSERT_EQ(line.type, MAT_SHAPE_CONT);
+    EXPECT_EQ(C_HDR_NREC(line.s.cont), 2);
+    mat__cont_free(line.s.cont);
+    mat_point_struc pts[3] = {{0, 0}, {1, 1}, {2, 0}};
+    mat_shape_struc poly = {};
+    poly.type = MAT_SHAPE_POLY;
+    poly.s.poly = {pts, 3};
+    EXPECT_EQ(mat__trans_area_shape(&poly, &t), MAT_TRANS_STATUS_ARG);
+    ASSERT_EQ(mat__trans_shape(&poly, &t), E_OK); /* vertex by vertex */
+    EXPECT_EQ(pts[1].x, (int)(std::cos(M_PI / 6) + std::sin(M_PI / 6)));
+}
