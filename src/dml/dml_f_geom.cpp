@@ -374,8 +374,8 @@ int dml__f_arr_limits(const dml_f_struc *f_array, int num_f, mat_limits_struc *l
 int dml__f_limits_to_lines(const mat_limits_struc *limits, dml_f_struc *lines)
 {
     GEN_ASSERT(L_PTR (limits) && L_PTR (lines), DML_F_STATUS_ARG);
-    int side = std::max(limits->x_max - limits->x_min, limits->y_max - limits->y_min);
-    int w = std::max(side / 20, DML_UNITS_PER_MIL);
+    long long side = std::max((long long)limits->x_max - limits->x_min, (long long)limits->y_max - limits->y_min);
+    int w = (int)std::max(side / 20, (long long)DML_UNITS_PER_MIL);
     const int32_t pts[5][2] = {{limits->x_min, limits->y_min},
                                {limits->x_min, limits->y_max},
                                {limits->x_max, limits->y_max},
@@ -399,10 +399,10 @@ int dml__f_box_to_line(const mat_limits_struc *limits, mat_shape_struc *shape)
 {
     GEN_ASSERT(L_PTR (limits) && L_PTR (shape), DML_F_STATUS_ARG);
     std::memset(shape, 0, sizeof(*shape));
-    int w = limits->x_max - limits->x_min, h = limits->y_max - limits->y_min;
-    if (limits->x_min == INT_MAX || w < 0 || h < 0)
+    if (limits->x_min == INT_MAX || limits->x_max < limits->x_min || limits->y_max < limits->y_min)
         return E_OK;
-    int m = std::min(w, h);
+    long long w = (long long)limits->x_max - limits->x_min, h = (long long)limits->y_max - limits->y_min;
+    int m = (int)std::min(w, h);
     shape->type = MAT_SHAPE_LINE;
     shape->s.line.seg.ps = {limits->x_min + m / 2, limits->y_min + m / 2};
     if (w >= h)

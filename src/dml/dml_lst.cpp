@@ -127,15 +127,6 @@ int dml__lst_init(int lstid)
     return E_OK;
 }
 
-/* The job that holds an entity, through its parent chain; NULL_DID when none. */
-static int dml_lst_parent_job(int id)
-{
-    int jobid = NULL_DID;
-    if (dml__data_job_resolve(id, &jobid) != E_OK)
-        return NULL_DID;
-    return jobid;
-}
-
 /* dml__lst_copy
  *     Replaces the destination's rows and columns by a deep copy of the
  *     source's (uids kept, no colour table); 57001 across jobs, 57017 when
@@ -146,7 +137,8 @@ int dml__lst_copy(int s_lstid, int d_lstid)
     if (s_lstid == d_lstid)
         return E_OK;
     if (IS_JOB(ENT_PARENT(s_lstid))) {
-        int jobid1 = ENT_PARENT(s_lstid), jobid2 = dml_lst_parent_job(d_lstid);
+        /* cells hold layer ids of one job */
+        int jobid1 = ENT_PARENT(s_lstid), jobid2 = ENT_PARENT(d_lstid);
         GEN_ASSERT(jobid1 == jobid2, DML_LST_STATUS_ARG);
     }
     dml_lst_struc *src = DML_LST(s_lstid);
