@@ -77,8 +77,7 @@ static int dml_f_net(int lyrid, dml_f_online_struc *online, int net_mode, bool *
     case 0: state = 0; break;
     case 1: state = 1; break;
     case 2:
-        if (!online->progress2)
-            return E_OK;
+        /* the state follows the DRC module's net check, asked before the edit */
         return E_OK;
     default: GEN_ASSERT(net_mode & 0, DML_F_STATUS_ARG);
     }

@@ -233,3 +233,47 @@ TEST_F(DmlF, cutting_and_clearing)
     ASSERT_EQ(dml__f_count(top, &n), E_OK);
     EXPECT_EQ(n, 0);
 }
+
+TEST_F(DmlF, masks_follow_the_grid_as_the_layer_grows)
+{
+    /* pads spiral outward, so the layer outgrows its fast-find box now and then */
+    int regrids = 0;
+    mat_limits_struc last_box = lyr(top)->ff_limits;
+    for (int i = 0; i < 60; i++) {
+        int r = 1000 << (i / 4);
+        int x = (i % 4 == 0) ? r : (i % 4 == 2) ? -r : 0, y = (i % 4 == 1) ? r : (i % 4 == 3) ? -r : 0;
+        add_raw(top, dml_test_pad(x, y, 100));
+        if (i == 30) {
+            ASSERT_EQ(dml__f_delete(top, 5, 1, 2, nullptr), E_OK);
+        }
+        const dml_lyr_struc *l = lyr(top);
+        if (std::memcmp(&last_box, &l->ff_limits, sizeof(last_box)) != 0) {
+            regrids++;
+            last_box = l->ff_limits;
+        }
+        for (int k = 0; k < l->num_f; k++) {
+            const dml_f_struc *f = DML_LYR_F(l) + k;
+            mat_limits_struc box;
+            ASSERT_EQ(dml__f_limits(f, &box), E_OK);
+            uint32_t xm = 0, ym = 0;
+            ASSERT_EQ(dml__ff_box_bits(&box, &l->ff_limits, l->x_ffb, l->y_ffb, &xm, &ym), E_OK);
+            ASSERT_EQ(f->x_mask, xm) << "feature " << k << " after insertion " << i;
+            ASSERT_EQ(f->y_mask, ym) << "feature " << k << " after insertion " << i;
+        }
+    }
+    EXPECT_GT(regrids, 1);
+    EXPECT_LT(regrids, 30) << "the grid is not set up again on every insertion";
+}
+
+TEST_F(DmlF, the_array_check_finds_a_wrong_index)
+{
+    for (int i = 0; i < 3; i++)
+        add_raw(top, dml_test_pad(i, 0, 10));
+    EXPECT_EQ(dml__f_lyr_check(top), E_OK);
+    slot(top, 1)->ind = 2;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(dml__f_lyr_check(top), DML_F_STATUS_ARG);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("(F_IND (f) == i)"), std::string::npos) << err;
+    slot(top, 1)->ind = 1;
+}

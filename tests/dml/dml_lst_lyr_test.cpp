@@ -171,3 +171,37 @@ TEST_F(DmlLst, component_layers_are_marked_by_name)
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("(lyr_comp != LYR_COMP_NONE)"), std::string::npos) << err;
 }
+
+TEST_F(DmlLst, layers_of_a_step_by_filter)
+{
+    int pcb = add_stp("pcb", 1);
+    add_lyrs({{"sm1", SM}, {"l1", SIG}, {"l2", PG}, {"l3", SIG}, {"sm2", SM}, {"drill", DRL}, {"notes", DOC, MISC}});
+    struct {
+        const char *id;
+        const char *name;
+        int types, contexts, sides;
+        std::vector<std::string> want;
+    } cases[] = {
+        {"all", nullptr, -1, -1, -1, {"sm1", "l1", "l2", "l3", "sm2", "drill", "notes"}},
+        {"copper", nullptr, DML_LYR_TYPE_COPPER, -1, -1, {"l1", "l2", "l3"}},
+        {"bottom", nullptr, -1, -1, BOT, {"l3", "sm2"}},
+        {"outer signal", nullptr, SIG, DML_LYR_CONTEXT_BOARD, TOP | BOT, {"l1", "l3"}},
+        {"misc", nullptr, -1, MISC, -1, {"notes"}},
+        {"pattern", "l*", -1, -1, -1, {"l1", "l2", "l3"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        int n = 0, *ids = nullptr;
+        char **names = nullptr;
+        ASSERT_EQ(dml__lst_filter_stp_lyrs(lst, pcb, c.name, c.types, c.contexts, c.sides, &n, &ids, &names), E_OK);
+        std::vector<std::string> got;
+        for (int i = 0; i < n; i++) {
+            got.push_back(names[i]);
+            EXPECT_EQ(ids[i], lyr_of(pcb, names[i]));
+        }
+        EXPECT_EQ(got, c.want);
+        if (ids)
+            GEN_FREE(ids);
+        gen__str_list_free(names, n);
+    }
+}

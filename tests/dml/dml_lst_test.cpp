@@ -89,8 +89,9 @@ TEST_F(DmlLst, copy_keeps_uids_drops_colours_and_stays_inside_one_job)
 
 TEST_F(DmlLst, rows_are_found_by_name_or_previous_name_ignoring_case)
 {
-    add_stp("pcb", 1);
+    int pcb = add_stp("pcb", 1);
     add_lyrs({{"top", DML_LYR_TYPE_SIGNAL, 0, 0, nullptr}, {"l2", DML_LYR_TYPE_POWER_GROUND, 0, 0, nullptr}});
+    int l2 = lyr_of(pcb, "l2");
     dml_lst_elem e;
     bool found = false;
     ASSERT_EQ(dml__lst_find_lyr(lst, "TOP", &e, &found), E_OK);
@@ -101,6 +102,7 @@ TEST_F(DmlLst, rows_are_found_by_name_or_previous_name_ignoring_case)
     ASSERT_EQ(dml__lst_get_elem(lst, 2, 0, &e), E_OK);
     std::strcpy(e.u.lyr.name, "gnd");
     ASSERT_EQ(dml__lst_set_elem(lst, &e), E_OK);
+    EXPECT_EQ(lyr_of(pcb, "gnd"), l2) << "the row's layer entities are renamed";
     ASSERT_EQ(dml__lst_find_lyr_do(lst, "L2", 1, &e, &found), E_OK);
     EXPECT_TRUE(found);
     EXPECT_STREQ(e.u.lyr.name, "gnd");
