@@ -566,10 +566,6 @@ int dml__fdrc_check_online_close(int lyrid, dml_f_online_struc *online);
         return ret;                                                                  \
     } while (0)
 
-#ifndef LENGTH
-#define LENGTH(a) (sizeof(a) / sizeof((a)[0]))
-#endif
-
 /* ---- dml_data_len: length texts and metric snap ---- */
 
 #define DML_UNITS_PER_INCH 10160000
@@ -1137,11 +1133,5 @@ int dml__fatr_val_extended(int lyrid, int *num_p);
 int dml__fatr_get_extended(int lyrid, int f_ind, int *ext_p);
 int dml__fatr_lyr_clear(int lyrid);
 int dml__drl_lyr_free_tools(int lyrid);
-/* gen_com: progress frames */
-int progress_open_frame(const char *name, double size, const char *file, int line, int *stop);
-int progress_frame_close(const char *name, const char *file, int line, int *stop);
-int progress_step_open(const char *name, double step_size, int advance, const char *file, int line, int *stop);
-int progress_step_close(const char *name, int reset, const char *file, int line, int *stop);
-int gen__com_progress_flag_set(int flag);
 
 #endif

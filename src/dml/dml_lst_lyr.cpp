@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+#define LENGTH(a) ((int)(sizeof(a) / sizeof((a)[0])))
+
 static const struct {
     int code;
     const char *name;
@@ -551,14 +553,14 @@ int dml__lst_default_ref_lyr(int stpid, int side, int *lyrid_p, char *lyrname)
     } type_tbl[] = {{"sig", DML_LYR_TYPE_COPPER}, {"sp", DML_LYR_TYPE_SOLDER_PASTE}, {"sm", DML_LYR_TYPE_SOLDER_MASK}};
     const char *val = nullptr;
     GEN_RAISE(dml_lst_cfg_text("default_ref_lyrtype", &val));
-    size_t nt = 0;
+    int nt = 0;
     if (val) {
         char low[LEN_NAME + 1];
         size_t k = 0;
         for (; val[k] && k < LEN_NAME; k++)
             low[k] = (char)std::tolower((unsigned char)val[k]);
         low[k] = '\0';
-        for (nt = 0; nt < sizeof(type_tbl) / sizeof(type_tbl[0]); nt++)
+        for (nt = 0; nt < LENGTH(type_tbl); nt++)
             if (std::strcmp(low, type_tbl[nt].name) == 0)
                 break;
     }

@@ -547,34 +547,3 @@ int dml__data_inv_lyr_set(int lyrid)
     }
     return E_OK;
 }
-
-/* Progress frames of the runtime library: nothing is shown. */
-int progress_open_frame(const char *name, double size, const char *file, int line, int *stop)
-{
-    (void)name, (void)size, (void)file, (void)line;
-    if (L_PTR(stop))
-        *stop = 0;
-    return E_OK;
-}
-int progress_frame_close(const char *name, const char *file, int line, int *stop)
-{
-    (void)name, (void)file, (void)line;
-    if (L_PTR(stop))
-        *stop = 0;
-    return E_OK;
-}
-int progress_step_open(const char *name, double step_size, int advance, const char *file, int line, int *stop)
-{
-    (void)name, (void)step_size, (void)advance, (void)file, (void)line;
-    if (L_PTR(stop))
-        *stop = 0;
-    return E_OK;
-}
-int progress_step_close(const char *name, int reset, const char *file, int line, int *stop)
-{
-    (void)name, (void)reset, (void)file, (void)line;
-    if (L_PTR(stop))
-        *stop = 0;
-    return E_OK;
-}
-int gen__com_progress_flag_set(int flag) { (void)flag; return E_OK; }
