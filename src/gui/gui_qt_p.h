@@ -1260,6 +1260,15 @@ QToolBar *zMainToolBar(QMainWindow *mw);
 QStatusBar *zMainStatusBar(QMainWindow *mw);
 /* Whether the current language is single-byte. */
 bool zSingleByteLanguage();
+/* Qt 6 alignment flags of Qt 3 alignment flags (vertical Top 16, Bottom 32,
+ * VCenter 64; horizontal values as Qt 6's). */
+int zQt3Alignment(int qt3);
+/* Class tests written as the reports quote them: o->isA("ZTextEdit"). */
+struct ZClassOf {
+    QObject *obj;
+    bool isA(const char *c) const { return zIsA(obj, c); }
+    bool inherits(const char *c) const { return obj && obj->inherits(c); }
+};
 /* Runs a dialog modally, under the arrow while an override cursor is active. */
 int zModalRun(QDialog *d);
 

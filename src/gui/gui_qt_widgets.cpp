@@ -811,3 +811,15 @@ int gui__qt_splitter_sizes(void *splitter)
         (void)s->sizes();
     return E_OK;
 }
+
+int zQt3Alignment(int qt3)
+{
+    int a = qt3 & 0x0f; /* left, right, h-centre, justify keep their values */
+    if (qt3 & 16)
+        a |= Qt::AlignTop;
+    if (qt3 & 32)
+        a |= Qt::AlignBottom;
+    if (qt3 & 64)
+        a |= Qt::AlignVCenter;
+    return a;
+}
