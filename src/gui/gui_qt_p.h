@@ -533,12 +533,12 @@ public:
     ZMenuBar(QWidget *parent, const char *name, ZCallback cb, int data, const int *attach);
     QAction *insertItem(const QString &text, int id);
     QAction *findItem(int id) const { return ids.value(id, nullptr); }
-    void registerPopup(QMenu *menu, int id);
-    QMenu *findPopup(int id) const;
+    void registerPopup(QWidget *menu, int id);
+    QWidget *findPopup(int id) const;
 
     bool inCallback = false;
     struct Entry {
-        QMenu *menu;
+        QWidget *menu;
         int id;
     } popups[ZMENUBAR_POPUPS];
     int popupCount = 0;
@@ -1263,6 +1263,11 @@ bool zSingleByteLanguage();
 /* Qt 6 alignment flags of Qt 3 alignment flags (vertical Top 16, Bottom 32,
  * VCenter 64; horizontal values as Qt 6's). */
 int zQt3Alignment(int qt3);
+/* The entry of an id in a menu bar or menu and all its sub-menus. */
+QAction *zFindMenuItem(QWidget *menu, int id);
+/* Where gui__qt_list_scroll puts a row: sets *row to the row and *bottom to
+ * whether it becomes the bottom row (else the top); false for no change. */
+bool zListScrollTarget(int count, int row, int placement, int visible, int *target, bool *bottom);
 /* Class tests written as the reports quote them: o->isA("ZTextEdit"). */
 struct ZClassOf {
     QObject *obj;
