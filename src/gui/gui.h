@@ -478,7 +478,9 @@ void gui__qt_set_item_checked(void *bar, int id, int flag, int *id_p);
 void gui__qt_get_item_checked(void *bar, int id, char *checked_p, int *id_p);
 int gui__qt_keep_on_screen(void *w);
 int gui__qt_set_tool_tip(void *widget, const char *text, int length);
-int gui__qt_create_text_viewer(void *parent, const char *name, int a, int b, void **viewer_p, void **text_p);
+typedef void (*gui_qt_line_rtn)(int line, int data);
+int gui__qt_create_text_viewer(void *parent, const char *name, gui_qt_line_rtn a, int b, void **viewer_p,
+                               void **text_p);
 int gui__qt_set_viewer_text(void *viewer, const char *text);
 int gui__qt_viewer_action(void *viewer, int line, int action, int flag);
 

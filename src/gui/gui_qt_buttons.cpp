@@ -90,16 +90,19 @@ int gui__qt_add_tip(void *w, const char *key)
 
 /* The tip key of an element text with a bar prefix: the rest without a final
  * ".xpm". */
-static void tipKeyOf(const gui_page_e_struc *e, const char *text, char *new_text, int size)
+static void tipKeyOf(const gui_page_e_struc *e, const char *text, char (&new_text)[65])
 {
     if (e && (startsWith(e->text, "qttb_") || startsWith(e->text, "qtsb_"))) {
-        GEN_CHECK(STRLEN(&e->text[5]) <= (size_t)(size - 1));
-        std::snprintf(new_text, size, "%s", &e->text[5]);
+        /* The condition is reported as written, for the 64-character key. */
+        // clang-format off
+        GEN_CHECK(STRLEN(&e->text[5]) <= (sizeof(new_text)-1));
+        // clang-format on
+        std::snprintf(new_text, sizeof(new_text), "%s", &e->text[5]);
         const size_t n = std::strlen(new_text);
         if (n > 4 && std::strcmp(new_text + n - 4, ".xpm") == 0)
             new_text[n - 4] = '\0';
     } else {
-        std::snprintf(new_text, size, "%s", text ? text : "");
+        std::snprintf(new_text, sizeof(new_text), "%s", text ? text : "");
     }
 }
 
@@ -161,7 +164,7 @@ int gui__qt_create_tool_item(void *parent, const char *name, const char *text, g
         delete pm;
     }
     char new_text[65];
-    tipKeyOf(e, text, new_text, sizeof(new_text));
+    tipKeyOf(e, text, new_text);
     gui__qt_add_tip(handle(button), new_text);
     if (sb)
         addToStatusBar(sb, button, e);

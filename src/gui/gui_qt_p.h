@@ -503,7 +503,11 @@ public slots:
 class ZButtonGroup : public QGroupBox, public ZXSupport
 {
     Q_OBJECT
+    Q_PROPERTY(int columns READ stripCount WRITE setStripCount)
 public:
+    int stripCount() const { return strips; }
+    /* Lays the buttons out again in n strips. */
+    void setStripCount(int n);
     ZButtonGroup(int strips, Qt::Orientation o, QWidget *parent, const char *name, ZCallback cb, int data,
                  const int *attach);
     /* Adds a button with its id in the next cell of the strips. */
@@ -1268,6 +1272,10 @@ QAction *zFindMenuItem(QWidget *menu, int id);
 /* Where gui__qt_list_scroll puts a row: sets *row to the row and *bottom to
  * whether it becomes the bottom row (else the top); false for no change. */
 bool zListScrollTarget(int count, int row, int placement, int visible, int *target, bool *bottom);
+/* Where a window goes to stay on a screen of that size, of which the top
+ * usable_height pixels are free: fills *pos and *size; returns 1 when it
+ * moves, 2 when it is resized, 3 for both. */
+int zKeepOnScreen(QRect frame, QSize own, QSize screen, int usable_height, QPoint *pos, QSize *size);
 /* Class tests written as the reports quote them: o->isA("ZTextEdit"). */
 struct ZClassOf {
     QObject *obj;
