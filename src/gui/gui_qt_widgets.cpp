@@ -395,12 +395,16 @@ void gui__qt_destroy(void *w)
     QWidget *widget = zWidget(w);
     if (widget == nullptr)
         return;
-    widget->hide();
-    if (!widget->isWindow())
+    if (!widget->isWindow()) {
+        widget->hide();
         return;
+    }
+    /* Qt moves the focus as soon as the window hides: its focus widget is
+     * silenced first, so that its focus-loss callback cannot fire. */
     QWidget *focus = QApplication::focusWidget();
     if (focus && (focus == widget || widget->isAncestorOf(focus)))
         focus->blockSignals(true);
+    widget->hide();
     QCoreApplication::postEvent(widget, new ZCustomEvent(ZEV_DELETE));
 }
 
