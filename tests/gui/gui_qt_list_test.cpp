@@ -2,7 +2,7 @@
  * grouped long pull-downs, tool buttons of main windows, pop-up entries. */
 #include "gui_test_app.h"
 
-#include <QDir>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <string>
 #include <vector>
@@ -40,7 +40,8 @@ QString pictureFile()
 {
     static QString path;
     if (path.isEmpty()) {
-        path = QDir::tempPath() + "/gui_qt_list_test_picture.png";
+        static QTemporaryDir dir;
+        path = dir.filePath("picture.png");
         QImage img(8, 8, QImage::Format_RGB32);
         img.fill(Qt::red);
         img.save(path, "PNG");
