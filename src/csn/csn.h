@@ -1,21 +1,100 @@
 /* csn.h
- *     Start-up support: the version record, configuration parameters and the
- *     site framework (user, host and system levels).
- * May call gen only. Statuses: csn_fwutil 354000, csn_ver 99000.
- * Texts handed out are static unless a routine says otherwise. */
+ *     The framework: the version record and application mode, the configuration
+ *     parameter table, site directories and job lists.
+ * Calls gen only. Statuses: csn_fw 96000, csn_ver 99000, csn_cfg 351000,
+ * csn_fwutil 354000. Texts returned by csn__ver_* live in module storage and
+ * are not freed by the caller. */
 #ifndef JOX_CSN_H
 #define JOX_CSN_H
 
 #include "gen.h"
 
-/* ---- csn_fwutil: site directories (stand-in, csn_standin.cpp) ---- */
+/* ---- csn_ver: the version record ---- */
 
-#define CSN_FWUTIL_STATUS_ARG 354001 /* invalid argument or search type */
+#define CSN_VER_STATUS_ARG 99001 /* invalid out-pointer or argument */
 
-int csn__fwutil_get_path(int search_type, const char *name, char *path_out, int size);
+#define CSN_VER_MODE_VIEWER 0 /* the viewer (view-only) */
+#define CSN_VER_MODE_INITIAL 2
+#define CSN_VER_MODE_DIRECT 3 /* direct access to job directories */
 
-/* ---- csn_ver: version record (stand-in, csn_standin.cpp) ---- */
+typedef struct {
+    char csn_ver_major[20];
+    char csn_ver_minor[20];
+    char csn_ver_local[20];
+    char csn_ver_date[20]; /* ddMmmyy */
+    char csn_ver_time[20]; /* hhmmss */
+    char patch_id[10];
+    char os_name[80];
+    char os_info[200];
+    char title[LEN_DESC + 1];
+    char edition[LEN_NAME + 1];
+    int mode;
+    int edition_type;
+    int edition_flags[3];
+    int error_versions[3];
+} csn_ver_struc;
 
-int csn__ver_get_os_name(const char **name_p);
+/* One entry of a caller's component version table. */
+typedef struct {
+    char proc_name[4];
+    char major[11];
+    char minor[11];
+    char local[11];
+    char date[21];
+    char time[21];
+} csn_ver_comp_struc;
+
+typedef struct {
+    int word;
+    csn_ver_comp_struc entries[50];
+} csn_ver_comp_table_struc;
+
+typedef int (*csn_ver_about_rtn)(int major, const char *version, const char *os_name, const char *date,
+                                 const char *title, const char *maker, const char *notice1, const char *notice2,
+                                 const char *splash, const char *logo, const char *pixmaps_dir);
+
+int csn__ver_set(const char *asc_ver_major, const char *asc_ver_minor, const char *asc_ver_local,
+                 const char *asc_ver_date, const char *asc_ver_time);
+int csn__ver_get_version(char *major, char *minor, char *local, char *date, char *time, int *major_n, int *minor_n,
+                         int *local_n);
+int csn__ver_get_patch_id(const char **patch_id_p);
+int csn__ver_get_os_name(const char **os_name_p);
+int csn__ver_get_os_info(const char **os_info_p);
+int csn__ver_text(const char *title, char *buf);
+int csn__ver_about_parts(int *major_p, char *version, char *os_name, char *date, char *title_out, char *maker,
+                         const char *title);
+int csn__ver_show_about(const char *title, csn_ver_about_rtn show_about_cb);
+const char *csn__ver_title(const char *text);
+int csn__ver_register(const char *name, csn_ver_comp_table_struc *table, const char *major, const char *minor,
+                      const char *local, const char *date, const char *time);
+int csn__ver_print(const char *name);
+void csn__ver_set_mode(int mode);
+bool csn__ver_is_view_only(int code);
+bool csn__ver_is_direct_access(int code);
+const char *csn__ver_get_root(const char *sub);
+const char *csn__ver_get_tmp(void);
+const char *csn__ver_get_epath(void);
+const char *csn__ver_get_edition(int form);
+void csn__ver_set_edition_type(int kind);
+void csn__ver_set_edition_flags(int flag1, int flag2, int flag3);
+
+/* ---- csn_fw: site framework ---- */
+
+int csn__fw_init(void);
+
+/* ---- csn_cfg: configuration parameter table ---- */
+
+typedef int (*csn_cfg_rtn)(int value);
+
+int csn__cfg_init(void);
+int csn__cfg_jox_init(void);
+int csn__cfg_set_rtns(csn_cfg_rtn units, csn_cfg_rtn layer_matrix, csn_cfg_rtn accept, csn_cfg_rtn envelope,
+                      csn_cfg_rtn fifth);
+
+/* ---- csn_fwutil: site directories and job lists ---- */
+
+int csn__fwutil_get_path(int search_type, const char *name, char *path, int size);
+int csn__fwutil_job_add(const char *path, const char *name);
+int csn__fwutil_job_last(char *name);
 
 #endif

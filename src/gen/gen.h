@@ -101,6 +101,12 @@ typedef int gen_status_code;
 
 #define STREMPTY(s) (!(s) || !*(s))
 
+/* A name/value pair handed to an initialiser; each initialiser knows its names. */
+typedef struct gen_arg_struc {
+    const char *name;
+    const char *val;
+} gen_arg_struc;
+
 /* ---- gen_log: the reporter ---- */
 
 #define GEN_LOG_STATUS_ARG 4001  /* invalid argument, failed trimming step */
@@ -154,6 +160,7 @@ void gen__log_proc_info(const char **proc_name_p, int *pid_p, const char **login
 void gen__log_echo_off(void);
 void gen__log_echo_on(void);
 int gen__log_open(const char *log_name, const char *proc_name, int pid, const char *login_name);
+int gen__log_close(const char *path);
 
 /* ---- gen_nls: message catalogue ---- */
 
@@ -165,6 +172,26 @@ int gen__nls_lang_id(void);
 
 void gen__err_sound(void);
 const char *gen__err_sys_text(void);
+int gen__err_sound_init(const gen_arg_struc *args, int num_args);
+int gen__err_load(const char *path, const char *wildcard);
+
+/* ---- gen_com: external commands, sockets start-up and progress frames ---- */
+
+typedef int (*gen_progress_callback)(const char *name, int mode, int ended, double position,
+                                     double total, const char *title, int title_set, int show,
+                                     int flag3, int *stop);
+
+int gen__com_init(const char *epath);
+int gen__com_progress_init(gen_progress_callback callback, int mode, int first_delay,
+                           int rep_time_interval, double rep_size_interval, double total_size);
+
+/* ---- gen_line: the command language ---- */
+
+typedef int (*gen_line_mode_rtn)(int code);
+typedef void (*gen_line_busy_rtn)(int flag);
+
+int gen__line_set_mode_rtns(gen_line_mode_rtn isvo, gen_line_mode_rtn isdo);
+int gen__line_set_busy_rtn(gen_line_busy_rtn rtn);
 
 /* ---- gen_str: strings ----
  * Status: the bare serials 1 (bad argument), 2 (allocation failed), 3 (text
@@ -271,6 +298,8 @@ const char *gen__fs_get_cwd(void);
 int gen__fs_path_type(const char *path); /* 0 missing, 1 file, 2 directory */
 int gen__fs_temp_name(const char *dir, const char *name, char *path);
 int gen__fs_read_line(FILE *fp, char **line_p, int *len_p);
+int gen__fs_temp_cleanup(const char *dir_path);
+int gen__fs_init(const gen_arg_struc *args, int num_args);
 
 /* ---- gen_unix: platform services ---- */
 
@@ -351,6 +380,132 @@ int gen__mem_map(void);
 #define GEN_CALLOC(count, size) gen__mem_calloc((int)(count), (int)(size), 1, __FILE__, __LINE__)
 #define GEN_REALLOC(p, size) gen__mem_realloc((p), (int)(size), 1, __FILE__, __LINE__)
 #define GEN_FREE(p) gen__mem_free((p), 1, __FILE__, __LINE__)
+
+/* ---- gen_sort: index lists ---- */
+
+#define GEN_SORT_STATUS_ARG 12001   /* invalid list or argument */
+#define GEN_SORT_STATUS_ALLOC 12002 /* the list cannot grow */
+#define IND_LIST_MAGIC 12121212
+
+/* A growing list of int indexes. */
+struct gen_ind_list_struc {
+    int *ind;      /* the indexes */
+    int num;       /* in use */
+    int alloc;     /* capacity */
+    int add_alloc; /* growth step */
+    int magic;     /* IND_LIST_MAGIC once initialised */
+};
+
+int gen__sort_ind_list_init(gen_ind_list_struc *ind_list, int alloc, int add_alloc);
+int gen__sort_ind_list_reset(gen_ind_list_struc *ind_list);
+int gen__sort_ind_list_add(gen_ind_list_struc *ind_list, int value);
+int gen__sort_ind_list_remove(gen_ind_list_struc *ind_list, int value);
+int gen__sort_ind_list_free(gen_ind_list_struc *ind_list);
+int gen__sort_ind_list_copy(const gen_ind_list_struc *src_list, gen_ind_list_struc *dst_list);
+
+/* ---- gen_2d: two-dimensional bucket index ---- */
+
+#define GEN_2D_STATUS_ARG 11001   /* bad id, free slot, bad argument, inconsistency */
+#define GEN_2D_STATUS_ALLOC 11002 /* failed allocation */
+#define GEN_2D_ID_BASE 10000      /* ids count from here */
+
+/* Thresholds and growth steps of one index. */
+struct gen_2d_param_struc {
+    int sort_num;          /* pending count of the first sort (200) */
+    int merge_num;         /* pending count of a merge (200) */
+    int alloc_b_step;      /* growth of the item array (1000) */
+    int alloc_unsort_step; /* growth of the pending array when automatic (200) */
+};
+
+/* One item: box x..x+dx by y..y+dy; flags bit 0 present, bit 1 pending, bits 2-15
+ * the stamp of the last query that reported it. */
+struct gen_2d_b_struc {
+    int16_t x;
+    uint16_t dx;
+    int16_t y;
+    uint16_t dy;
+    uint16_t flags;
+};
+
+/* Bucket entry, named for the X array (the Y array swaps x and y). */
+struct gen_2d_b_ind_struc {
+    int16_t start;
+    uint16_t d;
+    int16_t min, max;
+    int ind;
+    int num_insert;
+};
+
+struct gen_2d_group_struc {
+    uint16_t d_max; /* largest extent of the group */
+    int b_ind_start;
+    int num;
+    int num_new;
+    int last_key; /* last search of this group, -2147483647 for none */
+    int last_pos;
+};
+
+struct gen_2d_unsort_struc {
+    int ind;
+    int index_loc[2];
+    int16_t nd[2];
+    int16_t start[2];
+};
+
+struct gen_2d_indx_struc {
+    uint8_t busy, sorted, auto_sort;
+    int num_sorts;
+    int reserved;
+    gen_2d_param_struc param;
+    int alloc_hint;
+    int next_alloc_b;
+    gen_2d_b_ind_struc *b_ind_x, *b_ind_y;
+    int num_index, alloc_index;
+    gen_2d_b_struc *b_array;
+    int alloc_b;
+    gen_2d_group_struc *d_group_x, *d_group_y;
+    int num_d_groups;
+    gen_2d_unsort_struc *b_unsort_array;
+    int num_b_unsort, alloc_b_unsort;
+    uint16_t query_stamp;
+};
+
+struct gen_2d_info_struc {
+    int num_index, alloc_index, num_d_groups, num_b_unsort, alloc_b_unsort, num_sorts, reserved;
+};
+
+/* Boxes are signed 16-bit cells; geometry maps coordinates by an arithmetic >> 16. */
+int gen__2d_create(const int *d_groups, int num_d_groups, const gen_2d_param_struc *params, int *id_p);
+int gen__2d_set_alloc(int id, int num);
+int gen__2d_set_mode(int id, int mode);
+int gen__2d_add(int id, int x1, int y1, int x2, int y2, int ind);
+int gen__2d_remove(int id, int ind);
+int gen__2d_sort(int id, int release);
+int gen__2d_query(int id, int x1, int y1, int x2, int y2, int sort, gen_ind_list_struc *ind_list);
+int gen__2d_query_near(int id, int x1, int y1, int x2, int y2, int sort, gen_ind_list_struc *ind_list);
+int gen__2d_clear(int id);
+int gen__2d_free(int id);
+int gen__2d_free_p(int *id_p);
+int gen__2d_is_legal(int id);
+int gen__2d_info(int id, gen_2d_info_struc *info_p);
+int gen__2d_mem_info(int id, long *mem_alloc_p, long *mem_used_p);
+int gen__2d_copy(int id, int *new_id_p);
+/* ---- Stand-ins (gen_standin.cpp) for runtime services still being built ---- */
+
+/* gen_str */
+int gen__str_list_free(char **list, int count);
+/* gen_kavro */
+#define GEN_KAVRO_STATUS_PTR 12501  /* invalid name pointer */
+#define GEN_KAVRO_STATUS_NAME 12504 /* illegal entity name */
+int gen__kavro_name_check(const char *name);
+int gen__kavro_name_correct(char *name, char repl);
+int gen__kavro_name_accept(char *name);
+/* gen_cfg: parameters are texts; a text value is handed out as a pointer */
+int gen__cfg_get(const char *name, void *val, bool *found);
+int gen__cfg_set_level(const char *name, const char *value, int level);
+/* jox_stubs: the report of a full-system stub */
+void jox__stubs_print(const char *name);
+void jox__stubs_silent(const char *name);
 
 #include <cstring>
 

@@ -3,13 +3,14 @@
  *     Each is the least its callers need and goes when its module lands. */
 #include "gen.h"
 
+#include <cctype>
 #include <cerrno>
+#include <strings.h>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
-#include <strings.h>
 #include <unistd.h>
 
 /* ---- gen_log_file: routing as with no log open ---- */
@@ -133,6 +134,124 @@ int gen__fs_read_line(FILE *fp, char **line_p, int *len_p)
     }
 }
 
+/* gen_str: frees a list of heap texts and the list. */
+int gen__str_list_free(char **list, int count)
+{
+    if (!L_PTR(list))
+        return 0;
+    for (int i = 0; i < count; i++)
+        if (L_PTR(list[i]))
+            GEN_FREE(list[i]);
+    GEN_FREE(list);
+    return 0;
+}
+
+/* gen_kavro: the entity-name rule. */
+static const char gen_kavro_legal[] = "abcdefghijklmnopqrstuvwxyz0123456789+-_.";
+
+int gen__kavro_name_check(const char *name)
+{
+    GEN_ASSERT(L_PTR(name), GEN_KAVRO_STATUS_PTR);
+    size_t len = strlen(name);
+    if (len < 1 || len > LEN_NAME)
+        return GEN_KAVRO_STATUS_NAME;
+    for (size_t i = 0; i < len; i++)
+        if (!strchr(gen_kavro_legal, name[i]))
+            return GEN_KAVRO_STATUS_NAME;
+    if (name[0] == '.' || name[0] == '-' || name[len - 1] == '.')
+        return GEN_KAVRO_STATUS_NAME;
+    return 0;
+}
+
+/* gen_kavro: makes an illegal name legal in place. */
+int gen__kavro_name_correct(char *name, char repl)
+{
+    GEN_ASSERT(L_PTR(name), GEN_KAVRO_STATUS_PTR);
+    if (gen__kavro_name_check(name) == 0)
+        return 0;
+    size_t len = strlen(name);
+    if (len < 1 || len > LEN_NAME)
+        return GEN_KAVRO_STATUS_NAME;
+    for (size_t i = 0; i < len; i++) {
+        name[i] = (char)tolower((unsigned char)name[i]);
+        if (!strchr(gen_kavro_legal, name[i]) || name[i] == '\0') {
+            int c = (signed char)name[i];
+            name[i] = repl ? repl : gen_kavro_legal[(c < 0 ? -c : c) % 40];
+        }
+    }
+    char r = repl ? repl : '_';
+    for (int k = 0; k < 2 && (name[0] == '.' || name[0] == '-'); k++)
+        name[0] = k == 0 ? r : '_';
+    for (int k = 0; k < 2 && name[len - 1] == '.'; k++)
+        name[len - 1] = k == 0 ? r : '_';
+    if (gen__kavro_name_check(name) != 0) {
+        GEN_TRACE();
+        return GEN_KAVRO_STATUS_NAME;
+    }
+    return 0;
+}
+
+/* gen_cfg: a small table of text parameters a test may set. */
+#include <map>
+#include <string>
+
+static std::map<std::string, std::string> &gen_cfg_standin_table()
+{
+    static std::map<std::string, std::string> table;
+    return table;
+}
+
+int gen__cfg_get(const char *name, void *val, bool *found)
+{
+    auto &t = gen_cfg_standin_table();
+    auto it = L_PTR(name) ? t.find(name) : t.end();
+    if (L_PTR(found))
+        *found = it != t.end();
+    if (it != t.end() && L_PTR(val))
+        *(const char **)val = it->second.c_str();
+    return 0;
+}
+
+int gen__cfg_set_level(const char *name, const char *value, int level)
+{
+    (void)level;
+    if (!L_PTR(name))
+        return 172001;
+    if (L_PTR(value))
+        gen_cfg_standin_table()[name] = value;
+    else
+        gen_cfg_standin_table().erase(name);
+    return 0;
+}
+
+/* gen_kavro: a name is accepted as it is, or corrected when configured so. */
+int gen__kavro_name_accept(char *name)
+{
+    int st = gen__kavro_name_check(name);
+    if (st != GEN_KAVRO_STATUS_NAME)
+        return st;
+    const char *v = nullptr;
+    bool found = false;
+    gen__cfg_get("ent_name_correct", &v, &found);
+    if (found && v && (strcasecmp(v, "yes") == 0 || strcmp(v, "1") == 0))
+        return gen__kavro_name_correct(name, '_');
+    return GEN_KAVRO_STATUS_NAME;
+}
+
+/* jox_stubs: a printing stub names itself on the standard output. */
+#include <cstdio>
+
+void jox__stubs_print(const char *name)
+{
+    printf("***** STUB ***** %s *****\n", name ? name : "");
+    fflush(stdout);
+}
+
+void jox__stubs_silent(const char *name)
+{
+    (void)name;
+}
+
 /* ---- gen_fs: current directory and path type ---- */
 
 namespace {
@@ -225,5 +344,71 @@ const char *gen__kavro_get_tmp(void)
 int gen__cfg_set_is_jox(int flag)
 {
     (void)flag;
+    return E_OK;
+}
+
+/* ---- start-up services of later modules: each does nothing ---- */
+
+int gen__log_close(const char *path)
+{
+    (void)path;
+    return E_OK;
+}
+
+int gen__err_sound_init(const gen_arg_struc *args, int num_args)
+{
+    (void)args;
+    (void)num_args;
+    return E_OK;
+}
+
+int gen__err_load(const char *path, const char *wildcard)
+{
+    (void)path;
+    (void)wildcard;
+    return E_OK;
+}
+
+int gen__fs_temp_cleanup(const char *dir_path)
+{
+    (void)dir_path;
+    return E_OK;
+}
+
+int gen__fs_init(const gen_arg_struc *args, int num_args)
+{
+    (void)args;
+    (void)num_args;
+    return E_OK;
+}
+
+int gen__com_init(const char *epath)
+{
+    (void)epath;
+    return E_OK;
+}
+
+int gen__com_progress_init(gen_progress_callback callback, int mode, int first_delay, int rep_time_interval,
+                           double rep_size_interval, double total_size)
+{
+    (void)callback;
+    (void)mode;
+    (void)first_delay;
+    (void)rep_time_interval;
+    (void)rep_size_interval;
+    (void)total_size;
+    return E_OK;
+}
+
+int gen__line_set_mode_rtns(gen_line_mode_rtn isvo, gen_line_mode_rtn isdo)
+{
+    (void)isvo;
+    (void)isdo;
+    return E_OK;
+}
+
+int gen__line_set_busy_rtn(gen_line_busy_rtn rtn)
+{
+    (void)rtn;
     return E_OK;
 }

@@ -7,15 +7,14 @@
 #include <QFont>
 #include <QMouseEvent>
 #include <QPointer>
-#include <cstdlib>
 #include <new>
 
 static bool initialised = false;
 
-/* The application keeps the argument vector for the whole run. */
+/* The application keeps the argument vector for the whole run: only the empty
+ * program name (no private colour map on this platform). */
 static char app_name[] = "";
-static char app_cmap[] = "-cmap";
-static char *app_argv[3] = {app_name, nullptr, nullptr};
+static char *app_argv[2] = {app_name, nullptr};
 static int app_argc = 1;
 
 /* gui__qt_init
@@ -27,14 +26,6 @@ int gui__qt_init(void)
     if (gui__x_no_display() || initialised)
         return E_OK;
     initialised = true;
-
-    app_argc = 1;
-    app_argv[1] = nullptr;
-    if (std::getenv("PCMAP") != nullptr) {
-        app_argv[1] = app_cmap;
-        app_argc = 2;
-    }
-    app_argv[app_argc] = nullptr;
 
     try {
         new ZApplication(app_argc, app_argv);

@@ -360,6 +360,242 @@ struct cont_op {
 
 /* ==== mat_cont: contour record and its basic operations ==== */
 
+int mat__cont_free(mat_cont_struc *cont);
+int mat__cont_link(mat_cont_struc *contour_p);
+int mat__cont_nrec(const mat_cont_struc *cont, int *nrec_p);
+int mat__cont_limits(const mat_cont_struc *cont, mat_limits_struc *limits_p);
+int mat__cont_npoly(const mat_cont_struc *cont, int *n_p);
+int mat__cont_poly_list(const mat_cont_struc *cont, mat_cont_poly_ref **poly_list_p, int *poly_num_p);
+int mat__cont_poly_get(mat_cont_struc *cont, int np, mat_poly_struc **poly_p);
+int mat__cont_first_poly(mat_cont_struc *cont, mat_poly_struc **poly_p);
+int mat__cont_next_poly(mat_cont_struc *cont, int *ind_p, mat_poly_struc **poly_p);
+int mat__cont_add_poly(const mat_poly_struc *poly, mat_cont_struc **cont_p);
+int mat__cont_poly_filter(mat_poly_struc *poly_p, const mat_poly_filter_struc *filter, unsigned char *passed_filter_p,
+                          void *arg, int *enlarge_hole_by_p);
+/* Dump names of record types and shape types. */
+const char *mat__cont_type_name(int type);
+const char *mat__cont_shape_type_name(int type);
+
+/* ==== mat_cont: shapes to contours ==== */
+
+int mat__cont_shape_to_cont(const mat_shape_struc *shape, mat_cont_struc **cont_p);
+int mat__cont_shape_make_cont(mat_shape_struc *shape);
+int mat__cont_points_to_poly(const mat_point_struc *points, int npoints, int shrink, mat_poly_struc **poly_p);
+int mat__cont_line_to_cont(const mat_line_struc *line, mat_cont_struc **cont_p);
+int mat__cont_circle_to_cont(const mat_circle_struc *circle, mat_cont_struc **cont_p);
+int mat__cont_square_to_cont(const mat_square_struc *square, mat_cont_struc **cont_p);
+int mat__cont_rect_to_cont(const mat_rect_struc *rect, mat_cont_struc **cont_p);
+int mat__cont_round_rect_to_cont(const mat_point_struc *pc, int w, int h, int r, mat_cont_struc **contour_p);
+int mat__cont_arc_to_cont(const mat_arc_struc *arc, mat_cont_struc **cont_p);
+int mat__cont_fat_arc_to_cont(const mat_arc_struc *cw_arc, mat_ip_struc *ip, double ang, double sweep, double w,
+                              mat_cont_struc **contour_p);
+int mat__cont_merge_poly(const mat_poly_struc *poly, mat_cont_struc **cont_p);
+int mat__cont_subtract_poly(const mat_poly_struc *poly, mat_cont_struc **cont_p);
+
+/* ==== mat_cont: island and hole structure ==== */
+
+enum mat_cont_kind {
+    UNDEF_C = 0,        /* never returned */
+    EMPTY_C = 1,        /* nrec 2 */
+    POLY_C = 2,         /* stand-alone polygon */
+    ONE_POLY_C = 3,     /* exactly one polygon */
+    ISLANDS_C = 4,      /* islands only */
+    INH_ONE_C = 5,      /* holes, island/hole form, no index, one island */
+    INH_MANY_C = 6,     /* holes, island/hole form, no index, other island counts */
+    IND_INH_ONE_C = 7,  /* holes, island/hole form, hole index, one island */
+    IND_INH_MANY_C = 8, /* holes, island/hole form, hole index, other island counts */
+    HOLES_C = 9         /* holes, not in island/hole form */
+};
+
+int mat__cont_type(const mat_cont_struc *cont, mat_cont_kind *type_p);
+int mat__cont_is_ind_inh(const mat_cont_struc *cont, unsigned char *flag_p);
+int mat__cont_to_inh(mat_cont_struc **cont_p);
+int mat__cont_clear_inh(mat_cont_struc *cont);
+int mat__cont_link_islands(mat_cont_struc *cont);
+int mat__cont_build_hole_index(mat_cont_struc *cont, int index_id);
+int mat__cont_nisl(const mat_cont_struc *cont, int *nisl);
+int mat__cont_nisl_extra(const mat_cont_struc *cont, int *nisl_p);
+int mat__cont_get_island(mat_cont_struc *cont, int n, mat_cont_struc **island_cont_p);
+int mat__cont_outer_islands(mat_cont_struc *cont, int *nisl_p, mat_cont_struc **out_p);
+int mat__cont_keep_first_island(mat_cont_struc *cont);
+int mat__cont_delete_hole(mat_cont_struc *cont, int h_ind);
+int mat__cont_compact(mat_cont_struc *cont);
+int mat__cont_squeeze_deleted(mat_cont_struc *cont, int start);
+int mat__cont_append_copy(int poly_ind, mat_cont_struc **cont_p);
+int mat__cont_touch_holes(const mat_cont_struc *cont, const mat_limits_struc *limits, gen_ind_list_struc *touch_list);
+int mat__cont_counts(const mat_cont_struc *cont_p, int *nholes_p, int *nisls_p, int *nedges_p);
+int mat__cont_poly_array(mat_cont_struc *cont, int *npoly_p, unsigned char *too_many_p, unsigned char *inner_isls_p,
+                         mat_cont_struc **poly_array, unsigned char *isls_array, int array_dim);
+int mat__cont_inner_island(mat_cont_struc *cont_p, const mat_poly_struc *poly_p, mat_poly_struc **inner_p,
+                           int islands_only);
+int mat__cont_poly_to_cont(const mat_poly_struc *poly_p, int mark_island, mat_cont_struc **cont_p);
+int mat__cont_append_poly(mat_cont_struc *cont, const mat_poly_struc *poly, int nedge, int is_island);
+int mat__cont_closest_hole(mat_cont_struc *cont_p, int tol, const mat_point_struc *pt_p, mat_poly_struc **poly_p,
+                           int *poly_ind_p, unsigned char *inner_isls_p);
+int mat__cont_closest_poly(mat_cont_struc *cont_p, int tol, const mat_point_struc *pt_p, mat_poly_struc **poly_p,
+                           int *poly_ind_p, unsigned char *inner_isls_p);
+/* Drops what the island memo remembers of a contour that is freed or moved. */
+void mat__cont_forget(const mat_cont_struc *cont);
+
+/* ==== mat_trans: transforms ==== */
+
+void mat__trans_xy(int *x_p, int *y_p, const mat_trans_struc *trans);
+void mat__trans_xy_rev(int *x_p, int *y_p, const mat_trans_struc *trans);
+void mat__trans_point(mat_point_struc *pt, const mat_trans_struc *trans);
+void mat__trans_point_rev(mat_point_struc *pt, const mat_trans_struc *trans);
+void mat__trans_xy_mirror_first(int *x_p, int *y_p, const mat_trans_struc *trans);
+void mat__trans_point_mirror_first(mat_point_struc *pt, const mat_trans_struc *trans);
+int mat__trans_set_angle(mat_trans_struc *trans, double degrees);
+int mat__trans_compose(mat_trans_struc *t1, const mat_trans_struc *t2);
+int mat__trans_quarter_compose(int *ang1_p, int *mirror1_p, int ang2, int mirror2);
+int mat__trans_inverse(const mat_trans_struc *trans, mat_trans_struc *trans_p);
+int mat__trans_compose_inverse(mat_trans_struc *t1, const mat_trans_struc *t2);
+double mat__trans_angle_norm(double degrees);
+double mat__trans_angle_neg(double degrees);
+int mat__trans_compare(const mat_trans_struc *trans1, const mat_trans_struc *trans2, int tol, double angle_tol,
+                       int *cvalue_p);
+int mat__trans_point_rotate(const mat_point_struc *pt, const mat_point_struc *pc, double sin_fi, double cos_fi,
+                            mat_point_struc *pt_p);
+int mat__trans_seg_rotate(const mat_seg_struc *seg, const mat_point_struc *pc, double sin_fi, double cos_fi,
+                          mat_seg_struc *seg_p);
+int mat__trans_curve_rotate(const mat_curve_struc *curve, const mat_point_struc *pc, double sin_fi, double cos_fi,
+                            mat_curve_struc *curve_p);
+void mat__trans_dpoint_rotate(double *x_p, double *y_p, double cx, double cy, double sin_fi, double cos_fi);
+void mat__trans_direction(double *sina, double *cosa, double *dist, double x1, double y1, double x2, double y2);
+int mat__trans_shape(mat_shape_struc *shape, const mat_trans_struc *trans);
+int mat__trans_shape_replace(mat_shape_struc *shape, const mat_trans_struc *trans);
+int mat__trans_area_shape(mat_shape_struc *shape, const mat_trans_struc *trans);
+int mat__trans_point_in_shape_box(const mat_point_struc *point, const mat_shape_struc *shape,
+                                  const mat_trans_struc *trans, int *inside_p);
+int mat__cont_trans(mat_cont_struc *cont, const mat_trans_struc *trans);
+int mat__cont_trans_ext(mat_cont_struc *cont, const mat_trans_struc *trans, int mirror_first);
+
+/* ==== mat_trans: limits boxes ==== */
+
+int mat__trans_limits_union(const mat_limits_struc *limits1, mat_limits_struc *limits2);
+int mat__trans_limits_add_point(mat_limits_struc *limits, const mat_point_struc *p);
+int mat__trans_limits_grow(mat_limits_struc *limits, int dx, int dy);
+int mat__trans_limits_resize(const mat_limits_struc *limits, int d, mat_limits_struc *out);
+int mat__trans_limits_overlap(const mat_limits_struc *l1, const mat_limits_struc *l2, mat_limits_struc *lo,
+                              int *overlap_p);
+int mat__trans_limits_to_rect(const mat_limits_struc *limits, mat_shape_struc *shape);
+void mat__trans_limits(mat_limits_struc *limits, const mat_trans_struc *trans);
+void mat__trans_limits_rev(mat_limits_struc *limits, const mat_trans_struc *trans);
+void mat__trans_limits_move(mat_limits_struc *limits, const mat_trans_struc *trans);
+int mat__trans_seg_limits(const mat_seg_struc *seg, mat_limits_struc *limits);
+int mat__trans_dseg_limits(const mat_dseg_struc *dseg, mat_dlimits_struc *dlimits);
+int mat__trans_edge_limits(const mat_cont_struc *edge, mat_limits_struc *limits);
+int mat__trans_shape_limits(const mat_shape_struc *shape, mat_limits_struc *limits);
+int mat__trans_shapes_limits(const mat_shape_struc *shapes, int count, mat_limits_struc *limits);
+int mat__trans_shape_center(const mat_shape_struc *shape, mat_point_struc *center);
+
+/* ==== mat_trans: arcs and curves ==== */
+
+int mat__trans_arc_to_points(double cx, double cy, double width, double height, double start, double sweep,
+                             double chord_angle, double **points_p, int *npoints);
+int mat__trans_arc_to_points_alloc(double cx, double cy, double width, double height, double start, double sweep,
+                                   double chord_angle, double **points_p, int *npoints);
+void mat__trans_ellipse_point(double width, double height, double degrees, double *x_p, double *y_p);
+int mat__trans_curve_limits(const mat_curve_struc *curve, mat_limits_struc *limits);
+int mat__trans_dcurve_limits(const mat_dcurve_struc *dcurve, double r, mat_dlimits_struc *dlimits);
+int mat__trans_dcurve_radius(mat_dcurve_struc *curve, double *r_p);
+int mat__trans_dcurve_radius_keep_axis(mat_dcurve_struc *curve, double *r_p);
+int mat__trans_curve_angles(int mode, mat_curve_struc *curve, double *w, double *ang, double *sweep);
+int mat__trans_curve_to_angles(int mode, mat_curve_struc *curve, double *w, double *ang, double *sweep);
+int mat__trans_dcurve_angles(int mode, mat_dcurve_struc *dcurve, double *w, double *ang, double *sweep);
+int mat__trans_dcurve_split(const mat_dcurve_struc *dcurve_in, mat_dshape_struc *dshapes, int *n_shape_p);
+int mat__trans_dcircle_quarters(const mat_dcurve_struc *dcurve, double r, mat_dshape_struc *dshapes, int *n_shape_p);
+int mat__trans_dseg_dcircle_tangent(const mat_dseg_struc *dseg, const mat_dcircle_struc *dcircle, int *tangent_p);
+int mat__trans_seg_curve_tangent_test(const mat_cont_struc *seg, const mat_cont_struc *curve, int *tangent_p);
+int mat__trans_seg_curve_tangent(const mat_cont_struc *seg, const mat_cont_struc *curve, mat_point_struc *tp_p,
+                                 int *tangent_p);
+int mat__trans_circumcenter(const mat_dpoint_struc *p1, const mat_dpoint_struc *p2, const mat_dpoint_struc *p3,
+                            mat_dpoint_struc *pc);
+
+/* ==== mat_trans: shape outlines ==== */
+
+int mat__trans_outline_init(mat_outline_struc *outline, int ns);
+int mat__trans_outline_free(mat_outline_struc *outline);
+int mat__trans_outline_add(const void *shape_data, int shape_type, mat_outline_struc *outline);
+int mat__trans_doutline_add(const void *dshape_data, int shape_type, mat_doutline_struc *doutline);
+int mat__trans_outline_to_double(const mat_outline_struc *outline, mat_doutline_struc *doutline);
+int mat__trans_point_outline(const mat_point_struc *point, mat_outline_struc *outline);
+int mat__trans_seg_outline(const mat_seg_struc *seg, mat_outline_struc *outline);
+int mat__trans_curve_outline(const mat_curve_struc *curve, mat_outline_struc *outline);
+int mat__trans_circle_outline(const mat_circle_struc *circle, mat_outline_struc *outline);
+int mat__trans_rect_outline(const mat_rect_struc *rect, mat_outline_struc *outline);
+int mat__trans_square_outline(const mat_square_struc *square, mat_outline_struc *outline);
+int mat__trans_line_sq_poly(const mat_line_struc *line, mat_shape_struc *shape);
+int mat__trans_line_outline(const mat_line_struc *line, mat_outline_struc *outline);
+int mat__trans_arc_outline(const mat_arc_struc *arc, mat_outline_struc *outline);
+int mat__trans_small_arc_outline(const mat_arc_struc *arc, mat_outline_struc *outline);
+int mat__trans_arc_doutline(const mat_arc_struc *arc, mat_doutline_struc *doutline);
+int mat__trans_line_sq_hexagon(const mat_line_struc *line, mat_shape_struc *shape);
+int mat__trans_ring_halves(const mat_shape_struc *circ, mat_shape_struc *arc1, mat_shape_struc *arc2);
+
+/* ==== mat_cont: limits and box relation (stand-in) ==== */
+
+int mat__cont_calc_limits(mat_cont_struc *cont, const int *polys, int count);
+int mat__cont_recalc_limits(mat_cont_struc *cont);
+int mat__cont_box_relation(const mat_poly_struc *f_p, const mat_poly_struc *s_p, int *rel_p);
+
+/* ==== mat_poly: clean-up and offsets (stand-in) ==== */
+
+int mat__poly_remove_small_segs(mat_poly_struc *poly);
+int mat__poly_shrink(const mat_poly_struc *poly, int dist, mat_poly_struc **new_p);
+
+/* ==== mat_query: segment kinds and extended points (stand-in) ==== */
+
+#define MAT_QUERY_EXT_TYPE_VALUE 0
+#define MAT_QUERY_EXT_TYPE_FRACTION 1
+#define MAT_QUERY_EXT_DIR_INSIDE 0
+#define MAT_QUERY_EXT_DIR_OUTSIDE 1
+
+struct mat_query_ext_struc {
+    int type;
+    int dir;
+    int npoint;
+    union {
+        int value;
+        double fraction;
+    };
+};
+
+int mat__query_line_type(const mat_line_struc *line, int *type_p);
+int mat__query_ext_point(const mat_point_struc *point1, const mat_point_struc *point2,
+                         const mat_query_ext_struc *ext_struc, mat_point_struc *new_point_p);
+
+/* ==== mat_vec: edge vectors (stand-in) ==== */
+
+int mat__vec_project_point(const mat_point_struc *pt, const mat_seg_struc *seg, mat_point_struc *foot_p,
+                           int *inside_p);
+
+/* ==== mat_dist: distance between shapes (stand-in: point and polygon) ==== */
+
+#define MAT_DIST_INC_NONE 0
+#define MAT_DIST_INC_1_IN_2 1
+#define MAT_DIST_INC_2_IN_1 (-1)
+#define DIST_MODE_FULL 0
+#define DIST_MODE_INT_ONLY 1
+#define DIST_MODE_NON_INT 2
+
+struct mat_dist_struc {
+    mat_point_struc p1, p2;
+    int32_t dist;
+    int32_t intersect;
+    int32_t inclusion;
+};
+
+int mat__dist_shapes(const mat_shape_struc *shape1, const mat_shape_struc *shape2, mat_dist_struc *result, int mode);
+
+/* ==== mat_poly: keeping the top edge unique (stand-in) ==== */
+
+int mat__poly_top_tie_check(mat_poly_struc *poly, int nedge1, int nedge2, int ytop, int *answer_p);
+
+/* ==== mat_cop: contourization (stand-in) ==== */
+
+int mat__cop_contourize(const cont_op *ops, int n, mat_cont_struc **cont_p, const void *setup);
+
 /* ---- Reporting helpers of the geometry routines ---- */
 
 /* Fails with the given condition text as an "INTERNAL" report, for the places
@@ -378,7 +614,7 @@ struct cont_op {
 /* ==== mat_cont: contour records (constructors) ==== */
 
 int mat__cont_alloc(int nalloc, mat_cont_struc **contour_p, const char *file, int line);
-int mat__cont_dup(mat_cont_struc *contour, mat_cont_struc **dup_cont_p, const char *file, int line);
+int mat__cont_dup(const mat_cont_struc *contour, mat_cont_struc **dup_cont_p, const char *file, int line);
 int mat__cont_edge_to_shape(const mat_cont_struc *edge, mat_shape_struc *shape);
 
 /* ==== mat_poly: building polygons ==== */
@@ -393,7 +629,7 @@ int mat__poly_check(mat_poly_struc *poly, char correct_centres);
 int mat__poly_close(mat_poly_struc *poly);
 int mat__poly_reverse(mat_poly_struc *poly);
 int mat__poly_limits(mat_poly_struc *poly, mat_limits_struc *limits);
-int mat__poly_nedge(mat_poly_struc *poly, int *nedge_p);
+int mat__poly_nedge(const mat_poly_struc *poly, int *nedge_p);
 int mat__poly_edge(mat_poly_struc *poly, int ne, mat_cont_struc **edge_p);
 
 /* ==== mat_poly: polygon limits, area and direction ==== */
@@ -457,8 +693,8 @@ int mat__query_dpoint_on_dseg(const mat_dpoint_struc *dpt, const mat_dseg_struc 
 
 /* ==== mat_query: point inclusion ==== */
 
-int mat__query_point_in_cont(mat_cont_struc *cont, const mat_point_struc *point, int *in_cont_p);
-int mat__query_point_in_poly(mat_poly_struc *poly, const mat_point_struc *point, int *in_poly_p);
+int mat__query_point_in_cont(const mat_cont_struc *cont, const mat_point_struc *point, int *in_cont_p);
+int mat__query_point_in_poly(const mat_poly_struc *poly, const mat_point_struc *point, int *in_poly_p);
 int mat__query_point_in_outline(mat_outline_struc *outline, const mat_point_struc *point, int *in_p);
 int mat__query_dpoint_in_dshapes(const mat_dpoint_struc *dpt, mat_dshape_struc *dshapes, int num, int *count_p,
                                  char *on_p);
@@ -510,21 +746,5 @@ int mat__int_curve_curve_fix(const mat_curve_struc *curve1, const mat_curve_stru
 int mat__int_dcurve_dcurve(const mat_dcurve_struc *dcurve1, const mat_dcurve_struc *dcurve2, mat_ip_struc *ip,
                            int append);
 
-/* ==== Stand-ins (mat_standin.cpp) until their real routines land ==== */
-
-/* transforms, limits and curves */
-int mat__trans_point(mat_point_struc *point, mat_trans_struc *trans);
-int mat__trans_limits_union(mat_limits_struc *box1, mat_limits_struc *box2);
-int mat__trans_curve_limits(mat_curve_struc *curve, mat_limits_struc *limits);
-int mat__trans_dcurve_limits(mat_dcurve_struc *dcurve, double r, mat_dlimits_struc *dlimits);
-int mat__trans_dcurve_radius(mat_dcurve_struc *dcurve, double *r_p);
-int mat__trans_curve_angles(int mode, mat_curve_struc *curve, double *w_p, double *ang_p, double *sweep_p);
-int mat__trans_arc_to_points(double cx, double cy, double width, double height, double start, double sweep,
-                             double chord_angle, double **points_p, int *npoints);
-/* contour basics */
-int mat__cont_nrec(mat_cont_struc *cont, int *nrec_p);
-int mat__cont_free(mat_cont_struc *cont);
-/* keeping the top edge unique */
-int mat__poly_top_tie_check(mat_poly_struc *poly, int nedge1, int nedge2, int ytop, int *answer_p);
 
 #endif

@@ -10,7 +10,9 @@
 int mat__cont_alloc(int nalloc, mat_cont_struc **contour_p, const char *file, int line)
 {
     GEN_ASSERT(L_PTR(contour_p), MAT_CONT_STATUS_ARG);
+    // clang-format off
     GEN_ASSERT(nalloc >=2, MAT_CONT_STATUS_ARG);
+    // clang-format on
     mat_cont_struc *contour = (mat_cont_struc *)gen__mem_malloc((int)(sizeof(mat_cont_struc) * nalloc), 1, file, line);
     GEN_ASSERT(L_PTR(contour), MAT_CONT_STATUS_ALLOC);
     std::memset(contour, 0, sizeof(mat_cont_struc) * 2);
@@ -29,7 +31,7 @@ int mat__cont_alloc(int nalloc, mat_cont_struc **contour_p, const char *file, in
  *     (nedge + 2 records); a contour copy carries no hole grid index.
  * Stores it through *dup_cont_p; returns 0, 19001 for a bad argument, 19002 when
  * the allocation fails. */
-int mat__cont_dup(mat_cont_struc *contour, mat_cont_struc **dup_cont_p, const char *file, int line)
+int mat__cont_dup(const mat_cont_struc *contour, mat_cont_struc **dup_cont_p, const char *file, int line)
 {
     GEN_ASSERT(L_PTR(contour), MAT_CONT_STATUS_ARG);
     GEN_ASSERT(L_PTR(dup_cont_p), MAT_CONT_STATUS_ARG);

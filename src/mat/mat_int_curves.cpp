@@ -58,7 +58,9 @@ static int int_dseg_circle_origin(const mat_dseg_struc *dseg, const mat_dcircle_
 {
     GEN_ASSERT(L_PTR(dseg) && L_PTR(dcircle) && L_PTR(ip), MAT_INT_STATUS_ARG);
     GEN_ASSERT(dcircle->r >= 0, MAT_INT_STATUS_SIZE);
+    // clang-format off
     GEN_ASSERT((dcircle->pc.x == 0) && (dcircle->pc.y ==0), MAT_INT_STATUS_SIZE);
+    // clang-format on
     if (!append)
         ip->num = 0;
     ip->tangent = 0;
@@ -266,8 +268,8 @@ static void snap_point(mat_ip_struc *ip, int i, const mat_dpoint_struc &to)
  *     The points where a double segment meets a double curve of radius r, points
  *     near the curve's ends snapped onto them.
  * Returns 0, 16001 for bad pointers or a point at the centre. */
-int mat__int_dseg_dcurve_snap(const mat_dseg_struc *dseg, const mat_dcurve_struc *dcurve, double r,
-                              mat_ip_struc *ip, int append)
+int mat__int_dseg_dcurve_snap(const mat_dseg_struc *dseg, const mat_dcurve_struc *dcurve, double r, mat_ip_struc *ip,
+                              int append)
 {
     GEN_ASSERT(L_PTR(dseg) && L_PTR(dcurve) && L_PTR(ip), MAT_INT_STATUS_ARG);
     if (!append)
@@ -433,10 +435,10 @@ int mat__int_dcurve_dcircle(const mat_dcurve_struc *dcurve1, const mat_dcircle_s
     if (std::fabs(dcurve1->pc.x - dcircle2->pc.x) <= DP_TOL && std::fabs(dcurve1->pc.y - dcircle2->pc.y) <= DP_TOL &&
         std::fabs(rc - dcircle2->r) <= DP_TOL) {
         GEN_ASSERT(L_PTR(ip), MAT_INT_STATUS_ARG);
-        GEN_RAISE(mat__int_add_point(ip, trunc_int(dcurve1->ps.x), trunc_int(dcurve1->ps.y), dcurve1->ps.x,
-                                     dcurve1->ps.y));
-        GEN_RAISE(mat__int_add_point(ip, trunc_int(dcurve1->pe.x), trunc_int(dcurve1->pe.y), dcurve1->pe.x,
-                                     dcurve1->pe.y));
+        GEN_RAISE(
+            mat__int_add_point(ip, trunc_int(dcurve1->ps.x), trunc_int(dcurve1->ps.y), dcurve1->ps.x, dcurve1->ps.y));
+        GEN_RAISE(
+            mat__int_add_point(ip, trunc_int(dcurve1->pe.x), trunc_int(dcurve1->pe.y), dcurve1->pe.x, dcurve1->pe.y));
         return E_OK;
     }
     int first = L_PTR(ip) ? ip->num : 0;
@@ -470,10 +472,12 @@ static bool dp_eq(const mat_dpoint_struc &a, const mat_dpoint_struc &b)
 }
 
 /* Whether a point lies on both sweeps, curve 1 asked first. */
-static int on_both_sweeps(const mat_dpoint_struc *dp1, const mat_dcurve_struc *dcurve1,
-                          const mat_dcurve_struc *dcurve2, int *code)
+static int on_both_sweeps(const mat_dpoint_struc *dp1, const mat_dcurve_struc *dcurve1, const mat_dcurve_struc *dcurve2,
+                          int *code)
 {
+    // clang-format off
     GEN_ASSERT(L_PTR( dp1 ) && L_PTR( dcurve1 ) && L_PTR( dcurve2 ) && L_PTR( code ), MAT_INT_STATUS_ARG);
+    // clang-format on
     GEN_ASSERT(dp1->y != dcurve1->pc.y || dp1->x != dcurve1->pc.x, MAT_INT_STATUS_ARG);
     GEN_RAISE(mat__query_dpoint_on_dcurve(dp1, dcurve1, code));
     if (*code == 0)
@@ -545,8 +549,7 @@ int mat__int_curve_curve(const mat_curve_struc *curve1, const mat_curve_struc *c
 
 /* mat__int_curve_curve_fix
  *     As mat__int_curve_curve after both curves' centres have been corrected. */
-int mat__int_curve_curve_fix(const mat_curve_struc *curve1, const mat_curve_struc *curve2, mat_ip_struc *ip,
-                             int append)
+int mat__int_curve_curve_fix(const mat_curve_struc *curve1, const mat_curve_struc *curve2, mat_ip_struc *ip, int append)
 {
     GEN_ASSERT(L_PTR(curve1) && L_PTR(curve2), MAT_INT_STATUS_ARG);
     if (L_PTR(ip)) {

@@ -77,8 +77,7 @@ static int seg_cross_hg(const mat_seg_struc *h, const mat_seg_struc *g, mat_ip_s
 
 /* The two ends of the common part of two overlapping collinear segments, taken
  * along x (along_y false) or y; every point is a whole end point. */
-static int seg_common_part(const mat_seg_struc *seg1, const mat_seg_struc *seg2, bool along_y,
-                           mat_ip_struc *ip)
+static int seg_common_part(const mat_seg_struc *seg1, const mat_seg_struc *seg2, bool along_y, mat_ip_struc *ip)
 {
     auto c = [along_y](const mat_point_struc &p) { return along_y ? p.y : p.x; };
     int32_t lo = std::min(std::min(c(seg1->ps), c(seg1->pe)), std::min(c(seg2->ps), c(seg2->pe)));

@@ -103,8 +103,8 @@ static int merge_edge_limits(mat_poly_struc *poly, mat_cont_struc *edge, int fix
  *     curve centres corrected and the top edge kept unique. The edge array is
  *     changed in place. Room is made first, so a failed growth changes nothing.
  * Returns 0, 20001 for a bad argument, 20002 when the polygon cannot grow. */
-int mat__poly_add_edges_ext(mat_poly_struc **poly_p, mat_cont_struc *edges, char correct_centres,
-                            char keep_top_unique, int num_edges)
+int mat__poly_add_edges_ext(mat_poly_struc **poly_p, mat_cont_struc *edges, char correct_centres, char keep_top_unique,
+                            int num_edges)
 {
     GEN_ASSERT(L_PTR(poly_p), MAT_POLY_STATUS_ARG);
     GEN_ASSERT(num_edges > 0, MAT_POLY_STATUS_ARG);
@@ -272,7 +272,7 @@ int mat__poly_limits(mat_poly_struc *poly, mat_limits_struc *limits)
 
 /* mat__poly_nedge
  *     The edge count of a polygon, checked or not. Returns 0, or 20001. */
-int mat__poly_nedge(mat_poly_struc *poly, int *nedge_p)
+int mat__poly_nedge(const mat_poly_struc *poly, int *nedge_p)
 {
     GEN_ASSERT(L_PTR(poly) && L_PTR(nedge_p), MAT_POLY_STATUS_ARG);
     GEN_ASSERT(C_LEGAL_POLY_UNCHECKED(poly), MAT_POLY_STATUS_ARG);
@@ -288,7 +288,9 @@ int mat__poly_edge(mat_poly_struc *poly, int ne, mat_cont_struc **edge_p)
     GEN_ASSERT(L_PTR(poly), MAT_POLY_STATUS_ARG);
     GEN_ASSERT(L_PTR(edge_p), MAT_POLY_STATUS_ARG);
     GEN_ASSERT(C_LEGAL_POLY_UNCHECKED(poly), MAT_POLY_STATUS_ARG);
+    // clang-format off
     GEN_ASSERT(ne>=0 && ne < C_POLY_NEDGE(poly), MAT_POLY_STATUS_ARG);
+    // clang-format on
     *edge_p = &poly[MAT_CONT_POLY_HDR_NUM + ne];
     return E_OK;
 }

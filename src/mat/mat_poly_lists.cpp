@@ -13,11 +13,14 @@ int mat__poly_list_add(poly_list *list, mat_cont_struc *poly)
 {
     poly_list *poly_list = list;
     GEN_ASSERT(L_PTR(poly_list), MAT_POLY_STATUS_ARG);
+    // clang-format off
     GEN_ASSERT(C_LEGAL_CP( poly ), MAT_POLY_STATUS_ARG);
+    // clang-format on
     if (poly_list->num > 0)
         GEN_ASSERT(poly_list->magic == POLY_LIST_MAGIC, MAT_POLY_STATUS_ARG);
     if (poly_list->num >= poly_list->num_alloc) {
-        void *_new_buf = GEN_REALLOC(poly_list->polys, sizeof(mat_cont_struc *) * (poly_list->num_alloc + POLY_LIST_GROW));
+        void *_new_buf =
+            GEN_REALLOC(poly_list->polys, sizeof(mat_cont_struc *) * (poly_list->num_alloc + POLY_LIST_GROW));
         GEN_ASSERT(L_PTR(_new_buf), MAT_POLY_STATUS_ALLOC);
         poly_list->magic = POLY_LIST_MAGIC;
         poly_list->polys = (mat_cont_struc **)_new_buf;

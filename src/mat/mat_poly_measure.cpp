@@ -112,7 +112,9 @@ int mat__query_edge_length(mat_shape_struc *trace, double *len)
  * Returns 0, 19001 for a bad polygon, or a raised status. */
 int mat__poly_calc_limits(mat_poly_struc *poly)
 {
+    // clang-format off
     GEN_ASSERT(L_PTR(poly)&&C_LEGAL_POLY_UNCHECKED(poly), MAT_CONT_STATUS_ARG);
+    // clang-format on
     mat_limits_struc box = MAT_LIMITS_EMPTY_INIT;
     int32_t ytop = -MAXINT;
     int ntop = -1;
@@ -197,8 +199,8 @@ int mat__poly_edge_print(const mat_cont_struc *edge)
     } else {
         gen__log_report("NONE", "Curve coordinates (mm): XS=%f,YS=%f,XE=%f,YE=%f\n", xs * mm, ys * mm, xe * mm,
                         ye * mm);
-        gen__log_report("NONE", "Curve coordinates (Inch): XS=%f,YS=%f,XE=%f,YE=%f\n", xs * inch, ys * inch,
-                        xe * inch, ye * inch);
+        gen__log_report("NONE", "Curve coordinates (Inch): XS=%f,YS=%f,XE=%f,YE=%f\n", xs * inch, ys * inch, xe * inch,
+                        ye * inch);
     }
     return E_OK;
 }
@@ -223,8 +225,7 @@ int mat__poly_curve_split(const mat_cont_struc *edge_in, mat_cont_struc *curves,
     if (sweep < -TWO_PI)
         sweep = -TWO_PI;
     const mat_point_struc &ps = c.ps, &pe = c.pe, &pc = c.pc;
-    if (std::fabs(sweep) < 1.570696326794896569 &&
-        ((ps.y >= pc.y && pe.y >= pc.y) || (ps.y <= pc.y && pe.y <= pc.y))) {
+    if (std::fabs(sweep) < 1.570696326794896569 && ((ps.y >= pc.y && pe.y >= pc.y) || (ps.y <= pc.y && pe.y <= pc.y))) {
         *n_curve_p = 1;
         return E_OK;
     }
@@ -264,9 +265,11 @@ int mat__poly_curve_split(const mat_cont_struc *edge_in, mat_cont_struc *curves,
         if (ccw ? b <= cur + 1e-6 : b >= cur - 1e-6)
             continue;
         if (ccw) {
-            if (!(n_seg<MAX_FUNC_CURVES)) {
+            if (!(n_seg < MAX_FUNC_CURVES)) {
                 mat__poly_edge_print(edge_in);
+                // clang-format off
                 GEN_ASSERT(n_seg<MAX_FUNC_CURVES, MAT_POLY_STATUS_ARG);
+                // clang-format on
             }
         } else if (!(n_seg < MAX_FUNC_CURVES)) {
             mat__poly_edge_print(edge_in);
@@ -433,8 +436,7 @@ static int fast_edge_area(mat_cont_struc *edge, double y0, double *area)
         if (0.001 <= th && TWO_PI - th >= 0.001) {
             double r = std::hypot((double)c.ps.x - c.pc.x, (double)c.ps.y - c.pc.y);
             double sector = th * r * r / 2;
-            *area = chord_area(c.ps, c.pc, y0) + chord_area(c.pc, c.pe, y0) +
-                    (MAT_CURVE_IS_CW(c) ? sector : -sector);
+            *area = chord_area(c.ps, c.pc, y0) + chord_area(c.pc, c.pe, y0) + (MAT_CURVE_IS_CW(c) ? sector : -sector);
             return E_OK;
         }
     }

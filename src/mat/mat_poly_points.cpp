@@ -52,7 +52,7 @@ static int point_step(points_run *run, int32_t x, int32_t y, mat_trans_struc *tr
     }
     mat_point_struc p = {x, y};
     if (trans)
-        GEN_RAISE(mat__trans_point(&p, trans));
+        mat__trans_point(&p, trans);
     mat_point_struc *points = *run->points_p;
     if (num == 0) {
         points[0] = p;
@@ -84,7 +84,7 @@ static int curve_step(points_run *run, mat_cont_struc *edge)
         if (run->box) {
             mat_point_struc pc = c.pc;
             if (run->trans)
-                GEN_RAISE(mat__trans_point(&pc, run->trans));
+                mat__trans_point(&pc, run->trans);
             const mat_limits_struc &b = *run->box;
             if (pc.x + r + 1 < b.x_min || pc.x - r - 1 > b.x_max || pc.y + r + 1 < b.y_min || pc.y - r - 1 > b.y_max)
                 chord = PI;
@@ -101,13 +101,14 @@ static int curve_step(points_run *run, mat_cont_struc *edge)
     return E_OK;
 }
 
-static int poly_points(mat_poly_struc *poly, char relative, mat_trans_struc *trans, mat_limits_struc *box,
-                       double ratio, mat_point_struc **points_p, int *num_points_p, int *num_alloc_p)
+static int poly_points(mat_poly_struc *poly, char relative, mat_trans_struc *trans, mat_limits_struc *box, double ratio,
+                       mat_point_struc **points_p, int *num_points_p, int *num_alloc_p)
 {
     GEN_ASSERT(ratio > 0, MAT_POLY_STATUS_ARG);
     GEN_ASSERT(L_PTR(points_p) && L_PTR(num_points_p) && L_PTR(num_alloc_p), MAT_POLY_STATUS_ARG);
-    points_run run = {relative, L_PTR(trans) ? trans : NULL, L_PTR(box) ? box : NULL, 0.5 / ratio,
-                      points_p, num_points_p, num_alloc_p};
+    points_run run = {
+        relative,   L_PTR(trans) ? trans : NULL, L_PTR(box) ? box : NULL, 0.5 / ratio, points_p, num_points_p,
+        num_alloc_p};
     int nedge;
     GEN_RAISE(mat__poly_nedge(poly, &nedge));
     *num_points_p = 0;
@@ -157,7 +158,9 @@ int mat__poly_to_points_box(mat_poly_struc *poly, char relative, mat_trans_struc
  * Returns 0, 20001 for a bad argument, or a raised status (record left empty). */
 int mat__poly_simple_points_scale(mat_poly_struc *poly, mat_simple_points_struc *simple_p, double scale)
 {
+    // clang-format off
     GEN_ASSERT(L_PTR (simple_p), MAT_POLY_STATUS_ARG);
+    // clang-format on
     simple_p->points = NULL;
     simple_p->num = 0;
     double ratio = scale > 1e-6 ? 1 / scale : 1e6;
@@ -177,7 +180,9 @@ int mat__poly_simple_points_scale(mat_poly_struc *poly, mat_simple_points_struc 
  *     Absolute points of a polygon at ratio 1, in a fresh array the caller frees. */
 int mat__poly_simple_points(mat_poly_struc *poly, mat_simple_points_struc *simple_p)
 {
+    // clang-format off
     GEN_ASSERT(L_PTR (simple_p), MAT_POLY_STATUS_ARG);
+    // clang-format on
     GEN_RAISE(mat__poly_simple_points_scale(poly, simple_p, 1));
     return E_OK;
 }

@@ -91,7 +91,10 @@ int mat__query_dray_cross_dseg(double px, double py, const mat_dseg_struc *dseg,
  * counted by the half-open rule of its y-monotone piece: a crossing counts when
  * it lies right of P and is not the lowest point of its piece (sweep code 1, or
  * 3 at an end below which the curve continues). The top point of the circle,
- * touched by the line, belongs to two pieces when the sweep runs through it. */
+ * touched by the line, belongs to two pieces when the sweep runs through it and
+ * to one when the curve ends there (whatever the end code says: an end exactly
+ * at the top counts as the right half); the bottom point is the lowest of its
+ * pieces. */
 static int curve_rule(double px, double py, const mat_dcurve_struc *dcurve, double r, const mat_dpoint_struc &ps,
                       const mat_dpoint_struc &pe, bool use_ring, int *count_p, char *on_p)
 {
@@ -156,7 +159,7 @@ static int curve_rule(double px, double py, const mat_dcurve_struc *dcurve, doub
         return E_OK;
     }
     if (cand[0] - px > DP_TOL && py - yc > DP_TOL)
-        *count_p += code == 1 ? 2 : (code == 3 ? 1 : 0);
+        *count_p += code == 1 ? 2 : 1;
     return E_OK;
 }
 
@@ -164,8 +167,8 @@ static int curve_rule(double px, double py, const mat_dcurve_struc *dcurve, doub
  *     Adds the crossings of the ray with a curve (its double form with radius r,
  *     and its integer ends); sets *on_p when P lies on the curve.
  * Returns 0, or 17001 for inconsistent data. */
-int mat__query_ray_cross_curve(const mat_seg_struc *ray, mat_dcurve_struc *dcurve, double r,
-                               const mat_point_struc *ps, const mat_point_struc *pe, int *count_p, char *on_p)
+int mat__query_ray_cross_curve(const mat_seg_struc *ray, mat_dcurve_struc *dcurve, double r, const mat_point_struc *ps,
+                               const mat_point_struc *pe, int *count_p, char *on_p)
 {
     double px = ray->ps.x, py = ray->ps.y;
     double near = std::sqrt(std::max(r, 0.0)) + DP_TOL;
@@ -177,8 +180,7 @@ int mat__query_ray_cross_curve(const mat_seg_struc *ray, mat_dcurve_struc *dcurv
 
 /* mat__query_dray_cross_dcurve
  *     The double-precision twin of mat__query_ray_cross_curve for P = (px, py). */
-int mat__query_dray_cross_dcurve(double px, double py, mat_dcurve_struc *dcurve, double r, int *count_p,
-                                 char *on_p)
+int mat__query_dray_cross_dcurve(double px, double py, mat_dcurve_struc *dcurve, double r, int *count_p, char *on_p)
 {
     double d = std::hypot(px - dcurve->pc.x, py - dcurve->pc.y);
     if (std::fabs(d - r) <= DP_TOL) {
@@ -249,9 +251,11 @@ static int ray_cross_edge_shape(const mat_seg_struc *ray, const mat_limits_struc
 /* mat__query_point_in_poly
  *     1 when the point lies inside a checked polygon or on its boundary, else 0.
  * Returns 0, 17001 for a bad argument or record, or a raised status. */
-int mat__query_point_in_poly(mat_poly_struc *poly, const mat_point_struc *point, int *in_poly_p)
+int mat__query_point_in_poly(const mat_poly_struc *poly, const mat_point_struc *point, int *in_poly_p)
 {
+    // clang-format off
     GEN_ASSERT(L_PTR (poly) && L_PTR (point) && C_LEGAL_POLY(poly), MAT_QUERY_STATUS_ARG);
+    // clang-format on
     const mat_limits_struc &lim = C_POLY_LIMITS(poly);
     if (point->x < lim.x_min || point->x > lim.x_max || point->y < lim.y_min || point->y > lim.y_max) {
         *in_poly_p = 0;
@@ -264,7 +268,7 @@ int mat__query_point_in_poly(mat_poly_struc *poly, const mat_point_struc *point,
     int count = 0;
     char on = 0;
     for (int i = 0; i < nedge && !on; i++) {
-        mat_cont_struc *edge = &poly[MAT_CONT_POLY_HDR_NUM + i];
+        const mat_cont_struc *edge = &poly[MAT_CONT_POLY_HDR_NUM + i];
         if (C_TYPE(edge) == MAT_CONT_TYPE_SEG) {
             mat_seg_struc s = {edge->e.seg.ps, edge->e.seg.pe};
             GEN_RAISE(ray_cross_edge_shape(&ray, ray_box, MAT_SHAPE_SEG, &s, NULL, &count, &on));
@@ -282,7 +286,7 @@ int mat__query_point_in_poly(mat_poly_struc *poly, const mat_point_struc *point,
  *     1 when the point lies inside an odd number of the contour's polygons (a
  *     stand-alone polygon is taken as it is), else 0.
  * Returns 0, 17001 for a bad pointer, or a raised status. */
-int mat__query_point_in_cont(mat_cont_struc *cont, const mat_point_struc *point, int *in_cont_p)
+int mat__query_point_in_cont(const mat_cont_struc *cont, const mat_point_struc *point, int *in_cont_p)
 {
     GEN_ASSERT(L_PTR(point) && L_PTR(in_cont_p), MAT_QUERY_STATUS_ARG);
     int nrec;
@@ -313,7 +317,9 @@ static mat_ip_struc outline_ip;
  * Returns 0, 17001 for a bad argument or member, or a raised status. */
 int mat__query_point_in_outline(mat_outline_struc *outline, const mat_point_struc *point, int *in_p)
 {
+    // clang-format off
     GEN_ASSERT(L_PTR (outline) && L_PTR (point), MAT_QUERY_STATUS_ARG);
+    // clang-format on
     *in_p = 0;
     if (outline->num == 1 && outline->s[0].type == MAT_SHAPE_CIRCLE) {
         const mat_circle_struc &c = outline->s[0].s.circle;
@@ -358,8 +364,12 @@ int mat__query_point_in_outline(mat_outline_struc *outline, const mat_point_stru
 int mat__query_dpoint_in_dshapes(const mat_dpoint_struc *dpt, mat_dshape_struc *dshapes, int num, int *count_p,
                                  char *on_p)
 {
+    // clang-format off
     GEN_ASSERT(L_PTR (dshapes), MAT_QUERY_STATUS_ARG);
+    // clang-format on
+    // clang-format off
     GEN_ASSERT(L_PTR (dpt), MAT_QUERY_STATUS_ARG);
+    // clang-format on
     *count_p = 0;
     *on_p = 0;
     int32_t rx = dpt->x >= 2147483647.0 ? MAXINT : (int32_t)dpt->x;

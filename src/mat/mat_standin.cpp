@@ -1,184 +1,223 @@
 /* mat_standin.cpp
- *     Least stand-ins for geometry routines whose real forms are built elsewhere:
- *     enough for curves whose ends lie on their circle. Each keeps the real name
- *     and signature and goes when the real routine lands. */
+ *     Stand-ins for geometry services whose own modules are not built yet: the
+ *     least each caller needs, under the real name and signature. Each goes when
+ *     its module lands. */
 #include "mat.h"
 
 #include <algorithm>
 #include <cmath>
 
-static const double SI_TWO_PI = 6.283185307179586;
+static const double SI_PI = 3.14159265358979323846;
 
-static int32_t si_round(double v)
+/* ---- mat_cont: limits and box relation ---- */
+
+static int poly_box(mat_poly_struc *poly)
 {
-    return v >= 0 ? (int32_t)(v + 0.5) : (int32_t)(v - 0.5);
-}
-
-/* ---- transforms, limits and curves ---- */
-
-int mat__trans_point(mat_point_struc *point, mat_trans_struc *trans)
-{
-    if (!L_PTR(trans) || !L_PTR(point))
-        return E_OK;
-    int64_t x = (int64_t)point->x - trans->origin.x, y = (int64_t)point->y - trans->origin.y;
-    for (int i = 0; i < (trans->angle & 3); i++) {
-        int64_t t = x;
-        x = y;
-        y = -t;
+    mat_limits_struc box = MAT_LIMITS_EMPTY_INIT;
+    for (int i = 0; i < C_POLY_NEDGE(poly); i++) {
+        mat_limits_struc l;
+        GEN_RAISE(mat__trans_edge_limits(&poly[MAT_CONT_POLY_HDR_NUM + i], &l));
+        mat__trans_limits_union(&l, &box);
     }
-    if (trans->mirror)
-        x = -x;
-    point->x = (int32_t)(x + trans->offset.x);
-    point->y = (int32_t)(y + trans->offset.y);
+    C_POLY_LIMITS(poly) = box;
     return E_OK;
 }
 
-int mat__trans_limits_union(mat_limits_struc *box1, mat_limits_struc *box2)
+int mat__cont_calc_limits(mat_cont_struc *cont, const int *polys, int count)
 {
-    box2->x_min = std::min(box1->x_min, box2->x_min);
-    box2->y_min = std::min(box1->y_min, box2->y_min);
-    box2->x_max = std::max(box1->x_max, box2->x_max);
-    box2->y_max = std::max(box1->y_max, box2->y_max);
-    return E_OK;
-}
-
-static bool si_ccw_between(double a, double from, double len)
-{
-    double off = a - from;
-    while (off < 0)
-        off += SI_TWO_PI;
-    while (off >= SI_TWO_PI)
-        off -= SI_TWO_PI;
-    return off <= len;
-}
-
-int mat__trans_dcurve_limits(mat_dcurve_struc *dcurve, double r, mat_dlimits_struc *dlimits)
-{
-    bool cw = (dcurve->flags & MAT_CURVE_CW) != 0;
-    const mat_dpoint_struc &A = cw ? dcurve->pe : dcurve->ps;
-    const mat_dpoint_struc &B = cw ? dcurve->ps : dcurve->pe;
-    const mat_dpoint_struc &c = dcurve->pc;
-    if (r < 0)
-        r = std::hypot(B.x - c.x, B.y - c.y);
-    *dlimits = {std::min(A.x, B.x), std::min(A.y, B.y), std::max(A.x, B.x), std::max(A.y, B.y)};
-    double len = SI_TWO_PI, from = 0;
-    if (!(A.x == B.x && A.y == B.y)) {
-        from = std::atan2(A.y - c.y, A.x - c.x);
-        len = std::atan2(B.y - c.y, B.x - c.x) - from;
-        if (len < 0)
-            len += SI_TWO_PI;
-    }
-    if (si_ccw_between(0, from, len))
-        dlimits->x_max = c.x + r;
-    if (si_ccw_between(SI_TWO_PI / 4, from, len))
-        dlimits->y_max = c.y + r;
-    if (si_ccw_between(SI_TWO_PI / 2, from, len))
-        dlimits->x_min = c.x - r;
-    if (si_ccw_between(3 * SI_TWO_PI / 4, from, len))
-        dlimits->y_min = c.y - r;
-    return E_OK;
-}
-
-int mat__trans_curve_limits(mat_curve_struc *curve, mat_limits_struc *limits)
-{
-    GEN_ASSERT(L_PTR(curve) && L_PTR(limits), MAT_TRANS_STATUS_ARG);
-    mat_dcurve_struc d = {{(double)curve->ps.x, (double)curve->ps.y},
-                          {(double)curve->pe.x, (double)curve->pe.y},
-                          {(double)curve->pc.x, (double)curve->pc.y},
-                          curve->flags};
-    mat_dlimits_struc dl;
-    GEN_RAISE(mat__trans_dcurve_limits(&d, -1, &dl));
-    *limits = {si_round(dl.x_min), si_round(dl.y_min), si_round(dl.x_max), si_round(dl.y_max)};
-    return E_OK;
-}
-
-int mat__trans_dcurve_radius(mat_dcurve_struc *dcurve, double *r_p)
-{
-    GEN_ASSERT(L_PTR(dcurve) && L_PTR(r_p), MAT_TRANS_STATUS_ARG);
-    double rs = std::hypot(dcurve->ps.x - dcurve->pc.x, dcurve->ps.y - dcurve->pc.y);
-    double re = std::hypot(dcurve->pe.x - dcurve->pc.x, dcurve->pe.y - dcurve->pc.y);
-    *r_p = (rs + re) / 2;
-    return E_OK;
-}
-
-int mat__trans_curve_angles(int mode, mat_curve_struc *curve, double *w_p, double *ang_p, double *sweep_p)
-{
-    GEN_ASSERT(L_PTR(curve), MAT_TRANS_STATUS_ARG);
-    double cx = curve->pc.x, cy = curve->pc.y;
-    if (mode == 1) {
-        double r = *w_p / 2, a = *ang_p, sw = *sweep_p;
-        curve->ps = {si_round(cx + r * std::cos(a)), si_round(cy + r * std::sin(a))};
-        curve->pe = {si_round(cx + r * std::cos(a + sw)), si_round(cy + r * std::sin(a + sw))};
-        curve->flags = sw < 0 ? (curve->flags | MAT_CURVE_CW) : (curve->flags & ~MAT_CURVE_CW);
+    GEN_ASSERT(L_PTR(cont) && C_LEGAL_CP(cont), MAT_CONT_STATUS_ARG);
+    if (C_TYPE(&cont[0]) == MAT_CONT_TYPE_POLY) {
+        GEN_RAISE(poly_box(cont));
         return E_OK;
     }
-    GEN_ASSERT(mode == 0, MAT_TRANS_STATUS_ARG);
-    double sx = curve->ps.x - cx, sy = curve->ps.y - cy, ex = curve->pe.x - cx, ey = curve->pe.y - cy;
-    if ((std::fabs(sx) <= DP_TOL && std::fabs(sy) <= DP_TOL) || (std::fabs(ex) <= DP_TOL && std::fabs(ey) <= DP_TOL)) {
-        *w_p = *ang_p = *sweep_p = 0;
-        return E_OK;
+    if (polys != NULL)
+        for (int k = 0; k < count; k++)
+            GEN_RAISE(poly_box(&cont[polys[k]]));
+    mat_limits_struc box = MAT_LIMITS_EMPTY_INIT;
+    for (int i = MAT_CONT_CONT_HDR_NUM; i < C_HDR_NREC(cont); i++) {
+        if (C_TYPE(&cont[i]) != MAT_CONT_TYPE_POLY)
+            continue;
+        if (polys == NULL)
+            GEN_RAISE(poly_box(&cont[i]));
+        mat__trans_limits_union(&C_POLY_LIMITS(&cont[i]), &box);
+        i += C_POLY_NEDGE(&cont[i]) + 1;
     }
-    bool cw = MAT_CURVE_IS_CW(*curve);
-    double a = std::atan2(sy, sx), ae = std::atan2(ey, ex);
-    *ang_p = a;
-    *w_p = 2 * std::hypot(sx, sy);
-    if (std::fabs(a - ae) > DP_TOL) {
-        double sw = ae - a;
-        if (!cw && sw < 0)
-            sw += SI_TWO_PI;
-        if (cw && sw > 0)
-            sw -= SI_TWO_PI;
-        *sweep_p = sw;
+    C_HDR_LIMITS(cont) = box;
+    return E_OK;
+}
+
+int mat__cont_recalc_limits(mat_cont_struc *cont)
+{
+    GEN_RAISE(mat__cont_calc_limits(cont, NULL, 0));
+    return E_OK;
+}
+
+int mat__cont_box_relation(const mat_poly_struc *f_p, const mat_poly_struc *s_p, int *rel_p)
+{
+    GEN_ASSERT(L_PTR (f_p) && L_PTR (s_p) && L_PTR (rel_p), MAT_CONT_STATUS_ARG);
+    GEN_ASSERT(C_LEGAL_POLY (f_p), MAT_CONT_STATUS_ARG);
+    GEN_ASSERT(C_LEGAL_POLY (s_p), MAT_CONT_STATUS_ARG);
+    const mat_limits_struc &f = C_POLY_LIMITS(f_p), &s = C_POLY_LIMITS(s_p);
+    auto inside = [](const mat_limits_struc &a, const mat_limits_struc &b) {
+        return a.x_min >= b.x_min && a.y_min >= b.y_min && a.x_max <= b.x_max && a.y_max <= b.y_max;
+    };
+    *rel_p = inside(f, s) ? 122 : (inside(s, f) ? 123 : 124);
+    return E_OK;
+}
+
+/* ---- mat_poly: clean-up and offsets ---- */
+
+int mat__poly_remove_small_segs(mat_poly_struc *poly)
+{
+    GEN_ASSERT(L_PTR(poly) && C_LEGAL_POLY_UNCHECKED(poly), MAT_POLY_STATUS_ARG);
+    int nedge = C_POLY_NEDGE(poly);
+    mat_cont_struc *edge = &poly[MAT_CONT_POLY_HDR_NUM];
+    int k = 0;
+    for (int i = 0; i < nedge; i++) {
+        const mat_cont_struc *e = &edge[i];
+        bool small = C_TYPE(e) == MAT_CONT_TYPE_SEG && nedge - (i - k) > 3 &&
+                     std::abs(e->e.seg.pe.x - e->e.seg.ps.x) <= 2 && std::abs(e->e.seg.pe.y - e->e.seg.ps.y) <= 2;
+        if (small) {
+            if (k > 0)
+                edge[k - 1].e.seg.pe = e->e.seg.pe;
+            continue;
+        }
+        edge[k++] = *e;
+    }
+    poly[0].e.poly.nedge = k;
+    return E_OK;
+}
+
+int mat__poly_shrink(const mat_poly_struc *poly, int dist, mat_poly_struc **new_p)
+{
+    GEN_ASSERT(L_PTR(poly) && C_LEGAL_POLY(poly) && L_PTR(new_p) && dist < 0, MAT_POLY_STATUS_ARG);
+    /* Offsetting is not built yet: nothing remains. */
+    *new_p = NULL;
+    return E_OK;
+}
+
+/* ---- mat_query: segment kinds and extended points ---- */
+
+int mat__query_line_type(const mat_line_struc *line, int *type_p)
+{
+    GEN_ASSERT(L_PTR(line) && L_PTR(type_p), MAT_QUERY_STATUS_ARG);
+    *type_p = (line->seg.ps.y != line->seg.pe.y ? 1 : 0) | (line->seg.ps.x != line->seg.pe.x ? 2 : 0);
+    return E_OK;
+}
+
+int mat__query_ext_point(const mat_point_struc *point1, const mat_point_struc *point2,
+                         const mat_query_ext_struc *ext_struc, mat_point_struc *new_point_p)
+{
+    GEN_ASSERT(L_PTR(point1), MAT_QUERY_STATUS_ARG);
+    GEN_ASSERT(L_PTR(point2), MAT_QUERY_STATUS_ARG);
+    GEN_ASSERT(L_PTR(ext_struc), MAT_QUERY_STATUS_ARG);
+    GEN_ASSERT(L_PTR(new_point_p), MAT_QUERY_STATUS_ARG);
+    GEN_ASSERT(ext_struc->type == MAT_QUERY_EXT_TYPE_VALUE, MAT_QUERY_STATUS_ARG);
+    const mat_point_struc &P = ext_struc->npoint == 2 ? *point2 : *point1;
+    const mat_point_struc &Q = ext_struc->npoint == 2 ? *point1 : *point2;
+    double dx = (double)Q.x - P.x, dy = (double)Q.y - P.y;
+    double sgn = ext_struc->dir == MAT_QUERY_EXT_DIR_OUTSIDE ? -1 : 1;
+    double v = ext_struc->value;
+    if (dx == 0) {
+        *new_point_p = {P.x, P.y + (int)(sgn * (dy < 0 ? -v : v))};
+    } else if (dy == 0) {
+        *new_point_p = {P.x + (int)(sgn * (dx < 0 ? -v : v)), P.y};
     } else {
-        *sweep_p = cw ? -SI_TWO_PI : SI_TWO_PI;
+        double len = std::hypot(dx, dy);
+        *new_point_p = {(int)(P.x + sgn * v * dx / len), (int)(P.y + sgn * v * dy / len)};
     }
     return E_OK;
 }
 
-#define SI_STATIC_POINTS 721
-static double si_arc_points[2 * (SI_STATIC_POINTS + 1)];
+/* ---- mat_vec: projection of a point on a segment ---- */
 
-int mat__trans_arc_to_points(double cx, double cy, double width, double height, double start, double sweep,
-                             double chord_angle, double **points_p, int *npoints)
+int mat__vec_project_point(const mat_point_struc *pt, const mat_seg_struc *seg, mat_point_struc *foot_p,
+                           int *inside_p)
 {
-    GEN_ASSERT(chord_angle > 0 && L_PTR(npoints), MAT_TRANS_STATUS_ARG);
-    int nsegments = (int)(std::fabs(sweep) / chord_angle + 1);
-    GEN_ASSERT(nsegments <= SI_STATIC_POINTS, MAT_TRANS_STATUS_ARG);
-    double step = sweep < 0 ? -chord_angle : chord_angle;
-    double end = start + sweep;
-    int n = 0;
-    for (int i = 0; i <= nsegments; i++) {
-        double a = start + i * step;
-        if ((sweep >= 0 && a > end) || (sweep < 0 && a < end))
-            a = end;
-        double rad = a * SI_TWO_PI / 360;
-        si_arc_points[n++] = cx + width / 2 * std::cos(rad);
-        si_arc_points[n++] = cy + height / 2 * std::sin(rad);
-        if (std::fabs(a - end) <= DP_TOL)
-            break;
+    GEN_ASSERT(L_PTR(pt), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(L_PTR(seg), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(L_PTR(foot_p), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(L_PTR(inside_p), MAT_VEC_STATUS_ARG);
+    double dx = (double)seg->pe.x - seg->ps.x, dy = (double)seg->pe.y - seg->ps.y;
+    double len = std::hypot(dx, dy);
+    GEN_ASSERT(len >= 1.0, MAT_VEC_STATUS_ARG);
+    double sp = (((double)pt->x - seg->ps.x) * dx + ((double)pt->y - seg->ps.y) * dy) / len;
+    *foot_p = {seg->ps.x + (int)std::round(sp * dx / len), seg->ps.y + (int)std::round(sp * dy / len)};
+    *inside_p = sp >= 0 && sp <= len;
+    return E_OK;
+}
+
+/* ---- mat_dist: point to polygon ---- */
+
+int mat__dist_shapes(const mat_shape_struc *shape1, const mat_shape_struc *shape2, mat_dist_struc *result, int mode)
+{
+    GEN_ASSERT(L_PTR(shape1) && L_PTR(shape2) && L_PTR(result), MAT_DIST_STATUS_ARG);
+    GEN_ASSERT(mode >= 0 && mode <= 3, MAT_DIST_STATUS_ARG);
+    const mat_shape_struc *pt = shape1->type == MAT_SHAPE_POINT ? shape1 : shape2;
+    const mat_shape_struc *cs = shape1->type == MAT_SHAPE_POINT ? shape2 : shape1;
+    GEN_ASSERT(pt->type == MAT_SHAPE_POINT && cs->type == MAT_SHAPE_CONT && C_LEGAL_POLY(cs->s.cont),
+               MAT_DIST_STATUS_ARG);
+    const mat_poly_struc *poly = cs->s.cont;
+    double best = 1e300;
+    mat_point_struc near_pt = pt->s.point;
+    double px = pt->s.point.x, py = pt->s.point.y;
+    for (int i = 0; i < C_POLY_NEDGE(poly); i++) {
+        const mat_cont_struc *e = &poly[MAT_CONT_POLY_HDR_NUM + i];
+        double qx, qy;
+        if (C_TYPE(e) == MAT_CONT_TYPE_SEG) {
+            double x1 = e->e.seg.ps.x, y1 = e->e.seg.ps.y, x2 = e->e.seg.pe.x, y2 = e->e.seg.pe.y;
+            double l2 = (x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1);
+            double t = l2 > 0 ? std::clamp(((px - x1) * (x2 - x1) + (py - y1) * (y2 - y1)) / l2, 0.0, 1.0) : 0;
+            qx = x1 + t * (x2 - x1);
+            qy = y1 + t * (y2 - y1);
+        } else {
+            double cx = e->e.curve.pc.x, cy = e->e.curve.pc.y;
+            double r = std::hypot(e->e.curve.ps.x - cx, e->e.curve.ps.y - cy);
+            double d = std::hypot(px - cx, py - cy);
+            mat_point_struc cand = {(int)std::round(d > 0 ? cx + (px - cx) * r / d : cx + r), 
+                                    (int)std::round(d > 0 ? cy + (py - cy) * r / d : cy)};
+            int on = 0;
+            mat__query_point_on_curve(&cand, &e->e.curve, &on);
+            if (on) {
+                qx = cand.x;
+                qy = cand.y;
+            } else {
+                double ds = std::hypot(px - e->e.curve.ps.x, py - e->e.curve.ps.y);
+                double de = std::hypot(px - e->e.curve.pe.x, py - e->e.curve.pe.y);
+                qx = ds < de ? e->e.curve.ps.x : e->e.curve.pe.x;
+                qy = ds < de ? e->e.curve.ps.y : e->e.curve.pe.y;
+            }
+        }
+        double d = std::hypot(px - qx, py - qy);
+        if (d < best) {
+            best = d;
+            near_pt = {(int)std::round(qx), (int)std::round(qy)};
+        }
     }
-    *points_p = si_arc_points;
-    *npoints = n;
+    int inside = 0;
+    GEN_RAISE(mat__query_point_in_poly(poly, &pt->s.point, &inside));
+    std::memset(result, 0, sizeof(*result));
+    result->dist = inside ? -(int)std::round(best) : (int)std::round(best);
+    result->p1 = shape1 == pt ? pt->s.point : near_pt;
+    result->p2 = shape1 == pt ? near_pt : pt->s.point;
+    result->inclusion = inside ? (shape1 == pt ? MAT_DIST_INC_1_IN_2 : MAT_DIST_INC_2_IN_1) : MAT_DIST_INC_NONE;
     return E_OK;
 }
 
-/* ---- contour basics ---- */
+/* ---- mat_cop: contourization ---- */
 
-int mat__cont_nrec(mat_cont_struc *cont, int *nrec_p)
+int mat__cop_contourize(const cont_op *ops, int n, mat_cont_struc **cont_p, const void *setup)
 {
-    GEN_ASSERT(L_PTR(cont) && C_LEGAL_CP(cont) && L_PTR(nrec_p), MAT_CONT_STATUS_ARG);
-    *nrec_p = C_LEGAL_CONT(cont) ? C_HDR_NREC(cont) : C_POLY_NEDGE(cont) + MAT_CONT_POLY_HDR_NUM;
+    (void)setup;
+    GEN_ASSERT(L_PTR(ops) && n > 0 && L_PTR(cont_p), MAT_COP_STATUS_BASE + 1);
+    /* The contour engine is not built yet: only a single union of one contour is answered. */
+    GEN_ASSERT(n == 1 && ops[0].op == CONT_OP_UNION && ops[0].shape.type == MAT_SHAPE_CONT,
+               MAT_COP_STATUS_BASE + 1);
+    GEN_RAISE(mat__cont_dup(ops[0].shape.s.cont, cont_p, __FILE__, __LINE__));
     return E_OK;
 }
 
-int mat__cont_free(mat_cont_struc *cont)
-{
-    if (L_PTR(cont))
-        GEN_FREE(cont);
-    return E_OK;
-}
-
-/* ---- keeping the top edge unique ---- */
+/* ---- mat_poly: keeping the top edge unique ---- */
 
 /* Answers 1 (no tie to resolve) until the distance between shapes is built. */
 int mat__poly_top_tie_check(mat_poly_struc *, int, int, int, int *answer_p)

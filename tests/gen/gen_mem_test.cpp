@@ -53,7 +53,7 @@ void fail_release(void *p)
 }
 const gen_mem_heap_struc failing_heap = {fail_alloc, fail_resize, fail_release};
 
-struct failing_heap_fixture : testing::Test {
+struct gen_mem_failing_heap : testing::Test {
     void SetUp() override
     {
         failing = false;
@@ -371,7 +371,7 @@ TEST(gen_mem, copy_routines)
     EXPECT_NE(out.find("(L_PTR (dest) && L_PTR (src) && (size > 0))"), std::string::npos) << out;
 }
 
-TEST_F(failing_heap_fixture, failed_realloc_leaves_the_block_valid)
+TEST_F(gen_mem_failing_heap, failed_realloc_leaves_the_block_valid)
 {
     gen__mem_set_gmf_code(1);
     char *p = static_cast<char *>(GEN_MALLOC(16));
@@ -412,7 +412,7 @@ TEST_F(failing_heap_fixture, failed_realloc_leaves_the_block_valid)
     gen__mem_set_gmf_code(0);
 }
 
-TEST_F(failing_heap_fixture, failed_malloc_reports_and_gives_null)
+TEST_F(gen_mem_failing_heap, failed_malloc_reports_and_gives_null)
 {
     failing = true;
     CaptureStderr();

@@ -162,3 +162,12 @@ TEST(gui_qt, main_loop_runs_with_hooks_and_update_timer)
     app->stopUpdateTimer();
     app->setBeforeHook(nullptr);
 }
+
+TEST(gui_qt, application_gets_only_the_empty_program_name)
+{
+    testApp();
+    char **argv = nullptr;
+    ASSERT_EQ(gui__qt_app_args(&argv), 1);
+    EXPECT_STREQ(argv[0], "");
+    EXPECT_EQ(argv[1], nullptr);
+}

@@ -11,7 +11,7 @@
 namespace
 {
 
-/* Points the site's user level at a private folder holding an optional fonts
+/* Points the site's user level and the installation folder at a private folder holding an optional fonts
  * file, and the language at one catalogue folder; restores both after. */
 class FontsTest : public ::testing::Test
 {
@@ -22,20 +22,27 @@ protected:
         ASSERT_TRUE(dir.isValid());
         QDir(dir.path()).mkpath(".corsane");
         saveEnv("KAVRO_HOME", home);
+        saveEnv("CORSANE_EDIR", edir);
         saveEnv("CORSANE_LANG", lang);
         setenv("KAVRO_HOME", dir.path().toLocal8Bit().constData(), 1);
+        setenv("CORSANE_EDIR", dir.path().toLocal8Bit().constData(), 1);
         unsetenv("CORSANE_LANG");
     }
     void TearDown() override
     {
         restoreEnv("KAVRO_HOME", home);
+        restoreEnv("CORSANE_EDIR", edir);
         restoreEnv("CORSANE_LANG", lang);
     }
+    /* The fonts file at the user level and in the installation folder, so
+     * that the site search finds it wherever it looks first. */
     void writeFonts(const char *text)
     {
-        QFile f(dir.filePath(".corsane/fonts"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
+        for (const char *where : {".corsane/fonts", "fonts"}) {
+            QFile f(dir.filePath(where));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(text);
+        }
     }
     static void saveEnv(const char *name, std::pair<bool, std::string> &slot)
     {
@@ -50,7 +57,7 @@ protected:
             unsetenv(name);
     }
     QTemporaryDir dir;
-    std::pair<bool, std::string> home, lang;
+    std::pair<bool, std::string> home, edir, lang;
 };
 
 std::string nameOf(int i)

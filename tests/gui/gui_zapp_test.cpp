@@ -246,8 +246,8 @@ TEST_F(ZAppTest, guarded_pump_filters_input_given_to_windows)
     mainWindow.windowHandle()->installEventFilter(&mainPresses);
     progress.windowHandle()->installEventFilter(&progressPresses);
     auto press = []() {
-        return new QMouseEvent(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
-                               Qt::LeftButton, Qt::NoModifier);
+        return new QMouseEvent(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                               Qt::NoModifier);
     };
     QCoreApplication::postEvent(mainWindow.windowHandle(), press());
     QCoreApplication::postEvent(progress.windowHandle(), press());

@@ -281,3 +281,78 @@ TEST(gui_zgrab, cursor_glyphs)
     EXPECT_TRUE(a.toImage() == p.toImage());
     EXPECT_EQ(zStandardCursor(58).shape(), Qt::PointingHandCursor);
 }
+
+namespace
+{
+
+std::vector<int> areaClicks;
+int recordClicks(void *, int, int clicks)
+{
+    areaClicks.push_back(clicks);
+    return 0;
+}
+
+class KeyCountingParent : public QWidget
+{
+public:
+    int presses = 0, releases = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent *) override { presses++; }
+    void keyReleaseEvent(QKeyEvent *) override { releases++; }
+};
+
+} // namespace
+
+TEST(gui_zdraw, input_reaches_callback_with_click_count)
+{
+    testApp();
+    KeyCountingParent parent;
+    ZDrawArea *area = new ZDrawArea(&parent, "a", recordClicks, 2, nullptr, false);
+    area->resize(60, 60);
+    parent.show();
+    QCoreApplication::processEvents();
+    const struct {
+        const char *id;
+        QEvent::Type type;
+        int clicks;
+    } cases[] = {{"press", QEvent::MouseButtonPress, 1},
+                 {"double", QEvent::MouseButtonDblClick, 2},
+                 {"release", QEvent::MouseButtonRelease, 0},
+                 {"move", QEvent::MouseMove, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        areaClicks.clear();
+        sendMouse(area, c.type, QPoint(7, 9), Qt::LeftButton, Qt::ShiftModifier);
+        ASSERT_EQ(areaClicks.size(), 1u);
+        EXPECT_EQ(areaClicks[0], c.clicks);
+        EXPECT_EQ(area->ZEvent::pos(), QPoint(7, 9));
+        EXPECT_NE(area->state() & Qt::ShiftModifier, 0);
+    }
+
+    areaClicks.clear();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier);
+    QApplication::sendEvent(area, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Z, Qt::NoModifier);
+    QApplication::sendEvent(area, &release);
+    EXPECT_EQ(areaClicks.size(), 2u);
+    EXPECT_EQ(area->key(), (int)Qt::Key_Z);
+    EXPECT_EQ(area->ZEvent::pos(), QPoint(7, 9));
+    EXPECT_EQ(parent.presses, 0);
+    EXPECT_EQ(parent.releases, 1);
+}
+
+TEST(gui_zdraw, offscreen_area_never_calls_back)
+{
+    testApp();
+    areaClicks.clear();
+    ZDrawArea area(nullptr, "o", recordClicks, 0, nullptr, true);
+    area.setDrawingSize(30, 20);
+    EXPECT_EQ(area.drawingWidth(), 30);
+    EXPECT_EQ(area.drawingHeight(), 20);
+    sendMouse(&area, QEvent::MouseButtonPress, QPoint(1, 1));
+    EXPECT_TRUE(areaClicks.empty());
+    area.setDrawingSize(-5, 10);
+    EXPECT_EQ(area.drawWidth, 0);
+    area.drawLine(0, 0, 5, 5);
+}

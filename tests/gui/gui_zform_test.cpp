@@ -2,6 +2,7 @@
  * children, and dialogs that report a close request without closing. */
 #include "gui_test_app.h"
 
+#include <QScreen>
 #include <QSpacerItem>
 
 namespace
@@ -218,4 +219,32 @@ TEST(gui_zform, frame_places_widget_children_but_not_menus)
     EXPECT_EQ(frame.column->indexOf(menu), -1);
     EXPECT_EQ(label->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
     EXPECT_EQ(label->sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
+}
+
+namespace
+{
+class HugeHint : public QWidget
+{
+public:
+    QSize sizeHint() const override { return QSize(5000, 4000); }
+    QSize minimumSizeHint() const override { return QSize(10, 10); }
+};
+} // namespace
+
+TEST(gui_zform, main_window_first_shown_within_the_desktop)
+{
+    testApp();
+    const QSize desktop = QGuiApplication::primaryScreen()->size();
+    ZMainWindow big(nullptr, "big");
+    big.setCentralWidget(new HugeHint);
+    big.show();
+    EXPECT_LE(big.width(), desktop.width());
+    EXPECT_LE(big.height(), desktop.height());
+    EXPECT_GT(big.width(), 100);
+
+    ZMainWindow sized(nullptr, "sized");
+    sized.setCentralWidget(new HugeHint);
+    sized.resize(120, 90);
+    sized.show();
+    EXPECT_EQ(sized.size(), QSize(120, 90));
 }

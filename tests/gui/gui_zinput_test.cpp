@@ -236,3 +236,39 @@ TEST(gui_zinput, text_edit_rows_and_columns)
     t.setColumns(0);
     EXPECT_EQ(t.columns, 12);
 }
+
+TEST(gui_zinput, right_click_keeps_cursor_on_focus_loss)
+{
+    testApp();
+    QWidget window;
+    ZLineEdit *field = new ZLineEdit(&window, "f", nullptr, 0, nullptr);
+    field->resize(300, 30);
+    window.show();
+    field->setText("a long text that does not fit");
+    field->setCursorPosition(8);
+    sendMouse(field, QEvent::MouseButtonPress, QPoint(5, 5), Qt::RightButton);
+    sendMouse(field, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::RightButton);
+    const int kept = field->cursorPosition();
+    focusOut(field);
+    EXPECT_EQ(field->cursorPosition(), kept);
+    EXPECT_TRUE(field->resetCursorOnFocusLoss);
+    field->setCursorPosition(8);
+    focusOut(field);
+    EXPECT_EQ(field->cursorPosition(), 0);
+}
+
+TEST(gui_zinput, push_button_click_records_how_it_was_made)
+{
+    testApp();
+    ZPushButton button("Go", nullptr, "b", countCallback, 6, nullptr, -1);
+    button.resize(60, 30);
+    button.show();
+    calls = 0;
+    sendMouse(&button, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::ShiftModifier);
+    sendMouse(&button, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(lastB, 0);
+    EXPECT_EQ(button.type(), (int)QEvent::MouseButtonRelease);
+    EXPECT_NE(button.state() & Qt::ShiftModifier, 0);
+    EXPECT_FALSE(button.autoDefault());
+}

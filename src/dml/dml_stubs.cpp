@@ -1,0 +1,19 @@
+/* dml_stubs.cpp
+ *     Functions of the full CAM system that the entity store reaches and the
+ *     viewer does not carry: each reports that it was reached and succeeds. */
+#include "dml.h"
+
+int dml__bom_init(int id) { (void)id; jox__stubs_print("dml__bom_init"); return E_OK; }
+int dml__bom_free(int id) { (void)id; jox__stubs_print("dml__bom_free"); return E_OK; }
+int dml__btp_free(int id) { (void)id; jox__stubs_print("dml__btp_free"); return E_OK; }
+int dml__ncr_init(int id) { (void)id; jox__stubs_print("dml__ncr_init"); return E_OK; }
+int dml__ncr_free(int id) { (void)id; jox__stubs_print("dml__ncr_free"); return E_OK; }
+int dml__whl_free(int id) { (void)id; jox__stubs_print("dml__whl_free"); return E_OK; }
+int dml__wtp_free(int id) { (void)id; jox__stubs_print("dml__wtp_free"); return E_OK; }
+int dml__rep_free(int id) { (void)id; jox__stubs_print("dml__rep_free"); return E_OK; }
+int dml__act_free(int id) { (void)id; jox__stubs_print("dml__act call"); return E_OK; }
+int dml__net_close(int id) { (void)id; jox__stubs_print("dml__net_close"); return E_OK; }
+int dml__net_type_of(int i) { (void)i; jox__stubs_print("dml__net call"); return 0; }
+int dml__fcb_lyr_close(int lyrid) { (void)lyrid; jox__stubs_silent("dml__fcb_lyr_close"); return E_OK; }
+int dml__lpd_lyr_init(int lyrid) { (void)lyrid; jox__stubs_print("dml__lpd_lyr_init"); return E_OK; }
+int dml__lpd_free(int lyrid) { (void)lyrid; jox__stubs_silent("dml__lpd_free"); return E_OK; }

@@ -1,0 +1,614 @@
+/* gen_2d.cpp
+ *     The two-dimensional bucket index: which items have a cell box that meets a
+ *     given box. Boxes are collected while loading, sorted into per-axis bucket
+ *     arrays grouped by extent at the first query past a threshold, and later
+ *     additions are merged in batches; smaller batches are scanned linearly. */
+#include "gen.h"
+
+#include <algorithm>
+#include <vector>
+
+#define NO_KEY (-2147483647)
+#define B_PRESENT 0x1
+#define B_PENDING 0x2
+#define B_FLAGS 0x3
+#define STAMP_MAX 0x3FFF
+
+static const int default_groups[] = {20, 40, 60, 80, 100, 200, 400, 2000, 65535};
+static const gen_2d_param_struc default_param = {200, 200, 1000, 200};
+
+static gen_2d_indx_struc *indx_tab = NULL;
+static int indx_used = 0;
+static int indx_alloc = 0;
+
+#define LEGAL_ID(id) ((id) - GEN_2D_ID_BASE >= 0 && (id) - GEN_2D_ID_BASE < indx_used)
+
+static int grow_array(void **arr, int elem, int new_num)
+{
+    void *_new_buf = GEN_REALLOC(*arr, (size_t)elem * (size_t)(new_num > 0 ? new_num : 1));
+    GEN_ASSERT(L_PTR(_new_buf), GEN_2D_STATUS_ALLOC);
+    *arr = _new_buf;
+    return E_OK;
+}
+
+static void reset_memory(gen_2d_indx_struc *indx)
+{
+    for (int g = 0; g < indx->num_d_groups; g++) {
+        indx->d_group_x[g].last_key = NO_KEY;
+        indx->d_group_x[g].last_pos = 0;
+        indx->d_group_y[g].last_key = NO_KEY;
+        indx->d_group_y[g].last_pos = 0;
+    }
+}
+
+/* Position within the group of the last entry whose start is at most key, -1 if none. */
+static int group_search(const gen_2d_b_ind_struc *arr, const gen_2d_group_struc *grp, int key)
+{
+    const gen_2d_b_ind_struc *first = arr + grp->b_ind_start;
+    const gen_2d_b_ind_struc *last = first + grp->num;
+    const gen_2d_b_ind_struc *it =
+        std::upper_bound(first, last, key, [](int k, const gen_2d_b_ind_struc &e) { return k < e.start; });
+    return (int)(it - first) - 1;
+}
+
+static int group_of(const gen_2d_indx_struc *indx, const gen_2d_group_struc *groups, int d)
+{
+    int nd = 0;
+    while (nd < indx->num_d_groups && groups[nd].d_max < d)
+        nd++;
+    return nd;
+}
+
+static void make_entries(const gen_2d_b_struc *b, int ind, gen_2d_b_ind_struc *ex, gen_2d_b_ind_struc *ey)
+{
+    ex->start = b->x;
+    ex->d = b->dx;
+    ex->min = b->y;
+    ex->max = (int16_t)(b->y + b->dy);
+    ex->ind = ind;
+    ex->num_insert = 0;
+    ey->start = b->y;
+    ey->d = b->dy;
+    ey->min = b->x;
+    ey->max = (int16_t)(b->x + b->dx);
+    ey->ind = ind;
+    ey->num_insert = 0;
+}
+
+static void free_pending(gen_2d_indx_struc *indx)
+{
+    if (indx->b_unsort_array != NULL)
+        GEN_FREE(indx->b_unsort_array);
+    indx->b_unsort_array = NULL;
+    indx->num_b_unsort = 0;
+    indx->alloc_b_unsort = 0;
+}
+
+static void cut_groups(gen_2d_indx_struc *indx, gen_2d_b_ind_struc *arr, gen_2d_group_struc *groups)
+{
+    int n = indx->num_index;
+    std::sort(arr, arr + n, [](const gen_2d_b_ind_struc &a, const gen_2d_b_ind_struc &b) {
+        return a.d != b.d ? a.d < b.d : a.ind < b.ind;
+    });
+    int pos = 0;
+    for (int g = 0; g < indx->num_d_groups; g++) {
+        int start = pos;
+        while (pos < n && arr[pos].d <= groups[g].d_max)
+            pos++;
+        groups[g].b_ind_start = start;
+        groups[g].num = pos - start;
+        groups[g].num_new = 0;
+        std::stable_sort(arr + start, arr + pos,
+                         [](const gen_2d_b_ind_struc &a, const gen_2d_b_ind_struc &b) { return a.start < b.start; });
+    }
+}
+
+static int first_sort(gen_2d_indx_struc *indx)
+{
+    int cap = indx->param.alloc_unsort_step + indx->num_b_unsort;
+    if (cap == 0)
+        return E_OK;
+    GEN_RAISE(grow_array((void **)&indx->b_ind_x, sizeof(gen_2d_b_ind_struc), cap));
+    GEN_RAISE(grow_array((void **)&indx->b_ind_y, sizeof(gen_2d_b_ind_struc), cap));
+    indx->alloc_index = cap;
+    int n = 0;
+    for (int i = indx->num_b_unsort - 1; i >= 0; i--) {
+        int ind = indx->b_unsort_array[i].ind;
+        GEN_ASSERT(ind >= 0 && ind < indx->alloc_b, GEN_2D_STATUS_ARG);
+        gen_2d_b_struc *b = &indx->b_array[ind];
+        if ((b->flags & B_FLAGS) != B_FLAGS)
+            continue;
+        b->flags &= (uint16_t)~B_PENDING;
+        make_entries(b, ind, &indx->b_ind_x[n], &indx->b_ind_y[n]);
+        n++;
+    }
+    indx->num_index = n;
+    cut_groups(indx, indx->b_ind_x, indx->d_group_x);
+    cut_groups(indx, indx->b_ind_y, indx->d_group_y);
+    reset_memory(indx);
+    free_pending(indx);
+    indx->num_sorts = 1;
+    indx->sorted = 1;
+    return E_OK;
+}
+
+/* Inserts the new entries of one axis group by group, each group kept in start order. */
+static void merge_axis(gen_2d_indx_struc *indx, gen_2d_b_ind_struc *arr, gen_2d_group_struc *groups,
+                       std::vector<gen_2d_b_ind_struc> &fresh)
+{
+    std::vector<std::vector<gen_2d_b_ind_struc>> per(indx->num_d_groups);
+    for (const gen_2d_b_ind_struc &e : fresh)
+        per[group_of(indx, groups, e.d)].push_back(e);
+    std::vector<gen_2d_b_ind_struc> out;
+    out.reserve((size_t)indx->num_index + fresh.size());
+    for (int g = 0; g < indx->num_d_groups; g++) {
+        size_t start = out.size();
+        out.insert(out.end(), arr + groups[g].b_ind_start, arr + groups[g].b_ind_start + groups[g].num);
+        size_t mid = out.size();
+        std::stable_sort(per[g].begin(), per[g].end(),
+                         [](const gen_2d_b_ind_struc &a, const gen_2d_b_ind_struc &b) { return a.start < b.start; });
+        out.insert(out.end(), per[g].begin(), per[g].end());
+        std::inplace_merge(out.begin() + (long)start, out.begin() + (long)mid, out.end(),
+                           [](const gen_2d_b_ind_struc &a, const gen_2d_b_ind_struc &b) { return a.start < b.start; });
+        groups[g].b_ind_start = (int)start;
+        groups[g].num = (int)(out.size() - start);
+        groups[g].num_new = 0;
+    }
+    std::copy(out.begin(), out.end(), arr);
+}
+
+static int merge(gen_2d_indx_struc *indx)
+{
+    std::vector<gen_2d_b_ind_struc> fx, fy;
+    for (int i = indx->num_b_unsort - 1; i >= 0; i--) {
+        gen_2d_unsort_struc *u = &indx->b_unsort_array[i];
+        u->index_loc[0] = u->index_loc[1] = -1;
+        int ind = u->ind;
+        GEN_ASSERT(ind >= 0 && ind < indx->alloc_b, GEN_2D_STATUS_ARG);
+        gen_2d_b_struc *b = &indx->b_array[ind];
+        if ((b->flags & B_FLAGS) != B_FLAGS)
+            continue;
+        b->flags &= (uint16_t)~B_PENDING;
+        gen_2d_b_ind_struc ex, ey;
+        make_entries(b, ind, &ex, &ey);
+        fx.push_back(ex);
+        fy.push_back(ey);
+    }
+    int used = (int)fx.size();
+    if (indx->num_index + used > indx->alloc_index) {
+        int cap = indx->num_index + 2 * used;
+        GEN_RAISE(grow_array((void **)&indx->b_ind_x, sizeof(gen_2d_b_ind_struc), cap));
+        GEN_RAISE(grow_array((void **)&indx->b_ind_y, sizeof(gen_2d_b_ind_struc), cap));
+        indx->alloc_index = cap;
+    }
+    merge_axis(indx, indx->b_ind_x, indx->d_group_x, fx);
+    merge_axis(indx, indx->b_ind_y, indx->d_group_y, fy);
+    reset_memory(indx);
+    indx->num_index += used;
+    free_pending(indx);
+    indx->num_sorts++;
+    return E_OK;
+}
+
+static int take_slot(int *slot_p)
+{
+    for (int i = 0; i < indx_used; i++)
+        if (!indx_tab[i].busy) {
+            *slot_p = i;
+            return E_OK;
+        }
+    if (indx_used >= indx_alloc) {
+        int grow = std::min(std::max(2 * indx_alloc, 20), 1000000);
+        gen_2d_indx_struc *_new_buf =
+            (gen_2d_indx_struc *)GEN_REALLOC(indx_tab, sizeof(gen_2d_indx_struc) * (size_t)(indx_alloc + grow));
+        GEN_ASSERT(L_PTR(_new_buf), GEN_2D_STATUS_ALLOC);
+        indx_tab = _new_buf;
+        std::memset(indx_tab + indx_alloc, 0, sizeof(gen_2d_indx_struc) * (size_t)grow);
+        indx_alloc += grow;
+    }
+    *slot_p = indx_used++;
+    return E_OK;
+}
+
+int gen__2d_create(const int *d_groups, int num_d_groups, const gen_2d_param_struc *params, int *id_p)
+{
+    GEN_ASSERT(L_PTR(id_p), GEN_2D_STATUS_ARG);
+    if (d_groups == NULL) {
+        d_groups = default_groups;
+        num_d_groups = (int)(sizeof(default_groups) / sizeof(default_groups[0]));
+    } else {
+        GEN_ASSERT(num_d_groups > 0 && d_groups[num_d_groups - 1] == 0xFFFF, GEN_2D_STATUS_ARG);
+    }
+    int slot;
+    GEN_RAISE(take_slot(&slot));
+    gen_2d_indx_struc *indx = &indx_tab[slot];
+    std::memset(indx, 0, sizeof(*indx));
+    indx->param = params != NULL ? *params : default_param;
+    indx->alloc_hint = indx->param.alloc_b_step;
+    indx->next_alloc_b = indx->param.alloc_b_step;
+    indx->d_group_x = (gen_2d_group_struc *)GEN_CALLOC(num_d_groups, sizeof(gen_2d_group_struc));
+    indx->d_group_y = (gen_2d_group_struc *)GEN_CALLOC(num_d_groups, sizeof(gen_2d_group_struc));
+    if (!L_PTR(indx->d_group_x) || !L_PTR(indx->d_group_y)) {
+        if (indx->d_group_x != NULL)
+            GEN_FREE(indx->d_group_x);
+        if (indx->d_group_y != NULL)
+            GEN_FREE(indx->d_group_y);
+        std::memset(indx, 0, sizeof(*indx));
+        GEN_ASSERT(L_PTR(indx->d_group_x), GEN_2D_STATUS_ALLOC);
+    }
+    indx->num_d_groups = num_d_groups;
+    for (int g = 0; g < num_d_groups; g++) {
+        indx->d_group_x[g].d_max = (uint16_t)d_groups[g];
+        indx->d_group_y[g].d_max = (uint16_t)d_groups[g];
+    }
+    reset_memory(indx);
+    indx->busy = 1;
+    *id_p = GEN_2D_ID_BASE + slot;
+    return E_OK;
+}
+
+int gen__2d_set_alloc(int id, int num)
+{
+    GEN_ASSERT(LEGAL_ID(id), GEN_2D_STATUS_ARG);
+    gen_2d_indx_struc *indx = &indx_tab[id - GEN_2D_ID_BASE];
+    indx->alloc_hint = (num + 99) / 100 * 100;
+    if (indx->alloc_b == 0)
+        indx->next_alloc_b = indx->alloc_hint;
+    return E_OK;
+}
+
+int gen__2d_set_mode(int id, int mode)
+{
+    GEN_ASSERT(LEGAL_ID(id), GEN_2D_STATUS_ARG);
+    indx_tab[id - GEN_2D_ID_BASE].auto_sort = (uint8_t)mode;
+    return E_OK;
+}
+
+int gen__2d_add(int id, int x1, int y1, int x2, int y2, int ind)
+{
+    GEN_ASSERT(LEGAL_ID(id), GEN_2D_STATUS_ARG);
+    gen_2d_indx_struc *indx = &indx_tab[id - GEN_2D_ID_BASE];
+    GEN_ASSERT(indx->busy, GEN_2D_STATUS_ARG);
+    GEN_ASSERT(ind >= 0, GEN_2D_STATUS_ARG);
+    int sx1 = (int16_t)x1, sy1 = (int16_t)y1, sx2 = (int16_t)x2, sy2 = (int16_t)y2;
+    int dx = sx2 - sx1, dy = sy2 - sy1;
+    GEN_ASSERT(dx >= 0 && dy >= 0, GEN_2D_STATUS_ARG);
+    if (ind >= indx->alloc_b) {
+        int n = ind + indx->next_alloc_b;
+        GEN_RAISE(grow_array((void **)&indx->b_array, sizeof(gen_2d_b_struc), n));
+        std::memset(indx->b_array + indx->alloc_b, 0, sizeof(gen_2d_b_struc) * (size_t)(n - indx->alloc_b));
+        indx->alloc_b = n;
+        indx->next_alloc_b = indx->param.alloc_b_step;
+    }
+    gen_2d_b_struc *b = &indx->b_array[ind];
+    if (!(b->flags & B_PRESENT)) {
+        b->x = (int16_t)sx1;
+        b->dx = (uint16_t)dx;
+        b->y = (int16_t)sy1;
+        b->dy = (uint16_t)dy;
+        b->flags |= B_FLAGS;
+    } else {
+        int bx2 = b->x + b->dx, by2 = b->y + b->dy;
+        if (sx1 >= b->x && sx2 <= bx2 && sy1 >= b->y && sy2 <= by2)
+            return E_OK;
+        /* A present item given a box beyond its own keeps the union of both, so
+         * queries meet the old and the new area alike. */
+        int nx1 = std::min<int>(sx1, b->x), ny1 = std::min<int>(sy1, b->y);
+        int nx2 = std::max(sx2, bx2), ny2 = std::max(sy2, by2);
+        b->x = (int16_t)nx1;
+        b->dx = (uint16_t)(nx2 - nx1);
+        b->y = (int16_t)ny1;
+        b->dy = (uint16_t)(ny2 - ny1);
+        b->flags |= B_PENDING;
+    }
+    if (indx->num_b_unsort >= indx->alloc_b_unsort) {
+        int step = indx->auto_sort ? indx->param.alloc_unsort_step
+                                   : (indx->num_b_unsort == 0 ? indx->alloc_hint : indx->next_alloc_b);
+        int grow = std::max(step, std::min(2 * indx->alloc_b_unsort, 1000000));
+        GEN_RAISE(grow_array((void **)&indx->b_unsort_array, sizeof(gen_2d_unsort_struc),
+                             indx->alloc_b_unsort + grow));
+        indx->alloc_b_unsort += grow;
+    }
+    gen_2d_unsort_struc *u = &indx->b_unsort_array[indx->num_b_unsort++];
+    std::memset(u, 0, sizeof(*u));
+    u->ind = ind;
+    if (indx->auto_sort) {
+        if (!indx->sorted && indx->num_b_unsort >= indx->param.sort_num)
+            GEN_RAISE(first_sort(indx));
+        else if (indx->sorted && indx->num_b_unsort >= indx->param.merge_num)
+            GEN_RAISE(merge(indx));
+    }
+    return E_OK;
+}
+
+int gen__2d_remove(int id, int ind)
+{
+    GEN_ASSERT(LEGAL_ID(id), GEN_2D_STATUS_ARG);
+    gen_2d_indx_struc *indx = &indx_tab[id - GEN_2D_ID_BASE];
+    GEN_ASSERT(indx->busy, GEN_2D_STATUS_ARG);
+    GEN_ASSERT(ind >= 0 && ind < indx->alloc_b, GEN_2D_STATUS_ARG);
+    indx->b_array[ind].flags &= (uint16_t)~B_PRESENT;
+    return E_OK;
+}
+
+int gen__2d_sort(int id, int release)
+{
+    GEN_ASSERT(LEGAL_ID(id), GEN_2D_STATUS_ARG);
+    gen_2d_indx_struc *indx = &indx_tab[id - GEN_2D_ID_BASE];
+    GEN_ASSERT(indx->busy, GEN_2D_STATUS_ARG);
+    if (indx->num_b_unsort > 0) {
+        if (!indx->sorted)
+            GEN_RAISE(first_sort(indx));
+        else
+            GEN_RAISE(merge(indx));
+    }
+    if (release == 1)
+        free_pending(indx);
+    return E_OK;
+}
+
+static int report(gen_2d_indx_struc *indx, int ind, gen_ind_list_struc *ind_list)
+{
+    GEN_ASSERT(ind >= 0 && ind < indx->alloc_b, GEN_2D_STATUS_ARG);
+    gen_2d_b_struc *b = &indx->b_array[ind];
+    if (!(b->flags & B_PRESENT) || (b->flags >> 2) == indx->query_stamp)
+        return E_OK;
+    b->flags = (uint16_t)((b->flags & B_FLAGS) | (indx->query_stamp << 2));
+    GEN_RAISE(gen__sort_ind_list_add(ind_list, ind));
+    return E_OK;
+}
+
+int gen__2d_query(int id, int x1, int y1, int x2, int y2, int sort, gen_ind_list_struc *ind_list)
+{
+    GEN_ASSERT(LEGAL_ID(id), GEN_2D_STATUS_ARG);
+    gen_2d_indx_struc *indx = &indx_tab[id - GEN_2D_ID_BASE];
+    GEN_ASSERT(ind_list != NULL && ind_list->magic == IND_LIST_MAGIC, GEN_2D_STATUS_ARG);
+    x1 = (int16_t)x1;
+    y1 = (int16_t)y1;
+    x2 = (int16_t)x2;
+    y2 = (int16_t)y2;
+    if (!indx->auto_sort) {
+        indx->auto_sort = 1;
+        if (!indx->sorted && indx->num_b_unsort > 0 && indx->num_b_unsort >= indx->param.sort_num)
+            GEN_RAISE(first_sort(indx));
+        else if (indx->sorted && indx->num_b_unsort > 0 && indx->num_b_unsort >= indx->param.merge_num)
+            GEN_RAISE(merge(indx));
+    }
+    indx->query_stamp++;
+    if (indx->query_stamp > STAMP_MAX) {
+        for (int i = 0; i < indx->alloc_b; i++)
+            indx->b_array[i].flags &= B_FLAGS;
+        indx->query_stamp = 1;
+    }
+    ind_list->num = 0;
+    if (indx->num_index > 0) {
+        bool on_x = x2 - x1 < y2 - y1;
+        gen_2d_b_ind_struc *arr = on_x ? indx->b_ind_x : indx->b_ind_y;
+        gen_2d_group_struc *groups = on_x ? indx->d_group_x : indx->d_group_y;
+        int lo = on_x ? x1 : y1, hi = on_x ? x2 : y2;
+        int olo = on_x ? y1 : x1, ohi = on_x ? y2 : x2;
+        for (int g = 0; g < indx->num_d_groups; g++) {
+            gen_2d_group_struc *grp = &groups[g];
+            if (grp->num == 0)
+                continue;
+            int start = grp->b_ind_start, num = grp->num, num_index = indx->num_index;
+            GEN_ASSERT(start + num <= num_index, GEN_2D_STATUS_ARG);
+            int p;
+            if (grp->last_key == hi) {
+                p = grp->last_pos;
+            } else {
+                p = group_search(arr, grp, hi);
+                grp->last_key = hi;
+                grp->last_pos = p;
+            }
+            int reach = lo - grp->d_max;
+            for (int k = p; k >= 0; k--) {
+                const gen_2d_b_ind_struc *e = &arr[start + k];
+                if (e->min > ohi || e->max < olo || lo - e->start > e->d) {
+                    if (e->start < reach)
+                        break;
+                    continue;
+                }
+                GEN_RAISE(report(indx, e->ind, ind_list));
+            }
+        }
+    }
+    for (int i = 0; i < indx->num_b_unsort; i++) {
+        int ind = indx->b_unsort_array[i].ind;
+        if (ind < 0 || ind >= indx->alloc_b)
+            continue;
+        const gen_2d_b_struc *b = &indx->b_array[ind];
+        if ((b->flags & B_PRESENT) && b->x <= x2 && b->x + b->dx >= x1 && b->y <= y2 && b->y + b->dy >= y1)
+            GEN_RAISE(report(indx, ind, ind_list));
+    }
+    if (sort && ind_list->num > 1)
+        std::sort(ind_list->ind, ind_list->ind + ind_list->num);
+    return E_OK;
+}
+
+int gen__2d_query_near(int id, int x1, int y1, int x2, int y2, int sort, gen_ind_list_struc *ind_list)
+{
+    GEN_ASSERT(LEGAL_ID(id), GEN_2D_STATUS_ARG);
+    gen_2d_indx_struc *indx = &indx_tab[id - GEN_2D_ID_BASE];
+    x1 = (int16_t)x1;
+    y1 = (int16_t)y1;
+    x2 = (int16_t)x2;
+    y2 = (int16_t)y2;
+    int lo_x = -32767, hi_x = 32767, lo_y = -32767, hi_y = 32767;
+    int best = 2147483647;
+    for (int i = 0; i < indx->alloc_b; i++) {
+        const gen_2d_b_struc *b = &indx->b_array[i];
+        if (!(b->flags & B_PRESENT))
+            continue;
+        int bx2 = b->x + b->dx, by2 = b->y + b->dy;
+        int gx = bx2 < x1 ? x1 - bx2 : (b->x > x2 ? b->x - x2 : 0);
+        int gy = by2 < y1 ? y1 - by2 : (b->y > y2 ? b->y - y2 : 0);
+        if (gx == 0 && gy == 0)
+            continue;
+        if (gx + gy < best) {
+            best = gx + gy;
+            if (bx2 < x1)
+                lo_x = bx2;
+            if (b->x > x2)
+                hi_x = b->x;
+            if (b->y > y2)
+                hi_y = b->y;
+            if (by2 < y1)
+                lo_y = by2;
+        }
+    }
+    if (lo_x > -32767)
+        lo_x -= 2;
+    if (lo_y > -32767)
+        lo_y -= 2;
+    if (hi_x < 32767)
+        hi_x = std::min(hi_x + 2, 32767);
+    if (hi_y < 32767)
+        hi_y = std::min(hi_y + 2, 32767);
+    GEN_RAISE(gen__2d_query(id, lo_x, lo_y, hi_x, hi_y, sort, ind_list));
+    return E_OK;
+}
+
+int gen__2d_clear(int id)
+{
+    GEN_ASSERT(LEGAL_ID(id), GEN_2D_STATUS_ARG);
+    gen_2d_indx_struc *indx = &indx_tab[id - GEN_2D_ID_BASE];
+    GEN_ASSERT(indx->busy, GEN_2D_STATUS_ARG);
+    indx->num_index = 0;
+    indx->sorted = 0;
+    indx->auto_sort = 0;
+    free_pending(indx);
+    for (int g = 0; g < indx->num_d_groups; g++) {
+        indx->d_group_x[g].b_ind_start = indx->d_group_x[g].num = indx->d_group_x[g].num_new = 0;
+        indx->d_group_y[g].b_ind_start = indx->d_group_y[g].num = indx->d_group_y[g].num_new = 0;
+    }
+    reset_memory(indx);
+    if (indx->alloc_hint > 0) {
+        GEN_RAISE(grow_array((void **)&indx->b_array, sizeof(gen_2d_b_struc), indx->alloc_hint));
+        std::memset(indx->b_array, 0, sizeof(gen_2d_b_struc) * (size_t)indx->alloc_hint);
+    } else if (indx->b_array != NULL) {
+        GEN_FREE(indx->b_array);
+        indx->b_array = NULL;
+    }
+    indx->alloc_b = indx->alloc_hint;
+    indx->next_alloc_b = indx->param.alloc_b_step;
+    return E_OK;
+}
+
+static void free_arrays(gen_2d_indx_struc *indx)
+{
+    void *arrs[] = {indx->b_ind_x, indx->b_ind_y, indx->b_array, indx->d_group_x, indx->d_group_y,
+                    indx->b_unsort_array};
+    for (void *a : arrs)
+        if (a != NULL)
+            GEN_FREE(a);
+    std::memset(indx, 0, sizeof(*indx));
+}
+
+int gen__2d_free(int id)
+{
+    GEN_ASSERT(LEGAL_ID(id), GEN_2D_STATUS_ARG);
+    gen_2d_indx_struc *indx = &indx_tab[id - GEN_2D_ID_BASE];
+    GEN_ASSERT(indx->busy, GEN_2D_STATUS_ARG);
+    free_arrays(indx);
+    return E_OK;
+}
+
+int gen__2d_free_p(int *id_p)
+{
+    if (!L_PTR(id_p))
+        return E_OK;
+    int id = *id_p;
+    *id_p = 0;
+    if (LEGAL_ID(id) && indx_tab[id - GEN_2D_ID_BASE].busy)
+        GEN_RAISE(gen__2d_free(id));
+    return E_OK;
+}
+
+int gen__2d_is_legal(int id)
+{
+    return LEGAL_ID(id) ? 1 : 0;
+}
+
+int gen__2d_info(int id, gen_2d_info_struc *info_p)
+{
+    GEN_ASSERT(LEGAL_ID(id), GEN_2D_STATUS_ARG);
+    gen_2d_indx_struc *indx = &indx_tab[id - GEN_2D_ID_BASE];
+    GEN_ASSERT(indx->busy, GEN_2D_STATUS_ARG);
+    GEN_ASSERT(L_PTR(info_p), GEN_2D_STATUS_ARG);
+    info_p->num_index = indx->num_index;
+    info_p->alloc_index = indx->alloc_index;
+    info_p->num_d_groups = indx->num_d_groups;
+    info_p->num_b_unsort = indx->num_b_unsort;
+    info_p->alloc_b_unsort = indx->alloc_b_unsort;
+    info_p->num_sorts = indx->num_sorts;
+    info_p->reserved = indx->reserved;
+    return E_OK;
+}
+
+int gen__2d_mem_info(int id, long *mem_alloc_p, long *mem_used_p)
+{
+    GEN_ASSERT(L_PTR(mem_alloc_p) && L_PTR(mem_used_p), GEN_2D_STATUS_ARG);
+    *mem_alloc_p = 0;
+    *mem_used_p = 0;
+    GEN_ASSERT(LEGAL_ID(id), GEN_2D_STATUS_ARG);
+    gen_2d_indx_struc *indx = &indx_tab[id - GEN_2D_ID_BASE];
+    GEN_ASSERT(indx->busy, GEN_2D_STATUS_ARG);
+    long fixed = (long)sizeof(gen_2d_indx_struc) + (long)sizeof(gen_2d_b_struc) * indx->alloc_b +
+                 2L * (long)sizeof(gen_2d_group_struc) * indx->num_d_groups;
+    *mem_alloc_p = fixed + 2L * (long)sizeof(gen_2d_b_ind_struc) * indx->alloc_index +
+                   (long)sizeof(gen_2d_unsort_struc) * indx->alloc_b_unsort;
+    *mem_used_p = fixed + 2L * (long)sizeof(gen_2d_b_ind_struc) * indx->num_index +
+                  (long)sizeof(gen_2d_unsort_struc) * indx->num_b_unsort;
+    return E_OK;
+}
+
+static int copy_array(void **dst, const void *src, size_t bytes)
+{
+    *dst = GEN_MALLOC(bytes);
+    if (!L_PTR(*dst))
+        return GEN_2D_STATUS_ALLOC;
+    std::memcpy(*dst, src, bytes);
+    return E_OK;
+}
+
+int gen__2d_copy(int id, int *new_id_p)
+{
+    GEN_ASSERT(LEGAL_ID(id), GEN_2D_STATUS_ARG);
+    GEN_ASSERT(L_PTR(new_id_p), GEN_2D_STATUS_ARG);
+    int slot;
+    GEN_RAISE(take_slot(&slot));
+    gen_2d_indx_struc *src = &indx_tab[id - GEN_2D_ID_BASE];
+    gen_2d_indx_struc *dst = &indx_tab[slot];
+    *dst = *src;
+    dst->b_ind_x = dst->b_ind_y = NULL;
+    dst->b_array = NULL;
+    dst->d_group_x = dst->d_group_y = NULL;
+    dst->b_unsort_array = NULL;
+    dst->busy = 1;
+    int st = E_OK;
+    if (!GEN_CHECK(src->alloc_index > 0) || !GEN_CHECK(src->alloc_b > 0) || !GEN_CHECK(src->num_d_groups > 0) ||
+        !GEN_CHECK(src->num_b_unsort > 0))
+        st = GEN_2D_STATUS_ALLOC;
+    if (st == E_OK)
+        st = copy_array((void **)&dst->b_ind_x, src->b_ind_x, sizeof(gen_2d_b_ind_struc) * (size_t)src->alloc_index);
+    if (st == E_OK)
+        st = copy_array((void **)&dst->b_ind_y, src->b_ind_y, sizeof(gen_2d_b_ind_struc) * (size_t)src->alloc_index);
+    if (st == E_OK)
+        st = copy_array((void **)&dst->b_array, src->b_array, sizeof(gen_2d_b_struc) * (size_t)src->alloc_b);
+    if (st == E_OK)
+        st = copy_array((void **)&dst->d_group_x, src->d_group_x,
+                        sizeof(gen_2d_group_struc) * (size_t)src->num_d_groups);
+    if (st == E_OK)
+        st = copy_array((void **)&dst->d_group_y, src->d_group_y,
+                        sizeof(gen_2d_group_struc) * (size_t)src->num_d_groups);
+    if (st == E_OK)
+        st = copy_array((void **)&dst->b_unsort_array, src->b_unsort_array,
+                        sizeof(gen_2d_unsort_struc) * (size_t)src->alloc_b_unsort);
+    if (st != E_OK) {
+        free_arrays(dst);
+        return st;
+    }
+    *new_id_p = GEN_2D_ID_BASE + slot;
+    return E_OK;
+}

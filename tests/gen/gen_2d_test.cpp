@@ -1,0 +1,256 @@
+/* Bucket index: queries against a brute-force box test, loading and automatic
+ * phases, stamps, re-added items and the argument checks. */
+#include "gen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+namespace {
+
+struct box {
+    int x1, y1, x2, y2;
+    bool present;
+};
+
+class bucket_index : public ::testing::Test {
+  protected:
+    int id = 0;
+    gen_ind_list_struc list = {};
+    std::vector<box> items;
+
+    void SetUp() override
+    {
+        ASSERT_EQ(gen__2d_create(NULL, 0, NULL, &id), E_OK);
+        ASSERT_EQ(gen__sort_ind_list_init(&list, 10, 10), E_OK);
+    }
+    void TearDown() override
+    {
+        gen__2d_free_p(&id);
+        gen__sort_ind_list_free(&list);
+    }
+
+    void add(int ind, box b)
+    {
+        ASSERT_EQ(gen__2d_add(id, b.x1, b.y1, b.x2, b.y2, ind), E_OK);
+        if ((int)items.size() <= ind)
+            items.resize(ind + 1, {0, 0, 0, 0, false});
+        items[ind] = b;
+    }
+
+    std::vector<int> brute(int x1, int y1, int x2, int y2) const
+    {
+        std::vector<int> r;
+        for (int i = 0; i < (int)items.size(); i++) {
+            const box &b = items[i];
+            if (b.present && b.x1 <= x2 && b.x2 >= x1 && b.y1 <= y2 && b.y2 >= y1)
+                r.push_back(i);
+        }
+        return r;
+    }
+
+    std::vector<int> query(int x1, int y1, int x2, int y2)
+    {
+        EXPECT_EQ(gen__2d_query(id, x1, y1, x2, y2, 1, &list), E_OK);
+        return std::vector<int>(list.ind, list.ind + list.num);
+    }
+
+    void compare_random_queries(std::mt19937 &rng, int n)
+    {
+        std::uniform_int_distribution<int> pos(-2000, 2000), ext(0, 300);
+        for (int q = 0; q < n; q++) {
+            int x1 = pos(rng), y1 = pos(rng), x2 = x1 + ext(rng), y2 = y1 + ext(rng);
+            SCOPED_TRACE(q);
+            ASSERT_EQ(query(x1, y1, x2, y2), brute(x1, y1, x2, y2));
+        }
+    }
+};
+
+box random_box(std::mt19937 &rng)
+{
+    std::uniform_int_distribution<int> pos(-2000, 2000), ext(0, 2500), pick(0, 9);
+    int x = pos(rng), y = pos(rng);
+    /* mostly small boxes, some spanning several groups */
+    int dx = pick(rng) < 8 ? ext(rng) % 90 : ext(rng), dy = pick(rng) < 8 ? ext(rng) % 90 : ext(rng);
+    return {x, y, x + dx, y + dy, true};
+}
+
+} // namespace
+
+/* Below, at and above the sort threshold, and across several merges. */
+TEST_F(bucket_index, query_matches_brute_force)
+{
+    std::mt19937 rng(7);
+    const int counts[] = {1, 150, 199, 200, 260, 1500};
+    int next = 0;
+    for (int target : counts) {
+        SCOPED_TRACE(target);
+        while (next < target)
+            add(next++, random_box(rng));
+        compare_random_queries(rng, 60);
+    }
+    gen_2d_info_struc info;
+    ASSERT_EQ(gen__2d_info(id, &info), E_OK);
+    EXPECT_GT(info.num_sorts, 2); /* first sort plus merges were exercised */
+}
+
+TEST_F(bucket_index, small_index_is_never_sorted)
+{
+    std::mt19937 rng(11);
+    for (int i = 0; i < 199; i++)
+        add(i, random_box(rng));
+    compare_random_queries(rng, 40);
+    gen_2d_info_struc info;
+    ASSERT_EQ(gen__2d_info(id, &info), E_OK);
+    EXPECT_EQ(info.num_index, 0);
+    EXPECT_EQ(info.num_sorts, 0);
+}
+
+TEST_F(bucket_index, point_query_removed_items_and_duplicates)
+{
+    add(0, {0, 0, 10, 10, true});
+    add(1, {10, 10, 20, 20, true});
+    add(2, {11, 0, 20, 9, true});
+    EXPECT_EQ(query(10, 10, 10, 10), (std::vector<int>{0, 1}));
+    ASSERT_EQ(gen__2d_add(id, 0, 0, 10, 10, 0), E_OK); /* same box again */
+    ASSERT_EQ(gen__2d_sort(id, 0), E_OK);
+    EXPECT_EQ(query(0, 0, 5, 5), (std::vector<int>{0}));
+    ASSERT_EQ(gen__2d_remove(id, 1), E_OK);
+    items[1].present = false;
+    EXPECT_EQ(query(10, 10, 10, 10), (std::vector<int>{0}));
+    EXPECT_EQ(query(100, 100, 200, 200), std::vector<int>{});
+}
+
+/* Sorted, removed and added again elsewhere: found at the old and the new box. */
+TEST_F(bucket_index, readded_item_found_for_both_boxes)
+{
+    for (int i = 0; i < 250; i++)
+        add(i, {i * 10, 0, i * 10 + 5, 5, true});
+    query(0, 0, 1, 1); /* enters the automatic phase; the first sort has run */
+    ASSERT_EQ(gen__2d_remove(id, 3), E_OK);
+    ASSERT_EQ(gen__2d_add(id, 5000, 5000, 5010, 5010, 3), E_OK);
+    ASSERT_EQ(gen__2d_sort(id, 0), E_OK);
+    EXPECT_EQ(query(30, 0, 31, 1), (std::vector<int>{3}));
+    EXPECT_EQ(query(5005, 5005, 5005, 5005), (std::vector<int>{3}));
+}
+
+/* A present item given a box beyond its own is found in both areas. */
+TEST_F(bucket_index, present_item_grown_keeps_both_areas)
+{
+    for (int i = 0; i < 250; i++)
+        add(i, {i * 10, 0, i * 10 + 5, 5, true});
+    query(0, 0, 1, 1);
+    ASSERT_EQ(gen__2d_add(id, 6000, 6000, 6010, 6010, 7), E_OK);
+    EXPECT_EQ(query(6005, 6005, 6006, 6006), (std::vector<int>{7})); /* pending */
+    ASSERT_EQ(gen__2d_sort(id, 0), E_OK);
+    EXPECT_EQ(query(6005, 6005, 6006, 6006), (std::vector<int>{7})); /* merged */
+    EXPECT_EQ(query(70, 0, 71, 1), (std::vector<int>{7}));
+}
+
+TEST_F(bucket_index, stamps_restart_after_16383_queries)
+{
+    for (int i = 0; i < 300; i++)
+        add(i, {i, i, i + 2, i + 2, true});
+    for (int q = 1; q <= 16390; q++) {
+        ASSERT_EQ(gen__2d_query(id, 100, 100, 101, 101, 0, &list), E_OK);
+        std::vector<int> got(list.ind, list.ind + list.num);
+        std::sort(got.begin(), got.end());
+        ASSERT_EQ(got, (std::vector<int>{98, 99, 100, 101})) << "query " << q;
+    }
+}
+
+TEST(gen_2d, set_alloc_rounds_to_hundreds)
+{
+    struct {
+        const char *id;
+        int num;
+        int items;
+    } cases[] = {{"one", 1, 100}, {"hundred", 100, 100}, {"250", 250, 300}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        int id;
+        ASSERT_EQ(gen__2d_create(NULL, 0, NULL, &id), E_OK);
+        ASSERT_EQ(gen__2d_set_alloc(id, c.num), E_OK);
+        /* the first add sizes the item array and the pending array by the hint */
+        ASSERT_EQ(gen__2d_add(id, 0, 0, 1, 1, 0), E_OK);
+        long alloc, used;
+        ASSERT_EQ(gen__2d_mem_info(id, &alloc, &used), E_OK);
+        long expect = (long)sizeof(gen_2d_indx_struc) + 2L * 9 * (long)sizeof(gen_2d_group_struc) +
+                      (long)c.items * (long)(sizeof(gen_2d_b_struc) + sizeof(gen_2d_unsort_struc));
+        EXPECT_EQ(alloc, expect);
+        gen__2d_free(id);
+    }
+}
+
+TEST(gen_2d, bad_arguments_give_11001)
+{
+    int id;
+    ASSERT_EQ(gen__2d_create(NULL, 0, NULL, &id), E_OK);
+    EXPECT_EQ(gen__2d_add(id, 10, 0, 5, 5, 0), GEN_2D_STATUS_ARG);
+    EXPECT_EQ(gen__2d_add(id, 0, 10, 5, 5, 0), GEN_2D_STATUS_ARG);
+    EXPECT_EQ(gen__2d_remove(id, 5000), GEN_2D_STATUS_ARG);
+    EXPECT_EQ(gen__2d_add(id + 1000, 0, 0, 1, 1, 0), GEN_2D_STATUS_ARG);
+    gen__2d_free(id);
+    EXPECT_EQ(gen__2d_add(id, 0, 0, 1, 1, 0), GEN_2D_STATUS_ARG); /* free slot */
+
+    const int bad_groups[] = {10, 100, 1000};
+    const int good_groups[] = {10, 100, 0xFFFF};
+    int id2;
+    EXPECT_EQ(gen__2d_create(bad_groups, 3, NULL, &id2), GEN_2D_STATUS_ARG);
+    EXPECT_EQ(gen__2d_create(good_groups, 0, NULL, &id2), GEN_2D_STATUS_ARG);
+    ASSERT_EQ(gen__2d_create(good_groups, 3, NULL, &id2), E_OK);
+    gen__2d_free(id2);
+}
+
+TEST(gen_2d, freed_slot_is_reused_and_free_p_tolerates_bad_ids)
+{
+    int a, b;
+    ASSERT_EQ(gen__2d_create(NULL, 0, NULL, &a), E_OK);
+    ASSERT_EQ(gen__2d_free(a), E_OK);
+    ASSERT_EQ(gen__2d_create(NULL, 0, NULL, &b), E_OK);
+    EXPECT_EQ(a, b);
+    EXPECT_GE(b, GEN_2D_ID_BASE);
+    int bad = 5;
+    EXPECT_EQ(gen__2d_free_p(&bad), E_OK);
+    EXPECT_EQ(bad, 0);
+    EXPECT_EQ(gen__2d_free_p(&b), E_OK);
+    EXPECT_EQ(b, 0);
+}
+
+TEST(gen_sort, ind_list_grows_and_copies)
+{
+    gen_ind_list_struc l = {}, c = {};
+    EXPECT_EQ(gen__sort_ind_list_add(&l, 1), GEN_SORT_STATUS_ARG); /* not initialised */
+    EXPECT_EQ(gen__sort_ind_list_init(&l, 0, 0), GEN_SORT_STATUS_ARG);
+    ASSERT_EQ(gen__sort_ind_list_init(&l, 0, 3), E_OK);
+    for (int i = 0; i < 10; i++)
+        ASSERT_EQ(gen__sort_ind_list_add(&l, i % 4), E_OK);
+    EXPECT_EQ(l.num, 10);
+    ASSERT_EQ(gen__sort_ind_list_remove(&l, 2), E_OK);
+    EXPECT_EQ(std::vector<int>(l.ind, l.ind + l.num), (std::vector<int>{0, 1, 3, 0, 1, 3, 0, 1}));
+    ASSERT_EQ(gen__sort_ind_list_copy(&l, &c), E_OK);
+    EXPECT_EQ(std::vector<int>(c.ind, c.ind + c.num), std::vector<int>(l.ind, l.ind + l.num));
+    gen__sort_ind_list_free(&l);
+    EXPECT_EQ(l.magic, 0);
+    gen__sort_ind_list_free(&c);
+}
+
+/* The near query widens an empty box up to the nearest items on each side. */
+TEST_F(bucket_index, near_query_reaches_the_nearest_items)
+{
+    add(0, {100, 0, 110, 10, true});   /* right, gap 90 */
+    add(1, {300, 0, 310, 10, true});   /* right, farther */
+    add(2, {-50, 0, -40, 10, true});   /* left, gap 40: the best */
+    add(3, {0, 500, 10, 510, true});   /* above, gap 490 */
+    ASSERT_EQ(gen__2d_query_near(id, 0, 0, 10, 10, 1, &list), E_OK);
+    std::vector<int> got(list.ind, list.ind + list.num);
+    /* left bound from item 2, right bound from item 0 (it improved the best first);
+     * no item above or below improved it, so the box spans the whole y range */
+    EXPECT_EQ(got, (std::vector<int>{0, 2, 3}));
+    items[3].present = false;
+    ASSERT_EQ(gen__2d_remove(id, 3), E_OK);
+    ASSERT_EQ(gen__2d_query_near(id, 0, 0, 10, 10, 1, &list), E_OK);
+    EXPECT_EQ(std::vector<int>(list.ind, list.ind + list.num), (std::vector<int>{0, 2}));
+}
