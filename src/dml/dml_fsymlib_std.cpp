@@ -23,7 +23,7 @@ static bool dml_fsymlib_rot_text(const char *text, double *rot_p)
 {
     double v = 0;
     const char *rest = nullptr;
-    if (gen__str_to_num(text, &v, &rest) != E_OK || !rest || *rest != '\0' || rest == text || v == 0)
+    if (gen__str_to_num(text, &v, &rest) != E_OK || (rest && *rest != '\0') || rest == text || v == 0)
         return false;
     *rot_p = v;
     return true;
