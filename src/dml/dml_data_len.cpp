@@ -99,7 +99,7 @@ int dml__data_snap_metric_wrap(int32_t *val_p)
 /* dml__data_num2str
  *     A number as text with num_digits decimals (at most 8), rounded half
  *     away from zero; trim drops trailing zeros and a trailing point. str
- *     holds at least 32 characters. */
+ *     holds at least 64 characters. */
 int dml__data_num2str(double x, int num_digits, int trim, char *str)
 {
     GEN_ASSERT(L_PTR (str) && num_digits >= 0, DML_DATA_STATUS_ARG);

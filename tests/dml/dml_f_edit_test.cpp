@@ -278,3 +278,38 @@ TEST_F(DmlF, the_array_check_finds_a_wrong_index)
     EXPECT_NE(err.find("(F_IND (f) == i)"), std::string::npos) << err;
     slot(top, 1)->ind = 1;
 }
+
+TEST_F(DmlF, online_record_modes_on_a_board_layer)
+{
+    lyr(top)->context = DML_LYR_CONTEXT_BOARD;
+    struct {
+        const char *id;
+        int drc_mode, net_mode;
+        int status;
+        const char *report;
+    } cases[] = {
+        {"area collection", 1, 0, E_OK, nullptr},
+        {"net state on", 0, 1, E_OK, nullptr},
+        {"bad drc mode", 7, 0, DML_F_STATUS_ARG, "(drc_mode & 0)"},
+        {"bad net mode", 0, 5, DML_F_STATUS_ARG, "(net_mode & 0)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        dml_f_online_struc online;
+        std::memset(&online, 0, sizeof(online));
+        online.drc_mode = c.drc_mode;
+        online.net_mode = c.net_mode;
+        dml_f_struc p = dml_test_pad(0, 0, 100);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(dml__f_add(top, &p, nullptr, &online), c.status);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(online.progress1, 1);
+        EXPECT_EQ(online.progress2, 1);
+        if (c.report) {
+            EXPECT_NE(err.find(c.report), std::string::npos) << err;
+        }
+        if (c.net_mode == 1) {
+            EXPECT_EQ(online.net_stat, 1);
+        }
+    }
+}
