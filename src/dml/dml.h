@@ -1115,6 +1115,11 @@ int dml__fsymlib_is_std_name(const char *name, int *match_p);
 int dml__fsymlib_is_std_rot_name(const char *name, char *yes_p, char *dup_name, double *rot_p);
 int dml__fsymlib_is_sym_rot_name(int jobid, const char *name, char *yes_p, char *dup_name, double *rot_p);
 int dml__fsymlib_is_null_input(const char *name, char *is_null_inp_p);
+int dml__fsymlib_resize_reset(void);
+int dml__fsymlib_oct_resize(sym_struc *struc, int delta);
+int dml__fsymlib_struc_resize(sym_struc *struc, int delta, char inner);
+int dml__fsymlib_struc_shift_ring(sym_struc *struc, int delta, char *changed_p);
+int dml__fsymlib_struc_stretch_box(sym_struc *struc, int da, int db, int *changed_p);
 
 /* ---- dml_fsym: symbol references, size precision, derived names (dml_fsym_*.cpp) ---- */
 

@@ -435,3 +435,93 @@ TEST(dml_fsymlib, standard_and_rotated_names)
         EXPECT_EQ(yes, c.yes);
     }
 }
+
+TEST(dml_fsymlib, resize_cases)
+{
+    struct cfg_scope {
+        cfg_scope(const char *rc, const char *oct)
+        {
+            gen__cfg_set_level("edt_resize_rect_rc", rc, 8);
+            gen__cfg_set_level("edt_resize_oct_corners", oct, 8);
+            dml__fsymlib_resize_reset();
+        }
+        ~cfg_scope()
+        {
+            gen__cfg_set_level("edt_resize_rect_rc", nullptr, 8);
+            gen__cfg_set_level("edt_resize_oct_corners", nullptr, 8);
+            dml__fsymlib_resize_reset();
+        }
+    };
+    {
+        cfg_scope cfg("1", nullptr);
+        sym_struc s = parse_ok("rect20x30xr5");
+        ASSERT_EQ(dml__fsymlib_struc_resize(&s, 2 * 10160, 0), E_OK);
+        EXPECT_EQ(format(s), "rect22x32xr5");
+    }
+    {
+        cfg_scope cfg("2", nullptr);
+        sym_struc s = parse_ok("rect20x30xr5");
+        ASSERT_EQ(dml__fsymlib_struc_resize(&s, 2 * 10160, 0), E_OK);
+        EXPECT_EQ(format(s), "rect22x32xr6");
+    }
+    {
+        cfg_scope cfg(nullptr, "yes");
+        sym_struc s = parse_ok("oct50x50x10");
+        ASSERT_EQ(dml__fsymlib_struc_resize(&s, 10160, 0), E_OK);
+        EXPECT_EQ(s.u.octagon.corner_size, dml__fsym_round_size(101600 + 2975)) << "2,975 more, then rounded";
+    }
+    {
+        cfg_scope cfg(nullptr, nullptr);
+        sym_struc s = parse_ok("donut_r40x20");
+        sym_struc before = s;
+        EXPECT_EQ(dml__fsymlib_struc_resize(&s, -50 * 10160, 0), DML_FSYMLIB_STATUS_SIZE);
+        EXPECT_TRUE(same(s, before)) << "a refused resize leaves the record untouched";
+        ASSERT_EQ(dml__fsymlib_struc_resize(&s, 10160, 1), E_OK);
+        EXPECT_EQ(format(s), "donut_r41x19");
+
+        s = parse_ok("thr60x40x45x4x10");
+        ASSERT_EQ(dml__fsymlib_struc_resize(&s, 10160, 0), E_OK);
+        EXPECT_EQ(format(s), "thr61x40x45x4x9") << "the spoke gap narrows";
+
+        s = parse_ok("moire10x5x3x2x80x45");
+        before = s;
+        ASSERT_EQ(dml__fsymlib_struc_resize(&s, 10160, 0), E_OK);
+        EXPECT_TRUE(same(s, before));
+    }
+
+    sym_struc s;
+    std::memset(&s, 0, sizeof(s));
+    s.type = DML_FSYMLIB_TYPE_DONUT_R;
+    s.u.donut_r = {101600, 2};
+    char changed = 0;
+    {
+        hi_prec on(true); /* a grid fine enough to keep a single unit */
+        ASSERT_EQ(dml__fsymlib_struc_shift_ring(&s, -5, &changed), E_OK);
+    }
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(s.u.donut_r.inner, 1) << "an inner size below 0 becomes 1";
+
+    struct stretch_case {
+        const char *id;
+        const char *name;
+        int da, db;
+        int changed;
+        const char *result;
+    };
+    const stretch_case cases[] = {
+        {"tall rect", "rect10x20", 1, 5, 1, "rect11x25"},
+        {"wide rect", "rect20x10", 1, 5, 1, "rect25x11"},
+        {"radius to nothing", "rect20x30xr2", -5, -5, 1, "rect15x25"},
+        {"round with two deltas", "r10", 1, 2, 0, "r10"},
+        {"round with one delta", "r10", 2, 2, 1, "r12"},
+        {"donut", "donut_r40x20", 1, 1, 0, "donut_r40x20"},
+    };
+    for (const stretch_case &c : cases) {
+        SCOPED_TRACE(c.id);
+        sym_struc r = parse_ok(c.name);
+        int ch = -1;
+        ASSERT_EQ(dml__fsymlib_struc_stretch_box(&r, c.da * 10160, c.db * 10160, &ch), E_OK);
+        EXPECT_EQ(ch, c.changed);
+        EXPECT_EQ(format(r), c.result);
+    }
+}
