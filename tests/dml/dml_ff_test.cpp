@@ -2,6 +2,7 @@
  *     The fast-find grid: grids of layer boxes, shifts, bucket masks; and the
  *     orientation codes, arc chords and repeat transforms of dml_trans. */
 #include "dml.h"
+#include "dml_cfg_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,7 @@ TEST(dml_trans, feature_orientation_under_a_transform)
 
 TEST(dml_trans, chord_angles)
 {
+    dml_test_cfg_rows();
     gen__cfg_set_level("out_break_arc_k", nullptr, 8);
     ASSERT_EQ(dml__trans_arc_break_k(), E_OK);
     EXPECT_EQ(dml__trans_get_arc_break(), 200) << "a missing parameter gives 200";

@@ -2,6 +2,7 @@
  *     Standard symbol names: parse, format and parse again; the parser's
  *     edge cases; the normaliser; the symbol size precision. */
 #include "dml.h"
+#include "dml_cfg_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,7 @@ bool same(const sym_struc &a, const sym_struc &b)
 struct hi_prec {
     explicit hi_prec(bool on)
     {
+        dml_test_cfg_rows();
         gen__cfg_set_level("edt_sym_hi_prec", on ? "yes" : nullptr, 8);
         dml__data_sym_hi_prec_reset();
     }
@@ -441,6 +443,7 @@ TEST(dml_fsymlib, resize_cases)
     struct cfg_scope {
         cfg_scope(const char *rc, const char *oct)
         {
+            dml_test_cfg_rows();
             gen__cfg_set_level("edt_resize_rect_rc", rc, 8);
             gen__cfg_set_level("edt_resize_oct_corners", oct, 8);
             dml__fsymlib_resize_reset();
