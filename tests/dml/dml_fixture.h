@@ -7,6 +7,7 @@
 
 #include "csn.h"
 #include "dml.h"
+#include "dml_cfg_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -77,26 +78,6 @@ inline int dml_test_find(int type, const char *name, int parent)
     int id = NULL_DID;
     EXPECT_EQ(dml__data_find(type, name, parent, 0, &exists, &id), E_OK);
     return exists ? id : NULL_DID;
-}
-
-/* The configuration rows the entity store reads, registered once so that
- * tests can set them at the viewer level. */
-inline void dml_test_cfg_rows()
-{
-    if (gen__cfg_find("get_def_units") >= 0)
-        return;
-    const int levels = GEN_CFG_LEVEL_SYS | GEN_CFG_LEVEL_HOST | GEN_CFG_LEVEL_USER | GEN_CFG_LEVEL_JOX;
-    gen_cfg_param_struc rows[2] = {};
-    rows[0].type = GEN_CFG_TEXT;
-    rows[0].name = "get_def_units";
-    rows[0].max_len = 10;
-    rows[0].loc_mask = levels;
-    rows[0].def_val = "inch";
-    rows[1].type = GEN_CFG_BOOL;
-    rows[1].name = "ent_name_correct";
-    rows[1].loc_mask = levels;
-    rows[1].def_val = "no";
-    EXPECT_EQ(gen__cfg_params_set(rows, 2), E_OK);
 }
 
 class DmlJob : public ::testing::Test
