@@ -13,6 +13,7 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 
@@ -165,6 +166,7 @@ int gen__log_close(const char *path);
 
 int gen__nls_init(void);
 const char *gen__nls_nlst(const char *in_str);
+int gen__nls_lang_id(void);
 
 /* ---- gen_err: error catalogue and sound ---- */
 
@@ -295,6 +297,7 @@ int gen__fs_set_cwd(void);
 const char *gen__fs_get_cwd(void);
 int gen__fs_path_type(const char *path); /* 0 missing, 1 file, 2 directory */
 int gen__fs_temp_name(const char *dir, const char *name, char *path);
+int gen__fs_read_line(FILE *fp, char **line_p, int *len_p);
 int gen__fs_temp_cleanup(const char *dir_path);
 int gen__fs_init(const gen_arg_struc *args, int num_args);
 

@@ -1,7 +1,22 @@
 /* gui_standin.cpp
- *     Stand-ins for the GUI layer's start-up services until the layer is built:
- *     each does nothing, and the event loop returns at once. */
+ *     Stand-ins for the GUI layer's services until the layer is built: the
+ *     start-up services do nothing and the event loop returns at once; the
+ *     no-display flag is a plain flag. */
 #include "gui.h"
+
+static int no_display_flag = 0;
+
+/* gui_x: the global no-display flag. */
+int gui__x_no_display(void)
+{
+    return no_display_flag;
+}
+
+/* gui_x: sets the global no-display flag. */
+void gui__x_set_no_display(int flag)
+{
+    no_display_flag = flag;
+}
 
 int gui__xm_init(int flag, int colors)
 {

@@ -6,6 +6,7 @@
 #include "mat.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 

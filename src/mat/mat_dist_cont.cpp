@@ -6,6 +6,7 @@
 #include "mat.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <algorithm>
 #include <utility>
@@ -74,7 +75,7 @@ static int list_ready(gen_ind_list_struc *l, int alloc)
 static bool edge_candidate(const mat_cont_struc *e, const mat_limits_struc &w)
 {
     if (C_TYPE(e) == MAT_CONT_TYPE_SEG) {
-        const mat_seg_struc &s = *(const mat_seg_struc *)&e->e.seg;
+        const mat_seg_struc s = {e->e.seg.ps, e->e.seg.pe};
         mat_limits_struc b = {std::min(s.ps.x, s.pe.x), std::min(s.ps.y, s.pe.y), std::max(s.ps.x, s.pe.x),
                               std::max(s.ps.y, s.pe.y)};
         return boxes_overlap(b, w);
@@ -112,7 +113,8 @@ static int edge_pair(const mat_cont_struc *e1, const mat_cont_struc *e2, int mod
     md->dist = MAXINT;
     md->intersect = 0;
     md->inclusion = 0;
-    const mat_seg_struc *s1 = (const mat_seg_struc *)&e1->e.seg, *s2 = (const mat_seg_struc *)&e2->e.seg;
+    const mat_seg_struc sg1 = {e1->e.seg.ps, e1->e.seg.pe}, sg2 = {e2->e.seg.ps, e2->e.seg.pe};
+    const mat_seg_struc *s1 = &sg1, *s2 = &sg2;
     bool seg1 = C_TYPE(e1) == MAT_CONT_TYPE_SEG, seg2 = C_TYPE(e2) == MAT_CONT_TYPE_SEG;
     if (seg1 && seg2) {
         GEN_RAISE(mat__dist_seg_seg(s1, s2, mode, md));
@@ -595,7 +597,8 @@ static int shape_edge(const mat_shape_struc &s, const mat_cont_struc *e, int mod
     md->intersect = 0;
     md->inclusion = 0;
     bool seg_edge = C_TYPE(e) == MAT_CONT_TYPE_SEG;
-    const mat_seg_struc *es = (const mat_seg_struc *)&e->e.seg;
+    const mat_seg_struc eseg = {e->e.seg.ps, e->e.seg.pe};
+    const mat_seg_struc *es = &eseg;
     const mat_curve_struc *ec = &e->e.curve;
     switch (s.type) {
     case MAT_SHAPE_POINT:

@@ -5,6 +5,7 @@
 #include "mat.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #define MIN(a, b) ((a) < (b) ? (a) : (b))
 

@@ -1,0 +1,1131 @@
+/* gui_qt_p.h
+ *     The toolkit's Qt classes: the application object, the widget classes with
+ *     their callback mix-in, the drawing area, the screen grabber and the dialogs.
+ *     Private to the gui module; other modules go through gui.h. */
+#ifndef JOX_GUI_QT_P_H
+#define JOX_GUI_QT_P_H
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QDialog>
+#include <QEvent>
+#include <QInputEvent>
+#include <QBitmap>
+#include <QFileDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMap>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPointer>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSocketNotifier>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QWidgetAction>
+
+#include <vector>
+
+#include "gui.h"
+
+/* ---- Custom event numbers ---- */
+
+enum {
+    ZEV_DELETE = 1001,     /* delete a top-level widget */
+    ZEV_GRAB = 1002,       /* start a screen grab */
+    ZEV_GUARD_TAKE = 1003, /* take the dispatch guard */
+    ZEV_GUARD_FREE = 1004, /* release the dispatch guard */
+    ZEV_GUARD_TAKE2 = 1005,
+    ZEV_GUARD_FREE2 = 1006,
+    ZEV_CELL_UPDATE = 1007,
+    ZEV_SLIDER_VALUE = 1008
+};
+
+class ZCustomEvent : public QEvent
+{
+public:
+    explicit ZCustomEvent(int type) : QEvent(QEvent::Type(type)) {}
+};
+
+/* ---- Last-event record ---- */
+
+class ZEvent
+{
+public:
+    int type() const { return evType; }
+    QPoint pos() const { return evPos; }
+    int state() const { return evState; }
+    int button() const { return evButton; }
+    int key() const { return evKey; }
+
+    /* Records a mouse event: type, position, state, button. */
+    void recordMouse(const QMouseEvent *e);
+    /* Records a key event: type, state, key. */
+    void recordKey(const QKeyEvent *e);
+
+    int evType = 0;
+    QPoint evPos;
+    int evState = 0;
+    int evButton = 0;
+    int evKey = 0;
+};
+
+/* Button-and-modifier state of an input event: buttons | modifiers. */
+int zStateOf(const QInputEvent *e);
+
+/* ---- Application object ---- */
+
+typedef void *(*ZFontRoutine)(const char *desc, void *old_font_p);
+
+class ZApplication : public QApplication, public ZEvent
+{
+    Q_OBJECT
+public:
+    ZApplication(int &argc, char **argv);
+    ~ZApplication() override;
+
+    void setBeforeHook(gui_qt_before_hook h) { beforeHook = h; }
+    void setAfterHook(gui_qt_after_hook h) { afterHook = h; }
+    void setFontRoutine(ZFontRoutine r) { fontRoutine = r; }
+    void startUpdateTimer(int seconds, gui_qt_timer_rtn routine, bool singleShot);
+    void stopUpdateTimer();
+    bool takeTimerFired();
+    void processEventsGuarded();
+    QObject *currentReceiver() const { return receiverNow; }
+    bool isBusy() const { return busy; }
+    QTimer *timer() const { return updateTimer; }
+    bool isPendingDeletion(const QWidget *w) const;
+    struct TopLevel {
+        QWidget *widget;
+        int depth;
+    };
+    void collectTopLevels(QObject *o, TopLevel *array, int *count, int depth);
+    static bool dispatchGuardSet();
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+public slots:
+    void timer_act();
+
+private slots:
+    void setCursorWatch();
+    void appTimerDone();
+
+private:
+    gui_qt_before_hook beforeHook = nullptr;
+    gui_qt_after_hook afterHook = nullptr;
+    QObject *receiverNow = nullptr;
+    bool timerFired = false;
+    gui_qt_timer_rtn timerRoutine = nullptr;
+    QTimer *updateTimer = nullptr;
+    bool busy = false;
+    QList<QPointer<QWidget>> pendingDeletions;
+    ZFontRoutine fontRoutine = nullptr;
+
+    void clearPending();
+};
+
+ZApplication *zApp();
+
+/* ---- Widget support mix-in ---- */
+
+typedef int (*ZCallback)(void *widget, int a, int b);
+
+enum { ZATT_TOP = 0, ZATT_BOTTOM = 1, ZATT_LEFT = 2, ZATT_RIGHT = 3 };
+
+class ZXSupport : public ZEvent
+{
+public:
+    ZXSupport(ZCallback cb, int data, const int *attach);
+
+    void setCallback(ZCallback cb, int data)
+    {
+        callback = cb;
+        clientData = data;
+    }
+    void setExpand(bool on) { expand = on; }
+    void applyAttachmentPolicy(QWidget *w);
+    int reason() const;
+
+    ZCallback callback;
+    int clientData;
+    int attachments[4];
+    bool expand = false;
+};
+
+/* The mix-in of a toolkit widget, found by the widget's exact class; null for
+ * any other object. */
+ZXSupport *zSupportOf(QObject *o);
+
+/* Holds the widget children announced to a container until they are fully
+ * built; Qt announces a child before its own class is constructed. */
+class ZChildQueue
+{
+public:
+    void add(QObject *container, QObject *child);
+    void remove(QObject *child);
+    QList<QPointer<QWidget>> take();
+    bool empty() const { return pending.isEmpty(); }
+
+private:
+    QList<QPointer<QWidget>> pending;
+};
+
+/* ---- Containers ---- */
+
+class ZForm : public QWidget, public ZXSupport
+{
+    Q_OBJECT
+public:
+    ZForm(QWidget *parent, const char *name, const int *attach, bool noMargins, bool withRows);
+
+    int newRow();
+    void setMarginSpacing(int margin, int spacing);
+    void endRow();
+    void endRows();
+    void setRowStretch(int top, int bottom);
+    void setChildStretch(QWidget *w, int left, int right);
+    void moveToRow(QWidget *w, int index);
+    void flushChildren();
+
+    QSize sizeHint() const override;
+
+    QVBoxLayout *rows = nullptr;
+    QHBoxLayout *currentRow = nullptr;
+    int prevTop = 0, prevBottom = 0, prevLeft = 0, prevRight = 0;
+    int firstTop = 0, firstBottom = 0, firstLeft = 0, firstRight = 0;
+    int rowCount = 0;
+    bool rowStarted = false;
+    int overlayCount = 0;
+    int rowVerticalSizeType = 0;
+    int spacing = 0, margin = 0;
+
+protected:
+    void childEvent(QChildEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    ZChildQueue queue;
+    void placeChild(QWidget *child);
+};
+
+class ZSplitter : public QSplitter, public ZXSupport
+{
+    Q_OBJECT
+public:
+    ZSplitter(QWidget *parent, const char *name, const int *attach);
+};
+
+typedef void (*ZWindowRoutine)(int datum);
+
+class ZDialog : public QDialog, public ZXSupport
+{
+    Q_OBJECT
+public:
+    ZDialog(QWidget *parent, const char *name, int value, bool modal, Qt::WindowFlags f);
+    void setGeometryRoutine(ZWindowRoutine r, int d)
+    {
+        geometryRoutine = r;
+        geometryData = d;
+    }
+    void setActivationRoutine(ZWindowRoutine r, int d)
+    {
+        activationRoutine = r;
+        activationData = d;
+    }
+
+    ZWindowRoutine geometryRoutine = nullptr;
+    ZWindowRoutine activationRoutine = nullptr;
+    int geometryData = -1;
+    int activationData = -1;
+    int value;
+    bool inActivationRoutine = false;
+
+protected:
+    void moveEvent(QMoveEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void changeEvent(QEvent *e) override;
+};
+
+class ZMainWindow : public QMainWindow, public ZXSupport
+{
+    Q_OBJECT
+public:
+    ZMainWindow(QWidget *parent, const char *name);
+    void setGeometryRoutine(ZWindowRoutine r, int d)
+    {
+        geometryRoutine = r;
+        geometryData = d;
+    }
+    void setActivationRoutine(ZWindowRoutine r, int d)
+    {
+        activationRoutine = r;
+        activationData = d;
+    }
+    void setToolBar(QWidget *tb) { toolBar = tb; }
+    void setVisible(bool visible) override;
+
+    QWidget *toolBar = nullptr;
+    ZWindowRoutine geometryRoutine = nullptr;
+    ZWindowRoutine activationRoutine = nullptr;
+    int geometryData = -1;
+    int activationData = -1;
+
+protected:
+    bool event(QEvent *e) override;
+    void moveEvent(QMoveEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
+};
+
+class ZFrame : public QFrame, public ZXSupport
+{
+    Q_OBJECT
+public:
+    ZFrame(QWidget *parent, const char *name, const int *attach);
+    void setLayoutMargin(int m);
+    void flushChildren();
+
+    QVBoxLayout *column;
+    int margin = 0;
+
+protected:
+    void childEvent(QChildEvent *e) override;
+
+private:
+    ZChildQueue queue;
+};
+
+class ZScrollView : public QScrollArea, public ZXSupport
+{
+    Q_OBJECT
+public:
+    ZScrollView(QWidget *parent, const char *name, const int *attach);
+    void setMinimumContentsWidth(int w) { minimumContentsWidth = w; }
+    void setMinimumContentsHeight(int h) { minimumContentsHeight = h; }
+    ZForm *setContentForm(ZForm *form);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    int minimumContentsWidth = 0;
+    int minimumContentsHeight = 0;
+    ZForm *contentForm = nullptr;
+};
+
+class ZLabel : public QLabel, public ZXSupport
+{
+    Q_OBJECT
+public:
+    ZLabel(const QString &text, QWidget *parent, const char *name, const int *attach);
+    QSize sizeHint() const override;
+};
+
+/* ---- Input widgets ---- */
+
+extern bool zAutoFocus;
+extern bool zAutoAccept;
+
+/* Whether a field with this accept-on-focus-loss value accepts its text when
+ * it loses the focus. */
+bool zAcceptsOnFocusLoss(int value);
+
+class ZPushButton : public QPushButton, public ZXSupport
+{
+    Q_OBJECT
+public:
+    ZPushButton(const QString &text, QWidget *parent, const char *name, ZCallback cb, int data, const int *attach,
+                int arrow);
+    void setArrowIcon(int number);
+    QSize sizeHint() const override;
+
+public slots:
+    void runXCallback();
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void keyReleaseEvent(QKeyEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+};
+
+class ZLineEdit : public QLineEdit, public ZXSupport
+{
+    Q_OBJECT
+public:
+    ZLineEdit(QWidget *parent, const char *name, ZCallback cb, int data, const int *attach);
+    void setColumns(int n)
+    {
+        if (n > 0)
+            columns = n;
+    }
+    void setAcceptOnFocusLoss(int n) { acceptOnFocusLoss = n; }
+    void setChangedRoutine(ZCallback r) { changedRoutine = r; }
+    void setSelection(int start, int length);
+    QSize sizeHint() const override;
+
+    int acceptOnFocusLoss = 0;
+    ZCallback changedRoutine = nullptr;
+    int columns = 0;
+    QString tipText;
+    bool inCallback = false;
+    bool listFilter = false;
+    bool resetCursorOnFocusLoss = true;
+    int selectionStart = 0;
+    int selectionLength = 0;
+
+public slots:
+    void setText(const QString &text);
+
+signals:
+    void tipActivated(const QString &text);
+
+private slots:
+    void runXCallback();
+    void runXCbChanged(const QString &text);
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+    void enterEvent(QEnterEvent *e) override;
+
+private:
+    void callGuarded(ZCallback r);
+};
+
+class ZTextEdit : public QTextEdit, public ZXSupport
+{
+    Q_OBJECT
+public:
+    ZTextEdit(QWidget *parent, const char *name, ZCallback cb, int data, const int *attach);
+    void setAcceptOnFocusLoss(int n) { acceptOnFocusLoss = n; }
+    void setChangedRoutine(ZCallback r) { changedRoutine = r; }
+    void setSelectionRoutine(ZCallback r) { selectionRoutine = r; }
+    void setColumns(int n)
+    {
+        if (n > 0)
+            columns = n;
+    }
+    void setRows(int n) { rows = n > 0 ? n : 1; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    int acceptOnFocusLoss = 0;
+    ZCallback changedRoutine = nullptr;
+    ZCallback selectionRoutine = nullptr;
+    int rows = 0;
+    int columns = 0;
+    int mode = 0;
+
+signals:
+    void scrolledVertical(int);
+    void scrolledHorizontal(int);
+
+private slots:
+    void runXCallback();
+    void runXCbChanged();
+    void runXCbSelected(bool yes);
+
+protected:
+    void focusOutEvent(QFocusEvent *e) override;
+};
+
+class ZListBox : public QListWidget, public ZXSupport
+{
+    Q_OBJECT
+public:
+    ZListBox(QWidget *parent, const char *name, ZCallback cb, int data, const int *attach);
+    void setVisibleRows(int n)
+    {
+        if (n > 0)
+            visibleRows = n;
+    }
+    void setMode(int m);
+    void setSelectedIndex(int index)
+    {
+        if (mode == 1 || mode == 2)
+            selectedIndex = index;
+    }
+    QSize sizeHint() const override;
+
+    int visibleRows = 0;
+    bool inCallback = false;
+    int selectedIndex = -1;
+    int mode = 1;
+
+private slots:
+    void runXDoubleClickCallback(QListWidgetItem *item);
+    void runClickCallback(QListWidgetItem *item);
+    void runXIndexCallback(int row);
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+};
+
+class ZComboBox : public QComboBox, public ZXSupport
+{
+    Q_OBJECT
+public:
+    ZComboBox(bool readWrite, QWidget *parent, const char *name, ZCallback cb, int data, const int *attach);
+    void setCurrentItem(int index);
+    QSize sizeHint() const override;
+
+public slots:
+    void runXCallback(int index);
+};
+
+class ZButtonGroup : public QGroupBox, public ZXSupport
+{
+    Q_OBJECT
+public:
+    ZButtonGroup(int strips, Qt::Orientation o, QWidget *parent, const char *name, ZCallback cb, int data,
+                 const int *attach);
+    /* Adds a button with its id in the next cell of the strips. */
+    void addButton(QAbstractButton *b, int id);
+    QButtonGroup *group() const { return buttons; }
+    QSize sizeHint() const override;
+
+public slots:
+    void runXCallback(int id);
+
+private:
+    QButtonGroup *buttons;
+    QGridLayout *grid;
+    int strips;
+    Qt::Orientation orientation;
+    int count = 0;
+};
+
+/* ---- Menus, mouse filter, socket notifier, splash ---- */
+
+#define ZMENUBAR_POPUPS 1000
+
+class ZMenuBar : public QMenuBar, public ZXSupport
+{
+    Q_OBJECT
+public:
+    ZMenuBar(QWidget *parent, const char *name, ZCallback cb, int data, const int *attach);
+    QAction *insertItem(const QString &text, int id);
+    QAction *findItem(int id) const { return ids.value(id, nullptr); }
+    void registerPopup(QMenu *menu, int id);
+    QMenu *findPopup(int id) const;
+
+    bool inCallback = false;
+    struct Entry {
+        QMenu *menu;
+        int id;
+    } popups[ZMENUBAR_POPUPS];
+    int popupCount = 0;
+
+private slots:
+    void runXCallback(int id);
+    void hlCallback(int id);
+    void actionTriggered(QAction *a);
+    void actionHovered(QAction *a);
+
+private:
+    QMap<int, QAction *> ids;
+};
+
+class ZPopupMenu : public QMenu, public ZXSupport
+{
+    Q_OBJECT
+public:
+    ZPopupMenu(QWidget *parent, const char *name, ZCallback cb, const int *attach);
+    QAction *insertItem(const QString &text, int id);
+    void insertAction(QAction *a, int id);
+    QAction *findItem(int id) const { return ids.value(id, nullptr); }
+
+public slots:
+    void runXCallback(int id);
+
+private slots:
+    void actionTriggered(QAction *a);
+
+private:
+    QMap<int, QAction *> ids;
+};
+
+typedef void (*ZMouseRoutine)(QObject *watched, QMouseEvent *e, int datum);
+
+class ZMouseFilter : public QObject
+{
+    Q_OBJECT
+public:
+    ZMouseFilter(int kind, ZMouseRoutine routine, int datum);
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+    int datum;
+    ZMouseRoutine routine;
+    Qt::MouseButton button;
+};
+
+typedef int (*ZSocketRoutine)(void *notifier, int *socket, int unused);
+
+class ZSocketNotifier : public QSocketNotifier
+{
+    Q_OBJECT
+public:
+    ZSocketNotifier(int socket, QSocketNotifier::Type type, ZSocketRoutine routine, QObject *parent);
+
+    ZSocketRoutine routine;
+    bool inCallback = false;
+
+private slots:
+    void runXCallback(int socket);
+};
+
+class ZSplash : public QFrame
+{
+    Q_OBJECT
+public:
+    ZSplash(const QPixmap *picture, const QPixmap *second, const char *title, const char *footnote,
+            const char *version);
+    void setMessage(const QString &text)
+    {
+        message = text;
+        update();
+    }
+
+    QString title, footnote, message, version;
+    QWidget *canvas;
+    const QPixmap *picture = nullptr;
+    const QPixmap *secondPicture = nullptr;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void paintCanvas();
+};
+
+/* ---- Tool buttons, list views, custom menu items ---- */
+
+class ZToolButton : public QToolButton, public ZXSupport
+{
+    Q_OBJECT
+public:
+    ZToolButton(const QIcon &icon, const QString &label, QWidget *toolBar, const char *name, ZCallback cb, int data,
+                int groupValue, QWidget *groupOwner);
+    ZToolButton(QWidget *parent, const char *name, ZCallback cb, int data);
+
+    int groupValue;
+    QPointer<QWidget> groupOwner;
+
+public slots:
+    int runXCallback();
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void keyReleaseEvent(QKeyEvent *e) override;
+};
+
+class ZListView : public QTreeWidget, public ZXSupport
+{
+    Q_OBJECT
+public:
+    ZListView(QWidget *parent, const char *name, ZCallback cb, int data, const int *attach);
+    bool inCallback = false;
+
+private slots:
+    void runXDoubleClickCallback(QTreeWidgetItem *item, int column);
+    void runClickCallback(QTreeWidgetItem *item);
+    void runReturnPressed(QTreeWidgetItem *item);
+    void runSelectionChangedCallback();
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    void call(int reason);
+};
+
+class ZListViewItem : public QTreeWidgetItem
+{
+public:
+    ZListViewItem(QTreeWidget *view, int v) : QTreeWidgetItem(view), value(v) {}
+    ZListViewItem(QTreeWidgetItem *parent, int v) : QTreeWidgetItem(parent), value(v) {}
+    int value;
+};
+
+/* A coloured text entry of a popup menu. */
+class ZCustomMenuItem : public QWidgetAction
+{
+    Q_OBJECT
+public:
+    explicit ZCustomMenuItem(QWidget *w);
+    bool fullSpan() const { return span; }
+    bool isSeparator() const { return separatorItem; }
+    void setFont(const QFont &f) { font = f; }
+    QSize sizeHint() const;
+    void paint(QPainter *p, int x, int y, int w, int h) const;
+
+    bool span = false;
+    bool separatorItem = false;
+    QFont font;
+    QColor background, foreground;
+    QString text;
+
+protected:
+    QWidget *createWidget(QWidget *parent) override;
+};
+
+/* A picture entry of a popup menu. */
+class ZMenuPixmapItem : public QWidget
+{
+public:
+    ZMenuPixmapItem(QMenu *menu, const char *name, int id);
+    QSize sizeHint() const override;
+
+    QMenu *menu;
+    bool hovered = false;
+    int itemId;
+    QColor backgroundColor = Qt::white;
+    QPixmap backgroundPixmap;
+
+protected:
+    bool event(QEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void enterEvent(QEnterEvent *e) override;
+    void leaveEvent(QEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+};
+
+/* ---- Drawing ---- */
+
+/* Raster operation numbers the callers pass. */
+enum { ZROP_COPY = 0, ZROP_OR = 1, ZROP_XOR = 2, ZROP_AND = 7, ZROP_CLEAR = 9 };
+
+class ZDraw
+{
+public:
+    ZDraw();
+    virtual ~ZDraw() = default;
+
+    virtual bool save(const QString &file, const char *format);
+    virtual QImage *device() = 0;
+    virtual QSize drawingSize() = 0;
+    virtual bool begin();
+    virtual void end();
+
+    void setPenAttributes(int width, int style, int cap, int join);
+    void setRasterOp(int op) { rasterOp = op; }
+    void setColor(const QColor &c);
+    void setFillStyle(int style);
+    void setFillPixmap(const QPixmap *pm, bool transparent);
+    void setClipRect(int x, int y, int w, int h) { clipRect = QRect(x, y, w, h); }
+    void startContour(bool additive);
+    void endContour();
+    void drawPolygon(const QPolygon &pts, bool fill);
+    void drawLine(int x1, int y1, int x2, int y2);
+    void drawLineSegments(const QPolygon &pts);
+    void drawRect(int x, int y, int w, int h);
+    void fillRect(int x, int y, int w, int h);
+    void drawEllipse(int x, int y, int w, int h, bool fill);
+    void drawArc(int x, int y, int w, int h, int a, int alen, bool fill);
+    void drawText(const QFont &f, int x, int y, const QString &text, bool transparent, int len);
+    void drawPixmap(int x, int y, const QPixmap &pm);
+    bool drawImageFile(const QString &file, const char *format, double scale);
+
+    QPainter painter;
+    QBrush brush;
+    QPen pen;
+    int rasterOp = ZROP_COPY;
+    QRect clipRect;
+    QImage contour;
+    bool contourAdditive = false;
+    bool transparentFill = false;
+
+protected:
+    QImage *target();
+    void applyFill();
+};
+
+/* Composition mode of a raster operation number. */
+QPainter::CompositionMode zCompositionOf(int rop);
+/* The pixel that XOR-ing with it turns colour a into colour b. */
+QRgb zXorPixel(QRgb a, QRgb b);
+
+class ZDrawPixmap : public QImage, public ZDraw
+{
+public:
+    ZDrawPixmap(int w, int h);
+    using ZDraw::setColor;
+    QImage *device() override { return this; }
+    QSize drawingSize() override { return size(); }
+};
+
+class ZBitmapPlane
+{
+public:
+    QImage bits; /* set bits are non-black pixels */
+    int width = 0, height = 0;
+    bool dirty = false;
+    QColor colour;
+};
+
+#define ZDRAW_PLANES 32
+
+class ZDrawArea : public QWidget, public ZDraw, public ZXSupport
+{
+    Q_OBJECT
+public:
+    ZDrawArea(QWidget *parent, const char *name, ZCallback cb, int data, const int *attach, bool offscreen);
+
+    bool save(const QString &file, const char *format) override;
+    QImage *device() override;
+    QSize drawingSize() override { return pixmap.size(); }
+    void end() override;
+    QSize sizeHint() const override;
+
+    void setDrawingSize(int w, int h);
+    int drawingWidth() const;
+    int drawingHeight() const;
+    void clear();
+    void setBackground(const QColor &c);
+    void selectPlane(int plane, const QColor &c, bool direct);
+    void showPlane(int n);
+    void clearPlane(int n);
+    void setOpaquePlanes(bool on) { opaquePlanes = on; }
+    void redrawPlanes();
+
+    bool setupPrinter();
+    void setPrintResolution(int dpi) { maxPrintResolution = dpi; }
+    void setPortrait(int p) { portrait = p; }
+    bool print(const QString &file, const char *format);
+
+    QImage pixmap;
+    ZBitmapPlane planes[ZDRAW_PLANES];
+    int currentPlane = -1;
+    int drawWidth = 0, drawHeight = 0;
+    QColor background;
+    bool sizeChanged = false;
+    bool opaquePlanes = false;
+    bool recomposePending = false;
+    bool offscreen = false;
+    int maxPrintResolution = 300;
+    int portrait = 1;
+    QPrinter printer;
+
+public slots:
+    void runXCallback();
+
+signals:
+    void anyEvent();
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void keyReleaseEvent(QKeyEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+    void enterEvent(QEnterEvent *e) override;
+    void leaveEvent(QEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    void composite(QImage &dev, ZBitmapPlane &plane);
+    void erase(QImage &dev, ZBitmapPlane &plane);
+    void emptyPlanes(int w, int h);
+};
+
+/* ---- Screen grabber and cursors ---- */
+
+class ZGrabber : public QWidget
+{
+    Q_OBJECT
+public:
+    ZGrabber(const char *name, bool fixed);
+    void setGrabSize(int w, int h);
+    QPixmap grabbedPixmap() const { return pixmap; }
+    int pointX() const { return point.x(); }
+    int pointY() const { return point.y(); }
+
+    /* The desktop rectangle a grab takes, kept on a desktop of that size. */
+    static QRect grabRect(bool fixed, QSize size, QPoint anchor, QPoint point, QSize desktop);
+
+    QPoint point{-1, -1};
+    QPoint anchor{-1, -1};
+    bool active = false;
+    QPixmap pixmap;
+    bool fixed;
+    QSize size{200, 200};
+
+public slots:
+    void setFixed() { fixed = true; }
+    void setFixed(bool on) { fixed = on; }
+    void run();
+
+protected:
+    bool event(QEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void updateMask();
+
+private:
+    QEventLoop *loop = nullptr;
+};
+
+bool zHasStandardCursor(int glyph);
+QCursor zStandardCursor(int glyph);
+void zGlyphBitmaps(int glyph, QBitmap *bitmap, QBitmap *mask, int *hx, int *hy);
+QCursor zBitmapCursor(const QBitmap &bitmap, const QBitmap &mask, int hx, int hy);
+
+/* ---- Dialogs ---- */
+
+/* Display text of a catalogue key or plain 8-bit text; null gives "". */
+QString zText(const char *text);
+
+class ZFileDialog : public QFileDialog
+{
+    Q_OBJECT
+public:
+    ZFileDialog(QWidget *parent, ZCallback cb, int data, int word);
+    void setDirChoiceVisible(bool on);
+    void setSelectedFilter(const QString &f) { selectedFilterText = f; }
+    QString selectedFilterString() const { return selectedFilterText; }
+    bool dirChoiceVisible() const { return dirRowVisible; }
+
+    ZCallback callback;
+    int clientData;
+    int word;
+    QPushButton *dirButton;
+    QToolButton *pbShowHiddenFiles;
+    QString selectedFilterText;
+    QLineEdit *leDirDesc;
+    QLabel *lblDirDec;
+
+private slots:
+    void setDirString(const QString &);
+    void toggleHiddenFiles(bool on);
+    void ZDirAccepted();
+
+private:
+    bool dirRowVisible = false;
+};
+
+typedef int (*ZLoginCheck)(const char *user, const char *password);
+
+class ZOpenScreen : public QDialog
+{
+    Q_OBJECT
+public:
+    ZOpenScreen(const char *pixmapDir, ZLoginCheck check, QWidget *parent, const char *name, bool modal);
+    void setTexts(const char *version, const char *product);
+
+    ZLoginCheck check;
+    QPushButton *pbOk, *pbClear, *pbQuit;
+    QLabel *lblVersion, *lblCopyRight, *pmKavro, *lblProduct, *lblUser, *lblPassword;
+    QLineEdit *leUser, *lePassword;
+
+    /* Shows the rejection; a test replaces it to stay non-modal. */
+    static void (*warn)(QWidget *parent);
+
+public slots:
+    void runCheck();
+    void quit();
+    void clear();
+};
+
+class ZAboutDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    ZAboutDialog(QWidget *parent, const char *name);
+    void setProductName(const char *t);
+    void setCompanyName(const char *t);
+    void setVersion(const char *t, int number);
+    void setSystemText(const char *t);
+    void setDate(const char *t);
+    void setAdditionalInfo(const char *t);
+    void setCopyright(const char *t);
+    void setCompanyLogo(const char *path);
+    void setProductLogo(const char *path);
+
+    QWidget *wCompanyLogo;
+    QLabel *wProductLogo;
+    QLabel *lblProductInfo, *lblProductText, *lblCopyRights, *lblAdditionInfo;
+    int versionNumber = 0;
+    QString version, productName, systemText, companyName, date;
+    QPushButton *pbOk;
+
+private slots:
+    void closeThis();
+
+private:
+    void rewriteTitle();
+    void rewriteInfo();
+};
+
+typedef void (*ZLineRoutine)(int line, int data);
+
+class ZSimpleDebugger_Text : public QTextEdit
+{
+    Q_OBJECT
+public:
+    explicit ZSimpleDebugger_Text(QWidget *parent);
+    QSize minimumSizeHint() const override;
+    /* The line (from 0) at contents height y, -1 for none. */
+    int lineAt(int y) const;
+    /* The vertical centre of a line in contents coordinates, -1 for none. */
+    int lineCenterY(int line) const;
+
+signals:
+    void contentsResized(int w, int h);
+    void contentsMoving(int x, int y);
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+};
+
+class ZSimpleDebugger_Draw : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ZSimpleDebugger_Draw(QWidget *parent);
+    QSize minimumSizeHint() const override;
+    void addMark(int y);
+    void removeMark(int y);
+    void clearMarks();
+    void setArrow(int y);
+    void setContentsPos(int x, int y);
+
+    int pressX = -1, pressY = -1;
+    std::vector<int> marks;
+    int arrowY = -1;
+    int offsetY = 0;
+
+signals:
+    void contentsClicked(int x, int y);
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+};
+
+class ZSimpleDebugger : public QWidget
+{
+    Q_OBJECT
+public:
+    ZSimpleDebugger(QWidget *parent, const char *name, int data, ZLineRoutine cb);
+    void setMark(int line, bool on);
+    void clearMarks();
+    void setCurrentLine(int line);
+
+    int clientData;
+    ZSimpleDebugger_Text *text_edit;
+    ZSimpleDebugger_Draw *scroll;
+    ZLineRoutine lineCallback;
+
+signals:
+    void lineClicked(int);
+
+private slots:
+    void textContentsResized(int w, int h);
+    void drawContentsClicked(int x, int y);
+};
+
+class ZDebug : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ZDebug(void (*r)(void)) : routine(r) {}
+    void (*routine)(void);
+public slots:
+    void DebugSlot()
+    {
+        if (routine)
+            routine();
+    }
+};
+
+class ZTableJobMatrix;
+
+class ZTJMCheckBox : public QCheckBox
+{
+    Q_OBJECT
+public:
+    ZTJMCheckBox(const QString &text, ZTableJobMatrix *table);
+    int row = -1, column = -1;
+    QPalette savedPalette;
+    ZTableJobMatrix *table;
+
+private slots:
+    void runCallback(bool on);
+};
+
+class ZTableJobMatrix : public QTableWidget
+{
+    Q_OBJECT
+public:
+    ZTableJobMatrix(QWidget *parent, const char *name);
+    void setColumnBoxes(const char *const *names, int n);
+    void setRowBoxes(const char *const *names, int n);
+    void setRowBoxesEnabled(bool on);
+    void setRowBoxColor(int entry, const QColor &c);
+    const int *checkedRows(int *count);
+    const int *checkedColumns(int *count);
+    void setAllRowsChecked(bool on);
+    void setRowChecked(int entry, bool on);
+    void setAllColumnsChecked(bool on);
+    void clearBoxes();
+    /* Whether the focus rectangle is drawn for a cell. */
+    static bool focusShownAt(int row, int column) { return row != 0 && column != 0; }
+
+public slots:
+    void enableLayersSelection() { setRowBoxesEnabled(true); }
+    void disableLayersSelection() { setRowBoxesEnabled(false); }
+
+private:
+    std::vector<int> checkedColumnList;
+    std::vector<int> checkedRowList;
+    ZTJMCheckBox *box(int row, int column) const;
+};
+
+class ZCursorWatchWithTimer : public QObject
+{
+    Q_OBJECT
+public:
+    ZCursorWatchWithTimer(QObject *parent, const char *name);
+    void startWatch(int ms);
+    QTimer *timer = nullptr;
+
+private slots:
+    void restoreAppCursor();
+};
+
+#endif

@@ -1,0 +1,574 @@
+/* gui_zdraw.cpp
+ *     The painter interface and the double-buffered drawing area: primitives
+ *     draw into an image buffer (or into one of 32 one-bit overlay planes laid
+ *     over it in colour, by XOR or opaquely); paint events only copy the buffer.
+ *     Also the off-screen drawing pixmap, image saving and printing to PDF. */
+#include "gui_qt_p.h"
+
+#include <QBitmap>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPageSize>
+#include <QPaintEvent>
+#include <QPrintDialog>
+#include <QResizeEvent>
+#include <cstdio>
+#include <cstring>
+
+/* ---- Raster operations and pixels ---- */
+
+QPainter::CompositionMode zCompositionOf(int rop)
+{
+    switch (rop) {
+    case ZROP_OR:
+        return QPainter::RasterOp_SourceOrDestination;
+    case ZROP_XOR:
+        return QPainter::RasterOp_SourceXorDestination;
+    case ZROP_AND:
+        return QPainter::RasterOp_SourceAndDestination;
+    case ZROP_CLEAR:
+        return QPainter::RasterOp_ClearDestination;
+    default:
+        return QPainter::CompositionMode_SourceOver;
+    }
+}
+
+QRgb zXorPixel(QRgb a, QRgb b)
+{
+    return (a ^ b) | 0xff000000u;
+}
+
+/* ---- ZDraw ---- */
+
+ZDraw::ZDraw() : brush(Qt::SolidPattern) {}
+
+bool ZDraw::save(const QString &file, const char *format)
+{
+    QImage *dev = device();
+    return dev && dev->save(file, format, -1);
+}
+
+QImage *ZDraw::target()
+{
+    return contour.isNull() ? device() : &contour;
+}
+
+bool ZDraw::begin()
+{
+    QImage *t = target();
+    if (t == nullptr || t->isNull())
+        return false;
+    if (!painter.begin(t))
+        return false;
+    painter.setPen(pen);
+    painter.setCompositionMode(zCompositionOf(rasterOp));
+    if (clipRect.isValid())
+        painter.setClipRect(clipRect);
+    return true;
+}
+
+void ZDraw::end()
+{
+    if (painter.isActive())
+        painter.end();
+}
+
+void ZDraw::applyFill()
+{
+    painter.setBrush(brush);
+    painter.setBackgroundMode(transparentFill ? Qt::TransparentMode : Qt::OpaqueMode);
+}
+
+void ZDraw::setPenAttributes(int width, int style, int cap, int join)
+{
+    QColor c = pen.color();
+    pen = QPen(QBrush(c), width, Qt::PenStyle(style), Qt::PenCapStyle(cap), Qt::PenJoinStyle(join));
+}
+
+void ZDraw::setColor(const QColor &c)
+{
+    pen.setColor(c);
+    brush.setColor(c);
+}
+
+void ZDraw::setFillStyle(int style)
+{
+    brush.setStyle(Qt::BrushStyle(style));
+    brush.setColor(pen.color());
+}
+
+void ZDraw::setFillPixmap(const QPixmap *pm, bool transparent)
+{
+    if (pm == nullptr || pm->isNull())
+        return;
+    brush.setColor(QColor::fromRgb(0));
+    brush.setTexture(*pm);
+    transparentFill = transparent;
+}
+
+void ZDraw::startContour(bool additive)
+{
+    contourAdditive = additive;
+    QSize s = drawingSize();
+    contour = QImage(s, QImage::Format_RGB32);
+    if (!contour.isNull())
+        contour.fill(additive ? Qt::black : Qt::white);
+}
+
+void ZDraw::endContour()
+{
+    if (contour.isNull())
+        return;
+    QImage copy = contour;
+    contour = QImage();
+    const int saved = rasterOp;
+    if (rasterOp != ZROP_XOR)
+        rasterOp = contourAdditive ? ZROP_OR : ZROP_AND;
+    if (begin()) {
+        painter.drawImage(0, 0, copy);
+        end();
+    }
+    rasterOp = saved;
+}
+
+void ZDraw::drawPolygon(const QPolygon &pts, bool fill)
+{
+    if (!begin())
+        return;
+    if (fill)
+        applyFill();
+    painter.drawPolygon(pts, Qt::OddEvenFill);
+    end();
+}
+
+void ZDraw::drawLine(int x1, int y1, int x2, int y2)
+{
+    if (!begin())
+        return;
+    painter.drawLine(x1, y1, x2, y2);
+    end();
+}
+
+void ZDraw::drawLineSegments(const QPolygon &pts)
+{
+    if (!begin())
+        return;
+    QList<QLine> lines;
+    for (int i = 0; i + 1 < pts.size(); i += 2)
+        lines.append(QLine(pts[i], pts[i + 1]));
+    painter.drawLines(lines);
+    end();
+}
+
+void ZDraw::drawRect(int x, int y, int w, int h)
+{
+    if (!begin())
+        return;
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(x, y, w > 0 ? w - 1 : w, h > 0 ? h - 1 : h);
+    end();
+}
+
+void ZDraw::fillRect(int x, int y, int w, int h)
+{
+    if (!begin())
+        return;
+    painter.fillRect(x, y, w, h, QBrush(pen.color(), Qt::SolidPattern));
+    end();
+}
+
+void ZDraw::drawEllipse(int x, int y, int w, int h, bool fill)
+{
+    if (w < 0 && h < 0)
+        return;
+    if (!begin())
+        return;
+    if (w > 1 && h > 1) {
+        if (fill)
+            applyFill();
+        painter.drawEllipse(x, y, w, h);
+    } else if (w <= 1 && h <= 1) {
+        painter.drawPoint(x, y);
+    } else {
+        painter.drawLine(x - w / 2, y - h / 2, x + w / 2, y + h / 2);
+    }
+    end();
+}
+
+void ZDraw::drawArc(int x, int y, int w, int h, int a, int alen, bool fill)
+{
+    if (!begin())
+        return;
+    if (fill) {
+        applyFill();
+        painter.drawPie(x, y, w, h, a, alen);
+    } else {
+        painter.drawArc(x, y, w, h, a, alen);
+    }
+    end();
+}
+
+void ZDraw::drawText(const QFont &f, int x, int y, const QString &text, bool transparent, int len)
+{
+    if (!begin())
+        return;
+    painter.setFont(f);
+    if (!transparent)
+        painter.setBackgroundMode(Qt::OpaqueMode);
+    painter.drawText(QRect(x, y, 4000, 4000), 0, len < 0 ? text : text.left(len));
+    end();
+}
+
+void ZDraw::drawPixmap(int x, int y, const QPixmap &pm)
+{
+    if (!begin())
+        return;
+    painter.drawPixmap(x, y, pm);
+    end();
+}
+
+bool ZDraw::drawImageFile(const QString &file, const char *format, double scale)
+{
+    QPixmap pm;
+    pm.load(file, format, Qt::ThresholdDither);
+    if (pm.isNull())
+        return false;
+    if (begin()) {
+        painter.scale(scale, scale);
+        painter.drawPixmap(0, 0, pm);
+        end();
+    }
+    return true;
+}
+
+/* ---- ZDrawPixmap ---- */
+
+ZDrawPixmap::ZDrawPixmap(int w, int h) : QImage(w, h, QImage::Format_RGB32) {}
+
+/* ---- ZDrawArea ---- */
+
+ZDrawArea::ZDrawArea(QWidget *parent, const char *name, ZCallback cb, int data, const int *attach, bool off)
+    : QWidget(parent), ZXSupport(cb, data, attach), printer(QPrinter::HighResolution)
+{
+    setObjectName(name ? name : "");
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    background = palette().color(backgroundRole());
+    setFocusPolicy(off ? Qt::NoFocus : Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    applyAttachmentPolicy(this);
+    setMouseTracking(!off);
+    offscreen = off;
+    if (!offscreen)
+        connect(this, &ZDrawArea::anyEvent, this, &ZDrawArea::runXCallback);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+}
+
+QImage *ZDrawArea::device()
+{
+    if (currentPlane < 0 || currentPlane >= ZDRAW_PLANES)
+        return &pixmap;
+    ZBitmapPlane &p = planes[currentPlane];
+    if (!p.dirty && p.bits.isNull() && p.width > 0 && p.height > 0) {
+        p.bits = QImage(p.width, p.height, QImage::Format_RGB32);
+        p.bits.fill(Qt::black);
+    }
+    p.dirty = true;
+    return &p.bits;
+}
+
+void ZDrawArea::end()
+{
+    ZDraw::end();
+    if (currentPlane == -1)
+        update();
+}
+
+QSize ZDrawArea::sizeHint() const
+{
+    QSize s = QWidget::sizeHint();
+    return s.isValid() ? s : QSize(drawWidth, drawHeight);
+}
+
+void ZDrawArea::emptyPlanes(int w, int h)
+{
+    for (ZBitmapPlane &p : planes) {
+        p.bits = QImage();
+        p.dirty = false;
+        p.width = w;
+        p.height = h;
+    }
+}
+
+void ZDrawArea::setDrawingSize(int w, int h)
+{
+    drawWidth = w < 0 ? 0 : w;
+    drawHeight = h < 0 ? 0 : h;
+    if (offscreen) {
+        pixmap = QImage(drawWidth, drawHeight, QImage::Format_RGB32);
+        emptyPlanes(drawWidth, drawHeight);
+        pixmap.fill(palette().color(backgroundRole()));
+    } else {
+        resize(drawWidth, drawHeight);
+        updateGeometry();
+    }
+}
+
+int ZDrawArea::drawingWidth() const
+{
+    return offscreen ? pixmap.width() : width();
+}
+
+int ZDrawArea::drawingHeight() const
+{
+    return offscreen ? pixmap.height() : height();
+}
+
+void ZDrawArea::clear()
+{
+    pixmap.fill(palette().color(backgroundRole()));
+    repaint();
+}
+
+void ZDrawArea::setBackground(const QColor &c)
+{
+    background = c;
+    pixmap.fill(c);
+    repaint();
+}
+
+void ZDrawArea::selectPlane(int plane, const QColor &c, bool direct)
+{
+    if (plane >= 0 && plane < ZDRAW_PLANES && !direct) {
+        currentPlane = plane;
+        rasterOp = ZROP_COPY;
+        planes[plane].colour = c;
+        setColor(QColor(Qt::white));
+    } else {
+        setColor(QColor::fromRgb(zXorPixel(background.rgb(), c.rgb())));
+        currentPlane = -1;
+        rasterOp = ZROP_XOR;
+    }
+}
+
+/* Lays the set bits of a plane over the device: in the plane's colour when
+ * opaque, else XOR-ed so that a second composite removes them. */
+static void compositePlane(QImage &dev, ZBitmapPlane &plane, bool opaque, const QColor &bg)
+{
+    if (!plane.bits.isNull() && !dev.isNull()) {
+        const QRgb colour = plane.colour.rgb() | 0xff000000u;
+        const QRgb x = zXorPixel(plane.colour.rgb(), bg.rgb()) & 0x00ffffffu;
+        const int w = qMin(plane.width, qMin(dev.width(), plane.bits.width()));
+        const int h = qMin(plane.height, qMin(dev.height(), plane.bits.height()));
+        for (int row = 0; row < h; row++) {
+            const QRgb *src = reinterpret_cast<const QRgb *>(plane.bits.constScanLine(row));
+            QRgb *dst = reinterpret_cast<QRgb *>(dev.scanLine(row));
+            for (int col = 0; col < w; col++)
+                if (src[col] & 0x00ffffffu)
+                    dst[col] = opaque ? colour : dst[col] ^ x;
+        }
+    }
+    plane.dirty = false;
+}
+
+void ZDrawArea::composite(QImage &dev, ZBitmapPlane &plane)
+{
+    compositePlane(dev, plane, opaquePlanes, background);
+}
+
+void ZDrawArea::erase(QImage &dev, ZBitmapPlane &plane)
+{
+    if (plane.dirty)
+        plane.dirty = false;
+    else if (!opaquePlanes)
+        compositePlane(dev, plane, false, background);
+}
+
+void ZDrawArea::showPlane(int n)
+{
+    if (n < 0 || n >= ZDRAW_PLANES)
+        return;
+    if (!recomposePending)
+        composite(pixmap, planes[n]);
+    update();
+}
+
+void ZDrawArea::clearPlane(int n)
+{
+    if (n < 0 || n >= ZDRAW_PLANES)
+        return;
+    if (opaquePlanes)
+        recomposePending = true;
+    else
+        erase(pixmap, planes[n]);
+    planes[n].bits = QImage();
+    planes[n].dirty = false;
+    update();
+}
+
+void ZDrawArea::redrawPlanes()
+{
+    pixmap.fill(background);
+    for (ZBitmapPlane &p : planes)
+        composite(pixmap, p);
+    recomposePending = false;
+}
+
+void ZDrawArea::paintEvent(QPaintEvent *)
+{
+    if (recomposePending)
+        redrawPlanes();
+    if (offscreen)
+        return;
+    QPainter p(this);
+    p.setBackgroundMode(Qt::OpaqueMode);
+    p.drawImage(0, 0, pixmap, 0, 0, drawingWidth(), drawingHeight());
+}
+
+void ZDrawArea::resizeEvent(QResizeEvent *e)
+{
+    sizeChanged = e->size() != e->oldSize();
+    if (!sizeChanged)
+        return;
+    evType = e->type();
+    QWidget::resizeEvent(e);
+    if (!offscreen) {
+        pixmap = QImage(drawingWidth(), drawingHeight(), QImage::Format_RGB32);
+        emptyPlanes(drawingWidth(), drawingHeight());
+    }
+    pixmap.fill(palette().color(backgroundRole()));
+    emit anyEvent();
+}
+
+void ZDrawArea::mousePressEvent(QMouseEvent *e)
+{
+    recordMouse(e);
+    emit anyEvent();
+}
+
+void ZDrawArea::mouseReleaseEvent(QMouseEvent *e)
+{
+    recordMouse(e);
+    emit anyEvent();
+}
+
+void ZDrawArea::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    recordMouse(e);
+    emit anyEvent();
+}
+
+void ZDrawArea::mouseMoveEvent(QMouseEvent *e)
+{
+    recordMouse(e);
+    emit anyEvent();
+}
+
+void ZDrawArea::keyPressEvent(QKeyEvent *e)
+{
+    recordKey(e);
+    emit anyEvent();
+}
+
+void ZDrawArea::keyReleaseEvent(QKeyEvent *e)
+{
+    recordKey(e);
+    emit anyEvent();
+    QWidget::keyReleaseEvent(e);
+}
+
+void ZDrawArea::focusInEvent(QFocusEvent *) {}
+
+void ZDrawArea::focusOutEvent(QFocusEvent *) {}
+
+void ZDrawArea::enterEvent(QEnterEvent *)
+{
+    setFocus();
+}
+
+void ZDrawArea::leaveEvent(QEvent *)
+{
+    window()->setFocus();
+}
+
+void ZDrawArea::runXCallback()
+{
+    if (callback == nullptr)
+        return;
+    int clicks = evType == QEvent::MouseButtonPress ? 1 : evType == QEvent::MouseButtonDblClick ? 2 : 0;
+    callback(static_cast<QWidget *>(this), clientData, clicks);
+}
+
+/* The page size of a paper format word, or -1 for an image format. */
+static int paperFormat(const char *format)
+{
+    static const struct {
+        const char *word;
+        QPageSize::PageSizeId id;
+    } papers[] = {{"PRINTA4", QPageSize::A4},
+                  {"PRINTA3", QPageSize::A3},
+                  {"LETTER", QPageSize::Letter},
+                  {"LEDGER", QPageSize::Ledger},
+                  {"LEGAL", QPageSize::Legal}};
+    for (const auto &p : papers)
+        if (std::strcmp(format, p.word) == 0)
+            return (int)p.id;
+    return -1;
+}
+
+bool ZDrawArea::save(const QString &file, const char *format)
+{
+    if (format == nullptr)
+        return false;
+    if (std::strcmp(format, "BMP") == 0) {
+        if (pixmap.isGrayscale()) {
+            /* A full grey ramp keeps the file at 8 bits a pixel. */
+            QList<QRgb> ramp;
+            for (int i = 0; i < 256; i++)
+                ramp.append(qRgb(i, i, i));
+            QImage grey = pixmap.convertToFormat(QImage::Format_Indexed8, ramp);
+            return grey.save(file, "BMP");
+        }
+        return pixmap.save(file, "BMP");
+    }
+    if (paperFormat(format) >= 0)
+        return print(file, format);
+    return pixmap.save(file, format, offscreen ? 80 : -1);
+}
+
+bool ZDrawArea::print(const QString &file, const char *format)
+{
+    if (printer.resolution() > maxPrintResolution)
+        printer.setResolution(maxPrintResolution);
+    printer.setPageSize(QPageSize(QPageSize::PageSizeId(paperFormat(format))));
+    printer.setPageOrientation(portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
+    if (!file.isEmpty())
+        printer.setOutputFileName(file);
+    QPainter p;
+    if (!p.begin(&printer)) {
+        QMessageBox box(QMessageBox::Critical, "Print Error",
+                        QString("Unable to print to selected printer %1\nCheck printer status "
+                                "before printing")
+                            .arg(printer.printerName()));
+        box.addButton("Ok", QMessageBox::AcceptRole);
+        box.exec();
+        return false;
+    }
+    p.scale(1.0, 1.0);
+    p.drawImage(0, 0, pixmap);
+    p.end();
+    return true;
+}
+
+bool ZDrawArea::setupPrinter()
+{
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    if (printer.printerName().isEmpty() && printer.outputFileName().isEmpty()) {
+        std::printf("ZPrintPreview: No compatible printers were found or selected!\n");
+        std::fflush(stdout);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,257 @@
+/* Application object: hooks around outermost events, deferred deletion of
+ * top-level windows, the dispatch guard and the guarded event pump. */
+#include "gui_test_app.h"
+
+#include <QKeyEvent>
+#include <QProgressDialog>
+#include <QWindow>
+#include <vector>
+
+namespace
+{
+
+std::vector<int> hookFlags;
+int afterCount = 0;
+bool dropKeys = false;
+
+char recordingHook(int flag)
+{
+    hookFlags.push_back(flag);
+    if (dropKeys && (zApp()->type() == QEvent::KeyPress || zApp()->type() == QEvent::KeyRelease))
+        return 0;
+    return 1;
+}
+
+void countingAfterHook()
+{
+    afterCount++;
+}
+
+class ZAppTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        app = testApp();
+        ASSERT_NE(app, nullptr);
+        hookFlags.clear();
+        afterCount = 0;
+        dropKeys = false;
+    }
+    void TearDown() override
+    {
+        app->setBeforeHook(nullptr);
+        app->setAfterHook(nullptr);
+    }
+    ZApplication *app = nullptr;
+};
+
+/* A widget whose handler of one custom event runs a nested event pump. */
+class PumpingWidget : public QWidget
+{
+public:
+    QWidget *doomed = nullptr;
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::Type(QEvent::User + 7)) {
+            QCoreApplication::postEvent(doomed, new ZCustomEvent(ZEV_DELETE));
+            QCoreApplication::processEvents();
+            return true;
+        }
+        return QWidget::event(e);
+    }
+};
+
+} // namespace
+
+TEST_F(ZAppTest, before_hook_flag_per_event_type)
+{
+    app->setBeforeHook(recordingHook);
+    app->setAfterHook(countingAfterHook);
+    QWidget w;
+    const struct {
+        const char *id;
+        QEvent::Type type;
+        int flag;
+    } cases[] = {{"press", QEvent::MouseButtonPress, 1},
+                 {"move", QEvent::MouseMove, 0},
+                 {"release", QEvent::MouseButtonRelease, 1},
+                 {"dblclick", QEvent::MouseButtonDblClick, 1},
+                 {"key", QEvent::KeyPress, 1},
+                 {"keyup", QEvent::KeyRelease, 1},
+                 {"user", QEvent::User, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        hookFlags.clear();
+        afterCount = 0;
+        if (c.type == QEvent::KeyPress || c.type == QEvent::KeyRelease) {
+            QKeyEvent k(c.type, Qt::Key_A, Qt::ShiftModifier);
+            QApplication::sendEvent(&w, &k);
+        } else if (c.type == QEvent::User) {
+            QEvent u(QEvent::User);
+            QApplication::sendEvent(&w, &u);
+        } else {
+            sendMouse(&w, c.type, QPoint(3, 4), Qt::RightButton);
+        }
+        ASSERT_EQ(hookFlags.size(), 1u);
+        EXPECT_EQ(hookFlags[0], c.flag);
+        EXPECT_EQ(afterCount, 1);
+        EXPECT_EQ(app->type(), (int)c.type);
+        EXPECT_EQ(app->currentReceiver(), nullptr);
+    }
+}
+
+TEST_F(ZAppTest, move_changes_only_the_recorded_type)
+{
+    app->setBeforeHook(recordingHook);
+    QWidget w;
+    sendMouse(&w, QEvent::MouseButtonPress, QPoint(1, 1), Qt::RightButton, Qt::ControlModifier);
+    const int state = app->state(), button = app->button();
+    EXPECT_EQ(button, (int)Qt::RightButton);
+    EXPECT_NE(state & Qt::ControlModifier, 0);
+    sendMouse(&w, QEvent::MouseMove, QPoint(5, 5), Qt::NoButton);
+    EXPECT_EQ(app->type(), (int)QEvent::MouseMove);
+    EXPECT_EQ(app->button(), button);
+    EXPECT_EQ(app->state(), state);
+}
+
+TEST_F(ZAppTest, no_before_hook_records_nothing_but_after_hook_runs)
+{
+    app->setAfterHook(countingAfterHook);
+    QWidget w;
+    app->evType = 0;
+    afterCount = 0;
+    sendMouse(&w, QEvent::MouseButtonPress, QPoint(1, 1));
+    EXPECT_EQ(app->type(), 0);
+    EXPECT_EQ(afterCount, 1);
+}
+
+TEST_F(ZAppTest, dropped_key_is_not_delivered_and_after_hook_still_runs)
+{
+    dropKeys = true;
+    app->setBeforeHook(recordingHook);
+    app->setAfterHook(countingAfterHook);
+    QWidget w;
+    EventCounter keys(QEvent::KeyPress);
+    w.installEventFilter(&keys);
+    afterCount = 0;
+    QKeyEvent k(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier);
+    EXPECT_FALSE(QApplication::sendEvent(&w, &k));
+    EXPECT_EQ(keys.count, 0);
+    EXPECT_EQ(afterCount, 1);
+
+    dropKeys = false;
+    QKeyEvent k2(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier);
+    QApplication::sendEvent(&w, &k2);
+    EXPECT_EQ(keys.count, 1);
+}
+
+TEST_F(ZAppTest, delete_during_nested_pump_waits_for_next_outermost_event)
+{
+    app->setBeforeHook(recordingHook);
+    QPointer<QDialog> dialog = new QDialog();
+    EventCounter userEvents(QEvent::Type(QEvent::User + 8));
+    dialog->installEventFilter(&userEvents);
+    PumpingWidget trigger;
+    trigger.doomed = dialog;
+    QEvent go(QEvent::Type(QEvent::User + 7));
+    QApplication::sendEvent(&trigger, &go);
+
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_TRUE(app->isPendingDeletion(dialog));
+    QEvent more(QEvent::Type(QEvent::User + 8));
+    EXPECT_FALSE(QApplication::sendEvent(dialog, &more));
+    EXPECT_EQ(userEvents.count, 0);
+
+    QWidget other;
+    QEvent next(QEvent::User);
+    QApplication::sendEvent(&other, &next);
+    EXPECT_TRUE(dialog.isNull());
+}
+
+TEST_F(ZAppTest, delete_when_idle_is_immediate_and_children_are_refused)
+{
+    QPointer<QDialog> dialog = new QDialog();
+    QPointer<QWidget> child = new QWidget(dialog);
+    ZCustomEvent toChild(ZEV_DELETE);
+    EXPECT_FALSE(QApplication::sendEvent(child, &toChild));
+    EXPECT_FALSE(child.isNull());
+
+    QCoreApplication::postEvent(dialog, new ZCustomEvent(ZEV_DELETE));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_TRUE(child.isNull());
+}
+
+TEST_F(ZAppTest, dispatch_guard_events)
+{
+    const struct {
+        const char *id;
+        int type;
+        bool result;
+    } steps[] = {{"take", ZEV_GUARD_TAKE, true},       {"take again", ZEV_GUARD_TAKE, false},
+                 {"free", ZEV_GUARD_FREE, false},      {"take alt", ZEV_GUARD_TAKE2, true},
+                 {"take held", ZEV_GUARD_TAKE, false}, {"free alt", ZEV_GUARD_FREE2, false},
+                 {"take free", ZEV_GUARD_TAKE, true},  {"release", ZEV_GUARD_FREE, false}};
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.id);
+        ZCustomEvent e(s.type);
+        EXPECT_EQ(QApplication::sendEvent(app, &e), s.result);
+    }
+    EXPECT_FALSE(ZApplication::dispatchGuardSet());
+}
+
+TEST_F(ZAppTest, guarded_pump_lets_input_reach_only_progress_dialogs)
+{
+    app->setBeforeHook(recordingHook);
+    QWidget mainWindow;
+    QProgressDialog progress;
+    QPushButton *cancel = new QPushButton("Cancel", &progress);
+    EventCounter mainPresses(QEvent::MouseButtonPress), progressPresses(QEvent::MouseButtonPress);
+    EventCounter mainUser(QEvent::User);
+    mainWindow.installEventFilter(&mainPresses);
+    mainWindow.installEventFilter(&mainUser);
+    cancel->installEventFilter(&progressPresses);
+    auto press = []() {
+        return new QMouseEvent(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                               Qt::NoModifier);
+    };
+    QCoreApplication::postEvent(&mainWindow, press());
+    QCoreApplication::postEvent(cancel, press());
+    QCoreApplication::postEvent(&mainWindow, new QEvent(QEvent::User));
+    app->processEventsGuarded();
+    EXPECT_EQ(mainPresses.count, 0);
+    EXPECT_EQ(progressPresses.count, 1);
+    EXPECT_EQ(mainUser.count, 1);
+    EXPECT_FALSE(app->isBusy());
+}
+
+TEST_F(ZAppTest, timer_fired_flag_is_taken_once)
+{
+    app->timer_act();
+    EXPECT_TRUE(app->takeTimerFired());
+    EXPECT_FALSE(app->takeTimerFired());
+}
+
+TEST_F(ZAppTest, guarded_pump_filters_input_given_to_windows)
+{
+    QWidget mainWindow;
+    QProgressDialog progress;
+    mainWindow.show();
+    progress.show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(mainWindow.windowHandle(), nullptr);
+    ASSERT_NE(progress.windowHandle(), nullptr);
+    EventCounter mainPresses(QEvent::MouseButtonPress), progressPresses(QEvent::MouseButtonPress);
+    mainWindow.windowHandle()->installEventFilter(&mainPresses);
+    progress.windowHandle()->installEventFilter(&progressPresses);
+    auto press = []() {
+        return new QMouseEvent(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                               Qt::NoModifier);
+    };
+    QCoreApplication::postEvent(mainWindow.windowHandle(), press());
+    QCoreApplication::postEvent(progress.windowHandle(), press());
+    app->processEventsGuarded();
+    EXPECT_EQ(mainPresses.count, 0);
+    EXPECT_EQ(progressPresses.count, 1);
+}

@@ -1,0 +1,358 @@
+/* Drawing area: primitives, XOR drawing and overlay planes, image saving,
+ * printing to PDF and the screen grabber's rectangle. */
+#include "gui_test_app.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPaintEvent>
+#include <QTemporaryDir>
+
+namespace
+{
+
+class DrawAreaTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testApp();
+        area = new ZDrawArea(nullptr, "d", nullptr, 0, nullptr, true);
+        area->setDrawingSize(200, 200);
+        area->setBackground(QColor(Qt::white));
+        /* A picture to draw over. */
+        area->setColor(QColor(10, 120, 200));
+        area->fillRect(20, 20, 100, 60);
+        area->setColor(QColor(200, 30, 30));
+        area->drawLine(0, 199, 199, 0);
+    }
+    void TearDown() override { delete area; }
+
+    void paint()
+    {
+        QPaintEvent e(QRect(0, 0, 200, 200));
+        QApplication::sendEvent(area, &e);
+    }
+
+    ZDrawArea *area = nullptr;
+};
+
+bool isBackground(const QImage &img, int x, int y)
+{
+    return img.pixel(x, y) == QColor(Qt::white).rgb();
+}
+
+} // namespace
+
+TEST_F(DrawAreaTest, thin_ellipse_is_a_line_centred_on_its_corner)
+{
+    area->setBackground(QColor(Qt::white));
+    area->setColor(QColor(Qt::black));
+    area->drawEllipse(100, 100, 1, 10, false);
+    const QImage &img = area->pixmap;
+    EXPECT_FALSE(isBackground(img, 100, 95));
+    EXPECT_FALSE(isBackground(img, 100, 100));
+    EXPECT_FALSE(isBackground(img, 100, 105));
+    EXPECT_TRUE(isBackground(img, 100, 94));
+    EXPECT_TRUE(isBackground(img, 100, 106));
+    EXPECT_TRUE(isBackground(img, 101, 100));
+
+    area->setBackground(QColor(Qt::white));
+    area->drawEllipse(50, 50, -1, -3, false);
+    EXPECT_TRUE(area->pixmap == [] {
+        QImage w(200, 200, QImage::Format_RGB32);
+        w.fill(Qt::white);
+        return w;
+    }());
+}
+
+TEST_F(DrawAreaTest, xor_drawing_twice_restores_the_picture)
+{
+    const struct {
+        const char *id;
+        int plane;
+        bool direct;
+    } cases[] = {{"negative plane", -1, false}, {"plane 3 direct", 3, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        const QImage before = area->pixmap.copy();
+        area->selectPlane(c.plane, QColor(0, 255, 0), c.direct);
+        auto figure = [this] {
+            area->drawLine(5, 5, 190, 150);
+            area->drawRect(30, 40, 50, 70);
+            area->drawEllipse(60, 60, 80, 40, false);
+            area->fillRect(100, 100, 30, 30);
+        };
+        figure();
+        EXPECT_FALSE(area->pixmap == before);
+        figure();
+        EXPECT_TRUE(area->pixmap == before);
+        EXPECT_EQ(area->currentPlane, -1);
+    }
+}
+
+TEST_F(DrawAreaTest, plane_shown_and_cleared_leaves_picture_unchanged)
+{
+    const QImage before = area->pixmap.copy();
+    area->selectPlane(2, QColor(255, 0, 255), false);
+    area->fillRect(10, 10, 50, 50);
+    EXPECT_TRUE(area->pixmap == before);
+    area->showPlane(2);
+    EXPECT_FALSE(area->pixmap == before);
+    const QRgb x = (QColor(255, 0, 255).rgb() ^ QColor(Qt::white).rgb()) & 0x00ffffffu;
+    EXPECT_EQ(area->pixmap.pixel(15, 15), (before.pixel(15, 15) ^ x) | 0xff000000u);
+    EXPECT_EQ(area->pixmap.pixel(30, 30), (before.pixel(30, 30) ^ x) | 0xff000000u);
+    EXPECT_EQ(area->pixmap.pixel(70, 70), before.pixel(70, 70));
+    area->clearPlane(2);
+    EXPECT_TRUE(area->pixmap == before);
+}
+
+TEST_F(DrawAreaTest, clearing_a_plane_never_shown_leaves_picture_untouched)
+{
+    const QImage before = area->pixmap.copy();
+    area->selectPlane(4, QColor(255, 255, 0), false);
+    area->drawLine(0, 0, 199, 199);
+    area->clearPlane(4);
+    EXPECT_TRUE(area->pixmap == before);
+}
+
+TEST_F(DrawAreaTest, opaque_plane_clear_shows_until_next_paint)
+{
+    area->setOpaquePlanes(true);
+    area->selectPlane(1, QColor(0, 0, 255), false);
+    area->fillRect(150, 150, 20, 20);
+    area->showPlane(1);
+    EXPECT_EQ(area->pixmap.pixel(155, 155), QColor(0, 0, 255).rgb());
+    area->clearPlane(1);
+    EXPECT_TRUE(area->recomposePending);
+    EXPECT_EQ(area->pixmap.pixel(155, 155), QColor(0, 0, 255).rgb());
+
+    /* A plane shown while the rebuild is pending waits for it. */
+    area->selectPlane(5, QColor(255, 0, 0), false);
+    area->fillRect(0, 0, 5, 5);
+    area->showPlane(5);
+    EXPECT_NE(area->pixmap.pixel(2, 2), QColor(255, 0, 0).rgb());
+
+    paint();
+    EXPECT_FALSE(area->recomposePending);
+    EXPECT_TRUE(isBackground(area->pixmap, 155, 155));
+    EXPECT_EQ(area->pixmap.pixel(2, 2), QColor(255, 0, 0).rgb());
+}
+
+TEST_F(DrawAreaTest, contour_additive_ors_into_picture)
+{
+    area->setBackground(QColor(Qt::black));
+    area->startContour(true);
+    area->setColor(QColor(Qt::white));
+    area->fillRect(10, 10, 20, 20);
+    EXPECT_EQ(area->pixmap.pixel(15, 15), QColor(Qt::black).rgb());
+    area->endContour();
+    EXPECT_EQ(area->pixmap.pixel(15, 15), QColor(Qt::white).rgb());
+    EXPECT_EQ(area->pixmap.pixel(50, 50), QColor(Qt::black).rgb());
+    area->endContour();
+}
+
+TEST_F(DrawAreaTest, save_formats)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage grey(200, 200, QImage::Format_RGB32);
+    grey.fill(QColor(128, 128, 128));
+    for (int i = 0; i < 200; i++)
+        grey.setPixel(i, i, qRgb(30, 30, 30));
+    area->pixmap = grey;
+
+    auto bitsPerPixel = [](const QString &path) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return -1;
+        QByteArray h = f.read(30);
+        return h.size() < 30 ? -1 : (int)(uchar)h[28] | ((int)(uchar)h[29] << 8);
+    };
+    const QString upper = dir.filePath("grey_upper.bmp");
+    ASSERT_TRUE(area->save(upper, "BMP"));
+    EXPECT_EQ(bitsPerPixel(upper), 8);
+    const QString lower = dir.filePath("grey_lower.bmp");
+    ASSERT_TRUE(area->save(lower, "bmp"));
+    EXPECT_GT(bitsPerPixel(lower), 8);
+
+    area->pixmap.setPixel(5, 5, qRgb(255, 0, 0));
+    const QString colour = dir.filePath("colour.bmp");
+    ASSERT_TRUE(area->save(colour, "BMP"));
+    EXPECT_GT(bitsPerPixel(colour), 8);
+
+    EXPECT_FALSE(area->save(dir.filePath("x.nothing"), "NOSUCHFORMAT"));
+}
+
+TEST_F(DrawAreaTest, paper_words_print_pdf_pages)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    area->setPrintResolution(300);
+    area->setPortrait(0);
+    const QString pdf = dir.filePath("ledger.pdf");
+    ASSERT_TRUE(area->save(pdf, "LEDGER"));
+    EXPECT_EQ(area->printer.pageLayout().pageSize().id(), QPageSize::Ledger);
+    EXPECT_EQ(area->printer.pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_LE(area->printer.resolution(), 300);
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5) == "%PDF-");
+
+    const QString notPaper = dir.filePath("ledger.png");
+    EXPECT_FALSE(area->save(notPaper, "ledger"));
+    ASSERT_TRUE(area->save(dir.filePath("a4.pdf"), "PRINTA4"));
+    EXPECT_EQ(area->printer.pageLayout().pageSize().id(), QPageSize::A4);
+}
+
+TEST_F(DrawAreaTest, resize_to_same_size_calls_nothing)
+{
+    static int calls;
+    calls = 0;
+    ZDrawArea onscreen(
+        nullptr, "o", [](void *, int, int) { return ++calls; }, 0, nullptr, false);
+    onscreen.resize(50, 40);
+    onscreen.show();
+    QCoreApplication::processEvents();
+    const int after = calls;
+    EXPECT_GE(after, 1);
+    QResizeEvent same(QSize(50, 40), QSize(50, 40));
+    QApplication::sendEvent(&onscreen, &same);
+    EXPECT_EQ(calls, after);
+    EXPECT_FALSE(onscreen.sizeChanged);
+    EXPECT_EQ(onscreen.pixmap.size(), QSize(50, 40));
+}
+
+TEST(gui_zgrab, grab_rectangle_is_kept_on_the_desktop)
+{
+    const QSize desktop(1024, 768);
+    const struct {
+        const char *id;
+        bool fixed;
+        QPoint anchor, point;
+        QRect expected;
+    } cases[] = {
+        {"fixed near origin", true, {-1, -1}, {5, 5}, {0, 0, 200, 200}},
+        {"fixed centred", true, {-1, -1}, {500, 400}, {400, 300, 200, 200}},
+        {"fixed past corner", true, {-1, -1}, {1020, 760}, {824, 568, 200, 200}},
+        {"band left to right", false, {10, 20}, {110, 70}, {10, 20, 100, 50}},
+        {"band right to left", false, {110, 70}, {10, 20}, {10, 20, 100, 50}},
+        {"no point", false, {10, 20}, {-1, 5}, QRect()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(ZGrabber::grabRect(c.fixed, QSize(200, 200), c.anchor, c.point, desktop), c.expected);
+    }
+}
+
+TEST(gui_zgrab, cursor_glyphs)
+{
+    testApp();
+    const struct {
+        const char *id;
+        int glyph;
+        bool standard;
+        int hx, hy;
+        bool bitmap;
+    } cases[] = {{"fleur", 52, true, -1, -1, false},     {"watch", 150, true, -1, -1, false},
+                 {"arrow", 2, false, -1, -1, true},      {"right_ptr", 94, false, 23, 8, true},
+                 {"pencil", 86, false, 9, 9, true},      {"left_side", 70, false, 9, 9, true},
+                 {"sb_right", 112, false, 23, 16, true}, {"unknown 4", 4, false, -1, -1, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(zHasStandardCursor(c.glyph), c.standard);
+        QBitmap b, m;
+        int hx = 0, hy = 0;
+        zGlyphBitmaps(c.glyph, &b, &m, &hx, &hy);
+        EXPECT_EQ(!b.isNull(), c.bitmap);
+        EXPECT_EQ(hx, c.hx);
+        EXPECT_EQ(hy, c.hy);
+        if (!c.standard && !c.bitmap) {
+            EXPECT_EQ(zBitmapCursor(b, m, hx, hy).shape(), Qt::ForbiddenCursor);
+            EXPECT_EQ(zStandardCursor(c.glyph).shape(), Qt::ForbiddenCursor);
+        }
+    }
+    QBitmap a, am, p, pm;
+    int x, y;
+    zGlyphBitmaps(2, &a, &am, &x, &y);
+    zGlyphBitmaps(94, &p, &pm, &x, &y);
+    EXPECT_TRUE(a.toImage() == p.toImage());
+    zGlyphBitmaps(70, &a, &am, &x, &y);
+    zGlyphBitmaps(86, &p, &pm, &x, &y);
+    EXPECT_TRUE(a.toImage() == p.toImage());
+    EXPECT_EQ(zStandardCursor(58).shape(), Qt::PointingHandCursor);
+}
+
+namespace
+{
+
+std::vector<int> areaClicks;
+int recordClicks(void *, int, int clicks)
+{
+    areaClicks.push_back(clicks);
+    return 0;
+}
+
+class KeyCountingParent : public QWidget
+{
+public:
+    int presses = 0, releases = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent *) override { presses++; }
+    void keyReleaseEvent(QKeyEvent *) override { releases++; }
+};
+
+} // namespace
+
+TEST(gui_zdraw, input_reaches_callback_with_click_count)
+{
+    testApp();
+    KeyCountingParent parent;
+    ZDrawArea *area = new ZDrawArea(&parent, "a", recordClicks, 2, nullptr, false);
+    area->resize(60, 60);
+    parent.show();
+    QCoreApplication::processEvents();
+    const struct {
+        const char *id;
+        QEvent::Type type;
+        int clicks;
+    } cases[] = {{"press", QEvent::MouseButtonPress, 1},
+                 {"double", QEvent::MouseButtonDblClick, 2},
+                 {"release", QEvent::MouseButtonRelease, 0},
+                 {"move", QEvent::MouseMove, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        areaClicks.clear();
+        sendMouse(area, c.type, QPoint(7, 9), Qt::LeftButton, Qt::ShiftModifier);
+        ASSERT_EQ(areaClicks.size(), 1u);
+        EXPECT_EQ(areaClicks[0], c.clicks);
+        EXPECT_EQ(area->ZEvent::pos(), QPoint(7, 9));
+        EXPECT_NE(area->state() & Qt::ShiftModifier, 0);
+    }
+
+    areaClicks.clear();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier);
+    QApplication::sendEvent(area, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Z, Qt::NoModifier);
+    QApplication::sendEvent(area, &release);
+    EXPECT_EQ(areaClicks.size(), 2u);
+    EXPECT_EQ(area->key(), (int)Qt::Key_Z);
+    EXPECT_EQ(area->ZEvent::pos(), QPoint(7, 9));
+    EXPECT_EQ(parent.presses, 0);
+    EXPECT_EQ(parent.releases, 1);
+}
+
+TEST(gui_zdraw, offscreen_area_never_calls_back)
+{
+    testApp();
+    areaClicks.clear();
+    ZDrawArea area(nullptr, "o", recordClicks, 0, nullptr, true);
+    area.setDrawingSize(30, 20);
+    EXPECT_EQ(area.drawingWidth(), 30);
+    EXPECT_EQ(area.drawingHeight(), 20);
+    sendMouse(&area, QEvent::MouseButtonPress, QPoint(1, 1));
+    EXPECT_TRUE(areaClicks.empty());
+    area.setDrawingSize(-5, 10);
+    EXPECT_EQ(area.drawWidth, 0);
+    area.drawLine(0, 0, 5, 5);
+}
