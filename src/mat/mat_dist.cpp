@@ -405,6 +405,9 @@ int mat__dist_shapes(const mat_shape_struc *shape1, const mat_shape_struc *shape
         return E_OK;
     }
     if (dist_mode == DIST_MODE_INT_ONLY) {
+        /* pairs measured in full also in this mode report a contact through dist */
+        if (mat_dist->dist == 0)
+            mat_dist->intersect = 1;
         if (mat_dist->inclusion != MAT_DIST_INC_NONE) {
             GEN_ASSERT(mat_dist->dist <= 0, MAT_DIST_STATUS_ARG);
             mat_dist->intersect = 1;
