@@ -716,3 +716,130 @@ TEST(mat_poly_top, tie_rule)
     EXPECT_NE(answer, 0);
     mat__poly_free(poly);
 }
+
+namespace {
+
+mat_shape_struc circle_at(int x, int y, int r)
+{
+    mat_shape_struc s = {};
+    s.type = MAT_SHAPE_CIRCLE;
+    s.s.circle = {{x, y}, r};
+    return s;
+}
+
+mat_shape_struc rect_at(int x, int y, int w, int h)
+{
+    mat_shape_struc s = {};
+    s.type = MAT_SHAPE_RECT;
+    s.s.rect = {{x, y}, w, h};
+    return s;
+}
+
+mat_shape_struc square_at(int x, int y, int r)
+{
+    mat_shape_struc s = {};
+    s.type = MAT_SHAPE_SQUARE;
+    s.s.square = {{x, y}, r};
+    return s;
+}
+
+mat_shape_struc line_at(int x1, int y1, int x2, int y2, int r, int cap)
+{
+    mat_shape_struc s = {};
+    s.type = MAT_SHAPE_LINE;
+    s.s.line = {{{x1, y1}, {x2, y2}}, MAT_W_MAKE(r, cap)};
+    return s;
+}
+
+mat_shape_struc seg_at(int x1, int y1, int x2, int y2)
+{
+    mat_shape_struc s = {};
+    s.type = MAT_SHAPE_SEG;
+    s.s.seg = {{x1, y1}, {x2, y2}};
+    return s;
+}
+
+mat_shape_struc point_at(int x, int y)
+{
+    mat_shape_struc s = {};
+    s.type = MAT_SHAPE_POINT;
+    s.s.point = {x, y};
+    return s;
+}
+
+mat_shape_struc box_cont(int x0, int y0, int x1, int y1)
+{
+    mat_shape_struc s = {};
+    s.type = MAT_SHAPE_CONT;
+    s.s.cont = fx_poly({fx_seg(x0, y0), fx_seg(x0, y1), fx_seg(x1, y1), fx_seg(x1, y0)});
+    return s;
+}
+
+} // namespace
+
+/* One shape wholly inside another: a negative distance (minus the clearance)
+ * the same in both orders, the inclusion saying which lies inside. */
+TEST(mat_dist, one_inside_the_other)
+{
+    struct {
+        const char *id;
+        mat_shape_struc outer, inner;
+        int dist;
+    } cases[] = {
+        {"rect holds disc", rect_at(0, 0, 200, 100), circle_at(60, 50, 20), -30},
+        {"disc holds rect", circle_at(0, 0, 100), rect_at(-10, -10, 20, 40), -69},
+        {"disc holds disc", circle_at(0, 0, 100), circle_at(30, 0, 20), -50},
+        {"square holds disc", square_at(0, 0, 100), circle_at(50, 0, 10), -40},
+        {"rect holds rect", rect_at(0, 0, 200, 100), rect_at(20, 30, 10, 10), -20},
+        {"rect holds square", rect_at(0, 0, 200, 100), square_at(100, 50, 10), -40},
+        {"disc holds segment", circle_at(0, 0, 100), seg_at(-10, 0, 60, 0), -40},
+        {"rect holds segment", rect_at(0, 0, 200, 100), seg_at(20, 50, 150, 50), -20},
+        {"line holds point", line_at(0, 0, 0, 100, 10, MAT_CAP_ROUND), point_at(3, 50), -7},
+        {"line holds segment", line_at(0, 0, 1000, 0, 50, MAT_CAP_ROUND), seg_at(100, 10, 500, 10), -40},
+        {"wide line holds thin line", line_at(0, 0, 1000, 0, 50, MAT_CAP_ROUND),
+         line_at(100, 10, 500, 10, 5, MAT_CAP_ROUND), -35},
+        {"line holds disc", line_at(0, 0, 1000, 0, 50, MAT_CAP_ROUND), circle_at(500, 0, 20), -30},
+        {"rect holds line", rect_at(0, 0, 1000, 200), line_at(100, 100, 500, 100, 10, MAT_CAP_ROUND), -90},
+        {"square-capped line holds disc", line_at(0, 0, 1000, 0, 50, MAT_CAP_SQUARE), circle_at(500, 0, 20), -30},
+        {"contour holds disc", box_cont(0, 0, 1000, 1000), circle_at(500, 500, 100), -400},
+        {"contour holds rect", box_cont(0, 0, 1000, 1000), rect_at(100, 200, 300, 300), -100},
+        {"contour holds line", box_cont(0, 0, 1000, 1000), line_at(300, 500, 700, 500, 50, MAT_CAP_ROUND), -250},
+        {"contour holds contour", box_cont(0, 0, 1000, 1000), box_cont(100, 200, 900, 800), -100},
+        {"disc holds contour", circle_at(500, 500, 1000), box_cont(400, 400, 600, 600), -858},
+        {"rect holds contour", rect_at(0, 0, 1000, 1000), box_cont(100, 200, 900, 800), -100},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        mat_dist_struc oi = {}, io = {};
+        ASSERT_EQ(mat__dist_shapes(&c.outer, &c.inner, &oi, DIST_MODE_FULL), E_OK);
+        ASSERT_EQ(mat__dist_shapes(&c.inner, &c.outer, &io, DIST_MODE_FULL), E_OK);
+        EXPECT_NEAR(oi.dist, c.dist, 1);
+        EXPECT_EQ(io.dist, oi.dist);
+        EXPECT_EQ(oi.inclusion, MAT_DIST_INC_2_IN_1);
+        EXPECT_EQ(io.inclusion, MAT_DIST_INC_1_IN_2);
+        EXPECT_EQ(oi.intersect, 0);
+        EXPECT_LE(boundary_d(c.outer, oi.p1), 2.0);
+        EXPECT_LE(boundary_d(c.inner, oi.p2), 2.0);
+        mat_dist_struc t = {};
+        ASSERT_EQ(mat__dist_shapes(&c.inner, &c.outer, &t, DIST_MODE_INT_ONLY), E_OK);
+        EXPECT_EQ(t.intersect, 1) << "inside counts as touching";
+        release(c.outer);
+        release(c.inner);
+    }
+}
+
+TEST(mat_dist, square_capped_line_frees_its_polygon)
+{
+    gen_mem_info_struc before = {}, after = {};
+    mat_shape_struc diag = line_at(0, 0, 300, 400, 10, MAT_CAP_SQUARE);
+    mat_shape_struc bad = line_at(0, 0, 500, 100, 10, MAT_CAP_SQUARE);
+    bad.s.line.w = MAT_W_MAKE(-2, MAT_CAP_SQUARE); /* negative half width */
+    mat_dist_struc md = {};
+    ASSERT_EQ(mat__dist_shapes(&diag, &diag, &md, DIST_MODE_FULL), E_OK); /* sets up the module state */
+    ASSERT_EQ(gen__mem_get_info(&before), E_OK);
+    EXPECT_NE(mat__dist_shapes(&diag, &bad, &md, DIST_MODE_NON_INT), E_OK);
+    mat_shape_struc p = point_at(1000, 1000);
+    ASSERT_EQ(mat__dist_shapes(&diag, &p, &md, DIST_MODE_FULL), E_OK);
+    ASSERT_EQ(gen__mem_get_info(&after), E_OK);
+    EXPECT_EQ(after.alloc_num, before.alloc_num);
+}
