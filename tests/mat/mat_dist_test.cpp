@@ -843,3 +843,70 @@ TEST(mat_dist, square_capped_line_frees_its_polygon)
     ASSERT_EQ(gen__mem_get_info(&after), E_OK);
     EXPECT_EQ(after.alloc_num, before.alloc_num);
 }
+
+namespace {
+
+/* One square island (side 40,000) with a 20 x 20 grid of square holes of side 500
+ * at 100 + 1000 k, in indexed island/hole form. */
+mat_cont_struc *island_with_hole_grid()
+{
+    std::vector<mat_poly_struc *> polys = {
+        fx_poly({fx_seg(0, 0), fx_seg(0, 40000), fx_seg(40000, 40000), fx_seg(40000, 0)})};
+    for (int i = 0; i < 400; i++) {
+        int x = 100 + (i % 20) * 1000, y = 100 + (i / 20) * 1000;
+        polys.push_back(fx_poly({fx_seg(x, y), fx_seg(x + 500, y), fx_seg(x + 500, y + 500), fx_seg(x, y + 500)}));
+    }
+    mat_cont_struc *cont = fx_cont(polys);
+    if (cont == nullptr || mat__cont_to_inh(&cont) != E_OK)
+        return nullptr;
+    return cont;
+}
+
+} // namespace
+
+/* Shapes against a contour with a hole grid index: holes near the shape decide. */
+TEST(mat_dist, indexed_island_with_holes)
+{
+    mat_cont_struc *cont = island_with_hole_grid();
+    ASSERT_NE(cont, nullptr);
+    unsigned char indexed = 0;
+    ASSERT_EQ(mat__cont_is_ind_inh(cont, &indexed), E_OK);
+    ASSERT_EQ(indexed, 1);
+    mat_shape_struc sc = {};
+    sc.type = MAT_SHAPE_CONT;
+    sc.s.cont = cont;
+    struct {
+        const char *id;
+        mat_shape_struc other;
+        int dist, inclusion, intersect;
+    } cases[] = {
+        {"point in a hole", point_at(5300, 5300), 200, 0, 0},
+        {"point in the material", point_at(5800, 5300), -200, 1, 0},
+        {"point far off", point_at(50000, 20000), 10000, 0, 0},
+        {"disc in a hole", circle_at(5350, 5350, 100), 150, 0, 0},
+        {"disc in the material", circle_at(5800, 5350, 100), -100, 1, 0},
+        {"disc over a hole", circle_at(5350, 5350, 1000), 0, 0, 1},
+        {"disc across a hole's edge", circle_at(5100, 5350, 50), 0, 0, 1},
+        {"contour in a hole", box_cont(5200, 5200, 5400, 5400), 100, 0, 0},
+        {"contour in the material", box_cont(5700, 5700, 5800, 5800), -141, 1, 0},
+        {"contour around a hole", box_cont(5000, 5000, 5700, 5700), 0, 0, 1},
+        {"contour across a hole's edge", box_cont(5000, 5200, 5200, 5400), 0, 0, 1},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        for (int order = 0; order < 2; order++) {
+            mat_dist_struc md = {};
+            ASSERT_EQ(order == 0 ? mat__dist_shapes(&c.other, &sc, &md, DIST_MODE_FULL)
+                                 : mat__dist_shapes(&sc, &c.other, &md, DIST_MODE_FULL),
+                      E_OK);
+            EXPECT_EQ(md.dist, c.dist) << "order " << order;
+            EXPECT_EQ(md.inclusion, order == 0 ? c.inclusion : -c.inclusion) << "order " << order;
+            EXPECT_EQ(md.intersect, c.intersect) << "order " << order;
+            mat_dist_struc t = {};
+            ASSERT_EQ(mat__dist_shapes(&c.other, &sc, &t, DIST_MODE_INT_ONLY), E_OK);
+            EXPECT_EQ(t.intersect, c.dist <= 0 ? 1 : 0) << "touch only";
+        }
+        release(c.other);
+    }
+    mat__cont_free(cont);
+}
