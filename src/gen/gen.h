@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 /* ---- Status convention and common bounds ---- */
@@ -175,23 +176,9 @@ const char *gen__err_sys_text(void);
 int gen__err_sound_init(const gen_arg_struc *args, int num_args);
 int gen__err_load(const char *path, const char *wildcard);
 
-/* ---- gen_com: external commands, sockets start-up and progress frames ---- */
-
-typedef int (*gen_progress_callback)(const char *name, int mode, int ended, double position,
-                                     double total, const char *title, int title_set, int show,
-                                     int flag3, int *stop);
+/* ---- gen_com: external commands and sockets start-up (progress frames below) ---- */
 
 int gen__com_init(const char *epath);
-int gen__com_progress_init(gen_progress_callback callback, int mode, int first_delay,
-                           int rep_time_interval, double rep_size_interval, double total_size);
-
-/* ---- gen_line: the command language ---- */
-
-typedef int (*gen_line_mode_rtn)(int code);
-typedef void (*gen_line_busy_rtn)(int flag);
-
-int gen__line_set_mode_rtns(gen_line_mode_rtn isvo, gen_line_mode_rtn isdo);
-int gen__line_set_busy_rtn(gen_line_busy_rtn rtn);
 
 /* ---- gen_str: strings ----
  * Status: the bare serials 1 (bad argument), 2 (allocation failed), 3 (text
@@ -381,6 +368,221 @@ int gen__mem_map(void);
 #define GEN_REALLOC(p, size) gen__mem_realloc((p), (int)(size), 1, __FILE__, __LINE__)
 #define GEN_FREE(p) gen__mem_free((p), 1, __FILE__, __LINE__)
 
+#include <cstring>
+
+/* ---- gen_err: extended error text (stand-in until the error catalogue lands) ---- */
+
+int gen__err_ext_set(int status, const char *fmt, ...) GEN_PRINTF_LIKE(2, 3);
+const char *gen__err_ext_get(int status);
+void gen__err_ext_reset(void);
+
+/* ---- gen_str: numbers (stand-in until the print-buffer module lands) ---- */
+
+int gen__str_to_num(const char *text, double *value_p, const char **rest_p);
+
+
+/* ---- gen_line: line-command registry, typed fields, execution ---- */
+
+#define GEN_LINE_STATUS_ARG 8001      /* invalid argument, failed precondition or allocation */
+#define GEN_LINE_STATUS_INT 8002      /* integer value refused */
+#define GEN_LINE_STATUS_REAL 8003     /* floating value refused */
+#define GEN_LINE_STATUS_OPTION 8004   /* option value refused */
+#define GEN_LINE_STATUS_TEXT_LEN 8005 /* text too short or too long */
+#define GEN_LINE_STATUS_CHARS 8006    /* text holds illegal characters */
+#define GEN_LINE_STATUS_FIELD 8007    /* unknown field */
+#define GEN_LINE_STATUS_UNKNOWN 8008  /* unknown command */
+#define GEN_LINE_STATUS_ASSIGN 8009   /* assignment without "=" */
+#define GEN_LINE_STATUS_EMPTY 8010    /* empty or nameless command line */
+#define GEN_LINE_STATUS_CNUM 8011     /* invalid command number */
+#define GEN_LINE_STATUS_GROUP 8012    /* invalid group */
+#define GEN_LINE_STATUS_TWICE 8013    /* command already registered in the group */
+#define GEN_LINE_STATUS_DISABLED 8015 /* command not enabled */
+#define GEN_LINE_STATUS_VIEW 8016     /* command not allowed in view mode */
+
+#define GEN_LINE_GROUP_NULL (-1)
+#define GEN_LINE_GIVEN 0x80000000u   /* type word: the field received a value by name */
+#define GEN_LINE_TYPE_MASK 0x3FFFFFFFu
+#define GEN_LINE_MAX_TEXT 9900       /* longer texts are cut */
+#define GEN_LINE_ENT_CHARS "abcdefghijklmnopqrstuvwxyz0123456789+-_."
+
+typedef enum {
+    GEN_LINE_INT = 0,
+    GEN_LINE_REAL = 1,
+    GEN_LINE_INT_DIST = 2,
+    GEN_LINE_REAL_DIST = 3,
+    GEN_LINE_OPTION = 4,
+    GEN_LINE_TEXT = 5,
+    GEN_LINE_OPTIONS = 6
+} gen_line_field_type;
+
+/* The 8 value bytes of a field or an argument. */
+typedef union {
+    int i;
+    double d;
+    char *s;
+    unsigned int mask;
+    void *p;
+} gen_line_value;
+
+typedef int (*gen_line_check_rtn)(gen_line_value *val, int group, void *check_data);
+typedef int (*gen_line_conv_rtn)(const char *text, int units, char **new_text);
+typedef int (*gen_line_comm_rtn)(int cnum, int group);
+typedef int (*gen_line_mode_rtn)(int code);
+typedef void (*gen_line_busy_rtn)(int flag);
+typedef int (*gen_line_units_rtn)(int group, int *is_set, int *units);
+typedef int (*gen_line_hook_rtn)(const char *script, const char *vars_file);
+
+typedef struct gen_line_comm_struc gen_line_comm_struc;
+typedef int (*gen_line_pre_rtn)(const char *line, gen_line_comm_struc *comm);
+
+typedef struct {
+    unsigned int type = 0; /* bits 0-29 field type, bit 30 zero, bit 31 the given mark */
+    const char *name = nullptr;
+    gen_line_value val = {};
+    const char *def = nullptr;
+    void *check_data = nullptr;
+    gen_line_check_rtn check_rtn = nullptr;
+    const char *const *opts = nullptr;   /* option kinds */
+    gen_line_conv_rtn conv_rtn = nullptr; /* text fields: rewrites the value when the units change */
+    int num_opts = 0;
+    int reserved1 = 0;
+    double min_val = 0;
+    double max_val = 0;
+    const char *legal_chars = nullptr;
+    int min_text_len = 0;
+    int max_text_len = 0;
+    int reserved2 = 0;
+} gen_line_field_struc;
+
+struct gen_line_comm_struc {
+    const char *name = nullptr;
+    int group = 0;
+    int reserved1 = 0;
+    int enabled = 0;
+    int reserved2 = 0;
+    gen_line_comm_rtn rtn = nullptr;
+    gen_line_field_struc *fields = nullptr;
+    int num_fields = 0;
+    char reserved3 = 0;
+    char view_ok = 0;
+};
+
+typedef struct {
+    const char *name = nullptr;
+    int reserved1 = 0;
+    gen_line_value val = {}; /* setting: the typed value; reading: the out-address in p */
+    int reserved2 = 0;
+    int reserved3 = 0;
+} gen_line_arg_struc;
+
+/* L_CNUM: a command number names a registry row in use. */
+#define L_CNUM(cnum) (gen__line_comm(cnum) != nullptr)
+
+/* L_TYPE: a field type word names a known type and keeps bit 30 clear. */
+#define L_TYPE(t) ((((t) & GEN_LINE_TYPE_MASK) <= GEN_LINE_OPTIONS) && !((t) & 0x40000000u))
+
+int gen__line_register(gen_line_comm_struc *comms_list, int num_comms_list, int group);
+int gen__line_unregister(int group);
+int gen__line_find(const char *name, int group, int *cnum);
+int gen__line_find_do(const char *name, int group, int no_fallback, int report, int *cnum);
+int gen__line_field_find(const char *field_name, gen_line_comm_struc *comm, int *index);
+int gen__line_field_value(const char *comm_name, int group, const char *field_name,
+                          gen_line_field_struc **field);
+int gen__line_field_options(const char *comm_name, int group, const char *field_name,
+                            const char *const **opts, int *num_opts);
+int gen__line_names(int group, char ***names, int *num_names);
+int gen__line_dump(int cnum, FILE *fp, int units);
+int gen__line_set_args(int cnum, gen_line_arg_struc *args, int num_args, int units);
+int gen__line_get_args(int cnum, gen_line_arg_struc *args, int num_args, int units);
+int gen__line_set_defaults(int cnum);
+int gen__line_fields_mark(int cnum, int flag);
+int gen__line_field_given(int cnum, const char *field_name, int *given);
+int gen__line_units_changed(int group, int units);
+int gen__line_group(int mode, int *group);
+int gen__line_units(int group, int units, int *resolved);
+int gen__line_field_check(gen_line_value *val, gen_line_field_struc *field, int group);
+int gen__line_parse_value(gen_line_field_struc *field, const char *text, int units, int group);
+int gen__line_format_value(gen_line_field_struc *field, int units, int group, char **text);
+void gen__line_bad_syntax(const char *comm, const char *field);
+gen_line_comm_struc *gen__line_comm(int cnum);
+int gen__line_is_vo(int code);
+
+int gen__line_exec_cnum(int cnum, int units, void *a, void *b);
+int gen__line_run(const char *line, int group, int units, void *a, void *b, int defaults,
+                  char **response, int script_pos);
+int gen__line_format(int cnum, int units, char **line);
+int gen__line_assign(const char *str, int units, gen_line_comm_struc *comm);
+int gen__line_set_mode_rtns(gen_line_mode_rtn isvo, gen_line_mode_rtn isdo);
+int gen__line_set_busy_rtn(gen_line_busy_rtn rtn);
+int gen__line_set_pre_rtn(gen_line_pre_rtn rtn);
+int gen__line_set_scripts(gen_line_hook_rtn runner, const char *dir, gen_line_units_rtn units_rtn);
+int gen__line_hooks_init(void);
+int gen__line_hook_run(int cnum, int pre, int units);
+int gen__line_hook_value(char *text, char **result);
+int gen__line_hook_skip(int flag);
+int gen__line_skip_pre_hook(void);
+int gen__line_in_hook(int *yes);
+int gen__line_hook_exec(const char *script, const char *vars_file);
+int gen__line_is_running(void);
+int gen__line_script_pos(void);
+int gen__line_response_set(const char *response);
+int gen__line_response_get(char **response_p);
+int gen__line_enable_all(void);
+gen_line_units_rtn gen__line_units_rtn(void);
+
+/* ---- gen_com: progress frames and timers ---- */
+
+#define GEN_COM_STATUS_ARG 5001 /* failed argument check */
+#define GEN_COM_MAX_FRAMES 50
+
+typedef int (*gen_progress_callback)(const char *name, int mode, int ended, double position,
+                                     double total, const char *title, int title_set, int show,
+                                     int flag3, int *stop);
+
+typedef struct {
+    double global_size;
+    double global_start;
+    double size;
+    double step_size;
+    double step_start;
+    char name[129];
+    const char *file;
+    int line;
+} gen_progress_frame_struc;
+
+int gen__com_progress_init(gen_progress_callback callback, int mode, int first_delay,
+                           int rep_time_interval, double rep_size_interval, double total_size);
+int gen__com_progress_reset(int mode);
+int gen__com_progress_title(const char *title);
+int gen__com_progress_show(int flag);
+int gen__com_progress_flag_set(int flag);
+int gen__com_progress_suspend(int on, const char *file, int line);
+int gen__com_progress_update(void);
+int gen__com_progress_stopped(int *stop);
+int gen__com_progress_trace_set(int level);
+int gen__com_progress_trace_get(int *level);
+int progress_open_frame(const char *name, double size, const char *file, int line, int *stop);
+int progress_frame_close(const char *name, const char *file, int line, int *stop);
+int progress_step_open(const char *name, double step_size, int advance, const char *file, int line,
+                       int *stop);
+int progress_step_close(const char *name, int reset, const char *file, int line, int *stop);
+int gen__com_time_now(long *sec, long *usec);
+int gen__com_timer_start(void);
+int gen__com_timer_stop(long *elapsed);
+
+/* ---- gen_stubs: the full system's privilege and shell-script list routines, and the
+ * report of a stub (the viewer's stub printer sits here so that the stubs of every
+ * module can reach it) ---- */
+
+void jox__stubs_print(const char *name);
+void jox__stubs_silent(const char *name);
+
+int gen__priv_comm2enable(const char *name, int group, unsigned char *enable_p);
+int gen__priv_get_su(unsigned char *su_p);
+int gen__csh_list_reset(void *list);
+int gen__csh_list_val_add(void *list, const char *name, const char *value);
+int gen__csh_list_out(FILE *fp, void *list);
+int gen__csh_list_free(void *list);
 /* ---- gen_sort: index lists ---- */
 
 #define GEN_SORT_STATUS_ARG 12001   /* invalid list or argument */
@@ -503,9 +705,6 @@ int gen__kavro_name_accept(char *name);
 /* gen_cfg: parameters are texts; a text value is handed out as a pointer */
 int gen__cfg_get(const char *name, void *val, bool *found);
 int gen__cfg_set_level(const char *name, const char *value, int level);
-/* jox_stubs: the report of a full-system stub */
-void jox__stubs_print(const char *name);
-void jox__stubs_silent(const char *name);
 
 #include <cstring>
 

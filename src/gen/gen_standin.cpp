@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdarg>
 #include <strings.h>
 #include <climits>
 #include <cstdio>
@@ -92,6 +93,73 @@ void gen__err_sound(void) {}
 const char *gen__err_sys_text(void)
 {
     return std::strerror(errno);
+}
+
+/* gen_err: the extended error text and the status it belongs to. */
+static char *standin_err_ext = nullptr;
+static int standin_err_ext_status = -1;
+
+int gen__err_ext_set(int status, const char *fmt, ...)
+{
+    if (!L_PTR(fmt))
+        return 0;
+    char buf[10000];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(buf, sizeof(buf), gen__nls_nlst(fmt), ap);
+    va_end(ap);
+    std::free(standin_err_ext);
+    standin_err_ext = strdup(buf);
+    standin_err_ext_status = standin_err_ext ? status : -1;
+    return (int)std::strlen(buf) + 1;
+}
+
+const char *gen__err_ext_get(int status)
+{
+    return status == standin_err_ext_status ? standin_err_ext : nullptr;
+}
+
+void gen__err_ext_reset(void)
+{
+    std::free(standin_err_ext);
+    standin_err_ext = nullptr;
+    standin_err_ext_status = -1;
+}
+
+/* gen_str: a decimal number with an optional sign; 3 when there is none. */
+int gen__str_to_num(const char *text, double *value_p, const char **rest_p)
+{
+    const char *p = text;
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')
+        p++;
+    int sign = 1, digits = 0, point = 0;
+    double v = 0, div = 10;
+    if (*p == '-' || *p == '+')
+        sign = *p++ == '-' ? -1 : 1;
+    for (;; p++) {
+        if (*p >= '0' && *p <= '9') {
+            if (point) {
+                v += (*p - '0') / div;
+                div *= 10;
+            } else {
+                v = v * 10 + (*p - '0');
+            }
+            digits++;
+        } else if (*p == '.') {
+            if (point)
+                return 3;
+            point = 1;
+        } else {
+            break;
+        }
+    }
+    if (!digits)
+        return 3;
+    if (value_p)
+        *value_p = sign * v;
+    if (rest_p)
+        *rest_p = *p ? p : nullptr;
+    return E_OK;
 }
 
 /* gen_nls: the language named by CORSANE_LANG, English when it names none. */
@@ -238,19 +306,6 @@ int gen__kavro_name_accept(char *name)
     return GEN_KAVRO_STATUS_NAME;
 }
 
-/* jox_stubs: a printing stub names itself on the standard output. */
-#include <cstdio>
-
-void jox__stubs_print(const char *name)
-{
-    printf("***** STUB ***** %s *****\n", name ? name : "");
-    fflush(stdout);
-}
-
-void jox__stubs_silent(const char *name)
-{
-    (void)name;
-}
 
 /* ---- gen_fs: current directory and path type ---- */
 
@@ -388,27 +443,5 @@ int gen__com_init(const char *epath)
     return E_OK;
 }
 
-int gen__com_progress_init(gen_progress_callback callback, int mode, int first_delay, int rep_time_interval,
-                           double rep_size_interval, double total_size)
-{
-    (void)callback;
-    (void)mode;
-    (void)first_delay;
-    (void)rep_time_interval;
-    (void)rep_size_interval;
-    (void)total_size;
-    return E_OK;
-}
 
-int gen__line_set_mode_rtns(gen_line_mode_rtn isvo, gen_line_mode_rtn isdo)
-{
-    (void)isvo;
-    (void)isdo;
-    return E_OK;
-}
 
-int gen__line_set_busy_rtn(gen_line_busy_rtn rtn)
-{
-    (void)rtn;
-    return E_OK;
-}

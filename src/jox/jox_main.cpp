@@ -156,7 +156,7 @@ int step_tips(void)
 int step_profile_rtn(void) { return dml__stp_set_profile_rtn(nullptr); }
 int step_line_hooks(void) { return csn__fwutil_get_path(0, "hooks/line_hooks", line_hooks, LEN_PATH + 1); }
 int step_mode_rtns(void) { return gen__line_set_mode_rtns(jox__main_isvo, jox__main_isdo); }
-int step_busy_rtn(void) { return gen__line_set_busy_rtn(nullptr); }
+int step_busy_rtn(void) { return gen__line_set_busy_rtn(gui__page_set_watch_cursor); }
 
 jox_main_step_struc init_steps[] = {
     {"sockets and tool path", step_com_init, 1},
@@ -248,7 +248,7 @@ int step_once_progress(void)
 {
     if (once_progress)
         return E_OK;
-    GEN_RAISE(gen__com_progress_init(nullptr, 0, 3, 2, 5, 100));
+    GEN_RAISE(gen__com_progress_init(jox__main_progress, 0, 3, 2, 5, 100));
     return once(&once_progress, gui__util_progress_init());
 }
 
@@ -471,8 +471,9 @@ int jox__main_job_path(int ac, char **av, int *file_type_p)
  *     The job browser's registrations. Returns 0 or the failing status (traced). */
 int jox__main_browser_init(void)
 {
+    GEN_RAISE(jox__comm_set_job_units(0));
     GEN_RAISE(jox__clipb_init());
-    GEN_RAISE(gdm__etr_init(nullptr, nullptr));
+    GEN_RAISE(gdm__etr_init(wox__db_set_attribute_exec, jox__comm_close_attr_page));
     GEN_RAISE(jox__comm_register_job());
     return E_OK;
 }

@@ -126,7 +126,8 @@ int mat__cont_to_shapes(const mat_cont_struc *cont, int r, mat_shape_struc **edg
  * Returns 0, 19001, or a raised status. */
 int mat__cont_rotate_sc(mat_cont_struc *cont, const mat_point_struc *pc, double sin_fi, double cos_fi)
 {
-    GEN_ASSERT(std::abs(sin_fi*sin_fi + cos_fi*cos_fi -1) < DP_TOL, MAT_CONT_STATUS_ARG);
+    using std::abs;
+    GEN_ASSERT(abs(sin_fi*sin_fi + cos_fi*cos_fi -1) < DP_TOL, MAT_CONT_STATUS_ARG);
     GEN_ASSERT(L_PTR(cont) && L_PTR(pc), MAT_CONT_STATUS_ARG);
     GEN_ASSERT((C_LEGAL_CONT(cont) || C_LEGAL_POLY(cont)), MAT_CONT_STATUS_ARG);
     mat_cont_poly_ref *list = NULL;

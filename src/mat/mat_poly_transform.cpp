@@ -94,7 +94,8 @@ int mat__poly_rotate(mat_poly_struc *poly, const mat_point_struc *pc, double sin
 {
     GEN_ASSERT(L_PTR(poly) && L_PTR(pc), MAT_POLY_STATUS_ARG);
     GEN_ASSERT(C_LEGAL_POLY(poly), MAT_POLY_STATUS_ARG);
-    GEN_ASSERT(std::abs(sin_fi*sin_fi +cos_fi*cos_fi -1) < DP_TOL, MAT_POLY_STATUS_ARG);
+    using std::abs;
+    GEN_ASSERT(abs(sin_fi*sin_fi +cos_fi*cos_fi -1) < DP_TOL, MAT_POLY_STATUS_ARG);
     std::vector<mat_cont_struc> work = scratch_of(poly);
     GEN_RAISE(rotate_work(work.data(), pc, sin_fi, cos_fi));
     commit(poly, work);

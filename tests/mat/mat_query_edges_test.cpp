@@ -332,3 +332,76 @@ TEST(mat_query_edges, math_errors_are_reported)
             testing::ExitedWithCode(0), "");
     }
 }
+
+/* Failed checks of these routines report the condition as written, with the
+ * source file. */
+TEST(mat_query_edges, failed_checks_name_their_condition)
+{
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    const struct {
+        const char *id;
+        std::function<int()> op;
+        int status;
+        const char *text;
+    } cases[] = {
+        {"polygon turn by no rotation",
+         [] {
+             mat_poly_struc *p = fx_poly({fx_seg(0, 0), fx_seg(10, 0), fx_seg(0, 10)});
+             mat_point_struc o = {0, 0};
+             return mat__poly_rotate(p, &o, 0.6, 0.9);
+         },
+         20001, "(abs(sin_fi*sin_fi +cos_fi*cos_fi -1) < DP_TOL) at src/mat/mat_poly_transform.cpp"},
+        {"contour turn by no rotation",
+         [] {
+             mat_poly_struc *p = fx_poly({fx_seg(0, 0), fx_seg(10, 0), fx_seg(0, 10)});
+             mat_point_struc o = {0, 0};
+             return mat__cont_rotate_sc(p, &o, 0.6, 0.9);
+         },
+         19001, "(abs(sin_fi*sin_fi + cos_fi*cos_fi -1) < DP_TOL) at src/mat/mat_cont_walk.cpp"},
+        {"rectangle of negative width",
+         [] {
+             mat_ip_struc ip{};
+             mat__int_init(&ip, 2);
+             mat_rect_struc a = {{0, 0}, -1, 5}, b = {{0, 0}, 5, 5};
+             return mat__int_rect_rect(&a, &b, &ip, 0);
+         },
+         16001, "(rect1->w >= 0 && rect1->h >= 0 && rect2->w >= 0 && rect2->h >= 0) at src/mat/mat_int_shapes.cpp"},
+        {"point shape pair",
+         [] {
+             mat_ip_struc ip{};
+             mat__int_init(&ip, 2);
+             mat_shape_struc a{}, b{};
+             a.type = MAT_SHAPE_POINT;
+             b.type = MAT_SHAPE_SEG;
+             return mat__int_shapes(&a, &b, &ip, 0);
+         },
+         16002, "(FALSE) at src/mat/mat_int_shapes.cpp"},
+        {"radii 10 apart",
+         [] {
+             mat_point_struc p1 = {100, 0}, p2 = {0, 110}, pc = {0, 0};
+             double b;
+             return mat__vec_arc_to_bulge(&p1, &p2, &pc, 1, &b);
+         },
+         23001, "(ABS(r1-r2) < COINCIDE_EPS) at src/mat/mat_vec.cpp"},
+        {"square line half width of a round line",
+         [] {
+             mat_line_struc l = {{{0, 0}, {10, 10}}, MAT_W_MAKE(5, MAT_CAP_ROUND)};
+             int w;
+             return mat__query_square_line_half_width(&l, &w);
+         },
+         17001, "(L_PTR(line) && L_PTR(width_p) && line->w.cap == MAT_CAP_SQUARE) at src/mat/mat_query_edges.cpp"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EXIT(
+            {
+                gen__log_set_redirect(collect_math);
+                int st = c.op();
+                bool ok = st == c.status && math_reports.find(c.text) != std::string::npos;
+                if (!ok)
+                    std::fprintf(stderr, "status %d, reports: %s\n", st, math_reports.c_str());
+                std::exit(ok ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "");
+    }
+}

@@ -329,3 +329,33 @@ TEST(mat_vec, fold_is_cut)
     EXPECT_EQ(cut, 0);
     EXPECT_EQ(C_TYPE(&f2), MAT_CONT_TYPE_SEG);
 }
+
+TEST(mat_vec, offset_line_in_box)
+{
+    const mat_limits_struc lim = {-50, -50, 50, 50};
+    const struct {
+        const char *id;
+        int int_type;
+        double x1, y1, x2, y2, u, v;
+        int flag, status;
+        double want[4];
+    } cases[] = {
+        {"vertical, to its right", 0, 0, 0, 0, 100, 0, 3, 0, E_OK, {10, -50, 10, 50}},
+        {"horizontal, other side", 0, 0, 0, 100, 0, 0, -3, 0, E_OK, {-50, 10, 50, 10}},
+        {"slanted, clipped at the bottom", 0, 0, 0, 10, 10, 0, 3, 0, E_OK,
+         {-50 + 10 * M_SQRT2, -50, 50, 50 - 10 * M_SQRT2}},
+        {"no side, not circle", 0, 0, 0, 0, 100, 2, 2, 0, MAT_VEC_STATUS_ARG, {}},
+        {"no side, circle, flag", 1, 0, 0, 0, 100, 2, 2, 1, E_OK, {10, -50, 10, 50}},
+        {"no side, circle, no flag", 1, 0, 0, 0, 100, 2, 2, 0, E_OK, {-10, -50, -10, 50}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        double line[4] = {};
+        ASSERT_EQ(mat__vec_offset_line_in_box(c.int_type, c.x1, c.y1, c.x2, c.y2, c.u, c.v, c.flag, line, &lim, 2, 5),
+                  c.status);
+        if (c.status != E_OK)
+            continue;
+        for (int i = 0; i < 4; i++)
+            EXPECT_NEAR(line[i], c.want[i], 1e-9) << i;
+    }
+}
