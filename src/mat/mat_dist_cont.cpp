@@ -367,7 +367,8 @@ int mat__dist_cont_cont(const mat_cont_struc *cont1, const mat_cont_struc *cont2
             GEN_RAISE(list_ready(c2, CAND_ALLOC));
             GEN_RAISE(candidates(cont1, nrec1, box_of(cont2), dist_mode, bound, c1));
             GEN_RAISE(candidates(cont2, nrec2, box_of(cont1), dist_mode, bound, c2));
-            std::vector<mat_limits_struc> b2(c2->num);
+            static std::vector<mat_limits_struc> b2; /* kept between calls: no allocation once grown */
+            b2.resize(c2->num);
             for (int j = 0; j < c2->num; j++)
                 GEN_RAISE(edge_box(&cont2[c2->ind[j]], &b2[j]));
             for (int i = 0; i < c1->num; i++) {

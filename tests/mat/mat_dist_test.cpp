@@ -910,3 +910,47 @@ TEST(mat_dist, indexed_island_with_holes)
     }
     mat__cont_free(cont);
 }
+
+namespace {
+
+mat_shape_struc ring_at(int r, int half_width)
+{
+    mat_shape_struc s = {};
+    s.type = MAT_SHAPE_ARC;
+    s.s.arc = {{{r, 0}, {r, 0}, {0, 0}, 0u}, MAT_W_MAKE(half_width, MAT_CAP_ROUND)};
+    return s;
+}
+
+} // namespace
+
+/* Arcs that close into rings, and arcs without width. */
+TEST(mat_dist, rings_and_thin_arcs)
+{
+    mat_shape_struc thin = {};
+    thin.type = MAT_SHAPE_ARC;
+    thin.s.arc = {{{1000, 0}, {-1000, 0}, {0, 0}, 0u}, 1};
+    struct {
+        const char *id;
+        mat_shape_struc a, b;
+        int dist, inclusion, intersect;
+    } cases[] = {
+        {"disc in a ring's hole", ring_at(1000, 50), circle_at(0, 0, 100), 850, 0, 0},
+        {"disc in a ring's band", ring_at(1000, 50), circle_at(1000, 0, 20), -30, -1, 0},
+        {"point in a ring's hole", ring_at(1000, 50), point_at(0, 0), 950, 0, 0},
+        {"rect in a ring's hole", ring_at(1000, 50), rect_at(-100, -100, 200, 200), 809, 0, 0},
+        {"overlapping concentric rings", ring_at(1000, 50), ring_at(1080, 50), 0, 0, 1},
+        {"separate concentric rings", ring_at(1000, 50), ring_at(1200, 50), 100, 0, 0},
+        {"arc without width is its curve", thin, point_at(0, 1200), 200, 0, 0},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        mat_dist_struc ab = {}, ba = {};
+        ASSERT_EQ(mat__dist_shapes(&c.a, &c.b, &ab, DIST_MODE_FULL), E_OK);
+        ASSERT_EQ(mat__dist_shapes(&c.b, &c.a, &ba, DIST_MODE_FULL), E_OK);
+        EXPECT_NEAR(ab.dist, c.dist, 1);
+        EXPECT_EQ(ba.dist, ab.dist);
+        EXPECT_EQ(ab.inclusion, c.inclusion);
+        EXPECT_EQ(ba.inclusion, -c.inclusion);
+        EXPECT_EQ(ab.intersect, c.intersect);
+    }
+}
