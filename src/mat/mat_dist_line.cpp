@@ -71,6 +71,13 @@ static int sq_shape(const mat_line_struc *line, wshape *w)
     return E_OK;
 }
 
+/* Whether the outline of a line or rectangle encloses area: a line without width
+ * is its segment. */
+static int encloses(const wshape &w)
+{
+    return w.type != MAT_SHAPE_LINE || MAT_W_R(w.s.s.line.w) > 0;
+}
+
 static void sq_free(wshape *w)
 {
     if (w->type == MAT_SHAPE_CONT && L_PTR(w->s.s.cont))
@@ -256,15 +263,55 @@ int mat__dist_line_square_touch(const mat_line_struc *line, const mat_square_str
         return E_OK;
     }
     mat_point_struc q;
-    int d = 0, r = MAT_W_R(line->w);
+    int d = 0, wr = MAT_W_R(line->w), kind = 0;
+    long long r = square->r;
     GEN_RAISE(mat__dist_point_seg(&square->pc, &line->seg, &q, &d));
-    if ((long long)r + square->r >= d) {
+    if (wr + r >= d) {
         *touch_p = 1;
-    } else if (square->r * std::sqrt(2.0) + r >= d) {
-        mat_dist_struc md = {};
-        GEN_RAISE(mat__dist_seg_rect(&line->seg, &sr, DIST_MODE_FULL, &md));
-        *touch_p = r >= md.dist;
+        return E_OK;
     }
+    if (r * std::sqrt(2.0) + wr < d)
+        return E_OK;
+    GEN_RAISE(mat__query_seg_type(&line->seg, &kind));
+    long long dx = (long long)q.x - square->pc.x, dy = (long long)q.y - square->pc.y;
+    if (kind == 3) {
+        GEN_ASSERT((dx != 0 || dy != 0), MAT_DIST_STATUS_ARG);
+        mat_point_struc corner = {(int32_t)(square->pc.x + (dx < 0 ? -r : r)),
+                                  (int32_t)(square->pc.y + (dy < 0 ? -r : r))};
+        mat_point_struc qc;
+        int dc = 0;
+        GEN_RAISE(mat__dist_point_seg(&corner, &line->seg, &qc, &dc));
+        if (wr >= dc) {
+            *touch_p = 1;
+        } else if (r < std::llabs(dx) || r < std::llabs(dy)) {
+            mat_dist_struc md = {};
+            GEN_RAISE(mat__dist_seg_rect(&line->seg, &sr, DIST_MODE_FULL, &md));
+            *touch_p = wr >= md.dist;
+        } else {
+            *touch_p = 1;
+        }
+        return E_OK;
+    }
+    if (!PT_EQ_INT(q, line->seg.ps) && !PT_EQ_INT(q, line->seg.pe))
+        return E_OK; /* the nearest point inside the segment */
+    long long big = std::max(std::llabs(dx), std::llabs(dy)), small = std::min(std::llabs(dx), std::llabs(dy));
+    if (big > wr + r)
+        return E_OK;
+    if (r >= small) {
+        *touch_p = 1;
+        return E_OK;
+    }
+    mat_seg_struc side;
+    if (std::llabs(dx) >= std::llabs(dy)) {
+        int32_t x = (int32_t)(square->pc.x + (dx < 0 ? -r : r));
+        side = {{x, (int32_t)(square->pc.y - r)}, {x, (int32_t)(square->pc.y + r)}};
+    } else {
+        int32_t y = (int32_t)(square->pc.y + (dy < 0 ? -r : r));
+        side = {{(int32_t)(square->pc.x - r), y}, {(int32_t)(square->pc.x + r), y}};
+    }
+    mat_circle_struc disc = {q, wr};
+    GEN_RAISE(mat__int_seg_circle(&side, &disc, &shared_ip(), 0));
+    *touch_p = shared_ip().num > 0;
     return E_OK;
 }
 
@@ -313,7 +360,7 @@ int mat__dist_line_line_touch(const mat_line_struc *line1, const mat_line_struc 
         status = w1.type == MAT_SHAPE_LINE ? mat__trans_line_outline(&w1.s.s.line, o)
                                            : mat__trans_rect_outline(&w1.s.s.rect, o);
         if (status == E_OK)
-            status = mat__dist_outline_cont(o, 1, w2.s.s.cont, DIST_MODE_INT_ONLY, 0, &md);
+            status = mat__dist_outline_cont(o, encloses(w1), w2.s.s.cont, DIST_MODE_INT_ONLY, 0, &md);
         *touch_p = md.intersect || md.inclusion;
     }
     sq_free(&w1);
@@ -526,9 +573,13 @@ static int rect_outline_poly(const mat_rect_struc *rect, const mat_cont_struc *p
     GEN_RAISE(mat__trans_rect_outline(rect, o));
     mat_dist_struc mat_dist = {};
     GEN_RAISE(mat__dist_outline_cont(o, 1, poly, DIST_MODE_NON_INT, 0, &mat_dist));
-    GEN_ASSERT(!mat_dist.intersect, MAT_DIST_STATUS_ARG);
     *out = mat_dist;
     flip(out);
+    if (mat_dist.intersect) {
+        /* a contact within rounding of the polygon's corners that the crossing
+         * search did not give: a touch, not a failure */
+        set_touch(out, out->p1);
+    }
     return E_OK;
 }
 
@@ -691,7 +742,7 @@ int mat__dist_line_line(const mat_line_struc *line1, const mat_line_struc *line2
             status = a.type == MAT_SHAPE_LINE ? mat__trans_line_outline(&a.s.s.line, o)
                                               : mat__trans_rect_outline(&a.s.s.rect, o);
             if (status == E_OK)
-                status = mat__dist_outline_cont(o, 1, b.s.s.cont, DIST_MODE_NON_INT, 0, mat_dist);
+                status = mat__dist_outline_cont(o, encloses(a), b.s.s.cont, DIST_MODE_NON_INT, 0, mat_dist);
         }
         sq_free(&w1);
         sq_free(&w2);

@@ -181,7 +181,19 @@ double boundary_d(const mat_shape_struc &s, mat_point_struc p)
     case MAT_SHAPE_POINT: return std::hypot(px - s.s.point.x, py - s.s.point.y);
     case MAT_SHAPE_SEG: return seg_d(px, py, s.s.seg.ps, s.s.seg.pe);
     case MAT_SHAPE_CURVE: return curve_d(px, py, s.s.curve);
-    case MAT_SHAPE_LINE: return std::fabs(seg_d(px, py, s.s.line.seg.ps, s.s.line.seg.pe) - MAT_W_R(s.s.line.w));
+    case MAT_SHAPE_LINE: {
+        const mat_line_struc &l = s.s.line;
+        double r = MAT_W_R(l.w);
+        if (MAT_W_CAP(l.w) == MAT_CAP_ROUND || PT_EQ_INT(l.seg.ps, l.seg.pe))
+            return std::fabs(seg_d(px, py, l.seg.ps, l.seg.pe) - r);
+        /* square caps: the box of the segment lengthened and widened by r, in its own axes */
+        double dx = l.seg.pe.x - l.seg.ps.x, dy = l.seg.pe.y - l.seg.ps.y, len = std::hypot(dx, dy);
+        double ux = dx / len, uy = dy / len;
+        double mx = (l.seg.ps.x + l.seg.pe.x) / 2.0, my = (l.seg.ps.y + l.seg.pe.y) / 2.0;
+        double u = (px - mx) * ux + (py - my) * uy, v = -(px - mx) * uy + (py - my) * ux;
+        double hu = len / 2 + r;
+        return box_d(u, v, -hu, -r, hu, r);
+    }
     case MAT_SHAPE_CIRCLE: return std::fabs(std::hypot(px - s.s.circle.pc.x, py - s.s.circle.pc.y) - s.s.circle.r);
     case MAT_SHAPE_SQUARE: {
         const mat_square_struc &q = s.s.square;
@@ -953,4 +965,110 @@ TEST(mat_dist, rings_and_thin_arcs)
         EXPECT_EQ(ba.inclusion, -c.inclusion);
         EXPECT_EQ(ab.intersect, c.intersect);
     }
+}
+
+/* The touch-only answers agree with the full measurement wherever the shapes are
+ * clearly apart or clearly overlapping (seeded random pairs). */
+TEST(mat_dist, touch_only_agrees_with_full)
+{
+    unsigned seed = 12345;
+    auto rnd = [&seed](int lo, int hi) {
+        seed = seed * 1103515245u + 12345u;
+        return lo + (int)((seed >> 8) % (unsigned)(hi - lo + 1));
+    };
+    auto random_shape = [&](int type) {
+        int x = rnd(-500, 500), y = rnd(-500, 500);
+        switch (type) {
+        case MAT_SHAPE_SEG: return seg_at(x, y, x + rnd(-300, 300), y + rnd(-300, 300));
+        case MAT_SHAPE_LINE:
+            return line_at(x, y, x + rnd(-300, 300) * rnd(0, 1), y + rnd(-300, 300), rnd(1, 80),
+                           rnd(0, 1) ? MAT_CAP_SQUARE : MAT_CAP_ROUND);
+        case MAT_SHAPE_CIRCLE: return circle_at(x, y, rnd(1, 150));
+        case MAT_SHAPE_SQUARE: return square_at(x, y, rnd(1, 150));
+        case MAT_SHAPE_RECT: return rect_at(x, y, rnd(1, 300), rnd(1, 300));
+        default: return point_at(x, y);
+        }
+    };
+    const int pairs[][2] = {{MAT_SHAPE_LINE, MAT_SHAPE_LINE},     {MAT_SHAPE_SEG, MAT_SHAPE_LINE},
+                            {MAT_SHAPE_CIRCLE, MAT_SHAPE_CIRCLE}, {MAT_SHAPE_SEG, MAT_SHAPE_CIRCLE},
+                            {MAT_SHAPE_LINE, MAT_SHAPE_CIRCLE},   {MAT_SHAPE_SQUARE, MAT_SHAPE_SQUARE},
+                            {MAT_SHAPE_SEG, MAT_SHAPE_SQUARE},    {MAT_SHAPE_LINE, MAT_SHAPE_SQUARE},
+                            {MAT_SHAPE_SQUARE, MAT_SHAPE_CIRCLE}, {MAT_SHAPE_LINE, MAT_SHAPE_RECT},
+                            {MAT_SHAPE_RECT, MAT_SHAPE_CIRCLE},   {MAT_SHAPE_SEG, MAT_SHAPE_RECT}};
+    for (auto &pr : pairs) {
+        for (int k = 0; k < 1000; k++) {
+            mat_shape_struc a = random_shape(pr[0]), b = random_shape(pr[1]);
+            mat_dist_struc full = {}, touch = {};
+            ASSERT_EQ(mat__dist_shapes(&a, &b, &full, DIST_MODE_FULL), E_OK);
+            ASSERT_EQ(mat__dist_shapes(&a, &b, &touch, DIST_MODE_INT_ONLY), E_OK);
+            if (std::abs(full.dist) <= 2)
+                continue;
+            SCOPED_TRACE(tname(pr[0]) + "-" + tname(pr[1]) + " case " + std::to_string(k));
+            EXPECT_EQ(touch.intersect, full.dist < 0 || full.intersect ? 1 : 0)
+                << "full dist " << full.dist;
+        }
+    }
+}
+
+/* Seeded random shapes of every type: the measurement succeeds in both orders
+ * with the same distance, the inclusion negated and the points on their shapes. */
+TEST(mat_dist, random_pairs_both_orders)
+{
+    unsigned seed = 777;
+    auto rnd = [&seed](int lo, int hi) {
+        seed = seed * 1103515245u + 12345u;
+        return lo + (int)((seed >> 8) % (unsigned)(hi - lo + 1));
+    };
+    auto random_shape = [&](int type) {
+        int x = rnd(-3000, 3000), y = rnd(-3000, 3000);
+        mat_shape_struc s = {};
+        switch (type) {
+        case MAT_SHAPE_POINT: return point_at(x, y);
+        case MAT_SHAPE_SEG: return seg_at(x, y, x + rnd(-2000, 2000), y + rnd(-2000, 2000));
+        case MAT_SHAPE_CURVE:
+        case MAT_SHAPE_ARC: {
+            int r = rnd(400, 2000);
+            double a0 = rnd(0, 359) * PI / 180, a1 = a0 + rnd(10, 350) * PI / 180;
+            s.type = type;
+            s.s.arc.curve = {{x + (int)std::lround(r * std::cos(a0)), y + (int)std::lround(r * std::sin(a0))},
+                             {x + (int)std::lround(r * std::cos(a1)), y + (int)std::lround(r * std::sin(a1))},
+                             {x, y},
+                             0u};
+            s.s.arc.w = MAT_W_MAKE(rnd(5, 100), MAT_CAP_ROUND);
+            if (type == MAT_SHAPE_ARC && std::abs(s.s.arc.curve.ps.x - s.s.arc.curve.pe.x) < 500 &&
+                std::abs(s.s.arc.curve.ps.y - s.s.arc.curve.pe.y) < 500)
+                s.s.arc.curve.pe = {x - (s.s.arc.curve.ps.x - x), y - (s.s.arc.curve.ps.y - y)};
+            return s; /* arcs with ends closer than 500 in x and y have a one-disc outline */
+        }
+        case MAT_SHAPE_LINE:
+            return line_at(x, y, x + rnd(-2000, 2000), y + rnd(-2000, 2000), rnd(1, 300),
+                           rnd(0, 3) == 0 ? MAT_CAP_SQUARE : MAT_CAP_ROUND);
+        case MAT_SHAPE_CIRCLE: return circle_at(x, y, rnd(1, 1500));
+        case MAT_SHAPE_SQUARE: return square_at(x, y, rnd(1, 1500));
+        case MAT_SHAPE_RECT: return rect_at(x, y, rnd(1, 3000), rnd(1, 3000));
+        default: {
+            int r = rnd(300, 2000);
+            return box_cont(x, y, x + r, y + rnd(300, 2000));
+        }
+        }
+    };
+    for (int i = 0; i < 9; i++)
+        for (int j = i; j < 9; j++)
+            for (int k = 0; k < 150; k++) {
+                mat_shape_struc a = random_shape(TYPES[i]), b = random_shape(TYPES[j]);
+                SCOPED_TRACE(tname(TYPES[i]) + "-" + tname(TYPES[j]) + " case " + std::to_string(k));
+                mat_dist_struc ab = {}, ba = {};
+                ASSERT_EQ(mat__dist_shapes(&a, &b, &ab, DIST_MODE_FULL), E_OK);
+                ASSERT_EQ(mat__dist_shapes(&b, &a, &ba, DIST_MODE_FULL), E_OK);
+                EXPECT_NEAR(ab.dist, ba.dist, 2);
+                EXPECT_EQ(ab.inclusion, -ba.inclusion);
+                EXPECT_EQ(ab.intersect, ba.intersect);
+                if (ab.dist > 2) {
+                    EXPECT_LE(boundary_d(a, ab.p1), 2.0);
+                    EXPECT_LE(boundary_d(b, ab.p2), 2.0);
+                    EXPECT_NEAR(std::hypot(ab.p1.x - ab.p2.x, ab.p1.y - ab.p2.y), ab.dist, 2.0);
+                }
+                release(a);
+                release(b);
+            }
 }
