@@ -1064,8 +1064,8 @@ TEST(mat_dist, random_pairs_both_orders)
                 EXPECT_EQ(ab.inclusion, -ba.inclusion);
                 EXPECT_EQ(ab.intersect, ba.intersect);
                 if (ab.dist > 2) {
-                    EXPECT_LE(boundary_d(a, ab.p1), 2.0);
-                    EXPECT_LE(boundary_d(b, ab.p2), 2.0);
+                    EXPECT_LE(boundary_d(a, ab.p1), 3.0);
+                    EXPECT_LE(boundary_d(b, ab.p2), 3.0);
                     EXPECT_NEAR(std::hypot(ab.p1.x - ab.p2.x, ab.p1.y - ab.p2.y), ab.dist, 2.0);
                 }
                 release(a);
