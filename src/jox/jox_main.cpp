@@ -10,6 +10,7 @@
 #include "gdm.h"
 #include "gui.h"
 #include "iol.h"
+#include "mat.h"
 #include "wox.h"
 
 #include <cstdio>
@@ -85,7 +86,18 @@ int step_com_init(void) { return gen__com_init(csn__ver_get_epath()); }
 int step_nls_init(void) { return gen__nls_init(); }
 int step_fw_init(void) { return csn__fw_init(); }
 int step_cfg_init(void) { return csn__cfg_init(); }
-int step_log_name(void) { return gen__fs_temp_name(csn__ver_get_tmp(), "log", log_path); }
+/* The log is made here, private and exclusive: a name taken meanwhile moves
+ * on to the next one. When the folder cannot take it, the name alone is kept
+ * and the opening reports the failure. */
+int step_log_name(void)
+{
+    int fd = -1;
+    if (gen__fs_temp_create(csn__ver_get_tmp(), "log", log_path, &fd) == E_OK) {
+        close(fd);
+        return E_OK;
+    }
+    return gen__fs_temp_name(csn__ver_get_tmp(), "log", log_path);
+}
 int step_log_open(void) { return gen__log_open(log_path, "WOX", (int)getpid(), ""); }
 
 int step_log_info(void)
@@ -253,7 +265,7 @@ int step_once_progress(void)
 }
 
 int step_jpeg_rtns(void) { return gui__x_set_jpeg_rtns(nullptr, nullptr); }
-int step_trans_rtn(void) { return gui__x_set_trans_rtn(nullptr); }
+int step_trans_rtn(void) { return gui__x_set_trans_rtn(reinterpret_cast<void *>(mat__trans_xy)); }
 int step_path_rtn(void) { return gui__x_set_path_rtn(csn__fwutil_get_path); }
 int step_arc_break(void) { return dml__trans_arc_break_k(); }
 int step_question_rtn(void) { return iol__set_question_rtn(nullptr); }
