@@ -711,7 +711,10 @@ int mat__poly_shapes_legal_tol(const mat_shape_struc *shapes, int num_shape, uns
 
 int mat__cont_equal(const mat_cont_struc *cont1, const mat_cont_struc *cont2, int tol, char *equal_p);
 
-/* ==== mat_dist: distance between shapes (stand-in: point and polygon) ==== */
+/* ==== mat_dist: distance between shapes (module state, dispatcher, variants) ==== */
+
+#define MAT_DIST_STATUS_PAIR 15002 /* mat_dist: no routine for the pair of types or segment kind */
+#define MAT_DIST_STATUS_GEOM 15003 /* mat_dist: negative size, or a segment of the wrong kind */
 
 #define MAT_DIST_INC_NONE 0
 #define MAT_DIST_INC_1_IN_2 1
@@ -719,19 +722,183 @@ int mat__cont_equal(const mat_cont_struc *cont1, const mat_cont_struc *cont2, in
 #define DIST_MODE_FULL 0
 #define DIST_MODE_INT_ONLY 1
 #define DIST_MODE_NON_INT 2
+#define DIST_MODE_FULL_BOUNDED 3
 
+/* dist: > 0 apart, 0 touching (intersect 1), < 0 one inside the other (inclusion
+ * says which), MAXINT nothing measured. */
 struct mat_dist_struc {
-    mat_point_struc p1, p2;
+    mat_point_struc p1, p2; /* nearest point on shape 1, on shape 2 */
     int32_t dist;
     int32_t intersect;
-    int32_t inclusion;
+    int32_t inclusion; /* MAT_DIST_INC_* */
 };
 
-int mat__dist_shapes(const mat_shape_struc *shape1, const mat_shape_struc *shape2, mat_dist_struc *result, int mode);
+#define MAT_DIST_RING_NREC 12 /* room of the module's ring contour */
+#define MAT_DIST_OUTLINE_NUM 6 /* room of each of the module's outlines */
 
-/* ==== mat_poly: keeping the top edge unique (stand-in) ==== */
+/* Shared state of the distance routines, set up once and never freed. */
+struct mat_dist_state_struc {
+    mat_ip_struc ip;                  /* every crossing search writes here */
+    mat_outline_struc outline[2];     /* outlines of shapes being measured */
+    mat_cont_struc ring[MAT_DIST_RING_NREC]; /* a closed arc as island and hole */
+    gen_ind_list_struc cand_cc[2];    /* candidate edges, contour pairs */
+    gen_ind_list_struc cand_oc;       /* candidate edges, outline and contour */
+    gen_ind_list_struc holes_cc;      /* touched holes, indexed contour pairs */
+    gen_ind_list_struc holes_oc;      /* touched holes, outline and indexed contour */
+    int ind_depth;                    /* nesting of mat__dist_cont_ind_inh */
+};
+
+/* Rounding of the distance routines: a length half up, a coordinate half away from zero. */
+inline int32_t mat__dist_round_len(double d)
+{
+    return d >= (double)MAXINT ? MAXINT : (int32_t)(d + 0.5);
+}
+inline int32_t mat__dist_round_coord(double d)
+{
+    if (d >= (double)MAXINT)
+        return MAXINT;
+    if (d <= -(double)MAXINT)
+        return -MAXINT;
+    return (int32_t)(d >= 0 ? d + 0.5 : d - 0.5);
+}
+
+int mat__dist_setup(void);
+mat_dist_state_struc *mat__dist_state(void);
+int mat__dist_ring_cont_init(mat_cont_struc *cont);
+int mat__dist_shapes(const mat_shape_struc *shape1, const mat_shape_struc *shape2, mat_dist_struc *mat_dist,
+                     int dist_mode);
+int mat__dist_seg_line_touch(const mat_seg_struc *seg, const mat_line_struc *line, int *touch_p);
+int mat__dist_seg_square_touch(const mat_seg_struc *seg, const mat_square_struc *square, int *touch_p);
+int mat__dist_shapes_layer(const mat_shape_struc *shape1, const mat_shape_struc *shape2, int z_dim_dist,
+                           mat_dist_struc *mat_dist, int dist_mode);
+int mat__dist_shapes_within(const mat_shape_struc *shape1, const mat_shape_struc *shape2, int max_dist,
+                            int dist_mode, int *within_p, int *dist_p);
+int mat__dist_shapes_gap(const mat_shape_struc *shape1, const mat_shape_struc *shape2, int *dist_p);
+int mat__dist_shapes_virt(const mat_shape_struc *shape1, const mat_shape_struc *shape2, mat_dist_struc *mat_dist,
+                          int *ext1_p, int *ext2_p);
+int mat__dist_point_seg_virt(const mat_point_struc *point, const mat_seg_struc *seg, mat_point_struc *foot_p,
+                             int *dist_p, int *ext_p);
+int mat__dist_seg_seg_virt(const mat_seg_struc *seg1, const mat_seg_struc *seg2, mat_point_struc *point1_p,
+                           mat_point_struc *point2_p, int *dist_p, int *ext1_p, int *ext2_p);
+
+/* ==== mat_dist: points, segments, curves and discs ==== */
+
+/* Pair routines write p1 on their first shape, p2 on their second; inclusion 1
+ * when the first lies inside the second. */
+int mat__dist_point_seg(const mat_point_struc *point, const mat_seg_struc *seg, mat_point_struc *p_on_seg, int *dist);
+int mat__dist_point_curve(const mat_point_struc *point, const mat_curve_struc *curve, mat_point_struc *p_on_curve,
+                          int *dist);
+int mat__dist_point_circle(const mat_point_struc *point, const mat_circle_struc *circle, mat_point_struc *p_on_circle,
+                           int *dist, int *inside);
+int mat__dist_seg_seg(const mat_seg_struc *seg1, const mat_seg_struc *seg2, int dist_mode, mat_dist_struc *mat_dist);
+int mat__dist_seg_curve(const mat_seg_struc *seg, const mat_curve_struc *curve, int dist_mode,
+                        mat_dist_struc *mat_dist);
+int mat__dist_seg_circle(const mat_seg_struc *seg, const mat_circle_struc *circle, int dist_mode,
+                         mat_dist_struc *mat_dist);
+int mat__dist_curve_curve(const mat_curve_struc *curve1, const mat_curve_struc *curve2, int dist_mode,
+                          mat_dist_struc *mat_dist);
+int mat__dist_circle_circle(const mat_circle_struc *circle1, const mat_circle_struc *circle2, int dist_mode,
+                            mat_dist_struc *mat_dist);
+int mat__dist_curve_circle(const mat_curve_struc *curve, const mat_circle_struc *circle, int dist_mode,
+                           mat_dist_struc *mat_dist);
+int mat__dist_dpoint_seg(const mat_dpoint_struc *dpoint, const mat_dseg_struc *dseg, void *unused, double *dist_p);
+int mat__dist_dpoint_curve(const mat_dpoint_struc *dpoint, const mat_dcurve_struc *dcurve, void *unused,
+                           double *dist_p);
+int mat__dist_dseg_seg(const mat_dseg_struc *dseg1, const mat_dseg_struc *dseg2, void *unused1, void *unused2,
+                       double *dist_p);
+int mat__dist_dseg_curve(const mat_dseg_struc *dseg, const mat_dcurve_struc *dcurve, void *unused1, void *unused2,
+                         double *dist_p);
+int mat__dist_dcurve_curve(const mat_dcurve_struc *dcurve1, const mat_dcurve_struc *dcurve2, void *unused1,
+                           void *unused2, double *dist_p);
+
+/* ==== mat_dist: lines with width and caps ==== */
+
+int mat__dist_point_line(const mat_point_struc *point, const mat_line_struc *line, int dist_mode,
+                         mat_dist_struc *mat_dist);
+int mat__dist_seg_line(const mat_seg_struc *seg, const mat_line_struc *line, int dist_mode, mat_dist_struc *mat_dist);
+int mat__dist_line_line(const mat_line_struc *line1, const mat_line_struc *line2, int dist_mode,
+                        mat_dist_struc *mat_dist);
+int mat__dist_line_circle(const mat_line_struc *line, const mat_circle_struc *circle, int dist_mode,
+                          mat_dist_struc *mat_dist);
+int mat__dist_line_rect(const mat_line_struc *line, const mat_rect_struc *rect, int dist_mode,
+                        mat_dist_struc *mat_dist);
+int mat__dist_line_square(const mat_line_struc *line, const mat_square_struc *square, int dist_mode,
+                          mat_dist_struc *mat_dist);
+int mat__dist_line_curve(const mat_line_struc *line, const mat_curve_struc *curve, mat_dist_struc *mat_dist);
+int mat__dist_line_arc(const mat_line_struc *line, const mat_arc_struc *arc, mat_dist_struc *mat_dist);
+int mat__dist_line_line_touch(const mat_line_struc *line1, const mat_line_struc *line2, int *touch_p);
+int mat__dist_line_rect_touch(const mat_line_struc *line, const mat_rect_struc *rect, int *touch_p);
+int mat__dist_line_square_touch(const mat_line_struc *line, const mat_square_struc *square, int *touch_p);
+
+/* ==== mat_dist: rectangles, squares and arcs ==== */
+
+int mat__dist_point_rect(const mat_point_struc *point, const mat_rect_struc *rect, mat_point_struc *p_on_rect,
+                         int *dist, int *inclusion);
+int mat__dist_point_square(const mat_point_struc *point, const mat_square_struc *square,
+                           mat_point_struc *p_on_square, int *dist, int *inclusion);
+int mat__dist_point_arc(const mat_point_struc *point, const mat_arc_struc *arc, mat_point_struc *p_on_arc, int *dist,
+                        int *inclusion);
+int mat__dist_seg_rect(const mat_seg_struc *seg, const mat_rect_struc *rect, int dist_mode, mat_dist_struc *mat_dist);
+int mat__dist_seg_square(const mat_seg_struc *seg, const mat_square_struc *square, int dist_mode,
+                         mat_dist_struc *mat_dist);
+int mat__dist_seg_arc(const mat_seg_struc *seg, const mat_arc_struc *arc, mat_dist_struc *mat_dist);
+int mat__dist_rect_rect(const mat_rect_struc *rect1, const mat_rect_struc *rect2, int dist_mode,
+                        mat_dist_struc *mat_dist);
+int mat__dist_square_square(const mat_square_struc *square1, const mat_square_struc *square2, int dist_mode,
+                            mat_dist_struc *mat_dist);
+int mat__dist_square_rect(const mat_square_struc *square, const mat_rect_struc *rect, int dist_mode,
+                          mat_dist_struc *mat_dist);
+int mat__dist_rect_circle(const mat_rect_struc *rect, const mat_circle_struc *circle, int dist_mode,
+                          mat_dist_struc *mat_dist);
+int mat__dist_square_circle(const mat_square_struc *square, const mat_circle_struc *circle, int dist_mode,
+                            mat_dist_struc *mat_dist);
+int mat__dist_rect_curve(const mat_rect_struc *rect, const mat_curve_struc *curve, mat_dist_struc *mat_dist);
+int mat__dist_square_curve(const mat_square_struc *square, const mat_curve_struc *curve, mat_dist_struc *mat_dist);
+int mat__dist_rect_arc(const mat_rect_struc *rect, const mat_arc_struc *arc, mat_dist_struc *mat_dist);
+int mat__dist_square_arc(const mat_square_struc *square, const mat_arc_struc *arc, mat_dist_struc *mat_dist);
+int mat__dist_arc_curve(const mat_arc_struc *arc, const mat_curve_struc *curve, mat_dist_struc *mat_dist);
+int mat__dist_arc_arc(const mat_arc_struc *arc1, const mat_arc_struc *arc2, mat_dist_struc *mat_dist);
+int mat__dist_arc_circle(const mat_arc_struc *arc, const mat_circle_struc *circle, mat_dist_struc *mat_dist);
+int mat__dist_rect_rect_touch(const mat_rect_struc *rect1, const mat_rect_struc *rect2, int *touch_p);
+int mat__dist_square_square_touch(const mat_square_struc *square1, const mat_square_struc *square2, int *touch_p);
+int mat__dist_square_circle_touch(const mat_square_struc *square, const mat_circle_struc *circle, int *touch_p);
+int mat__dist_circle_circle_touch(const mat_circle_struc *circle1, const mat_circle_struc *circle2, int *touch_p);
+
+/* ==== mat_dist: contours and outlines ==== */
+
+int mat__dist_cont_cont(const mat_cont_struc *cont1, const mat_cont_struc *cont2, mat_dist_struc *mat_dist,
+                        int dist_mode, int bound);
+int mat__dist_cont_ind_inh(const mat_cont_struc *cont, const mat_cont_struc *indinh, int dist_mode, int bound,
+                           mat_dist_struc *mat_dist);
+int mat__dist_outline_cont(const mat_outline_struc *outline, int has_area, const mat_cont_struc *cont, int dist_mode,
+                           int bound, mat_dist_struc *mat_dist);
+int mat__dist_outline_ind_inh(const mat_outline_struc *outline, int has_area, const mat_cont_struc *indinh,
+                              int dist_mode, int bound, mat_dist_struc *mat_dist);
+int mat__dist_outline_outline(const mat_outline_struc *outline1, const mat_outline_struc *outline2,
+                              mat_dist_struc *mat_dist);
+int mat__dist_arc_ring_cont(const mat_outline_struc *outline, const mat_arc_struc *arc, mat_cont_struc *ring,
+                            int *is_ring_p);
+int mat__dist_shapes_touch(const mat_shape_struc *shp1, const mat_shape_struc *shp2, int crossing, int *touch_p);
+int mat__dist_outline_of_shape(const mat_shape_struc *shape, mat_outline_struc *outline);
+int mat__dist_cont_npoly(const mat_cont_struc *cont);
+int mat__dist_poly_first_point(const mat_cont_struc *cont, int *cursor_p, mat_point_struc *point_p, int *found_p);
+int mat__dist_cont_outline_rel(const mat_cont_struc *cont, mat_outline_struc *outline, int n_poly, int *mixed_p,
+                               int *rel_p);
+int mat__dist_cont_cont_rel(const mat_cont_struc *cont, const mat_cont_struc *other, int n_poly, int *mixed_p,
+                            int *rel_p);
+int mat__dist_edge_point_in(const mat_cont_struc *cont, int nrec, const mat_cont_struc *other, int start,
+                            int *inter_p);
+int mat__dist_seg_circle_touch(const mat_seg_struc *seg, const mat_circle_struc *circle, int *touch_p);
+int mat__dist_line_circle_touch(const mat_line_struc *line, const mat_circle_struc *circle, int *touch_p);
+int mat__dist_rect_circle_touch(const mat_rect_struc *rect, const mat_circle_struc *circle, int *touch_p);
+
+/* ==== mat_poly: keeping the top edge unique ==== */
 
 int mat__poly_top_tie_check(mat_poly_struc *poly, int nedge1, int nedge2, int ytop, int *answer_p);
+
+/* ==== mat_poly: merging edges ==== */
+
+int mat__poly_merge_edges(mat_poly_struc **poly_p);
 
 /* ==== mat_cop: contourization (stand-in) ==== */
 

@@ -96,63 +96,6 @@ int mat__poly_shrink(const mat_poly_struc *poly, int dist, mat_poly_struc **new_
     return E_OK;
 }
 
-/* ---- mat_dist: point to polygon ---- */
-
-int mat__dist_shapes(const mat_shape_struc *shape1, const mat_shape_struc *shape2, mat_dist_struc *result, int mode)
-{
-    GEN_ASSERT(L_PTR(shape1) && L_PTR(shape2) && L_PTR(result), MAT_DIST_STATUS_ARG);
-    GEN_ASSERT(mode >= 0 && mode <= 3, MAT_DIST_STATUS_ARG);
-    const mat_shape_struc *pt = shape1->type == MAT_SHAPE_POINT ? shape1 : shape2;
-    const mat_shape_struc *cs = shape1->type == MAT_SHAPE_POINT ? shape2 : shape1;
-    GEN_ASSERT(pt->type == MAT_SHAPE_POINT && cs->type == MAT_SHAPE_CONT && C_LEGAL_POLY(cs->s.cont),
-               MAT_DIST_STATUS_ARG);
-    const mat_poly_struc *poly = cs->s.cont;
-    double best = 1e300;
-    mat_point_struc near_pt = pt->s.point;
-    double px = pt->s.point.x, py = pt->s.point.y;
-    for (int i = 0; i < C_POLY_NEDGE(poly); i++) {
-        const mat_cont_struc *e = &poly[MAT_CONT_POLY_HDR_NUM + i];
-        double qx, qy;
-        if (C_TYPE(e) == MAT_CONT_TYPE_SEG) {
-            double x1 = e->e.seg.ps.x, y1 = e->e.seg.ps.y, x2 = e->e.seg.pe.x, y2 = e->e.seg.pe.y;
-            double l2 = (x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1);
-            double t = l2 > 0 ? std::clamp(((px - x1) * (x2 - x1) + (py - y1) * (y2 - y1)) / l2, 0.0, 1.0) : 0;
-            qx = x1 + t * (x2 - x1);
-            qy = y1 + t * (y2 - y1);
-        } else {
-            double cx = e->e.curve.pc.x, cy = e->e.curve.pc.y;
-            double r = std::hypot(e->e.curve.ps.x - cx, e->e.curve.ps.y - cy);
-            double d = std::hypot(px - cx, py - cy);
-            mat_point_struc cand = {(int)std::round(d > 0 ? cx + (px - cx) * r / d : cx + r), 
-                                    (int)std::round(d > 0 ? cy + (py - cy) * r / d : cy)};
-            int on = 0;
-            mat__query_point_on_curve(&cand, &e->e.curve, &on);
-            if (on) {
-                qx = cand.x;
-                qy = cand.y;
-            } else {
-                double ds = std::hypot(px - e->e.curve.ps.x, py - e->e.curve.ps.y);
-                double de = std::hypot(px - e->e.curve.pe.x, py - e->e.curve.pe.y);
-                qx = ds < de ? e->e.curve.ps.x : e->e.curve.pe.x;
-                qy = ds < de ? e->e.curve.ps.y : e->e.curve.pe.y;
-            }
-        }
-        double d = std::hypot(px - qx, py - qy);
-        if (d < best) {
-            best = d;
-            near_pt = {(int)std::round(qx), (int)std::round(qy)};
-        }
-    }
-    int inside = 0;
-    GEN_RAISE(mat__query_point_in_poly(poly, &pt->s.point, &inside));
-    std::memset(result, 0, sizeof(*result));
-    result->dist = inside ? -(int)std::round(best) : (int)std::round(best);
-    result->p1 = shape1 == pt ? pt->s.point : near_pt;
-    result->p2 = shape1 == pt ? near_pt : pt->s.point;
-    result->inclusion = inside ? (shape1 == pt ? MAT_DIST_INC_1_IN_2 : MAT_DIST_INC_2_IN_1) : MAT_DIST_INC_NONE;
-    return E_OK;
-}
-
 /* ---- mat_cop: contourization ---- */
 
 int mat__cop_contourize(const cont_op *ops, int n, mat_cont_struc **cont_p, const void *setup)
@@ -163,15 +106,6 @@ int mat__cop_contourize(const cont_op *ops, int n, mat_cont_struc **cont_p, cons
     GEN_ASSERT(n == 1 && ops[0].op == CONT_OP_UNION && ops[0].shape.type == MAT_SHAPE_CONT,
                MAT_COP_STATUS_BASE + 1);
     GEN_RAISE(mat__cont_dup(ops[0].shape.s.cont, cont_p, __FILE__, __LINE__));
-    return E_OK;
-}
-
-/* ---- mat_poly: keeping the top edge unique ---- */
-
-/* Answers 1 (no tie to resolve) until the distance between shapes is built. */
-int mat__poly_top_tie_check(mat_poly_struc *, int, int, int, int *answer_p)
-{
-    *answer_p = 1;
     return E_OK;
 }
 

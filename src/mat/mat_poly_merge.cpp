@@ -1,0 +1,99 @@
+/* mat_poly_merge.cpp
+ *     Merging runs of neighbouring polygon edges that lie on one line or on one
+ *     circle into single edges. */
+#include "mat.h"
+
+#include <cmath>
+#include <cstring>
+
+#define MERGE_ALLOC 300
+
+/* A run of edges to be merged: its first edge, and for segments the class
+ * (0 vertical, 1 horizontal, 2 sloped) with the slope. */
+struct merge_run {
+    mat_cont_struc first;
+    int cls;
+    double slope;
+};
+
+static void run_start(const mat_cont_struc *e, merge_run *run)
+{
+    run->first = *e;
+    run->cls = 0;
+    run->slope = 0;
+    if (C_TYPE(e) != MAT_CONT_TYPE_SEG)
+        return;
+    const mat_point_struc &ps = e->e.seg.ps, &pe = e->e.seg.pe;
+    if (ps.y == pe.y)
+        run->cls = 1;
+    else if (ps.x == pe.x)
+        run->cls = 0;
+    else {
+        run->cls = 2;
+        run->slope = ((double)ps.y - pe.y) / ((double)ps.x - pe.x);
+    }
+}
+
+static bool joins(const merge_run &run, const mat_cont_struc *e)
+{
+    if (C_TYPE(e) != C_TYPE(&run.first))
+        return false;
+    if (C_TYPE(e) == MAT_CONT_TYPE_CURVE)
+        return PT_EQ_INT(e->e.curve.pc, run.first.e.curve.pc) &&
+               MAT_CURVE_IS_CW(e->e.curve) == MAT_CURVE_IS_CW(run.first.e.curve);
+    merge_run other;
+    run_start(e, &other);
+    if (other.cls != run.cls)
+        return false;
+    return run.cls != 2 || std::fabs(other.slope - run.slope) <= 1e-6;
+}
+
+static int emit(mat_poly_struc **np, const merge_run &run)
+{
+    mat_cont_struc rec = run.first;
+    GEN_RAISE(mat__poly_add_edges_ext(np, &rec, 0, 1, 1));
+    return E_OK;
+}
+
+static int merge_into(const mat_poly_struc *poly, mat_poly_struc **np)
+{
+    int nedge = C_POLY_NEDGE(poly);
+    merge_run run = {};
+    for (int i = 0; i < nedge; i++) {
+        const mat_cont_struc *edge = &poly[MAT_CONT_POLY_HDR_NUM + i];
+        if (!C_LEGAL_EDGE(edge))
+            MAT_FAIL("C_TYPE(edge) != C_TYPE(edge)", MAT_POLY_STATUS_ARG);
+        if (i == 0) {
+            run_start(edge, &run);
+            continue;
+        }
+        if (joins(run, edge))
+            continue;
+        GEN_RAISE(emit(np, run));
+        run_start(edge, &run);
+    }
+    GEN_RAISE(emit(np, run));
+    GEN_RAISE(mat__poly_check(*np, 0));
+    return E_OK;
+}
+
+/* mat__poly_merge_edges
+ *     Replaces a checked polygon by one in which every run of neighbouring edges
+ *     on one line, or on one circle in one direction, is a single edge; runs do
+ *     not wrap around edge 0. On success *poly_p holds the new polygon and the
+ *     old one is freed; on failure the polygon stays as it was.
+ * Returns 0, 20001 for a bad polygon or record, or a raised status. */
+int mat__poly_merge_edges(mat_poly_struc **poly_p)
+{
+    GEN_ASSERT(L_PTR(poly_p) && L_PTR(*poly_p) && C_LEGAL_POLY(*poly_p), MAT_POLY_STATUS_ARG);
+    mat_poly_struc *np = NULL;
+    GEN_RAISE(mat__poly_alloc(MERGE_ALLOC, &np, __FILE__, __LINE__));
+    int status = merge_into(*poly_p, &np);
+    if (status != E_OK) {
+        mat__poly_free(np);
+        GEN_RAISE(status);
+    }
+    mat__poly_free(*poly_p);
+    *poly_p = np;
+    return E_OK;
+}
