@@ -1010,6 +1010,13 @@ int mat__cop_edge_append(g_cont *cont, local_edge *edge, int num_edge, int keep_
                          local_edges_control *local_edges_control);
 int mat__cop_edge_index(g_cont *cont, local_edge *edge, int num_edge, int op);
 
+/* ==== mat_cop: shapes into local edges ==== */
+
+void mat__cop_seg_geom(local_edge *e);
+void mat__cop_curve_angles(local_edge *e);
+int mat__cop_seg_edge(g_cont *g_cont, double xs, double ys, double xe, double ye, int bv, int *num_edge_p);
+int mat__cop_rec_to_edge(const mat_cont_struc *record, g_cont *g_cont, int reverse, int bv);
+
 /* ---- Reporting helpers of the geometry routines ---- */
 
 /* Fails with the given condition text as an "INTERNAL" report, for the places
