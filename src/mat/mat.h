@@ -351,11 +351,12 @@ struct mat_doutline_struc {
 /* ---- Contourization input ---- */
 
 #define CONT_OP_UNION 1
+#define CONT_OP_INTERSECT 2
 #define CONT_OP_DIFF 3
 
 struct cont_op {
     mat_shape_struc shape;
-    int16_t op; /* CONT_OP_UNION, 2, CONT_OP_DIFF */
+    int16_t op; /* CONT_OP_UNION, CONT_OP_INTERSECT, CONT_OP_DIFF */
 };
 
 /* ==== mat_cont: contour record and its basic operations ==== */
@@ -903,6 +904,118 @@ int mat__poly_merge_edges(mat_poly_struc **poly_p);
 /* ==== mat_cop: contourization (stand-in) ==== */
 
 int mat__cop_contourize(const cont_op *ops, int n, mat_cont_struc **cont_p, const void *setup);
+
+/* ==== mat_cop: contourization settings and the attempt driver's steps ==== */
+
+#define MAT_COP_STATUS_ARG 21001   /* mat_cop: failed check or inconsistent engine state */
+#define MAT_COP_STATUS_ALLOC 21002 /* mat_cop: failed allocation */
+#define MAT_COP_STATUS_FAIL 21003  /* mat_cop: failed attempt or cancel */
+
+/* Progress routine of a merge: shape index, edges of the merged contour. */
+typedef int (*mat_cop_cb_t)(int pos, int num_edges);
+
+struct cop_setup {
+    int start_shape;  /* first shape merged by the pipeline (at least first merged + 1) */
+    int end_shape;    /* the pipeline merges shapes below min(count, end_shape) */
+    int cb_step;      /* shapes merged between progress calls */
+    mat_cop_cb_t cb;  /* progress routine or NULL */
+    uint8_t use_index; /* keep a bucket index over the merged contour's edges */
+    gen_2d_param_struc index_setup;
+    uint8_t print_index, print_state;
+    int simplify_tol; /* result stage tolerance; grid of the fast method */
+    int flatten_tol;  /* curve threshold of the result stage */
+    uint8_t inh_merge; /* islands-with-holes pre-pass instead of the hole punch */
+};
+
+int mat__cop_setup_init(cop_setup *cop_setup);
+const cop_setup *mat__cop_setup_default(void);
+int mat__cop_ultra_hi_prec_on(void);
+int mat__cop_ultra_hi_prec_off(void);
+int mat__cop_ultra_hi_prec_get(int *flag_p);
+int mat__cop_ultra_hi_prec_set(int flag);
+
+/* Skip flags of the current input: one byte per shape, set for shapes left out. */
+int mat__cop_skip_reset(int count);
+int mat__cop_skip_get(int i);
+int mat__cop_num_flagged(void);
+int mat__cop_mark_degenerate(const cont_op *ops, int count);
+int mat__cop_remove_dup_lines(const cont_op *ops, int count, int *num_p);
+int mat__cop_glue_lines(cont_op *ops, int count, int *num_p);
+int mat__cop_shift_level(int k, int count);
+int mat__cop_shift_shapes(cont_op *ops, int count, int k);
+
+/* ==== mat_cop: engine records, local-edge pool and edge lists ==== */
+
+#define BV_INSIDE 0
+#define BV_OUTSIDE 1
+#define BV_BOUNDARY 2
+#define BV_NONE 3
+
+#define OR_VERTICAL 0
+#define OR_HORIZONTAL 1
+#define OR_DIAGONAL 2
+
+struct local_edge_flags {
+    uint16_t bv1 : 2;    /* start point against the other contour */
+    uint16_t bv2 : 2;    /* end point */
+    uint16_t bve : 2;    /* the edge */
+    uint16_t orient : 2; /* OR_* of a segment */
+    uint16_t dropped : 1;
+    uint16_t moved : 1;
+    uint16_t listed : 1; /* on its contour's candidate list */
+};
+
+/* One edge of the engine, in double-precision board units. */
+struct local_edge {
+    mat_dpoint_struc ps, pe;
+    mat_dpoint_struc pc; /* curves */
+    uint8_t cw;          /* curves: clockwise */
+    double x_min, y_min, x_max, y_max;
+    union {
+        struct {
+            double a, b; /* diagonal segment: y = a x + b */
+        } line;
+        struct {
+            double r, ang_s, sweep;
+        } curve;
+    } cons;
+    int next, prev; /* chain of the contour; next also links the free list */
+    int cand_next;  /* candidate list, -1 at the end */
+    int16_t type;   /* MAT_CONT_TYPE_SEG or MAT_CONT_TYPE_CURVE */
+    local_edge_flags f;
+};
+
+/* Engine contour: a chain of local edges. */
+struct g_cont {
+    int first, last, num; /* first -1: empty */
+    int index_id;         /* bucket index over the edge boxes, -1 none */
+    int cand_head, num_cand;
+    double x_min, y_min, x_max, y_max; /* empty: MAXINT, MAXINT, -MAXINT, -MAXINT */
+};
+
+struct local_edges_control {
+    int *num_free;
+    int *num_alloc;
+    int *free_local_edges;
+    local_edge **local_edges;
+};
+
+local_edges_control *mat__cop_edges_control(void);
+local_edge *mat__cop_edge(int num_edge);
+void mat__cop_cont_init(g_cont *cont);
+int mat__cop_cont_clear(g_cont *cont);
+int mat__cop_edge_alloc(int *num_edge_p, local_edges_control *local_edges_control);
+int mat__cop_edge_unlink(g_cont *g_cont, int num_edge, int keep);
+int mat__cop_edge_append(g_cont *cont, local_edge *edge, int num_edge, int keep_limits,
+                         local_edges_control *local_edges_control);
+int mat__cop_edge_index(g_cont *cont, local_edge *edge, int num_edge, int op);
+
+/* ==== mat_cop: shapes into local edges ==== */
+
+void mat__cop_seg_geom(local_edge *e);
+void mat__cop_curve_angles(local_edge *e);
+int mat__cop_seg_edge(g_cont *g_cont, double xs, double ys, double xe, double ye, int bv, int *num_edge_p);
+int mat__cop_rec_to_edge(const mat_cont_struc *record, g_cont *g_cont, int reverse, int bv);
 
 /* ---- Reporting helpers of the geometry routines ---- */
 

@@ -1,0 +1,123 @@
+/* Tests of the contour engine's local-edge pool and edge chains. */
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "mat.h"
+
+namespace {
+
+int take_edge(g_cont *c, double x0, double y0, double x1, double y1)
+{
+    int n = -1;
+    EXPECT_EQ(mat__cop_edge_alloc(&n, mat__cop_edges_control()), E_OK);
+    local_edge *e = mat__cop_edge(n);
+    e->ps = {x0, y0};
+    e->pe = {x1, y1};
+    e->x_min = std::min(x0, x1);
+    e->x_max = std::max(x0, x1);
+    e->y_min = std::min(y0, y1);
+    e->y_max = std::max(y0, y1);
+    e->type = MAT_CONT_TYPE_SEG;
+    if (c) {
+        EXPECT_EQ(mat__cop_edge_append(c, e, n, 0, mat__cop_edges_control()), E_OK);
+    }
+    return n;
+}
+
+std::vector<int> chain(const g_cont &c)
+{
+    std::vector<int> v;
+    for (int n = c.first; n >= 0; n = mat__cop_edge(n)->next)
+        v.push_back(n);
+    return v;
+}
+
+} // namespace
+
+TEST(mat_cop_pool, empty_pool_grows_by_exactly_1000)
+{
+    local_edges_control *ctl = mat__cop_edges_control();
+    g_cont hold;
+    mat__cop_cont_init(&hold);
+    while (*ctl->num_free > 0)
+        take_edge(&hold, 0, 0, 1, 1);
+    int before = *ctl->num_alloc;
+    int n = take_edge(&hold, 0, 0, 1, 1);
+    EXPECT_EQ(n, before);
+    EXPECT_EQ(*ctl->num_alloc, before + 1000);
+    EXPECT_EQ(*ctl->num_free, 999);
+    int m = take_edge(&hold, 0, 0, 1, 1);
+    EXPECT_EQ(m, before + 1);
+    int total = hold.num;
+    ASSERT_EQ(mat__cop_cont_clear(&hold), E_OK);
+    EXPECT_EQ(*ctl->num_free, 998 + total);
+    EXPECT_EQ(hold.first, -1);
+    EXPECT_EQ(hold.num, 0);
+    EXPECT_EQ(hold.x_min, MAXINT);
+}
+
+TEST(mat_cop_pool, unlink_and_append_keep_chains_and_limits)
+{
+    local_edges_control *ctl = mat__cop_edges_control();
+    g_cont a, b;
+    mat__cop_cont_init(&a);
+    mat__cop_cont_init(&b);
+    int e0 = take_edge(&a, 0, 0, 10, 0);
+    int e1 = take_edge(&a, 10, 0, 10, 20);
+    int e2 = take_edge(&a, 10, 20, 0, 0);
+    EXPECT_EQ(chain(a), (std::vector<int>{e0, e1, e2}));
+    EXPECT_EQ(a.x_max, 10);
+    EXPECT_EQ(a.y_max, 20);
+
+    /* Moving the middle edge to another contour leaves the free count alone. */
+    int free_before = *ctl->num_free;
+    ASSERT_EQ(mat__cop_edge_unlink(&a, e1, 1), E_OK);
+    ASSERT_EQ(mat__cop_edge_append(&b, mat__cop_edge(e1), e1, 0, ctl), E_OK);
+    EXPECT_EQ(*ctl->num_free, free_before);
+    EXPECT_EQ(chain(a), (std::vector<int>{e0, e2}));
+    EXPECT_EQ(mat__cop_edge(e2)->prev, e0);
+    EXPECT_EQ(chain(b), (std::vector<int>{e1}));
+    EXPECT_EQ(b.num, 1);
+
+    /* Unlinking the ends, then the only edge. */
+    ASSERT_EQ(mat__cop_edge_unlink(&a, e2, 0), E_OK);
+    EXPECT_EQ(a.last, e0);
+    ASSERT_EQ(mat__cop_edge_unlink(&a, e0, 0), E_OK);
+    EXPECT_EQ(a.first, -1);
+    EXPECT_EQ(a.last, -1);
+    EXPECT_EQ(a.num, 0);
+    EXPECT_EQ(*ctl->num_free, free_before + 2);
+    ASSERT_EQ(mat__cop_edge_unlink(&b, e1, 0), E_OK);
+    EXPECT_EQ(b.num, 0);
+
+    EXPECT_EQ(mat__cop_edge_unlink(&a, -1, 0), MAT_COP_STATUS_ARG);
+    EXPECT_EQ(mat__cop_edge_unlink(&a, *ctl->num_alloc, 0), MAT_COP_STATUS_ARG);
+}
+
+TEST(mat_cop_pool, index_follows_edges)
+{
+    g_cont a;
+    mat__cop_cont_init(&a);
+    gen_2d_param_struc p = {30, 30, 10000, 30};
+    ASSERT_EQ(gen__2d_create(NULL, 0, &p, &a.index_id), E_OK);
+    /* A point-sized edge still occupies a cell box. */
+    int e0 = take_edge(&a, 70000, 70000, 70000, 70000);
+    int e1 = take_edge(&a, 500000, 0, 600000, 0);
+    gen_ind_list_struc list = {};
+    ASSERT_EQ(gen__sort_ind_list_init(&list, 10, 10), E_OK);
+    ASSERT_EQ(gen__2d_query(a.index_id, 1, 1, 1, 1, 0, &list), E_OK);
+    ASSERT_EQ(list.num, 1);
+    EXPECT_EQ(list.ind[0], e0);
+    ASSERT_EQ(mat__cop_edge_unlink(&a, e0, 0), E_OK);
+    ASSERT_EQ(gen__2d_query(a.index_id, 1, 1, 1, 1, 0, &list), E_OK);
+    EXPECT_EQ(list.num, 0);
+    ASSERT_EQ(gen__2d_query(a.index_id, 7, -1, 9, 1, 0, &list), E_OK);
+    ASSERT_EQ(list.num, 1);
+    EXPECT_EQ(list.ind[0], e1);
+    EXPECT_EQ(mat__cop_edge_index(&a, mat__cop_edge(e1), e1, 5), MAT_COP_STATUS_ARG);
+    ASSERT_EQ(mat__cop_cont_clear(&a), E_OK);
+    gen__2d_free(a.index_id);
+    gen__sort_ind_list_free(&list);
+}
