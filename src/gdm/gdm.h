@@ -8,12 +8,25 @@
 
 #include "gen.h"
 
-/* ---- gdm_fsym, gdm_etr: start-up services (stand-ins) ---- */
+/* ---- gdm_fsym: start-up services (stand-ins) ---- */
+
+int gdm__fsym_init(void *rtn);
+
+
+/* ---- gdm_etr: the entity attributes popup (stand-in) ---- */
+
+#define GDM_ETR_STATUS_ARG 164001 /* failed argument check */
 
 typedef int (*gdm_etr_exec_rtn)(int id, const char *attr_name, const char *value);
 typedef int (*gdm_etr_close_rtn)(int id);
 
-int gdm__fsym_init(void *rtn);
 int gdm__etr_init(gdm_etr_exec_rtn etr_exec_p, gdm_etr_close_rtn etr_exec_close_p);
+int gdm__etr_open(int id);
+int gdm__etr_refresh(int id);
+
+/* ---- stand-ins: the calls they received, for tests ---- */
+
+const char *gdm__standin_trail(void);
+void gdm__standin_trail_clear(void);
 
 #endif

@@ -1,6 +1,11 @@
 /* gdm_standin.cpp
- *     Stand-ins for the popups' start-up services until they are built. */
+ *     Stand-ins for the popups until they are built: start-up services, and the
+ *     entity attributes popup, which keeps its two routines and records its
+ *     calls for tests. */
 #include "gdm.h"
+
+#include <cstdio>
+#include <string>
 
 int gdm__fsym_init(void *rtn)
 {
@@ -8,9 +13,48 @@ int gdm__fsym_init(void *rtn)
     return E_OK;
 }
 
+namespace {
+std::string trail;
+gdm_etr_exec_rtn etr_exec = nullptr;
+gdm_etr_close_rtn etr_close = nullptr;
+
+void note(const char *what, int id)
+{
+    char buf[80];
+    std::snprintf(buf, sizeof(buf), "%s %d;", what, id);
+    trail += buf;
+}
+} // namespace
+
+const char *gdm__standin_trail(void)
+{
+    return trail.c_str();
+}
+
+void gdm__standin_trail_clear(void)
+{
+    trail.clear();
+}
+
 int gdm__etr_init(gdm_etr_exec_rtn etr_exec_p, gdm_etr_close_rtn etr_exec_close_p)
 {
-    (void)etr_exec_p;
-    (void)etr_exec_close_p;
+    GEN_ASSERT(L_PTR(etr_exec_p), GDM_ETR_STATUS_ARG);
+    GEN_ASSERT(L_PTR(etr_exec_close_p), GDM_ETR_STATUS_ARG);
+    etr_exec = etr_exec_p;
+    etr_close = etr_exec_close_p;
+    note("etr_init", 0);
+    return E_OK;
+}
+
+int gdm__etr_open(int id)
+{
+    GEN_ASSERT(id != -1 && L_PTR(etr_exec), GDM_ETR_STATUS_ARG);
+    note("etr_open", id);
+    return E_OK;
+}
+
+int gdm__etr_refresh(int id)
+{
+    note("etr_refresh", id);
     return E_OK;
 }

@@ -15,7 +15,11 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <cstdio>
+
+struct stat;
 
 /* ---- Status convention and common bounds ---- */
 
@@ -160,38 +164,10 @@ void gen__log_proc_info(const char **proc_name_p, int *pid_p, const char **login
 void gen__log_echo_off(void);
 void gen__log_echo_on(void);
 int gen__log_open(const char *log_name, const char *proc_name, int pid, const char *login_name);
-int gen__log_close(const char *path);
 
-/* ---- gen_nls: message catalogue ---- */
-
-int gen__nls_init(void);
-const char *gen__nls_nlst(const char *in_str);
-int gen__nls_lang_id(void);
-
-/* ---- gen_err: error catalogue and sound ---- */
-
-void gen__err_sound(void);
-const char *gen__err_sys_text(void);
-int gen__err_sound_init(const gen_arg_struc *args, int num_args);
-int gen__err_load(const char *path, const char *wildcard);
-
-/* ---- gen_com: external commands, sockets start-up and progress frames ---- */
-
-typedef int (*gen_progress_callback)(const char *name, int mode, int ended, double position,
-                                     double total, const char *title, int title_set, int show,
-                                     int flag3, int *stop);
+/* ---- gen_com: external commands and sockets start-up (progress frames below) ---- */
 
 int gen__com_init(const char *epath);
-int gen__com_progress_init(gen_progress_callback callback, int mode, int first_delay,
-                           int rep_time_interval, double rep_size_interval, double total_size);
-
-/* ---- gen_line: the command language ---- */
-
-typedef int (*gen_line_mode_rtn)(int code);
-typedef void (*gen_line_busy_rtn)(int flag);
-
-int gen__line_set_mode_rtns(gen_line_mode_rtn isvo, gen_line_mode_rtn isdo);
-int gen__line_set_busy_rtn(gen_line_busy_rtn rtn);
 
 /* ---- gen_str: strings ----
  * Status: the bare serials 1 (bad argument), 2 (allocation failed), 3 (text
@@ -291,30 +267,15 @@ int gen__str_sum(const char *text);
 int gen__str_hash_nc(const char *text);
 int gen__str_checksum(const char *text, int *cs_p);
 
-/* ---- gen_fs: paths, files and directory trees ---- */
+/* ---- gen_fs: external compression and archive tools ---- */
 
-int gen__fs_set_cwd(void);
-const char *gen__fs_get_cwd(void);
-int gen__fs_path_type(const char *path); /* 0 missing, 1 file, 2 directory */
-int gen__fs_temp_name(const char *dir, const char *name, char *path);
-int gen__fs_read_line(FILE *fp, char **line_p, int *len_p);
-int gen__fs_temp_cleanup(const char *dir_path);
 int gen__fs_init(const gen_arg_struc *args, int num_args);
-
-/* ---- gen_unix: platform services ---- */
-
-int gen__unix_setenv(const char *name, const char *value);
-int gen__unix_sleep(int seconds);
-
-/* ---- gen_kavro: installation and site paths ---- */
-
-const char *gen__kavro_get_root(const char *sub);
-const char *gen__kavro_get_epath(void);
-const char *gen__kavro_get_tmp(void);
 
 /* ---- gen_cfg: configuration files and typed parameters ---- */
 
 int gen__cfg_set_is_jox(int flag);
+/* gen__cfg_get: the typed value of a parameter into val; *found whether it is registered. */
+int gen__cfg_get(const char *name, void *val, bool *found);
 
 /* ---- gen_mem: the memory layer ---- */
 
@@ -381,10 +342,667 @@ int gen__mem_map(void);
 #define GEN_REALLOC(p, size) gen__mem_realloc((p), (int)(size), 1, __FILE__, __LINE__)
 #define GEN_FREE(p) gen__mem_free((p), 1, __FILE__, __LINE__)
 
+/* ---- gen_unix: POSIX layer and directory-tree parsing ---- */
+
+#define GEN_UNIX_STATUS_FAIL 14501     /* failed check or call */
+#define GEN_UNIX_STATUS_VANISHED 14502 /* a path vanished during a tree parse */
+#define GEN_UNIX_STATUS_NO_HOST 14503  /* no host name */
+
+#define GEN_UNIX_DIR_NEXIST -1  /* stat-style test: the path does not exist */
+#define GEN_UNIX_FILE_IS_DIR 2  /* stat-style test: a directory */
+#define GEN_UNIX_FILE_OTHER -2  /* stat-style test: anything else */
+
+/* One entry of a directory stream: its offset in the stream's name block,
+ * its length and its name. */
+typedef struct gen_unix_dirent_struc {
+    int offset;
+    int length;
+    const char *name;
+} gen_unix_dirent_struc;
+
+typedef struct gen_unix_dir_struc gen_unix_dir_struc; /* an open directory stream */
+
+/* A program started with pipes on its standard streams. */
+typedef struct gen_unix_pipe_struc {
+    int pid;
+    int read_fd;     /* the program's output and errors */
+    int write_fd;    /* the program's input */
+    FILE *read_fp;
+    FILE *write_fp;
+} gen_unix_pipe_struc;
+
+typedef struct gen_unix_uname_struc {
+    char sysname[257];
+    char nodename[257];
+    char release[257];
+    char version[257];
+    char machine[257];
+} gen_unix_uname_struc;
+
+/* One file or directory of a parsed tree (pre-order: a directory is followed by
+ * its files, then by its subdirectories with their contents). */
+typedef struct gen_fs_parse_dir_struc {
+    char name[100];
+    short id;
+    short level;     /* 0 for the root */
+    short parent_id; /* -1 for the root */
+    char is_dir;
+    int size;        /* a directory: its own size plus everything below it */
+    int atime;
+    int mtime;
+} gen_fs_parse_dir_struc;
+
+int gen__unix_path_convert(const char *path, char *out);
+int gen__unix_path_convert_plain(const char *path, char *out);
+char *gen__unix_path_native(char *path);
+const char *gen__unix_last_sep(const char *path);
+const char *gen__unix_first_sep(const char *path);
+int gen__unix_access(const char *path, int mode);
+int gen__unix_access_read(const char *path);
+int gen__unix_access_write(const char *path);
+int gen__unix_open(const char *path, int flags, int mode = 0);
+int gen__unix_mkdir(const char *path, int mode);
+int gen__unix_rmdir(const char *path);
+int gen__unix_close(int fd);
+long gen__unix_read(int fd, void *buf, long len);
+long gen__unix_write(int fd, const void *buf, long len);
+long long gen__unix_lseek(int fd, long long offset, int whence);
+int gen__unix_dup(int fd);
+int gen__unix_dup2(int fd, int fd2);
+int gen__unix_chmod(const char *path, int mode);
+int gen__unix_unlink(const char *path);
+int gen__unix_chdir(const char *path);
+int gen__unix_sleep(int seconds);
+void gen__unix_exit(void);
+int gen__unix_socket_close(int fd);
+const char *gen__unix_getenv(const char *name);
+int gen__unix_stat(const char *path, struct stat *st);
+int gen__unix_fd_size(int fd, long long *size_p);
+int gen__unix_stub_zero(void);
+int gen__unix_stub_zero2(void);
+int gen__unix_rename(const char *from, const char *to);
+int gen__unix_stat_exists(const char *path, int *exists_p);
+int gen__unix_stat_type(const char *path, int *result_p);
+int gen__unix_file_size(const char *path, long long *size_p);
+int gen__unix_stat_info(const char *path, long long *size_p, int *mode_p, long long *atime_p,
+                        long long *mtime_p, long long *ctime_p);
+int gen__unix_same_path(const char *path1, const char *path2, int *same_p);
+int gen__unix_same_file(const char *path1, const char *path2, int *match_p);
+int gen__unix_path_type(const char *path);
+int gen__unix_temp_dir(char *buf);
+const char *gen__unix_cwd(void);
+int gen__unix_setenv(const char *name, const char *value);
+int gen__unix_hostname(char *name, int len);
+int gen__unix_user_name(char *name);
+const char *gen__unix_time_text(void);
+const char *gen__unix_date_text(void);
+int gen__unix_tool_path(const char *edir, const char *prog, char *buf);
+int gen__unix_run(const char *cmd, int fdin, int fdout, char *const argv[], int wait);
+int gen__unix_run_wait(const char *cmd, int fdin, int fdout, char *const argv[], int wait);
+int gen__unix_popen(const char *cmd, char *const argv[], gen_unix_pipe_struc *pipe_p, int *opened_p);
+int gen__unix_pclose(gen_unix_pipe_struc *pipe_p);
+gen_unix_dir_struc *gen__unix_opendir(const char *path);
+gen_unix_dirent_struc *gen__unix_readdir(gen_unix_dir_struc *dir);
+void gen__unix_rewinddir(gen_unix_dir_struc *dir);
+int gen__unix_closedir(gen_unix_dir_struc *dir);
+int gen__unix_str_crypt(const char *ignored, const char *src, char *dest);
+int gen__unix_str_decrypt(const char *ignored, const char *src, char *dest);
+int gen__unix_uname(gen_unix_uname_struc *rec);
+int fs_parse_dir(const char *path, gen_fs_parse_dir_struc **recs_p, int *count_p, int *alloc_p,
+                 int level, int limit, int id, int parent_id);
+int gen__fs_parse_dir(char *path, gen_fs_parse_dir_struc **recs_p, int *count_p);
+int gen__fs_path_levels(const gen_fs_parse_dir_struc *recs, int ignored, int index, char **path_p);
+
+/* ---- gen_fs: paths, files and directory trees ---- */
+
+#define GEN_FS_STATUS_ARG 2001        /* failed check; failed program start */
+#define GEN_FS_STATUS_OWNER 2002      /* ownership-style call failed */
+#define GEN_FS_STATUS_NOT_FOUND 2003  /* file not found */
+#define GEN_FS_STATUS_NO_PATH 2004    /* a path that must exist does not */
+#define GEN_FS_STATUS_MKDIR 2005      /* a directory cannot be created */
+#define GEN_FS_STATUS_OPENDIR 2006    /* a directory cannot be listed */
+#define GEN_FS_STATUS_OPEN_READ 2007  /* a file cannot be opened for reading */
+#define GEN_FS_STATUS_OPEN_WRITE 2008 /* a file cannot be opened for writing */
+#define GEN_FS_STATUS_READ 2009       /* a read failed or was short */
+#define GEN_FS_STATUS_WRITE 2010      /* a write was short */
+#define GEN_FS_STATUS_RENAME 2011     /* rename or move failed */
+#define GEN_FS_STATUS_UNLINK 2012     /* a file cannot be deleted */
+#define GEN_FS_STATUS_RMDIR 2013      /* a directory cannot be removed */
+#define GEN_FS_STATUS_CREATE 2014     /* a file cannot be created by the directory maker */
+#define GEN_FS_STATUS_EXIT 2015       /* an external program failed */
+#define GEN_FS_STATUS_UNTRACKED 2016  /* a stream is not tracked */
+#define GEN_FS_STATUS_NOT_DIR 2017    /* not a directory */
+#define GEN_FS_STATUS_ALLOC 2019      /* allocation failed */
+#define GEN_FS_STATUS_NO_STREAM 2020  /* no stream, or not a regular file */
+
+int gen__fs_path_type(const char *path);
+long long gen__fs_file_size(const char *path);
+int gen__fs_load_file(const char *path, char **buf_p, long long *size_p);
+int gen__fs_save_file(const char *path, const void *data, long long len);
+int gen__fs_copy_file(const char *path1, const char *path2);
+int gen__fs_copy_dir(const char *path1, const char *path2);
+int gen__fs_copy_dir_match(const char *path1, const char *path2, const char *wild, int *count_p);
+int gen__fs_move_merge(const char *dest, const char *src);
+int gen__fs_same_content(const char *path1, const char *path2);
+int gen__fs_rename(const char *path1, const char *path2);
+int gen__fs_remove(char *path, int mode);
+int gen__fs_mkdir(const char *path, int mode, int as_file, int *fd_p);
+int gen__fs_byte_sum(const char *path, int *sum_p);
+int gen__fs_tree_blocks(const char *path, long long *blocks_p, int *sum_p);
+int gen__fs_tree_space(const char *path, long long *blocks_p);
+int gen__fs_tree_times(const char *path, int which, long long *earliest_p, long long *latest_p);
+int gen__fs_find(const char *path, const char *name, char *npath);
+int gen__fs_dir_list(const char *path, const char *name, char ***list, int *num_list, int kind);
+int gen__fs_set_cwd(void);
+const char *gen__fs_get_cwd(void);
+int gen__fs_get_start_cwd(char *buf);
+int gen__fs_path_missing(char *path);
+int gen__fs_same_path(const char *path1, const char *path2, int *same_p);
+int gen__fs_name_ok(const char *filename);
+int gen__fs_error_path(const char *path);
+
+/* ---- gen_fs: tracked streams, temporary names, lines ---- */
+
+typedef struct gen_fs_file_struc {
+    FILE *fp;          /* null marks a free slot */
+    const char *file;  /* the opener's source path (not a copy) */
+    int line;          /* the opener's line */
+    char mode[5];
+    char path[LEN_PATH + 1];
+    char name[128];    /* set by gen__fs_file_set_info */
+} gen_fs_file_struc;
+
+FILE *gen__fs_fopen(const char *path, const char *mode, const char *file, int line);
+int gen__fs_fclose(FILE *fp, const char *file, int line);
+int gen__fs_file_info(FILE *fp, const char **path_p, const char **name_p, const char **mode_p);
+int gen__fs_file_set_info(FILE *fp, const char *path, const char *name);
+int gen__fs_close_all(void);
+int gen__fs_temp_name(const char *dir_path, const char *name, char *tempname_p);
+int gen__fs_temp_create(const char *dir_path, const char *name, char *tempname_p, int *fd_p);
+int gen__fs_is_temp(const char *file, int *is_temp_p);
+int gen__fs_temp_cleanup(const char *dir_path);
+int gen__fs_temp_cleanup_opt(const char *dir_path, int warn_only);
+int gen__fs_read_line(FILE *fp, char **line_p, int *len_p);
+int gen__fs_encode_file(const char *path, char **encoded_file_p);
+int gen__fs_decode_file(const char *path, char **decoded_file_p, int *len_p);
+int gen__fs_is_ascii_buf(const char *buf, long long len, int *is_ascii);
+int gen__fs_is_ascii(const char *path, int *is_ascii);
+int gen__fs_hex_dump(const char *path, long long first, long long last, int bytes_per_line, char **text_p,
+                     int *max_len_p);
+
+#define GEN_FOPEN(path, mode) gen__fs_fopen((path), (mode), __FILE__, __LINE__)
+#define GEN_FCLOSE(fp) gen__fs_fclose((fp), __FILE__, __LINE__)
+
+/* ---- gen_kavro: installation and site paths, entity names ---- */
+
+#define GEN_KAVRO_STATUS_ARG 12501  /* failed argument check */
+#define GEN_KAVRO_STATUS_NAME 12504 /* illegal name */
+
+#define KAVRO_DIR_USER 8
+#define KAVRO_DIR_HOST 4
+#define KAVRO_DIR_SYS 2
+#define KAVRO_DIR_EDIR 1
+#define KAVRO_DIR_ALL (KAVRO_DIR_USER | KAVRO_DIR_HOST | KAVRO_DIR_SYS | KAVRO_DIR_EDIR)
+
+#define KAVRO_LEGAL_CHARS "abcdefghijklmnopqrstuvwxyz0123456789+-_."
+
+const char *gen__kavro_get_root(const char *sub_path);
+const char *gen__kavro_get_epath(void);
+int gen__kavro_set_epath(const char *edir);
+const char *gen__kavro_get_tmp(void);
+int gen__kavro_set_tmp(const char *dir);
+const char *gen__kavro_user_dir(void);
+const char *gen__kavro_host_dir(void);
+const char *gen__kavro_sys_dir(void);
+const char *gen__kavro_sys_dir2(void);
+const char *gen__kavro_edir_all(void);
+int gen__kavro_dir_path(int mode, const char *name, char *path, int path_size, int *found_p);
+int gen__kavro_name_check(const char *name);
+int gen__kavro_name_correct(char *name, char repl);
+int gen__kavro_name_accept(char *name);
+int gen__kavro_str_sanitize(char *text);
+
+/* ---- gen_str: print buffers, lists, numbers, dates, special characters ---- */
+
+#define STR_SPRINTF_MAGIC 10101010
+#define NOT_A_SPECIAL_CHAR 5
+
+typedef struct gen_str_sprintf_struc {
+    int magic;
+    char *line;
+    int line_len;
+    int line_alloc;
+} gen_str_sprintf_struc;
+
+/* A store of texts addressed by offset; offset 0 is the empty text. */
+typedef struct gen_str_strings_struc {
+    int td;         /* text table that finds stored texts; -1 ask for one, 0 none */
+    char *line;
+    int line_len;
+    int line_alloc;
+} gen_str_strings_struc;
+
+int gen__str_sprintf_init(gen_str_sprintf_struc *str_sprintf);
+int gen__str_sprintf_reset(gen_str_sprintf_struc *str_sprintf);
+int gen__str_sprintf_free(gen_str_sprintf_struc *str_sprintf);
+int gen__str_sprintf(gen_str_sprintf_struc *str_sprintf, const char *fmt, ...) GEN_PRINTF_LIKE(2, 3);
+int gen__str_sprintf_big(gen_str_sprintf_struc *str_sprintf, int size, const char *fmt, ...) GEN_PRINTF_LIKE(3, 4);
+int gen__str_split(const char *str, const char *delims, char ***list, int *num_list);
+int gen__str_split_keep(const char *str, const char *delims, char ***list, int *num_list);
+int gen__str_split_tokens(const char *str, const char *delims, char ***list, int *num_list);
+int gen__str_split_inplace(char *str, char sep, char ***list, int *num_list);
+int gen__str_list_join(char **list, int total, char sep, char **str_p);
+int gen__str_list_free(char **list, int count);
+int gen__str_strings_add(gen_str_strings_struc *strings, const char *text, int *str_ix);
+int gen__str_strings_free(gen_str_strings_struc *strings);
+int gen__str_to_num(const char *str, double *value_p, const char **rest_p);
+int gen__str_to_int(const char *str, int *i_p, int *is_int_p);
+int gen__str_get_int(const char *str, int *i_p, const char **rest_p);
+int gen__str_is_number(const char *str, int allow_point);
+int gen__str_scan_double(const char *str, double *value_p, const char **rest_p);
+int gen__str_int_to_text(int value, char *buf, int *len_p);
+int gen__str_double_to_text(double value, int decimals, int strip, char *buf, int *len_p);
+int gen__str_format_double(double value, const char *fmt, char *buf);
+const char *gen__str_date_text(long long time, int style, int four_digit_year);
+int gen__str_text_to_date(const char *text, int style, long long *time_p);
+const char *gen__str_time_text(long long time, int style);
+const char *gen__str_now_text(int four_digit_year);
+int gen__str_replace(const char *source, const char *s1, const char *s2, char **out_p);
+int gen__str_escape_newlines(const char *text, char **out_p);
+int gen__str_base64_encode(const unsigned char *buf, char **out_p, int len);
+int gen__str_base64_decode(const char *text, unsigned char **out_p, int len, int *out_len_p);
+int gen__str_wrap(char *text, int lmax);
+int gen__str_special_init(void);
+int gen__str_special_expand(const char *in_str, char *out_str);
+int gen__str_special_decode(const char *in_str, char *out_str);
+int gen__str_wide_to_ascii(char *text, int *len_p);
+int gen__str_circle_c_sign(char **out_p);
+const char *gen__str_bits_text(unsigned char byte);
+
+/* ---- gen_sort: hash, text tables and unique ---- */
+
+/* Statuses 12001 and 12002: see the index lists below. */
+#define NULL_PTR -1
+
+typedef struct gen_sort_htable_entry {
+    unsigned int key;
+    int value;
+    int next;
+} gen_sort_htable_entry;
+
+typedef struct gen_sort_htable_struc {
+    unsigned char busy;
+    int num_he;
+    int *he;
+    int num_e;
+    int alloc_e;
+    gen_sort_htable_entry *e;
+    int *free_e;
+    int num_free;
+    int alloc_free;
+} gen_sort_htable_struc;
+
+typedef struct gen_sort_itable_entry {
+    int key;
+    int value;
+} gen_sort_itable_entry;
+
+typedef struct gen_sort_itable_struc {
+    unsigned char busy;
+    unsigned char sorted;
+    int num_e;
+    int alloc_e;
+    gen_sort_itable_entry *e;
+} gen_sort_itable_struc;
+
+typedef struct gen_sort_ttable_entry {
+    int hash;
+    int text_ix;
+    int value;
+    int next;
+    int deleted;
+} gen_sort_ttable_entry;
+
+typedef struct gen_sort_ttable_struc {
+    unsigned char busy;
+    unsigned char case_sensitive;
+    gen_sort_ttable_entry *entries;
+    int num_entries;
+    int alloc_entries;
+    gen_str_strings_struc strings;
+    int *pointers;
+    char name[100];
+    int num_pointers;
+} gen_sort_ttable_struc;
+
+int gen__sort_htable_create(int nhe, int alloc_e, int *hd_p);
+int gen__sort_htable_add(int hd, unsigned int key, int value, int add, int *found_p, int *value_p);
+int gen__sort_htable_remove(int hd, unsigned int key, int *found_p);
+int gen__sort_htable_clear(int hd);
+int gen__sort_htable_free(int hd);
+int gen__sort_itable_create(int alloc_e, int *id_p);
+int gen__sort_itable_add(int id, int key, int value);
+int gen__sort_itable_sort(int id);
+int gen__sort_itable_search(int id, int key, int keep, int tol, struct gen_ind_list_struc *ind_list);
+int gen__sort_itable_clear(int id);
+int gen__sort_itable_free(int id);
+int gen__sort_ttable_create(int *td_p, const char *name, int num_pointers, int case_sensitive);
+int gen__sort_ttable_add(int td, const char *text, int value);
+int gen__sort_ttable_find(int td, const char *text, int *value_p, int *found_p);
+int gen__sort_ttable_delete(int td, const char *text, int *found_p);
+int gen__sort_ttable_next(int td, int *pos_p, const char **text_p, int *value_p);
+int gen__sort_ttable_free(int td);
+int gen__sort_ttable_free_p(int *td_p);
+int gen__sort_unique(void *array, int num, int size, int (*equal)(const void *, const void *), int *num_p);
+
+/* ---- gen_nls: message catalogue and languages ---- */
+
+#define GEN_NLS_STATUS_ARG 7001   /* bad argument, missing or unreadable catalogue file */
+#define GEN_NLS_STATUS_ALLOC 7002 /* failed allocation while loading */
+
+#define NLS_LANG_ENGLISH 0
+#define NLS_LANG_JAPANESE 1
+#define NLS_LANG_TAIWANESE 2
+#define NLS_LANG_CHINESE_GB 3
+#define NLS_LANG_KOREAN 4
+#define NLS_LANG_CHINESE_BIG5 11
+
+typedef struct gen_nls_string_struc {
+    int text_ix;  /* offset of the English text in the text pool */
+    int trans_ix; /* offset of the translation, -1 for none */
+    int magic;    /* 121212 */
+    int line;
+    int checksum; /* of the English text */
+    char *group;
+} gen_nls_string_struc;
+
+typedef struct gen_nls_module_struc {
+    char module[100];
+    int key; /* checksum of the module name */
+    gen_nls_string_struc *strings;
+    int nls_strings_num;
+    int nls_strings_alloc;
+} gen_nls_module_struc;
+
+int gen__nls_init(void);
+const char *gen__nls_nlst(const char *in_str);
+const char *gen__nls_default_text(const char *in_str);
+const char *gen__nls_prog_text(const char *text);
+int gen__nls_lang_id(void);
+int gen__nls_code(void);
+int gen__nls_encoding(const char **name_p);
+bool gen__nls_single_byte(void);
+bool gen__nls_native_encoding(void);
+int gen__nls_str_to_native(const char *in_str, char **out_str_p);
+int gen__nls_str_from_native(const char *in_str, char **out_str_p);
+int gen__nls_str_to_native_any(const char *in_str, char **out_str_p);
+const char *gen__nls_strings_path(int source);
+const char *gen__nls_err_path(void);
+const char *gen__nls_tips_path(void);
+int gen__nls_lang_of(const char *name);
+const char *gen__nls_lang_folder(int index);
+int gen__nls_is_current_lang(const char *name, bool *out);
+int gen__nls_add_module(const char *name);
+int gen__nls_module_size(int index);
+bool gen__nls_key_missing(const char *file, const char *group, const char *str);
+int gen__nls_list_untranslated(void);
+int gen__nls_cut(const char *in_str, const char **file_p, const char **group_p, int *line_p, const char **str_p);
+
+/* ---- gen_err: error catalogue, extended error text, error sound ---- */
+
+#define PAGE_MAX_ERRS 500
+
+typedef struct gen_err_page_struc {
+    char module[100];
+    int *errs;  /* offsets into the English pool by index, -1 for none */
+    int *trans; /* offsets into the translation pool, -1 for none */
+    int num_errs;
+    int num_trans;
+} gen_err_page_struc;
+
+void gen__err_sound(void);
+const char *gen__err_sys_text(void);
+int gen__err_sound_init(const gen_arg_struc *args, int num_args);
+int gen__err_load(const char *dir, const char *wild);
+int gen__err_add(int number, const char *module, const char *text, int translated);
+const char *gen__err_text(int status, gen_err_page_struc **page_p);
+int gen__err_status_text(int status, char *buf);
+int gen__err_ext_set(int status, const char *fmt, ...) GEN_PRINTF_LIKE(2, 3);
+const char *gen__err_ext_get(int status);
+void gen__err_ext_reset(void);
+int gen__err_free(void);
+int gen__err_list_untranslated(void);
+
+/* ---- gen_log: the log file ---- */
+
+typedef struct gen_log_msg_count_struc {
+    int max_text;   /* most reports of one formatted message */
+    int max_format; /* most reports of one format */
+    int td;         /* text table that counts the reports */
+    int status;     /* status reported under, 0 for a warning */
+    int line;
+    const char *file;
+} gen_log_msg_count_struc;
+
+int gen__log_open_mode(const char *log_name, const char *proc_name, int pid, const char *login_name,
+                       int reserved, int mode);
+int gen__log_set_login(const char *login_name);
+int gen__log_init(const gen_arg_struc *args, int num_args);
+const char *gen__log_name(void);
+int gen__log_close(const char *path);
+int gen__log_reset(void);
+int gen__log_reset_silent(void);
+int gen__log_trim(int fd, long long size);
+int gen__log_file_error(gen_log_msg_count_struc *rec, const char *fmt, ...) GEN_PRINTF_LIKE(2, 3);
+int gen__log_file_error_summary(gen_log_msg_count_struc *rec);
+
+
+/* ---- gen_line: line-command registry, typed fields, execution ---- */
+
+#define GEN_LINE_STATUS_ARG 8001      /* invalid argument, failed precondition or allocation */
+#define GEN_LINE_STATUS_INT 8002      /* integer value refused */
+#define GEN_LINE_STATUS_REAL 8003     /* floating value refused */
+#define GEN_LINE_STATUS_OPTION 8004   /* option value refused */
+#define GEN_LINE_STATUS_TEXT_LEN 8005 /* text too short or too long */
+#define GEN_LINE_STATUS_CHARS 8006    /* text holds illegal characters */
+#define GEN_LINE_STATUS_FIELD 8007    /* unknown field */
+#define GEN_LINE_STATUS_UNKNOWN 8008  /* unknown command */
+#define GEN_LINE_STATUS_ASSIGN 8009   /* assignment without "=" */
+#define GEN_LINE_STATUS_EMPTY 8010    /* empty or nameless command line */
+#define GEN_LINE_STATUS_CNUM 8011     /* invalid command number */
+#define GEN_LINE_STATUS_GROUP 8012    /* invalid group */
+#define GEN_LINE_STATUS_TWICE 8013    /* command already registered in the group */
+#define GEN_LINE_STATUS_DISABLED 8015 /* command not enabled */
+#define GEN_LINE_STATUS_VIEW 8016     /* command not allowed in view mode */
+
+#define GEN_LINE_GROUP_NULL (-1)
+#define GEN_LINE_GIVEN 0x80000000u   /* type word: the field received a value by name */
+#define GEN_LINE_TYPE_MASK 0x3FFFFFFFu
+#define GEN_LINE_MAX_TEXT 9900       /* longer texts are cut */
+#define GEN_LINE_ENT_CHARS "abcdefghijklmnopqrstuvwxyz0123456789+-_."
+
+typedef enum {
+    GEN_LINE_INT = 0,
+    GEN_LINE_REAL = 1,
+    GEN_LINE_INT_DIST = 2,
+    GEN_LINE_REAL_DIST = 3,
+    GEN_LINE_OPTION = 4,
+    GEN_LINE_TEXT = 5,
+    GEN_LINE_OPTIONS = 6
+} gen_line_field_type;
+
+/* The 8 value bytes of a field or an argument. */
+typedef union {
+    int i;
+    double d;
+    char *s;
+    unsigned int mask;
+    void *p;
+} gen_line_value;
+
+typedef int (*gen_line_check_rtn)(gen_line_value *val, int group, void *check_data);
+typedef int (*gen_line_conv_rtn)(const char *text, int units, char **new_text);
+typedef int (*gen_line_comm_rtn)(int cnum, int group);
+typedef int (*gen_line_mode_rtn)(int code);
+typedef void (*gen_line_busy_rtn)(int flag);
+typedef int (*gen_line_units_rtn)(int group, int *is_set, int *units);
+typedef int (*gen_line_hook_rtn)(const char *script, const char *vars_file);
+
+typedef struct gen_line_comm_struc gen_line_comm_struc;
+typedef int (*gen_line_pre_rtn)(const char *line, gen_line_comm_struc *comm);
+
+typedef struct {
+    unsigned int type = 0; /* bits 0-29 field type, bit 30 zero, bit 31 the given mark */
+    const char *name = nullptr;
+    gen_line_value val = {};
+    const char *def = nullptr;
+    void *check_data = nullptr;
+    gen_line_check_rtn check_rtn = nullptr;
+    const char *const *opts = nullptr;   /* option kinds */
+    gen_line_conv_rtn conv_rtn = nullptr; /* text fields: rewrites the value when the units change */
+    int num_opts = 0;
+    int reserved1 = 0;
+    double min_val = 0;
+    double max_val = 0;
+    const char *legal_chars = nullptr;
+    int min_text_len = 0;
+    int max_text_len = 0;
+    int reserved2 = 0;
+} gen_line_field_struc;
+
+struct gen_line_comm_struc {
+    const char *name = nullptr;
+    int group = 0;
+    int reserved1 = 0;
+    int enabled = 0;
+    int reserved2 = 0;
+    gen_line_comm_rtn rtn = nullptr;
+    gen_line_field_struc *fields = nullptr;
+    int num_fields = 0;
+    char reserved3 = 0;
+    char view_ok = 0;
+};
+
+typedef struct {
+    const char *name = nullptr;
+    int reserved1 = 0;
+    gen_line_value val = {}; /* setting: the typed value; reading: the out-address in p */
+    int reserved2 = 0;
+    int reserved3 = 0;
+} gen_line_arg_struc;
+
+/* L_CNUM: a command number names a registry row in use. */
+#define L_CNUM(cnum) (gen__line_comm(cnum) != nullptr)
+
+/* L_TYPE: a field type word names a known type and keeps bit 30 clear. */
+#define L_TYPE(t) ((((t) & GEN_LINE_TYPE_MASK) <= GEN_LINE_OPTIONS) && !((t) & 0x40000000u))
+
+int gen__line_register(gen_line_comm_struc *comms_list, int num_comms_list, int group);
+int gen__line_unregister(int group);
+int gen__line_find(const char *name, int group, int *cnum);
+int gen__line_find_do(const char *name, int group, int no_fallback, int report, int *cnum);
+int gen__line_field_find(const char *field_name, gen_line_comm_struc *comm, int *index);
+int gen__line_field_value(const char *comm_name, int group, const char *field_name,
+                          gen_line_field_struc **field);
+int gen__line_field_options(const char *comm_name, int group, const char *field_name,
+                            const char *const **opts, int *num_opts);
+int gen__line_names(int group, char ***names, int *num_names);
+int gen__line_dump(int cnum, FILE *fp, int units);
+int gen__line_set_args(int cnum, gen_line_arg_struc *args, int num_args, int units);
+int gen__line_get_args(int cnum, gen_line_arg_struc *args, int num_args, int units);
+int gen__line_set_defaults(int cnum);
+int gen__line_fields_mark(int cnum, int flag);
+int gen__line_field_given(int cnum, const char *field_name, int *given);
+int gen__line_units_changed(int group, int units);
+int gen__line_group(int mode, int *group);
+int gen__line_units(int group, int units, int *resolved);
+int gen__line_field_check(gen_line_value *val, gen_line_field_struc *field, int group);
+int gen__line_parse_value(gen_line_field_struc *field, const char *text, int units, int group);
+int gen__line_format_value(gen_line_field_struc *field, int units, int group, char **text);
+void gen__line_bad_syntax(const char *comm, const char *field);
+gen_line_comm_struc *gen__line_comm(int cnum);
+int gen__line_is_vo(int code);
+
+int gen__line_exec_cnum(int cnum, int units, void *a, void *b);
+int gen__line_run(const char *line, int group, int units, void *a, void *b, int defaults,
+                  char **response, int script_pos);
+int gen__line_format(int cnum, int units, char **line);
+int gen__line_assign(const char *str, int units, gen_line_comm_struc *comm);
+int gen__line_set_mode_rtns(gen_line_mode_rtn isvo, gen_line_mode_rtn isdo);
+int gen__line_set_busy_rtn(gen_line_busy_rtn rtn);
+int gen__line_set_pre_rtn(gen_line_pre_rtn rtn);
+int gen__line_set_scripts(gen_line_hook_rtn runner, const char *dir, gen_line_units_rtn units_rtn);
+int gen__line_hooks_init(void);
+int gen__line_hook_run(int cnum, int pre, int units);
+int gen__line_hook_value(char *text, char **result);
+int gen__line_hook_skip(int flag);
+int gen__line_skip_pre_hook(void);
+int gen__line_in_hook(int *yes);
+int gen__line_hook_exec(const char *script, const char *vars_file);
+int gen__line_is_running(void);
+int gen__line_script_pos(void);
+int gen__line_response_set(const char *response);
+int gen__line_response_get(char **response_p);
+int gen__line_enable_all(void);
+gen_line_units_rtn gen__line_units_rtn(void);
+
+/* ---- gen_com: progress frames and timers ---- */
+
+#define GEN_COM_STATUS_ARG 5001 /* failed argument check */
+#define GEN_COM_MAX_FRAMES 50
+
+typedef int (*gen_progress_callback)(const char *name, int mode, int ended, double position,
+                                     double total, const char *title, int title_set, int show,
+                                     int flag3, int *stop);
+
+typedef struct {
+    double global_size;
+    double global_start;
+    double size;
+    double step_size;
+    double step_start;
+    char name[129];
+    const char *file;
+    int line;
+} gen_progress_frame_struc;
+
+int gen__com_progress_init(gen_progress_callback callback, int mode, int first_delay,
+                           int rep_time_interval, double rep_size_interval, double total_size);
+int gen__com_progress_reset(int mode);
+int gen__com_progress_title(const char *title);
+int gen__com_progress_show(int flag);
+int gen__com_progress_flag_set(int flag);
+int gen__com_progress_suspend(int on, const char *file, int line);
+int gen__com_progress_update(void);
+int gen__com_progress_stopped(int *stop);
+int gen__com_progress_trace_set(int level);
+int gen__com_progress_trace_get(int *level);
+int progress_open_frame(const char *name, double size, const char *file, int line, int *stop);
+int progress_frame_close(const char *name, const char *file, int line, int *stop);
+int progress_step_open(const char *name, double step_size, int advance, const char *file, int line,
+                       int *stop);
+int progress_step_close(const char *name, int reset, const char *file, int line, int *stop);
+int gen__com_time_now(long *sec, long *usec);
+int gen__com_timer_start(void);
+int gen__com_timer_stop(long *elapsed);
+
+/* ---- gen_stubs: the full system's privilege and shell-script list routines, and the
+ * report of a stub (the viewer's stub printer sits here so that the stubs of every
+ * module can reach it) ---- */
+
+void jox__stubs_print(const char *name);
+void jox__stubs_silent(const char *name);
+
+int gen__priv_comm2enable(const char *name, int group, unsigned char *enable_p);
+int gen__priv_get_su(unsigned char *su_p);
+int gen__csh_list_reset(void *list);
+int gen__csh_list_val_add(void *list, const char *name, const char *value);
+int gen__csh_list_out(FILE *fp, void *list);
+int gen__csh_list_free(void *list);
 /* ---- gen_sort: index lists ---- */
 
-#define GEN_SORT_STATUS_ARG 12001   /* invalid list or argument */
-#define GEN_SORT_STATUS_ALLOC 12002 /* the list cannot grow */
+#define GEN_SORT_STATUS_ARG 12001   /* bad handle, free table, invalid list or argument */
+#define GEN_SORT_STATUS_ALLOC 12002 /* failed allocation; a list or table cannot grow */
 #define IND_LIST_MAGIC 12121212
 
 /* A growing list of int indexes. */
@@ -490,23 +1108,12 @@ int gen__2d_is_legal(int id);
 int gen__2d_info(int id, gen_2d_info_struc *info_p);
 int gen__2d_mem_info(int id, long *mem_alloc_p, long *mem_used_p);
 int gen__2d_copy(int id, int *new_id_p);
+
 /* ---- Stand-ins (gen_standin.cpp) for runtime services still being built ---- */
 
-/* gen_str */
-int gen__str_list_free(char **list, int count);
-/* gen_kavro */
-#define GEN_KAVRO_STATUS_PTR 12501  /* invalid name pointer */
-#define GEN_KAVRO_STATUS_NAME 12504 /* illegal entity name */
-int gen__kavro_name_check(const char *name);
-int gen__kavro_name_correct(char *name, char repl);
-int gen__kavro_name_accept(char *name);
-/* gen_cfg: parameters are texts; a text value is handed out as a pointer */
-int gen__cfg_get(const char *name, void *val, bool *found);
+/* gen_cfg: gen__cfg_set_level sets a parameter of the stand-in table; a boolean
+ * parameter the runtime library reads comes back as a bool, any other as a text
+ * pointer. */
 int gen__cfg_set_level(const char *name, const char *value, int level);
-/* jox_stubs: the report of a full-system stub */
-void jox__stubs_print(const char *name);
-void jox__stubs_silent(const char *name);
-
-#include <cstring>
 
 #endif

@@ -103,7 +103,30 @@ int gui__x_set_path_rtn(gui_x_path_rtn rtn);
 int gui__page_init(void *print_rtn, const char *print_prog);
 void gui__util_set_viewer(int flag);
 int gui__util_help_init(const char *dir);
+
+
+/* ---- gui_x: drawing refresh (stand-in) ---- */
+
+int gui__x_refresh_level(int flag);
+int gui__x_refresh(void);
+
+/* ---- gui_page: the wait cursor (stand-in) ---- */
+
+void gui__page_set_watch_cursor(int flag);
+
+/* ---- gui_util: the progress popup (stand-in) ---- */
+
 int gui__util_progress_init(void);
+int gui__util_progress_open(const char *title, int a, int b, int c, int d, int e, int f, int flag3);
+int gui__util_progress_update(const char *title, const char *stage, int stage_changed, int flag3, int percent);
+int gui__util_progress_close(void);
+int gui__util_progress_cancelled(void);
+
+/* ---- stand-ins: the calls they received, for tests ---- */
+
+const char *gui__standin_trail(void);
+void gui__standin_trail_clear(void);
+void gui__standin_progress_cancel(int flag);
 
 /* ---- gui_page: records of the GUI layer that the toolkit reads ---- */
 

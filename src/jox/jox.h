@@ -9,6 +9,8 @@
 
 #include "gen.h"
 
+#include <cstdarg>
+
 /* ---- jox_main: program entry and start-up chain ---- */
 
 #define JOX_MAIN_STATUS_ARG 112001 /* failed precondition */
@@ -42,15 +44,120 @@ jox_main_step_struc *jox__main_init_steps(int *num_p);
 jox_main_step_struc *jox__main_modules_steps(int *num_p);
 const char *jox__main_job_file_path(void);
 
-/* ---- jox_clipb, jox_db, jox_comm: the job browser (stand-ins) ---- */
+/* ---- jox_main: statuses of the viewer's windows, and the progress callback ---- */
 
+#define JOX_MAIN_STATUS_NOT_OPEN 112002 /* job is not open */
+#define JOX_MAIN_STATUS_ENTITY 112015   /* entity does not exist */
+#define JOX_MAIN_STATUS_STACKUP 112151  /* stackups are not opened */
+
+int jox__main_progress(const char *name, int mode, int ended, double position, double total,
+                       const char *title, int title_set, int show, int flag3, int *stop);
+
+/* ---- jox_comm: job-level commands and issuing commands by name ---- */
+
+#define JOX_COMM_STATUS_ARG 126001 /* bad editor number or argument kind */
+#define JOX_COMM_MAX_ARGS 60
+
+/* Kinds of a typed argument: field name, kind, value (or variable address). */
+enum {
+    JOX_ARG_INT = 0,      /* int */
+    JOX_ARG_REAL = 1,     /* double */
+    JOX_ARG_INT_MM = 2,   /* int; read back in inch terms in a millimetre editor */
+    JOX_ARG_REAL_MM = 3,  /* double; read back rounded in inch terms in a millimetre editor */
+    JOX_ARG_OPTION = 4,   /* option index */
+    JOX_ARG_TEXT = 5,     /* text (a fresh copy when read) */
+    JOX_ARG_X = 6,        /* world x coordinate */
+    JOX_ARG_Y = 7,        /* world y coordinate */
+    JOX_ARG_SIZE = 8,     /* world size held in inches */
+    JOX_ARG_SIZE_MIL = 9, /* world size held in mils */
+    JOX_ARG_AREA = 10,    /* refused */
+    JOX_ARG_OPTIONS = 11  /* option-set bit mask */
+};
+
+int jox__comm_register_job(void);
+int jox__comm_set_job_units(int units);
+int jox__comm_set_job_args(const char *name);
+int jox__comm_set_job_args_cnum(int cnum);
+int jox__comm_exec_job(const char *name);
+int jox__comm_exec_job_cnum(int cnum);
+int jox__comm_get_job_args(int cnum);
+int jox__comm_entity_name(int id, char *name);
+int jox__comm_entity_job_name(int id, char *name);
+
+int jox__comm_cnum(int edt_num, const char *name, int *cnum);
+int jox__comm_set_args(int edt_num, const char *name, int num_args, ...);
+int jox__comm_set_args_cnum(int edt_num, int cnum, int num_args, ...);
+int jox__comm_set_args_do(int edt_num, int cnum, int num_args, va_list args);
+int jox__comm_exec(int edt_num, const char *name);
+int jox__comm_exec_cnum(int edt_num, int cnum);
+int jox__comm_get_args_cnum(int edt_num, int cnum, int num_args, ...);
+int jox__comm_get_args(int edt_num, const char *name, int num_args, ...);
+int jox__comm_get_arg_if_given(int edt_num, int cnum, const char *field, int *given, int kind, void *var);
+
+int jox__comm_close_toolkit(int save_log);
+int jox__comm_open_entity(int jobid, int type, const char *name);
+int jox__comm_open_job_attr_page(int jobid);
+int jox__comm_open_step_attr_page(int stpid);
+int jox__comm_close_attr_page(int id);
+int jox__comm_close_job(const char *job);
+int jox__comm_matrix_refresh(int lstid);
+int jox__comm_matrix_page_close(int lstid);
+int jox__comm_matrix_insert_row(int lstid, int row);
+int jox__comm_matrix_insert_col(int lstid, int col);
+int jox__comm_matrix_delete_row(int lstid, int row);
+int jox__comm_matrix_delete_col(int lstid, int col);
+int jox__comm_matrix_move_row(int lstid, int row, int ins_row);
+int jox__comm_matrix_move_col(int lstid, int col, int ins_col);
+int jox__comm_matrix_copy_row(int lstid, int row, int ins_row);
+int jox__comm_matrix_copy_col(int lstid, int col, int ins_col);
+int jox__comm_matrix_dup_row(int lstid, int row);
+int jox__comm_matrix_dup_col(int lstid, int col);
+int jox__comm_matrix_add_row(int lstid);
+int jox__comm_matrix_add_col(int lstid);
+int jox__comm_matrix_add_step(int lstid, const char *step, int col);
+int jox__comm_matrix_rename_step(int lstid, const char *step, const char *new_name);
+int jox__comm_matrix_add_layer(int lstid, const char *layer, int row, int context, int type, int polarity);
+int jox__comm_matrix_rename_layer(int lstid, const char *layer, const char *new_name);
+int jox__comm_matrix_layer_context(int lstid, const char *layer, int context);
+int jox__comm_matrix_layer_type(int lstid, const char *layer, int type);
+int jox__comm_matrix_layer_polar(int lstid, const char *layer, int polarity);
+int jox__comm_matrix_layer_drill(int lstid, const char *layer, const char *start, const char *end);
+int jox__comm_pan_up(int edt_num, double percent);
+int jox__comm_pan_down(int edt_num, double percent);
+int jox__comm_pan_left(int edt_num, double percent);
+int jox__comm_pan_right(int edt_num, double percent);
+int jox__comm_display_transform(int edt_num, int angle, int mirror);
+int jox__comm_sel_options(int edt_num, int o1, int o2, int o3, int o4, int o5, int o6, int o7);
+int jox__comm_reread_layer(int edt_num, const char *layer);
+
+/* ---- jox_db, jox_clipb: job database windows and the job browser (stand-in) ---- */
+
+int jox__db_close_job(const char *job);
+int jox__db_get_entity_id(int jobid, const char *name, int type, int presence, int *id_p);
+int jox__db_get_job_id(const char *job, int *id_p);
+int jox__db_open_job(const char *job, int *id_p);
+int jox__db_open_path(void *parent, const char *path, int reserved);
 int jox__clipb_init(void);
 int jox__clipb_main_create(void);
 int jox__clipb_main_page(int *page_p);
+int jox__clipb_open_matrix(int lstid, int iconic);
+int jox__clipb_refresh_all(void);
+int jox__clipb_refresh_job(int jobid, int type, int raise);
 int jox__clipb_show_list(int type, const char *job);
-int jox__db_open_path(void *parent, const char *path, int reserved);
-int jox__db_open_job(const char *name, int *job_id_p);
-int jox__comm_open_entity(int job_id, int type, const char *name);
-int jox__comm_register_job(void);
+
+/* ---- stand-ins: open jobs and entities known to the job-database stand-in,
+ * and the calls they received, for tests ---- */
+
+int jox__standin_entity_add(int jobid, int type, const char *name, int id);
+void jox__standin_trail_clear(void);
+const char *jox__standin_trail(void);
+
+/* ---- jox_stubs: the full system's functions carried as stubs ---- */
+
+#define JOX_STUBS_STATUS_ARG 173001 /* missing or empty text */
+#define JOX_STUBS_STATUS_NUM 173002 /* text is not wholly a number */
+
+int jox__stubs_zero(void *ignored);
+int jox__stubs_check_num(char *in_str, int reserved, char **out_str, double *value);
 
 #endif

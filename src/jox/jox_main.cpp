@@ -10,6 +10,7 @@
 #include "gdm.h"
 #include "gui.h"
 #include "iol.h"
+#include "mat.h"
 #include "wox.h"
 
 #include <cstdio>
@@ -85,7 +86,18 @@ int step_com_init(void) { return gen__com_init(csn__ver_get_epath()); }
 int step_nls_init(void) { return gen__nls_init(); }
 int step_fw_init(void) { return csn__fw_init(); }
 int step_cfg_init(void) { return csn__cfg_init(); }
-int step_log_name(void) { return gen__fs_temp_name(csn__ver_get_tmp(), "log", log_path); }
+/* The log is made here, private and exclusive: a name taken meanwhile moves
+ * on to the next one. When the folder cannot take it, the name alone is kept
+ * and the opening reports the failure. */
+int step_log_name(void)
+{
+    int fd = -1;
+    if (gen__fs_temp_create(csn__ver_get_tmp(), "log", log_path, &fd) == E_OK) {
+        close(fd);
+        return E_OK;
+    }
+    return gen__fs_temp_name(csn__ver_get_tmp(), "log", log_path);
+}
 int step_log_open(void) { return gen__log_open(log_path, "WOX", (int)getpid(), ""); }
 
 int step_log_info(void)
@@ -156,7 +168,7 @@ int step_tips(void)
 int step_profile_rtn(void) { return dml__stp_set_profile_rtn(nullptr); }
 int step_line_hooks(void) { return csn__fwutil_get_path(0, "hooks/line_hooks", line_hooks, LEN_PATH + 1); }
 int step_mode_rtns(void) { return gen__line_set_mode_rtns(jox__main_isvo, jox__main_isdo); }
-int step_busy_rtn(void) { return gen__line_set_busy_rtn(nullptr); }
+int step_busy_rtn(void) { return gen__line_set_busy_rtn(gui__page_set_watch_cursor); }
 
 jox_main_step_struc init_steps[] = {
     {"sockets and tool path", step_com_init, 1},
@@ -248,12 +260,12 @@ int step_once_progress(void)
 {
     if (once_progress)
         return E_OK;
-    GEN_RAISE(gen__com_progress_init(nullptr, 0, 3, 2, 5, 100));
+    GEN_RAISE(gen__com_progress_init(jox__main_progress, 0, 3, 2, 5, 100));
     return once(&once_progress, gui__util_progress_init());
 }
 
 int step_jpeg_rtns(void) { return gui__x_set_jpeg_rtns(nullptr, nullptr); }
-int step_trans_rtn(void) { return gui__x_set_trans_rtn(nullptr); }
+int step_trans_rtn(void) { return gui__x_set_trans_rtn(reinterpret_cast<void *>(mat__trans_xy)); }
 int step_path_rtn(void) { return gui__x_set_path_rtn(csn__fwutil_get_path); }
 int step_arc_break(void) { return dml__trans_arc_break_k(); }
 int step_question_rtn(void) { return iol__set_question_rtn(nullptr); }
@@ -471,8 +483,9 @@ int jox__main_job_path(int ac, char **av, int *file_type_p)
  *     The job browser's registrations. Returns 0 or the failing status (traced). */
 int jox__main_browser_init(void)
 {
+    GEN_RAISE(jox__comm_set_job_units(0));
     GEN_RAISE(jox__clipb_init());
-    GEN_RAISE(gdm__etr_init(nullptr, nullptr));
+    GEN_RAISE(gdm__etr_init(wox__db_set_attribute_exec, jox__comm_close_attr_page));
     GEN_RAISE(jox__comm_register_job());
     return E_OK;
 }

@@ -179,14 +179,14 @@ typedef mat_cont_struc mat_poly_struc;
 #define C_POLY_ISLAND(p) (((p)[0].e.poly.flags & MAT_POLY_ISLAND) != 0)
 #define C_POLY_CHECKED(p) (((p)[0].e.poly.flags & MAT_POLY_CHECKED) != 0)
 #define C_POLY_LIMITS(p) ((p)[1].e.lim.box)
-#define C_SEG_XS(e) ((e)->e.seg.ps.x)
-#define C_SEG_YS(e) ((e)->e.seg.ps.y)
-#define C_SEG_XE(e) ((e)->e.seg.pe.x)
-#define C_SEG_YE(e) ((e)->e.seg.pe.y)
-#define C_CURVE_XS(e) ((e)->e.curve.ps.x)
-#define C_CURVE_YS(e) ((e)->e.curve.ps.y)
-#define C_CURVE_XE(e) ((e)->e.curve.pe.x)
-#define C_CURVE_YE(e) ((e)->e.curve.pe.y)
+#define C_SEG_XS(r) ((r)->e.seg.ps.x)
+#define C_SEG_YS(r) ((r)->e.seg.ps.y)
+#define C_SEG_XE(r) ((r)->e.seg.pe.x)
+#define C_SEG_YE(r) ((r)->e.seg.pe.y)
+#define C_CURVE_XS(r) ((r)->e.curve.ps.x)
+#define C_CURVE_YS(r) ((r)->e.curve.ps.y)
+#define C_CURVE_XE(r) ((r)->e.curve.pe.x)
+#define C_CURVE_YE(r) ((r)->e.curve.pe.y)
 
 /* One polygon of a contour's polygon list. */
 struct mat_cont_poly_ref {
@@ -544,31 +544,172 @@ int mat__cont_box_relation(const mat_poly_struc *f_p, const mat_poly_struc *s_p,
 int mat__poly_remove_small_segs(mat_poly_struc *poly);
 int mat__poly_shrink(const mat_poly_struc *poly, int dist, mat_poly_struc **new_p);
 
-/* ==== mat_query: segment kinds and extended points (stand-in) ==== */
+/* ==== mat_query: edge directions, arcs and shape measures ==== */
 
 #define MAT_QUERY_EXT_TYPE_VALUE 0
 #define MAT_QUERY_EXT_TYPE_FRACTION 1
-#define MAT_QUERY_EXT_DIR_INSIDE 0
-#define MAT_QUERY_EXT_DIR_OUTSIDE 1
+#define MAT_QUERY_EXT_DIR_INSIDE 0  /* towards the other point */
+#define MAT_QUERY_EXT_DIR_OUTSIDE 1 /* away from it */
 
+/* A request to move one end of a segment along it. */
 struct mat_query_ext_struc {
-    int type;
-    int dir;
-    int npoint;
+    int type;   /* MAT_QUERY_EXT_TYPE_* */
+    int dir;    /* MAT_QUERY_EXT_DIR_* */
+    int npoint; /* 1 or 2: the point that moves */
     union {
-        int value;
-        double fraction;
+        int value;       /* units */
+        double fraction; /* of the segment's length */
     };
 };
 
-int mat__query_line_type(const mat_line_struc *line, int *type_p);
+/* The floating-point functions of the geometry code, reporting "matherr : name"
+ * on a domain, pole or range error and returning the library's result. */
+double mat__query_acos(double x);
+double mat__query_asin(double x);
+double mat__query_sqrt(double x);
+double mat__query_atan2(double y, double x);
+double mat__query_tan(double x);
+
+int mat__query_seg_type(const mat_seg_struc *seg, int *type);
+int mat__query_line_type(const mat_line_struc *line, int *type);
+int mat__query_curve_type(const mat_curve_struc *curve, const mat_poly_struc *poly, int *type);
+int mat__query_edge_tangents(int type, const mat_dpoint_struc *ps, const mat_dpoint_struc *pe,
+                             const mat_dpoint_struc *pc, int cw, double *start_p, double *end_p);
+int mat__query_cont_edge_tangents(const mat_cont_struc *std_edge, double *start_p, double *end_p);
+int mat__query_point_curve_dist(const mat_point_struc *point, const mat_curve_struc *curve, const double *start_angle,
+                                double *dist);
+int mat__query_arc_center(int x1, int y1, int x2, int y2, double sweep, mat_point_struc *pc, char *cw);
+int mat__query_arc_angle(int dist_from_arc, double diameter, double *angle_p);
+int mat__query_arc_angle_tol(double dist_from_arc, double diameter, double *angle_p);
+int mat__query_angle_in_sweep(double a, double b, double c);
+int mat__query_square_line_half_width(const mat_line_struc *line, int *width_p);
+int mat__query_circle_tangents(const mat_circle_struc *circle, const mat_point_struc *point, mat_point_struc *point_p,
+                               int *npoint_p);
+int mat__query_seg_offset(const mat_seg_struc *seg, int distance, const mat_point_struc *point,
+                          mat_seg_struc *new_seg_p);
 int mat__query_ext_point(const mat_point_struc *point1, const mat_point_struc *point2,
                          const mat_query_ext_struc *ext_struc, mat_point_struc *new_point_p);
+int mat__query_unified_seg(const mat_seg_struc *seg1, const mat_seg_struc *seg2, mat_seg_struc *unified_seg_p);
+int mat__query_line_ratio_segs(const mat_line_struc *line, double ratio, int length, mat_seg_struc *along_p,
+                               mat_seg_struc *across_p);
+int mat__query_rect_gap(const mat_rect_struc *rect1, const mat_rect_struc *rect2, mat_rect_struc *res_rect,
+                        int *res_status_p);
+int mat__query_curve_fix_end(mat_curve_struc *curve);
+int mat__query_shape_area(const mat_shape_struc *shape, double *area);
+int mat__query_shapes_equal(const mat_shape_struc *shape1, const mat_shape_struc *shape2, char *equal_p);
+int mat__query_cont_rect_line(const mat_shape_struc *cont_shape, int tol, char *flag_p,
+                              mat_shape_struc *shape_rect_line);
 
-/* ==== mat_vec: edge vectors (stand-in) ==== */
+/* ==== mat_vec: edge vectors ==== */
 
-int mat__vec_project_point(const mat_point_struc *pt, const mat_seg_struc *seg, mat_point_struc *foot_p,
+#define MAT_VEC_STATUS_RANGE 23003 /* mat_vec: an extended point leaves the coordinate range */
+
+/* Settings of the offset engine, shared by every caller. */
+extern int mat_vec_tol;                   /* small-edge tolerance, units */
+extern int mat_vec_fold_tol;              /* fold and cut tolerance, units */
+extern double mat_vec_ext_base;           /* base extension length, units */
+extern int allow_side_skip;               /* small offset edges may be absorbed */
+extern double mat_vec_reach;              /* extension limit of the running offset */
+extern unsigned char mat_vec_resize_flag; /* set around one kind of contour resize */
+
+void mat__vec_set_resize_flag(unsigned char flag);
+void mat__vec_tol_reset(void);
+void mat__vec_tol_set(int distance);
+int mat__vec_edge_normal(const mat_cont_struc *edge, int at_start, mat_dpoint_struc *normal_p);
+int mat__vec_edge_tangent(const mat_cont_struc *edge, mat_dpoint_struc *tangent_p);
+int mat__vec_seg_offset(const mat_cont_struc *seg, double distance, mat_cont_struc *offset_p);
+int mat__vec_curve_offset(const mat_cont_struc *curve, double distance, mat_cont_struc *curve_p);
+int mat__vec_edge_offset(const mat_cont_struc *edge, double distance, mat_cont_struc *edge_p);
+int mat__vec_edge_offset_tol(const mat_cont_struc *edge, double distance, mat_cont_struc *edge_p);
+int mat__vec_seg_extend(const mat_cont_struc *seg, double extension, int at_end, mat_cont_struc *seg_p);
+int mat__vec_edge_extend(const mat_cont_struc *edge, double extension, int at_start, mat_cont_struc *seg_p);
+int mat__vec_extended_int(const mat_cont_struc *first, const mat_cont_struc *next, double extension,
+                          mat_ip_struc *ip);
+int mat__vec_curve_fit_centre(mat_cont_struc *curve);
+int mat__vec_edge_fix(mat_cont_struc *edge);
+int mat__vec_edge_set_point(const mat_cont_struc *edge, const mat_point_struc *point, int at_start,
+                            mat_cont_struc *edge_p);
+int mat__vec_edge_set_point_default(const mat_cont_struc *edge, const mat_point_struc *point, int at_start,
+                                    mat_cont_struc *edge_p);
+int mat__vec_tangent_circle(const mat_dpoint_struc *p1, const mat_dpoint_struc *n1, const mat_dpoint_struc *p2,
+                            const mat_dpoint_struc *n2, mat_dpoint_struc *centre_p, double *radius_p);
+int mat__vec_bridge(const mat_cont_struc *first, const mat_cont_struc *last, mat_cont_struc *bridge_p,
+                    int *n_edges_p);
+int mat__vec_collapse_dist(const mat_dpoint_struc *p1, const mat_dpoint_struc *n1, const mat_dpoint_struc *p2,
+                           const mat_dpoint_struc *n2, double *r_p);
+int mat__vec_corner_sine(const mat_point_struc *p1, const mat_point_struc *p2, const mat_point_struc *p3, double *cp);
+int mat__vec_corner_bisector(const mat_point_struc *p1, const mat_point_struc *p2, const mat_point_struc *p3,
+                             mat_seg_struc *split);
+int mat__vec_seg_split(const mat_seg_struc *s1, const mat_seg_struc *s2, mat_seg_struc *split_p);
+int mat__vec_arc_to_bulge(const mat_point_struc *p1, const mat_point_struc *p2, const mat_point_struc *pc,
+                          double factor, double *bulge_p);
+int mat__vec_curve_bulge(const mat_curve_struc *curve, double *bulge);
+int mat__vec_offset_line_in_box(int int_type, double x1, double y1, double x2, double y2, double u, double v,
+                                int flag, double *seg, const mat_limits_struc *lim, double g, double h);
+int mat__vec_project_point(const mat_point_struc *pt, const mat_seg_struc *seg, mat_point_struc *pt_p,
                            int *inside_p);
+int mat__vec_curve_project_point(const mat_point_struc *pt, const mat_curve_struc *curve, mat_point_struc *pt_p,
+                                 int *inside_p);
+int mat__vec_edge_project_point(const mat_point_struc *pt, const mat_cont_struc *e, mat_point_struc *pt_p,
+                                int *inside_p);
+int mat__vec_point_start_dist(const mat_point_struc *pt, const mat_cont_struc *edge, double *dist_p);
+int mat__vec_point_along(const mat_point_struc *pt, const mat_cont_struc *edge, double *dist_p);
+int mat__vec_point_along_dist(const mat_point_struc *pt, const mat_cont_struc *edge, double *dist_p);
+int mat__vec_edge_length(const mat_cont_struc *edge, double *dist_p);
+int mat__vec_point_line_dist(const mat_point_struc *ps, const mat_point_struc *pe, const mat_point_struc *pt,
+                             double *dist_p);
+int mat__vec_print(const mat_cont_struc *rec);
+int mat__vec_print_limits(const mat_limits_struc *limits);
+int mat__vec_print_edge(const mat_cont_struc *edge);
+int mat__vec_fold_test(mat_cont_struc *e1, mat_cont_struc *e2, mat_cont_struc *e3, const mat_dpoint_struc *t1,
+                       const mat_dpoint_struc *t2, int fold_size, int allow, int *fold_p, int *cut_p);
+int mat__vec_fold_cut_test(mat_cont_struc *e1, mat_cont_struc *e2, mat_cont_struc *e3, double distance,
+                           int fold_size, int allow, int *fold_p, int *cut_p);
+
+/* ==== mat_cont: walking, rotating and measuring contours ==== */
+
+int mat__cont_next_edge(const mat_cont_struc *cont, int *serial_p, mat_cont_struc *edge);
+int mat__cont_next_point(const mat_cont_struc *cont, int *serial_p, mat_point_struc *point);
+int mat__cont_to_shapes(const mat_cont_struc *cont, int r, mat_shape_struc **edges_p, int *n_edges_p);
+int mat__cont_rotate(mat_cont_struc *cont, const mat_point_struc *pc, double angle);
+int mat__cont_rotate_sc(mat_cont_struc *cont, const mat_point_struc *pc, double sin_fi, double cos_fi);
+int mat__cont_rotate_dir(mat_cont_struc *cont, const mat_point_struc *pc, int x1, int y1, int x2, int y2);
+int mat__cont_area(const mat_cont_struc *cont, double *area_p);
+int mat__cont_circumference(const mat_cont_struc *cont, double *circumference_p);
+int mat__cont_print(const mat_cont_struc *cont);
+int mat__cont_print_summary(const mat_cont_struc *cont);
+int mat__cont_print_limits(const mat_limits_struc *limits);
+int mat__cont_print_limits_inch(const mat_limits_struc *limits);
+int mat__cont_print_edge(const mat_cont_struc *edge);
+
+/* ==== mat_poly: rotation, scaling and snapping ==== */
+
+int mat__poly_rotate(mat_poly_struc *poly, const mat_point_struc *pc, double sin_fi, double cos_fi);
+int mat__poly_rotate_angle(mat_poly_struc *poly, const mat_point_struc *pc, double angle);
+int mat__poly_rotate_dir(mat_poly_struc *poly, const mat_point_struc *pc, int x1, int y1, int x2, int y2);
+int mat__poly_scale(mat_poly_struc *poly, double scale_x, double scale_y, int cx, int cy);
+int mat__poly_scale_mirror(mat_poly_struc *poly, double scale_x, double scale_y, int cx, int cy);
+int mat__poly_scale_copy(mat_poly_struc *poly, double scale_x, double scale_y, int cx, int cy,
+                         mat_poly_struc **poly_p);
+int mat__poly_edge_scale(const mat_cont_struc *edge, double scale_x, double scale_y, int cx, int cy,
+                         mat_cont_struc *out_edge);
+int mat__poly_edge_scale_mirror(const mat_cont_struc *edge, double scale_x, double scale_y, int cx, int cy,
+                                mat_cont_struc *out_edge);
+int mat__poly_dcurve_set_radius(mat_dcurve_struc *dcurve, double old_r, double new_r);
+int mat__poly_rejoin(mat_poly_struc *poly);
+int mat__poly_snap(mat_poly_struc *poly, double tol);
+int mat__poly_point_snap(mat_point_struc *pt, double tol);
+
+/* ==== mat_poly: testing shapes for a legal polygon ==== */
+
+int mat__poly_shapes_legal(const mat_shape_struc *shapes, int num_shape, unsigned char open,
+                           unsigned char *legal_p);
+int mat__poly_shapes_legal_tol(const mat_shape_struc *shapes, int num_shape, unsigned char open, int tol,
+                               unsigned char *legal_p);
+
+/* ==== mat_cont: record-by-record equality (stand-in) ==== */
+
+int mat__cont_equal(const mat_cont_struc *cont1, const mat_cont_struc *cont2, int tol, char *equal_p);
 
 /* ==== mat_dist: distance between shapes (stand-in: point and polygon) ==== */
 
@@ -745,6 +886,66 @@ int mat__int_curve_curve_fix(const mat_curve_struc *curve1, const mat_curve_stru
                              int append);
 int mat__int_dcurve_dcurve(const mat_dcurve_struc *dcurve1, const mat_dcurve_struc *dcurve2, mat_ip_struc *ip,
                            int append);
+
+
+/* ==== mat_int: shapes with width, rectangles and outlines ==== */
+
+int mat__int_outline_outline(const mat_outline_struc *outline1, const mat_outline_struc *outline2, mat_ip_struc *ip);
+int mat__int_doutline_doutline(const mat_doutline_struc *outline1, const mat_doutline_struc *outline2,
+                               mat_ip_struc *ip);
+int mat__int_seg_line(const mat_seg_struc *seg, const mat_line_struc *line, mat_ip_struc *ip, int append);
+int mat__int_line_line(const mat_line_struc *line1, const mat_line_struc *line2, mat_ip_struc *ip, int append);
+int mat__int_line_circle(const mat_line_struc *line, const mat_circle_struc *circle, mat_ip_struc *ip, int append);
+int mat__int_line_square(const mat_line_struc *line, const mat_square_struc *square, mat_ip_struc *ip, int append);
+int mat__int_line_rect(const mat_line_struc *line, const mat_rect_struc *rect, mat_ip_struc *ip, int append);
+int mat__int_line_curve(const mat_line_struc *line, const mat_curve_struc *curve, mat_ip_struc *ip, int append);
+int mat__int_line_arc(const mat_line_struc *line, const mat_arc_struc *arc, mat_ip_struc *ip, int append);
+int mat__int_seg_arc(const mat_seg_struc *seg, const mat_arc_struc *arc, mat_ip_struc *ip, int append);
+int mat__int_seg_rect(const mat_seg_struc *seg, const mat_rect_struc *rect, mat_ip_struc *ip, int append);
+int mat__int_seg_square(const mat_seg_struc *seg, const mat_square_struc *square, mat_ip_struc *ip, int append);
+int mat__int_square_circle(const mat_square_struc *square, const mat_circle_struc *circle, mat_ip_struc *ip,
+                           int append);
+int mat__int_rect_circle(const mat_rect_struc *rect, const mat_circle_struc *circle, mat_ip_struc *ip, int append);
+int mat__int_square_arc(const mat_square_struc *square, const mat_arc_struc *arc, mat_ip_struc *ip, int append);
+int mat__int_rect_arc(const mat_rect_struc *rect, const mat_arc_struc *arc, mat_ip_struc *ip, int append);
+int mat__int_arc_curve(const mat_arc_struc *arc, const mat_curve_struc *curve, mat_ip_struc *ip, int append);
+int mat__int_rect_curve(const mat_rect_struc *rect, const mat_curve_struc *curve, mat_ip_struc *ip, int append);
+int mat__int_square_curve(const mat_square_struc *square, const mat_curve_struc *curve, mat_ip_struc *ip,
+                          int append);
+int mat__int_circle_rect(const mat_circle_struc *circle, const mat_rect_struc *rect, mat_ip_struc *ip, int append);
+int mat__int_circle_arc(const mat_circle_struc *circle, const mat_arc_struc *arc, mat_ip_struc *ip, int append);
+int mat__int_rect_rect(const mat_rect_struc *rect1, const mat_rect_struc *rect2, mat_ip_struc *ip, int append);
+int mat__int_square_square(const mat_square_struc *square1, const mat_square_struc *square2, mat_ip_struc *ip,
+                           int append);
+int mat__int_square_rect(const mat_square_struc *square, const mat_rect_struc *rect, mat_ip_struc *ip, int append);
+int mat__int_arc_arc(const mat_arc_struc *arc1, const mat_arc_struc *arc2, mat_ip_struc *ip, int append);
+
+/* ==== mat_int: lines through segments ==== */
+
+int mat__int_line_of_seg_circle(mat_seg_struc *seg, const mat_circle_struc *circle, mat_ip_struc *ip, int append);
+int mat__int_line_of_seg_rect(mat_seg_struc *seg, const mat_rect_struc *rect, mat_ip_struc *ip, int append);
+int mat__int_seg_lines(const mat_seg_struc *seg1, const mat_seg_struc *seg2, mat_ip_struc *ip, int append,
+                       char *outside1_p, char *outside2_p);
+
+/* ==== mat_int: shapes against contours, contour and edge pairs ==== */
+
+int mat__int_outline_cont(const mat_outline_struc *outline, const mat_cont_struc *cont, mat_ip_struc *ip);
+int mat__int_seg_cont_simple(const mat_seg_struc *seg, const mat_cont_struc *cont, mat_ip_struc *ip, int append);
+int mat__int_curve_cont(const mat_curve_struc *curve, const mat_cont_struc *cont, mat_ip_struc *ip, int append);
+int mat__int_line_cont(const mat_line_struc *line, const mat_cont_struc *cont, mat_ip_struc *ip, int append);
+int mat__int_circle_cont(const mat_circle_struc *circle, const mat_cont_struc *cont, mat_ip_struc *ip, int append);
+int mat__int_square_cont(const mat_square_struc *square, const mat_cont_struc *cont, mat_ip_struc *ip, int append);
+int mat__int_rect_cont(const mat_rect_struc *rect, const mat_cont_struc *cont, mat_ip_struc *ip, int append);
+int mat__int_arc_cont(const mat_arc_struc *arc, const mat_cont_struc *cont, mat_ip_struc *ip, int append);
+int mat__int_cont_cont(const mat_cont_struc *cont1, const mat_cont_struc *cont2, mat_ip_struc *ip, int append);
+int mat__int_edge_edge_plain(const mat_cont_struc *edge1, const mat_cont_struc *edge2, mat_ip_struc *ip, int append,
+                             int keep_tangent);
+int mat__int_edge_edge(const mat_cont_struc *edge1, const mat_cont_struc *edge2, mat_ip_struc *ip, int append,
+                       int keep_tangent);
+
+/* ==== mat_int: any two shapes ==== */
+
+int mat__int_shapes(const mat_shape_struc *shape1, const mat_shape_struc *shape2, mat_ip_struc *ip, int append);
 
 
 #endif

@@ -96,57 +96,6 @@ int mat__poly_shrink(const mat_poly_struc *poly, int dist, mat_poly_struc **new_
     return E_OK;
 }
 
-/* ---- mat_query: segment kinds and extended points ---- */
-
-int mat__query_line_type(const mat_line_struc *line, int *type_p)
-{
-    GEN_ASSERT(L_PTR(line) && L_PTR(type_p), MAT_QUERY_STATUS_ARG);
-    *type_p = (line->seg.ps.y != line->seg.pe.y ? 1 : 0) | (line->seg.ps.x != line->seg.pe.x ? 2 : 0);
-    return E_OK;
-}
-
-int mat__query_ext_point(const mat_point_struc *point1, const mat_point_struc *point2,
-                         const mat_query_ext_struc *ext_struc, mat_point_struc *new_point_p)
-{
-    GEN_ASSERT(L_PTR(point1), MAT_QUERY_STATUS_ARG);
-    GEN_ASSERT(L_PTR(point2), MAT_QUERY_STATUS_ARG);
-    GEN_ASSERT(L_PTR(ext_struc), MAT_QUERY_STATUS_ARG);
-    GEN_ASSERT(L_PTR(new_point_p), MAT_QUERY_STATUS_ARG);
-    GEN_ASSERT(ext_struc->type == MAT_QUERY_EXT_TYPE_VALUE, MAT_QUERY_STATUS_ARG);
-    const mat_point_struc &P = ext_struc->npoint == 2 ? *point2 : *point1;
-    const mat_point_struc &Q = ext_struc->npoint == 2 ? *point1 : *point2;
-    double dx = (double)Q.x - P.x, dy = (double)Q.y - P.y;
-    double sgn = ext_struc->dir == MAT_QUERY_EXT_DIR_OUTSIDE ? -1 : 1;
-    double v = ext_struc->value;
-    if (dx == 0) {
-        *new_point_p = {P.x, P.y + (int)(sgn * (dy < 0 ? -v : v))};
-    } else if (dy == 0) {
-        *new_point_p = {P.x + (int)(sgn * (dx < 0 ? -v : v)), P.y};
-    } else {
-        double len = std::hypot(dx, dy);
-        *new_point_p = {(int)(P.x + sgn * v * dx / len), (int)(P.y + sgn * v * dy / len)};
-    }
-    return E_OK;
-}
-
-/* ---- mat_vec: projection of a point on a segment ---- */
-
-int mat__vec_project_point(const mat_point_struc *pt, const mat_seg_struc *seg, mat_point_struc *foot_p,
-                           int *inside_p)
-{
-    GEN_ASSERT(L_PTR(pt), MAT_VEC_STATUS_ARG);
-    GEN_ASSERT(L_PTR(seg), MAT_VEC_STATUS_ARG);
-    GEN_ASSERT(L_PTR(foot_p), MAT_VEC_STATUS_ARG);
-    GEN_ASSERT(L_PTR(inside_p), MAT_VEC_STATUS_ARG);
-    double dx = (double)seg->pe.x - seg->ps.x, dy = (double)seg->pe.y - seg->ps.y;
-    double len = std::hypot(dx, dy);
-    GEN_ASSERT(len >= 1.0, MAT_VEC_STATUS_ARG);
-    double sp = (((double)pt->x - seg->ps.x) * dx + ((double)pt->y - seg->ps.y) * dy) / len;
-    *foot_p = {seg->ps.x + (int)std::round(sp * dx / len), seg->ps.y + (int)std::round(sp * dy / len)};
-    *inside_p = sp >= 0 && sp <= len;
-    return E_OK;
-}
-
 /* ---- mat_dist: point to polygon ---- */
 
 int mat__dist_shapes(const mat_shape_struc *shape1, const mat_shape_struc *shape2, mat_dist_struc *result, int mode)
@@ -223,5 +172,51 @@ int mat__cop_contourize(const cont_op *ops, int n, mat_cont_struc **cont_p, cons
 int mat__poly_top_tie_check(mat_poly_struc *, int, int, int, int *answer_p)
 {
     *answer_p = 1;
+    return E_OK;
+}
+
+/* ---- mat_cont: record-by-record equality ---- */
+
+/* Equal when both have the same records, coordinates within tol. */
+int mat__cont_equal(const mat_cont_struc *cont1, const mat_cont_struc *cont2, int tol, char *equal_p)
+{
+    GEN_ASSERT(L_PTR(cont1) && C_LEGAL_CP(cont1), MAT_CONT_STATUS_ARG);
+    GEN_ASSERT(L_PTR(cont2) && C_LEGAL_CP(cont2), MAT_CONT_STATUS_ARG);
+    GEN_ASSERT(L_PTR(equal_p), MAT_CONT_STATUS_ARG);
+    *equal_p = 0;
+    int n1, n2;
+    GEN_RAISE(mat__cont_nrec(cont1, &n1));
+    GEN_RAISE(mat__cont_nrec(cont2, &n2));
+    if (n1 != n2)
+        return E_OK;
+    auto near = [tol](int a, int b) { return std::abs((long long)a - b) <= tol; };
+    auto pnear = [&](mat_point_struc a, mat_point_struc b) { return near(a.x, b.x) && near(a.y, b.y); };
+    for (int i = 0; i < n1; i++) {
+        const mat_cont_struc *a = &cont1[i], *b = &cont2[i];
+        int type = C_TYPE(a);
+        if (type > MAT_CONT_TYPE_DEL)
+            MAT_FAIL("type != type", MAT_CONT_STATUS_ARG);
+        if (type != C_TYPE(b))
+            return E_OK;
+        bool same = true;
+        switch (type) {
+        case MAT_CONT_TYPE_POLY: same = C_POLY_ISLAND(a) == C_POLY_ISLAND(b); break;
+        case MAT_CONT_TYPE_LIM: {
+            const mat_limits_struc &la = a->e.lim.box, &lb = b->e.lim.box;
+            same = near(la.x_min, lb.x_min) && near(la.y_min, lb.y_min) && near(la.x_max, lb.x_max) &&
+                   near(la.y_max, lb.y_max);
+            break;
+        }
+        case MAT_CONT_TYPE_SEG: same = pnear(a->e.seg.ps, b->e.seg.ps) && pnear(a->e.seg.pe, b->e.seg.pe); break;
+        case MAT_CONT_TYPE_CURVE:
+            same = pnear(a->e.curve.ps, b->e.curve.ps) && pnear(a->e.curve.pe, b->e.curve.pe) &&
+                   pnear(a->e.curve.pc, b->e.curve.pc) && MAT_CURVE_IS_CW(a->e.curve) == MAT_CURVE_IS_CW(b->e.curve);
+            break;
+        default: break;
+        }
+        if (!same)
+            return E_OK;
+    }
+    *equal_p = 1;
     return E_OK;
 }

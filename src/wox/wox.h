@@ -7,9 +7,27 @@
 
 #include "gen.h"
 
-/* ---- wox_page, wox_lst: start-up services (stand-ins) ---- */
+/* ---- wox_page: job pages and entity editors (stand-in) ---- */
 
 int wox__page_init(void);
+int wox__page_find_entity(const char *job, int is_step, const char *name, int *edt_num_p);
+int wox__page_open_editor(int id, int iconic);
+int wox__page_panel_classes(int id);
+int wox__page_user_attributes(int id);
+
+/* ---- wox_lst: the matrix page (stand-in) ---- */
+
 int wox__lst_init(void);
+int wox__lst_refresh(int lstid);
+int wox__lst_close(int lstid);
+
+/* ---- wox_db: the full system's attribute setter, carried as a stub ---- */
+
+int wox__db_set_attribute_exec(int id, const char *attr_name, const char *value);
+
+/* ---- stand-ins: the calls they received, for tests ---- */
+
+const char *wox__standin_trail(void);
+void wox__standin_trail_clear(void);
 
 #endif

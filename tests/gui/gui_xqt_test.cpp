@@ -18,7 +18,6 @@ class FontsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        testApp();
         ASSERT_TRUE(dir.isValid());
         QDir(dir.path()).mkpath(".corsane");
         saveEnv("KAVRO_HOME", home);
@@ -27,6 +26,7 @@ protected:
         setenv("KAVRO_HOME", dir.path().toLocal8Bit().constData(), 1);
         setenv("CORSANE_EDIR", dir.path().toLocal8Bit().constData(), 1);
         unsetenv("CORSANE_LANG");
+        testApp();
     }
     void TearDown() override
     {
@@ -162,6 +162,7 @@ TEST_F(FontsTest, descriptions_make_old_and_new_style_fonts)
 TEST_F(FontsTest, japanese_courier_sizes_are_multiples_of_three)
 {
     setenv("CORSANE_LANG", "JA", 1);
+    gen__nls_init();
     ASSERT_EQ(gui__xqt_read_fonts_file(), 0);
     const struct {
         const char *id;

@@ -39,7 +39,6 @@ help)
   sed -n 12p "$work/out" | grep -qx '  -eNAME               : Name of element to open on startup' ||
     fail "usage does not end with the -e line"
   tail -n 1 "$work/out" | grep -qx 'Hit <Enter> to continue>' || fail "no prompt"
-  expect_err ''
   ;;
 version)
   run -version

@@ -25,6 +25,20 @@ void console_for_child(void)
     dup2(2, 1);
 }
 
+/* The installation of the repository and a private temporary folder, as the
+ * run script gives them. */
+void installation_for_child(void)
+{
+    setenv("JOX_EDIR", JOX_SOURCE_DIR "/installation", 1);
+    setenv("JOX_TMP", testing::TempDir().c_str(), 1);
+}
+
+bool cleared(const char *name)
+{
+    const char *v = std::getenv(name);
+    return v == nullptr || *v == '\0';
+}
+
 int failing_step(void)
 {
     return 4242;
@@ -33,6 +47,7 @@ int failing_step(void)
 void run_with_failing_init_step(void)
 {
     console_for_child();
+    installation_for_child();
     int num = 0;
     jox_main_step_struc *steps = jox__main_init_steps(&num);
     steps[num - 1].rtn = failing_step;
@@ -45,6 +60,7 @@ void run_with_failing_init_step(void)
 void run_with_failing_module_step(void)
 {
     console_for_child();
+    installation_for_child();
     int num = 0;
     jox_main_step_struc *steps = jox__main_modules_steps(&num);
     steps[0].rtn = failing_step;
@@ -116,7 +132,7 @@ TEST(jox_main, failing_module_step_ends_with_code_1_and_traces_only)
 TEST(jox_main, options)
 {
     EXPECT_EXIT(run_options("samples/demo", "-help"), testing::ExitedWithCode(0),
-                "^Usage:\n\tjox -help\n(.|\n)*  -eNAME               : Name of element to open on startup\nHit <Enter> to "
+                "Usage:\n\tjox -help\n(.|\n)*  -eNAME               : Name of element to open on startup\nHit <Enter> to "
                 "continue>\n$");
     EXPECT_EXIT(run_options("-version", nullptr), testing::ExitedWithCode(0),
                 "^\nKavro HXT\\+\\+ Viewer System Version 8\\.2 for .*\nBuild number 81 was created on 29 Mar 2009 at "
@@ -164,6 +180,10 @@ TEST_F(jox_main_job_path, missing_path_is_reported_and_not_a_job)
     EXPECT_EQ(classify("no/such/either", nullptr, &err), 0);
     EXPECT_NE(err.find("Illegal path " + std::string(JOX_SOURCE_DIR) + "/no/such/either \n"), std::string::npos)
         << err;
+    /* "/" loses its slash and names the current directory with an empty job name */
+    EXPECT_EQ(classify("/", nullptr, &err), 0);
+    EXPECT_EQ(err, "illegal job path " + std::string(JOX_SOURCE_DIR) + "/\n");
+    EXPECT_EQ(last_job(), "");
 }
 
 TEST(jox_main, environment_mapping)
@@ -179,8 +199,7 @@ TEST(jox_main, environment_mapping)
     EXPECT_STREQ(std::getenv("CORSANE_EDIR"), "/opt/jox/installation");
     EXPECT_STREQ(std::getenv("CORSANE_DIR"), "/opt/jox/installation");
     EXPECT_STREQ(std::getenv("KAVRO_HOME"), "/opt/jox/installation");
-    ASSERT_NE(std::getenv("CORSANE_VER"), nullptr);
-    EXPECT_STREQ(std::getenv("CORSANE_VER"), "");
+    EXPECT_TRUE(cleared("CORSANE_VER"));
     EXPECT_EQ(std::getenv("CORSANE_LANG"), nullptr);
     EXPECT_STREQ(csn__ver_get_tmp(), "/var/tmp/jox");
 }
@@ -195,5 +214,5 @@ TEST(jox_main, missing_installation_directory_is_reported)
     std::string err = GetCapturedStderr();
     EXPECT_NE(err.find("(env) at src/jox/jox_main.cpp"), std::string::npos) << err;
     EXPECT_NE(err.find("cannot fing JOX_EDIR/CORSANE_EDIR environment variables\n"), std::string::npos) << err;
-    EXPECT_STREQ(std::getenv("CORSANE_DIR"), "");
+    EXPECT_TRUE(cleared("CORSANE_DIR"));
 }

@@ -1,0 +1,127 @@
+/* Error catalogue: pages, the fixture catalogue files, status texts, the
+ * extended error text. */
+#include "gen.h"
+#include "gen_test_util.h"
+
+#include <clocale>
+#include <gtest/gtest.h>
+
+static const std::string errs_dir = std::string(JOX_TEST_DATA) + "/gen/inst/all/errs";
+
+TEST(gen_err, pages_of_statuses)
+{
+    ASSERT_EQ(gen__err_add(7001, "m14a", "seven thousand one", 0), E_OK);
+    ASSERT_EQ(gen__err_add(7499, "m14b", "last of page 14", 0), E_OK);
+    ASSERT_EQ(gen__err_add(7501, "m15", "first of page 15", 0), E_OK);
+    ASSERT_EQ(gen__err_add(12001, "m24", "twelve thousand one", 0), E_OK);
+    ASSERT_EQ(gen__err_add(12501, "m25", "twelve thousand five hundred one", 0), E_OK);
+    gen_err_page_struc *page = nullptr;
+    struct {
+        int status;
+        const char *module, *text;
+    } cases[] = {
+        {7001, "m14b", "seven thousand one"}, /* one page: the last module given */
+        {7501, "m15", "first of page 15"},
+        {12001, "m24", "twelve thousand one"},
+        {12501, "m25", "twelve thousand five hundred one"},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.status);
+        const char *t = gen__err_text(c.status, &page);
+        ASSERT_NE(t, nullptr);
+        EXPECT_STREQ(t, c.text);
+        EXPECT_STREQ(page->module, c.module);
+    }
+    EXPECT_STREQ(gen__err_text(0, nullptr), "OK");
+    fd_capture err(2);
+    EXPECT_EQ(gen__err_add(-5, "m", "negative", 0), -1);
+    EXPECT_EQ(gen__err_text(7002, &page), nullptr);
+}
+
+TEST(gen_err, per_module_files)
+{
+    ASSERT_EQ(gen__err_load(errs_dir.c_str(), "*errs"), E_OK);
+    gen_err_page_struc *page = nullptr;
+    EXPECT_STREQ(gen__err_text(7001, &page), "Invalid argument or catalogue file");
+    EXPECT_STREQ(page->module, "gen_nls");
+    /* Three lines, two line ends; the "#" line is skipped. */
+    EXPECT_STREQ(gen__err_text(7002, &page), "Allocation failed\nwhile loading\nthe catalogue");
+    char buf[LEN_DESC + 1];
+    EXPECT_EQ(gen__err_status_text(12504, buf), E_OK);
+    EXPECT_STREQ(buf, "gen_kavro-12504-Illegal entity name");
+    EXPECT_EQ(gen__err_status_text(12001, buf), E_OK);
+    EXPECT_STREQ(buf, "gen_sort-12001-Bad table handle");
+
+    /* No text: the fallback, reported quietly (not echoed to standard output). */
+    fd_capture out(1);
+    fd_capture err(2);
+    EXPECT_EQ(gen__err_status_text(7003, buf), E_OK);
+    EXPECT_STREQ(buf, "Error status = 7003");
+    EXPECT_EQ(gen__err_status_text(99999999, buf), E_OK);
+    EXPECT_STREQ(buf, "Error status = 99999999");
+    EXPECT_EQ(out.stop(), "");
+    EXPECT_NE(err.stop().find("(((unsigned int)(err_text) > 1000))"), std::string::npos);
+}
+
+TEST(gen_err, combined_file)
+{
+    test_dir d;
+    write_file(d / "ALL_ERRS", "header line ignored\n$gen_log $4001   Bad argument  \n$gen_log $4004 No log\n  second line\n");
+    write_file(d / "gen_mem.errs", "$1001 not read\n");
+    ASSERT_EQ(gen__err_load(d.path.c_str(), "*errs"), E_OK);
+    gen_err_page_struc *page = nullptr;
+    EXPECT_STREQ(gen__err_text(4001, &page), "Bad argument");
+    EXPECT_STREQ(page->module, "gen_log");
+    EXPECT_STREQ(gen__err_text(4004, &page), "No log\nsecond line");
+    fd_capture err(2);
+    EXPECT_EQ(gen__err_text(1001, &page), nullptr);
+}
+
+TEST(gen_err, extended_text)
+{
+    EXPECT_EQ(gen__err_ext_set(7001, "bad %s", "thing"), (int)std::strlen("bad thing") + 1);
+    EXPECT_STREQ(gen__err_ext_get(7001), "bad thing");
+    EXPECT_EQ(gen__err_ext_get(7002), nullptr);
+    gen__err_ext_set(7002, "%s", "other");
+    EXPECT_EQ(gen__err_ext_get(7001), nullptr);
+    gen__err_ext_reset();
+    EXPECT_EQ(gen__err_ext_get(7002), nullptr);
+    EXPECT_EQ(gen__err_ext_get(-1), nullptr);
+}
+
+TEST(gen_err, translation_only_for_a_multibyte_language)
+{
+    const std::string inst = std::string(JOX_TEST_DATA) + "/gen/inst";
+    EXPECT_EXIT(
+        {
+            setenv("CORSANE_EDIR", inst.c_str(), 1);
+            setenv("CORSANE_LANG", "C", 1);
+            std::setlocale(LC_ALL, "C.UTF-8");
+            gen__nls_init();
+            gen__err_load(errs_dir.c_str(), "*errs");
+            std::exit(std::string(gen__err_text(7001, nullptr)) == "Invalid argument or catalogue file" ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            setenv("CORSANE_EDIR", inst.c_str(), 1);
+            setenv("CORSANE_LANG", "ja", 1);
+            unsetenv("LANG");
+            std::setlocale(LC_ALL, "C.UTF-8");
+            gen__nls_init();
+            gen__err_load(errs_dir.c_str(), "*errs");
+            bool ok = std::string(gen__err_text(7001, nullptr)) == "TRANSLATED";
+            ok = ok && std::string(gen__err_text(7002, nullptr)).rfind("Allocation failed", 0) == 0;
+            std::exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST(gen_err, sound_init_arguments)
+{
+    gen_arg_struc args[] = {{"Gen_fsNaudioPath", "/dev/audioIU"}, {"GEN_FSNSOUNDPATH", "/x/all/error.snd"}, {"other", "y"}};
+    EXPECT_EQ(gen__err_sound_init(args, 3), E_OK);
+    fd_capture err(2);
+    EXPECT_EQ(gen__err_sound_init(nullptr, 1), -1);
+    EXPECT_NE(err.stop().find("(args != NULL && num_args >= 0)"), std::string::npos);
+}

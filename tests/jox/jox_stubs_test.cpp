@@ -1,0 +1,76 @@
+/* Stubs of the full system: the printed line, the silent and zero stubs, the
+ * privilege answers, and the numeric-text check. */
+#include "gen.h"
+#include "gui.h"
+#include "jox.h"
+#include "wox.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+TEST(jox_stubs, printing_stub_writes_its_line)
+{
+    testing::internal::CaptureStdout();
+    jox__stubs_print("dml__bom_init");
+    EXPECT_EQ(wox__db_set_attribute_exec(7, "attr", "v"), E_OK);
+    jox__stubs_silent("gen__priv_get_su");
+    EXPECT_EQ(jox__stubs_zero(nullptr), E_OK);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "***** STUB ***** dml__bom_init *****\n***** STUB ***** wox__db_set_attribute_exec *****\n");
+}
+
+TEST(jox_stubs, privilege_stubs_enable_everything_for_a_plain_user)
+{
+    unsigned char enable = 0, su = 1;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(gen__priv_comm2enable("anything", -1, &enable), E_OK);
+    EXPECT_EQ(gen__priv_get_su(&su), E_OK);
+    EXPECT_EQ(gen__priv_comm2enable("anything", -1, (unsigned char *)8), E_OK); /* invalid pointer: untouched */
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(enable, 1);
+    EXPECT_EQ(su, 0);
+}
+
+TEST(jox_stubs, check_num_accepts_only_whole_numbers)
+{
+    struct {
+        const char *id;
+        const char *text;
+        int status;
+        double value;
+        const char *copy;
+    } cases[] = {
+        {"decimal", "12.5", E_OK, 12.5, "12.5"},
+        {"negative with line feed", "-3\n", E_OK, -3, "-3"},
+        {"crlf", "7\r\n", E_OK, 7, "7"},
+        {"unit suffix", "12.5mm", JOX_STUBS_STATUS_NUM, 0, nullptr},
+        {"upper-case suffix", "4IN", JOX_STUBS_STATUS_NUM, 0, nullptr},
+        {"two points", "1.2.3", JOX_STUBS_STATUS_NUM, 0, nullptr},
+        {"trailing blank", "5 ", JOX_STUBS_STATUS_NUM, 0, nullptr},
+        {"empty", "", JOX_STUBS_STATUS_ARG, 0, nullptr},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        char buf[64];
+        std::strcpy(buf, c.text);
+        double v = 0;
+        char *copy = nullptr;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(jox__stubs_check_num(buf, 0, &copy, &v), c.status);
+        testing::internal::GetCapturedStderr();
+        if (c.status == E_OK) {
+            EXPECT_DOUBLE_EQ(v, c.value);
+            ASSERT_NE(copy, nullptr);
+            EXPECT_STREQ(copy, c.copy);
+            GEN_FREE(copy);
+        } else {
+            EXPECT_EQ(copy, nullptr);
+        }
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(jox__stubs_check_num(nullptr, 0, nullptr, nullptr), JOX_STUBS_STATUS_ARG);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("(L_PTR(in_str) && STRLEN(in_str) > 0) at "), std::string::npos) << err;
+}
