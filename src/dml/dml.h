@@ -545,13 +545,497 @@ int dml__fcb_lyr_close(int lyrid);
 int dml__lpd_lyr_init(int lyrid);
 int dml__lpd_free(int lyrid);
 
-/* ---- Stand-ins (dml_standin.cpp): routines of data-model Parts not built yet ---- */
+/* ---- dml_stubs_f: connectivity and online-check functions of the full system ---- */
 
-/* dml_lst */
+struct dml_f_online_struc;
+
+int dml__fcb_f_add(int lyrid, int f_ind, dml_f_online_struc *online);
+int dml__fcb_f_del(int lyrid, int f_ind, dml_f_online_struc *online);
+int dml__fcb_f_chg(int lyrid, int f_ind, dml_f_online_struc *online);
+int dml__fcb_f_select(int lyrid, int f_ind, int select);
+int dml__fcb_fc_select(int lyrid, const void *none, int flag);
+int dml__fdrc_exec(dml_f_online_struc *online, const mat_limits_struc *box, int lyrid, int flag);
+int dml__fdrc_check_online_close(int lyrid, dml_f_online_struc *online);
+
+/* A failed check whose condition text is given, for the places where the
+ * failure is found after the fact (a partly built array is released first). */
+#define DML_FAIL(text, ret)                                                          \
+    do {                                                                             \
+        gen__log_report("INTERNAL", "(" text ") at %s %d\n", __FILE__, __LINE__);    \
+        gen__err_sound();                                                            \
+        return ret;                                                                  \
+    } while (0)
+
+/* ---- dml_data_len: length texts and metric snap ---- */
+
+#define DML_UNITS_PER_INCH 10160000
+#define DML_UNITS_PER_MIL 10160
+#define DML_UNITS_PER_MM 400000
+
+int dml__data_val2str(int32_t val, int units, int small, int trim, char *str);
+int dml__data_dval2str(double val, int units, int small, int trim, char *str);
+int dml__data_num2str(double x, int num_digits, int trim, char *str);
+int dml__data_snap_metric(int32_t *val_p);
+int dml__data_snap_metric_d(double *val_p, int units_flag);
+int dml__data_snap_metric_wrap(int32_t *val_p);
+int dml__data_sym_hi_prec(void);
+int dml__data_sym_hi_prec_reset(void);
+int dml__data_inchmm2str(int inchmm_flag, const double *val_p, char *str);
+int dml__data_milmicron2str(int metric_flag, const double *val_p, char *str);
+
+/* ---- dml_lst: the job matrix ---- */
+
+#define DML_LST_STATUS_ARG 57001      /* failed check, failed growth of a table or list */
+#define DML_LST_STATUS_LYR_EXISTS 57002 /* a layer row of that name exists */
+#define DML_LST_STATUS_REF_TYPE 57005 /* "default_ref_lyrtype" names no known kind */
+#define DML_LST_STATUS_NO_LYR 57007   /* no layer row of that name */
+#define DML_LST_STATUS_NO_STP 57008   /* no step column of that name */
+#define DML_LST_STATUS_STP_EXISTS 57010 /* a step column of that name exists */
+#define DML_LST_STATUS_ALLOC 57017    /* failed first allocation of rows or name lists */
+
+/* Element kinds (one bit each). */
+#define DML_LST_LYR_VAL 8
+#define DML_LST_STP_VAL 16
+#define DML_LST_LYR_EMP 32
+#define DML_LST_STP_EMP 64
+#define DML_LST_CORNER 128
+
+/* Layer types, contexts, polarities and sides. */
+#define DML_LYR_TYPE_POWER_GROUND 2
+#define DML_LYR_TYPE_MIXED 4
+#define DML_LYR_TYPE_SOLDER_MASK 8
+#define DML_LYR_TYPE_SILK_SCREEN 16
+#define DML_LYR_TYPE_SOLDER_PASTE 32
+#define DML_LYR_TYPE_DRL 64
+#define DML_LYR_TYPE_ROUT 128
+#define DML_LYR_TYPE_DOC 256
+#define DML_LYR_TYPE_COMP 512
+#define DML_LYR_TYPE_MASK 1024
+#define DML_LYR_TYPE_COPPER (1 | 2 | 4)
+#define DML_LYR_TYPE_OR_ALL 2047
+#define DML_LYR_CONTEXT_OR_ALL 3
+#define DML_LYR_POL_POSITIVE 0
+#define DML_LYR_POL_NEGATIVE 1
+#define DML_LYR_SIDE_TOP 1
+#define DML_LYR_SIDE_BOTTOM 2
+#define DML_LYR_SIDE_INNER 4
+#define DML_LYR_SIDE_NONE 8
+#define LYR_COMP_NONE 0
+#define LYR_COMP_TOP 1
+#define LYR_COMP_BOT 2
+
+/* Sub-type codes. */
+#define DML_LYR_SUB_TYPE_NONE 1
+#define DML_LYR_SUB_TYPE_OTHER 2
+#define DML_LYR_SUB_TYPE_EMBEDDED_R 4
+#define DML_LYR_SUB_TYPE_EMBEDDED_C 8
+#define DML_LYR_SUB_TYPE_WIRE_BONDING 16
+
+/* The colour of a pair of layer type and sub type that has no entry. */
+#define DML_LST_DEFAULT_COLOR 608585
+
+/* Row change flags handed to row listeners. */
+#define DML_LST_ROW_CONTEXT 1
+#define DML_LST_ROW_TYPE 2
+#define DML_LST_ROW_POLARITY 4
+#define DML_LST_ROW_SPAN 8
+#define DML_LST_ROW_INSERTED 16
+#define DML_LST_ROW_DELETED 32
+#define DML_LST_ROW_MOVED 64
+#define DML_LST_ROW_MOVED_BOARD 128
+
+/* Names of the code tables, by bit number (layer types) or code. */
+extern const char *const dml_lst_lyr_type_names[11];
+extern const char *const dml_lst_lyr_type_short[11];
+extern const char *const dml_lst_context_names[2];
+extern const char *const dml_lst_polarity_names[2];
+extern const char *const dml_lst_side_names[4];
+
+/* One stored element of the matrix: its data by kind, owned by the matrix. */
+struct dml_lst_stored_struc {
+    int32_t type;
+    int32_t select;
+    int32_t uid;
+    union {
+        void *any;
+        dml_lst_lyr_struc *lyr;
+        dml_lst_stp_struc *stp;
+        int32_t *val;
+    } u;
+};
+
+struct dml_lst_color_struc {
+    int32_t lyr_type;
+    int32_t color;
+    char sub_type[LEN_NAME + 1];
+};
+
+/* The type record of a matrix entity. */
+struct dml_lst_struc {
+    int32_t num_rows;
+    int32_t num_cols;
+    dml_lst_stored_struc **elem;
+    int32_t num_colors;
+    int32_t alloc_colors;
+    dml_lst_color_struc *colors;
+};
+
+#define DML_LST(id) ((dml_lst_struc *)dml_table[(id)].ptr.any)
+#define L_ROW(lstid, row) IS_BOUNDED((row), DML_LST(lstid)->num_rows)
+#define L_COL(lstid, col) IS_BOUNDED((col), DML_LST(lstid)->num_cols)
+
+/* An id list handed to listeners and callers. */
+struct dml_lst_ids_struc {
+    int32_t *items;
+    int32_t count;
+};
+
+typedef int (*dml_lst_change_rtn)(int key, int flags, const dml_lst_ids_struc *stpids);
+typedef int (*dml_lst_row_rtn)(int jobid, const dml_lst_elem *old_elem, const dml_lst_elem *new_elem, int flags);
+typedef int (*dml_lst_select_rtn)(int lstid, const dml_lst_elem *elem);
+
 int dml__lst_init(int lstid);
 int dml__lst_free(int lstid);
+int dml__lst_copy(int s_lstid, int d_lstid);
+int dml__lst_val(int lstid);
+int dml__lst_new_uid(int *uid_p);
+int dml__lst_size(int lstid, int *num_rows_p, int *num_cols_p);
+int dml__lst_get_elem(int lstid, int row, int col, dml_lst_elem *lst_elem_p);
+int dml__lst_check_elem(int lstid, const dml_lst_elem *lst_elem, int mode);
+int dml__lst_set_elem(int lstid, const dml_lst_elem *lst_elem);
+int dml__lst_get_id(int lstid, int row, int col, int *id_p);
 int dml__lst_find_lyr(int lstid, const char *name, dml_lst_elem *lst_elem_p, bool *found_p);
+int dml__lst_find_lyr_do(int lstid, const char *name, int mode, dml_lst_elem *lst_elem_p, bool *found_p);
+int dml__lst_find_lyr_job(int jobid, char *name);
+int dml__lst_lyr_row(int lstid, const char *name, int *row_p);
+int dml__lst_last_row(int lstid, int *row_p);
+int dml__lst_next_lyr(int lstid, const char *name, int type_mask, int context_mask, int side_mask, int *pos_p,
+                      dml_lst_elem *lst_elem_p, bool *found_p);
+int dml__lst_count_lyrs(int lstid, const char *name, int type_mask, int context_mask, int side_mask, int *num_p);
+int dml__lst_lyr_match(int lstid, const dml_lst_elem *elem, const char *name, int type_mask, int context_mask,
+                       int side_mask, bool *match_p);
 int dml__lst_find_stp(int lstid, const char *name, dml_lst_elem *lst_elem_p, bool *found_p);
+int dml__lst_find_stp_do(int lstid, const char *name, dml_lst_elem *lst_elem_p, bool *found_p);
+int dml__lst_next_stp(int lstid, int *pos_p, dml_lst_elem *lst_elem_p, bool *found_p);
+int dml__lst_num_stps(int lstid, int *num_p);
+int dml__lst_stp_col(int lstid, const char *name, int *col_p);
+int dml__lst_find_uid(int lstid, int uid, int *row_p, int *col_p, bool *found_p);
+int dml__lst_find_uid_elem(int lstid, int uid, dml_lst_elem *lst_elem_p, bool *found_p);
+int dml__lst_get_uid(int lstid, int row, int col, int *uid_p);
+int dml__lst_rows_uids(int lstid, const int *rows, int count, int **uids_p);
+int dml__lst_cols_uids(int lstid, const int *cols, int count, int **uids_p);
+int dml__lst_job_of(int lstid, int *jobid_p, bool *used_p);
+int dml__lst_stp_id(int lstid, const char *name, int *id_p);
+int dml__lst_stp_ids(int lstid, dml_lst_ids_struc *ids);
+int dml__lst_lyr_color(int lstid, const char *sub_type, int lyr_type, int color, int keep, int *act_color_p);
+int dml__lst_color_find(int lstid, int lyr_type, const char *sub_type, int *color_p, bool *found_p);
+int dml__lst_color_count(int lstid, int lyr_type, int *num_p);
+int dml__lst_color_get(int lstid, int index, char *sub_type_p, int *lyr_type_p, int *color_p);
+int dml__lst_sub_types(int lstid, int lyr_type, char ***names_p, int *num_p);
+int dml__lst_add_change_cb(dml_lst_change_rtn routine, int key);
+int dml__lst_add_row_cb(dml_lst_row_rtn routine);
+int dml__lst_inform(int lstid);
+int dml__lst_row_changed(int lstid, const dml_lst_elem *old_elem, const dml_lst_elem *new_elem, int flags);
+
+/* ---- dml_lst_select: matrix selection ---- */
+
+int dml__lst_get_select(int lstid, int row, int col, int *select_p);
+int dml__lst_set_select(int lstid, int row, int col, int select, dml_lst_select_rtn routine);
+int dml__lst_select_all(int lstid, int select, dml_lst_select_rtn routine);
+int dml__lst_select_heads(int lstid, dml_lst_select_rtn routine);
+int dml__lst_select_do(int lstid, int row, int col, int select, int spread, dml_lst_select_rtn routine);
+int dml__lst_rows(int lstid, int with_head, int **rows_p, int *num_rows_p);
+int dml__lst_cols(int lstid, int with_head, int **cols_p, int *num_cols_p);
+int dml__lst_selected_ids(int lstid, dml_lst_ids_struc *ids);
+int dml__lst_selected_stp_names(int lstid, char ***names_p, int *num_names_p);
+
+/* ---- dml_lst_lyr: layer properties and sides ---- */
+
+int dml__lst_lyr_elem(int lyrid, dml_lst_elem *lst_elem_p, bool *found_p);
+int dml__lst_lyr_cell(int lyrid, dml_lst_elem *lst_elem_p, bool *found_p);
+int dml__lst_lyr_type(int lyrid, int *type_p);
+int dml__lst_lyr_context(int lyrid, int *context_p);
+int dml__lst_lyr_polarity(int lyrid, int *pol_p);
+int dml__lst_lyr_sub_type(int lyrid, int *sub_type_p);
+int dml__lst_lyr_sub_type_text(int lyrid, char *text_p);
+int dml__lst_lyr_sub_type_name(int code, const char **name_p);
+int dml__lst_lyr_sub_type_legal(int lyrid, int *sub_type_p, bool *legal_p);
+int dml__lst_is_wire_bond(const char *sub_type, bool *is_wb_p);
+int dml__lst_is_wire_bond_row(const dml_lst_lyr_struc *row, bool *is_wirebond_p);
+int dml__lst_lyr_side(int lstid, const char *name, int *side_p);
+int dml__lst_wire_bond_side(const dml_lst_struc *lst, int row, int *side_p, bool *side_found_p);
+int dml__lst_copper_side(int lstid, const char *name, int stk_type, int *side_p);
+int dml__lst_lyr_is_board(int lstid, const char *name, bool *board_p);
+int dml__lst_lyr_text(int lstid, const char *name, char *str_p);
+int dml__lst_side_lyr(int stpid, int side, int type_mask, int *lyrid_p);
+int dml__lst_default_ref_lyr(int stpid, int side, int *lyrid_p, char *lyrname);
+int dml__lst_set_comp_lyrs(int jobid, int lstid);
+int dml__lst_stp_lyr_ids(int lstid, const char *name, int selected_only, dml_lst_ids_struc *ids);
+int dml__lst_filter_stp_lyrs(int lstid, int stpid, const char *name, int type_mask, int context_mask,
+                             int side_mask, int *num_p, int **lyrids_p, char ***names_p);
+
+/* ---- dml_f: the feature record and layer feature arrays ---- */
+
+#define DML_F_STATUS_ARG 44001      /* failed check or allocation */
+#define DML_F_STATUS_NOT_LYR 44002  /* not a layer; special symbol that is not a symbol layer */
+#define DML_F_STATUS_SIZE 44003     /* symbol size out of range, special symbol of another job */
+#define DML_F_STATUS_SQ_ARC 44005   /* square arc */
+#define DML_F_STATUS_SPECIAL 44007  /* special symbol on a line or arc, bad symbol kind */
+#define DML_F_STATUS_COORD 44008    /* coordinate out of bounds */
+#define DML_F_STATUS_CONT 44009     /* surface without a contour or with an empty one */
+#define DML_F_STATUS_TYPE 44010     /* bad feature type */
+#define DML_F_STATUS_RADII 44011    /* arc radii differ too much */
+#define DML_F_STATUS_IND 44012      /* index out of range or deleted slot */
+#define DML_F_STATUS_NO_READER 44034 /* layer without a reading routine */
+
+#define DML_F_TYPE_LINE 0
+#define DML_F_TYPE_PAD 1
+#define DML_F_TYPE_SURFACE 2
+#define DML_F_TYPE_ARC 3
+#define DML_F_TYPE_TEXT 4
+#define DML_F_TYPES_LEN 5
+
+#define DML_F_SYM_ROUND 0
+#define DML_F_SYM_SQUARE 1
+#define DML_F_SYM_SPECIAL 2
+
+#define DML_F_POL_POS 0
+#define DML_F_POL_NEG 1
+
+#define DML_F_ORIENT_FREE 7
+#define DML_F_MAX_SYM 508000000
+#define DML_F_MAX_DCODE 8191
+
+extern const char *const dml_f_type_names[DML_F_TYPES_LEN];
+
+/* The parameter block of a text feature; kind 1 also owns a contour and the
+ * text in the system encoding. */
+struct dml_f_text_param_struc {
+    int32_t kind;
+    int32_t xsize, ysize;
+    double width_factor;
+    int32_t bar_word;
+    mat_cont_struc *cont;
+    char *sys_enc;
+};
+
+/* One feature: the word of bit fields, the symbol word, its own index, the
+ * fast-find masks, the free angle and the geometry by type. A record owns its
+ * surface contour, text string and text parameter block. */
+struct dml_f_struc {
+    uint32_t word;
+    int32_t sym;
+    int32_t ind;
+    uint32_t x_mask, y_mask;
+    double angle;
+    union {
+        struct {
+            int32_t xs, ys, xe, ye;
+        } line;
+        struct {
+            int32_t x, y;
+        } pad;
+        struct {
+            mat_cont_struc *cont;
+        } surface;
+        struct {
+            int32_t xs, ys, xe, ye, xc, yc;
+        } arc;
+        struct {
+            int32_t x, y;
+            char *str;
+            int32_t fntid;
+            dml_f_text_param_struc *par;
+        } text;
+    } f;
+};
+
+#define DML_F_BITS(f, shift, width) ((int)(((f)->word >> (shift)) & ((1u << (width)) - 1u)))
+#define DML_F_SET_BITS(f, shift, width, v)                                                   \
+    ((f)->word = ((f)->word & ~(((1u << (width)) - 1u) << (shift))) |                     \
+                 (((uint32_t)(v) & ((1u << (width)) - 1u)) << (shift)))
+
+#define F_TYPE(f) DML_F_BITS(f, 0, 4)
+#define F_SET_TYPE(f, v) DML_F_SET_BITS(f, 0, 4, v)
+#define F_SYM_TYPE(f) DML_F_BITS(f, 4, 2)
+#define F_SET_SYM_TYPE(f, v) DML_F_SET_BITS(f, 4, 2, v)
+#define F_POLARITY(f) DML_F_BITS(f, 6, 1)
+#define F_SET_POLARITY(f, v) DML_F_SET_BITS(f, 6, 1, v)
+#define F_ORIENT(f) DML_F_BITS(f, 7, 3)
+#define F_SET_ORIENT(f, v) DML_F_SET_BITS(f, 7, 3, v)
+#define F_MIRROR(f) DML_F_BITS(f, 10, 1)
+#define F_SET_MIRROR(f, v) DML_F_SET_BITS(f, 10, 1, v)
+#define F_ARC_CW(f) DML_F_BITS(f, 11, 1)
+#define F_SET_ARC_CW(f, v) DML_F_SET_BITS(f, 11, 1, v)
+#define F_DELETE(f) DML_F_BITS(f, 12, 1)
+#define F_SET_DELETE(f, v) DML_F_SET_BITS(f, 12, 1, v)
+#define F_SELECT(f) DML_F_BITS(f, 13, 1)
+#define F_SET_SELECT(f, v) DML_F_SET_BITS(f, 13, 1, v)
+#define F_HAS_ATTR(f) DML_F_BITS(f, 15, 1)
+#define F_SET_HAS_ATTR(f, v) DML_F_SET_BITS(f, 15, 1, v)
+#define F_DCODE(f) DML_F_BITS(f, 16, 13)
+#define F_SET_DCODE(f, v) DML_F_SET_BITS(f, 16, 13, v)
+#define F_TEXT_BAR(f) DML_F_BITS(f, 29, 1)
+#define F_SET_TEXT_BAR(f, v) DML_F_SET_BITS(f, 29, 1, v)
+#define F_TEXT_FLAG(f) DML_F_BITS(f, 30, 1)
+#define F_SET_TEXT_FLAG(f, v) DML_F_SET_BITS(f, 30, 1, v)
+
+#define F_IND(p_) ((p_)->ind)
+#define F_LINE_XS(p_) ((p_)->f.line.xs)
+#define F_LINE_YS(p_) ((p_)->f.line.ys)
+#define F_LINE_XE(p_) ((p_)->f.line.xe)
+#define F_LINE_YE(p_) ((p_)->f.line.ye)
+#define F_SURFACE_CONT(p_) ((p_)->f.surface.cont)
+#define F_TEXT_STR(p_) ((p_)->f.text.str)
+#define F_TEXT_PARAM(p_) ((p_)->f.text.par)
+#define F_TEXT_SYS_ENC(p_) ((p_)->f.text.par->sys_enc)
+
+/* The feature array of a layer record. */
+#define DML_LYR_F(lyr) ((dml_f_struc *)(lyr)->f)
+
+/* A growable list of feature indices; -1 marks a removed entry. */
+struct ind_str {
+    int *ind;
+    int num_ind;
+    int alloc_ind;
+};
+
+typedef int (*dml_f_select_rtn)(int id);
+
+int dml__f_lyr_read(int lyrid, int nested);
+int dml__f_lyr_read_one(int lyrid);
+int dml__f_lyr_unread(int lyrid);
+int dml__f_lyr_sr_lyrids(int lyrid, int **ids_p, int *num_p);
+int dml__f_lyr_limits(int lyrid, mat_limits_struc *limits);
+int dml__f_lyr_limits_mode(int lyrid, int mode, mat_limits_struc *limits);
+int dml__f_lyr_calc_limits(int lyrid);
+int dml__f_lyr_limits_ext(int lyrid, mat_limits_struc *limits);
+int dml__f_lyr_ff_setup(int lyrid);
+int dml__f_lyr_alloc(int lyrid, int num);
+int dml__f_lyr_check(int lyrid);
+int dml__f_get(int lyrid, int f_ind, dml_f_struc *f, const char *file, int line);
+int dml__f_get_any(int lyrid, int f_ind, dml_f_struc *f, const char *file, int line);
+int dml__f_exists(int lyrid, int f_ind, int *exists_p);
+int dml__f_get_type(int lyrid, int f_ind, int *type_p, int *sym_type_p, int *sym_p);
+int dml__f_dup(const dml_f_struc *f1, dml_f_struc *f2, const char *file, int line);
+int dml__f_arr_free(dml_f_struc *f, int num_f);
+int dml__f_text_par_alloc(dml_f_struc *f);
+void dml__f_ind_str_init(ind_str *list);
+void dml__f_ind_str_reset(ind_str *list);
+void dml__f_ind_str_free(ind_str *list);
+int dml__f_ind_str_add(ind_str *list, int ind);
+int dml__f_ind_str_remove(ind_str *list, int ind);
+int dml__f_ind_str_copy(const ind_str *src, ind_str *dst);
+int dml__f_ind_str_union(const ind_str *list1, const ind_str *list2, ind_str *out);
+int dml__f_ind_str_merge(ind_str *list1, const ind_str *list2);
+int dml__f_ind_cmp(const void *a, const void *b);
+
+/* ---- dml_f_edit: editing a layer's features ---- */
+
+/* The online-check record an editor hands to feature edits (read here: the
+ * modes and flags; written: the two progress flags). */
+struct dml_f_online_struc {
+    int32_t drc_mode;
+    int32_t area_check;
+    int32_t net_mode;
+    int32_t net_stat;
+    int32_t net_handle;
+    int32_t area_mode;
+    int32_t progress1;
+    int32_t progress2;
+};
+
+int dml__f_add(int lyrid, dml_f_struc *f, int *f_ind_p, dml_f_online_struc *online);
+int dml__f_add_raw(int lyrid, dml_f_struc *f, int *f_ind_p);
+int dml__f_insert(int lyrid, dml_f_struc *f, int *f_ind_p, dml_f_online_struc *online, int copy);
+int dml__f_delete(int lyrid, int f_ind, int del, int rel_mode, dml_f_online_struc *online);
+int dml__f_delete_one(int lyrid, int f_ind, int del, dml_f_online_struc *online);
+int dml__f_replace(int lyrid, dml_f_struc *f, int keep, int rel_mode, dml_f_online_struc *online);
+int dml__f_replace_one(int lyrid, dml_f_struc *f, int keep, dml_f_online_struc *online);
+int dml__f_lyr_truncate(int lyrid, int start);
+int dml__f_lyr_truncate_one(int lyrid, int start);
+int dml__f_lyr_clear(int lyrid);
+int dml__f_lyr_set_f_cont(int lyrid, const dml_f_struc *f);
+int dml__f_ff_update(int lyrid, dml_lyr_struc *lyr, dml_f_struc *f, int grow);
+
+/* ---- dml_f_travel: feature iteration and selection ---- */
+
+int dml__f_next(int lyrid, int type, int *cnum, const ind_str *list, dml_f_struc *f, const char *file, int line);
+int dml__f_prev(int lyrid, int type, int *cnum, const ind_str *list, dml_f_struc *f, const char *file, int line);
+int dml__f_next_ind(int lyrid, int type, int *cnum, const ind_str *list, int *f_ind_p);
+int dml__f_prev_ind(int lyrid, int type, int *cnum, const ind_str *list, int *f_ind_p);
+int dml__f_last_ind(int lyrid, int *last_ind);
+int dml__f_count(int lyrid, int *count_p);
+int dml__f_num_f(int lyrid, int *count_p);
+int dml__f_select(int lyrid, int f_ind, int select);
+int dml__f_select_plain(int lyrid, int f_ind, int select);
+int dml__f_select_one(int lyrid, int f_ind, int select, int connect);
+int dml__f_is_selected(int lyrid, int f_ind, uint8_t *select_p);
+int dml__f_unselect_all(int lyrid);
+int dml__f_num_select(int lyrid, int *num_select);
+int dml__f_select_invert(int edaid, int lyrid, int comp_test);
+int dml__f_set_select_change(void *routine);
+int dml__f_set_select_cb(void *routine);
+
+/* ---- dml_f_geom: feature geometry ---- */
+
+/* Change record: flags 1 rotate, 2 mirror, 4 scale. */
+#define DML_F_CHANGE_ROTATE 1
+#define DML_F_CHANGE_MIRROR 2
+#define DML_F_CHANGE_SCALE 4
+
+struct dml_f_change_struc {
+    int32_t about_center;
+    int32_t flags;
+    int32_t x, y;
+    double angle;
+    double x_factor, y_factor;
+};
+
+struct dml_f_sort_struc {
+    int32_t f_ind;
+    int32_t value;
+    mat_shape_struc shape;
+    int32_t negative;
+};
+
+int dml__f_to_shape(const dml_f_struc *f, int skeleton, mat_shape_struc *shape);
+int dml__f_to_shape_dup(const dml_f_struc *f, int skeleton, mat_shape_struc *shape);
+int dml__f_to_cont(dml_f_struc *f, mat_shape_struc *shape);
+int dml__f_from_shape(const mat_shape_struc *shape, int pad, dml_f_struc *f);
+int dml__f_to_surface(dml_f_struc *f);
+int dml__f_limits(const dml_f_struc *f, mat_limits_struc *limits);
+int dml__f_limits_mode(const dml_f_struc *f, int mode, mat_limits_struc *limits);
+int dml__f_limits_grow(const dml_f_struc *f, int margin, mat_limits_struc *limits);
+int dml__f_arr_limits(const dml_f_struc *f_array, int num_f, mat_limits_struc *limits);
+int dml__f_arr_limits_mode(const dml_f_struc *f_array, int num_f, int mode, mat_limits_struc *limits);
+int dml__f_limits_to_lines(const mat_limits_struc *limits, dml_f_struc *lines);
+int dml__f_box_to_line(const mat_limits_struc *limits, mat_shape_struc *shape);
+int dml__f_sort_shape(const dml_f_struc *f, int value, int *exists_p, dml_f_sort_struc *sort);
+int dml__f_transform(dml_f_struc *f, const mat_trans_struc *trans);
+int dml__f_move(dml_f_struc *f, int dx, int dy);
+int dml__f_mirror(dml_f_struc *f, int x, int y);
+int dml__f_rotate(dml_f_struc *f, int x, int y, double angle);
+int dml__f_scale(dml_f_struc *f, int x, int y, double x_factor, double y_factor);
+int dml__f_center(const dml_f_struc *f, int *x_p, int *y_p);
+int dml__f_change(dml_f_struc *f, const dml_f_change_struc *change);
+int dml__f_pol_set(dml_f_struc *f, int negative);
+int dml__f_pol_flip(dml_f_struc *f);
+int dml__f_lyr_point_near(int lyrid, int x, int y, int margin, const mat_trans_struc *trans, int *inside);
+int dml__f_ind_pos(int lyrid, int f_ind, mat_point_struc *point);
+
+/* ---- Stand-ins (dml_standin.cpp): routines of data-model Parts not built yet ---- */
+
+/* dml_lst: row, column and header insertion and header replacement */
+int dml__lst_insert_row_do(int lstid, int row);
+int dml__lst_insert_col_do(int lstid, int col);
+int dml__lst_extend_do(int lstid, int row, int col);
+int dml__lst_insert(int lstid, const dml_lst_elem *lst_elem);
+int dml__lst_insert_no_check(int lstid, const dml_lst_elem *lst_elem);
+int dml__lst_cell_sync(int lstid, int row, int lyrid);
+int dml__lst_replace_row(int lstid, const dml_lst_elem *lst_elem);
+int dml__lst_replace_col(int lstid, const dml_lst_elem *lst_elem);
+int dml__lst_check_span(int lstid, const dml_lst_elem *lst_elem);
 /* dml_atr */
 int dml__atr_init(int atrid);
 int dml__atr_free(int atrid);
@@ -571,10 +1055,6 @@ int dml__notes_free(int notid);
 int dml__f_fnt_free(int fntid);
 int dml__fatr_lyr_init(int lyrid);
 int dml__fatr_lyr_free(int lyrid);
-int dml__f_arr_free(int lyrid);
-int dml__f_lyr_read(int lyrid);
-int dml__f_set_select_change(void *routine);
-int dml__f_set_select_cb(void *routine);
 int dml__ff_grp_limits(int grpid, mat_limits_struc *ff_limits, int32_t *x_ffb_p, int32_t *y_ffb_p);
 /* dml_rset, dml_ufilter */
 int dml__rset_free(int id);
@@ -585,6 +1065,7 @@ int dml__data_is_dependent(int id, bool *is_dep_p);
 int dml__data_dependent_clear(int id, int temporary);
 int dml__data_dependents(int id, dml_id_list_struc *list);
 int dml__data_inv_lyr_set(int lyrid);
+int dml__data_inv_lyr_get(int lyrid, int *inv_stat_p, int *match_id_p);
 int dml__data_lib_find(int type, const char *name, int parent, int outermost, dml_id_list_struc *lib_ids_p,
                        bool *lib_del_p, int32_t *exists_p, int *id_p);
 int dml__data_lib_exists(int type, const char *name, int parent, int flags, int32_t *exists_p, int *id_p);
@@ -607,6 +1088,11 @@ int dml__eda_get_rlq_lyr(int lyrid, int *rlq_lyr_p);
 int dml__eda_mark_cad_lyr(int lyrid);
 int dml__eda_free_comp_lyr(int lyrid);
 int dml__eda_get_eda(int edaid, dml_eda_struc **eda_p);
+int dml__eda_get_edaid(int stpid, int *edaid_p);
+int dml__eda_set_comp_lyr(int edaid, int side, int lyrid);
+int dml__eda_get_comp_lyr_mode(int edaid, int mode, int side, int *lyrid_p);
+int dml__eda_get_f_comp_num(int lyrid, int f_ind, int *comp_num_p);
+int dml__eda_is_comp_active(int edaid, int mode, int comp_num, int *active_p);
 int dml__edanets_create_net_attr(int lyrid);
 int dml__edanets_free_net_attr(int edaid, int lyrid);
 int dml__hdinets_free(int id);
@@ -619,5 +1105,33 @@ int dml__fatr_set_icon_rtn(void *rtn);
 int dml__rel_init(int relid);
 int dml__rel_free(int relid);
 int dml__rel_lyr_relid(int lyrid, int *relid_p);
+int dml__rel_f_change(int lyrid, int f_ind, const dml_f_struc *f, int flag, int deleted, int rel_mode);
+int dml__rel_put(int relid, const void *rels, int count);
+/* dml_f: validation, side effects, online record, text boxes, outlines */
+int dml__f_check_norm(int lyrid, dml_f_struc *f, int strict);
+int dml__f_check(int lyrid, dml_f_struc *f);
+int dml__f_sym_lyr_changed(int lyrid);
+int dml__f_drl_lyr_changed(int lyrid);
+int dml__f_sym_lyr_mark(int lyrid);
+int dml__f_shapelist_deleted_msg(int lyrid);
+int dml__f_lyr_cb_notify(int lyrid, int area);
+int dml__f_lyr_cb2_notify(int lyrid, int state);
+int dml__f_online_add_area(dml_f_online_struc *online, const mat_limits_struc *area);
+int dml__f_text_limits(const dml_f_struc *f, int mode, mat_limits_struc *limits);
+int dml__trans_text(dml_f_struc *f, const mat_trans_struc *trans);
+int dml__f_rotate_sym(dml_f_struc *f, int x, int y, double angle);
+int dml__fglobal_f_to_cont(int sym, const dml_f_struc *f, mat_cont_struc **cont_p);
+int dml__f_special_sweep(const dml_f_struc *f, mat_cont_struc **cont_p);
+/* dml_fsym, dml_ff: symbol boxes and the fast-find grid */
+int dml__fsym_limits(int sym_type, int sym, mat_limits_struc *limits);
+int dml__ff_calc_limits(int grpid, const mat_limits_struc *limits, mat_limits_struc *ff_limits, int32_t *x_ffb_p,
+                        int32_t *y_ffb_p);
+int dml__ff_box_bits(const mat_limits_struc *box, const mat_limits_struc *ff_limits, int x_ffb, int y_ffb,
+                     uint32_t *x_mask_p, uint32_t *y_mask_p);
+/* dml_fatr, dml_drl */
+int dml__fatr_val_extended(int lyrid, int *num_p);
+int dml__fatr_get_extended(int lyrid, int f_ind, int *ext_p);
+int dml__fatr_lyr_clear(int lyrid);
+int dml__drl_lyr_free_tools(int lyrid);
 
 #endif

@@ -333,6 +333,8 @@ static size_t dml_data_rec_size(int type)
         return sizeof(dml_lyr_struc);
     case DML_ENT_TYPE_STK:
         return 0;
+    case DML_ENT_TYPE_LST:
+        return sizeof(dml_lst_struc);
     default:
         return DML_DATA_OPAQUE_REC_SIZE;
     }
@@ -615,8 +617,12 @@ static int dml_data_sym_free(int id)
 /* Releases what a layer owns and what other entities hold of it. */
 static int dml_data_lyr_free(int id)
 {
-    GEN_RAISE(dml__f_arr_free(id));
     dml_lyr_struc *lyr = dml_table[id].ptr.lyr;
+    dml__f_arr_free(DML_LYR_F(lyr), lyr->num_f);
+    if (lyr->f_cont)
+        dml__f_arr_free((dml_f_struc *)lyr->f_cont, 1);
+    if (lyr->f2)
+        dml__f_arr_free((dml_f_struc *)lyr->f2, lyr->num_f2);
     if (lyr->lyr_comp)
         GEN_RAISE(dml__eda_free_comp_lyr(id));
     lyr = dml_table[id].ptr.lyr;

@@ -72,7 +72,7 @@ int dml__data_mark_changed_tree(int id)
     if (type == DML_ENT_TYPE_FCL)
         return E_OK;
     if (type == DML_ENT_TYPE_LYR && !dml_table[id].is_read && dml_table[id].ptr.lyr->read_lyr_f)
-        GEN_RAISE(dml__f_lyr_read(id));
+        GEN_RAISE(dml__f_lyr_read(id, 0));
     for (int i = 0; i < dml_table[id].children->num_ids; i++) {
         int c = dml_table[id].children->ids[i];
         if (VALID_ID(c))

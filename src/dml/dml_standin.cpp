@@ -4,26 +4,9 @@
  *     lands. Handlers of entity types are no-ops here. */
 #include "dml.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
-
-/* dml_lst: matrix handlers; no matrix holds a row yet. */
-int dml__lst_init(int lstid) { (void)lstid; return E_OK; }
-int dml__lst_free(int lstid) { (void)lstid; return E_OK; }
-int dml__lst_find_lyr(int lstid, const char *name, dml_lst_elem *lst_elem_p, bool *found_p)
-{
-    (void)lstid, (void)name, (void)lst_elem_p;
-    if (L_PTR(found_p))
-        *found_p = false;
-    return E_OK;
-}
-int dml__lst_find_stp(int lstid, const char *name, dml_lst_elem *lst_elem_p, bool *found_p)
-{
-    (void)lstid, (void)name, (void)lst_elem_p;
-    if (L_PTR(found_p))
-        *found_p = false;
-    return E_OK;
-}
 
 /* dml_atr: attribute tables hold no definitions yet. */
 int dml__atr_init(int atrid) { (void)atrid; return E_OK; }
@@ -64,10 +47,6 @@ int dml__notes_free(int notid) { (void)notid; return E_OK; }
 int dml__f_fnt_free(int fntid) { (void)fntid; return E_OK; }
 int dml__fatr_lyr_init(int lyrid) { (void)lyrid; return E_OK; }
 int dml__fatr_lyr_free(int lyrid) { (void)lyrid; return E_OK; }
-int dml__f_arr_free(int lyrid) { (void)lyrid; return E_OK; }
-int dml__f_lyr_read(int lyrid) { (void)lyrid; return E_OK; }
-int dml__f_set_select_change(void *routine) { (void)routine; return E_OK; }
-int dml__f_set_select_cb(void *routine) { (void)routine; return E_OK; }
 int dml__ff_grp_limits(int grpid, mat_limits_struc *ff_limits, int32_t *x_ffb_p, int32_t *y_ffb_p)
 {
     (void)grpid;
@@ -92,7 +71,6 @@ int dml__data_dependents(int id, dml_id_list_struc *list)
     list->num_ids = 0;
     return E_OK;
 }
-int dml__data_inv_lyr_set(int lyrid) { (void)lyrid; return E_OK; }
 int dml__data_lib_find(int type, const char *name, int parent, int outermost, dml_id_list_struc *lib_ids_p,
                        bool *lib_del_p, int32_t *exists_p, int *id_p)
 {
@@ -147,11 +125,37 @@ int dml__eda_get_rlq_lyr(int lyrid, int *rlq_lyr_p) { (void)lyrid; *rlq_lyr_p = 
 int dml__eda_mark_cad_lyr(int lyrid) { (void)lyrid; return E_OK; }
 int dml__eda_free_comp_lyr(int lyrid) { (void)lyrid; return E_OK; }
 int dml__eda_get_eda(int edaid, dml_eda_struc **eda_p) { (void)edaid, (void)eda_p; return 230001; }
+int dml__eda_get_edaid(int stpid, int *edaid_p)
+{
+    GEN_ASSERT(L_PTR (edaid_p), 230001);
+    *edaid_p = IS_GRP(stpid) && VALID_ID(dml_table[stpid].ptr.stp->edaid) ? dml_table[stpid].ptr.stp->edaid : NULL_DID;
+    return E_OK;
+}
+int dml__eda_set_comp_lyr(int edaid, int side, int lyrid) { (void)edaid, (void)side, (void)lyrid; return E_OK; }
+int dml__eda_get_comp_lyr_mode(int edaid, int mode, int side, int *lyrid_p)
+{
+    (void)edaid, (void)mode, (void)side;
+    *lyrid_p = NULL_DID;
+    return E_OK;
+}
+int dml__eda_get_f_comp_num(int lyrid, int f_ind, int *comp_num_p) { (void)lyrid, (void)f_ind; *comp_num_p = -1; return E_OK; }
+int dml__eda_is_comp_active(int edaid, int mode, int comp_num, int *active_p)
+{
+    (void)edaid, (void)mode, (void)comp_num;
+    *active_p = 1;
+    return E_OK;
+}
 int dml__edanets_create_net_attr(int lyrid) { (void)lyrid; return E_OK; }
 int dml__edanets_free_net_attr(int edaid, int lyrid) { (void)edaid, (void)lyrid; return E_OK; }
 int dml__hdinets_free(int id) { (void)id; return E_OK; }
 
 /* dml_rel: layers have no relations yet. */
+int dml__rel_f_change(int lyrid, int f_ind, const dml_f_struc *f, int flag, int deleted, int rel_mode)
+{
+    (void)lyrid, (void)f_ind, (void)f, (void)flag, (void)deleted, (void)rel_mode;
+    return E_OK;
+}
+int dml__rel_put(int relid, const void *rels, int count) { (void)relid, (void)rels, (void)count; return E_OK; }
 int dml__rel_init(int relid) { (void)relid; return E_OK; }
 int dml__rel_free(int relid) { (void)relid; return E_OK; }
 int dml__rel_lyr_relid(int lyrid, int *relid_p) { (void)lyrid; *relid_p = NULL_DID; return E_OK; }
@@ -161,3 +165,385 @@ int dml__stp_set_profile_rtn(void *rtn) { (void)rtn; return E_OK; }
 int dml__eda_register(void) { return E_OK; }
 int dml__trans_arc_break_k(void) { return E_OK; }
 int dml__fatr_set_icon_rtn(void *rtn) { (void)rtn; return E_OK; }
+
+/* dml_lst: empty rows and columns, header insertion and header replacement
+ * as far as building a matrix needs them; drill spans are not checked. */
+
+static int dml_standin_lst_new_elem(dml_lst_stored_struc *e, int type)
+{
+    std::memset(e, 0, sizeof(*e));
+    e->type = type;
+    dml__lst_new_uid(&e->uid);
+    if (type == DML_LST_ENT) {
+        e->u.val = (int32_t *)GEN_MALLOC(sizeof(int32_t));
+        GEN_ASSERT(L_PTR (e->u.val), DML_LST_STATUS_ALLOC);
+        *e->u.val = NULL_DID;
+    }
+    return E_OK;
+}
+
+int dml__lst_insert_row_do(int lstid, int row)
+{
+    GEN_ASSERT(IS_LST (lstid) && row >= 1 && row <= DML_LST(lstid)->num_rows, DML_LST_STATUS_ARG);
+    dml_lst_struc *lst = DML_LST(lstid);
+    int num_cols = lst->num_cols;
+    dml_lst_stored_struc *elem = (dml_lst_stored_struc *)GEN_CALLOC(num_cols, sizeof(dml_lst_stored_struc));
+    GEN_ASSERT(elem != NULL, DML_LST_STATUS_ALLOC);
+    int status = dml_standin_lst_new_elem(&elem[0], DML_LST_LYR_EMP);
+    for (int j = 1; j < num_cols && status == E_OK; j++)
+        status = dml_standin_lst_new_elem(&elem[j], DML_LST_ENT);
+    void *_new_buf = status == E_OK ? GEN_REALLOC(lst->elem, (lst->num_rows + 1) * sizeof(*lst->elem)) : nullptr;
+    if (!L_PTR(_new_buf)) {
+        for (int j = 0; j < num_cols; j++)
+            if (elem[j].u.any)
+                GEN_FREE(elem[j].u.any);
+        GEN_FREE(elem);
+        return status != E_OK ? status : DML_LST_STATUS_ARG;
+    }
+    lst->elem = (dml_lst_stored_struc **)_new_buf;
+    std::memmove(&lst->elem[row + 1], &lst->elem[row], (lst->num_rows - row) * sizeof(*lst->elem));
+    lst->elem[row] = elem;
+    lst->num_rows++;
+    return E_OK;
+}
+
+int dml__lst_insert_col_do(int lstid, int col)
+{
+    GEN_ASSERT(IS_LST (lstid) && col >= 1 && col <= DML_LST(lstid)->num_cols, DML_LST_STATUS_ARG);
+    dml_lst_struc *lst = DML_LST(lstid);
+    for (int i = 0; i < lst->num_rows; i++) {
+        void *_new_buf = GEN_REALLOC(lst->elem[i], (lst->num_cols + 1) * sizeof(dml_lst_stored_struc));
+        GEN_ASSERT(L_PTR(_new_buf), DML_LST_STATUS_ARG);
+        lst->elem[i] = (dml_lst_stored_struc *)_new_buf;
+        std::memmove(&lst->elem[i][col + 1], &lst->elem[i][col], (lst->num_cols - col) * sizeof(dml_lst_stored_struc));
+        GEN_RAISE(dml_standin_lst_new_elem(&lst->elem[i][col], i == 0 ? DML_LST_STP_EMP : DML_LST_ENT));
+    }
+    lst->num_cols++;
+    return E_OK;
+}
+
+int dml__lst_extend_do(int lstid, int row, int col)
+{
+    GEN_ASSERT(IS_LST (lstid), DML_LST_STATUS_ARG);
+    while (DML_LST(lstid)->num_rows <= row)
+        GEN_RAISE(dml__lst_insert_row_do(lstid, DML_LST(lstid)->num_rows));
+    while (DML_LST(lstid)->num_cols <= col)
+        GEN_RAISE(dml__lst_insert_col_do(lstid, DML_LST(lstid)->num_cols));
+    return E_OK;
+}
+
+int dml__lst_cell_sync(int lstid, int row, int lyrid)
+{
+    GEN_ASSERT(IS_LST (lstid) && L_ROW (lstid, row) && IS_LYR (lyrid) && DML_LST(lstid)->elem[row][0].type == DML_LST_LYR,
+               DML_LST_STATUS_ARG);
+    const dml_lst_lyr_struc *r = DML_LST(lstid)->elem[row][0].u.lyr;
+    dml_table[lyrid].ptr.lyr->context = r->context;
+    dml_table[lyrid].ptr.lyr->type = r->type;
+    dml_table[lyrid].ptr.lyr->polarity = r->polarity;
+    return E_OK;
+}
+
+/* Fills a cell with the layer of the row's name in the column's step,
+ * creating it when absent. */
+static int dml_standin_lst_cell_create(int lstid, int row, int col)
+{
+    dml_lst_struc *lst = DML_LST(lstid);
+    if (row == 0 || col == 0 || lst->elem[row][0].type != DML_LST_LYR || lst->elem[0][col].type != DML_LST_STP)
+        return E_OK;
+    char stp_name[LEN_NAME + 1], lyr_name[LEN_NAME + 1];
+    gen__str_cpy(stp_name, lst->elem[0][col].u.stp->name, LEN_NAME);
+    gen__str_cpy(lyr_name, lst->elem[row][0].u.lyr->name, LEN_NAME);
+    int stpid = NULL_DID;
+    GEN_RAISE(dml__lst_stp_id(lstid, stp_name, &stpid));
+    if (stpid == NULL_DID)
+        return E_OK;
+    int32_t exists = 0;
+    int lyrid = NULL_DID;
+    GEN_RAISE(dml__data_find(DML_ENT_TYPE_LYR, lyr_name, stpid, 0, &exists, &lyrid));
+    if (!exists) {
+        GEN_RAISE(dml__data_create(DML_ENT_TYPE_LYR, lyr_name, stpid, 0, &lyrid));
+        GEN_RAISE(dml__data_mark_changed_tree(lyrid));
+    }
+    *DML_LST(lstid)->elem[row][col].u.val = lyrid;
+    GEN_RAISE(dml__lst_cell_sync(lstid, row, lyrid));
+    return E_OK;
+}
+
+static int dml_standin_lst_insert(int lstid, const dml_lst_elem *lst_elem, int mode)
+{
+    GEN_RAISE(dml__lst_check_elem(lstid, lst_elem, mode));
+    GEN_RAISE(dml__lst_extend_do(lstid, lst_elem->row, lst_elem->col));
+    dml_lst_stored_struc *elem = &DML_LST(lstid)->elem[lst_elem->row][lst_elem->col];
+    GEN_ASSERT(elem->type == DML_LST_LYR_EMP || elem->type == DML_LST_STP_EMP, DML_LST_STATUS_ARG);
+    bool found = false;
+    if (lst_elem->type == DML_LST_LYR) {
+        GEN_RAISE(dml__lst_find_lyr(lstid, lst_elem->u.lyr.name, nullptr, &found));
+        if (found) {
+            gen__log_report("ERROR", "layer already exists - %s", lst_elem->u.lyr.name);
+            return DML_LST_STATUS_LYR_EXISTS;
+        }
+        elem->u.lyr = (dml_lst_lyr_struc *)GEN_MALLOC(sizeof(dml_lst_lyr_struc));
+        GEN_ASSERT(L_PTR (elem->u.lyr), DML_LST_STATUS_ALLOC);
+        *elem->u.lyr = lst_elem->u.lyr;
+        elem->type = DML_LST_LYR;
+        for (int col = 1; col < DML_LST(lstid)->num_cols; col++)
+            GEN_RAISE(dml_standin_lst_cell_create(lstid, lst_elem->row, col));
+        GEN_RAISE(dml__lst_row_changed(lstid, nullptr, lst_elem, DML_LST_ROW_INSERTED));
+    } else if (lst_elem->type == DML_LST_STP) {
+        GEN_RAISE(dml__lst_find_stp_do(lstid, lst_elem->u.stp.name, nullptr, &found));
+        if (found) {
+            gen__log_report("ERROR", "step already exists - %s", lst_elem->u.stp.name);
+            return DML_LST_STATUS_STP_EXISTS;
+        }
+        elem->u.stp = (dml_lst_stp_struc *)GEN_MALLOC(sizeof(dml_lst_stp_struc));
+        GEN_ASSERT(L_PTR (elem->u.stp), DML_LST_STATUS_ALLOC);
+        *elem->u.stp = lst_elem->u.stp;
+        elem->type = DML_LST_STP;
+        int jobid = NULL_DID;
+        bool used = false;
+        GEN_RAISE(dml__lst_job_of(lstid, &jobid, &used));
+        if (used) {
+            int32_t exists = 0;
+            int stpid = NULL_DID;
+            GEN_RAISE(dml__data_find(DML_ENT_TYPE_STP, lst_elem->u.stp.name, jobid, 0, &exists, &stpid));
+            if (!exists) {
+                GEN_RAISE(dml__data_create(DML_ENT_TYPE_STP, lst_elem->u.stp.name, jobid, 0, &stpid));
+                GEN_RAISE(dml__data_mark_changed_tree(stpid));
+            }
+            for (int row = 1; row < DML_LST(lstid)->num_rows; row++)
+                GEN_RAISE(dml_standin_lst_cell_create(lstid, row, lst_elem->col));
+        }
+    } else if (!(lst_elem->type & (DML_LST_LYR_VAL | DML_LST_STP_VAL | DML_LST_LYR_EMP | DML_LST_STP_EMP))) {
+        GEN_ASSERT(lst_elem->type & 0, DML_LST_STATUS_ARG);
+    }
+    GEN_RAISE(dml__lst_inform(lstid));
+    GEN_RAISE(dml__data_mark_changed(lstid));
+    return E_OK;
+}
+
+int dml__lst_insert(int lstid, const dml_lst_elem *lst_elem) { return dml_standin_lst_insert(lstid, lst_elem, 1); }
+int dml__lst_insert_no_check(int lstid, const dml_lst_elem *lst_elem) { return dml_standin_lst_insert(lstid, lst_elem, 0); }
+
+int dml__lst_check_span(int lstid, const dml_lst_elem *lst_elem) { (void)lstid, (void)lst_elem; return E_OK; }
+
+int dml__lst_replace_row(int lstid, const dml_lst_elem *lst_elem)
+{
+    GEN_ASSERT(IS_LST (lstid) && L_PTR (lst_elem) && lst_elem->type == DML_LST_LYR && L_ROW (lstid, lst_elem->row),
+               DML_LST_STATUS_ARG);
+    dml_lst_elem old;
+    GEN_RAISE(dml__lst_get_elem(lstid, lst_elem->row, 0, &old));
+    GEN_ASSERT(old.type == lst_elem->type, DML_LST_STATUS_ARG);
+    dml_lst_lyr_struc rec = lst_elem->u.lyr;
+    if (!gen__str_eq_nc_not_multibyte(old.u.lyr.name, rec.name)) {
+        bool found = false;
+        GEN_RAISE(dml__lst_find_lyr(lstid, rec.name, nullptr, &found));
+        if (found) {
+            gen__log_report("ERROR", "layer already exists - %s", rec.name);
+            return DML_LST_STATUS_LYR_EXISTS;
+        }
+        for (int col = 1; col < DML_LST(lstid)->num_cols; col++) {
+            int id = NULL_DID;
+            GEN_RAISE(dml__lst_get_id(lstid, lst_elem->row, col, &id));
+            if (IS_LYR(id)) {
+                dml_data_arg arg = DML_ARG("name", rec.name);
+                GEN_RAISE(dml__data_set(id, &arg, 1));
+            }
+        }
+        gen__str_cpy(rec.old_name, old.u.lyr.name, LEN_NAME);
+    }
+    *DML_LST(lstid)->elem[lst_elem->row][0].u.lyr = rec;
+    for (int col = 1; col < DML_LST(lstid)->num_cols; col++) {
+        int id = NULL_DID;
+        GEN_RAISE(dml__lst_get_id(lstid, lst_elem->row, col, &id));
+        if (IS_LYR(id))
+            GEN_RAISE(dml__lst_cell_sync(lstid, lst_elem->row, id));
+    }
+    GEN_RAISE(dml__lst_inform(lstid));
+    int flags = (old.u.lyr.context != rec.context ? DML_LST_ROW_CONTEXT : 0) |
+                (old.u.lyr.type != rec.type ? DML_LST_ROW_TYPE : 0) |
+                (old.u.lyr.polarity != rec.polarity ? DML_LST_ROW_POLARITY : 0);
+    GEN_RAISE(dml__lst_row_changed(lstid, &old, lst_elem, flags));
+    return E_OK;
+}
+
+int dml__lst_replace_col(int lstid, const dml_lst_elem *lst_elem)
+{
+    GEN_ASSERT(IS_LST (lstid) && L_PTR (lst_elem) && lst_elem->type == DML_LST_STP && L_COL (lstid, lst_elem->col),
+               DML_LST_STATUS_ARG);
+    dml_lst_stored_struc *elem = &DML_LST(lstid)->elem[0][lst_elem->col];
+    GEN_ASSERT(elem->type == lst_elem->type, DML_LST_STATUS_ARG);
+    if (!gen__str_eq_nc_not_multibyte(elem->u.stp->name, lst_elem->u.stp.name)) {
+        bool found = false;
+        GEN_RAISE(dml__lst_find_stp_do(lstid, lst_elem->u.stp.name, nullptr, &found));
+        if (found) {
+            gen__log_report("ERROR", "step already exists - %s", lst_elem->u.stp.name);
+            return DML_LST_STATUS_STP_EXISTS;
+        }
+        int stpid = NULL_DID;
+        GEN_RAISE(dml__lst_stp_id(lstid, elem->u.stp->name, &stpid));
+        if (stpid != NULL_DID) {
+            dml_data_arg arg = DML_ARG("name", lst_elem->u.stp.name);
+            GEN_RAISE(dml__data_set(stpid, &arg, 1));
+        }
+    }
+    *DML_LST(lstid)->elem[0][lst_elem->col].u.stp = lst_elem->u.stp;
+    return E_OK;
+}
+
+/* dml_f: feature validation accepts every record. */
+int dml__f_check_norm(int lyrid, dml_f_struc *f, int strict)
+{
+    (void)lyrid, (void)strict;
+    GEN_ASSERT(L_PTR (f), DML_F_STATUS_ARG);
+    return E_OK;
+}
+int dml__f_check(int lyrid, dml_f_struc *f) { return dml__f_check_norm(lyrid, f, 1); }
+
+/* dml_f: layer change side effects and the online-check record do nothing. */
+int dml__f_sym_lyr_changed(int lyrid) { (void)lyrid; return E_OK; }
+int dml__f_drl_lyr_changed(int lyrid) { (void)lyrid; return E_OK; }
+int dml__f_sym_lyr_mark(int lyrid) { (void)lyrid; return E_OK; }
+int dml__f_shapelist_deleted_msg(int lyrid) { (void)lyrid; return E_OK; }
+int dml__f_lyr_cb_notify(int lyrid, int area) { (void)lyrid, (void)area; return E_OK; }
+int dml__f_lyr_cb2_notify(int lyrid, int state) { (void)lyrid, (void)state; return E_OK; }
+int dml__f_online_add_area(dml_f_online_struc *online, const mat_limits_struc *area) { (void)online, (void)area; return E_OK; }
+
+/* dml_f: a text's box is its position widened by its character sizes; a
+ * rotation of a text leaves its orientation; a symbol rotation is a plain
+ * rotation; special pads and lines have no outline yet. */
+int dml__f_text_limits(const dml_f_struc *f, int mode, mat_limits_struc *limits)
+{
+    (void)mode;
+    GEN_ASSERT(L_PTR (f) && L_PTR (limits), DML_F_STATUS_ARG);
+    int w = 0, h = 0;
+    if (L_PTR(F_TEXT_PARAM(f))) {
+        w = F_TEXT_PARAM(f)->xsize * (int)STRLEN(F_TEXT_STR(f));
+        h = F_TEXT_PARAM(f)->ysize;
+    }
+    *limits = {f->f.text.x, f->f.text.y, f->f.text.x + w, f->f.text.y + h};
+    return E_OK;
+}
+int dml__trans_text(dml_f_struc *f, const mat_trans_struc *trans) { (void)f, (void)trans; return E_OK; }
+int dml__f_rotate_sym(dml_f_struc *f, int x, int y, double angle) { return dml__f_rotate(f, x, y, angle); }
+int dml__fglobal_f_to_cont(int sym, const dml_f_struc *f, mat_cont_struc **cont_p)
+{
+    (void)sym, (void)f;
+    *cont_p = nullptr;
+    return E_OK;
+}
+int dml__f_special_sweep(const dml_f_struc *f, mat_cont_struc **cont_p)
+{
+    (void)f;
+    *cont_p = nullptr;
+    return E_OK;
+}
+
+/* dml_fsym: the box of a round or square symbol is half its size around the
+ * origin; a special symbol's is its layer's stored limits. */
+int dml__fsym_limits(int sym_type, int sym, mat_limits_struc *limits)
+{
+    GEN_ASSERT(L_PTR (limits), DML_FSYM_STATUS_ARG);
+    if (sym_type == DML_F_SYM_SPECIAL) {
+        if (IS_LYR(sym))
+            *limits = dml_table[sym].ptr.lyr->limits;
+        else
+            *limits = {0, 0, 0, 0};
+        if (limits->x_min > limits->x_max)
+            *limits = {0, 0, 0, 0};
+        return E_OK;
+    }
+    int h = sym / 2;
+    *limits = {-h, -h, h, h};
+    return E_OK;
+}
+
+/* dml_ff: a grid of 32 buckets per axis over the layer's limits widened by
+ * their own size (at least half an inch) on every side. */
+int dml__ff_calc_limits(int grpid, const mat_limits_struc *limits, mat_limits_struc *ff_limits, int32_t *x_ffb_p,
+                        int32_t *y_ffb_p)
+{
+    (void)grpid;
+    GEN_ASSERT(L_PTR (limits) && L_PTR (ff_limits) && L_PTR (x_ffb_p) && L_PTR (y_ffb_p), 45001);
+    if (limits->x_min > limits->x_max) {
+        dml__data_limits_init(ff_limits);
+        *x_ffb_p = *y_ffb_p = 0;
+        return E_OK;
+    }
+    long long w = (long long)limits->x_max - limits->x_min, h = (long long)limits->y_max - limits->y_min;
+    long long m = std::max(std::max(w, h), 5080000LL);
+    auto clamp = [](long long v) { return (int32_t)std::max(-2 * (long long)DML_MAX_COORD, std::min(v, 2LL * DML_MAX_COORD)); };
+    *ff_limits = {clamp(limits->x_min - m), clamp(limits->y_min - m), clamp(limits->x_max + m), clamp(limits->y_max + m)};
+    auto shift = [](long long span) {
+        int s = 0;
+        while ((span >> s) >= 32)
+            s++;
+        return s;
+    };
+    *x_ffb_p = shift((long long)ff_limits->x_max - ff_limits->x_min + 1);
+    *y_ffb_p = shift((long long)ff_limits->y_max - ff_limits->y_min + 1);
+    return E_OK;
+}
+
+int dml__ff_box_bits(const mat_limits_struc *box, const mat_limits_struc *ff_limits, int x_ffb, int y_ffb,
+                     uint32_t *x_mask_p, uint32_t *y_mask_p)
+{
+    GEN_ASSERT(L_PTR (box) && L_PTR (ff_limits) && L_PTR (x_mask_p) && L_PTR (y_mask_p), 45001);
+    if (ff_limits->x_min > ff_limits->x_max || box->x_min > box->x_max) {
+        *x_mask_p = *y_mask_p = 0xffffffffu;
+        return E_OK;
+    }
+    auto bits = [](long long lo, long long hi, long long base, int shift) {
+        long long a = std::max(0LL, std::min(31LL, (lo - base) >> shift));
+        long long b = std::max(0LL, std::min(31LL, (hi - base) >> shift));
+        uint32_t m = 0;
+        for (long long k = a; k <= b; k++)
+            m |= 1u << k;
+        return m;
+    };
+    *x_mask_p = bits(box->x_min, box->x_max, ff_limits->x_min, x_ffb);
+    *y_mask_p = bits(box->y_min, box->y_max, ff_limits->y_min, y_ffb);
+    return E_OK;
+}
+
+/* dml_fatr, dml_drl: no feature attributes or drill tools yet. */
+int dml__fatr_val_extended(int lyrid, int *num_p) { (void)lyrid; *num_p = 0; return E_OK; }
+int dml__fatr_get_extended(int lyrid, int f_ind, int *ext_p) { (void)lyrid, (void)f_ind; *ext_p = 0; return E_OK; }
+int dml__fatr_lyr_clear(int lyrid) { (void)lyrid; return E_OK; }
+int dml__drl_lyr_free_tools(int lyrid) { (void)lyrid; return E_OK; }
+
+/* dml_data: the pairing of a layer with its inverse twin. */
+int dml__data_inv_lyr_get(int lyrid, int *inv_stat_p, int *match_id_p)
+{
+    GEN_ASSERT(IS_LYR (lyrid), DML_DATA_STATUS_ARG);
+    GEN_ASSERT(L_PTR (inv_stat_p), DML_DATA_STATUS_ARG);
+    GEN_ASSERT(L_PTR (match_id_p), DML_DATA_STATUS_ARG);
+    dml_lyr_struc *lyr = dml_table[lyrid].ptr.lyr;
+    switch (lyr->inv_lyr_stat) {
+    case 0: *match_id_p = NULL_DID; break;
+    case 1:
+    case 2: *match_id_p = lyr->inv_lyr_match.orig_id; break;
+    default: GEN_ASSERT(lyr->inv_lyr_stat & 0, DML_DATA_STATUS_ARG);
+    }
+    *inv_stat_p = lyr->inv_lyr_stat;
+    return E_OK;
+}
+
+int dml__data_inv_lyr_set(int lyrid)
+{
+    GEN_ASSERT(IS_LYR (lyrid), DML_DATA_STATUS_ARG);
+    dml_lyr_struc *lyr = dml_table[lyrid].ptr.lyr;
+    switch (lyr->inv_lyr_stat) {
+    case 1: {
+        int twin = lyr->inv_lyr_match.orig_id;
+        lyr->inv_lyr_match.orig_id = NULL_DID;
+        lyr->inv_lyr_stat = 0;
+        if (IS_LYR(twin))
+            dml__data_delete(twin);
+        break;
+    }
+    case 2: GEN_CHECK(IS_LYR(lyr->inv_lyr_match.orig_id)); break;
+    case 0: GEN_CHECK(lyr->inv_lyr_match.orig_id == NULL_DID); break;
+    default: GEN_ASSERT(lyr->inv_lyr_stat & 0, DML_DATA_STATUS_ARG);
+    }
+    return E_OK;
+}

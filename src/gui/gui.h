@@ -100,7 +100,6 @@ int gui__page_init(void *print_rtn, const char *print_prog);
 void gui__util_set_viewer(int flag);
 int gui__util_help_init(const char *dir);
 
-
 /* ---- gui_x: drawing refresh (stand-in) ---- */
 
 int gui__x_refresh_level(int flag);

@@ -181,8 +181,8 @@ int gui__qt_create_tool_item(void *parent, const char *name, const char *text, g
  *     A label, or an item of the main window's status bar for "qtsb_"; with
  *     the reuse flag the label in *label_p is only set up again.
  * Returns 0, or 30503 when a construction threw. */
-int gui__qt_create_label(void *form, const char *name, const char *text, const gui_page_e_struc *e,
-                         const char *pixmap, void **label_p, int reuse)
+int gui__qt_create_label(void *form, const char *name, const char *text, const gui_page_e_struc *e, const char *pixmap,
+                         void **label_p, int reuse)
 {
     if (gui__x_no_display()) {
         if (label_p && !reuse)

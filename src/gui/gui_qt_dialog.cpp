@@ -69,9 +69,8 @@ static const char *const default_filters[] = {"All Files (*)",
  *     "Accept Dir") and fills the caller's buffers when it is accepted; the
  *     result code is 0 cancelled, 1 accepted, 2 a directory accepted.
  * Returns 0. */
-int gui__qt_file_dialog(void *dialog, int mode, char *path, int path_len, const char *const *filters,
-                        char *file_out, char *dir_out, char *filter_out, int *result_p, char remembered,
-                        char *remembered_dir)
+int gui__qt_file_dialog(void *dialog, int mode, char *path, int path_len, const char *const *filters, char *file_out,
+                        char *dir_out, char *filter_out, int *result_p, char remembered, char *remembered_dir)
 {
     QObject *o = zObject(dialog);
     if (!zIsA(o, "ZFileDialog"))
@@ -120,8 +119,9 @@ int gui__qt_file_dialog(void *dialog, int mode, char *path, int path_len, const 
     case 2:
         /* The system's own dialogs are replaced by the toolkit's. */
         d->setAcceptMode(mode == 1 ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        d->setFileMode(mode == 0 ? QFileDialog::ExistingFile
-                                 : mode == 1 ? QFileDialog::AnyFile : QFileDialog::Directory);
+        d->setFileMode(mode == 0   ? QFileDialog::ExistingFile
+                       : mode == 1 ? QFileDialog::AnyFile
+                                   : QFileDialog::Directory);
         result = zModalRun(d) ? 1 : 0;
         break;
     default:

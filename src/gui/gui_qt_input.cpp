@@ -90,10 +90,10 @@ int gui__qt_key_to_keysym(int key, int *keysym)
     static const struct {
         int key, sym;
     } table[] = {
-        {Qt::Key_Escape, 0xff1b}, {Qt::Key_Tab, 0xff09},    {Qt::Key_Backspace, 0xff08}, {Qt::Key_Return, 0xff0d},
-        {Qt::Key_Enter, 0xff0d},  {Qt::Key_Insert, 0xff63}, {Qt::Key_Delete, 0xffff},    {Qt::Key_Pause, 0xff13},
-        {Qt::Key_Print, 0xff61},  {Qt::Key_SysReq, 0xff15}, {Qt::Key_Home, 0xff50},      {Qt::Key_End, 0xff57},
-        {Qt::Key_Left, 0xff51},   {Qt::Key_Up, 0xff52},     {Qt::Key_Right, 0xff53},     {Qt::Key_Down, 0xff54},
+        {Qt::Key_Escape, 0xff1b}, {Qt::Key_Tab, 0xff09},      {Qt::Key_Backspace, 0xff08}, {Qt::Key_Return, 0xff0d},
+        {Qt::Key_Enter, 0xff0d},  {Qt::Key_Insert, 0xff63},   {Qt::Key_Delete, 0xffff},    {Qt::Key_Pause, 0xff13},
+        {Qt::Key_Print, 0xff61},  {Qt::Key_SysReq, 0xff15},   {Qt::Key_Home, 0xff50},      {Qt::Key_End, 0xff57},
+        {Qt::Key_Left, 0xff51},   {Qt::Key_Up, 0xff52},       {Qt::Key_Right, 0xff53},     {Qt::Key_Down, 0xff54},
         {Qt::Key_PageUp, 0xff55}, {Qt::Key_PageDown, 0xff56},
     };
     int sym = 0;
@@ -140,8 +140,8 @@ int gui__qt_create_scroll_bar(void *parent, const char *name, int orientation, g
 /* gui__qt_create_scale
  *     A scale bar and its slider; setting up its range reports nothing at once.
  * Returns 0, or 30503 when the construction threw. */
-int gui__qt_create_scale(void *form, const char *name, int orientation, int min, int max, int decimals,
-                         gui_qt_cb cb, int data, void **slider_p, void **scale_p, const gui_page_e_struc *e)
+int gui__qt_create_scale(void *form, const char *name, int orientation, int min, int max, int decimals, gui_qt_cb cb,
+                         int data, void **slider_p, void **scale_p, const gui_page_e_struc *e)
 {
     if (gui__x_no_display()) {
         if (slider_p)

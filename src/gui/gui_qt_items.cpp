@@ -204,8 +204,7 @@ int gui__qt_set_tool_tip(void *widget, const char *text, int length)
 
 /* gui__qt_create_text_viewer
  *     The text viewer with its mark strip, read-only and shown. */
-int gui__qt_create_text_viewer(void *parent, const char *name, gui_qt_line_rtn a, int b, void **viewer_p,
-                               void **text_p)
+int gui__qt_create_text_viewer(void *parent, const char *name, gui_qt_line_rtn a, int b, void **viewer_p, void **text_p)
 {
     ZSimpleDebugger *v = new ZSimpleDebugger(zWidget(parent), name, b, a);
     v->text_edit->setReadOnly(true);

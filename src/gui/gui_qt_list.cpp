@@ -467,8 +467,8 @@ static void insertSubMenu(QMenu *m, QMenu *s, const QString &text, int id, bool 
 static void fillPulldown(QWidget *top, QMenu *m, ZMenuBar *bar, QToolBar *tb, const gui_qt_menu_item_struc *items,
                          const char *font, bool *used);
 
-static void addPulldownItems(QWidget *top, QMenu *m, ZMenuBar *bar, QToolBar *tb,
-                             const gui_qt_menu_item_struc *items, const char *font, bool *used, int first, int end)
+static void addPulldownItems(QWidget *top, QMenu *m, ZMenuBar *bar, QToolBar *tb, const gui_qt_menu_item_struc *items,
+                             const char *font, bool *used, int first, int end)
 {
     for (int i = first; i < end; i++) {
         const gui_qt_menu_item_struc &it = items[i];
@@ -506,7 +506,7 @@ static void addPulldownItems(QWidget *top, QMenu *m, ZMenuBar *bar, QToolBar *tb
             if (amp >= 0)
                 label.remove(amp, 1);
             ZToolButton *b = new ZToolButton(QIcon(*pm), label, tb, it.text, bar ? bar->callback : nullptr,
-                                              bar ? bar->clientData : -1, it.id, bar);
+                                             bar ? bar->clientData : -1, it.id, bar);
             tb->addWidget(b);
             if (bar)
                 bar->registerPopup(b, it.id);

@@ -99,15 +99,15 @@ int gui__qt_set_property(void *w, const gui_page_res_struc *pairs, int count)
                 v = (int)value;
             }
             if (!prop.write(o, v)) {
-                std::printf("faild to set property (%s, %d) for object %s\n", name, (int)value,
-                            mo->className());
+                std::printf("faild to set property (%s, %d) for object %s\n", name, (int)value, mo->className());
                 std::fflush(stdout);
             }
         }
     }
     if (attGiven && widget) {
         QSizePolicy p = widget->sizePolicy();
-        const bool vFixed = att[ZATT_TOP] == -2 || att[ZATT_BOTTOM] == -2 || (att[ZATT_TOP] > 0 && att[ZATT_BOTTOM] > 0);
+        const bool vFixed =
+            att[ZATT_TOP] == -2 || att[ZATT_BOTTOM] == -2 || (att[ZATT_TOP] > 0 && att[ZATT_BOTTOM] > 0);
         const bool hFixed =
             att[ZATT_LEFT] == -2 || att[ZATT_RIGHT] == -2 || (att[ZATT_LEFT] > 0 && att[ZATT_RIGHT] > 0);
         p.setVerticalPolicy(vFixed ? QSizePolicy::Fixed : QSizePolicy::Expanding);

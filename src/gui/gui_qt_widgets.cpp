@@ -752,8 +752,7 @@ int gui__qt_create_frame(void *parent, const char *name, void **frame_p, const g
 /* gui__qt_create_splitter
  *     A splitter, vertical when the flag is set; not shown here.
  * Returns 0, or 30503 when a construction threw. */
-int gui__qt_create_splitter(void *parent, const char *name, void **splitter_p, const gui_page_e_struc *e,
-                            int vertical)
+int gui__qt_create_splitter(void *parent, const char *name, void **splitter_p, const gui_page_e_struc *e, int vertical)
 {
     if (gui__x_no_display()) {
         if (splitter_p)

@@ -60,8 +60,8 @@ int gui__xqt_read_pixmap(const char *path, int *width, int *height, void **pixma
                 argb.setPixel(x, y, img.pixelIndex(x, y) ? img.pixel(x, y) | 0xff000000u : 0u);
         static_cast<QImage &>(*pm) = argb;
     } else {
-        static_cast<QImage &>(*pm) = img.convertToFormat(img.hasAlphaChannel() ? QImage::Format_ARGB32
-                                                                               : QImage::Format_RGB32);
+        static_cast<QImage &>(*pm) =
+            img.convertToFormat(img.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     }
     if (width)
         *width = pm->width();

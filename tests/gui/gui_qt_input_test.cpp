@@ -30,9 +30,15 @@ TEST(gui_qt_input, keysyms)
         const char *id;
         int key, sym;
     } cases[] = {
-        {"F12", Qt::Key_F12, 65481}, {"F1", Qt::Key_F1, 65470}, {"F35", Qt::Key_F35, 65504},
-        {"A", Qt::Key_A, 65},        {"Backtab", Qt::Key_Backtab, 0}, {"Escape", Qt::Key_Escape, 65307},
-        {"keypad Enter", Qt::Key_Enter, 65293}, {"Delete", Qt::Key_Delete, 65535}, {"Shift", Qt::Key_Shift, 0},
+        {"F12", Qt::Key_F12, 65481},
+        {"F1", Qt::Key_F1, 65470},
+        {"F35", Qt::Key_F35, 65504},
+        {"A", Qt::Key_A, 65},
+        {"Backtab", Qt::Key_Backtab, 0},
+        {"Escape", Qt::Key_Escape, 65307},
+        {"keypad Enter", Qt::Key_Enter, 65293},
+        {"Delete", Qt::Key_Delete, 65535},
+        {"Shift", Qt::Key_Shift, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
@@ -44,10 +50,14 @@ TEST(gui_qt_input, keysyms)
 
 TEST(gui_qt_input, event_types_and_buttons)
 {
-    const int types[][2] = {{QEvent::MouseButtonPress, 4}, {QEvent::MouseButtonDblClick, 4},
-                            {QEvent::MouseButtonRelease, 5}, {QEvent::MouseMove, 6},
-                            {QEvent::KeyPress, 2},          {QEvent::KeyRelease, 3},
-                            {QEvent::Resize, 22},           {QEvent::Paint, -1}};
+    const int types[][2] = {{QEvent::MouseButtonPress, 4},
+                            {QEvent::MouseButtonDblClick, 4},
+                            {QEvent::MouseButtonRelease, 5},
+                            {QEvent::MouseMove, 6},
+                            {QEvent::KeyPress, 2},
+                            {QEvent::KeyRelease, 3},
+                            {QEvent::Resize, 22},
+                            {QEvent::Paint, -1}};
     for (const auto &t : types) {
         SCOPED_TRACE(t[0]);
         int x = 0;

@@ -130,8 +130,8 @@ TEST(gui_qt_list, scroll_targets)
         int count, row, placement, visible, target;
         bool bottom;
     } cases[] = {
-        {"centre", 12, 10, 1, 6, 11, true},   {"centre inside", 12, 2, 1, 6, 5, true},
-        {"top", 12, 4, 0, 6, 4, false},       {"bottom", 12, 4, 2, 6, 4, true},
+        {"centre", 12, 10, 1, 6, 11, true},       {"centre inside", 12, 2, 1, 6, 5, true},
+        {"top", 12, 4, 0, 6, 4, false},           {"bottom", 12, 4, 2, 6, 4, true},
         {"past the end", 12, 12, 0, 6, 11, true}, {"negative", 12, -1, 1, 6, 11, true},
         {"one row", 1, 3, 0, 6, 0, true},
     };

@@ -25,8 +25,8 @@ TEST(gui_qt_text, read_only_password_field_with_dots_button)
     e.text = "Password";
     e.ext = &x;
     void *form, *label, *edit, *button, *units;
-    ASSERT_EQ(gui__qt_create_text_field(&parent, "pw", &e, nullptr, nullptr, nullptr, 0, 2, "mm", &form, &label,
-                                        &edit, &button, &units),
+    ASSERT_EQ(gui__qt_create_text_field(&parent, "pw", &e, nullptr, nullptr, nullptr, 0, 2, "mm", &form, &label, &edit,
+                                        &button, &units),
               0);
     ASSERT_TRUE(zIsA(obj(edit), "ZLineEdit"));
     ZLineEdit *le = static_cast<ZLineEdit *>(obj(edit));
@@ -41,8 +41,8 @@ TEST(gui_qt_text, read_only_password_field_with_dots_button)
     x.rows = 4;
     x.flags = 0;
     x.label_mode = 1;
-    ASSERT_EQ(gui__qt_create_text_field(&parent, "txt", &e, nullptr, nullptr, nullptr, 0, 0, "mm", &form, &label,
-                                        &edit, &button, &units),
+    ASSERT_EQ(gui__qt_create_text_field(&parent, "txt", &e, nullptr, nullptr, nullptr, 0, 0, "mm", &form, &label, &edit,
+                                        &button, &units),
               0);
     EXPECT_TRUE(zIsA(obj(edit), "ZTextEdit"));
     EXPECT_EQ(label, nullptr) << "decoration 1 has no label";

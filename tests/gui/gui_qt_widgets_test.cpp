@@ -44,9 +44,7 @@ TEST_F(NoDisplay, creating_calls_store_the_dummy_handle)
              return gui__qt_create_tool_item(nullptr, "b", "t", nullptr, 0, nullptr, o, e);
          }},
         {"label",
-         [](void **o, const gui_page_e_struc *e) {
-             return gui__qt_create_label(nullptr, "l", "t", e, nullptr, o, 0);
-         }},
+         [](void **o, const gui_page_e_struc *e) { return gui__qt_create_label(nullptr, "l", "t", e, nullptr, o, 0); }},
         {"menu_bar",
          [](void **o, const gui_page_e_struc *e) { return gui__qt_create_menu_bar(nullptr, "m", e, nullptr, 0, o); }},
         {"progress", [](void **o, const gui_page_e_struc *) { return gui__qt_progress_create(o, 0, 0); }},
@@ -143,8 +141,9 @@ TEST(gui_qt_widgets, colour_parts_and_rrggbb_codes)
         const char *id;
         int code, r, g, b;
     } codes[] = {
-        {"white", 999999, 255, 255, 255}, {"red", 990000, 255, 0, 0}, {"grey", 505050, 129, 129, 129},
-        {"zero", 0, 0, 0, 0},             {"negative", -5, 0, 0, 0},  {"element code", 1999999, 255, 255, 255},
+        {"white", 999999, 255, 255, 255}, {"red", 990000, 255, 0, 0},
+        {"grey", 505050, 129, 129, 129},  {"zero", 0, 0, 0, 0},
+        {"negative", -5, 0, 0, 0},        {"element code", 1999999, 255, 255, 255},
     };
     for (const auto &c : codes) {
         SCOPED_TRACE(c.id);
