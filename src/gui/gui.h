@@ -26,7 +26,7 @@
 #define GUI_XQT_STATUS_EXC0 31502 /* a save threw the integer 0 */
 #define GUI_XQT_STATUS_EXC1 31503 /* a save threw the integer 1 */
 
-/* ---- gui_x: the GUI layer (stand-in) ---- */
+/* ---- gui_x: the no-display flag (gui_x.cpp) ---- */
 
 int gui__x_no_display(void);
 void gui__x_set_no_display(int flag);
@@ -95,11 +95,7 @@ void gui__xm_process_events(void);
 int gui__xm_read_tips(const char *dir);
 int gui__xm_main_loop(int page, gui_xm_before_rtn before, gui_xm_after_rtn after, gui_xm_timer_rtn timer,
                       int period);
-int gui__x_set_args(const gen_arg_struc *args, int num_args);
-int gui__x_set_pixmaps_rtn(gui_x_pixmaps_rtn rtn);
 int gui__x_set_jpeg_rtns(void *write_rtn, void *read_rtn);
-int gui__x_set_trans_rtn(void *rtn);
-int gui__x_set_path_rtn(gui_x_path_rtn rtn);
 int gui__page_init(void *print_rtn, const char *print_prog);
 void gui__util_set_viewer(int flag);
 int gui__util_help_init(const char *dir);
@@ -269,11 +265,182 @@ typedef struct {
 
 #define GUI_QT_MENU_SEPARATOR 0x7FFFFFFF
 
-/* ---- gui_x: the GUI layer (stand-ins, gui_standin.cpp) ---- */
+/* ---- gui_x: drawing descriptors and the world/window transform (gui_x.cpp) ---- */
 
-void *gui__x_font_load(const char *desc);
+struct mat_trans_struc;
+struct mat_shape_struc;
+struct mat_point_struc;
+struct mat_curve_struc;
+
+#define GUI_X_STATUS_ARG 30001   /* failed argument or precondition */
+#define GUI_X_STATUS_ALLOC 30002 /* failed allocation */
+#define GUI_X_STATUS_CLIP 30006  /* a segment that cannot be clipped */
+#define GUI_X_STATUS_NOFILE 30007 /* the colours file does not exist */
+#define GUI_X_STATUS_OPEN 30008  /* the colours file cannot be opened */
+
+#define GUI_X_SHIFT_ABS 0
+#define GUI_X_SHIFT_REL 1
+#define GUI_X_SHIFT_DIR_X 0
+#define GUI_X_SHIFT_DIR_Y 1
+
+typedef void (*gui_x_trans_rtn)(int *x, int *y, const mat_trans_struc *trans);
+typedef gui_x_pixmaps_rtn gui_x_dir_rtn;
+
+int gui__x_init(void);
+int gui__x_set_args(const gen_arg_struc *args, int num_args);
+const char *gui__x_pixmaps_dir(void);
+int gui__x_set_trans_cb(gui_x_trans_rtn in_trans_cb);
+int gui__x_set_jpeg_cbs(void *read_jpg_cb_p, void *write_jpg_cb_p);
+int gui__x_point_limit(void);
+int gui__x_break_keysym(void);
+int gui__x_create_window(void *window, int unused1, int unused2, int *gd_p);
+int gui__x_create_pixmap(const char *name, int width, int height, int *gd_p, void **pixmap_p);
+int gui__x_destroy(int gd);
+int gui__x_get_size(int gd, int *width, int *height);
+int gui__x_update_size(int gd);
+int gui__x_save_draw(int gd);
+int gui__x_restore_draw(int gd);
+int gui__x_dump(int gd);
+int gui__x_set_limits(int gd, const int box[4]);
+int gui__x_reset_limits(int gd, const int box[4]);
+int gui__x_set_limits_center(int gd, int x, int y);
+int gui__x_get_center(int gd, int *x, int *y);
+int gui__x_get_view_box(int gd, int box[4]);
+int gui__x_get_ratio(int gd, double *ratio_p);
+int gui__x_set_scale(int gd, double scale);
+int gui__x_scale_is_valid(int gd, double scale, bool *is_valid_p);
+int gui__x_shift(int gd, int amount, int shift_mode, int shift_dir);
+void gui__x_pan_up(int gd, double percent);
+void gui__x_pan_down(int gd, double percent);
+void gui__x_pan_left(int gd, double percent);
+void gui__x_pan_right(int gd, double percent);
+int gui__x_set_tclip(int gd, int tclip);
+int gui__x_set_trans(int gd, const mat_trans_struc *trans, const mat_trans_struc *back_trans);
+int gui__x_get_trans(int gd, mat_trans_struc *trans, mat_trans_struc *back_trans);
+int gui__x_visible(int gd, int x, int y, int w, int h, bool *visible);
+int gui__x_win_to_world(int gd, int x, int y, int *wx, int *wy);
+int gui__x_world_to_win(int gd, int x, int y, int *px, int *py);
+int gui__x_world_to_win_len(int gd, int a, int b, int *r1p_p, int *r2p_p);
+int gui__x_get_pixel_size(int *mils);
+int gui__x_get_screen_size(int *w_pix, int *h_pix, int *w_mm, int *h_mm);
+void gui__x_process_events(void);
+int gui__x_beep(int v);
+int gui__x_beep_default(void);
+
+/* ---- gui_x: graphic context and rubber band (gui_x_gc.cpp) ---- */
+
+int gui__x_set_line_width(int gd, int w);
+int gui__x_set_line_width_win(int gd, int p);
+int gui__x_set_line_style(int gd, int s);
+int gui__x_set_line_cap(int gd, int c);
+int gui__x_set_line_join(int gd, int j);
+int gui__x_set_fg_color(int gd, int rrggbb);
+int gui__x_set_fg_index(int gd, int pixel);
+int gui__x_set_bg_color(int gd, int rrggbb);
+int gui__x_set_bg_index(int gd, int pixel);
+int gui__x_set_b_color(int gd, int rrggbb);
+int gui__x_set_b_index(int gd, int pixel);
+int gui__x_set_shadow(int gd, int width, int rrggbb);
+int gui__x_set_poly_shape(int gd, int value);
+int gui__x_set_font(int gd, const char *font);
+int gui__x_get_font(int gd, char *name, int *font_set);
+int gui__x_set_pattern(int gd, int kind, void *pixmap);
+int gui__x_set_clip(int gd, int x, int y, int w, int h);
+int gui__x_get_line_width(int gd, int *v);
+int gui__x_get_line_width_win(int gd, int *v);
+int gui__x_get_line_style(int gd, int *v);
+int gui__x_get_line_cap(int gd, int *v);
+int gui__x_get_line_join(int gd, int *v);
+int gui__x_get_fg_color(int gd, int *v);
+int gui__x_get_fg_index(int gd, int *v);
+int gui__x_get_bg_color(int gd, int *v);
+int gui__x_get_bg_index(int gd, int *v);
+void *gui__x_font_load(const char *font_spec);
+int gui__x_rb_start(int gd);
+int gui__x_rb_erase(int gd);
+int gui__x_rb_end(int gd);
+int gui__x_contour_begin(int gd, bool positive);
+int gui__x_contour_end(int gd);
+
+/* ---- gui_x: drawing primitives (gui_x_prim.cpp) ---- */
+
+int gui__x_clear(int gd, int bg);
+int gui__x_clear_bg(int gd);
+int gui__x_line(int gd, int x1, int y1, int x2, int y2);
+int gui__x_rect(int gd, int x, int y, int w, int h, int flags);
+int gui__x_parallelogram(int gd, int x, int y, int dx1, int dy1, int dx2, int dy2, int flags);
+int gui__x_ellipse(int gd, int cx, int cy, int rx, int ry, int flags);
+int gui__x_ellipse_min(int gd, int cx, int cy, int rx, int ry, int flags);
+int gui__x_arc(int gd, int cx, int cy, int rx, int ry, double start, double sweep, int flags);
+int gui__x_arc_to_points(int cx, int cy, double w, double h, double start, double sweep, double chord_angle,
+                         int *npoints, const double **points);
+int gui__x_clip_segment(long long *x1, long long *y1, long long *x2, long long *y2);
+int gui__x_poly(int gd, const mat_point_struc *points, int count, int flags);
+int gui__x_pixmap(int gd, int x, int y, void *pixmap, int w, int h, int anchor);
+int gui__x_draw_image_file(int gd, const char *path, const char *format, int n);
+int gui__x_fill_rects(int gd, const mat_shape_struc *shapes, int num_shapes);
+int gui__x_draw_rects(int gd, const mat_shape_struc *shapes, int num_shapes);
+int gui__x_fill_circles(int gd, const mat_shape_struc *shapes, int num_shapes);
+int gui__x_draw_circles(int gd, const mat_shape_struc *shapes, int num_shapes);
+int gui__x_fill_arcs(int gd, const mat_shape_struc *shapes, int num_shapes);
+int gui__x_draw_arcs(int gd, const mat_shape_struc *shapes, int num_shapes);
+int gui__x_draw_lines(int gd, const mat_shape_struc *shapes, int num_shapes);
+int gui__x_image(int gd);
+
+/* ---- gui_x: colours, pixels and planes (gui_x_color.cpp) ---- */
+
+int gui__x_color_pixel(int rrggbb);
+int gui__x_rrggbb_to_pixel(int rrggbb, int *pixel);
+int gui__x_toolkit_rrggbb_pixel(int rrggbb, int *pixel);
+int gui__x_pixel_to_rrggbb(int pixel, int *rrggbb_p);
+int gui__x_xor_pixel(int a, int b, int *pixel);
+int gui__x_rrggbb_parse(const char *s, int *rrggbb_p);
+int gui__x_color_intensity(int rrggbb, int unused, int *rrggbb_out, double *intensity);
+void gui__x_reset_color_bits(void);
+int gui__x_next_color_bit(int *bit);
+int gui__x_plane_mask(int plane_num, int *fg_index_p);
+int gui__x_pixel_to_plane(int p, int *plane_num_p);
+int gui__x_plane_color(int plane_num, int *color_p);
+int gui__x_pixel_color(int plane_pixel, int *pixel);
+int gui__x_set_plane_colors(const int colors[], int num_colors);
+int gui__x_plane_mode(int gd);
+int gui__x_set_plane(int gd, int p);
+int gui__x_get_plane(int gd, int *p);
+int gui__x_clear_plane(int gd, int plane);
+int gui__x_refresh_gd(int gd);
+int gui__x_hold_planes(int gd, bool hold);
+int gui__x_set_colors_path_cb(gui_x_path_rtn rtn);
+int gui__x_plane_names(char ***names);
+int gui__x_read_colors(int level, int colors[8]);
+int gui__x_write_colors(int level, const int colors[8]);
+
+/* ---- gui_x: texts and font measurement (gui_x_text.cpp) ---- */
+
+int gui__x_text_nls(int gd, int x, int y, const char *key, int top, int transparent);
+int gui__x_text(int gd, int x, int y, int w, int h, const char *key, int halign, int valign, int clip);
+int gui__x_text_box(int gd, int x, int y, int w, int h, const char *key, int halign, int valign, int clip,
+                    int transparent);
+int gui__x_text_extent(const char *font, const char *text, int *width_p, int *height_p);
+int gui__x_text_width(const char *font, const char *text, int n, int *width);
+int gui__x_text_bbox(const char *font, const char *text, int *width, int *height);
+int gui__x_font_size(const char *font, int *width_p, int *height_p);
+int gui__x_get_char_width(int gd, int *width);
+int gui__x_get_text_width(int gd, const char *text, int n, int *width);
+
+/* ---- gui_x: pixmap files and saved drawings (gui_x_pixmap.cpp) ---- */
+
+void *gui__x_read_pixmap(const char *name, int fg, int bg, int *width, int *height);
+void *gui__x_read_pixmap_colors(const char *name, int fg, int bg, int *width, int *height);
 void *gui__x_read_pixmap_sized(const char *name, int width, int height, int *width_out, int *height_out);
-
+int gui__x_read_pixmap_raw(const char *name, int unused1, int unused2, void **pixmap_p, int *width, int *height);
+int gui__x_free_pixmap(void *pixmap);
+int gui__x_set_dir_cb(gui_x_dir_rtn rtn);
+bool gui__x_pcmap(void);
+int gui__x_save(int gd, const char *file_path, const char *format);
+int gui__x_save_xpm(int gd, const char *file_path);
+int gui__x_save_window_xpm(int gd, const char *file_path);
+int gui__x_save_gif(int gd, const char *file_path);
+int gui__x_save_jpeg(int gd, const char *file_path);
 /* ---- gui_qt: widget creation and life (gui_qt_widgets.cpp) ---- */
 
 /* Stored in every creating call's out pointers with no display; never

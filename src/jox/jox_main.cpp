@@ -154,7 +154,7 @@ int step_x_args(void)
     return gui__x_set_args(args, 2);
 }
 
-int step_pixmaps_rtn(void) { return gui__x_set_pixmaps_rtn(jox__main_pixmaps_dir); }
+int step_pixmaps_rtn(void) { return gui__x_set_dir_cb(jox__main_pixmaps_dir); }
 int step_print_prog(void) { return csn__fwutil_get_path(0, "hooks/lp_prog", print_prog, LEN_PATH + 1); }
 int step_page_init(void) { return gui__page_init(nullptr, print_prog); }
 
@@ -265,8 +265,8 @@ int step_once_progress(void)
 }
 
 int step_jpeg_rtns(void) { return gui__x_set_jpeg_rtns(nullptr, nullptr); }
-int step_trans_rtn(void) { return gui__x_set_trans_rtn(reinterpret_cast<void *>(mat__trans_xy)); }
-int step_path_rtn(void) { return gui__x_set_path_rtn(csn__fwutil_get_path); }
+int step_trans_rtn(void) { return gui__x_set_trans_cb(mat__trans_xy); }
+int step_path_rtn(void) { return gui__x_set_colors_path_cb(csn__fwutil_get_path); }
 int step_arc_break(void) { return dml__trans_arc_break_k(); }
 int step_question_rtn(void) { return iol__set_question_rtn(nullptr); }
 int step_icon_rtn(void) { return dml__fatr_set_icon_rtn(nullptr); }
