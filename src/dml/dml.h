@@ -1134,6 +1134,16 @@ int dml__f_sym_check(int type, int sym_type, const int32_t *sym_p);
 int dml__f_sym_loop_check(int lyrid, int sym);
 int dml__f_sip_check(dml_f_struc *f, int lyrid);
 
+/* ---- dml_f_text: text record setters and the layer's text index ---- */
+
+int dml__f_text_set(dml_f_struc *f_p, const char *str, int xsize, int ysize, double width);
+int dml__f_text_modify(dml_f_struc *f_p, const char *str, int xsize, int ysize, double width, double angle,
+                       int mirror);
+int dml__f_text_ind_set(int lyrid, int f_ind, int text_ind);
+int dml__f_text_ind_get(int lyrid, int f_ind, int **text_ind, int *num_text_ind);
+int dml__f_text_ind_range(int lyrid, int from_text_ind, int to_text_ind, ind_str *ind_str);
+int dml__f_text_ind_exists(int lyrid, int *exists_p);
+
 /* ---- dml_f_geom: feature geometry ---- */
 
 /* Change record: flags 1 rotate, 2 mirror, 4 scale. */
