@@ -2,7 +2,8 @@
  *     The framework: the version record and application mode, the configuration
  *     parameter table, site directories and job lists.
  * Calls gen only. Statuses: csn_fw 96000, csn_ver 99000, csn_cfg 351000,
- * csn_fwutil 354000. Texts returned by csn__ver_* live in module storage and
+ * csn_fwutil 354000. Configuration change routines reach the application
+ * through the routines handed to csn__cfg_set_rtns. Texts returned by csn__ver_* live in module storage and
  * are not freed by the caller. */
 #ifndef JOX_CSN_H
 #define JOX_CSN_H
@@ -88,13 +89,80 @@ typedef int (*csn_cfg_rtn)(int value);
 
 int csn__cfg_init(void);
 int csn__cfg_jox_init(void);
+int csn__cfg_init_files(void);
 int csn__cfg_set_rtns(csn_cfg_rtn units, csn_cfg_rtn layer_matrix, csn_cfg_rtn accept, csn_cfg_rtn envelope,
                       csn_cfg_rtn fifth);
+int csn__cfg_lock_cb(const char *path, int mode);
+int csn__cfg_unlock_cb(const char *path, int mode);
+int csn__cfg_auto_focus_cb(const char *name, const char *value);
+int csn__cfg_auto_accept_cb(const char *name, const char *value);
+int csn__cfg_autologout_cb(const char *name, const char *value);
+int csn__cfg_units_cb(const char *name, const char *value);
+int csn__cfg_matrix_name_len_cb(const char *name, const char *value);
+int csn__cfg_accept_messages_cb(const char *name, const char *value);
+int csn__cfg_envelope_mode_cb(const char *name, const char *value);
+int csn__cfg_lyr_comment_cb(const char *name, const char *value);
+void csn__cfg_toolkit_settings(int *auto_accept_p, int *auto_focus_p);
+void csn__cfg_reset_rtns(void);
 
-/* ---- csn_fwutil: site directories and job lists ---- */
+/* ---- csn_cfg (stand-in): the configuration popup's commands ---- */
 
+int csn__cfg_popup_register(void);
+
+/* ---- csn_fwutil: site directories and job name resolution ---- */
+
+#define CSN_FWUTIL_STATUS_ARG 354001       /* bad argument or precondition */
+#define CSN_FWUTIL_STATUS_ALLOC 354002     /* allocation failed */
+#define CSN_FWUTIL_STATUS_NOT_FOUND 354003 /* job or database not found ("job: %s", "Database: %s") */
+#define CSN_FWUTIL_STATUS_EXISTS 354005    /* the job's directory exists */
+#define CSN_FWUTIL_STATUS_LISTED 354007    /* the job name is listed already */
+#define CSN_FWUTIL_STATUS_VARIABLE 354008  /* a path's environment variable is not set ("Variable: %s") */
+
+#define CSN_FWUTIL_MAX_DIRECT 100 /* entries of the direct job list */
+
+typedef struct csn_job_struc {
+    char name[LEN_NAME + 1];
+    char db[LEN_NAME + 1];
+    char path[LEN_PATH + 1];
+    char access[300];
+} csn_job_struc;
+
+typedef struct csn_db_struc {
+    char name[LEN_NAME + 1];
+    char path[LEN_PATH + 1];
+} csn_db_struc;
+
+const char *csn__fwutil_get_user_dir(void);
+const char *csn__fwutil_get_host_dir(void);
+const char *csn__fwutil_get_share_dir(void);
 int csn__fwutil_get_path(int search_type, const char *name, char *path, int size);
+int csn__fwutil_set_group(const char *name);
+int csn__fwutil_find_site_file(int search_type, const char *name, char *path, int size);
 int csn__fwutil_job_add(const char *path, const char *name);
 int csn__fwutil_job_last(char *name);
+int csn__fwutil_direct_name_next(int *index_p, char *text, bool *got_p);
+int csn__fwutil_direct_path_next(int *index_p, char *text, bool *got_p);
+int csn__fwutil_direct_path(const char *name, char *path);
+int csn__fwutil_direct_rename(const char *name, const char *new_name);
+int csn__fwutil_direct_remove(const char *name);
+int csn__fwutil_expand_path(const char *in, char *out);
+int csn__fwutil_db_path(const char *db, const char *name, char *path);
+int csn__fwutil_job_dir(const char *name, const char *db, char *path, int size);
+int csn__fwutil_job_get(const char *name, csn_job_struc *job);
+int csn__fwutil_job_get_last(const char *name, csn_job_struc *job);
+int csn__fwutil_job_path(const char *name, char *path);
+int csn__fwutil_job_dir_free(const char *name, char *path);
+void csn__fwutil_reset(void);
+
+/* ---- csn_fwutil (stand-ins): job list and database list files ---- */
+
+int csn__fwutil_joblist_read(csn_job_struc **jobs_p, int *num_p);
+int csn__fwutil_dblist_read(csn_db_struc **dbs_p, int *num_p);
+
+/* ---- csn_stubs: the full system's lock and login services ---- */
+
+int csn__lock_lock(int mode, int kind, int type, const char *name, int flags);
+int csn__lock_unlock(int mode, int type, const char *name, int flags);
+int csn__login_check_autologout_config(int flag);
 
 #endif

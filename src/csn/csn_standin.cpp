@@ -1,9 +1,8 @@
 /* csn_standin.cpp
  *     Stand-ins for framework services whose real modules are not built yet:
- *     the site framework, the configuration table and the job list. */
+ *     the job-list locks, the configuration popup's commands and the job and
+ *     database list files (the viewer never reads them). */
 #include "csn.h"
-
-#include <cstdio>
 
 /* ---- csn_fw ---- */
 
@@ -12,59 +11,27 @@ int csn__fw_init(void)
     return E_OK;
 }
 
-/* ---- csn_cfg ---- */
+/* ---- csn_cfg: the popup's "config_edit" and "get_config" are not registered ---- */
 
-int csn__cfg_init(void)
+int csn__cfg_popup_register(void)
 {
     return E_OK;
 }
 
-int csn__cfg_jox_init(void)
+/* ---- csn_fwutil: empty job and database lists ---- */
+
+int csn__fwutil_joblist_read(csn_job_struc **jobs_p, int *num_p)
 {
+    GEN_ASSERT(L_PTR(jobs_p) && L_PTR(num_p), 354001);
+    *jobs_p = nullptr;
+    *num_p = 0;
     return E_OK;
 }
 
-int csn__cfg_set_rtns(csn_cfg_rtn units, csn_cfg_rtn layer_matrix, csn_cfg_rtn accept, csn_cfg_rtn envelope,
-                      csn_cfg_rtn fifth)
+int csn__fwutil_dblist_read(csn_db_struc **dbs_p, int *num_p)
 {
-    (void)units;
-    (void)layer_matrix;
-    (void)accept;
-    (void)envelope;
-    (void)fifth;
-    return E_OK;
-}
-
-/* ---- csn_fwutil: a job list of one entry ---- */
-
-namespace {
-char last_job_name[LEN_NAME + 1] = "";
-char last_job_path[LEN_PATH + 1] = "";
-}
-
-int csn__fwutil_get_path(int search_type, const char *name, char *path, int size)
-{
-    (void)search_type;
-    if (!L_PTR(path) || size <= 0)
-        return 354001;
-    std::snprintf(path, (std::size_t)size, "%s/%s", gen__kavro_get_epath(), name ? name : "");
-    return E_OK;
-}
-
-int csn__fwutil_job_add(const char *path, const char *name)
-{
-    if (!L_PTR(path) || !L_PTR(name))
-        return 354001;
-    gen__str_cpy(last_job_path, path, LEN_PATH);
-    gen__str_cpy(last_job_name, name, LEN_NAME);
-    return E_OK;
-}
-
-int csn__fwutil_job_last(char *name)
-{
-    if (!L_PTR(name))
-        return 354001;
-    gen__str_cpy(name, last_job_name, LEN_NAME);
-    gen__str_lower(name);
+    GEN_ASSERT(L_PTR(dbs_p) && L_PTR(num_p), 354001);
+    *dbs_p = nullptr;
+    *num_p = 0;
     return E_OK;
 }

@@ -17,6 +17,10 @@ int edt__data_init(int flag, int mode, void *sound, void *rtn1, void *rtn2, void
 
 #define EDT_MAX_EDITORS 50
 
+/* ---- edt_glyrs: layer lists of the editors (stand-in) ---- */
+
+int edt__glyrs_refresh_all(int value);
+
 /* ---- edt_data: editor records (stand-in) ---- */
 
 int edt__data_open(int stpid, const char *job, const char *job_dir, const char *stp_name, int type, int mode,

@@ -245,3 +245,10 @@ int edt__dim_mark_changed(void)
     note("dim_mark_changed");
     return E_OK;
 }
+
+/* edt_glyrs: no editor shows a layer list yet. */
+int edt__glyrs_refresh_all(int value)
+{
+    note("glyrs_refresh_all %d", value);
+    return E_OK;
+}

@@ -167,7 +167,40 @@ int gen__log_open(const char *log_name, const char *proc_name, int pid, const ch
 
 /* ---- gen_com: external commands and sockets start-up (progress frames below) ---- */
 
+#define GEN_COM_STATUS_ARG 5001     /* failed argument check or start-up failure */
+#define GEN_COM_STATUS_SOCKET 5003  /* socket or socket-option failure */
+#define GEN_COM_STATUS_PORT 5004    /* no port free */
+#define GEN_COM_STATUS_RECV 5005    /* receive error */
+#define GEN_COM_STATUS_ACCEPT 5007  /* accept failed */
+#define GEN_COM_STATUS_SEND 5008    /* send error */
+#define GEN_COM_STATUS_CONNECT 5009 /* connect failed */
+#define GEN_COM_STATUS_GONE 5010    /* time-out or peer gone */
+#define GEN_COM_STATUS_BLOCK 5011   /* send would block */
+
+/* The program associated with a file kind into program (size bytes). */
+typedef int (*gen_com_assoc_rtn)(const char *kind, char *program, int size);
+
 int gen__com_init(const char *epath);
+int gen__com_short_delay(void);
+int gen__com_spawn(const char *const argv[], const char *in_path, const char *out_path, int wait, int *code_p);
+int gen__com_run(const char *const argv[], int convert, int exit_code);
+int gen__com_system(const char *const argv[]);
+int gen__com_run_script(const char *command);
+int gen__com_system_disable(void);
+int gen__com_system_enable(void);
+int gen__com_escape(const char *text, char *out);
+int gen__com_edit_text(const char *path, int ignored, int background);
+int gen__com_edit_icon(const char *path);
+int gen__com_open_sheet(const char *path, int ignored, int background, gen_com_assoc_rtn lookup);
+bool gen__com_is_dotted(const char *text);
+const char *gen__com_host_ip(const char *host);
+int gen__com_tcp_listen(int first_port, int end_port, int *port_p, int *sock_p);
+int gen__com_tcp_accept(int ms, int *sock_p, char *peer, int peer_size);
+int gen__com_tcp_connect(int timeout, int num_retries, const char *hostname, int port, int *sd_p);
+int gen__com_tcp_probe(int timeout, int num_retries, const char *hostname, int port, int *result_p);
+int gen__com_recv(int sd, void *buf, int len);
+int gen__com_send(int sd, const void *data, int len);
+int gen__com_usleep(long usec);
 
 /* ---- gen_str: strings ----
  * Status: the bare serials 1 (bad argument), 2 (allocation failed), 3 (text
@@ -269,13 +302,226 @@ int gen__str_checksum(const char *text, int *cs_p);
 
 /* ---- gen_fs: external compression and archive tools ---- */
 
+#define GEN_FS_FILTER_COMPRESS 0
+#define GEN_FS_FILTER_UNCOMPRESS 1
+#define GEN_FS_FILTER_GZIP 2
+#define GEN_FS_FILTER_GUNZIP 3
+
 int gen__fs_init(const gen_arg_struc *args, int num_args);
+int gen__fs_run_filter(const char *in_path, const char *out_path, int mode, int *done_p);
+int gen__fs_compress_file(const char *in_path, const char *out_path, int *done_p);
+int gen__fs_uncompress_file(const char *in_path, const char *out_path);
+int gen__fs_gzip_file(const char *in_path, const char *out_path, int *done_p);
+int gen__fs_gunzip_file(const char *in_path, const char *out_path);
+int gen__fs_extract(const char *path, const char *path2, int tar_mode, int tar_opt);
 
 /* ---- gen_cfg: configuration files and typed parameters ---- */
 
+#define GEN_CFG_STATUS_ARG 172001     /* bad argument or row number */
+#define GEN_CFG_STATUS_ALLOC 172002   /* allocation of a typed value or of the table failed */
+#define GEN_CFG_STATUS_UNKNOWN 172003 /* name not registered */
+#define GEN_CFG_STATUS_TWICE 172004   /* name registered twice */
+#define GEN_CFG_STATUS_INT 172005     /* integer value refused */
+#define GEN_CFG_STATUS_REAL 172006    /* real value refused */
+#define GEN_CFG_STATUS_BOOL 172007    /* boolean value refused */
+#define GEN_CFG_STATUS_TEXT 172008    /* text value refused (or by a check routine) */
+#define GEN_CFG_STATUS_LEVEL 172009   /* level not allowed for the parameter */
+
+/* Levels: bits in loc_mask and in every call naming a level. */
+#define GEN_CFG_LEVEL_USER 1
+#define GEN_CFG_LEVEL_HOST 2
+#define GEN_CFG_LEVEL_SYS 4
+#define GEN_CFG_LEVEL_JOX 8 /* the viewer: the user file and value */
+
+#define GEN_CFG_INT 0
+#define GEN_CFG_REAL 1
+#define GEN_CFG_BOOL 2
+#define GEN_CFG_TEXT 3
+
+typedef int (*gen_cfg_rtn)(const char *name, const char *value);
+typedef int (*gen_cfg_lock_rtn)(const char *path, int mode);
+
+/* One parameter row; the run-time part (user_val .. set_mask) is zero in a
+ * table handed to registration. */
+typedef struct gen_cfg_param_struc {
+    int type;
+    const char *name;
+    const char *desc; /* catalogue key */
+    double min, max;
+    const char *legal_chars;
+    int min_len, max_len;
+    gen_cfg_rtn check_rtn;
+    gen_cfg_rtn before_rtn;
+    gen_cfg_rtn change_rtn;
+    int loc_mask;
+    const char *def_val;
+    char *user_val; /* user or viewer level */
+    char *host_val;
+    char *sys_val;
+    void *val; /* typed effective value: int, double, bool or text */
+    int set_mask;
+} gen_cfg_param_struc;
+
 int gen__cfg_set_is_jox(int flag);
+int gen__cfg_files(const char *sys_file, const char *host_file, const char *user_file, gen_cfg_lock_rtn lock,
+                   gen_cfg_lock_rtn unlock);
+int gen__cfg_user_file(const char *user_file);
+int gen__cfg_params_set(const gen_cfg_param_struc *prm_list, int num_prm_list);
+int gen__cfg_params_get(gen_cfg_param_struc **prm_list_p, int *num_prms_p);
+int gen__cfg_load(int levels);
 /* gen__cfg_get: the typed value of a parameter into val; *found whether it is registered. */
 int gen__cfg_get(const char *name, void *val, bool *found);
+int gen__cfg_find(const char *name);
+int gen__cfg_set_level(const char *name, const char *value, int level);
+int gen__cfg_check_value(const char *name, const char *value);
+int gen__cfg_level_legal(const char *name, int levels);
+int gen__cfg_save(const char *name, const char *value, int level);
+int gen__cfg_read_file(int level);
+int gen__cfg_write_file(int level);
+int gen__cfg_check_lyrtype(const char *name, const char *value);
+int gen__cfg_check_no_underscore(const char *name, const char *value);
+int gen__cfg_reset(void);
+
+/* ---- gen_i18n: multibyte text ----
+ * With the single-byte flag set (the default) every routine is the standard
+ * library's; otherwise characters come whole from the locale's mblen. */
+
+void gen__i18n_set_single_byte(int flag);
+int gen__i18n_is_single_byte(void);
+int gen__i18n_mblen(const char *s);
+int gen__i18n_char_len(const char *s);
+const char *gen__i18n_next(const char *s);
+const char *gen__i18n_advance(const char *s, int n);
+const char *gen__i18n_prev(const char *pStart, const char *pc);
+const char *gen__i18n_back(const char *pStart, const char *pc, int n);
+size_t gen__i18n_strlen(const char *s);
+int gen__i18n_has_multibyte(const char *s);
+int gen__i18n_is_valid(const char *s);
+char *gen__i18n_strncpy(char *dst, const char *src, size_t n);
+char *gen__i18n_strncpy_term(char *dst, const char *src, size_t n);
+char *gen__i18n_strncpy_bytes(char *dst, const char *src, size_t n);
+char *gen__i18n_strncat(char *dst, const char *src, size_t n);
+char *gen__i18n_strncat_bytes(char *dst, const char *src, size_t n);
+void *gen__i18n_memcpy(void *dst, const void *src, size_t n);
+void *gen__i18n_memmove(void *dst, const void *src, size_t n);
+void *gen__i18n_memccpy(void *dst, const void *src, int c, size_t n);
+char *gen__i18n_strrev(char *s);
+char *gen__i18n_strchr(const char *s, int c);
+char *gen__i18n_strrchr(const char *s, int c);
+void *gen__i18n_memchr(const void *s, int c, size_t n);
+char *gen__i18n_strstr(const char *s, const char *pat);
+size_t gen__i18n_strspn(const char *s, const char *set);
+size_t gen__i18n_strcspn(const char *s, const char *set);
+char *gen__i18n_strpbrk(const char *s, const char *set);
+char *gen__i18n_strtok(char *s, const char *delim);
+int gen__i18n_strcmp(const char *s1, const char *s2);
+int gen__i18n_strncmp(const char *s1, const char *s2, size_t n);
+int gen__i18n_strncmp_chars(const char *s1, const char *s2, size_t n);
+int gen__i18n_strncasecmp(const char *s1, const char *s2, size_t n);
+int gen__i18n_strncasecmp_chars(const char *s1, const char *s2, size_t n);
+int gen__i18n_memcmp(const void *s1, const void *s2, size_t n);
+int gen__i18n_isalpha(const char *s);
+int gen__i18n_isalnum(const char *s);
+int gen__i18n_isprint(const char *s);
+int gen__i18n_isgraph(const char *s);
+int gen__i18n_isdigit(const char *s);
+int gen__i18n_ispunct(const char *s);
+int gen__i18n_islower(const char *s);
+int gen__i18n_isupper(const char *s);
+int gen__i18n_iscntrl(const char *s);
+int gen__i18n_isspace(const char *s);
+int gen__i18n_toupper(char *out, const char *s);
+int gen__i18n_tolower(char *out, const char *s);
+int gen__i18n_sjis_len(const char *s);
+int gen__i18n_euc_len(const char *s);
+char *gen__i18n_sjis_to_euc(char *euc, const char *sjis, size_t n);
+char *gen__i18n_euc_to_sjis(char *sjis, const char *euc, size_t n);
+
+/* ---- gen_regexp: regular expressions ---- */
+
+#define GEN_REGEXP_STATUS_ARG 13001     /* missing argument */
+#define GEN_REGEXP_STATUS_COMPILE 13002 /* the expression does not compile */
+#define GEN_REGEXP_STATUS_DAMAGED 13003 /* a program without its magic byte */
+#define GEN_REGEXP_STATUS_MATCH 13004   /* a group's text ends early */
+
+#define NSUBEXP 10
+
+/* A compiled expression: one allocation, the record followed by its
+ * program; freed by the caller through gen__mem_free. */
+typedef struct gen_regexp_struc {
+    const char *startp[NSUBEXP];
+    const char *endp[NSUBEXP];
+    char first_char;
+    char anchored;
+    const char *must;
+    int must_len;
+    char program[1];
+} gen_regexp_struc;
+
+int gen__regexp_comp(const char *exp, gen_regexp_struc **re_p);
+int gen__regexp_exec(gen_regexp_struc *prog, const char *string, int *success_p);
+int gen__regexp_sub(gen_regexp_struc *prog, const char *source, char *dest);
+int gen__regexp_subexp(gen_regexp_struc *prog, const char *source, int num_subexp, char *dest, int dest_size);
+int gen__regexp_is_meta(int c, int *out);
+int gen__regexp_quote(char *s);
+int gen__regexp_group(char *s);
+int gen__regexp_file_match(gen_regexp_struc *expr, const char *path, int *success_p);
+
+/* ---- gen_txt: text table files ---- */
+
+#define GEN_TXT_STATUS_ARG 6001  /* bad argument, bad value, failed read or write */
+#define GEN_TXT_STATUS_OPEN 6003 /* the file cannot be opened */
+#define GEN_TXT_STATUS_FULL 6004 /* a fixed array is full */
+
+#define GEN_TXT_INT 0
+#define GEN_TXT_DOUBLE 1
+#define GEN_TXT_OPTION 2
+#define GEN_TXT_STRING 3
+#define GEN_TXT_ARRAY 4       /* growing array: a pointer and a count in the record; the caller frees it */
+#define GEN_TXT_FIXED_ARRAY 5 /* array inside the record with a count; capacity num_opts */
+#define GEN_TXT_RECORD 6      /* one nested record */
+#define GEN_TXT_SELECT 7      /* option choosing which of the num_opts following fields is written */
+#define GEN_TXT_OPTION_CHAR 8 /* option stored in one byte */
+
+typedef struct gen_txt_opt_struc {
+    int value;
+    const char *text;
+} gen_txt_opt_struc;
+
+typedef int (*gen_txt_check_rtn)(const char *value);
+typedef int (*gen_txt_stop_rtn)(const char *line);
+typedef int (*gen_txt_record_rtn)(void *element);
+typedef FILE *(*gen_txt_fopen_rtn)(const char *path, const char *mode);
+typedef int (*gen_txt_fclose_rtn)(FILE *fp);
+
+/* One field of a record; a table ends with a null name. The field's place is
+ * its address in a template record less the template's address. */
+typedef struct gen_txt_field_struc {
+    const char *name;
+    int type;
+    const char *def;
+    const void *field_addr;
+    const void *template_addr;
+    int size;     /* string buffer size; element size of the array types */
+    int num_opts; /* options; capacity of a fixed array */
+    const gen_txt_opt_struc *opts;
+    gen_txt_check_rtn check;
+    const void *num_array; /* the count field in the template record */
+    const struct gen_txt_field_struc *fields;
+} gen_txt_field_struc;
+
+int gen__txt_read(const char *path, void *data, const gen_txt_field_struc *fields, gen_txt_stop_rtn stop_rtn,
+                  int case_mode);
+int gen__txt_read_rtn(const char *path, void *data, const gen_txt_field_struc *fields, gen_txt_fopen_rtn fopen_rtn,
+                      gen_txt_fclose_rtn fclose_rtn, gen_txt_fclose_rtn fclose_err_rtn, gen_txt_stop_rtn stop_rtn,
+                      int case_mode);
+int gen__txt_read_str(const char *path, void *data, const gen_txt_field_struc *fields, gen_txt_fopen_rtn fopen_rtn,
+                      gen_txt_fclose_rtn fclose_rtn, gen_txt_fclose_rtn fclose_err_rtn, gen_txt_stop_rtn stop_rtn,
+                      gen_txt_record_rtn record_rtn, int case_mode);
+int gen__txt_write(const char *path, const void *data, const gen_txt_field_struc *fields, int case_mode);
+int gen__txt_write_rtn(const char *path, const void *data, const gen_txt_field_struc *fields,
+                       gen_txt_fopen_rtn fopen_rtn, gen_txt_fclose_rtn fclose_rtn, gen_txt_fclose_rtn fclose_err_rtn,
+                       int indent, int case_mode);
 
 /* ---- gen_mem: the memory layer ---- */
 
@@ -1108,12 +1354,5 @@ int gen__2d_is_legal(int id);
 int gen__2d_info(int id, gen_2d_info_struc *info_p);
 int gen__2d_mem_info(int id, long *mem_alloc_p, long *mem_used_p);
 int gen__2d_copy(int id, int *new_id_p);
-
-/* ---- Stand-ins (gen_standin.cpp) for runtime services still being built ---- */
-
-/* gen_cfg: gen__cfg_set_level sets a parameter of the stand-in table; a boolean
- * parameter the runtime library reads comes back as a bool, any other as a text
- * pointer. */
-int gen__cfg_set_level(const char *name, const char *value, int level);
 
 #endif

@@ -2,8 +2,8 @@
  *     The string library: bounded copy and append, comparisons with and without
  *     case, natural order, name filters and wildcards, trimming, case, tokens,
  *     character classes and the checksums that key the message catalogue.
- *     Every routine works byte by byte; the multibyte switch is kept for the
- *     character mode of multibyte languages. */
+ *     The multibyte switch sends the wrappers to the character routines of
+ *     the multibyte module for multibyte languages. */
 #include "gen.h"
 
 #include <cctype>
@@ -41,13 +41,32 @@ int sign_of(int v)
     return v < 0 ? -1 : v > 0 ? 1 : 0;
 }
 
-/* A "~" filter would be a regular expression; none compiles yet, so such a
- * filter passes nothing. */
+/* A "~" filter is a regular expression; the last one compiled is kept with
+ * its text (up to 64 characters), so a list of names compiles it once. */
+char filter_text[LEN_NAME + 1] = "";
+gen_regexp_struc *filter_prog = nullptr;
+
 bool match_regular_expression(const char *name, const char *expression)
 {
-    (void)name;
-    (void)expression;
-    return false;
+    std::size_t len = std::strlen(expression);
+    if (!filter_prog || len > LEN_NAME || std::strcmp(filter_text, expression) != 0) {
+        if (filter_prog)
+            GEN_FREE(filter_prog);
+        filter_prog = nullptr;
+        filter_text[0] = '\0';
+        if (gen__regexp_comp(expression, &filter_prog) != E_OK)
+            return false;
+        if (len <= LEN_NAME)
+            std::memcpy(filter_text, expression, len + 1);
+    }
+    int ok = 0;
+    gen__regexp_exec(filter_prog, name, &ok);
+    bool result = ok != 0;
+    if (len > LEN_NAME) {
+        GEN_FREE(filter_prog);
+        filter_prog = nullptr;
+    }
+    return result;
 }
 
 } // namespace
@@ -57,6 +76,7 @@ bool match_regular_expression(const char *name, const char *expression)
 int gen__str_set_not_multibyte(int flag)
 {
     not_multibyte = flag ? 1 : 0;
+    gen__i18n_set_single_byte(not_multibyte);
     return E_OK;
 }
 
@@ -78,50 +98,54 @@ int gen__str_not_multibyte_end(int saved)
 
 char *gen__str_chr(const char *s, int c)
 {
-    return const_cast<char *>(std::strchr(s, c));
+    return not_multibyte ? const_cast<char *>(std::strchr(s, c)) : gen__i18n_strchr(s, c);
 }
 char *gen__str_rchr(const char *s, int c)
 {
-    return const_cast<char *>(std::strrchr(s, c));
+    return not_multibyte ? const_cast<char *>(std::strrchr(s, c)) : gen__i18n_strrchr(s, c);
 }
 char *gen__str_str(const char *s1, const char *s2)
 {
-    return const_cast<char *>(std::strstr(s1, s2));
+    return not_multibyte ? const_cast<char *>(std::strstr(s1, s2)) : gen__i18n_strstr(s1, s2);
 }
 std::size_t gen__str_spn(const char *s1, const char *s2)
 {
-    return std::strspn(s1, s2);
+    return not_multibyte ? std::strspn(s1, s2) : gen__i18n_strspn(s1, s2);
 }
 std::size_t gen__str_cspn(const char *s1, const char *s2)
 {
-    return std::strcspn(s1, s2);
+    return not_multibyte ? std::strcspn(s1, s2) : gen__i18n_strcspn(s1, s2);
 }
 char *gen__str_pbrk(const char *s1, const char *s2)
 {
-    return const_cast<char *>(std::strpbrk(s1, s2));
+    return not_multibyte ? const_cast<char *>(std::strpbrk(s1, s2)) : gen__i18n_strpbrk(s1, s2);
 }
 int gen__str_ncmp(const char *s1, const char *s2, std::size_t n)
 {
-    return std::strncmp(s1, s2, n);
+    return not_multibyte ? std::strncmp(s1, s2, n) : gen__i18n_strncmp(s1, s2, n);
 }
 char *gen__str_ncpy(char *dest, const char *src, std::size_t n)
 {
-    return std::strncpy(dest, src, n);
+    return not_multibyte ? std::strncpy(dest, src, n) : gen__i18n_strncpy_bytes(dest, src, n);
 }
 char *gen__str_ncat(char *dest, const char *src, std::size_t n)
 {
-    return std::strncat(dest, src, n);
+    return not_multibyte ? std::strncat(dest, src, n) : gen__i18n_strncat_bytes(dest, src, n);
 }
 
 char *gen__str_tok(char *s1, const char *s2)
 {
     GEN_ASSERT(L_PTR(s2), nullptr);
     static char *saved = nullptr;
+    if (!not_multibyte)
+        return gen__i18n_strtok(s1, s2);
     return strtok_r(s1, s2, &saved);
 }
 
 int gen__str_ncmp_nc(const char *s1, const char *s2, int n)
 {
+    if (!not_multibyte)
+        return gen__i18n_strncasecmp(s1, s2, n < 0 ? 0 : (std::size_t)n);
     return gen__str_ncmp_nc_not_multibyte(s1, s2, n);
 }
 
@@ -129,34 +153,50 @@ int gen__str_ncmp_nc(const char *s1, const char *s2, int n)
 
 bool gen__str_is_alpha(const char *p)
 {
+    if (!not_multibyte)
+        return gen__i18n_isalpha(p) != 0;
     return std::isalpha(uc(*p)) != 0;
 }
 bool gen__str_is_alnum(const char *p)
 {
+    if (!not_multibyte)
+        return gen__i18n_isalnum(p) != 0;
     return std::isalnum(uc(*p)) != 0;
 }
 bool gen__str_is_cntrl(const char *p)
 {
+    if (!not_multibyte)
+        return gen__i18n_iscntrl(p) != 0;
     return std::iscntrl(uc(*p)) != 0;
 }
 bool gen__str_is_print(const char *p)
 {
+    if (!not_multibyte)
+        return gen__i18n_isprint(p) != 0;
     return std::isprint(uc(*p)) != 0;
 }
 bool gen__str_is_graph(const char *p)
 {
+    if (!not_multibyte)
+        return gen__i18n_isgraph(p) != 0;
     return std::isgraph(uc(*p)) != 0;
 }
 bool gen__str_is_punct(const char *p)
 {
+    if (!not_multibyte)
+        return gen__i18n_ispunct(p) != 0;
     return std::ispunct(uc(*p)) != 0;
 }
 bool gen__str_is_upper(const char *p)
 {
+    if (!not_multibyte)
+        return gen__i18n_isupper(p) != 0;
     return std::isupper(uc(*p)) != 0;
 }
 bool gen__str_is_lower(const char *p)
 {
+    if (!not_multibyte)
+        return gen__i18n_islower(p) != 0;
     return std::islower(uc(*p)) != 0;
 }
 

@@ -618,7 +618,7 @@ int jox__main_run(int ac, char **av)
     gui__xm_process_events();
     if (jox__main_modules_init() != E_OK)
         jox__main_fatal_exit(1);
-    csn__cfg_set_rtns(nullptr, nullptr, nullptr, nullptr, nullptr);
+    csn__cfg_set_rtns(nullptr, edt__glyrs_refresh_all, nullptr, nullptr, nullptr);
     status = jox__main_browser_init();
     if (status != E_OK) {
         GEN_TRACE();

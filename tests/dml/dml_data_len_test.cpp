@@ -1,6 +1,7 @@
 /* Length texts in inches, millimetres, mils and microns, numbers with a
  * fixed count of decimals, and the metric snap. */
 #include "dml.h"
+#include "dml_cfg_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@ std::string num_text(double x, int digits, int trim)
 
 TEST(dml_data_len, lengths_as_text)
 {
+    dml_test_cfg_rows();
     dml__data_sym_hi_prec_reset();
     gen__cfg_set_level("edt_sym_hi_prec", nullptr, 8);
     struct {
@@ -59,6 +61,7 @@ TEST(dml_data_len, lengths_as_text)
 
 TEST(dml_data_len, high_precision_adds_a_decimal_to_mils_and_is_read_once)
 {
+    dml_test_cfg_rows();
     dml__data_sym_hi_prec_reset();
     gen__cfg_set_level("edt_sym_hi_prec", "yes", 8);
     EXPECT_EQ(len_text(10160, 0, 1, 0), "1.0000");

@@ -7,6 +7,7 @@
 
 #include "csn.h"
 #include "dml.h"
+#include "dml_cfg_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(dml_lst_test_used_slots(), 0) << "an earlier test left entities behind";
+        dml_test_cfg_rows();
         dml__data_set_track(1);
         csn__ver_set_mode(CSN_VER_MODE_VIEWER);
         ASSERT_EQ(dml__data_create(DML_ENT_TYPE_JOB, "job", ROOT_ID, 0, &job), E_OK);

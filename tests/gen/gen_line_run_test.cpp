@@ -399,3 +399,17 @@ TEST(gen_line_hook_value, commas_and_line_feeds_are_escaped)
     EXPECT_STREQ(out, "a\\,b~c");
     GEN_FREE(out);
 }
+
+TEST_F(hooks, skipping_the_pre_hook_lasts_one_command)
+{
+    script("fix.pre", "echo pre >> '" + out.string() + "'\n");
+    ASSERT_EQ(gen__line_set_scripts(gen__line_hook_exec, dir.c_str(), nullptr), E_OK);
+    ASSERT_EQ(gen__line_skip_pre_hook(), E_OK);
+    int status;
+    run("fix", GEN_LINE_GROUP_NULL, &status);
+    EXPECT_EQ(status, E_OK);
+    EXPECT_EQ(output(), "");
+    run("fix", GEN_LINE_GROUP_NULL, &status);
+    EXPECT_EQ(output(), "pre\n");
+    EXPECT_EQ(calls.size(), 2u);
+}

@@ -151,7 +151,7 @@ TEST(gen_str, name_filters)
         bool want;
     } rows[] = {
         {"top", nullptr, true}, {"top", "", true},         {"top", "*", true},    {"TOP", "top", true},
-        {"top2", "top", false}, {"sig_top", "sig*", true}, {"top", "~^t", false}, {"top", "t", false},
+        {"top2", "top", false}, {"sig_top", "sig*", true}, {"top", "~^t", true}, {"stop", "~^t", false}, {"top", "t", false},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(std::string(r.name) + " / " + (r.filter ? r.filter : "(null)"));

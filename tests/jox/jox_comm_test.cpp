@@ -369,9 +369,19 @@ TEST_F(viewer, close_toolkit_saving_the_log_names_the_copy_and_prompts)
             dup2(2, 1);
             if (!std::freopen("/dev/null", "r", stdin))
                 std::_Exit(9);
+            if (gen__log_open((root + "/log-test").c_str(), "WOX", (int)getpid(), "") != E_OK)
+                std::_Exit(10);
             gen__line_run("close_toolkit,save_log=yes", GEN_LINE_GROUP_NULL, 0, nullptr, nullptr, 0, nullptr, -1);
             std::_Exit(8);
         },
         testing::ExitedWithCode(0), pattern);
+    /* the log was copied into the logs folder */
+    int copies = 0;
+    for (auto &e : std::filesystem::directory_iterator(logs)) {
+        EXPECT_EQ(e.path().filename().string().rfind("wox.", 0), 0u) << e.path();
+        EXPECT_GT(std::filesystem::file_size(e.path()), 0u);
+        copies++;
+    }
+    EXPECT_EQ(copies, 1);
     std::filesystem::remove_all(root);
 }

@@ -1,0 +1,25 @@
+/* csn_stubs.cpp
+ *     The full system's lock and login services: each names itself and
+ *     succeeds. */
+#include "csn.h"
+
+int csn__lock_lock(int mode, int kind, int type, const char *name, int flags)
+{
+    (void)mode, (void)kind, (void)type, (void)name, (void)flags;
+    jox__stubs_print("csn__lock_lock");
+    return E_OK;
+}
+
+int csn__lock_unlock(int mode, int type, const char *name, int flags)
+{
+    (void)mode, (void)type, (void)name, (void)flags;
+    jox__stubs_print("csn__lock_unlock");
+    return E_OK;
+}
+
+int csn__login_check_autologout_config(int flag)
+{
+    (void)flag;
+    jox__stubs_print("csn__login_check_autologout_config");
+    return E_OK;
+}

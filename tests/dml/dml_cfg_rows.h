@@ -1,0 +1,37 @@
+/* The configuration rows that the data model reads, registered once so that
+ * the tests can set them at the viewer level (an unregistered name is
+ * ignored by the configuration module). No check routines: the tests also
+ * feed values the system's table would refuse. */
+#ifndef JOX_TESTS_DML_CFG_ROWS_H
+#define JOX_TESTS_DML_CFG_ROWS_H
+
+#include "gen.h"
+
+#include <gtest/gtest.h>
+
+inline void dml_test_cfg_rows()
+{
+    if (gen__cfg_find("get_def_units") >= 0)
+        return;
+    const int levels = GEN_CFG_LEVEL_SYS | GEN_CFG_LEVEL_HOST | GEN_CFG_LEVEL_USER | GEN_CFG_LEVEL_JOX;
+    struct {
+        int type;
+        const char *name;
+        const char *def;
+    } defs[] = {{GEN_CFG_TEXT, "get_def_units", "inch"},
+                {GEN_CFG_TEXT, "single_copper_board_default_side", "none"},
+                {GEN_CFG_TEXT, "default_ref_lyrtype", "sig"},
+                {GEN_CFG_BOOL, "ent_name_correct", "no"},
+                {GEN_CFG_BOOL, "edt_sym_hi_prec", "no"}};
+    gen_cfg_param_struc rows[5] = {};
+    for (int i = 0; i < 5; i++) {
+        rows[i].type = defs[i].type;
+        rows[i].name = defs[i].name;
+        rows[i].max_len = 64;
+        rows[i].loc_mask = levels;
+        rows[i].def_val = defs[i].def;
+    }
+    EXPECT_EQ(gen__cfg_params_set(rows, 5), E_OK);
+}
+
+#endif

@@ -1,0 +1,43 @@
+/* Start-up loads the viewer's configuration file from the user directory
+ * (JOX_EDIR/.corsane) and reports names it does not register. */
+#include "gen.h"
+#include "jox.h"
+#include "../gen/gen_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+static void run_viewer(const std::string &edir, const std::string &tmp)
+{
+    setenv("JOX_EDIR", edir.c_str(), 1);
+    setenv("JOX_TMP", tmp.c_str(), 1);
+    setenv("CORSANE_DEBUG", "gen_cfg", 1);
+    unsetenv("JOX_LANG");
+    unsetenv("KAVRO_HOME");
+    if (chdir(JOX_SOURCE_DIR) != 0 || !std::freopen((tmp + "/stdout").c_str(), "w", stdout))
+        std::exit(3);
+    char a0[] = "jox", a1[] = "samples/demo";
+    char *av[] = {a0, a1, nullptr};
+    std::exit(jox__main_run(2, av));
+}
+
+TEST(jox_main_cfg, unregistered_name_in_jox_config_is_reported)
+{
+    test_dir d;
+    std::string edir = d / "inst", tmp = d / "tmp";
+    fs::copy(std::string(JOX_SOURCE_DIR) + "/installation", edir, fs::copy_options::recursive);
+    fs::create_directories(edir + "/.corsane");
+    fs::create_directories(tmp);
+    write_file(edir + "/.corsane/jox_config", "scr_history=5\nedt_home_limits=2\n");
+    EXPECT_EXIT(run_viewer(edir, tmp), testing::ExitedWithCode(0), "");
+    /* the warning goes to the log and, echoed, to the standard output */
+    std::string log = read_file(tmp + "/stdout");
+    for (auto &e : fs::directory_iterator(tmp))
+        if (e.path().filename().string().rfind("log-", 0) == 0)
+            log += read_file(e.path());
+    EXPECT_NE(log.find("Unrecognized configuration parameter scr_history \n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Unrecognized configuration parameter edt_home_limits"), std::string::npos);
+}
