@@ -1083,6 +1083,15 @@ int dml__f_ind_cmp(const void *a, const void *b);
 
 /* The online-check record an editor hands to feature edits (read here: the
  * modes and flags; written: the two progress flags). */
+#define DML_F_ONLINE_MAX_AREAS 100
+#define DML_F_ONLINE_MAX_LYRS 20
+
+/* One changed area of an online-check record. */
+struct dml_f_online_area_struc {
+    int32_t lyrid;
+    mat_limits_struc box;
+};
+
 struct dml_f_online_struc {
     int32_t drc_mode;
     int32_t area_check;
@@ -1092,7 +1101,17 @@ struct dml_f_online_struc {
     int32_t area_mode;
     int32_t progress1;
     int32_t progress2;
+    dml_f_online_area_struc areas[DML_F_ONLINE_MAX_AREAS];
+    int32_t num_areas;                   /* INT_MAX: everything counts as changed */
+    int32_t lyrs[DML_F_ONLINE_MAX_LYRS]; /* layers a change affects */
+    int32_t num_lyrs;
+    uint8_t lyrs_complete;               /* cleared when the layer list is not complete */
 };
+
+/* ---- dml_f_online: the online-check record of feature edits ---- */
+
+int dml__f_online_add_area(dml_f_online_struc *online, const mat_limits_struc *limits, int lyrid, int *changed_p);
+int dml__f_online_add_lyrs(dml_f_online_struc *online, int lyrid);
 
 int dml__f_add(int lyrid, dml_f_struc *f, int *f_ind_p, dml_f_online_struc *online);
 int dml__f_add_raw(int lyrid, dml_f_struc *f, int *f_ind_p);
@@ -1283,7 +1302,6 @@ int dml__f_sym_lyr_mark(int lyrid);
 int dml__f_shapelist_deleted_msg(int lyrid);
 int dml__f_lyr_cb_notify(int lyrid, int area);
 int dml__f_lyr_cb2_notify(int lyrid, int state);
-int dml__f_online_add_area(dml_f_online_struc *online, const mat_limits_struc *area);
 int dml__f_text_limits(const dml_f_struc *f, int mode, mat_limits_struc *limits);
 int dml__trans_text(dml_f_struc *f, const mat_trans_struc *trans);
 int dml__f_rotate_sym(dml_f_struc *f, int x, int y, double angle);

@@ -394,14 +394,13 @@ int dml__lst_replace_col(int lstid, const dml_lst_elem *lst_elem)
     return E_OK;
 }
 
-/* dml_f: layer change side effects and the online-check record do nothing. */
+/* dml_f: layer change side effects do nothing. */
 int dml__f_sym_lyr_changed(int lyrid) { (void)lyrid; return E_OK; }
 int dml__f_drl_lyr_changed(int lyrid) { (void)lyrid; return E_OK; }
 int dml__f_sym_lyr_mark(int lyrid) { (void)lyrid; return E_OK; }
 int dml__f_shapelist_deleted_msg(int lyrid) { (void)lyrid; return E_OK; }
 int dml__f_lyr_cb_notify(int lyrid, int area) { (void)lyrid, (void)area; return E_OK; }
 int dml__f_lyr_cb2_notify(int lyrid, int state) { (void)lyrid, (void)state; return E_OK; }
-int dml__f_online_add_area(dml_f_online_struc *online, const mat_limits_struc *area) { (void)online, (void)area; return E_OK; }
 
 /* dml_f: a text's box is its position widened by its character sizes; a
  * rotation of a text leaves its orientation; a symbol rotation is a plain
