@@ -247,7 +247,8 @@ struct dml_sr_line_struc {
     int32_t nx, ny;
     int32_t orient;
     int32_t mirror;
-    int32_t flags;
+    int32_t flags; /* the second mirror word: the repeat mirrors when it differs from mirror */
+    double angle = 0; /* the free angle in radians (orient -1) */
 };
 
 struct dml_sr_struc {
@@ -293,11 +294,76 @@ struct dml_stp_struc {
 typedef int (*dml_read_lyr_rtn)(int lyrid);
 typedef int (*dml_read_text_rtn)(int lyrid);
 
-/* The parsed form of a standard symbol: its family and sizes in units. */
-#define DML_SYM_STRUC_WORDS 16
-struct dml_sym_words_struc {
-    int32_t w[DML_SYM_STRUC_WORDS];
+/* ---- dml_fsymlib: the standard symbol record ---- */
+
+/* Families of standard symbols. */
+#define DML_FSYMLIB_TYPE_ROUND 0
+#define DML_FSYMLIB_TYPE_SQUARE 1
+#define DML_FSYMLIB_TYPE_RECT 2
+#define DML_FSYMLIB_TYPE_RECT_R 3
+#define DML_FSYMLIB_TYPE_RECT_C 4
+#define DML_FSYMLIB_TYPE_OVAL 5
+#define DML_FSYMLIB_TYPE_DIAMOND 6
+#define DML_FSYMLIB_TYPE_OCTAGON 7
+#define DML_FSYMLIB_TYPE_DONUT_R 8
+#define DML_FSYMLIB_TYPE_DONUT_S 9
+#define DML_FSYMLIB_TYPE_DONUT_SR 10
+#define DML_FSYMLIB_TYPE_DONUT_RS 11
+#define DML_FSYMLIB_TYPE_DONUT_RC 12
+#define DML_FSYMLIB_TYPE_DONUT_RRC 13
+#define DML_FSYMLIB_TYPE_DONUT_O 14
+#define DML_FSYMLIB_TYPE_HEXAGON_L 15
+#define DML_FSYMLIB_TYPE_HEXAGON_S 16
+#define DML_FSYMLIB_TYPE_BFR 17
+#define DML_FSYMLIB_TYPE_BFS 18
+#define DML_FSYMLIB_TYPE_TRIANGLE 19
+#define DML_FSYMLIB_TYPE_OVAL_H 20
+#define DML_FSYMLIB_TYPE_THERMAL_R 21
+#define DML_FSYMLIB_TYPE_THERMAL_S 22
+#define DML_FSYMLIB_TYPE_THERMAL_SR 23
+#define DML_FSYMLIB_TYPE_THERMAL_RC 24
+#define DML_FSYMLIB_TYPE_THERMAL_RS 25
+#define DML_FSYMLIB_TYPE_THERMAL_RRC 26
+#define DML_FSYMLIB_TYPE_THERMAL_O 27
+#define DML_FSYMLIB_TYPE_ELLIPSE 28
+#define DML_FSYMLIB_TYPE_MORIE 29
+#define DML_FSYMLIB_TYPE_HOLE 30
+#define DML_FSYMLIB_TYPE_NULL 31
+
+#define DML_FSYMLIB_STYLE_ROUND 0
+#define DML_FSYMLIB_STYLE_SQUARE 1
+#define DML_FSYMLIB_STYLE_ORTHOG 2
+
+/* A standard symbol: its family and parameters (sizes in units, angles in
+ * whole degrees); corner flag 0 takes the corner size, 1 stays sharp. */
+struct sym_struc {
+    int32_t type;
+    union {
+        int32_t w[17];
+        struct { int32_t size; } round, square, bfr, bfs;
+        struct { int32_t width, height; } rect, oval, diamond, oval_h, ellipse;
+        struct { int32_t width, height, corner_rad, corners[4]; } rect_r;
+        struct { int32_t width, height, corner_size, corners[4]; } rect_c;
+        struct { int32_t width, height, corner_size; } octagon, hexagon_l, hexagon_s;
+        struct { int32_t outer, inner; } donut_r, donut_s, donut_sr;
+        struct { int32_t outer, inner, corner_rad, corners[4]; } donut_rs;
+        struct { int32_t width, height, line_width; } donut_rc, donut_o;
+        struct { int32_t width, height, line_width, corner_rad, corners[4]; } donut_rrc;
+        struct { int32_t base, height; } triangle;
+        struct { int32_t outer, inner, angle, num_spokes, gap, style; } thermal_r, thermal_s;
+        struct { int32_t outer, inner, angle, num_spokes, gap; } thermal_sr;
+        struct { int32_t width, height, angle, num_spokes, gap, air_gap, style; } thermal_rc;
+        struct { int32_t outer, inner, corner_rad, corners[4], angle, num_spokes, gap; } thermal_rs;
+        struct { int32_t width, height, corner_rad, corners[4], angle, num_spokes, gap, air_gap; } thermal_rrc;
+        struct { int32_t width, height, angle, num_spokes, gap, air_gap; } thermal_o;
+        struct { int32_t ring_width, ring_gap, num_rings, line_width, line_length, line_angle; } morie;
+        struct { int32_t diameter, plating, tol_plus, tol_minus; } hole;
+        struct { char ext[65]; } null;
+    } u;
 };
+
+/* The layer record keeps a whole copy of its standard symbol's record. */
+typedef sym_struc dml_sym_words_struc;
 
 struct dml_lyr_struc {
     std::intptr_t db_data;
@@ -1210,6 +1276,114 @@ int dml__f_pol_flip(dml_f_struc *f);
 int dml__f_lyr_point_near(int lyrid, int x, int y, int margin, const mat_trans_struc *trans, int *inside);
 int dml__f_ind_pos(int lyrid, int f_ind, mat_point_struc *point);
 
+/* ---- dml_fsymlib: standard symbol names (dml_fsymlib*.cpp) ---- */
+
+#define DML_FSYMLIB_STATUS_ARG 42001  /* failed argument check, name of 199 characters or more */
+#define DML_FSYMLIB_STATUS_TYPE 42002 /* family code outside 0..31 */
+#define DML_FSYMLIB_STATUS_NAME 42003 /* not a standard name; thermal the orthogonal style cannot draw */
+#define DML_FSYMLIB_STATUS_SIZE 42004 /* size out of bounds or relation, result of a resize refused */
+
+bool dml__fsymlib_has_prefix(const char *str, const char *prefix);
+int dml__fsymlib_str_replace_chr(char *str, char c1, char c2);
+int dml__fsymlib_conv_name(char *name);
+int dml__fsymlib_conv_format(char *format);
+int dml__fsymlib_str_to_corners(const char *str, int32_t radius, int32_t *corners);
+int dml__fsymlib_corners_to_str(const int32_t *corners, char *str, int *count_p);
+int dml__fsymlib_name_to_struc(const char *name, int units, sym_struc *struc);
+int dml__fsymlib_name_to_struc_ext(const char *s_name, int units, int small, sym_struc *struc);
+int dml__fsymlib_struc_to_name(const sym_struc *struc, int units, char *name);
+int dml__fsymlib_struc_to_name_ext(const sym_struc *struc, int units, int small, char *name);
+int dml__fsymlib_lyr_struc(int sym, char *is_standard_p, sym_struc *struc_p);
+int dml__fsymlib_struc_norm_do(sym_struc *struc, int units, int fit);
+int dml__fsymlib_struc_norm(sym_struc *struc, int units);
+int dml__fsymlib_struc_norm_fit(sym_struc *struc, int units);
+int dml__fsymlib_is_std_name(const char *name, int *match_p);
+int dml__fsymlib_is_std_rot_name(const char *name, char *yes_p, char *dup_name, double *rot_p);
+int dml__fsymlib_is_sym_rot_name(int jobid, const char *name, char *yes_p, char *dup_name, double *rot_p);
+int dml__fsymlib_is_null_input(const char *name, char *is_null_inp_p);
+int dml__fsymlib_resize_reset(void);
+int dml__fsymlib_oct_resize(sym_struc *struc, int delta);
+int dml__fsymlib_struc_resize(sym_struc *struc, int delta, char inner);
+int dml__fsymlib_struc_shift_ring(sym_struc *struc, int delta, char *changed_p);
+int dml__fsymlib_struc_stretch_box(sym_struc *struc, int da, int db, int *changed_p);
+
+/* ---- dml_fsym: symbol references, size precision, derived names (dml_fsym_*.cpp) ---- */
+
+#define DML_FSYM_STATUS_BAD_REF 43002  /* not a valid special symbol reference */
+#define DML_FSYM_STATUS_NO_SYM 43005   /* the symbol does not exist */
+#define DML_FSYM_STATUS_SIZE 43006     /* size outside 0..508,000,000, nothing valid to name */
+#define DML_FSYM_STATUS_EXISTS 43007   /* a symbol of that name exists */
+#define DML_FSYM_STATUS_LONG 43011     /* a derived name longer than 63 characters */
+
+/* A valid special reference: a layer whose parent is a symbol. */
+#define IS_FSYM(id) (IS_LYR(id) && IS_SYM(ENT_PARENT(id)))
+
+int dml__fsym_set_precision(double val);
+int dml__fsym_reset_precision(void);
+int dml__fsym_round_size(int size);
+int dml__fsym_round_size_ext(int size, int metric);
+
+int dml__fsym_is_fsym(int sym_type, int sym, int *is_fsym_p);
+int dml__fsym_check(int sym_type, int sym);
+int dml__fsym_get_name(char *name, int units, int sym_type, int sym);
+int dml__fsym_get_name_ext(char *name, int units, int format, int sym_type, int sym);
+int dml__fsym_exists(int id, const char *name, int flags, int32_t *exists_p, int *lyrid_p);
+int dml__fsym_lib_exists(const char *name, int32_t *exists_p, int *lyrid_p);
+int dml__fsym_create(int id, const char *name, int *lyrid_p, int mark_new);
+int dml__fsym_create_tmp(int id, const char *name, int *lyrid_p, int mark_new);
+int dml__fsym_create_standard(int id, const sym_struc *struc, int units, int *symid_p);
+int dml__fsym_struc_to_ref(const sym_struc *struc, int *sym_type_p, int *sym_p);
+int dml__fsym_get_lyr(int symid, int *lyrid_p);
+int dml__fsym_sym_lyr(int symid, int *lyrid_p);
+int dml__fsym_is_standard(int sym_type, int sym, int *is_standard_p);
+int dml__fsym_limits(int sym_type, int sym, mat_limits_struc *limits);
+int dml__fsym_size(int sym_type, int sym, int *width_p, int *height_p);
+int dml__fsym_is_symmetric(int sym_type, int sym, int *yes_p);
+
+/* ---- dml_ff: the fast-find grid ---- */
+
+#define DML_FF_STATUS_ARG 41001 /* failed argument check */
+
+int dml__ff_grp_limits(int stpid, mat_limits_struc *ff_limits, int32_t *x_ffb, int32_t *y_ffb);
+int dml__ff_calc_limits(int stpid, const mat_limits_struc *lyr_limits, mat_limits_struc *ff_limits, int32_t *x_ffb,
+                        int32_t *y_ffb);
+int dml__ff_calc_shifts(const mat_limits_struc *ff_limits, int32_t *x_ffb, int32_t *y_ffb);
+int dml__ff_box_bits(const mat_limits_struc *box, const mat_limits_struc *ff_limits, int x_ffb, int y_ffb,
+                     uint32_t *x_mask_p, uint32_t *y_mask_p);
+int dml__ff_inner_bits(uint32_t x_mask, uint32_t y_mask, uint32_t *x_inner_p, uint32_t *y_inner_p);
+
+/* ---- dml_trans: orientation codes, transforms, arc chords ---- */
+
+#define DML_TRANS_STATUS_ARG 47001 /* failed check, non-arc, failed allocation, span too large */
+
+/* A step transform handed to dml__trans_sr: a mirror word, a word not used
+ * here, and the transform. */
+struct dml_trans_sr_struc {
+    int32_t mirror;
+    int32_t unused;
+    mat_trans_struc trans;
+};
+
+int dml__trans_angle_to_orient(double angle, int *orient_p);
+int dml__trans_f_set_angle(double angle, dml_f_struc *f);
+int dml__trans_set_angle(double angle, mat_trans_struc *trans);
+int dml__trans_f_apply(dml_f_struc *f, const mat_trans_struc *trans);
+int dml__trans_point(int *x_p, int *y_p, const mat_trans_struc *trans);
+int dml__trans_point_rev(int *x_p, int *y_p, const mat_trans_struc *trans);
+int dml__trans_point_mirror_first(int *x_p, int *y_p, const mat_trans_struc *trans);
+int dml__trans_compose(mat_trans_struc *t1, const mat_trans_struc *t2);
+int dml__trans_limits(mat_limits_struc *limits, const mat_trans_struc *trans);
+int dml__trans_limits_rev(mat_limits_struc *limits, const mat_trans_struc *trans);
+int dml__trans_arc_break_k(void);
+int dml__trans_get_arc_break(void);
+int dml__trans_set_arc_break(double angle, double radius);
+double dml__trans_chord_angle(double diameter);
+int dml__trans_arc_to_points(double xc, double yc, double diameter, double start, double sweep, double **points_p,
+                             int *npoints_p);
+int dml__trans_arc_to_lines(const dml_f_struc *f_arc, dml_f_struc **lines_p, int *num_lines_p);
+int dml__trans_sr(dml_sr_line_struc *s, const dml_trans_sr_struc *stp_trans);
+int dml__trans_set_prf_rtn(void *rtn);
+
 /* ---- Stand-ins (dml_standin.cpp): routines of data-model Parts not built yet ---- */
 
 /* dml_lst: row, column and header insertion and header replacement */
@@ -1243,7 +1417,6 @@ int dml__notes_free(int notid);
 int dml__f_fnt_free(int fntid);
 int dml__fatr_lyr_init(int lyrid);
 int dml__fatr_lyr_free(int lyrid);
-int dml__ff_grp_limits(int grpid, mat_limits_struc *ff_limits, int32_t *x_ffb_p, int32_t *y_ffb_p);
 /* dml_rset, dml_ufilter */
 int dml__rset_free(int id);
 int dml__ufilter_free(int id);
@@ -1258,8 +1431,6 @@ int dml__data_lib_find(int type, const char *name, int parent, int outermost, dm
                        bool *lib_del_p, int32_t *exists_p, int *id_p);
 int dml__data_lib_exists(int type, const char *name, int parent, int flags, int32_t *exists_p, int *id_p);
 int dml__data_lib_list(int type, char ***list_p, int *num_list_p);
-/* dml_fsymlib */
-int dml__fsymlib_is_std_name(const char *name, bool *is_std_p);
 /* dml_stp */
 int dml__stp_sr_remove_refs(int jobid, int stpid);
 int dml__stp_mark_sr_users(int stpid);
@@ -1287,7 +1458,6 @@ int dml__hdinets_free(int id);
 /* start-up services of the step, EDA, transform and feature-attribute modules */
 int dml__stp_set_profile_rtn(void *rtn);
 int dml__eda_register(void);
-int dml__trans_arc_break_k(void);
 int dml__fatr_set_icon_rtn(void *rtn);
 /* dml_rel */
 int dml__rel_init(int relid);
@@ -1307,12 +1477,9 @@ int dml__trans_text(dml_f_struc *f, const mat_trans_struc *trans);
 int dml__f_rotate_sym(dml_f_struc *f, int x, int y, double angle);
 int dml__fglobal_f_to_cont(int sym, const dml_f_struc *f, mat_cont_struc **cont_p);
 int dml__f_special_sweep(const dml_f_struc *f, mat_cont_struc **cont_p);
-/* dml_fsym, dml_ff: symbol boxes and the fast-find grid */
-int dml__fsym_limits(int sym_type, int sym, mat_limits_struc *limits);
-int dml__ff_calc_limits(int grpid, const mat_limits_struc *limits, mat_limits_struc *ff_limits, int32_t *x_ffb_p,
-                        int32_t *y_ffb_p);
-int dml__ff_box_bits(const mat_limits_struc *box, const mat_limits_struc *ff_limits, int x_ffb, int y_ffb,
-                     uint32_t *x_mask_p, uint32_t *y_mask_p);
+/* dml_stp: profile box, free angle of a repeat */
+int dml__stp_prf_limits(int grpid, mat_limits_struc *limits);
+int dml__stp_sr_set_angle(dml_sr_line_struc *s, double angle);
 /* dml_fatr, dml_drl */
 int dml__fatr_val_extended(int lyrid, int *num_p);
 int dml__fatr_get_extended(int lyrid, int f_ind, int *ext_p);

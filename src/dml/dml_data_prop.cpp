@@ -212,7 +212,7 @@ static int dml_data_name_set(int id, std::intptr_t value)
         return DML_DATA_STATUS_EXISTS;
     }
     if (type == DML_ENT_TYPE_SYM && !dml_table[id].ptr.stp->standard_fsym) {
-        bool is_std = false;
+        int is_std = 0;
         GEN_RAISE(dml__fsymlib_is_std_name(new_name, &is_std));
         if (is_std) {
             gen__log_report("ERROR", "the symbol name is reserved - %s", new_name);
@@ -838,7 +838,7 @@ static int dml_data_is_read_get(int id, std::intptr_t value)
 static int dml_data_is_read_set(int id, std::intptr_t value)
 {
     if (value && IS_SYM(id) && !DML_STP(id)->standard_fsym) {
-        bool is_std = false;
+        int is_std = 0;
         GEN_RAISE(dml__fsymlib_is_std_name(dml_table[id].name, &is_std));
         if (is_std) {
             gen__log_report("ERROR", "the symbol name is reserved - %s", dml_table[id].name);

@@ -51,15 +51,6 @@ int dml__notes_free(int notid) { (void)notid; return E_OK; }
 int dml__f_fnt_free(int fntid) { (void)fntid; return E_OK; }
 int dml__fatr_lyr_init(int lyrid) { (void)lyrid; return E_OK; }
 int dml__fatr_lyr_free(int lyrid) { (void)lyrid; return E_OK; }
-int dml__ff_grp_limits(int grpid, mat_limits_struc *ff_limits, int32_t *x_ffb_p, int32_t *y_ffb_p)
-{
-    (void)grpid;
-    dml__data_limits_init(ff_limits);
-    *x_ffb_p = 0;
-    *y_ffb_p = 0;
-    return E_OK;
-}
-
 /* dml_rset, dml_ufilter */
 int dml__rset_free(int id) { (void)id; return E_OK; }
 int dml__ufilter_free(int id) { (void)id; return E_OK; }
@@ -93,16 +84,6 @@ int dml__data_lib_list(int type, char ***list_p, int *num_list_p)
     GEN_ASSERT(L_PTR (list_p) && L_PTR (num_list_p), DML_DATA_STATUS_ARG);
     *list_p = nullptr;
     *num_list_p = 0;
-    return E_OK;
-}
-
-/* dml_fsymlib: only round symbol names ("r" and digits) are standard. */
-int dml__fsymlib_is_std_name(const char *name, bool *is_std_p)
-{
-    GEN_ASSERT(L_PTR (name) && L_PTR (is_std_p), 42001);
-    *is_std_p = name[0] == 'r' && name[1] != '\0';
-    for (const char *p = name + 1; *p && *is_std_p; p++)
-        *is_std_p = std::isdigit((unsigned char)*p) != 0;
     return E_OK;
 }
 
@@ -167,7 +148,6 @@ int dml__rel_lyr_relid(int lyrid, int *relid_p) { (void)lyrid; *relid_p = NULL_D
 /* Start-up services of the step, EDA, transform and feature-attribute modules. */
 int dml__stp_set_profile_rtn(void *rtn) { (void)rtn; return E_OK; }
 int dml__eda_register(void) { return E_OK; }
-int dml__trans_arc_break_k(void) { return E_OK; }
 int dml__fatr_set_icon_rtn(void *rtn) { (void)rtn; return E_OK; }
 
 /* dml_lst: empty rows and columns, header insertion and header replacement
@@ -432,73 +412,6 @@ int dml__f_special_sweep(const dml_f_struc *f, mat_cont_struc **cont_p)
     return E_OK;
 }
 
-/* dml_fsym: the box of a round or square symbol is half its size around the
- * origin; a special symbol's is its layer's stored limits. */
-int dml__fsym_limits(int sym_type, int sym, mat_limits_struc *limits)
-{
-    GEN_ASSERT(L_PTR (limits), DML_FSYM_STATUS_ARG);
-    if (sym_type == DML_F_SYM_SPECIAL) {
-        if (IS_LYR(sym))
-            *limits = dml_table[sym].ptr.lyr->limits;
-        else
-            *limits = {0, 0, 0, 0};
-        if (limits->x_min > limits->x_max)
-            *limits = {0, 0, 0, 0};
-        return E_OK;
-    }
-    int h = sym / 2;
-    *limits = {-h, -h, h, h};
-    return E_OK;
-}
-
-/* dml_ff: a grid of 32 buckets per axis over the layer's limits widened by
- * their own size (at least half an inch) on every side. */
-int dml__ff_calc_limits(int grpid, const mat_limits_struc *limits, mat_limits_struc *ff_limits, int32_t *x_ffb_p,
-                        int32_t *y_ffb_p)
-{
-    (void)grpid;
-    GEN_ASSERT(L_PTR (limits) && L_PTR (ff_limits) && L_PTR (x_ffb_p) && L_PTR (y_ffb_p), 45001);
-    if (limits->x_min > limits->x_max) {
-        dml__data_limits_init(ff_limits);
-        *x_ffb_p = *y_ffb_p = 0;
-        return E_OK;
-    }
-    long long w = (long long)limits->x_max - limits->x_min, h = (long long)limits->y_max - limits->y_min;
-    long long m = std::max(std::max(w, h), 5080000LL);
-    auto clamp = [](long long v) { return (int32_t)std::max(-2 * (long long)DML_MAX_COORD, std::min(v, 2LL * DML_MAX_COORD)); };
-    *ff_limits = {clamp(limits->x_min - m), clamp(limits->y_min - m), clamp(limits->x_max + m), clamp(limits->y_max + m)};
-    auto shift = [](long long span) {
-        int s = 0;
-        while ((span >> s) >= 32)
-            s++;
-        return s;
-    };
-    *x_ffb_p = shift((long long)ff_limits->x_max - ff_limits->x_min + 1);
-    *y_ffb_p = shift((long long)ff_limits->y_max - ff_limits->y_min + 1);
-    return E_OK;
-}
-
-int dml__ff_box_bits(const mat_limits_struc *box, const mat_limits_struc *ff_limits, int x_ffb, int y_ffb,
-                     uint32_t *x_mask_p, uint32_t *y_mask_p)
-{
-    GEN_ASSERT(L_PTR (box) && L_PTR (ff_limits) && L_PTR (x_mask_p) && L_PTR (y_mask_p), 45001);
-    if (ff_limits->x_min > ff_limits->x_max || box->x_min > box->x_max) {
-        *x_mask_p = *y_mask_p = 0xffffffffu;
-        return E_OK;
-    }
-    auto bits = [](long long lo, long long hi, long long base, int shift) {
-        long long a = std::max(0LL, std::min(31LL, (lo - base) >> shift));
-        long long b = std::max(0LL, std::min(31LL, (hi - base) >> shift));
-        uint32_t m = 0;
-        for (long long k = a; k <= b; k++)
-            m |= 1u << k;
-        return m;
-    };
-    *x_mask_p = bits(box->x_min, box->x_max, ff_limits->x_min, x_ffb);
-    *y_mask_p = bits(box->y_min, box->y_max, ff_limits->y_min, y_ffb);
-    return E_OK;
-}
-
 /* dml_fatr, dml_drl: no feature attributes or drill tools yet. */
 int dml__fatr_val_extended(int lyrid, int *num_p) { (void)lyrid; *num_p = 0; return E_OK; }
 int dml__fatr_get_extended(int lyrid, int f_ind, int *ext_p) { (void)lyrid, (void)f_ind; *ext_p = 0; return E_OK; }
@@ -539,5 +452,21 @@ int dml__data_inv_lyr_set(int lyrid)
     case 0: GEN_CHECK(lyr->inv_lyr_match.orig_id == NULL_DID); break;
     default: GEN_ASSERT(lyr->inv_lyr_stat & 0, DML_DATA_STATUS_ARG);
     }
+    return E_OK;
+}
+
+/* dml_stp: groups have no profile yet (the empty box); the free angle of a
+ * repeat is stored as given. */
+int dml__stp_prf_limits(int grpid, mat_limits_struc *limits)
+{
+    (void)grpid;
+    GEN_ASSERT(L_PTR (limits), DML_DATA_STATUS_ARG);
+    return dml__data_limits_init(limits);
+}
+
+int dml__stp_sr_set_angle(dml_sr_line_struc *s, double angle)
+{
+    GEN_ASSERT(L_PTR (s), DML_DATA_STATUS_ARG);
+    s->angle = angle;
     return E_OK;
 }

@@ -503,7 +503,11 @@ public slots:
 class ZButtonGroup : public QGroupBox, public ZXSupport
 {
     Q_OBJECT
+    Q_PROPERTY(int columns READ stripCount WRITE setStripCount)
 public:
+    int stripCount() const { return strips; }
+    /* Lays the buttons out again in n strips. */
+    void setStripCount(int n);
     ZButtonGroup(int strips, Qt::Orientation o, QWidget *parent, const char *name, ZCallback cb, int data,
                  const int *attach);
     /* Adds a button with its id in the next cell of the strips. */
@@ -533,12 +537,12 @@ public:
     ZMenuBar(QWidget *parent, const char *name, ZCallback cb, int data, const int *attach);
     QAction *insertItem(const QString &text, int id);
     QAction *findItem(int id) const { return ids.value(id, nullptr); }
-    void registerPopup(QMenu *menu, int id);
-    QMenu *findPopup(int id) const;
+    void registerPopup(QWidget *menu, int id);
+    QWidget *findPopup(int id) const;
 
     bool inCallback = false;
     struct Entry {
-        QMenu *menu;
+        QWidget *menu;
         int id;
     } popups[ZMENUBAR_POPUPS];
     int popupCount = 0;
@@ -1127,5 +1131,158 @@ public:
 private slots:
     void restoreAppCursor();
 };
+
+/* ---- Range widgets ---- */
+
+#include <QScrollBar>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QToolBar>
+
+class ZScrollBar : public QScrollBar, public ZXSupport
+{
+    Q_OBJECT
+    Q_PROPERTY(int minValue READ minimum WRITE setMinimum)
+    Q_PROPERTY(int maxValue READ maximum WRITE setMaximum)
+public:
+    ZScrollBar(QWidget *parent, const char *name, ZCallback cb, int data, const int *attach);
+    bool inCallback = false;
+    int previousValue = 0;
+
+public slots:
+    void runXCallback(int v);
+};
+
+class ZSliderValueEvent : public QEvent
+{
+public:
+    explicit ZSliderValueEvent(int v) : QEvent(QEvent::Type(ZEV_SLIDER_VALUE)), value(v) {}
+    int value;
+};
+
+class ZSlider : public QSlider, public ZXSupport
+{
+    Q_OBJECT
+    Q_PROPERTY(int minValue READ minimum WRITE setMinimum)
+    Q_PROPERTY(int maxValue READ maximum WRITE setMaximum)
+public:
+    ZSlider(QWidget *parent, const char *name, ZCallback cb, int data, const int *attach);
+    bool inCallback = false;
+    int previousValue = 0;
+
+public slots:
+    void runXCallback(int v);
+
+protected:
+    void customEvent(QEvent *e) override;
+};
+
+class ZScaleBar : public QWidget, public ZXSupport
+{
+    Q_OBJECT
+    Q_PROPERTY(int minValue READ minValue WRITE setMinValue)
+    Q_PROPERTY(int maxValue READ maxValue WRITE setMaxValue)
+    Q_PROPERTY(int value READ value WRITE setValue)
+public:
+    ZScaleBar(QWidget *parent, const char *name, ZCallback cb, int data, const int *attach, bool vertical);
+    void setDecimalPoints(int n);
+    int minValue() const { return slider->minimum(); }
+    int maxValue() const { return slider->maximum(); }
+    int value() const { return slider->value(); }
+    void setMinValue(int v) { slider->setMinimum(v); }
+    void setMaxValue(int v) { slider->setMaximum(v); }
+    void setValue(int v) { slider->setValue(v); }
+    void setFont(const QFont &f);
+    QSize sizeHint() const override;
+    /* A vertical slider's value as shown (the scale runs the other way). */
+    int mirror(int v) const;
+
+    float scale = 1.0f;
+    ZSlider *slider;
+    ZLineEdit *indicator;
+
+public slots:
+    void updateIndicator(int v);
+    void txtIndicatorAccepted();
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+};
+
+class ZSpinBox : public QSpinBox
+{
+    Q_OBJECT
+public:
+    ZSpinBox(QWidget *parent, const char *name);
+    void setRealRange(float min, float max, float step);
+    void getRealRange(float *min, float *max, float *step) const;
+    void setIntRange(int min, int max, int step);
+    void getIntRange(int *min, int *max, int *step) const;
+
+    bool realMode = false;
+    float minimumValue = 0.0f, maximumValue = 0.0f, stepValue = 1.0f;
+
+protected:
+    QString textFromValue(int v) const override;
+    int valueFromText(const QString &text) const override;
+    QValidator::State validate(QString &text, int &pos) const override;
+};
+
+/* A check box whose background turns green while it is checked. */
+class GreenOnCheckBox : public QCheckBox
+{
+    Q_OBJECT
+public:
+    GreenOnCheckBox(const QString &text, QWidget *parent, const char *name);
+    QColor normalColor;
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+};
+
+/* ---- Shared routines of the entry points ---- */
+
+/* Display text of a catalogue key: null for a null text or for non-ASCII text
+ * in a single-byte language, else the translation from local 8-bit. */
+QString gui__qt_display_text(const char *text);
+/* The catalogue translation read as local 8-bit text; null for null. */
+QString gui__qt_catalogue_text(const char *text);
+/* Local 8-bit form of a string in a module buffer, valid until the next call. */
+const char *gui__qt_str_local(const QString &s);
+void gui__qt_str_copy(const QString &s, char *buf);
+void gui__qt_copy_path(const QString &s, char *buf, int size);
+/* The QWidget of a handle, null for an invalid one. */
+QWidget *zWidget(void *h);
+QObject *zObject(void *h);
+bool zIsA(const QObject *o, const char *className);
+/* The RGB colour of an rrggbb code (taken modulo 1,000,000). */
+QColor zRrggbbColor(int rrggbb);
+/* The tool bar of a main window, made in the top dock when it has none. */
+QToolBar *zMainToolBar(QMainWindow *mw);
+/* The status bar of a main window, made with a fixed vertical size policy. */
+QStatusBar *zMainStatusBar(QMainWindow *mw);
+/* Whether the current language is single-byte. */
+bool zSingleByteLanguage();
+/* Qt 6 alignment flags of Qt 3 alignment flags (vertical Top 16, Bottom 32,
+ * VCenter 64; horizontal values as Qt 6's). */
+int zQt3Alignment(int qt3);
+/* The entry of an id in a menu bar or menu and all its sub-menus. */
+QAction *zFindMenuItem(QWidget *menu, int id);
+/* Where gui__qt_list_scroll puts a row: sets *row to the row and *bottom to
+ * whether it becomes the bottom row (else the top); false for no change. */
+bool zListScrollTarget(int count, int row, int placement, int visible, int *target, bool *bottom);
+/* Where a window goes to stay on a screen of that size, of which the top
+ * usable_height pixels are free: fills *pos and *size; returns 1 when it
+ * moves, 2 when it is resized, 3 for both. */
+int zKeepOnScreen(QRect frame, QSize own, QSize screen, int usable_height, QPoint *pos, QSize *size);
+/* Class tests written as the reports quote them: o->isA("ZTextEdit"). */
+struct ZClassOf {
+    QObject *obj;
+    bool isA(const char *c) const { return zIsA(obj, c); }
+    bool inherits(const char *c) const { return obj && obj->inherits(c); }
+};
+/* Runs a dialog modally, under the arrow while an override cursor is active. */
+int zModalRun(QDialog *d);
 
 #endif

@@ -84,6 +84,9 @@ ZXSupport *zSupportOf(QObject *o)
         {"ZToolButton", asSupport<ZToolButton>},
         {"ZListView", asSupport<ZListView>},
         {"ZDrawArea", asSupport<ZDrawArea>},
+        {"ZScrollBar", asSupport<ZScrollBar>},
+        {"ZSlider", asSupport<ZSlider>},
+        {"ZScaleBar", asSupport<ZScaleBar>},
     };
     for (const auto &k : classes)
         if (std::strcmp(c, k.name) == 0)

@@ -30,7 +30,7 @@ QAction *ZMenuBar::insertItem(const QString &text, int id)
     return a;
 }
 
-void ZMenuBar::registerPopup(QMenu *menu, int id)
+void ZMenuBar::registerPopup(QWidget *menu, int id)
 {
     if (id < 0)
         return;
@@ -44,7 +44,7 @@ void ZMenuBar::registerPopup(QMenu *menu, int id)
     popups[popupCount++] = {menu, id};
 }
 
-QMenu *ZMenuBar::findPopup(int id) const
+QWidget *ZMenuBar::findPopup(int id) const
 {
     if (id < 0)
         return nullptr;

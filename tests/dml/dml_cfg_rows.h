@@ -22,16 +22,22 @@ inline void dml_test_cfg_rows()
                 {GEN_CFG_TEXT, "single_copper_board_default_side", "none"},
                 {GEN_CFG_TEXT, "default_ref_lyrtype", "sig"},
                 {GEN_CFG_BOOL, "ent_name_correct", "no"},
-                {GEN_CFG_BOOL, "edt_sym_hi_prec", "no"}};
-    gen_cfg_param_struc rows[5] = {};
-    for (int i = 0; i < 5; i++) {
+                {GEN_CFG_BOOL, "edt_sym_hi_prec", "no"},
+                {GEN_CFG_INT, "out_break_arc_k", "200"},
+                {GEN_CFG_INT, "edt_resize_rect_rc", "1"},
+                {GEN_CFG_BOOL, "edt_resize_oct_corners", "no"}};
+    const int num = (int)(sizeof(defs) / sizeof(defs[0]));
+    gen_cfg_param_struc rows[num] = {};
+    for (int i = 0; i < num; i++) {
         rows[i].type = defs[i].type;
         rows[i].name = defs[i].name;
         rows[i].max_len = 64;
         rows[i].loc_mask = levels;
         rows[i].def_val = defs[i].def;
+        rows[i].min = 0;
+        rows[i].max = 1000;
     }
-    EXPECT_EQ(gen__cfg_params_set(rows, 5), E_OK);
+    EXPECT_EQ(gen__cfg_params_set(rows, num), E_OK);
 }
 
 #endif

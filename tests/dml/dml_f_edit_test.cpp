@@ -172,7 +172,8 @@ TEST_F(DmlF, a_refused_replacement_leaves_the_old_feature)
     r.sym = top; /* not a symbol's layer */
     r.ind = 0;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(dml__f_replace(top, &r, 0, 2, nullptr), DML_F_STATUS_NOT_LYR);
+    /* the symbol's box is looked up first, and refuses a layer that is no symbol's */
+    EXPECT_EQ(dml__f_replace(top, &r, 0, 2, nullptr), DML_FSYM_STATUS_BAD_REF);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(F_SYM_TYPE(slot(top, 0)), DML_F_SYM_ROUND);
     EXPECT_EQ(slot(top, 0)->f.pad.x, 10);
@@ -240,7 +241,7 @@ TEST_F(DmlF, masks_follow_the_grid_as_the_layer_grows)
     int regrids = 0;
     mat_limits_struc last_box = lyr(top)->ff_limits;
     for (int i = 0; i < 60; i++) {
-        int r = 1000 << (i / 4);
+        int r = 10000 << (i / 4);
         int x = (i % 4 == 0) ? r : (i % 4 == 2) ? -r : 0, y = (i % 4 == 1) ? r : (i % 4 == 3) ? -r : 0;
         add_raw(top, dml_test_pad(x, y, 100));
         if (i == 30) {

@@ -1,0 +1,79 @@
+/* iol_fixture.h
+ *     Shared by the job database tests: a private scratch folder and the
+ *     reports of the runtime collected by type. */
+#ifndef JOX_TESTS_IOL_FIXTURE_H
+#define JOX_TESTS_IOL_FIXTURE_H
+
+#include "iol.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace iol_test
+{
+
+struct report {
+    int type;
+    std::string text;
+};
+
+inline std::vector<report> &reports()
+{
+    static std::vector<report> r;
+    return r;
+}
+
+inline void collect(int type, const char *, const char *fmt, va_list args)
+{
+    char buf[4096];
+    std::vsnprintf(buf, sizeof buf, fmt, args);
+    reports().push_back({type, buf});
+}
+
+inline int count_reports(int type, const std::string &part)
+{
+    int n = 0;
+    for (const report &r : reports())
+        if (r.type == type && r.text.find(part) != std::string::npos)
+            n++;
+    return n;
+}
+
+inline void write_file(const std::filesystem::path &p, const std::string &text)
+{
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+inline std::string read_file(const std::filesystem::path &p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class iol_dir : public testing::Test
+{
+protected:
+    std::filesystem::path dir;
+
+    void SetUp() override
+    {
+        gen__log_set_redirect(collect);
+        reports().clear();
+        char templ[] = "/tmp/jox-iol-test-XXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        dir = templ;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+};
+
+} // namespace iol_test
+
+#endif
