@@ -585,6 +585,148 @@ struct dml_atr_val {
     } u;
 };
 
+/* ---- dml_atr: attribute-definition tables ---- */
+
+#define DML_ATR_STATUS_ARG 59001    /* failed argument or precondition check */
+#define DML_ATR_STATUS_NOATR 59002  /* attribute does not exist */
+#define DML_ATR_STATUS_EXISTS 59004 /* attribute already exists */
+#define DML_ATR_STATUS_VALUE 59005  /* illegal value or value outside its definition */
+#define DML_ATR_STATUS_NOOPT 59006  /* not an option attribute */
+
+#define DML_ATR_TYPE_BOL 0
+#define DML_ATR_TYPE_TXT 1
+#define DML_ATR_TYPE_OPT 2
+#define DML_ATR_TYPE_INT 3
+#define DML_ATR_TYPE_FLT 4
+
+/* Entity-mask bits that name classes of values rather than entity types. */
+#define DML_ATR_MASK_FEATURE 0x40000000
+#define DML_ATR_MASK_COMPONENT 0x20000000
+#define DML_ATR_MASK_NET 0x10000000
+#define DML_ATR_MASK_EALL 0x8fffffffu
+
+#define DML_ATR_LEN_NAME 64
+
+/* One attribute definition; its number is its index in the table. */
+struct dml_atr_elem {
+    int32_t type;
+    char name[DML_ATR_LEN_NAME + 1];
+    char prompt[DML_ATR_LEN_NAME + 1];
+    char group[DML_ATR_LEN_NAME + 1];
+    uint8_t changed;
+    uint32_t ent_mask;
+    union {
+        struct {
+            int32_t def;
+        } b;
+        struct {
+            char *def;
+            int32_t min_len, max_len;
+        } t;
+        struct {
+            int32_t def;
+            char **opts;
+            int32_t num_opts;
+            int32_t *del;
+        } o;
+        struct {
+            int32_t def, min_val, max_val;
+        } i;
+        struct {
+            float def, min_val, max_val;
+            int32_t units;
+        } f;
+    } u;
+};
+
+/* The type record of an attribute-definition table. */
+struct dml_atr_struc {
+    dml_atr_elem *elem;
+    int32_t num_elem;
+    int32_t comp_num;
+    int32_t force_lib;
+    dml_atr_elem *del_elem;
+    int32_t num_del_elem;
+    int32_t base;
+    int32_t match_lib;
+};
+
+int dml__atr_get_atrid(int *atrid_p);
+int dml__atr_init(int atrid);
+int dml__atr_val(int atrid);
+int dml__atr_free(int atrid);
+int dml__atr_free_val(int atrid, dml_atr_val *val);
+int dml__atr_name2num(int atrid, const char *name, int mask, int *atr_num_p);
+int dml__atr_get_elem(int atrid, int atr_num, dml_atr_elem **elem_p);
+int dml__atr_get_type(int atrid, int atr_num, int *atr_type_p);
+int dml__atr_next_elem(int atrid, int with_system, int mask, int *num_p, dml_atr_elem **elem_p);
+int dml__atr_num_elem(int atrid, int with_system, int mask, int *num_p);
+int dml__atr_find(int atrid, const char *name, int mask, int *num_p);
+int dml__atr_lookup(int atrid, const char *name, int mask, int *num_p);
+int dml__atr_find_prompt(int atrid, const char *prompt, int mask, int *num_p);
+int dml__atr_prompt2num(int atrid, const char *prompt, int mask, int *atr_num_p);
+int dml__atr_name2num_try(int atrid, const char *name, int mask, int *atr_num_p);
+int dml__atr_comp_type(int atrid, int mask, int *atr_num_p);
+int dml__atr_comp_name(int atrid, char *name, int *atr_num_p);
+int dml__atr_is_system(const char *name, int *is_system_p);
+int dml__atr_is_system_name(const char *name, int *is_system_p);
+int dml__atr_get_def(int atrid, int atr_num, dml_atr_val *val_p);
+int dml__atr_elem_def(const dml_atr_elem *elem, int atr_num, dml_atr_val *val_p);
+int dml__atr_def2str(const dml_atr_elem *elem, int mode, char *str);
+int dml__atr_str2val(int atrid, int atr_num, const char *str, dml_atr_val *val_p);
+int dml__atr_str_is_legal(int atrid, int atr_num, const char *str, int *ok_p);
+int dml__atr_val2str(int atrid, const dml_atr_val *val, char *str);
+int dml__atr_val2str_do(int atrid, const dml_atr_val *val, char *str, int mode);
+int dml__atr_elem_val2str(const dml_atr_elem *elem, const dml_atr_val *val, char *str, int mode);
+int dml__atr_check_val(int atrid, dml_atr_val *val);
+int dml__atr_check_val_do(int atrid, dml_atr_val *val, dml_atr_val *out_val, int correct);
+int dml__atr_fix_val(int atrid, dml_atr_val *val);
+int dml__atr_opt_text(int atrid, int atr_num, int index, char *str);
+int dml__atr_opt_index(int atrid, int atr_num, const char *str, int *opt_p);
+int dml__atr_copy_val(int atrid, const dml_atr_val *val, dml_atr_val *val_p);
+int dml__atr_str2mask(const char *str, uint32_t *ent_mask_p);
+int dml__atr_mask2str(uint32_t ent_mask, char *str);
+int dml__atr_init_cfg(void);
+int dml__atr_get_value_correct(void);
+void dml__atr_set_corrected(int flag);
+int dml__atr_get_corrected(void);
+
+/* ---- dml_etr: entity attributes ---- */
+
+#define DML_ETR_STATUS_ARG 219001   /* failed argument or precondition, failed allocation */
+#define DML_ETR_STATUS_NOVAL 219002 /* the entity has no value for the attribute */
+
+/* The type record of an ent_attributes entity. */
+struct dml_etr_struc {
+    dml_atr_val *val;
+    int32_t num_val;
+};
+
+int dml__etr_init(int etrid);
+int dml__etr_free(int etrid);
+int dml__etr_free_vals(int etrid, dml_atr_val *vals, int num);
+int dml__etr_copy(int s_etrid, int d_etrid);
+int dml__etr_val(int etrid);
+int dml__etr_type_active(int type, uint8_t *active_p);
+int dml__etr_get_etrid(int id, int *etrid_p);
+int dml__etr_num_vals(int id, int *num_p);
+int dml__etr_next(int id, int *num_p, int *atr_num_p);
+int dml__etr_get_val(int id, int atr_num, dml_atr_val *val_p);
+int dml__etr_get_val_by_name(int id, const char *name, dml_atr_val *val_p);
+int dml__etr_get_str(int id, int atr_num, char *str_p);
+int dml__etr_get_str_mode(int id, int atr_num, char *str_p, int mode);
+int dml__etr_get_str_by_name(int id, const char *name, char *str_p, int *found_p);
+int dml__etr_set_val(int id, const dml_atr_val *val);
+int dml__etr_set_val_check(int id, const dml_atr_val *val);
+int dml__etr_set_str(int id, int atr_num, const char *text);
+int dml__etr_set_str_check(int id, int atr_num, const char *text);
+int dml__etr_names(int id, char ***names_p, int *num_names_p);
+int dml__etr_complete(int etrid);
+int dml__etr_complete_up(int id);
+int dml__etr_complete_job(int id);
+int dml__etr_call_actions(int etrid, const dml_atr_val *val);
+int dml__etr_call_actions_all(int etrid);
+
 struct dml_eda_struc;
 
 /* ---- dml_fsym: symbols ---- */
@@ -853,6 +995,13 @@ int dml__lst_filter_stp_lyrs(int lstid, int stpid, const char *name, int type_ma
 #define DML_F_STATUS_RADII 44011    /* arc radii differ too much */
 #define DML_F_STATUS_IND 44012      /* index out of range or deleted slot */
 #define DML_F_STATUS_NO_READER 44034 /* layer without a reading routine */
+#define DML_F_STATUS_FONT 44020      /* text font that is not a font of the layer's job */
+#define DML_F_STATUS_NO_STR 44021    /* text without a string */
+#define DML_F_STATUS_LOOP 44031      /* a symbol that would contain itself */
+#define DML_F_STATUS_TEXT_SIZE 44032 /* text size out of 1 to 1,016,000,000 */
+#define DML_F_STATUS_WFACTOR 44033   /* text width factor of 0 or less */
+#define DML_F_STATUS_ARC_LIM 44041   /* arc whose limits are empty or out of bounds */
+#define DML_F_STATUS_SIP 44042       /* self-intersecting surface refused */
 
 #define DML_F_TYPE_LINE 0
 #define DML_F_TYPE_PAD 1
@@ -1000,6 +1149,15 @@ int dml__f_ind_cmp(const void *a, const void *b);
 
 /* The online-check record an editor hands to feature edits (read here: the
  * modes and flags; written: the two progress flags). */
+#define DML_F_ONLINE_MAX_AREAS 100
+#define DML_F_ONLINE_MAX_LYRS 20
+
+/* One changed area of an online-check record. */
+struct dml_f_online_area_struc {
+    int32_t lyrid;
+    mat_limits_struc box;
+};
+
 struct dml_f_online_struc {
     int32_t drc_mode;
     int32_t area_check;
@@ -1009,7 +1167,17 @@ struct dml_f_online_struc {
     int32_t area_mode;
     int32_t progress1;
     int32_t progress2;
+    dml_f_online_area_struc areas[DML_F_ONLINE_MAX_AREAS];
+    int32_t num_areas;                   /* INT_MAX: everything counts as changed */
+    int32_t lyrs[DML_F_ONLINE_MAX_LYRS]; /* layers a change affects */
+    int32_t num_lyrs;
+    uint8_t lyrs_complete;               /* cleared when the layer list is not complete */
 };
+
+/* ---- dml_f_online: the online-check record of feature edits ---- */
+
+int dml__f_online_add_area(dml_f_online_struc *online, const mat_limits_struc *limits, int lyrid, int *changed_p);
+int dml__f_online_add_lyrs(dml_f_online_struc *online, int lyrid);
 
 int dml__f_add(int lyrid, dml_f_struc *f, int *f_ind_p, dml_f_online_struc *online);
 int dml__f_add_raw(int lyrid, dml_f_struc *f, int *f_ind_p);
@@ -1042,6 +1210,24 @@ int dml__f_num_select(int lyrid, int *num_select);
 int dml__f_select_invert(int edaid, int lyrid, int comp_test);
 int dml__f_set_select_change(void *routine);
 int dml__f_set_select_cb(void *routine);
+
+/* ---- dml_f_validate: feature validation ---- */
+
+int dml__f_check_norm(int lyrid, dml_f_struc *f, int strict);
+int dml__f_check(int lyrid, dml_f_struc *f);
+int dml__f_sym_check(int type, int sym_type, const int32_t *sym_p);
+int dml__f_sym_loop_check(int lyrid, int sym);
+int dml__f_sip_check(dml_f_struc *f, int lyrid);
+
+/* ---- dml_f_text: text record setters and the layer's text index ---- */
+
+int dml__f_text_set(dml_f_struc *f_p, const char *str, int xsize, int ysize, double width);
+int dml__f_text_modify(dml_f_struc *f_p, const char *str, int xsize, int ysize, double width, double angle,
+                       int mirror);
+int dml__f_text_ind_set(int lyrid, int f_ind, int text_ind);
+int dml__f_text_ind_get(int lyrid, int f_ind, int **text_ind, int *num_text_ind);
+int dml__f_text_ind_range(int lyrid, int from_text_ind, int to_text_ind, ind_str *ind_str);
+int dml__f_text_ind_exists(int lyrid, int *exists_p);
 
 /* ---- dml_f_geom: feature geometry ---- */
 
@@ -1210,18 +1396,20 @@ int dml__lst_cell_sync(int lstid, int row, int lyrid);
 int dml__lst_replace_row(int lstid, const dml_lst_elem *lst_elem);
 int dml__lst_replace_col(int lstid, const dml_lst_elem *lst_elem);
 int dml__lst_check_span(int lstid, const dml_lst_elem *lst_elem);
-/* dml_atr */
-int dml__atr_init(int atrid);
-int dml__atr_free(int atrid);
-int dml__atr_name2num(int atrid, const char *name, int mask, int *atr_num_p);
-int dml__atr_free_val(int atrid, dml_atr_val *val);
-/* dml_etr */
-int dml__etr_init(int etrid);
-int dml__etr_free(int etrid);
-int dml__etr_type_active(int type, uint8_t *active_p);
-int dml__etr_complete_up(int id);
-int dml__etr_get_val_by_name(int id, const char *name, dml_atr_val *val_p);
-int dml__etr_set_val(int id, const dml_atr_val *val);
+/* dml_atr (translation between tables): the same number within a table,
+ * else the definition of equal name and kind; -1 when the target lacks it. */
+int dml__atr_translate(int dup, int s_atr_num, int s_atrid, int d_atrid, int *d_atr_num_p);
+/* dml_fsym (actions of ".out_break" and ".out_scale"): the last call is
+ * recorded, nothing is stored. */
+struct dml_fsym_atr_out_call {
+    int which; /* 1 out_break, 2 out_scale */
+    int symid;
+    int value;
+    int count;
+};
+extern dml_fsym_atr_out_call dml_fsym_atr_out_last;
+int dml__fsym_atr_out_break(int symid, const dml_atr_val *val);
+int dml__fsym_atr_out_scale(int symid, const dml_atr_val *val);
 /* dml_notes */
 int dml__notes_init(int notid);
 int dml__notes_free(int notid);
@@ -1278,15 +1466,12 @@ int dml__rel_lyr_relid(int lyrid, int *relid_p);
 int dml__rel_f_change(int lyrid, int f_ind, const dml_f_struc *f, int flag, int deleted, int rel_mode);
 int dml__rel_put(int relid, const void *rels, int count);
 /* dml_f: validation, side effects, online record, text boxes, outlines */
-int dml__f_check_norm(int lyrid, dml_f_struc *f, int strict);
-int dml__f_check(int lyrid, dml_f_struc *f);
 int dml__f_sym_lyr_changed(int lyrid);
 int dml__f_drl_lyr_changed(int lyrid);
 int dml__f_sym_lyr_mark(int lyrid);
 int dml__f_shapelist_deleted_msg(int lyrid);
 int dml__f_lyr_cb_notify(int lyrid, int area);
 int dml__f_lyr_cb2_notify(int lyrid, int state);
-int dml__f_online_add_area(dml_f_online_struc *online, const mat_limits_struc *area);
 int dml__f_text_limits(const dml_f_struc *f, int mode, mat_limits_struc *limits);
 int dml__trans_text(dml_f_struc *f, const mat_trans_struc *trans);
 int dml__f_rotate_sym(dml_f_struc *f, int x, int y, double angle);

@@ -105,8 +105,9 @@ static int dml_f_drc(int lyrid, dml_f_online_struc *online, int drc_mode, const 
         bool added = false;
         if (online->area_mode != 1)
             for (int i = 0; i < num_areas; i++) {
-                GEN_RAISE(dml__f_online_add_area(online, &areas[i]));
-                added = true;
+                int changed = 0;
+                GEN_RAISE(dml__f_online_add_area(online, &areas[i], lyrid, &changed));
+                added = added || changed;
             }
         if (online->area_check != 1 || added || net_changed)
             GEN_RAISE(dml__f_lyr_cb_notify(lyrid, 1));

@@ -8,38 +8,42 @@
 #include <cctype>
 #include <cstring>
 
-/* dml_atr: attribute tables hold no definitions yet. */
-int dml__atr_init(int atrid) { (void)atrid; return E_OK; }
-int dml__atr_free(int atrid) { (void)atrid; return E_OK; }
-int dml__atr_name2num(int atrid, const char *name, int mask, int *atr_num_p)
+/* dml_atr: translation of attribute numbers between tables. */
+int dml__atr_translate(int dup, int s_atr_num, int s_atrid, int d_atrid, int *d_atr_num_p)
 {
-    (void)atrid, (void)mask, (void)atr_num_p;
-    gen__log_report("ERROR", "Attribute does not exist - %s", L_PTR(name) ? name : "");
-    return 59002;
-}
-int dml__atr_free_val(int atrid, dml_atr_val *val) { (void)atrid, (void)val; return E_OK; }
-
-/* dml_etr: which types carry entity attributes; the sets stay empty. */
-static const uint8_t dml_standin_ent_etr[33] = {1, 1, 1, 1, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                 1, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1};
-int dml__etr_type_active(int type, uint8_t *active_p)
-{
-    GEN_ASSERT(L_PTR (active_p), 219001);
-    GEN_ASSERT(type >= 0 && type <= 32, 219001);
-    *active_p = dml_standin_ent_etr[type];
+    (void)dup;
+    GEN_ASSERT(L_PTR (d_atr_num_p), 59001);
+    *d_atr_num_p = -1;
+    GEN_RAISE(dml__atr_get_atrid(&s_atrid));
+    GEN_RAISE(dml__atr_get_atrid(&d_atrid));
+    dml_atr_elem *s_elem = nullptr;
+    GEN_RAISE(dml__atr_get_elem(s_atrid, s_atr_num, &s_elem));
+    if (s_atrid == d_atrid) {
+        *d_atr_num_p = s_atr_num;
+        return E_OK;
+    }
+    int num = -1;
+    GEN_RAISE(dml__atr_find(d_atrid, s_elem->name, -1, &num));
+    dml_atr_elem *d_elem = nullptr;
+    if (num >= 0 && dml__atr_get_elem(d_atrid, num, &d_elem) == E_OK && d_elem->type == s_elem->type)
+        *d_atr_num_p = num;
     return E_OK;
 }
-int dml__etr_init(int etrid) { (void)etrid; return E_OK; }
-int dml__etr_free(int etrid) { (void)etrid; return E_OK; }
-int dml__etr_complete_up(int id) { (void)id; return E_OK; }
-int dml__etr_get_val_by_name(int id, const char *name, dml_atr_val *val_p)
+
+/* dml_fsym: the actions of the symbol output attributes, recorded only. */
+dml_fsym_atr_out_call dml_fsym_atr_out_last = {0, NULL_DID, 0, 0};
+int dml__fsym_atr_out_break(int symid, const dml_atr_val *val)
 {
-    (void)id, (void)val_p;
-    gen__log_report("NONE", "attribute name - %s", L_PTR(name) ? name : "");
-    GEN_TRACE();
-    return 219002;
+    GEN_ASSERT(IS_SYM (symid) && L_PTR (val), 43001);
+    dml_fsym_atr_out_last = {1, symid, val->u.b, dml_fsym_atr_out_last.count + 1};
+    return E_OK;
 }
-int dml__etr_set_val(int id, const dml_atr_val *val) { (void)id, (void)val; return 219002; }
+int dml__fsym_atr_out_scale(int symid, const dml_atr_val *val)
+{
+    GEN_ASSERT(IS_SYM (symid) && L_PTR (val), 43001);
+    dml_fsym_atr_out_last = {2, symid, val->u.b, dml_fsym_atr_out_last.count + 1};
+    return E_OK;
+}
 
 /* dml_notes, dml_f, dml_fatr: layers hold no features, notes or attributes yet. */
 int dml__notes_init(int notid) { (void)notid; return E_OK; }
@@ -370,23 +374,13 @@ int dml__lst_replace_col(int lstid, const dml_lst_elem *lst_elem)
     return E_OK;
 }
 
-/* dml_f: feature validation accepts every record. */
-int dml__f_check_norm(int lyrid, dml_f_struc *f, int strict)
-{
-    (void)lyrid, (void)strict;
-    GEN_ASSERT(L_PTR (f), DML_F_STATUS_ARG);
-    return E_OK;
-}
-int dml__f_check(int lyrid, dml_f_struc *f) { return dml__f_check_norm(lyrid, f, 1); }
-
-/* dml_f: layer change side effects and the online-check record do nothing. */
+/* dml_f: layer change side effects do nothing. */
 int dml__f_sym_lyr_changed(int lyrid) { (void)lyrid; return E_OK; }
 int dml__f_drl_lyr_changed(int lyrid) { (void)lyrid; return E_OK; }
 int dml__f_sym_lyr_mark(int lyrid) { (void)lyrid; return E_OK; }
 int dml__f_shapelist_deleted_msg(int lyrid) { (void)lyrid; return E_OK; }
 int dml__f_lyr_cb_notify(int lyrid, int area) { (void)lyrid, (void)area; return E_OK; }
 int dml__f_lyr_cb2_notify(int lyrid, int state) { (void)lyrid, (void)state; return E_OK; }
-int dml__f_online_add_area(dml_f_online_struc *online, const mat_limits_struc *area) { (void)online, (void)area; return E_OK; }
 
 /* dml_f: a text's box is its position widened by its character sizes; a
  * rotation of a text leaves its orientation; a symbol rotation is a plain

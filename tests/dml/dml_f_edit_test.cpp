@@ -172,8 +172,8 @@ TEST_F(DmlF, a_refused_replacement_leaves_the_old_feature)
     r.sym = top; /* not a symbol's layer */
     r.ind = 0;
     testing::internal::CaptureStderr();
-    /* the symbol's box is looked up first, and refuses a layer that is no symbol's */
-    EXPECT_EQ(dml__f_replace(top, &r, 0, 2, nullptr), DML_FSYM_STATUS_BAD_REF);
+    /* validation refuses a special pad whose symbol word is no symbol's layer */
+    EXPECT_EQ(dml__f_replace(top, &r, 0, 2, nullptr), DML_F_STATUS_NOT_LYR);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(F_SYM_TYPE(slot(top, 0)), DML_F_SYM_ROUND);
     EXPECT_EQ(slot(top, 0)->f.pad.x, 10);

@@ -1,0 +1,267 @@
+/* dml_f_validate.cpp
+ *     Validation of a feature record before it enters a layer: its symbol
+ *     against its type, coordinates, contour, arc geometry and text font, with
+ *     the repairs made on the way (degenerate arcs become lines, arc centres
+ *     are recomputed, a foreign font becomes the job's "standard" font). */
+#include "dml.h"
+
+#include <cmath>
+
+#define DML_F_MAX_RADII_DIFF 50800
+
+static bool dml_f_coord_ok(int32_t v)
+{
+    return v >= -DML_MAX_COORD && v <= DML_MAX_COORD;
+}
+
+static bool dml_f_limits_ok(const mat_limits_struc &l)
+{
+    return dml_f_coord_ok(l.x_min) && dml_f_coord_ok(l.y_min) && dml_f_coord_ok(l.x_max) && dml_f_coord_ok(l.y_max);
+}
+
+static int dml_f_job_of(int id)
+{
+    int jobid = NULL_DID;
+    if (!VALID_ID(id) || dml__data_job_resolve(id, &jobid) != E_OK)
+        return NULL_DID;
+    return jobid;
+}
+
+#define IS_FSYM(id) (IS_LYR(id) && IS_SYM(ENT_PARENT(id)))
+
+/* dml__f_sym_check
+ *     The symbol of a record against its type: 0, or 44002, 44003, 44005,
+ *     44007, 44010. */
+int dml__f_sym_check(int type, int sym_type, const int32_t *sym_p)
+{
+    GEN_ASSERT(L_PTR (sym_p), DML_F_STATUS_ARG);
+    if (type == DML_F_TYPE_SURFACE || type == DML_F_TYPE_TEXT)
+        return E_OK;
+    int32_t sym = *sym_p;
+    switch (sym_type) {
+    case DML_F_SYM_ROUND:
+        if (sym < 0 || sym > DML_F_MAX_SYM)
+            return DML_F_STATUS_SIZE;
+        return E_OK;
+    case DML_F_SYM_SQUARE:
+        if (type == DML_F_TYPE_ARC)
+            return DML_F_STATUS_SQ_ARC;
+        if (sym < 0 || sym > DML_F_MAX_SYM)
+            return DML_F_STATUS_SIZE;
+        return E_OK;
+    case DML_F_SYM_SPECIAL:
+        if (type == DML_F_TYPE_LINE || type == DML_F_TYPE_ARC)
+            return DML_F_STATUS_SPECIAL;
+        if (type == DML_F_TYPE_PAD)
+            return VALID_ID(sym) && IS_SYM(ENT_PARENT(sym)) ? E_OK : DML_F_STATUS_NOT_LYR;
+        GEN_ASSERT(type & 0, DML_F_STATUS_TYPE);
+        return DML_F_STATUS_TYPE;
+    default:
+        GEN_ASSERT(sym_type & 0, DML_F_STATUS_SPECIAL);
+        return DML_F_STATUS_SPECIAL;
+    }
+}
+
+/* dml__f_sym_loop_check
+ *     Whether placing symbol sym (a symbol's layer) on symbol layer lyrid
+ *     would make a symbol contain itself: 0, or 44031. */
+int dml__f_sym_loop_check(int lyrid, int sym)
+{
+    GEN_ASSERT(IS_FSYM(lyrid) && IS_FSYM(sym), DML_F_STATUS_ARG);
+    if (sym == lyrid)
+        return DML_F_STATUS_LOOP;
+    bool derived = false;
+    int symid = ENT_PARENT(lyrid);
+    GEN_RAISE(dml__data_is_dependent(symid, &derived));
+    if (!derived) {
+        symid = ENT_PARENT(sym);
+        GEN_RAISE(dml__data_is_dependent(symid, &derived));
+    }
+    if (derived && ENT_PTR(symid).stp->dep_orig_id == lyrid)
+        return DML_F_STATUS_LOOP;
+    const dml_lyr_struc *lyr = ENT_PTR(sym).lyr;
+    const dml_f_struc *arr = (const dml_f_struc *)lyr->f;
+    for (int k = 0; L_PTR(arr) && k < lyr->num_f; k++) {
+        const dml_f_struc *f = &arr[k];
+        int type = F_TYPE(f);
+        if (F_DELETE(f) || F_SYM_TYPE(f) != DML_F_SYM_SPECIAL)
+            continue;
+        if (type != DML_F_TYPE_LINE && type != DML_F_TYPE_PAD && type != DML_F_TYPE_ARC)
+            continue;
+        if (!IS_FSYM(f->sym))
+            continue;
+        int status = dml__f_sym_loop_check(lyrid, f->sym);
+        if (status != E_OK)
+            return status;
+    }
+    return E_OK;
+}
+
+/* dml__f_sip_check
+ *     Self-intersection test of a surface during a self-intersection run; no
+ *     run is ever open, so every record passes. */
+int dml__f_sip_check(dml_f_struc *f, int lyrid)
+{
+    (void)lyrid;
+    GEN_ASSERT(L_PTR (f), DML_F_STATUS_ARG);
+    return E_OK;
+}
+
+static void dml_f_arc_to_point_line(dml_f_struc *f)
+{
+    int32_t xc = f->f.arc.xc, yc = f->f.arc.yc;
+    F_SET_TYPE(f, DML_F_TYPE_LINE);
+    f->f.line.xs = f->f.line.xe = xc;
+    f->f.line.ys = f->f.line.ye = yc;
+}
+
+static int dml_f_check_arc(dml_f_struc *f, int32_t *sym, int strict)
+{
+    mat_limits_struc lim;
+    GEN_RAISE(dml__f_limits(f, &lim));
+    if (lim.x_min > lim.x_max || lim.y_min > lim.y_max || !dml_f_limits_ok(lim))
+        return DML_F_STATUS_ARC_LIM;
+    const auto &a = f->f.arc;
+    double r1 = std::hypot((double)a.xs - a.xc, (double)a.ys - a.yc);
+    double r2 = std::hypot((double)a.xe - a.xc, (double)a.ye - a.yc);
+    if ((int64_t)std::fabs(r1 - r2) > DML_F_MAX_RADII_DIFF)
+        return DML_F_STATUS_RADII;
+    if (a.xs == a.xe && a.ys == a.ye && a.xs == a.xc && a.ys == a.yc) {
+        dml_f_arc_to_point_line(f);
+        return E_OK;
+    }
+    if (F_SYM_TYPE(f) == DML_F_SYM_ROUND && *sym / 10 > r1) {
+        mat_curve_struc c = {{a.xs, a.ys}, {a.xe, a.ye}, {a.xc, a.yc}, F_ARC_CW(f) ? MAT_CURVE_CW : 0u};
+        double w = 0, ang = 0, sweep = 0;
+        GEN_RAISE(mat__trans_curve_angles(0, &c, &w, &ang, &sweep));
+        if (std::fabs(sweep) > M_PI) {
+            dml_f_arc_to_point_line(f);
+            *sym += (int32_t)(2 * r1);
+        }
+        return E_OK;
+    }
+    mat_dcurve_struc d = {{(double)a.xs, (double)a.ys},
+                          {(double)a.xe, (double)a.ye},
+                          {(double)a.xc, (double)a.yc},
+                          F_ARC_CW(f) ? MAT_CURVE_CW : 0u};
+    double r = 0;
+    GEN_RAISE(mat__trans_dcurve_radius(&d, &r));
+    f->f.arc.xc = (int32_t)d.pc.x;
+    f->f.arc.yc = (int32_t)d.pc.y;
+    if (!strict && F_SYM_TYPE(f) != DML_F_SYM_ROUND)
+        F_SET_SYM_TYPE(f, DML_F_SYM_ROUND);
+    return E_OK;
+}
+
+static int dml_f_check_text(int lyrid, dml_f_struc *f)
+{
+    if (!L_PTR(f->f.text.str))
+        return DML_F_STATUS_NO_STR;
+    int lyr_job = IS_LYR(lyrid) ? dml_f_job_of(lyrid) : NULL_DID;
+    if (IS_LYR(lyrid) && !(IS_FNT(f->f.text.fntid) && dml_f_job_of(f->f.text.fntid) == lyr_job)) {
+        int32_t exists = 0;
+        int fntid = NULL_DID;
+        GEN_RAISE(dml__data_find(DML_ENT_TYPE_FNT, "standard", lyr_job, 0, &exists, &fntid));
+        GEN_ASSERT(exists, DML_F_STATUS_ARG);
+        f->f.text.fntid = fntid;
+    }
+    if (!IS_FNT(f->f.text.fntid))
+        return DML_F_STATUS_FONT;
+    const dml_f_text_param_struc *par = f->f.text.par;
+    GEN_ASSERT(L_PTR (par), DML_F_STATUS_ARG);
+    if (par->xsize < 1 || par->xsize > DML_MAX_COORD || par->ysize < 1 || par->ysize > DML_MAX_COORD)
+        return DML_F_STATUS_TEXT_SIZE;
+    if (F_TEXT_BAR(f)) {
+        if ((par->bar_word & 7) != 0)
+            GEN_ASSERT(0, DML_F_STATUS_ARG);
+        return E_OK;
+    }
+    if (!(par->width_factor > 0))
+        return DML_F_STATUS_WFACTOR;
+    if (IS_LYR(lyrid) && dml_f_job_of(f->f.text.fntid) != lyr_job)
+        return DML_F_STATUS_FONT;
+    return E_OK;
+}
+
+/* dml__f_check_norm
+ *     Validates a record for layer lyrid (-1: no layer) and repairs what it
+ *     can. strict refuses arcs whose symbol is not round; otherwise such an
+ *     arc is made round. 0 or a status of dml_f; a refused record may be
+ *     partly repaired. */
+int dml__f_check_norm(int lyrid, dml_f_struc *f, int strict)
+{
+    GEN_ASSERT(L_PTR (f), DML_F_STATUS_ARG);
+    int32_t sym = f->sym;
+    int type = F_TYPE(f);
+    int sym_type = F_SYM_TYPE(f);
+    if (!(type == DML_F_TYPE_ARC && sym_type != DML_F_SYM_ROUND && !strict)) {
+        int status = dml__f_sym_check(type, sym_type, &sym);
+        if (status != E_OK)
+            return status;
+    }
+    if ((type == DML_F_TYPE_LINE || type == DML_F_TYPE_PAD || type == DML_F_TYPE_ARC) &&
+        sym_type == DML_F_SYM_SPECIAL && IS_LYR(lyrid)) {
+        if (dml_f_job_of(sym) != dml_f_job_of(lyrid))
+            return DML_F_STATUS_SIZE;
+        if (IS_FSYM(lyrid)) {
+            int status = dml__f_sym_loop_check(lyrid, sym);
+            if (status != E_OK)
+                return status;
+        }
+    }
+    int status = E_OK;
+    switch (type) {
+    case DML_F_TYPE_LINE: {
+        const auto &l = f->f.line;
+        if (!dml_f_coord_ok(l.xs) || !dml_f_coord_ok(l.ys) || !dml_f_coord_ok(l.xe) || !dml_f_coord_ok(l.ye))
+            return DML_F_STATUS_COORD;
+        break;
+    }
+    case DML_F_TYPE_PAD:
+        if (!dml_f_coord_ok(f->f.pad.x) || !dml_f_coord_ok(f->f.pad.y))
+            return DML_F_STATUS_COORD;
+        break;
+    case DML_F_TYPE_ARC: {
+        const auto &a = f->f.arc;
+        if (!dml_f_coord_ok(a.xs) || !dml_f_coord_ok(a.ys) || !dml_f_coord_ok(a.xe) || !dml_f_coord_ok(a.ye) ||
+            !dml_f_coord_ok(a.xc) || !dml_f_coord_ok(a.yc))
+            return DML_F_STATUS_COORD;
+        status = dml_f_check_arc(f, &sym, strict);
+        break;
+    }
+    case DML_F_TYPE_SURFACE: {
+        mat_cont_struc *cont = f->f.surface.cont;
+        if (!L_PTR(cont))
+            return DML_F_STATUS_CONT;
+        mat_cont_kind kind = UNDEF_C;
+        GEN_RAISE(mat__cont_type(cont, &kind));
+        if (kind == EMPTY_C)
+            return DML_F_STATUS_CONT;
+        mat_limits_struc lim;
+        GEN_RAISE(mat__cont_limits(cont, &lim));
+        if (!dml_f_limits_ok(lim))
+            return DML_F_STATUS_COORD;
+        break;
+    }
+    case DML_F_TYPE_TEXT:
+        if (!dml_f_coord_ok(f->f.text.x) || !dml_f_coord_ok(f->f.text.y))
+            return DML_F_STATUS_COORD;
+        status = dml_f_check_text(lyrid, f);
+        break;
+    default:
+        GEN_ASSERT(0, DML_F_STATUS_TYPE);
+        return DML_F_STATUS_TYPE;
+    }
+    if (status != E_OK)
+        return status;
+    f->sym = sym;
+    GEN_RAISE(dml__f_sip_check(f, lyrid));
+    return E_OK;
+}
+
+/* dml__f_check
+ *     dml__f_check_norm in strict mode. */
+int dml__f_check(int lyrid, dml_f_struc *f)
+{
+    return dml__f_check_norm(lyrid, f, 1);
+}
