@@ -687,32 +687,22 @@ static int dml_data_job_of(int id)
     return jobid;
 }
 
-static int dml_data_lst_free(int id)
+/* Frees a job's matrix, attribute table or panel classes and clears the
+ * job's reference to it. */
+static int dml_data_job_part_free(int id, int (*free_rtn)(int), int dml_job_struc::*ref)
 {
-    GEN_RAISE(dml__lst_free(id));
+    GEN_RAISE(free_rtn(id));
     int jobid = dml_data_job_of(id);
-    if (IS_JOB(jobid) && dml_table[jobid].ptr.job->lstid == id)
-        dml_table[jobid].ptr.job->lstid = NULL_DID;
+    if (IS_JOB(jobid) && dml_table[jobid].ptr.job->*ref == id)
+        dml_table[jobid].ptr.job->*ref = NULL_DID;
     return E_OK;
 }
 
-static int dml_data_atr_free(int id)
-{
-    GEN_RAISE(dml__atr_free(id));
-    int jobid = dml_data_job_of(id);
-    if (IS_JOB(jobid) && dml_table[jobid].ptr.job->atrid == id)
-        dml_table[jobid].ptr.job->atrid = NULL_DID;
-    return E_OK;
-}
+static int dml_data_lst_free(int id) { return dml_data_job_part_free(id, dml__lst_free, &dml_job_struc::lstid); }
 
-static int dml_data_pcl_free(int id)
-{
-    GEN_RAISE(dml__stp_pcl_free(id));
-    int jobid = dml_data_job_of(id);
-    if (IS_JOB(jobid) && dml_table[jobid].ptr.job->pclid == id)
-        dml_table[jobid].ptr.job->pclid = NULL_DID;
-    return E_OK;
-}
+static int dml_data_atr_free(int id) { return dml_data_job_part_free(id, dml__atr_free, &dml_job_struc::atrid); }
+
+static int dml_data_pcl_free(int id) { return dml_data_job_part_free(id, dml__stp_pcl_free, &dml_job_struc::pclid); }
 
 static int dml_data_net_free(int id)
 {
