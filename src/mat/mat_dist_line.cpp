@@ -10,34 +10,7 @@
 #include <cstdlib>
 #include <utility>
 
-static mat_ip_struc &shared_ip()
-{
-    return mat__dist_state()->ip;
-}
-
-static void set_crossing(mat_dist_struc *md)
-{
-    const mat_ip_struc &ip = shared_ip();
-    md->p1 = ip.pt[0];
-    md->p2 = ip.pt[0];
-    md->dist = 0;
-    md->intersect = 1;
-}
-
-static void set_touch(mat_dist_struc *md, const mat_point_struc &p)
-{
-    md->p1 = p;
-    md->p2 = p;
-    md->dist = 0;
-    md->intersect = 1;
-    md->inclusion = MAT_DIST_INC_NONE;
-}
-
-static void clear_flags(mat_dist_struc *md)
-{
-    md->intersect = 0;
-    md->inclusion = MAT_DIST_INC_NONE;
-}
+#include "mat_dist_p.h"
 
 static void flip(mat_dist_struc *md)
 {
