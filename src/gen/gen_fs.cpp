@@ -188,6 +188,26 @@ int gen__fs_copy_file(const char *path1, const char *path2)
     return status;
 }
 
+/* Makes the copy's folder path2 (an existing one is kept) and lists the
+ * entries of path1 for a tree copy. */
+static int fs_copy_dir_begin(const char *path1, const char *path2, std::vector<std::string> &names)
+{
+    if (mkdir(path2, 0775) != 0 && !(errno == EEXIST && gen__fs_path_type(path2) == 2)) {
+        FS_SYS_ERROR("mkdir", path2);
+        return GEN_FS_STATUS_MKDIR;
+    }
+    DIR *d = opendir(path1);
+    if (!d) {
+        FS_SYS_ERROR("opendir", path1);
+        return GEN_FS_STATUS_OPENDIR;
+    }
+    for (struct dirent *e; (e = readdir(d)) != nullptr;)
+        if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, ".."))
+            names.push_back(e->d_name);
+    closedir(d);
+    return E_OK;
+}
+
 /* gen__fs_copy_dir
  *     Copies a file, or a whole tree into a destination directory made with
  *     mode 0775; stops at the first failure, leaving what was copied. */
@@ -206,20 +226,12 @@ int gen__fs_copy_dir(const char *path1, const char *path2)
         GEN_RAISE(gen__fs_copy_file(path1, path2));
         return E_OK;
     }
-    if (mkdir(path2, 0775) != 0 && !(errno == EEXIST && gen__fs_path_type(path2) == 2)) {
-        FS_SYS_ERROR("mkdir", path2);
-        return GEN_FS_STATUS_MKDIR;
-    }
-    DIR *d = opendir(path1);
-    if (!d) {
-        FS_SYS_ERROR("opendir", path1);
-        return GEN_FS_STATUS_OPENDIR;
-    }
     std::vector<std::string> names;
-    for (struct dirent *e; (e = readdir(d)) != nullptr;)
-        if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, ".."))
-            names.push_back(e->d_name);
-    closedir(d);
+    {
+        int st_begin = fs_copy_dir_begin(path1, path2, names);
+        if (st_begin != E_OK)
+            return st_begin;
+    }
     for (const std::string &n : names) {
         std::string s = std::string(path1) + "/" + n;
         std::string t = std::string(path2) + "/" + n;
@@ -257,20 +269,12 @@ int gen__fs_copy_dir_match(const char *path1, const char *path2, const char *wil
             (*count_p)++;
         return E_OK;
     }
-    if (mkdir(path2, 0775) != 0 && !(errno == EEXIST && gen__fs_path_type(path2) == 2)) {
-        FS_SYS_ERROR("mkdir", path2);
-        return GEN_FS_STATUS_MKDIR;
-    }
-    DIR *d = opendir(path1);
-    if (!d) {
-        FS_SYS_ERROR("opendir", path1);
-        return GEN_FS_STATUS_OPENDIR;
-    }
     std::vector<std::string> names;
-    for (struct dirent *e; (e = readdir(d)) != nullptr;)
-        if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, ".."))
-            names.push_back(e->d_name);
-    closedir(d);
+    {
+        int st_begin = fs_copy_dir_begin(path1, path2, names);
+        if (st_begin != E_OK)
+            return st_begin;
+    }
     for (const std::string &n : names) {
         std::string s = std::string(path1) + "/" + n;
         std::string t = std::string(path2) + "/" + n;
