@@ -96,17 +96,26 @@ int mat__poly_shrink(const mat_poly_struc *poly, int dist, mat_poly_struc **new_
     return E_OK;
 }
 
-/* ---- mat_cop: contourization ---- */
+/* ---- mat_cop: islands-with-holes pre-pass and fast contourization ---- */
 
-int mat__cop_contourize(const cont_op *ops, int n, mat_cont_struc **cont_p, const void *setup)
+int mat__cop_inh_prepass(cont_op *ops, int count, mat_cont_struc **res_cont_p, const cop_setup *setup)
 {
+    (void)count;
     (void)setup;
-    GEN_ASSERT(L_PTR(ops) && n > 0 && L_PTR(cont_p), MAT_COP_STATUS_BASE + 1);
-    /* The contour engine is not built yet: only a single union of one contour is answered. */
-    GEN_ASSERT(n == 1 && ops[0].op == CONT_OP_UNION && ops[0].shape.type == MAT_SHAPE_CONT,
-               MAT_COP_STATUS_BASE + 1);
-    GEN_RAISE(mat__cont_dup(ops[0].shape.s.cont, cont_p, __FILE__, __LINE__));
+    GEN_ASSERT(L_PTR(ops) && L_PTR(res_cont_p), MAT_COP_STATUS_ARG);
+    /* Not built yet: the pre-pass never applies, the pipeline merges. */
+    *res_cont_p = NULL;
     return E_OK;
+}
+
+int mat__blaze_contourize(cont_op *ops, int num_ops, mat_cont_struc **res_cont_p, const cop_setup *setup)
+{
+    (void)ops;
+    (void)num_ops;
+    (void)res_cont_p;
+    (void)setup;
+    /* Not built yet: the last attempt fails like the others. */
+    return 277001;
 }
 
 /* ---- mat_cont: record-by-record equality ---- */
@@ -153,4 +162,108 @@ int mat__cont_equal(const mat_cont_struc *cont1, const mat_cont_struc *cont2, in
     }
     *equal_p = 1;
     return E_OK;
+}
+
+/* ---- mat_cop: engine state, intersections, selection and result ---- */
+
+namespace {
+g_cont si_conts[4] = {{-1, -1, 0, -1, -1, 0, MAXINT, MAXINT, -MAXINT, -MAXINT},
+                      {-1, -1, 0, -1, -1, 0, MAXINT, MAXINT, -MAXINT, -MAXINT},
+                      {-1, -1, 0, -1, -1, 0, MAXINT, MAXINT, -MAXINT, -MAXINT},
+                      {-1, -1, 0, -1, -1, 0, MAXINT, MAXINT, -MAXINT, -MAXINT}};
+cop_state_struc si_state = {};
+cop_kept_struc si_kept = {NULL, 0, 0};
+int si_keep = 0, si_retry = 0;
+} // namespace
+
+cop_state_struc *mat__cop_state(void)
+{
+    return &si_state;
+}
+
+g_cont *mat__cop_engine_cont(int which)
+{
+    return which >= 0 && which < 4 ? &si_conts[which] : NULL;
+}
+
+int mat__cop_state_reset(void)
+{
+    si_state = cop_state_struc{};
+    return E_OK;
+}
+
+int mat__cop_check_res(mat_cont_struc **res_cont_p)
+{
+    GEN_ASSERT(L_PTR(res_cont_p), MAT_COP_STATUS_ARG);
+    return E_OK;
+}
+
+int mat__cop_keep_cp_get(void)
+{
+    return si_keep;
+}
+
+int mat__cop_keep_cp_set(int on)
+{
+    si_keep = on ? 1 : 0;
+    return E_OK;
+}
+
+int mat__cop_retry_debug_get(void)
+{
+    return si_retry;
+}
+
+int mat__cop_retry_debug_set(int on)
+{
+    si_retry = on ? 1 : 0;
+    return E_OK;
+}
+
+cop_kept_struc *mat__cop_kept(void)
+{
+    return &si_kept;
+}
+
+int mat__cop_split_edge(g_cont *g_cont, int edge_num, const mat_dpoint_struc *point, double angle,
+                        local_edges_control *local_edges_control, int *new_edges, int *num_new_edges_p)
+{
+    (void)g_cont, (void)edge_num, (void)point, (void)angle, (void)local_edges_control, (void)new_edges,
+        (void)num_new_edges_p;
+    return MAT_COP_STATUS_ARG;
+}
+
+int mat__cop_curve_update(local_edge *edge)
+{
+    mat_dcurve_struc dc = {edge->ps, edge->pe, edge->pc, edge->cw ? MAT_CURVE_CW : 0u};
+    double r;
+    GEN_RAISE(mat__trans_dcurve_radius(&dc, &r));
+    mat_dlimits_struc lim;
+    GEN_RAISE(mat__trans_dcurve_limits(&dc, r, &lim));
+    edge->pc = dc.pc;
+    edge->cons.curve.r = r;
+    edge->x_min = lim.x_min;
+    edge->y_min = lim.y_min;
+    edge->x_max = lim.x_max;
+    edge->y_max = lim.y_max;
+    mat__cop_curve_angles(edge);
+    return E_OK;
+}
+
+int mat__cop_int_conts(g_cont *g_c1, g_cont *g_c2, int *found_p)
+{
+    (void)g_c1, (void)g_c2, (void)found_p;
+    return MAT_COP_STATUS_ARG;
+}
+
+int mat__cop_select_edges(g_cont *g_c1, g_cont *g_c2, int nop, int op, int final, const cop_setup *setup)
+{
+    (void)g_c1, (void)g_c2, (void)nop, (void)op, (void)final, (void)setup;
+    return MAT_COP_STATUS_ARG;
+}
+
+int mat__cop_result(mat_cont_struc **res_p, const cop_setup *setup)
+{
+    (void)res_p, (void)setup;
+    return MAT_COP_STATUS_ARG;
 }
