@@ -154,3 +154,16 @@ int mat__cont_equal(const mat_cont_struc *cont1, const mat_cont_struc *cont2, in
     *equal_p = 1;
     return E_OK;
 }
+
+/* ---- mat_poly: simplifying ---- */
+
+/* Leaves the polygon as it is. */
+int mat__poly_simplify(mat_poly_struc **poly_p, int tol, int factor, int max_radius, int flag)
+{
+    (void)tol;
+    (void)factor;
+    (void)max_radius;
+    (void)flag;
+    GEN_ASSERT(L_PTR(poly_p) && L_PTR(*poly_p) && C_LEGAL_POLY(*poly_p), MAT_POLY_STATUS_ARG);
+    return E_OK;
+}
