@@ -902,6 +902,10 @@ int mat__poly_top_tie_check(mat_poly_struc *poly, int nedge1, int nedge2, int yt
 
 int mat__poly_merge_edges(mat_poly_struc **poly_p);
 
+/* ==== mat_poly: simplifying (stand-in) ==== */
+
+int mat__poly_simplify(mat_poly_struc **poly_p, int tol, int factor, int max_radius, int flag);
+
 /* ==== mat_cop: contourization settings and the attempt driver's steps ==== */
 
 #define MAT_COP_STATUS_ARG 21001   /* mat_cop: failed check or inconsistent engine state */
@@ -1067,6 +1071,7 @@ cop_kept_struc *mat__cop_kept(void);
 #define MAX_NEW_EDGES 10 /* pieces one pair of edges may create in the first contour */
 #define COP_ANGLE_COMPUTE 2147483647.0 /* split angle: let the split compute it */
 
+int mat__cop_cand_add(g_cont *g_cont, int num_edge);
 int mat__cop_int_conts(g_cont *g_c1, g_cont *g_c2, int *found_p);
 int mat__cop_int_edges(g_cont *g_c1, int num_edge1, g_cont *g_c2, int num_edge2, int *split_p, int *new_edges,
                        int *num_new_p);

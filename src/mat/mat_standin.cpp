@@ -164,74 +164,7 @@ int mat__cont_equal(const mat_cont_struc *cont1, const mat_cont_struc *cont2, in
     return E_OK;
 }
 
-/* ---- mat_cop: engine state, intersections, selection and result ---- */
-
-namespace {
-g_cont si_conts[4] = {{-1, -1, 0, -1, -1, 0, MAXINT, MAXINT, -MAXINT, -MAXINT},
-                      {-1, -1, 0, -1, -1, 0, MAXINT, MAXINT, -MAXINT, -MAXINT},
-                      {-1, -1, 0, -1, -1, 0, MAXINT, MAXINT, -MAXINT, -MAXINT},
-                      {-1, -1, 0, -1, -1, 0, MAXINT, MAXINT, -MAXINT, -MAXINT}};
-cop_state_struc si_state = {};
-cop_kept_struc si_kept = {NULL, 0, 0};
-int si_keep = 0, si_retry = 0;
-} // namespace
-
-cop_state_struc *mat__cop_state(void)
-{
-    return &si_state;
-}
-
-g_cont *mat__cop_engine_cont(int which)
-{
-    return which >= 0 && which < 4 ? &si_conts[which] : NULL;
-}
-
-int mat__cop_state_reset(void)
-{
-    si_state = cop_state_struc{};
-    return E_OK;
-}
-
-int mat__cop_check_res(mat_cont_struc **res_cont_p)
-{
-    GEN_ASSERT(L_PTR(res_cont_p), MAT_COP_STATUS_ARG);
-    return E_OK;
-}
-
-int mat__cop_keep_cp_get(void)
-{
-    return si_keep;
-}
-
-int mat__cop_keep_cp_set(int on)
-{
-    si_keep = on ? 1 : 0;
-    return E_OK;
-}
-
-int mat__cop_retry_debug_get(void)
-{
-    return si_retry;
-}
-
-int mat__cop_retry_debug_set(int on)
-{
-    si_retry = on ? 1 : 0;
-    return E_OK;
-}
-
-cop_kept_struc *mat__cop_kept(void)
-{
-    return &si_kept;
-}
-
-int mat__cop_split_edge(g_cont *g_cont, int edge_num, const mat_dpoint_struc *point, double angle,
-                        local_edges_control *local_edges_control, int *new_edges, int *num_new_edges_p)
-{
-    (void)g_cont, (void)edge_num, (void)point, (void)angle, (void)local_edges_control, (void)new_edges,
-        (void)num_new_edges_p;
-    return MAT_COP_STATUS_ARG;
-}
+/* ---- mat_cop: edge selection ---- */
 
 int mat__cop_curve_update(local_edge *edge)
 {
@@ -250,20 +183,28 @@ int mat__cop_curve_update(local_edge *edge)
     return E_OK;
 }
 
-int mat__cop_int_conts(g_cont *g_c1, g_cont *g_c2, int *found_p)
-{
-    (void)g_c1, (void)g_c2, (void)found_p;
-    return MAT_COP_STATUS_ARG;
-}
-
 int mat__cop_select_edges(g_cont *g_c1, g_cont *g_c2, int nop, int op, int final, const cop_setup *setup)
 {
     (void)g_c1, (void)g_c2, (void)nop, (void)op, (void)final, (void)setup;
     return MAT_COP_STATUS_ARG;
 }
 
-int mat__cop_result(mat_cont_struc **res_p, const cop_setup *setup)
+int mat__cop_kept_add(const mat_shape_struc *shape, cop_kept_struc *kept, int kind)
 {
-    (void)res_p, (void)setup;
-    return MAT_COP_STATUS_ARG;
+    (void)shape, (void)kept, (void)kind;
+    /* Not built yet: nothing is kept for the debug print. */
+    return E_OK;
+}
+
+/* ---- mat_poly: simplifying ---- */
+
+/* Leaves the polygon as it is. */
+int mat__poly_simplify(mat_poly_struc **poly_p, int tol, int factor, int max_radius, int flag)
+{
+    (void)tol;
+    (void)factor;
+    (void)max_radius;
+    (void)flag;
+    GEN_ASSERT(L_PTR(poly_p) && L_PTR(*poly_p) && C_LEGAL_POLY(*poly_p), MAT_POLY_STATUS_ARG);
+    return E_OK;
 }

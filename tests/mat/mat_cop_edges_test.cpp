@@ -217,6 +217,54 @@ TEST(mat_cop_edges, shapes_load_forward_or_reversed)
     }
 }
 
+TEST(mat_cop_edges, ray_counts_the_upper_end_only)
+{
+    const struct {
+        const char *id;
+        mat_cont_struc rec;
+        mat_dpoint_struc p;
+        int bv;
+        mat_dpoint_struc proj;
+    } cases[] = {
+        {"through the lower end", seg_rec(100, 0, 200, 100), {0, 0}, BV_OUTSIDE, {}},
+        {"through the upper end", seg_rec(100, 0, 200, 100), {0, 100}, BV_INSIDE, {}},
+        {"across the middle", seg_rec(100, 0, 200, 100), {0, 50}, BV_INSIDE, {}},
+        {"right of it", seg_rec(100, 0, 200, 100), {300, 50}, BV_OUTSIDE, {}},
+        {"on the diagonal", seg_rec(100, 0, 200, 100), {150, 50}, BV_BOUNDARY, {150, 50}},
+        {"at its start", seg_rec(100, 0, 200, 100), {100, 0}, BV_BOUNDARY, {100, 0}},
+        {"on a vertical", seg_rec(100, 0, 100, 100), {100, 40}, BV_BOUNDARY, {100, 40}},
+        {"vertical, upper end", seg_rec(100, 0, 100, 100), {0, 100}, BV_INSIDE, {}},
+        {"along a horizontal", seg_rec(100, 50, 200, 50), {0, 50}, BV_OUTSIDE, {}},
+        {"on a horizontal", seg_rec(100, 50, 200, 50), {120, 50}, BV_BOUNDARY, {120, 50}},
+        /* upper half circle of radius 1000, counter-clockwise */
+        {"arc crossed twice", curve_rec(1000, 0, -1000, 0, 0, 0, false), {-2000, 500}, BV_OUTSIDE, {}},
+        {"arc crossed once", curve_rec(1000, 0, -1000, 0, 0, 0, false), {0, 500}, BV_INSIDE, {}},
+        {"arc touched at its top", curve_rec(1000, 0, -1000, 0, 0, 0, false), {-2000, 1000}, BV_OUTSIDE, {}},
+        {"through both lower ends", curve_rec(1000, 0, -1000, 0, 0, 0, false), {-2000, 0}, BV_OUTSIDE, {}},
+        {"on the arc", curve_rec(1000, 0, -1000, 0, 0, 0, false), {0, 1000}, BV_BOUNDARY, {0, 1000}},
+        /* lower half circle, clockwise from (1000, 0) */
+        {"lower arc, upper ends", curve_rec(1000, 0, -1000, 0, 0, 0, true), {-2000, 0}, BV_OUTSIDE, {}},
+        {"lower arc crossed once", curve_rec(1000, 0, -1000, 0, 0, 0, true), {500, -300}, BV_INSIDE, {}},
+        {"full circle inside", curve_rec(1000, 0, 1000, 0, 0, 0, true), {0, 0}, BV_INSIDE, {}},
+        {"full circle through its start", curve_rec(1000, 0, 1000, 0, 0, 0, true), {-1500, 0}, BV_OUTSIDE, {}},
+        {"full circle outside", curve_rec(1000, 0, 1000, 0, 0, 0, true), {1500, 0}, BV_OUTSIDE, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        local_cont l;
+        ASSERT_EQ(mat__cop_rec_to_edge(&c.rec, &l.g, 0, BV_OUTSIDE), E_OK);
+        int bv = -1;
+        ASSERT_EQ(mat__cop_point_bv(&c.p, &l.g, &bv, NULL), E_OK);
+        EXPECT_EQ(bv, c.bv);
+        if (c.bv == BV_BOUNDARY) {
+            mat_dpoint_struc proj = {-1, -1};
+            ASSERT_EQ(mat__cop_point_bv(&c.p, &l.g, &bv, &proj), E_OK);
+            EXPECT_NEAR(proj.x, c.proj.x, 1e-9);
+            EXPECT_NEAR(proj.y, c.proj.y, 1e-9);
+        }
+    }
+}
+
 TEST(mat_cop_edges, point_in_square_with_and_without_index)
 {
     for (int indexed = 0; indexed <= 1; indexed++) {
