@@ -29,6 +29,22 @@ inline void load(g_cont *c, pts p, bool reverse = false)
     }
 }
 
+/* A clockwise circle of two half arcs, counter-clockwise with reverse. */
+inline void load_circle(g_cont *c, int xc, int yc, int r, bool reverse = false)
+{
+    mat_cont_struc rec[2];
+    std::memset(rec, 0, sizeof rec);
+    for (int i = 0; i < 2; i++) {
+        C_SET_TYPE(&rec[i], MAT_CONT_TYPE_CURVE);
+        rec[i].e.curve.pc = {xc, yc};
+        rec[i].e.curve.flags = MAT_CURVE_CW;
+    }
+    rec[0].e.curve.ps = rec[1].e.curve.pe = {xc - r, yc};
+    rec[0].e.curve.pe = rec[1].e.curve.ps = {xc + r, yc};
+    for (int i = 0; i < 2; i++)
+        ASSERT_EQ(mat__cop_rec_to_edge(&rec[reverse ? 1 - i : i], c, reverse ? 1 : 0, BV_OUTSIDE), E_OK);
+}
+
 /* Clockwise rectangle, as an island is held. */
 inline pts rect(double x0, double y0, double x1, double y1)
 {

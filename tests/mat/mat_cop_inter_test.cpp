@@ -235,3 +235,43 @@ TEST_F(mat_cop_inter, curve_to_segment_by_exact_comparison)
         EXPECT_EQ(e.f.orient, c.orient);
     }
 }
+
+TEST_F(mat_cop_inter, arcs_of_one_circle_overlapping_at_both_sides_split_twice_each)
+{
+    /* Radius 5000 around the origin: the first arc counter-clockwise from
+     * (3000, -4000) to (-3000, -4000) over the top, the second from (-4000, 3000)
+     * to (4000, 3000) under the bottom; they overlap on the left and the right. */
+    auto arc = [](g_cont *c, int xs, int ys, int xe, int ye) {
+        mat_cont_struc rec;
+        std::memset(&rec, 0, sizeof rec);
+        C_SET_TYPE(&rec, MAT_CONT_TYPE_CURVE);
+        rec.e.curve.ps = {xs, ys};
+        rec.e.curve.pe = {xe, ye};
+        rec.e.curve.pc = {0, 0};
+        ASSERT_EQ(mat__cop_rec_to_edge(&rec, c, 0, BV_OUTSIDE), E_OK);
+    };
+    arc(c1, 3000, -4000, -3000, -4000);
+    arc(c2, -4000, 3000, 4000, 3000);
+    int split = 0, new_edges[MAX_NEW_EDGES], num_new = 0;
+    ASSERT_EQ(mat__cop_int_edges(c1, c1->first, c2, c2->first, &split, new_edges, &num_new), E_OK);
+    EXPECT_EQ(split, 1);
+    EXPECT_EQ(c1->num, 3);
+    EXPECT_EQ(c2->num, 3);
+    EXPECT_EQ(num_new, 2);
+    for (const g_cont *c : {c1, c2}) {
+        double total = 0;
+        for (int n = c->first; n >= 0; n = mat__cop_edge(n)->next) {
+            const local_edge *e = mat__cop_edge(n);
+            ASSERT_EQ(e->type, MAT_CONT_TYPE_CURVE);
+            EXPECT_NEAR(e->cons.curve.r, 5000, 1e-6);
+            EXPECT_GT(e->cons.curve.sweep, 0);
+            total += e->cons.curve.sweep;
+        }
+        EXPECT_GT(total, M_PI);
+        EXPECT_LT(total, 2 * M_PI);
+    }
+    /* The first arc keeps its start and is cut where the second one ends. */
+    const local_edge *first = mat__cop_edge(c1->first);
+    EXPECT_NEAR(first->pe.x, 4000, 1e-6);
+    EXPECT_NEAR(first->pe.y, 3000, 1e-6);
+}

@@ -53,6 +53,40 @@ TEST_F(mat_cop_select, merges_two_outlines_by_operation)
     }
 }
 
+TEST_F(mat_cop_select, merges_circles_by_operation)
+{
+    /* Radius 1000, centres 1000 apart: the lens has 2 r^2 acos(1/2) - 500 sqrt(3) 1000. */
+    const double disc = M_PI * 1e6, lens = 2e6 * std::acos(0.5) - 500 * std::sqrt(3e6);
+    struct {
+        const char *id;
+        int op;
+        bool square; /* the second shape a square instead of a circle */
+        double area;
+    } cases[] = {
+        {"union", CONT_OP_UNION, false, 2 * disc - lens},
+        {"intersect", CONT_OP_INTERSECT, false, lens},
+        {"diff", CONT_OP_DIFF, false, disc - lens},
+        {"union_square", CONT_OP_UNION, true, disc * 0.75 + 4e6},
+        {"intersect_square", CONT_OP_INTERSECT, true, disc / 4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        SetUp();
+        load_circle(c1, 0, 0, 1000);
+        if (c.square)
+            load(c2, rect(0, 0, 2000, 2000));
+        else
+            load_circle(c2, 1000, 0, 1000, c.op == CONT_OP_DIFF);
+        mat_cont_struc *res = NULL;
+        ASSERT_EQ(merge(c.op, &res), E_OK);
+        summary s = summarize(res);
+        EXPECT_EQ(s.islands, 1);
+        EXPECT_EQ(s.holes, 0);
+        EXPECT_NEAR(s.area, c.area, 0.001 * c.area);
+        mat__cont_free(res);
+    }
+}
+
 TEST_F(mat_cop_select, square_added_to_itself_keeps_each_edge_once)
 {
     load(c1, rect(0, 0, 1000, 1000));
