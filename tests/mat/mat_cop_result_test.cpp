@@ -1,0 +1,128 @@
+/* Tests of the contour engine's result stage: the order of critical points and
+ * the repair of odd junctions, and which traced polygons make the result. */
+#include "mat_cop_fixture.h"
+
+using namespace cop_fixture;
+
+namespace {
+
+class mat_cop_result : public engine {
+  protected:
+    /* Adds every edge of c1 as critical points and edge. */
+    void add_all()
+    {
+        for (int n = c1->first; n >= 0; n = mat__cop_edge(n)->next)
+            ASSERT_EQ(mat__cop_cp_add_edge(mat__cop_edge(n), n, mat__cop_cp_control(), mat__cop_ce_control()),
+                      E_OK);
+    }
+    void arc(double xs, double ys, double xe, double ye, int xc, int yc, bool cw)
+    {
+        mat_cont_struc rec;
+        std::memset(&rec, 0, sizeof rec);
+        C_SET_TYPE(&rec, MAT_CONT_TYPE_CURVE);
+        rec.e.curve.ps = {(int)xs, (int)ys};
+        rec.e.curve.pe = {(int)xe, (int)ye};
+        rec.e.curve.pc = {xc, yc};
+        rec.e.curve.flags = cw ? MAT_CURVE_CW : 0u;
+        ASSERT_EQ(mat__cop_rec_to_edge(&rec, c1, 0, BV_OUTSIDE), E_OK);
+    }
+};
+
+} // namespace
+
+TEST_F(mat_cop_result, points_sort_and_an_odd_junction_takes_its_partner)
+{
+    ASSERT_EQ(mat__cop_seg_edge(c1, 0, 5, 1000, 1000, BV_OUTSIDE, NULL), E_OK);
+    ASSERT_EQ(mat__cop_seg_edge(c1, 1000, 1000, 8e-7, 5, BV_OUTSIDE, NULL), E_OK);
+    ASSERT_EQ(mat__cop_seg_edge(c1, 5e-7, 3, 2000, 3, BV_OUTSIDE, NULL), E_OK);
+    ASSERT_EQ(mat__cop_seg_edge(c1, 2000, 3, 5e-7, 3, BV_OUTSIDE, NULL), E_OK);
+    add_all();
+    crit_point a = {0, 5, 0, 0, 0}, b = {5e-7, 3, 0, 0, 0}, c = {8e-7, 5, 0, 0, 0};
+    EXPECT_LT(mat__cop_cp_cmp(&a, &b), 0);
+    EXPECT_LT(mat__cop_cp_cmp(&b, &c), 0);
+    ASSERT_EQ(mat__cop_cp_sort(), E_OK);
+    cp_control_struc *cpc = mat__cop_cp_control();
+    ASSERT_EQ(*cpc->num, 8);
+    const crit_point *p = *cpc->array;
+    EXPECT_EQ(p[0].x, 0);
+    EXPECT_EQ(p[1].x, 8e-7);
+    EXPECT_EQ(p[2].x, 5e-7);
+    EXPECT_EQ(CP_NT(&p[0]), 2);
+    EXPECT_EQ(CP_NT(&p[1]), 2);
+    /* The critical edges follow the moved point. */
+    for (int i = 0; i < *cpc->num; i++) {
+        int other = -1;
+        ASSERT_EQ(mat__cop_cp_other_end(i, &other, cpc, mat__cop_ce_control()), E_OK);
+        EXPECT_EQ(p[other].nedge, p[i].nedge);
+        EXPECT_NE(other, i);
+    }
+}
+
+TEST_F(mat_cop_result, an_odd_junction_without_partner_fails_the_sort)
+{
+    ASSERT_EQ(mat__cop_seg_edge(c1, 0, 0, 1000, 0, BV_OUTSIDE, NULL), E_OK);
+    ASSERT_EQ(mat__cop_seg_edge(c1, 1000, 0, 1000, 1000, BV_OUTSIDE, NULL), E_OK);
+    add_all();
+    EXPECT_EQ(mat__cop_cp_sort(), MAT_COP_STATUS_ARG);
+}
+
+TEST_F(mat_cop_result, point_order_by_turn_key_and_class)
+{
+    /* At one place: the key is the direction turned half round, 0 counting as 12
+     * except for class 2; then class decides. */
+    struct {
+        const char *id;
+        crit_point a, b;
+        int expect;
+    } cases[] = {
+        {"x_first", {0, 9, 0, 0, 0}, {1, 0, 0, 0, 0}, -1},
+        {"y_next", {0, 0, 0, 0, 0}, {0, 1, 0, 0, 0}, -1},
+        {"key", {0, 0, 9, 0, 0}, {0, 0, 3, 0, 0}, -1}, /* keys 3 and 9 */
+        {"key_zero_is_12", {0, 0, 6, 0, 0}, {0, 0, 7, 0, 0}, 1},
+        {"key_zero_class_2", {0, 0, 6, 0, CP_CURVE}, {0, 0, 7, 0, 0}, -1},
+        {"class", {0, 0, 3, 0, CP_CURVE | CP_CW}, {0, 0, 3, 0, CP_CURVE}, -1}, /* class 0 before 2 */
+        {"equal", {0, 0, 3, 0, 0}, {0, 0, 3, 0, 0}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(mat__cop_cp_cmp(&c.a, &c.b), c.expect);
+    }
+}
+
+TEST_F(mat_cop_result, traced_polygons_kept_or_dropped)
+{
+    struct {
+        const char *id;
+        int kind; /* 0 rectangle w x 1000, 1 two segments there and back, 2 circle of two arcs */
+        double w;
+        int polygons;
+    } cases[] = {
+        {"width_50_dropped", 0, 50, 0},
+        {"width_51_kept", 0, 51, 1},
+        {"there_and_back_dropped", 1, 1000, 0},
+        {"circle_of_two_arcs_kept", 2, 0, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        SetUp();
+        if (c.kind == 0) {
+            load(c1, rect(0, 0, c.w, 1000));
+        } else if (c.kind == 1) {
+            load(c1, {{0, 0}, {c.w, 1000}});
+        } else {
+            arc(500, 1000, 1500, 1000, 1000, 1000, true);
+            arc(1500, 1000, 500, 1000, 1000, 1000, true);
+        }
+        add_all();
+        mat_cont_struc *res = NULL;
+        ASSERT_EQ(mat__cop_result(&res, NULL), E_OK);
+        ASSERT_NE(res, nullptr);
+        summary s = summarize(res);
+        EXPECT_EQ(s.islands + s.holes, c.polygons);
+        if (c.kind == 2) {
+            EXPECT_EQ(s.islands, 1);
+            EXPECT_NEAR(s.area, M_PI * 500 * 500, 1e3);
+        }
+        mat__cont_free(res);
+    }
+}

@@ -1,0 +1,229 @@
+/* Tests of the contour engine's selection: which edges of two outlines survive
+ * a union, an intersection or a difference, twins on shared sides, and the
+ * repair of a crossing the intersection stage missed. */
+#include "mat_cop_fixture.h"
+
+using namespace cop_fixture;
+
+namespace {
+
+struct merge_case {
+    const char *id;
+    pts a, b;
+    bool b_reversed; /* loaded backwards, as a subtracted shape is */
+    int op;
+    int islands, holes;
+    double area;
+};
+
+class mat_cop_select : public engine {};
+
+} // namespace
+
+TEST_F(mat_cop_select, merges_two_outlines_by_operation)
+{
+    const pts sq = rect(0, 0, 1000, 1000);
+    const pts tri = {{0, 0}, {1000, 1000}, {1000, 0}}; /* clockwise, its diagonal inside sq */
+    const merge_case cases[] = {
+        {"union_overlap", sq, rect(500, 500, 1500, 1500), false, CONT_OP_UNION, 1, 0, 1750000},
+        {"intersect_overlap", sq, rect(500, 500, 1500, 1500), false, CONT_OP_INTERSECT, 1, 0, 250000},
+        {"diff_overlap", sq, rect(500, 500, 1500, 1500), true, CONT_OP_DIFF, 1, 0, 750000},
+        {"union_self", sq, sq, false, CONT_OP_UNION, 1, 0, 1000000},
+        {"intersect_self", sq, sq, false, CONT_OP_INTERSECT, 1, 0, 1000000},
+        {"diff_self", sq, sq, true, CONT_OP_DIFF, 0, 0, 0},
+        {"union_shared_side", sq, rect(1000, 0, 2000, 1000), false, CONT_OP_UNION, 1, 0, 2000000},
+        {"union_diagonal_inside", sq, tri, false, CONT_OP_UNION, 1, 0, 1000000},
+        {"intersect_diagonal_inside", sq, tri, false, CONT_OP_INTERSECT, 1, 0, 500000},
+        {"diff_hole_inside", sq, rect(250, 250, 750, 750), true, CONT_OP_DIFF, 1, 1, 750000},
+        {"union_corners_touch", sq, rect(1000, 1000, 2000, 2000), false, CONT_OP_UNION, 2, 0, 2000000},
+    };
+    for (const merge_case &c : cases) {
+        SCOPED_TRACE(c.id);
+        SetUp();
+        load(c1, c.a);
+        load(c2, c.b, c.b_reversed);
+        mat_cont_struc *res = NULL;
+        ASSERT_EQ(merge(c.op, &res), E_OK);
+        ASSERT_NE(res, nullptr);
+        summary s = summarize(res);
+        EXPECT_EQ(s.islands, c.islands);
+        EXPECT_EQ(s.holes, c.holes);
+        EXPECT_NEAR(s.area, c.area, 1);
+        mat__cont_free(res);
+    }
+}
+
+TEST_F(mat_cop_select, merges_circles_by_operation)
+{
+    /* Radius 1000, centres 1000 apart: the lens has 2 r^2 acos(1/2) - 500 sqrt(3) 1000. */
+    const double disc = M_PI * 1e6, lens = 2e6 * std::acos(0.5) - 500 * std::sqrt(3e6);
+    struct {
+        const char *id;
+        int op;
+        bool square; /* the second shape a square instead of a circle */
+        double area;
+    } cases[] = {
+        {"union", CONT_OP_UNION, false, 2 * disc - lens},
+        {"intersect", CONT_OP_INTERSECT, false, lens},
+        {"diff", CONT_OP_DIFF, false, disc - lens},
+        {"union_square", CONT_OP_UNION, true, disc * 0.75 + 4e6},
+        {"intersect_square", CONT_OP_INTERSECT, true, disc / 4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        SetUp();
+        load_circle(c1, 0, 0, 1000);
+        if (c.square)
+            load(c2, rect(0, 0, 2000, 2000));
+        else
+            load_circle(c2, 1000, 0, 1000, c.op == CONT_OP_DIFF);
+        mat_cont_struc *res = NULL;
+        ASSERT_EQ(merge(c.op, &res), E_OK);
+        summary s = summarize(res);
+        EXPECT_EQ(s.islands, 1);
+        EXPECT_EQ(s.holes, 0);
+        EXPECT_NEAR(s.area, c.area, 0.001 * c.area);
+        mat__cont_free(res);
+    }
+}
+
+TEST_F(mat_cop_select, square_added_to_itself_keeps_each_edge_once)
+{
+    load(c1, rect(0, 0, 1000, 1000));
+    load(c2, rect(0, 0, 1000, 1000));
+    mat_cont_struc *res = NULL;
+    ASSERT_EQ(merge(CONT_OP_UNION, &res), E_OK);
+    summary s = summarize(res);
+    EXPECT_EQ(s.islands, 1);
+    EXPECT_EQ(s.edges, 4);
+    mat__cont_free(res);
+}
+
+TEST_F(mat_cop_select, touching_corners_trace_the_first_square_first)
+{
+    load(c1, rect(0, 0, 1000, 1000));
+    load(c2, rect(1000, 1000, 2000, 2000));
+    mat_cont_struc *res = NULL;
+    ASSERT_EQ(merge(CONT_OP_UNION, &res), E_OK);
+    summary s = summarize(res);
+    ASSERT_EQ(s.boxes.size(), 2u);
+    EXPECT_EQ(s.boxes[0].x_max, 1000);
+    EXPECT_EQ(s.boxes[0].y_max, 1000);
+    EXPECT_EQ(s.boxes[1].x_min, 1000);
+    EXPECT_EQ(s.edges, 8);
+    mat__cont_free(res);
+}
+
+TEST_F(mat_cop_select, shared_side_twins)
+{
+    /* Opposite twins both go; same-direction twins leave one. */
+    struct {
+        const char *id;
+        bool reverse;
+        int expect_edges;
+    } cases[] = {{"opposite", false, 6}, {"same", true, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        SetUp();
+        load(c1, rect(0, 0, 1000, 1000));
+        load(c2, rect(1000, 0, 2000, 1000), c.reverse);
+        mat_cont_struc *res = NULL;
+        if (!c.reverse) {
+            ASSERT_EQ(merge(CONT_OP_UNION, &res), E_OK);
+            EXPECT_EQ(summarize(res).edges, c.expect_edges);
+            mat__cont_free(res);
+            continue;
+        }
+        /* The reversed second square runs its shared side like the first one's. */
+        mark(c1, c2);
+        mark(c2, c1);
+        int found = 0;
+        ASSERT_EQ(mat__cop_int_conts(c1, c2, &found), E_OK);
+        int twin = -1, kind = 0;
+        for (int n = c1->first; n >= 0; n = mat__cop_edge(n)->next) {
+            const local_edge *e = mat__cop_edge(n);
+            if (e->ps.x == 1000 && e->pe.x == 1000) {
+                ASSERT_EQ(mat__cop_find_twin(e, &twin, &kind), E_OK);
+            }
+        }
+        EXPECT_EQ(kind, 1);
+        ASSERT_GE(twin, 0);
+    }
+}
+
+TEST_F(mat_cop_select, combined_end_values)
+{
+    struct {
+        int bv1, bv2, expect;
+    } cases[] = {{BV_INSIDE, BV_INSIDE, BV_INSIDE},     {BV_INSIDE, BV_OUTSIDE, 3},
+                 {BV_INSIDE, BV_BOUNDARY, BV_INSIDE},   {BV_OUTSIDE, BV_BOUNDARY, BV_OUTSIDE},
+                 {BV_BOUNDARY, BV_INSIDE, BV_INSIDE},   {BV_BOUNDARY, BV_BOUNDARY, BV_BOUNDARY},
+                 {BV_OUTSIDE, BV_INSIDE, 3}};
+    int n = -1;
+    ASSERT_EQ(mat__cop_seg_edge(c1, 0, 0, 10, 10, BV_OUTSIDE, &n), E_OK);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bv1 << "/" << c.bv2);
+        mat__cop_edge(n)->f.bv1 = (uint16_t)c.bv1;
+        mat__cop_edge(n)->f.bv2 = (uint16_t)c.bv2;
+        int bv = -1;
+        ASSERT_EQ(mat__cop_edge_bv(n, &bv), E_OK);
+        EXPECT_EQ(bv, c.expect);
+    }
+    mat__cop_edge(n)->f.bv1 = BV_NONE;
+    int bv = -1;
+    EXPECT_EQ(mat__cop_edge_bv(n, &bv), MAT_COP_STATUS_ARG);
+}
+
+TEST_F(mat_cop_select, ray_through_segment_ends)
+{
+    /* A ray through the lower end of a segment right of the point does not
+     * count it; through its upper end it does. */
+    load(c1, {{0, -50}, {0, 150}, {100, 150}, {100, 100}, {100, 0}, {100, -50}});
+    struct {
+        const char *id;
+        double x, y;
+        int expect;
+    } cases[] = {{"middle", 50, 50, BV_INSIDE}, {"outside_right", 150, 50, BV_OUTSIDE},
+                 {"on_edge", 100, 50, BV_BOUNDARY}, {"at_vertex", 100, 100, BV_BOUNDARY}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(point_value(c1, c.x, c.y), c.expect);
+    }
+    mat__cop_cont_clear(c1);
+    /* One segment right of the points, a far edge left of them spans the box. */
+    ASSERT_EQ(mat__cop_seg_edge(c2, 100, 0, 100, 100, BV_OUTSIDE, NULL), E_OK);
+    ASSERT_EQ(mat__cop_seg_edge(c2, -10, -50, -10, 150, BV_OUTSIDE, NULL), E_OK);
+    EXPECT_EQ(point_value(c2, 50, 0), BV_OUTSIDE);
+    EXPECT_EQ(point_value(c2, 50, 100), BV_INSIDE);
+}
+
+TEST_F(mat_cop_select, missed_crossing_near_a_vertex_is_repaired)
+{
+    /* The second square's corner lies 3 units inside the first square while its
+     * edges are not split: the vertex is moved onto the first square's side. */
+    struct {
+        const char *id;
+        double dx;
+        int expect;
+    } cases[] = {{"near", 3, E_OK}, {"far", 8, MAT_COP_STATUS_ARG}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        SetUp();
+        load(c1, rect(0, 0, 1000, 1000));
+        load(c2, {{1000 - c.dx, 400}, {1000 - c.dx, 600}, {1500, 600}, {1500, 400}});
+        mark(c1, c2);
+        mark(c2, c1);
+        /* No intersection pass: the crossings of the second square's horizontal
+         * sides with x = 1000 stay missed. */
+        int st = mat__cop_fix_conflicts(c1, c2, NULL);
+        EXPECT_EQ(st, c.expect);
+        if (st != E_OK)
+            continue;
+        EXPECT_EQ(c1->num, 6); /* the side was split at both moved corners */
+        for (int n = c2->first; n >= 0; n = mat__cop_edge(n)->next) {
+            const local_edge *e = mat__cop_edge(n);
+            EXPECT_NE(e->ps.x, 1000 - c.dx);
+            EXPECT_NE(e->pe.x, 1000 - c.dx);
+        }
+    }
+}
