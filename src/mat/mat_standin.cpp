@@ -164,38 +164,6 @@ int mat__cont_equal(const mat_cont_struc *cont1, const mat_cont_struc *cont2, in
     return E_OK;
 }
 
-/* ---- mat_cop: edge selection ---- */
-
-int mat__cop_curve_update(local_edge *edge)
-{
-    mat_dcurve_struc dc = {edge->ps, edge->pe, edge->pc, edge->cw ? MAT_CURVE_CW : 0u};
-    double r;
-    GEN_RAISE(mat__trans_dcurve_radius(&dc, &r));
-    mat_dlimits_struc lim;
-    GEN_RAISE(mat__trans_dcurve_limits(&dc, r, &lim));
-    edge->pc = dc.pc;
-    edge->cons.curve.r = r;
-    edge->x_min = lim.x_min;
-    edge->y_min = lim.y_min;
-    edge->x_max = lim.x_max;
-    edge->y_max = lim.y_max;
-    mat__cop_curve_angles(edge);
-    return E_OK;
-}
-
-int mat__cop_select_edges(g_cont *g_c1, g_cont *g_c2, int nop, int op, int final, const cop_setup *setup)
-{
-    (void)g_c1, (void)g_c2, (void)nop, (void)op, (void)final, (void)setup;
-    return MAT_COP_STATUS_ARG;
-}
-
-int mat__cop_kept_add(const mat_shape_struc *shape, cop_kept_struc *kept, int kind)
-{
-    (void)shape, (void)kept, (void)kind;
-    /* Not built yet: nothing is kept for the debug print. */
-    return E_OK;
-}
-
 /* ---- mat_poly: simplifying ---- */
 
 /* Leaves the polygon as it is. */

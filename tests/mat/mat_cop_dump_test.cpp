@@ -149,3 +149,31 @@ TEST(mat_cop_dump, kept_points_print_in_inches)
     EXPECT_EQ(g_log, "");
 }
 
+#ifdef JOX_COP_RUN_TOOL
+TEST(mat_cop_dump, stored_dumps_through_cop_run)
+{
+    const std::string dir = DATA + "cop/";
+    DIR *d = opendir(dir.c_str());
+    ASSERT_TRUE(d != NULL);
+    std::vector<std::string> names;
+    for (dirent *e; (e = readdir(d)) != NULL;) {
+        std::string n = e->d_name;
+        if (n.size() > 5 && n.substr(n.size() - 5) == ".dump")
+            names.push_back(n.substr(0, n.size() - 5));
+    }
+    closedir(d);
+    ASSERT_FALSE(names.empty());
+    for (const std::string &n : names) {
+        SCOPED_TRACE(n);
+        std::string cmd = std::string(JOX_COP_RUN_TOOL) + " " + dir + n + ".dump";
+        FILE *p = popen(cmd.c_str(), "r");
+        ASSERT_TRUE(p != NULL);
+        std::string out;
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, p))
+            out += buf;
+        EXPECT_EQ(pclose(p), 0);
+        EXPECT_EQ(out, file_text(dir + n + ".out"));
+    }
+}
+#endif
