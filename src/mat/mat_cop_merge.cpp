@@ -458,7 +458,7 @@ int mat__cop_merge(cont_op *ops, int count, mat_cont_struc **res_cont_p, const c
     for (int pos = from; pos < to; pos++) {
         int last = pos == final_pos;
         if (to - from > 1000)
-            gen__log_progress_rate(pos - from, 100, "shapes", to - from, " ");
+            gen__log_progress_rate(pos - from, 100, "shapes", to - from, NULL);
         st->cur_op = ops[pos].op;
         if (mat__cop_skip_get(pos))
             continue;

@@ -221,6 +221,20 @@ TEST(mat_cop_merge, bad_arguments)
     mat__cont_free(a);
 }
 
+/* Names of the dumps a run logged; the files are removed. */
+std::vector<std::string> take_dumps(const std::string &log)
+{
+    std::vector<std::string> names;
+    const std::string key = "Contourization input written to ";
+    for (size_t at = log.find(key); at != std::string::npos; at = log.find(key, at + 1)) {
+        size_t b = at + key.size(), e = log.find('\n', b);
+        names.push_back(log.substr(b, e - b));
+    }
+    for (const std::string &n : names)
+        std::remove(n.c_str());
+    return names;
+}
+
 TEST(mat_cop_merge, failing_input_is_retried_on_copies_and_dumped)
 {
     /* A vertex polygon is not merged by the pipeline, so every attempt fails. */
@@ -229,31 +243,81 @@ TEST(mat_cop_merge, failing_input_is_retried_on_copies_and_dumped)
     poly.shape.type = MAT_SHAPE_POLY;
     poly.shape.s.poly = {pts, 3};
     poly.op = CONT_OP_UNION;
-    mat_cont_struc *c = NULL;
-    mat_rect_struc r = {{0, 0}, 1000, 1000};
-    ASSERT_EQ(mat__cont_rect_to_cont(&r, &c), E_OK);
-    std::vector<cont_op> ops = {cont_shape(c, CONT_OP_UNION), rect(500, 500, 1500, 1500), poly};
-    mat_cont_struc *res = NULL;
+    const struct {
+        const char *id;
+        const char *err_debug; /* MAT_COP_ERR_DEBUG, NULL unset */
+        size_t dumps;
+    } cases[] = {
+        {"one dump after the last attempt", NULL, 1},
+        {"a dump after every attempt", "1", 11},
+        {"another value writes no more", "2", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        if (c.err_debug != NULL)
+            setenv("MAT_COP_ERR_DEBUG", c.err_debug, 1);
+        mat_cont_struc *cont = NULL;
+        mat_rect_struc r = {{0, 0}, 1000, 1000};
+        ASSERT_EQ(mat__cont_rect_to_cont(&r, &cont), E_OK);
+        std::vector<cont_op> ops = {cont_shape(cont, CONT_OP_UNION), rect(500, 500, 1500, 1500), poly};
+        mat_cont_struc *res = NULL;
+        log_capture cap;
+        int status = mat__cop_contourize(ops.data(), 3, NULL, &res);
+        unsetenv("MAT_COP_ERR_DEBUG");
+        EXPECT_NE(status, E_OK);
+        EXPECT_TRUE(res == NULL);
+        EXPECT_EQ(mat__cop_retry_debug_get(), c.err_debug != NULL);
+        /* the caller's shapes come back unshifted */
+        EXPECT_EQ(ops[1].shape.s.rect.pll.x, 500);
+        EXPECT_EQ(C_HDR_LIMITS(cont).x_min, 0);
+        EXPECT_NE(g_log.find("Contourization params: #2 1 1 5 SK"), std::string::npos) << g_log;
+        std::string name = mat__cop_dump_name();
+        struct stat st;
+        ASSERT_EQ(stat(name.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        std::ifstream in(name);
+        std::string first;
+        std::getline(in, first);
+        EXPECT_EQ(first, "n0");
+        EXPECT_EQ(take_dumps(g_log).size(), c.dumps);
+        mat__cont_free(cont);
+    }
+}
+
+TEST(mat_cop_merge, debug_switch_dumps_every_merge)
+{
+    std::vector<cont_op> ops = {rect(0, 0, 1000, 1000), rect(500, 500, 1500, 1500)};
+    setenv("MAT_COP_DEBUG", "1", 1);
     log_capture cap;
-    int status = mat__cop_contourize(ops.data(), 3, NULL, &res);
-    EXPECT_NE(status, E_OK);
-    EXPECT_TRUE(res == NULL);
-    /* the caller's shapes come back unshifted */
-    EXPECT_EQ(ops[1].shape.s.rect.pll.x, 500);
-    EXPECT_EQ(C_HDR_LIMITS(c).x_min, 0);
-    EXPECT_NE(g_log.find("Contourization params: #2 1 1 5 SK"), std::string::npos) << g_log;
-    std::string name = mat__cop_dump_name();
-    ASSERT_FALSE(name.empty());
-    EXPECT_NE(g_log.find(name), std::string::npos);
-    struct stat st;
-    ASSERT_EQ(stat(name.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-    std::ifstream in(name);
-    std::string first;
-    std::getline(in, first);
-    EXPECT_EQ(first, "n0");
-    std::remove(name.c_str());
-    mat__cont_free(c);
+    mat_cont_struc *res = NULL;
+    int status = mat__cop_contourize(ops.data(), 2, NULL, &res);
+    unsetenv("MAT_COP_DEBUG");
+    EXPECT_EQ(status, E_OK);
+    mat__cont_free(res);
+    EXPECT_EQ(take_dumps(g_log).size(), 1u);
+}
+
+TEST(mat_cop_merge, progress_routine_and_end_shape)
+{
+    static std::vector<std::pair<int, int>> calls;
+    calls.clear();
+    std::vector<cont_op> ops;
+    for (int i = 0; i < 6; i++)
+        ops.push_back(rect(i * 2000, 0, i * 2000 + 1000, 1000));
+    cop_setup setup;
+    mat__cop_setup_init(&setup);
+    setup.cb_step = 2;
+    setup.cb = [](int pos, int num_edges) {
+        calls.push_back({pos, num_edges});
+        return 0;
+    };
+    setup.end_shape = 5;
+    mat_cont_struc *res = NULL;
+    ASSERT_EQ(mat__cop_contourize(ops.data(), 6, &setup, &res), E_OK);
+    EXPECT_EQ(facts_of(res).islands, 5);
+    mat__cont_free(res);
+    const std::vector<std::pair<int, int>> want = {{2, 12}, {4, 20}};
+    EXPECT_EQ(calls, want);
 }
 
 TEST(mat_cop_merge, hole_punch_adds_a_hole_to_a_copy)
