@@ -948,7 +948,7 @@ int mat__cop_shift_shapes(cont_op *ops, int count, int k);
 /* The attempt driver and the two-contour variants. The caller's shapes are not
  * changed, except that a contour whose hole index moves into the result by the
  * hole punch no longer names it. */
-int mat__cop_contourize(cont_op *ops, int count, const cop_setup *setup, mat_cont_struc **res_cont_p);
+int mat__cop_contourize(const cont_op *ops, int count, const cop_setup *setup, mat_cont_struc **res_cont_p);
 int mat__cop_cont_union(mat_cont_struc *c1, mat_cont_struc *c2, mat_cont_struc **res_cont_p, const cop_setup *setup);
 int mat__cop_cont_intersect(mat_cont_struc *c1, mat_cont_struc *c2, mat_cont_struc **res_cont_p,
                             const cop_setup *setup);

@@ -429,7 +429,7 @@ int copy_input(const cont_op *ops, int count, work_copy *w)
 
 /* When the hole punch moved the first contour's index into the result, the
  * caller's contour no longer owns it. */
-void index_handover(cont_op *ops, const work_copy &w)
+void index_handover(const cont_op *ops, const work_copy &w)
 {
     if (w.owned.empty() || !w.owned[0] || !C_LEGAL_CONT(ops[0].shape.s.cont))
         return;
@@ -466,6 +466,16 @@ void print_kept(void)
     }
 }
 
+/* Ends what a call set up for the back stages, on every way out. */
+struct call_guard {
+    ~call_guard()
+    {
+        mat__cop_keep_cp_set(0);
+        g_input = NULL;
+        g_input_count = 0;
+    }
+};
+
 int stopping(int status)
 {
     return status == MAT_COP_STATUS_FAIL || status == 277003;
@@ -496,9 +506,10 @@ int mat__cop_attempt(void)
  *     changed. NULL setup means the defaults. Returns 0, 21001 for a bad result
  *     pointer, or the status of the last failed attempt (21003 and 277003 end
  *     the attempts at once). */
-int mat__cop_contourize(cont_op *ops, int count, const cop_setup *setup, mat_cont_struc **res_cont_p)
+int mat__cop_contourize(const cont_op *ops, int count, const cop_setup *setup, mat_cont_struc **res_cont_p)
 {
     GEN_ASSERT(L_PTR(res_cont_p), MAT_COP_STATUS_ARG);
+    call_guard guard;
     g_input = ops;
     g_input_count = count;
     g_attempt = 0;
@@ -508,7 +519,6 @@ int mat__cop_contourize(cont_op *ops, int count, const cop_setup *setup, mat_con
     if (count <= 0) {
         GEN_RAISE(mat__cont_alloc(2, &res, __FILE__, __LINE__));
         *res_cont_p = res;
-        mat__cop_keep_cp_set(0);
         return E_OK;
     }
     GEN_ASSERT(L_PTR(ops), MAT_COP_STATUS_ARG);
@@ -550,21 +560,14 @@ int mat__cop_contourize(cont_op *ops, int count, const cop_setup *setup, mat_con
         if (L_PTR(res))
             mat__cont_free(res);
         res = NULL;
-        if (stopping(status)) {
-            mat__cop_keep_cp_set(0);
-            g_input = NULL;
+        if (stopping(status))
             GEN_RAISE(status);
-        }
         after_failure(w.ops, count);
     }
     if (status != E_OK) {
         mat__cop_dump(w.ops, count);
-        mat__cop_keep_cp_set(0);
-        g_input = NULL;
         GEN_RAISE(status);
     }
-    mat__cop_keep_cp_set(0);
-    g_input = NULL;
     index_handover(ops, w);
     if (mat__cop_check_res(res_cont_p) != E_OK) {
         mat__cont_free(res);
@@ -588,6 +591,7 @@ static int two_conts(mat_cont_struc *c1, mat_cont_struc *c2, int op, mat_cont_st
     in[1].shape.s.cont = c2;
     in[1].op = (int16_t)op;
     GEN_ASSERT(L_PTR(res_cont_p), MAT_COP_STATUS_ARG);
+    call_guard guard;
     g_input = in;
     g_input_count = 2;
     g_num_flagged = 0;
@@ -613,8 +617,6 @@ static int two_conts(mat_cont_struc *c1, mat_cont_struc *c2, int op, mat_cont_st
         res = NULL;
         after_failure(w.ops, 2);
     }
-    mat__cop_keep_cp_set(0);
-    g_input = NULL;
     if (status == E_OK)
         index_handover(in, w);
     GEN_RAISE(mat__cop_check_res(res_cont_p));

@@ -391,7 +391,7 @@ int mat__cop_point_bv(const mat_dpoint_struc *point, g_cont *g_cont, int *bv_p, 
     *bv_p = BV_OUTSIDE;
     if (g_cont->first < 0)
         return E_OK;
-    std::vector<int> edges;
+    static std::vector<int> edges; /* kept for its capacity; the engine is not reentrant */
     GEN_RAISE(edges_of(g_cont, true, cell(point->x - 1), cell(point->y - 1), 0x7FFF, cell(point->y + 1), &edges));
     const double x = point->x, y = point->y;
     int crossings = 0;
@@ -468,7 +468,7 @@ int mat__cop_move_point(const mat_dpoint_struc *point, const mat_dpoint_struc *n
 {
     GEN_ASSERT(L_PTR(point) && L_PTR(new_point) && L_PTR(g_cont), MAT_COP_STATUS_ARG);
     const mat_dpoint_struc p = *point, np = *new_point;
-    std::vector<int> edges;
+    static std::vector<int> edges; /* kept for its capacity; the engine is not reentrant */
     GEN_RAISE(edges_of(g_cont, !no_query, cell(p.x - 1), cell(p.y - 1), cell(p.x + 1), cell(p.y + 1), &edges));
     for (int n : edges) {
         local_edge *e1 = mat__cop_edge(n);
@@ -529,7 +529,7 @@ int mat__cop_cont_bv(g_cont *g_c, g_cont *g_o, int which)
     if (g_c->first < 0 || g_o->first < 0)
         return E_OK;
     bool query = g_c->index_id >= 0;
-    std::vector<int> edges;
+    static std::vector<int> edges; /* kept for its capacity; the engine is not reentrant */
     GEN_RAISE(edges_of(g_c, query, cell(g_o->x_min - 1), cell(g_o->y_min - 1), cell(g_o->x_max + 1),
                        cell(g_o->y_max + 1), &edges));
     int prev = -1;
@@ -623,7 +623,8 @@ int mat__cop_round_cont(int position, int op)
     g_cont *g_c1 = mat__cop_engine_cont(0);
     GEN_ASSERT(L_PTR(g_c1), MAT_COP_STATUS_ARG);
     bool by_list = op == CONT_OP_UNION || op == CONT_OP_DIFF;
-    std::vector<int> edges;
+    static std::vector<int> edges; /* kept for its capacity; the engine is not reentrant */
+    edges.clear();
     if (by_list) {
         for (int n = g_c1->cand_head; n >= 0; n = mat__cop_edge(n)->cand_next)
             edges.push_back(n);
