@@ -16,12 +16,12 @@ static cont_op pad(int x, int y, int r)
     return o;
 }
 
-/* 100 by 100 round pads of radius 1000 at the given pitch. */
+/* 100 by 100 round pads of radius 0.01 inch at the given pitch. */
 static std::vector<cont_op> pad_grid(int pitch)
 {
     std::vector<cont_op> ops;
     for (int i = 0; i < 10000; i++)
-        ops.push_back(pad((i % 100) * pitch, (i / 100) * pitch, 1000));
+        ops.push_back(pad((i % 100) * pitch, (i / 100) * pitch, 101600));
     return ops;
 }
 
@@ -41,13 +41,13 @@ static void run(benchmark::State &state, std::vector<cont_op> ops)
 
 static void disjoint_pads(benchmark::State &state)
 {
-    run(state, pad_grid(5000));
+    run(state, pad_grid(508000));
 }
 BENCHMARK(disjoint_pads)->Unit(benchmark::kMillisecond);
 
 static void pads_overlapping_by_half(benchmark::State &state)
 {
-    run(state, pad_grid(1000));
+    run(state, pad_grid(101600));
 }
 BENCHMARK(pads_overlapping_by_half)->Unit(benchmark::kMillisecond);
 
@@ -56,15 +56,15 @@ static void lines_across_a_square(benchmark::State &state)
     std::vector<cont_op> ops;
     cont_op sq = {};
     sq.shape.type = MAT_SHAPE_RECT;
-    sq.shape.s.rect = {{0, 0}, 2000000, 2000000};
+    sq.shape.s.rect = {{0, 0}, 20320000, 20320000}; /* two inches */
     sq.op = CONT_OP_UNION;
     ops.push_back(sq);
     for (int i = 0; i < 2000; i++) {
         cont_op l = {};
         l.shape.type = MAT_SHAPE_LINE;
-        int y = -100000 + i * 1100;
-        l.shape.s.line.seg = {{-100000, y}, {2100000, y + 300000}};
-        l.shape.s.line.w = MAT_W_MAKE(200, MAT_CAP_ROUND);
+        int y = -1016000 + i * 11176;
+        l.shape.s.line.seg = {{-1016000, y}, {21336000, y + 3048000}};
+        l.shape.s.line.w = MAT_W_MAKE(20320, MAT_CAP_ROUND);
         l.op = (int16_t)(i % 3 == 2 ? CONT_OP_DIFF : CONT_OP_UNION);
         ops.push_back(l);
     }
