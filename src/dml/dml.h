@@ -1306,6 +1306,8 @@ int dml__fsymlib_oct_resize(sym_struc *struc, int delta);
 int dml__fsymlib_struc_resize(sym_struc *struc, int delta, char inner);
 int dml__fsymlib_struc_shift_ring(sym_struc *struc, int delta, char *changed_p);
 int dml__fsymlib_struc_stretch_box(sym_struc *struc, int da, int db, int *changed_p);
+int dml__fsymlib_struc_scale(sym_struc *struc, double factor);
+int dml__fsymlib_struc_snap_metric(sym_struc *struc);
 
 /* ---- dml_fsym: symbol references, size precision, derived names (dml_fsym_*.cpp) ---- */
 
@@ -1339,6 +1341,37 @@ int dml__fsym_is_standard(int sym_type, int sym, int *is_standard_p);
 int dml__fsym_limits(int sym_type, int sym, mat_limits_struc *limits);
 int dml__fsym_size(int sym_type, int sym, int *width_p, int *height_p);
 int dml__fsym_is_symmetric(int sym_type, int sym, int *yes_p);
+int dml__fsym_size_name(char *name, int units, int sym_type, int size);
+int dml__fsym_to_shapes(int sym_type, int sym, mat_shape_struc **shapes_p, int *num_shapes_p);
+int dml__fsym_equal(int sym1, int sym2, int *equal_p);
+int dml__fsym_equal_trans(int sym1, int sym2, const mat_trans_struc *trans1, const mat_trans_struc *trans2,
+                          int *equal_p);
+int dml__fsym_f_equal(const dml_f_struc *f, const mat_trans_struc *trans, const dml_f_struc *pad, int tol,
+                      int *equal_p);
+int dml__fsym_find_match(int id, const dml_f_struc *f, const mat_trans_struc *trans, const char *prefix, int tol,
+                         char *sym_name, int *symid_p);
+int dml__fsym_std_cont(int sym_type, int sym, mat_cont_struc **cont_p);
+
+/* Derived names (dml_fsym_name.cpp). Name buffers hold LEN_NAME + 1. */
+int dml__fsym_num_parse(const char *text, double *value_p, int *ok_p);
+int dml__fsym_replace_last(char *text, const char *in1, const char *in2);
+int dml__fsym_vst_encode(char *name);
+int dml__fsym_vst_decode(char *name);
+int dml__fsym_inc_format(char *name_p, int units, const char *base_name, int resize);
+int dml__fsym_inc_format2(char *name_p, int units, const char *base_name, int resize);
+int dml__fsym_inc_parse(const char *name, int units, char *base_name_p, int *resize_p);
+int dml__fsym_vst_parse(const char *name, int *ok_p, char *base_p, char *name_less_angle_p, int *x_p, int *y_p,
+                        double *angle_p);
+int dml__fsym_name_parse(const char *name, int *ok_p, char *base, int *offset_p, double *rotation_p, int *is_std_p);
+int dml__fsym_rot_parse(const char *name, int *rotated_p, char *base_p, double *rotation_p, int *mirror_p);
+int dml__fsym_rot_split(const char *name, char *base, double *rotation);
+int dml__fsym_check_no_offset(const char *name);
+int dml__fsym_unique_name(const char *base_name, const char *suffix, int job, char *name_p, int *full_p);
+int dml__fsym_rot_name(int sym_type, int sym, double angle, int mirror, char *name_p);
+int dml__fsym_inc_name(int id, const char *base_name, int *offset_p, double rotation, int *base_sym_p,
+                       char *new_name);
+int dml__fsym_base(int sym, int units, char *base_name, int *has_base_p, int *offset_p, double *rotation_p,
+                   int *base_sym_p);
 
 /* ---- dml_ff: the fast-find grid ---- */
 
@@ -1477,6 +1510,19 @@ int dml__trans_text(dml_f_struc *f, const mat_trans_struc *trans);
 int dml__f_rotate_sym(dml_f_struc *f, int x, int y, double angle);
 int dml__fglobal_f_to_cont(int sym, const dml_f_struc *f, mat_cont_struc **cont_p);
 int dml__f_special_sweep(const dml_f_struc *f, mat_cont_struc **cont_p);
+/* dml_data: the dependency record of a derived symbol */
+int dml__data_dependent_orig(int id, bool *is_dependent_p, int *original_id_p, int *original_type_p);
+int dml__data_dependent_offset(int id, int *resize_offset);
+int dml__data_dependent_rotation(int id, double *rotation);
+int dml__data_dependent_set_orig(int dependent_id, int original, int original_type);
+int dml__data_dependent_set_offset(int dependent_id, int offset);
+int dml__data_dependent_set_rotation(int dependent_id, double rotation);
+/* dml_f: one level of breaking, layer comparison under placements */
+int dml__f_break(const dml_f_struc *f, int text_mode, dml_f_struc **f_arr_p, int *num_p);
+int dml__f_lyr_compare_trans(int lyrid1, int lyrid2, const mat_trans_struc *trans1, const mat_trans_struc *trans2,
+                             int *equal_p);
+/* dml_fglobal: the outline of a special pad */
+int dml__fglobal_pad_to_cont(int id, const dml_f_struc *f, mat_cont_struc **cont_p, mat_cont_struc **extra_p);
 /* dml_stp: profile box, free angle of a repeat */
 int dml__stp_prf_limits(int grpid, mat_limits_struc *limits);
 int dml__stp_sr_set_angle(dml_sr_line_struc *s, double angle);

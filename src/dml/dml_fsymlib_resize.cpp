@@ -8,37 +8,11 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
+#include <initializer_list>
 
 #define RESIZE_K (1 - 0.7071067811865475)
 
 static int dml_fsymlib_rect_rc = -1;
-
-/* Reads an integer or boolean parameter that arrives typed or as a text. */
-static int dml_fsymlib_cfg(const char *name, int *value_p, bool *found_p)
-{
-    union {
-        int i;
-        bool b;
-        const char *t;
-        std::uintptr_t w;
-    } v;
-    v.w = 0;
-    GEN_RAISE(gen__cfg_get(name, &v, found_p));
-    if (!*found_p)
-        return E_OK;
-    if (v.w > 1000u) {
-        if (strcasecmp(v.t, "yes") == 0 || strcasecmp(v.t, "true") == 0) {
-            *value_p = 1;
-            return E_OK;
-        }
-        double d = 0;
-        *value_p = gen__str_to_num(v.t, &d, nullptr) == E_OK ? (int)d : 0;
-    } else {
-        *value_p = (int)(v.w & 0xffu);
-    }
-    return E_OK;
-}
 
 /* dml__fsymlib_resize_reset
  *     Forgets the kept value of "edt_resize_rect_rc" (after a configuration
@@ -54,7 +28,7 @@ static int dml_fsymlib_corner_mode(bool *on_p)
     if (dml_fsymlib_rect_rc == -1) {
         int v = 1;
         bool found = false;
-        GEN_RAISE(dml_fsymlib_cfg("edt_resize_rect_rc", &v, &found));
+        GEN_RAISE(gen__cfg_get("edt_resize_rect_rc", &v, &found));
         dml_fsymlib_rect_rc = found ? v : 1;
     }
     *on_p = dml_fsymlib_rect_rc != 1;
@@ -72,9 +46,9 @@ static int32_t clamp0(double v)
 int dml__fsymlib_oct_resize(sym_struc *struc, int delta)
 {
     GEN_ASSERT(L_PTR (struc), DML_FSYMLIB_STATUS_ARG);
-    int on = 0;
+    bool on = false;
     bool found = false;
-    GEN_RAISE(dml_fsymlib_cfg("edt_resize_oct_corners", &on, &found));
+    GEN_RAISE(gen__cfg_get("edt_resize_oct_corners", &on, &found));
     struc->u.octagon.width += delta;
     struc->u.octagon.height += delta;
     if (found && on)
@@ -319,5 +293,152 @@ int dml__fsymlib_struc_stretch_box(sym_struc *struc, int da, int db, int *change
     }
     if (*changed_p)
         *struc = c;
+    return E_OK;
+}
+
+/* dml__fsymlib_struc_scale
+ *     Multiplies the sizes of a record by a factor (truncated), family by
+ *     family; angles, counts, corner flags, the corner of octagons and
+ *     hexagons and the tolerances of a hole keep their values.
+ * Returns 0, 42002 for an unknown family, or the normaliser's status (the
+ * record is then unchanged). */
+int dml__fsymlib_struc_scale(sym_struc *struc, double factor)
+{
+    GEN_ASSERT(L_PTR (struc), DML_FSYMLIB_STATUS_ARG);
+    sym_struc c = *struc;
+    int32_t *w = c.u.w;
+    auto scale = [&](std::initializer_list<int> idx) {
+        for (int i : idx)
+            w[i] = (int32_t)(w[i] * factor);
+    };
+    switch (c.type) {
+    case DML_FSYMLIB_TYPE_ROUND:
+    case DML_FSYMLIB_TYPE_SQUARE:
+    case DML_FSYMLIB_TYPE_BFR:
+    case DML_FSYMLIB_TYPE_BFS:
+    case DML_FSYMLIB_TYPE_HOLE:
+        scale({0});
+        break;
+    case DML_FSYMLIB_TYPE_RECT:
+    case DML_FSYMLIB_TYPE_OVAL:
+    case DML_FSYMLIB_TYPE_DIAMOND:
+    case DML_FSYMLIB_TYPE_OCTAGON:
+    case DML_FSYMLIB_TYPE_DONUT_R:
+    case DML_FSYMLIB_TYPE_DONUT_S:
+    case DML_FSYMLIB_TYPE_DONUT_SR:
+    case DML_FSYMLIB_TYPE_HEXAGON_L:
+    case DML_FSYMLIB_TYPE_HEXAGON_S:
+    case DML_FSYMLIB_TYPE_TRIANGLE:
+    case DML_FSYMLIB_TYPE_OVAL_H:
+    case DML_FSYMLIB_TYPE_ELLIPSE:
+        scale({0, 1});
+        break;
+    case DML_FSYMLIB_TYPE_RECT_R:
+    case DML_FSYMLIB_TYPE_RECT_C:
+        scale({0, 1, 2});
+        if (w[2] <= 0)
+            w[2] = 0;
+        break;
+    case DML_FSYMLIB_TYPE_DONUT_RS:
+    case DML_FSYMLIB_TYPE_DONUT_RC:
+    case DML_FSYMLIB_TYPE_DONUT_O:
+        scale({0, 1, 2});
+        break;
+    case DML_FSYMLIB_TYPE_DONUT_RRC:
+        scale({0, 1, 2, 3});
+        break;
+    case DML_FSYMLIB_TYPE_THERMAL_R:
+    case DML_FSYMLIB_TYPE_THERMAL_S:
+    case DML_FSYMLIB_TYPE_THERMAL_SR:
+        scale({0, 1, 4});
+        break;
+    case DML_FSYMLIB_TYPE_THERMAL_RC:
+    case DML_FSYMLIB_TYPE_THERMAL_O:
+        scale({0, 1, 4, 5});
+        break;
+    case DML_FSYMLIB_TYPE_THERMAL_RS:
+        scale({0, 1, 2, 9});
+        break;
+    case DML_FSYMLIB_TYPE_THERMAL_RRC:
+        scale({0, 1, 2, 9, 10});
+        break;
+    case DML_FSYMLIB_TYPE_MORIE:
+        scale({0, 1, 3, 4});
+        break;
+    case DML_FSYMLIB_TYPE_NULL:
+        break;
+    default:
+        GEN_ASSERT(0, DML_FSYMLIB_STATUS_TYPE);
+    }
+    GEN_RAISE(dml__fsymlib_struc_norm_fit(&c, 0));
+    *struc = c;
+    return E_OK;
+}
+
+/* dml__fsymlib_struc_snap_metric
+ *     Snaps the sizes of a record to the metric grid, in place (a size that
+ *     the snap would move off its 0.001-mil value keeps it).
+ * Returns 0, or 42002 for an unknown family. */
+int dml__fsymlib_struc_snap_metric(sym_struc *struc)
+{
+    GEN_ASSERT(L_PTR (struc), DML_FSYMLIB_STATUS_ARG);
+    int32_t *w = struc->u.w;
+    auto snap = [&](std::initializer_list<int> idx) {
+        for (int i : idx)
+            dml__data_snap_metric(&w[i]);
+    };
+    switch (struc->type) {
+    case DML_FSYMLIB_TYPE_ROUND:
+    case DML_FSYMLIB_TYPE_SQUARE:
+    case DML_FSYMLIB_TYPE_BFR:
+    case DML_FSYMLIB_TYPE_BFS:
+    case DML_FSYMLIB_TYPE_HOLE:
+        snap({0});
+        break;
+    case DML_FSYMLIB_TYPE_RECT:
+    case DML_FSYMLIB_TYPE_OVAL:
+    case DML_FSYMLIB_TYPE_DIAMOND:
+    case DML_FSYMLIB_TYPE_DONUT_R:
+    case DML_FSYMLIB_TYPE_DONUT_S:
+    case DML_FSYMLIB_TYPE_DONUT_SR:
+    case DML_FSYMLIB_TYPE_TRIANGLE:
+    case DML_FSYMLIB_TYPE_OVAL_H:
+    case DML_FSYMLIB_TYPE_ELLIPSE:
+        snap({0, 1});
+        break;
+    case DML_FSYMLIB_TYPE_RECT_R:
+    case DML_FSYMLIB_TYPE_RECT_C:
+    case DML_FSYMLIB_TYPE_OCTAGON:
+    case DML_FSYMLIB_TYPE_DONUT_RS:
+    case DML_FSYMLIB_TYPE_DONUT_RC:
+    case DML_FSYMLIB_TYPE_DONUT_O:
+    case DML_FSYMLIB_TYPE_HEXAGON_L:
+    case DML_FSYMLIB_TYPE_HEXAGON_S:
+        snap({0, 1, 2});
+        break;
+    case DML_FSYMLIB_TYPE_DONUT_RRC:
+        snap({0, 1, 2, 3});
+        break;
+    case DML_FSYMLIB_TYPE_THERMAL_R:
+    case DML_FSYMLIB_TYPE_THERMAL_S:
+    case DML_FSYMLIB_TYPE_THERMAL_SR:
+        snap({0, 1, 4});
+        break;
+    case DML_FSYMLIB_TYPE_THERMAL_RC:
+    case DML_FSYMLIB_TYPE_THERMAL_O:
+        snap({0, 1, 4, 5});
+        break;
+    case DML_FSYMLIB_TYPE_THERMAL_RS:
+        snap({0, 1, 9, 2});
+        break;
+    case DML_FSYMLIB_TYPE_THERMAL_RRC:
+        snap({0, 1, 9, 10, 2});
+        break;
+    case DML_FSYMLIB_TYPE_MORIE:
+    case DML_FSYMLIB_TYPE_NULL:
+        break;
+    default:
+        GEN_ASSERT(struc->type != struc->type, DML_FSYMLIB_STATUS_TYPE);
+    }
     return E_OK;
 }
