@@ -9,10 +9,66 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <strings.h>
 
 #define RESIZE_K (1 - 0.7071067811865475)
 
 static int dml_fsymlib_rect_rc = -1;
+
+/* Reads an integer or yes/no parameter by the type of its row: the table
+ * holds some of these as texts ("" when unset, which cannot be read). */
+static int dml_fsymlib_cfg(const char *name, int *value_p, bool *found_p)
+{
+    *found_p = false;
+    int ix = gen__cfg_find(name);
+    if (ix < 0)
+        return E_OK;
+    gen_cfg_param_struc *rows = nullptr;
+    int num_rows = 0;
+    GEN_RAISE(gen__cfg_params_get(&rows, &num_rows));
+    GEN_ASSERT(ix < num_rows, DML_FSYMLIB_STATUS_ARG);
+    bool found = false;
+    switch (rows[ix].type) {
+    case GEN_CFG_INT: {
+        int v = 0;
+        GEN_RAISE(gen__cfg_get(name, &v, &found));
+        *value_p = v;
+        break;
+    }
+    case GEN_CFG_BOOL: {
+        bool b = false;
+        GEN_RAISE(gen__cfg_get(name, &b, &found));
+        *value_p = b ? 1 : 0;
+        break;
+    }
+    case GEN_CFG_REAL: {
+        double d = 0;
+        GEN_RAISE(gen__cfg_get(name, &d, &found));
+        *value_p = (int)d;
+        break;
+    }
+    default: {
+        const char *t = nullptr;
+        GEN_RAISE(gen__cfg_get(name, &t, &found));
+        if (!found || !L_PTR(t))
+            return E_OK;
+        if (strcasecmp(t, "yes") == 0 || strcasecmp(t, "true") == 0) {
+            *value_p = 1;
+        } else if (strcasecmp(t, "no") == 0 || strcasecmp(t, "false") == 0) {
+            *value_p = 0;
+        } else {
+            double d = 0;
+            const char *rest = nullptr;
+            if (gen__str_to_num(t, &d, &rest) != E_OK || (rest && *rest != '\0'))
+                return E_OK;
+            *value_p = (int)d;
+        }
+        break;
+    }
+    }
+    *found_p = found;
+    return E_OK;
+}
 
 /* dml__fsymlib_resize_reset
  *     Forgets the kept value of "edt_resize_rect_rc" (after a configuration
@@ -28,7 +84,7 @@ static int dml_fsymlib_corner_mode(bool *on_p)
     if (dml_fsymlib_rect_rc == -1) {
         int v = 1;
         bool found = false;
-        GEN_RAISE(gen__cfg_get("edt_resize_rect_rc", &v, &found));
+        GEN_RAISE(dml_fsymlib_cfg("edt_resize_rect_rc", &v, &found));
         dml_fsymlib_rect_rc = found ? v : 1;
     }
     *on_p = dml_fsymlib_rect_rc != 1;
@@ -46,9 +102,9 @@ static int32_t clamp0(double v)
 int dml__fsymlib_oct_resize(sym_struc *struc, int delta)
 {
     GEN_ASSERT(L_PTR (struc), DML_FSYMLIB_STATUS_ARG);
-    bool on = false;
+    int on = 0;
     bool found = false;
-    GEN_RAISE(gen__cfg_get("edt_resize_oct_corners", &on, &found));
+    GEN_RAISE(dml_fsymlib_cfg("edt_resize_oct_corners", &on, &found));
     struc->u.octagon.width += delta;
     struc->u.octagon.height += delta;
     if (found && on)

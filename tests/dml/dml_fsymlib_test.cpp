@@ -474,6 +474,15 @@ TEST(dml_fsymlib, resize_cases)
         EXPECT_EQ(s.u.octagon.corner_size, dml__fsym_round_size(101600 + 2975)) << "2,975 more, then rounded";
     }
     {
+        cfg_scope cfg("x2", "no");
+        sym_struc s = parse_ok("oct50x50x10");
+        ASSERT_EQ(dml__fsymlib_struc_resize(&s, 10160, 0), E_OK);
+        EXPECT_EQ(s.u.octagon.corner_size, 101600) << "corners switched off";
+        s = parse_ok("rect20x30xr5");
+        ASSERT_EQ(dml__fsymlib_struc_resize(&s, 2 * 10160, 0), E_OK);
+        EXPECT_EQ(format(s), "rect22x32xr5") << "an unreadable value is no corner mode";
+    }
+    {
         cfg_scope cfg(nullptr, nullptr);
         sym_struc s = parse_ok("donut_r40x20");
         sym_struc before = s;
