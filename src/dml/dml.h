@@ -2,7 +2,8 @@
  *     The data model: the entity store (jobs as trees of typed entities in one
  *     id-addressed table), properties by name, application hooks, names and
  *     name lists, change tracking and change listeners.
- * May call gen, csn and mat. Statuses: dml_data 40000, dml_f 44000, dml_lst 57000,
+ * May call gen, csn and mat. Statuses: dml_data 40000, dml_ff 41000, dml_fsymlib 42000,
+ * dml_fsym 43000, dml_f 44000, dml_trans 47000, dml_lst 57000,
  * dml_atr 59000, dml_fatr 210000, dml_etr 219000, dml_notes 233000.
  * Entities are held by id, never by pointer: the table grows (and moves) inside
  * any call that may create an entity. Lists and arrays handed out by a getter
@@ -399,7 +400,7 @@ struct dml_lyr_struc {
     struct {
         int32_t orig_id;
     } inv_lyr_match;
-    int32_t active_gap;
+    int32_t active_gap; /* actual spoke gap of a standard thermal symbol */
     int32_t lyr_comp;
     int32_t lyr_rels;
     int32_t comp_pair[2];
@@ -1301,6 +1302,7 @@ int dml__fsymlib_is_std_name(const char *name, int *match_p);
 int dml__fsymlib_is_std_rot_name(const char *name, char *yes_p, char *dup_name, double *rot_p);
 int dml__fsymlib_is_sym_rot_name(int jobid, const char *name, char *yes_p, char *dup_name, double *rot_p);
 int dml__fsymlib_is_null_input(const char *name, char *is_null_inp_p);
+int dml__fsymlib_act_gap(int id, int *act_gap_p);
 int dml__fsymlib_resize_reset(void);
 int dml__fsymlib_oct_resize(sym_struc *struc, int delta);
 int dml__fsymlib_struc_resize(sym_struc *struc, int delta, char inner);
