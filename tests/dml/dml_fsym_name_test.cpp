@@ -67,6 +67,16 @@ TEST(dml_fsym_name, resize_texts)
         EXPECT_EQ(resize, c.size) << "parsing gives the size back";
     }
     char name[LEN_NAME + 1] = "";
+    dml_test_cfg_rows();
+    gen__cfg_set_level("edt_sym_hi_prec", "yes", 8);
+    dml__data_sym_hi_prec_reset();
+    int st = dml__fsym_inc_format(name, 0, "pad1", 10161);
+    gen__cfg_set_level("edt_sym_hi_prec", nullptr, 8);
+    dml__data_sym_hi_prec_reset();
+    ASSERT_EQ(st, E_OK);
+    EXPECT_STREQ(name, "pad1..inc..1.0001") << "a fourth decimal under edt_sym_hi_prec";
+    ASSERT_EQ(dml__fsym_inc_format(name, 0, "pad1", 10161), E_OK);
+    EXPECT_STREQ(name, "pad1..inc..1") << "three decimals otherwise";
     std::string long_base(58, 'a');
     EXPECT_EQ(quiet([&] { return dml__fsym_inc_format(name, 0, long_base.c_str(), 25400); }), DML_FSYM_STATUS_ARG)
         << "a name over 64 characters";
@@ -264,6 +274,11 @@ TEST_F(DmlFsymName, rotation_names)
     int pad1 = NULL_DID, derived = NULL_DID;
     ASSERT_EQ(dml__fsym_create(job, "pad1", &pad1, 1), E_OK);
     ASSERT_EQ(dml__fsym_create(job, "pad1_inc_2.5_350", &derived, 1), E_OK);
+    sym_struc s;
+    std::memset(&s, 0, sizeof(s));
+    ASSERT_EQ(dml__fsymlib_name_to_struc("rect20x30", 0, &s), E_OK);
+    int rect = NULL_DID;
+    ASSERT_EQ(dml__fsym_create_standard(job, &s, 0, &rect), E_OK);
     struct rot_case {
         const char *id;
         int sym_type, sym;
@@ -280,6 +295,7 @@ TEST_F(DmlFsymName, rotation_names)
         {"special", DML_F_SYM_SPECIAL, pad1, 45, 0, "pad1_45"},
         {"derived adds up", DML_F_SYM_SPECIAL, derived, 20, 0, "pad1_inc_2.5_10"},
         {"derived back to zero", DML_F_SYM_SPECIAL, derived, 10, 1, "pad1_inc_2.5_m"},
+        {"standard special", DML_F_SYM_SPECIAL, rect, 270, 0, "rect20x30_270"},
     };
     for (const rot_case &c : cases) {
         SCOPED_TRACE(c.id);
