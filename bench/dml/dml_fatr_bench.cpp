@@ -1,7 +1,8 @@
-/* Feature attributes: a text attribute given to a million pads in random
- * order, with 100,000 distinct texts, as a layer reader enters them (text
- * table, checked value set, assignment), with the string store's duplicate
- * table on and off. */
+/* Feature attributes: a text attribute given to a million pads, with
+ * 100,000 distinct texts, as a layer reader enters them (text table, checked
+ * value set, assignment), with the string store's duplicate table on and
+ * off; the features in random order, and in ascending order as a reader
+ * meets them. */
 #include "csn.h"
 #include "dml.h"
 
@@ -87,7 +88,7 @@ const bench_input &bench_data()
 
 } // namespace
 
-static void BM_dml_fatr_text_million_random(benchmark::State &state)
+static void BM_dml_fatr_text_million(benchmark::State &state)
 {
     const bench_input &in = bench_data();
     for (auto _ : state) {
@@ -104,7 +105,7 @@ static void BM_dml_fatr_text_million_random(benchmark::State &state)
             v.atr_num = b.atr_num;
             v.u.tind = tind;
             dml__fatr_add_val(b.lyr, &v, &set, 1);
-            dml__fatr_set_f(b.lyr, &set, in.order[i], 0, nullptr);
+            dml__fatr_set_f(b.lyr, &set, state.range(1) ? in.order[i] : i, 0, nullptr);
         }
         state.PauseTiming();
         int num = 0;
@@ -114,4 +115,11 @@ static void BM_dml_fatr_text_million_random(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_dml_fatr_text_million_random)->ArgName("dedup")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_dml_fatr_text_million)
+    ->ArgNames({"dedup", "random"})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);

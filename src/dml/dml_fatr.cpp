@@ -17,6 +17,8 @@
 /* Bit 31 of a feature's first word follows its ".comp" value. */
 #define DML_FATR_F_COMP_BIT 0x80000000u
 
+static_assert(sizeof(dml_fatr_pair) == 8, "a pair is its index word and its value");
+
 /* Number of out-of-order pairs that are merged at the next lookup. */
 #define DML_FATR_ADD_MERGE 30
 
@@ -456,21 +458,24 @@ int dml__fatr_sort(dml_fatr_list_struc *list)
     std::sort(list->val_add, list->val_add + list->num_add, dml_fatr_pair_less);
     if (list->num_sort + list->num_add >= list->alloc_sort)
         GEN_RAISE(dml_fatr_realloc(&list->val_sort, &list->alloc_sort, list->alloc_sort + 4 * list->num_add));
-    /* from the back of both arrays; equal indexes break the invariant */
-    int si = list->num_sort - 1, ai = list->num_add, k = list->num_sort + list->num_add - 1, equal = 0;
-    while (ai > 0) {
+    /* from the back: each out-of-order pair finds its place by bisection and
+     * the sorted run behind it moves up in one block; equal indexes break
+     * the invariant */
+    int end = list->num_sort, equal = 0;
+    for (int ai = list->num_add; ai > 0; ai--) {
         const dml_fatr_pair &a = list->val_add[ai - 1];
-        if (si >= 0 && list->val_sort[si].f_ind >= a.f_ind) {
-            equal += list->val_sort[si].f_ind == a.f_ind;
-            list->val_sort[k--] = list->val_sort[si--];
-        } else {
-            list->val_sort[k--] = a;
-            ai--;
+        dml_fatr_pair *p = std::lower_bound(list->val_sort, list->val_sort + end, a, dml_fatr_pair_less);
+        int pos = (int)(p - list->val_sort);
+        if (pos < end) {
+            equal += p->f_ind == a.f_ind;
+            std::memmove(p + ai, p, (size_t)(end - pos) * sizeof(dml_fatr_pair));
         }
+        list->val_sort[pos + ai - 1] = a;
+        end = pos;
     }
     list->num_sort += list->num_add;
     list->num_add = 0;
-    ai = equal;
+    int ai = equal;
     GEN_ASSERT(ai == 0, DML_FATR_STATUS_ARG);
     return E_OK;
 }
