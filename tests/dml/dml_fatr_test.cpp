@@ -501,3 +501,65 @@ TEST_F(DmlFatr, special_values_and_errors)
         EXPECT_NE(said.find(c.says), std::string::npos) << said;
     }
 }
+
+TEST_F(DmlFatr, online_record_stops_an_assignment)
+{
+    /* the layer is taken as not read, so the record's flags are only read */
+    int was_read = dml_table[top].is_read;
+    dml_table[top].is_read = 0;
+    struct Case {
+        const char *id;
+        int drc_mode, progress1, net_mode, progress2;
+        bool stops;
+    } cases[] = {
+        {"drc check cleared its flag", 2, 0, 0, 1, true},
+        {"net check cleared its flag", 0, 1, 2, 0, true},
+        {"drc check with its flag set", 2, 1, 2, 1, false},
+        {"flag cleared outside the checking mode", 1, 0, 1, 0, false},
+    };
+    int f = 20;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        dml_f_online_struc online;
+        std::memset(&online, 0, sizeof online);
+        online.drc_mode = c.drc_mode;
+        online.progress1 = c.progress1;
+        online.net_mode = c.net_mode;
+        online.progress2 = c.progress2;
+        dml_fatr_struc set;
+        dml__fatr_clear(&set);
+        set.val[set.num_val++] = val(a_int, 1);
+        set.val[set.num_val++] = val(a_opt, 1);
+        ASSERT_EQ(dml__fatr_set_f(top, &set, f, 0, &online), E_OK);
+        EXPECT_EQ(get(top, a_int, f), 1);
+        EXPECT_EQ(get(top, a_opt, f), c.stops ? -1000 : 1);
+        f++;
+    }
+    dml_table[top].is_read = was_read;
+}
+
+TEST_F(DmlFatr, values_as_attribute_values)
+{
+    int tind = txt(top, "Net 1");
+    struct Case {
+        const char *id;
+        dml_fatr_val v;
+        int i;
+        const char *t;
+    } cases[] = {
+        {"boolean is true", val(a_bool, 0), 1, nullptr},
+        {"integer", val(a_int, 42), 42, nullptr},
+        {"option", val(a_opt, 1), 1, nullptr},
+        {"text", val(a_txt, tind), 0, "Net 1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        dml_atr_val out;
+        ASSERT_EQ(dml__fatr_val2atr(top, &c.v, &out), E_OK);
+        EXPECT_EQ(out.atr_num, c.v.atr_num);
+        if (c.t)
+            EXPECT_STREQ(out.u.t, c.t);
+        else
+            EXPECT_EQ(out.u.i, c.i);
+    }
+}
