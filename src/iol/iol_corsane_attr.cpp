@@ -197,7 +197,7 @@ int iol__corsane_read_attrlist(int id)
     char path[LEN_PATH + 1];
     GEN_RAISE(iol__corsane_ent_path(etrid, path));
     dml_data_arg r = DML_ARG("is_read", 1);
-    if (gen__fs_path_type(path) != 1) {
+    if (gen__fs_path_type(path) == 0) {
         GEN_RAISE(dml__data_set(etrid, &r, 1));
         return E_OK;
     }
