@@ -288,3 +288,31 @@ TEST_F(iol_matrix, names_of_the_file)
         GEN_FREE(list[i]);
     GEN_FREE(list);
 }
+
+TEST_F(iol_matrix, sub_type_file_overwrites_colours)
+{
+    write_file(dir / "lyr_types", "TYPES {\n    NAME=Flex\n    BASIC_TYPE=SIGNAL\n    COLOR=44\n}\n"
+                                  "TYPES {\n    NAME=flex\n    BASIC_TYPE=SOLDER_MASK\n    COLOR=55\n}\n"
+                                  "TYPES {\n    NAME=rigid\n}\n");
+    ASSERT_EQ(read_text("\n\n" + lyr_block(1, "    CONTEXT=BOARD\n    TYPE=SIGNAL\n    NAME=A\n    ADD_TYPE=flex\n"
+                                                "    COLOR=7\n")),
+              E_OK);
+    ASSERT_EQ(iol__corsane_read_lyr_types_file(lstid, (dir / "lyr_types").c_str()), E_OK);
+    struct {
+        const char *id;
+        int type;
+        const char *sub_type;
+        int color;
+    } cases[] = {{"entry of the matrix takes the file's colour", 1, "flex", 44},
+                 {"new pair", 8, "flex", 55},
+                 {"defaults: document, colour 1", 256, "rigid", 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        int color = 0;
+        bool found = false;
+        ASSERT_EQ(dml__lst_color_find(lstid, c.type, c.sub_type, &color, &found), E_OK);
+        EXPECT_TRUE(found);
+        EXPECT_EQ(color, c.color);
+    }
+    EXPECT_EQ(iol__corsane_read_lyr_types_file(lstid, (dir / "absent").c_str()), 6003);
+}
