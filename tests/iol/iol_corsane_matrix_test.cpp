@@ -71,9 +71,9 @@ TEST_F(iol_matrix, fixture_reads_and_writes_back_byte_identical)
         const char *name;
         int row, type, context, polarity, color;
         const char *sub_type, *start, *end, *old;
-    } rows[] = {{"smt", 1, 8, 1, 0, 5, "cover", "", "", ""},      {"top", 2, 1, 1, 0, 0, "", "", "", "old_top"},
-                {"gnd", 3, 2, 1, 1, 0, "", "", "", ""},            {"bot", 4, 1, 1, 0, 0, "", "", "", ""},
-                {"drill", 5, 64, 1, 0, 0, "", "top", "bot", ""},   {"doc", 6, 256, 2, 0, 0, "", "", "", ""}};
+    } rows[] = {{"smt", 1, 8, 1, 0, 5, "cover", "", "", ""},     {"top", 2, 1, 1, 0, 0, "", "", "", "old_top"},
+                {"gnd", 3, 2, 1, 1, 0, "", "", "", ""},          {"bot", 4, 1, 1, 0, 0, "", "", "", ""},
+                {"drill", 5, 64, 1, 0, 0, "", "top", "bot", ""}, {"doc", 6, 256, 2, 0, 0, "", "", "", ""}};
     for (const auto &r : rows) {
         SCOPED_TRACE(r.name);
         dml_lst_elem e = lyr(r.name);
@@ -111,10 +111,9 @@ TEST(iol_corsane_matrix, type_names_map_to_bits)
     struct {
         const char *text;
         int bit;
-    } cases[] = {{"signal", 1},          {"Signal", 1},      {"SIGNAL", 1}, {"solder_paste", 32},
-                 {"silk_screen", 16},    {"power_ground", 2}, {"mixed", 4}, {"solder_mask", 8},
-                 {"drill", 64},          {"rout", 128},      {"document", 256}, {"component", 512},
-                 {"mask", 1024}};
+    } cases[] = {{"signal", 1},       {"Signal", 1},      {"SIGNAL", 1},      {"solder_paste", 32}, {"silk_screen", 16},
+                 {"power_ground", 2}, {"mixed", 4},       {"solder_mask", 8}, {"drill", 64},        {"rout", 128},
+                 {"document", 256},   {"component", 512}, {"mask", 1024}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
         int type = 0, context = DML_LYR_CONTEXT_BOARD;
@@ -295,7 +294,7 @@ TEST_F(iol_matrix, sub_type_file_overwrites_colours)
                                   "TYPES {\n    NAME=flex\n    BASIC_TYPE=SOLDER_MASK\n    COLOR=55\n}\n"
                                   "TYPES {\n    NAME=rigid\n}\n");
     ASSERT_EQ(read_text("\n\n" + lyr_block(1, "    CONTEXT=BOARD\n    TYPE=SIGNAL\n    NAME=A\n    ADD_TYPE=flex\n"
-                                                "    COLOR=7\n")),
+                                              "    COLOR=7\n")),
               E_OK);
     ASSERT_EQ(iol__corsane_read_lyr_types_file(lstid, (dir / "lyr_types").c_str()), E_OK);
     struct {
@@ -335,8 +334,14 @@ void *heap_alloc(std::size_t size)
     }
     return std::malloc(size);
 }
-void *heap_resize(void *p, std::size_t size) { return std::realloc(p, size); }
-void heap_release(void *p) { std::free(p); }
+void *heap_resize(void *p, std::size_t size)
+{
+    return std::realloc(p, size);
+}
+void heap_release(void *p)
+{
+    std::free(p);
+}
 
 } // namespace
 
