@@ -2,7 +2,8 @@
  *     The data model: the entity store (jobs as trees of typed entities in one
  *     id-addressed table), properties by name, application hooks, names and
  *     name lists, change tracking and change listeners.
- * May call gen, csn and mat. Statuses: dml_data 40000, dml_f 44000, dml_lst 57000,
+ * May call gen, csn and mat. Statuses: dml_data 40000, dml_ff 41000, dml_fsymlib 42000,
+ * dml_fsym 43000, dml_f 44000, dml_trans 47000, dml_lst 57000,
  * dml_atr 59000, dml_fatr 210000, dml_etr 219000, dml_notes 233000.
  * Entities are held by id, never by pointer: the table grows (and moves) inside
  * any call that may create an entity. Lists and arrays handed out by a getter
@@ -362,6 +363,60 @@ struct sym_struc {
     } u;
 };
 
+/* ---- dml_fatr: the feature-attribute store a layer record holds ---- */
+
+/* One value of a feature: text values are indexes into the layer's text table. */
+union dml_fatr_u {
+    int32_t b;
+    int32_t tind;
+    int32_t o;
+    int32_t i;
+    float f;
+};
+
+struct dml_fatr_val {
+    int32_t atr_num;
+    dml_fatr_u u;
+};
+
+/* An entry of the layer's text table: offset in the string store (0 the
+ * empty text) and the plain sum of its character codes. */
+struct dml_fatr_txt {
+    int32_t str_ix;
+    int32_t sum;
+};
+
+/* A feature's value of one attribute; a deleted pair keeps its place. */
+struct dml_fatr_pair {
+    int32_t f_ind : 31;
+    uint32_t deleted : 1;
+    dml_fatr_u u;
+};
+
+/* The pairs of one attribute on a layer: val_sort ascending by f_ind,
+ * val_add appended out of order. */
+struct dml_fatr_list_struc {
+    int32_t special;
+    dml_fatr_pair *val_sort;
+    int32_t num_sort, alloc_sort;
+    dml_fatr_pair *val_add;
+    int32_t num_add, alloc_add;
+};
+
+/* The store: the text table with its characters, one list per attribute
+ * number, and an open-addressed index of the text table (text index + 1 per
+ * cell, 0 empty) that finds a text without walking the table. */
+struct dml_fatr_lyr_struc {
+    dml_fatr_txt *txt;
+    int32_t num_txt;
+    int32_t alloc_txt;
+    gen_str_strings_struc strings;
+    dml_fatr_list_struc *list;
+    int32_t num_list;
+    int32_t *txt_index;
+    int32_t alloc_index;
+};
+
 /* The layer record keeps a whole copy of its standard symbol's record. */
 typedef sym_struc dml_sym_words_struc;
 
@@ -372,7 +427,7 @@ struct dml_lyr_struc {
     int32_t num_f;
     int32_t alloc_f;
     int32_t atrid;
-    void *fatr;
+    dml_fatr_lyr_struc fatr_lyr;
     dml_read_text_rtn read_text_file;
     void *text_index;
     mat_limits_struc limits;
@@ -399,7 +454,7 @@ struct dml_lyr_struc {
     struct {
         int32_t orig_id;
     } inv_lyr_match;
-    int32_t active_gap;
+    int32_t active_gap; /* actual spoke gap of a standard thermal symbol */
     int32_t lyr_comp;
     int32_t lyr_rels;
     int32_t comp_pair[2];
@@ -729,6 +784,67 @@ int dml__etr_call_actions_all(int etrid);
 
 struct dml_eda_struc;
 
+/* ---- dml_fatr: feature attribute store ---- */
+
+#define DML_FATR_STATUS_ARG 210001    /* failed argument or precondition check, failed allocation */
+#define DML_FATR_STATUS_TXT 210002    /* illegal characters in a text */
+#define DML_FATR_STATUS_FILTER 210003 /* a filter value outside its definition */
+
+#define DML_FATR_MAX_VALS 100
+
+/* The values of one feature, in the caller's hands (usually on the stack). */
+struct dml_fatr_struc {
+    dml_fatr_val val[DML_FATR_MAX_VALS];
+    int32_t num_val;
+};
+
+struct dml_f_struc;
+struct dml_f_online_struc;
+struct ind_str;
+
+int dml__fatr_lyr_init(int lyrid);
+int dml__fatr_lyr_refresh(int lyrid);
+int dml__fatr_job_refresh(int id);
+int dml__fatr_lyr_free(int lyrid);
+int dml__fatr_txt_dedup(int lyrid, int on);
+int dml__fatr_check_txt(int lyrid, const char *txt, int *tind_p);
+void dml__fatr_check_txt_reset(void);
+int dml__fatr_find_txt(int lyrid, const char *txt, int *tind_p, int check);
+int dml__fatr_find_txt_do(dml_fatr_lyr_struc *fatr_lyr, const char *str, int add, int *tind_p, int check);
+int dml__fatr_get_txt(int lyrid, int tind, const char **txt_p);
+int dml__fatr_txt_entry(dml_fatr_lyr_struc *fatr_lyr, int tind, dml_fatr_txt **fatr_txt_p);
+int dml__fatr_num_txts(int lyrid, int *num_txts_p);
+int dml__atr_txt_key_find(int td, const char *string, int lyrid, int *tind_p);
+void dml__atr_txt_legal(char *text, char ch);
+int dml__fatr_clear(dml_fatr_struc *fatr_p);
+int dml__fatr_add_val(int lyrid, dml_fatr_val *fatr_val, dml_fatr_struc *fatr_p, int check);
+int dml__fatr_val2atr(int lyrid, const dml_fatr_val *fatr_val, dml_atr_val *atr_val_p);
+int dml__fatr_get_f(int lyrid, int atr_num, int f_ind, dml_fatr_struc *fatr_p);
+int dml__fatr_set_f(int lyrid, dml_fatr_struc *fatr, int f_ind, int replace, dml_f_online_struc *online);
+int dml__fatr_set_f_mode(int lyrid, dml_fatr_struc *fatr, int f_ind, int replace, dml_f_online_struc *online,
+                         int no_order);
+int dml__fatr_set_f_do(int lyrid, dml_fatr_struc *fatr, int f_ind, int replace, dml_f_online_struc *online,
+                       int order);
+int dml__fatr_delete_f(int lyrid, int atr_num, int f_ind, dml_f_online_struc *online);
+int dml__fatr_delete_f_do(int lyrid, int atr_num, int f_ind, dml_f_online_struc *online);
+int dml__fatr_assign(int lyrid, int record, dml_fatr_lyr_struc *fatr_lyr, const dml_fatr_val *fatr_val, int f_ind,
+                     dml_f_online_struc *online, int order);
+int dml__fatr_remove(int lyrid, int record, dml_fatr_lyr_struc *fatr_lyr, int atr_num, int f_ind,
+                     dml_f_online_struc *online, int order);
+int dml__fatr_find_pair(dml_fatr_lyr_struc *fatr_lyr, int atr_num, int f_ind, dml_fatr_pair **pair_p, int *sorted_p);
+int dml__fatr_sort(dml_fatr_list_struc *list);
+int dml__fatr_lyr_find_val(dml_fatr_lyr_struc *fatr_lyr, int atr_num, int f_ind, dml_fatr_val *fatr_val_p,
+                           int *found_p);
+int dml__fatr_f_changed(int lyrid, dml_fatr_lyr_struc *fatr_lyr, int atr_num, int f_ind, dml_f_online_struc *online);
+int dml__fatr_comp_flag(int lyrid, dml_f_struc *f, int atrid, const dml_fatr_val *fatr_val);
+int dml__fatr_lyr_has(int lyrid, int atr_num, int *is_f_p);
+int dml__fatr_atr_has(const dml_fatr_lyr_struc *fatr_lyr, int atr_num, int *is_f_p);
+int dml__fatr_lyr_ind(int lyrid, int atr_num, ind_str *ind_p);
+int dml__fatr_atr_ind(const dml_fatr_lyr_struc *fatr_lyr, int atr_num, ind_str *ind_p);
+int dml__fatr_lyr_reset(int lyrid, int atr_num);
+int dml__fatr_atr_reset(dml_fatr_lyr_struc *fatr_lyr, int atr_num);
+int dml__fatr_affected(int lyrid, const dml_fatr_struc *fatr, int *affected_p);
+
 /* ---- dml_fsym: symbols ---- */
 
 #define DML_FSYM_STATUS_ARG 43001   /* failed argument check */
@@ -752,6 +868,7 @@ int dml__net_type_of(int i);
 int dml__fcb_lyr_close(int lyrid);
 int dml__lpd_lyr_init(int lyrid);
 int dml__lpd_free(int lyrid);
+int dml__ftp_is_comp_layer(int lyrid, bool *flag_p);
 
 /* ---- dml_stubs_f: connectivity and online-check functions of the full system ---- */
 
@@ -1301,11 +1418,14 @@ int dml__fsymlib_is_std_name(const char *name, int *match_p);
 int dml__fsymlib_is_std_rot_name(const char *name, char *yes_p, char *dup_name, double *rot_p);
 int dml__fsymlib_is_sym_rot_name(int jobid, const char *name, char *yes_p, char *dup_name, double *rot_p);
 int dml__fsymlib_is_null_input(const char *name, char *is_null_inp_p);
+int dml__fsymlib_act_gap(int id, int *act_gap_p);
 int dml__fsymlib_resize_reset(void);
 int dml__fsymlib_oct_resize(sym_struc *struc, int delta);
 int dml__fsymlib_struc_resize(sym_struc *struc, int delta, char inner);
 int dml__fsymlib_struc_shift_ring(sym_struc *struc, int delta, char *changed_p);
 int dml__fsymlib_struc_stretch_box(sym_struc *struc, int da, int db, int *changed_p);
+int dml__fsymlib_struc_scale(sym_struc *struc, double factor);
+int dml__fsymlib_struc_snap_metric(sym_struc *struc);
 
 /* ---- dml_fsym: symbol references, size precision, derived names (dml_fsym_*.cpp) ---- */
 
@@ -1339,6 +1459,37 @@ int dml__fsym_is_standard(int sym_type, int sym, int *is_standard_p);
 int dml__fsym_limits(int sym_type, int sym, mat_limits_struc *limits);
 int dml__fsym_size(int sym_type, int sym, int *width_p, int *height_p);
 int dml__fsym_is_symmetric(int sym_type, int sym, int *yes_p);
+int dml__fsym_size_name(char *name, int units, int sym_type, int size);
+int dml__fsym_to_shapes(int sym_type, int sym, mat_shape_struc **shapes_p, int *num_shapes_p);
+int dml__fsym_equal(int sym1, int sym2, int *equal_p);
+int dml__fsym_equal_trans(int sym1, int sym2, const mat_trans_struc *trans1, const mat_trans_struc *trans2,
+                          int *equal_p);
+int dml__fsym_f_equal(const dml_f_struc *f, const mat_trans_struc *trans, const dml_f_struc *pad, int tol,
+                      int *equal_p);
+int dml__fsym_find_match(int id, const dml_f_struc *f, const mat_trans_struc *trans, const char *prefix, int tol,
+                         char *sym_name, int *symid_p);
+int dml__fsym_std_cont(int sym_type, int sym, mat_cont_struc **cont_p);
+
+/* Derived names (dml_fsym_name.cpp). Name buffers hold LEN_NAME + 1. */
+int dml__fsym_num_parse(const char *text, double *value_p, int *ok_p);
+int dml__fsym_replace_last(char *text, const char *in1, const char *in2);
+int dml__fsym_vst_encode(char *name);
+int dml__fsym_vst_decode(char *name);
+int dml__fsym_inc_format(char *name_p, int units, const char *base_name, int resize);
+int dml__fsym_inc_format2(char *name_p, int units, const char *base_name, int resize);
+int dml__fsym_inc_parse(const char *name, int units, char *base_name_p, int *resize_p);
+int dml__fsym_vst_parse(const char *name, int *ok_p, char *base_p, char *name_less_angle_p, int *x_p, int *y_p,
+                        double *angle_p);
+int dml__fsym_name_parse(const char *name, int *ok_p, char *base, int *offset_p, double *rotation_p, int *is_std_p);
+int dml__fsym_rot_parse(const char *name, int *rotated_p, char *base_p, double *rotation_p, int *mirror_p);
+int dml__fsym_rot_split(const char *name, char *base, double *rotation);
+int dml__fsym_check_no_offset(const char *name);
+int dml__fsym_unique_name(const char *base_name, const char *suffix, int job, char *name_p, int *full_p);
+int dml__fsym_rot_name(int sym_type, int sym, double angle, int mirror, char *name_p);
+int dml__fsym_inc_name(int id, const char *base_name, int *offset_p, double rotation, int *base_sym_p,
+                       char *new_name);
+int dml__fsym_base(int sym, int units, char *base_name, int *has_base_p, int *offset_p, double *rotation_p,
+                   int *base_sym_p);
 
 /* ---- dml_ff: the fast-find grid ---- */
 
@@ -1396,6 +1547,19 @@ int dml__lst_cell_sync(int lstid, int row, int lyrid);
 int dml__lst_replace_row(int lstid, const dml_lst_elem *lst_elem);
 int dml__lst_replace_col(int lstid, const dml_lst_elem *lst_elem);
 int dml__lst_check_span(int lstid, const dml_lst_elem *lst_elem);
+/* dml_lst: insertion without a change mark; span normalisation (a span is kept
+ * only on a board drill or rout row naming two board rows of copper-like types,
+ * start above end) */
+int dml__lst_insert_no_mark(int lstid, const dml_lst_elem *lst_elem);
+int dml__lst_update_spans(int lstid);
+/* dml_atr: the library job's forcing switch, the table's match_lib switch */
+int dml__atr_lib_force(int *force_p);
+int dml__atr_get_match_lib(int atrid, int *match_p);
+/* dml_data: the directory of an open job by name (40017 when it is not open) */
+#define DML_DATA_STATUS_NO_JOB_PATH 40017
+int dml__data_job_path(const char *job_name, char *path_p);
+/* dml_edanets: no layer is the net-attribute layer */
+int dml__edanets_is_net_attr_lyr(int lyrid, bool *is_p);
 /* dml_atr (translation between tables): the same number within a table,
  * else the definition of equal name and kind; -1 when the target lacks it. */
 int dml__atr_translate(int dup, int s_atr_num, int s_atrid, int d_atrid, int *d_atr_num_p);
@@ -1413,10 +1577,8 @@ int dml__fsym_atr_out_scale(int symid, const dml_atr_val *val);
 /* dml_notes */
 int dml__notes_init(int notid);
 int dml__notes_free(int notid);
-/* dml_f, dml_fatr */
+/* dml_f */
 int dml__f_fnt_free(int fntid);
-int dml__fatr_lyr_init(int lyrid);
-int dml__fatr_lyr_free(int lyrid);
 /* dml_rset, dml_ufilter */
 int dml__rset_free(int id);
 int dml__ufilter_free(int id);
@@ -1455,6 +1617,14 @@ int dml__eda_is_comp_active(int edaid, int mode, int comp_num, int *active_p);
 int dml__edanets_create_net_attr(int lyrid);
 int dml__edanets_free_net_attr(int edaid, int lyrid);
 int dml__hdinets_free(int id);
+int dml__edanets_is_net_attr_lyr(int lyrid, int *flag_p);
+/* dml_fatr: assignment-order rule and surface icons (nothing happens) */
+int dml__fatr_order_assign(int atrid, int lyrid, int record, dml_fatr_lyr_struc *fatr_lyr,
+                           const dml_fatr_val *fatr_val, int f_ind, dml_f_online_struc *online);
+int dml__fatr_order_remove(int atrid, int lyrid, int record, dml_fatr_lyr_struc *fatr_lyr, int atr_num, int f_ind,
+                           dml_f_online_struc *online);
+int dml__fatr_area_pixmap(int lyrid, dml_f_struc *f, const dml_fatr_val *fatr_val);
+int dml__fatr_keep_pixmap(int lyrid, dml_f_struc *f, const dml_fatr_val *fatr_val);
 /* start-up services of the step, EDA, transform and feature-attribute modules */
 int dml__stp_set_profile_rtn(void *rtn);
 int dml__eda_register(void);
@@ -1477,13 +1647,25 @@ int dml__trans_text(dml_f_struc *f, const mat_trans_struc *trans);
 int dml__f_rotate_sym(dml_f_struc *f, int x, int y, double angle);
 int dml__fglobal_f_to_cont(int sym, const dml_f_struc *f, mat_cont_struc **cont_p);
 int dml__f_special_sweep(const dml_f_struc *f, mat_cont_struc **cont_p);
+/* dml_data: the dependency record of a derived symbol */
+int dml__data_dependent_orig(int id, bool *is_dependent_p, int *original_id_p, int *original_type_p);
+int dml__data_dependent_offset(int id, int *resize_offset);
+int dml__data_dependent_rotation(int id, double *rotation);
+int dml__data_dependent_set_orig(int dependent_id, int original, int original_type);
+int dml__data_dependent_set_offset(int dependent_id, int offset);
+int dml__data_dependent_set_rotation(int dependent_id, double rotation);
+/* dml_f: one level of breaking, layer comparison under placements */
+int dml__f_break(const dml_f_struc *f, int text_mode, dml_f_struc **f_arr_p, int *num_p);
+int dml__f_lyr_compare_trans(int lyrid1, int lyrid2, const mat_trans_struc *trans1, const mat_trans_struc *trans2,
+                             int *equal_p);
+/* dml_fglobal: the outline of a special pad */
+int dml__fglobal_pad_to_cont(int id, const dml_f_struc *f, mat_cont_struc **cont_p, mat_cont_struc **extra_p);
 /* dml_stp: profile box, free angle of a repeat */
 int dml__stp_prf_limits(int grpid, mat_limits_struc *limits);
 int dml__stp_sr_set_angle(dml_sr_line_struc *s, double angle);
 /* dml_fatr, dml_drl */
 int dml__fatr_val_extended(int lyrid, int *num_p);
 int dml__fatr_get_extended(int lyrid, int f_ind, int *ext_p);
-int dml__fatr_lyr_clear(int lyrid);
 int dml__drl_lyr_free_tools(int lyrid);
 
 #endif
