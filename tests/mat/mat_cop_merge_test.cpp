@@ -318,6 +318,17 @@ TEST(mat_cop_merge, progress_routine_and_end_shape)
     mat__cont_free(res);
     const std::vector<std::pair<int, int>> want = {{2, 12}, {4, 20}};
     EXPECT_EQ(calls, want);
+    /* the index print names each shape that meets the merged contour */
+    std::vector<cont_op> over = {rect(0, 0, 1000, 1000), rect(5000, 0, 6000, 1000), rect(500, 500, 1500, 1500),
+                                 rect(700, 0, 900, 3000)};
+    mat__cop_setup_init(&setup);
+    setup.print_index = 1;
+    log_capture cap;
+    ASSERT_EQ(mat__cop_contourize(over.data(), 4, &setup, &res), E_OK);
+    mat__cont_free(res);
+    EXPECT_EQ(g_log.find("  1\t"), std::string::npos);
+    EXPECT_NE(g_log.find("  2\t"), std::string::npos) << g_log;
+    EXPECT_NE(g_log.find("  3\t"), std::string::npos) << g_log;
 }
 
 TEST(mat_cop_merge, hole_punch_adds_a_hole_to_a_copy)
