@@ -227,3 +227,74 @@ TEST_F(mat_cop_select, missed_crossing_near_a_vertex_is_repaired)
         }
     }
 }
+
+TEST_F(mat_cop_select, per_shape_union_moves_kept_edges_into_the_first_contour)
+{
+    load(c1, rect(0, 0, 1000, 1000));
+    load(c2, rect(500, 500, 1500, 1500));
+    mark(c1, c2);
+    mark(c2, c1);
+    int found = 0;
+    ASSERT_EQ(mat__cop_int_conts(c1, c2, &found), E_OK);
+    ASSERT_EQ(found, 1);
+    ASSERT_EQ(mat__cop_select_edges(c1, c2, 1, CONT_OP_UNION, 0, NULL), E_OK);
+    EXPECT_EQ(c2->num, 0);
+    int kept = 0, moved = 0;
+    std::vector<int> dropped;
+    for (int n = c1->first; n >= 0; n = mat__cop_edge(n)->next) {
+        const local_edge *e = mat__cop_edge(n);
+        if (e->f.dropped) {
+            dropped.push_back(n);
+            continue;
+        }
+        kept++;
+        if (e->f.moved) {
+            moved++;
+            EXPECT_EQ(e->f.bv1, BV_OUTSIDE);
+            EXPECT_EQ(e->f.listed, 1);
+        }
+    }
+    EXPECT_EQ(kept, 8);
+    EXPECT_EQ(moved, 4);
+    EXPECT_EQ(dropped.size(), 2u);
+    /* What the rounding does between shapes: dropped edges go, the rest is
+     * outside of nothing. Then the final selection against an empty shape. */
+    for (int n : dropped)
+        ASSERT_EQ(mat__cop_edge_unlink(c1, n, 0), E_OK);
+    for (int n = c1->first; n >= 0; n = mat__cop_edge(n)->next) {
+        local_edge *e = mat__cop_edge(n);
+        e->f.bv1 = e->f.bv2 = e->f.bve = BV_OUTSIDE;
+        e->f.moved = e->f.listed = 0;
+    }
+    ASSERT_EQ(mat__cop_select_edges(c1, c2, 1, CONT_OP_UNION, 1, NULL), E_OK);
+    mat_cont_struc *res = NULL;
+    ASSERT_EQ(mat__cop_result(&res, NULL), E_OK);
+    summary s = summarize(res);
+    EXPECT_EQ(s.islands, 1);
+    EXPECT_NEAR(s.area, 1750000, 1);
+    mat__cont_free(res);
+}
+
+TEST_F(mat_cop_select, an_end_conflict_left_behind_fails_the_selection)
+{
+    load(c1, rect(0, 0, 1000, 1000));
+    load(c2, rect(500, 500, 1500, 1500));
+    mark(c1, c2);
+    mark(c2, c1);
+    /* No intersection pass and no repair possible: the conflicting edges are
+     * 500 units from any vertex. */
+    cop_setup setup;
+    ASSERT_EQ(mat__cop_setup_init(&setup), E_OK);
+    EXPECT_EQ(mat__cop_select_edges(c1, c2, 1, CONT_OP_UNION, 1, &setup), MAT_COP_STATUS_ARG);
+    /* With keeping switched on the edges stay for the debug print. */
+    ASSERT_EQ(mat__cop_keep_cp_set(1), E_OK);
+    EXPECT_EQ(mat__cop_fix_conflicts(c1, c2, &setup), MAT_COP_STATUS_ARG);
+    const cop_kept_struc *kept = mat__cop_kept();
+    EXPECT_EQ(kept->num, 4);
+    for (int i = 0; i < kept->num; i++) {
+        EXPECT_EQ(kept->ops[i].op, 2);
+        EXPECT_EQ(kept->ops[i].shape.type, MAT_SHAPE_SEG);
+    }
+    ASSERT_EQ(mat__cop_keep_cp_set(0), E_OK);
+    EXPECT_EQ(mat__cop_kept()->num, 0);
+}
