@@ -87,6 +87,23 @@ TEST_F(mat_cop_select, merges_circles_by_operation)
     }
 }
 
+TEST_F(mat_cop_select, tangent_circles_stay_two_islands)
+{
+    /* The junction at (1000, 0) has two pairs of equal directions; the class
+     * keeps the walk on the circle it came along. */
+    load_circle(c1, 0, 0, 1000);
+    load_circle(c2, 2000, 0, 1000);
+    mat_cont_struc *res = NULL;
+    ASSERT_EQ(merge(CONT_OP_UNION, &res), E_OK);
+    summary s = summarize(res);
+    EXPECT_EQ(s.islands, 2);
+    ASSERT_EQ(s.boxes.size(), 2u);
+    EXPECT_EQ(s.boxes[0].x_max, 1000);
+    EXPECT_EQ(s.boxes[1].x_min, 1000);
+    EXPECT_NEAR(s.area, 2 * M_PI * 1e6, 2e3);
+    mat__cont_free(res);
+}
+
 TEST_F(mat_cop_select, square_added_to_itself_keeps_each_edge_once)
 {
     load(c1, rect(0, 0, 1000, 1000));
