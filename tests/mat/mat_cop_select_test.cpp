@@ -315,3 +315,32 @@ TEST_F(mat_cop_select, an_end_conflict_left_behind_fails_the_selection)
     ASSERT_EQ(mat__cop_keep_cp_set(0), E_OK);
     EXPECT_EQ(mat__cop_kept()->num, 0);
 }
+
+TEST_F(mat_cop_select, square_swept_across_a_square_keeps_the_exact_area)
+{
+    /* Every placement on a 250-unit grid: overlaps, shared sides, touching
+     * corners, containment and clear misses, under each operation. */
+    for (int size : {500, 1000}) {
+        for (int dx = -1000; dx <= 1000; dx += 250) {
+            for (int dy = -1000; dy <= 1000; dy += 250) {
+                double ix = std::max(0, std::min(1000, dx + size) - std::max(0, dx));
+                double iy = std::max(0, std::min(1000, dy + size) - std::max(0, dy));
+                double a = 1e6, b = (double)size * size, i = ix * iy;
+                const struct {
+                    int op;
+                    double area;
+                } ops[] = {{CONT_OP_UNION, a + b - i}, {CONT_OP_INTERSECT, i}, {CONT_OP_DIFF, a - i}};
+                for (const auto &o : ops) {
+                    SCOPED_TRACE(testing::Message() << "size " << size << " at " << dx << "," << dy << " op " << o.op);
+                    SetUp();
+                    load(c1, rect(0, 0, 1000, 1000));
+                    load(c2, rect(dx, dy, dx + size, dy + size), o.op == CONT_OP_DIFF);
+                    mat_cont_struc *res = NULL;
+                    ASSERT_EQ(merge(o.op, &res), E_OK);
+                    EXPECT_NEAR(summarize(res).area, o.area, 1);
+                    mat__cont_free(res);
+                }
+            }
+        }
+    }
+}
