@@ -6,14 +6,14 @@ using namespace cop_fixture;
 
 namespace {
 
-class mat_cop_result : public engine {
-  protected:
+class mat_cop_result : public engine
+{
+protected:
     /* Adds every edge of c1 as critical points and edge. */
     void add_all()
     {
         for (int n = c1->first; n >= 0; n = mat__cop_edge(n)->next)
-            ASSERT_EQ(mat__cop_cp_add_edge(mat__cop_edge(n), n, mat__cop_cp_control(), mat__cop_ce_control()),
-                      E_OK);
+            ASSERT_EQ(mat__cop_cp_add_edge(mat__cop_edge(n), n, mat__cop_cp_control(), mat__cop_ce_control()), E_OK);
     }
     void arc(double xs, double ys, double xe, double ye, int xc, int yc, bool cw)
     {

@@ -16,7 +16,9 @@ struct merge_case {
     double area;
 };
 
-class mat_cop_select : public engine {};
+class mat_cop_select : public engine
+{
+};
 
 } // namespace
 
@@ -172,9 +174,9 @@ TEST_F(mat_cop_select, combined_end_values)
 {
     struct {
         int bv1, bv2, expect;
-    } cases[] = {{BV_INSIDE, BV_INSIDE, BV_INSIDE},     {BV_INSIDE, BV_OUTSIDE, 3},
-                 {BV_INSIDE, BV_BOUNDARY, BV_INSIDE},   {BV_OUTSIDE, BV_BOUNDARY, BV_OUTSIDE},
-                 {BV_BOUNDARY, BV_INSIDE, BV_INSIDE},   {BV_BOUNDARY, BV_BOUNDARY, BV_BOUNDARY},
+    } cases[] = {{BV_INSIDE, BV_INSIDE, BV_INSIDE},   {BV_INSIDE, BV_OUTSIDE, 3},
+                 {BV_INSIDE, BV_BOUNDARY, BV_INSIDE}, {BV_OUTSIDE, BV_BOUNDARY, BV_OUTSIDE},
+                 {BV_BOUNDARY, BV_INSIDE, BV_INSIDE}, {BV_BOUNDARY, BV_BOUNDARY, BV_BOUNDARY},
                  {BV_OUTSIDE, BV_INSIDE, 3}};
     int n = -1;
     ASSERT_EQ(mat__cop_seg_edge(c1, 0, 0, 10, 10, BV_OUTSIDE, &n), E_OK);
@@ -200,8 +202,10 @@ TEST_F(mat_cop_select, ray_through_segment_ends)
         const char *id;
         double x, y;
         int expect;
-    } cases[] = {{"middle", 50, 50, BV_INSIDE}, {"outside_right", 150, 50, BV_OUTSIDE},
-                 {"on_edge", 100, 50, BV_BOUNDARY}, {"at_vertex", 100, 100, BV_BOUNDARY}};
+    } cases[] = {{"middle", 50, 50, BV_INSIDE},
+                 {"outside_right", 150, 50, BV_OUTSIDE},
+                 {"on_edge", 100, 50, BV_BOUNDARY},
+                 {"at_vertex", 100, 100, BV_BOUNDARY}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(point_value(c1, c.x, c.y), c.expect);
