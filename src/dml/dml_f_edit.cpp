@@ -59,7 +59,7 @@ static int dml_f_hook_status(int lyrid, int net_mode, int status)
     dml__fcb_lyr_close(lyrid);
     dml__f_shapelist_deleted_msg(lyrid);
     if (net_mode == 2)
-        dml__f_lyr_cb2_notify(lyrid, 1);
+        dml__f_lyr_cb2_notify(ENT_PARENT(lyrid), lyrid, 1);
     if (status == 55007)
         return E_OK;
     GEN_TRACE();
@@ -84,7 +84,7 @@ static int dml_f_net(int lyrid, dml_f_online_struc *online, int net_mode, bool *
     if (online->net_stat != state) {
         online->net_stat = state;
         *changed_p = true;
-        GEN_RAISE(dml__f_lyr_cb2_notify(lyrid, state));
+        GEN_RAISE(dml__f_lyr_cb2_notify(ENT_PARENT(lyrid), lyrid, state));
     }
     return E_OK;
 }
@@ -99,7 +99,7 @@ static int dml_f_drc(int lyrid, dml_f_online_struc *online, int drc_mode, const 
     switch (drc_mode) {
     case 0:
         if (online->area_check || net_changed)
-            GEN_RAISE(dml__f_lyr_cb_notify(lyrid, 0));
+            GEN_RAISE(dml__f_lyr_cb_notify(ENT_PARENT(lyrid), lyrid, 0));
         break;
     case 1: {
         bool added = false;
@@ -110,7 +110,7 @@ static int dml_f_drc(int lyrid, dml_f_online_struc *online, int drc_mode, const 
                 added = added || changed;
             }
         if (online->area_check != 1 || added || net_changed)
-            GEN_RAISE(dml__f_lyr_cb_notify(lyrid, 1));
+            GEN_RAISE(dml__f_lyr_cb_notify(ENT_PARENT(lyrid), lyrid, 1));
         break;
     }
     case 2: {
