@@ -63,8 +63,9 @@ static void BM_dml_f_text_to_lines_10000_texts(benchmark::State &state)
         f.f.text.fntid = b.fnt;
         f.f.text.par = &par;
     }
+    long long strokes = 0;
     for (auto _ : state) {
-        long long strokes = 0;
+        strokes = 0;
         for (const dml_f_struc &f : texts) {
             dml_f_struc *bf = nullptr;
             int n = 0;
@@ -76,6 +77,7 @@ static void BM_dml_f_text_to_lines_10000_texts(benchmark::State &state)
         }
         benchmark::DoNotOptimize(strokes);
     }
+    state.counters["strokes"] = (double)strokes;
     dml__data_delete_no_record(b.job);
 }
 BENCHMARK(BM_dml_f_text_to_lines_10000_texts)->Unit(benchmark::kMillisecond);

@@ -217,26 +217,31 @@ int dml__f_fnt_copy(int s_fntid, int d_fntid)
     GEN_ASSERT(IS_FNT (s_fntid) && IS_FNT (d_fntid), DML_F_STATUS_ARG);
     if (s_fntid == d_fntid)
         return E_OK;
+    const dml_fnt_struc *s_fnt = DML_FNT(s_fntid);
+    dml_fnt_struc *d_fnt = DML_FNT(d_fntid);
     for (int i = 0; i < DML_FNT_NUM_CHARS; i++) {
         int status = dml__f_fnt_char_clear(d_fntid, i);
         GEN_ASSERT(status == E_OK, DML_F_STATUS_ARG);
-        const dml_fnt_char_struc *s = &DML_FNT(s_fntid)->chars[i];
+        const dml_fnt_char_struc *s = &s_fnt->chars[i];
         if (s->num_f <= 0)
             continue;
-        dml_f_struc *nf = nullptr;
-        status = dml_fnt_copy_records(s->f, s->num_f, &nf, DML_F_STATUS_ARG);
-        GEN_ASSERT(status == E_OK, status);
-        dml_fnt_char_struc *d = &DML_FNT(d_fntid)->chars[i];
-        d->f = nf;
-        GEN_ASSERT(L_PTR (d->f), DML_F_STATUS_ARG);
-        d->num_f = s->num_f;
-        d->capacity = s->num_f;
-        d->box = s->box;
+        d_fnt->chars[i].f = (dml_f_struc *)GEN_MALLOC((size_t)s->num_f * sizeof(dml_f_struc));
+        GEN_ASSERT(L_PTR (d_fnt->chars[i].f), DML_F_STATUS_ARG);
+        for (int k = 0; k < s->num_f; k++) {
+            status = dml__f_dup(&s->f[k], &d_fnt->chars[i].f[k], __FILE__, __LINE__);
+            if (status != E_OK) {
+                dml_fnt_records_free(d_fnt->chars[i].f, k);
+                d_fnt->chars[i].f = nullptr;
+            }
+            GEN_ASSERT(status == E_OK, status);
+        }
+        d_fnt->chars[i].num_f = s->num_f;
+        d_fnt->chars[i].capacity = s->num_f;
+        d_fnt->chars[i].box = s->box;
     }
-    dml_fnt_struc *s = DML_FNT(s_fntid), *d = DML_FNT(d_fntid);
-    d->fnt_xsize = s->fnt_xsize;
-    d->fnt_ysize = s->fnt_ysize;
-    d->fnt_offset = s->fnt_offset;
+    d_fnt->fnt_xsize = s_fnt->fnt_xsize;
+    d_fnt->fnt_ysize = s_fnt->fnt_ysize;
+    d_fnt->fnt_offset = s_fnt->fnt_offset;
     return E_OK;
 }
 
