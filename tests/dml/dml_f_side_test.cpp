@@ -2,6 +2,7 @@
  * application's layer callbacks, the shape-list message, and the
  * self-intersection run of surface validation. */
 #include "../gen/gen_report_capture.h"
+#include "dml_atr_fixture.h"
 #include "dml_f_fixture.h"
 
 #include <vector>
@@ -51,14 +52,17 @@ void *test_outline()
 
 /* Step "pcb" with layers top (signal), drill, smask, silk, rout and a
  * misc-context document layer. */
-class DmlFSide : public DmlF
+class DmlFSide : public DmlAtrDefs<DmlF>
 {
 protected:
     int drill = NULL_DID, smask = NULL_DID, silk = NULL_DID, rout = NULL_DID, note = NULL_DID;
+    int a_sip = -1;
 
     void SetUp() override
     {
-        DmlF::SetUp();
+        DmlAtrDefs<DmlF>::SetUp();
+        a_sip = add_int(".sip", DML_ATR_MASK_FEATURE, 0, 0, 1);
+        ASSERT_EQ(dml__fatr_job_refresh(job), E_OK);
         add_lyr(2, {"drill", DML_LYR_TYPE_DRL});
         add_lyr(3, {"smask", DML_LYR_TYPE_SOLDER_MASK});
         add_lyr(4, {"silk", DML_LYR_TYPE_SILK_SCREEN});
@@ -83,7 +87,7 @@ protected:
         mat_sip_standin_found = 0;
         mat_sip_standin_fixable = 0;
         dml__f_sip_end(nullptr, nullptr);
-        DmlF::TearDown();
+        DmlAtrDefs<DmlF>::TearDown();
     }
 
     int &refresh(int stpid) { return dml_table[stpid].ptr.stp->refresh; }
@@ -318,5 +322,43 @@ TEST_F(DmlFSide, self_intersection_run)
         EXPECT_EQ(found, c.found);
         EXPECT_EQ(accepted, c.accepted);
         dml__f_arr_free(&s, 1);
+    }
+}
+
+/* A surface added during a run records the outcome in ".sip"; outside a
+ * run it gets no value. */
+TEST_F(DmlFSide, surfaces_added_during_a_run_get_sip)
+{
+    gen__cfg_set_level("sip_repair_input", "yes", 8);
+    gen__cfg_set_level("sip_enable_input", "yes", 8);
+    mat_sip_standin_found = 1;
+    struct {
+        const char *id;
+        bool run, fixable;
+        int want_vals;
+        int value;
+    } cases[] = {
+        {"repaired", true, true, 1, 1},
+        {"kept", true, false, 1, 0},
+        {"outside a run", false, true, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        mat_sip_standin_fixable = c.fixable;
+        if (c.run)
+            dml__f_sip_start();
+        dml_f_struc s = test_surface();
+        int ind = -1;
+        report_capture cap;
+        ASSERT_EQ(dml__f_add(top, &s, &ind, nullptr), E_OK);
+        dml__f_arr_free(&s, 1);
+        dml__f_sip_end(nullptr, nullptr);
+        dml_fatr_struc got;
+        got.num_val = 0;
+        ASSERT_EQ(dml__fatr_get_f(top, a_sip, ind, &got), E_OK);
+        ASSERT_EQ(got.num_val, c.want_vals);
+        if (c.want_vals) {
+            EXPECT_EQ(got.val[0].u.i, c.value);
+        }
     }
 }
