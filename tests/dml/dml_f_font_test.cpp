@@ -396,3 +396,25 @@ TEST_F(DmlFFont, characters_of_a_font)
     EXPECT_EQ(dml__f_fnt_check(copy), DML_F_STATUS_ARG);
     ASSERT_EQ(dml__data_delete_no_record(copy), E_OK);
 }
+
+/* Deleting a font releases its characters' features, and a font copy's. */
+TEST_F(DmlFFont, deleting_a_font_releases_its_characters)
+{
+    auto blocks = [] {
+        gen_mem_info_struc info{};
+        EXPECT_EQ(gen__mem_get_info(&info), E_OK);
+        return info.alloc_num;
+    };
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE(round);
+        int before = blocks();
+        int copy = NULL_DID;
+        ASSERT_EQ(dml__data_create(DML_ENT_TYPE_FNT, "copy", job, 0, &copy), E_OK);
+        ASSERT_EQ(dml__f_fnt_copy(fnt, copy), E_OK);
+        add_char(copy, 'q', {{0, 0, 5, 5}, {5, 5, 9, 0}});
+        ASSERT_EQ(dml__data_delete_no_record(copy), E_OK);
+        if (round == 1) { /* the first round may grow the entity table */
+            EXPECT_EQ(blocks(), before);
+        }
+    }
+}
