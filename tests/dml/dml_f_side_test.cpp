@@ -362,3 +362,29 @@ TEST_F(DmlFSide, surfaces_added_during_a_run_get_sip)
         }
     }
 }
+
+/* Contours and shapes appended as features: the caller keeps its contour,
+ * polarity code 3 makes a negative feature. */
+TEST_F(DmlFSide, contours_and_shapes_appended)
+{
+    dml_f_struc s = test_surface();
+    ASSERT_EQ(dml__f_add_surface(top, F_SURFACE_CONT(&s)), E_OK);
+    ASSERT_EQ(lyr(top)->num_f, 1);
+    EXPECT_EQ(F_TYPE(slot(top, 0)), DML_F_TYPE_SURFACE);
+    EXPECT_NE(F_SURFACE_CONT(slot(top, 0)), F_SURFACE_CONT(&s));
+    dml__f_arr_free(&s, 1);
+
+    dml_f_shape_pol_struc shapes[2] = {};
+    shapes[0].shape.type = MAT_SHAPE_CIRCLE;
+    shapes[0].shape.s.circle = {{100, 200}, 50};
+    shapes[0].pol = 0;
+    shapes[1].shape.type = MAT_SHAPE_CIRCLE;
+    shapes[1].shape.s.circle = {{300, 400}, 60};
+    shapes[1].pol = 3;
+    ASSERT_EQ(dml__f_add_shapes(top, shapes, 2), E_OK);
+    ASSERT_EQ(lyr(top)->num_f, 3);
+    EXPECT_EQ(F_POLARITY(slot(top, 1)), DML_F_POL_POS);
+    EXPECT_EQ(F_POLARITY(slot(top, 2)), DML_F_POL_NEG);
+    EXPECT_EQ(slot(top, 2)->sym, 120);
+    EXPECT_EQ(slot(top, 2)->f.line.xs, 300);
+}
