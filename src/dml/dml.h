@@ -1588,6 +1588,19 @@ int dml__lst_cell_sync(int lstid, int row, int lyrid);
 int dml__lst_replace_row(int lstid, const dml_lst_elem *lst_elem);
 int dml__lst_replace_col(int lstid, const dml_lst_elem *lst_elem);
 int dml__lst_check_span(int lstid, const dml_lst_elem *lst_elem);
+/* dml_lst: insertion without a change mark; span normalisation (a span is kept
+ * only on a board drill or rout row naming two board rows of copper-like types,
+ * start above end) */
+int dml__lst_insert_no_mark(int lstid, const dml_lst_elem *lst_elem);
+int dml__lst_update_spans(int lstid);
+/* dml_atr: the library job's forcing switch, the table's match_lib switch */
+int dml__atr_lib_force(int *force_p);
+int dml__atr_get_match_lib(int atrid, int *match_p);
+/* dml_data: the directory of an open job by name (40017 when it is not open) */
+#define DML_DATA_STATUS_NO_JOB_PATH 40017
+int dml__data_job_path(const char *job_name, char *path_p);
+/* dml_edanets: no layer is the net-attribute layer */
+int dml__edanets_is_net_attr_lyr(int lyrid, bool *is_p);
 /* dml_atr (translation between tables): the same number within a table,
  * else the definition of equal name and kind; -1 when the target lacks it. */
 int dml__atr_translate(int dup, int s_atr_num, int s_atrid, int d_atrid, int *d_atr_num_p);

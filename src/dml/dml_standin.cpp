@@ -510,3 +510,101 @@ int dml__stp_sr_set_angle(dml_sr_line_struc *s, double angle)
     s->angle = angle;
     return E_OK;
 }
+
+/* dml_lst: insertion without marking the matrix changed. */
+int dml__lst_insert_no_mark(int lstid, const dml_lst_elem *lst_elem)
+{
+    int track = 0;
+    GEN_RAISE(dml__data_get_track(&track));
+    GEN_RAISE(dml__data_set_track(0));
+    int status = dml__lst_insert(lstid, lst_elem);
+    dml__data_set_track(track);
+    GEN_RAISE(status);
+    return E_OK;
+}
+
+/* dml_lst: the row of a board layer whose type bit is below the drill bit. */
+static int dml_standin_span_row(dml_lst_struc *lst, const char *name)
+{
+    if (!*name)
+        return -1;
+    for (int row = 1; row < lst->num_rows; row++) {
+        dml_lst_stored_struc *e = &lst->elem[row][0];
+        if (e->type == DML_LST_LYR && std::strcmp(e->u.lyr->name, name) == 0)
+            return e->u.lyr->context == DML_LYR_CONTEXT_BOARD && e->u.lyr->type < DML_LYR_TYPE_DRL ? row : -1;
+    }
+    return -1;
+}
+
+int dml__lst_update_spans(int lstid)
+{
+    GEN_ASSERT(IS_LST (lstid), DML_LST_STATUS_ARG);
+    dml_lst_struc *lst = DML_LST(lstid);
+    for (int row = 1; row < lst->num_rows; row++) {
+        dml_lst_stored_struc *e = &lst->elem[row][0];
+        if (e->type != DML_LST_LYR)
+            continue;
+        dml_lst_lyr_struc *l = e->u.lyr;
+        int start = -1, end = -1;
+        if (l->context == DML_LYR_CONTEXT_BOARD && l->type >= DML_LYR_TYPE_DRL) {
+            start = dml_standin_span_row(lst, l->start_name);
+            end = dml_standin_span_row(lst, l->end_name);
+        }
+        if (start < 0 || end < 0) {
+            l->start_name[0] = '\0';
+            l->end_name[0] = '\0';
+        } else if (end < start) {
+            char tmp[LEN_NAME + 1];
+            std::strcpy(tmp, l->start_name);
+            std::strcpy(l->start_name, l->end_name);
+            std::strcpy(l->end_name, tmp);
+        }
+    }
+    return E_OK;
+}
+
+/* dml_atr: 0 without a library job, else its table's "FORCE_LIB" switch. */
+int dml__atr_lib_force(int *force_p)
+{
+    GEN_ASSERT(L_PTR (force_p), DML_ATR_STATUS_ARG);
+    *force_p = 0;
+    int libid = NULL_DID;
+    GEN_RAISE(dml__data_get_libid(&libid));
+    if (libid == NULL_DID)
+        return E_OK;
+    int atrid = NULL_DID;
+    dml_data_arg a = DML_ARG("job_atrid", &atrid);
+    GEN_RAISE(dml__data_get(libid, &a, 1));
+    if (IS_ATR(atrid))
+        *force_p = ((dml_atr_struc *)ENT_PTR(atrid).any)->force_lib;
+    return E_OK;
+}
+
+int dml__atr_get_match_lib(int atrid, int *match_p)
+{
+    GEN_ASSERT(IS_ATR (atrid) && L_PTR (match_p), DML_ATR_STATUS_ARG);
+    *match_p = ((dml_atr_struc *)ENT_PTR(atrid).any)->match_lib;
+    return E_OK;
+}
+
+/* dml_data: only open jobs are known. */
+int dml__data_job_path(const char *job_name, char *path_p)
+{
+    GEN_ASSERT(L_PTR (job_name) && L_PTR (path_p), DML_DATA_STATUS_ARG);
+    int32_t exists = 0;
+    int jobid = NULL_DID;
+    GEN_RAISE(dml__data_find(DML_ENT_TYPE_JOB, job_name, ROOT_ID, 0, &exists, &jobid));
+    if (!exists)
+        return DML_DATA_STATUS_NO_JOB_PATH;
+    dml_data_arg a = DML_ARG("dir_path", path_p);
+    GEN_RAISE(dml__data_get(jobid, &a, 1));
+    return E_OK;
+}
+
+int dml__edanets_is_net_attr_lyr(int lyrid, bool *is_p)
+{
+    (void)lyrid;
+    GEN_ASSERT(L_PTR (is_p), DML_DATA_STATUS_ARG);
+    *is_p = false;
+    return E_OK;
+}
