@@ -443,6 +443,7 @@ struct dml_lyr_struc {
     uint8_t standard_fsym;
     uint8_t units;
     uint8_t sym_edited;
+    uint8_t referenced; /* a feature of another layer refers to this symbol layer */
     dml_sym_words_struc fsym_struc;
     int32_t context;
     int32_t type;
@@ -881,6 +882,7 @@ int dml__fcb_f_select(int lyrid, int f_ind, int select);
 int dml__fcb_fc_select(int lyrid, const void *none, int flag);
 int dml__fdrc_exec(dml_f_online_struc *online, const mat_limits_struc *box, int lyrid, int flag);
 int dml__fdrc_check_online_close(int lyrid, dml_f_online_struc *online);
+int dml__fdrc_lyr_refresh(int lyrid, int flag1, int flag2, int flag3);
 
 /* A failed check whose condition text is given, for the places where the
  * failure is found after the fact (a partly built array is released first). */
@@ -1335,6 +1337,7 @@ int dml__f_check(int lyrid, dml_f_struc *f);
 int dml__f_sym_check(int type, int sym_type, const int32_t *sym_p);
 int dml__f_sym_loop_check(int lyrid, int sym);
 int dml__f_sip_check(dml_f_struc *f, int lyrid);
+int dml__f_sip_value(void);
 
 /* ---- dml_f_text: text record setters and the layer's text index ---- */
 
@@ -1345,6 +1348,79 @@ int dml__f_text_ind_set(int lyrid, int f_ind, int text_ind);
 int dml__f_text_ind_get(int lyrid, int f_ind, int **text_ind, int *num_text_ind);
 int dml__f_text_ind_range(int lyrid, int from_text_ind, int to_text_ind, ind_str *ind_str);
 int dml__f_text_ind_exists(int lyrid, int *exists_p);
+
+/* ---- dml_f_font: stroke fonts and text features ---- */
+
+#define DML_F_STATUS_FNT_TYPE 44016    /* font character feature that is not a line, pad or surface */
+#define DML_F_STATUS_FNT_SPECIAL 44017 /* font character feature with a special symbol */
+#define DML_F_STATUS_FNT_SIZE 44018    /* zero or negative text or font size */
+#define DML_F_STATUS_FNT_MISSING 44024 /* the font does not exist in the target job */
+
+#define DML_FNT_NUM_CHARS 128
+#define LEGAL_FONT_CHAR(c) ((unsigned)(c) < 128u)
+
+/* One character of a stroke font: the box of its features and the features
+ * (owned), drawn at the font's nominal size. */
+struct dml_fnt_char_struc {
+    mat_limits_struc box;
+    dml_f_struc *f;
+    int32_t num_f;
+    int32_t capacity;
+};
+
+/* The type record of a font entity. */
+struct dml_fnt_struc {
+    int32_t fnt_xsize;
+    int32_t fnt_ysize;
+    int32_t fnt_offset;
+    dml_fnt_char_struc chars[DML_FNT_NUM_CHARS];
+};
+
+int dml__f_fnt_check(int fntid);
+int dml__f_fnt_check_fs(int fntid, dml_f_struc *f, int num_f);
+int dml__f_fnt_char(int fntid, int c, dml_f_struc *f);
+int dml__f_fnt_char_get(int fntid, int c, dml_f_struc **f_p, int *num_f_p);
+int dml__f_fnt_char_set(int fntid, int c, dml_f_struc *f, int num_f);
+int dml__f_fnt_char_clear(int fntid, int c);
+int dml__f_fnt_free(int fntid);
+int dml__f_fnt_copy(int s_fntid, int d_fntid);
+int dml__f_fnt_first_char(int fntid, const char *str, int *c_p, int *found_p);
+int dml__f_fnt_char_limits(int fntid, int c, int xsize, int ysize, double width_factor, mat_limits_struc *limits_p);
+int dml__f_text_to_lines(const dml_f_struc *f, int mode, dml_f_struc **bf, int *num_bf);
+int dml__f_text_limits(const dml_f_struc *f, int mode, mat_limits_struc *limits);
+int dml__f_text_limits_one(const dml_f_struc *f, int mode, mat_limits_struc *limits_p);
+int dml__f_text_copy_job(dml_f_struc *f, int lyrid, int new_lyrid);
+int dml__f_text_get_str(const dml_f_struc *f, int mode, int marker, char **string);
+int dml__f_text_freeze(dml_f_struc *f);
+
+/* ---- dml_f_side: layer change side effects ---- */
+
+/* One shape to append as a feature; polarity code 3 makes it negative. */
+struct dml_f_shape_pol_struc {
+    mat_shape_struc shape;
+    int16_t pol;
+};
+
+int dml__f_sym_lyr_changed(int sym_lyrid);
+int dml__f_sym_lyr_mark(int sym_lyrid);
+int dml__f_drl_lyr_changed(int lyrid);
+int dml__f_lyr_cb_notify(int id, int lyrid, int value);
+int dml__f_lyr_cb2_notify(int id, int lyrid, int value);
+int dml__f_shapelist_deleted_msg(int lyrid);
+int dml__f_sip_start(void);
+uint8_t dml__f_sip_count(uint8_t flag);
+int dml__f_sip_end(uint8_t *found_p, uint8_t *accepted_p);
+int dml__f_sip_active(void);
+int dml__f_sip_accept(void);
+int dml__f_add_surface(int lyrid, mat_cont_struc *cont);
+int dml__f_add_shapes(int lyrid, const dml_f_shape_pol_struc *shapes, int count);
+
+/* ---- dml_stp_online: refreshing steps after layer changes ---- */
+
+#define DML_STP_STATUS_ARG 48001 /* not a step or job */
+
+int dml__stp_online_refresh(int stpid, int flag1, int flag2, int flag3, int context_mask, int type_mask);
+int dml__stp_online_refresh_job(int jid, int flag1, int flag2, int flag3);
 
 /* ---- dml_f_geom: feature geometry ---- */
 
@@ -1577,8 +1653,6 @@ int dml__fsym_atr_out_scale(int symid, const dml_atr_val *val);
 /* dml_notes */
 int dml__notes_init(int notid);
 int dml__notes_free(int notid);
-/* dml_f */
-int dml__f_fnt_free(int fntid);
 /* dml_rset, dml_ufilter */
 int dml__rset_free(int id);
 int dml__ufilter_free(int id);
@@ -1636,13 +1710,11 @@ int dml__rel_lyr_relid(int lyrid, int *relid_p);
 int dml__rel_f_change(int lyrid, int f_ind, const dml_f_struc *f, int flag, int deleted, int rel_mode);
 int dml__rel_put(int relid, const void *rels, int count);
 /* dml_f: validation, side effects, online record, text boxes, outlines */
-int dml__f_sym_lyr_changed(int lyrid);
-int dml__f_drl_lyr_changed(int lyrid);
-int dml__f_sym_lyr_mark(int lyrid);
-int dml__f_shapelist_deleted_msg(int lyrid);
-int dml__f_lyr_cb_notify(int lyrid, int area);
-int dml__f_lyr_cb2_notify(int lyrid, int state);
-int dml__f_text_limits(const dml_f_struc *f, int mode, mat_limits_struc *limits);
+/* dml_f: a barcode gives no strokes; a text's string is its stored string;
+ * a symbol size is scaled as resizing does it */
+int dml__f_bar_to_lines(const dml_f_struc *f, int mode, dml_f_struc **bf_p, int *num_bf_p);
+int dml__f_text_expand(const dml_f_struc *f, const char *str, int lyrid, int marker, char **string_p);
+int dml__f_scale_sym(dml_f_struc *f, double scale);
 int dml__trans_text(dml_f_struc *f, const mat_trans_struc *trans);
 int dml__f_rotate_sym(dml_f_struc *f, int x, int y, double angle);
 int dml__fglobal_f_to_cont(int sym, const dml_f_struc *f, mat_cont_struc **cont_p);

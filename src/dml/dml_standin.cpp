@@ -51,7 +51,6 @@ int dml__fsym_atr_out_scale(int symid, const dml_atr_val *val)
 /* dml_notes, dml_f, dml_fatr: layers hold no features, notes or attributes yet. */
 int dml__notes_init(int notid) { (void)notid; return E_OK; }
 int dml__notes_free(int notid) { (void)notid; return E_OK; }
-int dml__f_fnt_free(int fntid) { (void)fntid; return E_OK; }
 /* dml_rset, dml_ufilter */
 int dml__rset_free(int id) { (void)id; return E_OK; }
 int dml__ufilter_free(int id) { (void)id; return E_OK; }
@@ -473,29 +472,39 @@ int dml__lst_replace_col(int lstid, const dml_lst_elem *lst_elem)
     return E_OK;
 }
 
-/* dml_f: layer change side effects do nothing. */
-int dml__f_sym_lyr_changed(int lyrid) { (void)lyrid; return E_OK; }
-int dml__f_drl_lyr_changed(int lyrid) { (void)lyrid; return E_OK; }
-int dml__f_sym_lyr_mark(int lyrid) { (void)lyrid; return E_OK; }
-int dml__f_shapelist_deleted_msg(int lyrid) { (void)lyrid; return E_OK; }
-int dml__f_lyr_cb_notify(int lyrid, int area) { (void)lyrid, (void)area; return E_OK; }
-int dml__f_lyr_cb2_notify(int lyrid, int state) { (void)lyrid, (void)state; return E_OK; }
-
-/* dml_f: a text's box is its position widened by its character sizes; a
- * rotation of a text leaves its orientation; a symbol rotation is a plain
- * rotation; special pads and lines have no outline yet. */
-int dml__f_text_limits(const dml_f_struc *f, int mode, mat_limits_struc *limits)
+/* dml_f: a barcode gives no strokes; a text's string is its stored string;
+ * a symbol size is scaled as resizing does it. */
+int dml__f_bar_to_lines(const dml_f_struc *f, int mode, dml_f_struc **bf_p, int *num_bf_p)
 {
     (void)mode;
-    GEN_ASSERT(L_PTR (f) && L_PTR (limits), DML_F_STATUS_ARG);
-    int w = 0, h = 0;
-    if (L_PTR(F_TEXT_PARAM(f))) {
-        w = F_TEXT_PARAM(f)->xsize * (int)STRLEN(F_TEXT_STR(f));
-        h = F_TEXT_PARAM(f)->ysize;
-    }
-    *limits = {f->f.text.x, f->f.text.y, f->f.text.x + w, f->f.text.y + h};
+    GEN_ASSERT(L_PTR (f) && F_TYPE (f) == DML_F_TYPE_TEXT && F_TEXT_BAR (f) && L_PTR (bf_p) && L_PTR (num_bf_p),
+               DML_F_STATUS_ARG);
+    *bf_p = nullptr;
+    *num_bf_p = 0;
     return E_OK;
 }
+int dml__f_text_expand(const dml_f_struc *f, const char *str, int lyrid, int marker, char **string_p)
+{
+    (void)f, (void)lyrid, (void)marker;
+    GEN_ASSERT(L_PTR (str) && L_PTR (string_p), DML_F_STATUS_ARG);
+    *string_p = GEN_STRDUP(str);
+    GEN_ASSERT((*string_p) != NULL, 2);
+    return E_OK;
+}
+int dml__f_scale_sym(dml_f_struc *f, double scale)
+{
+    GEN_ASSERT(L_PTR (f) && scale >= 0.0, DML_F_STATUS_ARG);
+    int type = F_TYPE(f);
+    if (type == DML_F_TYPE_SURFACE || type == DML_F_TYPE_TEXT || F_SYM_TYPE(f) == DML_F_SYM_SPECIAL)
+        return E_OK;
+    GEN_ASSERT(type < DML_F_TYPES_LEN || (F_TYPE (f) & 0), DML_F_STATUS_TYPE);
+    double size = std::round((double)f->sym * scale);
+    if (size < 0 || size > DML_F_MAX_SYM)
+        return DML_F_STATUS_SIZE;
+    f->sym = (int32_t)size;
+    return E_OK;
+}
+
 int dml__trans_text(dml_f_struc *f, const mat_trans_struc *trans) { (void)f, (void)trans; return E_OK; }
 int dml__f_rotate_sym(dml_f_struc *f, int x, int y, double angle) { return dml__f_rotate(f, x, y, angle); }
 int dml__fglobal_f_to_cont(int sym, const dml_f_struc *f, mat_cont_struc **cont_p)

@@ -9,9 +9,9 @@
 
 #define LENGTH(a) ((int)(sizeof(a) / sizeof((a)[0])))
 #define TWO_PI (2 * M_PI)
-#define NEAR_SHARED 1016.          /* a crossing this near a shared end is the end */
-#define SMALL_SWEEP 0.15915494309189535  /* 1 / (2 pi) */
-#define LARGE_SWEEP 5.654866776461628    /* nine tenths of a turn */
+#define NEAR_SHARED 1016.               /* a crossing this near a shared end is the end */
+#define SMALL_SWEEP 0.15915494309189535 /* 1 / (2 pi) */
+#define LARGE_SWEEP 5.654866776461628   /* nine tenths of a turn */
 
 namespace {
 
@@ -32,6 +32,11 @@ bool edge_cont_overlap(const local_edge *a, const g_cont *c)
 {
     return !(a->x_min > c->x_max || c->x_min > a->x_max || a->y_min > c->y_max || c->y_min > a->y_max);
 }
+
+/* A point outside an edge's box grown by the tolerance. */
+#define P_OUT_LIMITS(p, l)                                                                                             \
+    ((p)->x < (l)->x_min - DP_TOL || (p)->x > (l)->x_max + DP_TOL || (p)->y < (l)->y_min - DP_TOL ||                   \
+     (p)->y > (l)->y_max + DP_TOL)
 
 bool out_limits(const mat_dpoint_struc &p, const local_edge *l)
 {
@@ -113,8 +118,7 @@ void int_hd(const local_edge *h, const local_edge *d, int *code, mat_dpoint_stru
 }
 
 /* Overlap of two edges on one line, by the coordinate along it. */
-void int_collinear(const local_edge *e1, const local_edge *e2, bool along_y, int *code, mat_dpoint_struc *pts,
-                   int *np)
+void int_collinear(const local_edge *e1, const local_edge *e2, bool along_y, int *code, mat_dpoint_struc *pts, int *np)
 {
     auto u = [along_y](const mat_dpoint_struc &p) { return along_y ? p.y : p.x; };
     double lo1 = std::fmin(u(e1->ps), u(e1->pe)), hi1 = std::fmax(u(e1->ps), u(e1->pe));
@@ -468,45 +472,47 @@ int mat__cop_int_segs(const local_edge *e1, const local_edge *e2, int *int_code_
                       int *npoints_p)
 {
     GEN_ASSERT(L_PTR(e1) && L_PTR(e2) && L_PTR(int_code_p) && L_PTR(points) && L_PTR(npoints_p), MAT_COP_STATUS_ARG);
-    int int_code = 0, np = 0;
+    int int_code = 0, n_pts = 0;
     int o1 = e1->f.orient, o2 = e2->f.orient;
     if (o1 == 3 || o2 == 3)
         int_code = -1;
     else if (o1 == OR_VERTICAL && o2 == OR_VERTICAL) {
         if (std::fabs(e1->ps.x - e2->ps.x) <= DP_TOL)
-            int_collinear(e1, e2, true, &int_code, points, &np);
+            int_collinear(e1, e2, true, &int_code, points, &n_pts);
     } else if (o1 == OR_HORIZONTAL && o2 == OR_HORIZONTAL) {
         if (std::fabs(e1->ps.y - e2->ps.y) <= DP_TOL)
-            int_collinear(e1, e2, false, &int_code, points, &np);
+            int_collinear(e1, e2, false, &int_code, points, &n_pts);
     } else if (o1 == OR_VERTICAL && o2 == OR_HORIZONTAL) {
-        int_vh(e1, e2, &int_code, points, &np);
+        int_vh(e1, e2, &int_code, points, &n_pts);
     } else if (o1 == OR_HORIZONTAL && o2 == OR_VERTICAL) {
-        int_vh(e2, e1, &int_code, points, &np);
+        int_vh(e2, e1, &int_code, points, &n_pts);
     } else if (o1 == OR_VERTICAL || o1 == OR_HORIZONTAL) {
         GEN_ASSERT(e2->f.orient == OR_DIAGONAL, MAT_COP_STATUS_ARG);
         if (o1 == OR_VERTICAL)
-            int_vd(e1, e2, &int_code, points, &np);
+            int_vd(e1, e2, &int_code, points, &n_pts);
         else
-            int_hd(e1, e2, &int_code, points, &np);
+            int_hd(e1, e2, &int_code, points, &n_pts);
     } else if (o2 == OR_VERTICAL || o2 == OR_HORIZONTAL) {
         GEN_ASSERT(e1->f.orient == OR_DIAGONAL, MAT_COP_STATUS_ARG);
         if (o2 == OR_VERTICAL)
-            int_vd(e2, e1, &int_code, points, &np);
+            int_vd(e2, e1, &int_code, points, &n_pts);
         else
-            int_hd(e2, e1, &int_code, points, &np);
+            int_hd(e2, e1, &int_code, points, &n_pts);
     } else {
         GEN_ASSERT(e1->f.orient == OR_DIAGONAL, MAT_COP_STATUS_ARG);
         GEN_ASSERT(e2->f.orient == OR_DIAGONAL, MAT_COP_STATUS_ARG);
-        int_dd(e1, e2, &int_code, points, &np);
+        int_dd(e1, e2, &int_code, points, &n_pts);
     }
     GEN_ASSERT(int_code >= 0, MAT_COP_STATUS_ARG);
     const local_edge *l1 = e1, *l2 = e2;
-    for (int k = 0; k < np; k++) {
-        GEN_ASSERT(!out_limits(points[k], l1), MAT_COP_STATUS_ARG);
-        GEN_ASSERT(!out_limits(points[k], l2), MAT_COP_STATUS_ARG);
+    for (int np = 0; np < n_pts; np++) {
+        // clang-format off
+        GEN_ASSERT(!P_OUT_LIMITS(&points[np],l1), MAT_COP_STATUS_ARG);
+        GEN_ASSERT(!P_OUT_LIMITS(&points[np],l2), MAT_COP_STATUS_ARG);
+        // clang-format on
     }
     *int_code_p = int_code;
-    *npoints_p = np;
+    *npoints_p = n_pts;
     return E_OK;
 }
 

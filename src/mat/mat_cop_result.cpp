@@ -263,9 +263,8 @@ int mat__cop_cp_sort(void)
     g_sort_copy.assign(g_cp, g_cp + g_cp_num);
     for (int i = 0; i < g_cp_num; i++)
         g_sort_ind[(size_t)i] = i;
-    std::sort(g_sort_ind.begin(), g_sort_ind.end(), [](int i, int j) {
-        return mat__cop_cp_cmp(&g_sort_copy[(size_t)i], &g_sort_copy[(size_t)j]) < 0;
-    });
+    std::sort(g_sort_ind.begin(), g_sort_ind.end(),
+              [](int i, int j) { return mat__cop_cp_cmp(&g_sort_copy[(size_t)i], &g_sort_copy[(size_t)j]) < 0; });
     for (int i = 0; i < g_cp_num; i++)
         g_cp[i] = g_sort_copy[(size_t)g_sort_ind[(size_t)i]];
     GEN_RAISE(link_edges());

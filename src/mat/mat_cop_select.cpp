@@ -11,8 +11,20 @@
 #define TWO_PI (2 * M_PI)
 #define VIEW_FACTOR 2
 #define KEPT_STEP 101
-#define NEAR_VERTEX 5.  /* Manhattan distance of a vertex that is moved */
-#define MAX_REPAIR 5    /* a nearest edge this far or farther is not repaired */
+#define NEAR_VERTEX 5. /* Manhattan distance of a vertex that is moved */
+#define MAX_REPAIR 5   /* a nearest edge this far or farther is not repaired */
+
+/* Reports a condition as a failed check with the console copy off. */
+#define QUIET_NOTE(text)                                                                                               \
+    do {                                                                                                               \
+        gen__log_echo_off();                                                                                           \
+        gen__log_report("INTERNAL", "(" text ") at %s %d\n", __FILE__, __LINE__);                                      \
+        gen__log_echo_on();                                                                                            \
+    } while (0)
+
+/* Two boxes meet, borders included. */
+#define LIMITS_OVERLAP(a, b)                                                                                           \
+    (!((a)->x_min > (b)->x_max || (b)->x_min > (a)->x_max || (a)->y_min > (b)->y_max || (b)->y_min > (a)->y_max))
 
 namespace {
 
@@ -126,8 +138,8 @@ int point_in(const mat_dpoint_struc &p, g_cont *c, int *bv_p)
     };
     if (c->index_id >= 0) {
         GEN_RAISE(list_ready(&g_ray_list));
-        GEN_RAISE(gen__2d_query(c->index_id, ((int)p.x - 1) >> 16, ((int)p.y - 1) >> 16, 0x7FFF,
-                                ((int)p.y + 1) >> 16, 0, &g_ray_list));
+        GEN_RAISE(gen__2d_query(c->index_id, ((int)p.x - 1) >> 16, ((int)p.y - 1) >> 16, 0x7FFF, ((int)p.y + 1) >> 16,
+                                0, &g_ray_list));
         for (int i = 0; i < g_ray_list.num && !on; i++)
             GEN_RAISE(test(g_ray_list.ind[i]));
     } else {
@@ -248,13 +260,6 @@ int cand_state(int n, g_cont *own, bool *conflict, int *bv_p)
     return E_OK;
 }
 
-void quiet_note(const char *text)
-{
-    gen__log_echo_off();
-    gen__log_report("INTERNAL", "(%s) at %s %d\n", text, __FILE__, __LINE__);
-    gen__log_echo_on();
-}
-
 } // namespace
 
 /* mat__cop_edge_bv
@@ -269,8 +274,8 @@ int mat__cop_edge_bv(int e_num, int *bv_p)
         MAT_FAIL("bv1 != bv1", MAT_COP_STATUS_ARG);
     if (bv2 == 3)
         MAT_FAIL("bv2 != bv2", MAT_COP_STATUS_ARG);
-    static const int table[3][3] = {{BV_INSIDE, 3, BV_INSIDE}, {3, BV_OUTSIDE, BV_OUTSIDE},
-                                    {BV_INSIDE, BV_OUTSIDE, BV_BOUNDARY}};
+    static const int table[3][3] = {
+        {BV_INSIDE, 3, BV_INSIDE}, {3, BV_OUTSIDE, BV_OUTSIDE}, {BV_INSIDE, BV_OUTSIDE, BV_BOUNDARY}};
     *bv_p = table[bv1][bv2];
     return E_OK;
 }
@@ -392,7 +397,9 @@ int mat__cop_curve_update(local_edge *edge)
         sweep += TWO_PI;
     else if (sweep >= 0 && edge->cw)
         sweep -= TWO_PI;
+    // clang-format off
     GEN_ASSERT_QUIET(((edge->cons.curve.sweep - sweep)>0 ? (edge->cons.curve.sweep - sweep) : -(edge->cons.curve.sweep - sweep)) < 0.2, MAT_COP_STATUS_ARG);
+    // clang-format on
     edge->cons.curve.r = r;
     edge->cons.curve.ang_s = as;
     edge->cons.curve.sweep = sweep;
@@ -451,9 +458,9 @@ int mat__cop_fix_conflict(int e_num, int which)
     const local_edge *e = mat__cop_edge(e_num);
     const local_edge *lc1 = e;
     const g_cont *lc2 = other;
-    GEN_ASSERT(!(lc1->x_min > lc2->x_max || lc2->x_min > lc1->x_max || lc1->y_min > lc2->y_max ||
-                 lc2->y_min > lc1->y_max),
-               MAT_COP_STATUS_ARG);
+    // clang-format off
+    GEN_ASSERT(LIMITS_OVERLAP(lc1,lc2), MAT_COP_STATUS_ARG);
+    // clang-format on
 
     mat_shape_struc es;
     GEN_RAISE(edge_shape(e, &es));
@@ -498,7 +505,7 @@ int mat__cop_fix_conflict(int e_num, int which)
         GEN_RAISE(cand_state(n, own, &cand_conflict, &bv_cand));
         if (min_conflict && cand_conflict) {
             if (mat__cop_retry_debug_get())
-                quiet_note("!cand_conflict");
+                QUIET_NOTE("!cand_conflict");
             return MAT_COP_STATUS_ARG;
         }
         bool take = false;
@@ -522,7 +529,7 @@ int mat__cop_fix_conflict(int e_num, int which)
     }
     if (min_n < 0 || min_dist >= MAX_REPAIR) {
         if (mat__cop_retry_debug_get())
-            quiet_note("min_dist < 5");
+            QUIET_NOTE("min_dist < 5");
         return MAT_COP_STATUS_ARG;
     }
 
@@ -556,7 +563,9 @@ int mat__cop_fix_conflict(int e_num, int which)
     bool eseg = e->type == MAT_CONT_TYPE_SEG, mseg = M->type == MAT_CONT_TYPE_SEG;
     mat_dist_struc dist_st = min_st;
     if (eseg && mseg) {
+        // clang-format off
         GEN_ASSERT_QUIET(dist_st.dist==0, MAT_COP_STATUS_ARG);
+        // clang-format on
         mat_dpoint_struc P = {(double)dist_st.p1.x, (double)dist_st.p1.y};
         if (nearp(e->ps, P) || nearp(e->pe, P)) {
             W = nearp(e->ps, P) ? e->ps : e->pe;
@@ -567,9 +576,7 @@ int mat__cop_fix_conflict(int e_num, int which)
             GEN_RAISE(split_one(own, e_num, P));
             vertex_cont = other;
         } else {
-            gen__log_echo_off();
-            gen__log_report("INTERNAL", "(0) at %s %d\n", __FILE__, __LINE__);
-            gen__log_echo_on();
+            QUIET_NOTE("0");
             return MAT_COP_STATUS_ARG;
         }
         local_edge *split = mat__cop_edge(vertex_cont == own ? m_num : e_num);
@@ -595,7 +602,9 @@ int mat__cop_fix_conflict(int e_num, int which)
             GEN_RAISE(move_vertex(s_cont, W, Y));
             return E_OK;
         }
+        // clang-format off
         GEN_ASSERT_QUIET(dist_st.dist==0, MAT_COP_STATUS_ARG);
+        // clang-format on
         mat_dpoint_struc P = {(double)dist_st.p1.x, (double)dist_st.p1.y};
         bool ns = nearp(c->ps, P), ne_ = nearp(c->pe, P);
         if (ns)

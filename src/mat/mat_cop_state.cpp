@@ -40,8 +40,8 @@ char bv_char(int bv)
 
 int print_cont(int number, const g_cont *c)
 {
-    gen__log_print(0, " c%d (%d edges) lim=(%d %d) (%d %d) \n-------------------------------------\n", number,
-                   c->num, rnd(c->x_min), rnd(c->y_min), rnd(c->x_max), rnd(c->y_max));
+    gen__log_print(0, " c%d (%d edges) lim=(%d %d) (%d %d) \n-------------------------------------\n", number, c->num,
+                   rnd(c->x_min), rnd(c->y_min), rnd(c->x_max), rnd(c->y_max));
     int count = 0;
     for (int n = c->first; n >= 0;) {
         local_edge *e = mat__cop_edge(n);

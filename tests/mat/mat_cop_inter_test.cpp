@@ -7,8 +7,9 @@ using namespace cop_fixture;
 
 namespace {
 
-class mat_cop_inter : public engine {
-  protected:
+class mat_cop_inter : public engine
+{
+protected:
     int seg(g_cont *c, double xs, double ys, double xe, double ye)
     {
         int n = -1;
@@ -135,8 +136,8 @@ TEST_F(mat_cop_inter, curve_splits)
     rec.e.curve.flags = 0;
     struct {
         const char *id;
-        quad seg;     /* a segment crossing the arc */
-        int pieces1;  /* edges of the arc's contour afterwards */
+        quad seg;    /* a segment crossing the arc */
+        int pieces1; /* edges of the arc's contour afterwards */
         int piece_type;
     } cases[] = {
         {"crossing_in_the_middle", {0, 0, 2000, 2000}, 2, MAT_CONT_TYPE_CURVE},

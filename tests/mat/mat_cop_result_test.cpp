@@ -6,14 +6,14 @@ using namespace cop_fixture;
 
 namespace {
 
-class mat_cop_result : public engine {
-  protected:
+class mat_cop_result : public engine
+{
+protected:
     /* Adds every edge of c1 as critical points and edge. */
     void add_all()
     {
         for (int n = c1->first; n >= 0; n = mat__cop_edge(n)->next)
-            ASSERT_EQ(mat__cop_cp_add_edge(mat__cop_edge(n), n, mat__cop_cp_control(), mat__cop_ce_control()),
-                      E_OK);
+            ASSERT_EQ(mat__cop_cp_add_edge(mat__cop_edge(n), n, mat__cop_cp_control(), mat__cop_ce_control()), E_OK);
     }
     void arc(double xs, double ys, double xe, double ye, int xc, int yc, bool cw)
     {
@@ -125,4 +125,20 @@ TEST_F(mat_cop_result, traced_polygons_kept_or_dropped)
         }
         mat__cont_free(res);
     }
+}
+
+TEST_F(mat_cop_result, odd_junction_points_are_kept_when_asked)
+{
+    ASSERT_EQ(mat__cop_seg_edge(c1, 0, 0, 1000, 0, BV_OUTSIDE, NULL), E_OK);
+    ASSERT_EQ(mat__cop_seg_edge(c1, 1000, 0, 1000, 1000, BV_OUTSIDE, NULL), E_OK);
+    add_all();
+    ASSERT_EQ(mat__cop_keep_cp_set(1), E_OK);
+    EXPECT_EQ(mat__cop_cp_sort(), MAT_COP_STATUS_ARG);
+    const cop_kept_struc *kept = mat__cop_kept();
+    ASSERT_EQ(kept->num, 2); /* the two free ends; the corner is a pair */
+    EXPECT_EQ(kept->ops[0].shape.type, MAT_SHAPE_POINT);
+    EXPECT_EQ(kept->ops[0].op, 1);
+    EXPECT_EQ(kept->ops[0].shape.s.point.x, 0);
+    EXPECT_EQ(kept->ops[1].shape.s.point.y, 1000);
+    ASSERT_EQ(mat__cop_keep_cp_set(0), E_OK);
 }

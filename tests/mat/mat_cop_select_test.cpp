@@ -16,7 +16,9 @@ struct merge_case {
     double area;
 };
 
-class mat_cop_select : public engine {};
+class mat_cop_select : public engine
+{
+};
 
 } // namespace
 
@@ -87,6 +89,23 @@ TEST_F(mat_cop_select, merges_circles_by_operation)
     }
 }
 
+TEST_F(mat_cop_select, tangent_circles_stay_two_islands)
+{
+    /* The junction at (1000, 0) has two pairs of equal directions; the class
+     * keeps the walk on the circle it came along. */
+    load_circle(c1, 0, 0, 1000);
+    load_circle(c2, 2000, 0, 1000);
+    mat_cont_struc *res = NULL;
+    ASSERT_EQ(merge(CONT_OP_UNION, &res), E_OK);
+    summary s = summarize(res);
+    EXPECT_EQ(s.islands, 2);
+    ASSERT_EQ(s.boxes.size(), 2u);
+    EXPECT_EQ(s.boxes[0].x_max, 1000);
+    EXPECT_EQ(s.boxes[1].x_min, 1000);
+    EXPECT_NEAR(s.area, 2 * M_PI * 1e6, 2e3);
+    mat__cont_free(res);
+}
+
 TEST_F(mat_cop_select, square_added_to_itself_keeps_each_edge_once)
 {
     load(c1, rect(0, 0, 1000, 1000));
@@ -155,9 +174,9 @@ TEST_F(mat_cop_select, combined_end_values)
 {
     struct {
         int bv1, bv2, expect;
-    } cases[] = {{BV_INSIDE, BV_INSIDE, BV_INSIDE},     {BV_INSIDE, BV_OUTSIDE, 3},
-                 {BV_INSIDE, BV_BOUNDARY, BV_INSIDE},   {BV_OUTSIDE, BV_BOUNDARY, BV_OUTSIDE},
-                 {BV_BOUNDARY, BV_INSIDE, BV_INSIDE},   {BV_BOUNDARY, BV_BOUNDARY, BV_BOUNDARY},
+    } cases[] = {{BV_INSIDE, BV_INSIDE, BV_INSIDE},   {BV_INSIDE, BV_OUTSIDE, 3},
+                 {BV_INSIDE, BV_BOUNDARY, BV_INSIDE}, {BV_OUTSIDE, BV_BOUNDARY, BV_OUTSIDE},
+                 {BV_BOUNDARY, BV_INSIDE, BV_INSIDE}, {BV_BOUNDARY, BV_BOUNDARY, BV_BOUNDARY},
                  {BV_OUTSIDE, BV_INSIDE, 3}};
     int n = -1;
     ASSERT_EQ(mat__cop_seg_edge(c1, 0, 0, 10, 10, BV_OUTSIDE, &n), E_OK);
@@ -183,8 +202,10 @@ TEST_F(mat_cop_select, ray_through_segment_ends)
         const char *id;
         double x, y;
         int expect;
-    } cases[] = {{"middle", 50, 50, BV_INSIDE}, {"outside_right", 150, 50, BV_OUTSIDE},
-                 {"on_edge", 100, 50, BV_BOUNDARY}, {"at_vertex", 100, 100, BV_BOUNDARY}};
+    } cases[] = {{"middle", 50, 50, BV_INSIDE},
+                 {"outside_right", 150, 50, BV_OUTSIDE},
+                 {"on_edge", 100, 50, BV_BOUNDARY},
+                 {"at_vertex", 100, 100, BV_BOUNDARY}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(point_value(c1, c.x, c.y), c.expect);
@@ -224,6 +245,106 @@ TEST_F(mat_cop_select, missed_crossing_near_a_vertex_is_repaired)
             const local_edge *e = mat__cop_edge(n);
             EXPECT_NE(e->ps.x, 1000 - c.dx);
             EXPECT_NE(e->pe.x, 1000 - c.dx);
+        }
+    }
+}
+
+TEST_F(mat_cop_select, per_shape_union_moves_kept_edges_into_the_first_contour)
+{
+    load(c1, rect(0, 0, 1000, 1000));
+    load(c2, rect(500, 500, 1500, 1500));
+    mark(c1, c2);
+    mark(c2, c1);
+    int found = 0;
+    ASSERT_EQ(mat__cop_int_conts(c1, c2, &found), E_OK);
+    ASSERT_EQ(found, 1);
+    ASSERT_EQ(mat__cop_select_edges(c1, c2, 1, CONT_OP_UNION, 0, NULL), E_OK);
+    EXPECT_EQ(c2->num, 0);
+    int kept = 0, moved = 0;
+    std::vector<int> dropped;
+    for (int n = c1->first; n >= 0; n = mat__cop_edge(n)->next) {
+        const local_edge *e = mat__cop_edge(n);
+        if (e->f.dropped) {
+            dropped.push_back(n);
+            continue;
+        }
+        kept++;
+        if (e->f.moved) {
+            moved++;
+            EXPECT_EQ(e->f.bv1, BV_OUTSIDE);
+            EXPECT_EQ(e->f.listed, 1);
+        }
+    }
+    EXPECT_EQ(kept, 8);
+    EXPECT_EQ(moved, 4);
+    EXPECT_EQ(dropped.size(), 2u);
+    /* What the rounding does between shapes: dropped edges go, the rest is
+     * outside of nothing. Then the final selection against an empty shape. */
+    for (int n : dropped)
+        ASSERT_EQ(mat__cop_edge_unlink(c1, n, 0), E_OK);
+    for (int n = c1->first; n >= 0; n = mat__cop_edge(n)->next) {
+        local_edge *e = mat__cop_edge(n);
+        e->f.bv1 = e->f.bv2 = e->f.bve = BV_OUTSIDE;
+        e->f.moved = e->f.listed = 0;
+    }
+    ASSERT_EQ(mat__cop_select_edges(c1, c2, 1, CONT_OP_UNION, 1, NULL), E_OK);
+    mat_cont_struc *res = NULL;
+    ASSERT_EQ(mat__cop_result(&res, NULL), E_OK);
+    summary s = summarize(res);
+    EXPECT_EQ(s.islands, 1);
+    EXPECT_NEAR(s.area, 1750000, 1);
+    mat__cont_free(res);
+}
+
+TEST_F(mat_cop_select, an_end_conflict_left_behind_fails_the_selection)
+{
+    load(c1, rect(0, 0, 1000, 1000));
+    load(c2, rect(500, 500, 1500, 1500));
+    mark(c1, c2);
+    mark(c2, c1);
+    /* No intersection pass and no repair possible: the conflicting edges are
+     * 500 units from any vertex. */
+    cop_setup setup;
+    ASSERT_EQ(mat__cop_setup_init(&setup), E_OK);
+    EXPECT_EQ(mat__cop_select_edges(c1, c2, 1, CONT_OP_UNION, 1, &setup), MAT_COP_STATUS_ARG);
+    /* With keeping switched on the edges stay for the debug print. */
+    ASSERT_EQ(mat__cop_keep_cp_set(1), E_OK);
+    EXPECT_EQ(mat__cop_fix_conflicts(c1, c2, &setup), MAT_COP_STATUS_ARG);
+    const cop_kept_struc *kept = mat__cop_kept();
+    EXPECT_EQ(kept->num, 4);
+    for (int i = 0; i < kept->num; i++) {
+        EXPECT_EQ(kept->ops[i].op, 2);
+        EXPECT_EQ(kept->ops[i].shape.type, MAT_SHAPE_SEG);
+    }
+    ASSERT_EQ(mat__cop_keep_cp_set(0), E_OK);
+    EXPECT_EQ(mat__cop_kept()->num, 0);
+}
+
+TEST_F(mat_cop_select, square_swept_across_a_square_keeps_the_exact_area)
+{
+    /* Every placement on a 250-unit grid: overlaps, shared sides, touching
+     * corners, containment and clear misses, under each operation. */
+    for (int size : {500, 1000}) {
+        for (int dx = -1000; dx <= 1000; dx += 250) {
+            for (int dy = -1000; dy <= 1000; dy += 250) {
+                double ix = std::max(0, std::min(1000, dx + size) - std::max(0, dx));
+                double iy = std::max(0, std::min(1000, dy + size) - std::max(0, dy));
+                double a = 1e6, b = (double)size * size, i = ix * iy;
+                const struct {
+                    int op;
+                    double area;
+                } ops[] = {{CONT_OP_UNION, a + b - i}, {CONT_OP_INTERSECT, i}, {CONT_OP_DIFF, a - i}};
+                for (const auto &o : ops) {
+                    SCOPED_TRACE(testing::Message() << "size " << size << " at " << dx << "," << dy << " op " << o.op);
+                    SetUp();
+                    load(c1, rect(0, 0, 1000, 1000));
+                    load(c2, rect(dx, dy, dx + size, dy + size), o.op == CONT_OP_DIFF);
+                    mat_cont_struc *res = NULL;
+                    ASSERT_EQ(merge(o.op, &res), E_OK);
+                    EXPECT_NEAR(summarize(res).area, o.area, 1);
+                    mat__cont_free(res);
+                }
+            }
         }
     }
 }

@@ -19,11 +19,17 @@ void collect(int, const char *, const char *fmt, va_list args)
 }
 
 struct capture {
-    capture() { g_out.clear(); gen__log_set_redirect(collect); }
+    capture()
+    {
+        g_out.clear();
+        gen__log_set_redirect(collect);
+    }
     ~capture() { gen__log_set_redirect(NULL); }
 };
 
-class mat_cop_state : public engine {};
+class mat_cop_state : public engine
+{
+};
 
 } // namespace
 
@@ -35,10 +41,8 @@ TEST_F(mat_cop_state, empty_contours_print_two_headers)
     }
     const std::string head = "---------------------------------------\n";
     EXPECT_EQ(g_out.rfind(head, 0), 0u);
-    EXPECT_NE(g_out.find(" c1 (0 edges) lim=(2147483647 2147483647) (-2147483647 -2147483647) \n"),
-              std::string::npos);
-    EXPECT_NE(g_out.find(" c2 (0 edges) lim=(2147483647 2147483647) (-2147483647 -2147483647) \n"),
-              std::string::npos);
+    EXPECT_NE(g_out.find(" c1 (0 edges) lim=(2147483647 2147483647) (-2147483647 -2147483647) \n"), std::string::npos);
+    EXPECT_NE(g_out.find(" c2 (0 edges) lim=(2147483647 2147483647) (-2147483647 -2147483647) \n"), std::string::npos);
     EXPECT_NE(g_out.find("GLOBAL : alloc = "), std::string::npos);
     EXPECT_EQ(g_out.find("res ("), std::string::npos);
 }
