@@ -39,6 +39,15 @@ cont_op rect(int x1, int y1, int x2, int y2, int op = CONT_OP_UNION)
     return o;
 }
 
+cont_op circle(int x, int y, int r, int op = CONT_OP_UNION)
+{
+    cont_op o = {};
+    o.shape.type = MAT_SHAPE_CIRCLE;
+    o.shape.s.circle = {{x, y}, r};
+    o.op = (int16_t)op;
+    return o;
+}
+
 cont_op line(int xs, int ys, int xe, int ye, int r, int op = CONT_OP_UNION)
 {
     cont_op o = {};
@@ -91,7 +100,7 @@ TEST(mat_cop_merge, contourize_table)
         std::vector<cont_op> ops;
         int start_shape;
         int islands, holes, edges;
-        double area;
+        double area, tol = 1e-6;
     } cases[] = {
         {"nothing", {}, 0, 0, 0, 0, 0},
         {"only lines of width 0", {line(0, 0, 1000, 0, 0), line(0, 0, 0, 1000, 0, CONT_OP_DIFF)}, 0, 0, 0, 0, 0},
@@ -111,6 +120,13 @@ TEST(mat_cop_merge, contourize_table)
         {"touching at a corner", {rect(0, 0, 1000, 1000), rect(1000, 1000, 2000, 2000)}, 0, 2, 0, 8, 2e6},
         {"start_shape 2 leaves shape 1 out",
          {rect(0, 0, 1000, 1000), rect(500, 500, 1500, 1500), rect(3000, 0, 4000, 1000)}, 2, 2, 0, 8, 2e6},
+        {"line minus itself", {line(0, 0, 5000, 0, 500), line(0, 0, 5000, 0, 500, CONT_OP_DIFF)}, 0, 0, 0, 0, 0},
+        {"circles united", {circle(0, 0, 1000), circle(1000, 0, 1000)}, 0, 1, 0, T, 5054815.6, 2000},
+        {"circles intersected", {circle(0, 0, 1000), circle(1000, 0, 1000, CONT_OP_INTERSECT)}, 0, 1, 0, T,
+         1228369.7, 2000},
+        {"circle less circle", {circle(0, 0, 1000), circle(1000, 0, 1000, CONT_OP_DIFF)}, 0, 1, 0, T, 1913222.9,
+         2000},
+        {"ring", {circle(0, 0, 2000), circle(0, 0, 1000, CONT_OP_DIFF)}, 0, 1, 1, 2, 3e6 * M_PI, 1},
         {"trailing degenerate shape",
          {rect(0, 0, 1000, 1000), rect(500, 500, 1500, 1500, CONT_OP_INTERSECT), line(0, 0, 9, 9, 0, CONT_OP_INTERSECT)},
          0, 1, 0, 4, 250000},
@@ -133,7 +149,7 @@ TEST(mat_cop_merge, contourize_table)
         if (c.edges != T) {
             EXPECT_EQ(f.edges, c.edges);
         }
-        EXPECT_NEAR(f.area, c.area, 1e-6);
+        EXPECT_NEAR(f.area, c.area, c.tol);
         mat__cont_free(res);
     }
 }
