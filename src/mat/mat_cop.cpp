@@ -10,7 +10,8 @@
 
 #include "mat.h"
 
-namespace {
+namespace
+{
 
 cop_setup g_default = {0, MAXINT, MAXINT, NULL, 1, {30, 30, 10000, 30}, 0, 0, 254, 20, 0};
 int g_ultra_hi_prec = 0;
@@ -19,7 +20,7 @@ uint8_t *g_skip = NULL; /* one byte per input shape */
 int g_skip_alloc = 0;
 int g_num_flagged = 0;
 
-const double GLUE_TOL = 0.003490658503988659;      /* 0.2 degrees */
+const double GLUE_TOL = 0.003490658503988659;       /* 0.2 degrees */
 const double GLUE_TOL_FINE = 0.0003490658503988659; /* 0.02 degrees */
 const double GLUE_NEAR = 100.;                      /* squared: 10 units */
 
@@ -128,11 +129,21 @@ int mat__cop_mark_degenerate(const cont_op *ops, int count)
         const mat_shape_struc *s = &ops[i].shape;
         long long ext = 1;
         switch (s->type) {
-        case MAT_SHAPE_LINE: ext = s->s.line.w & ~1; break;
-        case MAT_SHAPE_CIRCLE: ext = 2LL * s->s.circle.r; break;
-        case MAT_SHAPE_SQUARE: ext = 2LL * s->s.square.r; break;
-        case MAT_SHAPE_RECT: ext = std::min(s->s.rect.w, s->s.rect.h); break;
-        case MAT_SHAPE_ARC: ext = s->s.arc.w & ~1; break;
+        case MAT_SHAPE_LINE:
+            ext = s->s.line.w & ~1;
+            break;
+        case MAT_SHAPE_CIRCLE:
+            ext = 2LL * s->s.circle.r;
+            break;
+        case MAT_SHAPE_SQUARE:
+            ext = 2LL * s->s.square.r;
+            break;
+        case MAT_SHAPE_RECT:
+            ext = std::min(s->s.rect.w, s->s.rect.h);
+            break;
+        case MAT_SHAPE_ARC:
+            ext = s->s.arc.w & ~1;
+            break;
         case MAT_SHAPE_CONT: {
             mat_limits_struc lim;
             if (L_PTR(s->s.cont) && mat__cont_limits(s->s.cont, &lim) == E_OK)
@@ -141,8 +152,11 @@ int mat__cop_mark_degenerate(const cont_op *ops, int count)
         }
         case MAT_SHAPE_POINT:
         case MAT_SHAPE_SEG:
-        case MAT_SHAPE_CURVE: ext = 0; break;
-        default: break;
+        case MAT_SHAPE_CURVE:
+            ext = 0;
+            break;
+        default:
+            break;
         }
         if (ext <= 0)
             skip_set(i);
@@ -159,7 +173,9 @@ int mat__cop_mark_degenerate(const cont_op *ops, int count)
 int mat__cop_remove_dup_lines(const cont_op *ops, int count, int *num_p)
 {
     GEN_ASSERT(L_PTR(num_p), MAT_COP_STATUS_ARG);
-    struct mid { int x, y, i; };
+    struct mid {
+        int x, y, i;
+    };
     int n_lines = 0;
     for (int i = 0; i < count; i++)
         if (ops[i].shape.type == MAT_SHAPE_LINE)
@@ -176,8 +192,10 @@ int mat__cop_remove_dup_lines(const cont_op *ops, int count, int *num_p)
         mid_p_array[n++] = {(int)(((double)g.ps.x + g.pe.x) * 0.5), (int)(((double)g.ps.y + g.pe.y) * 0.5), i};
     }
     std::sort(mid_p_array, mid_p_array + n, [](const mid &a, const mid &b) {
-        if (a.x != b.x) return a.x < b.x;
-        if (a.y != b.y) return a.y < b.y;
+        if (a.x != b.x)
+            return a.x < b.x;
+        if (a.y != b.y)
+            return a.y < b.y;
         return a.i > b.i;
     });
     for (int k = 0; k < n; k++) {
@@ -321,8 +339,10 @@ int mat__cop_shift_level(int k, int count)
     if (count <= 1000)
         return k;
     if (count < 10000) {
-        if (k < 0) return 10;
-        if (k <= 1) return k;
+        if (k < 0)
+            return 10;
+        if (k <= 1)
+            return k;
         return k == 2 ? 6 : 10;
     }
     return k <= 1 ? k : 10;
@@ -339,31 +359,81 @@ int mat__cop_shift_shapes(cont_op *ops, int count, int k)
     int c, s, b;
     switch (level) {
     case 0:
-    case 1: c = 0; s = 1; b = 2; break;
-    case 2: c = 1; s = 1; b = 5; break;
-    case 3: c = -1; s = -1; b = 5; break;
-    case 4: c = 1; s = 1; b = 10; break;
-    case 5: c = -1; s = -1; b = 10; break;
-    case 6: c = 2; s = 2; b = 20; break;
-    case 7: c = -2; s = -2; b = 20; break;
-    case 9: c = -10; s = -10; b = 200; break;
-    default: c = 10; s = 10; b = 200; break;
+    case 1:
+        c = 0;
+        s = 1;
+        b = 2;
+        break;
+    case 2:
+        c = 1;
+        s = 1;
+        b = 5;
+        break;
+    case 3:
+        c = -1;
+        s = -1;
+        b = 5;
+        break;
+    case 4:
+        c = 1;
+        s = 1;
+        b = 10;
+        break;
+    case 5:
+        c = -1;
+        s = -1;
+        b = 10;
+        break;
+    case 6:
+        c = 2;
+        s = 2;
+        b = 20;
+        break;
+    case 7:
+        c = -2;
+        s = -2;
+        b = 20;
+        break;
+    case 9:
+        c = -10;
+        s = -10;
+        b = 200;
+        break;
+    default:
+        c = 10;
+        s = 10;
+        b = 200;
+        break;
     }
     gen__log_report("NONE", "Contourization params: #%d %d %d %d SK", k, c, s, b);
     for (int i = 0; i < count; i++) {
         mat_shape_struc *sh = &ops[i].shape;
         switch (sh->type) {
         case MAT_SHAPE_LINE:
-            sh->s.line.seg.ps.x += c; sh->s.line.seg.ps.y += c;
-            sh->s.line.seg.pe.x += c; sh->s.line.seg.pe.y += c;
+            sh->s.line.seg.ps.x += c;
+            sh->s.line.seg.ps.y += c;
+            sh->s.line.seg.pe.x += c;
+            sh->s.line.seg.pe.y += c;
             break;
-        case MAT_SHAPE_CIRCLE: sh->s.circle.pc.x += c; sh->s.circle.pc.y += c; break;
-        case MAT_SHAPE_SQUARE: sh->s.square.pc.x += c; sh->s.square.pc.y += c; break;
-        case MAT_SHAPE_RECT: sh->s.rect.pll.x += c; sh->s.rect.pll.y += c; break;
+        case MAT_SHAPE_CIRCLE:
+            sh->s.circle.pc.x += c;
+            sh->s.circle.pc.y += c;
+            break;
+        case MAT_SHAPE_SQUARE:
+            sh->s.square.pc.x += c;
+            sh->s.square.pc.y += c;
+            break;
+        case MAT_SHAPE_RECT:
+            sh->s.rect.pll.x += c;
+            sh->s.rect.pll.y += c;
+            break;
         case MAT_SHAPE_ARC:
-            sh->s.arc.curve.ps.x += c; sh->s.arc.curve.ps.y += c;
-            sh->s.arc.curve.pe.x += c; sh->s.arc.curve.pe.y += c;
-            sh->s.arc.curve.pc.x += c; sh->s.arc.curve.pc.y += c;
+            sh->s.arc.curve.ps.x += c;
+            sh->s.arc.curve.ps.y += c;
+            sh->s.arc.curve.pe.x += c;
+            sh->s.arc.curve.pe.y += c;
+            sh->s.arc.curve.pc.x += c;
+            sh->s.arc.curve.pc.y += c;
             break;
         case MAT_SHAPE_CONT: {
             mat_trans_struc t = {};
@@ -372,7 +442,8 @@ int mat__cop_shift_shapes(cont_op *ops, int count, int k)
             GEN_RAISE(mat__cont_trans(sh->s.cont, &t));
             break;
         }
-        default: continue;
+        default:
+            continue;
         }
         c += s;
         if (std::abs(c) >= b)
@@ -383,7 +454,8 @@ int mat__cop_shift_shapes(cont_op *ops, int count, int k)
 
 /* ---- The attempt driver ---- */
 
-namespace {
+namespace
+{
 
 const cont_op *g_input = NULL; /* input of the current call, for the debug output */
 int g_input_count = 0;
@@ -636,8 +708,7 @@ int mat__cop_cont_union(mat_cont_struc *c1, mat_cont_struc *c2, mat_cont_struc *
 
 /* mat__cop_cont_intersect
  *     What c1 and c2 have in common, as a new contour at *res_cont_p. */
-int mat__cop_cont_intersect(mat_cont_struc *c1, mat_cont_struc *c2, mat_cont_struc **res_cont_p,
-                            const cop_setup *setup)
+int mat__cop_cont_intersect(mat_cont_struc *c1, mat_cont_struc *c2, mat_cont_struc **res_cont_p, const cop_setup *setup)
 {
     GEN_RAISE(two_conts(c1, c2, CONT_OP_INTERSECT, res_cont_p, setup));
     return E_OK;

@@ -12,7 +12,8 @@
 
 #include "mat.h"
 
-namespace {
+namespace
+{
 
 std::string g_last_dump; /* name of the last dump written */
 
@@ -33,9 +34,15 @@ std::string in(int v)
 void dump_shape(const mat_shape_struc *s, FILE *fp)
 {
     switch (s->type) {
-    case MAT_SHAPE_POINT: std::fprintf(fp, "Point - N/I\n"); break;
-    case MAT_SHAPE_SEG: std::fprintf(fp, "Seg - N/I\n"); break;
-    case MAT_SHAPE_CURVE: std::fprintf(fp, "Curve - N/I\n"); break;
+    case MAT_SHAPE_POINT:
+        std::fprintf(fp, "Point - N/I\n");
+        break;
+    case MAT_SHAPE_SEG:
+        std::fprintf(fp, "Seg - N/I\n");
+        break;
+    case MAT_SHAPE_CURVE:
+        std::fprintf(fp, "Curve - N/I\n");
+        break;
     case MAT_SHAPE_LINE: {
         const mat_line_struc &l = s->s.line;
         std::fprintf(fp, "l %d %d %d %d %d %s\n", l.seg.ps.x, l.seg.ps.y, l.seg.pe.x, l.seg.pe.y, l.w >> 1,
@@ -72,8 +79,11 @@ void dump_shape(const mat_shape_struc *s, FILE *fp)
         std::fprintf(fp, "E\n");
         break;
     }
-    case MAT_SHAPE_CONT: mat__cop_dump_cont(s->s.cont, fp); break;
-    default: break;
+    case MAT_SHAPE_CONT:
+        mat__cop_dump_cont(s->s.cont, fp);
+        break;
+    default:
+        break;
     }
 }
 
@@ -104,12 +114,15 @@ int mat__cop_dump_cont(const mat_cont_struc *contour, FILE *fp)
             std::fprintf(fp, "%c %d %d %d\n", C_POLY_ISLAND(r) ? 'i' : 'h', C_POLY_NEDGE(r), x, y);
             break;
         }
-        case MAT_CONT_TYPE_SEG: std::fprintf(fp, "e %d %d\n", r->e.seg.pe.x, r->e.seg.pe.y); break;
-        case MAT_CONT_TYPE_CURVE:
-            std::fprintf(fp, "c %d %d %d %d %c\n", r->e.curve.pe.x, r->e.curve.pe.y, r->e.curve.pc.x,
-                         r->e.curve.pc.y, MAT_CURVE_IS_CW(r->e.curve) ? 'c' : 'n');
+        case MAT_CONT_TYPE_SEG:
+            std::fprintf(fp, "e %d %d\n", r->e.seg.pe.x, r->e.seg.pe.y);
             break;
-        default: break;
+        case MAT_CONT_TYPE_CURVE:
+            std::fprintf(fp, "c %d %d %d %d %c\n", r->e.curve.pe.x, r->e.curve.pe.y, r->e.curve.pc.x, r->e.curve.pc.y,
+                         MAT_CURVE_IS_CW(r->e.curve) ? 'c' : 'n');
+            break;
+        default:
+            break;
         }
     }
     std::fprintf(fp, "E\n");
@@ -200,7 +213,8 @@ void mat__cop_kept_cp_print(const cont_op *points, int count)
             gen__log_print(0, "       PE %s - %s\n", in(s.s.curve.pe.x).c_str(), in(s.s.curve.pe.y).c_str());
             gen__log_print(0, "       PC %s - %s\n", in(s.s.curve.pc.x).c_str(), in(s.s.curve.pc.y).c_str());
             break;
-        default: break;
+        default:
+            break;
         }
     }
 }

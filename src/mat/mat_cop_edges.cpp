@@ -182,8 +182,14 @@ static void snap_line(mat_line_struc *line)
     mat_seg_struc &g = line->seg;
     int w = line->w;
     long long dx = std::llabs((long long)g.ps.x - g.pe.x), dy = std::llabs((long long)g.ps.y - g.pe.y);
-    auto snap_x = [&]() { g.ps.x = g.pe.x = mid(g.ps.x, g.pe.x); dx = 0; };
-    auto snap_y = [&]() { g.ps.y = g.pe.y = mid(g.ps.y, g.pe.y); dy = 0; };
+    auto snap_x = [&]() {
+        g.ps.x = g.pe.x = mid(g.ps.x, g.pe.x);
+        dx = 0;
+    };
+    auto snap_y = [&]() {
+        g.ps.y = g.pe.y = mid(g.ps.y, g.pe.y);
+        dy = 0;
+    };
     if ((w & ~1) < 2032) {
         long long v = (w >> 2) + 100;
         if (dx <= v)
@@ -432,8 +438,8 @@ int mat__cop_point_bv(const mat_dpoint_struc *point, g_cont *g_cont, int *bv_p, 
             *bv_p = BV_BOUNDARY;
             if (L_PTR(new_point)) {
                 *new_point = proj;
-                GEN_RAISE(mat__cop_split_edge(g_cont, n, &proj, COP_ANGLE_COMPUTE, mat__cop_edges_control(), NULL,
-                                              NULL));
+                GEN_RAISE(
+                    mat__cop_split_edge(g_cont, n, &proj, COP_ANGLE_COMPUTE, mat__cop_edges_control(), NULL, NULL));
             }
             return E_OK;
         }
@@ -463,8 +469,7 @@ static int edge_refresh(g_cont *g_cont, int n, local_edge *e)
 /* mat__cop_move_point
  *     Moves every edge end of g_cont exactly at point to new_point; searches the
  *     contour's index unless no_query. Returns 0, 21001 or a stage's status. */
-int mat__cop_move_point(const mat_dpoint_struc *point, const mat_dpoint_struc *new_point, g_cont *g_cont,
-                        int no_query)
+int mat__cop_move_point(const mat_dpoint_struc *point, const mat_dpoint_struc *new_point, g_cont *g_cont, int no_query)
 {
     GEN_ASSERT(L_PTR(point) && L_PTR(new_point) && L_PTR(g_cont), MAT_COP_STATUS_ARG);
     const mat_dpoint_struc p = *point, np = *new_point;

@@ -10,7 +10,8 @@
 
 #include "mat.h"
 
-namespace {
+namespace
+{
 
 bool g_engine_ready = false;
 gen_ind_list_struc g_punch_list = {}; /* the hole punch's own query list */
@@ -141,19 +142,24 @@ int mat__cop_combine(g_cont *g_c1, g_cont *g_c2, int op, int kind, int last)
             GEN_ASSERT(p2 != BV_INSIDE, MAT_COP_STATUS_ARG);
             d = 1;
             break;
-        case BV_OUTSIDE: d = p2 == BV_OUTSIDE ? d : 2; break;
+        case BV_OUTSIDE:
+            d = p2 == BV_OUTSIDE ? d : 2;
+            break;
         case BV_BOUNDARY:
             GEN_ASSERT(p2 == BV_BOUNDARY, MAT_COP_STATUS_ARG);
             d = 3;
             break;
-        default: break;
+        default:
+            break;
         }
     }
     const int w = last ? BV_INSIDE : BV_OUTSIDE;
     switch (op) {
     case CONT_OP_UNION:
         switch (d) {
-        case 0: GEN_RAISE(mat__cop_cont_move(g_c1, g_c2, 1, BV_OUTSIDE)); break;
+        case 0:
+            GEN_RAISE(mat__cop_cont_move(g_c1, g_c2, 1, BV_OUTSIDE));
+            break;
         case 1:
             GEN_RAISE(mat__cop_cont_delete(g_c2, BV_INSIDE));
             GEN_RAISE(mat__cop_cont_move(g_c1, g_c2, 0, BV_OUTSIDE));
@@ -162,7 +168,9 @@ int mat__cop_combine(g_cont *g_c1, g_cont *g_c2, int op, int kind, int last)
             GEN_RAISE(mat__cop_cont_delete(g_c1, BV_INSIDE));
             GEN_RAISE(mat__cop_cont_clear(g_c2));
             break;
-        case 3: GEN_RAISE(mat__cop_cont_clear(g_c2)); break;
+        case 3:
+            GEN_RAISE(mat__cop_cont_clear(g_c2));
+            break;
         default:
             if (g_c1->num_cand > 0)
                 GEN_RAISE(mat__cop_cont_delete(g_c1, BV_INSIDE));
@@ -213,7 +221,9 @@ int mat__cop_combine(g_cont *g_c1, g_cont *g_c2, int op, int kind, int last)
         break;
     case CONT_OP_DIFF:
         switch (d) {
-        case 0: GEN_RAISE(mat__cop_cont_clear(g_c2)); break;
+        case 0:
+            GEN_RAISE(mat__cop_cont_clear(g_c2));
+            break;
         case 1:
             if (g_c2->num_cand > 0) {
                 GEN_RAISE(mat__cop_cont_delete(g_c2, BV_OUTSIDE));
@@ -223,7 +233,9 @@ int mat__cop_combine(g_cont *g_c1, g_cont *g_c2, int op, int kind, int last)
                 GEN_RAISE(mat__cop_cont_clear(g_c2));
             }
             break;
-        case 2: GEN_RAISE(mat__cop_cont_move(g_c1, g_c2, 1, BV_OUTSIDE)); break;
+        case 2:
+            GEN_RAISE(mat__cop_cont_move(g_c1, g_c2, 1, BV_OUTSIDE));
+            break;
         case 3:
             GEN_RAISE(mat__cop_cont_clear(g_c1));
             GEN_RAISE(mat__cop_cont_clear(g_c2));
@@ -235,7 +247,8 @@ int mat__cop_combine(g_cont *g_c1, g_cont *g_c2, int op, int kind, int last)
             break;
         }
         break;
-    default: return E_OK;
+    default:
+        return E_OK;
     }
     cop_state_struc *st = mat__cop_state();
     if (kind == KIND_DISJOINT)
@@ -266,8 +279,7 @@ static const mat_poly_struc *only_poly(const mat_cont_struc *c)
 }
 
 /* Whether the shape lies clear of every hole near it (10 units or more). */
-static int clear_of_holes(mat_cont_struc *cont, const mat_shape_struc *shape, const mat_limits_struc &lim,
-                          int *clear_p)
+static int clear_of_holes(mat_cont_struc *cont, const mat_shape_struc *shape, const mat_limits_struc &lim, int *clear_p)
 {
     *clear_p = 0;
     GEN_RAISE(gen__2d_query(C_HDR_HIND(cont), cell(lim.x_min - 1), cell(lim.y_min - 1), cell(lim.x_max + 1),

@@ -111,8 +111,8 @@ inline bool cop_dump_read(const std::string &path, std::vector<cont_op> *ops)
         } else if (std::sscanf(l.c_str(), "r %d %d %d %d", &v[0], &v[1], &v[2], &v[3]) == 4) {
             s.type = MAT_SHAPE_RECT;
             s.s.rect = {{v[0], v[1]}, v[2] - v[0], v[3] - v[1]};
-        } else if (std::sscanf(l.c_str(), "a %d %d %d %d %d %d %d %c", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5],
-                               &v[6], &c) == 8) {
+        } else if (std::sscanf(l.c_str(), "a %d %d %d %d %d %d %d %c", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6],
+                               &c) == 8) {
             s.type = MAT_SHAPE_ARC;
             s.s.arc.curve = {{v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]}, c == 'c' ? MAT_CURVE_CW : 0u};
             s.s.arc.w = MAT_W_MAKE(v[6], MAT_CAP_ROUND);

@@ -14,7 +14,8 @@
 #include "mat.h"
 #include "mat_cop_dump_read.h"
 
-namespace {
+namespace
+{
 
 std::string g_log;
 
@@ -26,7 +27,11 @@ void collect(int, const char *, const char *fmt, va_list args)
 }
 
 struct log_capture {
-    log_capture() { g_log.clear(); gen__log_set_redirect(collect); }
+    log_capture()
+    {
+        g_log.clear();
+        gen__log_set_redirect(collect);
+    }
     ~log_capture() { gen__log_set_redirect(NULL); }
 };
 
@@ -82,14 +87,17 @@ TEST(mat_cop_dump, shape_lines)
         mat_shape_struc shape;
         const char *text;
     } cases[] = {
-        {"square-capped line", {MAT_SHAPE_LINE, {.line = {{{0, 0}, {1000, 0}}, MAT_W_MAKE(1270, MAT_CAP_SQUARE)}}},
+        {"square-capped line",
+         {MAT_SHAPE_LINE, {.line = {{{0, 0}, {1000, 0}}, MAT_W_MAKE(1270, MAT_CAP_SQUARE)}}},
          "n0\nN\nl 0 0 1000 0 1270 S\n"},
-        {"round line", {MAT_SHAPE_LINE, {.line = {{{1, 2}, {3, 4}}, MAT_W_MAKE(5, MAT_CAP_ROUND)}}},
+        {"round line",
+         {MAT_SHAPE_LINE, {.line = {{{1, 2}, {3, 4}}, MAT_W_MAKE(5, MAT_CAP_ROUND)}}},
          "n0\nN\nl 1 2 3 4 5  \n"},
         {"circle", {MAT_SHAPE_CIRCLE, {.circle = {{7, 8}, 9}}}, "n0\nN\nc 7 8 9\n"},
         {"square", {MAT_SHAPE_SQUARE, {.square = {{100, 200}, 10}}}, "n0\nN\nr 90 190 110 210\n"},
         {"rect", {MAT_SHAPE_RECT, {.rect = {{1, 2}, 30, 40}}}, "n0\nN\nr 1 2 31 42\n"},
-        {"arc", {MAT_SHAPE_ARC, {.arc = {{{10, 0}, {0, 10}, {0, 0}, MAT_CURVE_CW}, MAT_W_MAKE(3, 0)}}},
+        {"arc",
+         {MAT_SHAPE_ARC, {.arc = {{{10, 0}, {0, 10}, {0, 0}, MAT_CURVE_CW}, MAT_W_MAKE(3, 0)}}},
          "n0\nN\na 10 0 0 10 0 0 3 c\n"},
         {"point", {MAT_SHAPE_POINT, {}}, "n0\nN\nPoint - N/I\n"},
     };

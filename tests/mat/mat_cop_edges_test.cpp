@@ -5,7 +5,8 @@
 
 #include "mat.h"
 
-namespace {
+namespace
+{
 
 mat_cont_struc seg_rec(int xs, int ys, int xe, int ye)
 {
@@ -108,7 +109,8 @@ TEST(mat_cop_edges, degenerate_curves)
     EXPECT_EQ(g.num, 0);
 }
 
-namespace {
+namespace
+{
 
 cont_op line_op(int xs, int ys, int xe, int ye, int w, int op = CONT_OP_UNION)
 {
@@ -280,8 +282,8 @@ TEST(mat_cop_edges, point_in_square_with_and_without_index)
         const struct {
             mat_dpoint_struc p;
             int bv;
-        } pts[] = {{{500, 500}, BV_INSIDE},  {{1500, 500}, BV_OUTSIDE}, {{-10, 500}, BV_OUTSIDE},
-                   {{500, 0}, BV_BOUNDARY},  {{1000, 999.9999995}, BV_BOUNDARY}, {{-100, 1000}, BV_OUTSIDE},
+        } pts[] = {{{500, 500}, BV_INSIDE}, {{1500, 500}, BV_OUTSIDE},          {{-10, 500}, BV_OUTSIDE},
+                   {{500, 0}, BV_BOUNDARY}, {{1000, 999.9999995}, BV_BOUNDARY}, {{-100, 1000}, BV_OUTSIDE},
                    {{-100, 0}, BV_OUTSIDE}, {{500, 1000.1}, BV_OUTSIDE}};
         for (const auto &p : pts) {
             SCOPED_TRACE(testing::Message() << p.p.x << " " << p.p.y);

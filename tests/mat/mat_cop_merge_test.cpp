@@ -13,7 +13,8 @@
 #include "mat.h"
 #include "mat_poly_fixture.h"
 
-namespace {
+namespace
+{
 
 std::string g_log;
 
@@ -26,7 +27,11 @@ void collect(int, const char *, const char *fmt, va_list args)
 }
 
 struct log_capture {
-    log_capture() { g_log.clear(); gen__log_set_redirect(collect); }
+    log_capture()
+    {
+        g_log.clear();
+        gen__log_set_redirect(collect);
+    }
     ~log_capture() { gen__log_set_redirect(NULL); }
 };
 
@@ -105,31 +110,55 @@ TEST(mat_cop_merge, contourize_table)
         {"nothing", {}, 0, 0, 0, 0, 0},
         {"only lines of width 0", {line(0, 0, 1000, 0, 0), line(0, 0, 0, 1000, 0, CONT_OP_DIFF)}, 0, 0, 0, 0, 0},
         {"one real shape among degenerate ones",
-         {line(0, 0, 1000, 0, 0), rect(0, 0, 1000, 1000, CONT_OP_DIFF), line(5, 5, 50, 5, 0)}, 0, 1, 0, 4, 1e6},
+         {line(0, 0, 1000, 0, 0), rect(0, 0, 1000, 1000, CONT_OP_DIFF), line(5, 5, 50, 5, 0)},
+         0,
+         1,
+         0,
+         4,
+         1e6},
         {"union", {rect(0, 0, 1000, 1000), rect(500, 500, 1500, 1500)}, 0, 1, 0, 8, 1750000},
         {"intersect", {rect(0, 0, 1000, 1000), rect(500, 500, 1500, 1500, CONT_OP_INTERSECT)}, 0, 1, 0, 4, 250000},
         {"diff", {rect(0, 0, 1000, 1000), rect(500, 500, 1500, 1500, CONT_OP_DIFF)}, 0, 1, 0, 6, 750000},
         {"square added to itself", {rect(0, 0, 1000, 1000), rect(0, 0, 1000, 1000)}, 0, 1, 0, 4, 1e6},
         {"sharing a side", {rect(0, 0, 1000, 1000), rect(1000, 0, 2000, 1000)}, 0, 1, 0, T, 2e6},
-        {"disjoint intersect", {rect(0, 0, 1000, 1000), rect(5000, 0, 6000, 1000, CONT_OP_INTERSECT)}, 0, 0, 0, 0,
-         0},
+        {"disjoint intersect", {rect(0, 0, 1000, 1000), rect(5000, 0, 6000, 1000, CONT_OP_INTERSECT)}, 0, 0, 0, 0, 0},
         {"disjoint diff", {rect(0, 0, 1000, 1000), rect(5000, 0, 6000, 1000, CONT_OP_DIFF)}, 0, 1, 0, 4, 1e6},
         {"hole cut out", {rect(0, 0, 3000, 3000), rect(1000, 1000, 2000, 2000, CONT_OP_DIFF)}, 0, 1, 1, 8, 8e6},
-        {"inside intersect", {rect(0, 0, 3000, 3000), rect(1000, 1000, 2000, 2000, CONT_OP_INTERSECT)}, 0, 1, 0, 4,
+        {"inside intersect",
+         {rect(0, 0, 3000, 3000), rect(1000, 1000, 2000, 2000, CONT_OP_INTERSECT)},
+         0,
+         1,
+         0,
+         4,
          1e6},
         {"touching at a corner", {rect(0, 0, 1000, 1000), rect(1000, 1000, 2000, 2000)}, 0, 2, 0, 8, 2e6},
         {"start_shape 2 leaves shape 1 out",
-         {rect(0, 0, 1000, 1000), rect(500, 500, 1500, 1500), rect(3000, 0, 4000, 1000)}, 2, 2, 0, 8, 2e6},
+         {rect(0, 0, 1000, 1000), rect(500, 500, 1500, 1500), rect(3000, 0, 4000, 1000)},
+         2,
+         2,
+         0,
+         8,
+         2e6},
         {"line minus itself", {line(0, 0, 5000, 0, 500), line(0, 0, 5000, 0, 500, CONT_OP_DIFF)}, 0, 0, 0, 0, 0},
         {"circles united", {circle(0, 0, 1000), circle(1000, 0, 1000)}, 0, 1, 0, T, 5054815.6, 2000},
-        {"circles intersected", {circle(0, 0, 1000), circle(1000, 0, 1000, CONT_OP_INTERSECT)}, 0, 1, 0, T,
-         1228369.7, 2000},
-        {"circle less circle", {circle(0, 0, 1000), circle(1000, 0, 1000, CONT_OP_DIFF)}, 0, 1, 0, T, 1913222.9,
+        {"circles intersected",
+         {circle(0, 0, 1000), circle(1000, 0, 1000, CONT_OP_INTERSECT)},
+         0,
+         1,
+         0,
+         T,
+         1228369.7,
          2000},
+        {"circle less circle", {circle(0, 0, 1000), circle(1000, 0, 1000, CONT_OP_DIFF)}, 0, 1, 0, T, 1913222.9, 2000},
         {"ring", {circle(0, 0, 2000), circle(0, 0, 1000, CONT_OP_DIFF)}, 0, 1, 1, 2, 3e6 * M_PI, 1},
         {"trailing degenerate shape",
-         {rect(0, 0, 1000, 1000), rect(500, 500, 1500, 1500, CONT_OP_INTERSECT), line(0, 0, 9, 9, 0, CONT_OP_INTERSECT)},
-         0, 1, 0, 4, 250000},
+         {rect(0, 0, 1000, 1000), rect(500, 500, 1500, 1500, CONT_OP_INTERSECT),
+          line(0, 0, 9, 9, 0, CONT_OP_INTERSECT)},
+         0,
+         1,
+         0,
+         4,
+         250000},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
