@@ -2,6 +2,7 @@
  * pipeline, the two-contour variants and the hole punch. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -429,4 +430,36 @@ TEST(mat_cop_merge, hole_punch_adds_a_hole_to_a_copy)
     }
     mat__poly_free(isl);
     mat__poly_free(hole);
+}
+
+TEST(mat_cop_merge, ultra_high_precision_keeps_slanted_lines)
+{
+    const struct {
+        const char *id;
+        int uhp;
+        int x_min;
+    } cases[] = {
+        {"snapped upright", 0, -499},
+        {"kept slanted", 1, -500},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        cont_op l = line(0, 0, 3, 50000, 500);
+        l.shape.s.line.w = MAT_W_MAKE(500, MAT_CAP_SQUARE);
+        std::vector<cont_op> ops = {l, rect(-2000, 60000, -1000, 61000)};
+        mat__cop_ultra_hi_prec_set(c.uhp);
+        mat_cont_struc *res = NULL;
+        int status = mat__cop_contourize(ops.data(), 2, NULL, &res);
+        mat__cop_ultra_hi_prec_off();
+        ASSERT_EQ(status, E_OK);
+        facts f = facts_of(res);
+        EXPECT_EQ(f.islands, 2);
+        /* the left end of the line's outline at its start */
+        int x_min = MAXINT;
+        for (int i = 0; i < C_HDR_NREC(res); i++)
+            if (C_TYPE(&res[i]) == MAT_CONT_TYPE_SEG && res[i].e.seg.ps.y < 0)
+                x_min = std::min(x_min, res[i].e.seg.ps.x);
+        EXPECT_EQ(x_min, c.x_min);
+        mat__cont_free(res);
+    }
 }
