@@ -15,6 +15,7 @@
 #define JOX_MAT_H
 
 #include <cstdint>
+#include <cstdio>
 
 #include "gen.h"
 
@@ -905,10 +906,6 @@ int mat__poly_merge_edges(mat_poly_struc **poly_p);
 
 int mat__poly_simplify(mat_poly_struc **poly_p, int tol, int factor, int max_radius, int flag);
 
-/* ==== mat_cop: contourization (stand-in) ==== */
-
-int mat__cop_contourize(const cont_op *ops, int n, mat_cont_struc **cont_p, const void *setup);
-
 /* ==== mat_cop: contourization settings and the attempt driver's steps ==== */
 
 #define MAT_COP_STATUS_ARG 21001   /* mat_cop: failed check or inconsistent engine state */
@@ -947,6 +944,17 @@ int mat__cop_remove_dup_lines(const cont_op *ops, int count, int *num_p);
 int mat__cop_glue_lines(cont_op *ops, int count, int *num_p);
 int mat__cop_shift_level(int k, int count);
 int mat__cop_shift_shapes(cont_op *ops, int count, int k);
+
+/* The attempt driver and the two-contour variants. The caller's shapes are not
+ * changed, except that a contour whose hole index moves into the result by the
+ * hole punch no longer names it. */
+int mat__cop_contourize(const cont_op *ops, int count, const cop_setup *setup, mat_cont_struc **res_cont_p);
+int mat__cop_cont_union(mat_cont_struc *c1, mat_cont_struc *c2, mat_cont_struc **res_cont_p, const cop_setup *setup);
+int mat__cop_cont_intersect(mat_cont_struc *c1, mat_cont_struc *c2, mat_cont_struc **res_cont_p,
+                            const cop_setup *setup);
+int mat__cop_cont_diff(mat_cont_struc *c1, mat_cont_struc *c2, mat_cont_struc **res_cont_p, const cop_setup *setup);
+const cont_op *mat__cop_input(int *count_p);
+int mat__cop_attempt(void);
 
 /* ==== mat_cop: engine records, local-edge pool and edge lists ==== */
 
@@ -1135,6 +1143,38 @@ int mat__cop_cp_consume(int np, cp_control_struc *cp_control);
 int mat__cop_cp_next(double x, double y, int np, int *next_p);
 int mat__cop_trace_poly(int np, mat_cont_struc **res, int *num_edges_p, const cop_setup *setup);
 int mat__cop_result(mat_cont_struc **res_p, const cop_setup *setup);
+
+/* ==== mat_cop: shapes into edges, boundary values and rounding ==== */
+
+int mat__cop_shape_to_edges(const mat_shape_struc *shape, g_cont *g_cont, int reverse, int keep, int bv);
+int mat__cop_point_bv(const mat_dpoint_struc *point, g_cont *g_cont, int *bv_p, mat_dpoint_struc *new_point);
+int mat__cop_move_point(const mat_dpoint_struc *point, const mat_dpoint_struc *new_point, g_cont *g_cont,
+                        int no_query);
+int mat__cop_cont_bv(g_cont *g_c, g_cont *g_o, int which);
+int mat__cop_round_cont(int position, int op);
+
+/* ==== mat_cop: merge pipeline ==== */
+
+int mat__cop_engine_init(void);
+int mat__cop_merge(cont_op *ops, int count, mat_cont_struc **res_cont_p, const cop_setup *setup);
+int mat__cop_hole_punch(const cont_op *ops, int count, mat_cont_struc **res_p);
+int mat__cop_combine(g_cont *g_c1, g_cont *g_c2, int op, int kind, int last);
+void mat__cop_cont_mark(g_cont *c, int v);
+int mat__cop_cont_delete(g_cont *c, int v);
+int mat__cop_cont_move(g_cont *g_c1, g_cont *g_c2, int keep, int v);
+
+/* ==== mat_cop: debug dump ==== */
+
+int mat__cop_dump_write(const cont_op *ops, int count, FILE *fp);
+int mat__cop_dump_cont(const mat_cont_struc *contour, FILE *fp);
+void mat__cop_dump(const cont_op *ops, int count);
+const char *mat__cop_dump_name(void);
+void mat__cop_kept_cp_print(const cont_op *points, int count);
+
+/* ==== mat_cop: islands-with-holes pre-pass and fast contourization (stand-in) ==== */
+
+int mat__cop_inh_prepass(cont_op *ops, int count, mat_cont_struc **res_cont_p, const cop_setup *setup);
+int mat__blaze_contourize(cont_op *ops, int num_ops, mat_cont_struc **res_cont_p, const cop_setup *setup);
 
 /* ---- Reporting helpers of the geometry routines ---- */
 
