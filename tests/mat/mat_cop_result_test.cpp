@@ -142,3 +142,38 @@ TEST_F(mat_cop_result, odd_junction_points_are_kept_when_asked)
     EXPECT_EQ(kept->ops[1].shape.s.point.y, 1000);
     ASSERT_EQ(mat__cop_keep_cp_set(0), E_OK);
 }
+
+TEST_F(mat_cop_result, an_arc_between_equal_rounded_ends_is_dropped)
+{
+    /* A square whose corner (1000, 1000) is cut by a quarter arc of radius r:
+     * with r 0.4 both ends round to the corner and the arc goes. */
+    struct {
+        const char *id;
+        double r;
+        int edges;
+    } cases[] = {{"radius_0.4_dropped", 0.4, 4}, {"radius_100_kept", 100, 5}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        SetUp();
+        const double k = 1000 - c.r;
+        ASSERT_EQ(mat__cop_seg_edge(c1, 0, 0, 0, 1000, BV_OUTSIDE, NULL), E_OK);
+        ASSERT_EQ(mat__cop_seg_edge(c1, 0, 1000, k, 1000, BV_OUTSIDE, NULL), E_OK);
+        int n = -1;
+        ASSERT_EQ(mat__cop_seg_edge(c1, k, 1000, 1000, k, BV_OUTSIDE, &n), E_OK);
+        local_edge *e = mat__cop_edge(n);
+        e->type = MAT_CONT_TYPE_CURVE;
+        e->pc = {k, k};
+        e->cw = 1;
+        e->cons.curve.r = c.r;
+        mat__cop_curve_angles(e);
+        ASSERT_EQ(mat__cop_seg_edge(c1, 1000, k, 1000, 0, BV_OUTSIDE, NULL), E_OK);
+        ASSERT_EQ(mat__cop_seg_edge(c1, 1000, 0, 0, 0, BV_OUTSIDE, NULL), E_OK);
+        add_all();
+        mat_cont_struc *res = NULL;
+        ASSERT_EQ(mat__cop_result(&res, NULL), E_OK);
+        summary s = summarize(res);
+        EXPECT_EQ(s.islands, 1);
+        EXPECT_EQ(s.edges, c.edges);
+        mat__cont_free(res);
+    }
+}
