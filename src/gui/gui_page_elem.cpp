@@ -273,12 +273,12 @@ int gui__page_get_text(int pd, const char *name, char *buf, int size)
     GEN_ASSERT(L_PTR(buf) && size >= 0, GUI_PAGE_STATUS_ARG);
     gui_page_resp_struc resp;
     GEN_RAISE(gui__page_get_resp(pd, name, &resp));
-    const int str_size = size;
+    const size_t str_size = (size_t)size;
     if (resp.type != GUI_PAGE_E_TEXTF) {
         GEN_CHECK(resp.type == GUI_PAGE_E_TEXTF);
         return GUI_PAGE_STATUS_ARG;
     }
-    GEN_CHECK(STRLEN(resp.r.textf.text) <= (size_t)(str_size));
+    GEN_CHECK(STRLEN(resp.r.textf.text) <= (str_size));
     std::snprintf(buf, (size_t)size + 1, "%s", resp.r.textf.text ? resp.r.textf.text : "");
     gui__page_free_resp(&resp);
     return E_OK;

@@ -1,0 +1,601 @@
+/* Pages built from small element tables: rows of a form, the limits of option
+ * and menu-bar elements, failed builds, destroying dialogs with their parent,
+ * lookup by name, option responses, units fields, text routines and the
+ * no-display answers. */
+#include "../gen/gen_report_capture.h"
+#include "gui_page_p.h"
+#include "gui_test_app.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QPointer>
+#include <QScrollArea>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+gui_page_e_struc label(const char *name, short row, unsigned char sensitive = 1)
+{
+    gui_page_e_struc e{};
+    e.type = GUI_PAGE_E_LABELS;
+    e.name = name;
+    e.bg = -1;
+    e.fg = -1;
+    e.text = name;
+    e.row = row;
+    e.min_height = -1;
+    e.max_height = -2;
+    e.min_width = e.max_width = -1;
+    e.sensitive = sensitive;
+    return e;
+}
+
+gui_page_e_struc element(unsigned int type, const char *name, void *ext, short row = 0)
+{
+    gui_page_e_struc e = label(name, row);
+    e.type = type;
+    e.text = nullptr;
+    e.ext = ext;
+    return e;
+}
+
+const gui_page_e_struc END{};
+
+gui_page_struc page_desc()
+{
+    gui_page_struc p{};
+    p.bg = -1;
+    return p;
+}
+
+/* Runs the deferred deletions and pending events. */
+void settle()
+{
+    for (int i = 0; i < 3; i++) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+/* Every page in use is destroyed before and after each test. */
+class Page : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        testApp();
+        gui__page_init(nullptr, "");
+    }
+    void TearDown() override
+    {
+        for (int pd = num_gui_pages - 1; pd >= 0; pd--)
+            if (gui_pages[pd].busy && !gui_pages[pd].is_dialog)
+                gui__page_destroy(pd, 1);
+        for (int pd = num_gui_pages - 1; pd >= 0; pd--)
+            if (gui_pages[pd].busy)
+                gui__page_destroy(pd, 1);
+        settle();
+        gui__page_init(nullptr, "");
+    }
+    int main_page(const gui_page_e_struc *elements, void **form_p = nullptr, const gui_page_struc *page = nullptr)
+    {
+        const gui_page_struc p = page ? *page : page_desc();
+        int pd = -7;
+        void *shell = nullptr, *form = nullptr;
+        EXPECT_EQ(gui__page_create_main("Test", "Test", 0, 300, 200, &p, elements, &pd, &shell, &form, 0), 0);
+        if (form_p)
+            *form_p = form;
+        return pd;
+    }
+};
+
+/* The widgets of each row of a form, in order. */
+std::vector<int> row_sizes(void *form)
+{
+    ZForm *f = static_cast<ZForm *>(zWidget(form));
+    std::vector<int> rows;
+    for (int i = 0; f && f->rows && i < f->rows->count(); i++) {
+        QLayout *row = f->rows->itemAt(i)->layout();
+        if (row == nullptr)
+            continue;
+        int n = 0;
+        for (int j = 0; j < row->count(); j++)
+            if (row->itemAt(j)->widget())
+                n++;
+        rows.push_back(n);
+    }
+    return rows;
+}
+
+int top_level_count()
+{
+    int n = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->inherits("ZMainWindow") || w->inherits("ZDialog"))
+            n++;
+    return n;
+}
+
+int allocations()
+{
+    gen_mem_info_struc info{};
+    gen__mem_get_info(&info);
+    return info.alloc_num;
+}
+
+} // namespace
+
+TEST_F(Page, rows_follow_the_row_values)
+{
+    const gui_page_e_struc elements[] = {label("a", 0), label("b", 1), label("c", 1), label("d", 0), END};
+    void *form = nullptr;
+    main_page(elements, &form);
+    EXPECT_EQ(row_sizes(form), (std::vector<int>{3, 1}));
+}
+
+TEST_F(Page, empty_element_table_builds_a_page)
+{
+    const gui_page_e_struc elements[] = {END};
+    const int pd = main_page(elements);
+    EXPECT_EQ(pd, 0);
+    EXPECT_EQ(gui_pages[pd].num_elements, 0);
+}
+
+TEST_F(Page, element_limits)
+{
+    static const char *names[151];
+    static char texts[151][8];
+    for (int i = 0; i < 151; i++) {
+        std::snprintf(texts[i], sizeof(texts[i]), "o%d", i);
+        names[i] = texts[i];
+    }
+    gui_qt_menu_item_struc items[] = {{1, "item", 0, nullptr, nullptr, 1, nullptr}, {}};
+    static gui_qt_menu_top_struc tops[22];
+    for (int i = 0; i < 21; i++)
+        tops[i] = {100 + i, "menu", 0, items, 1};
+    tops[21] = {};
+
+    struct Case {
+        const char *id;
+        int options;
+        int menus;
+        int status;
+    } cases[] = {
+        {"150 options", 150, 0, 0},
+        {"151 options", 151, 0, 32001},
+        {"20 pull-downs", 0, 20, 0},
+        {"21 pull-downs", 0, 21, 32001},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        gui_page_opt_struc opt{};
+        opt.mode = 1;
+        opt.kind = 2;
+        opt.columns = 10;
+        opt.num_options = c.options;
+        opt.options = names;
+        gui_qt_menu_top_struc bar_tops[22];
+        for (int i = 0; i < 22; i++)
+            bar_tops[i] = i < c.menus ? tops[i] : gui_qt_menu_top_struc{};
+        gui_qt_menubar_struc bar{-1, -1, nullptr, bar_tops};
+        const gui_page_e_struc elements[] = {
+            c.options ? element(GUI_PAGE_E_OPTION, "opt", &opt) : element(GUI_PAGE_E_MENUBAR, "bar", &bar), END};
+        const gui_page_struc p = page_desc();
+        int pd = -7;
+        void *shell = nullptr, *form = nullptr;
+        EXPECT_EQ(gui__page_create_main("T", "T", 0, 0, 0, &p, elements, &pd, &shell, &form, 0), c.status);
+        if (c.status == 0) {
+            if (c.options) {
+                void *b = nullptr;
+                EXPECT_EQ(gui__page_get_option_button(&b, pd, "opt", 149), 0);
+                EXPECT_TRUE(L_PTR(b));
+            } else {
+                EXPECT_EQ(gui_pages[pd].elements[0].ext.menubar.num_items, 20);
+            }
+            gui__page_destroy(pd, 1);
+        } else {
+            EXPECT_EQ(pd, -7);
+        }
+        settle();
+    }
+}
+
+/* A failed build takes its window and runtime elements away, and the record
+ * is taken again by the next page. */
+TEST_F(Page, failed_build_leaves_nothing)
+{
+    gui_qt_menu_item_struc items[] = {{1, "item", 0, nullptr, nullptr, 1, nullptr}, {}};
+    gui_qt_menu_top_struc tops[22];
+    for (int i = 0; i < 21; i++)
+        tops[i] = {100 + i, "menu", 0, items, 1};
+    tops[21] = {};
+    gui_qt_menubar_struc bar{-1, -1, nullptr, tops};
+    const gui_page_e_struc bad[] = {label("first", 0), label("second", 1), element(GUI_PAGE_E_MENUBAR, "bar", &bar),
+                                    END};
+    const gui_page_e_struc good[] = {label("only", 0), END};
+    EXPECT_EQ(gui__page_destroy(main_page(good), 1), 0); /* the page table exists */
+    settle();
+    const int windows = top_level_count();
+    const int blocks = allocations();
+    const gui_page_struc p = page_desc();
+    int pd = -7;
+    void *shell = nullptr, *form = nullptr;
+    EXPECT_EQ(gui__page_create_main("T", "T", 0, 0, 0, &p, bad, &pd, &shell, &form, 0), 32001);
+    settle();
+    EXPECT_EQ(top_level_count(), windows);
+    EXPECT_EQ(allocations(), blocks);
+    ASSERT_GE(num_gui_pages, 1);
+    EXPECT_EQ(gui_pages[0].busy, 0);
+    EXPECT_EQ(gui_pages[0].elements, nullptr);
+    EXPECT_EQ(main_page(good), 0);
+    int index = -1;
+    EXPECT_EQ(gui__page_find_element(0, "only", &index), 0);
+    EXPECT_EQ(index, 0);
+}
+
+TEST_F(Page, tree_without_record_is_refused)
+{
+    const gui_page_e_struc elements[] = {element(GUI_PAGE_E_TREE, "tree", nullptr), END};
+    const gui_page_struc p = page_desc();
+    int pd = -7;
+    void *shell = nullptr, *form = nullptr;
+    EXPECT_EQ(gui__page_create_main("T", "T", 0, 0, 0, &p, elements, &pd, &shell, &form, 0), 32001);
+}
+
+namespace
+{
+std::vector<int> destroyed;
+int note_destroy(int pd)
+{
+    destroyed.push_back(pd);
+    return 0;
+}
+} // namespace
+
+TEST_F(Page, destroying_a_page_destroys_its_dialogs_first)
+{
+    destroyed.clear();
+    gui_page_struc p = page_desc();
+    p.destroy_cb = note_destroy;
+    const gui_page_e_struc elements[] = {label("a", 0), END};
+    const int main_pd = main_page(elements, nullptr, &p);
+    int d1 = -1, d2 = -1;
+    void *shell = nullptr, *form = nullptr;
+    ASSERT_EQ(gui__page_create_dialog("D1", 14, main_pd, nullptr, 10, 10, 0, 0, 1, &p, elements, &d1, &shell, &form,
+                                      0),
+              0);
+    ASSERT_EQ(gui__page_create_dialog("D2", 14, main_pd, "a", 10, 10, 100, 50, 1, &p, elements, &d2, &shell, &form,
+                                      0),
+              0);
+    EXPECT_EQ(gui_pages[d1].parent, main_pd);
+
+    EXPECT_EQ(gui__page_destroy(d1, 1), 0);
+    ASSERT_EQ(gui_pages[main_pd].num_sub_pages, 2);
+    EXPECT_EQ(gui_pages[main_pd].sub_pages[0], -1);
+    EXPECT_EQ(gui_pages[main_pd].sub_pages[1], d2);
+
+    /* the lowest free record is taken again */
+    int d3 = -1;
+    ASSERT_EQ(gui__page_create_dialog("D3", 14, main_pd, nullptr, 0, 0, 0, 0, 1, &p, elements, &d3, &shell, &form, 0),
+              0);
+    EXPECT_EQ(d3, d1);
+
+    destroyed.clear();
+    EXPECT_EQ(gui__page_destroy(main_pd, 1), 0);
+    EXPECT_EQ(destroyed, (std::vector<int>{d2, d3, main_pd}));
+    EXPECT_EQ(gui_pages[d2].busy, 0);
+    EXPECT_EQ(gui__page_destroy(main_pd, 1), 32001);
+}
+
+TEST_F(Page, lookup_by_name)
+{
+    const gui_page_e_struc elements[] = {label("line", 0), label("LINE", 1), label("other", 1), END};
+    const int pd = main_page(elements);
+    struct Case {
+        const char *id;
+        const char *name;
+        int status;
+        int index;
+    } cases[] = {
+        {"same case", "line", 0, 0},
+        {"other case", "Line", 0, 0},
+        {"third", "OTHER", 0, 2},
+        {"missing", "nothing", 32001, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        report_capture cap;
+        int index = -1;
+        EXPECT_EQ(gui__page_find_element(pd, c.name, &index), c.status);
+        EXPECT_EQ(index, c.index);
+        EXPECT_EQ(cap.has(std::string("ERROR|field not found - ") + c.name), c.status != 0);
+        int flag = -1;
+        EXPECT_EQ(gui__page_has_element(pd, c.name, &flag), 0);
+        EXPECT_EQ(flag, c.status == 0 ? 1 : 0);
+    }
+    report_capture cap;
+    int index = -1;
+    EXPECT_EQ(gui__page_find_element(pd + 5, "line", &index), 32001);
+    EXPECT_TRUE(cap.has("(IS_BOUNDED(pd, num_gui_pages))"));
+}
+
+TEST_F(Page, option_responses)
+{
+    static const char *names[] = {"zero", "one", "two", "three", "four"};
+    gui_page_opt_struc several{};
+    several.mode = XM_OPTION_SET;
+    several.kind = 2;
+    several.columns = 1;
+    several.num_options = 5;
+    several.options = names;
+    gui_page_opt_struc one = several;
+    one.mode = 0;
+    const gui_page_e_struc elements[] = {element(GUI_PAGE_E_OPTION, "several", &several),
+                                         element(GUI_PAGE_E_OPTION, "one", &one), END};
+    const int pd = main_page(elements);
+
+    const int chosen[] = {0, 3};
+    ASSERT_EQ(gui__page_set_options(pd, "several", chosen, 2), 0);
+    gui_page_resp_struc resp;
+    ASSERT_EQ(gui__page_get_resp(pd, "several", &resp), 0);
+    ASSERT_EQ(resp.r.opt.num, 2);
+    int value = -1;
+    EXPECT_EQ(gui__page_get_resp_opt(&resp, 1, &value), 0);
+    EXPECT_EQ(value, 9);
+    EXPECT_EQ(gui__page_get_resp_opt(&resp, 0, &value), 32001);
+
+    EXPECT_EQ(gui__page_set_options(pd, "one", chosen, 2), 32001);
+    const int third[] = {2};
+    EXPECT_EQ(gui__page_set_options(pd, "one", third, 1), 0);
+    int index = -1;
+    EXPECT_EQ(gui__page_get_option(pd, "one", &index), 0);
+    EXPECT_EQ(index, 2);
+    char *text = nullptr;
+    EXPECT_EQ(gui__page_get_option_text(pd, "one", &text), 0);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "two");
+    GEN_FREE(text);
+    EXPECT_EQ(gui__page_get_option_text(pd, "several", &text), 32001);
+}
+
+namespace
+{
+int number_reader(char *in, int, char **out, double *)
+{
+    /* accepts "1e3"-style numbers only, as the command language does */
+    char *end = nullptr;
+    std::strtod(in, &end);
+    if (end == in || *end != '\0')
+        return 173002;
+    *out = static_cast<char *>(GEN_MALLOC(std::strlen(in) + 1));
+    std::strcpy(*out, in);
+    return 0;
+}
+
+std::vector<std::string> calls;
+int note_call(int pd, const char *name, gui_page_resp_struc *resp)
+{
+    (void)pd;
+    std::string s = name ? name : "(null)";
+    if (resp && resp->type == GUI_PAGE_E_TEXTF && resp->r.textf.text)
+        s += std::string(":") + resp->r.textf.text;
+    calls.push_back(s);
+    return 0;
+}
+} // namespace
+
+TEST_F(Page, units_field_texts)
+{
+    gui__page_set_num_cb(number_reader);
+    gui_page_textf_struc tf{};
+    tf.columns = 10;
+    tf.rows = 1;
+    tf.label_mode = 1;
+    tf.units_kind = 1;
+    const gui_page_e_struc elements[] = {element(GUI_PAGE_E_TEXTF, "size", &tf), END};
+    const int pd = main_page(elements);
+    struct Case {
+        const char *id;
+        const char *text;
+        int status;
+        const char *result; /* null: no text */
+    } cases[] = {
+        {"not a number", "abc", 173002, nullptr},
+        {"decimal", "2.54", 0, "2.54"},
+        {"empty", "", 0, ""},
+        {"exponent lower-cased", "1E3", 0, "1e3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_EQ(gui__page_set_text(pd, "size", c.text), 0);
+        gui_page_resp_struc resp;
+        EXPECT_EQ(gui__page_get_resp(pd, "size", &resp), c.status);
+        if (c.result == nullptr) {
+            EXPECT_EQ(resp.r.textf.text, nullptr);
+        } else {
+            ASSERT_NE(resp.r.textf.text, nullptr);
+            EXPECT_STREQ(resp.r.textf.text, c.result);
+            char buf[20];
+            EXPECT_EQ(gui__page_get_text(pd, "size", buf, sizeof(buf) - 1), 0);
+            EXPECT_STREQ(buf, c.result);
+        }
+        gui__page_free_resp(&resp);
+    }
+    gui__page_set_num_cb(nullptr);
+}
+
+TEST(gui_page, units_labels)
+{
+    struct Case {
+        int units, kind, status;
+        const char *text;
+    } cases[] = {
+        {0, 1, 0, "\" "}, {1, 1, 0, "mm"},   {0, 2, 0, "ml"},   {1, 2, 0, "my"}, {0, 3, 0, "in^2"},
+        {1, 3, 0, "mm^2"}, {0, 4, 0, "ml^2"}, {1, 4, 0, "my^2"}, {1, 5, 0, ""},   {2, 1, 32001, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.units) + "/" + std::to_string(c.kind));
+        char buf[16] = "x";
+        EXPECT_EQ(gui__page_units_text(c.units, c.kind, buf), c.status);
+        EXPECT_STREQ(buf, c.text);
+    }
+}
+
+TEST_F(Page, text_routines)
+{
+    calls.clear();
+    gui_page_textf_struc tf{};
+    tf.columns = 10;
+    tf.rows = 1;
+    tf.label_mode = 1;
+    tf.changed_cb = note_call;
+    gui_page_e_struc e = element(GUI_PAGE_E_TEXTF, "name", &tf);
+    e.callback = note_call;
+    const gui_page_e_struc elements[] = {e, END};
+    const int pd = main_page(elements);
+
+    EXPECT_EQ(gui__page_set_text(pd, "name", "quiet"), 0);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(gui__page_insert_text(pd, "name", "+"), 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"name:quiet+"}));
+
+    /* Return: the callback runs once for a changed field, not again after */
+    void *w = nullptr;
+    ASSERT_EQ(gui__page_get_text_widget(pd, "name", &w), 0);
+    calls.clear();
+    gui_page_textf_rtn(w, pd, 0);
+    gui_page_textf_rtn(w, pd, 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"name:quiet+"}));
+
+    char small[5];
+    report_capture cap;
+    EXPECT_EQ(gui__page_get_text(pd, "name", small, 4), 0);
+    EXPECT_STREQ(small, "quie");
+    EXPECT_TRUE(cap.has("(STRLEN(resp.r.textf.text) <= (str_size))"));
+}
+
+namespace
+{
+std::vector<std::string> errors;
+int note_error(int pd, const char *name, int status)
+{
+    errors.push_back(std::to_string(pd) + " " + name + " " + std::to_string(status));
+    return 0;
+}
+int failing(int, const char *, gui_page_resp_struc *)
+{
+    return 4242;
+}
+} // namespace
+
+TEST_F(Page, routine_status_goes_to_the_error_routine)
+{
+    errors.clear();
+    gui__page_init(note_error, "");
+    gui_page_e_struc b = element(GUI_PAGE_E_BUTTON, "go", nullptr);
+    b.text = "Go";
+    b.callback = failing;
+    const gui_page_e_struc elements[] = {b, END};
+    const int pd = main_page(elements);
+    void *w = nullptr;
+    ASSERT_EQ(gui__page_get_widget(pd, "go", nullptr, &w), 0);
+    gui_page_button_rtn(w, pd, 0);
+    EXPECT_EQ(errors, (std::vector<std::string>{"0 go 4242"}));
+
+    errors.clear();
+    gui__page_set_err_act(pd, [](int, const char *name, int status) {
+        errors.push_back(std::string("own ") + name + " " + std::to_string(status));
+        return 0;
+    });
+    gui_page_button_rtn(w, pd, 0);
+    EXPECT_EQ(errors, (std::vector<std::string>{"own go 4242"}));
+}
+
+TEST_F(Page, insensitive_element_keeps_its_place)
+{
+    const gui_page_e_struc elements[] = {label("shown", 0), label("masked", 1, 0), END};
+    const int pd = main_page(elements);
+    void *outer = nullptr;
+    ASSERT_EQ(gui__page_get_widget(pd, "masked", &outer, nullptr), 0);
+    QWidget *w = zWidget(outer);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isHidden());
+    EXPECT_TRUE(w->sizePolicy().retainSizeWhenHidden());
+    EXPECT_FALSE(w->isEnabled());
+    int flag = -1;
+    EXPECT_EQ(gui__page_get_sensitive(pd, "masked", &flag), 0);
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(gui__page_set_sensitive(pd, "masked"), 0);
+    EXPECT_FALSE(w->isHidden());
+    EXPECT_TRUE(w->isEnabled());
+}
+
+TEST_F(Page, drawing_area_without_input_routine)
+{
+    gui_page_draw_struc d{100, 50, nullptr, 0};
+    const gui_page_e_struc elements[] = {element(GUI_PAGE_E_DRAW, "area", &d), END};
+    const int pd = main_page(elements);
+    calls.clear();
+    EXPECT_EQ(gui__page_draw_send_event(pd, "area", 1, 0, 0, 10, 10), 0);
+    EXPECT_TRUE(calls.empty());
+    int gd = 5;
+    EXPECT_EQ(gui__page_get_gd(pd, "area", &gd), 0);
+}
+
+TEST_F(Page, absolute_positions)
+{
+    gui_page_struc p = page_desc();
+    p.layout_kind = 1;
+    p.width = 400;
+    p.height = 300;
+    gui_page_e_struc a = label("a", 0);
+    a.min_height = 10;  /* x */
+    a.max_height = 20;  /* y */
+    a.min_width = 120;  /* width */
+    a.max_width = 30;   /* height */
+    const gui_page_e_struc elements[] = {a, END};
+    const int pd = main_page(elements, nullptr, &p);
+    void *outer = nullptr;
+    ASSERT_EQ(gui__page_get_widget(pd, "a", &outer, nullptr), 0);
+    settle();
+    EXPECT_EQ(zWidget(outer)->geometry(), QRect(10, 20, 120, 30));
+}
+
+namespace
+{
+class NoDisplayPage : public ::testing::Test
+{
+protected:
+    void SetUp() override { gui__x_set_no_display(1); }
+    void TearDown() override { gui__x_set_no_display(0); }
+};
+} // namespace
+
+TEST_F(NoDisplayPage, every_call_succeeds_with_neutral_outputs)
+{
+    const gui_page_e_struc elements[] = {label("a", 0), END};
+    const gui_page_struc p = page_desc();
+    int pd = 7;
+    void *shell = nullptr, *form = nullptr;
+    EXPECT_EQ(gui__page_create_main("T", "T", 0, 0, 0, &p, elements, &pd, &shell, &form, 0), 0);
+    EXPECT_EQ(pd, -1);
+    EXPECT_TRUE(L_PTR(shell));
+    EXPECT_TRUE(L_PTR(form));
+    pd = 7;
+    shell = form = nullptr;
+    EXPECT_EQ(gui__page_create_dialog("D", 14, -1, nullptr, 0, 0, 0, 0, 1, &p, elements, &pd, &shell, &form, 0), 0);
+    EXPECT_EQ(pd, -1);
+    EXPECT_TRUE(L_PTR(shell) && L_PTR(form));
+    pd = 7;
+    EXPECT_EQ(gui__page_create_in_widget(nullptr, &p, elements, &pd, 0), 0);
+    EXPECT_EQ(pd, -1);
+    void *outer = nullptr, *inner = nullptr;
+    EXPECT_EQ(gui__page_get_widget(-1, "a", &outer, &inner), 0);
+    EXPECT_TRUE(L_PTR(outer) && L_PTR(inner));
+    EXPECT_EQ(gui__page_set_text(-1, "a", "x"), 0);
+    EXPECT_EQ(gui__page_show(-1), 0);
+    EXPECT_EQ(gui__page_destroy(-1, 1), 0);
+}
