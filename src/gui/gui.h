@@ -762,6 +762,37 @@ int gui__xqt_hold_planes(void *area, int flag);
 int gui__xqt_begin_contour(void *target, int positive, int flag);
 int gui__xqt_end_contour(void *target, int flag);
 
+/* ---- gui_xm: widget operations the page layer uses (stand-ins until the widget
+ * operations land; the same declarations as theirs, drop this block then) ---- */
+
+typedef gui_page_res_struc gui_xm_res_pair;
+
+/* Resource record of a widget; negative colours and attachments of -1 are
+ * not set. */
+typedef struct {
+    const char *font;
+    const char *label; /* catalogue key */
+    int fg, bg;        /* rrggbb */
+    int top, bottom, left, right;
+} gui_xm_res_struc;
+
+/* One list item; shown is 1 when the item has a row in the widget. */
+typedef struct {
+    char *text;
+    int value;
+    unsigned char shown;
+} gui_xm_list_item_struc;
+
+/* The contents of a list widget and the text field that filters it. */
+typedef struct {
+    gui_xm_list_item_struc *items;
+    int count;
+    int capacity;
+    void *filter;
+} gui_xm_list_struc;
+
+int gui__xm_set_values(void *w, const gui_xm_res_struc *res, const gui_xm_res_pair *pairs, int num_pairs);
+
 /* ---- gui_page: pages built from element tables (gui_page.cpp) ---- */
 
 #define GUI_PAGE_STATUS_ARG 32001   /* bad argument, pd or element, refused element */
@@ -963,8 +994,7 @@ int gui__page_set_enabled(int pd, const char *name, int flag);
 int gui__page_rename_element(int pd, const char *name, const char *new_name);
 int gui__page_toggle_element(int pd, const char *name);
 int gui__page_element_visible(int pd, const char *name, int *flag_p);
-struct gui_xm_res_struc;
-int gui__page_set_values(int pd, const char *name, int selector, const struct gui_xm_res_struc *res,
+int gui__page_set_values(int pd, const char *name, int selector, const gui_xm_res_struc *res,
                          const gui_page_res_struc *pairs, int count);
 int gui__page_set_bg_color(int pd, const char *name, int rrggbb);
 int gui__page_set_fg_color(int pd, const char *name, int rrggbb);
@@ -997,32 +1027,6 @@ int gui__page_is_text(int pd, const char *name, int *flag_p);
 int gui__page_set_fallback_cb(gui_page_cb rtn);
 int gui__page_current_gd(int *gd_p);
 int gui__page_draw_reset_flag(int pd, const char *name, int flag);
-
-/* ---- gui_xm: services of the widget operations used by the page layer (stand-ins) ---- */
-
-/* Resource record of a widget. */
-typedef struct gui_xm_res_struc {
-    const char *font;
-    const char *label;
-    int fg, bg;
-    int top, bottom, left, right;
-} gui_xm_res_struc;
-
-/* One item of a list element and the items of a list. */
-typedef struct {
-    char *text;
-    int value;
-    unsigned char shown;
-} gui_xm_list_item_struc;
-
-typedef struct {
-    gui_xm_list_item_struc *items;
-    int num_elem;
-    int alloc_elem;
-    void *w_filter;
-} gui_xm_list_struc;
-
-int gui__xm_set_values(void *w, const gui_xm_res_struc *res, const gui_page_res_struc *pairs, int count);
 
 /* ---- gui_qt: toolkit calls not built yet (stand-ins) ---- */
 

@@ -53,13 +53,13 @@ void free_element_data(gui_page_elem_struc *ep)
         break;
     case GUI_PAGE_E_LIST: {
         gui_xm_list_struc *l = &ep->ext.list.xm_list;
-        for (int i = 0; i < l->num_elem; i++)
+        for (int i = 0; i < l->count; i++)
             if (l->items[i].text)
                 GEN_FREE(l->items[i].text);
         if (l->items)
             GEN_FREE(l->items);
         l->items = nullptr;
-        l->num_elem = l->alloc_elem = 0;
+        l->count = l->capacity = 0;
         break;
     }
     default:
@@ -308,7 +308,7 @@ int build_type(int pd, int ie, void *parent, const gui_page_e_struc *e, int kind
         std::strcpy(ep->ext.list.filter, "*");
         GEN_RAISE(gui__qt_create_list(parent, name, e, gui_page_list_rtn, gui_page_list_filter_rtn, pd, &w,
                                       &ep->ext.list.w_list, &ep->ext.list.w_filter));
-        ep->ext.list.xm_list.w_filter = ep->ext.list.w_filter;
+        ep->ext.list.xm_list.filter = ep->ext.list.w_filter;
         ep->w_int = w;
         break;
     }

@@ -1025,12 +1025,12 @@ int gui_page_fill_resp(gui_page_elem_struc *ep, gui_page_resp_struc *resp)
         for (int i = 0; i < count; i++) {
             if (status == E_OK) {
                 int pos = 0, seen = 0;
-                while (pos < l->num_elem && seen < shown[i])
+                while (pos < l->count && seen < shown[i])
                     if (l->items[pos++].shown)
                         seen++;
                 if (seen < shown[i])
                     pos = 0;
-                if (GEN_CHECK(pos > 0 && pos <= ep->ext.list.xm_list.num_elem)) {
+                if (GEN_CHECK(pos > 0 && pos <= ep->ext.list.xm_list.count)) {
                     resp->r.list.texts[resp->r.list.num] = texts[i];
                     texts[i] = nullptr;
                     resp->r.list.data[resp->r.list.num] = l->items[pos - 1].value;

@@ -137,7 +137,7 @@ int gui__util_progress_cancelled(void)
 /* ---- gui_xm: resources by name (stand-in until the widget operations land;
  * drop this one when they do) ---- */
 
-int gui__xm_set_values(void *w, const gui_xm_res_struc *res, const gui_page_res_struc *pairs, int count)
+int gui__xm_set_values(void *w, const gui_xm_res_struc *res, const gui_xm_res_pair *pairs, int count)
 {
     if (gui__x_no_display() || !L_PTR(w))
         return E_OK;
