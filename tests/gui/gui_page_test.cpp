@@ -9,7 +9,10 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPointer>
+#include <QAbstractButton>
 #include <QScrollArea>
+#include <QSplitter>
+#include <QTabWidget>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -598,4 +601,159 @@ TEST_F(NoDisplayPage, every_call_succeeds_with_neutral_outputs)
     EXPECT_EQ(gui__page_set_text(-1, "a", "x"), 0);
     EXPECT_EQ(gui__page_show(-1), 0);
     EXPECT_EQ(gui__page_destroy(-1, 1), 0);
+}
+
+namespace
+{
+int close_calls = 0;
+int note_close(int, const char *name, gui_page_resp_struc *resp)
+{
+    if (std::strcmp(name, "close") == 0 && resp == nullptr)
+        close_calls++;
+    return 0;
+}
+} // namespace
+
+TEST_F(Page, closing_the_window_asks_the_close_routine)
+{
+    const gui_page_e_struc elements[] = {label("a", 0), END};
+    gui_page_struc p = page_desc();
+    p.close_cb = note_close;
+    void *form = nullptr;
+    const int with = main_page(elements, &form, &p);
+    QWidget *shell = zWidget(form)->window();
+    close_calls = 0;
+    shell->close();
+    EXPECT_EQ(close_calls, 1);
+    EXPECT_TRUE(shell->isVisible());
+
+    const int without = main_page(elements, &form);
+    shell = zWidget(form)->window();
+    report_capture cap;
+    shell->close();
+    EXPECT_FALSE(shell->isVisible());
+    EXPECT_TRUE(cap.has("Sorry, no close_cb() for main page " + std::to_string(without)));
+    EXPECT_EQ(gui_pages[without].busy, 1);
+    EXPECT_NE(with, without);
+}
+
+TEST_F(Page, close_button_of_the_tool_bar_destroys_the_page)
+{
+    destroyed.clear();
+    const gui_page_e_struc elements[] = {label("a", 0), END};
+    gui_page_struc p = page_desc();
+    p.tool_bar = 1;
+    p.destroy_cb = note_destroy;
+    void *form = nullptr;
+    const int pd = main_page(elements, &form, &p);
+    ASSERT_TRUE(L_PTR(gui_pages[pd].tool_bar));
+    QAbstractButton *close = zWidget(form)->window()->findChild<QAbstractButton *>("Close");
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->text(), "Close");
+    close->click();
+    EXPECT_EQ(destroyed, (std::vector<int>{pd}));
+    EXPECT_EQ(gui_pages[pd].busy, 0);
+}
+
+TEST_F(Page, containers_build_their_children)
+{
+    gui_page_e_struc form_kids[] = {label("f1", 0), label("f2", 1), label("f3", 0), END};
+    gui_page_e_struc pane_kids[] = {label("p1", 0), label("p2", 0), END};
+    pane_kids[0].min_height = 40;
+    gui_page_e_struc tab_kids[] = {label("t1", 0), label("t2", 0), END};
+    gui_page_frame_struc wrap{3, 7, 0, 0, 0};
+    gui_page_frame_struc scroll{0, 0, 1, 100, 80};
+    gui_page_e_struc wrapped = label("wrapped", 0);
+    wrapped.frame = &wrap;
+    gui_page_e_struc scrolled = label("scrolled", 0);
+    scrolled.frame = &scroll;
+    gui_page_e_struc area = element(GUI_PAGE_E_SCROLLED, "area", nullptr);
+    area.frame = &scroll;
+    const gui_page_e_struc elements[] = {element(GUI_PAGE_E_FORM, "form", form_kids),
+                                         element(GUI_PAGE_E_PANED, "paned", pane_kids),
+                                         element(GUI_PAGE_E_TABS, "tabs", tab_kids),
+                                         wrapped,
+                                         scrolled,
+                                         area,
+                                         END};
+    const int pd = main_page(elements);
+    const gui_page_rec_struc &pg = gui_pages[pd];
+    struct Case {
+        const char *name;
+        int parent_index;
+        const char *outer_class;
+    } cases[] = {
+        {"form", -1, "ZForm"},         {"f1", 0, "ZLabel"},           {"f3", 0, "ZLabel"},
+        {"paned", -1, "ZSplitter"},     {"p2", 4, "ZLabel"},           {"tabs", -1, "QTabWidget"},
+        {"t2", 7, "ZLabel"},           {"wrapped", -1, "ZFrame"},     {"scrolled", -1, "QScrollArea"},
+        {"area", -1, "QScrollArea"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int ie = -1;
+        ASSERT_EQ(gui__page_find_element(pd, c.name, &ie), 0);
+        EXPECT_EQ(pg.elements[ie].parent_index, c.parent_index);
+        QWidget *outer = zWidget(pg.elements[ie].w_ext);
+        ASSERT_NE(outer, nullptr);
+        EXPECT_TRUE(outer->inherits(c.outer_class)) << outer->metaObject()->className();
+    }
+    int ie = -1;
+    gui__page_find_element(pd, "form", &ie);
+    EXPECT_EQ(row_sizes(pg.elements[ie].w_int), (std::vector<int>{2, 1}));
+    gui__page_find_element(pd, "paned", &ie);
+    EXPECT_EQ(static_cast<QSplitter *>(zWidget(pg.elements[ie].w_int))->orientation(), Qt::Vertical);
+    EXPECT_EQ(static_cast<QSplitter *>(zWidget(pg.elements[ie].w_int))->count(), 2);
+    gui__page_find_element(pd, "tabs", &ie);
+    EXPECT_EQ(static_cast<QTabWidget *>(zWidget(pg.elements[ie].w_int))->count(), 2);
+    gui__page_find_element(pd, "wrapped", &ie);
+    EXPECT_EQ(zWidget(pg.elements[ie].w_ext)->objectName(), "wrapping_frame");
+}
+
+namespace
+{
+std::vector<std::string> draws;
+int note_draw(int, const char *name, gui_page_resp_struc *resp)
+{
+    draws.push_back(std::string(name) + " " + std::to_string(resp->r.draw.value) + " " +
+                    std::to_string(resp->r.draw.x) + "," + std::to_string(resp->r.draw.y) +
+                    (resp->event ? " ev" + std::to_string(resp->event->type) + "b" +
+                                       std::to_string(resp->event->button) + "@" + std::to_string(resp->event->x) +
+                                       "," + std::to_string(resp->event->y)
+                                 : ""));
+    return 0;
+}
+} // namespace
+
+TEST_F(Page, drawing_area_events)
+{
+    gui_page_draw_struc d{200, 100, note_draw, 0};
+    gui_page_e_struc e = element(GUI_PAGE_E_DRAW, "area", &d);
+    e.callback = note_draw;
+    e.min_height = e.max_height = 100;
+    e.min_width = e.max_width = 200;
+    const gui_page_e_struc elements[] = {e, END};
+    draws.clear();
+    const int pd = main_page(elements);
+    settle();
+    int gd = -1;
+    ASSERT_EQ(gui__page_get_gd(pd, "area", &gd), 0);
+    ASSERT_GE(gd, 0);
+    ASSERT_FALSE(draws.empty());
+    EXPECT_EQ(draws.back().rfind("area 1 0,0", 0), 0u) << draws.back();
+
+    const int box[4] = {0, 0, 2000, 1000};
+    ASSERT_EQ(gui__x_reset_limits(gd, box), 0);
+    void *w = nullptr;
+    gui__page_get_widget(pd, "area", nullptr, &w);
+    int wx = 0, wy = 0;
+    ASSERT_EQ(gui__x_win_to_world(gd, 20, 30, &wx, &wy), 0);
+    draws.clear();
+    sendMouse(zWidget(w), QEvent::MouseButtonPress, QPoint(20, 30), Qt::RightButton);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0], "area 1 " + std::to_string(wx) + "," + std::to_string(wy) + " ev4b3@20,30");
+
+    draws.clear();
+    EXPECT_EQ(gui__page_draw_send_event(pd, "area", 1, 0, 7, wx, wy), 0);
+    EXPECT_EQ(draws, (std::vector<std::string>{"area 7 " + std::to_string(wx) + "," + std::to_string(wy) +
+                                               " ev4b1@20,30"}));
 }
