@@ -757,3 +757,67 @@ TEST_F(Page, drawing_area_events)
     EXPECT_EQ(draws, (std::vector<std::string>{"area 7 " + std::to_string(wx) + "," + std::to_string(wy) +
                                                " ev4b1@20,30"}));
 }
+
+TEST_F(Page, update_applies_texts_again)
+{
+    const gui_page_e_struc elements[] = {label("title", 0), END};
+    const int pd = main_page(elements);
+    gui_page_e_struc changed = label("TITLE", 0);
+    changed.text = "New title";
+    const gui_page_e_struc update[] = {changed, END};
+    EXPECT_EQ(gui__page_update_elements(pd, update), 0);
+    void *w = nullptr;
+    gui__page_get_widget(pd, "title", nullptr, &w);
+    EXPECT_EQ(static_cast<QLabel *>(zWidget(w))->text(), "New title");
+    EXPECT_EQ(gui_pages[pd].num_elements, 1);
+    const gui_page_e_struc missing[] = {label("nothing", 0), END};
+    EXPECT_EQ(gui__page_update_elements(pd, missing), 32001);
+}
+
+TEST_F(Page, list_response_without_selection)
+{
+    gui_page_list_struc l{5, 0, nullptr, 1, nullptr};
+    const gui_page_e_struc elements[] = {element(GUI_PAGE_E_LIST, "list", &l), END};
+    const int pd = main_page(elements);
+    gui_page_resp_struc resp;
+    ASSERT_EQ(gui__page_get_resp(pd, "list", &resp), 0);
+    EXPECT_EQ(resp.type, GUI_PAGE_E_LIST);
+    EXPECT_EQ(resp.r.list.num, 0);
+    EXPECT_EQ(resp.r.list.texts, nullptr);
+    EXPECT_EQ(resp.r.list.data, nullptr);
+    EXPECT_EQ(resp.r.list.pos, nullptr);
+    EXPECT_EQ(gui__page_free_resp(&resp), 0);
+    EXPECT_EQ(gui__page_free_resp(&resp), 0);
+}
+
+namespace
+{
+std::vector<std::string> presses;
+int note_press(int, const char *name, gui_page_resp_struc *resp)
+{
+    presses.push_back(std::string(name ? name : "(none)") + " b" +
+                      std::to_string(resp->event ? resp->event->button : 0));
+    return 0;
+}
+} // namespace
+
+TEST_F(Page, button_translation)
+{
+    const gui_page_e_struc elements[] = {label("a", 0), label("b", 1), END};
+    const int pd = main_page(elements);
+    struct Case {
+        const char *text;
+        int status;
+    } cases[] = {{"<Btn0Down>", 32001}, {"<Btn4Down>", 32001}, {"<Key>x", 32001}, {"<Btn2Down>x", 32001},
+                 {"<Btn2Down>", 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(gui__page_set_translation(pd, c.text, note_press), c.status);
+    }
+    void *w = nullptr;
+    gui__page_get_widget(pd, "b", nullptr, &w);
+    presses.clear();
+    sendMouse(zWidget(w), QEvent::MouseButtonPress, QPoint(2, 2), Qt::MiddleButton);
+    sendMouse(zWidget(w), QEvent::MouseButtonPress, QPoint(2, 2), Qt::LeftButton);
+    EXPECT_EQ(presses, (std::vector<std::string>{"b b2"}));
+}
