@@ -491,6 +491,7 @@ int build_tool_bar(int pd, const gui_page_struc *page)
     gui__qt_form_new_row(pg->w_main);
     void *bar = nullptr;
     GEN_RAISE(gui__qt_create_page_form(pg->w_main, "page_tool_bar", &bar, nullptr));
+    gui_pages[pd].tool_bar = bar;
     gui__qt_form_new_row(bar);
     struct Row {
         int bit;
@@ -538,9 +539,10 @@ int page_create(const gui_page_struc *page, void *w_main, const gui_page_e_struc
     const int kind = page ? page->layout_kind : 0;
     int status = E_OK;
     page_debug = debug;
+    void *scroll_view = nullptr;
     if (kind == 1) {
         gui__qt_form_new_row(w_main);
-        void *form = nullptr, *view = nullptr;
+        void *form = nullptr, *&view = scroll_view;
         status = gui__qt_create_scroll_form(w_main, nullptr, 1, &form, &view);
         if (status == E_OK) {
             gui__qt_resize(form, page->width, page->height);
@@ -562,6 +564,15 @@ int page_create(const gui_page_struc *page, void *w_main, const gui_page_e_struc
         status = build_tool_bar(pd, page);
     page_debug = 0;
     if (status != E_OK) {
+        /* the widgets built so far go with the elements */
+        gui_page_rec_struc *pg = &gui_pages[pd];
+        for (int i = 0; i < pg->num_elements; i++)
+            if (pg->elements[i].parent_index == -1 && L_PTR(pg->elements[i].w_ext))
+                gui__qt_delete_later(pg->elements[i].w_ext);
+        if (L_PTR(pg->tool_bar))
+            gui__qt_delete_later(pg->tool_bar);
+        if (L_PTR(scroll_view))
+            gui__qt_delete_later(scroll_view);
         free_page_data(&gui_pages[pd]);
         std::memset(&gui_pages[pd], 0, sizeof(gui_page_rec_struc));
         GEN_TRACE();

@@ -1234,10 +1234,7 @@ int gui_page_textf_rtn(void *w, int pd, int value)
         call(ep->ext.textf.button_cb, pd, ep->name, &resp);
         return E_OK;
     }
-    char changed = 0;
-    gui_qt_prop_query_struc q[1] = {{"modified", &changed}};
-    gui__qt_get_property(w, q, 1);
-    if (!ep->ext.textf.modified && !changed)
+    if (!ep->ext.textf.modified)
         return E_OK;
     head(ep, &resp, w, value);
     const int index = ep->index;
@@ -1250,11 +1247,8 @@ int gui_page_textf_rtn(void *w, int pd, int value)
     }
     call(ep->callback, pd, name, &resp);
     gui__page_free_resp(&resp);
-    if (IS_BOUNDED(pd, num_gui_pages) && gui_pages[pd].busy && index < gui_pages[pd].num_elements) {
+    if (IS_BOUNDED(pd, num_gui_pages) && gui_pages[pd].busy && index < gui_pages[pd].num_elements)
         gui_pages[pd].elements[index].ext.textf.modified = 0;
-        const gui_page_res_struc off[2] = {{"modified", 0}, {nullptr, 0}};
-        gui__qt_set_property(w, off, 1);
-    }
     return E_OK;
 }
 

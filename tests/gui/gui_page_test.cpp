@@ -233,10 +233,20 @@ TEST_F(Page, failed_build_leaves_nothing)
     ASSERT_GE(num_gui_pages, 1);
     EXPECT_EQ(gui_pages[0].busy, 0);
     EXPECT_EQ(gui_pages[0].elements, nullptr);
-    EXPECT_EQ(main_page(good), 0);
+    void *host_form = nullptr;
+    EXPECT_EQ(main_page(good, &host_form), 0);
     int index = -1;
     EXPECT_EQ(gui__page_find_element(0, "only", &index), 0);
     EXPECT_EQ(index, 0);
+
+    /* inside an existing widget: the labels built before the failure go */
+    settle();
+    QWidget *host = zWidget(host_form);
+    const qsizetype children = host->findChildren<QWidget *>().size();
+    EXPECT_EQ(gui__page_create_in_widget(host_form, &p, bad, &pd, 0), 32001);
+    settle();
+    EXPECT_EQ(host->findChildren<QWidget *>().size(), children);
+    EXPECT_EQ(gui_pages[1].busy, 0);
 }
 
 TEST_F(Page, tree_without_record_is_refused)
