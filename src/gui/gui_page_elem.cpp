@@ -249,13 +249,11 @@ int gui__page_report_element(const gui_page_e_struc *e)
     if (gui__x_no_display())                                                                                          \
     return E_OK
 
-#define NEED_TYPE(ep, t) GEN_ASSERT(ep->type == t, GUI_PAGE_STATUS_ARG)
-
 int gui__page_set_text(int pd, const char *name, const char *text)
 {
     NO_DISPLAY_OK;
     ELEMENT(ep, pd, name);
-    NEED_TYPE(ep, GUI_PAGE_E_TEXTF);
+    GEN_ASSERT(ep->type == GUI_PAGE_E_TEXTF, GUI_PAGE_STATUS_ARG);
     Quiet q(pd);
     return gui__qt_set_text(ep->ext.textf.w_text, text ? text : "");
 }
@@ -288,7 +286,7 @@ int gui__page_insert_text(int pd, const char *name, const char *text)
 {
     NO_DISPLAY_OK;
     ELEMENT(ep, pd, name);
-    NEED_TYPE(ep, GUI_PAGE_E_TEXTF);
+    GEN_ASSERT(ep->type == GUI_PAGE_E_TEXTF, GUI_PAGE_STATUS_ARG);
     return gui__qt_insert_text(ep->ext.textf.w_text, text ? text : "", -1);
 }
 
@@ -296,7 +294,7 @@ int gui__page_set_auto_accept(int pd, const char *name, int mode)
 {
     NO_DISPLAY_OK;
     ELEMENT(ep, pd, name);
-    NEED_TYPE(ep, GUI_PAGE_E_TEXTF);
+    GEN_ASSERT(ep->type == GUI_PAGE_E_TEXTF, GUI_PAGE_STATUS_ARG);
     GEN_ASSERT(mode == -1 || mode == 0, GUI_PAGE_STATUS_ARG);
     Quiet q(pd);
     return gui__qt_set_accept_on_focus_loss(ep->ext.textf.w_text, mode);
@@ -306,7 +304,7 @@ int gui__page_text_show_pos(int pd, const char *name, int pos)
 {
     NO_DISPLAY_OK;
     ELEMENT(ep, pd, name);
-    NEED_TYPE(ep, GUI_PAGE_E_TEXTF);
+    GEN_ASSERT(ep->type == GUI_PAGE_E_TEXTF, GUI_PAGE_STATUS_ARG);
     if (pos != -1 && pos != 0)
         return E_OK;
     return gui__qt_text_home_end(ep->ext.textf.w_text, pos == 0 ? 1 : 0);
@@ -316,7 +314,7 @@ int gui__page_text_goto_line(int pd, const char *name, int line, int select)
 {
     NO_DISPLAY_OK;
     ELEMENT(ep, pd, name);
-    NEED_TYPE(ep, GUI_PAGE_E_TEXTF);
+    GEN_ASSERT(ep->type == GUI_PAGE_E_TEXTF, GUI_PAGE_STATUS_ARG);
     return gui__qt_text_goto_line(ep->ext.textf.w_text, line, select);
 }
 
@@ -327,7 +325,7 @@ int gui__page_fit_text(int pd, const char *name, char *text)
 {
     NO_DISPLAY_OK;
     ELEMENT(ep, pd, name);
-    NEED_TYPE(ep, GUI_PAGE_E_TEXTF);
+    GEN_ASSERT(ep->type == GUI_PAGE_E_TEXTF, GUI_PAGE_STATUS_ARG);
     GEN_ASSERT(L_PTR(text), GUI_PAGE_STATUS_ARG);
     if (text[0] == '\0')
         return E_OK;
@@ -351,7 +349,7 @@ int gui__page_get_text_widget(int pd, const char *name, void **w_p)
         return E_OK;
     }
     ELEMENT(ep, pd, name);
-    NEED_TYPE(ep, GUI_PAGE_E_TEXTF);
+    GEN_ASSERT(ep->type == GUI_PAGE_E_TEXTF, GUI_PAGE_STATUS_ARG);
     GEN_ASSERT(L_PTR(w_p), GUI_PAGE_STATUS_ARG);
     *w_p = ep->ext.textf.w_text;
     return E_OK;
@@ -361,7 +359,7 @@ int gui__page_textf_tip_to_label(int pd, const char *name, const char *label_nam
 {
     NO_DISPLAY_OK;
     ELEMENT(ep, pd, name);
-    NEED_TYPE(ep, GUI_PAGE_E_TEXTF);
+    GEN_ASSERT(ep->type == GUI_PAGE_E_TEXTF, GUI_PAGE_STATUS_ARG);
     ELEMENT(lp, pd, label_name);
     GEN_ASSERT(lp->type == GUI_PAGE_E_LABELS, GUI_PAGE_STATUS_ARG);
     GEN_RAISE(gui__qt_set_tip_text(ep->ext.textf.w_text, tip));
@@ -372,7 +370,7 @@ int gui__page_set_modified(int pd, const char *name, int flag)
 {
     NO_DISPLAY_OK;
     ELEMENT(ep, pd, name);
-    NEED_TYPE(ep, GUI_PAGE_E_TEXTF);
+    GEN_ASSERT(ep->type == GUI_PAGE_E_TEXTF, GUI_PAGE_STATUS_ARG);
     ep->ext.textf.modified = flag ? 1 : 0;
     return E_OK;
 }
@@ -408,7 +406,7 @@ int gui__page_set_options(int pd, const char *name, const int *opts, int count)
 {
     NO_DISPLAY_OK;
     ELEMENT(ep, pd, name);
-    NEED_TYPE(ep, GUI_PAGE_E_OPTION);
+    GEN_ASSERT(ep->type == GUI_PAGE_E_OPTION, GUI_PAGE_STATUS_ARG);
     GEN_ASSERT(count >= 0, GUI_PAGE_STATUS_ARG);
     GEN_ASSERT(count <= 1 || ep->ext.opt.mode == XM_OPTION_SET, GUI_PAGE_STATUS_ARG);
     Quiet q(pd);
@@ -438,7 +436,7 @@ int gui__page_get_option_text(int pd, const char *name, char **text_p)
         return E_OK;
     }
     ELEMENT(ep, pd, name);
-    NEED_TYPE(ep, GUI_PAGE_E_OPTION);
+    GEN_ASSERT(ep->type == GUI_PAGE_E_OPTION, GUI_PAGE_STATUS_ARG);
     GEN_ASSERT(L_PTR(text_p), GUI_PAGE_STATUS_ARG);
     GEN_ASSERT(ep->ext.opt.mode != XM_OPTION_SET, GUI_PAGE_STATUS_ARG);
     void *w = ep->ext.opt.mode == 2 ? ep->ext.opt.w_combo : ep->ext.opt.w_group;
@@ -471,7 +469,7 @@ int gui__page_show_option_buttons(int pd, const char *name, const gui_page_opt_s
 {
     NO_DISPLAY_OK;
     ELEMENT(ep, pd, name);
-    NEED_TYPE(ep, GUI_PAGE_E_OPTION);
+    GEN_ASSERT(ep->type == GUI_PAGE_E_OPTION, GUI_PAGE_STATUS_ARG);
     GEN_ASSERT(L_PTR(opt), GUI_PAGE_STATUS_ARG);
     if (ep->ext.opt.mode == 2)
         return E_OK;
@@ -486,7 +484,7 @@ int gui__page_set_combo_items(int pd, const char *name, const char *const *texts
 {
     NO_DISPLAY_OK;
     ELEMENT(ep, pd, name);
-    NEED_TYPE(ep, GUI_PAGE_E_OPTION);
+    GEN_ASSERT(ep->type == GUI_PAGE_E_OPTION, GUI_PAGE_STATUS_ARG);
     if (ep->ext.opt.mode != 2)
         return E_OK;
     GEN_ASSERT(L_PTR(texts) && count >= 1, GUI_PAGE_STATUS_ARG);
@@ -505,7 +503,7 @@ int gui__page_get_option_button(void **button_p, int pd, const char *name, int i
     }
     GEN_ASSERT(L_PTR(button_p), GUI_PAGE_STATUS_ARG);
     ELEMENT(ep, pd, name);
-    NEED_TYPE(ep, GUI_PAGE_E_OPTION);
+    GEN_ASSERT(ep->type == GUI_PAGE_E_OPTION, GUI_PAGE_STATUS_ARG);
     void *b = nullptr;
     gui__qt_get_option_button(ep->ext.opt.w_group, index, &b);
     GEN_ASSERT(b != NULL, GUI_PAGE_STATUS_ARG);
@@ -530,7 +528,7 @@ int gui__page_get_option_widget(int pd, const char *name, void **w_p)
         return E_OK;
     }
     ELEMENT(ep, pd, name);
-    NEED_TYPE(ep, GUI_PAGE_E_OPTION);
+    GEN_ASSERT(ep->type == GUI_PAGE_E_OPTION, GUI_PAGE_STATUS_ARG);
     GEN_ASSERT(L_PTR(w_p), GUI_PAGE_STATUS_ARG);
     *w_p = ep->ext.opt.mode == 2 ? ep->ext.opt.w_combo : ep->ext.opt.w_group;
     return E_OK;
@@ -790,7 +788,7 @@ int gui__page_set_callback(int pd, const char *name, int kind, gui_page_cb rtn, 
         return E_OK;
     }
     if (kind == 1) {
-        NEED_TYPE(ep, GUI_PAGE_E_DRAW);
+        GEN_ASSERT(ep->type == GUI_PAGE_E_DRAW, GUI_PAGE_STATUS_ARG);
         ep->ext.draw.input_cb = rtn;
         ep->client_data = client_data;
         return E_OK;
@@ -803,7 +801,7 @@ int gui__page_set_form_data(int pd, const char *name, const int *words)
 {
     NO_DISPLAY_OK;
     ELEMENT(ep, pd, name);
-    NEED_TYPE(ep, GUI_PAGE_E_FORM);
+    GEN_ASSERT(ep->type == GUI_PAGE_E_FORM, GUI_PAGE_STATUS_ARG);
     GEN_ASSERT(L_PTR(words), GUI_PAGE_STATUS_ARG);
     ep->type = GUI_PAGE_E_WIDGET;
     ep->ext.widget.data1 = words[0];
@@ -862,7 +860,7 @@ int gui__page_set_text_focus(int pd, const char *name)
 {
     NO_DISPLAY_OK;
     ELEMENT(ep, pd, name);
-    NEED_TYPE(ep, GUI_PAGE_E_TEXTF);
+    GEN_ASSERT(ep->type == GUI_PAGE_E_TEXTF, GUI_PAGE_STATUS_ARG);
     if (!ep->sensitive)
         return E_OK;
     gui_pages[pd].focus_element = ep->index;
@@ -924,7 +922,7 @@ int gui__page_get_gd(int pd, const char *name, int *gd_p)
         return E_OK;
     }
     ELEMENT(ep, pd, name);
-    NEED_TYPE(ep, GUI_PAGE_E_DRAW);
+    GEN_ASSERT(ep->type == GUI_PAGE_E_DRAW, GUI_PAGE_STATUS_ARG);
     GEN_ASSERT(L_PTR(gd_p), GUI_PAGE_STATUS_ARG);
     *gd_p = ep->ext.draw.gd;
     return E_OK;
@@ -934,7 +932,7 @@ int gui__page_draw_save(int pd, const char *name, const char *path)
 {
     NO_DISPLAY_OK;
     ELEMENT(ep, pd, name);
-    NEED_TYPE(ep, GUI_PAGE_E_DRAW);
+    GEN_ASSERT(ep->type == GUI_PAGE_E_DRAW, GUI_PAGE_STATUS_ARG);
     return gui__x_save_xpm(ep->ext.draw.gd, path);
 }
 
@@ -946,7 +944,7 @@ int gui__page_draw_rect(int pd, const char *name, int pd2, const char *name2, in
 {
     NO_DISPLAY_OK;
     ELEMENT(ep, pd, name);
-    NEED_TYPE(ep, GUI_PAGE_E_DRAW);
+    GEN_ASSERT(ep->type == GUI_PAGE_E_DRAW, GUI_PAGE_STATUS_ARG);
     ELEMENT(ep2, pd2, name2);
     GEN_ASSERT(ep2->type == GUI_PAGE_E_DRAW, GUI_PAGE_STATUS_ARG);
     GEN_ASSERT(L_PTR(x) && L_PTR(y) && L_PTR(width) && L_PTR(height), GUI_PAGE_STATUS_ARG);
@@ -971,7 +969,7 @@ int gui__page_draw_send_event(int pd, const char *name, int button, int state, i
 {
     NO_DISPLAY_OK;
     ELEMENT(ep, pd, name);
-    NEED_TYPE(ep, GUI_PAGE_E_DRAW);
+    GEN_ASSERT(ep->type == GUI_PAGE_E_DRAW, GUI_PAGE_STATUS_ARG);
     if (ep->ext.draw.input_cb == nullptr)
         return E_OK;
     gui_page_event_struc ev{};

@@ -831,3 +831,139 @@ TEST_F(Page, button_translation)
     sendMouse(zWidget(w), QEvent::MouseButtonPress, QPoint(2, 2), Qt::LeftButton);
     EXPECT_EQ(presses, (std::vector<std::string>{"b b2"}));
 }
+
+namespace
+{
+std::vector<std::string> picks;
+int note_pick(int, const char *name, gui_page_resp_struc *resp)
+{
+    std::string s = name;
+    for (int i = 0; resp->type == GUI_PAGE_E_OPTION && i < resp->r.opt.num; i++)
+        s += " " + std::to_string(resp->r.opt.opts[i]);
+    if (resp->type == GUI_PAGE_E_MENUBAR)
+        s += " id" + std::to_string(resp->r.menubar.id);
+    picks.push_back(s);
+    return 0;
+}
+} // namespace
+
+TEST_F(Page, option_routine_gets_the_chosen_buttons)
+{
+    static const char *names[] = {"a", "b", "c"};
+    gui_page_opt_struc one{};
+    one.mode = 0;
+    one.kind = 2;
+    one.columns = 1;
+    one.num_options = 3;
+    one.options = names;
+    gui_page_e_struc e = element(GUI_PAGE_E_OPTION, "choice", &one);
+    e.callback = note_pick;
+    const gui_page_e_struc elements[] = {e, END};
+    const int pd = main_page(elements);
+    void *b = nullptr;
+    ASSERT_EQ(gui__page_get_option_button(&b, pd, "choice", 2), 0);
+    picks.clear();
+    static_cast<QAbstractButton *>(zWidget(b))->click();
+    ASSERT_FALSE(picks.empty());
+    EXPECT_EQ(picks.back(), "choice 2");
+
+    /* a choice made by the program calls nothing */
+    picks.clear();
+    const int first[] = {0};
+    EXPECT_EQ(gui__page_set_options(pd, "choice", first, 1), 0);
+    EXPECT_TRUE(picks.empty());
+
+    gui_page_opt_show_struc show{};
+    show.num = 3;
+    show.state[0] = 1;
+    show.state[1] = 0;
+    show.state[2] = 1;
+    EXPECT_EQ(gui__page_show_option_buttons(pd, "choice", &show), 0);
+    void *second = nullptr;
+    gui__page_get_option_button(&second, pd, "choice", 1);
+    EXPECT_TRUE(zWidget(second)->isHidden());
+}
+
+TEST_F(Page, units_labels_follow_the_page_units)
+{
+    gui_page_textf_struc length{};
+    length.columns = 8;
+    length.rows = 1;
+    length.label_mode = 1;
+    length.units_kind = 1;
+    gui_page_textf_struc area = length;
+    area.units_kind = 3;
+    gui_page_textf_struc plain = length;
+    plain.units_kind = 0;
+    const gui_page_e_struc elements[] = {element(GUI_PAGE_E_TEXTF, "len", &length),
+                                         element(GUI_PAGE_E_TEXTF, "area", &area, 1),
+                                         element(GUI_PAGE_E_TEXTF, "plain", &plain, 1), END};
+    const int pd = main_page(elements);
+    ASSERT_EQ(gui__page_set_data(pd, 77), 0);
+    auto units = [&](const char *name) {
+        int ie = -1;
+        gui__page_find_element(pd, name, &ie);
+        void *w = gui_pages[pd].elements[ie].ext.textf.w_units;
+        return L_PTR(w) ? static_cast<QLabel *>(zWidget(w))->text().toStdString() : std::string("(none)");
+    };
+    EXPECT_EQ(units("len"), "  ");
+    EXPECT_EQ(units("plain"), "(none)");
+    EXPECT_EQ(gui__page_set_units_by_data(77, 1), 0);
+    EXPECT_EQ(units("len"), "mm");
+    EXPECT_EQ(units("area"), "mm^2");
+    EXPECT_EQ(gui__page_set_units_kind(pd, 0, 2), 0);
+    EXPECT_EQ(units("len"), "ml");
+    EXPECT_EQ(units("area"), "ml");
+    EXPECT_EQ(gui__page_set_units(pd, 0), 0);
+    EXPECT_EQ(units("len"), "\" ");
+}
+
+TEST_F(Page, sensitivity_by_name)
+{
+    gui_page_e_struc inner[] = {label("deep", 0), END};
+    gui_page_e_struc table[] = {label("deep", 0), element(GUI_PAGE_E_FORM, "box", inner), END};
+    EXPECT_EQ(gui__page_e_set_sensitive(table, "deep", 0), 0);
+    EXPECT_EQ(table[0].sensitive, 0);
+    EXPECT_EQ(inner[0].sensitive, 0);
+    EXPECT_EQ(table[1].sensitive, 1);
+
+    const gui_page_e_struc one[] = {label("shared", 0), END};
+    const int p1 = main_page(one);
+    const int p2 = main_page(one);
+    EXPECT_EQ(gui__page_set_insensitive_all("SHARED"), 0);
+    int f1 = -1, f2 = -1;
+    gui__page_get_sensitive(p1, "shared", &f1);
+    gui__page_get_sensitive(p2, "shared", &f2);
+    EXPECT_EQ(f1, 0);
+    EXPECT_EQ(f2, 0);
+    EXPECT_EQ(gui__page_set_sensitivity(p1, "shared", -1), 0);
+    gui__page_get_sensitive(p1, "shared", &f1);
+    EXPECT_EQ(f1, 0);
+    EXPECT_EQ(gui__page_set_sensitivity(p1, "shared", 5), 0);
+    gui__page_get_sensitive(p1, "shared", &f1);
+    EXPECT_EQ(f1, 1);
+}
+
+TEST_F(Page, form_data_and_callback_kinds)
+{
+    gui_page_e_struc kids[] = {label("k", 0), END};
+    gui_page_draw_struc d{50, 50, nullptr, 0};
+    const gui_page_e_struc elements[] = {element(GUI_PAGE_E_FORM, "box", kids),
+                                         element(GUI_PAGE_E_DRAW, "area", &d), END};
+    const int pd = main_page(elements);
+    const int words[2] = {11, 22};
+    EXPECT_EQ(gui__page_set_form_data(pd, "box", words), 0);
+    gui_page_resp_struc resp;
+    ASSERT_EQ(gui__page_get_resp(pd, "box", &resp), 0);
+    EXPECT_EQ(resp.type, GUI_PAGE_E_WIDGET);
+    EXPECT_EQ(resp.r.widget.data1, 11);
+    EXPECT_EQ(resp.r.widget.data2, 22);
+    EXPECT_EQ(gui__page_set_form_data(pd, "box", words), 32001); /* no longer a form */
+
+    report_capture cap;
+    EXPECT_EQ(gui__page_set_callback(pd, "area", 2, note_pick, 0), 32001);
+    EXPECT_TRUE(cap.has("(callback_type != callback_type)"));
+    EXPECT_EQ(gui__page_set_callback(pd, "box", 1, note_pick, 0), 32001);
+    EXPECT_TRUE(cap.has("(ep->type == GUI_PAGE_E_DRAW)"));
+    EXPECT_EQ(gui__page_set_callback(pd, "area", 1, note_pick, 5), 0);
+}
