@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #define IS_BOUNDED(i, n) ((i) >= 0 && (i) < (n))
 
@@ -160,27 +161,35 @@ gui_page_elem_struc *gui_page_elem_by_widget(gui_page_rec_struc *pg, unsigned in
 {
     if (!L_PTR(w))
         return nullptr;
+    /* the reporting widget itself first, then its parent (a button of a
+     * group, the slider of a scale, a field inside its row) */
     void *up = gui__qt_get_parent(w);
-    for (int i = 0; i < pg->num_elements; i++) {
-        gui_page_elem_struc *ep = &pg->elements[i];
-        if (type != 0 && ep->type != type)
+    for (void *target : {w, up}) {
+        if (!L_PTR(target))
             continue;
-        void *ws[] = {ep->w_int, ep->ext.textf.w_text, ep->ext.textf.w_button};
-        if (ep->type == GUI_PAGE_E_LIST) {
-            ws[1] = ep->ext.list.w_list;
-            ws[2] = ep->ext.list.w_filter;
-        } else if (ep->type == GUI_PAGE_E_OPTION) {
-            ws[1] = ep->ext.opt.w_group;
-            ws[2] = ep->ext.opt.w_combo;
-        } else if (ep->type == GUI_PAGE_E_SCALE) {
-            ws[1] = ep->ext.scale.w_slider;
-            ws[2] = nullptr;
-        } else if (ep->type != GUI_PAGE_E_TEXTF) {
-            ws[1] = ws[2] = nullptr;
+        for (int i = 0; i < pg->num_elements; i++) {
+            gui_page_elem_struc *ep = &pg->elements[i];
+            const bool button = ep->type == GUI_PAGE_E_BUTTON || ep->type == GUI_PAGE_E_PIXBUTTON ||
+                                ep->type == GUI_PAGE_E_ARROW;
+            if (type != ep->type && !(type == GUI_PAGE_E_BUTTON && button))
+                continue;
+            void *ws[] = {ep->w_int, ep->ext.textf.w_text, ep->ext.textf.w_button};
+            if (ep->type == GUI_PAGE_E_LIST) {
+                ws[1] = ep->ext.list.w_list;
+                ws[2] = ep->ext.list.w_filter;
+            } else if (ep->type == GUI_PAGE_E_OPTION) {
+                ws[1] = ep->ext.opt.w_group;
+                ws[2] = ep->ext.opt.w_combo;
+            } else if (ep->type == GUI_PAGE_E_SCALE) {
+                ws[1] = ep->ext.scale.w_slider;
+                ws[2] = nullptr;
+            } else if (ep->type != GUI_PAGE_E_TEXTF) {
+                ws[1] = ws[2] = nullptr;
+            }
+            for (void *x : ws)
+                if (L_PTR(x) && x == target)
+                    return ep;
         }
-        for (void *x : ws)
-            if (L_PTR(x) && (x == w || x == up))
-                return ep;
     }
     return nullptr;
 }
@@ -1212,7 +1221,7 @@ int gui__page_draw_reset_flag(int pd, const char *name, int flag)
 
 int gui_page_button_rtn(void *w, int pd, int value)
 {
-    gui_page_elem_struc *ep = routine_element(w, pd, 0);
+    gui_page_elem_struc *ep = routine_element(w, pd, GUI_PAGE_E_BUTTON);
     if (ep == nullptr)
         return E_OK;
     gui_page_resp_struc resp;

@@ -117,7 +117,8 @@ extern int num_gui_pages;
 gui_page_rec_struc *gui_page_of(int pd);
 /* Runs an element routine's status through the page's error routine. */
 void gui_page_report_status(int pd, const char *name, int status);
-/* The element of a page whose widget (inner, text, button ...) is w, of a type. */
+/* The element of a type whose widget (inner, text, button ...) is w or w's parent;
+ * GUI_PAGE_E_BUTTON stands for the three button types. */
 gui_page_elem_struc *gui_page_elem_by_widget(gui_page_rec_struc *page, unsigned int type, void *w);
 /* Applies an element's sensitive flag to its outer widget. */
 void gui_page_apply_sensitive(gui_page_elem_struc *ep);

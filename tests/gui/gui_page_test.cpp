@@ -967,3 +967,24 @@ TEST_F(Page, form_data_and_callback_kinds)
     EXPECT_TRUE(cap.has("(ep->type == GUI_PAGE_E_DRAW)"));
     EXPECT_EQ(gui__page_set_callback(pd, "area", 1, note_pick, 5), 0);
 }
+
+TEST_F(Page, button_inside_a_form_reports_itself)
+{
+    gui_page_e_struc go = element(GUI_PAGE_E_BUTTON, "go", nullptr);
+    go.text = "Go";
+    go.callback = note_pick;
+    gui_page_e_struc arrow = element(GUI_PAGE_E_ARROW, "up", nullptr, 1);
+    arrow.callback = note_pick;
+    gui_page_e_struc kids[] = {go, arrow, END};
+    gui_page_e_struc box = element(GUI_PAGE_E_FORM, "box", kids);
+    box.callback = note_pick;
+    const gui_page_e_struc elements[] = {box, END};
+    const int pd = main_page(elements);
+    picks.clear();
+    for (const char *name : {"go", "up"}) {
+        void *w = nullptr;
+        ASSERT_EQ(gui__page_get_widget(pd, name, nullptr, &w), 0);
+        static_cast<QAbstractButton *>(zWidget(w))->click();
+    }
+    EXPECT_EQ(picks, (std::vector<std::string>{"go", "up"}));
+}
