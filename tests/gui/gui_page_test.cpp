@@ -10,6 +10,7 @@
 #include <QLayout>
 #include <QPointer>
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
@@ -987,4 +988,81 @@ TEST_F(Page, button_inside_a_form_reports_itself)
         static_cast<QAbstractButton *>(zWidget(w))->click();
     }
     EXPECT_EQ(picks, (std::vector<std::string>{"go", "up"}));
+}
+
+TEST_F(Page, debug_key_of_a_drawing_area_prints_the_allocation_table)
+{
+    gui_page_draw_struc d{60, 40, nullptr, 0};
+    const gui_page_e_struc elements[] = {element(GUI_PAGE_E_DRAW, "area", &d), END};
+    const int pd = main_page(elements);
+    settle();
+    void *w = nullptr;
+    gui__page_get_widget(pd, "area", nullptr, &w);
+    struct Case {
+        const char *id;
+        Qt::KeyboardModifiers mods;
+        bool printed;
+    } cases[] = {
+        {"shift control alt", Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier, true},
+        {"control alt", Qt::ControlModifier | Qt::AltModifier, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_M, c.mods, c.mods & Qt::ShiftModifier ? "M" : "m");
+        testing::internal::CaptureStdout();
+        QApplication::sendEvent(zWidget(w), &key);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.find("Segs") != std::string::npos, c.printed) << out;
+    }
+}
+
+namespace
+{
+std::vector<std::string> field_calls;
+int note_dots(int, const char *name, gui_page_resp_struc *resp)
+{
+    field_calls.push_back(std::string("dots ") + name + " " + std::to_string(resp->value));
+    return 0;
+}
+int note_selection(int, const char *name, int selected, int fb, int tb, int fl, int tl)
+{
+    field_calls.push_back(std::string("sel ") + name + " " + std::to_string(selected) + " " + std::to_string(fb) +
+                          "-" + std::to_string(tb) + " " + std::to_string(fl) + "-" + std::to_string(tl));
+    return 0;
+}
+} // namespace
+
+TEST_F(Page, text_field_button_and_selection_routines)
+{
+    gui_page_textf_struc one{};
+    one.columns = 10;
+    one.rows = 1;
+    one.label_mode = 2;
+    one.button_cb = note_dots;
+    gui_page_textf_struc area{};
+    area.columns = 20;
+    area.rows = 4;
+    area.label_mode = 1;
+    area.select_cb = note_selection;
+    gui_page_e_struc f = element(GUI_PAGE_E_TEXTF, "file", &one);
+    f.text = "File";
+    f.callback = note_call;
+    const gui_page_e_struc elements[] = {f, element(GUI_PAGE_E_TEXTF, "notes", &area), END};
+    const int pd = main_page(elements);
+    int ie = -1;
+    gui__page_find_element(pd, "file", &ie);
+    void *dots = gui_pages[pd].elements[ie].ext.textf.w_button;
+    ASSERT_TRUE(L_PTR(dots));
+    field_calls.clear();
+    calls.clear();
+    static_cast<QAbstractButton *>(zWidget(dots))->click();
+    EXPECT_EQ(field_calls, (std::vector<std::string>{"dots file 0"}));
+    EXPECT_TRUE(calls.empty());
+
+    gui__page_set_text(pd, "notes", "first\nsecond line");
+    void *text = nullptr;
+    gui__page_get_text_widget(pd, "notes", &text);
+    field_calls.clear();
+    gui_page_textf_select_rtn(text, pd, 0);
+    EXPECT_EQ(field_calls, (std::vector<std::string>{"sel notes 0 0-0 0-0"}));
 }
