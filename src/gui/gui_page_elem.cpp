@@ -238,7 +238,7 @@ int gui__page_has_element(int pd, const char *name, int *flag_p)
 bool gui__page_element_exists(int pd, const char *name)
 {
     if (gui__x_no_display())
-        return true;
+        return false;
     int flag = 0;
     return gui__page_has_element(pd, name, &flag) == E_OK && flag;
 }
