@@ -462,8 +462,7 @@ int build_element(int pd, void *parent, const gui_page_e_struc *e, int enclosing
     return E_OK;
 }
 
-int build_array_dbg(int pd, void *parent, const gui_page_e_struc *ea, int enclosing, int kind, bool update,
-                    int debug)
+int build_array_dbg(int pd, void *parent, const gui_page_e_struc *ea, int enclosing, int kind, bool update, int debug)
 {
     for (int i = 0; ea && ea[i].type != 0; i++) {
         const int status = build_element(pd, parent, &ea[i], enclosing, kind, update, debug);
@@ -806,30 +805,30 @@ static int create_main_nls(const char *title, const char *icon_title, int reserv
     std::snprintf(t, sizeof(t), "%s", title ? gen__nls_nlst(title) : "");
     std::snprintf(it, sizeof(it), "%s", icon_title ? gen__nls_nlst(icon_title) : "");
     void *shell = nullptr;
-    const int status = gui__page_create_main(t, it, reserved, width, height, page, elements, pd_p, &shell, form_p,
-                                             debug);
+    const int status =
+        gui__page_create_main(t, it, reserved, width, height, page, elements, pd_p, &shell, form_p, debug);
     if (status == E_OK && shell_p)
         *shell_p = shell;
     return status;
 }
 
 int gui__page_create_main_nls(const char *title, const char *icon_title, int reserved, int width, int height,
-                              const gui_page_struc *page, const gui_page_e_struc *elements, int *pd_p,
-                              void **shell_p, void **form_p, int debug)
+                              const gui_page_struc *page, const gui_page_e_struc *elements, int *pd_p, void **shell_p,
+                              void **form_p, int debug)
 {
     return create_main_nls(title, icon_title, reserved, width, height, page, elements, pd_p, shell_p, form_p, debug);
 }
 
 int gui__page_create_main_nls2(const char *title, const char *icon_title, int reserved, int width, int height,
-                               const gui_page_struc *page, const gui_page_e_struc *elements, int *pd_p,
-                               void **shell_p, void **form_p, int debug)
+                               const gui_page_struc *page, const gui_page_e_struc *elements, int *pd_p, void **shell_p,
+                               void **form_p, int debug)
 {
     return create_main_nls(title, icon_title, reserved, width, height, page, elements, pd_p, shell_p, form_p, debug);
 }
 
 int gui__page_create_main_nls3(const char *title, const char *icon_title, int reserved, int width, int height,
-                               const gui_page_struc *page, const gui_page_e_struc *elements, int *pd_p,
-                               void **shell_p, void **form_p, int debug)
+                               const gui_page_struc *page, const gui_page_e_struc *elements, int *pd_p, void **shell_p,
+                               void **form_p, int debug)
 {
     return create_main_nls(title, icon_title, reserved, width, height, page, elements, pd_p, shell_p, form_p, debug);
 }
@@ -848,8 +847,8 @@ int gui__page_create_dialog(const char *title, int reserved, int parent_pd, cons
  *     or 32002, or the status of a failed build. */
 int gui__page_create_dialog_ex(const char *title, int reserved, int parent_pd, const char *parent_name, int x, int y,
                                int width, int height, int relative, const gui_page_struc *page,
-                               const gui_page_e_struc *elements, int *pd_p, void **shell_p, void **form_p,
-                               int debug, int modal)
+                               const gui_page_e_struc *elements, int *pd_p, void **shell_p, void **form_p, int debug,
+                               int modal)
 {
     (void)reserved;
     if (gui__x_no_display()) {

@@ -278,11 +278,9 @@ TEST_F(Page, destroying_a_page_destroys_its_dialogs_first)
     const int main_pd = main_page(elements, nullptr, &p);
     int d1 = -1, d2 = -1;
     void *shell = nullptr, *form = nullptr;
-    ASSERT_EQ(gui__page_create_dialog("D1", 14, main_pd, nullptr, 10, 10, 0, 0, 1, &p, elements, &d1, &shell, &form,
-                                      0),
+    ASSERT_EQ(gui__page_create_dialog("D1", 14, main_pd, nullptr, 10, 10, 0, 0, 1, &p, elements, &d1, &shell, &form, 0),
               0);
-    ASSERT_EQ(gui__page_create_dialog("D2", 14, main_pd, "a", 10, 10, 100, 50, 1, &p, elements, &d2, &shell, &form,
-                                      0),
+    ASSERT_EQ(gui__page_create_dialog("D2", 14, main_pd, "a", 10, 10, 100, 50, 1, &p, elements, &d2, &shell, &form, 0),
               0);
     EXPECT_EQ(gui_pages[d1].parent, main_pd);
 
@@ -447,7 +445,7 @@ TEST(gui_page, units_labels)
         int units, kind, status;
         const char *text;
     } cases[] = {
-        {0, 1, 0, "\" "}, {1, 1, 0, "mm"},   {0, 2, 0, "ml"},   {1, 2, 0, "my"}, {0, 3, 0, "in^2"},
+        {0, 1, 0, "\" "},  {1, 1, 0, "mm"},   {0, 2, 0, "ml"},   {1, 2, 0, "my"}, {0, 3, 0, "in^2"},
         {1, 3, 0, "mm^2"}, {0, 4, 0, "ml^2"}, {1, 4, 0, "my^2"}, {1, 5, 0, ""},   {2, 1, 32001, ""},
     };
     for (const Case &c : cases) {
@@ -566,10 +564,10 @@ TEST_F(Page, absolute_positions)
     p.width = 400;
     p.height = 300;
     gui_page_e_struc a = label("a", 0);
-    a.min_height = 10;  /* x */
-    a.max_height = 20;  /* y */
-    a.min_width = 120;  /* width */
-    a.max_width = 30;   /* height */
+    a.min_height = 10; /* x */
+    a.max_height = 20; /* y */
+    a.min_width = 120; /* width */
+    a.max_width = 30;  /* height */
     const gui_page_e_struc elements[] = {a, END};
     const int pd = main_page(elements, nullptr, &p);
     void *outer = nullptr;
@@ -610,6 +608,14 @@ TEST_F(NoDisplayPage, every_call_succeeds_with_neutral_outputs)
     EXPECT_EQ(gui__page_get_widget(-1, "a", &outer, &inner), 0);
     EXPECT_TRUE(L_PTR(outer) && L_PTR(inner));
     EXPECT_EQ(gui__page_set_text(-1, "a", "x"), 0);
+    int index = 5, flag = 5;
+    EXPECT_EQ(gui__page_find_element(-1, "a", &index), 0);
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(gui__page_has_element(-1, "a", &flag), 0);
+    EXPECT_EQ(flag, 0);
+    gui_page_resp_struc resp;
+    EXPECT_EQ(gui__page_get_resp(-1, "a", &resp), 0);
+    EXPECT_EQ(resp.type, 0);
     EXPECT_EQ(gui__page_show(-1), 0);
     EXPECT_EQ(gui__page_destroy(-1, 1), 0);
 }
@@ -694,9 +700,9 @@ TEST_F(Page, containers_build_their_children)
         int parent_index;
         const char *outer_class;
     } cases[] = {
-        {"form", -1, "ZForm"},         {"f1", 0, "ZLabel"},           {"f3", 0, "ZLabel"},
-        {"paned", -1, "ZSplitter"},     {"p2", 4, "ZLabel"},           {"tabs", -1, "QTabWidget"},
-        {"t2", 7, "ZLabel"},           {"wrapped", -1, "ZFrame"},     {"scrolled", -1, "QScrollArea"},
+        {"form", -1, "ZForm"},       {"f1", 0, "ZLabel"},       {"f3", 0, "ZLabel"},
+        {"paned", -1, "ZSplitter"},  {"p2", 4, "ZLabel"},       {"tabs", -1, "QTabWidget"},
+        {"t2", 7, "ZLabel"},         {"wrapped", -1, "ZFrame"}, {"scrolled", -1, "QScrollArea"},
         {"area", -1, "QScrollArea"},
     };
     for (const Case &c : cases) {
@@ -727,10 +733,10 @@ int note_draw(int, const char *name, gui_page_resp_struc *resp)
 {
     draws.push_back(std::string(name) + " " + std::to_string(resp->r.draw.value) + " " +
                     std::to_string(resp->r.draw.x) + "," + std::to_string(resp->r.draw.y) +
-                    (resp->event ? " ev" + std::to_string(resp->event->type) + "b" +
-                                       std::to_string(resp->event->button) + "@" + std::to_string(resp->event->x) +
-                                       "," + std::to_string(resp->event->y)
-                                 : ""));
+                    (resp->event
+                         ? " ev" + std::to_string(resp->event->type) + "b" + std::to_string(resp->event->button) + "@" +
+                               std::to_string(resp->event->x) + "," + std::to_string(resp->event->y)
+                         : ""));
     return 0;
 }
 } // namespace
@@ -765,8 +771,8 @@ TEST_F(Page, drawing_area_events)
 
     draws.clear();
     EXPECT_EQ(gui__page_draw_send_event(pd, "area", 1, 0, 7, wx, wy), 0);
-    EXPECT_EQ(draws, (std::vector<std::string>{"area 7 " + std::to_string(wx) + "," + std::to_string(wy) +
-                                               " ev4b1@20,30"}));
+    EXPECT_EQ(draws,
+              (std::vector<std::string>{"area 7 " + std::to_string(wx) + "," + std::to_string(wy) + " ev4b1@20,30"}));
 }
 
 TEST_F(Page, update_applies_texts_again)
@@ -819,8 +825,8 @@ TEST_F(Page, button_translation)
     struct Case {
         const char *text;
         int status;
-    } cases[] = {{"<Btn0Down>", 32001}, {"<Btn4Down>", 32001}, {"<Key>x", 32001}, {"<Btn2Down>x", 32001},
-                 {"<Btn2Down>", 0}};
+    } cases[] = {
+        {"<Btn0Down>", 32001}, {"<Btn4Down>", 32001}, {"<Key>x", 32001}, {"<Btn2Down>x", 32001}, {"<Btn2Down>", 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(gui__page_set_translation(pd, c.text, note_press), c.status);
@@ -949,8 +955,8 @@ TEST_F(Page, form_data_and_callback_kinds)
 {
     gui_page_e_struc kids[] = {label("k", 0), END};
     gui_page_draw_struc d{50, 50, nullptr, 0};
-    const gui_page_e_struc elements[] = {element(GUI_PAGE_E_FORM, "box", kids),
-                                         element(GUI_PAGE_E_DRAW, "area", &d), END};
+    const gui_page_e_struc elements[] = {element(GUI_PAGE_E_FORM, "box", kids), element(GUI_PAGE_E_DRAW, "area", &d),
+                                         END};
     const int pd = main_page(elements);
     const int words[2] = {11, 22};
     EXPECT_EQ(gui__page_set_form_data(pd, "box", words), 0);
@@ -1026,8 +1032,8 @@ int note_dots(int, const char *name, gui_page_resp_struc *resp)
 }
 int note_selection(int, const char *name, int selected, int fb, int tb, int fl, int tl)
 {
-    field_calls.push_back(std::string("sel ") + name + " " + std::to_string(selected) + " " + std::to_string(fb) +
-                          "-" + std::to_string(tb) + " " + std::to_string(fl) + "-" + std::to_string(tl));
+    field_calls.push_back(std::string("sel ") + name + " " + std::to_string(selected) + " " + std::to_string(fb) + "-" +
+                          std::to_string(tb) + " " + std::to_string(fl) + "-" + std::to_string(tl));
     return 0;
 }
 } // namespace
