@@ -1072,3 +1072,58 @@ TEST_F(Page, text_field_button_and_selection_routines)
     gui_page_textf_select_rtn(text, pd, 0);
     EXPECT_EQ(field_calls, (std::vector<std::string>{"sel notes 0 0-0 0-0"}));
 }
+
+namespace
+{
+int dialog_closes = 0;
+int dialog_close_value = 0;
+int note_dialog_close(int, const char *name, gui_page_resp_struc *resp)
+{
+    if (std::strcmp(name, "close") == 0 && resp) {
+        dialog_closes++;
+        dialog_close_value = resp->client_data;
+    }
+    return 0;
+}
+} // namespace
+
+TEST_F(Page, hiding_a_page_hides_its_dialogs)
+{
+    const gui_page_e_struc elements[] = {label("a", 0), END};
+    const int main_pd = main_page(elements);
+    gui_page_struc p = page_desc();
+    p.close_cb = note_dialog_close;
+    int d = -1;
+    void *shell = nullptr, *form = nullptr;
+    ASSERT_EQ(gui__page_create_dialog("D", 14, main_pd, nullptr, 5, 5, 120, 80, 1, &p, elements, &d, &shell, &form, 0),
+              0);
+    int shown = -1, visible = -1;
+    gui__page_is_shown(d, &shown);
+    EXPECT_EQ(shown, 0);
+    ASSERT_EQ(gui__page_show(d), 0);
+    gui__page_is_shown(d, &shown);
+    gui__page_is_visible(d, &visible);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(visible, 1);
+
+    dialog_closes = 0;
+    zWidget(shell)->close();
+    EXPECT_EQ(dialog_closes, 1);
+    EXPECT_EQ(dialog_close_value, -1); /* the toolkit's value of a dialog made without element */
+    EXPECT_TRUE(zWidget(shell)->isVisible());
+
+    ASSERT_EQ(gui__page_hide(main_pd), 0);
+    gui__page_is_shown(d, &shown);
+    gui__page_is_visible(d, &visible);
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(visible, 0);
+    gui__page_is_visible(main_pd, &visible);
+    EXPECT_EQ(visible, 0);
+
+    /* showing the dialog's main page shows the main window */
+    ASSERT_EQ(gui__page_show_main(d), 0);
+    gui__page_is_visible(main_pd, &visible);
+    EXPECT_EQ(visible, 1);
+    gui__page_is_shown(d, &shown);
+    EXPECT_EQ(shown, 0);
+}
