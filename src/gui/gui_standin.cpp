@@ -1,38 +1,13 @@
 /* gui_standin.cpp
  *     Stand-ins for the GUI layer's services until the layer is built: the
- *     start-up services do nothing and the event loop returns at once; the
- *     JPEG routines are not taken; the drawing refresh, the wait cursor and the
- *     progress popup record their calls for tests. */
+ *     start-up services do nothing; the JPEG routines are not taken; the wait
+ *     cursor and the progress popup record their calls for tests; the option
+ *     dialog answers 0 without showing. */
 #include "gui.h"
 
 #include <cstdio>
 #include <string>
 
-
-int gui__xm_init(int flag, int colors)
-{
-    (void)flag;
-    (void)colors;
-    return E_OK;
-}
-
-void gui__xm_process_events(void) {}
-
-int gui__xm_read_tips(const char *dir)
-{
-    (void)dir;
-    return E_OK;
-}
-
-int gui__xm_main_loop(int page, gui_xm_before_rtn before, gui_xm_after_rtn after, gui_xm_timer_rtn timer, int period)
-{
-    (void)page;
-    (void)before;
-    (void)after;
-    (void)timer;
-    (void)period;
-    return E_OK;
-}
 
 int gui__x_set_jpeg_rtns(void *write_rtn, void *read_rtn)
 {
@@ -61,7 +36,6 @@ int gui__util_help_init(const char *dir)
 
 namespace {
 std::string gui_trail;
-int refresh_level = 0;
 int progress_cancel = 0;
 
 void gui_note(const std::string &s)
@@ -84,21 +58,6 @@ void gui__standin_trail_clear(void)
 void gui__standin_progress_cancel(int flag)
 {
     progress_cancel = flag;
-}
-
-/* gui_x: raises (1) or lowers (0) the drawing refresh level. */
-int gui__x_refresh_level(int flag)
-{
-    refresh_level += flag ? 1 : -1;
-    gui_note("refresh_level " + std::to_string(refresh_level));
-    return refresh_level;
-}
-
-/* gui_x: flushes the drawing unless the refresh level holds it. */
-int gui__x_refresh(void)
-{
-    gui_note(refresh_level < 0 ? "refresh held" : "refresh");
-    return E_OK;
 }
 
 /* gui_page: the wait cursor, recorded only. */
@@ -135,4 +94,16 @@ int gui__util_progress_close(void)
 int gui__util_progress_cancelled(void)
 {
     return progress_cancel;
+}
+
+/* gui_qt: the modal option dialog, answered with 0 without showing. */
+int gui__qt_option_dialog(const char *caption, const char *label, const char *const *options, int style, int *result)
+{
+    (void)caption;
+    (void)label;
+    (void)options;
+    (void)style;
+    if (L_PTR(result))
+        *result = 0;
+    return E_OK;
 }
