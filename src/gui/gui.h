@@ -82,27 +82,19 @@ void gui__xqt_text_extent(void *font, const char *text, int *width, int *height)
 int gui__xqt_text_width(void *font, const char *text, int len, int *width_p);
 void gui__xqt_text_box(void *font, const char *text, int *width, int *height);
 void gui__xqt_font_cell(void *font, int *width, int *height);
-/* ---- gui_xm, gui_x, gui_page, gui_util: start-up services (stand-ins) ---- */
+/* ---- gui_x, gui_page, gui_util: start-up services (stand-ins) ---- */
 
-typedef int (*gui_xm_before_rtn)(unsigned char outermost);
-typedef int (*gui_xm_after_rtn)(void);
-typedef int (*gui_xm_timer_rtn)(void);
 typedef int (*gui_x_pixmaps_rtn)(char *buf);
 typedef int (*gui_x_path_rtn)(int search_type, const char *name, char *path, int size);
 
-int gui__xm_init(int flag, int colors);
-void gui__xm_process_events(void);
-int gui__xm_read_tips(const char *dir);
-int gui__xm_main_loop(int page, gui_xm_before_rtn before, gui_xm_after_rtn after, gui_xm_timer_rtn timer,
-                      int period);
 int gui__x_set_jpeg_rtns(void *write_rtn, void *read_rtn);
 void gui__util_set_viewer(int flag);
 int gui__util_help_init(const char *dir);
 
-/* ---- gui_x: drawing refresh (stand-in) ---- */
+/* ---- gui_qt: the option dialog (stand-in) ---- */
 
-int gui__x_refresh_level(int flag);
-int gui__x_refresh(void);
+int gui__qt_option_dialog(const char *caption, const char *label, const char *const *options, int style,
+                          int *result);
 
 /* ---- gui_page: the wait cursor (stand-in) ---- */
 
@@ -414,6 +406,9 @@ int gui__x_set_plane(int gd, int p);
 int gui__x_get_plane(int gd, int *p);
 int gui__x_clear_plane(int gd, int plane);
 int gui__x_refresh_gd(int gd);
+int gui__x_refresh_level(int raise);
+int gui__x_refresh(void);
+int gui__x_update(int gd);
 int gui__x_hold_planes(int gd, bool hold);
 int gui__x_set_colors_path_cb(gui_x_path_rtn rtn);
 int gui__x_plane_names(char ***names);
@@ -447,6 +442,26 @@ int gui__x_save_xpm(int gd, const char *file_path);
 int gui__x_save_window_xpm(int gd, const char *file_path);
 int gui__x_save_gif(int gd, const char *file_path);
 int gui__x_save_jpeg(int gd, const char *file_path);
+/* ---- gui_x: cursors and the mouse pointer (gui_x_cursor.cpp) ---- */
+
+/* Cursor description: kind 0 a standard shape, kind 1 a bitmap and a mask
+ * file with the hot spot (shape, y); extra1/extra2 take part in the cache
+ * comparison of kind 1. */
+typedef struct {
+    int kind;
+    int shape;
+    int y;
+    int extra1, extra2;
+    char bitmap[100];
+    char mask[100];
+} gui_x_cursor_struc;
+
+int gui__x_create_cursor(const gui_x_cursor_struc *cursor_struc, void **cursor_p);
+int gui__x_set_cursor(void *win, void *cursor);
+int gui__x_warp_pointer(int gd, int x, int y);
+int gui__x_move_pointer(int gd, int dx, int dy);
+int gui__x_is_shown(int gd, bool *shown);
+
 /* ---- gui_qt: widget creation and life (gui_qt_widgets.cpp) ---- */
 
 /* Stored in every creating call's out pointers with no display; never
@@ -762,9 +777,14 @@ int gui__xqt_hold_planes(void *area, int flag);
 int gui__xqt_begin_contour(void *target, int positive, int flag);
 int gui__xqt_end_contour(void *target, int flag);
 
-/* ---- gui_xm: widget operations the page layer uses (stand-ins until the widget
- * operations land; the same declarations as theirs, drop this block then) ---- */
+/* ---- gui_xm: widget operations, start-up and event loop (gui_xm.cpp) ---- */
 
+#define GUI_XM_STATUS_ARG 31001   /* failed argument or precondition */
+#define GUI_XM_STATUS_ALLOC 31002 /* failed allocation */
+#define GUI_XM_RES_MAX 30         /* pairs of one resource call */
+#define GUI_XM_TIP_LEN 100        /* tip names and texts keep 99 characters */
+
+/* One resource setting: a name and a number, colour pixel, text or widget. */
 typedef gui_page_res_struc gui_xm_res_pair;
 
 /* Resource record of a widget; negative colours and attachments of -1 are
@@ -775,6 +795,20 @@ typedef struct {
     int fg, bg;        /* rrggbb */
     int top, bottom, left, right;
 } gui_xm_res_struc;
+
+/* One item of a popup menu: id (0x7FFFFFFF a separator), label key (null
+ * ends the array), colour (above 1000000 a colour swatch), sub-menu, mode. */
+typedef gui_qt_popup_item_struc gui_xm_menu_item_struc;
+
+typedef int (*gui_xm_menu_rtn)(void *menu, int client, int zero, int id);
+
+typedef struct {
+    int bg, fg;
+    const char *font;
+    const char *title;
+    gui_xm_menu_rtn cb;
+    const gui_xm_menu_item_struc *items;
+} gui_xm_menu_struc;
 
 /* One list item; shown is 1 when the item has a row in the widget. */
 typedef struct {
@@ -791,7 +825,73 @@ typedef struct {
     void *filter;
 } gui_xm_list_struc;
 
+int gui__xm_init(int flag, int max_gui_colors);
+int gui__xm_main_loop(void *w_shell, gui_qt_before_hook before, gui_qt_after_hook after, gui_qt_timer_rtn timer,
+                      int period);
+void gui__xm_wait(int *flag, int timeout_ms, void *unused);
+void gui__xm_process_events(void);
+void gui__xm_process_one_event(void);
+void gui__xm_create_main_window(const char *title, const char *unused1, int unused2, int width, int height,
+                                void **main_p, void **form_p);
+void gui__xm_create_form(void *parent, const gui_xm_res_struc *res, int unused1, int unused2, const char *name,
+                         void **form_p);
+void gui__xm_create_form_va(void *parent, const gui_xm_res_struc *res, int unused1, int unused2, const char *name,
+                            ...);
+void gui__xm_show(void *w);
+void gui__xm_show_window(void *w);
+void gui__xm_hide(void *w);
+void gui__xm_destroy(void *w, const char *file, int line);
+void *gui__xm_get_parent(void *w);
+int gui__xm_get_geometry(void *w, int flag, int *x, int *y, int *width, int *height);
+int gui__xm_set_close_cb(void *w, gui_qt_cb rtn, int data);
+int gui__xm_set_enter_cb(void *w_shell, gui_qt_window_rtn rtn, int data);
+int gui__xm_option_dialog(int unused1, const char *label, const char *const *options, int unused2, int *result);
+int gui__xm_option_dialog_ex(int unused1, const char *caption, const char *label, const char *const *options,
+                             int unused2, int *result);
+intptr_t gui__xm_add_input(int fd, int kind, gui_qt_socket_rtn rtn);
+int gui__xm_is_no_display(void);
+const char *gui__xm_name_index(const char *name, int number);
 int gui__xm_set_values(void *w, const gui_xm_res_struc *res, const gui_xm_res_pair *pairs, int num_pairs);
+int gui__xm_get_values(void *w, const gui_qt_prop_query_struc *pairs, int num_pairs);
+int gui__xm_set_font(void *w, const char *font);
+int gui__xm_set_label(void *w, const char *resource, const char *key);
+int gui__xm_popup_menu(void *w, const int *event, const gui_xm_menu_struc *menu, int client);
+int gui__xm_menu_cb(void *menu, int id, int zero);
+void gui__xm_set_menu_mode(int flag2, int flag4, int flag8);
+bool gui__xm_menu_item_shown(int mode);
+int gui__xm_menu_clear_mark(gui_qt_menu_item_struc *menu, int id);
+
+/* ---- gui_xm: text and list widgets (gui_xm_text.cpp) ---- */
+
+int gui__xm_get_text(void *w, char **text_p, int *len_p);
+int gui__xm_get_string(void *w, char **text_p);
+int gui__xm_set_text(void *w, const char *text);
+int gui__xm_append_text(void *w, const char *text);
+int gui__xm_insert_text(void *w, const char *text);
+int gui__xm_text_show_pos(void *w, int pos);
+int gui__xm_text_get_selection(void *w, int *selected, int *from_index, int *to_index, int *from_line,
+                               int *to_line);
+int gui__xm_text_goto_line(void *w, int line, int select);
+int gui__xm_text_get_cursor(void *w, int *line_p, int *column_p);
+int gui__xm_text_visible_lines(void *w, int *top_p, int *bottom_p);
+int gui__xm_text_num_lines(void *w, int *count_p);
+int gui__xm_text_count_lines(const char *text, int pos, int *column_p);
+int gui__xm_text_line_offset(const char *text, int line);
+int gui__xm_text_get_lines(void *w, int from, int to, char **data_p, int **starts_p, int *count_p);
+int gui__xm_list_clear(void *w);
+int gui__xm_list_fill(void *w, gui_xm_list_struc *list);
+int gui__xm_list_add_last(void *w, gui_xm_list_struc *list);
+int gui__xm_list_select_pos(void *w, const gui_xm_list_struc *list, int pos, int select, int notify);
+int gui__xm_list_show_pos(void *w, const gui_xm_list_struc *list, int pos, int mode);
+int gui__xm_list_find(void *w, const gui_xm_list_struc *list, const char *text, int unused1, int unused2,
+                      int select, int *row_p);
+
+/* ---- gui_xm: tool tips (gui_xm_tips.cpp) ---- */
+
+int gui__xm_read_tips(const char *dir, const char *dir2);
+int gui__xm_read_tip_file(const char *dir, const char *name);
+int gui__xm_read_tip_paths(const char *path1, const char *path2);
+int gui__xm_find_tip(const char *name, const char **text_p, int fallback);
 
 /* ---- gui_page: pages built from element tables (gui_page.cpp) ---- */
 

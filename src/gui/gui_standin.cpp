@@ -1,8 +1,10 @@
 /* gui_standin.cpp
  *     Stand-ins for the GUI layer's services until the layer is built: the
- *     start-up services do nothing and the event loop returns at once; the
- *     JPEG routines are not taken; the drawing refresh, the wait cursor and the
- *     progress popup record their calls for tests. */
+ *     start-up services do nothing; the JPEG routines are not taken; the wait
+ *     cursor, the progress popup and the page's print button record their
+ *     calls for tests; the option dialog answers 0 without showing; toolkit
+ *     calls the page layer needs (geometry, scroll forms, fitting a text, a
+ *     tree view) in their least form. */
 #include "gui.h"
 #include "gui_qt_p.h"
 
@@ -12,31 +14,6 @@
 #include <cstdio>
 #include <string>
 
-
-int gui__xm_init(int flag, int colors)
-{
-    (void)flag;
-    (void)colors;
-    return E_OK;
-}
-
-void gui__xm_process_events(void) {}
-
-int gui__xm_read_tips(const char *dir)
-{
-    (void)dir;
-    return E_OK;
-}
-
-int gui__xm_main_loop(int page, gui_xm_before_rtn before, gui_xm_after_rtn after, gui_xm_timer_rtn timer, int period)
-{
-    (void)page;
-    (void)before;
-    (void)after;
-    (void)timer;
-    (void)period;
-    return E_OK;
-}
 
 int gui__x_set_jpeg_rtns(void *write_rtn, void *read_rtn)
 {
@@ -58,7 +35,6 @@ int gui__util_help_init(const char *dir)
 
 namespace {
 std::string gui_trail;
-int refresh_level = 0;
 int progress_cancel = 0;
 
 void gui_note(const std::string &s)
@@ -81,21 +57,6 @@ void gui__standin_trail_clear(void)
 void gui__standin_progress_cancel(int flag)
 {
     progress_cancel = flag;
-}
-
-/* gui_x: raises (1) or lowers (0) the drawing refresh level. */
-int gui__x_refresh_level(int flag)
-{
-    refresh_level += flag ? 1 : -1;
-    gui_note("refresh_level " + std::to_string(refresh_level));
-    return refresh_level;
-}
-
-/* gui_x: flushes the drawing unless the refresh level holds it. */
-int gui__x_refresh(void)
-{
-    gui_note(refresh_level < 0 ? "refresh held" : "refresh");
-    return E_OK;
 }
 
 /* gui_page: the wait cursor, recorded only. */
@@ -132,33 +93,6 @@ int gui__util_progress_close(void)
 int gui__util_progress_cancelled(void)
 {
     return progress_cancel;
-}
-
-/* ---- gui_xm: resources by name (stand-in until the widget operations land;
- * drop this one when they do) ---- */
-
-int gui__xm_set_values(void *w, const gui_xm_res_struc *res, const gui_xm_res_pair *pairs, int count)
-{
-    if (gui__x_no_display() || !L_PTR(w))
-        return E_OK;
-    gui_page_res_struc list[31];
-    int n = 0;
-    for (int i = 0; i < count && n < 28 && pairs; i++)
-        list[n++] = pairs[i];
-    if (res) {
-        list[n++] = {"foregroundColor", (intptr_t)gui__x_color_pixel(res->fg < 0 ? 0 : res->fg)};
-        if (res->bg >= 0)
-            list[n++] = {"backgroundColor", (intptr_t)gui__x_color_pixel(res->bg)};
-    }
-    list[n] = {nullptr, 0};
-    const int status = gui__qt_set_property(w, list, n);
-    if (res && !STREMPTY(res->font))
-        gui__qt_set_font_by_name(w, res->font);
-    if (res && res->label) {
-        const gui_page_res_struc text[2] = {{"text", (intptr_t)gen__nls_nlst(res->label)}, {nullptr, 0}};
-        gui__qt_set_property(w, text, 1);
-    }
-    return status;
 }
 
 /* ---- gui_qt: toolkit calls not built yet (least stand-ins) ---- */
@@ -301,5 +235,17 @@ int gui__page_print_button_cb(void *widget, int pd, int value)
     (void)widget;
     (void)value;
     gui_note("print page " + std::to_string(pd));
+    return E_OK;
+}
+
+/* gui_qt: the modal option dialog, answered with 0 without showing. */
+int gui__qt_option_dialog(const char *caption, const char *label, const char *const *options, int style, int *result)
+{
+    (void)caption;
+    (void)label;
+    (void)options;
+    (void)style;
+    if (L_PTR(result))
+        *result = 0;
     return E_OK;
 }

@@ -166,7 +166,7 @@ int step_tips(void)
 {
     char path[LEN_PATH + 1];
     std::snprintf(path, sizeof(path), "%s/%s/%s/%s", csn__ver_get_epath(), "all/lang", "C", "tips");
-    return gui__xm_read_tips(path);
+    return gui__xm_read_tips(path, nullptr);
 }
 
 int step_profile_rtn(void) { return dml__stp_set_profile_rtn(nullptr); }
@@ -537,16 +537,19 @@ int jox__main_open_job(int ac, char **av, int file_type)
 }
 
 /* jox__main_loop
- *     Runs the event loop on the main window's page. */
+ *     Runs the event loop on the job browser's main window; without a window
+ *     there is nothing to run. */
 void jox__main_loop(void)
 {
-    int page = 0;
-    int status = jox__clipb_main_page(&page);
+    void *shell = nullptr;
+    int status = jox__clipb_main_page(&shell);
     if (status != E_OK) {
         gen__log_report("INTERNAL", "(status == E_OK) at %s %d\n", __FILE__, __LINE__);
         return;
     }
-    gui__xm_main_loop(page, nullptr, nullptr, nullptr, 10);
+    if (shell == nullptr)
+        return;
+    gui__xm_main_loop(shell, nullptr, nullptr, nullptr, 10);
 }
 
 int jox__main_pixmaps_dir(char *buf)
