@@ -147,14 +147,16 @@ int count_resources(const gui_page_res_struc *r)
 }
 
 /* The pixmap path of a picture element: directory, "/", text without prefix. */
-int pixmap_path(const gui_page_rec_struc *pg, const gui_page_e_struc *e, const char *prefix, char *path, size_t size)
+int pixmap_path(const gui_page_rec_struc *pg, const gui_page_e_struc *e, const char *prefix, char (&path)[512])
 {
     const char *pixmap_dir = pg->pixmap_dir;
-    GEN_ASSERT(STRLEN(pixmap_dir) + STRLEN(e->text) + 1 < size - 1, GUI_PAGE_STATUS_ARG);
+    // clang-format off
+    GEN_ASSERT(STRLEN(pixmap_dir)+STRLEN(e->text)+1 < sizeof(path)-1, GUI_PAGE_STATUS_ARG);
+    // clang-format on
     const char *name = e->text ? e->text : "";
     if (starts_with(name, prefix))
         name += std::strlen(prefix);
-    std::snprintf(path, size, "%s%s%s", pixmap_dir, pixmap_dir[0] ? "/" : "", name);
+    std::snprintf(path, sizeof(path), "%s%s%s", pixmap_dir, pixmap_dir[0] ? "/" : "", name);
     return E_OK;
 }
 
@@ -226,7 +228,7 @@ int build_type(int pd, int ie, void *parent, const gui_page_e_struc *e, int kind
     }
     case GUI_PAGE_E_PIXBUTTON: {
         char path[512];
-        GEN_RAISE(pixmap_path(pg, e, "qttb_", path, sizeof(path)));
+        GEN_RAISE(pixmap_path(pg, e, "qttb_", path));
         GEN_RAISE(gui__qt_create_tool_item(parent, name, nullptr, gui_page_button_rtn, pd, path, &w, e));
         ep->w_int = w;
         break;
@@ -241,7 +243,7 @@ int build_type(int pd, int ie, void *parent, const gui_page_e_struc *e, int kind
     }
     case GUI_PAGE_E_PIXLABEL: {
         char path[512];
-        GEN_RAISE(pixmap_path(pg, e, "qtsb_", path, sizeof(path)));
+        GEN_RAISE(pixmap_path(pg, e, "qtsb_", path));
         GEN_RAISE(gui__qt_create_label(parent, name, nullptr, e, path, &w, 0));
         ep->w_int = w;
         break;

@@ -1127,3 +1127,30 @@ TEST_F(Page, hiding_a_page_hides_its_dialogs)
     gui__page_is_shown(d, &shown);
     EXPECT_EQ(shown, 0);
 }
+
+TEST_F(Page, pixmap_path_limit)
+{
+    gui_page_struc p = page_desc();
+    std::memset(p.pixmap_dir, 'd', 199);
+    p.pixmap_dir[0] = '/';
+    p.pixmap_dir[199] = '\0';
+    struct Case {
+        const char *id;
+        size_t text_len;
+        int status;
+    } cases[] = {{"510 in all", 310, 0}, {"511 in all", 311, 32001}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::string text(c.text_len, 'p');
+        gui_page_e_struc b = element(GUI_PAGE_E_PIXBUTTON, "pic", nullptr);
+        b.text = text.c_str();
+        const gui_page_e_struc elements[] = {b, END};
+        report_capture cap;
+        int pd = -7;
+        void *shell = nullptr, *form = nullptr;
+        EXPECT_EQ(gui__page_create_main("T", "T", 0, 0, 0, &p, elements, &pd, &shell, &form, 0), c.status);
+        EXPECT_EQ(cap.has("(STRLEN(pixmap_dir)+STRLEN(e->text)+1 < sizeof(path)-1)"), c.status != 0);
+        if (c.status == 0)
+            gui__page_destroy(pd, 1);
+    }
+}
