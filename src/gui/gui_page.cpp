@@ -372,6 +372,8 @@ int build_type(int pd, int ie, void *parent, const gui_page_e_struc *e, int kind
     default:
         GEN_ASSERT(e->type != e->type, GUI_PAGE_STATUS_ARG);
     }
+    /* children may have moved the element array */
+    ep = &gui_pages[pd].elements[ie];
     const int n = count_resources(e->resources);
     if (n > 0 && L_PTR(ep->w_int))
         gui__xm_set_values(ep->w_int, nullptr, e->resources, n);

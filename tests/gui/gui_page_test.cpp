@@ -1154,3 +1154,29 @@ TEST_F(Page, pixmap_path_limit)
             gui__page_destroy(pd, 1);
     }
 }
+
+/* A form with more children than the element array grows by at a time keeps
+ * its own settings. */
+TEST_F(Page, nested_children_past_the_array_growth)
+{
+    static char names[30][8];
+    gui_page_e_struc kids[31];
+    for (int i = 0; i < 30; i++) {
+        std::snprintf(names[i], sizeof(names[i]), "k%d", i);
+        kids[i] = label(names[i], (short)(i % 3));
+    }
+    kids[30] = END;
+    gui_page_res_struc res[] = {{"toolTip", (intptr_t) "form tip"}, {nullptr, 0}};
+    gui_page_e_struc box = element(GUI_PAGE_E_FORM, "box", kids);
+    box.resources = res;
+    const gui_page_e_struc elements[] = {label("before", 0), box, label("after", 0), END};
+    const int pd = main_page(elements);
+    EXPECT_EQ(gui_pages[pd].num_elements, 33);
+    void *w = nullptr;
+    ASSERT_EQ(gui__page_get_widget(pd, "box", nullptr, &w), 0);
+    EXPECT_EQ(zWidget(w)->toolTip(), "form tip");
+    int ie = -1;
+    ASSERT_EQ(gui__page_find_element(pd, "k29", &ie), 0);
+    EXPECT_EQ(gui_pages[pd].elements[ie].parent_index, 1);
+    EXPECT_EQ(row_sizes(w), (std::vector<int>(10, 3)));
+}
