@@ -82,6 +82,15 @@ void free_page_data(gui_page_rec_struc *pg)
     pg->num_elements = pg->cap_elements = 0;
 }
 
+/* The standard cursor of shape 2 from the drawing layer's cache. */
+int standard_cursor(void **cursor_p)
+{
+    gui_x_cursor_struc c{};
+    c.kind = 0;
+    c.shape = 2;
+    return gui__x_create_cursor(&c, cursor_p);
+}
+
 /* Step 1 and 2 of creation: a zeroed record for a new page. */
 int page_new(const gui_page_struc *page, void *w_main, int *pd_p)
 {
@@ -107,6 +116,7 @@ int page_new(const gui_page_struc *page, void *w_main, int *pd_p)
     pg->w_main = w_main;
     pg->focus_element = -1;
     pg->goto_pd = pg->search_pd = -1;
+    GEN_RAISE(standard_cursor(&pg->cursor));
     if (pd >= num_gui_pages)
         num_gui_pages = pd + 1;
     *pd_p = pd;
@@ -410,6 +420,7 @@ int build_element(int pd, void *parent, const gui_page_e_struc *e, int enclosing
         ep->callback = e->callback;
         ep->client_data = e->client_data;
         ep->w_parent = parent;
+        GEN_RAISE(standard_cursor(&ep->cursor));
     }
     gui_page_elem_struc *ep = &pg->elements[ie];
     ep->row = e->row;

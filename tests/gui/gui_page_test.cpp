@@ -136,8 +136,11 @@ TEST_F(Page, rows_follow_the_row_values)
 {
     const gui_page_e_struc elements[] = {label("a", 0), label("b", 1), label("c", 1), label("d", 0), END};
     void *form = nullptr;
-    main_page(elements, &form);
+    const int pd = main_page(elements, &form);
     EXPECT_EQ(row_sizes(form), (std::vector<int>{3, 1}));
+    /* page and elements take the cached standard cursor */
+    EXPECT_TRUE(L_PTR(gui_pages[pd].cursor));
+    EXPECT_EQ(gui_pages[pd].elements[3].cursor, gui_pages[pd].cursor);
 }
 
 TEST_F(Page, empty_element_table_builds_a_page)
