@@ -1,5 +1,9 @@
 /* Tests of the contour engine's result stage: the order of critical points and
  * the repair of odd junctions, and which traced polygons make the result. */
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "mat_cop_fixture.h"
 
 using namespace cop_fixture;
@@ -129,18 +133,42 @@ TEST_F(mat_cop_result, traced_polygons_kept_or_dropped)
 
 TEST_F(mat_cop_result, odd_junction_points_are_kept_when_asked)
 {
-    ASSERT_EQ(mat__cop_seg_edge(c1, 0, 0, 1000, 0, BV_OUTSIDE, NULL), E_OK);
-    ASSERT_EQ(mat__cop_seg_edge(c1, 1000, 0, 1000, 1000, BV_OUTSIDE, NULL), E_OK);
-    add_all();
-    ASSERT_EQ(mat__cop_keep_cp_set(1), E_OK);
-    EXPECT_EQ(mat__cop_cp_sort(), MAT_COP_STATUS_ARG);
-    const cop_kept_struc *kept = mat__cop_kept();
-    ASSERT_EQ(kept->num, 2); /* the two free ends; the corner is a pair */
-    EXPECT_EQ(kept->ops[0].shape.type, MAT_SHAPE_POINT);
-    EXPECT_EQ(kept->ops[0].op, 1);
-    EXPECT_EQ(kept->ops[0].shape.s.point.x, 0);
-    EXPECT_EQ(kept->ops[1].shape.s.point.y, 1000);
-    ASSERT_EQ(mat__cop_keep_cp_set(0), E_OK);
+    /* The debug switch decides the retry-debug flag; "1" also writes the dump. */
+    struct {
+        const char *id;
+        const char *err_debug; /* NULL: unset */
+        int retry_debug;
+        bool dump;
+    } cases[] = {{"unset", NULL, 0, false}, {"one", "1", 1, true}, {"other", "2", 1, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        SetUp();
+        ASSERT_EQ(mat__cop_seg_edge(c1, 0, 0, 1000, 0, BV_OUTSIDE, NULL), E_OK);
+        ASSERT_EQ(mat__cop_seg_edge(c1, 1000, 0, 1000, 1000, BV_OUTSIDE, NULL), E_OK);
+        add_all();
+        if (c.err_debug)
+            setenv("MAT_COP_ERR_DEBUG", c.err_debug, 1);
+        else
+            unsetenv("MAT_COP_ERR_DEBUG");
+        mat__cop_retry_debug_set(1 - c.retry_debug);
+        const std::string before = mat__cop_dump_name();
+        ASSERT_EQ(mat__cop_keep_cp_set(1), E_OK);
+        EXPECT_EQ(mat__cop_cp_sort(), MAT_COP_STATUS_ARG);
+        unsetenv("MAT_COP_ERR_DEBUG");
+        const cop_kept_struc *kept = mat__cop_kept();
+        ASSERT_EQ(kept->num, 2); /* the two free ends; the corner is a pair */
+        EXPECT_EQ(kept->ops[0].shape.type, MAT_SHAPE_POINT);
+        EXPECT_EQ(kept->ops[0].op, 1);
+        EXPECT_EQ(kept->ops[0].shape.s.point.x, 0);
+        EXPECT_EQ(kept->ops[1].shape.s.point.y, 1000);
+        EXPECT_EQ(mat__cop_retry_debug_get(), c.retry_debug);
+        const std::string after = mat__cop_dump_name();
+        EXPECT_EQ(after != before, c.dump);
+        if (after != before)
+            std::remove(after.c_str());
+        ASSERT_EQ(mat__cop_keep_cp_set(0), E_OK);
+        mat__cop_retry_debug_set(0);
+    }
 }
 
 TEST_F(mat_cop_result, an_arc_between_equal_rounded_ends_is_dropped)
