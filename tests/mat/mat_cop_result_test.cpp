@@ -205,3 +205,36 @@ TEST_F(mat_cop_result, an_arc_between_equal_rounded_ends_is_dropped)
         mat__cont_free(res);
     }
 }
+
+TEST_F(mat_cop_result, a_junction_without_a_way_on_fails_the_trace_and_keeps_its_edges)
+{
+    load(c1, rect(0, 0, 1000, 1000));
+    add_all();
+    ASSERT_EQ(mat__cop_cp_sort(), E_OK);
+    cp_control_struc *cpc = mat__cop_cp_control();
+    crit_point *p = *cpc->array;
+    int start = -1;
+    for (int i = 0; i < *cpc->num; i++) {
+        if (p[i].x == 0 && p[i].y == 0 && (p[i].flags & CP_START))
+            start = i;
+        if (p[i].x == 1000 && p[i].y == 1000 && (p[i].flags & CP_START))
+            CP_SET_NT(&p[i], 0); /* the way down the right side is taken */
+    }
+    ASSERT_GE(start, 0);
+    mat_cont_struc *res = NULL;
+    ASSERT_EQ(mat__cont_alloc(20, &res, __FILE__, __LINE__), E_OK);
+    mat__cop_retry_debug_set(1);
+    int num_edges = 0;
+    cop_setup setup;
+    ASSERT_EQ(mat__cop_setup_init(&setup), E_OK);
+    EXPECT_EQ(mat__cop_trace_poly(start, &res, &num_edges, &setup), MAT_COP_STATUS_ARG);
+    mat__cop_retry_debug_set(0);
+    const cop_state_struc *st = mat__cop_state();
+    EXPECT_EQ(st->fail_poly_num, 2); /* up the left side and along the top */
+    EXPECT_EQ(st->fail_x1, 0);
+    EXPECT_EQ(st->fail_y1, 1000);
+    EXPECT_EQ(st->fail_x2, 1000);
+    EXPECT_EQ(st->fail_y2, 1000);
+    EXPECT_EQ(C_HDR_NREC(res), 2); /* nothing appended */
+    mat__cont_free(res);
+}
