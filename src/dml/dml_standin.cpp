@@ -851,3 +851,14 @@ int dml__edanets_is_net_attr_lyr(int lyrid, bool *is_p)
     *is_p = false;
     return E_OK;
 }
+
+/* dml_fsymlib: symbols of standard records are not built yet; the caller
+ * gets no symbol. */
+int dml__fsymlib_struc_to_sym(int jobid, const sym_struc *struc, int *sym_type_p, int *sym_p)
+{
+    (void)jobid;
+    GEN_ASSERT(L_PTR (sym_p), DML_FSYMLIB_STATUS_ARG);
+    *sym_p = NULL_DID;
+    GEN_ASSERT(L_PTR (struc) && L_PTR (sym_type_p), DML_FSYMLIB_STATUS_ARG);
+    return DML_FSYM_STATUS_NO_SYM;
+}
