@@ -300,6 +300,11 @@ int mat__cop_cp_sort(void)
                 failed = MAT_COP_STATUS_ARG;
                 const char *dbg = std::getenv("MAT_COP_ERR_DEBUG");
                 mat__cop_retry_debug_set(dbg != NULL);
+                if (dbg != NULL && std::strcmp(dbg, "1") == 0) {
+                    int count = 0;
+                    const cont_op *ops = mat__cop_input(&count);
+                    mat__cop_dump(ops, count);
+                }
             }
         }
         for (int m = i; m < j; m++)

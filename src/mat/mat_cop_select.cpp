@@ -32,7 +32,6 @@ namespace {
 g_cont *g_sel[2] = {NULL, NULL};
 gen_ind_list_struc g_conf_list = {}; /* edges checked for conflicts */
 gen_ind_list_struc g_near_list = {}; /* candidates of one repair */
-gen_ind_list_struc g_ray_list = {};  /* edges crossed by a ray */
 
 g_cont *sel_cont(int which)
 {
@@ -68,86 +67,6 @@ mat_dcurve_struc to_dcurve(const local_edge *e)
     d.pc = e->pc;
     d.flags = e->cw ? MAT_CURVE_CW : 0u;
     return d;
-}
-
-/* Crossings of the ray from p toward +x with a curve edge; *on when p lies on it.
- * An end of the arc counts only when the arc goes on above it. */
-int ray_curve(const mat_dpoint_struc &p, const local_edge *e, int *count, bool *on)
-{
-    double r = e->cons.curve.r, dy = p.y - e->pc.y;
-    mat_dcurve_struc dc = to_dcurve(e);
-    double dc_dist = std::hypot(p.x - e->pc.x, p.y - e->pc.y);
-    if (std::fabs(dc_dist - r) <= DP_TOL) {
-        int code = 0;
-        GEN_RAISE(mat__query_dpoint_on_dcurve(&p, &dc, &code));
-        if (code != 0) {
-            *on = true;
-            return E_OK;
-        }
-    }
-    if (std::fabs(dy) >= r)
-        return E_OK; /* tangent or missed */
-    double dx = std::sqrt(r * r - dy * dy);
-    for (int s = -1; s <= 1; s += 2) {
-        mat_dpoint_struc q = {e->pc.x + s * dx, p.y};
-        if (q.x <= p.x + DP_TOL)
-            continue;
-        int code = 0;
-        GEN_RAISE(mat__query_dpoint_on_dcurve(&q, &dc, &code));
-        if (code == 1 || code == 2)
-            (*count)++;
-    }
-    return E_OK;
-}
-
-/* Value of a point against an engine contour by a ray toward +x; edges taken
- * over from the other contour are not looked at. */
-int point_in(const mat_dpoint_struc &p, g_cont *c, int *bv_p)
-{
-    *bv_p = BV_OUTSIDE;
-    if (c->first < 0)
-        return E_OK;
-    int count = 0;
-    bool on = false;
-    auto test = [&](int n) {
-        const local_edge *e = mat__cop_edge(n);
-        if (e->f.moved || p.y < e->y_min - DP_TOL || p.y > e->y_max + DP_TOL || e->x_max < p.x - DP_TOL)
-            return E_OK;
-        if (e->type == MAT_CONT_TYPE_CURVE)
-            return ray_curve(p, e, &count, &on);
-        if (p.x < e->x_min - DP_TOL) {
-            if (p.y > e->y_min + DP_TOL)
-                count++;
-            return E_OK;
-        }
-        if (std::fabs(p.y - e->y_min) <= DP_TOL) {
-            if (dp_eq(p, e->ps) || dp_eq(p, e->pe) || e->f.orient == OR_HORIZONTAL)
-                on = true;
-            return E_OK;
-        }
-        if (e->f.orient == OR_VERTICAL) {
-            on = true;
-        } else if (e->f.orient == OR_DIAGONAL) {
-            double o = p.y - (e->cons.line.a * p.x + e->cons.line.b);
-            if (std::fabs(o) < DP_TOL)
-                on = true;
-            else if (p.x + DP_TOL < (p.y - e->cons.line.b) / e->cons.line.a)
-                count++;
-        }
-        return E_OK;
-    };
-    if (c->index_id >= 0) {
-        GEN_RAISE(list_ready(&g_ray_list));
-        GEN_RAISE(gen__2d_query(c->index_id, ((int)p.x - 1) >> 16, ((int)p.y - 1) >> 16, 0x7FFF, ((int)p.y + 1) >> 16,
-                                0, &g_ray_list));
-        for (int i = 0; i < g_ray_list.num && !on; i++)
-            GEN_RAISE(test(g_ray_list.ind[i]));
-    } else {
-        for (int n = c->first; n >= 0 && !on; n = mat__cop_edge(n)->next)
-            GEN_RAISE(test(n));
-    }
-    *bv_p = on ? BV_BOUNDARY : (count % 2 ? BV_INSIDE : BV_OUTSIDE);
-    return E_OK;
 }
 
 int mid_point(const local_edge *e, mat_dpoint_struc *m)
@@ -293,7 +212,7 @@ int mat__cop_mid_bv(const local_edge *edge, g_cont *g_cont, int *bv_p)
         *bv_p = BV_OUTSIDE;
         return E_OK;
     }
-    GEN_RAISE(point_in(m, g_cont, bv_p));
+    GEN_RAISE(mat__cop_point_bv(&m, g_cont, bv_p, NULL));
     return E_OK;
 }
 

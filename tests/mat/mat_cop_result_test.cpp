@@ -1,5 +1,9 @@
 /* Tests of the contour engine's result stage: the order of critical points and
  * the repair of odd junctions, and which traced polygons make the result. */
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "mat_cop_fixture.h"
 
 using namespace cop_fixture;
@@ -129,18 +133,42 @@ TEST_F(mat_cop_result, traced_polygons_kept_or_dropped)
 
 TEST_F(mat_cop_result, odd_junction_points_are_kept_when_asked)
 {
-    ASSERT_EQ(mat__cop_seg_edge(c1, 0, 0, 1000, 0, BV_OUTSIDE, NULL), E_OK);
-    ASSERT_EQ(mat__cop_seg_edge(c1, 1000, 0, 1000, 1000, BV_OUTSIDE, NULL), E_OK);
-    add_all();
-    ASSERT_EQ(mat__cop_keep_cp_set(1), E_OK);
-    EXPECT_EQ(mat__cop_cp_sort(), MAT_COP_STATUS_ARG);
-    const cop_kept_struc *kept = mat__cop_kept();
-    ASSERT_EQ(kept->num, 2); /* the two free ends; the corner is a pair */
-    EXPECT_EQ(kept->ops[0].shape.type, MAT_SHAPE_POINT);
-    EXPECT_EQ(kept->ops[0].op, 1);
-    EXPECT_EQ(kept->ops[0].shape.s.point.x, 0);
-    EXPECT_EQ(kept->ops[1].shape.s.point.y, 1000);
-    ASSERT_EQ(mat__cop_keep_cp_set(0), E_OK);
+    /* The debug switch decides the retry-debug flag; "1" also writes the dump. */
+    struct {
+        const char *id;
+        const char *err_debug; /* NULL: unset */
+        int retry_debug;
+        bool dump;
+    } cases[] = {{"unset", NULL, 0, false}, {"one", "1", 1, true}, {"other", "2", 1, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        SetUp();
+        ASSERT_EQ(mat__cop_seg_edge(c1, 0, 0, 1000, 0, BV_OUTSIDE, NULL), E_OK);
+        ASSERT_EQ(mat__cop_seg_edge(c1, 1000, 0, 1000, 1000, BV_OUTSIDE, NULL), E_OK);
+        add_all();
+        if (c.err_debug)
+            setenv("MAT_COP_ERR_DEBUG", c.err_debug, 1);
+        else
+            unsetenv("MAT_COP_ERR_DEBUG");
+        mat__cop_retry_debug_set(1 - c.retry_debug);
+        const std::string before = mat__cop_dump_name();
+        ASSERT_EQ(mat__cop_keep_cp_set(1), E_OK);
+        EXPECT_EQ(mat__cop_cp_sort(), MAT_COP_STATUS_ARG);
+        unsetenv("MAT_COP_ERR_DEBUG");
+        const cop_kept_struc *kept = mat__cop_kept();
+        ASSERT_EQ(kept->num, 2); /* the two free ends; the corner is a pair */
+        EXPECT_EQ(kept->ops[0].shape.type, MAT_SHAPE_POINT);
+        EXPECT_EQ(kept->ops[0].op, 1);
+        EXPECT_EQ(kept->ops[0].shape.s.point.x, 0);
+        EXPECT_EQ(kept->ops[1].shape.s.point.y, 1000);
+        EXPECT_EQ(mat__cop_retry_debug_get(), c.retry_debug);
+        const std::string after = mat__cop_dump_name();
+        EXPECT_EQ(after != before, c.dump);
+        if (after != before)
+            std::remove(after.c_str());
+        ASSERT_EQ(mat__cop_keep_cp_set(0), E_OK);
+        mat__cop_retry_debug_set(0);
+    }
 }
 
 TEST_F(mat_cop_result, an_arc_between_equal_rounded_ends_is_dropped)
@@ -176,4 +204,37 @@ TEST_F(mat_cop_result, an_arc_between_equal_rounded_ends_is_dropped)
         EXPECT_EQ(s.edges, c.edges);
         mat__cont_free(res);
     }
+}
+
+TEST_F(mat_cop_result, a_junction_without_a_way_on_fails_the_trace_and_keeps_its_edges)
+{
+    load(c1, rect(0, 0, 1000, 1000));
+    add_all();
+    ASSERT_EQ(mat__cop_cp_sort(), E_OK);
+    cp_control_struc *cpc = mat__cop_cp_control();
+    crit_point *p = *cpc->array;
+    int start = -1;
+    for (int i = 0; i < *cpc->num; i++) {
+        if (p[i].x == 0 && p[i].y == 0 && (p[i].flags & CP_START))
+            start = i;
+        if (p[i].x == 1000 && p[i].y == 1000 && (p[i].flags & CP_START))
+            CP_SET_NT(&p[i], 0); /* the way down the right side is taken */
+    }
+    ASSERT_GE(start, 0);
+    mat_cont_struc *res = NULL;
+    ASSERT_EQ(mat__cont_alloc(20, &res, __FILE__, __LINE__), E_OK);
+    mat__cop_retry_debug_set(1);
+    int num_edges = 0;
+    cop_setup setup;
+    ASSERT_EQ(mat__cop_setup_init(&setup), E_OK);
+    EXPECT_EQ(mat__cop_trace_poly(start, &res, &num_edges, &setup), MAT_COP_STATUS_ARG);
+    mat__cop_retry_debug_set(0);
+    const cop_state_struc *st = mat__cop_state();
+    EXPECT_EQ(st->fail_poly_num, 2); /* up the left side and along the top */
+    EXPECT_EQ(st->fail_x1, 0);
+    EXPECT_EQ(st->fail_y1, 1000);
+    EXPECT_EQ(st->fail_x2, 1000);
+    EXPECT_EQ(st->fail_y2, 1000);
+    EXPECT_EQ(C_HDR_NREC(res), 2); /* nothing appended */
+    mat__cont_free(res);
 }

@@ -348,3 +348,135 @@ TEST_F(mat_cop_select, square_swept_across_a_square_keeps_the_exact_area)
         }
     }
 }
+
+namespace {
+
+/* A small fixed pseudo-random sequence, so every run sees the same inputs. */
+struct sequence {
+    unsigned seed;
+    int next(int n)
+    {
+        seed = seed * 1103515245u + 12345u;
+        return (int)((seed >> 16) % (unsigned)n);
+    }
+};
+
+cont_op shape_op(int type, int a, int b, int c, int d, int w, int op)
+{
+    cont_op o;
+    std::memset(&o, 0, sizeof o);
+    o.shape.type = type;
+    if (type == MAT_SHAPE_RECT) {
+        o.shape.s.rect.pll = {a, b};
+        o.shape.s.rect.w = c;
+        o.shape.s.rect.h = d;
+    } else if (type == MAT_SHAPE_CIRCLE) {
+        o.shape.s.circle.pc = {a, b};
+        o.shape.s.circle.r = c;
+    } else {
+        o.shape.s.line.seg.ps = {a, b};
+        o.shape.s.line.seg.pe = {c, d};
+        o.shape.s.line.w = w;
+    }
+    o.op = (int16_t)op;
+    return o;
+}
+
+/* Whether a point lies in the result the operations describe. */
+bool truth(const std::vector<cont_op> &ops, double px, double py)
+{
+    bool in = false;
+    for (size_t k = 0; k < ops.size(); k++) {
+        const mat_shape_struc &s = ops[k].shape;
+        bool m;
+        if (s.type == MAT_SHAPE_RECT) {
+            m = px > s.s.rect.pll.x && px < s.s.rect.pll.x + s.s.rect.w && py > s.s.rect.pll.y &&
+                py < s.s.rect.pll.y + s.s.rect.h;
+        } else if (s.type == MAT_SHAPE_CIRCLE) {
+            double dx = px - s.s.circle.pc.x, dy = py - s.s.circle.pc.y;
+            m = dx * dx + dy * dy < (double)s.s.circle.r * s.s.circle.r;
+        } else {
+            const mat_line_struc &l = s.s.line;
+            double r = MAT_W_R(l.w), ax = l.seg.ps.x, ay = l.seg.ps.y;
+            double vx = l.seg.pe.x - ax, vy = l.seg.pe.y - ay, len = std::hypot(vx, vy);
+            double ux = len > 0 ? vx / len : 1, uy = len > 0 ? vy / len : 0;
+            double t = (px - ax) * ux + (py - ay) * uy, d = -(px - ax) * uy + (py - ay) * ux;
+            if (MAT_W_CAP(l.w)) {
+                m = t > -r && t < len + r && std::fabs(d) < r;
+            } else {
+                double tc = std::max(0.0, std::min(len, t));
+                m = std::hypot(px - (ax + tc * ux), py - (ay + tc * uy)) < r;
+            }
+        }
+        if (k == 0 || ops[k].op == CONT_OP_UNION)
+            in = in || m;
+        else if (ops[k].op == CONT_OP_INTERSECT)
+            in = in && m;
+        else
+            in = in && !m;
+    }
+    return in;
+}
+
+} // namespace
+
+TEST(mat_cop_select_mixes, rectangle_mixes_keep_the_exact_area)
+{
+    /* Rectangles on a 100-unit grid: the area of the merge is a count of cells. */
+    sequence seq{12345};
+    for (int round = 0; round < 200; round++) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        std::vector<cont_op> ops;
+        int count = 2 + seq.next(8);
+        for (int k = 0; k < count; k++) {
+            int x = seq.next(30), y = seq.next(30), w = 1 + seq.next(10), h = 1 + seq.next(10);
+            ops.push_back(shape_op(MAT_SHAPE_RECT, x * 100, y * 100, w * 100, h * 100, 0,
+                                   k == 0 ? CONT_OP_UNION : 1 + seq.next(3)));
+        }
+        double expect = 0;
+        for (int i = 0; i < 40; i++)
+            for (int j = 0; j < 40; j++)
+                expect += truth(ops, i * 100 + 50, j * 100 + 50) ? 10000 : 0;
+        mat_cont_struc *res = NULL;
+        ASSERT_EQ(mat__cop_contourize(ops.data(), (int)ops.size(), NULL, &res), E_OK);
+        EXPECT_NEAR(summarize(res).area, expect, 1);
+        mat__cont_free(res);
+    }
+}
+
+TEST(mat_cop_select_mixes, circle_and_line_mixes_agree_with_point_samples)
+{
+    /* Away from the outlines every sample point must be judged alike; a few
+     * samples within the flattening tolerance of an outline may differ. */
+    sequence seq{777};
+    for (int round = 0; round < 100; round++) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        std::vector<cont_op> ops;
+        int count = 2 + seq.next(8);
+        for (int k = 0; k < count; k++) {
+            int op = k == 0 ? CONT_OP_UNION : 1 + seq.next(3);
+            if (seq.next(2)) {
+                int x = seq.next(20000), y = seq.next(20000), r = 500 + seq.next(8000);
+                ops.push_back(shape_op(MAT_SHAPE_CIRCLE, x, y, r, 0, 0, op));
+            } else {
+                int xs = seq.next(20000), ys = seq.next(20000), xe = seq.next(20000), ye = seq.next(20000);
+                int w = MAT_W_MAKE(200 + seq.next(3000), seq.next(2));
+                ops.push_back(shape_op(MAT_SHAPE_LINE, xs, ys, xe, ye, w, op));
+            }
+        }
+        mat_cont_struc *res = NULL;
+        ASSERT_EQ(mat__cop_contourize(ops.data(), (int)ops.size(), NULL, &res), E_OK);
+        int differ = 0;
+        for (int sx = -10000; sx < 30000; sx += 500)
+            for (int sy = -10000; sy < 30000; sy += 500) {
+                double px = sx + 0.37, py = sy + 0.71;
+                mat_point_struc pt = {(int)std::lround(px), (int)std::lround(py)};
+                int in = 0;
+                ASSERT_EQ(mat__query_point_in_cont(res, &pt, &in), E_OK);
+                if ((in != 0) != truth(ops, px, py))
+                    differ++;
+            }
+        EXPECT_LE(differ, 3);
+        mat__cont_free(res);
+    }
+}
