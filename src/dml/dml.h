@@ -362,6 +362,60 @@ struct sym_struc {
     } u;
 };
 
+/* ---- dml_fatr: the feature-attribute store a layer record holds ---- */
+
+/* One value of a feature: text values are indexes into the layer's text table. */
+union dml_fatr_u {
+    int32_t b;
+    int32_t tind;
+    int32_t o;
+    int32_t i;
+    float f;
+};
+
+struct dml_fatr_val {
+    int32_t atr_num;
+    dml_fatr_u u;
+};
+
+/* An entry of the layer's text table: offset in the string store (0 the
+ * empty text) and the plain sum of its character codes. */
+struct dml_fatr_txt {
+    int32_t str_ix;
+    int32_t sum;
+};
+
+/* A feature's value of one attribute; a deleted pair keeps its place. */
+struct dml_fatr_pair {
+    int32_t f_ind : 31;
+    uint32_t deleted : 1;
+    dml_fatr_u u;
+};
+
+/* The pairs of one attribute on a layer: val_sort ascending by f_ind,
+ * val_add appended out of order. */
+struct dml_fatr_list_struc {
+    int32_t special;
+    dml_fatr_pair *val_sort;
+    int32_t num_sort, alloc_sort;
+    dml_fatr_pair *val_add;
+    int32_t num_add, alloc_add;
+};
+
+/* The store: the text table with its characters, one list per attribute
+ * number, and an open-addressed index of the text table (text index + 1 per
+ * cell, 0 empty) that finds a text without walking the table. */
+struct dml_fatr_lyr_struc {
+    dml_fatr_txt *txt;
+    int32_t num_txt;
+    int32_t alloc_txt;
+    gen_str_strings_struc strings;
+    dml_fatr_list_struc *list;
+    int32_t num_list;
+    int32_t *txt_index;
+    int32_t alloc_index;
+};
+
 /* The layer record keeps a whole copy of its standard symbol's record. */
 typedef sym_struc dml_sym_words_struc;
 
@@ -372,7 +426,7 @@ struct dml_lyr_struc {
     int32_t num_f;
     int32_t alloc_f;
     int32_t atrid;
-    void *fatr;
+    dml_fatr_lyr_struc fatr_lyr;
     dml_read_text_rtn read_text_file;
     void *text_index;
     mat_limits_struc limits;
@@ -729,6 +783,67 @@ int dml__etr_call_actions_all(int etrid);
 
 struct dml_eda_struc;
 
+/* ---- dml_fatr: feature attribute store ---- */
+
+#define DML_FATR_STATUS_ARG 210001    /* failed argument or precondition check, failed allocation */
+#define DML_FATR_STATUS_TXT 210002    /* illegal characters in a text */
+#define DML_FATR_STATUS_FILTER 210003 /* a filter value outside its definition */
+
+#define DML_FATR_MAX_VALS 100
+
+/* The values of one feature, in the caller's hands (usually on the stack). */
+struct dml_fatr_struc {
+    dml_fatr_val val[DML_FATR_MAX_VALS];
+    int32_t num_val;
+};
+
+struct dml_f_struc;
+struct dml_f_online_struc;
+struct ind_str;
+
+int dml__fatr_lyr_init(int lyrid);
+int dml__fatr_lyr_refresh(int lyrid);
+int dml__fatr_job_refresh(int id);
+int dml__fatr_lyr_free(int lyrid);
+int dml__fatr_txt_dedup(int lyrid, int on);
+int dml__fatr_check_txt(int lyrid, const char *txt, int *tind_p);
+void dml__fatr_check_txt_reset(void);
+int dml__fatr_find_txt(int lyrid, const char *txt, int *tind_p, int check);
+int dml__fatr_find_txt_do(dml_fatr_lyr_struc *fatr_lyr, const char *str, int add, int *tind_p, int check);
+int dml__fatr_get_txt(int lyrid, int tind, const char **txt_p);
+int dml__fatr_txt_entry(dml_fatr_lyr_struc *fatr_lyr, int tind, dml_fatr_txt **fatr_txt_p);
+int dml__fatr_num_txts(int lyrid, int *num_txts_p);
+int dml__atr_txt_key_find(int td, const char *string, int lyrid, int *tind_p);
+void dml__atr_txt_legal(char *text, char ch);
+int dml__fatr_clear(dml_fatr_struc *fatr_p);
+int dml__fatr_add_val(int lyrid, dml_fatr_val *fatr_val, dml_fatr_struc *fatr_p, int check);
+int dml__fatr_val2atr(int lyrid, const dml_fatr_val *fatr_val, dml_atr_val *atr_val_p);
+int dml__fatr_get_f(int lyrid, int atr_num, int f_ind, dml_fatr_struc *fatr_p);
+int dml__fatr_set_f(int lyrid, dml_fatr_struc *fatr, int f_ind, int replace, dml_f_online_struc *online);
+int dml__fatr_set_f_mode(int lyrid, dml_fatr_struc *fatr, int f_ind, int replace, dml_f_online_struc *online,
+                         int no_order);
+int dml__fatr_set_f_do(int lyrid, dml_fatr_struc *fatr, int f_ind, int replace, dml_f_online_struc *online,
+                       int order);
+int dml__fatr_delete_f(int lyrid, int atr_num, int f_ind, dml_f_online_struc *online);
+int dml__fatr_delete_f_do(int lyrid, int atr_num, int f_ind, dml_f_online_struc *online);
+int dml__fatr_assign(int lyrid, int record, dml_fatr_lyr_struc *fatr_lyr, const dml_fatr_val *fatr_val, int f_ind,
+                     dml_f_online_struc *online, int order);
+int dml__fatr_remove(int lyrid, int record, dml_fatr_lyr_struc *fatr_lyr, int atr_num, int f_ind,
+                     dml_f_online_struc *online, int order);
+int dml__fatr_find_pair(dml_fatr_lyr_struc *fatr_lyr, int atr_num, int f_ind, dml_fatr_pair **pair_p, int *sorted_p);
+int dml__fatr_sort(dml_fatr_list_struc *list);
+int dml__fatr_lyr_find_val(dml_fatr_lyr_struc *fatr_lyr, int atr_num, int f_ind, dml_fatr_val *fatr_val_p,
+                           int *found_p);
+int dml__fatr_f_changed(int lyrid, dml_fatr_lyr_struc *fatr_lyr, int atr_num, int f_ind, dml_f_online_struc *online);
+int dml__fatr_comp_flag(int lyrid, dml_f_struc *f, int atrid, const dml_fatr_val *fatr_val);
+int dml__fatr_lyr_has(int lyrid, int atr_num, int *is_f_p);
+int dml__fatr_atr_has(const dml_fatr_lyr_struc *fatr_lyr, int atr_num, int *is_f_p);
+int dml__fatr_lyr_ind(int lyrid, int atr_num, ind_str *ind_p);
+int dml__fatr_atr_ind(const dml_fatr_lyr_struc *fatr_lyr, int atr_num, ind_str *ind_p);
+int dml__fatr_lyr_reset(int lyrid, int atr_num);
+int dml__fatr_atr_reset(dml_fatr_lyr_struc *fatr_lyr, int atr_num);
+int dml__fatr_affected(int lyrid, const dml_fatr_struc *fatr, int *affected_p);
+
 /* ---- dml_fsym: symbols ---- */
 
 #define DML_FSYM_STATUS_ARG 43001   /* failed argument check */
@@ -752,6 +867,7 @@ int dml__net_type_of(int i);
 int dml__fcb_lyr_close(int lyrid);
 int dml__lpd_lyr_init(int lyrid);
 int dml__lpd_free(int lyrid);
+int dml__ftp_is_comp_layer(int lyrid, bool *flag_p);
 
 /* ---- dml_stubs_f: connectivity and online-check functions of the full system ---- */
 
@@ -1413,10 +1529,8 @@ int dml__fsym_atr_out_scale(int symid, const dml_atr_val *val);
 /* dml_notes */
 int dml__notes_init(int notid);
 int dml__notes_free(int notid);
-/* dml_f, dml_fatr */
+/* dml_f */
 int dml__f_fnt_free(int fntid);
-int dml__fatr_lyr_init(int lyrid);
-int dml__fatr_lyr_free(int lyrid);
 /* dml_rset, dml_ufilter */
 int dml__rset_free(int id);
 int dml__ufilter_free(int id);
@@ -1455,6 +1569,14 @@ int dml__eda_is_comp_active(int edaid, int mode, int comp_num, int *active_p);
 int dml__edanets_create_net_attr(int lyrid);
 int dml__edanets_free_net_attr(int edaid, int lyrid);
 int dml__hdinets_free(int id);
+int dml__edanets_is_net_attr_lyr(int lyrid, int *flag_p);
+/* dml_fatr: assignment-order rule and surface icons (nothing happens) */
+int dml__fatr_order_assign(int atrid, int lyrid, int record, dml_fatr_lyr_struc *fatr_lyr,
+                           const dml_fatr_val *fatr_val, int f_ind, dml_f_online_struc *online);
+int dml__fatr_order_remove(int atrid, int lyrid, int record, dml_fatr_lyr_struc *fatr_lyr, int atr_num, int f_ind,
+                           dml_f_online_struc *online);
+int dml__fatr_area_pixmap(int lyrid, dml_f_struc *f, const dml_fatr_val *fatr_val);
+int dml__fatr_keep_pixmap(int lyrid, dml_f_struc *f, const dml_fatr_val *fatr_val);
 /* start-up services of the step, EDA, transform and feature-attribute modules */
 int dml__stp_set_profile_rtn(void *rtn);
 int dml__eda_register(void);
@@ -1483,7 +1605,6 @@ int dml__stp_sr_set_angle(dml_sr_line_struc *s, double angle);
 /* dml_fatr, dml_drl */
 int dml__fatr_val_extended(int lyrid, int *num_p);
 int dml__fatr_get_extended(int lyrid, int f_ind, int *ext_p);
-int dml__fatr_lyr_clear(int lyrid);
 int dml__drl_lyr_free_tools(int lyrid);
 
 #endif

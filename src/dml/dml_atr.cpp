@@ -610,10 +610,11 @@ int dml__atr_check_val_do(int atrid, dml_atr_val *val, dml_atr_val *out_val, int
     GEN_RAISE(dml_atr_table(atrid, &atr));
     GEN_ASSERT(IS_BOUNDED(val->atr_num, atr->num_elem), DML_ATR_STATUS_ARG);
     dml_atr_elem *elem = &atr->elem[val->atr_num];
-    const char *s_attribute = gen__nls_nlst(GEN_NLS_KEY("attribute"));
-    const char *s_for = gen__nls_nlst(GEN_NLS_KEY("for"));
-    const char *s_illegal = gen__nls_nlst(GEN_NLS_KEY("illegal value"));
-    const char *s_changed = gen__nls_nlst(GEN_NLS_KEY("was changed to default"));
+    /* message words are looked up only when a value is refused */
+    auto s_attribute = [] { return gen__nls_nlst(GEN_NLS_KEY("attribute")); };
+    auto s_for = [] { return gen__nls_nlst(GEN_NLS_KEY("for")); };
+    auto s_illegal = [] { return gen__nls_nlst(GEN_NLS_KEY("illegal value")); };
+    auto s_changed = [] { return gen__nls_nlst(GEN_NLS_KEY("was changed to default")); };
     switch (elem->type) {
     case DML_ATR_TYPE_BOL:
         return E_OK;
@@ -624,14 +625,14 @@ int dml__atr_check_val_do(int atrid, dml_atr_val *val, dml_atr_val *out_val, int
             return E_OK;
         if (!correct) {
             gen__err_ext_set(DML_ATR_STATUS_VALUE, "%s - %s (%s = %s, %s %d - %d )",
-                             gen__nls_nlst(GEN_NLS_KEY("Text value")), val->u.t, s_attribute, elem->name,
+                             gen__nls_nlst(GEN_NLS_KEY("Text value")), val->u.t, s_attribute(), elem->name,
                              gen__nls_nlst(GEN_NLS_KEY("Length")), elem->u.t.min_len, elem->u.t.max_len);
             GEN_RAISE(DML_ATR_STATUS_VALUE);
         }
         gen__err_ext_reset();
         const char *s_len = gen__nls_nlst(GEN_NLS_KEY("has illegal length"));
         if (len < elem->u.t.min_len) {
-            gen__err_ext_set(DML_ATR_STATUS_VALUE, "\n%s %s %s %s %s", val->u.t, s_for, s_attribute, elem->name,
+            gen__err_ext_set(DML_ATR_STATUS_VALUE, "\n%s %s %s %s %s", val->u.t, s_for(), s_attribute(), elem->name,
                              s_len);
             return DML_ATR_STATUS_VALUE;
         }
@@ -639,7 +640,7 @@ int dml__atr_check_val_do(int atrid, dml_atr_val *val, dml_atr_val *out_val, int
         GEN_ASSERT(cut != NULL, 2);
         std::memcpy(cut, val->u.t, elem->u.t.max_len);
         cut[elem->u.t.max_len] = '\0';
-        gen__err_ext_set(DML_ATR_STATUS_VALUE, "\n%s %s %s %s %s\n %s %s(%s : %d)", val->u.t, s_for, s_attribute,
+        gen__err_ext_set(DML_ATR_STATUS_VALUE, "\n%s %s %s %s %s\n %s %s(%s : %d)", val->u.t, s_for(), s_attribute(),
                          elem->name, s_len, gen__nls_nlst(GEN_NLS_KEY("and was truncate to")), cut,
                          gen__nls_nlst(GEN_NLS_KEY("default length")), elem->u.t.max_len);
         GEN_FREE(val->u.t);
@@ -651,12 +652,12 @@ int dml__atr_check_val_do(int atrid, dml_atr_val *val, dml_atr_val *out_val, int
             return E_OK;
         if (!correct) {
             gen__err_ext_set(DML_ATR_STATUS_VALUE, "%s - %d (%s = %s)", gen__nls_nlst(GEN_NLS_KEY("Option value")),
-                             val->u.o, s_attribute, elem->name);
+                             val->u.o, s_attribute(), elem->name);
             GEN_RAISE(DML_ATR_STATUS_VALUE);
         }
         gen__err_ext_reset();
-        gen__err_ext_set(DML_ATR_STATUS_VALUE, "\n%s %d %s %s %s\n %s %d ", s_illegal, val->u.o, s_for, s_attribute,
-                         elem->name, s_changed, elem->u.o.def);
+        gen__err_ext_set(DML_ATR_STATUS_VALUE, "\n%s %d %s %s %s\n %s %d ", s_illegal(), val->u.o, s_for(), s_attribute(),
+                         elem->name, s_changed(), elem->u.o.def);
         val->u.o = elem->u.o.def;
         break;
     case DML_ATR_TYPE_INT:
@@ -664,13 +665,13 @@ int dml__atr_check_val_do(int atrid, dml_atr_val *val, dml_atr_val *out_val, int
             return E_OK;
         if (!correct) {
             gen__err_ext_set(DML_ATR_STATUS_VALUE, "%s - %d (%s = %s, %d - %d)",
-                             gen__nls_nlst(GEN_NLS_KEY("Integer value")), val->u.i, s_attribute, elem->name,
+                             gen__nls_nlst(GEN_NLS_KEY("Integer value")), val->u.i, s_attribute(), elem->name,
                              elem->u.i.min_val, elem->u.i.max_val);
             GEN_RAISE(DML_ATR_STATUS_VALUE);
         }
         gen__err_ext_reset();
-        gen__err_ext_set(DML_ATR_STATUS_VALUE, "\n%s %d %s %s %s \n%s %d ", s_illegal, val->u.i, s_for, s_attribute,
-                         elem->name, s_changed, elem->u.i.def);
+        gen__err_ext_set(DML_ATR_STATUS_VALUE, "\n%s %d %s %s %s \n%s %d ", s_illegal(), val->u.i, s_for(), s_attribute(),
+                         elem->name, s_changed(), elem->u.i.def);
         val->u.i = elem->u.i.def;
         break;
     case DML_ATR_TYPE_FLT:
@@ -678,13 +679,13 @@ int dml__atr_check_val_do(int atrid, dml_atr_val *val, dml_atr_val *out_val, int
             return E_OK;
         if (!correct) {
             gen__err_ext_set(DML_ATR_STATUS_VALUE, "%s - %f (%s = %s, %f - %f)",
-                             gen__nls_nlst(GEN_NLS_KEY("Float value")), (double)val->u.f, s_attribute, elem->name,
+                             gen__nls_nlst(GEN_NLS_KEY("Float value")), (double)val->u.f, s_attribute(), elem->name,
                              (double)elem->u.f.min_val, (double)elem->u.f.max_val);
             GEN_RAISE(DML_ATR_STATUS_VALUE);
         }
         gen__err_ext_reset();
-        gen__err_ext_set(DML_ATR_STATUS_VALUE, "\n%s %f %s %s %s \n%s %f ", s_illegal, (double)val->u.f, s_for,
-                         s_attribute, elem->name, s_changed, (double)elem->u.f.def);
+        gen__err_ext_set(DML_ATR_STATUS_VALUE, "\n%s %f %s %s %s \n%s %f ", s_illegal(), (double)val->u.f, s_for(),
+                         s_attribute(), elem->name, s_changed(), (double)elem->u.f.def);
         val->u.f = elem->u.f.def;
         break;
     default:

@@ -625,7 +625,7 @@ int dml__f_lyr_clear(int lyrid)
     lyr = DML_F_LYR(lyrid);
     dml__data_limits_init(&lyr->limits);
     GEN_RAISE(dml__ff_grp_limits(ENT_PARENT(lyrid), &lyr->ff_limits, &lyr->x_ffb, &lyr->y_ffb));
-    GEN_RAISE(dml__fatr_lyr_clear(lyrid));
+    GEN_RAISE(dml__fatr_lyr_reset(lyrid, -1));
     GEN_RAISE(dml__drl_lyr_free_tools(lyrid));
     dml_data_arg arg = DML_ARG("is_read", 1);
     GEN_RAISE(dml__data_set(lyrid, &arg, 1));

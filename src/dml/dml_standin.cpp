@@ -49,8 +49,6 @@ int dml__fsym_atr_out_scale(int symid, const dml_atr_val *val)
 int dml__notes_init(int notid) { (void)notid; return E_OK; }
 int dml__notes_free(int notid) { (void)notid; return E_OK; }
 int dml__f_fnt_free(int fntid) { (void)fntid; return E_OK; }
-int dml__fatr_lyr_init(int lyrid) { (void)lyrid; return E_OK; }
-int dml__fatr_lyr_free(int lyrid) { (void)lyrid; return E_OK; }
 /* dml_rset, dml_ufilter */
 int dml__rset_free(int id) { (void)id; return E_OK; }
 int dml__ufilter_free(int id) { (void)id; return E_OK; }
@@ -133,6 +131,39 @@ int dml__eda_is_comp_active(int edaid, int mode, int comp_num, int *active_p)
 int dml__edanets_create_net_attr(int lyrid) { (void)lyrid; return E_OK; }
 int dml__edanets_free_net_attr(int edaid, int lyrid) { (void)edaid, (void)lyrid; return E_OK; }
 int dml__hdinets_free(int id) { (void)id; return E_OK; }
+/* No step has a net-attribute layer until the EDA model lands. */
+int dml__edanets_is_net_attr_lyr(int lyrid, int *flag_p)
+{
+    GEN_ASSERT(L_PTR (flag_p), 230001);
+    (void)lyrid;
+    *flag_p = 0;
+    return E_OK;
+}
+
+/* dml_fatr: the group rule of attribute assignment and the icons of surfaces
+ * that carry an area name or a keep-in/keep-out attribute do nothing yet. */
+int dml__fatr_order_assign(int atrid, int lyrid, int record, dml_fatr_lyr_struc *fatr_lyr,
+                           const dml_fatr_val *fatr_val, int f_ind, dml_f_online_struc *online)
+{
+    (void)atrid, (void)lyrid, (void)record, (void)fatr_lyr, (void)fatr_val, (void)f_ind, (void)online;
+    return E_OK;
+}
+int dml__fatr_order_remove(int atrid, int lyrid, int record, dml_fatr_lyr_struc *fatr_lyr, int atr_num, int f_ind,
+                           dml_f_online_struc *online)
+{
+    (void)atrid, (void)lyrid, (void)record, (void)fatr_lyr, (void)atr_num, (void)f_ind, (void)online;
+    return E_OK;
+}
+int dml__fatr_area_pixmap(int lyrid, dml_f_struc *f, const dml_fatr_val *fatr_val)
+{
+    (void)lyrid, (void)f, (void)fatr_val;
+    return E_OK;
+}
+int dml__fatr_keep_pixmap(int lyrid, dml_f_struc *f, const dml_fatr_val *fatr_val)
+{
+    (void)lyrid, (void)f, (void)fatr_val;
+    return E_OK;
+}
 
 /* dml_rel: layers have no relations yet. */
 int dml__rel_f_change(int lyrid, int f_ind, const dml_f_struc *f, int flag, int deleted, int rel_mode)
@@ -415,7 +446,6 @@ int dml__f_special_sweep(const dml_f_struc *f, mat_cont_struc **cont_p)
 /* dml_fatr, dml_drl: no feature attributes or drill tools yet. */
 int dml__fatr_val_extended(int lyrid, int *num_p) { (void)lyrid; *num_p = 0; return E_OK; }
 int dml__fatr_get_extended(int lyrid, int f_ind, int *ext_p) { (void)lyrid, (void)f_ind; *ext_p = 0; return E_OK; }
-int dml__fatr_lyr_clear(int lyrid) { (void)lyrid; return E_OK; }
 int dml__drl_lyr_free_tools(int lyrid) { (void)lyrid; return E_OK; }
 
 /* dml_data: the pairing of a layer with its inverse twin. */

@@ -17,3 +17,11 @@ int dml__net_type_of(int i) { (void)i; jox__stubs_print("dml__net call"); return
 int dml__fcb_lyr_close(int lyrid) { (void)lyrid; jox__stubs_silent("dml__fcb_lyr_close"); return E_OK; }
 int dml__lpd_lyr_init(int lyrid) { (void)lyrid; jox__stubs_print("dml__lpd_lyr_init"); return E_OK; }
 int dml__lpd_free(int lyrid) { (void)lyrid; jox__stubs_silent("dml__lpd_free"); return E_OK; }
+int dml__ftp_is_comp_layer(int lyrid, bool *flag_p)
+{
+    (void)lyrid;
+    jox__stubs_silent("dml__ftp_is_comp_layer");
+    if (L_PTR(flag_p))
+        *flag_p = false;
+    return E_OK;
+}

@@ -531,7 +531,8 @@ int gen__sort_ttable_free(int td)
     GEN_FREE(ttable->entries);
     GEN_FREE(ttable->pointers);
     std::memset(ttable, 0, sizeof(*ttable));
-    GEN_FREE(lower_buf);
+    if (lower_buf)
+        GEN_FREE(lower_buf);
     lower_buf = nullptr;
     lower_buf_len = 0;
     return E_OK;

@@ -156,7 +156,11 @@ int step_x_args(void)
 
 int step_pixmaps_rtn(void) { return gui__x_set_dir_cb(jox__main_pixmaps_dir); }
 int step_print_prog(void) { return csn__fwutil_get_path(0, "hooks/lp_prog", print_prog, LEN_PATH + 1); }
-int step_page_init(void) { return gui__page_init(nullptr, print_prog); }
+int step_page_init(void)
+{
+    gui__page_set_num_cb(jox__stubs_check_num);
+    return gui__page_init(nullptr, print_prog);
+}
 
 int step_tips(void)
 {

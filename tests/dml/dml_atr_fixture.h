@@ -11,30 +11,11 @@
 #include <initializer_list>
 #include <string>
 
-class DmlAtr : public DmlJob
+/* Definition helpers over any fixture that has a job table `attr`. */
+template <class Base> class DmlAtrDefs : public Base
 {
 protected:
-    void SetUp() override
-    {
-        DmlJob::SetUp();
-        testing::internal::CaptureStderr();
-    }
-
-    void TearDown() override
-    {
-        testing::internal::GetCapturedStderr();
-        DmlJob::TearDown();
-    }
-
-    /* What was reported since the last call. */
-    std::string take()
-    {
-        std::string text = testing::internal::GetCapturedStderr();
-        testing::internal::CaptureStderr();
-        return text;
-    }
-
-    dml_atr_struc *atr() { return (dml_atr_struc *)ENT_PTR(attr).any; }
+    dml_atr_struc *atr() { return (dml_atr_struc *)ENT_PTR(this->attr).any; }
 
     /* Appends a definition; returns its number. */
     int add(const dml_atr_elem &e)
@@ -100,6 +81,30 @@ protected:
             e.u.o.opts[k++] = GEN_STRDUP(o);
         e.u.o.def = def;
         return add(e);
+    }
+};
+
+class DmlAtr : public DmlAtrDefs<DmlJob>
+{
+protected:
+    void SetUp() override
+    {
+        DmlJob::SetUp();
+        testing::internal::CaptureStderr();
+    }
+
+    void TearDown() override
+    {
+        testing::internal::GetCapturedStderr();
+        DmlJob::TearDown();
+    }
+
+    /* What was reported since the last call. */
+    std::string take()
+    {
+        std::string text = testing::internal::GetCapturedStderr();
+        testing::internal::CaptureStderr();
+        return text;
     }
 };
 
