@@ -1149,4 +1149,52 @@ int gui__qt_set_fixed_geometry(int flag);
 int gui__qt_fixed_geometry(void);
 int gui__qt_splitter_pane(void *w, void *splitter);
 
+/* ---- gui_hist: the histogram element (gui_hist.cpp) ---- */
+
+#define GUI_HIST_STATUS_ARG 39001   /* bad handle, record not in use, bad argument */
+#define GUI_HIST_STATUS_ALLOC 39002 /* failed allocation */
+#define GUI_HIST_BASE 10000         /* the first handle */
+
+typedef int (*gui_hist_rtn)(int pd, const char *name, gui_page_resp_struc *resp, int area);
+
+typedef struct {
+    const char *title_font;
+    int title_dist;      /* from the top edge */
+    int title_box_color; /* rrggbb */
+    int shadow_color;
+    int unused;
+    int bar_color;     /* columns of colour -1 */
+    int sel_color;     /* value text of a selected column */
+    char label_font[6];
+    int h_margin, v_margin;
+    int col_width; /* pixels; nothing drawn unless positive */
+    int line_len;  /* characters per label line */
+    int mode;      /* 1: only columns with the shown flag */
+    gui_hist_rtn button_cb;
+    gui_hist_rtn key_cb;
+} gui_hist_setup_struc;
+
+typedef struct {
+    char name[72];
+    double value;
+    char value_text[68];
+    int shown;
+    unsigned char selected;
+    int color; /* rrggbb, -1 the default bar colour */
+} gui_hist_col_struc;
+
+typedef struct {
+    char title[200];
+    gui_hist_col_struc *cols;
+    int num_cols;
+} gui_hist_data_struc;
+
+int gui__hist_create(int pd, const char *da_name, const char *sb_name, const gui_hist_setup_struc *setup, int *ghd_p);
+int gui__hist_delete(int ghd);
+int gui__hist_set_col_width(int ghd, int width, int line_len, const char *font);
+int gui__hist_update(int ghd, const gui_hist_data_struc *data);
+int gui__hist_redraw(int ghd);
+int gui__hist_get_selected(int ghd, int **sel_p, int *num_p);
+int gui__hist_set_selected(int ghd, const int *sel, int num);
+
 #endif
