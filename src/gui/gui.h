@@ -462,6 +462,16 @@ int gui__x_warp_pointer(int gd, int x, int y);
 int gui__x_move_pointer(int gd, int dx, int dy);
 int gui__x_is_shown(int gd, bool *shown);
 
+/* ---- gui_x: standalone drawing areas (gui_x_drawing.cpp) ---- */
+
+int gui__x_open_drawing(int *gd_p, const int lim[4], int width, int height, void **widget_p, bool *ok_p);
+int gui__x_open_drawing_in(int *gd_p, const int lim[4], int width, int height, void *parent, int x, int y,
+                           void **widget_p, bool *ok_p);
+int gui__x_close_drawing(int gd, const char *file_path, const char *format, bool no_save);
+int gui__x_print_drawing(int gd);
+void gui__x_set_defer_delete(bool flag);
+bool gui__x_get_defer_delete(void);
+
 /* ---- gui_qt: widget creation and life (gui_qt_widgets.cpp) ---- */
 
 /* Stored in every creating call's out pointers with no display; never
@@ -603,6 +613,9 @@ int gui__qt_create_draw_area(void *parent, const char *name, gui_qt_cb cb, int d
                              const gui_page_e_struc *e);
 int gui__qt_draw_area_set_size(void *widget, int width, int height);
 int gui__qt_draw_area_print_setup(void *widget);
+int gui__qt_draw_area_check(void *widget);
+int gui__qt_draw_area_place(void *widget, int x, int y);
+int gui__qt_draw_area_hand_over(void *widget);
 int gui__qt_get_event_position(void *w, int *x, int *y);
 int gui__qt_get_event_state(void *w, int *mask);
 int gui__qt_get_event_button(void *w, int *number);
