@@ -82,6 +82,15 @@ void free_page_data(gui_page_rec_struc *pg)
     pg->num_elements = pg->cap_elements = 0;
 }
 
+/* The standard cursor of shape 2 from the drawing layer's cache. */
+int standard_cursor(void **cursor_p)
+{
+    gui_x_cursor_struc c{};
+    c.kind = 0;
+    c.shape = 2;
+    return gui__x_create_cursor(&c, cursor_p);
+}
+
 /* Step 1 and 2 of creation: a zeroed record for a new page. */
 int page_new(const gui_page_struc *page, void *w_main, int *pd_p)
 {
@@ -107,6 +116,7 @@ int page_new(const gui_page_struc *page, void *w_main, int *pd_p)
     pg->w_main = w_main;
     pg->focus_element = -1;
     pg->goto_pd = pg->search_pd = -1;
+    GEN_RAISE(standard_cursor(&pg->cursor));
     if (pd >= num_gui_pages)
         num_gui_pages = pd + 1;
     *pd_p = pd;
@@ -147,14 +157,16 @@ int count_resources(const gui_page_res_struc *r)
 }
 
 /* The pixmap path of a picture element: directory, "/", text without prefix. */
-int pixmap_path(const gui_page_rec_struc *pg, const gui_page_e_struc *e, const char *prefix, char *path, size_t size)
+int pixmap_path(const gui_page_rec_struc *pg, const gui_page_e_struc *e, const char *prefix, char (&path)[512])
 {
     const char *pixmap_dir = pg->pixmap_dir;
-    GEN_ASSERT(STRLEN(pixmap_dir) + STRLEN(e->text) + 1 < size - 1, GUI_PAGE_STATUS_ARG);
+    // clang-format off
+    GEN_ASSERT(STRLEN(pixmap_dir)+STRLEN(e->text)+1 < sizeof(path)-1, GUI_PAGE_STATUS_ARG);
+    // clang-format on
     const char *name = e->text ? e->text : "";
     if (starts_with(name, prefix))
         name += std::strlen(prefix);
-    std::snprintf(path, size, "%s%s%s", pixmap_dir, pixmap_dir[0] ? "/" : "", name);
+    std::snprintf(path, sizeof(path), "%s%s%s", pixmap_dir, pixmap_dir[0] ? "/" : "", name);
     return E_OK;
 }
 
@@ -226,7 +238,7 @@ int build_type(int pd, int ie, void *parent, const gui_page_e_struc *e, int kind
     }
     case GUI_PAGE_E_PIXBUTTON: {
         char path[512];
-        GEN_RAISE(pixmap_path(pg, e, "qttb_", path, sizeof(path)));
+        GEN_RAISE(pixmap_path(pg, e, "qttb_", path));
         GEN_RAISE(gui__qt_create_tool_item(parent, name, nullptr, gui_page_button_rtn, pd, path, &w, e));
         ep->w_int = w;
         break;
@@ -241,7 +253,7 @@ int build_type(int pd, int ie, void *parent, const gui_page_e_struc *e, int kind
     }
     case GUI_PAGE_E_PIXLABEL: {
         char path[512];
-        GEN_RAISE(pixmap_path(pg, e, "qtsb_", path, sizeof(path)));
+        GEN_RAISE(pixmap_path(pg, e, "qtsb_", path));
         GEN_RAISE(gui__qt_create_label(parent, name, nullptr, e, path, &w, 0));
         ep->w_int = w;
         break;
@@ -370,6 +382,8 @@ int build_type(int pd, int ie, void *parent, const gui_page_e_struc *e, int kind
     default:
         GEN_ASSERT(e->type != e->type, GUI_PAGE_STATUS_ARG);
     }
+    /* children may have moved the element array */
+    ep = &gui_pages[pd].elements[ie];
     const int n = count_resources(e->resources);
     if (n > 0 && L_PTR(ep->w_int))
         gui__xm_set_values(ep->w_int, nullptr, e->resources, n);
@@ -406,6 +420,7 @@ int build_element(int pd, void *parent, const gui_page_e_struc *e, int enclosing
         ep->callback = e->callback;
         ep->client_data = e->client_data;
         ep->w_parent = parent;
+        GEN_RAISE(standard_cursor(&ep->cursor));
     }
     gui_page_elem_struc *ep = &pg->elements[ie];
     ep->row = e->row;
@@ -462,8 +477,7 @@ int build_element(int pd, void *parent, const gui_page_e_struc *e, int enclosing
     return E_OK;
 }
 
-int build_array_dbg(int pd, void *parent, const gui_page_e_struc *ea, int enclosing, int kind, bool update,
-                    int debug)
+int build_array_dbg(int pd, void *parent, const gui_page_e_struc *ea, int enclosing, int kind, bool update, int debug)
 {
     for (int i = 0; ea && ea[i].type != 0; i++) {
         const int status = build_element(pd, parent, &ea[i], enclosing, kind, update, debug);
@@ -806,30 +820,30 @@ static int create_main_nls(const char *title, const char *icon_title, int reserv
     std::snprintf(t, sizeof(t), "%s", title ? gen__nls_nlst(title) : "");
     std::snprintf(it, sizeof(it), "%s", icon_title ? gen__nls_nlst(icon_title) : "");
     void *shell = nullptr;
-    const int status = gui__page_create_main(t, it, reserved, width, height, page, elements, pd_p, &shell, form_p,
-                                             debug);
+    const int status =
+        gui__page_create_main(t, it, reserved, width, height, page, elements, pd_p, &shell, form_p, debug);
     if (status == E_OK && shell_p)
         *shell_p = shell;
     return status;
 }
 
 int gui__page_create_main_nls(const char *title, const char *icon_title, int reserved, int width, int height,
-                              const gui_page_struc *page, const gui_page_e_struc *elements, int *pd_p,
-                              void **shell_p, void **form_p, int debug)
+                              const gui_page_struc *page, const gui_page_e_struc *elements, int *pd_p, void **shell_p,
+                              void **form_p, int debug)
 {
     return create_main_nls(title, icon_title, reserved, width, height, page, elements, pd_p, shell_p, form_p, debug);
 }
 
 int gui__page_create_main_nls2(const char *title, const char *icon_title, int reserved, int width, int height,
-                               const gui_page_struc *page, const gui_page_e_struc *elements, int *pd_p,
-                               void **shell_p, void **form_p, int debug)
+                               const gui_page_struc *page, const gui_page_e_struc *elements, int *pd_p, void **shell_p,
+                               void **form_p, int debug)
 {
     return create_main_nls(title, icon_title, reserved, width, height, page, elements, pd_p, shell_p, form_p, debug);
 }
 
 int gui__page_create_main_nls3(const char *title, const char *icon_title, int reserved, int width, int height,
-                               const gui_page_struc *page, const gui_page_e_struc *elements, int *pd_p,
-                               void **shell_p, void **form_p, int debug)
+                               const gui_page_struc *page, const gui_page_e_struc *elements, int *pd_p, void **shell_p,
+                               void **form_p, int debug)
 {
     return create_main_nls(title, icon_title, reserved, width, height, page, elements, pd_p, shell_p, form_p, debug);
 }
@@ -848,8 +862,8 @@ int gui__page_create_dialog(const char *title, int reserved, int parent_pd, cons
  *     or 32002, or the status of a failed build. */
 int gui__page_create_dialog_ex(const char *title, int reserved, int parent_pd, const char *parent_name, int x, int y,
                                int width, int height, int relative, const gui_page_struc *page,
-                               const gui_page_e_struc *elements, int *pd_p, void **shell_p, void **form_p,
-                               int debug, int modal)
+                               const gui_page_e_struc *elements, int *pd_p, void **shell_p, void **form_p, int debug,
+                               int modal)
 {
     (void)reserved;
     if (gui__x_no_display()) {

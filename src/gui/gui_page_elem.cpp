@@ -41,9 +41,9 @@ gui_page_elem_struc *element(int pd, const char *name)
     return &gui_pages[pd].elements[ie];
 }
 
-#define ELEMENT(ep, pd, name)                                                                                        \
-    gui_page_elem_struc *ep = element(pd, name);                                                                      \
-    if (ep == nullptr)                                                                                                \
+#define ELEMENT(ep, pd, name)                                                                                          \
+    gui_page_elem_struc *ep = element(pd, name);                                                                       \
+    if (ep == nullptr)                                                                                                 \
     return GUI_PAGE_STATUS_ARG
 
 /* Changes a widget with the page's element routines held off. */
@@ -169,8 +169,8 @@ gui_page_elem_struc *gui_page_elem_by_widget(gui_page_rec_struc *pg, unsigned in
             continue;
         for (int i = 0; i < pg->num_elements; i++) {
             gui_page_elem_struc *ep = &pg->elements[i];
-            const bool button = ep->type == GUI_PAGE_E_BUTTON || ep->type == GUI_PAGE_E_PIXBUTTON ||
-                                ep->type == GUI_PAGE_E_ARROW;
+            const bool button =
+                ep->type == GUI_PAGE_E_BUTTON || ep->type == GUI_PAGE_E_PIXBUTTON || ep->type == GUI_PAGE_E_ARROW;
             if (type != ep->type && !(type == GUI_PAGE_E_BUTTON && button))
                 continue;
             void *ws[] = {ep->w_int, ep->ext.textf.w_text, ep->ext.textf.w_button};
@@ -205,6 +205,11 @@ int gui__page_set_num_cb(gui_page_num_rtn rtn)
  *     regard to case. Returns 0, or 32001 after "field not found". */
 int gui__page_find_element(int pd, const char *name, int *index_p)
 {
+    if (gui__x_no_display()) {
+        if (L_PTR(index_p))
+            *index_p = -1;
+        return E_OK;
+    }
     gui_page_rec_struc *pg = gui_page_of(pd);
     GEN_ASSERT(pg != NULL && L_PTR(name) && L_PTR(index_p), GUI_PAGE_STATUS_ARG);
     int ie = 0;
@@ -254,8 +259,8 @@ int gui__page_report_element(const gui_page_e_struc *e)
 
 /* ---- texts ---- */
 
-#define NO_DISPLAY_OK                                                                                                 \
-    if (gui__x_no_display())                                                                                          \
+#define NO_DISPLAY_OK                                                                                                  \
+    if (gui__x_no_display())                                                                                           \
     return E_OK
 
 int gui__page_set_text(int pd, const char *name, const char *text)
@@ -948,8 +953,7 @@ int gui__page_draw_save(int pd, const char *name, const char *path)
 /* gui__page_draw_rect
  *     The rectangle of the first drawing element's widget in the world
  *     coordinates of the second element's drawing descriptor. */
-int gui__page_draw_rect(int pd, const char *name, int pd2, const char *name2, int *x, int *y, int *width,
-                        int *height)
+int gui__page_draw_rect(int pd, const char *name, int pd2, const char *name2, int *x, int *y, int *width, int *height)
 {
     NO_DISPLAY_OK;
     ELEMENT(ep, pd, name);

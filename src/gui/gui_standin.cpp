@@ -1,8 +1,10 @@
 /* gui_standin.cpp
  *     Stand-ins for the GUI layer's services until the layer is built: the
  *     start-up services do nothing; the JPEG routines are not taken; the wait
- *     cursor and the progress popup record their calls for tests; the option
- *     dialog answers 0 without showing. */
+ *     cursor, the progress popup and the page's print button record their
+ *     calls for tests; the option dialog answers 0 without showing; toolkit
+ *     calls the page layer needs (geometry, scroll forms, fitting a text, a
+ *     tree view) in their least form. */
 #include "gui.h"
 #include "gui_qt_p.h"
 
@@ -91,18 +93,6 @@ int gui__util_progress_close(void)
 int gui__util_progress_cancelled(void)
 {
     return progress_cancel;
-}
-
-/* gui_qt: the modal option dialog, answered with 0 without showing. */
-int gui__qt_option_dialog(const char *caption, const char *label, const char *const *options, int style, int *result)
-{
-    (void)caption;
-    (void)label;
-    (void)options;
-    (void)style;
-    if (L_PTR(result))
-        *result = 0;
-    return E_OK;
 }
 
 /* ---- gui_qt: toolkit calls not built yet (least stand-ins) ---- */
@@ -245,5 +235,17 @@ int gui__page_print_button_cb(void *widget, int pd, int value)
     (void)widget;
     (void)value;
     gui_note("print page " + std::to_string(pd));
+    return E_OK;
+}
+
+/* gui_qt: the modal option dialog, answered with 0 without showing. */
+int gui__qt_option_dialog(const char *caption, const char *label, const char *const *options, int style, int *result)
+{
+    (void)caption;
+    (void)label;
+    (void)options;
+    (void)style;
+    if (L_PTR(result))
+        *result = 0;
     return E_OK;
 }

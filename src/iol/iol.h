@@ -10,11 +10,14 @@
 
 #include "gen.h"
 
+#include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 
 /* ---- iol_corsane: statuses of the job database ---- */
 
 #define IOL_CORSANE_STATUS_ARG 60001     /* failed argument or precondition */
+#define IOL_CORSANE_STATUS_STAT 60002    /* a written file that cannot be examined */
 #define IOL_CORSANE_STATUS_RENAME 60003  /* failed rename */
 #define IOL_CORSANE_STATUS_OPEN 60005    /* a file that cannot be opened */
 #define IOL_CORSANE_STATUS_MISSING 60008 /* a missing file; not a job */
@@ -24,6 +27,21 @@
 #define IOL_CORSANE_STATUS_WRITE 60025   /* a failed write */
 #define IOL_CORSANE_STATUS_READ 60033    /* a failed or short read */
 #define IOL_CORSANE_STATUS_VERSION 60040 /* a job of a newer format version */
+#define IOL_CORSANE_STATUS_NOT_OPEN 60039 /* the job named in a save is not open */
+#define IOL_CORSANE_STATUS_ALLOC 314002  /* a failed allocation */
+
+/* Formats a path into a buffer of LEN_PATH + 1 bytes; a path that does not
+ * fit is reported and answered 60001. */
+inline int iol_path_fmt(char *path, const char *fmt, ...) GEN_PRINTF_LIKE(2, 3);
+inline int iol_path_fmt(char *path, const char *fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    int len = std::vsnprintf(path, LEN_PATH + 1, fmt, ap);
+    va_end(ap);
+    GEN_ASSERT(len >= 0 && len <= LEN_PATH, IOL_CORSANE_STATUS_ARG);
+    return E_OK;
+}
 
 /* ---- iol_corsane_lock: job locks, checklist read mode, job paths ---- */
 
@@ -56,12 +74,92 @@ typedef int (*iol_corsane_question_rtn)(int parent, const char *text, bool *ok);
 typedef int (*iol_corsane_uncompress_rtn)(const char *in_path, const char *out_path);
 
 int iol__corsane_set_question_cb(iol_corsane_question_rtn rtn);
+iol_corsane_question_rtn iol__corsane_get_question_cb(void);
 int iol__corsane_set_uncompress_rtn(iol_corsane_uncompress_rtn rtn);
 int iol__corsane_unhide_file(const char *path);
 FILE *iol__corsane_fopen_visible(const char *path, const char *mode);
 int iol__corsane_uncompress_file(const char *path, char *temp_path);
 int iol__corsane_read_checksum(const char *path, iol_checksum_struc *cs);
 const gen_txt_field_struc *iol__corsane_checksum_fields(void);
+
+/* ---- iol_corsane_matrix: the matrix file ---- */
+
+typedef struct iol_lst_stp_struc {
+    int32_t col; /* from 1 */
+    char name[LEN_NAME + 1];
+} iol_lst_stp_struc;
+
+typedef struct iol_lst_lyr_struc {
+    int32_t row; /* from 1 */
+    int32_t context;
+    int32_t type; /* one layer type bit; written */
+    char name[LEN_NAME + 1];
+    int32_t polarity;
+    char start_name[LEN_NAME + 1];
+    char end_name[LEN_NAME + 1];
+    char old_name[LEN_NAME + 1];
+    char type_name[LEN_NAME + 1]; /* the type as read */
+    char sub_type[LEN_NAME + 1];
+    int32_t color;
+} iol_lst_lyr_struc;
+
+/* The file image: growing arrays freed with GEN_FREE. */
+typedef struct iol_lst_struc {
+    iol_lst_stp_struc *lst_stp;
+    int32_t num_lst_stp;
+    iol_lst_lyr_struc *lst_lyr;
+    int32_t num_lst_lyr;
+} iol_lst_struc;
+
+int iol__corsane_read_matrix(int parent, const char *name, int *lstid_p);
+int iol__corsane_write_matrix(int lstid);
+int iol__corsane_read_lyr_types(int lstid);
+int iol__corsane_read_lyr_types_file(int lstid, const char *path);
+int iol__corsane_lyr_type_val(const char *type_name, const char *lyr_name, int *type_val, int *context);
+int iol__corsane_set_lyr_type_field(const gen_txt_field_struc *field);
+int iol__corsane_matrix_names(const char *job_path, int kind, char ***list_p, int *num_p);
+
+/* ---- iol_corsane_info: misc/info and misc/last_read ---- */
+
+typedef struct iol_job_info_struc {
+    char job[LEN_NAME + 1];
+    int32_t ver_major;
+    int32_t ver_minor;
+    char create_date[20]; /* "%Y%m%d.%H%M%S" */
+    char save_date[20];
+    char save_app[100];
+    char save_user[50];
+    char source[500];
+} iol_job_info_struc;
+
+const gen_txt_field_struc *iol__corsane_info_fields(void);
+int iol__corsane_set_old_version_save(bool flag);
+bool iol__corsane_get_old_version_save(void);
+int iol__corsane_read_info(int jobid);
+int iol__corsane_save_info(int jobid);
+int iol__corsane_write_info(int jobid, const char *job, const char *path);
+int iol__corsane_rename_info(const char *job, int jobid);
+int iol__corsane_get_info(const char *job_path, iol_job_info_struc *info_p);
+int iol__corsane_read_info_file(const char *path, bool data_file, const gen_txt_field_struc *fields, void *data);
+int iol__corsane_append_last_read(int jobid, const char *job_path);
+
+/* ---- iol_corsane_jobname: last_save, job_name, the case-keeping text-table writer, eda folder ---- */
+
+int iol__corsane_txt_write(const char *path, const gen_txt_field_struc *fields, const void *data);
+int iol__corsane_write_last_save(int jobid);
+int iol__corsane_write_job_name(const char *job);
+int iol__corsane_write_new_job_name(const char *job, const char *name);
+int iol__corsane_rename_job_files(const char *job, const char *name);
+int iol__corsane_eda_dir(int edaid, char *path);
+int iol__corsane_eda_path(int stpid);
+int iol__corsane_write_eda(int edaid);
+
+/* ---- iol_corsane_attr: attribute definition tables and attribute lists ---- */
+
+int iol__corsane_read_sysattr(int jobid, const char *name, int *atrid_p);
+int iol__corsane_write_sysattr(int atrid);
+int iol__corsane_read_attrlist(int id);
+int iol__corsane_write_attrlist(int etrid);
 
 /* ---- iol: start-up services (stand-ins) ---- */
 
@@ -72,5 +170,32 @@ int iol__set_question_rtn(void *rtn);
 int iol__corsane_message(int level, const char *fmt, ...) GEN_PRINTF_LIKE(2, 3);
 int iol__corsane_split_path(const char *path, char *dir, char *name);
 int iol__corsane_checksum_path(const char *dir, const char *name, char *path);
+
+/* ---- iol_corsane: checksum-aware job files, text tables, entity paths (stand-ins) ---- */
+
+/* Writes go to "<name>.tmp"; a good close writes the companion and moves the
+ * file into place, the close after an error deletes the temporary file. */
+FILE *iol__corsane_file_open(const char *path, const char *mode);
+int iol__corsane_file_close(FILE *fp);
+int iol__corsane_file_close_err(FILE *fp);
+/* Texts lower-cased; data_file: through the checksum-aware routines. */
+int iol__corsane_txt_read(const char *path, bool data_file, const gen_txt_field_struc *fields, void *data);
+/* Texts in capitals, through the checksum-aware routines. */
+int iol__corsane_txt_write_upper(const char *path, const gen_txt_field_struc *fields, const void *data);
+int iol__corsane_job_dir_path(int jobid, char *path);
+int iol__corsane_ent_dir(int id, char *path);
+int iol__corsane_ent_path(int id, char *path);
+int iol__corsane_matrix_path(int lstid, char *path);
+int iol__corsane_userattr_path(int atrid, char *path);
+
+/* ---- iol_serv: attribute definition files (stand-ins: nothing is read or written) ---- */
+
+int iol__serv_read_atr(int atrid, const char *path, int apply_force_lib);
+int iol__serv_write_atr(int atrid, const char *path);
+
+/* ---- iol_eda: a step's EDA data files (stand-ins: nothing is read or written) ---- */
+
+int iol__eda_read(int stpid, const char *path, const char *lyrs_name, const char *comps_name);
+int iol__eda_write(int edaid, const char *path);
 
 #endif

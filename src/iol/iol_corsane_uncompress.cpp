@@ -69,6 +69,13 @@ int iol__corsane_set_question_cb(iol_corsane_question_rtn rtn)
     return E_OK;
 }
 
+/* iol__corsane_get_question_cb
+ *     The registered question routine, or null when none is registered. */
+iol_corsane_question_rtn iol__corsane_get_question_cb(void)
+{
+    return question_cb;
+}
+
 /* iol__corsane_set_uncompress_rtn
  *     Replaces the tool run that uncompresses a file (tests give a fake; null
  *     restores the real one). Returns 0. */

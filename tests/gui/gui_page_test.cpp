@@ -136,8 +136,11 @@ TEST_F(Page, rows_follow_the_row_values)
 {
     const gui_page_e_struc elements[] = {label("a", 0), label("b", 1), label("c", 1), label("d", 0), END};
     void *form = nullptr;
-    main_page(elements, &form);
+    const int pd = main_page(elements, &form);
     EXPECT_EQ(row_sizes(form), (std::vector<int>{3, 1}));
+    /* page and elements take the cached standard cursor */
+    EXPECT_TRUE(L_PTR(gui_pages[pd].cursor));
+    EXPECT_EQ(gui_pages[pd].elements[3].cursor, gui_pages[pd].cursor);
 }
 
 TEST_F(Page, empty_element_table_builds_a_page)
@@ -278,11 +281,9 @@ TEST_F(Page, destroying_a_page_destroys_its_dialogs_first)
     const int main_pd = main_page(elements, nullptr, &p);
     int d1 = -1, d2 = -1;
     void *shell = nullptr, *form = nullptr;
-    ASSERT_EQ(gui__page_create_dialog("D1", 14, main_pd, nullptr, 10, 10, 0, 0, 1, &p, elements, &d1, &shell, &form,
-                                      0),
+    ASSERT_EQ(gui__page_create_dialog("D1", 14, main_pd, nullptr, 10, 10, 0, 0, 1, &p, elements, &d1, &shell, &form, 0),
               0);
-    ASSERT_EQ(gui__page_create_dialog("D2", 14, main_pd, "a", 10, 10, 100, 50, 1, &p, elements, &d2, &shell, &form,
-                                      0),
+    ASSERT_EQ(gui__page_create_dialog("D2", 14, main_pd, "a", 10, 10, 100, 50, 1, &p, elements, &d2, &shell, &form, 0),
               0);
     EXPECT_EQ(gui_pages[d1].parent, main_pd);
 
@@ -447,7 +448,7 @@ TEST(gui_page, units_labels)
         int units, kind, status;
         const char *text;
     } cases[] = {
-        {0, 1, 0, "\" "}, {1, 1, 0, "mm"},   {0, 2, 0, "ml"},   {1, 2, 0, "my"}, {0, 3, 0, "in^2"},
+        {0, 1, 0, "\" "},  {1, 1, 0, "mm"},   {0, 2, 0, "ml"},   {1, 2, 0, "my"}, {0, 3, 0, "in^2"},
         {1, 3, 0, "mm^2"}, {0, 4, 0, "ml^2"}, {1, 4, 0, "my^2"}, {1, 5, 0, ""},   {2, 1, 32001, ""},
     };
     for (const Case &c : cases) {
@@ -566,10 +567,10 @@ TEST_F(Page, absolute_positions)
     p.width = 400;
     p.height = 300;
     gui_page_e_struc a = label("a", 0);
-    a.min_height = 10;  /* x */
-    a.max_height = 20;  /* y */
-    a.min_width = 120;  /* width */
-    a.max_width = 30;   /* height */
+    a.min_height = 10; /* x */
+    a.max_height = 20; /* y */
+    a.min_width = 120; /* width */
+    a.max_width = 30;  /* height */
     const gui_page_e_struc elements[] = {a, END};
     const int pd = main_page(elements, nullptr, &p);
     void *outer = nullptr;
@@ -610,6 +611,14 @@ TEST_F(NoDisplayPage, every_call_succeeds_with_neutral_outputs)
     EXPECT_EQ(gui__page_get_widget(-1, "a", &outer, &inner), 0);
     EXPECT_TRUE(L_PTR(outer) && L_PTR(inner));
     EXPECT_EQ(gui__page_set_text(-1, "a", "x"), 0);
+    int index = 5, flag = 5;
+    EXPECT_EQ(gui__page_find_element(-1, "a", &index), 0);
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(gui__page_has_element(-1, "a", &flag), 0);
+    EXPECT_EQ(flag, 0);
+    gui_page_resp_struc resp;
+    EXPECT_EQ(gui__page_get_resp(-1, "a", &resp), 0);
+    EXPECT_EQ(resp.type, 0);
     EXPECT_EQ(gui__page_show(-1), 0);
     EXPECT_EQ(gui__page_destroy(-1, 1), 0);
 }
@@ -694,9 +703,9 @@ TEST_F(Page, containers_build_their_children)
         int parent_index;
         const char *outer_class;
     } cases[] = {
-        {"form", -1, "ZForm"},         {"f1", 0, "ZLabel"},           {"f3", 0, "ZLabel"},
-        {"paned", -1, "ZSplitter"},     {"p2", 4, "ZLabel"},           {"tabs", -1, "QTabWidget"},
-        {"t2", 7, "ZLabel"},           {"wrapped", -1, "ZFrame"},     {"scrolled", -1, "QScrollArea"},
+        {"form", -1, "ZForm"},       {"f1", 0, "ZLabel"},       {"f3", 0, "ZLabel"},
+        {"paned", -1, "ZSplitter"},  {"p2", 4, "ZLabel"},       {"tabs", -1, "QTabWidget"},
+        {"t2", 7, "ZLabel"},         {"wrapped", -1, "ZFrame"}, {"scrolled", -1, "QScrollArea"},
         {"area", -1, "QScrollArea"},
     };
     for (const Case &c : cases) {
@@ -727,10 +736,10 @@ int note_draw(int, const char *name, gui_page_resp_struc *resp)
 {
     draws.push_back(std::string(name) + " " + std::to_string(resp->r.draw.value) + " " +
                     std::to_string(resp->r.draw.x) + "," + std::to_string(resp->r.draw.y) +
-                    (resp->event ? " ev" + std::to_string(resp->event->type) + "b" +
-                                       std::to_string(resp->event->button) + "@" + std::to_string(resp->event->x) +
-                                       "," + std::to_string(resp->event->y)
-                                 : ""));
+                    (resp->event
+                         ? " ev" + std::to_string(resp->event->type) + "b" + std::to_string(resp->event->button) + "@" +
+                               std::to_string(resp->event->x) + "," + std::to_string(resp->event->y)
+                         : ""));
     return 0;
 }
 } // namespace
@@ -765,8 +774,8 @@ TEST_F(Page, drawing_area_events)
 
     draws.clear();
     EXPECT_EQ(gui__page_draw_send_event(pd, "area", 1, 0, 7, wx, wy), 0);
-    EXPECT_EQ(draws, (std::vector<std::string>{"area 7 " + std::to_string(wx) + "," + std::to_string(wy) +
-                                               " ev4b1@20,30"}));
+    EXPECT_EQ(draws,
+              (std::vector<std::string>{"area 7 " + std::to_string(wx) + "," + std::to_string(wy) + " ev4b1@20,30"}));
 }
 
 TEST_F(Page, update_applies_texts_again)
@@ -819,8 +828,8 @@ TEST_F(Page, button_translation)
     struct Case {
         const char *text;
         int status;
-    } cases[] = {{"<Btn0Down>", 32001}, {"<Btn4Down>", 32001}, {"<Key>x", 32001}, {"<Btn2Down>x", 32001},
-                 {"<Btn2Down>", 0}};
+    } cases[] = {
+        {"<Btn0Down>", 32001}, {"<Btn4Down>", 32001}, {"<Key>x", 32001}, {"<Btn2Down>x", 32001}, {"<Btn2Down>", 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(gui__page_set_translation(pd, c.text, note_press), c.status);
@@ -949,8 +958,8 @@ TEST_F(Page, form_data_and_callback_kinds)
 {
     gui_page_e_struc kids[] = {label("k", 0), END};
     gui_page_draw_struc d{50, 50, nullptr, 0};
-    const gui_page_e_struc elements[] = {element(GUI_PAGE_E_FORM, "box", kids),
-                                         element(GUI_PAGE_E_DRAW, "area", &d), END};
+    const gui_page_e_struc elements[] = {element(GUI_PAGE_E_FORM, "box", kids), element(GUI_PAGE_E_DRAW, "area", &d),
+                                         END};
     const int pd = main_page(elements);
     const int words[2] = {11, 22};
     EXPECT_EQ(gui__page_set_form_data(pd, "box", words), 0);
@@ -1026,8 +1035,8 @@ int note_dots(int, const char *name, gui_page_resp_struc *resp)
 }
 int note_selection(int, const char *name, int selected, int fb, int tb, int fl, int tl)
 {
-    field_calls.push_back(std::string("sel ") + name + " " + std::to_string(selected) + " " + std::to_string(fb) +
-                          "-" + std::to_string(tb) + " " + std::to_string(fl) + "-" + std::to_string(tl));
+    field_calls.push_back(std::string("sel ") + name + " " + std::to_string(selected) + " " + std::to_string(fb) + "-" +
+                          std::to_string(tb) + " " + std::to_string(fl) + "-" + std::to_string(tl));
     return 0;
 }
 } // namespace
@@ -1065,4 +1074,112 @@ TEST_F(Page, text_field_button_and_selection_routines)
     field_calls.clear();
     gui_page_textf_select_rtn(text, pd, 0);
     EXPECT_EQ(field_calls, (std::vector<std::string>{"sel notes 0 0-0 0-0"}));
+}
+
+namespace
+{
+int dialog_closes = 0;
+int dialog_close_value = 0;
+int note_dialog_close(int, const char *name, gui_page_resp_struc *resp)
+{
+    if (std::strcmp(name, "close") == 0 && resp) {
+        dialog_closes++;
+        dialog_close_value = resp->client_data;
+    }
+    return 0;
+}
+} // namespace
+
+TEST_F(Page, hiding_a_page_hides_its_dialogs)
+{
+    const gui_page_e_struc elements[] = {label("a", 0), END};
+    const int main_pd = main_page(elements);
+    gui_page_struc p = page_desc();
+    p.close_cb = note_dialog_close;
+    int d = -1;
+    void *shell = nullptr, *form = nullptr;
+    ASSERT_EQ(gui__page_create_dialog("D", 14, main_pd, nullptr, 5, 5, 120, 80, 1, &p, elements, &d, &shell, &form, 0),
+              0);
+    int shown = -1, visible = -1;
+    gui__page_is_shown(d, &shown);
+    EXPECT_EQ(shown, 0);
+    ASSERT_EQ(gui__page_show(d), 0);
+    gui__page_is_shown(d, &shown);
+    gui__page_is_visible(d, &visible);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(visible, 1);
+
+    dialog_closes = 0;
+    zWidget(shell)->close();
+    EXPECT_EQ(dialog_closes, 1);
+    EXPECT_EQ(dialog_close_value, -1); /* the toolkit's value of a dialog made without element */
+    EXPECT_TRUE(zWidget(shell)->isVisible());
+
+    ASSERT_EQ(gui__page_hide(main_pd), 0);
+    gui__page_is_shown(d, &shown);
+    gui__page_is_visible(d, &visible);
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(visible, 0);
+    gui__page_is_visible(main_pd, &visible);
+    EXPECT_EQ(visible, 0);
+
+    /* showing the dialog's main page shows the main window */
+    ASSERT_EQ(gui__page_show_main(d), 0);
+    gui__page_is_visible(main_pd, &visible);
+    EXPECT_EQ(visible, 1);
+    gui__page_is_shown(d, &shown);
+    EXPECT_EQ(shown, 0);
+}
+
+TEST_F(Page, pixmap_path_limit)
+{
+    gui_page_struc p = page_desc();
+    std::memset(p.pixmap_dir, 'd', 199);
+    p.pixmap_dir[0] = '/';
+    p.pixmap_dir[199] = '\0';
+    struct Case {
+        const char *id;
+        size_t text_len;
+        int status;
+    } cases[] = {{"510 in all", 310, 0}, {"511 in all", 311, 32001}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::string text(c.text_len, 'p');
+        gui_page_e_struc b = element(GUI_PAGE_E_PIXBUTTON, "pic", nullptr);
+        b.text = text.c_str();
+        const gui_page_e_struc elements[] = {b, END};
+        report_capture cap;
+        int pd = -7;
+        void *shell = nullptr, *form = nullptr;
+        EXPECT_EQ(gui__page_create_main("T", "T", 0, 0, 0, &p, elements, &pd, &shell, &form, 0), c.status);
+        EXPECT_EQ(cap.has("(STRLEN(pixmap_dir)+STRLEN(e->text)+1 < sizeof(path)-1)"), c.status != 0);
+        if (c.status == 0)
+            gui__page_destroy(pd, 1);
+    }
+}
+
+/* A form with more children than the element array grows by at a time keeps
+ * its own settings. */
+TEST_F(Page, nested_children_past_the_array_growth)
+{
+    static char names[30][8];
+    gui_page_e_struc kids[31];
+    for (int i = 0; i < 30; i++) {
+        std::snprintf(names[i], sizeof(names[i]), "k%d", i);
+        kids[i] = label(names[i], (short)(i % 3));
+    }
+    kids[30] = END;
+    gui_page_res_struc res[] = {{"toolTip", (intptr_t) "form tip"}, {nullptr, 0}};
+    gui_page_e_struc box = element(GUI_PAGE_E_FORM, "box", kids);
+    box.resources = res;
+    const gui_page_e_struc elements[] = {label("before", 0), box, label("after", 0), END};
+    const int pd = main_page(elements);
+    EXPECT_EQ(gui_pages[pd].num_elements, 33);
+    void *w = nullptr;
+    ASSERT_EQ(gui__page_get_widget(pd, "box", nullptr, &w), 0);
+    EXPECT_EQ(zWidget(w)->toolTip(), "form tip");
+    int ie = -1;
+    ASSERT_EQ(gui__page_find_element(pd, "k29", &ie), 0);
+    EXPECT_EQ(gui_pages[pd].elements[ie].parent_index, 1);
+    EXPECT_EQ(row_sizes(w), (std::vector<int>(10, 3)));
 }

@@ -46,6 +46,14 @@ inline int count_reports(int type, const std::string &part)
     return n;
 }
 
+inline std::string all_reports()
+{
+    std::string all;
+    for (const report &r : reports())
+        all += std::to_string(r.type) + ": " + r.text + "\n";
+    return all;
+}
+
 inline void write_file(const std::filesystem::path &p, const std::string &text)
 {
     std::filesystem::create_directories(p.parent_path());
