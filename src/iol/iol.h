@@ -161,6 +161,45 @@ int iol__corsane_write_sysattr(int atrid);
 int iol__corsane_read_attrlist(int id);
 int iol__corsane_write_attrlist(int etrid);
 
+/* ---- iol_corsane_pnlclass: panel classes, drill tools, plot parameters ---- */
+
+int iol__corsane_read_pnlclass(int jobid, const char *name, int *pclid_p);
+int iol__corsane_write_pnlclass(int pclid);
+int iol__corsane_read_tools(int lyrid);
+int iol__corsane_write_tools(int lyrid);
+int iol__corsane_read_lpd(int lyrid);
+int iol__corsane_write_lpd(int lyrid);
+int iol__corsane_pnlclass_dummy(void);
+
+/* ---- iol_serv_atr: attribute definition files ---- */
+
+#define IOL_SERV_STATUS_ARG 314501 /* failed argument or precondition */
+
+int iol__serv_read_atr(int atrid, const char *path, int apply_force_lib);
+int iol__serv_write_atr(int atrid, const char *path);
+int iol__serv_read_atr_array(const char *path, struct dml_atr_elem **elems_p, int *num_p);
+
+/* ---- iol_corsane_symtab: the symbol table of a features file ---- */
+
+/* One symbol of a layer's list; a negative kind marks an empty slot. */
+typedef struct iol_fsym_struc {
+    int32_t sym_type;
+    int32_t sym;
+} iol_fsym_struc;
+
+/* The table entry of one symbol of the list: its "$" number and, for a
+ * derived user symbol, the source symbol with the base offset and rotation. */
+typedef struct iol_fsym_ex_struc {
+    int32_t num;
+    int32_t base_offset;
+    int32_t sym;
+    int32_t sym_type;
+    double rotation;
+} iol_fsym_ex_struc;
+
+int iol__corsane_write_sym_table(const iol_fsym_struc *fsyms, int num_fsyms, int units, struct iol_out_struc *out,
+                                 iol_fsym_ex_struc **fsyms_ex_p);
+
 /* ---- iol: start-up services (stand-ins) ---- */
 
 int iol__set_question_rtn(void *rtn);
@@ -188,10 +227,17 @@ int iol__corsane_ent_path(int id, char *path);
 int iol__corsane_matrix_path(int lstid, char *path);
 int iol__corsane_userattr_path(int atrid, char *path);
 
-/* ---- iol_serv: attribute definition files (stand-ins: nothing is read or written) ---- */
+/* The buffered output of one file being written; the caller owns it and
+ * flushes it (fmt NULL) before closing. */
+typedef struct iol_out_struc {
+    FILE *fp;
+    int32_t size; /* bytes held */
+    char buf[32000];
+} iol_out_struc;
 
-int iol__serv_read_atr(int atrid, const char *path, int apply_force_lib);
-int iol__serv_write_atr(int atrid, const char *path);
+/* Appends the formatted text; gives its length, 0 for a flush, or -1. */
+int iol__corsane_out_write(iol_out_struc *out, const char *fmt, ...) GEN_PRINTF_LIKE(2, 3);
+
 
 /* ---- iol_eda: a step's EDA data files (stand-ins: nothing is read or written) ---- */
 

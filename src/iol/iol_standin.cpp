@@ -302,16 +302,32 @@ int iol__eda_write(int edaid, const char *path)
     return E_OK;
 }
 
-/* ---- iol_serv: attribute definition files ---- */
+/* ---- iol_corsane: buffered output ---- */
 
-int iol__serv_read_atr(int atrid, const char *path, int apply_force_lib)
+int iol__corsane_out_write(iol_out_struc *out, const char *fmt, ...)
 {
-    (void)atrid, (void)path, (void)apply_force_lib;
-    return E_OK;
-}
-
-int iol__serv_write_atr(int atrid, const char *path)
-{
-    (void)atrid, (void)path;
-    return E_OK;
+    GEN_ASSERT(L_PTR(out) && L_PTR(out->fp), -1);
+    char text[sizeof(out->buf) + 1];
+    int len = 0;
+    if (fmt) {
+        va_list ap;
+        va_start(ap, fmt);
+        len = std::vsnprintf(text, sizeof(text), fmt, ap);
+        va_end(ap);
+        GEN_ASSERT(len >= 0 && len <= (int)sizeof(out->buf), -1);
+    }
+    if ((!fmt || len + out->size > (int)sizeof(out->buf)) && out->size > 0) {
+        size_t actual = std::fwrite(out->buf, 1, (size_t)out->size, out->fp);
+        if (actual != (size_t)out->size) {
+            gen__log_report("INTERNAL", "(actual == out->size) at %s %d\n", __FILE__, __LINE__);
+            GEN_SYS_ERROR("fwrite");
+            return -1;
+        }
+        out->size = 0;
+    }
+    if (!fmt)
+        return 0;
+    std::memcpy(out->buf + out->size, text, (size_t)len);
+    out->size += len;
+    return len;
 }
