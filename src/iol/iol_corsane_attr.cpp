@@ -102,8 +102,9 @@ static void strip_blanks(char *s)
         std::memmove(s, s + b, len - b + 1);
 }
 
-/* One line of an attribute list: false when it carries no value. */
-static bool attrlist_line(char *buf, char *name, char *str)
+/* One line of an attribute list: false when it carries no value; otherwise p
+ * points at its first "=", which is cut out. */
+static bool attrlist_line(char *buf, char **p)
 {
     size_t len = std::strlen(buf);
     if (len > 0 && buf[len - 1] == '\n')
@@ -111,16 +112,10 @@ static bool attrlist_line(char *buf, char *name, char *str)
     strip_blanks(buf);
     if (!buf[0] || buf[0] == '#')
         return false;
-    char *p = std::strchr(buf, '=');
-    if (!p)
+    *p = std::strchr(buf, '=');
+    if (!*p)
         return false;
-    *p = '\0';
-    GEN_CHECK(STRLEN(buf) <= (ATTRLIST_NAME));
-    gen__str_cpy(name, buf, ATTRLIST_NAME);
-    GEN_CHECK(STRLEN(p+1) <= (ATTRLIST_VALUE));
-    gen__str_cpy(str, p + 1, ATTRLIST_VALUE);
-    strip_blanks(name);
-    strip_blanks(str);
+    **p = '\0';
     return true;
 }
 
@@ -143,8 +138,15 @@ static int attrlist_read_lines(FILE *fp, int etrid, int atrid, int mask, const c
     char buf[ATTRLIST_LINE];
     char name[ATTRLIST_NAME + 1], str[ATTRLIST_VALUE + 1];
     while (std::fgets(buf, sizeof(buf), fp)) {
-        if (!attrlist_line(buf, name, str))
+        char *p = NULL;
+        if (!attrlist_line(buf, &p))
             continue;
+        GEN_CHECK(STRLEN(buf) <= (sizeof(name)-1));
+        gen__str_cpy(name, buf, sizeof(name) - 1);
+        GEN_CHECK(STRLEN(p+1) <= (sizeof(str)-1));
+        gen__str_cpy(str, p + 1, sizeof(str) - 1);
+        strip_blanks(name);
+        strip_blanks(str);
         int atr_num = -1;
         if (dml__atr_name2num(atrid, name, mask, &atr_num) != E_OK)
             continue;

@@ -131,7 +131,7 @@ int iol__corsane_read_info(int jobid)
 /* A value bounded to its field: a longer one is reported and cut. */
 #define INFO_COPY(dst, src)                                                                                \
     do {                                                                                                   \
-        GEN_CHECK(STRLEN(src) <= (sizeof(dst) - 1));                                                       \
+        GEN_CHECK(STRLEN(src) <= (sizeof(dst)-1));                                                         \
         gen__str_cpy((dst), (src), (int)sizeof(dst) - 1);                                                  \
     } while (0)
 

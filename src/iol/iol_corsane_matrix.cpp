@@ -102,7 +102,7 @@ static void lst_image_free(iol_lst_struc *img)
 /* A text copied into a matrix element: at most 64 characters. */
 #define COPY_NAME(dst, src)                                                                                \
     do {                                                                                                   \
-        GEN_CHECK(STRLEN(src) <= (sizeof(dst) - 1));                                                       \
+        GEN_CHECK(STRLEN(src) <= (sizeof(dst)-1));                                                         \
         gen__str_cpy((dst), (src), sizeof(dst) - 1);                                                       \
     } while (0)
 
@@ -199,44 +199,43 @@ static int matrix_check_name(const char *kind, const char *name, int num, const 
     return IOL_CORSANE_STATUS_ARG;
 }
 
-static int matrix_fill(int parent, int lstid, const iol_lst_struc *img, const char *path)
+static int matrix_fill(int parent, int lstid, const iol_lst_struc &lst_struc, const char *path)
 {
-    for (int i = 0; i < img->num_lst_stp; i++) {
-        const iol_lst_stp_struc *s = &img->lst_stp[i];
-        GEN_RAISE(matrix_check_name("step", s->name, s->col, path));
-        dml_lst_elem e;
-        std::memset(&e, 0, sizeof(e));
-        e.type = DML_LST_STP;
-        e.row = 0;
-        e.col = s->col;
-        COPY_NAME(e.u.stp.name, s->name);
-        GEN_RAISE(dml__lst_insert(lstid, &e));
+    dml_lst_elem lst_elem;
+    for (int i = 0; i < lst_struc.num_lst_stp; i++) {
+        GEN_RAISE(matrix_check_name("step", lst_struc.lst_stp[i].name, lst_struc.lst_stp[i].col, path));
+        std::memset(&lst_elem, 0, sizeof(lst_elem));
+        lst_elem.type = DML_LST_STP;
+        lst_elem.row = 0;
+        lst_elem.col = lst_struc.lst_stp[i].col;
+        COPY_NAME(lst_elem.u.stp.name, lst_struc.lst_stp[i].name);
+        GEN_RAISE(dml__lst_insert(lstid, &lst_elem));
     }
     GEN_RAISE(iol__corsane_read_lyr_types(lstid));
-    for (int i = 0; i < img->num_lst_lyr; i++) {
-        const iol_lst_lyr_struc *l = &img->lst_lyr[i];
-        GEN_RAISE(matrix_check_name("layer", l->name, l->row, path));
-        dml_lst_elem e;
-        std::memset(&e, 0, sizeof(e));
-        e.type = DML_LST_LYR;
-        e.row = l->row;
-        e.col = 0;
-        e.u.lyr.context = l->context;
+    for (int i = 0; i < lst_struc.num_lst_lyr; i++) {
+        GEN_RAISE(matrix_check_name("layer", lst_struc.lst_lyr[i].name, lst_struc.lst_lyr[i].row, path));
+        std::memset(&lst_elem, 0, sizeof(lst_elem));
+        lst_elem.type = DML_LST_LYR;
+        lst_elem.row = lst_struc.lst_lyr[i].row;
+        lst_elem.col = 0;
+        lst_elem.u.lyr.context = lst_struc.lst_lyr[i].context;
         int type = 0;
-        GEN_RAISE(iol__corsane_lyr_type_val(l->type_name, l->name, &type, &e.u.lyr.context));
-        e.u.lyr.type = type;
-        e.u.lyr.polarity = l->polarity;
-        COPY_NAME(e.u.lyr.name, l->name);
-        COPY_NAME(e.u.lyr.start_name, l->start_name);
-        COPY_NAME(e.u.lyr.end_name, l->end_name);
-        COPY_NAME(e.u.lyr.old_name, l->old_name);
-        if (l->sub_type[0]) {
+        GEN_RAISE(iol__corsane_lyr_type_val(lst_struc.lst_lyr[i].type_name, lst_struc.lst_lyr[i].name, &type,
+                                            &lst_elem.u.lyr.context));
+        lst_elem.u.lyr.type = type;
+        lst_elem.u.lyr.polarity = lst_struc.lst_lyr[i].polarity;
+        COPY_NAME(lst_elem.u.lyr.name, lst_struc.lst_lyr[i].name);
+        COPY_NAME(lst_elem.u.lyr.start_name, lst_struc.lst_lyr[i].start_name);
+        COPY_NAME(lst_elem.u.lyr.end_name, lst_struc.lst_lyr[i].end_name);
+        COPY_NAME(lst_elem.u.lyr.old_name, lst_struc.lst_lyr[i].old_name);
+        if (lst_struc.lst_lyr[i].sub_type[0]) {
             int color = 0;
-            GEN_RAISE(dml__lst_lyr_color(lstid, l->sub_type, type, l->color, 1, &color));
-            COPY_NAME(e.u.lyr.sub_type, l->sub_type);
-            e.u.lyr.color = color;
+            GEN_RAISE(dml__lst_lyr_color(lstid, lst_struc.lst_lyr[i].sub_type, type, lst_struc.lst_lyr[i].color, 1,
+                                         &color));
+            COPY_NAME(lst_elem.u.lyr.sub_type, lst_struc.lst_lyr[i].sub_type);
+            lst_elem.u.lyr.color = color;
         }
-        GEN_RAISE(dml__lst_insert_no_mark(lstid, &e));
+        GEN_RAISE(dml__lst_insert_no_mark(lstid, &lst_elem));
     }
     GEN_RAISE(dml__lst_set_comp_lyrs(parent, lstid));
     GEN_RAISE(dml__lst_update_spans(lstid));
@@ -278,7 +277,7 @@ int iol__corsane_read_matrix(int parent, const char *name, int *lstid_p)
         }
     }
     if (status == E_OK)
-        status = matrix_fill(parent, lstid, &img, path);
+        status = matrix_fill(parent, lstid, img, path);
     lst_image_free(&img);
     if (status != E_OK) {
         gen__log_report("NONE", "Status raised : module - %s, line - %d", __FILE__, __LINE__);
@@ -318,28 +317,28 @@ static int matrix_skip_row(int lstid, const iol_lst_struc *img, const char *lyr_
     return E_OK;
 }
 
-static int matrix_image(int lstid, iol_lst_struc *img)
+static int matrix_image(int lstid, iol_lst_struc &lst_struc)
 {
     int num = 0, pos = 0;
     bool found = false;
     dml_lst_elem e;
     GEN_RAISE(dml__lst_num_stps(lstid, &num));
     if (num > 0) {
-        img->lst_stp = (iol_lst_stp_struc *)GEN_CALLOC(num, sizeof(iol_lst_stp_struc));
-        GEN_ASSERT(img->lst_stp != NULL, IOL_CORSANE_STATUS_ALLOC);
+        lst_struc.lst_stp = (iol_lst_stp_struc *)GEN_CALLOC(num, sizeof(iol_lst_stp_struc));
+        GEN_ASSERT(lst_struc.lst_stp != NULL, IOL_CORSANE_STATUS_ALLOC);
     }
-    while (img->num_lst_stp < num) {
+    while (lst_struc.num_lst_stp < num) {
         GEN_RAISE(dml__lst_next_stp(lstid, &pos, &e, &found));
         if (!found)
             break;
-        iol_lst_stp_struc *s = &img->lst_stp[img->num_lst_stp++];
+        iol_lst_stp_struc *s = &lst_struc.lst_stp[lst_struc.num_lst_stp++];
         s->col = e.col;
         gen__str_cpy(s->name, e.u.stp.name, LEN_NAME);
     }
     GEN_RAISE(dml__lst_count_lyrs(lstid, NULL, -1, -1, -1, &num));
     if (num > 0) {
-        img->lst_lyr = (iol_lst_lyr_struc *)GEN_CALLOC(num, sizeof(iol_lst_lyr_struc));
-        GEN_ASSERT(img->lst_lyr != NULL, IOL_CORSANE_STATUS_ALLOC);
+        lst_struc.lst_lyr = (iol_lst_lyr_struc *)GEN_CALLOC(num, sizeof(iol_lst_lyr_struc));
+        GEN_ASSERT(lst_struc.lst_lyr != NULL, IOL_CORSANE_STATUS_ALLOC);
     }
     pos = 0;
     int total = num;
@@ -348,10 +347,10 @@ static int matrix_image(int lstid, iol_lst_struc *img)
         if (!found)
             break;
         bool skip = false;
-        GEN_RAISE(matrix_skip_row(lstid, img, e.u.lyr.name, &skip));
+        GEN_RAISE(matrix_skip_row(lstid, &lst_struc, e.u.lyr.name, &skip));
         if (skip)
             continue;
-        iol_lst_lyr_struc *l = &img->lst_lyr[img->num_lst_lyr++];
+        iol_lst_lyr_struc *l = &lst_struc.lst_lyr[lst_struc.num_lst_lyr++];
         l->row = e.row;
         l->context = e.u.lyr.context;
         l->type = e.u.lyr.type;
@@ -374,7 +373,7 @@ int iol__corsane_write_matrix(int lstid)
     iol_lst_struc img;
     std::memset(&img, 0, sizeof(img));
     char path[LEN_PATH + 1];
-    int status = matrix_image(lstid, &img);
+    int status = matrix_image(lstid, img);
     if (status == E_OK)
         status = iol__corsane_matrix_path(lstid, path);
     if (status == E_OK)

@@ -166,3 +166,17 @@ TEST_F(iol_info, rename_puts_the_name_and_keeps_the_rest)
     EXPECT_NE(text.find("HXT_SOURCE=From Customer\n"), std::string::npos) << text;
     EXPECT_NE(text.find("SAVE_DATE=20240506.070809\n"), std::string::npos) << text;
 }
+
+TEST_F(iol_info, fresh_record_without_a_job)
+{
+    const std::string path = (dir / "info").string();
+    ASSERT_EQ(iol__corsane_write_info(-1, "not_open", path.c_str()), E_OK) << "no job is looked up";
+    iol_job_info_struc info;
+    ASSERT_EQ(iol__corsane_read_info_file(path.c_str(), true, iol__corsane_info_fields(), &info), E_OK);
+    EXPECT_STREQ(info.job, "not_open");
+    EXPECT_STREQ(info.source, "");
+    EXPECT_STREQ(info.create_date, info.save_date);
+    EXPECT_EQ(info.ver_major, 7);
+    EXPECT_EQ(iol__corsane_write_info(job, "not_open", path.c_str()), 60039) << "a job id names an open job";
+    EXPECT_EQ(iol__corsane_write_info(job, nullptr, path.c_str()), 60001);
+}

@@ -93,3 +93,13 @@ TEST_F(iol_jobname, case_kept_by_the_writer)
     EXPECT_NE(text.find("HXT_SOURCE=Some Source\n"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(dir / ".x.sum"));
 }
+
+TEST_F(iol_jobname, new_job_name_goes_beside_the_job)
+{
+    std::filesystem::create_directories(dir.parent_path() / (dir.filename().string() + "-new") / "misc");
+    const std::string newname = dir.filename().string() + "-new";
+    ASSERT_EQ(iol__corsane_write_new_job_name("job", newname.c_str()), E_OK);
+    EXPECT_EQ(read_file(dir.parent_path() / newname / "misc" / "job_name"), newname + "\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "misc" / "job_name")) << "the job's own folder is not touched";
+    std::filesystem::remove_all(dir.parent_path() / newname);
+}

@@ -71,9 +71,9 @@ TEST_F(iol_matrix, fixture_reads_and_writes_back_byte_identical)
         const char *name;
         int row, type, context, polarity, color;
         const char *sub_type, *start, *end, *old;
-    } rows[] = {{"smt", 1, 8, 1, 0, 5, "cover", "", "", ""},      {"top", 2, 1, 1, 0, 0, "", "", "", "old_top"},
-                {"gnd", 3, 2, 1, 1, 0, "", "", "", ""},            {"bot", 4, 1, 1, 0, 0, "", "", "", ""},
-                {"drill", 5, 64, 1, 0, 0, "", "top", "bot", ""},   {"doc", 6, 256, 2, 0, 0, "", "", "", ""}};
+    } rows[] = {{"smt", 1, 8, 1, 0, 5, "cover", "", "", ""},     {"top", 2, 1, 1, 0, 0, "", "", "", "old_top"},
+                {"gnd", 3, 2, 1, 1, 0, "", "", "", ""},          {"bot", 4, 1, 1, 0, 0, "", "", "", ""},
+                {"drill", 5, 64, 1, 0, 0, "", "top", "bot", ""}, {"doc", 6, 256, 2, 0, 0, "", "", "", ""}};
     for (const auto &r : rows) {
         SCOPED_TRACE(r.name);
         dml_lst_elem e = lyr(r.name);
@@ -111,10 +111,9 @@ TEST(iol_corsane_matrix, type_names_map_to_bits)
     struct {
         const char *text;
         int bit;
-    } cases[] = {{"signal", 1},          {"Signal", 1},      {"SIGNAL", 1}, {"solder_paste", 32},
-                 {"silk_screen", 16},    {"power_ground", 2}, {"mixed", 4}, {"solder_mask", 8},
-                 {"drill", 64},          {"rout", 128},      {"document", 256}, {"component", 512},
-                 {"mask", 1024}};
+    } cases[] = {{"signal", 1},       {"Signal", 1},      {"SIGNAL", 1},      {"solder_paste", 32}, {"silk_screen", 16},
+                 {"power_ground", 2}, {"mixed", 4},       {"solder_mask", 8}, {"drill", 64},        {"rout", 128},
+                 {"document", 256},   {"component", 512}, {"mask", 1024}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
         int type = 0, context = DML_LYR_CONTEXT_BOARD;
@@ -295,7 +294,7 @@ TEST_F(iol_matrix, sub_type_file_overwrites_colours)
                                   "TYPES {\n    NAME=flex\n    BASIC_TYPE=SOLDER_MASK\n    COLOR=55\n}\n"
                                   "TYPES {\n    NAME=rigid\n}\n");
     ASSERT_EQ(read_text("\n\n" + lyr_block(1, "    CONTEXT=BOARD\n    TYPE=SIGNAL\n    NAME=A\n    ADD_TYPE=flex\n"
-                                                "    COLOR=7\n")),
+                                              "    COLOR=7\n")),
               E_OK);
     ASSERT_EQ(iol__corsane_read_lyr_types_file(lstid, (dir / "lyr_types").c_str()), E_OK);
     struct {
@@ -315,4 +314,73 @@ TEST_F(iol_matrix, sub_type_file_overwrites_colours)
         EXPECT_EQ(color, c.color);
     }
     EXPECT_EQ(iol__corsane_read_lyr_types_file(lstid, (dir / "absent").c_str()), 6003);
+}
+
+namespace
+{
+
+/* The allocation, counted from 1, that fails (0 none); the allocator's retry
+ * of the same size fails too. */
+int heap_fail_at = 0;
+std::size_t heap_fail_size = 0;
+
+void *heap_alloc(std::size_t size)
+{
+    if (heap_fail_size == size)
+        return nullptr;
+    if (heap_fail_at > 0 && --heap_fail_at == 0) {
+        heap_fail_size = size;
+        return nullptr;
+    }
+    return std::malloc(size);
+}
+void *heap_resize(void *p, std::size_t size)
+{
+    return std::realloc(p, size);
+}
+void heap_release(void *p)
+{
+    std::free(p);
+}
+
+} // namespace
+
+TEST_F(iol_matrix, failed_record_arrays_write_nothing)
+{
+    copy_in("job/matrix/matrix", "matrix/matrix");
+    ASSERT_EQ(iol__corsane_read_matrix(job, "matrix", &lstid), E_OK);
+    std::filesystem::remove(dir / "matrix" / "matrix");
+    struct {
+        const char *id;
+        int fail_at;
+        const char *report;
+    } cases[] = {{"steps", 1, "(lst_struc.lst_stp != NULL)"}, {"layers", 2, "(lst_struc.lst_lyr != NULL)"}};
+    const gen_mem_heap_struc failing = {heap_alloc, heap_resize, heap_release};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        iol_test::reports().clear();
+        heap_fail_at = c.fail_at;
+        gen__mem_set_heap(&failing);
+        int st = iol__corsane_write_matrix(lstid);
+        gen__mem_set_heap(nullptr);
+        heap_fail_at = 0;
+        heap_fail_size = 0;
+        EXPECT_EQ(st, 314002);
+        EXPECT_EQ(count_reports(GEN_LOG_TYPE_FATAL, c.report) + count_reports(GEN_LOG_TYPE_ERROR, c.report), 1)
+            << iol_test::all_reports();
+        EXPECT_FALSE(std::filesystem::exists(dir / "matrix" / "matrix"));
+    }
+}
+
+TEST_F(iol_matrix, library_job_matrix_is_not_the_jobs)
+{
+    dml_data_arg lib = DML_ARG("is_lib", 1);
+    ASSERT_EQ(dml__data_set(job, &lib, 1), E_OK);
+    ASSERT_EQ(read_text("\n\n" + lyr_block(1, "    CONTEXT=BOARD\n    TYPE=SIGNAL\n    NAME=TOP\n")), E_OK);
+    EXPECT_NE(lstid, NULL_DID);
+    EXPECT_EQ(job_lstid(), NULL_DID);
+    int32_t is_read = 0;
+    dml_data_arg r = DML_ARG("is_read", &is_read);
+    ASSERT_EQ(dml__data_get(lstid, &r, 1), E_OK);
+    EXPECT_EQ(is_read, 1);
 }

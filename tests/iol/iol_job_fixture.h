@@ -12,7 +12,10 @@
 namespace iol_test
 {
 
-inline const char *login_operator() { return "operator"; }
+inline const char *login_operator()
+{
+    return "operator";
+}
 
 struct question_state {
     int calls = 0;
@@ -20,7 +23,11 @@ struct question_state {
     std::string last_text;
 };
 
-inline question_state &question() { static question_state q; return q; }
+inline question_state &question()
+{
+    static question_state q;
+    return q;
+}
 
 inline int answer_question(int, const char *text, bool *ok)
 {
@@ -39,7 +46,10 @@ inline int used_slots()
     return n;
 }
 
-inline std::filesystem::path data_dir() { return std::filesystem::path(JOX_TEST_DATA) / "iol"; }
+inline std::filesystem::path data_dir()
+{
+    return std::filesystem::path(JOX_TEST_DATA) / "iol";
+}
 
 class iol_job : public iol_dir
 {
