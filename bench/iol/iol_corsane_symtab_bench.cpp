@@ -24,15 +24,20 @@ struct symtab_job {
         csn__ver_set_mode(CSN_VER_MODE_VIEWER);
         if (dml__data_create(DML_ENT_TYPE_JOB, "bench", ROOT_ID, 0, &job) != E_OK)
             return;
+        int atrid = NULL_DID;
+        if (dml__data_create(DML_ENT_TYPE_ATR, "attr", job, 0, &atrid) != E_OK)
+            return;
+        dml_data_arg t = DML_ARG("job_atrid", atrid);
+        dml__data_set(job, &t, 1);
         const int half = 5000;
         std::vector<int> base(half);
         for (int i = 0; i < half; i++) {
-            std::string name = "s" + std::to_string(i);
+            std::string name = "pad_a" + std::to_string(i);
             dml__fsym_create(job, name.c_str(), &base[i], 0);
             syms.push_back({DML_F_SYM_SPECIAL, base[i]});
         }
         for (int i = 0; i < half; i++) {
-            std::string name = "d" + std::to_string(i);
+            std::string name = "pad_b" + std::to_string(i);
             int lyr = NULL_DID;
             dml__fsym_create(job, name.c_str(), &lyr, 0);
             dml_stp_struc *s = ENT_PTR(ENT_PARENT(lyr)).stp;
