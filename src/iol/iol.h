@@ -207,6 +207,10 @@ int iol__set_question_rtn(void *rtn);
 /* ---- iol_corsane: path and message services of the job files (stand-ins) ---- */
 
 int iol__corsane_message(int level, const char *fmt, ...) GEN_PRINTF_LIKE(2, 3);
+/* (client value, text) status; none: messages go to the console */
+typedef int (*iol_corsane_msg_rtn)(int client, const char *text);
+int iol__corsane_set_msg_rtn(iol_corsane_msg_rtn rtn, int client);
+iol_corsane_msg_rtn iol__corsane_get_msg_rtn(void);
 int iol__corsane_split_path(const char *path, char *dir, char *name);
 int iol__corsane_checksum_path(const char *dir, const char *name, char *path);
 
@@ -238,6 +242,36 @@ typedef struct iol_out_struc {
 /* Appends the formatted text; gives its length, 0 for a flush, or -1. */
 int iol__corsane_out_write(iol_out_struc *out, const char *fmt, ...) GEN_PRINTF_LIKE(2, 3);
 
+
+/* ---- iol_corsane: entity announcement, BOM and report paths, symbol and job writers (stand-ins) ---- */
+
+int iol__corsane_announce(int announce, int id);
+int iol__corsane_bom_path(int bomid, char *path);
+int iol__corsane_report_path(int repid, char *path);
+int iol__corsane_write_symbol(int symid);
+int iol__corsane_save_job(int jobid);
+int iol__corsane_save_quiet(int jobid, iol_corsane_msg_rtn rtn, int client);
+
+/* ---- iol: the full system's BOM and report readers and writers (stubs) ---- */
+
+int iol__bom_read(int bomid, const char *path, const char *name);
+int iol__bom_write(int bomid, const char *path);
+int iol__rep_read(int repid, const char *path);
+int iol__rep_write(int repid, const char *path);
+
+/* ---- iol_corsane_bom: BOM and report entities ---- */
+
+int iol__corsane_read_bom(int stpid, const char *name, int *bomid_p);
+int iol__corsane_write_bom(int bomid);
+int iol__corsane_read_report(int parent, const char *name, int *repid_p);
+int iol__corsane_write_report(int repid);
+
+/* ---- iol_corsane_util: job utilities ---- */
+
+int iol__corsane_thermal_report_path(int jobid, char *path);
+int iol__corsane_save_to_dir(int jobid, const char *dir);
+int iol__corsane_save_as_version_6_3(int jobid, const char *dir);
+int iol__corsane_write_job_symbols(int jobid);
 
 /* ---- iol_eda: a step's EDA data files (stand-ins: nothing is read or written) ---- */
 
