@@ -153,3 +153,13 @@ int dml__fsymlib_is_null_input(const char *name, char *is_null_inp_p)
         *is_null_inp_p = 1;
     return E_OK;
 }
+
+/* dml__fsymlib_act_gap
+ *     The actual spoke gap that the thermal builders keep in the layer record
+ *     of a standard thermal symbol. Returns 0 or 42001. */
+int dml__fsymlib_act_gap(int id, int *act_gap_p)
+{
+    GEN_ASSERT(IS_LYR(id) && IS_FSYM(id) && L_PTR(act_gap_p), DML_FSYMLIB_STATUS_ARG);
+    *act_gap_p = dml_table[id].ptr.lyr->active_gap;
+    return E_OK;
+}

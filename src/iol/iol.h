@@ -179,6 +179,18 @@ int iol__serv_read_atr(int atrid, const char *path, int apply_force_lib);
 int iol__serv_write_atr(int atrid, const char *path);
 int iol__serv_read_atr_array(const char *path, struct dml_atr_elem **elems_p, int *num_p);
 
+/* ---- iol_serv_font: stroke font files ---- */
+
+#define IOL_SERV_STATUS_FNT_OPEN 314502   /* the font file cannot be opened */
+#define IOL_SERV_STATUS_FNT_WRITE 314503  /* a failed write */
+#define IOL_SERV_STATUS_FNT_TYPE 314504   /* not a font, or a feature a font file cannot hold */
+#define IOL_SERV_STATUS_FNT_SIZE 314505   /* "XSIZE" or "YSIZE" without a number */
+#define IOL_SERV_STATUS_FNT_OFFSET 314506 /* "OFFSET" without a number */
+#define IOL_SERV_STATUS_FNT_CHAR 314507   /* "CHAR" without a character */
+
+int iol__serv_read_font(int fntid, const char *path);
+int iol__serv_write_font(int fntid, const char *path);
+
 /* ---- iol_corsane_symtab: the symbol table of a features file ---- */
 
 /* One symbol of a layer's list; a negative kind marks an empty slot. */
@@ -272,6 +284,7 @@ int iol__corsane_thermal_report_path(int jobid, char *path);
 int iol__corsane_save_to_dir(int jobid, const char *dir);
 int iol__corsane_save_as_version_6_3(int jobid, const char *dir);
 int iol__corsane_write_job_symbols(int jobid);
+int iol__corsane_simplify_job(int jobid);
 
 /* ---- iol_eda: a step's EDA data files (stand-ins: nothing is read or written) ---- */
 
