@@ -126,9 +126,9 @@ TEST_F(iol_font, statements_and_letters_read_leniently)
         int num_f;
         const char *written; /* a piece of the written file, or null */
     } cases[] = {
-        {"comments_only", "# a font\n\n   # indented comment\n\t\n", 'a', 0, "XSIZE  0.000000\nYSIZE  0.000000\n"},
-        {"lower_case_keywords", "xsize 0.05\nchar b\nline 0 0 0.1 0 p r 0.01\nechar\n", 'b', 1,
-         "XSIZE  0.050000\n"},
+        {"comments_only", "# a font\n\n   # indented comment\n\t\n", 'a', 0, "XSIZE  0.050000\nYSIZE  0.000000\n"},
+        {"lower_case_keywords", "xsize 0.07\nchar b\nline 0 0 0.1 0 p r 0.01\nechar\n", 'b', 1,
+         "XSIZE  0.070000\n"},
         {"polarity_x_is_negative", "CHAR c\nLINE 0 0 0.1 0 x q 0.01\nECHAR\n", 'c', 1,
          "LINE 0.000000 0.000000 0.100000 0.000000 N S 0.010000\n"},
         {"lower_case_epolygon_never_closes",
@@ -142,6 +142,8 @@ TEST_F(iol_font, statements_and_letters_read_leniently)
          "CHAR g\nPOLYGON 0 0 N\nLPOLYGON 0.1 0\nLPOLYGON 0.1 0.1\nLPOLYGON 0 0.1\nEPOLYGON\nECHAR\n", 'g', 1,
          "POLYGON 0 0 N\nLPOLYGON 0 0.1000000\nLPOLYGON 0.1000000 0.1000000\n"},
     };
+    dml_data_arg size = DML_ARG("fnt_xsize", 508000);
+    ASSERT_EQ(dml__data_set(fntid, &size, 1), E_OK);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         ASSERT_EQ(dml__f_fnt_char_clear(fntid, c.c), E_OK);
