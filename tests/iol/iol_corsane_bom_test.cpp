@@ -51,10 +51,8 @@ TEST_F(iol_bom, boms_and_reports_are_read_when_their_file_exists)
         const char *name;
         bool file;
     } cases[] = {
-        {"bom_with_file", true, 0, "bom1", true},
-        {"bom_missing_file", true, 0, "bom2", false},
-        {"job_report", false, 1, "summary", true},
-        {"step_report", false, 0, "drc", true},
+        {"bom_with_file", true, 0, "bom1", true},          {"bom_missing_file", true, 0, "bom2", false},
+        {"job_report", false, 1, "summary", true},         {"step_report", false, 0, "drc", true},
         {"report_missing_file", false, 1, "other", false},
     };
     for (const auto &c : cases) {

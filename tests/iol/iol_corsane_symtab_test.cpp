@@ -12,16 +12,21 @@ using iol_test::iol_job;
 class iol_symtab : public iol_job
 {
 protected:
-    int lyr_a = NULL_DID, lyr_b = NULL_DID, lyr_c = NULL_DID, lyr_d = NULL_DID, lyr_e = NULL_DID,
-        lyr_f = NULL_DID, lyr_m = NULL_DID;
+    int lyr_a = NULL_DID, lyr_b = NULL_DID, lyr_c = NULL_DID, lyr_d = NULL_DID, lyr_e = NULL_DID, lyr_f = NULL_DID,
+        lyr_m = NULL_DID;
     FILE *fp = nullptr;
     iol_out_struc out;
 
     void SetUp() override
     {
         iol_job::SetUp();
-        for (auto [name, lyr] : {std::pair<const char *, int *>{"a", &lyr_a}, {"b", &lyr_b}, {"c", &lyr_c},
-                                 {"d", &lyr_d}, {"e", &lyr_e}, {"f", &lyr_f}, {"m", &lyr_m}})
+        for (auto [name, lyr] : {std::pair<const char *, int *>{"a", &lyr_a},
+                                 {"b", &lyr_b},
+                                 {"c", &lyr_c},
+                                 {"d", &lyr_d},
+                                 {"e", &lyr_e},
+                                 {"f", &lyr_f},
+                                 {"m", &lyr_m}})
             ASSERT_EQ(dml__fsym_create(job, name, lyr, 0), E_OK) << iol_test::all_reports();
         derive(lyr_b, lyr_a, 2540, 90);
         derive(lyr_c, lyr_d, 0, 45);
@@ -54,7 +59,7 @@ protected:
 
     std::vector<iol_fsym_struc> list()
     {
-        return {{DML_F_SYM_ROUND, 254000}, {DML_F_SYM_SPECIAL, lyr_a}, {-1, 0},
+        return {{DML_F_SYM_ROUND, 254000},  {DML_F_SYM_SPECIAL, lyr_a}, {-1, 0},
                 {DML_F_SYM_SPECIAL, lyr_b}, {DML_F_SYM_SPECIAL, lyr_c}, {DML_F_SYM_SPECIAL, lyr_e},
                 {DML_F_SYM_SPECIAL, lyr_f}, {DML_F_SYM_SPECIAL, lyr_m}};
     }

@@ -148,6 +148,11 @@ TEST_F(iol_util, saves_into_another_folder)
         {"current_format_quiet", false, "HXT_VERSION_MAJOR=7\nHXT_VERSION_MINOR=0\n", true},
         {"version_6_3_console", true, "HXT_VERSION_MAJOR=6\nHXT_VERSION_MINOR=3\n", false},
     };
+    /* The lock routines can be registered once per process; when an earlier
+     * test of this program registered a refusing one, the save must stop at
+     * the lock with its status and write nothing. */
+    const int lock_status = iol__corsane_lock("w", "job");
+    iol__corsane_unlock("w", "job");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         std::filesystem::path target = dir / c.id;
@@ -156,6 +161,12 @@ TEST_F(iol_util, saves_into_another_folder)
         iol__corsane_set_old_version_save(!c.old_version);
         int status = c.old_version ? iol__corsane_save_as_version_6_3(job, target.string().c_str())
                                    : iol__corsane_save_to_dir(job, target.string().c_str());
+        EXPECT_FALSE(iol__corsane_get_old_version_save());
+        if (lock_status != E_OK) {
+            EXPECT_EQ(status, lock_status);
+            EXPECT_FALSE(std::filesystem::exists(target / "misc" / "info"));
+            continue;
+        }
         ASSERT_EQ(status, E_OK) << iol_test::all_reports();
         EXPECT_EQ(dir_path(), target.string());
         EXPECT_NE(read_file(target / "misc" / "info").find(c.minor), std::string::npos)

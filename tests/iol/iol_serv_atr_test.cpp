@@ -71,11 +71,9 @@ TEST_F(iol_serv_atr, blocks_become_definitions_with_their_limits_fixed)
              EXPECT_EQ(e.u.o.def, 0);
              EXPECT_EQ(e.ent_mask, (1u << DML_ENT_TYPE_STP) | (1u << DML_ENT_TYPE_LYR));
          }},
-        {"option_last_match_wins",
-         "OPTION {\n    NAME=side\n    OPTIONS=top;bot;TOP\n    DEF=top\n}\n", "side",
+        {"option_last_match_wins", "OPTION {\n    NAME=side\n    OPTIONS=top;bot;TOP\n    DEF=top\n}\n", "side",
          [](const dml_atr_elem &e) { EXPECT_EQ(e.u.o.def, 2); }},
-        {"option_all_deleted",
-         "OPTION {\n    NAME=gone\n    OPTIONS=a;b\n    DELETED=yes;Y\n    DEF=b\n}\n", "gone",
+        {"option_all_deleted", "OPTION {\n    NAME=gone\n    OPTIONS=a;b\n    DELETED=yes;Y\n    DEF=b\n}\n", "gone",
          [](const dml_atr_elem &e) { EXPECT_EQ(e.u.o.def, 0); }},
         {"integer_default_outside",
          "INTEGER {\n    NAME=layers\n    MIN_VAL=1\n    MAX_VAL=10\n    DEF=20\n    GROUP=Board\n}\n", "layers",
@@ -93,8 +91,7 @@ TEST_F(iol_serv_atr, blocks_become_definitions_with_their_limits_fixed)
              EXPECT_EQ(e.u.t.max_len, 6);
              EXPECT_STREQ(e.prompt, "Part Code");
          }},
-        {"text_default_shorter",
-         "TEXT {\n    NAME=tag\n    MIN_LEN=4\n    MAX_LEN=8\n    DEF=ab\n}\n", "tag",
+        {"text_default_shorter", "TEXT {\n    NAME=tag\n    MIN_LEN=4\n    MAX_LEN=8\n    DEF=ab\n}\n", "tag",
          [](const dml_atr_elem &e) {
              EXPECT_EQ(e.u.t.min_len, 2);
              EXPECT_EQ(e.u.t.max_len, 8);

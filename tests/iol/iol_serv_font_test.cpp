@@ -127,8 +127,7 @@ TEST_F(iol_font, statements_and_letters_read_leniently)
         const char *written; /* a piece of the written file, or null */
     } cases[] = {
         {"comments_only", "# a font\n\n   # indented comment\n\t\n", 'a', 0, "XSIZE  0.050000\nYSIZE  0.000000\n"},
-        {"lower_case_keywords", "xsize 0.07\nchar b\nline 0 0 0.1 0 p r 0.01\nechar\n", 'b', 1,
-         "XSIZE  0.070000\n"},
+        {"lower_case_keywords", "xsize 0.07\nchar b\nline 0 0 0.1 0 p r 0.01\nechar\n", 'b', 1, "XSIZE  0.070000\n"},
         {"polarity_x_is_negative", "CHAR c\nLINE 0 0 0.1 0 x q 0.01\nECHAR\n", 'c', 1,
          "LINE 0.000000 0.000000 0.100000 0.000000 N S 0.010000\n"},
         {"lower_case_epolygon_never_closes",
@@ -193,6 +192,5 @@ TEST_F(iol_font, writing_refuses_what_a_font_file_cannot_hold)
     EXPECT_EQ(iol__serv_write_font(job, (dir / "out2").string().c_str()), IOL_SERV_STATUS_FNT_TYPE);
     EXPECT_FALSE(std::filesystem::exists(dir / "out2"));
     ASSERT_EQ(dml__f_fnt_char_clear(fntid, 'o'), E_OK);
-    EXPECT_EQ(iol__serv_write_font(fntid, (dir / "no" / "such" / "dir").string().c_str()),
-              IOL_SERV_STATUS_FNT_OPEN);
+    EXPECT_EQ(iol__serv_write_font(fntid, (dir / "no" / "such" / "dir").string().c_str()), IOL_SERV_STATUS_FNT_OPEN);
 }
