@@ -54,8 +54,8 @@ typedef struct {
 } pcl_file_elem;
 
 typedef struct {
-    pcl_file_elem *cls;
-    int32_t num_cls;
+    pcl_file_elem *elem;
+    int32_t num_elem;
 } pcl_file;
 
 static pcl_file_elem pcl_elem_tmpl;
@@ -81,8 +81,8 @@ static const gen_txt_field_struc pcl_elem_fields[] = {
     TXT_OPT("ORIENTATION", "ANY", orientation, pcl_elem_tmpl, orient_opts),
     {}};
 
-static const gen_txt_field_struc pcl_fields[] = {{"CLASS", GEN_TXT_ARRAY, NULL, &pcl_tmpl.cls, &pcl_tmpl,
-                                                  sizeof(pcl_file_elem), 0, NULL, NULL, &pcl_tmpl.num_cls,
+static const gen_txt_field_struc pcl_fields[] = {{"CLASS", GEN_TXT_ARRAY, NULL, &pcl_tmpl.elem, &pcl_tmpl,
+                                                  sizeof(pcl_file_elem), 0, NULL, NULL, &pcl_tmpl.num_elem,
                                                   pcl_elem_fields},
                                                  {}};
 
@@ -100,8 +100,8 @@ static int pcl_path(int pclid, char *path)
 
 static int pcl_fill(int pclid, const pcl_file *img)
 {
-    for (int i = 0; i < img->num_cls; i++) {
-        const pcl_file_elem *c = &img->cls[i];
+    for (int i = 0; i < img->num_elem; i++) {
+        const pcl_file_elem *c = &img->elem[i];
         dml_pcl_elem e;
         std::memset(&e, 0, sizeof(e));
         gen__str_cpy(e.name, c->name, sizeof(e.name) - 1);
@@ -152,8 +152,8 @@ int iol__corsane_read_pnlclass(int jobid, const char *name, int *pclid_p)
         status = iol__corsane_txt_read(path, false, pcl_fields, &img);
     if (status == E_OK)
         status = pcl_fill(pclid, &img);
-    if (L_PTR(img.cls))
-        GEN_FREE(img.cls);
+    if (L_PTR(img.elem))
+        GEN_FREE(img.elem);
     if (status != E_OK) {
         dml__data_delete_no_record(pclid);
         GEN_RAISE(status);
@@ -172,16 +172,16 @@ int iol__corsane_write_pnlclass(int pclid)
     int num = 0;
     GEN_RAISE(dml__stp_pcl_num(pclid, &num));
     pcl_file pcl;
-    pcl.num_cls = num;
-    pcl.cls = (pcl_file_elem *)GEN_CALLOC(num > 0 ? num : 1, sizeof(pcl_file_elem));
-    GEN_ASSERT(pcl.cls != NULL, IOL_CORSANE_STATUS_ALLOC);
+    pcl.num_elem = num;
+    pcl.elem = (pcl_file_elem *)GEN_CALLOC(num > 0 ? num : 1, sizeof(pcl_file_elem));
+    GEN_ASSERT(pcl.elem != NULL, IOL_CORSANE_STATUS_ALLOC);
     int status = E_OK;
     for (int i = 0; i < num && status == E_OK; i++) {
         dml_pcl_elem e;
         status = dml__stp_pcl_get(pclid, i, &e);
         if (status != E_OK)
             break;
-        pcl_file_elem *c = &pcl.cls[i];
+        pcl_file_elem *c = &pcl.elem[i];
         gen__str_cpy(c->name, e.name, sizeof(c->name) - 1);
         c->xmin = e.xmin / INCH;
         c->ymin = e.ymin / INCH;
@@ -200,7 +200,7 @@ int iol__corsane_write_pnlclass(int pclid)
     }
     if (status == E_OK)
         status = iol__corsane_txt_write_upper(path, pcl_fields, &pcl);
-    GEN_FREE(pcl.cls);
+    GEN_FREE(pcl.elem);
     GEN_RAISE(status);
     return E_OK;
 }
@@ -271,11 +271,11 @@ int iol__corsane_read_tools(int lyrid)
         tbl.thickness = to_units(img.thickness, MIL);
         gen__str_cpy(tbl.user_params, img.user_params, sizeof(tbl.user_params) - 1);
         if (img.num_tools > 0) {
-            tbl.tools = (dml_drl_tool *)GEN_CALLOC(img.num_tools, sizeof(dml_drl_tool));
-            if (tbl.tools == NULL) {
+            dml_drl_tool *tool = (dml_drl_tool *)GEN_CALLOC(img.num_tools, sizeof(dml_drl_tool));
+            if (tool == NULL)
                 GEN_FREE(img.tools);
-                GEN_ASSERT(tbl.tools != NULL, IOL_CORSANE_STATUS_ALLOC);
-            }
+            GEN_ASSERT(tool != NULL, IOL_CORSANE_STATUS_ALLOC);
+            tbl.tools = tool;
             tbl.num_tools = img.num_tools;
             for (int i = 0; i < img.num_tools; i++) {
                 const tools_file_tool *g = &img.tools[i];

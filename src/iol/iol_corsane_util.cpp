@@ -93,17 +93,17 @@ static int children_of_type(int jobid, int type, int **ids_p, int *num_p)
     *num_p = 0;
     dml_id_list_struc kids = {nullptr, 0};
     GEN_RAISE(dml__data_children_get(jobid, &kids));
-    int *ids = (int *)GEN_CALLOC(kids.num_ids > 0 ? kids.num_ids : 1, sizeof(int));
-    if (ids == nullptr && kids.ids)
+    int *stp_ids = (int *)GEN_CALLOC(kids.num_ids > 0 ? kids.num_ids : 1, sizeof(int));
+    if (stp_ids == nullptr && kids.ids)
         GEN_FREE(kids.ids);
-    GEN_ASSERT(ids != NULL, IOL_CORSANE_STATUS_ARG);
+    GEN_ASSERT(stp_ids != NULL, IOL_CORSANE_STATUS_ARG);
     int n = 0;
     for (int i = 0; i < kids.num_ids; i++)
         if (VALID_ID(kids.ids[i]) && ENT_TYPE(kids.ids[i]) == type)
-            ids[n++] = kids.ids[i];
+            stp_ids[n++] = kids.ids[i];
     if (kids.ids)
         GEN_FREE(kids.ids);
-    *ids_p = ids;
+    *ids_p = stp_ids;
     *num_p = n;
     return E_OK;
 }

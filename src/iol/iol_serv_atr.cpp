@@ -203,7 +203,8 @@ static int opt_fill(dml_atr_elem *elem, const atr_file_opt *o)
     elem->u.o.opts = (char **)GEN_CALLOC(num > 0 ? num : 1, sizeof(char *));
     int32_t *del = (int32_t *)GEN_CALLOC(num > 0 ? num : 1, sizeof(int32_t));
     elem->u.o.del = del;
-    GEN_ASSERT(L_PTR (del) && L_PTR (elem->u.o.opts), IOL_SERV_STATUS_ARG);
+    GEN_ASSERT(L_PTR (elem->u.o.opts), IOL_SERV_STATUS_ARG);
+    GEN_ASSERT(L_PTR (del), IOL_SERV_STATUS_ARG);
     for (int j = 0; j < num; j++) {
         elem->u.o.opts[j] = GEN_STRDUP(names[j].c_str());
         GEN_ASSERT(L_PTR (elem->u.o.opts[j]), IOL_SERV_STATUS_ARG);

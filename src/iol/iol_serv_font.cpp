@@ -253,7 +253,8 @@ int write_polygon(FILE *fp, const dml_f_struc *f)
     GEN_ASSERT(nedges > 0, IOL_SERV_STATUS_ARG);
     const mat_cont_struc *edges = &poly[MAT_CONT_POLY_HDR_NUM];
     for (int i = 0; i < nedges; i++)
-        GEN_ASSERT(C_TYPE(&edges[i]) == MAT_CONT_TYPE_SEG, IOL_SERV_STATUS_ARG);
+        if (C_TYPE(&edges[i]) != MAT_CONT_TYPE_SEG)
+            GEN_ASSERT(0, IOL_SERV_STATUS_ARG);
     char x[64], y[64];
     GEN_RAISE(dml__data_val2str(edges[0].e.seg.ps.x, 0, 0, 0, x));
     GEN_RAISE(dml__data_val2str(edges[0].e.seg.ps.y, 0, 0, 0, y));
