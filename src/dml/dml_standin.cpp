@@ -1171,3 +1171,14 @@ int dml__lst_delete_col(int lstid, int col)
 /* dml_data, dml_f: no undo entries; travelling calls no routine. */
 int dml__data_undo_free_tree(int id) { (void)id; return E_OK; }
 int dml__f_travel_step(int stpid, int flag) { (void)stpid, (void)flag; return E_OK; }
+
+/* dml_fsymlib: symbols of standard records are not built yet; the caller
+ * gets no symbol. */
+int dml__fsymlib_struc_to_sym(int jobid, const sym_struc *struc, int *sym_type_p, int *sym_p)
+{
+    (void)jobid;
+    GEN_ASSERT(L_PTR (sym_p), DML_FSYMLIB_STATUS_ARG);
+    *sym_p = NULL_DID;
+    GEN_ASSERT(L_PTR (struc) && L_PTR (sym_type_p), DML_FSYMLIB_STATUS_ARG);
+    return DML_FSYM_STATUS_NO_SYM;
+}
