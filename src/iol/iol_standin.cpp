@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 
 int iol__set_question_rtn(void *rtn)
 {
@@ -19,6 +20,21 @@ int iol__set_question_rtn(void *rtn)
 
 /* ---- iol_corsane: path and message services ---- */
 
+static iol_corsane_msg_rtn standin_msg_rtn = nullptr;
+static int standin_msg_client = 0;
+
+int iol__corsane_set_msg_rtn(iol_corsane_msg_rtn rtn, int client)
+{
+    standin_msg_rtn = rtn;
+    standin_msg_client = client;
+    return E_OK;
+}
+
+iol_corsane_msg_rtn iol__corsane_get_msg_rtn(void)
+{
+    return standin_msg_rtn;
+}
+
 int iol__corsane_message(int level, const char *fmt, ...)
 {
     (void)level;
@@ -27,6 +43,11 @@ int iol__corsane_message(int level, const char *fmt, ...)
     va_start(ap, fmt);
     std::vsnprintf(buf, sizeof(buf), fmt, ap);
     va_end(ap);
+    if (standin_msg_rtn) {
+        int status = standin_msg_rtn(standin_msg_client, buf);
+        GEN_CHECK(status == E_OK);
+        return E_OK;
+    }
     gen__log_print(GEN_LOG_TYPE_TRACE, "%s\n", buf);
     return E_OK;
 }
@@ -302,16 +323,118 @@ int iol__eda_write(int edaid, const char *path)
     return E_OK;
 }
 
-/* ---- iol_serv: attribute definition files ---- */
+/* ---- iol_corsane: buffered output ---- */
 
-int iol__serv_read_atr(int atrid, const char *path, int apply_force_lib)
+int iol__corsane_out_write(iol_out_struc *out, const char *fmt, ...)
 {
-    (void)atrid, (void)path, (void)apply_force_lib;
+    GEN_ASSERT(L_PTR(out) && L_PTR(out->fp), -1);
+    char text[sizeof(out->buf) + 1];
+    int len = 0;
+    if (fmt) {
+        va_list ap;
+        va_start(ap, fmt);
+        len = std::vsnprintf(text, sizeof(text), fmt, ap);
+        va_end(ap);
+        GEN_ASSERT(len >= 0 && len <= (int)sizeof(out->buf), -1);
+    }
+    if ((!fmt || len + out->size > (int)sizeof(out->buf)) && out->size > 0) {
+        size_t actual = std::fwrite(out->buf, 1, (size_t)out->size, out->fp);
+        if (actual != (size_t)out->size) {
+            gen__log_report("INTERNAL", "(actual == out->size) at %s %d\n", __FILE__, __LINE__);
+            GEN_SYS_ERROR("fwrite");
+            return -1;
+        }
+        out->size = 0;
+    }
+    if (!fmt)
+        return 0;
+    std::memcpy(out->buf + out->size, text, (size_t)len);
+    out->size += len;
+    return len;
+}
+
+/* ---- iol_corsane: entity announcement, BOM and report paths, symbol and job writers ---- */
+
+int iol__corsane_announce(int announce, int id)
+{
+    int type = DML_ENT_TYPE_NONE;
+    char name[LEN_NAME + 1] = "";
+    dml_data_arg a[2] = {DML_ARG("type", &type), DML_ARG("name", name)};
+    GEN_RAISE(dml__data_get(id, a, 2));
+    GEN_ASSERT(type >= 0 && type < DML_ENT_TYPE_NUM && name[0], IOL_CORSANE_STATUS_ARG);
+    if (announce)
+        iol__corsane_message(0, "%s %s - %s", "saving", dml_ent_type_names[type], name);
     return E_OK;
 }
 
-int iol__serv_write_atr(int atrid, const char *path)
+int iol__corsane_bom_path(int bomid, char *path)
 {
-    (void)atrid, (void)path;
+    GEN_ASSERT(L_PTR(path), IOL_CORSANE_STATUS_ARG);
+    int parent = NULL_DID;
+    char name[LEN_PATH + 1] = "";
+    dml_data_arg a[2] = {DML_ARG("parent", &parent), DML_ARG("db_name", name)};
+    GEN_RAISE(dml__data_get(bomid, a, 2));
+    char dir[LEN_PATH + 1];
+    GEN_RAISE(iol__corsane_ent_dir(parent, dir));
+    GEN_RAISE(iol_path_fmt(path, "%s/%s/%s", dir, "boms", name));
+    return E_OK;
+}
+
+/* A job's reports lie in misc/reps, a step's in reps. */
+int iol__corsane_report_path(int repid, char *path)
+{
+    GEN_ASSERT(L_PTR(path), IOL_CORSANE_STATUS_ARG);
+    int parent = NULL_DID, ptype = DML_ENT_TYPE_NONE;
+    char name[LEN_PATH + 1] = "";
+    dml_data_arg a[2] = {DML_ARG("parent", &parent), DML_ARG("db_name", name)};
+    GEN_RAISE(dml__data_get(repid, a, 2));
+    dml_data_arg t = DML_ARG("type", &ptype);
+    GEN_RAISE(dml__data_get(parent, &t, 1));
+    char dir[LEN_PATH + 1];
+    GEN_RAISE(iol__corsane_ent_dir(parent, dir));
+    GEN_RAISE(iol_path_fmt(path, ptype == DML_ENT_TYPE_JOB ? "%s/misc/%s/%s" : "%s/%s/%s", dir, "reps", name));
+    return E_OK;
+}
+
+/* A standard symbol is skipped; another gets its folder (its features file is
+ * not written here). */
+int iol__corsane_write_symbol(int symid)
+{
+    int is_std = 0;
+    dml_data_arg a = DML_ARG("standard_fsym", &is_std);
+    GEN_RAISE(dml__data_get(symid, &a, 1));
+    if (is_std)
+        return E_OK;
+    char dir[LEN_PATH + 1];
+    GEN_RAISE(iol__corsane_ent_dir(symid, dir));
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        gen__log_report("ERROR", "unable to create directory - %s", dir);
+        return IOL_CORSANE_STATUS_OPEN;
+    }
+    return E_OK;
+}
+
+/* The job writer without the entity tree: the write lock around nothing, then
+ * misc/last_save, the job name file and misc/info. */
+int iol__corsane_save_job(int jobid)
+{
+    char name[LEN_NAME + 1] = "";
+    dml_data_arg a = DML_ARG("name", name);
+    GEN_RAISE(dml__data_get(jobid, &a, 1));
+    GEN_RAISE(iol__corsane_lock("w", name));
+    GEN_RAISE(iol__corsane_unlock("w", name));
+    GEN_RAISE(iol__corsane_write_last_save(jobid));
+    GEN_RAISE(iol__corsane_write_job_name(name));
+    GEN_RAISE(iol__corsane_save_info(jobid));
+    return E_OK;
+}
+
+int iol__corsane_save_quiet(int jobid, iol_corsane_msg_rtn rtn, int client)
+{
+    iol__corsane_set_msg_rtn(rtn, client);
+    iol__corsane_set_old_version_save(false);
+    GEN_RAISE(iol__corsane_save_job(jobid));
     return E_OK;
 }
