@@ -200,8 +200,11 @@ int mat__bar_shapes(const char *text, const mat_barcode_struc *barc, int *num_sh
     GEN_ASSERT(i<LENGTH(code_table), MAT_BAR_STATUS_ARG);
     bar_code *bc = &code_table[i];
     bar_state_empty(true);
-    GEN_RAISE(bc->setup(text, barc));
-    int st = mat__bar_encode(text, bc);
+    int st = bc->setup(text, barc);
+    if (st == MAT_BAR_STATUS_CHAR)
+        return st;
+    GEN_RAISE(st);
+    st = mat__bar_encode(text, bc);
     if (st != E_OK) {
         bar_state_empty(true);
         return st;
