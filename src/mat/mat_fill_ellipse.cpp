@@ -47,7 +47,7 @@ int mat__fill_ellipse(int width, int height, int tolerance, fill_lines *fill_lin
                 _new_buf[i].shape.s.line.w = fl->lines[i].w;
                 _new_buf[i].op = CONT_OP_UNION;
             }
-            st = mat__cop_contourize(_new_buf, fl->num, result, NULL);
+            st = mat__cop_contourize(_new_buf, fl->num, NULL, result);
             GEN_FREE(_new_buf);
         }
     }

@@ -180,3 +180,30 @@ TEST(mat_fill_ellipse, tangent_point_and_distance)
     ASSERT_EQ(mat__fill_point_line_dist(&p, &a, &a, &d), 0);
     EXPECT_EQ(d, 0) << "a chord of no length";
 }
+
+TEST(mat_fill_ellipse, union_of_the_strokes)
+{
+    const struct {
+        const char *id;
+        int w, h;
+    } cases[] = {
+        {"wide", 200000, 100000},
+        {"high", 100000, 200000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        mat_cont_struc *res = nullptr;
+        ASSERT_EQ(mat__fill_ellipse(c.w, c.h, 5080, nullptr, &res), 0);
+        ASSERT_NE(res, nullptr);
+        int n = 0;
+        ASSERT_EQ(mat__cont_npoly(res, &n), 0);
+        EXPECT_EQ(n, 1) << "one island, no hole";
+        mat_limits_struc lim;
+        ASSERT_EQ(mat__cont_limits(res, &lim), 0);
+        EXPECT_NEAR(lim.x_max, c.w / 2, 2);
+        EXPECT_NEAR(lim.x_min, -c.w / 2, 2);
+        EXPECT_NEAR(lim.y_max, c.h / 2, 2);
+        EXPECT_NEAR(lim.y_min, -c.h / 2, 2);
+        mat__cont_free(res);
+    }
+}
