@@ -3,6 +3,7 @@
 #include "mat.h"
 
 #include "../gen/gen_report_capture.h"
+#include "mat_poly_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -334,5 +335,44 @@ TEST_F(mat_fill_state, arc_entry_ignores_a_setup_keeping_arcs)
     mat__fill_metric_on();
     ASSERT_EQ(mat__fill_add_arc(0, 0, 50, 20000, 10, 0, 90, 1, &fl), 0);
     EXPECT_EQ(mat_fill_cur_setup, &mat_fill_metric_setup);
+    mat__fill_lines_free(&fl);
+}
+
+TEST(mat_fill_lines, failed_growth_keeps_the_strokes)
+{
+    fill_lines fl{};
+    ASSERT_EQ(mat__fill_lines_init(&fl, 1), 0);
+    ASSERT_EQ(mat__fill_add_line(1, 2, 3, 4, 5, MAT_CAP_ROUND, &fl), 0);
+    fill_line *block = fl.lines;
+    const struct {
+        const char *id;
+        std::function<int()> op;
+        const char *text;
+    } cases[] = {
+        {"line", [&] { return mat__fill_lines_add(0, 0, 1, 1, 1, 0, &fl); }, "(L_PTR(_new_buf)) at"},
+        {"arc", [&] {
+             mat__fill_add_arc_record(0, 0, 0, 0, 0, 0, 0, 1, 0, &fl);
+             return mat__fill_add_arc_record(0, 0, 0, 0, 0, 0, 0, 1, 0, &fl);
+         },
+         "(L_PTR(_new_buf)) at"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        report_capture cap;
+        gen__mem_set_heap(&fx_failing_heap);
+        fx_heap_failing = true;
+        int st = c.op();
+        fx_heap_failing = false;
+        gen__mem_set_heap(nullptr);
+        EXPECT_EQ(st, MAT_FILL_STATUS_ALLOC);
+        EXPECT_TRUE(cap.has(c.text)) << cap.all();
+    }
+    EXPECT_EQ(fl.num, 1);
+    EXPECT_EQ(fl.num_alloc, 1);
+    EXPECT_EQ(fl.num_arcs, 1);
+    EXPECT_EQ(fl.lines, block);
+    EXPECT_EQ(fl.lines[0].pe.y, 4);
+    EXPECT_EQ(mat__fill_add_line(6, 7, 8, 9, 5, MAT_CAP_ROUND, &fl), 0);
+    EXPECT_EQ(fl.num_alloc, 1001);
     mat__fill_lines_free(&fl);
 }
