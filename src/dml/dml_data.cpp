@@ -651,6 +651,7 @@ static int dml_data_lyr_free(int id)
     if (VALID_ID(dml_table[id].ptr.lyr->netlist))
         GEN_RAISE(dml__data_delete(dml_table[id].ptr.lyr->netlist));
     GEN_RAISE(dml__fatr_lyr_free(id));
+    GEN_RAISE(dml__drl_lyr_free_tools(id));
     dml__lpd_free(id);
     int parent = dml_table[id].parent;
     if (IS_GRP(parent) && dml_table[parent].ptr.stp->profile == id)
