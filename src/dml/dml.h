@@ -905,6 +905,7 @@ int dml__data_num2str(double x, int num_digits, int trim, char *str);
 int dml__data_snap_metric(int32_t *val_p);
 int dml__data_snap_metric_d(double *val_p, int units_flag);
 int dml__data_snap_metric_wrap(int32_t *val_p);
+int dml__data_cfg_flag(const char *name, bool *on_p);
 int dml__data_sym_hi_prec(void);
 int dml__data_sym_hi_prec_reset(void);
 int dml__data_inchmm2str(int inchmm_flag, const double *val_p, char *str);

@@ -10,9 +10,11 @@
 
 static int dml_data_hi_prec = -1;
 
-/* Reads a boolean configuration parameter. A typed parameter arrives as one
- * byte; a text value ("yes", "1", "true") is accepted as well. */
-static int dml_data_cfg_flag(const char *name, bool *on_p)
+/* dml__data_cfg_flag
+ *     Reads a yes/no configuration parameter: a boolean row arrives as one
+ *     byte, a text row counts as on for "yes", "true" or "1".
+ * Sets *on_p (false when the parameter is unknown); returns 0 or the reader's status. */
+int dml__data_cfg_flag(const char *name, bool *on_p)
 {
     union {
         bool b;
@@ -40,7 +42,7 @@ int dml__data_sym_hi_prec(void)
     if (dml_data_hi_prec != -1)
         return dml_data_hi_prec;
     bool on = false;
-    GEN_RAISE(dml_data_cfg_flag("edt_sym_hi_prec", &on));
+    GEN_RAISE(dml__data_cfg_flag("edt_sym_hi_prec", &on));
     dml_data_hi_prec = on ? 1 : 0;
     return dml_data_hi_prec;
 }

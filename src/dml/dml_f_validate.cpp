@@ -100,28 +100,6 @@ int dml__f_sym_loop_check(int lyrid, int sym)
     return E_OK;
 }
 
-/* Reads a boolean configuration parameter; a text value counts as on when
- * it is "yes", "true" or "1". */
-static int dml_f_cfg_flag(const char *name, bool *on_p)
-{
-    union {
-        bool b;
-        const char *t;
-        std::uintptr_t w;
-    } v;
-    v.w = 0;
-    bool found = false;
-    GEN_RAISE(gen__cfg_get(name, &v, &found));
-    *on_p = false;
-    if (!found)
-        return E_OK;
-    if (v.w > 1000u)
-        *on_p = strcasecmp(v.t, "yes") == 0 || strcasecmp(v.t, "true") == 0 || std::strcmp(v.t, "1") == 0;
-    else
-        *on_p = (v.w & 0xffu) != 0;
-    return E_OK;
-}
-
 /* Repairs a copy of the contour: in place, else by contourising again with
  * 508 then 1,016 units. The repaired copy, or null when every way fails. */
 static int dml_f_sip_repaired(const mat_cont_struc *cont, mat_cont_struc **out_p)
@@ -171,8 +149,8 @@ int dml__f_sip_check(dml_f_struc *f, int lyrid)
     gen__log_report("WARNING", "SIP at layer : %s", name);
     dml__f_sip_count(1);
     bool repair = false, accept = false;
-    GEN_RAISE(dml_f_cfg_flag("sip_repair_input", &repair));
-    GEN_RAISE(dml_f_cfg_flag("sip_enable_input", &accept));
+    GEN_RAISE(dml__data_cfg_flag("sip_repair_input", &repair));
+    GEN_RAISE(dml__data_cfg_flag("sip_enable_input", &accept));
     if (repair) {
         mat_cont_struc *fixed = nullptr;
         GEN_RAISE(dml_f_sip_repaired(F_SURFACE_CONT(f), &fixed));
