@@ -1483,6 +1483,7 @@ int dml__fsymlib_conv_name(char *name);
 int dml__fsymlib_conv_format(char *format);
 int dml__fsymlib_str_to_corners(const char *str, int32_t radius, int32_t *corners);
 int dml__fsymlib_corners_to_str(const int32_t *corners, char *str, int *count_p);
+int dml__fsymlib_scan_double(const char *p, double *v);
 int dml__fsymlib_name_to_struc(const char *name, int units, sym_struc *struc);
 int dml__fsymlib_name_to_struc_ext(const char *s_name, int units, int small, sym_struc *struc);
 int dml__fsymlib_struc_to_name(const sym_struc *struc, int units, char *name);

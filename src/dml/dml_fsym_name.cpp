@@ -33,42 +33,8 @@ int scan_num(const char *p, double *v)
     const char *q = p;
     while (is_space(*q))
         q++;
-    bool neg = false;
-    if (*q == '+' || *q == '-') {
-        neg = *q == '-';
-        q++;
-    }
-    const char *digits = q;
-    while (is_digit(*q))
-        q++;
-    bool any = q > digits;
-    if (*q == '.') {
-        q++;
-        const char *f = q;
-        while (is_digit(*q))
-            q++;
-        any = any || q > f;
-    }
-    if (!any)
-        return 0;
-    if (*q == 'e' || *q == 'E') {
-        const char *e = q + 1;
-        if (*e == '+' || *e == '-')
-            e++;
-        if (is_digit(*e)) {
-            while (is_digit(*e))
-                e++;
-            q = e;
-        }
-    }
-    double x = 0;
-    auto r = std::from_chars(digits, q, x, std::chars_format::general);
-    if (r.ec == std::errc::result_out_of_range)
-        x = HUGE_VAL;
-    else if (r.ec != std::errc() || r.ptr != q)
-        return 0;
-    *v = neg ? -x : x;
-    return (int)(q - p);
+    int n = dml__fsymlib_scan_double(q, v);
+    return n == 0 ? 0 : (int)(q - p) + n;
 }
 
 /* A decimal integer: optional sign and digits; 0 when there are none. */

@@ -35,48 +35,6 @@ bool is_space(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
-/* A floating number: sign, digits with a point, an exponent. Returns the
- * length read, 0 when no number starts here. */
-int scan_double(const char *p, double *v)
-{
-    const char *q = p;
-    bool neg = false;
-    if (*q == '+' || *q == '-') {
-        neg = *q == '-';
-        q++;
-    }
-    const char *digits = q;
-    while (*q >= '0' && *q <= '9')
-        q++;
-    bool any = q > digits;
-    if (*q == '.') {
-        q++;
-        const char *f = q;
-        while (*q >= '0' && *q <= '9')
-            q++;
-        any = any || q > f;
-    }
-    if (!any)
-        return 0;
-    if (*q == 'e' || *q == 'E') {
-        const char *e = q + 1;
-        if (*e == '+' || *e == '-')
-            e++;
-        if (*e >= '0' && *e <= '9') {
-            while (*e >= '0' && *e <= '9')
-                e++;
-            q = e;
-        }
-    }
-    double x = 0;
-    auto r = std::from_chars(digits, q, x, std::chars_format::general);
-    if (r.ec == std::errc::result_out_of_range)
-        x = HUGE_VAL;
-    else if (r.ec != std::errc() || r.ptr != q)
-        return 0;
-    *v = neg ? -x : x;
-    return (int)(q - p);
-}
 
 int scan_int(const char *p, int *v)
 {
@@ -132,7 +90,7 @@ int scan(const char *text, const char *pattern, scan_value *vals, int max_vals)
             return n ? n : -1;
         if (*f == 'l' && f[1] == 'f') {
             f++;
-            int len = scan_double(t, &v.d);
+            int len = dml__fsymlib_scan_double(t, &v.d);
             if (len == 0 || !std::isfinite(v.d))
                 return n;
             v.kind = SCAN_DOUBLE;
@@ -253,6 +211,51 @@ const form_def forms[] = {
 constexpr int FORM_NO_MATCH = -1;
 
 } // namespace
+
+/* dml__fsymlib_scan_double
+ *     Scans a floating number by the formatted-input rules: sign, digits
+ *     with a point, an exponent; no white space before it.
+ * Fills *v; returns the characters read, 0 when no number starts here. */
+int dml__fsymlib_scan_double(const char *p, double *v)
+{
+    const char *q = p;
+    bool neg = false;
+    if (*q == '+' || *q == '-') {
+        neg = *q == '-';
+        q++;
+    }
+    const char *digits = q;
+    while (*q >= '0' && *q <= '9')
+        q++;
+    bool any = q > digits;
+    if (*q == '.') {
+        q++;
+        const char *f = q;
+        while (*q >= '0' && *q <= '9')
+            q++;
+        any = any || q > f;
+    }
+    if (!any)
+        return 0;
+    if (*q == 'e' || *q == 'E') {
+        const char *e = q + 1;
+        if (*e == '+' || *e == '-')
+            e++;
+        if (*e >= '0' && *e <= '9') {
+            while (*e >= '0' && *e <= '9')
+                e++;
+            q = e;
+        }
+    }
+    double x = 0;
+    auto r = std::from_chars(digits, q, x, std::chars_format::general);
+    if (r.ec == std::errc::result_out_of_range)
+        x = HUGE_VAL;
+    else if (r.ec != std::errc() || r.ptr != q)
+        return 0;
+    *v = neg ? -x : x;
+    return (int)(q - p);
+}
 
 /* dml__fsymlib_has_prefix
  *     Whether a text begins with a prefix, character by character. */
