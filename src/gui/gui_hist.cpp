@@ -260,7 +260,9 @@ int hist_da_cb(int pd, const char *name, gui_page_resp_struc *resp)
             h->cols[col].selected = 1;
         GEN_RAISE(disp_histogram(h));
     } else if (ev.button == 2) {
-        if (col >= 0)
+        if (resp->r.draw.value == 2) /* a double click */
+            select_none(h);
+        else if (col >= 0)
             h->cols[col].selected = 0;
         GEN_RAISE(disp_histogram(h));
     }

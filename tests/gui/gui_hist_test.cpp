@@ -153,22 +153,23 @@ TEST_F(Hist, button_one_selects_with_shift_adding)
     key(Qt::Key_Right, 1); /* column 1 is now in slot 0 */
     struct {
         const char *id;
-        int button, state, x;
+        int button, state, clicks, x;
         std::vector<int> sel;
     } cases[] = {
-        {"slot 2 alone", 1, 0, 20 + 2 * 60 + 5, {3}},
-        {"shift adds slot 0", 1, 1, 25, {1, 3}},
-        {"without shift only the new one", 1, 0, 20 + 60, {2}},
-        {"left of the slots clears", 1, 0, 5, {}},
-        {"button 2 deselects", 2, 0, 20 + 60, {}},
+        {"slot 2 alone", 1, 0, 1, 20 + 2 * 60 + 5, {3}},
+        {"shift adds slot 0", 1, 1, 1, 25, {1, 3}},
+        {"without shift only the new one", 1, 0, 1, 20 + 60, {2}},
+        {"left of the slots clears", 1, 0, 1, 5, {}},
+        {"button 2 deselects the column under the pointer", 2, 0, 1, 20 + 60, {4}},
+        {"a double click of button 2 deselects every column", 2, 0, 2, 20 + 60, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
-        if (std::strcmp(c.id, "button 2 deselects") == 0) {
-            const int two = 2;
-            ASSERT_EQ(gui__hist_set_selected(ghd, &two, 1), 0);
+        if (c.button == 2) {
+            const int some[] = {2, 4};
+            ASSERT_EQ(gui__hist_set_selected(ghd, some, 2), 0);
         }
-        EXPECT_EQ(gui__page_draw_send_event(pd, "area", c.button, c.state, 0, c.x, 100), 0);
+        EXPECT_EQ(gui__page_draw_send_event(pd, "area", c.button, c.state, c.clicks, c.x, 100), 0);
         EXPECT_EQ(selected(), c.sel);
     }
 }
