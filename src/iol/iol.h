@@ -10,9 +10,12 @@
 
 #include "gen.h"
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 
 /* ---- iol_corsane: statuses of the job database ---- */
 
@@ -43,6 +46,60 @@ inline int iol_path_fmt(char *path, const char *fmt, ...)
     return E_OK;
 }
 
+/* Reads a configuration parameter as a flag or a number whatever the form of
+ * its row (boolean, integer, or a text "yes", "no" or digits); false when the
+ * configuration does not hold it or its text is empty. */
+inline bool iol_cfg_value(const char *name, bool *flag_p, int *num_p)
+{
+    int ix = gen__cfg_find(name);
+    gen_cfg_param_struc *prms = NULL;
+    int num_prms = 0;
+    if (ix < 0 || gen__cfg_params_get(&prms, &num_prms) != E_OK || ix >= num_prms)
+        return false;
+    bool found = false;
+    switch (prms[ix].type) {
+    case GEN_CFG_BOOL: {
+        bool v = false;
+        if (gen__cfg_get(name, &v, &found) != E_OK || !found)
+            return false;
+        if (flag_p)
+            *flag_p = v;
+        if (num_p)
+            *num_p = v ? 1 : 0;
+        return true;
+    }
+    case GEN_CFG_INT: {
+        int v = 0;
+        if (gen__cfg_get(name, &v, &found) != E_OK || !found)
+            return false;
+        if (flag_p)
+            *flag_p = v != 0;
+        if (num_p)
+            *num_p = v;
+        return true;
+    }
+    case GEN_CFG_TEXT: {
+        const char *v = NULL;
+        if (gen__cfg_get(name, &v, &found) != E_OK || !found || STREMPTY(v))
+            return false;
+        bool yes = std::strcmp(v, "no") != 0 && std::strcmp(v, "NO") != 0 && std::strcmp(v, "0") != 0;
+        if (flag_p)
+            *flag_p = yes;
+        if (num_p) {
+            int n = 0;
+            const char *end = v + std::strlen(v);
+            auto r = std::from_chars(v, end, n);
+            if (r.ec != std::errc() || r.ptr != end)
+                return false;
+            *num_p = n;
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 /* ---- iol_corsane_lock: job locks, checklist read mode, job paths ---- */
 
 /* lock (kind "r" or "w", 1, 0, job name, 0); unlock (kind, 0, job name, 0). */
@@ -59,14 +116,14 @@ int iol__corsane_is_job_path(const char *in_path, bool *is_job);
 
 /* ---- iol_corsane_uncompress: validated uncompression, checksum companions ---- */
 
-typedef struct iol_checksum_struc {
+typedef struct iol_sum_struc {
     int size; /* bytes when written */
     int sum;  /* -1 checksums off, 0 empty file */
     char date[20];
     char time[20];
     char version[50];
     char user[50];
-} iol_checksum_struc;
+} iol_sum_struc;
 
 /* (parent, text, out: true for OK) status */
 typedef int (*iol_corsane_question_rtn)(int parent, const char *text, bool *ok);
@@ -79,7 +136,7 @@ int iol__corsane_set_uncompress_rtn(iol_corsane_uncompress_rtn rtn);
 int iol__corsane_unhide_file(const char *path);
 FILE *iol__corsane_fopen_visible(const char *path, const char *mode);
 int iol__corsane_uncompress_file(const char *path, char *temp_path);
-int iol__corsane_read_checksum(const char *path, iol_checksum_struc *cs);
+int iol__corsane_read_checksum(const char *path, iol_sum_struc *cs);
 const gen_txt_field_struc *iol__corsane_checksum_fields(void);
 
 /* ---- iol_corsane_matrix: the matrix file ---- */
@@ -146,6 +203,7 @@ int iol__corsane_append_last_read(int jobid, const char *job_path);
 /* ---- iol_corsane_jobname: last_save, job_name, the case-keeping text-table writer, eda folder ---- */
 
 int iol__corsane_txt_write(const char *path, const gen_txt_field_struc *fields, const void *data);
+int iol__corsane_txt_write_upper(const char *path, const gen_txt_field_struc *fields, const void *data);
 int iol__corsane_write_last_save(int jobid);
 int iol__corsane_write_job_name(const char *job);
 int iol__corsane_write_new_job_name(const char *job, const char *name);
@@ -161,32 +219,92 @@ int iol__corsane_write_sysattr(int atrid);
 int iol__corsane_read_attrlist(int id);
 int iol__corsane_write_attrlist(int etrid);
 
-/* ---- iol: start-up services (stand-ins) ---- */
+/* ---- iol_corsane_file: messages, entity lists, folders, plain files ---- */
 
-int iol__set_question_rtn(void *rtn);
+/* (data word, text) status */
+typedef int (*iol_corsane_msg_rtn)(void *data, const char *text);
 
-/* ---- iol_corsane: path and message services of the job files (stand-ins) ---- */
+int iol__corsane_set_msg_rtn(iol_corsane_msg_rtn rtn, void *data);
+int iol__corsane_msg(int ignored, const char *format, ...) GEN_PRINTF_LIKE(2, 3);
+int iol__corsane_ent_list(int jobid, int type, char ***list_p, int *num_list_p);
+int iol__corsane_ent_exists(int parent, int type, const char *name, bool *exists_p);
+int iol__corsane_mkdir(const char *path);
+int iol__corsane_path_split(const char *path, char *dir, char *file);
+FILE *iol__corsane_fopen(const char *path, const char *mode);
 
-int iol__corsane_message(int level, const char *fmt, ...) GEN_PRINTF_LIKE(2, 3);
-int iol__corsane_split_path(const char *path, char *dir, char *name);
-int iol__corsane_checksum_path(const char *dir, const char *name, char *path);
+/* ---- iol_corsane_data: data files with checksum companions, buffered output ---- */
 
-/* ---- iol_corsane: checksum-aware job files, text tables, entity paths (stand-ins) ---- */
+#define IOL_OUT_BUF_SIZE 32000
 
-/* Writes go to "<name>.tmp"; a good close writes the companion and moves the
- * file into place, the close after an error deletes the temporary file. */
+/* The buffered output of one file; the caller owns it, sets fp and size 0,
+ * and flushes it (fmt NULL) before closing. */
+typedef struct iol_out_struc {
+    FILE *fp;
+    char buf[IOL_OUT_BUF_SIZE];
+    int size; /* bytes held */
+} iol_out_struc;
+
+/* Writes go to "<file>.tmp"; a good close writes the companion ".<file>.sum"
+ * and renames the file into place, the close after an error deletes the
+ * temporary file and leaves the old file as it was. */
 FILE *iol__corsane_file_open(const char *path, const char *mode);
 int iol__corsane_file_close(FILE *fp);
 int iol__corsane_file_close_err(FILE *fp);
+int iol__corsane_file_stat(const char *path, int *state_p);
+int iol__corsane_tmp_path(const char *dir, const char *file, char *path);
+int iol__corsane_sum_path(const char *dir, const char *file, char *path);
+int iol__corsane_date_time(time_t when, char *date_str, char *time_str);
+int iol__corsane_out_write(iol_out_struc *out, const char *fmt, ...) GEN_PRINTF_LIKE(2, 3);
+int iol__corsane_out_write_raw(iol_out_struc *out, const void *data, int size);
+int iol__corsane_fclose_rtn(FILE *fp);
+int iol__corsane_file_match(iol_sum_struc expected, const char *path, bool *bmatch, iol_sum_struc *actual_p);
 /* Texts lower-cased; data_file: through the checksum-aware routines. */
 int iol__corsane_txt_read(const char *path, bool data_file, const gen_txt_field_struc *fields, void *data);
-/* Texts in capitals, through the checksum-aware routines. */
-int iol__corsane_txt_write_upper(const char *path, const gen_txt_field_struc *fields, const void *data);
-int iol__corsane_job_dir_path(int jobid, char *path);
-int iol__corsane_ent_dir(int id, char *path);
+
+/* ---- iol_corsane_path: the job directory tree and entity paths ---- */
+
+/* Each writes into a buffer of LEN_PATH + 1 bytes. */
 int iol__corsane_ent_path(int id, char *path);
-int iol__corsane_matrix_path(int lstid, char *path);
-int iol__corsane_userattr_path(int atrid, char *path);
+int iol__corsane_job_path(int id, char *path);
+int iol__corsane_stp_path(int id, char *path);
+int iol__corsane_lyr_path(int id, char *path);
+int iol__corsane_stk_path(int id, char *path);
+int iol__corsane_font_path(int id, char *path);
+int iol__corsane_whl_path(int id, char *path);
+int iol__corsane_lst_path(int id, char *path);
+int iol__corsane_chk_path(int id, char *path);
+int iol__corsane_atr_path(int id, char *path);
+int iol__corsane_pcl_path(int id, char *path);
+int iol__corsane_wtp_path(int id, char *path);
+int iol__corsane_net_path(int id, char *path);
+int iol__corsane_etr_path(int id, char *path);
+int iol__corsane_ncd_path(int id, char *path);
+int iol__corsane_rel_path(int id, char *path);
+int iol__corsane_cam_path(int id, char *path);
+int iol__corsane_ncr_path(int id, char *path);
+int iol__corsane_not_path(int id, char *path);
+int iol__corsane_flms_path(int id, char *path);
+int iol__corsane_1flm_path(int id, char *path);
+int iol__corsane_aoi_path(int id, char *path);
+int iol__corsane_etset_path(int parent, const char *etset_name, char *path);
+int iol__corsane_et_path(int id, char *path);
+int iol__corsane_bom_path(int id, char *path);
+int iol__corsane_rep_path(int id, char *path);
+int iol__corsane_btp_path(int id, char *path);
+int iol__corsane_hdinet_path(int id, char *path);
+int iol__corsane_rset_path(int id, char *path, bool with_name);
+int iol__corsane_ufilter_path(int id, char *path, bool with_name);
+int iol__corsane_db_name_path(int parent, int type, const char *db_name, char *path_p);
+int iol__corsane_input_dir(int id, char *path);
+int iol__corsane_output_dir(int id, char *path);
+int iol__corsane_user_dir(int id, char *path);
+int iol__corsane_input_reports_dir(int id, int ignored, char *path);
+int iol__corsane_lines_dir(int stpid, bool create, char *path);
+int iol__corsane_is_job_dir(const char *dir, int ignored, bool *ok_p);
+
+/* ---- iol: start-up services (stand-ins) ---- */
+
+int iol__set_question_rtn(void *rtn);
 
 /* ---- iol_serv: attribute definition files (stand-ins: nothing is read or written) ---- */
 
