@@ -57,6 +57,8 @@ inline bool iol_cfg_value(const char *name, bool *flag_p, int *num_p)
     if (ix < 0 || gen__cfg_params_get(&prms, &num_prms) != E_OK || ix >= num_prms)
         return false;
     bool found = false;
+    if (prms[ix].type != GEN_CFG_TEXT && !L_PTR(prms[ix].val))
+        return false;
     switch (prms[ix].type) {
     case GEN_CFG_BOOL: {
         bool v = false;
