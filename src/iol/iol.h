@@ -223,10 +223,11 @@ int iol__corsane_write_attrlist(int etrid);
 
 /* ---- iol_corsane_file: messages, entity lists, folders, plain files ---- */
 
-/* (data word, text) status */
-typedef int (*iol_corsane_msg_rtn)(void *data, const char *text);
+/* (client value, text) status; none: messages go to the log */
+typedef int (*iol_corsane_msg_rtn)(int client, const char *text);
 
-int iol__corsane_set_msg_rtn(iol_corsane_msg_rtn rtn, void *data);
+int iol__corsane_set_msg_rtn(iol_corsane_msg_rtn rtn, int client);
+iol_corsane_msg_rtn iol__corsane_get_msg_rtn(void);
 int iol__corsane_msg(int ignored, const char *format, ...) GEN_PRINTF_LIKE(2, 3);
 int iol__corsane_ent_list(int jobid, int type, char ***list_p, int *num_list_p);
 int iol__corsane_ent_exists(int parent, int type, const char *name, bool *exists_p);
@@ -242,8 +243,8 @@ FILE *iol__corsane_fopen(const char *path, const char *mode);
  * and flushes it (fmt NULL) before closing. */
 typedef struct iol_out_struc {
     FILE *fp;
+    int32_t size; /* bytes held */
     char buf[IOL_OUT_BUF_SIZE];
-    int size; /* bytes held */
 } iol_out_struc;
 
 /* Writes go to "<file>.tmp"; a good close writes the companion ".<file>.sum"

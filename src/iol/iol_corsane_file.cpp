@@ -13,16 +13,23 @@
 #include <vector>
 
 static iol_corsane_msg_rtn msg_rtn = NULL;
-static void *msg_data = NULL;
+static int msg_client = 0;
 
 /* iol__corsane_set_msg_rtn
- *     Registers the routine and data word that receive the job database's
- *     messages; none (a value not above 1000) sends them to the log. */
-int iol__corsane_set_msg_rtn(iol_corsane_msg_rtn rtn, void *data)
+ *     Registers the routine and client value that receive the job database's
+ *     messages; none (a value not above 1000) sends them to the log. The
+ *     registration stays until the next one. */
+int iol__corsane_set_msg_rtn(iol_corsane_msg_rtn rtn, int client)
 {
     msg_rtn = rtn;
-    msg_data = data;
+    msg_client = client;
     return E_OK;
+}
+
+/* iol__corsane_get_msg_rtn: the registered message routine, or none. */
+iol_corsane_msg_rtn iol__corsane_get_msg_rtn(void)
+{
+    return msg_rtn;
 }
 
 /* iol__corsane_msg
@@ -44,7 +51,7 @@ int iol__corsane_msg(int ignored, const char *format, ...)
         std::vsnprintf(text.data(), text.size(), format, ap2);
     va_end(ap2);
     if (L_PTR(msg_rtn)) {
-        int status = msg_rtn(msg_data, text.data());
+        int status = msg_rtn(msg_client, text.data());
         GEN_CHECK(status == E_OK);
     } else {
         gen__log_print(GEN_LOG_TYPE_PLAIN, "%s\n", text.data());

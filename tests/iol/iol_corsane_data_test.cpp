@@ -195,12 +195,14 @@ TEST_F(iol_data, messages_go_to_the_registered_routine)
 {
     static std::vector<std::string> got;
     got.clear();
-    auto rtn = [](void *data, const char *text) {
+    static int answer = 0;
+    auto rtn = [](int client, const char *text) {
+        EXPECT_EQ(client, 42);
         got.push_back(text);
-        return *(int *)data;
+        return answer;
     };
-    int answer = 0;
-    ASSERT_EQ(iol__corsane_set_msg_rtn(rtn, &answer), E_OK);
+    answer = 0;
+    ASSERT_EQ(iol__corsane_set_msg_rtn(rtn, 42), E_OK);
     ASSERT_EQ(write_data(dir / "features", "x"), E_OK);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0], "write file - " + (dir / "features").string());
@@ -212,7 +214,7 @@ TEST_F(iol_data, messages_go_to_the_registered_routine)
     std::string long_path(600, 'a');
     EXPECT_EQ(iol__corsane_msg(0, "delete file - %s", long_path.c_str()), E_OK);
     EXPECT_EQ(got.back(), "delete file - " + long_path) << "a long message arrives whole";
-    iol__corsane_set_msg_rtn(nullptr, nullptr);
+    iol__corsane_set_msg_rtn(nullptr, 0);
 }
 
 class iol_out : public iol_test::iol_dir
