@@ -1542,6 +1542,18 @@ int dml__fsym_atr_out_scale(int symid, const dml_atr_val *val);
 /* dml_notes */
 int dml__notes_init(int notid);
 int dml__notes_free(int notid);
+int dml__notes_get_notid(int lyrid, int *notid_p);
+int dml__notes_set_reading(bool flag);
+/* dml_fatr: loading mode of a layer's attribute table */
+int dml__fatr_load_mode(int lyrid, bool on);
+/* dml_f: the distinct symbols {kind, value} of layers */
+typedef struct dml_fsym_hist_struc {
+    int32_t sym_type;
+    int32_t sym;
+} dml_fsym_hist_struc;
+int dml__f_fsym_hist(const int *lyrids, int num, dml_fsym_hist_struc **fsyms_p, int *num_fsyms_p);
+/* dml_fcb: the full system's shape buffer of a layer (a stub) */
+int dml__fcb_lyr2buf(int lyrid, char **buf_p, int *size_p);
 /* dml_f */
 int dml__f_fnt_free(int fntid);
 /* dml_rset, dml_ufilter */

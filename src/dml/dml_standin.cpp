@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 /* dml_atr: translation of attribute numbers between tables. */
 int dml__atr_translate(int dup, int s_atr_num, int s_atrid, int d_atrid, int *d_atr_num_p)
@@ -596,5 +598,73 @@ int dml__edanets_is_net_attr_lyr(int lyrid, bool *is_p)
     (void)lyrid;
     GEN_ASSERT(L_PTR (is_p), DML_DATA_STATUS_ARG);
     *is_p = false;
+    return E_OK;
+}
+
+/* ---- Layer reading and writing of the job database ---- */
+
+/* dml_fatr: loading mode of a layer's attribute table (nothing to sort yet). */
+int dml__fatr_load_mode(int lyrid, bool on)
+{
+    (void)lyrid, (void)on;
+    return E_OK;
+}
+
+/* dml_notes: the notes entity of a layer is its child of type notes. */
+int dml__notes_get_notid(int lyrid, int *notid_p)
+{
+    GEN_ASSERT(L_PTR (notid_p), DML_DATA_STATUS_ARG);
+    *notid_p = NULL_DID;
+    int32_t exists = 0;
+    GEN_RAISE(dml__data_find(DML_ENT_TYPE_NOT, "notes", lyrid, 0, &exists, notid_p));
+    if (!exists)
+        *notid_p = NULL_DID;
+    return E_OK;
+}
+
+int dml__notes_set_reading(bool flag)
+{
+    (void)flag;
+    return E_OK;
+}
+
+/* dml_f: the distinct symbols of the lines, pads and arcs of layers, sorted
+ * by kind, then symbol; the list is freed with GEN_FREE. */
+int dml__f_fsym_hist(const int *lyrids, int num, dml_fsym_hist_struc **fsyms_p, int *num_fsyms_p)
+{
+    GEN_ASSERT(L_PTR (lyrids) && L_PTR (fsyms_p) && L_PTR (num_fsyms_p), DML_F_STATUS_ARG);
+    *fsyms_p = nullptr;
+    *num_fsyms_p = 0;
+    std::vector<std::pair<int, int>> syms;
+    for (int i = 0; i < num; i++) {
+        GEN_ASSERT(IS_LYR (lyrids[i]), DML_F_STATUS_NOT_LYR);
+        dml_lyr_struc *lyr = dml_table[lyrids[i]].ptr.lyr;
+        for (int j = 0; j < lyr->num_f; j++) {
+            const dml_f_struc *f = DML_LYR_F(lyr) + j;
+            if (F_DELETE(f) || F_TYPE(f) == DML_F_TYPE_SURFACE || F_TYPE(f) == DML_F_TYPE_TEXT)
+                continue;
+            syms.emplace_back((int)F_SYM_TYPE(f), f->sym);
+        }
+    }
+    std::sort(syms.begin(), syms.end());
+    syms.erase(std::unique(syms.begin(), syms.end()), syms.end());
+    if (syms.empty())
+        return E_OK;
+    auto *list = (dml_fsym_hist_struc *)GEN_MALLOC(syms.size() * sizeof(dml_fsym_hist_struc));
+    GEN_ASSERT(L_PTR (list), DML_F_STATUS_ARG);
+    for (size_t i = 0; i < syms.size(); i++) {
+        list[i].sym_type = syms[i].first;
+        list[i].sym = syms[i].second;
+    }
+    *fsyms_p = list;
+    *num_fsyms_p = (int)syms.size();
+    return E_OK;
+}
+
+/* dml_fcb: the full system's shape buffer of a layer; a stub here. */
+int dml__fcb_lyr2buf(int lyrid, char **buf_p, int *size_p)
+{
+    (void)lyrid, (void)buf_p, (void)size_p;
+    jox__stubs_print("dml__fcb_lyr2buf");
     return E_OK;
 }

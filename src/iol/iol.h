@@ -26,6 +26,7 @@
 #define IOL_CORSANE_STATUS_MISSING 60008 /* a missing file; not a job */
 #define IOL_CORSANE_STATUS_CANCEL 60012  /* the user cancelled a doubtful file */
 #define IOL_CORSANE_STATUS_SPLIT 60013   /* a path without a file name */
+#define IOL_CORSANE_STATUS_IS_READ 60019 /* the layer is read already */
 #define IOL_CORSANE_STATUS_CANCEL2 60014 /* the user cancelled an unknown layer type */
 #define IOL_CORSANE_STATUS_WRITE 60025   /* a failed write */
 #define IOL_CORSANE_STATUS_READ 60033    /* a failed or short read */
@@ -137,6 +138,7 @@ iol_corsane_question_rtn iol__corsane_get_question_cb(void);
 int iol__corsane_set_uncompress_rtn(iol_corsane_uncompress_rtn rtn);
 int iol__corsane_unhide_file(const char *path);
 FILE *iol__corsane_fopen_visible(const char *path, const char *mode);
+int iol__corsane_temp_file(char *temp_path);
 int iol__corsane_uncompress_file(const char *path, char *temp_path);
 int iol__corsane_read_checksum(const char *path, iol_sum_struc *cs);
 const gen_txt_field_struc *iol__corsane_checksum_fields(void);
@@ -305,6 +307,45 @@ int iol__corsane_input_reports_dir(int id, int ignored, char *path);
 int iol__corsane_lines_dir(int stpid, bool create, char *path);
 int iol__corsane_is_job_dir(const char *dir, int ignored, bool *ok_p);
 
+/* ---- iol_corsane_lyr: layers on disk ---- */
+
+/* One symbol of a layer's list; a negative kind marks an empty slot. */
+typedef struct iol_fsym_struc {
+    int32_t sym_type;
+    int32_t sym;
+} iol_fsym_struc;
+
+int iol__corsane_lyr_open(int parent, const char *name, bool read_now, int *lyrid_p, bool with_notes);
+int iol__corsane_lyr_f_read(int lyrid);
+int iol__corsane_lyr_read(int lyrid);
+int iol__corsane_lyr_comp_read(int lyrid);
+int iol__corsane_lyr_dir_read(const char *dir, int lyrid);
+/* Stored in a layer's read_text_file property (called with these arguments). */
+int iol__corsane_lyr_text_file(int lyrid, char *path, bool *delete_file_p);
+int iol__corsane_lyr_db_data_set(int lyrid);
+int iol__corsane_lyr_f_path(int lyrid, char *path_p, bool *uncompress_p);
+int iol__corsane_dir_f_path(const char *dir, char *path_p, bool *uncompress_p);
+int iol__corsane_tmp_lyr_read(int parent, const char *dir, bool read, int *lyrid_p);
+int iol__corsane_lyr_write(int lyrid);
+int iol__corsane_shapes_write(const char *path, int lyrid);
+int iol__corsane_lyr_init(int lyrid);
+int iol__corsane_lyr_write_init(int lyrid);
+
+/* ---- iol_corsane: features files, tools, plot parameters, relations, notes, entity save (stand-ins) ---- */
+
+/* Opens and closes the file; reads nothing. 60008 when it cannot be opened. */
+int iol__corsane_read_features(const char *path, int lyrid);
+/* Writes one comment line per feature slot; the symbol list is not used. */
+int iol__corsane_write_features(const char *path, int lyrid, const iol_fsym_struc *fsyms, int num_fsyms);
+int iol__corsane_set_keep_polygon_direction(bool on);
+int iol__corsane_read_tools(int lyrid);
+int iol__corsane_write_tools(int lyrid);
+int iol__corsane_read_lpd(int lyrid);
+int iol__corsane_write_lpd(int lyrid);
+int iol__corsane_rel_read(int lyrid, const char *name, int *relid_p);
+int iol__corsane_not_read(int lyrid, int *notid_p);
+int iol__corsane_save_ent(int id);
+
 /* ---- iol: start-up services (stand-ins) ---- */
 
 int iol__set_question_rtn(void *rtn);
@@ -318,5 +359,8 @@ int iol__serv_write_atr(int atrid, const char *path);
 
 int iol__eda_read(int stpid, const char *path, const char *lyrs_name, const char *comps_name);
 int iol__eda_write(int edaid, const char *path);
+/* Reads nothing; writes an empty components file. */
+int iol__eda_read_comps(int stpid, const char *path, int lyrid, int side);
+int iol__eda_write_comps(int lyrid, const char *path);
 
 #endif

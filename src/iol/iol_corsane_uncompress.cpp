@@ -101,9 +101,11 @@ FILE *iol__corsane_fopen_visible(const char *path, const char *mode)
     return gen__fs_fopen(path, mode, __FILE__, __LINE__);
 }
 
-/* A fresh temporary file, created exclusively (0600) in a folder of this
- * process that only its owner may enter (0700). */
-static int corsane_temp_file(char *temp_path)
+/* iol__corsane_temp_file
+ *     A fresh temporary file, created exclusively (0600) in a folder of this
+ *     process that only its owner may enter (0700); the caller deletes it.
+ * temp_path holds LEN_PATH + 1 bytes. Returns 0 or 60005. */
+int iol__corsane_temp_file(char *temp_path)
 {
     static std::string dir;
     if (dir.empty() || gen__fs_path_type(dir.c_str()) != 2) {
@@ -138,7 +140,7 @@ int iol__corsane_uncompress_file(const char *path, char *temp_path)
 {
     char orig_path[LEN_PATH + 1];
     GEN_ASSERT(L_PTR(path) && L_PTR(temp_path), IOL_CORSANE_STATUS_ARG);
-    GEN_RAISE(corsane_temp_file(temp_path));
+    GEN_RAISE(iol__corsane_temp_file(temp_path));
     GEN_RAISE(iol__corsane_msg(0, "uncompressing - %s", path));
 
     bool validate = std::getenv("CORSANE_DONT_VALIDATE_UNCOMPRESS") == NULL;
