@@ -337,7 +337,7 @@ int iol__corsane_lyr_write_init(int lyrid);
 int iol__corsane_read_features(const char *path, int lyrid);
 /* Writes one comment line per feature slot; the symbol list is not used. */
 int iol__corsane_write_features(const char *path, int lyrid, const iol_fsym_struc *fsyms, int num_fsyms);
-int iol__corsane_set_keep_polygon_direction(bool on);
+int iol__corsane_set_keep_poly_dir(bool flag);
 int iol__corsane_read_tools(int lyrid);
 int iol__corsane_write_tools(int lyrid);
 int iol__corsane_read_lpd(int lyrid);

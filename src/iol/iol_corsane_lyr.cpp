@@ -244,7 +244,7 @@ int iol__corsane_lyr_f_read(int lyrid)
 {
     bool keep = true;
     if (iol_cfg_value("iol_keep_polygon_direction", &keep, NULL))
-        GEN_RAISE(iol__corsane_set_keep_polygon_direction(keep));
+        GEN_RAISE(iol__corsane_set_keep_poly_dir(keep));
     int track = 0;
     GEN_RAISE(dml__data_get_track(&track));
     int status = iol__corsane_lyr_read(lyrid);

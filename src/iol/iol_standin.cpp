@@ -68,9 +68,9 @@ int iol__eda_write_comps(int lyrid, const char *path)
 
 static bool standin_keep_polygon_direction = false;
 
-int iol__corsane_set_keep_polygon_direction(bool on)
+int iol__corsane_set_keep_poly_dir(bool flag)
 {
-    standin_keep_polygon_direction = on;
+    standin_keep_polygon_direction = flag;
     return E_OK;
 }
 
