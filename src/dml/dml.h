@@ -2,7 +2,8 @@
  *     The data model: the entity store (jobs as trees of typed entities in one
  *     id-addressed table), properties by name, application hooks, names and
  *     name lists, change tracking and change listeners.
- * May call gen, csn and mat. Statuses: dml_data 40000, dml_f 44000, dml_lst 57000,
+ * May call gen, csn and mat. Statuses: dml_data 40000, dml_ff 41000, dml_fsymlib 42000,
+ * dml_fsym 43000, dml_f 44000, dml_trans 47000, dml_lst 57000,
  * dml_atr 59000, dml_fatr 210000, dml_etr 219000, dml_notes 233000.
  * Entities are held by id, never by pointer: the table grows (and moves) inside
  * any call that may create an entity. Lists and arrays handed out by a getter
@@ -442,6 +443,7 @@ struct dml_lyr_struc {
     uint8_t standard_fsym;
     uint8_t units;
     uint8_t sym_edited;
+    uint8_t referenced; /* a feature of another layer refers to this symbol layer */
     dml_sym_words_struc fsym_struc;
     int32_t context;
     int32_t type;
@@ -453,7 +455,7 @@ struct dml_lyr_struc {
     struct {
         int32_t orig_id;
     } inv_lyr_match;
-    int32_t active_gap;
+    int32_t active_gap; /* actual spoke gap of a standard thermal symbol */
     int32_t lyr_comp;
     int32_t lyr_rels;
     int32_t comp_pair[2];
@@ -880,6 +882,7 @@ int dml__fcb_f_select(int lyrid, int f_ind, int select);
 int dml__fcb_fc_select(int lyrid, const void *none, int flag);
 int dml__fdrc_exec(dml_f_online_struc *online, const mat_limits_struc *box, int lyrid, int flag);
 int dml__fdrc_check_online_close(int lyrid, dml_f_online_struc *online);
+int dml__fdrc_lyr_refresh(int lyrid, int flag1, int flag2, int flag3);
 
 /* A failed check whose condition text is given, for the places where the
  * failure is found after the fact (a partly built array is released first). */
@@ -1334,6 +1337,7 @@ int dml__f_check(int lyrid, dml_f_struc *f);
 int dml__f_sym_check(int type, int sym_type, const int32_t *sym_p);
 int dml__f_sym_loop_check(int lyrid, int sym);
 int dml__f_sip_check(dml_f_struc *f, int lyrid);
+int dml__f_sip_value(void);
 
 /* ---- dml_f_text: text record setters and the layer's text index ---- */
 
@@ -1344,6 +1348,79 @@ int dml__f_text_ind_set(int lyrid, int f_ind, int text_ind);
 int dml__f_text_ind_get(int lyrid, int f_ind, int **text_ind, int *num_text_ind);
 int dml__f_text_ind_range(int lyrid, int from_text_ind, int to_text_ind, ind_str *ind_str);
 int dml__f_text_ind_exists(int lyrid, int *exists_p);
+
+/* ---- dml_f_font: stroke fonts and text features ---- */
+
+#define DML_F_STATUS_FNT_TYPE 44016    /* font character feature that is not a line, pad or surface */
+#define DML_F_STATUS_FNT_SPECIAL 44017 /* font character feature with a special symbol */
+#define DML_F_STATUS_FNT_SIZE 44018    /* zero or negative text or font size */
+#define DML_F_STATUS_FNT_MISSING 44024 /* the font does not exist in the target job */
+
+#define DML_FNT_NUM_CHARS 128
+#define LEGAL_FONT_CHAR(c) ((unsigned)(c) < 128u)
+
+/* One character of a stroke font: the box of its features and the features
+ * (owned), drawn at the font's nominal size. */
+struct dml_fnt_char_struc {
+    mat_limits_struc box;
+    dml_f_struc *f;
+    int32_t num_f;
+    int32_t capacity;
+};
+
+/* The type record of a font entity. */
+struct dml_fnt_struc {
+    int32_t fnt_xsize;
+    int32_t fnt_ysize;
+    int32_t fnt_offset;
+    dml_fnt_char_struc chars[DML_FNT_NUM_CHARS];
+};
+
+int dml__f_fnt_check(int fntid);
+int dml__f_fnt_check_fs(int fntid, dml_f_struc *f, int num_f);
+int dml__f_fnt_char(int fntid, int c, dml_f_struc *f);
+int dml__f_fnt_char_get(int fntid, int c, dml_f_struc **f_p, int *num_f_p);
+int dml__f_fnt_char_set(int fntid, int c, dml_f_struc *f, int num_f);
+int dml__f_fnt_char_clear(int fntid, int c);
+int dml__f_fnt_free(int fntid);
+int dml__f_fnt_copy(int s_fntid, int d_fntid);
+int dml__f_fnt_first_char(int fntid, const char *str, int *c_p, int *found_p);
+int dml__f_fnt_char_limits(int fntid, int c, int xsize, int ysize, double width_factor, mat_limits_struc *limits_p);
+int dml__f_text_to_lines(const dml_f_struc *f, int mode, dml_f_struc **bf, int *num_bf);
+int dml__f_text_limits(const dml_f_struc *f, int mode, mat_limits_struc *limits);
+int dml__f_text_limits_one(const dml_f_struc *f, int mode, mat_limits_struc *limits_p);
+int dml__f_text_copy_job(dml_f_struc *f, int lyrid, int new_lyrid);
+int dml__f_text_get_str(const dml_f_struc *f, int mode, int marker, char **string);
+int dml__f_text_freeze(dml_f_struc *f);
+
+/* ---- dml_f_side: layer change side effects ---- */
+
+/* One shape to append as a feature; polarity code 3 makes it negative. */
+struct dml_f_shape_pol_struc {
+    mat_shape_struc shape;
+    int16_t pol;
+};
+
+int dml__f_sym_lyr_changed(int sym_lyrid);
+int dml__f_sym_lyr_mark(int sym_lyrid);
+int dml__f_drl_lyr_changed(int lyrid);
+int dml__f_lyr_cb_notify(int id, int lyrid, int value);
+int dml__f_lyr_cb2_notify(int id, int lyrid, int value);
+int dml__f_shapelist_deleted_msg(int lyrid);
+int dml__f_sip_start(void);
+uint8_t dml__f_sip_count(uint8_t flag);
+int dml__f_sip_end(uint8_t *found_p, uint8_t *accepted_p);
+int dml__f_sip_active(void);
+int dml__f_sip_accept(void);
+int dml__f_add_surface(int lyrid, mat_cont_struc *cont);
+int dml__f_add_shapes(int lyrid, const dml_f_shape_pol_struc *shapes, int count);
+
+/* ---- dml_stp_online: refreshing steps after layer changes ---- */
+
+#define DML_STP_STATUS_ARG 48001 /* not a step or job */
+
+int dml__stp_online_refresh(int stpid, int flag1, int flag2, int flag3, int context_mask, int type_mask);
+int dml__stp_online_refresh_job(int jid, int flag1, int flag2, int flag3);
 
 /* ---- dml_f_geom: feature geometry ---- */
 
@@ -1417,11 +1494,15 @@ int dml__fsymlib_is_std_name(const char *name, int *match_p);
 int dml__fsymlib_is_std_rot_name(const char *name, char *yes_p, char *dup_name, double *rot_p);
 int dml__fsymlib_is_sym_rot_name(int jobid, const char *name, char *yes_p, char *dup_name, double *rot_p);
 int dml__fsymlib_is_null_input(const char *name, char *is_null_inp_p);
+int dml__fsymlib_null_input_sym(int jobid, int number, int *sym_type_p, int *sym_p);
+int dml__fsymlib_act_gap(int id, int *act_gap_p);
 int dml__fsymlib_resize_reset(void);
 int dml__fsymlib_oct_resize(sym_struc *struc, int delta);
 int dml__fsymlib_struc_resize(sym_struc *struc, int delta, char inner);
 int dml__fsymlib_struc_shift_ring(sym_struc *struc, int delta, char *changed_p);
 int dml__fsymlib_struc_stretch_box(sym_struc *struc, int da, int db, int *changed_p);
+int dml__fsymlib_struc_scale(sym_struc *struc, double factor);
+int dml__fsymlib_struc_snap_metric(sym_struc *struc);
 
 /* ---- dml_fsym: symbol references, size precision, derived names (dml_fsym_*.cpp) ---- */
 
@@ -1455,6 +1536,37 @@ int dml__fsym_is_standard(int sym_type, int sym, int *is_standard_p);
 int dml__fsym_limits(int sym_type, int sym, mat_limits_struc *limits);
 int dml__fsym_size(int sym_type, int sym, int *width_p, int *height_p);
 int dml__fsym_is_symmetric(int sym_type, int sym, int *yes_p);
+int dml__fsym_size_name(char *name, int units, int sym_type, int size);
+int dml__fsym_to_shapes(int sym_type, int sym, mat_shape_struc **shapes_p, int *num_shapes_p);
+int dml__fsym_equal(int sym1, int sym2, int *equal_p);
+int dml__fsym_equal_trans(int sym1, int sym2, const mat_trans_struc *trans1, const mat_trans_struc *trans2,
+                          int *equal_p);
+int dml__fsym_f_equal(const dml_f_struc *f, const mat_trans_struc *trans, const dml_f_struc *pad, int tol,
+                      int *equal_p);
+int dml__fsym_find_match(int id, const dml_f_struc *f, const mat_trans_struc *trans, const char *prefix, int tol,
+                         char *sym_name, int *symid_p);
+int dml__fsym_std_cont(int sym_type, int sym, mat_cont_struc **cont_p);
+
+/* Derived names (dml_fsym_name.cpp). Name buffers hold LEN_NAME + 1. */
+int dml__fsym_num_parse(const char *text, double *value_p, int *ok_p);
+int dml__fsym_replace_last(char *text, const char *in1, const char *in2);
+int dml__fsym_vst_encode(char *name);
+int dml__fsym_vst_decode(char *name);
+int dml__fsym_inc_format(char *name_p, int units, const char *base_name, int resize);
+int dml__fsym_inc_format2(char *name_p, int units, const char *base_name, int resize);
+int dml__fsym_inc_parse(const char *name, int units, char *base_name_p, int *resize_p);
+int dml__fsym_vst_parse(const char *name, int *ok_p, char *base_p, char *name_less_angle_p, int *x_p, int *y_p,
+                        double *angle_p);
+int dml__fsym_name_parse(const char *name, int *ok_p, char *base, int *offset_p, double *rotation_p, int *is_std_p);
+int dml__fsym_rot_parse(const char *name, int *rotated_p, char *base_p, double *rotation_p, int *mirror_p);
+int dml__fsym_rot_split(const char *name, char *base, double *rotation);
+int dml__fsym_check_no_offset(const char *name);
+int dml__fsym_unique_name(const char *base_name, const char *suffix, int job, char *name_p, int *full_p);
+int dml__fsym_rot_name(int sym_type, int sym, double angle, int mirror, char *name_p);
+int dml__fsym_inc_name(int id, const char *base_name, int *offset_p, double rotation, int *base_sym_p,
+                       char *new_name);
+int dml__fsym_base(int sym, int units, char *base_name, int *has_base_p, int *offset_p, double *rotation_p,
+                   int *base_sym_p);
 
 /* ---- dml_ff: the fast-find grid ---- */
 
@@ -1501,6 +1613,7 @@ int dml__trans_sr(dml_sr_line_struc *s, const dml_trans_sr_struc *stp_trans);
 int dml__trans_set_prf_rtn(void *rtn);
 
 /* ---- Stand-ins (dml_standin.cpp): routines of data-model Parts not built yet ---- */
+int dml__fsymlib_struc_to_sym(int jobid, const sym_struc *struc, int *sym_type_p, int *sym_p);
 
 /* dml_lst: row, column and header insertion and header replacement */
 int dml__lst_insert_row_do(int lstid, int row);
@@ -1554,8 +1667,6 @@ typedef struct dml_fsym_hist_struc {
 int dml__f_fsym_hist(const int *lyrids, int num, dml_fsym_hist_struc **fsyms_p, int *num_fsyms_p);
 /* dml_fcb: the full system's shape buffer of a layer (a stub) */
 int dml__fcb_lyr2buf(int lyrid, char **buf_p, int *size_p);
-/* dml_f */
-int dml__f_fnt_free(int fntid);
 /* dml_rset, dml_ufilter */
 int dml__rset_free(int id);
 int dml__ufilter_free(int id);
@@ -1613,17 +1724,28 @@ int dml__rel_lyr_relid(int lyrid, int *relid_p);
 int dml__rel_f_change(int lyrid, int f_ind, const dml_f_struc *f, int flag, int deleted, int rel_mode);
 int dml__rel_put(int relid, const void *rels, int count);
 /* dml_f: validation, side effects, online record, text boxes, outlines */
-int dml__f_sym_lyr_changed(int lyrid);
-int dml__f_drl_lyr_changed(int lyrid);
-int dml__f_sym_lyr_mark(int lyrid);
-int dml__f_shapelist_deleted_msg(int lyrid);
-int dml__f_lyr_cb_notify(int lyrid, int area);
-int dml__f_lyr_cb2_notify(int lyrid, int state);
-int dml__f_text_limits(const dml_f_struc *f, int mode, mat_limits_struc *limits);
+/* dml_f: a barcode gives no strokes; a text's string is its stored string;
+ * a symbol size is scaled as resizing does it */
+int dml__f_bar_to_lines(const dml_f_struc *f, int mode, dml_f_struc **bf_p, int *num_bf_p);
+int dml__f_text_expand(const dml_f_struc *f, const char *str, int lyrid, int marker, char **string_p);
+int dml__f_scale_sym(dml_f_struc *f, double scale);
 int dml__trans_text(dml_f_struc *f, const mat_trans_struc *trans);
 int dml__f_rotate_sym(dml_f_struc *f, int x, int y, double angle);
 int dml__fglobal_f_to_cont(int sym, const dml_f_struc *f, mat_cont_struc **cont_p);
 int dml__f_special_sweep(const dml_f_struc *f, mat_cont_struc **cont_p);
+/* dml_data: the dependency record of a derived symbol */
+int dml__data_dependent_orig(int id, bool *is_dependent_p, int *original_id_p, int *original_type_p);
+int dml__data_dependent_offset(int id, int *resize_offset);
+int dml__data_dependent_rotation(int id, double *rotation);
+int dml__data_dependent_set_orig(int dependent_id, int original, int original_type);
+int dml__data_dependent_set_offset(int dependent_id, int offset);
+int dml__data_dependent_set_rotation(int dependent_id, double rotation);
+/* dml_f: one level of breaking, layer comparison under placements */
+int dml__f_break(const dml_f_struc *f, int text_mode, dml_f_struc **f_arr_p, int *num_p);
+int dml__f_lyr_compare_trans(int lyrid1, int lyrid2, const mat_trans_struc *trans1, const mat_trans_struc *trans2,
+                             int *equal_p);
+/* dml_fglobal: the outline of a special pad */
+int dml__fglobal_pad_to_cont(int id, const dml_f_struc *f, mat_cont_struc **cont_p, mat_cont_struc **extra_p);
 /* dml_stp: profile box, free angle of a repeat */
 int dml__stp_prf_limits(int grpid, mat_limits_struc *limits);
 int dml__stp_sr_set_angle(dml_sr_line_struc *s, double angle);

@@ -335,6 +335,8 @@ static size_t dml_data_rec_size(int type)
         return 0;
     case DML_ENT_TYPE_LST:
         return sizeof(dml_lst_struc);
+    case DML_ENT_TYPE_FNT:
+        return sizeof(dml_fnt_struc);
     default:
         return DML_DATA_OPAQUE_REC_SIZE;
     }

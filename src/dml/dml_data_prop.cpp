@@ -945,21 +945,14 @@ static int dml_data_lyr_rels_set(int id, std::intptr_t value)
 
 /* ---- Font rows ---- */
 
-/* The font record begins with its character width, height and spacing. */
-struct dml_data_fnt_head {
-    int32_t xsize;
-    int32_t ysize;
-    int32_t offset;
-};
-
-#define DML_FNT(id) ((dml_data_fnt_head *)dml_table[(id)].ptr.any)
+#define DML_FNT(id) ((dml_fnt_struc *)dml_table[(id)].ptr.any)
 
 static int dml_data_fnt_get(int id, std::intptr_t value, int which)
 {
     int32_t *out = (int32_t *)value;
     GEN_ASSERT(L_PTR (out), DML_DATA_STATUS_ARG);
     GEN_ASSERT(IS_FNT (id), DML_DATA_STATUS_ARG);
-    *out = which == 0 ? DML_FNT(id)->xsize : which == 1 ? DML_FNT(id)->ysize : DML_FNT(id)->offset;
+    *out = which == 0 ? DML_FNT(id)->fnt_xsize : which == 1 ? DML_FNT(id)->fnt_ysize : DML_FNT(id)->fnt_offset;
     return E_OK;
 }
 
@@ -973,7 +966,7 @@ static int dml_data_fnt_set(int id, std::intptr_t value, int which)
         }
         return DML_DATA_STATUS_FNT_SIZE;
     }
-    int32_t *field = which == 0 ? &DML_FNT(id)->xsize : which == 1 ? &DML_FNT(id)->ysize : &DML_FNT(id)->offset;
+    int32_t *field = which == 0 ? &DML_FNT(id)->fnt_xsize : which == 1 ? &DML_FNT(id)->fnt_ysize : &DML_FNT(id)->fnt_offset;
     *field = (int32_t)value;
     GEN_RAISE(dml__data_mark_changed(id));
     return E_OK;

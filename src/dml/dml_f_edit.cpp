@@ -59,7 +59,7 @@ static int dml_f_hook_status(int lyrid, int net_mode, int status)
     dml__fcb_lyr_close(lyrid);
     dml__f_shapelist_deleted_msg(lyrid);
     if (net_mode == 2)
-        dml__f_lyr_cb2_notify(lyrid, 1);
+        dml__f_lyr_cb2_notify(ENT_PARENT(lyrid), lyrid, 1);
     if (status == 55007)
         return E_OK;
     GEN_TRACE();
@@ -84,7 +84,7 @@ static int dml_f_net(int lyrid, dml_f_online_struc *online, int net_mode, bool *
     if (online->net_stat != state) {
         online->net_stat = state;
         *changed_p = true;
-        GEN_RAISE(dml__f_lyr_cb2_notify(lyrid, state));
+        GEN_RAISE(dml__f_lyr_cb2_notify(ENT_PARENT(lyrid), lyrid, state));
     }
     return E_OK;
 }
@@ -99,7 +99,7 @@ static int dml_f_drc(int lyrid, dml_f_online_struc *online, int drc_mode, const 
     switch (drc_mode) {
     case 0:
         if (online->area_check || net_changed)
-            GEN_RAISE(dml__f_lyr_cb_notify(lyrid, 0));
+            GEN_RAISE(dml__f_lyr_cb_notify(ENT_PARENT(lyrid), lyrid, 0));
         break;
     case 1: {
         bool added = false;
@@ -110,7 +110,7 @@ static int dml_f_drc(int lyrid, dml_f_online_struc *online, int drc_mode, const 
                 added = added || changed;
             }
         if (online->area_check != 1 || added || net_changed)
-            GEN_RAISE(dml__f_lyr_cb_notify(lyrid, 1));
+            GEN_RAISE(dml__f_lyr_cb_notify(ENT_PARENT(lyrid), lyrid, 1));
         break;
     }
     case 2: {
@@ -138,6 +138,24 @@ static int dml_f_special_ref(const dml_f_struc *f)
     if (!IS_LYR(f->sym) || !IS_SYM(ENT_PARENT(f->sym)))
         return DML_F_STATUS_NOT_LYR;
     GEN_RAISE(dml__f_sym_lyr_mark(f->sym));
+    return E_OK;
+}
+
+/* A surface validated during a self-intersection run records its outcome
+ * in ".sip": 1 repaired, 0 kept as it was (when the job defines it). */
+static int dml_f_sip_attr(int lyrid, int f_ind, int value, dml_f_online_struc *online)
+{
+    int atr_num = -1;
+    GEN_RAISE(dml__atr_name2num_try(DML_F_LYR(lyrid)->atrid, ".sip", DML_ATR_MASK_FEATURE, &atr_num));
+    if (atr_num < 0)
+        return E_OK;
+    dml_fatr_struc fatr;
+    fatr.num_val = 0;
+    dml_fatr_val val;
+    val.atr_num = atr_num;
+    val.u.i = value;
+    GEN_RAISE(dml__fatr_add_val(lyrid, &val, &fatr, 0));
+    GEN_RAISE(dml__fatr_set_f(lyrid, &fatr, f_ind, 0, online));
     return E_OK;
 }
 
@@ -207,6 +225,7 @@ int dml__f_insert(int lyrid, dml_f_struc *f, int *f_ind_p, dml_f_online_struc *o
     GEN_RAISE(dml_f_entry(lyrid, online, &drc_mode, &net_mode));
     GEN_ASSERT(L_PTR(f), DML_F_STATUS_ARG);
     GEN_RAISE(dml__f_check_norm(lyrid, f, 0));
+    int sip = dml__f_sip_active() ? dml__f_sip_value() : -1;
     GEN_RAISE(dml_f_cache(lyrid));
     dml_lyr_struc *lyr = DML_F_LYR(lyrid);
     if (lyr->num_f >= lyr->alloc_f)
@@ -250,6 +269,8 @@ int dml__f_insert(int lyrid, dml_f_struc *f, int *f_ind_p, dml_f_online_struc *o
     mat_limits_struc area;
     GEN_RAISE(dml__f_limits_grow(DML_LYR_F(DML_F_LYR(lyrid)) + slot, DML_F_AREA_MARGIN, &area));
     GEN_RAISE(dml_f_drc(lyrid, online, drc_mode, &area, 1, net_changed));
+    if (sip >= 0)
+        GEN_RAISE(dml_f_sip_attr(lyrid, slot, sip, online));
     return E_OK;
 }
 

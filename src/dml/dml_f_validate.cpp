@@ -6,6 +6,9 @@
 #include "dml.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <strings.h>
 
 #define DML_F_MAX_RADII_DIFF 50800
 
@@ -97,14 +100,102 @@ int dml__f_sym_loop_check(int lyrid, int sym)
     return E_OK;
 }
 
+/* Reads a boolean configuration parameter; a text value counts as on when
+ * it is "yes", "true" or "1". */
+static int dml_f_cfg_flag(const char *name, bool *on_p)
+{
+    union {
+        bool b;
+        const char *t;
+        std::uintptr_t w;
+    } v;
+    v.w = 0;
+    bool found = false;
+    GEN_RAISE(gen__cfg_get(name, &v, &found));
+    *on_p = false;
+    if (!found)
+        return E_OK;
+    if (v.w > 1000u)
+        *on_p = strcasecmp(v.t, "yes") == 0 || strcasecmp(v.t, "true") == 0 || std::strcmp(v.t, "1") == 0;
+    else
+        *on_p = (v.w & 0xffu) != 0;
+    return E_OK;
+}
+
+/* Repairs a copy of the contour: in place, else by contourising again with
+ * 508 then 1,016 units. The repaired copy, or null when every way fails. */
+static int dml_f_sip_repaired(const mat_cont_struc *cont, mat_cont_struc **out_p)
+{
+    *out_p = nullptr;
+    const int tolerances[] = {0, 508, 1016};
+    for (int tol : tolerances) {
+        mat_cont_struc *copy = nullptr;
+        GEN_RAISE(mat__cont_dup(cont, &copy, __FILE__, __LINE__));
+        int ok = 0;
+        if (tol == 0) {
+            int found = 0, fixed = 0;
+            int status = mat__sip_fix(copy, &found, &fixed);
+            ok = status == E_OK && fixed;
+        } else {
+            ok = mat__sip_repair(copy, tol) == E_OK;
+        }
+        if (ok) {
+            *out_p = copy;
+            return E_OK;
+        }
+        mat__cont_free(copy);
+    }
+    return E_OK;
+}
+
+static int dml_f_sip_value = -1;
+
 /* dml__f_sip_check
- *     Self-intersection test of a surface during a self-intersection run; no
- *     run is ever open, so every record passes. */
+ *     During a self-intersection run, tests a surface's contour: a
+ *     self-intersecting one is repaired ("sip_repair_input") or kept
+ *     ("sip_enable_input"), else refused with 44042. Outside a run, and for
+ *     other features, 0. */
 int dml__f_sip_check(dml_f_struc *f, int lyrid)
 {
-    (void)lyrid;
     GEN_ASSERT(L_PTR (f), DML_F_STATUS_ARG);
+    dml_f_sip_value = -1;
+    if (!dml__f_sip_active() || F_TYPE(f) != DML_F_TYPE_SURFACE)
+        return E_OK;
+    int found = 0;
+    GEN_RAISE(mat__sip_check(F_SURFACE_CONT(f), &found));
+    if (!found)
+        return E_OK;
+    char name[LEN_NAME + 1] = "";
+    if (IS_LYR(lyrid))
+        dml__data_get_name(lyrid, name);
+    gen__log_report("WARNING", "SIP at layer : %s", name);
+    dml__f_sip_count(1);
+    bool repair = false, accept = false;
+    GEN_RAISE(dml_f_cfg_flag("sip_repair_input", &repair));
+    GEN_RAISE(dml_f_cfg_flag("sip_enable_input", &accept));
+    if (repair) {
+        mat_cont_struc *fixed = nullptr;
+        GEN_RAISE(dml_f_sip_repaired(F_SURFACE_CONT(f), &fixed));
+        if (fixed) {
+            mat__cont_free(F_SURFACE_CONT(f));
+            F_SURFACE_CONT(f) = fixed;
+            dml_f_sip_value = 1;
+            return E_OK;
+        }
+    }
+    if (!accept)
+        return DML_F_STATUS_SIP;
+    dml__f_sip_accept();
+    dml_f_sip_value = 0;
     return E_OK;
+}
+
+/* dml__f_sip_value
+ *     The ".sip" value the last validation decided: 1 repaired, 0 kept as
+ *     it was, -1 none. */
+int dml__f_sip_value(void)
+{
+    return dml_f_sip_value;
 }
 
 static void dml_f_arc_to_point_line(dml_f_struc *f)

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 /* dml__fsym_is_fsym
  *     Whether a reference is valid: a size within 0..508,000,000 or a symbol
@@ -364,5 +365,244 @@ int dml__fsym_is_symmetric(int sym_type, int sym, int *yes_p)
     long long cx = (long long)l.x_min + l.x_max, cy = (long long)l.y_min + l.y_max;
     long long d = ((long long)l.x_max - l.x_min) - ((long long)l.y_max - l.y_min);
     *yes_p = std::llabs(cx) <= 20320 && std::llabs(cy) <= 20320 && std::llabs(d) <= 20320;
+    return E_OK;
+}
+
+/* dml__fsym_size_name
+ *     "r" or "s" and a size in mils with 5 decimals (microns with 3 when
+ *     units is 1). Fills name; returns 0, or 43001 for a special kind. */
+int dml__fsym_size_name(char *name, int units, int sym_type, int size)
+{
+    GEN_ASSERT(L_PTR (name), DML_FSYM_STATUS_ARG);
+    GEN_ASSERT(sym_type == DML_F_SYM_ROUND || sym_type == DML_F_SYM_SQUARE, DML_FSYM_STATUS_ARG);
+    char num[64];
+    if (units == 1)
+        GEN_RAISE(dml__data_num2str(size / (DML_UNITS_PER_MM / 1000.0), 3, 0, num));
+    else
+        GEN_RAISE(dml__data_num2str(size / (double)DML_UNITS_PER_MIL, 5, 0, num));
+    name[0] = sym_type == DML_F_SYM_ROUND ? 'r' : 's';
+    gen__str_cpy(name + 1, num, LEN_NAME - 1);
+    return E_OK;
+}
+
+/* Frees the contours a shape array owns. */
+static void dml_fsym_shapes_free(mat_shape_struc *shapes, int num)
+{
+    for (int i = 0; i < num; i++)
+        if (shapes[i].type == MAT_SHAPE_CONT && L_PTR(shapes[i].s.cont))
+            mat__cont_free(shapes[i].s.cont);
+}
+
+/* dml__fsym_to_shapes
+ *     The shapes a symbol draws: a circle or a square at the origin, or the
+ *     shapes of a special symbol's features broken out one level.
+ * Fills *shapes_p (NULL when there are none) and *num_shapes_p; the caller
+ * owns the array and its contours. Returns 0 or the failing status (nothing
+ * is then handed out). */
+int dml__fsym_to_shapes(int sym_type, int sym, mat_shape_struc **shapes_p, int *num_shapes_p)
+{
+    GEN_ASSERT(L_PTR (shapes_p) && L_PTR (num_shapes_p), DML_FSYM_STATUS_ARG);
+    *shapes_p = nullptr;
+    *num_shapes_p = 0;
+    GEN_RAISE(dml__fsym_check(sym_type, sym));
+    if (sym_type != DML_F_SYM_SPECIAL) {
+        mat_shape_struc *s = (mat_shape_struc *)GEN_CALLOC(1, sizeof(mat_shape_struc));
+        GEN_ASSERT(s != nullptr, DML_FSYM_STATUS_ARG);
+        if (sym_type == DML_F_SYM_ROUND) {
+            s->type = MAT_SHAPE_CIRCLE;
+            s->s.circle = {{0, 0}, sym / 2};
+        } else {
+            s->type = MAT_SHAPE_SQUARE;
+            s->s.square = {{0, 0}, sym / 2};
+        }
+        *shapes_p = s;
+        *num_shapes_p = 1;
+        return E_OK;
+    }
+    dml_f_struc pad;
+    std::memset(&pad, 0, sizeof(pad));
+    F_SET_TYPE(&pad, DML_F_TYPE_PAD);
+    F_SET_SYM_TYPE(&pad, DML_F_SYM_SPECIAL);
+    pad.sym = sym;
+    pad.ind = -1;
+    dml_f_struc *arr = nullptr;
+    int num = 0;
+    GEN_RAISE(dml__f_break(&pad, 0, &arr, &num));
+    if (num == 0) {
+        if (arr)
+            GEN_FREE(arr);
+        return E_OK;
+    }
+    mat_shape_struc *shapes = (mat_shape_struc *)GEN_CALLOC(num, sizeof(mat_shape_struc));
+    if (!shapes) {
+        dml__f_arr_free(arr, num);
+        GEN_FREE(arr);
+        GEN_ASSERT(shapes != nullptr, DML_FSYM_STATUS_ARG);
+    }
+    int st = E_OK, done = 0;
+    for (; done < num; done++) {
+        st = dml__f_to_shape(&arr[done], 0, &shapes[done]);
+        if (st != E_OK)
+            break;
+        if (F_TYPE(&arr[done]) == DML_F_TYPE_SURFACE)
+            F_SURFACE_CONT(&arr[done]) = nullptr; /* now the shape's */
+    }
+    dml__f_arr_free(arr, num);
+    GEN_FREE(arr);
+    if (st != E_OK) {
+        dml_fsym_shapes_free(shapes, done);
+        GEN_FREE(shapes);
+        GEN_RAISE(st);
+    }
+    *shapes_p = shapes;
+    *num_shapes_p = num;
+    return E_OK;
+}
+
+/* dml__fsym_equal_trans
+ *     Whether two symbols draw the same, each placed by its own transform
+ *     (none: as they stand). Both must be symbol layers (43001). */
+int dml__fsym_equal_trans(int sym1, int sym2, const mat_trans_struc *trans1, const mat_trans_struc *trans2,
+                          int *equal_p)
+{
+    GEN_ASSERT(L_PTR (equal_p), DML_FSYM_STATUS_ARG);
+    *equal_p = 0;
+    GEN_ASSERT(IS_FSYM (sym1) && IS_FSYM (sym2), DML_FSYM_STATUS_ARG);
+    GEN_RAISE(dml__f_lyr_compare_trans(sym1, sym2, trans1, trans2, equal_p));
+    return E_OK;
+}
+
+/* dml__fsym_equal
+ *     Whether two symbols hold the same features. */
+int dml__fsym_equal(int sym1, int sym2, int *equal_p)
+{
+    GEN_RAISE(dml__fsym_equal_trans(sym1, sym2, nullptr, nullptr, equal_p));
+    return E_OK;
+}
+
+/* The outline of a surface, a square pad or a special pad, placed by trans. */
+static int dml_fsym_f_cont(const dml_f_struc *f, const mat_trans_struc *trans, mat_cont_struc **cont_p)
+{
+    *cont_p = nullptr;
+    mat_cont_struc *cont = nullptr;
+    if (F_TYPE(f) == DML_F_TYPE_SURFACE) {
+        GEN_ASSERT(L_PTR (F_SURFACE_CONT (f)), DML_FSYM_STATUS_ARG);
+        GEN_RAISE(mat__cont_dup(F_SURFACE_CONT(f), &cont, __FILE__, __LINE__));
+    } else if (F_TYPE(f) == DML_F_TYPE_PAD && F_SYM_TYPE(f) == DML_F_SYM_SQUARE) {
+        mat_square_struc sq = {{0, 0}, f->sym / 2};
+        GEN_RAISE(mat__cont_square_to_cont(&sq, &cont));
+    } else if (F_TYPE(f) == DML_F_TYPE_PAD && F_SYM_TYPE(f) == DML_F_SYM_SPECIAL) {
+        mat_cont_struc *extra = nullptr;
+        GEN_RAISE(dml__fglobal_pad_to_cont(f->sym, f, &cont, &extra));
+        if (L_PTR(extra))
+            mat__cont_free(extra);
+    } else {
+        GEN_ASSERT(0, DML_FSYM_STATUS_ARG);
+    }
+    if (L_PTR(cont) && L_PTR(trans)) {
+        int st = mat__cont_trans(cont, trans);
+        if (st != E_OK) {
+            mat__cont_free(cont);
+            GEN_RAISE(st);
+        }
+    }
+    *cont_p = cont;
+    return E_OK;
+}
+
+/* dml__fsym_f_equal
+ *     Whether a feature placed by trans (none: identity) draws the same as a
+ *     pad of a special symbol, within tol units: boxes first, then outlines.
+ * Sets *equal_p; returns 0, 43001 for a feature kind without an outline, or
+ * a passed status. */
+int dml__fsym_f_equal(const dml_f_struc *f, const mat_trans_struc *trans, const dml_f_struc *pad, int tol,
+                      int *equal_p)
+{
+    GEN_ASSERT(L_PTR (f) && L_PTR (pad) && L_PTR (equal_p), DML_FSYM_STATUS_ARG);
+    *equal_p = 0;
+    mat_limits_struc lf, lp;
+    GEN_RAISE(dml__f_limits(f, &lf));
+    if (L_PTR(trans))
+        GEN_RAISE(dml__trans_limits(&lf, trans));
+    GEN_RAISE(dml__f_limits(pad, &lp));
+    auto near = [tol](int a, int b) { return std::llabs((long long)a - b) <= tol; };
+    if (!near(lf.x_min, lp.x_min) || !near(lf.y_min, lp.y_min) || !near(lf.x_max, lp.x_max) ||
+        !near(lf.y_max, lp.y_max))
+        return E_OK;
+    mat_cont_struc *c1 = nullptr, *c2 = nullptr;
+    GEN_RAISE(dml_fsym_f_cont(f, trans, &c1));
+    int st = dml_fsym_f_cont(pad, nullptr, &c2);
+    char eq = 0;
+    if (st == E_OK && L_PTR(c1) && L_PTR(c2))
+        st = mat__cont_equal(c1, c2, tol, &eq);
+    if (L_PTR(c1))
+        mat__cont_free(c1);
+    if (L_PTR(c2))
+        mat__cont_free(c2);
+    GEN_RAISE(st);
+    *equal_p = eq ? 1 : 0;
+    return E_OK;
+}
+
+/* dml__fsym_find_match
+ *     The first symbol of the job (in list order, names starting with
+ *     prefix; none: all) whose pad at the origin draws like the feature under
+ *     trans within tol. Fills sym_name (empty when none) and *symid_p with
+ *     its layer (NULL_DID when none). */
+int dml__fsym_find_match(int id, const dml_f_struc *f, const mat_trans_struc *trans, const char *prefix, int tol,
+                         char *sym_name, int *symid_p)
+{
+    GEN_ASSERT(L_PTR (f) && L_PTR (sym_name) && L_PTR (symid_p), DML_FSYM_STATUS_ARG);
+    sym_name[0] = '\0';
+    *symid_p = NULL_DID;
+    int jobid = NULL_DID;
+    GEN_RAISE(dml__data_jobid_get(id, &jobid));
+    std::string pattern = std::string(L_PTR(prefix) ? prefix : "") + "*";
+    char **list = nullptr;
+    int num = 0;
+    GEN_RAISE(dml__data_list_names(jobid, DML_ENT_TYPE_SYM, pattern.c_str(), false, false, &list, &num));
+    int st = E_OK;
+    for (int i = 0; i < num && st == E_OK; i++) {
+        int32_t exists = 0;
+        int lyrid = NULL_DID;
+        st = dml__fsym_exists(jobid, list[i], 2, &exists, &lyrid);
+        if (st != E_OK || !exists || lyrid == NULL_DID)
+            continue;
+        dml_f_struc pad;
+        std::memset(&pad, 0, sizeof(pad));
+        F_SET_TYPE(&pad, DML_F_TYPE_PAD);
+        F_SET_SYM_TYPE(&pad, DML_F_SYM_SPECIAL);
+        pad.sym = lyrid;
+        pad.ind = -1;
+        int eq = 0;
+        st = dml__fsym_f_equal(f, trans, &pad, tol, &eq);
+        if (st == E_OK && eq) {
+            gen__str_cpy(sym_name, list[i], LEN_NAME);
+            *symid_p = lyrid;
+            break;
+        }
+    }
+    gen__str_list_free(list, num);
+    GEN_RAISE(st);
+    return E_OK;
+}
+
+/* dml__fsym_std_cont
+ *     A copy of the outline the standard library keeps with a standard
+ *     symbol's layer; *cont_p NULL when there is none or the symbol is not
+ *     standard. Special references only (43001). */
+int dml__fsym_std_cont(int sym_type, int sym, mat_cont_struc **cont_p)
+{
+    GEN_ASSERT(L_PTR (cont_p), DML_FSYM_STATUS_ARG);
+    *cont_p = nullptr;
+    GEN_ASSERT(sym_type == DML_F_SYM_SPECIAL, DML_FSYM_STATUS_ARG);
+    int is_std = 0;
+    GEN_RAISE(dml__fsym_is_standard(sym_type, sym, &is_std));
+    if (!is_std)
+        return E_OK;
+    const dml_f_struc *outline = (const dml_f_struc *)dml_table[sym].ptr.lyr->f_cont;
+    if (!L_PTR(outline) || F_TYPE(outline) != DML_F_TYPE_SURFACE || !L_PTR(F_SURFACE_CONT(outline)))
+        return E_OK;
+    GEN_RAISE(mat__cont_dup(F_SURFACE_CONT(outline), cont_p, __FILE__, __LINE__));
     return E_OK;
 }

@@ -8,35 +8,65 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <strings.h>
 
 #define RESIZE_K (1 - 0.7071067811865475)
 
 static int dml_fsymlib_rect_rc = -1;
 
-/* Reads an integer or boolean parameter that arrives typed or as a text. */
+/* Reads an integer or yes/no parameter by the type of its row: the table
+ * holds some of these as texts ("" when unset, which cannot be read). */
 static int dml_fsymlib_cfg(const char *name, int *value_p, bool *found_p)
 {
-    union {
-        int i;
-        bool b;
-        const char *t;
-        std::uintptr_t w;
-    } v;
-    v.w = 0;
-    GEN_RAISE(gen__cfg_get(name, &v, found_p));
-    if (!*found_p)
+    *found_p = false;
+    int ix = gen__cfg_find(name);
+    if (ix < 0)
         return E_OK;
-    if (v.w > 1000u) {
-        if (strcasecmp(v.t, "yes") == 0 || strcasecmp(v.t, "true") == 0) {
-            *value_p = 1;
-            return E_OK;
-        }
-        double d = 0;
-        *value_p = gen__str_to_num(v.t, &d, nullptr) == E_OK ? (int)d : 0;
-    } else {
-        *value_p = (int)(v.w & 0xffu);
+    gen_cfg_param_struc *rows = nullptr;
+    int num_rows = 0;
+    GEN_RAISE(gen__cfg_params_get(&rows, &num_rows));
+    GEN_ASSERT(ix < num_rows, DML_FSYMLIB_STATUS_ARG);
+    bool found = false;
+    switch (rows[ix].type) {
+    case GEN_CFG_INT: {
+        int v = 0;
+        GEN_RAISE(gen__cfg_get(name, &v, &found));
+        *value_p = v;
+        break;
     }
+    case GEN_CFG_BOOL: {
+        bool b = false;
+        GEN_RAISE(gen__cfg_get(name, &b, &found));
+        *value_p = b ? 1 : 0;
+        break;
+    }
+    case GEN_CFG_REAL: {
+        double d = 0;
+        GEN_RAISE(gen__cfg_get(name, &d, &found));
+        *value_p = (int)d;
+        break;
+    }
+    default: {
+        const char *t = nullptr;
+        GEN_RAISE(gen__cfg_get(name, &t, &found));
+        if (!found || !L_PTR(t))
+            return E_OK;
+        if (strcasecmp(t, "yes") == 0 || strcasecmp(t, "true") == 0) {
+            *value_p = 1;
+        } else if (strcasecmp(t, "no") == 0 || strcasecmp(t, "false") == 0) {
+            *value_p = 0;
+        } else {
+            double d = 0;
+            const char *rest = nullptr;
+            if (gen__str_to_num(t, &d, &rest) != E_OK || (rest && *rest != '\0'))
+                return E_OK;
+            *value_p = (int)d;
+        }
+        break;
+    }
+    }
+    *found_p = found;
     return E_OK;
 }
 
@@ -319,5 +349,152 @@ int dml__fsymlib_struc_stretch_box(sym_struc *struc, int da, int db, int *change
     }
     if (*changed_p)
         *struc = c;
+    return E_OK;
+}
+
+/* dml__fsymlib_struc_scale
+ *     Multiplies the sizes of a record by a factor (truncated), family by
+ *     family; angles, counts, corner flags, the corner of octagons and
+ *     hexagons and the tolerances of a hole keep their values.
+ * Returns 0, 42002 for an unknown family, or the normaliser's status (the
+ * record is then unchanged). */
+int dml__fsymlib_struc_scale(sym_struc *struc, double factor)
+{
+    GEN_ASSERT(L_PTR (struc), DML_FSYMLIB_STATUS_ARG);
+    sym_struc c = *struc;
+    int32_t *w = c.u.w;
+    auto scale = [&](std::initializer_list<int> idx) {
+        for (int i : idx)
+            w[i] = (int32_t)(w[i] * factor);
+    };
+    switch (c.type) {
+    case DML_FSYMLIB_TYPE_ROUND:
+    case DML_FSYMLIB_TYPE_SQUARE:
+    case DML_FSYMLIB_TYPE_BFR:
+    case DML_FSYMLIB_TYPE_BFS:
+    case DML_FSYMLIB_TYPE_HOLE:
+        scale({0});
+        break;
+    case DML_FSYMLIB_TYPE_RECT:
+    case DML_FSYMLIB_TYPE_OVAL:
+    case DML_FSYMLIB_TYPE_DIAMOND:
+    case DML_FSYMLIB_TYPE_OCTAGON:
+    case DML_FSYMLIB_TYPE_DONUT_R:
+    case DML_FSYMLIB_TYPE_DONUT_S:
+    case DML_FSYMLIB_TYPE_DONUT_SR:
+    case DML_FSYMLIB_TYPE_HEXAGON_L:
+    case DML_FSYMLIB_TYPE_HEXAGON_S:
+    case DML_FSYMLIB_TYPE_TRIANGLE:
+    case DML_FSYMLIB_TYPE_OVAL_H:
+    case DML_FSYMLIB_TYPE_ELLIPSE:
+        scale({0, 1});
+        break;
+    case DML_FSYMLIB_TYPE_RECT_R:
+    case DML_FSYMLIB_TYPE_RECT_C:
+        scale({0, 1, 2});
+        if (w[2] <= 0)
+            w[2] = 0;
+        break;
+    case DML_FSYMLIB_TYPE_DONUT_RS:
+    case DML_FSYMLIB_TYPE_DONUT_RC:
+    case DML_FSYMLIB_TYPE_DONUT_O:
+        scale({0, 1, 2});
+        break;
+    case DML_FSYMLIB_TYPE_DONUT_RRC:
+        scale({0, 1, 2, 3});
+        break;
+    case DML_FSYMLIB_TYPE_THERMAL_R:
+    case DML_FSYMLIB_TYPE_THERMAL_S:
+    case DML_FSYMLIB_TYPE_THERMAL_SR:
+        scale({0, 1, 4});
+        break;
+    case DML_FSYMLIB_TYPE_THERMAL_RC:
+    case DML_FSYMLIB_TYPE_THERMAL_O:
+        scale({0, 1, 4, 5});
+        break;
+    case DML_FSYMLIB_TYPE_THERMAL_RS:
+        scale({0, 1, 2, 9});
+        break;
+    case DML_FSYMLIB_TYPE_THERMAL_RRC:
+        scale({0, 1, 2, 9, 10});
+        break;
+    case DML_FSYMLIB_TYPE_MORIE:
+        scale({0, 1, 3, 4});
+        break;
+    case DML_FSYMLIB_TYPE_NULL:
+        break;
+    default:
+        GEN_ASSERT(0, DML_FSYMLIB_STATUS_TYPE);
+    }
+    GEN_RAISE(dml__fsymlib_struc_norm_fit(&c, 0));
+    *struc = c;
+    return E_OK;
+}
+
+/* dml__fsymlib_struc_snap_metric
+ *     Snaps the sizes of a record to the metric grid, in place (a size that
+ *     the snap would move off its 0.001-mil value keeps it).
+ * Returns 0, or 42002 for an unknown family. */
+int dml__fsymlib_struc_snap_metric(sym_struc *struc)
+{
+    GEN_ASSERT(L_PTR (struc), DML_FSYMLIB_STATUS_ARG);
+    int32_t *w = struc->u.w;
+    auto snap = [&](std::initializer_list<int> idx) {
+        for (int i : idx)
+            dml__data_snap_metric(&w[i]);
+    };
+    switch (struc->type) {
+    case DML_FSYMLIB_TYPE_ROUND:
+    case DML_FSYMLIB_TYPE_SQUARE:
+    case DML_FSYMLIB_TYPE_BFR:
+    case DML_FSYMLIB_TYPE_BFS:
+    case DML_FSYMLIB_TYPE_HOLE:
+        snap({0});
+        break;
+    case DML_FSYMLIB_TYPE_RECT:
+    case DML_FSYMLIB_TYPE_OVAL:
+    case DML_FSYMLIB_TYPE_DIAMOND:
+    case DML_FSYMLIB_TYPE_DONUT_R:
+    case DML_FSYMLIB_TYPE_DONUT_S:
+    case DML_FSYMLIB_TYPE_DONUT_SR:
+    case DML_FSYMLIB_TYPE_TRIANGLE:
+    case DML_FSYMLIB_TYPE_OVAL_H:
+    case DML_FSYMLIB_TYPE_ELLIPSE:
+        snap({0, 1});
+        break;
+    case DML_FSYMLIB_TYPE_RECT_R:
+    case DML_FSYMLIB_TYPE_RECT_C:
+    case DML_FSYMLIB_TYPE_OCTAGON:
+    case DML_FSYMLIB_TYPE_DONUT_RS:
+    case DML_FSYMLIB_TYPE_DONUT_RC:
+    case DML_FSYMLIB_TYPE_DONUT_O:
+    case DML_FSYMLIB_TYPE_HEXAGON_L:
+    case DML_FSYMLIB_TYPE_HEXAGON_S:
+        snap({0, 1, 2});
+        break;
+    case DML_FSYMLIB_TYPE_DONUT_RRC:
+        snap({0, 1, 2, 3});
+        break;
+    case DML_FSYMLIB_TYPE_THERMAL_R:
+    case DML_FSYMLIB_TYPE_THERMAL_S:
+    case DML_FSYMLIB_TYPE_THERMAL_SR:
+        snap({0, 1, 4});
+        break;
+    case DML_FSYMLIB_TYPE_THERMAL_RC:
+    case DML_FSYMLIB_TYPE_THERMAL_O:
+        snap({0, 1, 4, 5});
+        break;
+    case DML_FSYMLIB_TYPE_THERMAL_RS:
+        snap({0, 1, 9, 2});
+        break;
+    case DML_FSYMLIB_TYPE_THERMAL_RRC:
+        snap({0, 1, 9, 10, 2});
+        break;
+    case DML_FSYMLIB_TYPE_MORIE:
+    case DML_FSYMLIB_TYPE_NULL:
+        break;
+    default:
+        GEN_ASSERT(struc->type != struc->type, DML_FSYMLIB_STATUS_TYPE);
+    }
     return E_OK;
 }

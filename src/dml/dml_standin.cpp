@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <utility>
+#include <map>
 #include <vector>
 
 /* dml_atr: translation of attribute numbers between tables. */
@@ -50,15 +52,79 @@ int dml__fsym_atr_out_scale(int symid, const dml_atr_val *val)
 /* dml_notes, dml_f, dml_fatr: layers hold no features, notes or attributes yet. */
 int dml__notes_init(int notid) { (void)notid; return E_OK; }
 int dml__notes_free(int notid) { (void)notid; return E_OK; }
-int dml__f_fnt_free(int fntid) { (void)fntid; return E_OK; }
 /* dml_rset, dml_ufilter */
 int dml__rset_free(int id) { (void)id; return E_OK; }
 int dml__ufilter_free(int id) { (void)id; return E_OK; }
 
 /* dml_data: undo, dependents, inverse layers and the library job. */
 int dml__data_undo_free_do(int id) { (void)id; return E_OK; }
-int dml__data_is_dependent(int id, bool *is_dep_p) { (void)id; *is_dep_p = false; return E_OK; }
-int dml__data_dependent_clear(int id, int temporary) { (void)id, (void)temporary; return E_OK; }
+/* The dependency record of a derived entity, kept aside by id. */
+namespace {
+struct dml_dep_rec {
+    int orig = NULL_DID;
+    int orig_type = -1;
+    int offset = 0;
+    double rotation = 0.0;
+};
+std::map<int, dml_dep_rec> dml_dep_recs;
+} // namespace
+int dml__data_is_dependent(int id, bool *is_dep_p)
+{
+    auto it = dml_dep_recs.find(id);
+    *is_dep_p = it != dml_dep_recs.end() && it->second.orig != NULL_DID;
+    return E_OK;
+}
+int dml__data_dependent_clear(int id, int temporary)
+{
+    (void)temporary;
+    dml_dep_recs.erase(id);
+    return E_OK;
+}
+int dml__data_dependent_orig(int id, bool *is_dependent_p, int *original_id_p, int *original_type_p)
+{
+    GEN_ASSERT(L_PTR(is_dependent_p) && L_PTR (original_id_p), DML_DATA_STATUS_ARG);
+    GEN_ASSERT(VALID_ID (id), DML_DATA_STATUS_ARG);
+    auto it = dml_dep_recs.find(id);
+    bool dep = it != dml_dep_recs.end() && it->second.orig != NULL_DID;
+    *is_dependent_p = dep;
+    *original_id_p = dep ? it->second.orig : NULL_DID;
+    if (L_PTR(original_type_p))
+        *original_type_p = dep ? it->second.orig_type : -1;
+    return E_OK;
+}
+int dml__data_dependent_offset(int id, int *resize_offset)
+{
+    GEN_ASSERT(L_PTR(resize_offset), DML_DATA_STATUS_ARG);
+    auto it = dml_dep_recs.find(id);
+    *resize_offset = it != dml_dep_recs.end() ? it->second.offset : 0;
+    return E_OK;
+}
+int dml__data_dependent_rotation(int id, double *rotation)
+{
+    GEN_ASSERT(L_PTR(rotation), DML_DATA_STATUS_ARG);
+    auto it = dml_dep_recs.find(id);
+    *rotation = it != dml_dep_recs.end() ? it->second.rotation : 0.0;
+    return E_OK;
+}
+int dml__data_dependent_set_orig(int dependent_id, int original, int original_type)
+{
+    GEN_ASSERT(VALID_ID (dependent_id), DML_DATA_STATUS_ARG);
+    dml_dep_recs[dependent_id].orig = original;
+    dml_dep_recs[dependent_id].orig_type = original_type;
+    return E_OK;
+}
+int dml__data_dependent_set_offset(int dependent_id, int offset)
+{
+    GEN_ASSERT(VALID_ID (dependent_id), DML_DATA_STATUS_ARG);
+    dml_dep_recs[dependent_id].offset = offset;
+    return E_OK;
+}
+int dml__data_dependent_set_rotation(int dependent_id, double rotation)
+{
+    GEN_ASSERT(VALID_ID (dependent_id), DML_DATA_STATUS_ARG);
+    dml_dep_recs[dependent_id].rotation = rotation;
+    return E_OK;
+}
 int dml__data_dependents(int id, dml_id_list_struc *list)
 {
     (void)id;
@@ -407,29 +473,39 @@ int dml__lst_replace_col(int lstid, const dml_lst_elem *lst_elem)
     return E_OK;
 }
 
-/* dml_f: layer change side effects do nothing. */
-int dml__f_sym_lyr_changed(int lyrid) { (void)lyrid; return E_OK; }
-int dml__f_drl_lyr_changed(int lyrid) { (void)lyrid; return E_OK; }
-int dml__f_sym_lyr_mark(int lyrid) { (void)lyrid; return E_OK; }
-int dml__f_shapelist_deleted_msg(int lyrid) { (void)lyrid; return E_OK; }
-int dml__f_lyr_cb_notify(int lyrid, int area) { (void)lyrid, (void)area; return E_OK; }
-int dml__f_lyr_cb2_notify(int lyrid, int state) { (void)lyrid, (void)state; return E_OK; }
-
-/* dml_f: a text's box is its position widened by its character sizes; a
- * rotation of a text leaves its orientation; a symbol rotation is a plain
- * rotation; special pads and lines have no outline yet. */
-int dml__f_text_limits(const dml_f_struc *f, int mode, mat_limits_struc *limits)
+/* dml_f: a barcode gives no strokes; a text's string is its stored string;
+ * a symbol size is scaled as resizing does it. */
+int dml__f_bar_to_lines(const dml_f_struc *f, int mode, dml_f_struc **bf_p, int *num_bf_p)
 {
     (void)mode;
-    GEN_ASSERT(L_PTR (f) && L_PTR (limits), DML_F_STATUS_ARG);
-    int w = 0, h = 0;
-    if (L_PTR(F_TEXT_PARAM(f))) {
-        w = F_TEXT_PARAM(f)->xsize * (int)STRLEN(F_TEXT_STR(f));
-        h = F_TEXT_PARAM(f)->ysize;
-    }
-    *limits = {f->f.text.x, f->f.text.y, f->f.text.x + w, f->f.text.y + h};
+    GEN_ASSERT(L_PTR (f) && F_TYPE (f) == DML_F_TYPE_TEXT && F_TEXT_BAR (f) && L_PTR (bf_p) && L_PTR (num_bf_p),
+               DML_F_STATUS_ARG);
+    *bf_p = nullptr;
+    *num_bf_p = 0;
     return E_OK;
 }
+int dml__f_text_expand(const dml_f_struc *f, const char *str, int lyrid, int marker, char **string_p)
+{
+    (void)f, (void)lyrid, (void)marker;
+    GEN_ASSERT(L_PTR (str) && L_PTR (string_p), DML_F_STATUS_ARG);
+    *string_p = GEN_STRDUP(str);
+    GEN_ASSERT((*string_p) != NULL, 2);
+    return E_OK;
+}
+int dml__f_scale_sym(dml_f_struc *f, double scale)
+{
+    GEN_ASSERT(L_PTR (f) && scale >= 0.0, DML_F_STATUS_ARG);
+    int type = F_TYPE(f);
+    if (type == DML_F_TYPE_SURFACE || type == DML_F_TYPE_TEXT || F_SYM_TYPE(f) == DML_F_SYM_SPECIAL)
+        return E_OK;
+    GEN_ASSERT(type < DML_F_TYPES_LEN || (F_TYPE (f) & 0), DML_F_STATUS_TYPE);
+    double size = std::round((double)f->sym * scale);
+    if (size < 0 || size > DML_F_MAX_SYM)
+        return DML_F_STATUS_SIZE;
+    f->sym = (int32_t)size;
+    return E_OK;
+}
+
 int dml__trans_text(dml_f_struc *f, const mat_trans_struc *trans) { (void)f, (void)trans; return E_OK; }
 int dml__f_rotate_sym(dml_f_struc *f, int x, int y, double angle) { return dml__f_rotate(f, x, y, angle); }
 int dml__fglobal_f_to_cont(int sym, const dml_f_struc *f, mat_cont_struc **cont_p)
@@ -500,6 +576,182 @@ int dml__stp_sr_set_angle(dml_sr_line_struc *s, double angle)
 {
     GEN_ASSERT(L_PTR (s), DML_DATA_STATUS_ARG);
     s->angle = angle;
+    return E_OK;
+}
+
+/* dml_f: one level of breaking: a pad of a special symbol gives the symbol's
+ * live features placed by the pad (a negative pad flips their polarity);
+ * any other feature, texts included, comes back as one copy. */
+int dml__f_break(const dml_f_struc *f, int text_mode, dml_f_struc **f_arr_p, int *num_p)
+{
+    (void)text_mode;
+    GEN_ASSERT(L_PTR (f) && L_PTR (f_arr_p) && L_PTR (num_p), DML_F_STATUS_ARG);
+    *f_arr_p = nullptr;
+    *num_p = 0;
+    if (F_TYPE(f) != DML_F_TYPE_PAD || F_SYM_TYPE(f) != DML_F_SYM_SPECIAL) {
+        dml_f_struc *one = (dml_f_struc *)GEN_CALLOC(1, sizeof(dml_f_struc));
+        GEN_ASSERT(one != nullptr, DML_F_STATUS_ARG);
+        int st = dml__f_dup(f, one, __FILE__, __LINE__);
+        if (st != E_OK) {
+            GEN_FREE(one);
+            GEN_RAISE(st);
+        }
+        *f_arr_p = one;
+        *num_p = 1;
+        return E_OK;
+    }
+    GEN_ASSERT(IS_LYR (f->sym), DML_F_STATUS_NOT_LYR);
+    dml_lyr_struc *lyr = dml_table[f->sym].ptr.lyr;
+    dml_f_struc *src = DML_LYR_F(lyr);
+    int live = 0;
+    for (int i = 0; i < lyr->num_f; i++)
+        live += F_DELETE(&src[i]) ? 0 : 1;
+    if (live == 0)
+        return E_OK;
+    dml_f_struc *arr = (dml_f_struc *)GEN_CALLOC(live, sizeof(dml_f_struc));
+    GEN_ASSERT(arr != nullptr, DML_F_STATUS_ARG);
+    mat_trans_struc t;
+    std::memset(&t, 0, sizeof(t));
+    t.offset = {f->f.pad.x, f->f.pad.y};
+    t.mirror = F_MIRROR(f);
+    if (F_ORIENT(f) <= 3) {
+        t.angle = F_ORIENT(f);
+    } else {
+        t.angle = -1;
+        t.rad_angle = f->angle;
+        t.sin_angle = std::sin(f->angle);
+        t.cos_angle = std::cos(f->angle);
+    }
+    int n = 0, st = E_OK;
+    for (int i = 0; i < lyr->num_f && st == E_OK; i++) {
+        if (F_DELETE(&src[i]))
+            continue;
+        st = dml__f_dup(&src[i], &arr[n], __FILE__, __LINE__);
+        if (st != E_OK)
+            break;
+        n++;
+        st = dml__f_transform(&arr[n - 1], &t);
+        if (st == E_OK && F_POLARITY(f) == DML_F_POL_NEG)
+            st = dml__f_pol_flip(&arr[n - 1]);
+    }
+    if (st != E_OK) {
+        dml__f_arr_free(arr, n);
+        GEN_FREE(arr);
+        GEN_RAISE(st);
+    }
+    *f_arr_p = arr;
+    *num_p = n;
+    return E_OK;
+}
+
+/* dml_f: two layers compared feature by feature in index order (deleted
+ * slots skipped), each under its transform: type, polarity, symbol and
+ * coordinates exactly, surfaces record by record. */
+static bool dml_standin_f_same(const dml_f_struc *a, const dml_f_struc *b)
+{
+    if (F_TYPE(a) != F_TYPE(b) || F_POLARITY(a) != F_POLARITY(b))
+        return false;
+    switch (F_TYPE(a)) {
+    case DML_F_TYPE_LINE:
+        return F_SYM_TYPE(a) == F_SYM_TYPE(b) && a->sym == b->sym &&
+               std::memcmp(&a->f.line, &b->f.line, sizeof(a->f.line)) == 0;
+    case DML_F_TYPE_PAD:
+        return F_SYM_TYPE(a) == F_SYM_TYPE(b) && a->sym == b->sym && a->f.pad.x == b->f.pad.x &&
+               a->f.pad.y == b->f.pad.y &&
+               (F_SYM_TYPE(a) != DML_F_SYM_SPECIAL || (F_ORIENT(a) == F_ORIENT(b) && F_MIRROR(a) == F_MIRROR(b)));
+    case DML_F_TYPE_ARC:
+        return F_SYM_TYPE(a) == F_SYM_TYPE(b) && a->sym == b->sym && F_ARC_CW(a) == F_ARC_CW(b) &&
+               std::memcmp(&a->f.arc, &b->f.arc, sizeof(a->f.arc)) == 0;
+    case DML_F_TYPE_SURFACE: {
+        char eq = 0;
+        return L_PTR(F_SURFACE_CONT(a)) && L_PTR(F_SURFACE_CONT(b)) &&
+               mat__cont_equal(F_SURFACE_CONT(a), F_SURFACE_CONT(b), 0, &eq) == E_OK && eq;
+    }
+    default:
+        return false;
+    }
+}
+
+int dml__f_lyr_compare_trans(int lyrid1, int lyrid2, const mat_trans_struc *trans1, const mat_trans_struc *trans2,
+                             int *equal_p)
+{
+    GEN_ASSERT(IS_LYR (lyrid1) && IS_LYR (lyrid2) && L_PTR (equal_p), DML_F_STATUS_NOT_LYR);
+    *equal_p = 0;
+    dml_lyr_struc *l1 = dml_table[lyrid1].ptr.lyr, *l2 = dml_table[lyrid2].ptr.lyr;
+    dml_f_struc *f1 = DML_LYR_F(l1), *f2 = DML_LYR_F(l2);
+    int i = 0, j = 0;
+    for (;;) {
+        while (i < l1->num_f && F_DELETE(&f1[i]))
+            i++;
+        while (j < l2->num_f && F_DELETE(&f2[j]))
+            j++;
+        if (i >= l1->num_f || j >= l2->num_f)
+            break;
+        dml_f_struc a, b;
+        GEN_RAISE(dml__f_dup(&f1[i], &a, __FILE__, __LINE__));
+        int st = dml__f_dup(&f2[j], &b, __FILE__, __LINE__);
+        if (st != E_OK) {
+            dml__f_arr_free(&a, 1);
+            GEN_RAISE(st);
+        }
+        if (L_PTR(trans1))
+            st = dml__f_transform(&a, trans1);
+        if (st == E_OK && L_PTR(trans2))
+            st = dml__f_transform(&b, trans2);
+        bool same = st == E_OK && dml_standin_f_same(&a, &b);
+        dml__f_arr_free(&a, 1);
+        dml__f_arr_free(&b, 1);
+        GEN_RAISE(st);
+        if (!same)
+            return E_OK;
+        i++, j++;
+    }
+    *equal_p = i >= l1->num_f && j >= l2->num_f;
+    return E_OK;
+}
+
+/* dml_fglobal: the outline of a special pad, placed by the pad: the union of
+ * the outlines of the symbol's features broken out one level. */
+int dml__fglobal_pad_to_cont(int id, const dml_f_struc *f, mat_cont_struc **cont_p, mat_cont_struc **extra_p)
+{
+    (void)id;
+    GEN_ASSERT(L_PTR (f) && L_PTR (cont_p), DML_F_STATUS_ARG);
+    *cont_p = nullptr;
+    if (L_PTR(extra_p))
+        *extra_p = nullptr;
+    GEN_ASSERT(F_TYPE (f) == DML_F_TYPE_PAD && F_SYM_TYPE (f) == DML_F_SYM_SPECIAL, DML_F_STATUS_ARG);
+    dml_f_struc *arr = nullptr;
+    int num = 0;
+    GEN_RAISE(dml__f_break(f, 0, &arr, &num));
+    std::vector<cont_op> ops;
+    int st = E_OK;
+    for (int i = 0; i < num && st == E_OK; i++) {
+        mat_shape_struc shape;
+        st = dml__f_to_cont(&arr[i], &shape);
+        if (st != E_OK || shape.type == 0)
+            continue;
+        mat_cont_struc *c = nullptr;
+        if (shape.type == MAT_SHAPE_CONT) {
+            c = shape.s.cont;
+        } else {
+            st = mat__cont_shape_to_cont(&shape, &c);
+            if (st != E_OK)
+                break;
+        }
+        cont_op op;
+        op.shape.type = MAT_SHAPE_CONT;
+        op.shape.s.cont = c;
+        op.op = F_POLARITY(&arr[i]) == DML_F_POL_NEG ? CONT_OP_DIFF : CONT_OP_UNION;
+        ops.push_back(op);
+    }
+    dml__f_arr_free(arr, num);
+    if (arr)
+        GEN_FREE(arr);
+    if (st == E_OK && !ops.empty())
+        st = mat__cop_contourize(ops.data(), (int)ops.size(), cont_p, nullptr);
+    for (cont_op &op : ops)
+        mat__cont_free(op.shape.s.cont);
+    GEN_RAISE(st);
     return E_OK;
 }
 
@@ -667,4 +919,15 @@ int dml__fcb_lyr2buf(int lyrid, char **buf_p, int *size_p)
     (void)lyrid, (void)buf_p, (void)size_p;
     jox__stubs_print("dml__fcb_lyr2buf");
     return E_OK;
+}
+
+/* dml_fsymlib: symbols of standard records are not built yet; the caller
+ * gets no symbol. */
+int dml__fsymlib_struc_to_sym(int jobid, const sym_struc *struc, int *sym_type_p, int *sym_p)
+{
+    (void)jobid;
+    GEN_ASSERT(L_PTR (sym_p), DML_FSYMLIB_STATUS_ARG);
+    *sym_p = NULL_DID;
+    GEN_ASSERT(L_PTR (struc) && L_PTR (sym_type_p), DML_FSYMLIB_STATUS_ARG);
+    return DML_FSYM_STATUS_NO_SYM;
 }

@@ -51,3 +51,10 @@ int dml__fdrc_check_online_close(int lyrid, dml_f_online_struc *online)
     jox__stubs_silent("dml__fdrc_check_online_close");
     return E_OK;
 }
+
+int dml__fdrc_lyr_refresh(int lyrid, int flag1, int flag2, int flag3)
+{
+    (void)lyrid, (void)flag1, (void)flag2, (void)flag3;
+    jox__stubs_silent("dml__fdrc_lyr_refresh");
+    return E_OK;
+}

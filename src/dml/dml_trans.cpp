@@ -142,31 +142,6 @@ int dml__trans_limits_rev(mat_limits_struc *limits, const mat_trans_struc *trans
     return E_OK;
 }
 
-/* Reads an integer parameter that arrives typed or as a text. */
-static int dml_trans_cfg_int(const char *name, int *value_p, bool *found_p)
-{
-    union {
-        int i;
-        const char *t;
-        std::uintptr_t w;
-    } v;
-    v.w = 0;
-    GEN_RAISE(gen__cfg_get(name, &v, found_p));
-    if (!*found_p)
-        return E_OK;
-    if (v.w > 1000u) {
-        double d = 0;
-        if (gen__str_to_num(v.t, &d, nullptr) != E_OK) {
-            *found_p = false;
-            return E_OK;
-        }
-        *value_p = (int)d;
-    } else {
-        *value_p = v.i;
-    }
-    return E_OK;
-}
-
 /* dml__trans_arc_break_k
  *     Reads "out_break_arc_k" into the arc break factor (200 when the
  *     parameter is missing). */
@@ -174,7 +149,7 @@ int dml__trans_arc_break_k(void)
 {
     int k = 200;
     bool found = false;
-    GEN_RAISE(dml_trans_cfg_int("out_break_arc_k", &k, &found));
+    GEN_RAISE(gen__cfg_get("out_break_arc_k", &k, &found));
     dml_trans_arc_k = found ? k : 200;
     return E_OK;
 }

@@ -1228,4 +1228,15 @@ int mat__int_edge_edge(const mat_cont_struc *edge1, const mat_cont_struc *edge2,
 int mat__int_shapes(const mat_shape_struc *shape1, const mat_shape_struc *shape2, mat_ip_struc *ip, int append);
 
 
+/* ==== mat_sip: self-intersecting contours (stand-in) ==== */
+
+/* Until the self-intersection module lands, a contour counts as
+ * self-intersecting when mat_sip_standin_found is set, and a repair
+ * succeeds when mat_sip_standin_fixable is set; the contour is not changed. */
+extern int mat_sip_standin_found;
+extern int mat_sip_standin_fixable;
+int mat__sip_check(const mat_cont_struc *cont, int *found_p);
+int mat__sip_fix(mat_cont_struc *cont, int *found_p, int *fixed_p);
+int mat__sip_repair(mat_cont_struc *cont, int tolerance);
+
 #endif

@@ -24,8 +24,10 @@ inline void dml_test_cfg_rows()
                 {GEN_CFG_BOOL, "ent_name_correct", "no"},
                 {GEN_CFG_BOOL, "edt_sym_hi_prec", "no"},
                 {GEN_CFG_INT, "out_break_arc_k", "200"},
-                {GEN_CFG_INT, "edt_resize_rect_rc", "1"},
-                {GEN_CFG_BOOL, "edt_resize_oct_corners", "no"}};
+                {GEN_CFG_TEXT, "edt_resize_rect_rc", ""},
+                {GEN_CFG_TEXT, "edt_resize_oct_corners", ""},
+                {GEN_CFG_BOOL, "sip_repair_input", "no"},
+                {GEN_CFG_BOOL, "sip_enable_input", "no"}};
     const int num = (int)(sizeof(defs) / sizeof(defs[0]));
     gen_cfg_param_struc rows[num] = {};
     for (int i = 0; i < num; i++) {

@@ -4,6 +4,7 @@
 #include "dml_fixture.h"
 
 #include <cstring>
+#include <string>
 
 using DmlFsym = DmlJob;
 
@@ -107,4 +108,16 @@ TEST_F(DmlFsym, standard_symbol_entity)
     ASSERT_EQ(dml__fsym_struc_to_ref(&s, &kind, &value), E_OK);
     EXPECT_EQ(kind, DML_F_SYM_SQUARE);
     EXPECT_EQ(value, 101600);
+}
+
+TEST_F(DmlFsym, actual_spoke_gap)
+{
+    dml_table[sym1_lyr].ptr.lyr->active_gap = 152400;
+    int gap = -1;
+    ASSERT_EQ(dml__fsymlib_act_gap(sym1_lyr, &gap), E_OK);
+    EXPECT_EQ(gap, 152400);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(dml__fsymlib_act_gap(pcb_lyrs[0], &gap), DML_FSYMLIB_STATUS_ARG) << "a step layer";
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("(IS_LYR(id) && IS_FSYM(id) && L_PTR(act_gap_p))"), std::string::npos) << log;
 }

@@ -474,6 +474,15 @@ TEST(dml_fsymlib, resize_cases)
         EXPECT_EQ(s.u.octagon.corner_size, dml__fsym_round_size(101600 + 2975)) << "2,975 more, then rounded";
     }
     {
+        cfg_scope cfg("x2", "no");
+        sym_struc s = parse_ok("oct50x50x10");
+        ASSERT_EQ(dml__fsymlib_struc_resize(&s, 10160, 0), E_OK);
+        EXPECT_EQ(s.u.octagon.corner_size, 101600) << "corners switched off";
+        s = parse_ok("rect20x30xr5");
+        ASSERT_EQ(dml__fsymlib_struc_resize(&s, 2 * 10160, 0), E_OK);
+        EXPECT_EQ(format(s), "rect22x32xr5") << "an unreadable value is no corner mode";
+    }
+    {
         cfg_scope cfg(nullptr, nullptr);
         sym_struc s = parse_ok("donut_r40x20");
         sym_struc before = s;
@@ -527,4 +536,72 @@ TEST(dml_fsymlib, resize_cases)
         EXPECT_EQ(ch, c.changed);
         EXPECT_EQ(format(r), c.result);
     }
+}
+
+TEST(dml_fsymlib, scale_cases)
+{
+    struct scale_case {
+        const char *id;
+        const char *name;
+        double factor;
+        int status;
+        const char *result;
+    };
+    const scale_case cases[] = {
+        {"round", "r10", 1.5, E_OK, "r15"},
+        {"hole keeps its tolerances", "hole10xnx2x1", 2, E_OK, "hole20xnx2x1"},
+        {"octagon keeps its corner", "oct50x50x10", 2, E_OK, "oct100x100x10"},
+        {"rounded rectangle", "rect20x30xr5", 2, E_OK, "rect40x60xr10"},
+        {"thermal keeps angle and spokes", "thr60x40x45x4x10", 0.5, E_OK, "thr30x20x45x4x5"},
+        {"thousandths", "rect10x10", 1.0001, E_OK, "rect10.001x10.001"},
+        {"refused", "donut_r40x20", -1, DML_FSYMLIB_STATUS_SIZE, "donut_r40x20"},
+    };
+    for (const scale_case &c : cases) {
+        SCOPED_TRACE(c.id);
+        sym_struc s = parse_ok(c.name);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(dml__fsymlib_struc_scale(&s, c.factor), c.status);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(format(s), c.result);
+    }
+    sym_struc bad;
+    std::memset(&bad, 0, sizeof(bad));
+    bad.type = 40;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(dml__fsymlib_struc_scale(&bad, 2), DML_FSYMLIB_STATUS_TYPE);
+    EXPECT_EQ(dml__fsymlib_struc_snap_metric(&bad), DML_FSYMLIB_STATUS_TYPE);
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("(0) at src/dml/dml_fsymlib_resize.cpp"), std::string::npos) << log;
+    EXPECT_NE(log.find("(struc->type != struc->type) at src/dml/dml_fsymlib_resize.cpp"), std::string::npos) << log;
+}
+
+TEST(dml_fsymlib, metric_snap_fields)
+{
+    /* 4,004 units snaps to 4,000 (the same 0.001 mil); 10,170 would move
+     * to another 0.001-mil value and stays. Angles and counts are no sizes. */
+    sym_struc s;
+    std::memset(&s, 0, sizeof(s));
+    s.type = DML_FSYMLIB_TYPE_RECT;
+    s.u.rect = {4004, 10170};
+    ASSERT_EQ(dml__fsymlib_struc_snap_metric(&s), E_OK);
+    EXPECT_EQ(s.u.rect.width, 4000);
+    EXPECT_EQ(s.u.rect.height, 10170);
+
+    std::memset(&s, 0, sizeof(s));
+    s.type = DML_FSYMLIB_TYPE_THERMAL_RS;
+    s.u.thermal_rs = {4004, 2004, 6004, {0, 0, 0, 0}, 45, 4, 804};
+    ASSERT_EQ(dml__fsymlib_struc_snap_metric(&s), E_OK);
+    EXPECT_EQ(s.u.thermal_rs.outer, 4000);
+    EXPECT_EQ(s.u.thermal_rs.inner, 2000);
+    EXPECT_EQ(s.u.thermal_rs.corner_rad, 6000);
+    EXPECT_EQ(s.u.thermal_rs.gap, 800);
+    EXPECT_EQ(s.u.thermal_rs.angle, 45);
+    EXPECT_EQ(s.u.thermal_rs.num_spokes, 4);
+
+    std::memset(&s, 0, sizeof(s));
+    s.type = DML_FSYMLIB_TYPE_MORIE;
+    s.u.morie = {4004, 4004, 3, 4004, 4004, 45};
+    sym_struc before = s;
+    ASSERT_EQ(dml__fsymlib_struc_snap_metric(&s), E_OK);
+    EXPECT_TRUE(same(s, before)) << "a moire is not snapped";
 }
