@@ -265,6 +265,9 @@ int iol__corsane_fclose_rtn(FILE *fp);
 int iol__corsane_file_match(iol_sum_struc expected, const char *path, bool *bmatch, iol_sum_struc *actual_p);
 /* Texts lower-cased; data_file: through the checksum-aware routines. */
 int iol__corsane_txt_read(const char *path, bool data_file, const gen_txt_field_struc *fields, void *data);
+int iol__corsane_save_ufilters(int ufid);
+int iol__corsane_save_rsets(int rsid);
+int iol__corsane_save_hdinet(int id);
 
 /* ---- iol_corsane_path: the job directory tree and entity paths ---- */
 
@@ -345,6 +348,12 @@ int iol__corsane_write_lpd(int lyrid);
 int iol__corsane_rel_read(int lyrid, const char *name, int *relid_p);
 int iol__corsane_not_read(int lyrid, int *notid_p);
 int iol__corsane_save_ent(int id);
+
+/* ---- iol_serv, iol_hdinets: user filters, rule sets, HDI netlists (stand-ins: empty files) ---- */
+
+int iol__serv_write_ufilter(int ufid, const char *path);
+int iol__serv_write_rset(int rsid, const char *path);
+int iol__hdinets_write(int id, const char *path);
 
 /* ---- iol: start-up services (stand-ins) ---- */
 

@@ -378,3 +378,49 @@ int iol__corsane_txt_read(const char *path, bool data_file, const gen_txt_field_
                                     iol__corsane_fclose_rtn, NULL, 0));
     return E_OK;
 }
+
+/* iol__corsane_save_ufilters
+ *     Writes a changed user filter; when the first write fails, creates the
+ *     user_filters folder and writes once more. */
+int iol__corsane_save_ufilters(int ufid)
+{
+    uint8_t changed = 0;
+    GEN_RAISE(dml__data_is_changed(ufid, &changed));
+    if (!changed)
+        return E_OK;
+    char path[LEN_PATH + 1];
+    GEN_RAISE(iol__corsane_ufilter_path(ufid, path, true));
+    if (iol__serv_write_ufilter(ufid, path) == E_OK)
+        return E_OK;
+    char dir[LEN_PATH + 1];
+    GEN_RAISE(iol__corsane_ufilter_path(ufid, dir, false));
+    GEN_RAISE(iol__corsane_mkdir(dir));
+    GEN_RAISE(iol__serv_write_ufilter(ufid, path));
+    return E_OK;
+}
+
+/* iol__corsane_save_rsets
+ *     Writes a rule set; when the first write fails, creates the rule_sets
+ *     folder and writes once more. */
+int iol__corsane_save_rsets(int rsid)
+{
+    char path[LEN_PATH + 1];
+    GEN_RAISE(iol__corsane_rset_path(rsid, path, true));
+    if (iol__serv_write_rset(rsid, path) == E_OK)
+        return E_OK;
+    char dir[LEN_PATH + 1];
+    GEN_RAISE(iol__corsane_rset_path(rsid, dir, false));
+    GEN_RAISE(iol__corsane_mkdir(dir));
+    GEN_RAISE(iol__serv_write_rset(rsid, path));
+    return E_OK;
+}
+
+/* iol__corsane_save_hdinet
+ *     Writes a step's HDI netlist into its eda folder. */
+int iol__corsane_save_hdinet(int id)
+{
+    char path[LEN_PATH + 1];
+    GEN_RAISE(iol__corsane_hdinet_path(id, path));
+    GEN_RAISE(iol__hdinets_write(id, path));
+    return E_OK;
+}

@@ -143,3 +143,33 @@ int iol__corsane_save_ent(int id)
     (void)id;
     return E_OK;
 }
+
+/* ---- iol_serv: user filters and rule sets; iol_hdinets: HDI netlists ---- */
+
+/* Each writes an empty file; a folder that does not exist fails. */
+static int standin_empty_file(const char *path)
+{
+    FILE *fp = iol__corsane_file_open(path, "w");
+    if (!fp)
+        return IOL_CORSANE_STATUS_OPEN;
+    GEN_RAISE(iol__corsane_file_close(fp));
+    return E_OK;
+}
+
+int iol__serv_write_ufilter(int ufid, const char *path)
+{
+    (void)ufid;
+    return standin_empty_file(path);
+}
+
+int iol__serv_write_rset(int rsid, const char *path)
+{
+    (void)rsid;
+    return standin_empty_file(path);
+}
+
+int iol__hdinets_write(int id, const char *path)
+{
+    (void)id;
+    return standin_empty_file(path);
+}

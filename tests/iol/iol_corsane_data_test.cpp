@@ -217,6 +217,36 @@ TEST_F(iol_data, messages_go_to_the_registered_routine)
     iol__corsane_set_msg_rtn(nullptr, 0);
 }
 
+TEST_F(iol_data, rule_sets_create_their_folder)
+{
+    int rset = NULL_DID, ufilter = NULL_DID;
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_RSET, "rs1", job, 0, &rset), E_OK);
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_UFILTER, "uf1", job, 0, &ufilter), E_OK);
+    /* An unchanged user filter is not written. */
+    uint8_t changed = 1;
+    ASSERT_EQ(dml__data_is_changed(ufilter, &changed), E_OK);
+    ASSERT_FALSE(changed);
+    EXPECT_EQ(iol__corsane_save_ufilters(ufilter), E_OK);
+    EXPECT_FALSE(fs::exists(dir / "user_filters"));
+    struct {
+        const char *id;
+        int (*save)(int);
+        int ent;
+        const char *folder;
+    } cases[] = {
+        {"rule set", iol__corsane_save_rsets, rset, "rule_sets"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        iol_test::reports().clear();
+        ASSERT_FALSE(fs::exists(dir / c.folder));
+        EXPECT_EQ(c.save(c.ent), E_OK) << iol_test::all_reports();
+        EXPECT_TRUE(fs::is_directory(dir / c.folder));
+        EXPECT_EQ(iol_test::count_reports(GEN_LOG_TYPE_PLAIN, "create directory - " + (dir / c.folder).string()), 1);
+        EXPECT_TRUE(fs::exists(dir / c.folder / (c.ent == rset ? "rs1" : "uf1")));
+    }
+}
+
 class iol_out : public iol_test::iol_dir
 {
 protected:
