@@ -748,7 +748,7 @@ int dml__fglobal_pad_to_cont(int id, const dml_f_struc *f, mat_cont_struc **cont
     if (arr)
         GEN_FREE(arr);
     if (st == E_OK && !ops.empty())
-        st = mat__cop_contourize(ops.data(), (int)ops.size(), cont_p, nullptr);
+        st = mat__cop_contourize(ops.data(), (int)ops.size(), nullptr, cont_p);
     for (cont_op &op : ops)
         mat__cont_free(op.shape.s.cont);
     GEN_RAISE(st);
