@@ -1754,4 +1754,84 @@ int dml__fatr_val_extended(int lyrid, int *num_p);
 int dml__fatr_get_extended(int lyrid, int f_ind, int *ext_p);
 int dml__drl_lyr_free_tools(int lyrid);
 
+/* ---- stand-ins for the job database files: panel classes, drill tool
+ * tables, attribute definitions read from files, symbol derivation, layer
+ * units (dml_standin.cpp) ---- */
+
+#define DML_STP_STATUS_PCL 48008 /* an illegal or duplicate panel class */
+#define DML_DRL_STATUS_ARG 218001 /* not a layer, or a bad tool table */
+#define DML_DRL_STATUS_DUP 218002 /* two tools of one number */
+
+/* One panel class of a job (units, except the utilization factor). */
+struct dml_pcl_elem {
+    char name[65];
+    int32_t xmin, ymin, width, height;
+    int32_t top_active, bottom_active, right_active, left_active;
+    int32_t sr_step_margin, sr_step_margin_x, sr_step_margin_y;
+    int32_t sr_active_margin;
+    int32_t orientation; /* 0 any, 1 horizontal, 2 vertical */
+    double utilization_factor;
+};
+
+int dml__stp_pcl_add(int pclid, const dml_pcl_elem *elem);
+int dml__stp_pcl_num(int pclid, int *num_p);
+int dml__stp_pcl_get(int pclid, int index, dml_pcl_elem *elem);
+
+/* One drill tool; sizes and tolerances in units. */
+struct dml_drl_tool {
+    int32_t num;
+    int32_t type;  /* 0 plated, 1 non-plated, 2 via */
+    int32_t type2; /* 0 standard, 1 laser, 2 photo, 3 press-fit */
+    int32_t min_tol, max_tol;
+    char bit[65];
+    int32_t finish_size, drill_size;
+    int32_t count; /* features using the tool */
+};
+
+/* The tool table of a drill or rout layer; the tool array is owned. */
+struct dml_drl_tools {
+    int32_t thickness;
+    char user_params[65];
+    dml_drl_tool *tools;
+    int32_t num_tools;
+};
+
+int dml__drl_set_tools(int lyrid, const dml_drl_tools *tools);
+int dml__drl_get_tools(int lyrid, int recompute, dml_drl_tools *tools);
+int dml__drl_tools_free(dml_drl_tools *tools);
+
+int dml__atr_add_serv(int atrid, dml_atr_elem *elem);
+int dml__atr_set_force_lib(int atrid, int flag);
+int dml__atr_get_force_lib(int atrid, int *force_lib_p);
+
+int dml__data_dependent_get(int id, int *is_dependent_p, int *original_id_p, int *original_type_p,
+                            int *base_offset_p, double *rotation_p);
+int dml__data_lyr_units(int lyrid, int *units_p);
+int dml__f_surface_from_cont(dml_f_struc *f, const mat_point_struc *points, int count);
+int dml__stp_get_sr_unrotated(int stpid, dml_sr_struc *sr, int flag);
+int dml__fsym_get_base(int symid, int *base_p, int flag1, int flag2);
+int dml__stp_mark_users(int jobid, const char *stp_name);
+int dml__lst_delete_col(int lstid, int col);
+int dml__data_undo_free_tree(int id);
+int dml__f_travel_step(int stpid, int flag);
+#define DML_STP_STATUS_NO_COL 48017 /* a step without a matrix column */
+
+/* dml_lpd: plot parameters of a layer (the full system keeps them). */
+struct dml_lpd_struc {
+    uint8_t was_input, is_defined;
+    int32_t polarity, speed;
+    double xstretch, ystretch;
+    int32_t xshift, yshift, xmirror, ymirror;
+    double copper_area;
+    int32_t xcenter, ycenter;
+    int32_t plot_kind1, plot_kind2;
+    int32_t minvec, advec, minflash, adflash;
+    int32_t conductor[5];
+    int32_t media, resolution, smoothing, swap_axes;
+};
+
+int dml__lpd_set(int lyrid, const dml_lpd_struc *lpd);
+int dml__lpd_get(int lyrid, dml_lpd_struc *lpd);
+int dml__lpd_free_struc(dml_lpd_struc *lpd);
+
 #endif

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <utility>
 #include <map>
+#include <strings.h>
 #include <vector>
 
 /* dml_atr: translation of attribute numbers between tables. */
@@ -166,7 +167,6 @@ int dml__stp_sr_active_check(const dml_sr_active_struc *active)
 }
 int dml__stp_online_drc_check(int grpid, const dml_online_drc_struc *rec) { (void)grpid; return L_PTR(rec) ? E_OK : 48001; }
 int dml__stp_online_net_check(int grpid, const dml_online_net_struc *rec) { (void)grpid; return L_PTR(rec) ? E_OK : 48001; }
-int dml__stp_pcl_free(int pclid) { (void)pclid; return E_OK; }
 
 /* dml_eda, dml_edanets: no step has EDA data yet. */
 int dml__eda_create(int edaid) { (void)edaid; return E_OK; }
@@ -524,7 +524,6 @@ int dml__f_special_sweep(const dml_f_struc *f, mat_cont_struc **cont_p)
 /* dml_fatr, dml_drl: no feature attributes or drill tools yet. */
 int dml__fatr_val_extended(int lyrid, int *num_p) { (void)lyrid; *num_p = 0; return E_OK; }
 int dml__fatr_get_extended(int lyrid, int f_ind, int *ext_p) { (void)lyrid, (void)f_ind; *ext_p = 0; return E_OK; }
-int dml__drl_lyr_free_tools(int lyrid) { (void)lyrid; return E_OK; }
 
 /* dml_data: the pairing of a layer with its inverse twin. */
 int dml__data_inv_lyr_get(int lyrid, int *inv_stat_p, int *match_id_p)
@@ -920,6 +919,327 @@ int dml__fcb_lyr2buf(int lyrid, char **buf_p, int *size_p)
     jox__stubs_print("dml__fcb_lyr2buf");
     return E_OK;
 }
+
+/* dml_stp: a job's panel classes, kept as a growing array in the entity's
+ * record. */
+struct dml_pcl_store {
+    dml_pcl_elem *elem;
+    int32_t num;
+};
+
+static dml_pcl_store *dml_pcl_rec(int pclid) { return (dml_pcl_store *)dml_table[pclid].ptr.any; }
+
+int dml__stp_pcl_free(int pclid)
+{
+    GEN_ASSERT(IS_PCL(pclid), DML_STP_STATUS_PCL);
+    dml_pcl_store *st = dml_pcl_rec(pclid);
+    if (L_PTR(st) && L_PTR(st->elem))
+        GEN_FREE(st->elem);
+    if (L_PTR(st))
+        *st = dml_pcl_store{nullptr, 0};
+    return E_OK;
+}
+
+int dml__stp_pcl_add(int pclid, const dml_pcl_elem *elem)
+{
+    GEN_ASSERT(IS_PCL(pclid) && L_PTR(elem), DML_STP_STATUS_PCL);
+    if (dml__data_check_name(elem->name) != E_OK || elem->width <= 0 || elem->width >= 1016000000 ||
+        elem->height <= 0 || elem->height >= 1016000000 || elem->top_active < 0 || elem->bottom_active < 0 ||
+        elem->right_active < 0 || elem->left_active < 0) {
+        GEN_TRACE();
+        return DML_STP_STATUS_PCL;
+    }
+    dml_pcl_store *st = dml_pcl_rec(pclid);
+    for (int i = 0; i < st->num; i++) {
+        if (strcasecmp(st->elem[i].name, elem->name) == 0) {
+            gen__log_report("ERROR", "%s - %s", gen__nls_nlst(GEN_NLS_KEY("panel class already exists")),
+                            elem->name);
+            return DML_STP_STATUS_PCL;
+        }
+    }
+    dml_pcl_elem *grown = (dml_pcl_elem *)GEN_REALLOC(st->elem, (st->num + 1) * sizeof(dml_pcl_elem));
+    GEN_ASSERT(grown != NULL, DML_STP_STATUS_PCL);
+    st->elem = grown;
+    st->elem[st->num++] = *elem;
+    return E_OK;
+}
+
+int dml__stp_pcl_num(int pclid, int *num_p)
+{
+    GEN_ASSERT(IS_PCL(pclid) && L_PTR(num_p), DML_STP_STATUS_PCL);
+    *num_p = dml_pcl_rec(pclid)->num;
+    return E_OK;
+}
+
+int dml__stp_pcl_get(int pclid, int index, dml_pcl_elem *elem)
+{
+    GEN_ASSERT(IS_PCL(pclid) && L_PTR(elem), DML_STP_STATUS_PCL);
+    dml_pcl_store *st = dml_pcl_rec(pclid);
+    GEN_ASSERT(index >= 0 && index < st->num, DML_STP_STATUS_PCL);
+    *elem = st->elem[index];
+    return E_OK;
+}
+
+/* dml_drl: a layer's drill tool table, a copy held in the layer record.
+ * Recomputing the tools from the features is not done: the table is handed
+ * out as it was set. */
+int dml__drl_tools_free(dml_drl_tools *tools)
+{
+    GEN_ASSERT(L_PTR(tools), DML_DRL_STATUS_ARG);
+    if (L_PTR(tools->tools))
+        GEN_FREE(tools->tools);
+    std::memset(tools, 0, sizeof(*tools));
+    return E_OK;
+}
+
+int dml__drl_lyr_free_tools(int lyrid)
+{
+    GEN_ASSERT(IS_LYR(lyrid), DML_DRL_STATUS_ARG);
+    dml_lyr_struc *lyr = dml_table[lyrid].ptr.lyr;
+    if (L_PTR(lyr->drl_tools)) {
+        dml__drl_tools_free((dml_drl_tools *)lyr->drl_tools);
+        GEN_FREE(lyr->drl_tools);
+    }
+    lyr->drl_tools = nullptr;
+    lyr->num_drl_tools = 0;
+    return E_OK;
+}
+
+int dml__drl_set_tools(int lyrid, const dml_drl_tools *tools)
+{
+    GEN_ASSERT(IS_LYR(lyrid) && L_PTR(tools), DML_DRL_STATUS_ARG);
+    GEN_ASSERT(tools->thickness >= 0 && tools->thickness < 1016000000, DML_DRL_STATUS_ARG);
+    GEN_ASSERT(std::strlen(tools->user_params) < 65 && tools->num_tools >= 0, DML_DRL_STATUS_ARG);
+    GEN_ASSERT(tools->num_tools == 0 || L_PTR(tools->tools), DML_DRL_STATUS_ARG);
+    for (int i = 0; i < tools->num_tools; i++)
+        for (int j = i + 1; j < tools->num_tools; j++)
+            if (tools->tools[i].num == tools->tools[j].num) {
+                gen__log_report("ERROR", gen__nls_nlst(GEN_NLS_KEY("multiple tool entries - %d")),
+                                tools->tools[i].num);
+                return DML_DRL_STATUS_DUP;
+            }
+    dml_drl_tools *copy = (dml_drl_tools *)GEN_CALLOC(1, sizeof(dml_drl_tools));
+    GEN_ASSERT(copy != NULL, DML_DRL_STATUS_ARG);
+    *copy = *tools;
+    copy->tools = nullptr;
+    if (tools->num_tools > 0) {
+        copy->tools = (dml_drl_tool *)GEN_MALLOC(tools->num_tools * sizeof(dml_drl_tool));
+        if (copy->tools == nullptr) {
+            GEN_FREE(copy);
+            GEN_ASSERT(0, DML_DRL_STATUS_ARG);
+        }
+        std::memcpy(copy->tools, tools->tools, tools->num_tools * sizeof(dml_drl_tool));
+        for (int i = 0; i < copy->num_tools; i++) {
+            dml_drl_tool *t = &copy->tools[i];
+            t->min_tol = dml__fsym_round_size(t->min_tol);
+            t->max_tol = dml__fsym_round_size(t->max_tol);
+            t->finish_size = dml__fsym_round_size(t->finish_size);
+            t->drill_size = dml__fsym_round_size(t->drill_size);
+        }
+        std::stable_sort(copy->tools, copy->tools + copy->num_tools,
+                         [](const dml_drl_tool &a, const dml_drl_tool &b) { return a.num < b.num; });
+    }
+    GEN_RAISE(dml__drl_lyr_free_tools(lyrid));
+    dml_lyr_struc *lyr = dml_table[lyrid].ptr.lyr;
+    lyr->drl_tools = copy;
+    lyr->num_drl_tools = copy->num_tools;
+    GEN_RAISE(dml__data_mark_changed(lyrid));
+    return E_OK;
+}
+
+int dml__drl_get_tools(int lyrid, int recompute, dml_drl_tools *tools)
+{
+    (void)recompute;
+    GEN_ASSERT(IS_LYR(lyrid) && L_PTR(tools), DML_DRL_STATUS_ARG);
+    std::memset(tools, 0, sizeof(*tools));
+    const dml_drl_tools *held = (const dml_drl_tools *)dml_table[lyrid].ptr.lyr->drl_tools;
+    if (!L_PTR(held))
+        return E_OK;
+    *tools = *held;
+    tools->tools = nullptr;
+    if (held->num_tools > 0) {
+        tools->tools = (dml_drl_tool *)GEN_MALLOC(held->num_tools * sizeof(dml_drl_tool));
+        GEN_ASSERT(tools->tools != NULL, DML_DRL_STATUS_ARG);
+        std::memcpy(tools->tools, held->tools, held->num_tools * sizeof(dml_drl_tool));
+    }
+    return E_OK;
+}
+
+/* dml_atr: a definition read from an attribute file is added as a copy that
+ * owns its texts; a definition of the same name (case ignored) is replaced. */
+int dml__atr_add_serv(int atrid, dml_atr_elem *elem)
+{
+    GEN_ASSERT(IS_ATR (atrid) && L_PTR (elem), DML_ATR_STATUS_ARG);
+    dml_atr_elem copy = *elem;
+    if (elem->type == DML_ATR_TYPE_TXT) {
+        GEN_ASSERT(L_PTR(elem->u.t.def), DML_ATR_STATUS_ARG);
+        copy.u.t.def = GEN_STRDUP(elem->u.t.def);
+    } else if (elem->type == DML_ATR_TYPE_OPT) {
+        GEN_ASSERT(L_PTR(elem->u.o.opts) && L_PTR(elem->u.o.del) && elem->u.o.num_opts > 0, DML_ATR_STATUS_ARG);
+        bool comp_type = strcasecmp(elem->name, ".comp_type") == 0 || strcasecmp(elem->name, "_comp_type") == 0;
+        copy.u.o.opts = (char **)GEN_CALLOC(elem->u.o.num_opts, sizeof(char *));
+        copy.u.o.del = (int32_t *)GEN_MALLOC(elem->u.o.num_opts * sizeof(int32_t));
+        GEN_ASSERT(copy.u.o.opts != NULL && copy.u.o.del != NULL, DML_ATR_STATUS_ARG);
+        for (int k = 0; k < elem->u.o.num_opts; k++) {
+            copy.u.o.opts[k] = GEN_STRDUP(elem->u.o.opts[k]);
+            if (comp_type)
+                std::replace(copy.u.o.opts[k], copy.u.o.opts[k] + std::strlen(copy.u.o.opts[k]), '_', '-');
+            copy.u.o.del[k] = elem->u.o.del[k];
+        }
+    }
+    dml_atr_struc *atr = (dml_atr_struc *)dml_table[atrid].ptr.any;
+    for (int n = 0; n < atr->num_elem; n++) {
+        if (strcasecmp(atr->elem[n].name, elem->name) == 0) {
+            dml_atr_elem *old = &atr->elem[n];
+            if (old->type == DML_ATR_TYPE_TXT && L_PTR(old->u.t.def))
+                GEN_FREE(old->u.t.def);
+            if (old->type == DML_ATR_TYPE_OPT) {
+                for (int k = 0; k < old->u.o.num_opts; k++)
+                    GEN_FREE(old->u.o.opts[k]);
+                GEN_FREE(old->u.o.opts);
+                GEN_FREE(old->u.o.del);
+            }
+            *old = copy;
+            return E_OK;
+        }
+    }
+    dml_atr_elem *grown = (dml_atr_elem *)GEN_REALLOC(atr->elem, (atr->num_elem + 1) * sizeof(dml_atr_elem));
+    GEN_ASSERT(grown != NULL, DML_ATR_STATUS_ARG);
+    atr->elem = grown;
+    atr->elem[atr->num_elem++] = copy;
+    return E_OK;
+}
+
+int dml__atr_set_force_lib(int atrid, int flag)
+{
+    GEN_ASSERT(IS_ATR (atrid), DML_ATR_STATUS_ARG);
+    ((dml_atr_struc *)dml_table[atrid].ptr.any)->force_lib = flag;
+    return E_OK;
+}
+
+int dml__atr_get_force_lib(int atrid, int *force_lib_p)
+{
+    GEN_ASSERT(IS_ATR (atrid) && L_PTR (force_lib_p), DML_ATR_STATUS_ARG);
+    *force_lib_p = ((dml_atr_struc *)dml_table[atrid].ptr.any)->force_lib;
+    return E_OK;
+}
+
+/* dml_data: how a derived symbol was made, from the symbol's record. */
+int dml__data_dependent_get(int id, int *is_dependent_p, int *original_id_p, int *original_type_p,
+                            int *base_offset_p, double *rotation_p)
+{
+    GEN_ASSERT(L_PTR(is_dependent_p) && L_PTR (original_id_p)&& L_PTR (original_type_p) && L_PTR (base_offset_p) && L_PTR (rotation_p),
+               DML_DATA_STATUS_ARG);
+    *is_dependent_p = 0;
+    *original_id_p = -1;
+    *original_type_p = -1;
+    *base_offset_p = 0;
+    *rotation_p = 0;
+    if (!IS_SYM(id) || dml_table[id].ptr.stp->dep_orig_id == NULL_DID)
+        return E_OK;
+    const dml_stp_struc *stp = dml_table[id].ptr.stp;
+    *is_dependent_p = 1;
+    *original_id_p = stp->dep_orig_id;
+    *original_type_p = stp->dep_orig_type;
+    *base_offset_p = stp->dep_resize;
+    *rotation_p = stp->dep_rotation;
+    return E_OK;
+}
+
+/* dml_data: the units flag of a layer; 0 for anything else. */
+int dml__data_lyr_units(int lyrid, int *units_p)
+{
+    GEN_ASSERT(L_PTR (units_p), 44001);
+    *units_p = IS_LYR(lyrid) ? dml_table[lyrid].ptr.lyr->units : 0;
+    return E_OK;
+}
+
+/* dml_f: a surface of one island through the points (a repeated point and a
+ * last point back on the first are dropped); the record owns its contour. */
+int dml__f_surface_from_cont(dml_f_struc *f, const mat_point_struc *points, int count)
+{
+    GEN_ASSERT(L_PTR (f) && L_PTR (points), DML_F_STATUS_ARG);
+    while (count > 1 && PT_EQ_INT(points[count - 1], points[0]))
+        count--;
+    GEN_ASSERT(count >= 3, DML_F_STATUS_ARG);
+    mat_poly_struc *poly = nullptr;
+    GEN_RAISE(mat__cont_points_to_poly(points, count, 0, &poly));
+    mat_cont_struc *cont = nullptr;
+    int status = mat__cont_alloc(C_POLY_NEDGE(poly) + MAT_CONT_POLY_HDR_NUM + MAT_CONT_CONT_HDR_NUM, &cont,
+                                 __FILE__, __LINE__);
+    if (status == E_OK)
+        status = mat__cont_add_poly(poly, &cont);
+    mat__poly_free(poly);
+    if (status != E_OK) {
+        if (cont)
+            mat__cont_free(cont);
+        GEN_RAISE(status);
+    }
+    std::memset(f, 0, sizeof(*f));
+    F_SET_TYPE(f, DML_F_TYPE_SURFACE);
+    f->ind = -1;
+    F_SURFACE_CONT(f) = cont;
+    return E_OK;
+}
+
+/* dml_stp: the step-and-repeat table as it is; rows at a free angle are not
+ * replaced by rotated copies. */
+int dml__stp_get_sr_unrotated(int stpid, dml_sr_struc *sr, int flag)
+{
+    (void)flag;
+    GEN_ASSERT(IS_STP(stpid) && L_PTR(sr), 48001);
+    const dml_sr_struc *held = &dml_table[stpid].ptr.stp->sr;
+    sr->s = nullptr;
+    sr->num_s = 0;
+    if (held->num_s <= 0)
+        return E_OK;
+    sr->s = (dml_sr_line_struc *)GEN_MALLOC((size_t)held->num_s * sizeof(dml_sr_line_struc));
+    GEN_ASSERT(sr->s != NULL, 48001);
+    std::memcpy(sr->s, held->s, (size_t)held->num_s * sizeof(dml_sr_line_struc));
+    sr->num_s = held->num_s;
+    return E_OK;
+}
+
+/* dml_fsym: the symbol a derived symbol was made from, by its record. */
+int dml__fsym_get_base(int symid, int *base_p, int flag1, int flag2)
+{
+    (void)flag1, (void)flag2;
+    GEN_ASSERT(IS_SYM(symid) && L_PTR(base_p), 43001);
+    int orig = dml_table[symid].ptr.stp->dep_orig_id;
+    *base_p = IS_FSYM(orig) ? ENT_PARENT(orig) : IS_SYM(orig) ? orig : NULL_DID;
+    return E_OK;
+}
+
+/* dml_stp: no step is repeated yet, so no step uses another. */
+int dml__stp_mark_users(int jobid, const char *stp_name)
+{
+    (void)jobid, (void)stp_name;
+    return E_OK;
+}
+
+/* dml_lst: a column leaves the matrix with its step entity. */
+int dml__lst_delete_col(int lstid, int col)
+{
+    int pos = 0;
+    for (;;) {
+        dml_lst_elem e;
+        bool found = false;
+        GEN_RAISE(dml__lst_next_stp(lstid, &pos, &e, &found));
+        if (!found)
+            return DML_STP_STATUS_NO_COL;
+        if (e.col != col)
+            continue;
+        int stpid = NULL_DID;
+        GEN_RAISE(dml__lst_stp_id(lstid, e.u.stp.name, &stpid));
+        if (VALID_ID(stpid))
+            GEN_RAISE(dml__data_delete(stpid));
+        return E_OK;
+    }
+}
+
+/* dml_data, dml_f: no undo entries; travelling calls no routine. */
+int dml__data_undo_free_tree(int id) { (void)id; return E_OK; }
+int dml__f_travel_step(int stpid, int flag) { (void)stpid, (void)flag; return E_OK; }
 
 /* dml_fsymlib: symbols of standard records are not built yet; the caller
  * gets no symbol. */

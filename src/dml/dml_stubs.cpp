@@ -25,3 +25,21 @@ int dml__ftp_is_comp_layer(int lyrid, bool *flag_p)
         *flag_p = false;
     return E_OK;
 }
+int dml__lpd_set(int lyrid, const dml_lpd_struc *lpd)
+{
+    (void)lyrid, (void)lpd;
+    jox__stubs_print("dml__lpd_set");
+    return E_OK;
+}
+int dml__lpd_get(int lyrid, dml_lpd_struc *lpd)
+{
+    (void)lyrid, (void)lpd;
+    jox__stubs_print("dml__lpd_get");
+    return E_OK;
+}
+int dml__lpd_free_struc(dml_lpd_struc *lpd)
+{
+    (void)lpd;
+    jox__stubs_print("dml__lpd_free_struc");
+    return E_OK;
+}

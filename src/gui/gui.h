@@ -462,6 +462,16 @@ int gui__x_warp_pointer(int gd, int x, int y);
 int gui__x_move_pointer(int gd, int dx, int dy);
 int gui__x_is_shown(int gd, bool *shown);
 
+/* ---- gui_x: standalone drawing areas (gui_x_drawing.cpp) ---- */
+
+int gui__x_open_drawing(int *gd_p, const int lim[4], int width, int height, void **widget_p, bool *ok_p);
+int gui__x_open_drawing_in(int *gd_p, const int lim[4], int width, int height, void *parent, int x, int y,
+                           void **widget_p, bool *ok_p);
+int gui__x_close_drawing(int gd, const char *file_path, const char *format, bool no_save);
+int gui__x_print_drawing(int gd);
+void gui__x_set_defer_delete(bool flag);
+bool gui__x_get_defer_delete(void);
+
 /* ---- gui_qt: widget creation and life (gui_qt_widgets.cpp) ---- */
 
 /* Stored in every creating call's out pointers with no display; never
@@ -603,6 +613,9 @@ int gui__qt_create_draw_area(void *parent, const char *name, gui_qt_cb cb, int d
                              const gui_page_e_struc *e);
 int gui__qt_draw_area_set_size(void *widget, int width, int height);
 int gui__qt_draw_area_print_setup(void *widget);
+int gui__qt_draw_area_check(void *widget);
+int gui__qt_draw_area_place(void *widget, int x, int y);
+int gui__qt_draw_area_hand_over(void *widget);
 int gui__qt_get_event_position(void *w, int *x, int *y);
 int gui__qt_get_event_state(void *w, int *mask);
 int gui__qt_get_event_button(void *w, int *number);
@@ -1148,5 +1161,53 @@ int gui__page_print_button_cb(void *widget, int pd, int value);
 int gui__qt_set_fixed_geometry(int flag);
 int gui__qt_fixed_geometry(void);
 int gui__qt_splitter_pane(void *w, void *splitter);
+
+/* ---- gui_hist: the histogram element (gui_hist.cpp) ---- */
+
+#define GUI_HIST_STATUS_ARG 39001   /* bad handle, record not in use, bad argument */
+#define GUI_HIST_STATUS_ALLOC 39002 /* failed allocation */
+#define GUI_HIST_BASE 10000         /* the first handle */
+
+typedef int (*gui_hist_rtn)(int pd, const char *name, gui_page_resp_struc *resp, int area);
+
+typedef struct {
+    const char *title_font;
+    int title_dist;      /* from the top edge */
+    int title_box_color; /* rrggbb */
+    int shadow_color;
+    int unused;
+    int bar_color;     /* columns of colour -1 */
+    int sel_color;     /* value text of a selected column */
+    char label_font[6];
+    int h_margin, v_margin;
+    int col_width; /* pixels; nothing drawn unless positive */
+    int line_len;  /* characters per label line */
+    int mode;      /* 1: only columns with the shown flag */
+    gui_hist_rtn button_cb;
+    gui_hist_rtn key_cb;
+} gui_hist_setup_struc;
+
+typedef struct {
+    char name[72];
+    double value;
+    char value_text[68];
+    int shown;
+    unsigned char selected;
+    int color; /* rrggbb, -1 the default bar colour */
+} gui_hist_col_struc;
+
+typedef struct {
+    char title[200];
+    gui_hist_col_struc *cols;
+    int num_cols;
+} gui_hist_data_struc;
+
+int gui__hist_create(int pd, const char *da_name, const char *sb_name, const gui_hist_setup_struc *setup, int *ghd_p);
+int gui__hist_delete(int ghd);
+int gui__hist_set_col_width(int ghd, int width, int line_len, const char *font);
+int gui__hist_update(int ghd, const gui_hist_data_struc *data);
+int gui__hist_redraw(int ghd);
+int gui__hist_get_selected(int ghd, int **sel_p, int *num_p);
+int gui__hist_set_selected(int ghd, const int *sel, int num);
 
 #endif

@@ -275,6 +275,42 @@ int gui__qt_draw_area_set_size(void *widget, int width, int height)
     return E_OK;
 }
 
+/* gui__qt_draw_area_check
+ *     Whether the widget is a drawing area. Returns 0, or 30501. */
+int gui__qt_draw_area_check(void *widget)
+{
+    if (gui__x_no_display())
+        return E_OK;
+    return areaOf(widget) ? E_OK : GUI_QT_STATUS_ARG;
+}
+
+/* gui__qt_draw_area_place
+ *     Places a drawing area at (x, y) of its parent. Returns 0, or 30501. */
+int gui__qt_draw_area_place(void *widget, int x, int y)
+{
+    if (gui__x_no_display())
+        return E_OK;
+    ZDrawArea *a = areaOf(widget);
+    if (a == nullptr)
+        return GUI_QT_STATUS_ARG;
+    a->move(x, y);
+    return E_OK;
+}
+
+/* gui__qt_draw_area_hand_over
+ *     Takes a standalone drawing area out of view before it is saved and
+ *     deleted later. Returns 0, or 30501. */
+int gui__qt_draw_area_hand_over(void *widget)
+{
+    if (gui__x_no_display())
+        return E_OK;
+    ZDrawArea *a = areaOf(widget);
+    if (a == nullptr)
+        return GUI_QT_STATUS_ARG;
+    a->hide();
+    return E_OK;
+}
+
 /* gui__qt_draw_area_print_setup
  *     Runs the printer set-up. Returns 0 when a printer or file was chosen,
  *     else 30501. */

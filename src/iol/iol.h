@@ -334,17 +334,58 @@ int iol__corsane_shapes_write(const char *path, int lyrid);
 int iol__corsane_lyr_init(int lyrid);
 int iol__corsane_lyr_write_init(int lyrid);
 
-/* ---- iol_corsane: features files, tools, plot parameters, relations, notes, entity save (stand-ins) ---- */
+/* ---- iol_corsane_pnlclass: panel classes, drill tools, plot parameters ---- */
+
+int iol__corsane_read_pnlclass(int jobid, const char *name, int *pclid_p);
+int iol__corsane_write_pnlclass(int pclid);
+int iol__corsane_read_tools(int lyrid);
+int iol__corsane_write_tools(int lyrid);
+int iol__corsane_read_lpd(int lyrid);
+int iol__corsane_write_lpd(int lyrid);
+int iol__corsane_pnlclass_dummy(void);
+
+/* ---- iol_serv_atr: attribute definition files ---- */
+
+#define IOL_SERV_STATUS_ARG 314501 /* failed argument or precondition */
+
+int iol__serv_read_atr(int atrid, const char *path, int apply_force_lib);
+int iol__serv_write_atr(int atrid, const char *path);
+int iol__serv_read_atr_array(const char *path, struct dml_atr_elem **elems_p, int *num_p);
+
+/* ---- iol_serv_font: stroke font files ---- */
+
+#define IOL_SERV_STATUS_FNT_OPEN 314502   /* the font file cannot be opened */
+#define IOL_SERV_STATUS_FNT_WRITE 314503  /* a failed write */
+#define IOL_SERV_STATUS_FNT_TYPE 314504   /* not a font, or a feature a font file cannot hold */
+#define IOL_SERV_STATUS_FNT_SIZE 314505   /* "XSIZE" or "YSIZE" without a number */
+#define IOL_SERV_STATUS_FNT_OFFSET 314506 /* "OFFSET" without a number */
+#define IOL_SERV_STATUS_FNT_CHAR 314507   /* "CHAR" without a character */
+
+int iol__serv_read_font(int fntid, const char *path);
+int iol__serv_write_font(int fntid, const char *path);
+
+/* ---- iol_corsane_symtab: the symbol table of a features file ---- */
+
+/* The table entry of one symbol of the list: its "$" number and, for a
+ * derived user symbol, the source symbol with the base offset and rotation. */
+typedef struct iol_fsym_ex_struc {
+    int32_t num;
+    int32_t base_offset;
+    int32_t sym;
+    int32_t sym_type;
+    double rotation;
+} iol_fsym_ex_struc;
+
+int iol__corsane_write_sym_table(const iol_fsym_struc *fsyms, int num_fsyms, int units, struct iol_out_struc *out,
+                                 iol_fsym_ex_struc **fsyms_ex_p);
+
+/* ---- iol_corsane: features files, relations, notes, entity save (stand-ins) ---- */
 
 /* Opens and closes the file; reads nothing. 60008 when it cannot be opened. */
 int iol__corsane_read_features(const char *path, int lyrid);
 /* Writes one comment line per feature slot; the symbol list is not used. */
 int iol__corsane_write_features(const char *path, int lyrid, const iol_fsym_struc *fsyms, int num_fsyms);
 int iol__corsane_set_keep_poly_dir(bool flag);
-int iol__corsane_read_tools(int lyrid);
-int iol__corsane_write_tools(int lyrid);
-int iol__corsane_read_lpd(int lyrid);
-int iol__corsane_write_lpd(int lyrid);
 int iol__corsane_rel_read(int lyrid, const char *name, int *relid_p);
 int iol__corsane_not_read(int lyrid, int *notid_p);
 int iol__corsane_save_ent(int id);
@@ -359,10 +400,35 @@ int iol__hdinets_write(int id, const char *path);
 
 int iol__set_question_rtn(void *rtn);
 
-/* ---- iol_serv: attribute definition files (stand-ins: nothing is read or written) ---- */
+/* ---- iol_corsane: entity announcement, report paths, symbol and job writers (stand-ins) ---- */
 
-int iol__serv_read_atr(int atrid, const char *path, int apply_force_lib);
-int iol__serv_write_atr(int atrid, const char *path);
+int iol__corsane_announce(int announce, int id);
+int iol__corsane_report_path(int repid, char *path);
+int iol__corsane_write_symbol(int symid);
+int iol__corsane_save_job(int jobid);
+int iol__corsane_save_quiet(int jobid, iol_corsane_msg_rtn rtn, int client);
+
+/* ---- iol: the full system's BOM and report readers and writers (stubs) ---- */
+
+int iol__bom_read(int bomid, const char *path, const char *name);
+int iol__bom_write(int bomid, const char *path);
+int iol__rep_read(int repid, const char *path);
+int iol__rep_write(int repid, const char *path);
+
+/* ---- iol_corsane_bom: BOM and report entities ---- */
+
+int iol__corsane_read_bom(int stpid, const char *name, int *bomid_p);
+int iol__corsane_write_bom(int bomid);
+int iol__corsane_read_report(int parent, const char *name, int *repid_p);
+int iol__corsane_write_report(int repid);
+
+/* ---- iol_corsane_util: job utilities ---- */
+
+int iol__corsane_thermal_report_path(int jobid, char *path);
+int iol__corsane_save_to_dir(int jobid, const char *dir);
+int iol__corsane_save_as_version_6_3(int jobid, const char *dir);
+int iol__corsane_write_job_symbols(int jobid);
+int iol__corsane_simplify_job(int jobid);
 
 /* ---- iol_eda: a step's EDA data files (stand-ins: nothing is read or written) ---- */
 

@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 
 int iol__set_question_rtn(void *rtn)
 {
@@ -30,17 +31,76 @@ int iol__eda_write(int edaid, const char *path)
     return E_OK;
 }
 
-/* ---- iol_serv: attribute definition files ---- */
+/* ---- iol_corsane: entity announcement, report paths, symbol and job writers ---- */
 
-int iol__serv_read_atr(int atrid, const char *path, int apply_force_lib)
+int iol__corsane_announce(int announce, int id)
 {
-    (void)atrid, (void)path, (void)apply_force_lib;
+    int type = DML_ENT_TYPE_NONE;
+    char name[LEN_NAME + 1] = "";
+    dml_data_arg a[2] = {DML_ARG("type", &type), DML_ARG("name", name)};
+    GEN_RAISE(dml__data_get(id, a, 2));
+    GEN_ASSERT(type >= 0 && type < DML_ENT_TYPE_NUM && name[0], IOL_CORSANE_STATUS_ARG);
+    if (announce)
+        iol__corsane_msg(0, "%s %s - %s", "saving", dml_ent_type_names[type], name);
     return E_OK;
 }
 
-int iol__serv_write_atr(int atrid, const char *path)
+/* A job's reports lie in misc/reps, a step's in reps. */
+int iol__corsane_report_path(int repid, char *path)
 {
-    (void)atrid, (void)path;
+    GEN_ASSERT(L_PTR(path), IOL_CORSANE_STATUS_ARG);
+    int parent = NULL_DID, ptype = DML_ENT_TYPE_NONE;
+    char name[LEN_PATH + 1] = "";
+    dml_data_arg a[2] = {DML_ARG("parent", &parent), DML_ARG("db_name", name)};
+    GEN_RAISE(dml__data_get(repid, a, 2));
+    dml_data_arg t = DML_ARG("type", &ptype);
+    GEN_RAISE(dml__data_get(parent, &t, 1));
+    char dir[LEN_PATH + 1];
+    GEN_RAISE(iol__corsane_ent_path(parent, dir));
+    GEN_RAISE(iol_path_fmt(path, ptype == DML_ENT_TYPE_JOB ? "%s/misc/%s/%s" : "%s/%s/%s", dir, "reps", name));
+    return E_OK;
+}
+
+/* A standard symbol is skipped; another gets its folder (its features file is
+ * not written here). */
+int iol__corsane_write_symbol(int symid)
+{
+    int is_std = 0;
+    dml_data_arg a = DML_ARG("standard_fsym", &is_std);
+    GEN_RAISE(dml__data_get(symid, &a, 1));
+    if (is_std)
+        return E_OK;
+    char dir[LEN_PATH + 1];
+    GEN_RAISE(iol__corsane_stp_path(symid, dir));
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        gen__log_report("ERROR", "unable to create directory - %s", dir);
+        return IOL_CORSANE_STATUS_OPEN;
+    }
+    return E_OK;
+}
+
+/* The job writer without the entity tree: the write lock around nothing, then
+ * misc/last_save, the job name file and misc/info. */
+int iol__corsane_save_job(int jobid)
+{
+    char name[LEN_NAME + 1] = "";
+    dml_data_arg a = DML_ARG("name", name);
+    GEN_RAISE(dml__data_get(jobid, &a, 1));
+    GEN_RAISE(iol__corsane_lock("w", name));
+    GEN_RAISE(iol__corsane_unlock("w", name));
+    GEN_RAISE(iol__corsane_write_last_save(jobid));
+    GEN_RAISE(iol__corsane_write_job_name(name));
+    GEN_RAISE(iol__corsane_save_info(jobid));
+    return E_OK;
+}
+
+int iol__corsane_save_quiet(int jobid, iol_corsane_msg_rtn rtn, int client)
+{
+    iol__corsane_set_msg_rtn(rtn, client);
+    iol__corsane_set_old_version_save(false);
+    GEN_RAISE(iol__corsane_save_job(jobid));
     return E_OK;
 }
 
@@ -98,31 +158,7 @@ int iol__corsane_write_features(const char *path, int lyrid, const iol_fsym_stru
     return E_OK;
 }
 
-/* ---- iol_corsane: tools, plot parameters, relations, notes, entity save ---- */
-
-int iol__corsane_read_tools(int lyrid)
-{
-    (void)lyrid;
-    return E_OK;
-}
-
-int iol__corsane_write_tools(int lyrid)
-{
-    (void)lyrid;
-    return E_OK;
-}
-
-int iol__corsane_read_lpd(int lyrid)
-{
-    (void)lyrid;
-    return E_OK;
-}
-
-int iol__corsane_write_lpd(int lyrid)
-{
-    (void)lyrid;
-    return E_OK;
-}
+/* ---- iol_corsane: relations, notes, entity save ---- */
 
 int iol__corsane_rel_read(int lyrid, const char *name, int *relid_p)
 {

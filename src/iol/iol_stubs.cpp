@@ -1,0 +1,32 @@
+/* iol_stubs.cpp
+ *     The full system's BOM and report readers and writers, which the viewer
+ *     does not carry: each reports that it was reached and succeeds. */
+#include "iol.h"
+
+int iol__bom_read(int bomid, const char *path, const char *name)
+{
+    (void)bomid, (void)path, (void)name;
+    jox__stubs_print("iol__bom_read");
+    return E_OK;
+}
+
+int iol__bom_write(int bomid, const char *path)
+{
+    (void)bomid, (void)path;
+    jox__stubs_print("iol__bom_write");
+    return E_OK;
+}
+
+int iol__rep_read(int repid, const char *path)
+{
+    (void)repid, (void)path;
+    jox__stubs_print("iol__rep_read");
+    return E_OK;
+}
+
+int iol__rep_write(int repid, const char *path)
+{
+    (void)repid, (void)path;
+    jox__stubs_print("iol__rep_write");
+    return E_OK;
+}
