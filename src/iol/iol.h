@@ -21,10 +21,14 @@
 #define IOL_CORSANE_STATUS_RENAME 60003  /* failed rename */
 #define IOL_CORSANE_STATUS_OPEN 60005    /* a file that cannot be opened */
 #define IOL_CORSANE_STATUS_MISSING 60008 /* a missing file; not a job */
+#define IOL_CORSANE_STATUS_FORMAT 60009  /* a features record naming no symbol, contour lines out of order,
+                                           a coordinate out of bounds */
 #define IOL_CORSANE_STATUS_CANCEL 60012  /* the user cancelled a doubtful file */
 #define IOL_CORSANE_STATUS_SPLIT 60013   /* a path without a file name */
 #define IOL_CORSANE_STATUS_CANCEL2 60014 /* the user cancelled an unknown layer type */
+#define IOL_CORSANE_STATUS_SYM_NUM 60024 /* a "$" line with a negative number */
 #define IOL_CORSANE_STATUS_WRITE 60025   /* a failed write */
+#define IOL_CORSANE_STATUS_QUOTE 60032   /* a quoted text without its closing apostrophe */
 #define IOL_CORSANE_STATUS_READ 60033    /* a failed or short read */
 #define IOL_CORSANE_STATUS_VERSION 60040 /* a job of a newer format version */
 #define IOL_CORSANE_STATUS_NOT_OPEN 60039 /* the job named in a save is not open */
@@ -160,6 +164,37 @@ int iol__corsane_read_sysattr(int jobid, const char *name, int *atrid_p);
 int iol__corsane_write_sysattr(int atrid);
 int iol__corsane_read_attrlist(int id);
 int iol__corsane_write_attrlist(int etrid);
+
+/* ---- iol_corsane_features: features files (iol_corsane_features_*.cpp) ---- */
+
+struct dml_fatr_struc;
+struct mat_cont_struc;
+
+/* An entry of the attribute-number table of a features file: the "@" name
+ * and its definition (atr_num and type -1 when unknown or unusable). */
+typedef struct iol_atr_num_struc {
+    char name[65];
+    int32_t atr_num;
+    int32_t type;
+    int32_t zero;
+} iol_atr_num_struc;
+
+int iol__corsane_read_features(const char *path, int lyrid);
+int iol__corsane_set_keep_poly_dir(bool flag);
+int iol__corsane_quoted_text(const char *str, char *text, const char **new_str_p);
+int iol__corsane_rec_parse(FILE *fp, int units, int *line_count_p, mat_cont_struc **contour_p);
+
+int iol__corsane_str2atr_nums(int lyrid, const char *str, iol_atr_num_struc **atr_nums_p, int *num_atr_nums_p);
+int iol__corsane_str2txt_inds(int lyrid, const char *str, int **tind_p, int *num_tind_p);
+int iol__corsane_str2fatr_num(int lyrid, int atrid, int f_num, const char *str, const iol_atr_num_struc *atr_nums,
+                              int num_atr_nums, const int *tinds, int num_tinds, int watch_num, bool *found_p,
+                              dml_fatr_struc *fatr_p);
+int iol__corsane_str2fatr(int lyrid, int atrid, int f_num, const char *str, const iol_atr_num_struc *atr_nums,
+                          int num_atr_nums, const int *tinds, int num_tinds, dml_fatr_struc *fatr_p);
+
+/* ---- iol_corsane: special symbols read from the job's folder (stand-in: none is found, 43005) ---- */
+
+int iol__corsane_sym_read(int jobid, const char *name);
 
 /* ---- iol: start-up services (stand-ins) ---- */
 

@@ -315,3 +315,11 @@ int iol__serv_write_atr(int atrid, const char *path)
     (void)atrid, (void)path;
     return E_OK;
 }
+
+/* iol_corsane: no special symbol is read from the job's folder. */
+int iol__corsane_sym_read(int jobid, const char *name)
+{
+    (void)jobid;
+    GEN_ASSERT(L_PTR (name), IOL_CORSANE_STATUS_ARG);
+    return 43005;
+}
