@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <strings.h>
+#include <sys/stat.h>
 
 #define IOL_MAX_ATR_NAME 199
 #define IOL_MAX_ATR_TEXT 1023
@@ -208,4 +210,78 @@ int iol__corsane_str2fatr(int lyrid, int atrid, int f_num, const char *str, cons
 {
     return iol__corsane_str2fatr_num(lyrid, atrid, f_num, str, atr_nums, num_atr_nums, tinds, num_tinds, -1, nullptr,
                                      fatr_p);
+}
+
+/* iol__corsane_file_has_atrs
+ *     Whether the "@" table of a features file names one of names (without
+ *     regard to case); the scan stops at the first feature record.
+ * Returns 0, 60008 for a missing file, 60005 when it cannot be opened. */
+int iol__corsane_file_has_atrs(const char *path, const char *const *names, int num_names, bool *exists_p)
+{
+    GEN_ASSERT(L_PTR (path) && L_PTR (exists_p), IOL_CORSANE_STATUS_ARG);
+    *exists_p = false;
+    struct stat sb;
+    if (stat(path, &sb) != 0) {
+        gen__log_report("ERROR", "file does not exist - %s", path);
+        return IOL_CORSANE_STATUS_MISSING;
+    }
+    FILE *fp = std::fopen(path, "r");
+    if (!fp) {
+        GEN_SYS_ERROR("fopen");
+        gen__log_report("ERROR", "unable to open file for read - %s", path);
+        return IOL_CORSANE_STATUS_OPEN;
+    }
+    char line[500];
+    while (std::fgets(line, 499, fp)) {
+        gen__str_trim_space(line);
+        if (!line[0])
+            continue;
+        char c = (char)std::toupper((unsigned char)line[0]);
+        if (c == 'A' || c == 'L' || c == 'P' || c == 'T')
+            break;
+        if (c != '@')
+            continue;
+        int num = 0;
+        const char *rest = nullptr;
+        if (line_number(line + 1, &num, &rest) != E_OK)
+            continue;
+        std::string name = trimmed(rest, IOL_MAX_ATR_NAME);
+        for (int i = 0; i < num_names && !*exists_p; i++)
+            if (L_PTR(names[i]) && strcasecmp(name.c_str(), names[i]) == 0)
+                *exists_p = true;
+        if (*exists_p)
+            break;
+    }
+    std::fclose(fp);
+    return E_OK;
+}
+
+/* iol__corsane_attr_exists
+ *     Whether the features file of a layer not read yet carries one of the
+ *     attributes names; a layer without a features file carries none.
+ * Returns 0 or the status of the scan or of the uncompression. */
+int iol__corsane_attr_exists(int lyrid, const char *const *names, int num_names, bool *exists_p)
+{
+    GEN_ASSERT(L_PTR (exists_p), IOL_CORSANE_STATUS_ARG);
+    *exists_p = false;
+    if (num_names <= 0 || !L_PTR(names))
+        return E_OK;
+    char dir[LEN_PATH + 1] = "";
+    GEN_RAISE(iol__corsane_ent_dir(lyrid, dir));
+    char path[LEN_PATH + 1];
+    GEN_RAISE(iol_path_fmt(path, "%s/features", dir));
+    struct stat sb;
+    if (stat(path, &sb) == 0)
+        return iol__corsane_file_has_atrs(path, names, num_names, exists_p);
+    GEN_RAISE(iol_path_fmt(path, "%s/features.Z", dir));
+    if (stat(path, &sb) != 0)
+        return E_OK;
+    char temp[LEN_PATH + 1] = "";
+    iol__corsane_message(0, "un-compressing features file - %s", path);
+    int status = iol__corsane_uncompress_file(path, temp);
+    if (status == E_OK)
+        status = iol__corsane_file_has_atrs(temp, names, num_names, exists_p);
+    if (temp[0])
+        std::remove(temp);
+    return status;
 }

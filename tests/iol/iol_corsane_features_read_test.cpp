@@ -408,3 +408,31 @@ TEST_F(features_reads, attribute_table_errors)
         EXPECT_EQ(read(c.text), c.status) << all_reports();
     }
 }
+
+TEST_F(features_reads, attribute_names_of_a_file_not_read)
+{
+    const char *names[] = {"net_name", ".Smd"};
+    struct {
+        const char *id, *text;
+        bool exists;
+    } cases[] = {
+        {"found_any_case", "F 1\n@0 .SMD \n", true},
+        {"other_names", "@0 drill\n@1 net_namex\n", false},
+        {"after_first_feature", "$0 r10\nL 0 0 1 0 0 P 0\n@0 net_name\n", false},
+        {"blank_lines_skipped", "\n\n@3 net_name\n", true},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        write_file(path, c.text);
+        bool exists = !c.exists;
+        ASSERT_EQ(iol__corsane_file_has_atrs(path.c_str(), names, 2, &exists), E_OK);
+        EXPECT_EQ(exists, c.exists);
+    }
+    bool exists = true;
+    EXPECT_EQ(iol__corsane_file_has_atrs((dir / "none").c_str(), names, 2, &exists), IOL_CORSANE_STATUS_MISSING);
+    EXPECT_FALSE(exists);
+    EXPECT_EQ(count_reports(GEN_LOG_TYPE_ERROR, "file does not exist - " + (dir / "none").string()), 1);
+    exists = true;
+    EXPECT_EQ(iol__corsane_attr_exists(top, names, 0, &exists), E_OK);
+    EXPECT_FALSE(exists);
+}
