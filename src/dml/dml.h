@@ -1494,6 +1494,7 @@ int dml__fsymlib_is_std_name(const char *name, int *match_p);
 int dml__fsymlib_is_std_rot_name(const char *name, char *yes_p, char *dup_name, double *rot_p);
 int dml__fsymlib_is_sym_rot_name(int jobid, const char *name, char *yes_p, char *dup_name, double *rot_p);
 int dml__fsymlib_is_null_input(const char *name, char *is_null_inp_p);
+int dml__fsymlib_null_input_sym(int jobid, int number, int *sym_type_p, int *sym_p);
 int dml__fsymlib_act_gap(int id, int *act_gap_p);
 int dml__fsymlib_resize_reset(void);
 int dml__fsymlib_oct_resize(sym_struc *struc, int delta);
@@ -1612,6 +1613,7 @@ int dml__trans_sr(dml_sr_line_struc *s, const dml_trans_sr_struc *stp_trans);
 int dml__trans_set_prf_rtn(void *rtn);
 
 /* ---- Stand-ins (dml_standin.cpp): routines of data-model Parts not built yet ---- */
+int dml__fsymlib_struc_to_sym(int jobid, const sym_struc *struc, int *sym_type_p, int *sym_p);
 
 /* dml_lst: row, column and header insertion and header replacement */
 int dml__lst_insert_row_do(int lstid, int row);

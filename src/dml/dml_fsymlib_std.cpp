@@ -154,6 +154,23 @@ int dml__fsymlib_is_null_input(const char *name, char *is_null_inp_p)
     return E_OK;
 }
 
+/* dml__fsymlib_null_input_sym
+ *     The symbol of the null input symbol with the given number in a job.
+ * Fills *sym_type_p and *sym_p; returns 0, 42001, or the builder's status. */
+int dml__fsymlib_null_input_sym(int jobid, int number, int *sym_type_p, int *sym_p)
+{
+    GEN_ASSERT(L_PTR (sym_type_p) && L_PTR (sym_p), DML_FSYMLIB_STATUS_ARG);
+    sym_struc struc;
+    std::memset(&struc, 0, sizeof(struc));
+    struc.type = DML_FSYMLIB_TYPE_NULL;
+    char ext[LEN_NAME * 2];
+    std::snprintf(ext, sizeof(ext), "%s%d", "-input", number);
+    GEN_CHECK(STRLEN(ext) <= (sizeof(struc.u.null.ext)-1));
+    gen__str_cpy(struc.u.null.ext, ext, sizeof(struc.u.null.ext) - 1);
+    GEN_RAISE(dml__fsymlib_struc_to_sym(jobid, &struc, sym_type_p, sym_p));
+    return E_OK;
+}
+
 /* dml__fsymlib_act_gap
  *     The actual spoke gap that the thermal builders keep in the layer record
  *     of a standard thermal symbol. Returns 0 or 42001. */

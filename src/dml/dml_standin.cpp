@@ -748,7 +748,7 @@ int dml__fglobal_pad_to_cont(int id, const dml_f_struc *f, mat_cont_struc **cont
     if (arr)
         GEN_FREE(arr);
     if (st == E_OK && !ops.empty())
-        st = mat__cop_contourize(ops.data(), (int)ops.size(), cont_p, nullptr);
+        st = mat__cop_contourize(ops.data(), (int)ops.size(), nullptr, cont_p);
     for (cont_op &op : ops)
         mat__cont_free(op.shape.s.cont);
     GEN_RAISE(st);
@@ -951,4 +951,15 @@ int dml__f_bar_set(dml_f_struc *f, int fntid, int type, int x, int y, int width,
     if (angle != 0)
         GEN_RAISE(dml__trans_f_set_angle(angle, f));
     return E_OK;
+}
+
+/* dml_fsymlib: symbols of standard records are not built yet; the caller
+ * gets no symbol. */
+int dml__fsymlib_struc_to_sym(int jobid, const sym_struc *struc, int *sym_type_p, int *sym_p)
+{
+    (void)jobid;
+    GEN_ASSERT(L_PTR (sym_p), DML_FSYMLIB_STATUS_ARG);
+    *sym_p = NULL_DID;
+    GEN_ASSERT(L_PTR (struc) && L_PTR (sym_type_p), DML_FSYMLIB_STATUS_ARG);
+    return DML_FSYM_STATUS_NO_SYM;
 }

@@ -82,28 +82,19 @@ void gui__xqt_text_extent(void *font, const char *text, int *width, int *height)
 int gui__xqt_text_width(void *font, const char *text, int len, int *width_p);
 void gui__xqt_text_box(void *font, const char *text, int *width, int *height);
 void gui__xqt_font_cell(void *font, int *width, int *height);
-/* ---- gui_xm, gui_x, gui_page, gui_util: start-up services (stand-ins) ---- */
+/* ---- gui_x, gui_page, gui_util: start-up services (stand-ins) ---- */
 
-typedef int (*gui_xm_before_rtn)(unsigned char outermost);
-typedef int (*gui_xm_after_rtn)(void);
-typedef int (*gui_xm_timer_rtn)(void);
 typedef int (*gui_x_pixmaps_rtn)(char *buf);
 typedef int (*gui_x_path_rtn)(int search_type, const char *name, char *path, int size);
 
-int gui__xm_init(int flag, int colors);
-void gui__xm_process_events(void);
-int gui__xm_read_tips(const char *dir);
-int gui__xm_main_loop(int page, gui_xm_before_rtn before, gui_xm_after_rtn after, gui_xm_timer_rtn timer,
-                      int period);
 int gui__x_set_jpeg_rtns(void *write_rtn, void *read_rtn);
-int gui__page_init(void *print_rtn, const char *print_prog);
 void gui__util_set_viewer(int flag);
 int gui__util_help_init(const char *dir);
 
-/* ---- gui_x: drawing refresh (stand-in) ---- */
+/* ---- gui_qt: the option dialog (stand-in) ---- */
 
-int gui__x_refresh_level(int flag);
-int gui__x_refresh(void);
+int gui__qt_option_dialog(const char *caption, const char *label, const char *const *options, int style,
+                          int *result);
 
 /* ---- gui_page: the wait cursor (stand-in) ---- */
 
@@ -143,6 +134,13 @@ typedef struct {
 
 typedef int (*gui_qt_cb)(void *widget, int data, int value);
 
+/* Routines of a page's elements: called as routine(pd, element name, response)
+ * and returning a status (the response record is under gui_page below). */
+struct gui_page_resp_struc;
+typedef int (*gui_page_cb)(int pd, const char *name, struct gui_page_resp_struc *resp);
+typedef int (*gui_page_select_cb)(int pd, const char *name, int selected, int from_byte, int to_byte, int from_line,
+                                  int to_line);
+
 /* Element description. */
 typedef struct {
     unsigned int type;
@@ -156,7 +154,7 @@ typedef struct {
     short min_height, max_height, min_width, max_width; /* attachments top, bottom, left, right */
     gui_page_frame_struc *frame;
     gui_page_res_struc *resources;
-    gui_qt_cb callback;
+    gui_page_cb callback;
     int client_data;
     void *ext;
     unsigned char sensitive;
@@ -170,11 +168,11 @@ typedef struct {
     int reserved1;
     int wrap;
     int flags; /* 1 read-only, 2 password echo */
-    gui_qt_cb changed_cb;
-    gui_qt_cb select_cb;
+    gui_page_cb changed_cb;
+    gui_page_select_cb select_cb;
     int reserved2;
     int label_mode; /* 1 no label, 2 label and "..." button */
-    gui_qt_cb button_cb;
+    gui_page_cb button_cb;
     int reserved3;
     int align; /* read by the toolkit as the accept-on-focus-loss mode */
     int reserved4;
@@ -203,16 +201,16 @@ typedef struct {
 typedef struct {
     int visible;
     int selection; /* 0 single, 1 multiple, 2 extended, 3 browse */
-    gui_qt_cb default_cb;
+    gui_page_cb default_cb;
     int no_filter; /* 1: a bare list */
-    gui_qt_cb filter_cb;
+    gui_page_cb filter_cb;
 } gui_page_list_struc;
 
 /* Extension of a drawing element. */
 typedef struct {
     int width;
     int height;
-    gui_qt_cb input_cb;
+    gui_page_cb input_cb;
     int reserved;
 } gui_page_draw_struc;
 
@@ -408,6 +406,9 @@ int gui__x_set_plane(int gd, int p);
 int gui__x_get_plane(int gd, int *p);
 int gui__x_clear_plane(int gd, int plane);
 int gui__x_refresh_gd(int gd);
+int gui__x_refresh_level(int raise);
+int gui__x_refresh(void);
+int gui__x_update(int gd);
 int gui__x_hold_planes(int gd, bool hold);
 int gui__x_set_colors_path_cb(gui_x_path_rtn rtn);
 int gui__x_plane_names(char ***names);
@@ -441,6 +442,26 @@ int gui__x_save_xpm(int gd, const char *file_path);
 int gui__x_save_window_xpm(int gd, const char *file_path);
 int gui__x_save_gif(int gd, const char *file_path);
 int gui__x_save_jpeg(int gd, const char *file_path);
+/* ---- gui_x: cursors and the mouse pointer (gui_x_cursor.cpp) ---- */
+
+/* Cursor description: kind 0 a standard shape, kind 1 a bitmap and a mask
+ * file with the hot spot (shape, y); extra1/extra2 take part in the cache
+ * comparison of kind 1. */
+typedef struct {
+    int kind;
+    int shape;
+    int y;
+    int extra1, extra2;
+    char bitmap[100];
+    char mask[100];
+} gui_x_cursor_struc;
+
+int gui__x_create_cursor(const gui_x_cursor_struc *cursor_struc, void **cursor_p);
+int gui__x_set_cursor(void *win, void *cursor);
+int gui__x_warp_pointer(int gd, int x, int y);
+int gui__x_move_pointer(int gd, int dx, int dy);
+int gui__x_is_shown(int gd, bool *shown);
+
 /* ---- gui_qt: widget creation and life (gui_qt_widgets.cpp) ---- */
 
 /* Stored in every creating call's out pointers with no display; never
@@ -755,5 +776,377 @@ int gui__xqt_draw_plane(void *area, int plane);
 int gui__xqt_hold_planes(void *area, int flag);
 int gui__xqt_begin_contour(void *target, int positive, int flag);
 int gui__xqt_end_contour(void *target, int flag);
+
+/* ---- gui_xm: widget operations, start-up and event loop (gui_xm.cpp) ---- */
+
+#define GUI_XM_STATUS_ARG 31001   /* failed argument or precondition */
+#define GUI_XM_STATUS_ALLOC 31002 /* failed allocation */
+#define GUI_XM_RES_MAX 30         /* pairs of one resource call */
+#define GUI_XM_TIP_LEN 100        /* tip names and texts keep 99 characters */
+
+/* One resource setting: a name and a number, colour pixel, text or widget. */
+typedef gui_page_res_struc gui_xm_res_pair;
+
+/* Resource record of a widget; negative colours and attachments of -1 are
+ * not set. */
+typedef struct {
+    const char *font;
+    const char *label; /* catalogue key */
+    int fg, bg;        /* rrggbb */
+    int top, bottom, left, right;
+} gui_xm_res_struc;
+
+/* One item of a popup menu: id (0x7FFFFFFF a separator), label key (null
+ * ends the array), colour (above 1000000 a colour swatch), sub-menu, mode. */
+typedef gui_qt_popup_item_struc gui_xm_menu_item_struc;
+
+typedef int (*gui_xm_menu_rtn)(void *menu, int client, int zero, int id);
+
+typedef struct {
+    int bg, fg;
+    const char *font;
+    const char *title;
+    gui_xm_menu_rtn cb;
+    const gui_xm_menu_item_struc *items;
+} gui_xm_menu_struc;
+
+/* One list item; shown is 1 when the item has a row in the widget. */
+typedef struct {
+    char *text;
+    int value;
+    unsigned char shown;
+} gui_xm_list_item_struc;
+
+/* The contents of a list widget and the text field that filters it. */
+typedef struct {
+    gui_xm_list_item_struc *items;
+    int count;
+    int capacity;
+    void *filter;
+} gui_xm_list_struc;
+
+int gui__xm_init(int flag, int max_gui_colors);
+int gui__xm_main_loop(void *w_shell, gui_qt_before_hook before, gui_qt_after_hook after, gui_qt_timer_rtn timer,
+                      int period);
+void gui__xm_wait(int *flag, int timeout_ms, void *unused);
+void gui__xm_process_events(void);
+void gui__xm_process_one_event(void);
+void gui__xm_create_main_window(const char *title, const char *unused1, int unused2, int width, int height,
+                                void **main_p, void **form_p);
+void gui__xm_create_form(void *parent, const gui_xm_res_struc *res, int unused1, int unused2, const char *name,
+                         void **form_p);
+void gui__xm_create_form_va(void *parent, const gui_xm_res_struc *res, int unused1, int unused2, const char *name,
+                            ...);
+void gui__xm_show(void *w);
+void gui__xm_show_window(void *w);
+void gui__xm_hide(void *w);
+void gui__xm_destroy(void *w, const char *file, int line);
+void *gui__xm_get_parent(void *w);
+int gui__xm_get_geometry(void *w, int flag, int *x, int *y, int *width, int *height);
+int gui__xm_set_close_cb(void *w, gui_qt_cb rtn, int data);
+int gui__xm_set_enter_cb(void *w_shell, gui_qt_window_rtn rtn, int data);
+int gui__xm_option_dialog(int unused1, const char *label, const char *const *options, int unused2, int *result);
+int gui__xm_option_dialog_ex(int unused1, const char *caption, const char *label, const char *const *options,
+                             int unused2, int *result);
+intptr_t gui__xm_add_input(int fd, int kind, gui_qt_socket_rtn rtn);
+int gui__xm_is_no_display(void);
+const char *gui__xm_name_index(const char *name, int number);
+int gui__xm_set_values(void *w, const gui_xm_res_struc *res, const gui_xm_res_pair *pairs, int num_pairs);
+int gui__xm_get_values(void *w, const gui_qt_prop_query_struc *pairs, int num_pairs);
+int gui__xm_set_font(void *w, const char *font);
+int gui__xm_set_label(void *w, const char *resource, const char *key);
+int gui__xm_popup_menu(void *w, const int *event, const gui_xm_menu_struc *menu, int client);
+int gui__xm_menu_cb(void *menu, int id, int zero);
+void gui__xm_set_menu_mode(int flag2, int flag4, int flag8);
+bool gui__xm_menu_item_shown(int mode);
+int gui__xm_menu_clear_mark(gui_qt_menu_item_struc *menu, int id);
+
+/* ---- gui_xm: text and list widgets (gui_xm_text.cpp) ---- */
+
+int gui__xm_get_text(void *w, char **text_p, int *len_p);
+int gui__xm_get_string(void *w, char **text_p);
+int gui__xm_set_text(void *w, const char *text);
+int gui__xm_append_text(void *w, const char *text);
+int gui__xm_insert_text(void *w, const char *text);
+int gui__xm_text_show_pos(void *w, int pos);
+int gui__xm_text_get_selection(void *w, int *selected, int *from_index, int *to_index, int *from_line,
+                               int *to_line);
+int gui__xm_text_goto_line(void *w, int line, int select);
+int gui__xm_text_get_cursor(void *w, int *line_p, int *column_p);
+int gui__xm_text_visible_lines(void *w, int *top_p, int *bottom_p);
+int gui__xm_text_num_lines(void *w, int *count_p);
+int gui__xm_text_count_lines(const char *text, int pos, int *column_p);
+int gui__xm_text_line_offset(const char *text, int line);
+int gui__xm_text_get_lines(void *w, int from, int to, char **data_p, int **starts_p, int *count_p);
+int gui__xm_list_clear(void *w);
+int gui__xm_list_fill(void *w, gui_xm_list_struc *list);
+int gui__xm_list_add_last(void *w, gui_xm_list_struc *list);
+int gui__xm_list_select_pos(void *w, const gui_xm_list_struc *list, int pos, int select, int notify);
+int gui__xm_list_show_pos(void *w, const gui_xm_list_struc *list, int pos, int mode);
+int gui__xm_list_find(void *w, const gui_xm_list_struc *list, const char *text, int unused1, int unused2,
+                      int select, int *row_p);
+
+/* ---- gui_xm: tool tips (gui_xm_tips.cpp) ---- */
+
+int gui__xm_read_tips(const char *dir, const char *dir2);
+int gui__xm_read_tip_file(const char *dir, const char *name);
+int gui__xm_read_tip_paths(const char *path1, const char *path2);
+int gui__xm_find_tip(const char *name, const char **text_p, int fallback);
+
+/* ---- gui_page: pages built from element tables (gui_page.cpp) ---- */
+
+#define GUI_PAGE_STATUS_ARG 32001   /* bad argument, pd or element, refused element */
+#define GUI_PAGE_STATUS_ALLOC 32002 /* failed allocation */
+
+/* Element type codes. */
+#define GUI_PAGE_E_FORM 1
+#define GUI_PAGE_E_HSEP 2
+#define GUI_PAGE_E_BUTTON 11
+#define GUI_PAGE_E_PIXBUTTON 12
+#define GUI_PAGE_E_LABELS 13
+#define GUI_PAGE_E_PIXLABEL 14
+#define GUI_PAGE_E_TEXTF 15
+#define GUI_PAGE_E_OPTION 17
+#define GUI_PAGE_E_MENUBAR 18
+#define GUI_PAGE_E_DRAW 19
+#define GUI_PAGE_E_SCROLLBAR 20
+#define GUI_PAGE_E_LIST 21
+#define GUI_PAGE_E_SCALE 22
+#define GUI_PAGE_E_SCROLLED 23
+#define GUI_PAGE_E_ARROW 24
+#define GUI_PAGE_E_PANED 25
+#define GUI_PAGE_E_WIDGET 26
+#define GUI_PAGE_E_TABS 27
+#define GUI_PAGE_E_VSEP 28
+#define GUI_PAGE_E_TREE 29
+
+#define MAX_OPT_W 150   /* options of one option element */
+#define MAX_MENU_W 20   /* entries of one menu bar */
+#define XM_OPTION_SET 1 /* option mode: several choices */
+#define GUI_PAGE_NAME_LEN 32
+#define GUI_PAGE_FONT_LEN 10
+#define GUI_PAGE_DIR_LEN 200
+
+typedef int (*gui_page_err_rtn)(int pd, const char *name, int status);
+typedef int (*gui_page_pd_rtn)(int pd);
+typedef int (*gui_page_num_rtn)(char *in_str, int reserved, char **out_str, double *value);
+
+/* Page description. */
+typedef struct {
+    int bg;          /* page background rrggbb */
+    int layout_kind; /* 0 rows of forms, 1 absolute positions in a scroll view */
+    int tool_bar;    /* 1 "Close" button, 2 "print" pixmap button */
+    gui_page_pd_rtn destroy_cb;
+    int width, height; /* layout kind 1: content size */
+    char pixmap_dir[GUI_PAGE_DIR_LEN];
+    gui_page_cb close_cb;
+} gui_page_struc;
+
+/* Extension of a scale element. */
+typedef struct {
+    int orientation;
+    int min, max;
+    int decimals;
+} gui_page_scale_struc;
+
+/* Extension of a tree element: the third word is called for non-zero values. */
+typedef struct {
+    void *reserved1;
+    void *reserved2;
+    gui_page_cb value_cb;
+} gui_page_tree_struc;
+
+/* Event record of a response (X11 style). */
+typedef struct {
+    int type; /* 2 key press, 3 key release, 4 button press, 5 release, 6 motion, 22 size, -1 other */
+    int x, y;
+    int state;  /* 1 Shift, 4 Control, 8 Alt */
+    int button; /* 1 left, 2 middle, 3 right */
+    int keysym;
+} gui_page_event_struc;
+
+/* Response handed to element routines and readers; "allocated" parts are
+ * released by gui__page_free_resp. */
+typedef struct gui_page_resp_struc {
+    int type;
+    int client_data;
+    void *widget;
+    int value;
+    gui_page_event_struc *event;
+    union {
+        struct {
+            unsigned char reason;
+            char *text; /* allocated */
+        } textf;
+        struct {
+            int num;
+            int opts[MAX_OPT_W];
+        } opt;
+        struct {
+            int num;
+            char **texts; /* allocated, each text allocated */
+            int *data;    /* allocated */
+            int *pos;     /* allocated, from 1 among all items */
+        } list;
+        struct {
+            int value;
+        } scale;
+        struct {
+            int data1, data2;
+        } widget;
+        struct {
+            int gd;
+            int value;
+            int x, y; /* world position */
+        } draw;
+        struct {
+            int id;
+        } menubar;
+    } r;
+} gui_page_resp_struc;
+
+/* Which buttons of an option element are shown. */
+typedef struct {
+    int num;
+    unsigned char state[MAX_OPT_W];
+} gui_page_opt_show_struc;
+
+int gui__page_init(gui_page_err_rtn err_act, const char *print_prog);
+int gui__page_set_num_cb(gui_page_num_rtn rtn);
+int gui__page_create_main(const char *title, const char *icon_title, int reserved, int width, int height,
+                          const gui_page_struc *page, const gui_page_e_struc *elements, int *pd_p, void **shell_p,
+                          void **form_p, int debug);
+int gui__page_create_main_nls(const char *title, const char *icon_title, int reserved, int width, int height,
+                              const gui_page_struc *page, const gui_page_e_struc *elements, int *pd_p,
+                              void **shell_p, void **form_p, int debug);
+int gui__page_create_main_nls2(const char *title, const char *icon_title, int reserved, int width, int height,
+                               const gui_page_struc *page, const gui_page_e_struc *elements, int *pd_p,
+                               void **shell_p, void **form_p, int debug);
+int gui__page_create_main_nls3(const char *title, const char *icon_title, int reserved, int width, int height,
+                               const gui_page_struc *page, const gui_page_e_struc *elements, int *pd_p,
+                               void **shell_p, void **form_p, int debug);
+int gui__page_create_dialog(const char *title, int reserved, int parent_pd, const char *parent_name, int x, int y,
+                            int width, int height, int relative, const gui_page_struc *page,
+                            const gui_page_e_struc *elements, int *pd_p, void **shell_p, void **form_p, int debug);
+int gui__page_create_dialog_ex(const char *title, int reserved, int parent_pd, const char *parent_name, int x, int y,
+                               int width, int height, int relative, const gui_page_struc *page,
+                               const gui_page_e_struc *elements, int *pd_p, void **shell_p, void **form_p,
+                               int debug, int modal);
+int gui__page_create_in_widget(void *parent, const gui_page_struc *page, const gui_page_e_struc *elements, int *pd_p,
+                               int debug);
+int gui__page_create_for_widget(void *parent, void *widget, const char *name, int *pd_p);
+int gui__page_update_elements(int pd, const gui_page_e_struc *elements);
+int gui__page_set_err_act(int pd, gui_page_err_rtn rtn);
+int gui__page_set_configure_cb(int pd, gui_page_pd_rtn rtn);
+int gui__page_show(int pd);
+int gui__page_show_main(int pd);
+int gui__page_hide(int pd);
+int gui__page_hide2(int pd);
+int gui__page_is_shown(int pd, int *flag_p);
+int gui__page_is_visible(int pd, int *flag_p);
+int gui__page_get_main_widget(int pd, void **w_p);
+int gui__page_set_title(int pd, const char *text);
+int gui__page_set_geometry(int pd, int x, int y, int width, int height);
+int gui__page_message_box(int pd, const char *text);
+int gui__page_set_icon(int pd, const char *name);
+int gui__page_set_data(int pd, int value);
+int gui__page_get_data(int pd, int *value_p);
+int gui__page_destroy(int pd, int whole);
+int gui__page_destroy_keep(int pd, int whole);
+int gui__page_close_button_cb(void *widget, int pd, int value);
+
+/* ---- gui_page: element access and responses (gui_page_elem.cpp) ---- */
+
+int gui__page_find_element(int pd, const char *name, int *index_p);
+int gui__page_has_element(int pd, const char *name, int *flag_p);
+bool gui__page_element_exists(int pd, const char *name);
+int gui__page_report_element(const gui_page_e_struc *e);
+int gui__page_set_text(int pd, const char *name, const char *text);
+int gui__page_get_text(int pd, const char *name, char *buf, int size);
+int gui__page_insert_text(int pd, const char *name, const char *text);
+int gui__page_set_auto_accept(int pd, const char *name, int mode);
+int gui__page_text_show_pos(int pd, const char *name, int pos);
+int gui__page_text_goto_line(int pd, const char *name, int line, int select);
+int gui__page_fit_text(int pd, const char *name, char *text);
+int gui__page_get_text_widget(int pd, const char *name, void **w_p);
+int gui__page_textf_tip_to_label(int pd, const char *name, const char *label_name, const char *tip);
+int gui__page_set_modified(int pd, const char *name, int flag);
+int gui__page_norm_number(const char *text, char **out_p);
+int gui__page_set_options(int pd, const char *name, const int *opts, int count);
+int gui__page_get_option(int pd, const char *name, int *index_p);
+int gui__page_get_option_text(int pd, const char *name, char **text_p);
+int gui__page_get_resp_opt(const gui_page_resp_struc *resp, int mask, int *value_p);
+int gui__page_show_option_buttons(int pd, const char *name, const gui_page_opt_show_struc *opt);
+int gui__page_set_combo_items(int pd, const char *name, const char *const *texts, int count);
+int gui__page_get_option_button(void **button_p, int pd, const char *name, int index);
+int gui__page_set_option_button_values(int pd, const char *name, int index, const gui_page_res_struc *res, int count);
+int gui__page_get_option_widget(int pd, const char *name, void **w_p);
+int gui__page_set_sensitive(int pd, const char *name);
+int gui__page_set_insensitive(int pd, const char *name);
+int gui__page_set_sensitivity(int pd, const char *name, int flag);
+int gui__page_get_sensitive(int pd, const char *name, int *flag_p);
+int gui__page_set_sensitive_all(const char *name);
+int gui__page_set_insensitive_all(const char *name);
+int gui__page_e_set_sensitive(gui_page_e_struc *elements, const char *name, int flag);
+int gui__page_enable(int pd, const char *name);
+int gui__page_disable(int pd, const char *name);
+int gui__page_set_enabled(int pd, const char *name, int flag);
+int gui__page_rename_element(int pd, const char *name, const char *new_name);
+int gui__page_toggle_element(int pd, const char *name);
+int gui__page_element_visible(int pd, const char *name, int *flag_p);
+int gui__page_set_values(int pd, const char *name, int selector, const gui_xm_res_struc *res,
+                         const gui_page_res_struc *pairs, int count);
+int gui__page_set_bg_color(int pd, const char *name, int rrggbb);
+int gui__page_set_fg_color(int pd, const char *name, int rrggbb);
+int gui__page_reset_bg_color(int pd, const char *name, int rrggbb);
+int gui__page_set_font(int pd, const char *name, const char *font);
+int gui__page_set_attachments(int pd, const char *name, int top, int bottom, int left, int right);
+int gui__page_set_callback(int pd, const char *name, int kind, gui_page_cb rtn, int client_data);
+int gui__page_set_form_data(int pd, const char *name, const int *words);
+int gui__page_units_text(int units, int kind, char *buf);
+int gui__page_set_units(int pd, int units);
+int gui__page_set_units_kind(int pd, int units, int kind);
+int gui__page_set_units_by_data(int key, int units);
+int gui__page_set_text_focus(int pd, const char *name);
+int gui__page_get_text_focus(int pd, char *name);
+int gui__page_set_focus(int pd, const char *name);
+int gui__page_get_widget(int pd, const char *name, void **outer_p, void **inner_p);
+int gui__page_get_geometry(int pd, const char *name, int flag, int *x, int *y, int *width, int *height);
+int gui__page_get_gd(int pd, const char *name, int *gd_p);
+int gui__page_draw_save(int pd, const char *name, const char *path);
+int gui__page_draw_rect(int pd, const char *name, int pd2, const char *name2, int *x, int *y, int *width,
+                        int *height);
+int gui__page_draw_send_event(int pd, const char *name, int button, int state, int value, int wx, int wy);
+int gui__page_get_resp(int pd, const char *name, gui_page_resp_struc *resp);
+int gui__page_free_resp(gui_page_resp_struc *resp);
+int gui__page_resp_shift(const gui_page_resp_struc *resp, int *flag_p);
+int gui__page_set_translation(int pd, const char *translation, gui_page_cb rtn);
+int gui__page_set_note_flag(int flag);
+int gui__page_set_note_text(const char *text);
+int gui__page_is_text(int pd, const char *name, int *flag_p);
+int gui__page_set_fallback_cb(gui_page_cb rtn);
+int gui__page_current_gd(int *gd_p);
+int gui__page_draw_reset_flag(int pd, const char *name, int flag);
+
+/* ---- gui_qt: toolkit calls not built yet (stand-ins) ---- */
+
+int gui__qt_get_geometry(void *w, int to_screen, int *x, int *y, int *width, int *height);
+int gui__qt_relayout_form(void *form);
+int gui__qt_create_scroll_form(void *parent, const gui_page_e_struc *e, int flag, void **form_p, void **view_p);
+int gui__qt_set_scroll_min_size(void *view, int width, int height);
+int gui__qt_fit_text(void *w, int *shortened_p, char *text);
+int gui__qt_create_list_view(void *parent, const char *name, gui_qt_cb cb, int data, void **w_p,
+                             const gui_page_e_struc *e);
+int gui__qt_move(void *w, int x, int y, int show);
+
+/* ---- gui_page: printing a page (stand-in) ---- */
+
+int gui__page_print_button_cb(void *widget, int pd, int value);
+
+/* ---- gui_qt: page layout switches (gui_qt_pane.cpp) ---- */
+
+int gui__qt_set_fixed_geometry(int flag);
+int gui__qt_fixed_geometry(void);
+int gui__qt_splitter_pane(void *w, void *splitter);
 
 #endif

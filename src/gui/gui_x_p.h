@@ -87,6 +87,7 @@ typedef int (*gui_x_curve_rtn)(int mode, mat_curve_struc *curve, double *w, doub
 gui_x_curve_rtn gui_x_curve_routine(void);
 void gui_x_pixmap_cache_add(const char *name, int fg, int bg, int width, int height, void *pixmap);
 void gui_x_pixmap_cache_drop(void *pixmap);
+int gui_x_pixmaps_dir_of(char dir[512]);
 
 int gui__x_rb_replay(int gd, const gui_x_rb_op *ops, int count);
 

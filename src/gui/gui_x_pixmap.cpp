@@ -6,6 +6,7 @@
 
 #include <QPixmap>
 #include <map>
+#include <string>
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,13 +59,11 @@ void *read_cached(const char *name, int fg, int bg, int *width, int *height)
                     *height = cache[i].height;
                 return cache[i].pixmap;
             }
-        char dir[400];
-        if (dir_cb) {
-            if (dir_cb(dir) != 0)
-                return nullptr;
-        } else
-            std::snprintf(dir, sizeof(dir), "%s", gui__x_pixmaps_dir());
-        std::snprintf(file_path, sizeof(file_path), "%s/%s", dir, name);
+        char dir[512];
+        if (gui_x_pixmaps_dir_of(dir) != 0)
+            return nullptr;
+        const std::string joined = std::string(dir) + "/" + name;
+        std::snprintf(file_path, sizeof(file_path), "%s", joined.c_str());
     }
     void *pixmap = nullptr;
     int w = 0, h = 0;
@@ -185,6 +184,16 @@ int gui__x_free_pixmap(void *pixmap)
         return E_OK;
     gui_x_pixmap_cache_drop(pixmap);
     return gui__xqt_free_pixmap(pixmap);
+}
+
+/* The pixmaps directory: the registered routine's answer, or the one of the
+ * start-up arguments. Returns the routine's refusal. */
+int gui_x_pixmaps_dir_of(char dir[512])
+{
+    if (dir_cb)
+        return dir_cb(dir);
+    std::snprintf(dir, 512, "%s", gui__x_pixmaps_dir());
+    return E_OK;
 }
 
 int gui__x_set_dir_cb(gui_x_dir_rtn rtn)

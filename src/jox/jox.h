@@ -139,7 +139,7 @@ int jox__db_open_job(const char *job, int *id_p);
 int jox__db_open_path(void *parent, const char *path, int reserved);
 int jox__clipb_init(void);
 int jox__clipb_main_create(void);
-int jox__clipb_main_page(int *page_p);
+int jox__clipb_main_page(void **shell_p);
 int jox__clipb_open_matrix(int lstid, int iconic);
 int jox__clipb_refresh_all(void);
 int jox__clipb_refresh_job(int jobid, int type, int raise);

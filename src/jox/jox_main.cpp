@@ -156,13 +156,17 @@ int step_x_args(void)
 
 int step_pixmaps_rtn(void) { return gui__x_set_dir_cb(jox__main_pixmaps_dir); }
 int step_print_prog(void) { return csn__fwutil_get_path(0, "hooks/lp_prog", print_prog, LEN_PATH + 1); }
-int step_page_init(void) { return gui__page_init(nullptr, print_prog); }
+int step_page_init(void)
+{
+    gui__page_set_num_cb(jox__stubs_check_num);
+    return gui__page_init(nullptr, print_prog);
+}
 
 int step_tips(void)
 {
     char path[LEN_PATH + 1];
     std::snprintf(path, sizeof(path), "%s/%s/%s/%s", csn__ver_get_epath(), "all/lang", "C", "tips");
-    return gui__xm_read_tips(path);
+    return gui__xm_read_tips(path, nullptr);
 }
 
 int step_profile_rtn(void) { return dml__stp_set_profile_rtn(nullptr); }
@@ -533,16 +537,19 @@ int jox__main_open_job(int ac, char **av, int file_type)
 }
 
 /* jox__main_loop
- *     Runs the event loop on the main window's page. */
+ *     Runs the event loop on the job browser's main window; without a window
+ *     there is nothing to run. */
 void jox__main_loop(void)
 {
-    int page = 0;
-    int status = jox__clipb_main_page(&page);
+    void *shell = nullptr;
+    int status = jox__clipb_main_page(&shell);
     if (status != E_OK) {
         gen__log_report("INTERNAL", "(status == E_OK) at %s %d\n", __FILE__, __LINE__);
         return;
     }
-    gui__xm_main_loop(page, nullptr, nullptr, nullptr, 10);
+    if (shell == nullptr)
+        return;
+    gui__xm_main_loop(shell, nullptr, nullptr, nullptr, 10);
 }
 
 int jox__main_pixmaps_dir(char *buf)

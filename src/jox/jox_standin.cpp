@@ -123,11 +123,12 @@ int jox__clipb_main_create(void)
     return E_OK;
 }
 
-int jox__clipb_main_page(int *page_p)
+/* The job browser has no window yet: no shell. */
+int jox__clipb_main_page(void **shell_p)
 {
-    if (!L_PTR(page_p))
+    if (!L_PTR(shell_p))
         return JOX_MAIN_STATUS_ARG;
-    *page_p = 1;
+    *shell_p = nullptr;
     return E_OK;
 }
 

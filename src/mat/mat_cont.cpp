@@ -681,7 +681,7 @@ static int merge_or_subtract(const mat_poly_struc *poly, mat_cont_struc **cont_p
     ops[1].shape.s.cont = const_cast<mat_poly_struc *>(poly);
     ops[1].op = (int16_t)op;
     mat_cont_struc *res = NULL;
-    GEN_RAISE(mat__cop_contourize(ops, 2, &res, NULL));
+    GEN_RAISE(mat__cop_contourize(ops, 2, NULL, &res));
     mat__cont_free(cont);
     *cont_p = res;
     return E_OK;

@@ -5,11 +5,13 @@
  *     each other, and shifting the shapes by small zigzag offsets between attempts. */
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "mat.h"
 
-namespace {
+namespace
+{
 
 cop_setup g_default = {0, MAXINT, MAXINT, NULL, 1, {30, 30, 10000, 30}, 0, 0, 254, 20, 0};
 int g_ultra_hi_prec = 0;
@@ -18,7 +20,7 @@ uint8_t *g_skip = NULL; /* one byte per input shape */
 int g_skip_alloc = 0;
 int g_num_flagged = 0;
 
-const double GLUE_TOL = 0.003490658503988659;      /* 0.2 degrees */
+const double GLUE_TOL = 0.003490658503988659;       /* 0.2 degrees */
 const double GLUE_TOL_FINE = 0.0003490658503988659; /* 0.02 degrees */
 const double GLUE_NEAR = 100.;                      /* squared: 10 units */
 
@@ -127,11 +129,21 @@ int mat__cop_mark_degenerate(const cont_op *ops, int count)
         const mat_shape_struc *s = &ops[i].shape;
         long long ext = 1;
         switch (s->type) {
-        case MAT_SHAPE_LINE: ext = s->s.line.w & ~1; break;
-        case MAT_SHAPE_CIRCLE: ext = 2LL * s->s.circle.r; break;
-        case MAT_SHAPE_SQUARE: ext = 2LL * s->s.square.r; break;
-        case MAT_SHAPE_RECT: ext = std::min(s->s.rect.w, s->s.rect.h); break;
-        case MAT_SHAPE_ARC: ext = s->s.arc.w & ~1; break;
+        case MAT_SHAPE_LINE:
+            ext = s->s.line.w & ~1;
+            break;
+        case MAT_SHAPE_CIRCLE:
+            ext = 2LL * s->s.circle.r;
+            break;
+        case MAT_SHAPE_SQUARE:
+            ext = 2LL * s->s.square.r;
+            break;
+        case MAT_SHAPE_RECT:
+            ext = std::min(s->s.rect.w, s->s.rect.h);
+            break;
+        case MAT_SHAPE_ARC:
+            ext = s->s.arc.w & ~1;
+            break;
         case MAT_SHAPE_CONT: {
             mat_limits_struc lim;
             if (L_PTR(s->s.cont) && mat__cont_limits(s->s.cont, &lim) == E_OK)
@@ -140,8 +152,11 @@ int mat__cop_mark_degenerate(const cont_op *ops, int count)
         }
         case MAT_SHAPE_POINT:
         case MAT_SHAPE_SEG:
-        case MAT_SHAPE_CURVE: ext = 0; break;
-        default: break;
+        case MAT_SHAPE_CURVE:
+            ext = 0;
+            break;
+        default:
+            break;
         }
         if (ext <= 0)
             skip_set(i);
@@ -158,7 +173,9 @@ int mat__cop_mark_degenerate(const cont_op *ops, int count)
 int mat__cop_remove_dup_lines(const cont_op *ops, int count, int *num_p)
 {
     GEN_ASSERT(L_PTR(num_p), MAT_COP_STATUS_ARG);
-    struct mid { int x, y, i; };
+    struct mid {
+        int x, y, i;
+    };
     int n_lines = 0;
     for (int i = 0; i < count; i++)
         if (ops[i].shape.type == MAT_SHAPE_LINE)
@@ -175,8 +192,10 @@ int mat__cop_remove_dup_lines(const cont_op *ops, int count, int *num_p)
         mid_p_array[n++] = {(int)(((double)g.ps.x + g.pe.x) * 0.5), (int)(((double)g.ps.y + g.pe.y) * 0.5), i};
     }
     std::sort(mid_p_array, mid_p_array + n, [](const mid &a, const mid &b) {
-        if (a.x != b.x) return a.x < b.x;
-        if (a.y != b.y) return a.y < b.y;
+        if (a.x != b.x)
+            return a.x < b.x;
+        if (a.y != b.y)
+            return a.y < b.y;
         return a.i > b.i;
     });
     for (int k = 0; k < n; k++) {
@@ -320,8 +339,10 @@ int mat__cop_shift_level(int k, int count)
     if (count <= 1000)
         return k;
     if (count < 10000) {
-        if (k < 0) return 10;
-        if (k <= 1) return k;
+        if (k < 0)
+            return 10;
+        if (k <= 1)
+            return k;
         return k == 2 ? 6 : 10;
     }
     return k <= 1 ? k : 10;
@@ -338,31 +359,81 @@ int mat__cop_shift_shapes(cont_op *ops, int count, int k)
     int c, s, b;
     switch (level) {
     case 0:
-    case 1: c = 0; s = 1; b = 2; break;
-    case 2: c = 1; s = 1; b = 5; break;
-    case 3: c = -1; s = -1; b = 5; break;
-    case 4: c = 1; s = 1; b = 10; break;
-    case 5: c = -1; s = -1; b = 10; break;
-    case 6: c = 2; s = 2; b = 20; break;
-    case 7: c = -2; s = -2; b = 20; break;
-    case 9: c = -10; s = -10; b = 200; break;
-    default: c = 10; s = 10; b = 200; break;
+    case 1:
+        c = 0;
+        s = 1;
+        b = 2;
+        break;
+    case 2:
+        c = 1;
+        s = 1;
+        b = 5;
+        break;
+    case 3:
+        c = -1;
+        s = -1;
+        b = 5;
+        break;
+    case 4:
+        c = 1;
+        s = 1;
+        b = 10;
+        break;
+    case 5:
+        c = -1;
+        s = -1;
+        b = 10;
+        break;
+    case 6:
+        c = 2;
+        s = 2;
+        b = 20;
+        break;
+    case 7:
+        c = -2;
+        s = -2;
+        b = 20;
+        break;
+    case 9:
+        c = -10;
+        s = -10;
+        b = 200;
+        break;
+    default:
+        c = 10;
+        s = 10;
+        b = 200;
+        break;
     }
     gen__log_report("NONE", "Contourization params: #%d %d %d %d SK", k, c, s, b);
     for (int i = 0; i < count; i++) {
         mat_shape_struc *sh = &ops[i].shape;
         switch (sh->type) {
         case MAT_SHAPE_LINE:
-            sh->s.line.seg.ps.x += c; sh->s.line.seg.ps.y += c;
-            sh->s.line.seg.pe.x += c; sh->s.line.seg.pe.y += c;
+            sh->s.line.seg.ps.x += c;
+            sh->s.line.seg.ps.y += c;
+            sh->s.line.seg.pe.x += c;
+            sh->s.line.seg.pe.y += c;
             break;
-        case MAT_SHAPE_CIRCLE: sh->s.circle.pc.x += c; sh->s.circle.pc.y += c; break;
-        case MAT_SHAPE_SQUARE: sh->s.square.pc.x += c; sh->s.square.pc.y += c; break;
-        case MAT_SHAPE_RECT: sh->s.rect.pll.x += c; sh->s.rect.pll.y += c; break;
+        case MAT_SHAPE_CIRCLE:
+            sh->s.circle.pc.x += c;
+            sh->s.circle.pc.y += c;
+            break;
+        case MAT_SHAPE_SQUARE:
+            sh->s.square.pc.x += c;
+            sh->s.square.pc.y += c;
+            break;
+        case MAT_SHAPE_RECT:
+            sh->s.rect.pll.x += c;
+            sh->s.rect.pll.y += c;
+            break;
         case MAT_SHAPE_ARC:
-            sh->s.arc.curve.ps.x += c; sh->s.arc.curve.ps.y += c;
-            sh->s.arc.curve.pe.x += c; sh->s.arc.curve.pe.y += c;
-            sh->s.arc.curve.pc.x += c; sh->s.arc.curve.pc.y += c;
+            sh->s.arc.curve.ps.x += c;
+            sh->s.arc.curve.ps.y += c;
+            sh->s.arc.curve.pe.x += c;
+            sh->s.arc.curve.pe.y += c;
+            sh->s.arc.curve.pc.x += c;
+            sh->s.arc.curve.pc.y += c;
             break;
         case MAT_SHAPE_CONT: {
             mat_trans_struc t = {};
@@ -371,11 +442,282 @@ int mat__cop_shift_shapes(cont_op *ops, int count, int k)
             GEN_RAISE(mat__cont_trans(sh->s.cont, &t));
             break;
         }
-        default: continue;
+        default:
+            continue;
         }
         c += s;
         if (std::abs(c) >= b)
             s = -s;
     }
+    return E_OK;
+}
+
+/* ---- The attempt driver ---- */
+
+namespace
+{
+
+const cont_op *g_input = NULL; /* input of the current call, for the debug output */
+int g_input_count = 0;
+int g_attempt = 0;
+
+/* Private copies of the caller's shapes: every contour is duplicated so that the
+ * retries move copies and the caller's input comes back as it was. */
+struct work_copy {
+    cont_op *ops = NULL;
+    std::vector<char> owned; /* the copy's contour is its own */
+    ~work_copy()
+    {
+        for (size_t i = 0; i < owned.size(); i++) {
+            if (!owned[i])
+                continue;
+            mat_cont_struc *c = ops[i].shape.s.cont;
+            if (C_LEGAL_CONT(c))
+                C_HDR_HIND(c) = NO_HOLE_IND; /* borrowed from the caller's contour */
+            mat__cont_free(c);
+        }
+        if (ops != NULL)
+            GEN_FREE(ops);
+    }
+};
+
+int copy_input(const cont_op *ops, int count, work_copy *w)
+{
+    w->ops = (cont_op *)GEN_MALLOC(sizeof(cont_op) * (size_t)count);
+    GEN_ASSERT(L_PTR(w->ops), MAT_COP_STATUS_ALLOC);
+    std::copy(ops, ops + count, w->ops);
+    w->owned.assign((size_t)count, 0);
+    for (int i = 0; i < count; i++) {
+        const mat_cont_struc *c = ops[i].shape.s.cont;
+        if (ops[i].shape.type != MAT_SHAPE_CONT || !L_PTR(c) || !C_LEGAL_CP(c))
+            continue;
+        GEN_RAISE(mat__cont_dup(c, &w->ops[i].shape.s.cont, __FILE__, __LINE__));
+        w->owned[(size_t)i] = 1;
+        if (C_LEGAL_CONT(c))
+            C_HDR_HIND(w->ops[i].shape.s.cont) = C_HDR_HIND(c);
+    }
+    return E_OK;
+}
+
+/* When the hole punch moved the first contour's index into the result, the
+ * caller's contour no longer owns it. */
+void index_handover(const cont_op *ops, const work_copy &w)
+{
+    if (w.owned.empty() || !w.owned[0] || !C_LEGAL_CONT(ops[0].shape.s.cont))
+        return;
+    if (C_HDR_HIND(w.ops[0].shape.s.cont) == NO_HOLE_IND)
+        C_HDR_HIND(ops[0].shape.s.cont) = NO_HOLE_IND;
+}
+
+bool env_is(const char *name, const char *value)
+{
+    const char *v = gen__unix_getenv(name);
+    return v != NULL && (value == NULL || std::strcmp(v, value) == 0);
+}
+
+/* After a failed attempt: the dump and the retry-debug flag as the debug
+ * switch asks. */
+void after_failure(const cont_op *ops, int count)
+{
+    if (env_is("MAT_COP_ERR_DEBUG", NULL)) {
+        if (env_is("MAT_COP_ERR_DEBUG", "1"))
+            mat__cop_dump(ops, count);
+        mat__cop_retry_debug_set(1);
+    } else {
+        mat__cop_retry_debug_set(0);
+    }
+}
+
+/* Prints and forgets the points and edges kept by the last failed attempt. */
+void print_kept(void)
+{
+    cop_kept_struc *kept = mat__cop_kept();
+    if (kept->num > 0) {
+        mat__cop_kept_cp_print(kept->ops, kept->num);
+        mat__cop_keep_cp_set(mat__cop_keep_cp_get());
+    }
+}
+
+/* Ends what a call set up for the back stages, on every way out. */
+struct call_guard {
+    ~call_guard()
+    {
+        mat__cop_keep_cp_set(0);
+        g_input = NULL;
+        g_input_count = 0;
+    }
+};
+
+int stopping(int status)
+{
+    return status == MAT_COP_STATUS_FAIL || status == 277003;
+}
+
+} // namespace
+
+/* mat__cop_input
+ *     The input array and count of the running contourization (debug output). */
+const cont_op *mat__cop_input(int *count_p)
+{
+    if (L_PTR(count_p))
+        *count_p = g_input_count;
+    return g_input;
+}
+
+/* mat__cop_attempt
+ *     The attempt (0 to 9) the running contourization has reached. */
+int mat__cop_attempt(void)
+{
+    return g_attempt;
+}
+
+/* mat__cop_contourize
+ *     Merges shapes with their operations into one new contour of islands and
+ *     holes at *res_cont_p (the caller's, freed with mat__cont_free). Retries with
+ *     cleaned and slightly moved copies of the input; the caller's shapes are not
+ *     changed. NULL setup means the defaults. Returns 0, 21001 for a bad result
+ *     pointer, or the status of the last failed attempt (21003 and 277003 end
+ *     the attempts at once). */
+int mat__cop_contourize(const cont_op *ops, int count, const cop_setup *setup, mat_cont_struc **res_cont_p)
+{
+    GEN_ASSERT(L_PTR(res_cont_p), MAT_COP_STATUS_ARG);
+    call_guard guard;
+    g_input = ops;
+    g_input_count = count;
+    g_attempt = 0;
+    mat__cop_keep_cp_set(env_is("MAT_COP_ERR_DEBUG", "1") ? 1 : 0);
+    g_num_flagged = 0;
+    mat_cont_struc *res = NULL;
+    if (count <= 0) {
+        GEN_RAISE(mat__cont_alloc(2, &res, __FILE__, __LINE__));
+        *res_cont_p = res;
+        return E_OK;
+    }
+    GEN_ASSERT(L_PTR(ops), MAT_COP_STATUS_ARG);
+    GEN_RAISE(mat__cop_state_reset());
+    work_copy w;
+    GEN_RAISE(copy_input(ops, count, &w));
+    g_input = w.ops;
+    GEN_RAISE(mat__cop_mark_degenerate(w.ops, count));
+    int status = E_OK, k = 1;
+    bool glued = false;
+    for (int a = 0; a < 10; a++) {
+        g_attempt = a;
+        bool merge_now = a == 0;
+        if (a == 1) {
+            int d = 0;
+            GEN_RAISE(mat__cop_remove_dup_lines(w.ops, count, &d));
+            merge_now = d > 0;
+        }
+        if (a >= 1 && !merge_now) {
+            print_kept();
+            if (!glued) {
+                glued = true;
+                int n = 0;
+                GEN_RAISE(mat__cop_glue_lines(w.ops, count, &n));
+                merge_now = n > 0;
+            }
+            if (!merge_now) {
+                GEN_RAISE(mat__cop_shift_shapes(w.ops, count, k));
+                k++;
+            }
+        }
+        res = NULL;
+        if (a <= 8)
+            status = mat__cop_merge(w.ops, count, &res, setup);
+        else
+            status = mat__blaze_contourize(w.ops, count, &res, setup != NULL ? setup : mat__cop_setup_default());
+        if (status == E_OK)
+            break;
+        if (L_PTR(res))
+            mat__cont_free(res);
+        res = NULL;
+        if (stopping(status))
+            GEN_RAISE(status);
+        after_failure(w.ops, count);
+    }
+    if (status != E_OK) {
+        mat__cop_dump(w.ops, count);
+        GEN_RAISE(status);
+    }
+    index_handover(ops, w);
+    if (mat__cop_check_res(res_cont_p) != E_OK) {
+        mat__cont_free(res);
+        return MAT_COP_STATUS_ARG;
+    }
+    *res_cont_p = res;
+    return E_OK;
+}
+
+/* Contourization of two contours: c1 united with c2 by op. */
+static int two_conts(mat_cont_struc *c1, mat_cont_struc *c2, int op, mat_cont_struc **res_cont_p,
+                     const cop_setup *setup)
+{
+    if (!L_PTR(c2) || !(C_LEGAL_CONT(c2) || C_LEGAL_POLY(c2)))
+        MAT_FAIL("C_LEGAL_CONT(c2) || C_LEGAL_POLY(c2)", MAT_COP_STATUS_ARG);
+    cont_op in[2] = {};
+    in[0].shape.type = MAT_SHAPE_CONT;
+    in[0].shape.s.cont = c1;
+    in[0].op = CONT_OP_UNION;
+    in[1].shape.type = MAT_SHAPE_CONT;
+    in[1].shape.s.cont = c2;
+    in[1].op = (int16_t)op;
+    GEN_ASSERT(L_PTR(res_cont_p), MAT_COP_STATUS_ARG);
+    call_guard guard;
+    g_input = in;
+    g_input_count = 2;
+    g_num_flagged = 0;
+    work_copy w;
+    GEN_RAISE(copy_input(in, 2, &w));
+    g_input = w.ops;
+    GEN_RAISE(mat__cop_state_reset());
+    GEN_RAISE(mat__cop_mark_degenerate(w.ops, 2));
+    int status = E_OK;
+    mat_cont_struc *res = NULL;
+    for (int a = 0; a < 10; a++) {
+        g_attempt = a;
+        if (a > 0) {
+            print_kept();
+            GEN_RAISE(mat__cop_shift_shapes(w.ops, 2, a));
+        }
+        res = NULL;
+        status = mat__cop_merge(w.ops, 2, &res, setup);
+        if (status == E_OK || status == MAT_COP_STATUS_FAIL)
+            break;
+        if (L_PTR(res))
+            mat__cont_free(res);
+        res = NULL;
+        after_failure(w.ops, 2);
+    }
+    if (status == E_OK)
+        index_handover(in, w);
+    GEN_RAISE(mat__cop_check_res(res_cont_p));
+    GEN_RAISE(status);
+    *res_cont_p = res;
+    return E_OK;
+}
+
+/* mat__cop_cont_union
+ *     c1 united with c2 into a new contour at *res_cont_p. Returns as
+ *     mat__cop_contourize; 21001 when c2 is not a contour or checked polygon. */
+int mat__cop_cont_union(mat_cont_struc *c1, mat_cont_struc *c2, mat_cont_struc **res_cont_p, const cop_setup *setup)
+{
+    GEN_RAISE(two_conts(c1, c2, CONT_OP_UNION, res_cont_p, setup));
+    return E_OK;
+}
+
+/* mat__cop_cont_intersect
+ *     What c1 and c2 have in common, as a new contour at *res_cont_p. */
+int mat__cop_cont_intersect(mat_cont_struc *c1, mat_cont_struc *c2, mat_cont_struc **res_cont_p, const cop_setup *setup)
+{
+    GEN_RAISE(two_conts(c1, c2, CONT_OP_INTERSECT, res_cont_p, setup));
+    return E_OK;
+}
+
+/* mat__cop_cont_diff
+ *     c1 without c2, as a new contour at *res_cont_p. */
+int mat__cop_cont_diff(mat_cont_struc *c1, mat_cont_struc *c2, mat_cont_struc **res_cont_p, const cop_setup *setup)
+{
+    GEN_RAISE(two_conts(c1, c2, CONT_OP_DIFF, res_cont_p, setup));
     return E_OK;
 }

@@ -96,17 +96,26 @@ int mat__poly_shrink(const mat_poly_struc *poly, int dist, mat_poly_struc **new_
     return E_OK;
 }
 
-/* ---- mat_cop: contourization ---- */
+/* ---- mat_cop: islands-with-holes pre-pass and fast contourization ---- */
 
-int mat__cop_contourize(const cont_op *ops, int n, mat_cont_struc **cont_p, const void *setup)
+int mat__cop_inh_prepass(cont_op *ops, int count, mat_cont_struc **res_cont_p, const cop_setup *setup)
 {
+    (void)count;
     (void)setup;
-    GEN_ASSERT(L_PTR(ops) && n > 0 && L_PTR(cont_p), MAT_COP_STATUS_BASE + 1);
-    /* The contour engine is not built yet: only a single union of one contour is answered. */
-    GEN_ASSERT(n == 1 && ops[0].op == CONT_OP_UNION && ops[0].shape.type == MAT_SHAPE_CONT,
-               MAT_COP_STATUS_BASE + 1);
-    GEN_RAISE(mat__cont_dup(ops[0].shape.s.cont, cont_p, __FILE__, __LINE__));
+    GEN_ASSERT(L_PTR(ops) && L_PTR(res_cont_p), MAT_COP_STATUS_ARG);
+    /* Not built yet: the pre-pass never applies, the pipeline merges. */
+    *res_cont_p = NULL;
     return E_OK;
+}
+
+int mat__blaze_contourize(cont_op *ops, int num_ops, mat_cont_struc **res_cont_p, const cop_setup *setup)
+{
+    (void)ops;
+    (void)num_ops;
+    (void)res_cont_p;
+    (void)setup;
+    /* Not built yet: the last attempt fails like the others. */
+    return 277001;
 }
 
 /* ---- mat_cont: record-by-record equality ---- */
@@ -152,6 +161,19 @@ int mat__cont_equal(const mat_cont_struc *cont1, const mat_cont_struc *cont2, in
             return E_OK;
     }
     *equal_p = 1;
+    return E_OK;
+}
+
+/* ---- mat_poly: simplifying ---- */
+
+/* Leaves the polygon as it is. */
+int mat__poly_simplify(mat_poly_struc **poly_p, int tol, int factor, int max_radius, int flag)
+{
+    (void)tol;
+    (void)factor;
+    (void)max_radius;
+    (void)flag;
+    GEN_ASSERT(L_PTR(poly_p) && L_PTR(*poly_p) && C_LEGAL_POLY(*poly_p), MAT_POLY_STATUS_ARG);
     return E_OK;
 }
 

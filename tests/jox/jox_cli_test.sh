@@ -11,6 +11,9 @@ trap 'rm -rf "$work"' EXIT
 cd "$src"
 export JOX_EDIR="$src/installation"
 export JOX_TMP="$work"
+# The toolkit wants a private runtime folder of its own.
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
 
 run() {
   "$jox" "$@" </dev/null >"$work/out" 2>"$work/err"

@@ -41,10 +41,13 @@ inline double last_percent = -1;
 inline int last_x = 0, last_size = 0, last_mil = 0;
 inline int pan_runs = 0;
 inline int fail_pan = 0;
+inline int pan_refresh_level = 99;
 
 inline int h_pan(int cnum, int group)
 {
     pan_runs++;
+    gui__x_refresh_level(0); /* lowering and raising again reads the level */
+    pan_refresh_level = gui__x_refresh_level(1);
     GEN_RAISE(jox__comm_get_args_cnum(group, cnum, 1, "percent", JOX_ARG_REAL, &last_percent));
     return fail_pan ? 4711 : E_OK;
 }
@@ -111,6 +114,7 @@ protected:
         last_percent = -1;
         pan_runs = 0;
         fail_pan = 0;
+        pan_refresh_level = 99;
     }
     void TearDown() override
     {

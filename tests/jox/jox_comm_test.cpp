@@ -250,12 +250,13 @@ TEST_F(viewer, drawing_is_held_while_an_editor_command_runs)
     for (int fail : {0, 1}) {
         SCOPED_TRACE(fail);
         fail_pan = fail;
-        gui__standin_trail_clear();
         edt__standin_trail_clear();
         testing::internal::CaptureStderr();
         EXPECT_EQ(jox__comm_exec(edt_num, "pan_up"), fail ? 4711 : E_OK);
         testing::internal::GetCapturedStderr();
-        EXPECT_STREQ(gui__standin_trail(), "refresh_level -1;refresh_level 0;refresh;");
+        EXPECT_EQ(pan_refresh_level, -1); /* held while the command ran */
+        EXPECT_EQ(gui__x_refresh_level(0), -1); /* and released after it */
+        EXPECT_EQ(gui__x_refresh_level(1), 0);
         EXPECT_STREQ(edt__standin_trail(), "rb_redrawn_set 0;dim_mark_changed;");
     }
 }

@@ -5,7 +5,8 @@
 
 #include "mat.h"
 
-namespace {
+namespace
+{
 
 mat_cont_struc seg_rec(int xs, int ys, int xe, int ye)
 {
@@ -106,4 +107,290 @@ TEST(mat_cop_edges, degenerate_curves)
     mat_cont_struc bad = curve_rec(5, 5, 50, 5, 5, 5, false);
     EXPECT_EQ(mat__cop_rec_to_edge(&bad, &g, 0, BV_OUTSIDE), MAT_COP_STATUS_ARG);
     EXPECT_EQ(g.num, 0);
+}
+
+namespace
+{
+
+cont_op line_op(int xs, int ys, int xe, int ye, int w, int op = CONT_OP_UNION)
+{
+    cont_op o = {};
+    o.shape.type = MAT_SHAPE_LINE;
+    o.shape.s.line.seg = {{xs, ys}, {xe, ye}};
+    o.shape.s.line.w = w;
+    o.op = (int16_t)op;
+    return o;
+}
+
+/* An engine contour of its own, given back to the pool at the end. */
+struct local_cont {
+    g_cont g;
+    local_cont() { mat__cop_cont_init(&g); }
+    ~local_cont() { mat__cop_cont_clear(&g); }
+};
+
+} // namespace
+
+TEST(mat_cop_edges, nearly_axis_parallel_lines_snap)
+{
+    const int sq = MAT_CAP_SQUARE;
+    const struct {
+        const char *id;
+        cont_op op;
+        int uhp;
+        double x_min, x_max; /* of the loaded outline; 0, 0: not snapped */
+    } cases[] = {
+        {"thin line snaps to x 1", line_op(0, 0, 3, 50000, MAT_W_MAKE(500, sq)), 0, -499, 501},
+        {"ultra-high precision keeps it slanted", line_op(0, 0, 3, 50000, MAT_W_MAKE(500, sq)), 1, 0, 0},
+        {"thin line snaps to y", line_op(0, 0, 50000, 300, MAT_W_MAKE(500, sq)), 0, -500, 50500},
+        {"wide line, small ratio", line_op(0, 0, 200, 50000, MAT_W_MAKE(2500, sq)), 0, -2400, 2600},
+        {"wide line, very long", line_op(0, 0, 2000, 3000000, MAT_W_MAKE(2500, sq)), 0, -1500, 3500},
+        {"wide line, steep but not enough", line_op(0, 0, 300, 50000, MAT_W_MAKE(2500, sq)), 0, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        mat__cop_ultra_hi_prec_set(c.uhp);
+        local_cont l;
+        ASSERT_EQ(mat__cop_shape_to_edges(&c.op.shape, &l.g, 0, 0, BV_OUTSIDE), E_OK);
+        mat__cop_ultra_hi_prec_off();
+        ASSERT_GT(l.g.num, 0);
+        bool axis = true; /* every edge vertical or horizontal */
+        for (int n = l.g.first; n >= 0; n = mat__cop_edge(n)->next)
+            axis = axis && mat__cop_edge(n)->f.orient != OR_DIAGONAL;
+        if (c.x_min == 0 && c.x_max == 0) {
+            EXPECT_FALSE(axis);
+        } else {
+            EXPECT_TRUE(axis);
+            EXPECT_EQ(l.g.x_min, c.x_min);
+            EXPECT_EQ(l.g.x_max, c.x_max);
+        }
+    }
+}
+
+TEST(mat_cop_edges, shapes_load_forward_or_reversed)
+{
+    mat_cont_struc recs[5] = {};
+    C_SET_TYPE(&recs[0], MAT_CONT_TYPE_POLY);
+    recs[0].e.poly.nedge = 3;
+    recs[0].e.poly.flags = MAT_POLY_CHECKED | MAT_POLY_ISLAND;
+    C_SET_TYPE(&recs[1], MAT_CONT_TYPE_LIM);
+    recs[2] = seg_rec(0, 0, 0, 100);
+    recs[3] = curve_rec(0, 100, 100, 0, 0, 0, true);
+    recs[4] = seg_rec(100, 0, 0, 0);
+    mat_shape_struc s = {};
+    s.type = MAT_SHAPE_CONT;
+    s.s.cont = recs;
+    for (int reverse = 0; reverse <= 1; reverse++) {
+        SCOPED_TRACE(reverse);
+        local_cont l;
+        ASSERT_EQ(mat__cop_shape_to_edges(&s, &l.g, reverse, 0, BV_INSIDE), E_OK);
+        ASSERT_EQ(l.g.num, 3);
+        const local_edge *e0 = mat__cop_edge(l.g.first);
+        const local_edge *e1 = mat__cop_edge(e0->next);
+        EXPECT_EQ(e0->f.bv1, BV_INSIDE);
+        EXPECT_EQ(e0->f.bve, BV_INSIDE);
+        if (reverse) {
+            EXPECT_EQ(e0->ps.x, 0);
+            EXPECT_EQ(e0->pe.x, 100); /* the last segment, backwards */
+            EXPECT_EQ(e1->type, MAT_CONT_TYPE_CURVE);
+            EXPECT_EQ(e1->ps.x, 100);
+            EXPECT_EQ(e1->cw, 0);
+        } else {
+            EXPECT_EQ(e0->pe.y, 100);
+            EXPECT_EQ(e1->ps.y, 100);
+            EXPECT_EQ(e1->cw, 1);
+        }
+    }
+    const struct {
+        const char *id;
+        mat_shape_struc shape;
+        int status, num;
+    } others[] = {
+        {"line of width 0", line_op(0, 0, 100, 0, MAT_W_MAKE(0, MAT_CAP_SQUARE)).shape, E_OK, 0},
+        {"circle of radius 0", {MAT_SHAPE_CIRCLE, {}}, E_OK, 0},
+        {"segment", {MAT_SHAPE_SEG, {}}, MAT_COP_STATUS_ARG, 0},
+        {"polygon", {MAT_SHAPE_POLY, {}}, MAT_COP_STATUS_ARG, 0},
+    };
+    for (const auto &o : others) {
+        SCOPED_TRACE(o.id);
+        local_cont l;
+        EXPECT_EQ(mat__cop_shape_to_edges(&o.shape, &l.g, 0, 0, BV_OUTSIDE), o.status);
+        EXPECT_EQ(l.g.num, o.num);
+    }
+}
+
+TEST(mat_cop_edges, ray_counts_the_upper_end_only)
+{
+    const struct {
+        const char *id;
+        mat_cont_struc rec;
+        mat_dpoint_struc p;
+        int bv;
+        mat_dpoint_struc proj;
+    } cases[] = {
+        {"through the lower end", seg_rec(100, 0, 200, 100), {0, 0}, BV_OUTSIDE, {}},
+        {"through the upper end", seg_rec(100, 0, 200, 100), {0, 100}, BV_INSIDE, {}},
+        {"across the middle", seg_rec(100, 0, 200, 100), {0, 50}, BV_INSIDE, {}},
+        {"right of it", seg_rec(100, 0, 200, 100), {300, 50}, BV_OUTSIDE, {}},
+        {"on the diagonal", seg_rec(100, 0, 200, 100), {150, 50}, BV_BOUNDARY, {150, 50}},
+        {"at its start", seg_rec(100, 0, 200, 100), {100, 0}, BV_BOUNDARY, {100, 0}},
+        {"on a vertical", seg_rec(100, 0, 100, 100), {100, 40}, BV_BOUNDARY, {100, 40}},
+        {"vertical, upper end", seg_rec(100, 0, 100, 100), {0, 100}, BV_INSIDE, {}},
+        {"along a horizontal", seg_rec(100, 50, 200, 50), {0, 50}, BV_OUTSIDE, {}},
+        {"on a horizontal", seg_rec(100, 50, 200, 50), {120, 50}, BV_BOUNDARY, {120, 50}},
+        /* upper half circle of radius 1000, counter-clockwise */
+        {"arc crossed twice", curve_rec(1000, 0, -1000, 0, 0, 0, false), {-2000, 500}, BV_OUTSIDE, {}},
+        {"arc crossed once", curve_rec(1000, 0, -1000, 0, 0, 0, false), {0, 500}, BV_INSIDE, {}},
+        {"arc touched at its top", curve_rec(1000, 0, -1000, 0, 0, 0, false), {-2000, 1000}, BV_OUTSIDE, {}},
+        {"through both lower ends", curve_rec(1000, 0, -1000, 0, 0, 0, false), {-2000, 0}, BV_OUTSIDE, {}},
+        {"on the arc", curve_rec(1000, 0, -1000, 0, 0, 0, false), {0, 1000}, BV_BOUNDARY, {0, 1000}},
+        /* lower half circle, clockwise from (1000, 0) */
+        {"lower arc, upper ends", curve_rec(1000, 0, -1000, 0, 0, 0, true), {-2000, 0}, BV_OUTSIDE, {}},
+        {"lower arc crossed once", curve_rec(1000, 0, -1000, 0, 0, 0, true), {500, -300}, BV_INSIDE, {}},
+        {"full circle inside", curve_rec(1000, 0, 1000, 0, 0, 0, true), {0, 0}, BV_INSIDE, {}},
+        {"full circle through its start", curve_rec(1000, 0, 1000, 0, 0, 0, true), {-1500, 0}, BV_OUTSIDE, {}},
+        {"full circle outside", curve_rec(1000, 0, 1000, 0, 0, 0, true), {1500, 0}, BV_OUTSIDE, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        local_cont l;
+        ASSERT_EQ(mat__cop_rec_to_edge(&c.rec, &l.g, 0, BV_OUTSIDE), E_OK);
+        int bv = -1;
+        ASSERT_EQ(mat__cop_point_bv(&c.p, &l.g, &bv, NULL), E_OK);
+        EXPECT_EQ(bv, c.bv);
+        if (c.bv == BV_BOUNDARY) {
+            mat_dpoint_struc proj = {-1, -1};
+            ASSERT_EQ(mat__cop_point_bv(&c.p, &l.g, &bv, &proj), E_OK);
+            EXPECT_NEAR(proj.x, c.proj.x, 1e-9);
+            EXPECT_NEAR(proj.y, c.proj.y, 1e-9);
+        }
+    }
+}
+
+TEST(mat_cop_edges, point_in_square_with_and_without_index)
+{
+    for (int indexed = 0; indexed <= 1; indexed++) {
+        SCOPED_TRACE(indexed);
+        local_cont l;
+        if (indexed) {
+            const gen_2d_param_struc param = {30, 30, 10000, 30};
+            ASSERT_EQ(gen__2d_create(NULL, 0, &param, &l.g.index_id), E_OK);
+        }
+        const int sq[5][2] = {{0, 0}, {0, 1000}, {1000, 1000}, {1000, 0}, {0, 0}};
+        for (int i = 0; i < 4; i++)
+            ASSERT_EQ(mat__cop_seg_edge(&l.g, sq[i][0], sq[i][1], sq[i + 1][0], sq[i + 1][1], BV_OUTSIDE, NULL), E_OK);
+        const struct {
+            mat_dpoint_struc p;
+            int bv;
+        } pts[] = {{{500, 500}, BV_INSIDE}, {{1500, 500}, BV_OUTSIDE},          {{-10, 500}, BV_OUTSIDE},
+                   {{500, 0}, BV_BOUNDARY}, {{1000, 999.9999995}, BV_BOUNDARY}, {{-100, 1000}, BV_OUTSIDE},
+                   {{-100, 0}, BV_OUTSIDE}, {{500, 1000.1}, BV_OUTSIDE}};
+        for (const auto &p : pts) {
+            SCOPED_TRACE(testing::Message() << p.p.x << " " << p.p.y);
+            int bv = -1;
+            ASSERT_EQ(mat__cop_point_bv(&p.p, &l.g, &bv, NULL), E_OK);
+            EXPECT_EQ(bv, p.bv);
+        }
+        if (indexed) {
+            mat__cop_cont_clear(&l.g);
+            gen__2d_free_p(&l.g.index_id);
+            l.g.index_id = -1;
+        }
+    }
+}
+
+TEST(mat_cop_edges, moving_a_point_moves_every_end_there)
+{
+    local_cont l;
+    ASSERT_EQ(mat__cop_seg_edge(&l.g, 0, 0, 100, 0, BV_OUTSIDE, NULL), E_OK);
+    ASSERT_EQ(mat__cop_seg_edge(&l.g, 100, 0, 100, 100, BV_OUTSIDE, NULL), E_OK);
+    ASSERT_EQ(mat__cop_seg_edge(&l.g, 100.0000001, 0, 200, 0, BV_OUTSIDE, NULL), E_OK);
+    mat_dpoint_struc from = {100, 0}, to = {100.5, 0.25};
+    ASSERT_EQ(mat__cop_move_point(&from, &to, &l.g, 0), E_OK);
+    const local_edge *a = mat__cop_edge(l.g.first), *b = mat__cop_edge(a->next), *c = mat__cop_edge(b->next);
+    EXPECT_EQ(a->pe.x, 100.5);
+    EXPECT_EQ(a->pe.y, 0.25);
+    EXPECT_EQ(a->f.orient, OR_DIAGONAL); /* its values follow the move */
+    EXPECT_EQ(b->ps.x, 100.5);
+    EXPECT_EQ(b->f.orient, OR_DIAGONAL);
+    EXPECT_EQ(c->ps.x, 100.0000001); /* only exact matches move */
+    EXPECT_EQ(mat__cop_move_point(NULL, &to, &l.g, 0), MAT_COP_STATUS_ARG);
+}
+
+TEST(mat_cop_edges, boundary_values_list_the_edges_near_the_other_contour)
+{
+    local_cont big, small;
+    const int sq[5][2] = {{0, 0}, {0, 1000}, {1000, 1000}, {1000, 0}, {0, 0}};
+    for (int i = 0; i < 4; i++) {
+        mat__cop_seg_edge(&big.g, sq[i][0], sq[i][1], sq[i + 1][0], sq[i + 1][1], BV_NONE, NULL);
+        /* a square (500, 500)-(1500, 1500): one corner inside the big square */
+        mat__cop_seg_edge(&small.g, sq[i][0] + 500, sq[i][1] + 500, sq[i + 1][0] + 500, sq[i + 1][1] + 500, BV_NONE,
+                          NULL);
+    }
+    ASSERT_EQ(mat__cop_cont_bv(&small.g, &big.g, 2), E_OK);
+    const struct {
+        int bv1, bv2;
+    } want[4] = {{BV_INSIDE, BV_OUTSIDE}, {BV_OUTSIDE, BV_OUTSIDE}, {BV_OUTSIDE, BV_OUTSIDE}, {BV_OUTSIDE, BV_INSIDE}};
+    int k = 0;
+    for (int n = small.g.first; n >= 0; n = mat__cop_edge(n)->next, k++) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(mat__cop_edge(n)->f.bv1, want[k].bv1);
+        EXPECT_EQ(mat__cop_edge(n)->f.bv2, want[k].bv2);
+    }
+    EXPECT_EQ(small.g.num_cand, 0); /* every edge has an end outside */
+    local_cont inner;
+    for (int i = 0; i < 4; i++)
+        mat__cop_seg_edge(&inner.g, sq[i][0] / 10 + 200, sq[i][1] / 10 + 200, sq[i + 1][0] / 10 + 200,
+                          sq[i + 1][1] / 10 + 200, BV_NONE, NULL);
+    ASSERT_EQ(mat__cop_cont_bv(&inner.g, &big.g, 2), E_OK);
+    EXPECT_EQ(inner.g.num_cand, 4);
+    for (int n = inner.g.first; n >= 0; n = mat__cop_edge(n)->next)
+        EXPECT_EQ(mat__cop_edge(n)->f.bv2, BV_INSIDE);
+}
+
+TEST(mat_cop_edges, rounding_snaps_radii_and_drops_points)
+{
+    const struct {
+        const char *id;
+        double r; /* wanted radius of the arc through (+-a, 0) */
+        int a;
+        double r_after;
+    } cases[] = {
+        {"1016.000005 becomes 1016", 1016.000005, 1016, 1016},
+        {"1017.000005 stays", 1017.000005, 1017, 1017.000005},
+        {"1016.0000005 stays", 1016.0000005, 1016, 1016.0000005},
+    };
+    g_cont *g_c1 = mat__cop_engine_cont(0);
+    ASSERT_EQ(mat__cop_engine_init(), E_OK);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_EQ(mat__cop_cont_clear(g_c1), E_OK);
+        /* centre below the x axis so that the radius through (a, 0) is r */
+        double yc = -std::sqrt(c.r * c.r - (double)c.a * c.a);
+        int n;
+        ASSERT_EQ(mat__cop_seg_edge(g_c1, -c.a, 0, c.a, 0, BV_INSIDE, &n), E_OK);
+        int m;
+        ASSERT_EQ(mat__cop_edge_alloc(&m, mat__cop_edges_control()), E_OK);
+        local_edge *e = mat__cop_edge(m);
+        e->type = MAT_CONT_TYPE_CURVE;
+        e->ps = {(double)c.a, 0};
+        e->pe = {(double)-c.a, 0};
+        e->pc = {0, yc};
+        e->cw = 0;
+        e->cons.curve.r = c.r;
+        mat__cop_curve_angles(e);
+        e->x_min = -c.a;
+        e->x_max = c.a;
+        e->y_min = 0;
+        e->y_max = c.r + yc;
+        ASSERT_EQ(mat__cop_edge_append(g_c1, e, m, 0, mat__cop_edges_control()), E_OK);
+        /* a sliver that rounds to one point */
+        ASSERT_EQ(mat__cop_seg_edge(g_c1, 0.2, 0.1, 0.3, 0.4, BV_INSIDE, NULL), E_OK);
+        ASSERT_EQ(mat__cop_round_cont(1, CONT_OP_INTERSECT), E_OK);
+        EXPECT_EQ(g_c1->num, 2);
+        EXPECT_NEAR(mat__cop_edge(m)->cons.curve.r, c.r_after, 1e-9);
+        EXPECT_EQ(mat__cop_edge(m)->f.bv1, BV_OUTSIDE);
+        EXPECT_EQ(g_c1->x_min, -c.a);
+    }
+    mat__cop_cont_clear(g_c1);
 }
