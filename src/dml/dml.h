@@ -1636,6 +1636,20 @@ int dml__atr_get_match_lib(int atrid, int *match_p);
 /* dml_data: the directory of an open job by name (40017 when it is not open) */
 #define DML_DATA_STATUS_NO_JOB_PATH 40017
 int dml__data_job_path(const char *job_name, char *path_p);
+/* dml_fsym: a symbol name as a reference: standard names through the standard
+ * symbols, any other name a symbol of the job in memory (43005 when absent) */
+int dml__fsym_get_by_name(int id, const char *name, int units, int memory_only, int *sym_type_p, int *sym_p);
+/* dml_f: resizing (round and square symbols only), free-angle pad rotation,
+ * rebuilding (never succeeds), source lines (not kept), room for features,
+ * barcode type and barcode records */
+int dml__f_resize(dml_f_struc *f, int resize, void *unused);
+int dml__f_pad_rotate(int jobid, int units, dml_f_struc *f, double angle, int sym_type, int sym);
+int dml__f_rebuild(dml_f_struc *f);
+int dml__f_set_src_line(int lyrid, int f_ind, int line);
+int dml__f_reserve(int lyrid, int num);
+int dml__f_bar_type(const char *name, int *type_p);
+int dml__f_bar_set(dml_f_struc *f, int fntid, int type, int x, int y, int width, int height, const char *text,
+                   int negative, double angle, int mirror, int bar_bits);
 /* dml_edanets: no layer is the net-attribute layer */
 int dml__edanets_is_net_attr_lyr(int lyrid, bool *is_p);
 /* dml_atr (translation between tables): the same number within a table,

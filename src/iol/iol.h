@@ -24,11 +24,15 @@
 #define IOL_CORSANE_STATUS_RENAME 60003  /* failed rename */
 #define IOL_CORSANE_STATUS_OPEN 60005    /* a file that cannot be opened */
 #define IOL_CORSANE_STATUS_MISSING 60008 /* a missing file; not a job */
+#define IOL_CORSANE_STATUS_FORMAT 60009  /* a features record naming no symbol, contour lines out of order,
+                                           a coordinate out of bounds */
 #define IOL_CORSANE_STATUS_CANCEL 60012  /* the user cancelled a doubtful file */
 #define IOL_CORSANE_STATUS_SPLIT 60013   /* a path without a file name */
 #define IOL_CORSANE_STATUS_IS_READ 60019 /* the layer is read already */
 #define IOL_CORSANE_STATUS_CANCEL2 60014 /* the user cancelled an unknown layer type */
+#define IOL_CORSANE_STATUS_SYM_NUM 60024 /* a "$" line with a negative number */
 #define IOL_CORSANE_STATUS_WRITE 60025   /* a failed write */
+#define IOL_CORSANE_STATUS_QUOTE 60032   /* a quoted text without its closing apostrophe */
 #define IOL_CORSANE_STATUS_READ 60033    /* a failed or short read */
 #define IOL_CORSANE_STATUS_VERSION 60040 /* a job of a newer format version */
 #define IOL_CORSANE_STATUS_NOT_OPEN 60039 /* the job named in a save is not open */
@@ -379,13 +383,43 @@ typedef struct iol_fsym_ex_struc {
 int iol__corsane_write_sym_table(const iol_fsym_struc *fsyms, int num_fsyms, int units, struct iol_out_struc *out,
                                  iol_fsym_ex_struc **fsyms_ex_p);
 
-/* ---- iol_corsane: features files, relations, notes, entity save (stand-ins) ---- */
+/* ---- iol_corsane_features: features files (iol_corsane_features_*.cpp) ---- */
 
-/* Opens and closes the file; reads nothing. 60008 when it cannot be opened. */
+struct dml_fatr_struc;
+struct mat_cont_struc;
+
+/* An entry of the attribute-number table of a features file: the "@" name
+ * and its definition (atr_num and type -1 when unknown or unusable). */
+typedef struct iol_atr_num_struc {
+    char name[65];
+    int32_t atr_num;
+    int32_t type;
+    int32_t zero;
+} iol_atr_num_struc;
+
 int iol__corsane_read_features(const char *path, int lyrid);
+int iol__corsane_set_keep_poly_dir(bool flag);
+int iol__corsane_quoted_text(const char *str, char *text, const char **new_str_p);
+int iol__corsane_rec_parse(FILE *fp, int units, int *line_count_p, mat_cont_struc **contour_p);
+
+int iol__corsane_str2atr_nums(int lyrid, const char *str, iol_atr_num_struc **atr_nums_p, int *num_atr_nums_p);
+int iol__corsane_str2txt_inds(int lyrid, const char *str, int **tind_p, int *num_tind_p);
+int iol__corsane_str2fatr_num(int lyrid, int atrid, int f_num, const char *str, const iol_atr_num_struc *atr_nums,
+                              int num_atr_nums, const int *tinds, int num_tinds, int watch_num, bool *found_p,
+                              dml_fatr_struc *fatr_p);
+int iol__corsane_file_has_atrs(const char *path, const char *const *names, int num_names, bool *exists_p);
+int iol__corsane_attr_exists(int lyrid, const char *const *names, int num_names, bool *exists_p);
+int iol__corsane_str2fatr(int lyrid, int atrid, int f_num, const char *str, const iol_atr_num_struc *atr_nums,
+                          int num_atr_nums, const int *tinds, int num_tinds, dml_fatr_struc *fatr_p);
+
+/* ---- iol_corsane: special symbols read from the job's folder (stand-in: none is found, 43005) ---- */
+
+int iol__corsane_sym_read(int jobid, const char *name);
+
+/* ---- iol_corsane: the features-file writer, relations, notes, entity save (stand-ins) ---- */
+
 /* Writes one comment line per feature slot; the symbol list is not used. */
 int iol__corsane_write_features(const char *path, int lyrid, const iol_fsym_struc *fsyms, int num_fsyms);
-int iol__corsane_set_keep_poly_dir(bool flag);
 int iol__corsane_rel_read(int lyrid, const char *name, int *relid_p);
 int iol__corsane_not_read(int lyrid, int *notid_p);
 int iol__corsane_save_ent(int id);

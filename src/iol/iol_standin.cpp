@@ -124,25 +124,7 @@ int iol__eda_write_comps(int lyrid, const char *path)
     return E_OK;
 }
 
-/* ---- iol_corsane: features files ---- */
-
-static bool standin_keep_polygon_direction = false;
-
-int iol__corsane_set_keep_poly_dir(bool flag)
-{
-    standin_keep_polygon_direction = flag;
-    return E_OK;
-}
-
-int iol__corsane_read_features(const char *path, int lyrid)
-{
-    (void)lyrid;
-    FILE *fp = iol__corsane_file_open(path, "r");
-    if (!fp)
-        return IOL_CORSANE_STATUS_MISSING;
-    GEN_RAISE(iol__corsane_file_close(fp));
-    return E_OK;
-}
+/* ---- iol_corsane: the features-file writer ---- */
 
 int iol__corsane_write_features(const char *path, int lyrid, const iol_fsym_struc *fsyms, int num_fsyms)
 {
@@ -208,4 +190,14 @@ int iol__hdinets_write(int id, const char *path)
 {
     (void)id;
     return standin_empty_file(path);
+}
+
+/* ---- iol_corsane: special symbols ---- */
+
+/* iol_corsane: no special symbol is read from the job's folder. */
+int iol__corsane_sym_read(int jobid, const char *name)
+{
+    (void)jobid;
+    GEN_ASSERT(L_PTR (name), IOL_CORSANE_STATUS_ARG);
+    return 43005;
 }
