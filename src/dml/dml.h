@@ -1638,6 +1638,20 @@ int dml__atr_get_match_lib(int atrid, int *match_p);
 /* dml_data: the directory of an open job by name (40017 when it is not open) */
 #define DML_DATA_STATUS_NO_JOB_PATH 40017
 int dml__data_job_path(const char *job_name, char *path_p);
+/* dml_fsym: a symbol name as a reference: standard names through the standard
+ * symbols, any other name a symbol of the job in memory (43005 when absent) */
+int dml__fsym_get_by_name(int id, const char *name, int units, int memory_only, int *sym_type_p, int *sym_p);
+/* dml_f: resizing (round and square symbols only), free-angle pad rotation,
+ * rebuilding (never succeeds), source lines (not kept), room for features,
+ * barcode type and barcode records */
+int dml__f_resize(dml_f_struc *f, int resize, void *unused);
+int dml__f_pad_rotate(int jobid, int units, dml_f_struc *f, double angle, int sym_type, int sym);
+int dml__f_rebuild(dml_f_struc *f);
+int dml__f_set_src_line(int lyrid, int f_ind, int line);
+int dml__f_reserve(int lyrid, int num);
+int dml__f_bar_type(const char *name, int *type_p);
+int dml__f_bar_set(dml_f_struc *f, int fntid, int type, int x, int y, int width, int height, const char *text,
+                   int negative, double angle, int mirror, int bar_bits);
 /* dml_edanets: no layer is the net-attribute layer */
 int dml__edanets_is_net_attr_lyr(int lyrid, bool *is_p);
 /* dml_atr (translation between tables): the same number within a table,
@@ -1657,6 +1671,18 @@ int dml__fsym_atr_out_scale(int symid, const dml_atr_val *val);
 /* dml_notes */
 int dml__notes_init(int notid);
 int dml__notes_free(int notid);
+int dml__notes_get_notid(int lyrid, int *notid_p);
+int dml__notes_set_reading(bool flag);
+/* dml_fatr: loading mode of a layer's attribute table */
+int dml__fatr_load_mode(int lyrid, bool on);
+/* dml_f: the distinct symbols {kind, value} of layers */
+typedef struct dml_fsym_hist_struc {
+    int32_t sym_type;
+    int32_t sym;
+} dml_fsym_hist_struc;
+int dml__f_fsym_hist(const int *lyrids, int num, dml_fsym_hist_struc **fsyms_p, int *num_fsyms_p);
+/* dml_fcb: the full system's shape buffer of a layer (a stub) */
+int dml__fcb_lyr2buf(int lyrid, char **buf_p, int *size_p);
 /* dml_rset, dml_ufilter */
 int dml__rset_free(int id);
 int dml__ufilter_free(int id);

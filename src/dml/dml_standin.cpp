@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <strings.h>
+#include <utility>
 #include <vector>
 
 /* dml_atr: translation of attribute numbers between tables. */
@@ -851,6 +852,74 @@ int dml__edanets_is_net_attr_lyr(int lyrid, bool *is_p)
     return E_OK;
 }
 
+/* ---- Layer reading and writing of the job database ---- */
+
+/* dml_fatr: loading mode of a layer's attribute table (nothing to sort yet). */
+int dml__fatr_load_mode(int lyrid, bool on)
+{
+    (void)lyrid, (void)on;
+    return E_OK;
+}
+
+/* dml_notes: the notes entity of a layer is its child of type notes. */
+int dml__notes_get_notid(int lyrid, int *notid_p)
+{
+    GEN_ASSERT(L_PTR (notid_p), DML_DATA_STATUS_ARG);
+    *notid_p = NULL_DID;
+    int32_t exists = 0;
+    GEN_RAISE(dml__data_find(DML_ENT_TYPE_NOT, "notes", lyrid, 0, &exists, notid_p));
+    if (!exists)
+        *notid_p = NULL_DID;
+    return E_OK;
+}
+
+int dml__notes_set_reading(bool flag)
+{
+    (void)flag;
+    return E_OK;
+}
+
+/* dml_f: the distinct symbols of the lines, pads and arcs of layers, sorted
+ * by kind, then symbol; the list is freed with GEN_FREE. */
+int dml__f_fsym_hist(const int *lyrids, int num, dml_fsym_hist_struc **fsyms_p, int *num_fsyms_p)
+{
+    GEN_ASSERT(L_PTR (lyrids) && L_PTR (fsyms_p) && L_PTR (num_fsyms_p), DML_F_STATUS_ARG);
+    *fsyms_p = nullptr;
+    *num_fsyms_p = 0;
+    std::vector<std::pair<int, int>> syms;
+    for (int i = 0; i < num; i++) {
+        GEN_ASSERT(IS_LYR (lyrids[i]), DML_F_STATUS_NOT_LYR);
+        dml_lyr_struc *lyr = dml_table[lyrids[i]].ptr.lyr;
+        for (int j = 0; j < lyr->num_f; j++) {
+            const dml_f_struc *f = DML_LYR_F(lyr) + j;
+            if (F_DELETE(f) || F_TYPE(f) == DML_F_TYPE_SURFACE || F_TYPE(f) == DML_F_TYPE_TEXT)
+                continue;
+            syms.emplace_back((int)F_SYM_TYPE(f), f->sym);
+        }
+    }
+    std::sort(syms.begin(), syms.end());
+    syms.erase(std::unique(syms.begin(), syms.end()), syms.end());
+    if (syms.empty())
+        return E_OK;
+    auto *list = (dml_fsym_hist_struc *)GEN_MALLOC(syms.size() * sizeof(dml_fsym_hist_struc));
+    GEN_ASSERT(L_PTR (list), DML_F_STATUS_ARG);
+    for (size_t i = 0; i < syms.size(); i++) {
+        list[i].sym_type = syms[i].first;
+        list[i].sym = syms[i].second;
+    }
+    *fsyms_p = list;
+    *num_fsyms_p = (int)syms.size();
+    return E_OK;
+}
+
+/* dml_fcb: the full system's shape buffer of a layer; a stub here. */
+int dml__fcb_lyr2buf(int lyrid, char **buf_p, int *size_p)
+{
+    (void)lyrid, (void)buf_p, (void)size_p;
+    jox__stubs_print("dml__fcb_lyr2buf");
+    return E_OK;
+}
+
 /* dml_stp: a job's panel classes, kept as a growing array in the entity's
  * record. */
 struct dml_pcl_store {
@@ -1171,6 +1240,106 @@ int dml__lst_delete_col(int lstid, int col)
 /* dml_data, dml_f: no undo entries; travelling calls no routine. */
 int dml__data_undo_free_tree(int id) { (void)id; return E_OK; }
 int dml__f_travel_step(int stpid, int flag) { (void)stpid, (void)flag; return E_OK; }
+
+/* dml_fsym: standard names and symbols already in memory only. */
+int dml__fsym_get_by_name(int id, const char *name, int units, int memory_only, int *sym_type_p, int *sym_p)
+{
+    (void)memory_only;
+    GEN_ASSERT(VALID_ID(id), DML_FSYM_STATUS_BAD_REF);
+    GEN_ASSERT(L_PTR (name) && L_PTR (sym_type_p) && L_PTR (sym_p), DML_FSYM_STATUS_ARG);
+    int jobid = NULL_DID;
+    GEN_RAISE(dml__data_job_resolve(id, &jobid));
+    sym_struc struc;
+    std::memset(&struc, 0, sizeof(struc));
+    if (dml__fsymlib_name_to_struc(name, units, &struc) == E_OK) {
+        if (struc.type == DML_FSYMLIB_TYPE_ROUND || struc.type == DML_FSYMLIB_TYPE_SQUARE)
+            return dml__fsym_struc_to_ref(&struc, sym_type_p, sym_p);
+        int symid = NULL_DID;
+        GEN_RAISE(dml__fsym_create_standard(jobid, &struc, units, &symid));
+        *sym_type_p = DML_F_SYM_SPECIAL;
+        *sym_p = symid;
+        return E_OK;
+    }
+    int32_t exists = 0;
+    int lyrid = NULL_DID;
+    GEN_RAISE(dml__fsym_exists(jobid, name, 0, &exists, &lyrid));
+    if (!exists || lyrid == NULL_DID)
+        return DML_FSYM_STATUS_NO_SYM;
+    *sym_type_p = DML_F_SYM_SPECIAL;
+    *sym_p = lyrid;
+    return E_OK;
+}
+
+/* dml_f: resizing changes the size of round and square symbols only. */
+int dml__f_resize(dml_f_struc *f, int resize, void *unused)
+{
+    (void)unused;
+    GEN_ASSERT(L_PTR (f), DML_F_STATUS_ARG);
+    if (F_SYM_TYPE(f) == DML_F_SYM_ROUND || F_SYM_TYPE(f) == DML_F_SYM_SQUARE)
+        f->sym = std::max(0, f->sym + resize);
+    return E_OK;
+}
+
+/* dml_f: a pad turned by a free angle (degrees) keeps its symbol. */
+int dml__f_pad_rotate(int jobid, int units, dml_f_struc *f, double angle, int sym_type, int sym)
+{
+    (void)jobid;
+    (void)units;
+    (void)sym_type;
+    (void)sym;
+    GEN_ASSERT(L_PTR (f), DML_F_STATUS_ARG);
+    return dml__trans_f_set_angle(angle * M_PI / 180.0, f);
+}
+
+/* dml_f: no record is rebuilt from its shape. */
+int dml__f_rebuild(dml_f_struc *f)
+{
+    GEN_ASSERT(L_PTR (f), DML_F_STATUS_ARG);
+    return DML_F_STATUS_ARG;
+}
+
+/* dml_f: source lines of features are not kept. */
+int dml__f_set_src_line(int lyrid, int f_ind, int line)
+{
+    (void)f_ind;
+    (void)line;
+    GEN_ASSERT(IS_LYR (lyrid), DML_F_STATUS_ARG);
+    return E_OK;
+}
+
+/* dml_f: room for num more features. */
+int dml__f_reserve(int lyrid, int num)
+{
+    return dml__f_lyr_alloc(lyrid, num);
+}
+
+/* dml_f: the one barcode type, "UPC39". */
+int dml__f_bar_type(const char *name, int *type_p)
+{
+    GEN_ASSERT(L_PTR (name) && L_PTR (type_p), DML_F_STATUS_ARG);
+    GEN_ASSERT(strcasecmp(name, "UPC39") == 0, DML_F_STATUS_ARG);
+    *type_p = 0;
+    return E_OK;
+}
+
+/* dml_f: a barcode is a text record with the barcode flag and word. */
+int dml__f_bar_set(dml_f_struc *f, int fntid, int type, int x, int y, int width, int height, const char *text,
+                   int negative, double angle, int mirror, int bar_bits)
+{
+    GEN_ASSERT(L_PTR (f) && L_PTR (text), DML_F_STATUS_ARG);
+    F_SET_TYPE(f, DML_F_TYPE_TEXT);
+    GEN_RAISE(dml__f_text_set(f, text, width, height, 12.0));
+    f->f.text.x = x;
+    f->f.text.y = y;
+    f->f.text.fntid = fntid;
+    F_TEXT_PARAM(f)->bar_word = (type & 7) | (bar_bits & 0xf8);
+    F_SET_TEXT_BAR(f, 1);
+    F_SET_POLARITY(f, negative);
+    F_SET_MIRROR(f, mirror);
+    if (angle != 0)
+        GEN_RAISE(dml__trans_f_set_angle(angle, f));
+    return E_OK;
+}
 
 /* dml_fsymlib: symbols of standard records are not built yet; the caller
  * gets no symbol. */

@@ -10,9 +10,12 @@
 
 #include "gen.h"
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 
 /* ---- iol_corsane: statuses of the job database ---- */
 
@@ -21,10 +24,15 @@
 #define IOL_CORSANE_STATUS_RENAME 60003  /* failed rename */
 #define IOL_CORSANE_STATUS_OPEN 60005    /* a file that cannot be opened */
 #define IOL_CORSANE_STATUS_MISSING 60008 /* a missing file; not a job */
+#define IOL_CORSANE_STATUS_FORMAT 60009  /* a features record naming no symbol, contour lines out of order,
+                                           a coordinate out of bounds */
 #define IOL_CORSANE_STATUS_CANCEL 60012  /* the user cancelled a doubtful file */
 #define IOL_CORSANE_STATUS_SPLIT 60013   /* a path without a file name */
+#define IOL_CORSANE_STATUS_IS_READ 60019 /* the layer is read already */
 #define IOL_CORSANE_STATUS_CANCEL2 60014 /* the user cancelled an unknown layer type */
+#define IOL_CORSANE_STATUS_SYM_NUM 60024 /* a "$" line with a negative number */
 #define IOL_CORSANE_STATUS_WRITE 60025   /* a failed write */
+#define IOL_CORSANE_STATUS_QUOTE 60032   /* a quoted text without its closing apostrophe */
 #define IOL_CORSANE_STATUS_READ 60033    /* a failed or short read */
 #define IOL_CORSANE_STATUS_VERSION 60040 /* a job of a newer format version */
 #define IOL_CORSANE_STATUS_NOT_OPEN 60039 /* the job named in a save is not open */
@@ -43,6 +51,62 @@ inline int iol_path_fmt(char *path, const char *fmt, ...)
     return E_OK;
 }
 
+/* Reads a configuration parameter as a flag or a number whatever the form of
+ * its row (boolean, integer, or a text "yes", "no" or digits); false when the
+ * configuration does not hold it or its text is empty. */
+inline bool iol_cfg_value(const char *name, bool *flag_p, int *num_p)
+{
+    int ix = gen__cfg_find(name);
+    gen_cfg_param_struc *prms = NULL;
+    int num_prms = 0;
+    if (ix < 0 || gen__cfg_params_get(&prms, &num_prms) != E_OK || ix >= num_prms)
+        return false;
+    bool found = false;
+    if (prms[ix].type != GEN_CFG_TEXT && !L_PTR(prms[ix].val))
+        return false;
+    switch (prms[ix].type) {
+    case GEN_CFG_BOOL: {
+        bool v = false;
+        if (gen__cfg_get(name, &v, &found) != E_OK || !found)
+            return false;
+        if (flag_p)
+            *flag_p = v;
+        if (num_p)
+            *num_p = v ? 1 : 0;
+        return true;
+    }
+    case GEN_CFG_INT: {
+        int v = 0;
+        if (gen__cfg_get(name, &v, &found) != E_OK || !found)
+            return false;
+        if (flag_p)
+            *flag_p = v != 0;
+        if (num_p)
+            *num_p = v;
+        return true;
+    }
+    case GEN_CFG_TEXT: {
+        const char *v = NULL;
+        if (gen__cfg_get(name, &v, &found) != E_OK || !found || STREMPTY(v))
+            return false;
+        bool yes = std::strcmp(v, "no") != 0 && std::strcmp(v, "NO") != 0 && std::strcmp(v, "0") != 0;
+        if (flag_p)
+            *flag_p = yes;
+        if (num_p) {
+            int n = 0;
+            const char *end = v + std::strlen(v);
+            auto r = std::from_chars(v, end, n);
+            if (r.ec != std::errc() || r.ptr != end)
+                return false;
+            *num_p = n;
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 /* ---- iol_corsane_lock: job locks, checklist read mode, job paths ---- */
 
 /* lock (kind "r" or "w", 1, 0, job name, 0); unlock (kind, 0, job name, 0). */
@@ -59,14 +123,14 @@ int iol__corsane_is_job_path(const char *in_path, bool *is_job);
 
 /* ---- iol_corsane_uncompress: validated uncompression, checksum companions ---- */
 
-typedef struct iol_checksum_struc {
+typedef struct iol_sum_struc {
     int size; /* bytes when written */
     int sum;  /* -1 checksums off, 0 empty file */
     char date[20];
     char time[20];
     char version[50];
     char user[50];
-} iol_checksum_struc;
+} iol_sum_struc;
 
 /* (parent, text, out: true for OK) status */
 typedef int (*iol_corsane_question_rtn)(int parent, const char *text, bool *ok);
@@ -78,8 +142,9 @@ iol_corsane_question_rtn iol__corsane_get_question_cb(void);
 int iol__corsane_set_uncompress_rtn(iol_corsane_uncompress_rtn rtn);
 int iol__corsane_unhide_file(const char *path);
 FILE *iol__corsane_fopen_visible(const char *path, const char *mode);
+int iol__corsane_temp_file(char *temp_path);
 int iol__corsane_uncompress_file(const char *path, char *temp_path);
-int iol__corsane_read_checksum(const char *path, iol_checksum_struc *cs);
+int iol__corsane_read_checksum(const char *path, iol_sum_struc *cs);
 const gen_txt_field_struc *iol__corsane_checksum_fields(void);
 
 /* ---- iol_corsane_matrix: the matrix file ---- */
@@ -146,6 +211,7 @@ int iol__corsane_append_last_read(int jobid, const char *job_path);
 /* ---- iol_corsane_jobname: last_save, job_name, the case-keeping text-table writer, eda folder ---- */
 
 int iol__corsane_txt_write(const char *path, const gen_txt_field_struc *fields, const void *data);
+int iol__corsane_txt_write_upper(const char *path, const gen_txt_field_struc *fields, const void *data);
 int iol__corsane_write_last_save(int jobid);
 int iol__corsane_write_job_name(const char *job);
 int iol__corsane_write_new_job_name(const char *job, const char *name);
@@ -160,6 +226,117 @@ int iol__corsane_read_sysattr(int jobid, const char *name, int *atrid_p);
 int iol__corsane_write_sysattr(int atrid);
 int iol__corsane_read_attrlist(int id);
 int iol__corsane_write_attrlist(int etrid);
+
+/* ---- iol_corsane_file: messages, entity lists, folders, plain files ---- */
+
+/* (client value, text) status; none: messages go to the log */
+typedef int (*iol_corsane_msg_rtn)(int client, const char *text);
+
+int iol__corsane_set_msg_rtn(iol_corsane_msg_rtn rtn, int client);
+iol_corsane_msg_rtn iol__corsane_get_msg_rtn(void);
+int iol__corsane_msg(int ignored, const char *format, ...) GEN_PRINTF_LIKE(2, 3);
+int iol__corsane_ent_list(int jobid, int type, char ***list_p, int *num_list_p);
+int iol__corsane_ent_exists(int parent, int type, const char *name, bool *exists_p);
+int iol__corsane_mkdir(const char *path);
+int iol__corsane_path_split(const char *path, char *dir, char *file);
+FILE *iol__corsane_fopen(const char *path, const char *mode);
+
+/* ---- iol_corsane_data: data files with checksum companions, buffered output ---- */
+
+#define IOL_OUT_BUF_SIZE 32000
+
+/* The buffered output of one file; the caller owns it, sets fp and size 0,
+ * and flushes it (fmt NULL) before closing. */
+typedef struct iol_out_struc {
+    FILE *fp;
+    int32_t size; /* bytes held */
+    char buf[IOL_OUT_BUF_SIZE];
+} iol_out_struc;
+
+/* Writes go to "<file>.tmp"; a good close writes the companion ".<file>.sum"
+ * and renames the file into place, the close after an error deletes the
+ * temporary file and leaves the old file as it was. */
+FILE *iol__corsane_file_open(const char *path, const char *mode);
+int iol__corsane_file_close(FILE *fp);
+int iol__corsane_file_close_err(FILE *fp);
+int iol__corsane_file_stat(const char *path, int *state_p);
+int iol__corsane_tmp_path(const char *dir, const char *file, char *path);
+int iol__corsane_sum_path(const char *dir, const char *file, char *path);
+int iol__corsane_date_time(time_t when, char *date_str, char *time_str);
+int iol__corsane_out_write(iol_out_struc *out, const char *fmt, ...) GEN_PRINTF_LIKE(2, 3);
+int iol__corsane_out_write_raw(iol_out_struc *out, const void *data, int size);
+int iol__corsane_fclose_rtn(FILE *fp);
+int iol__corsane_file_match(iol_sum_struc expected, const char *path, bool *bmatch, iol_sum_struc *actual_p);
+/* Texts lower-cased; data_file: through the checksum-aware routines. */
+int iol__corsane_txt_read(const char *path, bool data_file, const gen_txt_field_struc *fields, void *data);
+int iol__corsane_save_ufilters(int ufid);
+int iol__corsane_save_rsets(int rsid);
+int iol__corsane_save_hdinet(int id);
+
+/* ---- iol_corsane_path: the job directory tree and entity paths ---- */
+
+/* Each writes into a buffer of LEN_PATH + 1 bytes. */
+int iol__corsane_ent_path(int id, char *path);
+int iol__corsane_job_path(int id, char *path);
+int iol__corsane_stp_path(int id, char *path);
+int iol__corsane_lyr_path(int id, char *path);
+int iol__corsane_stk_path(int id, char *path);
+int iol__corsane_font_path(int id, char *path);
+int iol__corsane_whl_path(int id, char *path);
+int iol__corsane_lst_path(int id, char *path);
+int iol__corsane_chk_path(int id, char *path);
+int iol__corsane_atr_path(int id, char *path);
+int iol__corsane_pcl_path(int id, char *path);
+int iol__corsane_wtp_path(int id, char *path);
+int iol__corsane_net_path(int id, char *path);
+int iol__corsane_etr_path(int id, char *path);
+int iol__corsane_ncd_path(int id, char *path);
+int iol__corsane_rel_path(int id, char *path);
+int iol__corsane_cam_path(int id, char *path);
+int iol__corsane_ncr_path(int id, char *path);
+int iol__corsane_not_path(int id, char *path);
+int iol__corsane_flms_path(int id, char *path);
+int iol__corsane_1flm_path(int id, char *path);
+int iol__corsane_aoi_path(int id, char *path);
+int iol__corsane_etset_path(int parent, const char *etset_name, char *path);
+int iol__corsane_et_path(int id, char *path);
+int iol__corsane_bom_path(int id, char *path);
+int iol__corsane_rep_path(int id, char *path);
+int iol__corsane_btp_path(int id, char *path);
+int iol__corsane_hdinet_path(int id, char *path);
+int iol__corsane_rset_path(int id, char *path, bool with_name);
+int iol__corsane_ufilter_path(int id, char *path, bool with_name);
+int iol__corsane_db_name_path(int parent, int type, const char *db_name, char *path_p);
+int iol__corsane_input_dir(int id, char *path);
+int iol__corsane_output_dir(int id, char *path);
+int iol__corsane_user_dir(int id, char *path);
+int iol__corsane_input_reports_dir(int id, int ignored, char *path);
+int iol__corsane_lines_dir(int stpid, bool create, char *path);
+int iol__corsane_is_job_dir(const char *dir, int ignored, bool *ok_p);
+
+/* ---- iol_corsane_lyr: layers on disk ---- */
+
+/* One symbol of a layer's list; a negative kind marks an empty slot. */
+typedef struct iol_fsym_struc {
+    int32_t sym_type;
+    int32_t sym;
+} iol_fsym_struc;
+
+int iol__corsane_lyr_open(int parent, const char *name, bool read_now, int *lyrid_p, bool with_notes);
+int iol__corsane_lyr_f_read(int lyrid);
+int iol__corsane_lyr_read(int lyrid);
+int iol__corsane_lyr_comp_read(int lyrid);
+int iol__corsane_lyr_dir_read(const char *dir, int lyrid);
+/* Stored in a layer's read_text_file property (called with these arguments). */
+int iol__corsane_lyr_text_file(int lyrid, char *path, bool *delete_file_p);
+int iol__corsane_lyr_db_data_set(int lyrid);
+int iol__corsane_lyr_f_path(int lyrid, char *path_p, bool *uncompress_p);
+int iol__corsane_dir_f_path(const char *dir, char *path_p, bool *uncompress_p);
+int iol__corsane_tmp_lyr_read(int parent, const char *dir, bool read, int *lyrid_p);
+int iol__corsane_lyr_write(int lyrid);
+int iol__corsane_shapes_write(const char *path, int lyrid);
+int iol__corsane_lyr_init(int lyrid);
+int iol__corsane_lyr_write_init(int lyrid);
 
 /* ---- iol_corsane_pnlclass: panel classes, drill tools, plot parameters ---- */
 
@@ -193,12 +370,6 @@ int iol__serv_write_font(int fntid, const char *path);
 
 /* ---- iol_corsane_symtab: the symbol table of a features file ---- */
 
-/* One symbol of a layer's list; a negative kind marks an empty slot. */
-typedef struct iol_fsym_struc {
-    int32_t sym_type;
-    int32_t sym;
-} iol_fsym_struc;
-
 /* The table entry of one symbol of the list: its "$" number and, for a
  * derived user symbol, the source symbol with the base offset and rotation. */
 typedef struct iol_fsym_ex_struc {
@@ -212,53 +383,60 @@ typedef struct iol_fsym_ex_struc {
 int iol__corsane_write_sym_table(const iol_fsym_struc *fsyms, int num_fsyms, int units, struct iol_out_struc *out,
                                  iol_fsym_ex_struc **fsyms_ex_p);
 
+/* ---- iol_corsane_features: features files (iol_corsane_features_*.cpp) ---- */
+
+struct dml_fatr_struc;
+struct mat_cont_struc;
+
+/* An entry of the attribute-number table of a features file: the "@" name
+ * and its definition (atr_num and type -1 when unknown or unusable). */
+typedef struct iol_atr_num_struc {
+    char name[65];
+    int32_t atr_num;
+    int32_t type;
+    int32_t zero;
+} iol_atr_num_struc;
+
+int iol__corsane_read_features(const char *path, int lyrid);
+int iol__corsane_set_keep_poly_dir(bool flag);
+int iol__corsane_quoted_text(const char *str, char *text, const char **new_str_p);
+int iol__corsane_rec_parse(FILE *fp, int units, int *line_count_p, mat_cont_struc **contour_p);
+
+int iol__corsane_str2atr_nums(int lyrid, const char *str, iol_atr_num_struc **atr_nums_p, int *num_atr_nums_p);
+int iol__corsane_str2txt_inds(int lyrid, const char *str, int **tind_p, int *num_tind_p);
+int iol__corsane_str2fatr_num(int lyrid, int atrid, int f_num, const char *str, const iol_atr_num_struc *atr_nums,
+                              int num_atr_nums, const int *tinds, int num_tinds, int watch_num, bool *found_p,
+                              dml_fatr_struc *fatr_p);
+int iol__corsane_file_has_atrs(const char *path, const char *const *names, int num_names, bool *exists_p);
+int iol__corsane_attr_exists(int lyrid, const char *const *names, int num_names, bool *exists_p);
+int iol__corsane_str2fatr(int lyrid, int atrid, int f_num, const char *str, const iol_atr_num_struc *atr_nums,
+                          int num_atr_nums, const int *tinds, int num_tinds, dml_fatr_struc *fatr_p);
+
+/* ---- iol_corsane: special symbols read from the job's folder (stand-in: none is found, 43005) ---- */
+
+int iol__corsane_sym_read(int jobid, const char *name);
+
+/* ---- iol_corsane: the features-file writer, relations, notes, entity save (stand-ins) ---- */
+
+/* Writes one comment line per feature slot; the symbol list is not used. */
+int iol__corsane_write_features(const char *path, int lyrid, const iol_fsym_struc *fsyms, int num_fsyms);
+int iol__corsane_rel_read(int lyrid, const char *name, int *relid_p);
+int iol__corsane_not_read(int lyrid, int *notid_p);
+int iol__corsane_save_ent(int id);
+
+/* ---- iol_serv, iol_hdinets: user filters, rule sets, HDI netlists (stand-ins: empty files) ---- */
+
+int iol__serv_write_ufilter(int ufid, const char *path);
+int iol__serv_write_rset(int rsid, const char *path);
+int iol__hdinets_write(int id, const char *path);
+
 /* ---- iol: start-up services (stand-ins) ---- */
 
 int iol__set_question_rtn(void *rtn);
 
-/* ---- iol_corsane: path and message services of the job files (stand-ins) ---- */
-
-int iol__corsane_message(int level, const char *fmt, ...) GEN_PRINTF_LIKE(2, 3);
-/* (client value, text) status; none: messages go to the console */
-typedef int (*iol_corsane_msg_rtn)(int client, const char *text);
-int iol__corsane_set_msg_rtn(iol_corsane_msg_rtn rtn, int client);
-iol_corsane_msg_rtn iol__corsane_get_msg_rtn(void);
-int iol__corsane_split_path(const char *path, char *dir, char *name);
-int iol__corsane_checksum_path(const char *dir, const char *name, char *path);
-
-/* ---- iol_corsane: checksum-aware job files, text tables, entity paths (stand-ins) ---- */
-
-/* Writes go to "<name>.tmp"; a good close writes the companion and moves the
- * file into place, the close after an error deletes the temporary file. */
-FILE *iol__corsane_file_open(const char *path, const char *mode);
-int iol__corsane_file_close(FILE *fp);
-int iol__corsane_file_close_err(FILE *fp);
-/* Texts lower-cased; data_file: through the checksum-aware routines. */
-int iol__corsane_txt_read(const char *path, bool data_file, const gen_txt_field_struc *fields, void *data);
-/* Texts in capitals, through the checksum-aware routines. */
-int iol__corsane_txt_write_upper(const char *path, const gen_txt_field_struc *fields, const void *data);
-int iol__corsane_job_dir_path(int jobid, char *path);
-int iol__corsane_ent_dir(int id, char *path);
-int iol__corsane_ent_path(int id, char *path);
-int iol__corsane_matrix_path(int lstid, char *path);
-int iol__corsane_userattr_path(int atrid, char *path);
-
-/* The buffered output of one file being written; the caller owns it and
- * flushes it (fmt NULL) before closing. */
-typedef struct iol_out_struc {
-    FILE *fp;
-    int32_t size; /* bytes held */
-    char buf[32000];
-} iol_out_struc;
-
-/* Appends the formatted text; gives its length, 0 for a flush, or -1. */
-int iol__corsane_out_write(iol_out_struc *out, const char *fmt, ...) GEN_PRINTF_LIKE(2, 3);
-
-
-/* ---- iol_corsane: entity announcement, BOM and report paths, symbol and job writers (stand-ins) ---- */
+/* ---- iol_corsane: entity announcement, report paths, symbol and job writers (stand-ins) ---- */
 
 int iol__corsane_announce(int announce, int id);
-int iol__corsane_bom_path(int bomid, char *path);
 int iol__corsane_report_path(int repid, char *path);
 int iol__corsane_write_symbol(int symid);
 int iol__corsane_save_job(int jobid);
@@ -290,5 +468,8 @@ int iol__corsane_simplify_job(int jobid);
 
 int iol__eda_read(int stpid, const char *path, const char *lyrs_name, const char *comps_name);
 int iol__eda_write(int edaid, const char *path);
+/* Reads nothing; writes an empty components file. */
+int iol__eda_read_comps(int stpid, const char *path, int lyrid, int side);
+int iol__eda_write_comps(int lyrid, const char *path);
 
 #endif

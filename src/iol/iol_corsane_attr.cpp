@@ -43,7 +43,7 @@ int iol__corsane_read_sysattr(int jobid, const char *name, int *atrid_p)
             status = iol__serv_read_atr(atrid, path, 0);
     }
     if (status == E_OK)
-        status = iol__corsane_userattr_path(atrid, path);
+        status = iol__corsane_atr_path(atrid, path);
     if (status == E_OK && gen__fs_path_type(path) == 1)
         status = iol__serv_read_atr(atrid, path, force ? 0 : 1);
     if (status == E_OK) {
@@ -87,7 +87,7 @@ int iol__corsane_write_sysattr(int atrid)
     if (libid != NULL_DID && jobid == libid)
         return E_OK;
     char path[LEN_PATH + 1];
-    GEN_RAISE(iol__corsane_userattr_path(atrid, path));
+    GEN_RAISE(iol__corsane_atr_path(atrid, path));
     GEN_RAISE(iol__serv_write_atr(atrid, path));
     return E_OK;
 }

@@ -58,7 +58,7 @@ bool iol__corsane_get_old_version_save(void)
 static int info_path(int jobid, char *path)
 {
     char dir[LEN_PATH + 1];
-    GEN_RAISE(iol__corsane_job_dir_path(jobid, dir));
+    GEN_RAISE(iol__corsane_job_path(jobid, dir));
     GEN_RAISE(iol_path_fmt(path, "%s/%s/%s", dir, "misc", "info"));
     return E_OK;
 }

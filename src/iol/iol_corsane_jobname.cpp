@@ -27,6 +27,16 @@ int iol__corsane_txt_write(const char *path, const gen_txt_field_struc *fields, 
     return E_OK;
 }
 
+/* iol__corsane_txt_write_upper
+ *     Writes a text-table file through the checksum-aware routines, texts
+ *     in capitals. */
+int iol__corsane_txt_write_upper(const char *path, const gen_txt_field_struc *fields, const void *data)
+{
+    GEN_RAISE(gen__txt_write_rtn(path, data, fields, iol__corsane_file_open, iol__corsane_file_close,
+                                 iol__corsane_file_close_err, 0, 1));
+    return E_OK;
+}
+
 /* iol__corsane_write_last_save
  *     Writes the local time of the save into misc/last_save, with a four-digit
  *     year when "y2k_last_saved" is set. Returns 0, 60005, or a read failure of
@@ -34,7 +44,7 @@ int iol__corsane_txt_write(const char *path, const gen_txt_field_struc *fields, 
 int iol__corsane_write_last_save(int jobid)
 {
     char dir[LEN_PATH + 1], path[LEN_PATH + 1];
-    GEN_RAISE(iol__corsane_job_dir_path(jobid, dir));
+    GEN_RAISE(iol__corsane_job_path(jobid, dir));
     GEN_RAISE(iol_path_fmt(path, "%s/%s/%s", dir, "misc", "last_save"));
     FILE *fp = gen__fs_fopen(path, "w", __FILE__, __LINE__);
     if (!fp)
@@ -116,7 +126,7 @@ int iol__corsane_rename_job_files(const char *job, const char *name)
 static int eda_folder(int stpid, char *path)
 {
     char dir[LEN_PATH + 1];
-    GEN_RAISE(iol__corsane_ent_dir(stpid, dir));
+    GEN_RAISE(iol__corsane_stp_path(stpid, dir));
     GEN_RAISE(iol_path_fmt(path, "%s/%s", dir, "eda"));
     return E_OK;
 }

@@ -261,7 +261,7 @@ int iol__corsane_read_matrix(int parent, const char *name, int *lstid_p)
     std::memset(&img, 0, sizeof(img));
     bool lstid_set = false;
     char path[LEN_PATH + 1];
-    int status = iol__corsane_matrix_path(lstid, path);
+    int status = iol__corsane_lst_path(lstid, path);
     if (status == E_OK)
         status = iol__corsane_set_lyr_type_field(&type_text_field);
     if (status == E_OK)
@@ -375,7 +375,7 @@ int iol__corsane_write_matrix(int lstid)
     char path[LEN_PATH + 1];
     int status = matrix_image(lstid, img);
     if (status == E_OK)
-        status = iol__corsane_matrix_path(lstid, path);
+        status = iol__corsane_lst_path(lstid, path);
     if (status == E_OK)
         status = iol__corsane_set_lyr_type_field(&type_option_field);
     if (status == E_OK)

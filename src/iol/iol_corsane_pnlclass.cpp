@@ -93,7 +93,7 @@ static int pcl_path(int pclid, char *path)
     dml_data_arg a[2] = {DML_ARG("jobid", &jobid), DML_ARG("db_name", name)};
     GEN_RAISE(dml__data_get(pclid, a, 2));
     char dir[LEN_PATH + 1];
-    GEN_RAISE(iol__corsane_job_dir_path(jobid, dir));
+    GEN_RAISE(iol__corsane_job_path(jobid, dir));
     GEN_RAISE(iol_path_fmt(path, "%s/%s/%s", dir, "misc", name));
     return E_OK;
 }
@@ -247,7 +247,7 @@ static const gen_txt_field_struc tools_fields[] = {
 static int lyr_file_path(int lyrid, const char *file, char *path)
 {
     char dir[LEN_PATH + 1];
-    GEN_RAISE(iol__corsane_ent_dir(lyrid, dir));
+    GEN_RAISE(iol__corsane_lyr_path(lyrid, dir));
     GEN_RAISE(iol_path_fmt(path, "%s/%s", dir, file));
     return E_OK;
 }

@@ -19,7 +19,7 @@
 static iol_corsane_question_rtn question_cb = NULL;
 static iol_corsane_uncompress_rtn uncompress_rtn = gen__fs_uncompress_file;
 
-static iol_checksum_struc cs_template;
+static iol_sum_struc cs_template;
 static const gen_txt_field_struc checksum_fields[] = {
     {"SIZE", GEN_TXT_INT, "0", &cs_template.size, &cs_template, 0, 0, NULL, NULL, NULL, NULL},
     {"SUM", GEN_TXT_INT, "0", &cs_template.sum, &cs_template, 0, 0, NULL, NULL, NULL, NULL},
@@ -53,7 +53,7 @@ const gen_txt_field_struc *iol__corsane_checksum_fields(void)
 /* iol__corsane_read_checksum
  *     Reads a checksum companion, texts lower-cased.
  * Returns 0, 60001 for null arguments, or the text-table reader's status. */
-int iol__corsane_read_checksum(const char *path, iol_checksum_struc *cs)
+int iol__corsane_read_checksum(const char *path, iol_sum_struc *cs)
 {
     GEN_ASSERT(L_PTR(path) && L_PTR(cs), IOL_CORSANE_STATUS_ARG);
     std::memset(cs, 0, sizeof(*cs));
@@ -101,9 +101,11 @@ FILE *iol__corsane_fopen_visible(const char *path, const char *mode)
     return gen__fs_fopen(path, mode, __FILE__, __LINE__);
 }
 
-/* A fresh temporary file, created exclusively (0600) in a folder of this
- * process that only its owner may enter (0700). */
-static int corsane_temp_file(char *temp_path)
+/* iol__corsane_temp_file
+ *     A fresh temporary file, created exclusively (0600) in a folder of this
+ *     process that only its owner may enter (0700); the caller deletes it.
+ * temp_path holds LEN_PATH + 1 bytes. Returns 0 or 60005. */
+int iol__corsane_temp_file(char *temp_path)
 {
     static std::string dir;
     if (dir.empty() || gen__fs_path_type(dir.c_str()) != 2) {
@@ -138,11 +140,11 @@ int iol__corsane_uncompress_file(const char *path, char *temp_path)
 {
     char orig_path[LEN_PATH + 1];
     GEN_ASSERT(L_PTR(path) && L_PTR(temp_path), IOL_CORSANE_STATUS_ARG);
-    GEN_RAISE(corsane_temp_file(temp_path));
-    GEN_RAISE(iol__corsane_message(0, "uncompressing - %s", path));
+    GEN_RAISE(iol__corsane_temp_file(temp_path));
+    GEN_RAISE(iol__corsane_msg(0, "uncompressing - %s", path));
 
     bool validate = std::getenv("CORSANE_DONT_VALIDATE_UNCOMPRESS") == NULL;
-    iol_checksum_struc cs;
+    iol_sum_struc cs;
     std::memset(&cs, 0, sizeof(cs));
     if (validate) {
         GEN_CHECK(STRLEN(path) <= (sizeof(orig_path)-1));
@@ -151,8 +153,8 @@ int iol__corsane_uncompress_file(const char *path, char *temp_path)
         size_t len = std::strlen(orig_path);
         orig_path[len >= 2 ? len - 2 : 0] = '\0';
         char dir[LEN_PATH + 1], name[LEN_PATH + 1], sum_path[LEN_PATH + 1];
-        GEN_RAISE(iol__corsane_split_path(orig_path, dir, name));
-        GEN_RAISE(iol__corsane_checksum_path(dir, name, sum_path));
+        GEN_RAISE(iol__corsane_path_split(orig_path, dir, name));
+        GEN_RAISE(iol__corsane_sum_path(dir, name, sum_path));
         if (iol__corsane_read_checksum(sum_path, &cs) != E_OK) {
             gen__log_report("WARNING", "Unable to read checksum file - %s", sum_path);
             validate = false;

@@ -93,7 +93,7 @@ TEST_F(iol_matrix, fixture_reads_and_writes_back_byte_identical)
     EXPECT_EQ(read_file(dir / "matrix" / "matrix"), golden);
     EXPECT_FALSE(std::filesystem::exists(dir / "matrix" / "matrix.tmp"));
 
-    iol_checksum_struc cs;
+    iol_sum_struc cs;
     ASSERT_EQ(iol__corsane_read_checksum((dir / "matrix" / ".matrix.sum").c_str(), &cs), E_OK);
     EXPECT_EQ(cs.size, (int)golden.size());
     EXPECT_STREQ(cs.user, "operator");

@@ -155,7 +155,7 @@ TEST_F(iol_uncompress, dont_validate_reads_no_companion)
     sizes = {3};
     EXPECT_EQ(iol__corsane_uncompress_file(compressed.c_str(), temp), 0);
     EXPECT_EQ(runs, 1);
-    EXPECT_EQ(iol_test::reports().size() - iol_test::count_reports(GEN_LOG_TYPE_TRACE, "uncompressing - "), 0u)
+    EXPECT_EQ(iol_test::reports().size() - iol_test::count_reports(GEN_LOG_TYPE_PLAIN, "uncompressing - "), 0u)
         << "no warning, whatever the companion says";
 }
 
@@ -190,7 +190,7 @@ TEST_F(iol_uncompress, temporary_file_is_private)
 
 TEST(iol_corsane_uncompress, read_checksum_null_arguments)
 {
-    iol_checksum_struc cs;
+    iol_sum_struc cs;
     EXPECT_EQ(iol__corsane_read_checksum(nullptr, &cs), 60001);
     EXPECT_EQ(iol__corsane_read_checksum("x", nullptr), 60001);
 }

@@ -1,0 +1,287 @@
+/* iol_corsane_features_attr.cpp
+ *     Feature attributes in a features file: the "@" attribute-name lines, the
+ *     "&" attribute-text lines and the attribute part of a record. */
+#include "dml.h"
+#include "iol.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <strings.h>
+#include <sys/stat.h>
+
+#define IOL_MAX_ATR_NAME 199
+#define IOL_MAX_ATR_TEXT 1023
+
+namespace
+{
+
+/* The number right after the letter; returns 60001 when there is none. */
+int line_number(const char *str, int *num_p, const char **rest_p)
+{
+    double v = 0;
+    const char *rest = nullptr;
+    GEN_ASSERT(gen__str_to_num(str, &v, &rest) == 0, IOL_CORSANE_STATUS_ARG);
+    GEN_ASSERT(std::fabs(v) < 2147483647.0, IOL_CORSANE_STATUS_ARG);
+    *num_p = (int)v;
+    *rest_p = rest ? rest : "";
+    return E_OK;
+}
+
+std::string trimmed(const char *s, size_t max_len)
+{
+    std::string t(s);
+    size_t b = t.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos)
+        return std::string();
+    size_t e = t.find_last_not_of(" \t\r\n");
+    t = t.substr(b, e - b + 1);
+    if (t.size() > max_len)
+        t.resize(max_len);
+    return t;
+}
+
+} // namespace
+
+/* iol__corsane_str2atr_nums
+ *     One "@" line (the text after "@") into the attribute-number table.
+ * Returns 0, 60001 for a negative number or a known number given twice,
+ * 314002 when the table cannot grow. */
+int iol__corsane_str2atr_nums(int lyrid, const char *str, iol_atr_num_struc **atr_nums_p, int *num_atr_nums_p)
+{
+    GEN_ASSERT(L_PTR (str) && L_PTR (atr_nums_p) && L_PTR (num_atr_nums_p), IOL_CORSANE_STATUS_ARG);
+    int num = 0;
+    const char *rest = nullptr;
+    GEN_RAISE(line_number(str, &num, &rest));
+    GEN_ASSERT(num >= 0, IOL_CORSANE_STATUS_ARG);
+    if (num >= *num_atr_nums_p) {
+        iol_atr_num_struc *t =
+            (iol_atr_num_struc *)GEN_REALLOC(*atr_nums_p, (size_t)(num + 1) * sizeof(iol_atr_num_struc));
+        GEN_ASSERT(t != NULL, IOL_CORSANE_STATUS_ALLOC);
+        for (int i = *num_atr_nums_p; i <= num; i++) {
+            std::memset(&t[i], 0, sizeof(t[i]));
+            t[i].atr_num = -1;
+            t[i].type = -1;
+        }
+        *atr_nums_p = t;
+        *num_atr_nums_p = num + 1;
+    }
+    iol_atr_num_struc *e = &(*atr_nums_p)[num];
+    GEN_ASSERT(e->atr_num == -1, IOL_CORSANE_STATUS_ARG);
+    std::string name = trimmed(rest, IOL_MAX_ATR_NAME);
+    std::snprintf(e->name, sizeof(e->name), "%s", name.c_str());
+    int jobid = NULL_DID, atrid = NULL_DID;
+    GEN_RAISE(dml__data_job_resolve(lyrid, &jobid));
+    dml_data_arg a = DML_ARG("job_atrid", &atrid);
+    GEN_RAISE(dml__data_get(jobid, &a, 1));
+    int atr_num = -1;
+    if (atrid == NULL_DID || dml__atr_name2num(atrid, e->name, DML_ATR_MASK_FEATURE, &atr_num) != E_OK)
+        return E_OK;
+    dml_atr_elem *elem = nullptr;
+    GEN_RAISE(dml__atr_get_elem(atrid, atr_num, &elem));
+    if (elem->changed & (1 | 4 | 8))
+        return E_OK;
+    e->atr_num = atr_num;
+    e->type = elem->type;
+    return E_OK;
+}
+
+/* iol__corsane_str2txt_inds
+ *     One "&" line (the text after "&") into the text-index table: the text
+ *     is found in or added to the layer's text table.
+ * Returns 0, 60001 for a negative number or a number given twice. */
+int iol__corsane_str2txt_inds(int lyrid, const char *str, int **tind_p, int *num_tind_p)
+{
+    GEN_ASSERT(L_PTR (str) && L_PTR (tind_p) && L_PTR (num_tind_p), IOL_CORSANE_STATUS_ARG);
+    int num = 0;
+    const char *rest = nullptr;
+    GEN_RAISE(line_number(str, &num, &rest));
+    GEN_ASSERT(num >= 0, IOL_CORSANE_STATUS_ARG);
+    if (num >= *num_tind_p) {
+        int n = std::max(*num_tind_p + 1000, num + 1);
+        int *t = (int *)GEN_REALLOC(*tind_p, (size_t)n * sizeof(int));
+        GEN_ASSERT(t != NULL, IOL_CORSANE_STATUS_ALLOC);
+        for (int i = *num_tind_p; i < n; i++)
+            t[i] = -1;
+        *tind_p = t;
+        *num_tind_p = n;
+    }
+    GEN_ASSERT((*tind_p)[num] == -1, IOL_CORSANE_STATUS_ARG);
+    std::string text = trimmed(rest, IOL_MAX_ATR_TEXT);
+    int tind = -1;
+    GEN_RAISE(dml__fatr_find_txt(lyrid, text.c_str(), &tind, 0));
+    (*tind_p)[num] = tind;
+    return E_OK;
+}
+
+/* iol__corsane_str2fatr_num
+ *     An attribute part into the value set *fatr_p. f_num (from 0, negative
+ *     for none) names the record in warnings; *found_p (optional) tells
+ *     whether the attribute watch_num occurred.
+ * Returns 0, 60001 for a malformed item, or the status of a rejected value;
+ * an option number out of range is only warned about and dropped. */
+int iol__corsane_str2fatr_num(int lyrid, int atrid, int f_num, const char *str, const iol_atr_num_struc *atr_nums,
+                              int num_atr_nums, const int *tinds, int num_tinds, int watch_num, bool *found_p,
+                              dml_fatr_struc *fatr_p)
+{
+    GEN_ASSERT(L_PTR (str) && L_PTR (fatr_p), IOL_CORSANE_STATUS_ARG);
+    fatr_p->num_val = 0;
+    if (found_p)
+        *found_p = false;
+    if (num_atr_nums <= 0)
+        return E_OK;
+    std::string all(str);
+    size_t pos = 0;
+    while (pos <= all.size()) {
+        size_t comma = all.find(',', pos);
+        std::string item = all.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+        pos = comma == std::string::npos ? all.size() + 1 : comma + 1;
+        std::string it = trimmed(item.c_str(), item.size());
+        int n = 0;
+        const char *rest = nullptr;
+        GEN_RAISE(line_number(it.c_str(), &n, &rest));
+        GEN_ASSERT(n >= 0 && n < num_atr_nums, IOL_CORSANE_STATUS_ARG);
+        const iol_atr_num_struc *e = &atr_nums[n];
+        if (e->atr_num == -1)
+            continue;
+        dml_fatr_val fv;
+        std::memset(&fv, 0, sizeof(fv));
+        fv.atr_num = e->atr_num;
+        dml_atr_val av;
+        std::memset(&av, 0, sizeof(av));
+        av.atr_num = e->atr_num;
+        if (e->type != DML_ATR_TYPE_BOL) {
+            const char *eq = std::strchr(rest, '=');
+            GEN_ASSERT(eq != NULL, IOL_CORSANE_STATUS_ARG);
+            double v = 0;
+            int status = gen__str_to_num(eq + 1, &v, &rest);
+            if (status != E_OK) {
+                GEN_TRACE();
+                return status;
+            }
+            switch (e->type) {
+            case DML_ATR_TYPE_TXT: {
+                int t = (int)v;
+                GEN_ASSERT(t >= 0 && t < num_tinds && tinds[t] >= 0, IOL_CORSANE_STATUS_ARG);
+                fv.u.tind = tinds[t];
+                const char *txt = nullptr;
+                GEN_RAISE(dml__fatr_get_txt(lyrid, fv.u.tind, &txt));
+                av.u.t = (char *)txt;
+                break;
+            }
+            case DML_ATR_TYPE_OPT:
+                fv.u.o = av.u.o = (int)v;
+                break;
+            case DML_ATR_TYPE_INT:
+                fv.u.i = av.u.i = (int)v;
+                break;
+            case DML_ATR_TYPE_FLT:
+                fv.u.f = av.u.f = (float)v;
+                break;
+            default:
+                GEN_ASSERT(e->type == DML_ATR_TYPE_FLT, IOL_CORSANE_STATUS_ARG);
+            }
+        }
+        int status = dml__atr_fix_val(atrid, &av);
+        if (status == DML_ATR_STATUS_VALUE && e->type == DML_ATR_TYPE_OPT && f_num >= 0) {
+            char path[LEN_PATH + 1] = "";
+            iol__corsane_ent_path(lyrid, path);
+            gen__log_report("WARNING", "Illegal option number %d of \"%s\" attribute for #%d in %s.\nNo attribute assigned.",
+                            fv.u.o, e->name, f_num + 1, path);
+            continue;
+        }
+        if (status != E_OK) {
+            GEN_TRACE();
+            return status;
+        }
+        GEN_ASSERT(fatr_p->num_val < DML_FATR_MAX_VALS, IOL_CORSANE_STATUS_ARG);
+        fatr_p->val[fatr_p->num_val++] = fv;
+        if (found_p && e->atr_num == watch_num)
+            *found_p = true;
+    }
+    return E_OK;
+}
+
+/* iol__corsane_str2fatr
+ *     An attribute part into a value set, watching nothing. */
+int iol__corsane_str2fatr(int lyrid, int atrid, int f_num, const char *str, const iol_atr_num_struc *atr_nums,
+                          int num_atr_nums, const int *tinds, int num_tinds, dml_fatr_struc *fatr_p)
+{
+    return iol__corsane_str2fatr_num(lyrid, atrid, f_num, str, atr_nums, num_atr_nums, tinds, num_tinds, -1, nullptr,
+                                     fatr_p);
+}
+
+/* iol__corsane_file_has_atrs
+ *     Whether the "@" table of a features file names one of names (without
+ *     regard to case); the scan stops at the first feature record.
+ * Returns 0, 60008 for a missing file, 60005 when it cannot be opened. */
+int iol__corsane_file_has_atrs(const char *path, const char *const *names, int num_names, bool *exists_p)
+{
+    GEN_ASSERT(L_PTR (path) && L_PTR (exists_p), IOL_CORSANE_STATUS_ARG);
+    *exists_p = false;
+    struct stat sb;
+    if (stat(path, &sb) != 0) {
+        gen__log_report("ERROR", "file does not exist - %s", path);
+        return IOL_CORSANE_STATUS_MISSING;
+    }
+    FILE *fp = std::fopen(path, "r");
+    if (!fp) {
+        GEN_SYS_ERROR("fopen");
+        gen__log_report("ERROR", "unable to open file for read - %s", path);
+        return IOL_CORSANE_STATUS_OPEN;
+    }
+    char line[500];
+    while (std::fgets(line, 499, fp)) {
+        gen__str_trim_space(line);
+        if (!line[0])
+            continue;
+        char c = (char)std::toupper((unsigned char)line[0]);
+        if (c == 'A' || c == 'L' || c == 'P' || c == 'T')
+            break;
+        if (c != '@')
+            continue;
+        int num = 0;
+        const char *rest = nullptr;
+        if (line_number(line + 1, &num, &rest) != E_OK)
+            continue;
+        std::string name = trimmed(rest, IOL_MAX_ATR_NAME);
+        for (int i = 0; i < num_names && !*exists_p; i++)
+            if (L_PTR(names[i]) && strcasecmp(name.c_str(), names[i]) == 0)
+                *exists_p = true;
+        if (*exists_p)
+            break;
+    }
+    std::fclose(fp);
+    return E_OK;
+}
+
+/* iol__corsane_attr_exists
+ *     Whether the features file of a layer not read yet carries one of the
+ *     attributes names; a layer without a features file carries none.
+ * Returns 0 or the status of the scan or of the uncompression. */
+int iol__corsane_attr_exists(int lyrid, const char *const *names, int num_names, bool *exists_p)
+{
+    GEN_ASSERT(L_PTR (exists_p), IOL_CORSANE_STATUS_ARG);
+    *exists_p = false;
+    if (num_names <= 0 || !L_PTR(names))
+        return E_OK;
+    char dir[LEN_PATH + 1] = "";
+    GEN_RAISE(iol__corsane_lyr_path(lyrid, dir));
+    char path[LEN_PATH + 1];
+    GEN_RAISE(iol_path_fmt(path, "%s/features", dir));
+    struct stat sb;
+    if (stat(path, &sb) == 0)
+        return iol__corsane_file_has_atrs(path, names, num_names, exists_p);
+    GEN_RAISE(iol_path_fmt(path, "%s/features.Z", dir));
+    if (stat(path, &sb) != 0)
+        return E_OK;
+    char temp[LEN_PATH + 1] = "";
+    iol__corsane_msg(0, "un-compressing features file - %s", path);
+    int status = iol__corsane_uncompress_file(path, temp);
+    if (status == E_OK)
+        status = iol__corsane_file_has_atrs(temp, names, num_names, exists_p);
+    if (temp[0])
+        std::remove(temp);
+    return status;
+}

@@ -1,0 +1,839 @@
+/* iol_corsane_features_read.cpp
+ *     Reads a layer's features file into its feature array: the symbol,
+ *     attribute-name and attribute-text tables, the feature records with their
+ *     attribute parts, and the contour lines of surfaces. */
+#include "dml.h"
+#include "iol.h"
+#include "mat.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <vector>
+
+#define IOL_MAX_WORD 199
+#define IOL_MAX_CONTOUR_LINE 511
+#define IOL_MAX_COORD 1016000000.0
+
+namespace
+{
+
+struct iol_fsym_entry {
+    int32_t kind; /* -1 unfilled */
+    int32_t sym;
+};
+
+/* The state of one file being read. */
+struct iol_read_state {
+    const char *path;
+    int lyrid;
+    int jobid;
+    int atrid;
+    int units; /* 0 inch, 1 mm */
+    std::vector<iol_fsym_entry> syms;
+    iol_atr_num_struc *atr_nums;
+    int num_atr_nums;
+    int *tinds;
+    int num_tinds;
+};
+
+/* The line buffer, grown as needed and kept from file to file. */
+char *iol_line_buf = nullptr;
+size_t iol_line_alloc = 0;
+
+bool iol_keep_poly_dir = false;
+
+bool is_blank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+const char *skip_blanks(const char *p)
+{
+    while (*p && is_blank(*p))
+        p++;
+    return p;
+}
+
+/* Reads one number field. */
+int next_num(const char **p, double *v)
+{
+    const char *rest = nullptr;
+    int status = gen__str_to_num(*p, v, &rest);
+    if (status != E_OK) {
+        GEN_TRACE();
+        return status;
+    }
+    *p = rest ? rest : "";
+    return E_OK;
+}
+
+int next_int(const char **p, int *v)
+{
+    double d = 0;
+    GEN_RAISE(next_num(p, &d));
+    GEN_ASSERT(std::fabs(d) < 2147483647.0, IOL_CORSANE_STATUS_ARG);
+    *v = (int)d;
+    return E_OK;
+}
+
+/* Reads one word of at most IOL_MAX_WORD characters; an empty word is an error. */
+int next_word(const char **p, char *word)
+{
+    const char *s = skip_blanks(*p);
+    int n = 0;
+    while (s[n] && !is_blank(s[n]) && n < IOL_MAX_WORD) {
+        word[n] = s[n];
+        n++;
+    }
+    word[n] = 0;
+    *p = s + n;
+    while (**p && !is_blank(**p))
+        (*p)++;
+    GEN_ASSERT(n > 0, IOL_CORSANE_STATUS_ARG);
+    return E_OK;
+}
+
+char next_char(const char **p)
+{
+    const char *s = skip_blanks(*p);
+    char c = *s;
+    if (c)
+        s++;
+    while (*s && !is_blank(*s))
+        s++;
+    *p = s;
+    return c;
+}
+
+double round_away(double v)
+{
+    return v >= 0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5);
+}
+
+/* A coordinate or length of the file in units; beyond the coordinate
+ * bound it is refused. */
+int to_units(double v, int units, int32_t *out)
+{
+    double u = units ? v / 25.4 * 1000 * 10160 : v * 1000 * 10160;
+    u = round_away(u);
+    if (!(std::fabs(u) <= IOL_MAX_COORD)) {
+        GEN_TRACE();
+        return IOL_CORSANE_STATUS_FORMAT;
+    }
+    *out = (int32_t)u;
+    return E_OK;
+}
+
+int next_coord(const char **p, int units, int32_t *out)
+{
+    double v = 0;
+    GEN_RAISE(next_num(p, &v));
+    GEN_RAISE(to_units(v, units, out));
+    return E_OK;
+}
+
+/* A resize factor in mils or microns, in units. */
+int32_t resize_units(double v, int units)
+{
+    return (int32_t)round_away(units ? v * 400 : v * 10160);
+}
+
+int sym_entry(const iol_read_state *st, int num, iol_fsym_entry *e)
+{
+    if (num < 0 || num >= (int)st->syms.size() || st->syms[num].kind < 0) {
+        GEN_TRACE();
+        return IOL_CORSANE_STATUS_FORMAT;
+    }
+    *e = st->syms[num];
+    return E_OK;
+}
+
+bool is_pos(char c)
+{
+    return c == 'P' || c == 'p';
+}
+
+bool is_yes(char c)
+{
+    return c == 'Y' || c == 'y';
+}
+
+/* The orientation field: a code below 8 carries quarter turns and the
+ * mirror bit, 8 and above the mirror and an angle in degrees. */
+int read_orient(const char **p, int *mirror, double *angle)
+{
+    int code = 0;
+    GEN_RAISE(next_int(p, &code));
+    if (code < 8) {
+        *mirror = (code & 4) ? 1 : 0;
+        *angle = (code & 3) * 90.0;
+    } else {
+        *mirror = (code - 8) & 1;
+        GEN_RAISE(next_num(p, angle));
+    }
+    return E_OK;
+}
+
+void init_f(dml_f_struc *f, int type)
+{
+    std::memset(f, 0, sizeof(*f));
+    F_SET_TYPE(f, type);
+    f->ind = -1;
+}
+
+void set_deleted_line(dml_f_struc *f)
+{
+    init_f(f, DML_F_TYPE_LINE);
+    F_SET_DELETE(f, 1);
+}
+
+int fsym_line(iol_read_state *st, const char *rest)
+{
+    const char *p = rest;
+    int num = 0;
+    GEN_RAISE(next_int(&p, &num));
+    if (num < 0) {
+        GEN_TRACE();
+        return IOL_CORSANE_STATUS_SYM_NUM;
+    }
+    char name[IOL_MAX_WORD + 1];
+    GEN_RAISE(next_word(&p, name));
+    for (char *c = name; *c; c++)
+        *c = (char)std::tolower((unsigned char)*c);
+    int units = st->units;
+    char u = next_char(&p);
+    if (u == 'M' || u == 'm')
+        units = 1;
+    else if (u == 'I' || u == 'i')
+        units = 0;
+    int kind = -1, sym = 0;
+    int status = dml__fsym_get_by_name(st->jobid, name, units, 1, &kind, &sym);
+    if (status == DML_FSYM_STATUS_NO_SYM) {
+        /* A special symbol that is not in memory: its name becomes a folder of
+         * the job, so it must be a legal entity name first. */
+        GEN_RAISE(dml__data_check_name(name));
+        GEN_RAISE(iol__corsane_sym_read(st->jobid, name));
+        status = dml__fsym_get_by_name(st->jobid, name, 0, 1, &kind, &sym);
+    }
+    if (status != E_OK) {
+        GEN_TRACE();
+        return status;
+    }
+    if (num >= (int)st->syms.size())
+        st->syms.resize((size_t)num + 10, iol_fsym_entry{-1, 0});
+    st->syms[num] = {kind, sym};
+    return E_OK;
+}
+
+int read_line_rec(iol_read_state *st, const char *rest, dml_f_struc *f)
+{
+    const char *p = rest;
+    init_f(f, DML_F_TYPE_LINE);
+    int32_t xs, ys, xe, ye;
+    GEN_RAISE(next_coord(&p, st->units, &xs));
+    GEN_RAISE(next_coord(&p, st->units, &ys));
+    GEN_RAISE(next_coord(&p, st->units, &xe));
+    GEN_RAISE(next_coord(&p, st->units, &ye));
+    int num = 0;
+    double resize = 0;
+    GEN_RAISE(next_int(&p, &num));
+    if (num < 0) {
+        GEN_RAISE(next_int(&p, &num));
+        GEN_RAISE(next_num(&p, &resize));
+    }
+    char pol = next_char(&p);
+    int dcode = 0;
+    GEN_RAISE(next_int(&p, &dcode));
+    iol_fsym_entry e;
+    GEN_RAISE(sym_entry(st, num, &e));
+    F_SET_SYM_TYPE(f, e.kind);
+    f->sym = e.sym;
+    F_SET_POLARITY(f, is_pos(pol) ? DML_F_POL_POS : DML_F_POL_NEG);
+    F_SET_DCODE(f, dcode);
+    f->f.line = {xs, ys, xe, ye};
+    int32_t r = resize_units(resize, st->units);
+    if (r != 0)
+        GEN_RAISE(dml__f_resize(f, r, NULL));
+    return E_OK;
+}
+
+int read_pad_rec(iol_read_state *st, const char *rest, dml_f_struc *f)
+{
+    const char *p = rest;
+    init_f(f, DML_F_TYPE_PAD);
+    int32_t x, y;
+    GEN_RAISE(next_coord(&p, st->units, &x));
+    GEN_RAISE(next_coord(&p, st->units, &y));
+    int num = 0;
+    double resize = 0;
+    GEN_RAISE(next_int(&p, &num));
+    if (num == -1) {
+        GEN_RAISE(next_int(&p, &num));
+        GEN_RAISE(next_num(&p, &resize));
+    }
+    iol_fsym_entry e;
+    GEN_RAISE(sym_entry(st, num, &e));
+    char pol = next_char(&p);
+    int dcode = 0;
+    GEN_RAISE(next_int(&p, &dcode));
+    int mirror = 0;
+    double angle = 0;
+    GEN_RAISE(read_orient(&p, &mirror, &angle));
+    F_SET_SYM_TYPE(f, e.kind);
+    f->sym = e.sym;
+    F_SET_POLARITY(f, is_pos(pol) ? DML_F_POL_POS : DML_F_POL_NEG);
+    F_SET_DCODE(f, dcode);
+    F_SET_MIRROR(f, mirror);
+    f->f.pad = {x, y};
+    int32_t r = resize_units(resize, st->units);
+    if (r != 0)
+        GEN_RAISE(dml__f_resize(f, r, NULL));
+    if (angle != 0) {
+        int code = 0;
+        GEN_RAISE(dml__trans_angle_to_orient(angle * M_PI / 180.0, &code));
+        if (code == DML_F_ORIENT_FREE)
+            GEN_RAISE(dml__f_pad_rotate(st->jobid, st->units, f, angle, F_SYM_TYPE(f), f->sym));
+        else
+            F_SET_ORIENT(f, code);
+    }
+    return E_OK;
+}
+
+int read_arc_rec(iol_read_state *st, const char *rest, dml_f_struc *f)
+{
+    const char *p = rest;
+    init_f(f, DML_F_TYPE_ARC);
+    int32_t v[6];
+    for (int i = 0; i < 6; i++)
+        GEN_RAISE(next_coord(&p, st->units, &v[i]));
+    int num = 0, dcode = 0;
+    GEN_RAISE(next_int(&p, &num));
+    char pol = next_char(&p);
+    GEN_RAISE(next_int(&p, &dcode));
+    char cw = next_char(&p);
+    iol_fsym_entry e;
+    GEN_RAISE(sym_entry(st, num, &e));
+    F_SET_SYM_TYPE(f, e.kind);
+    f->sym = e.sym;
+    F_SET_POLARITY(f, is_pos(pol) ? DML_F_POL_POS : DML_F_POL_NEG);
+    F_SET_DCODE(f, dcode);
+    F_SET_ARC_CW(f, is_yes(cw) ? 1 : 0);
+    f->f.arc = {v[0], v[1], v[2], v[3], v[4], v[5]};
+    return E_OK;
+}
+
+/* Reads one line of any length into the module buffer; 1 at end of file. */
+int read_whole_line(FILE *fp, int *eof_p)
+{
+    *eof_p = 0;
+    size_t len = 0;
+    for (;;) {
+        if (iol_line_alloc - len < 2) {
+            size_t n = iol_line_alloc ? iol_line_alloc * 2 : 4096;
+            char *b = (char *)GEN_REALLOC(iol_line_buf, n);
+            GEN_ASSERT(b != NULL, IOL_CORSANE_STATUS_ALLOC);
+            iol_line_buf = b;
+            iol_line_alloc = n;
+        }
+        if (!std::fgets(iol_line_buf + len, (int)(iol_line_alloc - len), fp)) {
+            if (std::ferror(fp)) {
+                GEN_TRACE();
+                return IOL_CORSANE_STATUS_READ;
+            }
+            if (len == 0)
+                *eof_p = 1;
+            iol_line_buf[len] = 0;
+            return E_OK;
+        }
+        len += std::strlen(iol_line_buf + len);
+        if (len > 0 && iol_line_buf[len - 1] == '\n')
+            return E_OK;
+    }
+}
+
+/* Appends a straight or arc edge from the current point. */
+int add_edge(mat_poly_struc **poly, mat_point_struc *cur, const int32_t *v, bool arc, bool cw)
+{
+    mat_shape_struc s;
+    std::memset(&s, 0, sizeof(s));
+    if (arc) {
+        s.type = MAT_SHAPE_CURVE;
+        s.s.curve.ps = *cur;
+        s.s.curve.pe = {v[0], v[1]};
+        s.s.curve.pc = {v[2], v[3]};
+        s.s.curve.flags = cw ? MAT_CURVE_CW : 0;
+    } else {
+        s.type = MAT_SHAPE_SEG;
+        s.s.seg.ps = *cur;
+        s.s.seg.pe = {v[0], v[1]};
+    }
+    GEN_RAISE(mat__poly_add_shapes(poly, &s, 1));
+    *cur = {v[0], v[1]};
+    return E_OK;
+}
+
+/* Ends an open polygon: drops it when it is tiny, else appends it. */
+int end_polygon(mat_poly_struc **poly_p, bool hole, mat_cont_struc **cont_p)
+{
+    mat_poly_struc *poly = *poly_p;
+    *poly_p = nullptr;
+    int nedge = 0;
+    int status = mat__poly_remove_small_segs(poly);
+    if (status == E_OK)
+        status = mat__poly_nedge(poly, &nedge);
+    bool closed = status == E_OK;
+    if (closed && nedge > 0)
+        closed = mat__poly_close(poly) == E_OK;
+    mat_limits_struc lim = {0, 0, 0, 0};
+    if (closed && nedge > 0)
+        closed = mat__poly_limits(poly, &lim) == E_OK;
+    bool keep = closed && nedge > 0 && (int64_t)lim.x_max - lim.x_min >= 10 && (int64_t)lim.y_max - lim.y_min >= 10;
+    if (keep && iol_keep_poly_dir) {
+        int is_island = 0;
+        status = mat__poly_orient_area(poly, &is_island);
+        if (status == E_OK && (is_island != 0) == hole)
+            status = mat__poly_reverse(poly);
+        if (status != E_OK) {
+            mat__poly_free(poly);
+            GEN_TRACE();
+            return status;
+        }
+    }
+    if (keep) {
+        status = mat__cont_add_poly(poly, cont_p);
+        if (status != E_OK) {
+            mat__poly_free(poly);
+            GEN_TRACE();
+            return status;
+        }
+    }
+    mat__poly_free(poly);
+    return E_OK;
+}
+
+} // namespace
+
+/* iol__corsane_set_keep_poly_dir
+ *     Sets whether the reader turns polygons whose direction disagrees with
+ *     their island or hole word. */
+int iol__corsane_set_keep_poly_dir(bool flag)
+{
+    iol_keep_poly_dir = flag;
+    return E_OK;
+}
+
+/* iol__corsane_quoted_text
+ *     Copies the characters between the first apostrophe of str and the last
+ *     one after it; *new_str_p points after the closing one.
+ * Returns 0, or 60032 when either apostrophe is missing. */
+int iol__corsane_quoted_text(const char *str, char *text, const char **new_str_p)
+{
+    GEN_ASSERT(L_PTR (str) && L_PTR (text) && L_PTR (new_str_p), IOL_CORSANE_STATUS_ARG);
+    const char *first = std::strchr(str, '\'');
+    const char *last = first ? std::strrchr(first + 1, '\'') : nullptr;
+    if (!first || !last) {
+        GEN_TRACE();
+        return IOL_CORSANE_STATUS_QUOTE;
+    }
+    size_t n = (size_t)(last - first - 1);
+    std::memcpy(text, first + 1, n);
+    text[n] = 0;
+    *new_str_p = last + 1;
+    return E_OK;
+}
+
+/* iol__corsane_rec_parse
+ *     Reads contour lines from fp into a new contour (the caller frees it);
+ *     NULL when no polygon began. The line after the last contour line is
+ *     consumed. Returns 0, 60009 for lines out of order, or a raised status. */
+int iol__corsane_rec_parse(FILE *fp, int units, int *line_count_p, mat_cont_struc **contour_p)
+{
+    GEN_ASSERT(L_PTR (fp) && L_PTR (line_count_p) && L_PTR (contour_p), IOL_CORSANE_STATUS_ARG);
+    *contour_p = nullptr;
+    mat_cont_struc *cont = nullptr;
+    mat_poly_struc *poly = nullptr;
+    bool hole = false;
+    mat_point_struc cur = {0, 0};
+    char line[IOL_MAX_CONTOUR_LINE + 2];
+    int status = E_OK;
+    for (;;) {
+        if (!std::fgets(line, sizeof(line), fp))
+            break;
+        size_t len = std::strlen(line);
+        if (len > 0 && line[len - 1] != '\n' && !std::feof(fp)) {
+            /* the rest of an overlong line is not read as a line of its own */
+            int c;
+            while ((c = std::fgetc(fp)) != EOF && c != '\n') {
+            }
+        }
+        (*line_count_p)++;
+        gen__str_trim_space(line);
+        if (!line[0] || line[0] == '#')
+            continue;
+        if (line[0] != 'O' && line[0] != 'o')
+            break;
+        char kind = (char)std::toupper((unsigned char)line[1]);
+        const char *p = line + 2;
+        if (kind == 'B') {
+            if (poly) {
+                GEN_TRACE();
+                status = IOL_CORSANE_STATUS_FORMAT;
+                break;
+            }
+            int32_t x = 0, y = 0;
+            if ((status = next_coord(&p, units, &x)) != E_OK || (status = next_coord(&p, units, &y)) != E_OK)
+                break;
+            char w = next_char(&p);
+            hole = w == 'h' || w == 'H';
+            if (!cont && (status = mat__cont_alloc(10, &cont, __FILE__, __LINE__)) != E_OK)
+                break;
+            if ((status = mat__poly_alloc(10, &poly, __FILE__, __LINE__)) != E_OK)
+                break;
+            cur = {x, y};
+        } else if (kind == 'S' || kind == 'C') {
+            if (!poly) {
+                GEN_TRACE();
+                status = IOL_CORSANE_STATUS_FORMAT;
+                break;
+            }
+            int32_t v[4] = {0, 0, 0, 0};
+            int n = kind == 'S' ? 2 : 4;
+            for (int i = 0; i < n && status == E_OK; i++)
+                status = next_coord(&p, units, &v[i]);
+            if (status != E_OK)
+                break;
+            bool cw = kind == 'C' && is_yes(next_char(&p));
+            if ((status = add_edge(&poly, &cur, v, kind == 'C', cw)) != E_OK)
+                break;
+        } else if (kind == 'E') {
+            if (!poly) {
+                GEN_TRACE();
+                status = IOL_CORSANE_STATUS_FORMAT;
+                break;
+            }
+            if ((status = end_polygon(&poly, hole, &cont)) != E_OK)
+                break;
+        }
+    }
+    if (status == E_OK && poly) {
+        GEN_TRACE();
+        status = IOL_CORSANE_STATUS_FORMAT;
+    }
+    if (poly)
+        mat__poly_free(poly);
+    if (status != E_OK) {
+        if (cont)
+            mat__cont_free(cont);
+        return status;
+    }
+    *contour_p = cont;
+    return E_OK;
+}
+
+namespace
+{
+
+int read_surface_rec(iol_read_state *st, const char *rest, FILE *fp, int *line_count_p, dml_f_struc *f)
+{
+    const char *p = rest;
+    init_f(f, DML_F_TYPE_SURFACE);
+    char pol = next_char(&p);
+    int dcode = 0;
+    GEN_RAISE(next_int(&p, &dcode));
+    mat_cont_struc *cont = nullptr;
+    GEN_RAISE(iol__corsane_rec_parse(fp, st->units, line_count_p, &cont));
+    if (!cont) {
+        GEN_TRACE();
+        return IOL_CORSANE_STATUS_FORMAT;
+    }
+    mat_cont_kind kind = UNDEF_C;
+    int status = mat__cont_type(cont, &kind);
+    if (status != E_OK) {
+        mat__cont_free(cont);
+        GEN_TRACE();
+        return status;
+    }
+    if (kind == EMPTY_C) {
+        mat__cont_free(cont);
+        set_deleted_line(f);
+        return E_OK;
+    }
+    F_SET_POLARITY(f, is_pos(pol) ? DML_F_POL_POS : DML_F_POL_NEG);
+    F_SET_DCODE(f, dcode);
+    F_SURFACE_CONT(f) = cont;
+    return E_OK;
+}
+
+int font_id(iol_read_state *st, const char *font, int *fntid)
+{
+    int32_t exists = 0;
+    GEN_RAISE(dml__data_find(DML_ENT_TYPE_FNT, font, st->jobid, 0, &exists, fntid));
+    if (!exists) {
+        gen__log_report("ERROR", "font does not exist - %s", font);
+        return DML_F_STATUS_FNT_MISSING;
+    }
+    return E_OK;
+}
+
+int read_text_rec(iol_read_state *st, const char *rest, dml_f_struc *f, bool bar)
+{
+    const char *p = rest;
+    init_f(f, DML_F_TYPE_TEXT);
+    int32_t x, y;
+    GEN_RAISE(next_coord(&p, st->units, &x));
+    GEN_RAISE(next_coord(&p, st->units, &y));
+    char bar_name[IOL_MAX_WORD + 1] = "";
+    if (bar)
+        GEN_RAISE(next_word(&p, bar_name));
+    char font[IOL_MAX_WORD + 1];
+    GEN_RAISE(next_word(&p, font));
+    char pol = next_char(&p);
+    int mirror = 0;
+    double angle = 0;
+    GEN_RAISE(read_orient(&p, &mirror, &angle));
+    int32_t xsize = 0, ysize = 0;
+    double width = 0;
+    int bar_bits = 0;
+    if (bar) {
+        char e = next_char(&p);
+        GEN_ASSERT(e == 'E' || e == 'e', IOL_CORSANE_STATUS_ARG);
+        GEN_RAISE(next_coord(&p, st->units, &xsize));
+        GEN_RAISE(next_coord(&p, st->units, &ysize));
+        for (int bit = 3; bit <= 6; bit++)
+            if (is_yes(next_char(&p)))
+                bar_bits |= 1 << bit;
+        char pos = next_char(&p);
+        if (pos != 'T' && pos != 't')
+            bar_bits |= 1 << 7;
+    } else {
+        GEN_RAISE(next_coord(&p, st->units, &xsize));
+        GEN_RAISE(next_coord(&p, st->units, &ysize));
+        GEN_RAISE(next_num(&p, &width));
+    }
+    std::vector<char> text(std::strlen(p) + 1);
+    const char *after = nullptr;
+    GEN_RAISE(iol__corsane_quoted_text(p, text.data(), &after));
+    int version = 0;
+    if (!bar) {
+        double v = 0;
+        const char *q = skip_blanks(after);
+        if (*q && gen__str_to_num(q, &v, &q) == E_OK)
+            version = (int)v;
+    }
+    int fntid = NULL_DID;
+    GEN_RAISE(font_id(st, font, &fntid));
+    if (bar) {
+        int type = 0;
+        GEN_RAISE(dml__f_bar_type(bar_name, &type));
+        GEN_RAISE(dml__f_bar_set(f, fntid, type, x, y, xsize, ysize, text.data(),
+                                 is_pos(pol) ? DML_F_POL_POS : DML_F_POL_NEG, angle * M_PI / 180.0, mirror,
+                                 bar_bits));
+        return E_OK;
+    }
+    GEN_RAISE(dml__f_text_set(f, text.data(), xsize, ysize, width));
+    f->f.text.x = x;
+    f->f.text.y = y;
+    f->f.text.fntid = fntid;
+    F_SET_POLARITY(f, is_pos(pol) ? DML_F_POL_POS : DML_F_POL_NEG);
+    F_SET_MIRROR(f, mirror);
+    F_SET_TEXT_FLAG(f, version & 1);
+    if (angle != 0)
+        GEN_RAISE(dml__trans_f_set_angle(angle * M_PI / 180.0, f));
+    return E_OK;
+}
+
+/* Appends a parsed record; an unstorable one leaves a deleted line so the
+ * layer keeps one slot per record of the file. */
+int store_f(iol_read_state *st, dml_f_struc *f, int line_no, const char *atr_part, int watch_num)
+{
+    int ind = -1;
+    if (dml__f_add_raw(st->lyrid, f, &ind) != E_OK) {
+        GEN_RAISE(dml__f_rebuild(f));
+        if (dml__f_add_raw(st->lyrid, f, &ind) != E_OK) {
+            dml__f_arr_free(f, 1);
+            set_deleted_line(f);
+            GEN_RAISE(dml__f_add_raw(st->lyrid, f, &ind));
+        }
+    }
+    GEN_RAISE(dml__f_set_src_line(st->lyrid, ind, line_no));
+    if (atr_part) {
+        dml_fatr_struc fatr;
+        fatr.num_val = 0;
+        GEN_RAISE(iol__corsane_str2fatr_num(st->lyrid, st->atrid, ind, atr_part, st->atr_nums, st->num_atr_nums,
+                                            st->tinds, st->num_tinds, watch_num, nullptr, &fatr));
+        if (fatr.num_val > 0)
+            GEN_RAISE(dml__fatr_set_f(st->lyrid, &fatr, ind, 1, nullptr));
+    }
+    return E_OK;
+}
+
+int read_lines(iol_read_state *st, FILE *fp, int *line_count_p, int watch_num)
+{
+    for (;;) {
+        int eof = 0;
+        GEN_RAISE(read_whole_line(fp, &eof));
+        if (eof)
+            return E_OK;
+        (*line_count_p)++;
+        int line_no = *line_count_p - 1;
+        char *line = iol_line_buf;
+        while (*line && is_blank(*line))
+            line++;
+        if (!*line || *line == '#')
+            continue;
+        char kind = (char)std::toupper((unsigned char)*line);
+        char *rest = line + 1;
+        switch (kind) {
+        case 'F': {
+            char *s = rest;
+            gen__str_trim_space(s);
+            bool digits = *s != 0;
+            for (char *c = s; *c; c++)
+                if (!std::strchr("-0123456789", *c))
+                    digits = false;
+            if (digits) {
+                long n = std::strtol(s, nullptr, 10);
+                if (n >= 1 && n < INT32_MAX)
+                    GEN_RAISE(dml__f_reserve(st->lyrid, (int)n));
+            }
+            continue;
+        }
+        case 'U': {
+            const char *p = skip_blanks(rest);
+            if (*p == 'M' || *p == 'm')
+                st->units = 1;
+            else if (*p == 'I' || *p == 'i')
+                st->units = 0;
+            dml_table[st->lyrid].ptr.lyr->units = (uint8_t)st->units;
+            continue;
+        }
+        case '$':
+            GEN_RAISE(fsym_line(st, rest));
+            continue;
+        case '@':
+            GEN_RAISE(iol__corsane_str2atr_nums(st->lyrid, rest, &st->atr_nums, &st->num_atr_nums));
+            continue;
+        case '&':
+            GEN_RAISE(iol__corsane_str2txt_inds(st->lyrid, rest, &st->tinds, &st->num_tinds));
+            continue;
+        case 'L':
+        case 'P':
+        case 'A':
+        case 'S':
+        case 'T':
+        case 'B':
+            break;
+        default:
+            continue;
+        }
+        /* the attribute part: after the text's last apostrophe for a text or
+         * barcode, else after the first ";" */
+        char *from = rest;
+        if (kind == 'T' || kind == 'B') {
+            char *q = std::strrchr(rest, '\'');
+            GEN_ASSERT(q != NULL, IOL_CORSANE_STATUS_ARG);
+            from = q + 1;
+        }
+        char *semi = std::strchr(from, ';');
+        const char *atr_part = nullptr;
+        if (semi) {
+            *semi = 0;
+            atr_part = semi + 1;
+        }
+        dml_f_struc f;
+        init_f(&f, DML_F_TYPE_LINE);
+        int status = E_OK;
+        switch (kind) {
+        case 'L':
+            status = read_line_rec(st, rest, &f);
+            break;
+        case 'P':
+            status = read_pad_rec(st, rest, &f);
+            break;
+        case 'A':
+            status = read_arc_rec(st, rest, &f);
+            break;
+        case 'S':
+            status = read_surface_rec(st, rest, fp, line_count_p, &f);
+            break;
+        default:
+            status = read_text_rec(st, rest, &f, kind == 'B');
+            break;
+        }
+        if (status != E_OK) {
+            dml__f_arr_free(&f, 1);
+            GEN_TRACE();
+            return status;
+        }
+        status = store_f(st, &f, line_no, atr_part, watch_num);
+        if (status != E_OK) {
+            GEN_TRACE();
+            return status;
+        }
+    }
+}
+
+} // namespace
+
+/* iol__corsane_read_features
+ *     Reads the features file at path into the layer lyrid, whose feature
+ *     array is empty. Reading is not counted as a change.
+ * Returns 0; 60008 for a missing file, 60005 when it cannot be opened; any
+ * failure leaves the layer empty and unread, reported with the line. */
+int iol__corsane_read_features(const char *path, int lyrid)
+{
+    GEN_ASSERT(L_PTR (path), IOL_CORSANE_STATUS_ARG);
+    GEN_ASSERT(IS_LYR (lyrid), IOL_CORSANE_STATUS_ARG);
+    iol_read_state st;
+    st.path = path;
+    st.lyrid = lyrid;
+    st.jobid = NULL_DID;
+    st.atrid = NULL_DID;
+    st.units = 0;
+    st.atr_nums = nullptr;
+    st.num_atr_nums = 0;
+    st.tinds = nullptr;
+    st.num_tinds = 0;
+    GEN_RAISE(dml__data_job_resolve(lyrid, &st.jobid));
+    dml_data_arg a = DML_ARG("job_atrid", &st.atrid);
+    GEN_RAISE(dml__data_get(st.jobid, &a, 1));
+    /* an attribute table without ".extended" watches nothing */
+    int watch_num = -1;
+    if (st.atrid != NULL_DID && dml__atr_name2num_try(st.atrid, ".extended", DML_ATR_MASK_FEATURE, &watch_num) != E_OK)
+        watch_num = -1;
+
+    struct stat sb;
+    if (stat(path, &sb) != 0) {
+        gen__log_report("ERROR", "file not found - %s", path);
+        return IOL_CORSANE_STATUS_MISSING;
+    }
+    FILE *fp = iol__corsane_file_open(path, "r");
+    if (!fp) {
+        GEN_TRACE();
+        return IOL_CORSANE_STATUS_OPEN;
+    }
+    int track = 0;
+    dml__data_get_track(&track);
+    dml__data_set_track(0);
+    int line_count = 0;
+    int status = read_lines(&st, fp, &line_count, watch_num);
+    dml__data_set_track(track);
+    if (st.atr_nums)
+        GEN_FREE(st.atr_nums);
+    if (st.tinds)
+        GEN_FREE(st.tinds);
+    if (status != E_OK) {
+        if (dml__f_lyr_clear(lyrid) != E_OK)
+            gen__log_report("INTERNAL", "(dml__f_lyr_clear (lyrid) == 0) at %s %d\n", __FILE__, __LINE__);
+        iol__corsane_file_close_err(fp);
+        gen__log_report("ERROR", "error while reading features file (path - %s, line - %d)\n", path, line_count);
+        dml_table[lyrid].is_read = 0;
+        return status;
+    }
+    GEN_RAISE(iol__corsane_file_close(fp));
+    return E_OK;
+}

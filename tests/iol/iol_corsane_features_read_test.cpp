@@ -1,0 +1,438 @@
+/* Reading features files: numbers and units, the record kinds and their
+ * field forms, contours, the failures that leave the layer empty, and the
+ * attribute part of records. */
+#include "dml.h"
+#include "iol_job_fixture.h"
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+using namespace iol_test;
+
+namespace
+{
+
+class features : public iol_job
+{
+protected:
+    int pcb = NULL_DID, top = NULL_DID, fnt = NULL_DID;
+    std::string path;
+
+    void SetUp() override
+    {
+        iol_job::SetUp();
+        ASSERT_EQ(dml__data_create(DML_ENT_TYPE_STP, "pcb", job, 0, &pcb), E_OK);
+        ASSERT_EQ(dml__data_create(DML_ENT_TYPE_LYR, "top", pcb, 0, &top), E_OK);
+        ASSERT_EQ(dml__data_create(DML_ENT_TYPE_FNT, "standard", job, 0, &fnt), E_OK);
+        ((dml_fnt_struc *)ENT_PTR(fnt).any)->fnt_xsize = 1016000;
+        ((dml_fnt_struc *)ENT_PTR(fnt).any)->fnt_ysize = 1016000;
+        path = (dir / "features").string();
+    }
+
+    dml_lyr_struc *lyr() { return dml_table[top].ptr.lyr; }
+    int num_f() { return lyr()->num_f; }
+    dml_f_struc *f(int i) { return DML_LYR_F(lyr()) + i; }
+
+    int read(const std::string &text)
+    {
+        write_file(path, text);
+        return iol__corsane_read_features(path.c_str(), top);
+    }
+
+    int add_def(const char *name, int type)
+    {
+        dml_atr_struc *a = (dml_atr_struc *)ENT_PTR(atrid).any;
+        a->elem = (dml_atr_elem *)GEN_REALLOC(a->elem, (a->num_elem + 1) * (int)sizeof(dml_atr_elem));
+        dml_atr_elem &e = a->elem[a->num_elem];
+        std::memset(&e, 0, sizeof e);
+        e.type = type;
+        std::snprintf(e.name, sizeof e.name, "%s", name);
+        std::snprintf(e.prompt, sizeof e.prompt, "%s", name);
+        e.ent_mask = 0xffffffffu;
+        switch (type) {
+        case DML_ATR_TYPE_TXT:
+            e.u.t.def = GEN_STRDUP("");
+            e.u.t.min_len = 0;
+            e.u.t.max_len = 100;
+            break;
+        case DML_ATR_TYPE_OPT: {
+            const char *opts[] = {"low", "mid", "high"};
+            e.u.o.num_opts = 3;
+            e.u.o.opts = (char **)GEN_CALLOC(3, sizeof(char *));
+            e.u.o.del = (int32_t *)GEN_CALLOC(3, sizeof(int32_t));
+            for (int k = 0; k < 3; k++)
+                e.u.o.opts[k] = GEN_STRDUP(opts[k]);
+            break;
+        }
+        case DML_ATR_TYPE_INT:
+            e.u.i.min_val = -1000;
+            e.u.i.max_val = 1000;
+            break;
+        case DML_ATR_TYPE_FLT:
+            e.u.f.min_val = -1000;
+            e.u.f.max_val = 1000;
+            break;
+        default:
+            break;
+        }
+        return a->num_elem++;
+    }
+
+    /* The values of feature i, attribute by attribute. */
+    dml_fatr_struc values(int i)
+    {
+        dml_fatr_struc v;
+        v.num_val = 0;
+        EXPECT_EQ(dml__fatr_get_f(top, -1, i, &v), E_OK);
+        return v;
+    }
+};
+
+} // namespace
+
+class features_reads : public features
+{
+public:
+    using features::f;
+    using features::lyr;
+    using features::num_f;
+};
+
+namespace
+{
+
+struct read_case {
+    const char *id;
+    const char *text;
+    std::function<void(features_reads &)> check;
+};
+
+const int32_t MIL = 10160; /* units in a mil */
+
+const read_case read_cases[] = {
+    {"no_units_line_is_inch", "$0 r10\nL 0 0 1 0 0 P 0\n",
+     [](features_reads &t) {
+         ASSERT_EQ(t.num_f(), 1);
+         EXPECT_EQ(F_TYPE(t.f(0)), DML_F_TYPE_LINE);
+         EXPECT_EQ(t.f(0)->f.line.xe, 10160000);
+         EXPECT_EQ(F_SYM_TYPE(t.f(0)), DML_F_SYM_ROUND);
+         EXPECT_EQ(t.f(0)->sym, 10 * MIL);
+         EXPECT_EQ(t.lyr()->units, 0);
+     }},
+    {"mm_file", "U MM\n$0 r254\nL 0 0 25.4 0 0 P 0\n",
+     [](features_reads &t) {
+         ASSERT_EQ(t.num_f(), 1);
+         EXPECT_EQ(t.f(0)->f.line.xs, 0);
+         EXPECT_EQ(t.f(0)->f.line.xe, 10160000);
+         EXPECT_EQ(t.f(0)->f.line.ye, 0);
+         EXPECT_EQ(t.f(0)->sym, 101600);
+         EXPECT_EQ(t.lyr()->units, 1);
+     }},
+    {"units_change_between_records", "$0 r10\nL 0 0 1 0 0 P 0\nU mm\nL 0 0 25.4 0 0 P 0\n",
+     [](features_reads &t) {
+         ASSERT_EQ(t.num_f(), 2);
+         EXPECT_EQ(t.f(0)->f.line.xe, 10160000);
+         EXPECT_EQ(t.f(1)->f.line.xe, 10160000);
+         EXPECT_EQ(t.lyr()->units, 1);
+     }},
+    {"rounding_half_away", "$0 r10\nL -0.00000005 0.00000005 0 0 0 P 0\n",
+     [](features_reads &t) {
+         ASSERT_EQ(t.num_f(), 1);
+         EXPECT_EQ(t.f(0)->f.line.xs, -1); /* -0.508 units */
+         EXPECT_EQ(t.f(0)->f.line.ys, 1);
+     }},
+    {"pad_resize_form", "$0 r10\nP 0 0 -1 0 5 P 0 0\n",
+     [](features_reads &t) {
+         ASSERT_EQ(t.num_f(), 1);
+         EXPECT_EQ(t.f(0)->sym, 10 * MIL + 50800);
+     }},
+    {"line_any_negative_resize_form", "$0 r10\nL 0 0 1 0 -2 0 5 P 0\n",
+     [](features_reads &t) {
+         ASSERT_EQ(t.num_f(), 1);
+         EXPECT_EQ(t.f(0)->sym, 10 * MIL + 50800);
+     }},
+    {"orient_9_90_mirrored_quarter", "$0 s10\nP 0 0 0 P 0 9 90\n",
+     [](features_reads &t) {
+         ASSERT_EQ(t.num_f(), 1);
+         EXPECT_EQ(F_MIRROR(t.f(0)), 1);
+         EXPECT_EQ(F_ORIENT(t.f(0)), 1);
+         EXPECT_EQ(F_SYM_TYPE(t.f(0)), DML_F_SYM_SQUARE);
+     }},
+    {"orient_6_half_turn_mirrored", "$0 s10\nP 0 0 0 P 0 6\n",
+     [](features_reads &t) {
+         ASSERT_EQ(t.num_f(), 1);
+         EXPECT_EQ(F_MIRROR(t.f(0)), 1);
+         EXPECT_EQ(F_ORIENT(t.f(0)), 2);
+     }},
+    {"orient_8_45_free_angle", "$0 s10\nP 0 0 0 P 0 8 45\n",
+     [](features_reads &t) {
+         ASSERT_EQ(t.num_f(), 1);
+         EXPECT_EQ(F_MIRROR(t.f(0)), 0);
+         EXPECT_EQ(F_ORIENT(t.f(0)), DML_F_ORIENT_FREE);
+         EXPECT_NEAR(t.f(0)->angle, M_PI / 4, 1e-9);
+     }},
+    {"polarity_and_dcode", "$0 r10\nP 0 0 0 n 8193 0\nP 0 0 0 x 5 0\nP 0 0 0 p 0 0\n",
+     [](features_reads &t) {
+         ASSERT_EQ(t.num_f(), 3);
+         EXPECT_EQ(F_POLARITY(t.f(0)), DML_F_POL_NEG);
+         EXPECT_EQ(F_DCODE(t.f(0)), 1);
+         EXPECT_EQ(F_POLARITY(t.f(1)), DML_F_POL_NEG);
+         EXPECT_EQ(F_DCODE(t.f(1)), 5);
+         EXPECT_EQ(F_POLARITY(t.f(2)), DML_F_POL_POS);
+     }},
+    {"arc_cw", "$0 r10\nA 1 0 -1 0 0 0 0 P 0 Y\nA 1 0 -1 0 0 0 0 P 0 n\n",
+     [](features_reads &t) {
+         ASSERT_EQ(t.num_f(), 2);
+         EXPECT_EQ(F_TYPE(t.f(0)), DML_F_TYPE_ARC);
+         EXPECT_EQ(F_ARC_CW(t.f(0)), 1);
+         EXPECT_EQ(F_ARC_CW(t.f(1)), 0);
+         EXPECT_EQ(t.f(0)->f.arc.xe, -10160000);
+     }},
+    {"f_count_only_reserves", "F 100\n$0 r10\nL 0 0 1 0 0 P 0\nL 0 0 1 0 0 P 0\n",
+     [](features_reads &t) {
+         EXPECT_EQ(t.num_f(), 2);
+         EXPECT_GE(t.lyr()->alloc_f, 100);
+     }},
+    {"surface_with_hole_and_arc",
+     "S P 0\nOB 0 0 I\nOS 0 1\nOS 1 1\nOC 1 0 1 0.5 Y\nOS 0 0\nOE\nOB 0.25 0.25 H\nOS 0.5 0.25\nOS 0.5 0.5\n"
+     "OS 0.25 0.25\nOE\nSE\n",
+     [](features_reads &t) {
+         ASSERT_EQ(t.num_f(), 1);
+         EXPECT_EQ(F_TYPE(t.f(0)), DML_F_TYPE_SURFACE);
+         EXPECT_EQ(F_DELETE(t.f(0)), 0);
+         ASSERT_NE(F_SURFACE_CONT(t.f(0)), nullptr);
+         mat_cont_kind kind = UNDEF_C;
+         ASSERT_EQ(mat__cont_type(F_SURFACE_CONT(t.f(0)), &kind), E_OK);
+         EXPECT_NE(kind, EMPTY_C);
+     }},
+    {"tiny_surface_keeps_a_slot",
+     "$0 r10\nS P 0\nOB 0 0 I\nOS 0 0.0000005\nOS 0.0000005 0.0000005\nOS 0 0\nOE\nSE\nL 0 0 1 0 0 P 0\n",
+     [](features_reads &t) {
+         ASSERT_EQ(t.num_f(), 2);
+         EXPECT_EQ(F_DELETE(t.f(0)), 1);
+         EXPECT_EQ(F_TYPE(t.f(1)), DML_F_TYPE_LINE);
+         EXPECT_EQ(F_DELETE(t.f(1)), 0);
+     }},
+    {"text_semicolon_and_apostrophe_inside",
+     "T 1 2 standard N 8 90 0.1 0.2 1.5 'a;b'c' 1\n",
+     [](features_reads &t) {
+         ASSERT_EQ(t.num_f(), 1);
+         EXPECT_EQ(F_TYPE(t.f(0)), DML_F_TYPE_TEXT);
+         EXPECT_STREQ(F_TEXT_STR(t.f(0)), "a;b'c");
+         EXPECT_EQ(F_POLARITY(t.f(0)), DML_F_POL_NEG);
+         EXPECT_EQ(F_ORIENT(t.f(0)), 1);
+         EXPECT_EQ(F_TEXT_FLAG(t.f(0)), 1);
+         EXPECT_EQ(t.f(0)->f.text.x, 10160000);
+         EXPECT_EQ(F_TEXT_PARAM(t.f(0))->xsize, 1016000);
+         EXPECT_EQ(F_TEXT_PARAM(t.f(0))->ysize, 2032000);
+     }},
+    {"barcode_text_with_semicolon",
+     "B 0 0 UPC39 standard P 0 E 0.1 0.2 Y N Y N B 'x;y'\n",
+     [](features_reads &t) {
+         ASSERT_EQ(t.num_f(), 1);
+         EXPECT_EQ(F_TEXT_BAR(t.f(0)), 1);
+         EXPECT_STREQ(F_TEXT_STR(t.f(0)), "x;y");
+         EXPECT_EQ(F_TEXT_PARAM(t.f(0))->bar_word & 0xf8, (1 << 3) | (1 << 5) | (1 << 7));
+     }},
+};
+
+} // namespace
+
+TEST_F(features_reads, record_kinds_and_field_forms)
+{
+    for (const read_case &c : read_cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
+        reports().clear();
+        EXPECT_EQ(read(c.text), E_OK) << all_reports();
+        c.check(*this);
+    }
+}
+
+TEST_F(features_reads, reading_is_not_a_change)
+{
+    ASSERT_EQ(read("$0 r10\nL 0 0 1 0 0 P 0\n"), E_OK);
+    int track = 0;
+    ASSERT_EQ(dml__data_get_track(&track), E_OK);
+    EXPECT_EQ(track, 1);
+}
+
+namespace
+{
+
+struct fail_case {
+    const char *id;
+    const char *text;
+    int status;
+    int line; /* of the report; 0: no report expected */
+};
+
+const fail_case fail_cases[] = {
+    {"os_before_ob", "$0 r10\nL 0 0 1 0 0 P 0\nS P 0\nOS 0 0\nSE\n", IOL_CORSANE_STATUS_FORMAT, 4},
+    {"polygon_left_open", "S P 0\nOB 0 0 I\nOS 0 1\nSE\n", IOL_CORSANE_STATUS_FORMAT, 4},
+    {"surface_without_ob", "S P 0\nSE\n", IOL_CORSANE_STATUS_FORMAT, 2},
+    {"pad_minus_two", "$0 r10\nP 0 0 -2 0 5 P 0 0\n", IOL_CORSANE_STATUS_FORMAT, 2},
+    {"no_symbol_entry", "$0 r10\nL 0 0 1 0 3 P 0\n", IOL_CORSANE_STATUS_FORMAT, 2},
+    {"symbol_before_any_dollar", "L 0 0 1 0 0 P 0\n", IOL_CORSANE_STATUS_FORMAT, 1},
+    {"open_quote", "T 1 2 standard P 0 0.1 0.2 1.5 'abc\n", IOL_CORSANE_STATUS_QUOTE, 1},
+    {"coordinate_beyond_bound", "$0 r10\nL 0 0 100.1 0 0 P 0\n", IOL_CORSANE_STATUS_FORMAT, 2},
+    {"negative_symbol_number", "$-1 r10\n", IOL_CORSANE_STATUS_SYM_NUM, 1},
+    {"barcode_without_e", "B 0 0 UPC39 standard P 0 X 0.1 0.2 Y N Y N B 'xy'\n", IOL_CORSANE_STATUS_ARG, 1},
+};
+
+} // namespace
+
+TEST_F(features_reads, failures_leave_the_layer_empty)
+{
+    for (const fail_case &c : fail_cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
+        dml_table[top].is_read = 1;
+        reports().clear();
+        EXPECT_EQ(read(c.text), c.status);
+        EXPECT_EQ(num_f(), 0);
+        EXPECT_EQ(dml_table[top].is_read, 0);
+        std::string msg = "error while reading features file (path - " + path + ", line - " + std::to_string(c.line) +
+                          ")\n";
+        EXPECT_EQ(count_reports(GEN_LOG_TYPE_ERROR, msg), 1) << all_reports();
+        int track = 0;
+        dml__data_get_track(&track);
+        EXPECT_EQ(track, 1);
+    }
+}
+
+TEST_F(features_reads, symbol_name_outside_the_job_is_refused)
+{
+    /* the name would become a folder of the job's symbols */
+    EXPECT_NE(read("$0 ../x\nL 0 0 1 0 0 P 0\n"), E_OK);
+    EXPECT_EQ(num_f(), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir / "x"));
+}
+
+TEST_F(features_reads, missing_file)
+{
+    EXPECT_EQ(iol__corsane_read_features((dir / "nothing").c_str(), top), IOL_CORSANE_STATUS_MISSING);
+    EXPECT_EQ(count_reports(GEN_LOG_TYPE_ERROR, "file not found - " + (dir / "nothing").string()), 1);
+}
+
+TEST(iol_corsane_features, quoted_text)
+{
+    struct {
+        const char *id, *in, *text, *after;
+        int status;
+    } cases[] = {
+        {"plain", "x 'abc' 1", "abc", " 1", E_OK},
+        {"inner_quote_kept", "'it's' 0", "it's", " 0", E_OK},
+        {"empty", "''", "", "", E_OK},
+        {"no_close", "'abc", "", "", IOL_CORSANE_STATUS_QUOTE},
+        {"none", "abc", "", "", IOL_CORSANE_STATUS_QUOTE},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        char text[64] = "";
+        const char *after = nullptr;
+        ASSERT_EQ(iol__corsane_quoted_text(c.in, text, &after), c.status);
+        if (c.status == E_OK) {
+            EXPECT_STREQ(text, c.text);
+            EXPECT_STREQ(after, c.after);
+        }
+    }
+}
+
+TEST_F(features_reads, attributes_of_all_types)
+{
+    int b = add_def("drill_stop", DML_ATR_TYPE_BOL);
+    int tx = add_def("net_name", DML_ATR_TYPE_TXT);
+    int o = add_def("class", DML_ATR_TYPE_OPT);
+    int i = add_def("count", DML_ATR_TYPE_INT);
+    int fl = add_def("weight", DML_ATR_TYPE_FLT);
+    ASSERT_EQ(dml__fatr_lyr_refresh(top), E_OK);
+    ASSERT_EQ(read("$0 r10\n@0 drill_stop\n@1 net_name\n@2 class\n@3 count\n@4 weight\n@5 no_such_attr\n"
+                   "&0 gnd\n&1 vcc\n"
+                   "L 0 0 1 0 0 P 0;0,1=1,2=2,3=-7,4=0.5,5=3\n"
+                   "T 0 0 standard P 0 0.1 0.1 1 'a;b';1=0\n"
+                   "P 0 0 0 P 0 0;2=9,3=4\n"),
+              E_OK)
+        << all_reports();
+    ASSERT_EQ(num_f(), 3);
+    dml_fatr_struc v0 = values(0);
+    ASSERT_EQ(v0.num_val, 5);
+    EXPECT_EQ(v0.val[0].atr_num, b);
+    EXPECT_EQ(v0.val[1].atr_num, tx);
+    const char *txt = nullptr;
+    ASSERT_EQ(dml__fatr_get_txt(top, v0.val[1].u.tind, &txt), E_OK);
+    EXPECT_STREQ(txt, "vcc");
+    EXPECT_EQ(v0.val[2].atr_num, o);
+    EXPECT_EQ(v0.val[2].u.o, 2);
+    EXPECT_EQ(v0.val[3].atr_num, i);
+    EXPECT_EQ(v0.val[3].u.i, -7);
+    EXPECT_EQ(v0.val[4].atr_num, fl);
+    EXPECT_FLOAT_EQ(v0.val[4].u.f, 0.5f);
+    EXPECT_EQ(F_HAS_ATTR(f(0)), 1);
+
+    dml_fatr_struc v1 = values(1);
+    ASSERT_EQ(v1.num_val, 1);
+    ASSERT_EQ(dml__fatr_get_txt(top, v1.val[0].u.tind, &txt), E_OK);
+    EXPECT_STREQ(txt, "gnd");
+    EXPECT_STREQ(F_TEXT_STR(f(1)), "a;b");
+
+    /* the option beyond the definition is dropped with a warning, the rest kept */
+    dml_fatr_struc v2 = values(2);
+    ASSERT_EQ(v2.num_val, 1);
+    EXPECT_EQ(v2.val[0].atr_num, i);
+    EXPECT_EQ(v2.val[0].u.i, 4);
+    EXPECT_EQ(count_reports(GEN_LOG_TYPE_WARNING, "Illegal option number 9 of \"class\" attribute for #3 in "), 1)
+        << all_reports();
+}
+
+TEST_F(features_reads, attribute_table_errors)
+{
+    add_def("drill_stop", DML_ATR_TYPE_BOL);
+    add_def("count", DML_ATR_TYPE_INT);
+    ASSERT_EQ(dml__fatr_lyr_refresh(top), E_OK);
+    struct {
+        const char *id, *text;
+        int status;
+    } cases[] = {
+        {"at_twice_known", "@0 drill_stop\n@0 count\n", IOL_CORSANE_STATUS_ARG},
+        {"at_twice_unknown_first", "@0 nothing\n@0 count\n", E_OK},
+        {"amp_twice", "&0 a\n&0 b\n", IOL_CORSANE_STATUS_ARG},
+        {"item_outside_table", "$0 r10\n@0 count\nL 0 0 1 0 0 P 0;1=3\n", IOL_CORSANE_STATUS_ARG},
+        {"missing_equals", "$0 r10\n@0 count\nL 0 0 1 0 0 P 0;0\n", IOL_CORSANE_STATUS_ARG},
+        {"text_without_amp", "$0 r10\n@0 count\n@1 drill_stop\nL 0 0 1 0 0 P 0;1,0=2\n", E_OK},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
+        EXPECT_EQ(read(c.text), c.status) << all_reports();
+    }
+}
+
+TEST_F(features_reads, attribute_names_of_a_file_not_read)
+{
+    const char *names[] = {"net_name", ".Smd"};
+    struct {
+        const char *id, *text;
+        bool exists;
+    } cases[] = {
+        {"found_any_case", "F 1\n@0 .SMD \n", true},
+        {"other_names", "@0 drill\n@1 net_namex\n", false},
+        {"after_first_feature", "$0 r10\nL 0 0 1 0 0 P 0\n@0 net_name\n", false},
+        {"blank_lines_skipped", "\n\n@3 net_name\n", true},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        write_file(path, c.text);
+        bool exists = !c.exists;
+        ASSERT_EQ(iol__corsane_file_has_atrs(path.c_str(), names, 2, &exists), E_OK);
+        EXPECT_EQ(exists, c.exists);
+    }
+    bool exists = true;
+    EXPECT_EQ(iol__corsane_file_has_atrs((dir / "none").c_str(), names, 2, &exists), IOL_CORSANE_STATUS_MISSING);
+    EXPECT_FALSE(exists);
+    EXPECT_EQ(count_reports(GEN_LOG_TYPE_ERROR, "file does not exist - " + (dir / "none").string()), 1);
+    exists = true;
+    EXPECT_EQ(iol__corsane_attr_exists(top, names, 0, &exists), E_OK);
+    EXPECT_FALSE(exists);
+}
