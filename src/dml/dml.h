@@ -1721,7 +1721,6 @@ int dml__eda_is_comp_active(int edaid, int mode, int comp_num, int *active_p);
 int dml__edanets_create_net_attr(int lyrid);
 int dml__edanets_free_net_attr(int edaid, int lyrid);
 int dml__hdinets_free(int id);
-int dml__edanets_is_net_attr_lyr(int lyrid, int *flag_p);
 /* dml_fatr: assignment-order rule and surface icons (nothing happens) */
 int dml__fatr_order_assign(int atrid, int lyrid, int record, dml_fatr_lyr_struc *fatr_lyr,
                            const dml_fatr_val *fatr_val, int f_ind, dml_f_online_struc *online);

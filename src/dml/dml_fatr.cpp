@@ -704,7 +704,7 @@ int dml__fatr_set_f_do(int lyrid, dml_fatr_struc *fatr, int f_ind, int replace, 
     uint32_t class_bit = DML_ATR_MASK_FEATURE;
     bool comp = false;
     GEN_RAISE(dml__ftp_is_comp_layer(lyrid, &comp));
-    int net = 0;
+    bool net = false;
     if (dml_table[lyrid].ptr.lyr->lyr_comp != LYR_COMP_NONE || comp)
         class_bit = DML_ATR_MASK_COMPONENT;
     else {

@@ -199,14 +199,6 @@ int dml__eda_is_comp_active(int edaid, int mode, int comp_num, int *active_p)
 int dml__edanets_create_net_attr(int lyrid) { (void)lyrid; return E_OK; }
 int dml__edanets_free_net_attr(int edaid, int lyrid) { (void)edaid, (void)lyrid; return E_OK; }
 int dml__hdinets_free(int id) { (void)id; return E_OK; }
-/* No step has a net-attribute layer until the EDA model lands. */
-int dml__edanets_is_net_attr_lyr(int lyrid, int *flag_p)
-{
-    GEN_ASSERT(L_PTR (flag_p), 230001);
-    (void)lyrid;
-    *flag_p = 0;
-    return E_OK;
-}
 
 /* dml_fatr: the group rule of attribute assignment and the icons of surfaces
  * that carry an area name or a keep-in/keep-out attribute do nothing yet. */
