@@ -318,27 +318,34 @@ int iol__corsane_hdinet_path(int id, char *path)
     return E_OK;
 }
 
-/* iol__corsane_rset_path
- *     A rule set of a job, J/rule_sets/D; without with_name the folder of all
- *     rule sets. */
-int iol__corsane_rset_path(int id, char *path, bool with_name)
+/* A child of a job kept in a folder of its kind, J/<folder>/D; without
+ * with_name the folder itself. */
+static int job_child_path(int id, char *path, bool with_name, int kind, const char *folder)
 {
     GEN_ASSERT(id != NULL_DID && L_PTR (path), IOL_CORSANE_STATUS_ARG);
     int parent = NULL_DID, type = DML_ENT_TYPE_NONE;
     char name[LEN_PATH + 1], out_path[LEN_PATH + 1];
     GEN_RAISE(ent_props(id, &parent, name, &type));
-    GEN_ASSERT(type == DML_ENT_TYPE_RSET, IOL_CORSANE_STATUS_ARG);
+    GEN_ASSERT(type == kind, IOL_CORSANE_STATUS_ARG);
     GEN_RAISE(ent_type(parent, &type));
     GEN_ASSERT(type == DML_ENT_TYPE_JOB, IOL_CORSANE_STATUS_ARG);
     GEN_RAISE(job_dir(parent, out_path));
     if (with_name) {
-        GEN_ASSERT(STRLEN(out_path) + STRLEN(name) + STRLEN(CORSANE_ENT_NAME_RSET) + 2 < LEN_PATH,
-                   IOL_CORSANE_STATUS_ARG);
-        GEN_RAISE(iol_path_fmt(path, "%s/%s/%s", out_path, CORSANE_ENT_NAME_RSET, name));
+        GEN_ASSERT(STRLEN(out_path) + STRLEN(folder) + STRLEN(name) + 2 < LEN_PATH, IOL_CORSANE_STATUS_ARG);
+        GEN_RAISE(iol_path_fmt(path, "%s/%s/%s", out_path, folder, name));
     } else {
-        GEN_ASSERT(STRLEN(out_path) + STRLEN(CORSANE_ENT_NAME_RSET) + 1 < LEN_PATH, IOL_CORSANE_STATUS_ARG);
-        GEN_RAISE(iol_path_fmt(path, "%s/%s", out_path, CORSANE_ENT_NAME_RSET));
+        GEN_ASSERT(STRLEN(out_path) + STRLEN(folder) + 1 < LEN_PATH, IOL_CORSANE_STATUS_ARG);
+        GEN_RAISE(iol_path_fmt(path, "%s/%s", out_path, folder));
     }
+    return E_OK;
+}
+
+/* iol__corsane_rset_path
+ *     A rule set of a job, J/rule_sets/D; without with_name the folder of all
+ *     rule sets. */
+int iol__corsane_rset_path(int id, char *path, bool with_name)
+{
+    GEN_RAISE(job_child_path(id, path, with_name, DML_ENT_TYPE_RSET, CORSANE_ENT_NAME_RSET));
     return E_OK;
 }
 
@@ -347,22 +354,7 @@ int iol__corsane_rset_path(int id, char *path, bool with_name)
  *     of all user filters. */
 int iol__corsane_ufilter_path(int id, char *path, bool with_name)
 {
-    GEN_ASSERT(id != NULL_DID && L_PTR (path), IOL_CORSANE_STATUS_ARG);
-    int parent = NULL_DID, type = DML_ENT_TYPE_NONE;
-    char name[LEN_PATH + 1], out_path[LEN_PATH + 1];
-    GEN_RAISE(ent_props(id, &parent, name, &type));
-    GEN_ASSERT(type == DML_ENT_TYPE_UFILTER, IOL_CORSANE_STATUS_ARG);
-    GEN_RAISE(ent_type(parent, &type));
-    GEN_ASSERT(type == DML_ENT_TYPE_JOB, IOL_CORSANE_STATUS_ARG);
-    GEN_RAISE(job_dir(parent, out_path));
-    if (with_name) {
-        GEN_ASSERT(STRLEN(out_path) + STRLEN(CORSANE_ENT_NAME_UFILTER) + STRLEN(name) + 2 < LEN_PATH,
-                   IOL_CORSANE_STATUS_ARG);
-        GEN_RAISE(iol_path_fmt(path, "%s/%s/%s", out_path, CORSANE_ENT_NAME_UFILTER, name));
-    } else {
-        GEN_ASSERT(STRLEN(out_path) + STRLEN(CORSANE_ENT_NAME_UFILTER) + 1 < LEN_PATH, IOL_CORSANE_STATUS_ARG);
-        GEN_RAISE(iol_path_fmt(path, "%s/%s", out_path, CORSANE_ENT_NAME_UFILTER));
-    }
+    GEN_RAISE(job_child_path(id, path, with_name, DML_ENT_TYPE_UFILTER, CORSANE_ENT_NAME_UFILTER));
     return E_OK;
 }
 
