@@ -48,6 +48,18 @@ bool read_int(const char *text, long long *out)
     return true;
 }
 
+/* Replaces the parameter's stored value by a new block holding v. */
+template <typename T> int store_value(gen_cfg_param_struc *prm, T v)
+{
+    T *val = (T *)GEN_MALLOC(sizeof(T));
+    GEN_ASSERT(L_PTR(val), GEN_CFG_STATUS_ALLOC);
+    *val = v;
+    if (L_PTR(prm->val))
+        GEN_FREE(prm->val);
+    prm->val = val;
+    return E_OK;
+}
+
 bool read_real(const char *text, double *out)
 {
     const char *p = text;
@@ -78,13 +90,7 @@ int int_set(const char *text, gen_cfg_param_struc *prm)
                          prm->name);
         return GEN_CFG_STATUS_INT;
     }
-    int *val = (int *)GEN_MALLOC(sizeof(int));
-    GEN_ASSERT(L_PTR(val), GEN_CFG_STATUS_ALLOC);
-    *val = (int)v;
-    if (L_PTR(prm->val))
-        GEN_FREE(prm->val);
-    prm->val = val;
-    return E_OK;
+    return store_value<int>(prm, (int)v);
 }
 
 int int_get(void *out, const gen_cfg_param_struc *prm)
@@ -106,13 +112,7 @@ int real_set(const char *text, gen_cfg_param_struc *prm)
                          prm->name);
         return GEN_CFG_STATUS_REAL;
     }
-    double *val = (double *)GEN_MALLOC(sizeof(double));
-    GEN_ASSERT(L_PTR(val), GEN_CFG_STATUS_ALLOC);
-    *val = v;
-    if (L_PTR(prm->val))
-        GEN_FREE(prm->val);
-    prm->val = val;
-    return E_OK;
+    return store_value<double>(prm, v);
 }
 
 int real_get(void *out, const gen_cfg_param_struc *prm)
@@ -133,13 +133,7 @@ int bool_set(const char *text, gen_cfg_param_struc *prm)
         gen__err_ext_set(GEN_CFG_STATUS_BOOL, "illegal boolean value (%s) for config param %s", text, prm->name);
         return GEN_CFG_STATUS_BOOL;
     }
-    bool *val = (bool *)GEN_MALLOC(sizeof(bool));
-    GEN_ASSERT(L_PTR(val), GEN_CFG_STATUS_ALLOC);
-    *val = v;
-    if (L_PTR(prm->val))
-        GEN_FREE(prm->val);
-    prm->val = val;
-    return E_OK;
+    return store_value<bool>(prm, v);
 }
 
 int bool_get(void *out, const gen_cfg_param_struc *prm)
