@@ -100,6 +100,21 @@ int gen__fs_load_file(const char *path, char **buf_p, long long *size_p)
     return E_OK;
 }
 
+/* The entries of a directory but "." and "..", appended to names. */
+static int fs_list_names(const char *path, std::vector<std::string> &names)
+{
+    DIR *d = opendir(path);
+    if (!d) {
+        FS_SYS_ERROR("opendir", path);
+        return GEN_FS_STATUS_OPENDIR;
+    }
+    for (struct dirent *e; (e = readdir(d)) != nullptr;)
+        if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, ".."))
+            names.push_back(e->d_name);
+    closedir(d);
+    return E_OK;
+}
+
 static int fs_write_all(int fd, const char *data, long long len)
 {
     long long done = 0;
@@ -196,15 +211,8 @@ static int fs_copy_dir_begin(const char *path1, const char *path2, std::vector<s
         FS_SYS_ERROR("mkdir", path2);
         return GEN_FS_STATUS_MKDIR;
     }
-    DIR *d = opendir(path1);
-    if (!d) {
-        FS_SYS_ERROR("opendir", path1);
-        return GEN_FS_STATUS_OPENDIR;
-    }
-    for (struct dirent *e; (e = readdir(d)) != nullptr;)
-        if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, ".."))
-            names.push_back(e->d_name);
-    closedir(d);
+    if (int status = fs_list_names(path1, names); status != E_OK)
+        return status;
     return E_OK;
 }
 
@@ -309,16 +317,9 @@ int gen__fs_move_merge(const char *dest, const char *src)
         }
         return E_OK;
     }
-    DIR *d = opendir(src);
-    if (!d) {
-        FS_SYS_ERROR("opendir", src);
-        return GEN_FS_STATUS_OPENDIR;
-    }
     std::vector<std::string> names;
-    for (struct dirent *e; (e = readdir(d)) != nullptr;)
-        if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, ".."))
-            names.push_back(e->d_name);
-    closedir(d);
+    if (int status = fs_list_names(src, names); status != E_OK)
+        return status;
     for (const std::string &n : names) {
         std::string s = std::string(src) + "/" + n;
         std::string t = std::string(dest) + "/" + n;
@@ -410,16 +411,9 @@ static int fs_remove_tree(const std::string &path)
         }
         return E_OK;
     }
-    DIR *d = opendir(path.c_str());
-    if (!d) {
-        FS_SYS_ERROR("opendir", path.c_str());
-        return GEN_FS_STATUS_OPENDIR;
-    }
     std::vector<std::string> names;
-    for (struct dirent *e; (e = readdir(d)) != nullptr;)
-        if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, ".."))
-            names.push_back(e->d_name);
-    closedir(d);
+    if (int status = fs_list_names(path.c_str(), names); status != E_OK)
+        return status;
     for (const std::string &n : names) {
         std::string sub = path + "/" + n;
         if (sub.size() > 511) {
@@ -467,16 +461,9 @@ int gen__fs_remove(char *path, int mode)
         bool is_dir = S_ISDIR(st.st_mode);
         int result = is_dir ? GEN_UNIX_FILE_IS_DIR : GEN_UNIX_FILE_OTHER;
         GEN_ASSERT(result == GEN_UNIX_FILE_IS_DIR, GEN_FS_STATUS_ARG);
-        DIR *d = opendir(path);
-        if (!d) {
-            FS_SYS_ERROR("opendir", path);
-            return GEN_FS_STATUS_OPENDIR;
-        }
         std::vector<std::string> names;
-        for (struct dirent *e; (e = readdir(d)) != nullptr;)
-            if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, ".."))
-                names.push_back(e->d_name);
-        closedir(d);
+        if (int status = fs_list_names(path, names); status != E_OK)
+            return status;
         for (const std::string &n : names) {
             std::string sub = std::string(path) + "/" + n;
             struct stat es;
@@ -611,16 +598,9 @@ int gen__fs_tree_blocks(const char *path, long long *blocks_p, int *sum_p)
         if (L_PTR(sum_p))
             GEN_RAISE(gen__fs_byte_sum(path, &sum));
     } else {
-        DIR *d = opendir(path);
-        if (!d) {
-            FS_SYS_ERROR("opendir", path);
-            return GEN_FS_STATUS_OPENDIR;
-        }
         std::vector<std::string> names;
-        for (struct dirent *e; (e = readdir(d)) != nullptr;)
-            if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, ".."))
-                names.push_back(e->d_name);
-        closedir(d);
+        if (int status = fs_list_names(path, names); status != E_OK)
+            return status;
         for (const std::string &n : names) {
             long long b = 0;
             int s = 0;
@@ -659,16 +639,9 @@ static int fs_tree_times_do(const std::string &path, int which, long long *lo, l
     *hi = std::max(*hi, t);
     if (!S_ISDIR(st.st_mode))
         return E_OK;
-    DIR *d = opendir(path.c_str());
-    if (!d) {
-        FS_SYS_ERROR("opendir", path.c_str());
-        return GEN_FS_STATUS_OPENDIR;
-    }
     std::vector<std::string> names;
-    for (struct dirent *e; (e = readdir(d)) != nullptr;)
-        if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, ".."))
-            names.push_back(e->d_name);
-    closedir(d);
+    if (int status = fs_list_names(path.c_str(), names); status != E_OK)
+        return status;
     for (const std::string &n : names)
         GEN_RAISE(fs_tree_times_do(path + "/" + n, which, lo, hi));
     return E_OK;
@@ -706,16 +679,9 @@ int gen__fs_find(const char *path, const char *name, char *npath)
     }
     if (!S_ISDIR(st.st_mode))
         return GEN_FS_STATUS_NOT_DIR;
-    DIR *d = opendir(path);
-    if (!d) {
-        FS_SYS_ERROR("opendir", path);
-        return GEN_FS_STATUS_OPENDIR;
-    }
     std::vector<std::string> names;
-    for (struct dirent *e; (e = readdir(d)) != nullptr;)
-        if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, ".."))
-            names.push_back(e->d_name);
-    closedir(d);
+    if (int status = fs_list_names(path, names); status != E_OK)
+        return status;
     for (const std::string &n : names) {
         std::string sub = std::string(path) + "/" + n;
         int st2 = gen__fs_find(sub.c_str(), name, npath);
