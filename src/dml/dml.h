@@ -1506,6 +1506,16 @@ int dml__fsymlib_struc_stretch_box(sym_struc *struc, int da, int db, int *change
 int dml__fsymlib_struc_scale(sym_struc *struc, double factor);
 int dml__fsymlib_struc_snap_metric(sym_struc *struc);
 
+/* ---- dml_fsymlib: family builders (dml_fsymlib_cont.cpp, dml_fsymlib_ring.cpp, dml_fsymlib_thermal.cpp) ---- */
+
+/* Mode of a family builder: add the family's features to a symbol layer, or return its outline. */
+#define DML_FSYMLIB_MODE_FEATURES 0
+#define DML_FSYMLIB_MODE_CONT 1
+
+/* A family builder: (layer, record, mode, out contour) -> status. In features mode the layer receives
+ * the features and cont_p is left alone; in contour mode lyr is -1 and the caller frees *cont_p. */
+typedef int (*dml_fsymlib_build_rtn)(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+
 /* ---- dml_fsym: symbol references, size precision, derived names (dml_fsym_*.cpp) ---- */
 
 #define DML_FSYM_STATUS_BAD_REF 43002  /* not a valid special symbol reference */
