@@ -247,6 +247,30 @@ TEST_F(DmlStp, combined_outline_and_shapes)
         mat__cont_free(cont);
     }
 
+    /* through a sub-panel: nested, the boards inside it count and the
+     * sub-panel itself (which places steps) does not; direct, only the
+     * sub-panel's own (missing) profile would */
+    set_table(sub, {dml_test_sr(pcb, 0, 0, 2000, 0, 3, 1)});
+    set_table(panel, {dml_test_sr(sub, 1000, 1000, 0, 0, 1, 1)});
+    struct {
+        const char *id;
+        int nested;
+        int islands;
+    } nesting[] = {
+        {"nested", 1, 3},
+        {"direct", 0, 0},
+    };
+    for (const auto &c : nesting) {
+        SCOPED_TRACE(c.id);
+        mat_cont_struc *cont = nullptr;
+        ASSERT_EQ(dml__stp_prf_union_cont(panel, 0, c.nested, 0, -1, 0, &cont), E_OK);
+        int holes = -1, isls = -1, edges = -1;
+        ASSERT_EQ(mat__cont_counts(cont, &holes, &isls, &edges), E_OK);
+        EXPECT_EQ(isls, c.islands);
+        mat__cont_free(cont);
+    }
+    set_table(panel, {dml_test_sr(pcb, 1000, 1000, 3000, 0, 2, 1)});
+
     struct {
         const char *id;
         int own, combined;
