@@ -116,6 +116,9 @@ TEST_F(DmlStp, setting_a_profile)
     std::memset(list, 0, sizeof(list));
     dml_prf_set_struc feat_req = req_of(DML_PRF_SET_FEATURE);
     feat_req.f = &two;
+    dml_f_struc one = rects_surface({{10, 20, 30, 40}});
+    dml_prf_set_struc one_req = req_of(DML_PRF_SET_FEATURE);
+    one_req.f = &one;
     dml_prf_set_struc list_req = req_of(DML_PRF_SET_FEATURES);
     list_req.flist = list;
     list_req.num_flist = 1;
@@ -139,6 +142,7 @@ TEST_F(DmlStp, setting_a_profile)
         {"step limits of empty layers", req_of(DML_PRF_SET_STP_LIMITS), E_OK, {100, 200, 1100, 2200}},
         {"unknown kind", req_of(9), DML_STP_STATUS_ARG, {100, 200, 1100, 2200}},
         {"polygon", poly_req, E_OK, {0, 0, 900, 600}},
+        {"a copy of a surface", one_req, E_OK, {10, 20, 30, 40}},
         {"rectangle", rect_req(-50, -60, 70, 80), E_OK, {-50, -60, 20, 20}},
     };
     for (const auto &c : cases) {
@@ -158,6 +162,7 @@ TEST_F(DmlStp, setting_a_profile)
     EXPECT_TRUE(changed(pcb));
     EXPECT_TRUE(dml_table[prfid].is_read);
     dml__f_arr_free(&two, 1);
+    dml__f_arr_free(&one, 1);
 
     /* from the limits of a layer with a pad */
     dml_f_struc pad;
