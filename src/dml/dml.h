@@ -1516,6 +1516,29 @@ int dml__fsymlib_struc_snap_metric(sym_struc *struc);
  * the features and cont_p is left alone; in contour mode lyr is -1 and the caller frees *cont_p. */
 typedef int (*dml_fsymlib_build_rtn)(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
 
+/* Plain families (dml_fsymlib_cont.cpp): every builder is a dml_fsymlib_build_rtn. */
+int dml__fsymlib_build_rect(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_rect_r(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_rect_c(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_oval(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_diamond(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_octagon(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_hexagon_l(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_hexagon_s(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_bfr(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_bfs(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_triangle(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_oval_h(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_ellipse(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_morie(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_hole(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+/* Workers of the rectangles: w x h, corner radius or chamfer r, corner flags (1 = sharp). */
+int dml__fsymlib_rect_do(int lyr, int32_t w, int32_t h, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_rect_r_do(int lyr, int32_t w, int32_t h, int32_t r, const int32_t *corners, int mode,
+                           mat_cont_struc **cont_p);
+int dml__fsymlib_rect_c_do(int lyr, int32_t w, int32_t h, int32_t c, const int32_t *corners, int mode,
+                           mat_cont_struc **cont_p);
+
 /* ---- dml_fsym: symbol references, size precision, derived names (dml_fsym_*.cpp) ---- */
 
 #define DML_FSYM_STATUS_BAD_REF 43002  /* not a valid special symbol reference */
