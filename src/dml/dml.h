@@ -1506,6 +1506,10 @@ int dml__fsymlib_struc_stretch_box(sym_struc *struc, int da, int db, int *change
 int dml__fsymlib_struc_scale(sym_struc *struc, double factor);
 int dml__fsymlib_struc_snap_metric(sym_struc *struc);
 
+/* ---- dml_f: surfaces from corner points (dml_f_surface.cpp) ---- */
+
+int dml__f_surface_from_cont(dml_f_struc *f, const mat_point_struc *p, int count);
+
 /* ---- dml_fsymlib: family builders (dml_fsymlib_cont.cpp, dml_fsymlib_ring.cpp, dml_fsymlib_thermal.cpp) ---- */
 
 /* Mode of a family builder: add the family's features to a symbol layer, or return its outline. */
@@ -1855,7 +1859,6 @@ int dml__atr_get_force_lib(int atrid, int *force_lib_p);
 int dml__data_dependent_get(int id, int *is_dependent_p, int *original_id_p, int *original_type_p,
                             int *base_offset_p, double *rotation_p);
 int dml__data_lyr_units(int lyrid, int *units_p);
-int dml__f_surface_from_cont(dml_f_struc *f, const mat_point_struc *points, int count);
 int dml__stp_get_sr_unrotated(int stpid, dml_sr_struc *sr, int flag);
 int dml__fsym_get_base(int symid, int *base_p, int flag1, int flag2);
 int dml__stp_mark_users(int jobid, const char *stp_name);
