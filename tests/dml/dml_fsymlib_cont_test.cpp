@@ -399,3 +399,46 @@ TEST_F(DmlFsymlibCont, refusals)
         EXPECT_EQ(lyr(l)->num_f, 0);
     }
 }
+
+/* Every drawing releases what it made for itself: the surfaces handed to the
+ * layer, the shapes united into the outline, and all of it on a refusal. */
+TEST_F(DmlFsymlibCont, drawings_leave_no_memory_behind)
+{
+    auto blocks = [] {
+        gen_mem_info_struc info{};
+        EXPECT_EQ(gen__mem_get_info(&info), E_OK);
+        return info.alloc_num;
+    };
+    const std::vector<std::pair<const char *, sym_struc>> cases = {
+        {"rect_r", dml_test_cornered(DML_FSYMLIB_TYPE_RECT_R, 40, 20, 4, {1, 0, 1, 0})},
+        {"rect_c", dml_test_cornered(DML_FSYMLIB_TYPE_RECT_C, 40, 20, 5, {0, 1, 0, 0})},
+        {"octagon", dml_test_struc(DML_FSYMLIB_TYPE_OCTAGON, {30, 20, 5})},
+        {"bfr", dml_test_struc(DML_FSYMLIB_TYPE_BFR, {20})},
+        {"oval_h narrow", dml_test_struc(DML_FSYMLIB_TYPE_OVAL_H, {20, 30})},
+        {"oval_h refused", dml_test_struc(DML_FSYMLIB_TYPE_OVAL_H, {10, 30})},
+        {"ellipse", dml_test_struc(DML_FSYMLIB_TYPE_ELLIPSE, {5, 2})},
+        {"ellipse refused", dml_test_struc(DML_FSYMLIB_TYPE_ELLIPSE, {5, 1})},
+        {"morie", dml_test_morie(10, 5, 3, 4, 80, 30)},
+        {"hole", dml_test_struc(DML_FSYMLIB_TYPE_HOLE, {30})},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.first);
+        dml_fsymlib_build_rtn build = dml_test_builder(c.second.type);
+        for (int round = 0; round < 2; round++) {
+            int before = blocks();
+            int sym = NULL_DID, l = NULL_DID;
+            ASSERT_EQ(dml__data_create(DML_ENT_TYPE_SYM, "drawn", job, 0, &sym), E_OK);
+            ASSERT_EQ(dml__data_create(DML_ENT_TYPE_LYR, "drawn", sym, 0, &l), E_OK);
+            report_capture cap;
+            build(l, &c.second, DML_FSYMLIB_MODE_FEATURES, nullptr);
+            ASSERT_EQ(dml__data_delete_no_record(sym), E_OK);
+            mat_cont_struc *cont = nullptr;
+            build(-1, &c.second, DML_FSYMLIB_MODE_CONT, &cont);
+            if (cont)
+                mat__cont_free(cont);
+            if (round == 1) { /* the first round may grow the entity table and the engine's buffers */
+                EXPECT_EQ(blocks(), before);
+            }
+        }
+    }
+}
