@@ -219,14 +219,14 @@ TEST_F(DmlStp, delete_lines_of_a_step)
 
 TEST_F(DmlStp, split_around_a_repeat)
 {
-    struct piece {
+    struct remainder {
         int x, y, nx, ny;
     };
     struct {
         const char *id;
         int nx, ny; /* size of the line */
         int a, b;   /* the repeat left out */
-        std::vector<piece> pieces;
+        std::vector<remainder> rest;
     } cases[] = {
         {"centre of 3 x 3", 3, 3, 1, 1, {{0, 0, 3, 1}, {0, 200, 3, 1}, {0, 100, 1, 1}, {20, 100, 1, 1}}},
         {"corner of 3 x 3", 3, 3, 0, 0, {{0, 100, 3, 2}, {10, 0, 2, 1}}},
@@ -240,13 +240,13 @@ TEST_F(DmlStp, split_around_a_repeat)
         dml_sr_line_struc *out = nullptr;
         int num = -1;
         ASSERT_EQ(dml__stp_sr_split(panel, 0, c.a, c.b, &out, &num), E_OK);
-        ASSERT_EQ(num, (int)c.pieces.size());
+        ASSERT_EQ(num, (int)c.rest.size());
         for (int k = 0; k < num; k++) {
             SCOPED_TRACE(k);
-            EXPECT_EQ(out[k].x, c.pieces[k].x);
-            EXPECT_EQ(out[k].y, c.pieces[k].y);
-            EXPECT_EQ(out[k].nx, c.pieces[k].nx);
-            EXPECT_EQ(out[k].ny, c.pieces[k].ny);
+            EXPECT_EQ(out[k].x, c.rest[k].x);
+            EXPECT_EQ(out[k].y, c.rest[k].y);
+            EXPECT_EQ(out[k].nx, c.rest[k].nx);
+            EXPECT_EQ(out[k].ny, c.rest[k].ny);
             EXPECT_EQ(out[k].dx, 10);
             EXPECT_EQ(out[k].orient, 1);
             EXPECT_EQ(out[k].flip, 1);
@@ -278,14 +278,14 @@ TEST_F(DmlStp, delete_and_move_one_repeat)
     std::vector<dml_sr_line_struc> t = table(panel);
     ASSERT_EQ(t.size(), 6u);
     EXPECT_TRUE(dml_test_same_line(t[0], before_line));
-    EXPECT_EQ(t[1].y, 2000) << "the pieces stand in split order where the line stood";
+    EXPECT_EQ(t[1].y, 2000) << "the split lines stand in split order where the line stood";
     EXPECT_EQ(t[2].y, 2200);
     EXPECT_EQ(t[3].x, 1000);
     EXPECT_EQ(t[4].x, 1020);
     EXPECT_TRUE(dml_test_same_line(t[5], after_line));
     EXPECT_EQ(placements(t), expect);
 
-    /* moving a repeat: a single line at the line's place, before the pieces */
+    /* moving a repeat: a single line at the line's place, before the split lines */
     set_table(panel, {before_line, grid, after_line});
     mat_trans_struc to = {};
     to.offset = {-50, -60};
