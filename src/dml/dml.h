@@ -1651,9 +1651,13 @@ int dml__data_job_path(const char *job_name, char *path_p);
 /* dml_fsym: a symbol name as a reference: standard names through the standard
  * symbols, any other name a symbol of the job in memory (43005 when absent) */
 int dml__fsym_get_by_name(int id, const char *name, int units, int memory_only, int *sym_type_p, int *sym_p);
-/* dml_f: resizing (round and square symbols only), free-angle pad rotation,
+/* dml_f: resizing (round and square symbols; a user symbol to its resized
+ * copy in memory, else 43010), free-angle pad rotation,
  * rebuilding (never succeeds), source lines (not kept), room for features,
  * barcode type and barcode records */
+#ifndef DML_FSYM_STATUS_RESIZE
+#define DML_FSYM_STATUS_RESIZE 43010 /* a symbol that cannot be enlarged or shrunk by that amount */
+#endif
 int dml__f_resize(dml_f_struc *f, int resize, void *unused);
 int dml__f_pad_rotate(int jobid, int units, dml_f_struc *f, double angle, int sym_type, int sym);
 int dml__f_rebuild(dml_f_struc *f);
