@@ -1331,34 +1331,6 @@ int dml__f_reserve(int lyrid, int num)
     return dml__f_lyr_alloc(lyrid, num);
 }
 
-/* dml_f: the one barcode type, "UPC39". */
-int dml__f_bar_type(const char *name, int *type_p)
-{
-    GEN_ASSERT(L_PTR (name) && L_PTR (type_p), DML_F_STATUS_ARG);
-    GEN_ASSERT(strcasecmp(name, "UPC39") == 0, DML_F_STATUS_ARG);
-    *type_p = 0;
-    return E_OK;
-}
-
-/* dml_f: a barcode is a text record with the barcode flag and word. */
-int dml__f_bar_set(dml_f_struc *f, int fntid, int type, int x, int y, int width, int height, const char *text,
-                   int negative, double angle, int mirror, int bar_bits)
-{
-    GEN_ASSERT(L_PTR (f) && L_PTR (text), DML_F_STATUS_ARG);
-    F_SET_TYPE(f, DML_F_TYPE_TEXT);
-    GEN_RAISE(dml__f_text_set(f, text, width, height, 12.0));
-    f->f.text.x = x;
-    f->f.text.y = y;
-    f->f.text.fntid = fntid;
-    F_TEXT_PARAM(f)->bar_word = (type & 7) | (bar_bits & 0xf8);
-    F_SET_TEXT_BAR(f, 1);
-    F_SET_POLARITY(f, negative);
-    F_SET_MIRROR(f, mirror);
-    if (angle != 0)
-        GEN_RAISE(dml__trans_f_set_angle(angle, f));
-    return E_OK;
-}
-
 /* dml_fsymlib: symbols of standard records are not built yet; the caller
  * gets no symbol. */
 int dml__fsymlib_struc_to_sym(int jobid, const sym_struc *struc, int *sym_type_p, int *sym_p)

@@ -654,16 +654,15 @@ int read_text_rec(iol_read_state *st, const char *rest, dml_f_struc *f, bool bar
         if (*q && gen__str_to_num(q, &v, &q) == E_OK)
             version = (int)v;
     }
-    int fntid = NULL_DID;
-    GEN_RAISE(font_id(st, font, &fntid));
     if (bar) {
         int type = 0;
         GEN_RAISE(dml__f_bar_type(bar_name, &type));
-        GEN_RAISE(dml__f_bar_set(f, fntid, type, x, y, xsize, ysize, text.data(),
-                                 is_pos(pol) ? DML_F_POL_POS : DML_F_POL_NEG, angle * M_PI / 180.0, mirror,
-                                 bar_bits));
+        GEN_RAISE(dml__f_bar_set(st->jobid, f, st->lyrid, font, type, x, y, xsize, ysize, text.data(), !is_pos(pol),
+                                 angle * M_PI / 180.0, mirror, bar_bits, 0));
         return E_OK;
     }
+    int fntid = NULL_DID;
+    GEN_RAISE(font_id(st, font, &fntid));
     GEN_RAISE(dml__f_text_set(f, text.data(), xsize, ysize, width));
     f->f.text.x = x;
     f->f.text.y = y;
