@@ -187,7 +187,7 @@ static int lyr_read_locked(int lyrid, const char *path, bool uncompress, int pty
         if (cfg_flag("iol_img_use_plotprms", false))
             GEN_RAISE(iol__corsane_read_lpd(lyrid));
         int relid = NULL_DID;
-        GEN_RAISE(iol__corsane_rel_read(lyrid, "relation", &relid));
+        GEN_RAISE(iol__corsane_read_relation(lyrid, "relation", &relid));
     }
     GEN_RAISE(set_is_read(lyrid));
     return E_OK;
@@ -333,7 +333,7 @@ static int lyr_notes_read(int lyrid)
         return E_OK;
     }
     GEN_RAISE(dml__notes_set_reading(true));
-    int status = iol__corsane_not_read(lyrid, &notid);
+    int status = iol__corsane_read_notes(lyrid, &notid);
     dml__notes_set_reading(false);
     GEN_RAISE(status);
     return E_OK;
@@ -522,6 +522,18 @@ static int write_features_file(int lyrid, const char *path)
     if (fsyms)
         GEN_FREE(fsyms);
     GEN_RAISE(status);
+    return E_OK;
+}
+
+/* iol__corsane_write_features_dir
+ *     Writes a layer's features file as dir/features, with the symbols the
+ *     layer uses. */
+int iol__corsane_write_features_dir(int lyrid, const char *dir)
+{
+    GEN_ASSERT(L_PTR (dir), IOL_CORSANE_STATUS_ARG);
+    char path[LEN_PATH + 1];
+    GEN_RAISE(iol_path_fmt(path, "%s/%s", dir, CORSANE_FILE_NAME_FEATURES));
+    GEN_RAISE(write_features_file(lyrid, path));
     return E_OK;
 }
 
