@@ -61,26 +61,6 @@ int iol__corsane_report_path(int repid, char *path)
     return E_OK;
 }
 
-/* A standard symbol is skipped; another gets its folder (its features file is
- * not written here). */
-int iol__corsane_write_symbol(int symid)
-{
-    int is_std = 0;
-    dml_data_arg a = DML_ARG("standard_fsym", &is_std);
-    GEN_RAISE(dml__data_get(symid, &a, 1));
-    if (is_std)
-        return E_OK;
-    char dir[LEN_PATH + 1];
-    GEN_RAISE(iol__corsane_stp_path(symid, dir));
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) {
-        gen__log_report("ERROR", "unable to create directory - %s", dir);
-        return IOL_CORSANE_STATUS_OPEN;
-    }
-    return E_OK;
-}
-
 /* The job writer without the entity tree: the write lock around nothing, then
  * misc/last_save, the job name file and misc/info. */
 int iol__corsane_save_job(int jobid)
@@ -190,14 +170,4 @@ int iol__hdinets_write(int id, const char *path)
 {
     (void)id;
     return standin_empty_file(path);
-}
-
-/* ---- iol_corsane: special symbols ---- */
-
-/* iol_corsane: no special symbol is read from the job's folder. */
-int iol__corsane_sym_read(int jobid, const char *name)
-{
-    (void)jobid;
-    GEN_ASSERT(L_PTR (name), IOL_CORSANE_STATUS_ARG);
-    return 43005;
 }
