@@ -272,6 +272,8 @@ int iol__corsane_txt_read(const char *path, bool data_file, const gen_txt_field_
 int iol__corsane_save_ufilters(int ufid);
 int iol__corsane_save_rsets(int rsid);
 int iol__corsane_save_hdinet(int id);
+int iol__corsane_save_font(int fntid);
+int iol__corsane_open_font(int jobid, const char *name, int *fntid_p);
 
 /* ---- iol_corsane_path: the job directory tree and entity paths ---- */
 
@@ -332,6 +334,8 @@ int iol__corsane_lyr_text_file(int lyrid, char *path, bool *delete_file_p);
 int iol__corsane_lyr_db_data_set(int lyrid);
 int iol__corsane_lyr_f_path(int lyrid, char *path_p, bool *uncompress_p);
 int iol__corsane_dir_f_path(const char *dir, char *path_p, bool *uncompress_p);
+int iol__corsane_comp_f_path(int jobid, const char *step_name, int side, int force_mode, char *path_p,
+                             bool *uncompress_p);
 int iol__corsane_tmp_lyr_read(int parent, const char *dir, bool read, int *lyrid_p);
 int iol__corsane_lyr_write(int lyrid);
 int iol__corsane_shapes_write(const char *path, int lyrid);
