@@ -418,6 +418,52 @@ int iol__corsane_attr_exists(int lyrid, const char *const *names, int num_names,
 int iol__corsane_str2fatr(int lyrid, int atrid, int f_num, const char *str, const iol_atr_num_struc *atr_nums,
                           int num_atr_nums, const int *tinds, int num_tinds, dml_fatr_struc *fatr_p);
 
+/* ---- iol_corsane_job: reading and writing a whole job ---- */
+
+#define IOL_CORSANE_STATUS_NO_JOB 60018 /* the job directory does not exist */
+
+int iol__corsane_job_read(const char *name, const char *dir_path, bool read_all, int *jobid_p);
+int iol__corsane_fonts_read(int jobid);
+int iol__corsane_ufilters_read(int jobid);
+int iol__corsane_ufilter_read(int jobid, const char *name, int *id_p);
+int iol__corsane_rsets_read(int jobid);
+int iol__corsane_rset_read(int jobid, const char *name);
+int iol__corsane_stps_read(int jobid);
+int iol__corsane_whls_read(int jobid);
+int iol__corsane_job_write(int jobid);
+int iol__corsane_job_mkdirs(int jobid);
+
+/* ---- iol_corsane_stp: steps, step headers, profiles, reports ---- */
+
+int iol__corsane_stp_read(int jobid, const char *name, bool read_layers, bool read_now, int *stpid_p);
+int iol__corsane_stphdr_read(int stpid);
+int iol__corsane_stphdr_write(int stpid);
+int iol__corsane_prf_read(int stpid);
+int iol__corsane_prf_write(int stpid);
+int iol__corsane_stp_write(int stpid);
+/* kind 0: the job's reports (misc/reps), 1: the step's (reps). */
+int iol__corsane_reps_read(int id, int kind);
+
+/* ---- iol_corsane_sym: symbols and footprints on disk ---- */
+
+#define IOL_CORSANE_STATUS_FTP_LIB 60015    /* footprints asked for outside the library */
+#define IOL_CORSANE_STATUS_GLOBAL_SYM 60038 /* a global special symbol missing from the library */
+
+int iol__corsane_syms_read(int jobid);
+int iol__corsane_ftps_read(int jobid);
+int iol__corsane_syms_reload(const char *job_name);
+int iol__corsane_ftps_reload(const char *job_name);
+int iol__corsane_sym_read(int jobid, const char *name, int *symid_p);
+int iol__corsane_sym_derived_check(int jobid, int symid, int lyrid, int base_sym, int base_value, int base_kind,
+                                   int offset, double rotation);
+int iol__corsane_ftp_read(int jobid, const char *name, int *ftpid_p);
+int iol__corsane_sym_write(int symid);
+int iol__corsane_ftp_write(int ftpid);
+/* The name lists are freed by the caller with gen__str_list_free. */
+int iol__corsane_sym_syms_list(int jobid, const char *name, char ***list_p, int *num_list_p);
+int iol__corsane_lyr_syms_list(int jobid, const char *stp, const char *lyr, char ***list_p, int *num_list_p);
+int iol__corsane_f_syms_list(const char *path, char ***list_p, int *num_list_p);
+
 /* ---- iol_corsane: the features-file writer (stand-in) ---- */
 
 /* Writes one comment line per feature slot; the symbol list is not used. */
@@ -475,17 +521,6 @@ int iol__corsane_write_notes(int notid);
 int iol__eda_check_comp_files(int stpid, int edaid, const char *eda_path, const char *lyrs_name,
                               const char *comps_name, bool mark);
 
-/* ---- iol_corsane_job, _stp, _sym: the job, steps, symbols and footprints
- * (stand-ins: entities without their files; writers save the children) ---- */
-
-int iol__corsane_job_read(const char *name, const char *dir_path, bool read_all, int *jobid_p);
-int iol__corsane_job_write(int jobid);
-int iol__corsane_stp_read(int jobid, const char *name, bool read_layers, bool read_now, int *stpid_p);
-int iol__corsane_stp_write(int stpid);
-int iol__corsane_sym_read(int jobid, const char *name, int *symid_p);
-int iol__corsane_ftp_read(int jobid, const char *name, int *ftpid_p);
-int iol__corsane_sym_write(int symid);
-int iol__corsane_ftp_write(int ftpid);
 
 /* ---- iol_serv, iol_hdinets: user filters, rule sets, HDI netlists (stand-ins: empty files) ---- */
 
@@ -497,10 +532,9 @@ int iol__hdinets_write(int id, const char *path);
 
 int iol__set_question_rtn(void *rtn);
 
-/* ---- iol_corsane: report paths, the symbol writer (stand-ins) ---- */
+/* ---- iol_corsane: report paths (stand-in) ---- */
 
 int iol__corsane_report_path(int repid, char *path);
-int iol__corsane_write_symbol(int symid);
 
 /* ---- iol: the full system's BOM and report readers and writers (stubs) ---- */
 

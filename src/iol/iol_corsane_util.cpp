@@ -78,7 +78,7 @@ int iol__corsane_write_job_symbols(int jobid)
         int symid = NULL_DID;
         status = dml__data_find(DML_ENT_TYPE_SYM, names[i], jobid, 0, &exists, &symid);
         if (status == E_OK && exists && symid != NULL_DID)
-            status = iol__corsane_write_symbol(symid);
+            status = iol__corsane_sym_write(symid);
     }
     if (names)
         gen__str_list_free(names, num);

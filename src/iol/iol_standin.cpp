@@ -33,7 +33,7 @@ int iol__eda_write(int edaid, const char *path)
     return E_OK;
 }
 
-/* ---- iol_corsane: report paths, the symbol writer ---- */
+/* ---- iol_corsane: report paths ---- */
 
 /* A job's reports lie in misc/reps, a step's in reps. */
 int iol__corsane_report_path(int repid, char *path)
@@ -48,26 +48,6 @@ int iol__corsane_report_path(int repid, char *path)
     char dir[LEN_PATH + 1];
     GEN_RAISE(iol__corsane_ent_path(parent, dir));
     GEN_RAISE(iol_path_fmt(path, ptype == DML_ENT_TYPE_JOB ? "%s/misc/%s/%s" : "%s/%s/%s", dir, "reps", name));
-    return E_OK;
-}
-
-/* A standard symbol is skipped; another gets its folder (its features file is
- * not written here). */
-int iol__corsane_write_symbol(int symid)
-{
-    int is_std = 0;
-    dml_data_arg a = DML_ARG("standard_fsym", &is_std);
-    GEN_RAISE(dml__data_get(symid, &a, 1));
-    if (is_std)
-        return E_OK;
-    char dir[LEN_PATH + 1];
-    GEN_RAISE(iol__corsane_stp_path(symid, dir));
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) {
-        gen__log_report("ERROR", "unable to create directory - %s", dir);
-        return IOL_CORSANE_STATUS_OPEN;
-    }
     return E_OK;
 }
 
@@ -137,7 +117,7 @@ int iol__hdinets_write(int id, const char *path)
     return standin_empty_file(path);
 }
 
-/* ---- piece by piece readers and writers of a job's side entities ---- */
+/* ---- iol_corsane: wheels, templates, netlists, checklists, relations, notes ---- */
 
 /* Each stand-in says once that its kind of file is neither read nor written. */
 static void warn_once(const char *what)
@@ -264,90 +244,5 @@ int iol__eda_check_comp_files(int stpid, int edaid, const char *eda_path, const 
 {
     (void)stpid, (void)eda_path, (void)lyrs_name, (void)comps_name, (void)mark;
     GEN_ASSERT(edaid != NULL_DID, 314001);
-    return E_OK;
-}
-
-/* ---- iol_corsane_job, _stp, _sym: the whole job, its steps, symbols and
- * footprints (stand-ins until their module lands) ---- */
-
-/* Saves the children of an entity in table order. */
-static int save_children(int id)
-{
-    dml_id_list_struc children = {};
-    dml_data_arg c = DML_ARG("children", &children);
-    GEN_RAISE(dml__data_get(id, &c, 1));
-    int status = E_OK;
-    for (int i = 0; i < children.num_ids && status == E_OK; i++)
-        status = iol__corsane_save_ent(children.ids[i]);
-    if (children.ids)
-        GEN_FREE(children.ids);
-    GEN_RAISE(status);
-    return E_OK;
-}
-
-/* The job entity with its folder; nothing below it is read. */
-int iol__corsane_job_read(const char *name, const char *dir_path, bool read_all, int *jobid_p)
-{
-    (void)read_all;
-    GEN_ASSERT(L_PTR (name) && L_PTR (dir_path) && L_PTR (jobid_p), IOL_CORSANE_STATUS_ARG);
-    *jobid_p = NULL_DID;
-    int jobid = NULL_DID;
-    GEN_RAISE(standin_entity(DML_ENT_TYPE_JOB, name, ROOT_ID, &jobid));
-    dml_data_arg a = DML_ARG("dir_path", dir_path);
-    int status = dml__data_set(jobid, &a, 1);
-    if (status != E_OK) {
-        dml__data_delete(jobid);
-        GEN_RAISE(status);
-    }
-    *jobid_p = jobid;
-    return E_OK;
-}
-
-int iol__corsane_job_write(int jobid)
-{
-    GEN_RAISE(save_children(jobid));
-    return E_OK;
-}
-
-/* A step entity; its folder is not read. */
-int iol__corsane_stp_read(int jobid, const char *name, bool read_layers, bool read_now, int *stpid_p)
-{
-    (void)read_layers, (void)read_now;
-    return standin_entity(DML_ENT_TYPE_STP, name, jobid, stpid_p);
-}
-
-int iol__corsane_stp_write(int stpid)
-{
-    char dir[LEN_PATH + 1];
-    GEN_RAISE(iol__corsane_stp_path(stpid, dir));
-    GEN_RAISE(iol__corsane_mkdir(dir));
-    GEN_RAISE(save_children(stpid));
-    return E_OK;
-}
-
-/* No special symbol is read from the job's folder. */
-int iol__corsane_sym_read(int jobid, const char *name, int *symid_p)
-{
-    (void)jobid;
-    GEN_ASSERT(L_PTR (name) && L_PTR (symid_p), IOL_CORSANE_STATUS_ARG);
-    *symid_p = NULL_DID;
-    return 43005;
-}
-
-int iol__corsane_ftp_read(int jobid, const char *name, int *ftpid_p)
-{
-    return standin_entity(DML_ENT_TYPE_FTP, name, jobid, ftpid_p);
-}
-
-int iol__corsane_sym_write(int symid)
-{
-    GEN_RAISE(iol__corsane_write_symbol(symid));
-    GEN_RAISE(save_children(symid));
-    return E_OK;
-}
-
-int iol__corsane_ftp_write(int ftpid)
-{
-    GEN_RAISE(save_children(ftpid));
     return E_OK;
 }
