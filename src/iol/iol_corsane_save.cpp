@@ -257,7 +257,6 @@ int iol__corsane_save_deleted(int id, const dml_change_struc *change)
 int iol__corsane_delete_file(int parent, int type, const char *db_name)
 {
     GEN_ASSERT(!STREMPTY(db_name), IOL_CORSANE_STATUS_ARG);
-    GEN_ASSERT(dml__data_check_name(db_name) == E_OK, IOL_CORSANE_STATUS_ARG);
     char path[LEN_PATH + 1];
     GEN_RAISE(iol__corsane_db_name_path(parent, type, db_name, path));
     int jobid = NULL_DID;
@@ -394,7 +393,9 @@ int iol__corsane_job_changes(int job_id, bool *changed, bool *obsolete)
     GEN_ASSERT((job_id != NULL_DID) && L_PTR (changed) && L_PTR (obsolete), IOL_CORSANE_STATUS_ARG);
     *changed = false;
     *obsolete = false;
-    int status = iol__corsane_ent_changes(job_id, changed, obsolete);
+    int status = dml__data_change_update(job_id);
+    if (status == E_OK)
+        status = iol__corsane_ent_changes(job_id, changed, obsolete);
     if (status != E_OK) {
         gen__log_echo_off();
         GEN_CHECK(status == E_OK);
