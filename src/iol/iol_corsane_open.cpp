@@ -136,9 +136,8 @@ int iol__corsane_open(int parent, int type, const char *name, const char *dir_pa
         return E_OK;
     *id = NULL_DID;
 
-    bool keep = true, found = false;
-    GEN_RAISE(gen__cfg_get("iol_keep_polygon_direction", &keep, &found));
-    if (found)
+    bool keep = true;
+    if (iol_cfg_value("iol_keep_polygon_direction", &keep, NULL))
         GEN_RAISE(iol__corsane_set_keep_poly_dir(keep));
     GEN_RAISE(dml__atr_init_cfg());
 

@@ -172,9 +172,8 @@ int iol__corsane_save(int id)
     GEN_RAISE(iol__corsane_write_job_name(job_name));
     GEN_RAISE(iol__corsane_save_info(jobid));
 
-    bool reset = false, found = false;
-    GEN_RAISE(gen__cfg_get("iol_save_undo_reset", &reset, &found));
-    if (found && reset)
+    bool reset = false;
+    if (iol_cfg_value("iol_save_undo_reset", &reset, NULL) && reset)
         GEN_RAISE(dml__data_undo_free_tree(id));
     return E_OK;
 }
