@@ -18,7 +18,7 @@ namespace
 struct open_guard {
     bool lock = false;
     bool untracked = false;
-    char job_name[LEN_NAME + 1] = "";
+    const char *job_name = "";
 
     ~open_guard()
     {
@@ -141,20 +141,22 @@ int iol__corsane_open(int parent, int type, const char *name, const char *dir_pa
         GEN_RAISE(iol__corsane_set_keep_poly_dir(keep));
     GEN_RAISE(dml__atr_init_cfg());
 
+    char job_name[LEN_NAME + 1] = "";
     open_guard guard;
+    guard.job_name = job_name;
     int ptype = DML_ENT_TYPE_NONE;
     if (type == DML_ENT_TYPE_JOB) {
-        GEN_CHECK(STRLEN(name) <= (sizeof(guard.job_name)-1));
-        gen__str_cpy(guard.job_name, name, LEN_NAME);
+        GEN_CHECK(STRLEN(name) <= (sizeof(job_name)-1));
+        gen__str_cpy(job_name, name, LEN_NAME);
     } else {
         int jobid = NULL_DID;
         dml_data_arg a[2] = {DML_ARG("jobid", &jobid), DML_ARG("type", &ptype)};
         GEN_RAISE(dml__data_get(parent, a, 2));
-        dml_data_arg n = DML_ARG("name", guard.job_name);
+        dml_data_arg n = DML_ARG("name", job_name);
         GEN_RAISE(dml__data_get(jobid, &n, 1));
     }
     if (!lock_free_type(type) && ptype != DML_ENT_TYPE_FTP) {
-        GEN_RAISE(iol__corsane_lock("r", guard.job_name));
+        GEN_RAISE(iol__corsane_lock("r", job_name));
         guard.lock = true;
     }
     GEN_RAISE(dml__data_set_track(0));
