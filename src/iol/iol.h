@@ -515,6 +515,8 @@ int iol__corsane_read_relation(int lyrid, const char *name, int *relid_p);
 int iol__corsane_write_relation(int relid);
 int iol__corsane_read_notes(int lyrid, int *notid_p);
 int iol__corsane_write_notes(int notid);
+int iol__corsane_read_embedded_comps(int stpid);
+int iol__corsane_write_embedded_comps(int stpid);
 
 /* ---- iol_eda: components files against the EDA data (stand-in: they agree) ---- */
 
@@ -526,6 +528,9 @@ int iol__eda_check_comp_files(int stpid, int edaid, const char *eda_path, const 
 
 int iol__serv_write_ufilter(int ufid, const char *path);
 int iol__serv_write_rset(int rsid, const char *path);
+/* Read nothing into the entity (each kind warns once). */
+int iol__serv_read_ufilter(int ufid, const char *path);
+int iol__serv_read_rset(int rsid, const char *path);
 int iol__hdinets_write(int id, const char *path);
 
 /* ---- iol: start-up services (stand-ins) ---- */

@@ -246,3 +246,35 @@ int iol__eda_check_comp_files(int stpid, int edaid, const char *eda_path, const 
     GEN_ASSERT(edaid != NULL_DID, 314001);
     return E_OK;
 }
+
+/* ---- iol_corsane: a step's embedded components ---- */
+
+int iol__corsane_read_embedded_comps(int stpid)
+{
+    (void)stpid;
+    warn_once("embedded components");
+    return E_OK;
+}
+
+int iol__corsane_write_embedded_comps(int stpid)
+{
+    (void)stpid;
+    warn_once("embedded components");
+    return E_OK;
+}
+
+/* ---- iol_serv: user filter and rule set files (read) ---- */
+
+int iol__serv_read_ufilter(int ufid, const char *path)
+{
+    (void)ufid, (void)path;
+    warn_once("user filter");
+    return E_OK;
+}
+
+int iol__serv_read_rset(int rsid, const char *path)
+{
+    (void)rsid, (void)path;
+    warn_once("rule set");
+    return E_OK;
+}
