@@ -171,24 +171,15 @@ int iol__corsane_open(int parent, int type, const char *name, const char *dir_pa
 }
 
 /* iol__corsane_open_lyr_dir
- *     A temporary layer under a step, read at once from a folder's features
- *     file; on failure the job's read lock is released. */
+ *     A temporary layer under a step, read at once from the features file of
+ *     layers_dir/name. The reading holds and releases the job's read lock
+ *     itself, on every way out. */
 int iol__corsane_open_lyr_dir(int stpid, const char *layers_dir, const char *name, int *id_p)
 {
     GEN_ASSERT(L_PTR (layers_dir) && L_PTR (name) && L_PTR (id_p), IOL_CORSANE_STATUS_ARG);
-    int jobid = NULL_DID;
-    char job_name[LEN_NAME + 1] = "";
-    dml_data_arg a = DML_ARG("jobid", &jobid);
-    GEN_RAISE(dml__data_get(stpid, &a, 1));
-    dml_data_arg n = DML_ARG("name", job_name);
-    GEN_RAISE(dml__data_get(jobid, &n, 1));
     char dir[LEN_PATH + 1];
     GEN_RAISE(iol_path_fmt(dir, "%s/%s", layers_dir, name));
-    int status = iol__corsane_tmp_lyr_read(stpid, dir, true, id_p);
-    if (status != E_OK) {
-        iol__corsane_unlock("r", job_name);
-        GEN_RAISE(status);
-    }
+    GEN_RAISE(iol__corsane_tmp_lyr_read(stpid, dir, true, id_p));
     return E_OK;
 }
 

@@ -205,6 +205,40 @@ TEST_F(iol_open, library_hooks)
     EXPECT_EQ(id, NULL_DID);
 }
 
+TEST_F(iol_open, layer_from_another_folder)
+{
+    fs::path other = dir / "elsewhere";
+    fs::create_directories(other / "top");
+    fs::copy_file(iol_test::data_dir() / "lyr" / "features.plain", other / "top" / "features");
+    fs::create_directories(other / "empty");
+    struct {
+        const char *id;
+        const char *name;
+        int status;
+    } cases[] = {
+        {"features read at once", "top", E_OK},
+        {"no features file", "empty", IOL_CORSANE_STATUS_MISSING},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        lock_calls().clear();
+        int id = NULL_DID;
+        EXPECT_EQ(iol__corsane_open_lyr_dir(step, other.c_str(), c.name, &id), c.status) << iol_test::all_reports();
+        EXPECT_EQ(lock_calls(), (std::vector<std::string>{"lock r job", "unlock r job"})) << "one release per lock";
+        if (c.status == E_OK) {
+            int32_t is_read = 0;
+            uint8_t temporary = 0;
+            dml_data_arg a[2] = {DML_ARG("is_read", &is_read), DML_ARG("temporary", &temporary)};
+            ASSERT_EQ(dml__data_get(id, a, 2), E_OK);
+            EXPECT_EQ(is_read, 1);
+            EXPECT_EQ(temporary, 1);
+            int num_f = 0;
+            ASSERT_EQ(dml__f_num_f(id, &num_f), E_OK);
+            EXPECT_GT(num_f, 0);
+        }
+    }
+}
+
 TEST_F(iol_open, placed_steps_from_the_step_header)
 {
     const std::string hdr = "X_DATUM=0\nY_DATUM=0\n\n"
