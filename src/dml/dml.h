@@ -870,6 +870,8 @@ int dml__fcb_lyr_close(int lyrid);
 int dml__lpd_lyr_init(int lyrid);
 int dml__lpd_free(int lyrid);
 int dml__ftp_is_comp_layer(int lyrid, bool *flag_p);
+/* The checklist-action lookup of the online DRC: never finds one. */
+int dml__act_chklist_find(const char *name, int stpid, int *found_p, int *other_p, int *chkid_p);
 
 /* ---- dml_stubs_f: connectivity and online-check functions of the full system ---- */
 
@@ -1839,6 +1841,11 @@ int dml__stp_mark_users(int jobid, const char *stp_name);
 int dml__lst_delete_col(int lstid, int col);
 int dml__data_undo_free_tree(int id);
 int dml__f_travel_step(int stpid, int flag);
+/* rule-set contents (none are read: the name is the entity's own), the job's
+ * attribute-value check (passes), the net-attribute layer rows (none added) */
+int dml__rset_get_name(int rsid, char *name_p);
+int dml__atr_job_check(int jobid);
+int dml__lst_add_net_attr_lyrs(int lstid);
 #define DML_STP_STATUS_NO_COL 48017 /* a step without a matrix column */
 
 /* dml_lpd: plot parameters of a layer (the full system keeps them). */

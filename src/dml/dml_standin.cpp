@@ -1343,3 +1343,25 @@ int dml__fsymlib_struc_to_sym(int jobid, const sym_struc *struc, int *sym_type_p
     GEN_ASSERT(L_PTR (struc) && L_PTR (sym_type_p), DML_FSYMLIB_STATUS_ARG);
     return DML_FSYM_STATUS_NO_SYM;
 }
+
+/* dml_rset: no rule-set contents are read, so a rule set is named by its entity. */
+int dml__rset_get_name(int rsid, char *name_p)
+{
+    GEN_ASSERT(L_PTR (name_p), DML_DATA_STATUS_ARG);
+    GEN_RAISE(dml__data_get_name(rsid, name_p));
+    return E_OK;
+}
+
+/* dml_atr: the attribute values of a job are not checked. */
+int dml__atr_job_check(int jobid)
+{
+    (void)jobid;
+    return E_OK;
+}
+
+/* dml_lst: no net-attribute layer rows are added. */
+int dml__lst_add_net_attr_lyrs(int lstid)
+{
+    (void)lstid;
+    return E_OK;
+}

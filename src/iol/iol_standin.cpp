@@ -171,3 +171,110 @@ int iol__hdinets_write(int id, const char *path)
     (void)id;
     return standin_empty_file(path);
 }
+
+/* ---- job and step files whose readers are not built: the entity is made,
+ * nothing is read, and each kind is reported once ---- */
+
+static void standin_warn_once(bool *warned, const char *what)
+{
+    if (*warned)
+        return;
+    *warned = true;
+    gen__log_print(GEN_LOG_TYPE_WARNING, "%s are not read or written by this program\n", what);
+}
+
+static int standin_entity(int parent, int type, const char *name, int *id_p)
+{
+    GEN_ASSERT(L_PTR (name) && L_PTR (id_p), IOL_CORSANE_STATUS_ARG);
+    GEN_RAISE(dml__data_create(type, name, parent, 0, id_p));
+    return E_OK;
+}
+
+int iol__serv_read_ufilter(int ufid, const char *path)
+{
+    static bool warned = false;
+    (void)ufid, (void)path;
+    standin_warn_once(&warned, "user filters");
+    return E_OK;
+}
+
+int iol__serv_read_rset(int rsid, const char *path)
+{
+    static bool warned = false;
+    (void)rsid, (void)path;
+    standin_warn_once(&warned, "rule sets");
+    return E_OK;
+}
+
+int iol__corsane_whl_read(int jobid, const char *name, int *whlid_p)
+{
+    static bool warned = false;
+    standin_warn_once(&warned, "wheels");
+    GEN_RAISE(standin_entity(jobid, DML_ENT_TYPE_WHL, name, whlid_p));
+    return E_OK;
+}
+
+int iol__corsane_chk_read(int stpid, const char *name, int mode, int *chkid_p)
+{
+    static bool warned = false;
+    (void)mode;
+    standin_warn_once(&warned, "checklists");
+    GEN_RAISE(standin_entity(stpid, DML_ENT_TYPE_CHK, name, chkid_p));
+    return E_OK;
+}
+
+int iol__corsane_chk_needs_update(int chkid, bool *update_p)
+{
+    (void)chkid;
+    GEN_ASSERT(L_PTR (update_p), IOL_CORSANE_STATUS_ARG);
+    *update_p = false;
+    return E_OK;
+}
+
+int iol__corsane_chk_update(int chkid)
+{
+    (void)chkid;
+    return E_OK;
+}
+
+int iol__corsane_net_read(int stpid, const char *name, int *netid_p)
+{
+    static bool warned = false;
+    standin_warn_once(&warned, "netlists");
+    GEN_RAISE(standin_entity(stpid, DML_ENT_TYPE_NET, name, netid_p));
+    return E_OK;
+}
+
+int iol__corsane_emb_comps_read(int stpid)
+{
+    (void)stpid;
+    return E_OK;
+}
+
+int iol__corsane_emb_comps_write(int stpid)
+{
+    (void)stpid;
+    return E_OK;
+}
+
+/* ---- iol_eda: the parts-library packages of a step's EDA data (none) ---- */
+
+int iol__eda_has_rlq_pkgs(int edaid, bool *needed_p)
+{
+    (void)edaid;
+    GEN_ASSERT(L_PTR (needed_p), IOL_CORSANE_STATUS_ARG);
+    *needed_p = false;
+    return E_OK;
+}
+
+int iol__eda_reorder_pkgs(int edaid)
+{
+    (void)edaid;
+    return E_OK;
+}
+
+int iol__eda_mark_comp_lyrs(int edaid)
+{
+    (void)edaid;
+    return E_OK;
+}
