@@ -168,3 +168,44 @@ TEST_F(iol_sym, standard_symbol_is_never_written)
     ASSERT_EQ(iol__corsane_sym_write(symid), E_OK);
     EXPECT_FALSE(fs::exists(dir / "symbols" / "mine"));
 }
+
+TEST_F(iol_sym, global_symbols_come_from_the_library)
+{
+    int lib = NULL_DID;
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_JOB, "corsanelib", ROOT_ID, 0, &lib), E_OK);
+    std::string lib_dir = (dir / "lib").string();
+    dml_data_arg a[2] = {DML_ARG("dir_path", lib_dir.c_str()), DML_ARG("is_lib", 1)};
+    ASSERT_EQ(dml__data_set(lib, a, 2), E_OK);
+    struct {
+        const char *id;
+        const char *globals; /* nullptr: no file */
+        const char *folder;
+        int status;
+        bool read; /* the job's own folder was read */
+    } cases[] = {
+        {"no list", nullptr, "glob1", E_OK, true},
+        {"not listed", "# glob1\n\nother\n", "glob1", E_OK, true},
+        {"listed in capitals, missing from the library", "  GLOB1\t\nglob1\n", "glob1",
+         IOL_CORSANE_STATUS_GLOBAL_SYM, false},
+        {"listed name outside the rule", "../up\n", "glob1", GEN_KAVRO_STATUS_NAME, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        iol_test::reports().clear();
+        fs::remove_all(dir / "lib");
+        fs::remove_all(dir / "symbols");
+        fs::create_directories(dir / "lib" / "misc");
+        if (c.globals)
+            write_file(dir / "lib" / "misc" / "global_symbols", c.globals);
+        write_file(dir / "symbols" / c.folder / "features", "$0 r10\nP 0 0 0 P 0 0\n");
+        EXPECT_EQ(iol__corsane_syms_read(job), c.status) << iol_test::all_reports();
+        int symid = find_sym(c.folder, job);
+        EXPECT_EQ(symid != NULL_DID, c.read);
+        if (symid != NULL_DID) {
+            EXPECT_EQ(dml__data_delete_no_record(symid), E_OK);
+        }
+        EXPECT_EQ(iol_test::count_reports(GEN_LOG_TYPE_PLAIN, "Copying global special symbol from library - glob1"),
+                  c.status == IOL_CORSANE_STATUS_GLOBAL_SYM ? 1 : 0);
+    }
+    EXPECT_EQ(dml__data_delete_no_record(lib), E_OK);
+}
