@@ -332,3 +332,85 @@ TEST_F(iol_job_read, profile_keeps_its_first_island)
         jobid = NULL_DID;
     }
 }
+
+/* The panel job: panel places pcb and sub, sub places pcb turned 45 degrees
+ * and flipped; pcb has a profile, a top layer using pad1 and pad1 turned 45
+ * degrees, and a compressed drill layer of 1,000 slots. */
+class iol_panel_job : public iol_job_read
+{
+protected:
+    void SetUp() override
+    {
+        iol_job_read::SetUp();
+        gen_arg_struc args[] = {{"Gen_fsNcompressFilePath", "/usr/bin/compress"},
+                                {"Gen_fsNuncompressFilePath", "/usr/bin/gzip"}};
+        ASSERT_EQ(gen__fs_init(args, 2), E_OK);
+        fs::remove_all(job);
+        fs::copy(fs::path(JOX_TEST_DATA) / "iol" / "jobs" / "panel", job, fs::copy_options::recursive);
+    }
+
+    dml_sr_struc table(int stpid)
+    {
+        dml_sr_struc sr = {nullptr, 0};
+        dml_data_arg a = DML_ARG("sr", &sr);
+        EXPECT_EQ(dml__data_get(stpid, &a, 1), E_OK);
+        return sr;
+    }
+};
+
+TEST_F(iol_panel_job, steps_are_read_once_and_layers_stay_unread)
+{
+    ASSERT_EQ(read(), E_OK) << iol_test::all_reports();
+    EXPECT_EQ(count_type(DML_ENT_TYPE_STP), 3) << "each step once although panel comes first";
+    int panel = find(DML_ENT_TYPE_STP, "panel", jobid), sub = find(DML_ENT_TYPE_STP, "sub", jobid);
+    int pcb = find(DML_ENT_TYPE_STP, "pcb", jobid);
+    ASSERT_NE(pcb, NULL_DID);
+
+    struct {
+        int stp;
+        std::vector<int> ids;
+        std::vector<int> counts; /* nx, ny of each line */
+        std::vector<int> flips;
+    } tables[] = {{panel, {pcb, sub}, {2, 3, 1, 1}, {0, 0}}, {sub, {pcb}, {2, 2}, {1}}, {pcb, {}, {}, {}}};
+    for (const auto &t : tables) {
+        SCOPED_TRACE(t.stp);
+        dml_sr_struc sr = table(t.stp);
+        ASSERT_EQ(sr.num_s, (int)t.ids.size());
+        for (int i = 0; i < sr.num_s; i++) {
+            EXPECT_EQ(sr.s[i].stpid, t.ids[i]);
+            EXPECT_EQ(sr.s[i].nx, t.counts[2 * i]);
+            EXPECT_EQ(sr.s[i].ny, t.counts[2 * i + 1]);
+            EXPECT_EQ(sr.s[i].flags, t.flips[i]);
+        }
+        if (sr.s)
+            GEN_FREE(sr.s);
+    }
+
+    int32_t exists = 0;
+    int top = NULL_DID, drill = NULL_DID;
+    ASSERT_EQ(dml__data_find(DML_ENT_TYPE_LYR, "top", pcb, 0, &exists, &top), E_OK);
+    ASSERT_EQ(dml__data_find(DML_ENT_TYPE_LYR, "drill", pcb, 0, &exists, &drill), E_OK);
+    ASSERT_TRUE(exists);
+    EXPECT_FALSE(dml_table[top].is_read);
+    EXPECT_FALSE(dml_table[drill].is_read);
+    ASSERT_EQ(dml__f_lyr_read(drill, 0), E_OK) << iol_test::all_reports();
+    int count = 0;
+    ASSERT_EQ(dml__f_count(drill, &count), E_OK);
+    EXPECT_EQ(count, 1000);
+    EXPECT_NE(find(DML_ENT_TYPE_SYM, "pad1", jobid), NULL_DID);
+    EXPECT_NE(find(DML_ENT_TYPE_SYM, "pad1_45", jobid), NULL_DID);
+    EXPECT_NE(find(DML_ENT_TYPE_LST, "matrix", jobid), NULL_DID);
+}
+
+TEST_F(iol_panel_job, step_headers_are_written_back_byte_identical)
+{
+    ASSERT_EQ(read(), E_OK) << iol_test::all_reports();
+    for (const char *name : {"panel", "sub", "pcb"}) {
+        SCOPED_TRACE(name);
+        fs::path file = job / "steps" / name / "stephdr";
+        const std::string golden = read_file(file);
+        fs::remove(file);
+        ASSERT_EQ(iol__corsane_stphdr_write(find(DML_ENT_TYPE_STP, name, jobid)), E_OK) << iol_test::all_reports();
+        EXPECT_EQ(read_file(file), golden);
+    }
+}
