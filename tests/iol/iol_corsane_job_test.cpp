@@ -414,3 +414,50 @@ TEST_F(iol_panel_job, step_headers_are_written_back_byte_identical)
         EXPECT_EQ(read_file(file), golden);
     }
 }
+
+TEST_F(iol_job_read, affecting_bom_follows_the_step_header)
+{
+    struct {
+        const char *id;
+        const char *affecting; /* AFFECTING_BOM of pcb */
+        std::vector<std::string> folders;
+        const char *chosen; /* nullptr: none */
+    } cases[] = {
+        {"named", "B2", {"b1", "b2"}, "b2"},
+        {"only bom", "", {"bom"}, "bom"},
+        {"bom among others", "", {"bom", "b1"}, nullptr},
+        {"named one missing", "b9", {"b1"}, nullptr},
+        {"no boms", "", {}, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        fs::remove_all(job / "steps");
+        /* pcb is read on behalf of panel, whose header comes in between. */
+        step("panel", stephdr({"pcb"}, "AFFECTING_BOM=B1\n"));
+        step("pcb", stephdr({}, std::string("AFFECTING_BOM=") + c.affecting + "\n"));
+        for (const auto &f : c.folders)
+            fs::create_directories(job / "steps" / "pcb" / "boms" / f);
+        fs::create_directories(job / "steps" / "panel" / "boms" / "b1");
+        fs::create_directories(job / "steps" / "panel" / "boms" / "b2");
+        ASSERT_EQ(read(), E_OK) << iol_test::all_reports();
+        int pcb = find(DML_ENT_TYPE_STP, "pcb", jobid), panel = find(DML_ENT_TYPE_STP, "panel", jobid);
+        int bomid = NULL_DID;
+        dml_data_arg a = DML_ARG("effect_bomid", &bomid);
+        ASSERT_EQ(dml__data_get(panel, &a, 1), E_OK);
+        EXPECT_EQ(bomid, find(DML_ENT_TYPE_BOM, "b1", panel)) << "panel keeps the name of its own header";
+        ASSERT_EQ(dml__data_get(pcb, &a, 1), E_OK);
+        if (c.chosen) {
+            EXPECT_EQ(bomid, find(DML_ENT_TYPE_BOM, c.chosen, pcb));
+        } else {
+            EXPECT_EQ(bomid, NULL_DID);
+        }
+        ASSERT_EQ(iol__corsane_stphdr_write(pcb), E_OK);
+        std::string upper = c.chosen ? c.chosen : "";
+        for (auto &ch : upper)
+            ch = (char)std::toupper((unsigned char)ch);
+        EXPECT_NE(read_file(job / "steps" / "pcb" / "stephdr").find("AFFECTING_BOM=" + upper + "\n"),
+                  std::string::npos);
+        ASSERT_EQ(dml__data_delete_no_record(jobid), E_OK);
+        jobid = NULL_DID;
+    }
+}
