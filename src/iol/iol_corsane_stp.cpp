@@ -407,16 +407,15 @@ int iol__corsane_stphdr_read(int stpid)
         if (status != E_OK)
             break;
         dml_sr_line_struc *s = &sr.s[i];
-        s->stpid = id;
+        s->id = id;
         s->x = to_units(b->x);
         s->y = to_units(b->y);
         s->dx = to_units(b->dx);
         s->dy = to_units(b->dy);
         s->nx = b->nx;
         s->ny = b->ny;
-        s->orient = -1;
         status = dml__stp_sr_set_angle(s, b->angle * M_PI / 180.0);
-        s->flags = b->flip;
+        s->flip = b->flip;
         s->mirror = b->mirror;
     }
     if (hdr.sr)
@@ -500,7 +499,7 @@ int iol__corsane_stphdr_write(int stpid)
     for (int i = 0; status == E_OK && i < sr.num_s; i++) {
         const dml_sr_line_struc *s = &sr.s[i];
         stphdr_sr *b = &hdr.sr[i];
-        status = dml__data_get_name(s->stpid, b->name);
+        status = dml__data_get_name(s->id, b->name);
         b->x = s->x / INCH;
         b->y = s->y / INCH;
         b->dx = s->dx / INCH;
@@ -508,7 +507,7 @@ int iol__corsane_stphdr_write(int stpid)
         b->nx = s->nx;
         b->ny = s->ny;
         b->angle = s->orient >= 0 ? s->orient * 90.0 : s->angle * 180.0 / M_PI;
-        b->flip = s->flags;
+        b->flip = s->flip;
         b->mirror = s->mirror;
     }
     if (sr.s)
@@ -562,10 +561,11 @@ int iol__corsane_prf_read(int stpid)
                 if (status == E_OK) {
                     dml_f_struc g = f;
                     g.f.surface.cont = first;
-                    status = dml__f_lyr_clear(prfid);
-                    int ind = -1;
-                    if (status == E_OK)
-                        status = dml__f_add(prfid, &g, &ind, nullptr);
+                    dml_prf_set_struc req;
+                    std::memset(&req, 0, sizeof(req));
+                    req.kind = DML_PRF_SET_FEATURE;
+                    req.f = &g;
+                    status = dml__stp_prf_set(stpid, &req);
                 }
                 if (first)
                     mat__cont_free(first);
@@ -576,6 +576,7 @@ int iol__corsane_prf_read(int stpid)
         dml__f_arr_free(&f, 1);
         GEN_RAISE(status);
     }
+    GEN_RAISE(dml__stp_prf_check(stpid));
     dml_data_arg r = DML_ARG("is_read", TRUE);
     GEN_RAISE(dml__data_set(prfid, &r, 1));
     return E_OK;
@@ -592,6 +593,7 @@ int iol__corsane_prf_write(int stpid)
     dml_data_arg a = DML_ARG("prfid", &prfid);
     GEN_RAISE(dml__data_get(stpid, &a, 1));
     GEN_ASSERT(prfid != NULL_DID, IOL_CORSANE_STATUS_ARG);
+    GEN_RAISE(dml__stp_prf_check(stpid));
     iol__corsane_msg(0, "write step profile - %s", path);
     GEN_RAISE(iol__corsane_write_features(path, prfid, NULL, 0));
     return E_OK;

@@ -43,7 +43,7 @@ std::string stephdr(const std::vector<std::string> &repeats, const std::string &
 {
     std::string s = "X_DATUM=0\nY_DATUM=0\n" + extra;
     for (const auto &r : repeats)
-        s += "STEP-REPEAT {\n    NAME=" + r + "\n    X=0\n    Y=0\n    DX=1\n    DY=1\n    NX=1\n    NY=1\n}\n";
+        s += "STEP-REPEAT {\n    NAME=" + r + "\n    X=0\n    Y=0\n    DX=1\n    DY=1\n}\n";
     return s;
 }
 
@@ -171,32 +171,32 @@ TEST_F(iol_job_read, failures_leave_no_job_behind)
 
 TEST_F(iol_job_read, steps_naming_each_other_are_read_once)
 {
+    /* b is read on behalf of a while a is in the store but unread, so the
+     * recursion ends there; a's table then closes the cycle and is refused. */
     step("a", stephdr({"b"}));
     step("b", stephdr({"a"}));
+    EXPECT_EQ(read(), 48012);
+    EXPECT_EQ(used_slots(), 0);
+    EXPECT_EQ(iol_test::count_reports(GEN_LOG_TYPE_PLAIN, "steps/a/stephdr"), 1) << iol_test::all_reports();
+    EXPECT_EQ(iol_test::count_reports(GEN_LOG_TYPE_PLAIN, "steps/b/stephdr"), 1);
+}
+
+TEST_F(iol_job_read, step_named_twice_is_read_once)
+{
     step("c", stephdr({"d", "d"}));
     step("d", stephdr({}));
     ASSERT_EQ(read(), E_OK) << iol_test::all_reports();
-    EXPECT_EQ(count_type(DML_ENT_TYPE_STP), 4);
-    int a = find(DML_ENT_TYPE_STP, "a", jobid), b = find(DML_ENT_TYPE_STP, "b", jobid);
+    EXPECT_EQ(count_type(DML_ENT_TYPE_STP), 2);
+    EXPECT_EQ(iol_test::count_reports(GEN_LOG_TYPE_PLAIN, "steps/d/stephdr"), 1);
     int c = find(DML_ENT_TYPE_STP, "c", jobid), d = find(DML_ENT_TYPE_STP, "d", jobid);
-    struct {
-        int stp;
-        std::vector<int> repeated;
-    } tables[] = {{a, {}}, {b, {a}}, {c, {d, d}}, {d, {}}};
-    /* b was read on behalf of a, while a was in the store but unread: the
-     * table of a names b, b's names a. */
-    tables[0].repeated = {b};
-    for (const auto &t : tables) {
-        SCOPED_TRACE(t.stp);
-        dml_sr_struc sr = {nullptr, 0};
-        dml_data_arg arg = DML_ARG("sr", &sr);
-        ASSERT_EQ(dml__data_get(t.stp, &arg, 1), E_OK);
-        ASSERT_EQ(sr.num_s, (int)t.repeated.size());
-        for (int i = 0; i < sr.num_s; i++)
-            EXPECT_EQ(sr.s[i].stpid, t.repeated[i]);
-        if (sr.s)
-            GEN_FREE(sr.s);
-    }
+    dml_sr_struc sr = {nullptr, 0};
+    dml_data_arg arg = DML_ARG("sr", &sr);
+    ASSERT_EQ(dml__data_get(c, &arg, 1), E_OK);
+    ASSERT_EQ(sr.num_s, 2);
+    EXPECT_EQ(sr.s[0].id, d);
+    EXPECT_EQ(sr.s[1].id, d);
+    EXPECT_EQ(sr.s[0].nx, 1) << "NX and NY default to 1";
+    GEN_FREE(sr.s);
 }
 
 TEST_F(iol_job_read, partial_read_stops_after_the_panel_classes)
@@ -271,12 +271,12 @@ TEST_F(iol_job_read, stephdr_values_are_written_back_as_read)
     EXPECT_EQ(xd, 5080000);
     EXPECT_EQ(yd, -12700000);
     ASSERT_EQ(sr.num_s, 2);
-    EXPECT_EQ(sr.s[0].stpid, pcb);
+    EXPECT_EQ(sr.s[0].id, pcb);
     EXPECT_EQ(sr.s[0].x, 10160000);
     EXPECT_EQ(sr.s[0].dy, 40640000);
     EXPECT_EQ(sr.s[0].nx, 2);
     EXPECT_EQ(sr.s[0].ny, 3);
-    EXPECT_EQ(sr.s[1].flags, 1) << "FLIP=YES";
+    EXPECT_EQ(sr.s[1].flip, 1) << "FLIP=YES";
     if (sr.s)
         GEN_FREE(sr.s);
 
@@ -377,10 +377,16 @@ TEST_F(iol_panel_job, steps_are_read_once_and_layers_stay_unread)
         dml_sr_struc sr = table(t.stp);
         ASSERT_EQ(sr.num_s, (int)t.ids.size());
         for (int i = 0; i < sr.num_s; i++) {
-            EXPECT_EQ(sr.s[i].stpid, t.ids[i]);
+            EXPECT_EQ(sr.s[i].id, t.ids[i]);
             EXPECT_EQ(sr.s[i].nx, t.counts[2 * i]);
             EXPECT_EQ(sr.s[i].ny, t.counts[2 * i + 1]);
-            EXPECT_EQ(sr.s[i].flags, t.flips[i]);
+            EXPECT_EQ(sr.s[i].flip, t.flips[i]);
+            if (t.stp == panel) {
+                EXPECT_EQ(sr.s[i].orient, 1) << "ANGLE 90 is a quarter turn";
+            } else {
+                EXPECT_EQ(sr.s[i].orient, -1) << "ANGLE 45 is a free angle";
+                EXPECT_NEAR(sr.s[i].angle, M_PI / 4, 1e-12);
+            }
         }
         if (sr.s)
             GEN_FREE(sr.s);
