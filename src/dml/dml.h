@@ -1517,6 +1517,10 @@ int dml__fsymlib_struc_orient(sym_struc *struc, int angle, int mirror, char *ok_
 int dml__fsymlib_corners_rotate(int32_t *corners, int angle);
 int dml__fsymlib_corners_mirror(int32_t *corners);
 
+/* ---- dml_f: surfaces from corner points (dml_f_surface.cpp) ---- */
+
+int dml__f_surface_from_cont(dml_f_struc *f, const mat_point_struc *p, int count);
+
 /* ---- dml_fsymlib: family builders (dml_fsymlib_cont.cpp, dml_fsymlib_ring.cpp, dml_fsymlib_thermal.cpp) ---- */
 
 /* Mode of a family builder: add the family's features to a symbol layer, or return its outline. */
@@ -1526,6 +1530,29 @@ int dml__fsymlib_corners_mirror(int32_t *corners);
 /* A family builder: (layer, record, mode, out contour) -> status. In features mode the layer receives
  * the features and cont_p is left alone; in contour mode lyr is -1 and the caller frees *cont_p. */
 typedef int (*dml_fsymlib_build_rtn)(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+
+/* Plain families (dml_fsymlib_cont.cpp): every builder is a dml_fsymlib_build_rtn. */
+int dml__fsymlib_build_rect(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_rect_r(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_rect_c(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_oval(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_diamond(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_octagon(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_hexagon_l(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_hexagon_s(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_bfr(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_bfs(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_triangle(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_oval_h(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_ellipse(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_morie(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_hole(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+/* Workers of the rectangles: w x h, corner radius or chamfer r, corner flags (1 = sharp). */
+int dml__fsymlib_rect_do(int lyr, int32_t w, int32_t h, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_rect_r_do(int lyr, int32_t w, int32_t h, int32_t r, const int32_t *corners, int mode,
+                           mat_cont_struc **cont_p);
+int dml__fsymlib_rect_c_do(int lyr, int32_t w, int32_t h, int32_t c, const int32_t *corners, int mode,
+                           mat_cont_struc **cont_p);
 
 /* ---- dml_fsym: symbol references, size precision, derived names (dml_fsym_*.cpp) ---- */
 
@@ -1866,7 +1893,6 @@ int dml__atr_get_force_lib(int atrid, int *force_lib_p);
 int dml__data_dependent_get(int id, int *is_dependent_p, int *original_id_p, int *original_type_p,
                             int *base_offset_p, double *rotation_p);
 int dml__data_lyr_units(int lyrid, int *units_p);
-int dml__f_surface_from_cont(dml_f_struc *f, const mat_point_struc *points, int count);
 int dml__stp_get_sr_unrotated(int stpid, dml_sr_struc *sr, int flag);
 int dml__fsym_get_base(int symid, int *base_p, int flag1, int flag2);
 int dml__stp_mark_users(int jobid, const char *stp_name);
