@@ -1621,6 +1621,21 @@ int dml__fsymlib_struc_shift_ring(sym_struc *struc, int delta, char *changed_p);
 int dml__fsymlib_struc_stretch_box(sym_struc *struc, int da, int db, int *changed_p);
 int dml__fsymlib_struc_scale(sym_struc *struc, double factor);
 int dml__fsymlib_struc_snap_metric(sym_struc *struc);
+int dml__fsymlib_cfg_value(const char *name, int *value_p, bool *found_p);
+
+/* Stretching and orienting (dml_fsymlib_stretch.cpp). Corner flags of a set: 1 = sharp. */
+int dml__fsymlib_stretch_reset(void);
+int dml__fsymlib_equal_sizes(int a, int b, int tol, int *mean_p);
+int dml__fsymlib_struc_stretch(sym_struc *struc, int jobid, int dx, int dy, int tol, int *str_sym_type,
+                               int *str_sym);
+int dml__fsymlib_struc_stretch_cont(const sym_struc *struc, int jobid, int dx, int dy, int *str_sym);
+int dml__fsymlib_struc_orient(sym_struc *struc, int angle, int mirror, char *ok_p);
+int dml__fsymlib_corners_rotate(int32_t *corners, int angle);
+int dml__fsymlib_corners_mirror(int32_t *corners);
+
+/* ---- dml_f: surfaces from corner points (dml_f_surface.cpp) ---- */
+
+int dml__f_surface_from_cont(dml_f_struc *f, const mat_point_struc *p, int count);
 
 /* ---- dml_fsymlib: family builders (dml_fsymlib_cont.cpp, dml_fsymlib_ring.cpp, dml_fsymlib_thermal.cpp) ---- */
 
@@ -1631,6 +1646,75 @@ int dml__fsymlib_struc_snap_metric(sym_struc *struc);
 /* A family builder: (layer, record, mode, out contour) -> status. In features mode the layer receives
  * the features and cont_p is left alone; in contour mode lyr is -1 and the caller frees *cont_p. */
 typedef int (*dml_fsymlib_build_rtn)(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+
+/* Plain families (dml_fsymlib_cont.cpp): every builder is a dml_fsymlib_build_rtn. */
+int dml__fsymlib_build_rect(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_rect_r(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_rect_c(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_oval(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_diamond(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_octagon(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_hexagon_l(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_hexagon_s(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_bfr(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_bfs(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_triangle(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_oval_h(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_ellipse(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_morie(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_hole(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+/* Workers of the rectangles: w x h, corner radius or chamfer r, corner flags (1 = sharp). */
+int dml__fsymlib_rect_do(int lyr, int32_t w, int32_t h, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_rect_r_do(int lyr, int32_t w, int32_t h, int32_t r, const int32_t *corners, int mode,
+                           mat_cont_struc **cont_p);
+int dml__fsymlib_rect_c_do(int lyr, int32_t w, int32_t h, int32_t c, const int32_t *corners, int mode,
+                           mat_cont_struc **cont_p);
+
+/* Donuts and rings (dml_fsymlib_ring.cpp). The ring workers take the layer, mode and contour pointer of a
+ * builder, then the ring's sizes in units and its cuts: n cuts of width gap, the first in the direction dir
+ * (radians; whole degrees for the rectangular ring), the others at equal steps. */
+int dml__fsymlib_build_donut(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_donut_sr(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_donut_rs(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_donut_rc(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_donut_rrc(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_donut_o(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_thermal_sr_do(int lyr, int mode, mat_cont_struc **cont_p, int outer, int inner, int gap,
+                               int num_spokes, double dir, double gap_ang, double seg_ang);
+int dml__fsymlib_thermal_s_square_do(int lyr, int mode, mat_cont_struc **cont_p, int outer, int inner, int gap,
+                                     int num_spokes, double dir, double gap_ang, double seg_ang);
+int dml__fsymlib_rrect_ring_do(int lyr, int mode, mat_cont_struc **cont_p, int width, int height, int line_width,
+                               int corner_rad, const int32_t *corners, int num_spokes, int gap, double dir);
+int dml__fsymlib_rrect_donut_do(int lyr, int mode, mat_cont_struc **cont_p, int width, int height, int line_width,
+                                int corner_rad, const int32_t *corners, int num_spokes, int gap, double dir);
+int dml__fsymlib_oval_ring_do(int lyr, int mode, mat_cont_struc **cont_p, int width, int height, int line_width,
+                              int num_spokes, int gap, double dir);
+int dml__fsymlib_rect_ring_do(int lyr, int mode, mat_cont_struc **cont_p, int width, int height, int line_width,
+                              int num_spokes, int gap, int dir_deg);
+int dml__fsymlib_cont_isl_holes(const mat_cont_struc *cont, int *num_island_p, int *num_hole_p);
+/* Shared by the ring workers and the thermals: the island/hole rule of a finished ring (frees it and
+ * returns 42003 when it fails), its output as a surface or a contour, and the layer's actual gap. */
+int dml__fsymlib_ring_check(mat_cont_struc *cont, int num_spokes, int gap, int cut_only);
+int dml__fsymlib_ring_out(int lyr, int mode, mat_cont_struc *cont, mat_cont_struc **cont_p);
+int dml__fsymlib_set_act_gap(int lyr, int gap);
+
+/* Thermals (dml_fsymlib_thermal.cpp). a0 is the first gap's direction, ga the gap angle and sa the piece
+ * angle on the ring's centre line, all in radians. */
+int dml__fsymlib_build_thermal_r(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_thermal_s(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_thermal_sr(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_thermal_rc(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_thermal_rs(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_thermal_rrc(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_thermal_o(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_thermal_r_round_do(int lyr, int mode, mat_cont_struc **cont_p, int outer, int inner, int gap,
+                                    int num_spokes, double a0, double ga, double sa);
+int dml__fsymlib_thermal_r_square_do(int lyr, int mode, mat_cont_struc **cont_p, int outer, int inner, int gap,
+                                     int num_spokes, double a0, double ga, double sa);
+int dml__fsymlib_thermal_s_square(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_thermal_s_orthog(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_thermal_rc_square(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_thermal_rc_orthog(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
 
 /* ---- dml_fsym: symbol references, size precision, derived names (dml_fsym_*.cpp) ---- */
 
@@ -1695,6 +1779,29 @@ int dml__fsym_inc_name(int id, const char *base_name, int *offset_p, double rota
                        char *new_name);
 int dml__fsym_base(int sym, int units, char *base_name, int *has_base_p, int *offset_p, double *rotation_p,
                    int *base_sym_p);
+
+/* Derived symbols (dml_fsym_derive.cpp): rotated, mirrored, resized and stretched symbols, found by
+ * their derived name or made once; the *_tmp variants make temporary symbols. */
+#define DML_FSYM_STATUS_STRETCH 43010  /* the symbol cannot be enlarged, shrunk or stretched by that much */
+int dml__fsym_rotate(int sym_type, int sym, double angle, int mirror, int id, int *new_sym_type_p, int *new_sym_p);
+int dml__fsym_rotate_tmp(int sym_type, int sym, double angle, int mirror, int id, int *new_sym_type_p,
+                         int *new_sym_p);
+int dml__fsym_rotate_tmp_name(int sym_type, int sym, double angle, int mirror, int id, int *new_sym_type_p,
+                              int *new_sym_p);
+int dml__fsym_rotate_std(int sym_type, int sym, double angle, int mirror, int id, int *new_sym_type_p,
+                         int *new_sym_p);
+int dml__fsym_resize(int sym_type, int sym, int id, int delta, int *new_sym_p);
+int dml__fsym_stretch(int sym_type, int sym, int id, int dx, int dy, int *new_sym_type_p, int *new_sym_p);
+int dml__fsym_stretch_cont(const mat_cont_struc *lib_cont, const char *lib_name, int dx, int dy, int id,
+                           int *new_sym_p);
+int dml__fsym_save_prepare(int symid, int *lyrid_p, int *spc_symid_p, int clear);
+int dml__fsym_is_one_surface(int sym_type, int sym, int *yes_p);
+int dml__fsym_rotation(int sym, int sym_type, double *rotation_p);
+int dml__fsym_rot_base(int sym_type, int sym, int *has_base_p, double *rotation_p, int *mirror_p,
+                       int *base_sym_type_p, int *base_sym_p);
+int dml__fsym_inc_get(int id, const char *name, int units, int *sym_p);
+int dml__fsym_dependent_check(int id, int sym, int orig_type, int orig_sym, int offset, double rotation,
+                              int *equal_p);
 
 /* ---- dml_ff: the fast-find grid ---- */
 
@@ -1946,7 +2053,6 @@ int dml__atr_get_force_lib(int atrid, int *force_lib_p);
 int dml__data_dependent_get(int id, int *is_dependent_p, int *original_id_p, int *original_type_p,
                             int *base_offset_p, double *rotation_p);
 int dml__data_lyr_units(int lyrid, int *units_p);
-int dml__f_surface_from_cont(dml_f_struc *f, const mat_point_struc *points, int count);
 int dml__stp_get_sr_unrotated(int stpid, dml_sr_struc *sr, int flag);
 int dml__fsym_get_base(int symid, int *base_p, int flag1, int flag2);
 int dml__stp_mark_users(int jobid, const char *stp_name);
@@ -1959,6 +2065,22 @@ int dml__rset_get_name(int rsid, char *name_p);
 int dml__atr_job_check(int jobid);
 int dml__lst_add_net_attr_lyrs(int lstid);
 #define DML_STP_STATUS_NO_COL 48017 /* a step without a matrix column */
+
+/* dml_data: the temporary flag; a copy of a symbol entity (features of its
+ * layer and its dependency record only) */
+int dml__data_set_temporary(int id, int flag);
+int dml__data_copy(int source, int parent, const char *name, int *id_p);
+/* dml_fglobal: contourizing a whole layer into one surface; a change record
+ * applied to every feature of a layer (no selector, sizes 0) */
+int dml__fglobal_contourize(int lyrid, int x_size, int y_size, int mode, const void *selector, int *count_p,
+                            dml_f_online_struc *online);
+int dml__fglobal_change(int lyrid, int mode, const void *selector, const dml_f_change_struc *f_change, int *count_p,
+                        dml_f_online_struc *online);
+/* dml_f: a surface resized by dx in width and dy in height (44023 when
+ * nothing is left); preparing a symbol layer for writing (nothing happens) */
+#define DML_F_STATUS_SURF_GONE 44023
+int dml__f_surf_resize(dml_f_struc *f, int dx, int dy, int flag);
+int dml__f_sym_lyr_prepare(int lyrid);
 
 /* dml_lpd: plot parameters of a layer (the full system keeps them). */
 struct dml_lpd_struc {

@@ -467,3 +467,25 @@ TEST_F(iol_job_read, affecting_bom_follows_the_step_header)
         jobid = NULL_DID;
     }
 }
+
+TEST_F(iol_panel_job, turned_symbol_becomes_a_dependent_of_its_base)
+{
+    ASSERT_EQ(read(), E_OK) << iol_test::all_reports();
+    int pad1 = find(DML_ENT_TYPE_SYM, "pad1", jobid), pad1_45 = find(DML_ENT_TYPE_SYM, "pad1_45", jobid);
+    ASSERT_NE(pad1_45, NULL_DID);
+    EXPECT_TRUE(dml_table[pad1_45].temporary);
+    EXPECT_FALSE(dml_table[pad1].temporary);
+    bool dep = false;
+    int orig = NULL_DID, orig_type = -1;
+    double rotation = 0;
+    ASSERT_EQ(dml__data_dependent_orig(pad1_45, &dep, &orig, &orig_type), E_OK);
+    ASSERT_EQ(dml__data_dependent_rotation(pad1_45, &rotation), E_OK);
+    EXPECT_TRUE(dep);
+    EXPECT_EQ(orig_type, DML_F_SYM_SPECIAL);
+    int base_lyr = NULL_DID;
+    ASSERT_EQ(dml__fsym_get_lyr(pad1, &base_lyr), E_OK);
+    EXPECT_EQ(orig, base_lyr);
+    EXPECT_EQ(rotation, 45);
+    EXPECT_EQ(find(DML_ENT_TYPE_SYM, "tmp0", jobid), NULL_DID) << "the work copy is gone";
+    EXPECT_EQ(count_type(DML_ENT_TYPE_SYM), 2);
+}
