@@ -489,3 +489,30 @@ TEST_F(iol_panel_job, turned_symbol_becomes_a_dependent_of_its_base)
     EXPECT_EQ(find(DML_ENT_TYPE_SYM, "tmp0", jobid), NULL_DID) << "the work copy is gone";
     EXPECT_EQ(count_type(DML_ENT_TYPE_SYM), 2);
 }
+
+TEST_F(iol_panel_job, nesting_of_the_panel_as_read)
+{
+    ASSERT_EQ(read(), E_OK) << iol_test::all_reports();
+    int panel = find(DML_ENT_TYPE_STP, "panel", jobid), sub = find(DML_ENT_TYPE_STP, "sub", jobid);
+    int pcb = find(DML_ENT_TYPE_STP, "pcb", jobid);
+    int *ids = nullptr, *counts = nullptr, num = 0;
+    ASSERT_EQ(dml__stp_nested_stps(panel, 0, &ids, &counts, &num), E_OK);
+    std::vector<std::pair<int, int>> got;
+    for (int i = 0; i < num; i++)
+        got.push_back({ids[i], counts[i]});
+    GEN_FREE(ids);
+    GEN_FREE(counts);
+    EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{pcb, 10}, {sub, 1}, {panel, 1}}));
+
+    struct {
+        int serial;
+        int id;
+    } visits[] = {{0, pcb}, {5, pcb}, {6, pcb}, {9, pcb}, {10, sub}, {11, panel}, {12, -1}};
+    for (const auto &v : visits) {
+        SCOPED_TRACE(v.serial);
+        int id = -2;
+        dml_stp_trans_struc trans;
+        EXPECT_EQ(dml__stp_sr_serial(panel, v.serial, &id, &trans), E_OK);
+        EXPECT_EQ(id, v.id);
+    }
+}
