@@ -141,6 +141,14 @@ TEST_F(iol_job_read, failures_leave_no_job_behind)
              write_file(j / "symbols" / "bad_sym" / "features", "$0 r10\nP 0 0 5 P 0 0\n");
          },
          60009, nullptr},
+        {"job report that is no entity name",
+         [](const fs::path &j) { write_file(j / "misc" / "reps" / "bad name", "x\n"); }, 12504, "bad name"},
+        {"step report that is no entity name",
+         [](const fs::path &j) {
+             write_file(j / "steps" / "pcb" / "stephdr", stephdr({}));
+             write_file(j / "steps" / "pcb" / "reps" / "bad name", "x\n");
+         },
+         12504, "bad name"},
         {"broken profile",
          [](const fs::path &j) {
              write_file(j / "steps" / "pcb" / "stephdr", stephdr({}));
