@@ -169,7 +169,8 @@ int dml__data_lib_list(int type, char ***list_p, int *num_list_p)
     return E_OK;
 }
 
-/* dml_stp: steps repeat nothing yet. */
+/* dml_stp: deleting a step leaves the lines that repeat it; marking a step
+ * changed marks none of the steps that place it. */
 int dml__stp_sr_remove_refs(int jobid, int stpid) { (void)jobid, (void)stpid; return E_OK; }
 int dml__stp_mark_sr_users(int stpid) { (void)stpid; return E_OK; }
 int dml__stp_sr_active_check(const dml_sr_active_struc *active)
