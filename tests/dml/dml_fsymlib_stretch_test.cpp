@@ -165,8 +165,8 @@ TEST_F(DmlFsymlibStretch, rings_become_special_symbols)
     EXPECT_EQ(dml_table[ENT_PARENT(sym)].temporary, 0) << "a stretched symbol is saved with the job";
     mat_limits_struc box;
     ASSERT_EQ(dml__f_lyr_limits(sym, &box), E_OK);
-    EXPECT_NEAR(box.x_max - box.x_min, 22 * MIL, 2);
-    EXPECT_NEAR(box.y_max - box.y_min, 24 * MIL, 2);
+    EXPECT_NEAR(box.x_max - box.x_min, 22 * MIL, MIL / 100) << "the outline's box grows by the deltas";
+    EXPECT_NEAR(box.y_max - box.y_min, 24 * MIL, MIL / 100);
 
     int again = -9;
     ASSERT_EQ(dml__fsymlib_struc_stretch(&s, job, 2 * MIL, 4 * MIL, 508, &kind, &again), E_OK);
