@@ -1506,6 +1506,10 @@ int dml__fsymlib_struc_stretch_box(sym_struc *struc, int da, int db, int *change
 int dml__fsymlib_struc_scale(sym_struc *struc, double factor);
 int dml__fsymlib_struc_snap_metric(sym_struc *struc);
 
+/* ---- dml_f: surfaces from corner points (dml_f_surface.cpp) ---- */
+
+int dml__f_surface_from_cont(dml_f_struc *f, const mat_point_struc *p, int count);
+
 /* ---- dml_fsymlib: family builders (dml_fsymlib_cont.cpp, dml_fsymlib_ring.cpp, dml_fsymlib_thermal.cpp) ---- */
 
 /* Mode of a family builder: add the family's features to a symbol layer, or return its outline. */
@@ -1944,7 +1948,6 @@ int dml__data_get_sym_units(void);
 int dml__data_set_temporary(int ent_id, int flag);
 /* dml_data: copying symbols and layers (features, units, standard record, dependency) */
 int dml__data_copy(int s_id, int parent, const char *name, int *d_id_p);
-int dml__f_surface_from_cont(dml_f_struc *f, const mat_point_struc *points, int count);
 int dml__stp_get_sr_unrotated(int stpid, dml_sr_struc *sr, int flag);
 int dml__fsym_get_base(int symid, int *base_p, int flag1, int flag2);
 int dml__stp_mark_users(int jobid, const char *stp_name);

@@ -1248,34 +1248,6 @@ int dml__data_copy(int s_id, int parent, const char *name, int *d_id_p)
     return E_OK;
 }
 
-/* dml_f: a surface of one island through the points (a repeated point and a
- * last point back on the first are dropped); the record owns its contour. */
-int dml__f_surface_from_cont(dml_f_struc *f, const mat_point_struc *points, int count)
-{
-    GEN_ASSERT(L_PTR (f) && L_PTR (points), DML_F_STATUS_ARG);
-    while (count > 1 && PT_EQ_INT(points[count - 1], points[0]))
-        count--;
-    GEN_ASSERT(count >= 3, DML_F_STATUS_ARG);
-    mat_poly_struc *poly = nullptr;
-    GEN_RAISE(mat__cont_points_to_poly(points, count, 0, &poly));
-    mat_cont_struc *cont = nullptr;
-    int status = mat__cont_alloc(C_POLY_NEDGE(poly) + MAT_CONT_POLY_HDR_NUM + MAT_CONT_CONT_HDR_NUM, &cont,
-                                 __FILE__, __LINE__);
-    if (status == E_OK)
-        status = mat__cont_add_poly(poly, &cont);
-    mat__poly_free(poly);
-    if (status != E_OK) {
-        if (cont)
-            mat__cont_free(cont);
-        GEN_RAISE(status);
-    }
-    std::memset(f, 0, sizeof(*f));
-    F_SET_TYPE(f, DML_F_TYPE_SURFACE);
-    f->ind = -1;
-    F_SURFACE_CONT(f) = cont;
-    return E_OK;
-}
-
 /* dml_stp: the step-and-repeat table as it is; rows at a free angle are not
  * replaced by rotated copies. */
 int dml__stp_get_sr_unrotated(int stpid, dml_sr_struc *sr, int flag)
