@@ -1565,6 +1565,11 @@ int dml__fsymlib_oval_ring_do(int lyr, int mode, mat_cont_struc **cont_p, int wi
 int dml__fsymlib_rect_ring_do(int lyr, int mode, mat_cont_struc **cont_p, int width, int height, int line_width,
                               int num_spokes, int gap, int dir_deg);
 int dml__fsymlib_cont_isl_holes(const mat_cont_struc *cont, int *num_island_p, int *num_hole_p);
+/* Shared by the ring workers and the thermals: the island/hole rule of a finished ring (frees it and
+ * returns 42003 when it fails), its output as a surface or a contour, and the layer's actual gap. */
+int dml__fsymlib_ring_check(mat_cont_struc *cont, int num_spokes, int gap, int cut_only);
+int dml__fsymlib_ring_out(int lyr, int mode, mat_cont_struc *cont, mat_cont_struc **cont_p);
+int dml__fsymlib_set_act_gap(int lyr, int gap);
 
 /* Thermals (dml_fsymlib_thermal.cpp). a0 is the first gap's direction, ga the gap angle and sa the piece
  * angle on the ring's centre line, all in radians. */
