@@ -870,6 +870,9 @@ int dml__fcb_lyr_close(int lyrid);
 int dml__lpd_lyr_init(int lyrid);
 int dml__lpd_free(int lyrid);
 int dml__ftp_is_comp_layer(int lyrid, bool *flag_p);
+/* whether a wheel or footprint of the job uses a symbol: never in the viewer */
+int dml__whl_sym_exists_all(int jobid, const char *symname, int *exists_p);
+int dml__ftp_sym_exists_all(int jobid, const char *symname, int *exists_p);
 
 /* ---- dml_stubs_f: connectivity and online-check functions of the full system ---- */
 
@@ -1677,6 +1680,7 @@ struct fsym_lyr {
 int dml__fsym_where_used(int jobid, const char *symname, int first_only, fsym_lyr **fsym_lyr_p,
                          int *num_fsym_lyr_p);
 int dml__fsym_users_read(int jobid, const char *symname);
+int dml__fsym_used_mess(int jobid, const char *symname, int *num_used_p, char *res_mess);
 int dml__fsym_has_derived(int jobid, int reload, const char *symname, int *yes_p);
 int dml__fsym_next_derived(int jobid, char **list, int count, const char *symname, int *num_p);
 int dml__fsym_find_derived(int jobid, const char *symname, int first_only, fsym_lyr **fsym_lyr_p,

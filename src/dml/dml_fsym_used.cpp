@@ -5,6 +5,7 @@
 #include "dml.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <strings.h>
@@ -457,5 +458,31 @@ int dml__fsym_users_read(int jobid, const char *symname)
     if (status != E_OK)
         return frame_failed(frame, status);
     progress_frame_close(frame, __FILE__, __LINE__, &stop);
+    return E_OK;
+}
+
+/* dml__fsym_used_mess
+ *     The number of users of a symbol (wheels and footprints count once
+ *     when they use it) and, with at least one listed user, the text
+ *     "Symbol: %s (Step %s Layer %s, and %d more)" in res_mess (LEN_DESC + 1
+ *     characters). Fills *num_used_p; returns 0, 43001 or the search's
+ *     status. */
+int dml__fsym_used_mess(int jobid, const char *symname, int *num_used_p, char *res_mess)
+{
+    GEN_ASSERT(IS_JOB (jobid) && L_PTR (symname) && L_PTR (num_used_p) && L_PTR (res_mess), DML_FSYM_STATUS_ARG);
+    *num_used_p = 0;
+    res_mess[0] = '\0';
+    int whl_used = 0, ftp_used = 0;
+    GEN_RAISE(dml__whl_sym_exists_all(jobid, symname, &whl_used));
+    GEN_RAISE(dml__ftp_sym_exists_all(jobid, symname, &ftp_used));
+    fsym_lyr *users = nullptr;
+    int num = 0;
+    GEN_RAISE(dml__fsym_where_used(jobid, symname, 0, &users, &num));
+    *num_used_p = num + ((whl_used || ftp_used) ? 1 : 0);
+    if (num > 0)
+        std::snprintf(res_mess, LEN_DESC + 1, "Symbol: %s (Step %s Layer %s, and %d more)", symname, users[0].stp,
+                      users[0].lyr, num - 1);
+    if (users)
+        GEN_FREE(users);
     return E_OK;
 }

@@ -169,7 +169,7 @@ TEST_F(DmlLookup, counterparts_in_another_job)
     const copy_case cases[] = {
         {"equal under the name", {"pad", nullptr, nullptr}, {0, 0, 0}, "pad", 0},
         {"different under the name, equal under +2", {"pad", "pad+1", "pad+2"}, {5080, 5080, 0}, "pad+2", 0},
-        {"nothing there: copied under +1", {nullptr, nullptr, nullptr}, {0, 0, 0}, "pad+1", 1},
+        {"nothing there: copied under its name", {nullptr, nullptr, nullptr}, {0, 0, 0}, "pad", 1},
         {"none equal: copied under the first free number", {"pad", "pad+1", nullptr}, {5080, 5080, 0}, "pad+2", 1},
     };
     for (const copy_case &c : cases) {

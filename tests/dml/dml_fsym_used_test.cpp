@@ -116,7 +116,7 @@ TEST_F(DmlUsed, users_in_symbols_derived_symbols_and_steps)
         int hook_calls; /* layers looked up on disk */
     };
     const used_case cases[] = {
-        {"pad", 0, {"1:pcb/bot", "1:pcb/top", "2:pad_45/pad_45", "2:user/user"}, 4},
+        {"pad", 0, {"1:panel/bot", "1:pcb/bot", "1:pcb/top", "2:pad_45/pad_45", "2:user/user"}, 4},
         {"pad", 1, {"2:user/user"}, 0},
         {"pad_45", 0, {"1:panel/top"}, 4},
         {"user", 0, {}, 4},
@@ -158,10 +158,13 @@ TEST_F(DmlUsed, derived_symbols_need_their_dependency)
 TEST_F(DmlUsed, reading_the_users_marks_them_changed)
 {
     dml_table[pcb_lyrs[1]].ptr.lyr->read_lyr_f = test_read_lyr;
+    dml_table[panel_lyrs[1]].ptr.lyr->read_lyr_f = test_read_lyr;
     ASSERT_EQ(dml__data_change_reset(job, 1), E_OK);
     ASSERT_EQ(dml__fsym_users_read(job, "pad"), E_OK);
     EXPECT_EQ(dml_table[pcb_lyrs[1]].is_read, 1) << "bot was read";
-    const int marked[] = {pcb, pcb_lyrs[0], pcb_lyrs[1], ENT_PARENT(user), user, ENT_PARENT(derived), derived};
+    EXPECT_EQ(dml_table[panel_lyrs[1]].is_read, 1);
+    const int marked[] = {pcb,  pcb_lyrs[0],      pcb_lyrs[1], panel,  panel_lyrs[1], ENT_PARENT(user),
+                          user, ENT_PARENT(derived), derived};
     for (int id : marked) {
         SCOPED_TRACE(dml_table[id].name);
         uint8_t changed = 0;
@@ -171,4 +174,30 @@ TEST_F(DmlUsed, reading_the_users_marks_them_changed)
     uint8_t changed = 1;
     ASSERT_EQ(dml__data_is_changed(pcb_lyrs[2], &changed), E_OK);
     EXPECT_EQ(changed, 0) << "drill does not use pad";
+    ASSERT_EQ(dml__data_is_changed(panel_lyrs[0], &changed), E_OK);
+    EXPECT_EQ(changed, 0) << "panel top uses pad_45 only";
+}
+
+TEST_F(DmlUsed, the_users_message)
+{
+    struct mess_case {
+        const char *name;
+        int num;
+        const char *mess;
+    };
+    const mess_case cases[] = {
+        {"pad", 5, "Symbol: pad (Step user Layer user, and 4 more)"},
+        {"pad_45", 1, "Symbol: pad_45 (Step panel Layer top, and 0 more)"},
+        {"user", 0, ""},
+    };
+    for (const mess_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        char mess[LEN_DESC + 1] = "x";
+        int num = -1;
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(dml__fsym_used_mess(job, c.name, &num, mess), E_OK);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(num, c.num);
+        EXPECT_STREQ(mess, c.mess);
+    }
 }

@@ -148,9 +148,8 @@ TEST_F(DmlStdSym, metric_sizes_compare_on_four_unit_steps)
             continue;
         }
         ASSERT_TRUE(IS_FSYM(sym));
-        std::string name = name_of(sym);
-        EXPECT_EQ(name.rfind("rect", 0), 0u) << name;
-        EXPECT_EQ(name.find('.'), 4u) << "named in mils: " << name;
+        EXPECT_EQ(name_of(sym), "rect39.37x39.37") << "named in mils";
+        EXPECT_EQ(dml_table[sym].ptr.lyr->fsym_struc.type, DML_FSYMLIB_TYPE_RECT);
         EXPECT_EQ(dml_table[sym].ptr.lyr->units, 0) << "the layer is in inches";
     }
 }
@@ -170,8 +169,8 @@ TEST_F(DmlStdSym, the_callers_record_is_normalised_only_when_its_family_stays)
     before = changed;
     ASSERT_EQ(dml__fsymlib_struc_to_sym_do(job, &changed, 0, &kind, &sym), E_OK);
     EXPECT_EQ(std::memcmp(&changed, &before, sizeof(changed)), 0) << "a simplified record is left alone";
-    EXPECT_EQ(dml_table[sym].ptr.lyr->fsym_struc.type, DML_FSYMLIB_TYPE_RECT_R)
-        << "radius 10 no longer half the side of 20 mils + 3 units";
+    EXPECT_EQ(dml_table[sym].ptr.lyr->fsym_struc.type, DML_FSYMLIB_TYPE_OVAL);
+    EXPECT_EQ(dml_table[sym].ptr.lyr->fsym_struc.u.oval.width, 406400) << "the copy is normalised";
 }
 
 TEST_F(DmlStdSym, a_symbol_is_built_once_and_never_redrawn)
@@ -188,7 +187,8 @@ TEST_F(DmlStdSym, a_symbol_is_built_once_and_never_redrawn)
 
     /* An existing symbol of the name is taken as it is, even empty. */
     int empty = NULL_DID;
-    ASSERT_EQ(dml__fsym_create(job, "oval40x20", &empty, 1), E_OK);
+    sym_struc oval = parse("oval40x20");
+    ASSERT_EQ(dml__fsym_create_standard(job, &oval, 0, &empty), E_OK);
     s = parse("rect40x20xr10");
     int sym = -1;
     ASSERT_EQ(dml__fsymlib_struc_to_sym(job, &s, &kind, &sym), E_OK);
@@ -242,6 +242,7 @@ TEST_F(DmlStdSym, failures_leave_no_symbol)
         const char *id;
         sym_struc s;
         int status;
+        const char *report; /* a line the failure reports, or none */
     };
     sym_struc narrow;
     std::memset(&narrow, 0, sizeof(narrow));
@@ -250,15 +251,11 @@ TEST_F(DmlStdSym, failures_leave_no_symbol)
     narrow.u.rect.height = 101600;
     sym_struc bad_family = narrow;
     bad_family.type = 40;
-    sym_struc oval_h;
-    std::memset(&oval_h, 0, sizeof(oval_h));
-    oval_h.type = DML_FSYMLIB_TYPE_OVAL_H;
-    oval_h.u.oval_h.width = 101600;
-    oval_h.u.oval_h.height = 304800;
+    sym_struc crowded = parse("s_ths100x60x0x8x60");
     const fail_case cases[] = {
-        {"normaliser refuses a negative size", narrow, DML_FSYMLIB_STATUS_SIZE},
-        {"no such family", bad_family, DML_FSYMLIB_STATUS_TYPE},
-        {"builder refuses a half oval taller than wide", oval_h, -1},
+        {"normaliser refuses a negative size", narrow, DML_FSYMLIB_STATUS_SIZE, nullptr},
+        {"no such family", bad_family, DML_FSYMLIB_STATUS_TYPE, nullptr},
+        {"builder refuses 8 gaps that do not fit", crowded, DML_FSYMLIB_STATUS_NAME, "dml_fsymlib_thermal.cpp"},
     };
     for (const fail_case &c : cases) {
         SCOPED_TRACE(c.id);
@@ -266,11 +263,11 @@ TEST_F(DmlStdSym, failures_leave_no_symbol)
         int kind = -1, sym = -1;
         testing::internal::CaptureStderr();
         int status = dml__fsymlib_struc_to_sym(job, &s, &kind, &sym);
-        testing::internal::GetCapturedStderr();
-        if (c.status >= 0)
-            EXPECT_EQ(status, c.status);
-        else
-            EXPECT_NE(status, E_OK);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, c.status);
+        if (c.report) {
+            EXPECT_NE(err.find(c.report), std::string::npos) << err;
+        }
         EXPECT_EQ(num_syms(), 1) << "no half-built symbol remains";
     }
 
