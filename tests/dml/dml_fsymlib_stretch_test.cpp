@@ -91,6 +91,10 @@ TEST_F(DmlFsymlibStretch, records_change_family)
         {"radius stays without corner mode", "rect20x30xr5", -2, -4, 508, E_OK, "rect18x26xr5", DML_F_SYM_SPECIAL,
          -1},
         {"diamond", "di10x20", 2, 4, 508, E_OK, "di12x24", DML_F_SYM_SPECIAL, -1},
+        {"long hexagon's corner follows the width", "hex_l20x10x5", 10, 2, 508, E_OK, "hex_l30x12x7.5",
+         DML_F_SYM_SPECIAL, -1},
+        {"short hexagon's corner follows the height", "hex_s10x20x5", 2, 10, 508, E_OK, "hex_s12x30x7.5",
+         DML_F_SYM_SPECIAL, -1},
         {"stretched below nothing", "rect10x12", -12, 0, 508, DML_FSYMLIB_STATUS_SIZE, "rect10x12", DML_F_SYM_SPECIAL,
          -1},
     };
