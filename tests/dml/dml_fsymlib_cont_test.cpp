@@ -192,8 +192,8 @@ TEST_F(DmlFsymlibCont, each_family_in_both_modes)
         {"hexagon_s", dml_test_struc(DML_FSYMLIB_TYPE_HEXAGON_S, {20, 40, 10}), {"S 6"}, 1, 0,
          {-10, -20, 10, 20}, 600},
         {"triangle", dml_test_struc(DML_FSYMLIB_TYPE_TRIANGLE, {20, 30}), {"S 3"}, 1, 0, {-10, -15, 10, 15}, 300},
-        {"bfr", dml_test_struc(DML_FSYMLIB_TYPE_BFR, {20}), {"S 3", "S 3"}, -1, 0, {-10, -10, 10, 10}, pi * 50},
-        {"bfs", dml_test_struc(DML_FSYMLIB_TYPE_BFS, {20}), {"L sq 10 (-5,5)(-5,5)", "L sq 10 (5,-5)(5,-5)"}, -1,
+        {"bfr", dml_test_struc(DML_FSYMLIB_TYPE_BFR, {20}), {"S 3", "S 3"}, 2, 0, {-10, -10, 10, 10}, pi * 50},
+        {"bfs", dml_test_struc(DML_FSYMLIB_TYPE_BFS, {20}), {"L sq 10 (-5,5)(-5,5)", "L sq 10 (5,-5)(5,-5)"}, 2,
          0, {-10, -10, 10, 10}, 200},
         {"oval_h long", dml_test_struc(DML_FSYMLIB_TYPE_OVAL_H, {40, 20}), {"L r 20 (10,0)(10,0)",
          "L sq 20 (-10,0)(0,0)"}, 1, 0, {-20, -10, 20, 10}, 600 + pi * 50},
@@ -224,9 +224,7 @@ TEST_F(DmlFsymlibCont, each_family_in_both_modes)
         ASSERT_NE(cont, nullptr);
         int isl = 0, holes = 0;
         dml_test_isl_holes(cont, &isl, &holes);
-        if (c.islands >= 0) {
-            EXPECT_EQ(isl, c.islands);
-        }
+        EXPECT_EQ(isl, c.islands);
         EXPECT_EQ(holes, c.holes);
         mat_limits_struc box;
         ASSERT_EQ(mat__cont_limits(cont, &box), E_OK);
