@@ -14,7 +14,6 @@
 
 #define MIN(a, b) ((a) < (b) ? (a) : (b))
 
-static const double RING_PI = 3.141592653589793;
 static const double RING_2PI = 6.283185307179586;
 static const double RING_SQRT2 = 1.4142135623730951;
 

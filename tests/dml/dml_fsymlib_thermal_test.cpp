@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -232,4 +233,49 @@ TEST_F(DmlRing, gaps_that_do_not_fit_are_traced)
     report_capture cap;
     EXPECT_EQ(outline(dml__fsymlib_build_thermal_s, s), 42003);
     EXPECT_TRUE(cap.has("NONE|Status raised : module - src/dml/dml_fsymlib_thermal.cpp, line - ")) << cap.all();
+}
+
+/* The outline is the union of the features: both modes cover the same area. */
+TEST_F(DmlRing, outline_is_the_union_of_the_features)
+{
+    const struct {
+        const char *id;
+        dml_fsymlib_build_rtn rtn;
+        sym_struc rec;
+    } cases[] = {
+        {"donut_r", dml__fsymlib_build_donut, ring_rec(DML_FSYMLIB_TYPE_DONUT_R, {40 * MIL, 20 * MIL})},
+        {"donut_s", dml__fsymlib_build_donut, ring_rec(DML_FSYMLIB_TYPE_DONUT_S, {40 * MIL, 20 * MIL})},
+        {"donut_rrc", dml__fsymlib_build_donut_rrc,
+         ring_rec(DML_FSYMLIB_TYPE_DONUT_RRC, {60 * MIL, 40 * MIL, 10 * MIL, 5 * MIL, 1, 0, 0, 0})},
+        {"th round", dml__fsymlib_build_thermal_r, thr(DML_FSYMLIB_TYPE_THERMAL_R, 100, 60, 45, 4, 20, 0)},
+        {"th square", dml__fsymlib_build_thermal_r, thr(DML_FSYMLIB_TYPE_THERMAL_R, 100, 60, 45, 4, 20, 1)},
+        {"s_th orthogonal", dml__fsymlib_build_thermal_s, thr(DML_FSYMLIB_TYPE_THERMAL_S, 100, 60, 45, 2, 20, 2)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        clear_lyr();
+        ASSERT_EQ(c.rtn(sym_lyr, &c.rec, DML_FSYMLIB_MODE_FEATURES, nullptr), E_OK);
+        std::vector<cont_op> ops(num_f());
+        std::memset(ops.data(), 0, ops.size() * sizeof(cont_op));
+        for (int i = 0; i < num_f(); i++) {
+            ASSERT_EQ(dml__f_to_shape(slot(sym_lyr, i), 0, &ops[i].shape), E_OK);
+            ops[i].op = CONT_OP_UNION;
+        }
+        mat_cont_struc *from_f = nullptr;
+        ASSERT_EQ(mat__cop_contourize(ops.data(), (int)ops.size(), nullptr, &from_f), E_OK);
+        int isl_f = -1, hole_f = -1;
+        ASSERT_EQ(dml__fsymlib_cont_isl_holes(from_f, &isl_f, &hole_f), E_OK);
+        mat_limits_struc lf = MAT_LIMITS_EMPTY_INIT;
+        EXPECT_EQ(mat__cont_limits(from_f, &lf), E_OK);
+        mat__cont_free(from_f);
+
+        ASSERT_EQ(outline(c.rtn, c.rec), E_OK);
+        EXPECT_EQ(islands(), isl_f);
+        EXPECT_EQ(holes(), hole_f);
+        mat_limits_struc l = limits();
+        EXPECT_NEAR(l.x_min, lf.x_min, 2);
+        EXPECT_NEAR(l.y_min, lf.y_min, 2);
+        EXPECT_NEAR(l.x_max, lf.x_max, 2);
+        EXPECT_NEAR(l.y_max, lf.y_max, 2);
+    }
 }
