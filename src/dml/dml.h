@@ -1996,6 +1996,8 @@ int dml__fsym_get_base(int symid, int *base_p, int flag1, int flag2);
 int dml__stp_mark_users(int jobid, const char *stp_name);
 int dml__lst_delete_col(int lstid, int col);
 int dml__data_undo_free_tree(int id);
+int dml__data_val(int id, bool only_changed, int depth, bool include_temporary, int *bad_id_p);
+int dml__lst_fix_names(int lstid);
 int dml__f_travel_step(int stpid, int flag);
 #define DML_STP_STATUS_NO_COL 48017 /* a step without a matrix column */
 

@@ -1315,6 +1315,18 @@ int dml__lst_delete_col(int lstid, int col)
 
 /* dml_data, dml_f: no undo entries; travelling calls no routine. */
 int dml__data_undo_free_tree(int id) { (void)id; return E_OK; }
+
+/* dml_data: every entity passes the check before a save. */
+int dml__data_val(int id, bool only_changed, int depth, bool include_temporary, int *bad_id_p)
+{
+    (void)id, (void)only_changed, (void)depth, (void)include_temporary;
+    GEN_ASSERT(L_PTR (bad_id_p), DML_DATA_STATUS_ARG);
+    *bad_id_p = NULL_DID;
+    return E_OK;
+}
+
+/* dml_lst: the names a matrix was read with are kept. */
+int dml__lst_fix_names(int lstid) { (void)lstid; return E_OK; }
 int dml__f_travel_step(int stpid, int flag) { (void)stpid, (void)flag; return E_OK; }
 
 /* dml_f: resizing changes the size of round and square symbols only. */

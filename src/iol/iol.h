@@ -32,6 +32,7 @@
 #define IOL_CORSANE_STATUS_CANCEL2 60014 /* the user cancelled an unknown layer type */
 #define IOL_CORSANE_STATUS_SYM_NUM 60024 /* a "$" line with a negative number */
 #define IOL_CORSANE_STATUS_WRITE 60025   /* a failed write */
+#define IOL_CORSANE_STATUS_EXISTS 60027  /* a rename onto files that exist */
 #define IOL_CORSANE_STATUS_QUOTE 60032   /* a quoted text without its closing apostrophe */
 #define IOL_CORSANE_STATUS_READ 60033    /* a failed or short read */
 #define IOL_CORSANE_STATUS_VERSION 60040 /* a job of a newer format version */
@@ -272,6 +273,8 @@ int iol__corsane_txt_read(const char *path, bool data_file, const gen_txt_field_
 int iol__corsane_save_ufilters(int ufid);
 int iol__corsane_save_rsets(int rsid);
 int iol__corsane_save_hdinet(int id);
+int iol__corsane_save_font(int fntid);
+int iol__corsane_open_font(int jobid, const char *name, int *fntid_p);
 
 /* ---- iol_corsane_path: the job directory tree and entity paths ---- */
 
@@ -332,6 +335,9 @@ int iol__corsane_lyr_text_file(int lyrid, char *path, bool *delete_file_p);
 int iol__corsane_lyr_db_data_set(int lyrid);
 int iol__corsane_lyr_f_path(int lyrid, char *path_p, bool *uncompress_p);
 int iol__corsane_dir_f_path(const char *dir, char *path_p, bool *uncompress_p);
+int iol__corsane_write_features_dir(int lyrid, const char *dir);
+int iol__corsane_comp_f_path(int jobid, const char *step_name, int side, int force_mode, char *path_p,
+                             bool *uncompress_p);
 int iol__corsane_tmp_lyr_read(int parent, const char *dir, bool read, int *lyrid_p);
 int iol__corsane_lyr_write(int lyrid);
 int iol__corsane_shapes_write(const char *path, int lyrid);
@@ -412,35 +418,128 @@ int iol__corsane_attr_exists(int lyrid, const char *const *names, int num_names,
 int iol__corsane_str2fatr(int lyrid, int atrid, int f_num, const char *str, const iol_atr_num_struc *atr_nums,
                           int num_atr_nums, const int *tinds, int num_tinds, dml_fatr_struc *fatr_p);
 
-/* ---- iol_corsane: special symbols read from the job's folder (stand-in: none is found, 43005) ---- */
+/* ---- iol_corsane_job: reading and writing a whole job ---- */
 
-int iol__corsane_sym_read(int jobid, const char *name);
+#define IOL_CORSANE_STATUS_NO_JOB 60018 /* the job directory does not exist */
 
-/* ---- iol_corsane: the features-file writer, relations, notes, entity save (stand-ins) ---- */
+int iol__corsane_job_read(const char *name, const char *dir_path, bool read_all, int *jobid_p);
+int iol__corsane_fonts_read(int jobid);
+int iol__corsane_ufilters_read(int jobid);
+int iol__corsane_ufilter_read(int jobid, const char *name, int *id_p);
+int iol__corsane_rsets_read(int jobid);
+int iol__corsane_rset_read(int jobid, const char *name);
+int iol__corsane_stps_read(int jobid);
+int iol__corsane_whls_read(int jobid);
+int iol__corsane_job_write(int jobid);
+int iol__corsane_job_mkdirs(int jobid);
+
+/* ---- iol_corsane_stp: steps, step headers, profiles, reports ---- */
+
+int iol__corsane_stp_read(int jobid, const char *name, bool read_layers, bool read_now, int *stpid_p);
+int iol__corsane_stphdr_read(int stpid);
+int iol__corsane_stphdr_write(int stpid);
+int iol__corsane_prf_read(int stpid);
+int iol__corsane_prf_write(int stpid);
+int iol__corsane_stp_write(int stpid);
+/* kind 0: the job's reports (misc/reps), 1: the step's (reps). */
+int iol__corsane_reps_read(int id, int kind);
+
+/* ---- iol_corsane_sym: symbols and footprints on disk ---- */
+
+#define IOL_CORSANE_STATUS_FTP_LIB 60015    /* footprints asked for outside the library */
+#define IOL_CORSANE_STATUS_GLOBAL_SYM 60038 /* a global special symbol missing from the library */
+
+int iol__corsane_syms_read(int jobid);
+int iol__corsane_ftps_read(int jobid);
+int iol__corsane_syms_reload(const char *job_name);
+int iol__corsane_ftps_reload(const char *job_name);
+int iol__corsane_sym_read(int jobid, const char *name, int *symid_p);
+int iol__corsane_sym_derived_check(int jobid, int symid, int lyrid, int base_sym, int base_value, int base_kind,
+                                   int offset, double rotation);
+int iol__corsane_ftp_read(int jobid, const char *name, int *ftpid_p);
+int iol__corsane_sym_write(int symid);
+int iol__corsane_ftp_write(int ftpid);
+/* The name lists are freed by the caller with gen__str_list_free. */
+int iol__corsane_sym_syms_list(int jobid, const char *name, char ***list_p, int *num_list_p);
+int iol__corsane_lyr_syms_list(int jobid, const char *stp, const char *lyr, char ***list_p, int *num_list_p);
+int iol__corsane_f_syms_list(const char *path, char ***list_p, int *num_list_p);
+
+/* ---- iol_corsane: the features-file writer (stand-in) ---- */
 
 /* Writes one comment line per feature slot; the symbol list is not used. */
 int iol__corsane_write_features(const char *path, int lyrid, const iol_fsym_struc *fsyms, int num_fsyms);
-int iol__corsane_rel_read(int lyrid, const char *name, int *relid_p);
-int iol__corsane_not_read(int lyrid, int *notid_p);
+
+/* ---- iol_corsane_open: opening entities and the data model's disk hooks ---- */
+
+/* *id is NULL_DID when nothing was produced. */
+int iol__corsane_open(int parent, int type, const char *name, const char *dir_path, int flag, int *id);
+int iol__corsane_open_lyr_dir(int stpid, const char *layers_dir, const char *name, int *id_p);
+/* Hooks "lib_list", "lib_read", "lyrs_list", "stp_stps_list"; lists are freed
+ * by the caller with gen__str_list_free. */
+int iol__corsane_lib_list(int jobid, int type, char ***list_p, int *num_list_p);
+int iol__corsane_lib_read(int parent, int type, const char *name, int *id_p);
+int iol__corsane_lyrs_list(int jobid, const char *stp, char ***list_p, int *num_list_p);
+int iol__corsane_stp_stps_list(int jobid, const char *stp, char ***list_p, int *num_list_p);
+
+/* ---- iol_corsane_save: saving and change tracking ---- */
+
+struct dml_change_struc;
+
+int iol__corsane_set_prev_format(bool flag);
+int iol__corsane_save_job(int id, iol_corsane_msg_rtn msg_rtn, int msg_data);
+int iol__corsane_save_job_prev(int id, iol_corsane_msg_rtn msg_rtn, int msg_data);
+int iol__corsane_save(int id);
 int iol__corsane_save_ent(int id);
+int iol__corsane_ent_msg(bool flag, int id);
+int iol__corsane_save_deleted(int id, const dml_change_struc *change);
+int iol__corsane_delete_file(int parent, int type, const char *db_name);
+int iol__corsane_save_renamed(int id, const dml_change_struc *change);
+int iol__corsane_rename_file(int parent, int type, const char *name, const char *new_name);
+int iol__corsane_ent_changes(int id, bool *changed, bool *obsolete);
+int iol__corsane_job_changes(int job_id, bool *changed, bool *obsolete);
+
+/* ---- iol_corsane: wheels, templates, netlists, checklists, relations, notes
+ * (stand-ins: entities without data; each kind warns once) ---- */
+
+int iol__corsane_read_wheel(int jobid, const char *name, int *whlid_p);
+int iol__corsane_write_wheel(int whlid);
+int iol__corsane_read_wtp(int jobid, const char *name, int *wtpid_p);
+int iol__corsane_write_wtp(int wtpid);
+int iol__corsane_read_btp(int jobid, const char *name, int *btpid_p);
+int iol__corsane_write_btp(int btpid);
+int iol__corsane_read_netlist(int stpid, const char *name, int *netid_p);
+int iol__corsane_write_netlist(int netid);
+int iol__corsane_chk_open(int stpid, const char *name, int mode, int *chkid_p);
+int iol__corsane_chk_save(int chkid);
+int iol__corsane_read_relation(int lyrid, const char *name, int *relid_p);
+int iol__corsane_write_relation(int relid);
+int iol__corsane_read_notes(int lyrid, int *notid_p);
+int iol__corsane_write_notes(int notid);
+int iol__corsane_read_embedded_comps(int stpid);
+int iol__corsane_write_embedded_comps(int stpid);
+
+/* ---- iol_eda: components files against the EDA data (stand-in: they agree) ---- */
+
+int iol__eda_check_comp_files(int stpid, int edaid, const char *eda_path, const char *lyrs_name,
+                              const char *comps_name, bool mark);
+
 
 /* ---- iol_serv, iol_hdinets: user filters, rule sets, HDI netlists (stand-ins: empty files) ---- */
 
 int iol__serv_write_ufilter(int ufid, const char *path);
 int iol__serv_write_rset(int rsid, const char *path);
+/* Read nothing into the entity (each kind warns once). */
+int iol__serv_read_ufilter(int ufid, const char *path);
+int iol__serv_read_rset(int rsid, const char *path);
 int iol__hdinets_write(int id, const char *path);
 
 /* ---- iol: start-up services (stand-ins) ---- */
 
 int iol__set_question_rtn(void *rtn);
 
-/* ---- iol_corsane: entity announcement, report paths, symbol and job writers (stand-ins) ---- */
+/* ---- iol_corsane: report paths (stand-in) ---- */
 
-int iol__corsane_announce(int announce, int id);
 int iol__corsane_report_path(int repid, char *path);
-int iol__corsane_write_symbol(int symid);
-int iol__corsane_save_job(int jobid);
-int iol__corsane_save_quiet(int jobid, iol_corsane_msg_rtn rtn, int client);
 
 /* ---- iol: the full system's BOM and report readers and writers (stubs) ---- */
 

@@ -33,7 +33,7 @@ static int read_ent(int type, int parent, const char *name, path_rtn path_of, in
     GEN_RAISE(find_or_create(type, name, parent, &id));
     *id_p = id;
     char path[LEN_PATH + 1];
-    int status = iol__corsane_announce(0, id);
+    int status = iol__corsane_ent_msg(false, id);
     if (status == E_OK)
         status = path_of(id, path);
     if (status != E_OK) {

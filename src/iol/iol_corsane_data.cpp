@@ -424,3 +424,26 @@ int iol__corsane_save_hdinet(int id)
     GEN_RAISE(iol__hdinets_write(id, path));
     return E_OK;
 }
+
+/* iol__corsane_save_font
+ *     Writes a font entity into the job's fonts folder. */
+int iol__corsane_save_font(int fntid)
+{
+    char path[LEN_PATH + 1];
+    GEN_RAISE(iol__corsane_ent_path(fntid, path));
+    GEN_RAISE(iol__serv_write_font(fntid, path));
+    return E_OK;
+}
+
+/* iol__corsane_open_font
+ *     Creates a font entity named name under the job and reads its file; the
+ *     id is given even when reading fails (the entity stays). */
+int iol__corsane_open_font(int jobid, const char *name, int *fntid_p)
+{
+    GEN_ASSERT(L_PTR (name) && L_PTR (fntid_p), IOL_CORSANE_STATUS_ARG);
+    GEN_RAISE(dml__data_create(DML_ENT_TYPE_FNT, name, jobid, 0, fntid_p));
+    char path[LEN_PATH + 1];
+    GEN_RAISE(iol__corsane_ent_path(*fntid_p, path));
+    GEN_RAISE(iol__serv_read_font(*fntid_p, path));
+    return E_OK;
+}

@@ -216,7 +216,8 @@ int fsym_line(iol_read_state *st, const char *rest)
         /* A special symbol that is not in memory: its name becomes a folder of
          * the job, so it must be a legal entity name first. */
         GEN_RAISE(dml__data_check_name(name));
-        GEN_RAISE(iol__corsane_sym_read(st->jobid, name));
+        int symid = NULL_DID;
+        GEN_RAISE(iol__corsane_sym_read(st->jobid, name, &symid));
         status = dml__fsym_get_by_name(st->jobid, name, 0, 1, &kind, &sym);
     }
     if (status != E_OK) {

@@ -84,6 +84,32 @@ int iol__corsane_lyr_f_path(int lyrid, char *path_p, bool *uncompress_p)
     return E_OK;
 }
 
+/* iol__corsane_comp_f_path
+ *     The components file of the component layer of one side (0 top, 1
+ *     bottom) of a job's step, chosen in a force mode: "components.Z" (or
+ *     ".z") when it exists, to be uncompressed, else "components". A step
+ *     without EDA data or without such a layer: 60001. */
+int iol__corsane_comp_f_path(int jobid, const char *step_name, int side, int force_mode, char *path_p,
+                             bool *uncompress_p)
+{
+    GEN_ASSERT(L_PTR (step_name) && L_PTR (path_p) && L_PTR (uncompress_p), IOL_CORSANE_STATUS_ARG);
+    int32_t exists = 0;
+    int stpid = NULL_DID, edaid = NULL_DID, lyrid = NULL_DID;
+    GEN_RAISE(dml__data_find(DML_ENT_TYPE_STP, step_name, jobid, 0, &exists, &stpid));
+    GEN_ASSERT(exists && stpid != NULL_DID, IOL_CORSANE_STATUS_ARG);
+    GEN_RAISE(dml__eda_get_edaid(stpid, &edaid));
+    GEN_ASSERT(edaid != NULL_DID, IOL_CORSANE_STATUS_ARG);
+    GEN_RAISE(dml__eda_get_comp_lyr_mode(edaid, force_mode, side, &lyrid));
+    GEN_ASSERT(lyrid != NULL_DID, IOL_CORSANE_STATUS_ARG);
+    char dir[LEN_PATH + 1];
+    GEN_RAISE(iol__corsane_lyr_path(lyrid, dir));
+    GEN_RAISE(iol_path_fmt(path_p, "%s/%s.Z", dir, CORSANE_FILE_NAME_COMPONENTS));
+    *uncompress_p = compressed_exists(path_p);
+    if (!*uncompress_p)
+        GEN_RAISE(iol_path_fmt(path_p, "%s/%s", dir, CORSANE_FILE_NAME_COMPONENTS));
+    return E_OK;
+}
+
 /* iol__corsane_lyr_db_data_set
  *     Sets db_data: the layer's folder holds a non-empty "features", a
  *     "features.Z", a non-empty "components" or a "components.Z". */
@@ -161,7 +187,7 @@ static int lyr_read_locked(int lyrid, const char *path, bool uncompress, int pty
         if (cfg_flag("iol_img_use_plotprms", false))
             GEN_RAISE(iol__corsane_read_lpd(lyrid));
         int relid = NULL_DID;
-        GEN_RAISE(iol__corsane_rel_read(lyrid, "relation", &relid));
+        GEN_RAISE(iol__corsane_read_relation(lyrid, "relation", &relid));
     }
     GEN_RAISE(set_is_read(lyrid));
     return E_OK;
@@ -307,7 +333,7 @@ static int lyr_notes_read(int lyrid)
         return E_OK;
     }
     GEN_RAISE(dml__notes_set_reading(true));
-    int status = iol__corsane_not_read(lyrid, &notid);
+    int status = iol__corsane_read_notes(lyrid, &notid);
     dml__notes_set_reading(false);
     GEN_RAISE(status);
     return E_OK;
@@ -496,6 +522,18 @@ static int write_features_file(int lyrid, const char *path)
     if (fsyms)
         GEN_FREE(fsyms);
     GEN_RAISE(status);
+    return E_OK;
+}
+
+/* iol__corsane_write_features_dir
+ *     Writes a layer's features file as dir/features, with the symbols the
+ *     layer uses. */
+int iol__corsane_write_features_dir(int lyrid, const char *dir)
+{
+    GEN_ASSERT(L_PTR (dir), IOL_CORSANE_STATUS_ARG);
+    char path[LEN_PATH + 1];
+    GEN_RAISE(iol_path_fmt(path, "%s/%s", dir, CORSANE_FILE_NAME_FEATURES));
+    GEN_RAISE(write_features_file(lyrid, path));
     return E_OK;
 }
 

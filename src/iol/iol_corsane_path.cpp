@@ -13,6 +13,21 @@
 #define CORSANE_ENT_NAME_UFILTER "user_filters"
 #define CORSANE_FILE_NAME_HDINET "hdi_netlist"
 
+/* True for a name that may name a file or folder of the job: a legal
+ * entity name, or one followed by the "$" of a name being swapped. */
+static bool disk_name_ok(const char *name)
+{
+    if (dml__data_check_name(name) == E_OK)
+        return true;
+    size_t len = std::strlen(name);
+    if (len < 2 || len > LEN_NAME || name[len - 1] != '$')
+        return false;
+    char base[LEN_NAME + 1];
+    std::memcpy(base, name, len - 1);
+    base[len - 1] = '\0';
+    return dml__data_check_name(base) == E_OK;
+}
+
 /* The parent, the name on disk (checked against the entity-name rule) and
  * the type of an entity. */
 static int ent_props(int id, int *parent, char *db_name, int *type)
@@ -22,7 +37,7 @@ static int ent_props(int id, int *parent, char *db_name, int *type)
     dml_data_arg a[3] = {DML_ARG("parent", &p), DML_ARG("db_name", name), DML_ARG("type", &t)};
     GEN_RAISE(dml__data_get(id, a, 3));
     if (L_PTR(db_name)) {
-        GEN_ASSERT(dml__data_check_name(name) == E_OK, IOL_CORSANE_STATUS_ARG);
+        GEN_ASSERT(disk_name_ok(name), IOL_CORSANE_STATUS_ARG);
         std::strcpy(db_name, name);
     }
     if (L_PTR(parent))
@@ -405,7 +420,7 @@ int iol__corsane_ent_path(int id, char *path)
 int iol__corsane_db_name_path(int parent, int type, const char *db_name, char *path_p)
 {
     GEN_ASSERT(L_PTR (db_name) && L_PTR (path_p), IOL_CORSANE_STATUS_ARG);
-    GEN_ASSERT(dml__data_check_name(db_name) == E_OK, IOL_CORSANE_STATUS_ARG);
+    GEN_ASSERT(disk_name_ok(db_name), IOL_CORSANE_STATUS_ARG);
     int ptype = DML_ENT_TYPE_NONE;
     GEN_RAISE(ent_type(parent, &ptype));
     char b[LEN_PATH + 1], path[LEN_PATH + 1];

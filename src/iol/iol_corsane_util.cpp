@@ -46,7 +46,7 @@ static int set_dir(int jobid, const char *dir)
 int iol__corsane_save_to_dir(int jobid, const char *dir)
 {
     GEN_RAISE(set_dir(jobid, dir));
-    GEN_RAISE(iol__corsane_save_quiet(jobid, iol__corsane_quiet_message, 0));
+    GEN_RAISE(iol__corsane_save_job(jobid, iol__corsane_quiet_message, 0));
     return E_OK;
 }
 
@@ -58,7 +58,7 @@ int iol__corsane_save_as_version_6_3(int jobid, const char *dir)
     GEN_RAISE(set_dir(jobid, dir));
     iol__corsane_set_msg_rtn(NULL, 0);
     iol__corsane_set_old_version_save(true);
-    int status = iol__corsane_save_job(jobid);
+    int status = iol__corsane_save(jobid);
     iol__corsane_set_old_version_save(false);
     GEN_RAISE(status);
     return E_OK;
@@ -78,7 +78,7 @@ int iol__corsane_write_job_symbols(int jobid)
         int symid = NULL_DID;
         status = dml__data_find(DML_ENT_TYPE_SYM, names[i], jobid, 0, &exists, &symid);
         if (status == E_OK && exists && symid != NULL_DID)
-            status = iol__corsane_write_symbol(symid);
+            status = iol__corsane_sym_write(symid);
     }
     if (names)
         gen__str_list_free(names, num);

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <set>
+#include <string>
 
 int iol__set_question_rtn(void *rtn)
 {
@@ -31,19 +33,7 @@ int iol__eda_write(int edaid, const char *path)
     return E_OK;
 }
 
-/* ---- iol_corsane: entity announcement, report paths, symbol and job writers ---- */
-
-int iol__corsane_announce(int announce, int id)
-{
-    int type = DML_ENT_TYPE_NONE;
-    char name[LEN_NAME + 1] = "";
-    dml_data_arg a[2] = {DML_ARG("type", &type), DML_ARG("name", name)};
-    GEN_RAISE(dml__data_get(id, a, 2));
-    GEN_ASSERT(type >= 0 && type < DML_ENT_TYPE_NUM && name[0], IOL_CORSANE_STATUS_ARG);
-    if (announce)
-        iol__corsane_msg(0, "%s %s - %s", "saving", dml_ent_type_names[type], name);
-    return E_OK;
-}
+/* ---- iol_corsane: report paths ---- */
 
 /* A job's reports lie in misc/reps, a step's in reps. */
 int iol__corsane_report_path(int repid, char *path)
@@ -58,49 +48,6 @@ int iol__corsane_report_path(int repid, char *path)
     char dir[LEN_PATH + 1];
     GEN_RAISE(iol__corsane_ent_path(parent, dir));
     GEN_RAISE(iol_path_fmt(path, ptype == DML_ENT_TYPE_JOB ? "%s/misc/%s/%s" : "%s/%s/%s", dir, "reps", name));
-    return E_OK;
-}
-
-/* A standard symbol is skipped; another gets its folder (its features file is
- * not written here). */
-int iol__corsane_write_symbol(int symid)
-{
-    int is_std = 0;
-    dml_data_arg a = DML_ARG("standard_fsym", &is_std);
-    GEN_RAISE(dml__data_get(symid, &a, 1));
-    if (is_std)
-        return E_OK;
-    char dir[LEN_PATH + 1];
-    GEN_RAISE(iol__corsane_stp_path(symid, dir));
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) {
-        gen__log_report("ERROR", "unable to create directory - %s", dir);
-        return IOL_CORSANE_STATUS_OPEN;
-    }
-    return E_OK;
-}
-
-/* The job writer without the entity tree: the write lock around nothing, then
- * misc/last_save, the job name file and misc/info. */
-int iol__corsane_save_job(int jobid)
-{
-    char name[LEN_NAME + 1] = "";
-    dml_data_arg a = DML_ARG("name", name);
-    GEN_RAISE(dml__data_get(jobid, &a, 1));
-    GEN_RAISE(iol__corsane_lock("w", name));
-    GEN_RAISE(iol__corsane_unlock("w", name));
-    GEN_RAISE(iol__corsane_write_last_save(jobid));
-    GEN_RAISE(iol__corsane_write_job_name(name));
-    GEN_RAISE(iol__corsane_save_info(jobid));
-    return E_OK;
-}
-
-int iol__corsane_save_quiet(int jobid, iol_corsane_msg_rtn rtn, int client)
-{
-    iol__corsane_set_msg_rtn(rtn, client);
-    iol__corsane_set_old_version_save(false);
-    GEN_RAISE(iol__corsane_save_job(jobid));
     return E_OK;
 }
 
@@ -140,28 +87,6 @@ int iol__corsane_write_features(const char *path, int lyrid, const iol_fsym_stru
     return E_OK;
 }
 
-/* ---- iol_corsane: relations, notes, entity save ---- */
-
-int iol__corsane_rel_read(int lyrid, const char *name, int *relid_p)
-{
-    (void)lyrid, (void)name;
-    GEN_ASSERT(L_PTR(relid_p), IOL_CORSANE_STATUS_ARG);
-    *relid_p = NULL_DID;
-    return E_OK;
-}
-
-int iol__corsane_not_read(int lyrid, int *notid_p)
-{
-    (void)lyrid, (void)notid_p;
-    return E_OK;
-}
-
-int iol__corsane_save_ent(int id)
-{
-    (void)id;
-    return E_OK;
-}
-
 /* ---- iol_serv: user filters and rule sets; iol_hdinets: HDI netlists ---- */
 
 /* Each writes an empty file; a folder that does not exist fails. */
@@ -192,12 +117,164 @@ int iol__hdinets_write(int id, const char *path)
     return standin_empty_file(path);
 }
 
-/* ---- iol_corsane: special symbols ---- */
+/* ---- iol_corsane: wheels, templates, netlists, checklists, relations, notes ---- */
 
-/* iol_corsane: no special symbol is read from the job's folder. */
-int iol__corsane_sym_read(int jobid, const char *name)
+/* Each stand-in says once that its kind of file is neither read nor written. */
+static void warn_once(const char *what)
 {
-    (void)jobid;
-    GEN_ASSERT(L_PTR (name), IOL_CORSANE_STATUS_ARG);
-    return 43005;
+    static std::set<std::string> told;
+    if (told.insert(what).second)
+        gen__log_report("WARNING", "%s files are not read or written by this version", what);
+}
+
+/* A new entity of a type under parent, marked read so that a save reaches
+ * its (empty) writer. */
+static int standin_entity(int type, const char *name, int parent, int *id_p)
+{
+    GEN_ASSERT(L_PTR (name) && L_PTR (id_p), IOL_CORSANE_STATUS_ARG);
+    *id_p = NULL_DID;
+    GEN_RAISE(dml__data_create(type, name, parent, 0, id_p));
+    dml_data_arg r = DML_ARG("is_read", 1);
+    GEN_RAISE(dml__data_set(*id_p, &r, 1));
+    return E_OK;
+}
+
+int iol__corsane_read_wheel(int jobid, const char *name, int *whlid_p)
+{
+    warn_once("wheel");
+    return standin_entity(DML_ENT_TYPE_WHL, name, jobid, whlid_p);
+}
+
+int iol__corsane_write_wheel(int whlid)
+{
+    (void)whlid;
+    warn_once("wheel");
+    return E_OK;
+}
+
+int iol__corsane_read_wtp(int jobid, const char *name, int *wtpid_p)
+{
+    warn_once("wheel template");
+    return standin_entity(DML_ENT_TYPE_WTP, name, jobid, wtpid_p);
+}
+
+int iol__corsane_write_wtp(int wtpid)
+{
+    (void)wtpid;
+    return E_OK;
+}
+
+int iol__corsane_read_btp(int jobid, const char *name, int *btpid_p)
+{
+    warn_once("BOM template");
+    return standin_entity(DML_ENT_TYPE_BTP, name, jobid, btpid_p);
+}
+
+int iol__corsane_write_btp(int btpid)
+{
+    (void)btpid;
+    return E_OK;
+}
+
+/* The netlist reader gives no id. */
+int iol__corsane_read_netlist(int stpid, const char *name, int *netid_p)
+{
+    (void)stpid;
+    GEN_ASSERT(L_PTR (name) && L_PTR (netid_p), IOL_CORSANE_STATUS_ARG);
+    warn_once("netlist");
+    *netid_p = NULL_DID;
+    return E_OK;
+}
+
+int iol__corsane_write_netlist(int netid)
+{
+    (void)netid;
+    warn_once("netlist");
+    return E_OK;
+}
+
+int iol__corsane_chk_open(int stpid, const char *name, int mode, int *chkid_p)
+{
+    (void)mode;
+    warn_once("checklist");
+    return standin_entity(DML_ENT_TYPE_CHK, name, stpid, chkid_p);
+}
+
+int iol__corsane_chk_save(int chkid)
+{
+    (void)chkid;
+    warn_once("checklist");
+    return E_OK;
+}
+
+/* A layer reads no relations. */
+int iol__corsane_read_relation(int lyrid, const char *name, int *relid_p)
+{
+    (void)lyrid, (void)name;
+    GEN_ASSERT(L_PTR(relid_p), IOL_CORSANE_STATUS_ARG);
+    *relid_p = NULL_DID;
+    return E_OK;
+}
+
+int iol__corsane_write_relation(int relid)
+{
+    (void)relid;
+    warn_once("relations");
+    return E_OK;
+}
+
+/* A layer's notes entity comes with the layer; nothing is read into it. */
+int iol__corsane_read_notes(int lyrid, int *notid_p)
+{
+    (void)lyrid, (void)notid_p;
+    return E_OK;
+}
+
+int iol__corsane_write_notes(int notid)
+{
+    (void)notid;
+    warn_once("notes");
+    return E_OK;
+}
+
+/* ---- iol_eda: the components files of a step against its EDA data ---- */
+
+int iol__eda_check_comp_files(int stpid, int edaid, const char *eda_path, const char *lyrs_name,
+                              const char *comps_name, bool mark)
+{
+    (void)stpid, (void)eda_path, (void)lyrs_name, (void)comps_name, (void)mark;
+    GEN_ASSERT(edaid != NULL_DID, 314001);
+    return E_OK;
+}
+
+/* ---- iol_corsane: a step's embedded components ---- */
+
+int iol__corsane_read_embedded_comps(int stpid)
+{
+    (void)stpid;
+    warn_once("embedded components");
+    return E_OK;
+}
+
+int iol__corsane_write_embedded_comps(int stpid)
+{
+    (void)stpid;
+    warn_once("embedded components");
+    return E_OK;
+}
+
+/* ---- iol_serv: user filter and rule set files (read) ---- */
+
+int iol__serv_read_ufilter(int ufid, const char *path)
+{
+    (void)ufid, (void)path;
+    warn_once("user filter");
+    return E_OK;
+}
+
+int iol__serv_read_rset(int rsid, const char *path)
+{
+    (void)rsid, (void)path;
+    warn_once("rule set");
+    return E_OK;
 }

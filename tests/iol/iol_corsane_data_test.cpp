@@ -247,6 +247,39 @@ TEST_F(iol_data, rule_sets_create_their_folder)
     }
 }
 
+TEST_F(iol_data, fonts_open_and_save_through_the_job_folder)
+{
+    fs::create_directories(dir / "fonts");
+    fs::copy_file(iol_test::data_dir() / "fonts" / "standard", dir / "fonts" / "standard");
+    write_file(dir / "fonts" / "broken", "XSIZE\n");
+    struct {
+        const char *id;
+        const char *name;
+        bool read_ok;
+    } cases[] = {
+        {"font file", "standard", true},
+        {"unreadable font file", "broken", false},
+        {"no font file", "missing", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        int fnt = NULL_DID;
+        int status = iol__corsane_open_font(job, c.name, &fnt);
+        EXPECT_EQ(status == E_OK, c.read_ok) << iol_test::all_reports();
+        ASSERT_NE(fnt, NULL_DID) << "the entity stays when reading fails";
+        int32_t exists = 0;
+        int found = NULL_DID;
+        ASSERT_EQ(dml__data_find(DML_ENT_TYPE_FNT, c.name, job, 0, &exists, &found), E_OK);
+        EXPECT_EQ(found, fnt);
+        if (c.read_ok) {
+            fs::remove(dir / "fonts" / c.name);
+            ASSERT_EQ(iol__corsane_save_font(fnt), E_OK) << iol_test::all_reports();
+            EXPECT_EQ(read_file(dir / "fonts" / c.name), read_file(iol_test::data_dir() / "fonts" / c.name));
+        }
+    }
+    EXPECT_EQ(iol__corsane_open_font(job, nullptr, nullptr), IOL_CORSANE_STATUS_ARG);
+}
+
 class iol_out : public iol_test::iol_dir
 {
 protected:

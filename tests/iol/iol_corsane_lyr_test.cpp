@@ -42,6 +42,13 @@ int test_unlock(const char *kind, int, const char *job_name, int)
     return E_OK;
 }
 
+/* The lock routines can be registered once per process. */
+void install_locks()
+{
+    static const int status = iol__corsane_set_lock_cbs(test_lock, test_unlock);
+    ASSERT_EQ(status, E_OK);
+}
+
 void set_tools(const char *compress)
 {
     gen_arg_struc args[] = {{"Gen_fsNcompressFilePath", compress}, {"Gen_fsNuncompressFilePath", "/usr/bin/gzip"}};
@@ -230,7 +237,7 @@ TEST_F(iol_lyr, readable_copy_of_a_plain_file_is_the_file)
 
 TEST_F(iol_lyr, lock_and_tracking_around_every_read)
 {
-    ASSERT_EQ(iol__corsane_set_lock_cbs(test_lock, test_unlock), E_OK);
+    install_locks();
     fill(step_layer("good"), {{"features.plain", "features"}});
     fs::create_directories(step_layer("missing"));
     fill(dir / "symbols" / "sym1", {{"features.plain", "features"}});
@@ -276,6 +283,51 @@ TEST_F(iol_lyr, lock_and_tracking_around_every_read)
         }
     }
     dml__data_set_track(1);
+}
+
+TEST_F(iol_lyr, lock_and_copy_released_on_every_path)
+{
+    install_locks();
+    setenv("CORSANE_DONT_VALIDATE_UNCOMPRESS", "1", 1);
+    /* The private folder of the uncompressed copies. */
+    char probe[LEN_PATH + 1];
+    ASSERT_EQ(iol__corsane_temp_file(probe), E_OK);
+    fs::path copies = fs::path(probe).parent_path();
+    fs::remove(probe);
+    struct {
+        const char *id;
+        std::vector<std::pair<std::string, std::string>> files;
+        const char *garbage_z; /* written as features.Z, or none */
+        int status;
+    } cases[] = {
+        {"compressed", {{"features.Z", "features.Z"}}, nullptr, E_OK},
+        {"compressed, unreadable records", {{"features_bad.Z", "features.Z"}}, nullptr, IOL_CORSANE_STATUS_FORMAT},
+        {"compressed in name only", {}, "not compressed at all\n", -1},
+        {"no features file", {}, nullptr, IOL_CORSANE_STATUS_MISSING},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        std::string name = "p" + std::to_string(n++);
+        fill(step_layer(name), c.files);
+        if (c.garbage_z)
+            write_file(step_layer(name) / "features.Z", c.garbage_z);
+        int lyrid = open(step, name.c_str());
+        lock_calls().clear();
+        int status = iol__corsane_lyr_f_read(lyrid);
+        if (c.status == -1)
+            EXPECT_NE(status, E_OK);
+        else
+            EXPECT_EQ(status, c.status) << iol_test::all_reports();
+        ASSERT_EQ(lock_calls().size(), 2u);
+        EXPECT_EQ(lock_calls()[1].what, "unlock");
+        EXPECT_TRUE(fs::is_empty(copies)) << "no uncompressed copy is left behind";
+        uint8_t changed = 1;
+        ASSERT_EQ(dml__data_is_changed(lyrid, &changed), E_OK);
+        EXPECT_EQ(changed, 0) << "reading never counts as a change";
+        EXPECT_EQ(is_read(lyrid), status == E_OK ? 1 : 0);
+    }
+    unsetenv("CORSANE_DONT_VALIDATE_UNCOMPRESS");
 }
 
 TEST_F(iol_lyr, symbol_layer_read_at_once_and_emptied_on_failure)
@@ -343,6 +395,10 @@ TEST_F(iol_lyr, written_form_follows_the_slot_count)
         if (c.lyr_comp) {
             EXPECT_TRUE(fs::exists(folder / "components"));
             EXPECT_EQ(fs::file_size(folder / "features"), 0u);
+        }
+        if (c.compress_tool[0] == '\0') {
+            EXPECT_EQ(iol_test::count_reports(GEN_LOG_TYPE_ERROR, "compress program does not exist, please check"), 1)
+                << iol_test::all_reports();
         }
         if (c.packed) {
             EXPECT_EQ(iol_test::count_reports(GEN_LOG_TYPE_PLAIN,

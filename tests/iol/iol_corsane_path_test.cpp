@@ -138,6 +138,9 @@ TEST_F(iol_path, child_path_is_the_written_path)
     char et[LEN_PATH + 1] = "", child[LEN_PATH + 1] = "";
     ASSERT_EQ(iol__corsane_etset_path(ids.at("step"), "et1", et), E_OK);
     EXPECT_EQ(rel(et), "/steps/pcb/et/et1");
+    /* The name a step waits under while two steps swap names. */
+    ASSERT_EQ(iol__corsane_db_name_path(job, DML_ENT_TYPE_STP, "b$", child), E_OK);
+    EXPECT_EQ(rel(child), "/steps/b$");
     ASSERT_EQ(iol__corsane_db_name_path(ids.at("step"), DML_ENT_TYPE_ETS, "et1", child), E_OK);
     EXPECT_STREQ(child, et);
 }
@@ -157,6 +160,8 @@ TEST_F(iol_path, refusals)
         {"child of type 32", iol__corsane_db_name_path(job, 32, "x", path)},
         {"name climbing out", iol__corsane_db_name_path(job, DML_ENT_TYPE_STP, "../x", path)},
         {"name with a slash", iol__corsane_db_name_path(ids.at("step"), DML_ENT_TYPE_LYR, "a/b", path)},
+        {"swap mark alone", iol__corsane_db_name_path(job, DML_ENT_TYPE_STP, "$", path)},
+        {"swap mark after a name climbing out", iol__corsane_db_name_path(job, DML_ENT_TYPE_STP, "../x$", path)},
         {"etset name climbing out", iol__corsane_etset_path(ids.at("step"), "..", path)},
         {"step path of a layer", iol__corsane_stp_path(ids.at("layer"), path)},
         {"report builder on a check", iol__corsane_rep_path(ids.at("check"), path)},
