@@ -874,6 +874,9 @@ int dml__lpd_free(int lyrid);
 int dml__ftp_is_comp_layer(int lyrid, bool *flag_p);
 /* The checklist-action lookup of the online DRC: never finds one. */
 int dml__act_chklist_find(const char *name, int stpid, int *found_p, int *other_p, int *chkid_p);
+/* whether a wheel or footprint of the job uses a symbol: never in the viewer */
+int dml__whl_sym_exists_all(int jobid, const char *symname, int *exists_p);
+int dml__ftp_sym_exists_all(int jobid, const char *symname, int *exists_p);
 
 /* ---- dml_stubs_f: connectivity and online-check functions of the full system ---- */
 
@@ -1722,12 +1725,22 @@ int dml__fsymlib_thermal_s_orthog(int lyr, const sym_struc *struc, int mode, mat
 int dml__fsymlib_thermal_rc_square(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
 int dml__fsymlib_thermal_rc_orthog(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
 
+/* ---- dml_fsymlib_sym: the symbol of a standard record in a job (dml_fsymlib_sym.cpp) ---- */
+
+/* Round and square records give a reference by size; the other families the layer of a temporary
+ * symbol entity named by the record, built once per job. A record whose family is not simplified
+ * comes back normalised. */
+int dml__fsymlib_struc_to_sym_do(int jobid, sym_struc *struc, int units, int *sym_type, int *sym);
+int dml__fsymlib_struc_to_sym(int jobid, sym_struc *struc, int *sym_type, int *sym);
+
 /* ---- dml_fsym: symbol references, size precision, derived names (dml_fsym_*.cpp) ---- */
 
 #define DML_FSYM_STATUS_BAD_REF 43002  /* not a valid special symbol reference */
 #define DML_FSYM_STATUS_NO_SYM 43005   /* the symbol does not exist */
 #define DML_FSYM_STATUS_SIZE 43006     /* size outside 0..508,000,000, nothing valid to name */
 #define DML_FSYM_STATUS_EXISTS 43007   /* a symbol of that name exists */
+#define DML_FSYM_STATUS_NO_STP 43008   /* the step does not exist */
+#define DML_FSYM_STATUS_CANCEL 43009   /* the user cancelled a progress frame */
 #define DML_FSYM_STATUS_LONG 43011     /* a derived name longer than 63 characters */
 
 /* A valid special reference: a layer whose parent is a symbol. */
@@ -1809,6 +1822,37 @@ int dml__fsym_inc_get(int id, const char *name, int units, int *sym_p);
 int dml__fsym_dependent_check(int id, int sym, int orig_type, int orig_sym, int offset, double rotation,
                               int *equal_p);
 
+/* Lookup by name and counterparts in another job (dml_fsym_lookup.cpp). */
+int dml__fsym_get_by_name(int id, const char *name, int units, int memory_only, int *sym_type_p, int *sym_p);
+int dml__fsym_copy_to_job(int s_sym_type, int s_sym, int d_id, int *d_sym_type_p, int *d_sym_p);
+
+/* Where-used search (dml_fsym_used.cpp): one user of a symbol, type 1 a layer of a step (stp, lyr:
+ * step and layer names), 2 a symbol (its name in both). Lists are allocated for the caller. */
+struct fsym_lyr {
+    int32_t type;
+    char stp[LEN_NAME + 1];
+    char lyr[LEN_NAME + 1];
+};
+int dml__fsym_where_used(int jobid, const char *symname, int first_only, fsym_lyr **fsym_lyr_p,
+                         int *num_fsym_lyr_p);
+int dml__fsym_users_read(int jobid, const char *symname);
+int dml__fsym_used_mess(int jobid, const char *symname, int *num_used_p, char *res_mess);
+int dml__fsym_has_derived(int jobid, int reload, const char *symname, int *yes_p);
+int dml__fsym_next_derived(int jobid, char **list, int count, const char *symname, int *num_p);
+int dml__fsym_find_derived(int jobid, const char *symname, int first_only, fsym_lyr **fsym_lyr_p,
+                           int *num_fsym_lyr_p);
+int dml__fsym_find_in_syms(int jobid, const char *symname, int first_only, fsym_lyr **fsym_lyr_p,
+                           int *num_fsym_lyr_p);
+int dml__fsym_find_in_stps(int jobid, const char *symname, int first_only, fsym_lyr **fsym_lyr_p,
+                           int *num_fsym_lyr_p);
+int dml__fsym_find_in_stp(int jobid, const char *stp, const char *symname, int first_only, fsym_lyr **fsym_lyr_p,
+                          int *num_fsym_lyr_p);
+int dml__fsym_find_in_db_stp(int jobid, const char *stp, const char *symname, int first_only,
+                             fsym_lyr **fsym_lyr_p, int *num_fsym_lyr_p);
+int dml__fsym_sym_uses(int jobid, const char *name, const char *symname, int *found_p);
+int dml__fsym_lyr_uses(int lyrid, const char *symname, int *found_p);
+int dml__fsym_db_lyr_uses(int jobid, const char *stp, const char *lyr, const char *symname, int *found_p);
+
 /* ---- dml_ff: the fast-find grid ---- */
 
 #define DML_FF_STATUS_ARG 41001 /* failed argument check */
@@ -1854,7 +1898,6 @@ int dml__trans_sr(dml_sr_line_struc *s, const dml_trans_sr_struc *stp_trans);
 int dml__trans_set_prf_rtn(void *rtn);
 
 /* ---- Stand-ins (dml_standin.cpp): routines of data-model Parts not built yet ---- */
-int dml__fsymlib_struc_to_sym(int jobid, const sym_struc *struc, int *sym_type_p, int *sym_p);
 
 /* dml_lst: row, column and header insertion and header replacement */
 int dml__lst_insert_row_do(int lstid, int row);
@@ -1877,15 +1920,12 @@ int dml__atr_get_match_lib(int atrid, int *match_p);
 /* dml_data: the directory of an open job by name (40017 when it is not open) */
 #define DML_DATA_STATUS_NO_JOB_PATH 40017
 int dml__data_job_path(const char *job_name, char *path_p);
-/* dml_fsym: a symbol name as a reference: standard names through the standard
- * symbols, any other name a symbol of the job in memory (43005 when absent) */
-int dml__fsym_get_by_name(int id, const char *name, int units, int memory_only, int *sym_type_p, int *sym_p);
-/* dml_f: resizing (round and square symbols; a user symbol to its resized
- * copy in memory, else 43010), free-angle pad rotation,
- * rebuilding (never succeeds), source lines (not kept), room for features */
 #ifndef DML_FSYM_STATUS_RESIZE
 #define DML_FSYM_STATUS_RESIZE 43010 /* a symbol that cannot be enlarged or shrunk by that amount */
 #endif
+/* dml_f: resizing (round and square symbols; a user symbol to its resized
+ * copy in memory, else 43010), free-angle pad rotation,
+ * rebuilding (never succeeds), source lines (not kept), room for features */
 int dml__f_resize(dml_f_struc *f, int resize, void *unused);
 int dml__f_pad_rotate(int jobid, int units, dml_f_struc *f, double angle, int sym_type, int sym);
 int dml__f_rebuild(dml_f_struc *f);
@@ -2001,6 +2041,12 @@ int dml__fglobal_pad_to_cont(int id, const dml_f_struc *f, mat_cont_struc **cont
 /* dml_fglobal: deleting every feature (mode 0) or those of an index list (mode 2) */
 int dml__fglobal_delete(int lyrid, int mode, const ind_str *sel, int flag, int *count_p,
                         dml_f_online_struc *online);
+/* dml_fglobal: contourizing the picked features into one surface (no resize of the result), a change
+ * record applied to the picked features (modes 0 all, 1 selected, 2 the list) */
+int dml__fglobal_contourize(int lyrid, int x_size, int y_size, int mode, const ind_str *list, int *count_p,
+                            dml_f_online_struc *online);
+int dml__fglobal_change(int lyrid, int mode, const ind_str *list, const dml_f_change_struc *change, int *count_p,
+                        dml_f_online_struc *online);
 /* dml_fatr, dml_drl */
 int dml__fatr_val_extended(int lyrid, int *num_p);
 int dml__fatr_get_extended(int lyrid, int f_ind, int *ext_p);
@@ -2059,6 +2105,12 @@ int dml__atr_get_force_lib(int atrid, int *force_lib_p);
 int dml__data_dependent_get(int id, int *is_dependent_p, int *original_id_p, int *original_type_p,
                             int *base_offset_p, double *rotation_p);
 int dml__data_lyr_units(int lyrid, int *units_p);
+int dml__data_set_lyr_units(int lyrid, int units);
+/* dml_data: the symbol units of a reading (0 inch, 1 metric, -1 none set) */
+int dml__data_get_sym_units(void);
+int dml__data_set_temporary(int ent_id, int flag);
+/* dml_data: copying symbols and layers (features, units, standard record, dependency) */
+int dml__data_copy(int s_id, int parent, const char *name, int *d_id_p);
 int dml__stp_get_sr_unrotated(int stpid, dml_sr_struc *sr, int flag);
 int dml__fsym_get_base(int symid, int *base_p, int flag1, int flag2);
 int dml__stp_mark_users(int jobid, const char *stp_name);
@@ -2074,16 +2126,6 @@ int dml__atr_job_check(int jobid);
 int dml__lst_add_net_attr_lyrs(int lstid);
 #define DML_STP_STATUS_NO_COL 48017 /* a step without a matrix column */
 
-/* dml_data: the temporary flag; a copy of a symbol entity (features of its
- * layer and its dependency record only) */
-int dml__data_set_temporary(int id, int flag);
-int dml__data_copy(int source, int parent, const char *name, int *id_p);
-/* dml_fglobal: contourizing a whole layer into one surface; a change record
- * applied to every feature of a layer (no selector, sizes 0) */
-int dml__fglobal_contourize(int lyrid, int x_size, int y_size, int mode, const void *selector, int *count_p,
-                            dml_f_online_struc *online);
-int dml__fglobal_change(int lyrid, int mode, const void *selector, const dml_f_change_struc *f_change, int *count_p,
-                        dml_f_online_struc *online);
 /* dml_f: a surface resized by dx in width and dy in height (44023 when
  * nothing is left); preparing a symbol layer for writing (nothing happens) */
 #define DML_F_STATUS_SURF_GONE 44023

@@ -89,6 +89,11 @@ int work_copy(int jobid, int sym_type, int sym, int *lyrid_p)
     if (sym_type == DML_F_SYM_SPECIAL) {
         int copy = NULL_DID;
         st = dml__data_copy(ENT_PARENT(sym), jobid, name, &copy);
+        /* a copy of a standard symbol is an ordinary one */
+        if (st == E_OK) {
+            dml_data_arg arg = DML_ARG("standard_fsym", 0);
+            st = dml__data_set(ENT_PARENT(lyrid), &arg, 1);
+        }
     } else {
         st = add_pad(lyrid, sym_type, sym);
     }

@@ -8,7 +8,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
-#include <map>
 #include <strings.h>
 #include <utility>
 #include <vector>
@@ -59,86 +58,76 @@ int dml__ufilter_free(int id) { (void)id; return E_OK; }
 
 /* dml_data: undo, dependents, inverse layers and the library job. */
 int dml__data_undo_free_do(int id) { (void)id; return E_OK; }
-/* The dependency record of a derived entity, kept aside by id. */
-namespace {
-struct dml_dep_rec {
-    int orig = NULL_DID;
-    int orig_type = -1;
-    int offset = 0;
-    double rotation = 0.0;
-};
-std::map<int, dml_dep_rec> dml_dep_recs;
-} // namespace
+/* The dependency record of a derived step, symbol or footprint, kept in its
+ * group record; any other entity is not dependent. */
+static dml_stp_struc *dml_standin_dep_rec(int id)
+{
+    return IS_GRP(id) ? dml_table[id].ptr.stp : nullptr;
+}
 int dml__data_is_dependent(int id, bool *is_dep_p)
 {
-    auto it = dml_dep_recs.find(id);
-    *is_dep_p = it != dml_dep_recs.end() && it->second.orig != NULL_DID;
+    const dml_stp_struc *rec = dml_standin_dep_rec(id);
+    *is_dep_p = rec && rec->dep_orig_id != NULL_DID;
     return E_OK;
 }
 int dml__data_dependent_clear(int id, int temporary)
 {
-    dml_dep_recs.erase(id);
-    if (IS_SYM(id)) {
-        dml_table[id].ptr.stp->dep_orig_id = NULL_DID;
-        dml_table[id].ptr.stp->dep_orig_type = -1;
-        dml_table[id].ptr.stp->dep_resize = 0;
-        dml_table[id].ptr.stp->dep_rotation = 0;
+    GEN_ASSERT(VALID_ID (id), DML_DATA_STATUS_ARG);
+    if (dml_stp_struc *rec = dml_standin_dep_rec(id)) {
+        rec->dep_orig_id = NULL_DID;
+        rec->dep_orig_type = -1;
+        rec->dep_resize = 0;
+        rec->dep_rotation = 0.0;
     }
-    if (VALID_ID(id))
-        GEN_RAISE(dml__data_set_temporary(id, temporary));
+    dml_table[id].temporary = (uint8_t)temporary;
     return E_OK;
 }
 int dml__data_dependent_orig(int id, bool *is_dependent_p, int *original_id_p, int *original_type_p)
 {
     GEN_ASSERT(L_PTR(is_dependent_p) && L_PTR (original_id_p), DML_DATA_STATUS_ARG);
     GEN_ASSERT(VALID_ID (id), DML_DATA_STATUS_ARG);
-    auto it = dml_dep_recs.find(id);
-    bool dep = it != dml_dep_recs.end() && it->second.orig != NULL_DID;
+    const dml_stp_struc *rec = dml_standin_dep_rec(id);
+    bool dep = rec && rec->dep_orig_id != NULL_DID;
     *is_dependent_p = dep;
-    *original_id_p = dep ? it->second.orig : NULL_DID;
+    *original_id_p = dep ? rec->dep_orig_id : NULL_DID;
     if (L_PTR(original_type_p))
-        *original_type_p = dep ? it->second.orig_type : -1;
+        *original_type_p = dep ? rec->dep_orig_type : -1;
     return E_OK;
 }
 int dml__data_dependent_offset(int id, int *resize_offset)
 {
     GEN_ASSERT(L_PTR(resize_offset), DML_DATA_STATUS_ARG);
-    auto it = dml_dep_recs.find(id);
-    *resize_offset = it != dml_dep_recs.end() ? it->second.offset : 0;
+    const dml_stp_struc *rec = dml_standin_dep_rec(id);
+    *resize_offset = rec ? rec->dep_resize : 0;
     return E_OK;
 }
 int dml__data_dependent_rotation(int id, double *rotation)
 {
     GEN_ASSERT(L_PTR(rotation), DML_DATA_STATUS_ARG);
-    auto it = dml_dep_recs.find(id);
-    *rotation = it != dml_dep_recs.end() ? it->second.rotation : 0.0;
+    const dml_stp_struc *rec = dml_standin_dep_rec(id);
+    *rotation = rec ? rec->dep_rotation : 0.0;
     return E_OK;
 }
 int dml__data_dependent_set_orig(int dependent_id, int original, int original_type)
 {
     GEN_ASSERT(VALID_ID (dependent_id), DML_DATA_STATUS_ARG);
-    dml_dep_recs[dependent_id].orig = original;
-    dml_dep_recs[dependent_id].orig_type = original_type;
-    if (IS_SYM(dependent_id)) {
-        dml_table[dependent_id].ptr.stp->dep_orig_id = original;
-        dml_table[dependent_id].ptr.stp->dep_orig_type = original_type;
-    }
+    GEN_ASSERT(IS_GRP (dependent_id), DML_DATA_STATUS_ARG);
+    dml_table[dependent_id].ptr.stp->dep_orig_id = original;
+    dml_table[dependent_id].ptr.stp->dep_orig_type = original_type;
     return E_OK;
 }
 int dml__data_dependent_set_offset(int dependent_id, int offset)
 {
     GEN_ASSERT(VALID_ID (dependent_id), DML_DATA_STATUS_ARG);
-    dml_dep_recs[dependent_id].offset = offset;
-    if (IS_SYM(dependent_id))
-        dml_table[dependent_id].ptr.stp->dep_resize = offset;
+    GEN_ASSERT(IS_GRP (dependent_id), DML_DATA_STATUS_ARG);
+    dml_table[dependent_id].ptr.stp->dep_resize = offset;
     return E_OK;
 }
 int dml__data_dependent_set_rotation(int dependent_id, double rotation)
 {
     GEN_ASSERT(VALID_ID (dependent_id), DML_DATA_STATUS_ARG);
-    dml_dep_recs[dependent_id].rotation = rotation;
-    if (IS_SYM(dependent_id))
-        dml_table[dependent_id].ptr.stp->dep_rotation = rotation;
+    GEN_ASSERT(IS_GRP (dependent_id), DML_DATA_STATUS_ARG);
+    dml_table[dependent_id].ptr.stp->dep_rotation = rotation;
     return E_OK;
 }
 int dml__data_dependents(int id, dml_id_list_struc *list)
@@ -173,6 +162,7 @@ int dml__data_lib_list(int type, char ***list_p, int *num_list_p)
  * changed marks none of the steps that place it. */
 int dml__stp_sr_remove_refs(int jobid, int stpid) { (void)jobid, (void)stpid; return E_OK; }
 int dml__stp_mark_sr_users(int stpid) { (void)stpid; return E_OK; }
+
 int dml__stp_sr_active_check(const dml_sr_active_struc *active)
 {
     GEN_ASSERT(L_PTR (active), 48001);
@@ -514,10 +504,20 @@ int dml__f_scale_sym(dml_f_struc *f, double scale)
 
 int dml__trans_text(dml_f_struc *f, const mat_trans_struc *trans) { (void)f, (void)trans; return E_OK; }
 int dml__f_rotate_sym(dml_f_struc *f, int x, int y, double angle) { return dml__f_rotate(f, x, y, angle); }
+/* dml_fglobal: the contour of a pad of a special symbol is the outline of
+ * its features; other features give none. */
 int dml__fglobal_f_to_cont(int sym, const dml_f_struc *f, mat_cont_struc **cont_p)
 {
-    (void)sym, (void)f;
+    GEN_ASSERT(L_PTR (f) && L_PTR (cont_p), DML_F_STATUS_ARG);
     *cont_p = nullptr;
+    if (F_TYPE(f) != DML_F_TYPE_PAD || F_SYM_TYPE(f) != DML_F_SYM_SPECIAL)
+        return E_OK;
+    dml_f_struc pos = *f;
+    F_SET_POLARITY(&pos, DML_F_POL_POS);
+    mat_cont_struc *neg = nullptr;
+    GEN_RAISE(dml__fglobal_pad_to_cont(sym, &pos, cont_p, &neg));
+    if (L_PTR(neg))
+        mat__cont_free(neg);
     return E_OK;
 }
 int dml__f_special_sweep(const dml_f_struc *f, mat_cont_struc **cont_p)
@@ -1143,6 +1143,104 @@ int dml__data_lyr_units(int lyrid, int *units_p)
     *units_p = IS_LYR(lyrid) ? dml_table[lyrid].ptr.lyr->units : 0;
     return E_OK;
 }
+int dml__data_set_lyr_units(int lyrid, int units)
+{
+    GEN_ASSERT(IS_LYR (lyrid), 44001);
+    dml_table[lyrid].ptr.lyr->units = units == 1 ? 1 : 0;
+    return E_OK;
+}
+
+/* dml_data: the symbol units are the units override (-1 when none is set). */
+int dml__data_get_sym_units(void)
+{
+    return dml_data_units_override;
+}
+
+/* dml_data: an entity's temporary flag. */
+int dml__data_set_temporary(int ent_id, int flag)
+{
+    GEN_ASSERT(VALID_ID (ent_id), DML_DATA_STATUS_ARG);
+    dml_table[ent_id].temporary = (uint8_t)flag;
+    return E_OK;
+}
+
+/* dml_data: copies a symbol (its layer's features, units and standard
+ * record, and its dependency) or a layer (its features) under a parent and
+ * name; the destination is the existing entity of that name or a new one
+ * marked for saving. Other types, entity attributes, feature attributes and
+ * a layer's tools, notes and components are not copied. */
+static int dml_standin_copy_lyr(int s_lyrid, int d_lyrid)
+{
+    GEN_RAISE(dml__f_lyr_clear(d_lyrid));
+    int cnum = 0;
+    dml_f_struc f;
+    while (dml__f_next(s_lyrid, 0, &cnum, nullptr, &f, __FILE__, __LINE__)) {
+        int ind = -1;
+        int status = dml__f_add(d_lyrid, &f, &ind, nullptr);
+        dml__f_arr_free(&f, 1);
+        GEN_RAISE(status);
+    }
+    const dml_lyr_struc *s = dml_table[s_lyrid].ptr.lyr;
+    dml_lyr_struc *d = dml_table[d_lyrid].ptr.lyr;
+    d->units = s->units;
+    d->lyr_comp = s->lyr_comp;
+    return E_OK;
+}
+
+int dml__data_copy(int s_id, int parent, const char *name, int *d_id_p)
+{
+    GEN_ASSERT(VALID_ID (s_id) && VALID_ID (parent) && L_PTR (name) && L_PTR (d_id_p), DML_DATA_STATUS_ARG);
+    int type = ENT_TYPE(s_id);
+    GEN_ASSERT(type == DML_ENT_TYPE_SYM || type == DML_ENT_TYPE_LYR, DML_DATA_STATUS_ARG);
+    int32_t exists = 0;
+    int d_id = NULL_DID;
+    GEN_RAISE(dml__data_find(type, name, parent, 0, &exists, &d_id));
+    if (!exists) {
+        GEN_RAISE(dml__data_create(type, name, parent, dml_table[s_id].temporary, &d_id));
+        GEN_RAISE(dml__data_mark_changed_tree(d_id));
+    }
+    if (type == DML_ENT_TYPE_LYR) {
+        GEN_RAISE(dml_standin_copy_lyr(s_id, d_id));
+        *d_id_p = d_id;
+        return E_OK;
+    }
+    char s_name[LEN_NAME + 1];
+    GEN_RAISE(dml__data_get_name(s_id, s_name));
+    int s_lyrid = NULL_DID, d_lyrid = NULL_DID;
+    GEN_RAISE(dml__data_find(DML_ENT_TYPE_LYR, s_name, s_id, 0, &exists, &s_lyrid));
+    if (exists) {
+        GEN_RAISE(dml__data_find(DML_ENT_TYPE_LYR, name, d_id, 0, &exists, &d_lyrid));
+        if (!exists) {
+            GEN_RAISE(dml__data_create(DML_ENT_TYPE_LYR, name, d_id, 0, &d_lyrid));
+            GEN_RAISE(dml__data_mark_changed_tree(d_lyrid));
+        }
+        GEN_RAISE(dml_standin_copy_lyr(s_lyrid, d_lyrid));
+        dml_table[d_lyrid].ptr.lyr->fsym_struc = dml_table[s_lyrid].ptr.lyr->fsym_struc;
+        dml_table[d_lyrid].is_read = 1;
+    }
+    dml_table[d_id].is_read = 1;
+    dml_stp_struc *d = dml_table[d_id].ptr.stp;
+    const dml_stp_struc *s = dml_table[s_id].ptr.stp;
+    d->standard_fsym = s->standard_fsym;
+    if (IS_LYR(d_lyrid))
+        dml_table[d_lyrid].ptr.lyr->standard_fsym = s->standard_fsym;
+    if (s->dep_orig_id != NULL_DID) {
+        int orig = s->dep_orig_id, orig_type = s->dep_orig_type;
+        if (orig_type == DML_F_SYM_SPECIAL && IS_FSYM(orig)) {
+            char o_name[LEN_NAME + 1];
+            int o_units = 0;
+            GEN_RAISE(dml__data_get_name(orig, o_name));
+            GEN_RAISE(dml__data_lyr_units(orig, &o_units));
+            GEN_RAISE(dml__fsym_get_by_name(parent, o_name, o_units, 0, &orig_type, &orig));
+        }
+        d->dep_orig_id = orig;
+        d->dep_orig_type = orig_type;
+        d->dep_resize = s->dep_resize;
+        d->dep_rotation = s->dep_rotation;
+    }
+    *d_id_p = d_id;
+    return E_OK;
+}
 
 /* dml_stp: the step-and-repeat table as it is; rows at a free angle are not
  * replaced by rotated copies. */
@@ -1215,39 +1313,6 @@ int dml__data_val(int id, bool only_changed, int depth, bool include_temporary, 
 int dml__lst_fix_names(int lstid) { (void)lstid; return E_OK; }
 int dml__f_travel_step(int stpid, int flag) { (void)stpid, (void)flag; return E_OK; }
 
-/* dml_fsym: standard names (a standard symbol made once per job) and
- * symbols already in memory only. */
-int dml__fsym_get_by_name(int id, const char *name, int units, int memory_only, int *sym_type_p, int *sym_p)
-{
-    (void)memory_only;
-    GEN_ASSERT(VALID_ID(id), DML_FSYM_STATUS_BAD_REF);
-    GEN_ASSERT(L_PTR (name) && L_PTR (sym_type_p) && L_PTR (sym_p), DML_FSYM_STATUS_ARG);
-    int jobid = NULL_DID;
-    GEN_RAISE(dml__data_job_resolve(id, &jobid));
-    sym_struc struc;
-    std::memset(&struc, 0, sizeof(struc));
-    if (dml__fsymlib_name_to_struc(name, units, &struc) == E_OK) {
-        if (struc.type == DML_FSYMLIB_TYPE_ROUND || struc.type == DML_FSYMLIB_TYPE_SQUARE)
-            return dml__fsym_struc_to_ref(&struc, sym_type_p, sym_p);
-        int32_t made = 0;
-        int symid = NULL_DID;
-        GEN_RAISE(dml__fsym_exists(jobid, name, 0, &made, &symid));
-        if (!made || symid == NULL_DID)
-            GEN_RAISE(dml__fsym_create_standard(jobid, &struc, units, &symid));
-        *sym_type_p = DML_F_SYM_SPECIAL;
-        *sym_p = symid;
-        return E_OK;
-    }
-    int32_t exists = 0;
-    int lyrid = NULL_DID;
-    GEN_RAISE(dml__fsym_exists(jobid, name, 0, &exists, &lyrid));
-    if (!exists || lyrid == NULL_DID)
-        return DML_FSYM_STATUS_NO_SYM;
-    *sym_type_p = DML_F_SYM_SPECIAL;
-    *sym_p = lyrid;
-    return E_OK;
-}
-
 /* dml_f: resizing changes the size of round and square symbols; a user
  * symbol takes its resized copy ("<name>..inc..<mils>") when that is in
  * memory, none is made. */
@@ -1313,22 +1378,118 @@ int dml__f_reserve(int lyrid, int num)
     return dml__f_lyr_alloc(lyrid, num);
 }
 
-/* dml_fsymlib: symbols of standard records are not built yet; the caller
- * gets no symbol. */
-int dml__fsymlib_struc_to_sym(int jobid, const sym_struc *struc, int *sym_type_p, int *sym_p)
+/* dml_fglobal: the features a mode picks (0 all, 1 selected, 2 the list),
+ * by index. */
+static int dml_standin_picked(int lyrid, int mode, const ind_str *list, std::vector<int> *inds)
 {
-    (void)jobid;
-    GEN_ASSERT(L_PTR (sym_p), DML_FSYMLIB_STATUS_ARG);
-    *sym_p = NULL_DID;
-    GEN_ASSERT(L_PTR (struc) && L_PTR (sym_type_p), DML_FSYMLIB_STATUS_ARG);
-    return DML_FSYM_STATUS_NO_SYM;
+    GEN_ASSERT(mode >= 0 && mode <= 2, 46001);
+    int cnum = 0, ind = -1;
+    while (dml__f_next_ind(lyrid, mode, &cnum, list, &ind))
+        inds->push_back(ind);
+    return E_OK;
 }
 
-/* dml_rset: no rule-set contents are read, so a rule set is named by its entity. */
-int dml__rset_get_name(int rsid, char *name_p)
+/* dml_fglobal: contourizing replaces the picked features by one surface,
+ * the union of their outlines less the negative ones, with the default
+ * settings; resizing the result (x and y sizes) is not done. */
+int dml__fglobal_contourize(int lyrid, int x_size, int y_size, int mode, const ind_str *list, int *count_p,
+                            dml_f_online_struc *online)
 {
-    GEN_ASSERT(L_PTR (name_p), DML_DATA_STATUS_ARG);
-    GEN_RAISE(dml__data_get_name(rsid, name_p));
+    (void)x_size, (void)y_size;
+    GEN_ASSERT(IS_LYR (lyrid), 46001);
+    std::vector<int> inds;
+    GEN_RAISE(dml_standin_picked(lyrid, mode, list, &inds));
+    std::vector<cont_op> ops;
+    std::vector<int> used;
+    int status = E_OK;
+    for (int ind : inds) {
+        dml_f_struc f;
+        status = dml__f_get(lyrid, ind, &f, __FILE__, __LINE__);
+        if (status != E_OK)
+            break;
+        cont_op op;
+        std::memset(&op, 0, sizeof(op));
+        status = dml__f_to_cont(&f, &op.shape);
+        int negative = F_POLARITY(&f);
+        dml__f_arr_free(&f, 1);
+        if (status != E_OK)
+            break;
+        used.push_back(ind);
+        if (op.shape.type == 0)
+            continue;
+        op.op = negative ? CONT_OP_DIFF : CONT_OP_UNION;
+        ops.push_back(op);
+    }
+    mat_cont_struc *cont = nullptr;
+    if (status == E_OK && !ops.empty())
+        status = mat__cop_contourize(ops.data(), (int)ops.size(), mat__cop_setup_default(), &cont);
+    for (cont_op &op : ops)
+        if (op.shape.type == MAT_SHAPE_CONT && op.shape.s.cont)
+            mat__cont_free(op.shape.s.cont);
+    GEN_RAISE(status);
+    for (int ind : used) {
+        status = dml__f_delete(lyrid, ind, 1, 2, online);
+        if (status != E_OK)
+            break;
+    }
+    if (status == E_OK && cont) {
+        dml_f_struc f;
+        std::memset(&f, 0, sizeof(f));
+        F_SET_TYPE(&f, DML_F_TYPE_SURFACE);
+        F_IND(&f) = -1;
+        F_SURFACE_CONT(&f) = cont;
+        int ind = -1;
+        status = dml__f_add(lyrid, &f, &ind, online);
+    }
+    if (cont)
+        mat__cont_free(cont);
+    GEN_RAISE(status);
+    if (L_PTR(count_p))
+        *count_p = (int)used.size();
+    return E_OK;
+}
+
+/* dml_fglobal: a change record applied to the picked features and written
+ * back; no rotated symbols for pads at a free angle, no relations, rout
+ * chains or online stop rule. */
+int dml__fglobal_change(int lyrid, int mode, const ind_str *list, const dml_f_change_struc *change, int *count_p,
+                        dml_f_online_struc *online)
+{
+    GEN_ASSERT(IS_LYR (lyrid), 46001);
+    if (!L_PTR(change))
+        return E_OK;
+    std::vector<int> inds;
+    GEN_RAISE(dml_standin_picked(lyrid, mode, list, &inds));
+    for (int ind : inds) {
+        dml_f_struc f;
+        GEN_RAISE(dml__f_get(lyrid, ind, &f, __FILE__, __LINE__));
+        int status = dml__f_change(&f, change);
+        if (status == E_OK)
+            status = dml__f_replace(lyrid, &f, 0, 2, online);
+        dml__f_arr_free(&f, 1);
+        GEN_RAISE(status);
+    }
+    if (L_PTR(count_p))
+        *count_p = (int)inds.size();
+    return E_OK;
+}
+
+/* dml_f: a surface's contour resized by dx in width and dy in height. */
+int dml__f_surf_resize(dml_f_struc *f, int dx, int dy, int flag)
+{
+    (void)flag;
+    GEN_ASSERT(L_PTR (f) && F_TYPE (f) == DML_F_TYPE_SURFACE && L_PTR (F_SURFACE_CONT (f)), DML_F_STATUS_ARG);
+    int ok = 0;
+    GEN_RAISE(mat__cont_resize_hi_prec(&F_SURFACE_CONT(f), dx / 2, dy / 2, &ok));
+    if (!ok)
+        return DML_F_STATUS_SURF_GONE;
+    return E_OK;
+}
+
+/* dml_f: preparing a symbol layer's features for writing does nothing. */
+int dml__f_sym_lyr_prepare(int lyrid)
+{
+    GEN_ASSERT(IS_LYR (lyrid), DML_F_STATUS_ARG);
     return E_OK;
 }
 
@@ -1336,13 +1497,6 @@ int dml__rset_get_name(int rsid, char *name_p)
 int dml__atr_job_check(int jobid)
 {
     (void)jobid;
-    return E_OK;
-}
-
-/* dml_lst: no net-attribute layer rows are added. */
-int dml__lst_add_net_attr_lyrs(int lstid)
-{
-    (void)lstid;
     return E_OK;
 }
 
@@ -1367,202 +1521,17 @@ int dml__fglobal_delete(int lyrid, int mode, const ind_str *sel, int flag, int *
     return E_OK;
 }
 
-/* dml_data: the temporary flag of an entity. */
-int dml__data_set_temporary(int id, int flag)
+/* dml_lst: no net-attribute layer rows are added. */
+int dml__lst_add_net_attr_lyrs(int lstid)
 {
-    GEN_ASSERT(VALID_ID (id), DML_DATA_STATUS_ARG);
-    dml_data_arg arg = DML_ARG("temporary", flag ? 1 : 0);
-    GEN_RAISE(dml__data_set(id, &arg, 1));
+    (void)lstid;
     return E_OK;
 }
 
-/* dml_data: a copy of a symbol entity: the features of the source's layer
- * are added to the layer of the destination symbol (created, not temporary,
- * when absent), and the dependency record goes with them. Other entity types
- * are not copied. */
-int dml__data_copy(int source, int parent, const char *name, int *id_p)
+/* dml_rset: no rule-set contents are read, so a rule set is named by its entity. */
+int dml__rset_get_name(int rsid, char *name_p)
 {
-    GEN_ASSERT(IS_SYM(source) && VALID_ID(parent) && L_PTR(name) && L_PTR(id_p), DML_DATA_STATUS_ARG);
-    *id_p = NULL_DID;
-    int jobid = NULL_DID;
-    GEN_RAISE(dml__data_job_resolve(parent, &jobid));
-    int32_t exists = 0;
-    int d_lyr = NULL_DID;
-    GEN_RAISE(dml__fsym_exists(jobid, name, 0, &exists, &d_lyr));
-    bool made = false;
-    if (!exists || d_lyr == NULL_DID) {
-        GEN_RAISE(dml__fsym_create(jobid, name, &d_lyr, 1));
-        made = true;
-    }
-    int d_sym = ENT_PARENT(d_lyr);
-    int s_lyr = NULL_DID;
-    GEN_RAISE(dml__fsym_sym_lyr(source, &s_lyr));
-    int st = E_OK;
-    if (s_lyr != NULL_DID) {
-        dml_lyr_struc *lyr = dml_table[s_lyr].ptr.lyr;
-        for (int i = 0; i < lyr->num_f && st == E_OK; i++) {
-            dml_f_struc f = DML_LYR_F(lyr)[i];
-            if (F_DELETE(&f))
-                continue;
-            dml_f_struc copy;
-            st = dml__f_dup(&f, &copy, __FILE__, __LINE__);
-            if (st != E_OK)
-                break;
-            st = dml__f_add(d_lyr, &copy, nullptr, nullptr);
-            dml__f_arr_free(&copy, 1);
-        }
-        if (st == E_OK)
-            st = dml__f_lyr_calc_limits(d_lyr);
-    }
-    bool dep = false;
-    int orig = NULL_DID, orig_type = -1, offset = 0;
-    double rotation = 0;
-    if (st == E_OK)
-        st = dml__data_dependent_orig(source, &dep, &orig, &orig_type);
-    if (st == E_OK && dep) {
-        dml__data_dependent_offset(source, &offset);
-        dml__data_dependent_rotation(source, &rotation);
-        dml__data_dependent_set_orig(d_sym, orig, orig_type);
-        dml__data_dependent_set_offset(d_sym, offset);
-        dml__data_dependent_set_rotation(d_sym, rotation);
-    }
-    if (st != E_OK) {
-        if (made)
-            dml__data_delete(d_sym);
-        GEN_RAISE(st);
-    }
-    *id_p = d_sym;
-    return E_OK;
-}
-
-/* dml_fglobal: contourizing a whole layer into one surface (sizes 0, no
- * selector); a special pad gives the outline of its symbol's features. */
-int dml__fglobal_contourize(int lyrid, int x_size, int y_size, int mode, const void *selector, int *count_p,
-                            dml_f_online_struc *online)
-{
-    (void)mode;
-    GEN_ASSERT(IS_LYR (lyrid) && x_size == 0 && y_size == 0 && selector == nullptr, 46001);
-    std::vector<cont_op> ops;
-    int st = E_OK, sources = 0;
-    dml_lyr_struc *lyr = dml_table[lyrid].ptr.lyr;
-    for (int i = 0; i < lyr->num_f && st == E_OK; i++) {
-        dml_f_struc f = DML_LYR_F(lyr)[i];
-        if (F_DELETE(&f))
-            continue;
-        sources++;
-        mat_cont_struc *c = nullptr;
-        if (F_TYPE(&f) == DML_F_TYPE_PAD && F_SYM_TYPE(&f) == DML_F_SYM_SPECIAL) {
-            mat_cont_struc *neg = nullptr;
-            dml_f_struc pos = f;
-            F_SET_POLARITY(&pos, DML_F_POL_POS);
-            st = dml__fglobal_pad_to_cont(lyrid, &pos, &c, &neg);
-            if (L_PTR(neg))
-                mat__cont_free(neg);
-        } else {
-            dml_f_struc g;
-            st = dml__f_dup(&f, &g, __FILE__, __LINE__);
-            if (st != E_OK)
-                break;
-            mat_shape_struc shape;
-            st = dml__f_to_cont(&g, &shape);
-            dml__f_arr_free(&g, 1);
-            if (st == E_OK && shape.type == MAT_SHAPE_CONT)
-                c = shape.s.cont;
-            else if (st == E_OK && shape.type != 0)
-                st = mat__cont_shape_to_cont(&shape, &c);
-        }
-        if (st == E_OK && L_PTR(c)) {
-            cont_op op;
-            op.shape.type = MAT_SHAPE_CONT;
-            op.shape.s.cont = c;
-            op.op = F_POLARITY(&f) == DML_F_POL_NEG ? CONT_OP_DIFF : CONT_OP_UNION;
-            ops.push_back(op);
-        }
-    }
-    size_t skip = 0;
-    while (skip < ops.size() && ops[skip].op == CONT_OP_DIFF)
-        skip++;
-    int negative = 0;
-    if (skip == ops.size() && !ops.empty()) {
-        negative = 1;
-        skip = 0;
-        for (cont_op &op : ops)
-            op.op = CONT_OP_UNION;
-    }
-    mat_cont_struc *res = nullptr;
-    if (st == E_OK && skip < ops.size())
-        st = mat__cop_contourize(ops.data() + skip, (int)(ops.size() - skip), nullptr, &res);
-    for (cont_op &op : ops)
-        mat__cont_free(op.shape.s.cont);
-    if (st == E_OK)
-        st = dml__f_lyr_truncate(lyrid, 0);
-    int written = 0;
-    if (st == E_OK && L_PTR(res) && C_HDR_NREC(res) > MAT_CONT_CONT_HDR_NUM) {
-        st = mat__cont_to_inh(&res);
-        dml_f_struc surf;
-        std::memset(&surf, 0, sizeof(surf));
-        F_SET_TYPE(&surf, DML_F_TYPE_SURFACE);
-        F_SET_POLARITY(&surf, negative);
-        surf.ind = -1;
-        F_SURFACE_CONT(&surf) = res;
-        if (st == E_OK)
-            st = dml__f_add(lyrid, &surf, nullptr, online);
-        written = 1;
-    }
-    if (L_PTR(res))
-        mat__cont_free(res);
-    GEN_RAISE(st);
-    GEN_RAISE(dml__f_lyr_calc_limits(lyrid));
-    if (L_PTR(count_p))
-        *count_p = sources + written;
-    return E_OK;
-}
-
-/* dml_fglobal: a change record applied to every feature of a layer about the
- * record's point (or each feature's centre). */
-int dml__fglobal_change(int lyrid, int mode, const void *selector, const dml_f_change_struc *f_change, int *count_p,
-                        dml_f_online_struc *online)
-{
-    (void)mode;
-    GEN_ASSERT(IS_LYR (lyrid) && selector == nullptr, 46001);
-    if (!L_PTR(f_change))
-        return E_OK;
-    int count = 0;
-    dml_lyr_struc *lyr = dml_table[lyrid].ptr.lyr;
-    for (int i = 0; i < lyr->num_f; i++) {
-        if (F_DELETE(&DML_LYR_F(lyr)[i]))
-            continue;
-        dml_f_struc f;
-        GEN_RAISE(dml__f_dup(&DML_LYR_F(lyr)[i], &f, __FILE__, __LINE__));
-        F_IND(&f) = i;
-        int st = dml__f_change(&f, f_change);
-        if (st == E_OK)
-            st = dml__f_replace(lyrid, &f, 0, 2, online);
-        dml__f_arr_free(&f, 1);
-        GEN_RAISE(st);
-        lyr = dml_table[lyrid].ptr.lyr;
-        count++;
-    }
-    if (L_PTR(count_p))
-        *count_p = count;
-    return E_OK;
-}
-
-/* dml_f: a surface's contour resized by dx in width and dy in height. */
-int dml__f_surf_resize(dml_f_struc *f, int dx, int dy, int flag)
-{
-    (void)flag;
-    GEN_ASSERT(L_PTR (f) && F_TYPE (f) == DML_F_TYPE_SURFACE && L_PTR (F_SURFACE_CONT (f)), DML_F_STATUS_ARG);
-    int ok = 0;
-    GEN_RAISE(mat__cont_resize_hi_prec(&F_SURFACE_CONT(f), dx / 2, dy / 2, &ok));
-    if (!ok)
-        return DML_F_STATUS_SURF_GONE;
-    return E_OK;
-}
-
-/* dml_f: preparing a symbol layer's features for writing does nothing. */
-int dml__f_sym_lyr_prepare(int lyrid)
-{
-    GEN_ASSERT(IS_LYR (lyrid), DML_F_STATUS_ARG);
+    GEN_ASSERT(L_PTR (name_p), DML_DATA_STATUS_ARG);
+    GEN_RAISE(dml__data_get_name(rsid, name_p));
     return E_OK;
 }

@@ -25,6 +25,22 @@ int dml__ftp_is_comp_layer(int lyrid, bool *flag_p)
         *flag_p = false;
     return E_OK;
 }
+int dml__whl_sym_exists_all(int jobid, const char *symname, int *exists_p)
+{
+    (void)jobid, (void)symname;
+    jox__stubs_print("dml__whl_sym_exists_all");
+    if (L_PTR(exists_p))
+        *exists_p = 0;
+    return E_OK;
+}
+int dml__ftp_sym_exists_all(int jobid, const char *symname, int *exists_p)
+{
+    (void)jobid, (void)symname;
+    jox__stubs_print("dml__ftp_sym_exists_all");
+    if (L_PTR(exists_p))
+        *exists_p = 0;
+    return E_OK;
+}
 int dml__lpd_set(int lyrid, const dml_lpd_struc *lpd)
 {
     (void)lyrid, (void)lpd;

@@ -423,3 +423,78 @@ TEST_F(DmlFsymDerive, bases_and_checks)
         EXPECT_EQ(dml_test_used_slots(), slots) << "the work symbols are gone";
     }
 }
+
+TEST_F(DmlFsymDerive, standard_symbols_stay_standard)
+{
+    auto std_symbol = [&](const char *name) {
+        sym_struc rec;
+        EXPECT_EQ(dml__fsymlib_name_to_struc(name, 0, &rec), E_OK) << name;
+        int t = -1, s = -1;
+        EXPECT_EQ(dml__fsymlib_struc_to_sym(job, &rec, &t, &s), E_OK) << name;
+        return s;
+    };
+    int rr = std_symbol("rect20x10xr2x2");
+    struct std_rot_case {
+        const char *id;
+        int sym_type, sym;
+        double angle;
+        int mirror;
+        const char *name; /* nullptr: the reference is a square of 10 mils */
+        int standard;
+    };
+    const std_rot_case cases[] = {
+        {"corner 2 turned by 90", DML_F_SYM_SPECIAL, rr, 90, 0, "rect10x20xr2x1", 1},
+        {"corner 2 mirrored", DML_F_SYM_SPECIAL, rr, 0, 1, "rect20x10xr2x1", 1},
+        {"off the quarter turns", DML_F_SYM_SPECIAL, rr, 45, 0, "v-+_rect20x10xr2x2_45", 0},
+        {"square by 90", DML_F_SYM_SQUARE, 10 * MIL, 90, 0, nullptr, 1},
+    };
+    for (const std_rot_case &c : cases) {
+        SCOPED_TRACE(c.id);
+        int t = -1, s = -1;
+        ASSERT_EQ(dml__fsym_rotate_std(c.sym_type, c.sym, c.angle, c.mirror, pcb, &t, &s), E_OK);
+        if (!c.name) {
+            EXPECT_EQ(t, DML_F_SYM_SQUARE);
+            EXPECT_EQ(s, 10 * MIL);
+            continue;
+        }
+        ASSERT_EQ(t, DML_F_SYM_SPECIAL);
+        EXPECT_STREQ(dml_table[s].name, c.name);
+        int is_std = -1;
+        ASSERT_EQ(dml__fsym_is_standard(t, s, &is_std), E_OK);
+        EXPECT_EQ(is_std, c.standard);
+    }
+    int x = square_symbol(job, "x", 10 * MIL);
+    int t = -1, s = -1;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(dml__fsym_rotate_std(DML_F_SYM_SPECIAL, x, 90, 0, pcb, &t, &s), DML_FSYM_STATUS_ARG);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("(is_standard)"), std::string::npos) << err;
+
+    int rect = std_symbol("rect10x20");
+    int r = -1;
+    ASSERT_EQ(dml__fsym_resize(DML_F_SYM_SPECIAL, rect, pcb, 2 * MIL, &r), E_OK);
+    EXPECT_STREQ(dml_table[r].name, "rect12x22") << "a standard symbol resizes as a record";
+    int turned = square_symbol(job, "v-+_rect10x20_30", 10 * MIL);
+    ASSERT_EQ(dml__data_dependent_set_orig(ENT_PARENT(turned), rect, DML_F_SYM_SPECIAL), E_OK);
+    ASSERT_EQ(dml__data_dependent_set_rotation(ENT_PARENT(turned), 30), E_OK);
+    ASSERT_EQ(dml__fsym_resize(DML_F_SYM_SPECIAL, turned, pcb, 2 * MIL, &r), E_OK);
+    ASSERT_TRUE(IS_FSYM(r));
+    EXPECT_STREQ(dml_table[r].name, "v-+_rect12x22_30");
+    bool dep = false;
+    int orig = NULL_DID, orig_type = -1;
+    double rot = 0;
+    ASSERT_EQ(dml__data_dependent_orig(ENT_PARENT(r), &dep, &orig, &orig_type), E_OK);
+    ASSERT_EQ(dml__data_dependent_rotation(ENT_PARENT(r), &rot), E_OK);
+    EXPECT_TRUE(dep);
+    EXPECT_STREQ(dml_table[orig].name, "rect12x22") << "the original is the resized, unturned symbol";
+    EXPECT_DOUBLE_EQ(rot, 30);
+    EXPECT_EQ(dml_table[ENT_PARENT(r)].temporary, 1);
+    EXPECT_EQ(dml__fsym_resize(DML_F_SYM_SPECIAL, rect, pcb, -12 * MIL, &r), DML_FSYM_STATUS_STRETCH);
+
+    int stretched = square_symbol(job, "rect10x20_vst_2.0_4.0", 10 * MIL);
+    ASSERT_EQ(dml__fsym_stretch(DML_F_SYM_SPECIAL, stretched, pcb, MIL, 0, &t, &s), E_OK);
+    ASSERT_EQ(t, DML_F_SYM_SPECIAL);
+    EXPECT_STREQ(dml_table[s].name, "rect13x24") << "a stretched standard name stretches its record";
+    ASSERT_EQ(dml__fsym_stretch(DML_F_SYM_SPECIAL, stretched, pcb, -2 * MIL, -4 * MIL, &t, &s), E_OK);
+    EXPECT_EQ(s, rect) << "stretched back to its base";
+}

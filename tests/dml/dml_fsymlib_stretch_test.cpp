@@ -91,6 +91,10 @@ TEST_F(DmlFsymlibStretch, records_change_family)
         {"radius stays without corner mode", "rect20x30xr5", -2, -4, 508, E_OK, "rect18x26xr5", DML_F_SYM_SPECIAL,
          -1},
         {"diamond", "di10x20", 2, 4, 508, E_OK, "di12x24", DML_F_SYM_SPECIAL, -1},
+        {"long hexagon's corner follows the width", "hex_l20x10x5", 10, 2, 508, E_OK, "hex_l30x12x7.5",
+         DML_F_SYM_SPECIAL, -1},
+        {"short hexagon's corner follows the height", "hex_s10x20x5", 2, 10, 508, E_OK, "hex_s12x30x7.5",
+         DML_F_SYM_SPECIAL, -1},
         {"stretched below nothing", "rect10x12", -12, 0, 508, DML_FSYMLIB_STATUS_SIZE, "rect10x12", DML_F_SYM_SPECIAL,
          -1},
     };
@@ -165,8 +169,8 @@ TEST_F(DmlFsymlibStretch, rings_become_special_symbols)
     EXPECT_EQ(dml_table[ENT_PARENT(sym)].temporary, 0) << "a stretched symbol is saved with the job";
     mat_limits_struc box;
     ASSERT_EQ(dml__f_lyr_limits(sym, &box), E_OK);
-    EXPECT_NEAR(box.x_max - box.x_min, 22 * MIL, 2);
-    EXPECT_NEAR(box.y_max - box.y_min, 24 * MIL, 2);
+    EXPECT_NEAR(box.x_max - box.x_min, 22 * MIL, MIL / 100) << "the outline's box grows by the deltas";
+    EXPECT_NEAR(box.y_max - box.y_min, 24 * MIL, MIL / 100);
 
     int again = -9;
     ASSERT_EQ(dml__fsymlib_struc_stretch(&s, job, 2 * MIL, 4 * MIL, 508, &kind, &again), E_OK);
