@@ -898,6 +898,8 @@ int dml__fsym_inc_get(int id, const char *name, int units, int *sym_p)
     pad.sym = s;
     pad.ind = -1;
     int st = dml__f_resize(&pad, offset, nullptr);
+    if (st == E_OK && F_SYM_TYPE(&pad) == DML_F_SYM_SPECIAL && pad.sym == lyrid)
+        pad.sym = s; /* a symbol never draws itself: the pad keeps its base */
     if (st == E_OK)
         st = dml__f_add(lyrid, &pad, nullptr, nullptr);
     if (st == E_OK)
