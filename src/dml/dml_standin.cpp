@@ -158,10 +158,10 @@ int dml__data_lib_list(int type, char ***list_p, int *num_list_p)
     return E_OK;
 }
 
-/* dml_stp: steps repeat nothing yet. */
+/* dml_stp: deleting a step leaves the lines that repeat it; marking a step
+ * changed marks none of the steps that place it. */
 int dml__stp_sr_remove_refs(int jobid, int stpid) { (void)jobid, (void)stpid; return E_OK; }
 int dml__stp_mark_sr_users(int stpid) { (void)stpid; return E_OK; }
-int dml__stp_sr_check(int grpid, const dml_sr_struc *tsr) { (void)grpid, (void)tsr; return E_OK; }
 int dml__stp_sr_active_check(const dml_sr_active_struc *active)
 {
     GEN_ASSERT(L_PTR (active), 48001);
@@ -241,7 +241,6 @@ int dml__rel_free(int relid) { (void)relid; return E_OK; }
 int dml__rel_lyr_relid(int lyrid, int *relid_p) { (void)lyrid; *relid_p = NULL_DID; return E_OK; }
 
 /* Start-up services of the step, EDA, transform and feature-attribute modules. */
-int dml__stp_set_profile_rtn(void *rtn) { (void)rtn; return E_OK; }
 int dml__eda_register(void) { return E_OK; }
 int dml__fatr_set_icon_rtn(void *rtn) { (void)rtn; return E_OK; }
 
@@ -555,22 +554,6 @@ int dml__data_inv_lyr_set(int lyrid)
     case 0: GEN_CHECK(lyr->inv_lyr_match.orig_id == NULL_DID); break;
     default: GEN_ASSERT(lyr->inv_lyr_stat & 0, DML_DATA_STATUS_ARG);
     }
-    return E_OK;
-}
-
-/* dml_stp: groups have no profile yet (the empty box); the free angle of a
- * repeat is stored as given. */
-int dml__stp_prf_limits(int grpid, mat_limits_struc *limits)
-{
-    (void)grpid;
-    GEN_ASSERT(L_PTR (limits), DML_DATA_STATUS_ARG);
-    return dml__data_limits_init(limits);
-}
-
-int dml__stp_sr_set_angle(dml_sr_line_struc *s, double angle)
-{
-    GEN_ASSERT(L_PTR (s), DML_DATA_STATUS_ARG);
-    s->angle = angle;
     return E_OK;
 }
 
@@ -1483,5 +1466,26 @@ int dml__fglobal_change(int lyrid, int mode, const ind_str *list, const dml_f_ch
     }
     if (L_PTR(count_p))
         *count_p = (int)inds.size();
+    return E_OK;
+}
+
+/* dml_fglobal: deleting the features of a layer: every live feature (mode
+ * 0) or those of an index list (mode 2); the count of deleted features. */
+int dml__fglobal_delete(int lyrid, int mode, const ind_str *sel, int flag, int *count_p,
+                        dml_f_online_struc *online)
+{
+    (void)flag;
+    GEN_ASSERT(IS_LYR (lyrid) && L_PTR (count_p), DML_F_STATUS_ARG);
+    GEN_ASSERT(mode == 0 || (mode == 2 && L_PTR (sel)), DML_F_STATUS_ARG);
+    *count_p = 0;
+    int num = dml_table[lyrid].ptr.lyr->num_f;
+    int n = mode == 0 ? num : sel->num_ind;
+    for (int i = 0; i < n; i++) {
+        int ind = mode == 0 ? i : sel->ind[i];
+        if (!IS_BOUNDED(ind, num) || F_DELETE(DML_LYR_F(dml_table[lyrid].ptr.lyr) + ind))
+            continue;
+        GEN_RAISE(dml__f_delete(lyrid, ind, 1, 0, online));
+        (*count_p)++;
+    }
     return E_OK;
 }
