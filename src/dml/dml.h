@@ -239,17 +239,19 @@ struct dml_online_net_struc {
     int32_t w3, w4, w5, w6, w7;
 };
 
-/* One step-and-repeat line: the step placed, its first position, spacing,
- * counts, orientation and flags. */
+/* One step-and-repeat line: the step placed (id), where the datum of its
+ * column 0, row 0 lands, the spacing, the counts, the rotation (orient 0..3
+ * quarter turns, -1 a free angle in radians) and the flip and mirror words;
+ * a repeat is mirrored when mirror and flip differ. */
 struct dml_sr_line_struc {
-    int32_t stpid;
+    int32_t id;
     int32_t x, y;
     int32_t dx, dy;
     int32_t nx, ny;
     int32_t orient;
+    double angle = 0;
+    int32_t flip;
     int32_t mirror;
-    int32_t flags; /* the second mirror word: the repeat mirrors when it differs from mirror */
-    double angle = 0; /* the free angle in radians (orient -1) */
 };
 
 struct dml_sr_struc {
@@ -870,6 +872,8 @@ int dml__fcb_lyr_close(int lyrid);
 int dml__lpd_lyr_init(int lyrid);
 int dml__lpd_free(int lyrid);
 int dml__ftp_is_comp_layer(int lyrid, bool *flag_p);
+/* The checklist-action lookup of the online DRC: never finds one. */
+int dml__act_chklist_find(const char *name, int stpid, int *found_p, int *other_p, int *chkid_p);
 
 /* ---- dml_stubs_f: connectivity and online-check functions of the full system ---- */
 
@@ -1423,6 +1427,118 @@ int dml__f_add_shapes(int lyrid, const dml_f_shape_pol_struc *shapes, int count)
 int dml__stp_online_refresh(int stpid, int flag1, int flag2, int flag3, int context_mask, int type_mask);
 int dml__stp_online_refresh_job(int jid, int flag1, int flag2, int flag3);
 
+/* ---- dml_stp_sr: the step-and-repeat table of a step ---- */
+
+#define DML_STP_STATUS_ID 48002     /* not a step, symbol or footprint */
+#define DML_STP_STATUS_LINE 48003   /* an illegal step-and-repeat line */
+#define DML_STP_STATUS_PRF 48005    /* an invalid profile */
+#define DML_STP_STATUS_POS 48006    /* no line at that position */
+#define DML_STP_STATUS_CYCLE 48012  /* a line whose step repeats the owning step */
+#define DML_STP_STATUS_CANCEL 48015 /* limits calculation cancelled */
+#define DML_STP_STATUS_NO_PRF 48016 /* no profile to convert */
+
+int dml__stp_sr_check_line(int stpid, const dml_sr_line_struc *s);
+int dml__stp_sr_check(int grpid, const dml_sr_struc *tsr);
+int dml__stp_sr_insert(int stpid, const dml_sr_line_struc *s, int line);
+int dml__stp_sr_delete(int stpid, int line);
+int dml__stp_sr_change(int stpid, const dml_sr_line_struc *s, int line);
+int dml__stp_sr_move(int stpid, int from_line, int to_line);
+int dml__stp_sr_delete_step(int stpid, int sr_stpid);
+int dml__stp_sr_break(int stpid, int line);
+int dml__stp_sr_trans(int stpid, int line, int nx, int ny, int *sr_stpid_p, mat_trans_struc *trans,
+                      mat_limits_struc *limits);
+int dml__stp_sr_split(int stpid, int line, int nx, int ny, dml_sr_line_struc **s_p, int *num_s_p);
+int dml__stp_sr_delete_repeat(int stpid, int line, int nx, int ny);
+int dml__stp_sr_move_repeat(int stpid, int line, int nx, int ny, const mat_trans_struc *trans);
+int dml__stp_sr_limits(int stpid, int all, int line, mat_limits_struc *limits);
+int dml__stp_sr_find_repeat(int stpid, int x, int y, int *line_p, int *nx_p, int *ny_p);
+int dml__stp_sr_set_angle(dml_sr_line_struc *s, double angle);
+
+/* ---- dml_stp_travel: nested-step travel, repeat serials, step limits ---- */
+
+/* The placement of one visit: flipped an odd number of times on the way
+ * down, and the transform into the travelled step's coordinates. */
+struct dml_stp_trans_struc {
+    int32_t flip;
+    mat_trans_struc trans;
+};
+
+/* Called for each visit; a non-zero status ends the travel and is returned,
+ * *stop_travel = 1 ends it with success. */
+typedef int (*dml_stp_travel_act)(int stpid, const dml_stp_trans_struc *stp_trans, void *user_data,
+                                  char *stop_travel);
+
+int dml__stp_travel(int stpid, int recursive, int post_order, dml_stp_travel_act act, void *user_data);
+int dml__stp_sr_serial(int stpid, int sr_serial, int *sr_id_p, dml_stp_trans_struc *sr_trans_p);
+int dml__stp_nested_stps(int stpid, int direct_only, int **stpid_p, int **count_p, int *num_stpid_p);
+int dml__stp_sr_ids(int stpid, int type, int **sr_ids_p, int *num_sr_ids_p);
+int dml__stp_sr_find_trans(int stpid, int sr_id, int *found_p, mat_trans_struc *trans_p);
+int dml__stp_limits(int stpid, mat_limits_struc *limits);
+int dml__stp_limits_board(int stpid, mat_limits_struc *limits);
+int dml__stp_limits_do(int stpid, int recalc, int board_only, mat_limits_struc *limits);
+int dml__stp_limits_lyrs(int stpid, const char *const *names, int num_names, mat_limits_struc *limits);
+
+/* ---- dml_stp_prf: profiles and layer limits ---- */
+
+#define DML_PRF_SET_RECT 0
+#define DML_PRF_SET_FEATURE 1
+#define DML_PRF_SET_FEATURES 2
+#define DML_PRF_SET_STP_LIMITS 3
+#define DML_PRF_SET_LYRS_LIMITS 4
+#define DML_PRF_SET_POLYGON 5
+
+/* A request to replace a step's profile; only the fields of its kind are
+ * read. */
+struct dml_prf_set_struc {
+    int32_t kind;
+    int32_t x, y, width, height;   /* rectangle */
+    const dml_f_struc *f;          /* a surface feature, copied */
+    const dml_f_struc *flist;      /* a list of features */
+    int32_t num_flist;
+    const int *lyrids;             /* layers whose limits give a rectangle */
+    int32_t num_lyrids;
+    const mat_point_struc *points; /* a polygon */
+    int32_t num_points;
+};
+
+/* A request for a step's profile outline under a transform, optionally
+ * scaled: as a point list (with differences between successive points when
+ * diff is set) or as a contour copy. */
+struct dml_prf_outline_struc {
+    int32_t stpid;
+    const mat_trans_struc *trans;
+    double x_scale, y_scale;
+    int32_t resize1, resize2;
+    int32_t diff;
+    int32_t as_cont;
+    mat_simple_points_struc *points;
+    mat_cont_struc **cont_p;
+    int *exists_p;
+    double point_scale;
+};
+
+typedef int (*dml_stp_profile_rtn)(int stpid);
+
+int dml__stp_set_profile_rtn(void *rtn);
+int dml__stp_prf_check(int grpid);
+int dml__stp_prf_poly(int grpid, mat_poly_struc **poly_p, dml_f_struc *f);
+int dml__stp_prf_outline(const dml_prf_outline_struc *req);
+int dml__stp_prf_cont(int stpid, const mat_trans_struc *trans, int diff, mat_simple_points_struc *points,
+                      int *exists_p);
+int dml__stp_prf_cont_scaled(int stpid, const mat_trans_struc *trans, int diff, double point_scale,
+                             mat_simple_points_struc *points, int *exists_p);
+int dml__stp_prf_cont_copy(int stpid, const mat_trans_struc *trans, mat_cont_struc **cont_p, int *exists_p);
+int dml__stp_prf_limits(int grpid, mat_limits_struc *limits);
+int dml__stp_prf_set(int stpid, const dml_prf_set_struc *prf_set);
+int dml__stp_lyrs_limits(int stpid, const int *ids, int num_ids, mat_limits_struc *limits);
+int dml__stp_prf_union_cont(int stpid, int include_self, int nested, int self_resize, int band, int nested_resize,
+                            mat_cont_struc **cont_p);
+int dml__stp_prf_union(int stpid, int include_self, int nested, int self_resize, int band, int nested_resize,
+                       mat_cont_struc **cont_p);
+int dml__stp_prf_check_shape(int stpid, const mat_shape_struc *shape, int own, int combined, int nested,
+                             int *check_prf_state_p);
+int dml__stp_prf_to_lyr(int undo_stack, int undo_id, int stpid, int lyrid, int width);
+
 /* ---- dml_f_geom: feature geometry ---- */
 
 /* Change record: flags 1 rotate, 2 mirror, 4 scale. */
@@ -1737,7 +1853,6 @@ int dml__data_lib_list(int type, char ***list_p, int *num_list_p);
 /* dml_stp */
 int dml__stp_sr_remove_refs(int jobid, int stpid);
 int dml__stp_mark_sr_users(int stpid);
-int dml__stp_sr_check(int grpid, const dml_sr_struc *tsr);
 int dml__stp_sr_active_check(const dml_sr_active_struc *active);
 int dml__stp_online_drc_check(int grpid, const dml_online_drc_struc *rec);
 int dml__stp_online_net_check(int grpid, const dml_online_net_struc *rec);
@@ -1766,7 +1881,6 @@ int dml__fatr_order_remove(int atrid, int lyrid, int record, dml_fatr_lyr_struc 
 int dml__fatr_area_pixmap(int lyrid, dml_f_struc *f, const dml_fatr_val *fatr_val);
 int dml__fatr_keep_pixmap(int lyrid, dml_f_struc *f, const dml_fatr_val *fatr_val);
 /* start-up services of the step, EDA, transform and feature-attribute modules */
-int dml__stp_set_profile_rtn(void *rtn);
 int dml__eda_register(void);
 int dml__fatr_set_icon_rtn(void *rtn);
 /* dml_rel */
@@ -1798,9 +1912,9 @@ int dml__f_lyr_compare_trans(int lyrid1, int lyrid2, const mat_trans_struc *tran
                              int *equal_p);
 /* dml_fglobal: the outline of a special pad */
 int dml__fglobal_pad_to_cont(int id, const dml_f_struc *f, mat_cont_struc **cont_p, mat_cont_struc **extra_p);
-/* dml_stp: profile box, free angle of a repeat */
-int dml__stp_prf_limits(int grpid, mat_limits_struc *limits);
-int dml__stp_sr_set_angle(dml_sr_line_struc *s, double angle);
+/* dml_fglobal: deleting every feature (mode 0) or those of an index list (mode 2) */
+int dml__fglobal_delete(int lyrid, int mode, const ind_str *sel, int flag, int *count_p,
+                        dml_f_online_struc *online);
 /* dml_fatr, dml_drl */
 int dml__fatr_val_extended(int lyrid, int *num_p);
 int dml__fatr_get_extended(int lyrid, int f_ind, int *ext_p);
@@ -1867,6 +1981,11 @@ int dml__data_undo_free_tree(int id);
 int dml__data_val(int id, bool only_changed, int depth, bool include_temporary, int *bad_id_p);
 int dml__lst_fix_names(int lstid);
 int dml__f_travel_step(int stpid, int flag);
+/* rule-set contents (none are read: the name is the entity's own), the job's
+ * attribute-value check (passes), the net-attribute layer rows (none added) */
+int dml__rset_get_name(int rsid, char *name_p);
+int dml__atr_job_check(int jobid);
+int dml__lst_add_net_attr_lyrs(int lstid);
 #define DML_STP_STATUS_NO_COL 48017 /* a step without a matrix column */
 
 /* dml_lpd: plot parameters of a layer (the full system keeps them). */

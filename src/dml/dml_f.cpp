@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -116,7 +117,7 @@ int dml__f_lyr_sr_lyrids(int lyrid, int **ids_p, int *num_p)
     GEN_ASSERT(L_PTR (ids), DML_F_STATUS_ARG);
     int n = 0;
     for (int i = 0; i < sr->num_s; i++) {
-        int id = sr->s[i].stpid;
+        int id = sr->s[i].id;
         if (std::find(ids, ids + n, id) == ids + n)
             ids[n++] = id;
     }
@@ -189,7 +190,7 @@ static int dml_f_lyr_limits_sr(int lyrid, int mode, const mat_trans_struc *trans
         int num_s = dml_table[parent].ptr.stp->sr.num_s;
         for (int k = 0; k < num_s; k++) {
             dml_sr_line_struc row = dml_table[parent].ptr.stp->sr.s[k];
-            int stpid = row.stpid;
+            int stpid = row.id;
             GEN_ASSERT(IS_GRP (stpid), DML_F_STATUS_NOT_LYR);
             int sub = NULL_DID;
             GEN_RAISE(dml_f_same_lyr(stpid, dml_table[lyrid].name, &sub));
@@ -203,8 +204,14 @@ static int dml_f_lyr_limits_sr(int lyrid, int mode, const mat_trans_struc *trans
                     t.origin.y = dml_table[stpid].ptr.stp->y_datum;
                     t.offset.x = row.x + j * row.dx;
                     t.offset.y = row.y + i * row.dy;
-                    t.mirror = (row.mirror != 0) ^ (row.flags != 0);
+                    t.mirror = (row.mirror != 0) ^ (row.flip != 0);
                     t.angle = row.orient >= 0 && row.orient <= 3 ? row.orient : 0;
+                    if (row.orient == -1) {
+                        t.angle = -1;
+                        t.rad_angle = row.angle;
+                        t.sin_angle = std::sin(row.angle);
+                        t.cos_angle = std::cos(row.angle);
+                    }
                     GEN_RAISE(mat__trans_compose(&t, trans));
                     GEN_RAISE(dml_f_lyr_limits_sr(sub, mode, &t, limits, depth + 1));
                 }

@@ -157,7 +157,6 @@ int dml__data_lib_list(int type, char ***list_p, int *num_list_p)
 /* dml_stp: steps repeat nothing yet. */
 int dml__stp_sr_remove_refs(int jobid, int stpid) { (void)jobid, (void)stpid; return E_OK; }
 int dml__stp_mark_sr_users(int stpid) { (void)stpid; return E_OK; }
-int dml__stp_sr_check(int grpid, const dml_sr_struc *tsr) { (void)grpid, (void)tsr; return E_OK; }
 int dml__stp_sr_active_check(const dml_sr_active_struc *active)
 {
     GEN_ASSERT(L_PTR (active), 48001);
@@ -237,7 +236,6 @@ int dml__rel_free(int relid) { (void)relid; return E_OK; }
 int dml__rel_lyr_relid(int lyrid, int *relid_p) { (void)lyrid; *relid_p = NULL_DID; return E_OK; }
 
 /* Start-up services of the step, EDA, transform and feature-attribute modules. */
-int dml__stp_set_profile_rtn(void *rtn) { (void)rtn; return E_OK; }
 int dml__eda_register(void) { return E_OK; }
 int dml__fatr_set_icon_rtn(void *rtn) { (void)rtn; return E_OK; }
 
@@ -551,22 +549,6 @@ int dml__data_inv_lyr_set(int lyrid)
     case 0: GEN_CHECK(lyr->inv_lyr_match.orig_id == NULL_DID); break;
     default: GEN_ASSERT(lyr->inv_lyr_stat & 0, DML_DATA_STATUS_ARG);
     }
-    return E_OK;
-}
-
-/* dml_stp: groups have no profile yet (the empty box); the free angle of a
- * repeat is stored as given. */
-int dml__stp_prf_limits(int grpid, mat_limits_struc *limits)
-{
-    (void)grpid;
-    GEN_ASSERT(L_PTR (limits), DML_DATA_STATUS_ARG);
-    return dml__data_limits_init(limits);
-}
-
-int dml__stp_sr_set_angle(dml_sr_line_struc *s, double angle)
-{
-    GEN_ASSERT(L_PTR (s), DML_DATA_STATUS_ARG);
-    s->angle = angle;
     return E_OK;
 }
 
@@ -1326,4 +1308,47 @@ int dml__fsymlib_struc_to_sym(int jobid, const sym_struc *struc, int *sym_type_p
     *sym_p = NULL_DID;
     GEN_ASSERT(L_PTR (struc) && L_PTR (sym_type_p), DML_FSYMLIB_STATUS_ARG);
     return DML_FSYM_STATUS_NO_SYM;
+}
+
+/* dml_rset: no rule-set contents are read, so a rule set is named by its entity. */
+int dml__rset_get_name(int rsid, char *name_p)
+{
+    GEN_ASSERT(L_PTR (name_p), DML_DATA_STATUS_ARG);
+    GEN_RAISE(dml__data_get_name(rsid, name_p));
+    return E_OK;
+}
+
+/* dml_atr: the attribute values of a job are not checked. */
+int dml__atr_job_check(int jobid)
+{
+    (void)jobid;
+    return E_OK;
+}
+
+/* dml_lst: no net-attribute layer rows are added. */
+int dml__lst_add_net_attr_lyrs(int lstid)
+{
+    (void)lstid;
+    return E_OK;
+}
+
+/* dml_fglobal: deleting the features of a layer: every live feature (mode
+ * 0) or those of an index list (mode 2); the count of deleted features. */
+int dml__fglobal_delete(int lyrid, int mode, const ind_str *sel, int flag, int *count_p,
+                        dml_f_online_struc *online)
+{
+    (void)flag;
+    GEN_ASSERT(IS_LYR (lyrid) && L_PTR (count_p), DML_F_STATUS_ARG);
+    GEN_ASSERT(mode == 0 || (mode == 2 && L_PTR (sel)), DML_F_STATUS_ARG);
+    *count_p = 0;
+    int num = dml_table[lyrid].ptr.lyr->num_f;
+    int n = mode == 0 ? num : sel->num_ind;
+    for (int i = 0; i < n; i++) {
+        int ind = mode == 0 ? i : sel->ind[i];
+        if (!IS_BOUNDED(ind, num) || F_DELETE(DML_LYR_F(dml_table[lyrid].ptr.lyr) + ind))
+            continue;
+        GEN_RAISE(dml__f_delete(lyrid, ind, 1, 0, online));
+        (*count_p)++;
+    }
+    return E_OK;
 }

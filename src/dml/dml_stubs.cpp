@@ -43,3 +43,10 @@ int dml__lpd_free_struc(dml_lpd_struc *lpd)
     jox__stubs_print("dml__lpd_free_struc");
     return E_OK;
 }
+
+int dml__act_chklist_find(const char *name, int stpid, int *found_p, int *other_p, int *chkid_p)
+{
+    (void)name, (void)stpid, (void)found_p, (void)other_p, (void)chkid_p;
+    jox__stubs_print("dml__act_chklist_find");
+    return E_OK;
+}

@@ -277,7 +277,7 @@ int dml__trans_sr(dml_sr_line_struc *s, const dml_trans_sr_struc *stp_trans)
         t.sin_angle = std::sin(r.angle);
         t.cos_angle = std::cos(r.angle);
     }
-    t.mirror = (r.mirror ^ r.flags) ? 1 : 0;
+    t.mirror = (r.mirror ^ r.flip) ? 1 : 0;
     GEN_RAISE(mat__trans_compose(&t, &st));
     r.x = t.offset.x;
     r.y = t.offset.y;
@@ -287,7 +287,7 @@ int dml__trans_sr(dml_sr_line_struc *s, const dml_trans_sr_struc *stp_trans)
     else
         GEN_RAISE(dml__stp_sr_set_angle(&r, t.rad_angle));
     r.mirror ^= stp_trans->mirror;
-    r.flags ^= (st.mirror ? 1 : 0) ^ stp_trans->mirror;
+    r.flip ^= (st.mirror ? 1 : 0) ^ stp_trans->mirror;
     bool mirrored = st.mirror != 0;
     switch (st.angle) {
     case 0:

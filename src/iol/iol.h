@@ -563,6 +563,21 @@ int iol__corsane_save_as_version_6_3(int jobid, const char *dir);
 int iol__corsane_write_job_symbols(int jobid);
 int iol__corsane_simplify_job(int jobid);
 
+/* ---- job and step files whose readers are not built (stand-ins: the entity
+ * is made, nothing is read; each kind warns once) ---- */
+
+int iol__corsane_whl_read(int jobid, const char *name, int *whlid_p);
+int iol__corsane_chk_read(int stpid, const char *name, int mode, int *chkid_p);
+int iol__corsane_chk_needs_update(int chkid, bool *update_p);
+int iol__corsane_chk_update(int chkid);
+int iol__corsane_net_read(int stpid, const char *name, int *netid_p);
+int iol__corsane_emb_comps_read(int stpid);
+int iol__corsane_emb_comps_write(int stpid);
+/* EDA parts-library packages: none are needed. */
+int iol__eda_has_rlq_pkgs(int edaid, bool *needed_p);
+int iol__eda_reorder_pkgs(int edaid);
+int iol__eda_mark_comp_lyrs(int edaid);
+
 /* ---- iol_eda: a step's EDA data files (stand-ins: nothing is read or written) ---- */
 
 int iol__eda_read(int stpid, const char *path, const char *lyrs_name, const char *comps_name);

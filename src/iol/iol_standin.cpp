@@ -278,3 +278,67 @@ int iol__serv_read_rset(int rsid, const char *path)
     warn_once("rule set");
     return E_OK;
 }
+
+/* ---- iol_corsane: the names the job and step readers call ---- */
+
+int iol__corsane_whl_read(int jobid, const char *name, int *whlid_p)
+{
+    return iol__corsane_read_wheel(jobid, name, whlid_p);
+}
+
+int iol__corsane_chk_read(int stpid, const char *name, int mode, int *chkid_p)
+{
+    return iol__corsane_chk_open(stpid, name, mode, chkid_p);
+}
+
+int iol__corsane_chk_needs_update(int chkid, bool *update_p)
+{
+    (void)chkid;
+    GEN_ASSERT(L_PTR (update_p), IOL_CORSANE_STATUS_ARG);
+    *update_p = false;
+    return E_OK;
+}
+
+int iol__corsane_chk_update(int chkid)
+{
+    (void)chkid;
+    return E_OK;
+}
+
+int iol__corsane_net_read(int stpid, const char *name, int *netid_p)
+{
+    warn_once("netlist");
+    return standin_entity(DML_ENT_TYPE_NET, name, stpid, netid_p);
+}
+
+int iol__corsane_emb_comps_read(int stpid)
+{
+    return iol__corsane_read_embedded_comps(stpid);
+}
+
+int iol__corsane_emb_comps_write(int stpid)
+{
+    return iol__corsane_write_embedded_comps(stpid);
+}
+
+/* ---- iol_eda: the parts-library packages of a step's EDA data (none) ---- */
+
+int iol__eda_has_rlq_pkgs(int edaid, bool *needed_p)
+{
+    (void)edaid;
+    GEN_ASSERT(L_PTR (needed_p), IOL_CORSANE_STATUS_ARG);
+    *needed_p = false;
+    return E_OK;
+}
+
+int iol__eda_reorder_pkgs(int edaid)
+{
+    (void)edaid;
+    return E_OK;
+}
+
+int iol__eda_mark_comp_lyrs(int edaid)
+{
+    (void)edaid;
+    return E_OK;
+}

@@ -169,7 +169,7 @@ int step_tips(void)
     return gui__xm_read_tips(path, nullptr);
 }
 
-int step_profile_rtn(void) { return dml__stp_set_profile_rtn(nullptr); }
+int step_profile_rtn(void) { return dml__stp_set_profile_rtn(reinterpret_cast<void *>(iol__corsane_prf_read)); }
 int step_line_hooks(void) { return csn__fwutil_get_path(0, "hooks/line_hooks", line_hooks, LEN_PATH + 1); }
 int step_mode_rtns(void) { return gen__line_set_mode_rtns(jox__main_isvo, jox__main_isdo); }
 int step_busy_rtn(void) { return gen__line_set_busy_rtn(gui__page_set_watch_cursor); }
@@ -223,6 +223,8 @@ int step_data_hooks(void)
     hooks[1].routine = reinterpret_cast<void *>(iol__corsane_lib_read);
     hooks[4].routine = reinterpret_cast<void *>(iol__corsane_lyrs_list);
     hooks[5].routine = reinterpret_cast<void *>(iol__corsane_stp_stps_list);
+    hooks[2].routine = reinterpret_cast<void *>(iol__corsane_sym_syms_list);
+    hooks[3].routine = reinterpret_cast<void *>(iol__corsane_lyr_syms_list);
     hooks[6].routine = reinterpret_cast<void *>(jox__main_login_name);
     return dml__data_set_hooks(hooks, 10);
 }

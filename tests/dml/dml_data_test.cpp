@@ -417,9 +417,8 @@ TEST_F(DmlJob, step_and_repeat_table_copies)
     read_all(job);
     dml__data_change_reset(job, 1);
     dml_sr_line_struc lines[2] = {};
-    lines[0].stpid = panel;
-    lines[1].stpid = panel;
-    lines[1].nx = 3;
+    lines[0] = {panel, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0};
+    lines[1] = {panel, 0, 0, 1000, 0, 3, 1, 0, 0, 0, 0};
     dml_sr_struc in = {lines, 2};
     dml_data_arg set = DML_ARG("sr", &in);
     ASSERT_EQ(dml__data_set(pcb, &set, 1), E_OK);

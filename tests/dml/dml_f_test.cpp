@@ -84,7 +84,7 @@ TEST_F(DmlF, a_panel_reads_its_repeated_step_once_and_first)
     ASSERT_NE(ptop, NULL_DID);
     std::vector<dml_sr_line_struc> rows(50);
     for (int i = 0; i < 50; i++)
-        rows[i] = {pcb, 100000 * i, 0, 0, 0, 1, 1, 0, 0, 0};
+        rows[i] = {pcb, 100000 * i, 0, 0, 0, 1, 1, 0, 0, 0, 0};
     dml_sr_struc sr = {rows.data(), 50};
     dml_data_arg a = DML_ARG("sr", &sr);
     ASSERT_EQ(dml__data_set(panel, &a, 1), E_OK);
