@@ -1659,6 +1659,52 @@ int dml__fsymlib_rect_r_do(int lyr, int32_t w, int32_t h, int32_t r, const int32
 int dml__fsymlib_rect_c_do(int lyr, int32_t w, int32_t h, int32_t c, const int32_t *corners, int mode,
                            mat_cont_struc **cont_p);
 
+/* Donuts and rings (dml_fsymlib_ring.cpp). The ring workers take the layer, mode and contour pointer of a
+ * builder, then the ring's sizes in units and its cuts: n cuts of width gap, the first in the direction dir
+ * (radians; whole degrees for the rectangular ring), the others at equal steps. */
+int dml__fsymlib_build_donut(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_donut_sr(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_donut_rs(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_donut_rc(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_donut_rrc(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_donut_o(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_thermal_sr_do(int lyr, int mode, mat_cont_struc **cont_p, int outer, int inner, int gap,
+                               int num_spokes, double dir, double gap_ang, double seg_ang);
+int dml__fsymlib_thermal_s_square_do(int lyr, int mode, mat_cont_struc **cont_p, int outer, int inner, int gap,
+                                     int num_spokes, double dir, double gap_ang, double seg_ang);
+int dml__fsymlib_rrect_ring_do(int lyr, int mode, mat_cont_struc **cont_p, int width, int height, int line_width,
+                               int corner_rad, const int32_t *corners, int num_spokes, int gap, double dir);
+int dml__fsymlib_rrect_donut_do(int lyr, int mode, mat_cont_struc **cont_p, int width, int height, int line_width,
+                                int corner_rad, const int32_t *corners, int num_spokes, int gap, double dir);
+int dml__fsymlib_oval_ring_do(int lyr, int mode, mat_cont_struc **cont_p, int width, int height, int line_width,
+                              int num_spokes, int gap, double dir);
+int dml__fsymlib_rect_ring_do(int lyr, int mode, mat_cont_struc **cont_p, int width, int height, int line_width,
+                              int num_spokes, int gap, int dir_deg);
+int dml__fsymlib_cont_isl_holes(const mat_cont_struc *cont, int *num_island_p, int *num_hole_p);
+/* Shared by the ring workers and the thermals: the island/hole rule of a finished ring (frees it and
+ * returns 42003 when it fails), its output as a surface or a contour, and the layer's actual gap. */
+int dml__fsymlib_ring_check(mat_cont_struc *cont, int num_spokes, int gap, int cut_only);
+int dml__fsymlib_ring_out(int lyr, int mode, mat_cont_struc *cont, mat_cont_struc **cont_p);
+int dml__fsymlib_set_act_gap(int lyr, int gap);
+
+/* Thermals (dml_fsymlib_thermal.cpp). a0 is the first gap's direction, ga the gap angle and sa the piece
+ * angle on the ring's centre line, all in radians. */
+int dml__fsymlib_build_thermal_r(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_thermal_s(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_thermal_sr(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_thermal_rc(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_thermal_rs(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_thermal_rrc(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_build_thermal_o(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_thermal_r_round_do(int lyr, int mode, mat_cont_struc **cont_p, int outer, int inner, int gap,
+                                    int num_spokes, double a0, double ga, double sa);
+int dml__fsymlib_thermal_r_square_do(int lyr, int mode, mat_cont_struc **cont_p, int outer, int inner, int gap,
+                                     int num_spokes, double a0, double ga, double sa);
+int dml__fsymlib_thermal_s_square(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_thermal_s_orthog(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_thermal_rc_square(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+int dml__fsymlib_thermal_rc_orthog(int lyr, const sym_struc *struc, int mode, mat_cont_struc **cont_p);
+
 /* ---- dml_fsym: symbol references, size precision, derived names (dml_fsym_*.cpp) ---- */
 
 #define DML_FSYM_STATUS_BAD_REF 43002  /* not a valid special symbol reference */
