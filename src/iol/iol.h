@@ -498,39 +498,31 @@ int iol__corsane_rename_file(int parent, int type, const char *name, const char 
 int iol__corsane_ent_changes(int id, bool *changed, bool *obsolete);
 int iol__corsane_job_changes(int job_id, bool *changed, bool *obsolete);
 
-/* ---- iol_corsane: wheels, templates, netlists, checklists, relations, notes
- * (stand-ins: entities without data; each kind warns once) ---- */
+/* ---- iol_corsane: writers of wheels, netlists, checklists, relations and
+ * notes, wheel and BOM templates (stand-ins: nothing is written; each kind
+ * warns once) ---- */
 
-int iol__corsane_read_wheel(int jobid, const char *name, int *whlid_p);
 int iol__corsane_write_wheel(int whlid);
 int iol__corsane_read_wtp(int jobid, const char *name, int *wtpid_p);
 int iol__corsane_write_wtp(int wtpid);
 int iol__corsane_read_btp(int jobid, const char *name, int *btpid_p);
 int iol__corsane_write_btp(int btpid);
-int iol__corsane_read_netlist(int stpid, const char *name, int *netid_p);
 int iol__corsane_write_netlist(int netid);
-int iol__corsane_chk_open(int stpid, const char *name, int mode, int *chkid_p);
 int iol__corsane_chk_save(int chkid);
 int iol__corsane_read_relation(int lyrid, const char *name, int *relid_p);
 int iol__corsane_write_relation(int relid);
 int iol__corsane_read_notes(int lyrid, int *notid_p);
 int iol__corsane_write_notes(int notid);
-int iol__corsane_read_embedded_comps(int stpid);
-int iol__corsane_write_embedded_comps(int stpid);
 
 /* ---- iol_eda: components files against the EDA data (stand-in: they agree) ---- */
 
 int iol__eda_check_comp_files(int stpid, int edaid, const char *eda_path, const char *lyrs_name,
                               const char *comps_name, bool mark);
 
-
 /* ---- iol_serv, iol_hdinets: user filters, rule sets, HDI netlists (stand-ins: empty files) ---- */
 
 int iol__serv_write_ufilter(int ufid, const char *path);
 int iol__serv_write_rset(int rsid, const char *path);
-/* Read nothing into the entity (each kind warns once). */
-int iol__serv_read_ufilter(int ufid, const char *path);
-int iol__serv_read_rset(int rsid, const char *path);
 int iol__hdinets_write(int id, const char *path);
 
 /* ---- iol: start-up services (stand-ins) ---- */
@@ -566,6 +558,8 @@ int iol__corsane_simplify_job(int jobid);
 /* ---- job and step files whose readers are not built (stand-ins: the entity
  * is made, nothing is read; each kind warns once) ---- */
 
+int iol__serv_read_ufilter(int ufid, const char *path);
+int iol__serv_read_rset(int rsid, const char *path);
 int iol__corsane_whl_read(int jobid, const char *name, int *whlid_p);
 int iol__corsane_chk_read(int stpid, const char *name, int mode, int *chkid_p);
 int iol__corsane_chk_needs_update(int chkid, bool *update_p);

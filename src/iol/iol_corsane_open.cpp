@@ -43,13 +43,13 @@ int read_by_type(int parent, int type, const char *name, const char *dir_path, i
     case DML_ENT_TYPE_SYM: return iol__corsane_sym_read(parent, name, id);
     case DML_ENT_TYPE_LYR: return iol__corsane_lyr_open(parent, name, true, id, false);
     case DML_ENT_TYPE_FNT: return iol__corsane_open_font(parent, name, id);
-    case DML_ENT_TYPE_WHL: return iol__corsane_read_wheel(parent, name, id);
+    case DML_ENT_TYPE_WHL: return iol__corsane_whl_read(parent, name, id);
     case DML_ENT_TYPE_LST: return iol__corsane_read_matrix(parent, name, id);
-    case DML_ENT_TYPE_CHK: return iol__corsane_chk_open(parent, name, 0, id);
+    case DML_ENT_TYPE_CHK: return iol__corsane_chk_read(parent, name, 0, id);
     case DML_ENT_TYPE_ATR: return iol__corsane_read_sysattr(parent, name, id);
     case DML_ENT_TYPE_PCL: return iol__corsane_read_pnlclass(parent, name, id);
     case DML_ENT_TYPE_WTP: return iol__corsane_read_wtp(parent, name, id);
-    case DML_ENT_TYPE_NET: return iol__corsane_read_netlist(parent, name, id);
+    case DML_ENT_TYPE_NET: return iol__corsane_net_read(parent, name, id);
     case DML_ENT_TYPE_REL: return iol__corsane_read_relation(parent, name, id);
     case DML_ENT_TYPE_NOT: {
         dml__notes_set_reading(true);

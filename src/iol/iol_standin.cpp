@@ -129,7 +129,7 @@ static void warn_once(const char *what)
 
 /* A new entity of a type under parent, marked read so that a save reaches
  * its (empty) writer. */
-static int standin_entity(int type, const char *name, int parent, int *id_p)
+static int standin_read_entity(int type, const char *name, int parent, int *id_p)
 {
     GEN_ASSERT(L_PTR (name) && L_PTR (id_p), IOL_CORSANE_STATUS_ARG);
     *id_p = NULL_DID;
@@ -137,12 +137,6 @@ static int standin_entity(int type, const char *name, int parent, int *id_p)
     dml_data_arg r = DML_ARG("is_read", 1);
     GEN_RAISE(dml__data_set(*id_p, &r, 1));
     return E_OK;
-}
-
-int iol__corsane_read_wheel(int jobid, const char *name, int *whlid_p)
-{
-    warn_once("wheel");
-    return standin_entity(DML_ENT_TYPE_WHL, name, jobid, whlid_p);
 }
 
 int iol__corsane_write_wheel(int whlid)
@@ -155,7 +149,7 @@ int iol__corsane_write_wheel(int whlid)
 int iol__corsane_read_wtp(int jobid, const char *name, int *wtpid_p)
 {
     warn_once("wheel template");
-    return standin_entity(DML_ENT_TYPE_WTP, name, jobid, wtpid_p);
+    return standin_read_entity(DML_ENT_TYPE_WTP, name, jobid, wtpid_p);
 }
 
 int iol__corsane_write_wtp(int wtpid)
@@ -167,7 +161,7 @@ int iol__corsane_write_wtp(int wtpid)
 int iol__corsane_read_btp(int jobid, const char *name, int *btpid_p)
 {
     warn_once("BOM template");
-    return standin_entity(DML_ENT_TYPE_BTP, name, jobid, btpid_p);
+    return standin_read_entity(DML_ENT_TYPE_BTP, name, jobid, btpid_p);
 }
 
 int iol__corsane_write_btp(int btpid)
@@ -176,28 +170,11 @@ int iol__corsane_write_btp(int btpid)
     return E_OK;
 }
 
-/* The netlist reader gives no id. */
-int iol__corsane_read_netlist(int stpid, const char *name, int *netid_p)
-{
-    (void)stpid;
-    GEN_ASSERT(L_PTR (name) && L_PTR (netid_p), IOL_CORSANE_STATUS_ARG);
-    warn_once("netlist");
-    *netid_p = NULL_DID;
-    return E_OK;
-}
-
 int iol__corsane_write_netlist(int netid)
 {
     (void)netid;
     warn_once("netlist");
     return E_OK;
-}
-
-int iol__corsane_chk_open(int stpid, const char *name, int mode, int *chkid_p)
-{
-    (void)mode;
-    warn_once("checklist");
-    return standin_entity(DML_ENT_TYPE_CHK, name, stpid, chkid_p);
 }
 
 int iol__corsane_chk_save(int chkid)
@@ -247,48 +224,55 @@ int iol__eda_check_comp_files(int stpid, int edaid, const char *eda_path, const 
     return E_OK;
 }
 
-/* ---- iol_corsane: a step's embedded components ---- */
+/* ---- job and step files whose readers are not built: the entity is made,
+ * nothing is read, and each kind is reported once ---- */
 
-int iol__corsane_read_embedded_comps(int stpid)
+static void standin_warn_once(bool *warned, const char *what)
 {
-    (void)stpid;
-    warn_once("embedded components");
-    return E_OK;
+    if (*warned)
+        return;
+    *warned = true;
+    gen__log_print(GEN_LOG_TYPE_WARNING, "%s are not read or written by this program\n", what);
 }
 
-int iol__corsane_write_embedded_comps(int stpid)
+static int standin_entity(int parent, int type, const char *name, int *id_p)
 {
-    (void)stpid;
-    warn_once("embedded components");
+    GEN_ASSERT(L_PTR (name) && L_PTR (id_p), IOL_CORSANE_STATUS_ARG);
+    GEN_RAISE(dml__data_create(type, name, parent, 0, id_p));
     return E_OK;
 }
-
-/* ---- iol_serv: user filter and rule set files (read) ---- */
 
 int iol__serv_read_ufilter(int ufid, const char *path)
 {
+    static bool warned = false;
     (void)ufid, (void)path;
-    warn_once("user filter");
+    standin_warn_once(&warned, "user filters");
     return E_OK;
 }
 
 int iol__serv_read_rset(int rsid, const char *path)
 {
+    static bool warned = false;
     (void)rsid, (void)path;
-    warn_once("rule set");
+    standin_warn_once(&warned, "rule sets");
     return E_OK;
 }
 
-/* ---- iol_corsane: the names the job and step readers call ---- */
-
 int iol__corsane_whl_read(int jobid, const char *name, int *whlid_p)
 {
-    return iol__corsane_read_wheel(jobid, name, whlid_p);
+    static bool warned = false;
+    standin_warn_once(&warned, "wheels");
+    GEN_RAISE(standin_entity(jobid, DML_ENT_TYPE_WHL, name, whlid_p));
+    return E_OK;
 }
 
 int iol__corsane_chk_read(int stpid, const char *name, int mode, int *chkid_p)
 {
-    return iol__corsane_chk_open(stpid, name, mode, chkid_p);
+    static bool warned = false;
+    (void)mode;
+    standin_warn_once(&warned, "checklists");
+    GEN_RAISE(standin_entity(stpid, DML_ENT_TYPE_CHK, name, chkid_p));
+    return E_OK;
 }
 
 int iol__corsane_chk_needs_update(int chkid, bool *update_p)
@@ -307,18 +291,22 @@ int iol__corsane_chk_update(int chkid)
 
 int iol__corsane_net_read(int stpid, const char *name, int *netid_p)
 {
-    warn_once("netlist");
-    return standin_entity(DML_ENT_TYPE_NET, name, stpid, netid_p);
+    static bool warned = false;
+    standin_warn_once(&warned, "netlists");
+    GEN_RAISE(standin_entity(stpid, DML_ENT_TYPE_NET, name, netid_p));
+    return E_OK;
 }
 
 int iol__corsane_emb_comps_read(int stpid)
 {
-    return iol__corsane_read_embedded_comps(stpid);
+    (void)stpid;
+    return E_OK;
 }
 
 int iol__corsane_emb_comps_write(int stpid)
 {
-    return iol__corsane_write_embedded_comps(stpid);
+    (void)stpid;
+    return E_OK;
 }
 
 /* ---- iol_eda: the parts-library packages of a step's EDA data (none) ---- */

@@ -221,10 +221,10 @@ int step_data_hooks(void)
     }
     hooks[0].routine = reinterpret_cast<void *>(iol__corsane_lib_list);
     hooks[1].routine = reinterpret_cast<void *>(iol__corsane_lib_read);
-    hooks[4].routine = reinterpret_cast<void *>(iol__corsane_lyrs_list);
-    hooks[5].routine = reinterpret_cast<void *>(iol__corsane_stp_stps_list);
     hooks[2].routine = reinterpret_cast<void *>(iol__corsane_sym_syms_list);
     hooks[3].routine = reinterpret_cast<void *>(iol__corsane_lyr_syms_list);
+    hooks[4].routine = reinterpret_cast<void *>(iol__corsane_lyrs_list);
+    hooks[5].routine = reinterpret_cast<void *>(iol__corsane_stp_stps_list);
     hooks[6].routine = reinterpret_cast<void *>(jox__main_login_name);
     return dml__data_set_hooks(hooks, 10);
 }

@@ -3,6 +3,7 @@
  * data model's disk hooks (entity lists, layer folders, placed steps). */
 #include "iol.h"
 
+#include "iol_cfg_rows.h"
 #include "iol_job_fixture.h"
 
 #include <gtest/gtest.h>
@@ -279,6 +280,118 @@ TEST_F(iol_open, placed_steps_from_the_step_header)
     int num = 0;
     ASSERT_EQ(dml__data_stp_stps_list(job, "panel", &list, &num), E_OK);
     EXPECT_EQ(names(list, num), (std::vector<std::string>{"pcb", "sub"}));
+}
+
+} // namespace
+
+namespace
+{
+
+/* A whole job opened and saved through the opener: the panel job copied to a
+ * scratch folder. */
+class iol_open_job : public iol_test::iol_dir
+{
+protected:
+    fs::path path;
+    int jobid = NULL_DID;
+
+    void SetUp() override
+    {
+        iol_test::iol_dir::SetUp();
+        ASSERT_EQ(iol_test::used_slots(), 0) << "an earlier test left entities behind";
+        dml_data_hook hook = {"login_name", (void *)iol_test::login_operator};
+        ASSERT_EQ(dml__data_set_hooks(&hook, 1), E_OK);
+        dml__data_set_track(1);
+        csn__ver_set_mode(CSN_VER_MODE_VIEWER);
+        iol_test_cfg_rows();
+        iol_test_cfg_rows_files();
+        gen_arg_struc args[] = {{"Gen_fsNcompressFilePath", "/usr/bin/compress"},
+                                {"Gen_fsNuncompressFilePath", "/usr/bin/gzip"}};
+        ASSERT_EQ(gen__fs_init(args, 2), E_OK);
+        static const int registered = iol__corsane_set_lock_cbs(test_lock, test_unlock);
+        ASSERT_EQ(registered, E_OK);
+        path = dir / "panel";
+        fs::copy(fs::path(JOX_TEST_DATA) / "iol" / "jobs" / "panel", path, fs::copy_options::recursive);
+        lock_calls().clear();
+    }
+    void TearDown() override
+    {
+        if (jobid != NULL_DID) {
+            EXPECT_EQ(dml__data_delete_no_record(jobid), E_OK);
+        }
+        EXPECT_EQ(iol_test::used_slots(), 0);
+        iol_test::iol_dir::TearDown();
+    }
+};
+
+TEST_F(iol_open_job, job_opened_once_and_saved_unchanged)
+{
+    ASSERT_EQ(iol__corsane_open(ROOT_ID, DML_ENT_TYPE_JOB, "panel", path.c_str(), 1, &jobid), E_OK)
+        << iol_test::all_reports();
+    ASSERT_NE(jobid, NULL_DID);
+    EXPECT_EQ(lock_calls(), (std::vector<std::string>{"lock r panel", "unlock r panel"}));
+    int track = -1;
+    dml__data_get_track(&track);
+    EXPECT_EQ(track, 1);
+    uint8_t changed = 1;
+    ASSERT_EQ(dml__data_is_changed(jobid, &changed), E_OK);
+    EXPECT_FALSE(changed) << "reading is not a change";
+
+    lock_calls().clear();
+    int again = NULL_DID;
+    ASSERT_EQ(iol__corsane_open(ROOT_ID, DML_ENT_TYPE_JOB, "panel", path.c_str(), 1, &again), E_OK);
+    EXPECT_EQ(again, jobid);
+    EXPECT_TRUE(lock_calls().empty());
+
+    const std::string hdr = iol_test::read_file(path / "steps" / "sub" / "stephdr");
+    const auto stamp = fs::last_write_time(path / "steps" / "sub" / "stephdr");
+    iol_test::reports().clear();
+    ASSERT_EQ(iol__corsane_save_job(jobid, nullptr, 0), E_OK) << iol_test::all_reports();
+    EXPECT_EQ(lock_calls(), (std::vector<std::string>{"lock w panel", "unlock w panel"}));
+    EXPECT_EQ(iol_test::count_reports(GEN_LOG_TYPE_PLAIN, "saving "), 0) << iol_test::all_reports();
+    EXPECT_EQ(iol_test::read_file(path / "steps" / "sub" / "stephdr"), hdr);
+    EXPECT_EQ(fs::last_write_time(path / "steps" / "sub" / "stephdr"), stamp);
+    EXPECT_TRUE(fs::exists(path / "misc" / "last_save"));
+
+    /* A renamed step moves its folder in the next save. */
+    int32_t exists = 0;
+    int sub = NULL_DID;
+    ASSERT_EQ(dml__data_find(DML_ENT_TYPE_STP, "sub", jobid, 0, &exists, &sub), E_OK);
+    ASSERT_TRUE(exists);
+    dml_data_arg n = DML_ARG("name", "sub2");
+    ASSERT_EQ(dml__data_set(sub, &n, 1), E_OK) << iol_test::all_reports();
+    iol_test::reports().clear();
+    ASSERT_EQ(iol__corsane_save_job(jobid, nullptr, 0), E_OK) << iol_test::all_reports();
+    EXPECT_EQ(iol_test::count_reports(GEN_LOG_TYPE_PLAIN, "saving step - sub2"), 1) << iol_test::all_reports();
+    EXPECT_TRUE(fs::exists(path / "steps" / "sub2" / "stephdr"));
+    EXPECT_FALSE(fs::exists(path / "steps" / "sub"));
+}
+
+TEST_F(iol_open_job, failing_reader_leaves_nothing_and_says_why)
+{
+    struct {
+        const char *id;
+        void (*spoil)(const fs::path &);
+        int status;
+    } cases[] = {
+        {"newer format", [](const fs::path &j) { write_file(j / "misc" / "info", "JOB_NAME=panel\nHXT_VERSION_MAJOR=8\n"); },
+         IOL_CORSANE_STATUS_VERSION},
+        {"step header missing", [](const fs::path &j) { fs::remove(j / "steps" / "sub" / "stephdr"); },
+         IOL_CORSANE_STATUS_MISSING},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        fs::remove_all(path);
+        fs::copy(fs::path(JOX_TEST_DATA) / "iol" / "jobs" / "panel", path, fs::copy_options::recursive);
+        c.spoil(path);
+        lock_calls().clear();
+        int id = 5;
+        EXPECT_EQ(iol__corsane_open(ROOT_ID, DML_ENT_TYPE_JOB, "panel", path.c_str(), 1, &id), c.status)
+            << iol_test::all_reports();
+        EXPECT_EQ(id, NULL_DID);
+        EXPECT_EQ(iol_test::used_slots(), 0) << "the half-built job is gone";
+        EXPECT_EQ(lock_calls(), (std::vector<std::string>{"lock r panel", "unlock r panel"}));
+    }
 }
 
 } // namespace
