@@ -1621,6 +1621,17 @@ int dml__fsymlib_struc_shift_ring(sym_struc *struc, int delta, char *changed_p);
 int dml__fsymlib_struc_stretch_box(sym_struc *struc, int da, int db, int *changed_p);
 int dml__fsymlib_struc_scale(sym_struc *struc, double factor);
 int dml__fsymlib_struc_snap_metric(sym_struc *struc);
+int dml__fsymlib_cfg_value(const char *name, int *value_p, bool *found_p);
+
+/* Stretching and orienting (dml_fsymlib_stretch.cpp). Corner flags of a set: 1 = sharp. */
+int dml__fsymlib_stretch_reset(void);
+int dml__fsymlib_equal_sizes(int a, int b, int tol, int *mean_p);
+int dml__fsymlib_struc_stretch(sym_struc *struc, int jobid, int dx, int dy, int tol, int *str_sym_type,
+                               int *str_sym);
+int dml__fsymlib_struc_stretch_cont(const sym_struc *struc, int jobid, int dx, int dy, int *str_sym);
+int dml__fsymlib_struc_orient(sym_struc *struc, int angle, int mirror, char *ok_p);
+int dml__fsymlib_corners_rotate(int32_t *corners, int angle);
+int dml__fsymlib_corners_mirror(int32_t *corners);
 
 /* ---- dml_f: surfaces from corner points (dml_f_surface.cpp) ---- */
 
@@ -1768,6 +1779,29 @@ int dml__fsym_inc_name(int id, const char *base_name, int *offset_p, double rota
                        char *new_name);
 int dml__fsym_base(int sym, int units, char *base_name, int *has_base_p, int *offset_p, double *rotation_p,
                    int *base_sym_p);
+
+/* Derived symbols (dml_fsym_derive.cpp): rotated, mirrored, resized and stretched symbols, found by
+ * their derived name or made once; the *_tmp variants make temporary symbols. */
+#define DML_FSYM_STATUS_STRETCH 43010  /* the symbol cannot be enlarged, shrunk or stretched by that much */
+int dml__fsym_rotate(int sym_type, int sym, double angle, int mirror, int id, int *new_sym_type_p, int *new_sym_p);
+int dml__fsym_rotate_tmp(int sym_type, int sym, double angle, int mirror, int id, int *new_sym_type_p,
+                         int *new_sym_p);
+int dml__fsym_rotate_tmp_name(int sym_type, int sym, double angle, int mirror, int id, int *new_sym_type_p,
+                              int *new_sym_p);
+int dml__fsym_rotate_std(int sym_type, int sym, double angle, int mirror, int id, int *new_sym_type_p,
+                         int *new_sym_p);
+int dml__fsym_resize(int sym_type, int sym, int id, int delta, int *new_sym_p);
+int dml__fsym_stretch(int sym_type, int sym, int id, int dx, int dy, int *new_sym_type_p, int *new_sym_p);
+int dml__fsym_stretch_cont(const mat_cont_struc *lib_cont, const char *lib_name, int dx, int dy, int id,
+                           int *new_sym_p);
+int dml__fsym_save_prepare(int symid, int *lyrid_p, int *spc_symid_p, int clear);
+int dml__fsym_is_one_surface(int sym_type, int sym, int *yes_p);
+int dml__fsym_rotation(int sym, int sym_type, double *rotation_p);
+int dml__fsym_rot_base(int sym_type, int sym, int *has_base_p, double *rotation_p, int *mirror_p,
+                       int *base_sym_type_p, int *base_sym_p);
+int dml__fsym_inc_get(int id, const char *name, int units, int *sym_p);
+int dml__fsym_dependent_check(int id, int sym, int orig_type, int orig_sym, int offset, double rotation,
+                              int *equal_p);
 
 /* ---- dml_ff: the fast-find grid ---- */
 
@@ -2033,6 +2067,22 @@ int dml__rset_get_name(int rsid, char *name_p);
 int dml__atr_job_check(int jobid);
 int dml__lst_add_net_attr_lyrs(int lstid);
 #define DML_STP_STATUS_NO_COL 48017 /* a step without a matrix column */
+
+/* dml_data: the temporary flag; a copy of a symbol entity (features of its
+ * layer and its dependency record only) */
+int dml__data_set_temporary(int id, int flag);
+int dml__data_copy(int source, int parent, const char *name, int *id_p);
+/* dml_fglobal: contourizing a whole layer into one surface; a change record
+ * applied to every feature of a layer (no selector, sizes 0) */
+int dml__fglobal_contourize(int lyrid, int x_size, int y_size, int mode, const void *selector, int *count_p,
+                            dml_f_online_struc *online);
+int dml__fglobal_change(int lyrid, int mode, const void *selector, const dml_f_change_struc *f_change, int *count_p,
+                        dml_f_online_struc *online);
+/* dml_f: a surface resized by dx in width and dy in height (44023 when
+ * nothing is left); preparing a symbol layer for writing (nothing happens) */
+#define DML_F_STATUS_SURF_GONE 44023
+int dml__f_surf_resize(dml_f_struc *f, int dx, int dy, int flag);
+int dml__f_sym_lyr_prepare(int lyrid);
 
 /* dml_lpd: plot parameters of a layer (the full system keeps them). */
 struct dml_lpd_struc {

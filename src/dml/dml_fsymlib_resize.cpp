@@ -15,9 +15,11 @@
 
 static int dml_fsymlib_rect_rc = -1;
 
-/* Reads an integer or yes/no parameter by the type of its row: the table
- * holds some of these as texts ("" when unset, which cannot be read). */
-static int dml_fsymlib_cfg(const char *name, int *value_p, bool *found_p)
+/* dml__fsymlib_cfg_value
+ *     Reads an integer or yes/no parameter by the type of its row: the table
+ *     holds some of these as texts ("" when unset, which cannot be read).
+ * Sets *found_p when the value could be read. */
+int dml__fsymlib_cfg_value(const char *name, int *value_p, bool *found_p)
 {
     *found_p = false;
     int ix = gen__cfg_find(name);
@@ -84,7 +86,7 @@ static int dml_fsymlib_corner_mode(bool *on_p)
     if (dml_fsymlib_rect_rc == -1) {
         int v = 1;
         bool found = false;
-        GEN_RAISE(dml_fsymlib_cfg("edt_resize_rect_rc", &v, &found));
+        GEN_RAISE(dml__fsymlib_cfg_value("edt_resize_rect_rc", &v, &found));
         dml_fsymlib_rect_rc = found ? v : 1;
     }
     *on_p = dml_fsymlib_rect_rc != 1;
@@ -104,7 +106,7 @@ int dml__fsymlib_oct_resize(sym_struc *struc, int delta)
     GEN_ASSERT(L_PTR (struc), DML_FSYMLIB_STATUS_ARG);
     int on = 0;
     bool found = false;
-    GEN_RAISE(dml_fsymlib_cfg("edt_resize_oct_corners", &on, &found));
+    GEN_RAISE(dml__fsymlib_cfg_value("edt_resize_oct_corners", &on, &found));
     struc->u.octagon.width += delta;
     struc->u.octagon.height += delta;
     if (found && on)

@@ -77,8 +77,15 @@ int dml__data_is_dependent(int id, bool *is_dep_p)
 }
 int dml__data_dependent_clear(int id, int temporary)
 {
-    (void)temporary;
     dml_dep_recs.erase(id);
+    if (IS_SYM(id)) {
+        dml_table[id].ptr.stp->dep_orig_id = NULL_DID;
+        dml_table[id].ptr.stp->dep_orig_type = -1;
+        dml_table[id].ptr.stp->dep_resize = 0;
+        dml_table[id].ptr.stp->dep_rotation = 0;
+    }
+    if (VALID_ID(id))
+        GEN_RAISE(dml__data_set_temporary(id, temporary));
     return E_OK;
 }
 int dml__data_dependent_orig(int id, bool *is_dependent_p, int *original_id_p, int *original_type_p)
@@ -112,18 +119,26 @@ int dml__data_dependent_set_orig(int dependent_id, int original, int original_ty
     GEN_ASSERT(VALID_ID (dependent_id), DML_DATA_STATUS_ARG);
     dml_dep_recs[dependent_id].orig = original;
     dml_dep_recs[dependent_id].orig_type = original_type;
+    if (IS_SYM(dependent_id)) {
+        dml_table[dependent_id].ptr.stp->dep_orig_id = original;
+        dml_table[dependent_id].ptr.stp->dep_orig_type = original_type;
+    }
     return E_OK;
 }
 int dml__data_dependent_set_offset(int dependent_id, int offset)
 {
     GEN_ASSERT(VALID_ID (dependent_id), DML_DATA_STATUS_ARG);
     dml_dep_recs[dependent_id].offset = offset;
+    if (IS_SYM(dependent_id))
+        dml_table[dependent_id].ptr.stp->dep_resize = offset;
     return E_OK;
 }
 int dml__data_dependent_set_rotation(int dependent_id, double rotation)
 {
     GEN_ASSERT(VALID_ID (dependent_id), DML_DATA_STATUS_ARG);
     dml_dep_recs[dependent_id].rotation = rotation;
+    if (IS_SYM(dependent_id))
+        dml_table[dependent_id].ptr.stp->dep_rotation = rotation;
     return E_OK;
 }
 int dml__data_dependents(int id, dml_id_list_struc *list)
@@ -1350,5 +1365,205 @@ int dml__fglobal_delete(int lyrid, int mode, const ind_str *sel, int flag, int *
         GEN_RAISE(dml__f_delete(lyrid, ind, 1, 0, online));
         (*count_p)++;
     }
+    return E_OK;
+}
+
+/* dml_data: the temporary flag of an entity. */
+int dml__data_set_temporary(int id, int flag)
+{
+    GEN_ASSERT(VALID_ID (id), DML_DATA_STATUS_ARG);
+    dml_data_arg arg = DML_ARG("temporary", flag ? 1 : 0);
+    GEN_RAISE(dml__data_set(id, &arg, 1));
+    return E_OK;
+}
+
+/* dml_data: a copy of a symbol entity: the features of the source's layer
+ * are added to the layer of the destination symbol (created, not temporary,
+ * when absent), and the dependency record goes with them. Other entity types
+ * are not copied. */
+int dml__data_copy(int source, int parent, const char *name, int *id_p)
+{
+    GEN_ASSERT(IS_SYM(source) && VALID_ID(parent) && L_PTR(name) && L_PTR(id_p), DML_DATA_STATUS_ARG);
+    *id_p = NULL_DID;
+    int jobid = NULL_DID;
+    GEN_RAISE(dml__data_job_resolve(parent, &jobid));
+    int32_t exists = 0;
+    int d_lyr = NULL_DID;
+    GEN_RAISE(dml__fsym_exists(jobid, name, 0, &exists, &d_lyr));
+    bool made = false;
+    if (!exists || d_lyr == NULL_DID) {
+        GEN_RAISE(dml__fsym_create(jobid, name, &d_lyr, 1));
+        made = true;
+    }
+    int d_sym = ENT_PARENT(d_lyr);
+    int s_lyr = NULL_DID;
+    GEN_RAISE(dml__fsym_sym_lyr(source, &s_lyr));
+    int st = E_OK;
+    if (s_lyr != NULL_DID) {
+        dml_lyr_struc *lyr = dml_table[s_lyr].ptr.lyr;
+        for (int i = 0; i < lyr->num_f && st == E_OK; i++) {
+            dml_f_struc f = DML_LYR_F(lyr)[i];
+            if (F_DELETE(&f))
+                continue;
+            dml_f_struc copy;
+            st = dml__f_dup(&f, &copy, __FILE__, __LINE__);
+            if (st != E_OK)
+                break;
+            st = dml__f_add(d_lyr, &copy, nullptr, nullptr);
+            dml__f_arr_free(&copy, 1);
+        }
+        if (st == E_OK)
+            st = dml__f_lyr_calc_limits(d_lyr);
+    }
+    bool dep = false;
+    int orig = NULL_DID, orig_type = -1, offset = 0;
+    double rotation = 0;
+    if (st == E_OK)
+        st = dml__data_dependent_orig(source, &dep, &orig, &orig_type);
+    if (st == E_OK && dep) {
+        dml__data_dependent_offset(source, &offset);
+        dml__data_dependent_rotation(source, &rotation);
+        dml__data_dependent_set_orig(d_sym, orig, orig_type);
+        dml__data_dependent_set_offset(d_sym, offset);
+        dml__data_dependent_set_rotation(d_sym, rotation);
+    }
+    if (st != E_OK) {
+        if (made)
+            dml__data_delete(d_sym);
+        GEN_RAISE(st);
+    }
+    *id_p = d_sym;
+    return E_OK;
+}
+
+/* dml_fglobal: contourizing a whole layer into one surface (sizes 0, no
+ * selector); a special pad gives the outline of its symbol's features. */
+int dml__fglobal_contourize(int lyrid, int x_size, int y_size, int mode, const void *selector, int *count_p,
+                            dml_f_online_struc *online)
+{
+    (void)mode;
+    GEN_ASSERT(IS_LYR (lyrid) && x_size == 0 && y_size == 0 && selector == nullptr, 46001);
+    std::vector<cont_op> ops;
+    int st = E_OK, sources = 0;
+    dml_lyr_struc *lyr = dml_table[lyrid].ptr.lyr;
+    for (int i = 0; i < lyr->num_f && st == E_OK; i++) {
+        dml_f_struc f = DML_LYR_F(lyr)[i];
+        if (F_DELETE(&f))
+            continue;
+        sources++;
+        mat_cont_struc *c = nullptr;
+        if (F_TYPE(&f) == DML_F_TYPE_PAD && F_SYM_TYPE(&f) == DML_F_SYM_SPECIAL) {
+            mat_cont_struc *neg = nullptr;
+            dml_f_struc pos = f;
+            F_SET_POLARITY(&pos, DML_F_POL_POS);
+            st = dml__fglobal_pad_to_cont(lyrid, &pos, &c, &neg);
+            if (L_PTR(neg))
+                mat__cont_free(neg);
+        } else {
+            dml_f_struc g;
+            st = dml__f_dup(&f, &g, __FILE__, __LINE__);
+            if (st != E_OK)
+                break;
+            mat_shape_struc shape;
+            st = dml__f_to_cont(&g, &shape);
+            dml__f_arr_free(&g, 1);
+            if (st == E_OK && shape.type == MAT_SHAPE_CONT)
+                c = shape.s.cont;
+            else if (st == E_OK && shape.type != 0)
+                st = mat__cont_shape_to_cont(&shape, &c);
+        }
+        if (st == E_OK && L_PTR(c)) {
+            cont_op op;
+            op.shape.type = MAT_SHAPE_CONT;
+            op.shape.s.cont = c;
+            op.op = F_POLARITY(&f) == DML_F_POL_NEG ? CONT_OP_DIFF : CONT_OP_UNION;
+            ops.push_back(op);
+        }
+    }
+    size_t skip = 0;
+    while (skip < ops.size() && ops[skip].op == CONT_OP_DIFF)
+        skip++;
+    int negative = 0;
+    if (skip == ops.size() && !ops.empty()) {
+        negative = 1;
+        skip = 0;
+        for (cont_op &op : ops)
+            op.op = CONT_OP_UNION;
+    }
+    mat_cont_struc *res = nullptr;
+    if (st == E_OK && skip < ops.size())
+        st = mat__cop_contourize(ops.data() + skip, (int)(ops.size() - skip), nullptr, &res);
+    for (cont_op &op : ops)
+        mat__cont_free(op.shape.s.cont);
+    if (st == E_OK)
+        st = dml__f_lyr_truncate(lyrid, 0);
+    int written = 0;
+    if (st == E_OK && L_PTR(res) && C_HDR_NREC(res) > MAT_CONT_CONT_HDR_NUM) {
+        st = mat__cont_to_inh(&res);
+        dml_f_struc surf;
+        std::memset(&surf, 0, sizeof(surf));
+        F_SET_TYPE(&surf, DML_F_TYPE_SURFACE);
+        F_SET_POLARITY(&surf, negative);
+        surf.ind = -1;
+        F_SURFACE_CONT(&surf) = res;
+        if (st == E_OK)
+            st = dml__f_add(lyrid, &surf, nullptr, online);
+        written = 1;
+    }
+    if (L_PTR(res))
+        mat__cont_free(res);
+    GEN_RAISE(st);
+    GEN_RAISE(dml__f_lyr_calc_limits(lyrid));
+    if (L_PTR(count_p))
+        *count_p = sources + written;
+    return E_OK;
+}
+
+/* dml_fglobal: a change record applied to every feature of a layer about the
+ * record's point (or each feature's centre). */
+int dml__fglobal_change(int lyrid, int mode, const void *selector, const dml_f_change_struc *f_change, int *count_p,
+                        dml_f_online_struc *online)
+{
+    (void)mode;
+    GEN_ASSERT(IS_LYR (lyrid) && selector == nullptr, 46001);
+    if (!L_PTR(f_change))
+        return E_OK;
+    int count = 0;
+    dml_lyr_struc *lyr = dml_table[lyrid].ptr.lyr;
+    for (int i = 0; i < lyr->num_f; i++) {
+        if (F_DELETE(&DML_LYR_F(lyr)[i]))
+            continue;
+        dml_f_struc f;
+        GEN_RAISE(dml__f_dup(&DML_LYR_F(lyr)[i], &f, __FILE__, __LINE__));
+        F_IND(&f) = i;
+        int st = dml__f_change(&f, f_change);
+        if (st == E_OK)
+            st = dml__f_replace(lyrid, &f, 0, 2, online);
+        dml__f_arr_free(&f, 1);
+        GEN_RAISE(st);
+        lyr = dml_table[lyrid].ptr.lyr;
+        count++;
+    }
+    if (L_PTR(count_p))
+        *count_p = count;
+    return E_OK;
+}
+
+/* dml_f: a surface's contour resized by dx in width and dy in height. */
+int dml__f_surf_resize(dml_f_struc *f, int dx, int dy, int flag)
+{
+    (void)flag;
+    GEN_ASSERT(L_PTR (f) && F_TYPE (f) == DML_F_TYPE_SURFACE && L_PTR (F_SURFACE_CONT (f)), DML_F_STATUS_ARG);
+    int ok = 0;
+    GEN_RAISE(mat__cont_resize_hi_prec(&F_SURFACE_CONT(f), dx / 2, dy / 2, &ok));
+    if (!ok)
+        return DML_F_STATUS_SURF_GONE;
+    return E_OK;
+}
+
+/* dml_f: preparing a symbol layer's features for writing does nothing. */
+int dml__f_sym_lyr_prepare(int lyrid)
+{
+    GEN_ASSERT(IS_LYR (lyrid), DML_F_STATUS_ARG);
     return E_OK;
 }

@@ -269,8 +269,10 @@ int iol__corsane_stp_read(int jobid, const char *name, bool read_layers, bool re
         for (int i = 0; status == E_OK && i < chks.num; i++) {
             int chkid = NULL_DID;
             status = iol__corsane_chk_read(stpid, chks.list[i], mode, &chkid);
-            if (status != E_OK || chkid == NULL_DID)
+            if (status != E_OK)
                 break;
+            if (chkid == NULL_DID)
+                continue;
             bool update = false;
             int st2 = iol__corsane_chk_needs_update(chkid, &update);
             if (st2 == E_OK && update)
@@ -349,6 +351,7 @@ int iol__corsane_stp_read(int jobid, const char *name, bool read_layers, bool re
  *     callee's status. */
 int iol__corsane_stphdr_read(int stpid)
 {
+    GEN_ASSERT(IS_STP(stpid), IOL_CORSANE_STATUS_ARG);
     int jobid = ENT_PARENT(stpid);
     char path[LEN_PATH + 1];
     GEN_RAISE(stp_file(stpid, "stephdr", path));

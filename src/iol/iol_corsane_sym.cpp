@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -85,13 +86,6 @@ int check_disk_name(const char *name, const char *file)
 int set_is_read(int id)
 {
     dml_data_arg a = DML_ARG("is_read", TRUE);
-    GEN_RAISE(dml__data_set(id, &a, 1));
-    return E_OK;
-}
-
-int set_temporary(int id, int flag)
-{
-    dml_data_arg a = DML_ARG("temporary", flag);
     GEN_RAISE(dml__data_set(id, &a, 1));
     return E_OK;
 }
@@ -359,8 +353,83 @@ int iol__corsane_sym_read(int jobid, const char *name, int *symid_p)
 int iol__corsane_sym_derived_check(int jobid, int symid, int lyrid, int base_sym, int base_value, int base_kind,
                                    int offset, double rotation)
 {
-    (void)jobid, (void)lyrid, (void)base_sym, (void)base_value, (void)base_kind, (void)offset, (void)rotation;
-    GEN_RAISE(set_temporary(symid, FALSE));
+    GEN_RAISE(dml__data_set_temporary(symid, FALSE));
+    dml_f_struc a;
+    std::memset(&a, 0, sizeof(a));
+    F_SET_TYPE(&a, DML_F_TYPE_PAD);
+    F_SET_SYM_TYPE(&a, DML_F_SYM_SPECIAL);
+    a.sym = lyrid;
+
+    char work[LEN_NAME + 1] = "";
+    for (int n = 0;; n++) {
+        std::snprintf(work, sizeof(work), "tmp%d", n);
+        int32_t exists = 0;
+        int id = NULL_DID;
+        GEN_RAISE(dml__data_find(DML_ENT_TYPE_SYM, work, jobid, 0, &exists, &id));
+        if (!exists)
+            break;
+    }
+
+    dml_f_struc b;
+    std::memset(&b, 0, sizeof(b));
+    F_SET_TYPE(&b, DML_F_TYPE_PAD);
+    F_SET_SYM_TYPE(&b, base_kind);
+    b.sym = base_value;
+    int work_sym = NULL_DID;
+    int status = E_OK;
+    if (base_kind == DML_F_SYM_SPECIAL) {
+        int work_lyr = NULL_DID;
+        status = dml__fsym_create(jobid, work, &work_lyr, 0);
+        if (status == E_OK)
+            work_sym = ENT_PARENT(work_lyr);
+        int copy = NULL_DID;
+        if (status == E_OK)
+            status = dml__data_copy(base_sym, jobid, work, &copy);
+        if (status == E_OK) {
+            int count = 0;
+            status = dml__fglobal_contourize(work_lyr, 0, 0, 0, nullptr, &count, nullptr);
+        }
+        b.sym = work_lyr;
+    }
+    if (status == E_OK && offset != 0)
+        status = dml__f_resize(&b, offset, nullptr);
+    if (status == E_OK && rotation != 0) {
+        int new_type = 0, new_sym = 0;
+        status = F_SYM_TYPE(&b) == DML_F_SYM_SPECIAL
+                     ? dml__fsym_rotate(F_SYM_TYPE(&b), b.sym, rotation, 0, jobid, &new_type, &new_sym)
+                     : dml__fsym_rotate_tmp_name(F_SYM_TYPE(&b), b.sym, rotation, 0, jobid, &new_type, &new_sym);
+        if (status == E_OK) {
+            F_SET_SYM_TYPE(&b, new_type);
+            b.sym = new_sym;
+        }
+    }
+    auto drop_work = [&]() {
+        if (VALID_ID(work_sym))
+            dml__data_delete(work_sym);
+    };
+    if (status != E_OK) {
+        drop_work();
+        GEN_RAISE(status);
+    }
+    if (F_SYM_TYPE(&b) != DML_F_SYM_SPECIAL) {
+        drop_work();
+        return E_OK;
+    }
+    int equal = 0;
+    status = dml__fsym_f_equal(&a, nullptr, &b, IOL_SYM_TOLERANCE, &equal);
+    int b_sym = IS_FSYM(b.sym) ? ENT_PARENT(b.sym) : NULL_DID;
+    if (VALID_ID(b_sym) && b_sym != work_sym && b_sym != symid && b_sym != base_sym)
+        dml__data_delete(b_sym);
+    drop_work();
+    GEN_RAISE(status);
+    if (!equal)
+        return E_OK;
+    GEN_RAISE(dml__data_dependent_set_orig(symid, base_value, base_kind));
+    if (offset != 0)
+        GEN_RAISE(dml__data_dependent_set_offset(symid, offset));
+    if (rotation != 0)
+        GEN_RAISE(dml__data_dependent_set_rotation(symid, rotation));
+    GEN_RAISE(dml__data_set_temporary(symid, TRUE));
     return E_OK;
 }
 

@@ -202,3 +202,42 @@ int mat__sip_repair(mat_cont_struc *cont, int tolerance)
     GEN_ASSERT(L_PTR(cont) && tolerance > 0, MAT_SIP_STATUS_ARG);
     return mat_sip_standin_fixable ? E_OK : 1;
 }
+
+/* ---- mat_cont: resizing a contour by separate x and y amounts ---- */
+
+/* Scales the contour about the centre of its box so that the box grows by
+ * 2 dx and 2 dy; a box that would reach zero or less leaves nothing. */
+int mat__cont_resize_hi_prec(mat_cont_struc **cont_p, int dx, int dy, int *ok_p)
+{
+    GEN_ASSERT(L_PTR(cont_p) && L_PTR(*cont_p) && L_PTR(ok_p), MAT_CONT_STATUS_ARG);
+    mat_cont_struc *c = *cont_p;
+    GEN_ASSERT(C_LEGAL_CONT(c), MAT_CONT_STATUS_ARG);
+    *ok_p = 1;
+    mat_limits_struc box;
+    GEN_RAISE(mat__cont_limits(c, &box));
+    double w = (double)box.x_max - box.x_min, h = (double)box.y_max - box.y_min;
+    double nw = w + 2.0 * dx, nh = h + 2.0 * dy;
+    if (w <= 0 || h <= 0 || nw <= 0 || nh <= 0) {
+        mat__cont_free(c);
+        *cont_p = nullptr;
+        *ok_p = 0;
+        return E_OK;
+    }
+    double cx = ((double)box.x_min + box.x_max) / 2, cy = ((double)box.y_min + box.y_max) / 2;
+    double kx = nw / w, ky = nh / h;
+    auto scale = [](int32_t v, double centre, double k) { return (int32_t)std::lround(centre + (v - centre) * k); };
+    int nrec = C_HDR_NREC(c);
+    for (int i = 0; i < nrec; i++) {
+        mat_cont_struc *r = &c[i];
+        if (C_TYPE(r) != MAT_CONT_TYPE_SEG && C_TYPE(r) != MAT_CONT_TYPE_CURVE)
+            continue;
+        mat_point_struc *pts[3] = {&r->e.curve.ps, &r->e.curve.pe, &r->e.curve.pc};
+        int n = C_TYPE(r) == MAT_CONT_TYPE_CURVE ? 3 : 2;
+        for (int k = 0; k < n; k++) {
+            pts[k]->x = scale(pts[k]->x, cx, kx);
+            pts[k]->y = scale(pts[k]->y, cy, ky);
+        }
+    }
+    GEN_RAISE(mat__cont_recalc_limits(c));
+    return E_OK;
+}

@@ -141,6 +141,14 @@ TEST_F(iol_job_read, failures_leave_no_job_behind)
              write_file(j / "symbols" / "bad_sym" / "features", "$0 r10\nP 0 0 5 P 0 0\n");
          },
          60009, nullptr},
+        {"job report that is no entity name",
+         [](const fs::path &j) { write_file(j / "misc" / "reps" / "bad name", "x\n"); }, 12504, "bad name"},
+        {"step report that is no entity name",
+         [](const fs::path &j) {
+             write_file(j / "steps" / "pcb" / "stephdr", stephdr({}));
+             write_file(j / "steps" / "pcb" / "reps" / "bad name", "x\n");
+         },
+         12504, "bad name"},
         {"broken profile",
          [](const fs::path &j) {
              write_file(j / "steps" / "pcb" / "stephdr", stephdr({}));
@@ -465,5 +473,54 @@ TEST_F(iol_job_read, affecting_bom_follows_the_step_header)
                   std::string::npos);
         ASSERT_EQ(dml__data_delete_no_record(jobid), E_OK);
         jobid = NULL_DID;
+    }
+}
+
+TEST_F(iol_panel_job, turned_symbol_becomes_a_dependent_of_its_base)
+{
+    ASSERT_EQ(read(), E_OK) << iol_test::all_reports();
+    int pad1 = find(DML_ENT_TYPE_SYM, "pad1", jobid), pad1_45 = find(DML_ENT_TYPE_SYM, "pad1_45", jobid);
+    ASSERT_NE(pad1_45, NULL_DID);
+    EXPECT_TRUE(dml_table[pad1_45].temporary);
+    EXPECT_FALSE(dml_table[pad1].temporary);
+    bool dep = false;
+    int orig = NULL_DID, orig_type = -1;
+    double rotation = 0;
+    ASSERT_EQ(dml__data_dependent_orig(pad1_45, &dep, &orig, &orig_type), E_OK);
+    ASSERT_EQ(dml__data_dependent_rotation(pad1_45, &rotation), E_OK);
+    EXPECT_TRUE(dep);
+    EXPECT_EQ(orig_type, DML_F_SYM_SPECIAL);
+    int base_lyr = NULL_DID;
+    ASSERT_EQ(dml__fsym_get_lyr(pad1, &base_lyr), E_OK);
+    EXPECT_EQ(orig, base_lyr);
+    EXPECT_EQ(rotation, 45);
+    EXPECT_EQ(find(DML_ENT_TYPE_SYM, "tmp0", jobid), NULL_DID) << "the work copy is gone";
+    EXPECT_EQ(count_type(DML_ENT_TYPE_SYM), 2);
+}
+
+TEST_F(iol_panel_job, nesting_of_the_panel_as_read)
+{
+    ASSERT_EQ(read(), E_OK) << iol_test::all_reports();
+    int panel = find(DML_ENT_TYPE_STP, "panel", jobid), sub = find(DML_ENT_TYPE_STP, "sub", jobid);
+    int pcb = find(DML_ENT_TYPE_STP, "pcb", jobid);
+    int *ids = nullptr, *counts = nullptr, num = 0;
+    ASSERT_EQ(dml__stp_nested_stps(panel, 0, &ids, &counts, &num), E_OK);
+    std::vector<std::pair<int, int>> got;
+    for (int i = 0; i < num; i++)
+        got.push_back({ids[i], counts[i]});
+    GEN_FREE(ids);
+    GEN_FREE(counts);
+    EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{pcb, 10}, {sub, 1}, {panel, 1}}));
+
+    struct {
+        int serial;
+        int id;
+    } visits[] = {{0, pcb}, {5, pcb}, {6, pcb}, {9, pcb}, {10, sub}, {11, panel}, {12, -1}};
+    for (const auto &v : visits) {
+        SCOPED_TRACE(v.serial);
+        int id = -2;
+        dml_stp_trans_struc trans;
+        EXPECT_EQ(dml__stp_sr_serial(panel, v.serial, &id, &trans), E_OK);
+        EXPECT_EQ(id, v.id);
     }
 }

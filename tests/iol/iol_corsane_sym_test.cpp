@@ -209,3 +209,37 @@ TEST_F(iol_sym, global_symbols_come_from_the_library)
     }
     EXPECT_EQ(dml__data_delete_no_record(lib), E_OK);
 }
+
+TEST_F(iol_sym, derived_names_are_compared_with_their_base)
+{
+    const std::string base = "S P 0\nOB -0.02 -0.01 I\nOS -0.02 0.01\nOS 0.02 0.01\nOS 0.02 -0.01\nOS -0.02 -0.01\nOE\nSE\n";
+    struct {
+        const char *id;
+        const char *name;
+        std::string features;
+        bool temporary;
+    } cases[] = {
+        {"turned by 45", "pad1_45",
+         "S P 0\nOB -0.0212132 0.00707107 I\nOS -0.00707107 0.0212132\nOS 0.0212132 -0.00707107\n"
+         "OS 0.00707107 -0.0212132\nOS -0.0212132 0.00707107\nOE\nSE\n",
+         true},
+        {"turned the other way", "pad1_315",
+         "S P 0\nOB -0.0212132 0.00707107 I\nOS -0.00707107 0.0212132\nOS 0.0212132 -0.00707107\n"
+         "OS 0.00707107 -0.0212132\nOS -0.0212132 0.00707107\nOE\nSE\n",
+         false},
+        {"differs", "pad1_30", base, false},
+        {"base missing", "nobase_45", base, false},
+    };
+    write_file(dir / "symbols" / "pad1" / "features", base);
+    int pad1 = NULL_DID;
+    ASSERT_EQ(iol__corsane_sym_read(job, "pad1", &pad1), E_OK) << iol_test::all_reports();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        write_file(dir / "symbols" / c.name / "features", c.features);
+        int symid = NULL_DID;
+        ASSERT_EQ(iol__corsane_sym_read(job, c.name, &symid), E_OK) << iol_test::all_reports();
+        EXPECT_EQ(dml_table[symid].temporary != 0, c.temporary);
+        EXPECT_EQ(dml_table[symid].is_read, TRUE);
+        EXPECT_EQ(find_sym("tmp0", job), NULL_DID);
+    }
+}
