@@ -257,5 +257,12 @@ int main(int argc, char **argv)
     for (const std::string &f : failures)
         std::printf("%s", f.c_str());
     std::fflush(stdout);
+    /* The job leaves the store, so that a leak checker sees what the reading
+     * left behind. */
+    status = dml__data_delete_no_record(jobid);
+    if (status != E_OK) {
+        std::printf("%s", failure_text("close " + name, status).c_str());
+        return 1;
+    }
     return failed ? 1 : 0;
 }
