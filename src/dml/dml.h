@@ -1354,6 +1354,12 @@ int dml__f_text_ind_get(int lyrid, int f_ind, int **text_ind, int *num_text_ind)
 int dml__f_text_ind_range(int lyrid, int from_text_ind, int to_text_ind, ind_str *ind_str);
 int dml__f_text_ind_exists(int lyrid, int *exists_p);
 
+/* ---- dml_f_bar: barcode records ---- */
+
+int dml__f_bar_type(const char *name, int *type_p);
+int dml__f_bar_set(int jobid, dml_f_struc *f, int lyrid, const char *font, int type, int x, int y, int width,
+                   int height, const char *text, int negative, double angle, int mirror, int bar_flags, int flag);
+
 /* ---- dml_f_font: stroke fonts and text features ---- */
 
 #define DML_F_STATUS_FNT_TYPE 44016    /* font character feature that is not a line, pad or surface */
@@ -1874,17 +1880,17 @@ int dml__data_job_path(const char *job_name, char *path_p);
 /* dml_fsym: a symbol name as a reference: standard names through the standard
  * symbols, any other name a symbol of the job in memory (43005 when absent) */
 int dml__fsym_get_by_name(int id, const char *name, int units, int memory_only, int *sym_type_p, int *sym_p);
-/* dml_f: resizing (round and square symbols only), free-angle pad rotation,
- * rebuilding (never succeeds), source lines (not kept), room for features,
- * barcode type and barcode records */
+/* dml_f: resizing (round and square symbols; a user symbol to its resized
+ * copy in memory, else 43010), free-angle pad rotation,
+ * rebuilding (never succeeds), source lines (not kept), room for features */
+#ifndef DML_FSYM_STATUS_RESIZE
+#define DML_FSYM_STATUS_RESIZE 43010 /* a symbol that cannot be enlarged or shrunk by that amount */
+#endif
 int dml__f_resize(dml_f_struc *f, int resize, void *unused);
 int dml__f_pad_rotate(int jobid, int units, dml_f_struc *f, double angle, int sym_type, int sym);
 int dml__f_rebuild(dml_f_struc *f);
 int dml__f_set_src_line(int lyrid, int f_ind, int line);
 int dml__f_reserve(int lyrid, int num);
-int dml__f_bar_type(const char *name, int *type_p);
-int dml__f_bar_set(dml_f_struc *f, int fntid, int type, int x, int y, int width, int height, const char *text,
-                   int negative, double angle, int mirror, int bar_bits);
 /* dml_edanets: no layer is the net-attribute layer */
 int dml__edanets_is_net_attr_lyr(int lyrid, bool *is_p);
 /* dml_atr (translation between tables): the same number within a table,

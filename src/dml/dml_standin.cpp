@@ -169,7 +169,8 @@ int dml__data_lib_list(int type, char ***list_p, int *num_list_p)
     return E_OK;
 }
 
-/* dml_stp: steps repeat nothing yet. */
+/* dml_stp: deleting a step leaves the lines that repeat it; marking a step
+ * changed marks none of the steps that place it. */
 int dml__stp_sr_remove_refs(int jobid, int stpid) { (void)jobid, (void)stpid; return E_OK; }
 int dml__stp_mark_sr_users(int stpid) { (void)stpid; return E_OK; }
 int dml__stp_sr_active_check(const dml_sr_active_struc *active)
@@ -1214,7 +1215,8 @@ int dml__data_val(int id, bool only_changed, int depth, bool include_temporary, 
 int dml__lst_fix_names(int lstid) { (void)lstid; return E_OK; }
 int dml__f_travel_step(int stpid, int flag) { (void)stpid, (void)flag; return E_OK; }
 
-/* dml_fsym: standard names and symbols already in memory only. */
+/* dml_fsym: standard names (a standard symbol made once per job) and
+ * symbols already in memory only. */
 int dml__fsym_get_by_name(int id, const char *name, int units, int memory_only, int *sym_type_p, int *sym_p)
 {
     (void)memory_only;
@@ -1227,8 +1229,11 @@ int dml__fsym_get_by_name(int id, const char *name, int units, int memory_only, 
     if (dml__fsymlib_name_to_struc(name, units, &struc) == E_OK) {
         if (struc.type == DML_FSYMLIB_TYPE_ROUND || struc.type == DML_FSYMLIB_TYPE_SQUARE)
             return dml__fsym_struc_to_ref(&struc, sym_type_p, sym_p);
+        int32_t made = 0;
         int symid = NULL_DID;
-        GEN_RAISE(dml__fsym_create_standard(jobid, &struc, units, &symid));
+        GEN_RAISE(dml__fsym_exists(jobid, name, 0, &made, &symid));
+        if (!made || symid == NULL_DID)
+            GEN_RAISE(dml__fsym_create_standard(jobid, &struc, units, &symid));
         *sym_type_p = DML_F_SYM_SPECIAL;
         *sym_p = symid;
         return E_OK;
@@ -1243,13 +1248,35 @@ int dml__fsym_get_by_name(int id, const char *name, int units, int memory_only, 
     return E_OK;
 }
 
-/* dml_f: resizing changes the size of round and square symbols only. */
+/* dml_f: resizing changes the size of round and square symbols; a user
+ * symbol takes its resized copy ("<name>..inc..<mils>") when that is in
+ * memory, none is made. */
 int dml__f_resize(dml_f_struc *f, int resize, void *unused)
 {
     (void)unused;
     GEN_ASSERT(L_PTR (f), DML_F_STATUS_ARG);
-    if (F_SYM_TYPE(f) == DML_F_SYM_ROUND || F_SYM_TYPE(f) == DML_F_SYM_SQUARE)
+    if (F_SYM_TYPE(f) == DML_F_SYM_ROUND || F_SYM_TYPE(f) == DML_F_SYM_SQUARE) {
         f->sym = std::max(0, f->sym + resize);
+        return E_OK;
+    }
+    if (F_SYM_TYPE(f) != DML_F_SYM_SPECIAL || resize == 0 || F_TYPE(f) == DML_F_TYPE_SURFACE ||
+        F_TYPE(f) == DML_F_TYPE_TEXT)
+        return E_OK;
+    int is_std = 0;
+    GEN_RAISE(dml__fsym_is_standard(DML_F_SYM_SPECIAL, f->sym, &is_std));
+    if (is_std)
+        return E_OK;
+    char base[LEN_PATH + 1], name[LEN_PATH + 1];
+    GEN_RAISE(dml__fsym_get_name(base, 0, DML_F_SYM_SPECIAL, f->sym));
+    GEN_RAISE(dml__fsym_inc_format(name, 0, base, resize));
+    int32_t exists = 0;
+    int lyrid = NULL_DID;
+    GEN_RAISE(dml__fsym_exists(f->sym, name, 0, &exists, &lyrid));
+    if (!exists || lyrid == NULL_DID) {
+        GEN_TRACE();
+        return DML_FSYM_STATUS_RESIZE;
+    }
+    f->sym = lyrid;
     return E_OK;
 }
 
@@ -1284,34 +1311,6 @@ int dml__f_set_src_line(int lyrid, int f_ind, int line)
 int dml__f_reserve(int lyrid, int num)
 {
     return dml__f_lyr_alloc(lyrid, num);
-}
-
-/* dml_f: the one barcode type, "UPC39". */
-int dml__f_bar_type(const char *name, int *type_p)
-{
-    GEN_ASSERT(L_PTR (name) && L_PTR (type_p), DML_F_STATUS_ARG);
-    GEN_ASSERT(strcasecmp(name, "UPC39") == 0, DML_F_STATUS_ARG);
-    *type_p = 0;
-    return E_OK;
-}
-
-/* dml_f: a barcode is a text record with the barcode flag and word. */
-int dml__f_bar_set(dml_f_struc *f, int fntid, int type, int x, int y, int width, int height, const char *text,
-                   int negative, double angle, int mirror, int bar_bits)
-{
-    GEN_ASSERT(L_PTR (f) && L_PTR (text), DML_F_STATUS_ARG);
-    F_SET_TYPE(f, DML_F_TYPE_TEXT);
-    GEN_RAISE(dml__f_text_set(f, text, width, height, 12.0));
-    f->f.text.x = x;
-    f->f.text.y = y;
-    f->f.text.fntid = fntid;
-    F_TEXT_PARAM(f)->bar_word = (type & 7) | (bar_bits & 0xf8);
-    F_SET_TEXT_BAR(f, 1);
-    F_SET_POLARITY(f, negative);
-    F_SET_MIRROR(f, mirror);
-    if (angle != 0)
-        GEN_RAISE(dml__trans_f_set_angle(angle, f));
-    return E_OK;
 }
 
 /* dml_fsymlib: symbols of standard records are not built yet; the caller

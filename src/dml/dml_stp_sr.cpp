@@ -267,7 +267,7 @@ int dml__stp_sr_trans(int stpid, int line, int nx, int ny, int *sr_stpid_p, mat_
  *     (nx, ny): the rows below, the rows above, then the columns left and
  *     right of it in its row. The table is not touched; the caller frees
  *     *s_p (none for a line of one repeat).
- * Returns 0, 48001 for a repeat outside the table, or a piece's check
+ * Returns 0, 48001 for a repeat outside the table, or a remainder line's check
  * status. */
 int dml__stp_sr_split(int stpid, int line, int nx, int ny, dml_sr_line_struc **s_p, int *num_s_p)
 {
@@ -279,63 +279,63 @@ int dml__stp_sr_split(int stpid, int line, int nx, int ny, dml_sr_line_struc **s
                    ny < sr->s[line].ny,
                DML_STP_STATUS_ARG);
     const dml_sr_line_struc s = sr->s[line];
-    dml_sr_line_struc pieces[4];
+    dml_sr_line_struc rest[4];
     int num = 0;
     if (ny > 0) {
-        pieces[num] = s;
-        pieces[num++].ny = ny;
+        rest[num] = s;
+        rest[num++].ny = ny;
     }
     if (ny < s.ny - 1) {
-        pieces[num] = s;
-        pieces[num].y = s.y + (ny + 1) * s.dy;
-        pieces[num++].ny = s.ny - ny - 1;
+        rest[num] = s;
+        rest[num].y = s.y + (ny + 1) * s.dy;
+        rest[num++].ny = s.ny - ny - 1;
     }
     if (nx > 0) {
-        pieces[num] = s;
-        pieces[num].y = s.y + ny * s.dy;
-        pieces[num].nx = nx;
-        pieces[num++].ny = 1;
+        rest[num] = s;
+        rest[num].y = s.y + ny * s.dy;
+        rest[num].nx = nx;
+        rest[num++].ny = 1;
     }
     if (nx < s.nx - 1) {
-        pieces[num] = s;
-        pieces[num].x = s.x + (nx + 1) * s.dx;
-        pieces[num].y = s.y + ny * s.dy;
-        pieces[num].nx = s.nx - nx - 1;
-        pieces[num++].ny = 1;
+        rest[num] = s;
+        rest[num].x = s.x + (nx + 1) * s.dx;
+        rest[num].y = s.y + ny * s.dy;
+        rest[num].nx = s.nx - nx - 1;
+        rest[num++].ny = 1;
     }
     for (int k = 0; k < num; k++)
-        GEN_RAISE(dml__stp_sr_check_line(stpid, &pieces[k]));
+        GEN_RAISE(dml__stp_sr_check_line(stpid, &rest[k]));
     if (num == 0)
         return E_OK;
     dml_sr_line_struc *_new_buf = (dml_sr_line_struc *)GEN_MALLOC((size_t)num * sizeof(dml_sr_line_struc));
     GEN_ASSERT(L_PTR(_new_buf), DML_STP_STATUS_ARG);
-    std::memcpy(_new_buf, pieces, (size_t)num * sizeof(dml_sr_line_struc));
+    std::memcpy(_new_buf, rest, (size_t)num * sizeof(dml_sr_line_struc));
     *s_p = _new_buf;
     *num_s_p = num;
     return E_OK;
 }
 
-/* The table with the line at position replaced by its split pieces around
- * (nx, ny), with first (when given) before the pieces. */
+/* The table with the line at position replaced by the lines of its split around
+ * (nx, ny), with first (when given) before the rest. */
 static int dml_stp_sr_without_repeat(int stpid, int line, int nx, int ny, const dml_sr_line_struc *first)
 {
-    dml_sr_line_struc *pieces = nullptr;
+    dml_sr_line_struc *rest = nullptr;
     int num = 0;
-    GEN_RAISE(dml__stp_sr_split(stpid, line, nx, ny, &pieces, &num));
+    GEN_RAISE(dml__stp_sr_split(stpid, line, nx, ny, &rest, &num));
     std::vector<dml_sr_line_struc> lines = dml_stp_sr_lines(stpid);
     std::vector<dml_sr_line_struc> out(lines.begin(), lines.begin() + line);
     if (first != nullptr)
         out.push_back(*first);
-    out.insert(out.end(), pieces, pieces + num);
+    out.insert(out.end(), rest, rest + num);
     out.insert(out.end(), lines.begin() + line + 1, lines.end());
-    if (pieces)
-        GEN_FREE(pieces);
+    if (rest)
+        GEN_FREE(rest);
     GEN_RAISE(dml_stp_sr_store(stpid, out));
     return E_OK;
 }
 
 /* dml__stp_sr_delete_repeat
- *     Removes one repeat: the line gives way to its split pieces, in split
+ *     Removes one repeat: the line gives way to the lines of its split, in split
  *     order, where it stood.
  * Returns 0, 48001 for a repeat outside the table, or a check status; on
  * failure the table is unchanged. */
@@ -347,7 +347,7 @@ int dml__stp_sr_delete_repeat(int stpid, int line, int nx, int ny)
 
 /* dml__stp_sr_move_repeat
  *     Removes one repeat as dml__stp_sr_delete_repeat does and puts, where
- *     the line stood and before its pieces, a single repeat of the same step
+ *     the line stood and before those lines, a single repeat of the same step
  *     placed by trans.
  * Returns 0, 48001, or a check status; on failure the table is unchanged. */
 int dml__stp_sr_move_repeat(int stpid, int line, int nx, int ny, const mat_trans_struc *trans)

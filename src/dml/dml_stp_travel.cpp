@@ -320,12 +320,13 @@ static int dml_stp_lyr_limits_merge(int lyrid, int recalc, mat_limits_struc *lim
     return E_OK;
 }
 
-/* Runs the limits of the given layers inside one progress frame; a cancel
- * at a step gives 48015. */
-static int dml_stp_limits_run(const char *frame, const int *lyrids, int num, int recalc, mat_limits_struc *limits)
+/* Runs the limits of the given layers inside one progress frame of the
+ * given size; a cancel at a step gives 48015. */
+static int dml_stp_limits_run(const char *frame, double size, const int *lyrids, int num, int recalc,
+                              mat_limits_struc *limits)
 {
     int stop = 0;
-    progress_open_frame(frame, num, __FILE__, __LINE__, &stop);
+    progress_open_frame(frame, size, __FILE__, __LINE__, &stop);
     int status = E_OK;
     for (int i = 0; i < num && status == E_OK; i++) {
         char title[LEN_NAME + 32];
@@ -377,7 +378,7 @@ int dml__stp_limits_do(int stpid, int recalc, int board_only, mat_limits_struc *
         }
         kids.ids[num++] = k;
     }
-    int status = dml_stp_limits_run("Calculating step limits ...", kids.ids, num, recalc, limits);
+    int status = dml_stp_limits_run("Calculating step limits ...", num, kids.ids, num, recalc, limits);
     if (kids.ids)
         GEN_FREE(kids.ids);
     GEN_RAISE(status);
@@ -423,7 +424,7 @@ int dml__stp_limits_lyrs(int stpid, const char *const *names, int num_names, mat
                 break;
             }
     }
-    int status = dml_stp_limits_run("Calculating step limits ...", kids.ids, num, 0, limits);
+    int status = dml_stp_limits_run("Calculating step limits ...", num_names, kids.ids, num, 0, limits);
     if (kids.ids)
         GEN_FREE(kids.ids);
     GEN_RAISE(status);

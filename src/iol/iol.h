@@ -30,6 +30,7 @@
 #define IOL_CORSANE_STATUS_SPLIT 60013   /* a path without a file name */
 #define IOL_CORSANE_STATUS_IS_READ 60019 /* the layer is read already */
 #define IOL_CORSANE_STATUS_CANCEL2 60014 /* the user cancelled an unknown layer type */
+#define IOL_CORSANE_STATUS_FONT 60023   /* the font name of a written text cannot be read */
 #define IOL_CORSANE_STATUS_SYM_NUM 60024 /* a "$" line with a negative number */
 #define IOL_CORSANE_STATUS_WRITE 60025   /* a failed write */
 #define IOL_CORSANE_STATUS_EXISTS 60027  /* a rename onto files that exist */
@@ -417,6 +418,22 @@ int iol__corsane_file_has_atrs(const char *path, const char *const *names, int n
 int iol__corsane_attr_exists(int lyrid, const char *const *names, int num_names, bool *exists_p);
 int iol__corsane_str2fatr(int lyrid, int atrid, int f_num, const char *str, const iol_atr_num_struc *atr_nums,
                           int num_atr_nums, const int *tinds, int num_tinds, dml_fatr_struc *fatr_p);
+int iol__corsane_write_atr_tables(int lyrid, iol_out_struc *out, iol_atr_num_struc **atr_nums_p, int *num_atr_nums_p,
+                                  bool comment);
+int iol__corsane_write_atr_vals(int lyrid, iol_out_struc *out, int f_ind, const iol_atr_num_struc *atr_nums,
+                                int num_atr_nums);
+/* The old-format switch is the one of iol__corsane_set_old_version_save. */
+int iol__corsane_write_features(const char *path, int lyrid, const iol_fsym_struc *fsyms, int num_fsyms);
+int iol__corsane_write_contour(iol_out_struc *out, mat_cont_struc *contour, int units);
+int iol__corsane_dbl2str(double value, char *str);
+
+/* ---- iol_corsane: the feature index map of the layer last written (stand-in) ---- */
+
+/* The map holds, per feature slot, the number of its record in the file
+ * (-1 none); 60001 for another layer or a slot outside the map. */
+int iol__corsane_ind_map_init(int lyrid);
+int iol__corsane_ind_map_set(int lyrid, int f_ind, int rec_num);
+int iol__corsane_ind_map_get(int lyrid, int f_ind, int *rec_num_p);
 
 /* ---- iol_corsane_job: reading and writing a whole job ---- */
 

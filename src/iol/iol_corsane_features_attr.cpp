@@ -5,6 +5,7 @@
 #include "iol.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -284,4 +285,149 @@ int iol__corsane_attr_exists(int lyrid, const char *const *names, int num_names,
     if (temp[0])
         std::remove(temp);
     return status;
+}
+
+/* iol__corsane_write_atr_tables
+ *     Writes the "@" lines of the definitions some feature of the layer
+ *     carries (numbered from 0 in definition order) and the "&" lines of the
+ *     layer's text table, under their headings; comment prefixes them with
+ *     "#". *atr_nums_p (freed by the caller) is indexed by definition number:
+ *     atr_num the written number or -1, type the definition's type; it is
+ *     empty when the job has no definitions.
+ * Returns 0, 60001 without an attribute table, 60025 for a failed write. */
+int iol__corsane_write_atr_tables(int lyrid, iol_out_struc *out, iol_atr_num_struc **atr_nums_p, int *num_atr_nums_p,
+                                  bool comment)
+{
+    GEN_ASSERT(L_PTR (out) && L_PTR (atr_nums_p) && L_PTR (num_atr_nums_p), IOL_CORSANE_STATUS_ARG);
+    *atr_nums_p = nullptr;
+    *num_atr_nums_p = 0;
+    int lyr_comp = 0;
+    dml_data_arg c = DML_ARG("lyr_comp", &lyr_comp);
+    GEN_RAISE(dml__data_get(lyrid, &c, 1));
+    bool net = false;
+    if (!lyr_comp)
+        GEN_RAISE(dml__edanets_is_net_attr_lyr(lyrid, &net));
+    const char *title = lyr_comp ? "Component" : net ? "Net" : "Feature";
+    int jobid = NULL_DID, atrid = NULL_DID;
+    GEN_RAISE(dml__data_job_resolve(lyrid, &jobid));
+    dml_data_arg a = DML_ARG("job_atrid", &atrid);
+    GEN_RAISE(dml__data_get(jobid, &a, 1));
+    GEN_ASSERT(atrid != NULL_DID, IOL_CORSANE_STATUS_ARG);
+    const char *prefix = comment ? "#" : "";
+
+    /* the definitions, in number order */
+    int num_defs = 0;
+    for (int k = 0;;) {
+        dml_atr_elem *elem = nullptr;
+        GEN_RAISE(dml__atr_next_elem(atrid, 1, -1, &k, &elem));
+        if (!elem)
+            break;
+        num_defs = k;
+    }
+    if (num_defs == 0)
+        return E_OK;
+    iol_atr_num_struc *nums = (iol_atr_num_struc *)GEN_CALLOC(num_defs, sizeof(iol_atr_num_struc));
+    GEN_ASSERT(nums != NULL, IOL_CORSANE_STATUS_ALLOC);
+    int status = E_OK;
+    if (iol__corsane_out_write(out, "#\n#%s attribute names\n#\n", title) < 0)
+        status = IOL_CORSANE_STATUS_WRITE;
+    int num_lists = dml_table[lyrid].ptr.lyr->fatr_lyr.num_list;
+    int next = 0;
+    for (int k = 0; k < num_defs && status == E_OK; k++) {
+        nums[k].atr_num = -1;
+        nums[k].type = -1;
+        dml_atr_elem *elem = nullptr;
+        if ((status = dml__atr_get_elem(atrid, k, &elem)) != E_OK)
+            break;
+        std::snprintf(nums[k].name, sizeof(nums[k].name), "%s", elem->name);
+        int has = 0;
+        if (k < num_lists && (status = dml__fatr_lyr_has(lyrid, k, &has)) != E_OK)
+            break;
+        if (!has)
+            continue;
+        nums[k].atr_num = next++;
+        nums[k].type = elem->type;
+        if (iol__corsane_out_write(out, "%s@%d %s\n", prefix, nums[k].atr_num, elem->name) < 0)
+            status = IOL_CORSANE_STATUS_WRITE;
+    }
+    if (status == E_OK && iol__corsane_out_write(out, "%s\n", prefix) < 0)
+        status = IOL_CORSANE_STATUS_WRITE;
+    int num_txts = 0;
+    if (status == E_OK)
+        status = dml__fatr_num_txts(lyrid, &num_txts);
+    if (status == E_OK && num_txts > 0) {
+        if (iol__corsane_out_write(out, "#\n#%s attribute text strings\n#\n", title) < 0)
+            status = IOL_CORSANE_STATUS_WRITE;
+        for (int t = 0; t < num_txts && status == E_OK; t++) {
+            const char *txt = nullptr;
+            if ((status = dml__fatr_get_txt(lyrid, t, &txt)) != E_OK)
+                break;
+            if (iol__corsane_out_write(out, "%s&%d %s\n", prefix, t, txt ? txt : "") < 0)
+                status = IOL_CORSANE_STATUS_WRITE;
+        }
+        if (status == E_OK && iol__corsane_out_write(out, "%s\n", prefix) < 0)
+            status = IOL_CORSANE_STATUS_WRITE;
+    }
+    if (status != E_OK) {
+        GEN_FREE(nums);
+        GEN_TRACE();
+        return status;
+    }
+    *atr_nums_p = nums;
+    *num_atr_nums_p = num_defs;
+    return E_OK;
+}
+
+/* iol__corsane_write_atr_vals
+ *     Writes the attribute part of feature f_ind: ";" and its values by
+ *     their written numbers; a feature without values writes nothing.
+ * Returns 0, 60001 for a value whose attribute has no number, 60025 for a
+ * failed write. */
+int iol__corsane_write_atr_vals(int lyrid, iol_out_struc *out, int f_ind, const iol_atr_num_struc *atr_nums,
+                                int num_atr_nums)
+{
+    GEN_ASSERT(L_PTR (out), IOL_CORSANE_STATUS_ARG);
+    dml_fatr_struc fatr;
+    fatr.num_val = 0;
+    GEN_RAISE(dml__fatr_get_f(lyrid, -1, f_ind, &fatr));
+    if (fatr.num_val == 0)
+        return E_OK;
+    std::string part = ";";
+    for (int i = 0; i < fatr.num_val; i++) {
+        const dml_fatr_val *v = &fatr.val[i];
+        GEN_ASSERT(v->atr_num >= 0 && v->atr_num < num_atr_nums && atr_nums[v->atr_num].atr_num >= 0,
+                   IOL_CORSANE_STATUS_ARG);
+        const iol_atr_num_struc *e = &atr_nums[v->atr_num];
+        if (i > 0)
+            part += ',';
+        part += std::to_string(e->atr_num);
+        switch (e->type) {
+        case DML_ATR_TYPE_BOL:
+            break;
+        case DML_ATR_TYPE_TXT:
+            part += '=' + std::to_string(v->u.tind);
+            break;
+        case DML_ATR_TYPE_OPT:
+            part += '=' + std::to_string(v->u.o);
+            break;
+        case DML_ATR_TYPE_INT:
+            part += '=' + std::to_string(v->u.i);
+            break;
+        case DML_ATR_TYPE_FLT: {
+            char num[64];
+            auto r = std::to_chars(num, num + sizeof(num) - 1, (double)v->u.f, std::chars_format::fixed, 6);
+            *r.ptr = 0;
+            part += '=';
+            part += num;
+            break;
+        }
+        default:
+            GEN_ASSERT(e->type == DML_ATR_TYPE_FLT, IOL_CORSANE_STATUS_ARG);
+        }
+    }
+    if (iol__corsane_out_write_raw(out, part.data(), (int)part.size()) < 0) {
+        GEN_TRACE();
+        return IOL_CORSANE_STATUS_WRITE;
+    }
+    return E_OK;
 }

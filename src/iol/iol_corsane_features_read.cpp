@@ -38,6 +38,8 @@ struct iol_read_state {
     int num_atr_nums;
     int *tinds;
     int num_tinds;
+    iol_fsym_ex_struc *ext; /* the extension table, one entry per symbol-table entry */
+    bool ext_stale;         /* a "$" line came after it was built */
 };
 
 /* The line buffer, grown as needed and kept from file to file. */
@@ -262,6 +264,23 @@ int read_line_rec(iol_read_state *st, const char *rest, dml_f_struc *f)
     return E_OK;
 }
 
+/* Builds the extension table from the symbol table read so far, when a
+ * "$" line came after the last one. */
+int build_ext(iol_read_state *st)
+{
+    if (!st->ext_stale)
+        return E_OK;
+    if (st->ext)
+        GEN_FREE(st->ext);
+    st->ext = nullptr;
+    std::vector<iol_fsym_struc> list(st->syms.size());
+    for (size_t i = 0; i < st->syms.size(); i++)
+        list[i] = {st->syms[i].kind, st->syms[i].sym};
+    GEN_RAISE(iol__corsane_write_sym_table(list.data(), (int)list.size(), st->units, nullptr, &st->ext));
+    st->ext_stale = false;
+    return E_OK;
+}
+
 int read_pad_rec(iol_read_state *st, const char *rest, dml_f_struc *f)
 {
     const char *p = rest;
@@ -278,19 +297,30 @@ int read_pad_rec(iol_read_state *st, const char *rest, dml_f_struc *f)
     }
     iol_fsym_entry e;
     GEN_RAISE(sym_entry(st, num, &e));
+    GEN_RAISE(build_ext(st));
+    const iol_fsym_ex_struc *ex = st->ext ? &st->ext[num] : nullptr;
+    int32_t base_offset = 0;
+    if (ex && e.kind == DML_F_SYM_SPECIAL) {
+        e.kind = ex->sym_type;
+        e.sym = ex->sym;
+    }
+    if (ex && resize == 0)
+        base_offset = ex->base_offset;
     char pol = next_char(&p);
     int dcode = 0;
     GEN_RAISE(next_int(&p, &dcode));
     int mirror = 0;
     double angle = 0;
     GEN_RAISE(read_orient(&p, &mirror, &angle));
+    if (ex && st->syms[num].kind == DML_F_SYM_SPECIAL)
+        angle += ex->rotation;
     F_SET_SYM_TYPE(f, e.kind);
     f->sym = e.sym;
     F_SET_POLARITY(f, is_pos(pol) ? DML_F_POL_POS : DML_F_POL_NEG);
     F_SET_DCODE(f, dcode);
     F_SET_MIRROR(f, mirror);
     f->f.pad = {x, y};
-    int32_t r = resize_units(resize, st->units);
+    int32_t r = resize != 0 ? resize_units(resize, st->units) : base_offset;
     if (r != 0)
         GEN_RAISE(dml__f_resize(f, r, NULL));
     if (angle != 0) {
@@ -625,16 +655,15 @@ int read_text_rec(iol_read_state *st, const char *rest, dml_f_struc *f, bool bar
         if (*q && gen__str_to_num(q, &v, &q) == E_OK)
             version = (int)v;
     }
-    int fntid = NULL_DID;
-    GEN_RAISE(font_id(st, font, &fntid));
     if (bar) {
         int type = 0;
         GEN_RAISE(dml__f_bar_type(bar_name, &type));
-        GEN_RAISE(dml__f_bar_set(f, fntid, type, x, y, xsize, ysize, text.data(),
-                                 is_pos(pol) ? DML_F_POL_POS : DML_F_POL_NEG, angle * M_PI / 180.0, mirror,
-                                 bar_bits));
+        GEN_RAISE(dml__f_bar_set(st->jobid, f, st->lyrid, font, type, x, y, xsize, ysize, text.data(), !is_pos(pol),
+                                 angle * M_PI / 180.0, mirror, bar_bits, 0));
         return E_OK;
     }
+    int fntid = NULL_DID;
+    GEN_RAISE(font_id(st, font, &fntid));
     GEN_RAISE(dml__f_text_set(f, text.data(), xsize, ysize, width));
     f->f.text.x = x;
     f->f.text.y = y;
@@ -714,6 +743,7 @@ int read_lines(iol_read_state *st, FILE *fp, int *line_count_p, int watch_num)
         }
         case '$':
             GEN_RAISE(fsym_line(st, rest));
+            st->ext_stale = true;
             continue;
         case '@':
             GEN_RAISE(iol__corsane_str2atr_nums(st->lyrid, rest, &st->atr_nums, &st->num_atr_nums));
@@ -799,6 +829,8 @@ int iol__corsane_read_features(const char *path, int lyrid)
     st.num_atr_nums = 0;
     st.tinds = nullptr;
     st.num_tinds = 0;
+    st.ext = nullptr;
+    st.ext_stale = false;
     GEN_RAISE(dml__data_job_resolve(lyrid, &st.jobid));
     dml_data_arg a = DML_ARG("job_atrid", &st.atrid);
     GEN_RAISE(dml__data_get(st.jobid, &a, 1));
@@ -827,6 +859,8 @@ int iol__corsane_read_features(const char *path, int lyrid)
         GEN_FREE(st.atr_nums);
     if (st.tinds)
         GEN_FREE(st.tinds);
+    if (st.ext)
+        GEN_FREE(st.ext);
     if (status != E_OK) {
         if (dml__f_lyr_clear(lyrid) != E_OK)
             gen__log_report("INTERNAL", "(dml__f_lyr_clear (lyrid) == 0) at %s %d\n", __FILE__, __LINE__);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <vector>
 #include <set>
 #include <string>
 
@@ -71,19 +72,31 @@ int iol__eda_write_comps(int lyrid, const char *path)
     return E_OK;
 }
 
-/* ---- iol_corsane: the features-file writer ---- */
+/* ---- iol_corsane: the feature index map ---- */
 
-int iol__corsane_write_features(const char *path, int lyrid, const iol_fsym_struc *fsyms, int num_fsyms)
+static int ind_map_lyrid = NULL_DID;
+static std::vector<int> ind_map;
+
+int iol__corsane_ind_map_init(int lyrid)
 {
-    (void)fsyms, (void)num_fsyms;
-    int num_f = 0;
-    GEN_RAISE(dml__f_num_f(lyrid, &num_f));
-    FILE *fp = iol__corsane_file_open(path, "w");
-    if (!fp)
-        return IOL_CORSANE_STATUS_OPEN;
-    for (int i = 0; i < num_f; i++)
-        std::fprintf(fp, "#%d\n", i);
-    GEN_RAISE(iol__corsane_file_close(fp));
+    GEN_ASSERT(IS_LYR (lyrid), IOL_CORSANE_STATUS_ARG);
+    ind_map_lyrid = lyrid;
+    ind_map.assign((size_t)dml_table[lyrid].ptr.lyr->num_f, -1);
+    return E_OK;
+}
+
+int iol__corsane_ind_map_set(int lyrid, int f_ind, int rec_num)
+{
+    GEN_ASSERT(lyrid == ind_map_lyrid && f_ind >= 0 && f_ind < (int)ind_map.size(), IOL_CORSANE_STATUS_ARG);
+    ind_map[(size_t)f_ind] = rec_num;
+    return E_OK;
+}
+
+int iol__corsane_ind_map_get(int lyrid, int f_ind, int *rec_num_p)
+{
+    GEN_ASSERT(L_PTR (rec_num_p), IOL_CORSANE_STATUS_ARG);
+    GEN_ASSERT(lyrid == ind_map_lyrid && f_ind >= 0 && f_ind < (int)ind_map.size(), IOL_CORSANE_STATUS_ARG);
+    *rec_num_p = ind_map[(size_t)f_ind];
     return E_OK;
 }
 

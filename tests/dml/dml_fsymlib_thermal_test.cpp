@@ -258,11 +258,14 @@ TEST_F(DmlRing, outline_is_the_union_of_the_features)
         std::vector<cont_op> ops(num_f());
         std::memset(ops.data(), 0, ops.size() * sizeof(cont_op));
         for (int i = 0; i < num_f(); i++) {
-            ASSERT_EQ(dml__f_to_shape(slot(sym_lyr, i), 0, &ops[i].shape), E_OK);
+            ASSERT_EQ(dml__f_to_shape_dup(slot(sym_lyr, i), 0, &ops[i].shape), E_OK);
             ops[i].op = CONT_OP_UNION;
         }
         mat_cont_struc *from_f = nullptr;
         ASSERT_EQ(mat__cop_contourize(ops.data(), (int)ops.size(), nullptr, &from_f), E_OK);
+        for (cont_op &op : ops)
+            if (op.shape.type == MAT_SHAPE_CONT)
+                mat__cont_free(op.shape.s.cont);
         int isl_f = -1, hole_f = -1;
         ASSERT_EQ(dml__fsymlib_cont_isl_holes(from_f, &isl_f, &hole_f), E_OK);
         mat_limits_struc lf = MAT_LIMITS_EMPTY_INIT;

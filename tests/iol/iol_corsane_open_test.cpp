@@ -37,6 +37,13 @@ int test_unlock(const char *kind, int, const char *job_name, int)
     return E_OK;
 }
 
+/* The lock routines can be registered once per process. */
+void install_locks()
+{
+    static const int status = iol__corsane_set_lock_cbs(test_lock, test_unlock);
+    ASSERT_EQ(status, E_OK);
+}
+
 class iol_open : public iol_test::iol_job
 {
 protected:
@@ -45,8 +52,7 @@ protected:
     void SetUp() override
     {
         iol_test::iol_job::SetUp();
-        static const int registered = iol__corsane_set_lock_cbs(test_lock, test_unlock);
-        ASSERT_EQ(registered, E_OK);
+        install_locks();
         lock_calls().clear();
         ASSERT_EQ(dml__data_create(DML_ENT_TYPE_STP, "pcb", job, 0, &step), E_OK);
     }
@@ -308,8 +314,7 @@ protected:
         gen_arg_struc args[] = {{"Gen_fsNcompressFilePath", "/usr/bin/compress"},
                                 {"Gen_fsNuncompressFilePath", "/usr/bin/gzip"}};
         ASSERT_EQ(gen__fs_init(args, 2), E_OK);
-        static const int registered = iol__corsane_set_lock_cbs(test_lock, test_unlock);
-        ASSERT_EQ(registered, E_OK);
+        install_locks();
         path = dir / "panel";
         fs::copy(fs::path(JOX_TEST_DATA) / "iol" / "jobs" / "panel", path, fs::copy_options::recursive);
         lock_calls().clear();

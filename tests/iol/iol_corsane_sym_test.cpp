@@ -97,6 +97,14 @@ TEST_F(iol_sym, hooks_list_names_from_disk)
     EXPECT_EQ(names_of(list, num), (std::vector<std::string>{"pad1", "r5"}));
     ASSERT_EQ(iol__corsane_lyr_syms_list(job, "pcb", "empty", &list, &num), E_OK);
     EXPECT_EQ(num, 0);
+    gen_arg_struc args[] = {{"Gen_fsNcompressFilePath", "/usr/bin/compress"},
+                            {"Gen_fsNuncompressFilePath", "/usr/bin/gzip"}};
+    ASSERT_EQ(gen__fs_init(args, 2), E_OK);
+    fs::create_directories(dir / "steps" / "pcb" / "layers" / "drill");
+    fs::copy_file(iol_test::data_dir() / "jobs" / "panel" / "steps" / "pcb" / "layers" / "drill" / "features.Z",
+                  dir / "steps" / "pcb" / "layers" / "drill" / "features.Z");
+    ASSERT_EQ(iol__corsane_lyr_syms_list(job, "pcb", "drill", &list, &num), E_OK) << iol_test::all_reports();
+    EXPECT_EQ(names_of(list, num), (std::vector<std::string>{"r20"})) << "read from an uncompressed copy";
     EXPECT_EQ(iol__corsane_lyr_syms_list(job, "../pcb", "top", &list, &num), GEN_KAVRO_STATUS_NAME)
         << "a name that is no entity name builds no path";
 }
