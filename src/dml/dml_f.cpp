@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -205,6 +206,12 @@ static int dml_f_lyr_limits_sr(int lyrid, int mode, const mat_trans_struc *trans
                     t.offset.y = row.y + i * row.dy;
                     t.mirror = (row.mirror != 0) ^ (row.flip != 0);
                     t.angle = row.orient >= 0 && row.orient <= 3 ? row.orient : 0;
+                    if (row.orient == -1) {
+                        t.angle = -1;
+                        t.rad_angle = row.angle;
+                        t.sin_angle = std::sin(row.angle);
+                        t.cos_angle = std::cos(row.angle);
+                    }
                     GEN_RAISE(mat__trans_compose(&t, trans));
                     GEN_RAISE(dml_f_lyr_limits_sr(sub, mode, &t, limits, depth + 1));
                 }

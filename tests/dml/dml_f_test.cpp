@@ -2,6 +2,7 @@
  * index, the integrity check and lists of feature indices. */
 #include "dml_f_fixture.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,41 @@ TEST_F(DmlF, a_panel_reads_its_repeated_step_once_and_first)
     EXPECT_EQ(box.x_min, -250);
     EXPECT_EQ(box.x_max, 100000 * 49 + 1250);
     EXPECT_EQ(lyr(ptop)->limits.x_max, 1250) << "own stored limits hold only its own features";
+}
+
+TEST_F(DmlF, nested_limits_turn_with_the_placement)
+{
+    int panel = add_stp("panel", 2);
+    int ptop = lyr_of(panel, "top");
+    ASSERT_NE(ptop, NULL_DID);
+    read_status = E_OK;
+    set_reader(top);
+    ASSERT_EQ(dml__f_lyr_read(top, 0), E_OK); /* pads at (0, 0) and (1000, 0), box (-250, -250)-(1250, 250) */
+    struct {
+        const char *id;
+        int orient;
+        double angle;
+        int flip;
+        mat_limits_struc want;
+    } cases[] = {
+        {"quarter turn", 1, M_PI / 2, 0, {9750, -1250, 10250, 250}},
+        {"free angle of a quarter", -1, M_PI / 2, 0, {9750, -1250, 10250, 250}},
+        {"free angle of 45 degrees", -1, M_PI / 4, 0, {10000 - 353, -1060, 10000 + 1060, 353}},
+        {"45 degrees flipped", -1, M_PI / 4, 1, {10000 - 1060, -1060, 10000 + 353, 353}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        dml_sr_line_struc row = {pcb, 10000, 0, 0, 0, 1, 1, c.orient, c.angle, c.flip, 0};
+        dml_sr_struc sr = {&row, 1};
+        dml_data_arg a = DML_ARG("sr", &sr);
+        ASSERT_EQ(dml__data_set(panel, &a, 1), E_OK);
+        mat_limits_struc box;
+        ASSERT_EQ(dml__f_lyr_limits(ptop, &box), E_OK);
+        EXPECT_NEAR(box.x_min, c.want.x_min, 1);
+        EXPECT_NEAR(box.y_min, c.want.y_min, 1);
+        EXPECT_NEAR(box.x_max, c.want.x_max, 1);
+        EXPECT_NEAR(box.y_max, c.want.y_max, 1);
+    }
 }
 
 TEST_F(DmlF, arrays_grow_by_the_owner_and_size_steps)

@@ -1,0 +1,268 @@
+/* jobdump <job folder>
+ *     Opens a job headless, reads every layer and prints what was read as
+ *     plain text: the matrix rows, the steps with their step-and-repeat
+ *     lines, and per step and layer the feature counts by type, the count of
+ *     negative features, the symbol names used and the layer limits in
+ *     inches. On failure prints the status and the errors reported and exits
+ *     with 1 (a layer that fails is reported and the others are still read);
+ *     a wrong call exits with 2. The job folder's path is printed as "<job>"
+ *     so that the text does not depend on where the job lies. */
+#include "csn.h"
+#include "dml.h"
+#include "gen.h"
+#include "iol.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const double UNITS_PER_INCH = 10160000.0;
+std::string job_dir;
+std::vector<std::string> errors; /* errors reported since the last clear */
+
+/* Keeps the text of every error for the failure lines, the job folder's
+ * path replaced. */
+void keep_message(int type, const char *, const char *fmt, va_list args)
+{
+    if (type < GEN_LOG_TYPE_ERROR)
+        return;
+    char buf[4096];
+    std::vsnprintf(buf, sizeof buf, fmt, args);
+    std::string s = buf;
+    for (size_t at = 0; !job_dir.empty() && (at = s.find(job_dir, at)) != std::string::npos;)
+        s.replace(at, job_dir.size(), "<job>");
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' '))
+        s.pop_back();
+    if (!s.empty())
+        errors.push_back(s);
+}
+
+const char *login_name(void)
+{
+    return "jobdump";
+}
+
+/* The failure lines of one status: the errors reported, then the status's
+ * extended text when it has one, its lines joined. */
+std::string failure_text(const std::string &what, int status)
+{
+    std::string text = "FAILED " + what + ": status " + std::to_string(status) + "\n";
+    for (const std::string &e : errors)
+        text += "  error: " + e + "\n";
+    errors.clear();
+    const char *ext = gen__err_ext_get(status);
+    if (ext) {
+        std::string joined;
+        for (const char *c = ext; *c; c++) {
+            if (*c != '\n')
+                joined += *c;
+            else if (!joined.empty() && joined.back() != ' ')
+                joined += ' ';
+        }
+        while (!joined.empty() && joined.back() == ' ')
+            joined.pop_back();
+        text += "  message: " + joined + "\n";
+        gen__err_ext_reset();
+    }
+    return text;
+}
+
+std::string fixed(double v, int decimals)
+{
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+    std::string s(buf, r.ptr);
+    if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos)
+        s.erase(0, 1); /* no "-0.0000" */
+    return s;
+}
+
+std::string inches(int32_t v)
+{
+    return fixed(v / UNITS_PER_INCH, 4);
+}
+
+/* The children of an entity of one type, sorted by name; temporary ones
+ * (a step's profile) left out. */
+std::vector<int> children(int id, int type)
+{
+    std::vector<int> out;
+    dml_id_list_struc list = {nullptr, 0};
+    if (dml__data_children_get(id, &list) != E_OK)
+        return out;
+    for (int i = 0; i < list.num_ids; i++)
+        if (list.ids[i] > 0 && ENT_TYPE(list.ids[i]) == type && !dml_table[list.ids[i]].temporary)
+            out.push_back(list.ids[i]);
+    GEN_FREE(list.ids);
+    std::sort(out.begin(), out.end(),
+              [](int a, int b) { return std::string(dml_table[a].name) < std::string(dml_table[b].name); });
+    return out;
+}
+
+/* The name of a layer type bit. */
+const char *type_name(int type)
+{
+    for (int bit = 0; bit < 11; bit++)
+        if (type == 1 << bit)
+            return dml_lst_lyr_type_names[bit];
+    return "?";
+}
+
+void print_matrix(int jobid)
+{
+    int lstid = ENT_PTR(jobid).job->lstid;
+    int rows = 0, cols = 0;
+    if (lstid <= 0 || dml__lst_size(lstid, &rows, &cols) != E_OK)
+        return;
+    std::printf("matrix\n");
+    for (int row = 0; row < rows; row++) {
+        dml_lst_elem e;
+        if (dml__lst_get_elem(lstid, row, 0, &e) != E_OK || e.type != DML_LST_LYR)
+            continue;
+        const dml_lst_lyr_struc &l = e.u.lyr;
+        const char *context = l.context == DML_LYR_CONTEXT_BOARD  ? dml_lst_context_names[0]
+                              : l.context == DML_LYR_CONTEXT_MISC ? dml_lst_context_names[1]
+                                                                  : "?";
+        std::printf("  row %d %s %s %s %s\n", row, l.name, context, type_name(l.type),
+                    dml_lst_polarity_names[l.polarity ? 1 : 0]);
+    }
+}
+
+void print_sr(int stpid)
+{
+    dml_sr_struc sr = {nullptr, 0};
+    dml_data_arg a = DML_ARG("sr", &sr);
+    if (dml__data_get(stpid, &a, 1) != E_OK)
+        return;
+    for (int i = 0; i < sr.num_s; i++) {
+        const dml_sr_line_struc &s = sr.s[i];
+        const char *name = s.id > 0 && dml_table[s.id].name ? dml_table[s.id].name : "?";
+        std::string angle = s.orient >= 0 ? std::to_string(s.orient * 90) : fixed(s.angle * 180.0 / M_PI, 4);
+        std::printf("  repeat %s x %s y %s dx %s dy %s nx %d ny %d angle %s flip %d mirror %d\n", name,
+                    inches(s.x).c_str(), inches(s.y).c_str(), inches(s.dx).c_str(), inches(s.dy).c_str(), s.nx,
+                    s.ny, angle.c_str(), s.flip ? 1 : 0, s.mirror ? 1 : 0);
+    }
+    if (sr.s)
+        GEN_FREE(sr.s);
+}
+
+void print_layer(int lyrid)
+{
+    const dml_lyr_struc *lyr = ENT_PTR(lyrid).lyr;
+    static const char *const kinds[5] = {"lines", "pads", "surfaces", "arcs", "texts"};
+    int count[5] = {0, 0, 0, 0, 0}, negative = 0;
+    std::set<std::string> syms;
+    for (int i = 0; i < lyr->num_f; i++) {
+        const dml_f_struc *f = DML_LYR_F(lyr) + i;
+        if (F_DELETE(f))
+            continue;
+        int type = F_TYPE(f);
+        if (type >= 0 && type < 5)
+            count[type]++;
+        if (F_POLARITY(f))
+            negative++;
+        if (type == DML_F_TYPE_LINE || type == DML_F_TYPE_PAD || type == DML_F_TYPE_ARC) {
+            char name[LEN_PATH + 1] = "";
+            if (dml__fsym_get_name(name, 0, F_SYM_TYPE(f), f->sym) == E_OK)
+                syms.insert(name);
+        }
+    }
+    std::printf("  layer %s", dml_table[lyrid].name);
+    for (int k = 0; k < 5; k++)
+        std::printf(" %s %d", kinds[k], count[k]);
+    std::printf(" negative %d\n", negative);
+    if (!syms.empty()) {
+        std::printf("    symbols");
+        for (const std::string &s : syms)
+            std::printf(" %s", s.c_str());
+        std::printf("\n");
+    }
+    mat_limits_struc lim;
+    if (dml__f_lyr_limits(lyrid, &lim) == E_OK && lim.x_min <= lim.x_max)
+        std::printf("    limits %s %s %s %s\n", inches(lim.x_min).c_str(), inches(lim.y_min).c_str(),
+                    inches(lim.x_max).c_str(), inches(lim.y_max).c_str());
+    else
+        std::printf("    limits none\n");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: jobdump <job folder>\n");
+        return 2;
+    }
+    job_dir = argv[1];
+    while (job_dir.size() > 1 && job_dir.back() == '/')
+        job_dir.pop_back();
+    std::string name = job_dir.substr(job_dir.find_last_of('/') + 1);
+    gen__log_set_redirect(keep_message);
+    csn__ver_set_mode(CSN_VER_MODE_VIEWER);
+    gen_arg_struc tools[] = {{"Gen_fsNcompressFilePath", "/usr/bin/compress"},
+                             {"Gen_fsNuncompressFilePath", "/usr/bin/gzip"}};
+    int status = gen__fs_init(tools, 2);
+    dml_data_hook hooks[] = {{"lib_list", reinterpret_cast<void *>(iol__corsane_lib_list)},
+                             {"lib_read", reinterpret_cast<void *>(iol__corsane_lib_read)},
+                             {"sym_syms_list", reinterpret_cast<void *>(iol__corsane_sym_syms_list)},
+                             {"lyr_syms_list", reinterpret_cast<void *>(iol__corsane_lyr_syms_list)},
+                             {"lyrs_list", reinterpret_cast<void *>(iol__corsane_lyrs_list)},
+                             {"stp_stps_list", reinterpret_cast<void *>(iol__corsane_stp_stps_list)},
+                             {"login_name", reinterpret_cast<void *>(login_name)}};
+    if (status == E_OK)
+        status = dml__data_set_hooks(hooks, sizeof hooks / sizeof hooks[0]);
+    if (status != E_OK) {
+        std::printf("%s", failure_text("start-up", status).c_str());
+        return 1;
+    }
+    int jobid = NULL_DID;
+    status = iol__corsane_open(ROOT_ID, DML_ENT_TYPE_JOB, name.c_str(), job_dir.c_str(), 1, &jobid);
+    if (status != E_OK || jobid == NULL_DID) {
+        std::printf("%s", failure_text("open " + name, status).c_str());
+        return 1;
+    }
+    std::printf("job %s\n", name.c_str());
+    print_matrix(jobid);
+
+    /* Every layer is read before anything is printed, so that the limits of
+     * a step that places others take in the placed layers. */
+    bool failed = false;
+    std::vector<int> steps = children(jobid, DML_ENT_TYPE_STP);
+    std::vector<std::string> failures;
+    for (int stpid : steps)
+        for (int lyrid : children(stpid, DML_ENT_TYPE_LYR)) {
+            errors.clear();
+            status = dml__f_lyr_read(lyrid, 0);
+            if (status != E_OK) {
+                failed = true;
+                failures.push_back(failure_text(
+                    "layer " + std::string(dml_table[stpid].name) + "/" + dml_table[lyrid].name, status));
+            }
+        }
+    errors.clear();
+    for (int stpid : steps) {
+        std::printf("step %s\n", dml_table[stpid].name);
+        print_sr(stpid);
+        for (int lyrid : children(stpid, DML_ENT_TYPE_LYR))
+            print_layer(lyrid);
+    }
+    for (const std::string &f : failures)
+        std::printf("%s", f.c_str());
+    std::fflush(stdout);
+    /* The job leaves the store, so that a leak checker sees what the reading
+     * left behind. */
+    status = dml__data_delete_no_record(jobid);
+    if (status != E_OK) {
+        std::printf("%s", failure_text("close " + name, status).c_str());
+        return 1;
+    }
+    return failed ? 1 : 0;
+}
