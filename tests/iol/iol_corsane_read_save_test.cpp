@@ -1,0 +1,155 @@
+/* Reading a whole job and saving it back changes nothing: a copy of the job
+ * is opened, every layer read, the whole job marked changed and saved, and
+ * all of that once more; every file of the original is then byte-identical
+ * in the copy (".Z" files compared uncompressed; the bookkeeping files and
+ * the date, time and user lines of checksum companions set aside). */
+#include "iol_cfg_rows.h"
+#include "iol_job_fixture.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+/* The text of a file, uncompressed through gzip for ".Z" files. */
+std::string contents(const fs::path &p)
+{
+    std::string ext = p.extension().string();
+    if (ext != ".Z" && ext != ".z")
+        return iol_test::read_file(p);
+    int fds[2];
+    if (pipe(fds) != 0)
+        return "<pipe failed>";
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        close(fds[0]);
+        close(fds[1]);
+        execl("/usr/bin/gzip", "gzip", "-cd", p.c_str(), (char *)nullptr);
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string out;
+    std::array<char, 4096> buf;
+    ssize_t n;
+    while ((n = read(fds[0], buf.data(), buf.size())) > 0)
+        out.append(buf.data(), (size_t)n);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return out;
+}
+
+/* A checksum companion without its DATE, TIME and USER lines. */
+std::string without_stamps(const std::string &text)
+{
+    std::string out;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        end = end == std::string::npos ? text.size() : end + 1;
+        std::string line = text.substr(pos, end - pos);
+        if (line.rfind("DATE", 0) != 0 && line.rfind("TIME", 0) != 0 && line.rfind("USER", 0) != 0)
+            out += line;
+        pos = end;
+    }
+    return out;
+}
+
+bool bookkeeping(const std::string &rel)
+{
+    static const char *const files[] = {"misc/last_read", "misc/last_save", "misc/job_name", "misc/info"};
+    return std::any_of(std::begin(files), std::end(files), [&](const char *f) { return rel == f; });
+}
+
+struct job_case {
+    const char *id;
+    const char *folder; /* from the source tree */
+    const char *name;
+};
+
+const job_case job_cases[] = {
+    {"panel", "tests/data/iol/jobs/panel", "panel"},
+    {"sample_job", "samples/demo", "demo"},
+};
+
+class read_save : public iol_test::iol_dir, public testing::WithParamInterface<job_case>
+{
+protected:
+    fs::path original, copy;
+
+    void SetUp() override
+    {
+        iol_test::iol_dir::SetUp();
+        ASSERT_EQ(iol_test::used_slots(), 0) << "an earlier test left entities behind";
+        dml_data_hook hook = {"login_name", (void *)iol_test::login_operator};
+        ASSERT_EQ(dml__data_set_hooks(&hook, 1), E_OK);
+        dml__data_set_track(1);
+        csn__ver_set_mode(CSN_VER_MODE_VIEWER);
+        iol_test_cfg_rows();
+        iol_test_cfg_rows_files();
+        gen_arg_struc args[] = {{"Gen_fsNcompressFilePath", "/usr/bin/compress"},
+                                {"Gen_fsNuncompressFilePath", "/usr/bin/gzip"}};
+        ASSERT_EQ(gen__fs_init(args, 2), E_OK);
+        original = fs::path(JOX_SOURCE_DIR) / GetParam().folder;
+        copy = dir / GetParam().name;
+        fs::copy(original, copy, fs::copy_options::recursive);
+    }
+
+    /* Opens the copy, reads every layer of every step and symbol, marks the
+     * whole job changed, saves and drops it from the store. */
+    void open_read_save()
+    {
+        int jobid = NULL_DID;
+        ASSERT_EQ(iol__corsane_open(ROOT_ID, DML_ENT_TYPE_JOB, GetParam().name, copy.c_str(), 1, &jobid), E_OK)
+            << iol_test::all_reports();
+        ASSERT_NE(jobid, NULL_DID);
+        for (int id = 1; id < num_dml_table; id++) {
+            if (dml_table[id].type != DML_ENT_TYPE_LYR || dml_table[id].temporary)
+                continue;
+            int stp = ENT_PARENT(id);
+            if (!VALID_ID(stp) || ENT_PARENT(stp) != jobid)
+                continue;
+            EXPECT_EQ(dml__f_lyr_read(id, 0), E_OK) << dml_table[id].name << "\n" << iol_test::all_reports();
+        }
+        ASSERT_EQ(dml__data_mark_changed_tree(jobid), E_OK);
+        EXPECT_EQ(iol__corsane_save_job(jobid, nullptr, 0), E_OK) << iol_test::all_reports();
+        EXPECT_EQ(dml__data_delete_no_record(jobid), E_OK);
+        EXPECT_EQ(iol_test::used_slots(), 0);
+    }
+};
+
+TEST_P(read_save, two_rounds_leave_every_file_as_it_was)
+{
+    open_read_save();
+    open_read_save();
+    int compared = 0;
+    for (const fs::directory_entry &e : fs::recursive_directory_iterator(original)) {
+        if (!e.is_regular_file())
+            continue;
+        std::string rel = fs::relative(e.path(), original).generic_string();
+        if (bookkeeping(rel))
+            continue;
+        fs::path saved = copy / rel;
+        ASSERT_TRUE(fs::exists(saved)) << rel << " is gone after the saves";
+        std::string want = contents(e.path()), got = contents(saved);
+        if (e.path().filename().string().rfind(".", 0) == 0 && rel.find(".sum") != std::string::npos) {
+            want = without_stamps(want);
+            got = without_stamps(got);
+        }
+        EXPECT_EQ(got, want) << rel;
+        compared++;
+    }
+    EXPECT_GT(compared, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(jobs, read_save, testing::ValuesIn(job_cases),
+                         [](const testing::TestParamInfo<job_case> &i) { return std::string(i.param.id); });
+
+} // namespace
