@@ -839,6 +839,19 @@ int gen__str_split_tokens(const char *str, const char *delims, char ***list, int
 int gen__str_split_inplace(char *str, char sep, char ***list, int *num_list);
 int gen__str_list_join(char **list, int total, char sep, char **str_p);
 int gen__str_list_free(char **list, int count);
+/* Frees a string list when it goes out of scope. */
+struct gen_str_list {
+    char **list = nullptr;
+    int num = 0;
+    gen_str_list() = default;
+    gen_str_list(const gen_str_list &) = delete;
+    gen_str_list &operator=(const gen_str_list &) = delete;
+    ~gen_str_list()
+    {
+        if (list)
+            gen__str_list_free(list, num);
+    }
+};
 int gen__str_strings_add(gen_str_strings_struc *strings, const char *text, int *str_ix);
 int gen__str_strings_free(gen_str_strings_struc *strings);
 int gen__str_to_num(const char *str, double *value_p, const char **rest_p);
@@ -1228,6 +1241,34 @@ int progress_frame_close(const char *name, const char *file, int line, int *stop
 int progress_step_open(const char *name, double step_size, int advance, const char *file, int line,
                        int *stop);
 int progress_step_close(const char *name, int reset, const char *file, int line, int *stop);
+
+/* Scope guards that keep progress frames and steps balanced whatever way a
+ * routine leaves; they name the caller's file and line. */
+struct gen_progress_frame {
+    const char *name, *file;
+    int line;
+    gen_progress_frame(const char *n, double size, const char *f = __builtin_FILE(), int l = __builtin_LINE())
+        : name(n), file(f), line(l)
+    {
+        progress_open_frame(name, size, file, line, nullptr);
+    }
+    ~gen_progress_frame() { progress_frame_close(name, file, line, nullptr); }
+    gen_progress_frame(const gen_progress_frame &) = delete;
+    gen_progress_frame &operator=(const gen_progress_frame &) = delete;
+};
+
+struct gen_progress_step {
+    const char *name, *file;
+    int line;
+    explicit gen_progress_step(const char *n, const char *f = __builtin_FILE(), int l = __builtin_LINE())
+        : name(n), file(f), line(l)
+    {
+        progress_step_open(name, 1, 0, file, line, nullptr);
+    }
+    ~gen_progress_step() { progress_step_close(name, 0, file, line, nullptr); }
+    gen_progress_step(const gen_progress_step &) = delete;
+    gen_progress_step &operator=(const gen_progress_step &) = delete;
+};
 int gen__com_time_now(long *sec, long *usec);
 int gen__com_timer_start(void);
 int gen__com_timer_stop(long *elapsed);

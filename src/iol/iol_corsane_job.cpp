@@ -16,30 +16,6 @@
 namespace
 {
 
-/* Frees a name list when it goes out of scope. */
-struct name_list {
-    char **list = nullptr;
-    int num = 0;
-    ~name_list()
-    {
-        if (list)
-            gen__str_list_free(list, num);
-    }
-};
-
-/* Keeps a progress frame balanced whatever way the reader leaves. */
-struct progress_frame {
-    const char *name;
-    progress_frame(const char *n, double size) : name(n) { progress_open_frame(name, size, __FILE__, __LINE__, nullptr); }
-    ~progress_frame() { progress_frame_close(name, __FILE__, __LINE__, nullptr); }
-};
-
-struct progress_step {
-    const char *name;
-    explicit progress_step(const char *n) : name(n) { progress_step_open(name, 1, 0, __FILE__, __LINE__, nullptr); }
-    ~progress_step() { progress_step_close(name, 0, __FILE__, __LINE__, nullptr); }
-};
-
 const char *const skeleton[12] = {"misc", "stackups", "input", "output", "steps", "symbols",
                                   "fonts", "wheels", "matrix", "whltemps", "user", "ext"};
 
@@ -63,15 +39,15 @@ int read_job_parts(int jobid, const char *name, const char *dir, bool read_all)
         return E_OK;
 
     {
-        progress_step step("Reading job to memory ...");
+        gen_progress_step step("Reading job to memory ...");
         GEN_RAISE(iol__corsane_stps_read(jobid));
     }
     {
-        progress_step step("Reading job to memory ...");
+        gen_progress_step step("Reading job to memory ...");
         GEN_RAISE(iol__corsane_syms_read(jobid));
     }
     {
-        progress_step step("Reading job to memory ...");
+        gen_progress_step step("Reading job to memory ...");
         GEN_RAISE(iol__corsane_ftps_read(jobid));
     }
     GEN_RAISE(iol__corsane_whls_read(jobid));
@@ -93,7 +69,7 @@ int read_job_parts(int jobid, const char *name, const char *dir, bool read_all)
 int iol__corsane_job_read(const char *name, const char *dir_path, bool read_all, int *jobid_p)
 {
     GEN_ASSERT(L_PTR (name) && L_PTR (dir_path) && L_PTR (jobid_p), IOL_CORSANE_STATUS_ARG);
-    progress_frame frame("Reading job to memory ...", 3);
+    gen_progress_frame frame("Reading job to memory ...", 3);
     int jobid = NULL_DID;
     GEN_RAISE(dml__data_create(DML_ENT_TYPE_JOB, name, ROOT_ID, FALSE, &jobid));
     auto drop = [jobid](int status) {
@@ -150,7 +126,7 @@ int iol__corsane_job_read(const char *name, const char *dir_path, bool read_all,
  *     Reads every font folder of the job. Returns 0 or the first failure. */
 int iol__corsane_fonts_read(int jobid)
 {
-    name_list names;
+    gen_str_list names;
     GEN_RAISE(iol__corsane_ent_list(jobid, DML_ENT_TYPE_FNT, &names.list, &names.num));
     for (int i = 0; i < names.num; i++) {
         int fntid = NULL_DID;
@@ -183,7 +159,7 @@ int iol__corsane_ufilter_read(int jobid, const char *name, int *id_p)
  *     Reads every user filter of the job. Returns 0 or the first failure. */
 int iol__corsane_ufilters_read(int jobid)
 {
-    name_list names;
+    gen_str_list names;
     GEN_RAISE(iol__corsane_ent_list(jobid, DML_ENT_TYPE_UFILTER, &names.list, &names.num));
     for (int i = 0; i < names.num; i++) {
         int id = NULL_DID;
@@ -228,7 +204,7 @@ int iol__corsane_rset_read(int jobid, const char *name)
  *     skipped. Returns 0, or a failure to list the folder. */
 int iol__corsane_rsets_read(int jobid)
 {
-    name_list names;
+    gen_str_list names;
     GEN_RAISE(iol__corsane_ent_list(jobid, DML_ENT_TYPE_RSET, &names.list, &names.num));
     for (int i = 0; i < names.num; i++)
         iol__corsane_rset_read(jobid, names.list[i]);
@@ -241,11 +217,11 @@ int iol__corsane_rsets_read(int jobid)
  *     first failure. */
 int iol__corsane_stps_read(int jobid)
 {
-    name_list names;
+    gen_str_list names;
     GEN_RAISE(iol__corsane_ent_list(jobid, DML_ENT_TYPE_STP, &names.list, &names.num));
-    progress_frame frame("Reading job steps ...", names.num);
+    gen_progress_frame frame("Reading job steps ...", names.num);
     for (int i = 0; i < names.num; i++) {
-        progress_step step("Reading job steps ...");
+        gen_progress_step step("Reading job steps ...");
         int32_t exists = 0;
         int stpid = NULL_DID;
         GEN_RAISE(dml__data_find(DML_ENT_TYPE_STP, names.list[i], jobid, 0, &exists, &stpid));
@@ -259,7 +235,7 @@ int iol__corsane_stps_read(int jobid)
  *     Reads every wheel folder of the job. Returns 0 or the first failure. */
 int iol__corsane_whls_read(int jobid)
 {
-    name_list names;
+    gen_str_list names;
     GEN_RAISE(iol__corsane_ent_list(jobid, DML_ENT_TYPE_WHL, &names.list, &names.num));
     for (int i = 0; i < names.num; i++) {
         int id = NULL_DID;

@@ -114,23 +114,6 @@ int32_t to_units(double inches)
     return (int32_t)u;
 }
 
-/* Frees a name list when it goes out of scope. */
-struct name_list {
-    char **list = nullptr;
-    int num = 0;
-    ~name_list()
-    {
-        if (list)
-            gen__str_list_free(list, num);
-    }
-};
-
-struct progress_frame {
-    const char *name;
-    progress_frame(const char *n, double size) : name(n) { progress_open_frame(name, size, __FILE__, __LINE__, nullptr); }
-    ~progress_frame() { progress_frame_close(name, __FILE__, __LINE__, nullptr); }
-};
-
 int check_disk_name(const char *name, const char *file)
 {
     int status = dml__data_check_name(name);
@@ -152,7 +135,7 @@ int stp_file(int stpid, const char *file, char *path)
 
 /* The folders of a step's sub-folder, sorted, each a legal entity name;
  * an empty list when the folder is missing. */
-int sub_folders(int stpid, const char *sub, name_list &names, bool *exists_p)
+int sub_folders(int stpid, const char *sub, gen_str_list &names, bool *exists_p)
 {
     char path[LEN_PATH + 1];
     GEN_RAISE(stp_file(stpid, sub, path));
@@ -190,7 +173,7 @@ int read_boms(int stpid, bool *delete_p)
     GEN_RAISE(stp_file(stpid, "boms", path));
     if (gen__fs_path_type(path) == 0)
         return E_OK;
-    name_list names;
+    gen_str_list names;
     bool exists = false;
     GEN_RAISE(sub_folders(stpid, "boms", names, &exists));
     std::string affecting = saved_bom_names()[stpid];
@@ -250,7 +233,7 @@ int iol__corsane_stp_read(int jobid, const char *name, bool read_layers, bool re
         return delete_step(stpid, status);
 
     if (read_layers) {
-        name_list lyrs;
+        gen_str_list lyrs;
         bool exists = false;
         status = sub_folders(stpid, "layers", lyrs, &exists);
         for (int i = 0; status == E_OK && i < lyrs.num; i++) {
@@ -262,7 +245,7 @@ int iol__corsane_stp_read(int jobid, const char *name, bool read_layers, bool re
     }
 
     {
-        name_list chks;
+        gen_str_list chks;
         bool exists = false;
         status = sub_folders(stpid, "chk", chks, &exists);
         int mode = std::getenv("READ_STP_CAUSES_READS_CHK_RES") ? 2 : 0;
@@ -307,7 +290,7 @@ int iol__corsane_stp_read(int jobid, const char *name, bool read_layers, bool re
     }
 
     {
-        name_list nets;
+        gen_str_list nets;
         bool exists = false;
         status = sub_folders(stpid, "netlists", nets, &exists);
         for (int i = 0; status == E_OK && i < nets.num; i++) {
@@ -655,7 +638,7 @@ int iol__corsane_reps_read(int id, int kind)
         status = iol_path_fmt(folder, kind == 0 ? "%s/misc/reps" : "%s/reps", dir);
     if (status == E_OK && gen__fs_path_type(folder) != 2)
         return E_OK;
-    name_list names;
+    gen_str_list names;
     if (status == E_OK)
         status = gen__fs_dir_list(folder, "*", &names.list, &names.num, 3);
     for (int i = 0; status == E_OK && i < names.num; i++) {

@@ -23,30 +23,6 @@
 namespace
 {
 
-/* Frees a name list when it goes out of scope. */
-struct name_list {
-    char **list = nullptr;
-    int num = 0;
-    ~name_list()
-    {
-        if (list)
-            gen__str_list_free(list, num);
-    }
-};
-
-/* Closes a progress frame whatever way the reader leaves. */
-struct progress_frame {
-    const char *name;
-    progress_frame(const char *n, double size) : name(n) { progress_open_frame(name, size, __FILE__, __LINE__, nullptr); }
-    ~progress_frame() { progress_frame_close(name, __FILE__, __LINE__, nullptr); }
-};
-
-struct progress_step {
-    const char *name;
-    explicit progress_step(const char *n) : name(n) { progress_step_open(name, 1, 0, __FILE__, __LINE__, nullptr); }
-    ~progress_step() { progress_step_close(name, 0, __FILE__, __LINE__, nullptr); }
-};
-
 bool same_nocase(const char *a, const char *b)
 {
     for (; *a && *b; a++, b++)
@@ -165,11 +141,11 @@ int iol__corsane_syms_read(int jobid)
         if (gen__fs_path_type(path) != 0)
             GEN_RAISE(read_global_symbols(path, globals));
     }
-    name_list names;
+    gen_str_list names;
     GEN_RAISE(iol__corsane_ent_list(jobid, DML_ENT_TYPE_SYM, &names.list, &names.num));
-    progress_frame frame("Reading job symbols ...", names.num);
+    gen_progress_frame frame("Reading job symbols ...", names.num);
     for (int i = 0; i < names.num; i++) {
-        progress_step step("Reading job symbols ...");
+        gen_progress_step step("Reading job symbols ...");
         const char *name = names.list[i];
         int32_t exists = 0;
         int symid = NULL_DID;
@@ -200,11 +176,11 @@ int iol__corsane_ftps_read(int jobid)
     GEN_RAISE(dml__data_get_libid(&libid));
     if (libid == NULL_DID || libid != jobid)
         return E_OK;
-    name_list names;
+    gen_str_list names;
     GEN_RAISE(iol__corsane_ent_list(jobid, DML_ENT_TYPE_FTP, &names.list, &names.num));
-    progress_frame frame("Reading job footprints ...", names.num);
+    gen_progress_frame frame("Reading job footprints ...", names.num);
     for (int i = 0; i < names.num; i++) {
-        progress_step step("Reading job footprints ...");
+        gen_progress_step step("Reading job footprints ...");
         int32_t exists = 0;
         int ftpid = NULL_DID;
         GEN_RAISE(dml__data_find(DML_ENT_TYPE_FTP, names.list[i], jobid, 0, &exists, &ftpid));
@@ -455,7 +431,7 @@ int iol__corsane_ftp_read(int jobid, const char *name, int *ftpid_p)
     int status = iol__corsane_stp_path(ftpid, dir);
     if (status == E_OK)
         status = iol_path_fmt(lyrs, "%s/%s", dir, "layers");
-    name_list names;
+    gen_str_list names;
     if (status == E_OK && gen__fs_path_type(lyrs) != 0)
         status = gen__fs_dir_list(lyrs, "*", &names.list, &names.num, 2);
     for (int i = 0; status == E_OK && i < names.num; i++) {
