@@ -454,6 +454,7 @@ int iol__corsane_job_mkdirs(int jobid);
 
 int iol__corsane_stp_read(int jobid, const char *name, bool read_layers, bool read_now, int *stpid_p);
 int iol__corsane_stphdr_read(int stpid);
+int iol__corsane_stphdr_sr_names(const char *path, char ***list_p, int *num_p);
 int iol__corsane_stphdr_write(int stpid);
 int iol__corsane_prf_read(int stpid);
 int iol__corsane_prf_write(int stpid);

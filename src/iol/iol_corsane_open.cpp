@@ -248,78 +248,6 @@ int iol__corsane_lyrs_list(int jobid, const char *stp, char ***list_p, int *num_
     return E_OK;
 }
 
-namespace
-{
-
-/* The step header as far as the step listing reads it. */
-struct stps_sr {
-    char name[LEN_NAME + 1];
-    double x, y, dx, dy, angle;
-    int nx, ny, flip, mirror;
-};
-
-struct stps_hdr {
-    double x_datum, y_datum, x_origin, y_origin;
-    stps_sr *sr;
-    int num_sr;
-    double top, bottom, right, left;
-    char drc_name[LEN_NAME + 1];
-    int drc_mode, drc_stat, drc_time, drc_vol, drc_tone;
-    int net_mode, net_stat, net_time, net_vol, net_tone;
-    char bom[LEN_NAME + 1];
-    int bom_changed;
-};
-
-stps_sr sr_tmpl;
-stps_hdr hdr_tmpl;
-
-const gen_txt_opt_struc no_yes[] = {{0, "NO"}, {1, "YES"}};
-const gen_txt_opt_struc modes[] = {{0, "DISABLED"}, {1, "DEFERRED"}, {2, "IMMEDIATE"}};
-const gen_txt_opt_struc stats[] = {{0, "RED"}, {1, "YELLOW"}, {2, "GREEN"}};
-
-#define F_STR(key, field, t) {key, GEN_TXT_STRING, "", &(t).field, &(t), sizeof((t).field), 0, NULL, NULL, NULL, NULL}
-#define F_INT(key, def, field, t) {key, GEN_TXT_INT, def, &(t).field, &(t), 0, 0, NULL, NULL, NULL, NULL}
-#define F_DBL(key, field, t) {key, GEN_TXT_DOUBLE, "0.0", &(t).field, &(t), 0, 0, NULL, NULL, NULL, NULL}
-#define F_OPT(key, def, field, t, o) {key, GEN_TXT_OPTION, def, &(t).field, &(t), 0, 3, o, NULL, NULL, NULL}
-
-const gen_txt_field_struc sr_fields[] = {
-    F_STR("NAME", name, sr_tmpl),   F_DBL("X", x, sr_tmpl),         F_DBL("Y", y, sr_tmpl),
-    F_DBL("DX", dx, sr_tmpl),       F_DBL("DY", dy, sr_tmpl),       F_INT("NX", "1", nx, sr_tmpl),
-    F_INT("NY", "1", ny, sr_tmpl),  F_DBL("ANGLE", angle, sr_tmpl),
-    {"FLIP", GEN_TXT_OPTION, "NO", &sr_tmpl.flip, &sr_tmpl, 0, 2, no_yes, NULL, NULL, NULL},
-    {"MIRROR", GEN_TXT_OPTION, "NO", &sr_tmpl.mirror, &sr_tmpl, 0, 2, no_yes, NULL, NULL, NULL},
-    {NULL, 0, NULL, NULL, NULL, 0, 0, NULL, NULL, NULL, NULL},
-};
-
-const gen_txt_field_struc hdr_fields[] = {
-    F_DBL("X_DATUM", x_datum, hdr_tmpl),
-    F_DBL("Y_DATUM", y_datum, hdr_tmpl),
-    F_DBL("X_ORIGIN", x_origin, hdr_tmpl),
-    F_DBL("Y_ORIGIN", y_origin, hdr_tmpl),
-    {"STEP-REPEAT", GEN_TXT_ARRAY, NULL, &hdr_tmpl.sr, &hdr_tmpl, sizeof(stps_sr), 0, NULL, NULL, &hdr_tmpl.num_sr,
-     sr_fields},
-    F_DBL("TOP_ACTIVE", top, hdr_tmpl),
-    F_DBL("BOTTOM_ACTIVE", bottom, hdr_tmpl),
-    F_DBL("RIGHT_ACTIVE", right, hdr_tmpl),
-    F_DBL("LEFT_ACTIVE", left, hdr_tmpl),
-    F_STR("ONLINE_DRC_NAME", drc_name, hdr_tmpl),
-    F_OPT("ONLINE_DRC_MODE", "DISABLED", drc_mode, hdr_tmpl, modes),
-    F_OPT("ONLINE_DRC_STAT", "RED", drc_stat, hdr_tmpl, stats),
-    F_INT("ONLINE_DRC_TIME", "0", drc_time, hdr_tmpl),
-    F_INT("ONLINE_DRC_BEEP_VOL", "2", drc_vol, hdr_tmpl),
-    F_INT("ONLINE_DRC_BEEP_TONE", "500", drc_tone, hdr_tmpl),
-    F_OPT("ONLINE_NET_MODE", "DISABLED", net_mode, hdr_tmpl, modes),
-    F_OPT("ONLINE_NET_STAT", "RED", net_stat, hdr_tmpl, stats),
-    F_INT("ONLINE_NET_TIME", "0", net_time, hdr_tmpl),
-    F_INT("ONLINE_NET_BEEP_VOL", "2", net_vol, hdr_tmpl),
-    F_INT("ONLINE_NET_BEEP_TONE", "1000", net_tone, hdr_tmpl),
-    F_STR("AFFECTING_BOM", bom, hdr_tmpl),
-    F_INT("AFFECTING_BOM_CHANGED", "0", bom_changed, hdr_tmpl),
-    {NULL, 0, NULL, NULL, NULL, 0, 0, NULL, NULL, NULL, NULL},
-};
-
-} // namespace
-
 /* iol__corsane_stp_stps_list
  *     The "stp_stps_list" hook: the distinct names (first spelling kept,
  *     compared without regard to case) of the steps that a step places, read
@@ -337,15 +265,14 @@ int iol__corsane_stp_stps_list(int jobid, const char *stp, char ***list_p, int *
     if (gen__fs_path_type(path.c_str()) != 1)
         return E_OK;
 
-    stps_hdr hdr;
-    std::memset(&hdr, 0, sizeof(hdr));
-    int status = iol__corsane_txt_read(path.c_str(), true, hdr_fields, &hdr);
+    gen_str_list placed;
+    int status = iol__corsane_stphdr_sr_names(path.c_str(), &placed.list, &placed.num);
     char **list = nullptr;
     int num_list = 0;
-    for (int i = 0; status == E_OK && i < hdr.num_sr; i++) {
+    for (int i = 0; status == E_OK && i < placed.num; i++) {
         bool seen = false;
         for (int k = 0; k < num_list && !seen; k++)
-            seen = strcasecmp(list[k], hdr.sr[i].name) == 0;
+            seen = strcasecmp(list[k], placed.list[i]) == 0;
         if (seen)
             continue;
         void *_new_buf = GEN_REALLOC(list, (size_t)(num_list + 1) * sizeof(char *));
@@ -355,7 +282,7 @@ int iol__corsane_stp_stps_list(int jobid, const char *stp, char ***list_p, int *
             break;
         }
         list = (char **)_new_buf;
-        list[num_list] = GEN_STRDUP(hdr.sr[i].name);
+        list[num_list] = GEN_STRDUP(placed.list[i]);
         if (!L_PTR (list[num_list])) {
             GEN_CHECK(L_PTR (list[num_list]));
             status = IOL_CORSANE_STATUS_ARG;
@@ -363,8 +290,6 @@ int iol__corsane_stp_stps_list(int jobid, const char *stp, char ***list_p, int *
         }
         num_list++;
     }
-    if (hdr.sr)
-        GEN_FREE(hdr.sr);
     if (status != E_OK) {
         if (list)
             gen__str_list_free(list, num_list);

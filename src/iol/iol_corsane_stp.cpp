@@ -327,6 +327,41 @@ int iol__corsane_stp_read(int jobid, const char *name, bool read_layers, bool re
     return E_OK;
 }
 
+/* iol__corsane_stphdr_sr_names
+ *     The names of the steps a stephdr file places, one per step-and-repeat
+ *     line in file order, read without reading the step. The caller frees
+ *     the list with gen__str_list_free. */
+int iol__corsane_stphdr_sr_names(const char *path, char ***list_p, int *num_p)
+{
+    GEN_ASSERT(L_PTR (path) && L_PTR (list_p) && L_PTR (num_p), IOL_CORSANE_STATUS_ARG);
+    *list_p = nullptr;
+    *num_p = 0;
+    stphdr_file hdr;
+    std::memset(&hdr, 0, sizeof(hdr));
+    int status = iol__corsane_txt_read(path, true, hdr_fields, &hdr);
+    gen_str_list names;
+    if (status == E_OK && hdr.num_sr > 0) {
+        names.list = (char **)GEN_CALLOC(hdr.num_sr, sizeof(char *));
+        if (!L_PTR (names.list))
+            status = IOL_CORSANE_STATUS_ARG;
+    }
+    for (int i = 0; status == E_OK && i < hdr.num_sr; i++) {
+        names.list[i] = GEN_STRDUP(hdr.sr[i].name);
+        if (!L_PTR (names.list[i]))
+            status = IOL_CORSANE_STATUS_ARG;
+        else
+            names.num++;
+    }
+    if (hdr.sr)
+        GEN_FREE(hdr.sr);
+    GEN_RAISE(status);
+    *list_p = names.list;
+    *num_p = names.num;
+    names.list = nullptr;
+    names.num = 0;
+    return E_OK;
+}
+
 /* iol__corsane_stphdr_read
  *     Reads the step's stephdr file into its properties; a step named by a
  *     step-and-repeat line that is not in memory is read first. Returns 0,
