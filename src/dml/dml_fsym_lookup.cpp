@@ -26,15 +26,6 @@ int equal_symbol(int jobid, const char *name, int s_sym, int *lyrid_p)
     return E_OK;
 }
 
-void free_names(char **list, int num)
-{
-    for (int i = 0; i < num; i++)
-        if (list[i])
-            GEN_FREE(list[i]);
-    if (list)
-        GEN_FREE(list);
-}
-
 } // namespace
 
 /* dml__fsym_get_by_name
@@ -135,7 +126,7 @@ int dml__fsym_copy_to_job(int s_sym_type, int s_sym, int d_id, int *d_sym_type_p
         int status = E_OK;
         for (int i = 0; i < num && lyrid == NULL_DID && status == E_OK; i++)
             status = equal_symbol(d_jobid, list[i], s_sym, &lyrid);
-        free_names(list, num);
+        gen__str_list_free(list, num);
         GEN_RAISE(status);
     }
     if (lyrid == NULL_DID) {

@@ -16,15 +16,6 @@ namespace {
 char **derived_names = nullptr;
 int num_derived_names = 0;
 
-void free_names(char **list, int num)
-{
-    for (int i = 0; i < num; i++)
-        if (list[i])
-            GEN_FREE(list[i]);
-    if (list)
-        GEN_FREE(list);
-}
-
 /* Appends one user to a where-used list. */
 int add_user(int type, const char *stp, const char *lyr, fsym_lyr **fsym_lyr_p, int *num_fsym_lyr_p)
 {
@@ -65,6 +56,31 @@ int frame_failed(const char *frame, int status)
     return status;
 }
 
+/* Visits items 0 .. num - 1 under a progress frame, one step each; a cancel
+ * gives 43009. visit (i, &done) returns a status and sets done to stop
+ * early; a failure closes the frame and is passed on. */
+template <class Visit> int walk(const char *frame, int num, Visit visit)
+{
+    int stop = 0, status = E_OK;
+    progress_open_frame(frame, num, __FILE__, __LINE__, &stop);
+    for (int i = 0; i < num && status == E_OK; i++) {
+        progress_step_open(frame, 1, 1, __FILE__, __LINE__, &stop);
+        if (stop) {
+            status = DML_FSYM_STATUS_CANCEL;
+            break;
+        }
+        bool done = false;
+        status = visit(i, &done);
+        progress_step_close(frame, 0, __FILE__, __LINE__, &stop);
+        if (done)
+            break;
+    }
+    if (status != E_OK)
+        return frame_failed(frame, status);
+    progress_frame_close(frame, __FILE__, __LINE__, &stop);
+    return E_OK;
+}
+
 } // namespace
 
 /* dml__fsym_lyr_uses
@@ -103,7 +119,7 @@ int dml__fsym_db_lyr_uses(int jobid, const char *stp, const char *lyr, const cha
     int num = 0;
     GEN_RAISE(dml__data_lyr_syms_list(jobid, stp, lyr, &list, &num));
     *found_p = list_has(list, num, symname) ? 1 : 0;
-    free_names(list, num);
+    gen__str_list_free(list, num);
     return E_OK;
 }
 
@@ -128,7 +144,7 @@ int dml__fsym_sym_uses(int jobid, const char *name, const char *symname, int *fo
         int num = 0;
         GEN_RAISE(dml__data_sym_syms_list(jobid, name, &list, &num));
         *found_p = list_has(list, num, symname) ? 1 : 0;
-        free_names(list, num);
+        gen__str_list_free(list, num);
         return E_OK;
     }
     GEN_RAISE(dml__fsym_lyr_uses(lyrid, symname, found_p));
@@ -146,30 +162,18 @@ int dml__fsym_find_in_syms(int jobid, const char *symname, int first_only, fsym_
     char **names = nullptr;
     int num = 0;
     GEN_RAISE(dml__data_list_names(jobid, DML_ENT_TYPE_SYM, nullptr, false, false, &names, &num));
-    const char *frame = "Find in symbols ...";
-    int stop = 0, status = E_OK;
-    progress_open_frame(frame, num, __FILE__, __LINE__, &stop);
-    for (int i = 0; i < num && status == E_OK; i++) {
-        progress_step_open(frame, 1, 1, __FILE__, __LINE__, &stop);
-        if (stop) {
-            status = DML_FSYM_STATUS_CANCEL;
-            break;
-        }
+    int status = walk("Find in symbols ...", num, [&](int i, bool *done) {
         gen__log_progress_rate(i, 10, "symbols", num, nullptr);
         int found = 0;
-        status = dml__fsym_sym_uses(jobid, names[i], symname, &found);
-        progress_step_close(frame, 0, __FILE__, __LINE__, &stop);
-        if (status == E_OK && found) {
-            status = add_user(2, names[i], names[i], fsym_lyr_p, num_fsym_lyr_p);
-            if (first_only)
-                break;
+        int st = dml__fsym_sym_uses(jobid, names[i], symname, &found);
+        if (st == E_OK && found) {
+            st = add_user(2, names[i], names[i], fsym_lyr_p, num_fsym_lyr_p);
+            *done = first_only;
         }
-    }
-    free_names(names, num);
-    if (status != E_OK)
-        return frame_failed(frame, status);
-    progress_frame_close(frame, __FILE__, __LINE__, &stop);
-    return E_OK;
+        return st;
+    });
+    gen__str_list_free(names, num);
+    return status;
 }
 
 /* dml__fsym_next_derived
@@ -226,7 +230,7 @@ int dml__fsym_find_derived(int jobid, const char *symname, int first_only, fsym_
         if (first_only)
             break;
     }
-    free_names(names, num);
+    gen__str_list_free(names, num);
     GEN_RAISE(status);
     return E_OK;
 }
@@ -240,7 +244,7 @@ int dml__fsym_has_derived(int jobid, int reload, const char *symname, int *yes_p
     GEN_ASSERT(L_PTR (symname) && L_PTR (yes_p), DML_FSYM_STATUS_ARG);
     *yes_p = 0;
     if (reload || !derived_names) {
-        free_names(derived_names, num_derived_names);
+        gen__str_list_free(derived_names, num_derived_names);
         derived_names = nullptr;
         num_derived_names = 0;
         GEN_RAISE(dml__data_list_names(jobid, DML_ENT_TYPE_SYM, nullptr, false, false, &derived_names,
@@ -263,29 +267,17 @@ int dml__fsym_find_in_db_stp(int jobid, const char *stp, const char *symname, in
     char **names = nullptr;
     int num = 0;
     GEN_RAISE(dml__data_lyrs_list(jobid, stp, &names, &num));
-    const char *frame = "Find in db step ...";
-    int stop = 0, status = E_OK;
-    progress_open_frame(frame, num, __FILE__, __LINE__, &stop);
-    for (int i = 0; i < num && status == E_OK; i++) {
-        progress_step_open(frame, 1, 1, __FILE__, __LINE__, &stop);
-        if (stop) {
-            status = DML_FSYM_STATUS_CANCEL;
-            break;
-        }
+    int status = walk("Find in db step ...", num, [&](int i, bool *done) {
         int found = 0;
-        status = dml__fsym_db_lyr_uses(jobid, stp, names[i], symname, &found);
-        progress_step_close(frame, 0, __FILE__, __LINE__, &stop);
-        if (status == E_OK && found) {
-            status = add_user(1, stp, names[i], fsym_lyr_p, num_fsym_lyr_p);
-            if (first_only)
-                break;
+        int st = dml__fsym_db_lyr_uses(jobid, stp, names[i], symname, &found);
+        if (st == E_OK && found) {
+            st = add_user(1, stp, names[i], fsym_lyr_p, num_fsym_lyr_p);
+            *done = first_only;
         }
-    }
-    free_names(names, num);
-    if (status != E_OK)
-        return frame_failed(frame, status);
-    progress_frame_close(frame, __FILE__, __LINE__, &stop);
-    return E_OK;
+        return st;
+    });
+    gen__str_list_free(names, num);
+    return status;
 }
 
 /* dml__fsym_find_in_stp
@@ -309,35 +301,21 @@ int dml__fsym_find_in_stp(int jobid, const char *stp, const char *symname, int f
         GEN_RAISE(dml__fsym_find_in_db_stp(jobid, stp, symname, first_only, fsym_lyr_p, num_fsym_lyr_p));
         return E_OK;
     }
-    const dml_children_struc *kids = dml_table[stpid].children;
-    const char *frame = "Find in step ...";
-    int stop = 0, status = E_OK;
-    progress_open_frame(frame, kids->num_ids, __FILE__, __LINE__, &stop);
-    for (int i = 0; i < dml_table[stpid].children->num_ids && status == E_OK; i++) {
-        progress_step_open(frame, 1, 1, __FILE__, __LINE__, &stop);
-        if (stop) {
-            status = DML_FSYM_STATUS_CANCEL;
-            break;
-        }
+    return walk("Find in step ...", dml_table[stpid].children->num_ids, [&](int i, bool *done) {
         int kid = dml_table[stpid].children->ids[i];
-        int found = 0;
+        int found = 0, st = E_OK;
         if (IS_LYR(kid) && !dml_table[kid].temporary) {
             if (dml_table[kid].is_read)
-                status = dml__fsym_lyr_uses(kid, symname, &found);
+                st = dml__fsym_lyr_uses(kid, symname, &found);
             else
-                status = dml__fsym_db_lyr_uses(jobid, dml_table[stpid].db_name, dml_table[kid].db_name, symname, &found);
+                st = dml__fsym_db_lyr_uses(jobid, dml_table[stpid].db_name, dml_table[kid].db_name, symname, &found);
         }
-        progress_step_close(frame, 0, __FILE__, __LINE__, &stop);
-        if (status == E_OK && found) {
-            status = add_user(1, stp, dml_table[kid].name, fsym_lyr_p, num_fsym_lyr_p);
-            if (first_only)
-                break;
+        if (st == E_OK && found) {
+            st = add_user(1, stp, dml_table[kid].name, fsym_lyr_p, num_fsym_lyr_p);
+            *done = first_only;
         }
-    }
-    if (status != E_OK)
-        return frame_failed(frame, status);
-    progress_frame_close(frame, __FILE__, __LINE__, &stop);
-    return E_OK;
+        return st;
+    });
 }
 
 /* dml__fsym_find_in_stps
@@ -351,25 +329,13 @@ int dml__fsym_find_in_stps(int jobid, const char *symname, int first_only, fsym_
     char **names = nullptr;
     int num = 0;
     GEN_RAISE(dml__data_list_names(jobid, DML_ENT_TYPE_STP, nullptr, false, false, &names, &num));
-    const char *frame = "Find in steps ...";
-    int stop = 0, status = E_OK;
-    progress_open_frame(frame, num, __FILE__, __LINE__, &stop);
-    for (int i = 0; i < num && status == E_OK; i++) {
-        progress_step_open(frame, 1, 1, __FILE__, __LINE__, &stop);
-        if (stop) {
-            status = DML_FSYM_STATUS_CANCEL;
-            break;
-        }
-        status = dml__fsym_find_in_stp(jobid, names[i], symname, first_only, fsym_lyr_p, num_fsym_lyr_p);
-        progress_step_close(frame, 0, __FILE__, __LINE__, &stop);
-        if (first_only && *num_fsym_lyr_p > 0)
-            break;
-    }
-    free_names(names, num);
-    if (status != E_OK)
-        return frame_failed(frame, status);
-    progress_frame_close(frame, __FILE__, __LINE__, &stop);
-    return E_OK;
+    int status = walk("Find in steps ...", num, [&](int i, bool *done) {
+        int st = dml__fsym_find_in_stp(jobid, names[i], symname, first_only, fsym_lyr_p, num_fsym_lyr_p);
+        *done = first_only && *num_fsym_lyr_p > 0;
+        return st;
+    });
+    gen__str_list_free(names, num);
+    return status;
 }
 
 /* dml__fsym_where_used
