@@ -29,7 +29,7 @@ void console_for_child(void)
  * run script gives them. */
 void installation_for_child(void)
 {
-    setenv("JOX_EDIR", JOX_SOURCE_DIR "/installation", 1);
+    setenv("JOX_EDIR", (std::string(JOX_SOURCE_DIR) + "/installation").c_str(), 1);
     setenv("JOX_TMP", testing::TempDir().c_str(), 1);
 }
 
@@ -88,7 +88,7 @@ struct jox_main_job_path : testing::Test {
         ASSERT_NE(getcwd(buf, sizeof(buf)), nullptr);
         saved_cwd = buf;
         ASSERT_EQ(chdir(JOX_SOURCE_DIR), 0);
-        setenv("JOX_EDIR", JOX_SOURCE_DIR "/installation", 1);
+        setenv("JOX_EDIR", (std::string(JOX_SOURCE_DIR) + "/installation").c_str(), 1);
         csn__fwutil_job_add("", "");
     }
     void TearDown() override { EXPECT_EQ(chdir(saved_cwd.c_str()), 0); }
