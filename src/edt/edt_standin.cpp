@@ -86,6 +86,13 @@ int edt__gdisp_rb_redrawn_get(int *flag)
         return E_OK;                                                                               \
     }
 
+#define EDT_NOTE_2(rtn, text)                                                                      \
+    int rtn(int edt_num, int value)                                                                \
+    {                                                                                              \
+        note(text " %d %d", edt_num, value);                                                       \
+        return E_OK;                                                                               \
+    }
+
 EDT_NOTE_1(edt__gdisp_rb_erase_edt, "rb_erase")
 EDT_NOTE_1(edt__gdisp_draw_items, "draw_items")
 EDT_NOTE_1(edt__gdisp_redraw, "redraw")
@@ -128,24 +135,11 @@ EDT_NOTE_1(edt__stp_auto_sr_update, "auto_sr_update")
 EDT_NOTE_1(edt__stp_fill_popup_units, "fill_popup_units")
 EDT_NOTE_1(edt__sp_free, "sp_free")
 EDT_NOTE_1(edt__sp_units_changed, "sp_units_changed")
-
-int edt__gdisp_origin_draw(int edt_num, int flag)
-{
-    note("origin_draw %d %d", edt_num, flag);
-    return E_OK;
-}
-
-int edt__gdisp_display_width(int edt_num, int mode)
-{
-    note("display_width %d %d", edt_num, mode);
-    return E_OK;
-}
-
-int edt__gdisp_display_drill(int edt_num, int mode)
-{
-    note("display_drill %d %d", edt_num, mode);
-    return E_OK;
-}
+EDT_NOTE_2(edt__dim_display_changed, "dim_display_changed")
+EDT_NOTE_2(edt__gdisp_zoom_home, "zoom_home")
+EDT_NOTE_2(edt__gdisp_display_drill, "display_drill")
+EDT_NOTE_2(edt__gdisp_display_width, "display_width")
+EDT_NOTE_2(edt__gdisp_origin_draw, "origin_draw")
 
 int edt__gdisp_display_transform(int edt_num, int angle, int mirror)
 {
@@ -206,12 +200,6 @@ int edt__gdisp_pan_feat(int edt_num, const dml_f_struc *, int zoom, int flag)
 int edt__gdisp_zoom_area(int edt_num, const mat_limits_struc *box)
 {
     note("zoom_area %d %d %d %d %d", edt_num, box->x_min, box->y_min, box->x_max, box->y_max);
-    return E_OK;
-}
-
-int edt__gdisp_zoom_home(int edt_num, int redraw)
-{
-    note("zoom_home %d %d", edt_num, redraw);
     return E_OK;
 }
 
@@ -625,12 +613,6 @@ int edt__stp_refresh_editors(const int *stpids, int num)
 int edt__dim_mark_changed(void)
 {
     note("dim_mark_changed");
-    return E_OK;
-}
-
-int edt__dim_display_changed(int edt_num, int flag)
-{
-    note("dim_display_changed %d %d", edt_num, flag);
     return E_OK;
 }
 

@@ -172,3 +172,16 @@ TEST_F(editors, a_free_record_is_refused)
         }
     }
 }
+
+TEST_F(editors, closing_with_a_report_page_releases_the_whole_record)
+{
+    int n = open(step("report"));
+    int32_t page = 12;
+    edt__data_rec(n)->report_page = &page;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(edt__data_close(n), E_OK);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("***** STUB ***** gdm__tpl_report_close *****"), std::string::npos) << out;
+    EXPECT_EQ(edt__data_rec(n), nullptr);
+    EXPECT_EQ(open(step("report")), n);
+}

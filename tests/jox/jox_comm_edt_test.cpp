@@ -408,3 +408,34 @@ TEST_F(table_b, memory_info_goes_to_a_plain_file_of_the_temporary_directory)
     gen__kavro_set_tmp(old.c_str());
     std::filesystem::remove_all(dir);
 }
+
+TEST_F(table_b, a_new_editor_takes_the_default_units)
+{
+    if (gen__cfg_find("get_def_units") < 0) {
+        gen_cfg_param_struc row = {};
+        row.type = GEN_CFG_TEXT;
+        row.name = "get_def_units";
+        row.max_len = 64;
+        row.loc_mask = GEN_CFG_LEVEL_JOX;
+        row.def_val = "";
+        ASSERT_EQ(gen__cfg_params_set(&row, 1), E_OK);
+    }
+    struct {
+        const char *value;
+        const char *units;
+    } cases[] = {{"MM", "mm"}, {"Inch", "inch"}, {"", "inch"}};
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        gen__cfg_set_level("get_def_units", c.value, GEN_CFG_LEVEL_JOX);
+        testing::internal::CaptureStderr();
+        int sym = open(SYM);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(std::string("units,type=") + c.units + " (" + std::to_string(sym) + ")"), std::string::npos)
+            << err;
+        std::string response;
+        ASSERT_EQ(run("get_units", sym, &response), E_OK);
+        EXPECT_EQ(response, c.units);
+        ASSERT_EQ(edt__data_close(sym), E_OK);
+    }
+    gen__cfg_set_level("get_def_units", nullptr, GEN_CFG_LEVEL_JOX);
+}
