@@ -437,8 +437,16 @@ int edt__ffilter_filter_adv_reset(int edt_num, const char *name)
 
 int edt__ffilter_filter_atr_set(int edt_num, const char *name, const edt_atr_crit_struc *c)
 {
-    note("filter_atr_set %d %s %d %d %d %s %d %d %d %g %g", edt_num, name ? name : "", c->atr_num, c->type,
-         c->condition, c->txt, c->opt, c->min_int, c->max_int, c->min_float, c->max_float);
+    std::string v;
+    if (c->condition && c->type == DML_ATR_TYPE_TXT)
+        v = c->u.t.txt;
+    else if (c->condition && c->type == DML_ATR_TYPE_OPT)
+        v = std::to_string(c->u.opt);
+    else if (c->condition && c->type == DML_ATR_TYPE_INT)
+        v = std::to_string(c->u.i.min) + ".." + std::to_string(c->u.i.max);
+    else if (c->condition && c->type == DML_ATR_TYPE_FLT)
+        v = std::to_string(c->u.f.min) + ".." + std::to_string(c->u.f.max);
+    note("filter_atr_set %d %s %d %d %d %s", edt_num, name ? name : "", c->atr_num, c->type, c->condition, v.c_str());
     return E_OK;
 }
 

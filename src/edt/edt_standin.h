@@ -12,10 +12,18 @@ struct edt_atr_crit_struc {
     int32_t atr_num;
     int32_t type; /* DML_ATR_TYPE_* */
     int32_t condition;
-    char txt[200];
-    int32_t opt;
-    int32_t min_int, max_int;
-    double min_float, max_float;
+    union {
+        struct {
+            char txt[200];
+        } t;
+        int32_t opt;
+        struct {
+            int32_t min, max;
+        } i;
+        struct {
+            double min, max;
+        } f;
+    } u;
 };
 
 /* Advanced criteria of a named filter, in the order of the command's fields. */

@@ -2000,21 +2000,21 @@ static int h_filter_atr_set(int cnum, int group)
         case DML_ATR_TYPE_TXT: {
             GEN_RAISE(arg(group, cnum, "text", JOX_ARG_TEXT, tx.add()));
             const char *txt = tx.t[tx.n - 1] ? tx.t[tx.n - 1] : "";
-            GEN_CHECK(STRLEN(txt) <= (sizeof(e.txt)-1));
-            gen__str_cpy(e.txt, txt, (int)sizeof(e.txt) - 1);
+            GEN_CHECK(STRLEN(txt) <= (sizeof(e.u.t.txt)-1));
+            gen__str_cpy(e.u.t.txt, txt, (int)sizeof(e.u.t.txt) - 1);
             break;
         }
         case DML_ATR_TYPE_OPT:
             GEN_RAISE(arg(group, cnum, "option", JOX_ARG_TEXT, tx.add()));
-            GEN_RAISE(dml__atr_opt_index(atrid, e.atr_num, tx.t[tx.n - 1] ? tx.t[tx.n - 1] : "", &e.opt));
+            GEN_RAISE(dml__atr_opt_index(atrid, e.atr_num, tx.t[tx.n - 1] ? tx.t[tx.n - 1] : "", &e.u.opt));
             break;
         case DML_ATR_TYPE_INT:
-            GEN_RAISE(jox__comm_get_args_cnum(group, cnum, 2, "min_int_val", JOX_ARG_INT, &e.min_int, "max_int_val",
-                                              JOX_ARG_INT, &e.max_int));
+            GEN_RAISE(jox__comm_get_args_cnum(group, cnum, 2, "min_int_val", JOX_ARG_INT, &e.u.i.min, "max_int_val",
+                                              JOX_ARG_INT, &e.u.i.max));
             break;
         case DML_ATR_TYPE_FLT:
-            GEN_RAISE(jox__comm_get_args_cnum(group, cnum, 2, "min_float_val", JOX_ARG_REAL, &e.min_float,
-                                              "max_float_val", JOX_ARG_REAL, &e.max_float));
+            GEN_RAISE(jox__comm_get_args_cnum(group, cnum, 2, "min_float_val", JOX_ARG_REAL, &e.u.f.min,
+                                              "max_float_val", JOX_ARG_REAL, &e.u.f.max));
             break;
         case DML_ATR_TYPE_BOL:
             break;

@@ -439,3 +439,43 @@ TEST_F(table_b, a_new_editor_takes_the_default_units)
     }
     gen__cfg_set_level("get_def_units", nullptr, GEN_CFG_LEVEL_JOX);
 }
+
+TEST_F(table_b, an_attribute_criterion_reads_its_values_only_with_the_condition)
+{
+    static int num = -1;
+    if (num < 0) {
+        int atrid = NULL_DID;
+        dml_data_arg a = DML_ARG("job_atrid", &atrid);
+        ASSERT_EQ(dml__data_get(BJOB, &a, 1), E_OK);
+        dml_atr_elem elem = {};
+        elem.type = DML_ATR_TYPE_TXT;
+        std::strcpy(elem.name, "note");
+        elem.ent_mask = DML_ATR_MASK_FEATURE;
+        char def[] = "";
+        elem.u.t.def = def;
+        elem.u.t.max_len = 1000;
+        ASSERT_EQ(dml__atr_add_serv(atrid, &elem), E_OK);
+        ASSERT_EQ(dml__atr_name2num(atrid, "note", DML_ATR_MASK_FEATURE, &num), E_OK);
+    }
+    std::string n = std::to_string(num);
+    std::string long_text(200, 'x');
+    struct {
+        std::string line;
+        std::string trail;
+        bool cut;
+    } cases[] = {
+        {"filter_atr_set,attribute=note,condition=no,text=abc", "filter_atr_set 3 popup " + n + " 1 0 ;", false},
+        {"filter_atr_set,attribute=note,condition=yes,text=" + long_text,
+         "filter_atr_set 3 popup " + n + " 1 1 " + long_text.substr(0, 199) + ";", true},
+        {"filter_atr_set,attribute=note,condition=yes,text=abc,filter_name=f2", "filter_atr_set 3 f2 " + n + " 1 1 abc;",
+         false},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        clear_trails();
+        std::string console;
+        ASSERT_EQ(run(c.line.c_str(), 3, nullptr, &console), E_OK);
+        EXPECT_EQ(std::string(edt__standin_trail()), c.trail);
+        EXPECT_EQ(console.find("(STRLEN(txt) <= (sizeof(e.u.t.txt)-1)) at ") != std::string::npos, c.cut) << console;
+    }
+}
