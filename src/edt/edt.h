@@ -3,8 +3,8 @@
  * May call gen, csn, mat, dml, iol, gui and gdm; reaches the viewer's windows
  * and command tables only through the routines handed over at start-up
  * (edt__data_set_win_rtns). Statuses: edt_data 120000, edt_gdisp 121000,
- * jox_edt 124000, edt_db 125000, edt_gcoord 127000, edt_size 130000,
- * edt_lyr 131000 and the other editor modules as listed with the reporter.
+ * edt_db 125000, edt_gcoord 127000, edt_size 130000, edt_lyr 131000 and the
+ * other editor modules as listed with the reporter.
  */
 #ifndef JOX_EDT_H
 #define JOX_EDT_H
