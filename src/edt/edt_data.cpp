@@ -8,6 +8,7 @@
 
 #include "csn.h"
 #include "gdm.h"
+#include "gui.h"
 
 #include <cmath>
 #include <cstdio>
@@ -148,6 +149,14 @@ int edt__data_init(int skip_resources, void *sp_rtn, edt_save_rtn save_rtn, void
         char errs[LEN_PATH + 1];
         std::snprintf(errs, sizeof(errs), "%s/all/%s", epath ? epath : "", "errs");
         GEN_RAISE(gen__err_load(errs, "*errs"));
+        GEN_RAISE(gui__xm_init(0, 128));
+        static char pixmaps[LEN_PATH + 1];
+        std::snprintf(pixmaps, sizeof(pixmaps), "%s/all/pixmaps", epath ? epath : "");
+        const gen_arg_struc x_args[1] = {{"Gui_xNpixmapsDir", pixmaps}};
+        GEN_RAISE(gui__x_set_args(x_args, 1));
+        static char print_prog[LEN_PATH + 1];
+        GEN_RAISE(csn__fwutil_get_path(0, "hooks/lp_prog", print_prog, LEN_PATH + 1));
+        GEN_RAISE(gui__page_init(nullptr, print_prog));
     }
     if (win_rtns.init)
         GEN_RAISE(win_rtns.init());
