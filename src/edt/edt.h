@@ -1,62 +1,215 @@
 /* edt.h
  *     The editor: editor records, display, input, layers, selection and popups.
- * May call gen, csn, mat, dml, iol, gui and gdm. Statuses: edt_data 120000,
- * edt_gdisp 121000 and the other editor modules as listed with the reporter.
+ * May call gen, csn, mat, dml, iol, gui and gdm; reaches the viewer's windows
+ * and command tables only through the routines handed over at start-up
+ * (edt__data_set_win_rtns). Statuses: edt_data 120000, edt_gdisp 121000,
+ * edt_db 125000, edt_gcoord 127000, edt_size 130000, edt_lyr 131000 and the
+ * other editor modules as listed with the reporter.
  */
 #ifndef JOX_EDT_H
 #define JOX_EDT_H
 
 #include "gen.h"
+#include "mat.h"
 
-/* ---- edt_gdisp, edt_data: start-up services (stand-ins) ---- */
-
-int edt__gdisp_set_plane_colors(const void *table);
-int edt__data_init(int flag, int mode, void *sound, void *rtn1, void *rtn2, void *rtn3, void *rtn4, int units,
-                   void *rtn5);
-
+#include <cstdint>
 
 #define EDT_MAX_EDITORS 50
+#define EDT_MAX_DISP_LYRS 120 /* display slots of the 120-slot mode */
+#define EDT_MAX_DA 20         /* drawing areas: the main area and 19 pop-views */
+#define EDT_VIEW_HIST 20      /* saved views for zoom_back */
+#define EDT_MESSAGE_LEN 1000
+#define EDT_WORK_STRUCS 4
 
-/* ---- edt_glyrs: layer lists of the editors (stand-in) ---- */
+#define EDT_DATA_STATUS_ARG 120001   /* bad editor number, free record or argument */
+#define EDT_DATA_STATUS_FULL 120004  /* all 50 editor records are in use */
+#define EDT_DATA_STATUS_UNDO 120005  /* nothing to undo */
+#define EDT_DATA_STATUS_NO_JOB 120006 /* job is not in memory */
+#define EDT_DATA_STATUS_ALLOC 120007 /* failed allocation */
+#define EDT_DB_STATUS_ARG 125001
+#define EDT_GCOORD_STATUS_ARG 127001
+#define EDT_GCOORD_STATUS_RANGE 127002 /* out of range, or a text that is not a number */
+#define EDT_SIZE_STATUS_ARG 130001
+#define EDT_SIZE_STATUS_RANGE 130002
+#define EDT_LYR_STATUS_ARG 131001
 
-int edt__glyrs_refresh_all(int value);
+#define EDT_TEMP_STP_NAME "_edt_temp_name_.stp.1234567890"
 
-/* ---- edt_data: editor records (stand-in) ---- */
+/* One entry of an editor's layer table: 31 words, the layer id first. */
+struct edt_lyr_struc {
+    int32_t lyrid;
+    int32_t affected;
+    int32_t editable;
+    int32_t refresh;
+    int32_t text_page;
+    int32_t fhist_page;
+    int32_t lhist_page;
+    int32_t has_sel;
+    int32_t disp[21]; /* the layer's row in the layer matrix area */
+    int32_t shist_page;
+    int32_t ecmp_page;
+};
 
+/* One drawing area: the main area (entry 0) or a pop-view (1 to 19). */
+struct edt_da_struc {
+    int32_t page;
+    int32_t gd; /* -1: the entry holds no area */
+    mat_limits_struc box;
+};
+
+/* A counted array of the full system's entries, released at closing. */
+struct edt_full_entries_struc {
+    uint8_t *active; /* one active byte per entry */
+    int32_t num;
+};
+
+/* The editor record. A record is in use exactly while stpid is not -1;
+ * every editor operation checks the editor number and the record first. */
+struct edt_struc {
+    int32_t num;        /* the record's own editor number, -1 when free */
+    int32_t stpid;      /* the step, symbol or footprint shown; -1 when free */
+    int32_t temp_stpid; /* the temporary step of highlight and drawing layers */
+    int32_t page_only;  /* opened without window (mode 3) */
+    edt_lyr_struc *lyrs;
+    int32_t num_lyrs;
+    int32_t work_lyr;
+    int32_t lyr_sel_mode;
+    int32_t units; /* 0 inch, 1 mm */
+    int32_t snap_lyr;
+    int32_t further_ids[2];
+    int32_t profile_display; /* 0 yes, 1 no */
+    char *message;           /* the message line, EDT_MESSAGE_LEN + 1 */
+    char *symbol_name;       /* LEN_NAME + 1 */
+    int32_t page;            /* the editor window's page, -1 without window */
+    int32_t disp_lyr[EDT_MAX_DISP_LYRS];
+    int16_t slot_order[EDT_MAX_DISP_LYRS];
+    int32_t max_disp_lyrs; /* 4 or 120 */
+    int16_t draw_enabled;
+    int16_t redraw_pending;
+    int32_t partial_display;
+    int32_t cursor_x, cursor_y;
+    int32_t x_origin, y_origin;
+    edt_da_struc main_da[EDT_MAX_DA];
+    int32_t overview_gd;
+    mat_limits_struc view_hist[EDT_VIEW_HIST];
+    int32_t num_view_hist;
+    int32_t mark_flag, mark_x, mark_y;
+    int32_t snake_page;
+    mat_limits_struc snake_box;
+    int32_t snake_fw, snake_bw;
+    double zoom_num, zoom_den; /* the last zoom factor */
+    int32_t width_mode;
+    int32_t grid_mode;
+    int32_t drill_mode;
+    int32_t sr_display; /* 0 yes, 1 no */
+    int32_t text_display;
+    int32_t negative_mode;
+    int32_t pv_cont_mode;
+    int32_t cursor_mode;
+    int32_t xgrid, ygrid;
+    mat_trans_struc disp_trans;
+    int32_t sym_popup_page;
+    int32_t min_brush;
+    edt_full_entries_struc chk;  /* check runs */
+    edt_full_entries_struc cres; /* "cres" entries */
+    void *fill_edit;
+    int32_t edit_flag;
+    int32_t mouse_state;
+    int32_t dim_display; /* item display options: 0 yes, 1 no */
+    int32_t dim_msg_display;
+    int32_t chain_display;
+    int32_t comp_display;
+    int32_t feat_hist_update; /* 0 yes, 1 no */
+    int32_t lin_hist_update;
+    void *work[EDT_WORK_STRUCS]; /* work structures of the editing modules, owned */
+    int32_t *report_page;        /* first word: a page of the report module */
+    int32_t *comp_edit_page;     /* first word: the component edit popup's page */
+    int32_t opening;             /* 1 while the editor is being opened */
+};
+
+/* ---- edt_data: the viewer's routines the editor calls ---- */
+
+/* Handed over at start-up by the viewer; a routine left out is not called. */
+struct edt_win_rtns_struc {
+    int (*init)(void);
+    int (*create_window)(int edt_num, void *parent, const char *class_name, const char *title, int iconic);
+    int (*show)(int edt_num);
+    int (*close)(int edt_num);
+    int (*set_title)(int edt_num);
+    int (*set_callbacks)(void *rtn1, void *rtn2, void *rtn3);
+    int (*set_value)(int value);
+    int (*register_editor)(int edt_num);
+    int (*unregister_editor)(int edt_num);
+    int (*set_args)(int edt_num, const char *name, int num_args, ...); /* typed arguments */
+    int (*exec)(int edt_num, const char *name);
+};
+
+#define EDT_ARG_OPTION 4 /* kind of a typed argument: an option index */
+
+typedef int (*edt_lst_refresh_rtn)(int lstid);
+typedef int (*edt_get_job_rtn)(const char *job, int *jobid_p);
+typedef int (*edt_save_rtn)(int pd, int stpid);
+
+/* ---- edt_data: editor records ---- */
+
+int edt__data_set_win_rtns(const edt_win_rtns_struc *rtns);
+int edt__data_init(int skip_resources, void *sp_rtn, edt_save_rtn save_rtn, void *win_rtn1, void *win_rtn2,
+                   void *win_rtn3, edt_lst_refresh_rtn lst_refresh, int value, edt_get_job_rtn get_job);
 int edt__data_open(int stpid, const char *job, const char *job_dir, const char *stp_name, int type, int mode,
                    void *parent, const char *class_name, const char *title, int iconic, int *edt_num_p);
 int edt__data_close(int edt_num);
-int edt__data_exists(int edt_num, int *exists_p, int *units_p);
+int edt__data_free(edt_struc *edt);
+int edt__data_free_num(int edt_num);
+edt_struc *edt__data_rec(int edt_num);
+int edt__data_find_stp(int stpid, int *edt_num_p);
+int edt__data_stpid(int edt_num, int *stpid);
+int edt__data_is_sym(int edt_num, int *is_sym_p);
 int edt__data_units(int edt_num, int *units_p);
+int edt__data_exists(int edt_num, int *exists_p, int *units_p);
+int edt__data_max_disp_lyrs(int edt_num, int *max_disp_lyrs_p);
+int edt__data_min_brush(int edt_num, int *min_brush);
+int edt__data_pv_gd(int edt_num, int pv_num, int *gd);
+int edt__data_limits(int edt_num, mat_limits_struc *limits);
+int edt__data_sym_find(int edt_num, const char *sym_name, int *sym_type, int *sym);
+int edt__data_list(int *entries_num_p, int **edt_num_p);
+int edt__data_job_editors(const char *job, char ***stp_names_p, int **edt_nums_p, int *num_p);
+int edt__data_get_job(const char *job, int *jobid_p);
+int edt__data_job_lst_refresh(int id);
+int edt__data_save_act(int edt_num);
+int edt__data_temp_counter(void);
 
-/* ---- edt_gcoord: display coordinates (stand-in) ---- */
+/* ---- edt_db: the job and its layers on disk ---- */
+
+int edt__db_open_stp(const char *job_name, const char *dir_path, const char *stp_name, int type, int *stpid_p);
+int edt__db_lyr_read(int edt_num, int lyrid);
+
+/* ---- edt_gcoord: display coordinates ---- */
 
 int edt__gcoord_set_origin_mode(int flag);
+int edt__gcoord_get_origin_mode(void);
 int edt__gcoord_x_to_xd(int edt_num, int x, int unit_flag, double *xd);
 int edt__gcoord_y_to_yd(int edt_num, int y, int unit_flag, double *yd);
+int edt__gcoord_x_to_s(int edt_num, int x, int unit_flag, char *s);
+int edt__gcoord_y_to_s(int edt_num, int y, int unit_flag, char *s);
 int edt__gcoord_xd_to_x(int edt_num, double xd, int unit_flag, int *x);
 int edt__gcoord_yd_to_y(int edt_num, double yd, int unit_flag, int *y);
+int edt__gcoord_s_to_x(int edt_num, const char *s, int unit_flag, int *x);
+int edt__gcoord_s_to_y(int edt_num, const char *s, int unit_flag, int *y);
+int edt__gcoord_prompt_xy(int edt_num, int pd, const char *name, const char *prompt, int with_point, int relative,
+                          int x, int y);
+int edt__gcoord_elem_sensitive(int edt_num, int pd, const char *name, int editable);
 
-/* ---- edt_size: display sizes (stand-in) ---- */
+/* ---- edt_size: display sizes ---- */
 
-int edt__size_to_inchmm(int edt_num, int size, int unit_flag, double *value);
-int edt__size_to_milmicron(int edt_num, int size, int unit_flag, double *value);
-int edt__size_from_inchmm(int edt_num, double value, int unit_flag, int *size);
-int edt__size_from_milmicron(int edt_num, double value, int unit_flag, int *size);
+int edt__size_to_inchmm(int edt_num, int size, int unit_flag, double *inchmm);
+int edt__size_to_s_inchmm(int edt_num, int size, int unit_flag, char *s_inchmm);
+int edt__size_from_inchmm(int edt_num, double inchmm, int unit_flag, int *p);
+int edt__size_from_s_inchmm(int edt_num, const char *s_inchmm, int unit_flag, int *p);
+int edt__size_to_milmicron(int edt_num, int size, int unit_flag, double *milmicron);
+int edt__size_to_s_milmicron(int edt_num, int size, int unit_flag, char *s_milmicron);
+int edt__size_from_milmicron(int edt_num, double milmicron, int unit_flag, int *p);
+int edt__size_from_s_milmicron(int edt_num, const char *s_milmicron, int unit_flag, int *p);
 
-/* ---- edt_gdisp: rubber-band items (stand-in) ---- */
-
-int edt__gdisp_rb_redrawn_set(int flag);
-int edt__gdisp_rb_redrawn_get(int *flag);
-int edt__gdisp_rb_erase_edt(int edt_num);
-
-/* ---- edt_dim: dimensions (stand-in) ---- */
-
-int edt__dim_mark_changed(void);
-
-/* ---- stand-ins: the calls they received, for tests ---- */
-
-const char *edt__standin_trail(void);
-void edt__standin_trail_clear(void);
+#include "edt_standin.h"
 
 #endif

@@ -1,56 +1,26 @@
 /* edt_standin.cpp
- *     Stand-ins for the editor until it is built: start-up services, the 50
- *     editor records (step id, units, graphic origin), coordinate and size
- *     conversions in inch terms, the rubber-band flag and the dimensions mark;
- *     each records its call in a trail for tests. */
+ *     Stand-ins for the editor services whose modules are not built yet:
+ *     display and zoom, the mouse-state prompt and message line, filters and
+ *     selection, components, step popups, dimensions and sub-panels record
+ *     their calls in a trail for tests; the layer services keep the editor's
+ *     layer table and display slots in their least form (adding, finding by
+ *     name, showing in a slot, affected flags). */
 #include "edt.h"
 
-#include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <string>
-
-int edt__gdisp_set_plane_colors(const void *table)
-{
-    (void)table;
-    return E_OK;
-}
-
-int edt__data_init(int flag, int mode, void *sound, void *rtn1, void *rtn2, void *rtn3, void *rtn4, int units,
-                   void *rtn5)
-{
-    (void)flag;
-    (void)mode;
-    (void)sound;
-    (void)rtn1;
-    (void)rtn2;
-    (void)rtn3;
-    (void)rtn4;
-    (void)units;
-    (void)rtn5;
-    return E_OK;
-}
+#include <strings.h>
 
 namespace {
 
-struct standin_edt {
-    int stpid = -1;
-    int units = 0;
-    int x_origin = 0;
-    int y_origin = 0;
-};
-
-standin_edt edts[EDT_MAX_EDITORS];
-int origin_mode = 1;
-int rb_redrawn = 0;
 std::string trail;
-
-const double UNITS_PER_INCH = 10160000.0;
-const double MAX_COORD = 1016000000.0;
+int rb_redrawn = 0;
 
 void note(const char *fmt, ...) GEN_PRINTF_LIKE(1, 2);
 void note(const char *fmt, ...)
 {
-    char buf[200];
+    char buf[300];
     va_list ap;
     va_start(ap, fmt);
     std::vsnprintf(buf, sizeof(buf), fmt, ap);
@@ -59,9 +29,10 @@ void note(const char *fmt, ...)
     trail += ';';
 }
 
-bool in_use(int edt_num)
+/* The record of an editor in use, else null after the check's report. */
+edt_struc *lyr_edt(int edt_num)
 {
-    return edt_num >= 0 && edt_num < EDT_MAX_EDITORS && edts[edt_num].stpid != -1;
+    return edt__data_rec(edt_num);
 }
 
 } // namespace
@@ -76,148 +47,22 @@ void edt__standin_trail_clear(void)
     trail.clear();
 }
 
-int edt__data_open(int stpid, const char *, const char *, const char *, int, int, void *, const char *, const char *,
-                   int, int *edt_num_p)
-{
-    for (int i = 0; i < EDT_MAX_EDITORS; i++) {
-        if (edts[i].stpid == -1) {
-            edts[i] = standin_edt();
-            edts[i].stpid = stpid == -1 ? 0 : stpid;
-            if (edt_num_p)
-                *edt_num_p = i;
-            note("open %d", i);
-            return E_OK;
-        }
-    }
-    return 120001;
-}
+/* ---- edt_gdisp ---- */
 
-int edt__data_close(int edt_num)
+int edt__gdisp_set_plane_colors(const void *)
 {
-    GEN_ASSERT(in_use(edt_num), 120001);
-    edts[edt_num] = standin_edt();
-    note("close %d", edt_num);
     return E_OK;
 }
 
-int edt__data_exists(int edt_num, int *exists_p, int *units_p)
+int edt__gdisp_set_mrk_dir(const char *dir)
 {
-    GEN_ASSERT(edt_num >= 0 && edt_num < EDT_MAX_EDITORS, 120001);
-    if (exists_p)
-        *exists_p = in_use(edt_num);
-    if (units_p && in_use(edt_num))
-        *units_p = edts[edt_num].units;
+    note("mrk_dir %s", dir ? dir : "");
     return E_OK;
 }
 
-int edt__data_units(int edt_num, int *units_p)
+int edt__gdisp_load_neg_pixmap(void)
 {
-    GEN_ASSERT(in_use(edt_num), 120001);
-    *units_p = edts[edt_num].units;
     return E_OK;
-}
-
-int edt__gcoord_set_origin_mode(int flag)
-{
-    origin_mode = flag;
-    note("origin_mode %d", flag);
-    return E_OK;
-}
-
-static int to_display(int edt_num, int v, int origin, int unit_flag, double *out)
-{
-    GEN_ASSERT(in_use(edt_num), 127001);
-    if (std::fabs((double)v) > MAX_COORD)
-        return 127002;
-    double d = (double)(origin_mode ? (long long)v - origin : v) / UNITS_PER_INCH;
-    if (unit_flag && edts[edt_num].units)
-        d *= 25.4;
-    *out = d;
-    return E_OK;
-}
-
-static int from_display(int edt_num, double d, int origin, int unit_flag, int *out)
-{
-    GEN_ASSERT(in_use(edt_num), 127001);
-    if (unit_flag && edts[edt_num].units)
-        d /= 25.4;
-    double w = (double)std::llround(d * UNITS_PER_INCH) + (origin_mode ? origin : 0);
-    if (std::fabs(w) > MAX_COORD)
-        return 127002;
-    *out = (int)w;
-    return E_OK;
-}
-
-int edt__gcoord_x_to_xd(int edt_num, int x, int unit_flag, double *xd)
-{
-    note("x_to_xd %d", x);
-    return to_display(edt_num, x, in_use(edt_num) ? edts[edt_num].x_origin : 0, unit_flag, xd);
-}
-
-int edt__gcoord_y_to_yd(int edt_num, int y, int unit_flag, double *yd)
-{
-    note("y_to_yd %d", y);
-    return to_display(edt_num, y, in_use(edt_num) ? edts[edt_num].y_origin : 0, unit_flag, yd);
-}
-
-int edt__gcoord_xd_to_x(int edt_num, double xd, int unit_flag, int *x)
-{
-    note("xd_to_x");
-    return from_display(edt_num, xd, in_use(edt_num) ? edts[edt_num].x_origin : 0, unit_flag, x);
-}
-
-int edt__gcoord_yd_to_y(int edt_num, double yd, int unit_flag, int *y)
-{
-    note("yd_to_y");
-    return from_display(edt_num, yd, in_use(edt_num) ? edts[edt_num].y_origin : 0, unit_flag, y);
-}
-
-static int size_to(int edt_num, int size, int unit_flag, double per_unit, double *value)
-{
-    GEN_ASSERT(in_use(edt_num), 130001);
-    if (std::fabs((double)size) > MAX_COORD)
-        return 130002;
-    double v = (double)size / per_unit;
-    if (unit_flag && edts[edt_num].units)
-        v *= 25.4;
-    *value = v;
-    return E_OK;
-}
-
-static int size_from(int edt_num, double value, int unit_flag, double per_unit, int *size)
-{
-    GEN_ASSERT(in_use(edt_num), 130001);
-    if (unit_flag && edts[edt_num].units)
-        value /= 25.4;
-    double w = (double)std::llround(value * per_unit);
-    if (std::fabs(w) > MAX_COORD)
-        return 130002;
-    *size = (int)w;
-    return E_OK;
-}
-
-int edt__size_to_inchmm(int edt_num, int size, int unit_flag, double *value)
-{
-    note("size_to_inchmm %d", size);
-    return size_to(edt_num, size, unit_flag, UNITS_PER_INCH, value);
-}
-
-int edt__size_to_milmicron(int edt_num, int size, int unit_flag, double *value)
-{
-    note("size_to_milmicron %d", size);
-    return size_to(edt_num, size, unit_flag, 10160.0, value);
-}
-
-int edt__size_from_inchmm(int edt_num, double value, int unit_flag, int *size)
-{
-    note("size_from_inchmm");
-    return size_from(edt_num, value, unit_flag, UNITS_PER_INCH, size);
-}
-
-int edt__size_from_milmicron(int edt_num, double value, int unit_flag, int *size)
-{
-    note("size_from_milmicron");
-    return size_from(edt_num, value, unit_flag, 10160.0, size);
 }
 
 int edt__gdisp_rb_redrawn_set(int flag)
@@ -234,9 +79,542 @@ int edt__gdisp_rb_redrawn_get(int *flag)
     return E_OK;
 }
 
-int edt__gdisp_rb_erase_edt(int edt_num)
+#define EDT_NOTE_1(rtn, text)                                                                      \
+    int rtn(int edt_num)                                                                           \
+    {                                                                                              \
+        note(text " %d", edt_num);                                                                 \
+        return E_OK;                                                                               \
+    }
+
+#define EDT_NOTE_2(rtn, text)                                                                      \
+    int rtn(int edt_num, int value)                                                                \
+    {                                                                                              \
+        note(text " %d %d", edt_num, value);                                                       \
+        return E_OK;                                                                               \
+    }
+
+EDT_NOTE_1(edt__gdisp_rb_erase_edt, "rb_erase")
+EDT_NOTE_1(edt__gdisp_draw_items, "draw_items")
+EDT_NOTE_1(edt__gdisp_redraw, "redraw")
+EDT_NOTE_1(edt__gdisp_display_transform_reset, "display_transform_reset")
+EDT_NOTE_1(edt__gdisp_pan_snake_ll, "pan_snake_ll")
+EDT_NOTE_1(edt__gdisp_pan_snake_ur, "pan_snake_ur")
+EDT_NOTE_1(edt__gdisp_pan_snake_cr, "pan_snake_cr")
+EDT_NOTE_1(edt__gdisp_zoom_in, "zoom_in")
+EDT_NOTE_1(edt__gdisp_zoom_out, "zoom_out")
+EDT_NOTE_1(edt__gdisp_zoom_back, "zoom_back")
+EDT_NOTE_1(edt__gdisp_zoom_refresh, "zoom_refresh")
+EDT_NOTE_1(edt__gdisp_zoom_highlighted, "zoom_highlighted")
+EDT_NOTE_1(edt__gdisp_zoom_selected, "zoom_selected")
+EDT_NOTE_1(edt__gdi_prompt, "gdi_prompt")
+EDT_NOTE_1(edt__mess_job_line, "mess_job_line")
+EDT_NOTE_1(edt__lyr_fhist_refresh_all, "fhist_refresh_all")
+EDT_NOTE_1(edt__lyr_fhist_sr_refresh_all, "fhist_sr_refresh_all")
+EDT_NOTE_1(edt__lyr_shist_refresh_all, "shist_refresh_all")
+EDT_NOTE_1(edt__lyr_margin_units, "lyr_margin_units")
+EDT_NOTE_1(edt__glyrs_draw, "glyrs_draw")
+EDT_NOTE_1(edt__ffilter_init, "ffilter_init")
+EDT_NOTE_1(edt__ffilter_free, "ffilter_free")
+EDT_NOTE_1(edt__ffilter_area_strt, "area_strt")
+EDT_NOTE_1(edt__ffilter_sel_reverse, "sel_reverse")
+EDT_NOTE_1(edt__ffilter_popup_units, "ffilter_popup_units")
+EDT_NOTE_1(edt__ffilter_hist_units, "ffilter_hist_units")
+EDT_NOTE_1(edt__fatr_free, "fatr_free")
+EDT_NOTE_1(edt__fselect_anchor_show, "anchor_show")
+EDT_NOTE_1(edt__fselect_sym_datum_show, "sym_datum_show")
+EDT_NOTE_1(edt__fselect_stp_datum_show, "stp_datum_show")
+EDT_NOTE_1(edt__eda_init, "eda_init")
+EDT_NOTE_1(edt__eda_free, "eda_free")
+EDT_NOTE_1(edt__eda_clear_highlight, "eda_clear_highlight")
+EDT_NOTE_1(edt__eda_comp_options_open, "comp_options_open")
+EDT_NOTE_1(edt__eda_comp_options_close, "comp_options_close")
+EDT_NOTE_1(edt__eda_reread_comp, "reread_comp")
+EDT_NOTE_1(edt__efilter_init, "efilter_init")
+EDT_NOTE_1(edt__stp_sr_popup_units, "sr_popup_units")
+EDT_NOTE_1(edt__stp_auto_sr_update, "auto_sr_update")
+EDT_NOTE_1(edt__stp_fill_popup_units, "fill_popup_units")
+EDT_NOTE_1(edt__sp_free, "sp_free")
+EDT_NOTE_1(edt__sp_units_changed, "sp_units_changed")
+EDT_NOTE_2(edt__dim_display_changed, "dim_display_changed")
+EDT_NOTE_2(edt__gdisp_zoom_home, "zoom_home")
+EDT_NOTE_2(edt__gdisp_display_drill, "display_drill")
+EDT_NOTE_2(edt__gdisp_display_width, "display_width")
+EDT_NOTE_2(edt__gdisp_origin_draw, "origin_draw")
+
+int edt__gdisp_display_transform(int edt_num, int angle, int mirror)
 {
-    note("rb_erase %d", edt_num);
+    note("display_transform %d %d %d", edt_num, angle, mirror);
+    return E_OK;
+}
+
+int edt__gdisp_highlight_clear(int edt_num, int tag, int redraw)
+{
+    note("highlight_clear %d %d %d", edt_num, tag, redraw);
+    return E_OK;
+}
+
+static int pan(const char *what, int edt_num, double percent)
+{
+    note("%s %d %g", what, edt_num, percent);
+    return E_OK;
+}
+
+int edt__gdisp_pan_up(int edt_num, double percent)
+{
+    return pan("pan_up", edt_num, percent);
+}
+
+int edt__gdisp_pan_down(int edt_num, double percent)
+{
+    return pan("pan_down", edt_num, percent);
+}
+
+int edt__gdisp_pan_left(int edt_num, double percent)
+{
+    return pan("pan_left", edt_num, percent);
+}
+
+int edt__gdisp_pan_right(int edt_num, double percent)
+{
+    return pan("pan_right", edt_num, percent);
+}
+
+int edt__gdisp_pan_center(int edt_num, int x, int y)
+{
+    note("pan_center %d %d %d", edt_num, x, y);
+    return E_OK;
+}
+
+int edt__gdisp_pan_snake(int edt_num, int back, int step)
+{
+    note("pan_snake %d %d %d", edt_num, back, step);
+    return E_OK;
+}
+
+int edt__gdisp_pan_feat(int edt_num, const dml_f_struc *, int zoom, int flag)
+{
+    note("pan_feat %d %d %d", edt_num, zoom, flag);
+    return E_OK;
+}
+
+int edt__gdisp_zoom_area(int edt_num, const mat_limits_struc *box)
+{
+    note("zoom_area %d %d %d %d %d", edt_num, box->x_min, box->y_min, box->x_max, box->y_max);
+    return E_OK;
+}
+
+/* A factor outside 0.0001 to 10,000 is refused as the display would refuse it. */
+int edt__gdisp_zoom_factor(int edt_num, double factor)
+{
+    note("zoom_factor %d %g", edt_num, factor);
+    if (factor < 0.0001 || factor > 10000) {
+        GEN_TRACE();
+        return 121004;
+    }
+    return E_OK;
+}
+
+int edt__mess_feat_prompt(int edt_num, int lyrid, const dml_f_struc *, int, int)
+{
+    note("feat_prompt %d %d", edt_num, lyrid);
+    return E_OK;
+}
+
+/* ---- edt_lyr, edt_glyrs: the layer table and the display slots ---- */
+
+int edt__lyr_add(int edt_num, int lyrid, int editable)
+{
+    edt_struc *edt = lyr_edt(edt_num);
+    GEN_ASSERT(L_PTR (edt) && lyrid != NULL_DID, EDT_LYR_STATUS_ARG);
+    for (int i = 0; i < edt->num_lyrs; i++)
+        if (edt->lyrs[i].lyrid == lyrid) {
+            edt->lyrs[i].editable = editable;
+            return E_OK;
+        }
+    void *lyrs = GEN_REALLOC(edt->lyrs, (size_t)(edt->num_lyrs + 1) * sizeof(edt_lyr_struc));
+    GEN_ASSERT(lyrs != NULL, EDT_LYR_STATUS_ARG);
+    edt->lyrs = (edt_lyr_struc *)lyrs;
+    edt_lyr_struc *l = &edt->lyrs[edt->num_lyrs++];
+    *l = edt_lyr_struc{};
+    l->lyrid = lyrid;
+    l->editable = editable;
+    l->text_page = l->fhist_page = l->lhist_page = l->shist_page = l->ecmp_page = -1;
+    return E_OK;
+}
+
+/* A created layer enters the table; a layer about to go leaves it and its slots. */
+int edt__lyr_inform(int edt_num, int lyrid, int act)
+{
+    note("lyr_inform %d %d %d", edt_num, lyrid, act);
+    edt_struc *edt = lyr_edt(edt_num);
+    GEN_ASSERT(L_PTR (edt), EDT_LYR_STATUS_ARG);
+    if (act == DML_INFORM_CREATED)
+        GEN_RAISE(edt__lyr_add(edt_num, lyrid, 1));
+    if (act != DML_INFORM_DELETING)
+        return E_OK;
+    for (int s = 0; s < EDT_MAX_DISP_LYRS; s++)
+        if (edt->disp_lyr[s] == lyrid)
+            edt->disp_lyr[s] = NULL_DID;
+    for (int i = 0; i < edt->num_lyrs; i++)
+        if (edt->lyrs[i].lyrid == lyrid) {
+            for (int k = i + 1; k < edt->num_lyrs; k++)
+                edt->lyrs[k - 1] = edt->lyrs[k];
+            edt->num_lyrs--;
+            break;
+        }
+    return E_OK;
+}
+
+int edt__lyr_find_by_name(int edt_num, const char *name, int *lyrid)
+{
+    edt_struc *edt = lyr_edt(edt_num);
+    GEN_ASSERT(L_PTR (edt) && L_PTR (name) && L_PTR (lyrid), EDT_LYR_STATUS_ARG);
+    *lyrid = NULL_DID;
+    for (int i = 0; i < edt->num_lyrs; i++) {
+        char lname[LEN_NAME + 1] = "";
+        dml_data_arg arg = DML_ARG("name", lname);
+        GEN_RAISE(dml__data_get(edt->lyrs[i].lyrid, &arg, 1));
+        if (strcasecmp(lname, name) == 0) {
+            *lyrid = edt->lyrs[i].lyrid;
+            break;
+        }
+    }
+    return E_OK;
+}
+
+int edt__lyr_work_layer(int edt_num, int lyrid)
+{
+    note("work_layer %d %d", edt_num, lyrid);
+    edt_struc *edt = lyr_edt(edt_num);
+    GEN_ASSERT(L_PTR (edt), EDT_LYR_STATUS_ARG);
+    edt->work_lyr = lyrid;
+    return E_OK;
+}
+
+/* Mode 0 one layer; modes 1 (all) and 2 (board) every layer of the table. */
+int edt__lyr_affected_set(int edt_num, int lyrid, int mode, int affected)
+{
+    note("affected_set %d %d %d %d", edt_num, lyrid, mode, affected);
+    edt_struc *edt = lyr_edt(edt_num);
+    GEN_ASSERT(L_PTR (edt), EDT_LYR_STATUS_ARG);
+    for (int i = 0; i < edt->num_lyrs; i++)
+        if (mode != 0 || edt->lyrs[i].lyrid == lyrid)
+            edt->lyrs[i].affected = affected;
+    return E_OK;
+}
+
+int edt__lyr_affected_filter(int edt_num, const char *filter)
+{
+    note("affected_filter %d %s", edt_num, filter ? filter : "");
+    return E_OK;
+}
+
+int edt__lyr_get_affect_layer(int edt_num, int **ids_p, int *num_p)
+{
+    edt_struc *edt = lyr_edt(edt_num);
+    GEN_ASSERT(L_PTR (edt) && L_PTR (ids_p) && L_PTR (num_p), EDT_LYR_STATUS_ARG);
+    *ids_p = nullptr;
+    *num_p = 0;
+    if (edt->num_lyrs == 0)
+        return E_OK;
+    int *ids = (int *)GEN_MALLOC((size_t)edt->num_lyrs * sizeof(int));
+    GEN_ASSERT(ids != NULL, EDT_LYR_STATUS_ARG);
+    for (int i = 0; i < edt->num_lyrs; i++)
+        if (edt->lyrs[i].affected)
+            ids[(*num_p)++] = edt->lyrs[i].lyrid;
+    *ids_p = ids;
+    return E_OK;
+}
+
+int edt__lyr_disp_lyr_of(int edt_num, int lyrid, int *disp_lyr)
+{
+    edt_struc *edt = lyr_edt(edt_num);
+    GEN_ASSERT(L_PTR (edt) && L_PTR (disp_lyr), EDT_LYR_STATUS_ARG);
+    *disp_lyr = -1;
+    for (int s = 0; s < edt->max_disp_lyrs; s++)
+        if (edt->disp_lyr[s] == lyrid) {
+            *disp_lyr = s;
+            break;
+        }
+    return E_OK;
+}
+
+int edt__lyr_free_slot(int edt_num, int *disp_lyr)
+{
+    edt_struc *edt = lyr_edt(edt_num);
+    GEN_ASSERT(L_PTR (edt) && L_PTR (disp_lyr), EDT_LYR_STATUS_ARG);
+    *disp_lyr = -1;
+    for (int s = 0; s < edt->max_disp_lyrs; s++)
+        if (edt->disp_lyr[s] == NULL_DID) {
+            *disp_lyr = s;
+            break;
+        }
+    return E_OK;
+}
+
+int edt__lyr_reread(int edt_num, const char *name)
+{
+    note("lyr_reread %d %s", edt_num, name ? name : "");
+    return E_OK;
+}
+
+/* edt_glyrs: no editor shows a layer list yet. */
+int edt__glyrs_refresh_all(int value)
+{
+    note("glyrs_refresh_all %d", value);
+    return E_OK;
+}
+
+int edt__glyrs_display_lyr(int edt_num, int lyrid, int display, int disp_lyr)
+{
+    note("display_lyr %d %d %d %d", edt_num, lyrid, display, disp_lyr);
+    edt_struc *edt = lyr_edt(edt_num);
+    GEN_ASSERT(L_PTR (edt) && disp_lyr >= 0 && disp_lyr < EDT_MAX_DISP_LYRS, EDT_LYR_STATUS_ARG);
+    for (int s = 0; s < EDT_MAX_DISP_LYRS; s++)
+        if (edt->disp_lyr[s] == lyrid)
+            edt->disp_lyr[s] = NULL_DID;
+    if (display)
+        edt->disp_lyr[disp_lyr] = lyrid;
+    return E_OK;
+}
+
+int edt__glyrs_clear_layers(int edt_num)
+{
+    note("clear_layers %d", edt_num);
+    edt_struc *edt = lyr_edt(edt_num);
+    GEN_ASSERT(L_PTR (edt), EDT_LYR_STATUS_ARG);
+    for (int s = 0; s < EDT_MAX_DISP_LYRS; s++)
+        edt->disp_lyr[s] = NULL_DID;
+    return E_OK;
+}
+
+/* ---- edt_ffilter, edt_fselect ---- */
+
+int edt__ffilter_filter_set(int edt_num, const char *name, int update, int active_given, int active,
+                            int types_given, int line, int pad, int surface, int arc, int text, int pol_given,
+                            int positive, int negative, int include_given, const char *include,
+                            int exclude_given, const char *exclude, int profile_given, int profile,
+                            int dcode_given, int dcode)
+{
+    std::string s = "filter_set " + std::to_string(edt_num) + " " + (name ? name : "") + " " +
+                    std::to_string(update);
+    if (active_given)
+        s += " active=" + std::to_string(active);
+    if (types_given)
+        s += " types=" + std::to_string(line) + std::to_string(pad) + std::to_string(surface) +
+             std::to_string(arc) + std::to_string(text);
+    if (pol_given)
+        s += " polarity=" + std::to_string(positive) + std::to_string(negative);
+    if (include_given)
+        s += std::string(" include=") + (include ? include : "");
+    if (exclude_given)
+        s += std::string(" exclude=") + (exclude ? exclude : "");
+    if (profile_given)
+        s += " profile=" + std::to_string(profile);
+    if (dcode_given)
+        s += " dcode=" + std::to_string(dcode);
+    note("%s", s.c_str());
+    return E_OK;
+}
+
+int edt__ffilter_reset(int edt_num, const char *name)
+{
+    note("ffilter_reset %d %s", edt_num, name ? name : "");
+    return E_OK;
+}
+
+int edt__ffilter_filter_atr_reset(int edt_num, const char *name)
+{
+    note("filter_atr_reset %d %s", edt_num, name ? name : "");
+    return E_OK;
+}
+
+int edt__ffilter_filter_adv_reset(int edt_num, const char *name)
+{
+    note("filter_adv_reset %d %s", edt_num, name ? name : "");
+    return E_OK;
+}
+
+int edt__ffilter_filter_atr_set(int edt_num, const char *name, const edt_atr_crit_struc *c)
+{
+    std::string v;
+    if (c->condition && c->type == DML_ATR_TYPE_TXT)
+        v = c->u.t.txt;
+    else if (c->condition && c->type == DML_ATR_TYPE_OPT)
+        v = std::to_string(c->u.opt);
+    else if (c->condition && c->type == DML_ATR_TYPE_INT)
+        v = std::to_string(c->u.i.min) + ".." + std::to_string(c->u.i.max);
+    else if (c->condition && c->type == DML_ATR_TYPE_FLT)
+        v = std::to_string(c->u.f.min) + ".." + std::to_string(c->u.f.max);
+    note("filter_atr_set %d %s %d %d %d %s", edt_num, name ? name : "", c->atr_num, c->type, c->condition, v.c_str());
+    return E_OK;
+}
+
+int edt__ffilter_filter_adv_set(int edt_num, const char *name, int update, const edt_a_filter_struc *a,
+                                const int *given)
+{
+    std::string s = "filter_adv_set " + std::to_string(edt_num) + " " + (name ? name : "") + " " +
+                    std::to_string(update);
+    for (int k = 0; k < EDT_ADV_NUM; k++)
+        if (given[k]) {
+            s += " " + std::to_string(k) + "=";
+            if (a->text[k])
+                s += a->text[k];
+            else if (a->dval[k] != 0)
+                s += std::to_string(a->dval[k]);
+            else
+                s += std::to_string(a->ival[k]);
+        }
+    note("%s", s.c_str());
+    return E_OK;
+}
+
+int edt__ffilter_area_xy(int edt_num, int x, int y)
+{
+    note("area_xy %d %d %d", edt_num, x, y);
+    return E_OK;
+}
+
+int edt__ffilter_area_end(int edt_num, int lyrid, const char *name, int select, const edt_f_filter_struc *filter,
+                          const edt_area_struc *area, int lines_only, int ovals_only, int min_len, int max_len,
+                          double min_angle, double max_angle)
+{
+    note("area_end %d %d %s %d %s %s %d %d %d %d %g %g", edt_num, lyrid, name ? name : "(none)", select,
+         filter ? (filter->pass_all ? "all" : "filter") : "-",
+         area ? (std::to_string(area->type) + std::to_string(area->inside) + std::to_string(area->intersect)).c_str()
+              : "-",
+         lines_only, ovals_only, min_len, max_len, min_angle, max_angle);
+    return E_OK;
+}
+
+int edt__ffilter_highlight(int edt_num, int lyrid, const char *name, int, int, int lines_only, int ovals_only,
+                           int min_len, int max_len, double min_angle, double max_angle)
+{
+    note("ffilter_highlight %d %d %s %d %d %d %d %g %g", edt_num, lyrid, name ? name : "", lines_only, ovals_only,
+         min_len, max_len, min_angle, max_angle);
+    return E_OK;
+}
+
+int edt__ffilter_sel_single(int edt_num, int select, int cyclic, int x, int y, int tol, int shift)
+{
+    note("sel_single %d %d %d %d %d %d %d", edt_num, select, cyclic, x, y, tol, shift);
+    return E_OK;
+}
+
+int edt__ffilter_sel_layer_feat(int edt_num, int select, int lyrid, int index)
+{
+    note("sel_layer_feat %d %d %d %d", edt_num, select, lyrid, index);
+    return E_OK;
+}
+
+int edt__ffilter_sel_lines_length(int edt_num, int lyrid, const char *name, int a, int min_len, int max_len,
+                                  int unselect_prev, int longest_only, int b)
+{
+    note("sel_lines_length %d %d %s %d %d %d %d %d %d", edt_num, lyrid, name ? name : "", a, min_len, max_len,
+         unselect_prev, longest_only, b);
+    return E_OK;
+}
+
+int edt__ffilter_sel_multi_feat(int edt_num, int select, int line, int pad, int surface, int arc, int text,
+                                int resize, const char *include)
+{
+    note("sel_multi_feat %d %d %d%d%d%d%d %d %s", edt_num, select, line, pad, surface, arc, text, resize,
+         include ? include : "");
+    return E_OK;
+}
+
+int edt__ffilter_sel_multi_comp(int edt_num, int select, int type, const char *name)
+{
+    note("sel_multi_comp %d %d %d %s", edt_num, select, type, name ? name : "");
+    return E_OK;
+}
+
+int edt__ffilter_sel_options(int edt_num, int o1, int o2, int o3, int o4, int o5, int o6, int o7)
+{
+    note("sel_options %d %d%d%d%d%d%d%d", edt_num, o1, o2, o3, o4, o5, o6, o7);
+    return E_OK;
+}
+
+int edt__fselect_clear(int edt_num, int lyrid, int flag, int redraw)
+{
+    note("fselect_clear %d %d %d %d", edt_num, lyrid, flag, redraw);
+    return E_OK;
+}
+
+int edt__fselect_count(int edt_num, int *count)
+{
+    note("fselect_count %d", edt_num);
+    if (L_PTR(count))
+        *count = 0;
+    return E_OK;
+}
+
+/* ---- edt_eda, edt_efilter ---- */
+
+int edt__eda_comp_hist_open(int edt_num, const char *layer, int select, int raise)
+{
+    note("comp_hist_open %d %s %d %d", edt_num, layer ? layer : "", select, raise);
+    return E_OK;
+}
+
+int edt__eda_comp_hist_close(int edt_num, const char *layer)
+{
+    note("comp_hist_close %d %s", edt_num, layer ? layer : "");
+    return E_OK;
+}
+
+int edt__eda_comp_info_line(int edt_num, int stpid, int side, int comp_num, void *, int)
+{
+    note("comp_info_line %d %d %d %d", edt_num, stpid, side, comp_num);
+    return E_OK;
+}
+
+int edt__eda_pan_comp(int edt_num, int edaid, int side, int comp_num, int zoom, int flag)
+{
+    note("pan_comp %d %d %d %d %d %d", edt_num, edaid, side, comp_num, zoom, flag);
+    return E_OK;
+}
+
+int edt__efilter_comp_reset(int edt_num, const char *name)
+{
+    note("comp_reset %d %s", edt_num, name ? name : "");
+    return E_OK;
+}
+
+int edt__efilter_comp_set(int edt_num, const char *name, int update, const edt_comp_crit_struc *c)
+{
+    std::string s = "comp_set " + std::to_string(edt_num) + " " + (name ? name : "") + " " + std::to_string(update);
+    for (int k = 0; k < EDT_COMP_NAMES; k++)
+        if (c->names_given[k])
+            s += " n" + std::to_string(k) + "=" + (c->names[k] ? c->names[k] : "");
+    for (int k = 0; k < 6; k++)
+        if (c->size_given[k])
+            s += " s" + std::to_string(k) + "=" + std::to_string(c->size[k]);
+    for (int k = 0; k < 2; k++)
+        if (c->pins_given[k])
+            s += " p" + std::to_string(k) + "=" + std::to_string(c->pins[k]);
+    if (c->angles_given)
+        s += " angles=" + std::to_string(c->angles);
+    if (c->mirror_given)
+        s += " mirror=" + std::to_string(c->mirror);
+    note("%s", s.c_str());
+    return E_OK;
+}
+
+int edt__efilter_popup_update(int edt_num, void *)
+{
+    note("efilter_popup_update %d", edt_num);
+    return E_OK;
+}
+
+/* ---- edt_stp, edt_dim, edt_sp ---- */
+
+int edt__stp_refresh_editors(const int *stpids, int num)
+{
+    std::string s = "stp_refresh_editors";
+    for (int i = 0; i < num; i++)
+        s += " " + std::to_string(stpids[i]);
+    note("%s", s.c_str());
     return E_OK;
 }
 
@@ -246,9 +624,8 @@ int edt__dim_mark_changed(void)
     return E_OK;
 }
 
-/* edt_glyrs: no editor shows a layer list yet. */
-int edt__glyrs_refresh_all(int value)
+int edt__sp_init(void *)
 {
-    note("glyrs_refresh_all %d", value);
+    note("sp_init");
     return E_OK;
 }

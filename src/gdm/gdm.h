@@ -24,6 +24,15 @@ int gdm__etr_init(gdm_etr_exec_rtn etr_exec_p, gdm_etr_close_rtn etr_exec_close_
 int gdm__etr_open(int id);
 int gdm__etr_refresh(int id);
 
+/* ---- gdm_fsym, gdm_gdisp: the symbol popup and graphic views (stand-in) ---- */
+
+int gdm__fsym_popup_close(int page);
+int gdm__gdisp_set_units(int edt_num, int units);
+
+/* ---- gdm_stubs: the full system's report popup ---- */
+
+int gdm__tpl_report_close(int page);
+
 /* ---- stand-ins: the calls they received, for tests ---- */
 
 const char *gdm__standin_trail(void);

@@ -58,3 +58,19 @@ int gdm__etr_refresh(int id)
     note("etr_refresh", id);
     return E_OK;
 }
+
+/* gdm_fsym: the editor's symbol popup is not built; closing it only records. */
+int gdm__fsym_popup_close(int page)
+{
+    note("fsym_popup_close", page);
+    return E_OK;
+}
+
+/* gdm_gdisp: an editor's graphic views are not built; their units only record. */
+int gdm__gdisp_set_units(int edt_num, int units)
+{
+    char buf[80];
+    std::snprintf(buf, sizeof(buf), "gdisp_set_units %d %d;", edt_num, units);
+    trail += buf;
+    return E_OK;
+}

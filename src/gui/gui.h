@@ -1120,6 +1120,7 @@ int gui__page_units_text(int units, int kind, char *buf);
 int gui__page_set_units(int pd, int units);
 int gui__page_set_units_kind(int pd, int units, int kind);
 int gui__page_set_units_by_data(int key, int units);
+int gui__screen_set_group_units(int key, int units);
 int gui__page_set_text_focus(int pd, const char *name);
 int gui__page_get_text_focus(int pd, char *name);
 int gui__page_set_focus(int pd, const char *name);

@@ -249,3 +249,11 @@ int gui__qt_option_dialog(const char *caption, const char *label, const char *co
         *result = 0;
     return E_OK;
 }
+
+/* gui_screen: the screens of an editor are not built yet; switching their
+ * units only records the call. */
+int gui__screen_set_group_units(int key, int units)
+{
+    gui_note("screen_set_group_units " + std::to_string(key) + " " + std::to_string(units));
+    return E_OK;
+}

@@ -130,6 +130,45 @@ int jox__comm_display_transform(int edt_num, int angle, int mirror);
 int jox__comm_sel_options(int edt_num, int o1, int o2, int o3, int o4, int o5, int o6, int o7);
 int jox__comm_reread_layer(int edt_num, const char *layer);
 
+/* ---- jox_comm: the editor command table (table B) ---- */
+
+#define JOX_COMM_STATUS_LAYER 126002  /* unknown layer */
+#define JOX_COMM_STATUS_BOX 126003    /* degenerate zoom box */
+#define JOX_COMM_STATUS_FACTOR 126004 /* bad zoom factor text */
+#define JOX_COMM_STATUS_SYM 126008    /* command refused on a symbol editor */
+#define JOX_EDT_STATUS_ARG 124001     /* bad editor number */
+#define JOX_COMM_EDT_NUM_COMMS 89
+
+int jox__comm_register_editor(int edt_num);
+int jox__comm_unregister_editor(int edt_num);
+int jox__comm_register_group(int group, gen_line_comm_struc *table, int count);
+int jox__comm_check_not_sym(int edt_num);
+int jox__comm_set_edt_rtns(void);
+
+/* ---- jox_edt: the editor window (stand-in) ---- */
+
+int jox__edt_init(void);
+int jox__edt_create_window(int edt_num, void *parent, const char *class_name, const char *title, int iconic);
+int jox__edt_show(int edt_num);
+int jox__edt_hide(int edt_num);
+int jox__edt_close(int edt_num);
+int jox__edt_set_title(int edt_num);
+int jox__edt_set_callbacks(void *rtn1, void *rtn2, void *rtn3);
+int jox__edt_set_value(int value);
+int jox__edt_show_display_options(int edt_num);
+int jox__edt_show_units_options(int edt_num);
+int jox__edt_show_snap_options(int edt_num);
+int jox__edt_origin_push(int edt_num, int x, int y);
+int jox__edt_popview_open(int edt_num, int x1, int y1, int x2, int y2, int x_win, int y_win, int w_win, int h_win,
+                          int *pv_num);
+int jox__edt_popview_close(int edt_num, int pv_num);
+int jox__edt_popview_close_all(int edt_num);
+int jox__edt_popview_set_box(int edt_num, int pv_num, int x_min, int y_min, int x_max, int y_max, int redraw);
+int jox__edt_popview_print(int edt_num, int pv_num, const char *fname);
+int jox__edt_set_pre_rlq(int edt_num, int flag);
+int jox__edt_set_eda_flag(int edt_num, int flag);
+int jox__edt_set_comp_outline(int edt_num, int mode);
+
 /* ---- jox_db, jox_clipb: job database windows and the job browser (stand-in) ---- */
 
 int jox__db_close_job(const char *job);

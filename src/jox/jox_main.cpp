@@ -242,7 +242,11 @@ int step_once_edt_data(void)
 {
     if (once_edt_data)
         return E_OK;
-    return once(&once_edt_data, edt__data_init(1, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr));
+    int status = jox__comm_set_edt_rtns();
+    if (status != E_OK)
+        return status;
+    return once(&once_edt_data,
+                edt__data_init(1, nullptr, nullptr, nullptr, nullptr, nullptr, wox__lst_refresh, 0, nullptr));
 }
 
 int step_once_symbols(void)

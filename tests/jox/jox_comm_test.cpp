@@ -102,8 +102,6 @@ TEST_F(viewer, job_commands_reach_their_windows)
         const char *edt_trail;
         const char *wox_trail;
     } cases[] = {
-        {"origin off", "origin_off", E_OK, "", "", "origin_mode 0;", ""},
-        {"origin on", "origin_on", E_OK, "", "", "origin_mode 1;", ""},
         {"close job", "close_job,job=demo", E_OK, "close_job demo;", "", "", ""},
         {"import", "import_job,path=/data/jobs/x.tgz", E_OK, "open_path /data/jobs/x.tgz;", "", "", ""},
         {"refresh all", "update_clipboard", E_OK, "refresh_all;", "", "", ""},

@@ -1,0 +1,226 @@
+/* edt_standin.h
+ *     Editor services whose modules are not built yet (edt_standin.cpp) and
+ *     the full system's editing functions carried as stubs (edt_stubs.cpp).
+ *     Included from edt.h. */
+#ifndef JOX_EDT_STANDIN_H
+#define JOX_EDT_STANDIN_H
+
+#include "dml.h"
+
+/* Attribute criterion of a named filter. */
+struct edt_atr_crit_struc {
+    int32_t atr_num;
+    int32_t type; /* DML_ATR_TYPE_* */
+    int32_t condition;
+    union {
+        struct {
+            char txt[200];
+        } t;
+        int32_t opt;
+        struct {
+            int32_t min, max;
+        } i;
+        struct {
+            double min, max;
+        } f;
+    } u;
+};
+
+/* Advanced criteria of a named filter, in the order of the command's fields. */
+enum {
+    EDT_ADV_MIN_DX, EDT_ADV_MAX_DX, EDT_ADV_MIN_DY, EDT_ADV_MAX_DY, EDT_ADV_MIN_LENGTH, EDT_ADV_MAX_LENGTH,
+    EDT_ADV_MIN_WIDTH, EDT_ADV_MAX_WIDTH, EDT_ADV_MIN_T_ANG, EDT_ADV_MAX_T_ANG, EDT_ADV_MIN_SWEEP,
+    EDT_ADV_MAX_SWEEP, EDT_ADV_MIN_DIAMETER, EDT_ADV_MAX_DIAMETER, EDT_ADV_CW, EDT_ADV_ANGLES, EDT_ADV_MIRROR,
+    EDT_ADV_MIN_ANGLE, EDT_ADV_MAX_ANGLE, EDT_ADV_MIN_RESIZE, EDT_ADV_MAX_RESIZE, EDT_ADV_MIN_ISLANDS,
+    EDT_ADV_MAX_ISLANDS, EDT_ADV_MIN_HOLES, EDT_ADV_MAX_HOLES, EDT_ADV_MIN_EDGES, EDT_ADV_MAX_EDGES,
+    EDT_ADV_MIN_AREA, EDT_ADV_MAX_AREA, EDT_ADV_STRING, EDT_ADV_FONT, EDT_ADV_MIN_STRLEN, EDT_ADV_MAX_STRLEN,
+    EDT_ADV_BARCODE, EDT_ADV_SELECT, EDT_ADV_ATR, EDT_ADV_ATR_NAME, EDT_ADV_ATR_VAL, EDT_ADV_TBSM,
+    EDT_ADV_DRILLED, EDT_ADV_NUM
+};
+
+struct edt_a_filter_struc {
+    int32_t ival[EDT_ADV_NUM]; /* sizes in world units, counts, masks, option indexes */
+    double dval[EDT_ADV_NUM];  /* angles and sweeps */
+    char *text[EDT_ADV_NUM];   /* texts, owned by the caller */
+};
+
+/* Component criteria of a named filter: ten name lists, six sizes in world
+ * units, two pin counts, the angles and mirror masks. */
+#define EDT_COMP_NAMES 10
+struct edt_comp_crit_struc {
+    int32_t names_given[EDT_COMP_NAMES];
+    const char *names[EDT_COMP_NAMES];
+    int32_t size_given[6];
+    int32_t size[6];
+    int32_t pins_given[2];
+    int32_t pins[2];
+    int32_t angles_given, angles;
+    int32_t mirror_given, mirror;
+};
+
+/* An area of an area selection. */
+struct edt_area_struc {
+    int32_t type; /* 0 none, 1 rectangle, 2 polygon */
+    int32_t inside;
+    int32_t intersect;
+};
+
+/* A feature filter that passes every feature. */
+struct edt_f_filter_struc {
+    int32_t pass_all;
+};
+
+/* ---- edt_gdisp: display (stand-in) ---- */
+
+int edt__gdisp_set_plane_colors(const void *table);
+int edt__gdisp_set_mrk_dir(const char *dir);
+int edt__gdisp_load_neg_pixmap(void);
+int edt__gdisp_rb_redrawn_set(int flag);
+int edt__gdisp_rb_redrawn_get(int *flag);
+int edt__gdisp_rb_erase_edt(int edt_num);
+int edt__gdisp_origin_draw(int edt_num, int flag);
+int edt__gdisp_draw_items(int edt_num);
+int edt__gdisp_redraw(int edt_num);
+int edt__gdisp_display_width(int edt_num, int mode);
+int edt__gdisp_display_drill(int edt_num, int mode);
+int edt__gdisp_display_transform(int edt_num, int angle, int mirror);
+int edt__gdisp_display_transform_reset(int edt_num);
+int edt__gdisp_highlight_clear(int edt_num, int tag, int redraw);
+int edt__gdisp_pan_up(int edt_num, double percent);
+int edt__gdisp_pan_down(int edt_num, double percent);
+int edt__gdisp_pan_left(int edt_num, double percent);
+int edt__gdisp_pan_right(int edt_num, double percent);
+int edt__gdisp_pan_center(int edt_num, int x, int y);
+int edt__gdisp_pan_snake_ll(int edt_num);
+int edt__gdisp_pan_snake_ur(int edt_num);
+int edt__gdisp_pan_snake_cr(int edt_num);
+int edt__gdisp_pan_snake(int edt_num, int back, int step);
+int edt__gdisp_pan_feat(int edt_num, const dml_f_struc *f, int zoom, int flag);
+int edt__gdisp_zoom_area(int edt_num, const mat_limits_struc *box);
+int edt__gdisp_zoom_in(int edt_num);
+int edt__gdisp_zoom_out(int edt_num);
+int edt__gdisp_zoom_back(int edt_num);
+int edt__gdisp_zoom_refresh(int edt_num);
+int edt__gdisp_zoom_highlighted(int edt_num);
+int edt__gdisp_zoom_selected(int edt_num);
+int edt__gdisp_zoom_home(int edt_num, int redraw);
+int edt__gdisp_zoom_factor(int edt_num, double factor);
+
+/* ---- edt_gdi, edt_mess: mouse-state prompt and message line (stand-in) ---- */
+
+int edt__gdi_prompt(int edt_num);
+int edt__mess_feat_prompt(int edt_num, int lyrid, const dml_f_struc *f, int a, int b);
+int edt__mess_job_line(int edt_num);
+
+/* ---- edt_lyr, edt_glyrs: the editor's layers (stand-in over the layer table) ---- */
+
+int edt__lyr_add(int edt_num, int lyrid, int editable);
+int edt__lyr_inform(int edt_num, int lyrid, int act);
+int edt__lyr_find_by_name(int edt_num, const char *name, int *lyrid);
+int edt__lyr_work_layer(int edt_num, int lyrid);
+int edt__lyr_affected_set(int edt_num, int lyrid, int mode, int affected);
+int edt__lyr_affected_filter(int edt_num, const char *filter);
+int edt__lyr_get_affect_layer(int edt_num, int **ids_p, int *num_p);
+int edt__lyr_fhist_refresh_all(int edt_num);
+int edt__lyr_fhist_sr_refresh_all(int edt_num);
+int edt__lyr_shist_refresh_all(int edt_num);
+int edt__lyr_disp_lyr_of(int edt_num, int lyrid, int *disp_lyr);
+int edt__lyr_free_slot(int edt_num, int *disp_lyr);
+int edt__lyr_margin_units(int edt_num);
+int edt__lyr_reread(int edt_num, const char *name);
+int edt__glyrs_refresh_all(int value);
+int edt__glyrs_display_lyr(int edt_num, int lyrid, int display, int disp_lyr);
+int edt__glyrs_clear_layers(int edt_num);
+int edt__glyrs_draw(int edt_num);
+
+/* ---- edt_ffilter, edt_fselect, edt_fatr: filters and selection (stand-in) ---- */
+
+int edt__ffilter_init(int edt_num);
+int edt__ffilter_free(int edt_num);
+int edt__ffilter_filter_set(int edt_num, const char *name, int update, int active_given, int active,
+                            int types_given, int line, int pad, int surface, int arc, int text, int pol_given,
+                            int positive, int negative, int include_given, const char *include,
+                            int exclude_given, const char *exclude, int profile_given, int profile,
+                            int dcode_given, int dcode);
+int edt__ffilter_reset(int edt_num, const char *name);
+int edt__ffilter_filter_atr_reset(int edt_num, const char *name);
+int edt__ffilter_filter_adv_reset(int edt_num, const char *name);
+int edt__ffilter_filter_atr_set(int edt_num, const char *name, const edt_atr_crit_struc *crit);
+int edt__ffilter_filter_adv_set(int edt_num, const char *name, int update, const edt_a_filter_struc *a,
+                                const int *given);
+int edt__ffilter_area_strt(int edt_num);
+int edt__ffilter_area_xy(int edt_num, int x, int y);
+int edt__ffilter_area_end(int edt_num, int lyrid, const char *name, int select, const edt_f_filter_struc *filter,
+                          const edt_area_struc *area, int lines_only, int ovals_only, int min_len, int max_len,
+                          double min_angle, double max_angle);
+int edt__ffilter_highlight(int edt_num, int lyrid, const char *name, int a, int b, int lines_only, int ovals_only,
+                           int min_len, int max_len, double min_angle, double max_angle);
+int edt__ffilter_sel_single(int edt_num, int select, int cyclic, int x, int y, int tol, int shift);
+int edt__ffilter_sel_layer_feat(int edt_num, int select, int lyrid, int index);
+int edt__ffilter_sel_lines_length(int edt_num, int lyrid, const char *name, int a, int min_len, int max_len,
+                                  int unselect_prev, int longest_only, int b);
+int edt__ffilter_sel_multi_feat(int edt_num, int select, int line, int pad, int surface, int arc, int text,
+                                int resize, const char *include);
+int edt__ffilter_sel_multi_comp(int edt_num, int select, int type, const char *name);
+int edt__ffilter_sel_options(int edt_num, int o1, int o2, int o3, int o4, int o5, int o6, int o7);
+int edt__ffilter_sel_reverse(int edt_num);
+int edt__ffilter_popup_units(int edt_num);
+int edt__ffilter_hist_units(int edt_num);
+int edt__fatr_free(int edt_num);
+int edt__fselect_anchor_show(int edt_num);
+int edt__fselect_sym_datum_show(int edt_num);
+int edt__fselect_stp_datum_show(int edt_num);
+int edt__fselect_clear(int edt_num, int lyrid, int flag, int redraw);
+int edt__fselect_count(int edt_num, int *count);
+
+/* ---- edt_eda, edt_efilter: components (stand-in) ---- */
+
+int edt__eda_init(int edt_num);
+int edt__eda_free(int edt_num);
+int edt__eda_clear_highlight(int edt_num);
+int edt__eda_comp_hist_open(int edt_num, const char *layer, int select, int raise);
+int edt__eda_comp_hist_close(int edt_num, const char *layer);
+int edt__eda_comp_info_line(int edt_num, int stpid, int side, int comp_num, void *none, int flag);
+int edt__eda_comp_options_open(int edt_num);
+int edt__eda_comp_options_close(int edt_num);
+int edt__eda_pan_comp(int edt_num, int edaid, int side, int comp_num, int zoom, int flag);
+int edt__eda_reread_comp(int edt_num);
+int edt__efilter_init(int edt_num);
+int edt__efilter_comp_reset(int edt_num, const char *name);
+int edt__efilter_comp_set(int edt_num, const char *name, int update, const edt_comp_crit_struc *crit);
+int edt__efilter_popup_update(int edt_num, void *none);
+
+/* ---- edt_stp, edt_dim, edt_sp: steps, dimensions, sub-panels (stand-in) ---- */
+
+int edt__stp_sr_popup_units(int edt_num);
+int edt__stp_auto_sr_update(int edt_num);
+int edt__stp_fill_popup_units(int edt_num);
+int edt__stp_refresh_editors(const int *stpids, int num);
+int edt__dim_mark_changed(void);
+int edt__dim_display_changed(int edt_num, int flag);
+int edt__sp_init(void *rtn);
+int edt__sp_free(int edt_num);
+int edt__sp_units_changed(int edt_num);
+
+/* ---- stand-ins: the calls they received, for tests ---- */
+
+const char *edt__standin_trail(void);
+void edt__standin_trail_clear(void);
+
+/* ---- edt_stubs: the full system's editing functions ---- */
+
+int edt__fdrc_init(int edt_num);
+int edt__fedit_init(int edt_num);
+int edt__int_init(int edt_num);
+int edt__gpage_init_page_struc(int edt_num);
+int edt__fdrc_free(int edt_num);
+int edt__fedit_free(int edt_num);
+int edt__int_free(int edt_num);
+int edt__chk_release(int edt_num, int index);
+int edt__cres_close(int edt_num, int index);
+int edt__fill_edit_free(int edt_num);
+int edt__compxtr_free(int edt_num);
+int edt__viewer_free(int edt_num);
+int scr__main_set_mouse_inp_cb(void *rtn);
+
+#endif
