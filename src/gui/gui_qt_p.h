@@ -1472,6 +1472,9 @@ public:
     void drawPreview();
     void grabSource();
     void orderPair(int &a, int &b, bool smallerFirst) const;
+    /* Composes the page of W x H page pixels with these margins (page
+     * pixels): the captured image and, with texts, titles and blocks. */
+    void drawPage(QPainter &p, double W, double H, double left, double right, double top, double bottom, bool texts);
 
     QGroupBox *grpAddParam;
     QCheckBox *chkKavroLogo, *chkTimeDate;
@@ -1548,7 +1551,6 @@ private:
     void marginsToInches();
     void marginsToCm();
     void setMarginRanges(bool inches);
-    void drawPage(QPainter &p, double W, double H, double left, double right, double top, double bottom, bool texts);
     void setMarginValue(ZSpinBox *box, float value);
 };
 
