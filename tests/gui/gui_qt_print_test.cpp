@@ -211,6 +211,34 @@ TEST_F(Print, letter_survives_the_next_request)
     d->pbReset->click();
 }
 
+TEST_F(Print, closing_the_run_preview_is_a_cancel_and_keeps_it)
+{
+    Fixture f;
+    ZPrintPreview *d = preparePreview(f);
+    const struct {
+        const char *id;
+        std::function<void(ZPrintPreview *)> act;
+        int result;
+    } cases[] = {{"window closed", [](ZPrintPreview *p) { p->close(); }, 2},
+                 {"cancel", [](ZPrintPreview *p) { p->pbCancel->click(); }, 2},
+                 {"reset stays open", [](ZPrintPreview *p) {
+                      p->pbReset->click();
+                      EXPECT_TRUE(p->isVisible());
+                      p->close();
+                  }, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        onModal([d, &c](QWidget *w) {
+            if (w == d)
+                c.act(d);
+        });
+        EXPECT_EQ(gui__qt_run_preview(d), 0);
+        EXPECT_EQ(d->result(), c.result);
+        EXPECT_FALSE(d->isVisible());
+    }
+    EXPECT_EQ(countTopLevels("dlgPP"), 1);
+}
+
 TEST_F(Print, direct_printing_into_pdf_files)
 {
     QTemporaryDir dir;
