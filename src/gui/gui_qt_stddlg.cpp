@@ -64,6 +64,18 @@ int makeMessageDialog(const MessageHead &h, bool noButtons, ZMessageBoxDialog **
     return E_OK;
 }
 
+/* The dialog of a message-dialog call; with no display *d is null and the
+ * outs are neutral. */
+int openMessageDialog(const MessageHead &h, bool noButtons, int *result_p, ZMessageBoxDialog **d)
+{
+    *d = nullptr;
+    if (gui__x_no_display()) {
+        noDisplayOuts(h.dialog_p, result_p);
+        return E_OK;
+    }
+    return makeMessageDialog(h, noButtons, d);
+}
+
 } // namespace
 
 /* gui__qt_login_dialog
@@ -109,13 +121,11 @@ int gui__qt_message_dialog(void *parent, const char *text, int data, const char 
                            const char *text1, gui_qt_cb cb1, const char *text2, gui_qt_cb cb2, char modal,
                            void **dialog_p, int icon, int *result_p)
 {
-    if (gui__x_no_display()) {
-        noDisplayOuts(dialog_p, result_p);
-        return E_OK;
-    }
-    const MessageHead h = {parent, text, data, {text0, text1, text2}, {cb0, cb1, cb2}, modal, dialog_p, icon};
     ZMessageBoxDialog *d;
-    GEN_RAISE(makeMessageDialog(h, false, &d));
+    GEN_RAISE(openMessageDialog({parent, text, data, {text0, text1, text2}, {cb0, cb1, cb2}, modal, dialog_p, icon},
+                                false, result_p, &d));
+    if (d == nullptr)
+        return E_OK;
     GEN_RAISE(gui__qt_run_dialog(static_cast<QWidget *>(d), modal, dialog_p, result_p));
     return E_OK;
 }
@@ -128,13 +138,11 @@ int gui__qt_message_dialog_check(void *parent, const char *text, int data, const
                                  void **dialog_p, int icon, int check_shown, int checked, const char *check_text,
                                  int *result_p, int *checked_p)
 {
-    if (gui__x_no_display()) {
-        noDisplayOuts(dialog_p, result_p);
-        return E_OK;
-    }
-    const MessageHead h = {parent, text, data, {text0, text1, text2}, {cb0, cb1, cb2}, modal, dialog_p, icon};
     ZMessageBoxDialog *d;
-    GEN_RAISE(makeMessageDialog(h, false, &d));
+    GEN_RAISE(openMessageDialog({parent, text, data, {text0, text1, text2}, {cb0, cb1, cb2}, modal, dialog_p, icon},
+                                false, result_p, &d));
+    if (d == nullptr)
+        return E_OK;
     d->setCheckBox(check_shown != 0, checked != 0, STREMPTY(check_text) ? QString() : gui__qt_display_text(check_text));
     GEN_RAISE(gui__qt_run_dialog(static_cast<QWidget *>(d), modal, dialog_p, result_p));
     if (modal && L_PTR(checked_p))
@@ -151,13 +159,11 @@ int gui__qt_message_dialog_timed(void *parent, const char *text, int data, const
                                  void **dialog_p, int icon, int timeout, const char *countdown_text, int step,
                                  int *result_p, int no_buttons)
 {
-    if (gui__x_no_display()) {
-        noDisplayOuts(dialog_p, result_p);
-        return E_OK;
-    }
-    const MessageHead h = {parent, text, data, {text0, text1, text2}, {cb0, cb1, cb2}, modal, dialog_p, icon};
     ZMessageBoxDialog *d;
-    GEN_RAISE(makeMessageDialog(h, no_buttons != 0, &d));
+    GEN_RAISE(openMessageDialog({parent, text, data, {text0, text1, text2}, {cb0, cb1, cb2}, modal, dialog_p, icon},
+                                no_buttons != 0, result_p, &d));
+    if (d == nullptr)
+        return E_OK;
     if (timeout > 0)
         d->setSelfDestruct(timeout);
     if (step > 0)

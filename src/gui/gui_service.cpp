@@ -1490,6 +1490,34 @@ QRadioButton *radio(const char *name, const char *text, QWidget *parent, QButton
     return b;
 }
 
+QGroupBox *namedGroup(const char *name, const char *title, QWidget *parent)
+{
+    QGroupBox *g = new QGroupBox(zText(title), parent);
+    g->setObjectName(name);
+    return g;
+}
+
+/* A named widget holding a row of spacing 5 without margins. */
+QHBoxLayout *namedRow(const char *name, QWidget *parent)
+{
+    QWidget *w = new QWidget(parent);
+    w->setObjectName(name);
+    QHBoxLayout *row = new QHBoxLayout(w);
+    row->setSpacing(5);
+    row->setContentsMargins(0, 0, 0, 0);
+    return row;
+}
+
+/* A named check box added to a button group and a layout. */
+QCheckBox *check(const char *name, const char *text, QWidget *parent, QButtonGroup *group, int id, QLayout *layout)
+{
+    QCheckBox *b = new QCheckBox(zText(text), parent);
+    b->setObjectName(name);
+    group->addButton(b, id);
+    layout->addWidget(b);
+    return b;
+}
+
 ZSpinBox *marginBox(const char *name, QWidget *parent)
 {
     ZSpinBox *b = new ZSpinBox(parent, name);
@@ -1532,8 +1560,7 @@ ZPrintPreview::ZPrintPreview(QWidget *parent, const char *name, bool modal, int 
     params->setContentsMargins(10, 10, 10, 10);
     params->setSpacing(20);
 
-    QGroupBox *grpPageHeader = new QGroupBox(zText("Page Header Information"), paramWindow);
-    grpPageHeader->setObjectName("grpPageHeader");
+    QGroupBox *grpPageHeader = namedGroup("grpPageHeader", "Page Header Information", paramWindow);
     QVBoxLayout *header = new QVBoxLayout(grpPageHeader);
     QWidget *topBottomHeaders = new QWidget(grpPageHeader);
     topBottomHeaders->setObjectName("topBottomHeaders");
@@ -1555,30 +1582,19 @@ ZPrintPreview::ZPrintPreview(QWidget *parent, const char *name, bool modal, int 
     QHBoxLayout *addParam = new QHBoxLayout(grpAddParam);
     addParamButtons = new QButtonGroup(grpAddParam);
     addParamButtons->setExclusive(false);
-    chkKavroLogo = new QCheckBox(zText("Product Info"), grpAddParam);
-    chkKavroLogo->setObjectName("chkKavroLogo");
-    chkTimeDate = new QCheckBox(zText("Time and Date"), grpAddParam);
-    chkTimeDate->setObjectName("chkTimeDate");
-    addParamButtons->addButton(chkKavroLogo, 0);
-    addParamButtons->addButton(chkTimeDate, 1);
-    addParam->addWidget(chkKavroLogo);
-    addParam->addWidget(chkTimeDate);
+    chkKavroLogo = check("chkKavroLogo", "Product Info", grpAddParam, addParamButtons, 0, addParam);
+    chkTimeDate = check("chkTimeDate", "Time and Date", grpAddParam, addParamButtons, 1, addParam);
     header->addWidget(grpAddParam);
     params->addWidget(grpPageHeader);
 
-    QWidget *drawingAndOrientation = new QWidget(paramWindow);
-    drawingAndOrientation->setObjectName("drawingAndOrientation");
-    QHBoxLayout *dao = new QHBoxLayout(drawingAndOrientation);
-    dao->setSpacing(5);
-    dao->setContentsMargins(0, 0, 0, 0);
-    grpDrawOrWidget = new QGroupBox(zText("Drawing Area / Whole"), drawingAndOrientation);
-    grpDrawOrWidget->setObjectName("grpDrawOrWidget");
+    QHBoxLayout *dao = namedRow("drawingAndOrientation", paramWindow);
+    QWidget *drawingAndOrientation = dao->parentWidget();
+    grpDrawOrWidget = namedGroup("grpDrawOrWidget", "Drawing Area / Whole", drawingAndOrientation);
     QVBoxLayout *source = new QVBoxLayout(grpDrawOrWidget);
     sourceButtons = new QButtonGroup(grpDrawOrWidget);
     optDrawArea = radio("optDrawArea", "Drawing Area", grpDrawOrWidget, sourceButtons, 0, source);
     optWhole = radio("optWhole", "Whole Screen", grpDrawOrWidget, sourceButtons, 1, source);
-    grpPageOrientation = new QGroupBox(zText("Page Orientation"), drawingAndOrientation);
-    grpPageOrientation->setObjectName("grpPageOrientation");
+    grpPageOrientation = namedGroup("grpPageOrientation", "Page Orientation", drawingAndOrientation);
     QVBoxLayout *orientation = new QVBoxLayout(grpPageOrientation);
     orientationButtons = new QButtonGroup(grpPageOrientation);
     optLandScape = radio("optLandScape", "Landscape", grpPageOrientation, orientationButtons, 0, orientation);
@@ -1587,8 +1603,7 @@ ZPrintPreview::ZPrintPreview(QWidget *parent, const char *name, bool modal, int 
     dao->addWidget(grpPageOrientation);
     params->addWidget(drawingAndOrientation);
 
-    grpMargin = new QGroupBox(zText("Page Margins"), paramWindow);
-    grpMargin->setObjectName("grpMargin");
+    grpMargin = namedGroup("grpMargin", "Page Margins", paramWindow);
     QHBoxLayout *margin = new QHBoxLayout(grpMargin);
     QWidget *marginControls = new QWidget(grpMargin);
     marginControls->setObjectName("marginControls");
@@ -1602,8 +1617,7 @@ ZPrintPreview::ZPrintPreview(QWidget *parent, const char *name, bool modal, int 
     marginGrid->addWidget(leRight, 1, 3);
     marginGrid->addWidget(leBottom, 2, 1);
     margin->addWidget(marginControls);
-    grpUnits = new QGroupBox(zText("Units:"), grpMargin);
-    grpUnits->setObjectName("grpUnits");
+    grpUnits = namedGroup("grpUnits", "Units:", grpMargin);
     QVBoxLayout *units = new QVBoxLayout(grpUnits);
     unitsButtons = new QButtonGroup(grpUnits);
     optInch = radio("optInch", "Inch", grpUnits, unitsButtons, 0, units);
@@ -1611,43 +1625,28 @@ ZPrintPreview::ZPrintPreview(QWidget *parent, const char *name, bool modal, int 
     margin->addWidget(grpUnits);
     params->addWidget(grpMargin);
 
-    QWidget *sizeAndAspect = new QWidget(paramWindow);
-    sizeAndAspect->setObjectName("sizeAndAspect");
-    QHBoxLayout *saa = new QHBoxLayout(sizeAndAspect);
-    saa->setSpacing(5);
-    saa->setContentsMargins(0, 0, 0, 0);
-    grpPageSize = new QGroupBox(zText("Page Size"), sizeAndAspect);
-    grpPageSize->setObjectName("grpPageSize");
+    QHBoxLayout *saa = namedRow("sizeAndAspect", paramWindow);
+    QWidget *sizeAndAspect = saa->parentWidget();
+    grpPageSize = namedGroup("grpPageSize", "Page Size", sizeAndAspect);
     QVBoxLayout *pageSize = new QVBoxLayout(grpPageSize);
     cbPageSize = new QComboBox(grpPageSize);
     cbPageSize->setObjectName("cbPageSize");
     for (const PaperEntry &p : paperTable)
         cbPageSize->addItem(zText(p.text));
     pageSize->addWidget(cbPageSize);
-    grpAspectRatio = new QGroupBox(zText("Aspect Ratio"), sizeAndAspect);
-    grpAspectRatio->setObjectName("grpAspectRatio");
+    grpAspectRatio = namedGroup("grpAspectRatio", "Aspect Ratio", sizeAndAspect);
     QVBoxLayout *aspect = new QVBoxLayout(grpAspectRatio);
     aspectButtons = new QButtonGroup(grpAspectRatio);
     aspectButtons->setExclusive(false);
-    optKeepAspectRatio = new QCheckBox(zText("Keep Aspect Ratio"), grpAspectRatio);
-    optKeepAspectRatio->setObjectName("optKeepAspectRatio");
-    optFitToPage = new QCheckBox(zText("Fit To Page"), grpAspectRatio);
-    optFitToPage->setObjectName("optFitToPage");
-    aspectButtons->addButton(optKeepAspectRatio, 0);
-    aspectButtons->addButton(optFitToPage, 1);
-    aspect->addWidget(optKeepAspectRatio);
-    aspect->addWidget(optFitToPage);
+    optKeepAspectRatio = check("optKeepAspectRatio", "Keep Aspect Ratio", grpAspectRatio, aspectButtons, 0, aspect);
+    optFitToPage = check("optFitToPage", "Fit To Page", grpAspectRatio, aspectButtons, 1, aspect);
     saa->addWidget(grpPageSize);
     saa->addWidget(grpAspectRatio);
     params->addWidget(sizeAndAspect);
 
-    QWidget *alignmentWidget = new QWidget(paramWindow);
-    alignmentWidget->setObjectName("alignmentWidget");
-    QHBoxLayout *alignment = new QHBoxLayout(alignmentWidget);
-    alignment->setSpacing(5);
-    alignment->setContentsMargins(0, 0, 0, 0);
-    grpInPageAlignment = new QGroupBox(zText("Image Alignment"), alignmentWidget);
-    grpInPageAlignment->setObjectName("grpInPageAlignment");
+    QHBoxLayout *alignment = namedRow("alignmentWidget", paramWindow);
+    QWidget *alignmentWidget = alignment->parentWidget();
+    grpInPageAlignment = namedGroup("grpInPageAlignment", "Image Alignment", alignmentWidget);
     QGridLayout *positions = new QGridLayout(grpInPageAlignment);
     alignmentButtons = new QButtonGroup(grpInPageAlignment);
     alignmentButtons->setExclusive(true);
