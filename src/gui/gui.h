@@ -91,11 +91,6 @@ int gui__x_set_jpeg_rtns(void *write_rtn, void *read_rtn);
 void gui__util_set_viewer(int flag);
 int gui__util_help_init(const char *dir);
 
-/* ---- gui_qt: the option dialog (stand-in) ---- */
-
-int gui__qt_option_dialog(const char *caption, const char *label, const char *const *options, int style,
-                          int *result);
-
 /* ---- gui_page: the wait cursor (stand-in) ---- */
 
 void gui__page_set_watch_cursor(int flag);
@@ -1144,14 +1139,67 @@ int gui__page_draw_reset_flag(int pd, const char *name, int flag);
 
 /* ---- gui_qt: toolkit calls not built yet (stand-ins) ---- */
 
-int gui__qt_get_geometry(void *w, int to_screen, int *x, int *y, int *width, int *height);
-int gui__qt_relayout_form(void *form);
-int gui__qt_create_scroll_form(void *parent, const gui_page_e_struc *e, int flag, void **form_p, void **view_p);
-int gui__qt_set_scroll_min_size(void *view, int width, int height);
-int gui__qt_fit_text(void *w, int *shortened_p, char *text);
 int gui__qt_create_list_view(void *parent, const char *name, gui_qt_cb cb, int data, void **w_p,
                              const gui_page_e_struc *e);
+
+/* ---- gui_qt: print driver, geometry and scroll forms (gui_qt_print.cpp) ---- */
+
+/* The GUI layer's print settings, as far as the print driver reads them. */
+typedef struct {
+    int orientation;      /* 0 automatic, 1 portrait, 2 landscape */
+    int to_file;          /* non-zero: print into the file below */
+    char file[LEN_PATH + 1];
+    int paper;            /* 0 A0 ... 5 A5, 6 B4, 7 B5, 8 Letter */
+    double width, height; /* printed area, for the automatic orientation */
+} gui_qt_print_settings_struc;
+
+int gui__qt_get_geometry(void *w, int to_screen, int *x, int *y, int *width, int *height);
+int gui__qt_set_print_titles(const char *extra, const char *product, const char *version);
+int gui__qt_print_preview(void *window, void *widget, int draw_area, void **preview_p);
+int gui__qt_run_preview(void *preview);
+int gui__qt_print_with_settings(void *preview, const gui_qt_print_settings_struc *settings);
+int gui__qt_print_text(void *text_widget);
+int gui__qt_relayout_form(void *form);
+int gui__qt_create_scroll_form(void *parent, void **form_p, void **view_p, const gui_page_e_struc *e, int vertical);
+int gui__qt_set_scroll_min_size(void *view, int width, int height);
 int gui__qt_move(void *w, int x, int y, int show);
+
+/* ---- gui_qt: standard dialog calls (gui_qt_stddlg.cpp) ---- */
+
+/* A routine of the colour settings dialog: client data, colour values, count. */
+typedef void (*gui_qt_color_rtn)(void *data, int *values, int n);
+typedef int (*gui_qt_login_rtn)(const char *user, const char *password);
+
+int gui__qt_login_dialog(void **dialog_p, const char *product, const char *version, const char *dir,
+                         gui_qt_login_rtn check, int *is_ok_p);
+void gui__qt_option_dialog(int unused, const char *caption, const char *message, const char *const *options,
+                           int mode, int *selected_p);
+int gui__qt_message_dialog(void *parent, const char *text, int data, const char *text0, gui_qt_cb cb0,
+                           const char *text1, gui_qt_cb cb1, const char *text2, gui_qt_cb cb2, char modal,
+                           void **dialog_p, int icon, int *result_p);
+int gui__qt_message_dialog_check(void *parent, const char *text, int data, const char *text0, gui_qt_cb cb0,
+                                 const char *text1, gui_qt_cb cb1, const char *text2, gui_qt_cb cb2, char modal,
+                                 void **dialog_p, int icon, int check_shown, int checked, const char *check_text,
+                                 int *result_p, int *checked_p);
+int gui__qt_message_dialog_timed(void *parent, const char *text, int data, const char *text0, gui_qt_cb cb0,
+                                 const char *text1, gui_qt_cb cb1, const char *text2, gui_qt_cb cb2, char modal,
+                                 void **dialog_p, int icon, int timeout, const char *countdown_text, int step,
+                                 int *result_p, int no_buttons);
+int gui__qt_message_dialog_timed_buttons(void *parent, const char *text, int data, const char *text0,
+                                         gui_qt_cb cb0, const char *text1, gui_qt_cb cb1, const char *text2,
+                                         gui_qt_cb cb2, char modal, void **dialog_p, int icon, int timeout,
+                                         const char *countdown_text, int step, int *result_p);
+int gui__qt_run_dialog(void *dialog, char modal, void **dialog_p, int *result_p);
+int gui__qt_exec_dialog(void *dialog, int *result_p);
+int gui__qt_color_settings(void *parent, gui_qt_color_rtn const *callbacks, int *colors, void *data);
+int gui__qt_choose_color(int rrggbb, int *rrggbb_p, int *changed_p);
+int gui__qt_splash_create(const char *picture, const char *second, const char *title, const char *footnote,
+                          const char *version);
+int gui__qt_splash_show(int show, const char *message);
+int gui__qt_show_about(int major, const char *version, const char *os_name, const char *date, const char *title,
+                       const char *maker, const char *notice1, const char *notice2, const char *splash,
+                       const char *logo, const char *pixmaps_dir);
+int gui__qt_fit_text(void *w, int *adjusted_p, char *text);
 
 /* ---- gui_page: printing a page (stand-in) ---- */
 

@@ -435,12 +435,12 @@ int build_element(int pd, void *parent, const gui_page_e_struc *e, int enclosing
             gui__qt_form_new_row(parent);
         if (e->type == GUI_PAGE_E_SCROLLED) {
             GEN_ASSERT(L_PTR(e->frame), GUI_PAGE_STATUS_ARG);
-            GEN_RAISE(gui__qt_create_scroll_form(parent, e, 1, &ep->w_int, &ep->w_scroll));
+            GEN_RAISE(gui__qt_create_scroll_form(parent, &ep->w_int, &ep->w_scroll, e, 1));
             gui__qt_form_new_row(ep->w_int);
         } else {
             if (e->frame && e->frame->scrolled) {
                 void *form = nullptr;
-                GEN_RAISE(gui__qt_create_scroll_form(parent, e, 1, &form, &ep->w_scroll));
+                GEN_RAISE(gui__qt_create_scroll_form(parent, &form, &ep->w_scroll, e, 1));
                 gui__qt_form_new_row(form);
                 parent = form;
             }
@@ -557,7 +557,7 @@ int page_create(const gui_page_struc *page, void *w_main, const gui_page_e_struc
     if (kind == 1) {
         gui__qt_form_new_row(w_main);
         void *form = nullptr, *&view = scroll_view;
-        status = gui__qt_create_scroll_form(w_main, nullptr, 1, &form, &view);
+        status = gui__qt_create_scroll_form(w_main, &form, &view, nullptr, 0);
         if (status == E_OK) {
             gui__qt_resize(form, page->width, page->height);
             gui__qt_set_scroll_min_size(view, page->width + 20, page->height + 20);

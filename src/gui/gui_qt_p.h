@@ -1285,4 +1285,273 @@ struct ZClassOf {
 /* Runs a dialog modally, under the arrow while an override cursor is active. */
 int zModalRun(QDialog *d);
 
+/* ---- Option, message-box, colour-settings and print-preview dialogs ---- */
+
+#include <QColor>
+#include <QPageSize>
+#include <QRadioButton>
+
+/* Qt 6 window flags of a dialog from Qt 3's style bits (dialog 0x2, customise
+ * 0x10, dialog border 0x40, title 0x80, system menu 0x100, minimise 0x200,
+ * maximise 0x400, stays on top 0x1000). */
+Qt::WindowFlags zDialogFlags(int qt3);
+
+class ZOptionDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    ZOptionDialog(const char *caption, const char *message, const char *const *options, int kind, QWidget *parent,
+                  const char *name, bool modal, int flags);
+
+    QButtonGroup *radioGroup = nullptr;
+    QListWidget *listBox = nullptr;
+    QComboBox *comboBox = nullptr;
+    int kind;
+    QString prompt;
+    QLabel *lblMessage;
+    QPushButton *pbOk, *pbCancel;
+
+private slots:
+    void runCallback(QListWidgetItem *item);
+    void runOkCallback();
+
+private:
+    void doneWithChoice();
+};
+
+class ZMessageBoxDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    ZMessageBoxDialog(QWidget *parent, const QString &message, int data, bool modal, int icon, bool buttons,
+                      const QString &text0, gui_qt_cb cb0, const QString &text1, gui_qt_cb cb1, const QString &text2,
+                      gui_qt_cb cb2);
+    void setCloseCallback(gui_qt_cb cb, int data);
+    void setCheckBox(bool visible, bool checked, const QString &text);
+    bool checkBoxChecked() const;
+    void setSelfDestruct(int seconds);
+    void showTimeLeft(const QString &message, int interval);
+    int secondsLeft() const { return timeLeft; }
+    int interval() const { return displayInterval; }
+
+    QLabel *lblMessage;
+    QLabel *lblPixmap = nullptr;
+    QVBoxLayout *topLayout;
+    QHBoxLayout *rowLayout;
+    gui_qt_cb callbacks[3] = {nullptr, nullptr, nullptr};
+    gui_qt_cb closeCallback = nullptr;
+    QString texts[3];
+    QPushButton *pb0 = nullptr, *pb1 = nullptr, *pb2 = nullptr;
+    QCheckBox *chkBox = nullptr;
+    QWidget *timeWidget = nullptr;
+    QLabel *lblTimeoutMessage = nullptr, *lblTimeLeft = nullptr;
+    int clientData;
+    int timeLeft = 0;
+    int displayInterval = 0;
+
+    /* The icon of a kind, 32 x 32; null for a kind without one. */
+    static QPixmap icon(int kind);
+    /* The delay before the next display of the time left, 0 for none. */
+    static int nextDisplayDelay(int secondsLeft, int interval);
+    /* The time-left text for that many seconds; empty at 0. */
+    static QString timeLeftText(int secondsLeft);
+
+public slots:
+    void run_cb_0();
+    void run_cb_1();
+    void run_cb_2();
+    void displayTimeout();
+    void updateTimeout();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void runButton(int n);
+};
+
+/* An entry of the colour settings list: the name on its colour. */
+class ZColorListItem : public QListWidgetItem
+{
+public:
+    ZColorListItem(QListWidget *list, const QString &text);
+    /* The text colour it is painted with: white on a black cell in black. */
+    QColor paintedTextColor() const;
+
+    QColor textColor;
+    QColor cellColor;
+    QFont font;
+    QBrush brush;
+};
+
+class qdlgColorSetExt : public QDialog
+{
+    Q_OBJECT
+public:
+    qdlgColorSetExt(QWidget *parent, const char *name, bool modal, int flags, void *data);
+    int setEntries(char **names, int n);
+    int setColors(const int *values);
+    int setCallbacks(gui_qt_color_rtn const *callbacks);
+    int setTypedCallback(gui_qt_color_rtn cb, int type);
+    int setEntryColor(int entry, const QColor &c);
+    int entryPixel(int entry) const;
+    static int pixelToRrggbb(int pixel);
+
+    /* Qt's colour dialog; a test replaces it. An invalid colour is a cancel. */
+    static QColor (*chooseColor)(const QColor &initial);
+
+    void *clientData;
+    int entryCount = 0;
+    int currentEntry = 0;
+    QListWidget *ListBox_Layers;
+    QPushButton *PushButtonOk, *PushButton_Apply, *PushButton_Recall, *PushButton_System, *PushButtonCancel,
+        *PushButton_Save, *PushButton_setColor;
+    QFrame *FrameSample;
+    QGroupBox *GroupBoxLines;
+    std::vector<QFrame *> sampleLines;
+    std::vector<QColor> colors;
+    std::vector<int> values;
+    gui_qt_color_rtn callbacks[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+public slots:
+    void ChangedListSelection(int row);
+    void ChangedListSelection(QListWidgetItem *item);
+    void SetColorPressed();
+    void CancelPressed();
+    void OkPressed();
+    void SavePressed();
+    void ApplyPressed();
+    void RecallPressed();
+    void SystemPressed();
+
+private:
+    void createSampleLines();
+    void showEntryColor(int entry);
+    void reloadFromValues();
+};
+
+/* Starts a wait cursor "vt" that restores itself after half a second. */
+void zStartCursorWatch();
+
+/* Sets up a printer for one print; false when the user cancels. A test
+ * replaces it to choose a file or cancel without a dialog. */
+extern bool (*zPrinterSetup)(QPrinter *printer, QWidget *parent);
+
+/* Where the captured image goes on a page, all in page pixels. */
+struct ZPagePlacement {
+    bool drawn = false; /* false for an empty image */
+    double scaleX = 1.0, scaleY = 1.0;
+    int x = 0, y = 0;           /* top-left corner on the page */
+    int dw = 0, dh = 0;         /* drawn size */
+    int drawX = 0, drawY = 0;   /* corner in the painter's scaled coordinates */
+    int sourceW = 0, sourceH = 0; /* part of the image drawn (unscaled placing cuts it) */
+};
+
+ZPagePlacement zPlaceImage(double W, double H, double left, double right, double top, double bottom, int pw, int ph,
+                           bool fit, bool keepAspect, int position);
+/* The preview's page size from printer metrics: landscape puts the larger
+ * value first, portrait the smaller. */
+void zPreviewPageSize(bool landscape, int width, int height, int *W, int *H);
+
+class ZPrintPreview : public QDialog
+{
+    Q_OBJECT
+public:
+    ZPrintPreview(QWidget *parent, const char *name, bool modal, int flags);
+    ~ZPrintPreview() override;
+
+    void resetPrinter();
+    void setPageBackground(const QColor &c) { pageBackground = c; }
+    void setDrawAreaEnabled(bool on);
+    void setSources(QWidget *drawArea, QWidget *whole);
+    void setDateTime(const char *date, const char *time);
+    void setInfoTexts(const char *product, const char *version, const char *extra);
+    QPrinter *printer() { return prn; }
+    /* Draws the page on the printer; false when nothing could be printed. */
+    bool printPage(bool decorations);
+    void drawPreview();
+    void grabSource();
+    void orderPair(int &a, int &b, bool smallerFirst) const;
+    /* Composes the page of W x H page pixels with these margins (page
+     * pixels): the captured image and, with texts, titles and blocks. */
+    void drawPage(QPainter &p, double W, double H, double left, double right, double top, double bottom, bool texts);
+
+    QGroupBox *grpAddParam;
+    QCheckBox *chkKavroLogo, *chkTimeDate;
+    QPushButton *pbCancel, *pbOk, *pbReset, *pbDummy;
+    QGroupBox *grpDrawOrWidget;
+    QRadioButton *optWhole, *optDrawArea;
+    QGroupBox *grpPageOrientation;
+    QRadioButton *optPortrait, *optLandScape;
+    QLineEdit *leTitleTop, *leTitleBottom;
+    QLabel *lblTitleTop, *lblTitleBottom;
+    QGroupBox *grpMargin;
+    ZSpinBox *leTop, *leBottom, *leLeft, *leRight;
+    QGroupBox *grpUnits;
+    QRadioButton *optInch, *optMM;
+    QLabel *lblPreview;
+    QFrame *frmPagePreview;
+    QGroupBox *grpPageSize;
+    QComboBox *cbPageSize;
+    QCheckBox *chkTransparentBg;
+    QGroupBox *grpInPageAlignment;
+    QButtonGroup *alignmentButtons, *unitsButtons, *sourceButtons, *orientationButtons, *addParamButtons,
+        *aspectButtons;
+    QGroupBox *grpAspectRatio;
+    QCheckBox *optKeepAspectRatio, *optFitToPage;
+    QFrame *paramWindow;
+    QWidget *previewWindow;
+    QPointer<QWidget> wholeSource, drawAreaSource;
+    QImage previewImage;
+    QImage capturedImage;
+    QPrinter *prn = nullptr;
+    QString dateLine, timeLine, extraLine, productInfo;
+    bool unitsInches = false;
+    bool portrait = true;
+    bool redrawEnabled = true;
+    bool printing = false;
+    float cmPerInch = 2.54f;
+    float maxMargin = 5.1f;
+    float marginStep = 0.1f;
+    float minSideMargin = 2.0f;
+    int imagePosition = 0;
+    QColor pageBackground = Qt::white;
+
+    /* The page size id of a paper entry of the combo box. */
+    static QPageSize::PageSizeId pageSizeOf(int entry);
+
+public slots:
+    void makeTransparentPage();
+    void getCmMargins(float *top, float *bottom, float *left, float *right);
+
+private slots:
+    void setCancel();
+    void setReset();
+    void setOk();
+    void setTopMargin(const QString &);
+    void setBottomMargin(const QString &);
+    void setLeftMargin(const QString &);
+    void setRightMargin(const QString &);
+    void setUnits(int);
+    void setDrawWhole(int);
+    void setPageOrientation(int);
+    void setTopTitle();
+    void setBottomTitle();
+    void setAddParam(int);
+    void setPageSize(const QString &text);
+    void setAspectRatio(int);
+    void setContentAlignment(int id);
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void newPrinter();
+    void marginsToInches();
+    void marginsToCm();
+    void setMarginRanges(bool inches);
+    void setMarginValue(ZSpinBox *box, float value);
+};
+
 #endif

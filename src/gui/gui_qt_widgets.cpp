@@ -547,7 +547,7 @@ void gui__qt_attach(void *w, const gui_page_e_struc *e)
 }
 
 /* gui__qt_set_close_callback
- *     The close routine of a main window or dialog.
+ *     The close routine of a main window, dialog or message-box dialog.
  * Returns 0, or 30501 for a widget of another class. */
 int gui__qt_set_close_callback(void *w, gui_qt_cb rtn, int data)
 {
@@ -556,6 +556,10 @@ int gui__qt_set_close_callback(void *w, gui_qt_cb rtn, int data)
     QObject *o = zObject(w);
     if (zIsA(o, "ZMainWindow") || zIsA(o, "ZDialog")) {
         zSupportOf(o)->setCallback(rtn, data);
+        return E_OK;
+    }
+    if (o && o->inherits("ZMessageBoxDialog")) {
+        static_cast<ZMessageBoxDialog *>(o)->setCloseCallback(rtn, data);
         return E_OK;
     }
     return GUI_QT_STATUS_ARG;

@@ -251,10 +251,9 @@ int gui__xm_option_dialog(int unused1, const char *label, const char *const *opt
 int gui__xm_option_dialog_ex(int unused1, const char *caption, const char *label, const char *const *options,
                              int unused2, int *result)
 {
-    (void)unused1;
     if (gui__x_no_display())
         return E_OK;
-    GEN_RAISE(gui__qt_option_dialog(caption, label, options, unused2, result));
+    gui__qt_option_dialog(unused1, caption, label, options, unused2, result);
     return E_OK;
 }
 
