@@ -422,7 +422,9 @@ int dml_ftravel_level(const dml_ftravel_run *run, int lyrid, const dml_ftravel_s
         box.y_max = std::min(box.y_max, lyr->limits.y_max);
         if (box.x_min > box.x_max || box.y_min > box.y_max)
             return E_OK;
-        lp.windowed = 1;
+        /* a layer wholly inside the window needs no window test */
+        lp.windowed = !(box.x_min == lyr->limits.x_min && box.y_min == lyr->limits.y_min &&
+                        box.x_max == lyr->limits.x_max && box.y_max == lyr->limits.y_max);
         lp.box = box;
         GEN_RAISE(dml__ff_box_bits(&box, &lyr->ff_limits, lyr->x_ffb, lyr->y_ffb, &lp.xm, &lp.ym));
         GEN_RAISE(dml__ff_inner_bits(lp.xm, lp.ym, &lp.xin, &lp.yin));

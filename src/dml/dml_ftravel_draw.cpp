@@ -117,13 +117,20 @@ static int dml_ftravel_sub(gdm_draw_list *l, int size, gdm_draw_sub **sub_p)
     return E_OK;
 }
 
+/* The growth of a shape array: 50 while small, then doubling (at least
+ * 2,000 shapes past 1,000). */
+static int dml_ftravel_shape_grow(int alloc)
+{
+    return alloc <= 50 ? 50 : alloc <= 1000 ? alloc : std::max(alloc, 2000);
+}
+
 /* Appends a shape to a keyed list. */
 static int dml_ftravel_add(gdm_draw_list *l, int size, const mat_shape_struc &shape)
 {
     gdm_draw_sub *sub = nullptr;
     GEN_RAISE(dml_ftravel_sub(l, size, &sub));
     if (sub->num == sub->alloc) {
-        int add = sub->alloc <= 50 ? 50 : sub->alloc <= 1000 ? sub->alloc : 2000;
+        int add = dml_ftravel_shape_grow(sub->alloc);
         void *_new_buf = GEN_REALLOC(sub->elem, sizeof(mat_shape_struc) * (size_t)(sub->alloc + add));
         if (!L_PTR(_new_buf)) {
             dml_ftravel_list_free(l);
@@ -196,7 +203,7 @@ static int dml_ftravel_box(int x, int y, int w, int h)
 {
     gdm_draw_batch *b = &dml_ftravel_batch;
     if (b->num_boxes == b->alloc_boxes) {
-        int add = b->alloc_boxes <= 50 ? 50 : b->alloc_boxes <= 1000 ? b->alloc_boxes : 2000;
+        int add = dml_ftravel_shape_grow(b->alloc_boxes);
         void *_new_buf = GEN_REALLOC(b->boxes, sizeof(mat_shape_struc) * (size_t)(b->alloc_boxes + add));
         if (!L_PTR(_new_buf)) {
             GEN_FREE(b->boxes);
@@ -424,7 +431,7 @@ static int dml_ftravel_poly_record(mat_cont_struc *poly, const mat_trans_struc *
                                       const_cast<mat_limits_struc *>(dml_ftravel_dp.window), dml_ftravel_dp.ratio,
                                       &dml_ftravel_pts, &n, &dml_ftravel_alloc_pts));
     if (b->poly_len + n + 2 >= b->poly_alloc) {
-        int alloc = b->poly_alloc + n + 20002;
+        int alloc = b->poly_alloc + std::max(n + 20002, b->poly_alloc);
         void *_new_buf = GEN_REALLOC(b->poly, sizeof(int32_t) * 2 * (size_t)alloc);
         if (!L_PTR(_new_buf)) {
             GEN_FREE(b->poly);
@@ -460,9 +467,21 @@ static int dml_ftravel_boxes_near(const mat_limits_struc &a, const mat_limits_st
 static int dml_ftravel_draw_cont(mat_cont_struc *cont, int sym, const mat_trans_struc *t, int w1px, int vertices)
 {
     const dml_ftravel_draw_par &dp = dml_ftravel_dp;
-    if (!L_PTR(cont) || !C_LEGAL_CONT(cont))
+    if (!L_PTR(cont))
         return E_OK;
-    const mat_limits_struc box = C_HDR_LIMITS(cont);
+    /* a contour, or a stand-alone polygon (a contourized pad) */
+    int start = MAT_CONT_CONT_HDR_NUM, nrec = 0;
+    mat_limits_struc box;
+    if (C_LEGAL_CONT(cont)) {
+        nrec = C_HDR_NREC(cont);
+        box = C_HDR_LIMITS(cont);
+    } else if (C_LEGAL_POLY_UNCHECKED(cont)) {
+        start = 0;
+        nrec = MAT_CONT_POLY_HDR_NUM + C_POLY_NEDGE(cont);
+        box = C_POLY_LIMITS(cont);
+    } else {
+        return E_OK;
+    }
     long long wx = (long long)box.x_max - box.x_min, wy = (long long)box.y_max - box.y_min;
     if (wx <= 0 || wy <= 0)
         return E_OK;
@@ -484,12 +503,12 @@ static int dml_ftravel_draw_cont(mat_cont_struc *cont, int sym, const mat_trans_
         if (L_PTR(t))
             mat__trans_limits_rev(&win, t);
     }
-    int nrec = C_HDR_NREC(cont), holes = 0;
-    for (int r = MAT_CONT_CONT_HDR_NUM; r < nrec; r += MAT_CONT_POLY_HDR_NUM + C_POLY_NEDGE(&cont[r]))
+    int holes = 0;
+    for (int r = start; r < nrec; r += MAT_CONT_POLY_HDR_NUM + C_POLY_NEDGE(&cont[r]))
         holes |= C_TYPE(&cont[r]) == MAT_CONT_TYPE_POLY && !C_POLY_ISLAND(&cont[r]);
     int first = 1, have_isl = 0, num_ps = dml_ftravel_batch.poly_len;
     mat_limits_struc isl_box = box;
-    for (int r = MAT_CONT_CONT_HDR_NUM; r < nrec; r += MAT_CONT_POLY_HDR_NUM + C_POLY_NEDGE(&cont[r])) {
+    for (int r = start; r < nrec; r += MAT_CONT_POLY_HDR_NUM + C_POLY_NEDGE(&cont[r])) {
         mat_cont_struc *poly = &cont[r];
         if (C_TYPE(poly) != MAT_CONT_TYPE_POLY)
             break;
