@@ -246,7 +246,7 @@ int dml_ftravel_loop_run(const dml_ftravel_run *run, const dml_ftravel_loop *lp)
     int listed = ft->mode == 2;
     int num_items = listed ? (L_PTR(ft->ind) ? ft->ind->num_ind : 0) : num_f;
     int skip_ext = own && num_ext > 0 && (!ft->with_extended || run->draw);
-    int passed = 0, status = E_OK;
+    int status = E_OK;
     for (int k = 0; k < num_items && status == E_OK; k++) {
         int ii = listed ? ft->ind->ind[k] : k;
         if (ii == -1 && listed)
@@ -256,7 +256,7 @@ int dml_ftravel_loop_run(const dml_ftravel_run *run, const dml_ftravel_loop *lp)
                 DML_FAIL("IS_BOUNDED(ii, num_f)", DML_FTRAVEL_STATUS_IND);
             DML_FAIL("IS_BETWEEN(0, ii, num_f-1)", DML_FTRAVEL_STATUS_IND);
         }
-        if (run->draw && k % DML_FTRAVEL_DRAW_BREAK_EVERY == 0) {
+        if (run->draw && (*run->counted)++ % DML_FTRAVEL_DRAW_BREAK_EVERY == 0) {
             status = dml__data_break(DML_FTRAVEL_DRAW_BREAK_EVERY);
             if (status != E_OK)
                 break;
@@ -290,7 +290,7 @@ int dml_ftravel_loop_run(const dml_ftravel_run *run, const dml_ftravel_loop *lp)
             if (status != E_OK)
                 continue;
         }
-        if (!run->draw && ++passed % DML_FTRAVEL_BREAK_EVERY == 0) {
+        if (!run->draw && ++*run->counted % DML_FTRAVEL_BREAK_EVERY == 0) {
             status = dml__data_break(DML_FTRAVEL_BREAK_EVERY);
             if (status != E_OK)
                 continue;
@@ -623,9 +623,11 @@ static int dml_ftravel_step(const dml_ftravel_run *run, const dml_ftravel_loop *
 int dml__ftravel_lyr(int lyrid, dml_ftravel_struc *ftravel, const mat_trans_struc *trans)
 {
     GEN_ASSERT(L_PTR (ftravel) && L_PTR (ftravel->cb), DML_FTRAVEL_STATUS_ARG);
+    long long counted = 0;
     dml_ftravel_run run;
     std::memset(&run, 0, sizeof(run));
     run.step = dml_ftravel_step;
+    run.counted = &counted;
     if (ftravel->scale_center) {
         run.cx = ftravel->x_center;
         run.cy = ftravel->y_center;
@@ -788,9 +790,11 @@ static int dml_ftravel_break_do(const dml_f_struc *f, int text_lyrid, int text_m
     rec.fill.arcs = rec.arc_to_segs ? 0 : 1;
     rec.cb = dml_ftravel_collect_cb;
     rec.user_data = &c;
+    long long counted = 0;
     dml_ftravel_run run;
     std::memset(&run, 0, sizeof(run));
     run.step = dml_ftravel_step;
+    run.counted = &counted;
     dml_ftravel_loop lp;
     std::memset(&lp, 0, sizeof(lp));
     lp.ft = &rec;

@@ -691,8 +691,10 @@ int dml__ftravel_draw(int lyrid, const dml_ftravel_struc *ftravel, const mat_tra
         rec.user_data = ftravel->user_data;
         rec.break_sym = rec.break_text = rec.no_f_dup = 1;
         rec.xscale = rec.yscale = 1.0;
+        long long counted = 0;
         dml_ftravel_run run;
         std::memset(&run, 0, sizeof(run));
+        run.counted = &counted;
         run.draw = 1;
         run.step = dml_ftravel_draw_step;
         status = dml_ftravel_level(&run, lyrid, &rec, lyrid, trans, 0, 0);

@@ -30,11 +30,13 @@ typedef int (*dml_ftravel_step_rtn)(const dml_ftravel_run *run, const dml_ftrave
                                     int scale_flag, void *data);
 
 /* What stays the same over one traversal: the scale centre, the drawing
- * rules and the feature step. */
+ * rules, the feature step and the count of features that decides when the
+ * break routine is asked. */
 struct dml_ftravel_run {
     int cx, cy;
     int draw;
     dml_ftravel_step_rtn step;
+    long long *counted;
 };
 
 int dml_ftravel_trans_present(const mat_trans_struc *t);

@@ -273,3 +273,27 @@ TEST_F(DmlFtravelDraw, failures_end_the_drawing)
               DML_FTRAVEL_STATUS_ARG);
     EXPECT_TRUE(cap.has("(L_PTR (ftravel) && L_PTR (cb))")) << cap.all();
 }
+
+namespace {
+int draw_breaks = 0;
+int draw_break_rtn(int count)
+{
+    draw_breaks++;
+    return count == 5000 ? 30004 : E_OK;
+}
+} // namespace
+
+TEST_F(DmlFtravelDraw, the_break_routine_is_asked_before_the_first_feature)
+{
+    add(top, ftr_pad(0, 0, 100));
+    dml_data_hook on[] = {{"break_rtn", (void *)draw_break_rtn}};
+    ASSERT_EQ(dml__data_set_hooks(on, 1), E_OK);
+    draw_breaks = 0;
+    report_capture cap;
+    int status = draw(top, 0);
+    dml_data_hook off[] = {{"break_rtn", nullptr}};
+    ASSERT_EQ(dml__data_set_hooks(off, 1), E_OK);
+    EXPECT_EQ(status, 30004);
+    EXPECT_EQ(draw_breaks, 1);
+    EXPECT_TRUE(batches.empty());
+}

@@ -437,3 +437,32 @@ TEST_F(DmlFtravel, ind_as_data_hands_the_index_word)
     ASSERT_EQ(dml__ftravel_lyr(top, &ft, nullptr), E_OK);
     EXPECT_EQ(ftr_inds, (std::vector<int>{0, 2})) << "deleted features are skipped";
 }
+
+namespace {
+std::vector<int> ftr_breaks;
+int ftr_break_rtn(int count)
+{
+    ftr_breaks.push_back(count);
+    return 30004;
+}
+} // namespace
+
+TEST_F(DmlFtravel, the_break_routine_is_asked_every_2000_features_over_all_repeats)
+{
+    for (int i = 0; i < 1000; i++)
+        add(top, ftr_pad(i * 100, 0, 50));
+    set_table(panel, {dml_test_sr(pcb, 0, 0, 0, 100000, 1, 3)});
+    dml_data_hook on[] = {{"break_rtn", (void *)ftr_break_rtn}};
+    ASSERT_EQ(dml__data_set_hooks(on, 1), E_OK);
+    ftr_breaks.clear();
+    ftr_rec r;
+    dml_ftravel_struc ft = settings(&r);
+    ft.sr_travel = 1;
+    ft.no_f_dup = 1;
+    report_capture cap;
+    EXPECT_EQ(dml__ftravel_lyr(ptop, &ft, nullptr), 30004);
+    dml_data_hook off[] = {{"break_rtn", nullptr}};
+    ASSERT_EQ(dml__data_set_hooks(off, 1), E_OK);
+    EXPECT_EQ(ftr_breaks, (std::vector<int>{2000}));
+    EXPECT_EQ(r.seen.size(), 1999u) << "the 2,000th feature is not handed";
+}
