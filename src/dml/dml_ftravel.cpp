@@ -35,6 +35,45 @@ int dml_ftravel_trans_present(const mat_trans_struc *t)
                         t->negative);
 }
 
+/* The placement of a pad (position, orientation, mirror and the given
+ * flag word) composed with T (may be null). */
+int dml_ftravel_pad_trans(const dml_f_struc *f, int negative, const mat_trans_struc *trans, mat_trans_struc *t)
+{
+    std::memset(t, 0, sizeof(*t));
+    t->offset.x = f->f.pad.x;
+    t->offset.y = f->f.pad.y;
+    if (F_ORIENT(f) == DML_F_ORIENT_FREE) {
+        t->angle = -1;
+        t->rad_angle = f->angle;
+        t->sin_angle = std::sin(f->angle);
+        t->cos_angle = std::cos(f->angle);
+    } else {
+        t->angle = F_ORIENT(f);
+    }
+    t->mirror = F_MIRROR(f);
+    t->negative = negative;
+    if (L_PTR(trans))
+        GEN_RAISE(mat__trans_compose(t, trans));
+    return E_OK;
+}
+
+/* Grows an array by add elements; a failed growth frees it and clears its
+ * count and capacity. */
+int dml_ftravel_grow_by(void **buf, int *num, int *alloc, int size, int add)
+{
+    void *_new_buf = GEN_REALLOC(*buf, (size_t)size * (size_t)(*alloc + add));
+    if (!L_PTR(_new_buf)) {
+        if (L_PTR(*buf))
+            GEN_FREE(*buf);
+        *buf = nullptr;
+        *num = *alloc = 0;
+        GEN_ASSERT(L_PTR(_new_buf), DML_FTRAVEL_STATUS_ARG);
+    }
+    *buf = _new_buf;
+    *alloc += add;
+    return E_OK;
+}
+
 /* ---- Corresponding layers of repeated steps ---- */
 
 /* dml__ftravel_sr_lyr
@@ -105,21 +144,7 @@ static int dml_ftravel_break_pad(const dml_ftravel_run *run, const dml_ftravel_l
     int sym = f->sym;
     GEN_ASSERT(IS_LYR (sym), DML_FTRAVEL_STATUS_ARG);
     mat_trans_struc t;
-    std::memset(&t, 0, sizeof(t));
-    t.offset.x = f->f.pad.x;
-    t.offset.y = f->f.pad.y;
-    if (F_ORIENT(f) == DML_F_ORIENT_FREE) {
-        t.angle = -1;
-        t.rad_angle = f->angle;
-        t.sin_angle = std::sin(f->angle);
-        t.cos_angle = std::cos(f->angle);
-    } else {
-        t.angle = F_ORIENT(f);
-    }
-    t.mirror = F_MIRROR(f);
-    t.negative = F_POLARITY(f);
-    if (L_PTR(lp->trans))
-        GEN_RAISE(mat__trans_compose(&t, lp->trans));
+    GEN_RAISE(dml_ftravel_pad_trans(f, F_POLARITY(f), lp->trans, &t));
     dml_ftravel_struc sub = *lp->ft;
     sub.window = nullptr;
     sub.mode = 0;
@@ -308,29 +333,6 @@ int dml_ftravel_loop_run(const dml_ftravel_run *run, const dml_ftravel_loop *lp)
 
 /* ---- Levels: nested steps, then the layer's own features ---- */
 
-/* The placement of repeat (i, j) of a line under the transform T of the
- * step that holds it. */
-static int dml_ftravel_repeat(const dml_sr_line_struc *s, int i, int j, const mat_trans_struc *trans,
-                              mat_trans_struc *t)
-{
-    std::memset(t, 0, sizeof(*t));
-    const dml_stp_struc *rep = dml_table[s->id].ptr.stp;
-    t->origin.x = rep->x_datum;
-    t->origin.y = rep->y_datum;
-    t->offset.x = s->x + i * s->dx;
-    t->offset.y = s->y + j * s->dy;
-    t->angle = s->orient;
-    if (s->orient == -1) {
-        t->rad_angle = s->angle;
-        t->sin_angle = std::sin(s->angle);
-        t->cos_angle = std::cos(s->angle);
-    }
-    t->mirror = (s->mirror != 0) != (s->flip != 0) ? 1 : 0;
-    if (L_PTR(trans))
-        GEN_RAISE(mat__trans_compose(t, trans));
-    return E_OK;
-}
-
 /* The nested steps of the layer's step: every repeat, or with once each
  * distinct step once at T. */
 static int dml_ftravel_nested(const dml_ftravel_run *run, int lyrid, const dml_ftravel_struc *ft,
@@ -364,7 +366,10 @@ static int dml_ftravel_nested(const dml_ftravel_run *run, int lyrid, const dml_f
         for (int i = 0; i < s.nx; i++)
             for (int j = 0; j < s.ny; j++) {
                 mat_trans_struc t;
-                GEN_RAISE(dml_ftravel_repeat(&s, i, j, trans, &t));
+                int sr_stpid = NULL_DID;
+                GEN_RAISE(dml__stp_sr_trans(stpid, k, i, j, &sr_stpid, &t, nullptr));
+                if (L_PTR(trans))
+                    GEN_RAISE(mat__trans_compose(&t, trans));
                 GEN_RAISE(dml_ftravel_level(run, sub_lyr, &sub, sub_lyr, &t, 1, 0));
             }
     }
@@ -666,25 +671,23 @@ static void dml_ftravel_coll_free(dml_ftravel_coll *c)
     std::memset(c, 0, sizeof(*c));
 }
 
-/* Grows an array by twice its capacity within [least, most] elements. */
-static int dml_ftravel_grow(void **buf, int *alloc, int size, int least, int most)
-{
-    int add = std::clamp(*alloc * 2, least, most);
-    void *_new_buf = GEN_REALLOC(*buf, (size_t)size * (size_t)(*alloc + add));
-    GEN_ASSERT(L_PTR(_new_buf), DML_FTRAVEL_STATUS_ARG);
-    *buf = _new_buf;
-    *alloc += add;
-    return E_OK;
-}
-
 static int dml_ftravel_collect_cb(const dml_f_struc *f, const mat_trans_struc *trans, int lyrid, void *user_data)
 {
     dml_ftravel_coll *c = (dml_ftravel_coll *)user_data;
     int status = E_OK;
-    if (c->num_f == c->alloc_f)
-        status = dml_ftravel_grow((void **)&c->f, &c->alloc_f, (int)sizeof(dml_f_struc), 1000, 1000000);
-    if (status == E_OK && c->num_lyrids == c->alloc_lyrids)
-        status = dml_ftravel_grow((void **)&c->lyrids, &c->alloc_lyrids, (int)sizeof(int), 16, 1000000);
+    if (c->num_f == c->alloc_f) {
+        int add = std::clamp(c->alloc_f * 2, 1000, 1000000);
+        void *_new_buf = GEN_REALLOC(c->f, sizeof(dml_f_struc) * (size_t)(c->alloc_f + add));
+        if (!L_PTR(_new_buf)) {
+            dml_ftravel_coll_free(c);
+            GEN_ASSERT(L_PTR(_new_buf), DML_FTRAVEL_STATUS_ARG);
+        }
+        c->f = (dml_f_struc *)_new_buf;
+        c->alloc_f += add;
+    }
+    if (c->num_lyrids == c->alloc_lyrids)
+        status = dml_ftravel_grow_by((void **)&c->lyrids, &c->num_lyrids, &c->alloc_lyrids, (int)sizeof(int),
+                                     std::clamp(c->alloc_lyrids * 2, 16, 1000000));
     if (status != E_OK) {
         dml_ftravel_coll_free(c);
         GEN_RAISE(status);

@@ -130,14 +130,12 @@ static int dml_ftravel_add(gdm_draw_list *l, int size, const mat_shape_struc &sh
     gdm_draw_sub *sub = nullptr;
     GEN_RAISE(dml_ftravel_sub(l, size, &sub));
     if (sub->num == sub->alloc) {
-        int add = dml_ftravel_shape_grow(sub->alloc);
-        void *_new_buf = GEN_REALLOC(sub->elem, sizeof(mat_shape_struc) * (size_t)(sub->alloc + add));
-        if (!L_PTR(_new_buf)) {
+        int status = dml_ftravel_grow_by((void **)&sub->elem, &sub->num, &sub->alloc, (int)sizeof(mat_shape_struc),
+                                         dml_ftravel_shape_grow(sub->alloc));
+        if (status != E_OK) {
             dml_ftravel_list_free(l);
-            GEN_ASSERT(L_PTR(_new_buf), DML_FTRAVEL_STATUS_ARG);
+            GEN_RAISE(status);
         }
-        sub->elem = (mat_shape_struc *)_new_buf;
-        sub->alloc += add;
     }
     sub->elem[sub->num++] = shape;
     dml_ftravel_batch.count++;
@@ -202,18 +200,9 @@ static int dml_ftravel_square(mat_point_struc p, int a)
 static int dml_ftravel_box(int x, int y, int w, int h)
 {
     gdm_draw_batch *b = &dml_ftravel_batch;
-    if (b->num_boxes == b->alloc_boxes) {
-        int add = dml_ftravel_shape_grow(b->alloc_boxes);
-        void *_new_buf = GEN_REALLOC(b->boxes, sizeof(mat_shape_struc) * (size_t)(b->alloc_boxes + add));
-        if (!L_PTR(_new_buf)) {
-            GEN_FREE(b->boxes);
-            b->boxes = nullptr;
-            b->num_boxes = b->alloc_boxes = 0;
-            GEN_ASSERT(L_PTR(_new_buf), DML_FTRAVEL_STATUS_ARG);
-        }
-        b->boxes = (mat_shape_struc *)_new_buf;
-        b->alloc_boxes += add;
-    }
+    if (b->num_boxes == b->alloc_boxes)
+        GEN_RAISE(dml_ftravel_grow_by((void **)&b->boxes, &b->num_boxes, &b->alloc_boxes, (int)sizeof(mat_shape_struc),
+                                      dml_ftravel_shape_grow(b->alloc_boxes)));
     mat_shape_struc &s = b->boxes[b->num_boxes++];
     std::memset(&s, 0, sizeof(s));
     s.type = MAT_SHAPE_RECT;
@@ -238,16 +227,9 @@ static int dml_ftravel_arc(const mat_curve_struc &c, int w)
 
 static int dml_ftravel_vert_add(mat_point_struc p)
 {
-    if (dml_ftravel_num_vert == dml_ftravel_alloc_vert) {
-        int add = std::clamp(dml_ftravel_alloc_vert * 2, 1000, 1000000);
-        void *_new_buf = GEN_REALLOC(dml_ftravel_vert, sizeof(mat_point_struc) * (size_t)(dml_ftravel_alloc_vert + add));
-        if (!L_PTR(_new_buf)) {
-            dml__ftravel_vert_clear();
-            GEN_ASSERT(L_PTR(_new_buf), DML_FTRAVEL_STATUS_ARG);
-        }
-        dml_ftravel_vert = (mat_point_struc *)_new_buf;
-        dml_ftravel_alloc_vert += add;
-    }
+    if (dml_ftravel_num_vert == dml_ftravel_alloc_vert)
+        GEN_RAISE(dml_ftravel_grow_by((void **)&dml_ftravel_vert, &dml_ftravel_num_vert, &dml_ftravel_alloc_vert,
+                                      (int)sizeof(mat_point_struc), std::clamp(dml_ftravel_alloc_vert * 2, 1000, 1000000)));
     dml_ftravel_vert[dml_ftravel_num_vert++] = p;
     return E_OK;
 }
@@ -430,18 +412,9 @@ static int dml_ftravel_poly_record(mat_cont_struc *poly, const mat_trans_struc *
     GEN_RAISE(mat__poly_to_points_box(poly, 0, const_cast<mat_trans_struc *>(t),
                                       const_cast<mat_limits_struc *>(dml_ftravel_dp.window), dml_ftravel_dp.ratio,
                                       &dml_ftravel_pts, &n, &dml_ftravel_alloc_pts));
-    if (b->poly_len + n + 2 >= b->poly_alloc) {
-        int alloc = b->poly_alloc + std::max(n + 20002, b->poly_alloc);
-        void *_new_buf = GEN_REALLOC(b->poly, sizeof(int32_t) * 2 * (size_t)alloc);
-        if (!L_PTR(_new_buf)) {
-            GEN_FREE(b->poly);
-            b->poly = nullptr;
-            b->poly_len = b->poly_alloc = 0;
-            GEN_ASSERT(L_PTR(_new_buf), DML_FTRAVEL_STATUS_ARG);
-        }
-        b->poly = (int32_t *)_new_buf;
-        b->poly_alloc = alloc;
-    }
+    if (b->poly_len + n + 2 >= b->poly_alloc)
+        GEN_RAISE(dml_ftravel_grow_by((void **)&b->poly, &b->poly_len, &b->poly_alloc, 2 * (int)sizeof(int32_t),
+                                      std::max(n + 20002, b->poly_alloc)));
     int32_t *r = b->poly + 2 * b->poly_len;
     r[0] = flags;
     r[1] = n;
@@ -555,18 +528,7 @@ static int dml_ftravel_draw_square_pad(const dml_f_struc *f, const mat_trans_str
     mat_cont_struc *cont = nullptr;
     GEN_RAISE(mat__cop_contourize(&op, 1, nullptr, &cont));
     mat_trans_struc pt;
-    std::memset(&pt, 0, sizeof(pt));
-    pt.offset = {f->f.pad.x, f->f.pad.y};
-    if (F_ORIENT(f) == DML_F_ORIENT_FREE) {
-        pt.angle = -1;
-        pt.rad_angle = f->angle;
-        pt.sin_angle = std::sin(f->angle);
-        pt.cos_angle = std::cos(f->angle);
-    } else {
-        pt.angle = F_ORIENT(f);
-    }
-    pt.mirror = F_MIRROR(f);
-    int status = L_PTR(t) ? mat__trans_compose(&pt, t) : E_OK;
+    int status = dml_ftravel_pad_trans(f, 0, t, &pt);
     if (status == E_OK)
         status = dml_ftravel_draw_cont(cont, 0, &pt, 0, 0);
     mat__cont_free(cont);
