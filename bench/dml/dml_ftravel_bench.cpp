@@ -91,6 +91,16 @@ mat_limits_struc *bench_window(int windowed)
     return windowed ? &win : nullptr;
 }
 
+/* A cleared record with the run's window and counter. */
+dml_ftravel_struc bench_settings(const benchmark::State &state, long long *n)
+{
+    dml_ftravel_struc ft;
+    std::memset(&ft, 0, sizeof(ft));
+    ft.window = bench_window((int)state.range(0));
+    ft.user_data = n;
+    return ft;
+}
+
 int bench_count(const dml_f_struc *f, const mat_trans_struc *trans, int lyrid, void *user_data)
 {
     (void)f, (void)trans, (void)lyrid;
@@ -130,12 +140,9 @@ static void BM_dml_ftravel_lyr(benchmark::State &state)
     long long n = 0;
     for (auto _ : state) {
         n = 0;
-        dml_ftravel_struc ft;
-        std::memset(&ft, 0, sizeof(ft));
+        dml_ftravel_struc ft = bench_settings(state, &n);
         ft.no_f_dup = 1;
-        ft.window = bench_window((int)state.range(0));
         ft.cb = bench_count;
-        ft.user_data = &n;
         dml__ftravel_lyr(b.lyr, &ft, nullptr);
         benchmark::DoNotOptimize(n);
     }
@@ -149,10 +156,7 @@ static void BM_dml_ftravel_draw(benchmark::State &state)
     long long n = 0;
     for (auto _ : state) {
         n = 0;
-        dml_ftravel_struc ft;
-        std::memset(&ft, 0, sizeof(ft));
-        ft.window = bench_window((int)state.range(0));
-        ft.user_data = &n;
+        dml_ftravel_struc ft = bench_settings(state, &n);
         /* 1 px = 2,540 units (a screen of the whole layer), width code 0 */
         dml__ftravel_draw(b.lyr, &ft, nullptr, 5080, 2540, 0, 5080, 7620, 0, 1.0 / 2540, bench_count_batch, 0, 0);
         benchmark::DoNotOptimize(n);
