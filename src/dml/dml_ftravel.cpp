@@ -57,6 +57,25 @@ int dml_ftravel_pad_trans(const dml_f_struc *f, int negative, const mat_trans_st
     return E_OK;
 }
 
+/* The polygon records of a contour, or of a stand-alone polygon (what
+ * contourizing one shape may give): [*start_p, *end_p). False for neither. */
+bool dml_ftravel_cont_records(const mat_cont_struc *cont, int *start_p, int *end_p)
+{
+    if (!L_PTR(cont))
+        return false;
+    if (C_LEGAL_CONT(cont)) {
+        *start_p = MAT_CONT_CONT_HDR_NUM;
+        *end_p = C_HDR_NREC(cont);
+        return true;
+    }
+    if (C_LEGAL_POLY_UNCHECKED(cont)) {
+        *start_p = 0;
+        *end_p = MAT_CONT_POLY_HDR_NUM + C_POLY_NEDGE(cont);
+        return true;
+    }
+    return false;
+}
+
 /* Grows an array by add elements; a failed growth frees it and clears its
  * count and capacity. */
 int dml_ftravel_grow_by(void **buf, int *num, int *alloc, int size, int add)
@@ -504,8 +523,10 @@ static int dml_ftravel_outline(const dml_ftravel_loop *lp, const dml_f_struc *f,
     if (!L_PTR(cont))
         return E_OK;
     int status = L_PTR(trans) ? mat__cont_trans(cont, trans) : E_OK;
-    int nrec = C_HDR_NREC(cont);
-    for (int r = MAT_CONT_CONT_HDR_NUM; r < nrec && status == E_OK; r++) {
+    int start = 0, nrec = 0;
+    if (!dml_ftravel_cont_records(cont, &start, &nrec))
+        nrec = 0;
+    for (int r = start; r < nrec && status == E_OK; r++) {
         mat_cont_struc edge = cont[r];
         int type = C_TYPE(&edge);
         if (type == MAT_CONT_TYPE_POLY || type == MAT_CONT_TYPE_LIM || type == MAT_CONT_TYPE_DEL)

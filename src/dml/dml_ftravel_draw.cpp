@@ -440,21 +440,11 @@ static int dml_ftravel_boxes_near(const mat_limits_struc &a, const mat_limits_st
 static int dml_ftravel_draw_cont(mat_cont_struc *cont, int sym, const mat_trans_struc *t, int w1px, int vertices)
 {
     const dml_ftravel_draw_par &dp = dml_ftravel_dp;
-    if (!L_PTR(cont))
-        return E_OK;
     /* a contour, or a stand-alone polygon (a contourized pad) */
-    int start = MAT_CONT_CONT_HDR_NUM, nrec = 0;
-    mat_limits_struc box;
-    if (C_LEGAL_CONT(cont)) {
-        nrec = C_HDR_NREC(cont);
-        box = C_HDR_LIMITS(cont);
-    } else if (C_LEGAL_POLY_UNCHECKED(cont)) {
-        start = 0;
-        nrec = MAT_CONT_POLY_HDR_NUM + C_POLY_NEDGE(cont);
-        box = C_POLY_LIMITS(cont);
-    } else {
+    int start = 0, nrec = 0;
+    if (!dml_ftravel_cont_records(cont, &start, &nrec))
         return E_OK;
-    }
+    const mat_limits_struc box = cont[1].e.lim.box;
     long long wx = (long long)box.x_max - box.x_min, wy = (long long)box.y_max - box.y_min;
     if (wx <= 0 || wy <= 0)
         return E_OK;

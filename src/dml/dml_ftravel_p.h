@@ -41,6 +41,7 @@ struct dml_ftravel_run {
 
 int dml_ftravel_trans_present(const mat_trans_struc *t);
 int dml_ftravel_pad_trans(const dml_f_struc *f, int negative, const mat_trans_struc *trans, mat_trans_struc *t);
+bool dml_ftravel_cont_records(const mat_cont_struc *cont, int *start_p, int *end_p);
 int dml_ftravel_grow_by(void **buf, int *num, int *alloc, int size, int add);
 int dml_ftravel_loop_run(const dml_ftravel_run *run, const dml_ftravel_loop *lp);
 int dml_ftravel_level(const dml_ftravel_run *run, int lyrid, const dml_ftravel_struc *ft, int text_lyrid,

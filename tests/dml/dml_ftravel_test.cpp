@@ -466,3 +466,69 @@ TEST_F(DmlFtravel, the_break_routine_is_asked_every_2000_features_over_all_repea
     EXPECT_EQ(ftr_breaks, (std::vector<int>{2000}));
     EXPECT_EQ(r.seen.size(), 1999u) << "the 2,000th feature is not handed";
 }
+
+TEST_F(DmlFtravel, enlarging_by_type_and_its_failure)
+{
+    add(top, ftr_pad(0, 0, 100));
+    add(top, ftr_line(0, 0, 1000, 0, 100));
+    ftr_rec r;
+    dml_ftravel_struc ft = settings(&r);
+    ft.enlarge = 1;
+    ft.comp[DML_F_TYPE_LINE] = 50;
+    dml_f_struc *f = nullptr;
+    int num = 0;
+    ASSERT_EQ(dml__ftravel_collect(top, &ft, &f, &num), E_OK);
+    ASSERT_EQ(num, 2);
+    EXPECT_EQ(f[0].sym, 100) << "no amount for pads";
+    EXPECT_EQ(f[1].sym, 150);
+    dml__f_arr_free(f, num);
+    GEN_FREE(f);
+
+    /* a special pad whose enlarged symbol does not exist */
+    add(sym, ftr_pad(0, 0, 50));
+    ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
+    add(top, ftr_pad(10160000, 20320000, sym, DML_F_SYM_SPECIAL));
+    ft.comp[DML_F_TYPE_PAD] = 100;
+    report_capture cap;
+    int status = dml__ftravel_lyr(top, &ft, nullptr);
+    EXPECT_NE(status, E_OK);
+    EXPECT_TRUE(cap.has("ERROR|failed to enlarge feature at - 1.0")) << cap.all();
+    EXPECT_TRUE(r.seen.empty());
+}
+
+TEST_F(DmlFtravel, break_nested_only_breaks_symbols_that_hold_symbols)
+{
+    int sym2 = NULL_DID, sym2_lyr = NULL_DID;
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_SYM, "sym2", job, 0, &sym2), E_OK);
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_LYR, "sym2", sym2, 0, &sym2_lyr), E_OK);
+    dml_table[sym2_lyr].is_read = 1;
+    add(sym, ftr_pad(0, 0, 50));
+    add(sym2_lyr, ftr_pad(0, 0, sym, DML_F_SYM_SPECIAL)); /* sym2 nests sym */
+    add(top, ftr_pad(0, 0, sym, DML_F_SYM_SPECIAL));
+    add(top, ftr_pad(500, 0, sym2_lyr, DML_F_SYM_SPECIAL));
+    ftr_rec r;
+    dml_ftravel_struc ft = settings(&r);
+    ft.break_sym = 1;
+    ft.break_nested_only = 1;
+    ASSERT_EQ(dml__ftravel_lyr(top, &ft, nullptr), E_OK);
+    ASSERT_EQ(r.seen.size(), 2u);
+    EXPECT_EQ(r.seen[0].lyrid, top) << "a plain symbol stays a pad";
+    EXPECT_EQ(r.seen[1].lyrid, sym2_lyr) << "the nesting symbol is broken, its nested pad kept";
+    EXPECT_EQ(r.seen[1].x, 500);
+}
+
+TEST_F(DmlFtravel, outline_fill_hands_the_edges_in_place)
+{
+    add(sym, ftr_pad(0, 0, 100, DML_F_SYM_SQUARE));
+    add(top, ftr_pad(1000, 0, sym, DML_F_SYM_SPECIAL));
+    ftr_rec r;
+    dml_ftravel_struc ft = settings(&r);
+    ft.fill.type = DML_FILL_OUTLINE;
+    ASSERT_EQ(dml__ftravel_lyr(top, &ft, nullptr), E_OK);
+    ASSERT_EQ(r.seen.size(), 4u);
+    for (const ftr_seen &s : r.seen) {
+        EXPECT_EQ(s.type, DML_F_TYPE_LINE);
+        EXPECT_FALSE(s.has_trans);
+        EXPECT_TRUE(std::abs(s.x - 1000) == 50 || std::abs(s.y) == 50);
+    }
+}
