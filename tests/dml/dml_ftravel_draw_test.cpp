@@ -297,3 +297,18 @@ TEST_F(DmlFtravelDraw, the_break_routine_is_asked_before_the_first_feature)
     EXPECT_EQ(draw_breaks, 1);
     EXPECT_TRUE(batches.empty());
 }
+
+TEST_F(DmlFtravelDraw, a_scaled_drawing_goes_through_the_general_traversal)
+{
+    add(top, ftr_pad(1000, 500, 100));
+    dml_ftravel_struc ft;
+    std::memset(&ft, 0, sizeof(ft));
+    ft.scale_mode = 1;
+    ft.xscale = 2.0;
+    ft.yscale = 3.0;
+    ASSERT_EQ(dml__ftravel_draw(top, &ft, nullptr, 20, 10, 0, 20, 30, 0, 1.0, record_batch, 0, 0), E_OK);
+    ASSERT_EQ(batches.size(), 1u);
+    ASSERT_EQ(batches[0].circle_at.size(), 1u);
+    EXPECT_EQ(batches[0].circle_at[0].x, 2000);
+    EXPECT_EQ(batches[0].circle_at[0].y, 1500);
+}
