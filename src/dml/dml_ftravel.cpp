@@ -296,9 +296,11 @@ int dml_ftravel_loop_run(const dml_ftravel_run *run, const dml_ftravel_loop *lp)
         if (ii == -1 && listed)
             continue;
         if (listed && !IS_BOUNDED(ii, num_f)) {
-            if (run->draw)
-                DML_FAIL("IS_BOUNDED(ii, num_f)", DML_FTRAVEL_STATUS_IND);
-            DML_FAIL("IS_BETWEEN(0, ii, num_f-1)", DML_FTRAVEL_STATUS_IND);
+            gen__log_report("INTERNAL", "(%s) at %s %d\n",
+                            run->draw ? "IS_BOUNDED(ii, num_f)" : "IS_BETWEEN(0, ii, num_f-1)", __FILE__, __LINE__);
+            gen__err_sound();
+            status = DML_FTRAVEL_STATUS_IND;
+            break;
         }
         if (run->draw && (*run->counted)++ % DML_FTRAVEL_DRAW_BREAK_EVERY == 0) {
             status = dml__data_break(DML_FTRAVEL_DRAW_BREAK_EVERY);
@@ -798,6 +800,7 @@ static int dml_ftravel_break_do(const dml_f_struc *f, int text_lyrid, int text_m
     int type = F_TYPE(f);
     if (F_SYM_TYPE(f) != DML_F_SYM_SPECIAL || (type != DML_F_TYPE_PAD && type != DML_F_TYPE_LINE)) {
         gen__log_report("INTERNAL", "(F_SYM_TYPE (f) == DML_F_SYM_SPECIAL) at %s %d\n", __FILE__, __LINE__);
+        gen__err_sound();
         return DML_FTRAVEL_STATUS_NOT_SPECIAL;
     }
     GEN_RAISE(dml__trans_arc_break_k());
