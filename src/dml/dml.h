@@ -3,7 +3,7 @@
  *     id-addressed table), properties by name, application hooks, names and
  *     name lists, change tracking and change listeners.
  * May call gen, csn and mat. Statuses: dml_data 40000, dml_ff 41000, dml_fsymlib 42000,
- * dml_fsym 43000, dml_f 44000, dml_trans 47000, dml_lst 57000,
+ * dml_fsym 43000, dml_f 44000, dml_ftravel 45000, dml_trans 47000, dml_lst 57000,
  * dml_atr 59000, dml_fatr 210000, dml_etr 219000, dml_notes 233000.
  * Entities are held by id, never by pointer: the table grows (and moves) inside
  * any call that may create an entity. Lists and arrays handed out by a getter
@@ -2149,5 +2149,7 @@ struct dml_lpd_struc {
 int dml__lpd_set(int lyrid, const dml_lpd_struc *lpd);
 int dml__lpd_get(int lyrid, dml_lpd_struc *lpd);
 int dml__lpd_free_struc(dml_lpd_struc *lpd);
+
+#include "dml_ftravel.h"
 
 #endif

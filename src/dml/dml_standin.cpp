@@ -527,9 +527,167 @@ int dml__f_special_sweep(const dml_f_struc *f, mat_cont_struc **cont_p)
     return E_OK;
 }
 
-/* dml_fatr, dml_drl: no feature attributes or drill tools yet. */
-int dml__fatr_val_extended(int lyrid, int *num_p) { (void)lyrid; *num_p = 0; return E_OK; }
-int dml__fatr_get_extended(int lyrid, int f_ind, int *ext_p) { (void)lyrid, (void)f_ind; *ext_p = 0; return E_OK; }
+/* dml_fatr: ".extended" read from the layer's feature-attribute store when
+ * the job's table defines it, looked up on every call. */
+static int dml_standin_extended_num(int lyrid, int *atr_num_p)
+{
+    *atr_num_p = -1;
+    int jobid = NULL_DID, atrid = NULL_DID;
+    GEN_RAISE(dml__data_jobid_get(lyrid, &jobid));
+    dml_data_arg a = DML_ARG("job_atrid", &atrid);
+    GEN_RAISE(dml__data_get(jobid, &a, 1));
+    if (!IS_ATR(atrid))
+        return E_OK;
+    GEN_RAISE(dml__atr_name2num_try(atrid, ".extended", DML_ATR_MASK_FEATURE, atr_num_p));
+    const dml_fatr_lyr_struc *fatr_lyr = &dml_table[lyrid].ptr.lyr->fatr_lyr;
+    if (!IS_BOUNDED(*atr_num_p, fatr_lyr->num_list))
+        *atr_num_p = -1;
+    return E_OK;
+}
+int dml__fatr_val_extended(int lyrid, int *num_p)
+{
+    GEN_ASSERT(IS_LYR (lyrid) && L_PTR (num_p), DML_FATR_STATUS_ARG);
+    *num_p = 0;
+    int atr_num = -1;
+    GEN_RAISE(dml_standin_extended_num(lyrid, &atr_num));
+    if (atr_num >= 0) {
+        const dml_fatr_list_struc *list = dml_table[lyrid].ptr.lyr->fatr_lyr.list + atr_num;
+        *num_p = list->num_sort + list->num_add;
+    }
+    return E_OK;
+}
+int dml__fatr_get_extended(int lyrid, int f_ind, int *ext_p)
+{
+    GEN_ASSERT(IS_LYR (lyrid) && L_PTR (ext_p), DML_FATR_STATUS_ARG);
+    *ext_p = 0;
+    int atr_num = -1;
+    GEN_RAISE(dml_standin_extended_num(lyrid, &atr_num));
+    if (atr_num < 0)
+        return E_OK;
+    dml_fatr_val val;
+    int found = 0;
+    GEN_RAISE(dml__fatr_lyr_find_val(&dml_table[lyrid].ptr.lyr->fatr_lyr, atr_num, f_ind, &val, &found));
+    if (found)
+        *ext_p = val.u.i;
+    return E_OK;
+}
+
+/* ---- Callees of the layer traversal ---- */
+
+/* dml_lst: a layer's flip partner is the layer of the same name. */
+int dml__lst_flip_lyr_name(int id, const char *lyr_name, char *flip_lyr_name)
+{
+    (void)id;
+    GEN_ASSERT(L_PTR (lyr_name) && L_PTR (flip_lyr_name), DML_LST_STATUS_ARG);
+    gen__str_cpy(flip_lyr_name, lyr_name, LEN_NAME);
+    return E_OK;
+}
+
+/* dml_fatr: no feature carries ".out_break" or ".out_scale". */
+int dml__fatr_get_out_break(int lyrid, int f_ind, int *value_p)
+{
+    (void)lyrid, (void)f_ind;
+    GEN_ASSERT(L_PTR (value_p), DML_FATR_STATUS_ARG);
+    *value_p = 0;
+    return E_OK;
+}
+int dml__fatr_get_out_scale(int lyrid, int f_ind, int *value_p)
+{
+    (void)lyrid, (void)f_ind;
+    GEN_ASSERT(L_PTR (value_p), DML_FATR_STATUS_ARG);
+    *value_p = 0;
+    return E_OK;
+}
+
+/* dml_f: a line drawn with a special symbol becomes two pads of the symbol
+ * at its ends. */
+int dml__f_special_line_to_f(const dml_f_struc *sl, dml_f_struc **f_p, int *num_f_p)
+{
+    GEN_ASSERT(L_PTR (sl) && L_PTR (f_p) && L_PTR (num_f_p), DML_F_STATUS_ARG);
+    GEN_ASSERT(F_TYPE (sl) == DML_F_TYPE_LINE, DML_F_STATUS_TYPE);
+    GEN_ASSERT(F_SYM_TYPE (sl) == DML_F_SYM_SPECIAL, DML_F_STATUS_SPECIAL);
+    dml_f_struc *pads = (dml_f_struc *)GEN_CALLOC(2, sizeof(dml_f_struc));
+    GEN_ASSERT(pads != nullptr, DML_F_STATUS_ARG);
+    for (int i = 0; i < 2; i++) {
+        pads[i].word = sl->word;
+        F_SET_TYPE(&pads[i], DML_F_TYPE_PAD);
+        pads[i].sym = sl->sym;
+        pads[i].ind = sl->ind;
+        pads[i].f.pad.x = i == 0 ? sl->f.line.xs : sl->f.line.xe;
+        pads[i].f.pad.y = i == 0 ? sl->f.line.ys : sl->f.line.ye;
+    }
+    *f_p = pads;
+    *num_f_p = 2;
+    return E_OK;
+}
+
+/* dml_f: a surface is not filled: the fill is the surface itself. */
+int dml__f_surface_fill(int id, const dml_f_struc *f, const dml_fill_struc *fill, dml_f_struc **f_p, int *num_f_p)
+{
+    (void)id, (void)fill;
+    GEN_ASSERT(L_PTR (f) && L_PTR (f_p) && L_PTR (num_f_p), DML_F_STATUS_ARG);
+    GEN_ASSERT(F_TYPE (f) == DML_F_TYPE_SURFACE, DML_F_STATUS_ARG);
+    *f_p = nullptr;
+    *num_f_p = 0;
+    dml_f_struc *one = (dml_f_struc *)GEN_CALLOC(1, sizeof(dml_f_struc));
+    GEN_ASSERT(one != nullptr, DML_F_STATUS_ARG);
+    int status = dml__f_dup(f, one, __FILE__, __LINE__);
+    if (status != E_OK) {
+        GEN_FREE(one);
+        GEN_RAISE(status);
+    }
+    *f_p = one;
+    *num_f_p = 1;
+    return E_OK;
+}
+
+/* dml_fsym: a symbol holds nested symbols when a live pad or line of its
+ * layer uses a special symbol. */
+int dml__fsym_sym_nest(int sym, int *sym_nest_p)
+{
+    GEN_ASSERT(IS_LYR(sym) && L_PTR(sym_nest_p), DML_FSYM_STATUS_ARG);
+    *sym_nest_p = 0;
+    const dml_lyr_struc *lyr = dml_table[sym].ptr.lyr;
+    for (int i = 0; i < lyr->num_f && !*sym_nest_p; i++) {
+        const dml_f_struc *f = DML_LYR_F(lyr) + i;
+        int type = F_TYPE(f);
+        *sym_nest_p = !F_DELETE(f) && (type == DML_F_TYPE_PAD || type == DML_F_TYPE_LINE) &&
+                      F_SYM_TYPE(f) == DML_F_SYM_SPECIAL;
+    }
+    return E_OK;
+}
+
+/* dml_fsymlib: a standard symbol is not filled with tools: the fill is a
+ * copy of its layer's live features. */
+int dml__fsymlib_fill_lyr(int id, const sym_struc *struc, int lyrid, const dml_fill_setup *setup, int size,
+                          dml_f_struc **f_p, int *num_f_p)
+{
+    (void)id, (void)struc, (void)setup, (void)size;
+    GEN_ASSERT(IS_LYR (lyrid) && L_PTR (f_p) && L_PTR (num_f_p), DML_FSYMLIB_STATUS_ARG);
+    *f_p = nullptr;
+    *num_f_p = 0;
+    const dml_lyr_struc *lyr = dml_table[lyrid].ptr.lyr;
+    if (lyr->num_f == 0)
+        return E_OK;
+    dml_f_struc *arr = (dml_f_struc *)GEN_CALLOC(lyr->num_f, sizeof(dml_f_struc));
+    GEN_ASSERT(arr != nullptr, DML_FSYMLIB_STATUS_ARG);
+    int n = 0, status = E_OK;
+    for (int i = 0; i < lyr->num_f && status == E_OK; i++) {
+        const dml_f_struc *f = DML_LYR_F(lyr) + i;
+        if (F_DELETE(f))
+            continue;
+        status = dml__f_dup(f, &arr[n], __FILE__, __LINE__);
+        n += status == E_OK ? 1 : 0;
+    }
+    if (status != E_OK) {
+        dml__f_arr_free(arr, n);
+        GEN_FREE(arr);
+        GEN_RAISE(status);
+    }
+    *f_p = arr;
+    *num_f_p = n;
+    return E_OK;
+}
 
 /* dml_data: the pairing of a layer with its inverse twin. */
 int dml__data_inv_lyr_get(int lyrid, int *inv_stat_p, int *match_id_p)

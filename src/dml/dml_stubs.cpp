@@ -66,3 +66,18 @@ int dml__act_chklist_find(const char *name, int stpid, int *found_p, int *other_
     jox__stubs_print("dml__act_chklist_find");
     return E_OK;
 }
+
+/* The full system's feature groups: a feature never has related features. */
+int dml__fcg_get_sel_f_by_f(int lyrid, int f_ind, int flags, ind_str *list)
+{
+    (void)lyrid, (void)f_ind, (void)flags;
+    if (L_PTR(list))
+        list->num_ind = 0;
+    return E_OK;
+}
+int dml__fcg_get_f_by_fc(int lyrid, int index, dml_f_struc *f)
+{
+    (void)lyrid, (void)index, (void)f;
+    jox__stubs_print("dml__fcg_get_f_by_fc");
+    return E_OK;
+}
