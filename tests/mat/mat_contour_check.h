@@ -48,8 +48,16 @@ inline ::testing::AssertionResult mat_check_poly(mat_poly_struc *poly, int k)
         return ::testing::AssertionFailure() << "polygon " << k << ": area fails";
     if ((area >= 0) != C_POLY_ISLAND(poly))
         return ::testing::AssertionFailure() << "polygon " << k << " runs against its flag (area " << area << ")";
+    /* a repeated vertex is no crossing: zero-length segments are left out */
+    std::vector<mat_cont_struc> copy(poly, poly + MAT_CONT_POLY_HDR_NUM);
+    for (int i = 0; i < n; i++) {
+        const mat_cont_struc *e = &poly[MAT_CONT_POLY_HDR_NUM + i];
+        if (C_TYPE(e) != MAT_CONT_TYPE_SEG || !PT_EQ_INT(e->e.seg.ps, e->e.seg.pe))
+            copy.push_back(*e);
+    }
+    copy[0].e.poly.nedge = (int)copy.size() - MAT_CONT_POLY_HDR_NUM;
     int crossings = -1;
-    if (mat__poly_self_crossings(poly, 1, nullptr, &crossings) != E_OK)
+    if (mat__poly_self_crossings(copy.data(), 1, nullptr, &crossings) != E_OK)
         return ::testing::AssertionFailure() << "polygon " << k << ": self-crossing search fails";
     if (crossings != 0)
         return ::testing::AssertionFailure() << "polygon " << k << " crosses itself";
