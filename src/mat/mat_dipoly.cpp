@@ -11,7 +11,6 @@
 
 #define DIPOLY_LIST_SIZE 10 /* first room and growth of the index lists */
 #define DIPOLY_IP_SIZE 4    /* room of the local intersection set */
-#define DIPOLY_IP_GROW 200  /* growth of the caller's set */
 #define DIPOLY_END_DIST 10  /* a point within 9.5 units is the edge's end */
 
 /* The cell of a coordinate, which may lie one unit outside the range. */
@@ -268,26 +267,6 @@ int mat__dipoly_is_end(const mat_dipoly_edge_struc *de, const mat_dpoint_struc *
     return E_OK;
 }
 
-/* Appends one crossing to the caller's set, growing it by 200 points. */
-static int add_crossing(mat_ip_struc *ip, const mat_point_struc &pt, const mat_dpoint_struc &dpt)
-{
-    GEN_ASSERT(ip->magic == IP_MAGIC, MAT_INT_STATUS_ARG);
-    if (ip->num >= ip->num_alloc) {
-        int n = ip->num_alloc + DIPOLY_IP_GROW;
-        void *_new_buf = GEN_REALLOC(ip->pt, sizeof(mat_point_struc) * n);
-        GEN_ASSERT(L_PTR(_new_buf), MAT_INT_STATUS_GROW);
-        ip->pt = (mat_point_struc *)_new_buf;
-        _new_buf = GEN_REALLOC(ip->dpt, sizeof(mat_dpoint_struc) * n);
-        GEN_ASSERT(L_PTR(_new_buf), MAT_INT_STATUS_GROW);
-        ip->dpt = (mat_dpoint_struc *)_new_buf;
-        ip->num_alloc = n;
-    }
-    ip->pt[ip->num] = pt;
-    ip->dpt[ip->num] = dpt;
-    ip->num++;
-    return E_OK;
-}
-
 /* The crossing search over every pair of candidate edges. */
 static int find_crossings(mat_dipoly_struc *dpoly, int flag, mat_ip_struc *ip, gen_ind_list_struc *cand,
                           mat_ip_struc *local)
@@ -310,7 +289,7 @@ static int find_crossings(mat_dipoly_struc *dpoly, int flag, mat_ip_struc *ip, g
                     if (is_end)
                         continue;
                 }
-                GEN_RAISE(add_crossing(ip, local->pt[p], local->dpt[p]));
+                GEN_RAISE(mat__int_add_point(ip, local->pt[p].x, local->pt[p].y, local->dpt[p].x, local->dpt[p].y));
                 if (flag)
                     return E_OK;
             }

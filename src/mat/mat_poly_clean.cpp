@@ -21,11 +21,6 @@
  * write it back only when they succeed. */
 static std::vector<mat_cont_struc> clean_scratch;
 
-static int32_t round_half(double v)
-{
-    return v >= 0 ? (int32_t)(v + 0.5) : (int32_t)(v - 0.5);
-}
-
 static int32_t mid(int32_t a, int32_t b)
 {
     return (int32_t)(((int64_t)a + b) / 2);
@@ -34,23 +29,6 @@ static int32_t mid(int32_t a, int32_t b)
 static double pt_dist(const mat_point_struc &a, const mat_point_struc &b)
 {
     return std::hypot((double)a.x - b.x, (double)a.y - b.y);
-}
-
-/* Moves a curve's centre so that both its ends lie on one circle. */
-static int fit_centre(mat_cont_struc *curve)
-{
-    mat_curve_struc &c = curve->e.curve;
-    mat_dcurve_struc d;
-    d.ps = {(double)c.ps.x, (double)c.ps.y};
-    d.pe = {(double)c.pe.x, (double)c.pe.y};
-    d.pc = {(double)c.pc.x, (double)c.pc.y};
-    d.flags = c.flags;
-    double r;
-    GEN_RAISE(mat__trans_dcurve_radius(&d, &r));
-    c.ps = {round_half(d.ps.x), round_half(d.ps.y)};
-    c.pe = {round_half(d.pe.x), round_half(d.pe.y)};
-    c.pc = {round_half(d.pc.x), round_half(d.pc.y)};
-    return E_OK;
 }
 
 /* Drops segments at most 2 units long in x and y: the next edge starts where
@@ -65,7 +43,7 @@ static int small_pass(mat_cont_struc *e, int nedge, int *new_n, bool *changed)
             std::abs((int64_t)ej->e.seg.ps.y - kept->e.seg.ps.y) <= SMALL_SEG) {
             ej->e.seg.ps = kept->e.seg.ps;
             if (C_TYPE(ej) == MAT_CONT_TYPE_CURVE)
-                GEN_RAISE(fit_centre(ej));
+                GEN_RAISE(mat__vec_curve_fit_centre(ej));
             e[k] = *ej;
             *changed = true;
         } else {
@@ -325,6 +303,28 @@ static const mat_cont_struc *neighbour(const mat_poly_struc *poly, int i, int di
     return &poly[MAT_CONT_POLY_HDR_NUM + i];
 }
 
+/* Whether one end pt of a short edge of length len is a needle tip: the
+ * neighbour on the other side comes back within small of it, nearer than half
+ * the edge, or the edge is itself small and both neighbours leave it the same
+ * way. */
+static int tip_end(const mat_point_struc &pt, const mat_cont_struc *other, int len, int small,
+                   const mat_cont_struc *prev, const mat_cont_struc *next, bool *tip_p)
+{
+    *tip_p = false;
+    int d = 0;
+    GEN_RAISE(point_edge_dist(pt, other, &d));
+    if (d > small)
+        return E_OK;
+    if (len / 2.0 >= d) {
+        *tip_p = true;
+    } else if (len <= small) {
+        double c = 0;
+        GEN_RAISE(mat__poly_edges_cos(prev, next, &c));
+        *tip_p = 1 - c < NEEDLE_COS_TOL;
+    }
+    return E_OK;
+}
+
 /* mat__poly_edge_needle
  *     The needle code of edge i: 1 its start is a needle tip, 2 its end, 3 both
  *     (the tip is the edge itself), 0 none. A short edge (at most tol) is a tip
@@ -344,32 +344,12 @@ int mat__poly_edge_needle(const mat_poly_struc *poly, int i, int tol, int small,
     int len = (int)(pt_dist(ps, pe) + 0.5);
     if (len > tol)
         return E_OK;
-    bool start = false;
-    int d1 = 0, d2 = 0;
-    GEN_RAISE(point_edge_dist(ps, next, &d1));
-    if (d1 <= small) {
-        if (len / 2.0 >= d1) {
-            start = true;
-        } else if (len <= small) {
-            double c = 0;
-            GEN_RAISE(mat__poly_edges_cos(prev, next, &c));
-            start = 1 - c < NEEDLE_COS_TOL;
-        }
-    }
-    GEN_RAISE(point_edge_dist(pe, prev, &d2));
-    if (d2 <= small) {
-        bool end = false;
-        if (len / 2.0 >= d2) {
-            end = true;
-        } else if (len <= small) {
-            double c = 0;
-            GEN_RAISE(mat__poly_edges_cos(prev, next, &c));
-            end = 1 - c < NEEDLE_COS_TOL;
-        }
-        if (end) {
-            *code_p = start ? 3 : 2;
-            return E_OK;
-        }
+    bool start = false, end = false;
+    GEN_RAISE(tip_end(ps, next, len, small, prev, next, &start));
+    GEN_RAISE(tip_end(pe, prev, len, small, prev, next, &end));
+    if (end) {
+        *code_p = start ? 3 : 2;
+        return E_OK;
     }
     *code_p = start ? 1 : 0;
     return E_OK;

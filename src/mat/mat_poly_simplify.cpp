@@ -104,38 +104,35 @@ int mat__poly_simplify_lines(mat_simp_edge_struc *edges, int num, int *num_ignor
     int q = -1;
     for (int p = 1; p < num; p++) {
         mat_simp_edge_struc &ep = edges[p];
-        mat_simp_edge_struc &er = edges[p - 1];
-        bool last = p == num - 1;
+        bool opens = false, joins = false;
         if (q < 0) {
-            if (er.type == MAT_CONT_TYPE_SEG && er.len >= SIMP_LINE_MIN && ep.type == MAT_CONT_TYPE_SEG &&
-                near_collinear(std::fabs(ep.angle - er.angle), ep.len, er.len)) {
-                er.status = 2;
-                q = p - 1;
-                ep.status = 1;
-                (*num_ignored)++;
-                if (!last) {
-                    er.pe = ep.pe;
-                    mat__poly_simp_edge_geom(&er);
-                }
-            }
-            continue;
+            const mat_simp_edge_struc &er = edges[p - 1];
+            opens = er.type == MAT_CONT_TYPE_SEG && er.len >= SIMP_LINE_MIN && ep.type == MAT_CONT_TYPE_SEG &&
+                    near_collinear(std::fabs(ep.angle - er.angle), ep.len, er.len);
+            if (!opens)
+                continue;
+            q = p - 1;
+            edges[q].status = 2;
+        } else {
+            double diff = std::fabs(ep.angle - edges[q].angle);
+            if (diff > TWO_PI - SIMP_ANGLE_MIN)
+                diff = TWO_PI - diff;
+            joins = ep.type == MAT_CONT_TYPE_SEG && near_collinear(diff, edges[q].len, ep.len);
         }
         mat_simp_edge_struc &eq = edges[q];
-        double diff = std::fabs(ep.angle - eq.angle);
-        if (diff > TWO_PI - SIMP_ANGLE_MIN)
-            diff = TWO_PI - diff;
-        if (ep.type == MAT_CONT_TYPE_SEG && near_collinear(diff, eq.len, ep.len)) {
+        if (opens || joins) {
+            /* p is dropped; the head runs on to its end, the last entry's
+             * end is taken after the walk */
             ep.status = 1;
             (*num_ignored)++;
-            if (!last) {
-                eq.pe = ep.pe;
-                mat__poly_simp_edge_geom(&eq);
-            }
-            continue;
+            if (p == num - 1)
+                continue;
+            eq.pe = ep.pe;
+        } else {
+            eq.pe = ep.ps;
+            q = -1;
         }
-        eq.pe = ep.ps;
         mat__poly_simp_edge_geom(&eq);
-        q = -1;
     }
     if (q >= 0) {
         edges[q].pe = edges[num - 1].pe;

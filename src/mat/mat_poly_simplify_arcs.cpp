@@ -92,19 +92,18 @@ static mat_cont_struc entry_record(const mat_simp_edge_struc &e)
     return rec;
 }
 
-/* Moves a curve's centre so that both ends lie on one circle, rounded. */
+/* Moves a curve's centre so that both ends lie on one circle, rounded; the
+ * radius at its start into *r_p when given. */
 static int correct_curve(mat_curve_struc *c, double *r_p)
 {
-    mat_dcurve_struc d;
-    d.ps = {(double)c->ps.x, (double)c->ps.y};
-    d.pe = {(double)c->pe.x, (double)c->pe.y};
-    d.pc = {(double)c->pc.x, (double)c->pc.y};
-    d.flags = c->flags;
-    double r = 0;
-    GEN_RAISE(mat__trans_dcurve_radius(&d, &r));
-    c->pc = {round_half(d.pc.x), round_half(d.pc.y)};
+    mat_cont_struc rec;
+    std::memset(&rec, 0, sizeof rec);
+    C_SET_TYPE(&rec, MAT_CONT_TYPE_CURVE);
+    rec.e.curve = *c;
+    GEN_RAISE(mat__vec_curve_fit_centre(&rec));
+    *c = rec.e.curve;
     if (r_p)
-        *r_p = r;
+        *r_p = pdist(c->ps, c->pc);
     return E_OK;
 }
 
@@ -567,6 +566,38 @@ int mat__poly_simplify_arcs(const mat_poly_struc *poly_p, mat_simp_edge_struc *e
     return E_OK;
 }
 
+/* The curve from p's start to q's end about the centre and in the direction
+ * of curve entry ce; *ok_p when the polygon's edges first..end lie in its
+ * band. */
+static int merged_curve(const mat_poly_struc *poly, const mat_simp_edge_struc &p, const mat_simp_edge_struc &q,
+                        const mat_simp_edge_struc &ce, int first, int end, int tol, mat_curve_struc *m, bool *ok_p)
+{
+    *ok_p = false;
+    m->ps = p.ps;
+    m->pe = q.pe;
+    m->pc = ce.pc;
+    m->flags = is_cw(ce) ? MAT_CURVE_CW : 0u;
+    double r = 0;
+    if (PT_EQ_INT(m->ps, m->pe) || correct_curve(m, &r) != E_OK)
+        return E_OK;
+    int count = 0, fail = end;
+    GEN_RAISE(mat__poly_simplify_arc_band(poly, first, end, m, (int)(r + 0.5), tol, &count, &fail));
+    *ok_p = fail >= end;
+    return E_OK;
+}
+
+/* Entry p becomes the merged curve m. */
+static void take_curve(mat_simp_edge_struc &p, const mat_curve_struc &m)
+{
+    p.pe = m.pe;
+    p.pc = m.pc;
+    p.cw = MAT_CURVE_IS_CW(m) ? 1 : 0;
+    p.type = MAT_CONT_TYPE_CURVE;
+    p.status = 2;
+    mat__poly_simp_edge_geom(&p);
+    p.is_short = 0;
+}
+
 /* Moves the corner between kept entries p and q where their edges cross, when
  * one of them is a new curve. */
 static int recompute_corner(mat_simp_edge_struc &p, mat_simp_edge_struc &q)
@@ -634,27 +665,12 @@ int mat__poly_simplify_short(const mat_poly_struc *poly_p, mat_simp_edge_struc *
             if (std::abs((int64_t)p.pc.x - q.pc.x) < lim && std::abs((int64_t)p.pc.y - q.pc.y) < lim) {
                 if (is_cw(p) == is_cw(q)) {
                     mat_curve_struc m;
-                    m.ps = p.ps;
-                    m.pe = q.pe;
-                    m.pc = p.pc;
-                    m.flags = is_cw(p) ? MAT_CURVE_CW : 0u;
-                    double r = 0;
-                    bool ok = !PT_EQ_INT(m.ps, m.pe) && correct_curve(&m, &r) == E_OK;
-                    if (ok) {
-                        int end = next_kept(edges, num, ne), count = 0, fail = end;
-                        GEN_RAISE(mat__poly_simplify_arc_band(poly_p, prv_valid, end, &m, (int)(r + 0.5), tol, &count,
-                                                              &fail));
-                        ok = fail >= end;
-                    }
+                    bool ok = false;
+                    GEN_RAISE(merged_curve(poly_p, p, q, p, prv_valid, next_kept(edges, num, ne), tol, &m, &ok));
                     if (ok) {
                         q.status = 1;
                         (*num_ignored)++;
-                        p.pe = m.pe;
-                        p.pc = m.pc;
-                        p.cw = is_cw(p);
-                        p.type = MAT_CONT_TYPE_CURVE;
-                        p.status = 2;
-                        mat__poly_simp_edge_geom(&p);
+                        take_curve(p, m);
                     } else {
                         prv_valid = ne;
                     }
@@ -815,28 +831,10 @@ int mat__poly_simplify_join(const mat_poly_struc *poly_p, mat_simp_edge_struc *e
             else
                 GEN_RAISE(curve_seg_joinable(p, q, tol, &ok));
             if (ok) {
-                const mat_simp_edge_struc &ce = pc ? p : q;
                 mat_curve_struc m;
-                m.ps = p.ps;
-                m.pe = q.pe;
-                m.pc = ce.pc;
-                m.flags = is_cw(ce) ? MAT_CURVE_CW : 0u;
-                double r = 0;
-                if (!PT_EQ_INT(m.ps, m.pe) && correct_curve(&m, &r) == E_OK) {
-                    int count = 0, fail = end;
-                    GEN_RAISE(
-                        mat__poly_simplify_arc_band(poly_p, pi, end, &m, (int)(r + 0.5), tol, &count, &fail));
-                    if (fail >= end) {
-                        p.pe = m.pe;
-                        p.pc = m.pc;
-                        p.cw = MAT_CURVE_IS_CW(m) ? 1 : 0;
-                        p.type = MAT_CONT_TYPE_CURVE;
-                        p.status = 2;
-                        mat__poly_simp_edge_geom(&p);
-                        p.is_short = 0;
-                        merged = true;
-                    }
-                }
+                GEN_RAISE(merged_curve(poly_p, p, q, pc ? p : q, pi, end, tol, &m, &merged));
+                if (merged)
+                    take_curve(p, m);
             }
         }
         if (merged) {

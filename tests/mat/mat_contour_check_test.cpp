@@ -13,22 +13,14 @@
 namespace
 {
 
-std::vector<fx_edge> segs(const std::vector<std::pair<int, int>> &pts)
-{
-    std::vector<fx_edge> e;
-    for (auto [x, y] : pts)
-        e.push_back(fx_seg(x, y));
-    return e;
-}
-
 /* Clockwise and counter-clockwise squares. */
 mat_poly_struc *island_sq(int x0, int y0, int x1, int y1)
 {
-    return fx_poly(segs({{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}));
+    return fx_poly(fx_segs({{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}));
 }
 mat_poly_struc *hole_sq(int x0, int y0, int x1, int y1)
 {
-    return fx_poly(segs({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}));
+    return fx_poly(fx_segs({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}));
 }
 
 mat_poly_struc *circle(int cx, int cy, int r, bool island)
@@ -47,12 +39,12 @@ TEST(mat_contour_check, tricky_valid_contours_pass)
         const char *id;
         std::function<mat_cont_struc *()> make;
     } cases[] = {
-        {"collinear edges", [] { return fx_poly(segs({{0, 0}, {0, 500}, {0, 1000}, {500, 1000}, {1000, 1000},
+        {"collinear edges", [] { return fx_poly(fx_segs({{0, 0}, {0, 500}, {0, 1000}, {500, 1000}, {1000, 1000},
                                                       {1000, 0}})); }},
-        {"repeated vertex", [] { return fx_poly(segs({{0, 0}, {0, 1000}, {0, 1000}, {1000, 1000}, {1000, 0}})); }},
+        {"repeated vertex", [] { return fx_poly(fx_segs({{0, 0}, {0, 1000}, {0, 1000}, {1000, 1000}, {1000, 0}})); }},
         {"zero-length segment in a hole",
          [] { return fx_cont({island_sq(0, 0, 1000, 1000),
-                              fx_poly(segs({{100, 100}, {900, 100}, {900, 100}, {900, 900}, {100, 900}}))}); }},
+                              fx_poly(fx_segs({{100, 100}, {900, 100}, {900, 100}, {900, 900}, {100, 900}}))}); }},
         {"one 360-degree curve", [] { return circle(0, 0, 1000, true); }},
         {"a ring of two circles", [] { return fx_cont({circle(0, 0, 1000, true), circle(0, 0, 500, false)}); }},
         {"two half circles", [] { return fx_poly({fx_curve(-1000, 0, 0, 0, true), fx_curve(1000, 0, 0, 0, true)}); }},
@@ -79,7 +71,7 @@ TEST(mat_contour_check, faulty_contours_are_refused_with_the_reason)
         std::function<mat_cont_struc *()> make;
         const char *reason;
     } cases[] = {
-        {"figure-eight", [] { return fx_poly(segs({{0, 0}, {1000, 1000}, {1000, 0}, {0, 1000}})); }, "crosses itself"},
+        {"figure-eight", [] { return fx_poly(fx_segs({{0, 0}, {1000, 1000}, {1000, 0}, {0, 1000}})); }, "crosses itself"},
         {"overlapping islands", [] { return fx_cont({island_sq(0, 0, 100, 100), island_sq(50, 50, 150, 150)}); },
          "meet"},
         {"hole touching its island",

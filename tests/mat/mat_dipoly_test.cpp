@@ -13,14 +13,6 @@
 namespace
 {
 
-std::vector<fx_edge> segs(const std::vector<std::pair<int, int>> &pts)
-{
-    std::vector<fx_edge> e;
-    for (auto [x, y] : pts)
-        e.push_back(fx_seg(x, y));
-    return e;
-}
-
 /* A regular polygon of n segments. */
 mat_poly_struc *regular(int n, int r)
 {
@@ -57,7 +49,7 @@ crossing_run crossings(mat_poly_struc *poly, int flag)
 
 TEST(mat_dipoly, figure_eight_crosses_once_at_the_centre_and_a_square_not_at_all)
 {
-    mat_poly_struc *eight = fx_poly(segs({{0, 0}, {1000, 1000}, {1000, 0}, {0, 1000}}));
+    mat_poly_struc *eight = fx_poly(fx_segs({{0, 0}, {1000, 1000}, {1000, 0}, {0, 1000}}));
     ASSERT_NE(eight, nullptr);
     for (int flag : {0, 1}) {
         SCOPED_TRACE(flag);
@@ -72,7 +64,7 @@ TEST(mat_dipoly, figure_eight_crosses_once_at_the_centre_and_a_square_not_at_all
     EXPECT_EQ(num, 1);
     mat__poly_free(eight);
 
-    mat_poly_struc *square = fx_poly(segs({{0, 0}, {0, 1000}, {1000, 1000}, {1000, 0}}));
+    mat_poly_struc *square = fx_poly(fx_segs({{0, 0}, {0, 1000}, {1000, 1000}, {1000, 0}}));
     crossing_run r = crossings(square, 0);
     EXPECT_EQ(r.status, E_OK);
     EXPECT_EQ(r.num, 0);
@@ -83,7 +75,7 @@ TEST(mat_dipoly, the_stop_flag_ends_the_search_at_the_first_crossing)
 {
     /* a double figure-eight: two crossings */
     mat_poly_struc *poly =
-        fx_poly(segs({{0, 0}, {1000, 1000}, {2000, 0}, {3000, 1000}, {3000, 0}, {2000, 1000}, {1000, 0}, {0, 1000}}));
+        fx_poly(fx_segs({{0, 0}, {1000, 1000}, {2000, 0}, {3000, 1000}, {3000, 0}, {2000, 1000}, {1000, 0}, {0, 1000}}));
     ASSERT_NE(poly, nullptr);
     crossing_run all = crossings(poly, 0);
     crossing_run first = crossings(poly, 1);
@@ -106,7 +98,7 @@ TEST(mat_dipoly, neighbours_folding_back_cross_only_farther_than_9_5_units_from_
     } cases[] = {{50, 2}, {5, 1}};
     for (auto c : cases) {
         SCOPED_TRACE(c.back);
-        mat_poly_struc *poly = fx_poly(segs({{0, 0}, {100, 0}, {100 - c.back, 0}, {0, 100}}));
+        mat_poly_struc *poly = fx_poly(fx_segs({{0, 0}, {100, 0}, {100 - c.back, 0}, {0, 100}}));
         ASSERT_NE(poly, nullptr);
         crossing_run r = crossings(poly, 0);
         ASSERT_EQ(r.status, E_OK);
@@ -173,7 +165,7 @@ TEST(mat_dipoly, lengths_run_along_the_outline_and_a_full_circle_of_radius_1000_
     mat__dipoly_free(&dp);
     mat__poly_free(circle);
 
-    mat_poly_struc *rect = fx_poly(segs({{0, 0}, {0, 300}, {400, 300}, {400, 0}}));
+    mat_poly_struc *rect = fx_poly(fx_segs({{0, 0}, {0, 300}, {400, 300}, {400, 0}}));
     mat__dipoly_init(&dp);
     ASSERT_EQ(mat__dipoly_set(&dp, rect), E_OK);
     const double starts[] = {0, 300, 700, 1000};
@@ -186,7 +178,7 @@ TEST(mat_dipoly, lengths_run_along_the_outline_and_a_full_circle_of_radius_1000_
 
 TEST(mat_dipoly, a_set_with_a_wrong_magic_is_refused_when_the_first_crossing_is_stored)
 {
-    mat_poly_struc *eight = fx_poly(segs({{0, 0}, {1000, 1000}, {1000, 0}, {0, 1000}}));
+    mat_poly_struc *eight = fx_poly(fx_segs({{0, 0}, {1000, 1000}, {1000, 0}, {0, 1000}}));
     mat_dipoly_struc dp;
     mat__dipoly_init(&dp);
     ASSERT_EQ(mat__dipoly_set(&dp, eight), E_OK);

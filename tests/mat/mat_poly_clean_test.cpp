@@ -13,14 +13,6 @@
 namespace
 {
 
-std::vector<fx_edge> segs(const std::vector<std::pair<int, int>> &pts)
-{
-    std::vector<fx_edge> e;
-    for (auto [x, y] : pts)
-        e.push_back(fx_seg(x, y));
-    return e;
-}
-
 std::vector<std::pair<int, int>> starts(const mat_poly_struc *poly)
 {
     std::vector<std::pair<int, int>> v;
@@ -70,7 +62,7 @@ TEST(mat_poly_clean, small_segments_and_fold_backs_go_other_edges_stay)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
-        mat_poly_struc *poly = fx_poly(segs(c.in));
+        mat_poly_struc *poly = fx_poly(fx_segs(c.in));
         ASSERT_NE(poly, nullptr);
         ASSERT_EQ(mat__poly_remove_small_segs(poly), E_OK);
         EXPECT_EQ(starts(poly), c.out);
@@ -111,7 +103,7 @@ TEST(mat_poly_clean, a_curve_after_a_small_segment_keeps_its_ends_on_one_circle)
 
 TEST(mat_poly_clean, a_repair_that_fails_half_way_leaves_the_polygon_as_it_was)
 {
-    mat_poly_struc *poly = fx_poly(segs({{0, 0}, {0, 1}, {0, 1000}, {1000, 1000}, {1000, 0}}));
+    mat_poly_struc *poly = fx_poly(fx_segs({{0, 0}, {0, 1}, {0, 1000}, {1000, 1000}, {1000, 0}}));
     ASSERT_NE(poly, nullptr);
     /* a record that is no edge stops the repair after the compaction */
     C_SET_TYPE(&poly[MAT_CONT_POLY_HDR_NUM + 3], MAT_CONT_TYPE_DEL);
@@ -144,13 +136,13 @@ TEST(mat_poly_clean, a_sliver_is_thin_a_square_is_not_and_tol_0_is_refused)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
-        mat_poly_struc *poly = fx_poly(segs(c.pts));
+        mat_poly_struc *poly = fx_poly(fx_segs(c.pts));
         char ok = 7;
         EXPECT_EQ(mat__poly_is_thin(poly, c.tol, &ok), E_OK);
         EXPECT_EQ(ok, c.thin);
         mat__poly_free(poly);
     }
-    mat_poly_struc *poly = fx_poly(segs({{0, 0}, {0, 8}, {1000, 8}, {1000, 0}}));
+    mat_poly_struc *poly = fx_poly(fx_segs({{0, 0}, {0, 8}, {1000, 8}, {1000, 0}}));
     report_capture cap;
     char ok = 0;
     EXPECT_EQ(mat__poly_is_thin(poly, 0, &ok), 20001);
@@ -162,7 +154,7 @@ TEST(mat_poly_clean, needle_tips_are_reported_triangles_never)
 {
     /* a square with a spike 2 units wide and 4000 long on its top */
     mat_poly_struc *spike =
-        fx_poly(segs({{0, 0}, {0, 1000}, {500, 1000}, {500, 5000}, {502, 5000}, {502, 1000}, {1000, 1000}, {1000, 0}}));
+        fx_poly(fx_segs({{0, 0}, {0, 1000}, {500, 1000}, {500, 5000}, {502, 5000}, {502, 1000}, {1000, 1000}, {1000, 0}}));
     ASSERT_NE(spike, nullptr);
     mat_cont_viol_list list = {};
     ASSERT_EQ(mat__poly_find_needles(spike, 0, 200, 2, &list), E_OK);
@@ -179,7 +171,7 @@ TEST(mat_poly_clean, needle_tips_are_reported_triangles_never)
     mat__poly_free(spike);
 
     /* a sliver triangle whose short edge would be a tip */
-    mat_poly_struc *tri = fx_poly(segs({{0, 0}, {5000, 1}, {5000, -1}}));
+    mat_poly_struc *tri = fx_poly(fx_segs({{0, 0}, {5000, 1}, {5000, -1}}));
     ASSERT_NE(tri, nullptr);
     EXPECT_EQ(mat__poly_edge_needle(tri, 1, 200, 2, &code), E_OK);
     EXPECT_NE(code, 0);
