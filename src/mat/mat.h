@@ -541,9 +541,8 @@ int mat__cont_calc_limits(mat_cont_struc *cont, const int *polys, int count);
 int mat__cont_recalc_limits(mat_cont_struc *cont);
 int mat__cont_box_relation(const mat_poly_struc *f_p, const mat_poly_struc *s_p, int *rel_p);
 
-/* ==== mat_poly: clean-up and offsets (stand-in) ==== */
+/* ==== mat_poly: offsets (stand-in) ==== */
 
-int mat__poly_remove_small_segs(mat_poly_struc *poly);
 int mat__poly_shrink(const mat_poly_struc *poly, int dist, mat_poly_struc **new_p);
 
 /* ==== mat_query: edge directions, arcs and shape measures ==== */
@@ -902,9 +901,158 @@ int mat__poly_top_tie_check(mat_poly_struc *poly, int nedge1, int nedge2, int yt
 
 int mat__poly_merge_edges(mat_poly_struc **poly_p);
 
-/* ==== mat_poly: simplifying (stand-in) ==== */
+/* ==== mat_poly: simplifying ==== */
 
+/* One edge of the simplify table. status: 0 unchanged, 1 dropped, 2 kept and
+ * changed, 3 replaced by a clockwise curve, 4 by a counter-clockwise one. */
+struct mat_simp_edge_struc {
+    double angle;   /* direction of the chord ps to pe, 0 for a point */
+    double dx, dy;  /* pe - ps */
+    double len;     /* chord length */
+    int32_t is_short; /* chord under 500 (segment) or 300 (curve) in x and y */
+    mat_point_struc pc; /* curves */
+    mat_point_struc ps, pe;
+    int32_t status;
+    int32_t type; /* MAT_CONT_TYPE_SEG or MAT_CONT_TYPE_CURVE */
+    unsigned char cw;
+};
+
+/* The table and the marks of the simplify passes live between calls; the
+ * simplification is not reentrant. */
 int mat__poly_simplify(mat_poly_struc **poly_p, int tol, int factor, int max_radius, int flag);
+int mat__poly_simplify_circle(const mat_poly_struc *poly, int tol, mat_circle_struc *circle_p, int *ok_p);
+int mat__poly_simplify_table(const mat_poly_struc *poly_p, mat_simp_edge_struc **edges, int *num_edges,
+                             int *num_alloc_edges);
+int mat__poly_simplify_lines(mat_simp_edge_struc *edges, int num, int *num_ignored);
+int mat__poly_simplify_rebuild(const mat_simp_edge_struc *edges, int num, mat_poly_struc **l_poly);
+int mat__poly_shrink_10(const mat_poly_struc *poly, mat_poly_struc **new_p);
+void mat__poly_simp_edge_geom(mat_simp_edge_struc *edge);
+
+/* Arc fitting, short-edge absorption and neighbour joining (tolerances above 500). */
+int mat__poly_simplify_arcs(const mat_poly_struc *poly_p, mat_simp_edge_struc *edges, int num, int tol, int factor,
+                            int max_radius, int tol4, int flag, int *num_ignored);
+int mat__poly_simplify_short(const mat_poly_struc *poly_p, mat_simp_edge_struc *edges, int num, int tol, int flag,
+                             int *num_ignored);
+int mat__poly_simplify_join(const mat_poly_struc *poly_p, mat_simp_edge_struc *edges, int num, int tol,
+                            int *num_ignored);
+int mat__poly_simplify_fit_arc(const mat_poly_struc *poly, int first, int end, mat_simp_edge_struc *edges, int tol,
+                               int factor, int max_radius, int flag, int sign, int *ok_p, int *act_start_p,
+                               int *act_end_p, mat_point_struc *pc, int *radius_p);
+int mat__poly_simplify_arc_band(const mat_poly_struc *poly, int first, int end, const mat_curve_struc *curve,
+                                int radius, int tol, int *count_p, int *fail_p);
+int mat__poly_simplify_line_band(const mat_poly_struc *poly, int first, int end, const mat_seg_struc *seg, int tol,
+                                 int *count_p, int *fail_p);
+
+/* ==== mat_dipoly: indexed polygon and its self-crossings ==== */
+
+#define MAT_DIPOLY_STATUS_ARG 669000 /* mat_dipoly: failed check */
+#define MAT_DIPOLY_INDEX_MIN 10      /* polygons of more edges get a bucket index */
+
+/* One edge in doubles. A segment keeps its integer copy where a curve keeps
+ * its centre. */
+struct mat_dipoly_edge_struc {
+    mat_limits_struc limits; /* of the integer edge */
+    int32_t type;            /* MAT_SHAPE_SEG or MAT_SHAPE_CURVE */
+    mat_dpoint_struc ps, pe;
+    union {
+        mat_dpoint_struc pc; /* curve, centre corrected */
+        mat_seg_struc seg;   /* segment */
+    } u;
+    int32_t cw;
+    int32_t length;   /* rounded */
+    double start_len; /* lengths of the edges before it */
+};
+
+/* A working copy of a polygon; it refers to the polygon, which must outlive it. */
+struct mat_dipoly_struc {
+    int ind_id; /* bucket index, 0 for 10 edges or fewer */
+    int nedge;
+    double length;
+    mat_dipoly_edge_struc *edge;
+    mat_limits_struc limits;
+    gen_ind_list_struc ind_list; /* box query results, with an index only */
+    const mat_poly_struc *poly;
+};
+
+int mat__dipoly_init(mat_dipoly_struc *dpoly);
+int mat__dipoly_set(mat_dipoly_struc *dpoly, const mat_poly_struc *poly);
+int mat__dipoly_free(mat_dipoly_struc *dpoly);
+int mat__dipoly_query_box(mat_dipoly_struc *dpoly, const mat_limits_struc *box);
+int mat__dipoly_query(mat_dipoly_struc *dpoly, int x1, int y1, int x2, int y2);
+int mat__dipoly_remove(mat_dipoly_struc *dpoly, int i);
+int mat__dipoly_candidates(mat_dipoly_struc *dpoly, int cur, gen_ind_list_struc *resp);
+int mat__dipoly_edge_int(const mat_dipoly_edge_struc *de1, const mat_dipoly_edge_struc *de2, mat_ip_struc *ip,
+                         int append);
+int mat__dipoly_is_end(const mat_dipoly_edge_struc *de, const mat_dpoint_struc *dpt, int *is_end);
+int mat__dipoly_crossings(mat_dipoly_struc *dpoly, int flag, mat_ip_struc *ip);
+int mat__dipoly_edge_to_shape(const mat_dipoly_edge_struc *edge, mat_shape_struc *shape);
+
+/* ==== mat_cont: violation list (stand-in) ==== */
+
+/* One violation: its kind and a marker shape. */
+struct mat_cont_viol_struc {
+    int32_t type;
+    mat_shape_struc mark; /* MAT_SHAPE_POINT or MAT_SHAPE_RECT */
+};
+
+/* A growable list of violations; a zeroed record is empty, the caller frees
+ * items with GEN_FREE. */
+struct mat_cont_viol_list {
+    mat_cont_viol_struc *items;
+    int32_t num;
+    int32_t alloc;
+};
+
+int mat__cont_violation_add_point(mat_cont_viol_list *list, int type, const mat_point_struc *point);
+
+/* ==== mat_poly: clean-up and tests ==== */
+
+#define MAT_VIOL_NEEDLE 7 /* a needle tip: edge start, end or middle */
+#define MAT_VIOL_SHORT 8  /* a short edge, at the middle of its chord */
+
+int mat__poly_remove_small_segs(mat_poly_struc *poly);
+int mat__poly_remove_spikes(mat_poly_struc *poly);
+int mat__poly_is_thin(mat_poly_struc *poly, int tol, char *ok_p);
+int mat__poly_in_shape(const mat_shape_struc *shape, const mat_poly_struc *poly, char *ok_p);
+int mat__poly_self_crossings(const mat_poly_struc *poly, int flag, mat_point_struc **pts_p, int *numpt);
+int mat__poly_find_needles(const mat_poly_struc *poly_in, int stop_first, int tol, int small,
+                           mat_cont_viol_list *report);
+int mat__poly_find_short_edges(const mat_poly_struc *poly_in, int stop_first, int min_len,
+                               mat_cont_viol_list *report);
+int mat__poly_edge_needle(const mat_poly_struc *poly, int i, int tol, int small, int *code_p);
+int mat__poly_edge_length(const mat_cont_struc *edge, int *len_p);
+int mat__poly_edges_cos(const mat_cont_struc *prev, const mat_cont_struc *next, double *cos_p);
+
+/* ==== mat_vec: growable arrays of the offset engine ==== */
+
+#define DARRAY_INIT 123456789 /* magic of a live array */
+#define MAT_VEC_DARRAY_SMALL 10 /* edges of a smaller Chebyshev extent are merged */
+
+/* Edge records owned by the array; num <= n_alloc. */
+struct mat_darray_struc {
+    int32_t magic; /* DARRAY_INIT while live, 0 once freed */
+    int32_t num;
+    int32_t n_alloc;
+    mat_cont_struc *s;
+};
+
+#define DARRAY_LEGAL(sa) (L_PTR(sa) && (sa)->magic == DARRAY_INIT && (sa)->n_alloc > 0 && L_PTR((sa)->s))
+
+/* Loops cut from an offset line, each slot owning its array. */
+struct mat_vec_loop_struc {
+    int32_t num;
+    int32_t n_alloc;
+    mat_darray_struc *loops;
+};
+
+int mat__vec_darray_init(mat_darray_struc *sa, int n_alloc);
+int mat__vec_darray_realloc(mat_darray_struc *sa, int n_alloc);
+int mat__vec_darray_add(mat_darray_struc *sa, const mat_cont_struc *edge, int n_add);
+int mat__vec_darray_delete(mat_darray_struc *sa, int first, int last);
+int mat__vec_darray_cut(mat_darray_struc *sa, int first, int last, mat_darray_struc *cut_p);
+int mat__vec_darray_copy(const mat_darray_struc *sa, mat_darray_struc *out);
+int mat__vec_darray_free(mat_darray_struc *sa);
+int mat__vec_loops_free(mat_vec_loop_struc *loop);
 
 /* ==== mat_cop: contourization settings and the attempt driver's steps ==== */
 

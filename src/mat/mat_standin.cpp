@@ -66,28 +66,7 @@ int mat__cont_box_relation(const mat_poly_struc *f_p, const mat_poly_struc *s_p,
     return E_OK;
 }
 
-/* ---- mat_poly: clean-up and offsets ---- */
-
-int mat__poly_remove_small_segs(mat_poly_struc *poly)
-{
-    GEN_ASSERT(L_PTR(poly) && C_LEGAL_POLY_UNCHECKED(poly), MAT_POLY_STATUS_ARG);
-    int nedge = C_POLY_NEDGE(poly);
-    mat_cont_struc *edge = &poly[MAT_CONT_POLY_HDR_NUM];
-    int k = 0;
-    for (int i = 0; i < nedge; i++) {
-        const mat_cont_struc *e = &edge[i];
-        bool small = C_TYPE(e) == MAT_CONT_TYPE_SEG && nedge - (i - k) > 3 &&
-                     std::abs(e->e.seg.pe.x - e->e.seg.ps.x) <= 2 && std::abs(e->e.seg.pe.y - e->e.seg.ps.y) <= 2;
-        if (small) {
-            if (k > 0)
-                edge[k - 1].e.seg.pe = e->e.seg.pe;
-            continue;
-        }
-        edge[k++] = *e;
-    }
-    poly[0].e.poly.nedge = k;
-    return E_OK;
-}
+/* ---- mat_poly: offsets ---- */
 
 int mat__poly_shrink(const mat_poly_struc *poly, int dist, mat_poly_struc **new_p)
 {
@@ -165,16 +144,24 @@ int mat__cont_equal(const mat_cont_struc *cont1, const mat_cont_struc *cont2, in
     return E_OK;
 }
 
-/* ---- mat_poly: simplifying ---- */
+/* ---- mat_cont: violation list of the contour analysis ---- */
 
-/* Leaves the polygon as it is. */
-int mat__poly_simplify(mat_poly_struc **poly_p, int tol, int factor, int max_radius, int flag)
+/* Appends one violation with a point marker; the list grows by at least 32
+ * entries, doubling up to a step of 1,000,000. */
+int mat__cont_violation_add_point(mat_cont_viol_list *list, int type, const mat_point_struc *point)
 {
-    (void)tol;
-    (void)factor;
-    (void)max_radius;
-    (void)flag;
-    GEN_ASSERT(L_PTR(poly_p) && L_PTR(*poly_p) && C_LEGAL_POLY(*poly_p), MAT_POLY_STATUS_ARG);
+    GEN_ASSERT(L_PTR(list) && L_PTR(point), 1001);
+    if (list->num + 1 >= list->alloc) {
+        int grow = std::max(std::max(32, list->alloc), std::min(2 * list->alloc, 1000000));
+        void *_new_buf = GEN_REALLOC(list->items, sizeof(mat_cont_viol_struc) * (list->alloc + grow));
+        GEN_ASSERT(L_PTR(_new_buf), 1001);
+        list->items = (mat_cont_viol_struc *)_new_buf;
+        list->alloc += grow;
+    }
+    mat_cont_viol_struc &v = list->items[list->num++];
+    v.type = type;
+    v.mark.type = MAT_SHAPE_POINT;
+    v.mark.s.point = *point;
     return E_OK;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 /* One edge by its start point; curves carry a centre and a direction. */
@@ -23,6 +24,15 @@ inline fx_edge fx_seg(int x, int y)
 inline fx_edge fx_curve(int x, int y, int cx, int cy, bool cw)
 {
     return {x, y, true, cx, cy, cw};
+}
+
+/* Segments through the points, in order. */
+inline std::vector<fx_edge> fx_segs(const std::vector<std::pair<int, int>> &pts)
+{
+    std::vector<fx_edge> e;
+    for (auto [x, y] : pts)
+        e.push_back(fx_seg(x, y));
+    return e;
 }
 
 inline mat_cont_struc fx_record(const fx_edge &e)
