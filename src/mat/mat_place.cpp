@@ -695,8 +695,12 @@ static int rows_core(bool twin, const mat_place_rect_struc *rect0, const mat_pla
         GEN_ASSERT((float)rect->w* n_lay<MAXINT && (float)rect->h * n_stand<MAXINT, P_ARG);
     long long spacing_x = (BW - RH90 * n_stand - RW0 * n_lay) / (n_lay + n_stand + 1);
     GEN_ASSERT(spacing_x>=0, P_ARG);
+    /* the rows of a block are g apart; the spare room is spread below, between
+     * and above them, or left out when the result is centred afterwards */
+    long long gap_stand_y = spacing_stand_y + g, gap_lay_y = spacing_lay_y + g;
     if (place_center) {
         spacing_stand_y = spacing_lay_y = g;
+        gap_stand_y = gap_lay_y = g;
         spacing_x = 0;
     }
     const mat_place_sr_struc lay = {-1,
@@ -705,7 +709,7 @@ static int rows_core(bool twin, const mat_place_rect_struc *rect0, const mat_pla
                                     n_lay,
                                     rows_laying,
                                     clamp_int(spacing_x + RW0),
-                                    clamp_int(spacing_lay_y + RH0),
+                                    clamp_int(gap_lay_y + RH0),
                                     0};
     mat_place_sr_struc stand = {-1,
                                 clamp_int(boundary + (n_lay + 1) * spacing_x - rect90->pll.y),
@@ -713,7 +717,7 @@ static int rows_core(bool twin, const mat_place_rect_struc *rect0, const mat_pla
                                 n_stand,
                                 rows_standing,
                                 clamp_int(spacing_x + RH90),
-                                clamp_int(spacing_stand_y + RW90),
+                                clamp_int(gap_stand_y + RW90),
                                 1};
     mat_place_sr_struc out[2];
     int n = 0;
@@ -1186,9 +1190,9 @@ int mat__place_l(const mat_place_env_struc *l, const mat_place_border_struc *bor
             continue;
         st = mat__place_rect_rows(&c.rect, &b, c.offset_y, standing, laying, &c.sr, &c.num_sr);
         if (st == E_OK) {
-            point_at_packs(c.sr, c.num_sr, c.num_pack);
             st = count_instances(c.sr, c.num_sr, NULL, 0, &c.count);
             c.count *= 2;
+            point_at_packs(c.sr, c.num_sr, c.num_pack);
         }
     }
     if (st == E_OK)
@@ -1385,12 +1389,14 @@ int mat__place_side_column(int length, const mat_place_rect_struc *rect, int fac
     GEN_ASSERT(abs((long long)n*face_len)<MAXINT, P_ARG);
     long long spacing = ((long long)length + t - (long long)n * ((long long)face_len + t)) / (n + 1);
     GEN_ASSERT(spacing>=0, P_ARG);
+    /* the copies are t apart; the spare room is spread around them unless centred */
+    long long gap = spacing + t;
     if (place_center)
-        spacing = t;
+        spacing = gap = t;
     mat_place_sr_struc col;
     GEN_RAISE(mat__place_sr_turn_in_rect(&col, templ, rotation, rect));
     col.ny = n;
-    col.dy = clamp_int(col.dy + spacing);
+    col.dy = clamp_int(col.dy + gap);
     col.y = clamp_int(col.y + spacing / 2);
     *out = col;
     return E_OK;
