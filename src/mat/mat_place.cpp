@@ -826,9 +826,12 @@ int mat__place_rect(const mat_place_rect_struc *rect, const mat_place_border_str
             st = mat__place_rect_resize(&across, a, 0, &border2);
         if (st == E_OK)
             st = mat__place_rect_rows(&rect2, &border2, -a, standing, laying, &sr2, &num_sr2);
+        /* turned back into the border; the rows were placed from the corner of
+         * the border grown by a, which the turn carries to (-a, +a) */
         for (int i = 0; i < num_sr2 && st == E_OK; i++) {
             st = mat__place_sr_rotate(&sr2[i], &sr2[i], 1);
-            sr2[i].y = clamp_int((long long)sr2[i].y + border->border.h);
+            sr2[i].x = clamp_int((long long)sr2[i].x - a);
+            sr2[i].y = clamp_int((long long)sr2[i].y + border->border.h + a);
         }
     }
     if (st == E_OK)
@@ -1341,6 +1344,11 @@ int mat__place_l_pairs(const mat_place_env_struc *l, const mat_place_border_stru
             c->release();
         return st;
     }
+    /* the pair rows were placed from the corner of the widened border */
+    const mat_point_struc shift = {0, bp.pll.y - b.pll.y};
+    for (l_candidate *c : {&v, &h})
+        for (int i = 0; i < c->num_sr; i++)
+            mat__place_sr_move(&c->sr[i], &c->sr[i], &shift);
     l_hand_back(l_choose(v, h, s, false), all, pack_p, num_pack_p, sr_p, num_sr_p);
     return E_OK;
 }
@@ -1416,10 +1424,11 @@ int mat__place_rect_face(const mat_place_rect_struc *rect, const mat_place_rect_
     *sr_p = NULL;
     *num_sr_p = 0;
     const long long BW = border->w, BH = border->h;
+    /* two rows only when both fit: a smaller y spacing never lets them overlap */
     long long n_face = BW / face_len;
     if (BH - 2LL * a < side_len)
         n_face = 0;
-    else if (BH - 4LL * a >= 2LL * side_len)
+    else if (BH - 4LL * std::max(a, 0) >= 2LL * side_len)
         n_face *= 2;
     long long n_side = 0;
     if (BW >= side_len && 2LL * a + face_len > 0) {
@@ -1582,8 +1591,11 @@ int mat__place_l_angle(const mat_place_env_struc *l, const mat_place_border_stru
     for (int k = 0; k < 2; k++) {
         if (k == 0 ? no_vertical : no_horizontal)
             continue;
+        /* a pair box narrowed by a smaller y spacing would let the pair reach
+         * past the border's faces: the pairs then keep the x spacing */
         l_candidate pair;
-        const int st = mat__place_l_pair(l, k == 0, a, &pair.pack, &pair.num_pack, &pair_rect[k], &pair.offset_y);
+        const int st = mat__place_l_pair(l, k == 0, std::max(a, 0), &pair.pack, &pair.num_pack, &pair_rect[k],
+                                         &pair.offset_y);
         pair.release();
         if (st != E_OK) {
             GEN_TRACE();
