@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 using srs = std::vector<mat_place_sr_struc>;
@@ -773,5 +775,104 @@ TEST(mat_place_angle, l_shape_pairs_skipped_by_kind_and_angle)
         ASSERT_EQ(p.status, E_OK);
         EXPECT_GT(p.count(), 0);
         EXPECT_EQ(p.num_pack, 0);
+    }
+}
+
+/* ---- Failures release what was built ---- */
+
+namespace {
+int heap_left = -1; /* allocations that still succeed; -1: all */
+void *counted_alloc(std::size_t n)
+{
+    if (heap_left == 0)
+        return nullptr;
+    if (heap_left > 0)
+        heap_left--;
+    return std::malloc(n);
+}
+void *counted_resize(void *p, std::size_t n)
+{
+    if (heap_left == 0)
+        return nullptr;
+    if (heap_left > 0)
+        heap_left--;
+    return std::realloc(p, n);
+}
+const gen_mem_heap_struc counted_heap = {counted_alloc, counted_resize, std::free};
+
+int blocks_in_use()
+{
+    gen_mem_info_struc info = {};
+    gen__mem_get_info(&info);
+    return info.alloc_num;
+}
+} // namespace
+
+TEST(mat_place_release, every_failure_path)
+{
+    const struct {
+        const char *id;
+        pts outline;
+        place_in in;
+    } cases[] = {
+        {"rectangle", fx_box(0, 0, 300, 200), {2000, 1500, 20, 20}},
+        {"circle", fx_ngon(64, 0, 0, 100), {2000, 1500, 20, 20}},
+        {"L pairs", fx_l(300, 0, 0, 200), {2000, 1500, 20, 20}},
+        {"L pairs, unequal spacings", fx_l(310, 0, 0, 200), {2000, 1500, 20, 60}},
+        {"L at a fixed angle", fx_l(320, 0, 0, 200), {2000, 1500, 20, 20, 0, true, 2}},
+        {"rectangle at a fixed angle", fx_box(0, 0, 300, 200), {2000, 1500, 20, 20, 0, false, 0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        /* the allocations of a whole placement, then a failure at each of them */
+        ASSERT_EQ(gen__mem_set_heap(&counted_heap), E_OK);
+        heap_left = 1 << 30;
+        {
+            placed p;
+            place(c.outline, c.in, p);
+            ASSERT_EQ(p.status, E_OK);
+        }
+        const int total = (1 << 30) - heap_left;
+        heap_left = -1;
+        const int before = blocks_in_use();
+        report_capture cap;
+        bool done = false;
+        /* a sample of the early allocations (the envelope's), each of the late ones */
+        for (int k = 0; k <= total + 1 && !done; k += k < total - 80 ? std::max(1, total / 400) : 1) {
+            heap_left = k;
+            placed p;
+            place(c.outline, c.in, p);
+            heap_left = -1;
+            done = p.status == E_OK;
+            if (!done) {
+                EXPECT_EQ(p.sr, nullptr) << k;
+                EXPECT_EQ(p.num_sr, 0) << k;
+            }
+            p.release();
+            EXPECT_EQ(blocks_in_use(), before) << "after failing allocation " << k;
+        }
+        EXPECT_TRUE(done);
+        gen__mem_set_heap(nullptr);
+    }
+}
+
+TEST(mat_place_release, zones_after_the_pairs)
+{
+    /* the message catalogue keeps a ring of texts: fill it first */
+    for (int i = 0; i < 200; i++)
+        gen__nls_nlst(GEN_NLS_KEY("ring"));
+    const int before = blocks_in_use();
+    const pts l = fx_l(300, 0, 0, 200);
+    int zone = 0;
+    for (int pdy : {0, 40}) {
+        mat_place_poly_struc poly = {const_cast<mat_point_struc *>(l.data()), (int)l.size()};
+        mat_place_border_struc border = {{{0, 0}, 2000, 2000}, &zone, 0};
+        mat_place_cont_struc cont = {1, 0, pdy, 0, 0, -1, 1, 1};
+        placed p;
+        report_capture cap;
+        p.status = mat__place_panel(&poly, &border, &cont, &p.pack, &p.num_pack, &p.sr, &p.num_sr, &p.util);
+        EXPECT_NE(p.status, E_OK);
+        EXPECT_EQ(p.num_pack, 0);
+        EXPECT_EQ(blocks_in_use(), before) << pdy;
     }
 }
