@@ -66,6 +66,33 @@ static void packs_release(mat_place_pack_struc **pack_p, int *num_p)
     *num_p = 0;
 }
 
+/* Checks and clears the out-parameters of a packer; the pack pair is optional. */
+static int outs_clear(mat_place_pack_struc **pack_p, int *num_pack_p, mat_place_sr_struc **sr_p, int *num_sr_p)
+{
+    if (pack_p != NULL || num_pack_p != NULL) {
+        GEN_ASSERT(L_PTR(pack_p), P_ARG);
+        GEN_ASSERT(L_PTR(num_pack_p), P_ARG);
+        *pack_p = NULL;
+        *num_pack_p = 0;
+    }
+    GEN_ASSERT(L_PTR(sr_p), P_ARG);
+    GEN_ASSERT(L_PTR(num_sr_p), P_ARG);
+    *sr_p = NULL;
+    *num_sr_p = 0;
+    return E_OK;
+}
+
+/* Hands n records out in a fresh array. */
+static int sr_hand_out(const mat_place_sr_struc *out, int n, mat_place_sr_struc **sr_p, int *num_sr_p)
+{
+    mat_place_sr_struc *sr = (mat_place_sr_struc *)GEN_MALLOC(n * sizeof(mat_place_sr_struc));
+    GEN_ASSERT(L_PTR(sr), P_ARG);
+    std::copy(out, out + n, sr);
+    *sr_p = sr;
+    *num_sr_p = n;
+    return E_OK;
+}
+
 /* The instances of a result, counted from a fresh nesting level. */
 static int count_instances(const mat_place_sr_struc *sr, int num_sr, const mat_place_pack_struc *pack,
                            int num_pack, int *num)
@@ -742,11 +769,7 @@ static int rows_core(bool twin, const mat_place_rect_struc *rect0, const mat_pla
         out[0] = stand;
         n = 1;
     }
-    mat_place_sr_struc *sr = (mat_place_sr_struc *)GEN_MALLOC(n * sizeof(mat_place_sr_struc));
-    GEN_ASSERT(L_PTR(sr), P_ARG);
-    std::copy(out, out + n, sr);
-    *sr_p = sr;
-    *num_sr_p = n;
+    GEN_RAISE(sr_hand_out(out, n, sr_p, num_sr_p));
     return E_OK;
 }
 
@@ -755,10 +778,7 @@ int mat__place_rect_rows(const mat_place_rect_struc *rect, const mat_place_rect_
 {
     GEN_ASSERT(RECT_OK(rect), P_ARG);
     GEN_ASSERT(RECT_OK(border), P_ARG);
-    GEN_ASSERT(L_PTR(sr_p), P_ARG);
-    GEN_ASSERT(L_PTR(num_sr_p), P_ARG);
-    *sr_p = NULL;
-    *num_sr_p = 0;
+    GEN_RAISE(outs_clear(NULL, NULL, sr_p, num_sr_p));
     GEN_ASSERT(MIN( rect->w,rect->h)>EPS, P_PRE);
     GEN_ASSERT(rect->w > EPS && rect->h > EPS, P_ARG);
     GEN_ASSERT(border->w > EPS && border->h > EPS, P_ARG);
@@ -773,10 +793,7 @@ int mat__place_rect2_rows(const mat_place_rect_struc *rect0, const mat_place_rec
     GEN_ASSERT(RECT_OK(rect0), P_ARG);
     GEN_ASSERT(RECT_OK(rect90), P_ARG);
     GEN_ASSERT(RECT_OK(border), P_ARG);
-    GEN_ASSERT(L_PTR(sr_p), P_ARG);
-    GEN_ASSERT(L_PTR(num_sr_p), P_ARG);
-    *sr_p = NULL;
-    *num_sr_p = 0;
+    GEN_RAISE(outs_clear(NULL, NULL, sr_p, num_sr_p));
     GEN_ASSERT(MIN( rect90->w,rect90->h)>EPS, P_PRE);
     GEN_ASSERT(MIN( rect0->w,rect0->h)>EPS, P_PRE);
     GEN_ASSERT(rect0->w > EPS && rect0->h > EPS, P_ARG);
@@ -804,14 +821,7 @@ int mat__place_rect(const mat_place_rect_struc *rect, const mat_place_border_str
 {
     GEN_ASSERT(RECT_OK(rect), P_ARG);
     GEN_ASSERT(L_PTR(border), P_ARG);
-    GEN_ASSERT(L_PTR(pack_p), P_ARG);
-    GEN_ASSERT(L_PTR(num_pack_p), P_ARG);
-    GEN_ASSERT(L_PTR(sr_p), P_ARG);
-    GEN_ASSERT(L_PTR(num_sr_p), P_ARG);
-    *pack_p = NULL;
-    *num_pack_p = 0;
-    *sr_p = NULL;
-    *num_sr_p = 0;
+    GEN_RAISE(outs_clear(pack_p, num_pack_p, sr_p, num_sr_p));
     if (border->zones != NULL)
         GEN_RAISE(mat__place_rect_zones(border));
     mat_place_sr_struc *sr = NULL, *sr2 = NULL;
@@ -946,10 +956,7 @@ int mat__place_circle_rows(const mat_place_circle_struc *circle, const mat_place
 {
     GEN_ASSERT(L_PTR(circle)&&circle->r>EPS, P_ARG);
     GEN_ASSERT(RECT_OK(border), P_ARG);
-    GEN_ASSERT(L_PTR(sr_p), P_ARG);
-    GEN_ASSERT(L_PTR(num_sr_p), P_ARG);
-    *sr_p = NULL;
-    *num_sr_p = 0;
+    GEN_RAISE(outs_clear(NULL, NULL, sr_p, num_sr_p));
     if (std::min(border->w, border->h) < 2LL * circle->r)
         return E_OK;
     int along, across;
@@ -982,14 +989,7 @@ int mat__place_circle(const mat_place_circle_struc *circle, const mat_place_bord
 {
     GEN_ASSERT(L_PTR(circle) &&circle->r>EPS, P_ARG);
     GEN_ASSERT(L_PTR(border), P_ARG);
-    GEN_ASSERT(L_PTR(pack_p), P_ARG);
-    GEN_ASSERT(L_PTR(num_pack_p), P_ARG);
-    GEN_ASSERT(L_PTR(sr_p), P_ARG);
-    GEN_ASSERT(L_PTR(num_sr_p), P_ARG);
-    *pack_p = NULL;
-    *num_pack_p = 0;
-    *sr_p = NULL;
-    *num_sr_p = 0;
+    GEN_RAISE(outs_clear(pack_p, num_pack_p, sr_p, num_sr_p));
     if (border->zones != NULL)
         GEN_RAISE(mat__place_circle_zones(border));
     GEN_ASSERT((float)( (int)(border->border.w/(2*circle->r))) * (int)(border->border.h/(2*circle->r)) < (float)MAXINT, P_ARG);
@@ -1158,14 +1158,7 @@ int mat__place_l(const mat_place_env_struc *l, const mat_place_border_struc *bor
 {
     GEN_ASSERT(L_PTR(l), P_ARG);
     GEN_ASSERT(L_PTR(border), P_ARG);
-    GEN_ASSERT(L_PTR(pack_p), P_ARG);
-    GEN_ASSERT(L_PTR(num_pack_p), P_ARG);
-    GEN_ASSERT(L_PTR(sr_p), P_ARG);
-    GEN_ASSERT(L_PTR(num_sr_p), P_ARG);
-    *pack_p = NULL;
-    *num_pack_p = 0;
-    *sr_p = NULL;
-    *num_sr_p = 0;
+    GEN_RAISE(outs_clear(pack_p, num_pack_p, sr_p, num_sr_p));
     l_candidate v, h, s;
     l_candidate *all[3] = {&v, &h, &s};
     int st = mat__place_l_pair(l, 1, a, &v.pack, &v.num_pack, &v.rect, &v.offset_y);
@@ -1287,14 +1280,7 @@ int mat__place_l_pairs(const mat_place_env_struc *l, const mat_place_border_stru
 {
     GEN_ASSERT(L_PTR(l), P_ARG);
     GEN_ASSERT(L_PTR(border), P_ARG);
-    GEN_ASSERT(L_PTR(pack_p), P_ARG);
-    GEN_ASSERT(L_PTR(num_pack_p), P_ARG);
-    GEN_ASSERT(L_PTR(sr_p), P_ARG);
-    GEN_ASSERT(L_PTR(num_sr_p), P_ARG);
-    *pack_p = NULL;
-    *num_pack_p = 0;
-    *sr_p = NULL;
-    *num_sr_p = 0;
+    GEN_RAISE(outs_clear(pack_p, num_pack_p, sr_p, num_sr_p));
     l_candidate v, h, s;
     l_candidate *all[3] = {&v, &h, &s};
     mat_place_rect_struc rect_90[2];
@@ -1415,14 +1401,11 @@ int mat__place_rect_face(const mat_place_rect_struc *rect, const mat_place_rect_
 {
     GEN_ASSERT(RECT_OK(rect), P_ARG);
     GEN_ASSERT(L_PTR(border), P_ARG);
-    GEN_ASSERT(L_PTR(sr_p), P_ARG);
-    GEN_ASSERT(L_PTR(num_sr_p), P_ARG);
+    GEN_RAISE(outs_clear(NULL, NULL, sr_p, num_sr_p));
     GEN_ASSERT(angle>=ANGLE_MIN&&angle<=ANGLE_MAX, P_ARG);
     int face_len, side_len;
     face_sizes(rect, angle, &face_len, &side_len);
     GEN_ASSERT(((face_len > EPS)&&(side_len > EPS)), P_PRE);
-    *sr_p = NULL;
-    *num_sr_p = 0;
     const long long BW = border->w, BH = border->h;
     /* two rows only when both fit: a smaller y spacing never lets them overlap */
     long long n_face = BW / face_len;
@@ -1476,11 +1459,7 @@ int mat__place_rect_face(const mat_place_rect_struc *rect, const mat_place_rect_
             n = 2;
         }
     }
-    mat_place_sr_struc *sr = (mat_place_sr_struc *)GEN_MALLOC(n * sizeof(mat_place_sr_struc));
-    GEN_ASSERT(L_PTR(sr), P_ARG);
-    std::copy(out, out + n, sr);
-    *sr_p = sr;
-    *num_sr_p = n;
+    GEN_RAISE(sr_hand_out(out, n, sr_p, num_sr_p));
     return E_OK;
 }
 
@@ -1490,15 +1469,8 @@ int mat__place_rect_angle(const mat_place_rect_struc *rect, const mat_place_bord
 {
     GEN_ASSERT(RECT_OK(rect), P_ARG);
     GEN_ASSERT(L_PTR(border), P_ARG);
-    GEN_ASSERT(L_PTR(pack_p), P_ARG);
-    GEN_ASSERT(L_PTR(num_pack_p), P_ARG);
-    GEN_ASSERT(L_PTR(sr_p), P_ARG);
-    GEN_ASSERT(L_PTR(num_sr_p), P_ARG);
+    GEN_RAISE(outs_clear(pack_p, num_pack_p, sr_p, num_sr_p));
     GEN_ASSERT(angle>=ANGLE_MIN&&angle<=ANGLE_MAX, P_ARG);
-    *pack_p = NULL;
-    *num_pack_p = 0;
-    *sr_p = NULL;
-    *num_sr_p = 0;
     if (border->zones != NULL)
         return zones_refused(GEN_NLS_KEY("Place rect touching border currently not implemented "));
     const mat_place_rect_struc frame = {{0, 0}, border->border.w, border->border.h};
@@ -1513,11 +1485,8 @@ int mat__place_l_face_rows(const mat_place_env_struc *l, const mat_place_rect_st
     GEN_ASSERT(L_PTR(l), P_ARG);
     GEN_ASSERT(L_PTR(border), P_ARG);
     GEN_ASSERT(RECT_OK(rect), P_ARG);
-    GEN_ASSERT(L_PTR(sr_p), P_ARG);
-    GEN_ASSERT(L_PTR(num_sr_p), P_ARG);
+    GEN_RAISE(outs_clear(NULL, NULL, sr_p, num_sr_p));
     GEN_ASSERT(angle>=ANGLE_MIN&&angle<=ANGLE_MAX, P_ARG);
-    *sr_p = NULL;
-    *num_sr_p = 0;
     int face_len, side_len;
     face_sizes(rect, angle, &face_len, &side_len);
     const long long BW = border->w, BH = border->h;
@@ -1544,11 +1513,7 @@ int mat__place_l_face_rows(const mat_place_env_struc *l, const mat_place_rect_st
     GEN_RAISE(mat__place_face_row((int)BW, rect, face_len, (int)n, bottom_rotation(angle), &templ, &out[0]));
     GEN_RAISE(mat__place_sr_turn_in_rect(&out[1], &out[0], 2, rect));
     out[1].y = clamp_int(out[1].y + up);
-    mat_place_sr_struc *sr = (mat_place_sr_struc *)GEN_MALLOC(2 * sizeof(mat_place_sr_struc));
-    GEN_ASSERT(L_PTR(sr), P_ARG);
-    std::copy(out, out + 2, sr);
-    *sr_p = sr;
-    *num_sr_p = 2;
+    GEN_RAISE(sr_hand_out(out, 2, sr_p, num_sr_p));
     return E_OK;
 }
 
@@ -1573,11 +1538,8 @@ int mat__place_l_angle(const mat_place_env_struc *l, const mat_place_border_stru
 {
     GEN_ASSERT(L_PTR(l), P_ARG);
     GEN_ASSERT(L_PTR(border), P_ARG);
-    GEN_ASSERT(L_PTR(sr_p), P_ARG);
-    GEN_ASSERT(L_PTR(num_sr_p), P_ARG);
+    GEN_RAISE(outs_clear(NULL, NULL, sr_p, num_sr_p));
     GEN_ASSERT(angle>=ANGLE_MIN&&angle<=ANGLE_MAX, P_ARG);
-    *sr_p = NULL;
-    *num_sr_p = 0;
     const int kind = l->type, BW = border->border.w, BH = border->border.h;
     const mat_place_rect_struc b1 = {{0, 0}, BW, BH}, b2 = {{0, 0}, BH, BW};
     const bool no_vertical = (kind == 320 && angle == 1) || (kind == 310 && angle == 1) ||
@@ -1652,15 +1614,8 @@ int mat__place_fixed_angle(const mat_place_poly_struc *poly, const mat_place_bor
     GEN_ASSERT(poly->num_p >=2, P_ARG);
     GEN_ASSERT(L_PTR(lim), P_ARG);
     GEN_ASSERT(L_PTR(cont), P_ARG);
-    GEN_ASSERT(L_PTR(pack_p), P_ARG);
-    GEN_ASSERT(L_PTR(num_pack_p), P_ARG);
-    GEN_ASSERT(L_PTR(sr_p), P_ARG);
-    GEN_ASSERT(L_PTR(num_sr_p), P_ARG);
+    GEN_RAISE(outs_clear(pack_p, num_pack_p, sr_p, num_sr_p));
     GEN_ASSERT(angle>=ANGLE_MIN&&angle<=ANGLE_MAX, P_ARG);
-    *pack_p = NULL;
-    *num_pack_p = 0;
-    *sr_p = NULL;
-    *num_sr_p = 0;
     const int hx = cont->poly_dist_x, hy = cont->poly_dist_y, a = hy - hx;
     const int laying = cont->allow_0 || !cont->allow_90, standing = cont->allow_90 || !cont->allow_0;
     mat_place_env_struc env, grown;
@@ -1712,14 +1667,7 @@ int mat__place_free_angle(const mat_place_poly_struc *poly, const mat_place_bord
     GEN_ASSERT(poly->num_p >=2, P_ARG);
     GEN_ASSERT(L_PTR(const_border) && L_PTR(border), P_ARG);
     GEN_ASSERT(L_PTR(cont), P_ARG);
-    GEN_ASSERT(L_PTR(pack_p), P_ARG);
-    GEN_ASSERT(L_PTR(num_pack_p), P_ARG);
-    GEN_ASSERT(L_PTR(sr_p), P_ARG);
-    GEN_ASSERT(L_PTR(num_sr_p), P_ARG);
-    *pack_p = NULL;
-    *num_pack_p = 0;
-    *sr_p = NULL;
-    *num_sr_p = 0;
+    GEN_RAISE(outs_clear(pack_p, num_pack_p, sr_p, num_sr_p));
     const int hx = cont->poly_dist_x, hy = cont->poly_dist_y, a = hy - hx;
     const int laying = cont->allow_0 || !cont->allow_90, standing = cont->allow_90 || !cont->allow_0;
     mat_place_env_struc env, grown;
