@@ -1605,6 +1605,46 @@ int mat__place_l_angle(const mat_place_env_struc *l, const mat_place_border_stru
     return E_OK;
 }
 
+/* The outline's envelope as chosen (into plain) and grown by hx: a box, a
+ * circle (grown by circle_d, or replaced by the outline's box when
+ * circle_by_box is set) or an L-shape (replaced by the outline's box when the
+ * grown shape is no L-shape). */
+static int grown_envelope(const mat_place_poly_struc *poly, int hx, int circle_d, bool circle_by_box,
+                          mat_place_env_struc *plain, mat_place_env_struc *grown)
+{
+    mat_place_env_struc env;
+    GEN_RAISE(mat__place_envelope(poly, &env));
+    *plain = env;
+    *grown = env;
+    int st = E_OK;
+    bool by_box = false;
+    if (env.type == MAT_PLACE_ENV_RECT) {
+        st = mat__place_rect_resize(&env.s.rect, hx, 0, &grown->s.rect);
+    } else if (env.type == MAT_PLACE_ENV_CIRCLE) {
+        st = mat__place_circle_resize(&env.s.circle, circle_d, 0, &grown->s.circle);
+        by_box = circle_by_box;
+    } else if (env.type >= L_MIN_TYPE && env.type <= L_MAX_TYPE) {
+        st = mat__place_l_resize(&env.s.l, env.type, hx, 0, &grown->s.l);
+        by_box = st == E_OK && !IS_A_L(&grown->s.l);
+    } else {
+        GEN_CHECK(1==0);
+        st = P_ARG;
+    }
+    if (st == E_OK && by_box) {
+        mat_place_env_struc box;
+        st = mat__place_poly_box(poly, &box);
+        if (st == E_OK)
+            st = mat__place_rect_resize(&box.s.rect, hx, 0, &grown->s.rect);
+        grown->type = MAT_PLACE_ENV_RECT;
+    }
+    mat__place_env_free(&env);
+    if (st != E_OK) {
+        GEN_TRACE();
+        return st;
+    }
+    return E_OK;
+}
+
 int mat__place_fixed_angle(const mat_place_poly_struc *poly, const mat_place_border_struc *const_border, int angle,
                            const mat_place_cont_struc *cont, mat_place_pack_struc **pack_p, int *num_pack_p,
                            mat_place_sr_struc **sr_p, int *num_sr_p)
@@ -1618,42 +1658,14 @@ int mat__place_fixed_angle(const mat_place_poly_struc *poly, const mat_place_bor
     GEN_ASSERT(angle>=ANGLE_MIN&&angle<=ANGLE_MAX, P_ARG);
     const int hx = cont->poly_dist_x, hy = cont->poly_dist_y, a = hy - hx;
     const int laying = cont->allow_0 || !cont->allow_90, standing = cont->allow_90 || !cont->allow_0;
-    mat_place_env_struc env, grown;
-    GEN_RAISE(mat__place_envelope(poly, &env));
-    grown = env;
-    int st = E_OK;
-    bool by_box = false;
-    if (env.type == MAT_PLACE_ENV_RECT) {
-        st = mat__place_rect_resize(&env.s.rect, hx, 0, &grown.s.rect);
-    } else if (env.type == MAT_PLACE_ENV_CIRCLE) {
-        st = mat__place_circle_resize(&env.s.circle, std::max(hx, hy), 0, &grown.s.circle);
-        by_box = true;
-    } else if (env.type >= L_MIN_TYPE && env.type <= L_MAX_TYPE) {
-        st = mat__place_l_resize(&env.s.l, env.type, hx, 0, &grown.s.l);
-        by_box = st == E_OK && !IS_A_L(&grown.s.l);
-    } else {
-        GEN_CHECK(1==0);
-        st = P_ARG;
-    }
-    if (st == E_OK && by_box) {
-        mat_place_env_struc box;
-        st = mat__place_poly_box(poly, &box);
-        if (st == E_OK)
-            st = mat__place_rect_resize(&box.s.rect, hx, 0, &grown.s.rect);
-        grown.type = MAT_PLACE_ENV_RECT;
-    }
-    if (st == E_OK) {
-        if (grown.type == MAT_PLACE_ENV_RECT)
-            st = mat__place_rect_angle(&grown.s.rect, lim, angle, a, laying, standing, pack_p, num_pack_p, sr_p,
-                                       num_sr_p);
-        else
-            st = mat__place_l_angle(&grown, lim, angle, a, laying, standing, sr_p, num_sr_p);
-    }
-    mat__place_env_free(&env);
-    if (st != E_OK) {
-        GEN_TRACE();
-        return st;
-    }
+    /* a circle goes by the outline's box here */
+    mat_place_env_struc plain, grown;
+    GEN_RAISE(grown_envelope(poly, hx, std::max(hx, hy), true, &plain, &grown));
+    if (grown.type == MAT_PLACE_ENV_RECT)
+        GEN_RAISE(mat__place_rect_angle(&grown.s.rect, lim, angle, a, laying, standing, pack_p, num_pack_p, sr_p,
+                                        num_sr_p));
+    else
+        GEN_RAISE(mat__place_l_angle(&grown, lim, angle, a, laying, standing, sr_p, num_sr_p));
     return E_OK;
 }
 
@@ -1670,44 +1682,19 @@ int mat__place_free_angle(const mat_place_poly_struc *poly, const mat_place_bord
     GEN_RAISE(outs_clear(pack_p, num_pack_p, sr_p, num_sr_p));
     const int hx = cont->poly_dist_x, hy = cont->poly_dist_y, a = hy - hx;
     const int laying = cont->allow_0 || !cont->allow_90, standing = cont->allow_90 || !cont->allow_0;
-    mat_place_env_struc env, grown;
-    GEN_RAISE(mat__place_envelope(poly, &env));
-    grown = env;
-    int st = E_OK;
-    if (env.type == MAT_PLACE_ENV_RECT) {
-        st = mat__place_rect_resize(&env.s.rect, hx, 0, &grown.s.rect);
-        if (st == E_OK)
-            st = mat__place_rect(&grown.s.rect, const_border, a, standing, laying, pack_p, num_pack_p, sr_p,
-                                 num_sr_p);
-    } else if (env.type == MAT_PLACE_ENV_CIRCLE) {
-        st = mat__place_circle_resize(&env.s.circle, hx, 0, &grown.s.circle);
-        if (st == E_OK)
-            st = mat__place_circle(&grown.s.circle, const_border, pack_p, num_pack_p, sr_p, num_sr_p);
-    } else if (env.type >= L_MIN_TYPE && env.type <= L_MAX_TYPE) {
-        st = mat__place_l_resize(&env.s.l, env.type, hx, 0, &grown.s.l);
-        if (st == E_OK && IS_A_L(&grown.s.l)) {
-            if (a == 0)
-                st = mat__place_l(&grown, const_border, 0, standing, laying, pack_p, num_pack_p, sr_p, num_sr_p);
-            else
-                st = mat__place_l_pairs(&env, const_border, hx, hy, standing, laying, pack_p, num_pack_p, sr_p,
-                                        num_sr_p);
-        } else if (st == E_OK) {
-            mat_place_env_struc box;
-            st = mat__place_poly_box(poly, &box);
-            if (st == E_OK)
-                st = mat__place_rect_resize(&box.s.rect, hx, 0, &grown.s.rect);
-            if (st == E_OK)
-                st = mat__place_rect(&grown.s.rect, const_border, a, standing, laying, pack_p, num_pack_p, sr_p,
-                                     num_sr_p);
-        }
+    mat_place_env_struc plain, grown;
+    GEN_RAISE(grown_envelope(poly, hx, hx, false, &plain, &grown));
+    if (grown.type == MAT_PLACE_ENV_RECT) {
+        GEN_RAISE(mat__place_rect(&grown.s.rect, const_border, a, standing, laying, pack_p, num_pack_p, sr_p,
+                                  num_sr_p));
+    } else if (grown.type == MAT_PLACE_ENV_CIRCLE) {
+        GEN_RAISE(mat__place_circle(&grown.s.circle, const_border, pack_p, num_pack_p, sr_p, num_sr_p));
+    } else if (a == 0) {
+        GEN_RAISE(mat__place_l(&grown, const_border, 0, standing, laying, pack_p, num_pack_p, sr_p, num_sr_p));
     } else {
-        GEN_CHECK(1==0);
-        st = P_ARG;
-    }
-    mat__place_env_free(&env);
-    if (st != E_OK) {
-        GEN_TRACE();
-        return st;
+        /* the pairs of unequal spacings grow the L-shape themselves */
+        GEN_RAISE(mat__place_l_pairs(&plain, const_border, hx, hy, standing, laying, pack_p, num_pack_p, sr_p,
+                                     num_sr_p));
     }
     return E_OK;
 }
