@@ -13,6 +13,15 @@
 
 using srs = std::vector<mat_place_sr_struc>;
 
+/* Instances of records of the step itself. */
+static int instances(const srs &rows)
+{
+    int n = 0;
+    for (const auto &r : rows)
+        n += r.nx * r.ny;
+    return n;
+}
+
 static srs take(mat_place_sr_struc *sr, int n)
 {
     srs v(sr, sr + n);
@@ -471,10 +480,7 @@ TEST(mat_place_rect, laying_and_standing_rows)
     const mat_place_rect_struc across = {{0, 0}, 300, 1000};
     ASSERT_EQ(mat__place_rect_rows(&rect, &across, 0, 1, 1, &sr, &n), E_OK);
     srs rows = take(sr, n);
-    int count = 0;
-    for (const auto &r : rows)
-        count += r.nx * r.ny;
-    EXPECT_EQ(count, 3);
+    EXPECT_EQ(instances(rows), 3);
 }
 
 TEST(mat_place_rect, transposed_arrangement)
@@ -503,10 +509,7 @@ TEST(mat_place_rect, transposed_arrangement)
         EXPECT_EQ(pack, nullptr);
         EXPECT_EQ(npack, 0);
         const srs rows = take(sr, n);
-        int count = 0;
-        for (const auto &r : rows)
-            count += r.nx * r.ny;
-        EXPECT_EQ(count, c.count);
+        EXPECT_EQ(instances(rows), c.count);
         if (!rows.empty()) {
             EXPECT_EQ(rows[0].rotation, c.rotation);
         }
@@ -516,10 +519,7 @@ TEST(mat_place_rect, transposed_arrangement)
     int n = 0;
     const mat_place_rect_struc b = {{0, 0}, 700, 500};
     ASSERT_EQ(mat__place_rect_rows(&oblong, &b, 0, 1, 1, &sr, &n), E_OK);
-    int direct = 0;
-    for (const auto &r : take(sr, n))
-        direct += r.nx * r.ny;
-    EXPECT_EQ(direct, 4);
+    EXPECT_EQ(instances(take(sr, n)), 4);
 }
 
 TEST(mat_place_rect, centred_rows_are_tight)
@@ -601,10 +601,7 @@ TEST(mat_place_circle, staggered_against_the_grid)
         ASSERT_EQ(mat__place_circle(&c, &border, &pack, &npack, &sr, &n), E_OK);
         const srs rows = take(sr, n);
         EXPECT_EQ((int)rows.size(), k.records);
-        int count = 0;
-        for (const auto &r : rows)
-            count += r.nx * r.ny;
-        EXPECT_EQ(count, k.count);
+        EXPECT_EQ(instances(rows), k.count);
     }
 }
 
@@ -742,10 +739,7 @@ TEST(mat_place_angle, rows_or_columns)
         ASSERT_EQ(mat__place_rect_face(&rect, &border, 1, c.a, c.rows, c.cols, &sr, &n), E_OK);
         const srs rows = take(sr, n);
         EXPECT_EQ((int)rows.size(), c.records);
-        int count = 0;
-        for (const auto &r : rows)
-            count += r.nx * r.ny;
-        EXPECT_EQ(count, c.count);
+        EXPECT_EQ(instances(rows), c.count);
         if (!rows.empty()) {
             EXPECT_EQ(rows[0].rotation, c.rotation);
         }
