@@ -4,7 +4,7 @@
  *     and shape queries, intersections, distance, offsetting and contourization.
  * Calls gen (memory, reporter, bucket index) and csn only.
  * Statuses: mat_dist 15000, mat_int 16000, mat_query 17000, mat_trans 18000,
- * mat_cont 19000, mat_poly 20000, mat_cop 21000, mat_vec 23000, mat_sip 28000
+ * mat_cont 19000, mat_poly 20000, mat_cop 21000, mat_vec 23000, mat_place 24000, mat_sip 28000
  * (serial 1 a failed check, 2 as a rule a failed allocation).
  * A contour or polygon belongs to whoever holds its pointer and is given back with
  * mat__cont_free (polygons also with mat__poly_free); routines that may replace a
@@ -1666,5 +1666,15 @@ struct mat_barcode_struc {
 
 int mat__bar_shapes(const char *text, const mat_barcode_struc *barc, int *num_shape_p, mat_shape_struc **shape_p,
                     char *text_buf, mat_shape_struc *bb_r);
+
+/* ==== mat_place: panel placement ==== */
+
+#define MAT_PLACE_STATUS_PRE 24001   /* mat_place: a packer's or envelope's precondition */
+#define MAT_PLACE_STATUS_ARG 24002   /* mat_place: failed check, overflow, nothing left of the border */
+#define MAT_PLACE_STATUS_ALLOC 24003 /* mat_place: the transforms of a result cannot be allocated */
+#define MAT_PLACE_STATUS_PACK 24004  /* mat_place: a record names a pack that does not exist */
+#define MAT_PLACE_STATUS_ZONES 24005 /* mat_place: placement around border zones is not available */
+
+#include "mat_place.h"
 
 #endif
