@@ -3,13 +3,12 @@
  *     start-up services do nothing; the JPEG routines are not taken; the wait
  *     cursor, the progress popup and the page's print button record their
  *     calls for tests; the option dialog answers 0 without showing; toolkit
- *     calls the page layer needs (geometry, scroll forms, fitting a text, a
- *     tree view) in their least form. */
+ *     calls the page layer needs (geometry, scroll forms, fitting a text) in
+ *     their least form. */
 #include "gui.h"
 #include "gui_qt_p.h"
 
 #include <QScrollArea>
-#include <QTreeWidget>
 
 #include <cstdio>
 #include <string>
@@ -194,25 +193,6 @@ int gui__qt_fit_text(void *w, int *shortened_p, char *text)
     text[n] = '\0';
     if (shortened_p)
         *shortened_p = cut ? 1 : 0;
-    return E_OK;
-}
-
-/* A tree list view; nothing is reported from it yet. */
-int gui__qt_create_list_view(void *parent, const char *name, gui_qt_cb cb, int data, void **w_p,
-                             const gui_page_e_struc *e)
-{
-    (void)cb;
-    (void)data;
-    (void)e;
-    if (gui__x_no_display()) {
-        if (w_p)
-            *w_p = GUI_QT_DUMMY;
-        return E_OK;
-    }
-    QTreeWidget *t = new QTreeWidget(zWidget(parent));
-    t->setObjectName(name ? name : "");
-    if (w_p)
-        *w_p = static_cast<QWidget *>(t);
     return E_OK;
 }
 
