@@ -1424,6 +1424,7 @@ public:
     ZTableLineEdit *lineEdit;
     int row = -1, column = -1;
     ListBoxPopup *lastPopup = nullptr;
+    bool popupRunning = false;
 
 public slots:
     void showListPopup();

@@ -173,6 +173,14 @@ public:
         return item ? item->createEditor(table, parent) : nullptr;
     }
     void setEditorData(QWidget *, const QModelIndex &) const override {}
+    /* A list cell keeps editing while its chooser runs over it. */
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if ((e->type() == QEvent::FocusOut || e->type() == QEvent::WindowDeactivate) && zIsA(o, "ListBoxCell") &&
+            static_cast<ListBoxCell *>(o)->popupRunning)
+            return false;
+        return QStyledItemDelegate::eventFilter(o, e);
+    }
     void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
     {
         if (ZTableExtItem *item = table->extItem(index.row(), index.column()))

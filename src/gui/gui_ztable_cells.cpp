@@ -376,7 +376,9 @@ void ListBoxCell::showListPopup()
                           .arg(vh ? vh->text() : QString::number(row + 1))
                           .arg(hh ? hh->text() : QString::number(column + 1)));
     d->selectFromText(lineEdit->text(), ';');
+    popupRunning = true;
     const int result = zModalRun(d);
+    popupRunning = false;
     if (result == 1)
         lineEdit->setText(d->selectionText(true));
     else if (result == 2)
