@@ -1282,27 +1282,40 @@ public:
  * parent is; null otherwise. */
 ZTableExt *zCellTableOf(QWidget *parent);
 
-class ZTableLineEdit : public QLineEdit
+/* What every cell editor carries: its table (see zCellTableOf), its cell and
+ * the palette saved at construction, whose base takes the cell's colour. */
+class ZTableCell
 {
-    Q_OBJECT
 public:
-    explicit ZTableLineEdit(QWidget *parent, const char *name = nullptr);
-    void setPaletteBackgroundColor(const QColor &c);
-    void setEmphasis(bool on);
+    ZTableCell(QWidget *self, QWidget *parent);
     void setCell(int r, int c)
     {
         row = r;
         column = c;
     }
+    void setPaletteBackgroundColor(const QColor &c);
+    /* On: yellow base, blue text; off: the saved palette. */
+    void setEmphasis(bool on);
+    /* The table's cell routine for the cell, when there is a table. */
+    void runCellRoutine();
+
+    QWidget *self;
+    QPalette savedPalette;
+    QColor colour;
+    ZTableExt *table;
+    int row = -1, column = -1;
+};
+
+class ZTableLineEdit : public QLineEdit, public ZTableCell
+{
+    Q_OBJECT
+public:
+    explicit ZTableLineEdit(QWidget *parent, const char *name = nullptr);
     void setTable(QWidget *w);
     void setSeparator(char c) { separator = c; }
     /* The tool tip the editor shows for its text. */
     QString tipText() const;
 
-    QPalette savedPalette;
-    QColor colour;
-    ZTableExt *table;
-    int row = -1, column = -1;
     char separator = 0;
 
 protected:
@@ -1310,73 +1323,37 @@ protected:
     void enterEvent(QEnterEvent *e) override;
 
 private slots:
-    void runCallback();
+    void runCallback() { runCellRoutine(); }
 };
 
-class ZTableComboBox : public QComboBox
+class ZTableComboBox : public QComboBox, public ZTableCell
 {
     Q_OBJECT
 public:
     explicit ZTableComboBox(QWidget *parent, const char *name = nullptr);
-    void setPaletteBackgroundColor(const QColor &c);
-    void setEmphasis(bool on);
-    void setCell(int r, int c)
-    {
-        row = r;
-        column = c;
-    }
-
-    QPalette savedPalette;
-    QColor colour;
-    ZTableExt *table;
-    int row = -1, column = -1;
 
 private slots:
     void runCallback(int index);
 };
 
-class ZTablePushButton : public QPushButton
+class ZTablePushButton : public QPushButton, public ZTableCell
 {
     Q_OBJECT
 public:
     explicit ZTablePushButton(QWidget *parent, const char *name = nullptr);
-    void setPaletteBackgroundColor(const QColor &c);
-    void setEmphasis(bool on);
-    void setCell(int r, int c)
-    {
-        row = r;
-        column = c;
-    }
-
-    QPalette savedPalette;
-    QColor colour;
-    ZTableExt *table;
-    int row = -1, column = -1;
 
 private slots:
-    void runCallback();
+    void runCallback() { runCellRoutine(); }
 };
 
-class ZTableCheckBox : public QCheckBox
+class ZTableCheckBox : public QCheckBox, public ZTableCell
 {
     Q_OBJECT
 public:
     explicit ZTableCheckBox(QWidget *parent, const char *name = nullptr);
-    void setPaletteBackgroundColor(const QColor &c);
-    void setEmphasis(bool on);
-    void setCell(int r, int c)
-    {
-        row = r;
-        column = c;
-    }
-
-    QPalette savedPalette;
-    QColor colour;
-    ZTableExt *table;
-    int row = -1, column = -1;
 
 private slots:
-    void runCallback(bool on);
+    void runCallback(bool) { runCellRoutine(); }
 };
 
 class ListBoxPopup : public QDialog

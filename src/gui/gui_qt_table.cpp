@@ -765,6 +765,15 @@ int gui__qt_table_value_reset(gui_qt_table_value_struc *v)
 
 /* ---- The list chooser ---- */
 
+/* The chooser d of a handle: returns 0 at once with no display, 30501 after
+ * the class check's report for another object. */
+#define CHOOSER_OF(h)                                                 \
+    if (gui__x_no_display())                                          \
+        return E_OK;                                                  \
+    ListBoxPopup *d = checkedChooser(h);                              \
+    if (d == nullptr)                                                 \
+        return GUI_QT_STATUS_ARG
+
 /* The chooser of a handle, or null after the class check's report. */
 static ListBoxPopup *checkedChooser(void *listboxpopup)
 {
@@ -793,11 +802,7 @@ int gui__qt_list_popup_create(void *parent, const char *name, int modal, const c
 
 int gui__qt_list_popup_set_items(void *chooser, const char *const *texts, int count)
 {
-    if (gui__x_no_display())
-        return E_OK;
-    ListBoxPopup *d = checkedChooser(chooser);
-    if (d == nullptr)
-        return GUI_QT_STATUS_ARG;
+    CHOOSER_OF(chooser);
     d->list->clear();
     for (int i = 0; texts && i < count; i++)
         d->list->addItem(zText(texts[i]));
@@ -806,22 +811,14 @@ int gui__qt_list_popup_set_items(void *chooser, const char *const *texts, int co
 
 int gui__qt_list_popup_select_text(void *chooser, const char *text, char separator)
 {
-    if (gui__x_no_display())
-        return E_OK;
-    ListBoxPopup *d = checkedChooser(chooser);
-    if (d == nullptr)
-        return GUI_QT_STATUS_ARG;
+    CHOOSER_OF(chooser);
     d->selectFromText(QString::fromLocal8Bit(text ? text : ""), QChar(separator));
     return E_OK;
 }
 
 int gui__qt_list_popup_select_indexes(void *chooser, const int *indexes, int count)
 {
-    if (gui__x_no_display())
-        return E_OK;
-    ListBoxPopup *d = checkedChooser(chooser);
-    if (d == nullptr)
-        return GUI_QT_STATUS_ARG;
+    CHOOSER_OF(chooser);
     d->selectIndexes(indexes, count);
     return E_OK;
 }
@@ -831,11 +828,7 @@ int gui__qt_list_popup_select_indexes(void *chooser, const int *indexes, int cou
  *     and, with a valid text pointer, allocated copies of their texts. */
 int gui__qt_list_popup_get_selection(void *chooser, int **indexes_p, int *count_p, char ***texts_p)
 {
-    if (gui__x_no_display())
-        return E_OK;
-    ListBoxPopup *d = checkedChooser(chooser);
-    if (d == nullptr)
-        return GUI_QT_STATUS_ARG;
+    CHOOSER_OF(chooser);
     int num = 0;
     for (int i = 0; i < d->list->count(); i++) {
         if (!d->list->item(i)->isSelected())
@@ -858,11 +851,7 @@ int gui__qt_list_popup_get_selection(void *chooser, int **indexes_p, int *count_
 
 int gui__qt_list_popup_get_text(void *chooser, char **text_p, int quoted)
 {
-    if (gui__x_no_display())
-        return E_OK;
-    ListBoxPopup *d = checkedChooser(chooser);
-    if (d == nullptr)
-        return GUI_QT_STATUS_ARG;
+    CHOOSER_OF(chooser);
     GEN_ASSERT(L_PTR(text_p), GUI_QT_STATUS_ARG);
     *text_p = GEN_STRDUP(gui__qt_str_local(d->selectionText(quoted != 0)));
     return E_OK;

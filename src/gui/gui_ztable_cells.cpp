@@ -22,52 +22,45 @@ ZTableExt *zCellTableOf(QWidget *parent)
     return nullptr;
 }
 
-/* The saved palette with the colour as the base of the active and inactive
- * groups. */
-static QPalette basePalette(QPalette p, const QColor &c)
+/* ---- The cell editors ---- */
+
+ZTableCell::ZTableCell(QWidget *w, QWidget *parent) : self(w), savedPalette(w->palette()), table(zCellTableOf(parent))
 {
-    p.setColor(QPalette::Active, QPalette::Base, c);
-    p.setColor(QPalette::Inactive, QPalette::Base, c);
-    return p;
 }
 
-static QPalette emphasisPalette(QPalette p)
+void ZTableCell::setPaletteBackgroundColor(const QColor &c)
 {
-    p.setColor(QPalette::Active, QPalette::Base, Qt::yellow);
-    p.setColor(QPalette::Active, QPalette::Text, Qt::blue);
-    return p;
+    colour = c;
+    savedPalette.setColor(QPalette::Active, QPalette::Base, c);
+    savedPalette.setColor(QPalette::Inactive, QPalette::Base, c);
+    self->setPalette(savedPalette);
 }
 
-/* ---- ZTableLineEdit ---- */
+void ZTableCell::setEmphasis(bool on)
+{
+    QPalette p = savedPalette;
+    if (on) {
+        p.setColor(QPalette::Active, QPalette::Base, Qt::yellow);
+        p.setColor(QPalette::Active, QPalette::Text, Qt::blue);
+    }
+    self->setPalette(p);
+}
 
-ZTableLineEdit::ZTableLineEdit(QWidget *parent, const char *name)
-    : QLineEdit(parent), savedPalette(palette()), table(zCellTableOf(parent))
+void ZTableCell::runCellRoutine()
+{
+    if (table)
+        table->callCellRoutine(row, column);
+}
+
+ZTableLineEdit::ZTableLineEdit(QWidget *parent, const char *name) : QLineEdit(parent), ZTableCell(this, parent)
 {
     setObjectName(name ? name : "");
     connect(this, &QLineEdit::returnPressed, this, &ZTableLineEdit::runCallback);
 }
 
-void ZTableLineEdit::setPaletteBackgroundColor(const QColor &c)
-{
-    colour = c;
-    savedPalette = basePalette(savedPalette, c);
-    setPalette(savedPalette);
-}
-
-void ZTableLineEdit::setEmphasis(bool on)
-{
-    setPalette(on ? emphasisPalette(savedPalette) : savedPalette);
-}
-
 void ZTableLineEdit::setTable(QWidget *w)
 {
     table = zIsA(w, "ZTableExt") ? static_cast<ZTableExt *>(w) : nullptr;
-}
-
-void ZTableLineEdit::runCallback()
-{
-    if (table)
-        table->callCellRoutine(row, column);
 }
 
 void ZTableLineEdit::mousePressEvent(QMouseEvent *e)
@@ -102,26 +95,11 @@ void ZTableLineEdit::enterEvent(QEnterEvent *e)
     setToolTip(tipText());
 }
 
-/* ---- ZTableComboBox ---- */
-
-ZTableComboBox::ZTableComboBox(QWidget *parent, const char *name)
-    : QComboBox(parent), savedPalette(palette()), table(zCellTableOf(parent))
+ZTableComboBox::ZTableComboBox(QWidget *parent, const char *name) : QComboBox(parent), ZTableCell(this, parent)
 {
     setObjectName(name ? name : "");
     setEditable(false);
     connect(this, &QComboBox::activated, this, &ZTableComboBox::runCallback);
-}
-
-void ZTableComboBox::setPaletteBackgroundColor(const QColor &c)
-{
-    colour = c;
-    savedPalette = basePalette(savedPalette, c);
-    setPalette(savedPalette);
-}
-
-void ZTableComboBox::setEmphasis(bool on)
-{
-    setPalette(on ? emphasisPalette(savedPalette) : savedPalette);
 }
 
 void ZTableComboBox::runCallback(int index)
@@ -133,56 +111,16 @@ void ZTableComboBox::runCallback(int index)
     table->callCellRoutine(row, column);
 }
 
-/* ---- ZTablePushButton, ZTableCheckBox ---- */
-
-ZTablePushButton::ZTablePushButton(QWidget *parent, const char *name)
-    : QPushButton(parent), savedPalette(palette()), table(zCellTableOf(parent))
+ZTablePushButton::ZTablePushButton(QWidget *parent, const char *name) : QPushButton(parent), ZTableCell(this, parent)
 {
     setObjectName(name ? name : "");
     connect(this, &QPushButton::clicked, this, &ZTablePushButton::runCallback);
 }
 
-void ZTablePushButton::setPaletteBackgroundColor(const QColor &c)
-{
-    colour = c;
-    savedPalette = basePalette(savedPalette, c);
-    setPalette(savedPalette);
-}
-
-void ZTablePushButton::setEmphasis(bool on)
-{
-    setPalette(on ? emphasisPalette(savedPalette) : savedPalette);
-}
-
-void ZTablePushButton::runCallback()
-{
-    if (table)
-        table->callCellRoutine(row, column);
-}
-
-ZTableCheckBox::ZTableCheckBox(QWidget *parent, const char *name)
-    : QCheckBox(parent), savedPalette(palette()), table(zCellTableOf(parent))
+ZTableCheckBox::ZTableCheckBox(QWidget *parent, const char *name) : QCheckBox(parent), ZTableCell(this, parent)
 {
     setObjectName(name ? name : "");
     connect(this, &QCheckBox::toggled, this, &ZTableCheckBox::runCallback);
-}
-
-void ZTableCheckBox::setPaletteBackgroundColor(const QColor &c)
-{
-    colour = c;
-    savedPalette = basePalette(savedPalette, c);
-    setPalette(savedPalette);
-}
-
-void ZTableCheckBox::setEmphasis(bool on)
-{
-    setPalette(on ? emphasisPalette(savedPalette) : savedPalette);
-}
-
-void ZTableCheckBox::runCallback(bool)
-{
-    if (table)
-        table->callCellRoutine(row, column);
 }
 
 /* ---- ListBoxPopup ---- */

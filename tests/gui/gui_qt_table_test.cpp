@@ -148,7 +148,6 @@ protected:
 TEST_F(Table, made_from_column_records)
 {
     EXPECT_EQ(t->columnCount(), 5);
-    EXPECT_FALSE(t->modified == false && t->rowCount() == 0);
     EXPECT_STREQ(t->parentWidget()->metaObject()->className(), "ZTableContainer");
     EXPECT_EQ(t->parentWidget()->objectName(), "tableContainer");
     EXPECT_EQ(gui__qt_table_column_index(t, "Items"), 2);
@@ -162,6 +161,7 @@ TEST_F(Table, made_from_column_records)
     void *h = nullptr;
     ASSERT_EQ(gui__qt_table_create(host, none, &h), 0);
     EXPECT_EQ(static_cast<QTableWidget *>(zWidget(h))->columnCount(), 0);
+    EXPECT_FALSE(static_cast<ZTableExt *>(zWidget(h))->modified);
 
     /* "$" centres a text field's cells, other characters keep the default */
     const struct {
