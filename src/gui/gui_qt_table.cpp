@@ -49,6 +49,17 @@ int columnOrReport(ZTableExt *t, const char *label)
     return c;
 }
 
+/* The table and column of a cell call; 30501 (after the report) for a bad
+ * table or record or a label that no column has. */
+int cellCall(void *table, const char *label, const gui_qt_table_value_struc *v, ZTableExt **t_p, int *c_p)
+{
+    ZTableExt *t = tableOf(table);
+    GEN_ASSERT(t != nullptr && L_PTR(v), GUI_QT_STATUS_ARG);
+    *t_p = t;
+    *c_p = columnOrReport(t, label);
+    return *c_p < 0 ? GUI_QT_STATUS_ARG : E_OK;
+}
+
 /* Qt alignment of a text-field column's alignment character. */
 Qt::Alignment alignmentOf(char a)
 {
@@ -638,11 +649,10 @@ int gui__qt_table_control(void *table, int op, void *arg)
  * Returns 0, or 30501 for a label that no column has. */
 int gui__qt_table_set_cell(void *table, int row, const char *label, gui_qt_table_value_struc *v)
 {
-    ZTableExt *t = tableOf(table);
-    GEN_ASSERT(t != nullptr && L_PTR(v), GUI_QT_STATUS_ARG);
-    const int c = columnOrReport(t, label);
-    if (c < 0)
-        return GUI_QT_STATUS_ARG;
+    ZTableExt *t = nullptr;
+    int c = -1;
+    if (const int status = cellCall(table, label, v, &t, &c))
+        return status;
     ZTableExtItem *it = t->extItem(row, c);
     QWidget *p = c < ZTABLE_COLUMNS ? t->columns[c].prototype : nullptr;
     switch (v->kind) {
@@ -692,11 +702,10 @@ int gui__qt_table_set_cell(void *table, int row, const char *label, gui_qt_table
  * Returns 0, or 30501 for a label that no column has. */
 int gui__qt_table_get_cell(void *table, int row, const char *label, gui_qt_table_value_struc *v)
 {
-    ZTableExt *t = tableOf(table);
-    GEN_ASSERT(t != nullptr && L_PTR(v), GUI_QT_STATUS_ARG);
-    const int c = columnOrReport(t, label);
-    if (c < 0)
-        return GUI_QT_STATUS_ARG;
+    ZTableExt *t = nullptr;
+    int c = -1;
+    if (const int status = cellCall(table, label, v, &t, &c))
+        return status;
     ZTableExtItem *it = t->extItem(row, c);
     const ZTableColumn &d = t->columns[c < ZTABLE_COLUMNS ? c : 0];
     v->done = 1;
