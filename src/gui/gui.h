@@ -710,6 +710,145 @@ int gui__qt_guard_release(void);
 int gui__qt_guard_release_posted(void);
 int gui__qt_guard_release_2_posted(void);
 
+/* ---- gui_qt: list view calls (gui_qt_lview.cpp) ---- */
+
+int gui__qt_create_list_view(void *parent, const char *name, gui_qt_cb cb, int data, void **w_p,
+                             const gui_page_e_struc *e);
+
+/* One entry of a list view's item tree. An entry with neither flag has the
+ * value -1; the running counter starts at 0 for each fill. */
+typedef struct gui_qt_lview_item_struc {
+    const char **texts;                         /* column texts (plain Latin-1) */
+    struct gui_qt_lview_item_struc *children;
+    int num_children;
+    int reserved;
+    int num_texts;
+    int value;
+    unsigned char selectable;
+    unsigned char auto_number; /* takes the counter's next number */
+    unsigned char own_value;   /* the value field is the value (wins) */
+} gui_qt_lview_item_struc;
+
+typedef struct {
+    int num_items;
+    gui_qt_lview_item_struc *items;
+} gui_qt_lview_list_struc;
+
+int gui__qt_fill_list_view(void *view, const gui_qt_lview_list_struc *list);
+int gui__qt_clear_list_view(void *view);
+int gui__qt_open_all(void *view, int flag);
+int gui__qt_select_all(void *view, int flag);
+int gui__qt_get_selected(void *view, int **array_p, int *count_p, int positions);
+int gui__qt_find_in_list_view(void *view, const char *text, int forward, int case_sensitive, int *found_p);
+
+/* ---- gui_qt: the spreadsheet table and its calls (gui_qt_table.cpp) ---- */
+
+/* Cell routine of a column: (table, row, column). */
+typedef char (*gui_qt_table_cell_rtn)(void *table, int row, int column);
+/* Current-cell routine: (table, row, column). */
+typedef void (*gui_qt_table_current_rtn)(void *table, int row, int column);
+/* Operation routine: (table, 0, reason code) after every popup operation. */
+typedef void (*gui_qt_table_op_rtn)(void *table, int zero, int reason);
+
+/* Column element types. */
+#define GUI_QT_TABLE_FORM 1
+#define GUI_QT_TABLE_BUTTON 11
+#define GUI_QT_TABLE_TEXTF 15
+#define GUI_QT_TABLE_OPTION 17
+#define GUI_QT_TABLE_LIST 21
+
+/* One column of a table; an array ends at type 0. */
+typedef struct {
+    int type;
+    const char *label; /* header label (display text) */
+    const void *type_data;
+    gui_qt_table_cell_rtn routine;
+    unsigned char enabled;
+    unsigned char blank_label; /* the header shows a single blank */
+    int reserved;
+    unsigned char fixed_width;
+} gui_qt_table_col_struc;
+
+/* Type data of a button column: subtype 0 text, 1 picture, 2 check box. */
+typedef struct {
+    const char *text; /* text or picture name */
+    unsigned char on; /* toggling (push button) or checked (check box) */
+    int subtype;
+} gui_qt_table_button_struc;
+
+/* Type data of a text-field column: align '!' left, '"' right, '$' centred. */
+typedef struct {
+    const char *text;
+    unsigned char read_only;
+    char align;
+    char separator;
+} gui_qt_table_textf_struc;
+
+/* Type data of a combo-box column. */
+typedef struct {
+    int num_items;
+    const char **items;
+    int current;
+} gui_qt_table_combo_struc;
+
+/* Type data of a list column and of a list chooser: mode 0 single, 1 multi,
+ * 2 extended. */
+typedef struct {
+    int num_items;
+    const char **items;
+    int mode;
+    unsigned char read_only;
+    unsigned char hide_indexes; /* "&Update Indexes" only when clear */
+} gui_qt_table_list_struc;
+
+/* Cell value record: kind 1 combo, 2 list, 3 text, 4 check, 5 colour,
+ * 6 enabled, 7 nested form; done is set by every get and set. */
+typedef struct {
+    int kind;
+    intptr_t value1, value2, value3;
+    int done;
+} gui_qt_table_value_struc;
+
+#define GUI_QT_TABLE_MAX_LIST 1000
+
+int gui__qt_table_create(void *parent, const gui_qt_table_col_struc *cols, void **table_p);
+int gui__qt_table_set_column(void *table, int column, gui_qt_table_col_struc col, int replace);
+int gui__qt_table_column_index(void *table, const char *label);
+int gui__qt_table_column_of(void *table, const char *label);
+int gui__qt_table_user_data(void *table, int set, int *udata);
+int gui__qt_table_find_list_item(void *table, const char *label, const char *item_txt, int *num_p);
+int gui__qt_table_list_count(void *table, int unused, const char *label, int *num_p);
+int gui__qt_table_change_list_item(void *table, const char *label, int index, const char *text);
+int gui__qt_table_copy_row(void *table, int from, int to);
+int gui__qt_table_duplicate_row(void *table, int row);
+int gui__qt_table_run_all_rows(void *table);
+int gui__qt_table_get_column_width(void *table, const char *label, int *width_p);
+int gui__qt_table_set_column_width(void *table, const char *label, int width);
+int gui__qt_text_to_entities(const char *text, char **buf_p, int *len_p);
+int gui__qt_list_find_text(void *list, const char *text);
+int gui__qt_table_control(void *table, int op, void *arg);
+int gui__qt_table_set_cell(void *table, int row, const char *label, gui_qt_table_value_struc *v);
+int gui__qt_table_get_cell(void *table, int row, const char *label, gui_qt_table_value_struc *v);
+int gui__qt_table_value_reset(gui_qt_table_value_struc *v);
+int gui__qt_list_popup_create(void *parent, const char *name, int modal, const char *caption,
+                              const gui_qt_table_list_struc *x, void **chooser_p);
+int gui__qt_list_popup_set_items(void *chooser, const char *const *texts, int count);
+int gui__qt_list_popup_select_text(void *chooser, const char *text, char separator);
+int gui__qt_list_popup_select_indexes(void *chooser, const int *indexes, int count);
+int gui__qt_list_popup_get_selection(void *chooser, int **indexes_p, int *count_p, char ***texts_p);
+int gui__qt_list_popup_get_text(void *chooser, char **text_p, int quoted);
+int gui__qt_job_matrix_create(void *parent, const char *name, void **table_p);
+int gui__qt_job_matrix_set_steps(void *table, const char *const *names, int count);
+int gui__qt_job_matrix_set_layers(void *table, const char *const *names, int count);
+int gui__qt_job_matrix_layer_color(void *table, int row, int pixel);
+int gui__qt_job_matrix_layers_enabled(void *table, int flag);
+int gui__qt_job_matrix_check_all_layers(void *table, int flag);
+int gui__qt_job_matrix_check_all_steps(void *table, int flag);
+int gui__qt_job_matrix_check_layer(void *table, int row, int flag);
+int gui__qt_job_matrix_clear(void *table);
+int gui__qt_job_matrix_get_steps(void *table, const int **steps_p, int *num_steps_p);
+int gui__qt_job_matrix_get_layers(void *table, const int **layers_p, int *num_layers_p);
+
 /* ---- gui_qt: menu items, window placement, tool tips, text viewer (gui_qt_items.cpp) ---- */
 
 int gui__qt_set_item_classes(char c2, char c4, char c8);
@@ -957,11 +1096,15 @@ typedef struct {
     int decimals;
 } gui_page_scale_struc;
 
-/* Extension of a tree element: the third word is called for non-zero values. */
+/* Extension of a tree element (the list view's type data): the third word is
+ * called for non-zero values. */
 typedef struct {
-    void *reserved1;
-    void *reserved2;
+    int num_cols; /* at least 1 */
+    const char **titles;
     gui_page_cb value_cb;
+    unsigned char click_enabled; /* the header's sections react to clicks */
+    unsigned char header_shown;
+    unsigned char multi_select;
 } gui_page_tree_struc;
 
 /* Event record of a response (X11 style). */
@@ -1136,11 +1279,6 @@ int gui__page_is_text(int pd, const char *name, int *flag_p);
 int gui__page_set_fallback_cb(gui_page_cb rtn);
 int gui__page_current_gd(int *gd_p);
 int gui__page_draw_reset_flag(int pd, const char *name, int flag);
-
-/* ---- gui_qt: toolkit calls not built yet (stand-ins) ---- */
-
-int gui__qt_create_list_view(void *parent, const char *name, gui_qt_cb cb, int data, void **w_p,
-                             const gui_page_e_struc *e);
 
 /* ---- gui_qt: print driver, geometry and scroll forms (gui_qt_print.cpp) ---- */
 

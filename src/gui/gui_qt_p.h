@@ -1132,6 +1132,330 @@ private slots:
     void restoreAppCursor();
 };
 
+/* ---- Spreadsheet table, its cells, container and search bar ---- */
+
+enum { ZCOL_TEXT = 0, ZCOL_COMBO = 1, ZCOL_LIST = 2, ZCOL_BUTTON = 3, ZCOL_CHECK = 4, ZCOL_FORM = 5, ZCOL_NONE = 6 };
+
+#define ZTABLE_COLUMNS 30
+
+typedef int (*ZTextStoreRoutine)(gen_str_strings_struc *state, const char *text, int *offset);
+typedef int (*ZTextReleaseRoutine)(gen_str_strings_struc *state);
+
+/* A column: its kind, title, hidden prototype widget, enabled flag, cell
+ * routine and the separator of text-field cells. */
+struct ZTableColumn {
+    int type = ZCOL_TEXT;
+    QString title;
+    QWidget *prototype = nullptr;
+    bool enabled = false;
+    gui_qt_table_cell_rtn routine = nullptr;
+    char separator = 0;
+};
+
+class ZTableExt;
+
+/* The item of every cell of kinds text to check box. */
+class ZTableExtItem : public QTableWidgetItem
+{
+public:
+    explicit ZTableExtItem(bool editable);
+    /* Takes over another item's content; from nothing, resets. */
+    void copyFrom(const ZTableExtItem *from);
+    void setAlignment(int a);
+    void setEnabled(bool on);
+    bool isEnabled() const { return flags() & Qt::ItemIsEnabled; }
+    QTableWidgetItem *clone() const override;
+    /* The editor Qt places over the cell, null for none. */
+    QWidget *createEditor(ZTableExt *table, QWidget *parent) const;
+    void setContentFromEditor(ZTableExt *table, QWidget *editor);
+
+    QColor colour{Qt::white};
+    bool highlighted = false;
+    int alignment = 1;
+    char separator = ';';
+    bool checked = false;
+    int type = ZCOL_NONE;
+    bool readOnly = false;
+    int cellRow = -1, cellColumn = -1;
+};
+
+class ZTableZSearch;
+
+class ZTableExt : public QTableWidget
+{
+    Q_OBJECT
+public:
+    ZTableExt(QWidget *parent, const char *name, int rows = 0, int columns = 0);
+    ~ZTableExt() override;
+
+    bool setColumnDescription(int column, const ZTableColumn &d);
+    bool updateColumnDescription(int column, const ZTableColumn &d);
+    void makeCell(int row, int column, bool keep);
+    bool cellEnabled(int row, int column) const;
+    void setCellEnabled(int row, int column, bool on);
+    void setCellColor(int row, int column, const QColor &c);
+    char callCellRoutine(int row, int column);
+    void runRowRoutines(int row);
+    void setCell(int row, int column);
+    void goToRow(int row);
+    void appendRow();
+    void insertRow(int row);
+    void deleteRow(int row);
+    int deleteSelectedRows();
+    bool copyRow(int from, int to);
+    bool copyRowChecked(int from, int to);
+    void copyCell(int fromRow, int fromColumn, int toRow, int toColumn);
+    void copyRows();
+    void paste(int row, bool overwrite);
+    void selectRow(int row, bool on);
+    void selectAllRows(bool on);
+    void refreshRowFromPrototypes(int row);
+    void renumberCells();
+    void showStatus(const QString &text);
+    void setTextStoreRoutines(ZTextStoreRoutine store, ZTextReleaseRoutine release);
+    /* Stores a text; *offset receives its place in the store (-1 when none). */
+    char *storeText(const char *text, int *offset);
+    char *storedText(int offset) const;
+    void resetTextStore();
+    void showSearch(QWidget *parent);
+    void highlightCell(int row, int column);
+    bool cellExists(int row, int column) const;
+    ZTableExtItem *extItem(int row, int column) const;
+    const ZTableColumn &column(int c) const { return columns[c]; }
+    QAction *popupAction(int id) const { return popupIds.value(id, nullptr); }
+    int bufferRows() const { return buffer->rowCount(); }
+
+    QSize sizeHint() const override;
+
+    int highlightedRow = -1, highlightedCol = -1;
+    QMenu *m3popup;
+    int popupRow = -1;
+    bool inCallback = false;
+    ZTableColumn columns[ZTABLE_COLUMNS];
+    bool notificationsOn = true;
+    bool modified = false;
+    QTableWidget *buffer;
+    bool bufferFilled = false;
+    bool popupEnabled = true;
+    ZTableZSearch *searchBar = nullptr;
+    int userData = 0;
+    gui_qt_table_current_rtn currentCellRoutine = nullptr;
+    gui_qt_table_op_rtn operationRoutine = nullptr;
+    gen_str_strings_struc textStoreState{-1, nullptr, 0, 0};
+    ZTextStoreRoutine textStoreRoutine = nullptr;
+    ZTextReleaseRoutine textStoreRelease = nullptr;
+
+    /* Runs the row popup; tests replace it to stay non-modal. */
+    static void (*runPopup)(QMenu *menu);
+    /* Shows an information box; tests replace it. */
+    static void (*inform)(QWidget *parent, const QString &caption, const QString &text);
+
+protected:
+    void customEvent(QEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+
+private slots:
+    void m3PopupShowOnRow(int row);
+    void m3PopupShow(int row, int column, int button, const QPoint &pos);
+    void m3CallBack(int id);
+    void selectionChangedCb();
+
+private:
+    QMap<int, QAction *> popupIds;
+    QAction *addPopupItem(QMenu *menu, const QString &text, int id);
+    void moveHighlightRecord(int row, int column);
+    int copyToBuffer(bool selected);
+    void copyRowToBuffer(int row, int bufferRow);
+    QList<int> selectedRowList() const;
+};
+
+/* The deferred go-to-row event: a kind and a row. */
+class ZTableCellEvent : public QEvent
+{
+public:
+    ZTableCellEvent(int k, int r) : QEvent(QEvent::Type(ZEV_CELL_UPDATE)), kind(k), row(r) {}
+    int kind, row;
+};
+
+/* The table that a cell widget made with this parent belongs to: the parent
+ * itself when it is exactly a "ZTableExt", or the table whose viewport the
+ * parent is; null otherwise. */
+ZTableExt *zCellTableOf(QWidget *parent);
+
+/* What every cell editor carries: its table (see zCellTableOf), its cell and
+ * the palette saved at construction, whose base takes the cell's colour. */
+class ZTableCell
+{
+public:
+    ZTableCell(QWidget *self, QWidget *parent);
+    void setCell(int r, int c)
+    {
+        row = r;
+        column = c;
+    }
+    void setPaletteBackgroundColor(const QColor &c);
+    /* On: yellow base, blue text; off: the saved palette. */
+    void setEmphasis(bool on);
+    /* The table's cell routine for the cell, when there is a table. */
+    void runCellRoutine();
+
+    QWidget *self;
+    QPalette savedPalette;
+    QColor colour;
+    ZTableExt *table;
+    int row = -1, column = -1;
+};
+
+class ZTableLineEdit : public QLineEdit, public ZTableCell
+{
+    Q_OBJECT
+public:
+    explicit ZTableLineEdit(QWidget *parent, const char *name = nullptr);
+    void setTable(QWidget *w);
+    void setSeparator(char c) { separator = c; }
+    /* The tool tip the editor shows for its text. */
+    QString tipText() const;
+
+    char separator = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void enterEvent(QEnterEvent *e) override;
+
+private slots:
+    void runCallback() { runCellRoutine(); }
+};
+
+class ZTableComboBox : public QComboBox, public ZTableCell
+{
+    Q_OBJECT
+public:
+    explicit ZTableComboBox(QWidget *parent, const char *name = nullptr);
+
+private slots:
+    void runCallback(int index);
+};
+
+class ZTablePushButton : public QPushButton, public ZTableCell
+{
+    Q_OBJECT
+public:
+    explicit ZTablePushButton(QWidget *parent, const char *name = nullptr);
+
+private slots:
+    void runCallback() { runCellRoutine(); }
+};
+
+class ZTableCheckBox : public QCheckBox, public ZTableCell
+{
+    Q_OBJECT
+public:
+    explicit ZTableCheckBox(QWidget *parent, const char *name = nullptr);
+
+private slots:
+    void runCallback(bool) { runCellRoutine(); }
+};
+
+class ListBoxPopup : public QDialog
+{
+    Q_OBJECT
+public:
+    ListBoxPopup(QWidget *parent, const char *name, bool modal);
+    void setIndexesShown(bool on);
+    /* Selection modes: 0 single, 1 multi, 2 extended. */
+    void setMode(int mode);
+    QString selectionText(bool quoted);
+    void selectFromText(const QString &text, QChar separator);
+    void selectIndexes(const int *indexes, int count);
+    QSize sizeHint() const override;
+
+    bool readOnly = false;
+    QListWidget *list;
+    QPushButton *pbCloseText, *pbCloseIndexes, *pbCancel;
+    bool indexesShown = true;
+
+public slots:
+    void closeAndUpdateIndexes();
+    void closeAndCancel();
+    void closeAndUpdateText();
+};
+
+class ListBoxCell : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ListBoxCell(QWidget *parent, const char *name = nullptr);
+    void setPaletteBackgroundColor(const QColor &c) { lineEdit->setPaletteBackgroundColor(c); }
+    void setCell(int r, int c)
+    {
+        row = r;
+        column = c;
+        lineEdit->setCell(r, c);
+    }
+    void setReadOnly(bool on) { lineEdit->setReadOnly(on); }
+    QString text() const { return lineEdit->text(); }
+    void setText(const QString &t) { lineEdit->setText(t); }
+
+    QPushButton *pushButton;
+    ZTableExt *table;
+    ZTableLineEdit *lineEdit;
+    int row = -1, column = -1;
+    ListBoxPopup *lastPopup = nullptr;
+    bool popupRunning = false;
+
+public slots:
+    void showListPopup();
+};
+
+class ZTableZForm : public ZForm
+{
+    Q_OBJECT
+public:
+    ZTableZForm(QWidget *parent, const char *name);
+    void setCell(int r, int c)
+    {
+        row = r;
+        column = c;
+    }
+    ZTableExt *table;
+    int row = -1, column = -1;
+};
+
+class ZTableContainer : public QWidget
+{
+    Q_OBJECT
+public:
+    ZTableContainer(QWidget *parent, const char *name);
+    ZTableExt *table;
+    QLabel *lblMsg;
+    QVBoxLayout *layout;
+};
+
+class ZTableZSearch : public QWidget
+{
+    Q_OBJECT
+public:
+    ZTableZSearch(ZTableExt *table, QWidget *parent, const char *name, Qt::WindowFlags f);
+    /* Searches for the text from the table's highlighted cell; true on a hit. */
+    bool search(const QString &needle);
+
+    ZTableExt *table;
+    QLabel *lblFined;
+    QLineEdit *searcStr;
+    QPushButton *pbFw, *pbBw, *pbSearchOptions;
+    QMenu *searchOpetionsPp;
+    bool caseSensitive = false, wholeWord = false, cyclic = false, forward = true;
+
+public slots:
+    void searchOptionsPopupSet(int id);
+    void searchOptionsPopupShow();
+    void serachFw();
+    void serachBw();
+
+private:
+    QMap<int, QAction *> optionIds;
+};
+
 /* ---- Range widgets ---- */
 
 #include <QScrollBar>

@@ -2,11 +2,9 @@
  *     Stand-ins for the GUI layer's services until the layer is built: the
  *     start-up services do nothing; the JPEG routines are not taken; the wait
  *     cursor, the progress popup and the page's print button record their
- *     calls for tests; the tree view the page layer needs in its least form. */
+ *     calls for tests. */
 #include "gui.h"
 #include "gui_qt_p.h"
-
-#include <QTreeWidget>
 
 #include <cstdio>
 #include <string>
@@ -90,27 +88,6 @@ int gui__util_progress_close(void)
 int gui__util_progress_cancelled(void)
 {
     return progress_cancel;
-}
-
-/* ---- gui_qt: toolkit calls not built yet (least stand-ins) ---- */
-
-/* A tree list view; nothing is reported from it yet. */
-int gui__qt_create_list_view(void *parent, const char *name, gui_qt_cb cb, int data, void **w_p,
-                             const gui_page_e_struc *e)
-{
-    (void)cb;
-    (void)data;
-    (void)e;
-    if (gui__x_no_display()) {
-        if (w_p)
-            *w_p = GUI_QT_DUMMY;
-        return E_OK;
-    }
-    QTreeWidget *t = new QTreeWidget(zWidget(parent));
-    t->setObjectName(name ? name : "");
-    if (w_p)
-        *w_p = static_cast<QWidget *>(t);
-    return E_OK;
 }
 
 /* gui_page: the tool bar's "print" button; printing is not built yet. */
