@@ -1,5 +1,6 @@
 /* Writing the features file of a layer of 100,000 lines and pads on a few
- * round symbols, through the buffered output and the temporary file. */
+ * round symbols, through the buffered output and the temporary file. The
+ * benchmark makes its own job and removes it when it ends. */
 #include "iol.h"
 
 #include "csn.h"
@@ -75,7 +76,11 @@ struct write_job {
 
 void BM_features_write_100000(benchmark::State &state)
 {
-    static write_job j;
+    write_job j;
+    if (j.lyr == NULL_DID) {
+        state.SkipWithError("fixture not made");
+        return;
+    }
     std::string path = j.dir + "/features";
     for (auto _ : state) {
         int status = iol__corsane_write_features(path.c_str(), j.lyr, j.syms.data(), (int)j.syms.size());
