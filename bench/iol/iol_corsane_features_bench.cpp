@@ -57,6 +57,12 @@ double held_bytes()
     return (double)info.alloc_size;
 }
 
+/* The job database's progress messages ("read file - ...") are dropped. */
+int quiet_msg(int, const char *)
+{
+    return E_OK;
+}
+
 /* A private scratch folder, removed with everything in it. */
 struct scratch_dir {
     std::string dir;
@@ -84,6 +90,7 @@ struct bench_job {
     {
         if (scratch.dir.empty())
             return;
+        iol__corsane_set_msg_rtn(quiet_msg, 0);
         dml__data_set_track(1);
         csn__ver_set_mode(CSN_VER_MODE_VIEWER);
         if (dml__data_create(DML_ENT_TYPE_JOB, "bench", ROOT_ID, 0, &job) != E_OK) {
@@ -376,6 +383,8 @@ void BM_job_open_20_layers(benchmark::State &state)
     }
     dml_data_hook hook = {"login_name", (void *)bench_login};
     dml__data_set_hooks(&hook, 1);
+    iol__corsane_set_msg_rtn(quiet_msg, 0);
+    setenv("CORSANE_EDIR", scratch.dir.c_str(), 0);
     csn__ver_set_mode(CSN_VER_MODE_VIEWER);
     double list_s = 1e30;
     for (int k = 0; k < 3; k++) {

@@ -16,6 +16,11 @@
 namespace
 {
 
+int quiet_msg(int, const char *)
+{
+    return E_OK;
+}
+
 const char *bench_login()
 {
     return "bench";
@@ -34,6 +39,7 @@ struct write_job {
         dir = tmpl;
         dml_data_hook hook = {"login_name", (void *)bench_login};
         dml__data_set_hooks(&hook, 1);
+        iol__corsane_set_msg_rtn(quiet_msg, 0);
         dml__data_set_track(1);
         csn__ver_set_mode(CSN_VER_MODE_VIEWER);
         if (dml__data_create(DML_ENT_TYPE_JOB, "bench", ROOT_ID, 0, &job) != E_OK)
