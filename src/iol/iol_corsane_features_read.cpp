@@ -25,7 +25,7 @@
 #define IOL_MAX_COORD 1016000000.0
 
 /* The size of one block read from the file. */
-#define IOL_READ_BLOCK (1 << 20)
+#define IOL_READ_BLOCK (1 << 18)
 
 /* No record of a feature is shorter than this many bytes with its line end,
  * so a file of n bytes holds at most n / IOL_MIN_RECORD features. */
@@ -754,6 +754,14 @@ int read_surface_rec(iol_read_state *st, const char *rest, iol_line_reader *r, i
         set_deleted_line(f);
         return E_OK;
     }
+    /* the layer keeps the contour at its exact size */
+    if (C_LEGAL_CONT(cont) && cont[0].e.hdr.nalloc > cont[0].e.hdr.nrec) {
+        void *fit = GEN_REALLOC(cont, (size_t)cont[0].e.hdr.nrec * sizeof(mat_cont_struc));
+        if (fit) {
+            cont = (mat_cont_struc *)fit;
+            cont[0].e.hdr.nalloc = cont[0].e.hdr.nrec;
+        }
+    }
     F_SET_POLARITY(f, is_pos(pol) ? DML_F_POL_POS : DML_F_POL_NEG);
     F_SET_DCODE(f, dcode);
     F_SURFACE_CONT(f) = cont;
@@ -1040,5 +1048,6 @@ int iol__corsane_read_features(const char *path, int lyrid)
         return status;
     }
     GEN_RAISE(iol__corsane_file_close(fp));
+    GEN_RAISE(dml__fatr_lyr_fit(lyrid));
     return E_OK;
 }
