@@ -153,33 +153,32 @@ int scan_num(const char *str, double *value_p, const char **rest_p)
     const char *p = str;
     while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v')
         p++;
-    bool neg = false, sign = false, digits = false, point = false;
-    double v = 0, div = 10;
-    int k = 0;
-    for (;; p++) {
-        unsigned d = (unsigned)(unsigned char)*p - '0';
-        if (d <= 9) {
-            if (point) {
-                v += k < IOL_FRAC_DIGITS ? iol_frac.q[k][d] : (int)d / div;
-                div *= 10;
-                k++;
-            } else
-                v = v * 10 + (int)d;
-            digits = true;
-        } else if (*p == '.') {
-            if (point)
-                return 3;
-            point = true;
-        } else if ((*p == '-' || *p == '+') && !sign && !digits && !point) {
-            sign = true;
-            neg = (*p == '-');
-        } else if (*p == '-' || *p == '+') {
-            if (!digits)
-                return 3;
-            break;
-        } else
-            break;
+    bool neg = false;
+    if (*p == '-' || *p == '+')
+        neg = *p++ == '-';
+    const char *from = p;
+    double v = 0;
+    unsigned d;
+    while ((d = (unsigned)(unsigned char)*p - '0') <= 9) {
+        v = v * 10 + (int)d;
+        p++;
     }
+    bool digits = p != from;
+    if (*p == '.') {
+        from = ++p;
+        double div = 10;
+        int k = 0;
+        while ((d = (unsigned)(unsigned char)*p - '0') <= 9) {
+            v += k < IOL_FRAC_DIGITS ? iol_frac.q[k][d] : (int)d / div;
+            div *= 10;
+            k++;
+            p++;
+        }
+        digits = digits || p != from;
+        if (*p == '.')
+            return 3;
+    }
+    /* a sign after the number ends it, as any other character does */
     if (!digits)
         return 3;
     *value_p = neg ? -v : v;

@@ -284,6 +284,28 @@ TEST_F(features_reads, numbers_match_the_runtime_parser)
     }
 }
 
+/* Odd number forms end or fail a field as the runtime parser does. */
+TEST_F(features_reads, number_forms_as_the_runtime_parser)
+{
+    const char *forms[] = {"+-5", "-+5", ".-5", "5.-", "1.2.", "..", ".", "-", "+", "5+3", "7-", "-.", "+.5", "12x",
+                           "3.25.", "0009", "-0", "4..", " \t6"};
+    for (const char *form : forms) {
+        SCOPED_TRACE(form);
+        ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
+        double v = 0;
+        const char *rest = nullptr;
+        int expect = gen__str_to_num(form, &v, &rest);
+        int status = read(std::string("$0 r10\nL 0 0 0 0 0 P ") + form + "\n");
+        if (expect != E_OK) {
+            EXPECT_EQ(status, expect);
+            continue;
+        }
+        ASSERT_EQ(status, E_OK) << all_reports();
+        ASSERT_EQ(num_f(), 1);
+        EXPECT_EQ(F_DCODE(f(0)), (int)v);
+    }
+}
+
 /* Lines longer than the reading block, and records that straddle the ends of
  * blocks, read as short ones do; the line numbers of a report still count
  * the lines of the file. */
