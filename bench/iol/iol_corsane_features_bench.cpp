@@ -178,13 +178,13 @@ int count_lines(const std::string &path)
     return n;
 }
 
-/* The best of a few line counts, in seconds. */
-double line_count_seconds(const std::string &path)
+/* The best of three runs of a measure, in seconds. */
+template <typename F> double best_seconds(F measure)
 {
     double best = 1e30;
     for (int k = 0; k < 3; k++) {
         auto t0 = bench_clock::now();
-        benchmark::DoNotOptimize(count_lines(path));
+        benchmark::DoNotOptimize(measure());
         best = std::min(best, seconds_since(t0));
     }
     return best;
@@ -226,7 +226,7 @@ void BM_features_read_1m_records(benchmark::State &state)
         state.SkipWithError("fixture not made");
         return;
     }
-    double floor_s = line_count_seconds(j.path);
+    double floor_s = best_seconds([&] { return count_lines(j.path); });
     double read_s = 0;
     for (auto _ : state) {
         auto t0 = bench_clock::now();
@@ -370,33 +370,39 @@ const char *bench_login()
     return "bench";
 }
 
+/* The generated job in a scratch folder of its own. */
+struct open_job {
+    scratch_dir scratch;
+    std::filesystem::path root;
+    bool ok = false;
+    open_job()
+    {
+        root = std::filesystem::path(scratch.dir) / "bigjob";
+        ok = !scratch.dir.empty() && write_open_job(root);
+    }
+};
+
 /* Opening the job through the entity opener (its layers stay unread); the
  * counter "x_listing" is the mean open time over the best recursive listing
  * of the same folder in the same run. */
 void BM_job_open_20_layers(benchmark::State &state)
 {
-    scratch_dir scratch;
-    std::filesystem::path root = std::filesystem::path(scratch.dir) / "bigjob";
-    if (scratch.dir.empty() || !write_open_job(root)) {
+    open_job j;
+    if (!j.ok) {
         state.SkipWithError("fixture not made");
         return;
     }
     dml_data_hook hook = {"login_name", (void *)bench_login};
     dml__data_set_hooks(&hook, 1);
     iol__corsane_set_msg_rtn(quiet_msg, 0);
-    setenv("CORSANE_EDIR", scratch.dir.c_str(), 0);
+    setenv("CORSANE_EDIR", j.scratch.dir.c_str(), 0);
     csn__ver_set_mode(CSN_VER_MODE_VIEWER);
-    double list_s = 1e30;
-    for (int k = 0; k < 3; k++) {
-        auto t0 = bench_clock::now();
-        benchmark::DoNotOptimize(list_tree(root));
-        list_s = std::min(list_s, seconds_since(t0));
-    }
+    double list_s = best_seconds([&] { return list_tree(j.root); });
     double open_s = 0;
     for (auto _ : state) {
         auto t0 = bench_clock::now();
         int jobid = NULL_DID;
-        int status = iol__corsane_open(ROOT_ID, DML_ENT_TYPE_JOB, "bigjob", root.c_str(), 1, &jobid);
+        int status = iol__corsane_open(ROOT_ID, DML_ENT_TYPE_JOB, "bigjob", j.root.c_str(), 1, &jobid);
         open_s += seconds_since(t0);
         if (status != E_OK || jobid == NULL_DID) {
             state.SkipWithError("open failed");
@@ -413,14 +419,13 @@ BENCHMARK(BM_job_open_20_layers)->Unit(benchmark::kMillisecond);
 /* The listing alone. */
 void BM_job_listing_20_layers(benchmark::State &state)
 {
-    scratch_dir scratch;
-    std::filesystem::path root = std::filesystem::path(scratch.dir) / "bigjob";
-    if (scratch.dir.empty() || !write_open_job(root)) {
+    open_job j;
+    if (!j.ok) {
         state.SkipWithError("fixture not made");
         return;
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(list_tree(root));
+        benchmark::DoNotOptimize(list_tree(j.root));
 }
 BENCHMARK(BM_job_listing_20_layers)->Unit(benchmark::kMillisecond);
 
