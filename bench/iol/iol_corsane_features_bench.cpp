@@ -14,13 +14,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <malloc.h>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 
 namespace
@@ -28,11 +28,18 @@ namespace
 
 const int RECORDS = 1000000;
 
-using bench_clock = std::chrono::steady_clock;
-
-double seconds_since(bench_clock::time_point t0)
+/* The ratios are taken over the thread's processor time, so that other
+ * work on the machine does not change them. */
+double cpu_now()
 {
-    return std::chrono::duration<double>(bench_clock::now() - t0).count();
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
+}
+
+double seconds_since(double t0)
+{
+    return cpu_now() - t0;
 }
 
 /* The resident size of the process in bytes. */
@@ -183,7 +190,7 @@ template <typename F> double best_seconds(F measure)
 {
     double best = 1e30;
     for (int k = 0; k < 3; k++) {
-        auto t0 = bench_clock::now();
+        double t0 = cpu_now();
         benchmark::DoNotOptimize(measure());
         best = std::min(best, seconds_since(t0));
     }
@@ -218,7 +225,8 @@ int read_layer(const features_job &j)
 }
 
 /* Reading into a layer; the counter "x_line_count" is the mean reading
- * time over the best plain line count of the same file in the same run. */
+ * time over the best plain line count of the same file in the same run
+ * (processor time of the thread). */
 void BM_features_read_1m_records(benchmark::State &state)
 {
     features_job j;
@@ -229,7 +237,7 @@ void BM_features_read_1m_records(benchmark::State &state)
     double floor_s = best_seconds([&] { return count_lines(j.path); });
     double read_s = 0;
     for (auto _ : state) {
-        auto t0 = bench_clock::now();
+        double t0 = cpu_now();
         int lyr = read_layer(j);
         read_s += seconds_since(t0);
         if (lyr == NULL_DID) {
@@ -384,7 +392,7 @@ struct open_job {
 
 /* Opening the job through the entity opener (its layers stay unread); the
  * counter "x_listing" is the mean open time over the best recursive listing
- * of the same folder in the same run. */
+ * of the same folder in the same run (processor time of the thread). */
 void BM_job_open_20_layers(benchmark::State &state)
 {
     open_job j;
@@ -400,7 +408,7 @@ void BM_job_open_20_layers(benchmark::State &state)
     double list_s = best_seconds([&] { return list_tree(j.root); });
     double open_s = 0;
     for (auto _ : state) {
-        auto t0 = bench_clock::now();
+        double t0 = cpu_now();
         int jobid = NULL_DID;
         int status = iol__corsane_open(ROOT_ID, DML_ENT_TYPE_JOB, "bigjob", j.root.c_str(), 1, &jobid);
         open_s += seconds_since(t0);
