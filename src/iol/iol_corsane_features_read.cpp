@@ -668,6 +668,17 @@ int contour_finish(iol_contour_build *b, int status, mat_cont_struc **contour_p)
     return E_OK;
 }
 
+/* Counts and trims one contour line and takes it in; true when the
+ * contour ends there or the line fails (*status_p). */
+bool contour_take(iol_contour_build *b, char *line, int *line_count_p, int *status_p)
+{
+    (*line_count_p)++;
+    gen__str_trim_space(line);
+    bool end = false;
+    *status_p = contour_line(b, line, &end);
+    return *status_p != E_OK || end;
+}
+
 /* The contour lines after an S record, walked in place. */
 int rec_parse_lines(iol_line_reader *r, int units, int *line_count_p, mat_cont_struc **contour_p)
 {
@@ -682,10 +693,7 @@ int rec_parse_lines(iol_line_reader *r, int units, int *line_count_p, mat_cont_s
         /* a contour line is read to at most its first 512 characters */
         if (std::strlen(line) > IOL_MAX_CONTOUR_LINE + 1)
             line[IOL_MAX_CONTOUR_LINE + 1] = 0;
-        (*line_count_p)++;
-        gen__str_trim_space(line);
-        bool end = false;
-        if ((status = contour_line(&b, line, &end)) != E_OK || end)
+        if (contour_take(&b, line, line_count_p, &status))
             break;
     }
     GEN_RAISE(contour_finish(&b, status, contour_p));
@@ -715,10 +723,7 @@ int iol__corsane_rec_parse(FILE *fp, int units, int *line_count_p, mat_cont_stru
             while ((c = std::fgetc(fp)) != EOF && c != '\n') {
             }
         }
-        (*line_count_p)++;
-        gen__str_trim_space(line);
-        bool end = false;
-        if ((status = contour_line(&b, line, &end)) != E_OK || end)
+        if (contour_take(&b, line, line_count_p, &status))
             break;
     }
     GEN_RAISE(contour_finish(&b, status, contour_p));
