@@ -1,5 +1,6 @@
 /* Writing the features file of a layer of 100,000 lines and pads on a few
- * round symbols, through the buffered output and the temporary file. */
+ * round symbols, through the buffered output and the temporary file. The
+ * benchmark makes its own job and removes it when it ends. */
 #include "iol.h"
 
 #include "csn.h"
@@ -14,6 +15,11 @@
 
 namespace
 {
+
+int quiet_msg(int, const char *)
+{
+    return E_OK;
+}
 
 const char *bench_login()
 {
@@ -33,6 +39,7 @@ struct write_job {
         dir = tmpl;
         dml_data_hook hook = {"login_name", (void *)bench_login};
         dml__data_set_hooks(&hook, 1);
+        iol__corsane_set_msg_rtn(quiet_msg, 0);
         dml__data_set_track(1);
         csn__ver_set_mode(CSN_VER_MODE_VIEWER);
         if (dml__data_create(DML_ENT_TYPE_JOB, "bench", ROOT_ID, 0, &job) != E_OK)
@@ -75,7 +82,11 @@ struct write_job {
 
 void BM_features_write_100000(benchmark::State &state)
 {
-    static write_job j;
+    write_job j;
+    if (j.lyr == NULL_DID) {
+        state.SkipWithError("fixture not made");
+        return;
+    }
     std::string path = j.dir + "/features";
     for (auto _ : state) {
         int status = iol__corsane_write_features(path.c_str(), j.lyr, j.syms.data(), (int)j.syms.size());

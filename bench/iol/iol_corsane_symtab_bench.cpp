@@ -1,5 +1,6 @@
 /* The symbol table of a layer using 10,000 user symbols, half of them
- * derived (resized and rotated) from the other half, numbered and written. */
+ * derived (resized and rotated) from the other half, numbered and written.
+ * The benchmark makes its own job and removes it when it ends. */
 #include "iol.h"
 
 #include "csn.h"
@@ -57,7 +58,11 @@ struct symtab_job {
 
 void BM_sym_table_10000_half_derived(benchmark::State &state)
 {
-    static symtab_job j;
+    symtab_job j;
+    if (j.job == NULL_DID) {
+        state.SkipWithError("fixture not made");
+        return;
+    }
     FILE *fp = std::fopen("/dev/null", "w");
     static iol_out_struc out;
     out.fp = fp;

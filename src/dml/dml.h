@@ -809,6 +809,7 @@ int dml__fatr_lyr_init(int lyrid);
 int dml__fatr_lyr_refresh(int lyrid);
 int dml__fatr_job_refresh(int id);
 int dml__fatr_lyr_free(int lyrid);
+int dml__fatr_lyr_fit(int lyrid);
 int dml__fatr_txt_dedup(int lyrid, int on);
 int dml__fatr_check_txt(int lyrid, const char *txt, int *tind_p);
 void dml__fatr_check_txt_reset(void);
@@ -1155,8 +1156,8 @@ extern const char *const dml_f_type_names[DML_F_TYPES_LEN];
 struct dml_f_text_param_struc {
     int32_t kind;
     int32_t xsize, ysize;
-    double width_factor;
     int32_t bar_word;
+    double width_factor;
     mat_cont_struc *cont;
     char *sys_enc;
 };

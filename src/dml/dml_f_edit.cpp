@@ -266,9 +266,12 @@ int dml__f_insert(int lyrid, dml_f_struc *f, int *f_ind_p, dml_f_online_struc *o
     bool net_changed = false;
     GEN_RAISE(dml_f_net(lyrid, online, net_mode, &net_changed));
     GEN_RAISE(dml__data_mark_changed(lyrid));
-    mat_limits_struc area;
-    GEN_RAISE(dml__f_limits_grow(DML_LYR_F(DML_F_LYR(lyrid)) + slot, DML_F_AREA_MARGIN, &area));
-    GEN_RAISE(dml_f_drc(lyrid, online, drc_mode, &area, 1, net_changed));
+    /* the touched area serves only the online checks */
+    if (L_PTR(online)) {
+        mat_limits_struc area;
+        GEN_RAISE(dml__f_limits_grow(DML_LYR_F(DML_F_LYR(lyrid)) + slot, DML_F_AREA_MARGIN, &area));
+        GEN_RAISE(dml_f_drc(lyrid, online, drc_mode, &area, 1, net_changed));
+    }
     if (sip >= 0)
         GEN_RAISE(dml_f_sip_attr(lyrid, slot, sip, online));
     return E_OK;

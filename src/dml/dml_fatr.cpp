@@ -138,6 +138,23 @@ int dml__fatr_job_refresh(int id)
     return E_OK;
 }
 
+/* dml__fatr_lyr_fit
+ *     Gives the pair lists of a layer's store back the room they hold beyond
+ *     their pairs (a reader calls it when a layer is read whole). */
+int dml__fatr_lyr_fit(int lyrid)
+{
+    GEN_ASSERT(IS_LYR (lyrid), DML_FATR_STATUS_ARG);
+    dml_fatr_lyr_struc *fatr_lyr = DML_FATR_LYR(lyrid);
+    for (int k = 0; fatr_lyr->list && k < fatr_lyr->num_list; k++) {
+        dml_fatr_list_struc *list = fatr_lyr->list + k;
+        if (list->num_sort > 0 && list->alloc_sort > list->num_sort)
+            GEN_RAISE(dml_fatr_realloc(&list->val_sort, &list->alloc_sort, list->num_sort));
+        if (list->num_add > 0 && list->alloc_add > list->num_add)
+            GEN_RAISE(dml_fatr_realloc(&list->val_add, &list->alloc_add, list->num_add));
+    }
+    return E_OK;
+}
+
 /* dml__fatr_lyr_free
  *     Frees the store of a layer and zeroes it. */
 int dml__fatr_lyr_free(int lyrid)

@@ -1,7 +1,12 @@
 /* iol_corsane_features_read.cpp
  *     Reads a layer's features file into its feature array: the symbol,
  *     attribute-name and attribute-text tables, the feature records with their
- *     attribute parts, and the contour lines of surfaces. */
+ *     attribute parts, and the contour lines of surfaces.
+ *
+ *     The file is read in large blocks into one buffer that is kept from file
+ *     to file and grows only for a line longer than itself; lines are walked
+ *     and cut in place, numbers are read without copying, and a record makes
+ *     no heap allocation of its own beyond the parts the layer keeps. */
 #include "dml.h"
 #include "iol.h"
 #include "mat.h"
@@ -11,12 +16,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <sys/stat.h>
 #include <vector>
 
 #define IOL_MAX_WORD 199
 #define IOL_MAX_CONTOUR_LINE 511
 #define IOL_MAX_COORD 1016000000.0
+
+/* The size of one block read from the file. */
+#define IOL_READ_BLOCK (1 << 18)
+
+/* No record of a feature is shorter than this many bytes with its line end,
+ * so a file of n bytes holds at most n / IOL_MIN_RECORD features. */
+#define IOL_MIN_RECORD 8
+
+/* Fraction digits whose quotients the number reader keeps in a table. */
+#define IOL_FRAC_DIGITS 24
 
 namespace
 {
@@ -40,11 +56,135 @@ struct iol_read_state {
     int num_tinds;
     iol_fsym_ex_struc *ext; /* the extension table, one entry per symbol-table entry */
     bool ext_stale;         /* a "$" line came after it was built */
+    int64_t file_size;      /* bounds the room an "F" line reserves */
+    std::vector<char> text; /* the quoted text of a text record, reused */
 };
 
-/* The line buffer, grown as needed and kept from file to file. */
+/* The block buffer, grown as needed and kept from file to file. */
 char *iol_line_buf = nullptr;
 size_t iol_line_alloc = 0;
+
+/* Lines of an open file, walked in place in the block buffer: the unread
+ * bytes are [begin, end); the first `scanned` of them hold no line end. */
+struct iol_line_reader {
+    FILE *fp;
+    size_t begin, end, scanned;
+    bool eof;
+};
+
+/* Gives the next line, its line end replaced by a NUL (the text of a line
+ * ends at its first NUL byte); *eof_p set at the end of the file. The line
+ * stays valid until the next call. */
+int next_line(iol_line_reader *r, char **line_p, int *eof_p)
+{
+    *eof_p = 0;
+    for (;;) {
+        size_t from = r->begin + r->scanned;
+        char *nl = from < r->end ? (char *)std::memchr(iol_line_buf + from, '\n', r->end - from) : nullptr;
+        if (nl) {
+            *nl = 0;
+            *line_p = iol_line_buf + r->begin;
+            r->begin = (size_t)(nl - iol_line_buf) + 1;
+            r->scanned = 0;
+            return E_OK;
+        }
+        r->scanned = r->end - r->begin;
+        if (r->eof) {
+            if (r->begin == r->end) {
+                *eof_p = 1;
+                return E_OK;
+            }
+            iol_line_buf[r->end] = 0;
+            *line_p = iol_line_buf + r->begin;
+            r->begin = r->end;
+            r->scanned = 0;
+            return E_OK;
+        }
+        /* the part of a line left at the end of the block moves to the front;
+         * a line that fills the whole buffer makes it grow */
+        if (r->begin > 0) {
+            std::memmove(iol_line_buf, iol_line_buf + r->begin, r->end - r->begin);
+            r->end -= r->begin;
+            r->begin = 0;
+        }
+        if (iol_line_alloc < IOL_READ_BLOCK || iol_line_alloc - r->end < 2) {
+            size_t n = iol_line_alloc < IOL_READ_BLOCK ? IOL_READ_BLOCK : iol_line_alloc * 2;
+            GEN_ASSERT(n < (size_t)INT32_MAX, IOL_CORSANE_STATUS_ALLOC);
+            char *b = (char *)GEN_REALLOC(iol_line_buf, n);
+            GEN_ASSERT(b != NULL, IOL_CORSANE_STATUS_ALLOC);
+            iol_line_buf = b;
+            iol_line_alloc = n;
+        }
+        size_t got = std::fread(iol_line_buf + r->end, 1, iol_line_alloc - r->end - 1, r->fp);
+        if (got == 0) {
+            if (std::ferror(r->fp)) {
+                GEN_TRACE();
+                return IOL_CORSANE_STATUS_READ;
+            }
+            r->eof = true;
+        }
+        r->end += got;
+    }
+}
+
+/* The quotients digit / divisor of the number reader for the first fraction
+ * digits, made by the very operations gen__str_to_num performs, so that a
+ * number read here is the same double to the last bit. */
+struct iol_frac_table {
+    double q[IOL_FRAC_DIGITS][10];
+    iol_frac_table()
+    {
+        double div = 10;
+        for (int k = 0; k < IOL_FRAC_DIGITS; k++) {
+            for (int d = 0; d < 10; d++)
+                q[k][d] = d / div;
+            div *= 10;
+        }
+    }
+};
+
+const iol_frac_table iol_frac;
+
+/* Reads a number as gen__str_to_num does ("[sign]digits[.digits]" after
+ * white space, the same arithmetic); *rest_p is where reading stopped, null
+ * at the end. 0, or 3 when there is no number. */
+int scan_num(const char *str, double *value_p, const char **rest_p)
+{
+    const char *p = str;
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v')
+        p++;
+    bool neg = false;
+    if (*p == '-' || *p == '+')
+        neg = *p++ == '-';
+    const char *from = p;
+    double v = 0;
+    unsigned d;
+    while ((d = (unsigned)(unsigned char)*p - '0') <= 9) {
+        v = v * 10 + (int)d;
+        p++;
+    }
+    bool digits = p != from;
+    if (*p == '.') {
+        from = ++p;
+        double div = 10;
+        int k = 0;
+        while ((d = (unsigned)(unsigned char)*p - '0') <= 9) {
+            v += k < IOL_FRAC_DIGITS ? iol_frac.q[k][d] : (int)d / div;
+            div *= 10;
+            k++;
+            p++;
+        }
+        digits = digits || p != from;
+        if (*p == '.')
+            return 3;
+    }
+    /* a sign after the number ends it, as any other character does */
+    if (!digits)
+        return 3;
+    *value_p = neg ? -v : v;
+    *rest_p = *p ? p : nullptr;
+    return E_OK;
+}
 
 bool iol_keep_poly_dir = false;
 
@@ -64,7 +204,7 @@ const char *skip_blanks(const char *p)
 int next_num(const char **p, double *v)
 {
     const char *rest = nullptr;
-    int status = gen__str_to_num(*p, v, &rest);
+    int status = scan_num(*p, v, &rest);
     if (status != E_OK) {
         GEN_TRACE();
         return status;
@@ -357,35 +497,6 @@ int read_arc_rec(iol_read_state *st, const char *rest, dml_f_struc *f)
     return E_OK;
 }
 
-/* Reads one line of any length into the module buffer; 1 at end of file. */
-int read_whole_line(FILE *fp, int *eof_p)
-{
-    *eof_p = 0;
-    size_t len = 0;
-    for (;;) {
-        if (iol_line_alloc - len < 2) {
-            size_t n = iol_line_alloc ? iol_line_alloc * 2 : 4096;
-            char *b = (char *)GEN_REALLOC(iol_line_buf, n);
-            GEN_ASSERT(b != NULL, IOL_CORSANE_STATUS_ALLOC);
-            iol_line_buf = b;
-            iol_line_alloc = n;
-        }
-        if (!std::fgets(iol_line_buf + len, (int)(iol_line_alloc - len), fp)) {
-            if (std::ferror(fp)) {
-                GEN_TRACE();
-                return IOL_CORSANE_STATUS_READ;
-            }
-            if (len == 0)
-                *eof_p = 1;
-            iol_line_buf[len] = 0;
-            return E_OK;
-        }
-        len += std::strlen(iol_line_buf + len);
-        if (len > 0 && iol_line_buf[len - 1] == '\n')
-            return E_OK;
-    }
-}
-
 /* Appends a straight or arc edge from the current point. */
 int add_edge(mat_poly_struc **poly, mat_point_struc *cur, const int32_t *v, bool arc, bool cw)
 {
@@ -477,6 +588,120 @@ int iol__corsane_quoted_text(const char *str, char *text, const char **new_str_p
     return E_OK;
 }
 
+namespace
+{
+
+/* A contour being built from its lines. */
+struct iol_contour_build {
+    int units;
+    mat_cont_struc *cont;
+    mat_poly_struc *poly;
+    bool hole;
+    mat_point_struc cur;
+};
+
+/* One contour line, trimmed; *end_p set for the line that ends the contour. */
+int contour_line(iol_contour_build *b, const char *line, bool *end_p)
+{
+    *end_p = false;
+    if (!line[0] || line[0] == '#')
+        return E_OK;
+    if (line[0] != 'O' && line[0] != 'o') {
+        *end_p = true;
+        return E_OK;
+    }
+    char kind = (char)std::toupper((unsigned char)line[1]);
+    const char *p = line + 2;
+    if (kind == 'B') {
+        if (b->poly) {
+            GEN_TRACE();
+            return IOL_CORSANE_STATUS_FORMAT;
+        }
+        int32_t x = 0, y = 0;
+        GEN_RAISE(next_coord(&p, b->units, &x));
+        GEN_RAISE(next_coord(&p, b->units, &y));
+        char w = next_char(&p);
+        b->hole = w == 'h' || w == 'H';
+        if (!b->cont)
+            GEN_RAISE(mat__cont_alloc(10, &b->cont, __FILE__, __LINE__));
+        GEN_RAISE(mat__poly_alloc(10, &b->poly, __FILE__, __LINE__));
+        b->cur = {x, y};
+    } else if (kind == 'S' || kind == 'C') {
+        if (!b->poly) {
+            GEN_TRACE();
+            return IOL_CORSANE_STATUS_FORMAT;
+        }
+        int32_t v[4] = {0, 0, 0, 0};
+        int n = kind == 'S' ? 2 : 4;
+        for (int i = 0; i < n; i++)
+            GEN_RAISE(next_coord(&p, b->units, &v[i]));
+        bool cw = kind == 'C' && is_yes(next_char(&p));
+        GEN_RAISE(add_edge(&b->poly, &b->cur, v, kind == 'C', cw));
+    } else if (kind == 'E') {
+        if (!b->poly) {
+            GEN_TRACE();
+            return IOL_CORSANE_STATUS_FORMAT;
+        }
+        GEN_RAISE(end_polygon(&b->poly, b->hole, &b->cont));
+    }
+    return E_OK;
+}
+
+/* Ends the lines of a contour: a polygon still open is an error; on any
+ * failure the contour is freed. */
+int contour_finish(iol_contour_build *b, int status, mat_cont_struc **contour_p)
+{
+    if (status == E_OK && b->poly) {
+        GEN_TRACE();
+        status = IOL_CORSANE_STATUS_FORMAT;
+    }
+    if (b->poly)
+        mat__poly_free(b->poly);
+    b->poly = nullptr;
+    if (status != E_OK) {
+        if (b->cont)
+            mat__cont_free(b->cont);
+        b->cont = nullptr;
+        return status;
+    }
+    *contour_p = b->cont;
+    return E_OK;
+}
+
+/* Counts and trims one contour line and takes it in; true when the
+ * contour ends there or the line fails (*status_p). */
+bool contour_take(iol_contour_build *b, char *line, int *line_count_p, int *status_p)
+{
+    (*line_count_p)++;
+    gen__str_trim_space(line);
+    bool end = false;
+    *status_p = contour_line(b, line, &end);
+    return *status_p != E_OK || end;
+}
+
+/* The contour lines after an S record, walked in place. */
+int rec_parse_lines(iol_line_reader *r, int units, int *line_count_p, mat_cont_struc **contour_p)
+{
+    *contour_p = nullptr;
+    iol_contour_build b = {units, nullptr, nullptr, false, {0, 0}};
+    int status = E_OK;
+    for (;;) {
+        char *line = nullptr;
+        int eof = 0;
+        if ((status = next_line(r, &line, &eof)) != E_OK || eof)
+            break;
+        /* a contour line is read to at most its first 512 characters */
+        if (std::strlen(line) > IOL_MAX_CONTOUR_LINE + 1)
+            line[IOL_MAX_CONTOUR_LINE + 1] = 0;
+        if (contour_take(&b, line, line_count_p, &status))
+            break;
+    }
+    GEN_RAISE(contour_finish(&b, status, contour_p));
+    return E_OK;
+}
+
+} // namespace
+
 /* iol__corsane_rec_parse
  *     Reads contour lines from fp into a new contour (the caller frees it);
  *     NULL when no polygon began. The line after the last contour line is
@@ -485,10 +710,7 @@ int iol__corsane_rec_parse(FILE *fp, int units, int *line_count_p, mat_cont_stru
 {
     GEN_ASSERT(L_PTR (fp) && L_PTR (line_count_p) && L_PTR (contour_p), IOL_CORSANE_STATUS_ARG);
     *contour_p = nullptr;
-    mat_cont_struc *cont = nullptr;
-    mat_poly_struc *poly = nullptr;
-    bool hole = false;
-    mat_point_struc cur = {0, 0};
+    iol_contour_build b = {units, nullptr, nullptr, false, {0, 0}};
     char line[IOL_MAX_CONTOUR_LINE + 2];
     int status = E_OK;
     for (;;) {
@@ -501,74 +723,17 @@ int iol__corsane_rec_parse(FILE *fp, int units, int *line_count_p, mat_cont_stru
             while ((c = std::fgetc(fp)) != EOF && c != '\n') {
             }
         }
-        (*line_count_p)++;
-        gen__str_trim_space(line);
-        if (!line[0] || line[0] == '#')
-            continue;
-        if (line[0] != 'O' && line[0] != 'o')
+        if (contour_take(&b, line, line_count_p, &status))
             break;
-        char kind = (char)std::toupper((unsigned char)line[1]);
-        const char *p = line + 2;
-        if (kind == 'B') {
-            if (poly) {
-                GEN_TRACE();
-                status = IOL_CORSANE_STATUS_FORMAT;
-                break;
-            }
-            int32_t x = 0, y = 0;
-            if ((status = next_coord(&p, units, &x)) != E_OK || (status = next_coord(&p, units, &y)) != E_OK)
-                break;
-            char w = next_char(&p);
-            hole = w == 'h' || w == 'H';
-            if (!cont && (status = mat__cont_alloc(10, &cont, __FILE__, __LINE__)) != E_OK)
-                break;
-            if ((status = mat__poly_alloc(10, &poly, __FILE__, __LINE__)) != E_OK)
-                break;
-            cur = {x, y};
-        } else if (kind == 'S' || kind == 'C') {
-            if (!poly) {
-                GEN_TRACE();
-                status = IOL_CORSANE_STATUS_FORMAT;
-                break;
-            }
-            int32_t v[4] = {0, 0, 0, 0};
-            int n = kind == 'S' ? 2 : 4;
-            for (int i = 0; i < n && status == E_OK; i++)
-                status = next_coord(&p, units, &v[i]);
-            if (status != E_OK)
-                break;
-            bool cw = kind == 'C' && is_yes(next_char(&p));
-            if ((status = add_edge(&poly, &cur, v, kind == 'C', cw)) != E_OK)
-                break;
-        } else if (kind == 'E') {
-            if (!poly) {
-                GEN_TRACE();
-                status = IOL_CORSANE_STATUS_FORMAT;
-                break;
-            }
-            if ((status = end_polygon(&poly, hole, &cont)) != E_OK)
-                break;
-        }
     }
-    if (status == E_OK && poly) {
-        GEN_TRACE();
-        status = IOL_CORSANE_STATUS_FORMAT;
-    }
-    if (poly)
-        mat__poly_free(poly);
-    if (status != E_OK) {
-        if (cont)
-            mat__cont_free(cont);
-        return status;
-    }
-    *contour_p = cont;
+    GEN_RAISE(contour_finish(&b, status, contour_p));
     return E_OK;
 }
 
 namespace
 {
 
-int read_surface_rec(iol_read_state *st, const char *rest, FILE *fp, int *line_count_p, dml_f_struc *f)
+int read_surface_rec(iol_read_state *st, const char *rest, iol_line_reader *r, int *line_count_p, dml_f_struc *f)
 {
     const char *p = rest;
     init_f(f, DML_F_TYPE_SURFACE);
@@ -576,7 +741,7 @@ int read_surface_rec(iol_read_state *st, const char *rest, FILE *fp, int *line_c
     int dcode = 0;
     GEN_RAISE(next_int(&p, &dcode));
     mat_cont_struc *cont = nullptr;
-    GEN_RAISE(iol__corsane_rec_parse(fp, st->units, line_count_p, &cont));
+    GEN_RAISE(rec_parse_lines(r, st->units, line_count_p, &cont));
     if (!cont) {
         GEN_TRACE();
         return IOL_CORSANE_STATUS_FORMAT;
@@ -592,6 +757,14 @@ int read_surface_rec(iol_read_state *st, const char *rest, FILE *fp, int *line_c
         mat__cont_free(cont);
         set_deleted_line(f);
         return E_OK;
+    }
+    /* the layer keeps the contour at its exact size */
+    if (C_LEGAL_CONT(cont) && cont[0].e.hdr.nalloc > cont[0].e.hdr.nrec) {
+        void *fit = GEN_REALLOC(cont, (size_t)cont[0].e.hdr.nrec * sizeof(mat_cont_struc));
+        if (fit) {
+            cont = (mat_cont_struc *)fit;
+            cont[0].e.hdr.nalloc = cont[0].e.hdr.nrec;
+        }
     }
     F_SET_POLARITY(f, is_pos(pol) ? DML_F_POL_POS : DML_F_POL_NEG);
     F_SET_DCODE(f, dcode);
@@ -645,26 +818,29 @@ int read_text_rec(iol_read_state *st, const char *rest, dml_f_struc *f, bool bar
         GEN_RAISE(next_coord(&p, st->units, &ysize));
         GEN_RAISE(next_num(&p, &width));
     }
-    std::vector<char> text(std::strlen(p) + 1);
+    size_t need = std::strlen(p) + 1;
+    if (st->text.size() < need)
+        st->text.resize(need);
+    char *text = st->text.data();
     const char *after = nullptr;
-    GEN_RAISE(iol__corsane_quoted_text(p, text.data(), &after));
+    GEN_RAISE(iol__corsane_quoted_text(p, text, &after));
     int version = 0;
     if (!bar) {
         double v = 0;
         const char *q = skip_blanks(after);
-        if (*q && gen__str_to_num(q, &v, &q) == E_OK)
+        if (*q && scan_num(q, &v, &q) == E_OK)
             version = (int)v;
     }
     if (bar) {
         int type = 0;
         GEN_RAISE(dml__f_bar_type(bar_name, &type));
-        GEN_RAISE(dml__f_bar_set(st->jobid, f, st->lyrid, font, type, x, y, xsize, ysize, text.data(), !is_pos(pol),
+        GEN_RAISE(dml__f_bar_set(st->jobid, f, st->lyrid, font, type, x, y, xsize, ysize, text, !is_pos(pol),
                                  angle * M_PI / 180.0, mirror, bar_bits, 0));
         return E_OK;
     }
     int fntid = NULL_DID;
     GEN_RAISE(font_id(st, font, &fntid));
-    GEN_RAISE(dml__f_text_set(f, text.data(), xsize, ysize, width));
+    GEN_RAISE(dml__f_text_set(f, text, xsize, ysize, width));
     f->f.text.x = x;
     f->f.text.y = y;
     f->f.text.fntid = fntid;
@@ -701,16 +877,16 @@ int store_f(iol_read_state *st, dml_f_struc *f, int line_no, const char *atr_par
     return E_OK;
 }
 
-int read_lines(iol_read_state *st, FILE *fp, int *line_count_p, int watch_num)
+int read_lines(iol_read_state *st, iol_line_reader *r, int *line_count_p, int watch_num)
 {
     for (;;) {
         int eof = 0;
-        GEN_RAISE(read_whole_line(fp, &eof));
+        char *line = nullptr;
+        GEN_RAISE(next_line(r, &line, &eof));
         if (eof)
             return E_OK;
         (*line_count_p)++;
         int line_no = *line_count_p - 1;
-        char *line = iol_line_buf;
         while (*line && is_blank(*line))
             line++;
         if (!*line || *line == '#')
@@ -726,7 +902,10 @@ int read_lines(iol_read_state *st, FILE *fp, int *line_count_p, int watch_num)
                 if (!std::strchr("-0123456789", *c))
                     digits = false;
             if (digits) {
+                /* the room is never more than the file can hold */
                 long n = std::strtol(s, nullptr, 10);
+                if (n >= 1 && n < INT32_MAX)
+                    n = (long)std::min<int64_t>(n, st->file_size / IOL_MIN_RECORD);
                 if (n >= 1 && n < INT32_MAX)
                     GEN_RAISE(dml__f_reserve(st->lyrid, (int)n));
             }
@@ -789,7 +968,7 @@ int read_lines(iol_read_state *st, FILE *fp, int *line_count_p, int watch_num)
             status = read_arc_rec(st, rest, &f);
             break;
         case 'S':
-            status = read_surface_rec(st, rest, fp, line_count_p, &f);
+            status = read_surface_rec(st, rest, r, line_count_p, &f);
             break;
         default:
             status = read_text_rec(st, rest, &f, kind == 'B');
@@ -831,6 +1010,7 @@ int iol__corsane_read_features(const char *path, int lyrid)
     st.num_tinds = 0;
     st.ext = nullptr;
     st.ext_stale = false;
+    st.file_size = 0;
     GEN_RAISE(dml__data_job_resolve(lyrid, &st.jobid));
     dml_data_arg a = DML_ARG("job_atrid", &st.atrid);
     GEN_RAISE(dml__data_get(st.jobid, &a, 1));
@@ -844,16 +1024,18 @@ int iol__corsane_read_features(const char *path, int lyrid)
         gen__log_report("ERROR", "file not found - %s", path);
         return IOL_CORSANE_STATUS_MISSING;
     }
+    st.file_size = (int64_t)sb.st_size;
     FILE *fp = iol__corsane_file_open(path, "r");
     if (!fp) {
         GEN_TRACE();
         return IOL_CORSANE_STATUS_OPEN;
     }
+    iol_line_reader reader = {fp, 0, 0, 0, false};
     int track = 0;
     dml__data_get_track(&track);
     dml__data_set_track(0);
     int line_count = 0;
-    int status = read_lines(&st, fp, &line_count, watch_num);
+    int status = read_lines(&st, &reader, &line_count, watch_num);
     dml__data_set_track(track);
     if (st.atr_nums)
         GEN_FREE(st.atr_nums);
@@ -870,5 +1052,6 @@ int iol__corsane_read_features(const char *path, int lyrid)
         return status;
     }
     GEN_RAISE(iol__corsane_file_close(fp));
+    GEN_RAISE(dml__fatr_lyr_fit(lyrid));
     return E_OK;
 }

@@ -117,10 +117,36 @@ const read_case read_cases[] = {
          EXPECT_EQ(F_ARC_CW(t.f(1)), 0);
          EXPECT_EQ(t.f(0)->f.arc.xe, -10160000);
      }},
-    {"f_count_only_reserves", "F 100\n$0 r10\nL 0 0 1 0 0 P 0\nL 0 0 1 0 0 P 0\n",
+    {"f_count_only_reserves", "F 4\n$0 r10\nL 0 0 1 0 0 P 0\nL 0 0 1 0 0 P 0\n",
      [](features_reads &t) {
          EXPECT_EQ(t.num_f(), 2);
-         EXPECT_GE(t.lyr()->alloc_f, 100);
+         EXPECT_GE(t.lyr()->alloc_f, 4);
+     }},
+    /* the room reserved is never more than the bytes of the file can hold */
+    {"f_count_beyond_the_file", "F 100\n$0 r10\nL 0 0 1 0 0 P 0\nL 0 0 1 0 0 P 0\n",
+     [](features_reads &t) {
+         EXPECT_EQ(t.num_f(), 2);
+         EXPECT_LE(t.lyr()->alloc_f, 50 / 8);
+     }},
+    {"f_count_absurd", "F 2000000000\n$0 r10\nL 0 0 1 0 0 P 0\nL 0 0 2 0 0 P 0\n",
+     [](features_reads &t) {
+         ASSERT_EQ(t.num_f(), 2);
+         EXPECT_EQ(t.f(1)->f.line.xe, 20320000);
+         EXPECT_LT(t.lyr()->alloc_f, 100);
+     }},
+    {"f_count_beyond_any_int", "F 99999999999999999999999\n$0 r10\nL 0 0 1 0 0 P 0\n",
+     [](features_reads &t) { EXPECT_EQ(t.num_f(), 1); }},
+    {"last_line_without_line_end", "$0 r10\nL 0 0 1 0 0 P 0\nL 0 0 3 0 0 P 0",
+     [](features_reads &t) {
+         ASSERT_EQ(t.num_f(), 2);
+         EXPECT_EQ(t.f(1)->f.line.xe, 30480000);
+     }},
+    {"crlf_line_ends", "$0 r10\r\nP 1 2 0 P 0 8 0\r\nS P 0\r\nOB 0 0 I\r\nOS 0 1\r\nOS 1 1\r\nOS 0 0\r\nOE\r\nSE\r\n",
+     [](features_reads &t) {
+         ASSERT_EQ(t.num_f(), 2);
+         EXPECT_EQ(t.f(0)->f.pad.y, 20320000);
+         EXPECT_EQ(F_TYPE(t.f(1)), DML_F_TYPE_SURFACE);
+         EXPECT_EQ(F_DELETE(t.f(1)), 0);
      }},
     {"surface_with_hole_and_arc",
      "S P 0\nOB 0 0 I\nOS 0 1\nOS 1 1\nOC 1 0 1 0.5 Y\nOS 0 0\nOE\nOB 0.25 0.25 H\nOS 0.5 0.25\nOS 0.5 0.5\n"
@@ -207,6 +233,12 @@ const fail_case fail_cases[] = {
     {"coordinate_beyond_bound", "$0 r10\nL 0 0 100.1 0 0 P 0\n", IOL_CORSANE_STATUS_FORMAT, 2},
     {"negative_symbol_number", "$-1 r10\n", IOL_CORSANE_STATUS_SYM_NUM, 1},
     {"barcode_without_e", "B 0 0 UPC39 standard P 0 X 0.1 0.2 Y N Y N B 'xy'\n", IOL_CORSANE_STATUS_ARG, 1},
+    /* a file that ends inside a record or a contour line */
+    {"record_cut_inside_number", "$0 r10\nL 0 0 1 0 0 P 0\nL 0 0 1 -", 3, 3},
+    {"record_cut_after_point", "$0 r10\nP 0.5 0.", 3, 2},
+    {"contour_cut_inside_number", "S P 0\nOB 0 0 I\nOS 0.5 +", 3, 3},
+    {"contour_cut_open", "S P 0\nOB 0 0 I\nOS 0.5 1", IOL_CORSANE_STATUS_FORMAT, 3},
+    {"two_points_in_a_number", "$0 r10\nL 0 0 1.2.3 0 0 P 0\n", 3, 2},
 };
 
 } // namespace
@@ -228,6 +260,107 @@ TEST_F(features_reads, failures_leave_the_layer_empty)
         dml__data_get_track(&track);
         EXPECT_EQ(track, 1);
     }
+}
+
+/* Numbers are read as the number parser of the runtime reads them, to the
+ * last bit of the double, however many digits they carry. */
+TEST_F(features_reads, numbers_match_the_runtime_parser)
+{
+    const char *numbers[] = {"0.1", "1.0000005", "-3.14159265358979323846264338327950288419716939937510",
+                             "12.345678912", ".5", "-.5", "+2.25", "0.00000005", "-0.00000015", "7.",
+                             "99.999999999999999999999999999", "0.000000000000000000000000000000015"};
+    std::string text = "$0 r10\n";
+    for (const char *n : numbers)
+        text += std::string("L ") + n + " 0 0 0 0 P 0\n";
+    ASSERT_EQ(read(text), E_OK) << all_reports();
+    ASSERT_EQ(num_f(), (int)(sizeof numbers / sizeof numbers[0]));
+    for (int i = 0; i < num_f(); i++) {
+        SCOPED_TRACE(numbers[i]);
+        double v = 0;
+        ASSERT_EQ(gen__str_to_num(numbers[i], &v, nullptr), E_OK);
+        double u = v * 1000 * 10160;
+        u = u >= 0 ? std::trunc(u + 0.5) : std::trunc(u - 0.5);
+        EXPECT_EQ(f(i)->f.line.xs, (int32_t)u);
+    }
+}
+
+/* Odd number forms end or fail a field as the runtime parser does. */
+TEST_F(features_reads, number_forms_as_the_runtime_parser)
+{
+    const char *forms[] = {"+-5", "-+5", ".-5", "5.-", "1.2.", "..", ".", "-", "+", "5+3", "7-", "-.", "+.5", "12x",
+                           "3.25.", "0009", "-0", "4..", " \t6"};
+    for (const char *form : forms) {
+        SCOPED_TRACE(form);
+        ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
+        double v = 0;
+        const char *rest = nullptr;
+        int expect = gen__str_to_num(form, &v, &rest);
+        int status = read(std::string("$0 r10\nL 0 0 0 0 0 P ") + form + "\n");
+        if (expect != E_OK) {
+            EXPECT_EQ(status, expect);
+            continue;
+        }
+        ASSERT_EQ(status, E_OK) << all_reports();
+        ASSERT_EQ(num_f(), 1);
+        EXPECT_EQ(F_DCODE(f(0)), (int)v);
+    }
+}
+
+/* Lines longer than the reading block, and records that straddle the ends of
+ * blocks, read as short ones do; the line numbers of a report still count
+ * the lines of the file. */
+TEST_F(features_reads, long_lines_and_block_ends)
+{
+    const std::string long_text(3 << 20, 'x');
+    ASSERT_EQ(read("$0 r10\nT 0 0 standard P 0 0.1 0.1 1 '" + long_text + "' 0\nL 0 0 1 0 0 P 0\n"), E_OK)
+        << all_reports();
+    ASSERT_EQ(num_f(), 2);
+    EXPECT_EQ(std::strlen(F_TEXT_STR(f(0))), long_text.size());
+    EXPECT_EQ(f(1)->f.line.xe, 10160000);
+
+    ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
+    reports().clear();
+    EXPECT_EQ(read("$0 r10\nT 0 0 standard P 0 0.1 0.1 1 '" + long_text + "' 0\nL 0 0 1 0 3 P 0\n"),
+              IOL_CORSANE_STATUS_FORMAT);
+    EXPECT_EQ(count_reports(GEN_LOG_TYPE_ERROR, "error while reading features file (path - " + path + ", line - 3)\n"),
+              1)
+        << all_reports();
+
+    /* a contour line is read to its first 512 characters: the hole word
+     * beyond them is not seen, so the polygon keeps its clockwise run */
+    ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
+    ASSERT_EQ(iol__corsane_set_keep_poly_dir(true), E_OK);
+    const std::string blanks(600, ' ');
+    int status = read("S P 0\nOB 0 0" + blanks + "H\nOS 0 1\nOS 1 1\nOS 0 0\nOE\nSE\nS P 0\nOB 0 0 H\nOS 0 1\n"
+                      "OS 1 1\nOS 0 0\nOE\nSE\n");
+    ASSERT_EQ(iol__corsane_set_keep_poly_dir(false), E_OK);
+    ASSERT_EQ(status, E_OK) << all_reports();
+    ASSERT_EQ(num_f(), 2);
+    const mat_cont_struc *cut = F_SURFACE_CONT(f(0)), *whole = F_SURFACE_CONT(f(1));
+    ASSERT_EQ(C_TYPE(&cut[2]), MAT_CONT_TYPE_POLY);
+    ASSERT_EQ(C_TYPE(&whole[2]), MAT_CONT_TYPE_POLY);
+    EXPECT_NE(cut[2].e.poly.flags & MAT_POLY_ISLAND, 0u);
+    EXPECT_EQ(whole[2].e.poly.flags & MAT_POLY_ISLAND, 0u);
+
+    /* many short records across several blocks */
+    ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
+    std::string many = "$0 r10\n";
+    const int n = 120000;
+    for (int i = 0; i < n; i++)
+        many += "L 0 0 " + std::to_string(i % 97) + ".125 0 0 P 0\n";
+    many += "L 0 0 1 0 3 P 0\n";
+    reports().clear();
+    EXPECT_EQ(read(many), IOL_CORSANE_STATUS_FORMAT);
+    EXPECT_EQ(count_reports(GEN_LOG_TYPE_ERROR,
+                            "error while reading features file (path - " + path + ", line - " + std::to_string(n + 2) +
+                                ")\n"),
+              1)
+        << all_reports();
+    many.resize(many.size() - std::strlen("L 0 0 1 0 3 P 0\n"));
+    ASSERT_EQ(read(many), E_OK) << all_reports();
+    ASSERT_EQ(num_f(), n);
+    for (int i : {0, 1, 45000, 45001, n - 1})
+        EXPECT_EQ(f(i)->f.line.xe, (int32_t)((i % 97 + 0.125) * 10160000)) << i;
 }
 
 TEST_F(features_reads, symbol_name_outside_the_job_is_refused)
