@@ -454,7 +454,7 @@ int iol_hxtx_step_end(void)
     GEN_RAISE(iol_hxtx_eda_end());
     GEN_RAISE(step_layers_done(LS->stpid));
     if (LS->tmp_dir[0]) {
-        gen__fs_remove(LS->tmp_dir, 1);
+        gen__fs_remove(LS->tmp_dir, 0);
         LS->tmp_dir[0] = '\0';
     }
     LS->step_open = 0;

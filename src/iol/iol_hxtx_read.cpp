@@ -35,7 +35,7 @@ int make_temp_dir(char *path)
 void remove_temp_dir(char *path)
 {
     if (path[0] && gen__fs_path_type(path) == 2)
-        gen__fs_remove(path, 1);
+        gen__fs_remove(path, 0);
     path[0] = '\0';
 }
 
