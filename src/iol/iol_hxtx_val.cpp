@@ -249,6 +249,8 @@ int iol_hxtx_set_ent_attr(int ent_kind, const char *ent_name, const char *lyr_na
     dml_data_arg a = DML_ARG("etrid", &etrid);
     GEN_RAISE(dml__data_get(id, &a, 1));
     GEN_ASSERT(etrid != NULL_DID, IOL_HXTX_STATUS_ARG);
+    /* An entity made before the definitions has no value slot for them yet. */
+    GEN_RAISE(dml__etr_complete(etrid));
     GEN_RAISE(dml__etr_set_str(id, num, text));
     return E_OK;
 }
