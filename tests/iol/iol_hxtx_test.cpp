@@ -340,6 +340,22 @@ TEST_F(iol_hxtx, layer_attributes_reach_the_step_layer_found_without_case)
     EXPECT_STREQ(str, "outer");
 }
 
+TEST_F(iol_hxtx, layer_attribute_lists_are_emptied_at_each_step)
+{
+    std::string text = doc("<CAD_LAYER_ATT_LIST><CAD_LAYER_ATT LYR_NAME=\"top\"><ATT_LIST>"
+                           "<ATT N=\".layer_note\" V=\"first\"/></ATT_LIST></CAD_LAYER_ATT></CAD_LAYER_ATT_LIST>");
+    text.insert(text.find("</CAD_STEP_LIST>"), "<CAD_STEP NAME=\"second\"/>\n");
+    ASSERT_EQ(read_text(text), E_OK) << all_reports();
+    int num = atr(".layer_note", 1u << DML_ENT_TYPE_LYR);
+    ASSERT_GE(num, 0);
+    char str[LEN_DESC + 1] = "";
+    ASSERT_EQ(dml__etr_get_str(layer("top"), num, str), E_OK);
+    EXPECT_STREQ(str, "first");
+    str[0] = '\0';
+    dml__etr_get_str(layer("top", "second"), num, str);
+    EXPECT_STRNE(str, "first");
+}
+
 TEST_F(iol_hxtx, the_second_features_list_of_a_layer_replaces_the_first)
 {
     std::string two = "<CAD_LYR_F_LIST>"

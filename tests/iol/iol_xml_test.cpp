@@ -227,3 +227,22 @@ TEST_F(iol_xml, a_file_is_read_whole_and_a_missing_one_fails)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(iol_xml, a_file_too_big_for_the_token_offsets_is_refused_before_loading)
+{
+    std::filesystem::path p = dir / "big.xml";
+    iol_test::write_file(p, "<a/>");
+    std::filesystem::resize_file(p, 2147483647ull); /* sparse: nothing is written */
+    gen_mem_info_struc before, after;
+    ASSERT_EQ(gen__mem_get_info(&before), E_OK);
+    EXPECT_EQ(iol__xml_read_file(p.c_str(), root, nullptr), IOL_XML_STATUS_ARG);
+    ASSERT_EQ(gen__mem_get_info(&after), E_OK);
+    EXPECT_EQ(after.alloc_num, before.alloc_num);
+    EXPECT_EQ(count_reports(GEN_LOG_TYPE_ERROR, "is too big (2147483647 bytes)"), 1) << iol_test::all_reports();
+    EXPECT_TRUE(trace().empty());
+}
+
+} // namespace
