@@ -95,6 +95,14 @@ void set_up()
     csn__ver_set_mode(CSN_VER_MODE_VIEWER);
 }
 
+/* Features and bytes of the file per second. */
+void set_rates(benchmark::State &state, const generated_file &f)
+{
+    state.counters["features/s"] =
+        benchmark::Counter((double)NUM_FEATURES * (double)state.iterations(), benchmark::Counter::kIsRate);
+    state.SetBytesProcessed((int64_t)f.bytes * state.iterations());
+}
+
 void BM_hxtx_read(benchmark::State &state)
 {
     set_up();
@@ -112,9 +120,7 @@ void BM_hxtx_read(benchmark::State &state)
             break;
         }
     }
-    state.counters["features/s"] =
-        benchmark::Counter((double)NUM_FEATURES * (double)state.iterations(), benchmark::Counter::kIsRate);
-    state.SetBytesProcessed((int64_t)f.bytes * state.iterations());
+    set_rates(state, f);
 }
 BENCHMARK(BM_hxtx_read)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -163,9 +169,7 @@ void BM_xml_read_file_nop(benchmark::State &state)
             break;
         }
     }
-    state.counters["features/s"] =
-        benchmark::Counter((double)NUM_FEATURES * (double)state.iterations(), benchmark::Counter::kIsRate);
-    state.SetBytesProcessed((int64_t)f.bytes * state.iterations());
+    set_rates(state, f);
 }
 BENCHMARK(BM_xml_read_file_nop)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -184,9 +188,7 @@ void BM_plain_byte_scan(benchmark::State &state)
             tags += buf[i] == '<';
         benchmark::DoNotOptimize(tags);
     }
-    state.counters["features/s"] =
-        benchmark::Counter((double)NUM_FEATURES * (double)state.iterations(), benchmark::Counter::kIsRate);
-    state.SetBytesProcessed((int64_t)f.bytes * state.iterations());
+    set_rates(state, f);
 }
 BENCHMARK(BM_plain_byte_scan)->Unit(benchmark::kMillisecond)->Iterations(3);
 

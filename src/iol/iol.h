@@ -660,6 +660,9 @@ int iol__xml_cur_line(void);
 int iol__xml_ref_line(int ref);
 /* Whether a read is running (a state is current). */
 bool iol__xml_reading(void);
+/* Reads up to size bytes of an open file into buf, through interruptions;
+ * the number of bytes read (short at the end of the file or on an error). */
+long long iol__xml_read_fd(int fd, char *buf, long long size);
 
 
 /* ---- iol_hxtx: the HXT++(X) reader ----
@@ -678,6 +681,22 @@ bool iol__xml_reading(void);
 #define IOL_HXTX_STATUS_NOT_XML 647008
 
 #define IOL_HXTX_NUM_SLOTS 18
+
+/* Grows a record array that is full by twice its capacity, at least min_more
+ * and at most 1,000,000 records; a failed growth is reported and answered
+ * with status. */
+template <class T> int iol_grow(T **arr, int32_t count, int32_t *alloc, int32_t min_more, int status)
+{
+    if (count < *alloc)
+        return E_OK;
+    int32_t more = *alloc > min_more ? *alloc : min_more;
+    more = more < 1000000 ? more : 1000000;
+    void *_new_buf = GEN_REALLOC(*arr, (size_t)(*alloc + more) * sizeof(T));
+    GEN_ASSERT(L_PTR(_new_buf), status);
+    *arr = (T *)_new_buf;
+    *alloc += more;
+    return E_OK;
+}
 #define IOL_HXTX_SYMBOLS_SLOTS 4000
 #define IOL_HXTX_MAX_EMPTY_STEPS 100
 #define IOL_HXTX_ATTR_BATCH 100

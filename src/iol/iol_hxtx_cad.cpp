@@ -342,13 +342,7 @@ int iol_hxtx_prp_start(void)
 {
     char *name = nullptr;
     GEN_RAISE(required(GS->name, "CAD_PRP", "NAME", &name));
-    if (GS->num_props >= GS->alloc_props) {
-        int more = std::min(std::max(GS->alloc_props, 100), 1000000);
-        void *_new_buf = GEN_REALLOC(GS->props, (size_t)(GS->alloc_props + more) * sizeof(iol_hxtx_prop_struc));
-        GEN_ASSERT(L_PTR(_new_buf), IOL_HXTX_STATUS_ALLOC);
-        GS->props = (iol_hxtx_prop_struc *)_new_buf;
-        GS->alloc_props += more;
-    }
+    GEN_RAISE(iol_grow(&GS->props, GS->num_props, &GS->alloc_props, 100, IOL_HXTX_STATUS_ALLOC));
     GS->props[GS->num_props++] = {GS->name, GS->value, GS->num_prop_vals, 0};
     return E_OK;
 }
@@ -366,13 +360,7 @@ int iol_hxtx_val_start(void)
     auto r = std::from_chars(b, e, v);
     int nf = r.ec == std::errc() && r.ptr == e && b < e ? 1 : 0;
     GEN_ASSERT(nf == 1, IOL_HXTX_STATUS_ARG);
-    if (GS->num_prop_vals >= GS->alloc_prop_vals) {
-        int more = std::min(std::max(GS->alloc_prop_vals, 100), 1000000);
-        void *_new_buf = GEN_REALLOC(GS->prop_vals, (size_t)(GS->alloc_prop_vals + more) * sizeof(double));
-        GEN_ASSERT(L_PTR(_new_buf), IOL_HXTX_STATUS_ALLOC);
-        GS->prop_vals = (double *)_new_buf;
-        GS->alloc_prop_vals += more;
-    }
+    GEN_RAISE(iol_grow(&GS->prop_vals, GS->num_prop_vals, &GS->alloc_prop_vals, 100, IOL_HXTX_STATUS_ALLOC));
     GS->prop_vals[GS->num_prop_vals++] = v;
     GS->props[GS->num_props - 1].num_vals++;
     return E_OK;
@@ -542,14 +530,7 @@ int iol_hxtx_profile_end(void)
 int iol_hxtx_layer_start(void)
 {
     iol_hxtx_local_state_struc *ls = LS;
-    if (ls->num_players >= ls->alloc_players) {
-        int more = std::min(std::max(ls->alloc_players, 30), 1000000);
-        void *_new_buf =
-            GEN_REALLOC(ls->players, (size_t)(ls->alloc_players + more) * sizeof(iol_hxtx_layer_struc));
-        GEN_ASSERT(L_PTR(_new_buf), IOL_HXTX_STATUS_ALLOC);
-        ls->players = (iol_hxtx_layer_struc *)_new_buf;
-        ls->alloc_players += more;
-    }
+    GEN_RAISE(iol_grow(&ls->players, ls->num_players, &ls->alloc_players, 30, IOL_HXTX_STATUS_ALLOC));
     iol_hxtx_layer_struc *player = &ls->players[ls->num_players++];
     std::memset(player, 0, sizeof *player);
     player->lyrid = NULL_DID;
@@ -1232,14 +1213,11 @@ int iol_hxtx_hole_start(void)
 int iol_hxtx_island_end(void)
 {
     GEN_RAISE(iol_hxtx_polygon_check());
-    if (GS->num_conts >= GS->alloc_conts) {
-        int more = std::min(std::max(GS->alloc_conts, 1000), 1000000);
-        void *_new_buf = GEN_REALLOC(GS->conts, (size_t)(GS->alloc_conts + more) * sizeof(cont_op));
-        if (!L_PTR(_new_buf))
-            free_polygon();
-        GEN_ASSERT(L_PTR(_new_buf), IOL_HXTX_STATUS_ALLOC);
-        GS->conts = (cont_op *)_new_buf;
-        GS->alloc_conts += more;
+    int grown = iol_grow(&GS->conts, GS->num_conts, &GS->alloc_conts, 1000, IOL_HXTX_STATUS_ALLOC);
+    if (grown != E_OK) {
+        free_polygon();
+        GEN_TRACE();
+        return grown;
     }
     cont_op &op = GS->conts[GS->num_conts++];
     std::memset(&op, 0, sizeof op);
@@ -1271,6 +1249,35 @@ int iol_hxtx_surface_end(void)
     return E_OK;
 }
 
+namespace
+{
+
+/* Appends an edge from the last point to p (a curve about *pc when given)
+ * to the current polygon; p becomes the last point. */
+int add_edge(mat_point_struc p, const mat_point_struc *pc, int cw)
+{
+    mat_shape_struc shape;
+    std::memset(&shape, 0, sizeof shape);
+    mat_point_struc last = {(int32_t)GS->last_x, (int32_t)GS->last_y};
+    if (pc) {
+        shape.type = MAT_SHAPE_CURVE;
+        shape.s.curve.ps = last;
+        shape.s.curve.pe = p;
+        shape.s.curve.pc = *pc;
+        shape.s.curve.flags = cw ? MAT_CURVE_CW : 0u;
+    } else {
+        shape.type = MAT_SHAPE_SEG;
+        shape.s.seg.ps = last;
+        shape.s.seg.pe = p;
+    }
+    GEN_RAISE(mat__poly_add_shapes(&GS->poly, &shape, 1));
+    GS->last_x = p.x;
+    GS->last_y = p.y;
+    return E_OK;
+}
+
+} // namespace
+
 int iol_hxtx_ob_start(void)
 {
     if (GS->poly)
@@ -1290,15 +1297,7 @@ int iol_hxtx_os_start(void)
         return E_OK;
     mat_point_struc p;
     GEN_RAISE(polygon_point("OS", &p));
-    mat_shape_struc shape;
-    std::memset(&shape, 0, sizeof shape);
-    shape.type = MAT_SHAPE_SEG;
-    shape.s.seg.ps.x = (int32_t)GS->last_x;
-    shape.s.seg.ps.y = (int32_t)GS->last_y;
-    shape.s.seg.pe = p;
-    GEN_RAISE(mat__poly_add_shapes(&GS->poly, &shape, 1));
-    GS->last_x = p.x;
-    GS->last_y = p.y;
+    GEN_RAISE(add_edge(p, nullptr, 0));
     return E_OK;
 }
 
@@ -1315,17 +1314,7 @@ int iol_hxtx_oc_start(void)
     int cw = 1;
     if (GS->attr[0] > 0)
         GEN_RAISE(iol_hxtx_get_yes_no(GS->attr[0], &cw));
-    mat_shape_struc shape;
-    std::memset(&shape, 0, sizeof shape);
-    shape.type = MAT_SHAPE_CURVE;
-    shape.s.curve.ps.x = (int32_t)GS->last_x;
-    shape.s.curve.ps.y = (int32_t)GS->last_y;
-    shape.s.curve.pe = p;
-    shape.s.curve.pc = c;
-    shape.s.curve.flags = cw ? MAT_CURVE_CW : 0u;
-    GEN_RAISE(mat__poly_add_shapes(&GS->poly, &shape, 1));
-    GS->last_x = p.x;
-    GS->last_y = p.y;
+    GEN_RAISE(add_edge(p, &c, cw));
     return E_OK;
 }
 

@@ -95,15 +95,7 @@ int iol__hxtx_is_xml(const char *path, int *is_xml_p)
         GEN_SYS_ERROR("open");
     GEN_ASSERT(fd >= 0, IOL_HXTX_STATUS_ARG);
     char txt[TXT_SIZE + 1];
-    ssize_t actual = 0;
-    while (actual < TXT_SIZE) {
-        ssize_t n = read(fd, txt + actual, (size_t)(TXT_SIZE - actual));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        actual += n;
-    }
+    long long actual = iol__xml_read_fd(fd, txt, TXT_SIZE);
     if (actual != TXT_SIZE)
         GEN_SYS_ERROR("read");
     close(fd);

@@ -261,13 +261,7 @@ int iol_hxtx_set_ent_attr(int ent_kind, const char *ent_name, const char *lyr_na
 int iol_hxtx_add_attr(iol_hxtx_attr_list_struc *list, const char *attr_name, const char *value)
 {
     GEN_ASSERT(L_PTR(list) && L_PTR(attr_name), IOL_HXTX_STATUS_ARG);
-    if (list->num_attrs >= list->alloc_attrs) {
-        int more = std::min(std::max(list->alloc_attrs, 10), 1000000);
-        void *_new_buf = GEN_REALLOC(list->attrs, (size_t)(list->alloc_attrs + more) * sizeof(iol_hxtx_attr_struc));
-        GEN_ASSERT(L_PTR(_new_buf), IOL_HXTX_STATUS_ALLOC);
-        list->attrs = (iol_hxtx_attr_struc *)_new_buf;
-        list->alloc_attrs += more;
-    }
+    GEN_RAISE(iol_grow(&list->attrs, list->num_attrs, &list->alloc_attrs, 10, IOL_HXTX_STATUS_ALLOC));
     iol_hxtx_attr_struc *attr = &list->attrs[list->num_attrs];
     std::memset(attr, 0, sizeof *attr);
     GEN_CHECK(STRLEN(attr_name) <= (sizeof(attr->name) - 1));
@@ -373,14 +367,7 @@ int iol_hxtx_add_symbol(const char *name, int kind, int value, int family)
         iol_hxtx_message(0);
         return IOL_HXTX_STATUS_DATA;
     }
-    if (GS->num_symbols >= GS->alloc_symbols) {
-        int more = std::min(std::max(GS->alloc_symbols, 200), 1000000);
-        void *_new_buf =
-            GEN_REALLOC(GS->symbols, (size_t)(GS->alloc_symbols + more) * sizeof(iol_hxtx_symbol_struc));
-        GEN_ASSERT(L_PTR(_new_buf), IOL_HXTX_STATUS_ALLOC);
-        GS->symbols = (iol_hxtx_symbol_struc *)_new_buf;
-        GS->alloc_symbols += more;
-    }
+    GEN_RAISE(iol_grow(&GS->symbols, GS->num_symbols, &GS->alloc_symbols, 200, IOL_HXTX_STATUS_ALLOC));
     GS->symbols[GS->num_symbols] = {kind, value, family};
     GEN_RAISE(gen__sort_ttable_add(GS->td_symbols, GS->sym_name, GS->num_symbols));
     GS->num_symbols++;

@@ -95,15 +95,7 @@ int load_file(iol_xml_state_struc *st, const char *path)
     if (!st->file_str)
         close(fd);
     GEN_ASSERT(st->file_str != NULL, IOL_XML_STATUS_ALLOC);
-    long long actual = 0;
-    while (actual < size) {
-        ssize_t n = read(fd, st->file_str + actual, (size_t)std::min<long long>(size - actual, 1 << 30));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        actual += n;
-    }
+    long long actual = iol__xml_read_fd(fd, st->file_str, size);
     if (actual != size)
         GEN_SYS_ERROR("read");
     close(fd);
@@ -675,6 +667,20 @@ int iol__xml_cur_line(void)
 int iol__xml_ref_line(int ref)
 {
     return global_state ? line_of(global_state, ref) : 0;
+}
+
+long long iol__xml_read_fd(int fd, char *buf, long long size)
+{
+    long long actual = 0;
+    while (actual < size) {
+        ssize_t n = read(fd, buf + actual, (size_t)std::min<long long>(size - actual, 1 << 30));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        actual += n;
+    }
+    return actual;
 }
 
 bool iol__xml_reading(void)

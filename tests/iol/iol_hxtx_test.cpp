@@ -4,7 +4,7 @@
  *     the file test. */
 #include "csn.h"
 #include "iol.h"
-#include "iol_fixture.h"
+#include "iol_job_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,19 +19,11 @@ namespace
 
 using iol_test::all_reports;
 using iol_test::count_reports;
+using iol_test::used_slots;
 
 std::filesystem::path hxtx_data()
 {
     return std::filesystem::path(JOX_TEST_DATA) / "iol" / "hxtx";
-}
-
-int used_slots()
-{
-    int n = 0;
-    for (int i = 1; i < num_dml_table; i++)
-        if (dml_table[i].type != DML_ENT_TYPE_NONE)
-            n++;
-    return n;
 }
 
 /* A whole document around a step body: metric units, the layers top,
