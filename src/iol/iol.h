@@ -831,6 +831,7 @@ typedef struct iol_hxtx_global_state_struc {
     int32_t empty_steps[IOL_HXTX_MAX_EMPTY_STEPS];
     int32_t num_empty_steps;
     int32_t missing_warned[7]; /* one warning per system attribute the table lacks */
+    int32_t skipped_warned[8]; /* one warning per kind of element not read yet */
 } iol_hxtx_global_state_struc;
 
 /* The reader's state, null between reads. */

@@ -348,26 +348,24 @@ int iol__eda_mark_comp_lyrs(int edaid)
  * step-and-repeat lines of an HXT++(X) file ---- */
 
 /* Each kind of element not read yet is skipped with one warning per read. */
-static int hxtx_skip_kind(const char *kind)
+static int hxtx_skip_kind(int kind, const char *what)
 {
-    static std::set<std::string> warned;
-    static const void *warned_for = nullptr;
-    if (warned_for != (const void *)iol_hxtx_global_state) {
-        warned.clear();
-        warned_for = (const void *)iol_hxtx_global_state;
+    iol_hxtx_global_state_struc *gs = iol_hxtx_global_state;
+    GEN_ASSERT(gs != nullptr && IS_BOUNDED(kind, 8), IOL_HXTX_STATUS_ARG);
+    if (!gs->skipped_warned[kind]) {
+        gs->skipped_warned[kind] = 1;
+        gen__log_report("WARNING", "Warning: %s of the HXT++(X) file are not read", what);
     }
-    if (warned.insert(kind).second)
-        gen__log_report("WARNING", "Warning: %s of the HXT++(X) file are not read", kind);
     return E_OK;
 }
 
-int iol_hxtx_bom_start(void) { return hxtx_skip_kind("BOM sections"); }
-int iol_hxtx_avl_start(void) { return hxtx_skip_kind("AVL sections"); }
-int iol_hxtx_packages_start(void) { return hxtx_skip_kind("Packages"); }
-int iol_hxtx_components_start(void) { return hxtx_skip_kind("Components"); }
-int iol_hxtx_nets_start(void) { return hxtx_skip_kind("Nets"); }
-int iol_hxtx_files_start(void) { return hxtx_skip_kind("Embedded files"); }
-int iol_hxtx_step_repeat_start(void) { return hxtx_skip_kind("Step-and-repeat lines"); }
+int iol_hxtx_bom_start(void) { return hxtx_skip_kind(0, "BOM sections"); }
+int iol_hxtx_avl_start(void) { return hxtx_skip_kind(1, "AVL sections"); }
+int iol_hxtx_packages_start(void) { return hxtx_skip_kind(2, "Packages"); }
+int iol_hxtx_components_start(void) { return hxtx_skip_kind(3, "Components"); }
+int iol_hxtx_nets_start(void) { return hxtx_skip_kind(4, "Nets"); }
+int iol_hxtx_files_start(void) { return hxtx_skip_kind(5, "Embedded files"); }
+int iol_hxtx_step_repeat_start(void) { return hxtx_skip_kind(6, "Step-and-repeat lines"); }
 
 int iol_hxtx_eda_begin(void)
 {
