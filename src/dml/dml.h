@@ -1932,6 +1932,19 @@ int dml__f_pad_rotate(int jobid, int units, dml_f_struc *f, double angle, int sy
 int dml__f_rebuild(dml_f_struc *f);
 int dml__f_set_src_line(int lyrid, int f_ind, int line);
 int dml__f_reserve(int lyrid, int num);
+/* dml_data, dml_stp, dml_fatr, dml_fsym, dml_lst: services the HXT++(X) reader
+ * needs. An empty job with matrix "matrix" and attribute table "attr"; a step
+ * appended as the matrix's last column (the store alone when the job has no
+ * matrix); an empty layer's limits and fast-find grid; a feature's attribute
+ * values set without the "Feature #" message header; the units of standard
+ * symbol names (1 metric, 0 inch, -1 unset); an empty layer row inserted at row. */
+int dml__data_job_create(const char *name, int *jobid_p);
+int dml__stp_create(int jobid, const char *name, int ref_stpid, int *stpid_p);
+int dml__data_lyr_init_ff(int lyrid);
+int dml__fatr_set_f_msg(int lyrid, dml_fatr_struc *fatr, int f_ind, int replace, dml_f_online_struc *online);
+int dml__fsym_units_set(int metric);
+int dml__fsym_units_reset(void);
+int dml__lst_insert_row(int lstid, int row);
 /* dml_edanets: no layer is the net-attribute layer */
 int dml__edanets_is_net_attr_lyr(int lyrid, bool *is_p);
 /* dml_atr (translation between tables): the same number within a table,

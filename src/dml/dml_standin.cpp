@@ -1693,3 +1693,111 @@ int dml__rset_get_name(int rsid, char *name_p)
     GEN_RAISE(dml__data_get_name(rsid, name_p));
     return E_OK;
 }
+
+/* ---- Services of the HXT++(X) reader ---- */
+
+/* dml_data: an empty job with its matrix and attribute table, marked read. */
+int dml__data_job_create(const char *name, int *jobid_p)
+{
+    GEN_ASSERT(L_PTR (name) && L_PTR (jobid_p), DML_DATA_STATUS_ARG);
+    int jobid = NULL_DID;
+    GEN_RAISE(dml__data_create(DML_ENT_TYPE_JOB, name, ROOT_ID, 0, &jobid));
+    int lstid = NULL_DID, atrid = NULL_DID;
+    int status = dml__data_create(DML_ENT_TYPE_LST, "matrix", jobid, 0, &lstid);
+    if (status == E_OK)
+        status = dml__data_mark_changed_tree(lstid);
+    if (status == E_OK) {
+        dml_data_arg a[2] = {DML_ARG("is_read", 1), DML_ARG("job_lstid", lstid)};
+        status = dml__data_set(jobid, a, 2);
+    }
+    if (status == E_OK)
+        status = dml__data_create(DML_ENT_TYPE_ATR, "attr", jobid, 0, &atrid);
+    if (status == E_OK) {
+        dml_data_arg a = DML_ARG("job_atrid", atrid);
+        status = dml__data_set(jobid, &a, 1);
+    }
+    if (status == E_OK) {
+        int etrid = NULL_DID;
+        dml_data_arg a = DML_ARG("etrid", &etrid);
+        status = dml__data_get(jobid, &a, 1);
+        if (status == E_OK && etrid != NULL_DID)
+            status = dml__data_mark_changed_tree(etrid);
+    }
+    if (status != E_OK) {
+        dml__data_delete_no_record(jobid);
+        GEN_TRACE();
+        return status;
+    }
+    *jobid_p = jobid;
+    return E_OK;
+}
+
+/* dml_stp: a new step, appended as the last column of the job's matrix. */
+int dml__stp_create(int jobid, const char *name, int ref_stpid, int *stpid_p)
+{
+    (void)ref_stpid;
+    GEN_ASSERT(IS_JOB (jobid) && L_PTR (name) && L_PTR (stpid_p), DML_DATA_STATUS_ARG);
+    int32_t exists = 0;
+    int stpid = NULL_DID;
+    GEN_RAISE(dml__data_find(DML_ENT_TYPE_STP, name, jobid, 0, &exists, &stpid));
+    if (exists) {
+        gen__log_report("ERROR", "step already exists - %s", name);
+        return DML_LST_STATUS_STP_EXISTS;
+    }
+    int lstid = dml_table[jobid].ptr.job->lstid;
+    if (IS_LST(lstid)) {
+        dml_lst_elem e;
+        std::memset(&e, 0, sizeof e);
+        e.type = DML_LST_STP;
+        e.row = 0;
+        e.col = std::max(DML_LST(lstid)->num_cols, 1);
+        gen__str_cpy(e.u.stp.name, name, LEN_NAME);
+        GEN_RAISE(dml__lst_insert(lstid, &e));
+        GEN_RAISE(dml__data_find(DML_ENT_TYPE_STP, name, jobid, 0, &exists, &stpid));
+    }
+    if (!exists) {
+        GEN_RAISE(dml__data_create(DML_ENT_TYPE_STP, name, jobid, 0, &stpid));
+        GEN_RAISE(dml__data_mark_changed_tree(stpid));
+    }
+    *stpid_p = stpid;
+    return E_OK;
+}
+
+/* dml_data: an empty layer gets the empty limits box and its fast-find grid. */
+int dml__data_lyr_init_ff(int lyrid)
+{
+    GEN_ASSERT(IS_LYR (lyrid), DML_DATA_STATUS_ARG);
+    dml_lyr_struc *lyr = dml_table[lyrid].ptr.lyr;
+    GEN_ASSERT(lyr->num_f == 0, DML_DATA_STATUS_ARG);
+    GEN_RAISE(dml__data_limits_init(&lyr->limits));
+    GEN_RAISE(dml__f_lyr_ff_setup(lyrid));
+    return E_OK;
+}
+
+/* dml_fatr: a feature's values, without the message header. */
+int dml__fatr_set_f_msg(int lyrid, dml_fatr_struc *fatr, int f_ind, int replace, dml_f_online_struc *online)
+{
+    GEN_RAISE(dml__fatr_set_f(lyrid, fatr, f_ind, replace, online));
+    return E_OK;
+}
+
+/* dml_fsym: the units of standard symbol names read from now on. */
+int dml__fsym_units_set(int metric)
+{
+    dml_data_units_override = metric ? 1 : 0;
+    return E_OK;
+}
+
+int dml__fsym_units_reset(void)
+{
+    dml_data_units_override = -1;
+    return E_OK;
+}
+
+/* dml_lst: an empty layer row at row, marked changed. */
+int dml__lst_insert_row(int lstid, int row)
+{
+    GEN_RAISE(dml__lst_insert_row_do(lstid, row));
+    GEN_RAISE(dml__data_mark_changed(lstid));
+    return E_OK;
+}

@@ -8,6 +8,7 @@
 #ifndef JOX_IOL_H
 #define JOX_IOL_H
 
+#include "dml.h"
 #include "gen.h"
 
 #include <charconv>
@@ -597,5 +598,382 @@ int iol__eda_write(int edaid, const char *path);
 /* Reads nothing; writes an empty components file. */
 int iol__eda_read_comps(int stpid, const char *path, int lyrid, int side);
 int iol__eda_write_comps(int lyrid, const char *path);
+
+
+/* ---- iol_xml: the tag-table XML reader ----
+ * The whole input is tokenized in place (tokens are offsets into one buffer,
+ * each ended by a NUL written into it) and then walked once, calling the
+ * handlers of the tag tables. Token texts live only during the read. A handler
+ * may start a nested read; the outer one resumes when it ends. Statuses 647501
+ * (argument, structure, reference, an unclosed element), 647502 (allocation),
+ * 647503 (a character the tokenizer cannot take), 647504 (cancel). */
+
+#define IOL_XML_STATUS_ARG 647501
+#define IOL_XML_STATUS_ALLOC 647502
+#define IOL_XML_STATUS_CHAR 647503
+#define IOL_XML_STATUS_CANCEL 647504
+
+#define MAX_XML_LEVEL 20
+#define IOL_XML_MAX_FILE_SIZE 2147483646LL /* the largest input accepted */
+
+/* Token kinds. */
+#define T_STAG 0
+#define T_ETAG 1
+#define T_ATTR 2
+#define T_ATTRVAL 3
+#define T_TEXT 4
+#define T_COMMENT 5
+#define T_DECL 6
+#define T_PI 7
+
+typedef int (*iol_xml_handler)(void);
+typedef int (*iol_xml_attr_handler)(int ref);
+typedef int (*iol_xml_event_rtn)(int event);
+
+/* An attribute row; "the_text" in the first row of a table receives the
+ * element's text. A null handler accepts and ignores the attribute. */
+typedef struct iol_xml_attr_struc {
+    const char *name;
+    iol_xml_attr_handler handler;
+} iol_xml_attr_struc;
+
+/* A tag-table row; a table ends with a row whose name is null. */
+typedef struct iol_xml_tag_struc {
+    const char *name;
+    const iol_xml_attr_struc *attributes;
+    const struct iol_xml_tag_struc *children;
+    iol_xml_handler start;
+    iol_xml_handler end;
+} iol_xml_tag_struc;
+
+/* len -1: path_or_str is a file path; else a text of len characters. */
+int iol__xml_read(const char *path_or_str, int len, const iol_xml_tag_struc *tags_root_table,
+                  iol_xml_event_rtn event_cb);
+int iol__xml_read_file(const char *path, const iol_xml_tag_struc *tags_root_table, iol_xml_event_rtn event_cb);
+int iol__xml_read_str(const char *str, int len, const iol_xml_tag_struc *tags_root_table, iol_xml_event_rtn event_cb);
+/* The text of a token of the current read (0 < ref < file size). */
+int iol__xml_get_text(int ref, char **text_p);
+/* The line (from 1) of the token being processed in the current read; 0 when
+ * no read runs. */
+int iol__xml_cur_line(void);
+/* The line (from 1) of a token reference of the current read; 0 when none. */
+int iol__xml_ref_line(int ref);
+/* Whether a read is running (a state is current). */
+bool iol__xml_reading(void);
+/* Reads up to size bytes of an open file into buf, through interruptions;
+ * the number of bytes read (short at the end of the file or on an error). */
+long long iol__xml_read_fd(int fd, char *buf, long long size);
+
+
+/* ---- iol_hxtx: the HXT++(X) reader ----
+ * iol__hxtx_read fills an empty job from one HXT++(X) file through the XML
+ * reader and the tag tables of the element tree. The reader's state exists
+ * only during a read (one at a time); the handlers reach it directly.
+ * Statuses 647001 (argument, precondition), 647002 (allocation), 647003
+ * (rejected input, reported with a text beginning "Error"), 647008 (not an
+ * HXT++(X) file); the XML reader's 6475xx pass through. */
+
+#define IOL_HXTX_STATUS_ARG 647001
+#define IOL_HXTX_STATUS_ALLOC 647002
+#define IOL_HXTX_STATUS_DATA 647003
+#define IOL_HXTX_STATUS_CANCEL 647006
+#define E_IOL_HXTX_FILE_ERR 647007
+#define IOL_HXTX_STATUS_NOT_XML 647008
+
+#define IOL_HXTX_NUM_SLOTS 18
+
+/* Grows a record array that is full by twice its capacity, at least min_more
+ * and at most 1,000,000 records; a failed growth is reported and answered
+ * with status. */
+template <class T> int iol_grow(T **arr, int32_t count, int32_t *alloc, int32_t min_more, int status)
+{
+    if (count < *alloc)
+        return E_OK;
+    int32_t more = *alloc > min_more ? *alloc : min_more;
+    more = more < 1000000 ? more : 1000000;
+    void *_new_buf = GEN_REALLOC(*arr, (size_t)(*alloc + more) * sizeof(T));
+    GEN_ASSERT(L_PTR(_new_buf), status);
+    *arr = (T *)_new_buf;
+    *alloc += more;
+    return E_OK;
+}
+#define IOL_HXTX_SYMBOLS_SLOTS 4000
+#define IOL_HXTX_MAX_EMPTY_STEPS 100
+#define IOL_HXTX_ATTR_BATCH 100
+
+/* One attribute of a list: its name and a copy of its value text. */
+typedef struct iol_hxtx_attr_struc {
+    char name[LEN_NAME + 1];
+    char *value;
+} iol_hxtx_attr_struc;
+
+typedef struct iol_hxtx_attr_list_struc {
+    iol_hxtx_attr_struc *attrs;
+    int32_t num_attrs;
+    int32_t alloc_attrs;
+} iol_hxtx_attr_list_struc;
+
+/* A layer of the file's layer list. */
+typedef struct iol_hxtx_layer_struc {
+    iol_hxtx_attr_list_struc attrs; /* the layer's attributes in the current step */
+    int32_t lyrid;                  /* in the current step, NULL_DID until bound */
+    int32_t context;
+    int32_t type;
+    int32_t polarity;
+    int32_t side;
+    char start_lname[LEN_NAME + 1];
+    char end_lname[LEN_NAME + 1];
+    char name[LEN_NAME + 1];
+} iol_hxtx_layer_struc;
+
+/* A symbol of the reader's table: kind 0 round, 1 square, 2 special; value
+ * the size or the symbol's layer; family the standard family (31: none). */
+typedef struct iol_hxtx_symbol_struc {
+    int32_t kind;
+    int32_t value;
+    int32_t family;
+} iol_hxtx_symbol_struc;
+
+/* A property collected from CAD_PRP: token references and its numbers. */
+typedef struct iol_hxtx_prop_struc {
+    int32_t name_ref;
+    int32_t value_ref;
+    int32_t first_val;
+    int32_t num_vals;
+} iol_hxtx_prop_struc;
+
+/* The feature being added and the settings that CAD_SET gives it. */
+typedef struct iol_hxtx_feature_struc {
+    int32_t f_mode; /* 0 into a layer, 1 into a symbol */
+    char lyr_name[LEN_NAME + 1];
+    int32_t target;     /* the layer (a symbol's layer) that receives features */
+    int32_t player_num; /* the layer record, -1 none */
+    char sym_name[LEN_NAME + 1];
+    char saved_sym_name[LEN_NAME + 1];
+    struct {
+        char name[LEN_NAME + 1];
+        int32_t num; /* record of the symbol table, -1 none */
+    } last_sym;
+    int32_t polarity;
+    int32_t net;       /* -1 none */
+    int32_t pad_usage; /* -1 none */
+    int32_t test_point;
+    int32_t plated;
+    char geom_name[LEN_NAME + 1];
+    char *text;
+    int32_t subnet; /* subnet link of the next pad, -1 none */
+    iol_hxtx_attr_list_struc attrs;
+    dml_f_struc f; /* the record being built */
+} iol_hxtx_feature_struc;
+
+/* What belongs to the step being read; the layer records survive steps. */
+typedef struct iol_hxtx_local_state_struc {
+    int32_t comp_mode;
+    int32_t step_open;
+    int32_t stpid;
+    char stp_name[LEN_NAME + 1];
+    int32_t edaid;
+    dml_eda_struc *eda;
+    iol_hxtx_layer_struc *players;
+    int32_t num_players;
+    int32_t alloc_players;
+    int32_t cur_lyr_ind; /* the layer the last CAD_LAYER_ATT made current, -1 none */
+    int32_t num_packages;
+    int32_t num_components;
+    int32_t num_components2;
+    int32_t num_nets;
+    iol_hxtx_feature_struc feature;
+    char tmp_dir[LEN_PATH + 1]; /* the step's temporary folder, empty when none */
+    int32_t td_nets, td_net_pins, td_net_toeprints, td_subnets, td_strings, td_geoms; /* text tables, 0 none */
+    int32_t last_eda_lyrid; /* the last layer looked up for net linking */
+    int32_t last_eda_lyr_ind;
+} iol_hxtx_local_state_struc;
+
+/* The reader's state during one read. */
+typedef struct iol_hxtx_global_state_struc {
+    int32_t jobid;
+    int32_t lstid;
+    int32_t atrid;
+    int32_t netlist_holder;
+    char job_name[LEN_NAME + 1];
+    char bom_name[LEN_NAME + 1];
+    char sym_name[LEN_NAME + 1];
+    int32_t units;        /* 0 metric, 1 imperial */
+    double units_factor;  /* database units per file unit, 0 before UNITS */
+    int32_t units_set;
+    int32_t atr_geometry, atr_pad_usage, atr_drill, atr_test_point, atr_nomenclature, atr_string; /* -1 absent */
+    int32_t atr_ecmp_layer_tech;
+    iol_hxtx_local_state_struc *local_state;
+    /* the value slots: token references of the element being opened, 0 absent */
+    int32_t name, value, x, x2, x3, y, y2, y3;
+    int32_t attr[10]; /* attr1 .. attr10 */
+    iol_hxtx_symbol_struc *symbols;
+    int32_t num_symbols;
+    int32_t alloc_symbols;
+    int32_t td_symbols;
+    cont_op *conts; /* the surface being built */
+    int32_t num_conts;
+    int32_t alloc_conts;
+    int32_t cur_op;
+    mat_poly_struc *poly; /* the polygon in progress */
+    int32_t poly_closed;
+    double last_x, last_y; /* the last polygon point in file units */
+    iol_hxtx_attr_list_struc attr_list;
+    iol_hxtx_attr_list_struc *cur_attr_list; /* the list that ATT adds to */
+    iol_hxtx_prop_struc *props;
+    int32_t num_props;
+    int32_t alloc_props;
+    double *prop_vals;
+    int32_t num_prop_vals;
+    int32_t alloc_prop_vals;
+    int32_t datum_x, datum_y;
+    char emb_dir[LEN_PATH + 1];
+    int32_t empty_steps[IOL_HXTX_MAX_EMPTY_STEPS];
+    int32_t num_empty_steps;
+    int32_t missing_warned[7]; /* one warning per system attribute the table lacks */
+    int32_t skipped_warned[8]; /* one warning per kind of element not read yet */
+} iol_hxtx_global_state_struc;
+
+/* The reader's state, null between reads. */
+extern iol_hxtx_global_state_struc *iol_hxtx_global_state;
+
+/* The file test: whether a path names an HXT++(X) file. */
+int iol__hxtx_is_xml(const char *path, int *is_xml_p);
+/* Reads the HXT++(X) file at path into the (empty) job jobid. */
+int iol__hxtx_read(const char *path, int jobid);
+int iol_hxtx_event(int event);
+int iol__hxtx_cleanup_lists(bool free_local);
+int iol__hxtx_cleanup_state(void);
+int iol_hxtx_attr_list_free(iol_hxtx_attr_list_struc *list, bool free_array);
+/* The root tag table of the element tree. */
+extern const iol_xml_tag_struc iol_hxtx_root_tags[];
+/* Registers a routine called after a read with (job name, 1); none in the viewer. */
+typedef int (*iol_hxtx_save_job_rtn)(const char *job_name, int flag);
+int iol__hxtx_set_save_job_rtn(iol_hxtx_save_job_rtn rtn);
+
+/* Value services (iol_hxtx_val.cpp). */
+int iol_hxtx_nop(void);
+int iol_hxtx_slot_name(int ref);
+int iol_hxtx_slot_value(int ref);
+int iol_hxtx_slot_x(int ref);
+int iol_hxtx_slot_x2(int ref);
+int iol_hxtx_slot_x3(int ref);
+int iol_hxtx_slot_y(int ref);
+int iol_hxtx_slot_y2(int ref);
+int iol_hxtx_slot_y3(int ref);
+int iol_hxtx_slot_attr1(int ref);
+int iol_hxtx_slot_attr2(int ref);
+int iol_hxtx_slot_attr3(int ref);
+int iol_hxtx_slot_attr4(int ref);
+int iol_hxtx_slot_attr5(int ref);
+int iol_hxtx_slot_attr6(int ref);
+int iol_hxtx_slot_attr7(int ref);
+int iol_hxtx_slot_attr8(int ref);
+int iol_hxtx_slot_attr9(int ref);
+int iol_hxtx_slot_attr10(int ref);
+int iol_hxtx_get_text(int ref, char **text_p);
+/* A decimal text to units, rounded half away from zero; 647003 for a
+ * non-number, a non-finite value, a value beyond the coordinate bound or
+ * one read before UNITS. */
+int iol_hxtx_to_units(const char *text, int32_t *value_p);
+int iol_hxtx_get_coord(int ref, int32_t *value_p);
+int iol_hxtx_get_point(const char *x_text, const char *y_text, mat_point_struc *point_p);
+int iol_hxtx_get_angle(int ref, double *radians_p, int *orient_p);
+int iol_hxtx_get_int(int ref, int *value_p);
+int iol_hxtx_check_name(char *name, bool strict);
+int iol_hxtx_set_ent_attr(int ent_kind, const char *ent_name, const char *lyr_name, const char *attr_name,
+                          const char *value);
+int iol_hxtx_add_attr(iol_hxtx_attr_list_struc *list, const char *attr_name, const char *value);
+int iol_hxtx_add_props(int target, int start, int end);
+int iol_hxtx_message(int severity);
+
+/* Keyword and symbol services (iol_hxtx_val.cpp). */
+typedef struct iol_hxtx_keyword_struc {
+    const char *text;
+    int value;
+} iol_hxtx_keyword_struc;
+
+int iol_hxtx_get_yes_no(int ref, int *flag_p);
+int iol_hxtx_get_keyword(const iol_hxtx_keyword_struc *table, int count, int slot, int *value_p);
+int iol_hxtx_find_keyword(const iol_hxtx_keyword_struc *table, int count, int slot, int *value_p, bool *found_p);
+int iol_hxtx_check_blank_free(const char *name);
+int iol_hxtx_add_symbol(const char *name, int kind, int value, int family);
+int iol_hxtx_std_symbol(const char *name, int units, sym_struc *struc_p, bool *is_std_p);
+int iol_hxtx_std_prefix(char *name, bool *prefixed_p);
+int iol_hxtx_resolve_symbol(int *kind_p, int *value_p, int *family_p);
+int iol_hxtx_sym_fits_type(int f_type, int f_special, int kind, int value, int family, bool *ok_p);
+
+/* Header, steps, layers, symbols and features (iol_hxtx_cad.cpp). */
+int iol_hxtx_feature_reset(void);
+int iol_hxtx_add_feature(int *index_p);
+int iol_hxtx_assign_attrs(int target, int index, const iol_hxtx_attr_list_struc *list, int mode);
+int iol_hxtx_geom_num(int lyrid, const char *geom_name, int *num_p);
+int iol_hxtx_polygon_check(void);
+int iol_hxtx_version(int ref);
+int iol_hxtx_comment(int ref);
+int iol_hxtx_units(int ref);
+int iol_hxtx_thickness(int ref);
+int iol_hxtx_cad_header_end(void);
+int iol_hxtx_step_list_end(void);
+int iol_hxtx_step_start(void);
+int iol_hxtx_step_end(void);
+int iol_hxtx_step_att_list_end(void);
+int iol_hxtx_step_prp_list_end(void);
+int iol_hxtx_datum_start(void);
+int iol_hxtx_datum_location(void);
+int iol_hxtx_datum_end(void);
+int iol_hxtx_profile_start(void);
+int iol_hxtx_profile_end(void);
+int iol_hxtx_layer_start(void);
+int iol_hxtx_layer_list_end(void);
+int iol_hxtx_layer_att_start(void);
+int iol_hxtx_layer_att_list_start(void);
+int iol_hxtx_lyr_f_list_start(void);
+int iol_hxtx_lyr_f_start(void);
+int iol_hxtx_att_list_start(void);
+int iol_hxtx_att_start(void);
+int iol_hxtx_prp_list_start(void);
+int iol_hxtx_prp_start(void);
+int iol_hxtx_val_start(void);
+int iol_hxtx_symbol_start(void);
+int iol_hxtx_symbol_att_list_end(void);
+int iol_hxtx_set_net(int ref);
+int iol_hxtx_set_sym(int ref);
+int iol_hxtx_set_pol(int ref);
+int iol_hxtx_set_usage(int ref);
+int iol_hxtx_set_text(int ref);
+int iol_hxtx_set_tp(int ref);
+int iol_hxtx_set_geom(int ref);
+int iol_hxtx_set_plt(int ref);
+int iol_hxtx_line_start(void);
+int iol_hxtx_pad_start(void);
+int iol_hxtx_arc_start(void);
+int iol_hxtx_att_reset_start(void);
+int iol_hxtx_surface_start(void);
+int iol_hxtx_surface_end(void);
+int iol_hxtx_island_start(void);
+int iol_hxtx_hole_start(void);
+int iol_hxtx_island_end(void);
+int iol_hxtx_ob_start(void);
+int iol_hxtx_os_start(void);
+int iol_hxtx_oc_start(void);
+int iol_hxtx_oe_start(void);
+int iol_hxtx_outline_start(void);
+
+/* EDA data, components, packages, nets, BOM, AVL and embedded files of the
+ * file (stand-ins in iol_standin.cpp: those elements are read and skipped with
+ * one warning per kind; NET and PIN link nothing; properties are dropped). */
+int iol_hxtx_eda_begin(void);
+int iol_hxtx_eda_end(void);
+int iol_hxtx_get_net(const char *name, int *net_ix_p);
+int iol_hxtx_get_subnet(int net, int kind, int x, int y, int *subnet_p);
+int iol_hxtx_subnet_key(const char *comp_name, const char *pin_name, int *subnet_p);
+int iol_hxtx_bom_start(void);
+int iol_hxtx_avl_start(void);
+int iol_hxtx_packages_start(void);
+int iol_hxtx_components_start(void);
+int iol_hxtx_nets_start(void);
+int iol_hxtx_files_start(void);
+int iol_hxtx_step_repeat_start(void);
 
 #endif

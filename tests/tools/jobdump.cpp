@@ -1,5 +1,9 @@
 /* jobdump <job folder>
- *     Opens a job headless, reads every layer and prints what was read as
+ * jobdump <HXT++(X) file> [<folder to save the job in>]
+ *     Opens a job headless (an HXT++(X) file is converted into a new job in a
+ *     private temporary folder, as the viewer's opener does, and optionally
+ *     saved into a folder of the job's name inside the given one), reads every
+ *     layer and prints what was read as
  *     plain text: the matrix rows, the steps with their step-and-repeat
  *     lines, and per step and layer the feature counts by type, the count of
  *     negative features, the symbol names used and the layer limits in
@@ -17,6 +21,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -195,10 +200,46 @@ void print_layer(int lyrid)
 
 } // namespace
 
+namespace
+{
+
+/* The job of an HXT++(X) file: an empty job named after the file in a new
+ * folder, with the installation's system attributes when it has them, then
+ * the file read into it. */
+int open_xml(const std::string &path, std::string *name_p, std::string *folder_p, int *jobid_p)
+{
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0)
+        name.erase(name.size() - 4);
+    char valid[LEN_NAME + 1] = "";
+    GEN_RAISE(dml__data_valid_name_dash(name.c_str(), valid));
+    *name_p = valid;
+    std::string templ = std::string(gen__kavro_get_tmp()) + "/tmp_view_jobXXXXXX";
+    std::vector<char> buf(templ.begin(), templ.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data()))
+        return 1;
+    *folder_p = buf.data();
+    std::string job_path = *folder_p + "/" + valid;
+    int jobid = NULL_DID;
+    GEN_RAISE(dml__data_job_create(valid, &jobid));
+    *jobid_p = jobid;
+    dml_data_arg a = DML_ARG("dir_path", job_path.c_str());
+    GEN_RAISE(dml__data_set(jobid, &a, 1));
+    int atrid = ENT_PTR(jobid).job->atrid;
+    std::string sysattr = std::string(gen__kavro_get_epath()) + "/all/sysattr";
+    if (gen__fs_path_type(sysattr.c_str()) == 1)
+        GEN_RAISE(iol__serv_read_atr(atrid, sysattr.c_str(), 0));
+    GEN_RAISE(iol__hxtx_read(path.c_str(), jobid));
+    return E_OK;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: jobdump <job folder>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: jobdump <job folder> | <HXT++(X) file> [<save folder>]\n");
         return 2;
     }
     job_dir = argv[1];
@@ -223,8 +264,27 @@ int main(int argc, char **argv)
         std::printf("%s", failure_text("start-up", status).c_str());
         return 1;
     }
-    int jobid = NULL_DID;
-    status = iol__corsane_open(ROOT_ID, DML_ENT_TYPE_JOB, name.c_str(), job_dir.c_str(), 1, &jobid);
+    int jobid = NULL_DID, is_xml = 0;
+    std::string xml_folder;
+    if (status == E_OK)
+        status = iol__hxtx_is_xml(job_dir.c_str(), &is_xml);
+    if (status == E_OK && is_xml) {
+        std::string file = job_dir;
+        status = open_xml(file, &name, &xml_folder, &jobid);
+        job_dir = xml_folder;
+        if (status == E_OK && argc == 3) {
+            std::string save_dir = std::string(argv[2]) + "/" + name;
+            status = iol__corsane_save_to_dir(jobid, save_dir.c_str());
+        }
+        if (status != E_OK) {
+            std::printf("%s", failure_text("read " + name, status).c_str());
+            if (jobid != NULL_DID)
+                dml__data_delete_no_record(jobid);
+            std::filesystem::remove_all(xml_folder);
+            return 1;
+        }
+    } else
+        status = iol__corsane_open(ROOT_ID, DML_ENT_TYPE_JOB, name.c_str(), job_dir.c_str(), 1, &jobid);
     if (status != E_OK || jobid == NULL_DID) {
         std::printf("%s", failure_text("open " + name, status).c_str());
         return 1;
@@ -260,6 +320,8 @@ int main(int argc, char **argv)
     /* The job leaves the store, so that a leak checker sees what the reading
      * left behind. */
     status = dml__data_delete_no_record(jobid);
+    if (!xml_folder.empty())
+        std::filesystem::remove_all(xml_folder);
     if (status != E_OK) {
         std::printf("%s", failure_text("close " + name, status).c_str());
         return 1;
