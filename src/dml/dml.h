@@ -2014,6 +2014,20 @@ int dml__rset_free(int id);
 int dml__ufilter_free(int id);
 /* dml_data: undo, dependents, inverse layers, library job */
 int dml__data_undo_free_do(int id);
+/* dml_data: undo steps of numbered stacks (one per editor) */
+int dml__data_undo_open(int stack, int *undo_id_p);
+int dml__data_undo_save(int id, int stack, int undo_id, int mode, void *data);
+int dml__data_undo(int stack, int undo_id, dml_id_list_struc *ids, int *done_p);
+int dml__data_undo_close(int stack);
+int dml__data_undo_free(int id);
+int dml__data_undo_range(int stack, int *oldest_p, int *newest_p);
+int dml__data_undo_drop(int stack, int undo_id);
+int dml__data_undo_push(int id, int stack, int undo_id, int mode, void *data);
+int dml__data_undo_is_top(int id, int stack, int undo_id, bool *is_any);
+int dml__data_undo_count(int stack, int undo_id, int *count);
+int dml__data_undo_pop(int id, int stack, int undo_id, int *pop);
+int dml__data_undo_entry_restore(int id, int mode, void **snap_p);
+int dml__data_undo_entry_free(int id, int mode, void **snap_p);
 int dml__data_is_dependent(int id, bool *is_dep_p);
 int dml__data_dependent_clear(int id, int temporary);
 int dml__data_dependents(int id, dml_id_list_struc *list);

@@ -53,8 +53,7 @@ int dml__fsym_atr_out_scale(int symid, const dml_atr_val *val)
 int dml__rset_free(int id) { (void)id; return E_OK; }
 int dml__ufilter_free(int id) { (void)id; return E_OK; }
 
-/* dml_data: undo, dependents, inverse layers and the library job. */
-int dml__data_undo_free_do(int id) { (void)id; return E_OK; }
+/* dml_data: dependents, inverse layers and the library job. */
 /* The dependency record of a derived step, symbol or footprint, kept in its
  * group record; any other entity is not dependent. */
 static dml_stp_struc *dml_standin_dep_rec(int id)
@@ -1392,9 +1391,6 @@ int dml__lst_delete_col(int lstid, int col)
         return E_OK;
     }
 }
-
-/* dml_data, dml_f: no undo entries; travelling calls no routine. */
-int dml__data_undo_free_tree(int id) { (void)id; return E_OK; }
 
 /* dml_data: every entity passes the check before a save. */
 int dml__data_val(int id, bool only_changed, int depth, bool include_temporary, int *bad_id_p)
