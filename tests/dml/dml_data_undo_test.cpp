@@ -1,5 +1,6 @@
 /* Undo stacks: numbering of steps, the step limit, saving and restoring
  * steps, layers and jobs, and moving an entity to another stack. */
+#include "dml_atr_fixture.h"
 #include "dml_f_fixture.h"
 
 #include <string>
@@ -146,4 +147,35 @@ TEST_F(DmlUndo, free_tree_releases_a_subtree)
     EXPECT_EQ(entries(pcb), 0);
     EXPECT_EQ(entries(top), 0);
     EXPECT_EQ(open(0), 0);
+}
+
+class DmlUndoAttr : public DmlAtrDefs<DmlF>
+{
+};
+
+TEST_F(DmlUndoAttr, a_layer_gets_its_attribute_values_back)
+{
+    int a_count = add_int("count", DML_ATR_MASK_FEATURE, 0, 0, 100);
+    ASSERT_EQ(dml__fatr_job_refresh(job), E_OK);
+    dml_f_struc pad = dml_test_pad(0, 0, 50);
+    int ind = -1;
+    ASSERT_EQ(dml__f_add(top, &pad, &ind, nullptr), E_OK);
+    dml_fatr_struc set;
+    set.num_val = 1;
+    set.val[0].atr_num = a_count;
+    set.val[0].u.i = 7;
+    ASSERT_EQ(dml__fatr_set_f(top, &set, ind, 1, nullptr), E_OK);
+    ASSERT_EQ(dml__data_undo_save(top, 0, 0, 1, nullptr), E_OK);
+    set.val[0].u.i = 9;
+    ASSERT_EQ(dml__fatr_set_f(top, &set, ind, 1, nullptr), E_OK);
+
+    ASSERT_EQ(dml__data_undo(0, -1, nullptr, nullptr), E_OK);
+    int cnum = 0, f_ind = -1;
+    ASSERT_TRUE(dml__f_next_ind(top, 0, &cnum, nullptr, &f_ind));
+    dml_fatr_struc got;
+    got.num_val = 0;
+    ASSERT_EQ(dml__fatr_get_f(top, a_count, f_ind, &got), E_OK);
+    ASSERT_EQ(got.num_val, 1);
+    EXPECT_EQ(got.val[0].u.i, 7);
+    EXPECT_EQ(dml__data_undo_close(0), E_OK);
 }
