@@ -92,6 +92,22 @@ static int dml_lst_build_stp_lyrs(int lstid, int stpid)
     return status;
 }
 
+/* The step column col and its step entity (NULL_DID when the job has no
+ * step of that name or the header is no step column). */
+static int dml_lst_build_col_stp(int lstid, int jobid, int col, dml_lst_elem *e, int *stpid_p)
+{
+    *stpid_p = NULL_DID;
+    GEN_RAISE(dml__lst_get_elem(lstid, 0, col, e));
+    if (e->type != DML_LST_STP)
+        return E_OK;
+    int32_t exists = 0;
+    int stpid = NULL_DID;
+    GEN_RAISE(dml__data_find(DML_ENT_TYPE_STP, e->u.stp.name, jobid, 0, &exists, &stpid));
+    if (exists)
+        *stpid_p = stpid;
+    return E_OK;
+}
+
 /* dml__lst_build
  *     Checks that the job's matrix and its steps and layers agree: every
  *     column names a step, every step has a column, every layer of a step has
@@ -110,13 +126,9 @@ int dml__lst_build(int jobid)
     const int num_cols = DML_LST(lstid)->num_cols;
     for (int col = 1; col < num_cols; col++) {
         dml_lst_elem e;
-        GEN_RAISE(dml__lst_get_elem(lstid, 0, col, &e));
-        if (e.type != DML_LST_STP)
-            continue;
-        int32_t exists = 0;
         int stpid = NULL_DID;
-        GEN_RAISE(dml__data_find(DML_ENT_TYPE_STP, e.u.stp.name, jobid, 0, &exists, &stpid));
-        if (!exists) {
+        GEN_RAISE(dml_lst_build_col_stp(lstid, jobid, col, &e, &stpid));
+        if (e.type == DML_LST_STP && stpid == NULL_DID) {
             gen__err_ext_set(DML_LST_STATUS_NO_STP, "Step : %s", e.u.stp.name);
             return DML_LST_STATUS_NO_STP;
         }
@@ -137,24 +149,18 @@ int dml__lst_build(int jobid)
     GEN_RAISE(status);
     for (int col = 1; col < num_cols; col++) {
         dml_lst_elem e;
-        GEN_RAISE(dml__lst_get_elem(lstid, 0, col, &e));
-        if (e.type != DML_LST_STP)
-            continue;
-        int32_t exists = 0;
         int stpid = NULL_DID;
-        GEN_RAISE(dml__data_find(DML_ENT_TYPE_STP, e.u.stp.name, jobid, 0, &exists, &stpid));
-        GEN_ASSERT(exists && stpid != NULL_DID, DML_LST_STATUS_ARG);
-        GEN_RAISE(dml_lst_build_stp_lyrs(lstid, stpid));
+        GEN_RAISE(dml_lst_build_col_stp(lstid, jobid, col, &e, &stpid));
+        if (e.type == DML_LST_STP)
+            GEN_RAISE(dml_lst_build_stp_lyrs(lstid, stpid));
     }
     for (int col = 1; col < num_cols; col++) {
         dml_lst_elem s;
-        GEN_RAISE(dml__lst_get_elem(lstid, 0, col, &s));
+        int stpid = NULL_DID;
+        GEN_RAISE(dml_lst_build_col_stp(lstid, jobid, col, &s, &stpid));
         if (s.type != DML_LST_STP)
             continue;
-        int32_t exists = 0;
-        int stpid = NULL_DID;
-        GEN_RAISE(dml__data_find(DML_ENT_TYPE_STP, s.u.stp.name, jobid, 0, &exists, &stpid));
-        GEN_ASSERT(exists && stpid != NULL_DID, DML_LST_STATUS_ARG);
+        GEN_ASSERT(stpid != NULL_DID, DML_LST_STATUS_ARG);
         for (int row = 1; row < DML_LST(lstid)->num_rows; row++) {
             dml_lst_elem r;
             GEN_RAISE(dml__lst_get_elem(lstid, row, 0, &r));

@@ -28,6 +28,17 @@ static int dml_lst_row_of(const dml_lst_struc *lst, const char *name)
     return -1;
 }
 
+/* The row of a span end; "layer does not exist" and 57007 when none. */
+static int dml_lst_end_row(const dml_lst_struc *lst, const char *name, int *row_p)
+{
+    *row_p = dml_lst_row_of(lst, name);
+    if (*row_p < 0) {
+        gen__log_report("ERROR", "layer does not exist - %s", name);
+        return DML_LST_STATUS_NO_LYR;
+    }
+    return E_OK;
+}
+
 static const dml_lst_lyr_struc *dml_lst_row_rec(const dml_lst_struc *lst, int row)
 {
     return lst->elem[row][0].type == DML_LST_LYR ? lst->elem[row][0].u.lyr : nullptr;
@@ -134,16 +145,9 @@ int dml__lst_check_span(int lstid, const dml_lst_elem *lst_elem)
     if (!has_start && !has_end)
         return E_OK;
     GEN_ASSERT(has_start && has_end, DML_LST_STATUS_SPAN);
-    int start_row = dml_lst_row_of(DML_LST(lstid), l.start_name);
-    if (start_row < 0) {
-        gen__log_report("ERROR", "layer does not exist - %s", l.start_name);
-        return DML_LST_STATUS_NO_LYR;
-    }
-    int end_row = dml_lst_row_of(DML_LST(lstid), l.end_name);
-    if (end_row < 0) {
-        gen__log_report("ERROR", "layer does not exist - %s", l.end_name);
-        return DML_LST_STATUS_NO_LYR;
-    }
+    int start_row = -1, end_row = -1;
+    GEN_RAISE(dml_lst_end_row(DML_LST(lstid), l.start_name, &start_row));
+    GEN_RAISE(dml_lst_end_row(DML_LST(lstid), l.end_name, &end_row));
     GEN_ASSERT(start_row <= end_row, DML_LST_STATUS_ARG);
     return E_OK;
 }
@@ -219,16 +223,8 @@ int dml__lst_span_rows(int lstid, const dml_lst_elem *lst_elem, int *start_row_p
     const dml_lst_lyr_struc &l = lst_elem->u.lyr;
     *start_row_p = *end_row_p = -1;
     if (l.start_name[0] && l.end_name[0]) {
-        *start_row_p = dml_lst_row_of(lst, l.start_name);
-        if (*start_row_p < 0) {
-            gen__log_report("ERROR", "layer does not exist - %s", l.start_name);
-            return DML_LST_STATUS_NO_LYR;
-        }
-        *end_row_p = dml_lst_row_of(lst, l.end_name);
-        if (*end_row_p < 0) {
-            gen__log_report("ERROR", "layer does not exist - %s", l.end_name);
-            return DML_LST_STATUS_NO_LYR;
-        }
+        GEN_RAISE(dml_lst_end_row(lst, l.start_name, start_row_p));
+        GEN_RAISE(dml_lst_end_row(lst, l.end_name, end_row_p));
     } else {
         for (int row = 1; row < lst->num_rows; row++) {
             const dml_lst_lyr_struc *r = dml_lst_row_rec(lst, row);
