@@ -1927,6 +1927,9 @@ int dml__lst_span_rows(int lstid, const dml_lst_elem *lst_elem, int *start_row_p
 int dml__lst_drill_span(int lstid, const char *name, int *start_row_p, int *end_row_p, char *start_name_p,
                         char *end_name_p, int *serial_p);
 int dml__lst_drill_type(int lyrid, int *drill_type_p);
+int dml__lst_lyr_drill_names(int lstid, const char *name, int type_mask, char ***names_p, int *num_names_p);
+int dml__lst_lyr_drills(int lyrid, int type_mask, int *num_p, int **drill_lyrids_p);
+int dml__lst_span_lyr_names(int lstid, const char *drill_name, char ***names_p, int *num_names_p);
 /* dml_atr: the library job's forcing switch, the table's match_lib switch */
 int dml__atr_lib_force(int *force_p);
 int dml__atr_get_match_lib(int atrid, int *match_p);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 static bool dml_lst_is_drill_type(int type) { return type == DML_LYR_TYPE_DRL || type == DML_LYR_TYPE_ROUT; }
 
@@ -311,5 +312,140 @@ int dml__lst_drill_type(int lyrid, int *drill_type_p)
     GEN_RAISE(dml__lst_lyr_side(lstid, e.u.lyr.end_name, &end_side));
     bool top = start_side == DML_LYR_SIDE_TOP, bot = end_side == DML_LYR_SIDE_BOTTOM;
     *drill_type_p = top && bot ? 0 : top ? 1 : bot ? 2 : 3;
+    return E_OK;
+}
+
+/* Appends a copy of a name to a caller's name list. */
+static int dml_lst_name_add(std::vector<char *> &names, const char *name)
+{
+    char *p = GEN_STRDUP(name);
+    GEN_ASSERT(L_PTR (p), DML_LST_STATUS_ARG);
+    names.push_back(p);
+    return E_OK;
+}
+
+/* Hands a name list to the caller (none: no array and 0). */
+static int dml_lst_names_out(std::vector<char *> &names, char ***names_p, int *num_names_p)
+{
+    if (names.empty())
+        return E_OK;
+    void *_new_buf = GEN_MALLOC(names.size() * sizeof(char *));
+    if (!GEN_CHECK(L_PTR(_new_buf))) {
+        for (char *n : names)
+            GEN_FREE(n);
+        return DML_LST_STATUS_ARG;
+    }
+    std::memcpy(_new_buf, names.data(), names.size() * sizeof(char *));
+    *names_p = (char **)_new_buf;
+    *num_names_p = (int)names.size();
+    return E_OK;
+}
+
+/* dml__lst_lyr_drill_names
+ *     The names of the board drill rows of type_mask whose span covers the
+ *     named row, in row order; none for a drill, rout or misc row. */
+int dml__lst_lyr_drill_names(int lstid, const char *name, int type_mask, char ***names_p, int *num_names_p)
+{
+    GEN_ASSERT(IS_LST (lstid) && L_PTR (name) && L_PTR (names_p) && L_PTR (num_names_p), DML_LST_STATUS_ARG);
+    *names_p = nullptr;
+    *num_names_p = 0;
+    dml_lst_elem e;
+    bool found = false;
+    GEN_RAISE(dml__lst_find_lyr(lstid, name, &e, &found));
+    if (!found) {
+        gen__log_report("ERROR", "layer does not exist - %s", name);
+        return DML_LST_STATUS_NO_LYR;
+    }
+    if (dml_lst_is_drill_type(e.u.lyr.type) || e.u.lyr.context == DML_LYR_CONTEXT_MISC)
+        return E_OK;
+    GEN_ASSERT((type_mask & (DML_LYR_TYPE_DRL | DML_LYR_TYPE_ROUT)) == type_mask && type_mask != 0,
+               DML_LST_STATUS_NO_LYR);
+    std::vector<char *> names;
+    int status = E_OK;
+    for (int row = 1; row < DML_LST(lstid)->num_rows && status == E_OK; row++) {
+        dml_lst_elem d;
+        status = dml_lst_row_elem(lstid, row, &d);
+        if (status != E_OK || d.type != DML_LST_LYR || d.u.lyr.context != DML_LYR_CONTEXT_BOARD ||
+            !(d.u.lyr.type & type_mask))
+            continue;
+        int start = -1, end = -1;
+        status = dml__lst_span_rows(lstid, &d, &start, &end);
+        if (status == E_OK && start > 0 && end > 0 && start <= e.row && e.row <= end)
+            status = dml_lst_name_add(names, d.u.lyr.name);
+    }
+    if (status == E_OK)
+        status = dml_lst_names_out(names, names_p, num_names_p);
+    else
+        for (char *n : names)
+            GEN_FREE(n);
+    GEN_RAISE(status);
+    return E_OK;
+}
+
+/* dml__lst_lyr_drills
+ *     The drill layers of the layer's step whose span covers the layer, in
+ *     row order; names without a layer entity are skipped. */
+int dml__lst_lyr_drills(int lyrid, int type_mask, int *num_p, int **drill_lyrids_p)
+{
+    GEN_ASSERT(IS_LYR (lyrid) && L_PTR (num_p) && L_PTR (drill_lyrids_p), DML_LST_STATUS_ARG);
+    *num_p = 0;
+    *drill_lyrids_p = nullptr;
+    int32_t lstid = NULL_DID;
+    dml_data_arg arg = DML_ARG("job_lstid", &lstid);
+    GEN_RAISE(dml__data_get(lyrid, &arg, 1));
+    int stpid = dml_table[lyrid].parent;
+    char **names = nullptr;
+    int num_names = 0;
+    GEN_RAISE(dml__lst_lyr_drill_names(lstid, dml_table[lyrid].name, type_mask, &names, &num_names));
+    std::vector<int> ids;
+    int status = E_OK;
+    for (int i = 0; i < num_names && status == E_OK; i++) {
+        int32_t exists = 0;
+        int id = NULL_DID;
+        status = dml__data_find(DML_ENT_TYPE_LYR, names[i], stpid, 0, &exists, &id);
+        if (status == E_OK && exists)
+            ids.push_back(id);
+    }
+    gen__str_list_free(names, num_names);
+    GEN_RAISE(status);
+    if (ids.empty())
+        return E_OK;
+    *drill_lyrids_p = (int *)GEN_MALLOC(ids.size() * sizeof(int));
+    GEN_ASSERT(*drill_lyrids_p != NULL, DML_LST_STATUS_ALLOC);
+    std::memcpy(*drill_lyrids_p, ids.data(), ids.size() * sizeof(int));
+    *num_p = (int)ids.size();
+    return E_OK;
+}
+
+/* dml__lst_span_lyr_names
+ *     The names of the board rows inside a drill's span that are not drill
+ *     rows. */
+int dml__lst_span_lyr_names(int lstid, const char *drill_name, char ***names_p, int *num_names_p)
+{
+    GEN_ASSERT(IS_LST (lstid) && L_PTR (drill_name) && L_PTR (names_p) && L_PTR (num_names_p), DML_LST_STATUS_ARG);
+    *names_p = nullptr;
+    *num_names_p = 0;
+    dml_lst_elem d;
+    bool found = false;
+    GEN_RAISE(dml__lst_find_lyr(lstid, drill_name, &d, &found));
+    if (!found) {
+        gen__log_report("ERROR", "layer does not exist - %s", drill_name);
+        return DML_LST_STATUS_NO_LYR;
+    }
+    int start = -1, end = -1;
+    GEN_RAISE(dml__lst_span_rows(lstid, &d, &start, &end));
+    std::vector<char *> names;
+    int status = E_OK;
+    for (int row = start; start > 0 && end > 0 && row <= end && status == E_OK; row++) {
+        const dml_lst_lyr_struc *r = dml_lst_row_rec(DML_LST(lstid), row);
+        if (r && r->context == DML_LYR_CONTEXT_BOARD && !dml_lst_is_drill_type(r->type))
+            status = dml_lst_name_add(names, r->name);
+    }
+    if (status == E_OK)
+        status = dml_lst_names_out(names, names_p, num_names_p);
+    else
+        for (char *n : names)
+            GEN_FREE(n);
+    GEN_RAISE(status);
     return E_OK;
 }

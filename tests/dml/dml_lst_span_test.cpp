@@ -198,3 +198,52 @@ TEST_F(DmlLstSpan, rename_follows_the_row_without_report)
     EXPECT_STREQ(row(5)->start_name, "top");
     EXPECT_TRUE(span_reports.empty());
 }
+
+namespace {
+std::vector<std::string> take_names(char **names, int num)
+{
+    std::vector<std::string> out(names, names + num);
+    gen__str_list_free(names, num);
+    return out;
+}
+} // namespace
+
+TEST_F(DmlLstSpan, drills_covering_a_layer)
+{
+    set_span(6, "l2", "l3");
+    const int both = DML_LYR_TYPE_DRL | DML_LYR_TYPE_ROUT;
+    struct {
+        const char *id, *name;
+        int mask, status;
+        std::vector<std::string> want;
+    } cases[] = {
+        {"a drill without span covers every board row", "top", DML_LYR_TYPE_DRL, E_OK, {"d1"}},
+        {"inside the rout span", "l3", both, E_OK, {"d1", "d2"}},
+        {"outside the rout span", "bot", both, E_OK, {"d1"}},
+        {"a document row", "doc", both, E_OK, {"d1"}},
+        {"a misc row", "m1", both, E_OK, {}},
+        {"a drill row", "d2", both, E_OK, {}},
+        {"a mask naming other types", "l2", DML_LYR_TYPE_SIGNAL, DML_LST_STATUS_NO_LYR, {}},
+        {"a missing row", "gone", both, DML_LST_STATUS_NO_LYR, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        char **names = nullptr;
+        int num = -1;
+        EXPECT_EQ(dml__lst_lyr_drill_names(lst, c.name, c.mask, &names, &num), c.status);
+        EXPECT_EQ(take_names(names, num), c.want);
+    }
+    int num = 0, *ids = nullptr;
+    ASSERT_EQ(dml__lst_lyr_drills(lyr_of(pcb, "l2"), both, &num, &ids), E_OK);
+    ASSERT_EQ(num, 2);
+    EXPECT_EQ(ids[0], lyr_of(pcb, "d1"));
+    EXPECT_EQ(ids[1], lyr_of(pcb, "d2"));
+    GEN_FREE(ids);
+
+    char **names = nullptr;
+    int n = 0;
+    ASSERT_EQ(dml__lst_span_lyr_names(lst, "d2", &names, &n), E_OK);
+    EXPECT_EQ(take_names(names, n), (std::vector<std::string>{"l2", "l3"}));
+    ASSERT_EQ(dml__lst_span_lyr_names(lst, "d1", &names, &n), E_OK);
+    EXPECT_EQ(take_names(names, n), (std::vector<std::string>{"top", "l2", "l3", "bot", "doc", "sm"}));
+}
