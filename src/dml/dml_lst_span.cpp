@@ -45,6 +45,18 @@ static const dml_lst_lyr_struc *dml_lst_row_rec(const dml_lst_struc *lst, int ro
     return lst->elem[row][0].type == DML_LST_LYR ? lst->elem[row][0].u.lyr : nullptr;
 }
 
+/* Reads the named layer row; "layer does not exist" and 57007 when none. */
+static int dml_lst_find_row(int lstid, const char *name, dml_lst_elem *e)
+{
+    bool found = false;
+    GEN_RAISE(dml__lst_find_lyr(lstid, name, e, &found));
+    if (!found) {
+        gen__log_report("ERROR", "layer does not exist - %s", name);
+        return DML_LST_STATUS_NO_LYR;
+    }
+    return E_OK;
+}
+
 /* dml__lst_next_phys_row, dml__lst_prev_phys_row
  *     The nearest physical row below or above a row; -1 when none. */
 int dml__lst_next_phys_row(int lstid, int row, int *next_index)
@@ -256,19 +268,14 @@ int dml__lst_drill_span(int lstid, const char *name, int *start_row_p, int *end_
     if (end_name_p)
         end_name_p[0] = '\0';
     dml_lst_elem e;
-    bool found = false;
-    GEN_RAISE(dml__lst_find_lyr(lstid, name, &e, &found));
-    if (!found) {
-        gen__log_report("ERROR", "layer does not exist - %s", name);
-        return DML_LST_STATUS_NO_LYR;
-    }
+    GEN_RAISE(dml_lst_find_row(lstid, name, &e));
     if (!dml_lst_is_drill_type(e.u.lyr.type)) {
         gen__log_report("ERROR", "illegal layer type - %s", name);
         return DML_LST_STATUS_LYR_TYPE;
     }
     const dml_lst_struc *lst = DML_LST(lstid);
     int serial = 0;
-    found = false;
+    bool found = false;
     for (int row = 1; row < lst->num_rows && !found; row++) {
         const dml_lst_lyr_struc *r = dml_lst_row_rec(lst, row);
         if (!r || r->context != DML_LYR_CONTEXT_BOARD || !dml_lst_is_drill_type(r->type))
@@ -324,16 +331,17 @@ static int dml_lst_name_add(std::vector<char *> &names, const char *name)
     return E_OK;
 }
 
-/* Hands a name list to the caller (none: no array and 0). */
-static int dml_lst_names_out(std::vector<char *> &names, char ***names_p, int *num_names_p)
+/* Hands a name list to the caller (none: no array and 0), or frees it
+ * when the listing failed with status. */
+static int dml_lst_names_out(int status, std::vector<char *> &names, char ***names_p, int *num_names_p)
 {
-    if (names.empty())
+    if (status == E_OK && names.empty())
         return E_OK;
-    void *_new_buf = GEN_MALLOC(names.size() * sizeof(char *));
-    if (!GEN_CHECK(L_PTR(_new_buf))) {
+    void *_new_buf = status == E_OK ? GEN_MALLOC(names.size() * sizeof(char *)) : nullptr;
+    if (status != E_OK || !GEN_CHECK(L_PTR(_new_buf))) {
         for (char *n : names)
             GEN_FREE(n);
-        return DML_LST_STATUS_ARG;
+        return status != E_OK ? status : DML_LST_STATUS_ARG;
     }
     std::memcpy(_new_buf, names.data(), names.size() * sizeof(char *));
     *names_p = (char **)_new_buf;
@@ -350,12 +358,7 @@ int dml__lst_lyr_drill_names(int lstid, const char *name, int type_mask, char **
     *names_p = nullptr;
     *num_names_p = 0;
     dml_lst_elem e;
-    bool found = false;
-    GEN_RAISE(dml__lst_find_lyr(lstid, name, &e, &found));
-    if (!found) {
-        gen__log_report("ERROR", "layer does not exist - %s", name);
-        return DML_LST_STATUS_NO_LYR;
-    }
+    GEN_RAISE(dml_lst_find_row(lstid, name, &e));
     if (dml_lst_is_drill_type(e.u.lyr.type) || e.u.lyr.context == DML_LYR_CONTEXT_MISC)
         return E_OK;
     GEN_ASSERT((type_mask & (DML_LYR_TYPE_DRL | DML_LYR_TYPE_ROUT)) == type_mask && type_mask != 0,
@@ -373,12 +376,7 @@ int dml__lst_lyr_drill_names(int lstid, const char *name, int type_mask, char **
         if (status == E_OK && start > 0 && end > 0 && start <= e.row && e.row <= end)
             status = dml_lst_name_add(names, d.u.lyr.name);
     }
-    if (status == E_OK)
-        status = dml_lst_names_out(names, names_p, num_names_p);
-    else
-        for (char *n : names)
-            GEN_FREE(n);
-    GEN_RAISE(status);
+    GEN_RAISE(dml_lst_names_out(status, names, names_p, num_names_p));
     return E_OK;
 }
 
@@ -426,12 +424,7 @@ int dml__lst_span_lyr_names(int lstid, const char *drill_name, char ***names_p, 
     *names_p = nullptr;
     *num_names_p = 0;
     dml_lst_elem d;
-    bool found = false;
-    GEN_RAISE(dml__lst_find_lyr(lstid, drill_name, &d, &found));
-    if (!found) {
-        gen__log_report("ERROR", "layer does not exist - %s", drill_name);
-        return DML_LST_STATUS_NO_LYR;
-    }
+    GEN_RAISE(dml_lst_find_row(lstid, drill_name, &d));
     int start = -1, end = -1;
     GEN_RAISE(dml__lst_span_rows(lstid, &d, &start, &end));
     std::vector<char *> names;
@@ -441,11 +434,6 @@ int dml__lst_span_lyr_names(int lstid, const char *drill_name, char ***names_p, 
         if (r && r->context == DML_LYR_CONTEXT_BOARD && !dml_lst_is_drill_type(r->type))
             status = dml_lst_name_add(names, r->name);
     }
-    if (status == E_OK)
-        status = dml_lst_names_out(names, names_p, num_names_p);
-    else
-        for (char *n : names)
-            GEN_FREE(n);
-    GEN_RAISE(status);
+    GEN_RAISE(dml_lst_names_out(status, names, names_p, num_names_p));
     return E_OK;
 }
