@@ -157,7 +157,8 @@ int dml__lst_check_span(int lstid, const dml_lst_elem *lst_elem)
     bool has_start = l.start_name[0] != '\0', has_end = l.end_name[0] != '\0';
     if (!has_start && !has_end)
         return E_OK;
-    GEN_ASSERT(has_start && has_end, DML_LST_STATUS_SPAN);
+    if (!has_start || !has_end)
+        GEN_ASSERT(0, DML_LST_STATUS_SPAN);
     int start_row = -1, end_row = -1;
     GEN_RAISE(dml_lst_end_row(DML_LST(lstid), l.start_name, &start_row));
     GEN_RAISE(dml_lst_end_row(DML_LST(lstid), l.end_name, &end_row));
