@@ -923,7 +923,9 @@ int dml__data_milmicron2str(int metric_flag, const double *val_p, char *str);
 
 #define DML_LST_STATUS_ARG 57001      /* failed check, failed growth of a table or list */
 #define DML_LST_STATUS_LYR_EXISTS 57002 /* a layer row of that name exists */
+#define DML_LST_STATUS_SPAN 57004     /* a drill span names only one of its ends */
 #define DML_LST_STATUS_REF_TYPE 57005 /* "default_ref_lyrtype" names no known kind */
+#define DML_LST_STATUS_LYR_TYPE 57005 /* a layer row of the wrong type */
 #define DML_LST_STATUS_NO_LYR 57007   /* no layer row of that name */
 #define DML_LST_STATUS_NO_STP 57008   /* no step column of that name */
 #define DML_LST_STATUS_STP_EXISTS 57010 /* a step column of that name exists */
@@ -1910,11 +1912,25 @@ int dml__lst_cell_sync(int lstid, int row, int lyrid);
 int dml__lst_replace_row(int lstid, const dml_lst_elem *lst_elem);
 int dml__lst_replace_col(int lstid, const dml_lst_elem *lst_elem);
 int dml__lst_check_span(int lstid, const dml_lst_elem *lst_elem);
-/* dml_lst: insertion without a change mark; span normalisation (a span is kept
- * only on a board drill or rout row naming two board rows of copper-like types,
- * start above end) */
+/* dml_lst: insertion without a change mark; drill spans: kept in order (a span
+ * is kept only on a board drill or rout row naming two board rows that are not
+ * drill rows, turned round when it runs upward), moved and renamed with rows,
+ * turned into rows, and the drill type (0 through, 1 blind from the top, 2 blind
+ * from the bottom, 3 buried) */
 int dml__lst_insert_no_mark(int lstid, const dml_lst_elem *lst_elem);
 int dml__lst_update_spans(int lstid);
+int dml__lst_update_spans_do(int lstid);
+int dml__lst_next_phys_row(int lstid, int row, int *next_index);
+int dml__lst_prev_phys_row(int lstid, int row, int *prev_index);
+int dml__lst_spans_unlink(int lstid, const char *name);
+int dml__lst_spans_rename(int lstid, const char *name, const char *new_name);
+int dml__lst_span_rows(int lstid, const dml_lst_elem *lst_elem, int *start_row_p, int *end_row_p);
+int dml__lst_drill_span(int lstid, const char *name, int *start_row_p, int *end_row_p, char *start_name_p,
+                        char *end_name_p, int *serial_p);
+int dml__lst_drill_type(int lyrid, int *drill_type_p);
+int dml__lst_lyr_drill_names(int lstid, const char *name, int type_mask, char ***names_p, int *num_names_p);
+int dml__lst_lyr_drills(int lyrid, int type_mask, int *num_p, int **drill_lyrids_p);
+int dml__lst_span_lyr_names(int lstid, const char *drill_name, char ***names_p, int *num_names_p);
 /* dml_atr: the library job's forcing switch, the table's match_lib switch */
 int dml__atr_lib_force(int *force_p);
 int dml__atr_get_match_lib(int atrid, int *match_p);
@@ -1961,10 +1977,44 @@ struct dml_fsym_atr_out_call {
 extern dml_fsym_atr_out_call dml_fsym_atr_out_last;
 int dml__fsym_atr_out_break(int symid, const dml_atr_val *val);
 int dml__fsym_atr_out_scale(int symid, const dml_atr_val *val);
-/* dml_notes */
+/* ---- dml_notes: layer notes, kept in a layer's "notes" child ---- */
+
+#define DML_NOTES_STATUS_ARG 233001   /* failed check or failed growth of the note array */
+#define DML_NOTES_STATUS_COORD 233002 /* a note position outside the coordinate bound */
+#define DML_NOTES_STATUS_TEXT 233003  /* a note text over 1,000 characters */
+#define DML_NOTES_MAX_TEXT 1000
+
+/* One note: its own text, position, author and creation time. */
+struct dml_note_struc {
+    char *text;
+    int32_t x;
+    int32_t y;
+    char user[LEN_NAME + 1];
+    int32_t cre_time;
+};
+
+/* The type record of a notes entity. */
+struct dml_notes_struc {
+    dml_note_struc *notes;
+    int32_t num_notes;
+    int32_t num_alloc;
+};
+
 int dml__notes_init(int notid);
 int dml__notes_free(int notid);
+int dml__notes_copy(int s_notid, int d_notid);
+int dml__notes_val(int notid);
 int dml__notes_get_notid(int lyrid, int *notid_p);
+int dml__notes_num(int notid, int *num_p);
+int dml__notes_get(int notid, int num, dml_note_struc *note_p);
+int dml__notes_add(int notid, const dml_note_struc *note, int *ind_p);
+int dml__notes_delete(int notid, int not_ind);
+int dml__notes_replace(int notid, int note_n, const dml_note_struc *note);
+int dml__notes_find(int lyrid, int x, int y, int max_dist, int *ind_p);
+int dml__notes_free_note(dml_note_struc *note);
+int dml__notes_copy_note(dml_note_struc *d_note, const dml_note_struc *s_note);
+int dml__notes_check_note(const dml_note_struc *note);
+int dml__notes_changed(int notid);
 int dml__notes_set_reading(bool flag);
 /* dml_fatr: loading mode of a layer's attribute table */
 int dml__fatr_load_mode(int lyrid, bool on);
@@ -1981,6 +2031,20 @@ int dml__rset_free(int id);
 int dml__ufilter_free(int id);
 /* dml_data: undo, dependents, inverse layers, library job */
 int dml__data_undo_free_do(int id);
+/* dml_data: undo steps of numbered stacks (one per editor) */
+int dml__data_undo_open(int stack, int *undo_id_p);
+int dml__data_undo_save(int id, int stack, int undo_id, int mode, void *data);
+int dml__data_undo(int stack, int undo_id, dml_id_list_struc *ids, int *done_p);
+int dml__data_undo_close(int stack);
+int dml__data_undo_free(int id);
+int dml__data_undo_range(int stack, int *oldest_p, int *newest_p);
+int dml__data_undo_drop(int stack, int undo_id);
+int dml__data_undo_push(int id, int stack, int undo_id, int mode, void *data);
+int dml__data_undo_is_top(int id, int stack, int undo_id, bool *is_any);
+int dml__data_undo_count(int stack, int undo_id, int *count);
+int dml__data_undo_pop(int id, int stack, int undo_id, int *pop);
+int dml__data_undo_entry_restore(int id, int mode, void **snap_p);
+int dml__data_undo_entry_free(int id, int mode, void **snap_p);
 int dml__data_is_dependent(int id, bool *is_dep_p);
 int dml__data_dependent_clear(int id, int temporary);
 int dml__data_dependents(int id, dml_id_list_struc *list);
@@ -2132,6 +2196,7 @@ int dml__lst_delete_col(int lstid, int col);
 int dml__data_undo_free_tree(int id);
 int dml__data_val(int id, bool only_changed, int depth, bool include_temporary, int *bad_id_p);
 int dml__lst_fix_names(int lstid);
+int dml__lst_build(int jobid);
 int dml__f_travel_step(int stpid, int flag);
 /* rule-set contents (none are read: the name is the entity's own), the job's
  * attribute-value check (passes), the net-attribute layer rows (none added) */

@@ -49,15 +49,11 @@ int dml__fsym_atr_out_scale(int symid, const dml_atr_val *val)
     return E_OK;
 }
 
-/* dml_notes, dml_f, dml_fatr: layers hold no features, notes or attributes yet. */
-int dml__notes_init(int notid) { (void)notid; return E_OK; }
-int dml__notes_free(int notid) { (void)notid; return E_OK; }
 /* dml_rset, dml_ufilter */
 int dml__rset_free(int id) { (void)id; return E_OK; }
 int dml__ufilter_free(int id) { (void)id; return E_OK; }
 
-/* dml_data: undo, dependents, inverse layers and the library job. */
-int dml__data_undo_free_do(int id) { (void)id; return E_OK; }
+/* dml_data: dependents, inverse layers and the library job. */
 /* The dependency record of a derived step, symbol or footprint, kept in its
  * group record; any other entity is not dependent. */
 static dml_stp_struc *dml_standin_dep_rec(int id)
@@ -246,7 +242,7 @@ int dml__eda_register(void) { return E_OK; }
 int dml__fatr_set_icon_rtn(void *rtn) { (void)rtn; return E_OK; }
 
 /* dml_lst: empty rows and columns, header insertion and header replacement
- * as far as building a matrix needs them; drill spans are not checked. */
+ * as far as building a matrix needs them. */
 
 static int dml_standin_lst_new_elem(dml_lst_stored_struc *e, int type)
 {
@@ -402,8 +398,6 @@ static int dml_standin_lst_insert(int lstid, const dml_lst_elem *lst_elem, int m
 
 int dml__lst_insert(int lstid, const dml_lst_elem *lst_elem) { return dml_standin_lst_insert(lstid, lst_elem, 1); }
 int dml__lst_insert_no_check(int lstid, const dml_lst_elem *lst_elem) { return dml_standin_lst_insert(lstid, lst_elem, 0); }
-
-int dml__lst_check_span(int lstid, const dml_lst_elem *lst_elem) { (void)lstid, (void)lst_elem; return E_OK; }
 
 int dml__lst_replace_row(int lstid, const dml_lst_elem *lst_elem)
 {
@@ -902,55 +896,16 @@ int dml__fglobal_pad_to_cont(int id, const dml_f_struc *f, mat_cont_struc **cont
     return E_OK;
 }
 
-/* dml_lst: insertion without marking the matrix changed. */
+/* dml_lst: the reader's insertion, without marking the matrix changed and
+ * without the span checks (the reader puts the spans in order afterwards). */
 int dml__lst_insert_no_mark(int lstid, const dml_lst_elem *lst_elem)
 {
     int track = 0;
     GEN_RAISE(dml__data_get_track(&track));
     GEN_RAISE(dml__data_set_track(0));
-    int status = dml__lst_insert(lstid, lst_elem);
+    int status = dml__lst_insert_no_check(lstid, lst_elem);
     dml__data_set_track(track);
     GEN_RAISE(status);
-    return E_OK;
-}
-
-/* dml_lst: the row of a board layer whose type bit is below the drill bit. */
-static int dml_standin_span_row(dml_lst_struc *lst, const char *name)
-{
-    if (!*name)
-        return -1;
-    for (int row = 1; row < lst->num_rows; row++) {
-        dml_lst_stored_struc *e = &lst->elem[row][0];
-        if (e->type == DML_LST_LYR && std::strcmp(e->u.lyr->name, name) == 0)
-            return e->u.lyr->context == DML_LYR_CONTEXT_BOARD && e->u.lyr->type < DML_LYR_TYPE_DRL ? row : -1;
-    }
-    return -1;
-}
-
-int dml__lst_update_spans(int lstid)
-{
-    GEN_ASSERT(IS_LST (lstid), DML_LST_STATUS_ARG);
-    dml_lst_struc *lst = DML_LST(lstid);
-    for (int row = 1; row < lst->num_rows; row++) {
-        dml_lst_stored_struc *e = &lst->elem[row][0];
-        if (e->type != DML_LST_LYR)
-            continue;
-        dml_lst_lyr_struc *l = e->u.lyr;
-        int start = -1, end = -1;
-        if (l->context == DML_LYR_CONTEXT_BOARD && l->type >= DML_LYR_TYPE_DRL) {
-            start = dml_standin_span_row(lst, l->start_name);
-            end = dml_standin_span_row(lst, l->end_name);
-        }
-        if (start < 0 || end < 0) {
-            l->start_name[0] = '\0';
-            l->end_name[0] = '\0';
-        } else if (end < start) {
-            char tmp[LEN_NAME + 1];
-            std::strcpy(tmp, l->start_name);
-            std::strcpy(l->start_name, l->end_name);
-            std::strcpy(l->end_name, tmp);
-        }
-    }
     return E_OK;
 }
 
@@ -1006,24 +961,6 @@ int dml__edanets_is_net_attr_lyr(int lyrid, bool *is_p)
 int dml__fatr_load_mode(int lyrid, bool on)
 {
     (void)lyrid, (void)on;
-    return E_OK;
-}
-
-/* dml_notes: the notes entity of a layer is its child of type notes. */
-int dml__notes_get_notid(int lyrid, int *notid_p)
-{
-    GEN_ASSERT(L_PTR (notid_p), DML_DATA_STATUS_ARG);
-    *notid_p = NULL_DID;
-    int32_t exists = 0;
-    GEN_RAISE(dml__data_find(DML_ENT_TYPE_NOT, "notes", lyrid, 0, &exists, notid_p));
-    if (!exists)
-        *notid_p = NULL_DID;
-    return E_OK;
-}
-
-int dml__notes_set_reading(bool flag)
-{
-    (void)flag;
     return E_OK;
 }
 
@@ -1455,9 +1392,6 @@ int dml__lst_delete_col(int lstid, int col)
     }
 }
 
-/* dml_data, dml_f: no undo entries; travelling calls no routine. */
-int dml__data_undo_free_tree(int id) { (void)id; return E_OK; }
-
 /* dml_data: every entity passes the check before a save. */
 int dml__data_val(int id, bool only_changed, int depth, bool include_temporary, int *bad_id_p)
 {
@@ -1467,8 +1401,6 @@ int dml__data_val(int id, bool only_changed, int depth, bool include_temporary, 
     return E_OK;
 }
 
-/* dml_lst: the names a matrix was read with are kept. */
-int dml__lst_fix_names(int lstid) { (void)lstid; return E_OK; }
 int dml__f_travel_step(int stpid, int flag) { (void)stpid, (void)flag; return E_OK; }
 
 /* dml_f: resizing changes the size of round and square symbols; a user

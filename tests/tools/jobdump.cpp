@@ -121,6 +121,21 @@ const char *type_name(int type)
     return "?";
 }
 
+/* The span of a board drill or rout row and the drill type of its layer. */
+void print_span(int lstid, int row, int cols, const char *name)
+{
+    int start = -1, end = -1, serial = -1;
+    char start_name[LEN_NAME + 1] = "", end_name[LEN_NAME + 1] = "";
+    if (dml__lst_drill_span(lstid, name, &start, &end, start_name, end_name, &serial) != E_OK)
+        return;
+    std::printf("    span %s %s serial %d", start_name[0] ? start_name : "-", end_name[0] ? end_name : "-", serial);
+    int lyrid = NULL_DID, drill_type = -1;
+    if (cols > 1 && dml__lst_get_id(lstid, row, 1, &lyrid) == E_OK && IS_LYR(lyrid) &&
+        dml__lst_drill_type(lyrid, &drill_type) == E_OK)
+        std::printf(" drill type %d", drill_type);
+    std::printf("\n");
+}
+
 void print_matrix(int jobid)
 {
     int lstid = ENT_PTR(jobid).job->lstid;
@@ -138,6 +153,8 @@ void print_matrix(int jobid)
                                                                   : "?";
         std::printf("  row %d %s %s %s %s\n", row, l.name, context, type_name(l.type),
                     dml_lst_polarity_names[l.polarity ? 1 : 0]);
+        if (l.context == DML_LYR_CONTEXT_BOARD && (l.type == DML_LYR_TYPE_DRL || l.type == DML_LYR_TYPE_ROUT))
+            print_span(lstid, row, cols, l.name);
     }
 }
 

@@ -1,0 +1,181 @@
+/* Undo stacks: numbering of steps, the step limit, saving and restoring
+ * steps, layers and jobs, and moving an entity to another stack. */
+#include "dml_atr_fixture.h"
+#include "dml_f_fixture.h"
+
+#include <string>
+
+class DmlUndo : public DmlF
+{
+protected:
+    void TearDown() override
+    {
+        gen__cfg_set_level("edt_max_undo", nullptr, 8);
+        for (int s = 0; s < 4; s++)
+            EXPECT_EQ(dml__data_undo_close(s), E_OK);
+        DmlF::TearDown();
+    }
+
+    int open(int stack)
+    {
+        int id = -1;
+        EXPECT_EQ(dml__data_undo_open(stack, &id), E_OK);
+        return id;
+    }
+
+    int entries(int id) { return dml_table[id].undo_stack->num_entries; }
+};
+
+TEST_F(DmlUndo, steps_are_numbered_from_zero_per_stack)
+{
+    EXPECT_EQ(open(0), 0);
+    EXPECT_EQ(open(0), 0) << "a step without entries leaves the stack empty";
+    ASSERT_EQ(dml__data_undo_save(pcb, 0, 0, 1, nullptr), E_OK);
+    EXPECT_EQ(open(0), 1);
+    EXPECT_EQ(open(1), 0) << "another stack has its own numbering";
+}
+
+TEST_F(DmlUndo, a_full_stack_drops_its_oldest_step)
+{
+    struct {
+        const char *id, *value;
+    } cases[] = {{"limit 10", "10"}, {"not a number", "ten"}, {"unset", nullptr}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        gen__cfg_set_level("edt_max_undo", c.value, 8);
+        for (int i = 0; i < 10; i++)
+            ASSERT_EQ(dml__data_undo_save(pcb, 0, i, 1, nullptr), E_OK);
+        EXPECT_EQ(open(0), 10);
+        int oldest = 0, newest = 0;
+        ASSERT_EQ(dml__data_undo_range(0, &oldest, &newest), E_OK);
+        EXPECT_EQ(oldest, 1);
+        EXPECT_EQ(newest, 9);
+        ASSERT_EQ(dml__data_undo_close(0), E_OK);
+    }
+    gen__cfg_set_level("edt_max_undo", "3", 8);
+    for (int i = 0; i < 2; i++)
+        ASSERT_EQ(dml__data_undo_save(pcb, 0, i, 1, nullptr), E_OK);
+    EXPECT_EQ(open(0), 2) << "two steps are below a limit of 3";
+}
+
+TEST_F(DmlUndo, undo_restores_the_datum_marks_and_lists_the_step)
+{
+    dml_stp_struc *stp = dml_table[pcb].ptr.stp;
+    stp->x_datum = 100;
+    int id = open(0);
+    ASSERT_EQ(dml__data_undo_save(pcb, 0, id, 1, nullptr), E_OK);
+    stp->x_datum = 500;
+    dml_table[pcb].change->flags = 0;
+
+    int done = -1;
+    dml_id_list_struc ids;
+    EXPECT_EQ(dml__data_undo(0, id + 1, &ids, &done), E_OK);
+    EXPECT_EQ(done, 0) << "only the newest step can be undone";
+    EXPECT_EQ(stp->x_datum, 500);
+
+    ASSERT_EQ(dml__data_undo(0, -1, &ids, &done), E_OK);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(stp->x_datum, 100);
+    EXPECT_TRUE(dml_table[pcb].change->flags & DML_CHANGE_DATA);
+    ASSERT_GE(ids.num_ids, 1);
+    EXPECT_EQ(ids.ids[0], pcb);
+    GEN_FREE(ids.ids);
+    EXPECT_EQ(open(0), 0) << "an emptied stack starts again at 0";
+}
+
+TEST_F(DmlUndo, a_step_with_profile_saves_three_entries)
+{
+    dml_table[pcb].ptr.stp->profile = top;
+    ASSERT_EQ(dml__data_undo_save(pcb, 0, 0, 1, nullptr), E_OK);
+    dml_table[pcb].ptr.stp->profile = NULL_DID;
+    EXPECT_EQ(entries(pcb), 1);
+    EXPECT_EQ(entries(top), 2);
+    int count = 0;
+    ASSERT_EQ(dml__data_undo_count(0, 0, &count), E_OK);
+    EXPECT_EQ(count, 2);
+}
+
+TEST_F(DmlUndo, saving_under_another_stack_drops_the_old_entries)
+{
+    ASSERT_EQ(dml__data_undo_save(pcb, 1, 0, 1, nullptr), E_OK);
+    ASSERT_EQ(dml__data_undo_save(pcb, 1, 1, 1, nullptr), E_OK);
+    ASSERT_EQ(dml__data_undo_save(pcb, 2, 0, 1, nullptr), E_OK);
+    EXPECT_EQ(entries(pcb), 1);
+    EXPECT_EQ(dml_table[pcb].undo_stack->undo_num, 2);
+    EXPECT_EQ(open(1), 0) << "stack 1 is empty now";
+}
+
+TEST_F(DmlUndo, a_layer_gets_its_features_back)
+{
+    dml_f_struc pad = dml_test_pad(1000, 2000, 50);
+    int ind = -1;
+    ASSERT_EQ(dml__f_add(top, &pad, &ind, nullptr), E_OK);
+    ASSERT_EQ(dml__data_undo_save(top, 0, 0, 1, nullptr), E_OK);
+    ASSERT_EQ(dml__f_delete_one(top, ind, 1, nullptr), E_OK);
+    dml_f_struc line = dml_test_line(0, 0, 10, 10, 5);
+    ASSERT_EQ(dml__f_add(top, &line, &ind, nullptr), E_OK);
+
+    int done = 0;
+    ASSERT_EQ(dml__data_undo(0, -1, nullptr, &done), E_OK);
+    EXPECT_EQ(done, 1);
+    int cnum = 0, n = 0;
+    dml_f_struc f;
+    while (dml__f_next(top, 0, &cnum, nullptr, &f, __FILE__, __LINE__)) {
+        EXPECT_EQ(F_TYPE(&f), DML_F_TYPE_PAD);
+        EXPECT_EQ(f.f.pad.x, 1000);
+        dml__f_arr_free(&f, 1);
+        n++;
+    }
+    EXPECT_EQ(n, 1) << "the line added after the save is gone";
+}
+
+TEST_F(DmlUndo, a_job_keeps_its_whole_directory_path)
+{
+    std::string path = "/jobs/" + std::string(300, 'x');
+    std::strcpy(dml_table[job].ptr.job->dir_path, path.c_str());
+    ASSERT_EQ(dml__data_undo_save(job, 0, 0, 1, nullptr), E_OK);
+    std::strcpy(dml_table[job].ptr.job->dir_path, "/elsewhere");
+    ASSERT_EQ(dml__data_undo(0, -1, nullptr, nullptr), E_OK);
+    EXPECT_EQ(std::string(dml_table[job].ptr.job->dir_path), path);
+}
+
+TEST_F(DmlUndo, free_tree_releases_a_subtree)
+{
+    ASSERT_EQ(dml__data_undo_save(pcb, 0, 0, 1, nullptr), E_OK);
+    ASSERT_EQ(dml__data_undo_save(top, 0, 0, 1, nullptr), E_OK);
+    ASSERT_EQ(dml__data_undo_free_tree(job), E_OK);
+    EXPECT_EQ(entries(pcb), 0);
+    EXPECT_EQ(entries(top), 0);
+    EXPECT_EQ(open(0), 0);
+}
+
+class DmlUndoAttr : public DmlAtrDefs<DmlF>
+{
+};
+
+TEST_F(DmlUndoAttr, a_layer_gets_its_attribute_values_back)
+{
+    int a_count = add_int("count", DML_ATR_MASK_FEATURE, 0, 0, 100);
+    ASSERT_EQ(dml__fatr_job_refresh(job), E_OK);
+    dml_f_struc pad = dml_test_pad(0, 0, 50);
+    int ind = -1;
+    ASSERT_EQ(dml__f_add(top, &pad, &ind, nullptr), E_OK);
+    dml_fatr_struc set;
+    set.num_val = 1;
+    set.val[0].atr_num = a_count;
+    set.val[0].u.i = 7;
+    ASSERT_EQ(dml__fatr_set_f(top, &set, ind, 1, nullptr), E_OK);
+    ASSERT_EQ(dml__data_undo_save(top, 0, 0, 1, nullptr), E_OK);
+    set.val[0].u.i = 9;
+    ASSERT_EQ(dml__fatr_set_f(top, &set, ind, 1, nullptr), E_OK);
+
+    ASSERT_EQ(dml__data_undo(0, -1, nullptr, nullptr), E_OK);
+    int cnum = 0, f_ind = -1;
+    ASSERT_TRUE(dml__f_next_ind(top, 0, &cnum, nullptr, &f_ind));
+    dml_fatr_struc got;
+    got.num_val = 0;
+    ASSERT_EQ(dml__fatr_get_f(top, a_count, f_ind, &got), E_OK);
+    ASSERT_EQ(got.num_val, 1);
+    EXPECT_EQ(got.val[0].u.i, 7);
+    EXPECT_EQ(dml__data_undo_close(0), E_OK);
+}

@@ -1,0 +1,120 @@
+/* Whole-matrix services: legal header names and the check of a matrix
+ * against the job's steps and layers. */
+#include "dml_lst_fixture.h"
+
+class DmlLstCheck : public DmlLst
+{
+protected:
+    int pcb = NULL_DID, panel = NULL_DID;
+
+    void SetUp() override
+    {
+        DmlLst::SetUp();
+        pcb = add_stp("pcb", 1);
+        panel = add_stp("panel", 2);
+        add_lyrs({{"l1"}, {"l2"}, {"l3"}});
+    }
+
+    /* Gives a stored header a name that the entity-name rule refuses, as
+     * an old job database may hold; the entities keep theirs. */
+    void force_row_name(int row, const char *name) { std::strcpy(DML_LST(lst)->elem[row][0].u.lyr->name, name); }
+
+    std::string row_name(int row) { return DML_LST(lst)->elem[row][0].u.lyr->name; }
+
+    std::string ext_text(int status)
+    {
+        const char *t = gen__err_ext_get(status);
+        return t ? t : "";
+    }
+
+    /* The matrix agrees with the entities and every cell holds the layer of
+     * its own row and column. */
+    void expect_consistent()
+    {
+        EXPECT_EQ(dml__lst_build(job), E_OK) << ext_text(DML_LST_STATUS_NO_LYR) << ext_text(DML_LST_STATUS_NO_STP);
+        const dml_lst_struc *m = DML_LST(lst);
+        for (int r = 1; r < m->num_rows; r++)
+            for (int c = 1; c < m->num_cols; c++) {
+                if (m->elem[r][0].type != DML_LST_LYR || m->elem[0][c].type != DML_LST_STP)
+                    continue;
+                int id = *m->elem[r][c].u.val;
+                ASSERT_TRUE(IS_LYR(id)) << r << "," << c;
+                EXPECT_TRUE(gen__str_eq_nc_not_multibyte(dml_table[id].name, m->elem[r][0].u.lyr->name));
+                EXPECT_TRUE(gen__str_eq_nc_not_multibyte(dml_table[dml_table[id].parent].name, m->elem[0][c].u.stp->name));
+            }
+    }
+};
+
+TEST_F(DmlLstCheck, illegal_row_names_become_legal_and_unique_with_their_layers)
+{
+    struct {
+        const char *id, *bad, *other, *want;
+    } cases[] = {
+        {"blank and capitals", "Top Layer", nullptr, "top-layer"},
+        {"taken legal name", "Top Layer", "top-layer", "top-layer+1"},
+        {"taken in another case", "Top Layer", "TOP-LAYER", "top-layer+1"},
+        {"plus ending dropped", "A B+1", "a-b", "a-b+1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        int l1 = lyr_of(pcb, "l1");
+        force_row_name(1, c.bad);
+        if (c.other)
+            force_row_name(3, c.other);
+        ASSERT_EQ(dml__lst_fix_names(lst), E_OK);
+        EXPECT_EQ(row_name(1), c.want);
+        EXPECT_STREQ(dml_table[l1].name, c.want);
+        if (c.other) {
+            EXPECT_EQ(row_name(3), c.other == std::string("TOP-LAYER") ? "top-layer" : c.other);
+        }
+        EXPECT_EQ(row_name(2), "l2") << "a legal name is left alone";
+        /* back to the start for the next case */
+        dml_lst_elem e;
+        ASSERT_EQ(dml__lst_get_elem(lst, 1, 0, &e), E_OK);
+        std::strcpy(e.u.lyr.name, "l1");
+        ASSERT_EQ(dml__lst_set_elem(lst, &e), E_OK);
+        if (c.other) {
+            ASSERT_EQ(dml__lst_get_elem(lst, 3, 0, &e), E_OK);
+            std::strcpy(e.u.lyr.name, "l3");
+            ASSERT_EQ(dml__lst_set_elem(lst, &e), E_OK);
+        }
+        expect_consistent();
+    }
+}
+
+TEST_F(DmlLstCheck, step_column_in_capitals_becomes_lower_case)
+{
+    std::strcpy(DML_LST(lst)->elem[0][2].u.stp->name, "PANEL");
+    ASSERT_EQ(dml__lst_fix_names(lst), E_OK);
+    EXPECT_STREQ(DML_LST(lst)->elem[0][2].u.stp->name, "panel");
+    EXPECT_STREQ(dml_table[panel].name, "panel");
+    expect_consistent();
+}
+
+TEST_F(DmlLstCheck, build_names_the_first_disagreement)
+{
+    expect_consistent();
+
+    int l2 = lyr_of(panel, "l2");
+    ASSERT_EQ(dml__data_delete_no_record(l2), E_OK);
+    EXPECT_EQ(dml__lst_build(job), DML_LST_STATUS_NO_LYR);
+    EXPECT_EQ(ext_text(DML_LST_STATUS_NO_LYR), "Layer exists in the matrix but not under\nthe step. Step = panel, Layer = l2");
+
+    int extra = NULL_DID;
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_LYR, "extra", pcb, 0, &extra), E_OK);
+    EXPECT_EQ(dml__lst_build(job), DML_LST_STATUS_NO_LYR);
+    EXPECT_EQ(ext_text(DML_LST_STATUS_NO_LYR), "Layer does not exist in matrix : extra");
+
+    int coupon = NULL_DID;
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_STP, "coupon", job, 0, &coupon), E_OK);
+    EXPECT_EQ(dml__lst_build(job), DML_LST_STATUS_NO_STP);
+    EXPECT_EQ(ext_text(DML_LST_STATUS_NO_STP), "Step : coupon");
+}
+
+TEST_F(DmlLstCheck, build_refuses_a_job_without_matrix)
+{
+    int other = NULL_DID;
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_JOB, "nomatrix", ROOT_ID, 0, &other), E_OK);
+    EXPECT_EQ(dml__lst_build(other), DML_LST_STATUS_ARG);
+    EXPECT_EQ(dml__data_delete_no_record(other), E_OK);
+}
