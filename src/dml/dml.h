@@ -1407,6 +1407,20 @@ int dml__f_text_copy_job(dml_f_struc *f, int lyrid, int new_lyrid);
 int dml__f_text_get_str(const dml_f_struc *f, int mode, int marker, char **string);
 int dml__f_text_freeze(dml_f_struc *f);
 
+/* ---- dml_f_dyn: dynamic fields of text strings ---- */
+
+/* "$$NAME", "$#NAME" or "$${NAME}" in a string stands for a built-in field
+ * (DATE, DATE-MMDDYY, DATE-DDMMYY, DATE-MMDDYYYY, DATE-DDMMYYYY, DD, WEEK-DAY,
+ * MM, YY, YYYY, WW, TIME, JOB, STEP, LAYER, X, Y, X_MM, Y_MM) or an entity
+ * attribute of the layer; values are upper-cased, unknown fields copied as they
+ * stand. With marker set only "$#" fields expand. The result (at most 999
+ * characters, else 44001) is the caller's. */
+int dml__f_text_expand(const dml_f_struc *f, const char *str, int lyrid, int marker, char **string_p);
+/* The 19 built-in names, then the entity's attribute names (gen__str_list_free). */
+int dml__f_text_dyn_names(int id, char ***names_p, int *num_names_p);
+/* The clock of the date and time fields (seconds); null: the system clock. */
+void dml__f_dyn_set_clock(long long (*clock)(void));
+
 /* ---- dml_f_side: layer change side effects ---- */
 
 /* One shape to append as a feature; polarity code 3 makes it negative. */
@@ -2016,10 +2030,9 @@ int dml__rel_lyr_relid(int lyrid, int *relid_p);
 int dml__rel_f_change(int lyrid, int f_ind, const dml_f_struc *f, int flag, int deleted, int rel_mode);
 int dml__rel_put(int relid, const void *rels, int count);
 /* dml_f: validation, side effects, online record, text boxes, outlines */
-/* dml_f: a barcode gives no strokes; a text's string is its stored string;
- * a symbol size is scaled as resizing does it */
+/* dml_f: a barcode gives no strokes; a symbol size is scaled as resizing
+ * does it */
 int dml__f_bar_to_lines(const dml_f_struc *f, int mode, dml_f_struc **bf_p, int *num_bf_p);
-int dml__f_text_expand(const dml_f_struc *f, const char *str, int lyrid, int marker, char **string_p);
 int dml__f_scale_sym(dml_f_struc *f, double scale);
 int dml__trans_text(dml_f_struc *f, const mat_trans_struc *trans);
 int dml__f_rotate_sym(dml_f_struc *f, int x, int y, double angle);

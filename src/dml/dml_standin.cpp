@@ -469,8 +469,7 @@ int dml__lst_replace_col(int lstid, const dml_lst_elem *lst_elem)
     return E_OK;
 }
 
-/* dml_f: a barcode gives no strokes; a text's string is its stored string;
- * a symbol size is scaled as resizing does it. */
+/* dml_f: a barcode gives no strokes; a symbol size is scaled as resizing does it. */
 int dml__f_bar_to_lines(const dml_f_struc *f, int mode, dml_f_struc **bf_p, int *num_bf_p)
 {
     (void)mode;
@@ -478,14 +477,6 @@ int dml__f_bar_to_lines(const dml_f_struc *f, int mode, dml_f_struc **bf_p, int 
                DML_F_STATUS_ARG);
     *bf_p = nullptr;
     *num_bf_p = 0;
-    return E_OK;
-}
-int dml__f_text_expand(const dml_f_struc *f, const char *str, int lyrid, int marker, char **string_p)
-{
-    (void)f, (void)lyrid, (void)marker;
-    GEN_ASSERT(L_PTR (str) && L_PTR (string_p), DML_F_STATUS_ARG);
-    *string_p = GEN_STRDUP(str);
-    GEN_ASSERT((*string_p) != NULL, 2);
     return E_OK;
 }
 int dml__f_scale_sym(dml_f_struc *f, double scale)
