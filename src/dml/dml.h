@@ -1792,6 +1792,29 @@ int dml__fsym_find_match(int id, const dml_f_struc *f, const mat_trans_struc *tr
                          char *sym_name, int *symid_p);
 int dml__fsym_std_cont(int sym_type, int sym, mat_cont_struc **cont_p);
 
+/* Symbol-name filters (dml_fsym_filter.cpp): an array of elements ended by one
+ * of type DML_FSYM_FILTER_END; null matches every reference. Sizes are in
+ * units; size -1 stands for any size of the family. */
+#define DML_FSYM_FILTER_END -1
+#define DML_FSYM_FILTER_ROUND 0
+#define DML_FSYM_FILTER_SQUARE 1
+#define DML_FSYM_FILTER_SPECIAL 2
+#define DML_FSYM_FILTER_PATTERN 3
+#define DML_FSYM_FILTER_STANDARD 4
+struct fsym_filter {
+    int32_t type;
+    int32_t size;
+    char name[500];
+    int32_t match_units; /* units a reference's name is written in for a pattern */
+    int32_t units;       /* units of the text the element was read from */
+};
+int dml__fsym_filter_parse(const char *names, int units, fsym_filter **fsym_filter_p);
+int dml__fsym_filter_match(int sym_type, int sym, const fsym_filter *fsym_filter);
+int dml__fsym_filter_to_str(const fsym_filter *fsym_filter, int units, char **str);
+int dml__fsym_filter_copy(const fsym_filter *s_fsym_filter, fsym_filter **d_fsym_filter_p);
+int dml__fsym_filter_free(fsym_filter *fsym_filter);
+int dml__fsym_filter_trans(const char *sym_source, int units, char **sym_trans_p);
+
 /* Derived names (dml_fsym_name.cpp). Name buffers hold LEN_NAME + 1. */
 int dml__fsym_num_parse(const char *text, double *value_p, int *ok_p);
 int dml__fsym_replace_last(char *text, const char *in1, const char *in2);
