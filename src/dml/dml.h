@@ -1524,6 +1524,7 @@ int dml__f_filter_area_test(const dml_f_struc *f, const f_filter_area *area, int
 int dml__f_filter_set_box(int lyrid, const mat_limits_struc *limits, int mode, f_filter *filter);
 int dml__f_filter_area_alloc(const mat_point_struc *p, int num_p, int closed);
 int dml__f_filter_add_poly(int lyrid, const mat_point_struc *p, int num_p, int mode, f_filter *filter);
+int dml__f_filter_add_cont(int lyrid, const mat_cont_struc *cont, int mode, f_filter *f_filter);
 int dml__f_filter_next(int lyrid, int backward, const f_filter *filter, const ind_str *list, int *cnum,
                        const mat_trans_struc *trans, int *found_p, dml_f_struc *f);
 /* Status and hit are separate: *hit_p 1 with *f_p the slot, 0 at the end. */

@@ -785,3 +785,48 @@ int dml__f_surface_set_sym(int lyrid, int ind, int32_t value)
     f->sym = value;
     return E_OK;
 }
+
+/* dml__f_filter_add_cont
+ *     Appends a contour area; the contour must be exactly one polygon. */
+int dml__f_filter_add_cont(int lyrid, const mat_cont_struc *cont, int mode, f_filter *f_filter)
+{
+    GEN_ASSERT(L_PTR (cont) && L_PTR (f_filter), DML_F_STATUS_ARG);
+    GEN_ASSERT(IS_LYR (lyrid), DML_F_STATUS_NOT_LYR);
+    mat_cont_poly_ref *poly_list = nullptr;
+    int num_poly = 0;
+    GEN_RAISE(mat__cont_poly_list(cont, &poly_list, &num_poly));
+    if (poly_list)
+        GEN_FREE(poly_list);
+    if (num_poly != 1)
+        return DML_F_STATUS_POLY;
+    f_filter_area area;
+    std::memset(&area, 0, sizeof(area));
+    area.kind = DML_F_FILTER_AREA_POLY;
+    area.mode = mode;
+    mat_cont_struc *dup = nullptr;
+    GEN_RAISE(mat__cont_dup(cont, &dup, __FILE__, __LINE__));
+    mat_poly_struc *poly = nullptr;
+    mat_simple_points_struc simple = {nullptr, 0};
+    int st = mat__cont_first_poly(dup, &poly);
+    if (st == E_OK)
+        st = mat__poly_limits(poly, &area.limits);
+    if (st == E_OK)
+        st = dml_f_filter_masks(lyrid, &area.limits, &area);
+    if (st == E_OK)
+        st = mat__poly_simple_points(poly, &simple);
+    if (st == E_OK) {
+        area.p = simple.points;
+        area.num_p = simple.num;
+        area.shape.type = MAT_SHAPE_CONT;
+        area.shape.s.cont = dup;
+        st = dml_f_filter_area_push(f_filter, area);
+    }
+    if (st != E_OK) {
+        if (simple.points)
+            GEN_FREE(simple.points);
+        mat__cont_free(dup);
+        GEN_TRACE();
+        return st;
+    }
+    return E_OK;
+}

@@ -127,6 +127,23 @@ TEST_F(DmlFFilter, polygons_must_be_legal)
     mat_point_struc sq[5] = {{0, 0}, {0, MIL}, {MIL, MIL}, {MIL, 0}, {0, 0}};
     EXPECT_EQ(dml__f_filter_add_poly(top, sq, 5, 0, &flt), E_OK);
     EXPECT_EQ(flt.num_area, 1);
+    /* a contour of two islands, then of one */
+    dml_f_struc s1 = square_surface(0, 0, MIL, MIL);
+    dml_f_struc s2 = square_surface(3 * MIL, 0, 4 * MIL, MIL);
+    mat_cont_struc *two = nullptr;
+    ASSERT_EQ(mat__cont_dup(F_SURFACE_CONT(&s1), &two, __FILE__, __LINE__), E_OK);
+    mat_poly_struc *second = nullptr;
+    ASSERT_EQ(mat__cont_first_poly(F_SURFACE_CONT(&s2), &second), E_OK);
+    ASSERT_EQ(mat__cont_add_poly(second, &two), E_OK);
+    EXPECT_EQ(dml__f_filter_add_cont(top, two, 0, &flt), DML_F_STATUS_POLY);
+    EXPECT_EQ(flt.num_area, 1);
+    EXPECT_EQ(dml__f_filter_add_cont(top, F_SURFACE_CONT(&s1), 4, &flt), E_OK);
+    ASSERT_EQ(flt.num_area, 2);
+    EXPECT_EQ(flt.area[1].limits.x_max, MIL);
+    EXPECT_GE(flt.area[1].num_p, 4);
+    mat__cont_free(two);
+    dml__f_arr_free(&s1, 1);
+    dml__f_arr_free(&s2, 1);
     mat_limits_struc inverted = box(10, 0, 0, 10);
     EXPECT_EQ(dml__f_filter_set_box(top, &inverted, 0, &flt), DML_F_STATUS_ARG);
     mat_limits_struc b = box(0, 0, 10, 10);
