@@ -1547,6 +1547,20 @@ int dml__fclip_lim_touch(const dml_f_struc *f, const mat_limits_struc *box);
 int dml__fclip_lim_inside(const dml_f_struc *f, const mat_limits_struc *box);
 int dml__fclip_point_in_cont(const mat_cont_struc *cont, int x, int y);
 
+/* Snapping (dml_fsnap.cpp): modes skeleton 0, centre 1, edge 2, middle 3; a
+ * point inside a feature ranks as 0 or by its depth (inside mode). */
+#define DML_FSNAP_SKELETON 0
+#define DML_FSNAP_CENTER 1
+#define DML_FSNAP_EDGE 2
+#define DML_FSNAP_MID 3
+#define DML_FSNAP_INSIDE_IS_0 0
+#define DML_FSNAP_INSIDE_IS_ABS 1
+int dml__fsnap_set_inside_mode(int inside_mode);
+int dml__fsnap_f_dist(const dml_f_struc *f, int x, int y, int mode, int text_opt, int *x_p, int *y_p, int *dist_p);
+int dml__fsnap_nearest(int x, int y, int lid, const mat_trans_struc *trans, int mode, int text_opt, int tol,
+                       const int *type_filter, int first_flag, int start_ind, int exclude_ind, int *ind_p, int *x_p,
+                       int *y_p, int *dist_p);
+
 /* Stand-ins of later work (dml_standin.cpp). */
 int dml__fatr_filter_f(int lyrid, const dml_f_struc *f, const dml_fatr_filter_struc *fatr_filter);
 int dml__fatr_filter_add(int id, dml_fatr_filter_struc *fatr_filter, const char *atr_name, int value);

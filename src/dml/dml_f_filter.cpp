@@ -688,6 +688,18 @@ static void dml_f_filter_box_empty(mat_limits_struc *box)
     box->x_max = box->y_max = INT32_MIN;
 }
 
+/* Selects or unselects one feature; the box takes its limits when its
+ * selected bit changed. */
+static int dml_f_filter_select_one(int lyrid, int ind, int select, mat_limits_struc *box_p)
+{
+    int was = F_SELECT(DML_LYR_F(dml_table[lyrid].ptr.lyr) + ind);
+    GEN_RAISE(dml__f_select(lyrid, ind, select));
+    const dml_f_struc *f = DML_LYR_F(dml_table[lyrid].ptr.lyr) + ind;
+    if (box_p && (int)F_SELECT(f) != was)
+        dml_f_filter_box_add(box_p, f);
+    return E_OK;
+}
+
 /* dml__f_filter_select
  *     Selects (or unselects) every live feature that passes; the count of
  *     passing features and the box of those whose selected bit changed. */
@@ -708,11 +720,7 @@ int dml__f_filter_select(int lyrid, const f_filter *filter, int select, int *cou
         if (!found)
             continue;
         count++;
-        int was = F_SELECT(f);
-        GEN_RAISE(dml__f_select(lyrid, ind, select));
-        f = DML_LYR_F(dml_table[lyrid].ptr.lyr) + ind;
-        if (box_p && (int)F_SELECT(f) != was)
-            dml_f_filter_box_add(box_p, f);
+        GEN_RAISE(dml_f_filter_select_one(lyrid, ind, select, box_p));
     }
     if (count_p)
         *count_p = count;
@@ -758,11 +766,7 @@ int dml__f_select_lines_by_len(int lyrid, const f_filter *filter, int min_len, i
                 continue;
         }
         count++;
-        int was = F_SELECT(f);
-        GEN_RAISE(dml__f_select(lyrid, ind, select));
-        f = DML_LYR_F(dml_table[lyrid].ptr.lyr) + ind;
-        if (box_p && (int)F_SELECT(f) != was)
-            dml_f_filter_box_add(box_p, f);
+        GEN_RAISE(dml_f_filter_select_one(lyrid, ind, select, box_p));
     }
     if (longest && best >= 0) {
         GEN_RAISE(dml__f_select(lyrid, best, 1));
