@@ -1546,6 +1546,9 @@ int dml__fclip_not_within(const dml_f_struc *f, const mat_limits_struc *box, con
 int dml__fclip_lim_touch(const dml_f_struc *f, const mat_limits_struc *box);
 int dml__fclip_lim_inside(const dml_f_struc *f, const mat_limits_struc *box);
 int dml__fclip_point_in_cont(const mat_cont_struc *cont, int x, int y);
+/* The class number and name of a feature's value of one attribute (shape classes). */
+int dml__fclip_atr_num(int atr_type, const dml_fatr_struc *fatr, int *value_p);
+int dml__fclip_atr_text(int lyrid, int atr_type, const dml_fatr_struc *fatr, const char **text_p);
 
 /* Snapping (dml_fsnap.cpp): modes skeleton 0, centre 1, edge 2, middle 3; a
  * point inside a feature ranks as 0 or by its depth (inside mode). */

@@ -6,6 +6,8 @@
 #include "dml.h"
 
 #include <climits>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 static int dml__fclip_touch_do(const dml_f_struc *f, const mat_limits_struc *box, const mat_shape_struc *shape,
@@ -224,5 +226,76 @@ int dml__fclip_test(int mode, const dml_f_struc *f, const mat_limits_struc *box,
     default:
         GEN_CHECK(0);
         return 0;
+    }
+}
+
+/* ---- Attribute values of shape classes ---- */
+
+#define DML_FCLIP_STATUS_ARG 51001
+
+/* dml__fclip_atr_num
+ *     The class number of a feature's value of one attribute (fatr holds the
+ *     feature's values of it): -1 for none, 1 for a boolean, the stored number
+ *     of a text, option or integer, a float rounded half away from zero. */
+int dml__fclip_atr_num(int atr_type, const dml_fatr_struc *fatr, int *value_p)
+{
+    GEN_ASSERT(L_PTR(fatr), DML_FCLIP_STATUS_ARG);
+    GEN_ASSERT(L_PTR(value_p), DML_FCLIP_STATUS_ARG);
+    if (fatr->num_val <= 0) {
+        *value_p = -1;
+        return E_OK;
+    }
+    const dml_fatr_u &u = fatr->val[0].u;
+    switch (atr_type) {
+    case DML_ATR_TYPE_BOL: *value_p = 1; return E_OK;
+    case DML_ATR_TYPE_TXT: *value_p = u.tind; return E_OK;
+    case DML_ATR_TYPE_OPT: *value_p = u.o; return E_OK;
+    case DML_ATR_TYPE_INT: *value_p = u.i; return E_OK;
+    case DML_ATR_TYPE_FLT: *value_p = (int)std::round((double)u.f); return E_OK;
+    default:
+        GEN_ASSERT(atr_type != atr_type, DML_FCLIP_STATUS_ARG);
+    }
+}
+
+/* dml__fclip_atr_text
+ *     The class name of a feature's value: "out" for none, "in" for a
+ *     boolean, the text, the option's name, or the number. Option and number
+ *     texts live in a module buffer that the next call overwrites. */
+int dml__fclip_atr_text(int lyrid, int atr_type, const dml_fatr_struc *fatr, const char **text_p)
+{
+    static char buf[LEN_NAME * 4];
+    GEN_ASSERT(L_PTR(fatr), DML_FCLIP_STATUS_ARG);
+    GEN_ASSERT(L_PTR(text_p), DML_FCLIP_STATUS_ARG);
+    if (fatr->num_val <= 0) {
+        *text_p = "out";
+        return E_OK;
+    }
+    const dml_fatr_val &v = fatr->val[0];
+    switch (atr_type) {
+    case DML_ATR_TYPE_BOL:
+        *text_p = "in";
+        return E_OK;
+    case DML_ATR_TYPE_TXT:
+        GEN_RAISE(dml__fatr_get_txt(lyrid, v.u.tind, text_p));
+        return E_OK;
+    case DML_ATR_TYPE_OPT: {
+        GEN_ASSERT(IS_LYR (lyrid), DML_FCLIP_STATUS_ARG);
+        dml_atr_elem *elem = nullptr;
+        GEN_RAISE(dml__atr_get_elem(dml_table[lyrid].ptr.lyr->atrid, v.atr_num, &elem));
+        GEN_ASSERT(L_PTR(elem) && v.u.o >= 0 && v.u.o < elem->u.o.num_opts, DML_FCLIP_STATUS_ARG);
+        gen__str_cpy(buf, elem->u.o.opts[v.u.o], (int)sizeof(buf) - 1);
+        *text_p = buf;
+        return E_OK;
+    }
+    case DML_ATR_TYPE_INT:
+        std::snprintf(buf, sizeof(buf), "%d", v.u.i);
+        *text_p = buf;
+        return E_OK;
+    case DML_ATR_TYPE_FLT:
+        std::snprintf(buf, sizeof(buf), "%d", (int)std::round((double)v.u.f));
+        *text_p = buf;
+        return E_OK;
+    default:
+        GEN_ASSERT(atr_type != atr_type, DML_FCLIP_STATUS_ARG);
     }
 }

@@ -319,3 +319,30 @@ TEST_F(DmlFclip, line_ends_in_a_u_shaped_area)
     EXPECT_EQ(dml__fclip_test(0, &in_notch, &a.limits, &a.shape), 0);
     EXPECT_EQ(dml__fclip_test(4, &in_notch, &a.limits, &a.shape), 0);
 }
+
+TEST_F(DmlFclip, attribute_classes)
+{
+    dml_fatr_struc none{};
+    dml_fatr_struc one{};
+    one.num_val = 1;
+    int v = 0;
+    ASSERT_EQ(dml__fclip_atr_num(DML_ATR_TYPE_INT, &none, &v), E_OK);
+    EXPECT_EQ(v, -1);
+    ASSERT_EQ(dml__fclip_atr_num(DML_ATR_TYPE_BOL, &one, &v), E_OK);
+    EXPECT_EQ(v, 1);
+    one.val[0].u.f = 2.5f;
+    ASSERT_EQ(dml__fclip_atr_num(DML_ATR_TYPE_FLT, &one, &v), E_OK);
+    EXPECT_EQ(v, 3);
+    one.val[0].u.f = -2.5f;
+    ASSERT_EQ(dml__fclip_atr_num(DML_ATR_TYPE_FLT, &one, &v), E_OK);
+    EXPECT_EQ(v, -3);
+    EXPECT_EQ(dml__fclip_atr_num(9, &one, &v), 51001);
+    const char *t = nullptr;
+    ASSERT_EQ(dml__fclip_atr_text(top, DML_ATR_TYPE_INT, &none, &t), E_OK);
+    EXPECT_STREQ(t, "out");
+    ASSERT_EQ(dml__fclip_atr_text(top, DML_ATR_TYPE_BOL, &one, &t), E_OK);
+    EXPECT_STREQ(t, "in");
+    one.val[0].u.i = 7;
+    ASSERT_EQ(dml__fclip_atr_text(top, DML_ATR_TYPE_INT, &one, &t), E_OK);
+    EXPECT_STREQ(t, "7");
+}
