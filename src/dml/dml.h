@@ -1410,6 +1410,187 @@ int dml__f_text_copy_job(dml_f_struc *f, int lyrid, int new_lyrid);
 int dml__f_text_get_str(const dml_f_struc *f, int mode, int marker, char **string);
 int dml__f_text_freeze(dml_f_struc *f);
 
+/* ---- dml_f_filter: the feature filter ---- */
+
+struct fsym_filter;
+
+/* One attribute criterion: the attribute number, its kind (filled in when
+ * checked), whether the value counts, the value (text, option index, or
+ * min and max in the first two words), the wildcard flag and text sum. */
+struct dml_fatr_filter_elem {
+    int32_t atr_num;
+    int32_t type;
+    int32_t check;
+    union {
+        char text[200];
+        int32_t w[50];
+    } value;
+    int32_t wildcard;
+    int32_t sum;
+};
+#define DML_FATR_FILTER_MAX 100
+struct dml_fatr_filter_struc {
+    dml_fatr_filter_elem elem[DML_FATR_FILTER_MAX];
+    int32_t num_elem;
+};
+
+/* The advanced criteria; every range passes [min, max], or with min above
+ * max the values outside [max, min]. */
+struct a_filter {
+    uint8_t flag;
+    int32_t min_dx, max_dx, min_dy, max_dy, min_length, max_length, min_width, max_width;
+    double min_t_ang, max_t_ang, min_sweep, max_sweep;
+    int32_t min_diameter, max_diameter;
+    uint32_t angles, mirror, cw;
+    double min_angle, max_angle;
+    int32_t min_resize, max_resize, min_islands, max_islands, min_holes, max_holes, min_edges, max_edges;
+    double min_area, max_area;
+    char *string;
+    char *font;
+    int32_t min_strlen, max_strlen;
+    uint32_t barcode, select, atr;
+    char *atr_name;
+    char *atr_val;
+    double ref_rotation;
+    int32_t tbsm, drilled, tbsm_lyr, drilled_lyr;
+};
+
+struct f_filter_name {
+    char *name_str;
+    int32_t hash;
+};
+struct f_filter_names {
+    f_filter_name *names;
+    int32_t num_names;
+    int32_t alloc_names;
+};
+
+struct e_filter {
+    uint8_t active;
+    f_filter_names ref_des_names, pkg_names, part_names, net_names;
+    f_filter_names cpn_names, ipn_names, mpn_names, vendor_names, rpkg_names, bpkg_names;
+    int32_t min_length, max_length, min_width, max_width, min_pitch, max_pitch;
+    int32_t pin_type, min_pin_count, max_pin_count;
+    uint32_t angles;
+    int32_t mirror;
+    double special_rotation, rotation_tol;
+    int32_t side;
+};
+
+#define DML_F_FILTER_AREA_NONE 0
+#define DML_F_FILTER_AREA_RECT 1
+#define DML_F_FILTER_AREA_POLY 2
+struct f_filter_area {
+    int32_t kind;
+    int32_t mode; /* clip mode of dml__fclip_test */
+    uint32_t x_mask, y_mask;
+    mat_limits_struc limits;
+    mat_point_struc *p;
+    int32_t num_p;
+    mat_shape_struc shape;
+};
+
+#define DML_F_STATUS_POLY 44026 /* points or contour that are no single legal polygon */
+struct f_filter {
+    uint8_t active;
+    int32_t types[5];
+    int32_t polarity[2];
+    fsym_filter *include;
+    fsym_filter *exclude;
+    dml_fatr_filter_struc fatr_filter;
+    int32_t dcode;
+    f_filter_area *area;
+    int32_t num_area;
+    struct a_filter a_filter;
+    struct e_filter e_filter;
+};
+
+int dml__f_filter_init(f_filter *filter);
+int dml__f_e_filter_init(struct e_filter *e_filter);
+int dml__f_a_filter_init(struct a_filter *a_filter);
+int dml__f_filter_free(f_filter *filter);
+int dml__f_a_filter_free(struct a_filter *a_filter);
+int dml__f_e_filter_free(struct e_filter *e_filter);
+int dml__f_filter_names_free(f_filter_names *names);
+int dml__f_filter_fsym_free(f_filter *filter, int which);
+int dml__f_filter_set_fsym(int which, int units, const char *names, f_filter *filter);
+int dml__f_filter_names_add(const char *names, int reset, f_filter_names *list);
+int dml__f_filter_copy(const f_filter *s_f_filter, f_filter *d_f_filter);
+int dml__f_filter_names_copy(const f_filter_names *s_names, f_filter_names *d_names);
+int dml__f_filter_is_active(int lyrid, const f_filter *filter, int *active_p);
+int dml__f_filter_is_ext_active(int lyrid, const f_filter *filter, int *bits_p);
+int dml__f_a_filter_is_active(const f_filter *filter, int *active_p);
+int dml__f_e_filter_is_active(int lyrid, const f_filter *filter, int *active_p);
+int dml__f_fatr_filter_has_mask(int lyrid, const dml_fatr_filter_struc *fatr_filter, uint32_t mask_bit, int *has_p);
+int dml__f_filter_match(int lyrid, const dml_f_struc *f, const f_filter *filter, int basic, int ext, uint8_t *found_p);
+int dml__f_filter_area_test(const dml_f_struc *f, const f_filter_area *area, int fast);
+int dml__f_filter_set_box(int lyrid, const mat_limits_struc *limits, int mode, f_filter *filter);
+int dml__f_filter_area_alloc(const mat_point_struc *p, int num_p, int closed);
+int dml__f_filter_add_poly(int lyrid, const mat_point_struc *p, int num_p, int mode, f_filter *filter);
+int dml__f_filter_add_cont(int lyrid, const mat_cont_struc *cont, int mode, f_filter *f_filter);
+int dml__f_filter_next(int lyrid, int backward, const f_filter *filter, const ind_str *list, int *cnum,
+                       const mat_trans_struc *trans, int *found_p, dml_f_struc *f);
+/* Status and hit are separate: *hit_p 1 with *f_p the slot, 0 at the end. */
+int dml__f_filter_next_in_place(int lyrid, const f_filter *filter, int *cnum, dml_f_struc **f_p, int *hit_p);
+int dml__f_filter_select(int lyrid, const f_filter *filter, int select, int *count_p, mat_limits_struc *box_p);
+int dml__f_select_lines_by_len(int lyrid, const f_filter *filter, int min_len, int max_len, int select, int longest,
+                               int *count_p, mat_limits_struc *box_p);
+int dml__f_surface_set_sym(int lyrid, int ind, int32_t value);
+
+/* Clip predicates (dml_fclip.cpp): the area is a box and a rectangle or
+ * contour shape; modes 0 inside, 1 outside, 2 box overlap, 3 box within,
+ * 4 touching, 5 clear, 6 not within. Failures answer FALSE. */
+int dml__fclip_test(int mode, const dml_f_struc *f, const mat_limits_struc *box, const mat_shape_struc *shape);
+int dml__fclip_inside(const dml_f_struc *f, const mat_limits_struc *box, const mat_shape_struc *shape, int *touch_p);
+int dml__fclip_outside(const dml_f_struc *f, const mat_limits_struc *box, const mat_shape_struc *shape);
+int dml__fclip_touch(const dml_f_struc *f, const mat_limits_struc *box, const mat_shape_struc *shape);
+int dml__fclip_no_touch(const dml_f_struc *f, const mat_limits_struc *box, const mat_shape_struc *shape);
+int dml__fclip_not_within(const dml_f_struc *f, const mat_limits_struc *box, const mat_shape_struc *shape);
+int dml__fclip_lim_touch(const dml_f_struc *f, const mat_limits_struc *box);
+int dml__fclip_lim_inside(const dml_f_struc *f, const mat_limits_struc *box);
+int dml__fclip_point_in_cont(const mat_cont_struc *cont, int x, int y);
+/* The class number and name of a feature's value of one attribute (shape classes). */
+int dml__fclip_atr_num(int atr_type, const dml_fatr_struc *fatr, int *value_p);
+int dml__fclip_atr_text(int lyrid, int atr_type, const dml_fatr_struc *fatr, const char **text_p);
+
+/* Snapping (dml_fsnap.cpp): modes skeleton 0, centre 1, edge 2, middle 3; a
+ * point inside a feature ranks as 0 or by its depth (inside mode). */
+#define DML_FSNAP_SKELETON 0
+#define DML_FSNAP_CENTER 1
+#define DML_FSNAP_EDGE 2
+#define DML_FSNAP_MID 3
+#define DML_FSNAP_INSIDE_IS_0 0
+#define DML_FSNAP_INSIDE_IS_ABS 1
+int dml__fsnap_set_inside_mode(int inside_mode);
+int dml__fsnap_f_dist(const dml_f_struc *f, int x, int y, int mode, int text_opt, int *x_p, int *y_p, int *dist_p);
+int dml__fsnap_nearest(int x, int y, int lid, const mat_trans_struc *trans, int mode, int text_opt, int tol,
+                       const int *type_filter, int first_flag, int start_ind, int exclude_ind, int *ind_p, int *x_p,
+                       int *y_p, int *dist_p);
+
+/* Stand-ins of later work (dml_standin.cpp). */
+int dml__fatr_filter_f(int lyrid, const dml_f_struc *f, const dml_fatr_filter_struc *fatr_filter);
+int dml__fatr_filter_add(int id, dml_fatr_filter_struc *fatr_filter, const char *atr_name, int value);
+int dml__f_a_filter_match(int lyrid, const dml_f_struc *f, const f_filter *filter, uint8_t *found_p);
+int dml__eda_get_feat_comp(int edaid, int lyrid, int f_ind, int *net_p, int *second_p, int *comp_p, int *side_p);
+int dml__eda_get_net_name(int edaid, int net, const char **name_p);
+int dml__eda_names_match(const char *name, const f_filter_names *names, int *found_p);
+int dml__eda_filter_comp(int edaid, int side, int zero, int comp, const f_filter *filter, int basic, int one,
+                         int zero2, int *found_p);
+
+/* ---- dml_f_dyn: dynamic fields of text strings ---- */
+
+/* "$$NAME", "$#NAME" or "$${NAME}" in a string stands for a built-in field
+ * (DATE, DATE-MMDDYY, DATE-DDMMYY, DATE-MMDDYYYY, DATE-DDMMYYYY, DD, WEEK-DAY,
+ * MM, YY, YYYY, WW, TIME, JOB, STEP, LAYER, X, Y, X_MM, Y_MM) or an entity
+ * attribute of the layer; values are upper-cased, unknown fields copied as they
+ * stand. With marker set only "$#" fields expand. The result (at most 999
+ * characters, else 44001) is the caller's. */
+int dml__f_text_expand(const dml_f_struc *f, const char *str, int lyrid, int marker, char **string_p);
+/* The 19 built-in names, then the entity's attribute names (gen__str_list_free). */
+int dml__f_text_dyn_names(int id, char ***names_p, int *num_names_p);
+/* The clock of the date and time fields (seconds); null: the system clock. */
+void dml__f_dyn_set_clock(long long (*clock)(void));
+
 /* ---- dml_f_side: layer change side effects ---- */
 
 /* One shape to append as a feature; polarity code 3 makes it negative. */
@@ -1781,6 +1962,29 @@ int dml__fsym_find_match(int id, const dml_f_struc *f, const mat_trans_struc *tr
                          char *sym_name, int *symid_p);
 int dml__fsym_std_cont(int sym_type, int sym, mat_cont_struc **cont_p);
 
+/* Symbol-name filters (dml_fsym_filter.cpp): an array of elements ended by one
+ * of type DML_FSYM_FILTER_END; null matches every reference. Sizes are in
+ * units; size -1 stands for any size of the family. */
+#define DML_FSYM_FILTER_END -1
+#define DML_FSYM_FILTER_ROUND 0
+#define DML_FSYM_FILTER_SQUARE 1
+#define DML_FSYM_FILTER_SPECIAL 2
+#define DML_FSYM_FILTER_PATTERN 3
+#define DML_FSYM_FILTER_STANDARD 4
+struct fsym_filter {
+    int32_t type;
+    int32_t size;
+    char name[500];
+    int32_t match_units; /* units a reference's name is written in for a pattern */
+    int32_t units;       /* units of the text the element was read from */
+};
+int dml__fsym_filter_parse(const char *names, int units, fsym_filter **fsym_filter_p);
+int dml__fsym_filter_match(int sym_type, int sym, const fsym_filter *fsym_filter);
+int dml__fsym_filter_to_str(const fsym_filter *fsym_filter, int units, char **str);
+int dml__fsym_filter_copy(const fsym_filter *s_fsym_filter, fsym_filter **d_fsym_filter_p);
+int dml__fsym_filter_free(fsym_filter *fsym_filter);
+int dml__fsym_filter_trans(const char *sym_source, int units, char **sym_trans_p);
+
 /* Derived names (dml_fsym_name.cpp). Name buffers hold LEN_NAME + 1. */
 int dml__fsym_num_parse(const char *text, double *value_p, int *ok_p);
 int dml__fsym_replace_last(char *text, const char *in1, const char *in2);
@@ -2094,10 +2298,9 @@ int dml__rel_lyr_relid(int lyrid, int *relid_p);
 int dml__rel_f_change(int lyrid, int f_ind, const dml_f_struc *f, int flag, int deleted, int rel_mode);
 int dml__rel_put(int relid, const void *rels, int count);
 /* dml_f: validation, side effects, online record, text boxes, outlines */
-/* dml_f: a barcode gives no strokes; a text's string is its stored string;
- * a symbol size is scaled as resizing does it */
+/* dml_f: a barcode gives no strokes; a symbol size is scaled as resizing
+ * does it */
 int dml__f_bar_to_lines(const dml_f_struc *f, int mode, dml_f_struc **bf_p, int *num_bf_p);
-int dml__f_text_expand(const dml_f_struc *f, const char *str, int lyrid, int marker, char **string_p);
 int dml__f_scale_sym(dml_f_struc *f, double scale);
 int dml__trans_text(dml_f_struc *f, const mat_trans_struc *trans);
 int dml__f_rotate_sym(dml_f_struc *f, int x, int y, double angle);

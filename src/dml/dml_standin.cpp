@@ -463,8 +463,7 @@ int dml__lst_replace_col(int lstid, const dml_lst_elem *lst_elem)
     return E_OK;
 }
 
-/* dml_f: a barcode gives no strokes; a text's string is its stored string;
- * a symbol size is scaled as resizing does it. */
+/* dml_f: a barcode gives no strokes; a symbol size is scaled as resizing does it. */
 int dml__f_bar_to_lines(const dml_f_struc *f, int mode, dml_f_struc **bf_p, int *num_bf_p)
 {
     (void)mode;
@@ -472,14 +471,6 @@ int dml__f_bar_to_lines(const dml_f_struc *f, int mode, dml_f_struc **bf_p, int 
                DML_F_STATUS_ARG);
     *bf_p = nullptr;
     *num_bf_p = 0;
-    return E_OK;
-}
-int dml__f_text_expand(const dml_f_struc *f, const char *str, int lyrid, int marker, char **string_p)
-{
-    (void)f, (void)lyrid, (void)marker;
-    GEN_ASSERT(L_PTR (str) && L_PTR (string_p), DML_F_STATUS_ARG);
-    *string_p = GEN_STRDUP(str);
-    GEN_ASSERT((*string_p) != NULL, 2);
     return E_OK;
 }
 int dml__f_scale_sym(dml_f_struc *f, double scale)
@@ -721,14 +712,23 @@ int dml__data_inv_lyr_set(int lyrid)
 }
 
 /* dml_f: one level of breaking: a pad of a special symbol gives the symbol's
- * live features placed by the pad (a negative pad flips their polarity);
- * any other feature, texts included, comes back as one copy. */
+ * live features placed by the pad (a negative pad flips their polarity); a
+ * text gives its stroked lines, a line or arc of a special symbol the pieces
+ * of the special-line routine; any other feature comes back as one copy. */
 int dml__f_break(const dml_f_struc *f, int text_mode, dml_f_struc **f_arr_p, int *num_p)
 {
     (void)text_mode;
     GEN_ASSERT(L_PTR (f) && L_PTR (f_arr_p) && L_PTR (num_p), DML_F_STATUS_ARG);
     *f_arr_p = nullptr;
     *num_p = 0;
+    if (F_TYPE(f) == DML_F_TYPE_TEXT) {
+        GEN_RAISE(dml__f_text_to_lines(f, 1, f_arr_p, num_p));
+        return E_OK;
+    }
+    if ((F_TYPE(f) == DML_F_TYPE_LINE || F_TYPE(f) == DML_F_TYPE_ARC) && F_SYM_TYPE(f) == DML_F_SYM_SPECIAL) {
+        GEN_RAISE(dml__f_special_line_to_f(f, f_arr_p, num_p));
+        return E_OK;
+    }
     if (F_TYPE(f) != DML_F_TYPE_PAD || F_SYM_TYPE(f) != DML_F_SYM_SPECIAL) {
         dml_f_struc *one = (dml_f_struc *)GEN_CALLOC(1, sizeof(dml_f_struc));
         GEN_ASSERT(one != nullptr, DML_F_STATUS_ARG);
@@ -1731,5 +1731,78 @@ int dml__lst_insert_row(int lstid, int row)
 {
     GEN_RAISE(dml__lst_insert_row_do(lstid, row));
     GEN_RAISE(dml__data_mark_changed(lstid));
+
+/* ---- Feature filter services of later work ---- */
+
+/* dml_fatr: the attribute part of a filter tests only that the feature
+ * carries attributes; an entry records the name's number and the value. */
+int dml__fatr_filter_f(int lyrid, const dml_f_struc *f, const dml_fatr_filter_struc *fatr_filter)
+{
+    if (!GEN_CHECK(L_PTR (f) && L_PTR (fatr_filter)))
+        return 0;
+    if (!F_HAS_ATTR(f) || fatr_filter->num_elem == 0)
+        return 0;
+    if (!GEN_CHECK(IS_LYR (lyrid)))
+        return 0;
+    return 1;
+}
+int dml__fatr_filter_add(int id, dml_fatr_filter_struc *fatr_filter, const char *atr_name, int value)
+{
+    GEN_ASSERT(id != NULL_DID && L_PTR(fatr_filter) && L_PTR(atr_name), DML_FATR_STATUS_ARG);
+    int atr_num = -1;
+    GEN_RAISE(dml__atr_name2num(id, atr_name, 0x40000000, &atr_num));
+    dml_fatr_filter_elem *e = &fatr_filter->elem[fatr_filter->num_elem];
+    std::memset(e, 0, sizeof(*e));
+    e->atr_num = atr_num;
+    e->check = 1;
+    e->value.w[0] = e->value.w[1] = value;
+    fatr_filter->num_elem++;
+    return E_OK;
+}
+
+/* dml_f: the advanced criteria pass every feature. */
+int dml__f_a_filter_match(int lyrid, const dml_f_struc *f, const f_filter *f_filter, uint8_t *found_p)
+{
+    (void)lyrid;
+    GEN_ASSERT(L_PTR(f) && L_PTR(f_filter) && L_PTR(found_p), DML_F_STATUS_ARG);
+    *found_p = 1;
+    return E_OK;
+}
+
+/* dml_eda: no feature is linked to a net or component; a list matches a name
+ * when it is empty or one of its patterns matches; no component passes. */
+int dml__eda_get_feat_comp(int edaid, int lyrid, int f_ind, int *net_p, int *second_p, int *comp_p, int *side_p)
+{
+    (void)edaid, (void)lyrid, (void)f_ind;
+    GEN_ASSERT(L_PTR(net_p) && L_PTR(comp_p), 230001);
+    *net_p = *comp_p = -1;
+    if (second_p)
+        *second_p = -1;
+    if (side_p)
+        *side_p = -1;
+    return E_OK;
+}
+int dml__eda_get_net_name(int edaid, int net, const char **name_p)
+{
+    (void)edaid, (void)net;
+    GEN_ASSERT(L_PTR(name_p), 230001);
+    *name_p = nullptr;
+    return E_OK;
+}
+int dml__eda_names_match(const char *name, const f_filter_names *names, int *found_p)
+{
+    GEN_ASSERT(L_PTR(name) && L_PTR(names) && L_PTR(found_p), 230001);
+    *found_p = names->num_names == 0;
+    for (int i = 0; i < names->num_names && !*found_p; i++)
+        *found_p = gen__str_match(name, names->names[i].name_str) ||
+                   (name[0] == '\0' && std::strcmp(names->names[i].name_str, "<NONE>") == 0);
+    return E_OK;
+}
+int dml__eda_filter_comp(int edaid, int side, int zero, int comp, const f_filter *filter, int basic, int one,
+                         int zero2, int *found_p)
+{
+    (void)edaid, (void)side, (void)zero, (void)comp, (void)basic, (void)one, (void)zero2;
+    GEN_ASSERT(L_PTR(filter) && L_PTR(found_p), 230001);
+    *found_p = 0;
     return E_OK;
 }

@@ -880,6 +880,9 @@ int mat__dist_outline_outline(const mat_outline_struc *outline1, const mat_outli
 int mat__dist_arc_ring_cont(const mat_outline_struc *outline, const mat_arc_struc *arc, mat_cont_struc *ring,
                             int *is_ring_p);
 int mat__dist_shapes_touch(const mat_shape_struc *shp1, const mat_shape_struc *shp2, int crossing, int *touch_p);
+/* One shape within the other, at least one a contour (after a crossing test when asked). */
+int mat__dist_shape_in_shape(const mat_shape_struc *shape1, const mat_shape_struc *shape2, int check_crossing,
+                             int *in_p);
 int mat__dist_outline_of_shape(const mat_shape_struc *shape, mat_outline_struc *outline);
 int mat__dist_cont_npoly(const mat_cont_struc *cont);
 int mat__dist_poly_first_point(const mat_cont_struc *cont, int *cursor_p, mat_point_struc *point_p, int *found_p);

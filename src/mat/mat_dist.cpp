@@ -660,3 +660,68 @@ int mat__dist_shapes_virt(const mat_shape_struc *shape1, const mat_shape_struc *
         *ext2_p = f2;
     return E_OK;
 }
+
+/* A point lying on a shape: its first point. */
+static int mat_dist_shape_point(const mat_shape_struc *shape, mat_point_struc *point)
+{
+    switch (shape->type) {
+    case MAT_SHAPE_POINT: *point = shape->s.point; return E_OK;
+    case MAT_SHAPE_SEG: *point = shape->s.seg.ps; return E_OK;
+    case MAT_SHAPE_CURVE: *point = shape->s.curve.ps; return E_OK;
+    case MAT_SHAPE_LINE: *point = shape->s.line.seg.ps; return E_OK;
+    case MAT_SHAPE_CIRCLE: *point = shape->s.circle.pc; return E_OK;
+    case MAT_SHAPE_SQUARE: *point = shape->s.square.pc; return E_OK;
+    case MAT_SHAPE_RECT: *point = shape->s.rect.pll; return E_OK;
+    case MAT_SHAPE_ARC: *point = shape->s.arc.curve.ps; return E_OK;
+    case MAT_SHAPE_POLY:
+    case MAT_SHAPE_CONT: {
+        GEN_ASSERT(L_PTR(shape->s.cont), 15001);
+        int serial = 0;
+        GEN_RAISE(mat__cont_next_point(shape->s.cont, &serial, point));
+        return E_OK;
+    }
+    default:
+        GEN_ASSERT(0, 15001);
+    }
+}
+
+/* mat__dist_shape_in_shape
+ *     For two shapes of which at least one is a contour: *in_p 1 when one lies
+ *     within the other (a point of the other shape inside the contour; two
+ *     contours each tested in the other). With check_crossing, shapes whose
+ *     outlines cross are never within one another. */
+int mat__dist_shape_in_shape(const mat_shape_struc *shape1, const mat_shape_struc *shape2, int check_crossing,
+                             int *in_p)
+{
+    GEN_ASSERT(L_PTR(shape1) && L_PTR(shape2) && L_PTR(in_p), 15001);
+    *in_p = 0;
+    bool c1 = shape1->type == MAT_SHAPE_CONT || shape1->type == MAT_SHAPE_POLY;
+    bool c2 = shape2->type == MAT_SHAPE_CONT || shape2->type == MAT_SHAPE_POLY;
+    GEN_ASSERT(c1 || c2, 15001);
+    if (check_crossing) {
+        mat_ip_struc ip;
+        std::memset(&ip, 0, sizeof(ip));
+        GEN_RAISE(mat__int_init(&ip, 4));
+        int st = mat__int_shapes(shape1, shape2, &ip, 0);
+        int crossing = ip.num > 0;
+        mat__int_free(&ip);
+        GEN_RAISE(st);
+        if (crossing)
+            return E_OK;
+    }
+    /* shape a's point in contour b */
+    auto point_in = [](const mat_shape_struc *a, const mat_shape_struc *b, int *in) -> int {
+        mat_point_struc pt;
+        GEN_RAISE(mat_dist_shape_point(a, &pt));
+        GEN_RAISE(mat__query_point_in_cont(b->s.cont, &pt, in));
+        return E_OK;
+    };
+    if (c2) {
+        GEN_RAISE(point_in(shape1, shape2, in_p));
+        if (*in_p)
+            return E_OK;
+    }
+    if (c1)
+        GEN_RAISE(point_in(shape2, shape1, in_p));
+    return E_OK;
+}
