@@ -1731,6 +1731,8 @@ int dml__lst_insert_row(int lstid, int row)
 {
     GEN_RAISE(dml__lst_insert_row_do(lstid, row));
     GEN_RAISE(dml__data_mark_changed(lstid));
+    return E_OK;
+}
 
 /* ---- Feature filter services of later work ---- */
 
