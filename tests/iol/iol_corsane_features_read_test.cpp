@@ -308,11 +308,14 @@ TEST_F(features_reads, number_forms_as_the_runtime_parser)
 
 /* Lines longer than the reading block, and records that straddle the ends of
  * blocks, read as short ones do; the line numbers of a report still count
- * the lines of the file. */
+ * the lines of the file. A text is stroked as it is added, and a stroked text
+ * holds at most 999 characters, so the 3 MiB line is a comment line before a
+ * text as long as a text may be. */
 TEST_F(features_reads, long_lines_and_block_ends)
 {
-    const std::string long_text(3 << 20, 'x');
-    ASSERT_EQ(read("$0 r10\nT 0 0 standard P 0 0.1 0.1 1 '" + long_text + "' 0\nL 0 0 1 0 0 P 0\n"), E_OK)
+    const std::string long_line(3 << 20, 'x'), long_text(999, 'y');
+    ASSERT_EQ(read("$0 r10\n#" + long_line + "\nT 0 0 standard P 0 0.1 0.1 1 '" + long_text + "' 0\nL 0 0 1 0 0 P 0\n"),
+              E_OK)
         << all_reports();
     ASSERT_EQ(num_f(), 2);
     EXPECT_EQ(std::strlen(F_TEXT_STR(f(0))), long_text.size());
@@ -320,8 +323,7 @@ TEST_F(features_reads, long_lines_and_block_ends)
 
     ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
     reports().clear();
-    EXPECT_EQ(read("$0 r10\nT 0 0 standard P 0 0.1 0.1 1 '" + long_text + "' 0\nL 0 0 1 0 3 P 0\n"),
-              IOL_CORSANE_STATUS_FORMAT);
+    EXPECT_EQ(read("$0 r10\n#" + long_line + "\nL 0 0 1 0 3 P 0\n"), IOL_CORSANE_STATUS_FORMAT);
     EXPECT_EQ(count_reports(GEN_LOG_TYPE_ERROR, "error while reading features file (path - " + path + ", line - 3)\n"),
               1)
         << all_reports();
