@@ -1664,7 +1664,7 @@ int dml__data_job_create(const char *name, int *jobid_p)
     return E_OK;
 }
 
-/* dml_stp: a new step, appended as the last column of the job's matrix. */
+/* dml_stp: a new step, in the first empty column of the job's matrix. */
 int dml__stp_create(int jobid, const char *name, int ref_stpid, int *stpid_p)
 {
     (void)ref_stpid;
@@ -1682,7 +1682,14 @@ int dml__stp_create(int jobid, const char *name, int ref_stpid, int *stpid_p)
         std::memset(&e, 0, sizeof e);
         e.type = DML_LST_STP;
         e.row = 0;
-        e.col = std::max(DML_LST(lstid)->num_cols, 1);
+        /* the first empty step column, else a new one after the last */
+        const dml_lst_struc *lst = DML_LST(lstid);
+        e.col = std::max(lst->num_cols, 1);
+        for (int col = 1; col < lst->num_cols; col++)
+            if (lst->elem[0][col].type == DML_LST_STP_EMP) {
+                e.col = col;
+                break;
+            }
         gen__str_cpy(e.u.stp.name, name, LEN_NAME);
         GEN_RAISE(dml__lst_insert(lstid, &e));
         GEN_RAISE(dml__data_find(DML_ENT_TYPE_STP, name, jobid, 0, &exists, &stpid));
