@@ -292,6 +292,7 @@ struct dml_stp_struc {
     int32_t dep_resize;
     int32_t dep_unused;
     double dep_rotation;
+    int32_t out_break, out_scale; /* a symbol's ".out_break" and ".out_scale" */
 };
 
 typedef int (*dml_read_lyr_rtn)(int lyrid);
@@ -461,6 +462,11 @@ struct dml_lyr_struc {
     int32_t lyr_comp;
     int32_t lyr_rels;
     int32_t comp_pair[2];
+    /* a symbol layer: negative features met when drawn, nested special
+     * symbols, and its symbol's ".out_break" and ".out_scale" */
+    uint8_t neg_exists;
+    uint8_t sym_nest;
+    int32_t out_break, out_scale;
 };
 
 /* Units override of new layers: -1 reads "get_def_units", 0 inches, 1 mm. */
@@ -1410,173 +1416,6 @@ int dml__f_text_copy_job(dml_f_struc *f, int lyrid, int new_lyrid);
 int dml__f_text_get_str(const dml_f_struc *f, int mode, int marker, char **string);
 int dml__f_text_freeze(dml_f_struc *f);
 
-/* ---- dml_f_filter: the feature filter ---- */
-
-struct fsym_filter;
-
-/* One attribute criterion: the attribute number, its kind (filled in when
- * checked), whether the value counts, the value (text, option index, or
- * min and max in the first two words), the wildcard flag and text sum. */
-struct dml_fatr_filter_elem {
-    int32_t atr_num;
-    int32_t type;
-    int32_t check;
-    union {
-        char text[200];
-        int32_t w[50];
-    } value;
-    int32_t wildcard;
-    int32_t sum;
-};
-#define DML_FATR_FILTER_MAX 100
-struct dml_fatr_filter_struc {
-    dml_fatr_filter_elem elem[DML_FATR_FILTER_MAX];
-    int32_t num_elem;
-};
-
-/* The advanced criteria; every range passes [min, max], or with min above
- * max the values outside [max, min]. */
-struct a_filter {
-    uint8_t flag;
-    int32_t min_dx, max_dx, min_dy, max_dy, min_length, max_length, min_width, max_width;
-    double min_t_ang, max_t_ang, min_sweep, max_sweep;
-    int32_t min_diameter, max_diameter;
-    uint32_t angles, mirror, cw;
-    double min_angle, max_angle;
-    int32_t min_resize, max_resize, min_islands, max_islands, min_holes, max_holes, min_edges, max_edges;
-    double min_area, max_area;
-    char *string;
-    char *font;
-    int32_t min_strlen, max_strlen;
-    uint32_t barcode, select, atr;
-    char *atr_name;
-    char *atr_val;
-    double ref_rotation;
-    int32_t tbsm, drilled, tbsm_lyr, drilled_lyr;
-};
-
-struct f_filter_name {
-    char *name_str;
-    int32_t hash;
-};
-struct f_filter_names {
-    f_filter_name *names;
-    int32_t num_names;
-    int32_t alloc_names;
-};
-
-struct e_filter {
-    uint8_t active;
-    f_filter_names ref_des_names, pkg_names, part_names, net_names;
-    f_filter_names cpn_names, ipn_names, mpn_names, vendor_names, rpkg_names, bpkg_names;
-    int32_t min_length, max_length, min_width, max_width, min_pitch, max_pitch;
-    int32_t pin_type, min_pin_count, max_pin_count;
-    uint32_t angles;
-    int32_t mirror;
-    double special_rotation, rotation_tol;
-    int32_t side;
-};
-
-#define DML_F_FILTER_AREA_NONE 0
-#define DML_F_FILTER_AREA_RECT 1
-#define DML_F_FILTER_AREA_POLY 2
-struct f_filter_area {
-    int32_t kind;
-    int32_t mode; /* clip mode of dml__fclip_test */
-    uint32_t x_mask, y_mask;
-    mat_limits_struc limits;
-    mat_point_struc *p;
-    int32_t num_p;
-    mat_shape_struc shape;
-};
-
-#define DML_F_STATUS_POLY 44026 /* points or contour that are no single legal polygon */
-struct f_filter {
-    uint8_t active;
-    int32_t types[5];
-    int32_t polarity[2];
-    fsym_filter *include;
-    fsym_filter *exclude;
-    dml_fatr_filter_struc fatr_filter;
-    int32_t dcode;
-    f_filter_area *area;
-    int32_t num_area;
-    struct a_filter a_filter;
-    struct e_filter e_filter;
-};
-
-int dml__f_filter_init(f_filter *filter);
-int dml__f_e_filter_init(struct e_filter *e_filter);
-int dml__f_a_filter_init(struct a_filter *a_filter);
-int dml__f_filter_free(f_filter *filter);
-int dml__f_a_filter_free(struct a_filter *a_filter);
-int dml__f_e_filter_free(struct e_filter *e_filter);
-int dml__f_filter_names_free(f_filter_names *names);
-int dml__f_filter_fsym_free(f_filter *filter, int which);
-int dml__f_filter_set_fsym(int which, int units, const char *names, f_filter *filter);
-int dml__f_filter_names_add(const char *names, int reset, f_filter_names *list);
-int dml__f_filter_copy(const f_filter *s_f_filter, f_filter *d_f_filter);
-int dml__f_filter_names_copy(const f_filter_names *s_names, f_filter_names *d_names);
-int dml__f_filter_is_active(int lyrid, const f_filter *filter, int *active_p);
-int dml__f_filter_is_ext_active(int lyrid, const f_filter *filter, int *bits_p);
-int dml__f_a_filter_is_active(const f_filter *filter, int *active_p);
-int dml__f_e_filter_is_active(int lyrid, const f_filter *filter, int *active_p);
-int dml__f_fatr_filter_has_mask(int lyrid, const dml_fatr_filter_struc *fatr_filter, uint32_t mask_bit, int *has_p);
-int dml__f_filter_match(int lyrid, const dml_f_struc *f, const f_filter *filter, int basic, int ext, uint8_t *found_p);
-int dml__f_filter_area_test(const dml_f_struc *f, const f_filter_area *area, int fast);
-int dml__f_filter_set_box(int lyrid, const mat_limits_struc *limits, int mode, f_filter *filter);
-int dml__f_filter_area_alloc(const mat_point_struc *p, int num_p, int closed);
-int dml__f_filter_add_poly(int lyrid, const mat_point_struc *p, int num_p, int mode, f_filter *filter);
-int dml__f_filter_add_cont(int lyrid, const mat_cont_struc *cont, int mode, f_filter *f_filter);
-int dml__f_filter_next(int lyrid, int backward, const f_filter *filter, const ind_str *list, int *cnum,
-                       const mat_trans_struc *trans, int *found_p, dml_f_struc *f);
-/* Status and hit are separate: *hit_p 1 with *f_p the slot, 0 at the end. */
-int dml__f_filter_next_in_place(int lyrid, const f_filter *filter, int *cnum, dml_f_struc **f_p, int *hit_p);
-int dml__f_filter_select(int lyrid, const f_filter *filter, int select, int *count_p, mat_limits_struc *box_p);
-int dml__f_select_lines_by_len(int lyrid, const f_filter *filter, int min_len, int max_len, int select, int longest,
-                               int *count_p, mat_limits_struc *box_p);
-int dml__f_surface_set_sym(int lyrid, int ind, int32_t value);
-
-/* Clip predicates (dml_fclip.cpp): the area is a box and a rectangle or
- * contour shape; modes 0 inside, 1 outside, 2 box overlap, 3 box within,
- * 4 touching, 5 clear, 6 not within. Failures answer FALSE. */
-int dml__fclip_test(int mode, const dml_f_struc *f, const mat_limits_struc *box, const mat_shape_struc *shape);
-int dml__fclip_inside(const dml_f_struc *f, const mat_limits_struc *box, const mat_shape_struc *shape, int *touch_p);
-int dml__fclip_outside(const dml_f_struc *f, const mat_limits_struc *box, const mat_shape_struc *shape);
-int dml__fclip_touch(const dml_f_struc *f, const mat_limits_struc *box, const mat_shape_struc *shape);
-int dml__fclip_no_touch(const dml_f_struc *f, const mat_limits_struc *box, const mat_shape_struc *shape);
-int dml__fclip_not_within(const dml_f_struc *f, const mat_limits_struc *box, const mat_shape_struc *shape);
-int dml__fclip_lim_touch(const dml_f_struc *f, const mat_limits_struc *box);
-int dml__fclip_lim_inside(const dml_f_struc *f, const mat_limits_struc *box);
-int dml__fclip_point_in_cont(const mat_cont_struc *cont, int x, int y);
-/* The class number and name of a feature's value of one attribute (shape classes). */
-int dml__fclip_atr_num(int atr_type, const dml_fatr_struc *fatr, int *value_p);
-int dml__fclip_atr_text(int lyrid, int atr_type, const dml_fatr_struc *fatr, const char **text_p);
-
-/* Snapping (dml_fsnap.cpp): modes skeleton 0, centre 1, edge 2, middle 3; a
- * point inside a feature ranks as 0 or by its depth (inside mode). */
-#define DML_FSNAP_SKELETON 0
-#define DML_FSNAP_CENTER 1
-#define DML_FSNAP_EDGE 2
-#define DML_FSNAP_MID 3
-#define DML_FSNAP_INSIDE_IS_0 0
-#define DML_FSNAP_INSIDE_IS_ABS 1
-int dml__fsnap_set_inside_mode(int inside_mode);
-int dml__fsnap_f_dist(const dml_f_struc *f, int x, int y, int mode, int text_opt, int *x_p, int *y_p, int *dist_p);
-int dml__fsnap_nearest(int x, int y, int lid, const mat_trans_struc *trans, int mode, int text_opt, int tol,
-                       const int *type_filter, int first_flag, int start_ind, int exclude_ind, int *ind_p, int *x_p,
-                       int *y_p, int *dist_p);
-
-/* Stand-ins of later work (dml_standin.cpp). */
-int dml__fatr_filter_f(int lyrid, const dml_f_struc *f, const dml_fatr_filter_struc *fatr_filter);
-int dml__fatr_filter_add(int id, dml_fatr_filter_struc *fatr_filter, const char *atr_name, int value);
-int dml__f_a_filter_match(int lyrid, const dml_f_struc *f, const f_filter *filter, uint8_t *found_p);
-int dml__eda_get_feat_comp(int edaid, int lyrid, int f_ind, int *net_p, int *second_p, int *comp_p, int *side_p);
-int dml__eda_get_net_name(int edaid, int net, const char **name_p);
-int dml__eda_names_match(const char *name, const f_filter_names *names, int *found_p);
-int dml__eda_filter_comp(int edaid, int side, int zero, int comp, const f_filter *filter, int basic, int one,
-                         int zero2, int *found_p);
-
 /* ---- dml_f_dyn: dynamic fields of text strings ---- */
 
 /* "$$NAME", "$#NAME" or "$${NAME}" in a string stands for a built-in field
@@ -2170,17 +2009,6 @@ int dml__edanets_is_net_attr_lyr(int lyrid, bool *is_p);
 /* dml_atr (translation between tables): the same number within a table,
  * else the definition of equal name and kind; -1 when the target lacks it. */
 int dml__atr_translate(int dup, int s_atr_num, int s_atrid, int d_atrid, int *d_atr_num_p);
-/* dml_fsym (actions of ".out_break" and ".out_scale"): the last call is
- * recorded, nothing is stored. */
-struct dml_fsym_atr_out_call {
-    int which; /* 1 out_break, 2 out_scale */
-    int symid;
-    int value;
-    int count;
-};
-extern dml_fsym_atr_out_call dml_fsym_atr_out_last;
-int dml__fsym_atr_out_break(int symid, const dml_atr_val *val);
-int dml__fsym_atr_out_scale(int symid, const dml_atr_val *val);
 /* ---- dml_notes: layer notes, kept in a layer's "notes" child ---- */
 
 #define DML_NOTES_STATUS_ARG 233001   /* failed check or failed growth of the note array */
@@ -2433,5 +2261,6 @@ int dml__lpd_get(int lyrid, dml_lpd_struc *lpd);
 int dml__lpd_free_struc(dml_lpd_struc *lpd);
 
 #include "dml_ftravel.h"
+#include "dml_f_filter.h"
 
 #endif

@@ -6,6 +6,7 @@
 #include "dml.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -700,13 +701,65 @@ static int dml_f_filter_select_one(int lyrid, int ind, int select, mat_limits_st
     return E_OK;
 }
 
-/* dml__f_filter_select
- *     Selects (or unselects) every live feature that passes; the count of
+#define IS_BETWEEN(a, x, b) ((a) <= (x) && (x) <= (b))
+#define DML_F_FILTER_LEN_TOL 30
+#define DML_F_FILTER_ANGLE_TOL 0.05
+
+/* The length and angle ranges of the slot selections. */
+struct dml_f_filter_slots {
+    int lines_only, ovals_only;
+    int min_len, max_len;
+    double min_angle, max_angle;
+};
+
+/* Whether a feature is a slot of the asked kind within the ranges: a length
+ * within 30 units, an angle within 0.05 degree of its range passes. */
+static int dml_f_filter_slot_pass(const dml_f_struc *f, const dml_f_filter_slots *slots, int *pass_p)
+{
+    *pass_p = 0;
+    if (slots->lines_only && F_TYPE(f) != DML_F_TYPE_LINE)
+        return E_OK;
+    if (slots->ovals_only) {
+        uint8_t is_oval = 0;
+        GEN_RAISE(dml__f_is_oval(f, &is_oval));
+        if (!is_oval)
+            return E_OK;
+    }
+    int len = 0;
+    double angle = 0;
+    GEN_RAISE(dml__f_len_angle(f, &len, &angle));
+    bool len_ok = IS_BETWEEN(slots->min_len, len, slots->max_len) ||
+                  std::llabs((long long)len - slots->min_len) <= DML_F_FILTER_LEN_TOL ||
+                  std::llabs((long long)len - slots->max_len) <= DML_F_FILTER_LEN_TOL;
+    bool angle_ok = IS_BETWEEN(slots->min_angle, angle, slots->max_angle) ||
+                    std::fabs(angle - slots->min_angle) <= DML_F_FILTER_ANGLE_TOL ||
+                    std::fabs(angle - slots->max_angle) <= DML_F_FILTER_ANGLE_TOL;
+    *pass_p = len_ok && angle_ok;
+    return E_OK;
+}
+
+/* dml__f_filter_select_do
+ *     Selects (or unselects) every live feature that passes, with slots
+ *     given only the lines or the oval pads within its ranges; the count of
  *     passing features and the box of those whose selected bit changed. */
-int dml__f_filter_select(int lyrid, const f_filter *filter, int select, int *count_p, mat_limits_struc *box_p)
+static int dml__f_filter_select_do(int lyrid, const f_filter *filter, int select, int *count_p,
+                                   mat_limits_struc *box_p, const dml_f_filter_slots *slots)
 {
     GEN_ASSERT(L_PTR (filter), DML_F_STATUS_ARG);
     GEN_ASSERT(IS_LYR (lyrid), DML_F_STATUS_NOT_LYR);
+    if (slots && (slots->lines_only || slots->ovals_only)) {
+        int ovals_only = slots->ovals_only;
+        if (slots->lines_only)
+            GEN_ASSERT(!ovals_only, DML_F_STATUS_ARG);
+        int min_len = slots->min_len, max_len = slots->max_len;
+        double min_angle = slots->min_angle, max_angle = slots->max_angle;
+        GEN_ASSERT((min_len) <= (max_len), DML_F_STATUS_ARG);
+        GEN_ASSERT(IS_BETWEEN(0, (min_angle), 360), DML_F_STATUS_ARG);
+        GEN_ASSERT(IS_BETWEEN(0, (max_angle), 360), DML_F_STATUS_ARG);
+        GEN_ASSERT((min_angle) <= (max_angle), DML_F_STATUS_ARG);
+    } else {
+        slots = nullptr;
+    }
     if (box_p)
         dml_f_filter_box_empty(box_p);
     int basic = 0, ext = 0;
@@ -714,7 +767,14 @@ int dml__f_filter_select(int lyrid, const f_filter *filter, int select, int *cou
     GEN_RAISE(dml__f_filter_is_ext_active(lyrid, filter, &ext));
     int count = 0, cnum = 0, ind = -1;
     while (dml__f_next_ind(lyrid, 0, &cnum, nullptr, &ind)) {
-        dml_f_struc *f = DML_LYR_F(dml_table[lyrid].ptr.lyr) + ind;
+        /* the array may move when a special symbol is read */
+        if (slots) {
+            int pass = 0;
+            GEN_RAISE(dml_f_filter_slot_pass(DML_LYR_F(dml_table[lyrid].ptr.lyr) + ind, slots, &pass));
+            if (!pass)
+                continue;
+        }
+        const dml_f_struc *f = DML_LYR_F(dml_table[lyrid].ptr.lyr) + ind;
         uint8_t found = 0;
         GEN_RAISE(dml__f_filter_match(lyrid, f, filter, basic, ext, &found));
         if (!found)
@@ -724,6 +784,37 @@ int dml__f_filter_select(int lyrid, const f_filter *filter, int select, int *cou
     }
     if (count_p)
         *count_p = count;
+    return E_OK;
+}
+
+/* dml__f_filter_select
+ *     Selects (or unselects) every live feature that passes; the count of
+ *     passing features and the box of those whose selected bit changed. */
+int dml__f_filter_select(int lyrid, const f_filter *filter, int select, int *count_p, mat_limits_struc *box_p)
+{
+    GEN_RAISE(dml__f_filter_select_do(lyrid, filter, select, count_p, box_p, nullptr));
+    return E_OK;
+}
+
+/* dml__f_filter_select_lines
+ *     dml__f_filter_select over the lines within the length and angle
+ *     ranges. */
+int dml__f_filter_select_lines(int lyrid, const f_filter *filter, int select, int *count_p, mat_limits_struc *box_p,
+                               int min_len, int max_len, double min_angle, double max_angle)
+{
+    dml_f_filter_slots slots = {1, 0, min_len, max_len, min_angle, max_angle};
+    GEN_RAISE(dml__f_filter_select_do(lyrid, filter, select, count_p, box_p, &slots));
+    return E_OK;
+}
+
+/* dml__f_filter_select_ovals
+ *     dml__f_filter_select over the oval pads whose centre lines lie within
+ *     the length and angle ranges. */
+int dml__f_filter_select_ovals(int lyrid, const f_filter *filter, int select, int *count_p, mat_limits_struc *box_p,
+                               int min_len, int max_len, double min_angle, double max_angle)
+{
+    dml_f_filter_slots slots = {0, 1, min_len, max_len, min_angle, max_angle};
+    GEN_RAISE(dml__f_filter_select_do(lyrid, filter, select, count_p, box_p, &slots));
     return E_OK;
 }
 
@@ -832,5 +923,191 @@ int dml__f_filter_add_cont(int lyrid, const mat_cont_struc *cont, int mode, f_fi
         GEN_TRACE();
         return st;
     }
+    return E_OK;
+}
+
+/* dml__f_select_pads_atr
+ *     Selects (or unselects) the pads inside the box whose attribute has the
+ *     value, through a temporary filter released on every path. */
+static int dml__f_select_pads_atr(int stpid, int lyrid, const mat_limits_struc *limits, const char *atr_name,
+                                  int value, int select)
+{
+    GEN_ASSERT(stpid != NULL_DID && lyrid != NULL_DID && L_PTR(limits), DML_F_STATUS_ARG);
+    f_filter filter;
+    GEN_RAISE(dml__f_filter_init(&filter));
+    for (int i = 0; i < 5; i++)
+        filter.types[i] = i == DML_F_TYPE_PAD;
+    int status = dml__f_filter_set_box(lyrid, limits, 0, &filter);
+    if (status == E_OK)
+        status = dml__fatr_filter_add(lyrid, &filter.fatr_filter, atr_name, value);
+    if (status == E_OK)
+        status = dml__f_filter_select(lyrid, &filter, select, nullptr, nullptr);
+    int st = dml__f_filter_free(&filter);
+    GEN_RAISE(status);
+    GEN_RAISE(st);
+    return E_OK;
+}
+
+/* dml__f_select_pad_usage */
+int dml__f_select_pad_usage(int stpid, int lyrid, const mat_limits_struc *limits, int value, int select)
+{
+    GEN_RAISE(dml__f_select_pads_atr(stpid, lyrid, limits, ".pad_usage", value, select));
+    return E_OK;
+}
+
+/* dml__f_select_drill_pads */
+int dml__f_select_drill_pads(int stpid, int lyrid, const mat_limits_struc *limits, int value, int select)
+{
+    GEN_RAISE(dml__f_select_pads_atr(stpid, lyrid, limits, ".drill", value, select));
+    return E_OK;
+}
+
+#define DML_F_DRILL_PTH 0
+#define DML_F_DRILL_VIA 2
+#define DML_F_DRILL_TOL 102
+
+/* Whether one drill layer has a hole of the drill type centred within the
+ * tolerance of the pad's centre. */
+static int dml_f_drill_under_pad(int drill_lyrid, const dml_f_struc *f, int drill_type, int *found_p)
+{
+    GEN_RAISE(dml__f_lyr_read(drill_lyrid, 0));
+    int fcid = NULL_DID;
+    GEN_RAISE(dml__fcb_lyr_create(drill_lyrid, 1, 0, &fcid));
+    dml_fcg_query query;
+    std::memset(&query, 0, sizeof(query));
+    query.mode = 2;
+    GEN_RAISE(dml__f_limits(f, &query.limits));
+    ind_str list = {nullptr, 0, 0};
+    GEN_RAISE(dml__fcg_filter(fcid, &query, &list));
+    int atr_num = -1;
+    int status = E_OK;
+    if (list.num_ind > 0)
+        status = dml__atr_name2num_try(drill_lyrid, ".drill", DML_ATR_MASK_FEATURE, &atr_num);
+    for (int i = 0; i < list.num_ind && status == E_OK && !*found_p; i++) {
+        int lyrid = NULL_DID, f_ind = -1, skip = 0;
+        status = dml__fcg_get_info_by_fc(fcid, list.ind[i], &lyrid, &f_ind, &skip);
+        const dml_lyr_struc *drl = dml_table[drill_lyrid].ptr.lyr;
+        if (status != E_OK || skip || atr_num < 0 || !IS_BOUNDED(f_ind, drl->num_f))
+            continue;
+        const dml_f_struc *hole = DML_LYR_F(drl) + f_ind;
+        if (F_DELETE(hole) || F_TYPE(hole) != DML_F_TYPE_PAD ||
+            std::llabs((long long)hole->f.pad.x - f->f.pad.x) > DML_F_DRILL_TOL ||
+            std::llabs((long long)hole->f.pad.y - f->f.pad.y) > DML_F_DRILL_TOL)
+            continue;
+        dml_fatr_struc fatr;
+        status = dml__fatr_get_f(drill_lyrid, atr_num, f_ind, &fatr);
+        if (status == E_OK && fatr.num_val > 0 && fatr.val[0].u.o == drill_type)
+            *found_p = 1;
+    }
+    if (list.ind)
+        GEN_FREE(list.ind);
+    GEN_RAISE(status);
+    return E_OK;
+}
+
+/* dml__f_pad_as_drill
+ *     Whether a pad sits on a hole of the drill type in a drill layer whose
+ *     span covers the layer; a via pad must not be of a special symbol. */
+static int dml__f_pad_as_drill(int lyrid, const dml_f_struc *f, int drill_type, int *pad_as_drill_type)
+{
+    GEN_ASSERT(lyrid != NULL_DID && L_PTR(f) && L_PTR(pad_as_drill_type), DML_F_STATUS_ARG);
+    *pad_as_drill_type = 0;
+    if (F_TYPE(f) != DML_F_TYPE_PAD)
+        return E_OK;
+    if (drill_type == DML_F_DRILL_VIA && F_SYM_TYPE(f) == DML_F_SYM_SPECIAL)
+        return E_OK;
+    int num = 0;
+    int *drills = nullptr;
+    GEN_RAISE(dml__lst_lyr_drills(lyrid, DML_LYR_TYPE_DRL, &num, &drills));
+    int status = E_OK;
+    for (int i = 0; i < num && status == E_OK && !*pad_as_drill_type; i++)
+        status = dml_f_drill_under_pad(drills[i], f, drill_type, pad_as_drill_type);
+    if (drills)
+        GEN_FREE(drills);
+    GEN_RAISE(status);
+    return E_OK;
+}
+
+/* dml__f_is_via_pad */
+int dml__f_is_via_pad(int lyrid, const dml_f_struc *f, int *found_p)
+{
+    GEN_RAISE(dml__f_pad_as_drill(lyrid, f, DML_F_DRILL_VIA, found_p));
+    return E_OK;
+}
+
+/* dml__f_is_pth_pad */
+int dml__f_is_pth_pad(int lyrid, const dml_f_struc *f, int *found_p)
+{
+    GEN_RAISE(dml__f_pad_as_drill(lyrid, f, DML_F_DRILL_PTH, found_p));
+    return E_OK;
+}
+
+/* ---- Slots: lines and oval pads ---- */
+
+/* dml__f_is_oval
+ *     Whether the feature is a pad of a special symbol whose name begins with
+ *     "oval". */
+int dml__f_is_oval(const dml_f_struc *f, uint8_t *is_oval_p)
+{
+    GEN_ASSERT(L_PTR(f) && L_PTR(is_oval_p), DML_F_STATUS_ARG);
+    *is_oval_p = 0;
+    if (F_TYPE(f) != DML_F_TYPE_PAD || F_SYM_TYPE(f) != DML_F_SYM_SPECIAL)
+        return E_OK;
+    char name[LEN_NAME + 1] = "";
+    GEN_RAISE(dml__fsym_get_name(name, 0, F_SYM_TYPE(f), f->sym));
+    /* a name of four characters or fewer names no oval */
+    *is_oval_p = std::strlen(name) > 4 && std::strncmp(name, "oval", 4) == 0;
+    return E_OK;
+}
+
+/* dml__f_oval_line
+ *     The centre line of an oval pad: the one line its symbol breaks into,
+ *     placed by the pad. */
+int dml__f_oval_line(const dml_f_struc *oval_p, int *xs_p, int *ys_p, int *xe_p, int *ye_p)
+{
+    GEN_ASSERT(L_PTR (oval_p) && F_TYPE (oval_p) == DML_F_TYPE_PAD, DML_F_STATUS_ARG);
+    GEN_ASSERT(L_PTR(xs_p) && L_PTR(ys_p) && L_PTR(xe_p) && L_PTR(ye_p), DML_F_STATUS_ARG);
+    uint8_t is_oval = 0;
+    GEN_RAISE(dml__f_is_oval(oval_p, &is_oval));
+    GEN_ASSERT(is_oval, DML_F_STATUS_ARG);
+    dml_f_struc *lines = nullptr;
+    int num_lines = 0;
+    GEN_RAISE(dml__ftravel_break_special(oval_p, 0, &lines, &num_lines));
+    bool line = num_lines == 1 && F_TYPE(&lines[0]) == DML_F_TYPE_LINE;
+    if (line) {
+        *xs_p = lines[0].f.line.xs;
+        *ys_p = lines[0].f.line.ys;
+        *xe_p = lines[0].f.line.xe;
+        *ye_p = lines[0].f.line.ye;
+    }
+    dml__f_arr_free(lines, num_lines);
+    if (lines)
+        GEN_FREE(lines);
+    GEN_ASSERT(num_lines == 1, DML_F_STATUS_ARG);
+    GEN_ASSERT(line, DML_F_STATUS_ARG);
+    return E_OK;
+}
+
+/* dml__f_len_angle
+ *     The length (truncated) and direction of a slot: 90 for a vertical one,
+ *     else the arc tangent of its slope in [0, 360), so that a slot and its
+ *     reverse agree. 44001 for a feature that is no slot. */
+int dml__f_len_angle(const dml_f_struc *f, int *len, double *angle)
+{
+    GEN_ASSERT(L_PTR(f) && L_PTR(len), DML_F_STATUS_ARG);
+    int xs = 0, ys = 0, xe = 0, ye = 0;
+    if (F_TYPE(f) == DML_F_TYPE_LINE) {
+        xs = f->f.line.xs, ys = f->f.line.ys, xe = f->f.line.xe, ye = f->f.line.ye;
+    } else {
+        uint8_t is_oval = 0;
+        GEN_RAISE(dml__f_is_oval(f, &is_oval));
+        if (!is_oval)
+            return DML_F_STATUS_ARG;
+        GEN_RAISE(dml__f_oval_line(f, &xs, &ys, &xe, &ye));
+    }
+    double dx = (double)xe - xs, dy = (double)ye - ys;
+    *len = (int)std::trunc(std::sqrt(dx * dx + dy * dy));
+    if (angle)
+        *angle = dx == 0 ? 90.0 : mat__trans_angle_norm(std::atan(dy / dx) * 57.29577951308232);
     return E_OK;
 }

@@ -344,3 +344,45 @@ int dml__fsnap_nearest(int x, int y, int lid, const mat_trans_struc *trans, int 
     *dist_p = best_d;
     return E_OK;
 }
+
+/* dml__fsnap_point_in_f
+ *     TRUE when (x, y) lies on or inside the feature (a surface inside its
+ *     contour). A failure is reported and answers FALSE. */
+int dml__fsnap_point_in_f(const dml_f_struc *f, int x, int y)
+{
+    if (!GEN_CHECK(L_PTR (f)))
+        return 0;
+    if (F_TYPE(f) == DML_F_TYPE_SURFACE) {
+        const mat_cont_struc *cont = F_SURFACE_CONT(f);
+        if (!GEN_CHECK(L_PTR (cont)))
+            return 0;
+        mat_point_struc p = {x, y};
+        int in = 0;
+        if (!GEN_CHECK(mat__query_point_in_cont(cont, &p, &in) == E_OK))
+            return 0;
+        if (in)
+            return 1;
+    }
+    int sx = 0, sy = 0, d = INT_MAX;
+    if (!GEN_CHECK(dml__fsnap_f_dist(f, x, y, DML_FSNAP_EDGE, 0, &sx, &sy, &d) == E_OK))
+        return 0;
+    return d <= 0;
+}
+
+/* dml__fsnap_point_in_sym
+ *     TRUE when (x, y) lies on or inside a symbol placed at (px, py) with an
+ *     orientation code (7: the free angle in radians) and mirror. */
+int dml__fsnap_point_in_sym(int sym_type, int sym, int px, int py, int orient, double angle, int mirror, int x, int y)
+{
+    dml_f_struc pad;
+    std::memset(&pad, 0, sizeof(pad));
+    F_SET_TYPE(&pad, DML_F_TYPE_PAD);
+    F_SET_SYM_TYPE(&pad, sym_type);
+    F_SET_ORIENT(&pad, orient);
+    F_SET_MIRROR(&pad, mirror ? 1 : 0);
+    pad.angle = orient == DML_F_ORIENT_FREE ? angle : 0;
+    pad.sym = sym;
+    pad.ind = -1;
+    pad.f.pad = {px, py};
+    return dml__fsnap_point_in_f(&pad, x, y);
+}

@@ -34,21 +34,6 @@ int dml__atr_translate(int dup, int s_atr_num, int s_atrid, int d_atrid, int *d_
     return E_OK;
 }
 
-/* dml_fsym: the actions of the symbol output attributes, recorded only. */
-dml_fsym_atr_out_call dml_fsym_atr_out_last = {0, NULL_DID, 0, 0};
-int dml__fsym_atr_out_break(int symid, const dml_atr_val *val)
-{
-    GEN_ASSERT(IS_SYM (symid) && L_PTR (val), 43001);
-    dml_fsym_atr_out_last = {1, symid, val->u.b, dml_fsym_atr_out_last.count + 1};
-    return E_OK;
-}
-int dml__fsym_atr_out_scale(int symid, const dml_atr_val *val)
-{
-    GEN_ASSERT(IS_SYM (symid) && L_PTR (val), 43001);
-    dml_fsym_atr_out_last = {2, symid, val->u.b, dml_fsym_atr_out_last.count + 1};
-    return E_OK;
-}
-
 /* dml_rset, dml_ufilter */
 int dml__rset_free(int id) { (void)id; return E_OK; }
 int dml__ufilter_free(int id) { (void)id; return E_OK; }

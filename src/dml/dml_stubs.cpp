@@ -81,3 +81,34 @@ int dml__fcg_get_f_by_fc(int lyrid, int index, dml_f_struc *f)
     jox__stubs_print("dml__fcg_get_f_by_fc");
     return E_OK;
 }
+
+/* The full system's feature collections: none is made, a query finds
+ * nothing. */
+int dml__fcb_lyr_create(int lyrid, int one, int mode, int *fcid_p)
+{
+    (void)lyrid, (void)one, (void)mode;
+    jox__stubs_silent("dml__fcb_lyr_create");
+    if (L_PTR(fcid_p))
+        *fcid_p = NULL_DID;
+    return E_OK;
+}
+int dml__fcg_filter(int fcid, const dml_fcg_query *query, ind_str *list)
+{
+    (void)fcid, (void)query;
+    jox__stubs_silent("dml__fcg_filter");
+    if (L_PTR(list))
+        list->num_ind = 0;
+    return E_OK;
+}
+int dml__fcg_get_shape_by_fc(int fcid, int item, mat_shape_struc *shape_p)
+{
+    (void)fcid, (void)item, (void)shape_p;
+    jox__stubs_print("dml__fcg_get_shape_by_fc");
+    return E_OK;
+}
+int dml__fcg_get_info_by_fc(int fcid, int item, int *lyrid_p, int *f_ind_p, int *skip_p)
+{
+    (void)fcid, (void)item, (void)lyrid_p, (void)f_ind_p, (void)skip_p;
+    jox__stubs_print("dml__fcg_get_info_by_fc");
+    return E_OK;
+}

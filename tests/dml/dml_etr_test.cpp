@@ -133,14 +133,12 @@ TEST_F(DmlEtr, text_by_name_searches_up_the_tree)
 
 TEST_F(DmlEtr, setting_values)
 {
-    /* the action of ".out_break" sees the new value */
-    dml_fsym_atr_out_last = {0, NULL_DID, 0, 0};
+    /* the action of ".out_break" keeps the new value in the symbol's records */
     dml_atr_val v{sym_break, {}};
     v.u.b = 1;
     ASSERT_EQ(dml__etr_set_val(sym1, &v), E_OK);
-    EXPECT_EQ(dml_fsym_atr_out_last.which, 1);
-    EXPECT_EQ(dml_fsym_atr_out_last.symid, sym1);
-    EXPECT_EQ(dml_fsym_atr_out_last.value, 1);
+    EXPECT_EQ(dml_table[sym1].ptr.stp->out_break, 1);
+    EXPECT_EQ(dml_table[sym1_lyr].ptr.lyr->out_break, 1);
 
     /* a value the set does not hold: refused, nothing changes */
     dml_atr_val w{lyr_count, {}};
