@@ -1,6 +1,7 @@
 /* The feature filter: the basic criteria, name lists, areas with their
- * bucket shortcut, copying and release, filtered travels and selections;
- * and the clip predicates the areas use. */
+ * bucket shortcut, copying and release, filtered travels and selections,
+ * slot selections, pads by attribute and the drill pad tests. */
+#include "dml_atr_fixture.h"
 #include "dml_f_fixture.h"
 
 #include <string>
@@ -254,95 +255,237 @@ TEST_F(DmlFFilter, travels_and_selections)
     EXPECT_FALSE(F_SELECT(slot(top, d)));
 }
 
-/* ---- clip predicates ---- */
+/* ---- slots: lines and oval pads ---- */
 
-class DmlFclip : public DmlFFilter
+class DmlFSlots : public DmlFFilter
 {
 protected:
-    mat_limits_struc area_box = box(0, 0, 100 * MIL, 100 * MIL);
-    mat_shape_struc rect{};
+    int oval = NULL_DID; /* oval20x60: a 40 mil centre line along x */
 
     void SetUp() override
     {
         DmlFFilter::SetUp();
-        rect.type = MAT_SHAPE_RECT;
-        rect.s.rect.pll = {0, 0};
-        rect.s.rect.w = 100 * MIL;
-        rect.s.rect.h = 100 * MIL;
+        int kind = -1;
+        ASSERT_EQ(dml__fsym_get_by_name(pcb, "oval60x20", 0, 1, &kind, &oval), E_OK);
     }
-
-    std::string modes(const dml_f_struc &f, const mat_shape_struc &shape, const mat_limits_struc &b)
+    dml_f_struc oval_pad(int x, int y, int orient = 0)
     {
-        std::string s;
-        for (int m = 0; m <= 7; m++)
-            s += dml__fclip_test(m, &f, &b, &shape) ? '1' : '0';
-        return s;
+        dml_f_struc f = dml_test_pad(x, y, oval, DML_F_SYM_SPECIAL);
+        F_SET_ORIENT(&f, orient);
+        return f;
+    }
+    std::vector<int> selected()
+    {
+        std::vector<int> out;
+        for (int i = 0; i < lyr(top)->num_f; i++)
+            if (F_SELECT(slot(top, i)))
+                out.push_back(i);
+        return out;
     }
 };
 
-TEST_F(DmlFclip, modes_against_a_rectangle)
+TEST_F(DmlFSlots, length_and_angle)
 {
-    dml_f_struc edge_pad = dml_test_pad(100 * MIL, 50 * MIL, 10 * MIL);
-    /* modes 0..7: inside, outside, box overlap, box within, touch, clear, not within, unknown */
-    EXPECT_EQ(modes(edge_pad, rect, area_box), "10101010");
-    dml_f_struc far_pad = dml_test_pad(500 * MIL, 50 * MIL, 10 * MIL);
-    EXPECT_EQ(modes(far_pad, rect, area_box), "01000110");
-    dml_f_struc crossing = dml_test_line(50 * MIL, 50 * MIL, 200 * MIL, 50 * MIL, MIL);
-    EXPECT_EQ(modes(crossing, rect, area_box), "01101010") << "touching, so not clear";
-
-    /* a surface enclosing the area: not inside, touching, not clear */
-    dml_f_struc big = square_surface(-10 * MIL, -10 * MIL, 110 * MIL, 110 * MIL);
-    std::string m = modes(big, rect, area_box);
-    EXPECT_EQ(m[0], '0');
-    EXPECT_EQ(m[4], '1');
-    EXPECT_EQ(m[5], '0');
-    dml__f_arr_free(&big, 1);
-
-    /* mode 2 reads only the box: a bogus shape does not matter */
-    mat_shape_struc none{};
-    none.type = MAT_SHAPE_CONT;
-    EXPECT_EQ(dml__fclip_test(2, &edge_pad, &area_box, &none), 1);
+    struct {
+        const char *id;
+        dml_f_struc f;
+        int len;
+        double angle;
+    } cases[] = {
+        {"line along x", dml_test_line(0, 0, 1000, 0, 100), 1000, 0},
+        {"the same line reversed", dml_test_line(1000, 0, 0, 0, 100), 1000, 0},
+        {"vertical", dml_test_line(0, 0, 0, -1000, 100), 1000, 90},
+        {"travel at 135 degrees", dml_test_line(0, 0, -1000, 1000, 100), 1414, 315},
+        {"oval pad: its centre line", oval_pad(0, 0), 40 * MIL, 0},
+        {"oval pad turned a quarter", oval_pad(0, 0, 1), 40 * MIL, 90},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        int len = -1;
+        double angle = -1;
+        ASSERT_EQ(dml__f_len_angle(&c.f, &len, &angle), E_OK);
+        EXPECT_EQ(len, c.len);
+        EXPECT_NEAR(angle, c.angle, 1e-9);
+    }
+    int len = 0;
+    dml_f_struc pad = dml_test_pad(0, 0, 100);
+    EXPECT_EQ(dml__f_len_angle(&pad, &len, nullptr), DML_F_STATUS_ARG) << "no slot";
 }
 
-TEST_F(DmlFclip, line_ends_in_a_u_shaped_area)
+TEST_F(DmlFSlots, which_pads_are_ovals)
 {
-    /* U: the notch between x 30 and 70 mil, from y 30 mil up */
-    mat_point_struc u[9] = {{0, 0},          {0, 100 * MIL},  {30 * MIL, 100 * MIL}, {30 * MIL, 30 * MIL},
-                            {70 * MIL, 30 * MIL}, {70 * MIL, 100 * MIL}, {100 * MIL, 100 * MIL}, {100 * MIL, 0},
-                            {0, 0}};
-    ASSERT_EQ(dml__f_filter_add_poly(top, u, 9, 0, &flt), E_OK);
-    const f_filter_area &a = flt.area[0];
-    dml_f_struc across = dml_test_line(10 * MIL, 80 * MIL, 90 * MIL, 80 * MIL, MIL);
-    EXPECT_EQ(dml__fclip_test(0, &across, &a.limits, &a.shape), 1) << "only the ends count";
-    EXPECT_EQ(dml__fclip_test(6, &across, &a.limits, &a.shape), 1) << "it crosses the notch";
-    dml_f_struc in_notch = dml_test_pad(50 * MIL, 80 * MIL, MIL);
-    EXPECT_EQ(dml__fclip_test(0, &in_notch, &a.limits, &a.shape), 0);
-    EXPECT_EQ(dml__fclip_test(4, &in_notch, &a.limits, &a.shape), 0);
+    int kind = -1, rect = NULL_DID, half = NULL_DID, via = NULL_DID, via_lyr = NULL_DID;
+    ASSERT_EQ(dml__fsym_get_by_name(pcb, "rect20x30", 0, 1, &kind, &rect), E_OK);
+    ASSERT_EQ(dml__fsym_get_by_name(pcb, "oval_h30x20", 0, 1, &kind, &half), E_OK);
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_SYM, "via", job, 0, &via), E_OK);
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_LYR, "via", via, 0, &via_lyr), E_OK);
+    struct {
+        const char *id;
+        dml_f_struc f;
+        int is_oval;
+    } cases[] = {
+        {"oval", oval_pad(0, 0), 1},
+        {"half oval", dml_test_pad(0, 0, half, DML_F_SYM_SPECIAL), 1},
+        {"rectangle", dml_test_pad(0, 0, rect, DML_F_SYM_SPECIAL), 0},
+        {"a short name is no oval", dml_test_pad(0, 0, via_lyr, DML_F_SYM_SPECIAL), 0},
+        {"round pad", dml_test_pad(0, 0, 100), 0},
+        {"line", dml_test_line(0, 0, 100, 0, 100), 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        uint8_t is_oval = 9;
+        ASSERT_EQ(dml__f_is_oval(&c.f, &is_oval), E_OK);
+        EXPECT_EQ(is_oval, c.is_oval);
+    }
+    int xs, ys, xe, ye;
+    dml_f_struc f = oval_pad(MIL, 0);
+    ASSERT_EQ(dml__f_oval_line(&f, &xs, &ys, &xe, &ye), E_OK);
+    EXPECT_EQ(xs, -19 * MIL);
+    EXPECT_EQ(xe, 21 * MIL);
+    EXPECT_EQ(ys, 0);
+    EXPECT_EQ(ye, 0);
+    f = dml_test_pad(0, 0, half, DML_F_SYM_SPECIAL);
+    EXPECT_EQ(dml__f_oval_line(&f, &xs, &ys, &xe, &ye), DML_F_STATUS_ARG) << "two features, no centre line";
+    f = dml_test_pad(0, 0, rect, DML_F_SYM_SPECIAL);
+    EXPECT_EQ(dml__f_oval_line(&f, &xs, &ys, &xe, &ye), DML_F_STATUS_ARG);
 }
 
-TEST_F(DmlFclip, attribute_classes)
+/* Lengths within 30 units of the range pass, angles within 0.05 degree. */
+TEST_F(DmlFSlots, selecting_lines_and_ovals)
 {
-    dml_fatr_struc none{};
-    dml_fatr_struc one{};
-    one.num_val = 1;
-    int v = 0;
-    ASSERT_EQ(dml__fclip_atr_num(DML_ATR_TYPE_INT, &none, &v), E_OK);
-    EXPECT_EQ(v, -1);
-    ASSERT_EQ(dml__fclip_atr_num(DML_ATR_TYPE_BOL, &one, &v), E_OK);
-    EXPECT_EQ(v, 1);
-    one.val[0].u.f = 2.5f;
-    ASSERT_EQ(dml__fclip_atr_num(DML_ATR_TYPE_FLT, &one, &v), E_OK);
-    EXPECT_EQ(v, 3);
-    one.val[0].u.f = -2.5f;
-    ASSERT_EQ(dml__fclip_atr_num(DML_ATR_TYPE_FLT, &one, &v), E_OK);
-    EXPECT_EQ(v, -3);
-    EXPECT_EQ(dml__fclip_atr_num(9, &one, &v), 51001);
-    const char *t = nullptr;
-    ASSERT_EQ(dml__fclip_atr_text(top, DML_ATR_TYPE_INT, &none, &t), E_OK);
-    EXPECT_STREQ(t, "out");
-    ASSERT_EQ(dml__fclip_atr_text(top, DML_ATR_TYPE_BOL, &one, &t), E_OK);
-    EXPECT_STREQ(t, "in");
-    one.val[0].u.i = 7;
-    ASSERT_EQ(dml__fclip_atr_text(top, DML_ATR_TYPE_INT, &one, &t), E_OK);
-    EXPECT_STREQ(t, "7");
+    int l80 = add(dml_test_line(0, 0, 80, 0, MIL));
+    add(dml_test_line(0, 0, 69, 0, MIL));
+    int l150 = add(dml_test_line(150, 0, 0, 0, MIL));
+    int l230 = add(dml_test_line(0, 0, 230, 0, MIL));
+    add(dml_test_line(0, 0, 231, 0, MIL));
+    add(dml_test_line(0, 0, 0, 150, MIL)); /* 90 degrees */
+    add(dml_test_pad(0, 0, MIL));
+    int o0 = add(oval_pad(0, 0));
+    int o90 = add(oval_pad(0, 0, 1));
+
+    int count = -1;
+    mat_limits_struc b;
+    ASSERT_EQ(dml__f_filter_select_lines(top, &flt, 1, &count, &b, 100, 200, 0, 45), E_OK);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(selected(), (std::vector<int>{l80, l150, l230}));
+    EXPECT_EQ(b.x_max, 230 + MIL / 2) << "the box of the newly selected";
+    ASSERT_EQ(dml__f_filter_select_lines(top, &flt, 0, &count, nullptr, 100, 200, 0, 45), E_OK);
+    EXPECT_TRUE(selected().empty());
+    ASSERT_EQ(dml__f_filter_select_lines(top, &flt, 1, &count, nullptr, 0, 1000, 45.05, 90), E_OK);
+    EXPECT_EQ(count, 1) << "the vertical line only";
+    ASSERT_EQ(dml__f_filter_select_lines(top, &flt, 0, &count, nullptr, 0, 1000, 0, 360), E_OK);
+
+    ASSERT_EQ(dml__f_filter_select_ovals(top, &flt, 1, &count, nullptr, 40 * MIL - 30, 40 * MIL, 89.95, 90), E_OK);
+    EXPECT_EQ(selected(), (std::vector<int>{o90}));
+    ASSERT_EQ(dml__f_filter_select_ovals(top, &flt, 1, &count, nullptr, 0, 100 * MIL, 0, 360), E_OK);
+    EXPECT_EQ(count, 2);
+    EXPECT_TRUE(F_SELECT(slot(top, o0)));
+    ASSERT_EQ(dml__f_filter_select_ovals(top, &flt, 0, &count, nullptr, 0, 100 * MIL, 0, 360), E_OK);
+
+    /* the filter still counts */
+    flt.polarity[0] = 0;
+    ASSERT_EQ(dml__f_filter_select_lines(top, &flt, 1, &count, nullptr, 0, 1000, 0, 360), E_OK);
+    EXPECT_EQ(count, 0);
+
+    struct {
+        const char *id;
+        int min_len, max_len;
+        double min_angle, max_angle;
+    } bad[] = {
+        {"lengths inverted", 200, 100, 0, 10},
+        {"angle below 0", 0, 100, -1, 10},
+        {"angle past 360", 0, 100, 0, 360.5},
+        {"angles inverted", 0, 100, 20, 10},
+    };
+    for (const auto &c : bad) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(dml__f_filter_select_lines(top, &flt, 1, &count, nullptr, c.min_len, c.max_len, c.min_angle,
+                                             c.max_angle),
+                  DML_F_STATUS_ARG);
+        EXPECT_EQ(dml__f_filter_select_ovals(top, &flt, 1, &count, nullptr, c.min_len, c.max_len, c.min_angle,
+                                             c.max_angle),
+                  DML_F_STATUS_ARG);
+    }
+}
+
+/* ---- pads by attribute and on drill holes ---- */
+
+class DmlFPads : public DmlAtrDefs<DmlFFilter>
+{
+protected:
+    int a_usage = -1, a_drill = -1;
+
+    void SetUp() override
+    {
+        DmlAtrDefs<DmlFFilter>::SetUp();
+        a_usage = add_opt(".pad_usage", {"toeprint", "via", "g", "bga"}, 0, DML_ATR_MASK_FEATURE);
+        a_drill = add_opt(".drill", {"plated", "non_plated", "via"}, 0, DML_ATR_MASK_FEATURE);
+        ASSERT_EQ(dml__fatr_job_refresh(job), E_OK);
+    }
+    int feat(dml_f_struc f) { return DmlFFilter::add(f); }
+    void set(int f_ind, int atr_num, int value)
+    {
+        dml_fatr_struc fatr;
+        fatr.num_val = 1;
+        fatr.val[0].atr_num = atr_num;
+        fatr.val[0].u.o = value;
+        ASSERT_EQ(dml__fatr_set_f(top, &fatr, f_ind, 0, nullptr), E_OK);
+    }
+};
+
+TEST_F(DmlFPads, selecting_pads_by_attribute)
+{
+    int in_pad = feat(dml_test_pad(5 * MIL, 5 * MIL, MIL));
+    int bare_pad = feat(dml_test_pad(6 * MIL, 5 * MIL, MIL));
+    int out_pad = feat(dml_test_pad(50 * MIL, 5 * MIL, MIL));
+    int in_line = feat(dml_test_line(5 * MIL, 5 * MIL, 6 * MIL, 5 * MIL, MIL));
+    int drill_pad = feat(dml_test_pad(7 * MIL, 5 * MIL, MIL));
+    set(in_pad, a_usage, 1);
+    set(out_pad, a_usage, 1);
+    set(in_line, a_usage, 1);
+    set(drill_pad, a_drill, 2);
+    mat_limits_struc b = box(0, 0, 10 * MIL, 10 * MIL);
+
+    ASSERT_EQ(dml__f_select_pad_usage(pcb, top, &b, 1, 1), E_OK);
+    EXPECT_TRUE(F_SELECT(slot(top, in_pad)));
+    EXPECT_FALSE(F_SELECT(slot(top, bare_pad))) << "no attribute";
+    EXPECT_FALSE(F_SELECT(slot(top, out_pad))) << "outside the box";
+    EXPECT_FALSE(F_SELECT(slot(top, in_line))) << "not a pad";
+    ASSERT_EQ(dml__f_select_pad_usage(pcb, top, &b, 1, 0), E_OK);
+    EXPECT_FALSE(F_SELECT(slot(top, in_pad)));
+
+    ASSERT_EQ(dml__f_select_drill_pads(pcb, top, &b, 2, 1), E_OK);
+    EXPECT_TRUE(F_SELECT(slot(top, drill_pad)));
+
+    EXPECT_EQ(dml__f_select_pad_usage(NULL_DID, top, &b, 1, 1), DML_F_STATUS_ARG);
+    EXPECT_EQ(dml__f_select_pad_usage(pcb, top, nullptr, 1, 1), DML_F_STATUS_ARG);
+    mat_limits_struc inverted = box(10, 0, 0, 10);
+    EXPECT_EQ(dml__f_select_pad_usage(pcb, top, &inverted, 1, 1), DML_F_STATUS_ARG);
+}
+
+/* The drill features come from the full system's feature collections, which
+ * this program lacks: no pad is found on a hole. */
+TEST_F(DmlFPads, via_and_plated_pads)
+{
+    int drl = NULL_DID;
+    add_lyr(2, {"drill", DML_LYR_TYPE_DRL});
+    drl = lyr_of(pcb, "drill");
+    ASSERT_NE(drl, NULL_DID);
+    dml_table[drl].is_read = 1;
+    dml_f_struc hole = dml_test_pad(5 * MIL, 5 * MIL, MIL);
+    int h = -1;
+    ASSERT_EQ(dml__f_add(drl, &hole, &h, nullptr), E_OK);
+    dml_f_struc pad = dml_test_pad(5 * MIL, 5 * MIL, 2 * MIL);
+    dml_f_struc line = dml_test_line(0, 0, MIL, 0, MIL);
+    int found = 9;
+    ASSERT_EQ(dml__f_is_via_pad(top, &pad, &found), E_OK);
+    EXPECT_EQ(found, 0);
+    found = 9;
+    ASSERT_EQ(dml__f_is_pth_pad(top, &pad, &found), E_OK);
+    EXPECT_EQ(found, 0);
+    found = 9;
+    ASSERT_EQ(dml__f_is_pth_pad(top, &line, &found), E_OK);
+    EXPECT_EQ(found, 0);
+    EXPECT_EQ(dml__f_is_via_pad(NULL_DID, &pad, &found), DML_F_STATUS_ARG);
+    EXPECT_EQ(dml__f_is_via_pad(top, &pad, nullptr), DML_F_STATUS_ARG);
 }

@@ -3,6 +3,7 @@
 #include "dml_f_fixture.h"
 
 #include <climits>
+#include <cmath>
 
 namespace {
 const int MIL = 10160;
@@ -102,4 +103,40 @@ TEST_F(DmlFsnap, distance_by_feature_type)
         EXPECT_EQ(y, c.want_y);
         EXPECT_EQ(d, c.want_d);
     }
+}
+
+/* Points on or inside features, and inside symbols by their placement. */
+TEST_F(DmlFsnap, points_in_features_and_symbols)
+{
+    mat_point_struc pts[4] = {{0, 0}, {0, 10 * MIL}, {10 * MIL, 10 * MIL}, {10 * MIL, 0}};
+    dml_f_struc surface;
+    ASSERT_EQ(dml__f_surface_from_cont(&surface, pts, 4), E_OK);
+    struct {
+        const char *id;
+        const dml_f_struc f;
+        int x, y, in;
+    } cases[] = {
+        {"round pad, on the edge", dml_test_pad(0, 0, 20 * MIL), 10 * MIL, 0, 1},
+        {"round pad, just outside", dml_test_pad(0, 0, 20 * MIL), 10 * MIL + 2, 0, 0},
+        {"line, within its width", dml_test_line(0, 0, 100 * MIL, 0, 4 * MIL), 50 * MIL, 2 * MIL, 1},
+        {"line, beyond its width", dml_test_line(0, 0, 100 * MIL, 0, 4 * MIL), 50 * MIL, 3 * MIL, 0},
+        {"surface, inside", surface, 5 * MIL, 5 * MIL, 1},
+        {"surface, outside", surface, 15 * MIL, 5 * MIL, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(dml__fsnap_point_in_f(&c.f, c.x, c.y), c.in);
+    }
+    dml__f_arr_free(&surface, 1);
+
+    /* a 20 mil square turned by 45 degrees reaches 14 mil along x */
+    EXPECT_EQ(dml__fsnap_point_in_sym(DML_F_SYM_SQUARE, 20 * MIL, 0, 0, 7, M_PI / 4, 0, 13 * MIL, 0), 1);
+    EXPECT_EQ(dml__fsnap_point_in_sym(DML_F_SYM_SQUARE, 20 * MIL, 0, 0, 0, 0, 0, 13 * MIL, 0), 0);
+    /* a symbol holding one pad right of its origin, placed mirrored */
+    dml_f_struc p = dml_test_pad(30 * MIL, 0, 10 * MIL);
+    int ind = -1;
+    ASSERT_EQ(dml__f_add_raw(sym_lyr, &p, &ind), E_OK);
+    EXPECT_EQ(dml__fsnap_point_in_sym(DML_F_SYM_SPECIAL, sym_lyr, 0, 0, 0, 0, 0, 30 * MIL, 0), 1);
+    EXPECT_EQ(dml__fsnap_point_in_sym(DML_F_SYM_SPECIAL, sym_lyr, 0, 0, 0, 0, 1, 30 * MIL, 0), 0);
+    EXPECT_EQ(dml__fsnap_point_in_sym(DML_F_SYM_SPECIAL, sym_lyr, 0, 0, 0, 0, 1, -30 * MIL, 0), 1);
 }
