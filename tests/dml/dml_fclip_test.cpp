@@ -1,6 +1,7 @@
 /* Clip predicates: the seven modes against rectangles and contours, texts
  * tested stroke by stroke and special pads feature by feature; and the shape
  * classes of a layer, whose feature collections this program lacks. */
+#include "../gen/gen_report_capture.h"
 #include "dml_atr_fixture.h"
 #include "dml_f_fixture.h"
 
@@ -78,6 +79,12 @@ TEST_F(DmlFclip, modes_against_a_rectangle)
     EXPECT_EQ(m[4], '1');
     EXPECT_EQ(m[5], '0');
     dml__f_arr_free(&big, 1);
+
+    {
+        report_capture cap;
+        EXPECT_EQ(dml__fclip_test(7, &edge_pad, &area_box, &rect), 0);
+        EXPECT_TRUE(cap.has("INTERNAL|(0) at ")) << "an unknown mode is reported";
+    }
 
     /* mode 2 reads only the box: a bogus shape does not matter */
     mat_shape_struc none{};
