@@ -406,6 +406,22 @@ static int dml_fclip_query(const shape_class *shape_class, const mat_limits_stru
     return E_OK;
 }
 
+/* Measures a feature of the collection against a shape (the shape first
+ * when shape_first is set). */
+static int dml_fclip_fc_dist(const shape_class *shape_class, int fc, const mat_shape_struc *shape, int shape_first,
+                             int dist_mode, mat_dist_struc *mat_dist)
+{
+    mat_shape_struc fs;
+    std::memset(&fs, 0, sizeof(fs));
+    GEN_RAISE(dml__fcg_get_shape_by_fc(shape_class->fcid, fc, &fs));
+    std::memset(mat_dist, 0, sizeof(*mat_dist));
+    if (shape_first)
+        GEN_RAISE(mat__dist_shapes(shape, &fs, mat_dist, dist_mode));
+    else
+        GEN_RAISE(mat__dist_shapes(&fs, shape, mat_dist, dist_mode));
+    return E_OK;
+}
+
 /* dml__fclip_f_area
  *     The area number of a feature of the class's collection. */
 int dml__fclip_f_area(shape_class *shape_class, int fc, int *area_p)
@@ -490,12 +506,8 @@ int dml__fclip_class_boxes(shape_class *shape_class)
             GEN_RAISE(dml_fclip_query(shape_class, &box));
             for (int i = 0; i < dml_fclip_fc_list.num_ind && !cell[7]; i++) {
                 int fc = dml_fclip_fc_list.ind[i];
-                mat_shape_struc fs;
-                std::memset(&fs, 0, sizeof(fs));
-                GEN_RAISE(dml__fcg_get_shape_by_fc(shape_class->fcid, fc, &fs));
                 mat_dist_struc mat_dist;
-                std::memset(&mat_dist, 0, sizeof(mat_dist));
-                GEN_RAISE(mat__dist_shapes(&rect, &fs, &mat_dist, DIST_MODE_FULL_BOUNDED));
+                GEN_RAISE(dml_fclip_fc_dist(shape_class, fc, &rect, 1, DIST_MODE_FULL_BOUNDED, &mat_dist));
                 if (mat_dist.inclusion == MAT_DIST_INC_2_IN_1 ||
                     (mat_dist.inclusion == MAT_DIST_INC_NONE && mat_dist.intersect)) {
                     cell[7] = 1;
@@ -633,12 +645,8 @@ int dml__fclip_shape_areas(int job, const char *lname, const char *attr_name, co
         GEN_RAISE(dml_fclip_query(shape_class, &sl));
         for (int i = 0; i < dml_fclip_fc_list.num_ind; i++) {
             int fc = dml_fclip_fc_list.ind[i];
-            mat_shape_struc fs;
-            std::memset(&fs, 0, sizeof(fs));
-            GEN_RAISE(dml__fcg_get_shape_by_fc(shape_class->fcid, fc, &fs));
             mat_dist_struc mat_dist;
-            std::memset(&mat_dist, 0, sizeof(mat_dist));
-            GEN_RAISE(mat__dist_shapes(&fs, shape, &mat_dist, DIST_MODE_INT_ONLY));
+            GEN_RAISE(dml_fclip_fc_dist(shape_class, fc, shape, 0, DIST_MODE_INT_ONLY, &mat_dist));
             if (!mat_dist.intersect)
                 continue;
             int area = 0;

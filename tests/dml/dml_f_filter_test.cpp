@@ -2,64 +2,20 @@
  * bucket shortcut, copying and release, filtered travels and selections,
  * slot selections, pads by attribute and the drill pad tests. */
 #include "dml_atr_fixture.h"
-#include "dml_f_fixture.h"
+#include "dml_f_filter_fixture.h"
 
 #include <string>
 #include <vector>
 
 namespace {
-
-const int MIL = 10160;
-
-dml_f_struc square_surface(int x0, int y0, int x1, int y1)
-{
-    mat_point_struc pts[4] = {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
-    dml_f_struc f;
-    EXPECT_EQ(dml__f_surface_from_cont(&f, pts, 4), E_OK);
-    return f;
-}
-
-mat_limits_struc box(int x0, int y0, int x1, int y1) { return {x0, y0, x1, y1}; }
-
+const int MIL = DML_TEST_MIL;
 } // namespace
-
-class DmlFFilter : public DmlF
-{
-protected:
-    f_filter flt{};
-
-    void SetUp() override
-    {
-        DmlF::SetUp();
-        ASSERT_EQ(dml__f_filter_init(&flt), E_OK);
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(dml__f_filter_free(&flt), E_OK);
-        DmlF::TearDown();
-    }
-
-    int add(dml_f_struc f)
-    {
-        int ind = -1;
-        EXPECT_EQ(dml__f_add(top, &f, &ind, nullptr), E_OK);
-        dml__f_arr_free(&f, 1);
-        return ind;
-    }
-
-    bool match(int ind, int basic = 1)
-    {
-        uint8_t found = 9;
-        EXPECT_EQ(dml__f_filter_match(top, slot(top, ind), &flt, basic, 0, &found), E_OK);
-        return found == 1;
-    }
-};
 
 TEST_F(DmlFFilter, basic_criteria)
 {
     int pad = add(dml_test_pad(0, 0, 10 * MIL));
     int sq = add(dml_test_pad(0, 0, 20 * MIL, DML_F_SYM_SQUARE));
-    int surf = add(square_surface(0, 0, MIL, MIL));
+    int surf = add(dml_test_square_surface(0, 0, MIL, MIL));
     int line = add(dml_test_line(0, 0, MIL, 0, 10 * MIL));
     int act = -1;
     ASSERT_EQ(dml__f_filter_is_active(top, &flt, &act), E_OK);
@@ -129,8 +85,8 @@ TEST_F(DmlFFilter, polygons_must_be_legal)
     EXPECT_EQ(dml__f_filter_add_poly(top, sq, 5, 0, &flt), E_OK);
     EXPECT_EQ(flt.num_area, 1);
     /* a contour of two islands, then of one */
-    dml_f_struc s1 = square_surface(0, 0, MIL, MIL);
-    dml_f_struc s2 = square_surface(3 * MIL, 0, 4 * MIL, MIL);
+    dml_f_struc s1 = dml_test_square_surface(0, 0, MIL, MIL);
+    dml_f_struc s2 = dml_test_square_surface(3 * MIL, 0, 4 * MIL, MIL);
     mat_cont_struc *two = nullptr;
     ASSERT_EQ(mat__cont_dup(F_SURFACE_CONT(&s1), &two, __FILE__, __LINE__), E_OK);
     mat_poly_struc *second = nullptr;
@@ -145,9 +101,9 @@ TEST_F(DmlFFilter, polygons_must_be_legal)
     mat__cont_free(two);
     dml__f_arr_free(&s1, 1);
     dml__f_arr_free(&s2, 1);
-    mat_limits_struc inverted = box(10, 0, 0, 10);
+    mat_limits_struc inverted = dml_test_box(10, 0, 0, 10);
     EXPECT_EQ(dml__f_filter_set_box(top, &inverted, 0, &flt), DML_F_STATUS_ARG);
-    mat_limits_struc b = box(0, 0, 10, 10);
+    mat_limits_struc b = dml_test_box(0, 0, 10, 10);
     EXPECT_EQ(dml__f_filter_set_box(pcb, &b, 0, &flt), DML_F_STATUS_NOT_LYR);
 }
 
@@ -155,7 +111,7 @@ TEST_F(DmlFFilter, areas)
 {
     int in = add(dml_test_pad(5 * MIL, 5 * MIL, MIL));
     int out = add(dml_test_pad(50 * MIL, 50 * MIL, MIL));
-    mat_limits_struc b = box(0, 0, 10 * MIL, 10 * MIL);
+    mat_limits_struc b = dml_test_box(0, 0, 10 * MIL, 10 * MIL);
     ASSERT_EQ(dml__f_filter_set_box(top, &b, 0, &flt), E_OK);
     EXPECT_TRUE(match(in));
     EXPECT_FALSE(match(out));
@@ -444,7 +400,7 @@ TEST_F(DmlFPads, selecting_pads_by_attribute)
     set(out_pad, a_usage, 1);
     set(in_line, a_usage, 1);
     set(drill_pad, a_drill, 2);
-    mat_limits_struc b = box(0, 0, 10 * MIL, 10 * MIL);
+    mat_limits_struc b = dml_test_box(0, 0, 10 * MIL, 10 * MIL);
 
     ASSERT_EQ(dml__f_select_pad_usage(pcb, top, &b, 1, 1), E_OK);
     EXPECT_TRUE(F_SELECT(slot(top, in_pad)));
@@ -459,7 +415,7 @@ TEST_F(DmlFPads, selecting_pads_by_attribute)
 
     EXPECT_EQ(dml__f_select_pad_usage(NULL_DID, top, &b, 1, 1), DML_F_STATUS_ARG);
     EXPECT_EQ(dml__f_select_pad_usage(pcb, top, nullptr, 1, 1), DML_F_STATUS_ARG);
-    mat_limits_struc inverted = box(10, 0, 0, 10);
+    mat_limits_struc inverted = dml_test_box(10, 0, 0, 10);
     EXPECT_EQ(dml__f_select_pad_usage(pcb, top, &inverted, 1, 1), DML_F_STATUS_ARG);
 }
 

@@ -3,54 +3,20 @@
  * classes of a layer, whose feature collections this program lacks. */
 #include "../gen/gen_report_capture.h"
 #include "dml_atr_fixture.h"
-#include "dml_f_fixture.h"
+#include "dml_f_filter_fixture.h"
 
 #include <string>
 #include <vector>
 
 namespace {
-
-const int MIL = 10160;
-
-dml_f_struc square_surface(int x0, int y0, int x1, int y1)
-{
-    mat_point_struc pts[4] = {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
-    dml_f_struc f;
-    EXPECT_EQ(dml__f_surface_from_cont(&f, pts, 4), E_OK);
-    return f;
-}
-
-mat_limits_struc box(int x0, int y0, int x1, int y1) { return {x0, y0, x1, y1}; }
-
-mat_shape_struc rect_of(const mat_limits_struc &b)
-{
-    mat_shape_struc r{};
-    r.type = MAT_SHAPE_RECT;
-    r.s.rect.pll = {b.x_min, b.y_min};
-    r.s.rect.w = b.x_max - b.x_min;
-    r.s.rect.h = b.y_max - b.y_min;
-    return r;
-}
-
+const int MIL = DML_TEST_MIL;
 } // namespace
 
-class DmlFclip : public DmlF
+class DmlFclip : public DmlFFilter
 {
 protected:
-    f_filter flt{};
-    mat_limits_struc area_box = box(0, 0, 100 * MIL, 100 * MIL);
-    mat_shape_struc rect = rect_of(area_box);
-
-    void SetUp() override
-    {
-        DmlF::SetUp();
-        ASSERT_EQ(dml__f_filter_init(&flt), E_OK);
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(dml__f_filter_free(&flt), E_OK);
-        DmlF::TearDown();
-    }
+    mat_limits_struc area_box = dml_test_box(0, 0, 100 * MIL, 100 * MIL);
+    mat_shape_struc rect = dml_test_rect(area_box);
 
     std::string modes(const dml_f_struc &f, const mat_shape_struc &shape, const mat_limits_struc &b)
     {
@@ -59,7 +25,7 @@ protected:
             s += dml__fclip_test(m, &f, &b, &shape) ? '1' : '0';
         return s;
     }
-    std::string modes(const dml_f_struc &f, const mat_limits_struc &b) { return modes(f, rect_of(b), b); }
+    std::string modes(const dml_f_struc &f, const mat_limits_struc &b) { return modes(f, dml_test_rect(b), b); }
 };
 
 TEST_F(DmlFclip, modes_against_a_rectangle)
@@ -73,7 +39,7 @@ TEST_F(DmlFclip, modes_against_a_rectangle)
     EXPECT_EQ(modes(crossing, rect, area_box), "01101010") << "touching, so not clear";
 
     /* a surface enclosing the area: not inside, touching, not clear */
-    dml_f_struc big = square_surface(-10 * MIL, -10 * MIL, 110 * MIL, 110 * MIL);
+    dml_f_struc big = dml_test_square_surface(-10 * MIL, -10 * MIL, 110 * MIL, 110 * MIL);
     std::string m = modes(big, rect, area_box);
     EXPECT_EQ(m[0], '0');
     EXPECT_EQ(m[4], '1');
@@ -172,13 +138,13 @@ TEST_F(DmlFclip, texts_stroke_by_stroke)
     int w = strokes.x_max - strokes.x_min, h = strokes.y_max - strokes.y_min;
     ASSERT_GT(w, 50 * MIL);
 
-    mat_limits_struc middle = box(strokes.x_min + w / 3, strokes.y_min + h / 3, strokes.x_max - w / 3,
+    mat_limits_struc middle = dml_test_box(strokes.x_min + w / 3, strokes.y_min + h / 3, strokes.x_max - w / 3,
                                   strokes.y_max - h / 3);
     EXPECT_EQ(modes(text, middle), "01100110") << "box over the area, no stroke reaches it";
-    mat_limits_struc left = box(strokes.x_min - 10 * MIL, strokes.y_min - 10 * MIL, strokes.x_min + w / 2,
+    mat_limits_struc left = dml_test_box(strokes.x_min - 10 * MIL, strokes.y_min - 10 * MIL, strokes.x_min + w / 2,
                                 strokes.y_max + 10 * MIL);
     EXPECT_EQ(modes(text, left), "10101010") << "inside, the top stroke across the edge: not within";
-    mat_limits_struc all = box(strokes.x_min - 10 * MIL, strokes.y_min - 10 * MIL, strokes.x_max + 10 * MIL,
+    mat_limits_struc all = dml_test_box(strokes.x_min - 10 * MIL, strokes.y_min - 10 * MIL, strokes.x_max + 10 * MIL,
                                strokes.y_max + 10 * MIL);
     EXPECT_EQ(modes(text, all), "10111000") << "wholly within";
 }
@@ -193,10 +159,10 @@ TEST_F(DmlFclip, special_pads_feature_by_feature)
             ASSERT_EQ(dml__f_add_raw(sym_lyr, &corner, &ind), E_OK);
         }
     dml_f_struc pad = dml_test_pad(0, 0, sym_lyr, DML_F_SYM_SPECIAL);
-    EXPECT_EQ(modes(pad, box(10 * MIL, 10 * MIL, 30 * MIL, 30 * MIL)), "01100110")
+    EXPECT_EQ(modes(pad, dml_test_box(10 * MIL, 10 * MIL, 30 * MIL, 30 * MIL)), "01100110")
         << "between the corners: the box covers it, no feature reaches it";
-    EXPECT_EQ(modes(pad, box(40 * MIL, 40 * MIL, 60 * MIL, 60 * MIL)), "01101010") << "a corner reaches it";
-    EXPECT_EQ(modes(pad, box(-10 * MIL, -10 * MIL, 10 * MIL, 10 * MIL)), "10101010") << "its centre inside";
+    EXPECT_EQ(modes(pad, dml_test_box(40 * MIL, 40 * MIL, 60 * MIL, 60 * MIL)), "01101010") << "a corner reaches it";
+    EXPECT_EQ(modes(pad, dml_test_box(-10 * MIL, -10 * MIL, 10 * MIL, 10 * MIL)), "10101010") << "its centre inside";
 }
 
 /* ---- shape classes ---- */
@@ -257,7 +223,7 @@ TEST_F(DmlFclipClass, areas_and_grid_of_a_layer)
     EXPECT_EQ(c.num_areas, 0);
 
     /* the grid alone answers, and no cell holds an area */
-    mat_shape_struc r = rect_of(box(0, 0, 20 * MIL, 20 * MIL));
+    mat_shape_struc r = dml_test_rect(dml_test_box(0, 0, 20 * MIL, 20 * MIL));
     dml_fclip_resp_areas resp{};
     resp.num_areas = 9;
     ASSERT_EQ(dml__fclip_shape_areas(pcb, "top", "zone", &r, &resp), E_OK);
@@ -271,7 +237,7 @@ TEST_F(DmlFclipClass, areas_and_grid_of_a_layer)
 
 TEST_F(DmlFclipClass, missing_layers_and_arguments)
 {
-    mat_shape_struc r = rect_of(box(0, 0, 20 * MIL, 20 * MIL));
+    mat_shape_struc r = dml_test_rect(dml_test_box(0, 0, 20 * MIL, 20 * MIL));
     dml_fclip_resp_areas resp{};
     resp.num_areas = 9;
     ASSERT_EQ(dml__fclip_shape_areas(pcb, "nothing", "zone", &r, &resp), E_OK) << "no such layer";
