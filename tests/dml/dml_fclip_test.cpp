@@ -165,6 +165,29 @@ TEST_F(DmlFclip, special_pads_feature_by_feature)
     EXPECT_EQ(modes(pad, dml_test_box(-10 * MIL, -10 * MIL, 10 * MIL, 10 * MIL)), "10101010") << "its centre inside";
 }
 
+/* A failure inside a test (here breaking a text whose font is gone) is
+ * reported and answers FALSE. */
+TEST_F(DmlFclip, failures_answer_false)
+{
+    dml_f_text_param_struc par{};
+    par.xsize = par.ysize = 100 * MIL;
+    par.width_factor = 1.0;
+    char str[] = "M";
+    dml_f_struc text;
+    std::memset(&text, 0, sizeof(text));
+    F_SET_TYPE(&text, DML_F_TYPE_TEXT);
+    text.ind = -1;
+    text.f.text = {50 * MIL, 50 * MIL, str, NULL_DID, &par};
+    mat_limits_struc b = dml_test_box(0, 0, 40 * MIL, 40 * MIL);
+    mat_shape_struc r = dml_test_rect(b);
+    report_capture cap;
+    EXPECT_EQ(dml__fclip_touch(&text, &b, &r), 0);
+    EXPECT_EQ(dml__fclip_not_within(&text, &b, &r), 1) << "its point is outside";
+    text.f.text = {10 * MIL, 10 * MIL, str, NULL_DID, &par};
+    EXPECT_EQ(dml__fclip_not_within(&text, &b, &r), 0);
+    EXPECT_TRUE(cap.has("INTERNAL|(status == E_OK) at "));
+}
+
 /* ---- shape classes ---- */
 
 class DmlFclipClass : public DmlAtrDefs<DmlFclip>
