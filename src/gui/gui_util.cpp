@@ -100,43 +100,40 @@ int list_ok_cb(int pd, const char *name, gui_page_resp_struc *resp)
     return E_OK;
 }
 
-/* The middle button: the routine runs on the selection; the popup stays. */
+/* The middle button: the routine runs on the selection. The popup stays,
+ * unless closing was asked for (gui__util_list_popup_ex): then it closes
+ * after the bell or after a routine that succeeded. */
+int list_middle(int pd, bool close_after)
+{
+    char *sel = nullptr;
+    GEN_RAISE(gui__util_list_selection(pd, LIST_NAME, &sel));
+    if (sel == nullptr && !list_state.middle_empty) {
+        gui__x_beep(50);
+        if (close_after)
+            close_page(pd);
+        return E_OK;
+    }
+    const int status = list_state.middle_cb ? list_state.middle_cb(list_state.client, sel) : E_OK;
+    if (sel)
+        GEN_FREE(sel);
+    GEN_RAISE(status);
+    if (close_after)
+        close_page(pd);
+    return E_OK;
+}
+
 int list_middle_cb(int pd, const char *name, gui_page_resp_struc *resp)
 {
     (void)name;
     (void)resp;
-    char *sel = nullptr;
-    GEN_RAISE(gui__util_list_selection(pd, LIST_NAME, &sel));
-    if (sel == nullptr && !list_state.middle_empty) {
-        gui__x_beep(50);
-        return E_OK;
-    }
-    const int status = list_state.middle_cb ? list_state.middle_cb(list_state.client, sel) : E_OK;
-    if (sel)
-        GEN_FREE(sel);
-    GEN_RAISE(status);
-    return E_OK;
+    return list_middle(pd, false);
 }
 
-/* The middle button of gui__util_list_popup_ex: closes the popup after a
- * routine that succeeded. */
 int list_middle_ex_cb(int pd, const char *name, gui_page_resp_struc *resp)
 {
     (void)name;
     (void)resp;
-    char *sel = nullptr;
-    GEN_RAISE(gui__util_list_selection(pd, LIST_NAME, &sel));
-    if (sel == nullptr && !list_state.middle_empty) {
-        gui__x_beep(50);
-        close_page(pd);
-        return E_OK;
-    }
-    const int status = list_state.middle_cb ? list_state.middle_cb(list_state.client, sel) : E_OK;
-    if (sel)
-        GEN_FREE(sel);
-    GEN_RAISE(status);
-    close_page(pd);
-    return E_OK;
+    return list_middle(pd, true);
 }
 
 int list_close_cb(int pd, const char *name, gui_page_resp_struc *resp)
