@@ -7,6 +7,8 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QLabel>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -425,4 +427,61 @@ TEST_F(Util, progress_percent_stays_inside_0_to_99_and_the_dialog_moves_right)
     EXPECT_EQ(gui__util_progress_cancelled(), 0);
     ASSERT_EQ(gui__util_progress_close(), 0);
     EXPECT_FALSE(d->isVisible());
+}
+
+TEST_F(Util, lock_wait_shows_the_holders_until_break)
+{
+    const char *holders[] = {"anna", "ben"};
+    int stop = 7;
+    QStringList rows;
+    QString message;
+    QTimer::singleShot(50, [&rows, &message]() {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || w->windowTitle() != "Waiting")
+                continue;
+            if (QListWidget *l = w->findChild<QListWidget *>())
+                for (int i = 0; i < l->count(); i++)
+                    rows << l->item(i)->text();
+            for (QLabel *label : w->findChildren<QLabel *>())
+                if (label->text().startsWith("Locking"))
+                    message = label->text();
+            for (QAbstractButton *b : w->findChildren<QAbstractButton *>())
+                if (b->text().trimmed() == "Break")
+                    b->click();
+        }
+    });
+    gui__util_lock_wait("Locking job demo", "\nCurrently Locked :", holders, 2, &stop, nullptr);
+    EXPECT_EQ(stop, 1);
+    EXPECT_EQ(rows, (QStringList{"anna", "ben"}));
+    EXPECT_EQ(message, QString("Locking job demo"));
+    settle();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->isVisible() && w->windowTitle() == "Waiting");
+}
+
+TEST_F(Util, element_readers)
+{
+    gui_util_list_ext_struc ext{};
+    ext.title = "Choose";
+    ext.ok_cb = note_ok;
+    ext.sel_mode = 1;
+    const char *items[] = {"first", "second"};
+    ASSERT_EQ(gui__util_list_popup(parent, nullptr, items, 2, 1, &ext), 0);
+    const int pd = popup();
+    char buf[4];
+    int data = 0;
+    ASSERT_EQ(gui__util_get_list_text(pd, "list", buf, 3), 0);
+    EXPECT_STREQ(buf, "");
+    ASSERT_EQ(gui__util_get_list_data(pd, "list", &data), 0);
+    EXPECT_EQ(data, -2147483647);
+    ASSERT_EQ(gui__page_list_select_pos(pd, "list", 1, 1), 0);
+    ASSERT_EQ(gui__util_get_list_text(pd, "list", buf, 3), 0);
+    EXPECT_STREQ(buf, "sec");
+    ASSERT_EQ(gui__util_get_list_data(pd, "list", &data), 0);
+    EXPECT_EQ(data, 1);
+    ASSERT_EQ(gui__page_list_select_pos(pd, "list", 0, 1), 0);
+    ASSERT_EQ(gui__util_get_list_data(pd, "list", &data), 0);
+    EXPECT_EQ(data, -2147483647);
+    int index = 0;
+    EXPECT_EQ(gui__util_get_option(pd, "list", &index), GUI_UTIL_STATUS_ARG);
 }
