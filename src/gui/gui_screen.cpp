@@ -665,10 +665,7 @@ int gui__screen_ok_cb(int pd, const char *name, gui_page_resp_struc *resp)
  *     Close and the window's close box hide the page; the screen stays. */
 int gui__screen_close_cb(int pd, const char *name, gui_page_resp_struc *resp)
 {
-    (void)name;
-    (void)resp;
-    GEN_RAISE(gui__page_hide(pd));
-    return E_OK;
+    return gui__page_popup_close_cb(pd, name, resp);
 }
 
 /* gui__screen_destroy_cb
