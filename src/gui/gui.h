@@ -82,32 +82,21 @@ void gui__xqt_text_extent(void *font, const char *text, int *width, int *height)
 int gui__xqt_text_width(void *font, const char *text, int len, int *width_p);
 void gui__xqt_text_box(void *font, const char *text, int *width, int *height);
 void gui__xqt_font_cell(void *font, int *width, int *height);
-/* ---- gui_x, gui_page, gui_util: start-up services (stand-ins) ---- */
+/* ---- gui_x, gui_util: start-up services ---- */
 
 typedef int (*gui_x_pixmaps_rtn)(char *buf);
 typedef int (*gui_x_path_rtn)(int search_type, const char *name, char *path, int size);
 
-int gui__x_set_jpeg_rtns(void *write_rtn, void *read_rtn);
-void gui__util_set_viewer(int flag);
 int gui__util_help_init(const char *dir);
 
 /* ---- gui_page: the wait cursor (stand-in) ---- */
 
 void gui__page_set_watch_cursor(int flag);
 
-/* ---- gui_util: the progress popup (stand-in) ---- */
-
-int gui__util_progress_init(void);
-int gui__util_progress_open(const char *title, int a, int b, int c, int d, int e, int f, int flag3);
-int gui__util_progress_update(const char *title, const char *stage, int stage_changed, int flag3, int percent);
-int gui__util_progress_close(void);
-int gui__util_progress_cancelled(void);
-
 /* ---- stand-ins: the calls they received, for tests ---- */
 
 const char *gui__standin_trail(void);
 void gui__standin_trail_clear(void);
-void gui__standin_progress_cancel(int flag);
 
 /* ---- gui_page: records of the GUI layer that the toolkit reads ---- */
 
@@ -1258,7 +1247,6 @@ int gui__page_units_text(int units, int kind, char *buf);
 int gui__page_set_units(int pd, int units);
 int gui__page_set_units_kind(int pd, int units, int kind);
 int gui__page_set_units_by_data(int key, int units);
-int gui__screen_set_group_units(int key, int units);
 int gui__page_set_text_focus(int pd, const char *name);
 int gui__page_get_text_focus(int pd, char *name);
 int gui__page_set_focus(int pd, const char *name);
@@ -1396,5 +1384,9 @@ int gui__hist_update(int ghd, const gui_hist_data_struc *data);
 int gui__hist_redraw(int ghd);
 int gui__hist_get_selected(int ghd, int **sel_p, int *num_p);
 int gui__hist_set_selected(int ghd, const int *sel, int num);
+
+#include "gui_util.h"
+#include "gui_screen.h"
+#include "gui_file.h"
 
 #endif

@@ -1,26 +1,14 @@
 /* gui_standin.cpp
  *     Stand-ins for the GUI layer's services until the layer is built: the
- *     start-up services do nothing; the JPEG routines are not taken; the wait
- *     cursor, the progress popup and the page's print button record their
- *     calls for tests. */
+ *     help start-up does nothing; the wait cursor and the page's print button
+ *     record their calls for tests. */
 #include "gui.h"
+#include "gui_page_p.h"
 #include "gui_qt_p.h"
 
 #include <cstdio>
 #include <string>
 
-
-int gui__x_set_jpeg_rtns(void *write_rtn, void *read_rtn)
-{
-    (void)write_rtn;
-    (void)read_rtn;
-    return E_OK;
-}
-
-void gui__util_set_viewer(int flag)
-{
-    (void)flag;
-}
 
 int gui__util_help_init(const char *dir)
 {
@@ -30,7 +18,6 @@ int gui__util_help_init(const char *dir)
 
 namespace {
 std::string gui_trail;
-int progress_cancel = 0;
 
 void gui_note(const std::string &s)
 {
@@ -49,45 +36,10 @@ void gui__standin_trail_clear(void)
     gui_trail.clear();
 }
 
-void gui__standin_progress_cancel(int flag)
-{
-    progress_cancel = flag;
-}
-
 /* gui_page: the wait cursor, recorded only. */
 void gui__page_set_watch_cursor(int flag)
 {
     gui_note(flag ? "watch_cursor on" : "watch_cursor off");
-}
-
-/* gui_util: the progress popup, recorded only. */
-int gui__util_progress_init(void)
-{
-    gui_note("progress_init");
-    return E_OK;
-}
-
-int gui__util_progress_open(const char *title, int, int, int, int, int, int, int)
-{
-    gui_note(std::string("progress_open ") + (title ? title : ""));
-    return E_OK;
-}
-
-int gui__util_progress_update(const char *title, const char *, int, int, int percent)
-{
-    gui_note(std::string("progress_update ") + (title ? title : "") + " " + std::to_string(percent));
-    return E_OK;
-}
-
-int gui__util_progress_close(void)
-{
-    gui_note("progress_close");
-    return E_OK;
-}
-
-int gui__util_progress_cancelled(void)
-{
-    return progress_cancel;
 }
 
 /* gui_page: the tool bar's "print" button; printing is not built yet. */
@@ -99,10 +51,55 @@ int gui__page_print_button_cb(void *widget, int pd, int value)
     return E_OK;
 }
 
-/* gui_screen: the screens of an editor are not built yet; switching their
- * units only records the call. */
-int gui__screen_set_group_units(int key, int units)
+/* w2b: until the list elements land: the least list operations the standard
+ * popups need (the items of a list element and selection by position). */
+namespace
 {
-    gui_note("screen_set_group_units " + std::to_string(key) + " " + std::to_string(units));
-    return E_OK;
+gui_page_elem_struc *standin_list(int pd, const char *name)
+{
+    int ie = -1;
+    if (gui__page_find_element(pd, name, &ie) != E_OK)
+        return nullptr;
+    gui_page_elem_struc *ep = &gui_pages[pd].elements[ie];
+    return ep->type == GUI_PAGE_E_LIST ? ep : nullptr;
+}
+} // namespace
+
+int gui__page_list_set_items(int pd, const char *name, const char *const *texts, const int *udata, int count)
+{
+    if (gui__x_no_display())
+        return E_OK;
+    gui_page_elem_struc *ep = standin_list(pd, name);
+    GEN_ASSERT(ep != NULL && count >= 0, GUI_PAGE_STATUS_ARG);
+    gui_xm_list_struc *l = &ep->ext.list.xm_list;
+    for (int i = 0; i < l->count; i++)
+        GEN_FREE(l->items[i].text);
+    l->count = 0;
+    if (count > l->capacity) {
+        void *_new_buf = GEN_REALLOC(l->items, (size_t)count * sizeof(gui_xm_list_item_struc));
+        GEN_ASSERT(L_PTR(_new_buf), GUI_PAGE_STATUS_ALLOC);
+        l->items = static_cast<gui_xm_list_item_struc *>(_new_buf);
+        l->capacity = count;
+    }
+    for (int i = 0; i < count; i++) {
+        char *t = L_PTR(texts) && L_PTR(texts[i]) ? GEN_STRDUP(texts[i]) : nullptr;
+        if (t == nullptr) {
+            for (int j = 0; j < i; j++)
+                GEN_FREE(l->items[j].text);
+            GEN_ASSERT(t != NULL, GUI_PAGE_STATUS_ALLOC);
+        }
+        l->items[i] = {t, udata ? udata[i] : i, 1};
+    }
+    l->count = count;
+    return gui__xm_list_fill(ep->ext.list.w_list, l);
+}
+
+int gui__page_list_select_pos(int pd, const char *name, int pos, int select)
+{
+    if (gui__x_no_display())
+        return E_OK;
+    gui_page_elem_struc *ep = standin_list(pd, name);
+    GEN_ASSERT(ep != NULL, GUI_PAGE_STATUS_ARG);
+    GEN_ASSERT(pos == -1 || (pos >= 0 && pos < ep->ext.list.xm_list.count), GUI_PAGE_STATUS_ARG);
+    return gui__xm_list_select_pos(ep->ext.list.w_list, &ep->ext.list.xm_list, pos, select, 0);
 }

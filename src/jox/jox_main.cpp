@@ -278,7 +278,10 @@ int step_once_progress(void)
     return once(&once_progress, gui__util_progress_init());
 }
 
-int step_jpeg_rtns(void) { return gui__x_set_jpeg_rtns(nullptr, nullptr); }
+int step_jpeg_rtns(void)
+{
+    return gui__x_set_jpeg_cbs(reinterpret_cast<void *>(gui__jpeg_read), reinterpret_cast<void *>(gui__jpeg_write));
+}
 int step_trans_rtn(void) { return gui__x_set_trans_cb(mat__trans_xy); }
 int step_path_rtn(void) { return gui__x_set_colors_path_cb(csn__fwutil_get_path); }
 int step_arc_break(void) { return dml__trans_arc_break_k(); }
@@ -440,7 +443,7 @@ int jox__main_job_path(int ac, char **av, int *file_type_p)
     *file_type_p = 0;
     const char *candidate = (ac > 1 && av[1] && av[1][0] != '-') ? av[1] : nullptr;
     csn__ver_set_mode(CSN_VER_MODE_VIEWER);
-    gui__util_set_viewer(1);
+    gui__util_set_viewer_mode(1);
     gen__cfg_set_is_jox(1);
     GEN_RAISE(jox__main_env());
     if (!candidate)

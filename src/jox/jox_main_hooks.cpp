@@ -26,7 +26,7 @@ int jox__main_progress(const char *name, int, int ended, double position, double
         return E_OK;
     }
     if (!progress_dialog && show) {
-        GEN_RAISE(gui__util_progress_open(name, 0, 0, 0, 0, 1, 0, flag3));
+        GEN_RAISE(gui__util_progress_open(name, 0.0, 1, 0, flag3));
         progress_dialog = 1;
     }
     if (show) {

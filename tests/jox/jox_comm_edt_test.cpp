@@ -171,7 +171,6 @@ TEST_F(table_b, units_and_origin_in_a_millimetre_editor)
     EXPECT_NE(console.find("units,type=mm (3)"), std::string::npos) << console;
     EXPECT_EQ(edt->units, 1);
     EXPECT_STREQ(gdm__standin_trail(), "gdisp_set_units 3 1;");
-    EXPECT_NE(std::string(gui__standin_trail()).find("screen_set_group_units 3 1"), std::string::npos);
     EXPECT_EQ(jox__standin_trail(), std::string("edt_units_options 3;"));
     ASSERT_EQ(run3("get_units", &response), E_OK);
     EXPECT_EQ(response, "mm");

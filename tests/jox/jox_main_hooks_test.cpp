@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 
 TEST(jox_main_hooks, view_only_predicates_and_login)
 {
@@ -16,31 +15,28 @@ TEST(jox_main_hooks, view_only_predicates_and_login)
     EXPECT_STREQ(jox__main_login_name(), "jox");
 }
 
-TEST(jox_main_hooks, progress_popup_follows_the_callback)
+TEST(jox_main_hooks, progress_without_display_asks_no_stop)
 {
+    /* without a display the progress popup answers every call at once and
+     * never reports a cancel */
+    const int was = gui__x_no_display();
+    gui__x_set_no_display(1);
     struct {
         const char *id;
         int ended, show;
         double position, total;
-        int cancel;
-        const char *trail;
-        int stop;
     } steps[] = {
-        {"hidden progress shows nothing", 0, 0, 10, 100, 0, "", 0},
-        {"shown opens and updates", 0, 1, 33.5, 100, 0, "progress_open Reading;progress_update Reading 34;", 0},
-        {"later updates only", 0, 1, 250, 200, 0, "progress_update Reading 100;", 0},
-        {"cancel asks for a stop", 0, 1, 50, 200, 1, "progress_update Reading 25;", 1},
-        {"ended closes", 1, 1, 0, 0, 0, "progress_close;", 0},
-        {"ended again closes nothing", 1, 1, 0, 0, 0, "", 0},
+        {"hidden progress", 0, 0, 10, 100},
+        {"shown opens and updates", 0, 1, 33.5, 100},
+        {"past the end", 0, 1, 250, 200},
+        {"ended closes", 1, 1, 0, 0},
+        {"ended again", 1, 1, 0, 0},
     };
     for (auto &s : steps) {
         SCOPED_TRACE(s.id);
-        gui__standin_trail_clear();
-        gui__standin_progress_cancel(s.cancel);
         int stop = 7;
         EXPECT_EQ(jox__main_progress("Reading", 0, s.ended, s.position, s.total, "", 0, s.show, 1, &stop), E_OK);
-        EXPECT_STREQ(gui__standin_trail(), s.trail);
-        EXPECT_EQ(stop, s.stop);
+        EXPECT_EQ(stop, 0);
     }
-    gui__standin_progress_cancel(0);
+    gui__x_set_no_display(was);
 }

@@ -1,0 +1,102 @@
+/* gui_util.h
+ *     Standard popups of the GUI layer (included from gui.h): the list chooser
+ *     with its filter, the colour grid, text entry, two- and three-button
+ *     questions, the error box of a status, the progress window of long
+ *     operations, the lock-wait window and small readers of elements.
+ * The list, colour and lock-wait popups are modeless: their open calls return
+ * at once and the caller's description (and its arrays) must live until the
+ * popup closes. The text popup and the questions are modal. At most one popup
+ * of each kind is active; opening another replaces the remembered routines.
+ * Every call returns success at once when the drawing layer has no display.
+ * Statuses: 201001 bad argument or failed precondition, 201003 allocation. */
+#ifndef JOX_GUI_UTIL_H
+#define JOX_GUI_UTIL_H
+
+#define GUI_UTIL_STATUS_ARG 201001   /* bad argument or failed precondition */
+#define GUI_UTIL_STATUS_FILE 201002  /* file name empty, missing or not writable */
+#define GUI_UTIL_STATUS_ALLOC 201003 /* failed allocation */
+
+/* The extended error text of a failure already reported or cancelled. */
+#define GUI_UTIL_NO_TEXT ".no.text.no.text.123"
+
+/* A caller's routine handed the client value and the chosen text. */
+typedef int (*gui_util_text_rtn)(int client, const char *text);
+/* A caller's routine handed only the client value. */
+typedef int (*gui_util_client_rtn)(int client);
+/* A caller's routine handed the client value and a colour (rrggbb). */
+typedef int (*gui_util_color_rtn)(int client, int rrggbb);
+
+/* Description of a list popup. */
+typedef struct {
+    const char *title;
+    gui_util_text_rtn ok_cb;       /* required: the selection joined by ";" */
+    gui_util_client_rtn close_cb;  /* after "Close ", or null */
+    gui_util_text_rtn middle_cb;   /* the optional middle button, or null */
+    const char *middle_label;      /* its label, or null */
+    unsigned char middle_empty;    /* 1: the middle button acts without a selection (text null) */
+    int sel_mode;                  /* 0 single, 1 multiple, 2 extended, 3 browse */
+    int num_visible;               /* visible rows; 0 or less gives 20 */
+    int *selected;                 /* item positions from 0 selected at opening */
+    int num_selected;
+} gui_util_list_ext_struc;
+
+/* Description of a colour popup. */
+typedef struct {
+    const char *title;
+    gui_util_color_rtn ok_cb;      /* required: one call per chosen colour */
+    gui_util_client_rtn close_cb;  /* after "  Close  ", or null */
+    int *color_list;               /* rrggbb values ended by a negative one (sorted in place), or null */
+} gui_util_color_ext_struc;
+
+/* Routine of the lock-wait window's "Send Message": the message and one holder. */
+typedef int (*gui_util_send_rtn)(const char *message, const char *holder);
+
+int gui__util_list_popup(int pd, const char *name, const char *const *items, int num_items, int client,
+                         const gui_util_list_ext_struc *ext);
+int gui__util_list_popup_do(int pd, const char *name, const char *const *items, int num_items, int client,
+                            const gui_util_list_ext_struc *ext, int width, int height);
+int gui__util_list_popup_ex(int pd, const char *name, const char *const *items, int num_items, int client,
+                            const gui_util_list_ext_struc *ext);
+int gui__util_list_popup_modal(int pd, const char *name, const char *const *items, int num_items, int client,
+                               const gui_util_list_ext_struc *ext, int modal);
+int gui__util_list_popup_sorted(int pd, const char *name, const char *const *items, int num_items, int client,
+                                const gui_util_list_ext_struc *ext, unsigned char sort);
+int gui__util_list_popup_do_sorted(int pd, const char *name, const char *const *items, int num_items, int client,
+                                   const gui_util_list_ext_struc *ext, int width, int height, unsigned char sort);
+int gui__util_list_selection(int pd, const char *name, char **text_p);
+int gui__util_color_popup(int pd, const char *name, int client, gui_util_color_ext_struc *ext);
+int gui__util_text_popup(int pd, const char *name, const char *title, const char *label, const char *def_text,
+                         const char *guide, int client, gui_util_text_rtn middle_cb, const char *middle_label,
+                         unsigned char echo, char **text_p);
+int gui__util_question(int pd, const char *message, const char *first, const char *second, int *ok_p);
+int gui__util_question2(int pd, const char *message, const char *first, const char *second, int *ok_p);
+int gui__util_ok_cancel(int pd, const char *message, int *ok_p);
+int gui__util_question3(int pd, const char *message, const char *first, const char *second, const char *third,
+                        int *button_p);
+int gui__util_question3_dispatch(int answer, int value);
+void gui__util_error_box(int pd, int status);
+int gui__util_get_option(int pd, const char *name, int *index_p);
+int gui__util_get_list_text(int pd, const char *name, char *buf, int size);
+int gui__util_get_list_data(int pd, const char *name, int *value_p);
+
+/* ---- the progress window and the lock-wait window (gui_util_popup.cpp) ---- */
+
+int gui__util_progress_init(void);
+int gui__util_progress_open(const char *title, double fraction, int right, int bottom, int cancellable);
+int gui__util_progress_update(const char *title, const char *main_title, int main_changed, int cancellable,
+                              int percent);
+int gui__util_progress_close(void);
+int gui__util_progress_cancelled(void);
+int gui__util_progress_draw(int pd, const char *name, gui_page_resp_struc *resp);
+void gui__util_lock_wait(const char *message, const char *message2, const char *const *holders, int num_holders,
+                         int *break_p, gui_util_send_rtn send_cb);
+void gui__util_lock_wait_close(void);
+
+int gui__util_set_viewer_mode(int flag);
+int gui__util_viewer_mode(void);
+
+/* w2b: until the list elements land (their least forms are in gui_standin.cpp) */
+int gui__page_list_set_items(int pd, const char *name, const char *const *texts, const int *udata, int count);
+int gui__page_list_select_pos(int pd, const char *name, int pos, int select);
+
+#endif
