@@ -91,10 +91,6 @@ int gui__x_set_jpeg_rtns(void *write_rtn, void *read_rtn);
 void gui__util_set_viewer(int flag);
 int gui__util_help_init(const char *dir);
 
-/* ---- gui_page: the wait cursor (stand-in) ---- */
-
-void gui__page_set_watch_cursor(int flag);
-
 /* ---- gui_util: the progress popup (stand-in) ---- */
 
 int gui__util_progress_init(void);
@@ -1339,10 +1335,6 @@ int gui__qt_show_about(int major, const char *version, const char *os_name, cons
                        const char *logo, const char *pixmaps_dir);
 int gui__qt_fit_text(void *w, int *adjusted_p, char *text);
 
-/* ---- gui_page: printing a page (stand-in) ---- */
-
-int gui__page_print_button_cb(void *widget, int pd, int value);
-
 /* ---- gui_qt: page layout switches (gui_qt_pane.cpp) ---- */
 
 int gui__qt_set_fixed_geometry(int flag);
@@ -1396,5 +1388,8 @@ int gui__hist_update(int ghd, const gui_hist_data_struc *data);
 int gui__hist_redraw(int ghd);
 int gui__hist_get_selected(int ghd, int **sel_p, int *num_p);
 int gui__hist_set_selected(int ghd, const int *sel, int num);
+
+#include "gui_page_ext.h"
+#include "gui_pixb.h"
 
 #endif

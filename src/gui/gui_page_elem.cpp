@@ -1372,7 +1372,7 @@ int gui_page_list_filter_rtn(void *w, int pd, int value)
     char *text = nullptr;
     int len = 0;
     if (gui__qt_get_text(ep->ext.list.w_filter, &text, &len) == E_OK && text) {
-        std::snprintf(ep->ext.list.filter, sizeof(ep->ext.list.filter), "%s", text);
+        gui__page_list_apply_filter(ep->ext.list.w_list, &ep->ext.list.xm_list, text);
         GEN_FREE(text);
     }
     return E_OK;

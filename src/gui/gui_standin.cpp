@@ -1,8 +1,7 @@
 /* gui_standin.cpp
  *     Stand-ins for the GUI layer's services until the layer is built: the
- *     start-up services do nothing; the JPEG routines are not taken; the wait
- *     cursor, the progress popup and the page's print button record their
- *     calls for tests. */
+ *     start-up services do nothing; the JPEG routines are not taken; the
+ *     progress popup records its calls for tests. */
 #include "gui.h"
 #include "gui_qt_p.h"
 
@@ -54,12 +53,6 @@ void gui__standin_progress_cancel(int flag)
     progress_cancel = flag;
 }
 
-/* gui_page: the wait cursor, recorded only. */
-void gui__page_set_watch_cursor(int flag)
-{
-    gui_note(flag ? "watch_cursor on" : "watch_cursor off");
-}
-
 /* gui_util: the progress popup, recorded only. */
 int gui__util_progress_init(void)
 {
@@ -88,15 +81,6 @@ int gui__util_progress_close(void)
 int gui__util_progress_cancelled(void)
 {
     return progress_cancel;
-}
-
-/* gui_page: the tool bar's "print" button; printing is not built yet. */
-int gui__page_print_button_cb(void *widget, int pd, int value)
-{
-    (void)widget;
-    (void)value;
-    gui_note("print page " + std::to_string(pd));
-    return E_OK;
 }
 
 /* gui_screen: the screens of an editor are not built yet; switching their
