@@ -26,15 +26,20 @@ gui_page_elem_struc *element(int pd, const char *name)
     return &gui_pages[pd].elements[ie];
 }
 
-#define TYPED_ELEMENT(ep, pd, name, TYPE)                                                                              \
+#define FIND_ELEMENT(ep, pd, name)                                                                                     \
     gui_page_elem_struc *ep = element(pd, name);                                                                       \
     if (ep == nullptr)                                                                                                 \
-        return GUI_PAGE_STATUS_ARG;                                                                                    \
-    GEN_ASSERT(ep->type == TYPE, GUI_PAGE_STATUS_ARG)
+    return GUI_PAGE_STATUS_ARG
 
-#define LIST_ELEMENT(ep, pd, name) TYPED_ELEMENT(ep, pd, name, GUI_PAGE_E_LIST)
-#define TREE_ELEMENT(ep, pd, name) TYPED_ELEMENT(ep, pd, name, GUI_PAGE_E_TREE)
-#define MENUBAR_ELEMENT(ep, pd, name) TYPED_ELEMENT(ep, pd, name, GUI_PAGE_E_MENUBAR)
+#define LIST_ELEMENT(ep, pd, name)                                                                                     \
+    FIND_ELEMENT(ep, pd, name);                                                                                        \
+    GEN_ASSERT(ep->type == GUI_PAGE_E_LIST, GUI_PAGE_STATUS_ARG)
+#define TREE_ELEMENT(ep, pd, name)                                                                                     \
+    FIND_ELEMENT(ep, pd, name);                                                                                        \
+    GEN_ASSERT(ep->type == GUI_PAGE_E_TREE, GUI_PAGE_STATUS_ARG)
+#define MENUBAR_ELEMENT(ep, pd, name)                                                                                  \
+    FIND_ELEMENT(ep, pd, name);                                                                                        \
+    GEN_ASSERT(ep->type == GUI_PAGE_E_MENUBAR, GUI_PAGE_STATUS_ARG)
 
 /* Grows an item array to a new number of slots; the new slots are zeroed. */
 int grow_items(gui_xm_list_struc *list, int new_capacity)
