@@ -17,17 +17,8 @@ namespace
     if (gui__x_no_display())                                                                                           \
     return E_OK
 
-/* The element of a name, or null after the lookup's reports. */
-gui_page_elem_struc *element(int pd, const char *name)
-{
-    int ie;
-    if (gui__page_find_element(pd, name, &ie) != E_OK)
-        return nullptr;
-    return &gui_pages[pd].elements[ie];
-}
-
 #define FIND_ELEMENT(ep, pd, name)                                                                                     \
-    gui_page_elem_struc *ep = element(pd, name);                                                                       \
+    gui_page_elem_struc *ep = gui_page_element(pd, name);                                                              \
     if (ep == nullptr)                                                                                                 \
     return GUI_PAGE_STATUS_ARG
 
@@ -52,15 +43,6 @@ int grow_items(gui_xm_list_struc *list, int new_capacity)
     std::memset(&list->items[list->capacity], 0, (size_t)(new_capacity - list->capacity) * sizeof(list->items[0]));
     list->capacity = new_capacity;
     return E_OK;
-}
-
-char *copy_text(const char *t)
-{
-    const size_t n = std::strlen(t);
-    char *c = static_cast<char *>(GEN_MALLOC(n + 1));
-    if (c)
-        std::memcpy(c, t, n + 1);
-    return c;
 }
 
 /* The list element of a page in use whose list record is this one. */
@@ -179,7 +161,7 @@ int gui__page_list_set_items(int pd, const char *name, const char *const *texts,
         if (!GEN_CHECK(L_PTR(text_array[ni]))) {
             status = GUI_PAGE_STATUS_ALLOC;
         } else {
-            it->text = copy_text(text_array[ni]);
+            it->text = gui_page_copy_text(text_array[ni]);
             if (!GEN_CHECK(L_PTR(list->items[ni].text)))
                 status = GUI_PAGE_STATUS_ALLOC;
         }
@@ -223,7 +205,7 @@ int gui__page_list_add(int pd, const char *name, const char *text, int udata)
         GEN_RAISE(grow_items(list, list->capacity + by));
     }
     gui_xm_list_item_struc *list_elem = &list->items[list->count];
-    list_elem->text = copy_text(text);
+    list_elem->text = gui_page_copy_text(text);
     GEN_ASSERT(L_PTR(list_elem->text), GUI_PAGE_STATUS_ALLOC);
     list_elem->value = udata;
     list_elem->shown = 1;
@@ -259,7 +241,7 @@ int gui__page_list_can_select(int pd, const char *name, int pos, int *flag_p)
     GEN_ASSERT(L_PTR(flag_p), GUI_PAGE_STATUS_ARG);
     *flag_p = 0;
     NO_DISPLAY_OK;
-    gui_page_elem_struc *ep = element(pd, name);
+    gui_page_elem_struc *ep = gui_page_element(pd, name);
     if (ep == nullptr)
         return GUI_PAGE_STATUS_ARG;
     if (ep->type == GUI_PAGE_E_LIST && (pos == -1 || IS_BOUNDED(pos, ep->ext.list.xm_list.count)))
@@ -333,7 +315,7 @@ int gui__page_list_get_filter(int pd, const char *name, char **text_p)
     char *text = nullptr;
     int len = 0;
     GEN_RAISE(gui__qt_get_text(w_filter, &text, &len));
-    *text_p = text ? text : copy_text("");
+    *text_p = text ? text : gui_page_copy_text("");
     GEN_ASSERT(L_PTR(*text_p), GUI_PAGE_STATUS_ALLOC);
     return E_OK;
 }

@@ -115,6 +115,11 @@ extern int num_gui_pages;
 
 /* The page of a pd in use, or null after a report. */
 gui_page_rec_struc *gui_page_of(int pd);
+/* The element of a page by name, or null after the reports of
+ * gui__page_find_element (gui_page_elem.cpp). */
+gui_page_elem_struc *gui_page_element(int pd, const char *name);
+/* A new copy of a text (null: an empty text), or null when it cannot be made. */
+char *gui_page_copy_text(const char *text);
 /* Runs an element routine's status through the page's error routine. */
 void gui_page_report_status(int pd, const char *name, int status);
 /* The element of a type whose widget (inner, text, button ...) is w or w's parent;

@@ -3,7 +3,7 @@
  * a bad text pointer, tree selections and menu items by id. */
 #include "../gen/gen_report_capture.h"
 #include "gui_page_p.h"
-#include "gui_test_app.h"
+#include "gui_page_fixture.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -14,29 +14,6 @@
 
 namespace
 {
-
-gui_page_e_struc element(unsigned int type, const char *name, void *ext, const char *text = nullptr)
-{
-    gui_page_e_struc e{};
-    e.type = type;
-    e.name = name;
-    e.bg = e.fg = -1;
-    e.text = text;
-    e.min_height = -1;
-    e.max_height = -2;
-    e.min_width = e.max_width = -1;
-    e.ext = ext;
-    e.sensitive = 1;
-    return e;
-}
-
-void settle()
-{
-    for (int i = 0; i < 3; i++) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
 
 int allocations()
 {
@@ -68,10 +45,10 @@ protected:
     {
         testApp();
         gui__page_init(nullptr, "");
-        const gui_page_e_struc elements[] = {element(GUI_PAGE_E_MENUBAR, "menu", &bar),
-                                             element(GUI_PAGE_E_LIST, "list", &filtered, "Items"),
-                                             element(GUI_PAGE_E_LIST, "bare", &bare),
-                                             element(GUI_PAGE_E_TREE, "tree", &tree), gui_page_e_struc{}};
+        const gui_page_e_struc elements[] = {page_element(GUI_PAGE_E_MENUBAR, "menu", &bar, nullptr, 0, -1),
+                                             page_element(GUI_PAGE_E_LIST, "list", &filtered, "Items", 0, -1),
+                                             page_element(GUI_PAGE_E_LIST, "bare", &bare, nullptr, 0, -1),
+                                             page_element(GUI_PAGE_E_TREE, "tree", &tree, nullptr, 0, -1), gui_page_e_struc{}};
         gui_page_struc p{};
         p.bg = -1;
         void *form = nullptr;
@@ -114,6 +91,17 @@ protected:
         std::vector<int> v(resp.r.list.pos, resp.r.list.pos + resp.r.list.num);
         gui__page_free_resp(&resp);
         return v;
+    }
+    /* The response of a list with one item selected. */
+    void expect_one_selected(const char *name, const char *text, int pos, int data)
+    {
+        gui_page_resp_struc resp{};
+        ASSERT_EQ(gui__page_get_resp(pd, name, &resp), 0);
+        ASSERT_EQ(resp.r.list.num, 1);
+        EXPECT_STREQ(resp.r.list.texts[0], text);
+        EXPECT_EQ(resp.r.list.pos[0], pos);
+        EXPECT_EQ(resp.r.list.data[0], data);
+        gui__page_free_resp(&resp);
     }
     std::vector<int> udata(const char *name)
     {
@@ -224,13 +212,7 @@ TEST_F(Lists, filter_field_shows_matching_items)
 
     /* the second row shown is the third item */
     ASSERT_EQ(gui__page_list_select_pos(pd, "list", 2, 1), 0);
-    gui_page_resp_struc resp{};
-    ASSERT_EQ(gui__page_get_resp(pd, "list", &resp), 0);
-    ASSERT_EQ(resp.r.list.num, 1);
-    EXPECT_STREQ(resp.r.list.texts[0], "c7");
-    EXPECT_EQ(resp.r.list.data[0], 30);
-    EXPECT_EQ(resp.r.list.pos[0], 3);
-    gui__page_free_resp(&resp);
+    expect_one_selected("list", "c7", 3, 30);
 
     /* the same text again does not refill: the selection stays */
     ASSERT_EQ(gui__page_list_set_filter(pd, "list", "*7*"), 0);
@@ -293,13 +275,8 @@ TEST_F(Lists, sorted_rows_and_item_positions)
     void *w = nullptr;
     ASSERT_EQ(gui__page_get_list_widget(pd, "bare", &w), 0);
     ASSERT_EQ(gui__qt_list_select(w, 2, 1, 0), 0);
-    gui_page_resp_struc resp{};
-    ASSERT_EQ(gui__page_get_resp(pd, "bare", &resp), 0);
-    ASSERT_EQ(resp.r.list.num, 1);
-    EXPECT_STREQ(resp.r.list.texts[0], "c");
-    EXPECT_EQ(resp.r.list.pos[0], 3);
-    EXPECT_EQ(resp.r.list.data[0], 30);
-    gui__page_free_resp(&resp);
+    /* the row's own text, but the position and data of the third item */
+    expect_one_selected("bare", "c", 3, 30);
     /* reading the user data refills the rows in item order */
     EXPECT_EQ(udata("bare"), (std::vector<int>{10, 20, 30}));
     EXPECT_EQ(rows("bare"), (std::vector<std::string>{"c", "a", "b"}));

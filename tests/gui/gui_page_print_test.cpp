@@ -5,7 +5,7 @@
 #include "../gen/gen_report_capture.h"
 #include "gui_modal_answer.h"
 #include "gui_page_p.h"
-#include "gui_test_app.h"
+#include "gui_page_fixture.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -15,28 +15,6 @@
 
 namespace
 {
-
-gui_page_e_struc element(unsigned int type, const char *name, void *ext, const char *text = nullptr, short row = 0)
-{
-    gui_page_e_struc e{};
-    e.type = type;
-    e.name = name;
-    e.bg = e.fg = -1;
-    e.text = text;
-    e.row = row;
-    e.min_height = e.max_height = e.min_width = e.max_width = -2;
-    e.ext = ext;
-    e.sensitive = 1;
-    return e;
-}
-
-void settle()
-{
-    for (int i = 0; i < 3; i++) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
 
 /* The application's before-hook as start-up installs it, reduced to the
  * offer of each key press to the page layer. */
@@ -67,9 +45,9 @@ protected:
     {
         testApp();
         gui__page_init(nullptr, "/usr/bin/lp");
-        const gui_page_e_struc elements[] = {element(GUI_PAGE_E_LABELS, "title", nullptr, "Fixture window"),
-                                             element(GUI_PAGE_E_BUTTON, "button", nullptr, "Press", 1),
-                                             element(GUI_PAGE_E_DRAW, "area", &area), gui_page_e_struc{}};
+        const gui_page_e_struc elements[] = {page_element(GUI_PAGE_E_LABELS, "title", nullptr, "Fixture window"),
+                                             page_element(GUI_PAGE_E_BUTTON, "button", nullptr, "Press", 1),
+                                             page_element(GUI_PAGE_E_DRAW, "area", &area), gui_page_e_struc{}};
         gui_page_struc p{};
         p.bg = -1;
         ASSERT_EQ(gui__page_create_main("Print", "Print", 0, 500, 260, &p, elements, &pd, &shell, &form, 0), 0);
@@ -237,7 +215,7 @@ TEST(gui_page_print, tool_bar_shows_the_print_icon)
     p.bg = -1;
     p.tool_bar = 3;
     std::snprintf(p.pixmap_dir, sizeof(p.pixmap_dir), "%s/installation/all/pixmaps", jox_test_source_dir());
-    const gui_page_e_struc elements[] = {element(GUI_PAGE_E_LABELS, "a", nullptr, "a"), gui_page_e_struc{}};
+    const gui_page_e_struc elements[] = {page_element(GUI_PAGE_E_LABELS, "a", nullptr, "a"), gui_page_e_struc{}};
     int pd = -1;
     void *shell = nullptr, *form = nullptr;
     ASSERT_EQ(gui__page_create_main("T", "T", 0, 200, 100, &p, elements, &pd, &shell, &form, 0), 0);

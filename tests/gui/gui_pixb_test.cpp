@@ -5,7 +5,7 @@
  * cannot be selected and the hit test. Pointer input travels the real way:
  * a mouse event on the drawing area, the page's input routine, the box. */
 #include "../gen/gen_report_capture.h"
-#include "gui_test_app.h"
+#include "gui_page_fixture.h"
 
 #include <QTemporaryDir>
 #include <algorithm>
@@ -25,27 +25,6 @@ int pixmaps_dir(char *buf)
 {
     std::snprintf(buf, 512, "%s", pixmap_dir->path().toLocal8Bit().constData());
     return 0;
-}
-
-void settle()
-{
-    for (int i = 0; i < 3; i++) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
-
-gui_page_e_struc element(unsigned int type, const char *name, void *ext, short row)
-{
-    gui_page_e_struc e{};
-    e.type = type;
-    e.name = name;
-    e.bg = e.fg = -1;
-    e.row = row;
-    e.min_height = e.max_height = e.min_width = e.max_width = -2;
-    e.ext = ext;
-    e.sensitive = 1;
-    return e;
 }
 
 gui_pixb_u_elem_struc icon(const std::string &title, int udata, int selectable = 1)
@@ -121,8 +100,8 @@ protected:
         ASSERT_LT(tw, PM_W);
         cell_h = PM_H + th + 3;
         area.height = 20 + 4 * (cell_h + 20) + 10;
-        const gui_page_e_struc elements[] = {element(GUI_PAGE_E_DRAW, "area", &area, 0),
-                                             element(GUI_PAGE_E_SCROLLBAR, "scroll", &vertical, 1),
+        const gui_page_e_struc elements[] = {page_element(GUI_PAGE_E_DRAW, "area", &area),
+                                             page_element(GUI_PAGE_E_SCROLLBAR, "scroll", &vertical, nullptr, 1),
                                              gui_page_e_struc{}};
         gui_page_struc p{};
         p.bg = -1;
