@@ -12,7 +12,8 @@
 namespace
 {
 
-gui_page_print_opt_struc print_opts;
+/* Until gui__page_init clears them: the first print takes the defaults. */
+gui_page_print_opt_struc print_opts = {1, 0, 0, "", "", 4, 0, 0, 0};
 double stored_value = 0;
 int stored_flag = 0;
 

@@ -22,12 +22,11 @@ int allocations()
     return info.alloc_num;
 }
 
-const gui_qt_menu_item_struc file_items[] = {{11, "&Check", 4, nullptr, nullptr, 1, nullptr},
-                                             {12, "&Plain", 0, nullptr, nullptr, 1, nullptr},
-                                             {}};
+const gui_qt_menu_item_struc file_items[] = {
+    {11, "&Check", 4, nullptr, nullptr, 1, nullptr}, {12, "&Plain", 0, nullptr, nullptr, 1, nullptr}, {}};
 const gui_qt_menu_item_struc view_items[] = {{21, "&Old", 0, nullptr, nullptr, 1, nullptr}, {}};
-const gui_qt_menu_top_struc tops[] = {{1, "&File", 0, file_items, 1}, {2, "&View", 0, view_items, 1},
-                                      {3, "&Direct", 0, nullptr, 1}, {}};
+const gui_qt_menu_top_struc tops[] = {
+    {1, "&File", 0, file_items, 1}, {2, "&View", 0, view_items, 1}, {3, "&Direct", 0, nullptr, 1}, {}};
 
 /* A main page with a filtered list, a bare list, a tree and a menu bar. */
 class Lists : public ::testing::Test
@@ -48,7 +47,8 @@ protected:
         const gui_page_e_struc elements[] = {page_element(GUI_PAGE_E_MENUBAR, "menu", &bar, nullptr, 0, -1),
                                              page_element(GUI_PAGE_E_LIST, "list", &filtered, "Items", 0, -1),
                                              page_element(GUI_PAGE_E_LIST, "bare", &bare, nullptr, 0, -1),
-                                             page_element(GUI_PAGE_E_TREE, "tree", &tree, nullptr, 0, -1), gui_page_e_struc{}};
+                                             page_element(GUI_PAGE_E_TREE, "tree", &tree, nullptr, 0, -1),
+                                             gui_page_e_struc{}};
         gui_page_struc p{};
         p.bg = -1;
         void *form = nullptr;
@@ -345,13 +345,12 @@ TEST_F(Lists, menu_items_by_id)
     EXPECT_EQ(gui__page_menu_check_item(pd, "menu", 1), 0);
     {
         report_capture cap;
-        EXPECT_EQ(gui__page_menu_check_item(pd, "menu", 3), GUI_PAGE_STATUS_ARG); /* chosen directly */
+        EXPECT_EQ(gui__page_menu_check_item(pd, "menu", 3), GUI_PAGE_STATUS_ARG);  /* chosen directly */
         EXPECT_EQ(gui__page_menu_check_item(pd, "menu", 11), GUI_PAGE_STATUS_ARG); /* not on the bar */
     }
 
-    const gui_qt_menu_item_struc fresh[] = {{22, "&New one", 0, nullptr, nullptr, 1, nullptr},
-                                            {23, "N&ew two", 0, nullptr, nullptr, 1, nullptr},
-                                            {}};
+    const gui_qt_menu_item_struc fresh[] = {
+        {22, "&New one", 0, nullptr, nullptr, 1, nullptr}, {23, "N&ew two", 0, nullptr, nullptr, 1, nullptr}, {}};
     ASSERT_EQ(gui__page_menu_replace(pd, "menu", 2, fresh), 0);
     EXPECT_EQ(action("&Old"), nullptr);
     ASSERT_NE(action("&New one"), nullptr);

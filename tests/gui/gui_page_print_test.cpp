@@ -87,7 +87,8 @@ TEST_F(PagePrint, a_wide_window_prints_on_one_a4_landscape_page)
     EXPECT_EQ(pdfPageCount(pdf), 1);
     EXPECT_TRUE(pdfLandscape(pdf));
     /* the A4 sheet in points, wider than tall */
-    EXPECT_TRUE(QString::fromLatin1(pdf).contains(QRegularExpression("/MediaBox\\s*\\[\\s*0\\s+0\\s+84[12][.\\d]*\\s+595")))
+    EXPECT_TRUE(
+        QString::fromLatin1(pdf).contains(QRegularExpression("/MediaBox\\s*\\[\\s*0\\s+0\\s+84[12][.\\d]*\\s+595")))
         << "expected an A4 landscape media box";
     EXPECT_EQ(std::memcmp(&before, gui_page_print_options(), sizeof(before)), 0);
 }

@@ -285,8 +285,9 @@ TEST_F(Pixb, double_clicks_and_other_buttons_activate)
     mouse(QEvent::MouseButtonRelease, centre(1, 0));
     mouse(QEvent::MouseButtonDblClick, centre(1, 0));
     mouse(QEvent::MouseButtonRelease, centre(1, 0));
-    trail.erase(std::remove_if(trail.begin(), trail.end(), [](const std::string &s) { return s.rfind("select", 0) == 0; }),
-                trail.end());
+    trail.erase(
+        std::remove_if(trail.begin(), trail.end(), [](const std::string &s) { return s.rfind("select", 0) == 0; }),
+        trail.end());
     EXPECT_EQ(trail, (std::vector<std::string>{"activate e01 101 2"}));
     trail.clear();
     mouse(QEvent::MouseButtonPress, centre(2, 0), Qt::RightButton);
