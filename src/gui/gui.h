@@ -89,15 +89,6 @@ typedef int (*gui_x_path_rtn)(int search_type, const char *name, char *path, int
 
 int gui__util_help_init(const char *dir);
 
-/* ---- gui_page: the wait cursor (stand-in) ---- */
-
-void gui__page_set_watch_cursor(int flag);
-
-/* ---- stand-ins: the calls they received, for tests ---- */
-
-const char *gui__standin_trail(void);
-void gui__standin_trail_clear(void);
-
 /* ---- gui_page: records of the GUI layer that the toolkit reads ---- */
 
 /* Frame record of an element: five 16-bit values. */
@@ -1327,10 +1318,6 @@ int gui__qt_show_about(int major, const char *version, const char *os_name, cons
                        const char *logo, const char *pixmaps_dir);
 int gui__qt_fit_text(void *w, int *adjusted_p, char *text);
 
-/* ---- gui_page: printing a page (stand-in) ---- */
-
-int gui__page_print_button_cb(void *widget, int pd, int value);
-
 /* ---- gui_qt: page layout switches (gui_qt_pane.cpp) ---- */
 
 int gui__qt_set_fixed_geometry(int flag);
@@ -1388,5 +1375,7 @@ int gui__hist_set_selected(int ghd, const int *sel, int num);
 #include "gui_util.h"
 #include "gui_screen.h"
 #include "gui_file.h"
+#include "gui_page_ext.h"
+#include "gui_pixb.h"
 
 #endif

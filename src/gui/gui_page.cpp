@@ -19,7 +19,6 @@ namespace
 
 int cap_gui_pages = 0;
 gui_page_err_rtn default_err_act = nullptr;
-char print_prog_path[513];
 void *const DUMMY_WIDGET = (void *)(uintptr_t)0x10001;
 
 /* Copies a text into a buffer of size n+1, reporting and cutting a longer one. */
@@ -41,27 +40,14 @@ void free_element_data(gui_page_elem_struc *ep)
 {
     switch (ep->type) {
     case GUI_PAGE_E_MENUBAR:
-        if (ep->ext.menubar.items)
-            GEN_FREE(ep->ext.menubar.items);
-        ep->ext.menubar.items = nullptr;
-        ep->ext.menubar.num_items = 0;
+        gui__page_menubar_destroy(ep);
         break;
     case GUI_PAGE_E_DRAW:
-        if (ep->ext.draw.gd >= 0)
-            gui__x_destroy(ep->ext.draw.gd);
-        ep->ext.draw.gd = -1;
+        gui__page_draw_destroy(ep);
         break;
-    case GUI_PAGE_E_LIST: {
-        gui_xm_list_struc *l = &ep->ext.list.xm_list;
-        for (int i = 0; i < l->count; i++)
-            if (l->items[i].text)
-                GEN_FREE(l->items[i].text);
-        if (l->items)
-            GEN_FREE(l->items);
-        l->items = nullptr;
-        l->count = l->capacity = 0;
+    case GUI_PAGE_E_LIST:
+        gui__page_list_destroy(ep);
         break;
-    }
     default:
         break;
     }
@@ -80,15 +66,6 @@ void free_page_data(gui_page_rec_struc *pg)
         GEN_FREE(pg->elements);
     pg->elements = nullptr;
     pg->num_elements = pg->cap_elements = 0;
-}
-
-/* The standard cursor of shape 2 from the drawing layer's cache. */
-int standard_cursor(void **cursor_p)
-{
-    gui_x_cursor_struc c{};
-    c.kind = 0;
-    c.shape = 2;
-    return gui__x_create_cursor(&c, cursor_p);
 }
 
 /* Step 1 and 2 of creation: a zeroed record for a new page. */
@@ -116,7 +93,7 @@ int page_new(const gui_page_struc *page, void *w_main, int *pd_p)
     pg->w_main = w_main;
     pg->focus_element = -1;
     pg->goto_pd = pg->search_pd = -1;
-    GEN_RAISE(standard_cursor(&pg->cursor));
+    GEN_RAISE(gui__page_default_cursor(&pg->cursor));
     if (pd >= num_gui_pages)
         num_gui_pages = pd + 1;
     *pd_p = pd;
@@ -295,6 +272,7 @@ int build_type(int pd, int ie, void *parent, const gui_page_e_struc *e, int kind
         GEN_RAISE(menubar_items(ep, e));
         GEN_RAISE(gui__qt_create_menu_bar(parent, name, e, gui_page_menubar_rtn, pd, &w));
         ep->w_int = w;
+        gui__page_menubar_built(ep);
         break;
     case GUI_PAGE_E_DRAW: {
         const gui_page_draw_struc *x = static_cast<const gui_page_draw_struc *>(e->ext);
@@ -420,7 +398,7 @@ int build_element(int pd, void *parent, const gui_page_e_struc *e, int enclosing
         ep->callback = e->callback;
         ep->client_data = e->client_data;
         ep->w_parent = parent;
-        GEN_RAISE(standard_cursor(&ep->cursor));
+        GEN_RAISE(gui__page_default_cursor(&ep->cursor));
     }
     gui_page_elem_struc *ep = &pg->elements[ie];
     ep->row = e->row;
@@ -757,11 +735,7 @@ int gui__page_init(gui_page_err_rtn err_act, const char *print_prog)
         GEN_FREE(gui_pages);
     gui_pages = nullptr;
     num_gui_pages = cap_gui_pages = 0;
-    if (!GEN_CHECK(print_prog != NULL)) {
-        print_prog_path[0] = '\0';
-        return E_OK;
-    }
-    copy_cut(print_prog_path, print_prog, 512, "print program path");
+    gui_page_print_init(print_prog);
     return E_OK;
 }
 

@@ -31,18 +31,8 @@ bool name_eq_nc(const char *a, const char *b)
     }
 }
 
-/* The element of a page by name, or null after the reports of
- * gui__page_find_element. */
-gui_page_elem_struc *element(int pd, const char *name)
-{
-    int ie;
-    if (gui__page_find_element(pd, name, &ie) != E_OK)
-        return nullptr;
-    return &gui_pages[pd].elements[ie];
-}
-
 #define ELEMENT(ep, pd, name)                                                                                          \
-    gui_page_elem_struc *ep = element(pd, name);                                                                       \
+    gui_page_elem_struc *ep = gui_page_element(pd, name);                                                              \
     if (ep == nullptr)                                                                                                 \
     return GUI_PAGE_STATUS_ARG
 
@@ -71,15 +61,6 @@ bool is_number(const char *t)
     return digits > 0;
 }
 
-char *copy_text(const char *t)
-{
-    const size_t n = std::strlen(t ? t : "");
-    char *c = static_cast<char *>(GEN_MALLOC(n + 1));
-    if (c)
-        std::memcpy(c, t ? t : "", n + 1);
-    return c;
-}
-
 /* Reads a text field's text into a response, normalising a units field. */
 int read_text(gui_page_elem_struc *ep, char **text_p)
 {
@@ -102,7 +83,7 @@ int read_text(gui_page_elem_struc *ep, char **text_p)
         *text_p = norm;
         return E_OK;
     }
-    char *new_text = copy_text(text);
+    char *new_text = gui_page_copy_text(text);
     if (text)
         GEN_FREE(text);
     GEN_ASSERT(L_PTR(new_text), GUI_PAGE_STATUS_ALLOC);
@@ -156,6 +137,23 @@ int units_label(gui_page_elem_struc *ep, int units, int kind)
 } // namespace
 
 /* ---- lookup ---- */
+
+gui_page_elem_struc *gui_page_element(int pd, const char *name)
+{
+    int ie;
+    if (gui__page_find_element(pd, name, &ie) != E_OK)
+        return nullptr;
+    return &gui_pages[pd].elements[ie];
+}
+
+char *gui_page_copy_text(const char *t)
+{
+    const size_t n = std::strlen(t ? t : "");
+    char *c = static_cast<char *>(GEN_MALLOC(n + 1));
+    if (c)
+        std::memcpy(c, t ? t : "", n + 1);
+    return c;
+}
 
 gui_page_elem_struc *gui_page_elem_by_widget(gui_page_rec_struc *pg, unsigned int type, void *w)
 {
@@ -397,12 +395,12 @@ int gui__page_norm_number(const char *text, char **out_p)
     GEN_ASSERT(L_PTR(text) && L_PTR(out_p), GUI_PAGE_STATUS_ARG);
     *out_p = nullptr;
     if (is_number(text)) {
-        *out_p = copy_text(text);
+        *out_p = gui_page_copy_text(text);
         GEN_ASSERT(L_PTR(*out_p), GUI_PAGE_STATUS_ALLOC);
         return E_OK;
     }
     GEN_ASSERT(num_rtn != NULL, GUI_PAGE_STATUS_ARG);
-    char *lower = copy_text(text);
+    char *lower = gui_page_copy_text(text);
     GEN_ASSERT(L_PTR(lower), GUI_PAGE_STATUS_ALLOC);
     gen__str_lower(lower);
     const int status = num_rtn(lower, 0, out_p, nullptr);
@@ -1372,7 +1370,7 @@ int gui_page_list_filter_rtn(void *w, int pd, int value)
     char *text = nullptr;
     int len = 0;
     if (gui__qt_get_text(ep->ext.list.w_filter, &text, &len) == E_OK && text) {
-        std::snprintf(ep->ext.list.filter, sizeof(ep->ext.list.filter), "%s", text);
+        gui__page_list_apply_filter(ep->ext.list.w_list, &ep->ext.list.xm_list, text);
         GEN_FREE(text);
     }
     return E_OK;

@@ -115,6 +115,11 @@ extern int num_gui_pages;
 
 /* The page of a pd in use, or null after a report. */
 gui_page_rec_struc *gui_page_of(int pd);
+/* The element of a page by name, or null after the reports of
+ * gui__page_find_element (gui_page_elem.cpp). */
+gui_page_elem_struc *gui_page_element(int pd, const char *name);
+/* A new copy of a text (null: an empty text), or null when it cannot be made. */
+char *gui_page_copy_text(const char *text);
 /* Runs an element routine's status through the page's error routine. */
 void gui_page_report_status(int pd, const char *name, int status);
 /* The element of a type whose widget (inner, text, button ...) is w or w's parent;
@@ -124,6 +129,31 @@ gui_page_elem_struc *gui_page_elem_by_widget(gui_page_rec_struc *page, unsigned 
 void gui_page_apply_sensitive(gui_page_elem_struc *ep);
 /* Fills the type part of a response from the element's widgets. */
 int gui_page_fill_resp(gui_page_elem_struc *ep, gui_page_resp_struc *resp);
+
+/* What page destruction frees of lists, menu bars and drawing areas, and
+ * the widgets of a menu bar's items once it is built (gui_page_list.cpp). */
+void gui__page_list_free_items(gui_page_elem_struc *ep);
+void gui__page_list_destroy(gui_page_elem_struc *ep);
+void gui__page_menubar_destroy(gui_page_elem_struc *ep);
+void gui__page_draw_destroy(gui_page_elem_struc *ep);
+void gui__page_menubar_built(gui_page_elem_struc *ep);
+
+/* Print settings of the page layer (gui_page_print.cpp). */
+typedef struct {
+    unsigned char defaults_pending;
+    int orientation; /* 0 automatic, 1 portrait, 2 landscape */
+    int to_file;
+    char dest_fname[LEN_PATH + 1];
+    char prog_path[LEN_PATH + 1];
+    int paper; /* 0 A0 ... 5 A5, 6 B4, 7 B5, 8 Letter */
+    double width, height;
+    unsigned char print_given_widget;
+} gui_page_print_opt_struc;
+
+/* Clears the print settings and keeps the print program path (gui__page_init). */
+void gui_page_print_init(const char *print_prog);
+/* The print settings as they stand. */
+const gui_page_print_opt_struc *gui_page_print_options(void);
 
 /* The toolkit's routines of each element type (gui_page_elem.cpp). */
 int gui_page_button_rtn(void *w, int pd, int value);

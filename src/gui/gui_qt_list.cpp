@@ -675,6 +675,36 @@ int gui__qt_create_menu_bar(void *parent, const char *name, const gui_page_e_str
     return E_OK;
 }
 
+/* gui__qt_menu_bar_widgets
+ *     The widget of each entry of a menu bar, in bar order: a pull-down's
+ *     menu, a picture entry's or spacer's widget, null for an entry chosen
+ *     directly. At most max go to widgets; *count_p is how many were written.
+ * Returns 0, or 30501 for a widget that is not a menu bar. */
+int gui__qt_menu_bar_widgets(void *bar, void **widgets, int max, int *count_p)
+{
+    if (L_PTR(count_p))
+        *count_p = 0;
+    if (gui__x_no_display())
+        return E_OK;
+    QObject *o = zObject(bar);
+    if (!zIsA(o, "ZMenuBar") || !L_PTR(widgets))
+        return GUI_QT_STATUS_ARG;
+    int n = 0;
+    for (QAction *a : static_cast<ZMenuBar *>(o)->actions()) {
+        if (n >= max)
+            break;
+        void *w = nullptr;
+        if (a->menu())
+            w = static_cast<QWidget *>(a->menu());
+        else if (QWidgetAction *wa = qobject_cast<QWidgetAction *>(a))
+            w = wa->defaultWidget();
+        widgets[n++] = w;
+    }
+    if (L_PTR(count_p))
+        *count_p = n;
+    return E_OK;
+}
+
 /* gui__qt_replace_pulldown
  *     Rebuilds the pull-down menu of one top entry in place. */
 int gui__qt_replace_pulldown(void *bar, int id, const gui_qt_menu_item_struc *items)

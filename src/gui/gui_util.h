@@ -95,8 +95,4 @@ void gui__util_lock_wait_close(void);
 int gui__util_set_viewer_mode(int flag);
 int gui__util_viewer_mode(void);
 
-/* w2b: until the list elements land (their least forms are in gui_standin.cpp) */
-int gui__page_list_set_items(int pd, const char *name, const char *const *texts, const int *udata, int count);
-int gui__page_list_select_pos(int pd, const char *name, int pos, int select);
-
 #endif

@@ -115,7 +115,6 @@ protected:
         jox__standin_trail_clear();
         edt__standin_trail_clear();
         gdm__standin_trail_clear();
-        gui__standin_trail_clear();
     }
 
     /* Runs a line in a group with the units value; gives the status, the
