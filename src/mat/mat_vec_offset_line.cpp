@@ -9,6 +9,9 @@
 
 #include <strings.h>
 
+#include <unordered_map>
+#include <vector>
+
 static const double LINE_PI = 3.14159265358979323846;
 #define LINE_GROW 100    /* growth step of the line and the loop arrays */
 #define LINE_NEAR 10     /* a point this near another is the same joint */
@@ -33,6 +36,62 @@ static int line_scratch_init(void)
 static mat_cont_struc *last_of(mat_darray_struc *a)
 {
     return &a->s[a->num - 1];
+}
+
+/* Boxes of the offset line's edges, and of blocks of them, so that the
+ * crossing search of a new piece passes over the parts of the line far from
+ * it. Every change of the line drops the boxes from the changed edge on. */
+#define LINE_BLOCK 64
+static struct {
+    const mat_darray_struc *line;
+    int valid; /* edges 0 .. valid - 1 have their boxes */
+    std::vector<mat_limits_struc> edge, block;
+} line_boxes;
+
+void vo_line_changed(const mat_darray_struc *line, int from)
+{
+    if (line_boxes.line == line && from < line_boxes.valid)
+        line_boxes.valid = std::max(0, from);
+}
+
+static void line_boxes_update(const mat_darray_struc *line)
+{
+    if (line_boxes.line != line) {
+        line_boxes.line = line;
+        line_boxes.valid = 0;
+    }
+    int n = line->num, from = std::min(line_boxes.valid, n);
+    line_boxes.edge.resize(n);
+    line_boxes.block.resize((n + LINE_BLOCK - 1) / LINE_BLOCK);
+    for (int i = from; i < n; i++)
+        line_boxes.edge[i] = vo_box(&line->s[i]);
+    for (int b = from / LINE_BLOCK; b * LINE_BLOCK < n; b++) {
+        mat_limits_struc box = MAT_LIMITS_EMPTY_INIT;
+        for (int i = b * LINE_BLOCK; i < n && i < (b + 1) * LINE_BLOCK; i++)
+            mat__trans_limits_union(&line_boxes.edge[i], &box);
+        line_boxes.block[b] = box;
+    }
+    line_boxes.valid = n;
+}
+
+static bool boxes_meet(const mat_limits_struc &a, const mat_limits_struc &b)
+{
+    return a.x_min <= b.x_max && b.x_min <= a.x_max && a.y_min <= b.y_max && b.y_min <= a.y_max;
+}
+
+/* Takes the last edge off the line. */
+static void take_last(mat_darray_struc *line)
+{
+    line->num--;
+    vo_line_changed(line, line->num);
+}
+
+/* Appends to the line (the merge rule may change its last edge). */
+static int line_add(mat_darray_struc *line, const mat_cont_struc *edge)
+{
+    vo_line_changed(line, line->num - 1);
+    GEN_RAISE(mat__vec_darray_add(line, edge, LINE_GROW));
+    return E_OK;
 }
 
 /* The edge with its start (at_start) or end put on a point. */
@@ -342,7 +401,7 @@ int mat__vec_line_join_segs(mat_darray_struc *offset_line, const mat_cont_struc 
         } else {
             MAT_FAIL("dist >= COINCIDE_EPS || !allow_side_skip", MAT_VEC_STATUS_ARG);
         }
-        offset_line->num--;
+        take_last(offset_line);
         return E_OK;
     }
     *tri_connect_p = 1;
@@ -366,7 +425,7 @@ int mat__vec_line_join_segs(mat_darray_struc *offset_line, const mat_cont_struc 
         *first_p = pp;
         *second_p = s;
         *third_p = qq;
-        offset_line->num--;
+        take_last(offset_line);
         return E_OK;
     }
     mat_cont_struc g = vo_seg(p.e.seg.pe, q.e.seg.ps);
@@ -374,7 +433,7 @@ int mat__vec_line_join_segs(mat_darray_struc *offset_line, const mat_cont_struc 
         *first_p = p;
         *second_p = q;
         *tri_connect_p = 0;
-        offset_line->num--;
+        take_last(offset_line);
         return E_OK;
     }
     int fold = 0, cut = 0;
@@ -383,7 +442,7 @@ int mat__vec_line_join_segs(mat_darray_struc *offset_line, const mat_cont_struc 
         *first_p = p;
         *second_p = q;
         *tri_connect_p = 0;
-        offset_line->num--;
+        take_last(offset_line);
         return E_OK;
     }
     double ap = direction_angle(p), aq = direction_angle(q);
@@ -402,7 +461,7 @@ int mat__vec_line_join_segs(mat_darray_struc *offset_line, const mat_cont_struc 
     *first_p = p;
     *second_p = vo_seg(p.e.seg.pe, q.e.seg.ps);
     *third_p = q;
-    offset_line->num--;
+    take_last(offset_line);
     return E_OK;
 }
 
@@ -444,7 +503,7 @@ int mat__vec_line_join(mat_darray_struc *offset_line, const mat_cont_struc *new_
     if (ip->num > 0) {
         GEN_RAISE(set_point(&p, ip->pt[0], 0, first_p));
         GEN_RAISE(set_point(&q, ip->pt[0], 1, second_p));
-        offset_line->num--;
+        take_last(offset_line);
         return E_OK;
     }
     mat_cont_struc e1, e2;
@@ -461,7 +520,7 @@ int mat__vec_line_join(mat_darray_struc *offset_line, const mat_cont_struc *new_
             if (ip->num > 0) {
                 GEN_RAISE(set_point(&pl, ip->pt[0], 0, first_p));
                 GEN_RAISE(set_point(&q, ip->pt[0], 1, second_p));
-                offset_line->num--;
+                take_last(offset_line);
                 return E_OK;
             }
         } else {
@@ -471,7 +530,7 @@ int mat__vec_line_join(mat_darray_struc *offset_line, const mat_cont_struc *new_
             if (ip->num > 0) {
                 GEN_RAISE(set_point(&p, ip->pt[0], 0, first_p));
                 GEN_RAISE(set_point(&ql, ip->pt[0], 1, second_p));
-                offset_line->num--;
+                take_last(offset_line);
                 return E_OK;
             }
         }
@@ -483,7 +542,7 @@ int mat__vec_line_join(mat_darray_struc *offset_line, const mat_cont_struc *new_
         *third_p = q;
         *tri_connect_p = !q_seg;
         if (p_seg)
-            offset_line->num--;
+            take_last(offset_line);
         return E_OK;
     }
     mat_point_struc x = {0, 0};
@@ -505,7 +564,7 @@ int mat__vec_line_join(mat_darray_struc *offset_line, const mat_cont_struc *new_
     if (found) {
         GEN_RAISE(set_point(&p, x, 0, first_p));
         GEN_RAISE(set_point(&q, x, 1, second_p));
-        offset_line->num--;
+        take_last(offset_line);
         return E_OK;
     }
     int n_edges = 0;
@@ -625,6 +684,151 @@ int mat__vec_loop_close(mat_darray_struc *loop)
     return E_OK;
 }
 
+/* Distance of two edge records with their crossing, as the contour distance
+ * measures each pair. */
+static int edge_pair_dist(const mat_cont_struc *e1, const mat_cont_struc *e2, mat_dist_struc *md)
+{
+    md->dist = MAXINT;
+    md->intersect = 0;
+    md->inclusion = 0;
+    const mat_seg_struc s1 = {e1->e.seg.ps, e1->e.seg.pe}, s2 = {e2->e.seg.ps, e2->e.seg.pe};
+    bool seg1 = C_TYPE(e1) == MAT_CONT_TYPE_SEG, seg2 = C_TYPE(e2) == MAT_CONT_TYPE_SEG;
+    if (seg1 && seg2)
+        GEN_RAISE(mat__dist_seg_seg(&s1, &s2, DIST_MODE_FULL, md));
+    else if (seg1)
+        GEN_RAISE(mat__dist_seg_curve(&s1, &e2->e.curve, DIST_MODE_FULL, md));
+    else if (seg2)
+        GEN_RAISE(mat__dist_seg_curve(&s2, &e1->e.curve, DIST_MODE_FULL, md));
+    else
+        GEN_RAISE(mat__dist_curve_curve(&e1->e.curve, &e2->e.curve, DIST_MODE_FULL, md));
+    return E_OK;
+}
+
+#define MEASURE_DIRECT 1000000.0 /* edge pairs measured without the grid */
+#define MEASURE_CELLS 256        /* an edge over more cells is looked at by every query */
+
+/* The bounded distance and inclusion of the rotated polygon (1) and a loop
+ * polygon (2), the same as mat__dist_shapes gives, with the loop's edges in a
+ * grid so that a long loop against a long polygon is measured near linearly.
+ * Small pairs and boxes that are not nested go through mat__dist_shapes. */
+static int loop_measure(const mat_poly_struc *rot, const mat_poly_struc *lp, int bound, mat_dist_struc *md)
+{
+    const int n1 = C_POLY_NEDGE(rot), n2 = C_POLY_NEDGE(lp);
+    const mat_limits_struc &l1 = C_POLY_LIMITS(rot), &l2 = C_POLY_LIMITS(lp);
+    auto inside = [](const mat_limits_struc &a, const mat_limits_struc &b) {
+        return a.x_min >= b.x_min && a.y_min >= b.y_min && a.x_max <= b.x_max && a.y_max <= b.y_max;
+    };
+    if ((double)n1 * n2 < MEASURE_DIRECT || !(inside(l1, l2) || inside(l2, l1))) {
+        mat_shape_struc s1, s2;
+        s1.type = MAT_SHAPE_CONT;
+        s1.s.cont = (mat_cont_struc *)rot;
+        s2.type = MAT_SHAPE_CONT;
+        s2.s.cont = (mat_cont_struc *)lp;
+        md->dist = bound;
+        GEN_RAISE(mat__dist_shapes(&s1, &s2, md, DIST_MODE_FULL_BOUNDED));
+        return E_OK;
+    }
+    GEN_RAISE(mat__dist_setup());
+    const mat_cont_struc *e1s = &rot[MAT_CONT_POLY_HDR_NUM], *e2s = &lp[MAT_CONT_POLY_HDR_NUM];
+    std::vector<mat_limits_struc> b2(n2);
+    double ext = 0;
+    for (int j = 0; j < n2; j++) {
+        b2[j] = vo_box(&e2s[j]);
+        ext += std::max((double)b2[j].x_max - b2[j].x_min, (double)b2[j].y_max - b2[j].y_min);
+    }
+    double cell = std::max({ext / n2, (double)bound, 16.0});
+    auto cell_of = [cell](int32_t v) { return (int64_t)std::floor(v / cell); };
+    std::unordered_map<int64_t, std::vector<int>> grid;
+    std::vector<int> big;
+    auto key = [](int64_t cx, int64_t cy) { return (cx << 32) ^ (cy & 0xffffffffLL); };
+    for (int j = 0; j < n2; j++) {
+        int64_t x0 = cell_of(b2[j].x_min), x1 = cell_of(b2[j].x_max), y0 = cell_of(b2[j].y_min),
+                y1 = cell_of(b2[j].y_max);
+        if ((x1 - x0 + 1) * (y1 - y0 + 1) > MEASURE_CELLS) {
+            big.push_back(j);
+            continue;
+        }
+        for (int64_t cx = x0; cx <= x1; cx++)
+            for (int64_t cy = y0; cy <= y1; cy++)
+                grid[key(cx, cy)].push_back(j);
+    }
+    std::vector<int> seen(n2, -1);
+    mat_dist_struc best;
+    best.dist = MAXINT;
+    best.intersect = 0;
+    best.inclusion = MAT_DIST_INC_NONE;
+    auto grown = [](mat_limits_struc b, int d) {
+        auto add = [](int32_t v, int64_t e) {
+            int64_t r = v + e;
+            return (int32_t)(r > MAXINT ? MAXINT : (r < -MAXINT ? -MAXINT : r));
+        };
+        return mat_limits_struc{add(b.x_min, -(int64_t)d), add(b.y_min, -(int64_t)d), add(b.x_max, d),
+                                add(b.y_max, d)};
+    };
+    for (int i = 0; i < n1; i++) {
+        mat_limits_struc q = grown(vo_box(&e1s[i]), bound);
+        if (!boxes_meet(q, l2))
+            continue;
+        auto try_pair = [&](int j) -> int {
+            if (seen[j] == i || !boxes_meet(q, b2[j]))
+                return 0;
+            seen[j] = i;
+            mat_dist_struc pr;
+            int st = edge_pair_dist(&e1s[i], &e2s[j], &pr);
+            if (st != E_OK)
+                return -st;
+            if (pr.intersect || pr.dist == 0)
+                return 1;
+            if (pr.dist < best.dist)
+                best = pr;
+            return 0;
+        };
+        int64_t x0 = cell_of(q.x_min), x1 = cell_of(q.x_max), y0 = cell_of(q.y_min), y1 = cell_of(q.y_max);
+        int hit = 0;
+        if ((x1 - x0 + 1) * (y1 - y0 + 1) > MEASURE_CELLS) {
+            for (int j = 0; j < n2 && !hit; j++)
+                hit = try_pair(j);
+        } else {
+            for (int j : big)
+                if (!hit)
+                    hit = try_pair(j);
+            for (int64_t cx = x0; cx <= x1 && !hit; cx++)
+                for (int64_t cy = y0; cy <= y1 && !hit; cy++) {
+                    auto it = grid.find(key(cx, cy));
+                    if (it == grid.end())
+                        continue;
+                    for (int j : it->second)
+                        if (!hit)
+                            hit = try_pair(j);
+                }
+        }
+        if (hit < 0) {
+            GEN_TRACE();
+            return -hit;
+        }
+        if (hit) {
+            md->dist = 0;
+            md->intersect = 1;
+            md->inclusion = MAT_DIST_INC_NONE;
+            return E_OK;
+        }
+    }
+    int in = 0, inc = 0;
+    GEN_RAISE(mat__dist_edge_point_in(rot, n1 + MAT_CONT_POLY_HDR_NUM, lp, MAT_CONT_POLY_HDR_NUM, &in));
+    if (in) {
+        inc = MAT_DIST_INC_1_IN_2;
+    } else {
+        GEN_RAISE(mat__dist_edge_point_in(lp, n2 + MAT_CONT_POLY_HDR_NUM, rot, MAT_CONT_POLY_HDR_NUM, &in));
+        inc = in ? MAT_DIST_INC_2_IN_1 : MAT_DIST_INC_NONE;
+    }
+    *md = best;
+    md->intersect = 0;
+    md->inclusion = inc;
+    if (inc != 0)
+        md->dist = -best.dist;
+    return E_OK;
+}
+
 /* mat__vec_loop_ok
  *     Whether a cut loop is a part of the result: an island loop around the
  *     polygon or a hole loop clear of it when growing, an island loop inside it
@@ -647,15 +851,9 @@ int mat__vec_loop_ok(const mat_vec_run_struc *run, mat_darray_struc *loop, int *
         return E_OK;
     double dist = std::fabs(run->distance);
     double a = run->grow ? std::trunc(0.9 * dist) : std::trunc(0.75 * dist);
-    mat_shape_struc s1, s2;
-    s1.type = MAT_SHAPE_CONT;
-    s1.s.cont = (mat_cont_struc *)run->rot_poly;
-    s2.type = MAT_SHAPE_CONT;
-    s2.s.cont = poly;
     mat_dist_struc md;
     std::memset(&md, 0, sizeof md);
-    md.dist = (int32_t)std::trunc(2 * dist);
-    int st = mat__dist_shapes(&s1, &s2, &md, DIST_MODE_FULL_BOUNDED);
+    int st = loop_measure(run->rot_poly, poly, (int32_t)std::trunc(2 * dist), &md);
     bool island = C_POLY_ISLAND(poly);
     mat__poly_free(poly);
     GEN_RAISE(st);
@@ -715,6 +913,7 @@ int mat__vec_line_cut_loop(mat_darray_struc *offset_line, int edge_id, const mat
     GEN_ASSERT(edge_id >= 0 && edge_id < offset_line->num, MAT_VEC_STATUS_ARG);
     mat_cont_struc head;
     GEN_RAISE(set_point(&offset_line->s[edge_id], *cross, 0, &head));
+    vo_line_changed(offset_line, edge_id);
     GEN_RAISE(mat__vec_darray_cut(offset_line, edge_id, offset_line->num - 1, new_loop));
     if (vo_rlen(piece->e.seg.ps, *cross) > mat_vec_fold_tol / 4) {
         GEN_RAISE(mat__vec_darray_add(new_loop, piece, LINE_GROW));
@@ -722,7 +921,7 @@ int mat__vec_line_cut_loop(mat_darray_struc *offset_line, int edge_id, const mat
         GEN_RAISE(set_point(&new_loop->s[0], *cross, 1, &new_loop->s[0]));
         GEN_RAISE(set_point(last_of(new_loop), *cross, 0, last_of(new_loop)));
     }
-    GEN_RAISE(mat__vec_darray_add(offset_line, &head, LINE_GROW));
+    GEN_RAISE(line_add(offset_line, &head));
     GEN_RAISE(set_point(piece, *cross, 1, piece));
     return E_OK;
 }
@@ -778,11 +977,20 @@ int mat__vec_line_append_once(const mat_vec_run_struc *run, mat_darray_struc *of
     GEN_RAISE(line_scratch_init());
     *done_p = 1;
     if (offset_line->num == 0) {
-        GEN_RAISE(mat__vec_darray_add(offset_line, piece, LINE_GROW));
+        GEN_RAISE(line_add(offset_line, piece));
         return E_OK;
     }
     mat_ip_struc *ip = &line_ip[0];
+    line_boxes_update(offset_line);
+    mat_limits_struc pb = vo_box(piece);
+    mat__trans_limits_grow(&pb, 3, 3);
     for (int k = offset_line->num - 1; k >= 0; k--) {
+        if (k % LINE_BLOCK == LINE_BLOCK - 1 && !boxes_meet(line_boxes.block[k / LINE_BLOCK], pb)) {
+            k -= LINE_BLOCK - 1;
+            continue;
+        }
+        if (!boxes_meet(line_boxes.edge[k], pb))
+            continue;
         const mat_cont_struc *e = &offset_line->s[k];
         GEN_RAISE(mat__vec_edge_cross(e, piece, ip));
         mat_point_struc x = {0, 0};
@@ -811,7 +1019,7 @@ int mat__vec_line_append_once(const mat_vec_run_struc *run, mat_darray_struc *of
         *done_p = 0;
         return E_OK;
     }
-    GEN_RAISE(mat__vec_darray_add(offset_line, piece, LINE_GROW));
+    GEN_RAISE(line_add(offset_line, piece));
     return E_OK;
 }
 
@@ -843,13 +1051,13 @@ int mat__vec_line_add_edge(const mat_vec_run_struc *run, mat_darray_struc *offse
     GEN_ASSERT(C_LEGAL_EDGE(edge), MAT_VEC_STATUS_ARG);
     GEN_ASSERT(L_PTR(loop), MAT_VEC_STATUS_ARG);
     if (offset_line->num == 0) {
-        GEN_RAISE(mat__vec_darray_add(offset_line, new_edge, LINE_GROW));
+        GEN_RAISE(line_add(offset_line, new_edge));
         return E_OK;
     }
     if (vo_size(new_edge) < mat_vec_tol && allow_side_skip) {
         mat_cont_struc last = *last_of(offset_line);
         if (vo_dist(last.e.seg.pe, new_edge->e.seg.pe) + 0.5 < mat_vec_tol) {
-            offset_line->num--;
+            take_last(offset_line);
             mat_cont_struc moved;
             GEN_RAISE(set_point(&last, new_edge->e.seg.pe, 0, &moved));
             GEN_RAISE(mat__vec_line_append(run, offset_line, &moved, loop, is_last));
@@ -862,7 +1070,7 @@ int mat__vec_line_add_edge(const mat_vec_run_struc *run, mat_darray_struc *offse
             GEN_RAISE(mat__vec_seg_between(last_of(offset_line), edge, new_edge, &between));
             if (!between)
                 break;
-            offset_line->num--;
+            take_last(offset_line);
         }
     }
     mat_cont_struc first, second, third;
@@ -953,6 +1161,7 @@ int mat__vec_line_close(const mat_vec_run_struc *run, mat_darray_struc *offset_l
         GEN_RAISE(mat__vec_line_join_segs(line, &l, &f, run->distance, &p1, &p2, &p3, &tri));
         if (line->num > 0)
             line->s[0] = tri ? p3 : p2;
+        vo_line_changed(line, 0);
         GEN_RAISE(mat__vec_line_append(run, line, &p1, loop, 0));
         auto recompute = [&]() {
             if (line->num > 0) {
@@ -969,6 +1178,7 @@ int mat__vec_line_close(const mat_vec_run_struc *run, mat_darray_struc *offset_l
             recompute();
             if (line->num > 0)
                 GEN_RAISE(set_point(&line->s[0], p2.e.seg.pe, 1, &line->s[0]));
+            vo_line_changed(line, 0);
             GEN_RAISE(drop_loops_from(loop, before));
         }
         if (run->grow && run->is_island && loop->num > 0) {
@@ -986,6 +1196,7 @@ int mat__vec_line_close(const mat_vec_run_struc *run, mat_darray_struc *offset_l
                         GEN_RAISE(drop_loops_from(loop, loop->num - 1));
                     else
                         line->num = 0;
+                    vo_line_changed(line, 0);
                 }
             }
         }
@@ -1006,6 +1217,7 @@ int mat__vec_line_close(const mat_vec_run_struc *run, mat_darray_struc *offset_l
         if (C_TYPE(&bridge) == MAT_CONT_TYPE_SEG) {
             int fold = 0;
             GEN_RAISE(mat__vec_fold_cut_test(last, &bridge, first, 0, mat_vec_fold_tol / 4, 0, &fold, &cut));
+            vo_line_changed(line, 0);
         }
         if (cut) {
             const mat_cont_struc *f = &line->s[0];

@@ -83,4 +83,7 @@ static inline bool vo_box_within(const mat_limits_struc &in, const mat_limits_st
            (int64_t)in.x_max <= (int64_t)out.x_max + w && (int64_t)in.y_max <= (int64_t)out.y_max + w;
 }
 
+/* The offset line changed from edge from on (the crossing search's boxes go). */
+void vo_line_changed(const mat_darray_struc *line, int from);
+
 #endif

@@ -349,6 +349,7 @@ static int start_line(mat_poly_struc *rot, int k, const mat_cont_struc *pred, do
                       mat_darray_struc *line)
 {
     line->num = 0;
+    vo_line_changed(line, 0);
     GEN_RAISE(mat__vec_darray_add(line, pred, PREP_LINE));
     if (k == 0) {
         allow_side_skip = 0;
@@ -371,6 +372,7 @@ static int start_line(mat_poly_struc *rot, int k, const mat_cont_struc *pred, do
     bool top_connected = connected != 0;
     GEN_ASSERT(top_connected, MAT_VEC_STATUS_ARG);
     line->num = 0;
+    vo_line_changed(line, 0);
     if (!tri && C_TYPE(&first) == MAT_CONT_TYPE_CURVE && C_TYPE(&second) == MAT_CONT_TYPE_CURVE &&
         std::llabs((int64_t)first.e.curve.pc.y - first.e.curve.ps.y) <= 1 &&
         std::llabs((int64_t)first.e.curve.pc.y - first.e.curve.pe.y) <= 1) {
