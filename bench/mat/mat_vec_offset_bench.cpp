@@ -56,14 +56,17 @@ static void bm_mat_vec_offset_island(benchmark::State &state)
     int n = (int)state.range(0);
     double d = (double)state.range(1);
     mat_poly_struc *poly = bench_island(n, radius_for(n));
-    int st = E_OK;
+    int st = E_OK, nrec = 0;
     for (auto _ : state) {
         mat_cont_struc *res = nullptr;
         st = mat__vec_offset_island(poly, d, &res);
         benchmark::DoNotOptimize(res);
-        if (res)
+        if (res) {
+            mat__cont_nrec(res, &nrec);
             mat__cont_free(res);
+        }
     }
+    state.counters["records"] = nrec;
     if (st != E_OK)
         state.SkipWithError("offset failed");
     mat__poly_free(poly);
@@ -83,13 +86,19 @@ static void bm_mat_cop_contourize_island(benchmark::State &state)
     op.shape.type = MAT_SHAPE_CONT;
     op.shape.s.cont = poly;
     op.op = CONT_OP_UNION;
+    int st = E_OK, nrec = 0;
     for (auto _ : state) {
         mat_cont_struc *res = nullptr;
-        int st = mat__cop_contourize(&op, 1, nullptr, &res);
+        st = mat__cop_contourize(&op, 1, nullptr, &res);
         benchmark::DoNotOptimize(st);
-        if (res)
+        if (res) {
+            nrec = C_HDR_NREC(res);
             mat__cont_free(res);
+        }
     }
+    if (st != E_OK)
+        state.SkipWithError("contourization failed");
+    state.counters["records"] = nrec;
     mat__poly_free(poly);
 }
 BENCHMARK(bm_mat_cop_contourize_island)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
