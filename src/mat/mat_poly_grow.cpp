@@ -5,9 +5,13 @@
 
 #include <cmath>
 
-/* Hands the engine's polygon (or nothing) to the caller. */
-static int one_result(int st, mat_cont_struc *res, mat_poly_struc **out_poly_p)
+/* One polygon from the offset engine: the retrying entry, or one run
+ * without the fold removal. */
+static int offset_one(const mat_poly_struc *poly, int dist, int nofold, mat_poly_struc **out_poly_p)
 {
+    mat_cont_struc *res = NULL;
+    int st = nofold ? mat__vec_offset_poly_nofold(poly, (double)dist, 1, &res)
+                    : mat__vec_offset_poly_retry(poly, (double)dist, 1, &res);
     if (st != E_OK) {
         if (res)
             mat__cont_free(res);
@@ -23,9 +27,7 @@ static int one_result(int st, mat_cont_struc *res, mat_poly_struc **out_poly_p)
 int mat__poly_grow(const mat_poly_struc *poly, int dist, mat_poly_struc **out_poly_p)
 {
     GEN_ASSERT(L_PTR(poly) && C_LEGAL_POLY(poly) && L_PTR(out_poly_p) && dist > 0, MAT_POLY_STATUS_ARG);
-    mat_cont_struc *res = NULL;
-    int st = mat__vec_offset_poly_retry(poly, (double)dist, 1, &res);
-    GEN_RAISE(one_result(st, res, out_poly_p));
+    GEN_RAISE(offset_one(poly, dist, 0, out_poly_p));
     return E_OK;
 }
 
@@ -35,9 +37,7 @@ int mat__poly_grow(const mat_poly_struc *poly, int dist, mat_poly_struc **out_po
 int mat__poly_shrink(const mat_poly_struc *poly, int dist, mat_poly_struc **out_poly_p)
 {
     GEN_ASSERT(L_PTR(poly) && C_LEGAL_POLY(poly) && L_PTR(out_poly_p) && dist < 0, MAT_POLY_STATUS_ARG);
-    mat_cont_struc *res = NULL;
-    int st = mat__vec_offset_poly_retry(poly, (double)dist, 1, &res);
-    GEN_RAISE(one_result(st, res, out_poly_p));
+    GEN_RAISE(offset_one(poly, dist, 0, out_poly_p));
     return E_OK;
 }
 
@@ -47,8 +47,6 @@ int mat__poly_shrink(const mat_poly_struc *poly, int dist, mat_poly_struc **out_
 int mat__poly_shrink_nofold(const mat_poly_struc *poly, int dist, mat_poly_struc **out_poly_p)
 {
     GEN_ASSERT(L_PTR(poly) && C_LEGAL_POLY(poly) && L_PTR(out_poly_p) && dist < 0, MAT_POLY_STATUS_ARG);
-    mat_cont_struc *res = NULL;
-    int st = mat__vec_offset_poly_nofold(poly, (double)dist, 1, &res);
-    GEN_RAISE(one_result(st, res, out_poly_p));
+    GEN_RAISE(offset_one(poly, dist, 1, out_poly_p));
     return E_OK;
 }

@@ -102,6 +102,15 @@ static int set_point(const mat_cont_struc *edge, mat_point_struc p, int at_start
     return E_OK;
 }
 
+/* The first piece ending and the second starting at one point. */
+static int meet_at(const mat_cont_struc *a, const mat_cont_struc *b, mat_point_struc x, mat_cont_struc *first_p,
+                   mat_cont_struc *second_p)
+{
+    GEN_RAISE(set_point(a, x, 0, first_p));
+    GEN_RAISE(set_point(b, x, 1, second_p));
+    return E_OK;
+}
+
 static void ip_set_one(mat_ip_struc *ip, mat_point_struc p)
 {
     ip->num = 0;
@@ -389,8 +398,7 @@ int mat__vec_line_join_segs(mat_darray_struc *offset_line, const mat_cont_struc 
         mat_point_struc x = ip->pt[0];
         *tri_connect_p = 0;
         if (vo_rlen(q.e.seg.pe, x) > 9) {
-            GEN_RAISE(set_point(&p, x, 0, first_p));
-            GEN_RAISE(set_point(&q, x, 1, second_p));
+            GEN_RAISE(meet_at(&p, &q, x, first_p, second_p));
         } else if (vo_rlen(q.e.seg.ps, q.e.seg.pe) > 9 || !allow_side_skip) {
             double e = (int)mat_vec_ext_base / 2 + 1;
             mat_cont_struc a, b;
@@ -501,8 +509,7 @@ int mat__vec_line_join(mat_darray_struc *offset_line, const mat_cont_struc *new_
     else
         GEN_RAISE(mat__vec_int_near_end(&p, &q, ip));
     if (ip->num > 0) {
-        GEN_RAISE(set_point(&p, ip->pt[0], 0, first_p));
-        GEN_RAISE(set_point(&q, ip->pt[0], 1, second_p));
+        GEN_RAISE(meet_at(&p, &q, ip->pt[0], first_p, second_p));
         take_last(offset_line);
         return E_OK;
     }
@@ -518,8 +525,7 @@ int mat__vec_line_join(mat_darray_struc *offset_line, const mat_cont_struc *new_
             GEN_RAISE(mat__vec_seg_extend(&p, len, 1, &pl));
             GEN_RAISE(mat__vec_int_near_start(&pl, &q, ip));
             if (ip->num > 0) {
-                GEN_RAISE(set_point(&pl, ip->pt[0], 0, first_p));
-                GEN_RAISE(set_point(&q, ip->pt[0], 1, second_p));
+                GEN_RAISE(meet_at(&pl, &q, ip->pt[0], first_p, second_p));
                 take_last(offset_line);
                 return E_OK;
             }
@@ -528,8 +534,7 @@ int mat__vec_line_join(mat_darray_struc *offset_line, const mat_cont_struc *new_
             GEN_RAISE(mat__vec_seg_extend(&q, len, 0, &ql));
             GEN_RAISE(mat__vec_int_near_start(&p, &ql, ip));
             if (ip->num > 0) {
-                GEN_RAISE(set_point(&p, ip->pt[0], 0, first_p));
-                GEN_RAISE(set_point(&ql, ip->pt[0], 1, second_p));
+                GEN_RAISE(meet_at(&p, &ql, ip->pt[0], first_p, second_p));
                 take_last(offset_line);
                 return E_OK;
             }
@@ -537,8 +542,7 @@ int mat__vec_line_join(mat_darray_struc *offset_line, const mat_cont_struc *new_
     }
     GEN_RAISE(mat__vec_int_near_start(&e1, &e2, ip));
     if (ip->num > 0) {
-        GEN_RAISE(set_point(&e1, ip->pt[0], 0, first_p));
-        GEN_RAISE(set_point(&e2, ip->pt[0], 1, second_p));
+        GEN_RAISE(meet_at(&e1, &e2, ip->pt[0], first_p, second_p));
         *third_p = q;
         *tri_connect_p = !q_seg;
         if (p_seg)
@@ -562,8 +566,7 @@ int mat__vec_line_join(mat_darray_struc *offset_line, const mat_cont_struc *new_
         }
     }
     if (found) {
-        GEN_RAISE(set_point(&p, x, 0, first_p));
-        GEN_RAISE(set_point(&q, x, 1, second_p));
+        GEN_RAISE(meet_at(&p, &q, x, first_p, second_p));
         take_last(offset_line);
         return E_OK;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "mat.h"
+#include "mat_log_capture.h"
 #include "mat_contour_check.h"
 #include "mat_poly_fixture.h"
 
@@ -15,25 +16,6 @@
 
 namespace
 {
-
-std::string g_log;
-
-void collect(int, const char *, const char *fmt, va_list args)
-{
-    char buf[512];
-    std::vsnprintf(buf, sizeof buf, fmt, args);
-    g_log += buf;
-    g_log += '\n';
-}
-
-struct log_capture {
-    log_capture()
-    {
-        g_log.clear();
-        gen__log_set_redirect(collect);
-    }
-    ~log_capture() { gen__log_set_redirect(NULL); }
-};
 
 /* Clockwise (island) and counter-clockwise (hole) rectangles. */
 mat_poly_struc *island_rect(int x0, int y0, int x1, int y1)
