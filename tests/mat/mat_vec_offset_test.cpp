@@ -724,3 +724,71 @@ TEST(mat_poly_grow, a_hole_shrunk_grows_and_stays_a_hole)
     mat__poly_free(out);
     mat__poly_free(h);
 }
+
+TEST(mat_vec_offset, a_circle_of_two_halves_starts_at_the_top_of_the_higher_half)
+{
+    /* clockwise: the upper half from the left, then the lower half */
+    mat_poly_struc *p = fx_poly({fx_curve(-1000, 0, 0, 0, true), fx_curve(1000, 0, 0, 0, true)});
+    ASSERT_NE(p, nullptr);
+    mat__vec_tol_set(500);
+    mat_limits_struc box;
+    int vanish = 0, start = -1;
+    ASSERT_EQ(mat__vec_offset_box(p, 500, -1.0, &box, &vanish), E_OK);
+    ASSERT_EQ(mat__vec_find_start_edge(p, 500, &box, &start), E_OK);
+    EXPECT_EQ(start, 0);
+    mat_darray_struc line;
+    ASSERT_EQ(mat__vec_darray_init(&line, 100), E_OK);
+    mat_poly_struc *rot = nullptr;
+    ASSERT_EQ(mat__vec_offset_start(p, start, 500, &line, &rot), E_OK);
+    ASSERT_NE(rot, nullptr);
+    ASSERT_EQ(C_POLY_NEDGE(rot), 3);
+    const mat_cont_struc *first = &rot[MAT_CONT_POLY_HDR_NUM], *last = &rot[MAT_CONT_POLY_HDR_NUM + 2];
+    EXPECT_EQ(first->e.curve.ps.x, 0);
+    EXPECT_EQ(first->e.curve.ps.y, 1000);
+    EXPECT_EQ(last->e.curve.pe.x, 0);
+    EXPECT_EQ(last->e.curve.pe.y, 1000);
+    ASSERT_GT(line.num, 0);
+    /* the line starts on the offset circle, at its top */
+    EXPECT_EQ(line.s[0].e.curve.ps.y, 1500);
+    mat__poly_free(rot);
+    mat__vec_darray_free(&line);
+    mat__poly_free(p);
+}
+
+TEST(mat_vec_offset, a_line_ending_near_its_start_is_judged_without_a_closing_join)
+{
+    mat_poly_struc *sq = island_rect(0, 0, 1000, 1000);
+    mat__vec_tol_set(100); /* tolerance 50: ends within 99 count as closed */
+    mat_vec_run_struc run = {sq, 100, 1, 1, 1, 0, {-5000, -5000, 5000, 5000}};
+    mat_vec_loop_struc loops = {0, 100, static_cast<mat_darray_struc *>(GEN_CALLOC(100, sizeof(mat_darray_struc)))};
+    const std::vector<std::pair<int, int>> pts = {{-100, -100}, {-100, 1100}, {1100, 1100}, {1100, -100}, {-40, -100}};
+    for (int gap : {60, 150}) {
+        SCOPED_TRACE(gap);
+        mat_darray_struc line;
+        ASSERT_EQ(mat__vec_darray_init(&line, 100), E_OK);
+        for (size_t i = 0; i + 1 < pts.size(); i++) {
+            mat_cont_struc e = fx_record(fx_seg(pts[i].first, pts[i].second));
+            e.e.seg.pe = {pts[i + 1].first, pts[i + 1].second};
+            if (i + 2 == pts.size())
+                e.e.seg.pe.x = -100 + gap;
+            ASSERT_EQ(mat__vec_darray_add(&line, &e, 100), E_OK);
+        }
+        const mat_cont_struc *v_edge = &sq[MAT_CONT_POLY_HDR_NUM + 3];
+        int before = loops.num;
+        ASSERT_EQ(mat__vec_line_close(&run, &line, v_edge, &loops), E_OK);
+        ASSERT_EQ(loops.num, before + 1);
+        const mat_darray_struc &kept = loops.loops[loops.num - 1];
+        if (gap < 99) {
+            /* stored as it was: its last edge still ends short of the start */
+            ASSERT_EQ(kept.num, 4);
+            EXPECT_EQ(kept.s[3].e.seg.pe.x, -100 + gap);
+        } else {
+            /* joined: the last edge now reaches the start */
+            EXPECT_EQ(kept.s[kept.num - 1].e.seg.pe.x, kept.s[0].e.seg.ps.x);
+            EXPECT_EQ(kept.s[kept.num - 1].e.seg.pe.y, kept.s[0].e.seg.ps.y);
+        }
+        mat__vec_darray_free(&line);
+    }
+    mat__vec_loops_free(&loops);
+    mat__poly_free(sq);
+}
