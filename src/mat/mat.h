@@ -541,10 +541,6 @@ int mat__cont_calc_limits(mat_cont_struc *cont, const int *polys, int count);
 int mat__cont_recalc_limits(mat_cont_struc *cont);
 int mat__cont_box_relation(const mat_poly_struc *f_p, const mat_poly_struc *s_p, int *rel_p);
 
-/* ==== mat_poly: offsets (stand-in) ==== */
-
-int mat__poly_shrink(const mat_poly_struc *poly, int dist, mat_poly_struc **new_p);
-
 /* ==== mat_query: edge directions, arcs and shape measures ==== */
 
 #define MAT_QUERY_EXT_TYPE_VALUE 0
@@ -1679,5 +1675,6 @@ int mat__bar_shapes(const char *text, const mat_barcode_struc *barc, int *num_sh
 #define MAT_PLACE_STATUS_ZONES 24005 /* mat_place: placement around border zones is not available */
 
 #include "mat_place.h"
+#include "mat_offset.h"
 
 #endif

@@ -66,16 +66,6 @@ int mat__cont_box_relation(const mat_poly_struc *f_p, const mat_poly_struc *s_p,
     return E_OK;
 }
 
-/* ---- mat_poly: offsets ---- */
-
-int mat__poly_shrink(const mat_poly_struc *poly, int dist, mat_poly_struc **new_p)
-{
-    GEN_ASSERT(L_PTR(poly) && C_LEGAL_POLY(poly) && L_PTR(new_p) && dist < 0, MAT_POLY_STATUS_ARG);
-    /* Offsetting is not built yet: nothing remains. */
-    *new_p = NULL;
-    return E_OK;
-}
-
 /* ---- mat_cop: islands-with-holes pre-pass and fast contourization ---- */
 
 int mat__cop_inh_prepass(cont_op *ops, int count, mat_cont_struc **res_cont_p, const cop_setup *setup)

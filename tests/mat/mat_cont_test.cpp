@@ -564,18 +564,24 @@ TEST(mat_cont, hole_outside_every_candidate)
 {
     const mat_point_struc u[] = {{0, 0}, {0, 1000}, {300, 1000}, {300, 300}, {700, 300}, {700, 1000}, {1000, 1000},
                                  {1000, 0}};
-    const mat_point_struc h[] = {{400, 600}, {600, 600}, {600, 800}, {400, 800}};
+    /* holes in the U's notch: the retry grows a hole by 100, which brings the
+     * first one onto the notch's wall and leaves the second clear of it */
+    const mat_point_struc near_wall[] = {{400, 600}, {600, 600}, {600, 800}, {400, 800}};
+    const mat_point_struc clear[] = {{450, 700}, {550, 700}, {550, 800}, {450, 800}};
     struct {
         const char *id;
+        const mat_point_struc *h;
         int islands;
         int holes_kept;
-    } cases[] = {{"one candidate", 1, 1}, {"two candidates", 2, 0}};
+    } cases[] = {{"one candidate", near_wall, 1, 1},
+                 {"two candidates, the grown hole meets a wall", near_wall, 2, 1},
+                 {"two candidates, the grown hole stays clear", clear, 2, 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         mat_cont_struc *cont = NULL;
         ASSERT_EQ(mat__cont_alloc(2, &cont, __FILE__, __LINE__), E_OK);
         mat_poly_struc *hole = NULL;
-        ASSERT_EQ(mat__cont_points_to_poly(h, 4, 0, &hole), E_OK);
+        ASSERT_EQ(mat__cont_points_to_poly(c.h, 4, 0, &hole), E_OK);
         ASSERT_EQ(mat__poly_reverse(hole), E_OK);
         ASSERT_EQ(mat__cont_add_poly(hole, &cont), E_OK); /* the hole first: the general path runs */
         mat__poly_free(hole);

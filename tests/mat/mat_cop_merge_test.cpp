@@ -12,29 +12,11 @@
 #include <vector>
 
 #include "mat.h"
+#include "mat_log_capture.h"
 #include "mat_poly_fixture.h"
 
 namespace
 {
-
-std::string g_log;
-
-void collect(int, const char *, const char *fmt, va_list args)
-{
-    char buf[512];
-    std::vsnprintf(buf, sizeof buf, fmt, args);
-    g_log += buf;
-    g_log += '\n';
-}
-
-struct log_capture {
-    log_capture()
-    {
-        g_log.clear();
-        gen__log_set_redirect(collect);
-    }
-    ~log_capture() { gen__log_set_redirect(NULL); }
-};
 
 cont_op rect(int x1, int y1, int x2, int y2, int op = CONT_OP_UNION)
 {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mat.h"
+#include "mat_log_capture.h"
 
 namespace {
 
@@ -21,21 +22,6 @@ cont_op line(int xs, int ys, int xe, int ye, int w, int op = CONT_OP_UNION)
     o.op = (int16_t)op;
     return o;
 }
-
-std::string g_log;
-
-void collect(int, const char *, const char *fmt, va_list args)
-{
-    char buf[512];
-    std::vsnprintf(buf, sizeof buf, fmt, args);
-    g_log += buf;
-    g_log += '\n';
-}
-
-struct log_capture {
-    log_capture() { g_log.clear(); gen__log_set_redirect(collect); }
-    ~log_capture() { gen__log_set_redirect(NULL); }
-};
 
 } // namespace
 

@@ -1,0 +1,1414 @@
+/* mat_vec_offset_line.cpp
+ *     The offset line of one offset run: offset edges strung on in polygon
+ *     order, corners joined (mitred, clipped, bevelled, squared or bridged),
+ *     loops cut where a new piece crosses the line and kept or dropped, the
+ *     line closed onto its start, and the kept loops assembled into the result
+ *     and cleaned by contourization. */
+#include "mat.h"
+#include "mat_vec_offset_p.h"
+
+#include <strings.h>
+
+#include <unordered_map>
+#include <vector>
+
+static const double LINE_PI = 3.14159265358979323846;
+#define LINE_GROW 100    /* growth step of the line and the loop arrays */
+#define LINE_NEAR 10     /* a point this near another is the same joint */
+#define KIND_CROSS 1     /* a proper crossing */
+#define KIND_SHARED 2    /* a shared end point */
+#define SHARED_NEAR 400  /* a crossing this near a shared end is that end */
+
+/* Module working records, made on first use and reused by every run. */
+static mat_darray_struc line_scratch;
+static mat_ip_struc line_ip[4];
+
+static int line_scratch_init(void)
+{
+    if (line_scratch.magic != DARRAY_INIT)
+        GEN_RAISE(mat__vec_darray_init(&line_scratch, LINE_GROW));
+    for (mat_ip_struc &ip : line_ip)
+        if (ip.magic != IP_MAGIC)
+            GEN_RAISE(mat__int_init(&ip, 4));
+    return E_OK;
+}
+
+static mat_cont_struc *last_of(mat_darray_struc *a)
+{
+    return &a->s[a->num - 1];
+}
+
+/* Boxes of the offset line's edges, and of blocks of them, so that the
+ * crossing search of a new piece passes over the parts of the line far from
+ * it. Every change of the line drops the boxes from the changed edge on. */
+#define LINE_BLOCK 64
+static struct {
+    const mat_darray_struc *line;
+    int valid; /* edges 0 .. valid - 1 have their boxes */
+    std::vector<mat_limits_struc> edge, block;
+} line_boxes;
+
+void vo_line_changed(const mat_darray_struc *line, int from)
+{
+    if (line_boxes.line == line && from < line_boxes.valid)
+        line_boxes.valid = std::max(0, from);
+}
+
+static void line_boxes_update(const mat_darray_struc *line)
+{
+    if (line_boxes.line != line) {
+        line_boxes.line = line;
+        line_boxes.valid = 0;
+    }
+    int n = line->num, from = std::min(line_boxes.valid, n);
+    line_boxes.edge.resize(n);
+    line_boxes.block.resize((n + LINE_BLOCK - 1) / LINE_BLOCK);
+    for (int i = from; i < n; i++)
+        line_boxes.edge[i] = vo_box(&line->s[i]);
+    for (int b = from / LINE_BLOCK; b * LINE_BLOCK < n; b++) {
+        mat_limits_struc box = MAT_LIMITS_EMPTY_INIT;
+        for (int i = b * LINE_BLOCK; i < n && i < (b + 1) * LINE_BLOCK; i++)
+            mat__trans_limits_union(&line_boxes.edge[i], &box);
+        line_boxes.block[b] = box;
+    }
+    line_boxes.valid = n;
+}
+
+static bool boxes_meet(const mat_limits_struc &a, const mat_limits_struc &b)
+{
+    return a.x_min <= b.x_max && b.x_min <= a.x_max && a.y_min <= b.y_max && b.y_min <= a.y_max;
+}
+
+/* Takes the last edge off the line. */
+static void take_last(mat_darray_struc *line)
+{
+    line->num--;
+    vo_line_changed(line, line->num);
+}
+
+/* Appends to the line (the merge rule may change its last edge). */
+static int line_add(mat_darray_struc *line, const mat_cont_struc *edge)
+{
+    vo_line_changed(line, line->num - 1);
+    GEN_RAISE(mat__vec_darray_add(line, edge, LINE_GROW));
+    return E_OK;
+}
+
+/* The edge with its start (at_start) or end put on a point. */
+static int set_point(const mat_cont_struc *edge, mat_point_struc p, int at_start, mat_cont_struc *out)
+{
+    mat_cont_struc copy = *edge;
+    GEN_RAISE(mat__vec_edge_set_point(&copy, &p, at_start, out));
+    return E_OK;
+}
+
+/* The first piece ending and the second starting at one point. */
+static int meet_at(const mat_cont_struc *a, const mat_cont_struc *b, mat_point_struc x, mat_cont_struc *first_p,
+                   mat_cont_struc *second_p)
+{
+    GEN_RAISE(set_point(a, x, 0, first_p));
+    GEN_RAISE(set_point(b, x, 1, second_p));
+    return E_OK;
+}
+
+static void ip_set_one(mat_ip_struc *ip, mat_point_struc p)
+{
+    ip->num = 0;
+    mat__int_add_point(ip, p.x, p.y, p.x, p.y);
+}
+
+/* ---- Crossing tests ---- */
+
+/* mat__vec_edge_int_kinds
+ *     The meeting points of two edges, each with its kind: shared end points
+ *     (2) first, then the proper crossings (1) that are not one of them.
+ * Fills ip and kinds (room for 4); returns 0, 23001 or a raised status. */
+int mat__vec_edge_int_kinds(const mat_cont_struc *e1, const mat_cont_struc *e2, mat_ip_struc *ip, int *kinds)
+{
+    GEN_ASSERT(L_PTR(e1) && C_LEGAL_EDGE(e1), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(L_PTR(e2) && C_LEGAL_EDGE(e2), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(MAT_INT_LEGAL(ip), MAT_VEC_STATUS_ARG);
+    GEN_RAISE(line_scratch_init());
+    ip->num = 0;
+    int n = 0;
+    auto add = [&](mat_point_struc p, double dx, double dy, int kind) -> int {
+        GEN_RAISE(mat__int_add_point(ip, p.x, p.y, dx, dy));
+        kinds[n++] = kind;
+        return E_OK;
+    };
+    const mat_point_struc &s1 = e1->e.seg.ps, &f1 = e1->e.seg.pe, &s2 = e2->e.seg.ps, &f2 = e2->e.seg.pe;
+    if (PT_EQ_INT(s1, s2) || PT_EQ_INT(s1, f2))
+        GEN_RAISE(add(s1, s1.x, s1.y, KIND_SHARED));
+    if (PT_EQ_INT(f1, s2) || PT_EQ_INT(f1, f2))
+        GEN_RAISE(add(f1, f1.x, f1.y, KIND_SHARED));
+    if (n == 2)
+        return E_OK;
+    mat_ip_struc *raw = &line_ip[3];
+    GEN_RAISE(mat__int_edge_edge(e1, e2, raw, 0, 0));
+    GEN_RAISE(mat__int_remove_dup(raw));
+    if (n == 0) {
+        for (int k = 0; k < raw->num && k < 2; k++)
+            GEN_RAISE(add(raw->pt[k], raw->dpt[k].x, raw->dpt[k].y, KIND_CROSS));
+        return E_OK;
+    }
+    mat_point_struc s = ip->pt[0];
+    if (raw->num == 1) {
+        if (!PT_EQ_INT(raw->pt[0], s) && vo_dist(raw->pt[0], s) > SHARED_NEAR)
+            GEN_RAISE(add(raw->pt[0], raw->dpt[0].x, raw->dpt[0].y, KIND_CROSS));
+    } else if (raw->num >= 2) {
+        int k;
+        if (PT_EQ_INT(raw->pt[0], s))
+            k = 1;
+        else if (PT_EQ_INT(raw->pt[1], s))
+            k = 0;
+        else
+            k = vo_dist(raw->pt[1], s) > vo_dist(raw->pt[0], s) ? 1 : 0;
+        GEN_RAISE(add(raw->pt[k], raw->dpt[k].x, raw->dpt[k].y, KIND_CROSS));
+    }
+    return E_OK;
+}
+
+static void ip_keep(mat_ip_struc *ip, int k)
+{
+    ip->pt[0] = ip->pt[k];
+    ip->dpt[0] = ip->dpt[k];
+    ip->num = 1;
+}
+
+/* mat__vec_edge_cross
+ *     At most one true crossing of two edges: a lone shared end is none, of two
+ *     points the shared ends go, of two crossings the one nearer first's start
+ *     along first stays. Returns 0, 23001 or a raised status. */
+int mat__vec_edge_cross(const mat_cont_struc *first, const mat_cont_struc *next, mat_ip_struc *ip)
+{
+    GEN_ASSERT(C_LEGAL_EDGE(first) && C_LEGAL_EDGE(next), MAT_VEC_STATUS_ARG);
+    int kinds[4];
+    GEN_RAISE(mat__vec_edge_int_kinds(first, next, ip, kinds));
+    if (ip->num == 1 && kinds[0] == KIND_SHARED) {
+        ip->num = 0;
+    } else if (ip->num >= 2) {
+        int cross[2], nc = 0;
+        for (int k = 0; k < ip->num && nc < 2; k++)
+            if (kinds[k] == KIND_CROSS)
+                cross[nc++] = k;
+        if (nc == 0) {
+            ip->num = 0;
+        } else if (nc == 1) {
+            ip_keep(ip, cross[0]);
+        } else {
+            double d0, d1;
+            GEN_RAISE(mat__vec_point_along_dist(&ip->pt[cross[0]], first, &d0));
+            GEN_RAISE(mat__vec_point_along_dist(&ip->pt[cross[1]], first, &d1));
+            ip_keep(ip, d1 < d0 ? cross[1] : cross[0]);
+        }
+    }
+    return E_OK;
+}
+
+static int int_near(const mat_cont_struc *first, const mat_cont_struc *next, mat_ip_struc *ip, bool nearest)
+{
+    int kinds[4];
+    GEN_RAISE(mat__vec_edge_int_kinds(first, next, ip, kinds));
+    if (ip->num >= 2) {
+        double d0, d1;
+        GEN_RAISE(mat__vec_point_start_dist(&ip->pt[0], first, &d0));
+        GEN_RAISE(mat__vec_point_start_dist(&ip->pt[1], first, &d1));
+        bool take_first = nearest ? d0 < d1 : d0 > d1;
+        ip_keep(ip, take_first ? 0 : 1);
+    }
+    return E_OK;
+}
+
+/* mat__vec_int_near_start
+ *     The meeting point of two edges nearest first's start (the second on a tie).
+ * Returns 0, 23001 or a raised status. */
+int mat__vec_int_near_start(const mat_cont_struc *first, const mat_cont_struc *next, mat_ip_struc *ip)
+{
+    GEN_RAISE(int_near(first, next, ip, true));
+    return E_OK;
+}
+
+/* mat__vec_int_near_end
+ *     The meeting point of two edges farthest from first's start (the second on
+ *     a tie). Returns 0, 23001 or a raised status. */
+int mat__vec_int_near_end(const mat_cont_struc *first, const mat_cont_struc *next, mat_ip_struc *ip)
+{
+    GEN_RAISE(int_near(first, next, ip, false));
+    return E_OK;
+}
+
+static int point_between(const mat_point_struc &p, const mat_cont_struc *edge, double r0, double r1, int *between)
+{
+    *between = 0;
+    double r = vo_dist(p, edge->e.curve.pc) + 0.5;
+    if (!(r0 < r && r < r1))
+        return E_OK;
+    mat_cont_struc off;
+    double dist = MAT_CURVE_IS_CW(edge->e.curve) ? r - r0 : r0 - r;
+    if (mat__vec_edge_offset(edge, dist, &off) != E_OK)
+        return E_OK;
+    double len;
+    GEN_RAISE(mat__vec_edge_length(&off, &len));
+    if (len < mat_vec_tol)
+        return E_OK;
+    int on = 0;
+    GEN_RAISE(mat__query_point_on_curve(&p, &edge->e.curve, &on));
+    *between = on != 0;
+    return E_OK;
+}
+
+/* mat__vec_seg_between
+ *     Whether a segment lies in the band between a polygon curve and its offset
+ *     curve (both ends inside the radii and the sweep). Only a segment against
+ *     two curves can be. Returns 0, 23001 or a raised status. */
+int mat__vec_seg_between(const mat_cont_struc *last, const mat_cont_struc *edge, const mat_cont_struc *new_edge,
+                         int *between_p)
+{
+    GEN_ASSERT(L_PTR(last) && C_LEGAL_EDGE(last), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(L_PTR(edge) && C_LEGAL_EDGE(edge), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(L_PTR(new_edge) && C_LEGAL_EDGE(new_edge), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(L_PTR(between_p), MAT_VEC_STATUS_ARG);
+    *between_p = 0;
+    if (C_TYPE(last) != MAT_CONT_TYPE_SEG || C_TYPE(edge) != MAT_CONT_TYPE_CURVE ||
+        C_TYPE(new_edge) != MAT_CONT_TYPE_CURVE)
+        return E_OK;
+    mat_dcurve_struc d0 = {{(double)edge->e.curve.ps.x, (double)edge->e.curve.ps.y},
+                           {(double)edge->e.curve.pe.x, (double)edge->e.curve.pe.y},
+                           {(double)edge->e.curve.pc.x, (double)edge->e.curve.pc.y},
+                           edge->e.curve.flags};
+    mat_dcurve_struc d1 = {{(double)new_edge->e.curve.ps.x, (double)new_edge->e.curve.ps.y},
+                           {(double)new_edge->e.curve.pe.x, (double)new_edge->e.curve.pe.y},
+                           {(double)new_edge->e.curve.pc.x, (double)new_edge->e.curve.pc.y},
+                           new_edge->e.curve.flags};
+    double r0, r1;
+    GEN_RAISE(mat__trans_dcurve_radius(&d0, &r0));
+    GEN_RAISE(mat__trans_dcurve_radius(&d1, &r1));
+    int b = 0;
+    GEN_RAISE(point_between(last->e.seg.ps, edge, r0, r1, &b));
+    if (b)
+        GEN_RAISE(point_between(last->e.seg.pe, edge, r0, r1, &b));
+    *between_p = b;
+    return E_OK;
+}
+
+/* ---- Joining a new edge to the line ---- */
+
+/* mat__vec_join_ext_len
+ *     How far a segment is lengthened to meet a curve at a corner: the base
+ *     extension plus what the corner's angle needs, at most the reach.
+ * Returns 0 or 23001. */
+int mat__vec_join_ext_len(const mat_cont_struc *last, const mat_cont_struc *new_edge, double distance, double *len_p)
+{
+    GEN_ASSERT(L_PTR(last) && C_LEGAL_EDGE(last), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(L_PTR(new_edge) && C_LEGAL_EDGE(new_edge), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(L_PTR(len_p), MAT_VEC_STATUS_ARG);
+    *len_p = mat_vec_ext_base;
+    auto dir = [](const mat_cont_struc *e, int at_start, mat_dpoint_struc *t) -> bool {
+        if (C_TYPE(e) == MAT_CONT_TYPE_SEG) {
+            double l = vo_dist(e->e.seg.ps, e->e.seg.pe) + 0.5;
+            if (l < 1)
+                return false;
+            *t = {((double)e->e.seg.pe.x - e->e.seg.ps.x) / l, ((double)e->e.seg.pe.y - e->e.seg.ps.y) / l};
+            return true;
+        }
+        mat_dpoint_struc n;
+        if (mat__vec_edge_normal(e, at_start, &n) != E_OK)
+            return false;
+        *t = {n.y, -n.x};
+        return true;
+    };
+    mat_dpoint_struc t1, t2;
+    if (!dir(last, 0, &t1) || !dir(new_edge, 1, &t2))
+        return E_OK;
+    double cr = t1.x * t2.y - t1.y * t2.x, dt = t1.x * t2.x + t1.y * t2.y;
+    if (std::fabs(cr) < 0.00001 && std::fabs(dt) < 0.00001)
+        return E_OK;
+    double g = mat__query_atan2(-cr, -dt);
+    if (std::fabs(g) < 1e-6) {
+        *len_p = mat_vec_reach;
+        return E_OK;
+    }
+    if (g < 0)
+        g += 2 * LINE_PI;
+    if (distance < 0)
+        g = 2 * LINE_PI - g;
+    if (g >= 3.1101767270538954)
+        return E_OK;
+    *len_p = std::min(mat_vec_reach, mat_vec_ext_base + std::fabs(distance) / std::tan(g / 2));
+    return E_OK;
+}
+
+static bool projects_within(mat_point_struc pt, const mat_cont_struc &seg)
+{
+    if (vo_dist(seg.e.seg.ps, seg.e.seg.pe) < 1.0 && !(vo_cheb(pt, seg.e.seg.ps) <= 1))
+        return false;
+    mat_point_struc foot;
+    int inside = 0;
+    mat_seg_struc s = {seg.e.seg.ps, seg.e.seg.pe};
+    if (mat__vec_project_point(&pt, &s, &foot, &inside) != E_OK)
+        return false;
+    return inside != 0;
+}
+
+static mat_point_struc foot_on(mat_point_struc pt, const mat_cont_struc &seg)
+{
+    mat_point_struc foot = pt;
+    int inside = 0;
+    mat_seg_struc s = {seg.e.seg.ps, seg.e.seg.pe};
+    if (mat__vec_project_point(&pt, &s, &foot, &inside) != E_OK)
+        return pt;
+    return foot;
+}
+
+static double direction_angle(const mat_cont_struc &s)
+{
+    return mat__query_atan2((double)s.e.seg.pe.y - s.e.seg.ps.y, (double)s.e.seg.pe.x - s.e.seg.ps.x);
+}
+
+/* mat__vec_line_join_segs
+ *     The corner between the line's last segment p and a new segment q: a
+ *     mitre or trimmed corner at their crossing, else a clipped mitre within
+ *     the reach, a fold cut, or a bevel or square end. p is taken off the line;
+ *     the pieces replace it. Returns 0, 23001, 23003 or a raised status. */
+int mat__vec_line_join_segs(mat_darray_struc *offset_line, const mat_cont_struc *last, const mat_cont_struc *new_edge,
+                            double distance, mat_cont_struc *first_p, mat_cont_struc *second_p,
+                            mat_cont_struc *third_p, int *tri_connect_p)
+{
+    GEN_ASSERT(DARRAY_LEGAL(offset_line), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(offset_line->num > 0, MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(L_PTR(last) && C_LEGAL_EDGE(last), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(L_PTR(new_edge) && C_LEGAL_EDGE(new_edge), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(L_PTR(first_p), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(L_PTR(second_p), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(L_PTR(third_p), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(L_PTR(tri_connect_p), MAT_VEC_STATUS_ARG);
+    GEN_RAISE(line_scratch_init());
+    mat_cont_struc p = *last, q = *new_edge;
+    const mat_cont_struc f = offset_line->s[0];
+    mat_ip_struc *ip = &line_ip[0];
+    if (std::llabs((int64_t)q.e.seg.ps.x - p.e.seg.pe.x) < LINE_NEAR &&
+        std::llabs((int64_t)q.e.seg.ps.y - p.e.seg.pe.y) < LINE_NEAR) {
+        q.e.seg.ps = p.e.seg.pe;
+        ip_set_one(ip, p.e.seg.pe);
+    } else {
+        GEN_RAISE(mat__vec_extended_int(&p, &q, mat_vec_reach + 2, ip));
+    }
+    bool closing = vo_cheb(q.e.seg.ps, f.e.seg.ps) < LINE_NEAR && vo_cheb(q.e.seg.pe, f.e.seg.pe) < LINE_NEAR;
+    if (ip->num == 1 && !(offset_line->num == 2 && closing && vo_cheb(f.e.seg.pe, ip->pt[0]) < LINE_NEAR)) {
+        mat_point_struc x = ip->pt[0];
+        *tri_connect_p = 0;
+        if (vo_rlen(q.e.seg.pe, x) > 9) {
+            GEN_RAISE(meet_at(&p, &q, x, first_p, second_p));
+        } else if (vo_rlen(q.e.seg.ps, q.e.seg.pe) > 9 || !allow_side_skip) {
+            double e = (int)mat_vec_ext_base / 2 + 1;
+            mat_cont_struc a, b;
+            GEN_RAISE(mat__vec_seg_extend(&q, -e, 1, &a));
+            GEN_RAISE(mat__vec_seg_extend(&q, e, 1, &b));
+            GEN_RAISE(set_point(&p, a.e.seg.pe, 0, first_p));
+            *second_p = vo_seg(a.e.seg.pe, b.e.seg.pe);
+        } else {
+            MAT_FAIL("dist >= COINCIDE_EPS || !allow_side_skip", MAT_VEC_STATUS_ARG);
+        }
+        take_last(offset_line);
+        return E_OK;
+    }
+    *tri_connect_p = 1;
+    GEN_RAISE(mat__vec_extended_int(&p, &q, 10 * mat_vec_reach, ip));
+    if (ip->num > 0) {
+        mat_cont_struc pp, qq;
+        GEN_RAISE(mat__vec_seg_extend(&p, mat_vec_reach, 1, &pp));
+        GEN_RAISE(mat__vec_seg_extend(&q, mat_vec_reach, 0, &qq));
+        mat_cont_struc s = vo_seg(pp.e.seg.pe, qq.e.seg.ps);
+        if (projects_within(pp.e.seg.pe, qq) || projects_within(qq.e.seg.ps, pp)) {
+            mat_point_struc m = vo_mid(pp.e.seg.pe, qq.e.seg.ps);
+            mat_point_struc fp = foot_on(m, pp), fq = foot_on(m, qq);
+            pp.e.seg.pe = fp;
+            qq.e.seg.ps = fq;
+            s = vo_seg(fp, fq);
+        } else if (projects_within(p.e.seg.ps, s) || projects_within(q.e.seg.pe, s)) {
+            pp = p;
+            qq = q;
+            s = vo_seg(p.e.seg.pe, q.e.seg.ps);
+        }
+        *first_p = pp;
+        *second_p = s;
+        *third_p = qq;
+        take_last(offset_line);
+        return E_OK;
+    }
+    mat_cont_struc g = vo_seg(p.e.seg.pe, q.e.seg.ps);
+    if (vo_rlen(g.e.seg.ps, g.e.seg.pe) < LINE_NEAR) {
+        *first_p = p;
+        *second_p = q;
+        *tri_connect_p = 0;
+        take_last(offset_line);
+        return E_OK;
+    }
+    int fold = 0, cut = 0;
+    GEN_RAISE(mat__vec_fold_cut_test(&p, &g, &q, 0, mat_vec_fold_tol / 4, closing ? 0 : 1, &fold, &cut));
+    if (cut) {
+        *first_p = p;
+        *second_p = q;
+        *tri_connect_p = 0;
+        take_last(offset_line);
+        return E_OK;
+    }
+    double ap = direction_angle(p), aq = direction_angle(q);
+    if (std::fabs(1 - std::fabs(ap - aq) / LINE_PI) < 0.005) {
+        mat_cont_struc go;
+        GEN_RAISE(mat__vec_seg_offset(&g, distance, &go));
+        if (vo_rlen(p.e.seg.ps, p.e.seg.pe) < vo_rlen(p.e.seg.ps, go.e.seg.ps)) {
+            double ext = std::trunc(std::fabs(distance));
+            mat_cont_struc pl, ql;
+            GEN_RAISE(mat__vec_seg_extend(&p, ext, 1, &pl));
+            GEN_RAISE(mat__vec_seg_extend(&q, ext, 0, &ql));
+            p = pl;
+            q = ql;
+        }
+    }
+    *first_p = p;
+    *second_p = vo_seg(p.e.seg.pe, q.e.seg.ps);
+    *third_p = q;
+    take_last(offset_line);
+    return E_OK;
+}
+
+/* mat__vec_line_join
+ *     Joins a new offset edge q to the line's last edge p: at their crossing,
+ *     else through extensions within the reach, a tangent point, or a bridge.
+ *     When p is replaced it is taken off the line and comes back in the pieces.
+ * Returns 0, 23001, 23003 or a raised status. */
+int mat__vec_line_join(mat_darray_struc *offset_line, const mat_cont_struc *new_edge, mat_cont_struc *first_p,
+                       mat_cont_struc *second_p, mat_cont_struc *third_p, int *tri_connect_p, int *connected_p,
+                       int start_mode, double distance)
+{
+    GEN_ASSERT(DARRAY_LEGAL(offset_line), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(offset_line->num > 0, MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(C_LEGAL_EDGE(new_edge), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(L_PTR(first_p), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(L_PTR(second_p), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(L_PTR(third_p), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(L_PTR(tri_connect_p), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(L_PTR(connected_p), MAT_VEC_STATUS_ARG);
+    GEN_RAISE(line_scratch_init());
+    *tri_connect_p = 0;
+    *connected_p = 0;
+    const mat_cont_struc p = *last_of(offset_line), q = *new_edge;
+    bool p_seg = C_TYPE(&p) == MAT_CONT_TYPE_SEG, q_seg = C_TYPE(&q) == MAT_CONT_TYPE_SEG;
+    if (q_seg && PT_EQ_INT(q.e.seg.ps, q.e.seg.pe))
+        return E_OK;
+    if (p_seg && q_seg) {
+        GEN_RAISE(mat__vec_line_join_segs(offset_line, &p, &q, distance, first_p, second_p, third_p, tri_connect_p));
+        *connected_p = 1;
+        return E_OK;
+    }
+    *connected_p = 1;
+    mat_ip_struc *ip = &line_ip[1];
+    if (start_mode)
+        GEN_RAISE(mat__vec_int_near_start(&q, &p, ip));
+    else
+        GEN_RAISE(mat__vec_int_near_end(&p, &q, ip));
+    if (ip->num > 0) {
+        GEN_RAISE(meet_at(&p, &q, ip->pt[0], first_p, second_p));
+        take_last(offset_line);
+        return E_OK;
+    }
+    mat_cont_struc e1, e2;
+    GEN_RAISE(mat__vec_edge_extend(&p, mat_vec_reach, 0, &e1));
+    GEN_RAISE(mat__vec_edge_extend(&q, mat_vec_reach, 1, &e2));
+    bool found = false;
+    if (p_seg != q_seg) {
+        double len;
+        GEN_RAISE(mat__vec_join_ext_len(&p, &q, distance, &len));
+        if (p_seg) {
+            mat_cont_struc pl;
+            GEN_RAISE(mat__vec_seg_extend(&p, len, 1, &pl));
+            GEN_RAISE(mat__vec_int_near_start(&pl, &q, ip));
+            if (ip->num > 0) {
+                GEN_RAISE(meet_at(&pl, &q, ip->pt[0], first_p, second_p));
+                take_last(offset_line);
+                return E_OK;
+            }
+        } else {
+            mat_cont_struc ql;
+            GEN_RAISE(mat__vec_seg_extend(&q, len, 0, &ql));
+            GEN_RAISE(mat__vec_int_near_start(&p, &ql, ip));
+            if (ip->num > 0) {
+                GEN_RAISE(meet_at(&p, &ql, ip->pt[0], first_p, second_p));
+                take_last(offset_line);
+                return E_OK;
+            }
+        }
+    }
+    GEN_RAISE(mat__vec_int_near_start(&e1, &e2, ip));
+    if (ip->num > 0) {
+        GEN_RAISE(meet_at(&e1, &e2, ip->pt[0], first_p, second_p));
+        *third_p = q;
+        *tri_connect_p = !q_seg;
+        if (p_seg)
+            take_last(offset_line);
+        return E_OK;
+    }
+    mat_point_struc x = {0, 0};
+    if (p_seg != q_seg) {
+        int tangent = 0;
+        GEN_RAISE(p_seg ? mat__trans_seg_curve_tangent(&p, &q, &x, &tangent)
+                        : mat__trans_seg_curve_tangent(&q, &p, &x, &tangent));
+        found = tangent != 0;
+    } else {
+        mat_point_struc n1, n2;
+        int d1 = 0, d2 = 0;
+        GEN_RAISE(mat__dist_point_curve(&p.e.curve.pe, &q.e.curve, &n1, &d1));
+        GEN_RAISE(mat__dist_point_curve(&q.e.curve.ps, &p.e.curve, &n2, &d2));
+        if (d1 < LINE_NEAR && d2 < LINE_NEAR) {
+            x = vo_mid(n1, n2);
+            found = true;
+        }
+    }
+    if (found) {
+        GEN_RAISE(meet_at(&p, &q, x, first_p, second_p));
+        take_last(offset_line);
+        return E_OK;
+    }
+    int n_edges = 0;
+    GEN_RAISE(mat__vec_bridge(&p, &q, first_p, &n_edges));
+    if (n_edges == 0)
+        *first_p = vo_seg(p.e.seg.pe, q.e.seg.ps);
+    *second_p = q;
+    return E_OK;
+}
+
+/* ---- Loops ---- */
+
+/* mat__vec_loop_formable
+ *     Whether the edges of a loop can enclose area: one curve, two edges that
+ *     are not a segment run back over itself or two curves over each other,
+ *     or more than two edges. Returns 0 or 23001. */
+int mat__vec_loop_formable(const mat_darray_struc *loop, int *formable_p)
+{
+    GEN_ASSERT(DARRAY_LEGAL(loop), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(L_PTR(formable_p), MAT_VEC_STATUS_ARG);
+    const mat_cont_struc *e = loop->s;
+    int f = 0;
+    if (loop->num == 1) {
+        f = C_TYPE(&e[0]) == MAT_CONT_TYPE_CURVE;
+    } else if (loop->num == 2) {
+        if (C_TYPE(&e[0]) != C_TYPE(&e[1])) {
+            f = 1;
+        } else if (C_TYPE(&e[0]) == MAT_CONT_TYPE_SEG) {
+            double ax = (double)e[0].e.seg.pe.x - e[0].e.seg.ps.x, ay = (double)e[0].e.seg.pe.y - e[0].e.seg.ps.y;
+            double bx = (double)e[1].e.seg.pe.x - e[1].e.seg.ps.x, by = (double)e[1].e.seg.pe.y - e[1].e.seg.ps.y;
+            f = std::fabs(ax * by - ay * bx) > mat_vec_tol;
+        } else {
+            const mat_curve_struc &a = e[0].e.curve, &b = e[1].e.curve;
+            bool same = std::fabs(vo_dist(a.ps, a.pc) - vo_dist(b.ps, b.pc)) <= mat_vec_tol &&
+                        vo_cheb(a.pc, b.pc) <= LINE_NEAR && MAT_CURVE_IS_CW(a) != MAT_CURVE_IS_CW(b);
+            f = !same;
+        }
+    } else {
+        f = loop->num > 2;
+    }
+    *formable_p = f;
+    return E_OK;
+}
+
+/* mat__vec_loop_to_poly
+ *     A new closed polygon of a loop's edges, or none (NULL) when the loop
+ *     cannot enclose area, fails its check, or is thin. Returns 0, 23001 or a
+ *     raised status. */
+int mat__vec_loop_to_poly(const mat_darray_struc *loop, mat_poly_struc **poly_p)
+{
+    GEN_ASSERT(DARRAY_LEGAL(loop), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(L_PTR(poly_p), MAT_VEC_STATUS_ARG);
+    *poly_p = NULL;
+    int formable = 0;
+    GEN_RAISE(mat__vec_loop_formable(loop, &formable));
+    if (!formable)
+        return E_OK;
+    mat_poly_struc *poly = NULL;
+    GEN_RAISE(mat__poly_alloc(loop->num + MAT_CONT_POLY_HDR_NUM, &poly, __FILE__, __LINE__));
+    mat_cont_struc *edges = (mat_cont_struc *)GEN_MALLOC(sizeof(mat_cont_struc) * loop->num);
+    if (!L_PTR(edges)) {
+        mat__poly_free(poly);
+        MAT_FAIL("L_PTR(_new_buf)", MAT_VEC_STATUS_ARG);
+    }
+    std::memcpy(edges, loop->s, sizeof(mat_cont_struc) * loop->num);
+    int st = mat__poly_add_edges(&poly, edges, loop->num);
+    GEN_FREE(edges);
+    if (st == E_OK && mat__poly_close(poly) != E_OK) {
+        mat__poly_free(poly);
+        return E_OK;
+    }
+    if (st != E_OK) {
+        mat__poly_free(poly);
+        GEN_RAISE(st);
+    }
+    if (!C_LEGAL_POLY(poly)) {
+        mat__poly_free(poly);
+        return E_OK;
+    }
+    char thin = 0;
+    st = mat__poly_is_thin(poly, mat_vec_tol, &thin);
+    if (st != E_OK || thin) {
+        mat__poly_free(poly);
+        GEN_RAISE(st);
+        return E_OK;
+    }
+    *poly_p = poly;
+    return E_OK;
+}
+
+/* mat__vec_loop_close
+ *     Closes a loop at the last crossing of its last edge with an earlier one
+ *     (the edges before it go), else at its first start. Returns 0, 23001 or a
+ *     raised status. */
+int mat__vec_loop_close(mat_darray_struc *loop)
+{
+    GEN_ASSERT(DARRAY_LEGAL(loop), MAT_VEC_STATUS_ARG);
+    GEN_RAISE(line_scratch_init());
+    if (loop->num < 2) {
+        loop->num = 0;
+        return E_OK;
+    }
+    mat_ip_struc *ip = &line_ip[2];
+    int found = -1;
+    mat_point_struc x = loop->s[0].e.seg.ps;
+    for (int k = 0; k < loop->num - 1; k++) {
+        GEN_RAISE(mat__vec_edge_cross(&loop->s[k], last_of(loop), ip));
+        if (ip->num > 0) {
+            found = k;
+            x = ip->pt[0];
+        }
+    }
+    if (found > 0)
+        GEN_RAISE(mat__vec_darray_delete(loop, 0, found - 1));
+    GEN_RAISE(set_point(&loop->s[0], x, 1, &loop->s[0]));
+    GEN_RAISE(set_point(last_of(loop), x, 0, last_of(loop)));
+    return E_OK;
+}
+
+/* Distance of two edge records with their crossing, as the contour distance
+ * measures each pair. */
+static int edge_pair_dist(const mat_cont_struc *e1, const mat_cont_struc *e2, mat_dist_struc *md)
+{
+    md->dist = MAXINT;
+    md->intersect = 0;
+    md->inclusion = 0;
+    const mat_seg_struc s1 = {e1->e.seg.ps, e1->e.seg.pe}, s2 = {e2->e.seg.ps, e2->e.seg.pe};
+    bool seg1 = C_TYPE(e1) == MAT_CONT_TYPE_SEG, seg2 = C_TYPE(e2) == MAT_CONT_TYPE_SEG;
+    if (seg1 && seg2)
+        GEN_RAISE(mat__dist_seg_seg(&s1, &s2, DIST_MODE_FULL, md));
+    else if (seg1)
+        GEN_RAISE(mat__dist_seg_curve(&s1, &e2->e.curve, DIST_MODE_FULL, md));
+    else if (seg2)
+        GEN_RAISE(mat__dist_seg_curve(&s2, &e1->e.curve, DIST_MODE_FULL, md));
+    else
+        GEN_RAISE(mat__dist_curve_curve(&e1->e.curve, &e2->e.curve, DIST_MODE_FULL, md));
+    return E_OK;
+}
+
+#define MEASURE_DIRECT 1000000.0 /* edge pairs measured without the grid */
+#define MEASURE_CELLS 256        /* an edge over more cells is looked at by every query */
+
+/* The bounded distance and inclusion of the rotated polygon (1) and a loop
+ * polygon (2), the same as mat__dist_shapes gives, with the loop's edges in a
+ * grid so that a long loop against a long polygon is measured near linearly.
+ * Small pairs and boxes that are not nested go through mat__dist_shapes. */
+static int loop_measure(const mat_poly_struc *rot, const mat_poly_struc *lp, int bound, mat_dist_struc *md)
+{
+    const int n1 = C_POLY_NEDGE(rot), n2 = C_POLY_NEDGE(lp);
+    const mat_limits_struc &l1 = C_POLY_LIMITS(rot), &l2 = C_POLY_LIMITS(lp);
+    auto inside = [](const mat_limits_struc &a, const mat_limits_struc &b) {
+        return a.x_min >= b.x_min && a.y_min >= b.y_min && a.x_max <= b.x_max && a.y_max <= b.y_max;
+    };
+    if ((double)n1 * n2 < MEASURE_DIRECT || !(inside(l1, l2) || inside(l2, l1))) {
+        mat_shape_struc s1, s2;
+        s1.type = MAT_SHAPE_CONT;
+        s1.s.cont = (mat_cont_struc *)rot;
+        s2.type = MAT_SHAPE_CONT;
+        s2.s.cont = (mat_cont_struc *)lp;
+        md->dist = bound;
+        GEN_RAISE(mat__dist_shapes(&s1, &s2, md, DIST_MODE_FULL_BOUNDED));
+        return E_OK;
+    }
+    GEN_RAISE(mat__dist_setup());
+    const mat_cont_struc *e1s = &rot[MAT_CONT_POLY_HDR_NUM], *e2s = &lp[MAT_CONT_POLY_HDR_NUM];
+    std::vector<mat_limits_struc> b2(n2);
+    double ext = 0;
+    for (int j = 0; j < n2; j++) {
+        b2[j] = vo_box(&e2s[j]);
+        ext += std::max((double)b2[j].x_max - b2[j].x_min, (double)b2[j].y_max - b2[j].y_min);
+    }
+    double cell = std::max({ext / n2, (double)bound, 16.0});
+    auto cell_of = [cell](int32_t v) { return (int64_t)std::floor(v / cell); };
+    std::unordered_map<int64_t, std::vector<int>> grid;
+    std::vector<int> big;
+    auto key = [](int64_t cx, int64_t cy) { return (cx << 32) ^ (cy & 0xffffffffLL); };
+    for (int j = 0; j < n2; j++) {
+        int64_t x0 = cell_of(b2[j].x_min), x1 = cell_of(b2[j].x_max), y0 = cell_of(b2[j].y_min),
+                y1 = cell_of(b2[j].y_max);
+        if ((x1 - x0 + 1) * (y1 - y0 + 1) > MEASURE_CELLS) {
+            big.push_back(j);
+            continue;
+        }
+        for (int64_t cx = x0; cx <= x1; cx++)
+            for (int64_t cy = y0; cy <= y1; cy++)
+                grid[key(cx, cy)].push_back(j);
+    }
+    std::vector<int> seen(n2, -1);
+    mat_dist_struc best;
+    best.dist = MAXINT;
+    best.intersect = 0;
+    best.inclusion = MAT_DIST_INC_NONE;
+    auto grown = [](mat_limits_struc b, int d) {
+        auto add = [](int32_t v, int64_t e) {
+            int64_t r = v + e;
+            return (int32_t)(r > MAXINT ? MAXINT : (r < -MAXINT ? -MAXINT : r));
+        };
+        return mat_limits_struc{add(b.x_min, -(int64_t)d), add(b.y_min, -(int64_t)d), add(b.x_max, d),
+                                add(b.y_max, d)};
+    };
+    for (int i = 0; i < n1; i++) {
+        mat_limits_struc q = grown(vo_box(&e1s[i]), bound);
+        if (!boxes_meet(q, l2))
+            continue;
+        auto try_pair = [&](int j) -> int {
+            if (seen[j] == i || !boxes_meet(q, b2[j]))
+                return 0;
+            seen[j] = i;
+            mat_dist_struc pr;
+            int st = edge_pair_dist(&e1s[i], &e2s[j], &pr);
+            if (st != E_OK)
+                return -st;
+            if (pr.intersect || pr.dist == 0)
+                return 1;
+            if (pr.dist < best.dist)
+                best = pr;
+            return 0;
+        };
+        int64_t x0 = cell_of(q.x_min), x1 = cell_of(q.x_max), y0 = cell_of(q.y_min), y1 = cell_of(q.y_max);
+        int hit = 0;
+        if ((x1 - x0 + 1) * (y1 - y0 + 1) > MEASURE_CELLS) {
+            for (int j = 0; j < n2 && !hit; j++)
+                hit = try_pair(j);
+        } else {
+            for (int j : big)
+                if (!hit)
+                    hit = try_pair(j);
+            for (int64_t cx = x0; cx <= x1 && !hit; cx++)
+                for (int64_t cy = y0; cy <= y1 && !hit; cy++) {
+                    auto it = grid.find(key(cx, cy));
+                    if (it == grid.end())
+                        continue;
+                    for (int j : it->second)
+                        if (!hit)
+                            hit = try_pair(j);
+                }
+        }
+        if (hit < 0) {
+            GEN_TRACE();
+            return -hit;
+        }
+        if (hit) {
+            md->dist = 0;
+            md->intersect = 1;
+            md->inclusion = MAT_DIST_INC_NONE;
+            return E_OK;
+        }
+    }
+    int in = 0, inc = 0;
+    GEN_RAISE(mat__dist_edge_point_in(rot, n1 + MAT_CONT_POLY_HDR_NUM, lp, MAT_CONT_POLY_HDR_NUM, &in));
+    if (in) {
+        inc = MAT_DIST_INC_1_IN_2;
+    } else {
+        GEN_RAISE(mat__dist_edge_point_in(lp, n2 + MAT_CONT_POLY_HDR_NUM, rot, MAT_CONT_POLY_HDR_NUM, &in));
+        inc = in ? MAT_DIST_INC_2_IN_1 : MAT_DIST_INC_NONE;
+    }
+    *md = best;
+    md->intersect = 0;
+    md->inclusion = inc;
+    if (inc != 0)
+        md->dist = -best.dist;
+    return E_OK;
+}
+
+/* mat__vec_loop_ok
+ *     Whether a cut loop is a part of the result: an island loop around the
+ *     polygon or a hole loop clear of it when growing, an island loop inside it
+ *     when shrinking, lying far enough from the polygon when the reach is
+ *     automatic. Returns 0, 23001 or a raised status. */
+int mat__vec_loop_ok(const mat_vec_run_struc *run, mat_darray_struc *loop, int *ok_p)
+{
+    GEN_ASSERT(DARRAY_LEGAL(loop), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(L_PTR(ok_p), MAT_VEC_STATUS_ARG);
+    *ok_p = 0;
+    if (loop->num < 2)
+        return E_OK;
+    // clang-format off
+    double d = vo_dist(loop->s[0].e.seg.ps, last_of(loop)->e.seg.pe) + 0.5;
+    GEN_ASSERT(d < 2, MAT_VEC_STATUS_ARG);
+    // clang-format on
+    mat_poly_struc *poly = NULL;
+    GEN_RAISE(mat__vec_loop_to_poly(loop, &poly));
+    if (!poly)
+        return E_OK;
+    double dist = std::fabs(run->distance);
+    double a = run->grow ? std::trunc(0.9 * dist) : std::trunc(0.75 * dist);
+    mat_dist_struc md;
+    std::memset(&md, 0, sizeof md);
+    int st = loop_measure(run->rot_poly, poly, (int32_t)std::trunc(2 * dist), &md);
+    bool island = C_POLY_ISLAND(poly);
+    mat__poly_free(poly);
+    GEN_RAISE(st);
+    bool qualifies;
+    if (run->grow)
+        qualifies = island ? md.inclusion == MAT_DIST_INC_1_IN_2 : md.inclusion == MAT_DIST_INC_NONE;
+    else
+        qualifies = island && md.inclusion == MAT_DIST_INC_2_IN_1;
+    *ok_p = qualifies && (std::abs(md.dist) >= a || !run->is_auto);
+    return E_OK;
+}
+
+/* Appends a copy of an array to the loop set, growing the set by step slots. */
+static int loops_store(mat_vec_loop_struc *loop, const mat_darray_struc *arr, int step)
+{
+    if (loop->num >= loop->n_alloc - 1) {
+        int n = loop->n_alloc + step;
+        void *_new_buf = GEN_REALLOC(loop->loops, sizeof(mat_darray_struc) * n);
+        GEN_ASSERT(L_PTR(_new_buf), MAT_VEC_STATUS_ARG);
+        loop->loops = (mat_darray_struc *)_new_buf;
+        std::memset(&loop->loops[loop->n_alloc], 0, sizeof(mat_darray_struc) * (n - loop->n_alloc));
+        loop->n_alloc = n;
+    }
+    GEN_RAISE(mat__vec_darray_copy(arr, &loop->loops[loop->num]));
+    loop->num++;
+    return E_OK;
+}
+
+/* mat__vec_loops_add
+ *     Closes and tests a cut loop and keeps a copy of it when it passed or is
+ *     forced. Returns 0, 23001 or a raised status. */
+int mat__vec_loops_add(const mat_vec_run_struc *run, mat_vec_loop_struc *loop, mat_darray_struc *new_loop, int force)
+{
+    GEN_ASSERT(L_PTR(loop), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(L_PTR(loop->loops), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(DARRAY_LEGAL(new_loop), MAT_VEC_STATUS_ARG);
+    if (new_loop->num == 0)
+        return E_OK;
+    GEN_RAISE(mat__vec_loop_close(new_loop));
+    int ok = 0;
+    GEN_RAISE(mat__vec_loop_ok(run, new_loop, &ok));
+    if (ok || force)
+        GEN_RAISE(loops_store(loop, new_loop, LINE_GROW));
+    return E_OK;
+}
+
+/* mat__vec_line_cut_loop
+ *     Cuts the line at its edge edge_id and the crossing: the edges from there
+ *     on (and the piece, unless it starts at the crossing) become the loop, the
+ *     line keeps the edge up to the crossing, the piece starts there.
+ * Returns 0, 23001 or a raised status. */
+int mat__vec_line_cut_loop(mat_darray_struc *offset_line, int edge_id, const mat_point_struc *cross,
+                           mat_cont_struc *piece, mat_darray_struc *new_loop)
+{
+    GEN_ASSERT(DARRAY_LEGAL(offset_line), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(DARRAY_LEGAL(new_loop), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(edge_id >= 0 && edge_id < offset_line->num, MAT_VEC_STATUS_ARG);
+    mat_cont_struc head;
+    GEN_RAISE(set_point(&offset_line->s[edge_id], *cross, 0, &head));
+    vo_line_changed(offset_line, edge_id);
+    GEN_RAISE(mat__vec_darray_cut(offset_line, edge_id, offset_line->num - 1, new_loop));
+    if (vo_rlen(piece->e.seg.ps, *cross) > mat_vec_fold_tol / 4) {
+        GEN_RAISE(mat__vec_darray_add(new_loop, piece, LINE_GROW));
+    } else if (new_loop->num > 0) {
+        GEN_RAISE(set_point(&new_loop->s[0], *cross, 1, &new_loop->s[0]));
+        GEN_RAISE(set_point(last_of(new_loop), *cross, 0, last_of(new_loop)));
+    }
+    GEN_RAISE(line_add(offset_line, &head));
+    GEN_RAISE(set_point(piece, *cross, 1, piece));
+    return E_OK;
+}
+
+/* mat__vec_line_loop
+ *     Cuts the loop closed by a crossing piece and keeps it when it passes its
+ *     test or must be kept because too little of the line is left.
+ * Returns 0, 23001 or a raised status. */
+int mat__vec_line_loop(const mat_vec_run_struc *run, mat_darray_struc *offset_line, int edge_id,
+                       const mat_point_struc *cross, mat_cont_struc *piece, mat_vec_loop_struc *loop, int is_last)
+{
+    GEN_RAISE(line_scratch_init());
+    mat_darray_struc *sl = &line_scratch;
+    sl->num = 0;
+    GEN_RAISE(mat__vec_line_cut_loop(offset_line, edge_id, cross, piece, sl));
+    int force = offset_line->num == 0;
+    if (run->grow && offset_line->num == 1) {
+        double size = (double)vo_size(&offset_line->s[0]);
+        if (size < mat_vec_fold_tol) {
+            force = 1;
+        } else if (sl->num > 2) {
+            mat_dpoint_struc n1, n2;
+            if (mat__vec_edge_normal(&sl->s[0], 1, &n1) == E_OK &&
+                mat__vec_edge_normal(last_of(sl), 0, &n2) == E_OK) {
+                double j = n1.x * n2.y - n1.y * n2.x;
+                if (std::fabs(j) >= 0.01) {
+                    if (n1.y > 0.99 && size * j < mat_vec_tol && size < mat_vec_reach)
+                        force = 1;
+                } else if (size < (double)vo_size(&sl->s[0])) {
+                    force = 1;
+                }
+            }
+        }
+    }
+    if (is_last && offset_line->num <= 1)
+        force = 1;
+    GEN_RAISE(mat__vec_loops_add(run, loop, sl, force));
+    return E_OK;
+}
+
+/* ---- Appending pieces ---- */
+
+/* mat__vec_line_append_once
+ *     One round of appending a piece: the piece goes on the line, or the loop
+ *     it closes with the latest line edge it crosses is cut and the rest of the
+ *     piece waits for the next round (*done_p clear).
+ * Returns 0, 23001 or a raised status. */
+int mat__vec_line_append_once(const mat_vec_run_struc *run, mat_darray_struc *offset_line, mat_cont_struc *piece,
+                              mat_vec_loop_struc *loop, int is_last, int *done_p)
+{
+    GEN_ASSERT(DARRAY_LEGAL(offset_line), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(C_LEGAL_EDGE(piece), MAT_VEC_STATUS_ARG);
+    GEN_RAISE(line_scratch_init());
+    *done_p = 1;
+    if (offset_line->num == 0) {
+        GEN_RAISE(line_add(offset_line, piece));
+        return E_OK;
+    }
+    mat_ip_struc *ip = &line_ip[0];
+    line_boxes_update(offset_line);
+    mat_limits_struc pb = vo_box(piece);
+    mat__trans_limits_grow(&pb, 3, 3);
+    for (int k = offset_line->num - 1; k >= 0; k--) {
+        if (k % LINE_BLOCK == LINE_BLOCK - 1 && !boxes_meet(line_boxes.block[k / LINE_BLOCK], pb)) {
+            k -= LINE_BLOCK - 1;
+            continue;
+        }
+        if (!boxes_meet(line_boxes.edge[k], pb))
+            continue;
+        const mat_cont_struc *e = &offset_line->s[k];
+        GEN_RAISE(mat__vec_edge_cross(e, piece, ip));
+        mat_point_struc x = {0, 0};
+        bool hit = ip->num > 0;
+        if (hit) {
+            x = ip->pt[0];
+        } else if (k == 0 && (C_TYPE(piece) == MAT_CONT_TYPE_CURVE || C_TYPE(e) == MAT_CONT_TYPE_CURVE)) {
+            mat_point_struc near;
+            int d = 0;
+            if (C_TYPE(piece) == MAT_CONT_TYPE_CURVE)
+                GEN_RAISE(mat__dist_point_curve(&e->e.seg.ps, &piece->e.curve, &near, &d));
+            else {
+                mat_seg_struc s = {piece->e.seg.ps, piece->e.seg.pe};
+                GEN_RAISE(mat__dist_point_seg(&e->e.seg.ps, &s, &near, &d));
+            }
+            if (std::abs(d) <= 2) {
+                hit = true;
+                x = e->e.seg.ps;
+            }
+        }
+        if (!hit)
+            continue;
+        if (k == offset_line->num - 1 && vo_dist(x, piece->e.seg.ps) + 0.5 < LINE_NEAR)
+            continue;
+        GEN_RAISE(mat__vec_line_loop(run, offset_line, k, &x, piece, loop, is_last));
+        *done_p = 0;
+        return E_OK;
+    }
+    GEN_RAISE(line_add(offset_line, piece));
+    return E_OK;
+}
+
+/* mat__vec_line_append
+ *     Appends a piece to the line, cutting the loops it closes; at most 1000
+ *     rounds (then 23001, not reported). Returns 0, 23001 or a raised status. */
+int mat__vec_line_append(const mat_vec_run_struc *run, mat_darray_struc *offset_line, const mat_cont_struc *piece,
+                         mat_vec_loop_struc *loop, int is_last)
+{
+    mat_cont_struc rest = *piece;
+    for (int round = 0; round < MAT_VEC_LINE_ROUNDS; round++) {
+        int done = 0;
+        GEN_RAISE(mat__vec_line_append_once(run, offset_line, &rest, loop, is_last, &done));
+        if (done)
+            return E_OK;
+    }
+    return MAT_VEC_STATUS_ARG;
+}
+
+/* mat__vec_line_add_edge
+ *     Adds one offset edge to the line: a small one is absorbed or dropped,
+ *     segments covered by a curve's band go, then the corner is joined and its
+ *     pieces appended. Returns 0, 23001, 23003 or a raised status. */
+int mat__vec_line_add_edge(const mat_vec_run_struc *run, mat_darray_struc *offset_line, const mat_cont_struc *new_edge,
+                           const mat_cont_struc *edge, mat_vec_loop_struc *loop, int is_last)
+{
+    GEN_ASSERT(DARRAY_LEGAL(offset_line), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(C_LEGAL_EDGE(new_edge), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(C_LEGAL_EDGE(edge), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(L_PTR(loop), MAT_VEC_STATUS_ARG);
+    if (offset_line->num == 0) {
+        GEN_RAISE(line_add(offset_line, new_edge));
+        return E_OK;
+    }
+    if (vo_size(new_edge) < mat_vec_tol && allow_side_skip) {
+        mat_cont_struc last = *last_of(offset_line);
+        if (vo_dist(last.e.seg.pe, new_edge->e.seg.pe) + 0.5 < mat_vec_tol) {
+            take_last(offset_line);
+            mat_cont_struc moved;
+            GEN_RAISE(set_point(&last, new_edge->e.seg.pe, 0, &moved));
+            GEN_RAISE(mat__vec_line_append(run, offset_line, &moved, loop, is_last));
+        }
+        return E_OK;
+    }
+    if (C_TYPE(new_edge) == MAT_CONT_TYPE_CURVE) {
+        while (offset_line->num > 1 && C_TYPE(last_of(offset_line)) == MAT_CONT_TYPE_SEG) {
+            int between = 0;
+            GEN_RAISE(mat__vec_seg_between(last_of(offset_line), edge, new_edge, &between));
+            if (!between)
+                break;
+            take_last(offset_line);
+        }
+    }
+    mat_cont_struc first, second, third;
+    int tri = 0, connected = 0;
+    GEN_RAISE(mat__vec_line_join(offset_line, new_edge, &first, &second, &third, &tri, &connected, 0, run->distance));
+    if (!connected)
+        return E_OK;
+    GEN_RAISE(mat__vec_line_append(run, offset_line, &first, loop, is_last));
+    GEN_RAISE(mat__vec_line_append(run, offset_line, &second, loop, is_last));
+    if (tri)
+        GEN_RAISE(mat__vec_line_append(run, offset_line, &third, loop, is_last));
+    return E_OK;
+}
+
+/* ---- Closing the line ---- */
+
+static double cross3(mat_point_struc a, mat_point_struc b, mat_point_struc v)
+{
+    /* (a - b) x (v - b) */
+    return ((double)a.x - b.x) * ((double)v.y - b.y) - ((double)a.y - b.y) * ((double)v.x - b.x);
+}
+
+/* Stores the line as a loop when it lies on the right side of the polygon,
+ * or under the rules for a closed line on the wrong side. */
+static int store_by_side(const mat_vec_run_struc *run, mat_darray_struc *line, mat_point_struc v,
+                         mat_vec_loop_struc *loop)
+{
+    mat_poly_struc *poly = NULL;
+    GEN_RAISE(mat__vec_loop_to_poly(line, &poly));
+    if (!poly)
+        return E_OK;
+    int inside = 0;
+    int st = mat__query_point_in_poly(poly, &v, &inside);
+    bool orient = C_POLY_ISLAND(poly);
+    mat_limits_struc box = C_POLY_LIMITS(poly);
+    mat__poly_free(poly);
+    GEN_RAISE(st);
+    int step = std::max(LINE_GROW, std::min(2 * loop->n_alloc, 1000000));
+    bool right = run->is_island ? (inside != 0) == (run->grow != 0) : (inside != 0) != (run->grow != 0);
+    if (right) {
+        GEN_RAISE(loops_store(loop, line, step));
+        return E_OK;
+    }
+    bool same = orient == (run->is_island != 0);
+    bool store;
+    if (std::fabs(run->distance) > 2 * mat_vec_tol || !same)
+        store = !(same || run->one_poly) && (int64_t)run->box.y_max > (int64_t)box.y_min + mat_vec_tol;
+    else
+        store = std::min((int64_t)box.x_max - box.x_min, (int64_t)box.y_max - box.y_min) > mat_vec_tol;
+    if (store)
+        GEN_RAISE(loops_store(loop, line, step));
+    return E_OK;
+}
+
+static int drop_loops_from(mat_vec_loop_struc *loop, int from)
+{
+    while (loop->num > from) {
+        loop->num--;
+        mat__vec_darray_free(&loop->loops[loop->num]);
+    }
+    return E_OK;
+}
+
+/* mat__vec_line_close
+ *     Closes the line onto its own start at the end of a run and stores it as
+ *     a loop when it lies on the right side. Returns 0, 23001, 23003 or a
+ *     raised status. */
+int mat__vec_line_close(const mat_vec_run_struc *run, mat_darray_struc *offset_line, const mat_cont_struc *last_edge,
+                        mat_vec_loop_struc *loop)
+{
+    GEN_ASSERT(DARRAY_LEGAL(offset_line), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(C_LEGAL_EDGE(last_edge), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(L_PTR(loop), MAT_VEC_STATUS_ARG);
+    mat_darray_struc *line = offset_line;
+    if (line->num < 2)
+        return E_OK;
+    mat_point_struc a = line->s[0].e.seg.ps, b = last_of(line)->e.seg.pe, v = last_edge->e.seg.pe;
+    double e = cross3(a, b, v);
+    int step = std::max(LINE_GROW, std::min(2 * loop->n_alloc, 1000000));
+    if (vo_cheb(a, b) < 2 * mat_vec_tol - 1) {
+        GEN_RAISE(store_by_side(run, line, v, loop));
+        return E_OK;
+    }
+    mat_cont_struc *last = last_of(line), *first = &line->s[0];
+    if (C_TYPE(last) == MAT_CONT_TYPE_SEG && C_TYPE(first) == MAT_CONT_TYPE_SEG) {
+        mat_cont_struc p1, p2, p3, l = *last, f = *first;
+        int tri = 0;
+        GEN_RAISE(mat__vec_line_join_segs(line, &l, &f, run->distance, &p1, &p2, &p3, &tri));
+        if (line->num > 0)
+            line->s[0] = tri ? p3 : p2;
+        vo_line_changed(line, 0);
+        GEN_RAISE(mat__vec_line_append(run, line, &p1, loop, 0));
+        auto recompute = [&]() {
+            if (line->num > 0) {
+                const mat_cont_struc *ll = last_of(line);
+                /* (l.pe - l.ps) x (v - l.pe) */
+                e = ((double)ll->e.seg.pe.x - ll->e.seg.ps.x) * ((double)v.y - ll->e.seg.pe.y) -
+                    ((double)ll->e.seg.pe.y - ll->e.seg.ps.y) * ((double)v.x - ll->e.seg.pe.x);
+            }
+        };
+        recompute();
+        if (tri) {
+            int before = loop->num;
+            GEN_RAISE(mat__vec_line_append(run, line, &p2, loop, 0));
+            recompute();
+            if (line->num > 0)
+                GEN_RAISE(set_point(&line->s[0], p2.e.seg.pe, 1, &line->s[0]));
+            vo_line_changed(line, 0);
+            GEN_RAISE(drop_loops_from(loop, before));
+        }
+        if (run->grow && run->is_island && loop->num > 0) {
+            mat_poly_struc *poly = NULL;
+            bool from_line = line->num >= 2;
+            GEN_RAISE(mat__vec_loop_to_poly(from_line ? line : &loop->loops[loop->num - 1], &poly));
+            if (poly) {
+                int inside = 1;
+                int st = C_LEGAL_POLY(poly) && C_POLY_ISLAND(poly) ? mat__query_point_in_poly(poly, &v, &inside) : E_OK;
+                bool drop = C_LEGAL_POLY(poly) && C_POLY_ISLAND(poly) && !inside;
+                mat__poly_free(poly);
+                GEN_RAISE(st);
+                if (drop) {
+                    if (!from_line)
+                        GEN_RAISE(drop_loops_from(loop, loop->num - 1));
+                    else
+                        line->num = 0;
+                    vo_line_changed(line, 0);
+                }
+            }
+        }
+    } else {
+        mat_cont_struc bridge;
+        int n_edges = 0;
+        GEN_RAISE(mat__vec_bridge(last, first, &bridge, &n_edges));
+        if (n_edges == 0)
+            bridge = vo_seg(last->e.seg.pe, first->e.seg.ps);
+        if (C_TYPE(&bridge) == MAT_CONT_TYPE_CURVE) {
+            double bulge = 0;
+            GEN_RAISE(mat__vec_arc_to_bulge(&bridge.e.curve.ps, &bridge.e.curve.pe, &bridge.e.curve.pc,
+                                            MAT_CURVE_IS_CW(bridge.e.curve) ? 1.0 : 0.0, &bulge));
+            if (bulge < mat_vec_tol)
+                bridge = vo_seg(bridge.e.curve.ps, bridge.e.curve.pe);
+        }
+        int cut = 0;
+        if (C_TYPE(&bridge) == MAT_CONT_TYPE_SEG) {
+            int fold = 0;
+            GEN_RAISE(mat__vec_fold_cut_test(last, &bridge, first, 0, mat_vec_fold_tol / 4, 0, &fold, &cut));
+            vo_line_changed(line, 0);
+        }
+        if (cut) {
+            const mat_cont_struc *f = &line->s[0];
+            e = ((double)f->e.seg.pe.x - f->e.seg.ps.x) * ((double)v.y - b.y) -
+                ((double)f->e.seg.pe.y - f->e.seg.ps.y) * ((double)v.x - b.x);
+        } else {
+            GEN_RAISE(mat__vec_line_append(run, line, &bridge, loop, 1));
+        }
+    }
+    if (line->num > 0 && ((e < 0 && run->grow) || (e > 0 && !run->grow))) {
+        GEN_RAISE(loops_store(loop, line, step));
+    } else if (e == 0 && line->num > 0) {
+        GEN_RAISE(store_by_side(run, line, v, loop));
+    }
+    return E_OK;
+}
+
+/* ---- The result ---- */
+
+/* mat__vec_loops_result
+ *     The result of a run from its kept loops: the last loop of the polygon's
+ *     orientation within the working box (one polygon), or a contour of the
+ *     loops, cleaned by contourization when its islands meet.
+ * Returns 0, 23001 or a raised status; NULL is an empty result. */
+int mat__vec_loops_result(const mat_vec_run_struc *run, mat_vec_loop_struc *loop, mat_cont_struc **off_cont_p)
+{
+    GEN_ASSERT(L_PTR(loop), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(L_PTR(off_cont_p), MAT_VEC_STATUS_ARG);
+    *off_cont_p = NULL;
+    if (run->one_poly) {
+        for (int k = loop->num - 1; k >= 0; k--) {
+            mat_poly_struc *poly = NULL;
+            GEN_RAISE(mat__vec_loop_to_poly(&loop->loops[k], &poly));
+            if (!poly)
+                continue;
+            if (vo_box_within(C_POLY_LIMITS(poly), run->box, 2 * (int64_t)mat_vec_tol) &&
+                C_POLY_ISLAND(poly) == (run->is_island != 0)) {
+                *off_cont_p = poly;
+                return E_OK;
+            }
+            mat__poly_free(poly);
+        }
+        return E_OK;
+    }
+    int total = 0;
+    for (int k = 0; k < loop->num; k++)
+        total += loop->loops[k].num;
+    if (total == 0)
+        return E_OK;
+    mat_cont_struc *cont = NULL;
+    GEN_RAISE(mat__cont_alloc(100, &cont, __FILE__, __LINE__));
+    int added = 0, st = E_OK;
+    bool mark = false;
+    for (int k = 0; k < loop->num && st == E_OK; k++) {
+        mat_poly_struc *poly = NULL;
+        st = mat__vec_loop_to_poly(&loop->loops[k], &poly);
+        if (st != E_OK || !poly)
+            continue;
+        bool island = C_POLY_ISLAND(poly);
+        bool keep = !(island == (run->is_island != 0) && !vo_box_within(C_POLY_LIMITS(poly), run->box, mat_vec_tol));
+        if (keep && run->is_island && island && added > 0) {
+            mat_shape_struc s1, s2;
+            s1.type = MAT_SHAPE_CONT;
+            s1.s.cont = cont;
+            s2.type = MAT_SHAPE_CONT;
+            s2.s.cont = poly;
+            mat_dist_struc md;
+            std::memset(&md, 0, sizeof md);
+            st = mat__dist_shapes(&s1, &s2, &md, DIST_MODE_FULL);
+            if (st == E_OK && md.inclusion == MAT_DIST_INC_2_IN_1)
+                keep = false;
+            else if (st == E_OK && md.intersect)
+                mark = true;
+        }
+        if (st == E_OK && keep) {
+            st = mat__cont_add_poly(poly, &cont);
+            added++;
+        }
+        mat__poly_free(poly);
+    }
+    if (st != E_OK || added == 0) {
+        mat__cont_free(cont);
+        GEN_RAISE(st);
+        return E_OK;
+    }
+    if (mark) {
+        st = mat__vec_cont_cleanup(&cont, 1, run->is_auto);
+        if (st != E_OK) {
+            if (cont)
+                mat__cont_free(cont);
+            GEN_RAISE(st);
+        }
+    }
+    *off_cont_p = cont;
+    return E_OK;
+}
+
+static bool ultra_hi_prec_configured(void)
+{
+    const char *t = NULL;
+    bool found = false;
+    if (gen__cfg_get("edt_ultra_hi_prec", &t, &found) != E_OK || !found || !L_PTR(t))
+        return false;
+    return strcasecmp(t, "yes") == 0 || strcasecmp(t, "true") == 0 || strcasecmp(t, "1") == 0;
+}
+
+/* mat__vec_cont_cleanup
+ *     Rebuilds a contour by contourizing its islands less its holes (only when
+ *     forced or holes are present); a contour without islands, or nothing left,
+ *     becomes NULL. Holes are reversed in place on the way.
+ * Returns 0, 23001 or the contour engine's status (the contour then stays). */
+int mat__vec_cont_cleanup(mat_cont_struc **cont_p, int force, int allow)
+{
+    GEN_ASSERT(L_PTR(cont_p) && L_PTR(*cont_p) && C_LEGAL_CP(*cont_p), MAT_VEC_STATUS_ARG);
+    mat_cont_struc *cont = *cont_p;
+    mat_cont_poly_ref *list = NULL;
+    int n_poly = 0;
+    GEN_RAISE(mat__cont_poly_list(cont, &list, &n_poly));
+    if (n_poly == 0) {
+        if (list)
+            GEN_FREE(list);
+        return E_OK;
+    }
+    cont_op *ops = (cont_op *)GEN_CALLOC(n_poly, sizeof(cont_op));
+    if (!L_PTR(ops)) {
+        GEN_FREE(list);
+        MAT_FAIL("L_PTR(cont_op)", MAT_VEC_STATUS_ARG);
+    }
+    int n_cop = 0, n_isl = 0;
+    for (int k = 0; k < n_poly; k++) {
+        if (!list[k].is_island)
+            continue;
+        mat_poly_struc *poly = NULL;
+        mat__cont_poly_get(cont, list[k].rec_ind, &poly);
+        ops[n_cop].shape.type = MAT_SHAPE_CONT;
+        ops[n_cop].shape.s.cont = poly;
+        ops[n_cop].op = CONT_OP_UNION;
+        n_cop++;
+        n_isl++;
+    }
+    if ((!force && n_isl == n_poly) || n_isl == 0) {
+        GEN_FREE(ops);
+        GEN_FREE(list);
+        if (n_isl == 0) {
+            mat__cont_free(cont);
+            *cont_p = NULL;
+        }
+        return E_OK;
+    }
+    int st = E_OK;
+    for (int k = 0; k < n_poly && st == E_OK; k++) {
+        if (list[k].is_island)
+            continue;
+        if (!(n_cop < n_poly)) {
+            gen__log_report("INTERNAL", "(n_cop < n_poly) at %s %d\n", __FILE__, __LINE__);
+            st = MAT_VEC_STATUS_ARG;
+            break;
+        }
+        mat_poly_struc *poly = NULL;
+        st = mat__cont_poly_get(cont, list[k].rec_ind, &poly);
+        if (st == E_OK)
+            st = mat__poly_reverse(poly);
+        ops[n_cop].shape.type = MAT_SHAPE_CONT;
+        ops[n_cop].shape.s.cont = poly;
+        ops[n_cop].op = CONT_OP_DIFF;
+        n_cop++;
+    }
+    GEN_FREE(list);
+    if (st != E_OK) {
+        GEN_FREE(ops);
+        GEN_RAISE(st);
+    }
+    int was_on = 0;
+    mat__cop_ultra_hi_prec_get(&was_on);
+    bool switch_on = allow && !was_on && ultra_hi_prec_configured();
+    if (switch_on)
+        mat__cop_ultra_hi_prec_on();
+    mat_cont_struc *res = NULL;
+    st = mat__cop_contourize(ops, n_cop, NULL, &res);
+    if (switch_on)
+        mat__cop_ultra_hi_prec_off();
+    GEN_FREE(ops);
+    GEN_RAISE(st);
+    mat__cont_free(cont);
+    if (res && C_LEGAL_CONT(res) && C_HDR_NREC(res) <= MAT_CONT_CONT_HDR_NUM) {
+        mat__cont_free(res);
+        res = NULL;
+    }
+    *cont_p = res;
+    return E_OK;
+}

@@ -1,0 +1,89 @@
+/* mat_vec_offset_p.h
+ *     Small measures shared by the three files of the offset engine: rounding,
+ *     lengths, Chebyshev sizes and boxes of single edges, all free of integer
+ *     overflow near the coordinate range. */
+#ifndef JOX_MAT_VEC_OFFSET_P_H
+#define JOX_MAT_VEC_OFFSET_P_H
+
+#include "mat.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+static inline int32_t vo_round(double v)
+{
+    return v >= 0 ? (int32_t)(v + 0.5) : (int32_t)(v - 0.5);
+}
+
+static inline double vo_dist(mat_point_struc a, mat_point_struc b)
+{
+    double dx = (double)b.x - a.x, dy = (double)b.y - a.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+/* A length compared with an integer tolerance: the root plus 0.5, truncated. */
+static inline int64_t vo_rlen(mat_point_struc a, mat_point_struc b)
+{
+    return (int64_t)(vo_dist(a, b) + 0.5);
+}
+
+static inline int64_t vo_cheb(mat_point_struc a, mat_point_struc b)
+{
+    return std::max(std::llabs((int64_t)a.x - b.x), std::llabs((int64_t)a.y - b.y));
+}
+
+/* Size of an edge: a segment's extent, or a curve's radius measured at its end. */
+static inline int64_t vo_size(const mat_cont_struc *edge)
+{
+    if (C_TYPE(edge) == MAT_CONT_TYPE_CURVE)
+        return vo_cheb(edge->e.curve.pe, edge->e.curve.pc);
+    return vo_cheb(edge->e.seg.ps, edge->e.seg.pe);
+}
+
+/* Box of an edge (a curve by its extent); an unreadable edge gives its ends. */
+static inline mat_limits_struc vo_box(const mat_cont_struc *edge)
+{
+    mat_limits_struc l;
+    if (mat__trans_edge_limits(edge, &l) != E_OK) {
+        const mat_point_struc &a = edge->e.seg.ps, &b = edge->e.seg.pe;
+        l = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    }
+    return l;
+}
+
+static inline int64_t vo_box_extent(const mat_cont_struc *edge)
+{
+    mat_limits_struc l = vo_box(edge);
+    return std::max((int64_t)l.x_max - l.x_min, (int64_t)l.y_max - l.y_min);
+}
+
+static inline mat_cont_struc vo_seg(mat_point_struc ps, mat_point_struc pe)
+{
+    mat_cont_struc r;
+    std::memset(&r, 0, sizeof r);
+    C_SET_TYPE(&r, MAT_CONT_TYPE_SEG);
+    r.e.seg.ps = ps;
+    r.e.seg.pe = pe;
+    return r;
+}
+
+/* The integer halves of the sum of two points. */
+static inline mat_point_struc vo_mid(mat_point_struc a, mat_point_struc b)
+{
+    return {(int32_t)(((int64_t)a.x + b.x) / 2), (int32_t)(((int64_t)a.y + b.y) / 2)};
+}
+
+/* A box lies within another widened by w on every side. */
+static inline bool vo_box_within(const mat_limits_struc &in, const mat_limits_struc &out, int64_t w)
+{
+    return (int64_t)in.x_min >= (int64_t)out.x_min - w && (int64_t)in.y_min >= (int64_t)out.y_min - w &&
+           (int64_t)in.x_max <= (int64_t)out.x_max + w && (int64_t)in.y_max <= (int64_t)out.y_max + w;
+}
+
+/* The offset line changed from edge from on (the crossing search's boxes go). */
+void vo_line_changed(const mat_darray_struc *line, int from);
+
+#endif

@@ -1,0 +1,464 @@
+/* mat_vec_offset_prep.cpp
+ *     Before an offset run walks its working copy of the polygon: vertices
+ *     closer than 2 units are merged, tiny segments, folds and needles removed,
+ *     curves that would collapse turned into their chords, and the edge chosen
+ *     where the offset line starts (the one reaching highest inside the
+ *     working box); the polygon is rotated to begin there and the first pieces
+ *     go on the line. */
+#include "mat.h"
+#include "mat_vec_offset_p.h"
+
+static const double PREP_PI = 3.14159265358979323846;
+#define PREP_CLOSE 2   /* vertices this near in x and y are merged */
+#define PREP_LINE 100  /* records of a fresh line */
+#define PREP_SHORT 20  /* offset edges no longer than this give no start */
+
+static mat_cont_struc *edge_at(mat_poly_struc *poly, int i)
+{
+    return &poly[MAT_CONT_POLY_HDR_NUM + i];
+}
+
+/* Re-fits a curve's centre to its ends and rounds it back. */
+static int refit(mat_cont_struc *e)
+{
+    if (C_TYPE(e) != MAT_CONT_TYPE_CURVE)
+        return E_OK;
+    GEN_RAISE(mat__vec_curve_fit_centre(e));
+    return E_OK;
+}
+
+/* mat__vec_merge_close_vertices
+ *     In place: an edge starting within 2 units (in x and y) of the start of a
+ *     kept segment replaces that segment, so the segment goes. The edge count
+ *     falls; the ends are joined again when the polygon is checked.
+ * Returns 0, 23001 or a raised status. */
+int mat__vec_merge_close_vertices(mat_poly_struc *poly)
+{
+    GEN_ASSERT(L_PTR(poly) && C_LEGAL_POLY_UNCHECKED(poly), MAT_VEC_STATUS_ARG);
+    int n = C_POLY_NEDGE(poly);
+    if (n <= 0)
+        return E_OK;
+    int k = 0;
+    for (int j = 1; j <= n; j++) {
+        mat_cont_struc next = *edge_at(poly, j == n ? 0 : j);
+        mat_cont_struc *kept = edge_at(poly, k);
+        if (C_TYPE(kept) == MAT_CONT_TYPE_SEG &&
+            std::llabs((int64_t)next.e.seg.ps.x - kept->e.seg.ps.x) <= PREP_CLOSE &&
+            std::llabs((int64_t)next.e.seg.ps.y - kept->e.seg.ps.y) <= PREP_CLOSE) {
+            next.e.seg.ps = kept->e.seg.ps;
+            GEN_RAISE(refit(&next));
+            *kept = next;
+        } else {
+            k++;
+            if (k < n)
+                *edge_at(poly, k) = next;
+        }
+    }
+    C_POLY_NEDGE(poly) = k;
+    return E_OK;
+}
+
+static double length_of(const mat_cont_struc *e)
+{
+    double l = 0;
+    if (mat__vec_edge_length(e, &l) != E_OK)
+        return 0;
+    return l;
+}
+
+/* mat__vec_remove_folds
+ *     In place: segments much shorter than the distance and their neighbours,
+ *     zig-zag folds and needle spikes narrower than fold_size are removed
+ *     from a polygon of more than 3 edges. Returns 0, 23001 or a raised status. */
+int mat__vec_remove_folds(mat_poly_struc *poly, int fold_size, double distance)
+{
+    GEN_ASSERT(L_PTR(poly), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(C_LEGAL_POLY_UNCHECKED(poly), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(fold_size >= 0, MAT_VEC_STATUS_ARG);
+    int n = C_POLY_NEDGE(poly);
+    if (n <= 3)
+        return E_OK;
+    auto next_live = [&](int i) {
+        for (int j = i + 1; j < n; j++)
+            if (C_TYPE(edge_at(poly, j)) != MAT_CONT_TYPE_DEL)
+                return j;
+        return 0;
+    };
+    int i1 = 0, i2 = 1;
+    while (i2 != 0 && i2 < n) {
+        int i3 = next_live(i2);
+        if (i3 == i1)
+            break;
+        mat_cont_struc *e1 = edge_at(poly, i1), *e2 = edge_at(poly, i2), *e3 = edge_at(poly, i3);
+        double l1 = length_of(e1), l2 = length_of(e2), l3 = length_of(e3);
+        bool deleted = false;
+        bool tiny = C_TYPE(e2) == MAT_CONT_TYPE_SEG && l2 < 0.01 * std::fabs(distance) && l2 < 0.1 * std::min(l1, l3);
+        if (tiny && C_TYPE(e1) == MAT_CONT_TYPE_SEG && C_TYPE(e3) == MAT_CONT_TYPE_SEG &&
+            (double)vo_rlen(e1->e.seg.ps, e3->e.seg.pe) < std::trunc(std::max(l1, l3)))
+            tiny = false;
+        if (tiny) {
+            mat_cont_struc moved;
+            GEN_RAISE(mat__vec_edge_set_point(e1, &e3->e.seg.ps, 0, &moved));
+            *e1 = moved;
+            C_SET_TYPE(e2, MAT_CONT_TYPE_DEL);
+            deleted = true;
+        } else {
+            int fold = 0, cut = 0;
+            GEN_RAISE(mat__vec_fold_cut_test(e1, e2, e3, distance, fold_size, 0, &fold, &cut));
+            deleted = C_TYPE(e2) == MAT_CONT_TYPE_DEL;
+        }
+        if (!deleted) {
+            i1 = i2;
+            i2 = i3;
+            continue;
+        }
+        i2 = i3;
+        if (i3 != 0 && C_TYPE(e3) == MAT_CONT_TYPE_SEG && PT_EQ_INT(e3->e.seg.ps, e3->e.seg.pe)) {
+            C_SET_TYPE(e3, MAT_CONT_TYPE_DEL);
+            i2 = next_live(i3);
+        }
+    }
+    int k = 0;
+    for (int j = 0; j < n; j++)
+        if (C_TYPE(edge_at(poly, j)) != MAT_CONT_TYPE_DEL)
+            *edge_at(poly, k++) = *edge_at(poly, j);
+    C_POLY_NEDGE(poly) = k;
+    return E_OK;
+}
+
+/* Angle of a vector clockwise from the x axis, in [0, 2 pi). */
+static double cw_angle(double vx, double vy)
+{
+    double a = std::atan2(-vy, vx);
+    return a < 0 ? a + 2 * PREP_PI : a;
+}
+
+/* The vector by which an edge counts as a significant neighbour of a curve. */
+static void neighbour_vec(const mat_cont_struc *e, bool before, double *vx, double *vy)
+{
+    if (C_TYPE(e) == MAT_CONT_TYPE_SEG) {
+        *vx = (double)e->e.seg.pe.x - e->e.seg.ps.x;
+        *vy = (double)e->e.seg.pe.y - e->e.seg.ps.y;
+        return;
+    }
+    const mat_curve_struc &c = e->e.curve;
+    const mat_point_struc &p = before ? c.pe : c.ps;
+    *vx = (double)p.y - c.pc.y;
+    *vy = (double)c.pc.x - p.x;
+}
+
+/* Finds the significant neighbour of edge f (backwards or forwards); false when none. */
+static bool significant(mat_poly_struc *poly, int n, int f, bool before, double *angle)
+{
+    double half = mat_vec_tol / 2;
+    for (int s = 1; s < n; s++) {
+        int i = before ? (f - s + n) % n : (f + s) % n;
+        double vx, vy;
+        neighbour_vec(edge_at(poly, i), before, &vx, &vy);
+        if (std::fabs(vx) > half || std::fabs(vy) > half) {
+            *angle = cw_angle(vx, vy);
+            return true;
+        }
+    }
+    return false;
+}
+
+/* Turns a curve whose offset would collapse into its chord where it turns
+ * against its neighbours or is too small to keep. */
+static void collapse_curve(mat_poly_struc *poly, int n, int f, double d)
+{
+    mat_cont_struc *e = edge_at(poly, f);
+    const mat_curve_struc &c = e->e.curve;
+    bool cw = MAT_CURVE_IS_CW(c);
+    double r = vo_dist(c.ps, c.pc) + 0.5;
+    if ((cw ? r + d : r - d) > mat_vec_tol)
+        return;
+    bool chord = false;
+    if (r < mat_vec_tol) {
+        chord = true;
+    } else if (std::llabs((int64_t)c.pe.x - c.ps.x) <= mat_vec_tol / 2 &&
+               std::llabs((int64_t)c.pe.y - c.ps.y) <= mat_vec_tol / 2) {
+        chord = true;
+    } else {
+        double alpha = cw_angle((double)c.pe.x - c.ps.x, (double)c.pe.y - c.ps.y), beta;
+        if (!significant(poly, n, f, true, &beta)) {
+            chord = true;
+        } else {
+            double delta = std::fmod(alpha - beta + 4 * PREP_PI, 2 * PREP_PI);
+            chord = cw ? delta > PREP_PI : delta <= PREP_PI;
+            if (!chord) {
+                if (!significant(poly, n, f, false, &beta)) {
+                    chord = true;
+                } else {
+                    delta = std::fmod(alpha - beta + 4 * PREP_PI, 2 * PREP_PI);
+                    chord = cw ? delta <= PREP_PI : delta > PREP_PI;
+                }
+            }
+        }
+    }
+    if (chord)
+        C_SET_TYPE(e, MAT_CONT_TYPE_SEG);
+}
+
+static bool bulges_up(const mat_cont_struc *e, int32_t y_max)
+{
+    return C_TYPE(e) == MAT_CONT_TYPE_CURVE && y_max > e->e.curve.ps.y && y_max > e->e.curve.pe.y;
+}
+
+/* mat__vec_find_start_edge
+ *     The edge where the offset line starts: the one whose offset (joined to
+ *     its predecessor's) reaches highest inside the working box, a later edge
+ *     winning a tie. Curves whose offset would collapse may become chords.
+ * Returns 0, 23001 or a raised status. */
+int mat__vec_find_start_edge(mat_poly_struc *poly, double distance, const mat_limits_struc *box, int *edge_id_p)
+{
+    GEN_ASSERT(L_PTR(poly) && C_LEGAL_POLY(poly), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(L_PTR(edge_id_p), MAT_VEC_STATUS_ARG);
+    int n = C_POLY_NEDGE(poly);
+    // clang-format off
+    GEN_ASSERT(n >1, MAT_VEC_STATUS_ARG);
+    // clang-format on
+    const mat_limits_struc &w = *box;
+    int64_t best = -2147483647;
+    int best_id = 0;
+    mat_cont_struc prev;
+    GEN_RAISE(mat__vec_edge_offset(edge_at(poly, n - 1), distance, &prev));
+    mat_darray_struc tmp;
+    GEN_RAISE(mat__vec_darray_init(&tmp, PREP_LINE));
+    int st = E_OK;
+    auto in_x = [&](int32_t x) { return x >= w.x_min && x <= w.x_max; };
+    for (int f = 0; f < n && st == E_OK; f++) {
+        mat_cont_struc *e = edge_at(poly, f);
+        if (n > 2 && C_TYPE(e) == MAT_CONT_TYPE_CURVE)
+            collapse_curve(poly, n, f, distance);
+        if (C_TYPE(e) == MAT_CONT_TYPE_SEG && vo_dist(e->e.seg.ps, e->e.seg.pe) + 0.5 <= mat_vec_tol)
+            continue;
+        mat_cont_struc off;
+        st = mat__vec_edge_offset(e, distance, &off);
+        if (st != E_OK)
+            break;
+        mat_limits_struc ob = vo_box(&off);
+        if (!(ob.y_min <= w.y_max && vo_box_extent(&off) >= mat_vec_tol))
+            continue;
+        mat_cont_struc first, second = off, third;
+        int tri = 0;
+        if (vo_box_extent(&prev) >= mat_vec_tol) {
+            tmp.num = 0;
+            int connected = 0;
+            st = mat__vec_darray_add(&tmp, &prev, PREP_LINE);
+            if (st == E_OK && tmp.num > 0)
+                st = mat__vec_line_join(&tmp, &off, &first, &second, &third, &tri, &connected, 0, distance);
+            if (st != E_OK)
+                break;
+            if (!connected) {
+                second = off;
+                tri = 0;
+            }
+            if (tri && f == poly[0].e.poly.ntop && distance < 0 && C_TYPE(&prev) == MAT_CONT_TYPE_SEG &&
+                C_TYPE(&off) == MAT_CONT_TYPE_SEG) {
+                prev = off;
+                continue;
+            }
+        }
+        mat_limits_struc sb = vo_box(&second);
+        if (bulges_up(&second, sb.y_max)) {
+            if (sb.y_max >= best && sb.y_max <= w.y_max) {
+                best = sb.y_max;
+                best_id = f;
+            }
+        } else if (bulges_up(&off, ob.y_max) && ob.y_max > best) {
+            best = ob.y_max;
+            best_id = f;
+        } else {
+            const mat_point_struc &s = second.e.seg.ps;
+            if (s.y >= best && s.y > second.e.seg.pe.y && s.y <= w.y_max && in_x(s.x)) {
+                best = s.y;
+                best_id = f;
+            }
+        }
+        if (tri) {
+            mat_limits_struc tb = vo_box(&third);
+            bool counts = tb.y_max <= w.y_max &&
+                          ((bulges_up(&third, tb.y_max) && tb.y_max >= best) ||
+                           (third.e.seg.ps.y >= best && in_x(third.e.seg.ps.x)));
+            if (counts) {
+                best = tb.y_max;
+                best_id = f;
+            }
+        }
+        prev = off;
+    }
+    mat__vec_darray_free(&tmp);
+    GEN_RAISE(st);
+    *edge_id_p = best_id;
+    return E_OK;
+}
+
+/* Rotates a polygon to begin at edge s (a new polygon). */
+static int rotate_to(const mat_poly_struc *poly, int s, mat_poly_struc **out_p)
+{
+    int n = C_POLY_NEDGE(poly);
+    mat_poly_struc *rot = NULL;
+    GEN_RAISE(mat__poly_alloc(n + 100, &rot, __FILE__, __LINE__));
+    mat_cont_struc *edges = (mat_cont_struc *)GEN_MALLOC(sizeof(mat_cont_struc) * (n + 1));
+    if (!L_PTR(edges)) {
+        mat__poly_free(rot);
+        MAT_FAIL("L_PTR(_new_buf)", MAT_VEC_STATUS_ARG);
+    }
+    int m = 0;
+    const mat_cont_struc *src = &poly[MAT_CONT_POLY_HDR_NUM];
+    const mat_cont_struc &top = src[s];
+    int st = E_OK;
+    mat_limits_struc tb = vo_box(&top);
+    if (bulges_up(&top, tb.y_max)) {
+        mat_point_struc split = {top.e.curve.pc.x, tb.y_max};
+        mat_cont_struc h1 = top, h2 = top;
+        h1.e.curve.pe = split;
+        h2.e.curve.ps = split;
+        st = mat__vec_edge_fix(&h1);
+        if (st == E_OK)
+            st = mat__vec_edge_fix(&h2);
+        edges[m++] = h2;
+        for (int i = s + 1; i < n; i++)
+            edges[m++] = src[i];
+        for (int i = 0; i < s; i++)
+            edges[m++] = src[i];
+        edges[m++] = h1;
+    } else {
+        for (int i = s; i < n; i++)
+            edges[m++] = src[i];
+        for (int i = 0; i < s; i++)
+            edges[m++] = src[i];
+    }
+    if (st == E_OK)
+        st = mat__poly_add_edges(&rot, edges, m);
+    if (st == E_OK)
+        st = mat__poly_close(rot);
+    GEN_FREE(edges);
+    if (st != E_OK) {
+        mat__poly_free(rot);
+        GEN_RAISE(st);
+    }
+    rot[0].e.poly.flags = (rot[0].e.poly.flags & ~MAT_POLY_ISLAND) | (poly[0].e.poly.flags & MAT_POLY_ISLAND);
+    *out_p = rot;
+    return E_OK;
+}
+
+/* Puts the first pieces on the line, the predecessor being edge k's offset. */
+static int start_line(mat_poly_struc *rot, int k, const mat_cont_struc *pred, double distance,
+                      mat_darray_struc *line)
+{
+    line->num = 0;
+    vo_line_changed(line, 0);
+    GEN_RAISE(mat__vec_darray_add(line, pred, PREP_LINE));
+    if (k == 0) {
+        allow_side_skip = 0;
+        return E_OK;
+    }
+    int n = C_POLY_NEDGE(rot);
+    if (n < 4)
+        allow_side_skip = 0;
+    mat_cont_struc first, second, third;
+    int tri = 0, connected = 0;
+    for (int j = 0; j < n && !connected; j++) {
+        mat_cont_struc off;
+        GEN_RAISE(mat__vec_edge_offset(edge_at(rot, j), distance, &off));
+        if (line->num == 0)
+            GEN_RAISE(mat__vec_darray_add(line, pred, PREP_LINE));
+        if (line->num == 0)
+            break;
+        GEN_RAISE(mat__vec_line_join(line, &off, &first, &second, &third, &tri, &connected, 1, distance));
+    }
+    bool top_connected = connected != 0;
+    GEN_ASSERT(top_connected, MAT_VEC_STATUS_ARG);
+    line->num = 0;
+    vo_line_changed(line, 0);
+    if (!tri && C_TYPE(&first) == MAT_CONT_TYPE_CURVE && C_TYPE(&second) == MAT_CONT_TYPE_CURVE &&
+        std::llabs((int64_t)first.e.curve.pc.y - first.e.curve.ps.y) <= 1 &&
+        std::llabs((int64_t)first.e.curve.pc.y - first.e.curve.pe.y) <= 1) {
+        first.e.curve.flags = (first.e.curve.flags & ~MAT_CURVE_CW) | (C_POLY_ISLAND(rot) ? MAT_CURVE_CW : 0u);
+        GEN_RAISE(mat__vec_darray_add(line, &first, PREP_LINE));
+    }
+    GEN_RAISE(mat__vec_darray_add(line, &second, PREP_LINE));
+    if (tri)
+        GEN_RAISE(mat__vec_darray_add(line, &third, PREP_LINE));
+    return E_OK;
+}
+
+/* mat__vec_offset_start
+ *     The polygon rotated to begin at the start edge (a curve bulging above
+ *     its ends split at its top) and the first pieces of the offset line; the
+ *     rotated polygon is NULL when every offset edge is too short to start.
+ * Returns 0, 23001 or a raised status. */
+int mat__vec_offset_start(const mat_poly_struc *poly, int start, double distance, mat_darray_struc *offset_line,
+                          mat_poly_struc **rot_poly_p)
+{
+    GEN_ASSERT(L_PTR(poly) && C_LEGAL_POLY(poly), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(DARRAY_LEGAL(offset_line), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(L_PTR(rot_poly_p), MAT_VEC_STATUS_ARG);
+    GEN_ASSERT(start >= 0 && start < C_POLY_NEDGE(poly), MAT_VEC_STATUS_ARG);
+    *rot_poly_p = NULL;
+    mat_poly_struc *rot = NULL;
+    GEN_RAISE(rotate_to(poly, start, &rot));
+    int n = C_POLY_NEDGE(rot);
+    int k = -1;
+    mat_cont_struc pred;
+    int st = E_OK;
+    for (int i = n - 1; i >= 0 && st == E_OK; i--) {
+        if (vo_box_extent(edge_at(rot, i)) <= 1)
+            continue;
+        mat_cont_struc off;
+        st = mat__vec_edge_offset(edge_at(rot, i), distance, &off);
+        if (st == E_OK && vo_box_extent(&off) > mat_vec_tol) {
+            k = i;
+            pred = off;
+            break;
+        }
+    }
+    if (st == E_OK && k < 0) {
+        double best = -1.0;
+        int b = -1;
+        for (int i = n - 1; i >= 0 && st == E_OK; i--) {
+            if (vo_box_extent(edge_at(rot, i)) <= 1)
+                continue;
+            mat_cont_struc off;
+            st = mat__vec_edge_offset(edge_at(rot, i), distance, &off);
+            if (st != E_OK)
+                break;
+            double len = length_of(&off);
+            if (len > PREP_SHORT && len > best) {
+                best = len;
+                b = i;
+                pred = off;
+            }
+            if (len > mat_vec_tol)
+                break;
+        }
+        if (st == E_OK && best <= PREP_SHORT) {
+            mat__poly_free(rot);
+            return E_OK;
+        }
+        k = b;
+        if (st == E_OK && best <= mat_vec_tol) {
+            if (b != 0) {
+                mat_poly_struc *again = NULL;
+                st = rotate_to(rot, b, &again);
+                if (st == E_OK) {
+                    mat__poly_free(rot);
+                    rot = again;
+                }
+            }
+            k = 0;
+            mat_vec_tol = vo_round(best / 2);
+        }
+        allow_side_skip = 0;
+    }
+    if (st == E_OK)
+        st = start_line(rot, k, &pred, distance, offset_line);
+    if (st != E_OK) {
+        mat__poly_free(rot);
+        GEN_RAISE(st);
+    }
+    *rot_poly_p = rot;
+    return E_OK;
+}
