@@ -1679,5 +1679,6 @@ int mat__bar_shapes(const char *text, const mat_barcode_struc *barc, int *num_sh
 #define MAT_PLACE_STATUS_ZONES 24005 /* mat_place: placement around border zones is not available */
 
 #include "mat_place.h"
+#include "mat_vec_resize.h"
 
 #endif

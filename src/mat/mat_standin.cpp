@@ -289,3 +289,35 @@ int mat__cont_resize_hi_prec(mat_cont_struc **cont_p, int dx, int dy, int *ok_p)
     GEN_RAISE(mat__cont_recalc_limits(c));
     return E_OK;
 }
+
+/* ---- mat_vec: two steps of the offset engine ---- */
+/* g7b: until the offset engine lands. Merging close vertices does nothing; a
+ * chain of edges becomes a closed polygon unless it fails its check or is thin. */
+
+int mat__vec_merge_close_vertices(mat_poly_struc *poly);
+int mat__vec_loop_to_poly(mat_darray_struc *loop, mat_poly_struc **poly_p);
+
+int mat__vec_merge_close_vertices(mat_poly_struc *poly)
+{
+    GEN_ASSERT(L_PTR(poly) && C_LEGAL_POLY_UNCHECKED(poly), MAT_VEC_STATUS_ARG);
+    return E_OK;
+}
+
+int mat__vec_loop_to_poly(mat_darray_struc *loop, mat_poly_struc **poly_p)
+{
+    GEN_ASSERT(DARRAY_LEGAL(loop) && L_PTR(poly_p), MAT_VEC_STATUS_ARG);
+    *poly_p = NULL;
+    if (loop->num < 1)
+        return E_OK;
+    mat_poly_struc *poly = NULL;
+    GEN_RAISE(mat__poly_alloc(loop->num + MAT_CONT_POLY_HDR_NUM, &poly, __FILE__, __LINE__));
+    std::vector<mat_cont_struc> edges(loop->s, loop->s + loop->num);
+    char thin = 1;
+    if (mat__poly_add_edges(&poly, edges.data(), loop->num) != E_OK || mat__poly_close(poly) != E_OK ||
+        mat__poly_is_thin(poly, mat_vec_tol, &thin) != E_OK || thin) {
+        mat__poly_free(poly);
+        return E_OK;
+    }
+    *poly_p = poly;
+    return E_OK;
+}
