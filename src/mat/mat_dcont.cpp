@@ -345,7 +345,10 @@ static int find_bad_holes(mat_dcont_ind_struc *dcont, const mat_cont_poly_ref *p
         int nd1 = edges->ind[0], nd2 = edges->ind[1];
         GEN_ASSERT(nd1 >= 0 && nd1 < dcont->nedge, MAT_DCONT_STATUS_ARG);
         GEN_ASSERT(nd2 >= 0 && nd2 < dcont->nedge, MAT_DCONT_STATUS_ARG);
-        if (dcont->edge[nd1].np == dcont->edge[nd2].np && dcont->edge[nd1].ne == dcont->edge[nd2].ne)
+        /* two points on one edge; a hole corner resting on the edge gives the
+         * same point twice and only touches it */
+        if (dcont->edge[nd1].np == dcont->edge[nd2].np && dcont->edge[nd1].ne == dcont->edge[nd2].ne &&
+            !PT_EQ_INT(ip->pt[0], ip->pt[1]))
             GEN_RAISE(gen__sort_ind_list_add(ind_list, i));
     }
     return E_OK;
@@ -353,7 +356,7 @@ static int find_bad_holes(mat_dcont_ind_struc *dcont, const mat_cont_poly_ref *p
 
 /* mat__dcont_bad_holes
  *     The polygon numbers of the holes that meet other polygons in exactly two
- *     points, both on one edge, into ind_list (emptied first).
+ *     distinct points, both on one edge, into ind_list (emptied first).
  * Returns 0, 702000 for a bad argument, or a raised status. */
 int mat__dcont_bad_holes(mat_cont_struc *cont, mat_dcont_ind_struc *dcont, const mat_cont_poly_ref *poly_list,
                          int npoly, gen_ind_list_struc *ind_list)
