@@ -46,10 +46,35 @@ static double pt_len_half(const mat_point_struc &a, const mat_point_struc &b)
 
 /* ---- Edge ids ---- */
 
+/* The record index of each polygon of the contour, in record order, up to
+ * polygon position max_pos (all of them when it is negative); a stand-alone
+ * polygon is its own single polygon. */
+static int poly_records(const mat_cont_struc *cont, int max_pos, std::vector<int> &rec)
+{
+    if (!L_PTR(cont) || !C_LEGAL_CP(cont))
+        MAT_FAIL("C_LEGAL_CP(cont)", MAT_INT_STATUS_ARG);
+    rec.clear();
+    if (C_TYPE(&cont[0]) == MAT_CONT_TYPE_POLY) {
+        rec.push_back(0);
+        return E_OK;
+    }
+    int nrec = C_HDR_NREC(cont);
+    for (int i = MAT_CONT_CONT_HDR_NUM; i < nrec && (max_pos < 0 || (int)rec.size() <= max_pos);) {
+        if (C_TYPE(&cont[i]) != MAT_CONT_TYPE_POLY) {
+            i++;
+            continue;
+        }
+        rec.push_back(i);
+        i += C_POLY_NEDGE(&cont[i]) + MAT_CONT_POLY_HDR_NUM;
+    }
+    return E_OK;
+}
+
 /* Every edge id of the contour, polygon by polygon, with the largest edge count
  * of its polygons as the stride. The caller frees the array (null when the
  * contour has no edge). */
-static int all_edge_ids(const mat_cont_struc *cont, int **ind_array_p, int *gen_seg_num_p, int *stride_p)
+static int all_edge_ids(const mat_cont_struc *cont, const std::vector<int> &rec, int **ind_array_p,
+                        int *gen_seg_num_p, int *stride_p)
 {
     if (!L_PTR(cont) || !C_LEGAL_CP(cont))
         MAT_FAIL("C_LEGAL_CP(cont)", MAT_INT_STATUS_ARG);
@@ -58,24 +83,15 @@ static int all_edge_ids(const mat_cont_struc *cont, int **ind_array_p, int *gen_
     *ind_array_p = NULL;
     *gen_seg_num_p = 0;
     *stride_p = 0;
-    mat_cont_poly_ref *poly_list = NULL;
-    int poly_num = 0;
-    GEN_RAISE(mat__cont_poly_list(cont, &poly_list, &poly_num));
+    int poly_num = (int)rec.size(), stride = 0, gen_seg_num = 0;
     std::vector<int> counts((size_t)poly_num);
-    int st = E_OK, stride = 0, gen_seg_num = 0;
-    for (int i = 0; i < poly_num && st == E_OK; i++) {
+    for (int i = 0; i < poly_num; i++) {
         mat_poly_struc *poly = NULL;
-        st = mat__cont_poly_get(const_cast<mat_cont_struc *>(cont), poly_list[i].rec_ind, &poly);
-        if (st == E_OK)
-            st = mat__poly_nedge(poly, &counts[(size_t)i]);
-        if (st == E_OK) {
-            stride = std::max(stride, counts[(size_t)i]);
-            gen_seg_num += counts[(size_t)i];
-        }
+        GEN_RAISE(mat__cont_poly_get(const_cast<mat_cont_struc *>(cont), rec[(size_t)i], &poly));
+        GEN_RAISE(mat__poly_nedge(poly, &counts[(size_t)i]));
+        stride = std::max(stride, counts[(size_t)i]);
+        gen_seg_num += counts[(size_t)i];
     }
-    if (L_PTR(poly_list))
-        GEN_FREE(poly_list);
-    GEN_RAISE(st);
     if (gen_seg_num == 0)
         return E_OK;
     int *ind_array = (int *)GEN_MALLOC(sizeof(int) * (size_t)gen_seg_num);
@@ -97,26 +113,36 @@ static int all_edge_ids(const mat_cont_struc *cont, int **ind_array_p, int *gen_
     return E_OK;
 }
 
-/* The polygon and the edge named by an id. */
-static int edge_lookup(const mat_cont_struc *cont, const mat_cont_poly_ref *poly_list, int poly_num, int stride,
-                       int id, mat_poly_struc **poly_p, int *edge_id_p, mat_cont_struc **edge_p, int *nedges_p)
+/* The polygon named by an id's polygon position, looked up only when it
+ * changes, and the edge named by the id. */
+struct poly_cursor {
+    int poly_id = -1;
+    mat_poly_struc *poly = NULL;
+    int nedges = 0;
+};
+
+static int edge_lookup(const mat_cont_struc *cont, const std::vector<int> &rec, int stride, int id,
+                       poly_cursor *cur, int *edge_id_p, mat_cont_struc **edge_p)
 {
-    if (!L_PTR(cont) || !C_LEGAL_CP(cont))
-        MAT_FAIL("C_LEGAL_CP(cont)", MAT_INT_STATUS_ARG);
-    GEN_ASSERT(L_PTR(poly_list), MAT_INT_STATUS_ARG);
-    GEN_ASSERT(L_PTR(poly_p), MAT_INT_STATUS_ARG);
     GEN_ASSERT(L_PTR(edge_id_p), MAT_INT_STATUS_ARG);
     GEN_ASSERT(L_PTR(edge_p), MAT_INT_STATUS_ARG);
+    int poly_num = (int)rec.size();
     int poly_id = stride > 0 ? id / stride : -1;
     int edge_id = stride > 0 ? id % stride : -1;
     // clang-format off
     GEN_ASSERT(id>= 0 && poly_id<poly_num, MAT_INT_STATUS_ARG);
     // clang-format on
-    GEN_RAISE(mat__cont_poly_get(const_cast<mat_cont_struc *>(cont), poly_list[poly_id].rec_ind, poly_p));
-    GEN_RAISE(mat__poly_nedge(*poly_p, nedges_p));
-    int nedges = *nedges_p;
+    if (poly_id != cur->poly_id) {
+        if (!L_PTR(cont) || !C_LEGAL_CP(cont))
+            MAT_FAIL("C_LEGAL_CP(cont)", MAT_INT_STATUS_ARG);
+        GEN_RAISE(mat__cont_poly_get(const_cast<mat_cont_struc *>(cont), rec[(size_t)poly_id], &cur->poly));
+        GEN_ASSERT(L_PTR(cur->poly), MAT_INT_STATUS_ARG);
+        GEN_RAISE(mat__poly_nedge(cur->poly, &cur->nedges));
+        cur->poly_id = poly_id;
+    }
+    int nedges = cur->nedges;
     GEN_ASSERT(edge_id < nedges, MAT_INT_STATUS_ARG);
-    GEN_RAISE(mat__poly_edge(*poly_p, edge_id, edge_p));
+    *edge_p = &cur->poly[MAT_CONT_POLY_HDR_NUM + edge_id];
     *edge_id_p = edge_id;
     return E_OK;
 }
@@ -344,45 +370,33 @@ static int classify_points(seg_cont_search *sr, const mat_cont_struc *edge, cons
 }
 
 /* The crossing search over the candidate ids, in their (ascending) order. */
-static int crossing_search(seg_cont_search *sr, const mat_cont_struc *cont, int append, const int *ids, int nids,
-                           int stride, mat_ip_struc *ip)
+static int crossing_search(seg_cont_search *sr, const mat_cont_struc *cont, const std::vector<int> &rec, int append,
+                           const int *ids, int nids, int stride, mat_ip_struc *ip)
 {
-    mat_cont_poly_ref *poly_list = NULL;
-    int poly_num = 0;
-    GEN_RAISE(mat__cont_poly_list(cont, &poly_list, &poly_num));
-    int st = E_OK, prev_poly = -1, poly_begin = 0;
+    poly_cursor cur;
+    int prev_poly = -1, poly_begin = 0;
     const mat_cont_struc *first_edge = NULL;
-    for (int k = 0; k < nids && st == E_OK; k++) {
-        mat_poly_struc *poly = NULL;
+    for (int k = 0; k < nids; k++) {
         mat_cont_struc *edge = NULL;
-        int edge_id = 0, nedges = 0;
-        st = edge_lookup(cont, poly_list, poly_num, stride, ids[k], &poly, &edge_id, &edge, &nedges);
-        if (st != E_OK)
-            break;
-        int poly_id = ids[k] / stride;
-        if (poly_id != prev_poly) {
-            if (sr->at_end && first_edge != NULL && (st = vertex_rule(first_edge, poly_begin, ip)) != E_OK)
-                break;
+        int edge_id = 0;
+        GEN_RAISE(edge_lookup(cont, rec, stride, ids[k], &cur, &edge_id, &edge));
+        if (cur.poly_id != prev_poly) {
+            if (sr->at_end && first_edge != NULL)
+                GEN_RAISE(vertex_rule(first_edge, poly_begin, ip));
             first_edge = edge;
             poly_begin = ip->num;
             sr->at_end = false;
-            prev_poly = poly_id;
+            prev_poly = cur.poly_id;
         }
         int edge_first = ip->num;
-        st = mat__int_edge_edge_plain(sr->in, edge, ip, k == 0 ? append : 1, sr->flags & MAT_INT_KEEP_TOUCH);
-        if (st == E_OK && sr->at_end)
-            st = vertex_rule(edge, edge_first, ip);
-        mat_cont_struc *next = NULL;
-        if (st == E_OK)
-            st = mat__poly_edge(poly, edge_id + 1 < nedges ? edge_id + 1 : 0, &next);
-        if (st == E_OK)
-            st = classify_points(sr, edge, poly, nedges, edge_id, next, edge_first, ip);
+        GEN_RAISE(mat__int_edge_edge_plain(sr->in, edge, ip, k == 0 ? append : 1, sr->flags & MAT_INT_KEEP_TOUCH));
+        if (sr->at_end)
+            GEN_RAISE(vertex_rule(edge, edge_first, ip));
+        const mat_cont_struc *next = &cur.poly[MAT_CONT_POLY_HDR_NUM + (edge_id + 1 < cur.nedges ? edge_id + 1 : 0)];
+        GEN_RAISE(classify_points(sr, edge, cur.poly, cur.nedges, edge_id, next, edge_first, ip));
     }
-    if (st == E_OK && sr->at_end && first_edge != NULL)
-        st = vertex_rule(first_edge, poly_begin, ip);
-    if (L_PTR(poly_list))
-        GEN_FREE(poly_list);
-    GEN_RAISE(st);
+    if (sr->at_end && first_edge != NULL)
+        GEN_RAISE(vertex_rule(first_edge, poly_begin, ip));
     return E_OK;
 }
 
@@ -554,14 +568,18 @@ int mat__int_edge_cont(const mat_cont_struc *edge, const mat_cont_struc *cont, i
     int *all_ids = NULL;
     const int *ids = NULL;
     int nids = 0, stride = 0;
+    std::vector<int> rec;
     if (index >= 0) {
         GEN_RAISE(gen__sort_ind_list_reset(&cand_list));
         GEN_RAISE(gen__2d_query(index, x1, y1, x2, y2, 1, &cand_list));
         ids = cand_list.ind;
         nids = cand_list.num;
         stride = cont[0].e.w[0];
+        /* the polygons up to the last one named */
+        GEN_RAISE(poly_records(cont, nids > 0 && stride > 0 ? std::max(ids[nids - 1], 0) / stride : 0, rec));
     } else {
-        GEN_RAISE(all_edge_ids(cont, &all_ids, &nids, &stride));
+        GEN_RAISE(poly_records(cont, -1, rec));
+        GEN_RAISE(all_edge_ids(cont, rec, &all_ids, &nids, &stride));
         ids = all_ids;
     }
     if (nids == 0) {
@@ -571,7 +589,7 @@ int mat__int_edge_cont(const mat_cont_struc *edge, const mat_cont_struc *cont, i
     }
     seg_cont_search sr = {edge, flags, false, SEG_CONT_NO_BEST, NULL};
     int decided = MAT_INT_INOUT_UNDEF;
-    int st = crossing_search(&sr, cont, append, ids, nids, stride, ip);
+    int st = crossing_search(&sr, cont, rec, append, ids, nids, stride, ip);
     if (st == E_OK)
         st = sort_along(edge, ip, first);
     if (st == E_OK)
