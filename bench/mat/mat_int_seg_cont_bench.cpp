@@ -14,19 +14,15 @@ static const int EDGES = 100000;
 /* A wavy island of n segment edges around the origin, radius about 10^7. */
 static mat_cont_struc *wavy_island(int n)
 {
-    std::vector<mat_cont_struc> e((size_t)n);
+    std::vector<mat_point_struc> p((size_t)n);
     for (int i = 0; i < n; i++) {
         double a = -2 * M_PI * i / n, r = 9500000 + 400000 * std::sin(97.0 * a) + (i % 2 ? 3000 : 0);
-        C_SET_TYPE(&e[(size_t)i], MAT_CONT_TYPE_SEG);
-        e[(size_t)i].e.seg.ps = {(int32_t)(r * std::cos(a)), (int32_t)(r * std::sin(a))};
+        p[(size_t)i] = {(int32_t)(r * std::cos(a)), (int32_t)(r * std::sin(a))};
     }
     mat_poly_struc *poly = NULL;
-    mat__poly_alloc(n + 2, &poly, __FILE__, __LINE__);
-    mat__poly_add_edges(&poly, e.data(), n);
-    mat__poly_close(poly);
+    mat__cont_points_to_poly(p.data(), n, 0, &poly);
     mat_cont_struc *cont = NULL;
-    mat__cont_alloc(2, &cont, __FILE__, __LINE__);
-    mat__cont_add_poly(poly, &cont);
+    mat__cont_poly_to_cont(poly, 1, &cont);
     mat__poly_free(poly);
     return cont;
 }

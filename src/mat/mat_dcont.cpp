@@ -7,6 +7,7 @@
  *     with the other polygons, and the contour is rebuilt through contourization
  *     with those holes subtracted. */
 #include "mat.h"
+#include "mat_ind_p.h"
 
 #include <cstring>
 #include <vector>
@@ -14,16 +15,6 @@
 #define DCONT_LIST_SIZE 10 /* first room and growth of the index lists */
 #define DCONT_IP_SIZE 4    /* room of the local intersection sets */
 #define DCONT_TMP_NREC 300 /* first room of an island's temporary contour */
-
-/* The cell of a coordinate, which may lie one unit outside the range. */
-static int cell(int64_t v)
-{
-    if (v > MAXINT)
-        v = MAXINT;
-    if (v < -(int64_t)MAXINT - 1)
-        v = -(int64_t)MAXINT - 1;
-    return (int)v >> 16;
-}
 
 static bool is_inh(const mat_cont_struc *cont)
 {
@@ -116,11 +107,8 @@ int mat__dcont_ind_set(mat_cont_struc *cont, const mat_cont_poly_ref *poly_list,
             GEN_RAISE(mat__trans_edge_limits(rec, &de->limits));
             de->type = MAT_SHAPE_SEG;
             GEN_RAISE(fill_edge(rec, de));
-            if (dcont->ind_id != 0) {
-                const mat_limits_struc &l = de->limits;
-                GEN_RAISE(gen__2d_add(dcont->ind_id, cell((int64_t)l.x_min - 1), cell((int64_t)l.y_min - 1),
-                                      cell((int64_t)l.x_max + 1), cell((int64_t)l.y_max + 1), nd));
-            }
+            if (dcont->ind_id != 0)
+                GEN_RAISE(ind_add_box(dcont->ind_id, de->limits, nd));
         }
     }
     if (dcont->ind_id != 0)
@@ -136,12 +124,7 @@ int mat__dcont_ind_free(mat_dcont_ind_struc *dcont)
     // clang-format off
     GEN_ASSERT(L_PTR( dcont ), MAT_DCONT_STATUS_ARG);
     // clang-format on
-    int st = E_OK;
-    if (dcont->ind_id != 0) {
-        st = gen__2d_free(dcont->ind_id);
-        if (dcont->ind_list.magic == IND_LIST_MAGIC)
-            gen__sort_ind_list_free(&dcont->ind_list);
-    }
+    int st = dcont->ind_id != 0 ? ind_release(dcont->ind_id, &dcont->ind_list) : E_OK;
     if (L_PTR(dcont->edge))
         GEN_FREE(dcont->edge);
     std::memset(dcont, 0, sizeof(*dcont));
@@ -161,9 +144,7 @@ int mat__dcont_ind_query(mat_dcont_ind_struc *dcont, int x1, int y1, int x2, int
     // clang-format on
     if (dcont->ind_id == 0)
         return E_OK;
-    gen_ind_list_struc *target = L_PTR(list) ? list : &dcont->ind_list;
-    GEN_RAISE(gen__sort_ind_list_reset(target));
-    GEN_RAISE(gen__2d_query(dcont->ind_id, x1, y1, x2, y2, 0, target));
+    GEN_RAISE(ind_query(dcont->ind_id, L_PTR(list) ? list : &dcont->ind_list, x1, y1, x2, y2));
     return E_OK;
 }
 
@@ -175,8 +156,8 @@ int mat__dcont_ind_query_box(mat_dcont_ind_struc *dcont, const mat_limits_struc 
     GEN_ASSERT(L_PTR( dcont ), MAT_DCONT_STATUS_ARG);
     GEN_ASSERT(L_PTR( box ), MAT_DCONT_STATUS_ARG);
     // clang-format on
-    GEN_RAISE(mat__dcont_ind_query(dcont, cell(box->x_min), cell(box->y_min), cell(box->x_max), cell(box->y_max),
-                                   list));
+    GEN_RAISE(mat__dcont_ind_query(dcont, ind_cell(box->x_min), ind_cell(box->y_min), ind_cell(box->x_max),
+                                   ind_cell(box->y_max), list));
     return E_OK;
 }
 
@@ -272,7 +253,26 @@ int mat__dcont_edge_int(const mat_dcont_ind_edge_struc *de1, const mat_dcont_ind
     return E_OK;
 }
 
-/* The crossing walk of one polygon, with its working lists. */
+/* Runs work with a fresh index list and a small intersection set, both
+ * released afterwards. */
+template <typename F> static int with_work_lists(F work)
+{
+    gen_ind_list_struc list;
+    std::memset(&list, 0, sizeof list);
+    GEN_RAISE(gen__sort_ind_list_init(&list, DCONT_LIST_SIZE, DCONT_LIST_SIZE));
+    mat_ip_struc ip;
+    std::memset(&ip, 0, sizeof ip);
+    int st = mat__int_init(&ip, DCONT_IP_SIZE);
+    if (st == E_OK) {
+        st = work(&list, &ip);
+        mat__int_free(&ip);
+    }
+    gen__sort_ind_list_free(&list);
+    GEN_RAISE(st);
+    return E_OK;
+}
+
+/* The crossing walk of one polygon. */
 static int walk_crossings(mat_dcont_ind_struc *dcont, int nd_start, int np_check, gen_ind_list_struc *ind_list,
                           mat_ip_struc *ip, gen_ind_list_struc *cand, mat_ip_struc *local)
 {
@@ -316,18 +316,9 @@ int mat__dcont_poly_crossings(mat_dcont_ind_struc *dcont, int npoly, int np_chec
         if (dcont->edge[nd].np == np_check)
             nd_start = nd;
     GEN_ASSERT(nd_start >= 0, MAT_DCONT_STATUS_ARG);
-    gen_ind_list_struc cand;
-    std::memset(&cand, 0, sizeof cand);
-    GEN_RAISE(gen__sort_ind_list_init(&cand, DCONT_LIST_SIZE, DCONT_LIST_SIZE));
-    mat_ip_struc local;
-    std::memset(&local, 0, sizeof local);
-    int st = mat__int_init(&local, DCONT_IP_SIZE);
-    if (st == E_OK) {
-        st = walk_crossings(dcont, nd_start, np_check, ind_list, ip, &cand, &local);
-        mat__int_free(&local);
-    }
-    gen__sort_ind_list_free(&cand);
-    GEN_RAISE(st);
+    GEN_RAISE(with_work_lists([&](gen_ind_list_struc *cand, mat_ip_struc *local) {
+        return walk_crossings(dcont, nd_start, np_check, ind_list, ip, cand, local);
+    }));
     return E_OK;
 }
 
@@ -369,18 +360,9 @@ int mat__dcont_bad_holes(mat_cont_struc *cont, mat_dcont_ind_struc *dcont, const
     GEN_ASSERT(ind_list->magic == IND_LIST_MAGIC, MAT_DCONT_STATUS_ARG);
     // clang-format on
     GEN_RAISE(gen__sort_ind_list_reset(ind_list));
-    gen_ind_list_struc edges;
-    std::memset(&edges, 0, sizeof edges);
-    GEN_RAISE(gen__sort_ind_list_init(&edges, DCONT_LIST_SIZE, DCONT_LIST_SIZE));
-    mat_ip_struc ip;
-    std::memset(&ip, 0, sizeof ip);
-    int st = mat__int_init(&ip, DCONT_IP_SIZE);
-    if (st == E_OK) {
-        st = find_bad_holes(dcont, poly_list, npoly, ind_list, &edges, &ip);
-        mat__int_free(&ip);
-    }
-    gen__sort_ind_list_free(&edges);
-    GEN_RAISE(st);
+    GEN_RAISE(with_work_lists([&](gen_ind_list_struc *edges, mat_ip_struc *ip) {
+        return find_bad_holes(dcont, poly_list, npoly, ind_list, edges, ip);
+    }));
     return E_OK;
 }
 

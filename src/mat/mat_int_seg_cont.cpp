@@ -603,17 +603,24 @@ int mat__int_edge_cont(const mat_cont_struc *edge, const mat_cont_struc *cont, i
     return E_OK;
 }
 
+/* A segment or curve record of the caller's edge. */
+static mat_cont_struc edge_record(int type, const mat_point_struc &ps, const mat_point_struc &pe,
+                                  const mat_point_struc &pc, uint32_t flags)
+{
+    mat_cont_struc rec;
+    std::memset(&rec, 0, sizeof rec);
+    C_SET_TYPE(&rec, type);
+    rec.e.curve = {ps, pe, pc, flags}; /* a segment's further words stay 0 */
+    return rec;
+}
+
 /* mat__int_seg_cont
  *     mat__int_edge_cont for a segment. */
 int mat__int_seg_cont(const mat_seg_struc *seg, const mat_cont_struc *cont, int append, int flags, int index,
                       mat_ip_struc *ip, int *inout_p)
 {
     GEN_ASSERT(L_PTR(seg), MAT_INT_STATUS_ARG);
-    mat_cont_struc rec;
-    std::memset(&rec, 0, sizeof rec);
-    C_SET_TYPE(&rec, MAT_CONT_TYPE_SEG);
-    rec.e.seg.ps = seg->ps;
-    rec.e.seg.pe = seg->pe;
+    mat_cont_struc rec = edge_record(MAT_CONT_TYPE_SEG, seg->ps, seg->pe, {0, 0}, 0u);
     GEN_RAISE(mat__int_edge_cont(&rec, cont, append, flags, index, ip, inout_p));
     return E_OK;
 }
@@ -625,10 +632,7 @@ int mat__int_cont_curve(const mat_cont_struc *cont, const mat_curve_struc *curve
                         mat_ip_struc *ip, int *inout_p)
 {
     GEN_ASSERT(L_PTR(curve), MAT_INT_STATUS_ARG);
-    mat_cont_struc rec;
-    std::memset(&rec, 0, sizeof rec);
-    C_SET_TYPE(&rec, MAT_CONT_TYPE_CURVE);
-    rec.e.curve = *curve;
+    mat_cont_struc rec = edge_record(MAT_CONT_TYPE_CURVE, curve->ps, curve->pe, curve->pc, curve->flags);
     GEN_RAISE(mat__int_edge_cont(&rec, cont, append, flags, index, ip, inout_p));
     return E_OK;
 }

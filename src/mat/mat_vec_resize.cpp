@@ -246,8 +246,8 @@ static int add_curve_pieces(const mat_cont_struc *edge, const dev_pts_struc &dev
 {
     GEN_ASSERT(C_TYPE(edge) == MAT_CONT_TYPE_CURVE, MAT_VEC_STATUS_ARG);
     int dpt_num = dev.num;
-    GEN_ASSERT(first_dpt <= dpt_num && last_dpt <= dpt_num && first_dpt >= -1 && last_dpt >= first_dpt,
-               MAT_VEC_STATUS_ARG);
+    if (!(first_dpt >= -1 && first_dpt <= last_dpt && last_dpt <= dpt_num))
+        MAT_FAIL("first_dpt < dpt_num && last_dpt < dpt_num", MAT_VEC_STATUS_ARG);
     auto at = [&](int k) { return k < 0 ? edge->e.curve.ps : (k >= dpt_num ? edge->e.curve.pe : dev.pt[k]); };
     for (int k = first_dpt; k < last_dpt; k++) {
         mat_cont_struc piece = *edge;
@@ -514,7 +514,7 @@ static int rebuild(const mat_poly_struc *poly, const resize_map &m, mat_darray_s
 {
     int n = C_POLY_NEDGE(poly);
     const mat_cont_struc *edges = &poly[MAT_CONT_POLY_HDR_NUM];
-    mat_point_struc a = map_ipoint(m, edges[0].e.seg.ps);
+    mat_point_struc a = n > 0 ? map_ipoint(m, edges[0].e.seg.ps) : mat_point_struc{0, 0};
     for (int i = 0; i < n; i++) {
         mat_point_struc b = map_ipoint(m, edges[(i + 1) % n].e.seg.ps);
         GEN_RAISE(approx_edge(&edges[i], a, b, m, chain));

@@ -19,18 +19,13 @@ namespace
 
 using pts = std::vector<std::pair<int, int>>;
 
-struct ip_set {
-    mat_ip_struc ip{};
-    ip_set() { EXPECT_EQ(mat__int_init(&ip, 2), E_OK); }
-    ~ip_set() { mat__int_free(&ip); }
-    pts list() const
-    {
-        pts v;
-        for (int i = 0; i < ip.num; i++)
-            v.push_back({ip.pt[i].x, ip.pt[i].y});
-        return v;
-    }
-};
+pts points_of(const mat_ip_struc &ip)
+{
+    pts v;
+    for (int i = 0; i < ip.num; i++)
+        v.push_back({ip.pt[i].x, ip.pt[i].y});
+    return v;
+}
 
 /* A bucket index over every edge of the contour, each entered under
  * (position of its polygon) * nrec + (position in the polygon). */
@@ -72,24 +67,31 @@ struct run_result {
     int inout;
 };
 
-run_result seg_run(const mat_cont_struc *cont, mat_seg_struc seg, int flags, int index)
+/* One run of the segment (or, with a curve, of the curve) against the contour. */
+run_result edge_run(const mat_cont_struc *cont, const mat_seg_struc *seg, const mat_curve_struc *curve, int flags,
+                    int index)
 {
-    ip_set s;
+    mat_ip_struc ip{};
     run_result r;
     r.inout = -1;
-    r.status = mat__int_seg_cont(&seg, cont, 0, flags, index, &s.ip, &r.inout);
-    r.points = s.list();
+    r.status = mat__int_init(&ip, 2);
+    if (r.status != E_OK)
+        return r;
+    r.status = seg ? mat__int_seg_cont(seg, cont, 0, flags, index, &ip, &r.inout)
+                   : mat__int_cont_curve(cont, curve, 0, flags, index, &ip, &r.inout);
+    r.points = points_of(ip);
+    mat__int_free(&ip);
     return r;
+}
+
+run_result seg_run(const mat_cont_struc *cont, mat_seg_struc seg, int flags, int index)
+{
+    return edge_run(cont, &seg, nullptr, flags, index);
 }
 
 run_result curve_run(const mat_cont_struc *cont, mat_curve_struc curve, int flags, int index)
 {
-    ip_set s;
-    run_result r;
-    r.inout = -1;
-    r.status = mat__int_cont_curve(cont, &curve, 0, flags, index, &s.ip, &r.inout);
-    r.points = s.list();
-    return r;
+    return edge_run(cont, nullptr, &curve, flags, index);
 }
 
 } // namespace
@@ -191,24 +193,25 @@ TEST(mat_int_seg_cont, refuses_what_is_not_a_segment_a_contour_or_a_set)
     mat_cont_struc not_cont[4];
     std::memset(not_cont, 0, sizeof not_cont);
     C_SET_TYPE(&not_cont[0], MAT_CONT_TYPE_SEG);
-    ip_set s;
-    mat_ip_struc raw{};
+    mat_ip_struc ip{}, raw{};
+    ASSERT_EQ(mat__int_init(&ip, 2), E_OK);
     int inout = 0;
     report_capture cap;
-    EXPECT_EQ(mat__int_seg_cont(nullptr, cont, 0, 4, -1, &s.ip, &inout), MAT_INT_STATUS_ARG);
+    EXPECT_EQ(mat__int_seg_cont(nullptr, cont, 0, 4, -1, &ip, &inout), MAT_INT_STATUS_ARG);
     EXPECT_TRUE(cap.has("(L_PTR(seg))"));
-    EXPECT_EQ(mat__int_cont_curve(cont, nullptr, 0, 4, -1, &s.ip, &inout), MAT_INT_STATUS_ARG);
+    EXPECT_EQ(mat__int_cont_curve(cont, nullptr, 0, 4, -1, &ip, &inout), MAT_INT_STATUS_ARG);
     EXPECT_TRUE(cap.has("(L_PTR(curve))"));
-    EXPECT_EQ(mat__int_seg_cont(&seg, not_cont, 0, 4, -1, &s.ip, &inout), MAT_INT_STATUS_ARG);
+    EXPECT_EQ(mat__int_seg_cont(&seg, not_cont, 0, 4, -1, &ip, &inout), MAT_INT_STATUS_ARG);
     EXPECT_TRUE(cap.has("(C_LEGAL_CP(cont))"));
     EXPECT_EQ(mat__int_seg_cont(&seg, cont, 0, 4, -1, &raw, &inout), MAT_INT_STATUS_ARG);
     EXPECT_TRUE(cap.has("(ip->magic == IP_MAGIC)"));
-    EXPECT_EQ(mat__int_seg_cont(&seg, cont, 0, 4, -1, &s.ip, nullptr), MAT_INT_STATUS_ARG);
+    EXPECT_EQ(mat__int_seg_cont(&seg, cont, 0, 4, -1, &ip, nullptr), MAT_INT_STATUS_ARG);
     /* a curve of radius 1 cannot be measured along */
     mat_curve_struc tiny = {{0, 5000}, {0, 5002}, {0, 5001}, MAT_CURVE_CW};
     inout = 0;
-    EXPECT_EQ(mat__int_cont_curve(cont, &tiny, 0, 4, -1, &s.ip, &inout), MAT_INT_STATUS_ARG);
+    EXPECT_EQ(mat__int_cont_curve(cont, &tiny, 0, 4, -1, &ip, &inout), MAT_INT_STATUS_ARG);
     EXPECT_EQ(inout, MAT_INT_INOUT_UNDEF);
+    mat__int_free(&ip);
     mat__cont_free(cont);
 }
 
