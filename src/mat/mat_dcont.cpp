@@ -105,7 +105,6 @@ int mat__dcont_ind_set(mat_cont_struc *cont, const mat_cont_poly_ref *poly_list,
             de->np = i;
             de->ne = e;
             GEN_RAISE(mat__trans_edge_limits(rec, &de->limits));
-            de->type = MAT_SHAPE_SEG;
             GEN_RAISE(fill_edge(rec, de));
             if (dcont->ind_id != 0)
                 GEN_RAISE(ind_add_box(dcont->ind_id, de->limits, nd));

@@ -239,8 +239,8 @@ static int curve_split_points(const mat_cont_struc *edge, const mat_point_struc 
     return E_OK;
 }
 
-/* Appends the pieces of a curve between split points first_dpt - 1 and
- * last_dpt (-1 the curve's start, num its end), each fixed. */
+/* Appends the pieces of a curve from split point first_dpt to split point
+ * last_dpt (-1 standing for the curve's start, num for its end), each fixed. */
 static int add_curve_pieces(const mat_cont_struc *edge, const dev_pts_struc &dev, int first_dpt, int last_dpt,
                             std::vector<mat_cont_struc> &out)
 {
