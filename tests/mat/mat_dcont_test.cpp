@@ -10,6 +10,7 @@
 
 #include "../gen/gen_report_capture.h"
 #include "mat.h"
+#include "mat_counting_heap.h"
 #include "mat_poly_fixture.h"
 
 namespace
@@ -204,4 +205,39 @@ TEST(mat_dcont, candidates_come_from_other_polygons_only_with_and_without_index)
         GEN_FREE(list);
         mat__cont_free(cont);
     }
+}
+
+TEST(mat_dcont, a_failed_allocation_anywhere_in_the_repair_leaves_the_contour_as_it_was)
+{
+    /* one repair first, so that the contour engine's own working records exist */
+    mat_cont_struc *warm = inh(square(5), {diamond(9500, 5000, 1000), diamond(3000, 3000, 1000)});
+    ASSERT_NE(warm, nullptr);
+    ASSERT_EQ(mat__dcont_fix_crossings(&warm), E_OK);
+    mat__cont_free(warm);
+    int k = 0;
+    for (;; k++) {
+        SCOPED_TRACE(k);
+        mat_cont_struc *cont = inh(square(5), {diamond(9500, 5000, 1000), diamond(3000, 3000, 1000)});
+        ASSERT_NE(cont, nullptr);
+        int nrec = C_HDR_NREC(cont);
+        std::vector<mat_cont_struc> copy(cont, cont + nrec);
+        mat_cont_struc *before = cont;
+        int blocks = blocks_in_use();
+        int st;
+        {
+            report_capture cap;
+            st = with_counting_heap(k, [&] { return mat__dcont_fix_crossings(&cont); });
+        }
+        if (st == E_OK) {
+            EXPECT_NE(cont, before);
+            mat__cont_free(cont);
+            break;
+        }
+        EXPECT_EQ(cont, before);
+        EXPECT_EQ(std::memcmp(copy.data(), cont, sizeof(mat_cont_struc) * nrec), 0);
+        EXPECT_LE(blocks_in_use(), blocks); /* the engine may drop its own working records */
+        mat__cont_free(cont);
+        ASSERT_LT(k, 20000);
+    }
+    EXPECT_GT(k, 5) << k; /* the repair allocates: some failures were met */
 }

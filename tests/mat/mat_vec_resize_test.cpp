@@ -11,6 +11,7 @@
 
 #include "../gen/gen_report_capture.h"
 #include "mat.h"
+#include "mat_counting_heap.h"
 #include "mat_poly_fixture.h"
 
 namespace
@@ -381,4 +382,34 @@ TEST(mat_vec_resize, projection_of_a_double_point_onto_a_segment)
     EXPECT_EQ(mat__vec_seg_project_dpoint(&far, &dot, &foot, &inside), MAT_VEC_STATUS_ARG);
     EXPECT_TRUE(cap.has("(len >= 1.0)"));
     EXPECT_EQ(mat__vec_seg_project_dpoint(nullptr, &seg, &foot, &inside), MAT_VEC_STATUS_ARG);
+}
+
+TEST(mat_vec_resize, a_failed_allocation_anywhere_leaves_no_result_and_nothing_allocated)
+{
+    mat_poly_struc *disc = fx_poly({fx_curve(-100000, 0, 0, 0, true), fx_seg(100000, 0)});
+    ASSERT_NE(disc, nullptr);
+    std::vector<mat_cont_struc> original = records(disc);
+    int k = 0;
+    for (;; k++) {
+        SCOPED_TRACE(k);
+        mat_cont_struc *out = (mat_cont_struc *)disc;
+        int blocks = blocks_in_use();
+        int st;
+        {
+            report_capture cap;
+            st = with_counting_heap(k, [&] { return mat__vec_poly_resize_xy(disc, 80000, 30000, &out); });
+        }
+        if (st == E_OK) {
+            ASSERT_NE(out, nullptr);
+            EXPECT_TRUE(C_LEGAL_CONT(out));
+            mat__cont_free(out);
+            break;
+        }
+        EXPECT_EQ(out, nullptr);
+        EXPECT_EQ(blocks_in_use(), blocks);
+        ASSERT_LT(k, 20000);
+    }
+    EXPECT_GT(k, 3) << k;
+    EXPECT_EQ(std::memcmp(records(disc).data(), original.data(), sizeof(mat_cont_struc) * original.size()), 0);
+    mat__poly_free(disc);
 }
