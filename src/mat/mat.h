@@ -1676,5 +1676,6 @@ int mat__bar_shapes(const char *text, const mat_barcode_struc *barc, int *num_sh
 
 #include "mat_place.h"
 #include "mat_offset.h"
+#include "mat_vec_resize.h"
 
 #endif

@@ -5,6 +5,7 @@
  *     so that the edges near a box are found without walking the polygon. Its
  *     main use is the search for the points where a polygon crosses itself. */
 #include "mat.h"
+#include "mat_ind_p.h"
 
 #include <cmath>
 #include <cstring>
@@ -12,16 +13,6 @@
 #define DIPOLY_LIST_SIZE 10 /* first room and growth of the index lists */
 #define DIPOLY_IP_SIZE 4    /* room of the local intersection set */
 #define DIPOLY_END_DIST 10  /* a point within 9.5 units is the edge's end */
-
-/* The cell of a coordinate, which may lie one unit outside the range. */
-static int cell(int64_t v)
-{
-    if (v > MAXINT)
-        v = MAXINT;
-    if (v < -(int64_t)MAXINT - 1)
-        v = -(int64_t)MAXINT - 1;
-    return (int)v >> 16;
-}
 
 /* mat__dipoly_init
  *     Clears the record. Returns 0, or 669000 for a bad pointer. */
@@ -98,11 +89,8 @@ int mat__dipoly_set(mat_dipoly_struc *dpoly, const mat_poly_struc *poly)
         const mat_cont_struc *rec = &poly[MAT_CONT_POLY_HDR_NUM + i];
         mat_dipoly_edge_struc *de = &dpoly->edge[i];
         GEN_RAISE(mat__trans_edge_limits(rec, &de->limits));
-        if (dpoly->ind_id != 0) {
-            const mat_limits_struc &l = de->limits;
-            GEN_RAISE(gen__2d_add(dpoly->ind_id, cell((int64_t)l.x_min - 1), cell((int64_t)l.y_min - 1),
-                                  cell((int64_t)l.x_max + 1), cell((int64_t)l.y_max + 1), i));
-        }
+        if (dpoly->ind_id != 0)
+            GEN_RAISE(ind_add_box(dpoly->ind_id, de->limits, i));
         GEN_RAISE(fill_edge(rec, de));
         de->start_len = sum;
         sum += de->length;
@@ -124,12 +112,7 @@ int mat__dipoly_free(mat_dipoly_struc *dpoly)
     // clang-format off
     GEN_ASSERT(L_PTR( dpoly ), MAT_DIPOLY_STATUS_ARG);
     // clang-format on
-    int st = E_OK;
-    if (dpoly->ind_id != 0) {
-        st = gen__2d_free(dpoly->ind_id);
-        if (dpoly->ind_list.magic == IND_LIST_MAGIC)
-            gen__sort_ind_list_free(&dpoly->ind_list);
-    }
+    int st = dpoly->ind_id != 0 ? ind_release(dpoly->ind_id, &dpoly->ind_list) : E_OK;
     if (L_PTR(dpoly->edge))
         GEN_FREE(dpoly->edge);
     std::memset(dpoly, 0, sizeof(*dpoly));
@@ -148,8 +131,7 @@ int mat__dipoly_query(mat_dipoly_struc *dpoly, int x1, int y1, int x2, int y2)
     // clang-format on
     if (dpoly->ind_id == 0)
         return E_OK;
-    GEN_RAISE(gen__sort_ind_list_reset(&dpoly->ind_list));
-    GEN_RAISE(gen__2d_query(dpoly->ind_id, x1, y1, x2, y2, 0, &dpoly->ind_list));
+    GEN_RAISE(ind_query(dpoly->ind_id, &dpoly->ind_list, x1, y1, x2, y2));
     return E_OK;
 }
 
@@ -161,8 +143,8 @@ int mat__dipoly_query_box(mat_dipoly_struc *dpoly, const mat_limits_struc *box)
     GEN_ASSERT(L_PTR( dpoly ), MAT_DIPOLY_STATUS_ARG);
     GEN_ASSERT(L_PTR( box ), MAT_DIPOLY_STATUS_ARG);
     // clang-format on
-    GEN_RAISE(mat__dipoly_query(dpoly, cell(box->x_min), cell(box->y_min), cell(box->x_max),
-                                cell(box->y_max)));
+    GEN_RAISE(mat__dipoly_query(dpoly, ind_cell(box->x_min), ind_cell(box->y_min), ind_cell(box->x_max),
+                                ind_cell(box->y_max)));
     return E_OK;
 }
 

@@ -279,3 +279,4 @@ int mat__cont_resize_hi_prec(mat_cont_struc **cont_p, int dx, int dy, int *ok_p)
     GEN_RAISE(mat__cont_recalc_limits(c));
     return E_OK;
 }
+
