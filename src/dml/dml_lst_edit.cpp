@@ -508,24 +508,25 @@ static int dml_lst_rename_row(int lstid, int row, const char *old_name, const ch
     std::vector<std::pair<std::string, std::string>> ends = dml_lst_span_ends(lstid);
     GEN_RAISE(dml__lst_spans_rename(lstid, old_name, new_name));
     gen__str_cpy(DML_LST(lstid)->elem[row][0].u.lyr->name, new_name, LEN_NAME);
-    std::vector<int> renamed;
+    std::vector<std::pair<int, std::string>> renamed;
     int status = E_OK;
     for (int col = 1; col < DML_LST(lstid)->num_cols && status == E_OK; col++) {
         int id = NULL_DID;
         status = dml__lst_get_id(lstid, row, col, &id);
         if (status != E_OK || !IS_LYR(id))
             continue;
+        std::string was = dml_table[id].name;
         dml_data_arg arg = DML_ARG("name", new_name);
         status = dml__data_set(id, &arg, 1);
         if (status == E_OK)
-            renamed.push_back(id);
+            renamed.emplace_back(id, was);
     }
     if (status == E_OK)
         return E_OK;
     gen__str_cpy(DML_LST(lstid)->elem[row][0].u.lyr->name, old_name, LEN_NAME);
     dml_lst_span_ends_restore(lstid, ends);
-    for (int id : renamed) {
-        dml_data_arg arg = DML_ARG("name", old_name);
+    for (const auto &[id, was] : renamed) {
+        dml_data_arg arg = DML_ARG("name", was.c_str());
         int _s = dml__data_set(id, &arg, 1);
         GEN_CHECK(_s == E_OK);
     }

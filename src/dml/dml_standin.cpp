@@ -1029,10 +1029,12 @@ int dml__data_set_temporary(int ent_id, int flag)
 }
 
 /* dml_data: copies a symbol (its layer's features, units and standard
- * record, and its dependency) or a layer (its features) under a parent and
- * name; the destination is the existing entity of that name or a new one
- * marked for saving. Other types, entity attributes, feature attributes and
- * a layer's tools, notes and components are not copied. */
+ * record, and its dependency), a step (datum, origin, step-and-repeat table
+ * and its layers by name; a new step of a job with a matrix gets a column)
+ * or a layer (its features) under a parent and name; the destination is the
+ * existing entity of that name or a new one marked for saving. Other types,
+ * entity attributes, feature attributes and a layer's tools, notes and
+ * components are not copied. */
 static int dml_standin_copy_lyr(int s_lyrid, int d_lyrid)
 {
     GEN_RAISE(dml__f_lyr_clear(d_lyrid));
@@ -1051,17 +1053,67 @@ static int dml_standin_copy_lyr(int s_lyrid, int d_lyrid)
     return E_OK;
 }
 
+/* A step's datum, origin, step-and-repeat table and active area, and its
+ * layers by name (each made under the destination when absent); the profile
+ * becomes the destination's layer of the profile's name. */
+static int dml_standin_copy_stp(int s_stpid, int d_stpid)
+{
+    const dml_stp_struc *s = dml_table[s_stpid].ptr.stp;
+    dml_stp_struc *d = dml_table[d_stpid].ptr.stp;
+    d->x_datum = s->x_datum;
+    d->y_datum = s->y_datum;
+    d->x_origin = s->x_origin;
+    d->y_origin = s->y_origin;
+    d->sr_active = s->sr_active;
+    dml_sr_struc sr = s->sr;
+    dml_data_arg a = DML_ARG("sr", &sr);
+    GEN_RAISE(dml__data_set(d_stpid, &a, 1));
+    dml_id_list_struc kids;
+    GEN_RAISE(dml__data_children_get(s_stpid, &kids));
+    std::vector<int> lyrs;
+    for (int i = 0; i < kids.num_ids; i++)
+        if (IS_LYR(kids.ids[i]))
+            lyrs.push_back(kids.ids[i]);
+    if (kids.ids)
+        GEN_FREE(kids.ids);
+    for (int s_lyrid : lyrs) {
+        char lyr_name[LEN_NAME + 1];
+        gen__str_cpy(lyr_name, dml_table[s_lyrid].name, LEN_NAME);
+        int32_t exists = 0;
+        int d_lyrid = NULL_DID;
+        GEN_RAISE(dml__data_find(DML_ENT_TYPE_LYR, lyr_name, d_stpid, 0, &exists, &d_lyrid));
+        if (!exists) {
+            GEN_RAISE(dml__data_create(DML_ENT_TYPE_LYR, lyr_name, d_stpid, dml_table[s_lyrid].temporary, &d_lyrid));
+            GEN_RAISE(dml__data_mark_changed_tree(d_lyrid));
+        }
+        GEN_RAISE(dml__f_lyr_read(s_lyrid, 0));
+        GEN_RAISE(dml_standin_copy_lyr(s_lyrid, d_lyrid));
+        dml_table[d_lyrid].is_read = 1;
+        if (s_lyrid == dml_table[s_stpid].ptr.stp->profile)
+            dml_table[d_stpid].ptr.stp->profile = d_lyrid;
+    }
+    return E_OK;
+}
+
 int dml__data_copy(int s_id, int parent, const char *name, int *d_id_p)
 {
     GEN_ASSERT(VALID_ID (s_id) && VALID_ID (parent) && L_PTR (name) && L_PTR (d_id_p), DML_DATA_STATUS_ARG);
     int type = ENT_TYPE(s_id);
-    GEN_ASSERT(type == DML_ENT_TYPE_SYM || type == DML_ENT_TYPE_LYR, DML_DATA_STATUS_ARG);
+    GEN_ASSERT(type == DML_ENT_TYPE_SYM || type == DML_ENT_TYPE_LYR || type == DML_ENT_TYPE_STP, DML_DATA_STATUS_ARG);
     int32_t exists = 0;
     int d_id = NULL_DID;
     GEN_RAISE(dml__data_find(type, name, parent, 0, &exists, &d_id));
     if (!exists) {
         GEN_RAISE(dml__data_create(type, name, parent, dml_table[s_id].temporary, &d_id));
         GEN_RAISE(dml__data_mark_changed_tree(d_id));
+        int lstid = IS_JOB(parent) ? dml_table[parent].ptr.job->lstid : NULL_DID;
+        if (type == DML_ENT_TYPE_STP && !dml_table[d_id].temporary && IS_LST(lstid))
+            GEN_RAISE(dml__lst_add_stp(lstid, name));
+    }
+    if (type == DML_ENT_TYPE_STP) {
+        GEN_RAISE(dml_standin_copy_stp(s_id, d_id));
+        *d_id_p = d_id;
+        return E_OK;
     }
     if (type == DML_ENT_TYPE_LYR) {
         GEN_RAISE(dml_standin_copy_lyr(s_id, d_id));

@@ -20,29 +20,6 @@ protected:
     void force_row_name(int row, const char *name) { std::strcpy(DML_LST(lst)->elem[row][0].u.lyr->name, name); }
 
     std::string row_name(int row) { return DML_LST(lst)->elem[row][0].u.lyr->name; }
-
-    std::string ext_text(int status)
-    {
-        const char *t = gen__err_ext_get(status);
-        return t ? t : "";
-    }
-
-    /* The matrix agrees with the entities and every cell holds the layer of
-     * its own row and column. */
-    void expect_consistent()
-    {
-        EXPECT_EQ(dml__lst_build(job), E_OK) << ext_text(DML_LST_STATUS_NO_LYR) << ext_text(DML_LST_STATUS_NO_STP);
-        const dml_lst_struc *m = DML_LST(lst);
-        for (int r = 1; r < m->num_rows; r++)
-            for (int c = 1; c < m->num_cols; c++) {
-                if (m->elem[r][0].type != DML_LST_LYR || m->elem[0][c].type != DML_LST_STP)
-                    continue;
-                int id = *m->elem[r][c].u.val;
-                ASSERT_TRUE(IS_LYR(id)) << r << "," << c;
-                EXPECT_TRUE(gen__str_eq_nc_not_multibyte(dml_table[id].name, m->elem[r][0].u.lyr->name));
-                EXPECT_TRUE(gen__str_eq_nc_not_multibyte(dml_table[dml_table[id].parent].name, m->elem[0][c].u.stp->name));
-            }
-    }
 };
 
 TEST_F(DmlLstCheck, illegal_row_names_become_legal_and_unique_with_their_layers)
