@@ -95,3 +95,46 @@ TEST_F(DmlLstCheck, build_refuses_a_job_without_matrix)
     EXPECT_EQ(dml__lst_build(other), DML_LST_STATUS_ARG);
     EXPECT_EQ(dml__data_delete_no_record(other), E_OK);
 }
+
+namespace {
+/* Solder paste sp2 before sp3 when asked by this value. */
+int sort_value(int lyrid) { return std::string(dml_table[lyrid].name) == "sp2" ? -1 : 0; }
+} // namespace
+
+TEST_F(DmlLst, sort_rows_puts_the_layers_in_stack_order)
+{
+    int pcb = add_stp("pcb", 1);
+    add_lyrs({{"ss1", DML_LYR_TYPE_SILK_SCREEN},
+              {"sm1", DML_LYR_TYPE_SOLDER_MASK},
+              {"sp1", DML_LYR_TYPE_SOLDER_PASTE},
+              {"l1"},
+              {"d1", DML_LYR_TYPE_DRL},
+              {"l2", DML_LYR_TYPE_POWER_GROUND},
+              {"l3"},
+              {"doc", DML_LYR_TYPE_DOC},
+              {"sm2", DML_LYR_TYPE_SOLDER_MASK},
+              {"m1", DML_LYR_TYPE_SIGNAL, DML_LYR_CONTEXT_MISC},
+              {"sp2", DML_LYR_TYPE_SOLDER_PASTE},
+              {"sp3", DML_LYR_TYPE_SOLDER_PASTE},
+              {"c2", DML_LYR_TYPE_COMP},
+              {"ss0", DML_LYR_TYPE_SILK_SCREEN}});
+    dml_table[lst].is_read = 1;
+    auto order = [&]() {
+        std::vector<std::string> out;
+        const dml_lst_struc *m = DML_LST(lst);
+        for (int r = 1; r < m->num_rows; r++)
+            out.push_back(m->elem[r][0].type == DML_LST_LYR ? m->elem[r][0].u.lyr->name : "-");
+        out.resize(16);
+        return out;
+    };
+    ASSERT_EQ(dml__lst_sort_rows(pcb, nullptr), E_OK);
+    EXPECT_EQ(order(), (std::vector<std::string>{"ss1", "sp1", "sm1", "l1", "l2", "l3", "sm2", "sp3", "sp2", "ss0",
+                                                 "d1", "c2", "doc", "m1", "-", "-"}))
+        << "the bottom side from the inside out, names reversed there";
+    EXPECT_TRUE(dml_table[lst].change->flags & DML_CHANGE_DATA);
+    expect_consistent();
+
+    ASSERT_EQ(dml__lst_sort_rows(pcb, sort_value), E_OK);
+    EXPECT_EQ(order()[7], "sp2") << "the caller's value comes before the name";
+    expect_consistent();
+}
