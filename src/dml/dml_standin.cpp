@@ -233,6 +233,14 @@ int dml__rel_f_change(int lyrid, int f_ind, const dml_f_struc *f, int flag, int 
     return E_OK;
 }
 int dml__rel_put(int relid, const void *rels, int count) { (void)relid, (void)rels, (void)count; return E_OK; }
+int dml__rel_get(int relid, void **rels_p, int *count_p)
+{
+    (void)relid;
+    GEN_ASSERT(L_PTR (rels_p) && L_PTR (count_p), DML_DATA_STATUS_ARG);
+    *rels_p = nullptr;
+    *count_p = 0;
+    return E_OK;
+}
 int dml__rel_init(int relid) { (void)relid; return E_OK; }
 int dml__rel_free(int relid) { (void)relid; return E_OK; }
 int dml__rel_lyr_relid(int lyrid, int *relid_p) { (void)lyrid; *relid_p = NULL_DID; return E_OK; }
