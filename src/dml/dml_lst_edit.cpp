@@ -153,6 +153,37 @@ int dml__lst_extend_do(int lstid, int row, int col)
     return E_OK;
 }
 
+/* Appends an empty row (rows) or column; *pos_p is its index. */
+static int dml_lst_append(int lstid, bool rows, int *pos_p)
+{
+    GEN_ASSERT(IS_LST (lstid) && L_PTR (pos_p), DML_LST_STATUS_ARG);
+    const dml_lst_struc *lst = DML_LST(lstid);
+    GEN_RAISE(rows ? dml__lst_insert_row_do(lstid, lst->num_rows) : dml__lst_insert_col_do(lstid, lst->num_cols));
+    *pos_p = (rows ? lst->num_rows : lst->num_cols) - 1;
+    GEN_RAISE(dml_lst_close(lstid, rows ? "sml" : "msl"));
+    return E_OK;
+}
+
+/* The first of the trailing empty rows (rows) or columns; one is appended
+ * when the last is not empty. */
+static int dml_lst_spare(int lstid, bool rows, int *pos_p)
+{
+    GEN_ASSERT(IS_LST (lstid) && L_PTR (pos_p), DML_LST_STATUS_ARG);
+    const dml_lst_struc *lst = DML_LST(lstid);
+    int last = (rows ? lst->num_rows : lst->num_cols) - 1, pos = last;
+    auto empty = [&](int i) {
+        return rows ? lst->elem[i][0].type == DML_LST_LYR_EMP
+                    : lst->num_rows > 0 && lst->elem[0][i].type == DML_LST_STP_EMP;
+    };
+    while (pos >= 1 && empty(pos))
+        pos--;
+    if (pos == last)
+        GEN_RAISE(dml_lst_append(lstid, rows, pos_p));
+    else
+        *pos_p = pos + 1;
+    return E_OK;
+}
+
 /* dml__lst_insert_row, dml__lst_add_row
  *     An empty row before row, or after the last row (*row_p its index). */
 int dml__lst_insert_row(int lstid, int row)
@@ -164,27 +195,16 @@ int dml__lst_insert_row(int lstid, int row)
 
 int dml__lst_add_row(int lstid, int *row_p)
 {
-    GEN_ASSERT(IS_LST (lstid) && L_PTR (row_p), DML_LST_STATUS_ARG);
-    GEN_RAISE(dml__lst_insert_row_do(lstid, DML_LST(lstid)->num_rows));
-    *row_p = DML_LST(lstid)->num_rows - 1;
-    GEN_RAISE(dml_lst_close(lstid, "sml"));
+    GEN_RAISE(dml_lst_append(lstid, true, row_p));
     return E_OK;
 }
 
-/* dml__lst_spare_row_do
+/* dml__lst_spare_row_do, dml__lst_spare_row
  *     The first row of the trailing run of empty rows; a row is appended
  *     when the last row is not empty. */
 int dml__lst_spare_row_do(int lstid, int *row_p)
 {
-    GEN_ASSERT(IS_LST (lstid) && L_PTR (row_p), DML_LST_STATUS_ARG);
-    const dml_lst_struc *lst = DML_LST(lstid);
-    int last = lst->num_rows - 1, row = last;
-    while (row >= 1 && lst->elem[row][0].type == DML_LST_LYR_EMP)
-        row--;
-    if (row == last)
-        GEN_RAISE(dml__lst_add_row(lstid, row_p));
-    else
-        *row_p = row + 1;
+    GEN_RAISE(dml_lst_spare(lstid, true, row_p));
     return E_OK;
 }
 
@@ -206,24 +226,13 @@ int dml__lst_insert_col(int lstid, int col)
 
 int dml__lst_add_col(int lstid, int *col_p)
 {
-    GEN_ASSERT(IS_LST (lstid) && L_PTR (col_p), DML_LST_STATUS_ARG);
-    GEN_RAISE(dml__lst_insert_col_do(lstid, DML_LST(lstid)->num_cols));
-    *col_p = DML_LST(lstid)->num_cols - 1;
-    GEN_RAISE(dml_lst_close(lstid, "msl"));
+    GEN_RAISE(dml_lst_append(lstid, false, col_p));
     return E_OK;
 }
 
 int dml__lst_spare_col(int lstid, int *col_p)
 {
-    GEN_ASSERT(IS_LST (lstid) && L_PTR (col_p), DML_LST_STATUS_ARG);
-    const dml_lst_struc *lst = DML_LST(lstid);
-    int last = lst->num_cols - 1, col = last;
-    while (col >= 1 && lst->num_rows > 0 && lst->elem[0][col].type == DML_LST_STP_EMP)
-        col--;
-    if (col == last)
-        GEN_RAISE(dml__lst_add_col(lstid, col_p));
-    else
-        *col_p = col + 1;
+    GEN_RAISE(dml_lst_spare(lstid, false, col_p));
     GEN_RAISE(dml_lst_close(lstid, "lsm"));
     return E_OK;
 }
@@ -957,39 +966,37 @@ int dml__lst_copy_col(int lstid, const char *name, int col)
     return E_OK;
 }
 
-/* dml__lst_dup_row_do
- *     Inserts an empty row at ins_row and copies a layer row into it; an
- *     empty or value row leaves it empty. */
-int dml__lst_dup_row_do(int lstid, int row, int ins_row)
+/* Inserts an empty row (rows) or column at to and copies the layer row or
+ * step column at from into it; an empty or value header leaves it empty. */
+static int dml_lst_dup(int lstid, bool rows, int from, int to)
 {
-    GEN_ASSERT(IS_LST (lstid) && L_ROW (lstid, row) && row >= 1, DML_LST_STATUS_ARG);
+    GEN_ASSERT(IS_LST (lstid) && (rows ? L_ROW (lstid, from) : L_COL (lstid, from)) && from >= 1, DML_LST_STATUS_ARG);
     dml_lst_elem elem;
-    GEN_RAISE(dml__lst_get_elem(lstid, row, 0, &elem));
-    GEN_RAISE(dml__lst_insert_row_do(lstid, ins_row));
+    GEN_RAISE(dml__lst_get_elem(lstid, rows ? from : 0, rows ? 0 : from, &elem));
+    GEN_RAISE(rows ? dml__lst_insert_row_do(lstid, to) : dml__lst_insert_col_do(lstid, to));
     switch (elem.type) {
-    case DML_LST_LYR: GEN_RAISE(dml__lst_copy_row(lstid, elem.u.lyr.name, ins_row)); break;
+    case DML_LST_LYR: GEN_RAISE(dml__lst_copy_row(lstid, elem.u.lyr.name, to)); break;
+    case DML_LST_STP: GEN_RAISE(dml__lst_copy_col(lstid, elem.u.stp.name, to)); break;
     case DML_LST_LYR_EMP:
-    case DML_LST_LYR_VAL: break;
+    case DML_LST_LYR_VAL:
+    case DML_LST_STP_EMP:
+    case DML_LST_STP_VAL: break;
     default: GEN_ASSERT(elem.type & 0, DML_LST_STATUS_ARG);
     }
     return E_OK;
 }
 
-/* dml__lst_dup_col_do
- *     Inserts an empty column at ins_col and copies a step column into it;
- *     an empty or value column leaves it empty. */
+/* dml__lst_dup_row_do, dml__lst_dup_col_do
+ *     A copy of a row before ins_row, of a column before ins_col. */
+int dml__lst_dup_row_do(int lstid, int row, int ins_row)
+{
+    GEN_RAISE(dml_lst_dup(lstid, true, row, ins_row));
+    return E_OK;
+}
+
 int dml__lst_dup_col_do(int lstid, int col, int ins_col)
 {
-    GEN_ASSERT(IS_LST (lstid) && L_COL (lstid, col) && col >= 1, DML_LST_STATUS_ARG);
-    dml_lst_elem elem;
-    GEN_RAISE(dml__lst_get_elem(lstid, 0, col, &elem));
-    GEN_RAISE(dml__lst_insert_col_do(lstid, ins_col));
-    switch (elem.type) {
-    case DML_LST_STP: GEN_RAISE(dml__lst_copy_col(lstid, elem.u.stp.name, ins_col)); break;
-    case DML_LST_STP_EMP:
-    case DML_LST_STP_VAL: break;
-    default: GEN_ASSERT(elem.type & 0, DML_LST_STATUS_ARG);
-    }
+    GEN_RAISE(dml_lst_dup(lstid, false, col, ins_col));
     return E_OK;
 }
 
