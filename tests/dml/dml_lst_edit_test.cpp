@@ -497,3 +497,23 @@ TEST_F(DmlLstEdit, a_failed_allocation_leaves_the_matrix_as_it_was)
     }
     expect_consistent();
 }
+
+TEST_F(DmlLstEdit, extending_and_deleting_by_layer)
+{
+    ASSERT_EQ(dml__lst_extend(lst, 40, 7), E_OK);
+    EXPECT_EQ(DML_LST(lst)->num_rows, 41);
+    EXPECT_EQ(DML_LST(lst)->num_cols, 8);
+    expect_consistent();
+
+    ASSERT_EQ(dml__lst_delete_lyr(lyr_of(panel, "l4")), E_OK);
+    EXPECT_EQ(row_of("l4"), -1);
+    EXPECT_EQ(lyr_of(coupon, "l4"), NULL_DID);
+    EXPECT_EQ(reported(DML_LST_ROW_DELETED).size(), 1u);
+    expect_consistent();
+
+    row_reports.clear();
+    ASSERT_EQ(dml__lst_delete_lyr_row(lst, row_of("l3")), E_OK);
+    EXPECT_EQ(row_of("l3"), -1);
+    EXPECT_TRUE(row_reports.empty()) << "no row listener";
+    expect_consistent();
+}
