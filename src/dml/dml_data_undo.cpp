@@ -5,8 +5,11 @@
  *     (oldest first) in its undo record, all of one stack. A stack keeps at
  *     most "edt_max_undo" steps. Snapshots: a job's directory path; a step's
  *     datum, origin, profile, active area and step-and-repeat table; a
- *     layer's limits, drill tools, features and their attribute values.
- *     Other types carry no snapshot: restoring them only marks them changed. */
+ *     layer's limits, drill tools, features and their attribute values (a
+ *     component layer: its limits and the full system's component undo); a
+ *     relation entity's relations; the full system's copies of netlists and
+ *     BOMs. Other types carry no snapshot: restoring them only marks them
+ *     changed. */
 #include "dml.h"
 
 #include <algorithm>
@@ -14,6 +17,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+/* Callees that the full system carries (stubs in dml_stubs.cpp) and that
+ * later work builds (stand-in in dml_standin.cpp). */
+int dml__fundo_save_comp(int lyrid, int mode, void *data, void **snap_p);
+int dml__fundo_restore_comp(int lyrid, int mode, void **snap_p);
+int dml__fundo_term_comp(int lyrid, int mode, void **snap_p);
+int dml__lpd_copy_struc(int lyrid, dml_lpd_struc *lpd);
+int dml__net_copy_struc(int netid, void **snap_p);
+int dml__net_free_struc(void **snap_p);
+int dml__bom_copy_struc(int bomid, void **snap_p);
+int dml__bom_free_struc(void **snap_p);
+int dml__rel_get(int relid, void **rels_p, int *count_p);
 
 namespace {
 
@@ -41,9 +56,22 @@ struct dml_undo_f_snap {
 };
 
 struct dml_undo_lyr_snap {
+    int32_t comp; /* the layer's component side when it was saved */
     mat_limits_struc limits;
     dml_drl_tools tools;
+    dml_lpd_struc lpd;
+    void *comp_undo;
     std::vector<dml_undo_f_snap> *f;
+};
+
+/* The full system's copy of a netlist or BOM. */
+struct dml_undo_copy_snap {
+    void *copy;
+};
+
+struct dml_undo_rel_snap {
+    void *rels;
+    int32_t count;
 };
 
 dml_undo_struc *dml_undo_rec(int id) { return dml_table[id].undo_stack; }
@@ -51,9 +79,8 @@ dml_undo_entry *dml_undo_entries(int id) { return (dml_undo_entry *)dml_undo_rec
 
 bool dml_undo_grp(int id) { return IS_STP(id) || IS_SYM(id) || IS_FTP(id); }
 
-void dml_undo_lyr_snap_free(dml_undo_lyr_snap *s)
+void dml_undo_lyr_features_free(dml_undo_lyr_snap *s)
 {
-    dml__drl_tools_free(&s->tools);
     if (s->f) {
         for (dml_undo_f_snap &e : *s->f)
             dml__f_arr_free(&e.f, 1);
@@ -62,13 +89,18 @@ void dml_undo_lyr_snap_free(dml_undo_lyr_snap *s)
     }
 }
 
-/* Fills the snapshot of a layer: limits, drill tools and every live feature
- * with its attribute values. */
-int dml_undo_lyr_fill(int id, dml_undo_lyr_snap *s)
+/* Fills the snapshot of a layer: a component layer its limits and the
+ * component undo; an ordinary one its limits, drill tools, pad data and
+ * every live feature with its attribute values. */
+int dml_undo_lyr_fill(int id, int mode, void *data, dml_undo_lyr_snap *s)
 {
+    s->comp = dml_table[id].ptr.lyr->lyr_comp;
+    if (s->comp != LYR_COMP_NONE) {
+        GEN_RAISE(dml__fundo_save_comp(id, mode, data, &s->comp_undo));
+        s->limits = dml_table[id].ptr.lyr->limits;
+        return E_OK;
+    }
     GEN_RAISE(dml__f_lyr_read(id, 0));
-    s->limits = dml_table[id].ptr.lyr->limits;
-    GEN_RAISE(dml__drl_get_tools(id, 0, &s->tools));
     s->f = new std::vector<dml_undo_f_snap>;
     int cnum = 0;
     dml_undo_f_snap e;
@@ -78,12 +110,20 @@ int dml_undo_lyr_fill(int id, dml_undo_lyr_snap *s)
         std::memset(&e, 0, sizeof(e));
         GEN_RAISE(dml__fatr_get_f(id, -1, s->f->back().f.ind, &s->f->back().fatr));
     }
+    s->limits = dml_table[id].ptr.lyr->limits;
+    GEN_RAISE(dml__drl_get_tools(id, 0, &s->tools));
+    GEN_RAISE(dml__lpd_copy_struc(id, &s->lpd));
     return E_OK;
 }
 
 /* Puts a layer back as its snapshot holds it. */
-int dml_undo_lyr_restore(int id, dml_undo_lyr_snap *s)
+int dml_undo_lyr_restore(int id, int mode, dml_undo_lyr_snap *s)
 {
+    if (s->comp != LYR_COMP_NONE) {
+        GEN_RAISE(dml__fundo_restore_comp(id, mode, &s->comp_undo));
+        dml_table[id].ptr.lyr->limits = s->limits;
+        return E_OK;
+    }
     /* Emptying a layer drops its undo history, which is being restored:
      * the record is kept aside meanwhile. */
     dml_undo_struc kept = *dml_undo_rec(id);
@@ -100,6 +140,20 @@ int dml_undo_lyr_restore(int id, dml_undo_lyr_snap *s)
     }
     dml_table[id].ptr.lyr->limits = s->limits;
     GEN_RAISE(dml__drl_set_tools(id, &s->tools));
+    GEN_RAISE(dml__lpd_set(id, &s->lpd));
+    GEN_RAISE(dml__drl_tools_free(&s->tools));
+    GEN_RAISE(dml__lpd_free_struc(&s->lpd));
+    return E_OK;
+}
+
+/* Releases what a layer snapshot holds (the snapshot record stays). */
+int dml_undo_lyr_term(int id, int mode, dml_undo_lyr_snap *s)
+{
+    dml_undo_lyr_features_free(s);
+    if (s->comp != LYR_COMP_NONE)
+        GEN_RAISE(dml__fundo_term_comp(id, mode, &s->comp_undo));
+    else
+        GEN_RAISE(dml__drl_tools_free(&s->tools));
     return E_OK;
 }
 
@@ -117,7 +171,7 @@ int dml_undo_sr_copy(const dml_sr_struc &from, dml_sr_struc *to)
 }
 
 /* Makes the snapshot of an entity; types without one give none. */
-int dml_undo_snap_make(int id, void **snap_p)
+int dml_undo_snap_make(int id, int mode, void *data, void **snap_p)
 {
     *snap_p = nullptr;
     int type = ENT_TYPE(id);
@@ -150,9 +204,27 @@ int dml_undo_snap_make(int id, void **snap_p)
     } else if (type == DML_ENT_TYPE_LYR) {
         dml_undo_lyr_snap *s = (dml_undo_lyr_snap *)GEN_CALLOC(1, sizeof(dml_undo_lyr_snap));
         GEN_ASSERT((s) != NULL, DML_DATA_STATUS_ARG);
-        int status = dml_undo_lyr_fill(id, s);
+        int status = dml_undo_lyr_fill(id, mode, data, s);
         if (status != E_OK) {
-            dml_undo_lyr_snap_free(s);
+            dml_undo_lyr_term(id, mode, s);
+            GEN_FREE(s);
+            GEN_RAISE(status);
+        }
+        *snap_p = s;
+    } else if (type == DML_ENT_TYPE_NET || type == DML_ENT_TYPE_BOM) {
+        dml_undo_copy_snap *s = (dml_undo_copy_snap *)GEN_CALLOC(1, sizeof(dml_undo_copy_snap));
+        GEN_ASSERT((s) != NULL, DML_DATA_STATUS_ARG);
+        int status = type == DML_ENT_TYPE_NET ? dml__net_copy_struc(id, &s->copy) : dml__bom_copy_struc(id, &s->copy);
+        if (status != E_OK) {
+            GEN_FREE(s);
+            GEN_RAISE(status);
+        }
+        *snap_p = s;
+    } else if (type == DML_ENT_TYPE_REL) {
+        dml_undo_rel_snap *s = (dml_undo_rel_snap *)GEN_CALLOC(1, sizeof(dml_undo_rel_snap));
+        GEN_ASSERT((s) != NULL, DML_DATA_STATUS_ARG);
+        int status = dml__rel_get(id, &s->rels, &s->count);
+        if (status != E_OK) {
             GEN_FREE(s);
             GEN_RAISE(status);
         }
@@ -161,19 +233,30 @@ int dml_undo_snap_make(int id, void **snap_p)
     return E_OK;
 }
 
-/* Releases the snapshot of an entry of an entity of the given type. */
-void dml_undo_snap_free(int type, void *snap)
+/* Releases the snapshot of an entry of an entity: what it holds, then the
+ * record. */
+int dml_undo_snap_free(int id, int mode, void *snap)
 {
     if (!snap)
-        return;
-    if (type == DML_ENT_TYPE_STP || type == DML_ENT_TYPE_SYM || type == DML_ENT_TYPE_FTP) {
+        return E_OK;
+    int type = ENT_TYPE(id), status = E_OK;
+    if (dml_undo_grp(id)) {
         dml_undo_stp_snap *s = (dml_undo_stp_snap *)snap;
         if (s->sr.s)
             GEN_FREE(s->sr.s);
     } else if (type == DML_ENT_TYPE_LYR) {
-        dml_undo_lyr_snap_free((dml_undo_lyr_snap *)snap);
+        status = dml_undo_lyr_term(id, mode, (dml_undo_lyr_snap *)snap);
+    } else if (type == DML_ENT_TYPE_NET) {
+        status = dml__net_free_struc(&((dml_undo_copy_snap *)snap)->copy);
+    } else if (type == DML_ENT_TYPE_BOM) {
+        status = dml__bom_free_struc(&((dml_undo_copy_snap *)snap)->copy);
+    } else if (type == DML_ENT_TYPE_REL) {
+        if (((dml_undo_rel_snap *)snap)->rels)
+            GEN_FREE(((dml_undo_rel_snap *)snap)->rels);
     }
     GEN_FREE(snap);
+    GEN_RAISE(status);
+    return E_OK;
 }
 
 } // namespace
@@ -182,15 +265,15 @@ void dml_undo_snap_free(int type, void *snap)
  *     Releases one entry's snapshot. */
 int dml__data_undo_entry_free(int id, int mode, void **snap_p)
 {
-    (void)mode;
     GEN_ASSERT(VALID_ID (id), DML_DATA_STATUS_ID);
     GEN_ASSERT(L_PTR (snap_p), DML_DATA_STATUS_ARG);
     if (ENT_TYPE(id) == DML_ENT_TYPE_ETS) {
         GEN_TRACE();
         return DML_DATA_STATUS_ARG;
     }
-    dml_undo_snap_free(ENT_TYPE(id), *snap_p);
+    void *snap = *snap_p;
     *snap_p = nullptr;
+    GEN_RAISE(dml_undo_snap_free(id, mode, snap));
     return E_OK;
 }
 
@@ -199,7 +282,6 @@ int dml__data_undo_entry_free(int id, int mode, void **snap_p)
  *     snapshot and marks the entity changed. */
 int dml__data_undo_entry_restore(int id, int mode, void **snap_p)
 {
-    (void)mode;
     GEN_ASSERT(VALID_ID (id), DML_DATA_STATUS_ID);
     GEN_ASSERT(L_PTR (snap_p), DML_DATA_STATUS_ARG);
     int type = ENT_TYPE(id);
@@ -229,11 +311,18 @@ int dml__data_undo_entry_restore(int id, int mode, void **snap_p)
             stp->sr = copy;
         }
     } else if (snap && type == DML_ENT_TYPE_LYR) {
-        status = dml_undo_lyr_restore(id, (dml_undo_lyr_snap *)snap);
+        status = dml_undo_lyr_restore(id, mode, (dml_undo_lyr_snap *)snap);
+    } else if (snap && type == DML_ENT_TYPE_NET) {
+        status = dml__net_copy_struc(id, &((dml_undo_copy_snap *)snap)->copy);
+    } else if (snap && type == DML_ENT_TYPE_BOM) {
+        status = dml__bom_copy_struc(id, &((dml_undo_copy_snap *)snap)->copy);
+    } else if (snap && type == DML_ENT_TYPE_REL) {
+        const dml_undo_rel_snap *s = (const dml_undo_rel_snap *)snap;
+        status = dml__rel_put(id, s->rels, s->count);
     }
     GEN_RAISE(status);
-    dml_undo_snap_free(type, snap);
     *snap_p = nullptr;
+    GEN_RAISE(dml_undo_snap_free(id, mode, snap));
     GEN_RAISE(dml__data_mark_changed(id));
     return E_OK;
 }
@@ -314,7 +403,6 @@ int dml__data_undo_open(int stack, int *undo_id_p)
  *     of another stack are released first. A relation is kept once a step. */
 int dml__data_undo_push(int id, int stack, int undo_id, int mode, void *data)
 {
-    (void)data;
     GEN_ASSERT(VALID_ID (id), DML_DATA_STATUS_ID);
     dml_undo_struc *u = dml_undo_rec(id);
     GEN_ASSERT(L_PTR (u), DML_DATA_STATUS_ARG);
@@ -331,7 +419,7 @@ int dml__data_undo_push(int id, int stack, int undo_id, int mode, void *data)
         u->alloc_entries += inc;
     }
     void *snap = nullptr;
-    GEN_RAISE(dml_undo_snap_make(id, &snap));
+    GEN_RAISE(dml_undo_snap_make(id, mode, data, &snap));
     u->undo_num = stack;
     dml_undo_entries(id)[u->num_entries++] = {undo_id, mode, snap};
     return E_OK;
@@ -422,6 +510,11 @@ int dml__data_undo(int stack, int undo_id, dml_id_list_struc *ids, int *done_p)
         return E_OK;
     if (L_PTR(done_p))
         *done_p = 1;
+    int count = 0;
+    GEN_RAISE(dml__data_undo_count(stack, newest, &count));
+    const char *frame = "Undo ...";
+    gen_progress_frame progress(frame, count);
+    gen__com_progress_flag_set(0);
     std::vector<int32_t> done;
     for (int id = 1; id < num_dml_table; id++) {
         bool top = false;
@@ -431,7 +524,10 @@ int dml__data_undo(int stack, int undo_id, dml_id_list_struc *ids, int *done_p)
         if (!top)
             continue;
         int pop = 0;
-        GEN_RAISE(dml__data_undo_pop(id, stack, newest, &pop));
+        {
+            gen_progress_step step(frame);
+            GEN_RAISE(dml__data_undo_pop(id, stack, newest, &pop));
+        }
         GEN_ASSERT(pop, DML_DATA_STATUS_ARG);
         done.push_back(id);
     }

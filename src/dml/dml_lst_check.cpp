@@ -1,11 +1,14 @@
 /* dml_lst_check.cpp
  *     Services on a job matrix as a whole: legal header names after a job
- *     is read, and the check that the matrix and the job's steps and layers
- *     agree. */
+ *     is read, the check that the matrix and the job's steps and layers
+ *     agree, and the stack-order sort of the layer rows. */
 #include "dml.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 /* True when another header of the same kind (layer rows for a row, step
  * columns for a column) carries the name, ignoring case. */
@@ -177,5 +180,128 @@ int dml__lst_build(int jobid)
             }
         }
     }
+    return E_OK;
+}
+
+/* One layer row's place in the stack-order sort. */
+struct dml_lst_sort_key {
+    int row;   /* row before sorting */
+    int kind;  /* 0 layer row, 1 any other header */
+    long key;  /* stack position by type, side and copper row */
+    int value; /* the caller's value of the row's layer */
+    int side;
+    std::string name;
+};
+
+/* The side class of a layer row for the sort: 1 top, 4 inner, 2 bottom,
+ * 8 none, -1 drill or rout. */
+static int dml_lst_sort_side(const dml_lst_lyr_struc *l, int row, int top, int bot)
+{
+    int side = row <= top ? 1 : row < bot ? 4 : 2;
+    bool wb = false;
+    dml__lst_is_wire_bond_row(l, &wb);
+    if (l->type == DML_LYR_TYPE_COMP || wb)
+        return side == 2 ? 8 : side;
+    if (l->type == DML_LYR_TYPE_DRL || l->type == DML_LYR_TYPE_ROUT)
+        return -1;
+    const int phys = DML_LYR_TYPE_COPPER | DML_LYR_TYPE_SOLDER_MASK | DML_LYR_TYPE_SILK_SCREEN |
+                     DML_LYR_TYPE_SOLDER_PASTE;
+    return (l->type & phys) ? side : 8;
+}
+
+/* The stack key of a layer row: its type's place on its side, the row for
+ * copper rows, misc rows after all board rows. */
+static long dml_lst_sort_key_of(const dml_lst_lyr_struc *l, int row, int side)
+{
+    bool wb = false;
+    dml__lst_is_wire_bond_row(l, &wb);
+    bool copper = (l->type & DML_LYR_TYPE_COPPER) != 0;
+    long c = copper                                ? 6
+             : l->type == DML_LYR_TYPE_SOLDER_MASK  ? 5
+             : l->type == DML_LYR_TYPE_SOLDER_PASTE ? 4
+             : l->type == DML_LYR_TYPE_SILK_SCREEN  ? 3
+             : l->type == DML_LYR_TYPE_DRL          ? 7
+             : l->type == DML_LYR_TYPE_ROUT         ? 8
+             : l->type == DML_LYR_TYPE_COMP         ? (side == 1 ? 2 : -2)
+             : l->type == DML_LYR_TYPE_MASK         ? (wb ? 1 : 9)
+                                                    : 0;
+    c = side == 2 ? 200 - c : side == 4 ? c + 100 : side == 8 ? c + 400 : side == -1 ? c + 300 : c;
+    long key = (copper ? row : 0) + 1000 * c;
+    if (l->context == DML_LYR_CONTEXT_MISC)
+        key += 1000000;
+    return key;
+}
+
+/* dml__lst_sort_rows
+ *     Sorts the layer rows of the step's job matrix into stack order: top
+ *     side from the outside in, inner copper, bottom side from the inside
+ *     out, then drill and rout, the rows of no side and misc rows; empty
+ *     rows last. Within one place the caller's value of the row's layer
+ *     (when routine is given) and the name decide (bottom side: reversed). */
+int dml__lst_sort_rows(int stpid, dml_lst_sort_rtn routine)
+{
+    int32_t lstid = NULL_DID;
+    dml_data_arg arg = DML_ARG("job_lstid", &lstid);
+    GEN_RAISE(dml__data_get(stpid, &arg, 1));
+    GEN_ASSERT(IS_LST (lstid), DML_LST_STATUS_ARG);
+    dml_lst_struc *lst = DML_LST(lstid);
+    if (lst->num_rows <= 2)
+        return E_OK;
+    int top = -1, bot = -1, comp_first = -1, comp_last = -1;
+    for (int row = 1; row < lst->num_rows; row++) {
+        const dml_lst_stored_struc *h = &lst->elem[row][0];
+        if (h->type != DML_LST_LYR)
+            continue;
+        if (h->u.lyr->context == DML_LYR_CONTEXT_BOARD && (h->u.lyr->type & DML_LYR_TYPE_COPPER)) {
+            top = top < 0 ? row : top;
+            bot = row;
+        }
+        if (h->u.lyr->type == DML_LYR_TYPE_COMP) {
+            comp_first = comp_first < 0 ? row : comp_first;
+            comp_last = row;
+        }
+    }
+    if (top < 0) {
+        top = comp_first;
+        bot = comp_last;
+    }
+    std::vector<dml_lst_sort_key> keys;
+    keys.reserve((size_t)lst->num_rows);
+    for (int row = 1; row < lst->num_rows; row++) {
+        const dml_lst_stored_struc *h = &lst->elem[row][0];
+        dml_lst_sort_key k = {row, 1, 0, 0, 0, ""};
+        if (h->type == DML_LST_LYR) {
+            const dml_lst_lyr_struc *l = h->u.lyr;
+            k.kind = 0;
+            k.side = dml_lst_sort_side(l, row, top, bot);
+            k.key = dml_lst_sort_key_of(l, row, k.side);
+            k.name = l->name;
+            if (routine) {
+                int32_t exists = 0;
+                int lyrid = NULL_DID;
+                GEN_RAISE(dml__data_find(DML_ENT_TYPE_LYR, l->name, stpid, 0, &exists, &lyrid));
+                k.value = exists ? routine(lyrid) : 0;
+            }
+        }
+        keys.push_back(k);
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const dml_lst_sort_key &a, const dml_lst_sort_key &b) {
+        if (a.kind != b.kind)
+            return a.kind < b.kind;
+        if (a.key != b.key)
+            return a.key < b.key;
+        if (a.value != b.value)
+            return a.value < b.value;
+        int c = std::strcmp(a.name.c_str(), b.name.c_str());
+        return a.side == 2 ? c > 0 : c < 0;
+    });
+    std::vector<dml_lst_stored_struc *> rows;
+    rows.reserve(keys.size());
+    for (const dml_lst_sort_key &k : keys)
+        rows.push_back(lst->elem[k.row]);
+    for (size_t i = 0; i < rows.size(); i++)
+        lst->elem[i + 1] = rows[i];
+    GEN_RAISE(dml__data_mark_changed(lstid));
+    GEN_RAISE(dml__lst_inform(lstid));
     return E_OK;
 }

@@ -438,3 +438,59 @@ int dml__lst_span_lyr_names(int lstid, const char *drill_name, char ***names_p, 
     GEN_RAISE(dml_lst_names_out(status, names, names_p, num_names_p));
     return E_OK;
 }
+
+/* The first board copper row of a side (-1 when none). */
+static int dml_lst_outer_copper_row(int lstid, int side, int *row_p)
+{
+    *row_p = -1;
+    int pos = 0;
+    dml_lst_elem e;
+    bool found = false;
+    GEN_RAISE(dml__lst_next_lyr(lstid, nullptr, DML_LYR_TYPE_COPPER, DML_LYR_CONTEXT_BOARD, side, &pos, &e, &found));
+    if (found)
+        *row_p = e.row;
+    return E_OK;
+}
+
+/* dml__lst_through_drills
+ *     The drill layers of a step (board rows of type drill) whose span
+ *     reaches both outer copper rows; none when the board lacks a top or a
+ *     bottom copper row. */
+int dml__lst_through_drills(int stpid, int **lyrids_p, int *nlyrs_p)
+{
+    GEN_ASSERT(L_PTR(lyrids_p) && L_PTR(nlyrs_p), DML_LST_STATUS_ARG);
+    *lyrids_p = nullptr;
+    *nlyrs_p = 0;
+    int32_t lstid = NULL_DID;
+    dml_data_arg arg = DML_ARG("job_lstid", &lstid);
+    GEN_RAISE(dml__data_get(stpid, &arg, 1));
+    int top = -1, bot = -1;
+    GEN_RAISE(dml_lst_outer_copper_row(lstid, DML_LYR_SIDE_TOP, &top));
+    GEN_RAISE(dml_lst_outer_copper_row(lstid, DML_LYR_SIDE_BOTTOM, &bot));
+    if (top < 0 || bot < 0)
+        return E_OK;
+    std::vector<int> ids;
+    for (int row = 1; row < DML_LST(lstid)->num_rows; row++) {
+        dml_lst_elem d;
+        GEN_RAISE(dml_lst_row_elem(lstid, row, &d));
+        if (d.type != DML_LST_LYR || d.u.lyr.type != DML_LYR_TYPE_DRL || d.u.lyr.context != DML_LYR_CONTEXT_BOARD)
+            continue;
+        int start = -1, end = -1;
+        GEN_RAISE(dml__lst_span_rows(lstid, &d, &start, &end));
+        if (start < 0 || start > top || end < bot)
+            continue;
+        int32_t found = 0;
+        int id = NULL_DID;
+        GEN_RAISE(dml__data_find(DML_ENT_TYPE_LYR, d.u.lyr.name, stpid, 0, &found, &id));
+        GEN_ASSERT(found, DML_LST_STATUS_ARG);
+        ids.push_back(id);
+    }
+    if (ids.empty())
+        return E_OK;
+    int *lyrids = (int *)GEN_MALLOC(ids.size() * sizeof(int));
+    GEN_ASSERT(lyrids != NULL, DML_LST_STATUS_ALLOC);
+    std::memcpy(lyrids, ids.data(), ids.size() * sizeof(int));
+    *lyrids_p = lyrids;
+    *nlyrs_p = (int)ids.size();
+    return E_OK;
+}

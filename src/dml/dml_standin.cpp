@@ -218,6 +218,14 @@ int dml__rel_f_change(int lyrid, int f_ind, const dml_f_struc *f, int flag, int 
     return E_OK;
 }
 int dml__rel_put(int relid, const void *rels, int count) { (void)relid, (void)rels, (void)count; return E_OK; }
+int dml__rel_get(int relid, void **rels_p, int *count_p)
+{
+    (void)relid;
+    GEN_ASSERT(L_PTR (rels_p) && L_PTR (count_p), DML_DATA_STATUS_ARG);
+    *rels_p = nullptr;
+    *count_p = 0;
+    return E_OK;
+}
 int dml__rel_init(int relid) { (void)relid; return E_OK; }
 int dml__rel_free(int relid) { (void)relid; return E_OK; }
 int dml__rel_lyr_relid(int lyrid, int *relid_p) { (void)lyrid; *relid_p = NULL_DID; return E_OK; }
@@ -225,228 +233,6 @@ int dml__rel_lyr_relid(int lyrid, int *relid_p) { (void)lyrid; *relid_p = NULL_D
 /* Start-up services of the step, EDA, transform and feature-attribute modules. */
 int dml__eda_register(void) { return E_OK; }
 int dml__fatr_set_icon_rtn(void *rtn) { (void)rtn; return E_OK; }
-
-/* dml_lst: empty rows and columns, header insertion and header replacement
- * as far as building a matrix needs them. */
-
-static int dml_standin_lst_new_elem(dml_lst_stored_struc *e, int type)
-{
-    std::memset(e, 0, sizeof(*e));
-    e->type = type;
-    dml__lst_new_uid(&e->uid);
-    if (type == DML_LST_ENT) {
-        e->u.val = (int32_t *)GEN_MALLOC(sizeof(int32_t));
-        GEN_ASSERT(L_PTR (e->u.val), DML_LST_STATUS_ALLOC);
-        *e->u.val = NULL_DID;
-    }
-    return E_OK;
-}
-
-int dml__lst_insert_row_do(int lstid, int row)
-{
-    GEN_ASSERT(IS_LST (lstid) && row >= 1 && row <= DML_LST(lstid)->num_rows, DML_LST_STATUS_ARG);
-    dml_lst_struc *lst = DML_LST(lstid);
-    int num_cols = lst->num_cols;
-    dml_lst_stored_struc *elem = (dml_lst_stored_struc *)GEN_CALLOC(num_cols, sizeof(dml_lst_stored_struc));
-    GEN_ASSERT(elem != NULL, DML_LST_STATUS_ALLOC);
-    int status = dml_standin_lst_new_elem(&elem[0], DML_LST_LYR_EMP);
-    for (int j = 1; j < num_cols && status == E_OK; j++)
-        status = dml_standin_lst_new_elem(&elem[j], DML_LST_ENT);
-    void *_new_buf = status == E_OK ? GEN_REALLOC(lst->elem, (lst->num_rows + 1) * sizeof(*lst->elem)) : nullptr;
-    if (!L_PTR(_new_buf)) {
-        for (int j = 0; j < num_cols; j++)
-            if (elem[j].u.any)
-                GEN_FREE(elem[j].u.any);
-        GEN_FREE(elem);
-        return status != E_OK ? status : DML_LST_STATUS_ARG;
-    }
-    lst->elem = (dml_lst_stored_struc **)_new_buf;
-    std::memmove(&lst->elem[row + 1], &lst->elem[row], (lst->num_rows - row) * sizeof(*lst->elem));
-    lst->elem[row] = elem;
-    lst->num_rows++;
-    return E_OK;
-}
-
-int dml__lst_insert_col_do(int lstid, int col)
-{
-    GEN_ASSERT(IS_LST (lstid) && col >= 1 && col <= DML_LST(lstid)->num_cols, DML_LST_STATUS_ARG);
-    dml_lst_struc *lst = DML_LST(lstid);
-    for (int i = 0; i < lst->num_rows; i++) {
-        void *_new_buf = GEN_REALLOC(lst->elem[i], (lst->num_cols + 1) * sizeof(dml_lst_stored_struc));
-        GEN_ASSERT(L_PTR(_new_buf), DML_LST_STATUS_ARG);
-        lst->elem[i] = (dml_lst_stored_struc *)_new_buf;
-        std::memmove(&lst->elem[i][col + 1], &lst->elem[i][col], (lst->num_cols - col) * sizeof(dml_lst_stored_struc));
-        GEN_RAISE(dml_standin_lst_new_elem(&lst->elem[i][col], i == 0 ? DML_LST_STP_EMP : DML_LST_ENT));
-    }
-    lst->num_cols++;
-    return E_OK;
-}
-
-int dml__lst_extend_do(int lstid, int row, int col)
-{
-    GEN_ASSERT(IS_LST (lstid), DML_LST_STATUS_ARG);
-    while (DML_LST(lstid)->num_rows <= row)
-        GEN_RAISE(dml__lst_insert_row_do(lstid, DML_LST(lstid)->num_rows));
-    while (DML_LST(lstid)->num_cols <= col)
-        GEN_RAISE(dml__lst_insert_col_do(lstid, DML_LST(lstid)->num_cols));
-    return E_OK;
-}
-
-int dml__lst_cell_sync(int lstid, int row, int lyrid)
-{
-    GEN_ASSERT(IS_LST (lstid) && L_ROW (lstid, row) && IS_LYR (lyrid) && DML_LST(lstid)->elem[row][0].type == DML_LST_LYR,
-               DML_LST_STATUS_ARG);
-    const dml_lst_lyr_struc *r = DML_LST(lstid)->elem[row][0].u.lyr;
-    dml_table[lyrid].ptr.lyr->context = r->context;
-    dml_table[lyrid].ptr.lyr->type = r->type;
-    dml_table[lyrid].ptr.lyr->polarity = r->polarity;
-    return E_OK;
-}
-
-/* Fills a cell with the layer of the row's name in the column's step,
- * creating it when absent. */
-static int dml_standin_lst_cell_create(int lstid, int row, int col)
-{
-    dml_lst_struc *lst = DML_LST(lstid);
-    if (row == 0 || col == 0 || lst->elem[row][0].type != DML_LST_LYR || lst->elem[0][col].type != DML_LST_STP)
-        return E_OK;
-    char stp_name[LEN_NAME + 1], lyr_name[LEN_NAME + 1];
-    gen__str_cpy(stp_name, lst->elem[0][col].u.stp->name, LEN_NAME);
-    gen__str_cpy(lyr_name, lst->elem[row][0].u.lyr->name, LEN_NAME);
-    int stpid = NULL_DID;
-    GEN_RAISE(dml__lst_stp_id(lstid, stp_name, &stpid));
-    if (stpid == NULL_DID)
-        return E_OK;
-    int32_t exists = 0;
-    int lyrid = NULL_DID;
-    GEN_RAISE(dml__data_find(DML_ENT_TYPE_LYR, lyr_name, stpid, 0, &exists, &lyrid));
-    if (!exists) {
-        GEN_RAISE(dml__data_create(DML_ENT_TYPE_LYR, lyr_name, stpid, 0, &lyrid));
-        GEN_RAISE(dml__data_mark_changed_tree(lyrid));
-    }
-    *DML_LST(lstid)->elem[row][col].u.val = lyrid;
-    GEN_RAISE(dml__lst_cell_sync(lstid, row, lyrid));
-    return E_OK;
-}
-
-static int dml_standin_lst_insert(int lstid, const dml_lst_elem *lst_elem, int mode)
-{
-    GEN_RAISE(dml__lst_check_elem(lstid, lst_elem, mode));
-    GEN_RAISE(dml__lst_extend_do(lstid, lst_elem->row, lst_elem->col));
-    dml_lst_stored_struc *elem = &DML_LST(lstid)->elem[lst_elem->row][lst_elem->col];
-    GEN_ASSERT(elem->type == DML_LST_LYR_EMP || elem->type == DML_LST_STP_EMP, DML_LST_STATUS_ARG);
-    bool found = false;
-    if (lst_elem->type == DML_LST_LYR) {
-        GEN_RAISE(dml__lst_find_lyr(lstid, lst_elem->u.lyr.name, nullptr, &found));
-        if (found) {
-            gen__log_report("ERROR", "layer already exists - %s", lst_elem->u.lyr.name);
-            return DML_LST_STATUS_LYR_EXISTS;
-        }
-        elem->u.lyr = (dml_lst_lyr_struc *)GEN_MALLOC(sizeof(dml_lst_lyr_struc));
-        GEN_ASSERT(L_PTR (elem->u.lyr), DML_LST_STATUS_ALLOC);
-        *elem->u.lyr = lst_elem->u.lyr;
-        elem->type = DML_LST_LYR;
-        for (int col = 1; col < DML_LST(lstid)->num_cols; col++)
-            GEN_RAISE(dml_standin_lst_cell_create(lstid, lst_elem->row, col));
-        GEN_RAISE(dml__lst_row_changed(lstid, nullptr, lst_elem, DML_LST_ROW_INSERTED));
-    } else if (lst_elem->type == DML_LST_STP) {
-        GEN_RAISE(dml__lst_find_stp_do(lstid, lst_elem->u.stp.name, nullptr, &found));
-        if (found) {
-            gen__log_report("ERROR", "step already exists - %s", lst_elem->u.stp.name);
-            return DML_LST_STATUS_STP_EXISTS;
-        }
-        elem->u.stp = (dml_lst_stp_struc *)GEN_MALLOC(sizeof(dml_lst_stp_struc));
-        GEN_ASSERT(L_PTR (elem->u.stp), DML_LST_STATUS_ALLOC);
-        *elem->u.stp = lst_elem->u.stp;
-        elem->type = DML_LST_STP;
-        int jobid = NULL_DID;
-        bool used = false;
-        GEN_RAISE(dml__lst_job_of(lstid, &jobid, &used));
-        if (used) {
-            int32_t exists = 0;
-            int stpid = NULL_DID;
-            GEN_RAISE(dml__data_find(DML_ENT_TYPE_STP, lst_elem->u.stp.name, jobid, 0, &exists, &stpid));
-            if (!exists) {
-                GEN_RAISE(dml__data_create(DML_ENT_TYPE_STP, lst_elem->u.stp.name, jobid, 0, &stpid));
-                GEN_RAISE(dml__data_mark_changed_tree(stpid));
-            }
-            for (int row = 1; row < DML_LST(lstid)->num_rows; row++)
-                GEN_RAISE(dml_standin_lst_cell_create(lstid, row, lst_elem->col));
-        }
-    } else if (!(lst_elem->type & (DML_LST_LYR_VAL | DML_LST_STP_VAL | DML_LST_LYR_EMP | DML_LST_STP_EMP))) {
-        GEN_ASSERT(lst_elem->type & 0, DML_LST_STATUS_ARG);
-    }
-    GEN_RAISE(dml__lst_inform(lstid));
-    GEN_RAISE(dml__data_mark_changed(lstid));
-    return E_OK;
-}
-
-int dml__lst_insert(int lstid, const dml_lst_elem *lst_elem) { return dml_standin_lst_insert(lstid, lst_elem, 1); }
-int dml__lst_insert_no_check(int lstid, const dml_lst_elem *lst_elem) { return dml_standin_lst_insert(lstid, lst_elem, 0); }
-
-int dml__lst_replace_row(int lstid, const dml_lst_elem *lst_elem)
-{
-    GEN_ASSERT(IS_LST (lstid) && L_PTR (lst_elem) && lst_elem->type == DML_LST_LYR && L_ROW (lstid, lst_elem->row),
-               DML_LST_STATUS_ARG);
-    dml_lst_elem old;
-    GEN_RAISE(dml__lst_get_elem(lstid, lst_elem->row, 0, &old));
-    GEN_ASSERT(old.type == lst_elem->type, DML_LST_STATUS_ARG);
-    dml_lst_lyr_struc rec = lst_elem->u.lyr;
-    if (!gen__str_eq_nc_not_multibyte(old.u.lyr.name, rec.name)) {
-        bool found = false;
-        GEN_RAISE(dml__lst_find_lyr(lstid, rec.name, nullptr, &found));
-        if (found) {
-            gen__log_report("ERROR", "layer already exists - %s", rec.name);
-            return DML_LST_STATUS_LYR_EXISTS;
-        }
-        for (int col = 1; col < DML_LST(lstid)->num_cols; col++) {
-            int id = NULL_DID;
-            GEN_RAISE(dml__lst_get_id(lstid, lst_elem->row, col, &id));
-            if (IS_LYR(id)) {
-                dml_data_arg arg = DML_ARG("name", rec.name);
-                GEN_RAISE(dml__data_set(id, &arg, 1));
-            }
-        }
-        gen__str_cpy(rec.old_name, old.u.lyr.name, LEN_NAME);
-    }
-    *DML_LST(lstid)->elem[lst_elem->row][0].u.lyr = rec;
-    for (int col = 1; col < DML_LST(lstid)->num_cols; col++) {
-        int id = NULL_DID;
-        GEN_RAISE(dml__lst_get_id(lstid, lst_elem->row, col, &id));
-        if (IS_LYR(id))
-            GEN_RAISE(dml__lst_cell_sync(lstid, lst_elem->row, id));
-    }
-    GEN_RAISE(dml__lst_inform(lstid));
-    int flags = (old.u.lyr.context != rec.context ? DML_LST_ROW_CONTEXT : 0) |
-                (old.u.lyr.type != rec.type ? DML_LST_ROW_TYPE : 0) |
-                (old.u.lyr.polarity != rec.polarity ? DML_LST_ROW_POLARITY : 0);
-    GEN_RAISE(dml__lst_row_changed(lstid, &old, lst_elem, flags));
-    return E_OK;
-}
-
-int dml__lst_replace_col(int lstid, const dml_lst_elem *lst_elem)
-{
-    GEN_ASSERT(IS_LST (lstid) && L_PTR (lst_elem) && lst_elem->type == DML_LST_STP && L_COL (lstid, lst_elem->col),
-               DML_LST_STATUS_ARG);
-    dml_lst_stored_struc *elem = &DML_LST(lstid)->elem[0][lst_elem->col];
-    GEN_ASSERT(elem->type == lst_elem->type, DML_LST_STATUS_ARG);
-    if (!gen__str_eq_nc_not_multibyte(elem->u.stp->name, lst_elem->u.stp.name)) {
-        bool found = false;
-        GEN_RAISE(dml__lst_find_stp_do(lstid, lst_elem->u.stp.name, nullptr, &found));
-        if (found) {
-            gen__log_report("ERROR", "step already exists - %s", lst_elem->u.stp.name);
-            return DML_LST_STATUS_STP_EXISTS;
-        }
-        int stpid = NULL_DID;
-        GEN_RAISE(dml__lst_stp_id(lstid, elem->u.stp->name, &stpid));
-        if (stpid != NULL_DID) {
-            dml_data_arg arg = DML_ARG("name", lst_elem->u.stp.name);
-            GEN_RAISE(dml__data_set(stpid, &arg, 1));
-        }
-    }
-    *DML_LST(lstid)->elem[0][lst_elem->col].u.stp = lst_elem->u.stp;
-    return E_OK;
-}
 
 /* dml_f: a barcode gives no strokes; a symbol size is scaled as resizing does it. */
 int dml__f_bar_to_lines(const dml_f_struc *f, int mode, dml_f_struc **bf_p, int *num_bf_p)
@@ -543,15 +329,6 @@ int dml__fatr_get_extended(int lyrid, int f_ind, int *ext_p)
 }
 
 /* ---- Callees of the layer traversal ---- */
-
-/* dml_lst: a layer's flip partner is the layer of the same name. */
-int dml__lst_flip_lyr_name(int id, const char *lyr_name, char *flip_lyr_name)
-{
-    (void)id;
-    GEN_ASSERT(L_PTR (lyr_name) && L_PTR (flip_lyr_name), DML_LST_STATUS_ARG);
-    gen__str_cpy(flip_lyr_name, lyr_name, LEN_NAME);
-    return E_OK;
-}
 
 /* dml_fatr: no feature carries ".out_break" or ".out_scale". */
 int dml__fatr_get_out_break(int lyrid, int f_ind, int *value_p)
@@ -1245,10 +1022,12 @@ int dml__data_set_temporary(int ent_id, int flag)
 }
 
 /* dml_data: copies a symbol (its layer's features, units and standard
- * record, and its dependency) or a layer (its features) under a parent and
- * name; the destination is the existing entity of that name or a new one
- * marked for saving. Other types, entity attributes, feature attributes and
- * a layer's tools, notes and components are not copied. */
+ * record, and its dependency), a step (datum, origin, step-and-repeat table
+ * and its layers by name; a new step of a job with a matrix gets a column)
+ * or a layer (its features) under a parent and name; the destination is the
+ * existing entity of that name or a new one marked for saving. Other types,
+ * entity attributes, feature attributes and a layer's tools, notes and
+ * components are not copied. */
 static int dml_standin_copy_lyr(int s_lyrid, int d_lyrid)
 {
     GEN_RAISE(dml__f_lyr_clear(d_lyrid));
@@ -1267,17 +1046,67 @@ static int dml_standin_copy_lyr(int s_lyrid, int d_lyrid)
     return E_OK;
 }
 
+/* A step's datum, origin, step-and-repeat table and active area, and its
+ * layers by name (each made under the destination when absent); the profile
+ * becomes the destination's layer of the profile's name. */
+static int dml_standin_copy_stp(int s_stpid, int d_stpid)
+{
+    const dml_stp_struc *s = dml_table[s_stpid].ptr.stp;
+    dml_stp_struc *d = dml_table[d_stpid].ptr.stp;
+    d->x_datum = s->x_datum;
+    d->y_datum = s->y_datum;
+    d->x_origin = s->x_origin;
+    d->y_origin = s->y_origin;
+    d->sr_active = s->sr_active;
+    dml_sr_struc sr = s->sr;
+    dml_data_arg a = DML_ARG("sr", &sr);
+    GEN_RAISE(dml__data_set(d_stpid, &a, 1));
+    dml_id_list_struc kids;
+    GEN_RAISE(dml__data_children_get(s_stpid, &kids));
+    std::vector<int> lyrs;
+    for (int i = 0; i < kids.num_ids; i++)
+        if (IS_LYR(kids.ids[i]))
+            lyrs.push_back(kids.ids[i]);
+    if (kids.ids)
+        GEN_FREE(kids.ids);
+    for (int s_lyrid : lyrs) {
+        char lyr_name[LEN_NAME + 1];
+        gen__str_cpy(lyr_name, dml_table[s_lyrid].name, LEN_NAME);
+        int32_t exists = 0;
+        int d_lyrid = NULL_DID;
+        GEN_RAISE(dml__data_find(DML_ENT_TYPE_LYR, lyr_name, d_stpid, 0, &exists, &d_lyrid));
+        if (!exists) {
+            GEN_RAISE(dml__data_create(DML_ENT_TYPE_LYR, lyr_name, d_stpid, dml_table[s_lyrid].temporary, &d_lyrid));
+            GEN_RAISE(dml__data_mark_changed_tree(d_lyrid));
+        }
+        GEN_RAISE(dml__f_lyr_read(s_lyrid, 0));
+        GEN_RAISE(dml_standin_copy_lyr(s_lyrid, d_lyrid));
+        dml_table[d_lyrid].is_read = 1;
+        if (s_lyrid == dml_table[s_stpid].ptr.stp->profile)
+            dml_table[d_stpid].ptr.stp->profile = d_lyrid;
+    }
+    return E_OK;
+}
+
 int dml__data_copy(int s_id, int parent, const char *name, int *d_id_p)
 {
     GEN_ASSERT(VALID_ID (s_id) && VALID_ID (parent) && L_PTR (name) && L_PTR (d_id_p), DML_DATA_STATUS_ARG);
     int type = ENT_TYPE(s_id);
-    GEN_ASSERT(type == DML_ENT_TYPE_SYM || type == DML_ENT_TYPE_LYR, DML_DATA_STATUS_ARG);
+    GEN_ASSERT(type == DML_ENT_TYPE_SYM || type == DML_ENT_TYPE_LYR || type == DML_ENT_TYPE_STP, DML_DATA_STATUS_ARG);
     int32_t exists = 0;
     int d_id = NULL_DID;
     GEN_RAISE(dml__data_find(type, name, parent, 0, &exists, &d_id));
     if (!exists) {
         GEN_RAISE(dml__data_create(type, name, parent, dml_table[s_id].temporary, &d_id));
         GEN_RAISE(dml__data_mark_changed_tree(d_id));
+        int lstid = IS_JOB(parent) ? dml_table[parent].ptr.job->lstid : NULL_DID;
+        if (type == DML_ENT_TYPE_STP && !dml_table[d_id].temporary && IS_LST(lstid))
+            GEN_RAISE(dml__lst_add_stp(lstid, name));
+    }
+    if (type == DML_ENT_TYPE_STP) {
+        GEN_RAISE(dml_standin_copy_stp(s_id, d_id));
+        *d_id_p = d_id;
+        return E_OK;
     }
     if (type == DML_ENT_TYPE_LYR) {
         GEN_RAISE(dml_standin_copy_lyr(s_id, d_id));
@@ -1355,26 +1184,6 @@ int dml__stp_mark_users(int jobid, const char *stp_name)
 {
     (void)jobid, (void)stp_name;
     return E_OK;
-}
-
-/* dml_lst: a column leaves the matrix with its step entity. */
-int dml__lst_delete_col(int lstid, int col)
-{
-    int pos = 0;
-    for (;;) {
-        dml_lst_elem e;
-        bool found = false;
-        GEN_RAISE(dml__lst_next_stp(lstid, &pos, &e, &found));
-        if (!found)
-            return DML_STP_STATUS_NO_COL;
-        if (e.col != col)
-            continue;
-        int stpid = NULL_DID;
-        GEN_RAISE(dml__lst_stp_id(lstid, e.u.stp.name, &stpid));
-        if (VALID_ID(stpid))
-            GEN_RAISE(dml__data_delete(stpid));
-        return E_OK;
-    }
 }
 
 /* dml_data: every entity passes the check before a save. */
@@ -1715,14 +1524,6 @@ int dml__fsym_units_set(int metric)
 int dml__fsym_units_reset(void)
 {
     dml_data_units_override = -1;
-    return E_OK;
-}
-
-/* dml_lst: an empty layer row at row, marked changed. */
-int dml__lst_insert_row(int lstid, int row)
-{
-    GEN_RAISE(dml__lst_insert_row_do(lstid, row));
-    GEN_RAISE(dml__data_mark_changed(lstid));
     return E_OK;
 }
 

@@ -179,3 +179,46 @@ TEST_F(DmlUndoAttr, a_layer_gets_its_attribute_values_back)
     EXPECT_EQ(got.val[0].u.i, 7);
     EXPECT_EQ(dml__data_undo_close(0), E_OK);
 }
+
+TEST_F(DmlUndo, a_component_layer_keeps_its_limits)
+{
+    lyr(top)->lyr_comp = LYR_COMP_TOP;
+    lyr(top)->limits = {0, 0, 100, 100};
+    ASSERT_EQ(dml__data_undo_save(top, 0, 0, 1, nullptr), E_OK);
+    lyr(top)->limits = {5, 5, 50, 50};
+    int done = 0;
+    ASSERT_EQ(dml__data_undo(0, -1, nullptr, &done), E_OK);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(lyr(top)->limits.x_max, 100);
+    EXPECT_EQ(lyr(top)->limits.x_min, 0);
+    lyr(top)->lyr_comp = LYR_COMP_NONE;
+}
+
+TEST_F(DmlUndo, netlists_boms_and_relations_are_saved_and_restored)
+{
+    dml_table[job].is_read = 1;
+    struct {
+        const char *id;
+        int type, parent;
+    } cases[] = {{"netlist", DML_ENT_TYPE_NET, pcb}, {"bom", DML_ENT_TYPE_BOM, pcb}, {"relation", DML_ENT_TYPE_REL, top}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        int id = NULL_DID;
+        ASSERT_EQ(dml__data_create(c.type, c.id, c.parent, 0, &id), E_OK);
+        dml_table[id].is_read = 1;
+        ASSERT_EQ(dml__data_undo_save(id, 0, 0, 1, nullptr), E_OK);
+        ASSERT_EQ(dml__data_undo_push(id, 0, 0, 0, nullptr), E_OK);
+        EXPECT_EQ(entries(id), c.type == DML_ENT_TYPE_REL ? 1 : 2) << "a relation is kept once a step";
+        dml_table[id].change->flags = 0;
+        dml_id_list_struc ids;
+        int done = 0;
+        ASSERT_EQ(dml__data_undo(0, -1, &ids, &done), E_OK);
+        EXPECT_EQ(done, 1);
+        ASSERT_EQ(ids.num_ids, 1);
+        EXPECT_EQ(ids.ids[0], id);
+        GEN_FREE(ids.ids);
+        EXPECT_TRUE(dml_table[id].change->flags & DML_CHANGE_DATA);
+        EXPECT_EQ(entries(id), 0);
+        ASSERT_EQ(dml__data_delete_no_record(id), E_OK);
+    }
+}

@@ -364,27 +364,52 @@ TEST_F(DmlFtravel, arcs_become_chords_and_a_single_point_a_zero_length_line)
 
 TEST_F(DmlFtravel, flipped_repeats_use_the_flip_partner)
 {
-    add(top, ftr_pad(100, 0, 50));
+    /* the job's matrix: top and bot pair up, the drill without span stays */
+    int lst = NULL_DID;
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_LST, "matrix", job, 0, &lst), E_OK);
+    dml_data_arg l = DML_ARG("job_lstid", lst);
+    ASSERT_EQ(dml__data_set(job, &l, 1), E_OK);
+    const char *stps[2] = {"pcb", "panel"};
+    for (int c = 0; c < 2; c++) {
+        dml_lst_elem e = {};
+        e.type = DML_LST_STP;
+        e.col = c + 1;
+        std::strcpy(e.u.stp.name, stps[c]);
+        ASSERT_EQ(dml__lst_insert_no_check(lst, &e), E_OK);
+    }
+    const char *rows[3] = {"top", "bot", "drill"};
+    for (int r = 0; r < 3; r++) {
+        dml_lst_elem e = {};
+        e.type = DML_LST_LYR;
+        e.row = r + 1;
+        std::strcpy(e.u.lyr.name, rows[r]);
+        e.u.lyr.type = r == 2 ? DML_LYR_TYPE_DRL : DML_LYR_TYPE_SIGNAL;
+        e.u.lyr.context = DML_LYR_CONTEXT_BOARD;
+        ASSERT_EQ(dml__lst_insert_no_check(lst, &e), E_OK);
+    }
+    int bot = pcb_lyrs[1];
+    add(bot, ftr_pad(100, 0, 50));
+    add(top, ftr_pad(300, 0, 50));
     set_table(panel, {dml_test_sr(pcb, 0, 0, 0, 0, 1, 1, 0, 1, 0)});
     ftr_rec r;
     dml_ftravel_struc ft = settings(&r);
     ft.sr_travel = 1;
     ASSERT_EQ(dml__ftravel_lyr(ptop, &ft, nullptr), E_OK);
-    ASSERT_EQ(r.seen.size(), 1u);
+    ASSERT_EQ(r.seen.size(), 1u) << "the flipped pcb shows its bottom layer";
     EXPECT_EQ(r.seen[0].x, -100) << "mirrored by the flip";
 
+    const dml_sr_line_struc *line = &dml_table[panel].ptr.stp->sr.s[0];
     int lyrid = 0;
-    ASSERT_EQ(dml__ftravel_sr_lyr(&dml_table[panel].ptr.stp->sr.s[0], "top", &lyrid), E_OK);
-    EXPECT_EQ(lyrid, top);
-    ASSERT_EQ(dml__ftravel_sr_lyr(&dml_table[panel].ptr.stp->sr.s[0], "nosuch", &lyrid), E_OK);
-    EXPECT_EQ(lyrid, NULL_DID);
+    ASSERT_EQ(dml__ftravel_sr_lyr(line, "top", &lyrid), E_OK);
+    EXPECT_EQ(lyrid, bot);
+    ASSERT_EQ(dml__ftravel_sr_lyr(line, "drill", &lyrid), E_OK);
+    EXPECT_EQ(lyrid, pcb_lyrs[2]);
 
-    /* a search that fails names the layer */
-    dml_sr_line_struc bad = dml_test_sr(num_dml_table + 5, 0, 0, 0, 0, 1, 1, 0, 1, 0);
+    /* a layer without matrix row has no partner */
     report_capture cap;
-    int status = dml__ftravel_sr_lyr(&bad, "top", &lyrid);
-    ASSERT_NE(status, E_OK);
-    EXPECT_STREQ(gen__err_ext_get(status), "Layer top has no corresponding flip layer");
+    EXPECT_EQ(dml__ftravel_sr_lyr(line, "nosuch", &lyrid), DML_LST_STATUS_NO_LYR);
+    EXPECT_EQ(lyrid, NULL_DID);
+    EXPECT_TRUE(cap.has("layer does not exist - nosuch"));
 }
 
 TEST_F(DmlFtravel, extended_features_are_skipped_unless_asked)

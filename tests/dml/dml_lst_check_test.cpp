@@ -20,29 +20,6 @@ protected:
     void force_row_name(int row, const char *name) { std::strcpy(DML_LST(lst)->elem[row][0].u.lyr->name, name); }
 
     std::string row_name(int row) { return DML_LST(lst)->elem[row][0].u.lyr->name; }
-
-    std::string ext_text(int status)
-    {
-        const char *t = gen__err_ext_get(status);
-        return t ? t : "";
-    }
-
-    /* The matrix agrees with the entities and every cell holds the layer of
-     * its own row and column. */
-    void expect_consistent()
-    {
-        EXPECT_EQ(dml__lst_build(job), E_OK) << ext_text(DML_LST_STATUS_NO_LYR) << ext_text(DML_LST_STATUS_NO_STP);
-        const dml_lst_struc *m = DML_LST(lst);
-        for (int r = 1; r < m->num_rows; r++)
-            for (int c = 1; c < m->num_cols; c++) {
-                if (m->elem[r][0].type != DML_LST_LYR || m->elem[0][c].type != DML_LST_STP)
-                    continue;
-                int id = *m->elem[r][c].u.val;
-                ASSERT_TRUE(IS_LYR(id)) << r << "," << c;
-                EXPECT_TRUE(gen__str_eq_nc_not_multibyte(dml_table[id].name, m->elem[r][0].u.lyr->name));
-                EXPECT_TRUE(gen__str_eq_nc_not_multibyte(dml_table[dml_table[id].parent].name, m->elem[0][c].u.stp->name));
-            }
-    }
 };
 
 TEST_F(DmlLstCheck, illegal_row_names_become_legal_and_unique_with_their_layers)
@@ -117,4 +94,47 @@ TEST_F(DmlLstCheck, build_refuses_a_job_without_matrix)
     ASSERT_EQ(dml__data_create(DML_ENT_TYPE_JOB, "nomatrix", ROOT_ID, 0, &other), E_OK);
     EXPECT_EQ(dml__lst_build(other), DML_LST_STATUS_ARG);
     EXPECT_EQ(dml__data_delete_no_record(other), E_OK);
+}
+
+namespace {
+/* Solder paste sp2 before sp3 when asked by this value. */
+int sort_value(int lyrid) { return std::string(dml_table[lyrid].name) == "sp2" ? -1 : 0; }
+} // namespace
+
+TEST_F(DmlLst, sort_rows_puts_the_layers_in_stack_order)
+{
+    int pcb = add_stp("pcb", 1);
+    add_lyrs({{"ss1", DML_LYR_TYPE_SILK_SCREEN},
+              {"sm1", DML_LYR_TYPE_SOLDER_MASK},
+              {"sp1", DML_LYR_TYPE_SOLDER_PASTE},
+              {"l1"},
+              {"d1", DML_LYR_TYPE_DRL},
+              {"l2", DML_LYR_TYPE_POWER_GROUND},
+              {"l3"},
+              {"doc", DML_LYR_TYPE_DOC},
+              {"sm2", DML_LYR_TYPE_SOLDER_MASK},
+              {"m1", DML_LYR_TYPE_SIGNAL, DML_LYR_CONTEXT_MISC},
+              {"sp2", DML_LYR_TYPE_SOLDER_PASTE},
+              {"sp3", DML_LYR_TYPE_SOLDER_PASTE},
+              {"c2", DML_LYR_TYPE_COMP},
+              {"ss0", DML_LYR_TYPE_SILK_SCREEN}});
+    dml_table[lst].is_read = 1;
+    auto order = [&]() {
+        std::vector<std::string> out;
+        const dml_lst_struc *m = DML_LST(lst);
+        for (int r = 1; r < m->num_rows; r++)
+            out.push_back(m->elem[r][0].type == DML_LST_LYR ? m->elem[r][0].u.lyr->name : "-");
+        out.resize(16);
+        return out;
+    };
+    ASSERT_EQ(dml__lst_sort_rows(pcb, nullptr), E_OK);
+    EXPECT_EQ(order(), (std::vector<std::string>{"ss1", "sp1", "sm1", "l1", "l2", "l3", "sm2", "sp3", "sp2", "ss0",
+                                                 "d1", "c2", "doc", "m1", "-", "-"}))
+        << "the bottom side from the inside out, names reversed there";
+    EXPECT_TRUE(dml_table[lst].change->flags & DML_CHANGE_DATA);
+    expect_consistent();
+
+    ASSERT_EQ(dml__lst_sort_rows(pcb, sort_value), E_OK);
+    EXPECT_EQ(order()[7], "sp2") << "the caller's value comes before the name";
+    expect_consistent();
 }

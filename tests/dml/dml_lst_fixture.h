@@ -106,6 +106,31 @@ protected:
         return side;
     }
 
+    std::string ext_text(int status)
+    {
+        const char *t = gen__err_ext_get(status);
+        return t ? t : "";
+    }
+
+    /* The matrix agrees with the entities and every cell holds the layer of
+     * its own row and column. */
+    void expect_consistent()
+    {
+        EXPECT_EQ(dml__lst_build(job), E_OK) << ext_text(DML_LST_STATUS_NO_LYR) << ext_text(DML_LST_STATUS_NO_STP);
+        const dml_lst_struc *m = DML_LST(lst);
+        for (int r = 1; r < m->num_rows; r++)
+            for (int c = 1; c < m->num_cols; c++) {
+                if (m->elem[r][0].type != DML_LST_LYR || m->elem[0][c].type != DML_LST_STP) {
+                    EXPECT_EQ(*m->elem[r][c].u.val, NULL_DID) << r << "," << c;
+                    continue;
+                }
+                int id = *m->elem[r][c].u.val;
+                ASSERT_TRUE(IS_LYR(id)) << r << "," << c;
+                EXPECT_TRUE(gen__str_eq_nc_not_multibyte(dml_table[id].name, m->elem[r][0].u.lyr->name));
+                EXPECT_TRUE(gen__str_eq_nc_not_multibyte(dml_table[dml_table[id].parent].name, m->elem[0][c].u.stp->name));
+            }
+    }
+
     /* The layer entity of a row in a step. */
     int lyr_of(int stpid, const char *name)
     {
