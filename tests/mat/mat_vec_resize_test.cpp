@@ -389,6 +389,11 @@ TEST(mat_vec_resize, a_failed_allocation_anywhere_leaves_no_result_and_nothing_a
     mat_poly_struc *disc = fx_poly({fx_curve(-100000, 0, 0, 0, true), fx_seg(100000, 0)});
     ASSERT_NE(disc, nullptr);
     std::vector<mat_cont_struc> original = records(disc);
+    /* one stretch first, so that the working records the distance and
+     * intersection routines keep from their first use exist */
+    mat_cont_struc *warm = NULL;
+    ASSERT_EQ(mat__vec_poly_resize_xy(disc, 80000, 30000, &warm), E_OK);
+    mat__cont_free(warm);
     int k = 0;
     for (;; k++) {
         SCOPED_TRACE(k);
