@@ -55,6 +55,8 @@ int mat__trans_outline_add(const void *shape_data, int shape_type, mat_outline_s
             if (outline->s != NULL)
                 GEN_FREE(outline->s);
             outline->s = NULL;
+            outline->num = 0; /* the outline is empty now: a later add must grow it anew */
+            outline->num_alloc = 0;
             GEN_ASSERT(L_PTR(_new_buf), MAT_TRANS_STATUS_ARG);
         }
         outline->s = _new_buf;
@@ -83,6 +85,8 @@ int mat__trans_doutline_add(const void *dshape_data, int shape_type, mat_doutlin
             if (doutline->s != NULL)
                 GEN_FREE(doutline->s);
             doutline->s = NULL;
+            doutline->num = 0; /* the outline is empty now: a later add must grow it anew */
+            doutline->num_alloc = 0;
             GEN_ASSERT(L_PTR(_new_buf), MAT_TRANS_STATUS_ARG);
         }
         doutline->s = _new_buf;

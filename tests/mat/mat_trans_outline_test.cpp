@@ -1,5 +1,6 @@
 /* Shape outlines and the polygon of a square-capped line. */
 #include "mat.h"
+#include "mat_counting_heap.h"
 
 #include <gtest/gtest.h>
 
@@ -185,4 +186,30 @@ TEST_F(outline, thick_arcs)
     mat_arc_struc fat = {{{1000, 0}, {0, -1000}, {0, 0}, 0}, MAT_W_MAKE(1000, MAT_CAP_ROUND)};
     ASSERT_EQ(mat__trans_arc_outline(&fat, &ol), E_OK);
     EXPECT_EQ(types(), std::vector<int>(3, MAT_SHAPE_CURVE));
+}
+
+/* A failed growth empties the outline; the next add grows it again instead of
+ * writing through the released buffer. */
+TEST_F(outline, a_failed_growth_leaves_an_empty_outline_that_grows_again)
+{
+    mat_point_struc p = {1, 2};
+    while (ol.num < ol.num_alloc)
+        ASSERT_EQ(mat__trans_outline_add(&p, MAT_SHAPE_POINT, &ol), E_OK);
+    EXPECT_NE(with_counting_heap(0, [&] { return mat__trans_outline_add(&p, MAT_SHAPE_POINT, &ol); }), E_OK);
+    EXPECT_EQ(ol.num, 0);
+    EXPECT_EQ(ol.num_alloc, 0);
+    ASSERT_EQ(mat__trans_outline_add(&p, MAT_SHAPE_POINT, &ol), E_OK);
+    ASSERT_EQ(ol.num, 1);
+    EXPECT_EQ(ol.s[0].s.point.x, 1);
+
+    mat_doutline_struc dol = {};
+    mat_dpoint_struc dp = {1.5, 2.5};
+    ASSERT_EQ(mat__trans_doutline_add(&dp, MAT_SHAPE_POINT, &dol), E_OK);
+    while (dol.num < dol.num_alloc)
+        ASSERT_EQ(mat__trans_doutline_add(&dp, MAT_SHAPE_POINT, &dol), E_OK);
+    EXPECT_NE(with_counting_heap(0, [&] { return mat__trans_doutline_add(&dp, MAT_SHAPE_POINT, &dol); }), E_OK);
+    EXPECT_EQ(dol.num_alloc, 0);
+    ASSERT_EQ(mat__trans_doutline_add(&dp, MAT_SHAPE_POINT, &dol), E_OK);
+    EXPECT_EQ(dol.num, 1);
+    GEN_FREE(dol.s);
 }
