@@ -2433,5 +2433,6 @@ int dml__lpd_get(int lyrid, dml_lpd_struc *lpd);
 int dml__lpd_free_struc(dml_lpd_struc *lpd);
 
 #include "dml_ftravel.h"
+#include "dml_fread.h"
 
 #endif

@@ -6,6 +6,7 @@
  *     online-check record in step. */
 #include "dml.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -284,6 +285,128 @@ int dml__f_add_raw(int lyrid, dml_f_struc *f, int *f_ind_p)
 {
     GEN_RAISE(dml__f_insert(lyrid, f, f_ind_p, nullptr, 0));
     return E_OK;
+}
+
+/* ---- Appending a reader's records ---- */
+
+/* dml__f_read_begin
+ *     Starts filling an unread layer. Where appending has side effects of
+ *     its own on the layer's owner (a symbol's derived data, a step's drill
+ *     tools) or a self-intersection run is on, records go through
+ *     dml__f_add_raw one by one. */
+int dml__f_read_begin(int lyrid, dml_f_read_struc *rd)
+{
+    GEN_ASSERT(IS_LYR (lyrid) && L_PTR (rd), DML_F_STATUS_NOT_LYR);
+    std::memset(rd, 0, sizeof(*rd));
+    rd->lyrid = lyrid;
+    int parent = ENT_PARENT(lyrid);
+    const dml_lyr_struc *lyr = DML_F_LYR(lyrid);
+    bool cache = (IS_SYM(parent) && !lyr->standard_fsym && !dml_table[parent].temporary) ||
+                 (IS_STP(parent) && (lyr->type == DML_LYR_TYPE_DRL || lyr->type == DML_LYR_TYPE_ROUT));
+    rd->bulk = !cache && !dml__f_sip_active();
+    return E_OK;
+}
+
+/* dml__f_read_add
+ *     dml__f_add_raw for the layer being filled: the same validation, record
+ *     and index; the record's limits join the layer's and its masks are set
+ *     on the current grid, while the records before it that the grid changes
+ *     wait for dml__f_read_end. */
+int dml__f_read_add(dml_f_read_struc *rd, dml_f_struc *f, int *f_ind_p)
+{
+    GEN_ASSERT(L_PTR (rd) && L_PTR (f), DML_F_STATUS_ARG);
+    int lyrid = rd->lyrid;
+    if (!rd->bulk) {
+        GEN_RAISE(dml__f_add_raw(lyrid, f, f_ind_p));
+        return E_OK;
+    }
+    GEN_ASSERT(IS_LYR (lyrid), DML_F_STATUS_NOT_LYR);
+    GEN_RAISE(dml__f_check_norm(lyrid, f, 0));
+    dml_lyr_struc *lyr = DML_F_LYR(lyrid);
+    if (lyr->num_f >= lyr->alloc_f)
+        GEN_RAISE(dml__f_lyr_alloc(lyrid, 0));
+    lyr = DML_F_LYR(lyrid);
+    int slot = lyr->num_f;
+    if (slot >= rd->alloc_box) {
+        int n = std::max(std::max(1024, lyr->alloc_f), rd->alloc_box + rd->alloc_box / 2);
+        mat_limits_struc *b = (mat_limits_struc *)GEN_REALLOC(rd->box, (size_t)n * sizeof(mat_limits_struc));
+        GEN_ASSERT(L_PTR (b), DML_F_STATUS_ARG);
+        rd->box = b;
+        rd->alloc_box = n;
+    }
+    dml_f_struc *r = DML_LYR_F(lyr) + slot;
+    *r = *f;
+    F_SET_SELECT(r, 0);
+    F_SET_HAS_ATTR(r, 0);
+    if (F_TYPE(r) == DML_F_TYPE_SURFACE) {
+        r->sym = 0;
+        F_SET_SYM_TYPE(r, DML_F_SYM_ROUND);
+    }
+    F_IND(r) = slot;
+    lyr->num_f++;
+    if (F_TYPE(r) == DML_F_TYPE_TEXT)
+        r->sym = lyrid;
+    mat_limits_struc *box = rd->box + slot;
+    int status = dml_f_special_ref(r);
+    if (status == E_OK)
+        status = dml__f_limits_mode(r, 2, box);
+    if (status == E_OK)
+        status = mat__trans_limits_union(box, &lyr->limits);
+    if (status == E_OK && !dml_f_box_inside(&lyr->limits, &lyr->ff_limits)) {
+        status = dml__ff_calc_limits(ENT_PARENT(lyrid), &lyr->limits, &lyr->ff_limits, &lyr->x_ffb, &lyr->y_ffb);
+        rd->stale = slot;
+    }
+    if (status == E_OK)
+        status = dml__ff_box_bits(box, &lyr->ff_limits, lyr->x_ffb, lyr->y_ffb, &r->x_mask, &r->y_mask);
+    if (status == E_OK && F_TYPE(r) == DML_F_TYPE_SURFACE)
+        status = dml_f_cont_masks(lyr, F_SURFACE_CONT(r));
+    if (status != E_OK) {
+        /* the layer is left as it was */
+        lyr->num_f = slot;
+        GEN_TRACE();
+        return status;
+    }
+    rd->num_box = slot + 1;
+    if (L_PTR(f_ind_p))
+        *f_ind_p = slot;
+    GEN_RAISE(dml_f_hook_status(lyrid, 0, dml__fcb_f_add(lyrid, slot, nullptr)));
+    GEN_RAISE(dml__data_mark_changed(lyrid));
+    return E_OK;
+}
+
+/* dml__f_read_end
+ *     Gives the records that wait for them their masks on the layer's
+ *     final grid, and ends the filling. */
+int dml__f_read_end(dml_f_read_struc *rd)
+{
+    GEN_ASSERT(L_PTR (rd), DML_F_STATUS_ARG);
+    int status = E_OK;
+    if (rd->bulk && rd->stale > 0 && IS_LYR(rd->lyrid)) {
+        dml_lyr_struc *lyr = DML_F_LYR(rd->lyrid);
+        dml_f_struc *arr = DML_LYR_F(lyr);
+        int n = std::min(std::min(rd->stale, rd->num_box), (int)lyr->num_f);
+        for (int i = 0; i < n && status == E_OK; i++) {
+            status = dml__ff_box_bits(rd->box + i, &lyr->ff_limits, lyr->x_ffb, lyr->y_ffb, &arr[i].x_mask,
+                                      &arr[i].y_mask);
+            if (status == E_OK && F_TYPE(&arr[i]) == DML_F_TYPE_SURFACE)
+                status = dml_f_cont_masks(lyr, F_SURFACE_CONT(&arr[i]));
+        }
+    }
+    dml__f_read_free(rd);
+    GEN_RAISE(status);
+    return E_OK;
+}
+
+/* dml__f_read_free
+ *     Ends the filling without setting masks (the reader failed). */
+void dml__f_read_free(dml_f_read_struc *rd)
+{
+    if (!L_PTR(rd))
+        return;
+    if (rd->box)
+        GEN_FREE(rd->box);
+    rd->box = nullptr;
+    rd->num_box = rd->alloc_box = rd->stale = 0;
 }
 
 /* The twin state of a layer and its paired layer. */

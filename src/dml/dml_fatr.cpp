@@ -506,6 +506,9 @@ int dml__fatr_find_pair(dml_fatr_lyr_struc *fatr_lyr, int atr_num, int f_ind, dm
     GEN_ASSERT(IS_BOUNDED(atr_num, fatr_lyr->num_list) && f_ind >= 0, DML_FATR_STATUS_ARG);
     *pair_p = nullptr;
     dml_fatr_list_struc *list = fatr_lyr->list + atr_num;
+    /* a feature past every pair (one just appended) has none */
+    if (list->num_add == 0 && (list->num_sort == 0 || list->val_sort[list->num_sort - 1].f_ind < f_ind))
+        return E_OK;
     if (list->num_add >= DML_FATR_ADD_MERGE)
         GEN_RAISE(dml__fatr_sort(list));
     dml_fatr_pair key;
