@@ -606,6 +606,11 @@ int dml__fatr_comp_flag(int lyrid, dml_f_struc *f, int atrid, const dml_fatr_val
     (void)lyrid;
     GEN_ASSERT(L_PTR (f) && IS_ATR (atrid) && L_PTR (fatr_val), DML_FATR_STATUS_ARG);
     dml_atr_struc *atr = (dml_atr_struc *)ENT_PTR(atrid).any;
+    /* only a value of a definition named ".comp" can be the ".comp" value,
+     * so the table is searched for it no sooner than such a value comes */
+    int num = fatr_val->atr_num;
+    if (atr->comp_num == -1 && num >= 0 && num < atr->num_elem && strcasecmp(atr->elem[num].name, ".comp") != 0)
+        return E_OK;
     if (atr->comp_num == -1)
         GEN_RAISE(dml__atr_lookup(atrid, ".comp", DML_ATR_MASK_FEATURE, &atr->comp_num));
     if (atr->comp_num < 0 || fatr_val->atr_num != atr->comp_num)

@@ -43,7 +43,20 @@ std::string trimmed(const char *s, size_t max_len)
     return t;
 }
 
+/* The option numbers dropped with a warning so far. */
+int iol_fatr_warnings = 0;
+
 } // namespace
+
+/* iol__corsane_str2fatr_warnings
+ *     How many option numbers iol__corsane_str2fatr_num has dropped with a
+ *     warning since the program started: a reader that gives records of the
+ *     same attribute part the same value set sees by it whether a part
+ *     warns (and must then be read again for each record). */
+int iol__corsane_str2fatr_warnings(void)
+{
+    return iol_fatr_warnings;
+}
 
 /* iol__corsane_str2atr_nums
  *     One "@" line (the text after "@") into the attribute-number table.
@@ -196,6 +209,7 @@ int iol__corsane_str2fatr_num(int lyrid, int atrid, int f_num, const char *str, 
             iol__corsane_ent_path(lyrid, path);
             gen__log_report("WARNING", "Illegal option number %d of \"%s\" attribute for #%d in %s.\nNo attribute assigned.",
                             fv.u.o, e->name, f_num + 1, path);
+            iol_fatr_warnings++;
             if (!item)
                 break;
             continue;

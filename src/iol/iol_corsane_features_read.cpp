@@ -18,6 +18,7 @@
 #include <cstring>
 #include <algorithm>
 #include <sys/stat.h>
+#include <string>
 #include <vector>
 
 #define IOL_MAX_WORD 199
@@ -59,6 +60,14 @@ struct iol_read_state {
     int64_t file_size;      /* bounds the room an "F" line reserves */
     std::vector<char> text; /* the quoted text of a text record, reused */
     dml_f_read_struc fill;  /* the layer being filled */
+    /* the last attribute part read and its value set, while the tables it
+     * was read with stand and it warned of nothing */
+    std::string atr_part;
+    bool atr_part_ok;
+    dml_fatr_struc atr_vals;
+    /* the last font found */
+    std::string font;
+    int fntid;
 };
 
 /* The block buffer, grown as needed and kept from file to file. */
@@ -685,14 +694,17 @@ int contour_finish(iol_contour_build *b, int status, mat_cont_struc **contour_p)
     return E_OK;
 }
 
-/* Counts and trims one contour line and takes it in; true when the
- * contour ends there or the line fails (*status_p). */
+/* Counts one contour line and takes it in without its leading white
+ * space (white space at its end changes nothing a contour line says); true
+ * when the contour ends there or the line fails (*status_p). */
 bool contour_take(iol_contour_build *b, char *line, int *line_count_p, int *status_p)
 {
     (*line_count_p)++;
-    gen__str_trim_space(line);
+    const char *p = line;
+    while (*p && (*p == ' ' || gen__str_is_space((unsigned char)*p)))
+        p++;
     bool end = false;
-    *status_p = contour_line(b, line, &end);
+    *status_p = contour_line(b, p, &end);
     return *status_p != E_OK || end;
 }
 
@@ -789,14 +801,21 @@ int read_surface_rec(iol_read_state *st, const char *rest, iol_line_reader *r, i
     return E_OK;
 }
 
+/* The font of a text; the last one found is kept until a symbol line. */
 int font_id(iol_read_state *st, const char *font, int *fntid)
 {
+    if (st->fntid != NULL_DID && st->font == font) {
+        *fntid = st->fntid;
+        return E_OK;
+    }
     int32_t exists = 0;
     GEN_RAISE(dml__data_find(DML_ENT_TYPE_FNT, font, st->jobid, 0, &exists, fntid));
     if (!exists) {
         gen__log_report("ERROR", "font does not exist - %s", font);
         return DML_F_STATUS_FNT_MISSING;
     }
+    st->font = font;
+    st->fntid = *fntid;
     return E_OK;
 }
 
@@ -884,12 +903,20 @@ int store_f(iol_read_state *st, dml_f_struc *f, int line_no, const char *atr_par
     }
     GEN_RAISE(dml__f_set_src_line(st->lyrid, ind, line_no));
     if (atr_part) {
-        dml_fatr_struc fatr;
-        fatr.num_val = 0;
-        GEN_RAISE(iol__corsane_str2fatr_num(st->lyrid, st->atrid, ind, atr_part, st->atr_nums, st->num_atr_nums,
-                                            st->tinds, st->num_tinds, watch_num, nullptr, &fatr));
-        if (fatr.num_val > 0)
-            GEN_RAISE(dml__fatr_set_f(st->lyrid, &fatr, ind, 1, nullptr));
+        /* records of one attribute part get one value set */
+        if (!st->atr_part_ok || st->atr_part != atr_part) {
+            st->atr_part_ok = false;
+            int warnings = iol__corsane_str2fatr_warnings();
+            st->atr_vals.num_val = 0;
+            GEN_RAISE(iol__corsane_str2fatr_num(st->lyrid, st->atrid, ind, atr_part, st->atr_nums, st->num_atr_nums,
+                                                st->tinds, st->num_tinds, watch_num, nullptr, &st->atr_vals));
+            if (iol__corsane_str2fatr_warnings() == warnings) {
+                st->atr_part = atr_part;
+                st->atr_part_ok = true;
+            }
+        }
+        if (st->atr_vals.num_val > 0)
+            GEN_RAISE(dml__fatr_set_f(st->lyrid, &st->atr_vals, ind, 1, nullptr));
     }
     return E_OK;
 }
@@ -938,13 +965,16 @@ int read_lines(iol_read_state *st, iol_line_reader *r, int *line_count_p, int wa
             continue;
         }
         case '$':
+            st->fntid = NULL_DID; /* a symbol read may bring fonts */
             GEN_RAISE(fsym_line(st, rest));
             st->ext_stale = true;
             continue;
         case '@':
+            st->atr_part_ok = false;
             GEN_RAISE(iol__corsane_str2atr_nums(st->lyrid, rest, &st->atr_nums, &st->num_atr_nums));
             continue;
         case '&':
+            st->atr_part_ok = false;
             GEN_RAISE(iol__corsane_str2txt_inds(st->lyrid, rest, &st->tinds, &st->num_tinds));
             continue;
         case 'L':
@@ -1029,6 +1059,9 @@ int iol__corsane_read_features(const char *path, int lyrid)
     st.ext_stale = false;
     st.file_size = 0;
     std::memset(&st.fill, 0, sizeof st.fill);
+    st.atr_part_ok = false;
+    st.atr_vals.num_val = 0;
+    st.fntid = NULL_DID;
     GEN_RAISE(dml__data_job_resolve(lyrid, &st.jobid));
     dml_data_arg a = DML_ARG("job_atrid", &st.atrid);
     GEN_RAISE(dml__data_get(st.jobid, &a, 1));

@@ -241,6 +241,8 @@ const fail_case fail_cases[] = {
     {"two_points_in_a_number", "$0 r10\nL 0 0 1.2.3 0 0 P 0\n", 3, 2},
     /* a record the layer refuses (an arc whose radii differ by more than
      * 5 mils) fails the read at its own line */
+    {"font_missing_after_one_found",
+     "T 0 0 standard P 0 0.1 0.1 1 'a' 0\nT 0 0 nofont P 0 0.1 0.1 1 'b' 0\n", DML_F_STATUS_FNT_MISSING, 2},
     {"arc_radii_apart", "$0 r10\nL 0 0 1 0 0 P 0\nA 0 0 1 0 5 0 0 P 0 Y\nL 0 0 1 0 0 P 0\n", DML_F_STATUS_ARG, 3},
 };
 
@@ -528,6 +530,40 @@ TEST_F(features_reads, attributes_of_all_types)
     EXPECT_EQ(v2.val[0].u.i, 4);
     EXPECT_EQ(count_reports(GEN_LOG_TYPE_WARNING, "Illegal option number 9 of \"class\" attribute for #3 in "), 1)
         << all_reports();
+}
+
+/* Records of one attribute part: each gets its values, an option out of
+ * range is warned about for each record, and a part read again after the
+ * tables change takes the new tables. */
+TEST_F(features_reads, records_of_one_attribute_part)
+{
+    int o = add_def("class", DML_ATR_TYPE_OPT);
+    int i = add_def("count", DML_ATR_TYPE_INT);
+    ASSERT_EQ(dml__fatr_lyr_refresh(top), E_OK);
+    ASSERT_EQ(read("$0 r10\n@0 class\n@1 nothing\n"
+                   "P 0 0 0 P 0 0;0=9\nP 0 0 0 P 0 0;0=9\n"
+                   "L 0 0 1 0 0 P 0;0=2,1=3\nL 0 0 1 0 0 P 0;0=2,1=3\n"
+                   "@1 count\nL 0 0 1 0 0 P 0;0=2,1=3\n"),
+              E_OK)
+        << all_reports();
+    ASSERT_EQ(num_f(), 5);
+    for (int k : {2, 3}) {
+        SCOPED_TRACE(k);
+        dml_fatr_struc v = values(k);
+        ASSERT_EQ(v.num_val, 1);
+        EXPECT_EQ(v.val[0].atr_num, o);
+        EXPECT_EQ(v.val[0].u.o, 2);
+    }
+    EXPECT_EQ(values(0).num_val, 0);
+    EXPECT_EQ(values(1).num_val, 0);
+    EXPECT_EQ(count_reports(GEN_LOG_TYPE_WARNING, "Illegal option number 9 of \"class\" attribute for #1 in "), 1)
+        << all_reports();
+    EXPECT_EQ(count_reports(GEN_LOG_TYPE_WARNING, "Illegal option number 9 of \"class\" attribute for #2 in "), 1)
+        << all_reports();
+    dml_fatr_struc v4 = values(4);
+    ASSERT_EQ(v4.num_val, 2);
+    EXPECT_EQ(v4.val[1].atr_num, i);
+    EXPECT_EQ(v4.val[1].u.i, 3);
 }
 
 TEST_F(features_reads, attribute_table_errors)
