@@ -6,7 +6,6 @@
  *     online-check record in step. */
 #include "dml.h"
 
-#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -327,13 +326,6 @@ int dml__f_read_add(dml_f_read_struc *rd, dml_f_struc *f, int *f_ind_p)
         GEN_RAISE(dml__f_lyr_alloc(lyrid, 0));
     lyr = DML_F_LYR(lyrid);
     int slot = lyr->num_f;
-    if (slot >= rd->alloc_box) {
-        int n = std::max(std::max(1024, lyr->alloc_f), rd->alloc_box + rd->alloc_box / 2);
-        mat_limits_struc *b = (mat_limits_struc *)GEN_REALLOC(rd->box, (size_t)n * sizeof(mat_limits_struc));
-        GEN_ASSERT(L_PTR (b), DML_F_STATUS_ARG);
-        rd->box = b;
-        rd->alloc_box = n;
-    }
     dml_f_struc *r = DML_LYR_F(lyr) + slot;
     *r = *f;
     F_SET_SELECT(r, 0);
@@ -346,18 +338,18 @@ int dml__f_read_add(dml_f_read_struc *rd, dml_f_struc *f, int *f_ind_p)
     lyr->num_f++;
     if (F_TYPE(r) == DML_F_TYPE_TEXT)
         r->sym = lyrid;
-    mat_limits_struc *box = rd->box + slot;
+    mat_limits_struc box;
     int status = dml_f_special_ref(r);
     if (status == E_OK)
-        status = dml__f_limits_mode(r, 2, box);
+        status = dml__f_limits_mode(r, 2, &box);
     if (status == E_OK)
-        status = mat__trans_limits_union(box, &lyr->limits);
+        status = mat__trans_limits_union(&box, &lyr->limits);
     if (status == E_OK && !dml_f_box_inside(&lyr->limits, &lyr->ff_limits)) {
         status = dml__ff_calc_limits(ENT_PARENT(lyrid), &lyr->limits, &lyr->ff_limits, &lyr->x_ffb, &lyr->y_ffb);
         rd->stale = slot;
     }
     if (status == E_OK)
-        status = dml__ff_box_bits(box, &lyr->ff_limits, lyr->x_ffb, lyr->y_ffb, &r->x_mask, &r->y_mask);
+        status = dml__ff_box_bits(&box, &lyr->ff_limits, lyr->x_ffb, lyr->y_ffb, &r->x_mask, &r->y_mask);
     if (status == E_OK && F_TYPE(r) == DML_F_TYPE_SURFACE)
         status = dml_f_cont_masks(lyr, F_SURFACE_CONT(r));
     if (status != E_OK) {
@@ -366,7 +358,6 @@ int dml__f_read_add(dml_f_read_struc *rd, dml_f_struc *f, int *f_ind_p)
         GEN_TRACE();
         return status;
     }
-    rd->num_box = slot + 1;
     if (L_PTR(f_ind_p))
         *f_ind_p = slot;
     GEN_RAISE(dml_f_hook_status(lyrid, 0, dml__fcb_f_add(lyrid, slot, nullptr)));
@@ -376,24 +367,18 @@ int dml__f_read_add(dml_f_read_struc *rd, dml_f_struc *f, int *f_ind_p)
 
 /* dml__f_read_end
  *     Gives the records that wait for them their masks on the layer's
- *     final grid, and ends the filling. */
+ *     final grid (their limits found again), and ends the filling. */
 int dml__f_read_end(dml_f_read_struc *rd)
 {
     GEN_ASSERT(L_PTR (rd), DML_F_STATUS_ARG);
-    int status = E_OK;
-    if (rd->bulk && rd->stale > 0 && IS_LYR(rd->lyrid)) {
-        dml_lyr_struc *lyr = DML_F_LYR(rd->lyrid);
-        dml_f_struc *arr = DML_LYR_F(lyr);
-        int n = std::min(std::min(rd->stale, rd->num_box), (int)lyr->num_f);
-        for (int i = 0; i < n && status == E_OK; i++) {
-            status = dml__ff_box_bits(rd->box + i, &lyr->ff_limits, lyr->x_ffb, lyr->y_ffb, &arr[i].x_mask,
-                                      &arr[i].y_mask);
-            if (status == E_OK && F_TYPE(&arr[i]) == DML_F_TYPE_SURFACE)
-                status = dml_f_cont_masks(lyr, F_SURFACE_CONT(&arr[i]));
-        }
-    }
+    int lyrid = rd->lyrid, stale = rd->stale;
     dml__f_read_free(rd);
-    GEN_RAISE(status);
+    if (stale <= 0 || !IS_LYR(lyrid))
+        return E_OK;
+    dml_lyr_struc *lyr = DML_F_LYR(lyrid);
+    dml_f_struc *arr = DML_LYR_F(lyr);
+    for (int i = 0; i < stale && i < lyr->num_f; i++)
+        GEN_RAISE(dml__f_ff_update(lyrid, lyr, &arr[i], 0));
     return E_OK;
 }
 
@@ -401,12 +386,8 @@ int dml__f_read_end(dml_f_read_struc *rd)
  *     Ends the filling without setting masks (the reader failed). */
 void dml__f_read_free(dml_f_read_struc *rd)
 {
-    if (!L_PTR(rd))
-        return;
-    if (rd->box)
-        GEN_FREE(rd->box);
-    rd->box = nullptr;
-    rd->num_box = rd->alloc_box = rd->stale = 0;
+    if (L_PTR(rd))
+        rd->stale = 0;
 }
 
 /* The twin state of a layer and its paired layer. */

@@ -3,7 +3,7 @@
  *     record is validated and stored exactly as dml__f_add_raw does, but the
  *     fast-find masks of the records already in the layer are set again only
  *     once, by dml__f_read_end, instead of at every change of the layer's
- *     fast-find grid. Between dml__f_read_begin and dml__f_read_end or
+ *     fast-find grid; nothing is held per record meanwhile. Between dml__f_read_begin and dml__f_read_end or
  *     dml__f_read_free the layer takes records only through dml__f_read_add.
  * Statuses: those of dml__f_add_raw. */
 #ifndef JOX_DML_FREAD_H
@@ -12,10 +12,8 @@
 /* A layer being filled by a reader. */
 struct dml_f_read_struc {
     int32_t lyrid;
-    int32_t bulk;              /* 0: every record goes through dml__f_add_raw */
-    int32_t stale;             /* the records below this index wait for their masks */
-    int32_t num_box, alloc_box;
-    mat_limits_struc *box;     /* per record, its limits box (mode 2) */
+    int32_t bulk;  /* 0: every record goes through dml__f_add_raw */
+    int32_t stale; /* the records below this index wait for their masks */
 };
 
 int dml__f_read_begin(int lyrid, dml_f_read_struc *rd);
