@@ -215,18 +215,12 @@ int dml__f_ff_update(int lyrid, dml_lyr_struc *lyr, dml_f_struc *f, int grow)
 
 /* ---- Insertion ---- */
 
-/* dml__f_insert
- *     Validates the record (normalising it in place) and appends it to the
- *     layer: a deep copy with copy set, else the record itself (its parts
- *     move into the layer). Fills *f_ind_p with the new index. */
-int dml__f_insert(int lyrid, dml_f_struc *f, int *f_ind_p, dml_f_online_struc *online, int copy)
+/* Stores a validated record in the next slot of the layer: a deep copy
+ * with copy set, else the record itself (its parts move into the layer);
+ * unselected, without attributes, a surface with the plain symbol, a text
+ * naming the layer. *slot_p the slot. */
+static int dml_f_take_slot(int lyrid, dml_f_struc *f, int copy, int *slot_p)
 {
-    int drc_mode = 0, net_mode = 0;
-    GEN_RAISE(dml_f_entry(lyrid, online, &drc_mode, &net_mode));
-    GEN_ASSERT(L_PTR(f), DML_F_STATUS_ARG);
-    GEN_RAISE(dml__f_check_norm(lyrid, f, 0));
-    int sip = dml__f_sip_active() ? dml__f_sip_value() : -1;
-    GEN_RAISE(dml_f_cache(lyrid));
     dml_lyr_struc *lyr = DML_F_LYR(lyrid);
     if (lyr->num_f >= lyr->alloc_f)
         GEN_RAISE(dml__f_lyr_alloc(lyrid, 0));
@@ -247,6 +241,26 @@ int dml__f_insert(int lyrid, dml_f_struc *f, int *f_ind_p, dml_f_online_struc *o
     lyr->num_f++;
     if (F_TYPE(r) == DML_F_TYPE_TEXT)
         r->sym = lyrid;
+    *slot_p = slot;
+    return E_OK;
+}
+
+/* dml__f_insert
+ *     Validates the record (normalising it in place) and appends it to the
+ *     layer: a deep copy with copy set, else the record itself (its parts
+ *     move into the layer). Fills *f_ind_p with the new index. */
+int dml__f_insert(int lyrid, dml_f_struc *f, int *f_ind_p, dml_f_online_struc *online, int copy)
+{
+    int drc_mode = 0, net_mode = 0;
+    GEN_RAISE(dml_f_entry(lyrid, online, &drc_mode, &net_mode));
+    GEN_ASSERT(L_PTR(f), DML_F_STATUS_ARG);
+    GEN_RAISE(dml__f_check_norm(lyrid, f, 0));
+    int sip = dml__f_sip_active() ? dml__f_sip_value() : -1;
+    GEN_RAISE(dml_f_cache(lyrid));
+    int slot = 0;
+    GEN_RAISE(dml_f_take_slot(lyrid, f, copy, &slot));
+    dml_lyr_struc *lyr = DML_F_LYR(lyrid);
+    dml_f_struc *r = DML_LYR_F(lyr) + slot;
     int status = dml_f_special_ref(r);
     if (status == E_OK)
         status = dml__f_ff_update(lyrid, lyr, r, 1);
@@ -321,23 +335,10 @@ int dml__f_read_add(dml_f_read_struc *rd, dml_f_struc *f, int *f_ind_p)
     }
     GEN_ASSERT(IS_LYR (lyrid), DML_F_STATUS_NOT_LYR);
     GEN_RAISE(dml__f_check_norm(lyrid, f, 0));
+    int slot = 0;
+    GEN_RAISE(dml_f_take_slot(lyrid, f, 0, &slot));
     dml_lyr_struc *lyr = DML_F_LYR(lyrid);
-    if (lyr->num_f >= lyr->alloc_f)
-        GEN_RAISE(dml__f_lyr_alloc(lyrid, 0));
-    lyr = DML_F_LYR(lyrid);
-    int slot = lyr->num_f;
     dml_f_struc *r = DML_LYR_F(lyr) + slot;
-    *r = *f;
-    F_SET_SELECT(r, 0);
-    F_SET_HAS_ATTR(r, 0);
-    if (F_TYPE(r) == DML_F_TYPE_SURFACE) {
-        r->sym = 0;
-        F_SET_SYM_TYPE(r, DML_F_SYM_ROUND);
-    }
-    F_IND(r) = slot;
-    lyr->num_f++;
-    if (F_TYPE(r) == DML_F_TYPE_TEXT)
-        r->sym = lyrid;
     mat_limits_struc box;
     int status = dml_f_special_ref(r);
     if (status == E_OK)
