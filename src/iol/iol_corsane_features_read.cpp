@@ -186,10 +186,10 @@ inline int scan_num(const char *p, double *value_p, const char **rest_p)
     bool digits = p != from;
     if (*p == '.') {
         from = ++p;
-        int k = 0;
-        while ((d = (unsigned)(unsigned char)*p - '0') <= 9 && k < IOL_FRAC_DIGITS) {
-            v += iol_frac.q[k][d];
-            k++;
+        const double *row = iol_frac.q[0], *rows_end = iol_frac.q[IOL_FRAC_DIGITS];
+        while ((d = (unsigned)(unsigned char)*p - '0') <= 9 && row < rows_end) {
+            v += row[d];
+            row += 10;
             p++;
         }
         if ((d = (unsigned)(unsigned char)*p - '0') <= 9) {
