@@ -1263,5 +1263,6 @@ int dml__lpd_free_struc(dml_lpd_struc *lpd);
 #include "dml_ftravel.h"
 #include "dml_lst.h"
 #include "dml_f_filter.h"
+#include "dml_fread.h"
 
 #endif

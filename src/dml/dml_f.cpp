@@ -9,7 +9,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <sys/mman.h>
 #include <vector>
 
 const char *const dml_f_type_names[DML_F_TYPES_LEN] = {"line", "pad", "surface", "arc", "text"};
@@ -43,6 +45,25 @@ static int dml_f_grow_step(int lyrid, int num_f)
     return 400000;
 }
 
+/* Asks the system to back a large array with huge pages where it offers
+ * them: a reader fills the feature array of a big layer in one pass, and the
+ * first touch of every small page would cost a fault of its own. Only the
+ * whole huge pages inside the array are marked; nothing changes where the
+ * system has no huge pages. */
+static void dml_f_huge_pages(void *p, size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    const uintptr_t huge = (uintptr_t)2 << 20;
+    if (bytes < 4 * huge)
+        return;
+    uintptr_t b = ((uintptr_t)p + huge - 1) & ~(huge - 1), e = ((uintptr_t)p + bytes) & ~(huge - 1);
+    if (e > b)
+        (void)madvise((void *)b, e - b, MADV_HUGEPAGE);
+#else
+    (void)p, (void)bytes;
+#endif
+}
+
 /* dml__f_lyr_alloc
  *     Makes room for num more records (0: one more, with the growth step of
  *     the layer); records are moved, never copied deeply. */
@@ -59,6 +80,7 @@ int dml__f_lyr_alloc(int lyrid, int num)
     GEN_ASSERT(target <= INT_MAX / (long long)sizeof(dml_f_struc), DML_F_STATUS_ARG);
     dml_f_struc *f2 = (dml_f_struc *)GEN_REALLOC(lyr->f, (size_t)target * sizeof(dml_f_struc));
     GEN_ASSERT(L_PTR (f2), DML_F_STATUS_ARG);
+    dml_f_huge_pages(f2, (size_t)target * sizeof(dml_f_struc));
     lyr->f = f2;
     lyr->alloc_f = (int32_t)target;
     return E_OK;

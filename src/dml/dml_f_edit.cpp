@@ -215,18 +215,12 @@ int dml__f_ff_update(int lyrid, dml_lyr_struc *lyr, dml_f_struc *f, int grow)
 
 /* ---- Insertion ---- */
 
-/* dml__f_insert
- *     Validates the record (normalising it in place) and appends it to the
- *     layer: a deep copy with copy set, else the record itself (its parts
- *     move into the layer). Fills *f_ind_p with the new index. */
-int dml__f_insert(int lyrid, dml_f_struc *f, int *f_ind_p, dml_f_online_struc *online, int copy)
+/* Stores a validated record in the next slot of the layer: a deep copy
+ * with copy set, else the record itself (its parts move into the layer);
+ * unselected, without attributes, a surface with the plain symbol, a text
+ * naming the layer. *slot_p the slot. */
+static int dml_f_take_slot(int lyrid, dml_f_struc *f, int copy, int *slot_p)
 {
-    int drc_mode = 0, net_mode = 0;
-    GEN_RAISE(dml_f_entry(lyrid, online, &drc_mode, &net_mode));
-    GEN_ASSERT(L_PTR(f), DML_F_STATUS_ARG);
-    GEN_RAISE(dml__f_check_norm(lyrid, f, 0));
-    int sip = dml__f_sip_active() ? dml__f_sip_value() : -1;
-    GEN_RAISE(dml_f_cache(lyrid));
     dml_lyr_struc *lyr = DML_F_LYR(lyrid);
     if (lyr->num_f >= lyr->alloc_f)
         GEN_RAISE(dml__f_lyr_alloc(lyrid, 0));
@@ -247,6 +241,26 @@ int dml__f_insert(int lyrid, dml_f_struc *f, int *f_ind_p, dml_f_online_struc *o
     lyr->num_f++;
     if (F_TYPE(r) == DML_F_TYPE_TEXT)
         r->sym = lyrid;
+    *slot_p = slot;
+    return E_OK;
+}
+
+/* dml__f_insert
+ *     Validates the record (normalising it in place) and appends it to the
+ *     layer: a deep copy with copy set, else the record itself (its parts
+ *     move into the layer). Fills *f_ind_p with the new index. */
+int dml__f_insert(int lyrid, dml_f_struc *f, int *f_ind_p, dml_f_online_struc *online, int copy)
+{
+    int drc_mode = 0, net_mode = 0;
+    GEN_RAISE(dml_f_entry(lyrid, online, &drc_mode, &net_mode));
+    GEN_ASSERT(L_PTR(f), DML_F_STATUS_ARG);
+    GEN_RAISE(dml__f_check_norm(lyrid, f, 0));
+    int sip = dml__f_sip_active() ? dml__f_sip_value() : -1;
+    GEN_RAISE(dml_f_cache(lyrid));
+    int slot = 0;
+    GEN_RAISE(dml_f_take_slot(lyrid, f, copy, &slot));
+    dml_lyr_struc *lyr = DML_F_LYR(lyrid);
+    dml_f_struc *r = DML_LYR_F(lyr) + slot;
     int status = dml_f_special_ref(r);
     if (status == E_OK)
         status = dml__f_ff_update(lyrid, lyr, r, 1);
@@ -284,6 +298,97 @@ int dml__f_add_raw(int lyrid, dml_f_struc *f, int *f_ind_p)
 {
     GEN_RAISE(dml__f_insert(lyrid, f, f_ind_p, nullptr, 0));
     return E_OK;
+}
+
+/* ---- Appending a reader's records ---- */
+
+/* dml__f_read_begin
+ *     Starts filling an unread layer. Where appending has side effects of
+ *     its own on the layer's owner (a symbol's derived data, a step's drill
+ *     tools) or a self-intersection run is on, records go through
+ *     dml__f_add_raw one by one. */
+int dml__f_read_begin(int lyrid, dml_f_read_struc *rd)
+{
+    GEN_ASSERT(IS_LYR (lyrid) && L_PTR (rd), DML_F_STATUS_NOT_LYR);
+    std::memset(rd, 0, sizeof(*rd));
+    rd->lyrid = lyrid;
+    int parent = ENT_PARENT(lyrid);
+    const dml_lyr_struc *lyr = DML_F_LYR(lyrid);
+    bool cache = (IS_SYM(parent) && !lyr->standard_fsym && !dml_table[parent].temporary) ||
+                 (IS_STP(parent) && (lyr->type == DML_LYR_TYPE_DRL || lyr->type == DML_LYR_TYPE_ROUT));
+    rd->bulk = !cache && !dml__f_sip_active();
+    return E_OK;
+}
+
+/* dml__f_read_add
+ *     dml__f_add_raw for the layer being filled: the same validation, record
+ *     and index; the record's limits join the layer's and its masks are set
+ *     on the current grid, while the records before it that the grid changes
+ *     wait for dml__f_read_end. */
+int dml__f_read_add(dml_f_read_struc *rd, dml_f_struc *f, int *f_ind_p)
+{
+    GEN_ASSERT(L_PTR (rd) && L_PTR (f), DML_F_STATUS_ARG);
+    int lyrid = rd->lyrid;
+    if (!rd->bulk) {
+        GEN_RAISE(dml__f_add_raw(lyrid, f, f_ind_p));
+        return E_OK;
+    }
+    GEN_ASSERT(IS_LYR (lyrid), DML_F_STATUS_NOT_LYR);
+    GEN_RAISE(dml__f_check_norm(lyrid, f, 0));
+    int slot = 0;
+    GEN_RAISE(dml_f_take_slot(lyrid, f, 0, &slot));
+    dml_lyr_struc *lyr = DML_F_LYR(lyrid);
+    dml_f_struc *r = DML_LYR_F(lyr) + slot;
+    mat_limits_struc box;
+    int status = dml_f_special_ref(r);
+    if (status == E_OK)
+        status = dml__f_limits_mode(r, 2, &box);
+    if (status == E_OK)
+        status = mat__trans_limits_union(&box, &lyr->limits);
+    if (status == E_OK && !dml_f_box_inside(&lyr->limits, &lyr->ff_limits)) {
+        status = dml__ff_calc_limits(ENT_PARENT(lyrid), &lyr->limits, &lyr->ff_limits, &lyr->x_ffb, &lyr->y_ffb);
+        rd->stale = slot;
+    }
+    if (status == E_OK)
+        status = dml__ff_box_bits(&box, &lyr->ff_limits, lyr->x_ffb, lyr->y_ffb, &r->x_mask, &r->y_mask);
+    if (status == E_OK && F_TYPE(r) == DML_F_TYPE_SURFACE)
+        status = dml_f_cont_masks(lyr, F_SURFACE_CONT(r));
+    if (status != E_OK) {
+        /* the layer is left as it was */
+        lyr->num_f = slot;
+        GEN_TRACE();
+        return status;
+    }
+    if (L_PTR(f_ind_p))
+        *f_ind_p = slot;
+    GEN_RAISE(dml_f_hook_status(lyrid, 0, dml__fcb_f_add(lyrid, slot, nullptr)));
+    GEN_RAISE(dml__data_mark_changed(lyrid));
+    return E_OK;
+}
+
+/* dml__f_read_end
+ *     Gives the records that wait for them their masks on the layer's
+ *     final grid (their limits found again), and ends the filling. */
+int dml__f_read_end(dml_f_read_struc *rd)
+{
+    GEN_ASSERT(L_PTR (rd), DML_F_STATUS_ARG);
+    int lyrid = rd->lyrid, stale = rd->stale;
+    dml__f_read_free(rd);
+    if (stale <= 0 || !IS_LYR(lyrid))
+        return E_OK;
+    dml_lyr_struc *lyr = DML_F_LYR(lyrid);
+    dml_f_struc *arr = DML_LYR_F(lyr);
+    for (int i = 0; i < stale && i < lyr->num_f; i++)
+        GEN_RAISE(dml__f_ff_update(lyrid, lyr, &arr[i], 0));
+    return E_OK;
+}
+
+/* dml__f_read_free
+ *     Ends the filling without setting masks (the reader failed). */
+void dml__f_read_free(dml_f_read_struc *rd)
+{
+    if (L_PTR(rd))
+        rd->stale = 0;
 }
 
 /* The twin state of a layer and its paired layer. */

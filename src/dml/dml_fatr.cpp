@@ -506,6 +506,9 @@ int dml__fatr_find_pair(dml_fatr_lyr_struc *fatr_lyr, int atr_num, int f_ind, dm
     GEN_ASSERT(IS_BOUNDED(atr_num, fatr_lyr->num_list) && f_ind >= 0, DML_FATR_STATUS_ARG);
     *pair_p = nullptr;
     dml_fatr_list_struc *list = fatr_lyr->list + atr_num;
+    /* a feature past every pair (one just appended) has none */
+    if (list->num_add == 0 && (list->num_sort == 0 || list->val_sort[list->num_sort - 1].f_ind < f_ind))
+        return E_OK;
     if (list->num_add >= DML_FATR_ADD_MERGE)
         GEN_RAISE(dml__fatr_sort(list));
     dml_fatr_pair key;
@@ -603,6 +606,11 @@ int dml__fatr_comp_flag(int lyrid, dml_f_struc *f, int atrid, const dml_fatr_val
     (void)lyrid;
     GEN_ASSERT(L_PTR (f) && IS_ATR (atrid) && L_PTR (fatr_val), DML_FATR_STATUS_ARG);
     dml_atr_struc *atr = (dml_atr_struc *)ENT_PTR(atrid).any;
+    /* only a value of a definition named ".comp" can be the ".comp" value,
+     * so the table is searched for it no sooner than such a value comes */
+    int num = fatr_val->atr_num;
+    if (atr->comp_num == -1 && num >= 0 && num < atr->num_elem && strcasecmp(atr->elem[num].name, ".comp") != 0)
+        return E_OK;
     if (atr->comp_num == -1)
         GEN_RAISE(dml__atr_lookup(atrid, ".comp", DML_ATR_MASK_FEATURE, &atr->comp_num));
     if (atr->comp_num < 0 || fatr_val->atr_num != atr->comp_num)

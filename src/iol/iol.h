@@ -415,6 +415,7 @@ int iol__corsane_str2txt_inds(int lyrid, const char *str, int **tind_p, int *num
 int iol__corsane_str2fatr_num(int lyrid, int atrid, int f_num, const char *str, const iol_atr_num_struc *atr_nums,
                               int num_atr_nums, const int *tinds, int num_tinds, int watch_num, bool *found_p,
                               dml_fatr_struc *fatr_p);
+int iol__corsane_str2fatr_warnings(void);
 int iol__corsane_file_has_atrs(const char *path, const char *const *names, int num_names, bool *exists_p);
 int iol__corsane_attr_exists(int lyrid, const char *const *names, int num_names, bool *exists_p);
 int iol__corsane_str2fatr(int lyrid, int atrid, int f_num, const char *str, const iol_atr_num_struc *atr_nums,

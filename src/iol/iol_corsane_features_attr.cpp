@@ -43,7 +43,20 @@ std::string trimmed(const char *s, size_t max_len)
     return t;
 }
 
+/* The option numbers dropped with a warning so far. */
+int iol_fatr_warnings = 0;
+
 } // namespace
+
+/* iol__corsane_str2fatr_warnings
+ *     How many option numbers iol__corsane_str2fatr_num has dropped with a
+ *     warning since the program started: a reader that gives records of the
+ *     same attribute part the same value set sees by it whether a part
+ *     warns (and must then be read again for each record). */
+int iol__corsane_str2fatr_warnings(void)
+{
+    return iol_fatr_warnings;
+}
 
 /* iol__corsane_str2atr_nums
  *     One "@" line (the text after "@") into the attribute-number table.
@@ -132,20 +145,26 @@ int iol__corsane_str2fatr_num(int lyrid, int atrid, int f_num, const char *str, 
         *found_p = false;
     if (num_atr_nums <= 0)
         return E_OK;
-    std::string all(str);
-    size_t pos = 0;
-    while (pos <= all.size()) {
-        size_t comma = all.find(',', pos);
-        std::string item = all.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
-        pos = comma == std::string::npos ? all.size() + 1 : comma + 1;
-        std::string it = trimmed(item.c_str(), item.size());
+    /* the items between commas are walked in place: a number ends at the
+     * item's comma or white space, and "=" is looked for within the item */
+    const char *item = str;
+    for (;;) {
+        const char *comma = std::strchr(item, ',');
+        const char *end = comma ? comma : item + std::strlen(item);
+        const char *next = comma ? comma + 1 : nullptr;
         int n = 0;
         const char *rest = nullptr;
-        GEN_RAISE(line_number(it.c_str(), &n, &rest));
+        GEN_RAISE(line_number(item, &n, &rest));
+        if (*rest == 0 || rest > end)
+            rest = end;
+        item = next;
         GEN_ASSERT(n >= 0 && n < num_atr_nums, IOL_CORSANE_STATUS_ARG);
         const iol_atr_num_struc *e = &atr_nums[n];
-        if (e->atr_num == -1)
+        if (e->atr_num == -1) {
+            if (!item)
+                break;
             continue;
+        }
         dml_fatr_val fv;
         std::memset(&fv, 0, sizeof(fv));
         fv.atr_num = e->atr_num;
@@ -153,7 +172,7 @@ int iol__corsane_str2fatr_num(int lyrid, int atrid, int f_num, const char *str, 
         std::memset(&av, 0, sizeof(av));
         av.atr_num = e->atr_num;
         if (e->type != DML_ATR_TYPE_BOL) {
-            const char *eq = std::strchr(rest, '=');
+            const char *eq = (const char *)std::memchr(rest, '=', (size_t)(end - rest));
             GEN_ASSERT(eq != NULL, IOL_CORSANE_STATUS_ARG);
             double v = 0;
             int status = gen__str_to_num(eq + 1, &v, &rest);
@@ -190,6 +209,9 @@ int iol__corsane_str2fatr_num(int lyrid, int atrid, int f_num, const char *str, 
             iol__corsane_ent_path(lyrid, path);
             gen__log_report("WARNING", "Illegal option number %d of \"%s\" attribute for #%d in %s.\nNo attribute assigned.",
                             fv.u.o, e->name, f_num + 1, path);
+            iol_fatr_warnings++;
+            if (!item)
+                break;
             continue;
         }
         if (status != E_OK) {
@@ -200,6 +222,8 @@ int iol__corsane_str2fatr_num(int lyrid, int atrid, int f_num, const char *str, 
         fatr_p->val[fatr_p->num_val++] = fv;
         if (found_p && e->atr_num == watch_num)
             *found_p = true;
+        if (!item)
+            break;
     }
     return E_OK;
 }

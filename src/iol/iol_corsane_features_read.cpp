@@ -18,6 +18,7 @@
 #include <cstring>
 #include <algorithm>
 #include <sys/stat.h>
+#include <string>
 #include <vector>
 
 #define IOL_MAX_WORD 199
@@ -58,6 +59,15 @@ struct iol_read_state {
     bool ext_stale;         /* a "$" line came after it was built */
     int64_t file_size;      /* bounds the room an "F" line reserves */
     std::vector<char> text; /* the quoted text of a text record, reused */
+    dml_f_read_struc fill;  /* the layer being filled */
+    /* the last attribute part read and its value set, while the tables it
+     * was read with stand and it warned of nothing */
+    std::string atr_part;
+    bool atr_part_ok;
+    dml_fatr_struc atr_vals;
+    /* the last font found */
+    std::string font;
+    int fntid;
 };
 
 /* The block buffer, grown as needed and kept from file to file. */
@@ -132,6 +142,7 @@ int next_line(iol_line_reader *r, char **line_p, int *eof_p)
  * number read here is the same double to the last bit. */
 struct iol_frac_table {
     double q[IOL_FRAC_DIGITS][10];
+    double div_after; /* the divisor of the digit after the table's */
     iol_frac_table()
     {
         double div = 10;
@@ -140,25 +151,34 @@ struct iol_frac_table {
                 q[k][d] = d / div;
             div *= 10;
         }
+        div_after = div;
     }
 };
 
 const iol_frac_table iol_frac;
 
 /* Reads a number as gen__str_to_num does ("[sign]digits[.digits]" after
- * white space, the same arithmetic); *rest_p is where reading stopped, null
- * at the end. 0, or 3 when there is no number. */
-int scan_num(const char *str, double *value_p, const char **rest_p)
+ * white space, the same arithmetic); *rest_p is where reading stopped (the
+ * terminating NUL at the end). 0, or 3 when there is no number.
+ *
+ * Up to 15 whole digits are gathered as an integer: every partial value
+ * below 10^15 is exact in a double, so the double is the one digit-by-digit
+ * multiplying gives; longer whole parts go on in doubles as that does. */
+inline int scan_num(const char *p, double *value_p, const char **rest_p)
 {
-    const char *p = str;
-    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v')
+    while (*p == ' ' || (unsigned)(unsigned char)*p - '\t' <= (unsigned)('\r' - '\t'))
         p++;
     bool neg = false;
     if (*p == '-' || *p == '+')
         neg = *p++ == '-';
     const char *from = p;
-    double v = 0;
+    uint64_t whole = 0;
     unsigned d;
+    while ((d = (unsigned)(unsigned char)*p - '0') <= 9 && p - from < 15) {
+        whole = whole * 10 + d;
+        p++;
+    }
+    double v = (double)whole;
     while ((d = (unsigned)(unsigned char)*p - '0') <= 9) {
         v = v * 10 + (int)d;
         p++;
@@ -166,13 +186,19 @@ int scan_num(const char *str, double *value_p, const char **rest_p)
     bool digits = p != from;
     if (*p == '.') {
         from = ++p;
-        double div = 10;
-        int k = 0;
-        while ((d = (unsigned)(unsigned char)*p - '0') <= 9) {
-            v += k < IOL_FRAC_DIGITS ? iol_frac.q[k][d] : (int)d / div;
-            div *= 10;
-            k++;
+        const double *row = iol_frac.q[0], *rows_end = iol_frac.q[IOL_FRAC_DIGITS];
+        while ((d = (unsigned)(unsigned char)*p - '0') <= 9 && row < rows_end) {
+            v += row[d];
+            row += 10;
             p++;
+        }
+        if ((d = (unsigned)(unsigned char)*p - '0') <= 9) {
+            double div = iol_frac.div_after;
+            while ((d = (unsigned)(unsigned char)*p - '0') <= 9) {
+                v += (int)d / div;
+                div *= 10;
+                p++;
+            }
         }
         digits = digits || p != from;
         if (*p == '.')
@@ -182,7 +208,7 @@ int scan_num(const char *str, double *value_p, const char **rest_p)
     if (!digits)
         return 3;
     *value_p = neg ? -v : v;
-    *rest_p = *p ? p : nullptr;
+    *rest_p = p;
     return E_OK;
 }
 
@@ -201,15 +227,13 @@ const char *skip_blanks(const char *p)
 }
 
 /* Reads one number field. */
-int next_num(const char **p, double *v)
+inline int next_num(const char **p, double *v)
 {
-    const char *rest = nullptr;
-    int status = scan_num(*p, v, &rest);
+    int status = scan_num(*p, v, p);
     if (status != E_OK) {
         GEN_TRACE();
         return status;
     }
-    *p = rest ? rest : "";
     return E_OK;
 }
 
@@ -256,21 +280,23 @@ double round_away(double v)
     return v >= 0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5);
 }
 
-/* A coordinate or length of the file in units; beyond the coordinate
- * bound it is refused. */
-int to_units(double v, int units, int32_t *out)
+/* A coordinate or length of the file in units, rounded half away from
+ * zero; beyond the coordinate bound it is refused. Within the bound the
+ * conversion to an integer truncates as trunc does, so no library call is
+ * needed: |trunc(r)| <= bound exactly when |r| < bound + 1. */
+inline int to_units(double v, int units, int32_t *out)
 {
     double u = units ? v / 25.4 * 1000 * 10160 : v * 1000 * 10160;
-    u = round_away(u);
-    if (!(std::fabs(u) <= IOL_MAX_COORD)) {
+    double r = u >= 0 ? u + 0.5 : u - 0.5;
+    if (!(std::fabs(r) < IOL_MAX_COORD + 1)) {
         GEN_TRACE();
         return IOL_CORSANE_STATUS_FORMAT;
     }
-    *out = (int32_t)u;
+    *out = (int32_t)r;
     return E_OK;
 }
 
-int next_coord(const char **p, int units, int32_t *out)
+inline int next_coord(const char **p, int units, int32_t *out)
 {
     double v = 0;
     GEN_RAISE(next_num(p, &v));
@@ -668,14 +694,17 @@ int contour_finish(iol_contour_build *b, int status, mat_cont_struc **contour_p)
     return E_OK;
 }
 
-/* Counts and trims one contour line and takes it in; true when the
- * contour ends there or the line fails (*status_p). */
+/* Counts one contour line and takes it in without its leading white
+ * space (white space at its end changes nothing a contour line says); true
+ * when the contour ends there or the line fails (*status_p). */
 bool contour_take(iol_contour_build *b, char *line, int *line_count_p, int *status_p)
 {
     (*line_count_p)++;
-    gen__str_trim_space(line);
+    const char *p = line;
+    while (*p && (*p == ' ' || gen__str_is_space((unsigned char)*p)))
+        p++;
     bool end = false;
-    *status_p = contour_line(b, line, &end);
+    *status_p = contour_line(b, p, &end);
     return *status_p != E_OK || end;
 }
 
@@ -772,14 +801,21 @@ int read_surface_rec(iol_read_state *st, const char *rest, iol_line_reader *r, i
     return E_OK;
 }
 
+/* The font of a text; the last one found is kept until a symbol line. */
 int font_id(iol_read_state *st, const char *font, int *fntid)
 {
+    if (st->fntid != NULL_DID && st->font == font) {
+        *fntid = st->fntid;
+        return E_OK;
+    }
     int32_t exists = 0;
     GEN_RAISE(dml__data_find(DML_ENT_TYPE_FNT, font, st->jobid, 0, &exists, fntid));
     if (!exists) {
         gen__log_report("ERROR", "font does not exist - %s", font);
         return DML_F_STATUS_FNT_MISSING;
     }
+    st->font = font;
+    st->fntid = *fntid;
     return E_OK;
 }
 
@@ -857,22 +893,30 @@ int read_text_rec(iol_read_state *st, const char *rest, dml_f_struc *f, bool bar
 int store_f(iol_read_state *st, dml_f_struc *f, int line_no, const char *atr_part, int watch_num)
 {
     int ind = -1;
-    if (dml__f_add_raw(st->lyrid, f, &ind) != E_OK) {
+    if (dml__f_read_add(&st->fill, f, &ind) != E_OK) {
         GEN_RAISE(dml__f_rebuild(f));
-        if (dml__f_add_raw(st->lyrid, f, &ind) != E_OK) {
+        if (dml__f_read_add(&st->fill, f, &ind) != E_OK) {
             dml__f_arr_free(f, 1);
             set_deleted_line(f);
-            GEN_RAISE(dml__f_add_raw(st->lyrid, f, &ind));
+            GEN_RAISE(dml__f_read_add(&st->fill, f, &ind));
         }
     }
     GEN_RAISE(dml__f_set_src_line(st->lyrid, ind, line_no));
     if (atr_part) {
-        dml_fatr_struc fatr;
-        fatr.num_val = 0;
-        GEN_RAISE(iol__corsane_str2fatr_num(st->lyrid, st->atrid, ind, atr_part, st->atr_nums, st->num_atr_nums,
-                                            st->tinds, st->num_tinds, watch_num, nullptr, &fatr));
-        if (fatr.num_val > 0)
-            GEN_RAISE(dml__fatr_set_f(st->lyrid, &fatr, ind, 1, nullptr));
+        /* records of one attribute part get one value set */
+        if (!st->atr_part_ok || st->atr_part != atr_part) {
+            st->atr_part_ok = false;
+            int warnings = iol__corsane_str2fatr_warnings();
+            st->atr_vals.num_val = 0;
+            GEN_RAISE(iol__corsane_str2fatr_num(st->lyrid, st->atrid, ind, atr_part, st->atr_nums, st->num_atr_nums,
+                                                st->tinds, st->num_tinds, watch_num, nullptr, &st->atr_vals));
+            if (iol__corsane_str2fatr_warnings() == warnings) {
+                st->atr_part = atr_part;
+                st->atr_part_ok = true;
+            }
+        }
+        if (st->atr_vals.num_val > 0)
+            GEN_RAISE(dml__fatr_set_f(st->lyrid, &st->atr_vals, ind, 1, nullptr));
     }
     return E_OK;
 }
@@ -921,13 +965,16 @@ int read_lines(iol_read_state *st, iol_line_reader *r, int *line_count_p, int wa
             continue;
         }
         case '$':
+            st->fntid = NULL_DID; /* a symbol read may bring fonts */
             GEN_RAISE(fsym_line(st, rest));
             st->ext_stale = true;
             continue;
         case '@':
+            st->atr_part_ok = false;
             GEN_RAISE(iol__corsane_str2atr_nums(st->lyrid, rest, &st->atr_nums, &st->num_atr_nums));
             continue;
         case '&':
+            st->atr_part_ok = false;
             GEN_RAISE(iol__corsane_str2txt_inds(st->lyrid, rest, &st->tinds, &st->num_tinds));
             continue;
         case 'L':
@@ -1011,6 +1058,10 @@ int iol__corsane_read_features(const char *path, int lyrid)
     st.ext = nullptr;
     st.ext_stale = false;
     st.file_size = 0;
+    std::memset(&st.fill, 0, sizeof st.fill);
+    st.atr_part_ok = false;
+    st.atr_vals.num_val = 0;
+    st.fntid = NULL_DID;
     GEN_RAISE(dml__data_job_resolve(lyrid, &st.jobid));
     dml_data_arg a = DML_ARG("job_atrid", &st.atrid);
     GEN_RAISE(dml__data_get(st.jobid, &a, 1));
@@ -1035,7 +1086,12 @@ int iol__corsane_read_features(const char *path, int lyrid)
     dml__data_get_track(&track);
     dml__data_set_track(0);
     int line_count = 0;
-    int status = read_lines(&st, &reader, &line_count, watch_num);
+    int status = dml__f_read_begin(lyrid, &st.fill);
+    if (status == E_OK)
+        status = read_lines(&st, &reader, &line_count, watch_num);
+    if (status == E_OK)
+        status = dml__f_read_end(&st.fill);
+    dml__f_read_free(&st.fill);
     dml__data_set_track(track);
     if (st.atr_nums)
         GEN_FREE(st.atr_nums);

@@ -239,6 +239,11 @@ const fail_case fail_cases[] = {
     {"contour_cut_inside_number", "S P 0\nOB 0 0 I\nOS 0.5 +", 3, 3},
     {"contour_cut_open", "S P 0\nOB 0 0 I\nOS 0.5 1", IOL_CORSANE_STATUS_FORMAT, 3},
     {"two_points_in_a_number", "$0 r10\nL 0 0 1.2.3 0 0 P 0\n", 3, 2},
+    /* a record the layer refuses (an arc whose radii differ by more than
+     * 5 mils) fails the read at its own line */
+    {"font_missing_after_one_found",
+     "T 0 0 standard P 0 0.1 0.1 1 'a' 0\nT 0 0 nofont P 0 0.1 0.1 1 'b' 0\n", DML_F_STATUS_FNT_MISSING, 2},
+    {"arc_radii_apart", "$0 r10\nL 0 0 1 0 0 P 0\nA 0 0 1 0 5 0 0 P 0 Y\nL 0 0 1 0 0 P 0\n", DML_F_STATUS_ARG, 3},
 };
 
 } // namespace
@@ -268,7 +273,8 @@ TEST_F(features_reads, numbers_match_the_runtime_parser)
 {
     const char *numbers[] = {"0.1", "1.0000005", "-3.14159265358979323846264338327950288419716939937510",
                              "12.345678912", ".5", "-.5", "+2.25", "0.00000005", "-0.00000015", "7.",
-                             "99.999999999999999999999999999", "0.000000000000000000000000000000015"};
+                             "99.999999999999999999999999999", "0.000000000000000000000000000000015",
+                             "000000000000000000012.5", "-0000000000000000000.25", "0000000000000099.0000001"};
     std::string text = "$0 r10\n";
     for (const char *n : numbers)
         text += std::string("L ") + n + " 0 0 0 0 P 0\n";
@@ -281,6 +287,30 @@ TEST_F(features_reads, numbers_match_the_runtime_parser)
         double u = v * 1000 * 10160;
         u = u >= 0 ? std::trunc(u + 0.5) : std::trunc(u - 0.5);
         EXPECT_EQ(f(i)->f.line.xs, (int32_t)u);
+    }
+}
+
+/* Coordinates at the bound: rounded half away from zero, a value whose
+ * rounding passes the bound is refused. */
+TEST_F(features_reads, coordinates_at_the_bound)
+{
+    const char *coords[] = {"100",           "-100",           "100.0000000491", "-100.0000000491",
+                            "100.0000000493", "-100.0000000493", "99.99999995",    "100.00000005"};
+    for (const char *c : coords) {
+        SCOPED_TRACE(c);
+        ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
+        double v = 0;
+        ASSERT_EQ(gen__str_to_num(c, &v, nullptr), E_OK);
+        double u = v * 1000 * 10160;
+        u = u >= 0 ? std::trunc(u + 0.5) : std::trunc(u - 0.5);
+        int status = read(std::string("$0 r10\nP ") + c + " 0 0 P 0 0\n");
+        if (std::fabs(u) > 1016000000.0) {
+            EXPECT_EQ(status, IOL_CORSANE_STATUS_FORMAT);
+            continue;
+        }
+        ASSERT_EQ(status, E_OK) << all_reports();
+        ASSERT_EQ(num_f(), 1);
+        EXPECT_EQ(f(0)->f.pad.x, (int32_t)u);
     }
 }
 
@@ -363,6 +393,59 @@ TEST_F(features_reads, long_lines_and_block_ends)
     ASSERT_EQ(num_f(), n);
     for (int i : {0, 1, 45000, 45001, n - 1})
         EXPECT_EQ(f(i)->f.line.xe, (int32_t)((i % 97 + 0.125) * 10160000)) << i;
+}
+
+/* A layer read whole ends as the same records appended one by one would
+ * leave it: limits, fast-find grid and every record's masks (a surface's
+ * contour too), however often the grid changes during the read. */
+TEST_F(features_reads, masks_as_one_by_one_appending)
+{
+    std::string text = "$0 r10\n$1 s20\n";
+    const double at[] = {0, 0.5, 3, 12, -20, 40, 60, -75, 90};
+    for (double x : at) {
+        char buf[512];
+        std::snprintf(buf, sizeof buf,
+                      "L %g %g %g %g 0 P 0\nP %g %g 1 P 0 0\nS P 0\nOB %g %g I\nOS %g %g\nOS %g %g\nOS %g %g\nOE\nSE\n"
+                      "T %g %g standard P 0 0.1 0.1 1 'x' 0\nA %g 0 %g 0 %g 0 0 P 0 Y\n",
+                      x, x / 2, x + 0.1, x / 2, x / 3, x, x, x, x + 0.2, x, x + 0.2, x + 0.2, x, x, x, -x, x + 1, x - 1,
+                      x);
+        text += buf;
+    }
+    text += "L 1 1 2 2 1 P 0\n";
+    ASSERT_EQ(read(text), E_OK) << all_reports();
+    ASSERT_EQ(num_f(), 9 * 5 + 1);
+
+    int ref = NULL_DID;
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_LYR, "ref", pcb, 0, &ref), E_OK);
+    for (int i = 0; i < num_f(); i++) {
+        int ind = -1;
+        ASSERT_EQ(dml__f_insert(ref, f(i), &ind, nullptr, 1), E_OK) << i;
+    }
+    const dml_lyr_struc *a = lyr(), *b = dml_table[ref].ptr.lyr;
+    auto same_box = [](const mat_limits_struc &p, const mat_limits_struc &q) {
+        return p.x_min == q.x_min && p.y_min == q.y_min && p.x_max == q.x_max && p.y_max == q.y_max;
+    };
+    EXPECT_TRUE(same_box(a->limits, b->limits));
+    EXPECT_TRUE(same_box(a->ff_limits, b->ff_limits));
+    EXPECT_EQ(a->x_ffb, b->x_ffb);
+    EXPECT_EQ(a->y_ffb, b->y_ffb);
+    const dml_f_struc *fa = DML_LYR_F(a), *fb = DML_LYR_F(b);
+    for (int i = 0; i < num_f(); i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(fa[i].x_mask, fb[i].x_mask);
+        EXPECT_EQ(fa[i].y_mask, fb[i].y_mask);
+        if (F_TYPE(&fa[i]) != DML_F_TYPE_SURFACE)
+            continue;
+        const mat_cont_struc *ca = F_SURFACE_CONT(&fa[i]), *cb = F_SURFACE_CONT(&fb[i]);
+        ASSERT_TRUE(C_LEGAL_CONT(ca) && C_LEGAL_CONT(cb));
+        ASSERT_EQ(C_HDR_NREC(ca), C_HDR_NREC(cb));
+        for (int k = 0; k < C_HDR_NREC(ca); k++)
+            if (C_TYPE(&ca[k]) == MAT_CONT_TYPE_LIM) {
+                EXPECT_EQ(ca[k].e.lim.xff, cb[k].e.lim.xff) << k;
+                EXPECT_EQ(ca[k].e.lim.yff, cb[k].e.lim.yff) << k;
+            }
+    }
+    dml__data_delete_no_record(ref);
 }
 
 TEST_F(features_reads, symbol_name_outside_the_job_is_refused)
@@ -449,6 +532,40 @@ TEST_F(features_reads, attributes_of_all_types)
         << all_reports();
 }
 
+/* Records of one attribute part: each gets its values, an option out of
+ * range is warned about for each record, and a part read again after the
+ * tables change takes the new tables. */
+TEST_F(features_reads, records_of_one_attribute_part)
+{
+    int o = add_def("class", DML_ATR_TYPE_OPT);
+    int i = add_def("count", DML_ATR_TYPE_INT);
+    ASSERT_EQ(dml__fatr_lyr_refresh(top), E_OK);
+    ASSERT_EQ(read("$0 r10\n@0 class\n@1 nothing\n"
+                   "P 0 0 0 P 0 0;0=9\nP 0 0 0 P 0 0;0=9\n"
+                   "L 0 0 1 0 0 P 0;0=2,1=3\nL 0 0 1 0 0 P 0;0=2,1=3\n"
+                   "@1 count\nL 0 0 1 0 0 P 0;0=2,1=3\n"),
+              E_OK)
+        << all_reports();
+    ASSERT_EQ(num_f(), 5);
+    for (int k : {2, 3}) {
+        SCOPED_TRACE(k);
+        dml_fatr_struc v = values(k);
+        ASSERT_EQ(v.num_val, 1);
+        EXPECT_EQ(v.val[0].atr_num, o);
+        EXPECT_EQ(v.val[0].u.o, 2);
+    }
+    EXPECT_EQ(values(0).num_val, 0);
+    EXPECT_EQ(values(1).num_val, 0);
+    EXPECT_EQ(count_reports(GEN_LOG_TYPE_WARNING, "Illegal option number 9 of \"class\" attribute for #1 in "), 1)
+        << all_reports();
+    EXPECT_EQ(count_reports(GEN_LOG_TYPE_WARNING, "Illegal option number 9 of \"class\" attribute for #2 in "), 1)
+        << all_reports();
+    dml_fatr_struc v4 = values(4);
+    ASSERT_EQ(v4.num_val, 2);
+    EXPECT_EQ(v4.val[1].atr_num, i);
+    EXPECT_EQ(v4.val[1].u.i, 3);
+}
+
 TEST_F(features_reads, attribute_table_errors)
 {
     add_def("drill_stop", DML_ATR_TYPE_BOL);
@@ -464,6 +581,15 @@ TEST_F(features_reads, attribute_table_errors)
         {"item_outside_table", "$0 r10\n@0 count\nL 0 0 1 0 0 P 0;1=3\n", IOL_CORSANE_STATUS_ARG},
         {"missing_equals", "$0 r10\n@0 count\nL 0 0 1 0 0 P 0;0\n", IOL_CORSANE_STATUS_ARG},
         {"text_without_amp", "$0 r10\n@0 count\n@1 drill_stop\nL 0 0 1 0 0 P 0;1,0=2\n", E_OK},
+        /* an item's "=" and value are its own: the next item's never stand in */
+        {"equals_only_in_next_item", "$0 r10\n@0 count\n@1 drill_stop\nL 0 0 1 0 0 P 0;0,1=2\n",
+         IOL_CORSANE_STATUS_ARG},
+        {"value_cut_at_comma", "$0 r10\n@0 count\n@1 drill_stop\nL 0 0 1 0 0 P 0;0=,1\n", 3},
+        {"value_blank_before_comma", "$0 r10\n@0 count\n@1 drill_stop\nL 0 0 1 0 0 P 0;0= \t,1\n", 3},
+        {"trailing_comma", "$0 r10\n@0 count\nL 0 0 1 0 0 P 0;0=1,\n", IOL_CORSANE_STATUS_ARG},
+        {"empty_part", "$0 r10\n@0 count\nL 0 0 1 0 0 P 0;\n", IOL_CORSANE_STATUS_ARG},
+        {"blank_item", "$0 r10\n@0 count\n@1 drill_stop\nL 0 0 1 0 0 P 0;1, ,0=2\n", IOL_CORSANE_STATUS_ARG},
+        {"spaces_around_items", "$0 r10\n@0 count\n@1 drill_stop\nL 0 0 1 0 0 P 0; 1 ,\t0 = 2 \n", E_OK},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.id);

@@ -1,0 +1,24 @@
+/* dml_fread.h (included from dml.h)
+ *     Appending a reader's records to an unread layer in file order. Each
+ *     record is validated and stored exactly as dml__f_add_raw does, but the
+ *     fast-find masks of the records already in the layer are set again only
+ *     once, by dml__f_read_end, instead of at every change of the layer's
+ *     fast-find grid; nothing is held per record meanwhile. Between dml__f_read_begin and dml__f_read_end or
+ *     dml__f_read_free the layer takes records only through dml__f_read_add.
+ * Statuses: those of dml__f_add_raw. */
+#ifndef JOX_DML_FREAD_H
+#define JOX_DML_FREAD_H
+
+/* A layer being filled by a reader. */
+struct dml_f_read_struc {
+    int32_t lyrid;
+    int32_t bulk;  /* 0: every record goes through dml__f_add_raw */
+    int32_t stale; /* the records below this index wait for their masks */
+};
+
+int dml__f_read_begin(int lyrid, dml_f_read_struc *rd);
+int dml__f_read_add(dml_f_read_struc *rd, dml_f_struc *f, int *f_ind_p);
+int dml__f_read_end(dml_f_read_struc *rd);
+void dml__f_read_free(dml_f_read_struc *rd);
+
+#endif
