@@ -1104,6 +1104,10 @@ int dml__eda_mark_cad_lyr(int lyrid);
 int dml__eda_free_comp_lyr(int lyrid);
 int dml__eda_get_eda(int edaid, dml_eda_struc **eda_p);
 int dml__eda_get_edaid(int stpid, int *edaid_p);
+/* The EDA record's net-attribute layer; until the EDA record is built, the one
+ * a test sets in dml_eda_standin_net_attr_lyrid (NULL_DID: none). */
+extern int dml_eda_standin_net_attr_lyrid;
+int dml__eda_net_attr_lyr(int edaid, int *lyrid_p);
 int dml__eda_set_comp_lyr(int edaid, int side, int lyrid);
 int dml__eda_get_comp_lyr_mode(int edaid, int mode, int side, int *lyrid_p);
 int dml__eda_get_f_comp_num(int lyrid, int f_ind, int *comp_num_p);
@@ -1230,10 +1234,9 @@ int dml__data_undo_free_tree(int id);
 int dml__data_val(int id, bool only_changed, int depth, bool include_temporary, int *bad_id_p);
 int dml__f_travel_step(int stpid, int flag);
 /* rule-set contents (none are read: the name is the entity's own), the job's
- * attribute-value check (passes), the net-attribute layer rows (none added) */
+ * attribute-value check (passes) */
 int dml__rset_get_name(int rsid, char *name_p);
 int dml__atr_job_check(int jobid);
-int dml__lst_add_net_attr_lyrs(int lstid);
 #define DML_STP_STATUS_NO_COL 48017 /* a step without a matrix column */
 
 /* dml_f: a surface resized by dx in width and dy in height (44023 when

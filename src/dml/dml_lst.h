@@ -301,6 +301,7 @@ int dml__lst_set_cell(int lstid, const dml_lst_elem *lst_elem);
 typedef int (*dml_lst_sort_rtn)(int lyrid);
 int dml__lst_fix_names(int lstid);
 int dml__lst_build(int jobid);
+int dml__lst_add_net_attr_lyrs(int jobid, int lstid);
 int dml__lst_sort_rows(int stpid, dml_lst_sort_rtn routine);
 
 #endif

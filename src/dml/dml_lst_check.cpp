@@ -1,7 +1,8 @@
 /* dml_lst_check.cpp
  *     Services on a job matrix as a whole: legal header names after a job
  *     is read, the check that the matrix and the job's steps and layers
- *     agree, and the stack-order sort of the layer rows. */
+ *     agree, the rows of the steps' net-attribute layers, and the
+ *     stack-order sort of the layer rows. */
 #include "dml.h"
 
 #include <algorithm>
@@ -230,6 +231,40 @@ static long dml_lst_sort_key_of(const dml_lst_lyr_struc *l, int row, int side)
     if (l->context == DML_LYR_CONTEXT_MISC)
         key += 1000000;
     return key;
+}
+
+/* dml__lst_add_net_attr_lyrs
+ *     Adds a default layer row for the net-attribute layer of every step
+ *     of the matrix that has EDA data, unless the matrix has a row of that
+ *     name. Temporary steps and steps without EDA data are passed over; a
+ *     column whose step entity is missing fails with 57001. */
+int dml__lst_add_net_attr_lyrs(int jobid, int lstid)
+{
+    GEN_ASSERT(IS_LST (lstid), DML_LST_STATUS_ARG);
+    for (int col = 1; col < DML_LST(lstid)->num_cols; col++) {
+        dml_lst_elem e;
+        GEN_RAISE(dml__lst_get_elem(lstid, 0, col, &e));
+        if (e.type != DML_LST_STP)
+            continue;
+        int32_t exists = 0;
+        int stpid = NULL_DID;
+        GEN_RAISE(dml__data_find(DML_ENT_TYPE_STP, e.u.stp.name, jobid, 0, &exists, &stpid));
+        GEN_ASSERT(exists, DML_LST_STATUS_ARG);
+        if (dml_table[stpid].temporary)
+            continue;
+        int edaid = NULL_DID, lyrid = NULL_DID;
+        GEN_RAISE(dml__eda_get_edaid(stpid, &edaid));
+        if (edaid == NULL_DID)
+            continue;
+        GEN_RAISE(dml__eda_net_attr_lyr(edaid, &lyrid));
+        if (lyrid == NULL_DID)
+            continue;
+        bool found = false;
+        GEN_RAISE(dml__lst_find_lyr(lstid, dml_table[lyrid].name, nullptr, &found));
+        if (!found)
+            GEN_RAISE(dml__lst_add_lyr(lstid, dml_table[lyrid].name));
+    }
+    return E_OK;
 }
 
 /* dml__lst_sort_rows

@@ -161,11 +161,25 @@ int dml__eda_get_cad_lyr(int lyrid, int *cad_lyr_p) { (void)lyrid; *cad_lyr_p = 
 int dml__eda_get_rlq_lyr(int lyrid, int *rlq_lyr_p) { (void)lyrid; *rlq_lyr_p = NULL_DID; return E_OK; }
 int dml__eda_mark_cad_lyr(int lyrid) { (void)lyrid; return E_OK; }
 int dml__eda_free_comp_lyr(int lyrid) { (void)lyrid; return E_OK; }
-int dml__eda_get_eda(int edaid, dml_eda_struc **eda_p) { (void)edaid, (void)eda_p; return 230001; }
+/* No EDA record is kept: an EDA entity gives none, any other id 230001. */
+int dml__eda_get_eda(int edaid, dml_eda_struc **eda_p)
+{
+    GEN_ASSERT(L_PTR (eda_p), 230001);
+    *eda_p = nullptr;
+    return IS_EDA(edaid) ? E_OK : 230001;
+}
 int dml__eda_get_edaid(int stpid, int *edaid_p)
 {
     GEN_ASSERT(L_PTR (edaid_p), 230001);
     *edaid_p = IS_GRP(stpid) && VALID_ID(dml_table[stpid].ptr.stp->edaid) ? dml_table[stpid].ptr.stp->edaid : NULL_DID;
+    return E_OK;
+}
+int dml_eda_standin_net_attr_lyrid = NULL_DID;
+int dml__eda_net_attr_lyr(int edaid, int *lyrid_p)
+{
+    GEN_ASSERT(L_PTR (lyrid_p), 230001);
+    (void)edaid;
+    *lyrid_p = dml_eda_standin_net_attr_lyrid;
     return E_OK;
 }
 int dml__eda_set_comp_lyr(int edaid, int side, int lyrid) { (void)edaid, (void)side, (void)lyrid; return E_OK; }
@@ -1402,13 +1416,6 @@ int dml__fglobal_delete(int lyrid, int mode, const ind_str *sel, int flag, int *
         GEN_RAISE(dml__f_delete(lyrid, ind, 1, 0, online));
         (*count_p)++;
     }
-    return E_OK;
-}
-
-/* dml_lst: no net-attribute layer rows are added. */
-int dml__lst_add_net_attr_lyrs(int lstid)
-{
-    (void)lstid;
     return E_OK;
 }
 

@@ -100,7 +100,7 @@ int iol__corsane_job_read(const char *name, const char *dir_path, bool read_all,
         const char *dbg = std::getenv("NSOMS_IQO_RERS");
         if (dbg && std::strcmp(dbg, "nsoms_iqo_rers") == 0) {
             GEN_RAISE(dml__data_get(jobid, &l, 1));
-            GEN_RAISE(dml__lst_add_net_attr_lyrs(lstid));
+            GEN_RAISE(dml__lst_add_net_attr_lyrs(jobid, lstid));
             GEN_RAISE(dml__data_change_reset(lstid, FALSE));
         }
         status = iol__corsane_read_attrlist(jobid);

@@ -138,3 +138,45 @@ TEST_F(DmlLst, sort_rows_puts_the_layers_in_stack_order)
     EXPECT_EQ(order()[7], "sp2") << "the caller's value comes before the name";
     expect_consistent();
 }
+
+/* A step with EDA data gets a row for its net-attribute layer, once; steps
+ * without EDA data and temporary steps add nothing. */
+TEST_F(DmlLstCheck, net_attribute_layers_get_their_rows_once)
+{
+    int eda = NULL_DID, net_lyr = NULL_DID;
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_EDA, "eda", pcb, 0, &eda), E_OK);
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_LYR, "net_attr", pcb, 1, &net_lyr), E_OK);
+    int rows = DML_LST(lst)->num_rows;
+    auto row_count = [&] {
+        int n = 0;
+        for (int r = 1; r < DML_LST(lst)->num_rows; r++)
+            n += DML_LST(lst)->elem[r][0].type == DML_LST_LYR;
+        return n;
+    };
+    int before = row_count();
+
+    ASSERT_EQ(dml__lst_add_net_attr_lyrs(job, lst), E_OK);
+    EXPECT_EQ(row_count(), before) << "an EDA record without net-attribute layer adds nothing";
+
+    dml_eda_standin_net_attr_lyrid = net_lyr;
+    ASSERT_EQ(dml__lst_add_net_attr_lyrs(job, lst), E_OK);
+    bool found = false;
+    ASSERT_EQ(dml__lst_find_lyr(lst, "net_attr", nullptr, &found), E_OK);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(row_count(), before + 1);
+    ASSERT_EQ(dml__lst_add_net_attr_lyrs(job, lst), E_OK);
+    EXPECT_EQ(row_count(), before + 1) << "a second call adds no second row";
+    EXPECT_GE(DML_LST(lst)->num_rows, rows);
+
+    dml_table[pcb].temporary = 1;
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_LYR, "net_attr2", pcb, 1, &net_lyr), E_OK);
+    dml_eda_standin_net_attr_lyrid = net_lyr;
+    ASSERT_EQ(dml__lst_add_net_attr_lyrs(job, lst), E_OK);
+    EXPECT_EQ(row_count(), before + 1) << "a temporary step is passed over";
+    dml_table[pcb].temporary = 0;
+    dml_eda_standin_net_attr_lyrid = NULL_DID;
+
+    ASSERT_EQ(dml__data_delete_no_record(panel), E_OK);
+    EXPECT_EQ(dml__lst_add_net_attr_lyrs(job, lst), DML_LST_STATUS_ARG) << "a column without its step";
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_STP, "panel", job, 0, &panel), E_OK);
+}
