@@ -6,7 +6,9 @@
  *     (a scroll view whose viewport holds a form). */
 #include "gui_qt_p.h"
 
+#include <QDir>
 #include <QMessageBox>
+#include <QPrinterInfo>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <algorithm>
@@ -138,6 +140,15 @@ int gui__qt_print_with_settings(void *h, const gui_qt_print_settings_struc *sett
     if (settings->to_file) {
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(QString::fromLocal8Bit(settings->file));
+    } else if (QPrinterInfo::availablePrinters().isEmpty()) {
+        /* No printer on this machine: the page goes to a PDF file, the
+         * settings' file when one is named, else jox-print.pdf at home. */
+        QString file = QString::fromLocal8Bit(settings->file);
+        if (file.isEmpty())
+            file = QDir::home().filePath("jox-print.pdf");
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(file);
+        gen__log_report("WARNING", "No printer found: printed to %s", file.toLocal8Bit().constData());
     }
     if (settings->paper < 0 || settings->paper > 8) {
         gen__log_report("ERROR", "%s", gen__nls_nlst(GEN_NLS_KEY("Chosen paper size is not supported")));

@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QKeyEvent>
+#include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <cstring>
 
@@ -107,6 +108,24 @@ TEST_F(PagePrint, forced_orientation_and_unknown_paper)
     EXPECT_TRUE(cap.has("ERROR|Chosen paper size is not supported"));
     EXPECT_FALSE(QFile::exists(none));
     EXPECT_EQ(std::memcmp(&before, gui_page_print_options(), sizeof(before)), 0);
+}
+
+/* Without a printer, printing to a printer writes the page into a PDF file
+ * at home and says where. */
+TEST_F(PagePrint, without_a_printer_the_page_goes_to_a_pdf_file_at_home)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "this machine has a printer";
+    QTemporaryDir home;
+    const QByteArray old_home = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    report_capture cap;
+    const int st = gui__page_print_ex(pd, 0, 0, "", nullptr, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0);
+    qputenv("HOME", old_home);
+    ASSERT_EQ(st, 0);
+    const QString path = QDir(home.path()).filePath("jox-print.pdf");
+    EXPECT_TRUE(fileBytes(path).startsWith("%PDF-"));
+    EXPECT_TRUE(cap.has("WARNING|No printer found: printed to " + path.toStdString())) << cap.all();
 }
 
 TEST_F(PagePrint, control_p_previews_the_focused_widget)
