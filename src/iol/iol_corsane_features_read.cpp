@@ -43,6 +43,12 @@ struct iol_fsym_entry {
     int32_t sym;
 };
 
+/* The blocks a reader keeps from surface to surface. */
+struct iol_contour_spares {
+    mat_poly_struc *poly;
+    mat_cont_struc *cont;
+};
+
 /* The state of one file being read. */
 struct iol_read_state {
     const char *path;
@@ -68,6 +74,8 @@ struct iol_read_state {
     /* the last font found */
     std::string font;
     int fntid;
+    /* the polygon and contour blocks reused by every surface */
+    iol_contour_spares spares;
 };
 
 /* The block buffer, grown as needed and kept from file to file. */
@@ -544,11 +552,22 @@ int add_edge(mat_poly_struc **poly, mat_point_struc *cur, const int32_t *v, bool
     return E_OK;
 }
 
-/* Ends an open polygon: drops it when it is tiny, else appends it. */
-int end_polygon(mat_poly_struc **poly_p, bool hole, mat_cont_struc **cont_p)
+/* Ends an open polygon: drops it when it is tiny, else appends it. The
+ * polygon is released, or with spare_p kept there to be used again. */
+int end_polygon(mat_poly_struc **poly_p, bool hole, mat_cont_struc **cont_p, mat_poly_struc **spare_p)
 {
     mat_poly_struc *poly = *poly_p;
     *poly_p = nullptr;
+    struct keep_or_free {
+        mat_poly_struc *poly, **spare_p;
+        ~keep_or_free()
+        {
+            if (spare_p)
+                *spare_p = poly;
+            else
+                mat__poly_free(poly);
+        }
+    } release = {poly, spare_p};
     int nedge = 0;
     int status = mat__poly_remove_small_segs(poly);
     if (status == E_OK)
@@ -566,7 +585,6 @@ int end_polygon(mat_poly_struc **poly_p, bool hole, mat_cont_struc **cont_p)
         if (status == E_OK && (is_island != 0) == hole)
             status = mat__poly_reverse(poly);
         if (status != E_OK) {
-            mat__poly_free(poly);
             GEN_TRACE();
             return status;
         }
@@ -574,12 +592,10 @@ int end_polygon(mat_poly_struc **poly_p, bool hole, mat_cont_struc **cont_p)
     if (keep) {
         status = mat__cont_add_poly(poly, cont_p);
         if (status != E_OK) {
-            mat__poly_free(poly);
             GEN_TRACE();
             return status;
         }
     }
-    mat__poly_free(poly);
     return E_OK;
 }
 
@@ -617,14 +633,52 @@ int iol__corsane_quoted_text(const char *str, char *text, const char **new_str_p
 namespace
 {
 
-/* A contour being built from its lines. */
+/* A contour being built from its lines. With reuse set the polygon and
+ * the contour are kept in spare_poly and spare_cont when they end and are
+ * used again (the caller gets an exact copy of the contour and releases the
+ * spares); else each contour and polygon is a block of its own. */
 struct iol_contour_build {
     int units;
     mat_cont_struc *cont;
     mat_poly_struc *poly;
     bool hole;
     mat_point_struc cur;
+    bool reuse;
+    mat_poly_struc *spare_poly;
+    mat_cont_struc *spare_cont;
 };
+
+/* An empty polygon in the block of a spare one, as mat__poly_alloc leaves it. */
+mat_poly_struc *reset_poly(mat_poly_struc *poly)
+{
+    int nalloc = poly[0].e.poly.nalloc;
+    std::memset(poly, 0, sizeof(mat_cont_struc) * 2);
+    C_SET_TYPE(&poly[0], MAT_CONT_TYPE_POLY);
+    poly[0].e.poly.nedge = 0;
+    poly[0].e.poly.nalloc = nalloc;
+    poly[0].e.poly.ntop = -1;
+    poly[0].e.poly.ytop = -MAXINT;
+    poly[0].e.poly.next_isl = -1;
+    poly[0].e.poly.flags = MAT_POLY_ISLAND;
+    C_SET_TYPE(&poly[1], MAT_CONT_TYPE_LIM);
+    poly[1].e.lim.box = MAT_LIMITS_EMPTY_INIT;
+    return poly;
+}
+
+/* An empty contour in the block of a spare one, as mat__cont_alloc leaves it. */
+mat_cont_struc *reset_cont(mat_cont_struc *cont)
+{
+    mat__cont_forget(cont);
+    int nalloc = cont[0].e.hdr.nalloc;
+    std::memset(cont, 0, sizeof(mat_cont_struc) * 2);
+    C_SET_TYPE(&cont[0], MAT_CONT_TYPE_HDR);
+    cont[0].e.hdr.nrec = MAT_CONT_CONT_HDR_NUM;
+    cont[0].e.hdr.nalloc = nalloc;
+    cont[0].e.hdr.h_ind_id = NO_HOLE_IND;
+    C_SET_TYPE(&cont[1], MAT_CONT_TYPE_LIM);
+    cont[1].e.lim.box = MAT_LIMITS_EMPTY_INIT;
+    return cont;
+}
 
 /* One contour line, trimmed; *end_p set for the line that ends the contour. */
 int contour_line(iol_contour_build *b, const char *line, bool *end_p)
@@ -648,9 +702,18 @@ int contour_line(iol_contour_build *b, const char *line, bool *end_p)
         GEN_RAISE(next_coord(&p, b->units, &y));
         char w = next_char(&p);
         b->hole = w == 'h' || w == 'H';
-        if (!b->cont)
+        if (!b->cont && b->spare_cont) {
+            b->cont = reset_cont(b->spare_cont);
+            b->spare_cont = nullptr;
+        } else if (!b->cont) {
             GEN_RAISE(mat__cont_alloc(10, &b->cont, __FILE__, __LINE__));
-        GEN_RAISE(mat__poly_alloc(10, &b->poly, __FILE__, __LINE__));
+        }
+        if (b->spare_poly) {
+            b->poly = reset_poly(b->spare_poly);
+            b->spare_poly = nullptr;
+        } else {
+            GEN_RAISE(mat__poly_alloc(10, &b->poly, __FILE__, __LINE__));
+        }
         b->cur = {x, y};
     } else if (kind == 'S' || kind == 'C') {
         if (!b->poly) {
@@ -668,7 +731,7 @@ int contour_line(iol_contour_build *b, const char *line, bool *end_p)
             GEN_TRACE();
             return IOL_CORSANE_STATUS_FORMAT;
         }
-        GEN_RAISE(end_polygon(&b->poly, b->hole, &b->cont));
+        GEN_RAISE(end_polygon(&b->poly, b->hole, &b->cont, b->reuse ? &b->spare_poly : nullptr));
     }
     return E_OK;
 }
@@ -681,9 +744,23 @@ int contour_finish(iol_contour_build *b, int status, mat_cont_struc **contour_p)
         GEN_TRACE();
         status = IOL_CORSANE_STATUS_FORMAT;
     }
-    if (b->poly)
+    if (b->poly && b->reuse && !b->spare_poly)
+        b->spare_poly = b->poly;
+    else if (b->poly)
         mat__poly_free(b->poly);
     b->poly = nullptr;
+    if (b->reuse && b->cont) {
+        /* the caller gets an exact copy; the block stays for the next contour */
+        mat_cont_struc *cont = b->cont;
+        b->cont = nullptr;
+        if (!b->spare_cont)
+            b->spare_cont = cont;
+        else
+            mat__cont_free(cont);
+        if (status == E_OK)
+            status = mat__cont_dup(b->spare_cont, contour_p, __FILE__, __LINE__);
+        return status;
+    }
     if (status != E_OK) {
         if (b->cont)
             mat__cont_free(b->cont);
@@ -708,11 +785,13 @@ bool contour_take(iol_contour_build *b, char *line, int *line_count_p, int *stat
     return *status_p != E_OK || end;
 }
 
-/* The contour lines after an S record, walked in place. */
-int rec_parse_lines(iol_line_reader *r, int units, int *line_count_p, mat_cont_struc **contour_p)
+/* The contour lines after an S record, walked in place; the polygon and
+ * contour blocks are taken from and left in spares. */
+int rec_parse_lines(iol_line_reader *r, int units, int *line_count_p, iol_contour_spares *spares,
+                    mat_cont_struc **contour_p)
 {
     *contour_p = nullptr;
-    iol_contour_build b = {units, nullptr, nullptr, false, {0, 0}};
+    iol_contour_build b = {units, nullptr, nullptr, false, {0, 0}, true, spares->poly, spares->cont};
     int status = E_OK;
     for (;;) {
         char *line = nullptr;
@@ -725,7 +804,10 @@ int rec_parse_lines(iol_line_reader *r, int units, int *line_count_p, mat_cont_s
         if (contour_take(&b, line, line_count_p, &status))
             break;
     }
-    GEN_RAISE(contour_finish(&b, status, contour_p));
+    status = contour_finish(&b, status, contour_p);
+    spares->poly = b.spare_poly;
+    spares->cont = b.spare_cont;
+    GEN_RAISE(status);
     return E_OK;
 }
 
@@ -739,7 +821,7 @@ int iol__corsane_rec_parse(FILE *fp, int units, int *line_count_p, mat_cont_stru
 {
     GEN_ASSERT(L_PTR (fp) && L_PTR (line_count_p) && L_PTR (contour_p), IOL_CORSANE_STATUS_ARG);
     *contour_p = nullptr;
-    iol_contour_build b = {units, nullptr, nullptr, false, {0, 0}};
+    iol_contour_build b = {units, nullptr, nullptr, false, {0, 0}, false, nullptr, nullptr};
     char line[IOL_MAX_CONTOUR_LINE + 2];
     int status = E_OK;
     for (;;) {
@@ -770,7 +852,7 @@ int read_surface_rec(iol_read_state *st, const char *rest, iol_line_reader *r, i
     int dcode = 0;
     GEN_RAISE(next_int(&p, &dcode));
     mat_cont_struc *cont = nullptr;
-    GEN_RAISE(rec_parse_lines(r, st->units, line_count_p, &cont));
+    GEN_RAISE(rec_parse_lines(r, st->units, line_count_p, &st->spares, &cont));
     if (!cont) {
         GEN_TRACE();
         return IOL_CORSANE_STATUS_FORMAT;
@@ -1062,6 +1144,7 @@ int iol__corsane_read_features(const char *path, int lyrid)
     st.atr_part_ok = false;
     st.atr_vals.num_val = 0;
     st.fntid = NULL_DID;
+    st.spares = {nullptr, nullptr};
     GEN_RAISE(dml__data_job_resolve(lyrid, &st.jobid));
     dml_data_arg a = DML_ARG("job_atrid", &st.atrid);
     GEN_RAISE(dml__data_get(st.jobid, &a, 1));
@@ -1099,6 +1182,8 @@ int iol__corsane_read_features(const char *path, int lyrid)
         GEN_FREE(st.tinds);
     if (st.ext)
         GEN_FREE(st.ext);
+    mat__poly_free(st.spares.poly);
+    mat__cont_free(st.spares.cont);
     if (status != E_OK) {
         if (dml__f_lyr_clear(lyrid) != E_OK)
             gen__log_report("INTERNAL", "(dml__f_lyr_clear (lyrid) == 0) at %s %d\n", __FILE__, __LINE__);
