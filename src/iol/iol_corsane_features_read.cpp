@@ -648,10 +648,13 @@ struct iol_contour_build {
     mat_cont_struc *spare_cont;
 };
 
-/* An empty polygon in the block of a spare one, as mat__poly_alloc leaves it. */
+/* An empty polygon in the block of a spare one, as mat__poly_alloc(10)
+ * leaves it: the block holds at least that many records, and a polygon
+ * that needs more grows it as a new one would, so its records (the count
+ * of records allocated among them) are those of a new one. */
 mat_poly_struc *reset_poly(mat_poly_struc *poly)
 {
-    int nalloc = poly[0].e.poly.nalloc;
+    int nalloc = 10;
     std::memset(poly, 0, sizeof(mat_cont_struc) * 2);
     C_SET_TYPE(&poly[0], MAT_CONT_TYPE_POLY);
     poly[0].e.poly.nedge = 0;
