@@ -43,10 +43,16 @@ struct iol_fsym_entry {
     int32_t sym;
 };
 
-/* The blocks a reader keeps from surface to surface. */
+/* The blocks a reader keeps from surface to surface, and an empty polygon
+ * and contour as a new block of ten records starts, copied into a spare to
+ * use it again: a spare holds at least that many records, and whatever
+ * needs more grows it as it would grow a new block, so the records built in
+ * it are those a new block would hold. */
 struct iol_contour_spares {
     mat_poly_struc *poly;
     mat_cont_struc *cont;
+    mat_poly_struc *empty_poly;
+    mat_cont_struc *empty_cont;
 };
 
 /* The state of one file being read. */
@@ -633,55 +639,18 @@ int iol__corsane_quoted_text(const char *str, char *text, const char **new_str_p
 namespace
 {
 
-/* A contour being built from its lines. With reuse set the polygon and
- * the contour are kept in spare_poly and spare_cont when they end and are
- * used again (the caller gets an exact copy of the contour and releases the
- * spares); else each contour and polygon is a block of its own. */
+/* A contour being built from its lines. With spares the polygon and the
+ * contour blocks are kept there when they end and used again (the caller
+ * gets an exact copy of the contour); else each contour and polygon is a
+ * block of its own. */
 struct iol_contour_build {
     int units;
     mat_cont_struc *cont;
     mat_poly_struc *poly;
     bool hole;
     mat_point_struc cur;
-    bool reuse;
-    mat_poly_struc *spare_poly;
-    mat_cont_struc *spare_cont;
+    iol_contour_spares *spares;
 };
-
-/* An empty polygon in the block of a spare one, as mat__poly_alloc(10)
- * leaves it: the block holds at least that many records, and a polygon
- * that needs more grows it as a new one would, so its records (the count
- * of records allocated among them) are those of a new one. */
-mat_poly_struc *reset_poly(mat_poly_struc *poly)
-{
-    int nalloc = 10;
-    std::memset(poly, 0, sizeof(mat_cont_struc) * 2);
-    C_SET_TYPE(&poly[0], MAT_CONT_TYPE_POLY);
-    poly[0].e.poly.nedge = 0;
-    poly[0].e.poly.nalloc = nalloc;
-    poly[0].e.poly.ntop = -1;
-    poly[0].e.poly.ytop = -MAXINT;
-    poly[0].e.poly.next_isl = -1;
-    poly[0].e.poly.flags = MAT_POLY_ISLAND;
-    C_SET_TYPE(&poly[1], MAT_CONT_TYPE_LIM);
-    poly[1].e.lim.box = MAT_LIMITS_EMPTY_INIT;
-    return poly;
-}
-
-/* An empty contour in the block of a spare one, as mat__cont_alloc leaves it. */
-mat_cont_struc *reset_cont(mat_cont_struc *cont)
-{
-    mat__cont_forget(cont);
-    int nalloc = cont[0].e.hdr.nalloc;
-    std::memset(cont, 0, sizeof(mat_cont_struc) * 2);
-    C_SET_TYPE(&cont[0], MAT_CONT_TYPE_HDR);
-    cont[0].e.hdr.nrec = MAT_CONT_CONT_HDR_NUM;
-    cont[0].e.hdr.nalloc = nalloc;
-    cont[0].e.hdr.h_ind_id = NO_HOLE_IND;
-    C_SET_TYPE(&cont[1], MAT_CONT_TYPE_LIM);
-    cont[1].e.lim.box = MAT_LIMITS_EMPTY_INIT;
-    return cont;
-}
 
 /* One contour line, trimmed; *end_p set for the line that ends the contour. */
 int contour_line(iol_contour_build *b, const char *line, bool *end_p)
@@ -705,15 +674,19 @@ int contour_line(iol_contour_build *b, const char *line, bool *end_p)
         GEN_RAISE(next_coord(&p, b->units, &y));
         char w = next_char(&p);
         b->hole = w == 'h' || w == 'H';
-        if (!b->cont && b->spare_cont) {
-            b->cont = reset_cont(b->spare_cont);
-            b->spare_cont = nullptr;
+        iol_contour_spares *sp = b->spares;
+        if (!b->cont && sp && sp->cont) {
+            b->cont = sp->cont;
+            sp->cont = nullptr;
+            mat__cont_forget(b->cont);
+            std::memcpy(b->cont, sp->empty_cont, 2 * sizeof(mat_cont_struc));
         } else if (!b->cont) {
             GEN_RAISE(mat__cont_alloc(10, &b->cont, __FILE__, __LINE__));
         }
-        if (b->spare_poly) {
-            b->poly = reset_poly(b->spare_poly);
-            b->spare_poly = nullptr;
+        if (sp && sp->poly) {
+            b->poly = sp->poly;
+            sp->poly = nullptr;
+            std::memcpy(b->poly, sp->empty_poly, 2 * sizeof(mat_cont_struc));
         } else {
             GEN_RAISE(mat__poly_alloc(10, &b->poly, __FILE__, __LINE__));
         }
@@ -734,7 +707,7 @@ int contour_line(iol_contour_build *b, const char *line, bool *end_p)
             GEN_TRACE();
             return IOL_CORSANE_STATUS_FORMAT;
         }
-        GEN_RAISE(end_polygon(&b->poly, b->hole, &b->cont, b->reuse ? &b->spare_poly : nullptr));
+        GEN_RAISE(end_polygon(&b->poly, b->hole, &b->cont, b->spares ? &b->spares->poly : nullptr));
     }
     return E_OK;
 }
@@ -747,21 +720,22 @@ int contour_finish(iol_contour_build *b, int status, mat_cont_struc **contour_p)
         GEN_TRACE();
         status = IOL_CORSANE_STATUS_FORMAT;
     }
-    if (b->poly && b->reuse && !b->spare_poly)
-        b->spare_poly = b->poly;
+    iol_contour_spares *sp = b->spares;
+    if (b->poly && sp && !sp->poly)
+        sp->poly = b->poly;
     else if (b->poly)
         mat__poly_free(b->poly);
     b->poly = nullptr;
-    if (b->reuse && b->cont) {
+    if (sp && b->cont) {
         /* the caller gets an exact copy; the block stays for the next contour */
         mat_cont_struc *cont = b->cont;
         b->cont = nullptr;
-        if (!b->spare_cont)
-            b->spare_cont = cont;
+        if (!sp->cont)
+            sp->cont = cont;
         else
             mat__cont_free(cont);
         if (status == E_OK)
-            status = mat__cont_dup(b->spare_cont, contour_p, __FILE__, __LINE__);
+            status = mat__cont_dup(sp->cont, contour_p, __FILE__, __LINE__);
         return status;
     }
     if (status != E_OK) {
@@ -794,7 +768,11 @@ int rec_parse_lines(iol_line_reader *r, int units, int *line_count_p, iol_contou
                     mat_cont_struc **contour_p)
 {
     *contour_p = nullptr;
-    iol_contour_build b = {units, nullptr, nullptr, false, {0, 0}, true, spares->poly, spares->cont};
+    if (!spares->empty_poly)
+        GEN_RAISE(mat__poly_alloc(10, &spares->empty_poly, __FILE__, __LINE__));
+    if (!spares->empty_cont)
+        GEN_RAISE(mat__cont_alloc(10, &spares->empty_cont, __FILE__, __LINE__));
+    iol_contour_build b = {units, nullptr, nullptr, false, {0, 0}, spares};
     int status = E_OK;
     for (;;) {
         char *line = nullptr;
@@ -807,10 +785,7 @@ int rec_parse_lines(iol_line_reader *r, int units, int *line_count_p, iol_contou
         if (contour_take(&b, line, line_count_p, &status))
             break;
     }
-    status = contour_finish(&b, status, contour_p);
-    spares->poly = b.spare_poly;
-    spares->cont = b.spare_cont;
-    GEN_RAISE(status);
+    GEN_RAISE(contour_finish(&b, status, contour_p));
     return E_OK;
 }
 
@@ -824,7 +799,7 @@ int iol__corsane_rec_parse(FILE *fp, int units, int *line_count_p, mat_cont_stru
 {
     GEN_ASSERT(L_PTR (fp) && L_PTR (line_count_p) && L_PTR (contour_p), IOL_CORSANE_STATUS_ARG);
     *contour_p = nullptr;
-    iol_contour_build b = {units, nullptr, nullptr, false, {0, 0}, false, nullptr, nullptr};
+    iol_contour_build b = {units, nullptr, nullptr, false, {0, 0}, nullptr};
     char line[IOL_MAX_CONTOUR_LINE + 2];
     int status = E_OK;
     for (;;) {
@@ -1147,7 +1122,7 @@ int iol__corsane_read_features(const char *path, int lyrid)
     st.atr_part_ok = false;
     st.atr_vals.num_val = 0;
     st.fntid = NULL_DID;
-    st.spares = {nullptr, nullptr};
+    st.spares = {nullptr, nullptr, nullptr, nullptr};
     GEN_RAISE(dml__data_job_resolve(lyrid, &st.jobid));
     dml_data_arg a = DML_ARG("job_atrid", &st.atrid);
     GEN_RAISE(dml__data_get(st.jobid, &a, 1));
@@ -1187,6 +1162,8 @@ int iol__corsane_read_features(const char *path, int lyrid)
         GEN_FREE(st.ext);
     mat__poly_free(st.spares.poly);
     mat__cont_free(st.spares.cont);
+    mat__poly_free(st.spares.empty_poly);
+    mat__cont_free(st.spares.empty_cont);
     if (status != E_OK) {
         if (dml__f_lyr_clear(lyrid) != E_OK)
             gen__log_report("INTERNAL", "(dml__f_lyr_clear (lyrid) == 0) at %s %d\n", __FILE__, __LINE__);
