@@ -327,6 +327,31 @@ int dml__f_text_freeze(dml_f_struc *f)
 
 /* ---- Stroking ---- */
 
+/* The string of a text in a string mode, copied only where it must be: the
+ * stored one in mode 1, for a text without a layer, or when it holds no
+ * field marker ("$$", "$#") and is well within the expander's length, as
+ * expanding then gives the same characters; else the expanded string, left
+ * in *owned_p for the caller to free. */
+static int dml_fnt_text_str(const dml_f_struc *f, int mode, const char **str_p, char **owned_p)
+{
+    GEN_ASSERT(F_TYPE (f) == DML_F_TYPE_TEXT, DML_F_STATUS_ARG);
+    const char *str = F_TEXT_STR(f);
+    GEN_ASSERT(L_PTR (str), DML_F_STATUS_ARG);
+    *str_p = str;
+    *owned_p = nullptr;
+    if (mode == 1 || f->sym <= 0)
+        return E_OK;
+    size_t n = 0;
+    for (; str[n]; n++)
+        if (str[n] == '$' && (str[n + 1] == '$' || str[n + 1] == '#'))
+            break;
+    if (!str[n] && n < 256)
+        return E_OK;
+    GEN_RAISE(dml__f_text_expand(f, str, f->sym, 0, owned_p));
+    *str_p = *owned_p;
+    return E_OK;
+}
+
 /* The transform that places a text's strokes: its position, orientation,
  * mirror and polarity. */
 static void dml_fnt_place(const dml_f_struc *f, mat_trans_struc *t)
@@ -394,11 +419,12 @@ int dml__f_text_to_lines(const dml_f_struc *f, int mode, dml_f_struc **bf, int *
     int gap = (int)((double)xsize / fnt->fnt_xsize * fnt->fnt_offset);
     long long pitch = (long long)xsize + gap;
 
-    char *str = nullptr;
-    GEN_RAISE(dml__f_text_get_str(f, mode, 0, &str));
-    if (!str || !*str) {
-        if (str)
-            GEN_FREE(str);
+    const char *str = nullptr;
+    char *owned = nullptr;
+    GEN_RAISE(dml_fnt_text_str(f, mode, &str, &owned));
+    if (!*str) {
+        if (owned)
+            GEN_FREE(owned);
         return E_OK;
     }
     int first = 0, found = 0;
@@ -412,7 +438,8 @@ int dml__f_text_to_lines(const dml_f_struc *f, int mode, dml_f_struc **bf, int *
             n += fnt->chars[c].num_f;
     }
     if (status != E_OK || !found || n == 0) {
-        GEN_FREE(str);
+        if (owned)
+            GEN_FREE(owned);
         return status;
     }
     /* A font without "M" lays out versioned texts by their first character. */
@@ -444,7 +471,8 @@ int dml__f_text_to_lines(const dml_f_struc *f, int mode, dml_f_struc **bf, int *
                 status = dml__f_transform(g, &place);
         }
     }
-    GEN_FREE(str);
+    if (owned)
+        GEN_FREE(owned);
     if (status == E_OK && m != n)
         status = DML_F_STATUS_ARG;
     if (status != E_OK) {
@@ -492,10 +520,12 @@ int dml__f_text_limits(const dml_f_struc *f, int mode, mat_limits_struc *limits)
         return E_OK;
     case 2: {
         GEN_RAISE(dml__f_text_limits_one(f, 1, limits));
-        char *expanded = nullptr;
-        GEN_RAISE(dml__f_text_get_str(f, 0, 0, &expanded));
+        const char *expanded = nullptr;
+        char *owned = nullptr;
+        GEN_RAISE(dml_fnt_text_str(f, 0, &expanded, &owned));
         bool differs = std::strcmp(expanded, F_TEXT_STR(f)) != 0;
-        GEN_FREE(expanded);
+        if (owned)
+            GEN_FREE(owned);
         if (differs) {
             mat_limits_struc b;
             GEN_RAISE(dml__f_text_limits_one(f, 0, &b));

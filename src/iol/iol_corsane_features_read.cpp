@@ -43,6 +43,18 @@ struct iol_fsym_entry {
     int32_t sym;
 };
 
+/* The blocks a reader keeps from surface to surface, and an empty polygon
+ * and contour as a new block of ten records starts, copied into a spare to
+ * use it again: a spare holds at least that many records, and whatever
+ * needs more grows it as it would grow a new block, so the records built in
+ * it are those a new block would hold. */
+struct iol_contour_spares {
+    mat_poly_struc *poly;
+    mat_cont_struc *cont;
+    mat_poly_struc *empty_poly;
+    mat_cont_struc *empty_cont;
+};
+
 /* The state of one file being read. */
 struct iol_read_state {
     const char *path;
@@ -68,6 +80,8 @@ struct iol_read_state {
     /* the last font found */
     std::string font;
     int fntid;
+    /* the polygon and contour blocks reused by every surface */
+    iol_contour_spares spares;
 };
 
 /* The block buffer, grown as needed and kept from file to file. */
@@ -544,11 +558,22 @@ int add_edge(mat_poly_struc **poly, mat_point_struc *cur, const int32_t *v, bool
     return E_OK;
 }
 
-/* Ends an open polygon: drops it when it is tiny, else appends it. */
-int end_polygon(mat_poly_struc **poly_p, bool hole, mat_cont_struc **cont_p)
+/* Ends an open polygon: drops it when it is tiny, else appends it. The
+ * polygon is released, or with spare_p kept there to be used again. */
+int end_polygon(mat_poly_struc **poly_p, bool hole, mat_cont_struc **cont_p, mat_poly_struc **spare_p)
 {
     mat_poly_struc *poly = *poly_p;
     *poly_p = nullptr;
+    struct keep_or_free {
+        mat_poly_struc *poly, **spare_p;
+        ~keep_or_free()
+        {
+            if (spare_p)
+                *spare_p = poly;
+            else
+                mat__poly_free(poly);
+        }
+    } release = {poly, spare_p};
     int nedge = 0;
     int status = mat__poly_remove_small_segs(poly);
     if (status == E_OK)
@@ -566,7 +591,6 @@ int end_polygon(mat_poly_struc **poly_p, bool hole, mat_cont_struc **cont_p)
         if (status == E_OK && (is_island != 0) == hole)
             status = mat__poly_reverse(poly);
         if (status != E_OK) {
-            mat__poly_free(poly);
             GEN_TRACE();
             return status;
         }
@@ -574,12 +598,10 @@ int end_polygon(mat_poly_struc **poly_p, bool hole, mat_cont_struc **cont_p)
     if (keep) {
         status = mat__cont_add_poly(poly, cont_p);
         if (status != E_OK) {
-            mat__poly_free(poly);
             GEN_TRACE();
             return status;
         }
     }
-    mat__poly_free(poly);
     return E_OK;
 }
 
@@ -617,13 +639,17 @@ int iol__corsane_quoted_text(const char *str, char *text, const char **new_str_p
 namespace
 {
 
-/* A contour being built from its lines. */
+/* A contour being built from its lines. With spares the polygon and the
+ * contour blocks are kept there when they end and used again (the caller
+ * gets an exact copy of the contour); else each contour and polygon is a
+ * block of its own. */
 struct iol_contour_build {
     int units;
     mat_cont_struc *cont;
     mat_poly_struc *poly;
     bool hole;
     mat_point_struc cur;
+    iol_contour_spares *spares;
 };
 
 /* One contour line, trimmed; *end_p set for the line that ends the contour. */
@@ -648,9 +674,22 @@ int contour_line(iol_contour_build *b, const char *line, bool *end_p)
         GEN_RAISE(next_coord(&p, b->units, &y));
         char w = next_char(&p);
         b->hole = w == 'h' || w == 'H';
-        if (!b->cont)
+        iol_contour_spares *sp = b->spares;
+        if (!b->cont && sp && sp->cont) {
+            b->cont = sp->cont;
+            sp->cont = nullptr;
+            mat__cont_forget(b->cont);
+            std::memcpy(b->cont, sp->empty_cont, 2 * sizeof(mat_cont_struc));
+        } else if (!b->cont) {
             GEN_RAISE(mat__cont_alloc(10, &b->cont, __FILE__, __LINE__));
-        GEN_RAISE(mat__poly_alloc(10, &b->poly, __FILE__, __LINE__));
+        }
+        if (sp && sp->poly) {
+            b->poly = sp->poly;
+            sp->poly = nullptr;
+            std::memcpy(b->poly, sp->empty_poly, 2 * sizeof(mat_cont_struc));
+        } else {
+            GEN_RAISE(mat__poly_alloc(10, &b->poly, __FILE__, __LINE__));
+        }
         b->cur = {x, y};
     } else if (kind == 'S' || kind == 'C') {
         if (!b->poly) {
@@ -668,7 +707,7 @@ int contour_line(iol_contour_build *b, const char *line, bool *end_p)
             GEN_TRACE();
             return IOL_CORSANE_STATUS_FORMAT;
         }
-        GEN_RAISE(end_polygon(&b->poly, b->hole, &b->cont));
+        GEN_RAISE(end_polygon(&b->poly, b->hole, &b->cont, b->spares ? &b->spares->poly : nullptr));
     }
     return E_OK;
 }
@@ -681,9 +720,24 @@ int contour_finish(iol_contour_build *b, int status, mat_cont_struc **contour_p)
         GEN_TRACE();
         status = IOL_CORSANE_STATUS_FORMAT;
     }
-    if (b->poly)
+    iol_contour_spares *sp = b->spares;
+    if (b->poly && sp && !sp->poly)
+        sp->poly = b->poly;
+    else if (b->poly)
         mat__poly_free(b->poly);
     b->poly = nullptr;
+    if (sp && b->cont) {
+        /* the caller gets an exact copy; the block stays for the next contour */
+        mat_cont_struc *cont = b->cont;
+        b->cont = nullptr;
+        if (!sp->cont)
+            sp->cont = cont;
+        else
+            mat__cont_free(cont);
+        if (status == E_OK)
+            status = mat__cont_dup(sp->cont, contour_p, __FILE__, __LINE__);
+        return status;
+    }
     if (status != E_OK) {
         if (b->cont)
             mat__cont_free(b->cont);
@@ -708,11 +762,17 @@ bool contour_take(iol_contour_build *b, char *line, int *line_count_p, int *stat
     return *status_p != E_OK || end;
 }
 
-/* The contour lines after an S record, walked in place. */
-int rec_parse_lines(iol_line_reader *r, int units, int *line_count_p, mat_cont_struc **contour_p)
+/* The contour lines after an S record, walked in place; the polygon and
+ * contour blocks are taken from and left in spares. */
+int rec_parse_lines(iol_line_reader *r, int units, int *line_count_p, iol_contour_spares *spares,
+                    mat_cont_struc **contour_p)
 {
     *contour_p = nullptr;
-    iol_contour_build b = {units, nullptr, nullptr, false, {0, 0}};
+    if (!spares->empty_poly)
+        GEN_RAISE(mat__poly_alloc(10, &spares->empty_poly, __FILE__, __LINE__));
+    if (!spares->empty_cont)
+        GEN_RAISE(mat__cont_alloc(10, &spares->empty_cont, __FILE__, __LINE__));
+    iol_contour_build b = {units, nullptr, nullptr, false, {0, 0}, spares};
     int status = E_OK;
     for (;;) {
         char *line = nullptr;
@@ -739,7 +799,7 @@ int iol__corsane_rec_parse(FILE *fp, int units, int *line_count_p, mat_cont_stru
 {
     GEN_ASSERT(L_PTR (fp) && L_PTR (line_count_p) && L_PTR (contour_p), IOL_CORSANE_STATUS_ARG);
     *contour_p = nullptr;
-    iol_contour_build b = {units, nullptr, nullptr, false, {0, 0}};
+    iol_contour_build b = {units, nullptr, nullptr, false, {0, 0}, nullptr};
     char line[IOL_MAX_CONTOUR_LINE + 2];
     int status = E_OK;
     for (;;) {
@@ -770,7 +830,7 @@ int read_surface_rec(iol_read_state *st, const char *rest, iol_line_reader *r, i
     int dcode = 0;
     GEN_RAISE(next_int(&p, &dcode));
     mat_cont_struc *cont = nullptr;
-    GEN_RAISE(rec_parse_lines(r, st->units, line_count_p, &cont));
+    GEN_RAISE(rec_parse_lines(r, st->units, line_count_p, &st->spares, &cont));
     if (!cont) {
         GEN_TRACE();
         return IOL_CORSANE_STATUS_FORMAT;
@@ -1062,6 +1122,7 @@ int iol__corsane_read_features(const char *path, int lyrid)
     st.atr_part_ok = false;
     st.atr_vals.num_val = 0;
     st.fntid = NULL_DID;
+    st.spares = {nullptr, nullptr, nullptr, nullptr};
     GEN_RAISE(dml__data_job_resolve(lyrid, &st.jobid));
     dml_data_arg a = DML_ARG("job_atrid", &st.atrid);
     GEN_RAISE(dml__data_get(st.jobid, &a, 1));
@@ -1099,6 +1160,10 @@ int iol__corsane_read_features(const char *path, int lyrid)
         GEN_FREE(st.tinds);
     if (st.ext)
         GEN_FREE(st.ext);
+    mat__poly_free(st.spares.poly);
+    mat__cont_free(st.spares.cont);
+    mat__poly_free(st.spares.empty_poly);
+    mat__cont_free(st.spares.empty_cont);
     if (status != E_OK) {
         if (dml__f_lyr_clear(lyrid) != E_OK)
             gen__log_report("INTERNAL", "(dml__f_lyr_clear (lyrid) == 0) at %s %d\n", __FILE__, __LINE__);

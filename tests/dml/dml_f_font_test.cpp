@@ -290,6 +290,29 @@ TEST_F(DmlFFont, boxes_of_texts)
         EXPECT_NEAR(b.x_max, c.want.x_max, 1);
         EXPECT_NEAR(b.y_max, c.want.y_max, 1);
     }
+
+    /* a text in a layer: its fields expand in mode 0, so "-$$JOB" is as
+     * wide there as "-JOB" and in mode 1 as wide as its six characters */
+    for (int c : {'J', 'O', 'B', '$'})
+        add_char(fnt, c, {{0, 0, 1000, 1000}});
+    auto box = [&](const char *s, int mode) {
+        dml_f_struc g = text(s);
+        g.sym = top;
+        mat_limits_struc lim{};
+        EXPECT_EQ(dml__f_text_limits(&g, mode, &lim), E_OK) << s << " " << mode;
+        return lim;
+    };
+    auto same = [](const mat_limits_struc &a, const mat_limits_struc &b) {
+        return a.x_min == b.x_min && a.y_min == b.y_min && a.x_max == b.x_max && a.y_max == b.y_max;
+    };
+    mat_limits_struc field0 = box("-$$JOB", 0), field1 = box("-$$JOB", 1), field2 = box("-$$JOB", 2);
+    EXPECT_TRUE(same(field0, box("-JOB", 1)));
+    EXPECT_TRUE(same(field1, box("-..JOB", 1)));
+    EXPECT_LT(field0.x_max, field1.x_max);
+    EXPECT_TRUE(same(field2, field1));
+    EXPECT_TRUE(same(box("-JOB", 0), box("-JOB", 1)));
+    EXPECT_TRUE(same(box("-$JOB", 0), box("-$JOB", 1)));
+
     dml_f_struc f = text("A");
     mat_limits_struc b{};
     report_capture cap;

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 using namespace iol_test;
 
@@ -393,6 +395,68 @@ TEST_F(features_reads, long_lines_and_block_ends)
     ASSERT_EQ(num_f(), n);
     for (int i : {0, 1, 45000, 45001, n - 1})
         EXPECT_EQ(f(i)->f.line.xe, (int32_t)((i % 97 + 0.125) * 10160000)) << i;
+}
+
+/* Surfaces one after another, of more and fewer edges, with holes, arcs,
+ * a polygon too small to keep and a failing one between good ones: each
+ * contour in the layer is record for record the one the contour parser
+ * makes of the same lines on its own. */
+TEST_F(features_reads, surfaces_in_a_row_as_the_contour_parser)
+{
+    std::vector<std::string> bodies;
+    std::string big = "OB 0 0 I\n";
+    for (int i = 1; i <= 40; i++)
+        big += "OS " + std::to_string(i * 0.01) + " " + std::to_string((i % 2) * 0.02) + "\n";
+    big += "OS 0.4 1\nOS 0 1\nOS 0 0\nOE\n";
+    bodies.push_back(big);
+    bodies.push_back("OB 0 0 I\nOS 0 1\nOS 1 1\nOS 0 0\nOE\n");
+    bodies.push_back("OB 0 0 I\nOS 0 1\nOS 1 1\nOC 1 0 1 0.5 Y\nOS 0 0\nOE\nOB 0.25 0.25 H\nOS 0.5 0.25\n"
+                     "OS 0.5 0.5\nOS 0.25 0.25\nOE\n");
+    bodies.push_back("OB 0 0 I\nOS 0 0.0000005\nOS 0.0000005 0.0000005\nOS 0 0\nOE\nOB 2 2 I\nOS 2 3\nOS 3 3\n"
+                     "OS 2 2\nOE\n");
+    bodies.push_back(big + "OB 0.1 0.1 H\nOS 0.2 0.5\nOS 0.3 0.1\nOS 0.1 0.1\nOE\n");
+    std::string text = "U MM\n";
+    for (const std::string &b : bodies)
+        text += "S P 0\n" + b + "SE\n";
+    ASSERT_EQ(read(text), E_OK) << all_reports();
+    ASSERT_EQ(num_f(), (int)bodies.size());
+    for (size_t k = 0; k < bodies.size(); k++) {
+        SCOPED_TRACE(k);
+        FILE *fp = std::tmpfile();
+        ASSERT_NE(fp, nullptr);
+        std::string lines = bodies[k] + "SE\n";
+        std::fwrite(lines.data(), 1, lines.size(), fp);
+        std::rewind(fp);
+        int count = 0;
+        mat_cont_struc *alone = nullptr;
+        ASSERT_EQ(iol__corsane_rec_parse(fp, 1, &count, &alone), E_OK);
+        std::fclose(fp);
+        ASSERT_NE(alone, nullptr);
+        const mat_cont_struc *read_cont = F_SURFACE_CONT(f((int)k));
+        ASSERT_NE(read_cont, nullptr);
+        int n = C_HDR_NREC(alone);
+        ASSERT_EQ(C_HDR_NREC(read_cont), n);
+        EXPECT_EQ(read_cont[0].e.hdr.nalloc, n);
+        alone[0].e.hdr.nalloc = n;
+        for (int i = 0; i < n; i++) {
+            /* the layer gives limit records their fast-find masks */
+            mat_cont_struc r = read_cont[i];
+            if (C_TYPE(&r) == MAT_CONT_TYPE_LIM)
+                r.e.lim.xff = r.e.lim.yff = 0;
+            EXPECT_EQ(std::memcmp(&r, &alone[i], sizeof(mat_cont_struc)), 0) << "record " << i;
+        }
+        mat__cont_free(alone);
+    }
+
+    /* a surface left open between good ones fails at its line */
+    ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
+    reports().clear();
+    EXPECT_EQ(read("S P 0\n" + bodies[1] + "SE\nS P 0\nOB 0 0 I\nOS 0 1\nSE\nS P 0\n" + bodies[2] + "SE\n"),
+              IOL_CORSANE_STATUS_FORMAT);
+    EXPECT_EQ(num_f(), 0);
+    EXPECT_EQ(count_reports(GEN_LOG_TYPE_ERROR, "error while reading features file (path - " + path + ", line - 11)\n"),
+              1)
+        << all_reports();
 }
 
 /* A layer read whole ends as the same records appended one by one would
