@@ -224,7 +224,11 @@ int view_file(int parent_pd, const char *parent_name, const char *path, const gu
     } else {
         std::snprintf(caption, sizeof(caption), gen__nls_nlst(GEN_NLS_KEY("File : %s")), path);
     }
-    gui__page_set_title(pd, caption);
+    /* the caption belongs to the window, not to the page's form */
+    if (shell)
+        gui__qt_set_caption(shell, caption);
+    else
+        gui__page_set_title(pd, caption);
     status = gui__page_set_text(pd, "text", text);
     GEN_FREE(text);
     GEN_RAISE(status);
