@@ -6,6 +6,7 @@
  *     the web browser. Programs are started from argument vectors in the
  *     book's own directory, never through a shell. */
 #include "gui.h"
+#include "gui_util_p.h"
 
 #include "gen.h"
 
@@ -195,28 +196,7 @@ int update_cb(int pd, const char *name, gui_page_resp_struc *resp);
 int flagged_cb(int pd, const char *name, gui_page_resp_struc *resp);
 int close_cb(int pd, const char *name, gui_page_resp_struc *resp);
 
-gui_page_e_struc elem(unsigned int type, const char *name, int bg, const char *font, const char *text, short row,
-                      short min_h, short max_h, short min_w, short max_w, gui_page_cb cb, int client, void *ext)
-{
-    gui_page_e_struc e{};
-    e.type = type;
-    e.name = name;
-    e.bg = bg;
-    e.fg = type == GUI_PAGE_E_BUTTON ? 0 : -1;
-    e.border = type == GUI_PAGE_E_BUTTON ? 1 : 0;
-    e.font = font;
-    e.text = text;
-    e.row = row;
-    e.min_height = min_h;
-    e.max_height = max_h;
-    e.min_width = min_w;
-    e.max_width = max_w;
-    e.callback = cb;
-    e.client_data = client;
-    e.ext = ext;
-    e.sensitive = 1;
-    return e;
-}
+const auto elem = gui__util_elem;
 
 gui_page_list_struc groups_rec = {15, 3, groups_cb, 1, nullptr};
 gui_page_list_struc books_rec = {10, 3, books_cb, 1, nullptr};

@@ -4,6 +4,7 @@
  *     cannot be shown become blanks; a text without line feeds near its start
  *     is broken into lines. */
 #include "gui.h"
+#include "gui_util_p.h"
 
 #include "gen.h"
 
@@ -45,21 +46,9 @@ gui_page_textf_struc text_rec = {default_columns, default_rows, "cbr12", 0, 0, 1
 
 gui_page_e_struc element(unsigned int type, const char *name, int bg, const char *font, void *ext)
 {
-    gui_page_e_struc e{};
-    e.type = type;
-    e.name = name;
-    e.bg = bg;
-    e.fg = -1;
-    e.font = font;
-    e.row = 0;
-    e.min_height = -3;
-    e.max_height = type == GUI_PAGE_E_MENUBAR ? -2 : -3;
-    e.min_width = -1;
-    e.max_width = -1;
-    e.callback = type == GUI_PAGE_E_MENUBAR ? view_menu_cb : nullptr;
-    e.ext = ext;
-    e.sensitive = 1;
-    return e;
+    const bool bar = type == GUI_PAGE_E_MENUBAR;
+    return gui__util_elem(type, name, bg, font, nullptr, 0, -3, bar ? -2 : -3, -1, -1, bar ? view_menu_cb : nullptr,
+                          0, ext);
 }
 
 /* Length in bytes of the UTF-8 character at s (1 for a stray byte), and

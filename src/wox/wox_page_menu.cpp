@@ -82,6 +82,24 @@ struct item_list {
     ~item_list() { release(); }
 };
 
+/* What the menus need of a job in memory; a temporary entity is reported. */
+struct job_row {
+    uint8_t temporary = 0;
+    int32_t type = -1;
+    int32_t is_lib = 0;
+    char name[LEN_NAME + 1] = "";
+};
+
+int read_job(int jobid, job_row *row)
+{
+    dml_data_arg args[] = {DML_ARG("temporary", &row->temporary), DML_ARG("type", &row->type),
+                           DML_ARG("is_lib", &row->is_lib), DML_ARG("name", row->name)};
+    GEN_RAISE(dml__data_get(jobid, args, (int)std::size(args)));
+    if (row->temporary)
+        gen__log_report("NONE", "*** Temporary entity with no parent, type: %d", row->type);
+    return E_OK;
+}
+
 int get_props(int id, const dml_data_arg *args, int num)
 {
     GEN_RAISE(dml__data_get(id, args, num));
@@ -261,19 +279,12 @@ int wox__page_win_menu_build(void)
         const int jobid = jobs.ids[i];
         if (jobid < 0)
             continue;
-        uint8_t temporary = 0;
-        int32_t type = -1, is_lib = 0;
-        char name[LEN_NAME + 1] = "";
-        dml_data_arg args[] = {DML_ARG("temporary", &temporary), DML_ARG("type", &type), DML_ARG("is_lib", &is_lib),
-                               DML_ARG("name", name)};
-        if (!GEN_CHECK(dml__data_get(jobid, args, (int)std::size(args)) == E_OK))
+        job_row row;
+        if (!GEN_CHECK(read_job(jobid, &row) == E_OK))
             break;
-        if (temporary) {
-            gen__log_report("NONE", "*** Temporary entity with no parent, type: %d", type);
+        if (row.temporary || (view_only && row.is_lib))
             continue;
-        }
-        if (view_only && is_lib)
-            continue;
+        const char *name = row.name;
         wox_page_menu_item_struc *sub = nullptr;
         status = wox__page_job_submenu(jobid, &sub);
         if (status == E_OK) {
@@ -512,20 +523,12 @@ int wox__page_all_jobs_menu_get(int *serial_p, wox_page_menu_item_struc **menu_p
     for (int i = jobs.num_ids - 1; i >= 0 && status == E_OK; i--) {
         if (jobs.ids[i] < 0)
             continue;
-        uint8_t temporary = 0;
-        int32_t type = -1, is_lib = 0;
-        char name[LEN_NAME + 1] = "";
-        dml_data_arg args[] = {DML_ARG("temporary", &temporary), DML_ARG("type", &type), DML_ARG("is_lib", &is_lib),
-                               DML_ARG("name", name)};
-        if (!GEN_CHECK(dml__data_get(jobs.ids[i], args, (int)std::size(args)) == E_OK))
+        job_row row;
+        if (!GEN_CHECK(read_job(jobs.ids[i], &row) == E_OK))
             break;
-        if (temporary) {
-            gen__log_report("NONE", "*** Temporary entity with no parent, type: %d", type);
+        if (row.temporary || row.is_lib)
             continue;
-        }
-        if (is_lib)
-            continue;
-        status = list.add(WOX_PAGE_ALL_JOBS_FIRST_ID + (int)list.items.size(), name, 1, nullptr);
+        status = list.add(WOX_PAGE_ALL_JOBS_FIRST_ID + (int)list.items.size(), row.name, 1, nullptr);
     }
     if (jobs.ids)
         GEN_FREE(jobs.ids);
