@@ -75,7 +75,7 @@ int wox__page_open_editor(int id, int iconic)
     GEN_RAISE(jox__clipb_main_pd(&pd));
 
     GEN_RAISE(wox__page_set_inform(0));
-    int status = edt__data_open(id, "", "", "", 0, 0, (void *)(intptr_t)pd, gen__nls_nlst(GEN_NLS_KEY("corsane")),
+    int status = edt__data_open(id, "", "", "", 0, 1, (void *)(intptr_t)pd, gen__nls_nlst(GEN_NLS_KEY("corsane")),
                                 gen__nls_nlst(GEN_NLS_KEY("HXT++ Viewer")), iconic, &edt_num);
     int status2 = wox__page_set_inform(1);
     GEN_RAISE(status);
