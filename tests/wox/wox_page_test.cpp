@@ -7,6 +7,7 @@
 #include "csn.h"
 #include "dml.h"
 #include "edt.h"
+#include "edt_standin.h"
 #include "jox.h"
 #include "wox.h"
 
@@ -263,6 +264,29 @@ TEST_F(pages, choosing_a_step_opens_it_in_an_editor_and_main_clipboard_raises_th
     EXPECT_NE(wox__page_win_menu_select(menu[1].id), E_OK);
     EXPECT_EQ(wox__page_win_menu_select(WOX_PAGE_WIN_FIRST_ID - 1), WOX_PAGE_STATUS_ARG);
     EXPECT_EQ(wox__page_win_menu_select(WOX_PAGE_WIN_FIRST_ID + 100000), WOX_PAGE_STATUS_ARG);
+}
+
+TEST_F(pages, opening_a_symbol_displays_its_layer_once_and_answers_the_editor)
+{
+    const int sym = add_entity(J2, DML_ENT_TYPE_SYM, "pad");
+    int lyr = NULL_DID;
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_LYR, "pad", sym, 0, &lyr), E_OK);
+    char *resp = nullptr;
+    edt__standin_trail_clear();
+    ASSERT_EQ(gen__line_run("open_entity,job=j2,type=symbol,name=pad", GEN_LINE_GROUP_NULL, 0, nullptr, nullptr, 0,
+                            &resp, -1),
+              E_OK);
+    int edt_num = -1;
+    ASSERT_EQ(edt__data_find_stp(sym, &edt_num), E_OK);
+    ASSERT_GE(edt_num, 0);
+    EXPECT_STREQ(resp, std::to_string(edt_num).c_str());
+    const std::string shown = "display_lyr " + std::to_string(edt_num) + " " + std::to_string(lyr) + " 1 0";
+    EXPECT_NE(std::string(edt__standin_trail()).find(shown), std::string::npos) << edt__standin_trail();
+    /* displayed already: not put into a slot again */
+    edt__standin_trail_clear();
+    ASSERT_EQ(wox__page_show_lyr(sym, lyr), E_OK);
+    EXPECT_EQ(std::string(edt__standin_trail()).find("display_lyr"), std::string::npos);
+    edt__data_close(edt_num);
 }
 
 TEST_F(pages, entity_file_pages_refuse_wrong_types_and_missing_files)
