@@ -87,8 +87,6 @@ void gui__xqt_font_cell(void *font, int *width, int *height);
 typedef int (*gui_x_pixmaps_rtn)(char *buf);
 typedef int (*gui_x_path_rtn)(int search_type, const char *name, char *path, int size);
 
-int gui__util_help_init(const char *dir);
-
 /* ---- gui_page: records of the GUI layer that the toolkit reads ---- */
 
 /* Frame record of an element: five 16-bit values. */
@@ -193,7 +191,7 @@ typedef struct {
 typedef struct gui_qt_menu_item_struc {
     int id; /* 0x7FFFFFFF a separator (empty text) */
     const char *text;
-    int flags; /* 2 icon, 4 checkable, 8 toggle tool button, 16 tool button, 32 starts off */
+    int flags; /* 2 icon, 4 checkable, 8 toggle tool button, 16 tool button, 32 starts off, 64 insensitive */
     const char *accel;
     const char *picture;
     unsigned char item_class;
@@ -237,6 +235,7 @@ typedef struct {
 } gui_qt_popup_struc;
 
 #define GUI_QT_MENU_SEPARATOR 0x7FFFFFFF
+#define GUI_QT_MENU_INSENSITIVE 64 /* menu-bar item flag: shown greyed out */
 
 /* ---- gui_x: drawing descriptors and the world/window transform (gui_x.cpp) ---- */
 

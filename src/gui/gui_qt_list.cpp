@@ -483,6 +483,8 @@ static void addPulldownItems(QWidget *top, QMenu *m, ZMenuBar *bar, QToolBar *tb
             ZPopupMenu *s = subMenu(top, m, font);
             fillPulldown(top, s, bar, tb, it.sub_items, font, used);
             insertSubMenu(m, s, text, it.id, true);
+            if (it.flags & GUI_QT_MENU_INSENSITIVE)
+                m->actions().last()->setEnabled(false);
             continue;
         }
         QPixmap *pm = nullptr;
@@ -499,6 +501,8 @@ static void addPulldownItems(QWidget *top, QMenu *m, ZMenuBar *bar, QToolBar *tb
         }
         if (it.accel)
             a->setShortcut(QKeySequence(QString::fromLatin1(it.accel)));
+        if (it.flags & GUI_QT_MENU_INSENSITIVE)
+            a->setEnabled(false);
         if ((it.flags & (8 | 16)) && pm && tb) {
             /* The label is the text without its first '&', at any length. */
             QString label = text;

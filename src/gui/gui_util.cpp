@@ -4,6 +4,7 @@
  *     option and list elements. Each popup kind remembers the caller's
  *     description, client value and routines while it is open. */
 #include "gui.h"
+#include "gui_util_p.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,13 +12,11 @@
 #include <cstring>
 #include <vector>
 
-namespace
-{
-
-const char *const LIST_NAME = "list";
-
-gui_page_e_struc elem(unsigned int type, const char *name, int bg, const char *font, const char *text, short row,
-                      short min_h, short max_h, short min_w, short max_w, gui_page_cb cb, int client, void *ext)
+/* gui__util_elem
+ *     One element of a popup's table. */
+gui_page_e_struc gui__util_elem(unsigned int type, const char *name, int bg, const char *font, const char *text,
+                                short row, short min_h, short max_h, short min_w, short max_w, gui_page_cb cb,
+                                int client, void *ext)
 {
     gui_page_e_struc e{};
     e.type = type;
@@ -38,6 +37,13 @@ gui_page_e_struc elem(unsigned int type, const char *name, int bg, const char *f
     e.sensitive = 1;
     return e;
 }
+
+namespace
+{
+
+const char *const LIST_NAME = "list";
+
+const auto elem = gui__util_elem;
 
 gui_page_struc page_desc(gui_page_cb close_cb)
 {

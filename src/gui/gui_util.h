@@ -12,6 +12,8 @@
 #ifndef JOX_GUI_UTIL_H
 #define JOX_GUI_UTIL_H
 
+#include <string>
+
 #define GUI_UTIL_STATUS_ARG 201001   /* bad argument or failed precondition */
 #define GUI_UTIL_STATUS_FILE 201002  /* file name empty, missing or not writable */
 #define GUI_UTIL_STATUS_ALLOC 201003 /* failed allocation */
@@ -94,5 +96,64 @@ void gui__util_lock_wait_close(void);
 
 int gui__util_set_viewer_mode(int flag);
 int gui__util_viewer_mode(void);
+
+/* ---- file viewer (gui_util_view.cpp) ----
+ * A text file shown read-only in a "File Viewer Popup": a negative parent pd
+ * makes it a main page. Statuses 201001 (bad argument, unreadable file),
+ * 201002 (empty or missing path, unwritable Save). */
+
+#define GUI_UTIL_STATUS_NO_PDF 201006 /* no program opens PDF files */
+#define GUI_UTIL_STATUS_NO_BROWSER 201005
+
+/* View description of the file viewer. */
+typedef struct {
+    int32_t rows;        /* 0 or less: 60 */
+    int32_t columns;     /* 0 or less: 35 */
+    int32_t break_col;   /* break column of mode 1, used when in 11..299 */
+    char break_char;     /* separator of mode 2 */
+    uint8_t break_mode;  /* 1 at a column, 2 before each separator, else at the columns */
+    gui_page_cb verify_cb;
+    int32_t page_data;   /* the page's client value */
+    uint8_t own_colors;  /* 1: the two colours below are used */
+    int menu_color;      /* rrggbb, default 608585 */
+    int text_color;      /* rrggbb, default 328068 */
+} gui_util_view_struc;
+
+int gui__util_view_file(int pd, const char *name, int reserved, const char *path, const gui_util_view_struc *view,
+                        const char *title, int *pd_p);
+int gui__util_view_file_keep(int pd, const char *name, int reserved, const char *path,
+                             const gui_util_view_struc *view, const char *title, int *pd_p);
+int gui__util_view_file_plain(int pd, const char *name, int reserved, const char *path,
+                              const gui_util_view_struc *view, const char *title, int *pd_p);
+int gui__util_view_prepare(const char *data, size_t size, const gui_util_view_struc *view, char **text_p);
+int gui__util_view_read(const char *path, const gui_util_view_struc *view, char **text_p);
+int gui__util_view_save(int pd, const char *path);
+
+/* ---- online help and the web browser (gui_util_help.cpp) ----
+ * With the viewer flag set online help opens "jox.pdf" of the help directory
+ * in the desktop's PDF program; otherwise the "Online Help Popup" lists the
+ * groups and books of the help directories' "index" files. Programs are
+ * started from argument vectors, never from command strings. */
+
+/* Opens a file or web address in the desktop's program; 0 when started. */
+typedef int (*gui_util_open_rtn)(const char *url_or_path);
+
+int gui__util_help_init(const char *dirs);
+int gui__util_help_free(void);
+int gui__util_online_help(int refill);
+int gui__util_help_book_open(const char *path, const char *title);
+int gui__util_help_open_flagged(int index);
+int gui__util_help_open_contents(void);
+int gui__util_help_open_index(void);
+int gui__util_open_browser(const char *url);
+int gui__util_web_site(void);
+int gui__util_browse_hook(void *window, int message, long parameter, const char *start);
+int gui__util_file_dialog_hook(void *window, int message);
+/* The routine that hands documents and web addresses to the desktop
+ * (QDesktopServices by default); tests replace it. Returns the previous one. */
+gui_util_open_rtn gui__util_set_open_rtn(gui_util_open_rtn rtn);
+/* The help data as read, for the help popup and tests: groups per directory,
+ * each group's books as "name|title|c|i" lines. */
+int gui__util_help_dump(std::string *out);
 
 #endif

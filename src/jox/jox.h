@@ -183,6 +183,8 @@ int jox__clipb_open_matrix(int lstid, int iconic);
 int jox__clipb_refresh_all(void);
 int jox__clipb_refresh_job(int jobid, int type, int raise);
 int jox__clipb_show_list(int type, const char *job);
+int jox__clipb_main_pd(int *pd_p);
+int jox__clipb_show_main(void);
 
 /* ---- stand-ins: open jobs and entities known to the job-database stand-in,
  * and the calls they received, for tests ---- */

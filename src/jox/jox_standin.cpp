@@ -289,3 +289,18 @@ int jox__edt_set_comp_outline(int edt_num, int mode)
     note("edt_set_comp_outline " + std::to_string(edt_num) + " " + std::to_string(mode));
     return E_OK;
 }
+
+/* The job browser's page: none until the window is built. */
+int jox__clipb_main_pd(int *pd_p)
+{
+    if (!L_PTR(pd_p))
+        return JOX_MAIN_STATUS_ARG;
+    *pd_p = -1;
+    return E_OK;
+}
+
+int jox__clipb_show_main(void)
+{
+    note("show_main");
+    return E_OK;
+}

@@ -1,11 +1,7 @@
 /* wox_standin.cpp
- *     Stand-ins for the job pages and the matrix page until the viewer's windows
- *     are built: they record their calls for tests; opening an editor takes an
- *     editor record and answers its number as the running command's response,
- *     and no editor is found showing an entity. */
+ *     Stand-ins for the matrix page until it is built: they record their calls
+ *     for tests; no matrix has a page. */
 #include "wox.h"
-
-#include "edt.h"
 
 #include <cstdio>
 #include <string>
@@ -31,47 +27,9 @@ void wox__standin_trail_clear(void)
     trail.clear();
 }
 
-int wox__page_init(void)
-{
-    note("page_init", 0);
-    return E_OK;
-}
-
 int wox__lst_init(void)
 {
     note("lst_init", 0);
-    return E_OK;
-}
-
-int wox__page_find_entity(const char *job, int is_step, const char *name, int *edt_num_p)
-{
-    trail += std::string("find_entity ") + (job ? job : "") + " " + (is_step ? "step " : "symbol ") +
-             (name ? name : "") + ";";
-    if (edt_num_p)
-        *edt_num_p = -1;
-    return E_OK;
-}
-
-int wox__page_open_editor(int id, int iconic)
-{
-    int edt_num = -1;
-    GEN_RAISE(edt__data_open(id, "", "", "", 0, 0, nullptr, "", "", iconic, &edt_num));
-    char buf[32];
-    std::snprintf(buf, sizeof(buf), "%d", edt_num);
-    GEN_RAISE(gen__line_response_set(buf));
-    note(iconic ? "open_editor_iconic" : "open_editor", id);
-    return E_OK;
-}
-
-int wox__page_panel_classes(int id)
-{
-    note("panel_classes", id);
-    return E_OK;
-}
-
-int wox__page_user_attributes(int id)
-{
-    note("user_attributes", id);
     return E_OK;
 }
 
@@ -84,5 +42,13 @@ int wox__lst_refresh(int lstid)
 int wox__lst_close(int lstid)
 {
     note("lst_close", lstid);
+    return E_OK;
+}
+
+int wox__lst_num(int lstid, int *num_p)
+{
+    GEN_ASSERT(L_PTR(num_p), WOX_PAGE_STATUS_ARG);
+    (void)lstid;
+    *num_p = -1;
     return E_OK;
 }

@@ -10,3 +10,67 @@ int wox__db_set_attribute_exec(int, const char *, const char *)
     jox__stubs_print("wox__db_set_attribute_exec");
     return E_OK;
 }
+
+/* wox__comm_exec_create_entity
+ *     Creating an entity from a symbol popup: not carried. */
+int wox__comm_exec_create_entity(int, int, const char *)
+{
+    jox__stubs_print("wox__comm_exec_create_entity");
+    return E_OK;
+}
+
+/* wox__clipb_get_job_step_name
+ *     The full system's current job and step: none here. */
+int wox__clipb_get_job_step_name(char *job, char *step)
+{
+    jox__stubs_print("wox__clipb_get_job_step_name");
+    if (job)
+        job[0] = '\0';
+    if (step)
+        step[0] = '\0';
+    return E_OK;
+}
+
+/* wox__db_adjust_direct_mode_path
+ *     The job path of direct-access mode: left empty. */
+int wox__db_adjust_direct_mode_path(char *path)
+{
+    jox__stubs_print("wox__db_adjust_direct_mode_path");
+    if (path)
+        path[0] = '\0';
+    return E_OK;
+}
+
+/* gdm__whl_id2num
+ *     The wheel number of a wheel entity: the value given is left. */
+int gdm__whl_id2num(int, int *)
+{
+    jox__stubs_print("gdm__whl_id2num");
+    return E_OK;
+}
+
+/* dml__ftp_get_lyrid
+ *     The layer of a footprint: the value given is left. */
+int dml__ftp_get_lyrid(int, int *)
+{
+    jox__stubs_print("dml__ftp_get_lyrid");
+    return E_OK;
+}
+
+int csn__formutil_init_params(void)
+{
+    jox__stubs_print("csn__formutil_init_params");
+    return E_OK;
+}
+
+int csn__form_build_run(const char *)
+{
+    jox__stubs_print("csn__form_build_run");
+    return E_OK;
+}
+
+int csn__flow_build_run(const char *)
+{
+    jox__stubs_print("csn__flow_build_run");
+    return E_OK;
+}

@@ -44,16 +44,16 @@ TEST_F(viewer, open_entity_acts_by_entity_type)
         {"job shows the job named by name", "open_entity,job=demo,type=job,name=other", E_OK,
          "show_list 0 other;refresh_job {job} 0 1;", "", false},
         {"step opens an editor", "open_entity,job=demo,type=step,name=pcb", E_OK, "refresh_job {job} 1 0;",
-         "open_editor {step};", true},
+         "", true},
         {"iconic step", "open_entity,job=demo,type=step,name=pcb,iconic=yes", E_OK, "refresh_job {job} 1 0;",
-         "open_editor_iconic {step};", true},
+         "", true},
         {"matrix opens the matrix page", "open_entity,job=demo,type=matrix,name=matrix,iconic=no", E_OK,
          "open_matrix {matrix};refresh_job {job} 7 1;", "", false},
         {"font only refreshes", "open_entity,job=demo,type=font,name=f", E_OK, "refresh_job {job} 5 1;", "", false},
-        {"attributes page", "open_entity,job=demo,type=attributes,name=attrs", E_OK, "refresh_job {job} 9 1;",
-         "user_attributes {attrs};", false},
-        {"panel classes page", "open_entity,job=demo,type=panel_classes,name=pcl", E_OK, "refresh_job {job} 10 1;",
-         "panel_classes {pcl};", false},
+        {"attributes page without its file", "open_entity,job=demo,type=attributes,name=attrs",
+         WOX_PAGE_STATUS_NO_FILE, "", "", false},
+        {"panel classes page without its file", "open_entity,job=demo,type=panel_classes,name=pcl",
+         WOX_PAGE_STATUS_NO_FILE, "", "", false},
         {"stackup", "open_entity,job=demo,type=stackup,name=stk", JOX_MAIN_STATUS_STACKUP, "", "", false},
         {"layer refused", "open_entity,job=demo,type=layer,name=top", JOX_MAIN_STATUS_ARG, "", "", false},
         {"job not open", "open_entity,job=other,type=step,name=pcb", JOX_MAIN_STATUS_NOT_OPEN, "", "", false},
@@ -81,14 +81,13 @@ TEST_F(viewer, open_entity_acts_by_entity_type)
     EXPECT_STREQ(gen__err_ext_get(JOX_MAIN_STATUS_ENTITY), "Entity name: nope");
 }
 
-TEST_F(viewer, editor_group_answers_minus_one_without_an_editor)
+TEST_F(viewer, editor_group_answers_the_editor_of_the_entity)
 {
     std::string response;
     ASSERT_EQ(run("editor_group,job=demo,is_step=yes,name=pcb", &response), E_OK);
-    EXPECT_EQ(response, "-1");
-    EXPECT_STREQ(wox__standin_trail(), "find_entity demo step pcb;");
-    ASSERT_EQ(run("editor_group,job=demo,is_step=no,name=sym", &response), E_OK);
-    EXPECT_STREQ(wox__standin_trail(), "find_entity demo step pcb;find_entity demo symbol sym;");
+    EXPECT_EQ(response, std::to_string(edt_num));
+    EXPECT_EQ(run("editor_group,job=demo,is_step=no,name=sym", &response), JOX_MAIN_STATUS_ENTITY);
+    EXPECT_EQ(run("editor_group,job=gone,is_step=yes,name=pcb", &response), JOX_MAIN_STATUS_NOT_OPEN);
 }
 
 TEST_F(viewer, job_commands_reach_their_windows)
