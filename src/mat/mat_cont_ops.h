@@ -1,0 +1,57 @@
+/* mat_cont_ops.h
+ *     Contour operations over the offset and contour engines (area header of
+ *     mat.h): resizing and stretching contours island by island, closing a set
+ *     of shapes, scaling about a point and the resize that multiplies an area.
+ * cont_p points to a contour or a stand-alone polygon; a routine that succeeds
+ * may have replaced it and the caller owns the new block. *ok_p (one byte)
+ * tells whether a result was produced. Statuses are mat_cont's (19001 a failed
+ * check, 19002 a failed allocation, 19005 a cancel) or a callee's. */
+#ifndef JOX_MAT_CONT_OPS_H
+#define JOX_MAT_CONT_OPS_H
+
+#define MAT_CONT_STATUS_CANCEL 19005 /* mat_cont: cancelled from the progress display */
+
+/* ==== mat_cont_resize: resizing and stretching contours ==== */
+
+/* Islands grow by size_x, holes are pushed into themselves by size_y less
+ * the enlargement their filter answers; positive grows the material. */
+int mat__cont_resize(mat_cont_struc **cont_p, int size, unsigned char *ok_p);
+/* mode 0 or 1: the offset engine's explicit settings, else its defaults. */
+int mat__cont_resize_mode(mat_cont_struc **cont_p, int size, int mode, unsigned char *ok_p);
+int mat__cont_resize_xy(mat_cont_struc **cont_p, int size_x, int size_y, const mat_poly_filter_struc *filter,
+                        int use_default, unsigned char *ok_p);
+int mat__cont_resize_sizes(mat_cont_struc **cont_p, int size_x, int size_y, const mat_poly_filter_struc *filter,
+                           int use_default, unsigned char *ok_p);
+int mat__cont_resize_xy_alt(mat_cont_struc **cont_p, int size_x, int size_y, int use_default, unsigned char *ok_p);
+int mat__cont_resize_gen(mat_cont_struc **cont_p, int size_x, int size_y, const mat_poly_filter_struc *filter,
+                         int use_default, int second_mode, unsigned char *ok_p);
+int mat__cont_resize_island(mat_cont_struc *island_cont, int size_x, int size_y, const mat_poly_filter_struc *filter,
+                            int use_default, mat_cont_struc **res_p, unsigned char *ok_p);
+/* Stretch by stretch_x on the left and right and stretch_y at the bottom and
+ * top, each polygon in proportion to its reach from the contour's centre,
+ * under the contour engine's ultra-high precision (its state restored on
+ * every way out). A stretch of (0, 0) leaves the contour with *ok_p 0. */
+int mat__cont_resize_hi_prec(mat_cont_struc **cont_p, int stretch_x, int stretch_y, unsigned char *ok_p);
+int mat__cont_stretch_gen(mat_cont_struc **cont_p, int stretch_x, int stretch_y, unsigned char *ok_p);
+int mat__cont_stretch_island(mat_cont_struc *island_cont, int stretch_x, int stretch_y, const mat_point_struc *c,
+                             const mat_limits_struc *lim, mat_cont_struc **res_p, unsigned char *ok_p);
+/* The holes passed by a filter with an enlargement other than size_y. */
+int mat__cont_enlarge_count_reset(void);
+int mat__cont_enlarge_count_get(int *n_p);
+/* Computes nothing: -1.0 in both answers. */
+int mat__cont_axis(const mat_cont_struc *cont, double *axis_p, double *axis_with_holes_p);
+/* The union of the shapes grown by dist and shrunk back: gaps below 2 dist close. */
+int mat__cont_shapes_close(const mat_shape_struc *shapes, int n, int dist, mat_cont_struc **cont_p);
+
+/* Self-intersections of an offset piece repaired in place (28001 a failed check). */
+int mat__sip_fix_silent(mat_cont_struc **cont_p);
+
+/* ==== mat_cont_scale: scaling and resizing to an area ==== */
+
+int mat__cont_scale(mat_cont_struc **cont_p, double scale_x, double scale_y, int cx, int cy);
+int mat__cont_resize_each(mat_cont_struc **cont_p, int dist, unsigned char *ok_p);
+/* *size_p: the change of size (twice the resize distance) that multiplies the
+ * contour's area by factor. */
+int mat__cont_area_resize(const mat_cont_struc *cont, double factor, int *size_p);
+
+#endif
