@@ -54,4 +54,18 @@ int mat__cont_resize_each(mat_cont_struc **cont_p, int dist, unsigned char *ok_p
  * contour's area by factor. */
 int mat__cont_area_resize(const mat_cont_struc *cont, double factor, int *size_p);
 
+/* ==== mat_cont_nest: nesting island polygons into islands and holes ==== */
+
+/* The island polygons nested into a new contour: those held by an odd number
+ * of others are reversed in place into holes; polygons meeting a holder are
+ * pulled in (by up to max_shrink in all when it is above 1016). The caller
+ * keeps its polygons and owns *cont_p. */
+int mat__cont_nest_islands(mat_poly_struc **poly_list, int num_polys, int max_shrink, mat_cont_struc **cont_p);
+/* One pass; asked for an alternative list it may hand back, instead of a
+ * contour, the polygons with the extra pieces of a pull-in that fell apart. */
+int mat__cont_nest_islands_pass(mat_poly_struc **poly_list, int num_polys, int max_shrink, mat_cont_struc **cont_p,
+                                mat_poly_struc ***alt_poly_list_pt, int *alt_n_p);
+/* The island and hole structure rebuilt from the geometry (21001, 21002). */
+int mat__cont_renest(mat_cont_struc **cont_p);
+
 #endif
