@@ -68,4 +68,29 @@ int mat__cont_nest_islands_pass(mat_poly_struc **poly_list, int num_polys, int m
 /* The island and hole structure rebuilt from the geometry (21001, 21002). */
 int mat__cont_renest(mat_cont_struc **cont_p);
 
+/* ==== mat_cont_edit: incremental edits of an indexed island ==== */
+
+/* The touch list: the holes a shape meets, then 2 when it meets or covers the
+ * island; *outside_p when it lies wholly outside. With exact, a contact at a
+ * single point sets *status_p bit 0 (a hole; the scan stops) or bit 1 (the
+ * island's outline). */
+int mat__cont_shape_touch_ext(mat_cont_struc *cont, const mat_shape_struc *shape, int exact,
+                              gen_ind_list_struc *touch_list, unsigned char *outside_p, int *status_p);
+int mat__cont_shape_touch(mat_cont_struc *cont, const mat_shape_struc *shape, gen_ind_list_struc *touch_list,
+                          unsigned char *outside_p, int *status_p);
+/* Resizes the shape in place (within 90 to 110 % of its size) until it meets
+ * the contour nowhere at a single point, then gives its touch list. */
+int mat__cont_shape_untouch(mat_cont_struc *cont, mat_shape_struc *shape, gen_ind_list_struc *touch_list,
+                            unsigned char *outside_p);
+int mat__cont_add_shape_hole(mat_cont_struc **cont_p, const mat_shape_struc *shape);
+/* Islands that cannot live inside the contour go to *extra_isls_p (made when NULL). */
+int mat__cont_add_hole(mat_cont_struc **cont_p, const mat_shape_struc *shape, mat_cont_struc **extra_isls_p);
+int mat__cont_cut_island(mat_cont_struc **cont_p, const mat_shape_struc *shape, mat_cont_struc **extra_isls_p);
+/* *main_p: the island whose box area is at least 5 times every other's, else -1. */
+int mat__cont_main_island(mat_cont_struc *cont, int *main_p, gen_ind_list_struc *isl_list);
+int mat__cont_replace_island(mat_cont_struc **cont_p, const mat_poly_struc *poly);
+int mat__cont_add_islands(mat_cont_struc **cont_p, const mat_cont_struc *isls_cont);
+int mat__cont_add_island(mat_cont_struc **cont_p, const mat_poly_struc *poly);
+int mat__cont_diff_inh(mat_cont_struc **out_cont_p, const mat_cont_struc *inh_cont);
+
 #endif
