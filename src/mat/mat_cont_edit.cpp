@@ -6,6 +6,7 @@
  *     grid index is kept up to date throughout. */
 #include "mat.h"
 #include "mat_cop.h"
+#include "mat_cont_ops_p.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,23 +16,6 @@
 
 static gen_ind_list_struc isl_touch_list; /* holes under an added island */
 static mat_ip_struc edit_ip;            /* crossing points of the exact test */
-
-static int cell_lo(int v)
-{
-    return (int)(((long long)v - 1) >> 16);
-}
-static int cell_hi(int v)
-{
-    return (int)(((long long)v + 1) >> 16);
-}
-
-static mat_shape_struc cont_shape(mat_cont_struc *cont)
-{
-    mat_shape_struc s{};
-    s.type = MAT_SHAPE_CONT;
-    s.s.cont = cont;
-    return s;
-}
 
 static int list_ready(gen_ind_list_struc *list)
 {
@@ -78,7 +62,7 @@ int mat__cont_shape_touch_ext(mat_cont_struc *cont, const mat_shape_struc *shape
     for (int k = 0; k < touch_list->num; k++) {
         int t_ind = touch_list->ind[k];
         GEN_ASSERT(t_ind > MAT_CONT_CONT_HDR_NUM && t_ind < C_HDR_NREC(cont), MAT_CONT_STATUS_ARG);
-        mat_shape_struc hole = cont_shape(&cont[t_ind]);
+        mat_shape_struc hole = cont_as_shape(&cont[t_ind]);
         mat_dist_struc d;
         GEN_RAISE(measure(&hole, shape, DIST_MODE_INT_ONLY, 0, &d));
         if (!d.intersect)
@@ -99,7 +83,7 @@ int mat__cont_shape_touch_ext(mat_cont_struc *cont, const mat_shape_struc *shape
         touch_list->ind[kept++] = t_ind;
     }
     touch_list->num = kept;
-    mat_shape_struc island = cont_shape(&cont[MAT_CONT_CONT_HDR_NUM]);
+    mat_shape_struc island = cont_as_shape(&cont[MAT_CONT_CONT_HDR_NUM]);
     mat_dist_struc d;
     GEN_RAISE(measure(&island, shape, DIST_MODE_FULL_BOUNDED, 1, &d));
     if (!d.intersect && d.inclusion != MAT_DIST_INC_1_IN_2) {
@@ -240,8 +224,7 @@ static int append_hole(mat_cont_struc **cont_p, mat_poly_struc *poly)
     mat_cont_struc *cont = *cont_p;
     if (C_HDR_HIND(cont) != NO_HOLE_IND) {
         const mat_limits_struc &l = C_POLY_LIMITS(poly);
-        GEN_RAISE(gen__2d_add(C_HDR_HIND(cont), cell_lo(l.x_min), cell_lo(l.y_min), cell_hi(l.x_max),
-                              cell_hi(l.y_max), C_HDR_NREC(cont)));
+        GEN_RAISE(cont_index_add(C_HDR_HIND(cont), l, C_HDR_NREC(cont)));
     }
     GEN_RAISE(mat__cont_add_poly(poly, cont_p));
     (*cont_p)[0].e.hdr.is_inh |= MAT_HDR_INH;
@@ -377,8 +360,7 @@ int mat__cont_replace_island(mat_cont_struc **cont_p, const mat_poly_struc *poly
                 GEN_RAISE(mat__cont_append_copy(i, cont_p));
                 cont = *cont_p;
                 const mat_limits_struc &l = C_POLY_LIMITS(&cont[at]);
-                GEN_RAISE(gen__2d_add(C_HDR_HIND(cont), cell_lo(l.x_min), cell_lo(l.y_min), cell_hi(l.x_max),
-                                      cell_hi(l.y_max), at));
+                GEN_RAISE(cont_index_add(C_HDR_HIND(cont), l, at));
                 cont[0].e.hdr.is_inh |= MAT_HDR_INH;
                 GEN_RAISE(mat__cont_delete_hole(cont, i));
                 freed += size;
@@ -416,12 +398,7 @@ int mat__cont_cut_island(mat_cont_struc **cont_p, const mat_shape_struc *shape, 
     GEN_ASSERT(L_PTR(cont_p) && L_PTR(shape) && L_PTR(*cont_p) && C_LEGAL_IND_INH(*cont_p), MAT_CONT_STATUS_ARG);
     GEN_ASSERT(L_PTR(extra_isls_p), MAT_CONT_STATUS_ARG);
     cont_op ops[2] = {};
-    ops[0].shape = [&] {
-        mat_shape_struc s{};
-        s.type = MAT_SHAPE_CONT;
-        s.s.cont = &(*cont_p)[MAT_CONT_CONT_HDR_NUM];
-        return s;
-    }();
+    ops[0].shape = cont_as_shape(&(*cont_p)[MAT_CONT_CONT_HDR_NUM]);
     ops[0].op = CONT_OP_UNION;
     ops[1].shape = *shape;
     ops[1].op = CONT_OP_DIFF;
@@ -498,7 +475,7 @@ int mat__cont_add_island(mat_cont_struc **cont_p, const mat_poly_struc *poly)
         cont = *cont_p;
         mat_poly_struc *hole = &cont[h];
         GEN_ASSERT(C_LEGAL_POLY(hole) && !C_POLY_ISLAND(hole), MAT_CONT_STATUS_ARG);
-        mat_shape_struc s_isl = cont_shape(&cont[at]), s_hole = cont_shape(hole);
+        mat_shape_struc s_isl = cont_as_shape(&cont[at]), s_hole = cont_as_shape(hole);
         mat_dist_struc d;
         GEN_RAISE(measure(&s_isl, &s_hole, DIST_MODE_FULL_BOUNDED, 1, &d));
         if (d.inclusion != MAT_DIST_INC_2_IN_1)
@@ -532,9 +509,9 @@ int mat__cont_diff_inh(mat_cont_struc **out_cont_p, const mat_cont_struc *inh_co
     gen__2d_free(C_HDR_HIND(*out_cont_p));
     C_HDR_HIND(*out_cont_p) = NO_HOLE_IND;
     cont_op ops[2] = {};
-    ops[0].shape = cont_shape(*out_cont_p);
+    ops[0].shape = cont_as_shape(*out_cont_p);
     ops[0].op = CONT_OP_UNION;
-    ops[1].shape = cont_shape((mat_cont_struc *)inh_cont);
+    ops[1].shape = cont_as_shape((mat_cont_struc *)inh_cont);
     ops[1].op = CONT_OP_DIFF;
     mat_cont_struc *merge = NULL;
     GEN_RAISE(mat__cop_contourize(ops, 2, NULL, &merge));

@@ -5,6 +5,7 @@
  *     first pulled in so that islands and holes never touch. */
 #include "mat.h"
 #include "mat_cop.h"
+#include "mat_cont_ops_p.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -29,26 +30,9 @@ struct mat_cont_nest_entry {
 static gen_ind_list_struc nest_list; /* bucket query results */
 static gen_2d_param_struc nest_param = {30, 30, 0, 30};
 
-static int cell_lo(int v)
-{
-    return (int)(((long long)v - 1) >> 16);
-}
-static int cell_hi(int v)
-{
-    return (int)(((long long)v + 1) >> 16);
-}
-
-static mat_shape_struc cont_shape(mat_poly_struc *poly)
-{
-    mat_shape_struc s{};
-    s.type = MAT_SHAPE_CONT;
-    s.s.cont = poly;
-    return s;
-}
-
 static int measure(mat_poly_struc *a, mat_poly_struc *b, mat_dist_struc *d)
 {
-    mat_shape_struc s1 = cont_shape(a), s2 = cont_shape(b);
+    mat_shape_struc s1 = cont_as_shape(a), s2 = cont_as_shape(b);
     GEN_RAISE(mat__dist_shapes(&s1, &s2, d, DIST_MODE_FULL_BOUNDED));
     return E_OK;
 }
@@ -221,15 +205,15 @@ int mat__cont_nest_islands_pass(mat_poly_struc **poly_list, int num_polys, int m
     GEN_RAISE(gen__2d_create(NULL, 0, &nest_param, &ps.index_id));
     for (int i = 0; i < num_polys; i++) {
         const mat_limits_struc &l = ps.ent[(size_t)i].limits;
-        GEN_RAISE(gen__2d_add(ps.index_id, cell_lo(l.x_min), cell_lo(l.y_min), cell_hi(l.x_max), cell_hi(l.y_max), i));
+        GEN_RAISE(cont_index_add(ps.index_id, l, i));
     }
     int max_depth = 0;
     std::vector<int> cand;
     for (int o = 0; o < num_polys; o++) {
         const mat_limits_struc l = ps.ent[(size_t)o].limits;
         GEN_RAISE(gen__sort_ind_list_reset(&nest_list));
-        GEN_RAISE(gen__2d_query(ps.index_id, cell_lo(l.x_min), cell_lo(l.y_min), cell_hi(l.x_max), cell_hi(l.y_max), 1,
-                                &nest_list));
+        GEN_RAISE(gen__2d_query(ps.index_id, cont_cell_lo(l.x_min), cont_cell_lo(l.y_min), cont_cell_hi(l.x_max),
+                                cont_cell_hi(l.y_max), 1, &nest_list));
         cand.assign(nest_list.ind, nest_list.ind + nest_list.num);
         for (int c : cand) {
             if (c <= o)

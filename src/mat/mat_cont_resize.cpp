@@ -87,6 +87,45 @@ static int frame_close(const char *frame, int status)
     return status;
 }
 
+/* One polygon's piece becomes a record (a hole's for the difference) and its
+ * progress step closes; an empty piece is dropped. */
+static int keep_piece(const char *frame, int st, mat_cont_struc *res, bool hole, std::vector<cont_op> &ops,
+                      bool *island_rec_p)
+{
+    if (st == E_OK && L_PTR(res) && !is_empty(res)) {
+        ops.push_back(cont_record(res, hole ? CONT_OP_DIFF : CONT_OP_UNION));
+        *island_rec_p = *island_rec_p || !hole;
+    } else if (L_PTR(res)) {
+        mat__cont_free(res);
+    }
+    if (st == E_OK) {
+        int stop = 0;
+        progress_step_close(frame, 0, __FILE__, __LINE__, &stop);
+    }
+    return st;
+}
+
+/* The records of one island merged into *res_p when one comes from an island;
+ * the records released and the progress frame closed on every way out. */
+static int island_finish(const char *frame, int st, bool island_rec, std::vector<cont_op> &ops,
+                         mat_cont_struc **res_p, unsigned char *ok_p)
+{
+    if (st == E_OK && island_rec) {
+        st = merge_records(ops, res_p);
+        if (st == E_OK && L_PTR(*res_p))
+            *ok_p = 1;
+    }
+    ops_release(ops);
+    st = frame_close(frame, st);
+    if (st != E_OK && L_PTR(*res_p)) {
+        mat__cont_free(*res_p);
+        *res_p = NULL;
+        *ok_p = 0;
+    }
+    GEN_RAISE(st);
+    return E_OK;
+}
+
 /* Replaces a stand-alone polygon by what the per-polygon operation gives. */
 template <class Op> static int replace_poly(mat_cont_struc **cont_p, unsigned char *ok_p, Op op)
 {
@@ -216,29 +255,10 @@ int mat__cont_resize_island(mat_cont_struc *island_cont, int size_x, int size_y,
         }
         if (st == E_OK && L_PTR(res))
             st = mat__sip_fix_silent(&res);
-        if (st == E_OK && L_PTR(res)) {
-            ops.push_back(cont_record(res, hole ? CONT_OP_DIFF : CONT_OP_UNION));
-            island_rec = island_rec || !hole;
-        } else if (L_PTR(res)) {
-            mat__cont_free(res);
-        }
-        if (st == E_OK)
-            progress_step_close(frame, 0, __FILE__, __LINE__, &stop);
+        st = keep_piece(frame, st, res, hole, ops, &island_rec);
     }
     GEN_FREE(list);
-    if (st == E_OK && island_rec) {
-        st = merge_records(ops, res_p);
-        if (st == E_OK && L_PTR(*res_p))
-            *ok_p = 1;
-    }
-    ops_release(ops);
-    st = frame_close(frame, st);
-    if (st != E_OK && L_PTR(*res_p)) {
-        mat__cont_free(*res_p);
-        *res_p = NULL;
-        *ok_p = 0;
-    }
-    GEN_RAISE(st);
+    GEN_RAISE(island_finish(frame, st, island_rec, ops, res_p, ok_p));
     return E_OK;
 }
 
@@ -378,29 +398,10 @@ int mat__cont_stretch_island(mat_cont_struc *island_cont, int stretch_x, int str
             if (st == E_OK)
                 st = st2;
         }
-        if (st == E_OK && L_PTR(res) && !is_empty(res)) {
-            ops.push_back(cont_record(res, hole ? CONT_OP_DIFF : CONT_OP_UNION));
-            island_rec = island_rec || !hole;
-        } else if (L_PTR(res)) {
-            mat__cont_free(res);
-        }
-        if (st == E_OK)
-            progress_step_close(frame, 0, __FILE__, __LINE__, &stop);
+        st = keep_piece(frame, st, res, hole, ops, &island_rec);
     }
     GEN_FREE(list);
-    if (st == E_OK && island_rec) {
-        st = merge_records(ops, res_p);
-        if (st == E_OK && L_PTR(*res_p))
-            *ok_p = 1;
-    }
-    ops_release(ops);
-    st = frame_close(frame, st);
-    if (st != E_OK && L_PTR(*res_p)) {
-        mat__cont_free(*res_p);
-        *res_p = NULL;
-        *ok_p = 0;
-    }
-    GEN_RAISE(st);
+    GEN_RAISE(island_finish(frame, st, island_rec, ops, res_p, ok_p));
     return E_OK;
 }
 

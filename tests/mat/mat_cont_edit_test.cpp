@@ -5,22 +5,13 @@
 #include "mat_cop.h"
 #include "mat_contour_check.h"
 #include "mat_log_capture.h"
-#include "mat_poly_fixture.h"
+#include "mat_cont_ops_fixture.h"
 
 #include <string>
 #include <vector>
 
 namespace
 {
-
-mat_poly_struc *isl(int x0, int y0, int x1, int y1)
-{
-    return fx_poly(fx_segs({{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}));
-}
-mat_poly_struc *hole(int x0, int y0, int x1, int y1)
-{
-    return fx_poly(fx_segs({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}));
-}
 
 /* The island (0, 0)-(10000, 10000) with two holes, in indexed island/hole form. */
 mat_cont_struc *indexed()
@@ -51,12 +42,6 @@ mat_shape_struc rect(int x0, int y0, int x1, int y1)
     s.s.rect.w = x1 - x0;
     s.s.rect.h = y1 - y0;
     return s;
-}
-double area_of(const mat_cont_struc *c)
-{
-    double a = 0;
-    EXPECT_EQ(mat__cont_area(c, &a), E_OK);
-    return a;
 }
 int count_polys(mat_cont_struc *c, bool islands)
 {

@@ -5,7 +5,7 @@
 #include "mat_cop.h"
 #include "mat_contour_check.h"
 #include "mat_log_capture.h"
-#include "mat_poly_fixture.h"
+#include "mat_cont_ops_fixture.h"
 
 #include <algorithm>
 #include <string>
@@ -14,10 +14,6 @@
 namespace
 {
 
-mat_poly_struc *isl(int x0, int y0, int x1, int y1)
-{
-    return fx_poly(fx_segs({{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}));
-}
 mat_poly_struc *sq(int cx, int cy, int side)
 {
     return isl(cx - side / 2, cy - side / 2, cx + side / 2, cy + side / 2);

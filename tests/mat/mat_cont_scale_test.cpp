@@ -5,36 +5,10 @@
 #include "mat.h"
 #include "mat_contour_check.h"
 #include "mat_log_capture.h"
-#include "mat_poly_fixture.h"
+#include "mat_cont_ops_fixture.h"
 
 #include <cmath>
 #include <string>
-
-namespace
-{
-
-mat_poly_struc *isl(int x0, int y0, int x1, int y1)
-{
-    return fx_poly(fx_segs({{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}));
-}
-mat_poly_struc *hole(int x0, int y0, int x1, int y1)
-{
-    return fx_poly(fx_segs({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}));
-}
-mat_limits_struc box_of(const mat_cont_struc *c)
-{
-    mat_limits_struc l = {0, 0, 0, 0};
-    EXPECT_EQ(mat__cont_limits(c, &l), E_OK);
-    return l;
-}
-double area_of(const mat_cont_struc *c)
-{
-    double a = 0;
-    EXPECT_EQ(mat__cont_area(c, &a), E_OK);
-    return a;
-}
-
-} // namespace
 
 TEST(MatContScale, scale_cases)
 {
