@@ -126,6 +126,38 @@ static int island_finish(const char *frame, int st, bool island_rec, std::vector
     return E_OK;
 }
 
+/* Every polygon of one island, under a progress frame of one step each, made
+ * into a piece by piece (poly, &res) (a hole's piece is the difference); the
+ * pieces are merged as island_finish does. A cancel gives 19005. */
+template <class Piece>
+static int island_run(mat_cont_struc *island_cont, const char *frame, mat_cont_struc **res_p, unsigned char *ok_p,
+                      Piece piece)
+{
+    mat_cont_poly_ref *list = NULL;
+    int npoly = 0;
+    GEN_RAISE(mat__cont_poly_list(island_cont, &list, &npoly));
+    int stop = 0, st = E_OK;
+    progress_open_frame(frame, npoly, __FILE__, __LINE__, &stop);
+    std::vector<cont_op> ops;
+    ops.reserve((size_t)npoly);
+    bool island_rec = false;
+    for (int k = 0; k < npoly && st == E_OK; k++) {
+        progress_step_open(frame, 1, 1, __FILE__, __LINE__, &stop);
+        if (stop) {
+            st = MAT_CONT_STATUS_CANCEL;
+            break;
+        }
+        mat_poly_struc *poly = &island_cont[list[k].rec_ind];
+        bool hole = !C_POLY_ISLAND(poly);
+        mat_cont_struc *res = NULL;
+        st = piece(poly, &res);
+        st = keep_piece(frame, st, res, hole, ops, &island_rec);
+    }
+    GEN_FREE(list);
+    GEN_RAISE(island_finish(frame, st, island_rec, ops, res_p, ok_p));
+    return E_OK;
+}
+
 /* Replaces a stand-alone polygon by what the per-polygon operation gives. */
 template <class Op> static int replace_poly(mat_cont_struc **cont_p, unsigned char *ok_p, Op op)
 {
@@ -219,46 +251,28 @@ int mat__cont_resize_island(mat_cont_struc *island_cont, int size_x, int size_y,
     GEN_ASSERT(L_PTR(island_cont) && C_LEGAL_CP(island_cont) && L_PTR(res_p) && L_PTR(ok_p), MAT_CONT_STATUS_ARG);
     *ok_p = 0;
     *res_p = NULL;
-    mat_cont_poly_ref *list = NULL;
-    int npoly = 0;
-    GEN_RAISE(mat__cont_poly_list(island_cont, &list, &npoly));
-    static const char frame[] = "Enlarging...";
-    int stop = 0, st = E_OK;
-    progress_open_frame(frame, npoly, __FILE__, __LINE__, &stop);
-    std::vector<cont_op> ops;
-    ops.reserve((size_t)npoly);
-    bool island_rec = false;
-    for (int k = 0; k < npoly && st == E_OK; k++) {
-        progress_step_open(frame, 1, 1, __FILE__, __LINE__, &stop);
-        if (stop) {
-            st = MAT_CONT_STATUS_CANCEL;
-            break;
-        }
-        mat_poly_struc *poly = &island_cont[list[k].rec_ind];
+    GEN_RAISE(island_run(island_cont, "Enlarging...", res_p, ok_p, [&](mat_poly_struc *poly, mat_cont_struc **res_p) {
         unsigned char passed = 1;
         int e = 0;
-        st = mat__cont_poly_filter(poly, filter, &passed, &size_y, &e);
-        mat_cont_struc *res = NULL;
+        int st = mat__cont_poly_filter(poly, filter, &passed, &size_y, &e);
         bool hole = !C_POLY_ISLAND(poly);
         if (st == E_OK && !hole) {
-            st = offset_poly(poly, size_x, use_default, 0, &res);
+            st = offset_poly(poly, size_x, use_default, 0, res_p);
         } else if (st == E_OK) {
             int d = passed ? size_y - e : 0;
             if (passed && e != size_y)
                 enlarge_count++;
             st = mat__poly_reverse(poly);
             if (st == E_OK)
-                st = d == 0 ? mat__cont_poly_to_cont(poly, 1, &res) : offset_poly(poly, -d, use_default, 0, &res);
+                st = d == 0 ? mat__cont_poly_to_cont(poly, 1, res_p) : offset_poly(poly, -d, use_default, 0, res_p);
             int st2 = mat__poly_reverse(poly);
             if (st == E_OK)
                 st = st2;
         }
-        if (st == E_OK && L_PTR(res))
-            st = mat__sip_fix_silent(&res);
-        st = keep_piece(frame, st, res, hole, ops, &island_rec);
-    }
-    GEN_FREE(list);
-    GEN_RAISE(island_finish(frame, st, island_rec, ops, res_p, ok_p));
+        if (st == E_OK && L_PTR(*res_p))
+            st = mat__sip_fix_silent(res_p);
+        return st;
+    }));
     return E_OK;
 }
 
@@ -360,25 +374,9 @@ int mat__cont_stretch_island(mat_cont_struc *island_cont, int stretch_x, int str
                MAT_CONT_STATUS_ARG);
     *ok_p = 0;
     *res_p = NULL;
-    mat_cont_poly_ref *list = NULL;
-    int npoly = 0;
-    GEN_RAISE(mat__cont_poly_list(island_cont, &list, &npoly));
-    static const char frame[] = "Stretch...";
-    int stop = 0, st = E_OK;
-    progress_open_frame(frame, npoly, __FILE__, __LINE__, &stop);
-    std::vector<cont_op> ops;
-    ops.reserve((size_t)npoly);
-    bool island_rec = false;
-    for (int k = 0; k < npoly && st == E_OK; k++) {
-        progress_step_open(frame, 1, 1, __FILE__, __LINE__, &stop);
-        if (stop) {
-            st = MAT_CONT_STATUS_CANCEL;
-            break;
-        }
-        mat_poly_struc *poly = &island_cont[list[k].rec_ind];
+    GEN_RAISE(island_run(island_cont, "Stretch...", res_p, ok_p, [&](mat_poly_struc *poly, mat_cont_struc **res_p) {
         bool hole = !C_POLY_ISLAND(poly);
-        if (hole)
-            st = mat__poly_reverse(poly);
+        int st = hole ? mat__poly_reverse(poly) : E_OK;
         const mat_limits_struc &pl = C_POLY_LIMITS(poly);
         double size_x_pol = 0, size_y_pol = 0;
         if (st == E_OK)
@@ -390,18 +388,15 @@ int mat__cont_stretch_island(mat_cont_struc *island_cont, int stretch_x, int str
             st = MAT_CONT_STATUS_ARG;
         if (st == E_OK && !GEN_CHECK(size_y_pol * size_y >= 0))
             st = MAT_CONT_STATUS_ARG;
-        mat_cont_struc *res = NULL;
         if (st == E_OK)
-            st = mat__vec_poly_resize_xy_at(poly, size_x_pol, size_y_pol, c, &res);
+            st = mat__vec_poly_resize_xy_at(poly, size_x_pol, size_y_pol, c, res_p);
         if (hole) {
             int st2 = mat__poly_reverse(poly);
             if (st == E_OK)
                 st = st2;
         }
-        st = keep_piece(frame, st, res, hole, ops, &island_rec);
-    }
-    GEN_FREE(list);
-    GEN_RAISE(island_finish(frame, st, island_rec, ops, res_p, ok_p));
+        return st;
+    }));
     return E_OK;
 }
 
