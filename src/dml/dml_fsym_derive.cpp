@@ -606,10 +606,10 @@ int dml__fsym_stretch(int sym_type, int sym, int id, int dx, int dy, int *new_sy
     mat_cont_struc *cont = nullptr;
     if (st == E_OK)
         st = mat__cont_dup(F_SURFACE_CONT(surf), &cont, __FILE__, __LINE__);
-    int left = 0;
+    unsigned char left = 0;
     if (st == E_OK)
         st = mat__cont_resize_hi_prec(&cont, dx / 2, dy / 2, &left);
-    if (st == E_OK && !left)
+    if (st == E_OK && (!left || C_HDR_NREC(cont) <= MAT_CONT_CONT_HDR_NUM))
         st = DML_FSYM_STATUS_STRETCH;
     int lyrid = NULL_DID;
     if (st == E_OK)
@@ -656,9 +656,9 @@ int dml__fsym_stretch_cont(const mat_cont_struc *lib_cont, const char *lib_name,
     }
     mat_cont_struc *cont = nullptr;
     GEN_RAISE(mat__cont_dup(lib_cont, &cont, __FILE__, __LINE__));
-    int left = 0;
+    unsigned char left = 0;
     int st = mat__cont_resize_hi_prec(&cont, dx / 2, dy / 2, &left);
-    if (st == E_OK && !left)
+    if (st == E_OK && (!left || C_HDR_NREC(cont) <= MAT_CONT_CONT_HDR_NUM))
         st = DML_FSYM_STATUS_STRETCH;
     int lyrid = NULL_DID;
     if (st == E_OK)

@@ -1377,9 +1377,12 @@ int dml__f_surf_resize(dml_f_struc *f, int dx, int dy, int flag)
 {
     (void)flag;
     GEN_ASSERT(L_PTR (f) && F_TYPE (f) == DML_F_TYPE_SURFACE && L_PTR (F_SURFACE_CONT (f)), DML_F_STATUS_ARG);
-    int ok = 0;
+    if (dx / 2 == 0 && dy / 2 == 0)
+        return E_OK;
+    unsigned char ok = 0;
     GEN_RAISE(mat__cont_resize_hi_prec(&F_SURFACE_CONT(f), dx / 2, dy / 2, &ok));
-    if (!ok)
+    mat_cont_struc *cont = F_SURFACE_CONT(f);
+    if (!ok || (C_LEGAL_CONT(cont) && C_HDR_NREC(cont) <= MAT_CONT_CONT_HDR_NUM))
         return DML_F_STATUS_SURF_GONE;
     return E_OK;
 }

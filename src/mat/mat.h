@@ -1251,14 +1251,6 @@ int mat__int_edge_edge(const mat_cont_struc *edge1, const mat_cont_struc *edge2,
 int mat__int_shapes(const mat_shape_struc *shape1, const mat_shape_struc *shape2, mat_ip_struc *ip, int append);
 
 
-/* ==== mat_cont: resizing by separate x and y amounts (stand-in) ==== */
-
-/* Grows the contour by dx on the left and right and dy at the top and
- * bottom (its box by 2 dx and 2 dy); *ok_p is cleared, and the contour freed
- * and *cont_p set to NULL, when nothing is left. Until the offset engine
- * lands the contour is scaled about its box centre. */
-int mat__cont_resize_hi_prec(mat_cont_struc **cont_p, int dx, int dy, int *ok_p);
-
 #include "mat_fill.h"
 
 /* ==== mat_place: panel placement ==== */
@@ -1272,5 +1264,6 @@ int mat__cont_resize_hi_prec(mat_cont_struc **cont_p, int dx, int dy, int *ok_p)
 #include "mat_place.h"
 #include "mat_offset.h"
 #include "mat_vec_resize.h"
+#include "mat_cont_ops.h"
 
 #endif

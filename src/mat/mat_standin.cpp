@@ -181,102 +181,11 @@ int mat__sip_repair(mat_cont_struc *cont, int tolerance)
     return mat_sip_standin_fixable ? E_OK : 1;
 }
 
-/* ---- mat_cont: resizing a contour by separate x and y amounts ---- */
+/* ---- mat_sip: repairing an offset piece in place ---- */
 
-/* Scales the contour about the centre of its box so that the box grows by
- * 2 dx and 2 dy; a box that would reach zero or less leaves nothing. */
-int mat__cont_resize_hi_prec(mat_cont_struc **cont_p, int dx, int dy, int *ok_p)
+/* Repairs nothing: the piece stays as the offset engine made it. */
+int mat__sip_fix_silent(mat_cont_struc **cont_p)
 {
-    GEN_ASSERT(L_PTR(cont_p) && L_PTR(*cont_p) && L_PTR(ok_p), MAT_CONT_STATUS_ARG);
-    mat_cont_struc *c = *cont_p;
-    GEN_ASSERT(C_LEGAL_CONT(c), MAT_CONT_STATUS_ARG);
-    *ok_p = 1;
-    mat_limits_struc box;
-    GEN_RAISE(mat__cont_limits(c, &box));
-    double w = (double)box.x_max - box.x_min, h = (double)box.y_max - box.y_min;
-    double nw = w + 2.0 * dx, nh = h + 2.0 * dy;
-    if (w <= 0 || h <= 0 || nw <= 0 || nh <= 0) {
-        mat__cont_free(c);
-        *cont_p = nullptr;
-        *ok_p = 0;
-        return E_OK;
-    }
-    double cx = ((double)box.x_min + box.x_max) / 2, cy = ((double)box.y_min + box.y_max) / 2;
-    double kx = nw / w, ky = nh / h;
-    auto scale = [](int32_t v, double centre, double k) { return (int32_t)std::lround(centre + (v - centre) * k); };
-    int nrec = C_HDR_NREC(c);
-    bool curves = false;
-    for (int i = 0; i < nrec; i++)
-        curves = curves || C_TYPE(&c[i]) == MAT_CONT_TYPE_CURVE;
-    if (curves && std::fabs(kx - ky) > 1e-9) {
-        /* a curve does not stay a circle: every polygon becomes its chords,
-         * scaled, and the islands less the holes are merged again */
-        std::vector<cont_op> ops;
-        int st = E_OK, ind = 0;
-        mat_point_struc *pts = nullptr;
-        int npts = 0, nalloc = 0;
-        for (int pass = 0; pass < 2 && st == E_OK; pass++) {
-            ind = 0;
-            for (;;) {
-                mat_poly_struc *poly = nullptr;
-                st = mat__cont_next_poly(c, &ind, &poly);
-                if (st != E_OK || !poly)
-                    break;
-                if (C_POLY_ISLAND(poly) != (pass == 0))
-                    continue;
-                st = mat__poly_to_points(poly, 0, nullptr, 0.5 / 127, &pts, &npts, &nalloc);
-                for (int k = 0; st == E_OK && k < npts; k++)
-                    pts[k] = {scale(pts[k].x, cx, kx), scale(pts[k].y, cy, ky)};
-                mat_poly_struc *np = nullptr;
-                if (st == E_OK)
-                    st = mat__cont_points_to_poly(pts, npts, 0, &np);
-                mat_cont_struc *one = nullptr;
-                if (st == E_OK)
-                    st = mat__cont_alloc(C_POLY_NEDGE(np) + MAT_CONT_POLY_HDR_NUM + MAT_CONT_CONT_HDR_NUM, &one,
-                                         __FILE__, __LINE__);
-                if (st == E_OK)
-                    st = mat__cont_add_poly(np, &one);
-                if (np)
-                    mat__poly_free(np);
-                if (st == E_OK) {
-                    cont_op op;
-                    op.shape.type = MAT_SHAPE_CONT;
-                    op.shape.s.cont = one;
-                    op.op = pass == 0 ? CONT_OP_UNION : CONT_OP_DIFF;
-                    ops.push_back(op);
-                } else if (one) {
-                    mat__cont_free(one);
-                }
-            }
-        }
-        if (pts)
-            GEN_FREE(pts);
-        mat_cont_struc *res = nullptr;
-        if (st == E_OK && !ops.empty())
-            st = mat__cop_contourize(ops.data(), (int)ops.size(), nullptr, &res);
-        for (cont_op &op : ops)
-            mat__cont_free(op.shape.s.cont);
-        GEN_RAISE(st);
-        mat__cont_free(c);
-        *cont_p = res;
-        if (!res) {
-            *ok_p = 0;
-            return E_OK;
-        }
-        return E_OK;
-    }
-    for (int i = 0; i < nrec; i++) {
-        mat_cont_struc *r = &c[i];
-        if (C_TYPE(r) != MAT_CONT_TYPE_SEG && C_TYPE(r) != MAT_CONT_TYPE_CURVE)
-            continue;
-        mat_point_struc *pts[3] = {&r->e.curve.ps, &r->e.curve.pe, &r->e.curve.pc};
-        int n = C_TYPE(r) == MAT_CONT_TYPE_CURVE ? 3 : 2;
-        for (int k = 0; k < n; k++) {
-            pts[k]->x = scale(pts[k]->x, cx, kx);
-            pts[k]->y = scale(pts[k]->y, cy, ky);
-        }
-    }
-    GEN_RAISE(mat__cont_recalc_limits(c));
+    GEN_ASSERT(L_PTR(cont_p) && L_PTR(*cont_p), MAT_SIP_STATUS_ARG);
     return E_OK;
 }
-

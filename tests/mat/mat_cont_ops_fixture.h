@@ -1,0 +1,31 @@
+/* Rectangles, boxes and areas for the tests of the contour operations. */
+#ifndef JOX_TESTS_MAT_CONT_OPS_FIXTURE_H
+#define JOX_TESTS_MAT_CONT_OPS_FIXTURE_H
+
+#include "mat_poly_fixture.h"
+
+#include <gtest/gtest.h>
+
+/* Clockwise (island) and counter-clockwise (hole) rectangles. */
+inline mat_poly_struc *isl(int x0, int y0, int x1, int y1)
+{
+    return fx_poly(fx_segs({{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}));
+}
+inline mat_poly_struc *hole(int x0, int y0, int x1, int y1)
+{
+    return fx_poly(fx_segs({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}));
+}
+inline mat_limits_struc box_of(const mat_cont_struc *c)
+{
+    mat_limits_struc l = {0, 0, 0, 0};
+    EXPECT_EQ(mat__cont_limits(c, &l), E_OK);
+    return l;
+}
+inline double area_of(const mat_cont_struc *c)
+{
+    double a = 0;
+    EXPECT_EQ(mat__cont_area(c, &a), E_OK);
+    return a;
+}
+
+#endif
