@@ -38,13 +38,14 @@ int dml__data_mark_changed(int id)
     dml_data_mark(id, DML_CHANGE_DATA);
     int parent = dml_table[id].parent;
     if (IS_SYM(parent)) {
-        dml_id_list_struc deps = {nullptr, 0};
-        GEN_RAISE(dml__data_dependents(id, &deps));
-        for (int i = 0; i < deps.num_ids; i++)
-            if (VALID_ID(deps.ids[i]))
-                dml_data_mark(deps.ids[i], DML_CHANGE_DATA);
-        if (deps.ids)
-            GEN_FREE(deps.ids);
+        bool any = false;
+        int *deps = nullptr, num_deps = 0;
+        GEN_RAISE(dml__data_dependents(id, &any, &deps, &num_deps));
+        for (int i = 0; i < num_deps; i++)
+            if (VALID_ID(deps[i]))
+                dml_data_mark(deps[i], DML_CHANGE_DATA);
+        if (deps)
+            GEN_FREE(deps);
     }
     if (IS_LYR(id)) {
         int cad = NULL_DID;

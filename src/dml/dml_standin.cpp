@@ -38,86 +38,7 @@ int dml__atr_translate(int dup, int s_atr_num, int s_atrid, int d_atrid, int *d_
 int dml__rset_free(int id) { (void)id; return E_OK; }
 int dml__ufilter_free(int id) { (void)id; return E_OK; }
 
-/* dml_data: dependents, inverse layers and the library job. */
-/* The dependency record of a derived step, symbol or footprint, kept in its
- * group record; any other entity is not dependent. */
-static dml_stp_struc *dml_standin_dep_rec(int id)
-{
-    return IS_GRP(id) ? dml_table[id].ptr.stp : nullptr;
-}
-int dml__data_is_dependent(int id, bool *is_dep_p)
-{
-    const dml_stp_struc *rec = dml_standin_dep_rec(id);
-    *is_dep_p = rec && rec->dep_orig_id != NULL_DID;
-    return E_OK;
-}
-int dml__data_dependent_clear(int id, int temporary)
-{
-    GEN_ASSERT(VALID_ID (id), DML_DATA_STATUS_ARG);
-    if (dml_stp_struc *rec = dml_standin_dep_rec(id)) {
-        rec->dep_orig_id = NULL_DID;
-        rec->dep_orig_type = -1;
-        rec->dep_resize = 0;
-        rec->dep_rotation = 0.0;
-    }
-    dml_table[id].temporary = (uint8_t)temporary;
-    return E_OK;
-}
-int dml__data_dependent_orig(int id, bool *is_dependent_p, int *original_id_p, int *original_type_p)
-{
-    GEN_ASSERT(L_PTR(is_dependent_p) && L_PTR (original_id_p), DML_DATA_STATUS_ARG);
-    GEN_ASSERT(VALID_ID (id), DML_DATA_STATUS_ARG);
-    const dml_stp_struc *rec = dml_standin_dep_rec(id);
-    bool dep = rec && rec->dep_orig_id != NULL_DID;
-    *is_dependent_p = dep;
-    *original_id_p = dep ? rec->dep_orig_id : NULL_DID;
-    if (L_PTR(original_type_p))
-        *original_type_p = dep ? rec->dep_orig_type : -1;
-    return E_OK;
-}
-int dml__data_dependent_offset(int id, int *resize_offset)
-{
-    GEN_ASSERT(L_PTR(resize_offset), DML_DATA_STATUS_ARG);
-    const dml_stp_struc *rec = dml_standin_dep_rec(id);
-    *resize_offset = rec ? rec->dep_resize : 0;
-    return E_OK;
-}
-int dml__data_dependent_rotation(int id, double *rotation)
-{
-    GEN_ASSERT(L_PTR(rotation), DML_DATA_STATUS_ARG);
-    const dml_stp_struc *rec = dml_standin_dep_rec(id);
-    *rotation = rec ? rec->dep_rotation : 0.0;
-    return E_OK;
-}
-int dml__data_dependent_set_orig(int dependent_id, int original, int original_type)
-{
-    GEN_ASSERT(VALID_ID (dependent_id), DML_DATA_STATUS_ARG);
-    GEN_ASSERT(IS_GRP (dependent_id), DML_DATA_STATUS_ARG);
-    dml_table[dependent_id].ptr.stp->dep_orig_id = original;
-    dml_table[dependent_id].ptr.stp->dep_orig_type = original_type;
-    return E_OK;
-}
-int dml__data_dependent_set_offset(int dependent_id, int offset)
-{
-    GEN_ASSERT(VALID_ID (dependent_id), DML_DATA_STATUS_ARG);
-    GEN_ASSERT(IS_GRP (dependent_id), DML_DATA_STATUS_ARG);
-    dml_table[dependent_id].ptr.stp->dep_resize = offset;
-    return E_OK;
-}
-int dml__data_dependent_set_rotation(int dependent_id, double rotation)
-{
-    GEN_ASSERT(VALID_ID (dependent_id), DML_DATA_STATUS_ARG);
-    GEN_ASSERT(IS_GRP (dependent_id), DML_DATA_STATUS_ARG);
-    dml_table[dependent_id].ptr.stp->dep_rotation = rotation;
-    return E_OK;
-}
-int dml__data_dependents(int id, dml_id_list_struc *list)
-{
-    (void)id;
-    list->ids = nullptr;
-    list->num_ids = 0;
-    return E_OK;
-}
+/* dml_data: the library job. */
 int dml__data_lib_find(int type, const char *name, int parent, int outermost, dml_id_list_struc *lib_ids_p,
                        bool *lib_del_p, int32_t *exists_p, int *id_p)
 {
@@ -709,20 +630,6 @@ int dml__atr_get_match_lib(int atrid, int *match_p)
     return E_OK;
 }
 
-/* dml_data: only open jobs are known. */
-int dml__data_job_path(const char *job_name, char *path_p)
-{
-    GEN_ASSERT(L_PTR (job_name) && L_PTR (path_p), DML_DATA_STATUS_ARG);
-    int32_t exists = 0;
-    int jobid = NULL_DID;
-    GEN_RAISE(dml__data_find(DML_ENT_TYPE_JOB, job_name, ROOT_ID, 0, &exists, &jobid));
-    if (!exists)
-        return DML_DATA_STATUS_NO_JOB_PATH;
-    dml_data_arg a = DML_ARG("dir_path", path_p);
-    GEN_RAISE(dml__data_get(jobid, &a, 1));
-    return E_OK;
-}
-
 int dml__edanets_is_net_attr_lyr(int lyrid, bool *is_p)
 {
     (void)lyrid;
@@ -985,56 +892,6 @@ int dml__atr_get_force_lib(int atrid, int *force_lib_p)
     return E_OK;
 }
 
-/* dml_data: how a derived symbol was made, from the symbol's record. */
-int dml__data_dependent_get(int id, int *is_dependent_p, int *original_id_p, int *original_type_p,
-                            int *base_offset_p, double *rotation_p)
-{
-    GEN_ASSERT(L_PTR(is_dependent_p) && L_PTR (original_id_p)&& L_PTR (original_type_p) && L_PTR (base_offset_p) && L_PTR (rotation_p),
-               DML_DATA_STATUS_ARG);
-    *is_dependent_p = 0;
-    *original_id_p = -1;
-    *original_type_p = -1;
-    *base_offset_p = 0;
-    *rotation_p = 0;
-    if (!IS_SYM(id) || dml_table[id].ptr.stp->dep_orig_id == NULL_DID)
-        return E_OK;
-    const dml_stp_struc *stp = dml_table[id].ptr.stp;
-    *is_dependent_p = 1;
-    *original_id_p = stp->dep_orig_id;
-    *original_type_p = stp->dep_orig_type;
-    *base_offset_p = stp->dep_resize;
-    *rotation_p = stp->dep_rotation;
-    return E_OK;
-}
-
-/* dml_data: the units flag of a layer; 0 for anything else. */
-int dml__data_lyr_units(int lyrid, int *units_p)
-{
-    GEN_ASSERT(L_PTR (units_p), 44001);
-    *units_p = IS_LYR(lyrid) ? dml_table[lyrid].ptr.lyr->units : 0;
-    return E_OK;
-}
-int dml__data_set_lyr_units(int lyrid, int units)
-{
-    GEN_ASSERT(IS_LYR (lyrid), 44001);
-    dml_table[lyrid].ptr.lyr->units = units == 1 ? 1 : 0;
-    return E_OK;
-}
-
-/* dml_data: the symbol units are the units override (-1 when none is set). */
-int dml__data_get_sym_units(void)
-{
-    return dml_data_units_override;
-}
-
-/* dml_data: an entity's temporary flag. */
-int dml__data_set_temporary(int ent_id, int flag)
-{
-    GEN_ASSERT(VALID_ID (ent_id), DML_DATA_STATUS_ARG);
-    dml_table[ent_id].temporary = (uint8_t)flag;
-    return E_OK;
-}
-
 /* dml_data: copies a symbol (its layer's features, units and standard
  * record, and its dependency), a step (datum, origin, step-and-repeat table
  * and its layers by name; a new step of a job with a matrix gets a column)
@@ -1183,16 +1040,6 @@ int dml__stp_get_sr_unrotated(int stpid, dml_sr_struc *sr, int flag)
     return E_OK;
 }
 
-/* dml_fsym: the symbol a derived symbol was made from, by its record. */
-int dml__fsym_get_base(int symid, int *base_p, int flag1, int flag2)
-{
-    (void)flag1, (void)flag2;
-    GEN_ASSERT(IS_SYM(symid) && L_PTR(base_p), 43001);
-    int orig = dml_table[symid].ptr.stp->dep_orig_id;
-    *base_p = IS_FSYM(orig) ? ENT_PARENT(orig) : IS_SYM(orig) ? orig : NULL_DID;
-    return E_OK;
-}
-
 /* dml_stp: no step is repeated yet, so no step uses another. */
 int dml__stp_mark_users(int jobid, const char *stp_name)
 {
@@ -1200,14 +1047,14 @@ int dml__stp_mark_users(int jobid, const char *stp_name)
     return E_OK;
 }
 
-/* dml_data: every entity passes the check before a save. */
-int dml__data_val(int id, bool only_changed, int depth, bool include_temporary, int *bad_id_p)
-{
-    (void)id, (void)only_changed, (void)depth, (void)include_temporary;
-    GEN_ASSERT(L_PTR (bad_id_p), DML_DATA_STATUS_ARG);
-    *bad_id_p = NULL_DID;
-    return E_OK;
-}
+/* dml_stp, dml_drl, dml_rel, dml_eda: the checks before a save that their
+ * modules will bring accept every step, panel-class, layer tool table,
+ * relation and EDA record. */
+int dml__stp_val(int grpid) { (void)grpid; return E_OK; }
+int dml__stp_pcl_val(int pclid) { (void)pclid; return E_OK; }
+int dml__drl_lyr_val(int lyrid) { (void)lyrid; return E_OK; }
+int dml__rel_val(int relid) { (void)relid; return E_OK; }
+int dml__eda_check(int edaid) { (void)edaid; return E_OK; }
 
 int dml__f_travel_step(int stpid, int flag) { (void)stpid, (void)flag; return E_OK; }
 
