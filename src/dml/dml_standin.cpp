@@ -371,43 +371,6 @@ int dml__fsymlib_fill_lyr(int id, const sym_struc *struc, int lyrid, const dml_f
     return E_OK;
 }
 
-/* dml_data: the pairing of a layer with its inverse twin. */
-int dml__data_inv_lyr_get(int lyrid, int *inv_stat_p, int *match_id_p)
-{
-    GEN_ASSERT(IS_LYR (lyrid), DML_DATA_STATUS_ARG);
-    GEN_ASSERT(L_PTR (inv_stat_p), DML_DATA_STATUS_ARG);
-    GEN_ASSERT(L_PTR (match_id_p), DML_DATA_STATUS_ARG);
-    dml_lyr_struc *lyr = dml_table[lyrid].ptr.lyr;
-    switch (lyr->inv_lyr_stat) {
-    case 0: *match_id_p = NULL_DID; break;
-    case 1:
-    case 2: *match_id_p = lyr->inv_lyr_match.orig_id; break;
-    default: GEN_ASSERT(lyr->inv_lyr_stat & 0, DML_DATA_STATUS_ARG);
-    }
-    *inv_stat_p = lyr->inv_lyr_stat;
-    return E_OK;
-}
-
-int dml__data_inv_lyr_set(int lyrid)
-{
-    GEN_ASSERT(IS_LYR (lyrid), DML_DATA_STATUS_ARG);
-    dml_lyr_struc *lyr = dml_table[lyrid].ptr.lyr;
-    switch (lyr->inv_lyr_stat) {
-    case 1: {
-        int twin = lyr->inv_lyr_match.orig_id;
-        lyr->inv_lyr_match.orig_id = NULL_DID;
-        lyr->inv_lyr_stat = 0;
-        if (IS_LYR(twin))
-            dml__data_delete(twin);
-        break;
-    }
-    case 2: GEN_CHECK(IS_LYR(lyr->inv_lyr_match.orig_id)); break;
-    case 0: GEN_CHECK(lyr->inv_lyr_match.orig_id == NULL_DID); break;
-    default: GEN_ASSERT(lyr->inv_lyr_stat & 0, DML_DATA_STATUS_ARG);
-    }
-    return E_OK;
-}
-
 /* dml_f: one level of breaking: a pad of a special symbol gives the symbol's
  * live features placed by the pad (a negative pad flips their polarity); a
  * text gives its stroked lines, a line or arc of a special symbol the pieces
