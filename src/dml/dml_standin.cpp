@@ -855,133 +855,117 @@ int dml__atr_get_force_lib(int atrid, int *force_lib_p)
     return E_OK;
 }
 
-/* dml_data: copies a symbol (its layer's features, units and standard
- * record, and its dependency), a step (datum, origin, step-and-repeat table
- * and its layers by name; a new step of a job with a matrix gets a column)
- * or a layer (its features) under a parent and name; the destination is the
- * existing entity of that name or a new one marked for saving. Other types,
- * entity attributes, feature attributes and a layer's tools, notes and
- * components are not copied. */
-static int dml_standin_copy_lyr(int s_lyrid, int d_lyrid)
+/* dml_stp: a group's contents copied onto another group: a step's datum,
+ * origin, step-and-repeat table and active area, a symbol's standard record,
+ * the profile's features into the destination's profile, and every layer
+ * that is not temporary by name (a symbol's own layer under the
+ * destination's name). */
+int dml__stp_copy_data(int s_grpid, int d_grpid)
 {
-    GEN_RAISE(dml__f_lyr_clear(d_lyrid));
-    int cnum = 0;
-    dml_f_struc f;
-    while (dml__f_next(s_lyrid, 0, &cnum, nullptr, &f, __FILE__, __LINE__)) {
-        int ind = -1;
-        int status = dml__f_add(d_lyrid, &f, &ind, nullptr);
-        dml__f_arr_free(&f, 1);
-        GEN_RAISE(status);
-    }
-    const dml_lyr_struc *s = dml_table[s_lyrid].ptr.lyr;
-    dml_lyr_struc *d = dml_table[d_lyrid].ptr.lyr;
-    d->units = s->units;
-    d->lyr_comp = s->lyr_comp;
-    return E_OK;
-}
-
-/* A step's datum, origin, step-and-repeat table and active area, and its
- * layers by name (each made under the destination when absent); the profile
- * becomes the destination's layer of the profile's name. */
-static int dml_standin_copy_stp(int s_stpid, int d_stpid)
-{
-    const dml_stp_struc *s = dml_table[s_stpid].ptr.stp;
-    dml_stp_struc *d = dml_table[d_stpid].ptr.stp;
+    GEN_ASSERT(IS_GRP(s_grpid) && IS_GRP(d_grpid), 48001);
+    const dml_stp_struc *s = dml_table[s_grpid].ptr.stp;
+    dml_stp_struc *d = dml_table[d_grpid].ptr.stp;
     d->x_datum = s->x_datum;
     d->y_datum = s->y_datum;
     d->x_origin = s->x_origin;
     d->y_origin = s->y_origin;
     d->sr_active = s->sr_active;
-    dml_sr_struc sr = s->sr;
-    dml_data_arg a = DML_ARG("sr", &sr);
-    GEN_RAISE(dml__data_set(d_stpid, &a, 1));
+    d->standard_fsym = s->standard_fsym;
+    if (IS_STP(s_grpid)) {
+        dml_sr_struc sr = s->sr;
+        dml_data_arg a = DML_ARG("sr", &sr);
+        GEN_RAISE(dml__data_set(d_grpid, &a, 1));
+    }
+    dml_table[d_grpid].is_read = 1;
     dml_id_list_struc kids;
-    GEN_RAISE(dml__data_children_get(s_stpid, &kids));
+    GEN_RAISE(dml__data_children_get(s_grpid, &kids));
     std::vector<int> lyrs;
     for (int i = 0; i < kids.num_ids; i++)
         if (IS_LYR(kids.ids[i]))
             lyrs.push_back(kids.ids[i]);
     if (kids.ids)
         GEN_FREE(kids.ids);
+    int s_prf = dml_table[s_grpid].ptr.stp->profile;
     for (int s_lyrid : lyrs) {
+        bool prf = s_lyrid == s_prf;
+        int d_prf = dml_table[d_grpid].ptr.stp->profile;
+        if (dml_table[s_lyrid].temporary && !(prf && IS_LYR(d_prf)))
+            continue;
         char lyr_name[LEN_NAME + 1];
-        gen__str_cpy(lyr_name, dml_table[s_lyrid].name, LEN_NAME);
-        int32_t exists = 0;
+        gen__str_cpy(lyr_name, prf ? dml_table[d_prf].name
+                              : IS_SYM(s_grpid) && strcasecmp(dml_table[s_lyrid].name, dml_table[s_grpid].name) == 0
+                                  ? dml_table[d_grpid].name
+                                  : dml_table[s_lyrid].name,
+                     LEN_NAME);
         int d_lyrid = NULL_DID;
-        GEN_RAISE(dml__data_find(DML_ENT_TYPE_LYR, lyr_name, d_stpid, 0, &exists, &d_lyrid));
-        if (!exists) {
-            GEN_RAISE(dml__data_create(DML_ENT_TYPE_LYR, lyr_name, d_stpid, dml_table[s_lyrid].temporary, &d_lyrid));
-            GEN_RAISE(dml__data_mark_changed_tree(d_lyrid));
+        GEN_RAISE(dml__data_copy(s_lyrid, d_grpid, lyr_name, &d_lyrid));
+        if (IS_SYM(s_grpid) && IS_LYR(d_lyrid)) {
+            dml_table[d_lyrid].ptr.lyr->fsym_struc = dml_table[s_lyrid].ptr.lyr->fsym_struc;
+            dml_table[d_lyrid].ptr.lyr->standard_fsym = s->standard_fsym;
         }
-        GEN_RAISE(dml__f_lyr_read(s_lyrid, 0));
-        GEN_RAISE(dml_standin_copy_lyr(s_lyrid, d_lyrid));
-        dml_table[d_lyrid].is_read = 1;
-        if (s_lyrid == dml_table[s_stpid].ptr.stp->profile)
-            dml_table[d_stpid].ptr.stp->profile = d_lyrid;
     }
     return E_OK;
 }
 
-int dml__data_copy(int s_id, int parent, const char *name, int *d_id_p)
+/* dml_fglobal: every live feature of a layer appended to another, with the
+ * attribute values whose definitions the destination's job has. */
+int dml__fglobal_copy(int s_lyrid, int d_lyrid, const void *filter)
 {
-    GEN_ASSERT(VALID_ID (s_id) && VALID_ID (parent) && L_PTR (name) && L_PTR (d_id_p), DML_DATA_STATUS_ARG);
-    int type = ENT_TYPE(s_id);
-    GEN_ASSERT(type == DML_ENT_TYPE_SYM || type == DML_ENT_TYPE_LYR || type == DML_ENT_TYPE_STP, DML_DATA_STATUS_ARG);
-    int32_t exists = 0;
-    int d_id = NULL_DID;
-    GEN_RAISE(dml__data_find(type, name, parent, 0, &exists, &d_id));
-    if (!exists) {
-        GEN_RAISE(dml__data_create(type, name, parent, dml_table[s_id].temporary, &d_id));
-        GEN_RAISE(dml__data_mark_changed_tree(d_id));
-        int lstid = IS_JOB(parent) ? dml_table[parent].ptr.job->lstid : NULL_DID;
-        if (type == DML_ENT_TYPE_STP && !dml_table[d_id].temporary && IS_LST(lstid))
-            GEN_RAISE(dml__lst_add_stp(lstid, name));
-    }
-    if (type == DML_ENT_TYPE_STP) {
-        GEN_RAISE(dml_standin_copy_stp(s_id, d_id));
-        *d_id_p = d_id;
-        return E_OK;
-    }
-    if (type == DML_ENT_TYPE_LYR) {
-        GEN_RAISE(dml_standin_copy_lyr(s_id, d_id));
-        *d_id_p = d_id;
-        return E_OK;
-    }
-    char s_name[LEN_NAME + 1];
-    GEN_RAISE(dml__data_get_name(s_id, s_name));
-    int s_lyrid = NULL_DID, d_lyrid = NULL_DID;
-    GEN_RAISE(dml__data_find(DML_ENT_TYPE_LYR, s_name, s_id, 0, &exists, &s_lyrid));
-    if (exists) {
-        GEN_RAISE(dml__data_find(DML_ENT_TYPE_LYR, name, d_id, 0, &exists, &d_lyrid));
-        if (!exists) {
-            GEN_RAISE(dml__data_create(DML_ENT_TYPE_LYR, name, d_id, 0, &d_lyrid));
-            GEN_RAISE(dml__data_mark_changed_tree(d_lyrid));
+    (void)filter;
+    GEN_ASSERT(IS_LYR(s_lyrid) && IS_LYR(d_lyrid), DML_F_STATUS_ARG);
+    int s_atrid = s_lyrid, d_atrid = d_lyrid;
+    GEN_RAISE(dml__atr_get_atrid(&s_atrid));
+    GEN_RAISE(dml__atr_get_atrid(&d_atrid));
+    int cnum = 0;
+    dml_f_struc f;
+    while (dml__f_next(s_lyrid, 0, &cnum, nullptr, &f, __FILE__, __LINE__)) {
+        int s_ind = F_IND(&f), d_ind = -1;
+        F_SET_HAS_ATTR(&f, 0);
+        F_SET_SELECT(&f, 0);
+        int status = dml__f_add(d_lyrid, &f, &d_ind, nullptr);
+        dml__f_arr_free(&f, 1);
+        GEN_RAISE(status);
+        dml_fatr_struc fatr;
+        GEN_RAISE(dml__fatr_get_f(s_lyrid, -1, s_ind, &fatr));
+        int n = 0;
+        for (int i = 0; i < fatr.num_val; i++) {
+            dml_atr_elem *elem = nullptr;
+            int d_num = -1;
+            GEN_RAISE(dml__atr_get_elem(s_atrid, fatr.val[i].atr_num, &elem));
+            GEN_RAISE(dml__atr_translate(0, fatr.val[i].atr_num, s_atrid, d_atrid, &d_num));
+            if (d_num < 0)
+                continue;
+            dml_fatr_val v = fatr.val[i];
+            v.atr_num = d_num;
+            if (elem->type == DML_ATR_TYPE_TXT) {
+                const char *txt = nullptr;
+                GEN_RAISE(dml__fatr_get_txt(s_lyrid, v.u.tind, &txt));
+                GEN_RAISE(dml__fatr_find_txt(d_lyrid, txt ? txt : "", &v.u.tind, 0));
+            }
+            fatr.val[n++] = v;
         }
-        GEN_RAISE(dml_standin_copy_lyr(s_lyrid, d_lyrid));
-        dml_table[d_lyrid].ptr.lyr->fsym_struc = dml_table[s_lyrid].ptr.lyr->fsym_struc;
-        dml_table[d_lyrid].is_read = 1;
+        fatr.num_val = n;
+        if (n > 0)
+            GEN_RAISE(dml__fatr_set_f(d_lyrid, &fatr, d_ind, 1, nullptr));
     }
-    dml_table[d_id].is_read = 1;
-    dml_stp_struc *d = dml_table[d_id].ptr.stp;
-    const dml_stp_struc *s = dml_table[s_id].ptr.stp;
-    d->standard_fsym = s->standard_fsym;
-    if (IS_LYR(d_lyrid))
-        dml_table[d_lyrid].ptr.lyr->standard_fsym = s->standard_fsym;
-    if (s->dep_orig_id != NULL_DID) {
-        int orig = s->dep_orig_id, orig_type = s->dep_orig_type;
-        if (orig_type == DML_F_SYM_SPECIAL && IS_FSYM(orig)) {
-            char o_name[LEN_NAME + 1];
-            int o_units = 0;
-            GEN_RAISE(dml__data_get_name(orig, o_name));
-            GEN_RAISE(dml__data_lyr_units(orig, &o_units));
-            GEN_RAISE(dml__fsym_get_by_name(parent, o_name, o_units, 0, &orig_type, &orig));
-        }
-        d->dep_orig_id = orig;
-        d->dep_orig_type = orig_type;
-        d->dep_resize = s->dep_resize;
-        d->dep_rotation = s->dep_rotation;
-    }
-    *d_id_p = d_id;
+    return E_OK;
+}
+
+/* dml_drl: the tool table as it is kept. */
+int dml__drl_copy_tools(int s_lyrid, int d_lyrid)
+{
+    dml_drl_tools tools;
+    GEN_RAISE(dml__drl_get_tools(s_lyrid, 0, &tools));
+    int status = dml__drl_set_tools(d_lyrid, &tools);
+    dml__drl_tools_free(&tools);
+    GEN_RAISE(status);
+    return E_OK;
+}
+
+/* dml_eda: no component layer has components yet. */
+int dml__eda_copy_comp_lyr(int s_lyrid, int d_lyrid)
+{
+    (void)s_lyrid, (void)d_lyrid;
     return E_OK;
 }
 
