@@ -36,10 +36,6 @@ int dml__data_val_job(int jobid);
 
 int dml__data_lib_is_copy_type(int type, uint8_t *is_copy_p);
 int dml__data_lib_list_mode(int on, int type);
-int dml__data_lib_create_temp(int *libid_p);
-int dml__data_lyr_add(int stpid, const char *name, const dml_lst_elem *lst_elem, int temporary, int32_t *exists_p,
-                      int *lyrid_p);
-int dml__data_lyr_full_limits(int lyrid);
 int dml__data_get_pclid(int *pclid_p);
 /* Deletes without record the steps, symbols, wheels, matrices and
  * footprints read into the library job; the library job stays. */

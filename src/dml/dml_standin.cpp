@@ -38,27 +38,6 @@ int dml__atr_translate(int dup, int s_atr_num, int s_atrid, int d_atrid, int *d_
 int dml__rset_free(int id) { (void)id; return E_OK; }
 int dml__ufilter_free(int id) { (void)id; return E_OK; }
 
-/* dml_data: the library job. */
-int dml__data_lib_find(int type, const char *name, int parent, int outermost, dml_id_list_struc *lib_ids_p,
-                       bool *lib_del_p, int32_t *exists_p, int *id_p)
-{
-    (void)type, (void)name, (void)parent, (void)outermost, (void)lib_ids_p, (void)lib_del_p, (void)exists_p,
-        (void)id_p;
-    return E_OK;
-}
-int dml__data_lib_exists(int type, const char *name, int parent, int flags, int32_t *exists_p, int *id_p)
-{
-    (void)type, (void)name, (void)parent, (void)flags, (void)exists_p, (void)id_p;
-    return E_OK;
-}
-int dml__data_lib_list(int type, char ***list_p, int *num_list_p)
-{
-    (void)type;
-    GEN_ASSERT(L_PTR (list_p) && L_PTR (num_list_p), DML_DATA_STATUS_ARG);
-    *list_p = nullptr;
-    *num_list_p = 0;
-    return E_OK;
-}
 
 /* dml_stp: deleting a step leaves the lines that repeat it; marking a step
  * changed marks none of the steps that place it. */
@@ -1222,42 +1201,6 @@ int dml__rset_get_name(int rsid, char *name_p)
 }
 
 /* ---- Services of the HXT++(X) reader ---- */
-
-/* dml_data: an empty job with its matrix and attribute table, marked read. */
-int dml__data_job_create(const char *name, int *jobid_p)
-{
-    GEN_ASSERT(L_PTR (name) && L_PTR (jobid_p), DML_DATA_STATUS_ARG);
-    int jobid = NULL_DID;
-    GEN_RAISE(dml__data_create(DML_ENT_TYPE_JOB, name, ROOT_ID, 0, &jobid));
-    int lstid = NULL_DID, atrid = NULL_DID;
-    int status = dml__data_create(DML_ENT_TYPE_LST, "matrix", jobid, 0, &lstid);
-    if (status == E_OK)
-        status = dml__data_mark_changed_tree(lstid);
-    if (status == E_OK) {
-        dml_data_arg a[2] = {DML_ARG("is_read", 1), DML_ARG("job_lstid", lstid)};
-        status = dml__data_set(jobid, a, 2);
-    }
-    if (status == E_OK)
-        status = dml__data_create(DML_ENT_TYPE_ATR, "attr", jobid, 0, &atrid);
-    if (status == E_OK) {
-        dml_data_arg a = DML_ARG("job_atrid", atrid);
-        status = dml__data_set(jobid, &a, 1);
-    }
-    if (status == E_OK) {
-        int etrid = NULL_DID;
-        dml_data_arg a = DML_ARG("etrid", &etrid);
-        status = dml__data_get(jobid, &a, 1);
-        if (status == E_OK && etrid != NULL_DID)
-            status = dml__data_mark_changed_tree(etrid);
-    }
-    if (status != E_OK) {
-        dml__data_delete_no_record(jobid);
-        GEN_TRACE();
-        return status;
-    }
-    *jobid_p = jobid;
-    return E_OK;
-}
 
 /* dml_stp: a new step, in the first empty column of the job's matrix. */
 int dml__stp_create(int jobid, const char *name, int ref_stpid, int *stpid_p)
