@@ -53,6 +53,16 @@ public:
     }
 };
 
+/* A scratch layer of a changed step pcb with a bad change record. */
+static int bad_scratch_layer(DmlVal *t, int *)
+{
+    int tmp = NULL_DID;
+    EXPECT_EQ(dml__data_tmp_lyr_create(t->pcb, &tmp), E_OK);
+    dml__data_mark_changed(t->pcb);
+    dml_table[tmp].change->num_del = -1;
+    return tmp;
+}
+
 TEST_F(DmlVal, SkippedAndFailingEntities)
 {
     struct val_case {
@@ -64,24 +74,8 @@ TEST_F(DmlVal, SkippedAndFailingEntities)
     };
     const val_case cases[] = {
         {"all good", false, false, [](DmlVal *, int *) { return NULL_DID; }, E_OK, false},
-        {"temporary layer skipped", true, false,
-         [](DmlVal *t, int *) {
-             int tmp = NULL_DID;
-             EXPECT_EQ(dml__data_tmp_lyr_create(t->pcb, &tmp), E_OK);
-             dml__data_mark_changed(t->pcb);
-             dml_table[tmp].change->num_del = -1;
-             return tmp;
-         },
-         E_OK, false},
-        {"temporary layer checked on request", false, true,
-         [](DmlVal *t, int *) {
-             int tmp = NULL_DID;
-             EXPECT_EQ(dml__data_tmp_lyr_create(t->pcb, &tmp), E_OK);
-             dml__data_mark_changed(t->pcb);
-             dml_table[tmp].change->num_del = -1;
-             return tmp;
-         },
-         DML_DATA_STATUS_ARG, true},
+        {"temporary layer skipped", true, false, bad_scratch_layer, E_OK, false},
+        {"temporary layer checked on request", false, true, bad_scratch_layer, DML_DATA_STATUS_ARG, true},
         {"unchanged step skipped", true, false,
          [](DmlVal *t, int *) {
              dml__data_mark_changed(t->pcb);
