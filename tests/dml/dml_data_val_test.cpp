@@ -71,6 +71,7 @@ TEST_F(DmlVal, SkippedAndFailingEntities)
         int (*bad)(DmlVal *t, int *undo_ent); /* makes one entity bad; gives it */
         int status;
         bool names_bad;
+        const char *text = ""; /* in the reports */
     };
     const val_case cases[] = {
         {"all good", false, false, [](DmlVal *, int *) { return NULL_DID; }, E_OK, false},
@@ -94,7 +95,7 @@ TEST_F(DmlVal, SkippedAndFailingEntities)
              dml_table[t->job].ptr.job->lstid = NULL_DID;
              return t->job;
          },
-         DML_DATA_STATUS_ARG, true},
+         DML_DATA_STATUS_ARG, true, "(IS_LST (job->lstid))"},
     };
     for (const val_case &c : cases) {
         SCOPED_TRACE(c.id);
@@ -107,6 +108,7 @@ TEST_F(DmlVal, SkippedAndFailingEntities)
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(bad, c.names_bad ? bad_ent : NULL_DID);
         EXPECT_EQ(err.find("Bad entity - ") != std::string::npos, c.names_bad) << err;
+        EXPECT_NE(err.find(c.text), std::string::npos) << err;
         /* mend what the case broke */
         dml_table[job].ptr.job->lstid = lstid;
         if (VALID_ID(bad_ent) && bad_ent != job) {
