@@ -493,6 +493,7 @@ typedef int (*dml_lock_rtn)(int op, int mode, const char *job_name);
 typedef int (*dml_stp_online_rtn)(int stpid, void *record);
 typedef int (*dml_attr_exists_rtn)(int lyrid, char **names, int num_names, uint8_t *exists_p);
 typedef int (*dml_lyr_cb_rtn)(int id, int value);
+typedef int (*dml_job_path_rtn)(const char *job_name, char *path);
 
 int dml__data_set_hooks(const dml_data_hook *args, int num_args);
 int dml__data_break(int count);
@@ -504,6 +505,8 @@ int dml__data_stp_stps_list(int jobid, const char *stp_name, char ***list_p, int
 int dml__data_login_name(char *name_p);
 int dml__data_group_name(char *name_p);
 int dml__data_lib_read(int type, const char *name, int *id_p);
+int dml__data_lib_list_disk(int libid, int type, char ***list_p, int *num_list_p, bool *registered_p);
+int dml__data_job_path_hook(const char *job_name, char *path, bool *registered_p);
 int dml__data_job_lock(int id, int kind);
 int dml__data_job_unlock(int id);
 int dml__data_stp_online(int stpid, void *record);
@@ -1081,7 +1084,7 @@ int dml__data_undo_entry_restore(int id, int mode, void **snap_p);
 int dml__data_undo_entry_free(int id, int mode, void **snap_p);
 int dml__data_is_dependent(int id, bool *is_dep_p);
 int dml__data_dependent_clear(int id, int temporary);
-int dml__data_dependents(int id, dml_id_list_struc *list);
+int dml__data_dependents(int id, bool *ans, int **ids_p, int *num_dep_id);
 int dml__data_inv_lyr_set(int lyrid);
 int dml__data_inv_lyr_get(int lyrid, int *inv_stat_p, int *match_id_p);
 int dml__data_lib_find(int type, const char *name, int parent, int outermost, dml_id_list_struc *lib_ids_p,
@@ -1267,5 +1270,6 @@ int dml__lpd_free_struc(dml_lpd_struc *lpd);
 #include "dml_lst.h"
 #include "dml_f_filter.h"
 #include "dml_fread.h"
+#include "dml_data_ops.h"
 
 #endif

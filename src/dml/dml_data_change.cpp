@@ -38,13 +38,14 @@ int dml__data_mark_changed(int id)
     dml_data_mark(id, DML_CHANGE_DATA);
     int parent = dml_table[id].parent;
     if (IS_SYM(parent)) {
-        dml_id_list_struc deps = {nullptr, 0};
-        GEN_RAISE(dml__data_dependents(id, &deps));
-        for (int i = 0; i < deps.num_ids; i++)
-            if (VALID_ID(deps.ids[i]))
-                dml_data_mark(deps.ids[i], DML_CHANGE_DATA);
-        if (deps.ids)
-            GEN_FREE(deps.ids);
+        bool any = false;
+        int *deps = nullptr, num_deps = 0;
+        GEN_RAISE(dml__data_dependents(id, &any, &deps, &num_deps));
+        for (int i = 0; i < num_deps; i++)
+            if (VALID_ID(deps[i]))
+                dml_data_mark(deps[i], DML_CHANGE_DATA);
+        if (deps)
+            GEN_FREE(deps);
     }
     if (IS_LYR(id)) {
         int cad = NULL_DID;
@@ -445,21 +446,7 @@ int dml__data_lib_reset(void)
     GEN_RAISE(dml__data_get_libid(&libid));
     if (!IS_JOB(libid))
         return E_OK;
-    dml_id_list_struc kids = {nullptr, 0};
-    GEN_RAISE(dml__data_children_get(libid, &kids));
-    int status = E_OK;
-    for (int i = 0; i < kids.num_ids && status == E_OK; i++) {
-        int k = kids.ids[i];
-        if (!VALID_ID(k))
-            continue;
-        int t = dml_table[k].type;
-        if (t == DML_ENT_TYPE_STP || t == DML_ENT_TYPE_SYM || t == DML_ENT_TYPE_WHL || t == DML_ENT_TYPE_LST ||
-            t == DML_ENT_TYPE_FTP)
-            status = dml__data_delete_no_record(k);
-    }
-    if (kids.ids)
-        GEN_FREE(kids.ids);
-    GEN_RAISE(status);
+    GEN_RAISE(dml__data_close_lib_children());
     dml_table[libid].ptr.job->net_saved = 0;
     GEN_RAISE(dml__data_change_reset(libid, 0));
     return E_OK;

@@ -158,6 +158,33 @@ int dml__data_lib_read(int type, const char *name, int *id_p)
     return lib_read(libid, type, name, id_p);
 }
 
+/* dml__data_lib_list_disk
+ *     The names of the library's entities of a type on disk through the
+ *     "lib_list" hook; *registered_p = 0 (and an empty list) without it. */
+int dml__data_lib_list_disk(int libid, int type, char ***list_p, int *num_list_p, bool *registered_p)
+{
+    GEN_ASSERT(L_PTR (list_p) && L_PTR (num_list_p) && L_PTR (registered_p), DML_DATA_STATUS_ARG);
+    *list_p = nullptr;
+    *num_list_p = 0;
+    dml_lib_list_rtn lib_list = (dml_lib_list_rtn)dml_data_hooks[DML_HOOK_LIB_LIST];
+    *registered_p = lib_list != nullptr;
+    if (!lib_list)
+        return E_OK;
+    GEN_RAISE(lib_list(libid, type, list_p, num_list_p));
+    return E_OK;
+}
+
+/* dml__data_job_path_hook
+ *     The application's directory of a job that is not open ("job_path_rtn");
+ *     *registered_p = 0 without it. */
+int dml__data_job_path_hook(const char *job_name, char *path, bool *registered_p)
+{
+    GEN_ASSERT(L_PTR (registered_p), DML_DATA_STATUS_ARG);
+    dml_job_path_rtn job_path = (dml_job_path_rtn)dml_data_hooks[DML_HOOK_JOB_PATH];
+    *registered_p = job_path != nullptr;
+    return job_path ? job_path(job_name, path) : E_OK;
+}
+
 static int dml_data_job_name(int id, char *name)
 {
     int jobid = NULL_DID;

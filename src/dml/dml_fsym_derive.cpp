@@ -978,3 +978,20 @@ int dml__fsym_dependent_check(int id, int sym, int orig_type, int orig_sym, int 
     GEN_RAISE(st);
     return E_OK;
 }
+
+/* dml__fsym_get_base
+ *     The symbol a derived symbol was made from (its original names the
+ *     original symbol or that symbol's layer); NULL_DID when it is not
+ *     derived. Returns 0 or 43001. */
+int dml__fsym_get_base(int symid, int *base_p, int flag1, int flag2)
+{
+    (void)flag1, (void)flag2;
+    GEN_ASSERT(IS_SYM(symid) && L_PTR(base_p), 43001);
+    *base_p = NULL_DID;
+    bool dep = false;
+    int orig = NULL_DID;
+    GEN_RAISE(dml__data_dependent_orig(symid, &dep, &orig, nullptr));
+    if (dep)
+        *base_p = IS_FSYM(orig) ? ENT_PARENT(orig) : IS_SYM(orig) ? orig : NULL_DID;
+    return E_OK;
+}

@@ -38,106 +38,6 @@ int dml__atr_translate(int dup, int s_atr_num, int s_atrid, int d_atrid, int *d_
 int dml__rset_free(int id) { (void)id; return E_OK; }
 int dml__ufilter_free(int id) { (void)id; return E_OK; }
 
-/* dml_data: dependents, inverse layers and the library job. */
-/* The dependency record of a derived step, symbol or footprint, kept in its
- * group record; any other entity is not dependent. */
-static dml_stp_struc *dml_standin_dep_rec(int id)
-{
-    return IS_GRP(id) ? dml_table[id].ptr.stp : nullptr;
-}
-int dml__data_is_dependent(int id, bool *is_dep_p)
-{
-    const dml_stp_struc *rec = dml_standin_dep_rec(id);
-    *is_dep_p = rec && rec->dep_orig_id != NULL_DID;
-    return E_OK;
-}
-int dml__data_dependent_clear(int id, int temporary)
-{
-    GEN_ASSERT(VALID_ID (id), DML_DATA_STATUS_ARG);
-    if (dml_stp_struc *rec = dml_standin_dep_rec(id)) {
-        rec->dep_orig_id = NULL_DID;
-        rec->dep_orig_type = -1;
-        rec->dep_resize = 0;
-        rec->dep_rotation = 0.0;
-    }
-    dml_table[id].temporary = (uint8_t)temporary;
-    return E_OK;
-}
-int dml__data_dependent_orig(int id, bool *is_dependent_p, int *original_id_p, int *original_type_p)
-{
-    GEN_ASSERT(L_PTR(is_dependent_p) && L_PTR (original_id_p), DML_DATA_STATUS_ARG);
-    GEN_ASSERT(VALID_ID (id), DML_DATA_STATUS_ARG);
-    const dml_stp_struc *rec = dml_standin_dep_rec(id);
-    bool dep = rec && rec->dep_orig_id != NULL_DID;
-    *is_dependent_p = dep;
-    *original_id_p = dep ? rec->dep_orig_id : NULL_DID;
-    if (L_PTR(original_type_p))
-        *original_type_p = dep ? rec->dep_orig_type : -1;
-    return E_OK;
-}
-int dml__data_dependent_offset(int id, int *resize_offset)
-{
-    GEN_ASSERT(L_PTR(resize_offset), DML_DATA_STATUS_ARG);
-    const dml_stp_struc *rec = dml_standin_dep_rec(id);
-    *resize_offset = rec ? rec->dep_resize : 0;
-    return E_OK;
-}
-int dml__data_dependent_rotation(int id, double *rotation)
-{
-    GEN_ASSERT(L_PTR(rotation), DML_DATA_STATUS_ARG);
-    const dml_stp_struc *rec = dml_standin_dep_rec(id);
-    *rotation = rec ? rec->dep_rotation : 0.0;
-    return E_OK;
-}
-int dml__data_dependent_set_orig(int dependent_id, int original, int original_type)
-{
-    GEN_ASSERT(VALID_ID (dependent_id), DML_DATA_STATUS_ARG);
-    GEN_ASSERT(IS_GRP (dependent_id), DML_DATA_STATUS_ARG);
-    dml_table[dependent_id].ptr.stp->dep_orig_id = original;
-    dml_table[dependent_id].ptr.stp->dep_orig_type = original_type;
-    return E_OK;
-}
-int dml__data_dependent_set_offset(int dependent_id, int offset)
-{
-    GEN_ASSERT(VALID_ID (dependent_id), DML_DATA_STATUS_ARG);
-    GEN_ASSERT(IS_GRP (dependent_id), DML_DATA_STATUS_ARG);
-    dml_table[dependent_id].ptr.stp->dep_resize = offset;
-    return E_OK;
-}
-int dml__data_dependent_set_rotation(int dependent_id, double rotation)
-{
-    GEN_ASSERT(VALID_ID (dependent_id), DML_DATA_STATUS_ARG);
-    GEN_ASSERT(IS_GRP (dependent_id), DML_DATA_STATUS_ARG);
-    dml_table[dependent_id].ptr.stp->dep_rotation = rotation;
-    return E_OK;
-}
-int dml__data_dependents(int id, dml_id_list_struc *list)
-{
-    (void)id;
-    list->ids = nullptr;
-    list->num_ids = 0;
-    return E_OK;
-}
-int dml__data_lib_find(int type, const char *name, int parent, int outermost, dml_id_list_struc *lib_ids_p,
-                       bool *lib_del_p, int32_t *exists_p, int *id_p)
-{
-    (void)type, (void)name, (void)parent, (void)outermost, (void)lib_ids_p, (void)lib_del_p, (void)exists_p,
-        (void)id_p;
-    return E_OK;
-}
-int dml__data_lib_exists(int type, const char *name, int parent, int flags, int32_t *exists_p, int *id_p)
-{
-    (void)type, (void)name, (void)parent, (void)flags, (void)exists_p, (void)id_p;
-    return E_OK;
-}
-int dml__data_lib_list(int type, char ***list_p, int *num_list_p)
-{
-    (void)type;
-    GEN_ASSERT(L_PTR (list_p) && L_PTR (num_list_p), DML_DATA_STATUS_ARG);
-    *list_p = nullptr;
-    *num_list_p = 0;
-    return E_OK;
-}
 
 /* dml_stp: deleting a step leaves the lines that repeat it; marking a step
  * changed marks none of the steps that place it. */
@@ -450,43 +350,6 @@ int dml__fsymlib_fill_lyr(int id, const sym_struc *struc, int lyrid, const dml_f
     return E_OK;
 }
 
-/* dml_data: the pairing of a layer with its inverse twin. */
-int dml__data_inv_lyr_get(int lyrid, int *inv_stat_p, int *match_id_p)
-{
-    GEN_ASSERT(IS_LYR (lyrid), DML_DATA_STATUS_ARG);
-    GEN_ASSERT(L_PTR (inv_stat_p), DML_DATA_STATUS_ARG);
-    GEN_ASSERT(L_PTR (match_id_p), DML_DATA_STATUS_ARG);
-    dml_lyr_struc *lyr = dml_table[lyrid].ptr.lyr;
-    switch (lyr->inv_lyr_stat) {
-    case 0: *match_id_p = NULL_DID; break;
-    case 1:
-    case 2: *match_id_p = lyr->inv_lyr_match.orig_id; break;
-    default: GEN_ASSERT(lyr->inv_lyr_stat & 0, DML_DATA_STATUS_ARG);
-    }
-    *inv_stat_p = lyr->inv_lyr_stat;
-    return E_OK;
-}
-
-int dml__data_inv_lyr_set(int lyrid)
-{
-    GEN_ASSERT(IS_LYR (lyrid), DML_DATA_STATUS_ARG);
-    dml_lyr_struc *lyr = dml_table[lyrid].ptr.lyr;
-    switch (lyr->inv_lyr_stat) {
-    case 1: {
-        int twin = lyr->inv_lyr_match.orig_id;
-        lyr->inv_lyr_match.orig_id = NULL_DID;
-        lyr->inv_lyr_stat = 0;
-        if (IS_LYR(twin))
-            dml__data_delete(twin);
-        break;
-    }
-    case 2: GEN_CHECK(IS_LYR(lyr->inv_lyr_match.orig_id)); break;
-    case 0: GEN_CHECK(lyr->inv_lyr_match.orig_id == NULL_DID); break;
-    default: GEN_ASSERT(lyr->inv_lyr_stat & 0, DML_DATA_STATUS_ARG);
-    }
-    return E_OK;
-}
-
 /* dml_f: one level of breaking: a pad of a special symbol gives the symbol's
  * live features placed by the pad (a negative pad flips their polarity); a
  * text gives its stroked lines, a line or arc of a special symbol the pieces
@@ -706,20 +569,6 @@ int dml__atr_get_match_lib(int atrid, int *match_p)
 {
     GEN_ASSERT(IS_ATR (atrid) && L_PTR (match_p), DML_ATR_STATUS_ARG);
     *match_p = ((dml_atr_struc *)ENT_PTR(atrid).any)->match_lib;
-    return E_OK;
-}
-
-/* dml_data: only open jobs are known. */
-int dml__data_job_path(const char *job_name, char *path_p)
-{
-    GEN_ASSERT(L_PTR (job_name) && L_PTR (path_p), DML_DATA_STATUS_ARG);
-    int32_t exists = 0;
-    int jobid = NULL_DID;
-    GEN_RAISE(dml__data_find(DML_ENT_TYPE_JOB, job_name, ROOT_ID, 0, &exists, &jobid));
-    if (!exists)
-        return DML_DATA_STATUS_NO_JOB_PATH;
-    dml_data_arg a = DML_ARG("dir_path", path_p);
-    GEN_RAISE(dml__data_get(jobid, &a, 1));
     return E_OK;
 }
 
@@ -985,183 +834,117 @@ int dml__atr_get_force_lib(int atrid, int *force_lib_p)
     return E_OK;
 }
 
-/* dml_data: how a derived symbol was made, from the symbol's record. */
-int dml__data_dependent_get(int id, int *is_dependent_p, int *original_id_p, int *original_type_p,
-                            int *base_offset_p, double *rotation_p)
+/* dml_stp: a group's contents copied onto another group: a step's datum,
+ * origin, step-and-repeat table and active area, a symbol's standard record,
+ * the profile's features into the destination's profile, and every layer
+ * that is not temporary by name (a symbol's own layer under the
+ * destination's name). */
+int dml__stp_copy_data(int s_grpid, int d_grpid)
 {
-    GEN_ASSERT(L_PTR(is_dependent_p) && L_PTR (original_id_p)&& L_PTR (original_type_p) && L_PTR (base_offset_p) && L_PTR (rotation_p),
-               DML_DATA_STATUS_ARG);
-    *is_dependent_p = 0;
-    *original_id_p = -1;
-    *original_type_p = -1;
-    *base_offset_p = 0;
-    *rotation_p = 0;
-    if (!IS_SYM(id) || dml_table[id].ptr.stp->dep_orig_id == NULL_DID)
-        return E_OK;
-    const dml_stp_struc *stp = dml_table[id].ptr.stp;
-    *is_dependent_p = 1;
-    *original_id_p = stp->dep_orig_id;
-    *original_type_p = stp->dep_orig_type;
-    *base_offset_p = stp->dep_resize;
-    *rotation_p = stp->dep_rotation;
-    return E_OK;
-}
-
-/* dml_data: the units flag of a layer; 0 for anything else. */
-int dml__data_lyr_units(int lyrid, int *units_p)
-{
-    GEN_ASSERT(L_PTR (units_p), 44001);
-    *units_p = IS_LYR(lyrid) ? dml_table[lyrid].ptr.lyr->units : 0;
-    return E_OK;
-}
-int dml__data_set_lyr_units(int lyrid, int units)
-{
-    GEN_ASSERT(IS_LYR (lyrid), 44001);
-    dml_table[lyrid].ptr.lyr->units = units == 1 ? 1 : 0;
-    return E_OK;
-}
-
-/* dml_data: the symbol units are the units override (-1 when none is set). */
-int dml__data_get_sym_units(void)
-{
-    return dml_data_units_override;
-}
-
-/* dml_data: an entity's temporary flag. */
-int dml__data_set_temporary(int ent_id, int flag)
-{
-    GEN_ASSERT(VALID_ID (ent_id), DML_DATA_STATUS_ARG);
-    dml_table[ent_id].temporary = (uint8_t)flag;
-    return E_OK;
-}
-
-/* dml_data: copies a symbol (its layer's features, units and standard
- * record, and its dependency), a step (datum, origin, step-and-repeat table
- * and its layers by name; a new step of a job with a matrix gets a column)
- * or a layer (its features) under a parent and name; the destination is the
- * existing entity of that name or a new one marked for saving. Other types,
- * entity attributes, feature attributes and a layer's tools, notes and
- * components are not copied. */
-static int dml_standin_copy_lyr(int s_lyrid, int d_lyrid)
-{
-    GEN_RAISE(dml__f_lyr_clear(d_lyrid));
-    int cnum = 0;
-    dml_f_struc f;
-    while (dml__f_next(s_lyrid, 0, &cnum, nullptr, &f, __FILE__, __LINE__)) {
-        int ind = -1;
-        int status = dml__f_add(d_lyrid, &f, &ind, nullptr);
-        dml__f_arr_free(&f, 1);
-        GEN_RAISE(status);
-    }
-    const dml_lyr_struc *s = dml_table[s_lyrid].ptr.lyr;
-    dml_lyr_struc *d = dml_table[d_lyrid].ptr.lyr;
-    d->units = s->units;
-    d->lyr_comp = s->lyr_comp;
-    return E_OK;
-}
-
-/* A step's datum, origin, step-and-repeat table and active area, and its
- * layers by name (each made under the destination when absent); the profile
- * becomes the destination's layer of the profile's name. */
-static int dml_standin_copy_stp(int s_stpid, int d_stpid)
-{
-    const dml_stp_struc *s = dml_table[s_stpid].ptr.stp;
-    dml_stp_struc *d = dml_table[d_stpid].ptr.stp;
+    GEN_ASSERT(IS_GRP(s_grpid) && IS_GRP(d_grpid), 48001);
+    const dml_stp_struc *s = dml_table[s_grpid].ptr.stp;
+    dml_stp_struc *d = dml_table[d_grpid].ptr.stp;
     d->x_datum = s->x_datum;
     d->y_datum = s->y_datum;
     d->x_origin = s->x_origin;
     d->y_origin = s->y_origin;
     d->sr_active = s->sr_active;
-    dml_sr_struc sr = s->sr;
-    dml_data_arg a = DML_ARG("sr", &sr);
-    GEN_RAISE(dml__data_set(d_stpid, &a, 1));
+    d->standard_fsym = s->standard_fsym;
+    if (IS_STP(s_grpid)) {
+        dml_sr_struc sr = s->sr;
+        dml_data_arg a = DML_ARG("sr", &sr);
+        GEN_RAISE(dml__data_set(d_grpid, &a, 1));
+    }
+    dml_table[d_grpid].is_read = 1;
     dml_id_list_struc kids;
-    GEN_RAISE(dml__data_children_get(s_stpid, &kids));
+    GEN_RAISE(dml__data_children_get(s_grpid, &kids));
     std::vector<int> lyrs;
     for (int i = 0; i < kids.num_ids; i++)
         if (IS_LYR(kids.ids[i]))
             lyrs.push_back(kids.ids[i]);
     if (kids.ids)
         GEN_FREE(kids.ids);
+    int s_prf = dml_table[s_grpid].ptr.stp->profile;
     for (int s_lyrid : lyrs) {
+        bool prf = s_lyrid == s_prf;
+        int d_prf = dml_table[d_grpid].ptr.stp->profile;
+        if (dml_table[s_lyrid].temporary && !(prf && IS_LYR(d_prf)))
+            continue;
         char lyr_name[LEN_NAME + 1];
-        gen__str_cpy(lyr_name, dml_table[s_lyrid].name, LEN_NAME);
-        int32_t exists = 0;
+        gen__str_cpy(lyr_name, prf ? dml_table[d_prf].name
+                              : IS_SYM(s_grpid) && strcasecmp(dml_table[s_lyrid].name, dml_table[s_grpid].name) == 0
+                                  ? dml_table[d_grpid].name
+                                  : dml_table[s_lyrid].name,
+                     LEN_NAME);
         int d_lyrid = NULL_DID;
-        GEN_RAISE(dml__data_find(DML_ENT_TYPE_LYR, lyr_name, d_stpid, 0, &exists, &d_lyrid));
-        if (!exists) {
-            GEN_RAISE(dml__data_create(DML_ENT_TYPE_LYR, lyr_name, d_stpid, dml_table[s_lyrid].temporary, &d_lyrid));
-            GEN_RAISE(dml__data_mark_changed_tree(d_lyrid));
+        GEN_RAISE(dml__data_copy(s_lyrid, d_grpid, lyr_name, &d_lyrid));
+        if (IS_SYM(s_grpid) && IS_LYR(d_lyrid)) {
+            dml_table[d_lyrid].ptr.lyr->fsym_struc = dml_table[s_lyrid].ptr.lyr->fsym_struc;
+            dml_table[d_lyrid].ptr.lyr->standard_fsym = s->standard_fsym;
         }
-        GEN_RAISE(dml__f_lyr_read(s_lyrid, 0));
-        GEN_RAISE(dml_standin_copy_lyr(s_lyrid, d_lyrid));
-        dml_table[d_lyrid].is_read = 1;
-        if (s_lyrid == dml_table[s_stpid].ptr.stp->profile)
-            dml_table[d_stpid].ptr.stp->profile = d_lyrid;
     }
     return E_OK;
 }
 
-int dml__data_copy(int s_id, int parent, const char *name, int *d_id_p)
+/* dml_fglobal: every live feature of a layer appended to another, with the
+ * attribute values whose definitions the destination's job has. */
+int dml__fglobal_copy(int s_lyrid, int d_lyrid, const void *filter)
 {
-    GEN_ASSERT(VALID_ID (s_id) && VALID_ID (parent) && L_PTR (name) && L_PTR (d_id_p), DML_DATA_STATUS_ARG);
-    int type = ENT_TYPE(s_id);
-    GEN_ASSERT(type == DML_ENT_TYPE_SYM || type == DML_ENT_TYPE_LYR || type == DML_ENT_TYPE_STP, DML_DATA_STATUS_ARG);
-    int32_t exists = 0;
-    int d_id = NULL_DID;
-    GEN_RAISE(dml__data_find(type, name, parent, 0, &exists, &d_id));
-    if (!exists) {
-        GEN_RAISE(dml__data_create(type, name, parent, dml_table[s_id].temporary, &d_id));
-        GEN_RAISE(dml__data_mark_changed_tree(d_id));
-        int lstid = IS_JOB(parent) ? dml_table[parent].ptr.job->lstid : NULL_DID;
-        if (type == DML_ENT_TYPE_STP && !dml_table[d_id].temporary && IS_LST(lstid))
-            GEN_RAISE(dml__lst_add_stp(lstid, name));
-    }
-    if (type == DML_ENT_TYPE_STP) {
-        GEN_RAISE(dml_standin_copy_stp(s_id, d_id));
-        *d_id_p = d_id;
-        return E_OK;
-    }
-    if (type == DML_ENT_TYPE_LYR) {
-        GEN_RAISE(dml_standin_copy_lyr(s_id, d_id));
-        *d_id_p = d_id;
-        return E_OK;
-    }
-    char s_name[LEN_NAME + 1];
-    GEN_RAISE(dml__data_get_name(s_id, s_name));
-    int s_lyrid = NULL_DID, d_lyrid = NULL_DID;
-    GEN_RAISE(dml__data_find(DML_ENT_TYPE_LYR, s_name, s_id, 0, &exists, &s_lyrid));
-    if (exists) {
-        GEN_RAISE(dml__data_find(DML_ENT_TYPE_LYR, name, d_id, 0, &exists, &d_lyrid));
-        if (!exists) {
-            GEN_RAISE(dml__data_create(DML_ENT_TYPE_LYR, name, d_id, 0, &d_lyrid));
-            GEN_RAISE(dml__data_mark_changed_tree(d_lyrid));
+    (void)filter;
+    GEN_ASSERT(IS_LYR(s_lyrid) && IS_LYR(d_lyrid), DML_F_STATUS_ARG);
+    int s_atrid = s_lyrid, d_atrid = d_lyrid;
+    GEN_RAISE(dml__atr_get_atrid(&s_atrid));
+    GEN_RAISE(dml__atr_get_atrid(&d_atrid));
+    int cnum = 0;
+    dml_f_struc f;
+    while (dml__f_next(s_lyrid, 0, &cnum, nullptr, &f, __FILE__, __LINE__)) {
+        int s_ind = F_IND(&f), d_ind = -1;
+        F_SET_HAS_ATTR(&f, 0);
+        F_SET_SELECT(&f, 0);
+        int status = dml__f_add(d_lyrid, &f, &d_ind, nullptr);
+        dml__f_arr_free(&f, 1);
+        GEN_RAISE(status);
+        dml_fatr_struc fatr;
+        GEN_RAISE(dml__fatr_get_f(s_lyrid, -1, s_ind, &fatr));
+        int n = 0;
+        for (int i = 0; i < fatr.num_val; i++) {
+            dml_atr_elem *elem = nullptr;
+            int d_num = -1;
+            GEN_RAISE(dml__atr_get_elem(s_atrid, fatr.val[i].atr_num, &elem));
+            GEN_RAISE(dml__atr_translate(0, fatr.val[i].atr_num, s_atrid, d_atrid, &d_num));
+            if (d_num < 0)
+                continue;
+            dml_fatr_val v = fatr.val[i];
+            v.atr_num = d_num;
+            if (elem->type == DML_ATR_TYPE_TXT) {
+                const char *txt = nullptr;
+                GEN_RAISE(dml__fatr_get_txt(s_lyrid, v.u.tind, &txt));
+                GEN_RAISE(dml__fatr_find_txt(d_lyrid, txt ? txt : "", &v.u.tind, 0));
+            }
+            fatr.val[n++] = v;
         }
-        GEN_RAISE(dml_standin_copy_lyr(s_lyrid, d_lyrid));
-        dml_table[d_lyrid].ptr.lyr->fsym_struc = dml_table[s_lyrid].ptr.lyr->fsym_struc;
-        dml_table[d_lyrid].is_read = 1;
+        fatr.num_val = n;
+        if (n > 0)
+            GEN_RAISE(dml__fatr_set_f(d_lyrid, &fatr, d_ind, 1, nullptr));
     }
-    dml_table[d_id].is_read = 1;
-    dml_stp_struc *d = dml_table[d_id].ptr.stp;
-    const dml_stp_struc *s = dml_table[s_id].ptr.stp;
-    d->standard_fsym = s->standard_fsym;
-    if (IS_LYR(d_lyrid))
-        dml_table[d_lyrid].ptr.lyr->standard_fsym = s->standard_fsym;
-    if (s->dep_orig_id != NULL_DID) {
-        int orig = s->dep_orig_id, orig_type = s->dep_orig_type;
-        if (orig_type == DML_F_SYM_SPECIAL && IS_FSYM(orig)) {
-            char o_name[LEN_NAME + 1];
-            int o_units = 0;
-            GEN_RAISE(dml__data_get_name(orig, o_name));
-            GEN_RAISE(dml__data_lyr_units(orig, &o_units));
-            GEN_RAISE(dml__fsym_get_by_name(parent, o_name, o_units, 0, &orig_type, &orig));
-        }
-        d->dep_orig_id = orig;
-        d->dep_orig_type = orig_type;
-        d->dep_resize = s->dep_resize;
-        d->dep_rotation = s->dep_rotation;
-    }
-    *d_id_p = d_id;
+    return E_OK;
+}
+
+/* dml_drl: the tool table as it is kept. */
+int dml__drl_copy_tools(int s_lyrid, int d_lyrid)
+{
+    dml_drl_tools tools;
+    GEN_RAISE(dml__drl_get_tools(s_lyrid, 0, &tools));
+    int status = dml__drl_set_tools(d_lyrid, &tools);
+    dml__drl_tools_free(&tools);
+    GEN_RAISE(status);
+    return E_OK;
+}
+
+/* dml_eda: no component layer has components yet. */
+int dml__eda_copy_comp_lyr(int s_lyrid, int d_lyrid)
+{
+    (void)s_lyrid, (void)d_lyrid;
     return E_OK;
 }
 
@@ -1183,16 +966,6 @@ int dml__stp_get_sr_unrotated(int stpid, dml_sr_struc *sr, int flag)
     return E_OK;
 }
 
-/* dml_fsym: the symbol a derived symbol was made from, by its record. */
-int dml__fsym_get_base(int symid, int *base_p, int flag1, int flag2)
-{
-    (void)flag1, (void)flag2;
-    GEN_ASSERT(IS_SYM(symid) && L_PTR(base_p), 43001);
-    int orig = dml_table[symid].ptr.stp->dep_orig_id;
-    *base_p = IS_FSYM(orig) ? ENT_PARENT(orig) : IS_SYM(orig) ? orig : NULL_DID;
-    return E_OK;
-}
-
 /* dml_stp: no step is repeated yet, so no step uses another. */
 int dml__stp_mark_users(int jobid, const char *stp_name)
 {
@@ -1200,14 +973,14 @@ int dml__stp_mark_users(int jobid, const char *stp_name)
     return E_OK;
 }
 
-/* dml_data: every entity passes the check before a save. */
-int dml__data_val(int id, bool only_changed, int depth, bool include_temporary, int *bad_id_p)
-{
-    (void)id, (void)only_changed, (void)depth, (void)include_temporary;
-    GEN_ASSERT(L_PTR (bad_id_p), DML_DATA_STATUS_ARG);
-    *bad_id_p = NULL_DID;
-    return E_OK;
-}
+/* dml_stp, dml_drl, dml_rel, dml_eda: the checks before a save that their
+ * modules will bring accept every step, panel-class, layer tool table,
+ * relation and EDA record. */
+int dml__stp_val(int grpid) { (void)grpid; return E_OK; }
+int dml__stp_pcl_val(int pclid) { (void)pclid; return E_OK; }
+int dml__drl_lyr_val(int lyrid) { (void)lyrid; return E_OK; }
+int dml__rel_val(int relid) { (void)relid; return E_OK; }
+int dml__eda_check(int edaid) { (void)edaid; return E_OK; }
 
 int dml__f_travel_step(int stpid, int flag) { (void)stpid, (void)flag; return E_OK; }
 
@@ -1431,42 +1204,6 @@ int dml__rset_get_name(int rsid, char *name_p)
 }
 
 /* ---- Services of the HXT++(X) reader ---- */
-
-/* dml_data: an empty job with its matrix and attribute table, marked read. */
-int dml__data_job_create(const char *name, int *jobid_p)
-{
-    GEN_ASSERT(L_PTR (name) && L_PTR (jobid_p), DML_DATA_STATUS_ARG);
-    int jobid = NULL_DID;
-    GEN_RAISE(dml__data_create(DML_ENT_TYPE_JOB, name, ROOT_ID, 0, &jobid));
-    int lstid = NULL_DID, atrid = NULL_DID;
-    int status = dml__data_create(DML_ENT_TYPE_LST, "matrix", jobid, 0, &lstid);
-    if (status == E_OK)
-        status = dml__data_mark_changed_tree(lstid);
-    if (status == E_OK) {
-        dml_data_arg a[2] = {DML_ARG("is_read", 1), DML_ARG("job_lstid", lstid)};
-        status = dml__data_set(jobid, a, 2);
-    }
-    if (status == E_OK)
-        status = dml__data_create(DML_ENT_TYPE_ATR, "attr", jobid, 0, &atrid);
-    if (status == E_OK) {
-        dml_data_arg a = DML_ARG("job_atrid", atrid);
-        status = dml__data_set(jobid, &a, 1);
-    }
-    if (status == E_OK) {
-        int etrid = NULL_DID;
-        dml_data_arg a = DML_ARG("etrid", &etrid);
-        status = dml__data_get(jobid, &a, 1);
-        if (status == E_OK && etrid != NULL_DID)
-            status = dml__data_mark_changed_tree(etrid);
-    }
-    if (status != E_OK) {
-        dml__data_delete_no_record(jobid);
-        GEN_TRACE();
-        return status;
-    }
-    *jobid_p = jobid;
-    return E_OK;
-}
 
 /* dml_stp: a new step, in the first empty column of the job's matrix. */
 int dml__stp_create(int jobid, const char *name, int ref_stpid, int *stpid_p)

@@ -147,3 +147,13 @@ int dml__fcg_get_info_by_fc(int fcid, int item, int *lyrid_p, int *f_ind_p, int 
     jox__stubs_print("dml__fcg_get_info_by_fc");
     return E_OK;
 }
+
+/* Checks of the full system's data before a save. */
+int dml__lpd_val(int lyrid) { (void)lyrid; jox__stubs_print("dml__lpd_val"); return E_OK; }
+int dml__whl_val(int id) { (void)id; jox__stubs_print("dml__whl_val"); return E_OK; }
+int dml__wtp_validate(int id, int *problem_p) { (void)id, (void)problem_p; jox__stubs_print("dml__wtp_validate"); return E_OK; }
+int dml__net_val(int id) { (void)id; jox__stubs_print("dml__net call"); return E_OK; }
+int dml__fcb_val(int id) { (void)id; jox__stubs_print("dml__fcb_val"); return E_OK; }
+int dml__ncr_val(int id) { (void)id; jox__stubs_print("dml__ncr_val"); return E_OK; }
+int dml__bom_val(int id) { (void)id; jox__stubs_print("dml__bom_val"); return E_OK; }
+int dml__btp_validate(int id, int *problem_p) { (void)id, (void)problem_p; jox__stubs_print("dml__btp_validate"); return E_OK; }

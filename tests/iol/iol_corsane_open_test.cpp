@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -363,8 +364,17 @@ TEST_F(iol_open_job, job_opened_once_and_saved_unchanged)
     int sub = NULL_DID;
     ASSERT_EQ(dml__data_find(DML_ENT_TYPE_STP, "sub", jobid, 0, &exists, &sub), E_OK);
     ASSERT_TRUE(exists);
-    dml_data_arg n = DML_ARG("name", "sub2");
-    ASSERT_EQ(dml__data_set(sub, &n, 1), E_OK) << iol_test::all_reports();
+    /* renamed through its matrix column, which renames the step: a step
+     * renamed alone would leave the matrix naming a missing step, and the
+     * check before the save refuses that */
+    int lstid = dml_table[jobid].ptr.job->lstid;
+    dml_lst_elem col;
+    bool found = false;
+    ASSERT_EQ(dml__lst_find_stp(lstid, "sub", &col, &found), E_OK);
+    ASSERT_TRUE(found);
+    std::strcpy(col.u.stp.name, "sub2");
+    ASSERT_EQ(dml__lst_replace_col(lstid, &col), E_OK) << iol_test::all_reports();
+    EXPECT_STREQ(dml_table[sub].name, "sub2");
     iol_test::reports().clear();
     ASSERT_EQ(iol__corsane_save_job(jobid, nullptr, 0), E_OK) << iol_test::all_reports();
     EXPECT_EQ(iol_test::count_reports(GEN_LOG_TYPE_PLAIN, "saving step - sub2"), 1) << iol_test::all_reports();

@@ -26,6 +26,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace
 {
 
@@ -251,6 +254,27 @@ int open_xml(const std::string &path, std::string *name_p, std::string *folder_p
     return E_OK;
 }
 
+/* Runs a routine with stdout sent to /dev/null: the full system's checks
+ * that the viewer stubs announce themselves there, which the dump leaves
+ * out. */
+template <typename F> int quiet_stdout(F &&run)
+{
+    std::fflush(stdout);
+    int saved_out = dup(1);
+    int null_out = open("/dev/null", O_WRONLY);
+    if (null_out >= 0)
+        dup2(null_out, 1);
+    int status = run();
+    std::fflush(stdout);
+    if (saved_out >= 0)
+        dup2(saved_out, 1);
+    if (null_out >= 0)
+        close(null_out);
+    if (saved_out >= 0)
+        close(saved_out);
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -291,7 +315,7 @@ int main(int argc, char **argv)
         job_dir = xml_folder;
         if (status == E_OK && argc == 3) {
             std::string save_dir = std::string(argv[2]) + "/" + name;
-            status = iol__corsane_save_to_dir(jobid, save_dir.c_str());
+            status = quiet_stdout([&] { return iol__corsane_save_to_dir(jobid, save_dir.c_str()); });
         }
         if (status != E_OK) {
             std::printf("%s", failure_text("read " + name, status).c_str());
@@ -330,6 +354,17 @@ int main(int argc, char **argv)
         print_sr(stpid);
         for (int lyrid : children(stpid, DML_ENT_TYPE_LYR))
             print_layer(lyrid);
+    }
+    /* The check a save runs, over the whole tree. */
+    errors.clear();
+    int badid = NULL_DID;
+    status = quiet_stdout([&] { return dml__data_val(jobid, false, 1, false, &badid); });
+    if (status == E_OK)
+        std::printf("check ok\n");
+    else {
+        failed = true;
+        std::printf("check bad %s : %s status %d\n", VALID_ID(badid) ? dml_ent_type_names[ENT_TYPE(badid)] : "-",
+                    VALID_ID(badid) ? dml_table[badid].name : "-", status);
     }
     for (const std::string &f : failures)
         std::printf("%s", f.c_str());

@@ -1,0 +1,67 @@
+/* dml_data_ops.h
+ *     Entity-store operations on whole entities (included from dml.h):
+ *     scratch and inverse layers, the library job and its lookups, copying
+ *     entities between jobs, dependents and small entity services, and the
+ *     check of an entity tree before it is saved. Every routine returns 0 or
+ *     a status (40001 for a failed argument check unless stated). */
+#ifndef JOX_DML_DATA_OPS_H
+#define JOX_DML_DATA_OPS_H
+
+/* ---- dml_data_inv: inverse layers ---- */
+
+/* The inverse layer of a layer of negative polarity, built on first
+ * request; NULL_DID for a positive layer. */
+int dml__data_inv_lyr(int lyrid, int *inv_lyrid_p);
+/* A scratch layer under stpid holding lyrid's features inverted on top of a
+ * positive surface over the step's profile (or the layer's extent). */
+int dml__data_inv_lyr_build(int stpid, int lyrid, int *inv_lyrid_p);
+
+/* ---- dml_data_dep: dependents and entity services ---- */
+
+int dml__data_get_temporary(int id, uint8_t *temporary_p);
+void dml__data_set_units_override(int units);
+void dml__data_clear_units_override(void);
+void dml__data_swap_names(int id1, int id2);
+int dml__data_set_job_source(int jobid, const char *source);
+
+/* ---- dml_data_val: the tree check before a save ---- */
+
+#define DML_DATA_STATUS_WTP_BAD 40021 /* the wheel template check found a problem */
+#define DML_DATA_STATUS_BTP_BAD 40024 /* the BOM template check found a problem */
+
+int dml__data_val_ent(int id, bool changed_only);
+int dml__data_val_job(int jobid);
+
+/* ---- dml_data_lib: the library job ---- */
+
+int dml__data_lib_is_copy_type(int type, uint8_t *is_copy_p);
+int dml__data_lib_list_mode(int on, int type);
+int dml__data_get_pclid(int *pclid_p);
+/* Deletes without record the steps, symbols, wheels, matrices and
+ * footprints read into the library job; the library job stays. */
+int dml__data_close_lib_children(void);
+
+/* ---- Checks and copies of other modules the operations above call ---- */
+
+/* Full-system checks that only report their name (dml_stubs). */
+int dml__lpd_val(int lyrid);
+int dml__whl_val(int id);
+int dml__wtp_validate(int id, int *problem_p);
+int dml__net_val(int id);
+int dml__fcb_val(int id);
+int dml__ncr_val(int id);
+int dml__bom_val(int id);
+int dml__btp_validate(int id, int *problem_p);
+
+/* Step, drill, relation and EDA services not built yet (dml_standin). */
+int dml__stp_val(int grpid);
+int dml__stp_pcl_val(int pclid);
+int dml__drl_lyr_val(int lyrid);
+int dml__rel_val(int relid);
+int dml__eda_check(int edaid);
+int dml__stp_copy_data(int s_grpid, int d_grpid);
+int dml__fglobal_copy(int s_lyrid, int d_lyrid, const void *filter);
+int dml__drl_copy_tools(int s_lyrid, int d_lyrid);
+int dml__eda_copy_comp_lyr(int s_lyrid, int d_lyrid);
+
+#endif
