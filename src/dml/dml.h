@@ -1052,12 +1052,6 @@ int dml__notes_changed(int notid);
 int dml__notes_set_reading(bool flag);
 /* dml_fatr: loading mode of a layer's attribute table */
 int dml__fatr_load_mode(int lyrid, bool on);
-/* dml_f: the distinct symbols {kind, value} of layers */
-typedef struct dml_fsym_hist_struc {
-    int32_t sym_type;
-    int32_t sym;
-} dml_fsym_hist_struc;
-int dml__f_fsym_hist(const int *lyrids, int num, dml_fsym_hist_struc **fsyms_p, int *num_fsyms_p);
 /* dml_fcb: the full system's shape buffer of a layer (a stub) */
 int dml__fcb_lyr2buf(int lyrid, char **buf_p, int *size_p);
 /* dml_rset, dml_ufilter */
@@ -1267,5 +1261,6 @@ int dml__lpd_free_struc(dml_lpd_struc *lpd);
 #include "dml_lst.h"
 #include "dml_f_filter.h"
 #include "dml_fread.h"
+#include "dml_atr.h"
 
 #endif

@@ -740,39 +740,6 @@ int dml__fatr_load_mode(int lyrid, bool on)
     return E_OK;
 }
 
-/* dml_f: the distinct symbols of the lines, pads and arcs of layers, sorted
- * by kind, then symbol; the list is freed with GEN_FREE. */
-int dml__f_fsym_hist(const int *lyrids, int num, dml_fsym_hist_struc **fsyms_p, int *num_fsyms_p)
-{
-    GEN_ASSERT(L_PTR (lyrids) && L_PTR (fsyms_p) && L_PTR (num_fsyms_p), DML_F_STATUS_ARG);
-    *fsyms_p = nullptr;
-    *num_fsyms_p = 0;
-    std::vector<std::pair<int, int>> syms;
-    for (int i = 0; i < num; i++) {
-        GEN_ASSERT(IS_LYR (lyrids[i]), DML_F_STATUS_NOT_LYR);
-        dml_lyr_struc *lyr = dml_table[lyrids[i]].ptr.lyr;
-        for (int j = 0; j < lyr->num_f; j++) {
-            const dml_f_struc *f = DML_LYR_F(lyr) + j;
-            if (F_DELETE(f) || F_TYPE(f) == DML_F_TYPE_SURFACE || F_TYPE(f) == DML_F_TYPE_TEXT)
-                continue;
-            syms.emplace_back((int)F_SYM_TYPE(f), f->sym);
-        }
-    }
-    std::sort(syms.begin(), syms.end());
-    syms.erase(std::unique(syms.begin(), syms.end()), syms.end());
-    if (syms.empty())
-        return E_OK;
-    auto *list = (dml_fsym_hist_struc *)GEN_MALLOC(syms.size() * sizeof(dml_fsym_hist_struc));
-    GEN_ASSERT(L_PTR (list), DML_F_STATUS_ARG);
-    for (size_t i = 0; i < syms.size(); i++) {
-        list[i].sym_type = syms[i].first;
-        list[i].sym = syms[i].second;
-    }
-    *fsyms_p = list;
-    *num_fsyms_p = (int)syms.size();
-    return E_OK;
-}
-
 /* dml_fcb: the full system's shape buffer of a layer; a stub here. */
 int dml__fcb_lyr2buf(int lyrid, char **buf_p, int *size_p)
 {
