@@ -1156,9 +1156,7 @@ int dml__fglobal_contourize(int lyrid, int x_size, int y_size, int mode, const i
                             dml_f_online_struc *online);
 int dml__fglobal_change(int lyrid, int mode, const ind_str *list, const dml_f_change_struc *change, int *count_p,
                         dml_f_online_struc *online);
-/* dml_fatr, dml_drl */
-int dml__fatr_val_extended(int lyrid, int *num_p);
-int dml__fatr_get_extended(int lyrid, int f_ind, int *ext_p);
+/* dml_drl */
 int dml__drl_lyr_free_tools(int lyrid);
 
 /* ---- stand-ins for the job database files: panel classes, drill tool

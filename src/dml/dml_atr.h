@@ -55,4 +55,90 @@ int dml__f_fsym_hist_to_str(const dml_fsym_hist_struc *fsym_hist, int num_fsym_h
 int dml__f_sym_rot_resize(const dml_f_struc *f, int *resize_p, double *angle_p, double *base_rot_p,
                           double sub_angle);
 
+/* ---- System attribute accessors (dml_fatr_sys.cpp) ---- */
+
+#define DML_ATR_DRILL_PLATE 0
+#define DML_ATR_DRILL_NPLATE 1
+#define DML_ATR_DRILL_VIA 2
+#define DML_ATR_EXTENDED_NONE 0
+#define DML_ATR_EXTENDED_HIDE -1
+
+/* The cached number of one accessor and the table it came from. */
+struct dml_fatr_slot {
+    int32_t atrid;
+    int32_t num;
+};
+
+int dml__fatr_slot_num(int id, const char *name, int mask, dml_fatr_slot *slot, int *atr_num_p);
+int dml__fatr_get_by_name(int lyrid, const char *name, int mask, dml_fatr_slot *slot, int f_ind,
+                          dml_fatr_struc *fatr_p);
+int dml__fatr_get_bool(int lyrid, int f_ind, const char *name, dml_fatr_slot *slot, int *attr_val_p);
+int dml__fatr_get_str(int lyrid, int f_ind, const char *name, dml_fatr_slot *slot, char *attr_val_p, int max_len);
+int dml__fatr_get_opt(int lyrid, int f_ind, const char *name, dml_fatr_slot *slot, int *attr_val_p, int def);
+int dml__fatr_get_int(int lyrid, int f_ind, const char *name, dml_fatr_slot *slot, int *attr_val_p, int def);
+int dml__fatr_val_get(int lyrid, const char *name, dml_fatr_slot *slot, int *attr_val_p);
+int dml__fatr_find_val(int lyrid, int f_ind, const char *name, int *attr_val_p, int *found_p);
+int dml__fatr_set_val(int lyrid, int f_ind, const char *name, dml_fatr_slot *slot, int value, int kind);
+int dml__fatr_set_bool(int lyrid, int f_ind, const char *name, dml_fatr_slot *slot);
+int dml__fatr_set_str(int lyrid, int f_ind, const char *name, dml_fatr_slot *slot, const char *text);
+int dml__fatr_set_opt(int lyrid, int f_ind, const char *name, dml_fatr_slot *slot, int value);
+int dml__fatr_set_int(int lyrid, int f_ind, const char *name, dml_fatr_slot *slot, int value);
+int dml__fatr_set_int_name(int lyrid, int f_ind, const char *name, int value);
+
+/* Members: (lyrid, f_ind, out) reads, (lyrid, f_ind, value) sets, (lyrid,
+ * out) counts of a layer's pairs, deleted ones included. */
+int dml__fatr_get_smd(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_lpol_surf(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_n_electric(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_non_tp(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_tooling_hole(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_pattern_fill(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_out_break(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_out_scale(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_out_drill_optional(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_drill_noopt(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_drill_sr_zero(int lyrid, int f_ind, int *value_p);
+int dml__fatr_val_drill_sr_zero(int lyrid, int *num_p);
+int dml__fatr_get_et_align(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_full_plane(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_drill(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_via_type(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_plated_type(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_drill_stage(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_drill_flag(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_rout_flag(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_out_flag(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_feed(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_speed(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_rout_chain(int lyrid, int f_ind, int *value_p);
+int dml__fatr_val_rout_chain(int lyrid, int *num_p);
+int dml__fatr_get_pilot_hole(int lyrid, int f_ind, int *value_p);
+int dml__fatr_set_pilot_hole(int lyrid, int f_ind, int value);
+int dml__fatr_get_out_rout_optional(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_foot_down(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_comp(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_extended(int lyrid, int f_ind, int *value_p);
+int dml__fatr_set_extended(int lyrid, int f_ind, int value);
+int dml__fatr_val_extended(int lyrid, int *num_p);
+int dml__fatr_get_nomenclature(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_brk_point(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_test_point(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_net_point(int lyrid, int f_ind, int *value_p);
+int dml__fatr_val_net_point(int lyrid, int *num_p);
+int dml__fatr_get_pad_usage(int lyrid, int f_ind, int *value_p);
+int dml__fatr_set_pad_usage(int lyrid, int f_ind, int value);
+int dml__fatr_get_board_mark(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_color(int lyrid, int f_ind, int *value_p);
+int dml__fatr_set_color(int lyrid, int f_ind, const char *value);
+int dml__fatr_get_fiducial_name(int lyrid, int f_ind, char *value_p);
+int dml__fatr_set_fiducial_name(int lyrid, int f_ind, const char *value);
+int dml__fatr_get_out_orig(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_geometry(int lyrid, int f_ind, char *value_p);
+int dml__fatr_get_source_llayer(int lyrid, int f_ind, char *value_p);
+int dml__fatr_get_string(int lyrid, int f_ind, char *value_p, int max_len);
+int dml__fatr_set_string(int lyrid, int f_ind, const char *value);
+int dml__fatr_set_cut_line(int lyrid, int f_ind, int value);
+int dml__fatr_get_break_away(int symid, int *value_p);
+int dml__fatr_trans_string(dml_fatr_struc *fatr, const mat_trans_struc *trans, int flag);
+
 #endif

@@ -297,68 +297,8 @@ int dml__f_special_sweep(const dml_f_struc *f, mat_cont_struc **cont_p)
     return E_OK;
 }
 
-/* dml_fatr: ".extended" read from the layer's feature-attribute store when
- * the job's table defines it, looked up on every call. */
-static int dml_standin_extended_num(int lyrid, int *atr_num_p)
-{
-    *atr_num_p = -1;
-    int jobid = NULL_DID, atrid = NULL_DID;
-    GEN_RAISE(dml__data_jobid_get(lyrid, &jobid));
-    dml_data_arg a = DML_ARG("job_atrid", &atrid);
-    GEN_RAISE(dml__data_get(jobid, &a, 1));
-    if (!IS_ATR(atrid))
-        return E_OK;
-    GEN_RAISE(dml__atr_name2num_try(atrid, ".extended", DML_ATR_MASK_FEATURE, atr_num_p));
-    const dml_fatr_lyr_struc *fatr_lyr = &dml_table[lyrid].ptr.lyr->fatr_lyr;
-    if (!IS_BOUNDED(*atr_num_p, fatr_lyr->num_list))
-        *atr_num_p = -1;
-    return E_OK;
-}
-int dml__fatr_val_extended(int lyrid, int *num_p)
-{
-    GEN_ASSERT(IS_LYR (lyrid) && L_PTR (num_p), DML_FATR_STATUS_ARG);
-    *num_p = 0;
-    int atr_num = -1;
-    GEN_RAISE(dml_standin_extended_num(lyrid, &atr_num));
-    if (atr_num >= 0) {
-        const dml_fatr_list_struc *list = dml_table[lyrid].ptr.lyr->fatr_lyr.list + atr_num;
-        *num_p = list->num_sort + list->num_add;
-    }
-    return E_OK;
-}
-int dml__fatr_get_extended(int lyrid, int f_ind, int *ext_p)
-{
-    GEN_ASSERT(IS_LYR (lyrid) && L_PTR (ext_p), DML_FATR_STATUS_ARG);
-    *ext_p = 0;
-    int atr_num = -1;
-    GEN_RAISE(dml_standin_extended_num(lyrid, &atr_num));
-    if (atr_num < 0)
-        return E_OK;
-    dml_fatr_val val;
-    int found = 0;
-    GEN_RAISE(dml__fatr_lyr_find_val(&dml_table[lyrid].ptr.lyr->fatr_lyr, atr_num, f_ind, &val, &found));
-    if (found)
-        *ext_p = val.u.i;
-    return E_OK;
-}
-
 /* ---- Callees of the layer traversal ---- */
 
-/* dml_fatr: no feature carries ".out_break" or ".out_scale". */
-int dml__fatr_get_out_break(int lyrid, int f_ind, int *value_p)
-{
-    (void)lyrid, (void)f_ind;
-    GEN_ASSERT(L_PTR (value_p), DML_FATR_STATUS_ARG);
-    *value_p = 0;
-    return E_OK;
-}
-int dml__fatr_get_out_scale(int lyrid, int f_ind, int *value_p)
-{
-    (void)lyrid, (void)f_ind;
-    GEN_ASSERT(L_PTR (value_p), DML_FATR_STATUS_ARG);
-    *value_p = 0;
-    return E_OK;
-}
 
 /* dml_f: a line drawn with a special symbol becomes two pads of the symbol
  * at its ends. */
