@@ -141,4 +141,8 @@ int dml__fatr_set_cut_line(int lyrid, int f_ind, int value);
 int dml__fatr_get_break_away(int symid, int *value_p);
 int dml__fatr_trans_string(dml_fatr_struc *fatr, const mat_trans_struc *trans, int flag);
 
+/* ---- Attribute part of a feature filter (dml_fatr_filter.cpp) ---- */
+
+int dml__fatr_filter_check(int id, dml_fatr_filter_elem *e);
+
 #endif

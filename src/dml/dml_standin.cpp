@@ -1443,32 +1443,6 @@ int dml__fsym_units_reset(void)
 
 /* ---- Feature filter services of later work ---- */
 
-/* dml_fatr: the attribute part of a filter tests only that the feature
- * carries attributes; an entry records the name's number and the value. */
-int dml__fatr_filter_f(int lyrid, const dml_f_struc *f, const dml_fatr_filter_struc *fatr_filter)
-{
-    if (!GEN_CHECK(L_PTR (f) && L_PTR (fatr_filter)))
-        return 0;
-    if (!F_HAS_ATTR(f) || fatr_filter->num_elem == 0)
-        return 0;
-    if (!GEN_CHECK(IS_LYR (lyrid)))
-        return 0;
-    return 1;
-}
-int dml__fatr_filter_add(int id, dml_fatr_filter_struc *fatr_filter, const char *atr_name, int value)
-{
-    GEN_ASSERT(id != NULL_DID && L_PTR(fatr_filter) && L_PTR(atr_name), DML_FATR_STATUS_ARG);
-    int atr_num = -1;
-    GEN_RAISE(dml__atr_name2num(id, atr_name, 0x40000000, &atr_num));
-    dml_fatr_filter_elem *e = &fatr_filter->elem[fatr_filter->num_elem];
-    std::memset(e, 0, sizeof(*e));
-    e->atr_num = atr_num;
-    e->check = 1;
-    e->value.w[0] = e->value.w[1] = value;
-    fatr_filter->num_elem++;
-    return E_OK;
-}
-
 /* dml_f: the advanced criteria pass every feature. */
 int dml__f_a_filter_match(int lyrid, const dml_f_struc *f, const f_filter *f_filter, uint8_t *found_p)
 {
