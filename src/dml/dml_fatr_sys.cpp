@@ -133,14 +133,10 @@ int dml__fatr_get_opt(int lyrid, int f_ind, const char *name, dml_fatr_slot *slo
     return E_OK;
 }
 
+/* Integers read as options do: the first word of the value. */
 int dml__fatr_get_int(int lyrid, int f_ind, const char *name, dml_fatr_slot *slot, int *attr_val_p, int def)
 {
-    GEN_ASSERT(L_PTR (attr_val_p), DML_FATR_STATUS_ARG);
-    dml_fatr_val val;
-    int found = 0;
-    GEN_RAISE(fatr_sys_first(lyrid, f_ind, name, slot, &val, &found));
-    *attr_val_p = found ? val.u.i : def;
-    return E_OK;
+    return dml__fatr_get_opt(lyrid, f_ind, name, slot, attr_val_p, def);
 }
 
 int dml__fatr_val_get(int lyrid, const char *name, dml_fatr_slot *slot, int *attr_val_p)

@@ -9,25 +9,18 @@
 
 namespace {
 
-struct hist_list {
-    f_hist *h = nullptr;
+/* A histogram in the caller's hands, freed at the end of the scope. */
+template <typename T> struct owned_list {
+    T *h = nullptr;
     int num = 0, alloc = 0;
-    ~hist_list()
+    ~owned_list()
     {
         if (h)
             GEN_FREE(h);
     }
 };
-
-struct fsym_list {
-    dml_fsym_hist_struc *h = nullptr;
-    int num = 0, alloc = 0;
-    ~fsym_list()
-    {
-        if (h)
-            GEN_FREE(h);
-    }
-};
+using hist_list = owned_list<f_hist>;
+using fsym_list = owned_list<dml_fsym_hist_struc>;
 
 dml_f_struc with_orient(dml_f_struc f, int orient)
 {
