@@ -145,4 +145,12 @@ int dml__fatr_trans_string(dml_fatr_struc *fatr, const mat_trans_struc *trans, i
 
 int dml__fatr_filter_check(int id, dml_fatr_filter_elem *e);
 
+/* ---- Copying and comparing feature attributes (dml_fatr_copy.cpp) ---- */
+
+int dml__fatr_copy_f(int lyrid, int s_f_ind, int d_f_ind);
+int dml__fatr_same_val(int atrid, dml_fatr_lyr_struc *fatr_lyr1, const dml_fatr_val *fatr_val1,
+                       dml_fatr_lyr_struc *fatr_lyr2, const dml_fatr_val *fatr_val2, int *same_p);
+int dml__fatr_same_f_do(int lyrid1, int f_ind1, int lyrid2, int f_ind2, int *same_p);
+int dml__fatr_same_f(int lyrid1, int f_ind1, int lyrid2, int f_ind2, int *same_p);
+
 #endif

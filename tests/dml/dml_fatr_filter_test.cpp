@@ -1,6 +1,7 @@
-/* The attribute part of a feature filter: ranges inside and outside,
+/* The attribute part of a feature filter (ranges inside and outside,
  * options, presence only, component-only attributes, entries refused by
- * their definition and by a full filter. */
+ * their definition and by a full filter) and comparing and copying the
+ * attribute sets of features. */
 #include "dml_atr_fixture.h"
 #include "dml_f_fixture.h"
 
@@ -100,6 +101,35 @@ TEST_F(DmlFatrFilter, a_full_filter_refuses_one_more)
     EXPECT_EQ(dml__fatr_filter_add(job, &flt, "count", 1), DML_FATR_STATUS_ARG);
     EXPECT_EQ(flt.num_elem, DML_FATR_FILTER_MAX);
     EXPECT_EQ(std::memcmp(&before, &flt, sizeof flt), 0);
+}
+
+} // namespace
+
+namespace {
+
+/* Two features of one layer whose values were assigned in another order
+ * compare equal; a differing value, a missing value or a copy decide. */
+TEST_F(DmlFatrFilter, comparing_and_copying_within_a_layer)
+{
+    set(0, a_count, 4);
+    set(0, a_side, 1);
+    set(1, a_side, 1);
+    set(1, a_count, 4);
+    set(2, a_side, 2);
+    set(2, a_count, 4);
+    struct same_case {
+        int f1, f2, same;
+    } cases[] = {{0, 1, 1}, {0, 2, 0}, {0, 3, 0}, {3, 3, 1}};
+    for (const same_case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.f1 << " vs " << c.f2);
+        int same = -1;
+        ASSERT_EQ(dml__fatr_same_f(top, c.f1, top, c.f2, &same), E_OK);
+        EXPECT_EQ(same, c.same);
+    }
+    ASSERT_EQ(dml__fatr_copy_f(top, 0, 3), E_OK);
+    int same = 0;
+    ASSERT_EQ(dml__fatr_same_f(top, 0, top, 3, &same), E_OK);
+    EXPECT_EQ(same, 1);
 }
 
 } // namespace
