@@ -1055,12 +1055,6 @@ int dml__notes_changed(int notid);
 int dml__notes_set_reading(bool flag);
 /* dml_fatr: loading mode of a layer's attribute table */
 int dml__fatr_load_mode(int lyrid, bool on);
-/* dml_f: the distinct symbols {kind, value} of layers */
-typedef struct dml_fsym_hist_struc {
-    int32_t sym_type;
-    int32_t sym;
-} dml_fsym_hist_struc;
-int dml__f_fsym_hist(const int *lyrids, int num, dml_fsym_hist_struc **fsyms_p, int *num_fsyms_p);
 /* dml_fcb: the full system's shape buffer of a layer (a stub) */
 int dml__fcb_lyr2buf(int lyrid, char **buf_p, int *size_p);
 /* dml_rset, dml_ufilter */
@@ -1165,9 +1159,7 @@ int dml__fglobal_contourize(int lyrid, int x_size, int y_size, int mode, const i
                             dml_f_online_struc *online);
 int dml__fglobal_change(int lyrid, int mode, const ind_str *list, const dml_f_change_struc *change, int *count_p,
                         dml_f_online_struc *online);
-/* dml_fatr, dml_drl */
-int dml__fatr_val_extended(int lyrid, int *num_p);
-int dml__fatr_get_extended(int lyrid, int f_ind, int *ext_p);
+/* dml_drl */
 int dml__drl_lyr_free_tools(int lyrid);
 
 /* ---- stand-ins for the job database files: panel classes, drill tool
@@ -1271,5 +1263,6 @@ int dml__lpd_free_struc(dml_lpd_struc *lpd);
 #include "dml_f_filter.h"
 #include "dml_fread.h"
 #include "dml_data_ops.h"
+#include "dml_atr.h"
 
 #endif

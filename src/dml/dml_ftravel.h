@@ -145,8 +145,6 @@ int dml__ftravel_vert_next(mat_point_struc *vert_p, int *current_p, int *no_more
 /* ---- Callees the traversal reaches that other work builds (stand-ins in
  * dml_standin.cpp, full-system stubs in dml_stubs.cpp) ---- */
 
-int dml__fatr_get_out_break(int lyrid, int f_ind, int *value_p);
-int dml__fatr_get_out_scale(int lyrid, int f_ind, int *value_p);
 int dml__f_special_line_to_f(const dml_f_struc *sl, dml_f_struc **f_p, int *num_f_p);
 int dml__f_surface_fill(int id, const dml_f_struc *f, const dml_fill_struc *fill, dml_f_struc **f_p, int *num_f_p);
 int dml__fsym_sym_nest(int sym, int *sym_nest_p);

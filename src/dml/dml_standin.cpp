@@ -197,68 +197,8 @@ int dml__f_special_sweep(const dml_f_struc *f, mat_cont_struc **cont_p)
     return E_OK;
 }
 
-/* dml_fatr: ".extended" read from the layer's feature-attribute store when
- * the job's table defines it, looked up on every call. */
-static int dml_standin_extended_num(int lyrid, int *atr_num_p)
-{
-    *atr_num_p = -1;
-    int jobid = NULL_DID, atrid = NULL_DID;
-    GEN_RAISE(dml__data_jobid_get(lyrid, &jobid));
-    dml_data_arg a = DML_ARG("job_atrid", &atrid);
-    GEN_RAISE(dml__data_get(jobid, &a, 1));
-    if (!IS_ATR(atrid))
-        return E_OK;
-    GEN_RAISE(dml__atr_name2num_try(atrid, ".extended", DML_ATR_MASK_FEATURE, atr_num_p));
-    const dml_fatr_lyr_struc *fatr_lyr = &dml_table[lyrid].ptr.lyr->fatr_lyr;
-    if (!IS_BOUNDED(*atr_num_p, fatr_lyr->num_list))
-        *atr_num_p = -1;
-    return E_OK;
-}
-int dml__fatr_val_extended(int lyrid, int *num_p)
-{
-    GEN_ASSERT(IS_LYR (lyrid) && L_PTR (num_p), DML_FATR_STATUS_ARG);
-    *num_p = 0;
-    int atr_num = -1;
-    GEN_RAISE(dml_standin_extended_num(lyrid, &atr_num));
-    if (atr_num >= 0) {
-        const dml_fatr_list_struc *list = dml_table[lyrid].ptr.lyr->fatr_lyr.list + atr_num;
-        *num_p = list->num_sort + list->num_add;
-    }
-    return E_OK;
-}
-int dml__fatr_get_extended(int lyrid, int f_ind, int *ext_p)
-{
-    GEN_ASSERT(IS_LYR (lyrid) && L_PTR (ext_p), DML_FATR_STATUS_ARG);
-    *ext_p = 0;
-    int atr_num = -1;
-    GEN_RAISE(dml_standin_extended_num(lyrid, &atr_num));
-    if (atr_num < 0)
-        return E_OK;
-    dml_fatr_val val;
-    int found = 0;
-    GEN_RAISE(dml__fatr_lyr_find_val(&dml_table[lyrid].ptr.lyr->fatr_lyr, atr_num, f_ind, &val, &found));
-    if (found)
-        *ext_p = val.u.i;
-    return E_OK;
-}
-
 /* ---- Callees of the layer traversal ---- */
 
-/* dml_fatr: no feature carries ".out_break" or ".out_scale". */
-int dml__fatr_get_out_break(int lyrid, int f_ind, int *value_p)
-{
-    (void)lyrid, (void)f_ind;
-    GEN_ASSERT(L_PTR (value_p), DML_FATR_STATUS_ARG);
-    *value_p = 0;
-    return E_OK;
-}
-int dml__fatr_get_out_scale(int lyrid, int f_ind, int *value_p)
-{
-    (void)lyrid, (void)f_ind;
-    GEN_ASSERT(L_PTR (value_p), DML_FATR_STATUS_ARG);
-    *value_p = 0;
-    return E_OK;
-}
 
 /* dml_f: a line drawn with a special symbol becomes two pads of the symbol
  * at its ends. */
@@ -586,39 +526,6 @@ int dml__edanets_is_net_attr_lyr(int lyrid, bool *is_p)
 int dml__fatr_load_mode(int lyrid, bool on)
 {
     (void)lyrid, (void)on;
-    return E_OK;
-}
-
-/* dml_f: the distinct symbols of the lines, pads and arcs of layers, sorted
- * by kind, then symbol; the list is freed with GEN_FREE. */
-int dml__f_fsym_hist(const int *lyrids, int num, dml_fsym_hist_struc **fsyms_p, int *num_fsyms_p)
-{
-    GEN_ASSERT(L_PTR (lyrids) && L_PTR (fsyms_p) && L_PTR (num_fsyms_p), DML_F_STATUS_ARG);
-    *fsyms_p = nullptr;
-    *num_fsyms_p = 0;
-    std::vector<std::pair<int, int>> syms;
-    for (int i = 0; i < num; i++) {
-        GEN_ASSERT(IS_LYR (lyrids[i]), DML_F_STATUS_NOT_LYR);
-        dml_lyr_struc *lyr = dml_table[lyrids[i]].ptr.lyr;
-        for (int j = 0; j < lyr->num_f; j++) {
-            const dml_f_struc *f = DML_LYR_F(lyr) + j;
-            if (F_DELETE(f) || F_TYPE(f) == DML_F_TYPE_SURFACE || F_TYPE(f) == DML_F_TYPE_TEXT)
-                continue;
-            syms.emplace_back((int)F_SYM_TYPE(f), f->sym);
-        }
-    }
-    std::sort(syms.begin(), syms.end());
-    syms.erase(std::unique(syms.begin(), syms.end()), syms.end());
-    if (syms.empty())
-        return E_OK;
-    auto *list = (dml_fsym_hist_struc *)GEN_MALLOC(syms.size() * sizeof(dml_fsym_hist_struc));
-    GEN_ASSERT(L_PTR (list), DML_F_STATUS_ARG);
-    for (size_t i = 0; i < syms.size(); i++) {
-        list[i].sym_type = syms[i].first;
-        list[i].sym = syms[i].second;
-    }
-    *fsyms_p = list;
-    *num_fsyms_p = (int)syms.size();
     return E_OK;
 }
 
@@ -1275,32 +1182,6 @@ int dml__fsym_units_reset(void)
 }
 
 /* ---- Feature filter services of later work ---- */
-
-/* dml_fatr: the attribute part of a filter tests only that the feature
- * carries attributes; an entry records the name's number and the value. */
-int dml__fatr_filter_f(int lyrid, const dml_f_struc *f, const dml_fatr_filter_struc *fatr_filter)
-{
-    if (!GEN_CHECK(L_PTR (f) && L_PTR (fatr_filter)))
-        return 0;
-    if (!F_HAS_ATTR(f) || fatr_filter->num_elem == 0)
-        return 0;
-    if (!GEN_CHECK(IS_LYR (lyrid)))
-        return 0;
-    return 1;
-}
-int dml__fatr_filter_add(int id, dml_fatr_filter_struc *fatr_filter, const char *atr_name, int value)
-{
-    GEN_ASSERT(id != NULL_DID && L_PTR(fatr_filter) && L_PTR(atr_name), DML_FATR_STATUS_ARG);
-    int atr_num = -1;
-    GEN_RAISE(dml__atr_name2num(id, atr_name, 0x40000000, &atr_num));
-    dml_fatr_filter_elem *e = &fatr_filter->elem[fatr_filter->num_elem];
-    std::memset(e, 0, sizeof(*e));
-    e->atr_num = atr_num;
-    e->check = 1;
-    e->value.w[0] = e->value.w[1] = value;
-    fatr_filter->num_elem++;
-    return E_OK;
-}
 
 /* dml_f: the advanced criteria pass every feature. */
 int dml__f_a_filter_match(int lyrid, const dml_f_struc *f, const f_filter *f_filter, uint8_t *found_p)

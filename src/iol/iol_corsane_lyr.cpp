@@ -503,8 +503,8 @@ int iol__corsane_shapes_write(const char *path, int lyrid)
 static int write_features_file(int lyrid, const char *path)
 {
     dml_fsym_hist_struc *hist = NULL;
-    int num_hist = 0;
-    GEN_RAISE(dml__f_fsym_hist(&lyrid, 1, &hist, &num_hist));
+    int num_hist = 0, alloc_hist = 0;
+    GEN_RAISE(dml__f_fsym_hist(&lyrid, 1, NULL, DML_F_FIND_ALL, &hist, &num_hist, &alloc_hist));
     iol_fsym_struc *fsyms = NULL;
     if (num_hist > 0) {
         fsyms = (iol_fsym_struc *)GEN_MALLOC((size_t)num_hist * sizeof(iol_fsym_struc));

@@ -73,8 +73,8 @@ protected:
     static std::vector<iol_fsym_struc> symbol_list(int lyrid)
     {
         dml_fsym_hist_struc *hist = nullptr;
-        int num = 0;
-        EXPECT_EQ(dml__f_fsym_hist(&lyrid, 1, &hist, &num), E_OK);
+        int num = 0, alloc = 0;
+        EXPECT_EQ(dml__f_fsym_hist(&lyrid, 1, nullptr, DML_F_FIND_ALL, &hist, &num, &alloc), E_OK);
         std::vector<iol_fsym_struc> list;
         for (int i = 0; i < num; i++)
             list.push_back({hist[i].sym_type, hist[i].sym});

@@ -1,0 +1,156 @@
+/* dml_atr.h
+ *     Area header of the data model, included at the end of dml.h: the
+ *     feature and symbol histograms of layers, and the attribute services
+ *     built on the definition table and the feature attribute store
+ *     (system accessors, copy and filter, table merge and translation,
+ *     assignment rules and texts). Histograms are caller-owned arrays
+ *     freed with gen__mem_free; every routine returns a status. */
+#ifndef JOX_DML_ATR_H
+#define JOX_DML_ATR_H
+
+/* ---- Feature and symbol histograms (dml_f_hist.cpp) ---- */
+
+#define DML_F_FIND_ALL 0    /* every live feature */
+#define DML_F_FIND_SELECT 1 /* the selected live features */
+
+/* One record of the feature histogram: one distinct feature appearance. */
+struct f_hist {
+    int32_t type;     /* F_TYPE of the counted features */
+    int32_t count;    /* features counted into the record */
+    int32_t sym_type; /* F_SYM_TYPE */
+    int32_t sym;      /* symbol word */
+    int32_t negative; /* 1 for negative polarity */
+    uint8_t is_surface;
+    double angle;   /* pads and texts: rotation in degrees */
+    int32_t resize; /* lines, arcs, pads: resize offset of a derived symbol */
+};
+
+/* One record of the symbol histogram. */
+typedef struct dml_fsym_hist_struc {
+    int32_t sym_type;
+    int32_t sym;
+    int32_t count;
+    int32_t base_sym;  /* base form only: the original of a derived symbol */
+    int32_t base_type; /* base form only: its kind */
+} dml_fsym_hist_struc;
+
+int dml__f_hist_lyrs(const int *lyrids, int num_lyrids, const f_filter *filter, int find_mode, f_hist **f_hist_p,
+                     int *num_f_hist_p, int *alloc_f_hist_p);
+int dml__f_hist_lyr(int lyrid, const f_filter *filter, int find_mode, f_hist **f_hist_p, int *num_f_hist_p,
+                    int *alloc_f_hist_p);
+int dml__f_hist_sr(int lyrid, f_hist **f_hist_p, int *num_f_hist_p);
+int dml__f_hist_add(const dml_f_struc *f, f_hist **f_hist_p, int *num_f_hist_p, int *alloc_f_hist_p);
+int dml__f_hist_cmp(const void *p1, const void *p2);
+int dml__f_hist_sym_cmp(int sym_type1, int sym1, int sym_type2, int sym2);
+int dml__f_fsym_hist(const int *lyrids, int num_lyrids, const f_filter *filter, int find_mode,
+                     dml_fsym_hist_struc **fsym_hist_p, int *num_fsym_hist_p, int *alloc_fsym_hist_p);
+int dml__f_fsym_hist_base(const int *lyrids, int num_lyrids, const f_filter *filter, int find_mode,
+                          dml_fsym_hist_struc **fsym_hist_p, int *num_fsym_hist_p, int *alloc_fsym_hist_p);
+int dml__f_fsym_hist_lyr(int lyrid, const f_filter *filter, int find_mode, dml_fsym_hist_struc **fsym_hist_p,
+                         int *num_fsym_hist_p, int *alloc_fsym_hist_p);
+int dml__f_fsym_hist_base_lyr(int lyrid, const f_filter *filter, int find_mode, dml_fsym_hist_struc **fsym_hist_p,
+                              int *num_fsym_hist_p, int *alloc_fsym_hist_p);
+int dml__f_fsym_hist_cmp(const void *p1, const void *p2);
+int dml__f_fsym_hist_to_str(const dml_fsym_hist_struc *fsym_hist, int num_fsym_hist, int units, char **str_p);
+int dml__f_sym_rot_resize(const dml_f_struc *f, int *resize_p, double *angle_p, double *base_rot_p,
+                          double sub_angle);
+
+/* ---- System attribute accessors (dml_fatr_sys.cpp) ---- */
+
+#define DML_ATR_DRILL_PLATE 0
+#define DML_ATR_DRILL_NPLATE 1
+#define DML_ATR_DRILL_VIA 2
+#define DML_ATR_EXTENDED_NONE 0
+#define DML_ATR_EXTENDED_HIDE -1
+
+/* The cached number of one accessor and the table it came from. */
+struct dml_fatr_slot {
+    int32_t atrid;
+    int32_t num;
+};
+
+int dml__fatr_slot_num(int id, const char *name, int mask, dml_fatr_slot *slot, int *atr_num_p);
+int dml__fatr_get_by_name(int lyrid, const char *name, int mask, dml_fatr_slot *slot, int f_ind,
+                          dml_fatr_struc *fatr_p);
+int dml__fatr_get_bool(int lyrid, int f_ind, const char *name, dml_fatr_slot *slot, int *attr_val_p);
+int dml__fatr_get_str(int lyrid, int f_ind, const char *name, dml_fatr_slot *slot, char *attr_val_p, int max_len);
+int dml__fatr_get_opt(int lyrid, int f_ind, const char *name, dml_fatr_slot *slot, int *attr_val_p, int def);
+int dml__fatr_get_int(int lyrid, int f_ind, const char *name, dml_fatr_slot *slot, int *attr_val_p, int def);
+int dml__fatr_val_get(int lyrid, const char *name, dml_fatr_slot *slot, int *attr_val_p);
+int dml__fatr_find_val(int lyrid, int f_ind, const char *name, int *attr_val_p, int *found_p);
+int dml__fatr_set_val(int lyrid, int f_ind, const char *name, dml_fatr_slot *slot, int value, int kind);
+int dml__fatr_set_bool(int lyrid, int f_ind, const char *name, dml_fatr_slot *slot);
+int dml__fatr_set_str(int lyrid, int f_ind, const char *name, dml_fatr_slot *slot, const char *text);
+int dml__fatr_set_opt(int lyrid, int f_ind, const char *name, dml_fatr_slot *slot, int value);
+int dml__fatr_set_int(int lyrid, int f_ind, const char *name, dml_fatr_slot *slot, int value);
+int dml__fatr_set_int_name(int lyrid, int f_ind, const char *name, int value);
+
+/* Members: (lyrid, f_ind, out) reads, (lyrid, f_ind, value) sets, (lyrid,
+ * out) counts of a layer's pairs, deleted ones included. */
+int dml__fatr_get_smd(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_lpol_surf(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_n_electric(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_non_tp(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_tooling_hole(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_pattern_fill(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_out_break(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_out_scale(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_out_drill_optional(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_drill_noopt(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_drill_sr_zero(int lyrid, int f_ind, int *value_p);
+int dml__fatr_val_drill_sr_zero(int lyrid, int *num_p);
+int dml__fatr_get_et_align(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_full_plane(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_drill(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_via_type(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_plated_type(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_drill_stage(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_drill_flag(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_rout_flag(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_out_flag(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_feed(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_speed(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_rout_chain(int lyrid, int f_ind, int *value_p);
+int dml__fatr_val_rout_chain(int lyrid, int *num_p);
+int dml__fatr_get_pilot_hole(int lyrid, int f_ind, int *value_p);
+int dml__fatr_set_pilot_hole(int lyrid, int f_ind, int value);
+int dml__fatr_get_out_rout_optional(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_foot_down(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_comp(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_extended(int lyrid, int f_ind, int *value_p);
+int dml__fatr_set_extended(int lyrid, int f_ind, int value);
+int dml__fatr_val_extended(int lyrid, int *num_p);
+int dml__fatr_get_nomenclature(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_brk_point(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_test_point(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_net_point(int lyrid, int f_ind, int *value_p);
+int dml__fatr_val_net_point(int lyrid, int *num_p);
+int dml__fatr_get_pad_usage(int lyrid, int f_ind, int *value_p);
+int dml__fatr_set_pad_usage(int lyrid, int f_ind, int value);
+int dml__fatr_get_board_mark(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_color(int lyrid, int f_ind, int *value_p);
+int dml__fatr_set_color(int lyrid, int f_ind, const char *value);
+int dml__fatr_get_fiducial_name(int lyrid, int f_ind, char *value_p);
+int dml__fatr_set_fiducial_name(int lyrid, int f_ind, const char *value);
+int dml__fatr_get_out_orig(int lyrid, int f_ind, int *value_p);
+int dml__fatr_get_geometry(int lyrid, int f_ind, char *value_p);
+int dml__fatr_get_source_llayer(int lyrid, int f_ind, char *value_p);
+int dml__fatr_get_string(int lyrid, int f_ind, char *value_p, int max_len);
+int dml__fatr_set_string(int lyrid, int f_ind, const char *value);
+int dml__fatr_set_cut_line(int lyrid, int f_ind, int value);
+int dml__fatr_get_break_away(int symid, int *value_p);
+int dml__fatr_trans_string(dml_fatr_struc *fatr, const mat_trans_struc *trans, int flag);
+
+/* ---- Attribute part of a feature filter (dml_fatr_filter.cpp) ---- */
+
+int dml__fatr_filter_check(int id, dml_fatr_filter_elem *e);
+
+/* ---- Copying and comparing feature attributes (dml_fatr_copy.cpp) ---- */
+
+int dml__fatr_copy_f(int lyrid, int s_f_ind, int d_f_ind);
+int dml__fatr_same_val(int atrid, dml_fatr_lyr_struc *fatr_lyr1, const dml_fatr_val *fatr_val1,
+                       dml_fatr_lyr_struc *fatr_lyr2, const dml_fatr_val *fatr_val2, int *same_p);
+int dml__fatr_same_f_do(int lyrid1, int f_ind1, int lyrid2, int f_ind2, int *same_p);
+int dml__fatr_same_f(int lyrid1, int f_ind1, int lyrid2, int f_ind2, int *same_p);
+
+#endif
