@@ -540,6 +540,7 @@ int dml__data_create(int type, const char *ent_name, int parent, int temporary, 
 int dml__data_create_aoi(int type, const char *ent_name, int parent, int temporary, int *id_p);
 int dml__data_delete(int id);
 int dml__data_delete_no_record(int id);
+int dml__data_close_lib_children(int libid);
 int dml__data_delete_do(int id, int top, int record);
 
 /* ---- dml_data: property schema ---- */

@@ -1608,3 +1608,28 @@ int dml__eda_filter_comp(int edaid, int side, int zero, int comp, const f_filter
     *found_p = 0;
     return E_OK;
 }
+
+/* The library job's children read from the library are not tracked apart:
+ * closing the library job drops its steps, symbols, wheels, matrices and
+ * footprints. */
+int dml__data_close_lib_children(int libid)
+{
+    static const int types[] = {DML_ENT_TYPE_STP, DML_ENT_TYPE_SYM, DML_ENT_TYPE_WHL, DML_ENT_TYPE_LST,
+                                DML_ENT_TYPE_FTP};
+    for (int type : types) {
+        char **names = nullptr;
+        int num = 0;
+        GEN_RAISE(dml__data_list_names(libid, type, "*", false, false, &names, &num));
+        int status = E_OK;
+        for (int i = 0; i < num && status == E_OK; i++) {
+            int32_t exists = 0;
+            int id = NULL_DID;
+            status = dml__data_find(type, names[i], libid, 4, &exists, &id);
+            if (status == E_OK && exists)
+                status = dml__data_delete_no_record(id);
+        }
+        gen__str_list_free(names, num);
+        GEN_RAISE(status);
+    }
+    return E_OK;
+}

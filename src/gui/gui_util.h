@@ -95,4 +95,26 @@ void gui__util_lock_wait_close(void);
 int gui__util_set_viewer_mode(int flag);
 int gui__util_viewer_mode(void);
 
+/* ---- file viewer and online help (stand-ins until they are built) ---- */
+
+/* How the file viewer shows a file. */
+typedef struct {
+    int rows, columns;
+    int break_col;
+    char break_char;
+    unsigned char break_mode;
+    void *verify_cb;
+    int page_data;
+    unsigned char own_colors;
+    int menu_color, text_color;
+} gui_util_view_struc;
+
+int gui__util_view_file(int parent_pd, const char *parent_name, int reserved, const char *path,
+                        const gui_util_view_struc *view, const char *title, int *pd_p);
+int gui__util_online_help(int refill);
+int gui__util_web_site(void);
+/* What the stand-ins above were asked, for tests. */
+const char *gui__standin_trail(void);
+void gui__standin_trail_clear(void);
+
 #endif

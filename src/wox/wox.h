@@ -14,6 +14,14 @@ int wox__page_find_entity(const char *job, int is_step, const char *name, int *e
 int wox__page_open_editor(int id, int iconic);
 int wox__page_panel_classes(int id);
 int wox__page_user_attributes(int id);
+int wox__page_is_opened(int jobid, int type, const char *name, int *flag_p);
+int wox__page_set_inform(int flag);
+int wox__page_win_menu_dirty(void);
+int wox__page_win_menu_first_id(int *id_p);
+int wox__page_win_menu_get(int *serial_p, const struct gui_qt_menu_item_struc **menu_p);
+int wox__page_win_menu_select(int id);
+int wox__page_show_fw(int jobid, const char *job, int kind, const char *name);
+int wox__lst_open_shown(int lstid, int parent_pd, const char *parent_name, int value);
 
 /* ---- wox_lst: the matrix page (stand-in) ---- */
 

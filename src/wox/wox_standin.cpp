@@ -86,3 +86,56 @@ int wox__lst_close(int lstid)
     note("lst_close", lstid);
     return E_OK;
 }
+
+/* ---- the job pages' answers to the job browser: nothing is open, no
+ * Windows menu is built; calls are recorded ---- */
+
+int wox__page_is_opened(int, int, const char *, int *flag_p)
+{
+    if (flag_p)
+        *flag_p = 0;
+    return E_OK;
+}
+
+int wox__page_set_inform(int flag)
+{
+    note("set_inform", flag);
+    return E_OK;
+}
+
+int wox__page_win_menu_dirty(void)
+{
+    return E_OK;
+}
+
+int wox__page_win_menu_first_id(int *id_p)
+{
+    if (id_p)
+        *id_p = 1000000;
+    return E_OK;
+}
+
+int wox__page_win_menu_get(int *, const struct gui_qt_menu_item_struc **menu_p)
+{
+    if (menu_p)
+        *menu_p = nullptr;
+    return E_OK;
+}
+
+int wox__page_win_menu_select(int id)
+{
+    note("win_menu_select", id);
+    return E_OK;
+}
+
+int wox__page_show_fw(int jobid, const char *, int, const char *)
+{
+    note("show_fw", jobid);
+    return E_OK;
+}
+
+int wox__lst_open_shown(int lstid, int, const char *, int value)
+{
+    note(value ? "lst_open_shown_iconic" : "lst_open_shown", lstid);
+    return E_OK;
+}
