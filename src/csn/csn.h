@@ -88,6 +88,7 @@ int csn__fw_init(void);
 typedef int (*csn_cfg_rtn)(int value);
 
 int csn__cfg_init(void);
+int csn__cfg_popup(void);
 int csn__cfg_jox_init(void);
 int csn__cfg_init_files(void);
 int csn__cfg_set_rtns(csn_cfg_rtn units, csn_cfg_rtn layer_matrix, csn_cfg_rtn accept, csn_cfg_rtn envelope,

@@ -35,3 +35,10 @@ int csn__fwutil_dblist_read(csn_db_struc **dbs_p, int *num_p)
     *num_p = 0;
     return E_OK;
 }
+
+/* The configuration popup is not built: opening it only reports. */
+int csn__cfg_popup(void)
+{
+    gen__log_report("WARNING", "the configuration popup is not available");
+    return E_OK;
+}

@@ -1229,3 +1229,4 @@ int dml__eda_filter_comp(int edaid, int side, int zero, int comp, const f_filter
     *found_p = 0;
     return E_OK;
 }
+

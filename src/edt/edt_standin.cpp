@@ -365,6 +365,12 @@ int edt__glyrs_refresh_all(int value)
     return E_OK;
 }
 
+int edt__glyrs_redraw(int edt_num, int flag)
+{
+    note("glyrs_redraw %d %d", edt_num, flag);
+    return E_OK;
+}
+
 int edt__glyrs_display_lyr(int edt_num, int lyrid, int display, int disp_lyr)
 {
     note("display_lyr %d %d %d %d", edt_num, lyrid, display, disp_lyr);

@@ -129,6 +129,7 @@ int edt__lyr_free_slot(int edt_num, int *disp_lyr);
 int edt__lyr_margin_units(int edt_num);
 int edt__lyr_reread(int edt_num, const char *name);
 int edt__glyrs_refresh_all(int value);
+int edt__glyrs_redraw(int edt_num, int flag);
 int edt__glyrs_display_lyr(int edt_num, int lyrid, int display, int disp_lyr);
 int edt__glyrs_clear_layers(int edt_num);
 int edt__glyrs_draw(int edt_num);

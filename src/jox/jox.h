@@ -95,6 +95,7 @@ int jox__comm_get_args(int edt_num, const char *name, int num_args, ...);
 int jox__comm_get_arg_if_given(int edt_num, int cnum, const char *field, int *given, int kind, void *var);
 
 int jox__comm_close_toolkit(int save_log);
+int jox__comm_import_job(const char *path);
 int jox__comm_open_entity(int jobid, int type, const char *name);
 int jox__comm_open_job_attr_page(int jobid);
 int jox__comm_open_step_attr_page(int stpid);
@@ -168,28 +169,120 @@ int jox__edt_popview_print(int edt_num, int pv_num, const char *fname);
 int jox__edt_set_pre_rlq(int edt_num, int flag);
 int jox__edt_set_eda_flag(int edt_num, int flag);
 int jox__edt_set_comp_outline(int edt_num, int mode);
+int jox__edt_tick(void);
+int jox__edt_show_selected(void);
 
-/* ---- jox_db, jox_clipb: job database windows and the job browser (stand-in) ---- */
+/* ---- jox_db: opening jobs by name or path, closing them, id lookups ---- */
 
-int jox__db_close_job(const char *job);
-int jox__db_get_entity_id(int jobid, const char *name, int type, int presence, int *id_p);
-int jox__db_get_job_id(const char *job, int *id_p);
+#define JOX_DB_STATUS_LAYER 112003   /* the step has no such layer */
+#define JOX_DB_STATUS_NO_PATH 112045 /* path missing, unreadable or of no known kind */
+#define JOX_DB_STATUS_NOT_JOB 112112 /* neither an archive nor an HXT++(X) file */
+#define JOX_DB_STATUS_ARCHIVE 112113 /* the archive holds not exactly one folder */
+
+int jox__db_list_jobs(char ***list_p, int *num_p);
+int jox__db_list_jobs_do(char ***list_p, int *num_p);
 int jox__db_open_job(const char *job, int *id_p);
-int jox__db_open_path(void *parent, const char *path, int reserved);
+int jox__db_close_job(const char *job);
+int jox__db_get_job_id(const char *job, int *id_p);
+int jox__db_get_entity_id(int jobid, const char *name, int type, int allow_lib, int *id_p);
+int jox__db_entity_exists(int parent, int type, const char *name, int *exists_p, int *id_p);
+int jox__db_get_layer_id(int stpid, const char *name, int *id_p);
+int jox__db_open_lib(const char *dir, const char *job, int *id_p);
+int jox__db_create_xml_job(const char *name, const char *path);
+int jox__db_open_path(char *path);
+int jox__db_open_path_do(const char *path);
+/* The filter list of the import file dialog, ended by a null label. */
+extern const char *const jox_db_import_filters[];
+
+/* ---- jox_clipb: the main job-browser window ---- */
+
+#define JOX_CLIPB_STATUS_NAV 112006     /* a navigation the list does not offer */
+#define JOX_CLIPB_STATUS_NO_SEL 112007  /* "Entity attributes" without a selected button */
+#define JOX_CLIPB_STATUS_NO_MAT 112010  /* a job without matrix */
+#define JOX_CLIPB_STATUS_NO_ATTR 112014 /* a list whose entities carry no entity attributes */
+
+/* List kinds of a window. */
+enum {
+    CLIPB_TYPE_JOBS = 0,
+    CLIPB_TYPE_JOB = 1,
+    CLIPB_TYPE_STEPS = 2,
+    CLIPB_TYPE_SYMBOLS = 3,
+    CLIPB_TYPE_STACKUPS = 4,
+    CLIPB_TYPE_MATRICES = 5,
+    CLIPB_TYPE_WHEELS = 6,
+    CLIPB_TYPE_FORMS = 7,
+    CLIPB_TYPE_FLOWS = 8,
+    CLIPB_TYPE_WHEEL_TEMPLATES = 9,
+    CLIPB_TYPE_USER = 10,
+    CLIPB_TYPE_RESERVED = 11,
+    CLIPB_TYPE_BOM_TEMPLATES = 12,
+    CLIPB_TYPE_FOOTPRINTS = 13,
+    CLIPB_TYPE_NUM = 14
+};
+
+#define JOX_CLIPB_FILTER_LEN 49
+
+typedef struct {
+    unsigned char in_use;
+    int page; /* pd, -1 until built */
+    int type;
+    int ent;
+    int last_job;
+    int menu_serial;
+    int bid;
+    int start_row;
+    int num_elem;
+    char wild[CLIPB_TYPE_NUM][JOX_CLIPB_FILTER_LEN + 1];
+    char user[CLIPB_TYPE_NUM][JOX_CLIPB_FILTER_LEN + 1];
+    char db[CLIPB_TYPE_NUM][JOX_CLIPB_FILTER_LEN + 1];
+} jox_clipb_struc;
+
 int jox__clipb_init(void);
-int jox__clipb_main_create(void);
-int jox__clipb_main_page(void **shell_p);
-int jox__clipb_open_matrix(int lstid, int iconic);
-int jox__clipb_refresh_all(void);
-int jox__clipb_refresh_job(int jobid, int type, int raise);
-int jox__clipb_show_list(int type, const char *job);
+int jox__clipb_create_main(void);
+int jox__clipb_open(int src, int *clipb_num_p);
+int jox__clipb_build(int clipb_num);
+int jox__clipb_main_widget(void **widget_p);
 int jox__clipb_main_pd(int *pd_p);
 int jox__clipb_show_main(void);
+int jox__clipb_tick(void);
+int jox__clipb_show_time(void);
+int jox__clipb_refresh(int jobid, int type);
+int jox__clipb_refresh_do(int jobid, int type, int flag);
+int jox__clipb_refresh_all(void);
+int jox__clipb_set_update(int flag);
+int jox__clipb_show_job_list(int type, const char *job);
+int jox__clipb_job_closed(int jobid);
+int jox__clipb_show_matrix(int lstid, int iconic);
+int jox__clipb_err_act_cb(int pd, const char *name, int status);
+int jox__clipb_set(int clipb_num, int type, int jobid);
+int jox__clipb_set_filter(int clipb_num, const char *wild, const char *db, const char *user);
+int jox__clipb_open_elem(int clipb_num, const char *title);
+int jox__clipb_descend(int clipb_num, const char *title);
+int jox__clipb_open_matrix(int clipb_num, const char *name);
+int jox__clipb_open_job_attr(int clipb_num);
+int jox__clipb_go_up(int clipb_num);
+int jox__clipb_attributes(int clipb_num);
+int jox__clipb_view_log(int pd, const char *anchor);
+int jox__clipb_about(void);
+int jox__clipb_quit(void);
+/* Shows a file in the file viewer as a main page. */
+int jox__clipb_view_file(const char *path, const char *title, int rows, int columns);
+int jox__clipb_import(void);
+int jox__clipb_menu_cb(int pd, const char *name, struct gui_page_resp_struc *resp);
+/* The window record of a number, null when the number is not a window. */
+const jox_clipb_struc *jox__clipb_record(int clipb_num);
+/* Change notices of the data model reach the browser here. */
+struct dml_inform_struc;
+int jox__clipb_inform_cb(struct dml_inform_struc *inform);
 
-/* ---- stand-ins: open jobs and entities known to the job-database stand-in,
- * and the calls they received, for tests ---- */
+/* ---- jox_main: the loop's hooks ---- */
 
-int jox__standin_entity_add(int jobid, int type, const char *name, int id);
+char jox__main_event_before(int input_event);
+void jox__main_event_after(void);
+int jox__main_timer(void);
+
+/* ---- stand-ins: the calls the editor window's stand-ins received, for tests ---- */
+
 void jox__standin_trail_clear(void);
 const char *jox__standin_trail(void);
 

@@ -249,7 +249,7 @@ static int h_open_entity(int cnum, int)
     int editor_opened = 0;
     switch (type) {
     case DML_ENT_TYPE_JOB:
-        GEN_RAISE(jox__clipb_show_list(DML_ENT_TYPE_JOB, name));
+        GEN_RAISE(jox__clipb_show_job_list(DML_ENT_TYPE_JOB, name));
         break;
     case DML_ENT_TYPE_STP:
     case DML_ENT_TYPE_SYM:
@@ -261,7 +261,7 @@ static int h_open_entity(int cnum, int)
         GEN_TRACE();
         return JOX_MAIN_STATUS_STACKUP;
     case DML_ENT_TYPE_LST:
-        GEN_RAISE(jox__clipb_open_matrix(id, iconic == 1));
+        GEN_RAISE(jox__clipb_show_matrix(id, iconic == 1));
         break;
     case DML_ENT_TYPE_ATR:
         GEN_RAISE(wox__page_user_attributes(id));
@@ -272,7 +272,7 @@ static int h_open_entity(int cnum, int)
     default:
         break;
     }
-    GEN_RAISE(jox__clipb_refresh_job(jobid, type, editor_opened ? 0 : 1));
+    GEN_RAISE(jox__clipb_refresh_do(jobid, type, editor_opened ? 0 : 1));
     return E_OK;
 }
 
@@ -282,7 +282,7 @@ static int h_import_job(int cnum, int)
     job_argc = 0;
     job_arg_out("path", tx.add());
     GEN_RAISE(jox__comm_get_job_args(cnum));
-    GEN_RAISE(jox__db_open_path(nullptr, tx.t[0], 0));
+    GEN_RAISE(jox__db_open_path(tx.t[0]));
     return E_OK;
 }
 
@@ -449,6 +449,14 @@ int jox__comm_close_toolkit(int save_log)
     job_arg_reset();
     job_arg_int("save_log", save_log);
     GEN_RAISE(issue_job("close_toolkit"));
+    return E_OK;
+}
+
+int jox__comm_import_job(const char *path)
+{
+    job_arg_reset();
+    job_arg_text("path", path ? path : "");
+    GEN_RAISE(issue_job("import_job"));
     return E_OK;
 }
 

@@ -528,9 +528,9 @@ int jox__main_open_job(int ac, char **av, int file_type)
                 }
         }
     }
-    GEN_RAISE(jox__clipb_main_create());
+    GEN_RAISE(jox__clipb_create_main());
     if (file_type == 1) {
-        GEN_RAISE(jox__db_open_path(nullptr, job_file_path, 0));
+        GEN_RAISE(jox__db_open_path(job_file_path));
         return E_OK;
     }
     if (file_type != 2)
@@ -545,7 +545,7 @@ int jox__main_open_job(int ac, char **av, int file_type)
         type = 0;
     else if (ent[0])
         GEN_RAISE(jox__comm_open_entity(job_id, type, ent));
-    GEN_RAISE(jox__clipb_show_list(type, job));
+    GEN_RAISE(jox__clipb_show_job_list(type, job));
     return E_OK;
 }
 
@@ -555,14 +555,12 @@ int jox__main_open_job(int ac, char **av, int file_type)
 void jox__main_loop(void)
 {
     void *shell = nullptr;
-    int status = jox__clipb_main_page(&shell);
-    if (status != E_OK) {
+    int status = jox__clipb_main_widget(&shell);
+    if (status != E_OK || shell == nullptr) {
         gen__log_report("INTERNAL", "(status == E_OK) at %s %d\n", __FILE__, __LINE__);
         return;
     }
-    if (shell == nullptr)
-        return;
-    gui__xm_main_loop(shell, nullptr, nullptr, nullptr, 10);
+    gui__xm_main_loop(shell, jox__main_event_before, jox__main_event_after, jox__main_timer, 10);
 }
 
 int jox__main_pixmaps_dir(char *buf)

@@ -1,7 +1,8 @@
 /* jox_main_hooks.cpp
  *     The small routines the viewer's main module hands to other modules: the
- *     progress callback behind the progress popup, the login name, and the mode
- *     predicates of the command language (the viewer always runs view-only). */
+ *     event loop's hooks and timer, the progress callback behind the progress
+ *     popup, the login name, and the mode predicates of the command language
+ *     (the viewer always runs view-only). */
 #include "jox.h"
 
 #include "gui.h"
@@ -9,6 +10,82 @@
 #include <cmath>
 
 static int progress_dialog = 0; /* the progress popup is up */
+static int busy = 0;            /* a user event is being handled */
+static char *t_progress = nullptr;
+
+/* jox__main_event_before
+ *     Offered every outermost event, with input_event set for pointer buttons
+ *     and keys: F1 opens the online help and Control+P the print preview,
+ *     both dropping the event; any other user event opens the "Execute..."
+ *     progress frame that the after-hook closes. 0 drops the event. */
+char jox__main_event_before(int input_event)
+{
+    int type = 0;
+    if (gui__qt_get_app_event_type(&type) != E_OK)
+        return 1;
+    jox__edt_show_selected();
+    const bool key = type == 2 || type == 3;
+    int keysym = 0;
+    if (input_event) {
+        if (key) {
+            if (gui__qt_get_app_event_keysym(&keysym) != E_OK)
+                return 1;
+            if (keysym == 0xFFBE) {
+                if (type == 2)
+                    gui__util_online_help(0);
+                return 0;
+            }
+        }
+        busy = 1;
+    }
+    if (t_progress == nullptr) {
+        t_progress = GEN_STRDUP(gen__nls_nlst(GEN_NLS_KEY("Execute...")));
+        if (t_progress == nullptr) {
+            gen__log_report("INTERNAL", "((t_progress) != NULL) at %s %d\n", __FILE__, __LINE__);
+            return 2;
+        }
+    }
+    if (input_event) {
+        gen__com_progress_show(0);
+        if (gen__com_progress_reset(0) != E_OK)
+            gen__log_report("INTERNAL", "(status == E_OK) at %s %d\n", __FILE__, __LINE__);
+        progress_open_frame(t_progress, 100, __FILE__, __LINE__, nullptr);
+        progress_step_open(t_progress, 100, 0, __FILE__, __LINE__, nullptr);
+    }
+    if (input_event && type == 2) {
+        int mask = 0;
+        gui__qt_get_app_event_state(&mask);
+        gui_page_event_struc ev{};
+        ev.type = type;
+        ev.state = mask;
+        ev.keysym = keysym;
+        if (!gui__page_print_key_hook(keysym, &ev))
+            return 0;
+    }
+    return 1;
+}
+
+/* jox__main_event_after
+ *     Closes what the before-hook opened for a user event. */
+void jox__main_event_after(void)
+{
+    if (!busy)
+        return;
+    busy = 0;
+    progress_frame_close(nullptr, __FILE__, __LINE__, nullptr);
+    if (progress_dialog) {
+        gui__util_progress_close();
+        progress_dialog = 0;
+    }
+}
+
+/* jox__main_timer
+ *     Every ten seconds: the clocks of the main window and the editors. */
+int jox__main_timer(void)
+{
+    jox__clipb_tick();
+    return jox__edt_tick();
+}
 
 /* jox__main_progress
  *     The progress callback: opens, updates and closes the progress popup and

@@ -87,6 +87,7 @@ int wox__lst_init(void);
 int wox__lst_refresh(int lstid);
 int wox__lst_close(int lstid);
 int wox__lst_num(int lstid, int *num_p);
+int wox__lst_open_shown(int lstid, int parent_pd, const char *parent_name, int value);
 
 /* ---- the full system's routines, carried as stubs ---- */
 

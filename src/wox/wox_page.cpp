@@ -71,8 +71,10 @@ int wox__page_open_editor(int id, int iconic)
 {
     int edt_num = -1;
     GEN_RAISE(edt__data_find_stp(id, &edt_num));
-    int pd = -1;
-    GEN_RAISE(jox__clipb_main_pd(&pd));
+    /* The editor's window belongs to the job browser's; without the browser
+     * (line mode, tests) it has no parent page. */
+    const jox_clipb_struc *browser = jox__clipb_record(1);
+    int pd = browser != nullptr && browser->page >= 0 ? browser->page : -1;
 
     GEN_RAISE(wox__page_set_inform(0));
     int status = edt__data_open(id, "", "", "", 0, 1, (void *)(intptr_t)pd, gen__nls_nlst(GEN_NLS_KEY("corsane")),

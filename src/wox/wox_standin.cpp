@@ -52,3 +52,10 @@ int wox__lst_num(int lstid, int *num_p)
     *num_p = -1;
     return E_OK;
 }
+
+/* The matrix page shown in the job browser's place: recorded only. */
+int wox__lst_open_shown(int lstid, int, const char *, int value)
+{
+    note(value ? "lst_open_shown_iconic" : "lst_open_shown", lstid);
+    return E_OK;
+}

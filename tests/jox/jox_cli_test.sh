@@ -19,6 +19,15 @@ run() {
   "$jox" "$@" </dev/null >"$work/out" 2>"$work/err"
   echo $? >"$work/rc"
 }
+# The viewer stays open on its main window: it is given five seconds and then
+# stopped (exit code 124 means it was still running).
+run_open() {
+  timeout -s TERM 5 "$jox" "$@" </dev/null >"$work/out1" 2>"$work/err1"
+  echo $? >"$work/rc"
+  # the offscreen platform's own notice and the reader's file trace are not ours to check
+  grep -v -e '^This plugin does not support' -e '^read ' "$work/err1" >"$work/err"
+  grep -v -e '^read ' "$work/out1" >"$work/out"
+}
 fail() {
   echo "FAIL ($case): $*"
   echo "--- stdout"; cat "$work/out"
@@ -51,20 +60,20 @@ version)
   expect_err "\nKavro HXT++ Viewer System Version 8.2 for $os\nBuild number 81 was created on 29 Mar 2009 at 15:47:35\n"
   ;;
 upper-help)
-  run -HELP
-  expect_rc 0
+  run_open -HELP
+  expect_rc 124
   expect_out ''
   expect_err ''
   ;;
 missing-path)
-  run /no/such
-  expect_rc 0
+  run_open /no/such
+  expect_rc 124
   expect_out ''
   expect_err 'Illegal path /no/such \n'
   ;;
 sample-job)
-  run samples/demo
-  expect_rc 0
+  run_open samples/demo
+  expect_rc 124
   expect_out ''
   expect_err "\n$stars\n           HXT++ Viewer - view-only job browser\n$stars\n"
   ;;

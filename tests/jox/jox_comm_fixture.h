@@ -74,7 +74,6 @@ inline int add_entity(int jobid, int type, const char *name)
 {
     int id = NULL_DID;
     EXPECT_EQ(dml__data_create(type, name, jobid == NULL_DID ? ROOT_ID : jobid, 0, &id), E_OK) << name;
-    jox__standin_entity_add(jobid, type, name, id);
     return id;
 }
 

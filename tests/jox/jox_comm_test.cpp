@@ -41,15 +41,13 @@ TEST_F(viewer, open_entity_acts_by_entity_type)
         const char *wox_trail; /* the job pages' calls */
         bool editor_response;
     } cases[] = {
-        {"job shows the job named by name", "open_entity,job=demo,type=job,name=other", E_OK,
-         "show_list 0 other;refresh_job {job} 0 1;", "", false},
-        {"step opens an editor", "open_entity,job=demo,type=step,name=pcb", E_OK, "refresh_job {job} 1 0;",
-         "", true},
-        {"iconic step", "open_entity,job=demo,type=step,name=pcb,iconic=yes", E_OK, "refresh_job {job} 1 0;",
-         "", true},
-        {"matrix opens the matrix page", "open_entity,job=demo,type=matrix,name=matrix,iconic=no", E_OK,
-         "open_matrix {matrix};refresh_job {job} 7 1;", "", false},
-        {"font only refreshes", "open_entity,job=demo,type=font,name=f", E_OK, "refresh_job {job} 5 1;", "", false},
+        {"job names the job to show", "open_entity,job=demo,type=job,name=other", JOX_MAIN_STATUS_NOT_OPEN, "", "",
+         false},
+        {"step opens an editor", "open_entity,job=demo,type=step,name=pcb", E_OK, "", "", true},
+        {"iconic step", "open_entity,job=demo,type=step,name=pcb,iconic=yes", E_OK, "", "", true},
+        {"matrix page needs the main window", "open_entity,job=demo,type=matrix,name=matrix,iconic=no",
+         JOX_MAIN_STATUS_ARG, "", "", false},
+        {"font only refreshes", "open_entity,job=demo,type=font,name=f", E_OK, "", "", false},
         {"attributes page without its file", "open_entity,job=demo,type=attributes,name=attrs",
          WOX_PAGE_STATUS_NO_FILE, "", "", false},
         {"panel classes page without its file", "open_entity,job=demo,type=panel_classes,name=pcl",
@@ -101,12 +99,12 @@ TEST_F(viewer, job_commands_reach_their_windows)
         const char *edt_trail;
         const char *wox_trail;
     } cases[] = {
-        {"close job", "close_job,job=demo", E_OK, "close_job demo;", "", "", ""},
-        {"import", "import_job,path=/data/jobs/x.tgz", E_OK, "open_path /data/jobs/x.tgz;", "", "", ""},
-        {"refresh all", "update_clipboard", E_OK, "refresh_all;", "", "", ""},
-        {"job attributes", "open_job_attr_page,job=demo", E_OK, "open_job demo;", "etr_open {job};", "", ""},
+        {"close a closed job", "close_job,job=gone", JOX_MAIN_STATUS_NOT_OPEN, "", "", "", ""},
+        {"import a missing path", "import_job,path=/nonexistent/jobs/x.tgz", JOX_DB_STATUS_NO_PATH, "", "", "", ""},
+        {"refresh all", "update_clipboard", E_OK, "", "", "", ""},
+        {"job attributes", "open_job_attr_page,job=demo", E_OK, "", "etr_open {job};", "", ""},
         {"job attributes close", "close_job_attr_page,job=demo", E_OK, "", "etr_refresh {job};", "", ""},
-        {"step attributes", "open_step_attr_page,job=demo,step=pcb", E_OK, "open_job demo;", "etr_open {step};", "", ""},
+        {"step attributes", "open_step_attr_page,job=demo,step=pcb", E_OK, "", "etr_open {step};", "", ""},
         {"step attributes close", "close_step_attr_page,job=demo,step=pcb", E_OK, "", "etr_refresh {step};", "", ""},
         {"matrix refresh", "matrix_refresh,job=demo,matrix=matrix", E_OK, "", "", "", "lst_refresh {matrix};"},
         {"matrix close", "matrix_page_close,job=demo,matrix=matrix", E_OK, "", "", "", "lst_close {matrix};"},
@@ -335,10 +333,10 @@ TEST_F(viewer, attribute_popup_close_issues_the_job_or_step_command)
 TEST_F(viewer, open_entity_issuer_names_the_job_of_the_id)
 {
     testing::internal::CaptureStderr();
-    EXPECT_EQ(jox__comm_open_entity(JOB, DML_ENT_TYPE_LST, "matrix"), E_OK);
+    EXPECT_EQ(jox__comm_open_entity(JOB, DML_ENT_TYPE_LST, "matrix"), JOX_MAIN_STATUS_ARG);
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("open_entity,job=demo,type=matrix,name=matrix,iconic=no (-1)"), std::string::npos) << err;
-    EXPECT_EQ(jox__standin_trail(), ids("open_matrix {matrix};refresh_job {job} 7 1;"));
+    EXPECT_STREQ(jox__standin_trail(), "");
     testing::internal::CaptureStderr();
     EXPECT_EQ(jox__comm_open_entity(JOB, DML_ENT_TYPE_STK, "stk"), JOX_MAIN_STATUS_STACKUP);
     testing::internal::GetCapturedStderr();

@@ -1,6 +1,7 @@
 /* Start-up makes the log in the temporary folder under a private, fresh
  * temporary name. */
 #include "gen.h"
+#include "gui.h"
 #include "jox.h"
 #include "../gen/gen_test_util.h"
 
@@ -17,6 +18,8 @@ static void run_viewer(const std::string &tmp)
         std::exit(3);
     char a0[] = "jox", a1[] = "samples/demo";
     char *av[] = {a0, a1, nullptr};
+    /* without a display the event loop returns at once */
+    gui__x_set_no_display(1);
     std::exit(jox__main_run(2, av));
 }
 

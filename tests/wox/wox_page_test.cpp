@@ -31,7 +31,6 @@ int add_entity(int jobid, int type, const char *name)
 {
     int id = NULL_DID;
     EXPECT_EQ(dml__data_create(type, name, jobid == NULL_DID ? ROOT_ID : jobid, 0, &id), E_OK) << name;
-    jox__standin_entity_add(jobid, type, name, id);
     return id;
 }
 
@@ -257,9 +256,8 @@ TEST_F(pages, choosing_a_step_opens_it_in_an_editor_and_main_clipboard_raises_th
     EXPECT_EQ(found, edt_num);
     edt__data_close(edt_num);
 
-    jox__standin_trail_clear();
-    ASSERT_EQ(wox__page_win_menu_select(menu[0].id), E_OK);
-    EXPECT_STREQ(jox__standin_trail(), "show_main;");
+    /* "Main Clipboard" raises the job browser; there is none here */
+    EXPECT_EQ(wox__page_win_menu_select(menu[0].id), JOX_MAIN_STATUS_ARG);
     /* the input page is not a command of this system */
     EXPECT_NE(wox__page_win_menu_select(menu[1].id), E_OK);
     EXPECT_EQ(wox__page_win_menu_select(WOX_PAGE_WIN_FIRST_ID - 1), WOX_PAGE_STATUS_ARG);

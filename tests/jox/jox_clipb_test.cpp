@@ -1,0 +1,382 @@
+/* The job browser and opening jobs, offscreen, on copies of the sample job:
+ * the window start-up builds, the list titles and the filter bar, the icons
+ * of a job's contents at their cells of the drawing area, a click framing
+ * one, double clicks, "Go up", the filters, the refusals of "Entity
+ * attributes", the listener's refills, the clock, and jobs opened from a
+ * folder, a compressed job, tar and zip archives and files of no known kind. */
+#include "../gui/gui_test_app.h"
+#include "csn.h"
+#include "dml.h"
+#include "edt.h"
+#include "gui.h"
+#include "jox.h"
+#include "wox.h"
+
+#include <QLabel>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string demo_src = std::string(JOX_SOURCE_DIR) + "/samples/demo";
+std::string work; /* a private folder for this program's copies */
+
+/* Runs a shell command of the test's own (never with outside input). */
+int sh(const std::string &cmd)
+{
+    return std::system(cmd.c_str());
+}
+
+int pd_main()
+{
+    int pd = -1;
+    EXPECT_EQ(jox__clipb_main_pd(&pd), E_OK);
+    return pd;
+}
+
+std::string label(const char *name)
+{
+    void *outer = nullptr, *inner = nullptr;
+    EXPECT_EQ(gui__page_get_widget(pd_main(), name, &outer, &inner), E_OK);
+    QWidget *w = zWidget(inner ? inner : outer);
+    return w ? w->property("text").toString().toStdString() : "<none>";
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; i++) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+const jox_clipb_struc *win()
+{
+    return jox__clipb_record(1);
+}
+
+/* Takes every job out of memory. */
+void close_all()
+{
+    char **names = nullptr;
+    int num = 0;
+    ASSERT_EQ(jox__db_list_jobs(&names, &num), E_OK);
+    for (int i = 0; i < num; i++)
+        jox__db_close_job(names[i]);
+    gen__str_list_free(names, num);
+}
+
+class Browser : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        static bool once = false;
+        if (once)
+            return;
+        once = true;
+        char tmpl[] = "/tmp/jox_clipb_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        work = tmpl;
+        fs::create_directories(work + "/tmp");
+        setenv("JOX_EDIR", (std::string(JOX_SOURCE_DIR) + "/installation").c_str(), 1);
+        setenv("JOX_TMP", (work + "/tmp").c_str(), 1);
+        testApp();
+        csn__ver_set("08", "02", "81", "29Mar09", "154735");
+        char a0[] = "jox";
+        char *av[] = {a0, nullptr};
+        int file_type = -1;
+        ASSERT_EQ(jox__main_job_path(1, av, &file_type), E_OK);
+        ASSERT_EQ(jox__main_init(), E_OK);
+        ASSERT_EQ(jox__main_modules_init(), E_OK);
+        ASSERT_EQ(jox__main_browser_init(), E_OK);
+        ASSERT_EQ(jox__clipb_create_main(), E_OK);
+        ASSERT_EQ(jox__clipb_show_main(), E_OK);
+        settle();
+        sh("cp -r '" + demo_src + "' '" + work + "/demo'");
+    }
+    void TearDown() override
+    {
+        settle();
+    }
+
+    /* Opens the copy of the sample job from its folder. */
+    void open_demo()
+    {
+        std::string p = work + "/demo/";
+        std::vector<char> buf(p.begin(), p.end());
+        buf.push_back('\0');
+        ASSERT_EQ(jox__db_open_path(buf.data()), E_OK);
+        settle();
+    }
+
+    int draw_pixel(int x, int y)
+    {
+        void *da = nullptr;
+        EXPECT_EQ(gui__page_get_widget(pd_main(), "draw", nullptr, &da), E_OK);
+        ZDrawArea *d = static_cast<ZDrawArea *>(zWidget(da));
+        return d->pixmap.pixel(x, y) & 0xffffff;
+    }
+};
+
+TEST_F(Browser, a_start_without_a_job_shows_the_empty_jobs_list)
+{
+    ASSERT_NE(win(), nullptr);
+    EXPECT_EQ(win()->type, CLIPB_TYPE_JOBS);
+    EXPECT_EQ(label("clipb_title"), "0 Database Jobs");
+    void *shell = nullptr;
+    ASSERT_EQ(jox__clipb_main_widget(&shell), E_OK);
+    EXPECT_EQ(zWidget(shell)->window()->windowTitle().toStdString(), "HXT++ Viewer [Main Window]");
+    /* date, two blanks, the time without seconds */
+    const std::string t = label("time");
+    ASSERT_GE(t.size(), 7u);
+    EXPECT_EQ(t.substr(t.size() - 7, 2), "  ");
+    EXPECT_EQ(t[t.size() - 3], ':');
+}
+
+TEST_F(Browser, a_job_folder_shows_its_contents_at_the_layout_cells)
+{
+    open_demo();
+    ASSERT_EQ(win()->type, CLIPB_TYPE_STEPS) << "the sample job has one step";
+    EXPECT_EQ(label("clipb_title"), "Job : demo, Steps List");
+    ASSERT_EQ(jox__clipb_go_up(1), E_OK);
+    settle();
+    EXPECT_EQ(label("clipb_title"), "Job : demo");
+    int sens = -1;
+    ASSERT_EQ(gui__page_get_sensitive(pd_main(), "filter_form", &sens), E_OK);
+    EXPECT_EQ(sens, 0) << "the filter bar is off in a job's contents";
+    EXPECT_EQ(win()->num_elem, 5);
+
+    /* the icons' fill colours at their cells: cell width is the widest of the
+     * pixmap and the longest title ("attributes") */
+    int tw = 0, th = 0;
+    ASSERT_EQ(gui__x_text_extent("cbr12", "attributes", &tw, &th), E_OK);
+    const int cell_w = tw > 40 ? tw : 40;
+    const int fills[5] = {0x2080a0, 0x20a040, 0xc08020, 0x808080, 0x4060a0};
+    const int centre_dy[5] = {6, 16, 16, 16, 10};
+    for (int i = 0; i < 5; i++) {
+        SCOPED_TRACE(i);
+        const int x = 20 + i * (cell_w + 20);
+        EXPECT_EQ(draw_pixel(x + 20, 20 + centre_dy[i]), fills[i]);
+    }
+
+    /* a click frames the steps icon in the selection colour */
+    const int x1 = 20 + (cell_w + 20);
+    const auto frame = [&] {
+        std::vector<int> v;
+        for (int y = 14; y < 20 + 32 + 6; y++)
+            for (int x = x1 - 5; x < x1 - 1; x++)
+                v.push_back(draw_pixel(x, y));
+        return v;
+    };
+    const std::vector<int> before = frame();
+    void *da = nullptr;
+    ASSERT_EQ(gui__page_get_widget(pd_main(), "draw", nullptr, &da), E_OK);
+    QWidget *area = zWidget(da);
+    sendMouse(area, QEvent::MouseButtonPress, QPoint(x1 + 20, 36));
+    sendMouse(area, QEvent::MouseButtonRelease, QPoint(x1 + 20, 36));
+    settle();
+    EXPECT_NE(frame(), before) << "the selection frame appears beside the icon";
+    int count = 0;
+    char **titles = nullptr;
+    int *udata = nullptr;
+    ASSERT_EQ(gui__pixb_get_selected(win()->bid, &count, &titles, &udata), E_OK);
+    ASSERT_EQ(count, 1);
+    EXPECT_STREQ(titles[0], "steps");
+    GEN_FREE(titles[0]);
+    GEN_FREE(titles);
+    if (udata)
+        GEN_FREE(udata);
+}
+
+TEST_F(Browser, go_up_and_double_click_move_between_lists)
+{
+    open_demo();
+    ASSERT_EQ(jox__clipb_go_up(1), E_OK);
+    ASSERT_EQ(win()->type, CLIPB_TYPE_JOB);
+    ASSERT_EQ(jox__clipb_go_up(1), E_OK);
+    EXPECT_EQ(win()->type, CLIPB_TYPE_JOB) << "contents only ring the bell";
+    ASSERT_EQ(jox__clipb_open_elem(1, "steps"), E_OK);
+    /* the one step opened through "open_entity" in an editor */
+    int pcb = NULL_DID, edt_num = -1;
+    ASSERT_EQ(jox__db_get_entity_id(win()->last_job, "pcb", DML_ENT_TYPE_STP, 0, &pcb), E_OK);
+    ASSERT_EQ(edt__data_find_stp(pcb, &edt_num), E_OK);
+    EXPECT_GE(edt_num, 0);
+    EXPECT_EQ(win()->type, CLIPB_TYPE_STEPS);
+    EXPECT_EQ(label("clipb_title"), "Job : demo, Steps List");
+    EXPECT_EQ(win()->num_elem, 1);
+    EXPECT_EQ(jox__clipb_descend(1, "symbols"), JOX_CLIPB_STATUS_NAV);
+}
+
+TEST_F(Browser, entity_attributes_need_a_selection_and_attributes)
+{
+    open_demo();
+    ASSERT_EQ(jox__clipb_go_up(1), E_OK);
+    ASSERT_EQ(jox__clipb_descend(1, "symbols"), E_OK);
+    EXPECT_EQ(jox__clipb_attributes(1), JOX_CLIPB_STATUS_NO_SEL);
+    ASSERT_EQ(jox__clipb_go_up(1), E_OK);
+    ASSERT_EQ(jox__clipb_descend(1, "stackups"), E_OK);
+    EXPECT_EQ(jox__clipb_attributes(1), JOX_CLIPB_STATUS_NO_ATTR);
+}
+
+TEST_F(Browser, filters_apply_per_list_and_reset_with_another_job)
+{
+    open_demo();
+    ASSERT_EQ(win()->type, CLIPB_TYPE_STEPS);
+    const int job = win()->ent;
+    ASSERT_EQ(jox__clipb_set_filter(1, "a*", "*", "*"), E_OK);
+    EXPECT_EQ(win()->num_elem, 0) << "pcb does not start with a";
+    ASSERT_EQ(jox__clipb_set_filter(1, "p*", "*", "*"), E_OK);
+    EXPECT_EQ(win()->num_elem, 1);
+    ASSERT_EQ(jox__clipb_set_filter(1, "  ", "*", "*"), E_OK);
+    EXPECT_STREQ(win()->wild[CLIPB_TYPE_STEPS], "*") << "an empty filter is *";
+    ASSERT_EQ(jox__clipb_set_filter(1, "p*", "*", "*"), E_OK);
+    /* the jobs list keeps its own filter when another job is shown */
+    ASSERT_EQ(jox__clipb_set(1, CLIPB_TYPE_JOBS, NULL_DID), E_OK);
+    ASSERT_EQ(jox__clipb_set_filter(1, "d*", "*", "*"), E_OK);
+    EXPECT_EQ(win()->num_elem, 1);
+    ASSERT_EQ(jox__clipb_set(1, CLIPB_TYPE_STEPS, job), E_OK);
+    EXPECT_STREQ(win()->wild[CLIPB_TYPE_STEPS], "p*") << "same job: the filter stays";
+    /* a new job id resets the lists' filters, not the jobs list's */
+    int other = NULL_DID;
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_JOB, "other", ROOT_ID, 0, &other), E_OK);
+    ASSERT_EQ(jox__clipb_set(1, CLIPB_TYPE_STEPS, other), E_OK);
+    EXPECT_STREQ(win()->wild[CLIPB_TYPE_STEPS], "*");
+    EXPECT_STREQ(win()->wild[CLIPB_TYPE_JOBS], "d*");
+    ASSERT_EQ(jox__clipb_set(1, CLIPB_TYPE_JOBS, NULL_DID), E_OK);
+    ASSERT_EQ(jox__clipb_set_filter(1, "*", "*", "*"), E_OK);
+    ASSERT_EQ(jox__db_close_job("other"), E_OK);
+}
+
+TEST_F(Browser, the_listener_refills_a_shown_steps_list_unless_the_flag_is_off)
+{
+    open_demo();
+    ASSERT_EQ(win()->type, CLIPB_TYPE_STEPS);
+    const int job = win()->ent;
+    ASSERT_EQ(win()->num_elem, 1);
+    int stp = NULL_DID;
+    ASSERT_EQ(jox__clipb_set_update(0), E_OK);
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_STP, "quiet", job, 0, &stp), E_OK);
+    EXPECT_EQ(win()->num_elem, 1) << "update flag off: no refill";
+    ASSERT_EQ(jox__clipb_set_update(1), E_OK);
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_STP, "added", job, 0, &stp), E_OK);
+    EXPECT_EQ(win()->num_elem, 3);
+}
+
+TEST_F(Browser, closing_the_shown_job_returns_to_the_jobs_list)
+{
+    open_demo();
+    ASSERT_EQ(jox__db_close_job("demo"), E_OK);
+    settle();
+    EXPECT_EQ(win()->type, CLIPB_TYPE_JOBS);
+    EXPECT_EQ(label("clipb_title"), "0 Database Jobs");
+    EXPECT_EQ(jox__db_close_job("demo"), JOX_MAIN_STATUS_NOT_OPEN);
+    EXPECT_STREQ(gen__err_ext_get(JOX_MAIN_STATUS_NOT_OPEN), "job was not opened - demo");
+}
+
+TEST_F(Browser, the_clock_changes_at_most_once_a_minute)
+{
+    ASSERT_EQ(jox__clipb_tick(), E_OK); /* may write */
+    const int pd = pd_main();
+    const gui_page_res_struc res[1] = {{"text", (intptr_t) "marker"}};
+    ASSERT_EQ(gui__page_set_values(pd, "time", 1, nullptr, res, 1), E_OK);
+    ASSERT_EQ(jox__clipb_tick(), E_OK);
+    EXPECT_EQ(label("time"), "marker");
+}
+
+/* ---- opening jobs from files ---- */
+
+struct archive_case {
+    const char *id;
+    const char *make; /* command making "in" from the folder "demo" in the work folder */
+    const char *file;
+};
+
+class Archives : public Browser, public ::testing::WithParamInterface<archive_case>
+{
+};
+
+TEST_P(Archives, an_archive_becomes_the_job_in_a_new_private_folder)
+{
+    const archive_case &c = GetParam();
+    ASSERT_EQ(sh("cd '" + work + "' && " + c.make + " >/dev/null 2>&1"), 0);
+    std::string p = work + "/" + c.file;
+    std::vector<char> buf(p.begin(), p.end());
+    buf.push_back('\0');
+    ASSERT_EQ(jox__db_open_path(buf.data()), E_OK);
+    int jobid = NULL_DID;
+    ASSERT_EQ(jox__db_get_job_id("demo", &jobid), E_OK);
+    char dir[LEN_PATH + 1] = "";
+    ASSERT_EQ(csn__fwutil_job_path("demo", dir), E_OK);
+    const fs::path folder = fs::path(dir).parent_path();
+    EXPECT_EQ(folder.parent_path(), fs::path(work + "/tmp"));
+    EXPECT_NE(folder.filename().string().find("tmp_view_job"), std::string::npos);
+    struct stat st{};
+    ASSERT_EQ(stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(win()->type, CLIPB_TYPE_STEPS);
+    close_all();
+}
+
+INSTANTIATE_TEST_SUITE_P(kinds, Archives,
+                         ::testing::Values(archive_case{"tgz", "tar czf demo.tgz demo", "demo.tgz"},
+                                           archive_case{"tar", "tar cf demo.tar demo", "demo.tar"},
+                                           archive_case{"zip", "zip -qr demo.zip demo", "demo.zip"}),
+                         [](const auto &info) { return std::string(info.param.id); });
+
+TEST_F(Browser, files_that_are_no_job_fail_and_leave_no_folder)
+{
+    const auto folders = [] {
+        int n = 0;
+        for (auto &e : fs::directory_iterator(work + "/tmp"))
+            n += e.path().filename().string().find("tmp_view_job") != std::string::npos;
+        return n;
+    };
+    const int before = folders();
+    ASSERT_EQ(sh("cd '" + work + "' && mkdir -p two/a two/b && tar cf two.tar -C two a b && echo hi > notes.txt"),
+              0);
+    struct {
+        const char *file;
+        int status;
+        const char *text;
+    } cases[] = {{"two.tar", JOX_DB_STATUS_ARCHIVE, nullptr}, {"notes.txt", JOX_DB_STATUS_NOT_JOB, "Path: "}};
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string p = work + "/" + c.file;
+        std::vector<char> buf(p.begin(), p.end());
+        buf.push_back('\0');
+        EXPECT_EQ(jox__db_open_path(buf.data()), c.status);
+        if (c.text) {
+            EXPECT_EQ(std::string(gen__err_ext_get(c.status)), c.text + p);
+        }
+    }
+    EXPECT_EQ(folders(), before);
+    /* a broken tar fails even though its folder exists */
+    ASSERT_EQ(sh("cd '" + work + "' && printf 'not a tar' > bad.tar"), 0);
+    std::string p = work + "/bad.tar";
+    EXPECT_NE(jox__db_open_path(p.data()), E_OK);
+    EXPECT_EQ(folders(), before);
+}
+
+TEST_F(Browser, a_second_path_closes_the_first_job)
+{
+    open_demo();
+    ASSERT_EQ(sh("cp -r '" + work + "/demo' '" + work + "/second'"), 0);
+    std::string p = work + "/second";
+    ASSERT_EQ(jox__db_open_path(p.data()), E_OK);
+    int id = NULL_DID;
+    EXPECT_EQ(jox__db_get_job_id("demo", &id), JOX_MAIN_STATUS_NOT_OPEN);
+    EXPECT_EQ(jox__db_get_job_id("second", &id), E_OK);
+    EXPECT_EQ(label("clipb_title"), "Job : second, Steps List");
+    close_all();
+}
+
+} // namespace
