@@ -5,30 +5,17 @@
 #ifndef JOX_TEST_DML_F_FIXTURE_H
 #define JOX_TEST_DML_F_FIXTURE_H
 
+#include "dml_f_records.h"
 #include "dml_lst_fixture.h"
 
 inline dml_f_struc dml_test_pad(int x, int y, int size, int sym_type = DML_F_SYM_ROUND)
 {
-    dml_f_struc f;
-    std::memset(&f, 0, sizeof(f));
-    F_SET_TYPE(&f, DML_F_TYPE_PAD);
-    F_SET_SYM_TYPE(&f, sym_type);
-    f.sym = size;
-    f.ind = -1;
-    f.f.pad = {x, y};
-    return f;
+    return ftr_pad(x, y, size, sym_type);
 }
 
 inline dml_f_struc dml_test_line(int xs, int ys, int xe, int ye, int size, int sym_type = DML_F_SYM_ROUND)
 {
-    dml_f_struc f;
-    std::memset(&f, 0, sizeof(f));
-    F_SET_TYPE(&f, DML_F_TYPE_LINE);
-    F_SET_SYM_TYPE(&f, sym_type);
-    f.sym = size;
-    f.ind = -1;
-    f.f.line = {xs, ys, xe, ye};
-    return f;
+    return ftr_line(xs, ys, xe, ye, size, sym_type);
 }
 
 class DmlF : public DmlLst

@@ -7,35 +7,11 @@
 
 #include "../gen/gen_report_capture.h"
 #include "dml_atr_fixture.h"
+#include "dml_f_records.h"
 #include "dml_stp_fixture.h"
 
 #include <cstring>
 #include <vector>
-
-inline dml_f_struc ftr_pad(int x, int y, int sym, int sym_type = DML_F_SYM_ROUND, int negative = 0)
-{
-    dml_f_struc f;
-    std::memset(&f, 0, sizeof(f));
-    F_SET_TYPE(&f, DML_F_TYPE_PAD);
-    F_SET_SYM_TYPE(&f, sym_type);
-    F_SET_POLARITY(&f, negative);
-    f.sym = sym;
-    f.ind = -1;
-    f.f.pad = {x, y};
-    return f;
-}
-
-inline dml_f_struc ftr_line(int xs, int ys, int xe, int ye, int sym, int sym_type = DML_F_SYM_ROUND)
-{
-    dml_f_struc f;
-    std::memset(&f, 0, sizeof(f));
-    F_SET_TYPE(&f, DML_F_TYPE_LINE);
-    F_SET_SYM_TYPE(&f, sym_type);
-    f.sym = sym;
-    f.ind = -1;
-    f.f.line = {xs, ys, xe, ye};
-    return f;
-}
 
 inline dml_f_struc ftr_arc(int xs, int ys, int xe, int ye, int xc, int yc, int sym, int cw = 0)
 {
