@@ -68,11 +68,13 @@ class pages : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        testApp();
-        gui__page_init(nullptr, "");
+        /* a home of our own before anything reads the user directory: tests
+         * of this suite run side by side and rewrite the recent-jobs file */
         static char home[] = "/tmp/wox_page_test_XXXXXX";
         ASSERT_NE(mkdtemp(home), nullptr);
         setenv("KAVRO_HOME", home, 1);
+        testApp();
+        gui__page_init(nullptr, "");
         csn__ver_set_mode(CSN_VER_MODE_VIEWER);
         gen__line_set_mode_rtns(jox__main_isvo, jox__main_isdo);
         ASSERT_EQ(wox__page_init(), E_OK);
@@ -94,7 +96,12 @@ protected:
         J3 = add_job("j3");
     }
 
-    static std::string recent_file() { return std::string(csn__fwutil_get_user_dir()) + "/recent_jobs"; }
+    static std::string recent_file()
+    {
+        const std::string dir = csn__fwutil_get_user_dir();
+        EXPECT_EQ(dir.rfind("/tmp/wox_page_test_", 0), 0u) << dir;
+        return dir + "/recent_jobs";
+    }
 };
 
 TEST_F(pages, windows_menu_lists_each_job_with_its_entities)
