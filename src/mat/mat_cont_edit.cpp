@@ -519,3 +519,55 @@ int mat__cont_diff_inh(mat_cont_struc **out_cont_p, const mat_cont_struc *inh_co
     *out_cont_p = merge;
     return E_OK;
 }
+
+static gen_ind_list_struc clip_touch_list; /* what the clipped shape touches */
+static std::vector<cont_op> clip_ops;      /* the shape and the touched polygons */
+
+int mat__cont_op_release(cont_op *ops, int first, int last)
+{
+    GEN_ASSERT(L_PTR(ops) && first >= 0 && first <= last, MAT_CONT_STATUS_ARG);
+    for (int i = first; i < last; i++) {
+        if (ops[i].shape.type == MAT_SHAPE_CONT && L_PTR(ops[i].shape.s.cont))
+            mat__cont_free(ops[i].shape.s.cont);
+        ops[i].shape.s.cont = NULL;
+    }
+    return E_OK;
+}
+
+int mat__cont_clip_shape(const mat_shape_struc *shape, mat_cont_struc *cont, mat_cont_struc **res_p)
+{
+    GEN_ASSERT(L_PTR(shape) && L_PTR(cont) && L_PTR(res_p), MAT_CONT_STATUS_ARG);
+    unsigned char outside = 0;
+    GEN_RAISE(mat__cont_shape_touch(cont, shape, &clip_touch_list, &outside, NULL));
+    if (clip_touch_list.num == 0) {
+        GEN_RAISE(mat__cont_shape_to_cont(shape, res_p));
+        return E_OK;
+    }
+    int num = clip_touch_list.num;
+    clip_ops.assign((size_t)num + 1, cont_op{});
+    clip_ops[0].shape = *shape;
+    clip_ops[0].op = CONT_OP_UNION;
+    int made = 1, st = E_OK;
+    for (int ntc = 0; ntc < num && st == E_OK; ntc++) {
+        int rec = clip_touch_list.ind[ntc];
+        mat_poly_struc *copy = NULL;
+        st = mat__cont_dup(&cont[rec], &copy, __FILE__, __LINE__);
+        if (st != E_OK)
+            break;
+        cont_op &op = clip_ops[(size_t)made++];
+        op.shape = cont_as_shape(copy);
+        if (!C_POLY_ISLAND(copy)) {
+            st = mat__poly_reverse(copy);
+            op.op = CONT_OP_DIFF;
+        } else {
+            if (!GEN_CHECK(ntc == (clip_touch_list.num-1)))
+                st = MAT_CONT_STATUS_ARG;
+            op.op = CONT_OP_INTERSECT;
+        }
+    }
+    if (st == E_OK)
+        st = mat__cop_contourize(clip_ops.data(), made, NULL, res_p);
+    mat__cont_op_release(clip_ops.data(), 1, made);
+    GEN_RAISE(st);
+    return E_OK;
+}

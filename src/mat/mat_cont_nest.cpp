@@ -16,17 +16,6 @@
 #define NEST_KEY_BOUND 2147483646
 #define NEST_KEY_OVERFLOW 2147483647
 
-/* One input polygon. */
-struct mat_cont_nest_entry {
-    double area; /* of the limits box */
-    int key;
-    int depth;
-    int parent;
-    mat_poly_struc *poly;
-    mat_limits_struc limits;
-    unsigned char owned;
-};
-
 static gen_ind_list_struc nest_list; /* bucket query results */
 static gen_2d_param_struc nest_param = {30, 30, 0, 30};
 
@@ -166,55 +155,148 @@ static int pull_in(nest_pass_state &ps, int o, int c, int max_shrink, bool want_
     return E_OK;
 }
 
-int mat__cont_nest_islands_pass(mat_poly_struc **poly_list, int num_polys, int max_shrink, mat_cont_struc **cont_p,
-                                mat_poly_struc ***alt_poly_list_pt, int *alt_n_p)
+/* The checks every nesting makes of its list. */
+static int nest_check(mat_poly_struc **poly_list, int num_polys, mat_cont_struc **cont_p)
 {
     GEN_ASSERT(L_PTR(poly_list), MAT_CONT_STATUS_ARG);
     GEN_ASSERT(num_polys > 0, MAT_CONT_STATUS_ARG);
     GEN_ASSERT(L_PTR(*poly_list), MAT_CONT_STATUS_ARG);
     GEN_ASSERT(L_PTR(cont_p), MAT_CONT_STATUS_ARG);
+    for (int i = 0; i < num_polys; i++) {
+        mat_poly_struc *poly = poly_list[i];
+        GEN_ASSERT(C_LEGAL_POLY(poly) && C_POLY_ISLAND(poly), MAT_CONT_STATUS_ARG);
+    }
+    return E_OK;
+}
+
+/* One entry of a polygon: its box and box area, no holder, not owned. */
+static int entry_set(mat_cont_nest_entry *e, mat_poly_struc *poly)
+{
+    *e = mat_cont_nest_entry{};
+    e->poly = poly;
+    e->parent = -1;
+    GEN_RAISE(mat__poly_limits(poly, &e->limits));
+    e->area = ((double)e->limits.x_max - e->limits.x_min) * ((double)e->limits.y_max - e->limits.y_min);
+    return E_OK;
+}
+
+/* Sorts the entries by box area and enters each under its sorted position in
+ * a new bucket index. */
+static int sort_and_index(mat_cont_nest_entry *ent, int n, int *index_id_p)
+{
+    std::stable_sort(ent, ent + n,
+                     [](const mat_cont_nest_entry &a, const mat_cont_nest_entry &b) { return a.area < b.area; });
+    if (nest_list.magic != IND_LIST_MAGIC)
+        GEN_RAISE(gen__sort_ind_list_init(&nest_list, 1000, 1000));
+    nest_param.alloc_b_step = n + 500;
+    GEN_RAISE(gen__2d_create(NULL, 0, &nest_param, index_id_p));
+    for (int i = 0; i < n; i++)
+        GEN_RAISE(cont_index_add(*index_id_p, ent[i].limits, i));
+    return E_OK;
+}
+
+/* The entries whose cell boxes meet the box, in ascending order. */
+static int query_box(int index_id, const mat_limits_struc &l, gen_ind_list_struc *list, std::vector<int> *cand)
+{
+    GEN_RAISE(gen__sort_ind_list_reset(list));
+    GEN_RAISE(gen__2d_query(index_id, cont_cell_lo(l.x_min), cont_cell_lo(l.y_min), cont_cell_hi(l.x_max),
+                            cont_cell_hi(l.y_max), 1, list));
+    cand->assign(list->ind, list->ind + list->num);
+    return E_OK;
+}
+
+/* o found inside c. */
+static void count_holder(mat_cont_nest_entry *ent, int o, int c, int *max_depth_p)
+{
+    mat_cont_nest_entry &eo = ent[o];
+    eo.depth++;
+    if (eo.parent < 0)
+        eo.parent = c;
+    *max_depth_p = std::max(*max_depth_p, eo.depth);
+}
+
+/* Orders the nested entries (holders before what they hold, each island
+ * followed by its holes) and builds the contour: odd depths reversed into
+ * holes, owned polygons released as they are appended. */
+static int order_and_build(mat_cont_nest_entry *ent, int n, int max_depth, mat_cont_struc **cont_p)
+{
+    bool overflow = false;
+    if (max_depth > 0) {
+        std::vector<long long> count((size_t)max_depth + 1, 0), mult((size_t)max_depth + 1, 0),
+            next((size_t)max_depth + 1, 0);
+        for (int i = 0; i < n; i++)
+            count[(size_t)ent[i].depth]++;
+        mult[(size_t)max_depth] = 1;
+        for (int dd = max_depth - 1; dd >= 0; dd--) {
+            long long m = dd % 2 == 0 ? mult[(size_t)dd + 1] * count[(size_t)dd] : mult[(size_t)dd + 1] + 1;
+            mult[(size_t)dd] = std::min(m, (long long)NEST_KEY_BOUND);
+        }
+        for (int i = n - 1; i >= 0; i--) {
+            mat_cont_nest_entry &e = ent[i];
+            long long w = e.parent >= 0 ? ent[e.parent].key : 0;
+            if (e.depth % 2 == 1) {
+                e.key = (int)std::min(w + 1, (long long)NEST_KEY_OVERFLOW);
+            } else {
+                long long m = std::max(mult[(size_t)e.depth], 1LL), k = next[(size_t)e.depth];
+                if (k < (NEST_KEY_BOUND - w) / m) {
+                    e.key = (int)(m * k + w + 1);
+                    next[(size_t)e.depth]++;
+                } else {
+                    e.key = NEST_KEY_OVERFLOW;
+                    overflow = true;
+                }
+            }
+        }
+        std::stable_sort(ent, ent + n,
+                         [](const mat_cont_nest_entry &a, const mat_cont_nest_entry &b) { return a.key < b.key; });
+    }
+    int nrec_sum = 0;
+    for (int i = 0; i < n; i++)
+        nrec_sum += C_POLY_NEDGE(ent[i].poly) + MAT_CONT_POLY_HDR_NUM;
+    mat_cont_struc *cont = NULL;
+    GEN_RAISE(mat__cont_alloc(nrec_sum + 2, &cont, __FILE__, __LINE__));
+    int st = E_OK;
+    for (int i = 0; i < n && st == E_OK; i++) {
+        mat_cont_nest_entry &e = ent[i];
+        if (e.depth % 2 == 1)
+            st = mat__poly_reverse(e.poly);
+        if (st == E_OK)
+            st = mat__cont_add_poly(e.poly, &cont);
+    }
+    if (st == E_OK && overflow)
+        st = mat__cont_to_inh(&cont);
+    if (st != E_OK) {
+        mat__cont_free(cont);
+        GEN_RAISE(st);
+    }
+    for (int i = 0; i < n; i++)
+        if (ent[i].owned) {
+            mat__poly_free(ent[i].poly);
+            ent[i].owned = 0;
+        }
+    *cont_p = cont;
+    return E_OK;
+}
+
+int mat__cont_nest_islands_pass(mat_poly_struc **poly_list, int num_polys, int max_shrink, mat_cont_struc **cont_p,
+                                mat_poly_struc ***alt_poly_list_pt, int *alt_n_p)
+{
+    GEN_RAISE(nest_check(poly_list, num_polys, cont_p));
     *cont_p = NULL;
     if (L_PTR(alt_n_p))
         *alt_n_p = 0;
     bool want_alt = L_PTR(alt_poly_list_pt) && L_PTR(alt_n_p);
     if (want_alt)
         *alt_poly_list_pt = NULL;
-    for (int i = 0; i < num_polys; i++) {
-        mat_poly_struc *poly = poly_list[i];
-        GEN_ASSERT(C_LEGAL_POLY(poly) && C_POLY_ISLAND(poly), MAT_CONT_STATUS_ARG);
-    }
-    if (nest_list.magic != IND_LIST_MAGIC)
-        GEN_RAISE(gen__sort_ind_list_init(&nest_list, 1000, 1000));
     nest_pass_state ps;
     ps.ent.resize((size_t)num_polys);
-    int nrec_sum = 0;
-    for (int i = 0; i < num_polys; i++) {
-        mat_cont_nest_entry &e = ps.ent[(size_t)i];
-        e.poly = poly_list[i];
-        GEN_RAISE(mat__poly_limits(e.poly, &e.limits));
-        e.area = ((double)e.limits.x_max - e.limits.x_min) * ((double)e.limits.y_max - e.limits.y_min);
-        e.key = 0;
-        e.depth = 0;
-        e.parent = -1;
-        e.owned = 0;
-        nrec_sum += C_POLY_NEDGE(e.poly) + MAT_CONT_POLY_HDR_NUM;
-    }
-    std::stable_sort(ps.ent.begin(), ps.ent.end(),
-                     [](const mat_cont_nest_entry &a, const mat_cont_nest_entry &b) { return a.area < b.area; });
-    nest_param.alloc_b_step = num_polys + 500;
-    GEN_RAISE(gen__2d_create(NULL, 0, &nest_param, &ps.index_id));
-    for (int i = 0; i < num_polys; i++) {
-        const mat_limits_struc &l = ps.ent[(size_t)i].limits;
-        GEN_RAISE(cont_index_add(ps.index_id, l, i));
-    }
+    for (int i = 0; i < num_polys; i++)
+        GEN_RAISE(entry_set(&ps.ent[(size_t)i], poly_list[i]));
+    GEN_RAISE(sort_and_index(ps.ent.data(), num_polys, &ps.index_id));
     int max_depth = 0;
     std::vector<int> cand;
     for (int o = 0; o < num_polys; o++) {
-        const mat_limits_struc l = ps.ent[(size_t)o].limits;
-        GEN_RAISE(gen__sort_ind_list_reset(&nest_list));
-        GEN_RAISE(gen__2d_query(ps.index_id, cont_cell_lo(l.x_min), cont_cell_lo(l.y_min), cont_cell_hi(l.x_max),
-                                cont_cell_hi(l.y_max), 1, &nest_list));
-        cand.assign(nest_list.ind, nest_list.ind + nest_list.num);
+        GEN_RAISE(query_box(ps.index_id, ps.ent[(size_t)o].limits, &nest_list, &cand));
         for (int c : cand) {
             if (c <= o)
                 continue;
@@ -227,15 +309,10 @@ int mat__cont_nest_islands_pass(mat_poly_struc **poly_list, int num_polys, int m
                 if (warn)
                     return illegal_self_intersection();
             }
-            if (d.inclusion == MAT_DIST_INC_1_IN_2) {
-                mat_cont_nest_entry &eo = ps.ent[(size_t)o];
-                eo.depth++;
-                if (eo.parent < 0)
-                    eo.parent = c;
-                max_depth = std::max(max_depth, eo.depth);
-            } else if (d.inclusion == MAT_DIST_INC_2_IN_1) {
+            if (d.inclusion == MAT_DIST_INC_1_IN_2)
+                count_holder(ps.ent.data(), o, c, &max_depth);
+            else if (d.inclusion == MAT_DIST_INC_2_IN_1)
                 return illegal_self_intersection();
-            }
         }
     }
     gen__2d_free(ps.index_id);
@@ -268,54 +345,7 @@ int mat__cont_nest_islands_pass(mat_poly_struc **poly_list, int num_polys, int m
         *alt_n_p = k;
         return E_OK;
     }
-    bool overflow = false;
-    if (max_depth > 0) {
-        std::vector<long long> count((size_t)max_depth + 1, 0), mult((size_t)max_depth + 1, 0),
-            next((size_t)max_depth + 1, 0);
-        for (const mat_cont_nest_entry &e : ps.ent)
-            count[(size_t)e.depth]++;
-        mult[(size_t)max_depth] = 1;
-        for (int dd = max_depth - 1; dd >= 0; dd--) {
-            long long m = dd % 2 == 0 ? mult[(size_t)dd + 1] * count[(size_t)dd] : mult[(size_t)dd + 1] + 1;
-            mult[(size_t)dd] = std::min(m, (long long)NEST_KEY_BOUND);
-        }
-        for (int i = num_polys - 1; i >= 0; i--) {
-            mat_cont_nest_entry &e = ps.ent[(size_t)i];
-            long long w = e.parent >= 0 ? ps.ent[(size_t)e.parent].key : 0;
-            if (e.depth % 2 == 1) {
-                e.key = (int)std::min(w + 1, (long long)NEST_KEY_OVERFLOW);
-            } else {
-                long long m = std::max(mult[(size_t)e.depth], 1LL), k = next[(size_t)e.depth];
-                if (k < (NEST_KEY_BOUND - w) / m) {
-                    e.key = (int)(m * k + w + 1);
-                    next[(size_t)e.depth]++;
-                } else {
-                    e.key = NEST_KEY_OVERFLOW;
-                    overflow = true;
-                }
-            }
-        }
-        std::stable_sort(ps.ent.begin(), ps.ent.end(),
-                         [](const mat_cont_nest_entry &a, const mat_cont_nest_entry &b) { return a.key < b.key; });
-    }
-    mat_cont_struc *cont = NULL;
-    GEN_RAISE(mat__cont_alloc(nrec_sum + 2, &cont, __FILE__, __LINE__));
-    int st = E_OK;
-    for (mat_cont_nest_entry &e : ps.ent) {
-        if (e.depth % 2 == 1)
-            st = mat__poly_reverse(e.poly);
-        if (st == E_OK)
-            st = mat__cont_add_poly(e.poly, &cont);
-        if (st != E_OK)
-            break;
-    }
-    if (st == E_OK && overflow)
-        st = mat__cont_to_inh(&cont);
-    if (st != E_OK) {
-        mat__cont_free(cont);
-        GEN_RAISE(st);
-    }
-    *cont_p = cont;
+    GEN_RAISE(order_and_build(ps.ent.data(), num_polys, max_depth, cont_p));
     return E_OK;
 }
 
@@ -370,5 +400,284 @@ int mat__cont_renest(mat_cont_struc **cont_p)
     }
     mat__cont_free(cont);
     *cont_p = nested;
+    return E_OK;
+}
+
+/* ---- the simpler form with its merge pass, and the even-odd form ---- */
+
+static gen_ind_list_struc merge_list; /* bucket query results of the merge pass */
+static gen_ind_list_struc even_odd_list;
+
+/* A new polygon of the first polygon's edges of a merge, or NULL when the
+ * merge has no checked island of at least two edges first. */
+static int merged_outline(mat_cont_struc *merge, mat_poly_struc **poly_p)
+{
+    *poly_p = NULL;
+    mat_poly_struc *first = NULL;
+    if (L_PTR(merge) && C_LEGAL_POLY(merge)) {
+        first = merge;
+    } else if (L_PTR(merge) && C_LEGAL_CONT(merge) && C_HDR_NREC(merge) > MAT_CONT_CONT_HDR_NUM) {
+        first = &merge[MAT_CONT_CONT_HDR_NUM];
+    }
+    if (!first || !C_LEGAL_POLY(first) || !C_POLY_ISLAND(first) || C_POLY_NEDGE(first) < 2)
+        return E_OK;
+    mat_poly_struc *poly = NULL;
+    GEN_RAISE(mat__poly_alloc(C_POLY_NEDGE(first) + MAT_CONT_POLY_HDR_NUM, &poly, __FILE__, __LINE__));
+    int st = mat__poly_add_edges(&poly, &first[MAT_CONT_POLY_HDR_NUM], C_POLY_NEDGE(first));
+    if (st == E_OK)
+        st = mat__poly_close(poly);
+    if (st != E_OK) {
+        mat__poly_free(poly);
+        GEN_RAISE(st);
+    }
+    *poly_p = poly;
+    return E_OK;
+}
+
+int mat__cont_merge_crossing_islands(mat_cont_nest_entry **poly_hdl_arr_p, int *num_hdls_p)
+{
+    GEN_ASSERT(L_PTR(poly_hdl_arr_p) && L_PTR(*poly_hdl_arr_p), MAT_CONT_STATUS_ARG);
+    GEN_ASSERT(L_PTR(num_hdls_p), MAT_CONT_STATUS_ARG);
+    mat_cont_nest_entry *ent = *poly_hdl_arr_p;
+    int n = *num_hdls_p;
+    int id = -1;
+    GEN_RAISE(gen__2d_create(NULL, 0, NULL, &id));
+    struct index_guard {
+        int id;
+        ~index_guard() { gen__2d_free(id); }
+    } guard{id};
+    GEN_RAISE(gen__2d_set_alloc(id, n));
+    for (int i = 0; i < n; i++)
+        GEN_RAISE(cont_index_add(id, ent[i].limits, i));
+    if (merge_list.magic != IND_LIST_MAGIC)
+        GEN_RAISE(gen__sort_ind_list_init(&merge_list, 100, 100));
+    std::vector<cont_op> ops;
+    std::vector<int> cand, kept;
+    int left = n;
+    for (int e = 0; e < n; e++) {
+        if (ent[e].merged)
+            continue;
+        GEN_RAISE(gen__2d_remove(id, e));
+        GEN_RAISE(query_box(id, ent[e].limits, &merge_list, &cand));
+        kept.clear();
+        for (int c : cand) {
+            mat_shape_struc s1 = cont_as_shape(ent[c].poly), s2 = cont_as_shape(ent[e].poly);
+            mat_dist_struc d{};
+            GEN_RAISE(mat__dist_shapes(&s1, &s2, &d, DIST_MODE_INT_ONLY));
+            if (d.intersect && d.inclusion == MAT_DIST_INC_NONE)
+                kept.push_back(c);
+        }
+        if (kept.empty())
+            continue;
+        ops.assign(kept.size() + 1, cont_op{});
+        for (size_t k = 0; k <= kept.size(); k++) {
+            ops[k].shape = cont_as_shape(ent[k < kept.size() ? kept[k] : e].poly);
+            ops[k].op = CONT_OP_UNION;
+        }
+        mat_cont_struc *merge = NULL;
+        GEN_RAISE(mat__cop_contourize(ops.data(), (int)ops.size(), NULL, &merge));
+        mat_poly_struc *poly = NULL;
+        int st = merged_outline(merge, &poly);
+        if (L_PTR(merge))
+            mat__cont_free(merge);
+        GEN_RAISE(st);
+        if (!poly)
+            continue;
+        if (ent[e].owned)
+            mat__poly_free(ent[e].poly);
+        GEN_RAISE(entry_set(&ent[e], poly));
+        ent[e].owned = 1;
+        for (int c : kept) {
+            ent[c].merged = 1;
+            GEN_RAISE(gen__2d_remove(id, c));
+            left--;
+        }
+    }
+    if (left == n)
+        return E_OK;
+    mat_cont_nest_entry *arr = (mat_cont_nest_entry *)GEN_MALLOC(sizeof(mat_cont_nest_entry) * (size_t)(left + 1));
+    GEN_ASSERT(L_PTR(arr), MAT_CONT_STATUS_ALLOC);
+    int j = 0;
+    for (int i = 0; i < n; i++) {
+        if (!ent[i].merged) {
+            if (!GEN_CHECK(j < n)) {
+                GEN_FREE(arr);
+                return MAT_CONT_STATUS_ARG;
+            }
+            arr[j++] = ent[i];
+        } else if (ent[i].owned) {
+            mat__poly_free(ent[i].poly);
+        }
+    }
+    GEN_FREE(ent);
+    *poly_hdl_arr_p = arr;
+    *num_hdls_p = j;
+    return E_OK;
+}
+
+int mat__cont_nest_islands_merge(mat_poly_struc **poly_list, int num_polys, int no_merge, mat_cont_struc **cont_p)
+{
+    GEN_RAISE(nest_check(poly_list, num_polys, cont_p));
+    *cont_p = NULL;
+    mat_cont_nest_entry *ent = (mat_cont_nest_entry *)GEN_MALLOC(sizeof(mat_cont_nest_entry) * (size_t)(num_polys + 1));
+    GEN_ASSERT(L_PTR(ent), MAT_CONT_STATUS_ALLOC);
+    int n = num_polys, index_id = -1;
+    /* releases the entries' own polygons, the array and the index */
+    struct guard {
+        mat_cont_nest_entry **ent;
+        int *n, *index_id;
+        ~guard()
+        {
+            for (int i = 0; i < *n; i++)
+                if ((*ent)[i].owned)
+                    mat__poly_free((*ent)[i].poly);
+            GEN_FREE(*ent);
+            if (*index_id >= 0)
+                gen__2d_free(*index_id);
+        }
+    } g{&ent, &n, &index_id};
+    for (int i = 0; i < num_polys; i++)
+        GEN_RAISE(entry_set(&ent[i], poly_list[i]));
+    if (!no_merge)
+        GEN_RAISE(mat__cont_merge_crossing_islands(&ent, &n));
+    GEN_RAISE(sort_and_index(ent, n, &index_id));
+    int max_depth = 0;
+    std::vector<int> cand;
+    for (int o = 0; o < n; o++) {
+        GEN_RAISE(query_box(index_id, ent[o].limits, &nest_list, &cand));
+        for (int c : cand) {
+            if (c <= o)
+                continue;
+            mat_dist_struc d{};
+            d.dist = 10;
+            GEN_RAISE(measure(ent[o].poly, ent[c].poly, &d));
+            if (d.intersect) {
+                mat_poly_struc *shrunk = NULL;
+                GEN_RAISE(mat__poly_shrink(ent[o].poly, -NEST_PULL_IN, &shrunk));
+                if (L_PTR(shrunk) && C_LEGAL_POLY(shrunk)) {
+                    if (ent[o].owned)
+                        mat__poly_free(ent[o].poly);
+                    ent[o].poly = shrunk;
+                    ent[o].owned = 1;
+                    d.inclusion = MAT_DIST_INC_1_IN_2;
+                } else if (L_PTR(shrunk)) {
+                    mat__cont_free(shrunk);
+                }
+            }
+            if (d.inclusion == MAT_DIST_INC_1_IN_2)
+                count_holder(ent, o, c, &max_depth);
+        }
+    }
+    GEN_RAISE(order_and_build(ent, n, max_depth, cont_p));
+    return E_OK;
+}
+
+/* Module buffers of the even-odd form: they only grow. */
+static mat_poly_struc **eo_polys;
+static unsigned char *eo_owned;
+static int eo_alloc;
+
+static int even_odd_room(int n)
+{
+    if (n <= eo_alloc)
+        return E_OK;
+    int grow = std::max(n - eo_alloc + 1, std::min(2 * eo_alloc, 1000000));
+    int cap = eo_alloc + grow;
+    void *p = GEN_REALLOC(eo_polys, sizeof(mat_poly_struc *) * (size_t)cap);
+    GEN_ASSERT(L_PTR(p), MAT_CONT_STATUS_ALLOC);
+    eo_polys = (mat_poly_struc **)p;
+    p = GEN_REALLOC(eo_owned, (size_t)cap);
+    GEN_ASSERT(L_PTR(p), MAT_CONT_STATUS_ALLOC);
+    eo_owned = (unsigned char *)p;
+    eo_alloc = cap;
+    return E_OK;
+}
+
+static bool box_within(const mat_limits_struc &in, const mat_limits_struc &out)
+{
+    return in.x_min >= out.x_min && in.y_min >= out.y_min && in.x_max <= out.x_max && in.y_max <= out.y_max;
+}
+
+int mat__cont_nest_even_odd(mat_poly_struc **poly_list, int num_polys, mat_cont_struc **cont_p)
+{
+    GEN_RAISE(nest_check(poly_list, num_polys, cont_p));
+    *cont_p = NULL;
+    GEN_RAISE(even_odd_room(num_polys));
+    std::fill(eo_owned, eo_owned + num_polys, 0);
+    std::vector<mat_limits_struc> lim((size_t)num_polys);
+    std::vector<int> holders((size_t)num_polys, 0);
+    struct guard {
+        int n, index_id = -1;
+        ~guard()
+        {
+            for (int i = 0; i < n; i++)
+                if (eo_owned[i]) {
+                    mat__poly_free(eo_polys[i]);
+                    eo_owned[i] = 0;
+                }
+            if (index_id >= 0)
+                gen__2d_free(index_id);
+        }
+    } g{num_polys};
+    nest_param.alloc_b_step = num_polys + 500;
+    GEN_RAISE(gen__2d_create(NULL, 0, &nest_param, &g.index_id));
+    for (int i = 0; i < num_polys; i++) {
+        eo_polys[i] = poly_list[i];
+        GEN_RAISE(mat__poly_limits(eo_polys[i], &lim[(size_t)i]));
+        GEN_RAISE(cont_index_add(g.index_id, lim[(size_t)i], i));
+    }
+    if (even_odd_list.magic != IND_LIST_MAGIC)
+        GEN_RAISE(gen__sort_ind_list_init(&even_odd_list, 1000, 1000));
+    auto area = [&](int i) {
+        const mat_limits_struc &l = lim[(size_t)i];
+        return ((double)l.x_max - l.x_min) * ((double)l.y_max - l.y_min);
+    };
+    std::vector<int> cand;
+    for (int p = 0; p < num_polys; p++) {
+        GEN_RAISE(query_box(g.index_id, lim[(size_t)p], &even_odd_list, &cand));
+        for (int q : cand) {
+            if (q == p)
+                continue;
+            mat_dist_struc d{};
+            d.dist = 10;
+            GEN_RAISE(measure(eo_polys[p], eo_polys[q], &d));
+            bool inside = d.inclusion == MAT_DIST_INC_1_IN_2;
+            if (d.intersect && area(q) > area(p)) {
+                GEN_ASSERT(box_within(lim[(size_t)p], lim[(size_t)q]), MAT_CONT_STATUS_ARG);
+                mat_poly_struc *shrunk = NULL;
+                GEN_RAISE(mat__poly_shrink(eo_polys[p], -NEST_PULL_IN, &shrunk));
+                if (L_PTR(shrunk) && C_LEGAL_POLY(shrunk)) {
+                    if (eo_owned[p])
+                        mat__poly_free(eo_polys[p]);
+                    eo_polys[p] = shrunk;
+                    eo_owned[p] = 1;
+                } else if (L_PTR(shrunk)) {
+                    mat__cont_free(shrunk);
+                }
+                inside = true;
+            }
+            /* the reversals are counted and made once the measuring is done,
+             * so that every measurement sees islands */
+            if (inside)
+                holders[(size_t)p]++;
+        }
+    }
+    int nrec_sum = 0;
+    for (int i = 0; i < num_polys; i++)
+        nrec_sum += C_POLY_NEDGE(eo_polys[i]) + MAT_CONT_POLY_HDR_NUM;
+    mat_cont_struc *cont = NULL;
+    GEN_RAISE(mat__cont_alloc(nrec_sum + 2, &cont, __FILE__, __LINE__));
+    int st = E_OK;
+    for (int i = 0; i < num_polys && st == E_OK; i++) {
+        if (holders[(size_t)i] % 2 == 1)
+            st = mat__poly_reverse(eo_polys[i]);
+        if (st == E_OK)
+            st = mat__cont_add_poly(eo_polys[i], &cont);
+    }
+    if (st != E_OK) {
+        mat__cont_free(cont);
+        GEN_RAISE(st);
+    }
+    *cont_p = cont;
     return E_OK;
 }

@@ -68,6 +68,27 @@ int mat__cont_nest_islands_pass(mat_poly_struc **poly_list, int num_polys, int m
 /* The island and hole structure rebuilt from the geometry (21001, 21002). */
 int mat__cont_renest(mat_cont_struc **cont_p);
 
+/* One polygon being nested. */
+struct mat_cont_nest_entry {
+    double area; /* of the limits box */
+    int key;     /* order of the result */
+    int depth;   /* polygons found to hold this one */
+    int parent;  /* entry of the first holder found, -1 none */
+    mat_poly_struc *poly;
+    mat_limits_struc limits;
+    unsigned char owned;  /* poly is a copy released with the entry */
+    unsigned char merged; /* merged into another entry */
+};
+/* The simpler nesting: crossing islands merged first unless no_merge, a
+ * polygon meeting its holder shrunk once by 1016, no retry and no warning. */
+int mat__cont_nest_islands_merge(mat_poly_struc **poly_list, int num_polys, int no_merge, mat_cont_struc **cont_p);
+/* Merges the entries whose outlines cross without either holding the other;
+ * *poly_hdl_arr_p (a GEN_MALLOC block) is replaced by the entries left. */
+int mat__cont_merge_crossing_islands(mat_cont_nest_entry **poly_hdl_arr_p, int *num_hdls_p);
+/* Even-odd nesting: each polygon reversed once per polygon holding it, the
+ * result in input order. */
+int mat__cont_nest_even_odd(mat_poly_struc **poly_list, int num_polys, mat_cont_struc **cont_p);
+
 /* ==== mat_cont_edit: incremental edits of an indexed island ==== */
 
 /* The touch list: the holes a shape meets, then 2 when it meets or covers the
@@ -92,5 +113,10 @@ int mat__cont_replace_island(mat_cont_struc **cont_p, const mat_poly_struc *poly
 int mat__cont_add_islands(mat_cont_struc **cont_p, const mat_cont_struc *isls_cont);
 int mat__cont_add_island(mat_cont_struc **cont_p, const mat_poly_struc *poly);
 int mat__cont_diff_inh(mat_cont_struc **out_cont_p, const mat_cont_struc *inh_cont);
+/* The shape merged with the polygons it touches: less the holes, within the
+ * island; the shape alone when it touches nothing. The caller owns *res_p. */
+int mat__cont_clip_shape(const mat_shape_struc *shape, mat_cont_struc *cont, mat_cont_struc **res_p);
+/* Releases the contours of the operation records first to last - 1. */
+int mat__cont_op_release(cont_op *ops, int first, int last);
 
 #endif
