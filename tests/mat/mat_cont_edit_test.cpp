@@ -91,13 +91,11 @@ TEST(MatContEdit, untouch)
     unsigned char outside = 0;
     mat_shape_struc s = circle(2500, 1500, 500);
     ASSERT_EQ(mat__cont_shape_untouch(cont, &s, &list, &outside), E_OK);
-    EXPECT_LT(s.s.circle.r, 500) << "shrunk off the hole";
-    EXPECT_GE(2 * s.s.circle.r, 900);
+    EXPECT_EQ(s.s.circle.r, 475) << "one try of 50 off the diameter clears the hole";
     EXPECT_EQ(list.num, 0);
     s = circle(10500, 5000, 500);
     ASSERT_EQ(mat__cont_shape_untouch(cont, &s, &list, &outside), E_OK);
-    EXPECT_GT(s.s.circle.r, 500) << "grown into the island";
-    EXPECT_LE(2 * s.s.circle.r, 1100);
+    EXPECT_EQ(s.s.circle.r, 502) << "one try of 5 on the diameter crosses the island's outline";
     EXPECT_EQ(std::vector<int>(list.ind, list.ind + list.num), std::vector<int>{2});
     gen__sort_ind_list_free(&list);
     mat__cont_free(cont);
@@ -219,4 +217,42 @@ TEST(MatContEdit, main_island_ratio)
         gen__sort_ind_list_free(&list);
         mat__cont_free(cont);
     }
+}
+
+TEST(MatContEdit, clip_shape)
+{
+    struct clip_case {
+        const char *id;
+        mat_shape_struc shape;
+        double area;
+        int polys;
+    } cases[] = {
+        {"touching nothing: the shape itself", rect(4000, 4000, 5000, 4500), 500000, 1},
+        {"outside the island: the shape itself", rect(20000, 0, 21000, 1000), 1000000, 1},
+        {"across a hole: less the hole", rect(1500, 1200, 2500, 1800), 300000, 1},
+        {"across the outline: within the island", rect(9000, 4000, 11000, 5000), 1000000, 1},
+        {"across the outline and a hole", rect(-1000, 1500, 1500, 1800), 300000, 1},
+        {"across the outline and both holes", rect(-1000, 1500, 7500, 7500), 7500.0 * 6000 - 1000 * 500 - 500 * 500, 1},
+    };
+    mat_cont_struc *cont = indexed();
+    for (const clip_case &c : cases) {
+        SCOPED_TRACE(c.id);
+        mat_cont_struc *res = nullptr;
+        ASSERT_EQ(mat__cont_clip_shape(&c.shape, cont, &res), E_OK);
+        EXPECT_NEAR(area_of(res), c.area, 1);
+        EXPECT_EQ((int)mat_check_polys(res).size(), c.polys);
+        EXPECT_TRUE(mat_valid_contour(res));
+        mat__cont_free(res);
+    }
+    EXPECT_EQ(count_polys(cont, false), 2) << "the contour is left as it was";
+    mat__cont_free(cont);
+
+    /* the contour must be an indexed island */
+    log_capture log;
+    mat_cont_struc *plain = fx_cont({isl(0, 0, 10000, 10000)});
+    mat_cont_struc *res = nullptr;
+    mat_shape_struc s = rect(0, 0, 100, 100);
+    EXPECT_EQ(mat__cont_clip_shape(&s, plain, &res), 19001);
+    EXPECT_EQ(res, nullptr);
+    mat__cont_free(plain);
 }
