@@ -256,3 +256,36 @@ TEST(MatContEdit, clip_shape)
     EXPECT_EQ(res, nullptr);
     mat__cont_free(plain);
 }
+
+TEST(MatContEdit, holes_move_only_when_the_island_needs_room)
+{
+    struct room_case {
+        const char *id;
+        mat_shape_struc cut;
+        std::vector<int> hole_recs; /* record indices of the holes, in record order */
+        int hole1_rec;              /* where the index finds the hole (1000, 1000)-(2000, 2000) */
+    } cases[] = {
+        {"a strip off one side: four edges, the holes stay", rect(-100, -100, 10100, 500), {8, 14}, 8},
+        {"a notch: eight edges, the first hole moves to the end", rect(4000, 9000, 6000, 11000), {14, 20}, 20},
+    };
+    for (const room_case &c : cases) {
+        SCOPED_TRACE(c.id);
+        mat_cont_struc *cont = indexed();
+        mat_cont_struc *extra = nullptr;
+        ASSERT_EQ(mat__cont_cut_island(&cont, &c.cut, &extra), E_OK);
+        EXPECT_EQ(extra, nullptr);
+        std::vector<int> recs;
+        for (mat_poly_struc *p : mat_check_polys(cont))
+            if (!C_POLY_ISLAND(p))
+                recs.push_back((int)(p - cont));
+        EXPECT_EQ(recs, c.hole_recs);
+        gen_ind_list_struc list{};
+        unsigned char outside = 0;
+        mat_shape_struc s = circle(2000, 2000, 500);
+        ASSERT_EQ(mat__cont_shape_touch(cont, &s, &list, &outside, nullptr), E_OK);
+        EXPECT_EQ(std::vector<int>(list.ind, list.ind + list.num), std::vector<int>{c.hole1_rec});
+        EXPECT_TRUE(mat_valid_contour(cont));
+        gen__sort_ind_list_free(&list);
+        mat__cont_free(cont);
+    }
+}

@@ -8,6 +8,8 @@
 #include "mat_cont_ops_fixture.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,25 @@ std::vector<std::string> polys_text(mat_cont_struc *c)
         v.push_back(poly_text(p));
     return v;
 }
+
+/* The texts reported as warnings while a warning_capture lives. */
+std::string g_warnings;
+void collect_warnings(int type, const char *, const char *fmt, va_list args)
+{
+    if (type != GEN_LOG_TYPE_WARNING)
+        return;
+    char buf[512];
+    std::vsnprintf(buf, sizeof buf, fmt, args);
+    g_warnings += buf;
+}
+struct warning_capture {
+    warning_capture()
+    {
+        g_warnings.clear();
+        gen__log_set_redirect(collect_warnings);
+    }
+    ~warning_capture() { gen__log_set_redirect(NULL); }
+};
 
 } // namespace
 
@@ -71,7 +92,7 @@ TEST(MatContNest, nest_cases)
         for (const mat_limits_struc &b : c.boxes)
             polys.push_back(isl(b.x_min, b.y_min, b.x_max, b.y_max));
         mat_cont_struc *cont = nullptr;
-        log_capture log;
+        warning_capture log;
         ASSERT_EQ(mat__cont_nest_islands(polys.data(), (int)polys.size(), c.max_shrink, &cont), c.status);
         if (c.status == E_OK) {
             std::vector<std::string> got = polys_text(cont);
@@ -85,7 +106,7 @@ TEST(MatContNest, nest_cases)
             mat__cont_free(cont);
         } else {
             EXPECT_EQ(cont, nullptr);
-            EXPECT_NE(g_log.find("Contour may contain illegal self intersection\n"), std::string::npos);
+            EXPECT_EQ(g_warnings, "Contour may contain illegal self intersection\n");
         }
         for (mat_poly_struc *p : polys)
             mat__poly_free(p);

@@ -117,7 +117,9 @@ TEST(MatContResize, resize_cases)
         }
         if (c.size == 100) {
             mat_poly_struc *p = mat_check_polys(cont)[0];
-            EXPECT_EQ(C_POLY_NEDGE(p), 4);
+            ASSERT_EQ(C_POLY_NEDGE(p), 4);
+            for (int k = 0; k < 4; k++)
+                EXPECT_EQ(C_TYPE(&p[MAT_CONT_POLY_HDR_NUM + k]), MAT_CONT_TYPE_SEG) << "sharp corners";
         }
         mat__cont_free(cont);
     }
