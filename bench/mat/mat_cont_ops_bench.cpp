@@ -26,6 +26,18 @@ static mat_poly_struc *square(int x0, int y0, int x1, int y1, bool island)
     return poly;
 }
 
+static void contourize_each_time(benchmark::State &state, std::vector<cont_op> &ops)
+{
+    int status = E_OK;
+    for (auto _ : state) {
+        mat_cont_struc *res = NULL;
+        status = mat__cop_contourize(ops.data(), (int)ops.size(), NULL, &res);
+        mat__cont_free(res);
+    }
+    if (status != E_OK)
+        state.SkipWithError("contourization failed");
+}
+
 static void append(mat_cont_struc **cont_p, mat_poly_struc *poly)
 {
     mat__cont_add_poly(poly, cont_p);
@@ -88,14 +100,7 @@ static void contourize_island_1000_holes(benchmark::State &state)
         op.shape.s.cont = poly;
         ops.push_back(op);
     }
-    int status = E_OK;
-    for (auto _ : state) {
-        mat_cont_struc *res = NULL;
-        status = mat__cop_contourize(ops.data(), (int)ops.size(), NULL, &res);
-        mat__cont_free(res);
-    }
-    if (status != E_OK)
-        state.SkipWithError("contourization failed");
+    contourize_each_time(state, ops);
     mat__cont_free(src);
 }
 BENCHMARK(contourize_island_1000_holes)->Unit(benchmark::kMillisecond);
@@ -144,14 +149,7 @@ static void contourize_10000_squares(benchmark::State &state)
         ops[k].shape.s.cont = polys[k];
         ops[k].op = (int16_t)(k % 3 == 1 && k + 1 < polys.size() ? CONT_OP_DIFF : CONT_OP_UNION);
     }
-    int status = E_OK;
-    for (auto _ : state) {
-        mat_cont_struc *res = NULL;
-        status = mat__cop_contourize(ops.data(), (int)ops.size(), NULL, &res);
-        mat__cont_free(res);
-    }
-    if (status != E_OK)
-        state.SkipWithError("contourization failed");
+    contourize_each_time(state, ops);
     for (mat_poly_struc *p : polys)
         mat__poly_free(p);
 }

@@ -408,8 +408,8 @@ int mat__cont_renest(mat_cont_struc **cont_p)
 static gen_ind_list_struc merge_list; /* bucket query results of the merge pass */
 static gen_ind_list_struc even_odd_list;
 
-/* A new polygon of the first polygon's edges of a merge, or NULL when the
- * merge has no checked island of at least two edges first. */
+/* A copy of the first polygon of a merge, or NULL when the merge has no
+ * checked island of at least two edges first. */
 static int merged_outline(mat_cont_struc *merge, mat_poly_struc **poly_p)
 {
     *poly_p = NULL;
@@ -421,16 +421,7 @@ static int merged_outline(mat_cont_struc *merge, mat_poly_struc **poly_p)
     }
     if (!first || !C_LEGAL_POLY(first) || !C_POLY_ISLAND(first) || C_POLY_NEDGE(first) < 2)
         return E_OK;
-    mat_poly_struc *poly = NULL;
-    GEN_RAISE(mat__poly_alloc(C_POLY_NEDGE(first) + MAT_CONT_POLY_HDR_NUM, &poly, __FILE__, __LINE__));
-    int st = mat__poly_add_edges(&poly, &first[MAT_CONT_POLY_HDR_NUM], C_POLY_NEDGE(first));
-    if (st == E_OK)
-        st = mat__poly_close(poly);
-    if (st != E_OK) {
-        mat__poly_free(poly);
-        GEN_RAISE(st);
-    }
-    *poly_p = poly;
+    GEN_RAISE(poly_copy(first, poly_p));
     return E_OK;
 }
 

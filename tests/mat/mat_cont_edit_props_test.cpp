@@ -25,14 +25,7 @@ mat_cont_struc *indexed_island()
     std::vector<mat_poly_struc *> polys = {isl(0, 0, SIDE, SIDE)};
     for (const mat_limits_struc &h : HOLES)
         polys.push_back(hole(h.x_min, h.y_min, h.x_max, h.y_max));
-    mat_cont_struc *c = fx_cont(polys);
-    c[0].e.hdr.is_inh |= MAT_HDR_INH;
-    c[MAT_CONT_CONT_HDR_NUM].e.poly.next_isl = MAT_CONT_POLY_NULL;
-    const gen_2d_param_struc p = {200, 200, 1000, 200};
-    int id = -1;
-    EXPECT_EQ(gen__2d_create(NULL, 0, &p, &id), E_OK);
-    EXPECT_EQ(mat__cont_build_hole_index(c, id), E_OK);
-    return c;
+    return fx_indexed(polys);
 }
 
 struct placed {

@@ -16,14 +16,7 @@ namespace
 /* The island (0, 0)-(10000, 10000) with two holes, in indexed island/hole form. */
 mat_cont_struc *indexed()
 {
-    mat_cont_struc *c = fx_cont({isl(0, 0, 10000, 10000), hole(1000, 1000, 2000, 2000), hole(7000, 7000, 8000, 8000)});
-    c[0].e.hdr.is_inh |= MAT_HDR_INH;
-    c[MAT_CONT_CONT_HDR_NUM].e.poly.next_isl = MAT_CONT_POLY_NULL;
-    const gen_2d_param_struc p = {200, 200, 1000, 200};
-    int id = -1;
-    EXPECT_EQ(gen__2d_create(NULL, 0, &p, &id), E_OK);
-    EXPECT_EQ(mat__cont_build_hole_index(c, id), E_OK);
-    return c;
+    return fx_indexed({isl(0, 0, 10000, 10000), hole(1000, 1000, 2000, 2000), hole(7000, 7000, 8000, 8000)});
 }
 
 mat_shape_struc circle(int x, int y, int r)
@@ -170,13 +163,7 @@ TEST(MatContEdit, islands_added)
     std::vector<mat_poly_struc *> polys = {isl(0, 0, 100000, 100000)};
     for (int k = 0; k < 101; k++)
         polys.push_back(hole(1000 + 500 * k, 1000, 1200 + 500 * k, 1200));
-    cont = fx_cont(polys);
-    cont[0].e.hdr.is_inh |= MAT_HDR_INH;
-    cont[MAT_CONT_CONT_HDR_NUM].e.poly.next_isl = MAT_CONT_POLY_NULL;
-    const gen_2d_param_struc p = {200, 200, 1000, 200};
-    int id = -1;
-    ASSERT_EQ(gen__2d_create(NULL, 0, &p, &id), E_OK);
-    ASSERT_EQ(mat__cont_build_hole_index(cont, id), E_OK);
+    cont = fx_indexed(polys);
     big = isl(500, 500, 60000, 2000);
     ASSERT_EQ(mat__cont_add_island(&cont, big), E_OK);
     EXPECT_EQ(C_HDR_HIND(cont), NO_HOLE_IND);

@@ -34,6 +34,14 @@ std::vector<std::string> polys_text(mat_cont_struc *c)
     return v;
 }
 
+std::vector<mat_poly_struc *> islands_of(const std::vector<mat_limits_struc> &boxes)
+{
+    std::vector<mat_poly_struc *> polys;
+    for (const mat_limits_struc &b : boxes)
+        polys.push_back(isl(b.x_min, b.y_min, b.x_max, b.y_max));
+    return polys;
+}
+
 /* The texts reported as warnings while a warning_capture lives. */
 std::string g_warnings;
 void collect_warnings(int type, const char *, const char *fmt, va_list args)
@@ -88,9 +96,7 @@ TEST(MatContNest, nest_cases)
     };
     for (const nest_case &c : cases) {
         SCOPED_TRACE(c.id);
-        std::vector<mat_poly_struc *> polys;
-        for (const mat_limits_struc &b : c.boxes)
-            polys.push_back(isl(b.x_min, b.y_min, b.x_max, b.y_max));
+        std::vector<mat_poly_struc *> polys = islands_of(c.boxes);
         mat_cont_struc *cont = nullptr;
         warning_capture log;
         ASSERT_EQ(mat__cont_nest_islands(polys.data(), (int)polys.size(), c.max_shrink, &cont), c.status);
@@ -233,9 +239,7 @@ TEST(MatContNest, simpler_and_even_odd_forms)
     };
     for (const form_case &c : cases) {
         SCOPED_TRACE(c.id);
-        std::vector<mat_poly_struc *> polys;
-        for (const mat_limits_struc &b : c.boxes)
-            polys.push_back(isl(b.x_min, b.y_min, b.x_max, b.y_max));
+        std::vector<mat_poly_struc *> polys = islands_of(c.boxes);
         mat_cont_struc *cont = nullptr;
         log_capture log;
         int st = c.how == EVEN_ODD ? mat__cont_nest_even_odd(polys.data(), (int)polys.size(), &cont)

@@ -28,4 +28,18 @@ inline double area_of(const mat_cont_struc *c)
     return a;
 }
 
+/* A contour of an island followed by its holes, in island/hole form with a
+ * hole index. */
+inline mat_cont_struc *fx_indexed(const std::vector<mat_poly_struc *> &polys)
+{
+    mat_cont_struc *c = fx_cont(polys);
+    c[0].e.hdr.is_inh |= MAT_HDR_INH;
+    c[MAT_CONT_CONT_HDR_NUM].e.poly.next_isl = MAT_CONT_POLY_NULL;
+    const gen_2d_param_struc p = {200, 200, 1000, 200};
+    int id = -1;
+    EXPECT_EQ(gen__2d_create(NULL, 0, &p, &id), E_OK);
+    EXPECT_EQ(mat__cont_build_hole_index(c, id), E_OK);
+    return c;
+}
+
 #endif
