@@ -402,7 +402,8 @@ const gui_qt_menu_top_struc tops[] = {{0, "&File", 0, file_items, 1},
                                       {}};
 const gui_qt_menubar_struc menubar{328068, -1, "tbr14", tops};
 
-gui_page_textf_struc filter_textf{};
+/* a one-line field of 20 columns */
+const gui_page_textf_struc filter_textf{20, 1, nullptr, 0, 0, 0, nullptr, nullptr, 0, 0, nullptr, 0, 0, 0, 0};
 const gui_page_draw_struc draw_area{500, 50, draw_event_cb, 0};
 const int vertical = 1;
 
