@@ -4,6 +4,7 @@
  * one, double clicks, "Go up", the filters, the refusals of "Entity
  * attributes", the listener's refills, the clock, and jobs opened from a
  * folder, a compressed job, tar and zip archives and files of no known kind. */
+#include "../gui/gui_modal_answer.h"
 #include "../gui/gui_test_app.h"
 #include "csn.h"
 #include "dml.h"
@@ -12,7 +13,9 @@
 #include "jox.h"
 #include "wox.h"
 
+#include <QAbstractButton>
 #include <QLabel>
+#include <QMessageBox>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
@@ -290,6 +293,90 @@ TEST_F(Browser, the_clock_changes_at_most_once_a_minute)
     ASSERT_EQ(gui__page_set_values(pd, "time", 1, nullptr, res, 1), E_OK);
     ASSERT_EQ(jox__clipb_tick(), E_OK);
     EXPECT_EQ(label("time"), "marker");
+}
+
+/* The viewer windows titled so, closed again. */
+int close_windows(const char *title)
+{
+    int n = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == title) {
+            n++;
+            w->close();
+        }
+    settle();
+    return n;
+}
+
+std::string read_file(const std::string &path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+/* A user file goes to the desktop program only when the user says "Open" and
+ * the file cannot run itself; every other way ends in the "User File
+ * Viewer". The desktop program is replaced by a script that notes its
+ * arguments. */
+TEST_F(Browser, a_user_file_opens_in_a_desktop_program_only_when_confirmed)
+{
+    open_demo();
+    const std::string user = work + "/demo/user";
+    fs::create_directories(user);
+    const std::string calls = work + "/opener_calls";
+    const std::string opener = work + "/opener";
+    const auto write_opener = [&](int code) {
+        std::ofstream(opener) << "#!/bin/sh\necho \"$#:$1\" >> '" << calls << "'\nexit " << code << "\n";
+        chmod(opener.c_str(), 0700);
+    };
+    std::ofstream(user + "/notes.txt") << "plain notes\n";
+    std::ofstream(user + "/run.sh") << "#!/bin/sh\necho hi\n";
+    std::ofstream(user + "/tool") << "binary";
+    chmod((user + "/tool").c_str(), 0755);
+    std::ofstream(user + "/viewer.desktop") << "[Desktop Entry]\nExec=x\n";
+    jox__clipb_set_desktop_program(opener.c_str());
+    ASSERT_EQ(jox__clipb_go_up(1), E_OK);
+    ASSERT_EQ(jox__clipb_descend(1, "user"), E_OK);
+    EXPECT_EQ(win()->num_elem, 4);
+    struct {
+        const char *id, *file;
+        const char *answer; /* button clicked, null: no question may come */
+        int code;           /* the opener's exit code */
+        bool opener_called, viewer;
+    } cases[] = {
+        {"confirmed", "notes.txt", "Open", 0, true, false},
+        {"no program took it", "notes.txt", "Open", 3, true, true},
+        {"declined", "notes.txt", "View", 0, false, true},
+        {"script", "run.sh", nullptr, 0, false, true},
+        {"executable", "tool", nullptr, 0, false, true},
+        {"desktop entry", "viewer.desktop", nullptr, 0, false, true},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        fs::remove(calls);
+        write_opener(c.code);
+        bool asked = false;
+        const std::string answer = c.answer ? c.answer : "View";
+        onModal(
+            [&asked, answer](QWidget *w) {
+                QMessageBox *box = qobject_cast<QMessageBox *>(w);
+                if (!box)
+                    return;
+                asked = true;
+                for (QAbstractButton *b : box->buttons())
+                    if (b->text() == QString::fromStdString(answer))
+                        b->click();
+            },
+            c.answer ? 500 : 20);
+        ASSERT_EQ(jox__clipb_open_elem(1, c.file), E_OK);
+        settle();
+        EXPECT_EQ(asked, c.answer != nullptr);
+        const std::string path = user + "/" + c.file;
+        EXPECT_EQ(read_file(calls), c.opener_called ? "1:" + path + "\n" : "");
+        EXPECT_EQ(close_windows("User File Viewer"), c.viewer ? 1 : 0);
+    }
+    jox__clipb_set_desktop_program(nullptr);
+    close_all();
 }
 
 /* ---- opening jobs from files ---- */
