@@ -10,6 +10,7 @@
 #include "gen.h"
 
 #include <cstdarg>
+#include <string>
 
 /* ---- jox_main: program entry and start-up chain ---- */
 
@@ -278,6 +279,10 @@ int jox__clipb_open_user_file(const char *path);
  * restores "xdg-open". */
 void jox__clipb_set_desktop_program(const char *program);
 int jox__clipb_menu_cb(int pd, const char *name, struct gui_page_resp_struc *resp);
+/* The buttons of a window's current list as its box is given them, one line
+ * each: pixmap, title, "selectable" or "fixed", "highlighted" or "plain";
+ * for tools that print a window. */
+int jox__clipb_buttons_text(int clipb_num, std::string *out);
 /* The window record of a number, null when the number is not a window. */
 const jox_clipb_struc *jox__clipb_record(int clipb_num);
 /* Change notices of the data model reach the browser here. */

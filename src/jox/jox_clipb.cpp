@@ -514,6 +514,21 @@ const char *const jox_db_import_filters[] = {
     "Compressed HXT++ job (*.tgz)", "*.tgz", "Compressed files (*.gz *.Z)", "*.gz *.Z", "Tar files (*.tar)", "*.tar",
     "Zip files (*.zip)", "*.zip", "HXT++(X) job (*.xml)", "*.xml", "All Files (*)", "*", nullptr};
 
+int jox__clipb_buttons_text(int n, std::string *out)
+{
+    CHECK_CLIPB(n);
+    GEN_ASSERT(L_PTR(out), JOX_MAIN_STATUS_ARG);
+    out->clear();
+    const jox_clipb_struc *c = &clipbs[n];
+    std::vector<gui_pixb_u_elem_struc> v;
+    GEN_RAISE(build_elems(c, c->type, c->ent, v));
+    for (const gui_pixb_u_elem_struc &e : v) {
+        *out += std::string(e.pixmap) + " \"" + e.title + "\" " + (e.selectable ? "selectable" : "fixed") + " " +
+                (e.highlight ? "highlighted" : "plain") + "\n";
+    }
+    return E_OK;
+}
+
 const jox_clipb_struc *jox__clipb_record(int n)
 {
     return L_CLIPB(n) ? &clipbs[n] : nullptr;
