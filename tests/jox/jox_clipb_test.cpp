@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QScrollBar>
 #include <QMessageBox>
 #include <QWidget>
 #include <cstdio>
@@ -61,6 +62,19 @@ void settle()
     }
 }
 
+/* The log file, where commands are journalled. */
+std::string read_log()
+{
+    char link[64], path[LEN_PATH + 1] = "";
+    std::snprintf(link, sizeof(link), "/proc/self/fd/%d", gen__log_fd());
+    const ssize_t n = gen__log_fd() >= 0 ? ::readlink(link, path, sizeof(path) - 1) : -1;
+    if (n <= 0)
+        return "";
+    path[n] = '\0';
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 const jox_clipb_struc *win()
 {
     return jox__clipb_record(1);
@@ -90,6 +104,12 @@ protected:
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         work = tmpl;
         fs::create_directories(work + "/tmp");
+        /* a home of our own, fixed before anything reads the user directory
+         * (start-up would point it into the installation, which programs
+         * running side by side share) */
+        fs::create_directories(work + "/home");
+        setenv("KAVRO_HOME", (work + "/home").c_str(), 1);
+        gen__kavro_user_dir();
         setenv("JOX_EDIR", (std::string(JOX_SOURCE_DIR) + "/installation").c_str(), 1);
         setenv("JOX_TMP", (work + "/tmp").c_str(), 1);
         testApp();
@@ -143,6 +163,25 @@ TEST_F(Browser, a_start_without_a_job_shows_the_empty_jobs_list)
     ASSERT_GE(t.size(), 7u);
     EXPECT_EQ(t.substr(t.size() - 7, 2), "  ");
     EXPECT_EQ(t[t.size() - 3], ':');
+}
+
+/* The loop's timer keeps the clock: its first tick after the window is built
+ * writes the date and time, a second one within the minute leaves the field
+ * alone. (It must run before any other tick of this program.) */
+TEST_F(Browser, the_loop_timer_writes_the_clock_at_most_once_a_minute)
+{
+    const int pd = pd_main();
+    const gui_page_res_struc res[1] = {{"text", (intptr_t) "marker"}};
+    ASSERT_EQ(gui__page_set_values(pd, "time", 1, nullptr, res, 1), E_OK);
+    jox__main_timer();
+    const std::string t = label("time");
+    ASSERT_NE(t, "marker");
+    ASSERT_GE(t.size(), 7u);
+    EXPECT_EQ(t.substr(t.size() - 7, 2), "  ");
+    EXPECT_EQ(t[t.size() - 3], ':');
+    ASSERT_EQ(gui__page_set_values(pd, "time", 1, nullptr, res, 1), E_OK);
+    jox__main_timer();
+    EXPECT_EQ(label("time"), "marker");
 }
 
 TEST_F(Browser, a_job_folder_shows_its_contents_at_the_layout_cells)
@@ -217,6 +256,8 @@ TEST_F(Browser, go_up_and_double_click_move_between_lists)
     EXPECT_EQ(label("clipb_title"), "Job : demo, Steps List");
     EXPECT_EQ(win()->num_elem, 1);
     EXPECT_EQ(jox__clipb_descend(1, "symbols"), JOX_CLIPB_STATUS_NAV);
+    /* the opening was journalled as a command with its fields */
+    EXPECT_NE(read_log().find("open_entity,job=demo,type=step,name=pcb,iconic=no"), std::string::npos);
 }
 
 TEST_F(Browser, entity_attributes_need_a_selection_and_attributes)
@@ -257,6 +298,83 @@ TEST_F(Browser, filters_apply_per_list_and_reset_with_another_job)
     ASSERT_EQ(jox__clipb_set(1, CLIPB_TYPE_JOBS, NULL_DID), E_OK);
     ASSERT_EQ(jox__clipb_set_filter(1, "*", "*", "*"), E_OK);
     ASSERT_EQ(jox__db_close_job("other"), E_OK);
+}
+
+/* Applying the filter a list already has refills nothing: the title, which
+ * every refill writes, stays as it was marked. */
+TEST_F(Browser, the_same_filter_twice_refills_once)
+{
+    open_demo();
+    ASSERT_EQ(win()->type, CLIPB_TYPE_STEPS);
+    const int pd = pd_main();
+    const gui_page_res_struc res[1] = {{"text", (intptr_t) "marker"}};
+    ASSERT_EQ(jox__clipb_set_filter(1, "p*", "*", "*"), E_OK);
+    ASSERT_EQ(gui__page_set_values(pd, "clipb_title", 1, nullptr, res, 1), E_OK);
+    ASSERT_EQ(jox__clipb_set_filter(1, " p* ", "*", "*"), E_OK);
+    EXPECT_EQ(label("clipb_title"), "marker") << "same filter: no refill";
+    ASSERT_EQ(jox__clipb_set_filter(1, "*", "*", "*"), E_OK);
+    EXPECT_EQ(label("clipb_title"), "Job : demo, Steps List") << "a new filter refills";
+    close_all();
+}
+
+/* A list that cannot be filled leaves the window on its old list; a filter
+ * whose refill fails is taken back. */
+TEST_F(Browser, failed_refills_keep_the_old_list_and_filter)
+{
+    open_demo();
+    ASSERT_EQ(win()->type, CLIPB_TYPE_STEPS);
+    const int job = win()->ent;
+    const int no_job = 999999;
+    EXPECT_NE(jox__clipb_set(1, CLIPB_TYPE_SYMBOLS, no_job), E_OK);
+    EXPECT_EQ(win()->type, CLIPB_TYPE_STEPS);
+    EXPECT_EQ(win()->ent, job);
+    EXPECT_EQ(win()->last_job, job);
+    EXPECT_EQ(label("clipb_title"), "Job : demo, Steps List");
+    /* the window's job gone without a notice: the filter's refill fails */
+    jox_clipb_struc *w = const_cast<jox_clipb_struc *>(win());
+    w->ent = w->last_job = no_job;
+    EXPECT_NE(jox__clipb_set_filter(1, "q*", "*", "*"), E_OK);
+    EXPECT_STREQ(win()->wild[CLIPB_TYPE_STEPS], "*");
+    char shown[100] = "";
+    ASSERT_EQ(gui__page_get_text(pd_main(), "filter_name", shown, sizeof(shown)), E_OK);
+    EXPECT_STREQ(shown, "*");
+    w->ent = w->last_job = job;
+    close_all();
+}
+
+/* Entering a job from a scrolled jobs list and closing it again shows the
+ * jobs list at the row where it was left. */
+TEST_F(Browser, the_jobs_list_comes_back_at_its_old_row)
+{
+    static char names[40][8];
+    for (int i = 0; i < 40; i++) {
+        std::snprintf(names[i], sizeof(names[i]), "j%02d", i);
+        int id = NULL_DID;
+        ASSERT_EQ(dml__data_create(DML_ENT_TYPE_JOB, names[i], ROOT_ID, 0, &id), E_OK);
+    }
+    ASSERT_EQ(jox__clipb_set(1, CLIPB_TYPE_JOBS, NULL_DID), E_OK);
+    settle();
+    ASSERT_EQ(win()->num_elem, 40);
+    void *vs = nullptr;
+    ASSERT_EQ(gui__page_get_widget(pd_main(), "vs", nullptr, &vs), E_OK);
+    QScrollBar *bar = qobject_cast<QScrollBar *>(zWidget(vs));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_GE(bar->maximum(), 2) << "the list must be taller than the window";
+    bar->setValue(2);
+    settle();
+    int row = -1;
+    ASSERT_EQ(gui__pixb_get_start_row(win()->bid, &row), E_OK);
+    ASSERT_EQ(row, 2);
+    ASSERT_EQ(jox__clipb_open_elem(1, "j17"), E_OK);
+    ASSERT_EQ(win()->type, CLIPB_TYPE_JOB);
+    ASSERT_EQ(gui__pixb_get_start_row(win()->bid, &row), E_OK);
+    EXPECT_EQ(row, 0) << "the job's contents start at the top";
+    ASSERT_EQ(jox__db_close_job("j17"), E_OK);
+    settle();
+    EXPECT_EQ(win()->type, CLIPB_TYPE_JOBS);
+    ASSERT_EQ(gui__pixb_get_start_row(win()->bid, &row), E_OK);
+    EXPECT_EQ(row, 2);
+    close_all();
 }
 
 TEST_F(Browser, the_listener_refills_a_shown_steps_list_unless_the_flag_is_off)

@@ -100,6 +100,11 @@ protected:
 
     void SetUp() override
     {
+        char tmpl[] = "/tmp/jox_hooks_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        /* a home of our own before anything reads the user directory */
+        setenv("KAVRO_HOME", dir.c_str(), 1);
         testApp();
         gui__page_init(nullptr, "");
         const gui_page_e_struc elements[] = {page_element(GUI_PAGE_E_DRAW, "area", &area), gui_page_e_struc{}};
@@ -109,9 +114,6 @@ protected:
         ASSERT_EQ(gui__page_create_main("Hooks", "Hooks", 0, 320, 160, &p, elements, &pd, &shell, &form, 0), 0);
         ASSERT_EQ(gui__page_show(pd), 0);
         settle();
-        char tmpl[] = "/tmp/jox_hooks_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
         std::ofstream(dir + "/jox.pdf") << "%PDF-1.4\n";
         gui__util_set_viewer_mode(1);
         ASSERT_EQ(gui__util_help_init(dir.c_str()), E_OK);

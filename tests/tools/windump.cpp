@@ -58,6 +58,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -390,6 +391,14 @@ int main(int ac, char **av)
     if (const char *edir = std::getenv("JOX_EDIR"))
         install_dir = edir;
 
+    /* a private home under the temporary directory, fixed before start-up
+     * would point it into the installation that other runs share */
+    if (const char *tmp = std::getenv("JOX_TMP")) {
+        const std::string home = std::string(tmp) + "/home";
+        mkdir(home.c_str(), 0700);
+        setenv("KAVRO_HOME", home.c_str(), 1);
+        gen__kavro_user_dir();
+    }
     csn__ver_set("08", "02", "81", "29Mar09", "154735");
     char a0[] = "jox";
     char *args[] = {a0, av[1], nullptr};
