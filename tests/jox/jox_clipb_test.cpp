@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QMessageBox>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -226,7 +227,10 @@ TEST_F(Browser, a_job_folder_shows_its_contents_at_the_layout_cells)
     sendMouse(area, QEvent::MouseButtonPress, QPoint(x1 + 20, 36));
     sendMouse(area, QEvent::MouseButtonRelease, QPoint(x1 + 20, 36));
     settle();
-    EXPECT_NE(frame(), before) << "the selection frame appears beside the icon";
+    const std::vector<int> after = frame();
+    EXPECT_NE(after, before) << "the selection frame appears beside the icon";
+    EXPECT_NE(std::count(after.begin(), after.end(), gui__x_color_pixel(990000) & 0xffffff), 0)
+        << "framed in the selection colour";
     int count = 0;
     char **titles = nullptr;
     int *udata = nullptr;
@@ -569,6 +573,66 @@ TEST_F(Browser, files_that_are_no_job_fail_and_leave_no_folder)
     std::string p = work + "/bad.tar";
     EXPECT_NE(jox__db_open_path(p.data()), E_OK);
     EXPECT_EQ(folders(), before);
+}
+
+/* A compressed HXT++(X) file becomes the job named after the file given,
+ * made a legal name before it enters the job list. */
+TEST_F(Browser, a_compressed_xml_file_becomes_the_job_of_its_legal_name)
+{
+    const std::string xml = std::string(JOX_SOURCE_DIR) + "/tests/data/iol/hxtx/board.xml";
+    ASSERT_EQ(sh("gzip -c '" + xml + "' > '" + work + "/odd name.xml.gz'"), 0);
+    std::string p = work + "/odd name.xml.gz";
+    ASSERT_EQ(jox__db_open_path(p.data()), E_OK);
+    int id = NULL_DID;
+    EXPECT_EQ(jox__db_get_job_id("odd-name", &id), E_OK);
+    EXPECT_NE(id, NULL_DID);
+    char dir[LEN_PATH + 1] = "";
+    EXPECT_EQ(csn__fwutil_job_path("odd-name", dir), E_OK);
+    EXPECT_NE(std::string(dir).find("tmp_view_job"), std::string::npos) << dir;
+    close_all();
+}
+
+/* The job pages' listener is on again after a job read that failed as after
+ * one that worked: a change then asks for a new Windows menu. */
+TEST_F(Browser, the_pages_listener_is_on_again_after_every_read)
+{
+    const std::string bad = std::string(JOX_SOURCE_DIR) + "/tests/data/iol/malformed/newer";
+    ASSERT_EQ(sh("cp -r '" + bad + "' '" + work + "/newer'"), 0);
+    int serial = 0;
+    wox_page_menu_item_struc *menu = nullptr;
+    for (const char *job : {"newer", "demo"}) {
+        SCOPED_TRACE(job);
+        std::string p = work + "/" + job;
+        const int status = jox__db_open_path(p.data());
+        EXPECT_EQ(status == E_OK, std::string(job) == "demo");
+        settle();
+        ASSERT_EQ(wox__page_win_menu_get(&serial, &menu), E_OK);
+        ASSERT_EQ(wox__page_win_menu_get(&serial, &menu), E_OK);
+        ASSERT_EQ(menu, nullptr) << "nothing changed since the last menu";
+        /* an empty job with its attribute table, as the Windows menu wants */
+        ASSERT_EQ(jox__db_create_xml_job("listened", (work + "/listened").c_str()), E_OK);
+        ASSERT_EQ(wox__page_win_menu_get(&serial, &menu), E_OK);
+        EXPECT_NE(menu, nullptr) << "the listener marked the menu for rebuilding";
+        ASSERT_EQ(jox__db_close_job("listened"), E_OK);
+    }
+    close_all();
+}
+
+/* A BOM template opens nothing; a job's user list never makes the folder. */
+TEST_F(Browser, templates_open_nothing_and_the_user_list_makes_no_folder)
+{
+    open_demo();
+    fs::remove_all(work + "/demo/user");
+    ASSERT_EQ(jox__clipb_go_up(1), E_OK);
+    ASSERT_EQ(jox__clipb_descend(1, "user"), E_OK);
+    EXPECT_EQ(win()->num_elem, 0);
+    EXPECT_FALSE(fs::exists(work + "/demo/user"));
+    ASSERT_EQ(jox__clipb_go_up(1), E_OK);
+    ASSERT_EQ(jox__clipb_descend(1, "bom templates"), E_OK);
+    ASSERT_EQ(win()->type, CLIPB_TYPE_BOM_TEMPLATES);
+    EXPECT_EQ(jox__clipb_open_elem(1, "any"), E_OK);
+    EXPECT_EQ(win()->type, CLIPB_TYPE_BOM_TEMPLATES);
+    close_all();
 }
 
 TEST_F(Browser, a_second_path_closes_the_first_job)
