@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -172,6 +173,28 @@ TEST_F(help, tool_gets_the_book_as_one_argument_in_the_books_folder)
     }
     EXPECT_TRUE(made);
     EXPECT_FALSE(std::filesystem::exists(dir + "/pwned.rec"));
+}
+
+/* The tool runs in the book's folder, however long its path. */
+TEST_F(help, tool_runs_in_the_full_folder_of_the_book)
+{
+    const std::string deep = dir + "/" + std::string(60, 'a') + "/" + std::string(60, 'b');
+    std::filesystem::create_directories(deep);
+    const std::string tool = dir + "/where.sh";
+    std::ofstream(tool) << "#!/bin/sh\npwd > \"$1.cwd\"\n";
+    chmod(tool.c_str(), 0700);
+    file("index", "g G\nt rec " + tool + "\n");
+    ASSERT_EQ(gui__util_help_init(dir.c_str()), E_OK);
+    const std::string book = deep + "/x.rec";
+    ASSERT_EQ(gui__util_help_book_open(book.c_str(), "X"), E_OK);
+    std::string cwd;
+    for (int i = 0; i < 100 && cwd.empty(); i++) {
+        std::ifstream in(book + ".cwd");
+        std::getline(in, cwd);
+        if (cwd.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(cwd, deep);
 }
 
 TEST_F(help, viewer_opens_jox_pdf_through_the_desktop)
