@@ -17,20 +17,25 @@
  *                           (5 opens the Windows menu)
  *         !filter <text>    the text typed into the entity filter and applied
  *         !key <name>       a key pressed in the browser (QKeySequence name,
- *                           "F1" or "Ctrl+P"), through the loop's hooks
+ *                           e.g. "F1"), through the loop's hooks; a key that
+ *                           opens a modal dialog would wait for it
  *         !journal          prints the commands journalled since the last
  *                           "!journal" (or the start)
+ *         !windows [<caption>] prints the captions of the shown windows, or
+ *                           of those whose caption begins with the text
+ *                           (for windows whose text changes from run to run)
  *         !dump [<caption>] prints the shown windows, or only those whose
  *                           caption begins with the text given (a dump of
- *                           all follows the last line unless that was a dump)
+ *                           all follows the last line unless that was a dump
+ *                           or "!windows")
  *
  *     Documents and web addresses for the desktop are only printed
  *     ("desktop opener: ..."); user files never reach a desktop program.
  *
  *     Texts that change from run to run are masked: the job folder's parent
- *     as "<work>", the installation folder (JOX_EDIR) as "<installation>", the date and time of the clock as "<date>  <time>". Exit
- *     code 2 for a wrong call; a failing line prints its status and the run
- *     goes on. */
+ *     as "<work>", the installation folder (JOX_EDIR) as "<installation>",
+ *     the date and time of the clock as "<date>  <time>". Exit code 2 for a
+ *     wrong call; a failing line prints its status and the run goes on. */
 #include "csn.h"
 #include "edt.h"
 #include "gen.h"
@@ -355,6 +360,14 @@ int run_action(const std::string &line)
         print_journal();
         return E_OK;
     }
+    if (verb == "windows") {
+        settle();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !w->windowTitle().isEmpty() &&
+                w->windowTitle().startsWith(QString::fromStdString(arg)))
+                say("shown: \"%s\"\n", mask(w->windowTitle().toStdString()).c_str());
+        return E_OK;
+    }
     if (verb == "dump") {
         dump_windows(arg);
         return E_OK;
@@ -445,7 +458,7 @@ int main(int ac, char **av)
             const char *ext = gen__err_ext_get(status);
             say("status %d%s%s\n", status, ext ? ": " : "", ext ? mask(ext).c_str() : "");
         }
-        if (line.rfind("!dump", 0) == 0)
+        if (line.rfind("!dump", 0) == 0 || line.rfind("!windows", 0) == 0)
             dumped = true;
         else if (line != "!journal")
             dumped = false;

@@ -19,7 +19,8 @@
 !dump HXT++ Viewer [Main Window]
 !filter p*
 !dump HXT++ Viewer [Main Window]
-# F1 hands the help document to the desktop; View > View Log ... shows the log.
+# F1 hands the help document to the desktop; View > View Log ... shows the log
+# (whose text changes with every change of the program: only its caption).
 !key F1
 !menu 302
-!dump View Log
+!windows View Log
