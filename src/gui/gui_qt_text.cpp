@@ -130,6 +130,10 @@ int gui__qt_create_text_field(void *parent, const char *name, const gui_page_e_s
         if (units_p)
             *units_p = unitsLabel ? handle(unitsLabel) : nullptr;
         f->endRow();
+        /* in a tool bar the field's form is one of the bar's items, so that
+         * the bar takes its height and width from it */
+        if (QToolBar *bar = qobject_cast<QToolBar *>(zWidget(parent)))
+            bar->addWidget(f);
     } catch (...) {
         return GUI_QT_STATUS_THROW;
     }

@@ -330,7 +330,7 @@ int fill_popup(int pd)
             GEN_RAISE(gui__page_list_add(pd, "groups", help_data.libs[l].groups[g].title.c_str(),
                                          (int)(l * 10000 + g * 100)));
     if (!help_data.libs.empty() && !help_data.libs[0].groups.empty()) {
-        GEN_RAISE(gui__page_list_select_pos(pd, "groups", 1, 1));
+        GEN_RAISE(gui__page_list_select_pos(pd, "groups", 0, 1));
         GEN_RAISE(fill_books(pd, 0));
     }
     return E_OK;

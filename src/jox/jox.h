@@ -10,6 +10,7 @@
 #include "gen.h"
 
 #include <cstdarg>
+#include <string>
 
 /* ---- jox_main: program entry and start-up chain ---- */
 
@@ -268,7 +269,20 @@ int jox__clipb_quit(void);
 /* Shows a file in the file viewer as a main page. */
 int jox__clipb_view_file(const char *path, const char *title, int rows, int columns);
 int jox__clipb_import(void);
+/* Opens a file of a job's user folder: after the user confirms, in the
+ * desktop program of its type; in the "User File Viewer" when the user
+ * declines, when no program takes it, and always for an executable, a script
+ * or a ".desktop" file. */
+int jox__clipb_open_user_file(const char *path);
+/* Replaces the program that hands a file to its desktop program (called as
+ * program + path, its exit code 0 when a program took the file); null
+ * restores "xdg-open". */
+void jox__clipb_set_desktop_program(const char *program);
 int jox__clipb_menu_cb(int pd, const char *name, struct gui_page_resp_struc *resp);
+/* The buttons of a window's current list as its box is given them, one line
+ * each: pixmap, title, "selectable" or "fixed", "highlighted" or "plain";
+ * for tools that print a window. */
+int jox__clipb_buttons_text(int clipb_num, std::string *out);
 /* The window record of a number, null when the number is not a window. */
 const jox_clipb_struc *jox__clipb_record(int clipb_num);
 /* Change notices of the data model reach the browser here. */

@@ -402,7 +402,8 @@ const gui_qt_menu_top_struc tops[] = {{0, "&File", 0, file_items, 1},
                                       {}};
 const gui_qt_menubar_struc menubar{328068, -1, "tbr14", tops};
 
-gui_page_textf_struc filter_textf{};
+/* a one-line field of 20 columns */
+const gui_page_textf_struc filter_textf{20, 1, nullptr, 0, 0, 0, nullptr, nullptr, 0, 0, nullptr, 0, 0, 0, 0};
 const gui_page_draw_struc draw_area{500, 50, draw_event_cb, 0};
 const int vertical = 1;
 
@@ -512,6 +513,21 @@ const char *const jox_db_import_filters[] = {
     "All HXT++ input files (*.tgz *.gz *.Z *.tar *.zip *.xml)", "*.tgz *.gz *.Z *.tar *.zip *.xml",
     "Compressed HXT++ job (*.tgz)", "*.tgz", "Compressed files (*.gz *.Z)", "*.gz *.Z", "Tar files (*.tar)", "*.tar",
     "Zip files (*.zip)", "*.zip", "HXT++(X) job (*.xml)", "*.xml", "All Files (*)", "*", nullptr};
+
+int jox__clipb_buttons_text(int n, std::string *out)
+{
+    CHECK_CLIPB(n);
+    GEN_ASSERT(L_PTR(out), JOX_MAIN_STATUS_ARG);
+    out->clear();
+    const jox_clipb_struc *c = &clipbs[n];
+    std::vector<gui_pixb_u_elem_struc> v;
+    GEN_RAISE(build_elems(c, c->type, c->ent, v));
+    for (const gui_pixb_u_elem_struc &e : v) {
+        *out += std::string(e.pixmap) + " \"" + e.title + "\" " + (e.selectable ? "selectable" : "fixed") + " " +
+                (e.highlight ? "highlighted" : "plain") + "\n";
+    }
+    return E_OK;
+}
 
 const jox_clipb_struc *jox__clipb_record(int n)
 {
@@ -900,12 +916,11 @@ int jox__clipb_open_elem(int n, const char *title)
         /* templates open nothing */
         return E_OK;
     case CLIPB_TYPE_USER: {
-        /* a user file opens in the file viewer, never in a desktop program */
         GEN_ASSERT(std::strchr(title, '/') == nullptr && std::strcmp(title, "..") != 0, JOX_MAIN_STATUS_ARG);
         char dir[LEN_PATH + 1];
         GEN_RAISE(user_folder(jobid, dir));
         const std::string path = std::string(dir) + "/" + title;
-        GEN_RAISE(jox__clipb_view_file(path.c_str(), "User File Viewer", 22, 80));
+        GEN_RAISE(jox__clipb_open_user_file(path.c_str()));
         return E_OK;
     }
     default:
@@ -977,6 +992,65 @@ int jox__clipb_view_file(const char *path, const char *title, int rows, int colu
     view.rows = rows;
     view.columns = columns;
     GEN_RAISE(gui__util_view_file(-1, nullptr, 0, path, &view, title, nullptr));
+    return E_OK;
+}
+
+namespace {
+
+std::string desktop_program = "xdg-open";
+
+/* Files that a desktop program would run rather than show: anything
+ * executable, a script and a desktop entry. */
+bool runs_itself(const std::string &path)
+{
+    struct stat st{};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 0111))
+        return true;
+    const std::string desktop = ".desktop";
+    if (path.size() >= desktop.size() &&
+        gen__str_cmp_nc(path.c_str() + path.size() - desktop.size(), desktop.c_str()) == 0)
+        return true;
+    char head[4] = "";
+    FILE *fp = std::fopen(path.c_str(), "rb");
+    const size_t n = fp ? std::fread(head, 1, sizeof(head), fp) : 0;
+    if (fp)
+        std::fclose(fp);
+    return (n >= 2 && head[0] == '#' && head[1] == '!') ||
+           (n == 4 && head[0] == 0x7f && head[1] == 'E' && head[2] == 'L' && head[3] == 'F');
+}
+
+} // namespace
+
+void jox__clipb_set_desktop_program(const char *program)
+{
+    desktop_program = program ? program : "xdg-open";
+}
+
+/* jox__clipb_open_user_file
+ *     A user file goes to its desktop program only when the user says so and
+ *     the file cannot run itself; otherwise, and when no program took it, it
+ *     is shown in the "User File Viewer". */
+int jox__clipb_open_user_file(const char *path)
+{
+    GEN_ASSERT(L_PTR(path), JOX_MAIN_STATUS_ARG);
+    if (!runs_itself(path)) {
+        int pd = -1;
+        jox__clipb_main_pd(&pd);
+        char question[LEN_PATH + 100];
+        std::snprintf(question, sizeof(question), gen__nls_nlst(GEN_NLS_KEY("Open %s in its desktop program?")),
+                      path);
+        int ok = 0;
+        GEN_RAISE(gui__util_question(pd, question, gen__nls_nlst(GEN_NLS_KEY("Open")),
+                                     gen__nls_nlst(GEN_NLS_KEY("View")), &ok));
+        if (ok) {
+            const char *argv[] = {desktop_program.c_str(), path, nullptr};
+            int code = -1;
+            gen__log_report("ACTION", "%s %s\n", argv[0], path);
+            if (gen__com_spawn(argv, "/dev/null", nullptr, 1, &code) == E_OK && code == 0)
+                return E_OK;
+        }
+    }
+    GEN_RAISE(jox__clipb_view_file(path, "User File Viewer", 22, 80));
     return E_OK;
 }
 

@@ -14,6 +14,8 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QLineEdit>
+#include <QToolBar>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -1182,4 +1184,42 @@ TEST_F(Page, nested_children_past_the_array_growth)
     ASSERT_EQ(gui__page_find_element(pd, "k29", &ie), 0);
     EXPECT_EQ(gui_pages[pd].elements[ie].parent_index, 1);
     EXPECT_EQ(row_sizes(w), (std::vector<int>(10, 3)));
+}
+
+/* A text field inside a tool-bar form of a main window sits in the tool bar
+ * with its label and field at their full size (neither squeezed under the
+ * menu bar nor cut off), however the window is laid out. */
+TEST_F(Page, a_tool_bar_form_gives_its_text_field_the_full_size)
+{
+    gui_page_textf_struc textf{};
+    textf.columns = 20;
+    textf.rows = 1;
+    gui_page_e_struc field = element(GUI_PAGE_E_TEXTF, "filter_name", &textf);
+    field.text = "Entity Filter : ";
+    gui_page_e_struc kids[] = {field, END};
+    gui_page_e_struc bar = element(GUI_PAGE_E_FORM, "filter_form", kids);
+    bar.text = "qttb_filter_form";
+    const gui_page_e_struc elements[] = {bar, label("below", 0), END};
+    const int pd = main_page(elements);
+    ASSERT_EQ(gui__page_show(pd), 0);
+    settle();
+    void *outer = nullptr;
+    ASSERT_EQ(gui__page_get_widget(pd, "filter_name", &outer, nullptr), 0);
+    QWidget *tool_bar = zWidget(outer)->window()->findChild<QToolBar *>();
+    ASSERT_NE(tool_bar, nullptr);
+    QLineEdit *line = tool_bar->findChild<QLineEdit *>();
+    QLabel *text = tool_bar->findChild<QLabel *>();
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), "Entity Filter : ");
+    for (QWidget *w : {static_cast<QWidget *>(text), static_cast<QWidget *>(line)}) {
+        SCOPED_TRACE(w->metaObject()->className());
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_GE(w->width(), w->sizeHint().width());
+        EXPECT_GE(w->height(), w->sizeHint().height());
+        /* wholly inside the tool bar */
+        const QRect in_bar(w->mapTo(tool_bar, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(tool_bar->rect().contains(in_bar)) << in_bar.x() << "," << in_bar.y() << " "
+                                                        << in_bar.width() << "x" << in_bar.height();
+    }
 }

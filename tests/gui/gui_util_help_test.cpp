@@ -5,12 +5,14 @@
 #include "gui_page_fixture.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QTextEdit>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -107,7 +109,54 @@ TEST_F(help, book_without_a_tool_opens_in_the_file_viewer)
     QTextEdit *te = shown->findChild<QTextEdit *>();
     ASSERT_NE(te, nullptr);
     EXPECT_EQ(te->toPlainText().toStdString(), "hello\n");
+    /* a text area of 30 rows and 70 columns */
+    ZTextEdit *area = dynamic_cast<ZTextEdit *>(te);
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->rows, 30);
+    EXPECT_EQ(area->columns, 70);
+    EXPECT_GE(te->width(), 70 * te->fontMetrics().horizontalAdvance("X"));
+    EXPECT_GE(te->height(), 30 * te->fontMetrics().lineSpacing());
     shown->close();
+}
+
+/* Without the viewer flag the help popup lists the groups of every help
+ * directory, the first one chosen with its books; choosing another group
+ * shows its books. */
+TEST_F(help, popup_lists_the_groups_and_the_books_of_the_chosen_group)
+{
+    file("index", "g First group\nb a.txt Alpha\nb b.txt Beta\ng Second group\nb c.txt Gamma\n");
+    ASSERT_EQ(gui__util_help_init(dir.c_str()), E_OK);
+    ASSERT_EQ(gui__util_online_help(0), E_OK);
+    settle();
+    QWidget *popup = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == "Online Help Popup")
+            popup = w;
+    ASSERT_NE(popup, nullptr);
+    const auto items = [&](const char *name) {
+        std::vector<std::string> v;
+        QListWidget *list = nullptr;
+        for (QListWidget *l : popup->findChildren<QListWidget *>())
+            if (l->objectName() == name)
+                list = l;
+        if (!list)
+            return std::vector<std::string>{"<no list>"};
+        for (int i = 0; i < list->count(); i++)
+            v.push_back(list->item(i)->text().toStdString() + (list->item(i)->isSelected() ? " *" : ""));
+        return v;
+    };
+    EXPECT_EQ(items("groups"), (std::vector<std::string>{"First group *", "Second group"}));
+    EXPECT_EQ(items("books"), (std::vector<std::string>{"Alpha", "Beta"}));
+    for (QListWidget *l : popup->findChildren<QListWidget *>())
+        if (l->objectName() == "groups") {
+            const QPoint at = l->visualItemRect(l->item(1)).center();
+            sendMouse(l->viewport(), QEvent::MouseButtonPress, at);
+            sendMouse(l->viewport(), QEvent::MouseButtonRelease, at);
+        }
+    settle();
+    EXPECT_EQ(items("books"), (std::vector<std::string>{"Gamma"}));
+    popup->close();
+    settle();
 }
 
 TEST_F(help, tool_gets_the_book_as_one_argument_in_the_books_folder)
@@ -124,6 +173,28 @@ TEST_F(help, tool_gets_the_book_as_one_argument_in_the_books_folder)
     }
     EXPECT_TRUE(made);
     EXPECT_FALSE(std::filesystem::exists(dir + "/pwned.rec"));
+}
+
+/* The tool runs in the book's folder, however long its path. */
+TEST_F(help, tool_runs_in_the_full_folder_of_the_book)
+{
+    const std::string deep = dir + "/" + std::string(60, 'a') + "/" + std::string(60, 'b');
+    std::filesystem::create_directories(deep);
+    const std::string tool = dir + "/where.sh";
+    std::ofstream(tool) << "#!/bin/sh\npwd > \"$1.cwd\"\n";
+    chmod(tool.c_str(), 0700);
+    file("index", "g G\nt rec " + tool + "\n");
+    ASSERT_EQ(gui__util_help_init(dir.c_str()), E_OK);
+    const std::string book = deep + "/x.rec";
+    ASSERT_EQ(gui__util_help_book_open(book.c_str(), "X"), E_OK);
+    std::string cwd;
+    for (int i = 0; i < 100 && cwd.empty(); i++) {
+        std::ifstream in(book + ".cwd");
+        std::getline(in, cwd);
+        if (cwd.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(cwd, deep);
 }
 
 TEST_F(help, viewer_opens_jox_pdf_through_the_desktop)

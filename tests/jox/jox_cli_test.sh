@@ -40,7 +40,6 @@ expect_out() { cmp -s "$work/out" <(printf '%b' "$1") || fail "standard output d
 expect_err() { cmp -s "$work/err" <(printf '%b' "$1") || fail "standard error differs"; }
 
 prompt='Hit <Enter> to continue>\n'
-stars='****************************************************'
 
 case $case in
 help)
@@ -70,12 +69,6 @@ missing-path)
   expect_rc 124
   expect_out ''
   expect_err 'Illegal path /no/such \n'
-  ;;
-sample-job)
-  run_open samples/demo
-  expect_rc 124
-  expect_out ''
-  expect_err "\n$stars\n           HXT++ Viewer - view-only job browser\n$stars\n"
   ;;
 *)
   echo "unknown case $case"

@@ -4,6 +4,7 @@
  * one, double clicks, "Go up", the filters, the refusals of "Entity
  * attributes", the listener's refills, the clock, and jobs opened from a
  * folder, a compressed job, tar and zip archives and files of no known kind. */
+#include "../gui/gui_modal_answer.h"
 #include "../gui/gui_test_app.h"
 #include "csn.h"
 #include "dml.h"
@@ -12,8 +13,12 @@
 #include "jox.h"
 #include "wox.h"
 
+#include <QAbstractButton>
 #include <QLabel>
+#include <QScrollBar>
+#include <QMessageBox>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -58,6 +63,19 @@ void settle()
     }
 }
 
+/* The log file, where commands are journalled. */
+std::string read_log()
+{
+    char link[64], path[LEN_PATH + 1] = "";
+    std::snprintf(link, sizeof(link), "/proc/self/fd/%d", gen__log_fd());
+    const ssize_t n = gen__log_fd() >= 0 ? ::readlink(link, path, sizeof(path) - 1) : -1;
+    if (n <= 0)
+        return "";
+    path[n] = '\0';
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 const jox_clipb_struc *win()
 {
     return jox__clipb_record(1);
@@ -87,6 +105,12 @@ protected:
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         work = tmpl;
         fs::create_directories(work + "/tmp");
+        /* a home of our own, fixed before anything reads the user directory
+         * (start-up would point it into the installation, which programs
+         * running side by side share) */
+        fs::create_directories(work + "/home");
+        setenv("KAVRO_HOME", (work + "/home").c_str(), 1);
+        gen__kavro_user_dir();
         setenv("JOX_EDIR", (std::string(JOX_SOURCE_DIR) + "/installation").c_str(), 1);
         setenv("JOX_TMP", (work + "/tmp").c_str(), 1);
         testApp();
@@ -142,6 +166,25 @@ TEST_F(Browser, a_start_without_a_job_shows_the_empty_jobs_list)
     EXPECT_EQ(t[t.size() - 3], ':');
 }
 
+/* The loop's timer keeps the clock: its first tick after the window is built
+ * writes the date and time, a second one within the minute leaves the field
+ * alone. (It must run before any other tick of this program.) */
+TEST_F(Browser, the_loop_timer_writes_the_clock_at_most_once_a_minute)
+{
+    const int pd = pd_main();
+    const gui_page_res_struc res[1] = {{"text", (intptr_t) "marker"}};
+    ASSERT_EQ(gui__page_set_values(pd, "time", 1, nullptr, res, 1), E_OK);
+    jox__main_timer();
+    const std::string t = label("time");
+    ASSERT_NE(t, "marker");
+    ASSERT_GE(t.size(), 7u);
+    EXPECT_EQ(t.substr(t.size() - 7, 2), "  ");
+    EXPECT_EQ(t[t.size() - 3], ':');
+    ASSERT_EQ(gui__page_set_values(pd, "time", 1, nullptr, res, 1), E_OK);
+    jox__main_timer();
+    EXPECT_EQ(label("time"), "marker");
+}
+
 TEST_F(Browser, a_job_folder_shows_its_contents_at_the_layout_cells)
 {
     open_demo();
@@ -184,7 +227,10 @@ TEST_F(Browser, a_job_folder_shows_its_contents_at_the_layout_cells)
     sendMouse(area, QEvent::MouseButtonPress, QPoint(x1 + 20, 36));
     sendMouse(area, QEvent::MouseButtonRelease, QPoint(x1 + 20, 36));
     settle();
-    EXPECT_NE(frame(), before) << "the selection frame appears beside the icon";
+    const std::vector<int> after = frame();
+    EXPECT_NE(after, before) << "the selection frame appears beside the icon";
+    EXPECT_NE(std::count(after.begin(), after.end(), gui__x_color_pixel(990000) & 0xffffff), 0)
+        << "framed in the selection colour";
     int count = 0;
     char **titles = nullptr;
     int *udata = nullptr;
@@ -214,6 +260,8 @@ TEST_F(Browser, go_up_and_double_click_move_between_lists)
     EXPECT_EQ(label("clipb_title"), "Job : demo, Steps List");
     EXPECT_EQ(win()->num_elem, 1);
     EXPECT_EQ(jox__clipb_descend(1, "symbols"), JOX_CLIPB_STATUS_NAV);
+    /* the opening was journalled as a command with its fields */
+    EXPECT_NE(read_log().find("open_entity,job=demo,type=step,name=pcb,iconic=no"), std::string::npos);
 }
 
 TEST_F(Browser, entity_attributes_need_a_selection_and_attributes)
@@ -256,6 +304,83 @@ TEST_F(Browser, filters_apply_per_list_and_reset_with_another_job)
     ASSERT_EQ(jox__db_close_job("other"), E_OK);
 }
 
+/* Applying the filter a list already has refills nothing: the title, which
+ * every refill writes, stays as it was marked. */
+TEST_F(Browser, the_same_filter_twice_refills_once)
+{
+    open_demo();
+    ASSERT_EQ(win()->type, CLIPB_TYPE_STEPS);
+    const int pd = pd_main();
+    const gui_page_res_struc res[1] = {{"text", (intptr_t) "marker"}};
+    ASSERT_EQ(jox__clipb_set_filter(1, "p*", "*", "*"), E_OK);
+    ASSERT_EQ(gui__page_set_values(pd, "clipb_title", 1, nullptr, res, 1), E_OK);
+    ASSERT_EQ(jox__clipb_set_filter(1, " p* ", "*", "*"), E_OK);
+    EXPECT_EQ(label("clipb_title"), "marker") << "same filter: no refill";
+    ASSERT_EQ(jox__clipb_set_filter(1, "*", "*", "*"), E_OK);
+    EXPECT_EQ(label("clipb_title"), "Job : demo, Steps List") << "a new filter refills";
+    close_all();
+}
+
+/* A list that cannot be filled leaves the window on its old list; a filter
+ * whose refill fails is taken back. */
+TEST_F(Browser, failed_refills_keep_the_old_list_and_filter)
+{
+    open_demo();
+    ASSERT_EQ(win()->type, CLIPB_TYPE_STEPS);
+    const int job = win()->ent;
+    const int no_job = 999999;
+    EXPECT_NE(jox__clipb_set(1, CLIPB_TYPE_SYMBOLS, no_job), E_OK);
+    EXPECT_EQ(win()->type, CLIPB_TYPE_STEPS);
+    EXPECT_EQ(win()->ent, job);
+    EXPECT_EQ(win()->last_job, job);
+    EXPECT_EQ(label("clipb_title"), "Job : demo, Steps List");
+    /* the window's job gone without a notice: the filter's refill fails */
+    jox_clipb_struc *w = const_cast<jox_clipb_struc *>(win());
+    w->ent = w->last_job = no_job;
+    EXPECT_NE(jox__clipb_set_filter(1, "q*", "*", "*"), E_OK);
+    EXPECT_STREQ(win()->wild[CLIPB_TYPE_STEPS], "*");
+    char shown[100] = "";
+    ASSERT_EQ(gui__page_get_text(pd_main(), "filter_name", shown, sizeof(shown)), E_OK);
+    EXPECT_STREQ(shown, "*");
+    w->ent = w->last_job = job;
+    close_all();
+}
+
+/* Entering a job from a scrolled jobs list and closing it again shows the
+ * jobs list at the row where it was left. */
+TEST_F(Browser, the_jobs_list_comes_back_at_its_old_row)
+{
+    static char names[40][8];
+    for (int i = 0; i < 40; i++) {
+        std::snprintf(names[i], sizeof(names[i]), "j%02d", i);
+        int id = NULL_DID;
+        ASSERT_EQ(dml__data_create(DML_ENT_TYPE_JOB, names[i], ROOT_ID, 0, &id), E_OK);
+    }
+    ASSERT_EQ(jox__clipb_set(1, CLIPB_TYPE_JOBS, NULL_DID), E_OK);
+    settle();
+    ASSERT_EQ(win()->num_elem, 40);
+    void *vs = nullptr;
+    ASSERT_EQ(gui__page_get_widget(pd_main(), "vs", nullptr, &vs), E_OK);
+    QScrollBar *bar = qobject_cast<QScrollBar *>(zWidget(vs));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_GE(bar->maximum(), 2) << "the list must be taller than the window";
+    bar->setValue(2);
+    settle();
+    int row = -1;
+    ASSERT_EQ(gui__pixb_get_start_row(win()->bid, &row), E_OK);
+    ASSERT_EQ(row, 2);
+    ASSERT_EQ(jox__clipb_open_elem(1, "j17"), E_OK);
+    ASSERT_EQ(win()->type, CLIPB_TYPE_JOB);
+    ASSERT_EQ(gui__pixb_get_start_row(win()->bid, &row), E_OK);
+    EXPECT_EQ(row, 0) << "the job's contents start at the top";
+    ASSERT_EQ(jox__db_close_job("j17"), E_OK);
+    settle();
+    EXPECT_EQ(win()->type, CLIPB_TYPE_JOBS);
+    ASSERT_EQ(gui__pixb_get_start_row(win()->bid, &row), E_OK);
+    EXPECT_EQ(row, 2);
+    close_all();
+}
+
 TEST_F(Browser, the_listener_refills_a_shown_steps_list_unless_the_flag_is_off)
 {
     open_demo();
@@ -290,6 +415,90 @@ TEST_F(Browser, the_clock_changes_at_most_once_a_minute)
     ASSERT_EQ(gui__page_set_values(pd, "time", 1, nullptr, res, 1), E_OK);
     ASSERT_EQ(jox__clipb_tick(), E_OK);
     EXPECT_EQ(label("time"), "marker");
+}
+
+/* The viewer windows titled so, closed again. */
+int close_windows(const char *title)
+{
+    int n = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == title) {
+            n++;
+            w->close();
+        }
+    settle();
+    return n;
+}
+
+std::string read_file(const std::string &path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+/* A user file goes to the desktop program only when the user says "Open" and
+ * the file cannot run itself; every other way ends in the "User File
+ * Viewer". The desktop program is replaced by a script that notes its
+ * arguments. */
+TEST_F(Browser, a_user_file_opens_in_a_desktop_program_only_when_confirmed)
+{
+    open_demo();
+    const std::string user = work + "/demo/user";
+    fs::create_directories(user);
+    const std::string calls = work + "/opener_calls";
+    const std::string opener = work + "/opener";
+    const auto write_opener = [&](int code) {
+        std::ofstream(opener) << "#!/bin/sh\necho \"$#:$1\" >> '" << calls << "'\nexit " << code << "\n";
+        chmod(opener.c_str(), 0700);
+    };
+    std::ofstream(user + "/notes.txt") << "plain notes\n";
+    std::ofstream(user + "/run.sh") << "#!/bin/sh\necho hi\n";
+    std::ofstream(user + "/tool") << "binary";
+    chmod((user + "/tool").c_str(), 0755);
+    std::ofstream(user + "/viewer.desktop") << "[Desktop Entry]\nExec=x\n";
+    jox__clipb_set_desktop_program(opener.c_str());
+    ASSERT_EQ(jox__clipb_go_up(1), E_OK);
+    ASSERT_EQ(jox__clipb_descend(1, "user"), E_OK);
+    EXPECT_EQ(win()->num_elem, 4);
+    struct {
+        const char *id, *file;
+        const char *answer; /* button clicked, null: no question may come */
+        int code;           /* the opener's exit code */
+        bool opener_called, viewer;
+    } cases[] = {
+        {"confirmed", "notes.txt", "Open", 0, true, false},
+        {"no program took it", "notes.txt", "Open", 3, true, true},
+        {"declined", "notes.txt", "View", 0, false, true},
+        {"script", "run.sh", nullptr, 0, false, true},
+        {"executable", "tool", nullptr, 0, false, true},
+        {"desktop entry", "viewer.desktop", nullptr, 0, false, true},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        fs::remove(calls);
+        write_opener(c.code);
+        bool asked = false;
+        const std::string answer = c.answer ? c.answer : "View";
+        onModal(
+            [&asked, answer](QWidget *w) {
+                QMessageBox *box = qobject_cast<QMessageBox *>(w);
+                if (!box)
+                    return;
+                asked = true;
+                for (QAbstractButton *b : box->buttons())
+                    if (b->text() == QString::fromStdString(answer))
+                        b->click();
+            },
+            c.answer ? 500 : 20);
+        ASSERT_EQ(jox__clipb_open_elem(1, c.file), E_OK);
+        settle();
+        EXPECT_EQ(asked, c.answer != nullptr);
+        const std::string path = user + "/" + c.file;
+        EXPECT_EQ(read_file(calls), c.opener_called ? "1:" + path + "\n" : "");
+        EXPECT_EQ(close_windows("User File Viewer"), c.viewer ? 1 : 0);
+    }
+    jox__clipb_set_desktop_program(nullptr);
+    close_all();
 }
 
 /* ---- opening jobs from files ---- */
@@ -364,6 +573,66 @@ TEST_F(Browser, files_that_are_no_job_fail_and_leave_no_folder)
     std::string p = work + "/bad.tar";
     EXPECT_NE(jox__db_open_path(p.data()), E_OK);
     EXPECT_EQ(folders(), before);
+}
+
+/* A compressed HXT++(X) file becomes the job named after the file given,
+ * made a legal name before it enters the job list. */
+TEST_F(Browser, a_compressed_xml_file_becomes_the_job_of_its_legal_name)
+{
+    const std::string xml = std::string(JOX_SOURCE_DIR) + "/tests/data/iol/hxtx/board.xml";
+    ASSERT_EQ(sh("gzip -c '" + xml + "' > '" + work + "/odd name.xml.gz'"), 0);
+    std::string p = work + "/odd name.xml.gz";
+    ASSERT_EQ(jox__db_open_path(p.data()), E_OK);
+    int id = NULL_DID;
+    EXPECT_EQ(jox__db_get_job_id("odd-name", &id), E_OK);
+    EXPECT_NE(id, NULL_DID);
+    char dir[LEN_PATH + 1] = "";
+    EXPECT_EQ(csn__fwutil_job_path("odd-name", dir), E_OK);
+    EXPECT_NE(std::string(dir).find("tmp_view_job"), std::string::npos) << dir;
+    close_all();
+}
+
+/* The job pages' listener is on again after a job read that failed as after
+ * one that worked: a change then asks for a new Windows menu. */
+TEST_F(Browser, the_pages_listener_is_on_again_after_every_read)
+{
+    const std::string bad = std::string(JOX_SOURCE_DIR) + "/tests/data/iol/malformed/newer";
+    ASSERT_EQ(sh("cp -r '" + bad + "' '" + work + "/newer'"), 0);
+    int serial = 0;
+    wox_page_menu_item_struc *menu = nullptr;
+    for (const char *job : {"newer", "demo"}) {
+        SCOPED_TRACE(job);
+        std::string p = work + "/" + job;
+        const int status = jox__db_open_path(p.data());
+        EXPECT_EQ(status == E_OK, std::string(job) == "demo");
+        settle();
+        ASSERT_EQ(wox__page_win_menu_get(&serial, &menu), E_OK);
+        ASSERT_EQ(wox__page_win_menu_get(&serial, &menu), E_OK);
+        ASSERT_EQ(menu, nullptr) << "nothing changed since the last menu";
+        /* an empty job with its attribute table, as the Windows menu wants */
+        ASSERT_EQ(jox__db_create_xml_job("listened", (work + "/listened").c_str()), E_OK);
+        ASSERT_EQ(wox__page_win_menu_get(&serial, &menu), E_OK);
+        EXPECT_NE(menu, nullptr) << "the listener marked the menu for rebuilding";
+        ASSERT_EQ(jox__db_close_job("listened"), E_OK);
+    }
+    close_all();
+}
+
+/* A BOM template opens nothing; a job's user list never makes the folder. */
+TEST_F(Browser, templates_open_nothing_and_the_user_list_makes_no_folder)
+{
+    open_demo();
+    fs::remove_all(work + "/demo/user");
+    ASSERT_EQ(jox__clipb_go_up(1), E_OK);
+    ASSERT_EQ(jox__clipb_descend(1, "user"), E_OK);
+    EXPECT_EQ(win()->num_elem, 0);
+    EXPECT_FALSE(fs::exists(work + "/demo/user"));
+    ASSERT_EQ(jox__clipb_go_up(1), E_OK);
+    ASSERT_EQ(jox__clipb_descend(1, "bom templates"), E_OK);
+    ASSERT_EQ(win()->type, CLIPB_TYPE_BOM_TEMPLATES);
+    EXPECT_EQ(jox__clipb_open_elem(1, "any"), E_OK);
+    EXPECT_EQ(win()->type, CLIPB_TYPE_BOM_TEMPLATES);
+    close_all();
 }
 
 TEST_F(Browser, a_second_path_closes_the_first_job)

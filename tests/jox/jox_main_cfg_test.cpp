@@ -11,16 +11,16 @@
 
 namespace fs = std::filesystem;
 
-static void run_viewer(const std::string &edir, const std::string &tmp)
+static void run_viewer(const std::string &edir, const std::string &tmp, const std::string &jobs)
 {
     setenv("JOX_EDIR", edir.c_str(), 1);
     setenv("JOX_TMP", tmp.c_str(), 1);
     setenv("CORSANE_DEBUG", "gen_cfg", 1);
     unsetenv("JOX_LANG");
     unsetenv("KAVRO_HOME");
-    if (chdir(JOX_SOURCE_DIR) != 0 || !std::freopen((tmp + "/stdout").c_str(), "w", stdout))
+    if (chdir(jobs.c_str()) != 0 || !std::freopen((tmp + "/stdout").c_str(), "w", stdout))
         std::exit(3);
-    char a0[] = "jox", a1[] = "samples/demo";
+    char a0[] = "jox", a1[] = "demo";
     char *av[] = {a0, a1, nullptr};
     /* without a display the event loop returns at once */
     gui__x_set_no_display(1);
@@ -35,7 +35,10 @@ TEST(jox_main_cfg, unregistered_name_in_jox_config_is_reported)
     fs::create_directories(edir + "/.corsane");
     fs::create_directories(tmp);
     write_file(edir + "/.corsane/jox_config", "scr_history=5\nedt_home_limits=2\n");
-    EXPECT_EXIT(run_viewer(edir, tmp), testing::ExitedWithCode(0), "");
+    /* a copy of the sample job: reading a job writes into it */
+    fs::create_directories(d / "jobs");
+    fs::copy(std::string(JOX_SOURCE_DIR) + "/samples/demo", d / "jobs/demo", fs::copy_options::recursive);
+    EXPECT_EXIT(run_viewer(edir, tmp, d / "jobs"), testing::ExitedWithCode(0), "");
     /* the warning goes to the log and, echoed, to the standard output */
     std::string log = read_file(tmp + "/stdout");
     for (auto &e : fs::directory_iterator(tmp))

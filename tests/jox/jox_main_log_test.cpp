@@ -6,17 +6,18 @@
 #include "../gen/gen_test_util.h"
 
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <regex>
 #include <sys/stat.h>
 
-static void run_viewer(const std::string &tmp)
+static void run_viewer(const std::string &tmp, const std::string &jobs)
 {
     setenv("JOX_EDIR", (std::string(JOX_SOURCE_DIR) + "/installation").c_str(), 1);
     setenv("JOX_TMP", tmp.c_str(), 1);
     unsetenv("JOX_LANG");
-    if (chdir(JOX_SOURCE_DIR) != 0)
+    if (chdir(jobs.c_str()) != 0)
         std::exit(3);
-    char a0[] = "jox", a1[] = "samples/demo";
+    char a0[] = "jox", a1[] = "demo";
     char *av[] = {a0, a1, nullptr};
     /* without a display the event loop returns at once */
     gui__x_set_no_display(1);
@@ -26,7 +27,11 @@ static void run_viewer(const std::string &tmp)
 TEST(jox_main_log, log_in_the_temporary_folder)
 {
     test_dir d;
-    EXPECT_EXIT(run_viewer(d.path), testing::ExitedWithCode(0), "");
+    /* a copy of the sample job: reading a job writes into it */
+    test_dir jobs;
+    std::filesystem::copy(std::string(JOX_SOURCE_DIR) + "/samples/demo", jobs / "demo",
+                          std::filesystem::copy_options::recursive);
+    EXPECT_EXIT(run_viewer(d.path, jobs.path), testing::ExitedWithCode(0), "");
     char host[LEN_PATH + 1];
     ASSERT_EQ(gen__unix_hostname(host, sizeof(host)), E_OK);
     gen__kavro_name_correct(host, '-');

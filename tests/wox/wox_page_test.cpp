@@ -391,3 +391,39 @@ TEST_F(pages, all_jobs_menu_lists_the_last_job_first)
 }
 
 } // namespace
+
+/* Forms and flows: the library job's go to the full system's runners (stubs
+ * here), other jobs' to the commands "show_form" and "show_flow", which this
+ * system does not carry, so their lookup's status comes back. */
+TEST_F(pages, forms_and_flows_go_to_the_runners_or_the_missing_commands)
+{
+    int cnum = -1;
+    const int missing = gen__line_find("show_form", GEN_LINE_GROUP_NULL, &cnum);
+    ASSERT_NE(missing, E_OK);
+    struct {
+        const char *id;
+        int job;
+        const char *job_name;
+        int kind;
+        int status;
+        const char *printed;
+    } cases[] = {
+        {"form of a job", J1, nullptr, 2, missing, "***** STUB ***** csn__formutil_init_params *****\n"},
+        {"flow of a job", J1, nullptr, 3, missing, ""},
+        {"form of the library", NULL_DID, "corsanelib", 2, E_OK,
+         "***** STUB ***** csn__formutil_init_params *****\n***** STUB ***** csn__form_build_run *****\n"},
+        {"flow of the library", NULL_DID, "corsanelib", 3, E_OK, "***** STUB ***** csn__flow_build_run *****\n"},
+        {"flow of a named job", NULL_DID, "j1", 3, missing, ""},
+        {"no job name", NULL_DID, nullptr, 2, WOX_PAGE_STATUS_ARG, ""},
+        {"kind 4", J1, nullptr, 4, WOX_PAGE_STATUS_ARG, ""},
+        {"unknown kind", J1, nullptr, 7, WOX_PAGE_STATUS_ARG, ""},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        ::testing::internal::CaptureStdout();
+        const int status = wox__page_show_fw(c.job, c.job_name, c.kind, "f1");
+        const std::string printed = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(printed, c.printed);
+    }
+}
