@@ -509,25 +509,30 @@ int clip_one(const mat_shape_struc *shape, int i, mat_cont_struc *clipper, char 
     rec.relation = MAT_CLIP_INSIDE;
     rec.shape = *shape;
     if (test_whole && shape->type != MAT_SHAPE_POINT) {
+        /* The record owns what it holds: a contour is copied, and a polygon's
+         * points become a polygon of its own, which the distance routines
+         * and the contour engine take. */
+        mat_shape_struc probe = *shape;
+        if (shape->type == MAT_SHAPE_POLY) {
+            probe.type = MAT_SHAPE_CONT;
+            GEN_RAISE(points_poly(shape, &probe.s.cont));
+        }
         int hit = 0;
-        GEN_RAISE(touches(shape, clipper, &hit));
-        if (hit) {
-            /* The record owns what it holds: a contour is copied, and a
-             * polygon's points become a polygon of its own, which the
-             * contour engine can cut. */
-            if (shape->type == MAT_SHAPE_CONT) {
-                GEN_RAISE(mat__cont_dup(shape->s.cont, &rec.shape.s.cont, __FILE__, __LINE__));
-            } else if (shape->type == MAT_SHAPE_POLY) {
-                GEN_RAISE(points_poly(shape, &rec.shape.s.cont));
-                rec.shape.type = MAT_SHAPE_CONT;
-            }
+        int st = touches(&probe, clipper, &hit);
+        if (st == E_OK && hit && shape->type == MAT_SHAPE_CONT)
+            st = mat__cont_dup(shape->s.cont, &probe.s.cont, __FILE__, __LINE__);
+        if (st == E_OK && hit) {
+            rec.shape = probe;
             rec.relation = MAT_CLIP_CUT;
-            int st = mat__clip_darray_add(arr, &rec, CLIP_STEP);
+            st = mat__clip_darray_add(arr, &rec, CLIP_STEP);
             if (st != E_OK && rec.shape.type == MAT_SHAPE_CONT)
                 mat__cont_free(rec.shape.s.cont);
             GEN_RAISE(st);
             return E_OK;
         }
+        if (shape->type == MAT_SHAPE_POLY)
+            mat__cont_free(probe.s.cont);
+        GEN_RAISE(st);
     }
     switch (shape->type) {
     case MAT_SHAPE_POINT: GEN_RAISE(clip_point(clipper, -1, &rec, mode, arr)); break;
