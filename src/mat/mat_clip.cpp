@@ -21,6 +21,7 @@
 #define CLIP_MID_NEAR 10      /* a chord middle this close to the centre: halve the sweep */
 #define CLIP_IP_ROOM 10       /* first room of the crossing sets */
 #define CLIP_POINTS_ROOM 100  /* first room of the cut-point lists */
+#define CLIP_INDEX_MIN 64     /* clippers of more edges get a bucket index */
 
 namespace
 {
@@ -61,11 +62,20 @@ int32_t half(int32_t a, int32_t b)
     return (int32_t)(((int64_t)a + b) / 2);
 }
 
-/* 1 inside (the boundary too), 2 outside. */
-int point_relation(const mat_cont_struc *clipper, const mat_point_struc &p, int *rel_p)
+gen_ind_list_struc g_query_list = {}; /* scratch of the indexed inclusion test */
+
+/* 1 inside (the boundary too), 2 outside; through the clipper's index when
+ * there is one. */
+int point_relation(const mat_cont_struc *clipper, int ind, const mat_point_struc &p, int *rel_p)
 {
     int in = 0;
-    GEN_RAISE(mat__query_point_in_cont(clipper, &p, &in));
+    if (ind >= 0) {
+        if (g_query_list.magic != IND_LIST_MAGIC)
+            GEN_RAISE(gen__sort_ind_list_init(&g_query_list, 100, 100));
+        GEN_RAISE(mat__query_point_in_cont_ind(clipper, &p, ind, &g_query_list, &in));
+    } else {
+        GEN_RAISE(mat__query_point_in_cont(clipper, &p, &in));
+    }
     *rel_p = in ? MAT_CLIP_INSIDE : MAT_CLIP_OUTSIDE;
     return E_OK;
 }
@@ -112,7 +122,7 @@ int cut_seg(const mat_seg_struc *seg, const mat_cont_struc *clipper, int ind, in
         mat_clip_struc r;
         std::memset(&r, 0, sizeof r);
         r.parent = parent;
-        GEN_RAISE(point_relation(clipper, {half(a.x, b.x), half(a.y, b.y)}, &r.relation));
+        GEN_RAISE(point_relation(clipper, ind, {half(a.x, b.x), half(a.y, b.y)}, &r.relation));
         r.shape.type = MAT_SHAPE_SEG;
         r.shape.s.seg = {a, b};
         GEN_RAISE(mat__clip_darray_add(segs_p, &r, CLIP_STEP));
@@ -175,7 +185,7 @@ int cut_curve(const mat_curve_struc *curve, const mat_cont_struc *clipper, int i
         else if (points->num == 2 && (inout == MAT_INT_INOUT_IN || inout == MAT_INT_INOUT_OUT))
             rel = inout;
         else
-            GEN_RAISE(point_relation(clipper, curve_middle(r.shape.s.curve), &rel));
+            GEN_RAISE(point_relation(clipper, ind, curve_middle(r.shape.s.curve), &rel));
         r.relation = rel;
         GEN_RAISE(mat__clip_darray_add(curves_p, &r, CLIP_STEP));
     }
@@ -314,13 +324,12 @@ void first_vertex(const mat_cont_struc *cont, mat_point_struc *pt, int *found_p)
 
 int clip_point(const mat_cont_struc *clipper, int ind, mat_clip_struc *p, int mode, mat_clip_darray_struc *s_arr)
 {
-    (void)ind;
     (void)mode;
     GEN_ASSERT(C_LEGAL_CONT(clipper), MAT_CLIP_STATUS_INNER);
     GEN_ASSERT(DARRAY_LEGAL(s_arr), MAT_CLIP_STATUS_INNER);
     GEN_ASSERT(L_PTR(p), MAT_CLIP_STATUS_INNER);
     GEN_ASSERT(p->shape.type == MAT_SHAPE_POINT, MAT_CLIP_STATUS_INNER);
-    GEN_RAISE(point_relation(clipper, p->shape.s.point, &p->relation));
+    GEN_RAISE(point_relation(clipper, ind, p->shape.s.point, &p->relation));
     GEN_RAISE(mat__clip_darray_add(s_arr, p, CLIP_STEP));
     return E_OK;
 }
@@ -329,7 +338,6 @@ int clip_point(const mat_cont_struc *clipper, int ind, mat_clip_struc *p, int mo
  * exact cutting when they meet the clipper. */
 int clip_pad(const mat_cont_struc *clipper, int ind, mat_clip_struc *p, int mode, mat_clip_darray_struc *s_arr)
 {
-    (void)ind;
     GEN_ASSERT(C_LEGAL_CONT(clipper), MAT_CLIP_STATUS_INNER);
     GEN_ASSERT(DARRAY_LEGAL(s_arr), MAT_CLIP_STATUS_INNER);
     GEN_ASSERT(L_PTR(p), MAT_CLIP_STATUS_INNER);
@@ -349,7 +357,7 @@ int clip_pad(const mat_cont_struc *clipper, int ind, mat_clip_struc *p, int mode
             c = p->shape.s.square.pc;
         else
             c = {p->shape.s.rect.pll.x + p->shape.s.rect.w / 2, p->shape.s.rect.pll.y + p->shape.s.rect.h / 2};
-        GEN_RAISE(point_relation(clipper, c, &p->relation));
+        GEN_RAISE(point_relation(clipper, ind, c, &p->relation));
     }
     GEN_RAISE(mat__clip_darray_add(s_arr, p, CLIP_STEP));
     return E_OK;
@@ -358,7 +366,7 @@ int clip_pad(const mat_cont_struc *clipper, int ind, mat_clip_struc *p, int mode
 /* A contour shape whose contour the record already owns: to the exact cutting
  * when it meets the clipper, else by its first vertex. The record is appended
  * in every case, so that its contour stays owned by the array. */
-int clip_owned_cont(const mat_cont_struc *clipper, mat_clip_struc *p, mat_clip_darray_struc *s_arr)
+int clip_owned_cont(const mat_cont_struc *clipper, int ind, mat_clip_struc *p, mat_clip_darray_struc *s_arr)
 {
     mat_point_struc v;
     int found = 0;
@@ -370,7 +378,7 @@ int clip_owned_cont(const mat_cont_struc *clipper, mat_clip_struc *p, mat_clip_d
     if (st == E_OK && hit)
         p->relation = MAT_CLIP_CUT;
     else if (st == E_OK && found)
-        st = point_relation(clipper, v, &p->relation);
+        st = point_relation(clipper, ind, v, &p->relation);
     int st_add = mat__clip_darray_add(s_arr, p, CLIP_STEP);
     if (st_add != E_OK)
         mat__cont_free(p->shape.s.cont);
@@ -381,7 +389,6 @@ int clip_owned_cont(const mat_cont_struc *clipper, mat_clip_struc *p, mat_clip_d
 
 int clip_cont(const mat_cont_struc *clipper, int ind, mat_clip_struc *p, int mode, mat_clip_darray_struc *s_arr)
 {
-    (void)ind;
     (void)mode;
     GEN_ASSERT(C_LEGAL_CONT(clipper), MAT_CLIP_STATUS_INNER);
     GEN_ASSERT(DARRAY_LEGAL(s_arr), MAT_CLIP_STATUS_INNER);
@@ -391,7 +398,7 @@ int clip_cont(const mat_cont_struc *clipper, int ind, mat_clip_struc *p, int mod
     mat_cont_struc *copy = NULL;
     GEN_RAISE(mat__cont_dup(p->shape.s.cont, &copy, __FILE__, __LINE__));
     p->shape.s.cont = copy;
-    GEN_RAISE(clip_owned_cont(clipper, p, s_arr));
+    GEN_RAISE(clip_owned_cont(clipper, ind, p, s_arr));
     return E_OK;
 }
 
@@ -405,7 +412,6 @@ int points_poly(const mat_shape_struc *shape, mat_poly_struc **poly_p)
 
 int clip_poly(const mat_cont_struc *clipper, int ind, mat_clip_struc *p, int mode, mat_clip_darray_struc *s_arr)
 {
-    (void)ind;
     (void)mode;
     GEN_ASSERT(C_LEGAL_CONT(clipper), MAT_CLIP_STATUS_INNER);
     GEN_ASSERT(DARRAY_LEGAL(s_arr), MAT_CLIP_STATUS_INNER);
@@ -423,7 +429,7 @@ int clip_poly(const mat_cont_struc *clipper, int ind, mat_clip_struc *p, int mod
     }
     p->shape.type = MAT_SHAPE_CONT;
     p->shape.s.cont = small;
-    GEN_RAISE(clip_owned_cont(clipper, p, s_arr));
+    GEN_RAISE(clip_owned_cont(clipper, ind, p, s_arr));
     return E_OK;
 }
 
@@ -499,8 +505,46 @@ int final_cut(mat_cont_struc *clipper, int mode, mat_clip_darray_struc *arr)
     return E_OK;
 }
 
+/* A bucket index of the clipper's edges when it has many (-1 otherwise), each
+ * entered as (polygon position) * nrec + (edge position), so that the crossing
+ * search visits only the edges near a cut edge. */
+int clipper_index(const mat_cont_struc *clipper, int *ind_p)
+{
+    *ind_p = -1;
+    int nholes = 0, nisls = 0, nedges = 0;
+    GEN_RAISE(mat__cont_counts(clipper, &nholes, &nisls, &nedges));
+    if (nedges <= CLIP_INDEX_MIN)
+        return E_OK;
+    int id = -1;
+    GEN_RAISE(gen__2d_create(NULL, 0, NULL, &id));
+    int st = E_OK, pos = 0;
+    const int nrec = C_HDR_NREC(clipper);
+    for (int i = MAT_CONT_CONT_HDR_NUM; i < nrec && st == E_OK;) {
+        if (C_TYPE(&clipper[i]) != MAT_CONT_TYPE_POLY) {
+            i++;
+            continue;
+        }
+        for (int e = 0; e < C_POLY_NEDGE(&clipper[i]) && st == E_OK; e++) {
+            mat_limits_struc l;
+            st = mat__trans_edge_limits(&clipper[i + MAT_CONT_POLY_HDR_NUM + e], &l);
+            if (st == E_OK)
+                st = gen__2d_add(id, l.x_min >> 16, l.y_min >> 16, l.x_max >> 16, l.y_max >> 16, pos * nrec + e);
+        }
+        i += C_POLY_NEDGE(&clipper[i]) + MAT_CONT_POLY_HDR_NUM;
+        pos++;
+    }
+    if (st == E_OK)
+        st = gen__2d_sort(id, 1);
+    if (st != E_OK) {
+        gen__2d_free(id);
+        GEN_RAISE(st);
+    }
+    *ind_p = id;
+    return E_OK;
+}
+
 /* One input shape into the array. */
-int clip_one(const mat_shape_struc *shape, int i, mat_cont_struc *clipper, char test_whole, int mode,
+int clip_one(const mat_shape_struc *shape, int i, mat_cont_struc *clipper, int ind, char test_whole, int mode,
              mat_clip_darray_struc *arr)
 {
     mat_clip_struc rec;
@@ -535,16 +579,16 @@ int clip_one(const mat_shape_struc *shape, int i, mat_cont_struc *clipper, char 
         GEN_RAISE(st);
     }
     switch (shape->type) {
-    case MAT_SHAPE_POINT: GEN_RAISE(clip_point(clipper, -1, &rec, mode, arr)); break;
+    case MAT_SHAPE_POINT: GEN_RAISE(clip_point(clipper, ind, &rec, mode, arr)); break;
     case MAT_SHAPE_SEG:
     case MAT_SHAPE_CURVE:
     case MAT_SHAPE_LINE:
-    case MAT_SHAPE_ARC: GEN_RAISE(clip_pieces(clipper, -1, &rec, mode, arr)); break;
+    case MAT_SHAPE_ARC: GEN_RAISE(clip_pieces(clipper, ind, &rec, mode, arr)); break;
     case MAT_SHAPE_CIRCLE:
     case MAT_SHAPE_SQUARE:
-    case MAT_SHAPE_RECT: GEN_RAISE(clip_pad(clipper, -1, &rec, mode, arr)); break;
-    case MAT_SHAPE_POLY: GEN_RAISE(clip_poly(clipper, -1, &rec, mode, arr)); break;
-    case MAT_SHAPE_CONT: GEN_RAISE(clip_cont(clipper, -1, &rec, mode, arr)); break;
+    case MAT_SHAPE_RECT: GEN_RAISE(clip_pad(clipper, ind, &rec, mode, arr)); break;
+    case MAT_SHAPE_POLY: GEN_RAISE(clip_poly(clipper, ind, &rec, mode, arr)); break;
+    case MAT_SHAPE_CONT: GEN_RAISE(clip_cont(clipper, ind, &rec, mode, arr)); break;
     default:
         gen__log_report("INTERNAL", "(BAD_SHAPE_TYPE ==1) at %s %d\n", __FILE__, __LINE__);
         gen__err_sound();
@@ -754,13 +798,20 @@ int mat__clip_shapes(const mat_shape_struc *shapes, int num_shapes, const mat_sh
     mat__cont_free(clip_poly);
     GEN_RAISE(st);
     mat_clip_darray_struc arr = {};
-    st = mat__clip_darray_init(&arr, 2 * num_shapes + 100);
+    int ind = -1;
+    st = clipper_index(clipper, &ind);
+    if (st == E_OK)
+        st = mat__clip_darray_init(&arr, 2 * num_shapes + 100);
     if (st != E_OK) {
+        if (ind >= 0)
+            gen__2d_free(ind);
         mat__cont_free(clipper);
         GEN_RAISE(st);
     }
     for (int i = 0; i < num_shapes && st == E_OK; i++)
-        st = clip_one(&shapes[i], i, clipper, test_whole, mode, &arr);
+        st = clip_one(&shapes[i], i, clipper, ind, test_whole, mode, &arr);
+    if (ind >= 0)
+        gen__2d_free(ind);
     if (st == E_OK)
         st = final_cut(clipper, mode, &arr);
     mat__cont_free(clipper);

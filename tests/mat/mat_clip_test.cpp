@@ -651,3 +651,73 @@ TEST(MatClipProperties, RandomPadsSurfacesAndSegmentsAgainstAClipperWithHoles)
 }
 
 } // namespace
+
+namespace {
+
+/* A clipper of many edges is searched through a bucket index: the pieces and
+ * sides must be those of the plain edge-by-edge search. */
+TEST(MatClipProperties, ManyEdgedClipperGivesThePlainSearchResults)
+{
+    std::vector<mat_point_struc> ring;
+    for (int i = 0; i < 600; i++) {
+        double a = -2 * M_PI * i / 600, r = 4000 + 600 * std::sin(13 * a) + (i % 2 ? 40 : 0);
+        ring.push_back({5000 + (int)(r * std::cos(a)), 5000 + (int)(r * std::sin(a))});
+    }
+    mat_poly_struc *poly = NULL;
+    ASSERT_EQ(mat__cont_points_to_poly(ring.data(), (int)ring.size(), 0, &poly), E_OK);
+    mat_cont_struc *wavy = NULL, *hole = NULL, *cont = NULL;
+    ASSERT_EQ(mat__clip_poly_to_cont(poly, &wavy), E_OK);
+    mat__poly_free(poly);
+    mat_shape_struc h = circle(5500, 4800, 900);
+    ASSERT_EQ(mat__cont_shape_to_cont(&h, &hole), E_OK);
+    ASSERT_EQ(mat__cop_cont_diff(wavy, hole, &cont, NULL), E_OK);
+    mat__cont_free(wavy);
+    mat__cont_free(hole);
+    mat_shape_struc clipper;
+    std::memset(&clipper, 0, sizeof clipper);
+    clipper.type = MAT_SHAPE_CONT;
+    clipper.s.cont = cont;
+
+    std::mt19937 rng(46);
+    auto uni = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::vector<mat_shape_struc> shapes;
+    for (int i = 0; i < 300; i++)
+        shapes.push_back(point(uni(0, S), uni(0, S)));
+    for (int i = 0; i < 100; i++) {
+        int x = uni(0, S), y = uni(0, S);
+        shapes.push_back(segment(x, y, x + uni(-5000, 5000), y + uni(-5000, 5000)));
+    }
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        clip_result r;
+        clip(shapes, clipper, mode, &r);
+        ASSERT_EQ(r.status, E_OK);
+        int k = 0;
+        for (int i = 0; i < (int)shapes.size(); i++) {
+            SCOPED_TRACE(i);
+            if (shapes[(size_t)i].type == MAT_SHAPE_POINT) {
+                int in = 0;
+                ASSERT_EQ(mat__query_point_in_cont(cont, &shapes[(size_t)i].s.point, &in), E_OK);
+                ASSERT_LT(k, r.num);
+                EXPECT_EQ(r.rec[k].parent, i);
+                EXPECT_EQ(r.rec[k++].relation, in ? MAT_CLIP_INSIDE : MAT_CLIP_OUTSIDE);
+                continue;
+            }
+            mat_seg_struc *plain = NULL;
+            int n = 0;
+            ASSERT_EQ(mat__clip_seg(&shapes[(size_t)i].s.seg, cont, mode, -1, &plain, &n), E_OK);
+            for (int j = 0; j < n; j++, k++) {
+                ASSERT_LT(k, r.num);
+                EXPECT_EQ(r.rec[k].parent, i);
+                EXPECT_TRUE(PT_EQ_INT(r.rec[k].shape.s.seg.ps, plain[j].ps));
+                EXPECT_TRUE(PT_EQ_INT(r.rec[k].shape.s.seg.pe, plain[j].pe));
+            }
+            if (plain != NULL)
+                GEN_FREE(plain);
+        }
+        EXPECT_EQ(k, r.num);
+    }
+    mat__cont_free(cont);
+}
+
+} // namespace
