@@ -322,12 +322,19 @@ void first_vertex(const mat_cont_struc *cont, mat_point_struc *pt, int *found_p)
     }
 }
 
-int clip_point(const mat_cont_struc *clipper, int ind, mat_clip_struc *p, int mode, mat_clip_darray_struc *s_arr)
+/* The checks every per-type clipper makes of its arguments. */
+int clip_args(const mat_cont_struc *clipper, const mat_clip_struc *p, const mat_clip_darray_struc *s_arr)
 {
-    (void)mode;
     GEN_ASSERT(C_LEGAL_CONT(clipper), MAT_CLIP_STATUS_INNER);
     GEN_ASSERT(DARRAY_LEGAL(s_arr), MAT_CLIP_STATUS_INNER);
     GEN_ASSERT(L_PTR(p), MAT_CLIP_STATUS_INNER);
+    return E_OK;
+}
+
+int clip_point(const mat_cont_struc *clipper, int ind, mat_clip_struc *p, int mode, mat_clip_darray_struc *s_arr)
+{
+    (void)mode;
+    GEN_RAISE(clip_args(clipper, p, s_arr));
     GEN_ASSERT(p->shape.type == MAT_SHAPE_POINT, MAT_CLIP_STATUS_INNER);
     GEN_RAISE(point_relation(clipper, ind, p->shape.s.point, &p->relation));
     GEN_RAISE(mat__clip_darray_add(s_arr, p, CLIP_STEP));
@@ -338,9 +345,7 @@ int clip_point(const mat_cont_struc *clipper, int ind, mat_clip_struc *p, int mo
  * exact cutting when they meet the clipper. */
 int clip_pad(const mat_cont_struc *clipper, int ind, mat_clip_struc *p, int mode, mat_clip_darray_struc *s_arr)
 {
-    GEN_ASSERT(C_LEGAL_CONT(clipper), MAT_CLIP_STATUS_INNER);
-    GEN_ASSERT(DARRAY_LEGAL(s_arr), MAT_CLIP_STATUS_INNER);
-    GEN_ASSERT(L_PTR(p), MAT_CLIP_STATUS_INNER);
+    GEN_RAISE(clip_args(clipper, p, s_arr));
     GEN_ASSERT(p->shape.type == MAT_SHAPE_CIRCLE || p->shape.type == MAT_SHAPE_SQUARE ||
                    p->shape.type == MAT_SHAPE_RECT,
                MAT_CLIP_STATUS_INNER);
@@ -390,9 +395,7 @@ int clip_owned_cont(const mat_cont_struc *clipper, int ind, mat_clip_struc *p, m
 int clip_cont(const mat_cont_struc *clipper, int ind, mat_clip_struc *p, int mode, mat_clip_darray_struc *s_arr)
 {
     (void)mode;
-    GEN_ASSERT(C_LEGAL_CONT(clipper), MAT_CLIP_STATUS_INNER);
-    GEN_ASSERT(DARRAY_LEGAL(s_arr), MAT_CLIP_STATUS_INNER);
-    GEN_ASSERT(L_PTR(p), MAT_CLIP_STATUS_INNER);
+    GEN_RAISE(clip_args(clipper, p, s_arr));
     GEN_ASSERT(p->shape.type == MAT_SHAPE_CONT, MAT_CLIP_STATUS_INNER);
     GEN_ASSERT(L_PTR(p->shape.s.cont) && C_LEGAL_CP(p->shape.s.cont), MAT_CLIP_STATUS_INNER);
     mat_cont_struc *copy = NULL;
@@ -413,9 +416,7 @@ int points_poly(const mat_shape_struc *shape, mat_poly_struc **poly_p)
 int clip_poly(const mat_cont_struc *clipper, int ind, mat_clip_struc *p, int mode, mat_clip_darray_struc *s_arr)
 {
     (void)mode;
-    GEN_ASSERT(C_LEGAL_CONT(clipper), MAT_CLIP_STATUS_INNER);
-    GEN_ASSERT(DARRAY_LEGAL(s_arr), MAT_CLIP_STATUS_INNER);
-    GEN_ASSERT(L_PTR(p), MAT_CLIP_STATUS_INNER);
+    GEN_RAISE(clip_args(clipper, p, s_arr));
     GEN_ASSERT(p->shape.type == MAT_SHAPE_POLY, MAT_CLIP_STATUS_INNER);
     mat_poly_struc *poly = NULL, *small = NULL;
     GEN_RAISE(points_poly(&p->shape, &poly));
@@ -437,9 +438,7 @@ int clip_poly(const mat_cont_struc *clipper, int ind, mat_clip_struc *p, int mod
  * the wanted relation are kept (and those still to be cut exactly). */
 int clip_pieces(const mat_cont_struc *clipper, int ind, mat_clip_struc *p, int mode, mat_clip_darray_struc *s_arr)
 {
-    GEN_ASSERT(C_LEGAL_CONT(clipper), MAT_CLIP_STATUS_INNER);
-    GEN_ASSERT(DARRAY_LEGAL(s_arr), MAT_CLIP_STATUS_INNER);
-    GEN_ASSERT(L_PTR(p), MAT_CLIP_STATUS_INNER);
+    GEN_RAISE(clip_args(clipper, p, s_arr));
     int first = s_arr->num;
     switch (p->shape.type) {
     case MAT_SHAPE_SEG: GEN_RAISE(cut_seg(&p->shape.s.seg, clipper, ind, p->parent, s_arr)); break;

@@ -17,56 +17,52 @@ namespace {
 
 const int S = 10000; /* the clipper: the square (0, 0)-(10000, 10000) */
 
-mat_shape_struc rect_shape(int x, int y, int w, int h)
+mat_shape_struc blank(int type)
 {
     mat_shape_struc s;
     std::memset(&s, 0, sizeof s);
-    s.type = MAT_SHAPE_RECT;
+    s.type = type;
+    return s;
+}
+
+mat_shape_struc rect_shape(int x, int y, int w, int h)
+{
+    mat_shape_struc s = blank(MAT_SHAPE_RECT);
     s.s.rect = {{x, y}, w, h};
     return s;
 }
 
 mat_shape_struc point(int x, int y)
 {
-    mat_shape_struc s;
-    std::memset(&s, 0, sizeof s);
-    s.type = MAT_SHAPE_POINT;
+    mat_shape_struc s = blank(MAT_SHAPE_POINT);
     s.s.point = {x, y};
     return s;
 }
 
 mat_shape_struc segment(int x1, int y1, int x2, int y2)
 {
-    mat_shape_struc s;
-    std::memset(&s, 0, sizeof s);
-    s.type = MAT_SHAPE_SEG;
+    mat_shape_struc s = blank(MAT_SHAPE_SEG);
     s.s.seg = {{x1, y1}, {x2, y2}};
     return s;
 }
 
 mat_shape_struc line(int x1, int y1, int x2, int y2, int r, int cap = MAT_CAP_ROUND)
 {
-    mat_shape_struc s;
-    std::memset(&s, 0, sizeof s);
-    s.type = MAT_SHAPE_LINE;
+    mat_shape_struc s = blank(MAT_SHAPE_LINE);
     s.s.line = {{{x1, y1}, {x2, y2}}, MAT_W_MAKE(r, cap)};
     return s;
 }
 
 mat_shape_struc circle(int x, int y, int r)
 {
-    mat_shape_struc s;
-    std::memset(&s, 0, sizeof s);
-    s.type = MAT_SHAPE_CIRCLE;
+    mat_shape_struc s = blank(MAT_SHAPE_CIRCLE);
     s.s.circle = {{x, y}, r};
     return s;
 }
 
 mat_shape_struc square_pad(int x, int y, int r)
 {
-    mat_shape_struc s;
-    std::memset(&s, 0, sizeof s);
-    s.type = MAT_SHAPE_SQUARE;
+    mat_shape_struc s = blank(MAT_SHAPE_SQUARE);
     s.s.square = {{x, y}, r};
     return s;
 }
