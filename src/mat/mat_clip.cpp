@@ -466,9 +466,27 @@ int clip_pieces(const mat_cont_struc *clipper, int ind, mat_clip_struc *p, int m
 
 /* ---- The final cutting ---- */
 
+/* Whether the contour engine sees area in the shape: segments, curves and
+ * shapes without width or size it leaves out, and cutting with the clipper
+ * would then hand back the clipper itself. */
+bool has_area(const mat_shape_struc *s)
+{
+    switch (s->type) {
+    case MAT_SHAPE_LINE: return (s->s.line.w & ~1) != 0;
+    case MAT_SHAPE_ARC: return (s->s.arc.w & ~1) != 0;
+    case MAT_SHAPE_CIRCLE: return s->s.circle.r > 0;
+    case MAT_SHAPE_SQUARE: return s->s.square.r > 0;
+    case MAT_SHAPE_RECT: return s->s.rect.w > 0 && s->s.rect.h > 0;
+    case MAT_SHAPE_POLY:
+    case MAT_SHAPE_CONT: return true;
+    default: return false;
+    }
+}
+
 /* Every record still to be cut becomes the contour of its part on the wanted
- * side, or the other side's record when that part is empty. */
-int final_cut(mat_cont_struc *clipper, int mode, mat_clip_darray_struc *arr)
+ * side, or the other side's record when that part is empty. A record without
+ * area (a dot of no width) is judged by its point instead. */
+int final_cut(mat_cont_struc *clipper, int ind, int mode, mat_clip_darray_struc *arr)
 {
     bool outside = (mode & MAT_CLIP_MODE_REL) == MAT_CLIP_OUTSIDE;
     cont_op ops[2];
@@ -481,6 +499,11 @@ int final_cut(mat_cont_struc *clipper, int mode, mat_clip_darray_struc *arr)
         mat_clip_struc *r = &arr->s[i];
         if (r->relation != MAT_CLIP_CUT)
             continue;
+        if (!has_area(&r->shape)) {
+            mat_point_struc p = r->shape.type == MAT_SHAPE_LINE ? r->shape.s.line.seg.ps : r->shape.s.seg.ps;
+            GEN_RAISE(point_relation(clipper, ind, p, &r->relation));
+            continue;
+        }
         ops[0].shape = r->shape;
         mat_cont_struc *res = NULL;
         GEN_RAISE(mat__cop_contourize(ops, 2, NULL, &res));
@@ -551,7 +574,7 @@ int clip_one(const mat_shape_struc *shape, int i, mat_cont_struc *clipper, int i
     rec.parent = i;
     rec.relation = MAT_CLIP_INSIDE;
     rec.shape = *shape;
-    if (test_whole && shape->type != MAT_SHAPE_POINT) {
+    if (test_whole && has_area(shape)) {
         /* The record owns what it holds: a contour is copied, and a polygon's
          * points become a polygon of its own, which the distance routines
          * and the contour engine take. */
@@ -809,10 +832,10 @@ int mat__clip_shapes(const mat_shape_struc *shapes, int num_shapes, const mat_sh
     }
     for (int i = 0; i < num_shapes && st == E_OK; i++)
         st = clip_one(&shapes[i], i, clipper, ind, test_whole, mode, &arr);
+    if (st == E_OK)
+        st = final_cut(clipper, ind, mode, &arr);
     if (ind >= 0)
         gen__2d_free(ind);
-    if (st == E_OK)
-        st = final_cut(clipper, mode, &arr);
     mat__cont_free(clipper);
     if (st != E_OK) {
         mat__clip_free_shapes(arr.num, arr.s);

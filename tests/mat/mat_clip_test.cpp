@@ -471,6 +471,20 @@ TEST(MatClipShapes, TestWholeSendsTouchingAreasToTheCutting)
     EXPECT_EQ(r.rec[1].shape.type, MAT_SHAPE_CONT);
     EXPECT_EQ(r.rec[2].relation, MAT_CLIP_OUTSIDE);
     EXPECT_EQ(r.rec[2].shape.type, MAT_SHAPE_CIRCLE);
+
+    /* Shapes without area are cut as they would be without the test: the
+     * engine would hand back the clipper for them. */
+    clip_result n;
+    clip({segment(-1000, 5000, 5000, 5000), line(300, 300, 300, 300, 0), line(-300, 300, -300, 300, 0)},
+         rect_shape(0, 0, S, S), 1, &n, 1);
+    ASSERT_EQ(n.status, E_OK);
+    ASSERT_EQ(n.num, 3);
+    EXPECT_EQ(n.rec[0].shape.type, MAT_SHAPE_SEG);
+    EXPECT_TRUE(PT_EQ_INT(n.rec[0].shape.s.seg.ps, (mat_point_struc{0, 5000})));
+    EXPECT_EQ(n.rec[1].shape.type, MAT_SHAPE_LINE);
+    EXPECT_EQ(n.rec[1].relation, MAT_CLIP_INSIDE);
+    EXPECT_EQ(n.rec[2].shape.type, MAT_SHAPE_LINE);
+    EXPECT_EQ(n.rec[2].relation, MAT_CLIP_OUTSIDE);
 }
 
 TEST(MatClipDarray, GrowsGeometricallyAndChecksItsMagic)
