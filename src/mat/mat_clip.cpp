@@ -15,13 +15,13 @@
 #include <cstring>
 #include <vector>
 
-#define CLIP_STEP 100         /* least growth of a clip array */
-#define CLIP_SHORT_FIRST 10   /* a first segment piece shorter in x and y is dropped */
-#define CLIP_SHORT_CURVE 9    /* a first curve piece at most this long in x and y is dropped */
-#define CLIP_MID_NEAR 10      /* a chord middle this close to the centre: halve the sweep */
-#define CLIP_IP_ROOM 10       /* first room of the crossing sets */
-#define CLIP_POINTS_ROOM 100  /* first room of the cut-point lists */
-#define CLIP_INDEX_MIN 64     /* clippers of more edges get a bucket index */
+#define CLIP_STEP 100        /* least growth of a clip array */
+#define CLIP_SHORT_FIRST 10  /* a first segment piece shorter in x and y is dropped */
+#define CLIP_SHORT_CURVE 9   /* a first curve piece at most this long in x and y is dropped */
+#define CLIP_MID_NEAR 10     /* a chord middle this close to the centre: halve the sweep */
+#define CLIP_IP_ROOM 10      /* first room of the crossing sets */
+#define CLIP_POINTS_ROOM 100 /* first room of the cut-point lists */
+#define CLIP_INDEX_MIN 64    /* clippers of more edges get a bucket index */
 
 namespace
 {
@@ -102,8 +102,7 @@ int cut_points(const mat_point_struc &ps, const mat_point_struc &pe, const mat_i
 /* ---- Segment cutting ---- */
 
 /* The pieces of one segment, each judged by its middle, appended in order. */
-int cut_seg(const mat_seg_struc *seg, const mat_cont_struc *clipper, int ind, int parent,
-            mat_clip_darray_struc *segs_p)
+int cut_seg(const mat_seg_struc *seg, const mat_cont_struc *clipper, int ind, int parent, mat_clip_darray_struc *segs_p)
 {
     GEN_ASSERT(DARRAY_LEGAL(segs_p), MAT_CLIP_STATUS_INNER);
     GEN_ASSERT(ind >= -1, MAT_CLIP_STATUS_INNER);
@@ -165,8 +164,7 @@ int cut_curve(const mat_curve_struc *curve, const mat_cont_struc *clipper, int i
     GEN_ASSERT(L_PTR(curve), MAT_CLIP_STATUS_INNER);
     GEN_RAISE(state_ready(&g_curve_ip, &g_curve_points));
     int inout = MAT_INT_INOUT_UNDEF;
-    GEN_RAISE(
-        mat__int_cont_curve(clipper, curve, 0, MAT_INT_KEEP_TOUCH | MAT_INT_INOUT, ind, &g_curve_ip, &inout));
+    GEN_RAISE(mat__int_cont_curve(clipper, curve, 0, MAT_INT_KEEP_TOUCH | MAT_INT_INOUT, ind, &g_curve_ip, &inout));
     GEN_RAISE(cut_points(curve->ps, curve->pe, &g_curve_ip, &g_curve_points));
     const mat_clip_darray_struc *points = &g_curve_points;
     int rel = 0;
@@ -441,9 +439,15 @@ int clip_pieces(const mat_cont_struc *clipper, int ind, mat_clip_struc *p, int m
     GEN_RAISE(clip_args(clipper, p, s_arr));
     int first = s_arr->num;
     switch (p->shape.type) {
-    case MAT_SHAPE_SEG: GEN_RAISE(cut_seg(&p->shape.s.seg, clipper, ind, p->parent, s_arr)); break;
-    case MAT_SHAPE_CURVE: GEN_RAISE(cut_curve(&p->shape.s.curve, clipper, ind, p->parent, s_arr)); break;
-    case MAT_SHAPE_LINE: GEN_RAISE(cut_line(&p->shape.s.line, clipper, ind, p->parent, s_arr)); break;
+    case MAT_SHAPE_SEG:
+        GEN_RAISE(cut_seg(&p->shape.s.seg, clipper, ind, p->parent, s_arr));
+        break;
+    case MAT_SHAPE_CURVE:
+        GEN_RAISE(cut_curve(&p->shape.s.curve, clipper, ind, p->parent, s_arr));
+        break;
+    case MAT_SHAPE_LINE:
+        GEN_RAISE(cut_line(&p->shape.s.line, clipper, ind, p->parent, s_arr));
+        break;
     case MAT_SHAPE_ARC:
         GEN_RAISE(cut_curve(&p->shape.s.arc.curve, clipper, ind, p->parent, s_arr));
         for (int i = first; i < s_arr->num; i++) {
@@ -452,7 +456,8 @@ int clip_pieces(const mat_cont_struc *clipper, int ind, mat_clip_struc *p, int m
             s_arr->s[i].shape.s.arc = {c, p->shape.s.arc.w};
         }
         break;
-    default: MAT_FAIL("p->shape.type != p->shape.type", MAT_CLIP_STATUS_INNER);
+    default:
+        MAT_FAIL("p->shape.type != p->shape.type", MAT_CLIP_STATUS_INNER);
     }
     int want = mode & MAT_CLIP_MODE_REL, out = first;
     for (int i = first; i < s_arr->num; i++) {
@@ -472,14 +477,21 @@ int clip_pieces(const mat_cont_struc *clipper, int ind, mat_clip_struc *p, int m
 bool has_area(const mat_shape_struc *s)
 {
     switch (s->type) {
-    case MAT_SHAPE_LINE: return (s->s.line.w & ~1) != 0;
-    case MAT_SHAPE_ARC: return (s->s.arc.w & ~1) != 0;
-    case MAT_SHAPE_CIRCLE: return s->s.circle.r > 0;
-    case MAT_SHAPE_SQUARE: return s->s.square.r > 0;
-    case MAT_SHAPE_RECT: return s->s.rect.w > 0 && s->s.rect.h > 0;
+    case MAT_SHAPE_LINE:
+        return (s->s.line.w & ~1) != 0;
+    case MAT_SHAPE_ARC:
+        return (s->s.arc.w & ~1) != 0;
+    case MAT_SHAPE_CIRCLE:
+        return s->s.circle.r > 0;
+    case MAT_SHAPE_SQUARE:
+        return s->s.square.r > 0;
+    case MAT_SHAPE_RECT:
+        return s->s.rect.w > 0 && s->s.rect.h > 0;
     case MAT_SHAPE_POLY:
-    case MAT_SHAPE_CONT: return true;
-    default: return false;
+    case MAT_SHAPE_CONT:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -601,16 +613,26 @@ int clip_one(const mat_shape_struc *shape, int i, mat_cont_struc *clipper, int i
         GEN_RAISE(st);
     }
     switch (shape->type) {
-    case MAT_SHAPE_POINT: GEN_RAISE(clip_point(clipper, ind, &rec, mode, arr)); break;
+    case MAT_SHAPE_POINT:
+        GEN_RAISE(clip_point(clipper, ind, &rec, mode, arr));
+        break;
     case MAT_SHAPE_SEG:
     case MAT_SHAPE_CURVE:
     case MAT_SHAPE_LINE:
-    case MAT_SHAPE_ARC: GEN_RAISE(clip_pieces(clipper, ind, &rec, mode, arr)); break;
+    case MAT_SHAPE_ARC:
+        GEN_RAISE(clip_pieces(clipper, ind, &rec, mode, arr));
+        break;
     case MAT_SHAPE_CIRCLE:
     case MAT_SHAPE_SQUARE:
-    case MAT_SHAPE_RECT: GEN_RAISE(clip_pad(clipper, ind, &rec, mode, arr)); break;
-    case MAT_SHAPE_POLY: GEN_RAISE(clip_poly(clipper, ind, &rec, mode, arr)); break;
-    case MAT_SHAPE_CONT: GEN_RAISE(clip_cont(clipper, ind, &rec, mode, arr)); break;
+    case MAT_SHAPE_RECT:
+        GEN_RAISE(clip_pad(clipper, ind, &rec, mode, arr));
+        break;
+    case MAT_SHAPE_POLY:
+        GEN_RAISE(clip_poly(clipper, ind, &rec, mode, arr));
+        break;
+    case MAT_SHAPE_CONT:
+        GEN_RAISE(clip_cont(clipper, ind, &rec, mode, arr));
+        break;
     default:
         gen__log_report("INTERNAL", "(BAD_SHAPE_TYPE ==1) at %s %d\n", __FILE__, __LINE__);
         gen__err_sound();
@@ -622,8 +644,17 @@ int clip_one(const mat_shape_struc *shape, int i, mat_cont_struc *clipper, int i
 bool mode_ok(int mode)
 {
     switch (mode) {
-    case 1: case 2: case 8: case 9: case 10: case 16: case 17: case 18: return true;
-    default: return false;
+    case 1:
+    case 2:
+    case 8:
+    case 9:
+    case 10:
+    case 16:
+    case 17:
+    case 18:
+        return true;
+    default:
+        return false;
     }
 }
 

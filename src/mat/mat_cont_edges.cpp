@@ -12,9 +12,9 @@
 #include <cstring>
 #include <vector>
 
-#define CHAIN_CLOSE_TOL 100     /* a chain ends at an edge ending this near its start */
-#define OPS_GROW_MIN 100        /* least growth of the contourization list */
-#define OPS_GROW_MAX 1000000    /* most growth of the contourization list at a time */
+#define CHAIN_CLOSE_TOL 100  /* a chain ends at an edge ending this near its start */
+#define OPS_GROW_MIN 100     /* least growth of the contourization list */
+#define OPS_GROW_MAX 1000000 /* most growth of the contourization list at a time */
 
 namespace
 {

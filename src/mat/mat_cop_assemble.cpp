@@ -13,8 +13,7 @@ int mat__cop_edges_to_cont(const mat_cont_struc *edges, int count, mat_cont_stru
     *cres_p = NULL;
     for (int i = 0; i < count; i++) {
         const mat_cont_struc *edge = &edges[i];
-        GEN_ASSERT(((C_TYPE(edge) == MAT_CONT_TYPE_SEG) || (C_TYPE(edge) == MAT_CONT_TYPE_CURVE)),
-                   MAT_CONT_STATUS_ARG);
+        GEN_ASSERT(((C_TYPE(edge) == MAT_CONT_TYPE_SEG) || (C_TYPE(edge) == MAT_CONT_TYPE_CURVE)), MAT_CONT_STATUS_ARG);
     }
     GEN_RAISE(mat__cop_engine_init());
     g_cont *g_c1 = mat__cop_engine_cont(0), *g_c2 = mat__cop_engine_cont(1);

@@ -13,7 +13,8 @@
 #include "mat.h"
 #include "mat_log_capture.h"
 
-namespace {
+namespace
+{
 
 const int S = 10000; /* the clipper: the square (0, 0)-(10000, 10000) */
 
@@ -85,8 +86,8 @@ void clip(const std::vector<mat_shape_struc> &shapes, const mat_shape_struc &cli
           char test_whole = 0)
 {
     static const mat_shape_struc none = point(0, 0);
-    out->status = mat__clip_shapes(shapes.empty() ? &none : shapes.data(), (int)shapes.size(), &clipper,
-                                   test_whole, mode, &out->rec, &out->num);
+    out->status = mat__clip_shapes(shapes.empty() ? &none : shapes.data(), (int)shapes.size(), &clipper, test_whole,
+                                   mode, &out->rec, &out->num);
 }
 
 double cont_area(const mat_cont_struc *c)
@@ -304,8 +305,8 @@ TEST(MatClipShapes, PadsByTheirCentreOrCutWithBit16)
         mat_shape_struc pad;
         int mode;
         int relation;
-        bool cut;       /* comes back as a contour */
-        double area;    /* of the contour */
+        bool cut;    /* comes back as a contour */
+        double area; /* of the contour */
     };
     const double half_disc = 0; /* measured below against the engine */
     const pad_case cases[] = {
@@ -520,7 +521,8 @@ struct holed_clipper {
     holed_clipper()
     {
         mat_cont_struc *outer = NULL, *h1 = NULL, *h2 = NULL, *tmp = NULL;
-        mat_shape_struc o = rect_shape(0, 0, S, S), a = rect_shape(2000, 2000, 2500, 3000), b = circle(7000, 6500, 1500);
+        mat_shape_struc o = rect_shape(0, 0, S, S), a = rect_shape(2000, 2000, 2500, 3000),
+                        b = circle(7000, 6500, 1500);
         EXPECT_EQ(mat__cont_shape_to_cont(&o, &outer), E_OK);
         EXPECT_EQ(mat__cont_shape_to_cont(&a, &h1), E_OK);
         EXPECT_EQ(mat__cont_shape_to_cont(&b, &h2), E_OK);
@@ -569,7 +571,9 @@ TEST(MatClipProperties, RandomPadsSurfacesAndSegmentsAgainstAClipperWithHoles)
         else if (kind == 2)
             areas.push_back(rect_shape(x, y, uni(40, 3000), uni(40, 3000)));
         else if (kind == 3) {
-            mat_point_struc p[4] = {{x, y}, {x + uni(-2000, 2000), y + uni(200, 2500)}, {x + uni(300, 3000), y + uni(-500, 3000)},
+            mat_point_struc p[4] = {{x, y},
+                                    {x + uni(-2000, 2000), y + uni(200, 2500)},
+                                    {x + uni(300, 3000), y + uni(-500, 3000)},
                                     {x + uni(200, 2500), y - uni(100, 2000)}};
             mat_poly_struc *poly = NULL;
             if (mat__cont_points_to_poly(p, 4, 0, &poly) != E_OK)
@@ -662,7 +666,8 @@ TEST(MatClipProperties, RandomPadsSurfacesAndSegmentsAgainstAClipperWithHoles)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 /* A clipper of many edges is searched through a bucket index: the pieces and
  * sides must be those of the plain edge-by-edge search. */

@@ -11,7 +11,8 @@
 #include "mat.h"
 #include "mat_log_capture.h"
 
-namespace {
+namespace
+{
 
 using ring = std::vector<mat_point_struc>;
 
@@ -70,8 +71,8 @@ cont_summary summary(mat_cont_struc *cont)
 
 /* Two L-shaped islands whose outline, walked as one ring, runs up x = 0 from 0
  * to 100 and later down it from 80 to 20. */
-const ring kTwoLs = {{0, 0},    {0, 100},   {100, 100}, {100, 400},  {300, 400}, {300, 80},
-                     {0, 80},   {0, 20},    {300, 20},  {300, -300}, {100, -300}, {100, 0}};
+const ring kTwoLs = {{0, 0},  {0, 100}, {100, 100}, {100, 400},  {300, 400},  {300, 80},
+                     {0, 80}, {0, 20},  {300, 20},  {300, -300}, {100, -300}, {100, 0}};
 
 TEST(MatContPointsToCont, OppositeVerticalSegmentsCancelWhicheverIsListedFirst)
 {
@@ -193,9 +194,8 @@ TEST(MatCopEdgesToCont, AContourHeaderAmongTheEdgesIsRefused)
     log_capture cap;
     EXPECT_EQ(mat__cop_edges_to_cont(e.data(), (int)e.size(), &cont), MAT_CONT_STATUS_ARG);
     EXPECT_EQ(cont, nullptr);
-    EXPECT_NE(
-        g_log.find("(((C_TYPE(edge) == MAT_CONT_TYPE_SEG) || (C_TYPE(edge) == MAT_CONT_TYPE_CURVE))) at "),
-        std::string::npos);
+    EXPECT_NE(g_log.find("(((C_TYPE(edge) == MAT_CONT_TYPE_SEG) || (C_TYPE(edge) == MAT_CONT_TYPE_CURVE))) at "),
+              std::string::npos);
 }
 
 } // namespace
