@@ -1,6 +1,7 @@
 /* True crossings of 10,000 segments with a contour of 100,000 edges, through a
  * bucket index of its edges and, for comparison, edge by edge. */
 #include "mat.h"
+#include "mat_bench_island.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,22 +11,6 @@
 
 static const int SEGS = 10000;
 static const int EDGES = 100000;
-
-/* A wavy island of n segment edges around the origin, radius about 10^7. */
-static mat_cont_struc *wavy_island(int n)
-{
-    std::vector<mat_point_struc> p((size_t)n);
-    for (int i = 0; i < n; i++) {
-        double a = -2 * M_PI * i / n, r = 9500000 + 400000 * std::sin(97.0 * a) + (i % 2 ? 3000 : 0);
-        p[(size_t)i] = {(int32_t)(r * std::cos(a)), (int32_t)(r * std::sin(a))};
-    }
-    mat_poly_struc *poly = NULL;
-    mat__cont_points_to_poly(p.data(), n, 0, &poly);
-    mat_cont_struc *cont = NULL;
-    mat__cont_poly_to_cont(poly, 1, &cont);
-    mat__poly_free(poly);
-    return cont;
-}
 
 /* Every edge entered under (polygon position) * nrec + (edge position). */
 static int edge_index(mat_cont_struc *cont)

@@ -1138,6 +1138,8 @@ int mat__query_dpoint_on_dseg(const mat_dpoint_struc *dpt, const mat_dseg_struc 
 /* ==== mat_query: point inclusion ==== */
 
 int mat__query_point_in_cont(const mat_cont_struc *cont, const mat_point_struc *point, int *in_cont_p);
+int mat__query_point_in_cont_ind(const mat_cont_struc *cont, const mat_point_struc *point, int ind,
+                                 gen_ind_list_struc *list, int *in_cont_p);
 int mat__query_point_in_poly(const mat_poly_struc *poly, const mat_point_struc *point, int *in_poly_p);
 int mat__query_point_in_outline(mat_outline_struc *outline, const mat_point_struc *point, int *in_p);
 int mat__query_dpoint_in_dshapes(const mat_dpoint_struc *dpt, mat_dshape_struc *dshapes, int num, int *count_p,
@@ -1265,5 +1267,7 @@ int mat__int_shapes(const mat_shape_struc *shape1, const mat_shape_struc *shape2
 #include "mat_offset.h"
 #include "mat_vec_resize.h"
 #include "mat_cont_ops.h"
+#include "mat_cont_edges.h"
+#include "mat_clip.h"
 
 #endif

@@ -256,11 +256,20 @@ int mat__cop_round_cont(int position, int op);
 
 int mat__cop_engine_init(void);
 int mat__cop_merge(cont_op *ops, int count, mat_cont_struc **res_cont_p, const cop_setup *setup);
+int mat__cop_index_setup(g_cont *g_c1, const cop_setup *setup);
 int mat__cop_hole_punch(const cont_op *ops, int count, mat_cont_struc **res_p);
 int mat__cop_combine(g_cont *g_c1, g_cont *g_c2, int op, int kind, int last);
 void mat__cop_cont_mark(g_cont *c, int v);
 int mat__cop_cont_delete(g_cont *c, int v);
 int mat__cop_cont_move(g_cont *g_c1, g_cont *g_c2, int keep, int v);
+
+/* ==== mat_cop_assemble: contours from ready edges ==== */
+
+/* A contour of islands and holes from count segment and curve records whose
+ * chains close; the result (at *cres_p, NULL until success) belongs to the
+ * caller. Returns 0, 21001 for a bad pointer, 19001 for a record of another
+ * type, or a stage's status. */
+int mat__cop_edges_to_cont(const mat_cont_struc *edges, int count, mat_cont_struc **cres_p);
 
 /* ==== mat_cop: debug dump ==== */
 

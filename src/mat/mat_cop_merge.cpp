@@ -390,7 +390,10 @@ static int own_contour(const mat_shape_struc *shape, mat_cont_struc **res_p)
     return E_OK;
 }
 
-static int index_setup(g_cont *g_c1, const cop_setup *setup)
+/* mat__cop_index_setup
+ *     The bucket index of g_c1 as the setup asks: made or emptied with
+ *     use_index, freed without. Returns 0 or the index's status. */
+int mat__cop_index_setup(g_cont *g_c1, const cop_setup *setup)
 {
     if (setup->use_index) {
         if (g_c1->index_id < 0)
@@ -455,7 +458,7 @@ int mat__cop_merge(cont_op *ops, int count, mat_cont_struc **res_cont_p, const c
     }
     const mat_shape_struc *s0 = &ops[first].shape;
     if (!(s0->type == MAT_SHAPE_CONT && !L_PTR(s0->s.cont))) {
-        GEN_RAISE(index_setup(g_c1, setup));
+        GEN_RAISE(mat__cop_index_setup(g_c1, setup));
         GEN_RAISE(mat__cop_shape_to_edges(s0, g_c1, 0, 0, BV_OUTSIDE));
     }
     int from = std::max(first + 1, setup->start_shape), to = std::min(count, setup->end_shape);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #define RAY_BEYOND 100000 /* the ray ends this far right of the box */
 
@@ -246,6 +247,21 @@ static int ray_cross_edge_shape(const mat_seg_struc *ray, const mat_limits_struc
     return E_OK;
 }
 
+/* One segment or curve record against the ray. */
+static int ray_cross_rec(const mat_seg_struc *ray, const mat_limits_struc &ray_box, const mat_cont_struc *edge,
+                         int *count, char *on)
+{
+    if (C_TYPE(edge) == MAT_CONT_TYPE_SEG) {
+        mat_seg_struc s = {edge->e.seg.ps, edge->e.seg.pe};
+        GEN_RAISE(ray_cross_edge_shape(ray, ray_box, MAT_SHAPE_SEG, &s, NULL, count, on));
+    } else if (C_TYPE(edge) == MAT_CONT_TYPE_CURVE) {
+        GEN_RAISE(ray_cross_edge_shape(ray, ray_box, MAT_SHAPE_CURVE, NULL, &edge->e.curve, count, on));
+    } else {
+        MAT_FAIL("C_TYPE(edge) != C_TYPE(edge)", MAT_QUERY_STATUS_ARG);
+    }
+    return E_OK;
+}
+
 /* ---- Polygons and contours ---- */
 
 /* mat__query_point_in_poly
@@ -267,17 +283,8 @@ int mat__query_point_in_poly(const mat_poly_struc *poly, const mat_point_struc *
     mat_limits_struc ray_box = {std::min(ray.ps.x, ray.pe.x), point->y, std::max(ray.ps.x, ray.pe.x), point->y};
     int count = 0;
     char on = 0;
-    for (int i = 0; i < nedge && !on; i++) {
-        const mat_cont_struc *edge = &poly[MAT_CONT_POLY_HDR_NUM + i];
-        if (C_TYPE(edge) == MAT_CONT_TYPE_SEG) {
-            mat_seg_struc s = {edge->e.seg.ps, edge->e.seg.pe};
-            GEN_RAISE(ray_cross_edge_shape(&ray, ray_box, MAT_SHAPE_SEG, &s, NULL, &count, &on));
-        } else if (C_TYPE(edge) == MAT_CONT_TYPE_CURVE) {
-            GEN_RAISE(ray_cross_edge_shape(&ray, ray_box, MAT_SHAPE_CURVE, NULL, &edge->e.curve, &count, &on));
-        } else {
-            MAT_FAIL("C_TYPE(edge) != C_TYPE(edge)", MAT_QUERY_STATUS_ARG);
-        }
-    }
+    for (int i = 0; i < nedge && !on; i++)
+        GEN_RAISE(ray_cross_rec(&ray, ray_box, &poly[MAT_CONT_POLY_HDR_NUM + i], &count, &on));
     *in_poly_p = (on || (count & 1)) ? 1 : 0;
     return E_OK;
 }
@@ -302,6 +309,59 @@ int mat__query_point_in_cont(const mat_cont_struc *cont, const mat_point_struc *
         inside += in;
         i += C_POLY_NEDGE(&cont[i]) + MAT_CONT_POLY_HDR_NUM;
     }
+    *in_cont_p = inside & 1;
+    return E_OK;
+}
+
+/* mat__query_point_in_cont_ind
+ *     mat__query_point_in_cont through a bucket index of the contour's edges
+ *     (each entered as (polygon position) * nrec + (edge position), cells of
+ *     65,536 units): only the edges near the ray are visited, with the same
+ *     answer. list is the caller's scratch list.
+ * Returns 0, 17001 for a bad pointer or edge id, or a raised status. */
+int mat__query_point_in_cont_ind(const mat_cont_struc *cont, const mat_point_struc *point, int ind,
+                                 gen_ind_list_struc *list, int *in_cont_p)
+{
+    GEN_ASSERT(L_PTR(cont) && C_LEGAL_CONT(cont) && L_PTR(point) && L_PTR(list) && L_PTR(in_cont_p),
+               MAT_QUERY_STATUS_ARG);
+    const int nrec = C_HDR_NREC(cont);
+    std::vector<int> polys; /* record index of each polygon, by position */
+    for (int i = MAT_CONT_CONT_HDR_NUM; i < nrec;) {
+        if (C_TYPE(&cont[i]) != MAT_CONT_TYPE_POLY) {
+            i++;
+            continue;
+        }
+        polys.push_back(i);
+        i += C_POLY_NEDGE(&cont[i]) + MAT_CONT_POLY_HDR_NUM;
+    }
+    const mat_limits_struc &lim = C_HDR_LIMITS(cont);
+    *in_cont_p = 0;
+    if (point->y < lim.y_min || point->y > lim.y_max || point->x > lim.x_max)
+        return E_OK;
+    GEN_RAISE(gen__sort_ind_list_reset(list));
+    GEN_RAISE(gen__2d_query(ind, point->x >> 16, point->y >> 16, lim.x_max >> 16, point->y >> 16, 1, list));
+    std::vector<int> count(polys.size(), 0);
+    std::vector<char> on(polys.size(), 0);
+    int last = -1;
+    for (int k = 0; k < list->num; k++) {
+        int id = list->ind[k];
+        if (id == last)
+            continue;
+        last = id;
+        size_t p = (size_t)(id / nrec);
+        int e = id % nrec;
+        GEN_ASSERT(id >= 0 && p < polys.size() && e < C_POLY_NEDGE(&cont[polys[p]]), MAT_QUERY_STATUS_ARG);
+        const mat_poly_struc *poly = &cont[polys[p]];
+        const mat_limits_struc &pl = C_POLY_LIMITS(poly);
+        if (on[p] || point->x < pl.x_min || point->x > pl.x_max || point->y < pl.y_min || point->y > pl.y_max)
+            continue;
+        mat_seg_struc ray = {*point, {ray_end_x(pl.x_max), point->y}};
+        mat_limits_struc ray_box = {ray.ps.x, point->y, ray.pe.x, point->y};
+        GEN_RAISE(ray_cross_rec(&ray, ray_box, &poly[MAT_CONT_POLY_HDR_NUM + e], &count[p], &on[p]));
+    }
+    int inside = 0;
+    for (size_t p = 0; p < polys.size(); p++)
+        inside += (on[p] || (count[p] & 1)) ? 1 : 0;
     *in_cont_p = inside & 1;
     return E_OK;
 }
