@@ -1265,5 +1265,6 @@ int mat__int_shapes(const mat_shape_struc *shape1, const mat_shape_struc *shape2
 #include "mat_offset.h"
 #include "mat_vec_resize.h"
 #include "mat_cont_ops.h"
+#include "mat_pline.h"
 
 #endif
