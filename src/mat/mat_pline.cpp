@@ -338,6 +338,7 @@ int mat__pline_add_edge(mat_pline_struc *pline, const mat_cont_struc *edge, int 
         (C_TYPE(&copy) == MAT_CONT_TYPE_SEG || pline->num > 0))
         return E_OK;
     GEN_RAISE(grow_edges(pline, pline->num + 1));
+    GEN_RAISE(grow_ids(pline, pline->num + 1));
     int num = pline->num;
     if (num > 0) {
         mat_cont_struc last = pline->edge[num - 1];
@@ -361,7 +362,6 @@ int mat__pline_add_edge(mat_pline_struc *pline, const mat_cont_struc *edge, int 
             pline->edge[num - 1] = last;
     }
     pline->edge[num] = copy;
-    GEN_RAISE(grow_ids(pline, num + 1));
     pline->id[num] = id;
     pline->nid = pline->num = num + 1;
     return E_OK;
@@ -479,7 +479,7 @@ int mat__pline_join(mat_pline_struc *p1, const mat_pline_struc *p2)
         GEN_RAISE(join_into(p1, p2, true, p1));
         return E_OK;
     }
-    GEN_ASSERT(1 != 1, PL_ARG);
+    PL_ASSERT_MSG(false, "1!=1", PL_ARG);
     return E_OK;
 }
 
