@@ -282,7 +282,7 @@ int mat__pline_index_build(const mat_cont_struc *edge, const unsigned char *used
     GEN_ASSERT(L_PTR(index->elm), PL_ALLOC);
     index->num = 2 * F;
     gen_2d_param_struc param = {2 * F + 200, 2 * F + 200, 2 * F + 100, 2 * F + 100};
-    int st = gen__2d_create(NULL, 0, &param, &index->ind_id);
+    int st = gen__2d_create(PL_POINT_GROUPS, &param, &index->ind_id);
     int j = 0;
     for (int k = 0; k < num && st == E_OK; k++) {
         if (used[k])
@@ -523,7 +523,7 @@ int mat__pline_stretch_group(mat_pline_stretch_set_struc *stretch_set)
     if (num == 0)
         return E_OK;
     gen_2d_param_struc param = {num + 200, num + 200, num + 100, num + 100};
-    GEN_RAISE(gen__2d_create(NULL, 0, &param, &stretch_set->ind_id));
+    GEN_RAISE(gen__2d_create(PL_POINT_GROUPS, &param, &stretch_set->ind_id));
     long long t = mat_pline_tol + 1;
     for (int i = 0; i < num; i++) {
         mat_point_struc k = key_point(stretch_set->s[i]);

@@ -124,6 +124,12 @@ static inline int pl_cell(long long v)
     return (int)(v >> 16);
 }
 
+/* Extent groups of the bucket indices over points: a point's box spans one
+ * or two cells, so a query scans only its neighbouring cells (the default
+ * groups start at 20 cells). The answers are those of any grouping. */
+static const int pl_point_groups[] = {1, 2, 4, 8, 20, 40, 100, 400, 2000, 65535};
+#define PL_POINT_GROUPS pl_point_groups, (int)(sizeof(pl_point_groups) / sizeof(pl_point_groups[0]))
+
 /* Shared work sets of four intersection points, made on first use. */
 int mat_pline_ip4(mat_ip_struc **ip_p, int which);
 /* The plain or splitting append, by the split flag. */
