@@ -110,6 +110,7 @@ static void chain_to_contours(benchmark::State &state)
 }
 BENCHMARK(chain_to_contours)->Unit(benchmark::kMillisecond);
 
+/* The chaining alone. */
 static void chain_only(benchmark::State &state)
 {
     const std::vector<mat_shape_struc> input = shuffled_shapes(polygons());
@@ -120,11 +121,11 @@ static void chain_only(benchmark::State &state)
         status = mat__pline_from_shapes(shapes.data(), NULL, (int)shapes.size(), 40, &plines, NULL);
         n_pline = plines.num;
         mat__pline_set_free(&plines);
-        if (status != E_OK)
+        if (status != E_OK) {
+            state.SkipWithError("chaining failed");
             break;
+        }
     }
-    if (status != E_OK)
-        state.SkipWithError("chaining failed");
     state.counters["plines"] = n_pline;
 }
 BENCHMARK(chain_only)->Unit(benchmark::kMillisecond);

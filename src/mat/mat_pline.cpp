@@ -33,6 +33,24 @@ int mat_pline_ip4(mat_ip_struc **ip_p, int which)
 
 /* ---- Records ---- */
 
+/* An edge array and an id array of the given sizes, both or neither. */
+static int alloc_arrays(int n_edge, int n_id, mat_cont_struc **e_p, int32_t **id_p, int fail_status)
+{
+    mat_cont_struc *e = (mat_cont_struc *)GEN_MALLOC(sizeof(mat_cont_struc) * (size_t)std::max(n_edge, 1));
+    int32_t *id = (int32_t *)GEN_MALLOC(sizeof(int32_t) * (size_t)std::max(n_id, 1));
+    if (!L_PTR(e) || !L_PTR(id)) {
+        if (L_PTR(e))
+            GEN_FREE(e);
+        if (L_PTR(id))
+            GEN_FREE(id);
+        void *_new_buf = NULL;
+        GEN_ASSERT(L_PTR(_new_buf), fail_status);
+    }
+    *e_p = e;
+    *id_p = id;
+    return E_OK;
+}
+
 int mat__pline_init(mat_pline_struc *pline)
 {
     GEN_ASSERT(L_PTR(pline), PL_ARG);
@@ -76,16 +94,9 @@ int mat__pline_set_add(mat_pline_set_struc *pset, mat_pline_struc *pline)
     GEN_ASSERT(L_PTR(pline), PL_ARG);
     if (pline->nalloc - pline->num > PL_SPARE_TRIM) {
         int n = pline->num;
-        mat_cont_struc *e = (mat_cont_struc *)GEN_MALLOC(sizeof(mat_cont_struc) * (size_t)std::max(n, 1));
-        int32_t *id = (int32_t *)GEN_MALLOC(sizeof(int32_t) * (size_t)std::max(n, 1));
-        if (!L_PTR(e) || !L_PTR(id)) {
-            if (L_PTR(e))
-                GEN_FREE(e);
-            if (L_PTR(id))
-                GEN_FREE(id);
-            mat_cont_struc *_new_buf = NULL;
-            GEN_ASSERT(L_PTR(_new_buf), PL_ALLOC);
-        }
+        mat_cont_struc *e = NULL;
+        int32_t *id = NULL;
+        GEN_RAISE(alloc_arrays(n, n, &e, &id, PL_ALLOC));
         if (n > 0)
             std::memcpy(e, pline->edge, sizeof(mat_cont_struc) * (size_t)n);
         for (int i = 0; i < n; i++)
@@ -99,15 +110,8 @@ int mat__pline_set_add(mat_pline_set_struc *pset, mat_pline_struc *pline)
         pline->nalloc = pline->nid_alloc = n;
         pline->nid = std::min(pline->nid, n);
     }
-    if (pset->num + 1 >= pset->nalloc) {
-        int grow = pl_grow_by(pset->nalloc, 1000);
-        mat_pline_struc *_new_buf =
-            (mat_pline_struc *)GEN_REALLOC(pset->pline, sizeof(mat_pline_struc) * (size_t)(pset->nalloc + grow));
-        GEN_ASSERT(L_PTR(_new_buf), PL_ALLOC);
-        pset->pline = _new_buf;
-        std::memset(pset->pline + pset->nalloc, 0, sizeof(mat_pline_struc) * (size_t)grow);
-        pset->nalloc += grow;
-    }
+    if (pset->num + 1 >= pset->nalloc)
+        GEN_RAISE(pl_grow_array(&pset->pline, &pset->nalloc, 1000, PL_ALLOC));
     pset->pline[pset->num++] = *pline;
     return E_OK;
 }
@@ -116,16 +120,9 @@ int mat__pline_copy(const mat_pline_struc *src, mat_pline_struc *dst)
 {
     GEN_ASSERT(L_PTR(src), PL_ARG);
     GEN_RAISE(mat__pline_init(dst));
-    mat_cont_struc *e = (mat_cont_struc *)GEN_MALLOC(sizeof(mat_cont_struc) * (size_t)(src->num + 10));
-    int32_t *id = (int32_t *)GEN_MALLOC(sizeof(int32_t) * (size_t)(src->nid + 10));
-    if (!L_PTR(e) || !L_PTR(id)) {
-        if (L_PTR(e))
-            GEN_FREE(e);
-        if (L_PTR(id))
-            GEN_FREE(id);
-        void *_new_buf = NULL;
-        GEN_ASSERT(L_PTR(_new_buf), PL_ARG);
-    }
+    mat_cont_struc *e = NULL;
+    int32_t *id = NULL;
+    GEN_RAISE(alloc_arrays(src->num + 10, src->nid + 10, &e, &id, PL_ARG));
     if (src->num > 0)
         std::memcpy(e, src->edge, sizeof(mat_cont_struc) * (size_t)src->num);
     if (src->nid > 0)
@@ -209,21 +206,22 @@ int mat__pline_index_free(mat_edge_index_struc *index)
     return E_OK;
 }
 
+void mat_pline_edge_arrays_free(mat_edge_set_struc *s)
+{
+    void *arrays[] = {s->edge, s->used, s->overlapped, s->f_id, s->orig_id};
+    for (void *a : arrays)
+        if (L_PTR(a))
+            GEN_FREE(a);
+    s->edge = NULL;
+    s->used = s->overlapped = NULL;
+    s->f_id = s->orig_id = NULL;
+}
+
 int mat__pline_edge_set_free(mat_edge_set_struc *edge_set)
 {
     GEN_ASSERT(L_PTR(edge_set), PL_ARG);
-    if (edge_set->num > 0) {
-        if (L_PTR(edge_set->edge))
-            GEN_FREE(edge_set->edge);
-        if (L_PTR(edge_set->used))
-            GEN_FREE(edge_set->used);
-        if (L_PTR(edge_set->overlapped))
-            GEN_FREE(edge_set->overlapped);
-        if (L_PTR(edge_set->f_id))
-            GEN_FREE(edge_set->f_id);
-        if (L_PTR(edge_set->orig_id))
-            GEN_FREE(edge_set->orig_id);
-    }
+    if (edge_set->num > 0)
+        mat_pline_edge_arrays_free(edge_set);
     GEN_RAISE(mat__pline_index_free(&edge_set->index));
     std::memset(edge_set, 0, sizeof(*edge_set));
     return E_OK;
@@ -485,6 +483,20 @@ int mat__pline_join(mat_pline_struc *p1, const mat_pline_struc *p2)
 
 /* ---- Closing ---- */
 
+/* The pline's last edge ends and its first edge starts at their joint point;
+ * both are written only when both re-centrings succeeded. */
+int mat_pline_meet_ends(mat_pline_struc *pl)
+{
+    mat_cont_struc last = pl->edge[pl->num - 1], first = pl->edge[0];
+    mat_point_struc J;
+    GEN_RAISE(mat__pline_joint_point(&last, &first, &J));
+    GEN_RAISE(pl_move_end(&last, J, 0));
+    GEN_RAISE(pl_move_end(&first, J, 1));
+    pl->edge[pl->num - 1] = last;
+    pl->edge[0] = first;
+    return E_OK;
+}
+
 static int curve_sweep(const mat_cont_struc *e, double *w, double *sweep)
 {
     mat_curve_struc c = e->e.curve;
@@ -528,13 +540,7 @@ int mat__pline_close(mat_pline_struc *pline, int tol, int mode, unsigned char *o
                pl_meet(first->e.curve.pc, last->e.curve.pc) && pl_is_cw(first) != pl_is_cw(last)) {
         return E_OK;
     } else {
-        mat_point_struc J;
-        GEN_RAISE(mat__pline_joint_point(last, first, &J));
-        mat_cont_struc l2 = *last, f2 = *first;
-        GEN_RAISE(pl_move_end(&l2, J, 0));
-        GEN_RAISE(pl_move_end(&f2, J, 1));
-        *last = l2;
-        *first = f2;
+        GEN_RAISE(mat_pline_meet_ends(pline));
     }
     pline->is_closed = 1;
     *ok_p = 1;

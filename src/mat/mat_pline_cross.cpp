@@ -18,14 +18,8 @@ int mat__pline_rel_list_add(mat_pline_rel_list_struc *pint, const mat_pline_rel_
 {
     GEN_ASSERT(L_PTR(pint), PL_ARG);
     GEN_ASSERT(L_PTR(rel), PL_ARG);
-    if (pint->num + 1 >= pint->n_alloc) {
-        int grow = pl_grow_by(pint->n_alloc, 100);
-        mat_pline_rel_struc *_new_buf =
-            (mat_pline_rel_struc *)GEN_REALLOC(pint->ip, sizeof(mat_pline_rel_struc) * (size_t)(pint->n_alloc + grow));
-        GEN_ASSERT(L_PTR(_new_buf), PL_ARG);
-        pint->ip = _new_buf;
-        pint->n_alloc += grow;
-    }
+    if (pint->num + 1 >= pint->n_alloc)
+        GEN_RAISE(pl_grow_array(&pint->ip, &pint->n_alloc, 100, PL_ARG));
     pint->ip[pint->num++] = *rel;
     return E_OK;
 }
@@ -87,14 +81,8 @@ int mat__pline_p_index_free(mat_pline_p_index_struc *ind)
 static int p_index_add(mat_pline_p_index_struc *pi, int p, int n, const mat_cont_struc *edge)
 {
     PL_ASSERT_MSG(p >= 0 && n >= 0, "pl_num >= 0 && edge_num >= 0", PL_ARG);
-    if (pi->num >= pi->n_alloc) {
-        int grow = pl_grow_by(pi->n_alloc, 100);
-        mat_pline_ind_struc *_new_buf =
-            (mat_pline_ind_struc *)GEN_REALLOC(pi->ind, sizeof(mat_pline_ind_struc) * (size_t)(pi->n_alloc + grow));
-        GEN_ASSERT(L_PTR(_new_buf), PL_ARG);
-        pi->ind = _new_buf;
-        pi->n_alloc += grow;
-    }
+    if (pi->num >= pi->n_alloc)
+        GEN_RAISE(pl_grow_array(&pi->ind, &pi->n_alloc, 100, PL_ARG));
     mat_limits_struc l;
     GEN_RAISE(mat__trans_edge_limits(edge, &l));
     GEN_RAISE(gen__2d_add(pi->ind_id, pl_cell((long long)l.x_min - 1), pl_cell((long long)l.y_min - 1),

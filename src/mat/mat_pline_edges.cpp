@@ -22,16 +22,7 @@ static void edge_set_clear(mat_edge_set_struc *s)
 /* Frees the per-edge arrays of a set under construction. */
 static void edge_set_drop(mat_edge_set_struc *s)
 {
-    if (L_PTR(s->used))
-        GEN_FREE(s->used);
-    if (L_PTR(s->overlapped))
-        GEN_FREE(s->overlapped);
-    if (L_PTR(s->f_id))
-        GEN_FREE(s->f_id);
-    if (L_PTR(s->orig_id))
-        GEN_FREE(s->orig_id);
-    if (L_PTR(s->edge))
-        GEN_FREE(s->edge);
+    mat_pline_edge_arrays_free(s);
     edge_set_clear(s);
 }
 
@@ -415,14 +406,8 @@ int mat__pline_edge_stretch(const mat_cont_struc *edge_p, mat_pline_stretch_stru
 int mat__pline_stretch_set_add(mat_pline_stretch_set_struc *stretch_set, const mat_pline_stretch_struc *stretch)
 {
     GEN_ASSERT(L_PTR(stretch_set) && L_PTR(stretch), PL_ARG);
-    if (stretch_set->num >= stretch_set->nalloc) {
-        int grow = pl_grow_by(stretch_set->nalloc, 100);
-        mat_pline_stretch_struc *_new_buf = (mat_pline_stretch_struc *)GEN_REALLOC(
-            stretch_set->s, sizeof(mat_pline_stretch_struc) * (size_t)(stretch_set->nalloc + grow));
-        GEN_ASSERT(L_PTR(_new_buf), PL_ALLOC);
-        stretch_set->s = _new_buf;
-        stretch_set->nalloc += grow;
-    }
+    if (stretch_set->num >= stretch_set->nalloc)
+        GEN_RAISE(pl_grow_array(&stretch_set->s, &stretch_set->nalloc, 100, PL_ALLOC));
     stretch_set->s[stretch_set->num++] = *stretch;
     return E_OK;
 }

@@ -483,6 +483,20 @@ int mat__pline_extend(mat_edge_set_struc *edge_set, int T, mat_pline_struc *plin
     return E_OK;
 }
 
+/* The joint made at the front's start: its first edge starts where the back
+ * pline's first edge (the front's first edge reversed, grown backwards) now
+ * ends, and the back pline loses that edge. */
+static int behead(mat_pline_struc *front, mat_pline_struc *back)
+{
+    GEN_RAISE(pl_move_end(&front->edge[0], pe_of(&back->edge[0]), 1));
+    std::memmove(back->edge, back->edge + 1, sizeof(mat_cont_struc) * (size_t)(back->num - 1));
+    if (back->nid > 0)
+        std::memmove(back->id, back->id + 1, sizeof(int32_t) * (size_t)(back->nid - 1));
+    back->num--;
+    back->nid = std::max(back->nid - 1, 0);
+    return E_OK;
+}
+
 /* mat__pline_grow
  *     A new pline grown from the seed forwards and then backwards.
  * Returns 0, 274001, or a callee's status. */
@@ -515,34 +529,17 @@ int mat__pline_grow(int seed_id, mat_edge_set_struc *edge_set, int T, mat_pline_
             if (st == E_OK && B.num == 1)
                 st = mat__pline_extend(edge_set, T, &B, report);
             if (st == E_OK && B.num > 0) {
-                st = pl_move_end(&A.edge[0], pe_of(&B.edge[0]), 1);
-                if (st == E_OK) {
-                    std::memmove(B.edge, B.edge + 1, sizeof(mat_cont_struc) * (size_t)(B.num - 1));
-                    if (B.nid > 0)
-                        std::memmove(B.id, B.id + 1, sizeof(int32_t) * (size_t)(B.nid - 1));
-                    B.num--;
-                    B.nid = std::max(B.nid - 1, 0);
+                st = behead(&A, &B);
+                if (st == E_OK)
                     st = mat__pline_join(&B, &A);
-                }
             }
             mat__pline_free(&A);
         }
     }
     if (st == E_OK && B.num >= 2) {
         long long G = pl_rdist(pl_start(&B), pl_end(&B));
-        if (G > 0 && G < T) {
-            mat_point_struc J;
-            st = mat__pline_joint_point(&B.edge[B.num - 1], &B.edge[0], &J);
-            mat_cont_struc l2 = B.edge[B.num - 1], f2 = B.edge[0];
-            if (st == E_OK)
-                st = pl_move_end(&l2, J, 0);
-            if (st == E_OK)
-                st = pl_move_end(&f2, J, 1);
-            if (st == E_OK) {
-                B.edge[B.num - 1] = l2;
-                B.edge[0] = f2;
-            }
-        }
+        if (G > 0 && G < T)
+            st = mat_pline_meet_ends(&B);
     }
     if (st != E_OK) {
         mat__pline_free(&A);
@@ -772,15 +769,9 @@ int mat__pline_overlap_extend(mat_edge_set_struc *over, int T, int split, int to
             if (st == E_OK && R.num == 1)
                 st = mat__pline_extend(over, T, &R, NULL);
             if (st == E_OK && R.num > 1) {
-                st = pl_move_end(&P.edge[0], pe_of(&R.edge[0]), 1);
-                if (st == E_OK) {
-                    std::memmove(R.edge, R.edge + 1, sizeof(mat_cont_struc) * (size_t)(R.num - 1));
-                    if (R.nid > 0)
-                        std::memmove(R.id, R.id + 1, sizeof(int32_t) * (size_t)(R.nid - 1));
-                    R.num--;
-                    R.nid = std::max(R.nid - 1, 0);
+                st = behead(&P, &R);
+                if (st == E_OK)
                     st = mat__pline_join(&P, &R);
-                }
             }
         }
         mat__pline_free(&R);

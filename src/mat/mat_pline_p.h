@@ -7,6 +7,7 @@
 #include "mat.h"
 
 #include <cmath>
+#include <cstring>
 
 #define PL_ARG MAT_PLINE_STATUS_ARG
 #define PL_ALLOC MAT_PLINE_STATUS_ALLOC
@@ -111,6 +112,18 @@ static inline int pl_grow_by(int alloc, int lo)
         g = 1000000;
     return (int)g;
 }
+/* An array grown by twice its allocation, clamped into [lo, 1,000,000]; the
+ * new entries are zeroed. */
+template <class T> static inline int pl_grow_array(T **arr, int32_t *alloc, int lo, int fail_status)
+{
+    int grow = pl_grow_by(*alloc, lo);
+    T *_new_buf = (T *)GEN_REALLOC(*arr, sizeof(T) * (size_t)(*alloc + grow));
+    GEN_ASSERT(L_PTR(_new_buf), fail_status);
+    std::memset((void *)(_new_buf + *alloc), 0, sizeof(T) * (size_t)grow);
+    *arr = _new_buf;
+    *alloc += grow;
+    return E_OK;
+}
 static inline mat_point_struc pl_start(const mat_pline_struc *pl)
 {
     return pl->edge[0].e.seg.ps;
@@ -132,6 +145,10 @@ static const int pl_point_groups[] = {1, 2, 4, 8, 20, 40, 100, 400, 2000, 65535}
 
 /* Shared work sets of four intersection points, made on first use. */
 int mat_pline_ip4(mat_ip_struc **ip_p, int which);
+/* The last edge's end and the first edge's start moved onto their joint point. */
+int mat_pline_meet_ends(mat_pline_struc *pl);
+/* Frees the per-edge arrays of an edge set (its index stays). */
+void mat_pline_edge_arrays_free(mat_edge_set_struc *s);
 /* The plain or splitting append, by the split flag. */
 int mat_pline_set_put(mat_pline_set_struc *pset, int split, int tol, mat_pline_struc *pline);
 
