@@ -649,10 +649,14 @@ int mat__pline_input_order_pass(mat_edge_set_struc *es, int split, int tol, mat_
             if (pl.num > 1 && pl_meet(pl_end(&pl), pl_start(&pl)))
                 break;
         }
-        if (st == E_OK)
-            st = mat_pline_set_put(plines, split, tol, &pl);
         if (st != E_OK) {
             mat__pline_free(&pl);
+            GEN_RAISE(st);
+        }
+        st = mat_pline_set_put(plines, split, tol, &pl);
+        if (st != E_OK) {
+            if (!split) /* a failed split has released the pieces */
+                mat__pline_free(&pl);
             GEN_RAISE(st);
         }
         i = std::max(p, i + 1);

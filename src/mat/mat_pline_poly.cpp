@@ -302,7 +302,7 @@ int mat__pline_polys_to_conts_ext(mat_poly_struc **polys, const mat_shape_list_s
     GEN_ASSERT(L_PTR(conts_p), PL_ARG);
     GEN_ASSERT(L_PTR(n_cont_p), PL_ARG);
     PL_ASSERT_MSG(c_lists_p == NULL || L_PTR(c_lists_p), "L_PTR(c_lists)", PL_ARG);
-    GEN_ASSERT(th_edges == NULL || L_PTR(th_edges), PL_ARG);
+    PL_ASSERT_MSG(th_edges == NULL || L_PTR(th_edges), "L_PTR(th_edges)", PL_ARG);
     *conts_p = NULL;
     *n_cont_p = 0;
     if (c_lists_p)

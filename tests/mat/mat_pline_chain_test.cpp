@@ -161,11 +161,32 @@ TEST(mat_pline_chain, chaining_passes)
     std::vector<mat_cont_struc> apart = {pl_seg(0, 0, 1000, 0), pl_seg(5000, 0, 6000, 0), pl_seg(1000, 0, 0, 0)};
     EXPECT_EQ(chain(apart, 40).size(), 2u);
 
+    /* a lone segment is dissolved after the seed pass and ends as a one-edge open pline */
+    got = chain({pl_seg(0, 0, 1000, 0)}, 40, &closed);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_TRUE(got[0] == "(0,0)(1000,0)" || got[0] == "(1000,0)(0,0)") << got[0];
+    EXPECT_EQ(closed, 0);
+
     /* a full circle, wherever it stands */
     std::vector<mat_cont_struc> circ = {pl_seg(5000, 0, 6000, 0), pl_curve(1000, 0, 1000, 0, 0, 0, false)};
     got = chain(circ, 40, &closed);
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(std::count(got.begin(), got.end(), "(1000,0)(1000,0)"), 1);
+}
+
+TEST(mat_pline_chain, splitting_append_in_the_chaining)
+{
+    std::vector<mat_shape_struc> shapes =
+        pl_shapes(pl_path({{0, 3000}, {0, 0}, {1000, 0}, {1000, 1000}, {-500, 1000}}));
+    pl_set_guard g;
+    ASSERT_EQ(mat__pline_from_shapes_ext(shapes.data(), NULL, (int)shapes.size(), 40, 0, 1, 1, &g.set, NULL), E_OK);
+    int loops = 0;
+    for (int i = 0; i < g.set.num; i++)
+        if (g.set.pline[i].is_closed && g.set.pline[i].is_split_piece) {
+            loops++;
+            EXPECT_EQ(pl_points(g.set.pline[i]), "(0,1000)(0,0)(1000,0)(1000,1000)(0,1000)");
+        }
+    EXPECT_EQ(loops, 1);
 }
 
 TEST(mat_pline_chain, refused_input)
