@@ -713,6 +713,24 @@ int dml__fatr_remove(int lyrid, int record, dml_fatr_lyr_struc *fatr_lyr, int at
     return E_OK;
 }
 
+/* The class (feature, component or net) whose definitions a layer's
+ * features may carry. */
+static int dml_fatr_class_bit(int lyrid, uint32_t *class_bit_p)
+{
+    *class_bit_p = DML_ATR_MASK_FEATURE;
+    bool comp = false;
+    GEN_RAISE(dml__ftp_is_comp_layer(lyrid, &comp));
+    bool net = false;
+    if (dml_table[lyrid].ptr.lyr->lyr_comp != LYR_COMP_NONE || comp)
+        *class_bit_p = DML_ATR_MASK_COMPONENT;
+    else {
+        GEN_RAISE(dml__edanets_is_net_attr_lyr(lyrid, &net));
+        if (net)
+            *class_bit_p = DML_ATR_MASK_NET;
+    }
+    return E_OK;
+}
+
 /* dml__fatr_set_f_do
  *     Assigns a value set to a feature of one layer (replace: its other
  *     values go first). Values whose definition does not allow the layer's
@@ -727,16 +745,7 @@ int dml__fatr_set_f_do(int lyrid, dml_fatr_struc *fatr, int f_ind, int replace, 
     if (replace)
         GEN_RAISE(dml__fatr_delete_f_do(lyrid, -1, f_ind, online));
     uint32_t class_bit = DML_ATR_MASK_FEATURE;
-    bool comp = false;
-    GEN_RAISE(dml__ftp_is_comp_layer(lyrid, &comp));
-    bool net = false;
-    if (dml_table[lyrid].ptr.lyr->lyr_comp != LYR_COMP_NONE || comp)
-        class_bit = DML_ATR_MASK_COMPONENT;
-    else {
-        GEN_RAISE(dml__edanets_is_net_attr_lyr(lyrid, &net));
-        if (net)
-            class_bit = DML_ATR_MASK_NET;
-    }
+    GEN_RAISE(dml_fatr_class_bit(lyrid, &class_bit));
     int atrid = dml_table[lyrid].ptr.lyr->atrid;
     dml_fatr_lyr_struc *fatr_lyr = DML_FATR_LYR(lyrid);
     for (int i = 0; i < fatr->num_val; i++) {
@@ -774,6 +783,62 @@ int dml__fatr_set_f_mode(int lyrid, dml_fatr_struc *fatr, int f_ind, int replace
 int dml__fatr_set_f(int lyrid, dml_fatr_struc *fatr, int f_ind, int replace, dml_f_online_struc *online)
 {
     GEN_RAISE(dml__fatr_set_f_mode(lyrid, fatr, f_ind, replace, online, 0));
+    return E_OK;
+}
+
+/* dml__fatr_read_set
+ *     dml__fatr_set_f with replace for the feature a reader has just
+ *     appended to a layer being read: the same pairs, bits and hooks, while
+ *     a value whose list ends below the feature is appended to that list
+ *     without looking for a pair the feature cannot have. A read layer, a
+ *     twin, a feature that is not the last or already has attributes take
+ *     dml__fatr_set_f itself. */
+int dml__fatr_read_set(int lyrid, dml_fatr_struc *fatr, int f_ind)
+{
+    GEN_ASSERT(IS_LYR (lyrid) && L_PTR (fatr), DML_FATR_STATUS_ARG);
+    dml_lyr_struc *lyr = dml_table[lyrid].ptr.lyr;
+    GEN_ASSERT(IS_BOUNDED(f_ind, lyr->num_f), DML_FATR_STATUS_ARG);
+    int twin = NULL_DID, twin_ind = f_ind;
+    GEN_RAISE(dml_fatr_twin(lyrid, f_ind, &twin, &twin_ind));
+    if (dml_table[lyrid].is_read || twin != NULL_DID || f_ind != lyr->num_f - 1 || F_HAS_ATTR(DML_LYR_F(lyr) + f_ind)) {
+        GEN_RAISE(dml__fatr_set_f(lyrid, fatr, f_ind, 1, nullptr));
+        return E_OK;
+    }
+    uint32_t class_bit = DML_ATR_MASK_FEATURE;
+    GEN_RAISE(dml_fatr_class_bit(lyrid, &class_bit));
+    int atrid = lyr->atrid;
+    dml_fatr_lyr_struc *fatr_lyr = &lyr->fatr_lyr;
+    for (int i = 0; i < fatr->num_val; i++) {
+        dml_fatr_val *val = fatr->val + i;
+        dml_atr_elem *elem = nullptr;
+        GEN_RAISE(dml__atr_get_elem(atrid, val->atr_num, &elem));
+        if (!(elem->ent_mask & class_bit))
+            continue;
+        if (elem->type == DML_ATR_TYPE_BOL)
+            val->u.b = 0;
+        int atr_num = val->atr_num;
+        dml_fatr_list_struc *list = IS_BOUNDED(atr_num, fatr_lyr->num_list) ? fatr_lyr->list + atr_num : nullptr;
+        if (!list || list->num_add > 0 || (list->num_sort > 0 && list->val_sort[list->num_sort - 1].f_ind >= f_ind)) {
+            GEN_RAISE(dml__fatr_assign(lyrid, 0, fatr_lyr, val, f_ind, nullptr, 1));
+            continue;
+        }
+        if (list->num_sort >= list->alloc_sort)
+            GEN_RAISE(dml_fatr_realloc(&list->val_sort, &list->alloc_sort, dml_fatr_grow(list->alloc_sort)));
+        dml_fatr_pair *add = list->val_sort + list->num_sort++;
+        add->f_ind = f_ind;
+        add->deleted = 0;
+        add->u = val->u;
+        /* the hooks may move the array */
+        dml_f_struc *f = DML_LYR_F(dml_table[lyrid].ptr.lyr) + f_ind;
+        F_SET_HAS_ATTR(f, 1);
+        if (F_TYPE(f) == DML_F_TYPE_SURFACE) {
+            GEN_RAISE(dml__fatr_area_pixmap(lyrid, f, val));
+            GEN_RAISE(dml__fatr_keep_pixmap(lyrid, f, val));
+        }
+        GEN_RAISE(dml__fatr_comp_flag(lyrid, f, atrid, val));
+        GEN_RAISE(dml__fatr_order_assign(atrid, lyrid, 0, fatr_lyr, val, f_ind, nullptr));
+    }
+    GEN_RAISE(dml__data_mark_changed(lyrid));
     return E_OK;
 }
 

@@ -21,4 +21,7 @@ int dml__f_read_add(dml_f_read_struc *rd, dml_f_struc *f, int *f_ind_p);
 int dml__f_read_end(dml_f_read_struc *rd);
 void dml__f_read_free(dml_f_read_struc *rd);
 
+/* dml__fatr_set_f (replace) for the feature just appended by the reader. */
+int dml__fatr_read_set(int lyrid, dml_fatr_struc *fatr, int f_ind);
+
 #endif

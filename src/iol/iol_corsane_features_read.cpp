@@ -251,8 +251,33 @@ inline int next_num(const char **p, double *v)
     return E_OK;
 }
 
+/* The white space the number reader skips. */
+inline bool num_space(char c)
+{
+    return c == ' ' || (unsigned)(unsigned char)c - '\t' <= (unsigned)('\r' - '\t');
+}
+
 int next_int(const char **p, int *v)
 {
+    /* the common form, at most nine digits and no point, needs no double */
+    const char *s = *p;
+    while (num_space(*s))
+        s++;
+    bool neg = *s == '-';
+    if (*s == '-' || *s == '+')
+        s++;
+    const char *from = s;
+    int n = 0;
+    unsigned c;
+    while ((c = (unsigned)(unsigned char)*s - '0') <= 9 && s - from < 9) {
+        n = n * 10 + (int)c;
+        s++;
+    }
+    if (s != from && (unsigned)(unsigned char)*s - '0' > 9 && *s != '.') {
+        *v = neg ? -n : n;
+        *p = s;
+        return E_OK;
+    }
     double d = 0;
     GEN_RAISE(next_num(p, &d));
     GEN_ASSERT(std::fabs(d) < 2147483647.0, IOL_CORSANE_STATUS_ARG);
@@ -310,8 +335,49 @@ inline int to_units(double v, int units, int32_t *out)
     return E_OK;
 }
 
+/* The units in one step of the last fraction digit, by units and number
+ * of fraction digits, while that is a whole number. */
+const int64_t iol_coord_step[2][6] = {{10160000, 1016000, 101600, 10160, 1016, 0},
+                                      {400000, 40000, 4000, 400, 40, 4}};
+
+/* A coordinate of at most ten whole digits and as many fraction digits as
+ * keep its exact value in units whole (four in inches, five in mm) is that
+ * whole number: the double reading and rounding give it too, as their error
+ * stays far below half a unit. Other forms go the double way. */
 inline int next_coord(const char **p, int units, int32_t *out)
 {
+    const unsigned char *s = (const unsigned char *)*p;
+    while (*s == ' ')
+        s++;
+    bool neg = *s == '-';
+    s += *s == '-' || *s == '+';
+    const unsigned char *from = s;
+    uint64_t n = 0;
+    unsigned d;
+    /* digits past the form's limits only send the number the double way */
+    while ((d = (unsigned)*s - '0') <= 9) {
+        n = n * 10 + d;
+        s++;
+    }
+    size_t whole = (size_t)(s - from), k = 0;
+    if (*s == '.') {
+        const unsigned char *f = ++s;
+        while ((d = (unsigned)*s - '0') <= 9) {
+            n = n * 10 + d;
+            s++;
+        }
+        k = (size_t)(s - f);
+    }
+    if (whole <= 10 && k <= (size_t)(units ? 5 : 4) && whole + k > 0 && *s != '.') {
+        uint64_t u = n * (uint64_t)iol_coord_step[units ? 1 : 0][k];
+        if (u > (uint64_t)IOL_MAX_COORD) {
+            GEN_TRACE();
+            return IOL_CORSANE_STATUS_FORMAT;
+        }
+        *out = (int32_t)(neg ? -(int64_t)u : (int64_t)u);
+        *p = (const char *)s;
+        return E_OK;
+    }
     double v = 0;
     GEN_RAISE(next_num(p, &v));
     GEN_RAISE(to_units(v, units, out));
@@ -976,7 +1042,7 @@ int store_f(iol_read_state *st, dml_f_struc *f, int line_no, const char *atr_par
             }
         }
         if (st->atr_vals.num_val > 0)
-            GEN_RAISE(dml__fatr_set_f(st->lyrid, &st->atr_vals, ind, 1, nullptr));
+            GEN_RAISE(dml__fatr_read_set(st->lyrid, &st->atr_vals, ind));
     }
     return E_OK;
 }
