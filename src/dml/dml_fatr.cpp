@@ -609,7 +609,9 @@ int dml__fatr_comp_flag(int lyrid, dml_f_struc *f, int atrid, const dml_fatr_val
     /* only a value of a definition named ".comp" can be the ".comp" value,
      * so the table is searched for it no sooner than such a value comes */
     int num = fatr_val->atr_num;
-    if (atr->comp_num == -1 && num >= 0 && num < atr->num_elem && strcasecmp(atr->elem[num].name, ".comp") != 0)
+    if (atr->comp_num == -1 && num >= 0 && num < atr->num_elem &&
+        (atr->elem[num].name[0] != '.' || std::strlen(atr->elem[num].name) != 5 ||
+         strcasecmp(atr->elem[num].name, ".comp") != 0))
         return E_OK;
     if (atr->comp_num == -1)
         GEN_RAISE(dml__atr_lookup(atrid, ".comp", DML_ATR_MASK_FEATURE, &atr->comp_num));
@@ -788,24 +790,32 @@ int dml__fatr_set_f(int lyrid, dml_fatr_struc *fatr, int f_ind, int replace, dml
 
 /* dml__fatr_read_set
  *     dml__fatr_set_f with replace for the feature a reader has just
- *     appended to a layer being read: the same pairs, bits and hooks, while
+ *     appended to the layer it fills: the same pairs, bits and hooks, while
  *     a value whose list ends below the feature is appended to that list
- *     without looking for a pair the feature cannot have. A read layer, a
- *     twin, a feature that is not the last or already has attributes take
- *     dml__fatr_set_f itself. */
-int dml__fatr_read_set(int lyrid, dml_fatr_struc *fatr, int f_ind)
+ *     without looking for a pair the feature cannot have. A read layer or
+ *     one with a twin (found at the first call of the filling), a feature
+ *     that is not the last or already has attributes take dml__fatr_set_f
+ *     itself. */
+int dml__fatr_read_set(dml_f_read_struc *rd, dml_fatr_struc *fatr, int f_ind)
 {
-    GEN_ASSERT(IS_LYR (lyrid) && L_PTR (fatr), DML_FATR_STATUS_ARG);
+    GEN_ASSERT(L_PTR (rd) && L_PTR (fatr), DML_FATR_STATUS_ARG);
+    int lyrid = rd->lyrid;
+    GEN_ASSERT(IS_LYR (lyrid), DML_FATR_STATUS_ARG);
     dml_lyr_struc *lyr = dml_table[lyrid].ptr.lyr;
     GEN_ASSERT(IS_BOUNDED(f_ind, lyr->num_f), DML_FATR_STATUS_ARG);
-    int twin = NULL_DID, twin_ind = f_ind;
-    GEN_RAISE(dml_fatr_twin(lyrid, f_ind, &twin, &twin_ind));
-    if (dml_table[lyrid].is_read || twin != NULL_DID || f_ind != lyr->num_f - 1 || F_HAS_ATTR(DML_LYR_F(lyr) + f_ind)) {
+    if (rd->atr_mode == 0) {
+        int twin = NULL_DID, twin_ind = f_ind;
+        GEN_RAISE(dml_fatr_twin(lyrid, f_ind, &twin, &twin_ind));
+        uint32_t class_bit = DML_ATR_MASK_FEATURE;
+        GEN_RAISE(dml_fatr_class_bit(lyrid, &class_bit));
+        rd->atr_mode = dml_table[lyrid].is_read || twin != NULL_DID ? 2 : 1;
+        rd->atr_class = class_bit;
+    }
+    if (rd->atr_mode != 1 || f_ind != lyr->num_f - 1 || F_HAS_ATTR(DML_LYR_F(lyr) + f_ind)) {
         GEN_RAISE(dml__fatr_set_f(lyrid, fatr, f_ind, 1, nullptr));
         return E_OK;
     }
-    uint32_t class_bit = DML_ATR_MASK_FEATURE;
-    GEN_RAISE(dml_fatr_class_bit(lyrid, &class_bit));
+    uint32_t class_bit = rd->atr_class;
     int atrid = lyr->atrid;
     dml_fatr_lyr_struc *fatr_lyr = &lyr->fatr_lyr;
     for (int i = 0; i < fatr->num_val; i++) {

@@ -226,6 +226,18 @@ inline int scan_num(const char *p, double *value_p, const char **rest_p)
     return E_OK;
 }
 
+/* The upper case of a letter of a record's or contour line's kind: only
+ * ASCII letters name a kind. */
+inline char ascii_upper(char c)
+{
+    return c >= 'a' && c <= 'z' ? (char)(c - 'a' + 'A') : c;
+}
+
+inline bool ascii_letter(char c)
+{
+    return (unsigned)((c | 0x20) - 'a') <= (unsigned)('z' - 'a');
+}
+
 bool iol_keep_poly_dir = false;
 
 bool is_blank(char c)
@@ -344,7 +356,7 @@ const int64_t iol_coord_step[2][6] = {{10160000, 1016000, 101600, 10160, 1016, 0
  * keep its exact value in units whole (four in inches, five in mm) is that
  * whole number: the double reading and rounding give it too, as their error
  * stays far below half a unit. Other forms go the double way. */
-inline int next_coord(const char **p, int units, int32_t *out)
+[[gnu::always_inline]] inline int next_coord(const char **p, int units, int32_t *out)
 {
     const unsigned char *s = (const unsigned char *)*p;
     while (*s == ' ')
@@ -728,7 +740,7 @@ int contour_line(iol_contour_build *b, const char *line, bool *end_p)
         *end_p = true;
         return E_OK;
     }
-    char kind = (char)std::toupper((unsigned char)line[1]);
+    char kind = ascii_upper(line[1]);
     const char *p = line + 2;
     if (kind == 'B') {
         if (b->poly) {
@@ -821,7 +833,8 @@ bool contour_take(iol_contour_build *b, char *line, int *line_count_p, int *stat
 {
     (*line_count_p)++;
     const char *p = line;
-    while (*p && (*p == ' ' || gen__str_is_space((unsigned char)*p)))
+    /* a letter is never white space, whatever the character set */
+    while (*p && (*p == ' ' || (!ascii_letter(*p) && gen__str_is_space((unsigned char)*p))))
         p++;
     bool end = false;
     *status_p = contour_line(b, p, &end);
@@ -1042,7 +1055,7 @@ int store_f(iol_read_state *st, dml_f_struc *f, int line_no, const char *atr_par
             }
         }
         if (st->atr_vals.num_val > 0)
-            GEN_RAISE(dml__fatr_read_set(st->lyrid, &st->atr_vals, ind));
+            GEN_RAISE(dml__fatr_read_set(&st->fill, &st->atr_vals, ind));
     }
     return E_OK;
 }
@@ -1061,7 +1074,7 @@ int read_lines(iol_read_state *st, iol_line_reader *r, int *line_count_p, int wa
             line++;
         if (!*line || *line == '#')
             continue;
-        char kind = (char)std::toupper((unsigned char)*line);
+        char kind = ascii_upper(*line);
         char *rest = line + 1;
         switch (kind) {
         case 'F': {

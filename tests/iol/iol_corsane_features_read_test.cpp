@@ -817,6 +817,8 @@ TEST_F(features_reads, values_of_appended_records_as_the_general_assignment)
         ASSERT_EQ(dml__fatr_lyr_refresh(l), E_OK);
         dml_table[l].is_read = 0;
     }
+    dml_f_read_struc rd;
+    ASSERT_EQ(dml__f_read_begin(bot, &rd), E_OK);
     struct step {
         int f_ind; /* -1: a new record */
         std::vector<dml_fatr_val> vals;
@@ -842,7 +844,7 @@ TEST_F(features_reads, values_of_appended_records_as_the_general_assignment)
                 f.sym = 10 * MIL;
                 f.ind = -1;
                 f.f.pad = {MIL * ind, 0};
-                ASSERT_EQ(dml__f_add_raw(l, &f, &ind), E_OK);
+                ASSERT_EQ(l == top ? dml__f_add_raw(l, &f, &ind) : dml__f_read_add(&rd, &f, &ind), E_OK);
             }
             dml_fatr_struc set;
             set.num_val = (int)s.vals.size();
@@ -851,9 +853,10 @@ TEST_F(features_reads, values_of_appended_records_as_the_general_assignment)
             if (l == top)
                 ASSERT_EQ(dml__fatr_set_f(l, &set, ind, 1, nullptr), E_OK);
             else
-                ASSERT_EQ(dml__fatr_read_set(l, &set, ind), E_OK);
+                ASSERT_EQ(dml__fatr_read_set(&rd, &set, ind), E_OK);
         }
     }
+    ASSERT_EQ(dml__f_read_end(&rd), E_OK);
     const dml_lyr_struc *lt = dml_table[top].ptr.lyr, *lb = dml_table[bot].ptr.lyr;
     ASSERT_EQ(lb->num_f, lt->num_f);
     for (int i = 0; i < lt->num_f; i++) {
