@@ -733,6 +733,32 @@ static int dml_fatr_class_bit(int lyrid, uint32_t *class_bit_p)
     return E_OK;
 }
 
+/* Assigns the values of a set whose definitions allow the layer's class
+ * (a boolean's value becomes 0); *stopped_p set when the online checks
+ * ended the assignment. */
+static int dml_fatr_assign_set(int lyrid, int record, uint32_t class_bit, dml_fatr_struc *fatr, int f_ind,
+                               dml_f_online_struc *online, int order, bool *stopped_p)
+{
+    *stopped_p = false;
+    int atrid = dml_table[lyrid].ptr.lyr->atrid;
+    dml_fatr_lyr_struc *fatr_lyr = DML_FATR_LYR(lyrid);
+    for (int i = 0; i < fatr->num_val; i++) {
+        dml_fatr_val *val = fatr->val + i;
+        dml_atr_elem *elem = nullptr;
+        GEN_RAISE(dml__atr_get_elem(atrid, val->atr_num, &elem));
+        if (!(elem->ent_mask & class_bit))
+            continue;
+        if (elem->type == DML_ATR_TYPE_BOL)
+            val->u.b = 0;
+        GEN_RAISE(dml__fatr_assign(lyrid, record, fatr_lyr, val, f_ind, online, order));
+        if (dml_fatr_online_stop(online)) {
+            *stopped_p = true;
+            return E_OK;
+        }
+    }
+    return E_OK;
+}
+
 /* dml__fatr_set_f_do
  *     Assigns a value set to a feature of one layer (replace: its other
  *     values go first). Values whose definition does not allow the layer's
@@ -748,20 +774,10 @@ int dml__fatr_set_f_do(int lyrid, dml_fatr_struc *fatr, int f_ind, int replace, 
         GEN_RAISE(dml__fatr_delete_f_do(lyrid, -1, f_ind, online));
     uint32_t class_bit = DML_ATR_MASK_FEATURE;
     GEN_RAISE(dml_fatr_class_bit(lyrid, &class_bit));
-    int atrid = dml_table[lyrid].ptr.lyr->atrid;
-    dml_fatr_lyr_struc *fatr_lyr = DML_FATR_LYR(lyrid);
-    for (int i = 0; i < fatr->num_val; i++) {
-        dml_fatr_val *val = fatr->val + i;
-        dml_atr_elem *elem = nullptr;
-        GEN_RAISE(dml__atr_get_elem(atrid, val->atr_num, &elem));
-        if (!(elem->ent_mask & class_bit))
-            continue;
-        if (elem->type == DML_ATR_TYPE_BOL)
-            val->u.b = 0;
-        GEN_RAISE(dml__fatr_assign(lyrid, record, fatr_lyr, val, f_ind, online, order));
-        if (dml_fatr_online_stop(online))
-            return E_OK;
-    }
+    bool stopped = false;
+    GEN_RAISE(dml_fatr_assign_set(lyrid, record, class_bit, fatr, f_ind, online, order, &stopped));
+    if (stopped)
+        return E_OK;
     GEN_RAISE(dml__data_mark_changed(lyrid));
     return E_OK;
 }
@@ -789,13 +805,11 @@ int dml__fatr_set_f(int lyrid, dml_fatr_struc *fatr, int f_ind, int replace, dml
 }
 
 /* dml__fatr_read_set
- *     dml__fatr_set_f with replace for the feature a reader has just
- *     appended to the layer it fills: the same pairs, bits and hooks, while
- *     a value whose list ends below the feature is appended to that list
- *     without looking for a pair the feature cannot have. A read layer or
- *     one with a twin (found at the first call of the filling), a feature
- *     that is not the last or already has attributes take dml__fatr_set_f
- *     itself. */
+ *     dml__fatr_set_f with replace for a feature of the layer a reader
+ *     fills: the same pairs, bits and hooks, with the layer's class and twin
+ *     found once per filling instead of once per feature. A read layer, one
+ *     with a twin, or a feature that already has attributes takes
+ *     dml__fatr_set_f itself. */
 int dml__fatr_read_set(dml_f_read_struc *rd, dml_fatr_struc *fatr, int f_ind)
 {
     GEN_ASSERT(L_PTR (rd) && L_PTR (fatr), DML_FATR_STATUS_ARG);
@@ -811,43 +825,12 @@ int dml__fatr_read_set(dml_f_read_struc *rd, dml_fatr_struc *fatr, int f_ind)
         rd->atr_mode = dml_table[lyrid].is_read || twin != NULL_DID ? 2 : 1;
         rd->atr_class = class_bit;
     }
-    if (rd->atr_mode != 1 || f_ind != lyr->num_f - 1 || F_HAS_ATTR(DML_LYR_F(lyr) + f_ind)) {
+    if (rd->atr_mode != 1 || F_HAS_ATTR(DML_LYR_F(lyr) + f_ind)) {
         GEN_RAISE(dml__fatr_set_f(lyrid, fatr, f_ind, 1, nullptr));
         return E_OK;
     }
-    uint32_t class_bit = rd->atr_class;
-    int atrid = lyr->atrid;
-    dml_fatr_lyr_struc *fatr_lyr = &lyr->fatr_lyr;
-    for (int i = 0; i < fatr->num_val; i++) {
-        dml_fatr_val *val = fatr->val + i;
-        dml_atr_elem *elem = nullptr;
-        GEN_RAISE(dml__atr_get_elem(atrid, val->atr_num, &elem));
-        if (!(elem->ent_mask & class_bit))
-            continue;
-        if (elem->type == DML_ATR_TYPE_BOL)
-            val->u.b = 0;
-        int atr_num = val->atr_num;
-        dml_fatr_list_struc *list = IS_BOUNDED(atr_num, fatr_lyr->num_list) ? fatr_lyr->list + atr_num : nullptr;
-        if (!list || list->num_add > 0 || (list->num_sort > 0 && list->val_sort[list->num_sort - 1].f_ind >= f_ind)) {
-            GEN_RAISE(dml__fatr_assign(lyrid, 0, fatr_lyr, val, f_ind, nullptr, 1));
-            continue;
-        }
-        if (list->num_sort >= list->alloc_sort)
-            GEN_RAISE(dml_fatr_realloc(&list->val_sort, &list->alloc_sort, dml_fatr_grow(list->alloc_sort)));
-        dml_fatr_pair *add = list->val_sort + list->num_sort++;
-        add->f_ind = f_ind;
-        add->deleted = 0;
-        add->u = val->u;
-        /* the hooks may move the array */
-        dml_f_struc *f = DML_LYR_F(dml_table[lyrid].ptr.lyr) + f_ind;
-        F_SET_HAS_ATTR(f, 1);
-        if (F_TYPE(f) == DML_F_TYPE_SURFACE) {
-            GEN_RAISE(dml__fatr_area_pixmap(lyrid, f, val));
-            GEN_RAISE(dml__fatr_keep_pixmap(lyrid, f, val));
-        }
-        GEN_RAISE(dml__fatr_comp_flag(lyrid, f, atrid, val));
-        GEN_RAISE(dml__fatr_order_assign(atrid, lyrid, 0, fatr_lyr, val, f_ind, nullptr));
-    }
+    bool stopped = false;
+    GEN_RAISE(dml_fatr_assign_set(lyrid, 0, rd->atr_class, fatr, f_ind, nullptr, 1, &stopped));
     GEN_RAISE(dml__data_mark_changed(lyrid));
     return E_OK;
 }
