@@ -609,7 +609,9 @@ int dml__fatr_comp_flag(int lyrid, dml_f_struc *f, int atrid, const dml_fatr_val
     /* only a value of a definition named ".comp" can be the ".comp" value,
      * so the table is searched for it no sooner than such a value comes */
     int num = fatr_val->atr_num;
-    if (atr->comp_num == -1 && num >= 0 && num < atr->num_elem && strcasecmp(atr->elem[num].name, ".comp") != 0)
+    if (atr->comp_num == -1 && num >= 0 && num < atr->num_elem &&
+        (atr->elem[num].name[0] != '.' || std::strlen(atr->elem[num].name) != 5 ||
+         strcasecmp(atr->elem[num].name, ".comp") != 0))
         return E_OK;
     if (atr->comp_num == -1)
         GEN_RAISE(dml__atr_lookup(atrid, ".comp", DML_ATR_MASK_FEATURE, &atr->comp_num));
@@ -713,6 +715,50 @@ int dml__fatr_remove(int lyrid, int record, dml_fatr_lyr_struc *fatr_lyr, int at
     return E_OK;
 }
 
+/* The class (feature, component or net) whose definitions a layer's
+ * features may carry. */
+static int dml_fatr_class_bit(int lyrid, uint32_t *class_bit_p)
+{
+    *class_bit_p = DML_ATR_MASK_FEATURE;
+    bool comp = false;
+    GEN_RAISE(dml__ftp_is_comp_layer(lyrid, &comp));
+    bool net = false;
+    if (dml_table[lyrid].ptr.lyr->lyr_comp != LYR_COMP_NONE || comp)
+        *class_bit_p = DML_ATR_MASK_COMPONENT;
+    else {
+        GEN_RAISE(dml__edanets_is_net_attr_lyr(lyrid, &net));
+        if (net)
+            *class_bit_p = DML_ATR_MASK_NET;
+    }
+    return E_OK;
+}
+
+/* Assigns the values of a set whose definitions allow the layer's class
+ * (a boolean's value becomes 0); *stopped_p set when the online checks
+ * ended the assignment. */
+static int dml_fatr_assign_set(int lyrid, int record, uint32_t class_bit, dml_fatr_struc *fatr, int f_ind,
+                               dml_f_online_struc *online, int order, bool *stopped_p)
+{
+    *stopped_p = false;
+    int atrid = dml_table[lyrid].ptr.lyr->atrid;
+    dml_fatr_lyr_struc *fatr_lyr = DML_FATR_LYR(lyrid);
+    for (int i = 0; i < fatr->num_val; i++) {
+        dml_fatr_val *val = fatr->val + i;
+        dml_atr_elem *elem = nullptr;
+        GEN_RAISE(dml__atr_get_elem(atrid, val->atr_num, &elem));
+        if (!(elem->ent_mask & class_bit))
+            continue;
+        if (elem->type == DML_ATR_TYPE_BOL)
+            val->u.b = 0;
+        GEN_RAISE(dml__fatr_assign(lyrid, record, fatr_lyr, val, f_ind, online, order));
+        if (dml_fatr_online_stop(online)) {
+            *stopped_p = true;
+            return E_OK;
+        }
+    }
+    return E_OK;
+}
+
 /* dml__fatr_set_f_do
  *     Assigns a value set to a feature of one layer (replace: its other
  *     values go first). Values whose definition does not allow the layer's
@@ -727,30 +773,11 @@ int dml__fatr_set_f_do(int lyrid, dml_fatr_struc *fatr, int f_ind, int replace, 
     if (replace)
         GEN_RAISE(dml__fatr_delete_f_do(lyrid, -1, f_ind, online));
     uint32_t class_bit = DML_ATR_MASK_FEATURE;
-    bool comp = false;
-    GEN_RAISE(dml__ftp_is_comp_layer(lyrid, &comp));
-    bool net = false;
-    if (dml_table[lyrid].ptr.lyr->lyr_comp != LYR_COMP_NONE || comp)
-        class_bit = DML_ATR_MASK_COMPONENT;
-    else {
-        GEN_RAISE(dml__edanets_is_net_attr_lyr(lyrid, &net));
-        if (net)
-            class_bit = DML_ATR_MASK_NET;
-    }
-    int atrid = dml_table[lyrid].ptr.lyr->atrid;
-    dml_fatr_lyr_struc *fatr_lyr = DML_FATR_LYR(lyrid);
-    for (int i = 0; i < fatr->num_val; i++) {
-        dml_fatr_val *val = fatr->val + i;
-        dml_atr_elem *elem = nullptr;
-        GEN_RAISE(dml__atr_get_elem(atrid, val->atr_num, &elem));
-        if (!(elem->ent_mask & class_bit))
-            continue;
-        if (elem->type == DML_ATR_TYPE_BOL)
-            val->u.b = 0;
-        GEN_RAISE(dml__fatr_assign(lyrid, record, fatr_lyr, val, f_ind, online, order));
-        if (dml_fatr_online_stop(online))
-            return E_OK;
-    }
+    GEN_RAISE(dml_fatr_class_bit(lyrid, &class_bit));
+    bool stopped = false;
+    GEN_RAISE(dml_fatr_assign_set(lyrid, record, class_bit, fatr, f_ind, online, order, &stopped));
+    if (stopped)
+        return E_OK;
     GEN_RAISE(dml__data_mark_changed(lyrid));
     return E_OK;
 }
@@ -774,6 +801,37 @@ int dml__fatr_set_f_mode(int lyrid, dml_fatr_struc *fatr, int f_ind, int replace
 int dml__fatr_set_f(int lyrid, dml_fatr_struc *fatr, int f_ind, int replace, dml_f_online_struc *online)
 {
     GEN_RAISE(dml__fatr_set_f_mode(lyrid, fatr, f_ind, replace, online, 0));
+    return E_OK;
+}
+
+/* dml__fatr_read_set
+ *     dml__fatr_set_f with replace for a feature of the layer a reader
+ *     fills: the same pairs, bits and hooks, with the layer's class and twin
+ *     found once per filling instead of once per feature. A read layer, one
+ *     with a twin, or a feature that already has attributes takes
+ *     dml__fatr_set_f itself. */
+int dml__fatr_read_set(dml_f_read_struc *rd, dml_fatr_struc *fatr, int f_ind)
+{
+    GEN_ASSERT(L_PTR (rd) && L_PTR (fatr), DML_FATR_STATUS_ARG);
+    int lyrid = rd->lyrid;
+    GEN_ASSERT(IS_LYR (lyrid), DML_FATR_STATUS_ARG);
+    dml_lyr_struc *lyr = dml_table[lyrid].ptr.lyr;
+    GEN_ASSERT(IS_BOUNDED(f_ind, lyr->num_f), DML_FATR_STATUS_ARG);
+    if (rd->atr_mode == 0) {
+        int twin = NULL_DID, twin_ind = f_ind;
+        GEN_RAISE(dml_fatr_twin(lyrid, f_ind, &twin, &twin_ind));
+        uint32_t class_bit = DML_ATR_MASK_FEATURE;
+        GEN_RAISE(dml_fatr_class_bit(lyrid, &class_bit));
+        rd->atr_mode = dml_table[lyrid].is_read || twin != NULL_DID ? 2 : 1;
+        rd->atr_class = class_bit;
+    }
+    if (rd->atr_mode != 1 || F_HAS_ATTR(DML_LYR_F(lyr) + f_ind)) {
+        GEN_RAISE(dml__fatr_set_f(lyrid, fatr, f_ind, 1, nullptr));
+        return E_OK;
+    }
+    bool stopped = false;
+    GEN_RAISE(dml_fatr_assign_set(lyrid, 0, rd->atr_class, fatr, f_ind, nullptr, 1, &stopped));
+    GEN_RAISE(dml__data_mark_changed(lyrid));
     return E_OK;
 }
 

@@ -14,11 +14,19 @@ struct dml_f_read_struc {
     int32_t lyrid;
     int32_t bulk;  /* 0: every record goes through dml__f_add_raw */
     int32_t stale; /* the records below this index wait for their masks */
+    /* what dml__fatr_read_set finds once per filling: 0 not yet, 1 values
+     * are assigned directly, 2 they take dml__fatr_set_f; the class of
+     * definitions the layer's features carry */
+    int32_t atr_mode;
+    uint32_t atr_class;
 };
 
 int dml__f_read_begin(int lyrid, dml_f_read_struc *rd);
 int dml__f_read_add(dml_f_read_struc *rd, dml_f_struc *f, int *f_ind_p);
 int dml__f_read_end(dml_f_read_struc *rd);
 void dml__f_read_free(dml_f_read_struc *rd);
+
+/* dml__fatr_set_f (replace) for a feature of the layer being filled. */
+int dml__fatr_read_set(dml_f_read_struc *rd, dml_fatr_struc *fatr, int f_ind);
 
 #endif

@@ -226,6 +226,18 @@ inline int scan_num(const char *p, double *value_p, const char **rest_p)
     return E_OK;
 }
 
+/* The upper case of a letter of a record's or contour line's kind: only
+ * ASCII letters name a kind. */
+inline char ascii_upper(char c)
+{
+    return c >= 'a' && c <= 'z' ? (char)(c - 'a' + 'A') : c;
+}
+
+inline bool ascii_letter(char c)
+{
+    return (unsigned)((c | 0x20) - 'a') <= (unsigned)('z' - 'a');
+}
+
 bool iol_keep_poly_dir = false;
 
 bool is_blank(char c)
@@ -251,8 +263,33 @@ inline int next_num(const char **p, double *v)
     return E_OK;
 }
 
+/* The white space the number reader skips. */
+inline bool num_space(char c)
+{
+    return c == ' ' || (unsigned)(unsigned char)c - '\t' <= (unsigned)('\r' - '\t');
+}
+
 int next_int(const char **p, int *v)
 {
+    /* the common form, at most nine digits and no point, needs no double */
+    const char *s = *p;
+    while (num_space(*s))
+        s++;
+    bool neg = *s == '-';
+    if (*s == '-' || *s == '+')
+        s++;
+    const char *from = s;
+    int n = 0;
+    unsigned c;
+    while ((c = (unsigned)(unsigned char)*s - '0') <= 9 && s - from < 9) {
+        n = n * 10 + (int)c;
+        s++;
+    }
+    if (s != from && (unsigned)(unsigned char)*s - '0' > 9 && *s != '.') {
+        *v = neg ? -n : n;
+        *p = s;
+        return E_OK;
+    }
     double d = 0;
     GEN_RAISE(next_num(p, &d));
     GEN_ASSERT(std::fabs(d) < 2147483647.0, IOL_CORSANE_STATUS_ARG);
@@ -310,8 +347,49 @@ inline int to_units(double v, int units, int32_t *out)
     return E_OK;
 }
 
-inline int next_coord(const char **p, int units, int32_t *out)
+/* The units in one step of the last fraction digit, by units and number
+ * of fraction digits, while that is a whole number. */
+const int64_t iol_coord_step[2][6] = {{10160000, 1016000, 101600, 10160, 1016, 0},
+                                      {400000, 40000, 4000, 400, 40, 4}};
+
+/* A coordinate of at most ten whole digits and as many fraction digits as
+ * keep its exact value in units whole (four in inches, five in mm) is that
+ * whole number: the double reading and rounding give it too, as their error
+ * stays far below half a unit. Other forms go the double way. */
+[[gnu::always_inline]] inline int next_coord(const char **p, int units, int32_t *out)
 {
+    const unsigned char *s = (const unsigned char *)*p;
+    while (*s == ' ')
+        s++;
+    bool neg = *s == '-';
+    s += *s == '-' || *s == '+';
+    const unsigned char *from = s;
+    uint64_t n = 0;
+    unsigned d;
+    /* digits past the form's limits only send the number the double way */
+    while ((d = (unsigned)*s - '0') <= 9) {
+        n = n * 10 + d;
+        s++;
+    }
+    size_t whole = (size_t)(s - from), k = 0;
+    if (*s == '.') {
+        const unsigned char *f = ++s;
+        while ((d = (unsigned)*s - '0') <= 9) {
+            n = n * 10 + d;
+            s++;
+        }
+        k = (size_t)(s - f);
+    }
+    if (whole <= 10 && k <= (size_t)(units ? 5 : 4) && whole + k > 0 && *s != '.') {
+        uint64_t u = n * (uint64_t)iol_coord_step[units ? 1 : 0][k];
+        if (u > (uint64_t)IOL_MAX_COORD) {
+            GEN_TRACE();
+            return IOL_CORSANE_STATUS_FORMAT;
+        }
+        *out = (int32_t)(neg ? -(int64_t)u : (int64_t)u);
+        *p = (const char *)s;
+        return E_OK;
+    }
     double v = 0;
     GEN_RAISE(next_num(p, &v));
     GEN_RAISE(to_units(v, units, out));
@@ -662,7 +740,7 @@ int contour_line(iol_contour_build *b, const char *line, bool *end_p)
         *end_p = true;
         return E_OK;
     }
-    char kind = (char)std::toupper((unsigned char)line[1]);
+    char kind = ascii_upper(line[1]);
     const char *p = line + 2;
     if (kind == 'B') {
         if (b->poly) {
@@ -755,7 +833,8 @@ bool contour_take(iol_contour_build *b, char *line, int *line_count_p, int *stat
 {
     (*line_count_p)++;
     const char *p = line;
-    while (*p && (*p == ' ' || gen__str_is_space((unsigned char)*p)))
+    /* a letter is never white space, whatever the character set */
+    while (*p && (*p == ' ' || (!ascii_letter(*p) && gen__str_is_space((unsigned char)*p))))
         p++;
     bool end = false;
     *status_p = contour_line(b, p, &end);
@@ -976,7 +1055,7 @@ int store_f(iol_read_state *st, dml_f_struc *f, int line_no, const char *atr_par
             }
         }
         if (st->atr_vals.num_val > 0)
-            GEN_RAISE(dml__fatr_set_f(st->lyrid, &st->atr_vals, ind, 1, nullptr));
+            GEN_RAISE(dml__fatr_read_set(&st->fill, &st->atr_vals, ind));
     }
     return E_OK;
 }
@@ -995,7 +1074,7 @@ int read_lines(iol_read_state *st, iol_line_reader *r, int *line_count_p, int wa
             line++;
         if (!*line || *line == '#')
             continue;
-        char kind = (char)std::toupper((unsigned char)*line);
+        char kind = ascii_upper(*line);
         char *rest = line + 1;
         switch (kind) {
         case 'F': {

@@ -4,6 +4,7 @@
 #include "dml.h"
 #include "iol_corsane_features_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -313,6 +314,116 @@ TEST_F(features_reads, coordinates_at_the_bound)
         ASSERT_EQ(status, E_OK) << all_reports();
         ASSERT_EQ(num_f(), 1);
         EXPECT_EQ(f(0)->f.pad.x, (int32_t)u);
+    }
+}
+
+/* The coordinate in units the runtime parser's double gives, rounded half
+ * away from zero; false when the rounding passes the bound. */
+bool reference_units(const std::string &text, int units, int32_t *out)
+{
+    double v = 0;
+    if (gen__str_to_num(text.c_str(), &v, nullptr) != E_OK)
+        return false;
+    double u = units ? v / 25.4 * 1000 * 10160 : v * 1000 * 10160;
+    double r = u >= 0 ? u + 0.5 : u - 0.5;
+    if (!(std::fabs(r) < 1016000000.0 + 1))
+        return false;
+    *out = (int32_t)r;
+    return true;
+}
+
+/* Coordinates of every length of whole and fraction part, signs and both
+ * units: the whole-number reading of the short forms and the double reading
+ * of the long ones give the reference's units, and refuse what it refuses. */
+TEST_F(features_reads, coordinates_as_the_double_reading)
+{
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    for (int units = 0; units < 2; units++) {
+        SCOPED_TRACE(units ? "mm" : "inch");
+        std::vector<std::string> good;
+        std::vector<int32_t> expect;
+        std::vector<std::string> refused;
+        for (int k = 0; k < 4000; k++) {
+            std::string n;
+            uint32_t sign = next(4);
+            n += sign == 1 ? "-" : sign == 2 ? "+" : "";
+            uint32_t whole = next(12), frac = next(8);
+            for (uint32_t d = 0; d < whole; d++)
+                n += (char)('0' + (d == 0 && whole > 3 ? next(3) : next(10)));
+            if (frac > 0 || whole == 0) {
+                n += '.';
+                for (uint32_t d = 0; d < std::max<uint32_t>(frac, whole == 0 ? 1 : 0); d++)
+                    n += (char)('0' + next(10));
+            }
+            int32_t u = 0;
+            if (reference_units(n, units, &u)) {
+                good.push_back(n);
+                expect.push_back(u);
+            } else if (refused.size() < 20) {
+                refused.push_back(n);
+            }
+        }
+        /* the bound itself and one step past it */
+        for (const char *n : {units ? "2540" : "100", units ? "-2540.00000" : "-100.0000",
+                              units ? "2540.00001" : "100.0001", units ? "-2540.000011" : "-100.00000491"}) {
+            int32_t u = 0;
+            if (reference_units(n, units, &u)) {
+                good.push_back(n);
+                expect.push_back(u);
+            } else
+                refused.push_back(n);
+        }
+        ASSERT_GT(refused.size(), 2u);
+        std::string head = std::string(units ? "U MM\n" : "U I\n") + "$0 r10\n";
+        std::string text = head;
+        /* y is the same number made negative */
+        std::vector<std::string> negs;
+        for (const std::string &n : good) {
+            negs.push_back("-" + n.substr(n[0] == '-' || n[0] == '+' ? 1 : 0));
+            text += "P " + n + " " + negs.back() + " 0 P 0 0\n";
+        }
+        ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
+        ASSERT_EQ(read(text), E_OK) << all_reports();
+        ASSERT_EQ(num_f(), (int)good.size());
+        for (int i = 0; i < num_f(); i++) {
+            SCOPED_TRACE(good[i]);
+            EXPECT_EQ(f(i)->f.pad.x, expect[i]);
+            int32_t neg = 0;
+            ASSERT_TRUE(reference_units(negs[i], units, &neg));
+            EXPECT_EQ(f(i)->f.pad.y, neg);
+        }
+        for (const std::string &n : refused) {
+            SCOPED_TRACE(n);
+            ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
+            EXPECT_EQ(read(head + "P 0 0 0 P 0 0\nP " + n + " 0 0 P 0 0\n"), IOL_CORSANE_STATUS_FORMAT);
+            EXPECT_EQ(num_f(), 0);
+        }
+    }
+}
+
+/* Symbol numbers of the forms the count reader takes whole and those it
+ * reads as doubles: the same symbol, or the same failure. */
+TEST_F(features_reads, counts_as_the_runtime_parser)
+{
+    const char *forms[] = {"0", "+0", "-0", "0.9", "00000000000", "000000000.75", "1", "0000000001", "1.",
+                           "-0.5"};
+    for (const char *form : forms) {
+        SCOPED_TRACE(form);
+        ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
+        double v = 0;
+        ASSERT_EQ(gen__str_to_num(form, &v, nullptr), E_OK);
+        int status = read(std::string("$0 r10\nL 0 0 1 0 ") + form + " P 0\n");
+        if ((int)v != 0) {
+            EXPECT_EQ(status, IOL_CORSANE_STATUS_FORMAT);
+            continue;
+        }
+        ASSERT_EQ(status, E_OK) << all_reports();
+        ASSERT_EQ(num_f(), 1);
+        EXPECT_EQ(F_SYM_TYPE(f(0)), DML_F_SYM_ROUND);
     }
 }
 
@@ -688,4 +799,84 @@ TEST_F(features_reads, attribute_names_of_a_file_not_read)
     exists = true;
     EXPECT_EQ(iol__corsane_attr_exists(top, names, 0, &exists), E_OK);
     EXPECT_FALSE(exists);
+}
+
+/* A reader giving an appended record its values leaves the layer as the
+ * general assignment does: pairs, has-attributes and ".comp" bits, with an
+ * attribute twice in one set, an empty set, a boolean, and values given to a
+ * record that is no longer the last. */
+TEST_F(features_reads, values_of_appended_records_as_the_general_assignment)
+{
+    int b = add_def("drill_stop", DML_ATR_TYPE_BOL);
+    int n = add_def("count", DML_ATR_TYPE_INT);
+    int c = add_def(".comp", DML_ATR_TYPE_OPT);
+    int bot = NULL_DID;
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_LYR, "bot", pcb, 0, &bot), E_OK);
+    const int lyrs[2] = {top, bot};
+    for (int l : lyrs) {
+        ASSERT_EQ(dml__fatr_lyr_refresh(l), E_OK);
+        dml_table[l].is_read = 0;
+    }
+    dml_f_read_struc rd;
+    ASSERT_EQ(dml__f_read_begin(bot, &rd), E_OK);
+    struct step {
+        int f_ind; /* -1: a new record */
+        std::vector<dml_fatr_val> vals;
+    };
+    auto val = [](int num, int i) {
+        dml_fatr_val v;
+        std::memset(&v, 0, sizeof v);
+        v.atr_num = num;
+        v.u.i = i;
+        return v;
+    };
+    const step steps[] = {{-1, {val(b, 1), val(n, 5)}}, {-1, {val(n, 3), val(n, 4)}}, {-1, {val(c, 1)}},
+                          {0, {val(n, 7), val(c, 2)}},  {-1, {}},                     {-1, {val(c, 0), val(b, 9)}},
+                          {-1, {val(n, -2)}},           {5, {val(b, 1)}}};
+    for (const step &s : steps) {
+        for (int l : lyrs) {
+            int ind = s.f_ind;
+            if (ind < 0) {
+                dml_f_struc f;
+                std::memset(&f, 0, sizeof f);
+                F_SET_TYPE(&f, DML_F_TYPE_PAD);
+                F_SET_SYM_TYPE(&f, DML_F_SYM_ROUND);
+                f.sym = 10 * MIL;
+                f.ind = -1;
+                f.f.pad = {MIL * ind, 0};
+                ASSERT_EQ(l == top ? dml__f_add_raw(l, &f, &ind) : dml__f_read_add(&rd, &f, &ind), E_OK);
+            }
+            dml_fatr_struc set;
+            set.num_val = (int)s.vals.size();
+            for (size_t k = 0; k < s.vals.size(); k++)
+                set.val[k] = s.vals[k];
+            if (l == top)
+                ASSERT_EQ(dml__fatr_set_f(l, &set, ind, 1, nullptr), E_OK);
+            else
+                ASSERT_EQ(dml__fatr_read_set(&rd, &set, ind), E_OK);
+        }
+    }
+    ASSERT_EQ(dml__f_read_end(&rd), E_OK);
+    const dml_lyr_struc *lt = dml_table[top].ptr.lyr, *lb = dml_table[bot].ptr.lyr;
+    ASSERT_EQ(lb->num_f, lt->num_f);
+    for (int i = 0; i < lt->num_f; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(DML_LYR_F(lb)[i].word, DML_LYR_F(lt)[i].word);
+        dml_fatr_struc vt, vb;
+        ASSERT_EQ(dml__fatr_get_f(top, -1, i, &vt), E_OK);
+        ASSERT_EQ(dml__fatr_get_f(bot, -1, i, &vb), E_OK);
+        ASSERT_EQ(vb.num_val, vt.num_val);
+        for (int k = 0; k < vt.num_val; k++) {
+            EXPECT_EQ(vb.val[k].atr_num, vt.val[k].atr_num);
+            EXPECT_EQ(vb.val[k].u.i, vt.val[k].u.i);
+        }
+    }
+    for (int k = 0; k < lt->fatr_lyr.num_list; k++) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(lb->fatr_lyr.list[k].num_sort, lt->fatr_lyr.list[k].num_sort);
+        EXPECT_EQ(lb->fatr_lyr.list[k].num_add, lt->fatr_lyr.list[k].num_add);
+    }
+    /* the ".comp" value 1 and 2 set the bit, 0 leaves it clear */
+    EXPECT_NE(DML_LYR_F(lt)[2].word & 0x80000000u, 0u);
+    EXPECT_EQ(DML_LYR_F(lt)[4].word & 0x80000000u, 0u);
 }
