@@ -84,10 +84,7 @@ static int clear_gd(int gd)
 {
     if (gd < 0)
         return E_OK;
-    int pixel = 0, rrggbb = 0;
-    GEN_RAISE(gui__x_plane_color(0, &pixel));
-    GEN_RAISE(gui__x_pixel_to_rrggbb(pixel, &rrggbb));
-    GEN_RAISE(gui__x_clear(gd, rrggbb));
+    GEN_RAISE(gui__x_clear_bg(gd));
     GEN_RAISE(gui__x_update(gd));
     return E_OK;
 }
@@ -309,7 +306,17 @@ EDT_NOTE_1(edt__gdisp_pan_snake_cr, "pan_snake_cr")
 EDT_NOTE_1(edt__gdisp_zoom_in, "zoom_in")
 EDT_NOTE_1(edt__gdisp_zoom_out, "zoom_out")
 EDT_NOTE_1(edt__gdisp_zoom_back, "zoom_back")
-EDT_NOTE_1(edt__gdisp_zoom_refresh, "zoom_refresh")
+/* The areas are cleared to plane 0's colour again. */
+int edt__gdisp_zoom_refresh(int edt_num)
+{
+    note("zoom_refresh %d", edt_num);
+    edt_struc *edt = edt__data_rec(edt_num);
+    if (edt == nullptr)
+        return E_OK;
+    GEN_RAISE(clear_gd(edt->main_da[0].gd));
+    GEN_RAISE(clear_gd(edt->overview_gd));
+    return E_OK;
+}
 EDT_NOTE_1(edt__gdisp_zoom_highlighted, "zoom_highlighted")
 EDT_NOTE_1(edt__gdisp_zoom_selected, "zoom_selected")
 EDT_NOTE_1(edt__gdi_prompt, "gdi_prompt")

@@ -278,7 +278,10 @@ int jox__edt_message(int edt_num, const char *text)
     std::snprintf(edt->message, JOX_EDT_MESSAGE_LEN + 1, "%s", text);
     char copy[JOX_EDT_MESSAGE_LEN + 1];
     std::snprintf(copy, sizeof(copy), "%s", text);
-    GEN_RAISE(gui__page_fit_text(edt->page, "main_mess", copy));
+    void *outer = nullptr, *inner = nullptr;
+    GEN_RAISE(gui__page_get_widget(edt->page, "main_mess", &outer, &inner));
+    int shortened = 0;
+    GEN_RAISE(gui__qt_fit_text(inner ? inner : outer, &shortened, copy));
     GEN_RAISE(set_label(edt->page, "main_mess", copy));
     return E_OK;
 }
