@@ -802,3 +802,48 @@ TEST_F(Editor, the_main_area_drops_its_first_event_after_enter_in_the_guide_line
 }
 
 } // namespace
+
+namespace {
+
+/* ---- the message line and the Message Popup ---- */
+
+TEST_F(Editor, the_message_line_raises_the_message_popup_and_with_shift_the_information)
+{
+    gui_page_event_struc ev{};
+    gui_page_resp_struc r{};
+    r.event = &ev;
+    int shown = 0;
+    ASSERT_EQ(jox__edt_message_click_cb(pd(), "main_mess", &r), E_OK);
+    ASSERT_EQ(gui__page_is_shown(win()->msg_page, &shown), E_OK);
+    EXPECT_EQ(shown, 1);
+    ev.state = 1;
+    ASSERT_EQ(jox__edt_message_click_cb(pd(), "main_mess", &r), E_OK);
+    ASSERT_EQ(gui__page_is_shown(win()->info_page, &shown), E_OK);
+    EXPECT_EQ(shown, 1);
+
+    /* Ctrl+g and Search of the popup's Edit menu, another number refused */
+    gui_page_resp_struc m{};
+    m.r.menubar.id = 1;
+    const int before = (int)QApplication::topLevelWidgets().size();
+    ASSERT_EQ(jox__edt_message_menu_cb(win()->msg_page, "menubar", &m), E_OK);
+    settle();
+    EXPECT_GT((int)QApplication::topLevelWidgets().size(), before) << "the Goto Line popup";
+    m.r.menubar.id = 7;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(jox__edt_message_menu_cb(win()->msg_page, "menubar", &m), JOX_EDT_MSG_STATUS_ARG);
+    testing::internal::GetCapturedStderr();
+}
+
+TEST_F(Editor, the_information_popup_shows_the_layer_and_the_feature)
+{
+    int top = NULL_DID;
+    ASSERT_EQ(jox__db_get_layer_id(PCB, "top", &top), E_OK);
+    dml_f_struc f{};
+    f.ind = 0;
+    ASSERT_EQ(jox__edt_show_feat_info(edt_num, top, &f), E_OK);
+    EXPECT_EQ(text_of("layer", win()->info_page), "Layer :  top");
+    EXPECT_EQ(text_of("params", win()->info_page), "Feature #0");
+    EXPECT_EQ(win()->info_lyr, top);
+}
+
+} // namespace
