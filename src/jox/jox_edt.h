@@ -89,9 +89,9 @@ jox_edt_win_struc *jox__edt_win(int edt_num);
 
 /* ---- jox_edt: the window ---- */
 
-typedef int (*jox_edt_win_menu_first_rtn)(void);
+typedef int (*jox_edt_win_menu_first_rtn)(int *id_p);
 typedef int (*jox_edt_win_menu_select_rtn)(int id);
-typedef int (*jox_edt_win_menu_get_rtn)(int *serial, void **menu);
+typedef int (*jox_edt_win_menu_get_rtn)(int *serial, gui_qt_menu_item_struc **menu);
 typedef long long (*jox_edt_clock_rtn)(void);
 
 int jox__edt_init(void);

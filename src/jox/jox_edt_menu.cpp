@@ -136,7 +136,7 @@ int windows_refresh(int edt_num, jox_edt_win_struc *win)
 {
     if (get_menu_rtn == nullptr)
         return E_OK;
-    void *menu = nullptr;
+    gui_qt_menu_item_struc *menu = nullptr;
     int serial = win->menu_serial;
     GEN_RAISE(get_menu_rtn(&serial, &menu));
     win->menu_serial = serial;
@@ -169,7 +169,10 @@ int jox__edt_menu_cb(int pd, const char *, gui_page_resp_struc *resp)
     GEN_ASSERT(L_PTR(resp), JOX_EDT_MENU_STATUS_ARG);
     const int n = resp->r.menubar.id;
     const int edt_num = jox__edt_of_page(pd);
-    if (first_id_rtn != nullptr && n >= first_id_rtn()) {
+    int first = 0;
+    if (first_id_rtn != nullptr)
+        GEN_RAISE(first_id_rtn(&first));
+    if (first_id_rtn != nullptr && n >= first) {
         if (select_rtn == nullptr) {
             gen__log_report("INTERNAL", "(L_PTR(windows_menu_cb)) at %s %d\n", __FILE__, __LINE__);
             return JOX_EDT_MENU_STATUS_ARG;
@@ -327,8 +330,7 @@ int jox__edt_menu_action(int edt_num, int num)
         GEN_RAISE(windows_refresh(edt_num, win));
         return E_OK;
     case 99:
-        GEN_RAISE(gui__util_open_browser(gen__nls_lang_id() == gen__nls_lang_of("japanese") ? "https://www.kavro.jp/"
-                                                                                               : "https://www.kavro.com/"));
+        GEN_RAISE(gui__util_web_site());
         return E_OK;
     case 103:
         GEN_RAISE(gui__page_print_element(pd, "main_da"));

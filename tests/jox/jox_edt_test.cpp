@@ -79,9 +79,10 @@ long long test_clock(void)
 
 int selected_ids[4];
 int num_selected = 0;
-int first_id(void)
+int first_id(int *id_p)
 {
-    return JOX_EDT_WIN_MENU_FIRST;
+    *id_p = JOX_EDT_WIN_MENU_FIRST;
+    return E_OK;
 }
 int select_window(int id)
 {
