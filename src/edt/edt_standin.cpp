@@ -159,6 +159,19 @@ int edt__glyrs_compxtr_refresh(int edt_num)
     return E_OK;
 }
 
+static void *layer_acts_rtn = nullptr;
+
+int edt__glyrs_set_acts_rtn(void *rtn)
+{
+    layer_acts_rtn = rtn;
+    return E_OK;
+}
+
+void *edt__glyrs_acts_rtn(void)
+{
+    return layer_acts_rtn;
+}
+
 int edt__ffilter_popup_open(int edt_num)
 {
     note("ffilter_popup_open %d", edt_num);

@@ -216,6 +216,9 @@ int edt__gdisp_feat_desc(int edt_num, int lyrid, const dml_f_struc *f, char **te
 int edt__gdi_input_cb(int edt_num, int pd, const char *name, int type, int button, int state, int x, int y);
 int edt__gdi_enter_mouse_state(int edt_num, int state);
 int edt__glyrs_compxtr_refresh(int edt_num);
+/* The routine giving the layer popup's usable rows of a layer; kept for the layer area. */
+int edt__glyrs_set_acts_rtn(void *rtn);
+void *edt__glyrs_acts_rtn(void);
 int edt__ffilter_popup_open(int edt_num);
 int edt__ffilter_sel_options_popup(int edt_num);
 int edt__fatr_popup_open(int edt_num);

@@ -187,10 +187,12 @@ jox_edt_win_struc *jox__edt_win(int edt_num)
 }
 
 /* jox__edt_init
- *     Start-up of the editor window module: the menu bar description. */
+ *     Start-up of the editor window module: the menu bar description and the
+ *     layer popup's rows for the layer area. */
 int jox__edt_init(void)
 {
     GEN_RAISE(jox__edt_menubar_init());
+    GEN_RAISE(edt__glyrs_set_acts_rtn(reinterpret_cast<void *>(jox__edt_layer_acts)));
     return E_OK;
 }
 

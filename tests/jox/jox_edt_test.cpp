@@ -848,3 +848,48 @@ TEST_F(Editor, the_information_popup_shows_the_layer_and_the_feature)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Editor, special_coordinates_of_a_step_become_the_guide_point)
+{
+    ASSERT_EQ(jox__edt_guide(edt_num, "Point"), E_OK);
+    dml_data_arg d[2] = {DML_ARG("x_datum", 1016000), DML_ARG("y_datum", 2032000)};
+    ASSERT_EQ(dml__data_set(PCB, d, 2), E_OK);
+    const int bells = jox__edt_bells();
+    ASSERT_EQ(jox__edt_guide_spec_ok(edt_num, "Step Datum"), E_OK);
+    EXPECT_EQ(jox__edt_bells(), bells);
+    EXPECT_EQ(win()->guide_present, 1);
+    EXPECT_EQ(win()->guide_x, 1016000);
+    EXPECT_EQ(win()->guide_y, 2032000);
+    char shown[100] = "";
+    ASSERT_EQ(gui__page_get_text(pd(), "guide_text", shown, sizeof(shown)), E_OK);
+    EXPECT_NE(std::string(shown), "") << "the point is shown";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(jox__edt_guide_spec_ok(edt_num, "no such item"), JOX_EDT_STATUS_ARG);
+    testing::internal::GetCapturedStderr();
+}
+
+TEST_F(Editor, a_deleted_layer_leaves_the_information_popup_unlabelled)
+{
+    int lyr = NULL_DID;
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_LYR, "gone", PCB, 1, &lyr), E_OK);
+    win()->info_lyr = lyr;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(dml__data_delete(lyr), E_OK);
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(jox__edt_set_layer_label(edt_num), E_OK);
+    EXPECT_EQ(win()->info_lyr, NULL_DID);
+}
+
+TEST_F(Editor, the_windows_entry_asks_the_job_pages_for_a_new_menu)
+{
+    const int serial = win()->menu_serial;
+    ASSERT_EQ(jox__edt_menu_action(edt_num, 9), E_OK);
+    EXPECT_NE(win()->menu_serial, serial) << "the list of windows was taken";
+    const int taken = win()->menu_serial;
+    ASSERT_EQ(jox__edt_menu_action(edt_num, 9), E_OK);
+    EXPECT_EQ(win()->menu_serial, taken);
+}
+
+} // namespace
