@@ -893,3 +893,80 @@ TEST_F(Editor, the_windows_entry_asks_the_job_pages_for_a_new_menu)
 }
 
 } // namespace
+
+namespace {
+
+/* The grid fields as the snap popup holds them (its other elements are not
+ * the window's). */
+class Grid : public Editor
+{
+protected:
+    void SetUp() override
+    {
+        Editor::SetUp();
+        static gui_page_textf_struc six = {6, 1, "cbr12", 0, 0, 0, nullptr, nullptr, 0, 0, nullptr, 0, 0, 0, 0};
+        static gui_page_e_struc fields[3] = {};
+        fields[0].type = fields[1].type = GUI_PAGE_E_TEXTF;
+        fields[0].name = "xgrid";
+        fields[1].name = "ygrid";
+        fields[0].text = "X size :";
+        fields[1].text = "Y size :";
+        fields[0].ext = fields[1].ext = &six;
+        fields[0].callback = fields[1].callback = jox__edt_grid_cb;
+        fields[0].sensitive = fields[1].sensitive = 1;
+        fields[1].row = 0;
+        static gui_page_struc page{};
+        ASSERT_EQ(jox__edt_create_popup(edt_num, pd(), "main_da", &page, fields, "Snap Popup", 0, 0, 0, 0,
+                                        &win()->snap_page, 1),
+                  E_OK);
+        ASSERT_EQ(jox__edt_show_grid(edt_num), E_OK);
+    }
+    std::string field(const char *name)
+    {
+        char buf[64] = "";
+        EXPECT_EQ(gui__page_get_text(win()->snap_page, name, buf, sizeof(buf)), E_OK);
+        return buf;
+    }
+};
+
+TEST_F(Grid, a_grid_size_of_0_runs_nothing_and_shows_the_old_size)
+{
+    const std::string old = field("xgrid");
+    ASSERT_FALSE(old.empty());
+    ASSERT_EQ(gui__page_set_text(win()->snap_page, "xgrid", "0"), E_OK);
+    std::string lines;
+    EXPECT_EQ(journal([&] { return jox__edt_grid_cb(win()->snap_page, "xgrid", nullptr); }, &lines),
+              JOX_EDT_STATUS_GRID);
+    EXPECT_EQ(lines.find("display_grid"), std::string::npos) << lines;
+    EXPECT_EQ(field("xgrid"), old);
+    ASSERT_EQ(gui__page_set_text(win()->snap_page, "xgrid", "0.2"), E_OK);
+    ASSERT_EQ(journal([&] { return jox__edt_grid_cb(win()->snap_page, "xgrid", nullptr); }, &lines), E_OK);
+    EXPECT_NE(lines.find("display_grid"), std::string::npos) << lines;
+    EXPECT_EQ(edt()->xgrid, 2032000);
+}
+
+TEST_F(Grid, after_units_mm_the_grid_sizes_are_in_mm)
+{
+    ASSERT_EQ(jox__edt_control_open(edt_num), E_OK);
+    gui_page_resp_struc r = option_resp(1);
+    std::string lines;
+    ASSERT_EQ(journal([&] { return jox__edt_control_option_cb(win()->control_page, "units", &r); }, &lines), E_OK);
+    EXPECT_NEAR(std::atof(field("xgrid").c_str()), 2.54, 1e-6) << field("xgrid");
+}
+
+TEST_F(Editor, fs_and_smt_direction_neither_runs_nor_redraws)
+{
+    ASSERT_EQ(jox__edt_control_open(edt_num), E_OK);
+    gui_page_resp_struc r = option_resp(1);
+    edt__standin_trail_clear();
+    std::string lines;
+    ASSERT_EQ(
+        journal([&] { return jox__edt_control_option_cb(win()->control_page, "display_fs_and_smt_direction", &r); },
+                &lines),
+        E_OK);
+    EXPECT_EQ(lines.find("COMMAND"), std::string::npos) << lines;
+    EXPECT_STREQ(edt__standin_trail(), "");
+    EXPECT_EQ(win()->fs_smt_dir, 0);
+}
+
+} // namespace
