@@ -438,9 +438,10 @@ int jox__edt_set_guide(int edt_num, const char *label, int active, int present, 
         return E_OK;
     char buf[500];
     const char *t = gen__nls_nlst(label);
-    if (!GEN_CHECK(STRLEN(t) <= sizeof(buf) - 1)) {
-    }
-    std::snprintf(buf, sizeof(buf) - 1, "%s", t);
+    if (STRLEN(t) > sizeof(buf) - 1)
+        gen__log_report("INTERNAL", "(STRLEN(gen__nls_nlst((label))) <= (sizeof(buf)-1)) at %s %d\n", __FILE__,
+                        __LINE__);
+    std::snprintf(buf, sizeof(buf), "%s", t);
     std::string shown = std::string(buf) + " ";
     GEN_RAISE(set_label(edt->page, "guide_label", shown.c_str()));
     win->guide_active = active;
