@@ -411,6 +411,8 @@ int gui__qt_create_option(void *form, const char *name, const gui_page_e_struc *
                 b->setCheckable(true);
                 QPixmap pm = optionPixmap(x, i, pictureName);
                 if (!pm.isNull()) {
+                    /* a picture option shows its picture, not its file name */
+                    b->setText(QString());
                     b->setIcon(QIcon(pm));
                     b->setIconSize(pm.size());
                 }
