@@ -7,8 +7,11 @@
  *     name, showing in a slot, affected flags). */
 #include "edt.h"
 
+#include "gui.h"
+
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <strings.h>
 
@@ -49,8 +52,221 @@ void edt__standin_trail_clear(void)
 
 /* ---- edt_gdisp ---- */
 
-int edt__gdisp_set_plane_colors(const void *)
+/* The editors' eight plane colours (BG, L1 to L4, HL, SL, RB) as rrggbb; a
+ * null table sets the built-in ones. */
+static int plane_colors[8] = {0, 990000, 9900, 3366, 999900, 999999, 990099, 9999};
+static const int builtin_colors[8] = {0, 990000, 9900, 3366, 999900, 999999, 990099, 9999};
+
+int edt__gdisp_set_plane_colors(const void *table)
 {
+    const int *t = L_PTR(table) ? static_cast<const int *>(table) : builtin_colors;
+    for (int i = 0; i < 8; i++)
+        plane_colors[i] = t[i];
+    int all[9];
+    for (int i = 0; i < 8; i++)
+        all[i] = plane_colors[i];
+    all[8] = plane_colors[0];
+    GEN_RAISE(gui__x_set_plane_colors(all, 8));
+    return E_OK;
+}
+
+int edt__gdisp_get_plane_colors(int rrggbb[8])
+{
+    GEN_ASSERT(L_PTR(rrggbb), EDT_DATA_STATUS_ARG);
+    for (int i = 0; i < 8; i++)
+        rrggbb[i] = plane_colors[i];
+    return E_OK;
+}
+
+/* A drawing area of an editor is cleared to the background plane's colour:
+ * nothing is drawn on it yet. */
+static int clear_gd(int gd)
+{
+    if (gd < 0)
+        return E_OK;
+    GEN_RAISE(gui__x_clear_bg(gd));
+    GEN_RAISE(gui__x_update(gd));
+    return E_OK;
+}
+
+int edt__gdisp_init_gd(int edt_num, int gd)
+{
+    note("init_gd %d", edt_num);
+    return clear_gd(gd);
+}
+
+int edt__gdisp_redraw_gd(int edt_num, int gd)
+{
+    note("redraw_gd %d", edt_num);
+    return clear_gd(gd);
+}
+
+int edt__gdisp_overview_draw(int edt_num, int gd)
+{
+    note("overview_draw %d", edt_num);
+    return clear_gd(gd);
+}
+
+int edt__gdisp_rb_clear(int edt_num)
+{
+    note("rb_clear %d", edt_num);
+    return E_OK;
+}
+
+int edt__gdisp_mark_draw(int edt_num, int on)
+{
+    note("mark_draw %d %d", edt_num, on);
+    return E_OK;
+}
+
+int edt__gdisp_lyrs_redraw(int edt_num)
+{
+    note("lyrs_redraw %d", edt_num);
+    return E_OK;
+}
+
+/* The description of a feature: its index. */
+int edt__gdisp_feat_desc(int edt_num, int lyrid, const dml_f_struc *f, char **text_p)
+{
+    note("feat_desc %d %d", edt_num, lyrid);
+    GEN_ASSERT(L_PTR(text_p), EDT_DATA_STATUS_ARG);
+    char buf[64];
+    std::snprintf(buf, sizeof(buf), "Feature #%d", L_PTR(f) ? (int)f->ind : -1);
+    *text_p = (char *)GEN_MALLOC(std::strlen(buf) + 1);
+    GEN_ASSERT(L_PTR(*text_p), EDT_DATA_STATUS_ALLOC);
+    std::strcpy(*text_p, buf);
+    return E_OK;
+}
+
+int edt__gdi_input_cb(int edt_num, int, const char *name, int type, int button, int state, int x, int y)
+{
+    note("gdi_input %d %s %d %d %d %d %d", edt_num, name ? name : "", type, button, state, x, y);
+    return E_OK;
+}
+
+int edt__gdi_enter_mouse_state(int edt_num, int state)
+{
+    note("enter_mouse_state %d %d", edt_num, state);
+    edt_struc *edt = edt__data_rec(edt_num);
+    GEN_ASSERT(L_PTR(edt), EDT_DATA_STATUS_ARG);
+    edt->mouse_state = state;
+    return E_OK;
+}
+
+int edt__glyrs_compxtr_refresh(int edt_num)
+{
+    note("compxtr_refresh %d", edt_num);
+    return E_OK;
+}
+
+static void *layer_acts_rtn = nullptr;
+
+int edt__glyrs_set_acts_rtn(void *rtn)
+{
+    layer_acts_rtn = rtn;
+    return E_OK;
+}
+
+void *edt__glyrs_acts_rtn(void)
+{
+    return layer_acts_rtn;
+}
+
+int edt__ffilter_popup_open(int edt_num)
+{
+    note("ffilter_popup_open %d", edt_num);
+    return E_OK;
+}
+
+int edt__ffilter_sel_options_popup(int edt_num)
+{
+    note("sel_options_popup %d", edt_num);
+    return E_OK;
+}
+
+int edt__fatr_popup_open(int edt_num)
+{
+    note("fatr_popup_open %d", edt_num);
+    return E_OK;
+}
+
+int edt__fselect_menu_action(int edt_num, int action)
+{
+    note("fselect_menu_action %d %d", edt_num, action);
+    return E_OK;
+}
+
+int edt__notes_popup(int edt_num, int lyrid)
+{
+    note("notes_popup %d %d", edt_num, lyrid);
+    return E_OK;
+}
+
+int edt__dim_open_popup(int edt_num)
+{
+    note("dim_open_popup %d", edt_num);
+    return E_OK;
+}
+
+int edt__stp_popup(int edt_num, const char *which, int arg)
+{
+    note("stp_popup %d %s %d", edt_num, which ? which : "", arg);
+    return E_OK;
+}
+
+int edt__stp_profile_popup(int edt_num, int a, int b)
+{
+    note("stp_profile_popup %d %d %d", edt_num, a, b);
+    return E_OK;
+}
+
+int edt__sp_popup_open(int edt_num)
+{
+    note("sp_popup_open %d", edt_num);
+    return E_OK;
+}
+
+int edt__lyr_popup(int edt_num, const char *which, int arg)
+{
+    note("lyr_popup %d %s %d", edt_num, which ? which : "", arg);
+    return E_OK;
+}
+
+int edt__lyr_reread_ask(int edt_num, int lyrid)
+{
+    note("lyr_reread_ask %d %d", edt_num, lyrid);
+    return E_OK;
+}
+
+int edt__lyr_work_lyr(int edt_num, int *lyrid_p)
+{
+    edt_struc *edt = edt__data_rec(edt_num);
+    GEN_ASSERT(L_PTR(edt) && L_PTR(lyrid_p), EDT_DATA_STATUS_ARG);
+    *lyrid_p = edt->work_lyr;
+    return E_OK;
+}
+
+int edt__lyr_modified(int edt_num, int lyrid)
+{
+    note("lyr_modified %d %d", edt_num, lyrid);
+    return E_OK;
+}
+
+int edt__eda_rename_popup(int edt_num)
+{
+    note("eda_rename_popup %d", edt_num);
+    return E_OK;
+}
+
+int edt__eda_info_popup_refresh(int edt_num)
+{
+    note("eda_info_popup_refresh %d", edt_num);
+    return E_OK;
+}
+
+int edt__hmap_weight_density_menu(int edt_num)
+{
+    gen__log_report("NONE", "edt__hmap_weight_density_menu (%d)", edt_num);
     return E_OK;
 }
 
@@ -103,7 +319,17 @@ EDT_NOTE_1(edt__gdisp_pan_snake_cr, "pan_snake_cr")
 EDT_NOTE_1(edt__gdisp_zoom_in, "zoom_in")
 EDT_NOTE_1(edt__gdisp_zoom_out, "zoom_out")
 EDT_NOTE_1(edt__gdisp_zoom_back, "zoom_back")
-EDT_NOTE_1(edt__gdisp_zoom_refresh, "zoom_refresh")
+/* The areas are cleared to plane 0's colour again. */
+int edt__gdisp_zoom_refresh(int edt_num)
+{
+    note("zoom_refresh %d", edt_num);
+    edt_struc *edt = edt__data_rec(edt_num);
+    if (edt == nullptr)
+        return E_OK;
+    GEN_RAISE(clear_gd(edt->main_da[0].gd));
+    GEN_RAISE(clear_gd(edt->overview_gd));
+    return E_OK;
+}
 EDT_NOTE_1(edt__gdisp_zoom_highlighted, "zoom_highlighted")
 EDT_NOTE_1(edt__gdisp_zoom_selected, "zoom_selected")
 EDT_NOTE_1(edt__gdi_prompt, "gdi_prompt")

@@ -203,6 +203,39 @@ int edt__sp_init(void *rtn);
 int edt__sp_free(int edt_num);
 int edt__sp_units_changed(int edt_num);
 
+/* ---- stand-ins the editor window calls (drawing W5, W7; layers W6; popups W8-W11, N1, K4, E5) ---- */
+
+int edt__gdisp_get_plane_colors(int rrggbb[8]);
+int edt__gdisp_init_gd(int edt_num, int gd);
+int edt__gdisp_redraw_gd(int edt_num, int gd);
+int edt__gdisp_overview_draw(int edt_num, int gd);
+int edt__gdisp_rb_clear(int edt_num);
+int edt__gdisp_mark_draw(int edt_num, int on);
+int edt__gdisp_lyrs_redraw(int edt_num);
+int edt__gdisp_feat_desc(int edt_num, int lyrid, const dml_f_struc *f, char **text_p);
+int edt__gdi_input_cb(int edt_num, int pd, const char *name, int type, int button, int state, int x, int y);
+int edt__gdi_enter_mouse_state(int edt_num, int state);
+int edt__glyrs_compxtr_refresh(int edt_num);
+/* The routine giving the layer popup's usable rows of a layer; kept for the layer area. */
+int edt__glyrs_set_acts_rtn(void *rtn);
+void *edt__glyrs_acts_rtn(void);
+int edt__ffilter_popup_open(int edt_num);
+int edt__ffilter_sel_options_popup(int edt_num);
+int edt__fatr_popup_open(int edt_num);
+int edt__fselect_menu_action(int edt_num, int action);
+int edt__notes_popup(int edt_num, int lyrid);
+int edt__dim_open_popup(int edt_num);
+int edt__stp_popup(int edt_num, const char *which, int arg);
+int edt__stp_profile_popup(int edt_num, int a, int b);
+int edt__sp_popup_open(int edt_num);
+int edt__lyr_popup(int edt_num, const char *which, int arg);
+int edt__lyr_reread_ask(int edt_num, int lyrid);
+int edt__lyr_work_lyr(int edt_num, int *lyrid_p);
+int edt__lyr_modified(int edt_num, int lyrid);
+int edt__eda_rename_popup(int edt_num);
+int edt__eda_info_popup_refresh(int edt_num);
+int edt__hmap_weight_density_menu(int edt_num);
+
 /* ---- stand-ins: the calls they received, for tests ---- */
 
 const char *edt__standin_trail(void);

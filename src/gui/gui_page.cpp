@@ -1099,7 +1099,8 @@ int gui__page_set_title(int pd, const char *text)
         return E_OK;
     gui_page_rec_struc *pg = gui_page_of(pd);
     GEN_ASSERT(pg != NULL, GUI_PAGE_STATUS_ARG);
-    return gui__qt_set_caption(pg->w_main, text);
+    /* the caption is the window's, as for the icon */
+    return gui__qt_set_caption(gui__qt_get_top_level(pg->w_main), text);
 }
 
 /* gui__page_set_geometry

@@ -161,7 +161,6 @@ int gui__qt_create_tool_item(void *parent, const char *name, const char *text, g
             button->setIconSize(pm->size());
         if (sb)
             button->setFixedHeight(pm->height());
-        delete pm;
     }
     char new_text[65];
     tipKeyOf(e, text, new_text);
@@ -215,7 +214,6 @@ int gui__qt_create_label(void *form, const char *name, const char *text, const g
     label->setAlignment(Qt::Alignment(zQt3Alignment(align == -1 ? 65 : align)));
     if (QPixmap *pm = readPixmap(pixmap)) {
         label->setPixmap(*pm);
-        delete pm;
     }
     colourFrom(handle(label), e);
     if (e && !STREMPTY(e->font)) {
@@ -294,7 +292,6 @@ static QPixmap optionPixmap(const gui_page_opt_struc *x, int i, const char *name
     if (pm == nullptr)
         return QPixmap();
     QPixmap out = *pm;
-    delete pm;
     const int size = x->pixmap_sizes ? x->pixmap_sizes[i] : x->pixmap_size;
     if (size > 0)
         out = out.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -414,6 +411,8 @@ int gui__qt_create_option(void *form, const char *name, const gui_page_e_struc *
                 b->setCheckable(true);
                 QPixmap pm = optionPixmap(x, i, pictureName);
                 if (!pm.isNull()) {
+                    /* a picture option shows its picture, not its file name */
+                    b->setText(QString());
                     b->setIcon(QIcon(pm));
                     b->setIconSize(pm.size());
                 }

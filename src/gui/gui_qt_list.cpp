@@ -522,7 +522,6 @@ static void addPulldownItems(QWidget *top, QMenu *m, ZMenuBar *bar, QToolBar *tb
             if (used)
                 *used = true;
         }
-        delete pm;
     }
 }
 
@@ -595,7 +594,6 @@ static void addBarEntry(ZMenuBar *bar, const gui_qt_menu_top_struc *t)
         wa->setDefaultWidget(item);
         wa->setData(t->id);
         bar->addAction(wa);
-        delete pm;
         return;
     }
     bar->insertItem(gui__qt_display_text(t->text), t->id);

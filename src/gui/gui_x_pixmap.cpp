@@ -6,6 +6,7 @@
 
 #include <QPixmap>
 #include <map>
+#include <vector>
 #include <string>
 
 #include <cstdio>
@@ -137,7 +138,8 @@ void *gui__x_read_pixmap_colors(const char *name, int fg, int bg, int *width, in
 
 /* gui__x_read_pixmap_sized
  *     The picture of gui__x_read_pixmap as the widgets show it (a toolkit
- *     picture made once per cached image); the given size is not applied. */
+ *     picture made once per cached image); the given size is not applied.
+ *     The module keeps every picture it hands out: callers never free one. */
 void *gui__x_read_pixmap_sized(const char *name, int width, int height, int *width_out, int *height_out)
 {
     (void)width;
@@ -153,10 +155,13 @@ void *gui__x_read_pixmap_sized(const char *name, int width, int height, int *wid
     bool cached = false;
     for (int i = 0; i < cache_num && !cached; i++)
         cached = cache[i].pixmap == img;
-    if (cached)
+    if (cached) {
         shown[img] = pm;
-    else
+    } else {
+        static std::vector<QPixmap *> kept;
+        kept.push_back(pm);
         gui__xqt_free_pixmap(img);
+    }
     return pm;
 }
 

@@ -147,32 +147,6 @@ int jox__comm_register_group(int group, gen_line_comm_struc *table, int count);
 int jox__comm_check_not_sym(int edt_num);
 int jox__comm_set_edt_rtns(void);
 
-/* ---- jox_edt: the editor window (stand-in) ---- */
-
-int jox__edt_init(void);
-int jox__edt_create_window(int edt_num, void *parent, const char *class_name, const char *title, int iconic);
-int jox__edt_show(int edt_num);
-int jox__edt_hide(int edt_num);
-int jox__edt_close(int edt_num);
-int jox__edt_set_title(int edt_num);
-int jox__edt_set_callbacks(void *rtn1, void *rtn2, void *rtn3);
-int jox__edt_set_value(int value);
-int jox__edt_show_display_options(int edt_num);
-int jox__edt_show_units_options(int edt_num);
-int jox__edt_show_snap_options(int edt_num);
-int jox__edt_origin_push(int edt_num, int x, int y);
-int jox__edt_popview_open(int edt_num, int x1, int y1, int x2, int y2, int x_win, int y_win, int w_win, int h_win,
-                          int *pv_num);
-int jox__edt_popview_close(int edt_num, int pv_num);
-int jox__edt_popview_close_all(int edt_num);
-int jox__edt_popview_set_box(int edt_num, int pv_num, int x_min, int y_min, int x_max, int y_max, int redraw);
-int jox__edt_popview_print(int edt_num, int pv_num, const char *fname);
-int jox__edt_set_pre_rlq(int edt_num, int flag);
-int jox__edt_set_eda_flag(int edt_num, int flag);
-int jox__edt_set_comp_outline(int edt_num, int mode);
-int jox__edt_tick(void);
-int jox__edt_show_selected(void);
-
 /* ---- jox_db: opening jobs by name or path, closing them, id lookups ---- */
 
 #define JOX_DB_STATUS_LAYER 112003   /* the step has no such layer */
@@ -295,7 +269,7 @@ char jox__main_event_before(int input_event);
 void jox__main_event_after(void);
 int jox__main_timer(void);
 
-/* ---- stand-ins: the calls the editor window's stand-ins received, for tests ---- */
+/* ---- stand-ins: the calls the stand-ins of the editor window's popups received, for tests ---- */
 
 void jox__standin_trail_clear(void);
 const char *jox__standin_trail(void);
@@ -307,5 +281,7 @@ const char *jox__standin_trail(void);
 
 int jox__stubs_zero(void *ignored);
 int jox__stubs_check_num(char *in_str, int reserved, char **out_str, double *value);
+
+#include "jox_edt.h"
 
 #endif

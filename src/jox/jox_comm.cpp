@@ -2427,7 +2427,7 @@ int jox__comm_set_edt_rtns(void)
     rtns.close = jox__edt_close;
     rtns.set_title = jox__edt_set_title;
     rtns.set_callbacks = jox__edt_set_callbacks;
-    rtns.set_value = jox__edt_set_value;
+    rtns.set_value = jox__edt_keep_value;
     rtns.register_editor = jox__comm_register_editor;
     rtns.unregister_editor = jox__comm_unregister_editor;
     rtns.set_args = jox__comm_set_args;

@@ -246,7 +246,9 @@ int step_once_edt_data(void)
     if (status != E_OK)
         return status;
     return once(&once_edt_data,
-                edt__data_init(1, nullptr, nullptr, nullptr, nullptr, nullptr, wox__lst_refresh, 0, nullptr));
+                edt__data_init(1, nullptr, nullptr, reinterpret_cast<void *>(wox__page_win_menu_first_id),
+                               reinterpret_cast<void *>(wox__page_win_menu_select),
+                               reinterpret_cast<void *>(wox__page_win_menu_get), wox__lst_refresh, 0, nullptr));
 }
 
 int step_once_symbols(void)

@@ -170,7 +170,6 @@ TEST_F(table_b, units_and_origin_in_a_millimetre_editor)
     EXPECT_NE(console.find("units,type=mm (3)"), std::string::npos) << console;
     EXPECT_EQ(edt->units, 1);
     EXPECT_STREQ(gdm__standin_trail(), "gdisp_set_units 3 1;");
-    EXPECT_EQ(jox__standin_trail(), std::string("edt_units_options 3;"));
     ASSERT_EQ(run3("get_units", &response), E_OK);
     EXPECT_EQ(response, "mm");
 
@@ -192,21 +191,19 @@ TEST_F(table_b, unchanged_settings_call_nothing)
     struct {
         const char *line;
         const char *edt_trail;
-        const char *jox_trail;
     } cases[] = {
-        {"units,type=inch", "", ""},
-        {"display_sr,display=yes", "", ""},
-        {"negative_data,mode=clear", "redraw 3;", "edt_display_options 3;"},
-        {"display_sr,display=no", "redraw 3;", "edt_display_options 3;"},
-        {"display_chain,display=no", "draw_items 3;", "edt_display_options 3;"},
-        {"display_dim,display=no", "dim_display_changed 3 0;redraw 3;", "edt_display_options 3;"},
+        {"units,type=inch", ""},
+        {"display_sr,display=yes", ""},
+        {"negative_data,mode=clear", "redraw 3;"},
+        {"display_sr,display=no", "redraw 3;"},
+        {"display_chain,display=no", "draw_items 3;"},
+        {"display_dim,display=no", "dim_display_changed 3 0;redraw 3;"},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.line);
         clear_trails();
         ASSERT_EQ(run3(c.line), E_OK);
         EXPECT_STREQ(edt__standin_trail(), c.edt_trail);
-        EXPECT_EQ(jox__standin_trail(), std::string(c.jox_trail));
         EXPECT_STREQ(gdm__standin_trail(), "");
     }
 }
@@ -360,18 +357,15 @@ TEST_F(table_b, closing_the_window_hides_a_step_and_frees_a_symbol)
 {
     clear_trails();
     ASSERT_EQ(run3("editor_page_close"), E_OK);
-    EXPECT_EQ(jox__standin_trail(), std::string("edt_hide 3;"));
     EXPECT_NE(edt__data_rec(3), nullptr);
     int cnum = -1;
     EXPECT_EQ(gen__line_find_do("zoom_in", 3, 1, 0, &cnum), E_OK);
 
     int sym = open(SYM);
     clear_trails();
-    std::string line_group = std::to_string(sym);
     ASSERT_EQ(run("editor_page_close", sym), E_OK);
     EXPECT_EQ(edt__data_rec(sym), nullptr);
     EXPECT_EQ(gen__line_find_do("zoom_in", sym, 1, 0, &cnum), GEN_LINE_STATUS_UNKNOWN);
-    EXPECT_EQ(jox__standin_trail(), "edt_close " + line_group + ";");
 }
 
 TEST_F(table_b, memory_info_goes_to_a_plain_file_of_the_temporary_directory)
