@@ -375,11 +375,15 @@ int jox__edt_popview_draw_cb(int pd, const char *, gui_page_resp_struc *resp)
 }
 
 /* The first call takes the main area's descriptor, sets it on the step's
- * limits and zooms home (without change tracking); every call redraws. */
+ * limits and zooms home (without change tracking); every call redraws.
+ * Calls while the window is built, before its page names the editor, wait
+ * for the next. */
 int jox__edt_main_draw_cb(int pd, const char *, gui_page_resp_struc *resp)
 {
     const int edt_num = jox__edt_of_page(pd);
     edt_struc *edt = edt__data_rec(edt_num);
+    if (edt_num == -1 || (edt != nullptr && edt->page != pd))
+        return E_OK;
     if (edt == nullptr || !L_PTR(resp)) {
         gen__log_report("INTERNAL", "(edt != NULL) at %s %d\n", __FILE__, __LINE__);
         return JOX_EDT_STATUS_ARG;
@@ -415,6 +419,8 @@ int jox__edt_overview_draw_cb(int pd, const char *, gui_page_resp_struc *resp)
 {
     const int edt_num = jox__edt_of_page(pd);
     edt_struc *edt = edt__data_rec(edt_num);
+    if (edt_num == -1 || (edt != nullptr && edt->page != pd))
+        return E_OK;
     if (edt == nullptr || !L_PTR(resp)) {
         gen__log_report("INTERNAL", "(edt != NULL) at %s %d\n", __FILE__, __LINE__);
         return JOX_EDT_STATUS_ARG;
