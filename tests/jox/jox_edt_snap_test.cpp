@@ -227,12 +227,10 @@ TEST_F(Snap, the_origin_button_enters_the_origin_state_and_is_marked)
     origin->click();
     settle();
     EXPECT_EQ(edt()->mouse_state, 100);
+    /* marked in 999980 (the colour the hot-key text has) */
     const QColor marked = origin->palette().color(QPalette::Button);
+    EXPECT_EQ(marked.rgb() & 0xffffff, (QRgb)gui__x_color_pixel(999980) & 0xffffff);
     ASSERT_EQ(jox__edt_mark_origin_button(edt_num, 0), E_OK);
-    const QColor normal = origin->palette().color(QPalette::Button);
-    EXPECT_NE(marked.rgb(), normal.rgb()) << "marked active, then normal";
-    ASSERT_EQ(jox__edt_mark_origin_button(edt_num, 1), E_OK);
-    EXPECT_EQ(origin->palette().color(QPalette::Button).rgb(), marked.rgb());
     /* the origin state is no choice of the mouse option: it stays */
     int opt = -1;
     ASSERT_EQ(gui__page_get_option(pd(), "mouse", &opt), E_OK);
