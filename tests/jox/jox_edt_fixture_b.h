@@ -190,7 +190,8 @@ protected:
         *lines = ss.str();
         return status;
     }
-    /* Runs a line of editor commands in this editor. */
+    /* Runs a line of editor commands in this editor; the response stays the
+     * command language's. */
     int run_edt(const std::string &line, std::string *lines = nullptr, std::string *response = nullptr)
     {
         std::string ignored;
@@ -200,8 +201,6 @@ protected:
             lines ? lines : &ignored);
         if (response)
             *response = resp ? resp : "<none>";
-        if (resp)
-            GEN_FREE(resp);
         return status;
     }
 };
