@@ -118,6 +118,24 @@ int make_dirs(const std::string &path)
     return E_OK;
 }
 
+/* The editor of a drawing area of the editor window; none (and no report)
+ * while the window is built and its page does not name the editor yet. */
+int area_editor(int pd, const gui_page_resp_struc *resp, int *edt_num_p, edt_struc **edt_p)
+{
+    const int edt_num = jox__edt_of_page(pd);
+    edt_struc *edt = edt__data_rec(edt_num);
+    *edt_p = nullptr;
+    if (edt_num == -1 || (edt != nullptr && edt->page != pd))
+        return E_OK;
+    if (edt == nullptr || !L_PTR(resp)) {
+        gen__log_report("INTERNAL", "(edt != NULL) at %s %d\n", __FILE__, __LINE__);
+        return JOX_EDT_STATUS_ARG;
+    }
+    *edt_num_p = edt_num;
+    *edt_p = edt;
+    return E_OK;
+}
+
 } // namespace
 
 /* ---- pop-views ---- */
@@ -375,19 +393,14 @@ int jox__edt_popview_draw_cb(int pd, const char *, gui_page_resp_struc *resp)
 }
 
 /* The first call takes the main area's descriptor, sets it on the step's
- * limits and zooms home (without change tracking); every call redraws.
- * Calls while the window is built, before its page names the editor, wait
- * for the next. */
+ * limits and zooms home (without change tracking); every call redraws. */
 int jox__edt_main_draw_cb(int pd, const char *, gui_page_resp_struc *resp)
 {
-    const int edt_num = jox__edt_of_page(pd);
-    edt_struc *edt = edt__data_rec(edt_num);
-    if (edt_num == -1 || (edt != nullptr && edt->page != pd))
+    int edt_num = -1;
+    edt_struc *edt = nullptr;
+    GEN_RAISE(area_editor(pd, resp, &edt_num, &edt));
+    if (edt == nullptr)
         return E_OK;
-    if (edt == nullptr || !L_PTR(resp)) {
-        gen__log_report("INTERNAL", "(edt != NULL) at %s %d\n", __FILE__, __LINE__);
-        return JOX_EDT_STATUS_ARG;
-    }
     bool homed = false;
     if (edt->main_da[0].gd == -1) {
         const int gd = resp->r.draw.gd;
@@ -417,14 +430,11 @@ int jox__edt_main_draw_cb(int pd, const char *, gui_page_resp_struc *resp)
 
 int jox__edt_overview_draw_cb(int pd, const char *, gui_page_resp_struc *resp)
 {
-    const int edt_num = jox__edt_of_page(pd);
-    edt_struc *edt = edt__data_rec(edt_num);
-    if (edt_num == -1 || (edt != nullptr && edt->page != pd))
+    int edt_num = -1;
+    edt_struc *edt = nullptr;
+    GEN_RAISE(area_editor(pd, resp, &edt_num, &edt));
+    if (edt == nullptr)
         return E_OK;
-    if (edt == nullptr || !L_PTR(resp)) {
-        gen__log_report("INTERNAL", "(edt != NULL) at %s %d\n", __FILE__, __LINE__);
-        return JOX_EDT_STATUS_ARG;
-    }
     if (edt->overview_gd == -1)
         edt->overview_gd = resp->r.draw.gd;
     GEN_RAISE(edt__gdisp_overview_draw(edt_num, edt->overview_gd));

@@ -183,13 +183,7 @@ TEST_F(Popview, back_to_the_main_area_zooms_there_and_closes_the_pop_view)
     ASSERT_NE(back, nullptr);
     edt__standin_trail_clear();
     std::string lines;
-    ASSERT_EQ(journal(
-                  [&] {
-                      back->click();
-                      return E_OK;
-                  },
-                  &lines),
-              E_OK);
+    click(back, &lines);
     settle();
     const size_t area = lines.find("zoom_area,"), close = lines.find("zoom_pv_close,");
     ASSERT_NE(area, std::string::npos) << lines;
@@ -207,13 +201,7 @@ TEST_F(Popview, the_close_button_closes_through_the_command)
     const int n = open();
     ASSERT_EQ(n, 1);
     std::string lines;
-    ASSERT_EQ(journal(
-                  [&] {
-                      button("close", edt()->main_da[n].page)->click();
-                      return E_OK;
-                  },
-                  &lines),
-              E_OK);
+    click(button("close", edt()->main_da[n].page), &lines);
     settle();
     EXPECT_NE(lines.find("zoom_pv_close,all=no,popview=1"), std::string::npos) << lines;
     EXPECT_EQ(edt()->main_da[n].page, -1);

@@ -190,6 +190,18 @@ protected:
         *lines = ss.str();
         return status;
     }
+    /* Clicks a button; gives the journal lines the click wrote. */
+    void click(QAbstractButton *b, std::string *lines)
+    {
+        ASSERT_NE(b, nullptr);
+        ASSERT_EQ(journal(
+                      [&] {
+                          b->click();
+                          return E_OK;
+                      },
+                      lines),
+                  E_OK);
+    }
     /* Runs a line of editor commands in this editor; the response stays the
      * command language's. */
     int run_edt(const std::string &line, std::string *lines = nullptr, std::string *response = nullptr)

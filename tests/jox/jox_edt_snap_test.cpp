@@ -156,13 +156,7 @@ TEST_F(Snap, prev_origin_restores_the_last_forty_origins_newest_first)
     QAbstractButton *prev = button("prev_origin", page);
     ASSERT_NE(prev, nullptr);
     std::string lines;
-    ASSERT_EQ(journal(
-                  [&] {
-                      prev->click();
-                      return E_OK;
-                  },
-                  &lines),
-              E_OK);
+    click(prev, &lines);
     EXPECT_EQ(count_of(lines, "origin"), 0) << "an empty stack runs nothing: " << lines;
 
     /* 41 origins replaced: 0, 0.01 ... 0.40 inch; the ring keeps the last 40 */
@@ -174,25 +168,13 @@ TEST_F(Snap, prev_origin_restores_the_last_forty_origins_newest_first)
     EXPECT_EQ(edt()->x_origin, (int)std::lround(0.41 * U));
     for (int k = 40; k >= 1; k--) {
         SCOPED_TRACE(k);
-        ASSERT_EQ(journal(
-                      [&] {
-                          prev->click();
-                          return E_OK;
-                      },
-                      &lines),
-                  E_OK);
+        click(prev, &lines);
         EXPECT_EQ(count_of(lines, "origin,"), 1) << lines;
         EXPECT_NE(lines.find("push_in_stack=0"), std::string::npos) << lines;
         EXPECT_NEAR(edt()->x_origin, k / 100.0 * U, 1);
     }
     const int x = edt()->x_origin;
-    ASSERT_EQ(journal(
-                  [&] {
-                      prev->click();
-                      return E_OK;
-                  },
-                  &lines),
-              E_OK);
+    click(prev, &lines);
     EXPECT_EQ(count_of(lines, "origin"), 0) << "the oldest was dropped: " << lines;
     EXPECT_EQ(edt()->x_origin, x);
 }

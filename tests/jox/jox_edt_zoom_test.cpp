@@ -96,13 +96,7 @@ TEST_F(Zoom, typed_ratios_are_kept_and_zoom_runs_the_command)
     EXPECT_EQ(count_of(lines, "zoom_factor"), 0) << "typing does not zoom: " << lines;
     EXPECT_EQ(text_of(page, "f1"), "3.0");
     EXPECT_EQ(text_of(page, "f2"), "2.0");
-    ASSERT_EQ(journal(
-                  [&] {
-                      button("zoom", page)->click();
-                      return E_OK;
-                  },
-                  &lines),
-              E_OK);
+    click(button("zoom", page), &lines);
     EXPECT_NE(lines.find("zoom_factor,factor=3.000000:2.000000"), std::string::npos) << lines;
     EXPECT_DOUBLE_EQ(edt()->zoom_num / edt()->zoom_den, 1.5);
 }
