@@ -187,8 +187,8 @@ int edt__gcoord_prompt_xy(int edt_num, int pd, const char *name, const char *pro
 int edt__gcoord_elem_sensitive(int, int pd, const char *name, int editable)
 {
     if (editable)
-        GEN_RAISE(gui__page_set_bg_color(pd, name, 0x999980));
+        GEN_RAISE(gui__page_set_bg_color(pd, name, 999980));
     else
-        GEN_RAISE(gui__page_reset_bg_color(pd, name, 0x608585));
+        GEN_RAISE(gui__page_reset_bg_color(pd, name, 608585));
     return E_OK;
 }

@@ -9,8 +9,10 @@
 
 #include "gui.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <strings.h>
@@ -859,5 +861,97 @@ int edt__dim_mark_changed(void)
 int edt__sp_init(void *)
 {
     note("sp_init");
+    return E_OK;
+}
+
+/* ---- drawing areas and pop-views ---- */
+
+/* The scale of the main area: its width on the screen over the world width
+ * it shows (1 actual size). The screen is 300 mm wide under
+ * CORSANE_FIXED_PIXSIZE. Nothing without a main page. */
+int edt__gdisp_zoom_factor(int edt_num, double *factor)
+{
+    edt_struc *edt = edt__data_rec(edt_num);
+    GEN_ASSERT(L_PTR(edt) && L_PTR(factor), EDT_DATA_STATUS_ARG);
+    if (edt->page < 0)
+        return E_OK;
+    int w_pix = 0, h_pix = 0, w_mm = 0, h_mm = 0;
+    gui__x_get_screen_size(&w_pix, &h_pix, &w_mm, &h_mm);
+    if (std::getenv("CORSANE_FIXED_PIXSIZE") != nullptr)
+        w_mm = 300;
+    if (w_mm == 0 || w_pix == 0) {
+        gen__log_report("INTERNAL", "(w_mm != 0 && w_pixels != 0) at %s %d\n", __FILE__, __LINE__);
+        return 121001;
+    }
+    const int gd = edt->main_da[0].gd;
+    int box[4] = {0, 0, 0, 0}, width = 0, height = 0;
+    if (gd >= 0) {
+        GEN_RAISE(gui__x_get_view_box(gd, box));
+        GEN_RAISE(gui__x_get_size(gd, &width, &height));
+    }
+    const double world_mm = (double)(box[2] - box[0]) / DML_UNITS_PER_INCH * 25.4;
+    const double shown_mm = (double)width * w_mm / w_pix;
+    *factor = world_mm > 0 ? shown_mm / world_mm : 1.0;
+    return E_OK;
+}
+
+/* The world box of a pop-view: its pixel box in the main area through the
+ * main area's descriptor, ordered. */
+int edt__gdisp_pv_limits(int edt_num, int pv_num, mat_limits_struc *box)
+{
+    edt_struc *edt = edt__data_rec(edt_num);
+    if (!L_PTR(edt) || !L_PTR(box) || pv_num < 0 || pv_num >= EDT_MAX_DA ||
+        (pv_num > 0 && edt->main_da[pv_num].page == -1)) {
+        GEN_TRACE();
+        return 121001;
+    }
+    const mat_limits_struc &p = edt->main_da[pv_num].box;
+    const int gd = edt->main_da[0].gd;
+    int x1 = p.x_min, y1 = p.y_min, x2 = p.x_max, y2 = p.y_max;
+    if (gd >= 0) {
+        GEN_RAISE(gui__x_win_to_world(gd, p.x_min, p.y_min, &x1, &y1));
+        GEN_RAISE(gui__x_win_to_world(gd, p.x_max, p.y_max, &x2, &y2));
+    }
+    *box = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+    return E_OK;
+}
+
+int edt__gdisp_pv_frame_draw(int edt_num, int pv_num, int erase)
+{
+    note("pv_frame_draw %d %d %d", edt_num, pv_num, erase);
+    return E_OK;
+}
+
+int edt__gdisp_rb_erase_gd(int gd)
+{
+    note("rb_erase_gd %d", gd);
+    return E_OK;
+}
+
+int edt__gdisp_eda_sync_view(int edt_num, int pv_num, int force)
+{
+    note("eda_sync_view %d %d %d", edt_num, pv_num, force);
+    return E_OK;
+}
+
+int edt__gdi_rb_reset(int edt_num)
+{
+    GEN_RAISE(edt__gdisp_rb_clear(edt_num));
+    return E_OK;
+}
+
+int edt__gdi_pointer_shape(int edt_num)
+{
+    note("pointer_shape %d", edt_num);
+    return E_OK;
+}
+
+/* As edt__gdi_enter_mouse_state, the change coming from the mouse option. */
+int edt__gdi_apply_mouse_state(int edt_num, int state)
+{
+    note("apply_mouse_state %d %d", edt_num, state);
+    edt_struc *edt = edt__data_rec(edt_num);
+    GEN_ASSERT(L_PTR(edt), EDT_DATA_STATUS_ARG);
+    edt->mouse_state = state;
     return E_OK;
 }

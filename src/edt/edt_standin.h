@@ -257,4 +257,15 @@ int edt__compxtr_free(int edt_num);
 int edt__viewer_free(int edt_num);
 int scr__main_set_mouse_inp_cb(void *rtn);
 
+/* ---- stand-ins the drawing areas and pop-views call (W5, W7) ---- */
+
+int edt__gdisp_zoom_factor(int edt_num, double *factor);
+int edt__gdisp_pv_limits(int edt_num, int pv_num, mat_limits_struc *box);
+int edt__gdisp_pv_frame_draw(int edt_num, int pv_num, int erase);
+int edt__gdisp_rb_erase_gd(int gd);
+int edt__gdisp_eda_sync_view(int edt_num, int pv_num, int force);
+int edt__gdi_rb_reset(int edt_num);
+int edt__gdi_pointer_shape(int edt_num);
+int edt__gdi_apply_mouse_state(int edt_num, int state);
+
 #endif

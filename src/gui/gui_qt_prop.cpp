@@ -5,6 +5,8 @@
  *     for fonts, captions, frame styles, visibility, filters and notifiers. */
 #include "gui_qt_p.h"
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QMetaProperty>
 #include <cmath>
 #include <cstdio>
@@ -56,6 +58,17 @@ int gui__qt_set_property(void *w, const gui_page_res_struc *pairs, int count)
         } else if (std::strcmp(name, "arrowDirection") == 0) {
             if (zIsA(o, "ZPushButton") && value != -1)
                 static_cast<ZPushButton *>(o)->setArrowIcon((int)value);
+        } else if (std::strcmp(name, "pixmap") == 0) {
+            /* a picture of gui__x_read_pixmap_sized for a button or a label */
+            if (!L_PTR(value))
+                continue;
+            const QPixmap &pm = *reinterpret_cast<const QPixmap *>(value);
+            if (QAbstractButton *b = qobject_cast<QAbstractButton *>(o)) {
+                b->setIcon(QIcon(pm));
+                b->setIconSize(pm.size());
+            } else if (QLabel *l = qobject_cast<QLabel *>(o)) {
+                l->setPixmap(pm);
+            }
         } else if (std::strcmp(name, "decimalPoints") == 0) {
             if (zIsA(o, "ZScaleBar"))
                 static_cast<ZScaleBar *>(o)->setDecimalPoints((int)value);

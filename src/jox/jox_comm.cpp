@@ -1905,7 +1905,7 @@ static int h_zoom_pv_print(int cnum, int group)
     if (const char *b = std::strrchr(base, '\\'))
         base = b + 1;
     GEN_ASSERT(*base != '\0' && std::strcmp(base, ".") != 0 && std::strcmp(base, "..") != 0, JOX_COMM_STATUS_ARG);
-    GEN_RAISE(jox__edt_popview_print(group, popview, base));
+    GEN_RAISE(jox__edt_popview_save(group, popview, base));
     return E_OK;
 }
 

@@ -264,4 +264,6 @@ int jox__edt_neutralize_nets(int stpid);
 int jox__edt_bom_open_popup(int edt_num);
 int jox__edt_comp_search_cb(int pd, const char *name, gui_page_resp_struc *resp);
 
+#include "jox_edt_tools.h"
+
 #endif

@@ -182,8 +182,9 @@ TEST_F(table_b, units_and_origin_in_a_millimetre_editor)
         << edt__standin_trail();
     ASSERT_EQ(run3("get_origin", &response), E_OK);
     EXPECT_EQ(response, "12.7000000000 0.0000000000");
+    const int pushed = jox__edt_origin_count(3);
     ASSERT_EQ(run("origin,x=0,push_in_stack=1", 3), E_OK);
-    EXPECT_EQ(jox__standin_trail(), std::string("edt_origin_push 3 5080000 0;"));
+    EXPECT_EQ(jox__edt_origin_count(3), std::min(pushed + 1, JOX_EDT_ORIGIN_STACK)) << "the replaced origin pushed";
 }
 
 TEST_F(table_b, unchanged_settings_call_nothing)
@@ -261,28 +262,31 @@ TEST_F(table_b, pop_views_need_a_window)
     EXPECT_EQ(jox__standin_trail(), std::string(""));
     EXPECT_STREQ(edt__standin_trail(), "");
 
-    edt->page = 7; /* the window is open */
+    edt->page = 7; /* the window is open, pop-view 2 is not */
+    for (edt_da_struc &da : edt->main_da)
+        da.page = -1;
+    /* a path reaches the pop-view as its base name (here: refused as not open) */
     struct {
         const char *fname;
         int status;
-        const char *trail;
     } cases[] = {
-        {"/etc/passwd", E_OK, "edt_popview_print 3 2 passwd;"},
-        {"../../x.xpm", E_OK, "edt_popview_print 3 2 x.xpm;"},
-        {"pv.xpm", E_OK, "edt_popview_print 3 2 pv.xpm;"},
-        {"", JOX_COMM_STATUS_ARG, ""},
-        {"..", JOX_COMM_STATUS_ARG, ""},
-        {"a/.", JOX_COMM_STATUS_ARG, ""},
+        {"/etc/passwd", JOX_EDT_STATUS_PV_NUM}, {"../../x.xpm", JOX_EDT_STATUS_PV_NUM},
+        {"pv.xpm", JOX_EDT_STATUS_PV_NUM},      {"", JOX_COMM_STATUS_ARG},
+        {"..", JOX_COMM_STATUS_ARG},            {"a/.", JOX_COMM_STATUS_ARG},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.fname);
         clear_trails();
         std::string line = std::string("zoom_pv_print,popview=2,fname=") + c.fname;
         EXPECT_EQ(run3(line.c_str()), c.status);
-        EXPECT_EQ(jox__standin_trail(), std::string(c.trail));
     }
-    ASSERT_EQ(run3("zoom_pv_open,x1=0,y1=0,x2=1,y2=1", &response), E_OK);
-    EXPECT_NE(response, "<none>");
+    /* with a window the opening reaches the pop-views: here all 19 taken */
+    for (int i = 1; i < EDT_MAX_DA; i++)
+        edt->main_da[i].page = 8;
+    EXPECT_EQ(run3("zoom_pv_open,x1=0,y1=0,x2=1,y2=1", &response), JOX_EDT_STATUS_PV_FULL);
+    for (edt_da_struc &da : edt->main_da)
+        da.page = -1;
+    edt->page = -1;
 }
 
 TEST_F(table_b, a_free_record_refuses_every_command)

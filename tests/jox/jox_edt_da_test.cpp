@@ -1,0 +1,278 @@
+/* The drawing areas and pop-views of an editor window, offscreen: pop-views
+ * opened, moved, zoomed and closed through their journalled commands and
+ * buttons, their numbers and sizes, pictures saved in the temporary folder,
+ * and the main area's input after Enter in the guide line. */
+#include "jox_edt_fixture_b.h"
+
+#include <cmath>
+#include <cstdio>
+#include <regex>
+
+using namespace edt_b;
+
+namespace {
+
+class Popview : public EditorB
+{
+protected:
+    mat_limits_struc step{};
+
+    void SetUp() override
+    {
+        EditorB::SetUp();
+        ASSERT_GE(edt()->main_da[0].gd, 0) << "the main area took its descriptor";
+        ASSERT_EQ(edt__data_limits(edt_num, &step), E_OK);
+        ASSERT_LT(step.x_min, step.x_max);
+    }
+    /* Opens a pop-view on the middle half of the step; gives its number. */
+    int open(int w = 295, int h = 248, int *status_p = nullptr, int x_win = 700)
+    {
+        const int cx = (step.x_min + step.x_max) / 2, cy = (step.y_min + step.y_max) / 2;
+        const int hw = (step.x_max - step.x_min) / 4, hh = (step.y_max - step.y_min) / 4;
+        char line[300];
+        std::snprintf(line, sizeof(line), "zoom_pv_open,x1=%.6f,y1=%.6f,x2=%.6f,y2=%.6f,x_win=%d,y_win=0,w_win=%d,h_win=%d",
+                      inch(cx - hw), inch(cy - hh), inch(cx + hw), inch(cy + hh), x_win, w, h);
+        std::string response;
+        const int status = run_edt(line, nullptr, &response);
+        if (status_p)
+            *status_p = status;
+        settle();
+        return status == E_OK ? std::atoi(response.c_str()) : -1;
+    }
+    static double inch(int v)
+    {
+        return v / 10160000.0;
+    }
+    mat_limits_struc box_of(int n)
+    {
+        mat_limits_struc b{};
+        EXPECT_EQ(edt__gdisp_pv_limits(edt_num, n, &b), E_OK);
+        return b;
+    }
+    /* Presses a navigation button of a pop-view (client data as its table). */
+    int press(int n, const char *name, int client, bool shift, std::string *lines)
+    {
+        gui_page_event_struc ev{};
+        ev.type = 4;
+        ev.state = shift ? 1 : 0;
+        gui_page_resp_struc r{};
+        r.client_data = client;
+        r.event = &ev;
+        const int page = edt()->main_da[n].page;
+        return journal([&] { return jox__edt_popview_button_cb(page, name, &r); }, lines);
+    }
+    /* The x1, y1, x2, y2 of a journalled "zoom_pv_move", in inches. */
+    static bool moved_box(const std::string &lines, double v[4])
+    {
+        std::smatch m;
+        static const std::regex re("zoom_pv_move,popview=\\d+,x1=([-0-9.]+),y1=([-0-9.]+),x2=([-0-9.]+),y2=([-0-9.]+)");
+        if (!std::regex_search(lines, m, re))
+            return false;
+        for (int i = 0; i < 4; i++)
+            v[i] = std::stod(m[i + 1].str());
+        return true;
+    }
+};
+
+TEST_F(Popview, nineteen_pop_views_then_the_lowest_free_number)
+{
+    for (int i = 1; i <= 19; i++)
+        ASSERT_EQ(open(300 + i, 150), i);
+    /* each window keeps its own size */
+    for (int i : {1, 7, 19}) {
+        SCOPED_TRACE(i);
+        const int page = edt()->main_da[i].page;
+        EXPECT_TRUE(shown(page));
+        QWidget *da = widget("pv_da", page);
+        ASSERT_NE(da, nullptr);
+        EXPECT_EQ(da->width(), 300 + i);
+        EXPECT_EQ(da->height(), 150);
+        void *main = nullptr;
+        ASSERT_EQ(gui__page_get_main_widget(page, &main), E_OK);
+        EXPECT_EQ(zWidget(main)->window()->windowTitle().toStdString(), "Popview - " + std::to_string(i));
+    }
+    int status = 0;
+    EXPECT_EQ(open(295, 248, &status), -1);
+    EXPECT_EQ(status, JOX_EDT_STATUS_PV_FULL);
+    ASSERT_EQ(run_edt("zoom_pv_close,all=no,popview=7"), E_OK);
+    settle();
+    EXPECT_EQ(edt()->main_da[7].page, -1);
+    EXPECT_EQ(open(), 7) << "the lowest free number";
+    ASSERT_EQ(run_edt("zoom_pv_close,all=yes"), E_OK);
+    settle();
+    for (int i = 1; i < EDT_MAX_DA; i++)
+        EXPECT_EQ(edt()->main_da[i].page, -1) << i;
+    EXPECT_EQ(run_edt("zoom_pv_close,all=no,popview=3"), JOX_EDT_STATUS_PV_NUM) << "a free number";
+    EXPECT_EQ(jox__edt_popview_set_box(edt_num, 20, 0, 0, 1, 1, 1), JOX_EDT_STATUS_PV_NUM);
+    testing::internal::CaptureStderr();
+    int n = 0;
+    EXPECT_EQ(jox__edt_popview_open(edt_num, 0, 0, 1, 1, 0, 0, 0, 10, &n), JOX_EDT_STATUS_ARG);
+    testing::internal::GetCapturedStderr();
+}
+
+TEST_F(Popview, zooming_in_stops_above_a_hundredth_of_an_inch)
+{
+    const int n = open();
+    ASSERT_EQ(n, 1);
+    std::string lines;
+    int presses = 0;
+    bool stopped = false;
+    while (presses < 60 && !stopped) {
+        presses++;
+        const mat_limits_struc before = box_of(n);
+        ASSERT_EQ(press(n, "edt_in", 6, false, &lines), E_OK);
+        double v[4];
+        if (!moved_box(lines, v)) {
+            stopped = true;
+            /* the next box would have been under 0.01 inch */
+            const long long hw = ((long long)before.x_max - before.x_min) / 2,
+                            hh = ((long long)before.y_max - before.y_min) / 2;
+            EXPECT_TRUE(hw < JOX_EDT_PV_MIN || hh < JOX_EDT_PV_MIN) << hw << " " << hh;
+            EXPECT_EQ(box_of(n).x_min, before.x_min) << "the box stays";
+            break;
+        }
+        EXPECT_GE(v[2] - v[0], 0.01 - 1e-6);
+        EXPECT_GE(v[3] - v[1], 0.01 - 1e-6);
+    }
+    EXPECT_TRUE(stopped);
+    EXPECT_GT(presses, 2);
+}
+
+TEST_F(Popview, zooming_out_doubles_the_box_and_with_shift_grows_it_a_tenth)
+{
+    const int n = open();
+    ASSERT_EQ(n, 1);
+    struct {
+        bool shift;
+        double factor;
+    } cases[] = {{false, 2.0}, {true, 1.1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shift);
+        const mat_limits_struc b = box_of(n);
+        std::string lines;
+        ASSERT_EQ(press(n, "edt_out", 7, c.shift, &lines), E_OK);
+        double v[4];
+        ASSERT_TRUE(moved_box(lines, v)) << lines;
+        const double w = inch(b.x_max - b.x_min), h = inch(b.y_max - b.y_min);
+        EXPECT_NEAR(v[2] - v[0], w * c.factor, 1e-4);
+        EXPECT_NEAR(v[3] - v[1], h * c.factor, 1e-4);
+        EXPECT_NEAR((v[0] + v[2]) / 2, inch(b.x_min + b.x_max) / 2, 1e-4) << "about the centre";
+        /* the pop-view shows the new box (to a pixel of the main area) */
+        const mat_limits_struc a = box_of(n);
+        EXPECT_NEAR(inch(a.x_max - a.x_min), w * c.factor, w * c.factor * 0.05);
+    }
+    /* moves keep the size: up by 0.9 of the height, with Shift by 0.1 */
+    const mat_limits_struc b = box_of(n);
+    std::string lines;
+    ASSERT_EQ(press(n, "edt_up", 2, false, &lines), E_OK);
+    double v[4];
+    ASSERT_TRUE(moved_box(lines, v)) << lines;
+    EXPECT_NEAR(v[1], inch(b.y_min) + 0.9 * inch(b.y_max - b.y_min), 1e-4);
+    EXPECT_NEAR(v[0], inch(b.x_min), 1e-6);
+    EXPECT_EQ(press(n, "edt_up", 9, false, &lines), JOX_EDT_STATUS_ARG);
+    EXPECT_EQ(lines.find("zoom_pv_move"), std::string::npos);
+}
+
+TEST_F(Popview, back_to_the_main_area_zooms_there_and_closes_the_pop_view)
+{
+    const int n = open();
+    ASSERT_EQ(n, 1);
+    const mat_limits_struc b = box_of(n);
+    const int page = edt()->main_da[n].page;
+    QAbstractButton *back = button("edt_pv_main", page);
+    ASSERT_NE(back, nullptr);
+    edt__standin_trail_clear();
+    std::string lines;
+    click(back, &lines);
+    settle();
+    const size_t area = lines.find("zoom_area,"), close = lines.find("zoom_pv_close,");
+    ASSERT_NE(area, std::string::npos) << lines;
+    ASSERT_NE(close, std::string::npos) << lines;
+    EXPECT_LT(area, close) << "two commands in this order";
+    EXPECT_NE(lines.find("all=no"), std::string::npos) << lines;
+    EXPECT_EQ(edt()->main_da[n].page, -1);
+    char want[120];
+    std::snprintf(want, sizeof(want), "zoom_area %d %d %d %d %d;", edt_num, b.x_min, b.y_min, b.x_max, b.y_max);
+    EXPECT_NE(std::string(edt__standin_trail()).find(want), std::string::npos) << edt__standin_trail();
+}
+
+TEST_F(Popview, the_close_button_closes_through_the_command)
+{
+    const int n = open();
+    ASSERT_EQ(n, 1);
+    std::string lines;
+    click(button("close", edt()->main_da[n].page), &lines);
+    settle();
+    EXPECT_NE(lines.find("zoom_pv_close,all=no,popview=1"), std::string::npos) << lines;
+    EXPECT_EQ(edt()->main_da[n].page, -1);
+    /* hiding the editor window closes every pop-view */
+    ASSERT_EQ(open(), 1);
+    ASSERT_EQ(open(), 2);
+    ASSERT_EQ(jox__edt_hide(edt_num), E_OK);
+    EXPECT_EQ(edt()->main_da[1].page, -1);
+    EXPECT_EQ(edt()->main_da[2].page, -1);
+}
+
+TEST_F(Popview, pictures_go_to_a_plain_name_in_the_temporary_folder)
+{
+    const int n = open(320, 90);
+    ASSERT_EQ(n, 1);
+    const std::string tmp = csn__ver_get_tmp();
+    fs::remove(tmp + "/pv.xpm");
+    ASSERT_EQ(run_edt("zoom_pv_print,popview=1,fname=sub/pv.xpm"), E_OK);
+    const QImage img(QString::fromStdString(tmp + "/pv.xpm"));
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(img.width(), 320);
+    EXPECT_EQ(img.height(), 90);
+    /* a link of that name is replaced, the file it pointed to stays */
+    const std::string outside = work() + "/outside.txt";
+    { std::ofstream(outside) << "keep"; }
+    fs::remove(tmp + "/link.xpm");
+    fs::create_symlink(outside, tmp + "/link.xpm");
+    ASSERT_EQ(jox__edt_popview_save(edt_num, n, "link.xpm"), E_OK);
+    EXPECT_FALSE(fs::is_symlink(tmp + "/link.xpm"));
+    EXPECT_FALSE(QImage(QString::fromStdString(tmp + "/link.xpm")).isNull());
+    std::ifstream in(outside);
+    std::string kept;
+    in >> kept;
+    EXPECT_EQ(kept, "keep");
+    testing::internal::CaptureStderr();
+    for (const char *bad : {"a/b.xpm", "..", ".", ""}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(jox__edt_popview_save(edt_num, n, bad), JOX_EDT_STATUS_ARG);
+    }
+    EXPECT_EQ(jox__edt_popview_save(edt_num, 2, "x.xpm"), JOX_EDT_STATUS_PV_NUM);
+    testing::internal::GetCapturedStderr();
+    /* no private folder is left behind */
+    for (const auto &e : fs::directory_iterator(tmp))
+        EXPECT_EQ(e.path().filename().string().rfind("jox_pv_", 0), std::string::npos) << e.path();
+}
+
+TEST_F(Popview, a_size_change_redraws_the_frames_only_with_pop_views_open)
+{
+    edt__standin_trail_clear();
+    ASSERT_EQ(jox__edt_main_resize_cb(edt_num), E_OK);
+    EXPECT_EQ(std::string(edt__standin_trail()).find("draw_items"), std::string::npos);
+    ASSERT_EQ(open(), 1);
+    edt__standin_trail_clear();
+    ASSERT_EQ(jox__edt_main_resize_cb(edt_num), E_OK);
+    EXPECT_NE(std::string(edt__standin_trail()).find("draw_items"), std::string::npos);
+    /* pop-view input reaches the editor's graphic input */
+    edt__standin_trail_clear();
+    ASSERT_EQ(gui__page_draw_send_event(edt()->main_da[1].page, "pv_da", 1, 0, 0, 0, 0), E_OK);
+    EXPECT_NE(std::string(edt__standin_trail()).find("gdi_input"), std::string::npos);
+}
+
+TEST_F(Popview, the_main_area_drops_its_first_event_after_enter_in_the_guide_line)
+{
+    ASSERT_EQ(jox__edt_guide(edt_num, "Point"), E_OK);
+    ASSERT_EQ(gui__page_set_text(pd(), "guide_text", "1 1"), E_OK);
+    ASSERT_EQ(jox__edt_guide_text_cb(pd(), "guide_text", nullptr), E_OK);
+    edt__standin_trail_clear();
+    ASSERT_EQ(gui__page_draw_send_event(pd(), "main_da", 1, 0, 0, 0, 0), E_OK);
+    EXPECT_EQ(std::string(edt__standin_trail()).find("gdi_input"), std::string::npos) << "dropped";
+    ASSERT_EQ(gui__page_draw_send_event(pd(), "main_da", 1, 0, 0, 0, 0), E_OK);
+    EXPECT_NE(std::string(edt__standin_trail()).find("gdi_input"), std::string::npos) << "the next one handled";
+}
+
+} // namespace

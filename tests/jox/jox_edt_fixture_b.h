@@ -1,0 +1,231 @@
+/* An editor window for the tests of its tools, offscreen: the viewer started
+ * with its own home and temporary folder, a copy of the sample job opened,
+ * and pcb shown by "open_entity" before each test; helpers that find
+ * widgets, press them and read the journal lines an action wrote. */
+#ifndef JOX_TESTS_JOX_EDT_FIXTURE_B_H
+#define JOX_TESTS_JOX_EDT_FIXTURE_B_H
+
+#include "../gui/gui_test_app.h"
+#include "csn.h"
+#include "dml.h"
+#include "edt.h"
+#include "gui.h"
+#include "jox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QImage>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace edt_b {
+
+namespace fs = std::filesystem;
+
+/* The folder of this test program's files. */
+inline std::string &work()
+{
+    static std::string dir;
+    return dir;
+}
+
+inline void settle()
+{
+    for (int i = 0; i < 3; i++) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+/* Runs a line of the job-level commands quietly. */
+inline int run_line(const std::string &line)
+{
+    testing::internal::CaptureStderr();
+    const int status = gen__line_run(line.c_str(), GEN_LINE_GROUP_NULL, 0, nullptr, nullptr, 0, nullptr, -1);
+    testing::internal::GetCapturedStderr();
+    return status;
+}
+
+inline std::string log_path()
+{
+    char link[64], path[LEN_PATH + 1] = "";
+    std::snprintf(link, sizeof(link), "/proc/self/fd/%d", gen__log_fd());
+    const ssize_t n = gen__log_fd() >= 0 ? ::readlink(link, path, sizeof(path) - 1) : -1;
+    if (n > 0)
+        path[n] = '\0';
+    return n > 0 ? path : "";
+}
+
+/* Starts the viewer once per program and opens the copy of the sample job. */
+inline void start_viewer(int *pcb_p)
+{
+    static int pcb = NULL_DID;
+    if (pcb == NULL_DID) {
+        char tmpl[] = "/tmp/jox_edt_b_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        work() = tmpl;
+        fs::create_directories(work() + "/tmp");
+        fs::create_directories(work() + "/home");
+        /* before anything reads the user's folder */
+        setenv("KAVRO_HOME", (work() + "/home").c_str(), 1);
+        setenv("JOX_EDIR", (std::string(JOX_SOURCE_DIR) + "/installation").c_str(), 1);
+        setenv("JOX_TMP", (work() + "/tmp").c_str(), 1);
+        testApp();
+        csn__ver_set("08", "02", "81", "29Mar09", "154735");
+        char a0[] = "jox";
+        char *av[] = {a0, nullptr};
+        int file_type = -1;
+        ASSERT_EQ(jox__main_job_path(1, av, &file_type), E_OK);
+        setenv("KAVRO_HOME", (work() + "/home").c_str(), 1);
+        ASSERT_EQ(jox__main_init(), E_OK);
+        ASSERT_EQ(jox__main_modules_init(), E_OK);
+        ASSERT_EQ(jox__main_browser_init(), E_OK);
+        ASSERT_EQ(jox__clipb_create_main(), E_OK);
+        settle();
+        fs::copy(std::string(JOX_SOURCE_DIR) + "/samples/demo", work() + "/demo", fs::copy_options::recursive);
+        std::string p = work() + "/demo/";
+        std::vector<char> buf(p.begin(), p.end());
+        buf.push_back('\0');
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(jox__db_open_path(buf.data()), E_OK);
+        testing::internal::GetCapturedStderr();
+        int job = NULL_DID;
+        ASSERT_EQ(jox__db_get_job_id("demo", &job), E_OK);
+        ASSERT_EQ(jox__db_get_entity_id(job, "pcb", DML_ENT_TYPE_STP, 0, &pcb), E_OK);
+    }
+    *pcb_p = pcb;
+}
+
+class EditorB : public ::testing::Test
+{
+protected:
+    int PCB = NULL_DID;
+    int edt_num = -1;
+
+    void SetUp() override
+    {
+        start_viewer(&PCB);
+        ASSERT_NE(PCB, NULL_DID);
+        ASSERT_EQ(run_line("open_entity,job=demo,type=step,name=pcb"), E_OK);
+        ASSERT_EQ(edt__data_find_stp(PCB, &edt_num), E_OK);
+        ASSERT_GE(edt_num, 0);
+        settle();
+    }
+    void TearDown() override
+    {
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        if (edt__data_rec(edt_num))
+            edt__data_close(edt_num);
+        testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
+        settle();
+    }
+
+    edt_struc *edt()
+    {
+        return edt__data_rec(edt_num);
+    }
+    jox_edt_win_struc *win()
+    {
+        return jox__edt_win(edt_num);
+    }
+    int pd()
+    {
+        return edt()->page;
+    }
+    QWidget *widget(const char *name, int page = -2)
+    {
+        void *outer = nullptr, *inner = nullptr;
+        EXPECT_EQ(gui__page_get_widget(page == -2 ? pd() : page, name, &outer, &inner), E_OK) << name;
+        return zWidget(inner ? inner : outer);
+    }
+    QAbstractButton *button(const char *name, int page)
+    {
+        return qobject_cast<QAbstractButton *>(widget(name, page));
+    }
+    /* The button of an option element's choice. */
+    QAbstractButton *choice(int page, const char *name, int index)
+    {
+        void *b = nullptr;
+        EXPECT_EQ(gui__page_get_option_button(&b, page, name, index), E_OK) << name;
+        return qobject_cast<QAbstractButton *>(zWidget(b));
+    }
+    std::string text_of(int page, const char *name)
+    {
+        char buf[200] = "";
+        EXPECT_EQ(gui__page_get_text(page, name, buf, sizeof(buf)), E_OK) << name;
+        return buf;
+    }
+    bool shown(int page)
+    {
+        int flag = 0;
+        EXPECT_EQ(gui__page_is_shown(page, &flag), E_OK);
+        return flag != 0;
+    }
+    static gui_page_resp_struc option_resp(std::initializer_list<int> opts)
+    {
+        gui_page_resp_struc r{};
+        for (int o : opts)
+            r.r.opt.opts[r.r.opt.num++] = o;
+        return r;
+    }
+    /* Runs an action; gives its status and the journal lines written meanwhile. */
+    template <class F> int journal(F f, std::string *lines)
+    {
+        const std::string path = log_path();
+        const auto before = fs::exists(path) ? fs::file_size(path) : 0;
+        testing::internal::CaptureStderr();
+        const int status = f();
+        gen__log_flush_line();
+        testing::internal::GetCapturedStderr();
+        std::ifstream in(path);
+        in.seekg((std::streamoff)before);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        *lines = ss.str();
+        return status;
+    }
+    /* Clicks a button; gives the journal lines the click wrote. */
+    void click(QAbstractButton *b, std::string *lines)
+    {
+        ASSERT_NE(b, nullptr);
+        ASSERT_EQ(journal(
+                      [&] {
+                          b->click();
+                          return E_OK;
+                      },
+                      lines),
+                  E_OK);
+    }
+    /* Runs a line of editor commands in this editor; the response stays the
+     * command language's. */
+    int run_edt(const std::string &line, std::string *lines = nullptr, std::string *response = nullptr)
+    {
+        std::string ignored;
+        char *resp = nullptr;
+        const int status = journal(
+            [&] { return gen__line_run(line.c_str(), edt_num, 0, nullptr, nullptr, 0, &resp, -1); },
+            lines ? lines : &ignored);
+        if (response)
+            *response = resp ? resp : "<none>";
+        return status;
+    }
+};
+
+/* The number of lines of a journal text that contain a word. */
+inline int count_of(const std::string &lines, const std::string &word)
+{
+    int n = 0;
+    for (size_t p = lines.find(word); p != std::string::npos; p = lines.find(word, p + 1))
+        n++;
+    return n;
+}
+
+} // namespace edt_b
+
+#endif
