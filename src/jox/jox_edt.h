@@ -235,29 +235,8 @@ int jox__edt_filter_cb(int pd, const char *name, gui_page_resp_struc *resp);
 int jox__edt_control_cb(int pd, const char *name, gui_page_resp_struc *resp);
 int jox__edt_popup_hide_cb(int pd, const char *name, gui_page_resp_struc *resp);
 
-/* ---- services of the snap, zoom-factor and drawing-area popups (stand-ins, jox_standin.cpp) ---- */
+/* ---- pages of later work (stand-ins, jox_standin.cpp) ---- */
 
-int jox__edt_show_snap_options(int edt_num);
-int jox__edt_snap_popup(int edt_num);
-int jox__edt_snap_button_cb(int pd, const char *name, gui_page_resp_struc *resp);
-int jox__edt_mouse_option_cb(int pd, const char *name, gui_page_resp_struc *resp);
-int jox__edt_mark_origin_button(int edt_num, int flag);
-int jox__edt_origin_push(int edt_num, int x, int y);
-int jox__edt_origin_clear(int edt_num);
-int jox__edt_zoom_factor_popup(int pd, const char *name, gui_page_resp_struc *resp);
-int jox__edt_line_options_popup(int edt_num);
-int jox__edt_angle_dir(double angle, double *dx, double *dy);
-int jox__edt_popview_open(int edt_num, int x1, int y1, int x2, int y2, int x_win, int y_win, int w_win, int h_win,
-                          int *pv_num);
-int jox__edt_popview_close(int edt_num, int pv_num);
-int jox__edt_popview_close_all(int edt_num);
-int jox__edt_popview_set_box(int edt_num, int pv_num, int x_min, int y_min, int x_max, int y_max, int redraw);
-int jox__edt_popview_print(int edt_num, int pv_num, const char *fname);
-int jox__edt_main_draw_cb(int pd, const char *name, gui_page_resp_struc *resp);
-int jox__edt_overview_draw_cb(int pd, const char *name, gui_page_resp_struc *resp);
-int jox__edt_main_input_cb(int pd, const char *name, gui_page_resp_struc *resp);
-int jox__edt_overview_input_cb(int pd, const char *name, gui_page_resp_struc *resp);
-int jox__edt_main_resize_cb(int edt_num);
 int jox__edt_sym_repl_popup(int edt_num);
 int jox__edt_netlist_page(int edt_num);
 int jox__edt_neutralize_nets(int stpid);

@@ -75,16 +75,6 @@ int to_main_pixels(edt_struc *edt, int x1, int y1, int x2, int y2, mat_limits_st
     return E_OK;
 }
 
-bool shift_held(const gui_page_resp_struc *resp)
-{
-    int state = 0;
-    if (L_PTR(resp) && L_PTR(resp->widget))
-        gui__qt_get_event_state(resp->widget, &state);
-    if (L_PTR(resp) && L_PTR(resp->event))
-        state |= resp->event->state;
-    return (state & 1) != 0;
-}
-
 int run_pv_close(int edt_num, int pv_num)
 {
     GEN_RAISE(jox__comm_set_args(edt_num, "zoom_pv_close", 2, "all", JOX_ARG_OPTION, 1, "popview", JOX_ARG_INT,

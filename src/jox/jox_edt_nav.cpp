@@ -94,16 +94,6 @@ int open_popup(int edt_num, edt_struc *edt, const char *button, const gui_page_e
     return E_OK;
 }
 
-bool shift_held(const gui_page_resp_struc *resp)
-{
-    int state = 0;
-    if (L_PTR(resp) && L_PTR(resp->widget))
-        gui__qt_get_event_state(resp->widget, &state);
-    if (L_PTR(resp) && L_PTR(resp->event))
-        state |= resp->event->state;
-    return (state & 1) != 0;
-}
-
 /* Reads one field of the Pan XY Popup into *last; the field shows *last again. */
 int read_xy(int edt_num, int pd, const char *name, bool is_x, int32_t *last)
 {

@@ -109,6 +109,17 @@ inline int exec(int edt_num, const char *comm)
     return E_OK;
 }
 
+/* Shift held during the event behind a response. */
+inline bool shift_held(const gui_page_resp_struc *resp)
+{
+    int state = 0;
+    if (L_PTR(resp) && L_PTR(resp->widget))
+        gui__qt_get_event_state(resp->widget, &state);
+    if (L_PTR(resp) && L_PTR(resp->event))
+        state |= resp->event->state;
+    return (state & 1) != 0;
+}
+
 } // namespace jox_edt_p
 
 #endif
