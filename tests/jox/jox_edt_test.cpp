@@ -896,29 +896,15 @@ TEST_F(Editor, the_windows_entry_asks_the_job_pages_for_a_new_menu)
 
 namespace {
 
-/* The grid fields as the snap popup holds them (its other elements are not
- * the window's). */
+/* The grid fields of the snap popup. */
 class Grid : public Editor
 {
 protected:
     void SetUp() override
     {
         Editor::SetUp();
-        static gui_page_textf_struc six = {6, 1, "cbr12", 0, 0, 0, nullptr, nullptr, 0, 0, nullptr, 0, 0, 0, 0};
-        static gui_page_e_struc fields[3] = {};
-        fields[0].type = fields[1].type = GUI_PAGE_E_TEXTF;
-        fields[0].name = "xgrid";
-        fields[1].name = "ygrid";
-        fields[0].text = "X size :";
-        fields[1].text = "Y size :";
-        fields[0].ext = fields[1].ext = &six;
-        fields[0].callback = fields[1].callback = jox__edt_grid_cb;
-        fields[0].sensitive = fields[1].sensitive = 1;
-        fields[1].row = 0;
-        static gui_page_struc page{};
-        ASSERT_EQ(jox__edt_create_popup(edt_num, pd(), "main_da", &page, fields, "Snap Popup", 0, 0, 0, 0,
-                                        &win()->snap_page, 1),
-                  E_OK);
+        ASSERT_EQ(jox__edt_snap_popup(edt_num), E_OK);
+        ASSERT_GE(win()->snap_page, 0);
         ASSERT_EQ(jox__edt_show_grid(edt_num), E_OK);
     }
     std::string field(const char *name)
