@@ -997,16 +997,14 @@ int dml__f_pad_rotate(int jobid, int units, dml_f_struc *f, double angle, int sy
 int dml__f_rebuild(dml_f_struc *f);
 int dml__f_set_src_line(int lyrid, int f_ind, int line);
 int dml__f_reserve(int lyrid, int num);
-/* dml_data, dml_stp, dml_fatr, dml_fsym, dml_lst: services the HXT++(X) reader
- * needs. An empty job with matrix "matrix" and attribute table "attr"; a step
+/* dml_data, dml_stp, dml_fsym, dml_lst: services the HXT++(X) reader needs.
+ * An empty job with matrix "matrix" and attribute table "attr"; a step
  * appended as the matrix's last column (the store alone when the job has no
- * matrix); an empty layer's limits and fast-find grid; a feature's attribute
- * values set without the "Feature #" message header; the units of standard
+ * matrix); an empty layer's limits and fast-find grid; the units of standard
  * symbol names (1 metric, 0 inch, -1 unset). */
 int dml__data_job_create(const char *name, int *jobid_p);
 int dml__stp_create(int jobid, const char *name, int ref_stpid, int *stpid_p);
 int dml__data_lyr_init_ff(int lyrid);
-int dml__fatr_set_f_msg(int lyrid, dml_fatr_struc *fatr, int f_ind, int replace, dml_f_online_struc *online);
 int dml__fsym_units_set(int metric);
 int dml__fsym_units_reset(void);
 /* dml_edanets: no layer is the net-attribute layer */
@@ -1112,16 +1110,8 @@ int dml__eda_is_comp_active(int edaid, int mode, int comp_num, int *active_p);
 int dml__edanets_create_net_attr(int lyrid);
 int dml__edanets_free_net_attr(int edaid, int lyrid);
 int dml__hdinets_free(int id);
-/* dml_fatr: assignment-order rule and surface icons (nothing happens) */
-int dml__fatr_order_assign(int atrid, int lyrid, int record, dml_fatr_lyr_struc *fatr_lyr,
-                           const dml_fatr_val *fatr_val, int f_ind, dml_f_online_struc *online);
-int dml__fatr_order_remove(int atrid, int lyrid, int record, dml_fatr_lyr_struc *fatr_lyr, int atr_num, int f_ind,
-                           dml_f_online_struc *online);
-int dml__fatr_area_pixmap(int lyrid, dml_f_struc *f, const dml_fatr_val *fatr_val);
-int dml__fatr_keep_pixmap(int lyrid, dml_f_struc *f, const dml_fatr_val *fatr_val);
-/* start-up services of the step, EDA, transform and feature-attribute modules */
+/* start-up services of the step, EDA and transform modules */
 int dml__eda_register(void);
-int dml__fatr_set_icon_rtn(void *rtn);
 /* dml_rel */
 int dml__rel_init(int relid);
 int dml__rel_free(int relid);

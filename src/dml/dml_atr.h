@@ -144,6 +144,7 @@ int dml__fatr_trans_string(dml_fatr_struc *fatr, const mat_trans_struc *trans, i
 /* ---- Attribute part of a feature filter (dml_fatr_filter.cpp) ---- */
 
 int dml__fatr_filter_check(int id, dml_fatr_filter_elem *e);
+int dml__fatr_a_filter(int lyrid, int f_ind, const struct a_filter *a_filter, int *pass_p);
 
 /* ---- Copying and comparing feature attributes (dml_fatr_copy.cpp) ---- */
 
@@ -152,5 +153,43 @@ int dml__fatr_same_val(int atrid, dml_fatr_lyr_struc *fatr_lyr1, const dml_fatr_
                        dml_fatr_lyr_struc *fatr_lyr2, const dml_fatr_val *fatr_val2, int *same_p);
 int dml__fatr_same_f_do(int lyrid1, int f_ind1, int lyrid2, int f_ind2, int *same_p);
 int dml__fatr_same_f(int lyrid1, int f_ind1, int lyrid2, int f_ind2, int *same_p);
+int dml__fatr_atr_table(int lyrid1, int lyrid2, int **atr_table_p, int *num_atr_table_p);
+int dml__fatr_copy_val(int atrid1, dml_fatr_lyr_struc *fatr_lyr1, int atr_num, int f_ind1,
+                       dml_fatr_lyr_struc *fatr_lyr2, int d_atr_num, int f_ind2, int lyrid2,
+                       dml_f_online_struc *online);
+int dml__fatr_copy_f_lyr(int lyrid1, int f_ind1, int lyrid2, int f_ind2, const int *atr_table, int num_atr_table,
+                         dml_f_online_struc *online);
+int dml__fatr_copy_set(int src_lyrid, int dst_lyrid, const dml_fatr_struc *src_fatr, dml_fatr_struc *dst_fatr);
+
+/* ---- Assignment rules, icons and texts of values (dml_fatr_rules.cpp) ---- */
+
+#define DML_FATR_LEN_VAL_TEXT 1000 /* a value as text, without its terminator */
+#define DML_FATR_LEN_MSG_HEAD 1000 /* the location head of value messages */
+
+/* The application's icon loader: the icon of an image file as a number of
+ * the application's icon table (0: none). */
+typedef int (*dml_fatr_icon_rtn)(const char *path, int *icon_p);
+
+int dml__fatr_order_init(int atrid);
+int dml__fatr_order_prereq(int atr_num, int *attr_group_num);
+int dml__fatr_order_prereq_get(int atr_num, int *attr_group_num);
+int dml__fatr_order_next_dep(int atr_num, int *pos_p, int *dep_p);
+int dml__fatr_order_assign(int atrid, int lyrid, int record, dml_fatr_lyr_struc *fatr_lyr,
+                           const dml_fatr_val *fatr_val, int f_ind, dml_f_online_struc *online);
+int dml__fatr_order_remove(int atrid, int lyrid, int record, dml_fatr_lyr_struc *fatr_lyr, int atr_num, int f_ind,
+                           dml_f_online_struc *online);
+int dml__fatr_set_icon_rtn(dml_fatr_icon_rtn rtn);
+void dml__fatr_icon_reset(void);
+int dml__fatr_area_pixmap(int lyrid, dml_f_struc *f, const dml_fatr_val *fatr_val);
+int dml__fatr_keep_pixmap(int lyrid, dml_f_struc *f, const dml_fatr_val *fatr_val);
+int dml__fatr_val2str(int lyrid, const dml_fatr_val *fatr_val, int mode, char *name, char *text);
+int dml__fatr_val2str_prompt(int lyrid, const dml_fatr_val *fatr_val, int mode, char *name, char *prompt, char *text);
+void dml__fatr_line(const char *label, const char *value, int with_prompt, char *line, int line_size);
+int dml__fatr_summary(int lyrid, int f_ind, int max_len, int mode, int with_prompt, char *str_p);
+int dml__fatr_summary_short(int lyrid, int f_ind, int max_len, char *str_p);
+int dml__fatr_correct_val(int lyrid, dml_fatr_val *fatr_val);
+int dml__fatr_msg_head(int lyrid, const char *label, const char *value, char *head);
+int dml__fatr_msg(int lyrid, dml_fatr_struc *fatr, const char *label, const char *value);
+int dml__fatr_set_f_msg(int lyrid, dml_fatr_struc *fatr, int f_ind, int replace, dml_f_online_struc *online);
 
 #endif

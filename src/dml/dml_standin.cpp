@@ -100,31 +100,6 @@ int dml__edanets_create_net_attr(int lyrid) { (void)lyrid; return E_OK; }
 int dml__edanets_free_net_attr(int edaid, int lyrid) { (void)edaid, (void)lyrid; return E_OK; }
 int dml__hdinets_free(int id) { (void)id; return E_OK; }
 
-/* dml_fatr: the group rule of attribute assignment and the icons of surfaces
- * that carry an area name or a keep-in/keep-out attribute do nothing yet. */
-int dml__fatr_order_assign(int atrid, int lyrid, int record, dml_fatr_lyr_struc *fatr_lyr,
-                           const dml_fatr_val *fatr_val, int f_ind, dml_f_online_struc *online)
-{
-    (void)atrid, (void)lyrid, (void)record, (void)fatr_lyr, (void)fatr_val, (void)f_ind, (void)online;
-    return E_OK;
-}
-int dml__fatr_order_remove(int atrid, int lyrid, int record, dml_fatr_lyr_struc *fatr_lyr, int atr_num, int f_ind,
-                           dml_f_online_struc *online)
-{
-    (void)atrid, (void)lyrid, (void)record, (void)fatr_lyr, (void)atr_num, (void)f_ind, (void)online;
-    return E_OK;
-}
-int dml__fatr_area_pixmap(int lyrid, dml_f_struc *f, const dml_fatr_val *fatr_val)
-{
-    (void)lyrid, (void)f, (void)fatr_val;
-    return E_OK;
-}
-int dml__fatr_keep_pixmap(int lyrid, dml_f_struc *f, const dml_fatr_val *fatr_val)
-{
-    (void)lyrid, (void)f, (void)fatr_val;
-    return E_OK;
-}
-
 /* dml_rel: layers have no relations yet. */
 int dml__rel_f_change(int lyrid, int f_ind, const dml_f_struc *f, int flag, int deleted, int rel_mode)
 {
@@ -144,9 +119,8 @@ int dml__rel_init(int relid) { (void)relid; return E_OK; }
 int dml__rel_free(int relid) { (void)relid; return E_OK; }
 int dml__rel_lyr_relid(int lyrid, int *relid_p) { (void)lyrid; *relid_p = NULL_DID; return E_OK; }
 
-/* Start-up services of the step, EDA, transform and feature-attribute modules. */
+/* Start-up services of the step, EDA and transform modules. */
 int dml__eda_register(void) { return E_OK; }
-int dml__fatr_set_icon_rtn(void *rtn) { (void)rtn; return E_OK; }
 
 /* dml_f: a barcode gives no strokes; a symbol size is scaled as resizing does it. */
 int dml__f_bar_to_lines(const dml_f_struc *f, int mode, dml_f_struc **bf_p, int *num_bf_p)
@@ -1158,13 +1132,6 @@ int dml__data_lyr_init_ff(int lyrid)
     GEN_ASSERT(lyr->num_f == 0, DML_DATA_STATUS_ARG);
     GEN_RAISE(dml__data_limits_init(&lyr->limits));
     GEN_RAISE(dml__f_lyr_ff_setup(lyrid));
-    return E_OK;
-}
-
-/* dml_fatr: a feature's values, without the message header. */
-int dml__fatr_set_f_msg(int lyrid, dml_fatr_struc *fatr, int f_ind, int replace, dml_f_online_struc *online)
-{
-    GEN_RAISE(dml__fatr_set_f(lyrid, fatr, f_ind, replace, online));
     return E_OK;
 }
 
