@@ -55,6 +55,39 @@ int dml__f_fsym_hist_to_str(const dml_fsym_hist_struc *fsym_hist, int num_fsym_h
 int dml__f_sym_rot_resize(const dml_f_struc *f, int *resize_p, double *angle_p, double *base_rot_p,
                           double sub_angle);
 
+/* ---- Table merge and translation (dml_atr_merge.cpp) ---- */
+
+int dml__atr_add(int atrid, const dml_atr_elem *elem, int merge, int mark);
+int dml__atr_add_serv(int atrid, dml_atr_elem *elem);
+int dml__atr_copy(int s_atrid, int d_atrid);
+int dml__atr_add_del(int atrid, const dml_atr_elem *elem);
+int dml__atr_find_del(int atrid, const char *name, int mask, int *num_p);
+int dml__atr_get_del_elem(int atrid, int serial, dml_atr_elem **elem_p);
+int dml__atr_num_del_elem(int atrid, int mask, int *num_p);
+int dml__atr_del_names(int atrid, int mask, char ***names_p, int *num_names_p);
+int dml__atr_set_force_lib(int atrid, int flag);
+int dml__atr_get_force_lib(int atrid, int *force_lib_p);
+int dml__atr_lib_force(int *force_lib_p);
+int dml__atr_get_match_lib(int atrid, int *match_lib_p);
+int dml__atr_set_base(int atrid);
+int dml__atr_get_base(int atrid, int *base_p);
+int dml__atr_changed(int atrid);
+int dml__atr_type_has_atr(int atrid, int type, int *flag_p);
+int dml__atr_job_check(int id);
+int dml__atr_lyr_read_if_used(int lyrid, char **names, int num_names);
+int dml__atr_same_num(int atrid1, int atr_num1, int atrid2, int atr_num2, int with_name, int *same_p);
+int dml__atr_same_elem(const dml_atr_elem *elem1, const dml_atr_elem *elem2, int with_name, int *same_p);
+int dml__atr_equal_num(int atrid1, int atr_num1, int atrid2, int atr_num2, int with_name, int *same_p);
+int dml__atr_equal_elem(const dml_atr_elem *elem1, const dml_atr_elem *elem2, int with_name, int *same_p);
+int dml__atr_cmp_lib(const dml_atr_elem *elem1, const dml_atr_elem *elem2, int *changed_p);
+int dml__atr_extend_opts(const dml_atr_elem *ref_elem, dml_atr_elem *elem, int *changed_p);
+int dml__atr_elem_copy(const dml_atr_elem *s_elem, dml_atr_elem *d_elem);
+int dml__atr_translate(int dup, int s_atr_num, int s_atrid, int d_atrid, int *d_atr_num_p);
+int dml__atr_basic_name(const char *name, char *basic);
+int dml__atr_is_dup(const char *name, const char *basic, int *is_dup_p);
+int dml__atr_dup_list(int atrid, const char *name, int **list_p, int *num_list_p);
+int dml__atr_dup_name(int atrid, const char *name, char *dup_name);
+
 /* ---- System attribute accessors (dml_fatr_sys.cpp) ---- */
 
 #define DML_ATR_DRILL_PLATE 0
