@@ -416,3 +416,76 @@ int dml__data_lyr_full_limits(int lyrid)
     GEN_RAISE(dml__ff_calc_limits(ENT_PARENT(lyrid), &lyr->limits, &lyr->ff_limits, &lyr->x_ffb, &lyr->y_ffb));
     return E_OK;
 }
+
+/* ---- Size predicates of a job ---- */
+
+/* The steps of a job that are not temporary. */
+static int dml_data_job_steps(int jobid, std::vector<int> *stps)
+{
+    GEN_ASSERT(IS_JOB (jobid), DML_DATA_STATUS_ARG);
+    dml_id_list_struc kids = {nullptr, 0};
+    GEN_RAISE(dml__data_children_get(jobid, &kids));
+    for (int i = 0; i < kids.num_ids; i++)
+        if (IS_STP(kids.ids[i]) && !dml_table[kids.ids[i]].temporary)
+            stps->push_back(kids.ids[i]);
+    if (kids.ids)
+        GEN_FREE(kids.ids);
+    return E_OK;
+}
+
+/* dml__data_job_one_step
+ *     1 when the job has at most one step that is not temporary. */
+int dml__data_job_one_step(int jobid, uint8_t *yes_p)
+{
+    GEN_ASSERT(L_PTR (yes_p), DML_DATA_STATUS_ARG);
+    std::vector<int> stps;
+    GEN_RAISE(dml_data_job_steps(jobid, &stps));
+    *yes_p = stps.size() <= 1;
+    return E_OK;
+}
+
+/* dml__data_job_few_signal_lyrs
+ *     1 when the job's matrix has fewer than 3 signal layers. */
+int dml__data_job_few_signal_lyrs(int jobid, uint8_t *yes_p)
+{
+    GEN_ASSERT(L_PTR (yes_p), DML_DATA_STATUS_ARG);
+    int lstid = NULL_DID;
+    dml_data_arg a = DML_ARG("job_lstid", &lstid);
+    GEN_RAISE(dml__data_get(jobid, &a, 1));
+    int num = 0;
+    GEN_RAISE(dml__lst_count_lyrs(lstid, nullptr, 1, -1, -1, &num));
+    *yes_p = num < 3;
+    return E_OK;
+}
+
+/* dml__data_job_small
+ *     1 when the job has no step, or when each layer in memory of its first
+ *     step holds at most 300 features and all of them at most 1,000. */
+int dml__data_job_small(int jobid, uint8_t *yes_p)
+{
+    GEN_ASSERT(L_PTR (yes_p), DML_DATA_STATUS_ARG);
+    *yes_p = 1;
+    std::vector<int> stps;
+    GEN_RAISE(dml_data_job_steps(jobid, &stps));
+    if (stps.empty())
+        return E_OK;
+    dml_id_list_struc lyrs = {nullptr, 0};
+    GEN_RAISE(dml__data_children_get(stps[0], &lyrs));
+    int total = 0, status = E_OK;
+    for (int i = 0; i < lyrs.num_ids && status == E_OK; i++) {
+        int lyrid = lyrs.ids[i];
+        if (!IS_LYR(lyrid) || dml_table[lyrid].temporary || !dml_table[lyrid].is_read)
+            continue;
+        int count = 0;
+        status = dml__f_count(lyrid, &count);
+        total += count;
+        if (count > 300)
+            *yes_p = 0;
+    }
+    if (lyrs.ids)
+        GEN_FREE(lyrs.ids);
+    GEN_RAISE(status);
+    if (total > 1000)
+        *yes_p = 0;
+    return E_OK;
+}

@@ -80,6 +80,9 @@ int dml__data_lib_create_temp(int *libid_p);
 int dml__data_lyr_add(int stpid, const char *name, const dml_lst_elem *lst_elem, int temporary, int *exists_p,
                       int *lyrid_p);
 int dml__data_lyr_full_limits(int lyrid);
+int dml__data_job_one_step(int jobid, uint8_t *yes_p);
+int dml__data_job_few_signal_lyrs(int jobid, uint8_t *yes_p);
+int dml__data_job_small(int jobid, uint8_t *yes_p);
 /* Deletes without record the steps, symbols, wheels, matrices and
  * footprints read into the library job; the library job stays. */
 int dml__data_close_lib_children(void);

@@ -203,4 +203,23 @@ TEST_F(DmlSvc, the_step_scan)
     EXPECT_EQ(any, 1);
 }
 
+TEST_F(DmlSvc, size_predicates)
+{
+    uint8_t one = 9, few = 9, small = 9;
+    ASSERT_EQ(dml__data_job_one_step(job, &one), E_OK);
+    EXPECT_EQ(one, 1);
+    ASSERT_EQ(dml__data_job_few_signal_lyrs(job, &few), E_OK);
+    EXPECT_EQ(few, 1);
+    ASSERT_EQ(dml__data_job_small(job, &small), E_OK);
+    EXPECT_EQ(small, 1);
+    for (int i = 0; i < 301; i++)
+        add(top, dml_test_pad(i * 3000, 0, 2540));
+    ASSERT_EQ(dml__data_job_small(job, &small), E_OK);
+    EXPECT_EQ(small, 0);
+    add_stp("second", 2);
+    ASSERT_EQ(dml__data_job_one_step(job, &one), E_OK);
+    EXPECT_EQ(one, 0);
+    EXPECT_EQ(dml__data_job_one_step(top, &one), DML_DATA_STATUS_ARG);
+}
+
 } // namespace
