@@ -980,9 +980,6 @@ int dml__trans_set_prf_rtn(void *rtn);
 
 /* dml_lst: the reader's insertion of a row or column without a change mark */
 int dml__lst_insert_no_mark(int lstid, const dml_lst_elem *lst_elem);
-/* dml_atr: the library job's forcing switch, the table's match_lib switch */
-int dml__atr_lib_force(int *force_p);
-int dml__atr_get_match_lib(int atrid, int *match_p);
 /* dml_data: the directory of an open job by name (40017 when it is not open) */
 #define DML_DATA_STATUS_NO_JOB_PATH 40017
 int dml__data_job_path(const char *job_name, char *path_p);
@@ -997,23 +994,18 @@ int dml__f_pad_rotate(int jobid, int units, dml_f_struc *f, double angle, int sy
 int dml__f_rebuild(dml_f_struc *f);
 int dml__f_set_src_line(int lyrid, int f_ind, int line);
 int dml__f_reserve(int lyrid, int num);
-/* dml_data, dml_stp, dml_fatr, dml_fsym, dml_lst: services the HXT++(X) reader
- * needs. An empty job with matrix "matrix" and attribute table "attr"; a step
+/* dml_data, dml_stp, dml_fsym, dml_lst: services the HXT++(X) reader needs.
+ * An empty job with matrix "matrix" and attribute table "attr"; a step
  * appended as the matrix's last column (the store alone when the job has no
- * matrix); an empty layer's limits and fast-find grid; a feature's attribute
- * values set without the "Feature #" message header; the units of standard
+ * matrix); an empty layer's limits and fast-find grid; the units of standard
  * symbol names (1 metric, 0 inch, -1 unset). */
 int dml__data_job_create(const char *name, int *jobid_p);
 int dml__stp_create(int jobid, const char *name, int ref_stpid, int *stpid_p);
 int dml__data_lyr_init_ff(int lyrid);
-int dml__fatr_set_f_msg(int lyrid, dml_fatr_struc *fatr, int f_ind, int replace, dml_f_online_struc *online);
 int dml__fsym_units_set(int metric);
 int dml__fsym_units_reset(void);
 /* dml_edanets: no layer is the net-attribute layer */
 int dml__edanets_is_net_attr_lyr(int lyrid, bool *is_p);
-/* dml_atr (translation between tables): the same number within a table,
- * else the definition of equal name and kind; -1 when the target lacks it. */
-int dml__atr_translate(int dup, int s_atr_num, int s_atrid, int d_atrid, int *d_atr_num_p);
 /* ---- dml_notes: layer notes, kept in a layer's "notes" child ---- */
 
 #define DML_NOTES_STATUS_ARG 233001   /* failed check or failed growth of the note array */
@@ -1112,16 +1104,8 @@ int dml__eda_is_comp_active(int edaid, int mode, int comp_num, int *active_p);
 int dml__edanets_create_net_attr(int lyrid);
 int dml__edanets_free_net_attr(int edaid, int lyrid);
 int dml__hdinets_free(int id);
-/* dml_fatr: assignment-order rule and surface icons (nothing happens) */
-int dml__fatr_order_assign(int atrid, int lyrid, int record, dml_fatr_lyr_struc *fatr_lyr,
-                           const dml_fatr_val *fatr_val, int f_ind, dml_f_online_struc *online);
-int dml__fatr_order_remove(int atrid, int lyrid, int record, dml_fatr_lyr_struc *fatr_lyr, int atr_num, int f_ind,
-                           dml_f_online_struc *online);
-int dml__fatr_area_pixmap(int lyrid, dml_f_struc *f, const dml_fatr_val *fatr_val);
-int dml__fatr_keep_pixmap(int lyrid, dml_f_struc *f, const dml_fatr_val *fatr_val);
-/* start-up services of the step, EDA, transform and feature-attribute modules */
+/* start-up services of the step, EDA and transform modules */
 int dml__eda_register(void);
-int dml__fatr_set_icon_rtn(void *rtn);
 /* dml_rel */
 int dml__rel_init(int relid);
 int dml__rel_free(int relid);
@@ -1208,9 +1192,6 @@ int dml__drl_set_tools(int lyrid, const dml_drl_tools *tools);
 int dml__drl_get_tools(int lyrid, int recompute, dml_drl_tools *tools);
 int dml__drl_tools_free(dml_drl_tools *tools);
 
-int dml__atr_add_serv(int atrid, dml_atr_elem *elem);
-int dml__atr_set_force_lib(int atrid, int flag);
-int dml__atr_get_force_lib(int atrid, int *force_lib_p);
 
 int dml__data_dependent_get(int id, int *is_dependent_p, int *original_id_p, int *original_type_p,
                             int *base_offset_p, double *rotation_p);
@@ -1228,10 +1209,8 @@ int dml__stp_mark_users(int jobid, const char *stp_name);
 int dml__data_undo_free_tree(int id);
 int dml__data_val(int id, bool only_changed, int depth, bool include_temporary, int *bad_id_p);
 int dml__f_travel_step(int stpid, int flag);
-/* rule-set contents (none are read: the name is the entity's own), the job's
- * attribute-value check (passes) */
+/* rule-set contents (none are read: the name is the entity's own) */
 int dml__rset_get_name(int rsid, char *name_p);
-int dml__atr_job_check(int jobid);
 #define DML_STP_STATUS_NO_COL 48017 /* a step without a matrix column */
 
 /* dml_f: a surface resized by dx in width and dy in height (44023 when

@@ -55,6 +55,39 @@ int dml__f_fsym_hist_to_str(const dml_fsym_hist_struc *fsym_hist, int num_fsym_h
 int dml__f_sym_rot_resize(const dml_f_struc *f, int *resize_p, double *angle_p, double *base_rot_p,
                           double sub_angle);
 
+/* ---- Table merge and translation (dml_atr_merge.cpp) ---- */
+
+int dml__atr_add(int atrid, const dml_atr_elem *elem, int merge, int mark);
+int dml__atr_add_serv(int atrid, dml_atr_elem *elem);
+int dml__atr_copy(int s_atrid, int d_atrid);
+int dml__atr_add_del(int atrid, const dml_atr_elem *elem);
+int dml__atr_find_del(int atrid, const char *name, int mask, int *num_p);
+int dml__atr_get_del_elem(int atrid, int serial, dml_atr_elem **elem_p);
+int dml__atr_num_del_elem(int atrid, int mask, int *num_p);
+int dml__atr_del_names(int atrid, int mask, char ***names_p, int *num_names_p);
+int dml__atr_set_force_lib(int atrid, int flag);
+int dml__atr_get_force_lib(int atrid, int *force_lib_p);
+int dml__atr_lib_force(int *force_lib_p);
+int dml__atr_get_match_lib(int atrid, int *match_lib_p);
+int dml__atr_set_base(int atrid);
+int dml__atr_get_base(int atrid, int *base_p);
+int dml__atr_changed(int atrid);
+int dml__atr_type_has_atr(int atrid, int type, int *flag_p);
+int dml__atr_job_check(int id);
+int dml__atr_lyr_read_if_used(int lyrid, char **names, int num_names);
+int dml__atr_same_num(int atrid1, int atr_num1, int atrid2, int atr_num2, int with_name, int *same_p);
+int dml__atr_same_elem(const dml_atr_elem *elem1, const dml_atr_elem *elem2, int with_name, int *same_p);
+int dml__atr_equal_num(int atrid1, int atr_num1, int atrid2, int atr_num2, int with_name, int *same_p);
+int dml__atr_equal_elem(const dml_atr_elem *elem1, const dml_atr_elem *elem2, int with_name, int *same_p);
+int dml__atr_cmp_lib(const dml_atr_elem *elem1, const dml_atr_elem *elem2, int *changed_p);
+int dml__atr_extend_opts(const dml_atr_elem *ref_elem, dml_atr_elem *elem, int *changed_p);
+int dml__atr_elem_copy(const dml_atr_elem *s_elem, dml_atr_elem *d_elem);
+int dml__atr_translate(int dup, int s_atr_num, int s_atrid, int d_atrid, int *d_atr_num_p);
+int dml__atr_basic_name(const char *name, char *basic);
+int dml__atr_is_dup(const char *name, const char *basic, int *is_dup_p);
+int dml__atr_dup_list(int atrid, const char *name, int **list_p, int *num_list_p);
+int dml__atr_dup_name(int atrid, const char *name, char *dup_name);
+
 /* ---- System attribute accessors (dml_fatr_sys.cpp) ---- */
 
 #define DML_ATR_DRILL_PLATE 0
@@ -144,6 +177,7 @@ int dml__fatr_trans_string(dml_fatr_struc *fatr, const mat_trans_struc *trans, i
 /* ---- Attribute part of a feature filter (dml_fatr_filter.cpp) ---- */
 
 int dml__fatr_filter_check(int id, dml_fatr_filter_elem *e);
+int dml__fatr_a_filter(int lyrid, int f_ind, const struct a_filter *a_filter, int *pass_p);
 
 /* ---- Copying and comparing feature attributes (dml_fatr_copy.cpp) ---- */
 
@@ -152,5 +186,43 @@ int dml__fatr_same_val(int atrid, dml_fatr_lyr_struc *fatr_lyr1, const dml_fatr_
                        dml_fatr_lyr_struc *fatr_lyr2, const dml_fatr_val *fatr_val2, int *same_p);
 int dml__fatr_same_f_do(int lyrid1, int f_ind1, int lyrid2, int f_ind2, int *same_p);
 int dml__fatr_same_f(int lyrid1, int f_ind1, int lyrid2, int f_ind2, int *same_p);
+int dml__fatr_atr_table(int lyrid1, int lyrid2, int **atr_table_p, int *num_atr_table_p);
+int dml__fatr_copy_val(int atrid1, dml_fatr_lyr_struc *fatr_lyr1, int atr_num, int f_ind1,
+                       dml_fatr_lyr_struc *fatr_lyr2, int d_atr_num, int f_ind2, int lyrid2,
+                       dml_f_online_struc *online);
+int dml__fatr_copy_f_lyr(int lyrid1, int f_ind1, int lyrid2, int f_ind2, const int *atr_table, int num_atr_table,
+                         dml_f_online_struc *online);
+int dml__fatr_copy_set(int src_lyrid, int dst_lyrid, const dml_fatr_struc *src_fatr, dml_fatr_struc *dst_fatr);
+
+/* ---- Assignment rules, icons and texts of values (dml_fatr_rules.cpp) ---- */
+
+#define DML_FATR_LEN_VAL_TEXT 1000 /* a value as text, without its terminator */
+#define DML_FATR_LEN_MSG_HEAD 1000 /* the location head of value messages */
+
+/* The application's icon loader: the icon of an image file as a number of
+ * the application's icon table (0: none). */
+typedef int (*dml_fatr_icon_rtn)(const char *path, int *icon_p);
+
+int dml__fatr_order_init(int atrid);
+int dml__fatr_order_prereq(int atr_num, int *attr_group_num);
+int dml__fatr_order_prereq_get(int atr_num, int *attr_group_num);
+int dml__fatr_order_next_dep(int atr_num, int *pos_p, int *dep_p);
+int dml__fatr_order_assign(int atrid, int lyrid, int record, dml_fatr_lyr_struc *fatr_lyr,
+                           const dml_fatr_val *fatr_val, int f_ind, dml_f_online_struc *online);
+int dml__fatr_order_remove(int atrid, int lyrid, int record, dml_fatr_lyr_struc *fatr_lyr, int atr_num, int f_ind,
+                           dml_f_online_struc *online);
+int dml__fatr_set_icon_rtn(dml_fatr_icon_rtn rtn);
+void dml__fatr_icon_reset(void);
+int dml__fatr_area_pixmap(int lyrid, dml_f_struc *f, const dml_fatr_val *fatr_val);
+int dml__fatr_keep_pixmap(int lyrid, dml_f_struc *f, const dml_fatr_val *fatr_val);
+int dml__fatr_val2str(int lyrid, const dml_fatr_val *fatr_val, int mode, char *name, char *text);
+int dml__fatr_val2str_prompt(int lyrid, const dml_fatr_val *fatr_val, int mode, char *name, char *prompt, char *text);
+void dml__fatr_line(const char *label, const char *value, int with_prompt, char *line, int line_size);
+int dml__fatr_summary(int lyrid, int f_ind, int max_len, int mode, int with_prompt, char *str_p);
+int dml__fatr_summary_short(int lyrid, int f_ind, int max_len, char *str_p);
+int dml__fatr_correct_val(int lyrid, dml_fatr_val *fatr_val);
+int dml__fatr_msg_head(int lyrid, const char *label, const char *value, char *head);
+int dml__fatr_msg(int lyrid, dml_fatr_struc *fatr, const char *label, const char *value);
+int dml__fatr_set_f_msg(int lyrid, dml_fatr_struc *fatr, int f_ind, int replace, dml_f_online_struc *online);
 
 #endif

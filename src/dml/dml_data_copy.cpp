@@ -5,6 +5,9 @@
  *     footprints and layers; the other types go to their copy routines. */
 #include "dml.h"
 
+#include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 /* The children of a layer that a layer copy replaces: ncset, vodovo-aoiset,
@@ -127,6 +130,7 @@ static int dml_data_copy_other(int type, int s_id, int d_id)
     case DML_ENT_TYPE_FNT: GEN_RAISE(dml__f_fnt_copy(s_id, d_id)); break;
     case DML_ENT_TYPE_LST: GEN_RAISE(dml__lst_copy(s_id, d_id)); break;
     case DML_ENT_TYPE_ETR: GEN_RAISE(dml__etr_copy(s_id, d_id)); break;
+    case DML_ENT_TYPE_ATR: GEN_RAISE(dml__atr_copy(s_id, d_id)); break;
     case DML_ENT_TYPE_NOT: GEN_RAISE(dml__notes_copy(s_id, d_id)); break;
     default: break;
     }
@@ -180,5 +184,281 @@ int dml__data_copy(int s_id, int parent, const char *name, int *d_id_p)
     default: GEN_RAISE(dml_data_copy_other(type, s_id, d_id)); break;
     }
     *d_id_p = d_id;
+    return E_OK;
+}
+
+/* ---- Clean-up of unused symbols ---- */
+
+/* dml__data_clean_list_free
+ *     Releases the records of the clean-up and their lists of used names. */
+int dml__data_clean_list_free(dml_clean_rec *records, int num)
+{
+    if (!records)
+        return E_OK;
+    for (int k = 0; k < num; k++)
+        if (records[k].syms)
+            gen__str_list_free(records[k].syms, records[k].num_syms);
+    GEN_FREE(records);
+    return E_OK;
+}
+
+/* The growing record array of the clean-up. */
+struct dml_clean_list {
+    dml_clean_rec *rec = nullptr;
+    int num = 0, alloc = 0;
+    ~dml_clean_list() { dml__data_clean_list_free(rec, num); }
+    dml_clean_rec *add()
+    {
+        if (num >= alloc) {
+            int grow = alloc ? 2 * alloc : 16;
+            dml_clean_rec *p = (dml_clean_rec *)GEN_REALLOC(rec, grow * (int)sizeof(dml_clean_rec));
+            if (!p)
+                return nullptr;
+            rec = p;
+            alloc = grow;
+        }
+        dml_clean_rec *r = rec + num++;
+        std::memset(r, 0, sizeof *r);
+        return r;
+    }
+};
+
+/* The names of the non-standard symbols a read layer's features use. */
+static int dml_data_clean_lyr_syms(int lyrid, char ***list_p, int *num_p)
+{
+    dml_fsym_hist_struc *hist = nullptr;
+    int num_hist = 0, alloc_hist = 0;
+    GEN_RAISE(dml__f_fsym_hist(&lyrid, 1, nullptr, DML_F_FIND_ALL, &hist, &num_hist, &alloc_hist));
+    std::vector<std::string> names;
+    int status = E_OK;
+    for (int k = 0; k < num_hist && status == E_OK; k++) {
+        int standard = 0;
+        status = dml__fsym_is_standard(hist[k].sym_type, hist[k].sym, &standard);
+        char name[LEN_NAME + 1] = "";
+        if (status == E_OK && !standard)
+            status = dml__fsym_get_name(name, 0, hist[k].sym_type, hist[k].sym);
+        if (status == E_OK && !standard)
+            names.push_back(name);
+    }
+    if (hist)
+        GEN_FREE(hist);
+    GEN_RAISE(status);
+    *num_p = 0;
+    *list_p = nullptr;
+    if (names.empty())
+        return E_OK;
+    char **list = (char **)GEN_CALLOC((int)names.size(), sizeof(char *));
+    GEN_ASSERT(L_PTR (list), DML_DATA_STATUS_ARG);
+    for (size_t k = 0; k < names.size(); k++)
+        list[k] = GEN_STRDUP(names[k].c_str());
+    *list_p = list;
+    *num_p = (int)names.size();
+    return E_OK;
+}
+
+/* Whether some record's list of used symbols holds the name (case counts). */
+static bool dml_data_clean_named(const dml_clean_list &recs, const char *name)
+{
+    for (int k = 0; k < recs.num; k++)
+        for (int j = 0; j < recs.rec[k].num_syms; j++)
+            if (recs.rec[k].syms[j] && std::strcmp(recs.rec[k].syms[j], name) == 0)
+                return true;
+    return false;
+}
+
+/* The records of the clean-up: every symbol and every layer of every step. */
+static int dml_data_clean_records(int jobid, const dml_id_list_struc &kids, dml_clean_list *recs, int *stop)
+{
+    for (int i = 0; i < kids.num_ids; i++) {
+        progress_step_open("Clean unused symbols(1)", 1, 1, __FILE__, __LINE__, stop);
+        int id = kids.ids[i];
+        int status = E_OK;
+        if (IS_SYM(id)) {
+            dml_clean_rec *r = recs->add();
+            GEN_ASSERT(L_PTR (r), DML_DATA_STATUS_ARG);
+            r->id = id;
+            r->type = DML_ENT_TYPE_SYM;
+            r->temporary = dml_table[id].temporary;
+            bool dep = false;
+            status = dml__data_is_dependent(id, &dep);
+            r->dependent = dep;
+            std::snprintf(r->name, sizeof r->name, "%s", dml_table[id].name);
+            if (status == E_OK)
+                status = dml__data_sym_syms_list(jobid, r->name, &r->syms, &r->num_syms);
+        } else if (IS_STP(id)) {
+            dml_id_list_struc lyrs = {nullptr, 0};
+            status = dml__data_children_get(id, &lyrs);
+            for (int j = 0; j < lyrs.num_ids && status == E_OK; j++) {
+                int lyrid = lyrs.ids[j];
+                if (!IS_LYR(lyrid))
+                    continue;
+                dml_clean_rec *r = recs->add();
+                if (!r) {
+                    status = DML_DATA_STATUS_ARG;
+                    break;
+                }
+                r->id = lyrid;
+                r->type = DML_ENT_TYPE_LYR;
+                r->temporary = dml_table[lyrid].temporary;
+                const char *lyr_name = dml_table[lyrid].name, *name = dml_table[id].name;
+                GEN_CHECK(STRLEN(lyr_name) <= (sizeof(r->name) - 1));
+                GEN_CHECK(STRLEN(name) <= (sizeof(r->pname) - 1));
+                std::snprintf(r->name, sizeof r->name, "%s", lyr_name);
+                std::snprintf(r->pname, sizeof r->pname, "%s", name);
+                if (dml_table[lyrid].is_read)
+                    status = dml_data_clean_lyr_syms(lyrid, &r->syms, &r->num_syms);
+                else
+                    status = dml__data_lyr_syms_list(jobid, name, lyr_name, &r->syms, &r->num_syms);
+            }
+            if (lyrs.ids)
+                GEN_FREE(lyrs.ids);
+        }
+        progress_step_close("Clean unused symbols(1)", 0, __FILE__, __LINE__, stop);
+        GEN_RAISE(status);
+        if (*stop)
+            return E_OK;
+    }
+    return E_OK;
+}
+
+/* One pass over the symbol records: marked ones only in the second. */
+static int dml_data_clean_pass(int jobid, dml_clean_list *recs, int pass, bool *freed_undo, int *count, int *stop)
+{
+    for (int k = 0; k < recs->num; k++) {
+        progress_step_open("Clean unused symbols(2)", 1, 1, __FILE__, __LINE__, stop);
+        dml_clean_rec *r = recs->rec + k;
+        int status = E_OK;
+        bool take = r->type == DML_ENT_TYPE_SYM && (!r->temporary || r->dependent) && r->id != NULL_DID &&
+                    (pass == 1 || r->marked);
+        if (take) {
+            GEN_ASSERT(IS_SYM (r->id), DML_DATA_STATUS_ARG);
+            int exists = 0, derived = 0;
+            bool keep = dml_table[r->id].ptr.stp->standard_fsym != 0;
+            if (!keep)
+                status = dml__whl_sym_exists_all(jobid, r->name, &exists);
+            keep = keep || exists;
+            if (status == E_OK && !keep)
+                status = dml__fsym_has_derived(jobid, 1, r->name, &derived);
+            if (status == E_OK && !keep && derived) {
+                r->marked = 1;
+            } else if (status == E_OK && !keep && !dml_data_clean_named(*recs, r->name)) {
+                status = dml__data_delete(r->id);
+                r->id = NULL_DID;
+                r->marked = 0;
+                (*count)++;
+                if (status == E_OK && !*freed_undo) {
+                    *freed_undo = true;
+                    status = dml__data_undo_free_tree(jobid);
+                }
+            }
+        }
+        progress_step_close("Clean unused symbols(2)", 0, __FILE__, __LINE__, stop);
+        GEN_RAISE(status);
+        if (*stop)
+            return E_OK;
+    }
+    return E_OK;
+}
+
+/* dml__data_clean_unused_syms
+ *     Deletes the symbols of a job that no layer, symbol, wheel or derived
+ *     symbol uses; *num_deleted_p (optional) their number. 40022 for the
+ *     library job, 40023 when cancelled. */
+int dml__data_clean_unused_syms(int jobid, int *num_deleted_p)
+{
+    GEN_ASSERT(IS_JOB (jobid), DML_DATA_STATUS_ARG);
+    if (num_deleted_p)
+        *num_deleted_p = 0;
+    int libid = NULL_DID;
+    GEN_RAISE(dml__data_get_libid(&libid));
+    if (jobid == libid)
+        return DML_DATA_STATUS_LIB_CLEAN;
+    dml_id_list_struc kids = {nullptr, 0};
+    GEN_RAISE(dml__data_children_get(jobid, &kids));
+    if (kids.num_ids == 0) {
+        if (kids.ids)
+            GEN_FREE(kids.ids);
+        return E_OK;
+    }
+    int stop = 0, count = 0;
+    dml_clean_list recs;
+    progress_open_frame("Clean unused symbols(0)", 2, __FILE__, __LINE__, &stop);
+    progress_step_open("Clean unused symbols(0)", 1, 1, __FILE__, __LINE__, &stop);
+    progress_open_frame("Clean unused symbols(1)", kids.num_ids, __FILE__, __LINE__, &stop);
+    int status = stop ? E_OK : dml_data_clean_records(jobid, kids, &recs, &stop);
+    progress_frame_close("Clean unused symbols(1)", __FILE__, __LINE__, &stop);
+    progress_step_close("Clean unused symbols(0)", 0, __FILE__, __LINE__, &stop);
+    GEN_FREE(kids.ids);
+    bool freed_undo = false;
+    if (status == E_OK && !stop) {
+        progress_step_open("Clean unused symbols(0)", 1, 1, __FILE__, __LINE__, &stop);
+        progress_open_frame("Clean unused symbols(2)", 2.0 * recs.num, __FILE__, __LINE__, &stop);
+        for (int pass = 1; pass <= 2 && status == E_OK && !stop; pass++)
+            status = dml_data_clean_pass(jobid, &recs, pass, &freed_undo, &count, &stop);
+        progress_frame_close("Clean unused symbols(2)", __FILE__, __LINE__, &stop);
+        progress_step_close("Clean unused symbols(0)", 0, __FILE__, __LINE__, &stop);
+    }
+    progress_frame_close("Clean unused symbols(0)", __FILE__, __LINE__, &stop);
+    if (num_deleted_p)
+        *num_deleted_p = count;
+    GEN_RAISE(status);
+    if (stop)
+        return DML_DATA_STATUS_CANCEL;
+    return E_OK;
+}
+
+/* dml__data_del_small_pads
+ *     Deletes the pads of the entity's layers whose box is small: mode 0
+ *     both sides at most size, mode 1 either side, mode 2 the shape's area
+ *     at most size; then cleans the job's unused symbols. */
+int dml__data_del_small_pads(int id, int size, int mode, int *num_deleted_p)
+{
+    GEN_ASSERT(VALID_ID (id), DML_DATA_STATUS_ARG);
+    int jobid = NULL_DID, libid = NULL_DID;
+    GEN_RAISE(dml__data_job_resolve(id, &jobid));
+    GEN_RAISE(dml__data_get_libid(&libid));
+    if (jobid == libid)
+        return DML_DATA_STATUS_LIB_CLEAN;
+    dml_id_list_struc lyrs = {nullptr, 0};
+    GEN_RAISE(dml__data_children_get(id, &lyrs));
+    int status = E_OK;
+    for (int j = 0; j < lyrs.num_ids && status == E_OK; j++) {
+        int lyrid = lyrs.ids[j];
+        if (!IS_LYR(lyrid))
+            continue;
+        status = dml__f_lyr_read(lyrid, 0);
+        std::vector<int> small;
+        int cnum = 0;
+        dml_f_struc f;
+        while (status == E_OK && dml__f_next(lyrid, 0, &cnum, nullptr, &f, __FILE__, __LINE__)) {
+            if (F_TYPE(&f) == DML_F_TYPE_PAD) {
+                mat_limits_struc box;
+                status = dml__f_limits(&f, &box);
+                double w = (double)box.x_max - box.x_min, h = (double)box.y_max - box.y_min, area = 0;
+                bool hit = false;
+                if (status == E_OK && mode == 0)
+                    hit = w <= size && h <= size;
+                else if (status == E_OK && mode == 1)
+                    hit = w <= size || h <= size;
+                else if (status == E_OK) {
+                    mat_shape_struc shape;
+                    status = dml__f_to_shape(&f, 0, &shape);
+                    if (status == E_OK)
+                        status = mat__query_shape_area(&shape, &area);
+                    hit = area <= size;
+                }
+                if (status == E_OK && hit)
+                    small.push_back(F_IND(&f));
+            }
+            dml__f_arr_free(&f, 1);
+        }
+        for (int ind : small)
+            if (status == E_OK)
+                status = dml__f_delete(lyrid, ind, 1, 0, nullptr);
+    }
+    if (lyrs.ids)
+        GEN_FREE(lyrs.ids);
+    GEN_RAISE(status);
+    GEN_RAISE(dml__data_clean_unused_syms(jobid, num_deleted_p));
     return E_OK;
 }

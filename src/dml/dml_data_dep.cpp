@@ -6,8 +6,10 @@
  *     directory of a job by name and the job source. */
 #include "dml.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 /* The group record of a dependent candidate; the type is not checked. */
 static dml_stp_struc *dml_data_dep_rec(int id)
@@ -265,5 +267,117 @@ int dml__data_set_job_source(int jobid, const char *source)
     GEN_ASSERT(L_PTR(source), DML_DATA_STATUS_ARG);
     dml_data_arg a = DML_ARG("job_source", source);
     GEN_RAISE(dml__data_set(jobid, &a, 1));
+    return E_OK;
+}
+
+/* dml__data_lyr_comment
+ *     With "edt_display_lyr_comment_attr" on, the layer's ".comment" entity
+ *     attribute cut to max_comment_len characters; comment_out is left
+ *     alone when the switch is off, the layer has no comment, the comment
+ *     is empty, or it holds non-ASCII bytes the language cannot show. */
+int dml__data_lyr_comment(int lyrid, char *comment_out, int max_comment_len)
+{
+    GEN_ASSERT(L_PTR(comment_out) && 0 <= max_comment_len && max_comment_len <= 65, DML_DATA_STATUS_ARG);
+    bool on = false, found = false;
+    GEN_RAISE(gen__cfg_get("edt_display_lyr_comment_attr", &on, &found));
+    if (!found || !on)
+        return E_OK;
+    int atr_num = -1;
+    GEN_RAISE(dml__atr_name2num(lyrid, ".comment", 8, &atr_num));
+    int num_vals = 0;
+    GEN_RAISE(dml__etr_num_vals(lyrid, &num_vals));
+    if (num_vals == 0)
+        return E_OK;
+    char layer_comment[512] = "";
+    int status = dml__etr_get_str(lyrid, atr_num, layer_comment);
+    /* a layer whose values do not include the comment has none */
+    if (status == DML_ETR_STATUS_NOVAL)
+        return E_OK;
+    GEN_RAISE(status);
+    if (layer_comment[0] == '\0' || (gen__str_has_non_ascii(layer_comment) && gen__nls_single_byte()))
+        return E_OK;
+    GEN_CHECK(STRLEN(layer_comment) <= (size_t)(max_comment_len));
+    gen__str_cpy(comment_out, layer_comment, max_comment_len);
+    return E_OK;
+}
+
+/* Scans one step of dml__data_stp_scan and, through its step-and-repeat
+ * table, the steps it places. */
+static int dml_data_stp_scan_do(int stpid, const dml_stp_scan_struc *scan, int *ans[6], std::vector<int> *seen)
+{
+    if (std::find(seen->begin(), seen->end(), stpid) != seen->end())
+        return E_OK;
+    seen->push_back(stpid);
+    const dml_sr_struc *sr = &dml_table[stpid].ptr.stp->sr;
+    for (int k = 0; k < sr->num_s; k++) {
+        if (sr->s[k].orient == -1)
+            *ans[0] = 1;
+        if (sr->s[k].flip != 0)
+            *ans[1] = 1;
+    }
+    int lstid = NULL_DID;
+    dml_data_arg a = DML_ARG("job_lstid", &lstid);
+    GEN_RAISE(dml__data_get(stpid, &a, 1));
+    if (IS_LST(lstid)) {
+        int pos = 0;
+        for (;;) {
+            dml_lst_elem e;
+            bool more = false;
+            GEN_RAISE(dml__lst_next_lyr(lstid, scan->lyr_name, -1, -1, -1, &pos, &e, &more));
+            if (!more)
+                break;
+            if (e.u.lyr.type == 1024)
+                *ans[2] = 1;
+            else if (scan->lyr_name)
+                *ans[2] = 0;
+            int32_t found = 0;
+            int lyrid = NULL_DID;
+            GEN_RAISE(dml__data_find(DML_ENT_TYPE_LYR, e.u.lyr.name, stpid, 0, &found, &lyrid));
+            GEN_ASSERT(found, DML_DATA_STATUS_ARG);
+            GEN_RAISE(dml__f_lyr_read(lyrid, 0));
+            int cnum = 0;
+            dml_f_struc f;
+            while (dml__f_next(lyrid, 0, &cnum, nullptr, &f, __FILE__, __LINE__)) {
+                int type = F_TYPE(&f);
+                if ((type == DML_F_TYPE_PAD || type == DML_F_TYPE_TEXT) && F_ORIENT(&f) == 7)
+                    *(type == DML_F_TYPE_PAD ? ans[3] : ans[4]) = 1;
+                if (type == DML_F_TYPE_PAD && F_SYM_TYPE(&f) == DML_F_SYM_SPECIAL) {
+                    char is_standard = 0;
+                    sym_struc struc;
+                    if (dml__fsymlib_lyr_struc(f.sym, &is_standard, &struc) == E_OK && is_standard &&
+                        ((struc.type >= 10 && struc.type <= 14) || (struc.type >= 25 && struc.type <= 27)))
+                        *ans[5] = 1;
+                }
+                dml__f_arr_free(&f, 1);
+            }
+        }
+    }
+    for (int k = 0; k < sr->num_s; k++)
+        if (IS_STP(sr->s[k].id))
+            GEN_RAISE(dml_data_stp_scan_do(sr->s[k].id, scan, ans, seen));
+    return E_OK;
+}
+
+/* dml__data_stp_scan
+ *     Sets the answers given in the record for the step and the steps it
+ *     places: rows at a free angle, flipped rows, layers of type 1024, pads
+ *     and texts at a free angle, pads of standard symbols of the families
+ *     10 to 14 and 25 to 27, and whether any of these holds. */
+int dml__data_stp_scan(const dml_stp_scan_struc *scan)
+{
+    GEN_ASSERT(L_PTR (scan) && IS_STP (scan->stpid), DML_DATA_STATUS_ARG);
+    int dummy[7] = {0, 0, 0, 0, 0, 0, 0};
+    int *given[7] = {scan->sr_free_angle_p, scan->sr_flip_p,   scan->lyr_1024_p, scan->pad_free_angle_p,
+                     scan->txt_free_angle_p, scan->spc_pad_p, scan->any_p};
+    int *ans[7];
+    for (int k = 0; k < 7; k++) {
+        ans[k] = given[k] ? given[k] : &dummy[k];
+        *ans[k] = 0;
+    }
+    std::vector<int> seen;
+    GEN_RAISE(dml_data_stp_scan_do(scan->stpid, scan, ans, &seen));
+    for (int k = 0; k < 6; k++)
+        if (*ans[k])
+            *ans[6] = 1;
     return E_OK;
 }

@@ -19,32 +19,6 @@ struct dml_data_inv_quiet {
     ~dml_data_inv_quiet() { gen__com_progress_suspend(0, __FILE__, __LINE__); }
 };
 
-/* The attribute values of feature s_ind of s_lyrid given to d_ind of
- * d_lyrid, a layer of the same job; text values enter the destination's
- * text table. */
-static int dml_data_inv_copy_fatr(int s_lyrid, int s_ind, int d_lyrid, int d_ind)
-{
-    dml_fatr_struc fatr;
-    GEN_RAISE(dml__fatr_get_f(s_lyrid, -1, s_ind, &fatr));
-    if (fatr.num_val == 0)
-        return E_OK;
-    int atrid = s_lyrid;
-    GEN_RAISE(dml__atr_get_atrid(&atrid));
-    for (int i = 0; i < fatr.num_val; i++) {
-        dml_atr_elem *elem = nullptr;
-        GEN_RAISE(dml__atr_get_elem(atrid, fatr.val[i].atr_num, &elem));
-        if (elem->type != DML_ATR_TYPE_TXT)
-            continue;
-        const char *txt = nullptr;
-        GEN_RAISE(dml__fatr_get_txt(s_lyrid, fatr.val[i].u.tind, &txt));
-        int tind = -1;
-        GEN_RAISE(dml__fatr_find_txt(d_lyrid, txt ? txt : "", &tind, 0));
-        fatr.val[i].u.tind = tind;
-    }
-    GEN_RAISE(dml__fatr_set_f(d_lyrid, &fatr, d_ind, 1, nullptr));
-    return E_OK;
-}
-
 /* The covering surface: the step's profile, else a rectangle over the
  * layer's extent; *have_p = 0 (f zeroed) when there is neither. */
 static int dml_data_inv_cover(int stpid, int lyrid, dml_f_struc *f, bool *have_p)
@@ -128,7 +102,7 @@ int dml__data_inv_lyr_build(int stpid, int lyrid, int *inv_lyrid_p)
         if (status == E_OK && selected)
             status = dml__f_select(inv, d_ind, 1);
         if (status == E_OK)
-            status = dml_data_inv_copy_fatr(lyrid, s_ind, inv, d_ind);
+            status = dml__fatr_copy_f_lyr(lyrid, s_ind, inv, d_ind, nullptr, 0, nullptr);
         dml__f_arr_free(&f, 1);
         if (status != E_OK) {
             dml__data_delete(inv);

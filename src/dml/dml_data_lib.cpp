@@ -10,6 +10,7 @@
 #include "csn.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <strings.h>
@@ -329,5 +330,162 @@ int dml__data_get_pclid(int *pclid_p)
     GEN_RAISE(dml__data_get_libid(&libid));
     if (IS_JOB(libid))
         *pclid_p = dml_table[libid].ptr.job->pclid;
+    return E_OK;
+}
+
+/* dml__data_lib_create_temp
+ *     A temporary library job when there is none, with its matrix, standard
+ *     font and attribute table; 40004 when a library job is set. */
+int dml__data_lib_create_temp(int *libid_p)
+{
+    if (libid_p)
+        *libid_p = NULL_DID;
+    int libid = NULL_DID;
+    GEN_RAISE(dml__data_get_libid(&libid));
+    GEN_ASSERT(libid == NULL_DID, DML_DATA_STATUS_EXISTS);
+    GEN_RAISE(dml__data_create(DML_ENT_TYPE_JOB, nullptr, ROOT_ID, 1, &libid));
+    dml_data_arg l = DML_ARG("is_lib", 1);
+    GEN_RAISE(dml__data_set(libid, &l, 1));
+    if (libid_p)
+        *libid_p = libid;
+    int lstid = NULL_DID, fntid = NULL_DID, atrid = NULL_DID;
+    GEN_RAISE(dml__data_create(DML_ENT_TYPE_LST, "matrix", libid, 0, &lstid));
+    dml_data_arg m = DML_ARG("job_lstid", lstid);
+    GEN_RAISE(dml__data_set(libid, &m, 1));
+    GEN_RAISE(dml__data_create(DML_ENT_TYPE_FNT, "standard", libid, 0, &fntid));
+    GEN_RAISE(dml__data_create(DML_ENT_TYPE_ATR, "attr", libid, 0, &atrid));
+    dml_data_arg a = DML_ARG("job_atrid", atrid);
+    GEN_RAISE(dml__data_set(libid, &a, 1));
+    return E_OK;
+}
+
+/* dml__data_lyr_add
+ *     The layer of a step by name; a missing one is created and, unless the
+ *     step or the layer is temporary, given a matrix row: the template's
+ *     (at its row, or the first spare row for -1) or a default one. */
+int dml__data_lyr_add(int stpid, const char *name, const dml_lst_elem *lst_elem, int temporary, int *exists_p,
+                      int *lyrid_p)
+{
+    GEN_ASSERT(IS_STP (stpid) && L_PTR (name) && L_PTR (exists_p) && L_PTR (lyrid_p), DML_DATA_STATUS_ARG);
+    *exists_p = 0;
+    *lyrid_p = NULL_DID;
+    int32_t found = 0;
+    int lyrid = NULL_DID;
+    GEN_RAISE(dml__data_find(DML_ENT_TYPE_LYR, name, stpid, 0, &found, &lyrid));
+    if (found) {
+        *exists_p = 1;
+        *lyrid_p = lyrid;
+        return E_OK;
+    }
+    int lstid = NULL_DID;
+    dml_data_arg a = DML_ARG("job_lstid", &lstid);
+    GEN_RAISE(dml__data_get(stpid, &a, 1));
+    GEN_RAISE(dml__data_create(DML_ENT_TYPE_LYR, name, stpid, temporary, &lyrid));
+    GEN_RAISE(dml__data_mark_changed_tree(lyrid));
+    *lyrid_p = lyrid;
+    if (!dml_table[stpid].temporary && !temporary && IS_LST(lstid)) {
+        dml_lst_elem row;
+        bool in_matrix = false;
+        GEN_RAISE(dml__lst_find_lyr(lstid, name, &row, &in_matrix));
+        if (!in_matrix && lst_elem) {
+            dml_lst_elem copy = *lst_elem;
+            std::snprintf(copy.u.lyr.name, sizeof copy.u.lyr.name, "%s", name);
+            if (copy.row == -1) {
+                GEN_RAISE(dml__lst_spare_row(lstid, &copy.row));
+            } else {
+                GEN_RAISE(dml__lst_insert_row(lstid, copy.row));
+            }
+            GEN_RAISE(dml__lst_insert(lstid, &copy));
+        } else if (!in_matrix) {
+            GEN_RAISE(dml__lst_add_lyr(lstid, name));
+        }
+    }
+    return E_OK;
+}
+
+/* dml__data_lyr_full_limits
+ *     An empty layer takes the whole coordinate range as its limits, and
+ *     its fast-find grid is made for them. */
+int dml__data_lyr_full_limits(int lyrid)
+{
+    int id = lyrid;
+    GEN_ASSERT(IS_LYR (id), DML_DATA_STATUS_ARG);
+    dml_lyr_struc *lyr = dml_table[lyrid].ptr.lyr;
+    GEN_ASSERT(lyr->num_f == 0, DML_DATA_STATUS_ARG);
+    lyr->limits = {-DML_MAX_COORD, -DML_MAX_COORD, DML_MAX_COORD, DML_MAX_COORD};
+    GEN_RAISE(dml__ff_calc_limits(ENT_PARENT(lyrid), &lyr->limits, &lyr->ff_limits, &lyr->x_ffb, &lyr->y_ffb));
+    return E_OK;
+}
+
+/* ---- Size predicates of a job ---- */
+
+/* The steps of a job that are not temporary. */
+static int dml_data_job_steps(int jobid, std::vector<int> *stps)
+{
+    GEN_ASSERT(IS_JOB (jobid), DML_DATA_STATUS_ARG);
+    dml_id_list_struc kids = {nullptr, 0};
+    GEN_RAISE(dml__data_children_get(jobid, &kids));
+    for (int i = 0; i < kids.num_ids; i++)
+        if (IS_STP(kids.ids[i]) && !dml_table[kids.ids[i]].temporary)
+            stps->push_back(kids.ids[i]);
+    if (kids.ids)
+        GEN_FREE(kids.ids);
+    return E_OK;
+}
+
+/* dml__data_job_one_step
+ *     1 when the job has at most one step that is not temporary. */
+int dml__data_job_one_step(int jobid, uint8_t *yes_p)
+{
+    GEN_ASSERT(L_PTR (yes_p), DML_DATA_STATUS_ARG);
+    std::vector<int> stps;
+    GEN_RAISE(dml_data_job_steps(jobid, &stps));
+    *yes_p = stps.size() <= 1;
+    return E_OK;
+}
+
+/* dml__data_job_few_signal_lyrs
+ *     1 when the job's matrix has fewer than 3 signal layers. */
+int dml__data_job_few_signal_lyrs(int jobid, uint8_t *yes_p)
+{
+    GEN_ASSERT(L_PTR (yes_p), DML_DATA_STATUS_ARG);
+    int lstid = NULL_DID;
+    dml_data_arg a = DML_ARG("job_lstid", &lstid);
+    GEN_RAISE(dml__data_get(jobid, &a, 1));
+    int num = 0;
+    GEN_RAISE(dml__lst_count_lyrs(lstid, nullptr, 1, -1, -1, &num));
+    *yes_p = num < 3;
+    return E_OK;
+}
+
+/* dml__data_job_small
+ *     1 when the job has no step, or when each layer in memory of its first
+ *     step holds at most 300 features and all of them at most 1,000. */
+int dml__data_job_small(int jobid, uint8_t *yes_p)
+{
+    GEN_ASSERT(L_PTR (yes_p), DML_DATA_STATUS_ARG);
+    *yes_p = 1;
+    std::vector<int> stps;
+    GEN_RAISE(dml_data_job_steps(jobid, &stps));
+    if (stps.empty())
+        return E_OK;
+    dml_id_list_struc lyrs = {nullptr, 0};
+    GEN_RAISE(dml__data_children_get(stps[0], &lyrs));
+    int total = 0, status = E_OK;
+    for (int i = 0; i < lyrs.num_ids && status == E_OK; i++) {
+        int lyrid = lyrs.ids[i];
+        if (!IS_LYR(lyrid) || dml_table[lyrid].temporary || !dml_table[lyrid].is_read)
+            continue;
+        int count = 0;
+        status = dml__f_count(lyrid, &count);
+        total += count;
+        if (count > 300)
+            *yes_p = 0;
+    }
+    if (lyrs.ids)
+        GEN_FREE(lyrs.ids);
+    GEN_RAISE(status);
+    if (total > 1000)
+        *yes_p = 0;
     return E_OK;
 }

@@ -136,3 +136,30 @@ int dml__fatr_filter_f(int lyrid, const dml_f_struc *f, const dml_fatr_filter_st
     }
     return 1;
 }
+
+/* dml__fatr_a_filter
+ *     The attribute criterion of the advanced filter: with a name or value
+ *     pattern set, the feature passes when one of its values has a matching
+ *     attribute name and a matching value text. */
+int dml__fatr_a_filter(int lyrid, int f_ind, const struct a_filter *a_filter, int *pass_p)
+{
+    GEN_ASSERT(L_PTR(a_filter) && L_PTR(pass_p), DML_FATR_STATUS_ARG);
+    *pass_p = 1;
+    bool no_name = !a_filter->atr_name || !*a_filter->atr_name;
+    bool no_val = !a_filter->atr_val || !*a_filter->atr_val;
+    if (no_name && no_val)
+        return E_OK;
+    *pass_p = 0;
+    dml_fatr_struc fatr;
+    GEN_RAISE(dml__fatr_get_f(lyrid, -1, f_ind, &fatr));
+    const char *name_pat = no_name ? "" : a_filter->atr_name, *val_pat = no_val ? "" : a_filter->atr_val;
+    for (int k = 0; k < fatr.num_val; k++) {
+        char name[DML_ATR_LEN_NAME + 1], text[DML_FATR_LEN_VAL_TEXT + 1];
+        GEN_RAISE(dml__fatr_val2str(lyrid, fatr.val + k, 0, name, text));
+        if (gen__str_match(name, name_pat) && gen__str_match(text, val_pat)) {
+            *pass_p = 1;
+            return E_OK;
+        }
+    }
+    return E_OK;
+}

@@ -12,28 +12,6 @@
 #include <utility>
 #include <vector>
 
-/* dml_atr: translation of attribute numbers between tables. */
-int dml__atr_translate(int dup, int s_atr_num, int s_atrid, int d_atrid, int *d_atr_num_p)
-{
-    (void)dup;
-    GEN_ASSERT(L_PTR (d_atr_num_p), 59001);
-    *d_atr_num_p = -1;
-    GEN_RAISE(dml__atr_get_atrid(&s_atrid));
-    GEN_RAISE(dml__atr_get_atrid(&d_atrid));
-    dml_atr_elem *s_elem = nullptr;
-    GEN_RAISE(dml__atr_get_elem(s_atrid, s_atr_num, &s_elem));
-    if (s_atrid == d_atrid) {
-        *d_atr_num_p = s_atr_num;
-        return E_OK;
-    }
-    int num = -1;
-    GEN_RAISE(dml__atr_find(d_atrid, s_elem->name, -1, &num));
-    dml_atr_elem *d_elem = nullptr;
-    if (num >= 0 && dml__atr_get_elem(d_atrid, num, &d_elem) == E_OK && d_elem->type == s_elem->type)
-        *d_atr_num_p = num;
-    return E_OK;
-}
-
 /* dml_rset, dml_ufilter */
 int dml__rset_free(int id) { (void)id; return E_OK; }
 int dml__ufilter_free(int id) { (void)id; return E_OK; }
@@ -100,31 +78,6 @@ int dml__edanets_create_net_attr(int lyrid) { (void)lyrid; return E_OK; }
 int dml__edanets_free_net_attr(int edaid, int lyrid) { (void)edaid, (void)lyrid; return E_OK; }
 int dml__hdinets_free(int id) { (void)id; return E_OK; }
 
-/* dml_fatr: the group rule of attribute assignment and the icons of surfaces
- * that carry an area name or a keep-in/keep-out attribute do nothing yet. */
-int dml__fatr_order_assign(int atrid, int lyrid, int record, dml_fatr_lyr_struc *fatr_lyr,
-                           const dml_fatr_val *fatr_val, int f_ind, dml_f_online_struc *online)
-{
-    (void)atrid, (void)lyrid, (void)record, (void)fatr_lyr, (void)fatr_val, (void)f_ind, (void)online;
-    return E_OK;
-}
-int dml__fatr_order_remove(int atrid, int lyrid, int record, dml_fatr_lyr_struc *fatr_lyr, int atr_num, int f_ind,
-                           dml_f_online_struc *online)
-{
-    (void)atrid, (void)lyrid, (void)record, (void)fatr_lyr, (void)atr_num, (void)f_ind, (void)online;
-    return E_OK;
-}
-int dml__fatr_area_pixmap(int lyrid, dml_f_struc *f, const dml_fatr_val *fatr_val)
-{
-    (void)lyrid, (void)f, (void)fatr_val;
-    return E_OK;
-}
-int dml__fatr_keep_pixmap(int lyrid, dml_f_struc *f, const dml_fatr_val *fatr_val)
-{
-    (void)lyrid, (void)f, (void)fatr_val;
-    return E_OK;
-}
-
 /* dml_rel: layers have no relations yet. */
 int dml__rel_f_change(int lyrid, int f_ind, const dml_f_struc *f, int flag, int deleted, int rel_mode)
 {
@@ -144,9 +97,8 @@ int dml__rel_init(int relid) { (void)relid; return E_OK; }
 int dml__rel_free(int relid) { (void)relid; return E_OK; }
 int dml__rel_lyr_relid(int lyrid, int *relid_p) { (void)lyrid; *relid_p = NULL_DID; return E_OK; }
 
-/* Start-up services of the step, EDA, transform and feature-attribute modules. */
+/* Start-up services of the step, EDA and transform modules. */
 int dml__eda_register(void) { return E_OK; }
-int dml__fatr_set_icon_rtn(void *rtn) { (void)rtn; return E_OK; }
 
 /* dml_f: a barcode gives no strokes; a symbol size is scaled as resizing does it. */
 int dml__f_bar_to_lines(const dml_f_struc *f, int mode, dml_f_struc **bf_p, int *num_bf_p)
@@ -488,30 +440,6 @@ int dml__lst_insert_no_mark(int lstid, const dml_lst_elem *lst_elem)
     return E_OK;
 }
 
-/* dml_atr: 0 without a library job, else its table's "FORCE_LIB" switch. */
-int dml__atr_lib_force(int *force_p)
-{
-    GEN_ASSERT(L_PTR (force_p), DML_ATR_STATUS_ARG);
-    *force_p = 0;
-    int libid = NULL_DID;
-    GEN_RAISE(dml__data_get_libid(&libid));
-    if (libid == NULL_DID)
-        return E_OK;
-    int atrid = NULL_DID;
-    dml_data_arg a = DML_ARG("job_atrid", &atrid);
-    GEN_RAISE(dml__data_get(libid, &a, 1));
-    if (IS_ATR(atrid))
-        *force_p = ((dml_atr_struc *)ENT_PTR(atrid).any)->force_lib;
-    return E_OK;
-}
-
-int dml__atr_get_match_lib(int atrid, int *match_p)
-{
-    GEN_ASSERT(IS_ATR (atrid) && L_PTR (match_p), DML_ATR_STATUS_ARG);
-    *match_p = ((dml_atr_struc *)ENT_PTR(atrid).any)->match_lib;
-    return E_OK;
-}
-
 int dml__edanets_is_net_attr_lyr(int lyrid, bool *is_p)
 {
     (void)lyrid;
@@ -679,65 +607,6 @@ int dml__drl_get_tools(int lyrid, int recompute, dml_drl_tools *tools)
         GEN_ASSERT(tools->tools != NULL, DML_DRL_STATUS_ARG);
         std::memcpy(tools->tools, held->tools, held->num_tools * sizeof(dml_drl_tool));
     }
-    return E_OK;
-}
-
-/* dml_atr: a definition read from an attribute file is added as a copy that
- * owns its texts; a definition of the same name (case ignored) is replaced. */
-int dml__atr_add_serv(int atrid, dml_atr_elem *elem)
-{
-    GEN_ASSERT(IS_ATR (atrid) && L_PTR (elem), DML_ATR_STATUS_ARG);
-    dml_atr_elem copy = *elem;
-    if (elem->type == DML_ATR_TYPE_TXT) {
-        GEN_ASSERT(L_PTR(elem->u.t.def), DML_ATR_STATUS_ARG);
-        copy.u.t.def = GEN_STRDUP(elem->u.t.def);
-    } else if (elem->type == DML_ATR_TYPE_OPT) {
-        GEN_ASSERT(L_PTR(elem->u.o.opts) && L_PTR(elem->u.o.del) && elem->u.o.num_opts > 0, DML_ATR_STATUS_ARG);
-        bool comp_type = strcasecmp(elem->name, ".comp_type") == 0 || strcasecmp(elem->name, "_comp_type") == 0;
-        copy.u.o.opts = (char **)GEN_CALLOC(elem->u.o.num_opts, sizeof(char *));
-        copy.u.o.del = (int32_t *)GEN_MALLOC(elem->u.o.num_opts * sizeof(int32_t));
-        GEN_ASSERT(copy.u.o.opts != NULL && copy.u.o.del != NULL, DML_ATR_STATUS_ARG);
-        for (int k = 0; k < elem->u.o.num_opts; k++) {
-            copy.u.o.opts[k] = GEN_STRDUP(elem->u.o.opts[k]);
-            if (comp_type)
-                std::replace(copy.u.o.opts[k], copy.u.o.opts[k] + std::strlen(copy.u.o.opts[k]), '_', '-');
-            copy.u.o.del[k] = elem->u.o.del[k];
-        }
-    }
-    dml_atr_struc *atr = (dml_atr_struc *)dml_table[atrid].ptr.any;
-    for (int n = 0; n < atr->num_elem; n++) {
-        if (strcasecmp(atr->elem[n].name, elem->name) == 0) {
-            dml_atr_elem *old = &atr->elem[n];
-            if (old->type == DML_ATR_TYPE_TXT && L_PTR(old->u.t.def))
-                GEN_FREE(old->u.t.def);
-            if (old->type == DML_ATR_TYPE_OPT) {
-                for (int k = 0; k < old->u.o.num_opts; k++)
-                    GEN_FREE(old->u.o.opts[k]);
-                GEN_FREE(old->u.o.opts);
-                GEN_FREE(old->u.o.del);
-            }
-            *old = copy;
-            return E_OK;
-        }
-    }
-    dml_atr_elem *grown = (dml_atr_elem *)GEN_REALLOC(atr->elem, (atr->num_elem + 1) * sizeof(dml_atr_elem));
-    GEN_ASSERT(grown != NULL, DML_ATR_STATUS_ARG);
-    atr->elem = grown;
-    atr->elem[atr->num_elem++] = copy;
-    return E_OK;
-}
-
-int dml__atr_set_force_lib(int atrid, int flag)
-{
-    GEN_ASSERT(IS_ATR (atrid), DML_ATR_STATUS_ARG);
-    ((dml_atr_struc *)dml_table[atrid].ptr.any)->force_lib = flag;
-    return E_OK;
-}
-
-int dml__atr_get_force_lib(int atrid, int *force_lib_p)
-{
-    GEN_ASSERT(IS_ATR (atrid) && L_PTR (force_lib_p), DML_ATR_STATUS_ARG);
-    *force_lib_p = ((dml_atr_struc *)dml_table[atrid].ptr.any)->force_lib;
     return E_OK;
 }
 
@@ -1074,13 +943,6 @@ int dml__f_sym_lyr_prepare(int lyrid)
     return E_OK;
 }
 
-/* dml_atr: the attribute values of a job are not checked. */
-int dml__atr_job_check(int jobid)
-{
-    (void)jobid;
-    return E_OK;
-}
-
 /* dml_fglobal: deleting the features of a layer: every live feature (mode
  * 0) or those of an index list (mode 2); the count of deleted features. */
 int dml__fglobal_delete(int lyrid, int mode, const ind_str *sel, int flag, int *count_p,
@@ -1158,13 +1020,6 @@ int dml__data_lyr_init_ff(int lyrid)
     GEN_ASSERT(lyr->num_f == 0, DML_DATA_STATUS_ARG);
     GEN_RAISE(dml__data_limits_init(&lyr->limits));
     GEN_RAISE(dml__f_lyr_ff_setup(lyrid));
-    return E_OK;
-}
-
-/* dml_fatr: a feature's values, without the message header. */
-int dml__fatr_set_f_msg(int lyrid, dml_fatr_struc *fatr, int f_ind, int replace, dml_f_online_struc *online)
-{
-    GEN_RAISE(dml__fatr_set_f(lyrid, fatr, f_ind, replace, online));
     return E_OK;
 }
 

@@ -62,6 +62,8 @@ int iol__corsane_read_sysattr(int jobid, const char *name, int *atrid_p)
             dml__data_set_track(0);
         }
     }
+    if (status == E_OK)
+        status = dml__atr_set_base(atrid);
     if (status != E_OK) {
         gen__log_report("NONE", "Status raised : module - %s, line - %d", __FILE__, __LINE__);
         int _s = dml__data_delete_no_record(atrid);

@@ -462,9 +462,9 @@ TEST_F(DmlFatr, area_name_removal_clears_the_icon_word)
     dml_f_struc *f = slot(top, 14);
     F_SET_TYPE(f, DML_F_TYPE_SURFACE);
     f->f.surface.cont = nullptr;
-    f->sym = 77;
     int tind = txt(top, "zone");
     ASSERT_EQ(set(top, 14, {val(a_area, tind), val(a_txt, tind)}), E_OK);
+    slot(top, 14)->sym = 77; /* as if an icon had been found */
     ASSERT_EQ(dml__fatr_delete_f(top, a_txt, 14, nullptr), E_OK);
     EXPECT_EQ(slot(top, 14)->sym, 77);
     ASSERT_EQ(dml__fatr_delete_f(top, a_area, 14, nullptr), E_OK);

@@ -50,7 +50,7 @@ TEST_F(iol_serv_atr, blocks_become_definitions_with_their_limits_fixed)
          [](const dml_atr_elem &e) {
              EXPECT_EQ(e.type, DML_ATR_TYPE_BOL);
              EXPECT_STREQ(e.name, "big_flag");
-             EXPECT_STREQ(e.prompt, "big_flag");
+             EXPECT_STREQ(e.prompt, "Big_flag"); /* the table capitalises a prompt */
              EXPECT_STREQ(e.group, "Custom");
              EXPECT_EQ(e.ent_mask, 0xffffffffu);
              EXPECT_EQ(e.u.b.def, 0);

@@ -6,7 +6,8 @@
  *     layer and prints what was read as
  *     plain text: the matrix rows, the steps with their step-and-repeat
  *     lines, and per step and layer the feature counts by type, the count of
- *     negative features, the symbol names used and the layer limits in
+ *     negative features, the symbol names used, the feature histogram (one
+ *     line per distinct appearance with its count) and the layer limits in
  *     inches. On failure prints the status and the errors reported and exits
  *     with 1 (a layer that fails is reported and the others are still read);
  *     a wrong call exits with 2. The job folder's path is printed as "<job>"
@@ -210,6 +211,23 @@ void print_layer(int lyrid)
             std::printf(" %s", s.c_str());
         std::printf("\n");
     }
+    /* The feature histogram: one line per distinct appearance. */
+    f_hist *hist = nullptr;
+    int num_hist = 0, alloc_hist = 0;
+    if (dml__f_hist_lyr(lyrid, nullptr, DML_F_FIND_ALL, &hist, &num_hist, &alloc_hist) == E_OK)
+        for (int k = 0; k < num_hist; k++) {
+            const f_hist &h = hist[k];
+            char name[LEN_PATH + 1] = "-";
+            if (h.type == DML_F_TYPE_LINE || h.type == DML_F_TYPE_PAD || h.type == DML_F_TYPE_ARC)
+                if (dml__fsym_get_name(name, 0, h.sym_type, h.sym) != E_OK)
+                    std::snprintf(name, sizeof name, "?");
+            std::printf("    hist %s %s%s angle %s count %d\n", IS_BOUNDED(h.type, 5) ? kinds[h.type] : "?", name,
+                        h.negative ? " negative" : "", fixed(h.angle, 4).c_str(), h.count);
+        }
+    else
+        std::printf("    hist failed\n");
+    if (hist)
+        GEN_FREE(hist);
     mat_limits_struc lim;
     if (dml__f_lyr_limits(lyrid, &lim) == E_OK && lim.x_min <= lim.x_max)
         std::printf("    limits %s %s %s %s\n", inches(lim.x_min).c_str(), inches(lim.y_min).c_str(),
