@@ -200,28 +200,6 @@ int dml__f_special_sweep(const dml_f_struc *f, mat_cont_struc **cont_p)
 /* ---- Callees of the layer traversal ---- */
 
 
-/* dml_f: a line drawn with a special symbol becomes two pads of the symbol
- * at its ends. */
-int dml__f_special_line_to_f(const dml_f_struc *sl, dml_f_struc **f_p, int *num_f_p)
-{
-    GEN_ASSERT(L_PTR (sl) && L_PTR (f_p) && L_PTR (num_f_p), DML_F_STATUS_ARG);
-    GEN_ASSERT(F_TYPE (sl) == DML_F_TYPE_LINE, DML_F_STATUS_TYPE);
-    GEN_ASSERT(F_SYM_TYPE (sl) == DML_F_SYM_SPECIAL, DML_F_STATUS_SPECIAL);
-    dml_f_struc *pads = (dml_f_struc *)GEN_CALLOC(2, sizeof(dml_f_struc));
-    GEN_ASSERT(pads != nullptr, DML_F_STATUS_ARG);
-    for (int i = 0; i < 2; i++) {
-        pads[i].word = sl->word;
-        F_SET_TYPE(&pads[i], DML_F_TYPE_PAD);
-        pads[i].sym = sl->sym;
-        pads[i].ind = sl->ind;
-        pads[i].f.pad.x = i == 0 ? sl->f.line.xs : sl->f.line.xe;
-        pads[i].f.pad.y = i == 0 ? sl->f.line.ys : sl->f.line.ye;
-    }
-    *f_p = pads;
-    *num_f_p = 2;
-    return E_OK;
-}
-
 /* dml_f: a surface is not filled: the fill is the surface itself. */
 int dml__f_surface_fill(int id, const dml_f_struc *f, const dml_fill_struc *fill, dml_f_struc **f_p, int *num_f_p)
 {
@@ -287,80 +265,6 @@ int dml__fsymlib_fill_lyr(int id, const sym_struc *struc, int lyrid, const dml_f
     }
     *f_p = arr;
     *num_f_p = n;
-    return E_OK;
-}
-
-/* dml_f: one level of breaking: a pad of a special symbol gives the symbol's
- * live features placed by the pad (a negative pad flips their polarity); a
- * text gives its stroked lines, a line or arc of a special symbol the pieces
- * of the special-line routine; any other feature comes back as one copy. */
-int dml__f_break(const dml_f_struc *f, int text_mode, dml_f_struc **f_arr_p, int *num_p)
-{
-    (void)text_mode;
-    GEN_ASSERT(L_PTR (f) && L_PTR (f_arr_p) && L_PTR (num_p), DML_F_STATUS_ARG);
-    *f_arr_p = nullptr;
-    *num_p = 0;
-    if (F_TYPE(f) == DML_F_TYPE_TEXT) {
-        GEN_RAISE(dml__f_text_to_lines(f, 1, f_arr_p, num_p));
-        return E_OK;
-    }
-    if ((F_TYPE(f) == DML_F_TYPE_LINE || F_TYPE(f) == DML_F_TYPE_ARC) && F_SYM_TYPE(f) == DML_F_SYM_SPECIAL) {
-        GEN_RAISE(dml__f_special_line_to_f(f, f_arr_p, num_p));
-        return E_OK;
-    }
-    if (F_TYPE(f) != DML_F_TYPE_PAD || F_SYM_TYPE(f) != DML_F_SYM_SPECIAL) {
-        dml_f_struc *one = (dml_f_struc *)GEN_CALLOC(1, sizeof(dml_f_struc));
-        GEN_ASSERT(one != nullptr, DML_F_STATUS_ARG);
-        int st = dml__f_dup(f, one, __FILE__, __LINE__);
-        if (st != E_OK) {
-            GEN_FREE(one);
-            GEN_RAISE(st);
-        }
-        *f_arr_p = one;
-        *num_p = 1;
-        return E_OK;
-    }
-    GEN_ASSERT(IS_LYR (f->sym), DML_F_STATUS_NOT_LYR);
-    dml_lyr_struc *lyr = dml_table[f->sym].ptr.lyr;
-    dml_f_struc *src = DML_LYR_F(lyr);
-    int live = 0;
-    for (int i = 0; i < lyr->num_f; i++)
-        live += F_DELETE(&src[i]) ? 0 : 1;
-    if (live == 0)
-        return E_OK;
-    dml_f_struc *arr = (dml_f_struc *)GEN_CALLOC(live, sizeof(dml_f_struc));
-    GEN_ASSERT(arr != nullptr, DML_F_STATUS_ARG);
-    mat_trans_struc t;
-    std::memset(&t, 0, sizeof(t));
-    t.offset = {f->f.pad.x, f->f.pad.y};
-    t.mirror = F_MIRROR(f);
-    if (F_ORIENT(f) <= 3) {
-        t.angle = F_ORIENT(f);
-    } else {
-        t.angle = -1;
-        t.rad_angle = f->angle;
-        t.sin_angle = std::sin(f->angle);
-        t.cos_angle = std::cos(f->angle);
-    }
-    int n = 0, st = E_OK;
-    for (int i = 0; i < lyr->num_f && st == E_OK; i++) {
-        if (F_DELETE(&src[i]))
-            continue;
-        st = dml__f_dup(&src[i], &arr[n], __FILE__, __LINE__);
-        if (st != E_OK)
-            break;
-        n++;
-        st = dml__f_transform(&arr[n - 1], &t);
-        if (st == E_OK && F_POLARITY(f) == DML_F_POL_NEG)
-            st = dml__f_pol_flip(&arr[n - 1]);
-    }
-    if (st != E_OK) {
-        dml__f_arr_free(arr, n);
-        GEN_FREE(arr);
-        GEN_RAISE(st);
-    }
-    *f_arr_p = arr;
-    *num_p = n;
     return E_OK;
 }
 

@@ -1,0 +1,43 @@
+/* dml_f_ops2.h (included from dml.h)
+ *     Feature operations on whole features and lists of them: breaking
+ *     features into basic ones, symbol outlines and lines drawn with a
+ *     special symbol (dml_f_break.cpp); the advanced criteria of the feature
+ *     filter (dml_f_afilter.cpp); the slot histogram (dml_f_slot_hist.cpp);
+ *     D-code and t-code lists (dml_f_codes.cpp); barcode strokes
+ *     (dml_f_bar.cpp). Statuses are dml_f's 44000; 44001 a failed check or
+ *     allocation. Arrays handed out are the caller's (dml__f_arr_free on
+ *     feature arrays, then gen__mem_free). */
+#ifndef JOX_DML_F_OPS2_H
+#define JOX_DML_F_OPS2_H
+
+/* ---- dml_f_break: breaking features, symbol outlines, special lines ---- */
+
+/* A text is stroked (text_mode as dml__f_text_to_lines); a pad or line of a
+ * special symbol is expanded through its symbol: one level (dml__f_break),
+ * every level (dml__f_break_all), or one level (trav_mode 0) or every level
+ * (1) through the given symbol word (dml__f_break_at). Any other feature
+ * fails 45004. */
+int dml__f_break(const dml_f_struc *f, int text_mode, dml_f_struc **f_arr_p, int *num_p);
+int dml__f_break_at(const dml_f_struc *f, int sym, int text_mode, int trav_mode, dml_f_struc **f_arr_p,
+                    int *num_p);
+int dml__f_break_all(const dml_f_struc *f, int text_mode, dml_f_struc **f_arr_p, int *num_p);
+/* The outline of a symbol, computed once in lyrid and kept in the symbol
+ * layer's outline record: the contour is the layer's, not a copy. An empty
+ * symbol gives a circle of radius 1 at the origin. */
+int dml__f_sym_outline(int lyrid, int symid, mat_cont_struc **cont_p);
+/* A line of a special symbol as its two end pads and a connecting feature
+ * (one pad for a line of zero length); the array is the caller's. */
+int dml__f_special_line_to_f(const dml_f_struc *sl, dml_f_struc **f_p, int *num_f_p);
+/* A rectangle as one feature: a square line along its middle, or a surface
+ * when the shorter side exceeds the largest symbol; *made_p 0 for an empty
+ * rectangle. */
+int dml__f_rect_to_f(dml_f_struc *f, int x1, int y1, int x2, int y2, int negative, int *made_p);
+/* Whether a symbol lies centred on its origin: round and square always; a
+ * special symbol when its box's centre lies within 20,320 of the origin and
+ * its width and height differ by less than 20,321. */
+int dml__fsym_is_centred(int sym_type, int sym, int *centred_p);
+/* The pieces of a special pad or line placed as the feature, read through
+ * the given symbol word: mode 0 one level, 1 every level. */
+int dml__ftravel_break_at(const dml_f_struc *f, int sym, int zero, int mode, dml_f_struc **f_p, int *num_f_p);
+
+#endif
