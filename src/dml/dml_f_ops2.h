@@ -40,4 +40,31 @@ int dml__fsym_is_centred(int sym_type, int sym, int *centred_p);
  * the given symbol word: mode 0 one level, 1 every level. */
 int dml__ftravel_break_at(const dml_f_struc *f, int sym, int zero, int mode, dml_f_struc **f_p, int *num_f_p);
 
+/* ---- dml_f_afilter: advanced feature filter criteria ---- */
+
+int dml__f_a_filter_touch(int lyrid, const dml_f_struc *f, const struct a_filter *a_filter, uint8_t *found_p);
+/* Whether the feature's outline touches a feature of the other layer (-1:
+ * never), through the full system's connectivity builder (mode 1 tbsm, 0
+ * drilled), which finds nothing here. */
+int dml__f_touch_tbsm(int lyrid, int other, const dml_f_struc *f, int *touched_p);
+int dml__f_touch_drilled(int lyrid, int other, const dml_f_struc *f, int *touched_p);
+int dml__f_touch_fcb(int other, const mat_shape_struc *shape, int mode, int *touched_p);
+/* Signal, power-ground or mixed; on the top or bottom side; both. */
+int dml__f_lyr_is_copper(int lyrid, int *flag_p);
+int dml__f_lyr_is_outer(int lyrid, int *flag_p);
+int dml__f_lyr_is_outer_copper(int lyrid, int *flag_p);
+/* Touch modes: 0 refuse, 1 must not touch, 2 must touch, 3 no test. */
+int dml__f_touch_is_reject(int mode);
+int dml__f_touch_is_free(int mode);
+int dml__f_touch_is_touch(int mode);
+int dml__f_touch_is_set(int mode);
+int dml__f_len_ang_line(const dml_f_struc *f, int min_len, int max_len, double min_angle, double max_angle,
+                        uint8_t *pass_p);
+int dml__f_len_ang_oval(const dml_f_struc *f, int min_len, int max_len, double min_angle, double max_angle,
+                        uint8_t *pass_p);
+int dml__f_len_in_range(int len, int min, int max);
+int dml__f_ang_in_range(double angle, double min, double max);
+/* The attribute criterion of the advanced part (the feature-attribute module). */
+int dml__fatr_a_filter(int lyrid, int f_ind, const struct a_filter *a_filter, int *pass_p);
+
 #endif

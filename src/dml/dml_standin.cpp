@@ -1087,12 +1087,13 @@ int dml__fsym_units_reset(void)
 
 /* ---- Feature filter services of later work ---- */
 
-/* dml_f: the advanced criteria pass every feature. */
-int dml__f_a_filter_match(int lyrid, const dml_f_struc *f, const f_filter *f_filter, uint8_t *found_p)
+/* dml_fatr: the attribute criterion of the advanced filter passes when both
+ * its patterns are empty; values are not read. */
+int dml__fatr_a_filter(int lyrid, int f_ind, const struct a_filter *a_filter, int *pass_p)
 {
-    (void)lyrid;
-    GEN_ASSERT(L_PTR(f) && L_PTR(f_filter) && L_PTR(found_p), DML_F_STATUS_ARG);
-    *found_p = 1;
+    (void)lyrid, (void)f_ind;
+    GEN_ASSERT(L_PTR(a_filter) && L_PTR(pass_p), 210001);
+    *pass_p = (!a_filter->atr_name || !a_filter->atr_name[0]) && (!a_filter->atr_val || !a_filter->atr_val[0]);
     return E_OK;
 }
 
