@@ -67,4 +67,57 @@ int dml__f_ang_in_range(double angle, double min, double max);
 /* The attribute criterion of the advanced part (the feature-attribute module). */
 int dml__fatr_a_filter(int lyrid, int f_ind, const struct a_filter *a_filter, int *pass_p);
 
+/* ---- dml_f_slot_hist: the slot (lines) histogram ---- */
+
+/* One group of slots: type line or (oval) pad, count, symbol kind and word,
+ * polarity, and the length (units) and direction (degrees) ranges. */
+struct l_hist {
+    int32_t type;
+    int32_t count;
+    int32_t sym_type;
+    int32_t sym;
+    int32_t negative;
+    int32_t min_len, max_len;
+    double min_angle, max_angle;
+};
+
+/* The slots of the layers (drill: grouped by length within 30 units and
+ * direction within 0.05 degree; other layers: by twelve bins of each
+ * layer's length range, slots of zero length left out), sorted by symbol
+ * then polarity; the list is the caller's. */
+int dml__f_lhist_lyrs(const int *lyrids, int num_lyrids, const f_filter *filter, int find_mode, l_hist **l_hist_p,
+                      int *num_l_hist_p, int *alloc_l_hist_p, uint8_t drill);
+int dml__f_lhist_cmp(const void *p1, const void *p2);
+int dml__f_is_line_or_oval(const dml_f_struc *f, uint8_t *flag_p);
+int dml__f_filter_set_len_angle(int min_len, int max_len, double min_angle, double max_angle);
+
+/* ---- dml_f_codes: D-code and t-code lists ---- */
+
+/* A list of layer ids. */
+struct dml_ids_struc {
+    int *ids;
+    int32_t num_ids;
+};
+/* One D-code: code, live features with it, usable (0 for a null input
+ * symbol), symbol kind and word of the first feature (-1 when not kept). */
+struct udcode {
+    int32_t code;
+    int32_t count;
+    uint8_t usable;
+    int32_t sym_type;
+    int32_t sym;
+};
+/* One drill tool: t-code, feature count, round size of the first feature. */
+struct tcode {
+    int32_t code;
+    int32_t count;
+    int32_t size;
+};
+int dml__f_udcodes(const dml_ids_struc *ids, udcode **udcode_p, int *num_udcode_p);
+int dml__f_udcodes_sym(const dml_ids_struc *ids, int mode, udcode **udcode_p, int *num_udcode_p);
+int dml__f_udcodes_sym_lyr(int lyrid, int mode, udcode **udcode_p, int *num_udcode_p);
+int dml__f_tcodes(int lyrid, tcode **tcode_p, int *num_tcode_p);
+int dml__f_udcode_cmp(const void *p1, const void *p2);
+int dml__f_tcode_cmp(const void *p1, const void *p2);
+
 #endif
