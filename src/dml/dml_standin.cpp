@@ -148,16 +148,7 @@ int dml__rel_lyr_relid(int lyrid, int *relid_p) { (void)lyrid; *relid_p = NULL_D
 int dml__eda_register(void) { return E_OK; }
 int dml__fatr_set_icon_rtn(void *rtn) { (void)rtn; return E_OK; }
 
-/* dml_f: a barcode gives no strokes; a symbol size is scaled as resizing does it. */
-int dml__f_bar_to_lines(const dml_f_struc *f, int mode, dml_f_struc **bf_p, int *num_bf_p)
-{
-    (void)mode;
-    GEN_ASSERT(L_PTR (f) && F_TYPE (f) == DML_F_TYPE_TEXT && F_TEXT_BAR (f) && L_PTR (bf_p) && L_PTR (num_bf_p),
-               DML_F_STATUS_ARG);
-    *bf_p = nullptr;
-    *num_bf_p = 0;
-    return E_OK;
-}
+/* dml_f: a symbol size is scaled as resizing does it. */
 int dml__f_scale_sym(dml_f_struc *f, double scale)
 {
     GEN_ASSERT(L_PTR (f) && scale >= 0.0, DML_F_STATUS_ARG);
