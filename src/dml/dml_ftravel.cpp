@@ -154,6 +154,9 @@ static int dml_ftravel_out_attr(const dml_ftravel_loop *lp, const dml_f_struc *f
 static int dml_ftravel_break_line(const dml_ftravel_run *run, const dml_ftravel_loop *lp, const dml_f_struc *f,
                                   int scale_flag, void *data);
 
+/* Set while a break goes one symbol level deep only. */
+static int dml_ftravel_one_level = 0;
+
 /* Breaks a special-symbol pad: the symbol's layer travelled at the pad's
  * placement; plain leaves out the standard-symbol fill and the stored
  * feature (pieces of a special line). */
@@ -168,7 +171,7 @@ static int dml_ftravel_break_pad(const dml_ftravel_run *run, const dml_ftravel_l
     sub.window = nullptr;
     sub.mode = 0;
     sub.ind = nullptr;
-    sub.break_sym = 1;
+    sub.break_sym = dml_ftravel_one_level ? 0 : 1;
     sub.with_extended = 0;
     sub.sym_lines_as_pads = 0;
     sub.ind_as_data = 0;
@@ -830,6 +833,7 @@ static int dml_ftravel_break_do(const dml_f_struc *f, int text_lyrid, int text_m
     dml_ftravel_collect_sr = 0;
     int status = type == DML_F_TYPE_PAD ? dml_ftravel_break_pad(&run, &lp, f, 0, 0)
                                         : dml_ftravel_break_line(&run, &lp, f, 0, &c);
+    dml_ftravel_one_level = 0;
     if (status != E_OK) {
         dml_ftravel_coll_free(&c);
         GEN_RAISE(status);
@@ -859,5 +863,22 @@ int dml__ftravel_break_special_ext(const dml_f_struc *f, int text_lyrid, int sym
                                    dml_f_struc **f_p, int *num_f_p)
 {
     GEN_RAISE(dml_ftravel_break_do(f, text_lyrid, 0, sym_f, arc_to_segs, f_p, num_f_p));
+    return E_OK;
+}
+
+/* dml__ftravel_break_at
+ *     As dml__ftravel_break_special with the feature read through symbol word
+ *     sym: mode 0 breaks one symbol level (nested special pads stay pads),
+ *     1 every level. */
+int dml__ftravel_break_at(const dml_f_struc *f, int sym, int zero, int mode, dml_f_struc **f_p, int *num_f_p)
+{
+    (void)zero;
+    GEN_ASSERT(L_PTR (f), DML_FTRAVEL_STATUS_ARG);
+    dml_f_struc g = *f;
+    g.sym = sym;
+    dml_ftravel_one_level = mode == 0;
+    int status = dml_ftravel_break_do(&g, sym, 1, 0, 0, f_p, num_f_p);
+    dml_ftravel_one_level = 0;
+    GEN_RAISE(status);
     return E_OK;
 }

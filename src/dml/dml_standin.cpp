@@ -100,16 +100,7 @@ int dml__rel_lyr_relid(int lyrid, int *relid_p) { (void)lyrid; *relid_p = NULL_D
 /* Start-up services of the step, EDA and transform modules. */
 int dml__eda_register(void) { return E_OK; }
 
-/* dml_f: a barcode gives no strokes; a symbol size is scaled as resizing does it. */
-int dml__f_bar_to_lines(const dml_f_struc *f, int mode, dml_f_struc **bf_p, int *num_bf_p)
-{
-    (void)mode;
-    GEN_ASSERT(L_PTR (f) && F_TYPE (f) == DML_F_TYPE_TEXT && F_TEXT_BAR (f) && L_PTR (bf_p) && L_PTR (num_bf_p),
-               DML_F_STATUS_ARG);
-    *bf_p = nullptr;
-    *num_bf_p = 0;
-    return E_OK;
-}
+/* dml_f: a symbol size is scaled as resizing does it. */
 int dml__f_scale_sym(dml_f_struc *f, double scale)
 {
     GEN_ASSERT(L_PTR (f) && scale >= 0.0, DML_F_STATUS_ARG);
@@ -151,28 +142,6 @@ int dml__f_special_sweep(const dml_f_struc *f, mat_cont_struc **cont_p)
 
 /* ---- Callees of the layer traversal ---- */
 
-
-/* dml_f: a line drawn with a special symbol becomes two pads of the symbol
- * at its ends. */
-int dml__f_special_line_to_f(const dml_f_struc *sl, dml_f_struc **f_p, int *num_f_p)
-{
-    GEN_ASSERT(L_PTR (sl) && L_PTR (f_p) && L_PTR (num_f_p), DML_F_STATUS_ARG);
-    GEN_ASSERT(F_TYPE (sl) == DML_F_TYPE_LINE, DML_F_STATUS_TYPE);
-    GEN_ASSERT(F_SYM_TYPE (sl) == DML_F_SYM_SPECIAL, DML_F_STATUS_SPECIAL);
-    dml_f_struc *pads = (dml_f_struc *)GEN_CALLOC(2, sizeof(dml_f_struc));
-    GEN_ASSERT(pads != nullptr, DML_F_STATUS_ARG);
-    for (int i = 0; i < 2; i++) {
-        pads[i].word = sl->word;
-        F_SET_TYPE(&pads[i], DML_F_TYPE_PAD);
-        pads[i].sym = sl->sym;
-        pads[i].ind = sl->ind;
-        pads[i].f.pad.x = i == 0 ? sl->f.line.xs : sl->f.line.xe;
-        pads[i].f.pad.y = i == 0 ? sl->f.line.ys : sl->f.line.ye;
-    }
-    *f_p = pads;
-    *num_f_p = 2;
-    return E_OK;
-}
 
 /* dml_f: a surface is not filled: the fill is the surface itself. */
 int dml__f_surface_fill(int id, const dml_f_struc *f, const dml_fill_struc *fill, dml_f_struc **f_p, int *num_f_p)
@@ -239,80 +208,6 @@ int dml__fsymlib_fill_lyr(int id, const sym_struc *struc, int lyrid, const dml_f
     }
     *f_p = arr;
     *num_f_p = n;
-    return E_OK;
-}
-
-/* dml_f: one level of breaking: a pad of a special symbol gives the symbol's
- * live features placed by the pad (a negative pad flips their polarity); a
- * text gives its stroked lines, a line or arc of a special symbol the pieces
- * of the special-line routine; any other feature comes back as one copy. */
-int dml__f_break(const dml_f_struc *f, int text_mode, dml_f_struc **f_arr_p, int *num_p)
-{
-    (void)text_mode;
-    GEN_ASSERT(L_PTR (f) && L_PTR (f_arr_p) && L_PTR (num_p), DML_F_STATUS_ARG);
-    *f_arr_p = nullptr;
-    *num_p = 0;
-    if (F_TYPE(f) == DML_F_TYPE_TEXT) {
-        GEN_RAISE(dml__f_text_to_lines(f, 1, f_arr_p, num_p));
-        return E_OK;
-    }
-    if ((F_TYPE(f) == DML_F_TYPE_LINE || F_TYPE(f) == DML_F_TYPE_ARC) && F_SYM_TYPE(f) == DML_F_SYM_SPECIAL) {
-        GEN_RAISE(dml__f_special_line_to_f(f, f_arr_p, num_p));
-        return E_OK;
-    }
-    if (F_TYPE(f) != DML_F_TYPE_PAD || F_SYM_TYPE(f) != DML_F_SYM_SPECIAL) {
-        dml_f_struc *one = (dml_f_struc *)GEN_CALLOC(1, sizeof(dml_f_struc));
-        GEN_ASSERT(one != nullptr, DML_F_STATUS_ARG);
-        int st = dml__f_dup(f, one, __FILE__, __LINE__);
-        if (st != E_OK) {
-            GEN_FREE(one);
-            GEN_RAISE(st);
-        }
-        *f_arr_p = one;
-        *num_p = 1;
-        return E_OK;
-    }
-    GEN_ASSERT(IS_LYR (f->sym), DML_F_STATUS_NOT_LYR);
-    dml_lyr_struc *lyr = dml_table[f->sym].ptr.lyr;
-    dml_f_struc *src = DML_LYR_F(lyr);
-    int live = 0;
-    for (int i = 0; i < lyr->num_f; i++)
-        live += F_DELETE(&src[i]) ? 0 : 1;
-    if (live == 0)
-        return E_OK;
-    dml_f_struc *arr = (dml_f_struc *)GEN_CALLOC(live, sizeof(dml_f_struc));
-    GEN_ASSERT(arr != nullptr, DML_F_STATUS_ARG);
-    mat_trans_struc t;
-    std::memset(&t, 0, sizeof(t));
-    t.offset = {f->f.pad.x, f->f.pad.y};
-    t.mirror = F_MIRROR(f);
-    if (F_ORIENT(f) <= 3) {
-        t.angle = F_ORIENT(f);
-    } else {
-        t.angle = -1;
-        t.rad_angle = f->angle;
-        t.sin_angle = std::sin(f->angle);
-        t.cos_angle = std::cos(f->angle);
-    }
-    int n = 0, st = E_OK;
-    for (int i = 0; i < lyr->num_f && st == E_OK; i++) {
-        if (F_DELETE(&src[i]))
-            continue;
-        st = dml__f_dup(&src[i], &arr[n], __FILE__, __LINE__);
-        if (st != E_OK)
-            break;
-        n++;
-        st = dml__f_transform(&arr[n - 1], &t);
-        if (st == E_OK && F_POLARITY(f) == DML_F_POL_NEG)
-            st = dml__f_pol_flip(&arr[n - 1]);
-    }
-    if (st != E_OK) {
-        dml__f_arr_free(arr, n);
-        GEN_FREE(arr);
-        GEN_RAISE(st);
-    }
-    *f_arr_p = arr;
-    *num_p = n;
     return E_OK;
 }
 
@@ -1038,12 +933,13 @@ int dml__fsym_units_reset(void)
 
 /* ---- Feature filter services of later work ---- */
 
-/* dml_f: the advanced criteria pass every feature. */
-int dml__f_a_filter_match(int lyrid, const dml_f_struc *f, const f_filter *f_filter, uint8_t *found_p)
+/* dml_fatr: the attribute criterion of the advanced filter passes when both
+ * its patterns are empty; values are not read. */
+int dml__fatr_a_filter(int lyrid, int f_ind, const struct a_filter *a_filter, int *pass_p)
 {
-    (void)lyrid;
-    GEN_ASSERT(L_PTR(f) && L_PTR(f_filter) && L_PTR(found_p), DML_F_STATUS_ARG);
-    *found_p = 1;
+    (void)lyrid, (void)f_ind;
+    GEN_ASSERT(L_PTR(a_filter) && L_PTR(pass_p), 210001);
+    *pass_p = (!a_filter->atr_name || !a_filter->atr_name[0]) && (!a_filter->atr_val || !a_filter->atr_val[0]);
     return E_OK;
 }
 

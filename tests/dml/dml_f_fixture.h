@@ -33,6 +33,8 @@ protected:
         ASSERT_EQ(dml__data_create(DML_ENT_TYPE_LYR, "sym1", sym1, 0, &sym_lyr), E_OK);
         ASSERT_EQ(dml__data_create(DML_ENT_TYPE_FTP, "fp1", job, 0, &fp1), E_OK);
         ASSERT_EQ(dml__data_create(DML_ENT_TYPE_LYR, "fp1", fp1, 0, &fp_lyr), E_OK);
+        /* the symbol's layer is in memory, as one read from a job is */
+        dml_table[sym_lyr].is_read = 1;
     }
 
     void TearDown() override

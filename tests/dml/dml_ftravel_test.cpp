@@ -324,12 +324,15 @@ TEST_F(DmlFtravel, break_special_places_the_symbol_and_refuses_plain_symbols)
     dml__f_arr_free(f, num);
     GEN_FREE(f);
 
-    /* a line of the symbol: the symbol along it (at its ends) */
+    /* a line of the symbol: the symbol at its ends, joined by a square line
+     * as high as the symbol's box (y -25..110) */
     dml_f_struc line = ftr_line(0, 0, 5000, 0, sym, DML_F_SYM_SPECIAL);
     ASSERT_EQ(dml__ftravel_break_special(&line, 0, &f, &num), E_OK);
-    ASSERT_EQ(num, 4);
+    ASSERT_EQ(num, 5);
     EXPECT_EQ(f[0].f.pad.x, 100);
     EXPECT_EQ(f[2].f.pad.x, 5100);
+    EXPECT_EQ(F_SYM_TYPE(&f[4]), DML_F_SYM_SQUARE);
+    EXPECT_EQ(f[4].sym, 135);
     dml__f_arr_free(f, num);
     GEN_FREE(f);
 
