@@ -64,8 +64,6 @@ int dml__f_len_ang_oval(const dml_f_struc *f, int min_len, int max_len, double m
                         uint8_t *pass_p);
 int dml__f_len_in_range(int len, int min, int max);
 int dml__f_ang_in_range(double angle, double min, double max);
-/* The attribute criterion of the advanced part (the feature-attribute module). */
-int dml__fatr_a_filter(int lyrid, int f_ind, const struct a_filter *a_filter, int *pass_p);
 
 /* ---- dml_f_slot_hist: the slot (lines) histogram ---- */
 

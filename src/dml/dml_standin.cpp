@@ -933,16 +933,6 @@ int dml__fsym_units_reset(void)
 
 /* ---- Feature filter services of later work ---- */
 
-/* dml_fatr: the attribute criterion of the advanced filter passes when both
- * its patterns are empty; values are not read. */
-int dml__fatr_a_filter(int lyrid, int f_ind, const struct a_filter *a_filter, int *pass_p)
-{
-    (void)lyrid, (void)f_ind;
-    GEN_ASSERT(L_PTR(a_filter) && L_PTR(pass_p), 210001);
-    *pass_p = (!a_filter->atr_name || !a_filter->atr_name[0]) && (!a_filter->atr_val || !a_filter->atr_val[0]);
-    return E_OK;
-}
-
 /* dml_eda: no feature is linked to a net or component; a list matches a name
  * when it is empty or one of its patterns matches; no component passes. */
 int dml__eda_get_feat_comp(int edaid, int lyrid, int f_ind, int *net_p, int *second_p, int *comp_p, int *side_p)
