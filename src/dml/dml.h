@@ -1264,5 +1264,6 @@ int dml__lpd_free_struc(dml_lpd_struc *lpd);
 #include "dml_fread.h"
 #include "dml_data_ops.h"
 #include "dml_atr.h"
+#include "dml_f_edit.h"
 
 #endif

@@ -173,7 +173,6 @@ int dml__f_scale_sym(dml_f_struc *f, double scale)
 }
 
 int dml__trans_text(dml_f_struc *f, const mat_trans_struc *trans) { (void)f, (void)trans; return E_OK; }
-int dml__f_rotate_sym(dml_f_struc *f, int x, int y, double angle) { return dml__f_rotate(f, x, y, angle); }
 /* dml_fglobal: the contour of a pad of a special symbol is the outline of
  * its features; other features give none. */
 int dml__fglobal_f_to_cont(int sym, const dml_f_struc *f, mat_cont_struc **cont_p)
@@ -361,72 +360,6 @@ int dml__f_break(const dml_f_struc *f, int text_mode, dml_f_struc **f_arr_p, int
     }
     *f_arr_p = arr;
     *num_p = n;
-    return E_OK;
-}
-
-/* dml_f: two layers compared feature by feature in index order (deleted
- * slots skipped), each under its transform: type, polarity, symbol and
- * coordinates exactly, surfaces record by record. */
-static bool dml_standin_f_same(const dml_f_struc *a, const dml_f_struc *b)
-{
-    if (F_TYPE(a) != F_TYPE(b) || F_POLARITY(a) != F_POLARITY(b))
-        return false;
-    switch (F_TYPE(a)) {
-    case DML_F_TYPE_LINE:
-        return F_SYM_TYPE(a) == F_SYM_TYPE(b) && a->sym == b->sym &&
-               std::memcmp(&a->f.line, &b->f.line, sizeof(a->f.line)) == 0;
-    case DML_F_TYPE_PAD:
-        return F_SYM_TYPE(a) == F_SYM_TYPE(b) && a->sym == b->sym && a->f.pad.x == b->f.pad.x &&
-               a->f.pad.y == b->f.pad.y &&
-               (F_SYM_TYPE(a) != DML_F_SYM_SPECIAL || (F_ORIENT(a) == F_ORIENT(b) && F_MIRROR(a) == F_MIRROR(b)));
-    case DML_F_TYPE_ARC:
-        return F_SYM_TYPE(a) == F_SYM_TYPE(b) && a->sym == b->sym && F_ARC_CW(a) == F_ARC_CW(b) &&
-               std::memcmp(&a->f.arc, &b->f.arc, sizeof(a->f.arc)) == 0;
-    case DML_F_TYPE_SURFACE: {
-        char eq = 0;
-        return L_PTR(F_SURFACE_CONT(a)) && L_PTR(F_SURFACE_CONT(b)) &&
-               mat__cont_equal(F_SURFACE_CONT(a), F_SURFACE_CONT(b), 0, &eq) == E_OK && eq;
-    }
-    default:
-        return false;
-    }
-}
-
-int dml__f_lyr_compare_trans(int lyrid1, int lyrid2, const mat_trans_struc *trans1, const mat_trans_struc *trans2,
-                             int *equal_p)
-{
-    GEN_ASSERT(IS_LYR (lyrid1) && IS_LYR (lyrid2) && L_PTR (equal_p), DML_F_STATUS_NOT_LYR);
-    *equal_p = 0;
-    dml_lyr_struc *l1 = dml_table[lyrid1].ptr.lyr, *l2 = dml_table[lyrid2].ptr.lyr;
-    dml_f_struc *f1 = DML_LYR_F(l1), *f2 = DML_LYR_F(l2);
-    int i = 0, j = 0;
-    for (;;) {
-        while (i < l1->num_f && F_DELETE(&f1[i]))
-            i++;
-        while (j < l2->num_f && F_DELETE(&f2[j]))
-            j++;
-        if (i >= l1->num_f || j >= l2->num_f)
-            break;
-        dml_f_struc a, b;
-        GEN_RAISE(dml__f_dup(&f1[i], &a, __FILE__, __LINE__));
-        int st = dml__f_dup(&f2[j], &b, __FILE__, __LINE__);
-        if (st != E_OK) {
-            dml__f_arr_free(&a, 1);
-            GEN_RAISE(st);
-        }
-        if (L_PTR(trans1))
-            st = dml__f_transform(&a, trans1);
-        if (st == E_OK && L_PTR(trans2))
-            st = dml__f_transform(&b, trans2);
-        bool same = st == E_OK && dml_standin_f_same(&a, &b);
-        dml__f_arr_free(&a, 1);
-        dml__f_arr_free(&b, 1);
-        GEN_RAISE(st);
-        if (!same)
-            return E_OK;
-        i++, j++;
-    }
-    *equal_p = i >= l1->num_f && j >= l2->num_f;
     return E_OK;
 }
 

@@ -1,0 +1,44 @@
+/* dml_f_edit.h
+ *     Feature edits (area header of dml.h): comparison of features and
+ *     layers, rotation suffixes of symbol names, resizing and symbol changes,
+ *     pad rotation through rotated symbols, feature measures, and the text
+ *     and barcode builders with the text-to-symbol conversion.
+ * Included at the end of dml.h: callers include dml.h. */
+#ifndef JOX_DML_F_EDIT_H
+#define JOX_DML_F_EDIT_H
+
+/* ---- dml_f_compare: feature and layer comparison ---- */
+
+/* Exact equality; 44002 on a null pointer. */
+int dml__f_equal(const dml_f_struc *f1, const dml_f_struc *f2, int *equal_p);
+/* Equality with every coordinate within tol units per axis. */
+int dml__f_compare(const dml_f_struc *f1, const dml_f_struc *f2, int tol, int *equal_p);
+/* Two slots (deleted ones too) under their transforms, attributes included;
+ * 44002 (not layers), 44012 (index out of range). */
+int dml__f_compare_ind(int lyrid1, int ind1, const mat_trans_struc *trans1, int lyrid2, int ind2,
+                       const mat_trans_struc *trans2, int *equal_p);
+/* Two layers' live features pair by pair (dml__f_lyr_compare_trans is
+ * declared with the stand-ins' neighbours above); D-codes included. */
+int dml__f_lyr_equal(int lyrid1, int lyrid2, int *equal_p);
+
+/* ---- dml_f_textb: text and barcode builders ---- */
+
+/* A validated plain text of the job's font (44024 "font does not exist"). */
+int dml__f_text_build_plain(int jobid, dml_f_struc *f, int lyrid, const char *fontname, int x, int y, int xsize,
+                            int ysize, float width_factor, const char *str, int polarity, double angle, int mirror,
+                            int f_ind, int text_flag);
+/* A validated barcode (type 0 only); flags: full ASCII, check character,
+ * background, readable text, text below the bars (bits 3 to 7). */
+int dml__f_text_build_bar(int jobid, dml_f_struc *f, int lyrid, const char *fontname, int bar_type, int x, int y,
+                          int xsize, int ysize, const char *str, int polarity, double angle, int mirror,
+                          int full_ascii, int check_char, int background, int readable, int text_below, int f_ind);
+int dml__f_text_build_bar_quarter(int jobid, dml_f_struc *f, int lyrid, const char *fontname, int bar_type, int x,
+                                  int y, int xsize, int ysize, const char *str, int polarity, int quarters,
+                                  int mirror, int full_ascii, int check_char, int background, int readable,
+                                  int text_below, int f_ind);
+/* A text record at quarter turns q (dml__f_text_build_plain at q x pi/2). */
+int dml__f_text_make(int jobid, dml_f_struc *f, int lyrid, const char *fontname, int x, int y, int xsize, int ysize,
+                     float width_factor, const char *str, int polarity, int quarters, int mirror, int f_ind,
+                     int ver);
+
+#endif
