@@ -41,4 +41,16 @@ int dml__f_text_make(int jobid, dml_f_struc *f, int lyrid, const char *fontname,
                      float width_factor, const char *str, int polarity, int quarters, int mirror, int f_ind,
                      int ver);
 
+/* ---- dml_f_rotname: rotation suffixes of symbol names ---- */
+
+/* The editor context (units, step) in which dml__f_rotate_sym renames a
+ * pad's standard symbol instead of keeping its orientation code. */
+int dml__f_editor_ctx_set(int units, int stpid);
+int dml__f_editor_ctx_reset(void);
+int dml__f_sym_name_suffix(const char *suffix, int *angle_p, int *ok_p);
+int dml__f_sym_name_can_modify(int units, const char *sym_name, int *can_modify_name);
+int dml__f_sym_name_rot(int units, char *sym_name, int rotation);
+int dml__f_sym_name_norm(char *sym_name);
+int dml__f_corners_rot(int32_t *corners, int rotation);
+
 #endif
