@@ -992,7 +992,7 @@ int dml__data_job_path(const char *job_name, char *path_p);
 /* dml_f: resizing (round and square symbols; a user symbol to its resized
  * copy in memory, else 43010), free-angle pad rotation,
  * rebuilding (never succeeds), source lines (not kept), room for features */
-int dml__f_resize(dml_f_struc *f, int resize, void *unused);
+int dml__f_resize(dml_f_struc *f, int resize, int *new_sym_p);
 int dml__f_pad_rotate(int jobid, int units, dml_f_struc *f, double angle, int sym_type, int sym);
 int dml__f_rebuild(dml_f_struc *f);
 int dml__f_set_src_line(int lyrid, int f_ind, int line);

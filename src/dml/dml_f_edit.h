@@ -53,4 +53,24 @@ int dml__f_sym_name_rot(int units, char *sym_name, int rotation);
 int dml__f_sym_name_norm(char *sym_name);
 int dml__f_corners_rot(int32_t *corners, int rotation);
 
+/* ---- dml_f_resize: resizing features and changing symbols ---- */
+
+#define DML_F_STATUS_SURFACE_SYM 44004 /* a surface has no symbol to change */
+#define DML_F_STATUS_TEXT_SYM 44006    /* a text has no symbol to change */
+#define DML_F_STATUS_SCALE 44040       /* a factor or stretch of nothing */
+
+/* Grows (delta > 0) or shrinks a record; *new_sym_p (optional) takes the
+ * new symbol word. 44003 size out of range, 43010 an enlargement the symbol
+ * cannot take (warned). dml__f_resize is the struc-resize form. */
+int dml__f_resize_by(dml_f_struc *f, int delta, int *new_sym_p, int struc_flag, int metric);
+int dml__f_resize_plain(dml_f_struc *f, int delta, int *new_sym_p);
+int dml__f_resize_metric(dml_f_struc *f, int delta, int *new_sym_p, int metric);
+int dml__f_scale_area(dml_f_struc *f, double factor, int metric);
+int dml__f_stretch(dml_f_struc *f, int jobid, int dx, int dy, int *changed_p);
+int dml__f_sym_change(dml_f_struc *f, int units, int sym_type, int sym);
+int dml__f_line_shift(dml_f_struc *f, int d);
+int dml__f_atr_text_set(int lyrid, int f_ind, const char *atr_name, const char *text);
+int dml__f_pad_to_slot(int lyrid, const dml_f_struc *f_p, int length, int shift, double angle, int dcode,
+                       const char *drill, int sym, dml_f_online_struc *online);
+
 #endif

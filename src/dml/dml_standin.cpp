@@ -148,7 +148,7 @@ int dml__rel_lyr_relid(int lyrid, int *relid_p) { (void)lyrid; *relid_p = NULL_D
 int dml__eda_register(void) { return E_OK; }
 int dml__fatr_set_icon_rtn(void *rtn) { (void)rtn; return E_OK; }
 
-/* dml_f: a barcode gives no strokes; a symbol size is scaled as resizing does it. */
+/* dml_f: a barcode gives no strokes. */
 int dml__f_bar_to_lines(const dml_f_struc *f, int mode, dml_f_struc **bf_p, int *num_bf_p)
 {
     (void)mode;
@@ -158,20 +158,6 @@ int dml__f_bar_to_lines(const dml_f_struc *f, int mode, dml_f_struc **bf_p, int 
     *num_bf_p = 0;
     return E_OK;
 }
-int dml__f_scale_sym(dml_f_struc *f, double scale)
-{
-    GEN_ASSERT(L_PTR (f) && scale >= 0.0, DML_F_STATUS_ARG);
-    int type = F_TYPE(f);
-    if (type == DML_F_TYPE_SURFACE || type == DML_F_TYPE_TEXT || F_SYM_TYPE(f) == DML_F_SYM_SPECIAL)
-        return E_OK;
-    GEN_ASSERT(type < DML_F_TYPES_LEN || (F_TYPE (f) & 0), DML_F_STATUS_TYPE);
-    double size = std::round((double)f->sym * scale);
-    if (size < 0 || size > DML_F_MAX_SYM)
-        return DML_F_STATUS_SIZE;
-    f->sym = (int32_t)size;
-    return E_OK;
-}
-
 int dml__trans_text(dml_f_struc *f, const mat_trans_struc *trans) { (void)f, (void)trans; return E_OK; }
 /* dml_fglobal: the contour of a pad of a special symbol is the outline of
  * its features; other features give none. */
@@ -824,38 +810,6 @@ int dml__eda_check(int edaid) { (void)edaid; return E_OK; }
 
 int dml__f_travel_step(int stpid, int flag) { (void)stpid, (void)flag; return E_OK; }
 
-/* dml_f: resizing changes the size of round and square symbols; a user
- * symbol takes its resized copy ("<name>..inc..<mils>") when that is in
- * memory, none is made. */
-int dml__f_resize(dml_f_struc *f, int resize, void *unused)
-{
-    (void)unused;
-    GEN_ASSERT(L_PTR (f), DML_F_STATUS_ARG);
-    if (F_SYM_TYPE(f) == DML_F_SYM_ROUND || F_SYM_TYPE(f) == DML_F_SYM_SQUARE) {
-        f->sym = std::max(0, f->sym + resize);
-        return E_OK;
-    }
-    if (F_SYM_TYPE(f) != DML_F_SYM_SPECIAL || resize == 0 || F_TYPE(f) == DML_F_TYPE_SURFACE ||
-        F_TYPE(f) == DML_F_TYPE_TEXT)
-        return E_OK;
-    int is_std = 0;
-    GEN_RAISE(dml__fsym_is_standard(DML_F_SYM_SPECIAL, f->sym, &is_std));
-    if (is_std)
-        return E_OK;
-    char base[LEN_PATH + 1], name[LEN_PATH + 1];
-    GEN_RAISE(dml__fsym_get_name(base, 0, DML_F_SYM_SPECIAL, f->sym));
-    GEN_RAISE(dml__fsym_inc_format(name, 0, base, resize));
-    int32_t exists = 0;
-    int lyrid = NULL_DID;
-    GEN_RAISE(dml__fsym_exists(f->sym, name, 0, &exists, &lyrid));
-    if (!exists || lyrid == NULL_DID) {
-        GEN_TRACE();
-        return DML_FSYM_STATUS_RESIZE;
-    }
-    f->sym = lyrid;
-    return E_OK;
-}
-
 /* dml_f: a pad turned by a free angle (degrees) keeps its symbol. */
 int dml__f_pad_rotate(int jobid, int units, dml_f_struc *f, double angle, int sym_type, int sym)
 {
@@ -982,21 +936,6 @@ int dml__fglobal_change(int lyrid, int mode, const ind_str *list, const dml_f_ch
     }
     if (L_PTR(count_p))
         *count_p = (int)inds.size();
-    return E_OK;
-}
-
-/* dml_f: a surface's contour resized by dx in width and dy in height. */
-int dml__f_surf_resize(dml_f_struc *f, int dx, int dy, int flag)
-{
-    (void)flag;
-    GEN_ASSERT(L_PTR (f) && F_TYPE (f) == DML_F_TYPE_SURFACE && L_PTR (F_SURFACE_CONT (f)), DML_F_STATUS_ARG);
-    if (dx / 2 == 0 && dy / 2 == 0)
-        return E_OK;
-    unsigned char ok = 0;
-    GEN_RAISE(mat__cont_resize_hi_prec(&F_SURFACE_CONT(f), dx / 2, dy / 2, &ok));
-    mat_cont_struc *cont = F_SURFACE_CONT(f);
-    if (!ok || (C_LEGAL_CONT(cont) && C_HDR_NREC(cont) <= MAT_CONT_CONT_HDR_NUM))
-        return DML_F_STATUS_SURF_GONE;
     return E_OK;
 }
 
