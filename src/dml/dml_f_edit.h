@@ -73,4 +73,13 @@ int dml__f_atr_text_set(int lyrid, int f_ind, const char *atr_name, const char *
 int dml__f_pad_to_slot(int lyrid, const dml_f_struc *f_p, int length, int shift, double angle, int dcode,
                        const char *drill, int sym, dml_f_online_struc *online);
 
+/* ---- dml_f_padrot: pad rotation and feature measures ---- */
+
+/* dml__f_pad_rotate is declared with the reader's services in dml.h. */
+int dml__f_add_line(int lyrid, int x1, int y1, int x2, int y2);
+int dml__f_rot_sym_fix_empty(int sym_lyrid, const mat_limits_struc *limits, uint8_t mirror, double angle);
+int dml__f_length(const dml_f_struc *f, int *length_p);
+int dml__f_width(const dml_f_struc *f, int *width_p);
+bool dml__f_same_orient(const dml_f_struc *f1, const dml_f_struc *f2);
+
 #endif

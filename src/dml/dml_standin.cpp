@@ -810,17 +810,6 @@ int dml__eda_check(int edaid) { (void)edaid; return E_OK; }
 
 int dml__f_travel_step(int stpid, int flag) { (void)stpid, (void)flag; return E_OK; }
 
-/* dml_f: a pad turned by a free angle (degrees) keeps its symbol. */
-int dml__f_pad_rotate(int jobid, int units, dml_f_struc *f, double angle, int sym_type, int sym)
-{
-    (void)jobid;
-    (void)units;
-    (void)sym_type;
-    (void)sym;
-    GEN_ASSERT(L_PTR (f), DML_F_STATUS_ARG);
-    return dml__trans_f_set_angle(angle * M_PI / 180.0, f);
-}
-
 /* dml_f: no record is rebuilt from its shape. */
 int dml__f_rebuild(dml_f_struc *f)
 {
