@@ -34,12 +34,13 @@ static int dml_resize_sym_job(int sym)
     return ENT_PARENT(ENT_PARENT(sym));
 }
 
-/* The symbol of a standard record, got or made in the job. */
+/* The symbol of a standard record, got or made in the job; named in
+ * microns, which keep sizes on the 0.1 micron grid exact. */
 static int dml_resize_struc_sym(int jobid, const sym_struc *struc, int *sym_type_p, int *sym_p)
 {
     char name[LEN_PATH + 1];
-    GEN_RAISE(dml__fsymlib_struc_to_name(struc, 0, name));
-    GEN_RAISE(dml__fsym_get_by_name(jobid, name, 0, 0, sym_type_p, sym_p));
+    GEN_RAISE(dml__fsymlib_struc_to_name(struc, 1, name));
+    GEN_RAISE(dml__fsym_get_by_name(jobid, name, 1, 0, sym_type_p, sym_p));
     return E_OK;
 }
 
