@@ -82,4 +82,12 @@ int dml__f_length(const dml_f_struc *f, int *length_p);
 int dml__f_width(const dml_f_struc *f, int *width_p);
 bool dml__f_same_orient(const dml_f_struc *f1, const dml_f_struc *f2);
 
+/* ---- dml_fsym_spc: "_spc" copies and centred symbols ---- */
+
+/* The layer of the "_spc" copy of a standard ring or thermal symbol
+ * (families 10 to 14, 25 to 27), found or made; NULL_DID for others. */
+int dml__fsym_spc_copy(int symid, int *lyrid_p, int option, int mark_new);
+/* 1 for round, square and special symbols drawn about their origin. */
+int dml__fsym_is_centred(int sym_type, int sym, int *flag_p);
+
 #endif

@@ -207,3 +207,12 @@ bool dml__f_same_orient(const dml_f_struc *f1, const dml_f_struc *f2)
         return false;
     return F_ORIENT(f1) != DML_F_ORIENT_FREE || std::abs(f1->angle - f2->angle) < DML_PADROT_ANGLE_TOL;
 }
+
+/* dml__trans_text
+ *     Applies a transform's quarter turns, free angle and mirror to a
+ *     feature's orientation code, angle and mirror bit. */
+int dml__trans_text(dml_f_struc *f, const mat_trans_struc *trans)
+{
+    GEN_RAISE(dml__trans_f_apply(f, trans));
+    return E_OK;
+}

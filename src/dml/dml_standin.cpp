@@ -158,7 +158,6 @@ int dml__f_bar_to_lines(const dml_f_struc *f, int mode, dml_f_struc **bf_p, int 
     *num_bf_p = 0;
     return E_OK;
 }
-int dml__trans_text(dml_f_struc *f, const mat_trans_struc *trans) { (void)f, (void)trans; return E_OK; }
 /* dml_fglobal: the contour of a pad of a special symbol is the outline of
  * its features; other features give none. */
 int dml__fglobal_f_to_cont(int sym, const dml_f_struc *f, mat_cont_struc **cont_p)
