@@ -17,8 +17,10 @@ int dml__f_compare(const dml_f_struc *f1, const dml_f_struc *f2, int tol, int *e
  * 44002 (not layers), 44012 (index out of range). */
 int dml__f_compare_ind(int lyrid1, int ind1, const mat_trans_struc *trans1, int lyrid2, int ind2,
                        const mat_trans_struc *trans2, int *equal_p);
-/* Two layers' live features pair by pair (dml__f_lyr_compare_trans is
- * declared with the stand-ins' neighbours above); D-codes included. */
+/* Two layers' live features pair by pair, each under its transform (or
+ * none); dml__f_lyr_equal without transforms, D-codes included. */
+int dml__f_lyr_compare_trans(int lyrid1, int lyrid2, const mat_trans_struc *trans1, const mat_trans_struc *trans2,
+                             int *equal_p);
 int dml__f_lyr_equal(int lyrid1, int lyrid2, int *equal_p);
 
 /* ---- dml_f_textb: text and barcode builders ---- */
@@ -52,6 +54,8 @@ int dml__f_sym_name_can_modify(int units, const char *sym_name, int *can_modify_
 int dml__f_sym_name_rot(int units, char *sym_name, int rotation);
 int dml__f_sym_name_norm(char *sym_name);
 int dml__f_corners_rot(int32_t *corners, int rotation);
+/* Rotates a feature about (x, y) by angle degrees; see the editor context. */
+int dml__f_rotate_sym(dml_f_struc *f, int x, int y, double angle);
 
 /* ---- dml_f_resize: resizing features and changing symbols ---- */
 
@@ -62,11 +66,16 @@ int dml__f_corners_rot(int32_t *corners, int rotation);
 /* Grows (delta > 0) or shrinks a record; *new_sym_p (optional) takes the
  * new symbol word. 44003 size out of range, 43010 an enlargement the symbol
  * cannot take (warned). dml__f_resize is the struc-resize form. */
+int dml__f_resize(dml_f_struc *f, int delta, int *new_sym_p);
 int dml__f_resize_by(dml_f_struc *f, int delta, int *new_sym_p, int struc_flag, int metric);
 int dml__f_resize_plain(dml_f_struc *f, int delta, int *new_sym_p);
 int dml__f_resize_metric(dml_f_struc *f, int delta, int *new_sym_p, int metric);
+/* A round or square size times scale (0 or more), rounded; 44003 out of range. */
+int dml__f_scale_sym(dml_f_struc *f, double scale);
 int dml__f_scale_area(dml_f_struc *f, double factor, int metric);
 int dml__f_stretch(dml_f_struc *f, int jobid, int dx, int dy, int *changed_p);
+/* A surface resized by x in width and y in height; 44023 when it fails. */
+int dml__f_surf_resize(dml_f_struc *f, int x, int y, int mode);
 int dml__f_sym_change(dml_f_struc *f, int units, int sym_type, int sym);
 int dml__f_line_shift(dml_f_struc *f, int d);
 int dml__f_atr_text_set(int lyrid, int f_ind, const char *atr_name, const char *text);
@@ -75,7 +84,11 @@ int dml__f_pad_to_slot(int lyrid, const dml_f_struc *f_p, int length, int shift,
 
 /* ---- dml_f_padrot: pad rotation and feature measures ---- */
 
-/* dml__f_pad_rotate is declared with the reader's services in dml.h. */
+/* A pad turned by angle degrees; sym_type and sym are its own symbol
+ * (units unused). */
+int dml__f_pad_rotate(int jobid, int units, dml_f_struc *f, double angle, int sym_type, int sym);
+/* A transform's turns and mirror applied to a feature's orientation. */
+int dml__trans_text(dml_f_struc *f, const mat_trans_struc *trans);
 int dml__f_add_line(int lyrid, int x1, int y1, int x2, int y2);
 int dml__f_rot_sym_fix_empty(int sym_lyrid, const mat_limits_struc *limits, uint8_t mirror, double angle);
 int dml__f_length(const dml_f_struc *f, int *length_p);
