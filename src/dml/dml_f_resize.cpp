@@ -159,15 +159,9 @@ int dml__f_resize_by(dml_f_struc *f, int delta, int *new_sym_p, int struc_flag, 
     return E_OK;
 }
 
-/* dml__f_resize, dml__f_resize_plain, dml__f_resize_metric
- *     dml__f_resize_by with the struc-resize flag 1, 0, and 1 with the
- *     metric flag. */
-int dml__f_resize(dml_f_struc *f, int delta, int *new_sym_p)
-{
-    GEN_RAISE(dml__f_resize_by(f, delta, new_sym_p, 1, 0));
-    return E_OK;
-}
-
+/* dml__f_resize_plain, dml__f_resize_metric
+ *     dml__f_resize_by with the struc-resize flag 0, and 1 with the metric
+ *     flag. */
 int dml__f_resize_plain(dml_f_struc *f, int delta, int *new_sym_p)
 {
     GEN_RAISE(dml__f_resize_by(f, delta, new_sym_p, 0, 0));
@@ -382,9 +376,9 @@ int dml__f_sym_change(dml_f_struc *f, int units, int sym_type, int sym)
     if (!dependent)
         return E_OK;
     if (offset != 0)
-        GEN_RAISE(dml__f_resize(f, offset, nullptr));
+        GEN_RAISE(dml__f_resize_by(f, offset, nullptr, 1, 0));
     if (rotation != 0)
-        GEN_RAISE(dml__f_pad_rotate(jobid, units, f, rotation, F_SYM_TYPE(f), f->sym));
+        GEN_RAISE(dml__f_pad_rotate_do(jobid, units, f, rotation, F_SYM_TYPE(f), f->sym));
     return E_OK;
 }
 

@@ -38,7 +38,7 @@ TEST_F(DmlFResize, sizes_grow_and_clamp)
         SCOPED_TRACE(c.id);
         dml_f_struc f = dml_test_line(0, 0, 100, 0, c.size);
         int out = -1;
-        EXPECT_EQ(dml__f_resize(&f, c.delta, &out), c.status);
+        EXPECT_EQ(dml__f_resize_by(&f, c.delta, &out, 1, 0), c.status);
         EXPECT_EQ(f.sym, c.result);
     }
 }
@@ -46,7 +46,7 @@ TEST_F(DmlFResize, sizes_grow_and_clamp)
 TEST_F(DmlFResize, standard_special_symbol_takes_the_resized_standard)
 {
     dml_f_struc f = std_pad("rect100x50");
-    ASSERT_EQ(dml__f_resize(&f, 20320, nullptr), E_OK);
+    ASSERT_EQ(dml__f_resize_by(&f, 20320, nullptr, 1, 0), E_OK);
     EXPECT_EQ(name_of(f), "rect102x52");
 }
 
@@ -55,7 +55,7 @@ TEST_F(DmlFResize, triangle_at_a_free_angle_keeps_its_angle)
     dml_f_struc f = std_pad("tri100x50");
     ASSERT_EQ(dml__trans_f_set_angle(0.5, &f), E_OK);
     ASSERT_EQ(F_ORIENT(&f), DML_F_ORIENT_FREE);
-    ASSERT_EQ(dml__f_resize(&f, 20320, nullptr), E_OK);
+    ASSERT_EQ(dml__f_resize_by(&f, 20320, nullptr, 1, 0), E_OK);
     EXPECT_EQ(F_ORIENT(&f), DML_F_ORIENT_FREE);
     EXPECT_NEAR(f.angle, 0.5, 1e-9);
     EXPECT_EQ(f.f.pad.x, 1000);
@@ -113,13 +113,13 @@ TEST_F(DmlFResize, pads_turn_by_code_or_through_rotated_symbols)
     const int sq = 50800;
     dml_f_struc quarter = dml_test_pad(0, 0, sq, DML_F_SYM_SQUARE);
     F_SET_ORIENT(&quarter, 1);
-    ASSERT_EQ(dml__f_pad_rotate(job, 0, &quarter, 270, DML_F_SYM_SQUARE, sq), E_OK);
+    ASSERT_EQ(dml__f_pad_rotate_do(job, 0, &quarter, 270, DML_F_SYM_SQUARE, sq), E_OK);
     EXPECT_EQ(F_ORIENT(&quarter), 0);
     EXPECT_EQ(F_SYM_TYPE(&quarter), DML_F_SYM_SQUARE);
     EXPECT_EQ(quarter.sym, sq);
 
     dml_f_struc free = dml_test_pad(0, 0, sq, DML_F_SYM_SQUARE);
-    ASSERT_EQ(dml__f_pad_rotate(job, 0, &free, 30, DML_F_SYM_SQUARE, sq), E_OK);
+    ASSERT_EQ(dml__f_pad_rotate_do(job, 0, &free, 30, DML_F_SYM_SQUARE, sq), E_OK);
     ASSERT_EQ(F_SYM_TYPE(&free), DML_F_SYM_SPECIAL);
     EXPECT_EQ(F_ORIENT(&free), 0);
     int dep = 0, orig = -1, orig_type = -1, offset = -1;
@@ -130,13 +130,13 @@ TEST_F(DmlFResize, pads_turn_by_code_or_through_rotated_symbols)
     EXPECT_EQ(orig_type, DML_F_SYM_SQUARE);
     EXPECT_DOUBLE_EQ(rot, 30);
 
-    ASSERT_EQ(dml__f_pad_rotate(job, 0, &free, 330, F_SYM_TYPE(&free), free.sym), E_OK);
+    ASSERT_EQ(dml__f_pad_rotate_do(job, 0, &free, 330, F_SYM_TYPE(&free), free.sym), E_OK);
     EXPECT_EQ(F_SYM_TYPE(&free), DML_F_SYM_SQUARE);
     EXPECT_EQ(free.sym, sq);
     EXPECT_EQ(F_ORIENT(&free), 0);
 
     dml_f_struc odd = dml_test_pad(0, 0, sq, DML_F_SYM_SQUARE);
-    ASSERT_EQ(dml__f_pad_rotate(job, 0, &odd, 45.12345, DML_F_SYM_SQUARE, sq), E_OK);
+    ASSERT_EQ(dml__f_pad_rotate_do(job, 0, &odd, 45.12345, DML_F_SYM_SQUARE, sq), E_OK);
     ASSERT_EQ(dml__data_dependent_get(ENT_PARENT(odd.sym), &dep, &orig, &orig_type, &offset, &rot), E_OK);
     EXPECT_NEAR(rot, 45.123, 1e-9);
 }
@@ -156,7 +156,7 @@ TEST_F(DmlFResize, round_pads_and_round_donuts_never_turn)
         SCOPED_TRACE(c.id);
         for (double a : {30.0, 90.0, 181.5}) {
             dml_f_struc f = c.f;
-            ASSERT_EQ(dml__f_pad_rotate(job, 0, &f, a, F_SYM_TYPE(&f), f.sym), E_OK);
+            ASSERT_EQ(dml__f_pad_rotate_do(job, 0, &f, a, F_SYM_TYPE(&f), f.sym), E_OK);
             EXPECT_EQ(F_ORIENT(&f), 0);
             EXPECT_EQ(f.sym, c.f.sym);
         }
