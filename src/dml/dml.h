@@ -986,11 +986,7 @@ int dml__data_job_path(const char *job_name, char *path_p);
 #ifndef DML_FSYM_STATUS_RESIZE
 #define DML_FSYM_STATUS_RESIZE 43010 /* a symbol that cannot be enlarged or shrunk by that amount */
 #endif
-/* dml_f: resizing (round and square symbols; a user symbol to its resized
- * copy in memory, else 43010), free-angle pad rotation,
- * rebuilding (never succeeds), source lines (not kept), room for features */
-int dml__f_resize(dml_f_struc *f, int resize, void *unused);
-int dml__f_pad_rotate(int jobid, int units, dml_f_struc *f, double angle, int sym_type, int sym);
+/* dml_f: rebuilding (never succeeds), source lines (not kept), room for features */
 int dml__f_rebuild(dml_f_struc *f);
 int dml__f_set_src_line(int lyrid, int f_ind, int line);
 int dml__f_reserve(int lyrid, int num);
@@ -1113,12 +1109,8 @@ int dml__rel_lyr_relid(int lyrid, int *relid_p);
 int dml__rel_f_change(int lyrid, int f_ind, const dml_f_struc *f, int flag, int deleted, int rel_mode);
 int dml__rel_put(int relid, const void *rels, int count);
 /* dml_f: validation, side effects, online record, text boxes, outlines */
-/* dml_f: a barcode gives no strokes; a symbol size is scaled as resizing
- * does it */
+/* dml_f: a barcode gives no strokes */
 int dml__f_bar_to_lines(const dml_f_struc *f, int mode, dml_f_struc **bf_p, int *num_bf_p);
-int dml__f_scale_sym(dml_f_struc *f, double scale);
-int dml__trans_text(dml_f_struc *f, const mat_trans_struc *trans);
-int dml__f_rotate_sym(dml_f_struc *f, int x, int y, double angle);
 int dml__fglobal_f_to_cont(int sym, const dml_f_struc *f, mat_cont_struc **cont_p);
 int dml__f_special_sweep(const dml_f_struc *f, mat_cont_struc **cont_p);
 /* dml_data: the dependency record of a derived symbol */
@@ -1128,10 +1120,8 @@ int dml__data_dependent_rotation(int id, double *rotation);
 int dml__data_dependent_set_orig(int dependent_id, int original, int original_type);
 int dml__data_dependent_set_offset(int dependent_id, int offset);
 int dml__data_dependent_set_rotation(int dependent_id, double rotation);
-/* dml_f: one level of breaking, layer comparison under placements */
+/* dml_f: one level of breaking */
 int dml__f_break(const dml_f_struc *f, int text_mode, dml_f_struc **f_arr_p, int *num_p);
-int dml__f_lyr_compare_trans(int lyrid1, int lyrid2, const mat_trans_struc *trans1, const mat_trans_struc *trans2,
-                             int *equal_p);
 /* dml_fglobal: the outline of a special pad */
 int dml__fglobal_pad_to_cont(int id, const dml_f_struc *f, mat_cont_struc **cont_p, mat_cont_struc **extra_p);
 /* dml_fglobal: deleting every feature (mode 0) or those of an index list (mode 2) */
@@ -1216,7 +1206,6 @@ int dml__rset_get_name(int rsid, char *name_p);
 /* dml_f: a surface resized by dx in width and dy in height (44023 when
  * nothing is left); preparing a symbol layer for writing (nothing happens) */
 #define DML_F_STATUS_SURF_GONE 44023
-int dml__f_surf_resize(dml_f_struc *f, int dx, int dy, int flag);
 int dml__f_sym_lyr_prepare(int lyrid);
 
 /* dml_lpd: plot parameters of a layer (the full system keeps them). */
@@ -1244,5 +1233,6 @@ int dml__lpd_free_struc(dml_lpd_struc *lpd);
 #include "dml_data_ops.h"
 #include "dml_atr.h"
 #include "dml_f_ops2.h"
+#include "dml_f_edit.h"
 
 #endif

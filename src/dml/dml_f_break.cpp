@@ -243,18 +243,3 @@ int dml__f_rect_to_f(dml_f_struc *f, int x1, int y1, int x2, int y2, int negativ
     *made_p = 1;
     return E_OK;
 }
-
-/* dml__fsym_is_centred */
-int dml__fsym_is_centred(int sym_type, int sym, int *centred_p)
-{
-    GEN_ASSERT(L_PTR (centred_p), DML_F_STATUS_ARG);
-    *centred_p = 1;
-    if (sym_type != DML_F_SYM_SPECIAL)
-        return E_OK;
-    mat_limits_struc box;
-    GEN_RAISE(dml__fsym_limits(sym_type, sym, &box));
-    long long cx = ((long long)box.x_min + box.x_max) / 2, cy = ((long long)box.y_min + box.y_max) / 2;
-    long long w = (long long)box.x_max - box.x_min, h = (long long)box.y_max - box.y_min;
-    *centred_p = std::llabs(cx) <= 20320 && std::llabs(cy) <= 20320 && std::llabs(w - h) < 20321;
-    return E_OK;
-}

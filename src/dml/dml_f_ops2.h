@@ -32,10 +32,6 @@ int dml__f_special_line_to_f(const dml_f_struc *sl, dml_f_struc **f_p, int *num_
  * when the shorter side exceeds the largest symbol; *made_p 0 for an empty
  * rectangle. */
 int dml__f_rect_to_f(dml_f_struc *f, int x1, int y1, int x2, int y2, int negative, int *made_p);
-/* Whether a symbol lies centred on its origin: round and square always; a
- * special symbol when its box's centre lies within 20,320 of the origin and
- * its width and height differ by less than 20,321. */
-int dml__fsym_is_centred(int sym_type, int sym, int *centred_p);
 /* The pieces of a special pad or line placed as the feature, read through
  * the given symbol word: mode 0 one level, 1 every level. */
 int dml__ftravel_break_at(const dml_f_struc *f, int sym, int zero, int mode, dml_f_struc **f_p, int *num_f_p);

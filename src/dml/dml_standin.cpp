@@ -100,23 +100,6 @@ int dml__rel_lyr_relid(int lyrid, int *relid_p) { (void)lyrid; *relid_p = NULL_D
 /* Start-up services of the step, EDA and transform modules. */
 int dml__eda_register(void) { return E_OK; }
 
-/* dml_f: a symbol size is scaled as resizing does it. */
-int dml__f_scale_sym(dml_f_struc *f, double scale)
-{
-    GEN_ASSERT(L_PTR (f) && scale >= 0.0, DML_F_STATUS_ARG);
-    int type = F_TYPE(f);
-    if (type == DML_F_TYPE_SURFACE || type == DML_F_TYPE_TEXT || F_SYM_TYPE(f) == DML_F_SYM_SPECIAL)
-        return E_OK;
-    GEN_ASSERT(type < DML_F_TYPES_LEN || (F_TYPE (f) & 0), DML_F_STATUS_TYPE);
-    double size = std::round((double)f->sym * scale);
-    if (size < 0 || size > DML_F_MAX_SYM)
-        return DML_F_STATUS_SIZE;
-    f->sym = (int32_t)size;
-    return E_OK;
-}
-
-int dml__trans_text(dml_f_struc *f, const mat_trans_struc *trans) { (void)f, (void)trans; return E_OK; }
-int dml__f_rotate_sym(dml_f_struc *f, int x, int y, double angle) { return dml__f_rotate(f, x, y, angle); }
 /* dml_fglobal: the contour of a pad of a special symbol is the outline of
  * its features; other features give none. */
 int dml__fglobal_f_to_cont(int sym, const dml_f_struc *f, mat_cont_struc **cont_p)
@@ -211,71 +194,6 @@ int dml__fsymlib_fill_lyr(int id, const sym_struc *struc, int lyrid, const dml_f
     return E_OK;
 }
 
-/* dml_f: two layers compared feature by feature in index order (deleted
- * slots skipped), each under its transform: type, polarity, symbol and
- * coordinates exactly, surfaces record by record. */
-static bool dml_standin_f_same(const dml_f_struc *a, const dml_f_struc *b)
-{
-    if (F_TYPE(a) != F_TYPE(b) || F_POLARITY(a) != F_POLARITY(b))
-        return false;
-    switch (F_TYPE(a)) {
-    case DML_F_TYPE_LINE:
-        return F_SYM_TYPE(a) == F_SYM_TYPE(b) && a->sym == b->sym &&
-               std::memcmp(&a->f.line, &b->f.line, sizeof(a->f.line)) == 0;
-    case DML_F_TYPE_PAD:
-        return F_SYM_TYPE(a) == F_SYM_TYPE(b) && a->sym == b->sym && a->f.pad.x == b->f.pad.x &&
-               a->f.pad.y == b->f.pad.y &&
-               (F_SYM_TYPE(a) != DML_F_SYM_SPECIAL || (F_ORIENT(a) == F_ORIENT(b) && F_MIRROR(a) == F_MIRROR(b)));
-    case DML_F_TYPE_ARC:
-        return F_SYM_TYPE(a) == F_SYM_TYPE(b) && a->sym == b->sym && F_ARC_CW(a) == F_ARC_CW(b) &&
-               std::memcmp(&a->f.arc, &b->f.arc, sizeof(a->f.arc)) == 0;
-    case DML_F_TYPE_SURFACE: {
-        char eq = 0;
-        return L_PTR(F_SURFACE_CONT(a)) && L_PTR(F_SURFACE_CONT(b)) &&
-               mat__cont_equal(F_SURFACE_CONT(a), F_SURFACE_CONT(b), 0, &eq) == E_OK && eq;
-    }
-    default:
-        return false;
-    }
-}
-
-int dml__f_lyr_compare_trans(int lyrid1, int lyrid2, const mat_trans_struc *trans1, const mat_trans_struc *trans2,
-                             int *equal_p)
-{
-    GEN_ASSERT(IS_LYR (lyrid1) && IS_LYR (lyrid2) && L_PTR (equal_p), DML_F_STATUS_NOT_LYR);
-    *equal_p = 0;
-    dml_lyr_struc *l1 = dml_table[lyrid1].ptr.lyr, *l2 = dml_table[lyrid2].ptr.lyr;
-    dml_f_struc *f1 = DML_LYR_F(l1), *f2 = DML_LYR_F(l2);
-    int i = 0, j = 0;
-    for (;;) {
-        while (i < l1->num_f && F_DELETE(&f1[i]))
-            i++;
-        while (j < l2->num_f && F_DELETE(&f2[j]))
-            j++;
-        if (i >= l1->num_f || j >= l2->num_f)
-            break;
-        dml_f_struc a, b;
-        GEN_RAISE(dml__f_dup(&f1[i], &a, __FILE__, __LINE__));
-        int st = dml__f_dup(&f2[j], &b, __FILE__, __LINE__);
-        if (st != E_OK) {
-            dml__f_arr_free(&a, 1);
-            GEN_RAISE(st);
-        }
-        if (L_PTR(trans1))
-            st = dml__f_transform(&a, trans1);
-        if (st == E_OK && L_PTR(trans2))
-            st = dml__f_transform(&b, trans2);
-        bool same = st == E_OK && dml_standin_f_same(&a, &b);
-        dml__f_arr_free(&a, 1);
-        dml__f_arr_free(&b, 1);
-        GEN_RAISE(st);
-        if (!same)
-            return E_OK;
-        i++, j++;
-    }
-    *equal_p = i >= l1->num_f && j >= l2->num_f;
-    return E_OK;
-}
 
 /* dml_fglobal: the outline of a special pad, placed by the pad: the union of
  * the outlines of the symbol's features broken out one level. */
@@ -658,9 +576,9 @@ int dml__f_travel_step(int stpid, int flag) { (void)stpid, (void)flag; return E_
 /* dml_f: resizing changes the size of round and square symbols; a user
  * symbol takes its resized copy ("<name>..inc..<mils>") when that is in
  * memory, none is made. */
-int dml__f_resize(dml_f_struc *f, int resize, void *unused)
+int dml__f_resize(dml_f_struc *f, int resize, int *new_sym_p)
 {
-    (void)unused;
+    (void)new_sym_p;
     GEN_ASSERT(L_PTR (f), DML_F_STATUS_ARG);
     if (F_SYM_TYPE(f) == DML_F_SYM_ROUND || F_SYM_TYPE(f) == DML_F_SYM_SQUARE) {
         f->sym = std::max(0, f->sym + resize);
@@ -813,21 +731,6 @@ int dml__fglobal_change(int lyrid, int mode, const ind_str *list, const dml_f_ch
     }
     if (L_PTR(count_p))
         *count_p = (int)inds.size();
-    return E_OK;
-}
-
-/* dml_f: a surface's contour resized by dx in width and dy in height. */
-int dml__f_surf_resize(dml_f_struc *f, int dx, int dy, int flag)
-{
-    (void)flag;
-    GEN_ASSERT(L_PTR (f) && F_TYPE (f) == DML_F_TYPE_SURFACE && L_PTR (F_SURFACE_CONT (f)), DML_F_STATUS_ARG);
-    if (dx / 2 == 0 && dy / 2 == 0)
-        return E_OK;
-    unsigned char ok = 0;
-    GEN_RAISE(mat__cont_resize_hi_prec(&F_SURFACE_CONT(f), dx / 2, dy / 2, &ok));
-    mat_cont_struc *cont = F_SURFACE_CONT(f);
-    if (!ok || (C_LEGAL_CONT(cont) && C_HDR_NREC(cont) <= MAT_CONT_CONT_HDR_NUM))
-        return DML_F_STATUS_SURF_GONE;
     return E_OK;
 }
 

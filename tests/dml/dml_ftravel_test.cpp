@@ -512,11 +512,11 @@ TEST_F(DmlFtravel, enlarging_by_type_and_its_failure)
     dml__f_arr_free(f, num);
     GEN_FREE(f);
 
-    /* a special pad whose enlarged symbol does not exist */
+    /* a special pad whose symbol cannot be shrunk that much */
     add(sym, ftr_pad(0, 0, 50));
     ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
     add(top, ftr_pad(10160000, 20320000, sym, DML_F_SYM_SPECIAL));
-    ft.comp[DML_F_TYPE_PAD] = 100;
+    ft.comp[DML_F_TYPE_PAD] = -1000;
     report_capture cap;
     int status = dml__ftravel_lyr(top, &ft, nullptr);
     EXPECT_NE(status, E_OK);

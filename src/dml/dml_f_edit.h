@@ -1,0 +1,107 @@
+/* dml_f_edit.h
+ *     Feature edits (area header of dml.h): comparison of features and
+ *     layers, rotation suffixes of symbol names, resizing and symbol changes,
+ *     pad rotation through rotated symbols, feature measures, and the text
+ *     and barcode builders with the text-to-symbol conversion.
+ * Included at the end of dml.h: callers include dml.h. */
+#ifndef JOX_DML_F_EDIT_H
+#define JOX_DML_F_EDIT_H
+
+/* ---- dml_f_compare: feature and layer comparison ---- */
+
+/* Exact equality; 44002 on a null pointer. */
+int dml__f_equal(const dml_f_struc *f1, const dml_f_struc *f2, int *equal_p);
+/* Equality with every coordinate within tol units per axis. */
+int dml__f_compare(const dml_f_struc *f1, const dml_f_struc *f2, int tol, int *equal_p);
+/* Two slots (deleted ones too) under their transforms, attributes included;
+ * 44002 (not layers), 44012 (index out of range). */
+int dml__f_compare_ind(int lyrid1, int ind1, const mat_trans_struc *trans1, int lyrid2, int ind2,
+                       const mat_trans_struc *trans2, int *equal_p);
+/* Two layers' live features pair by pair, each under its transform (or
+ * none); dml__f_lyr_equal without transforms, D-codes included. */
+int dml__f_lyr_compare_trans(int lyrid1, int lyrid2, const mat_trans_struc *trans1, const mat_trans_struc *trans2,
+                             int *equal_p);
+int dml__f_lyr_equal(int lyrid1, int lyrid2, int *equal_p);
+
+/* ---- dml_f_textb: text and barcode builders ---- */
+
+/* A validated plain text of the job's font (44024 "font does not exist"). */
+int dml__f_text_build_plain(int jobid, dml_f_struc *f, int lyrid, const char *fontname, int x, int y, int xsize,
+                            int ysize, float width_factor, const char *str, int polarity, double angle, int mirror,
+                            int f_ind, int text_flag);
+/* A validated barcode (type 0 only); flags: full ASCII, check character,
+ * background, readable text, text below the bars (bits 3 to 7). */
+int dml__f_text_build_bar(int jobid, dml_f_struc *f, int lyrid, const char *fontname, int bar_type, int x, int y,
+                          int xsize, int ysize, const char *str, int polarity, double angle, int mirror,
+                          int full_ascii, int check_char, int background, int readable, int text_below, int f_ind);
+int dml__f_text_build_bar_quarter(int jobid, dml_f_struc *f, int lyrid, const char *fontname, int bar_type, int x,
+                                  int y, int xsize, int ysize, const char *str, int polarity, int quarters,
+                                  int mirror, int full_ascii, int check_char, int background, int readable,
+                                  int text_below, int f_ind);
+/* A text record at quarter turns q (dml__f_text_build_plain at q x pi/2). */
+int dml__f_text_make(int jobid, dml_f_struc *f, int lyrid, const char *fontname, int x, int y, int xsize, int ysize,
+                     float width_factor, const char *str, int polarity, int quarters, int mirror, int f_ind,
+                     int ver);
+
+/* ---- dml_f_rotname: rotation suffixes of symbol names ---- */
+
+/* The editor context (units, step) in which dml__f_rotate_sym renames a
+ * pad's standard symbol instead of keeping its orientation code. */
+int dml__f_editor_ctx_set(int units, int stpid);
+int dml__f_editor_ctx_reset(void);
+int dml__f_sym_name_suffix(const char *suffix, int *angle_p, int *ok_p);
+int dml__f_sym_name_can_modify(int units, const char *sym_name, int *can_modify_name);
+int dml__f_sym_name_rot(int units, char *sym_name, int rotation);
+int dml__f_sym_name_norm(char *sym_name);
+int dml__f_corners_rot(int32_t *corners, int rotation);
+/* Rotates a feature about (x, y) by angle degrees; see the editor context. */
+int dml__f_rotate_sym(dml_f_struc *f, int x, int y, double angle);
+
+/* ---- dml_f_resize: resizing features and changing symbols ---- */
+
+#define DML_F_STATUS_SURFACE_SYM 44004 /* a surface has no symbol to change */
+#define DML_F_STATUS_TEXT_SYM 44006    /* a text has no symbol to change */
+#define DML_F_STATUS_SCALE 44040       /* a factor or stretch of nothing */
+
+/* Grows (delta > 0) or shrinks a record; *new_sym_p (optional) takes the
+ * new symbol word. 44003 size out of range, 43010 an enlargement the symbol
+ * cannot take (warned). dml__f_resize is the struc-resize form. */
+int dml__f_resize(dml_f_struc *f, int delta, int *new_sym_p);
+int dml__f_resize_by(dml_f_struc *f, int delta, int *new_sym_p, int struc_flag, int metric);
+int dml__f_resize_plain(dml_f_struc *f, int delta, int *new_sym_p);
+int dml__f_resize_metric(dml_f_struc *f, int delta, int *new_sym_p, int metric);
+/* A round or square size times scale (0 or more), rounded; 44003 out of range. */
+int dml__f_scale_sym(dml_f_struc *f, double scale);
+int dml__f_scale_area(dml_f_struc *f, double factor, int metric);
+int dml__f_stretch(dml_f_struc *f, int jobid, int dx, int dy, int *changed_p);
+/* A surface resized by x in width and y in height; 44023 when it fails. */
+int dml__f_surf_resize(dml_f_struc *f, int x, int y, int mode);
+int dml__f_sym_change(dml_f_struc *f, int units, int sym_type, int sym);
+int dml__f_line_shift(dml_f_struc *f, int d);
+int dml__f_atr_text_set(int lyrid, int f_ind, const char *atr_name, const char *text);
+int dml__f_pad_to_slot(int lyrid, const dml_f_struc *f_p, int length, int shift, double angle, int dcode,
+                       const char *drill, int sym, dml_f_online_struc *online);
+
+/* ---- dml_f_padrot: pad rotation and feature measures ---- */
+
+/* A pad turned by angle degrees; sym_type and sym are its own symbol
+ * (units unused). */
+int dml__f_pad_rotate(int jobid, int units, dml_f_struc *f, double angle, int sym_type, int sym);
+int dml__f_pad_rotate_do(int jobid, int units, dml_f_struc *f, double angle, int sym_type, int sym);
+/* A transform's turns and mirror applied to a feature's orientation. */
+int dml__trans_text(dml_f_struc *f, const mat_trans_struc *trans);
+int dml__f_add_line(int lyrid, int x1, int y1, int x2, int y2);
+int dml__f_rot_sym_fix_empty(int sym_lyrid, const mat_limits_struc *limits, uint8_t mirror, double angle);
+int dml__f_length(const dml_f_struc *f, int *length_p);
+int dml__f_width(const dml_f_struc *f, int *width_p);
+bool dml__f_same_orient(const dml_f_struc *f1, const dml_f_struc *f2);
+
+/* ---- dml_fsym_spc: "_spc" copies and centred symbols ---- */
+
+/* The layer of the "_spc" copy of a standard ring or thermal symbol
+ * (families 10 to 14, 25 to 27), found or made; NULL_DID for others. */
+int dml__fsym_spc_copy(int symid, int *lyrid_p, int option, int mark_new);
+/* 1 for round, square and special symbols drawn about their origin. */
+int dml__fsym_is_centred(int sym_type, int sym, int *flag_p);
+
+#endif
