@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -621,6 +622,43 @@ TEST_F(Editor, orientation_buttons_run_display_transform)
     gui_page_resp_struc bad{};
     bad.client_data = 9;
     EXPECT_EQ(jox__edt_orient_cb(pop, "b", &bad), JOX_EDT_STATUS_ARG);
+}
+
+/* The orientation the display is asked for: quarter turns added, mirror
+ * toggled, read from the drawing layer's trail. Pressing a mirror button
+ * twice (or rotating four times) gives the first orientation back. */
+TEST_F(Editor, orientation_buttons_pressed_again_give_the_first_orientation_back)
+{
+    ASSERT_EQ(jox__edt_display_trans_cb(pd(), "display_trans", nullptr), E_OK);
+    const int pop = win()->orient_page;
+    ASSERT_GE(pop, 0);
+    const struct {
+        const char *id;
+        int client, presses;
+    } cases[] = {{"mirror", 1, 2}, {"mirrorx", 4, 2}, {"rotate_right", 3, 4}, {"rotate_left", 2, 4}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        int turns = 0, mirrored = 0;
+        for (int i = 0; i < c.presses; i++) {
+            edt__standin_trail_clear();
+            gui_page_resp_struc r{};
+            r.client_data = c.client;
+            ASSERT_EQ(jox__edt_orient_cb(pop, c.id, &r), E_OK);
+            const std::string trail = edt__standin_trail();
+            const std::string key = "display_transform " + std::to_string(edt_num) + " ";
+            const size_t at = trail.find(key);
+            ASSERT_NE(at, std::string::npos) << trail;
+            int angle = -1, mirror = -1;
+            ASSERT_EQ(std::sscanf(trail.c_str() + at + key.size(), "%d %d", &angle, &mirror), 2) << trail;
+            turns = (turns + angle) % 4;
+            mirrored ^= mirror;
+            if (i == 0) {
+                EXPECT_TRUE(turns != 0 || mirrored != 0) << "one press changes the orientation";
+            }
+        }
+        EXPECT_EQ(turns, 0);
+        EXPECT_EQ(mirrored, 0);
+    }
 }
 
 TEST_F(Editor, control_options_run_their_commands_and_follow_the_state)
