@@ -305,6 +305,26 @@ TEST_F(Editor, a_selection_change_flags_every_editor_of_the_step)
     EXPECT_EQ(text_of("select_f"), "Selected : 0");
 }
 
+/* A second record on the same step (a page-only record, the only way one
+ * step gets two records): a selection change flags both, the second time
+ * through the remembered editor too. */
+TEST_F(Editor, a_selection_change_flags_a_second_editor_of_the_step_too)
+{
+    int second = -1;
+    ASSERT_EQ(edt__data_open(PCB, "demo", nullptr, "pcb", 0, 3, nullptr, nullptr, nullptr, 0, &second), E_OK);
+    ASSERT_GE(second, 0);
+    ASSERT_NE(second, edt_num);
+    ASSERT_NE(jox__edt_win(second), nullptr);
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE(round);
+        win()->sel_changed = jox__edt_win(second)->sel_changed = 0;
+        ASSERT_EQ(jox__edt_select_cb(PCB), E_OK);
+        EXPECT_EQ(win()->sel_changed, 1);
+        EXPECT_EQ(jox__edt_win(second)->sel_changed, 1);
+    }
+    EXPECT_EQ(edt__data_free_num(second), E_OK);
+}
+
 TEST_F(Editor, a_layer_not_displayed_colours_its_label_608585)
 {
     int top = NULL_DID;
