@@ -382,7 +382,7 @@ int gui__qt_create_option(void *form, const char *name, const gui_page_e_struc *
         l->setSpacing(tight ? 0 : 1);
     }
     g->group()->setExclusive(x->mode == 0);
-    bool ownToolBar = false;
+    int inToolBar = 0;
     for (int i = 0; i < n; i++) {
         const char *t = x->options ? x->options[i] : nullptr;
         QAbstractButton *b = nullptr;
@@ -400,7 +400,7 @@ int gui__qt_create_option(void *form, const char *name, const gui_page_e_struc *
                     button->setText(gui__qt_display_text(t));
                     bar->addWidget(button);
                     g->group()->addButton(button, i);
-                    ownToolBar = true;
+                    inToolBar++;
                     b = button;
                 } else {
                     b = new ZPushButton(gui__qt_display_text(t), g, nullptr, nullptr, -1, nullptr, -1);
@@ -439,7 +439,8 @@ int gui__qt_create_option(void *form, const char *name, const gui_page_e_struc *
     if (x->mode == 0 && n > 0)
         if (QAbstractButton *first = g->group()->button(0))
             first->setChecked(true);
-    if (ownToolBar)
+    /* the group keeps its place for the buttons left in it */
+    if (n > 0 && inToolBar == n)
         g->setFixedSize(0, 0);
     if (group_p)
         *group_p = handle(g);

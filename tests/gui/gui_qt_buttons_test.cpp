@@ -212,3 +212,51 @@ TEST_F(Window, option_modes_and_combo_boxes)
     EXPECT_EQ(c->currentIndex(), 0);
     EXPECT_EQ(gui__qt_set_options(combo, fill, 0), GUI_QT_STATUS_ARG);
 }
+
+/* Picture options whose names begin "qttbn_" go to the main window's tool
+ * bar; the group keeps its room for the others and gives it up only when
+ * all of them went. */
+TEST_F(Window, tool_bar_options_leave_the_others_in_their_group)
+{
+    const char *mixed[] = {"qttbn_area", "pv", "measure"};
+    const char *all[] = {"qttbn_area", "qttbn_single"};
+    const struct {
+        const char *id;
+        const char **texts;
+        int n, in_bar;
+    } cases[] = {{"two of three stay", mixed, 3, 1}, {"all in the tool bar", all, 2, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        mainWindow()->hide();
+        gui_page_opt_struc x{};
+        x.mode = 0;
+        x.kind = 1;
+        x.orientation = 1;
+        x.columns = 1;
+        x.num_options = c.n;
+        x.options = c.texts;
+        gui_page_e_struc e{};
+        e.ext = &x;
+        void *f = nullptr, *label = nullptr, *group = nullptr, *combo = nullptr;
+        void *buttons[150] = {};
+        ASSERT_EQ(gui__qt_create_option(form, "mouse", &e, nullptr, 0, &f, &label, &group, buttons, &combo), 0);
+        mainWindow()->show();
+        QCoreApplication::processEvents();
+        ZButtonGroup *g = static_cast<ZButtonGroup *>(obj(group));
+        int in_bar = 0;
+        for (int i = 0; i < c.n; i++) {
+            QWidget *b = static_cast<QWidget *>(obj(buttons[i]));
+            const bool bar = qobject_cast<QToolBar *>(b->parentWidget()) != nullptr;
+            in_bar += bar;
+            if (!bar) {
+                EXPECT_TRUE(b->isVisible()) << i;
+                EXPECT_GT(b->width(), 0) << i;
+            }
+        }
+        EXPECT_EQ(in_bar, c.in_bar);
+        if (c.in_bar < c.n)
+            EXPECT_GT(g->maximumSize().height(), 0) << "the group shows the buttons left in it";
+        else
+            EXPECT_EQ(g->maximumSize(), QSize(0, 0));
+    }
+}

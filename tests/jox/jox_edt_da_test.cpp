@@ -1,25 +1,25 @@
 /* The drawing areas and pop-views of an editor window, offscreen: pop-views
  * opened, moved, zoomed and closed through their journalled commands and
  * buttons, their numbers and sizes, pictures saved in the temporary folder,
- * and the main area's input after Enter in the guide line. */
-#include "jox_edt_fixture_b.h"
+ * and the input of a pop-view's area. */
+#include "jox_edt_fixture.h"
 
 #include <cmath>
 #include <cstdio>
 #include <regex>
 
-using namespace edt_b;
+using namespace edt_fx;
 
 namespace {
 
-class Popview : public EditorB
+class Popview : public Editor
 {
 protected:
     mat_limits_struc step{};
 
     void SetUp() override
     {
-        EditorB::SetUp();
+        Editor::SetUp();
         ASSERT_GE(edt()->main_da[0].gd, 0) << "the main area took its descriptor";
         ASSERT_EQ(edt__data_limits(edt_num, &step), E_OK);
         ASSERT_LT(step.x_min, step.x_max);
@@ -261,18 +261,6 @@ TEST_F(Popview, a_size_change_redraws_the_frames_only_with_pop_views_open)
     edt__standin_trail_clear();
     ASSERT_EQ(gui__page_draw_send_event(edt()->main_da[1].page, "pv_da", 1, 0, 0, 0, 0), E_OK);
     EXPECT_NE(std::string(edt__standin_trail()).find("gdi_input"), std::string::npos);
-}
-
-TEST_F(Popview, the_main_area_drops_its_first_event_after_enter_in_the_guide_line)
-{
-    ASSERT_EQ(jox__edt_guide(edt_num, "Point"), E_OK);
-    ASSERT_EQ(gui__page_set_text(pd(), "guide_text", "1 1"), E_OK);
-    ASSERT_EQ(jox__edt_guide_text_cb(pd(), "guide_text", nullptr), E_OK);
-    edt__standin_trail_clear();
-    ASSERT_EQ(gui__page_draw_send_event(pd(), "main_da", 1, 0, 0, 0, 0), E_OK);
-    EXPECT_EQ(std::string(edt__standin_trail()).find("gdi_input"), std::string::npos) << "dropped";
-    ASSERT_EQ(gui__page_draw_send_event(pd(), "main_da", 1, 0, 0, 0, 0), E_OK);
-    EXPECT_NE(std::string(edt__standin_trail()).find("gdi_input"), std::string::npos) << "the next one handled";
 }
 
 } // namespace

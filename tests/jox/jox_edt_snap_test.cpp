@@ -2,18 +2,18 @@
  * window, offscreen: snap modes and the snap button's picture, feature
  * types, the popup kept across Close, "Origin" and "Prev Origin" read from
  * the journal. */
-#include "jox_edt_fixture_b.h"
+#include "jox_edt_fixture.h"
 
 #include <QPalette>
 #include <cmath>
 
-using namespace edt_b;
+using namespace edt_fx;
 
 namespace {
 
 const int U = 10160000; /* world units of one inch */
 
-class Snap : public EditorB
+class Snap : public Editor
 {
 protected:
     int open_snap()
@@ -110,7 +110,7 @@ TEST_F(Snap, the_popup_is_only_hidden_by_close_and_comes_back_as_it_was)
     /* the grid fields show the editor's grid again */
     char sx[64] = "";
     ASSERT_EQ(edt__size_to_s_inchmm(edt_num, edt()->xgrid, 1, sx), E_OK);
-    EXPECT_EQ(text_of(page, "xgrid"), sx);
+    EXPECT_EQ(field_text(page, "xgrid"), sx);
     /* the hot keys */
     void *outer = nullptr, *inner = nullptr;
     ASSERT_EQ(gui__page_get_widget(page, "help", &outer, &inner), E_OK);

@@ -4,7 +4,7 @@
  * the tool bar, the Control Popup and the Pan XY Popup read from the journal;
  * messages, the guide line's typed input and the point stack; clocks,
  * "Selected" counts, layer-coloured labels and closing. */
-#include "../gui/gui_test_app.h"
+#include "jox_edt_fixture.h"
 #include "csn.h"
 #include "dml.h"
 #include "edt.h"
@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,36 +29,9 @@
 #include <string>
 #include <unistd.h>
 
-namespace fs = std::filesystem;
+using namespace edt_fx;
 
 namespace {
-
-std::string work;
-int JOB = NULL_DID, PCB = NULL_DID;
-
-void settle()
-{
-    for (int i = 0; i < 3; i++) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
-
-/* Runs a line of the job-level commands quietly. */
-int run_line(const std::string &line)
-{
-    testing::internal::CaptureStderr();
-    const int status = gen__line_run(line.c_str(), GEN_LINE_GROUP_NULL, 0, nullptr, nullptr, 0, nullptr, -1);
-    testing::internal::GetCapturedStderr();
-    return status;
-}
-
-std::string colors_file()
-{
-    char path[LEN_PATH + 1] = "";
-    EXPECT_EQ(csn__fwutil_get_path(1, "colors", path, sizeof(path)), E_OK);
-    return path;
-}
 
 /* The share of an image's pixels equal to a colour. */
 double share(const QImage &img, QRgb c)
@@ -89,140 +63,6 @@ int select_window(int id)
     selected_ids[num_selected++ % 4] = id;
     return E_OK;
 }
-
-class Editor : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        static bool once = false;
-        if (once)
-            return;
-        once = true;
-        char tmpl[] = "/tmp/jox_edt_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        work = tmpl;
-        fs::create_directories(work + "/tmp");
-        fs::create_directories(work + "/home");
-        setenv("KAVRO_HOME", (work + "/home").c_str(), 1);
-        setenv("JOX_EDIR", (std::string(JOX_SOURCE_DIR) + "/installation").c_str(), 1);
-        setenv("JOX_TMP", (work + "/tmp").c_str(), 1);
-        testApp();
-        csn__ver_set("08", "02", "81", "29Mar09", "154735");
-        char a0[] = "jox";
-        char *av[] = {a0, nullptr};
-        int file_type = -1;
-        ASSERT_EQ(jox__main_job_path(1, av, &file_type), E_OK);
-        /* the start-up points the user level at the installation: our own home instead */
-        setenv("KAVRO_HOME", (work + "/home").c_str(), 1);
-        ASSERT_EQ(jox__main_init(), E_OK);
-        ASSERT_EQ(jox__main_modules_init(), E_OK);
-        ASSERT_EQ(jox__main_browser_init(), E_OK);
-        ASSERT_EQ(jox__clipb_create_main(), E_OK);
-        settle();
-        ASSERT_EQ(colors_file().rfind(work, 0), 0u) << colors_file();
-        std::system(("cp -r '" + std::string(JOX_SOURCE_DIR) + "/samples/demo' '" + work + "/demo'").c_str());
-        std::string p = work + "/demo/";
-        std::vector<char> buf(p.begin(), p.end());
-        buf.push_back('\0');
-        testing::internal::CaptureStderr();
-        ASSERT_EQ(jox__db_open_path(buf.data()), E_OK);
-        testing::internal::GetCapturedStderr();
-        ASSERT_EQ(jox__db_get_job_id("demo", &JOB), E_OK);
-        ASSERT_EQ(jox__db_get_entity_id(JOB, "pcb", DML_ENT_TYPE_STP, 0, &PCB), E_OK);
-    }
-
-    int edt_num = -1;
-
-    void SetUp() override
-    {
-        fs::remove(colors_file());
-        ASSERT_EQ(run_line("open_entity,job=demo,type=step,name=pcb"), E_OK);
-        ASSERT_EQ(edt__data_find_stp(PCB, &edt_num), E_OK);
-        ASSERT_GE(edt_num, 0);
-        settle();
-    }
-    void TearDown() override
-    {
-        testing::internal::CaptureStderr();
-        testing::internal::CaptureStdout();
-        if (edt__data_rec(edt_num))
-            edt__data_close(edt_num);
-        testing::internal::GetCapturedStdout();
-        testing::internal::GetCapturedStderr();
-        settle();
-    }
-
-    edt_struc *edt()
-    {
-        return edt__data_rec(edt_num);
-    }
-    jox_edt_win_struc *win()
-    {
-        return jox__edt_win(edt_num);
-    }
-    int pd()
-    {
-        return edt()->page;
-    }
-    QWidget *widget(const char *name, int page = -2)
-    {
-        void *outer = nullptr, *inner = nullptr;
-        EXPECT_EQ(gui__page_get_widget(page == -2 ? pd() : page, name, &outer, &inner), E_OK) << name;
-        return zWidget(inner ? inner : outer);
-    }
-    std::string text_of(const char *name, int page = -2)
-    {
-        QWidget *w = widget(name, page);
-        return w ? w->property("text").toString().toStdString() : "<none>";
-    }
-    QImage saved(const char *name)
-    {
-        const std::string path = work + "/tmp/" + name + ".xpm";
-        fs::remove(path);
-        EXPECT_EQ(gui__page_draw_save(pd(), name, path.c_str()), E_OK);
-        return QImage(QString::fromStdString(path));
-    }
-    static QRgb plane0()
-    {
-        int pixel = 0;
-        EXPECT_EQ(gui__x_plane_color(0, &pixel), E_OK);
-        return (QRgb)pixel;
-    }
-    /* Runs an action; gives its status and the journal (the log file's
-     * lines) written meanwhile. */
-    template <class F> int journal(F f, std::string *lines)
-    {
-        const std::string path = log_path();
-        const auto before = fs::exists(path) ? fs::file_size(path) : 0;
-        testing::internal::CaptureStderr();
-        const int status = f();
-        gen__log_flush_line();
-        testing::internal::GetCapturedStderr();
-        std::ifstream in(path);
-        in.seekg((std::streamoff)before);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        *lines = ss.str();
-        return status;
-    }
-    static std::string log_path()
-    {
-        char link[64], path[LEN_PATH + 1] = "";
-        std::snprintf(link, sizeof(link), "/proc/self/fd/%d", gen__log_fd());
-        const ssize_t n = gen__log_fd() >= 0 ? ::readlink(link, path, sizeof(path) - 1) : -1;
-        if (n > 0)
-            path[n] = '\0';
-        return n > 0 ? path : "";
-    }
-    static gui_page_resp_struc option_resp(int index)
-    {
-        gui_page_resp_struc r{};
-        r.r.opt.num = 1;
-        r.r.opt.opts[0] = index;
-        return r;
-    }
-};
 
 /* ---- the window ---- */
 
@@ -302,6 +142,26 @@ TEST_F(Editor, a_selection_change_flags_every_editor_of_the_step)
     ASSERT_EQ(jox__edt_show_selected(), E_OK);
     EXPECT_EQ(win()->sel_changed, 0);
     EXPECT_EQ(text_of("select_f"), "Selected : 0");
+}
+
+/* A second record on the same step (a page-only record, the only way one
+ * step gets two records): a selection change flags both, the second time
+ * through the remembered editor too. */
+TEST_F(Editor, a_selection_change_flags_a_second_editor_of_the_step_too)
+{
+    int second = -1;
+    ASSERT_EQ(edt__data_open(PCB, "demo", nullptr, "pcb", 0, 3, nullptr, nullptr, nullptr, 0, &second), E_OK);
+    ASSERT_GE(second, 0);
+    ASSERT_NE(second, edt_num);
+    ASSERT_NE(jox__edt_win(second), nullptr);
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE(round);
+        win()->sel_changed = jox__edt_win(second)->sel_changed = 0;
+        ASSERT_EQ(jox__edt_select_cb(PCB), E_OK);
+        EXPECT_EQ(win()->sel_changed, 1);
+        EXPECT_EQ(jox__edt_win(second)->sel_changed, 1);
+    }
+    EXPECT_EQ(edt__data_free_num(second), E_OK);
 }
 
 TEST_F(Editor, a_layer_not_displayed_colours_its_label_608585)
@@ -623,13 +483,50 @@ TEST_F(Editor, orientation_buttons_run_display_transform)
     EXPECT_EQ(jox__edt_orient_cb(pop, "b", &bad), JOX_EDT_STATUS_ARG);
 }
 
+/* The orientation the display is asked for: quarter turns added, mirror
+ * toggled, read from the drawing layer's trail. Pressing a mirror button
+ * twice (or rotating four times) gives the first orientation back. */
+TEST_F(Editor, orientation_buttons_pressed_again_give_the_first_orientation_back)
+{
+    ASSERT_EQ(jox__edt_display_trans_cb(pd(), "display_trans", nullptr), E_OK);
+    const int pop = win()->orient_page;
+    ASSERT_GE(pop, 0);
+    const struct {
+        const char *id;
+        int client, presses;
+    } cases[] = {{"mirror", 1, 2}, {"mirrorx", 4, 2}, {"rotate_right", 3, 4}, {"rotate_left", 2, 4}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        int turns = 0, mirrored = 0;
+        for (int i = 0; i < c.presses; i++) {
+            edt__standin_trail_clear();
+            gui_page_resp_struc r{};
+            r.client_data = c.client;
+            ASSERT_EQ(jox__edt_orient_cb(pop, c.id, &r), E_OK);
+            const std::string trail = edt__standin_trail();
+            const std::string key = "display_transform " + std::to_string(edt_num) + " ";
+            const size_t at = trail.find(key);
+            ASSERT_NE(at, std::string::npos) << trail;
+            int angle = -1, mirror = -1;
+            ASSERT_EQ(std::sscanf(trail.c_str() + at + key.size(), "%d %d", &angle, &mirror), 2) << trail;
+            turns = (turns + angle) % 4;
+            mirrored ^= mirror;
+            if (i == 0) {
+                EXPECT_TRUE(turns != 0 || mirrored != 0) << "one press changes the orientation";
+            }
+        }
+        EXPECT_EQ(turns, 0);
+        EXPECT_EQ(mirrored, 0);
+    }
+}
+
 TEST_F(Editor, control_options_run_their_commands_and_follow_the_state)
 {
     ASSERT_EQ(jox__edt_control_open(edt_num), E_OK);
     const int pop = win()->control_page;
     std::string lines;
 
-    gui_page_resp_struc r = option_resp(1);
+    gui_page_resp_struc r = option_resp({1});
     ASSERT_EQ(journal([&] { return jox__edt_control_option_cb(pop, "multi_layer", &r); }, &lines), E_OK);
     EXPECT_NE(lines.find("multi_layer_disp,mode=many,show_board=no"), std::string::npos) << lines;
     int index = -1;
@@ -637,20 +534,20 @@ TEST_F(Editor, control_options_run_their_commands_and_follow_the_state)
     EXPECT_EQ(index, 1);
     EXPECT_EQ(edt()->max_disp_lyrs, 120);
 
-    r = option_resp(0);
+    r = option_resp({0});
     ASSERT_EQ(journal([&] { return jox__edt_control_option_cb(pop, "display_pre_rlq_components", &r); }, &lines),
               E_OK);
     EXPECT_NE(lines.find("display_pre_rlq_components,mode=yes"), std::string::npos) << lines;
 
     /* FS & SMT: the flag only */
-    r = option_resp(0);
+    r = option_resp({0});
     ASSERT_EQ(journal([&] { return jox__edt_control_option_cb(pop, "display_fs_and_smt_direction", &r); }, &lines),
               E_OK);
     EXPECT_EQ(lines.find("COMMAND"), std::string::npos) << lines;
     EXPECT_EQ(win()->fs_smt_dir, 1);
 
     /* units: the option shows mm after the command, also when run from a line */
-    r = option_resp(1);
+    r = option_resp({1});
     ASSERT_EQ(journal([&] { return jox__edt_control_option_cb(pop, "units", &r); }, &lines), E_OK);
     EXPECT_NE(lines.find("units,type=mm"), std::string::npos) << lines;
     ASSERT_EQ(gui__page_get_option(pop, "units", &index), E_OK);
@@ -666,7 +563,7 @@ TEST_F(Editor, control_options_run_their_commands_and_follow_the_state)
     win()->eda_page = nullptr;
     for (const char *n : {"use_placed_comp_only", "display_comp_outline_mode", "display_fs_and_smt_direction"}) {
         SCOPED_TRACE(n);
-        r = option_resp(1);
+        r = option_resp({1});
         EXPECT_EQ(journal([&] { return jox__edt_control_option_cb(pop, n, &r); }, &lines), JOX_EDT_EDA_STATUS_ARG);
         EXPECT_EQ(lines.find("COMMAND"), std::string::npos) << lines;
     }
@@ -767,7 +664,7 @@ TEST_F(Editor, typed_guide_input_gives_points_by_mode_and_kind)
 
 TEST_F(Editor, switching_to_absolute_mode_empties_the_point_stack)
 {
-    gui_page_resp_struc inc = option_resp(0);
+    gui_page_resp_struc inc = option_resp({0});
     inc.r.opt.num = 1;
     ASSERT_EQ(jox__edt_guide_mode_cb(pd(), "guide_mode", &inc), E_OK);
     EXPECT_EQ(win()->guide_mode, 1);
@@ -934,7 +831,7 @@ TEST_F(Grid, a_grid_size_of_0_runs_nothing_and_shows_the_old_size)
 TEST_F(Grid, after_units_mm_the_grid_sizes_are_in_mm)
 {
     ASSERT_EQ(jox__edt_control_open(edt_num), E_OK);
-    gui_page_resp_struc r = option_resp(1);
+    gui_page_resp_struc r = option_resp({1});
     std::string lines;
     ASSERT_EQ(journal([&] { return jox__edt_control_option_cb(win()->control_page, "units", &r); }, &lines), E_OK);
     EXPECT_NEAR(std::atof(field("xgrid").c_str()), 2.54, 1e-6) << field("xgrid");
@@ -943,7 +840,7 @@ TEST_F(Grid, after_units_mm_the_grid_sizes_are_in_mm)
 TEST_F(Editor, fs_and_smt_direction_neither_runs_nor_redraws)
 {
     ASSERT_EQ(jox__edt_control_open(edt_num), E_OK);
-    gui_page_resp_struc r = option_resp(1);
+    gui_page_resp_struc r = option_resp({1});
     edt__standin_trail_clear();
     std::string lines;
     ASSERT_EQ(

@@ -1,18 +1,18 @@
 /* The Zoom Factor Popup, the Line Options Popup, point constraints and typed
  * directions of an editor window, offscreen: the scale shown as a ratio,
  * typed ratios and "zoom_factor" read from the journal, the direction modes
- * chosen in the popup, and typed guide input that depends on directions. */
-#include "jox_edt_fixture_b.h"
+ * chosen in the popup, typed angles and the profile centre. */
+#include "jox_edt_fixture.h"
 
 #include <cmath>
 
-using namespace edt_b;
+using namespace edt_fx;
 
 namespace {
 
 const int U = 10160000; /* world units of one inch */
 
-class Zoom : public EditorB
+class Zoom : public Editor
 {
 protected:
     int open_zoom()
@@ -57,8 +57,8 @@ TEST_F(Zoom, the_popup_shows_the_scale_as_a_ratio)
         SCOPED_TRACE(c.scale);
         view_at(c.scale);
         ASSERT_EQ(jox__edt_show_zoom_factor(edt_num), E_OK);
-        EXPECT_EQ(text_of(page, "f1"), c.f1);
-        EXPECT_EQ(text_of(page, "f2"), c.f2);
+        EXPECT_EQ(field_text(page, "f1"), c.f1);
+        EXPECT_EQ(field_text(page, "f2"), c.f2);
     }
     /* the close button hides it; the next opening shows the same page */
     button("close", page)->click();
@@ -85,8 +85,8 @@ TEST_F(Zoom, typed_ratios_are_kept_and_zoom_runs_the_command)
         std::string lines;
         ASSERT_EQ(journal([&] { return jox__edt_zoom_factor_text_cb(page, "f1", nullptr); }, &lines), E_OK);
         EXPECT_EQ(jox__edt_tools_bells(), bells + 1);
-        EXPECT_EQ(text_of(page, "f1"), "2.5") << "the stored values back";
-        EXPECT_EQ(text_of(page, "f2"), "1.0");
+        EXPECT_EQ(field_text(page, "f1"), "2.5") << "the stored values back";
+        EXPECT_EQ(field_text(page, "f2"), "1.0");
         EXPECT_EQ(lines, "");
     }
     ASSERT_EQ(gui__page_set_text(page, "f1", "3"), E_OK);
@@ -94,8 +94,8 @@ TEST_F(Zoom, typed_ratios_are_kept_and_zoom_runs_the_command)
     std::string lines;
     ASSERT_EQ(journal([&] { return jox__edt_zoom_factor_text_cb(page, "f2", nullptr); }, &lines), E_OK);
     EXPECT_EQ(count_of(lines, "zoom_factor"), 0) << "typing does not zoom: " << lines;
-    EXPECT_EQ(text_of(page, "f1"), "3.0");
-    EXPECT_EQ(text_of(page, "f2"), "2.0");
+    EXPECT_EQ(field_text(page, "f1"), "3.0");
+    EXPECT_EQ(field_text(page, "f2"), "2.0");
     click(button("zoom", page), &lines);
     EXPECT_NE(lines.find("zoom_factor,factor=3.000000:2.000000"), std::string::npos) << lines;
     EXPECT_DOUBLE_EQ(edt()->zoom_num / edt()->zoom_den, 1.5);
@@ -166,52 +166,6 @@ TEST_F(Zoom, typed_angles_give_directions_in_whole_degrees)
         EXPECT_NEAR(dy, c.dy, 1e-6);
     }
     EXPECT_EQ(jox__edt_angle_dir(30, nullptr, nullptr), E_OK) << "both outputs optional";
-}
-
-/* Typed guide input whose result depends on a direction: the point relative
- * to the base point (Dim, Ang) or to the marked point (incremental). */
-TEST_F(Zoom, typed_guide_input_follows_directions_and_modes)
-{
-    const int x0 = edt()->x_origin, y0 = edt()->y_origin;
-    struct {
-        const char *id;
-        int mode, kind, dir_x, dir_y;
-        const char *text;
-        bool ok;
-        double x, y;
-    } cases[] = {
-        {"one number in absolute cartesian", 0, 0, 0, 0, "3", false, 0, 0},
-        {"Dim along (3, 4)", 0, 1, 3, 4, "3", true, 1.8, 2.4},
-        {"polar 90 2", 2, 0, 0, 0, "90 2", true, 0, 2},
-        {"incremental x only", 1, 0, 0, 0, "0.1", true, 0.1, 0},
-        {"Ang -90", 0, 2, 0, 0, "-90", true, 0, -1},
-        {"Ang 135", 0, 2, 0, 0, "135", true, -1, 1},
-        {"Ang 0", 0, 2, 0, 0, "0", true, 1, 0},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.id);
-        ASSERT_EQ(jox__edt_set_guide(edt_num, "Point", 1, 0, 0, 0, 0), E_OK);
-        win()->guide_mode = c.mode;
-        win()->mark_x = 5 * U;
-        win()->mark_y = 7 * U;
-        ASSERT_EQ(jox__edt_guide_value(edt_num, c.kind, x0 + U, y0 + 2 * U, c.dir_x, c.dir_y), E_OK);
-        const int bells = jox__edt_bells();
-        int done = -1;
-        ASSERT_EQ(jox__edt_guide_parse(edt_num, c.text, &done), E_OK);
-        EXPECT_EQ(done, c.ok ? 1 : 0);
-        EXPECT_EQ(jox__edt_bells(), bells + (c.ok ? 0 : 1));
-        if (!c.ok)
-            continue;
-        const bool from_mark = c.kind == 0 && (c.mode & 1);
-        const double bx = c.kind ? x0 + U : from_mark ? 5 * U : 0, by = c.kind ? y0 + 2 * U : from_mark ? 7 * U : 0;
-        EXPECT_NEAR(win()->guide_x, bx + c.x * U, 2);
-        EXPECT_NEAR(win()->guide_y, by + c.y * U, 2);
-    }
-    /* option responses: an index, or with the several flag a mask */
-    gui_page_resp_struc r = option_resp({0, 3});
-    int v = -1;
-    ASSERT_EQ(jox__edt_get_resp_opt(&r, 1, &v), E_OK);
-    EXPECT_EQ(v, 9);
 }
 
 TEST_F(Zoom, profile_center_needs_a_step)

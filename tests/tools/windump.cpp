@@ -4,7 +4,8 @@
  *     of the command file in order and prints, after each line, every shown
  *     window as plain text: its caption, its menus with their item ids,
  *     shortcuts and states, each page element with its type, state and text
- *     (status-bar and tool-bar fields are elements too), and for the job
+ *     (status-bar and tool-bar fields are elements too, marked "[status
+ *     bar]" and "[tool bar]"), and for the job
  *     browser the buttons of its list. A picture of each shown window is
  *     saved as a PNG file in the picture folder. At the end "close_toolkit"
  *     ends the program with its own exit code.
@@ -55,6 +56,8 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QTextEdit>
 
 #include <cstdarg>
@@ -219,6 +222,19 @@ std::string file_name_of(const std::string &caption)
     return s;
 }
 
+/* Where a widget sits when not in its page's body: the window's tool bar
+ * or status bar. */
+const char *bar_of(QWidget *w)
+{
+    for (; w; w = w->parentWidget()) {
+        if (qobject_cast<QToolBar *>(w))
+            return " [tool bar]";
+        if (qobject_cast<QStatusBar *>(w))
+            return " [status bar]";
+    }
+    return "";
+}
+
 /* Prints every shown page's window and saves its picture. */
 void dump_windows(const std::string &only = "")
 {
@@ -248,9 +264,9 @@ void dump_windows(const std::string &only = "")
             QWidget *outer = zWidget(e.w_ext ? e.w_ext : e.w_int);
             const bool enabled = outer ? outer->isEnabled() : true;
             const std::string text = element_text(e);
-            say("  %s%s %s%s%s%s%s\n", std::string(depth * 2, ' ').c_str(), type_name(e.type), e.name,
-                        sensitive ? "" : " insensitive", enabled ? "" : " greyed", text.empty() ? "" : " ",
-                        text.c_str());
+            say("  %s%s %s%s%s%s%s%s\n", std::string(depth * 2, ' ').c_str(), type_name(e.type), e.name,
+                        bar_of(outer), sensitive ? "" : " insensitive", enabled ? "" : " greyed",
+                        text.empty() ? "" : " ", text.c_str());
             if (e.type == GUI_PAGE_E_MENUBAR)
                 print_menubar(e);
         }

@@ -1,9 +1,10 @@
-/* An editor window for the tests of its tools, offscreen: the viewer started
- * with its own home and temporary folder, a copy of the sample job opened,
- * and pcb shown by "open_entity" before each test; helpers that find
- * widgets, press them and read the journal lines an action wrote. */
-#ifndef JOX_TESTS_JOX_EDT_FIXTURE_B_H
-#define JOX_TESTS_JOX_EDT_FIXTURE_B_H
+/* An editor window for the tests of the window and its tools, offscreen: the
+ * viewer started once per program with its own home and temporary folder, a
+ * copy of the sample job opened, and pcb shown by "open_entity" before each
+ * test (with no user colours file); helpers that find widgets, press them,
+ * save the drawing areas and read the journal lines an action wrote. */
+#ifndef JOX_TESTS_JOX_EDT_FIXTURE_H
+#define JOX_TESTS_JOX_EDT_FIXTURE_H
 
 #include "../gui/gui_test_app.h"
 #include "csn.h"
@@ -22,7 +23,7 @@
 #include <string>
 #include <unistd.h>
 
-namespace edt_b {
+namespace edt_fx {
 
 namespace fs = std::filesystem;
 
@@ -60,12 +61,20 @@ inline std::string log_path()
     return n > 0 ? path : "";
 }
 
-/* Starts the viewer once per program and opens the copy of the sample job. */
-inline void start_viewer(int *pcb_p)
+/* The user's colours file. */
+inline std::string colors_file()
 {
-    static int pcb = NULL_DID;
+    char path[LEN_PATH + 1] = "";
+    EXPECT_EQ(csn__fwutil_get_path(1, "colors", path, sizeof(path)), E_OK);
+    return path;
+}
+
+/* Starts the viewer once per program and opens the copy of the sample job. */
+inline void start_viewer(int *job_p, int *pcb_p)
+{
+    static int job = NULL_DID, pcb = NULL_DID;
     if (pcb == NULL_DID) {
-        char tmpl[] = "/tmp/jox_edt_b_XXXXXX";
+        char tmpl[] = "/tmp/jox_edt_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         work() = tmpl;
         fs::create_directories(work() + "/tmp");
@@ -86,6 +95,7 @@ inline void start_viewer(int *pcb_p)
         ASSERT_EQ(jox__main_browser_init(), E_OK);
         ASSERT_EQ(jox__clipb_create_main(), E_OK);
         settle();
+        ASSERT_EQ(colors_file().rfind(work(), 0), 0u) << colors_file();
         fs::copy(std::string(JOX_SOURCE_DIR) + "/samples/demo", work() + "/demo", fs::copy_options::recursive);
         std::string p = work() + "/demo/";
         std::vector<char> buf(p.begin(), p.end());
@@ -93,23 +103,24 @@ inline void start_viewer(int *pcb_p)
         testing::internal::CaptureStderr();
         ASSERT_EQ(jox__db_open_path(buf.data()), E_OK);
         testing::internal::GetCapturedStderr();
-        int job = NULL_DID;
         ASSERT_EQ(jox__db_get_job_id("demo", &job), E_OK);
         ASSERT_EQ(jox__db_get_entity_id(job, "pcb", DML_ENT_TYPE_STP, 0, &pcb), E_OK);
     }
+    *job_p = job;
     *pcb_p = pcb;
 }
 
-class EditorB : public ::testing::Test
+class Editor : public ::testing::Test
 {
 protected:
-    int PCB = NULL_DID;
+    int JOB = NULL_DID, PCB = NULL_DID;
     int edt_num = -1;
 
     void SetUp() override
     {
-        start_viewer(&PCB);
+        start_viewer(&JOB, &PCB);
         ASSERT_NE(PCB, NULL_DID);
+        fs::remove(colors_file());
         ASSERT_EQ(run_line("open_entity,job=demo,type=step,name=pcb"), E_OK);
         ASSERT_EQ(edt__data_find_stp(PCB, &edt_num), E_OK);
         ASSERT_GE(edt_num, 0);
@@ -155,7 +166,14 @@ protected:
         EXPECT_EQ(gui__page_get_option_button(&b, page, name, index), E_OK) << name;
         return qobject_cast<QAbstractButton *>(zWidget(b));
     }
-    std::string text_of(int page, const char *name)
+    /* The text a widget shows. */
+    std::string text_of(const char *name, int page = -2)
+    {
+        QWidget *w = widget(name, page);
+        return w ? w->property("text").toString().toStdString() : "<none>";
+    }
+    /* The text of a page element as the toolkit gives it. */
+    std::string field_text(int page, const char *name)
     {
         char buf[200] = "";
         EXPECT_EQ(gui__page_get_text(page, name, buf, sizeof(buf)), E_OK) << name;
@@ -166,6 +184,20 @@ protected:
         int flag = 0;
         EXPECT_EQ(gui__page_is_shown(page, &flag), E_OK);
         return flag != 0;
+    }
+    /* A drawing area saved as a picture and read back. */
+    QImage saved(const char *name)
+    {
+        const std::string path = work() + "/tmp/" + name + ".xpm";
+        fs::remove(path);
+        EXPECT_EQ(gui__page_draw_save(pd(), name, path.c_str()), E_OK);
+        return QImage(QString::fromStdString(path));
+    }
+    static QRgb plane0()
+    {
+        int pixel = 0;
+        EXPECT_EQ(gui__x_plane_color(0, &pixel), E_OK);
+        return (QRgb)pixel;
     }
     static gui_page_resp_struc option_resp(std::initializer_list<int> opts)
     {
@@ -226,6 +258,6 @@ inline int count_of(const std::string &lines, const std::string &word)
     return n;
 }
 
-} // namespace edt_b
+} // namespace edt_fx
 
 #endif
