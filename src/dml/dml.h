@@ -960,6 +960,8 @@ int dml__trans_angle_to_orient(double angle, int *orient_p);
 int dml__trans_f_set_angle(double angle, dml_f_struc *f);
 int dml__trans_set_angle(double angle, mat_trans_struc *trans);
 int dml__trans_f_apply(dml_f_struc *f, const mat_trans_struc *trans);
+/* The transform of a feature's orientation and mirror about the origin. */
+void dml__trans_f_orient(const dml_f_struc *f, mat_trans_struc *t);
 int dml__trans_point(int *x_p, int *y_p, const mat_trans_struc *trans);
 int dml__trans_point_rev(int *x_p, int *y_p, const mat_trans_struc *trans);
 int dml__trans_point_mirror_first(int *x_p, int *y_p, const mat_trans_struc *trans);

@@ -223,19 +223,10 @@ int dml__f_bar_to_lines(const dml_f_struc *f, int mode, dml_f_struc **bf_p, int 
         text = num > before;
     }
     mat_trans_struc t;
-    std::memset(&t, 0, sizeof(t));
+    dml__trans_f_orient(f, &t);
     t.offset.x = f->f.text.x;
     t.offset.y = f->f.text.y;
-    t.mirror = F_MIRROR(f);
     t.negative = F_POLARITY(f);
-    if (F_ORIENT(f) <= 3) {
-        t.angle = F_ORIENT(f);
-    } else {
-        t.angle = -1;
-        t.rad_angle = f->angle;
-        t.sin_angle = std::sin(f->angle);
-        t.cos_angle = std::cos(f->angle);
-    }
     for (int i = 0; i < num && status == E_OK; i++)
         status = dml__f_transform(&bf[i], &t);
     if (status == E_OK && (word & 32)) {

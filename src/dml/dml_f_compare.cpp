@@ -27,16 +27,8 @@ static bool dml_cmp_pt(int x1, int y1, int x2, int y2, int tol)
  * symbol origin. */
 static mat_trans_struc dml_cmp_pad_trans(const dml_f_struc *f)
 {
-    mat_trans_struc t = {};
-    if (F_ORIENT(f) == DML_F_ORIENT_FREE) {
-        t.angle = -1;
-        t.rad_angle = f->angle;
-        t.sin_angle = std::sin(f->angle);
-        t.cos_angle = std::cos(f->angle);
-    } else {
-        t.angle = F_ORIENT(f);
-    }
-    t.mirror = F_MIRROR(f);
+    mat_trans_struc t;
+    dml__trans_f_orient(f, &t);
     return t;
 }
 

@@ -356,17 +356,8 @@ static int dml_fnt_text_str(const dml_f_struc *f, int mode, const char **str_p, 
  * mirror and polarity. */
 static void dml_fnt_place(const dml_f_struc *f, mat_trans_struc *t)
 {
-    std::memset(t, 0, sizeof(*t));
+    dml__trans_f_orient(f, t);
     t->offset = {f->f.text.x, f->f.text.y};
-    if (F_ORIENT(f) == DML_F_ORIENT_FREE) {
-        t->angle = -1;
-        t->rad_angle = f->angle;
-        t->sin_angle = std::sin(f->angle);
-        t->cos_angle = std::cos(f->angle);
-    } else {
-        t->angle = F_ORIENT(f) & 3;
-    }
-    t->mirror = F_MIRROR(f);
     t->negative = F_POLARITY(f) ? 1 : 0;
 }
 

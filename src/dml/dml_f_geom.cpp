@@ -20,20 +20,10 @@ static int32_t dml_f_width(const dml_f_struc *f)
  * orientation (or free angle) and mirror of the pad. */
 static void dml_f_pad_trans(const dml_f_struc *f, bool origin_at_pad, mat_trans_struc *t)
 {
-    std::memset(t, 0, sizeof(*t));
+    dml__trans_f_orient(f, t);
     if (origin_at_pad)
         t->origin = {f->f.pad.x, f->f.pad.y};
     t->offset = {f->f.pad.x, f->f.pad.y};
-    t->mirror = F_MIRROR(f);
-    int orient = F_ORIENT(f);
-    if (orient <= 3) {
-        t->angle = orient;
-    } else {
-        t->angle = -1;
-        t->rad_angle = f->angle;
-        t->sin_angle = std::sin(f->angle);
-        t->cos_angle = std::cos(f->angle);
-    }
 }
 
 /* ---- Features to shapes ---- */

@@ -39,18 +39,9 @@ int dml_ftravel_trans_present(const mat_trans_struc *t)
  * flag word) composed with T (may be null). */
 int dml_ftravel_pad_trans(const dml_f_struc *f, int negative, const mat_trans_struc *trans, mat_trans_struc *t)
 {
-    std::memset(t, 0, sizeof(*t));
+    dml__trans_f_orient(f, t);
     t->offset.x = f->f.pad.x;
     t->offset.y = f->f.pad.y;
-    if (F_ORIENT(f) == DML_F_ORIENT_FREE) {
-        t->angle = -1;
-        t->rad_angle = f->angle;
-        t->sin_angle = std::sin(f->angle);
-        t->cos_angle = std::cos(f->angle);
-    } else {
-        t->angle = F_ORIENT(f);
-    }
-    t->mirror = F_MIRROR(f);
     t->negative = negative;
     if (L_PTR(trans))
         GEN_RAISE(mat__trans_compose(t, trans));

@@ -5,6 +5,7 @@
 #include "dml.h"
 
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 
 #define TRANS_TOL 1.7453292519943294e-6
@@ -76,22 +77,31 @@ int dml__trans_set_angle(double angle, mat_trans_struc *trans)
     return E_OK;
 }
 
+/* dml__trans_f_orient
+ *     The transform of a feature's orientation (a quarter turn or its free
+ *     angle) and mirror, about the origin; everything else zero. */
+void dml__trans_f_orient(const dml_f_struc *f, mat_trans_struc *t)
+{
+    std::memset(t, 0, sizeof(*t));
+    if (F_ORIENT(f) <= 3) {
+        t->angle = F_ORIENT(f);
+    } else {
+        t->angle = -1;
+        t->rad_angle = f->angle;
+        t->sin_angle = std::sin(f->angle);
+        t->cos_angle = std::cos(f->angle);
+    }
+    t->mirror = F_MIRROR(f);
+}
+
 /* dml__trans_f_apply
  *     Applies a transform to a feature's orientation and mirror; its position
  *     is not touched. */
 int dml__trans_f_apply(dml_f_struc *f, const mat_trans_struc *trans)
 {
     GEN_ASSERT(L_PTR (f) && L_PTR (trans), DML_TRANS_STATUS_ARG);
-    mat_trans_struc t = {};
-    if (F_ORIENT(f) == DML_F_ORIENT_FREE) {
-        t.angle = -1;
-        t.rad_angle = f->angle;
-        t.sin_angle = std::sin(f->angle);
-        t.cos_angle = std::cos(f->angle);
-    } else {
-        t.angle = F_ORIENT(f);
-    }
-    t.mirror = F_MIRROR(f);
+    mat_trans_struc t;
+    dml__trans_f_orient(f, &t);
     GEN_RAISE(mat__trans_compose(&t, trans));
     if (t.angle == -1) {
         GEN_RAISE(dml__trans_f_set_angle(t.rad_angle, f));
