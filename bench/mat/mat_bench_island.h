@@ -1,4 +1,5 @@
-/* The wavy test island of the crossing and clipping benchmarks. */
+/* Test shapes of the geometry benchmarks: the wavy island of the crossing and
+ * clipping benchmarks, axis-parallel rectangles. */
 #ifndef JOX_BENCH_MAT_ISLAND_H
 #define JOX_BENCH_MAT_ISLAND_H
 
@@ -22,5 +23,25 @@ inline mat_cont_struc *wavy_island(int n)
     mat__poly_free(poly);
     return cont;
 }
+
+/* The rectangle (x0, y0)–(x1, y1) as a polygon of four segments: an island
+ * (clockwise) or a hole. */
+inline mat_poly_struc *bench_rect(int x0, int y0, int x1, int y1, bool island)
+{
+    mat_point_struc p[4] = {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
+    mat_cont_struc e[4] = {};
+    for (int i = 0; i < 4; i++) {
+        C_SET_TYPE(&e[i], MAT_CONT_TYPE_SEG);
+        e[i].e.seg.ps = p[island ? i : 3 - i];
+    }
+    mat_poly_struc *poly = NULL;
+    mat__poly_alloc(6, &poly, __FILE__, __LINE__);
+    mat__poly_add_edges(&poly, e, 4);
+    mat__poly_close(poly);
+    return poly;
+}
+
+/* The square of side s at (x, y). */
+inline mat_poly_struc *square(int x, int y, int s, bool island) { return bench_rect(x, y, x + s, y + s, island); }
 
 #endif

@@ -4,27 +4,13 @@
  * them with alternating polarities; 1,000 circles taken out of an indexed
  * island one by one against one difference of all of them. */
 #include "mat.h"
+#include "mat_bench_island.h"
 
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 static const int PITCH = 508000; /* 0.05 inch */
-
-static mat_poly_struc *square(int x0, int y0, int x1, int y1, bool island)
-{
-    mat_point_struc p[4] = {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
-    mat_cont_struc e[4] = {};
-    for (int i = 0; i < 4; i++) {
-        C_SET_TYPE(&e[i], MAT_CONT_TYPE_SEG);
-        e[i].e.seg.ps = p[island ? i : 3 - i];
-    }
-    mat_poly_struc *poly = NULL;
-    mat__poly_alloc(6, &poly, __FILE__, __LINE__);
-    mat__poly_add_edges(&poly, e, 4);
-    mat__poly_close(poly);
-    return poly;
-}
 
 static void contourize_each_time(benchmark::State &state, std::vector<cont_op> &ops)
 {
@@ -49,10 +35,10 @@ static mat_cont_struc *island_with_1000_holes(void)
 {
     mat_cont_struc *cont = NULL;
     mat__cont_alloc(2, &cont, __FILE__, __LINE__);
-    append(&cont, square(0, 0, 40 * PITCH, 25 * PITCH, true));
+    append(&cont, bench_rect(0, 0, 40 * PITCH, 25 * PITCH, true));
     for (int i = 0; i < 1000; i++) {
         int x = (i % 40) * PITCH + PITCH / 4, y = (i / 40) * PITCH + PITCH / 4;
-        append(&cont, square(x, y, x + PITCH / 2, y + PITCH / 2, false));
+        append(&cont, bench_rect(x, y, x + PITCH / 2, y + PITCH / 2, false));
     }
     mat__cont_to_inh(&cont);
     return cont;
@@ -113,9 +99,9 @@ static std::vector<mat_poly_struc *> nests(void)
     for (int i = 0; i < 3333; i++) {
         int cx = (i % 58) * PITCH, cy = (i / 58) * PITCH;
         for (int half : {PITCH * 2 / 5, PITCH / 4, PITCH / 10})
-            polys.push_back(square(cx - half, cy - half, cx + half, cy + half, true));
+            polys.push_back(bench_rect(cx - half, cy - half, cx + half, cy + half, true));
     }
-    polys.push_back(square(-PITCH, -PITCH, -PITCH / 2, -PITCH / 2, true));
+    polys.push_back(bench_rect(-PITCH, -PITCH, -PITCH / 2, -PITCH / 2, true));
     return polys;
 }
 
@@ -160,7 +146,7 @@ static mat_cont_struc *indexed_island(void)
 {
     mat_cont_struc *cont = NULL;
     mat__cont_alloc(2, &cont, __FILE__, __LINE__);
-    append(&cont, square(0, 0, 40 * PITCH, 25 * PITCH, true));
+    append(&cont, bench_rect(0, 0, 40 * PITCH, 25 * PITCH, true));
     cont[0].e.hdr.is_inh |= MAT_HDR_INH;
     cont[MAT_CONT_CONT_HDR_NUM].e.poly.next_isl = MAT_CONT_POLY_NULL;
     const gen_2d_param_struc p = {200, 200, 1000, 200};

@@ -2,6 +2,7 @@
  * 10,000-edge polygon, with and without a bound, and against one island with
  * 1,000 holes in indexed island/hole form. */
 #include "mat.h"
+#include "mat_bench_island.h"
 
 #include <benchmark/benchmark.h>
 
@@ -73,21 +74,6 @@ BENCHMARK(cont_to_10k_edges)
     ->Args({10000, -1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-
-static mat_poly_struc *square(int x, int y, int s, bool island)
-{
-    mat_point_struc p[4] = {{x, y}, {x, y + s}, {x + s, y + s}, {x + s, y}};
-    mat_cont_struc e[4] = {};
-    for (int i = 0; i < 4; i++) {
-        C_SET_TYPE(&e[i], MAT_CONT_TYPE_SEG);
-        e[i].e.seg.ps = p[island ? i : 3 - i];
-    }
-    mat_poly_struc *poly = NULL;
-    mat__poly_alloc(6, &poly, __FILE__, __LINE__);
-    mat__poly_add_edges(&poly, e, 4);
-    mat__poly_close(poly);
-    return poly;
-}
 
 /* Arg 0: a point in the island's material; 1: a small contour in it. */
 static void against_island_with_1k_holes(benchmark::State &state)

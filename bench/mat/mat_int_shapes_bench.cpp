@@ -2,26 +2,12 @@
  * edges, and one island with 10^3 holes searched through its hole index or,
  * for comparison, edge by edge. */
 #include "mat.h"
+#include "mat_bench_island.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <vector>
-
-static mat_poly_struc *square(int x, int y, int s, bool island)
-{
-    mat_point_struc p[4] = {{x, y}, {x, y + s}, {x + s, y + s}, {x + s, y}};
-    mat_cont_struc e[4] = {};
-    for (int i = 0; i < 4; i++) {
-        C_SET_TYPE(&e[i], MAT_CONT_TYPE_SEG);
-        e[i].e.seg.ps = p[island ? i : 3 - i];
-    }
-    mat_poly_struc *poly = NULL;
-    mat__poly_alloc(6, &poly, __FILE__, __LINE__);
-    mat__poly_add_edges(&poly, e, 4);
-    mat__poly_close(poly);
-    return poly;
-}
 
 /* A star-like island of n segment edges around the origin, radius about 10^7. */
 static mat_cont_struc *many_edges(int n)
