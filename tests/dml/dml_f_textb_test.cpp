@@ -5,17 +5,7 @@
 #include <cmath>
 #include <string>
 
-class DmlFTextB : public DmlF
-{
-protected:
-    int fnt = NULL_DID;
-
-    void SetUp() override
-    {
-        DmlF::SetUp();
-        ASSERT_EQ(dml__data_create(DML_ENT_TYPE_FNT, "standard", job, 0, &fnt), E_OK);
-    }
-};
+using DmlFTextB = DmlFWithFont;
 
 TEST_F(DmlFTextB, plain_text_fields)
 {

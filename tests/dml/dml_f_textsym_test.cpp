@@ -4,16 +4,13 @@
 #include <cmath>
 #include <string>
 
-class DmlFTextSym : public DmlF
+class DmlFTextSym : public DmlFWithFont
 {
 protected:
-    int fnt = NULL_DID;
-
     void SetUp() override
     {
-        DmlF::SetUp();
+        DmlFWithFont::SetUp();
         dml_table[top].is_read = 1;
-        ASSERT_EQ(dml__data_create(DML_ENT_TYPE_FNT, "standard", job, 0, &fnt), E_OK);
         dml_fnt_struc *font = (dml_fnt_struc *)dml_table[fnt].ptr.any;
         font->fnt_xsize = font->fnt_ysize = 1000;
         for (int c = 'a'; c <= 'z'; c++) {
