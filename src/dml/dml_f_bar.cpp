@@ -31,39 +31,21 @@ int dml__f_bar_type(const char *name, int *type_p)
 }
 
 /* dml__f_bar_set
- *     Fills f as a barcode of the job's font: position, narrow-bar width and
- *     bar height (units), string, polarity, angle (radians), mirror, and the
- *     flags of bits 3 to 7 of the barcode word; the symbol word holds the
- *     layer. flag is 0 for every caller.
+ *     The reader's barcode: dml__f_text_build_bar with the flags taken from
+ *     bits 3 to 7 of bar_flags; the record keeps its feature index. flag is
+ *     0 for every caller.
  * Returns 0, 44024 when the font does not exist ("font does not exist - %s"),
- * or the status of the text record. */
+ * 44001 for a type other than 0, or the status of validation. */
 int dml__f_bar_set(int jobid, dml_f_struc *f, int lyrid, const char *font, int type, int x, int y, int width,
                    int height, const char *text, int negative, double angle, int mirror, int bar_flags, int flag)
 {
     (void)flag;
-    GEN_ASSERT(L_PTR (f) && L_PTR (font) && L_PTR (text), DML_F_STATUS_ARG);
-    int32_t exists = 0;
-    int fntid = NULL_DID;
-    GEN_RAISE(dml__data_find(DML_ENT_TYPE_FNT, font, jobid, 0, &exists, &fntid));
-    if (!exists) {
-        gen__log_report("ERROR", "font does not exist - %s", font);
-        return DML_F_STATUS_FNT_MISSING;
-    }
-    F_SET_TYPE(f, DML_F_TYPE_TEXT);
-    GEN_RAISE(dml__f_text_set(f, text, width, height, 12.0));
-    f->sym = lyrid;
-    f->f.text.x = x;
-    f->f.text.y = y;
-    f->f.text.fntid = fntid;
-    F_TEXT_PARAM(f)->bar_word = (type & 7) | (bar_flags & 0xf8);
-    F_SET_TEXT_BAR(f, 1);
-    F_SET_POLARITY(f, negative ? DML_F_POL_NEG : DML_F_POL_POS);
-    F_SET_MIRROR(f, mirror & 1);
-    if (angle != 0)
-        GEN_RAISE(dml__trans_f_set_angle(angle, f));
+    GEN_ASSERT(L_PTR (f), DML_F_STATUS_ARG);
+    GEN_RAISE(dml__f_text_build_bar(jobid, f, lyrid, font, type, x, y, width, height, text, negative, angle, mirror,
+                                    (bar_flags >> 3) & 1, (bar_flags >> 4) & 1, (bar_flags >> 5) & 1,
+                                    (bar_flags >> 6) & 1, (bar_flags >> 7) & 1, f->ind));
     return E_OK;
 }
-
 
 /* A length in tenths of a mil in units, rounded half away from zero. */
 static int dml_f_bar_units(int tmil)
@@ -103,18 +85,11 @@ static int dml_f_bar_text(const dml_f_struc *f, int jobid, const char *fnt_name,
 {
     const dml_f_text_param_struc *par = F_TEXT_PARAM(f);
     int s = par->ysize / 3, g = par->ysize / 6;
-    (void)jobid, (void)fnt_name;
     /* the readable text: a plain text of the barcode's font and stored
      * string, positive and unturned, at the bars' lower-left corner */
     dml_f_struc text;
-    std::memset(&text, 0, sizeof(text));
-    F_SET_TYPE(&text, DML_F_TYPE_TEXT);
-    GEN_RAISE(dml__f_text_set(&text, F_TEXT_STR(f), s, s, (float)(s * 9.84252e-7)));
-    text.sym = f->sym;
-    text.ind = 0;
-    text.f.text.x = bars->x_min;
-    text.f.text.y = bars->y_min;
-    text.f.text.fntid = f->f.text.fntid;
+    GEN_RAISE(dml__f_text_make(jobid, &text, f->sym, fnt_name, bars->x_min, bars->y_min, s, s,
+                               (float)(s * 9.84252e-7), F_TEXT_STR(f), 0, 0, 0, 0, 1));
     dml_f_struc *strokes = nullptr;
     int num = 0;
     int status = dml__f_break(&text, 1, &strokes, &num);

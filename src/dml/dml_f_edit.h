@@ -43,6 +43,23 @@ int dml__f_text_make(int jobid, dml_f_struc *f, int lyrid, const char *fontname,
                      float width_factor, const char *str, int polarity, int quarters, int mirror, int f_ind,
                      int ver);
 
+/* ---- dml_f_textsym: texts at free angles as pads of special symbols ---- */
+
+/* The layer travel's routine: a text at a free angle becomes a pad of a
+ * symbol holding its strokes ("t_..." or "b_..."), shared by equal texts
+ * of up to 20 characters; a line, pad or arc of a standard ring or thermal
+ * symbol takes its "_spc" copy. 48001 for a bad feature type. */
+int dml__f_text_to_sym_visit(const dml_f_struc *f, const mat_trans_struc *trans, int lyrid, void *user_data);
+/* The conversion over the step's layers of the matrix rows whose type is in
+ * type_mask (0: every row), over every layer of a step, or one layer. */
+int dml__f_job_text_to_sym(int stpid, int type_mask);
+int dml__f_stp_text_to_sym(int stpid);
+int dml__f_lyr_text_to_sym(int lyrid);
+/* A text stroked into lines, each changed by the record (the caller's
+ * array). */
+int dml__f_text_lines_change(const dml_f_struc *f, const dml_f_change_struc *change, dml_f_struc **lines_p,
+                             int *num_p);
+
 /* ---- dml_f_rotname: rotation suffixes of symbol names ---- */
 
 /* The editor context (units, step) in which dml__f_rotate_sym renames a

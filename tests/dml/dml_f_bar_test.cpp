@@ -4,17 +4,7 @@
 #include <cmath>
 #include <string>
 
-class DmlFBar : public DmlF
-{
-protected:
-    int fnt = NULL_DID;
-
-    void SetUp() override
-    {
-        DmlF::SetUp();
-        ASSERT_EQ(dml__data_create(DML_ENT_TYPE_FNT, "standard", job, 0, &fnt), E_OK);
-    }
-};
+using DmlFBar = DmlFWithFont;
 
 TEST_F(DmlFBar, type_by_name)
 {

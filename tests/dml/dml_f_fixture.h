@@ -55,4 +55,17 @@ protected:
     }
 };
 
+/* DmlF with the job's stroke font "standard" (no characters yet). */
+class DmlFWithFont : public DmlF
+{
+protected:
+    int fnt = NULL_DID;
+
+    void SetUp() override
+    {
+        DmlF::SetUp();
+        ASSERT_EQ(dml__data_create(DML_ENT_TYPE_FNT, "standard", job, 0, &fnt), E_OK);
+    }
+};
+
 #endif
