@@ -81,16 +81,10 @@ void build()
 int open_popup(int edt_num, edt_struc *edt, const char *button, const gui_page_e_struc *elems, const char *title,
                int32_t *pd_p, bool *created)
 {
-    *created = false;
-    if (*pd_p >= 0) {
-        GEN_RAISE(gui__page_show(*pd_p));
-        return E_OK;
-    }
+    *created = *pd_p < 0;
     build();
     static gui_page_struc page;
-    page = popup_page(328068, jox__edt_popup_hide_cb);
-    GEN_RAISE(jox__edt_create_popup(edt_num, edt->page, button, &page, elems, title, 0, 0, 0, 0, pd_p, 1));
-    *created = true;
+    GEN_RAISE(show_popup_once(edt_num, edt->page, button, &page, jox__edt_popup_hide_cb, elems, title, pd_p));
     return E_OK;
 }
 

@@ -51,6 +51,19 @@ inline gui_page_struc popup_page(int bg, gui_page_cb close_cb)
     return p;
 }
 
+/* Shows an editor popup, creating it hidden-by-close under the parent
+ * page's element on first use; *page is the description it keeps. */
+inline int show_popup_once(int edt_num, int parent, const char *elem, gui_page_struc *page, gui_page_cb close_cb,
+                           const gui_page_e_struc *elems, const char *title, int32_t *pd_p)
+{
+    if (*pd_p < 0) {
+        *page = popup_page(328068, close_cb);
+        GEN_RAISE(jox__edt_create_popup(edt_num, parent, elem, page, elems, title, 0, 0, 0, 0, pd_p, 1));
+    }
+    GEN_RAISE(gui__page_show(*pd_p));
+    return E_OK;
+}
+
 /* Reports and returns 124001 unless the editor is open. */
 inline int check_edt(int edt_num, edt_struc **edt_p, jox_edt_win_struc **win_p, const char *file, int line)
 {

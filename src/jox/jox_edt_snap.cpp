@@ -179,14 +179,10 @@ int jox__edt_snap_popup(int edt_num)
         gen__log_report("INTERNAL", "(page_num != -1) at %s %d\n", __FILE__, __LINE__);
         return JOX_EDT_STATUS_ARG;
     }
-    if (win->snap_page < 0) {
-        build();
-        static gui_page_struc page;
-        page = popup_page(328068, jox__edt_snap_close_cb);
-        GEN_RAISE(jox__edt_create_popup(edt_num, edt->page, "snap", &page, snap_elems, "Snap Popup", 0, 0, 0, 0,
-                                        &win->snap_page, 1));
-    }
-    GEN_RAISE(gui__page_show(win->snap_page));
+    build();
+    static gui_page_struc page;
+    GEN_RAISE(show_popup_once(edt_num, edt->page, "snap", &page, jox__edt_snap_close_cb, snap_elems, "Snap Popup",
+                              &win->snap_page));
     int opts[5], n = 0;
     for (int i = 0; i < 5; i++)
         if (win->snap_feat_types[i] != 0)

@@ -84,14 +84,10 @@ int jox__edt_tools_bells(void)
 int jox__edt_zoom_factor_popup(int pd, const char *, gui_page_resp_struc *)
 {
     JOX_EDT_OF_PAGE(pd, edt_num, edt, win);
-    if (win->zoom_page < 0) {
-        build();
-        static gui_page_struc page;
-        page = popup_page(328068, jox__edt_zoom_factor_close_cb);
-        GEN_RAISE(jox__edt_create_popup(edt_num, edt->page, "zoom_factor", &page, zoom_elems, "Zoom Factor Popup", 0,
-                                        0, 0, 0, &win->zoom_page, 1));
-    }
-    GEN_RAISE(gui__page_show(win->zoom_page));
+    build();
+    static gui_page_struc page;
+    GEN_RAISE(show_popup_once(edt_num, edt->page, "zoom_factor", &page, jox__edt_zoom_factor_close_cb, zoom_elems,
+                              "Zoom Factor Popup", &win->zoom_page));
     GEN_RAISE(jox__edt_show_zoom_factor(edt_num));
     return E_OK;
 }
@@ -196,14 +192,10 @@ int jox__edt_line_options_popup(int edt_num)
     edt_struc *edt = nullptr;
     jox_edt_win_struc *win = nullptr;
     JOX_EDT_CHECK(edt_num, &edt, &win);
-    if (win->line_page < 0) {
-        build();
-        static gui_page_struc page;
-        page = popup_page(328068, jox__edt_line_options_close_cb);
-        GEN_RAISE(jox__edt_create_popup(edt_num, edt->page, "menubar", &page, line_elems, "Line Options Popup", 0, 0,
-                                        0, 0, &win->line_page, 1));
-    }
-    GEN_RAISE(gui__page_show(win->line_page));
+    build();
+    static gui_page_struc page;
+    GEN_RAISE(show_popup_once(edt_num, edt->page, "menubar", &page, jox__edt_line_options_close_cb, line_elems,
+                              "Line Options Popup", &win->line_page));
     return E_OK;
 }
 
