@@ -6,6 +6,7 @@
  *     owning page; the popup finds its target there. */
 #include "gui_page_p.h"
 #include "gui_qt_p.h"
+#include "gui_util_p.h"
 
 #include <QListWidget>
 
@@ -18,22 +19,9 @@ namespace
 gui_page_e_struc elem(unsigned int type, const char *name, const char *text, short row, short min_h, short max_h,
                       short min_w, short max_w, gui_page_cb cb, void *ext)
 {
-    gui_page_e_struc e{};
-    e.type = type;
-    e.name = name;
-    e.bg = 608585;
+    gui_page_e_struc e = gui__util_elem(type, name, 608585, "cbr12", text, row, min_h, max_h, min_w, max_w, cb, 0, ext);
     e.fg = 0;
     e.border = 1;
-    e.font = "cbr12";
-    e.text = text;
-    e.row = row;
-    e.min_height = min_h;
-    e.max_height = max_h;
-    e.min_width = min_w;
-    e.max_width = max_w;
-    e.callback = cb;
-    e.ext = ext;
-    e.sensitive = 1;
     return e;
 }
 

@@ -4,6 +4,7 @@
  *     caller's element table, showing field values in elements, storing
  *     element values into fields, Ok, Apply and Close. */
 #include "gui.h"
+#include "gui_util_p.h"
 
 #include <charconv>
 #include <cstdio>
@@ -46,22 +47,7 @@ int ok_first_cb(int pd, const char *name, gui_page_resp_struc *resp);
 
 gui_page_e_struc button(const char *name, const char *text, int client, gui_page_cb cb, short row, short min_w)
 {
-    gui_page_e_struc e{};
-    e.type = GUI_PAGE_E_BUTTON;
-    e.name = name;
-    e.bg = 608585;
-    e.fg = 0;
-    e.border = 1;
-    e.font = "cbr12";
-    e.text = text;
-    e.row = row;
-    e.min_height = e.max_height = -1;
-    e.min_width = min_w;
-    e.max_width = -2;
-    e.callback = cb;
-    e.client_data = client;
-    e.sensitive = 1;
-    return e;
+    return gui__util_elem(GUI_PAGE_E_BUTTON, name, 608585, "cbr12", text, row, -1, -1, min_w, -2, cb, client, nullptr);
 }
 
 gui_page_e_struc buttons_apply_first[] = {button("screen_ok", "  Ok  ", 0, gui__screen_ok_cb, 0, 14),

@@ -4,6 +4,7 @@
  *     of long operations (created once, then moved, shown and hidden), the
  *     lock-wait window and the viewer flag. */
 #include "gui.h"
+#include "gui_util_p.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -83,18 +84,9 @@ int wait_send_mesg_cb(int pd, const char *name, gui_page_resp_struc *resp);
 gui_page_e_struc wait_elem(unsigned int type, const char *name, int bg, const char *font, const char *text,
                            short row, gui_page_cb cb, void *ext)
 {
-    gui_page_e_struc e{};
-    e.type = type;
-    e.name = name;
-    e.bg = bg;
+    gui_page_e_struc e = gui__util_elem(type, name, bg, font, text, row, -1, -1, -1, -1, cb, 0, ext);
     e.fg = -1;
-    e.font = font;
-    e.text = text;
-    e.row = row;
-    e.min_height = e.max_height = e.min_width = e.max_width = -1;
-    e.callback = cb;
-    e.ext = ext;
-    e.sensitive = 1;
+    e.border = 0;
     return e;
 }
 
