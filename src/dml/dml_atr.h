@@ -207,6 +207,9 @@ int dml__fatr_order_init(int atrid);
 int dml__fatr_order_prereq(int atr_num, int *attr_group_num);
 int dml__fatr_order_prereq_get(int atr_num, int *attr_group_num);
 int dml__fatr_order_next_dep(int atr_num, int *pos_p, int *dep_p);
+/* Whether attribute atr_num of table atrid is a group or a member of one
+ * (its assignment then reaches other features). */
+int dml__fatr_order_related(int atrid, int atr_num, int *related_p);
 int dml__fatr_order_assign(int atrid, int lyrid, int record, dml_fatr_lyr_struc *fatr_lyr,
                            const dml_fatr_val *fatr_val, int f_ind, dml_f_online_struc *online);
 int dml__fatr_order_remove(int atrid, int lyrid, int record, dml_fatr_lyr_struc *fatr_lyr, int atr_num, int f_ind,

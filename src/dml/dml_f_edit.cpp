@@ -387,8 +387,13 @@ int dml__f_read_end(dml_f_read_struc *rd)
  *     Ends the filling without setting masks (the reader failed). */
 void dml__f_read_free(dml_f_read_struc *rd)
 {
-    if (L_PTR(rd))
-        rd->stale = 0;
+    if (!L_PTR(rd))
+        return;
+    rd->stale = 0;
+    if (rd->atr_rule)
+        GEN_FREE(rd->atr_rule);
+    rd->atr_rule = nullptr;
+    rd->num_atr_rule = 0;
 }
 
 /* The twin state of a layer and its paired layer. */

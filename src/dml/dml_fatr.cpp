@@ -829,8 +829,34 @@ int dml__fatr_read_set(dml_f_read_struc *rd, dml_fatr_struc *fatr, int f_ind)
         GEN_RAISE(dml__fatr_set_f(lyrid, fatr, f_ind, 1, nullptr));
         return E_OK;
     }
-    bool stopped = false;
-    GEN_RAISE(dml_fatr_assign_set(lyrid, 0, rd->atr_class, fatr, f_ind, nullptr, 1, &stopped));
+    /* the group rule is asked once per attribute and filling: a value
+     * outside every group is assigned without it */
+    int atrid = lyr->atrid;
+    dml_fatr_lyr_struc *fatr_lyr = DML_FATR_LYR(lyrid);
+    for (int i = 0; i < fatr->num_val; i++) {
+        dml_fatr_val *val = fatr->val + i;
+        dml_atr_elem *elem = nullptr;
+        GEN_RAISE(dml__atr_get_elem(atrid, val->atr_num, &elem));
+        if (!(elem->ent_mask & rd->atr_class))
+            continue;
+        if (elem->type == DML_ATR_TYPE_BOL)
+            val->u.b = 0;
+        int k = val->atr_num;
+        if (k >= rd->num_atr_rule) {
+            int num = std::max(k + 1, fatr_lyr->num_list);
+            uint8_t *grown = (uint8_t *)GEN_REALLOC(rd->atr_rule, num);
+            GEN_ASSERT(grown != nullptr, DML_FATR_STATUS_ARG);
+            std::memset(grown + rd->num_atr_rule, 0, num - rd->num_atr_rule);
+            rd->atr_rule = grown;
+            rd->num_atr_rule = num;
+        }
+        if (rd->atr_rule[k] == 0) {
+            int related = 1;
+            GEN_RAISE(dml__fatr_order_related(atrid, k, &related));
+            rd->atr_rule[k] = related ? 2 : 1;
+        }
+        GEN_RAISE(dml__fatr_assign(lyrid, 0, fatr_lyr, val, f_ind, nullptr, rd->atr_rule[k] == 2));
+    }
     GEN_RAISE(dml__data_mark_changed(lyrid));
     return E_OK;
 }

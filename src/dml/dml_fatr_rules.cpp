@@ -116,6 +116,19 @@ int dml__fatr_order_next_dep(int atr_num, int *pos_p, int *dep_p)
     return E_OK;
 }
 
+/* dml__fatr_order_related
+ *     Whether attribute atr_num is a member or the group of a group row. */
+int dml__fatr_order_related(int atrid, int atr_num, int *related_p)
+{
+    GEN_ASSERT(L_PTR (related_p), DML_FATR_STATUS_ARG);
+    GEN_RAISE(dml__fatr_order_init(atrid));
+    *related_p = 0;
+    for (int r = 0; atr_num >= 0 && r < FATR_NUM_GROUPS; r++)
+        if (attr_groups[r].member_num == atr_num || attr_groups[r].group_num == atr_num)
+            *related_p = 1;
+    return E_OK;
+}
+
 /* The single value of one attribute on a feature; more than one is an
  * internal error. */
 static int fatr_rules_one(int lyrid, int atr_num, int f_ind, dml_fatr_val *val_p, bool *found_p)

@@ -19,6 +19,10 @@ struct dml_f_read_struc {
      * definitions the layer's features carry */
     int32_t atr_mode;
     uint32_t atr_class;
+    /* per attribute number: 0 not yet asked, 1 its assignment touches only
+     * the feature, 2 it takes part in a group rule */
+    uint8_t *atr_rule;
+    int32_t num_atr_rule;
 };
 
 int dml__f_read_begin(int lyrid, dml_f_read_struc *rd);
