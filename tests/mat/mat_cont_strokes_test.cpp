@@ -28,7 +28,7 @@ double radius(const mat_cont_struc &c)
     return std::hypot((double)c.e.curve.ps.x - c.e.curve.pc.x, (double)c.e.curve.ps.y - c.e.curve.pc.y);
 }
 
-TEST(MatContStrokes, WidthsOutsideTheRangeLeaveTheContour)
+TEST(mat_cont_strokes, widths_outside_the_range_leave_the_contour)
 {
     struct row {
         const char *id;
@@ -56,7 +56,7 @@ TEST(MatContStrokes, WidthsOutsideTheRangeLeaveTheContour)
  * engine keeps, so the cases run on the shapes scaled by 1000. */
 constexpr int K = 1000;
 
-TEST(MatContStrokes, SquareGrowsWithRoundCorners)
+TEST(mat_cont_strokes, square_grows_with_round_corners)
 {
     mat_cont_struc *cont = isl(0, 0, 100 * K, 100 * K);
     unsigned char ok = 0;
@@ -77,7 +77,7 @@ TEST(MatContStrokes, SquareGrowsWithRoundCorners)
     mat__cont_free(cont);
 }
 
-TEST(MatContStrokes, RingGrowsOutAndItsHoleShrinks)
+TEST(mat_cont_strokes, ring_grows_out_and_its_hole_shrinks)
 {
     mat_cont_struc *cont = fx_cont({isl(0, 0, 1000 * K, 1000 * K), hole(300 * K, 300 * K, 700 * K, 700 * K)});
     unsigned char ok = 0;
@@ -99,7 +99,7 @@ TEST(MatContStrokes, RingGrowsOutAndItsHoleShrinks)
     mat__cont_free(cont);
 }
 
-TEST(MatContStrokes, PlainAllocationIsZeroed)
+TEST(mat_cont_strokes, plain_allocation_is_zeroed)
 {
     mat_cont_struc *c = NULL;
     ASSERT_EQ(mat__cont_alloc_plain(6, &c), E_OK);

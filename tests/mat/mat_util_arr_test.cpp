@@ -12,7 +12,7 @@
 
 namespace {
 
-TEST(MatUtilDarray, GrowsCopiesAndFrees)
+TEST(mat_util_darray, grows_copies_and_frees)
 {
     mat_util_darray_struc a{};
     ASSERT_EQ(mat__util_darray_init(&a, 5), E_OK);
@@ -46,7 +46,7 @@ TEST(MatUtilDarray, GrowsCopiesAndFrees)
     EXPECT_EQ(mat__util_darray_init(&a, 0), MAT_UTIL_STATUS_ARG);
 }
 
-TEST(MatUtilDarray, FromShapesAndLimits)
+TEST(mat_util_darray, from_shapes_and_limits)
 {
     mat_shape_struc in[2] = {ut_seg(0, 0, 1000, 0), ut_arc(2000, 0, 0, 2000, 0, 0, 41)};
     in[1].s.arc.curve.flags = MAT_CURVE_CW;
@@ -85,7 +85,7 @@ TEST(MatUtilDarray, FromShapesAndLimits)
     EXPECT_NE(g_log.find("(sa->s[i].type & 0) at "), std::string::npos);
 }
 
-TEST(MatUtilDarray, DropsDegenerateAndCoveredShapes)
+TEST(mat_util_darray, drops_degenerate_and_covered_shapes)
 {
     {
         SCOPED_TRACE("of two identical lines the first goes");
@@ -107,7 +107,7 @@ TEST(MatUtilDarray, DropsDegenerateAndCoveredShapes)
     }
 }
 
-TEST(MatUtilDarray, EndsConnectedThroughTheIndex)
+TEST(mat_util_darray, ends_connected_through_the_index)
 {
     /* 0 meets 1 end to start; 2 stops 10 units beyond the reach of 1's end;
      * 3's start lies inside the wide line 4 away from its ends. */
@@ -147,7 +147,7 @@ TEST(MatUtilDarray, EndsConnectedThroughTheIndex)
     gen__2d_free(id);
 }
 
-TEST(MatUtilDarray, ContourizesTheUnion)
+TEST(mat_util_darray, contourizes_the_union)
 {
     ut_arr a({ut_line(0, 0, 1000, 0, 100), ut_line(1000, 0, 1000, 1000, 100), ut_line(5000, 0, 6000, 0, 100)});
     mat_cont_struc *c = NULL;

@@ -20,7 +20,7 @@ mat_cont_struc seg_rec(int x1, int y1, int x2, int y2)
     return r;
 }
 
-TEST(MatUtilResize, GrowsEachKindOfShape)
+TEST(mat_util_resize, grows_each_kind_of_shape)
 {
     {
         SCOPED_TRACE("a point by 7 is a circle of radius 3");
@@ -51,7 +51,7 @@ TEST(MatUtilResize, GrowsEachKindOfShape)
     }
 }
 
-TEST(MatUtilResize, LineWidthAndCap)
+TEST(mat_util_resize, line_width_and_cap)
 {
     struct row {
         const char *id;
@@ -83,7 +83,7 @@ TEST(MatUtilResize, LineWidthAndCap)
     }
 }
 
-TEST(MatUtilResize, ContourCopyOwnsItsContourAndPolygonShapesFail)
+TEST(mat_util_resize, contour_copy_owns_its_contour_and_polygon_shapes_fail)
 {
     mat_shape_struc sq = ut_square(0, 0, 5000), c{};
     c.type = MAT_SHAPE_CONT;
@@ -107,7 +107,7 @@ TEST(MatUtilResize, ContourCopyOwnsItsContourAndPolygonShapesFail)
     EXPECT_NE(g_log.find("(edge->type & 0) at "), std::string::npos);
 }
 
-TEST(MatUtilSimplify, NearSquareRectangleBecomesSquare)
+TEST(mat_util_simplify, near_square_rectangle_becomes_square)
 {
     mat_shape_struc s = ut_rect(0, 0, 100, 104);
     ASSERT_EQ(mat__util_shape_simplify(&s, 3), E_OK);
@@ -122,7 +122,7 @@ TEST(MatUtilSimplify, NearSquareRectangleBecomesSquare)
     EXPECT_EQ(c.type, MAT_SHAPE_CIRCLE);
 }
 
-TEST(MatUtilCompare, PointsWithinTolerance)
+TEST(mat_util_compare, points_within_tolerance)
 {
     mat_point_struc a = {0, 0}, b = {5, 9}, c = {6, 0};
     EXPECT_EQ(mat__util_points_cmp(&a, &b, 5), 2);
@@ -135,7 +135,7 @@ TEST(MatUtilCompare, PointsWithinTolerance)
     EXPECT_NE(g_log.find("(p1 != NULL && p2 != NULL && tol >= 0) at "), std::string::npos);
 }
 
-TEST(MatUtilCompare, EdgesDiffer)
+TEST(mat_util_compare, edges_differ)
 {
     mat_shape_struc s = ut_seg(0, 0, 100, 50), r = s, c = ut_curve(100, 0, 0, 100, 0, 0, false), cr = c;
     ASSERT_EQ(mat__util_shape_reverse(&r), E_OK);
@@ -162,7 +162,7 @@ TEST(MatUtilCompare, EdgesDiffer)
     }
 }
 
-TEST(MatUtilCompare, ShapesEqualWithinTolerance)
+TEST(mat_util_compare, shapes_equal_within_tolerance)
 {
     struct row {
         const char *id;
@@ -192,7 +192,7 @@ TEST(MatUtilCompare, ShapesEqualWithinTolerance)
     EXPECT_EQ(flag, 1);
 }
 
-TEST(MatUtilEdges, EndsWidthAndNearEnd)
+TEST(mat_util_edges, ends_width_and_near_end)
 {
     mat_shape_struc l = ut_line(0, 0, 100, 0, 21), out{};
     int hw = -1;
@@ -217,7 +217,7 @@ TEST(MatUtilEdges, EndsWidthAndNearEnd)
     EXPECT_NE(g_log.find("(shape->type & 0) at "), std::string::npos);
 }
 
-TEST(MatUtilSegsNear, FortyUnitsApartAreNear)
+TEST(mat_util_segs_near, forty_units_apart_are_near)
 {
     struct row {
         const char *id;
@@ -242,7 +242,7 @@ TEST(MatUtilSegsNear, FortyUnitsApartAreNear)
     EXPECT_EQ(mat__util_segs_near(&a, &cv, &near), MAT_UTIL_STATUS_ARG);
 }
 
-TEST(MatUtilArcCentre, CentreMovesOntoBothRadii)
+TEST(mat_util_arc_centre, centre_moves_onto_both_radii)
 {
     int xc = 0, yc = 0;
     ASSERT_EQ(mat__util_arc_centre_fix(100, 0, 0, 100, 2, 1, &xc, &yc), E_OK);

@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(MatUtilTrim, CutsAnOvershootWithinTheLastThird)
+TEST(mat_util_trim, cuts_an_overshoot_within_the_last_third)
 {
     struct row {
         const char *id;
@@ -44,7 +44,7 @@ TEST(MatUtilTrim, CutsAnOvershootWithinTheLastThird)
     EXPECT_EQ(ok, 0);
 }
 
-TEST(MatUtilTrim, SetsOneEnd)
+TEST(mat_util_trim, sets_one_end)
 {
     mat_shape_struc c = ut_curve(100, 0, 0, 100, 0, 0, true), out{};
     mat_point_struc p = {0, -100};
@@ -61,7 +61,7 @@ TEST(MatUtilTrim, SetsOneEnd)
     EXPECT_NE(g_log.find("(in_shape->type & 0) at "), std::string::npos);
 }
 
-TEST(MatUtilRay, LeavesTheGrownBox)
+TEST(mat_util_ray, leaves_the_grown_box)
 {
     mat_limits_struc box = {0, 0, 1000, 500};
     struct row {
@@ -100,7 +100,7 @@ TEST(MatUtilRay, LeavesTheGrownBox)
     EXPECT_NE(g_log.find("(w > 0 && h > 0) at "), std::string::npos);
 }
 
-TEST(MatUtilRay, ExtentBeyondThirtyTwoBits)
+TEST(mat_util_ray, extent_beyond_thirty_two_bits)
 {
     /* width + height of this box exceeds 2^31 */
     mat_limits_struc box = {-1000000000, -1000000000, 1000000000, 1000000000};
@@ -112,7 +112,7 @@ TEST(MatUtilRay, ExtentBeyondThirtyTwoBits)
     EXPECT_EQ(ray.s.line.seg.pe.y, 0);
 }
 
-TEST(MatUtilPrepare, TrimsOvershootsAndCastsRaysFromFreeEnds)
+TEST(mat_util_prepare, trims_overshoots_and_casts_rays_from_free_ends)
 {
     /* a runs along x and overshoots v; b rises from a's start; v overshoots a. */
     ut_arr links({ut_line(0, 0, 1000, 0, 20), ut_line(0, 0, 0, 500, 20), ut_line(900, -100, 900, 500, 20)});
@@ -140,7 +140,7 @@ TEST(MatUtilPrepare, TrimsOvershootsAndCastsRaysFromFreeEnds)
     gen__2d_free(id);
 }
 
-TEST(MatUtilPrepare, ClosedRingCastsNoRays)
+TEST(mat_util_prepare, closed_ring_casts_no_rays)
 {
     ut_arr links({ut_line(0, 0, 1000, 0, 20), ut_line(1000, 0, 1000, 1000, 20), ut_line(1000, 1000, 0, 1000, 20),
                ut_line(0, 1000, 0, 0, 20)});
