@@ -62,6 +62,10 @@ struct blaze_data_struc {
     std::vector<mat_poly_struc *> polys;
     int next_chain = 1;
     int removed = 0;
+    std::vector<unsigned> visit;              /* walk stamp per segment */
+    unsigned walk_stamp = 0;
+    int cand_seg = 0;                         /* first segment a flush walks from */
+    std::vector<std::pair<long long, int>> line_segs; /* line centre, segment count before it */
     bool frame_open = false;
     ~blaze_data_struc()
     {
@@ -418,32 +422,49 @@ int simplify_pass(blaze_data_struc *data, int *start_p, int *s0_p, int chain, in
     return E_OK;
 }
 
-/* Marks the chain of segment s0 and counts its points; false when the chain
- * is not closed or reaches limit_y or above. */
-int walk_chain(blaze_data_struc *data, int s0, int chain, long long limit_y, int *npts_p, bool *ok_p)
+/* Walks the chain of segment s0 both ways at once, stamping its segments
+ * with the walk; false as soon as either way meets a point that may still
+ * change (fewer or more than two segments) or lies at limit_y or above, so
+ * that an unfinished chain costs only the way to its nearest open end. */
+int walk_chain(blaze_data_struc *data, int s0, long long limit_y, int *npts_p, bool *ok_p)
 {
-    *ok_p = true;
-    int p0 = BLAZE_SEG_AT(s0)->pt[0];
-    int p = p0, s = s0, n = 0;
-    const long long max_steps = (long long)data->seg.size() + 2;
-    do {
+    *ok_p = false;
+    const unsigned stamp = ++data->walk_stamp;
+    data->visit[(size_t)s0] = stamp;
+    int pf = BLAZE_SEG_AT(s0)->pt[1], sf = s0; /* forward: the point reached and the segment to it */
+    int pb = BLAZE_SEG_AT(s0)->pt[0], sb = s0; /* backward */
+    auto open = [&](int p) {
         const blaze_pt_struc *apt = BLAZE_PT_AT(p);
-        const int mark = BLAZE_SEG_AT(s)->status.chain;
-        if (apt->status.nseg != 2 || apt->y >= limit_y || (mark != 0 && mark != chain))
-            *ok_p = false;
-        BLAZE_SEG_AT(s)->status.chain = chain;
-        if (!*ok_p)
-            return E_OK;
-        p = other_pt(data, s, p);
-        if (BLAZE_PT_AT(p)->status.nseg != 2) {
-            *ok_p = false;
+        return apt->status.nseg != 2 || apt->y >= limit_y;
+    };
+    if (open(pf) || open(pb))
+        return E_OK;
+    int n = 2;
+    const long long max_steps = (long long)data->seg.size() + 2;
+    for (long long k = 0; k < max_steps; k++) {
+        int *p = k % 2 == 0 ? &pf : &pb, *sg = k % 2 == 0 ? &sf : &sb;
+        int next = -1;
+        GEN_RAISE(other_seg(data, *p, *sg, &next));
+        if (data->visit[(size_t)next] == stamp) { /* the two ways meet: closed */
+            *npts_p = n;
+            *ok_p = true;
             return E_OK;
         }
-        GEN_RAISE(other_seg(data, p, s, &s));
-        GEN_ASSERT(++n < max_steps, MAT_BLAZE_STATUS_ARG);
-    } while (s != s0);
-    *npts_p = n;
-    return E_OK;
+        if (data->visit[(size_t)next] != 0)
+            return E_OK; /* joins a chain already found open in this flush */
+        data->visit[(size_t)next] = stamp;
+        *sg = next;
+        *p = other_pt(data, next, *p);
+        if (*p == (k % 2 == 0 ? pb : pf)) {
+            *npts_p = n;
+            *ok_p = true;
+            return E_OK;
+        }
+        if (open(*p))
+            return E_OK;
+        n++;
+    }
+    MAT_FAIL("k < max_steps", MAT_BLAZE_STATUS_ARG);
 }
 
 /* The chain through segment s0 as an island polygon appended to the list. */
@@ -478,39 +499,33 @@ int chain_to_poly(blaze_data_struc *data, int s0)
 }
 
 /* Traces, simplifies and turns into polygons the chains wholly below limit_y
- * (all of them when it is the largest value). */
-int trace_chains(blaze_data_struc *data, long long limit_y, int *stop_p)
+ * (all of them when it is the largest value), starting walks only from the
+ * segments from index from_seg on: a chain finished since the last flush has
+ * one of them. */
+int trace_chains(blaze_data_struc *data, long long limit_y, int from_seg, int *stop_p)
 {
     *stop_p = 0;
-    const int first_chain = data->next_chain;
     data->pseg.clear();
-    for (int s = 0; s < (int)data->seg.size(); s++) {
+    if (data->visit.size() < data->seg.size())
+        data->visit.resize(data->seg.size(), 0);
+    std::fill(data->visit.begin() + from_seg, data->visit.end(), 0u);
+    for (int s = from_seg; s < (int)data->seg.size(); s++) {
         blaze_seg_struc *g = BLAZE_SEG_AT(s);
-        if (g->status.del || g->status.chain != 0)
+        if (g->status.del || g->status.chain != 0 || data->visit[(size_t)s] != 0)
             continue;
-        int chain = data->next_chain++, npts = 0;
+        int npts = 0;
         bool ok = false;
-        GEN_RAISE(walk_chain(data, s, chain, limit_y, &npts, &ok));
-        if (!ok) {
-            data->pseg.push_back({s, -chain, 0});
+        GEN_RAISE(walk_chain(data, s, limit_y, &npts, &ok));
+        if (!ok)
             continue;
-        }
+        int chain = data->next_chain++;
         int start = g->pt[0], s0 = s;
         GEN_RAISE(simplify_pass(data, &start, &s0, chain, &npts));
         GEN_RAISE(simplify_pass(data, &start, &s0, chain, &npts));
         data->pseg.push_back({s0, chain, npts + 4});
     }
     for (const chain_entry &c : data->pseg)
-        if (c.chain > 0)
-            GEN_RAISE(chain_to_poly(data, c.seg));
-    /* Chains left for later are traced again at the next flush. */
-    std::vector<char> left((size_t)(data->next_chain - first_chain), 0);
-    for (const chain_entry &c : data->pseg)
-        if (c.chain < 0)
-            left[(size_t)(-c.chain - first_chain)] = 1;
-    for (blaze_seg_struc &g : data->seg)
-        if (!g.status.del && g.status.chain >= first_chain && left[(size_t)(g.status.chain - first_chain)])
-            g.status.chain = 0;
+        GEN_RAISE(chain_to_poly(data, c.seg));
     return E_OK;
 }
 
@@ -542,6 +557,11 @@ void compact(blaze_data_struc *data)
         }
     for (transition &t : data->prev_upper)
         t.pt = pmap[t.pt];
+    int cand = 0;
+    for (int i = 0; i < data->cand_seg && i < (int)smap.size(); i++)
+        cand += smap[(size_t)i] >= 0;
+    data->cand_seg = cand;
+    std::fill(data->visit.begin(), data->visit.end(), 0u);
     data->pnt.resize(np);
     data->seg.resize(ns);
 }
@@ -549,9 +569,20 @@ void compact(blaze_data_struc *data)
 int flush(blaze_data_struc *data, long long limit_y, int *stop_p)
 {
     gen__com_progress_suspend(1, __FILE__, __LINE__);
-    int st = trace_chains(data, limit_y, stop_p);
+    int st = trace_chains(data, limit_y, data->cand_seg, stop_p);
     gen__com_progress_suspend(0, __FILE__, __LINE__);
     GEN_RAISE(st);
+    /* The next flush starts its walks from the segments made since the grid
+     * passed the limit: older ones belong to chains found open now, or lie
+     * wholly below it. */
+    int next = (int)data->seg.size();
+    for (const auto &mark : data->line_segs)
+        if (mark.first >= limit_y - data->R) {
+            next = mark.second;
+            break;
+        }
+    data->line_segs.clear();
+    data->cand_seg = next;
     compact(data);
     return E_OK;
 }
@@ -691,6 +722,7 @@ int mat__blaze_contourize(cont_op *ops, int num_ops, mat_cont_struc **res_cont_p
             GEN_RAISE(flush(data, (long long)line->y - 4LL * R, &stop));
             work = 0;
         }
+        data->line_segs.push_back({line->y, (int)data->seg.size()});
         GEN_RAISE(grid_line(data, line));
         progress_step_open(FRAME_GRID, 1, 1, __FILE__, __LINE__, &stop);
         if (stop)
@@ -703,7 +735,7 @@ int mat__blaze_contourize(cont_op *ops, int num_ops, mat_cont_struc **res_cont_p
     progress_step_open(FRAME_OUTLINE, 40, 0, __FILE__, __LINE__, &stop);
     if (stop)
         return MAT_BLAZE_STATUS_CANCEL;
-    GEN_RAISE(trace_chains(data, (long long)MAXINT + 1, &stop));
+    GEN_RAISE(trace_chains(data, (long long)MAXINT + 1, 0, &stop));
     progress_step_open(FRAME_OUTLINE, 20, 0, __FILE__, __LINE__, &stop);
     if (stop)
         return MAT_BLAZE_STATUS_CANCEL;
