@@ -1272,5 +1272,6 @@ int mat__int_shapes(const mat_shape_struc *shape1, const mat_shape_struc *shape2
 #include "mat_pline.h"
 #include "mat_raster.h"
 #include "mat_util.h"
+#include "mat_sip.h"
 
 #endif

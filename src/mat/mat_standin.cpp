@@ -144,38 +144,3 @@ int mat__cont_violation_add_point(mat_cont_viol_list *list, int type, const mat_
     v.mark.s.point = *point;
     return E_OK;
 }
-
-/* ---- mat_sip: self-intersecting contours ---- */
-
-int mat_sip_standin_found = 0;
-int mat_sip_standin_fixable = 0;
-
-int mat__sip_check(const mat_cont_struc *cont, int *found_p)
-{
-    GEN_ASSERT(L_PTR(cont) && L_PTR(found_p), MAT_SIP_STATUS_ARG);
-    *found_p = mat_sip_standin_found != 0;
-    return E_OK;
-}
-
-int mat__sip_fix(mat_cont_struc *cont, int *found_p, int *fixed_p)
-{
-    GEN_ASSERT(L_PTR(cont) && L_PTR(found_p) && L_PTR(fixed_p), MAT_SIP_STATUS_ARG);
-    *found_p = mat_sip_standin_found != 0;
-    *fixed_p = *found_p && mat_sip_standin_fixable != 0;
-    return E_OK;
-}
-
-int mat__sip_repair(mat_cont_struc *cont, int tolerance)
-{
-    GEN_ASSERT(L_PTR(cont) && tolerance > 0, MAT_SIP_STATUS_ARG);
-    return mat_sip_standin_fixable ? E_OK : 1;
-}
-
-/* ---- mat_sip: repairing an offset piece in place ---- */
-
-/* Repairs nothing: the piece stays as the offset engine made it. */
-int mat__sip_fix_silent(mat_cont_struc **cont_p)
-{
-    GEN_ASSERT(L_PTR(cont_p) && L_PTR(*cont_p), MAT_SIP_STATUS_ARG);
-    return E_OK;
-}
