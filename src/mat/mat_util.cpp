@@ -4,8 +4,10 @@
  *     one, and comparing points, edges and shapes within a tolerance. */
 #include "mat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 #define UTIL_NEAR_GAP 40        /* boxes of near segments come this close */
 #define UTIL_CENTRE_FIX_DIFF 5.0 /* radii closer than this need no new centre */
@@ -270,11 +272,53 @@ static void simplify_rect(mat_shape_struc *shape, int tol)
     shape->s.square.r = (int32_t)(((long long)r.w + r.h) / 4);
 }
 
+/* A contour becomes its fitted rectangle or circle, a polygon its simplified
+ * form; a contour of several polygons that fits neither stays. */
+static int simplify_cont(mat_shape_struc *shape, int tol)
+{
+    double diff = 0;
+    int avr = 0;
+    mat_rect_struc rect{};
+    GEN_RAISE(mat__cont_fit_rect(shape->s.cont, &diff, &avr, &rect));
+    if (diff == 0.0 && avr <= tol) {
+        mat__cont_free(shape->s.cont);
+        shape->type = MAT_SHAPE_RECT;
+        shape->s.rect = rect;
+        return E_OK;
+    }
+    int r = (int)(((long long)rect.w + rect.h) / 4);
+    double d2 = 1.0 - diff - std::numbers::pi / 4.0;
+    int a2 = avr + (int)(r * UTIL_CIRCLE_BOX_GAP);
+    int t = std::max(tol, r / 100);
+    if (std::fabs(d2) <= (double)t / (r + 1) && std::abs(a2) <= t &&
+        std::llabs((long long)rect.w - rect.h) <= 5LL * t) {
+        mat_shape_struc circle{};
+        circle.type = MAT_SHAPE_CIRCLE;
+        circle.s.circle.pc.x = rect.pll.x + rect.w / 2;
+        circle.s.circle.pc.y = rect.pll.y + rect.h / 2;
+        circle.s.circle.r = r;
+        char equal = 0;
+        GEN_RAISE(mat__util_shapes_limits_equal(&circle, shape, t, &equal));
+        if (equal) {
+            mat__cont_free(shape->s.cont);
+            *shape = circle;
+            return E_OK;
+        }
+    }
+    if (!C_LEGAL_POLY(shape->s.cont))
+        return E_OK;
+    if (mat__poly_simplify(&shape->s.cont, tol, UTIL_SIMPLIFY_FACTOR, MAXINT, 1) != E_OK)
+        GEN_RAISE(mat__blaze_recontourize(&shape->s.cont, tol));
+    return E_OK;
+}
+
 int mat__util_shape_simplify(mat_shape_struc *shape, int tol)
 {
     GEN_ASSERT(L_PTR(shape), MAT_UTIL_STATUS_ARG);
     if (shape->type == MAT_SHAPE_RECT)
         simplify_rect(shape, tol);
+    else if (shape->type == MAT_SHAPE_CONT)
+        GEN_RAISE(simplify_cont(shape, tol));
     return E_OK;
 }
 

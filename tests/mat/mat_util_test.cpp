@@ -122,6 +122,67 @@ TEST(mat_util_simplify, near_square_rectangle_becomes_square)
     EXPECT_EQ(c.type, MAT_SHAPE_CIRCLE);
 }
 
+/* A contour shape of the outline of the given shape. */
+mat_shape_struc cont_of(const mat_shape_struc &area)
+{
+    mat_shape_struc c{};
+    c.type = MAT_SHAPE_CONT;
+    EXPECT_EQ(mat__cont_shape_to_cont(&area, &c.s.cont), E_OK);
+    return c;
+}
+
+TEST(mat_util_simplify, contours_become_rectangles_circles_or_simpler_polygons)
+{
+    {
+        SCOPED_TRACE("a rectangular contour becomes its rectangle");
+        mat_shape_struc c = cont_of(ut_rect(1000, 2000, 30000, 10000));
+        ASSERT_EQ(mat__util_shape_simplify(&c, 10), E_OK);
+        ASSERT_EQ(c.type, MAT_SHAPE_RECT);
+        EXPECT_EQ(c.s.rect.pll.x, 1000);
+        EXPECT_EQ(c.s.rect.pll.y, 2000);
+        EXPECT_EQ(c.s.rect.w, 30000);
+        EXPECT_EQ(c.s.rect.h, 10000);
+    }
+    {
+        SCOPED_TRACE("a round contour becomes a circle");
+        mat_shape_struc c = cont_of(ut_circle(5000, -5000, 20000));
+        ASSERT_EQ(mat__util_shape_simplify(&c, 10), E_OK);
+        ASSERT_EQ(c.type, MAT_SHAPE_CIRCLE);
+        EXPECT_NEAR(c.s.circle.pc.x, 5000, 2);
+        EXPECT_NEAR(c.s.circle.pc.y, -5000, 2);
+        EXPECT_NEAR(c.s.circle.r, 20000, 10);
+    }
+    {
+        SCOPED_TRACE("two islands stay a contour");
+        cont_op ops[2] = {{ut_square(0, 0, 5000), CONT_OP_UNION}, {ut_circle(30000, 0, 5000), CONT_OP_UNION}};
+        mat_shape_struc c{};
+        c.type = MAT_SHAPE_CONT;
+        ASSERT_EQ(mat__cop_contourize(ops, 2, NULL, &c.s.cont), E_OK);
+        mat_cont_struc *before = c.s.cont;
+        ASSERT_EQ(mat__util_shape_simplify(&c, 10), E_OK);
+        ASSERT_EQ(c.type, MAT_SHAPE_CONT);
+        EXPECT_EQ(c.s.cont, before);
+        mat__cont_free(c.s.cont);
+    }
+    {
+        SCOPED_TRACE("an L-shaped polygon stays a polygon of the same extent");
+        mat_point_struc pts[6] = {{0, 0}, {0, 20000}, {10000, 20000}, {10000, 10000}, {20000, 10000}, {20000, 0}};
+        mat_shape_struc c{};
+        c.type = MAT_SHAPE_CONT;
+        ASSERT_EQ(mat__cont_points_to_poly(pts, 6, 0, &c.s.cont), E_OK);
+        ASSERT_EQ(mat__util_shape_simplify(&c, 10), E_OK);
+        ASSERT_EQ(c.type, MAT_SHAPE_CONT);
+        mat_limits_struc l{};
+        ASSERT_EQ(mat__cont_limits(c.s.cont, &l), E_OK);
+        EXPECT_EQ(l.x_max, 20000);
+        EXPECT_EQ(l.y_max, 20000);
+        double area = 0;
+        ASSERT_EQ(mat__cont_area(c.s.cont, &area), E_OK);
+        EXPECT_NEAR(std::fabs(area), 300000000.0, 1e5);
+        mat__cont_free(c.s.cont);
+    }
+}
+
 TEST(mat_util_compare, points_within_tolerance)
 {
     mat_point_struc a = {0, 0}, b = {5, 9}, c = {6, 0};
