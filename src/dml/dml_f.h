@@ -244,6 +244,8 @@ int dml__f_sym_check(int type, int sym_type, const int32_t *sym_p);
 int dml__f_sym_loop_check(int lyrid, int sym);
 int dml__f_sip_check(dml_f_struc *f, int lyrid);
 int dml__f_sip_value(void);
+/* Set by tests: every repair of a self-intersecting surface fails. */
+extern int dml_f_sip_repair_off;
 
 /* ---- dml_f_text: text record setters and the layer's text index ---- */
 

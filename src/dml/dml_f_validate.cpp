@@ -100,29 +100,32 @@ int dml__f_sym_loop_check(int lyrid, int sym)
     return E_OK;
 }
 
-/* Repairs a copy of the contour: in place, else by contourising again with
- * 508 then 1,016 units. The repaired copy, or null when every way fails. */
+int dml_f_sip_repair_off = 0;
+
+/* Repairs a copy of the contour: in place, else by contourizing it again
+ * with accuracy 508, then 1,016. The repaired copy, or null when every way
+ * fails. */
 static int dml_f_sip_repaired(const mat_cont_struc *cont, mat_cont_struc **out_p)
 {
     *out_p = nullptr;
-    const int tolerances[] = {0, 508, 1016};
-    for (int tol : tolerances) {
-        mat_cont_struc *copy = nullptr;
-        GEN_RAISE(mat__cont_dup(cont, &copy, __FILE__, __LINE__));
-        int ok = 0;
-        if (tol == 0) {
-            int found = 0, fixed = 0;
-            int status = mat__sip_fix(copy, &found, &fixed);
-            ok = status == E_OK && fixed;
-        } else {
-            ok = mat__sip_repair(copy, tol) == E_OK;
-        }
-        if (ok) {
+    if (dml_f_sip_repair_off)
+        return E_OK;
+    mat_cont_struc *copy = nullptr;
+    GEN_RAISE(mat__cont_dup(cont, &copy, __FILE__, __LINE__));
+    char found = 0, fixed = 0;
+    if (mat__sip_fix(&copy, &found, &fixed) == E_OK && fixed) {
+        *out_p = copy;
+        return E_OK;
+    }
+    static const int accuracies[] = {508, 1016};
+    for (int accuracy : accuracies) {
+        char sip_found = 1;
+        if (mat__sip_repair(&copy, accuracy, &sip_found) == E_OK && !sip_found) {
             *out_p = copy;
             return E_OK;
         }
-        mat__cont_free(copy);
     }
+    mat__cont_free(copy);
     return E_OK;
 }
 
@@ -139,7 +142,7 @@ int dml__f_sip_check(dml_f_struc *f, int lyrid)
     dml_f_sip_value = -1;
     if (!dml__f_sip_active() || F_TYPE(f) != DML_F_TYPE_SURFACE)
         return E_OK;
-    int found = 0;
+    char found = 0;
     GEN_RAISE(mat__sip_check(F_SURFACE_CONT(f), &found));
     if (!found)
         return E_OK;

@@ -1270,5 +1270,8 @@ int mat__int_shapes(const mat_shape_struc *shape1, const mat_shape_struc *shape2
 #include "mat_cont_edges.h"
 #include "mat_clip.h"
 #include "mat_pline.h"
+#include "mat_raster.h"
+#include "mat_util.h"
+#include "mat_sip.h"
 
 #endif

@@ -43,9 +43,6 @@ int mat__cont_axis(const mat_cont_struc *cont, double *axis_p, double *axis_with
 /* The union of the shapes grown by dist and shrunk back: gaps below 2 dist close. */
 int mat__cont_shapes_close(const mat_shape_struc *shapes, int n, int dist, mat_cont_struc **cont_p);
 
-/* Self-intersections of an offset piece repaired in place (28001 a failed check). */
-int mat__sip_fix_silent(mat_cont_struc **cont_p);
-
 /* ==== mat_cont_scale: scaling and resizing to an area ==== */
 
 int mat__cont_scale(mat_cont_struc **cont_p, double scale_x, double scale_y, int cx, int cy);

@@ -279,10 +279,9 @@ void mat__cop_dump(const cont_op *ops, int count);
 const char *mat__cop_dump_name(void);
 void mat__cop_kept_cp_print(const cont_op *points, int count);
 
-/* ==== mat_cop: islands-with-holes pre-pass and fast contourization (stand-in) ==== */
+/* ==== mat_cop: islands-with-holes pre-pass (stand-in) ==== */
 
 int mat__cop_inh_prepass(cont_op *ops, int count, mat_cont_struc **res_cont_p, const cop_setup *setup);
-int mat__blaze_contourize(cont_op *ops, int num_ops, mat_cont_struc **res_cont_p, const cop_setup *setup);
 
 /* ---- Reporting helpers of the geometry routines ---- */
 

@@ -1,20 +1,8 @@
 /* mat_fill.h
- *     Self-intersecting contours, fill set-up and strokes, ellipses and
- *     barcodes (area header of mat.h).
+ *     Fill set-up and strokes, ellipses and barcodes (area header of mat.h).
  * Included in place by mat.h: callers include mat.h. */
 #ifndef JOX_MAT_FILL_H
 #define JOX_MAT_FILL_H
-
-/* ==== mat_sip: self-intersecting contours (stand-in) ==== */
-
-/* Until the self-intersection module lands, a contour counts as
- * self-intersecting when mat_sip_standin_found is set, and a repair
- * succeeds when mat_sip_standin_fixable is set; the contour is not changed. */
-extern int mat_sip_standin_found;
-extern int mat_sip_standin_fixable;
-int mat__sip_check(const mat_cont_struc *cont, int *found_p);
-int mat__sip_fix(mat_cont_struc *cont, int *found_p, int *fixed_p);
-int mat__sip_repair(mat_cont_struc *cont, int tolerance);
 
 /* ==== mat_fill: fill setup, aperture sizes and the stroke container ==== */
 

@@ -66,7 +66,7 @@ int mat__cont_box_relation(const mat_poly_struc *f_p, const mat_poly_struc *s_p,
     return E_OK;
 }
 
-/* ---- mat_cop: islands-with-holes pre-pass and fast contourization ---- */
+/* ---- mat_cop: islands-with-holes pre-pass ---- */
 
 int mat__cop_inh_prepass(cont_op *ops, int count, mat_cont_struc **res_cont_p, const cop_setup *setup)
 {
@@ -76,16 +76,6 @@ int mat__cop_inh_prepass(cont_op *ops, int count, mat_cont_struc **res_cont_p, c
     /* Not built yet: the pre-pass never applies, the pipeline merges. */
     *res_cont_p = NULL;
     return E_OK;
-}
-
-int mat__blaze_contourize(cont_op *ops, int num_ops, mat_cont_struc **res_cont_p, const cop_setup *setup)
-{
-    (void)ops;
-    (void)num_ops;
-    (void)res_cont_p;
-    (void)setup;
-    /* Not built yet: the last attempt fails like the others. */
-    return 277001;
 }
 
 /* ---- mat_cont: record-by-record equality ---- */
@@ -152,40 +142,5 @@ int mat__cont_violation_add_point(mat_cont_viol_list *list, int type, const mat_
     v.type = type;
     v.mark.type = MAT_SHAPE_POINT;
     v.mark.s.point = *point;
-    return E_OK;
-}
-
-/* ---- mat_sip: self-intersecting contours ---- */
-
-int mat_sip_standin_found = 0;
-int mat_sip_standin_fixable = 0;
-
-int mat__sip_check(const mat_cont_struc *cont, int *found_p)
-{
-    GEN_ASSERT(L_PTR(cont) && L_PTR(found_p), MAT_SIP_STATUS_ARG);
-    *found_p = mat_sip_standin_found != 0;
-    return E_OK;
-}
-
-int mat__sip_fix(mat_cont_struc *cont, int *found_p, int *fixed_p)
-{
-    GEN_ASSERT(L_PTR(cont) && L_PTR(found_p) && L_PTR(fixed_p), MAT_SIP_STATUS_ARG);
-    *found_p = mat_sip_standin_found != 0;
-    *fixed_p = *found_p && mat_sip_standin_fixable != 0;
-    return E_OK;
-}
-
-int mat__sip_repair(mat_cont_struc *cont, int tolerance)
-{
-    GEN_ASSERT(L_PTR(cont) && tolerance > 0, MAT_SIP_STATUS_ARG);
-    return mat_sip_standin_fixable ? E_OK : 1;
-}
-
-/* ---- mat_sip: repairing an offset piece in place ---- */
-
-/* Repairs nothing: the piece stays as the offset engine made it. */
-int mat__sip_fix_silent(mat_cont_struc **cont_p)
-{
-    GEN_ASSERT(L_PTR(cont_p) && L_PTR(*cont_p), MAT_SIP_STATUS_ARG);
     return E_OK;
 }

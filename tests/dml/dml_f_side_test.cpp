@@ -28,15 +28,27 @@ int record_cb2(int id, int value)
     return E_OK;
 }
 
-/* A square surface. */
-dml_f_struc test_surface()
+/* A surface of the given outline: a clean square, a square with a spike out
+ * of its top edge and back (repaired in place), or a figure-eight. */
+enum sip_shape { SQUARE, SPIKED, FIGURE_EIGHT };
+
+dml_f_struc test_surface(sip_shape shape = SQUARE)
 {
     dml_f_struc f;
     std::memset(&f, 0, sizeof(f));
     F_SET_TYPE(&f, DML_F_TYPE_SURFACE);
     f.ind = -1;
-    mat_rect_struc rect = {{0, 0}, 100000, 50000};
-    EXPECT_EQ(mat__cont_rect_to_cont(&rect, &F_SURFACE_CONT(&f)), E_OK);
+    std::vector<mat_point_struc> pts;
+    switch (shape) {
+    case SQUARE: pts = {{0, 0}, {0, 50000}, {100000, 50000}, {100000, 0}}; break;
+    case SPIKED: pts = {{0, 0}, {0, 50000}, {40000, 50000}, {40000, 90000}, {40000, 50000}, {100000, 50000}, {100000, 0}};
+        break;
+    case FIGURE_EIGHT: pts = {{0, 0}, {0, 50000}, {100000, 0}, {100000, 50000}}; break;
+    }
+    mat_poly_struc *poly = nullptr;
+    EXPECT_EQ(mat__cont_points_to_poly(pts.data(), (int)pts.size(), 0, &poly), E_OK);
+    EXPECT_EQ(mat__cont_poly_to_cont(poly, 1, &F_SURFACE_CONT(&f)), E_OK);
+    mat__poly_free(poly);
     return f;
 }
 
@@ -84,8 +96,7 @@ protected:
         dml__data_set_lyr_cb2(nullptr);
         gen__cfg_set_level("sip_repair_input", nullptr, 8);
         gen__cfg_set_level("sip_enable_input", nullptr, 8);
-        mat_sip_standin_found = 0;
-        mat_sip_standin_fixable = 0;
+        dml_f_sip_repair_off = 0;
         dml__f_sip_end(nullptr, nullptr);
         DmlAtrDefs<DmlF>::TearDown();
     }
@@ -289,35 +300,43 @@ TEST_F(DmlFSide, self_intersection_run)
 
     struct {
         const char *id;
-        bool run, sip, fixable;
+        bool run;
+        sip_shape shape;
+        bool fixable;
         const char *repair, *accept;
         int want;
         int value;
         uint8_t found, accepted;
     } cases[] = {
-        {"outside a run", false, true, false, nullptr, nullptr, E_OK, -1, 0, 0},
-        {"clean contour", true, false, false, "yes", "yes", E_OK, -1, 0, 0},
-        {"repaired", true, true, true, "yes", nullptr, E_OK, 1, 1, 0},
-        {"repair fails, kept", true, true, false, "yes", "yes", E_OK, 0, 1, 1},
-        {"no repair, kept", true, true, true, nullptr, "yes", E_OK, 0, 1, 1},
-        {"refused", true, true, true, nullptr, nullptr, DML_F_STATUS_SIP, -1, 1, 0},
-        {"repair fails, refused", true, true, false, "yes", nullptr, DML_F_STATUS_SIP, -1, 1, 0},
+        {"outside a run", false, FIGURE_EIGHT, false, nullptr, nullptr, E_OK, -1, 0, 0},
+        {"clean contour", true, SQUARE, false, "yes", "yes", E_OK, -1, 0, 0},
+        {"repaired", true, SPIKED, true, "yes", nullptr, E_OK, 1, 1, 0},
+        {"repair fails, kept", true, SPIKED, false, "yes", "yes", E_OK, 0, 1, 1},
+        {"no repair, kept", true, FIGURE_EIGHT, true, nullptr, "yes", E_OK, 0, 1, 1},
+        {"refused", true, FIGURE_EIGHT, true, nullptr, nullptr, DML_F_STATUS_SIP, -1, 1, 0},
+        {"repair fails, refused", true, SPIKED, false, "yes", nullptr, DML_F_STATUS_SIP, -1, 1, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
+        bool sip = c.shape != SQUARE;
         gen__cfg_set_level("sip_repair_input", c.repair, 8);
         gen__cfg_set_level("sip_enable_input", c.accept, 8);
-        mat_sip_standin_found = c.sip;
-        mat_sip_standin_fixable = c.fixable;
+        dml_f_sip_repair_off = !c.fixable;
         if (c.run)
             dml__f_sip_start();
-        dml_f_struc s = test_surface();
+        dml_f_struc s = test_surface(c.shape);
         mat_cont_struc *before = F_SURFACE_CONT(&s);
         report_capture cap;
         EXPECT_EQ(dml__f_check(top, &s), c.want);
         EXPECT_EQ(dml__f_sip_value(), c.value);
         EXPECT_EQ(F_SURFACE_CONT(&s) != before, c.value == 1);
-        EXPECT_EQ(cap.has("WARNING|SIP at layer : top"), c.run && c.sip) << cap.all();
+        EXPECT_EQ(cap.has("WARNING|SIP at layer : top"), c.run && sip) << cap.all();
+        if (c.value == 1) {
+            char found_again = 9;
+            ASSERT_EQ(mat__sip_check(F_SURFACE_CONT(&s), &found_again), E_OK);
+            EXPECT_EQ(found_again, 0);
+            EXPECT_TRUE(cap.has("SIP was found and fixed.")) << cap.all();
+        }
         EXPECT_EQ(dml__f_sip_end(&found, &accepted), E_OK);
         EXPECT_EQ(found, c.found);
         EXPECT_EQ(accepted, c.accepted);
@@ -331,7 +350,6 @@ TEST_F(DmlFSide, surfaces_added_during_a_run_get_sip)
 {
     gen__cfg_set_level("sip_repair_input", "yes", 8);
     gen__cfg_set_level("sip_enable_input", "yes", 8);
-    mat_sip_standin_found = 1;
     struct {
         const char *id;
         bool run, fixable;
@@ -344,10 +362,10 @@ TEST_F(DmlFSide, surfaces_added_during_a_run_get_sip)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
-        mat_sip_standin_fixable = c.fixable;
+        dml_f_sip_repair_off = !c.fixable;
         if (c.run)
             dml__f_sip_start();
-        dml_f_struc s = test_surface();
+        dml_f_struc s = test_surface(SPIKED);
         int ind = -1;
         report_capture cap;
         ASSERT_EQ(dml__f_add(top, &s, &ind, nullptr), E_OK);

@@ -1,0 +1,266 @@
+/* Self-intersecting polygons: the check with its warnings, the violation
+ * records, the local repair of spikes, fold-backs and degenerate segments,
+ * the global repair through fast contourization, and the cleaned copy. */
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "mat.h"
+#include "mat_counting_heap.h"
+#include "mat_log_capture.h"
+#include "mat_poly_fixture.h"
+
+namespace {
+
+using pts = std::vector<std::pair<int, int>>;
+
+mat_cont_struc *cont_of(const pts &p)
+{
+    return fx_cont({fx_poly(fx_segs(p))});
+}
+
+/* A 1000 square with a spike out of its top edge and back. */
+mat_cont_struc *spiked_square()
+{
+    return cont_of({{0, 0}, {0, 1000}, {500, 1000}, {500, 1600}, {500, 1000}, {1000, 1000}, {1000, 0}});
+}
+
+/* Two triangles meeting where two straight edges cross, at (500, 500). */
+mat_cont_struc *figure_eight()
+{
+    return cont_of({{0, 0}, {0, 1000}, {1000, 0}, {1000, 1000}});
+}
+
+int count_of(const std::string &s, const std::string &what)
+{
+    int n = 0;
+    for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1))
+        n++;
+    return n;
+}
+
+bool has_zero_segment(const mat_cont_struc *c)
+{
+    mat_cont_struc *edges = nullptr;
+    int n = 0;
+    EXPECT_EQ(mat__sip_poly_edges(c, &edges, &n, nullptr), E_OK);
+    bool zero = false;
+    for (int i = 0; i < n; i++)
+        zero |= C_TYPE(&edges[i]) == MAT_CONT_TYPE_SEG && PT_EQ_INT(edges[i].e.seg.ps, edges[i].e.seg.pe);
+    if (edges)
+        GEN_FREE(edges);
+    return zero;
+}
+
+double area_of(const mat_cont_struc *c)
+{
+    double a = 0;
+    EXPECT_EQ(mat__cont_area(c, &a), E_OK);
+    return a;
+}
+
+} // namespace
+
+/* The check reports the first crossing in inches and millimetres. */
+TEST(MatSip, check)
+{
+    struct {
+        const char *id;
+        mat_cont_struc *cont;
+        bool found;
+    } cases[] = {
+        {"clean square", cont_of({{0, 0}, {0, 1000}, {1000, 1000}, {1000, 0}}), false},
+        {"figure-eight", figure_eight(), true},
+        {"spiked square", spiked_square(), true},
+        {"two figure-eights", cont_of({{0, 0}, {0, 1000}, {1000, 0}, {2000, 1000}, {2000, 0}, {1000, 1000}}), true},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_NE(c.cont, nullptr);
+        log_capture cap;
+        char found = 9;
+        ASSERT_EQ(mat__sip_check(c.cont, &found), E_OK);
+        EXPECT_EQ(found, c.found);
+        EXPECT_EQ(count_of(g_log, "Self Intersection at:"), c.found ? 1 : 0) << g_log;
+        mat__cont_free(c.cont);
+    }
+    log_capture cap;
+    mat_cont_struc *c = figure_eight();
+    char found = 0;
+    ASSERT_EQ(mat__sip_check(c, &found), E_OK);
+    /* (500, 500) units: 0.0000492" */
+    EXPECT_NE(g_log.find("Self Intersection at: (0.0000 0.0000)\"  (0.0012 0.0012)mm \n"), std::string::npos)
+        << g_log;
+    mat__cont_free(c);
+
+    mat_cont_struc *far = cont_of({{0, 0}, {0, 10160000}, {20320000, 0}, {20320000, 10160000}});
+    ASSERT_EQ(mat__sip_check(far, &found), E_OK);
+    EXPECT_TRUE(found);
+    EXPECT_NE(g_log.find("Self Intersection at: (1.0000 0.5000)\"  (25.4000 12.7000)mm \n"), std::string::npos)
+        << g_log;
+    mat__cont_free(far);
+}
+
+TEST(MatSip, violations)
+{
+    mat_cont_struc *c = cont_of({{0, 0}, {0, 1000}, {1000, 0}, {2000, 1000}, {2000, 0}, {1000, 1000}});
+    for (int stop : {0, 1}) {
+        SCOPED_TRACE(stop);
+        log_capture cap;
+        int num = 0, *types = nullptr;
+        mat_shape_struc *marks = nullptr;
+        ASSERT_EQ(mat__sip_violations(c, stop, &num, &types, &marks), E_OK);
+        ASSERT_GE(num, 1);
+        if (stop)
+            EXPECT_EQ(num, 1);
+        else
+            EXPECT_GE(num, 2);
+        EXPECT_EQ(count_of(g_log, "Self Intersection at:"), num);
+        for (int i = 0; i < num; i++) {
+            EXPECT_EQ(types[i], MAT_SIP_VIOL_CROSS);
+            EXPECT_EQ(marks[i].type, MAT_SHAPE_POINT);
+        }
+        GEN_FREE(types);
+        GEN_FREE(marks);
+    }
+    /* every allocation that fails is a failure, never a clean answer */
+    int blocks = blocks_in_use();
+    bool alloc_status_seen = false;
+    for (int grant = 0;; grant++) {
+        int num = -1, *types = nullptr;
+        mat_shape_struc *marks = nullptr;
+        log_capture cap;
+        int st = with_counting_heap(grant, [&] { return mat__sip_violations(c, 0, &num, &types, &marks); });
+        if (st == E_OK) {
+            EXPECT_GE(num, 2);
+            GEN_FREE(types);
+            GEN_FREE(marks);
+            break;
+        }
+        alloc_status_seen |= st == MAT_SIP_STATUS_ALLOC;
+        EXPECT_EQ(num, 0);
+        EXPECT_EQ(blocks_in_use(), blocks);
+        ASSERT_LT(grant, 100);
+    }
+    EXPECT_TRUE(alloc_status_seen);
+    mat__cont_free(c);
+}
+
+/* The local repair: what it finds, the message it writes and the contour it
+ * leaves. */
+TEST(MatSip, local_repair)
+{
+    struct {
+        const char *id;
+        mat_cont_struc *cont;
+        bool found, fixed;
+        double area; /* of the result */
+    } cases[] = {
+        {"spiked square", spiked_square(), true, true, 1e6},
+        {"zero-length segment", cont_of({{0, 0}, {0, 1000}, {0, 1000}, {1000, 1000}, {1000, 0}}), true, true, 1e6},
+        {"fold-back past a corner", cont_of({{0, 0}, {0, 1000}, {1300, 1000}, {1000, 1000}, {1000, 0}}), true, true,
+         1e6},
+        {"fold-back from a corner", cont_of({{0, 0}, {0, 1000}, {1000, 1000}, {700, 1000}, {1000, 1000}, {1000, 0}}),
+         true, true, 1e6},
+        {"figure-eight", figure_eight(), false, false, 0},
+        {"edges touching end to start", cont_of({{0, 0}, {0, 1000}, {1000, 1000}, {1000, 0}}), false, false, 1e6},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_NE(c.cont, nullptr);
+        mat_cont_struc *before = c.cont;
+        double area_before = area_of(before);
+        log_capture cap;
+        char found = 9, fixed = 9;
+        ASSERT_EQ(mat__sip_fix(&c.cont, &found, &fixed), E_OK);
+        EXPECT_EQ(found, c.found);
+        EXPECT_EQ(fixed, c.fixed);
+        EXPECT_EQ(c.cont != before, c.fixed);
+        EXPECT_EQ(count_of(g_log, "SIP was found and fixed.\n"), c.fixed ? 1 : 0) << g_log;
+        EXPECT_EQ(count_of(g_log, "Repair of SIP failed."), 0) << g_log;
+        if (c.fixed) {
+            EXPECT_NEAR(area_of(c.cont), c.area, 1);
+            EXPECT_FALSE(has_zero_segment(c.cont));
+            char again = 9;
+            ASSERT_EQ(mat__sip_check(c.cont, &again), E_OK);
+            EXPECT_EQ(again, 0);
+        } else {
+            EXPECT_EQ(area_of(c.cont), area_before);
+        }
+        mat__cont_free(c.cont);
+    }
+}
+
+/* A polygon that is nothing but a segment run there and back leaves no edge:
+ * the input stays and the repair is reported as failed. */
+TEST(MatSip, local_repair_leaving_no_edge)
+{
+    mat_poly_struc *p = fx_poly(fx_segs({{0, 0}, {0, 1000}}));
+    ASSERT_NE(p, nullptr);
+    mat_cont_struc *before = p;
+    log_capture cap;
+    char found = 0, fixed = 9;
+    ASSERT_EQ(mat__sip_fix(&p, &found, &fixed), E_OK);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(fixed, 0);
+    EXPECT_EQ(p, before);
+    EXPECT_EQ(count_of(g_log, "Repair of SIP failed.\n"), 1) << g_log;
+    EXPECT_EQ(count_of(g_log, "SIP was found and fixed."), 0) << g_log;
+
+    /* the silent repair says nothing, and repairs the same */
+    mat_cont_struc *spiked = spiked_square();
+    g_log.clear();
+    ASSERT_EQ(mat__sip_fix_silent(&spiked), E_OK);
+    EXPECT_EQ(g_log.find("SIP"), std::string::npos) << g_log;
+    char again = 9;
+    ASSERT_EQ(mat__sip_check(spiked, &again), E_OK);
+    EXPECT_EQ(again, 0);
+    mat__cont_free(spiked);
+    mat__poly_free(p);
+}
+
+TEST(MatSip, failed_checks)
+{
+    log_capture cap;
+    char found = 0, fixed = 0;
+    mat_cont_struc *null_cont = nullptr;
+    EXPECT_EQ(mat__sip_check(nullptr, &found), MAT_SIP_STATUS_ARG);
+    EXPECT_EQ(mat__sip_fix(&null_cont, &found, &fixed), MAT_SIP_STATUS_ARG);
+    EXPECT_EQ(mat__sip_fix(nullptr, &found, &fixed), MAT_SIP_STATUS_ARG);
+    EXPECT_EQ(mat__sip_repair(&null_cont, 508, &found), MAT_SIP_STATUS_ARG);
+    mat_cont_struc *c = figure_eight();
+    EXPECT_EQ(mat__sip_repair(&c, 508, nullptr), MAT_SIP_STATUS_ARG);
+    mat_cont_struc bad[3];
+    std::memset(bad, 0, sizeof bad);
+    mat_cont_struc *bad_p = bad;
+    EXPECT_EQ(mat__sip_repair(&bad_p, 508, &found), MAT_SIP_STATUS_ARG);
+    EXPECT_NE(g_log.find("(C_LEGAL_CP(*poly))"), std::string::npos) << g_log;
+    mat_cont_struc *edges = nullptr;
+    int n = 0;
+    c[4].flags = MAT_CONT_TYPE_HDR;
+    EXPECT_EQ(mat__sip_poly_edges(c, &edges, &n, nullptr), MAT_SIP_STATUS_ARG);
+    EXPECT_EQ(edges, nullptr);
+    c[4].flags = MAT_CONT_TYPE_SEG;
+    mat__cont_free(c);
+}
+
+TEST(MatSip, clean_copy)
+{
+    mat_cont_struc *c = figure_eight();
+    mat_cont_struc *clean = nullptr;
+    ASSERT_EQ(mat__sip_clean_cont(c, 10, &clean), E_OK);
+    ASSERT_NE(clean, nullptr);
+    int npoly = 0;
+    ASSERT_EQ(mat__cont_npoly(clean, &npoly), E_OK);
+    EXPECT_EQ(npoly, 2);
+    log_capture cap;
+    char found = 9;
+    ASSERT_EQ(mat__sip_check(clean, &found), E_OK);
+    EXPECT_EQ(found, 0);
+    EXPECT_NEAR(std::fabs(area_of(clean)), 500000, 10);
+    mat__cont_free(clean);
+    mat__cont_free(c);
+}
