@@ -61,9 +61,12 @@ static int seg_copies(const mat_cont_struc *cont, const mat_point_struc &ps, con
 }
 
 static int sweep_seg(const mat_cont_struc *cont, const mat_point_struc &ps, const mat_point_struc &pe,
-                     mat_cont_struc **ocont);
+                     mat_cont_struc **ocont, double *open_p);
 
-/* The copies of a sweep along a curve: one sweep along every chord. */
+/* The copies of a sweep along a curve: one sweep along every chord. The
+ * union is opened by the length of the first chord, but never by more than
+ * that chord's own sweep was: a chord longer than the contour is wide would
+ * open the swept band away. */
 static int curve_copies(const mat_cont_struc *cont, const mat_curve_struc &curve, std::vector<cont_op> &copies,
                         double *open_p)
 {
@@ -75,13 +78,14 @@ static int curve_copies(const mat_cont_struc *cont, const mat_curve_struc &curve
         p.push_back({mat__dist_round_coord(pts[i]), mat__dist_round_coord(pts[i + 1])});
     *open_p = 0;
     for (size_t i = 0; i + 1 < p.size(); i++) {
-        if (i == 0)
-            *open_p = std::trunc(std::hypot((double)p[1].x - p[0].x, (double)p[1].y - p[0].y));
         cont_op rec{};
         rec.shape.type = MAT_SHAPE_CONT;
         rec.op = CONT_OP_UNION;
-        GEN_RAISE(sweep_seg(cont, p[i], p[i + 1], &rec.shape.s.cont));
+        double chord_open = 0;
+        GEN_RAISE(sweep_seg(cont, p[i], p[i + 1], &rec.shape.s.cont, &chord_open));
         copies.push_back(rec);
+        if (i == 0)
+            *open_p = std::min(std::trunc(std::hypot((double)p[1].x - p[0].x, (double)p[1].y - p[0].y)), chord_open);
     }
     return E_OK;
 }
@@ -109,17 +113,17 @@ static int unite_copies(std::vector<cont_op> &copies, double open, mat_cont_stru
     return E_OK;
 }
 
+/* The sweep along one segment, with the width it was opened by. */
 static int sweep_seg(const mat_cont_struc *cont, const mat_point_struc &ps, const mat_point_struc &pe,
-                     mat_cont_struc **ocont)
+                     mat_cont_struc **ocont, double *open_p)
 {
     std::vector<cont_op> copies;
-    double open = 0;
-    int st = seg_copies(cont, ps, pe, copies, &open);
+    int st = seg_copies(cont, ps, pe, copies, open_p);
     if (st != E_OK) {
         free_copies(copies);
         GEN_RAISE(st);
     }
-    GEN_RAISE(unite_copies(copies, open, ocont));
+    GEN_RAISE(unite_copies(copies, *open_p, ocont));
     return E_OK;
 }
 
@@ -142,7 +146,8 @@ int mat__util_sweep_cont(const mat_cont_struc *cont, const mat_shape_struc *traj
         return E_OK;
     }
     if (trajectory->type == MAT_SHAPE_SEG) {
-        GEN_RAISE(sweep_seg(cont, trajectory->s.seg.ps, trajectory->s.seg.pe, ocont));
+        double open = 0;
+        GEN_RAISE(sweep_seg(cont, trajectory->s.seg.ps, trajectory->s.seg.pe, ocont, &open));
         return E_OK;
     }
     GEN_ASSERT(trajectory->type == MAT_SHAPE_CURVE || (trajectory->type & 0), MAT_UTIL_STATUS_ARG);
