@@ -235,6 +235,13 @@ TEST(MatUtilConn, RectangleOfLinesGivesItsCentreLineProfile)
     std::vector<mat_shape_struc> corner_missing = rectangle(0, 0, 0);
     corner_missing[0].s.seg.pe.x = 80000; /* bottom side stops short of (100000, 0) */
     corner_missing[1].s.seg.ps.y = 20000; /* right side starts above it */
+    std::vector<mat_shape_struc> ring_inside = rectangle(0, 0, 0);
+    for (mat_shape_struc s : rectangle(0, 0, 0)) {
+        /* a ring a tenth the size in the middle */
+        for (mat_point_struc *p : {&s.s.seg.ps, &s.s.seg.pe})
+            *p = {45000 + p->x / 10, 22500 + p->y / 10};
+        ring_inside.push_back(s);
+    }
     std::vector<mat_shape_struc> reversed = rectangle(0, 0, 0);
     std::swap(reversed[1].s.seg.ps, reversed[1].s.seg.pe);
     struct row {
@@ -245,6 +252,7 @@ TEST(MatUtilConn, RectangleOfLinesGivesItsCentreLineProfile)
         {"one side reversed", reversed},
         {"overshooting", rectangle(0, 0, 12000)},
         {"a corner missing", corner_missing},
+        {"another ring inside", ring_inside},
     };
     for (const row &t : rows) {
         SCOPED_TRACE(t.id);
