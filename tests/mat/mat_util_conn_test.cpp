@@ -6,28 +6,13 @@
 #include "mat_contour_check.h"
 #include "mat_cont_ops_fixture.h"
 #include "mat_log_capture.h"
+#include "mat_util_shapes.h"
 
 #include <string>
 #include <vector>
 
 namespace
 {
-
-mat_shape_struc seg(int x0, int y0, int x1, int y1)
-{
-    mat_shape_struc s{};
-    s.type = MAT_SHAPE_SEG;
-    s.s.seg = {{x0, y0}, {x1, y1}};
-    return s;
-}
-
-mat_shape_struc line(int x0, int y0, int x1, int y1, int r)
-{
-    mat_shape_struc s{};
-    s.type = MAT_SHAPE_LINE;
-    s.s.line = {{{x0, y0}, {x1, y1}}, MAT_W_MAKE(r, MAT_CAP_ROUND)};
-    return s;
-}
 
 mat_shape_struc cont_shape(mat_cont_struc *c)
 {
@@ -70,7 +55,7 @@ TEST(MatUtilConn, CrossingCountsPointsOutsideTheEndCircles)
         {"an island across the middle", {isl(-3000, 40000, 3000, 60000)}, 1},
         {"one crossing only, the end inside an island", {isl(-20000, 90000, 20000, 120000)}, 0},
     };
-    mat_shape_struc l = line(0, 0, 0, 100000, 5080);
+    mat_shape_struc l = ut_line(0, 0, 0, 100000, 5080);
     mat_circle_struc c1 = {{0, 0}, 5080}, c2 = {{0, 100000}, 5080};
     for (const row &t : rows) {
         SCOPED_TRACE(t.id);
@@ -82,7 +67,7 @@ TEST(MatUtilConn, CrossingCountsPointsOutsideTheEndCircles)
         mat__cont_free(c);
     }
     log_capture cap;
-    mat_shape_struc s = seg(0, 0, 0, 100000);
+    mat_shape_struc s = ut_seg(0, 0, 0, 100000);
     mat_cont_struc *c = fx_cont({isl(0, 0, 10, 10)});
     mat_shape_struc outline = cont_shape(c);
     int crosses = 0;
@@ -95,7 +80,7 @@ TEST(MatUtilConn, CrossingCountsPointsOutsideTheEndCircles)
 
 TEST(MatUtilConn, StraightBridgeVerticalNotHorizontal)
 {
-    rays r({line(0, 0, 0, -600000, 5080), line(3000, 500000, 600000, 500000, 5080)});
+    rays r({ut_line(0, 0, 0, -600000, 5080), ut_line(3000, 500000, 600000, 500000, 5080)});
     mat_limits_struc lim = {-10000, -700000, 700000, 600000};
     mat_cont_struc *far = fx_cont({isl(300000, -100000, 310000, -90000)});
     mat_circle_struc circ = {{0, 0}, 5080};
@@ -121,7 +106,7 @@ TEST(MatUtilConn, StraightBridgeVerticalNotHorizontal)
 
 TEST(MatUtilConn, TwoLinesTakeTheFirstLinkThatCrossesNothing)
 {
-    rays r({line(0, 0, -100000, 0, 1000), line(50000, 50000, 100000, 50000, 1000)});
+    rays r({ut_line(0, 0, -100000, 0, 1000), ut_line(50000, 50000, 100000, 50000, 1000)});
     mat_circle_struc circ = {{0, 0}, 1000};
     struct row {
         const char *id;
@@ -148,7 +133,7 @@ TEST(MatUtilConn, TwoLinesTakeTheFirstLinkThatCrossesNothing)
 
 TEST(MatUtilConn, TwoLinesLinkTheNearestRay)
 {
-    rays r({line(0, 0, -100000, 0, 1000), line(90000, 0, 90000, 100000, 1000), line(0, 40000, 100000, 40000, 1000)});
+    rays r({ut_line(0, 0, -100000, 0, 1000), ut_line(90000, 0, 90000, 100000, 1000), ut_line(0, 40000, 100000, 40000, 1000)});
     mat_circle_struc circ = {{0, 0}, 1000};
     mat_cont_struc *c = fx_cont({isl(200000, 0, 210000, 10000)});
     char connected = 0;
@@ -163,7 +148,7 @@ TEST(MatUtilConn, TwoLinesLinkTheNearestRay)
 
 TEST(MatUtilConn, RaysMeetWithinTheGap)
 {
-    rays r({line(0, 0, 100000, 0, 1000), line(50000, -30000, 50000, 100000, 1000)});
+    rays r({ut_line(0, 0, 100000, 0, 1000), ut_line(50000, -30000, 50000, 100000, 1000)});
     mat_cont_struc *c = fx_cont({isl(200000, 0, 210000, 10000)});
     struct row {
         const char *id;
@@ -186,7 +171,7 @@ TEST(MatUtilConn, RaysMeetWithinTheGap)
 
 TEST(MatUtilConn, NearestCrossingOfParallelRaysUsesTheirWidths)
 {
-    rays r({line(0, 0, 100000, 0, 1000), line(0, 1500, 100000, 1500, 1000), line(60000, -50000, 60000, 50000, 1000)});
+    rays r({ut_line(0, 0, 100000, 0, 1000), ut_line(0, 1500, 100000, 1500, 1000), ut_line(60000, -50000, 60000, 50000, 1000)});
     mat_shape_struc other{};
     int sol = -2;
     mat_ip_struc ip{};
@@ -210,7 +195,7 @@ TEST(MatUtilConn, RayToTheOutline)
     } rows[] = {{"reaches the next island", 100000, true}, {"too far", 50000, false}};
     for (const row &t : rows) {
         SCOPED_TRACE(t.id);
-        mat_shape_struc ray = line(0, 0, 100000, 0, 1000);
+        mat_shape_struc ray = ut_line(0, 0, 100000, 0, 1000);
         char connected = 0;
         ASSERT_EQ(mat__util_connect_ray_to_cont(&ray, c, t.max_gap, &connected), E_OK);
         ASSERT_EQ((bool)connected, t.connected);
@@ -226,8 +211,8 @@ TEST(MatUtilConn, RayToTheOutline)
 std::vector<mat_shape_struc> rectangle(int x0, int y0, int over)
 {
     int x1 = x0 + 100000, y1 = y0 + 50000;
-    return {seg(x0 - over, y0, x1 + over, y0), seg(x1, y0 - over, x1, y1 + over), seg(x1 + over, y1, x0 - over, y1),
-            seg(x0, y1 + over, x0, y0 - over)};
+    return {ut_seg(x0 - over, y0, x1 + over, y0), ut_seg(x1, y0 - over, x1, y1 + over), ut_seg(x1 + over, y1, x0 - over, y1),
+            ut_seg(x0, y1 + over, x0, y0 - over)};
 }
 
 TEST(MatUtilConn, RectangleOfLinesGivesItsCentreLineProfile)
@@ -264,11 +249,7 @@ TEST(MatUtilConn, RectangleOfLinesGivesItsCentreLineProfile)
         ASSERT_EQ(mat__cont_npoly(prof, &npoly), E_OK);
         EXPECT_EQ(npoly, 1);
         EXPECT_NEAR(area_of(prof), 100000.0 * 50000, 0.01 * 100000.0 * 50000);
-        mat_limits_struc l = box_of(prof);
-        EXPECT_NEAR(l.x_min, 0, 2);
-        EXPECT_NEAR(l.y_min, 0, 2);
-        EXPECT_NEAR(l.x_max, 100000, 2);
-        EXPECT_NEAR(l.y_max, 50000, 2);
+        ut_expect_box(prof, 0, 0, 100000, 50000, 2);
         mat__cont_free(prof);
     }
 }
@@ -284,7 +265,7 @@ TEST(MatUtilConn, ShapesWithoutAProfile)
         int max_gap;
         int status;
     } rows[] = {
-        {"a single line", {seg(0, 0, 100000, 0)}, 304800000, MAT_UTIL_STATUS_NO_PROFILE},
+        {"a single line", {ut_seg(0, 0, 100000, 0)}, 304800000, MAT_UTIL_STATUS_NO_PROFILE},
         {"two separate rectangles", two, 304800000, MAT_UTIL_STATUS_NO_PROFILE},
         {"max_gap -1", rectangle(0, 0, 0), -1, MAT_UTIL_STATUS_INVALID},
     };

@@ -6,6 +6,7 @@
 #include "mat_contour_check.h"
 #include "mat_cont_ops_fixture.h"
 #include "mat_log_capture.h"
+#include "mat_util_shapes.h"
 
 #include <cmath>
 #include <set>
@@ -15,12 +16,12 @@
 namespace
 {
 
-mat_shape_struc seg(int x0, int y0, int x1, int y1)
+/* The sweep of the contour along the trajectory. */
+mat_cont_struc *swept(const mat_cont_struc *cont, const mat_shape_struc &traj)
 {
-    mat_shape_struc s{};
-    s.type = MAT_SHAPE_SEG;
-    s.s.seg = {{x0, y0}, {x1, y1}};
-    return s;
+    mat_cont_struc *out = nullptr;
+    EXPECT_EQ(mat__util_sweep_cont(cont, &traj, &out), E_OK);
+    return out;
 }
 
 int poly_count(const mat_cont_struc *c)
@@ -33,15 +34,9 @@ int poly_count(const mat_cont_struc *c)
 TEST(MatUtilSweep, ZeroLengthSegmentGivesOneCopyAtTheEnd)
 {
     mat_cont_struc *sq = fx_cont({isl(0, 0, 1000, 1000)});
-    mat_shape_struc traj = seg(3000, 4000, 3000, 4000);
-    mat_cont_struc *out = nullptr;
-    ASSERT_EQ(mat__util_sweep_cont(sq, &traj, &out), E_OK);
+    mat_cont_struc *out = swept(sq, ut_seg(3000, 4000, 3000, 4000));
     ASSERT_NE(out, nullptr);
-    mat_limits_struc l = box_of(out);
-    EXPECT_EQ(l.x_min, 3000);
-    EXPECT_EQ(l.y_min, 4000);
-    EXPECT_EQ(l.x_max, 4000);
-    EXPECT_EQ(l.y_max, 5000);
+    ut_expect_box(out, 3000, 4000, 4000, 5000, 0);
     /* no opening: the corners stay sharp */
     EXPECT_DOUBLE_EQ(area_of(out), 1e6);
     mat__cont_free(out);
@@ -53,17 +48,11 @@ TEST(MatUtilSweep, ZeroLengthSegmentGivesOneCopyAtTheEnd)
 TEST(MatUtilSweep, SquareAlongASegmentIsOneOpenedBar)
 {
     mat_cont_struc *sq = fx_cont({isl(0, 0, 1000, 1000)});
-    mat_shape_struc traj = seg(0, 0, 10000, 0);
-    mat_cont_struc *out = nullptr;
-    ASSERT_EQ(mat__util_sweep_cont(sq, &traj, &out), E_OK);
+    mat_cont_struc *out = swept(sq, ut_seg(0, 0, 10000, 0));
     ASSERT_NE(out, nullptr);
     EXPECT_TRUE(mat_valid_contour(out));
     EXPECT_EQ(poly_count(out), 1);
-    mat_limits_struc l = box_of(out);
-    EXPECT_EQ(l.x_min, 0);
-    EXPECT_EQ(l.x_max, 11000);
-    EXPECT_EQ(l.y_min, 0);
-    EXPECT_EQ(l.y_max, 1000);
+    ut_expect_box(out, 0, 0, 11000, 1000, 0);
     EXPECT_NEAR(area_of(out), 11e6 - (4 - M_PI) * 33 * 33, 20);
     mat__cont_free(out);
     mat__cont_free(sq);
@@ -77,16 +66,11 @@ TEST(MatUtilSweep, SquareAlongAQuarterCircleFollowsIt)
     mat_shape_struc traj{};
     traj.type = MAT_SHAPE_CURVE;
     traj.s.curve = {{50000, 0}, {0, 50000}, {0, 0}, 0u};
-    mat_cont_struc *out = nullptr;
-    ASSERT_EQ(mat__util_sweep_cont(sq, &traj, &out), E_OK);
+    mat_cont_struc *out = swept(sq, traj);
     ASSERT_NE(out, nullptr);
     EXPECT_TRUE(mat_valid_contour(out));
     EXPECT_EQ(poly_count(out), 1);
-    mat_limits_struc l = box_of(out);
-    EXPECT_NEAR(l.x_min, -2000, 2);
-    EXPECT_NEAR(l.y_min, -2000, 2);
-    EXPECT_NEAR(l.x_max, 52000, 2);
-    EXPECT_NEAR(l.y_max, 52000, 2);
+    ut_expect_box(out, -2000, -2000, 52000, 52000, 2);
     for (int deg : {0, 30, 45, 60, 90}) {
         SCOPED_TRACE(deg);
         mat_point_struc on = {(int)std::lround(50000 * std::cos(deg * M_PI / 180)),
@@ -107,7 +91,7 @@ TEST(MatUtilSweep, EmptyAndMissingInputs)
 {
     mat_cont_struc *empty = nullptr;
     ASSERT_EQ(mat__cont_alloc(2, &empty, __FILE__, __LINE__), E_OK);
-    mat_shape_struc traj = seg(0, 0, 5000, 0);
+    mat_shape_struc traj = ut_seg(0, 0, 5000, 0);
     mat_cont_struc *out = nullptr;
     ASSERT_EQ(mat__util_sweep_cont(empty, &traj, &out), E_OK);
     ASSERT_NE(out, nullptr);
@@ -134,7 +118,7 @@ TEST(MatUtilSweep, RefusedInputs)
     mat_cont_struc *out = nullptr;
     EXPECT_EQ(mat__util_sweep_cont(sq, &line, &out), MAT_UTIL_STATUS_ARG);
     EXPECT_NE(g_log.find("(trajectory->type & 0)"), std::string::npos);
-    mat_shape_struc traj = seg(0, 0, 1000, 0);
+    mat_shape_struc traj = ut_seg(0, 0, 1000, 0);
     EXPECT_EQ(mat__util_sweep_cont(sq, &traj, nullptr), MAT_UTIL_STATUS_ARG);
     EXPECT_NE(g_log.find("(ocont != NULL)"), std::string::npos);
     EXPECT_EQ(out, nullptr);
@@ -148,7 +132,7 @@ TEST(MatUtilSweep, DegenerateContourIsInvalid)
     log_capture cap;
     mat_cont_struc *flat = fx_cont({fx_poly(fx_segs({{0, 0}, {1000, 0}}))});
     ASSERT_NE(flat, nullptr);
-    mat_shape_struc traj = seg(0, 0, 5000, 3000);
+    mat_shape_struc traj = ut_seg(0, 0, 5000, 3000);
     mat_cont_struc *out = nullptr;
     EXPECT_EQ(mat__util_sweep_cont(flat, &traj, &out), MAT_UTIL_STATUS_INVALID);
     EXPECT_EQ(out, nullptr);
