@@ -3,6 +3,7 @@
  * shapes, the end index and whether an end touches another shape. */
 #include "mat.h"
 #include "mat_log_capture.h"
+#include "mat_util_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,48 +12,11 @@
 
 namespace {
 
-mat_shape_struc line(int x1, int y1, int x2, int y2, int w)
-{
-    mat_shape_struc s{};
-    s.type = MAT_SHAPE_LINE;
-    s.s.line = {{{x1, y1}, {x2, y2}}, w};
-    return s;
-}
-
-mat_shape_struc seg(int x1, int y1, int x2, int y2)
-{
-    mat_shape_struc s{};
-    s.type = MAT_SHAPE_SEG;
-    s.s.seg = {{x1, y1}, {x2, y2}};
-    return s;
-}
-
-mat_shape_struc arc(int xs, int ys, int xe, int ye, int xc, int yc, int w)
-{
-    mat_shape_struc s{};
-    s.type = MAT_SHAPE_ARC;
-    s.s.arc = {{{xs, ys}, {xe, ye}, {xc, yc}, 0u}, w};
-    return s;
-}
-
-/* An array that frees itself. */
-struct arr {
-    mat_util_darray_struc a{};
-    explicit arr(std::initializer_list<mat_shape_struc> shapes)
-    {
-        EXPECT_EQ(mat__util_darray_init(&a, 4), E_OK);
-        for (const mat_shape_struc &s : shapes)
-            EXPECT_EQ(mat__util_darray_add(&a, &s, MAT_UTIL_DARRAY_STEP), E_OK);
-    }
-    arr() = default;
-    ~arr() { mat__util_darray_free(&a); }
-};
-
 TEST(MatUtilDarray, GrowsCopiesAndFrees)
 {
     mat_util_darray_struc a{};
     ASSERT_EQ(mat__util_darray_init(&a, 5), E_OK);
-    mat_shape_struc l = line(0, 0, 10, 0, 2);
+    mat_shape_struc l = ut_line(0, 0, 10, 0, 2);
     for (int i = 0; i < 4; i++)
         ASSERT_EQ(mat__util_darray_add(&a, &l, MAT_UTIL_DARRAY_STEP), E_OK);
     EXPECT_EQ(a.n_alloc, 5);
@@ -84,7 +48,7 @@ TEST(MatUtilDarray, GrowsCopiesAndFrees)
 
 TEST(MatUtilDarray, FromShapesAndLimits)
 {
-    mat_shape_struc in[2] = {seg(0, 0, 1000, 0), arc(2000, 0, 0, 2000, 0, 0, 41)};
+    mat_shape_struc in[2] = {ut_seg(0, 0, 1000, 0), ut_arc(2000, 0, 0, 2000, 0, 0, 41)};
     in[1].s.arc.curve.flags = MAT_CURVE_CW;
     mat_util_darray_struc a{};
     ASSERT_EQ(mat__util_darray_from_shapes(in, 1, &a), E_OK);
@@ -116,7 +80,7 @@ TEST(MatUtilDarray, FromShapesAndLimits)
     mat_shape_struc circle{};
     circle.type = MAT_SHAPE_CIRCLE;
     circle.s.circle = {{0, 0}, 10};
-    arr c({circle});
+    ut_arr c({circle});
     EXPECT_EQ(mat__util_darray_limits(&c.a, &box, &rmin, &rmax), MAT_UTIL_STATUS_ARG);
     EXPECT_NE(g_log.find("(sa->s[i].type & 0) at "), std::string::npos);
 }
@@ -125,17 +89,17 @@ TEST(MatUtilDarray, DropsDegenerateAndCoveredShapes)
 {
     {
         SCOPED_TRACE("of two identical lines the first goes");
-        mat_shape_struc first = line(0, 0, 1000, 0, 100), second = first;
+        mat_shape_struc first = ut_line(0, 0, 1000, 0, 100), second = first;
         second.s.line.w |= MAT_CAP_SQUARE;
-        arr a({first, second});
+        ut_arr a({first, second});
         ASSERT_EQ(mat__util_darray_drop_degenerate(&a.a), E_OK);
         ASSERT_EQ(a.a.num, 1);
         EXPECT_EQ(MAT_W_CAP(a.a.s[0].s.line.w), MAT_CAP_SQUARE);
     }
     {
         SCOPED_TRACE("an arc of radius 1 goes, a covered short line goes, crossing lines stay");
-        arr a({arc(1, 0, 0, 1, 0, 0, 10), line(0, 0, 1000, 0, 100), line(100, 10, 200, 10, 10),
-               line(500, -500, 500, 500, 10)});
+        ut_arr a({ut_arc(1, 0, 0, 1, 0, 0, 10), ut_line(0, 0, 1000, 0, 100), ut_line(100, 10, 200, 10, 10),
+               ut_line(500, -500, 500, 500, 10)});
         ASSERT_EQ(mat__util_darray_drop_degenerate(&a.a), E_OK);
         ASSERT_EQ(a.a.num, 2);
         EXPECT_EQ(a.a.s[0].s.line.seg.pe.x, 1000);
@@ -147,8 +111,8 @@ TEST(MatUtilDarray, EndsConnectedThroughTheIndex)
 {
     /* 0 meets 1 end to start; 2 stops 10 units beyond the reach of 1's end;
      * 3's start lies inside the wide line 4 away from its ends. */
-    arr a({line(0, 0, 1000, 0, 20), line(1000, 0, 1000, 1000, 20), line(1000, 1030, 1000, 2000, 20),
-           line(5000, 50, 5000, 3000, 20), line(4000, 0, 6000, 0, 200)});
+    ut_arr a({ut_line(0, 0, 1000, 0, 20), ut_line(1000, 0, 1000, 1000, 20), ut_line(1000, 1030, 1000, 2000, 20),
+           ut_line(5000, 50, 5000, 3000, 20), ut_line(4000, 0, 6000, 0, 200)});
     int id = -1;
     ASSERT_EQ(mat__util_darray_index_ends(&a.a, &id), E_OK);
     ASSERT_GE(id, 0);
@@ -185,7 +149,7 @@ TEST(MatUtilDarray, EndsConnectedThroughTheIndex)
 
 TEST(MatUtilDarray, ContourizesTheUnion)
 {
-    arr a({line(0, 0, 1000, 0, 100), line(1000, 0, 1000, 1000, 100), line(5000, 0, 6000, 0, 100)});
+    ut_arr a({ut_line(0, 0, 1000, 0, 100), ut_line(1000, 0, 1000, 1000, 100), ut_line(5000, 0, 6000, 0, 100)});
     mat_cont_struc *c = NULL;
     ASSERT_EQ(mat__util_darray_contourize(&a.a, &c), E_OK);
     ASSERT_NE(c, nullptr);

@@ -3,68 +3,13 @@
  * edge shapes, near segments and the arc centre correction. */
 #include "mat.h"
 #include "mat_log_capture.h"
+#include "mat_util_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace {
-
-mat_shape_struc point(int x, int y)
-{
-    mat_shape_struc s{};
-    s.type = MAT_SHAPE_POINT;
-    s.s.point = {x, y};
-    return s;
-}
-
-mat_shape_struc seg(int x1, int y1, int x2, int y2)
-{
-    mat_shape_struc s{};
-    s.type = MAT_SHAPE_SEG;
-    s.s.seg = {{x1, y1}, {x2, y2}};
-    return s;
-}
-
-mat_shape_struc line(int x1, int y1, int x2, int y2, int w)
-{
-    mat_shape_struc s{};
-    s.type = MAT_SHAPE_LINE;
-    s.s.line = {{{x1, y1}, {x2, y2}}, w};
-    return s;
-}
-
-mat_shape_struc curve(int xs, int ys, int xe, int ye, int xc, int yc, bool cw)
-{
-    mat_shape_struc s{};
-    s.type = MAT_SHAPE_CURVE;
-    s.s.curve = {{xs, ys}, {xe, ye}, {xc, yc}, cw ? MAT_CURVE_CW : 0u};
-    return s;
-}
-
-mat_shape_struc rect(int x, int y, int w, int h)
-{
-    mat_shape_struc s{};
-    s.type = MAT_SHAPE_RECT;
-    s.s.rect = {{x, y}, w, h};
-    return s;
-}
-
-mat_shape_struc circle(int x, int y, int r)
-{
-    mat_shape_struc s{};
-    s.type = MAT_SHAPE_CIRCLE;
-    s.s.circle = {{x, y}, r};
-    return s;
-}
-
-mat_shape_struc square(int x, int y, int r)
-{
-    mat_shape_struc s{};
-    s.type = MAT_SHAPE_SQUARE;
-    s.s.square = {{x, y}, r};
-    return s;
-}
 
 mat_cont_struc seg_rec(int x1, int y1, int x2, int y2)
 {
@@ -79,7 +24,7 @@ TEST(MatUtilResize, GrowsEachKindOfShape)
 {
     {
         SCOPED_TRACE("a point by 7 is a circle of radius 3");
-        mat_shape_struc s = point(5, 6), out{};
+        mat_shape_struc s = ut_point(5, 6), out{};
         ASSERT_EQ(mat__util_shape_resize(&s, &out, 7, 0), E_OK);
         EXPECT_EQ(out.type, MAT_SHAPE_CIRCLE);
         EXPECT_EQ(out.s.circle.pc.x, 5);
@@ -89,7 +34,7 @@ TEST(MatUtilResize, GrowsEachKindOfShape)
     }
     {
         SCOPED_TRACE("a rectangle moves its corner by half and grows by the whole width");
-        mat_shape_struc s = rect(0, 0, 10, 20);
+        mat_shape_struc s = ut_rect(0, 0, 10, 20);
         ASSERT_EQ(mat__util_shape_resize(&s, &s, 7, 0), E_OK);
         EXPECT_EQ(s.s.rect.pll.x, -3);
         EXPECT_EQ(s.s.rect.pll.y, -3);
@@ -98,7 +43,7 @@ TEST(MatUtilResize, GrowsEachKindOfShape)
     }
     {
         SCOPED_TRACE("circles and squares grow their radius by half the width");
-        mat_shape_struc c = circle(0, 0, 10), q = square(0, 0, 10);
+        mat_shape_struc c = ut_circle(0, 0, 10), q = ut_square(0, 0, 10);
         ASSERT_EQ(mat__util_shape_resize(&c, &c, -9, 0), E_OK);
         ASSERT_EQ(mat__util_shape_resize(&q, &q, 8, 0), E_OK);
         EXPECT_EQ(c.s.circle.r, 6);
@@ -114,14 +59,14 @@ TEST(MatUtilResize, LineWidthAndCap)
         int width, cap;
         int type, w;
     } rows[] = {
-        {"seg, cap 1: square-capped line", seg(0, 0, 10, 0), 10, 1, MAT_SHAPE_LINE, 11},
-        {"seg, cap 2: round", seg(0, 0, 10, 0), 10, 2, MAT_SHAPE_LINE, 10},
-        {"seg, cap 0: round", seg(0, 0, 10, 0), 10, 0, MAT_SHAPE_LINE, 10},
-        {"seg, cap -1: round", seg(0, 0, 10, 0), 11, -1, MAT_SHAPE_LINE, 10},
-        {"curve, cap 3: square-capped arc", curve(10, 0, 0, 10, 0, 0, false), 6, 3, MAT_SHAPE_ARC, 7},
-        {"line, cap -1 adds to the width", line(0, 0, 10, 0, 21), 7, -1, MAT_SHAPE_LINE, 27},
-        {"line, cap 0 sets the even width, keeps the cap", line(0, 0, 10, 0, 21), 7, 0, MAT_SHAPE_LINE, 7},
-        {"round line, cap 1 keeps it round", line(0, 0, 10, 0, 20), 9, 1, MAT_SHAPE_LINE, 8},
+        {"seg, cap 1: square-capped line", ut_seg(0, 0, 10, 0), 10, 1, MAT_SHAPE_LINE, 11},
+        {"seg, cap 2: round", ut_seg(0, 0, 10, 0), 10, 2, MAT_SHAPE_LINE, 10},
+        {"seg, cap 0: round", ut_seg(0, 0, 10, 0), 10, 0, MAT_SHAPE_LINE, 10},
+        {"seg, cap -1: round", ut_seg(0, 0, 10, 0), 11, -1, MAT_SHAPE_LINE, 10},
+        {"curve, cap 3: square-capped arc", ut_curve(10, 0, 0, 10, 0, 0, false), 6, 3, MAT_SHAPE_ARC, 7},
+        {"line, cap -1 adds to the width", ut_line(0, 0, 10, 0, 21), 7, -1, MAT_SHAPE_LINE, 27},
+        {"line, cap 0 sets the even width, keeps the cap", ut_line(0, 0, 10, 0, 21), 7, 0, MAT_SHAPE_LINE, 7},
+        {"round line, cap 1 keeps it round", ut_line(0, 0, 10, 0, 20), 9, 1, MAT_SHAPE_LINE, 8},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.id);
@@ -140,7 +85,7 @@ TEST(MatUtilResize, LineWidthAndCap)
 
 TEST(MatUtilResize, ContourCopyOwnsItsContourAndPolygonShapesFail)
 {
-    mat_shape_struc sq = square(0, 0, 5000), c{};
+    mat_shape_struc sq = ut_square(0, 0, 5000), c{};
     c.type = MAT_SHAPE_CONT;
     ASSERT_EQ(mat__cont_shape_to_cont(&sq, &c.s.cont), E_OK);
     mat_shape_struc grown{};
@@ -164,7 +109,7 @@ TEST(MatUtilResize, ContourCopyOwnsItsContourAndPolygonShapesFail)
 
 TEST(MatUtilSimplify, NearSquareRectangleBecomesSquare)
 {
-    mat_shape_struc s = rect(0, 0, 100, 104);
+    mat_shape_struc s = ut_rect(0, 0, 100, 104);
     ASSERT_EQ(mat__util_shape_simplify(&s, 3), E_OK);
     EXPECT_EQ(s.type, MAT_SHAPE_RECT);
     ASSERT_EQ(mat__util_shape_simplify(&s, 4), E_OK);
@@ -172,7 +117,7 @@ TEST(MatUtilSimplify, NearSquareRectangleBecomesSquare)
     EXPECT_EQ(s.s.square.pc.x, 50);
     EXPECT_EQ(s.s.square.pc.y, 52);
     EXPECT_EQ(s.s.square.r, 51);
-    mat_shape_struc c = circle(1, 2, 3);
+    mat_shape_struc c = ut_circle(1, 2, 3);
     ASSERT_EQ(mat__util_shape_simplify(&c, 100), E_OK);
     EXPECT_EQ(c.type, MAT_SHAPE_CIRCLE);
 }
@@ -192,7 +137,7 @@ TEST(MatUtilCompare, PointsWithinTolerance)
 
 TEST(MatUtilCompare, EdgesDiffer)
 {
-    mat_shape_struc s = seg(0, 0, 100, 50), r = s, c = curve(100, 0, 0, 100, 0, 0, false), cr = c;
+    mat_shape_struc s = ut_seg(0, 0, 100, 50), r = s, c = ut_curve(100, 0, 0, 100, 0, 0, false), cr = c;
     ASSERT_EQ(mat__util_shape_reverse(&r), E_OK);
     ASSERT_EQ(mat__util_shape_reverse(&cr), E_OK);
     EXPECT_EQ(cr.s.curve.flags & MAT_CURVE_CW, MAT_CURVE_CW);
@@ -207,9 +152,9 @@ TEST(MatUtilCompare, EdgesDiffer)
         {"a curve and itself reversed", c, cr, 1},
         {"a curve and itself", c, c, 0},
         {"curves of other centres", c, c2, 1},
-        {"lines of other widths", line(0, 0, 9, 9, 10), line(0, 0, 9, 9, 31), 0},
-        {"a seg and a line", seg(0, 0, 9, 9), line(0, 0, 9, 9, 10), 1},
-        {"segs of other ends", seg(0, 0, 9, 9), seg(0, 0, 9, 8), 1},
+        {"lines of other widths", ut_line(0, 0, 9, 9, 10), ut_line(0, 0, 9, 9, 31), 0},
+        {"a seg and a line", ut_seg(0, 0, 9, 9), ut_line(0, 0, 9, 9, 10), 1},
+        {"segs of other ends", ut_seg(0, 0, 9, 9), ut_seg(0, 0, 9, 8), 1},
     };
     for (const row &w : rows) {
         SCOPED_TRACE(w.id);
@@ -225,11 +170,11 @@ TEST(MatUtilCompare, ShapesEqualWithinTolerance)
         int tol;
         char equal;
     } rows[] = {
-        {"a circle and itself", circle(0, 0, 100), circle(0, 0, 100), 2, 1},
-        {"circles one unit apart, tolerance 4", circle(0, 0, 100), circle(0, 0, 101), 4, 1},
-        {"circles six units apart, tolerance 4", circle(0, 0, 100), circle(0, 0, 106), 4, 0},
-        {"a circle and its bounding square", circle(0, 0, 100), square(0, 0, 100), 4, 0},
-        {"a square and the same rectangle", square(50, 50, 50), rect(0, 0, 100, 100), 2, 1},
+        {"a circle and itself", ut_circle(0, 0, 100), ut_circle(0, 0, 100), 2, 1},
+        {"circles one unit apart, tolerance 4", ut_circle(0, 0, 100), ut_circle(0, 0, 101), 4, 1},
+        {"circles six units apart, tolerance 4", ut_circle(0, 0, 100), ut_circle(0, 0, 106), 4, 0},
+        {"a circle and its bounding square", ut_circle(0, 0, 100), ut_square(0, 0, 100), 4, 0},
+        {"a square and the same rectangle", ut_square(50, 50, 50), ut_rect(0, 0, 100, 100), 2, 1},
     };
     for (const row &w : rows) {
         SCOPED_TRACE(w.id);
@@ -238,7 +183,7 @@ TEST(MatUtilCompare, ShapesEqualWithinTolerance)
         EXPECT_EQ(eq, w.equal);
     }
     char flag = 0;
-    mat_shape_struc big = circle(0, 0, 100), small = circle(0, 0, 50);
+    mat_shape_struc big = ut_circle(0, 0, 100), small = ut_circle(0, 0, 50);
     ASSERT_EQ(mat__util_shape_covers(&small, &big, 120, &flag), E_OK);
     EXPECT_EQ(flag, 1);
     ASSERT_EQ(mat__util_shape_covers(&big, &small, -20, &flag), E_OK);
@@ -249,7 +194,7 @@ TEST(MatUtilCompare, ShapesEqualWithinTolerance)
 
 TEST(MatUtilEdges, EndsWidthAndNearEnd)
 {
-    mat_shape_struc l = line(0, 0, 100, 0, 21), out{};
+    mat_shape_struc l = ut_line(0, 0, 100, 0, 21), out{};
     int hw = -1;
     ASSERT_EQ(mat__util_shape_half_width(&l, &hw), E_OK);
     EXPECT_EQ(hw, 10);
@@ -263,7 +208,7 @@ TEST(MatUtilEdges, EndsWidthAndNearEnd)
     ASSERT_EQ(mat__util_shape_near_end(&l, &p, &near), E_OK);
     EXPECT_TRUE(PT_EQ_INT(near, l.s.line.seg.ps));
 
-    mat_shape_struc c = circle(0, 0, 1);
+    mat_shape_struc c = ut_circle(0, 0, 1);
     mat_seg_struc *sp;
     mat_curve_struc *cp;
     log_capture cap;

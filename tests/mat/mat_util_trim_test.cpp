@@ -3,39 +3,13 @@
  * one end of an edge shape. */
 #include "mat.h"
 #include "mat_log_capture.h"
+#include "mat_util_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace {
-
-mat_shape_struc line(int x1, int y1, int x2, int y2, int w)
-{
-    mat_shape_struc s{};
-    s.type = MAT_SHAPE_LINE;
-    s.s.line = {{{x1, y1}, {x2, y2}}, w};
-    return s;
-}
-
-mat_shape_struc curve(int xs, int ys, int xe, int ye, int xc, int yc, bool cw)
-{
-    mat_shape_struc s{};
-    s.type = MAT_SHAPE_CURVE;
-    s.s.curve = {{xs, ys}, {xe, ye}, {xc, yc}, cw ? MAT_CURVE_CW : 0u};
-    return s;
-}
-
-struct arr {
-    mat_util_darray_struc a{};
-    explicit arr(std::initializer_list<mat_shape_struc> shapes)
-    {
-        EXPECT_EQ(mat__util_darray_init(&a, 4), E_OK);
-        for (const mat_shape_struc &s : shapes)
-            EXPECT_EQ(mat__util_darray_add(&a, &s, MAT_UTIL_DARRAY_STEP), E_OK);
-    }
-    ~arr() { mat__util_darray_free(&a); }
-};
 
 TEST(MatUtilTrim, CutsAnOvershootWithinTheLastThird)
 {
@@ -51,7 +25,7 @@ TEST(MatUtilTrim, CutsAnOvershootWithinTheLastThird)
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.id);
-        arr a({line(0, 0, 1000, 0, 20), line(r.cross_x, -500, r.cross_x, 500, 20)});
+        ut_arr a({ut_line(0, 0, 1000, 0, 20), ut_line(r.cross_x, -500, r.cross_x, 500, 20)});
         mat_shape_struc out{};
         char ok = 7;
         ASSERT_EQ(mat__util_trim_overshoot(&a.a, 0, &a.a.s[0], &out, &ok), E_OK);
@@ -63,7 +37,7 @@ TEST(MatUtilTrim, CutsAnOvershootWithinTheLastThird)
         EXPECT_EQ(out.s.line.seg.pe.x, r.end_x);
         EXPECT_EQ(out.s.line.seg.ps.x, r.cross_x == 50 ? 50 : 0);
     }
-    arr alone({line(0, 0, 1000, 0, 20)});
+    ut_arr alone({ut_line(0, 0, 1000, 0, 20)});
     mat_shape_struc out{};
     char ok = 7;
     ASSERT_EQ(mat__util_trim_overshoot(&alone.a, 0, &alone.a.s[0], &out, &ok), E_OK);
@@ -72,7 +46,7 @@ TEST(MatUtilTrim, CutsAnOvershootWithinTheLastThird)
 
 TEST(MatUtilTrim, SetsOneEnd)
 {
-    mat_shape_struc c = curve(100, 0, 0, 100, 0, 0, true), out{};
+    mat_shape_struc c = ut_curve(100, 0, 0, 100, 0, 0, true), out{};
     mat_point_struc p = {0, -100};
     ASSERT_EQ(mat__util_shape_set_end(&c, &p, 1, &out), E_OK);
     EXPECT_EQ(out.s.curve.pe.y, -100);
@@ -96,11 +70,11 @@ TEST(MatUtilRay, LeavesTheGrownBox)
         int which;
         int end_x, end_y;
     } rows[] = {
-        {"from the end of a line in +x", line(0, 0, 1000, 0, 0), 1, 1100, 0},
-        {"from the start of a line in +x", line(200, 100, 1000, 100, 0), 0, -100, 100},
-        {"from the end of a counter-clockwise quarter arc", curve(100, 0, 0, 100, 0, 0, false), 1, -100, 100},
-        {"from the start of a counter-clockwise quarter arc", curve(100, 0, 0, 100, 0, 0, false), 0, 100, -100},
-        {"from the end of a clockwise quarter arc", curve(0, 100, 100, 0, 0, 0, true), 1, 100, -100},
+        {"from the end of a line in +x", ut_line(0, 0, 1000, 0, 0), 1, 1100, 0},
+        {"from the start of a line in +x", ut_line(200, 100, 1000, 100, 0), 0, -100, 100},
+        {"from the end of a counter-clockwise quarter arc", ut_curve(100, 0, 0, 100, 0, 0, false), 1, -100, 100},
+        {"from the start of a counter-clockwise quarter arc", ut_curve(100, 0, 0, 100, 0, 0, false), 0, 100, -100},
+        {"from the end of a clockwise quarter arc", ut_curve(0, 100, 100, 0, 0, 0, true), 1, 100, -100},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.id);
@@ -112,11 +86,11 @@ TEST(MatUtilRay, LeavesTheGrownBox)
         EXPECT_EQ(ray.s.line.seg.pe.x, r.end_x);
         EXPECT_EQ(ray.s.line.seg.pe.y, r.end_y);
     }
-    mat_shape_struc wide = line(0, 0, 1000, 0, 41), ray{};
+    mat_shape_struc wide = ut_line(0, 0, 1000, 0, 41), ray{};
     char ok = 0;
     ASSERT_EQ(mat__util_end_ray(&wide, 1, &box, &ray, &ok), E_OK);
     EXPECT_EQ(MAT_W_R(ray.s.line.w), 20) << "the shape's half width";
-    mat_shape_struc dot = line(500, 100, 500, 100, 10);
+    mat_shape_struc dot = ut_line(500, 100, 500, 100, 10);
     ASSERT_EQ(mat__util_end_ray(&dot, 1, &box, &ray, &ok), E_OK);
     EXPECT_EQ(ok, 0) << "a zero-length line casts no ray";
 
@@ -130,7 +104,7 @@ TEST(MatUtilRay, ExtentBeyondThirtyTwoBits)
 {
     /* width + height of this box exceeds 2^31 */
     mat_limits_struc box = {-1000000000, -1000000000, 1000000000, 1000000000};
-    mat_shape_struc l = line(0, 0, 1000, 0, 0), ray{};
+    mat_shape_struc l = ut_line(0, 0, 1000, 0, 0), ray{};
     char ok = 0;
     ASSERT_EQ(mat__util_end_ray(&l, 1, &box, &ray, &ok), E_OK);
     ASSERT_EQ(ok, 1);
@@ -141,7 +115,7 @@ TEST(MatUtilRay, ExtentBeyondThirtyTwoBits)
 TEST(MatUtilPrepare, TrimsOvershootsAndCastsRaysFromFreeEnds)
 {
     /* a runs along x and overshoots v; b rises from a's start; v overshoots a. */
-    arr links({line(0, 0, 1000, 0, 20), line(0, 0, 0, 500, 20), line(900, -100, 900, 500, 20)});
+    ut_arr links({ut_line(0, 0, 1000, 0, 20), ut_line(0, 0, 0, 500, 20), ut_line(900, -100, 900, 500, 20)});
     mat_util_darray_struc isolated{};
     ASSERT_EQ(mat__util_darray_init(&isolated, MAT_UTIL_DARRAY_STEP), E_OK);
     int id = -1;
@@ -168,8 +142,8 @@ TEST(MatUtilPrepare, TrimsOvershootsAndCastsRaysFromFreeEnds)
 
 TEST(MatUtilPrepare, ClosedRingCastsNoRays)
 {
-    arr links({line(0, 0, 1000, 0, 20), line(1000, 0, 1000, 1000, 20), line(1000, 1000, 0, 1000, 20),
-               line(0, 1000, 0, 0, 20)});
+    ut_arr links({ut_line(0, 0, 1000, 0, 20), ut_line(1000, 0, 1000, 1000, 20), ut_line(1000, 1000, 0, 1000, 20),
+               ut_line(0, 1000, 0, 0, 20)});
     mat_util_darray_struc isolated{};
     ASSERT_EQ(mat__util_darray_init(&isolated, MAT_UTIL_DARRAY_STEP), E_OK);
     int id = -1;
