@@ -6,7 +6,8 @@
 #include "mat_contour_check.h"
 #include "mat_cont_ops_fixture.h"
 #include "mat_log_capture.h"
-#include "mat_util_shapes.h"
+#include "mat_util_box.h"
+#include "mat_util_fixture.h"
 
 #include <string>
 #include <vector>
@@ -22,17 +23,11 @@ mat_shape_struc cont_shape(mat_cont_struc *c)
     return s;
 }
 
-/* An array of rays; each ray's start is a free end. */
-struct rays {
-    mat_util_darray_struc a{};
-    explicit rays(const std::vector<mat_shape_struc> &shapes)
-    {
-        EXPECT_EQ(mat__util_darray_init(&a, 10), E_OK);
-        for (const mat_shape_struc &s : shapes)
-            EXPECT_EQ(mat__util_darray_add(&a, &s, MAT_UTIL_DARRAY_STEP), E_OK);
-    }
-    ~rays() { mat__util_darray_free(&a); }
-};
+/* A ray: a round-capped line of half width r. */
+mat_shape_struc ray(int x0, int y0, int x1, int y1, int r)
+{
+    return ut_line(x0, y0, x1, y1, MAT_W_MAKE(r, MAT_CAP_ROUND));
+}
 
 void expect_seg(const mat_shape_struc &s, int x0, int y0, int x1, int y1)
 {
@@ -55,7 +50,7 @@ TEST(MatUtilConn, CrossingCountsPointsOutsideTheEndCircles)
         {"an island across the middle", {isl(-3000, 40000, 3000, 60000)}, 1},
         {"one crossing only, the end inside an island", {isl(-20000, 90000, 20000, 120000)}, 0},
     };
-    mat_shape_struc l = ut_line(0, 0, 0, 100000, 5080);
+    mat_shape_struc l = ray(0, 0, 0, 100000, 5080);
     mat_circle_struc c1 = {{0, 0}, 5080}, c2 = {{0, 100000}, 5080};
     for (const row &t : rows) {
         SCOPED_TRACE(t.id);
@@ -80,7 +75,7 @@ TEST(MatUtilConn, CrossingCountsPointsOutsideTheEndCircles)
 
 TEST(MatUtilConn, StraightBridgeVerticalNotHorizontal)
 {
-    rays r({ut_line(0, 0, 0, -600000, 5080), ut_line(3000, 500000, 600000, 500000, 5080)});
+    ut_arr r({ray(0, 0, 0, -600000, 5080), ray(3000, 500000, 600000, 500000, 5080)});
     mat_limits_struc lim = {-10000, -700000, 700000, 600000};
     mat_cont_struc *far = fx_cont({isl(300000, -100000, 310000, -90000)});
     mat_circle_struc circ = {{0, 0}, 5080};
@@ -106,7 +101,7 @@ TEST(MatUtilConn, StraightBridgeVerticalNotHorizontal)
 
 TEST(MatUtilConn, TwoLinesTakeTheFirstLinkThatCrossesNothing)
 {
-    rays r({ut_line(0, 0, -100000, 0, 1000), ut_line(50000, 50000, 100000, 50000, 1000)});
+    ut_arr r({ray(0, 0, -100000, 0, 1000), ray(50000, 50000, 100000, 50000, 1000)});
     mat_circle_struc circ = {{0, 0}, 1000};
     struct row {
         const char *id;
@@ -133,7 +128,7 @@ TEST(MatUtilConn, TwoLinesTakeTheFirstLinkThatCrossesNothing)
 
 TEST(MatUtilConn, TwoLinesLinkTheNearestRay)
 {
-    rays r({ut_line(0, 0, -100000, 0, 1000), ut_line(90000, 0, 90000, 100000, 1000), ut_line(0, 40000, 100000, 40000, 1000)});
+    ut_arr r({ray(0, 0, -100000, 0, 1000), ray(90000, 0, 90000, 100000, 1000), ray(0, 40000, 100000, 40000, 1000)});
     mat_circle_struc circ = {{0, 0}, 1000};
     mat_cont_struc *c = fx_cont({isl(200000, 0, 210000, 10000)});
     char connected = 0;
@@ -148,7 +143,7 @@ TEST(MatUtilConn, TwoLinesLinkTheNearestRay)
 
 TEST(MatUtilConn, RaysMeetWithinTheGap)
 {
-    rays r({ut_line(0, 0, 100000, 0, 1000), ut_line(50000, -30000, 50000, 100000, 1000)});
+    ut_arr r({ray(0, 0, 100000, 0, 1000), ray(50000, -30000, 50000, 100000, 1000)});
     mat_cont_struc *c = fx_cont({isl(200000, 0, 210000, 10000)});
     struct row {
         const char *id;
@@ -171,7 +166,7 @@ TEST(MatUtilConn, RaysMeetWithinTheGap)
 
 TEST(MatUtilConn, NearestCrossingOfParallelRaysUsesTheirWidths)
 {
-    rays r({ut_line(0, 0, 100000, 0, 1000), ut_line(0, 1500, 100000, 1500, 1000), ut_line(60000, -50000, 60000, 50000, 1000)});
+    ut_arr r({ray(0, 0, 100000, 0, 1000), ray(0, 1500, 100000, 1500, 1000), ray(60000, -50000, 60000, 50000, 1000)});
     mat_shape_struc other{};
     int sol = -2;
     mat_ip_struc ip{};
@@ -195,11 +190,11 @@ TEST(MatUtilConn, RayToTheOutline)
     } rows[] = {{"reaches the next island", 100000, true}, {"too far", 50000, false}};
     for (const row &t : rows) {
         SCOPED_TRACE(t.id);
-        mat_shape_struc ray = ut_line(0, 0, 100000, 0, 1000);
+        mat_shape_struc r = ray(0, 0, 100000, 0, 1000);
         char connected = 0;
-        ASSERT_EQ(mat__util_connect_ray_to_cont(&ray, c, t.max_gap, &connected), E_OK);
+        ASSERT_EQ(mat__util_connect_ray_to_cont(&r, c, t.max_gap, &connected), E_OK);
         ASSERT_EQ((bool)connected, t.connected);
-        expect_seg(ray, 0, 0, t.connected ? 60000 : 100000, 0);
+        expect_seg(r, 0, 0, t.connected ? 60000 : 100000, 0);
     }
     mat__cont_free(c);
 }

@@ -6,7 +6,8 @@
 #include "mat_contour_check.h"
 #include "mat_cont_ops_fixture.h"
 #include "mat_log_capture.h"
-#include "mat_util_shapes.h"
+#include "mat_util_box.h"
+#include "mat_util_fixture.h"
 
 #include <cmath>
 #include <set>
