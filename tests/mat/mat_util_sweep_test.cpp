@@ -60,7 +60,9 @@ TEST(MatUtilSweep, SquareAlongASegmentIsOneOpenedBar)
 }
 
 /* Chords of 23 degrees on radius 50,000 stray 1000 from the curve, less than
- * the square's half side. */
+ * the square's half side. The chords are 19,900 long: opened by that length
+ * the 4000 wide band would vanish; it is opened by its first chord's own
+ * opening instead. */
 TEST(MatUtilSweep, SquareAlongAQuarterCircleFollowsIt)
 {
     mat_cont_struc *sq = fx_cont({isl(-2000, -2000, 2000, 2000)});
