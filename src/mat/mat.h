@@ -1273,5 +1273,6 @@ int mat__int_shapes(const mat_shape_struc *shape1, const mat_shape_struc *shape2
 #include "mat_raster.h"
 #include "mat_util.h"
 #include "mat_sip.h"
+#include "mat_util_conn.h"
 
 #endif
