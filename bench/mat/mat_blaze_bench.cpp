@@ -61,7 +61,8 @@ void report(benchmark::State &state, int status, mat_cont_struc *res)
     state.counters["area_mm2"] = area / (400000.0 * 400000.0);
 }
 
-void fast(benchmark::State &state)
+/* The same input through the fast method or the exact engine. */
+void run(benchmark::State &state, bool fast_method)
 {
     std::vector<cont_op> ops = pads_and_lines((int)state.range(0));
     int status = E_OK;
@@ -69,24 +70,21 @@ void fast(benchmark::State &state)
     for (auto _ : state) {
         mat__cont_free(res);
         res = NULL;
-        status = mat__blaze_contourize(ops.data(), (int)ops.size(), &res, NULL);
+        status = fast_method ? mat__blaze_contourize(ops.data(), (int)ops.size(), &res, NULL)
+                             : mat__cop_contourize(ops.data(), (int)ops.size(), NULL, &res);
     }
     report(state, status, res);
     mat__cont_free(res);
 }
 
+void fast(benchmark::State &state)
+{
+    run(state, true);
+}
+
 void exact(benchmark::State &state)
 {
-    std::vector<cont_op> ops = pads_and_lines((int)state.range(0));
-    int status = E_OK;
-    mat_cont_struc *res = NULL;
-    for (auto _ : state) {
-        mat__cont_free(res);
-        res = NULL;
-        status = mat__cop_contourize(ops.data(), (int)ops.size(), NULL, &res);
-    }
-    report(state, status, res);
-    mat__cont_free(res);
+    run(state, false);
 }
 
 } // namespace

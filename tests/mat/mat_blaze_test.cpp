@@ -7,6 +7,7 @@
 #include "mat_contour_check.h"
 #include "mat_cop_dump_read.h"
 #include "mat_log_capture.h"
+#include "mat_raster_fixture.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -28,20 +29,15 @@ cont_op op_of(const mat_shape_struc &s, int op = CONT_OP_UNION)
     return o;
 }
 
+/* The rect between two corners. */
 mat_shape_struc rect(int x1, int y1, int x2, int y2)
 {
-    mat_shape_struc s = {};
-    s.type = MAT_SHAPE_RECT;
-    s.s.rect = {{x1, y1}, x2 - x1, y2 - y1};
-    return s;
+    return raster_rect(x1, y1, x2 - x1, y2 - y1);
 }
 
 mat_shape_struc circle(int x, int y, int r)
 {
-    mat_shape_struc s = {};
-    s.type = MAT_SHAPE_CIRCLE;
-    s.s.circle = {{x, y}, r};
-    return s;
+    return raster_circle(x, y, r);
 }
 
 struct facts {

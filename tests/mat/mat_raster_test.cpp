@@ -4,6 +4,7 @@
 
 #include "mat.h"
 #include "mat_log_capture.h"
+#include "mat_raster_fixture.h"
 
 #include <string>
 #include <vector>
@@ -29,18 +30,12 @@ mat_raster_shape_struc shape_of(const mat_shape_struc &s, int polarity = 1)
 
 mat_shape_struc rect(int x, int y, int w, int h)
 {
-    mat_shape_struc s = {};
-    s.type = MAT_SHAPE_RECT;
-    s.s.rect = {{x, y}, w, h};
-    return s;
+    return raster_rect(x, y, w, h);
 }
 
 mat_shape_struc circle(int x, int y, int r)
 {
-    mat_shape_struc s = {};
-    s.type = MAT_SHAPE_CIRCLE;
-    s.s.circle = {{x, y}, r};
-    return s;
+    return raster_circle(x, y, r);
 }
 
 mat_raster_setup_struc setup_of(mat_limits_struc lim, int positive = 1)
