@@ -1,7 +1,9 @@
 /* Reading a relations file of 100,000 dimensions into the relation entity of
  * a layer of 200,000 features (every reference checked against the layer),
  * beside reading that layer's features file, in the same run; the counter
- * "x_features_read" is the relations read over the features read.
+ * "x_features_read" is the relations read over the features read (the
+ * relations file, a text table of some fifty lines per dimension, is more
+ * than ten times the size of the features file: "relations_mb", "features_mb").
  *
  * The relations switch is set for the benchmark only. The job, its files and
  * its scratch folder are made by the benchmark and removed when it ends. */
@@ -38,6 +40,12 @@ int quiet_msg(int, const char *)
     return E_OK;
 }
 
+/* The user named in the checksum companion of the written file. */
+const char *bench_login()
+{
+    return "bench";
+}
+
 /* A job "bench" in a private scratch folder with a step "pcb"; the features
  * file of FEATURES lines and the relations file of DIMENSIONS dimensions
  * (feature 2i to 2i+1) written beside it. */
@@ -53,6 +61,8 @@ struct rel_job {
             return;
         dir = tmpl;
         iol__corsane_set_msg_rtn(quiet_msg, 0);
+        dml_data_hook hook = {"login_name", (void *)bench_login};
+        dml__data_set_hooks(&hook, 1);
         iol__corsane_switch_set_for_test(IOL_CORSANE_SWITCH_REL);
         dml__data_set_track(1);
         csn__ver_set_mode(CSN_VER_MODE_VIEWER);
@@ -170,6 +180,8 @@ void BM_relations_read_100k_dimensions(benchmark::State &state)
     state.counters["features_ms"] = features_s / (double)state.iterations() * 1e3;
     state.counters["relations_ms"] = relations_s / (double)state.iterations() * 1e3;
     state.counters["x_features_read"] = relations_s / features_s;
+    state.counters["features_mb"] = (double)std::filesystem::file_size(j.features) / 1e6;
+    state.counters["relations_mb"] = (double)std::filesystem::file_size(j.relations) / 1e6;
     state.SetItemsProcessed(state.iterations() * DIMENSIONS);
 }
 BENCHMARK(BM_relations_read_100k_dimensions)->Unit(benchmark::kMillisecond);

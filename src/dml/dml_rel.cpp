@@ -257,11 +257,11 @@ int dml__rel_add(int relid, int lyrid, const rel_elem *re, int unused, int *ind_
 int dml__rel_set_elem(int relid, int ind, const rel_elem *re)
 {
     GEN_ASSERT(IS_REL (relid), DML_REL_STATUS_ARG);
-    rel *r = rel_rec(relid);
-    GEN_ASSERT(IS_BOUNDED(ind, r->num_rel), DML_REL_STATUS_ARG);
+    rel *rel = rel_rec(relid);
+    GEN_ASSERT(IS_BOUNDED(ind, rel->num_rel), DML_REL_STATUS_ARG);
     GEN_RAISE(dml__rel_elem_check(relid, re));
-    r->rel[ind] = *re;
-    r->rel[ind].number = ind;
+    rel->rel[ind] = *re;
+    rel->rel[ind].number = ind;
     GEN_RAISE(dml__data_mark_changed(relid));
     return E_OK;
 }
@@ -271,9 +271,9 @@ int dml__rel_set_elem(int relid, int ind, const rel_elem *re)
 int dml__rel_get_elem(int relid, int indx, rel_elem *re)
 {
     GEN_ASSERT(IS_REL (relid) && L_PTR (re), DML_REL_STATUS_ARG);
-    const rel *r = rel_rec(relid);
-    GEN_ASSERT(IS_BOUNDED(indx, r->num_rel), DML_REL_STATUS_ARG);
-    *re = r->rel[indx];
+    const rel *rel = rel_rec(relid);
+    GEN_ASSERT(IS_BOUNDED(indx, rel->num_rel), DML_REL_STATUS_ARG);
+    *re = rel->rel[indx];
     return E_OK;
 }
 
@@ -282,9 +282,9 @@ int dml__rel_get_elem(int relid, int indx, rel_elem *re)
 int dml__rel_delete(int relid, int ind)
 {
     GEN_ASSERT(IS_REL (relid), DML_REL_STATUS_ARG);
-    rel *r = rel_rec(relid);
-    GEN_ASSERT(IS_BOUNDED(ind, r->num_rel), DML_REL_STATUS_ARG);
-    r->rel[ind].deleted = 1;
+    rel *rel = rel_rec(relid);
+    GEN_ASSERT(IS_BOUNDED(ind, rel->num_rel), DML_REL_STATUS_ARG);
+    rel->rel[ind].deleted = 1;
     GEN_RAISE(dml__data_mark_changed(relid));
     return E_OK;
 }

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 #define INCH ((double)DML_UNITS_PER_INCH)
 
@@ -348,6 +349,41 @@ int saved_lyrid = NULL_DID;
 int *saved_table = nullptr;
 int num_saved_table = 0;
 
+/* The reading of one relations file: each relation block, as soon as it is
+ * read, becomes a relation (dropped when it names a feature the layer does not
+ * hold) and the image keeps one slot after the first, used again by every
+ * further block, so that it never grows. */
+struct read_ctx {
+    file_rels *img;
+    int lyrid;
+    std::vector<rel_elem> *out;
+    int dropped;
+    int status;
+};
+read_ctx *reading = nullptr;
+
+int take_block(void *element)
+{
+    read_ctx *ctx = reading;
+    const file_rel *slots = ctx->img->rels;
+    if (element != (const void *)&slots[0] && element != (const void *)&slots[1])
+        return 0; /* a block inside a relation */
+    ctx->img->num_rels = 1;
+    if (ctx->status != E_OK)
+        return 1;
+    rel_elem re;
+    rel_from_file(*(const file_rel *)element, (int)ctx->out->size(), &re);
+    bool live = true;
+    ctx->status = refs_live(ctx->lyrid, re, &live);
+    if (ctx->status != E_OK)
+        return 1;
+    if (live)
+        ctx->out->push_back(re);
+    else
+        ctx->dropped++;
+    return 0;
+}
+
 } // namespace
 
 /* iol__corsane_switch_set_for_test
@@ -407,39 +443,19 @@ int iol__corsane_read_relations_file(int relid, int lyrid, const char *path)
 {
     GEN_ASSERT(L_PTR (path), IOL_CORSANE_STATUS_ARG);
     file_rels img = {nullptr, 0};
-    int status = iol__corsane_txt_read(path, true, rels_fields, &img);
-    if (status != E_OK) {
-        if (img.rels)
-            GEN_FREE(img.rels);
-        GEN_RAISE(status);
-    }
-    if (img.num_rels <= 0) {
-        if (img.rels)
-            GEN_FREE(img.rels);
-        GEN_RAISE(dml__rel_put(relid, nullptr, 0));
-        return E_OK;
-    }
-    rel_elem *rel = (rel_elem *)GEN_CALLOC(img.num_rels, sizeof(rel_elem));
-    if (!rel)
+    std::vector<rel_elem> rel;
+    read_ctx ctx = {&img, lyrid, &rel, 0, E_OK};
+    reading = &ctx;
+    int status = gen__txt_read_str(path, &img, rels_fields, iol__corsane_file_open, iol__corsane_file_close,
+                                   iol__corsane_file_close_err, nullptr, take_block, 0);
+    reading = nullptr;
+    if (img.rels)
         GEN_FREE(img.rels);
-    GEN_ASSERT(L_PTR (rel), IOL_CORSANE_STATUS_ARG);
-    int num = 0, dropped = 0;
-    for (int i = 0; i < img.num_rels && status == E_OK; i++) {
-        rel_from_file(img.rels[i], num, &rel[num]);
-        bool live = true;
-        status = refs_live(lyrid, rel[num], &live);
-        if (live)
-            num++;
-        else
-            dropped++;
-    }
-    GEN_FREE(img.rels);
-    if (status == E_OK && dropped > 0)
-        gen__log_report("WARNING", "relations naming missing features dropped (%d) - %s", dropped, path);
-    if (status == E_OK)
-        status = dml__rel_put(relid, rel, num);
-    GEN_FREE(rel);
+    GEN_RAISE(ctx.status);
     GEN_RAISE(status);
+    if (ctx.dropped > 0)
+        gen__log_report("WARNING", "relations naming missing features dropped (%d) - %s", ctx.dropped, path);
+    GEN_RAISE(dml__rel_put(relid, rel.empty() ? nullptr : rel.data(), (int)rel.size()));
     return E_OK;
 }
 

@@ -121,7 +121,9 @@ TEST_F(DmlRel, add_numbers_by_position_after_deleted_records)
     e.number = 42;
     ASSERT_EQ(dml__rel_set_elem(relid, 2, &e), E_OK);
     EXPECT_EQ(rec()->rel[2].number, 2);
+    report_capture cap;
     EXPECT_EQ(dml__rel_set_elem(relid, 4, &e), DML_REL_STATUS_ARG);
+    EXPECT_TRUE(cap.has("(IS_BOUNDED(ind, rel->num_rel))")) << cap.all();
 }
 
 TEST_F(DmlRel, put_of_nothing)
