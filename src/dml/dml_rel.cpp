@@ -96,6 +96,24 @@ int elem_check_lyr(int lyrid, const rel_elem *rel)
     GEN_ASSERT(0, DML_REL_STATUS_ARG);
 }
 
+/* Calls visit(relation, place) for every live relation that holds feature
+ * f_ind, in array order, until visit answers false. */
+template <typename F> int holders(int relid, int f_ind, F &&visit)
+{
+    const rel *r = rel_rec(relid);
+    for (int i = 0; i < r->num_rel; i++) {
+        const rel_elem *re = &r->rel[i];
+        if (R_DELETE(re))
+            continue;
+        uint8_t found = 0;
+        int place = 0;
+        GEN_RAISE(dml__rel_f_place(re, f_ind, 0, &found, &place));
+        if (found && !visit(re, place))
+            break;
+    }
+    return E_OK;
+}
+
 /* The first failing check among the live records of an array. */
 int arr_check(int lyrid, const rel_elem *rels, int count)
 {
@@ -496,16 +514,7 @@ int dml__rel_f_dims(int relid, int f_ind, int *whole_p, int *both_p, int *start_
                DML_REL_STATUS_ARG);
     *whole_p = *both_p = *corner_p = 0;
     *start_p = *end_p = -1;
-    const rel *r = rel_rec(relid);
-    for (int i = 0; i < r->num_rel; i++) {
-        const rel_elem *re = &r->rel[i];
-        if (R_DELETE(re))
-            continue;
-        uint8_t found = 0;
-        int place = 0;
-        GEN_RAISE(dml__rel_f_place(re, f_ind, 0, &found, &place));
-        if (!found)
-            continue;
+    GEN_RAISE(holders(relid, f_ind, [&](const rel_elem *re, int place) {
         if (R_TYPE(re) == DML_REL_TYPE_CON && place == 3) {
             *corner_p = 1;
             *start_p = re->number;
@@ -517,8 +526,25 @@ int dml__rel_f_dims(int relid, int f_ind, int *whole_p, int *both_p, int *start_
             else if (re->dim.dst.mode == DML_REL_MODE_PE)
                 *end_p = re->number;
         }
-    }
+        return true;
+    }));
     *both_p = *start_p != -1 && *end_p != -1;
+    return E_OK;
+}
+
+/* dml__rel_f_involved
+ *     Whether a live relation holds f_ind anywhere, and whether the first
+ *     such relation is a connection. */
+int dml__rel_f_involved(int relid, int f_ind, int *involved_p, int *is_con_p)
+{
+    GEN_ASSERT(IS_REL (relid), DML_REL_STATUS_ARG);
+    GEN_ASSERT(L_PTR (involved_p) && L_PTR (is_con_p), DML_REL_STATUS_ARG);
+    *involved_p = *is_con_p = 0;
+    GEN_RAISE(holders(relid, f_ind, [&](const rel_elem *re, int) {
+        *involved_p = 1;
+        *is_con_p = R_TYPE(re) == DML_REL_TYPE_CON;
+        return false;
+    }));
     return E_OK;
 }
 

@@ -135,6 +135,7 @@ int dml__rel_ref_same(const rel_f_ref *a, const rel_f_ref *b, int *same_p);
 int dml__rel_find_pair(int relid, int kind, const rel_f_ref *a, const rel_f_ref *b, int *ind_p);
 int dml__rel_find_con(int relid, int f_ind, int mode, int *ind_p);
 int dml__rel_f_dims(int relid, int f_ind, int *whole_p, int *both_p, int *start_p, int *end_p, int *corner_p);
+int dml__rel_f_involved(int relid, int f_ind, int *involved_p, int *is_con_p);
 int dml__rel_nearest_dim(int relid, int ignored, int x, int y, int *ind_p, int *dist_p);
 int dml__rel_add_ext(int relid, const dml_f_struc *rel_ext, int *ind_p);
 int dml__rel_nearest_ext(int relid, int x, int y, int tol, int *ind_p, int *dist_p);
@@ -153,7 +154,6 @@ int dml__rel_lyr_max_ext_num(int lyrid, int last_ind, int *max_num_p);
 int dml__rel_lyr_ext_after(int lyrid, int ignored, int after, int *ind_p, int *num_p, int *found_p);
 int dml__rel_is_intersecting(int relid, int f_ind, int *is_intersecting, int *func_p, int *num_p);
 int dml__rel_lyr_is_intersecting(int lyrid, int f_ind, int *is_intersecting, int *func_p, int *num_p);
-int dml__rel_f_involved(int relid, int f_ind, int *involved_p, int *is_con_p);
 int dml__rel_chain_first(int relid, const rel_elem *re, rel_elem *first_rel_elem_p);
 int dml__rel_chain_link(int relid, const rel_elem *re, int *ok_p);
 int dml__rel_lyr_common_anchor(int lyrid, int f1, int mode1, int f2, int mode2, int x, int y, int *tied_p,

@@ -2,9 +2,9 @@
  *     Services of the relation module for the dimension tool, the solver and
  *     the layer-wide operations: the undo records of relation-driven changes,
  *     the extension numbers of a layer's features, lookups in a relation
- *     entity (corner features, involvement, chains of tied lines, common
- *     anchors), the text dump to the log and an arc's centre rebuilt from its
- *     ends and sweep. */
+ *     entity (corner features, chains of tied lines, common anchors), the
+ *     text dump to the log and an arc's centre rebuilt from its ends and
+ *     sweep. */
 #include "dml.h"
 
 #include <climits>
@@ -263,31 +263,6 @@ int dml__rel_lyr_is_intersecting(int lyrid, int f_ind, int *is_intersecting, int
         return E_OK;
     }
     GEN_RAISE(dml__rel_is_intersecting(relid, f_ind, is_intersecting, func_p, num_p));
-    return E_OK;
-}
-
-/* dml__rel_f_involved
- *     Whether a live relation holds f_ind anywhere, and whether the first
- *     such relation is a connection. */
-int dml__rel_f_involved(int relid, int f_ind, int *involved_p, int *is_con_p)
-{
-    GEN_ASSERT(IS_REL (relid), DML_REL_STATUS_ARG);
-    GEN_ASSERT(L_PTR (involved_p) && L_PTR (is_con_p), DML_REL_STATUS_ARG);
-    *involved_p = *is_con_p = 0;
-    const rel *r = rel_rec(relid);
-    for (int i = 0; i < r->num_rel; i++) {
-        const rel_elem *re = &r->rel[i];
-        if (R_DELETE(re))
-            continue;
-        uint8_t found = 0;
-        int place = 0;
-        GEN_RAISE(dml__rel_f_place(re, f_ind, 0, &found, &place));
-        if (found) {
-            *involved_p = 1;
-            *is_con_p = R_TYPE(re) == DML_REL_TYPE_CON;
-            break;
-        }
-    }
     return E_OK;
 }
 

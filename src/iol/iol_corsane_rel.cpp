@@ -222,6 +222,20 @@ void ref_to_file(const rel_f_ref &r, file_ref *f)
 double size_from_file(double v, int type) { return type == DML_REL_SIZE_DIST ? to_units_dbl(v) : v; }
 double size_to_file(double v, int type) { return type == DML_REL_SIZE_DIST ? v / INCH : v; }
 
+/* The drawing parameters between the file's record and the data model's,
+ * whose fields go by the same names. */
+template <typename From, typename To> void prm_copy(const From &p, To *q)
+{
+    q->ang_arrmode = p.ang_arrmode;
+    q->dim_arrmode = p.dim_arrmode;
+    q->ang_boxmode = p.ang_boxmode;
+    q->dim_boxmode = p.dim_boxmode;
+    q->inline_mode = p.inline_mode;
+    q->outline_mode = p.outline_mode;
+    gen__str_cpy(q->font_spec, p.font_spec, (int)sizeof(q->font_spec) - 1);
+    gen__str_cpy(q->text_sufx, p.text_sufx, (int)sizeof(q->text_sufx) - 1);
+}
+
 void rel_from_file(const file_rel &f, int number, rel_elem *re)
 {
     std::memset(re, 0, sizeof(*re));
@@ -252,16 +266,7 @@ void rel_from_file(const file_rel &f, int number, rel_elem *re)
         c->intersect = f.con.intersect;
         c->radius = std::fabs(f.con.radius) < 2147483648.0 ? (int32_t)std::trunc(f.con.radius) : 0;
     }
-    const file_prm &p = f.graphic.prm;
-    grp_prm *q = &re->grp.prm;
-    q->ang_arrmode = p.ang_arrmode;
-    q->dim_arrmode = p.dim_arrmode;
-    q->ang_boxmode = p.ang_boxmode;
-    q->dim_boxmode = p.dim_boxmode;
-    q->inline_mode = p.inline_mode;
-    q->outline_mode = p.outline_mode;
-    gen__str_cpy(q->font_spec, p.font_spec, (int)sizeof(q->font_spec) - 1);
-    gen__str_cpy(q->text_sufx, p.text_sufx, (int)sizeof(q->text_sufx) - 1);
+    prm_copy(f.graphic.prm, &re->grp.prm);
     re->grp.dim_x = to_units(f.graphic.dim_x);
     re->grp.dim_y = to_units(f.graphic.dim_y);
     re->grp.ang_x = to_units(f.graphic.ang_x);
@@ -296,16 +301,7 @@ void rel_to_file(const rel_elem &re, file_rel *f)
         f->con.intersect = re.con.intersect;
         f->con.radius = re.con.radius;
     }
-    const grp_prm &q = re.grp.prm;
-    file_prm *p = &f->graphic.prm;
-    p->ang_arrmode = q.ang_arrmode;
-    p->dim_arrmode = q.dim_arrmode;
-    p->ang_boxmode = q.ang_boxmode;
-    p->dim_boxmode = q.dim_boxmode;
-    p->inline_mode = q.inline_mode;
-    p->outline_mode = q.outline_mode;
-    gen__str_cpy(p->font_spec, q.font_spec, (int)sizeof(p->font_spec) - 1);
-    gen__str_cpy(p->text_sufx, q.text_sufx, (int)sizeof(p->text_sufx) - 1);
+    prm_copy(re.grp.prm, &f->graphic.prm);
     f->graphic.dim_x = re.grp.dim_x / INCH;
     f->graphic.dim_y = re.grp.dim_y / INCH;
     f->graphic.ang_x = re.grp.ang_x / INCH;
