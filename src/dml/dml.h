@@ -1104,12 +1104,8 @@ int dml__edanets_free_net_attr(int edaid, int lyrid);
 int dml__hdinets_free(int id);
 /* start-up services of the step, EDA and transform modules */
 int dml__eda_register(void);
-/* dml_rel */
-int dml__rel_init(int relid);
-int dml__rel_free(int relid);
-int dml__rel_lyr_relid(int lyrid, int *relid_p);
+/* dml_rel: the relation follow-up of a changed feature */
 int dml__rel_f_change(int lyrid, int f_ind, const dml_f_struc *f, int flag, int deleted, int rel_mode);
-int dml__rel_put(int relid, const void *rels, int count);
 /* dml_f: validation, side effects, online record, text boxes, outlines */
 /* dml_f: a barcode gives no strokes */
 int dml__f_bar_to_lines(const dml_f_struc *f, int mode, dml_f_struc **bf_p, int *num_bf_p);
@@ -1236,5 +1232,6 @@ int dml__lpd_free_struc(dml_lpd_struc *lpd);
 #include "dml_atr.h"
 #include "dml_f_ops2.h"
 #include "dml_f_edit.h"
+#include "dml_rel.h"
 
 #endif

@@ -28,7 +28,6 @@ int dml__net_copy_struc(int netid, void **snap_p);
 int dml__net_free_struc(void **snap_p);
 int dml__bom_copy_struc(int bomid, void **snap_p);
 int dml__bom_free_struc(void **snap_p);
-int dml__rel_get(int relid, void **rels_p, int *count_p);
 
 namespace {
 
@@ -70,7 +69,7 @@ struct dml_undo_copy_snap {
 };
 
 struct dml_undo_rel_snap {
-    void *rels;
+    rel_elem *rels;
     int32_t count;
 };
 
@@ -251,8 +250,8 @@ int dml_undo_snap_free(int id, int mode, void *snap)
     } else if (type == DML_ENT_TYPE_BOM) {
         status = dml__bom_free_struc(&((dml_undo_copy_snap *)snap)->copy);
     } else if (type == DML_ENT_TYPE_REL) {
-        if (((dml_undo_rel_snap *)snap)->rels)
-            GEN_FREE(((dml_undo_rel_snap *)snap)->rels);
+        const dml_undo_rel_snap *s = (const dml_undo_rel_snap *)snap;
+        status = dml__rel_arr_free(s->rels, s->count);
     }
     GEN_FREE(snap);
     GEN_RAISE(status);

@@ -78,24 +78,13 @@ int dml__edanets_create_net_attr(int lyrid) { (void)lyrid; return E_OK; }
 int dml__edanets_free_net_attr(int edaid, int lyrid) { (void)edaid, (void)lyrid; return E_OK; }
 int dml__hdinets_free(int id) { (void)id; return E_OK; }
 
-/* dml_rel: layers have no relations yet. */
+/* dml_rel: a changed or deleted feature leaves the layer's relations as
+ * they are. */
 int dml__rel_f_change(int lyrid, int f_ind, const dml_f_struc *f, int flag, int deleted, int rel_mode)
 {
     (void)lyrid, (void)f_ind, (void)f, (void)flag, (void)deleted, (void)rel_mode;
     return E_OK;
 }
-int dml__rel_put(int relid, const void *rels, int count) { (void)relid, (void)rels, (void)count; return E_OK; }
-int dml__rel_get(int relid, void **rels_p, int *count_p)
-{
-    (void)relid;
-    GEN_ASSERT(L_PTR (rels_p) && L_PTR (count_p), DML_DATA_STATUS_ARG);
-    *rels_p = nullptr;
-    *count_p = 0;
-    return E_OK;
-}
-int dml__rel_init(int relid) { (void)relid; return E_OK; }
-int dml__rel_free(int relid) { (void)relid; return E_OK; }
-int dml__rel_lyr_relid(int lyrid, int *relid_p) { (void)lyrid; *relid_p = NULL_DID; return E_OK; }
 
 /* Start-up services of the step, EDA and transform modules. */
 int dml__eda_register(void) { return E_OK; }
@@ -556,13 +545,12 @@ int dml__stp_mark_users(int jobid, const char *stp_name)
     return E_OK;
 }
 
-/* dml_stp, dml_drl, dml_rel, dml_eda: the checks before a save that their
- * modules will bring accept every step, panel-class, layer tool table,
- * relation and EDA record. */
+/* dml_stp, dml_drl, dml_eda: the checks before a save that their modules
+ * will bring accept every step, panel-class, layer tool table and EDA
+ * record. */
 int dml__stp_val(int grpid) { (void)grpid; return E_OK; }
 int dml__stp_pcl_val(int pclid) { (void)pclid; return E_OK; }
 int dml__drl_lyr_val(int lyrid) { (void)lyrid; return E_OK; }
-int dml__rel_val(int relid) { (void)relid; return E_OK; }
 int dml__eda_check(int edaid) { (void)edaid; return E_OK; }
 
 int dml__f_travel_step(int stpid, int flag) { (void)stpid, (void)flag; return E_OK; }

@@ -429,14 +429,6 @@ int iol__corsane_write_features(const char *path, int lyrid, const iol_fsym_stru
 int iol__corsane_write_contour(iol_out_struc *out, mat_cont_struc *contour, int units);
 int iol__corsane_dbl2str(double value, char *str);
 
-/* ---- iol_corsane: the feature index map of the layer last written (stand-in) ---- */
-
-/* The map holds, per feature slot, the number of its record in the file
- * (-1 none); 60001 for another layer or a slot outside the map. */
-int iol__corsane_ind_map_init(int lyrid);
-int iol__corsane_ind_map_set(int lyrid, int f_ind, int rec_num);
-int iol__corsane_ind_map_get(int lyrid, int f_ind, int *rec_num_p);
-
 /* ---- iol_corsane_job: reading and writing a whole job ---- */
 
 #define IOL_CORSANE_STATUS_NO_JOB 60018 /* the job directory does not exist */
@@ -518,9 +510,9 @@ int iol__corsane_rename_file(int parent, int type, const char *name, const char 
 int iol__corsane_ent_changes(int id, bool *changed, bool *obsolete);
 int iol__corsane_job_changes(int job_id, bool *changed, bool *obsolete);
 
-/* ---- iol_corsane: writers of wheels, netlists, checklists, relations and
- * notes, wheel and BOM templates (stand-ins: nothing is written; each kind
- * warns once) ---- */
+/* ---- iol_corsane: writers of wheels, netlists, checklists and notes,
+ * wheel and BOM templates (stand-ins: nothing is written; each kind warns
+ * once) ---- */
 
 int iol__corsane_write_wheel(int whlid);
 int iol__corsane_read_wtp(int jobid, const char *name, int *wtpid_p);
@@ -529,8 +521,6 @@ int iol__corsane_read_btp(int jobid, const char *name, int *btpid_p);
 int iol__corsane_write_btp(int btpid);
 int iol__corsane_write_netlist(int netid);
 int iol__corsane_chk_save(int chkid);
-int iol__corsane_read_relation(int lyrid, const char *name, int *relid_p);
-int iol__corsane_write_relation(int relid);
 int iol__corsane_read_notes(int lyrid, int *notid_p);
 int iol__corsane_write_notes(int notid);
 
@@ -976,5 +966,7 @@ int iol_hxtx_components_start(void);
 int iol_hxtx_nets_start(void);
 int iol_hxtx_files_start(void);
 int iol_hxtx_step_repeat_start(void);
+
+#include "iol_rel.h"
 
 #endif

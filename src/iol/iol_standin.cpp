@@ -72,34 +72,6 @@ int iol__eda_write_comps(int lyrid, const char *path)
     return E_OK;
 }
 
-/* ---- iol_corsane: the feature index map ---- */
-
-static int ind_map_lyrid = NULL_DID;
-static std::vector<int> ind_map;
-
-int iol__corsane_ind_map_init(int lyrid)
-{
-    GEN_ASSERT(IS_LYR (lyrid), IOL_CORSANE_STATUS_ARG);
-    ind_map_lyrid = lyrid;
-    ind_map.assign((size_t)dml_table[lyrid].ptr.lyr->num_f, -1);
-    return E_OK;
-}
-
-int iol__corsane_ind_map_set(int lyrid, int f_ind, int rec_num)
-{
-    GEN_ASSERT(lyrid == ind_map_lyrid && f_ind >= 0 && f_ind < (int)ind_map.size(), IOL_CORSANE_STATUS_ARG);
-    ind_map[(size_t)f_ind] = rec_num;
-    return E_OK;
-}
-
-int iol__corsane_ind_map_get(int lyrid, int f_ind, int *rec_num_p)
-{
-    GEN_ASSERT(L_PTR (rec_num_p), IOL_CORSANE_STATUS_ARG);
-    GEN_ASSERT(lyrid == ind_map_lyrid && f_ind >= 0 && f_ind < (int)ind_map.size(), IOL_CORSANE_STATUS_ARG);
-    *rec_num_p = ind_map[(size_t)f_ind];
-    return E_OK;
-}
-
 /* ---- iol_serv: user filters and rule sets; iol_hdinets: HDI netlists ---- */
 
 /* Each writes an empty file; a folder that does not exist fails. */
@@ -130,7 +102,7 @@ int iol__hdinets_write(int id, const char *path)
     return standin_empty_file(path);
 }
 
-/* ---- iol_corsane: wheels, templates, netlists, checklists, relations, notes ---- */
+/* ---- iol_corsane: wheels, templates, netlists, checklists, notes ---- */
 
 /* Each stand-in says once that its kind of file is neither read nor written. */
 static void warn_once(const char *what)
@@ -194,22 +166,6 @@ int iol__corsane_chk_save(int chkid)
 {
     (void)chkid;
     warn_once("checklist");
-    return E_OK;
-}
-
-/* A layer reads no relations. */
-int iol__corsane_read_relation(int lyrid, const char *name, int *relid_p)
-{
-    (void)lyrid, (void)name;
-    GEN_ASSERT(L_PTR(relid_p), IOL_CORSANE_STATUS_ARG);
-    *relid_p = NULL_DID;
-    return E_OK;
-}
-
-int iol__corsane_write_relation(int relid)
-{
-    (void)relid;
-    warn_once("relations");
     return E_OK;
 }
 

@@ -1,0 +1,164 @@
+/* dml_rel.h
+ *     Relations between the features of a layer (area header of dml.h): the
+ *     record of a relation entity (type 16, a child of its layer), its store
+ *     and queries, extension numbers, the undo records of relation-driven
+ *     changes, the text dump and the centre of an arc rebuilt from its ends.
+ * Statuses 226001 (failed precondition or check). An array handed out by
+ * dml__rel_get is the caller's, freed with dml__rel_arr_free.
+ * Included in place by dml.h: callers include dml.h. */
+#ifndef JOX_DML_REL_H
+#define JOX_DML_REL_H
+
+#define DML_REL_STATUS_ARG 226001     /* failed precondition, or a relation that fails its check */
+#define DML_REL_STATUS_DECLINED 226008 /* the user declined a question */
+
+/* Relation kinds (rel_type) */
+#define DML_REL_TYPE_DIM 0
+#define DML_REL_TYPE_CON 1
+/* Feature reference kinds */
+#define DML_REL_REF_FEAT 0
+#define DML_REL_REF_FORMULA 2
+/* Which point of a feature: the whole feature, its start, its end */
+#define DML_REL_MODE_ALL 0
+#define DML_REL_MODE_PS 1
+#define DML_REL_MODE_PE 2
+/* Dimension modes */
+#define DML_REL_DMODE_DIST 0
+#define DML_REL_DMODE_DXDY 1
+/* Connection modes, size kinds and joint kinds */
+#define DML_REL_CON_CORNER 0
+#define DML_REL_CON_ROUND 1
+#define DML_REL_CON_CHAMFER 2
+#define DML_REL_SIZE_DIST 0
+#define DML_REL_SIZE_ANGLE 1
+#define DML_REL_FUNC_LINE2ARC 0
+#define DML_REL_FUNC_LINE2CIRCLE 1
+#define DML_REL_FUNC_CIRCLE2LINE 2
+#define DML_REL_FUNC_CIRCLE2CIRCLE 3
+
+/* A feature of the layer by index with a point mode (type "feat"), or a
+ * text (type "formula", not accepted in a stored relation). */
+struct rel_f_ref {
+    int32_t type;
+    int32_t index;
+    int32_t mode; /* DML_REL_MODE_* */
+    char text[200];
+};
+
+/* A dimension: the offset (units) and angle (degrees) from src to dst. */
+struct rel_dim {
+    int32_t dmode;
+    int32_t dx, dy;
+    double angle;
+    int32_t linetype; /* horz 0, vert 1, diag 2 */
+    int32_t is_special;
+    rel_f_ref src, dst;
+};
+
+/* A connection of f1 and f2 through an optional corner feature f3
+ * (f3.index -1: none); sizes in units or degrees by type_x, type_y. */
+struct rel_con {
+    rel_f_ref f1, f2, f3;
+    int32_t mode;
+    double size1, size2;
+    int32_t type_x, type_y;
+    int32_t p_mode;
+    int32_t func;
+    int32_t intersect;
+    int32_t radius;
+};
+
+/* A dimension's drawing parameters. Arrow modes edge 0, full 1, none 2; box
+ * modes sqr 0, rnd 1, none 2, empty 3; inline all 0, none 1; outline all 0,
+ * horizontal 1, vertical 2. */
+struct grp_prm {
+    int32_t ang_arrmode, dim_arrmode;
+    int32_t ang_boxmode, dim_boxmode;
+    int32_t inline_mode, outline_mode;
+    char font_spec[10];
+    char text_sufx[10];
+};
+
+struct rel_grp {
+    grp_prm prm;
+    int32_t dim_x, dim_y; /* text box, units */
+    int32_t ang_x, ang_y; /* angle box, units */
+};
+
+/* One relation. */
+struct rel_elem {
+    int32_t number; /* its index in the entity's array */
+    int32_t deleted;
+    int32_t driving;
+    int32_t affected;
+    int32_t rel_type; /* DML_REL_TYPE_* */
+    union {
+        rel_dim dim;
+        rel_con con;
+    };
+    rel_grp grp;
+};
+
+#define R_DELETE(re) ((re)->deleted)
+#define R_TYPE(re) ((re)->rel_type)
+
+/* The record of a relation entity; it owns rel (deleted records included). */
+struct rel {
+    rel_elem *rel;
+    int32_t num_rel;
+    int32_t rel_alloc;
+};
+
+/* ---- dml_rel: entity handlers and the store ---- */
+
+int dml__rel_init(int relid);
+int dml__rel_free(int relid);
+int dml__rel_copy(int s_relid, int d_relid);
+int dml__rel_val(int relid);
+int dml__rel_num(int relid, int *num_p);
+int dml__rel_lyr_relid(int lyrid, int *relid_p);
+int dml__rel_add(int relid, int lyrid, const rel_elem *re, int unused, int *ind_p);
+int dml__rel_set_elem(int relid, int ind, const rel_elem *re);
+int dml__rel_get_elem(int relid, int ind, rel_elem *re);
+int dml__rel_delete(int relid, int ind);
+int dml__rel_lyr_delete(int lyrid, int ind);
+int dml__rel_put(int relid, const rel_elem *rels, int count);
+int dml__rel_get(int relid, rel_elem **rels_p, int *count_p);
+int dml__rel_arr_free(rel_elem *rels, int count);
+int dml__rel_elem_copy(const rel_elem *rel_elem_s, rel_elem *rel_elem_d);
+int dml__rel_elem_check(int relid, const rel_elem *re);
+
+/* ---- dml_rel: queries (deleted relations are skipped) ---- */
+
+int dml__rel_f_place(const rel_elem *re, int f_ind, int key_type, uint8_t *found_p, int *place_p);
+int dml__rel_ref_same(const rel_f_ref *a, const rel_f_ref *b, int *same_p);
+int dml__rel_find_pair(int relid, int kind, const rel_f_ref *a, const rel_f_ref *b, int *ind_p);
+int dml__rel_find_con(int relid, int f_ind, int mode, int *ind_p);
+int dml__rel_f_dims(int relid, int f_ind, int *whole_p, int *both_p, int *start_p, int *end_p, int *corner_p);
+int dml__rel_f_involved(int relid, int f_ind, int *involved_p, int *is_con_p);
+int dml__rel_nearest_dim(int relid, int ignored, int x, int y, int *ind_p, int *dist_p);
+int dml__rel_add_ext(int relid, const dml_f_struc *rel_ext, int *ind_p);
+int dml__rel_nearest_ext(int relid, int x, int y, int tol, int *ind_p, int *dist_p);
+
+/* ---- dml_rel: undo records, extension numbers, lookups, dump, arc centre ---- */
+
+/* The undo id under which relation-driven changes record (-1: none) and the
+ * editor number passed to the undo store with it. */
+int dml__rel_undo_set(int undo_id, int edt_num);
+int dml__rel_undo_save(int relid, int action, int f_ind, int no_list);
+int dml__rel_f_ext_num(int lyrid, int f_ind, int *num_p);
+int dml__rel_lyr_find_ext(int lyrid, int num, int *ind_p, int *found_p);
+int dml__rel_lyr_next_ext_num(int lyrid, int *next_p);
+int dml__rel_lyr_min_ext_num(int lyrid, int first_ind, int *min_num_p);
+int dml__rel_lyr_max_ext_num(int lyrid, int last_ind, int *max_num_p);
+int dml__rel_lyr_ext_after(int lyrid, int ignored, int after, int *ind_p, int *num_p, int *found_p);
+int dml__rel_is_intersecting(int relid, int f_ind, int *is_intersecting, int *func_p, int *num_p);
+int dml__rel_lyr_is_intersecting(int lyrid, int f_ind, int *is_intersecting, int *func_p, int *num_p);
+int dml__rel_chain_first(int relid, const rel_elem *re, rel_elem *first_rel_elem_p);
+int dml__rel_chain_link(int relid, const rel_elem *re, int *ok_p);
+int dml__rel_lyr_common_anchor(int lyrid, int f1, int mode1, int f2, int mode2, int x, int y, int *tied_p,
+                               int *at_point_p);
+int dml__rel_print(int relid);
+int dml__rel_arc_centre(dml_f_struc *f, double sweep);
+
+#endif
