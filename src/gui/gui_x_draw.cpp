@@ -266,6 +266,9 @@ int gui__x_set_direct(int gd, int pixel)
     ZDrawArea *a = area_of(draw->target);
     if (a == nullptr)
         return E_OK;
+    /* a pending clear is done now, not over what is drawn next */
+    if (draw->pending_clear)
+        GEN_RAISE(gui__x_refresh_gd(gd));
     a->currentPlane = -1;
     a->setRasterOp(ZROP_COPY);
     if (pixel != -1) {
