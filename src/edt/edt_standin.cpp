@@ -54,32 +54,6 @@ void edt__standin_trail_clear(void)
 
 /* ---- edt_gdisp ---- */
 
-/* The editors' eight plane colours (BG, L1 to L4, HL, SL, RB) as rrggbb; a
- * null table sets the built-in ones. */
-static int plane_colors[8] = {0, 990000, 9900, 3366, 999900, 999999, 990099, 9999};
-static const int builtin_colors[8] = {0, 990000, 9900, 3366, 999900, 999999, 990099, 9999};
-
-int edt__gdisp_set_plane_colors(const void *table)
-{
-    const int *t = L_PTR(table) ? static_cast<const int *>(table) : builtin_colors;
-    for (int i = 0; i < 8; i++)
-        plane_colors[i] = t[i];
-    int all[9];
-    for (int i = 0; i < 8; i++)
-        all[i] = plane_colors[i];
-    all[8] = plane_colors[0];
-    GEN_RAISE(gui__x_set_plane_colors(all, 8));
-    return E_OK;
-}
-
-int edt__gdisp_get_plane_colors(int rrggbb[8])
-{
-    GEN_ASSERT(L_PTR(rrggbb), EDT_DATA_STATUS_ARG);
-    for (int i = 0; i < 8; i++)
-        rrggbb[i] = plane_colors[i];
-    return E_OK;
-}
-
 /* A drawing area of an editor is cleared to the background plane's colour:
  * nothing is drawn on it yet. */
 static int clear_gd(int gd)
@@ -275,11 +249,6 @@ int edt__hmap_weight_density_menu(int edt_num)
 int edt__gdisp_set_mrk_dir(const char *dir)
 {
     note("mrk_dir %s", dir ? dir : "");
-    return E_OK;
-}
-
-int edt__gdisp_load_neg_pixmap(void)
-{
     return E_OK;
 }
 

@@ -72,9 +72,7 @@ struct edt_f_filter_struc {
 
 /* ---- edt_gdisp: display (stand-in) ---- */
 
-int edt__gdisp_set_plane_colors(const void *table);
 int edt__gdisp_set_mrk_dir(const char *dir);
-int edt__gdisp_load_neg_pixmap(void);
 int edt__gdisp_rb_redrawn_set(int flag);
 int edt__gdisp_rb_redrawn_get(int *flag);
 int edt__gdisp_rb_erase_edt(int edt_num);
@@ -205,7 +203,6 @@ int edt__sp_units_changed(int edt_num);
 
 /* ---- stand-ins the editor window calls (drawing W5, W7; layers W6; popups W8-W11, N1, K4, E5) ---- */
 
-int edt__gdisp_get_plane_colors(int rrggbb[8]);
 int edt__gdisp_init_gd(int edt_num, int gd);
 int edt__gdisp_redraw_gd(int edt_num, int gd);
 int edt__gdisp_overview_draw(int edt_num, int gd);

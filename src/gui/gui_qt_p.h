@@ -111,6 +111,13 @@ public:
     void processEventsGuarded();
     QObject *currentReceiver() const { return receiverNow; }
     bool isBusy() const { return busy; }
+    /* The key of the last key press dropped while busy (0: none), cleared. */
+    int takeDroppedKey()
+    {
+        int k = droppedKey;
+        droppedKey = 0;
+        return k;
+    }
     QTimer *timer() const { return updateTimer; }
     bool isPendingDeletion(const QWidget *w) const;
     struct TopLevel {
@@ -137,6 +144,7 @@ private:
     gui_qt_timer_rtn timerRoutine = nullptr;
     QTimer *updateTimer = nullptr;
     bool busy = false;
+    int droppedKey = 0;
     QList<QPointer<QWidget>> pendingDeletions;
     ZFontRoutine fontRoutine = nullptr;
 
@@ -747,6 +755,8 @@ public:
     void setFillPixmap(const QPixmap *pm, bool transparent);
     void setClipRect(int x, int y, int w, int h) { clipRect = QRect(x, y, w, h); }
     void startContour(bool additive);
+    /* a mask over only a rectangle of the drawing (device pixels) */
+    void startContourIn(bool additive, const QRect &r);
     void endContour();
     void drawPolygon(const QPolygon &pts, bool fill);
     void drawLine(int x1, int y1, int x2, int y2);
@@ -765,6 +775,7 @@ public:
     int rasterOp = ZROP_COPY;
     QRect clipRect;
     QImage contour;
+    QPoint contourOrigin; /* the mask's top-left corner in the drawing */
     bool contourAdditive = false;
     bool transparentFill = false;
 
