@@ -75,17 +75,10 @@ struct edt_f_filter_struc {
 int edt__gdisp_set_plane_colors(const void *table);
 int edt__gdisp_set_mrk_dir(const char *dir);
 int edt__gdisp_load_neg_pixmap(void);
-int edt__gdisp_rb_redrawn_set(int flag);
-int edt__gdisp_rb_redrawn_get(int *flag);
 int edt__gdisp_rb_erase_edt(int edt_num);
-int edt__gdisp_origin_draw(int edt_num, int flag);
-int edt__gdisp_draw_items(int edt_num);
-int edt__gdisp_redraw(int edt_num);
 int edt__gdisp_display_width(int edt_num, int mode);
-int edt__gdisp_display_drill(int edt_num, int mode);
 int edt__gdisp_display_transform(int edt_num, int angle, int mirror);
 int edt__gdisp_display_transform_reset(int edt_num);
-int edt__gdisp_highlight_clear(int edt_num, int tag, int redraw);
 int edt__gdisp_pan_up(int edt_num, double percent);
 int edt__gdisp_pan_down(int edt_num, double percent);
 int edt__gdisp_pan_left(int edt_num, double percent);
@@ -206,12 +199,8 @@ int edt__sp_units_changed(int edt_num);
 /* ---- stand-ins the editor window calls (drawing W5, W7; layers W6; popups W8-W11, N1, K4, E5) ---- */
 
 int edt__gdisp_get_plane_colors(int rrggbb[8]);
-int edt__gdisp_init_gd(int edt_num, int gd);
-int edt__gdisp_redraw_gd(int edt_num, int gd);
 int edt__gdisp_overview_draw(int edt_num, int gd);
 int edt__gdisp_rb_clear(int edt_num);
-int edt__gdisp_mark_draw(int edt_num, int on);
-int edt__gdisp_lyrs_redraw(int edt_num);
 int edt__gdisp_feat_desc(int edt_num, int lyrid, const dml_f_struc *f, char **text_p);
 int edt__gdi_input_cb(int edt_num, int pd, const char *name, int type, int button, int state, int x, int y);
 int edt__gdi_enter_mouse_state(int edt_num, int state);
@@ -235,6 +224,17 @@ int edt__lyr_modified(int edt_num, int lyrid);
 int edt__eda_rename_popup(int edt_num);
 int edt__eda_info_popup_refresh(int edt_num);
 int edt__hmap_weight_density_menu(int edt_num);
+
+/* ---- drawing of later work: overlay items that draw nothing yet ---- */
+
+int edt__dim_draw_gd(int edt_num, int gd, int mode);
+int edt__notes_draw_markers(int edt_num, int gd, int mode);
+int edt__gdisp_chain_draw_gd(int edt_num, int gd);
+int edt__gdisp_comp_draw_gd(int edt_num, int gd);
+int edt__gdisp_comp_outline_draw_gd(int edt_num, int gd);
+int edt__sp_draw(int edt_num, int gd);
+int edt__eda_draw_highlight(int edt_num, int gd);
+int edt__eda_draw_side(int edt_num, int gd, int lyrid, int colour, int mask, int comp_flag, int *stop_p);
 
 /* ---- stand-ins: the calls they received, for tests ---- */
 
