@@ -10,14 +10,17 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 namespace {
 
 /* The highlight state of one editor; it belongs to the temporary step it
- * was made in and is dropped when the editor has another one. */
+ * was made in (by id and by name, as ids are used again) and is dropped when
+ * the editor has another one. */
 struct hl_struc {
     int owner = NULL_DID;
+    char owner_name[LEN_NAME + 1] = "";
     int lyrid = NULL_DID;
     edt_tag_struc *tags = nullptr;
     int num_tags = 0;
@@ -44,9 +47,16 @@ hl_struc *hl_of(int edt_num, edt_struc **edt_p, const char *file, int line)
         return nullptr;
     }
     hl_struc *h = &hls[edt_num];
-    if (h->owner != edt->temp_stpid) {
+    char name[LEN_NAME + 1] = "";
+    if (edt->temp_stpid != NULL_DID) {
+        dml_data_arg arg = DML_ARG("name", name);
+        if (dml__data_get(edt->temp_stpid, &arg, 1) != E_OK)
+            name[0] = '\0';
+    }
+    if (h->owner != edt->temp_stpid || std::strcmp(h->owner_name, name) != 0) {
         drop(h);
         h->owner = edt->temp_stpid;
+        std::snprintf(h->owner_name, sizeof(h->owner_name), "%s", name);
     }
     if (edt_p)
         *edt_p = edt;
