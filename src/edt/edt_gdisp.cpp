@@ -94,15 +94,6 @@ int slot_at(const edt_struc *edt, int k)
     return k;
 }
 
-/* The foreground of a role: its plane and its pixel. */
-int set_role(int gd, int role)
-{
-    const int pixel = 1 << (role - 1);
-    GEN_RAISE(gui__x_set_plane(gd, pixel));
-    GEN_RAISE(gui__x_set_fg_index(gd, pixel));
-    return E_OK;
-}
-
 /* ---- the features of a layer one by one ---- */
 
 struct feats_ctx {
@@ -379,7 +370,7 @@ int edt__gdisp_partial_warning(int edt_num)
     GEN_RAISE(gui__x_set_clip(gd, 0, 0, 0, 0));
     int x = 0, y = 0;
     GEN_RAISE(gui__x_win_to_world(gd, 50, 50, &x, &y));
-    GEN_RAISE(set_role(gd, EDT_ROLE_ITEMS));
+    GEN_RAISE(edt__gdisp_set_fg_role(gd, EDT_ROLE_ITEMS));
     GEN_RAISE(gui__x_set_fg_index(gd, -1));
     GEN_RAISE(gui__x_set_font(gd, "tbr24"));
     GEN_RAISE(gui__x_text_nls(gd, x, y, GEN_NLS_KEY("Warning ! Partial Display !"), 0, 1));
