@@ -103,12 +103,6 @@ int edt__gdisp_redraw_gd(int edt_num, int gd)
     return clear_gd(gd);
 }
 
-int edt__gdisp_overview_draw(int edt_num, int gd)
-{
-    note("overview_draw %d", edt_num);
-    return clear_gd(gd);
-}
-
 int edt__gdisp_rb_clear(int edt_num)
 {
     note("rb_clear %d", edt_num);
@@ -124,19 +118,6 @@ int edt__gdisp_mark_draw(int edt_num, int on)
 int edt__gdisp_lyrs_redraw(int edt_num)
 {
     note("lyrs_redraw %d", edt_num);
-    return E_OK;
-}
-
-/* The description of a feature: its index. */
-int edt__gdisp_feat_desc(int edt_num, int lyrid, const dml_f_struc *f, char **text_p)
-{
-    note("feat_desc %d %d", edt_num, lyrid);
-    GEN_ASSERT(L_PTR(text_p), EDT_DATA_STATUS_ARG);
-    char buf[64];
-    std::snprintf(buf, sizeof(buf), "Feature #%d", L_PTR(f) ? (int)f->ind : -1);
-    *text_p = (char *)GEN_MALLOC(std::strlen(buf) + 1);
-    GEN_ASSERT(L_PTR(*text_p), EDT_DATA_STATUS_ALLOC);
-    std::strcpy(*text_p, buf);
     return E_OK;
 }
 
@@ -272,12 +253,6 @@ int edt__hmap_weight_density_menu(int edt_num)
     return E_OK;
 }
 
-int edt__gdisp_set_mrk_dir(const char *dir)
-{
-    note("mrk_dir %s", dir ? dir : "");
-    return E_OK;
-}
-
 int edt__gdisp_load_neg_pixmap(void)
 {
     return E_OK;
@@ -314,7 +289,6 @@ int edt__gdisp_rb_redrawn_get(int *flag)
 EDT_NOTE_1(edt__gdisp_rb_erase_edt, "rb_erase")
 EDT_NOTE_1(edt__gdisp_draw_items, "draw_items")
 EDT_NOTE_1(edt__gdisp_redraw, "redraw")
-EDT_NOTE_1(edt__gdisp_display_transform_reset, "display_transform_reset")
 EDT_NOTE_1(edt__gdisp_pan_snake_ll, "pan_snake_ll")
 EDT_NOTE_1(edt__gdisp_pan_snake_ur, "pan_snake_ur")
 EDT_NOTE_1(edt__gdisp_pan_snake_cr, "pan_snake_cr")
@@ -335,7 +309,6 @@ int edt__gdisp_zoom_refresh(int edt_num)
 EDT_NOTE_1(edt__gdisp_zoom_highlighted, "zoom_highlighted")
 EDT_NOTE_1(edt__gdisp_zoom_selected, "zoom_selected")
 EDT_NOTE_1(edt__gdi_prompt, "gdi_prompt")
-EDT_NOTE_1(edt__mess_job_line, "mess_job_line")
 EDT_NOTE_1(edt__lyr_fhist_refresh_all, "fhist_refresh_all")
 EDT_NOTE_1(edt__lyr_fhist_sr_refresh_all, "fhist_sr_refresh_all")
 EDT_NOTE_1(edt__lyr_shist_refresh_all, "shist_refresh_all")
@@ -366,14 +339,7 @@ EDT_NOTE_1(edt__sp_units_changed, "sp_units_changed")
 EDT_NOTE_2(edt__dim_display_changed, "dim_display_changed")
 EDT_NOTE_2(edt__gdisp_zoom_home, "zoom_home")
 EDT_NOTE_2(edt__gdisp_display_drill, "display_drill")
-EDT_NOTE_2(edt__gdisp_display_width, "display_width")
 EDT_NOTE_2(edt__gdisp_origin_draw, "origin_draw")
-
-int edt__gdisp_display_transform(int edt_num, int angle, int mirror)
-{
-    note("display_transform %d %d %d", edt_num, angle, mirror);
-    return E_OK;
-}
 
 int edt__gdisp_highlight_clear(int edt_num, int tag, int redraw)
 {
@@ -439,12 +405,6 @@ int edt__gdisp_zoom_factor(int edt_num, double factor)
         GEN_TRACE();
         return 121004;
     }
-    return E_OK;
-}
-
-int edt__mess_feat_prompt(int edt_num, int lyrid, const dml_f_struc *, int, int)
-{
-    note("feat_prompt %d %d", edt_num, lyrid);
     return E_OK;
 }
 
@@ -838,6 +798,24 @@ int edt__efilter_comp_set(int edt_num, const char *name, int update, const edt_c
 int edt__efilter_popup_update(int edt_num, void *)
 {
     note("efilter_popup_update %d", edt_num);
+    return E_OK;
+}
+
+/* No layer is a component layer's EDA layer yet. */
+int edt__eda_side_lyr(int edt_num, int stpid, int lyrid, int *eda_lyr_p)
+{
+    note("eda_side_lyr %d %d %d", edt_num, stpid, lyrid);
+    GEN_ASSERT(L_PTR(eda_lyr_p), EDT_DATA_STATUS_ARG);
+    *eda_lyr_p = NULL_DID;
+    return E_OK;
+}
+
+int edt__eda_draw_side(int edt_num, int stpid, int gd, int lyrid, int role, int, int, int, int, const mat_trans_struc *,
+                       int *stop_p)
+{
+    note("eda_draw_side %d %d %d %d %d", edt_num, stpid, gd, lyrid, role);
+    if (L_PTR(stop_p))
+        *stop_p = 0;
     return E_OK;
 }
 
