@@ -172,7 +172,7 @@ int items_gd(int edt_num, edt_struc *edt, int gd, bool main_area, bool with_mark
         GEN_RAISE(edt__gdisp_mark_draw_gd(edt_num, gd, 0));
     GEN_RAISE(edt__sp_draw(edt_num, gd));
     if (with_comps) {
-        GEN_RAISE(edt__gdisp_comp_outline_draw_gd(edt_num, gd));
+        GEN_RAISE(edt__gdisp_comp_outlines_draw(edt_num, gd));
         GEN_RAISE(edt__eda_draw_highlight(edt_num, gd));
     }
     return E_OK;
@@ -192,19 +192,18 @@ int pv_windows(int edt_num, edt_struc *edt)
     return E_OK;
 }
 
-int redraw_held(int edt_num, edt_struc *edt)
+int redraw_held(int edt_num, edt_struc *edt, int *interrupted_p)
 {
     int cur = 0, gd = -1;
     while (edt__gdisp_next_gd(edt_num, &cur, &gd))
         GEN_RAISE(edt__gdisp_clear_gd(edt_num, gd));
     GEN_RAISE(pv_windows(edt_num, edt));
-    int interrupted = 0;
-    GEN_RAISE(edt__gdisp_draw_lyrs(edt_num, -1, -1, 1, 0, 0, 0, &interrupted));
-    if (interrupted)
+    GEN_RAISE(edt__gdisp_draw_lyrs(edt_num, -1, -1, 1, 0, 0, 0, interrupted_p));
+    if (*interrupted_p)
         return E_OK;
     GEN_RAISE(edt__gdisp_draw_items(edt_num));
     GEN_RAISE(edt__gdisp_draw_selected(edt_num));
-    GEN_RAISE(edt__gdisp_overview_draw(edt_num, edt->overview_gd));
+    GEN_RAISE(edt__gdisp_overview_draw(edt_num));
     GEN_RAISE(edt__gdisp_eda_sync_view(edt_num, 0, 0));
     return E_OK;
 }
@@ -563,8 +562,15 @@ int edt__gdisp_redraw(int edt_num)
         return E_OK;
     for (int i = 0; i < edt->num_lyrs; i++)
         edt->lyrs[i].refresh = 1;
-    GEN_RAISE(held([&] { return redraw_held(edt_num, edt); }));
+    int interrupted = 0;
+    GEN_RAISE(held([&] { return redraw_held(edt_num, edt, &interrupted); }));
     GEN_RAISE(gui__x_refresh());
+    if (interrupted || edt->main_da[0].gd < 0)
+        return E_OK;
+    int box[4] = {0, 0, 0, 0};
+    GEN_RAISE(gui__x_get_view_box(edt->main_da[0].gd, box));
+    GEN_RAISE(edt__gdisp_coord_show(edt_num, (int)(((long long)box[0] + box[2]) / 2),
+                                    (int)(((long long)box[1] + box[3]) / 2)));
     return E_OK;
 }
 

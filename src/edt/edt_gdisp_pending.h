@@ -16,7 +16,5 @@ int edt__gdisp_draw_feat(int edt_num, int gd, const dml_f_struc *f, const mat_tr
                          int polarity_mode, int colour);
 int edt__gdisp_draw_selected(int edt_num);
 int edt__gdisp_draw_selected_gd(int edt_num, int gd);
-int edt__gdisp_draw_drill_marker(int edt_num, int gd, const dml_f_struc *f, const mat_trans_struc *trans,
-                                 int polarity_mode, int colour);
 
 #endif

@@ -79,25 +79,6 @@ int edt__gdisp_get_plane_colors(int rrggbb[8])
     return E_OK;
 }
 
-/* A drawing area of an editor is cleared to the background plane's colour:
- * nothing is drawn on it yet. */
-static int clear_gd(int gd)
-{
-    if (gd < 0)
-        return E_OK;
-    GEN_RAISE(gui__x_clear_bg(gd));
-    GEN_RAISE(gui__x_update(gd));
-    return E_OK;
-}
-
-
-
-int edt__gdisp_overview_draw(int edt_num, int gd)
-{
-    note("overview_draw %d", edt_num);
-    return clear_gd(gd);
-}
-
 int edt__gdisp_rb_clear(int edt_num)
 {
     note("rb_clear %d", edt_num);
@@ -105,19 +86,6 @@ int edt__gdisp_rb_clear(int edt_num)
 }
 
 
-
-/* The description of a feature: its index. */
-int edt__gdisp_feat_desc(int edt_num, int lyrid, const dml_f_struc *f, char **text_p)
-{
-    note("feat_desc %d %d", edt_num, lyrid);
-    GEN_ASSERT(L_PTR(text_p), EDT_DATA_STATUS_ARG);
-    char buf[64];
-    std::snprintf(buf, sizeof(buf), "Feature #%d", L_PTR(f) ? (int)f->ind : -1);
-    *text_p = (char *)GEN_MALLOC(std::strlen(buf) + 1);
-    GEN_ASSERT(L_PTR(*text_p), EDT_DATA_STATUS_ALLOC);
-    std::strcpy(*text_p, buf);
-    return E_OK;
-}
 
 int edt__gdi_input_cb(int edt_num, int, const char *name, int type, int button, int state, int x, int y)
 {
@@ -251,12 +219,6 @@ int edt__hmap_weight_density_menu(int edt_num)
     return E_OK;
 }
 
-int edt__gdisp_set_mrk_dir(const char *dir)
-{
-    note("mrk_dir %s", dir ? dir : "");
-    return E_OK;
-}
-
 int edt__gdisp_load_neg_pixmap(void)
 {
     return E_OK;
@@ -279,7 +241,6 @@ int edt__gdisp_load_neg_pixmap(void)
     }
 
 EDT_NOTE_1(edt__gdisp_rb_erase_edt, "rb_erase")
-EDT_NOTE_1(edt__gdisp_display_transform_reset, "display_transform_reset")
 EDT_NOTE_1(edt__gdisp_pan_snake_ll, "pan_snake_ll")
 EDT_NOTE_1(edt__gdisp_pan_snake_ur, "pan_snake_ur")
 EDT_NOTE_1(edt__gdisp_pan_snake_cr, "pan_snake_cr")
@@ -314,7 +275,6 @@ int edt__gdisp_zoom_refresh(int edt_num)
 EDT_NOTE_1(edt__gdisp_zoom_highlighted, "zoom_highlighted")
 EDT_NOTE_1(edt__gdisp_zoom_selected, "zoom_selected")
 EDT_NOTE_1(edt__gdi_prompt, "gdi_prompt")
-EDT_NOTE_1(edt__mess_job_line, "mess_job_line")
 EDT_NOTE_1(edt__lyr_fhist_refresh_all, "fhist_refresh_all")
 EDT_NOTE_1(edt__lyr_fhist_sr_refresh_all, "fhist_sr_refresh_all")
 EDT_NOTE_1(edt__lyr_shist_refresh_all, "shist_refresh_all")
@@ -343,14 +303,6 @@ EDT_NOTE_1(edt__stp_fill_popup_units, "fill_popup_units")
 EDT_NOTE_1(edt__sp_free, "sp_free")
 EDT_NOTE_1(edt__sp_units_changed, "sp_units_changed")
 EDT_NOTE_2(edt__dim_display_changed, "dim_display_changed")
-EDT_NOTE_2(edt__gdisp_display_width, "display_width")
-
-int edt__gdisp_display_transform(int edt_num, int angle, int mirror)
-{
-    note("display_transform %d %d %d", edt_num, angle, mirror);
-    return E_OK;
-}
-
 
 static int pan(const char *what, int edt_num, double percent)
 {
@@ -410,12 +362,6 @@ int edt__gdisp_zoom_factor(int edt_num, double factor)
         GEN_TRACE();
         return 121004;
     }
-    return E_OK;
-}
-
-int edt__mess_feat_prompt(int edt_num, int lyrid, const dml_f_struc *, int, int)
-{
-    note("feat_prompt %d %d", edt_num, lyrid);
     return E_OK;
 }
 
@@ -834,6 +780,24 @@ int edt__efilter_popup_update(int edt_num, void *)
     return E_OK;
 }
 
+/* No layer is a component layer's EDA layer yet. */
+int edt__eda_side_lyr(int edt_num, int stpid, int lyrid, int *eda_lyr_p)
+{
+    note("eda_side_lyr %d %d %d", edt_num, stpid, lyrid);
+    GEN_ASSERT(L_PTR(eda_lyr_p), EDT_DATA_STATUS_ARG);
+    *eda_lyr_p = NULL_DID;
+    return E_OK;
+}
+
+int edt__eda_draw_side(int edt_num, int stpid, int gd, int lyrid, int role, int, int, int, int, const mat_trans_struc *,
+                       int *stop_p)
+{
+    note("eda_draw_side %d %d %d %d %d", edt_num, stpid, gd, lyrid, role);
+    if (L_PTR(stop_p))
+        *stop_p = 0;
+    return E_OK;
+}
+
 /* ---- edt_stp, edt_dim, edt_sp ---- */
 
 int edt__stp_refresh_editors(const int *stpids, int num)
@@ -967,11 +931,6 @@ int edt__gdisp_chain_draw_gd(int, int)
 }
 
 int edt__gdisp_comp_draw_gd(int, int)
-{
-    return E_OK;
-}
-
-int edt__gdisp_comp_outline_draw_gd(int, int)
 {
     return E_OK;
 }
