@@ -14,12 +14,9 @@
 #ifndef JOX_EDT_GDISP_H
 #define JOX_EDT_GDISP_H
 
-#define EDT_GDISP_STATUS_ARG 121001
 #define EDT_GDISP_STATUS_GRID 121003
 #define EDT_GDISP_INTERRUPT 30004 /* a drawing stopped by the user */
 
-#define EDT_ROLE_ITEMS 5     /* overlay items and highlights */
-#define EDT_ROLE_SELECTED 6  /* selected features */
 #define EDT_GDISP_OVERVIEW 20 /* index of the overview area in edt__gdisp_next_gd_all */
 
 /* Tags of highlighted features. */
@@ -102,7 +99,5 @@ int edt__gdisp_mark_draw_gd(int edt_num, int gd, int mode);
 int edt__gdisp_sr_draw(int edt_num, int mode);
 int edt__gdisp_sr_draw_gd(int edt_num, int gd, int mode);
 int edt__gdisp_pixel_ratio(int gd, double *ratio);
-
-#include "edt_gdisp_pending.h"
 
 #endif

@@ -20,7 +20,7 @@ export JOX_TMP="$work/tmp"
 export XDG_RUNTIME_DIR="$work/runtime"
 cd "$work"
 if [ "$case" = unknown_layer ]; then
-  timeout -s TERM 90 "$jobshot" "$work/demo" pcb top,nosuch "$work/out.png" </dev/null >"$work/out" 2>"$work/err"
+  timeout -s TERM 90 "$jobshot" "$work/demo" pcb nosuch,top "$work/out.png" </dev/null >"$work/out" 2>"$work/err"
   rc=$?
   if [ "$rc" != 1 ] || ! grep -q "status 126002" "$work/err"; then
     echo "FAIL: expected exit code 1 and status 126002, got $rc"
