@@ -103,9 +103,10 @@ protected:
             once = true;
             setenv("CORSANE_EDIR", "/tmp", 0);
             csn__ver_set_mode(CSN_VER_MODE_VIEWER);
-            /* the editor display reads its stipple from the installation's pixmaps */
-            static const std::string pixmaps = std::string(JOX_SOURCE_DIR) + "/installation/all/pixmaps";
-            const gen_arg_struc x_args[1] = {{"Gui_xNpixmapsDir", pixmaps.c_str()}};
+            /* the installation's pixmaps: the display reads its stipple at start */
+            static char pixmaps[LEN_PATH + 1];
+            std::snprintf(pixmaps, sizeof(pixmaps), "%s/installation/all/pixmaps", jox_test_source_dir());
+            const gen_arg_struc x_args[1] = {{"Gui_xNpixmapsDir", pixmaps}};
             ASSERT_EQ(gui__x_set_args(x_args, 1), E_OK);
             ASSERT_EQ(edt__data_init(1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr), E_OK);
             JOB = add_entity(ROOT_ID, DML_ENT_TYPE_JOB, "ejob");

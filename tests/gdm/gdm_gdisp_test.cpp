@@ -1,9 +1,7 @@
-/* The feature renderer on a 200 x 200 plane-mode drawing area showing the
- * world box (0, 0)-(200000, 200000): 1,000 units a pixel, pixel (px, py) at
- * world (1000 px, 1000 (200 - py)). What each plane holds is read from the
- * area's planes. */
+/* The feature renderer on a 200 x 200 plane-mode drawing area (see
+ * gdm_plane_area.h), pixels checked plane by plane. */
 #include "dml/dml_f_fixture.h"
-#include "gui/gui_test_app.h"
+#include "gdm_plane_area.h"
 
 #include "gdm.h"
 
@@ -39,6 +37,7 @@ int test_break(int)
 class GdmGdisp : public DmlF
 {
 protected:
+    gdm_plane_area *pa = nullptr;
     ZDrawArea *area = nullptr;
     int gd = -1;
     int cur = NULL_DID; /* the layer drawn */
@@ -46,24 +45,10 @@ protected:
     void SetUp() override
     {
         DmlF::SetUp();
-        testApp();
-        static char dir[LEN_PATH + 1];
-        std::snprintf(dir, sizeof(dir), "%s/installation/all/pixmaps", jox_test_source_dir());
-        const gen_arg_struc args[1] = {{"Gui_xNpixmapsDir", dir}};
-        ASSERT_EQ(gui__x_set_args(args, 1), E_OK);
+        pa = new gdm_plane_area;
+        area = pa->area;
+        gd = pa->gd;
         ASSERT_EQ(gdm__gdisp_init(nullptr, nullptr), E_OK);
-        const int colors[8] = {0, 990000, 99, 9900, 990099, 999900, 999999, 999999};
-        ASSERT_EQ(gui__x_set_plane_colors(colors, 8), E_OK);
-        void *w = nullptr;
-        ASSERT_EQ(gui__qt_create_draw_area(nullptr, "da", nullptr, 0, 0, &w, nullptr), E_OK);
-        area = static_cast<ZDrawArea *>(zWidget(w));
-        gui__qt_draw_area_set_size(w, 200, 200);
-        area->resize(200, 200);
-        ASSERT_EQ(gui__x_create_window(w, 0, 0, &gd), E_OK);
-        ASSERT_EQ(gui__x_update_size(gd), E_OK);
-        const int box[4] = {0, 0, 200000, 200000};
-        ASSERT_EQ(gui__x_set_limits(gd, box), E_OK);
-        ASSERT_EQ(gui__x_plane_mode(gd), E_OK);
         dml_table[top].is_read = 1;
         cur = top;
     }
@@ -73,36 +58,13 @@ protected:
         dml_data_hook none = {"break_rtn", nullptr};
         dml__data_set_hooks(&none, 1);
         gdm__gdisp_set_direct_colour(0);
-        gui__x_destroy(gd);
-        delete area;
+        delete pa;
         DmlF::TearDown();
     }
 
-    /* whether plane n holds pixel (x, y) */
-    bool set(int plane, int x, int y)
-    {
-        const QImage &b = area->planes[plane].bits;
-        return !b.isNull() && (b.pixel(x, y) & 0xffffff) != 0;
-    }
-
-    /* the share of set pixels of plane n in a pixel box */
-    double share(int plane, int x0, int y0, int x1, int y1)
-    {
-        int on = 0, all = 0;
-        for (int y = y0; y <= y1; y++)
-            for (int x = x0; x <= x1; x++, all++)
-                on += set(plane, x, y);
-        return (double)on / all;
-    }
-
-    /* plane 1 fully set, as an earlier layer drawing could leave it */
-    void fill_plane1()
-    {
-        ASSERT_EQ(gui__x_set_plane(gd, 1), E_OK);
-        ASSERT_EQ(gui__x_set_fg_index(gd, 1), E_OK);
-        ASSERT_EQ(gui__x_set_pattern(gd, 0, nullptr), E_OK);
-        ASSERT_EQ(gui__x_rect(gd, 0, 0, 200000, 200000, 2), E_OK);
-    }
+    bool set(int plane, int x, int y) { return pa->set(plane, x, y); }
+    double share(int plane, int x0, int y0, int x1, int y1) { return pa->share(plane, x0, y0, x1, y1); }
+    void fill_plane1() { pa->fill(1); }
 
     int add_f(dml_f_struc f)
     {
