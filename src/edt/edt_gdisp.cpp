@@ -18,30 +18,6 @@ namespace {
 int areas_cleared = 0;
 int rout_width = 101600; /* 0.01 inch until the configuration says otherwise */
 
-/* The record of an open editor, else null after the report. */
-edt_struc *gdisp_edt(int edt_num, const char *file, int line)
-{
-    edt_struc *edt = edt__data_rec(edt_num);
-    if (edt == nullptr) {
-        gen__log_report("INTERNAL", "(L_PTR(edt)) at %s %d\n", file, line);
-        gen__err_sound();
-    }
-    return edt;
-}
-#define GDISP_EDT(edt, n)                                                                                           \
-    edt_struc *edt = gdisp_edt((n), __FILE__, __LINE__);                                                            \
-    if (edt == nullptr)                                                                                              \
-    return EDT_GDISP_STATUS_ARG
-
-/* Drawing off: the request is remembered for the window. */
-bool disabled(edt_struc *edt)
-{
-    if (edt->draw_enabled)
-        return false;
-    edt->redraw_pending = 1;
-    return true;
-}
-
 /* Runs a drawing with the drawing layer's refresh held; the hold is
  * released on every path. */
 template <class F> int held(F f)
@@ -212,6 +188,24 @@ int redraw_held(int edt_num, edt_struc *edt, int *interrupted_p)
 
 /* ---- module state ---- */
 
+edt_struc *edt__gdisp_rec(int edt_num, const char *file, int line)
+{
+    edt_struc *edt = edt__data_rec(edt_num);
+    if (edt == nullptr) {
+        gen__log_report("INTERNAL", "(L_PTR(edt)) at %s %d\n", file, line);
+        gen__err_sound();
+    }
+    return edt;
+}
+
+bool edt__gdisp_off(edt_struc *edt)
+{
+    if (edt->draw_enabled)
+        return false;
+    edt->redraw_pending = 1;
+    return true;
+}
+
 int edt__gdisp_rb_redrawn_set(int flag)
 {
     areas_cleared = flag;
@@ -264,7 +258,7 @@ int edt__gdisp_next_gd_all(int edt_num, int *cur_ind, int *gd)
 
 int edt__gdisp_flush_areas(int edt_num, int with_overview)
 {
-    GDISP_EDT(edt, edt_num);
+    EDT_GDISP_REC(edt, edt_num);
     int cur = 0, gd = -1;
     if (with_overview) {
         while (edt__gdisp_next_gd_all(edt_num, &cur, &gd))
@@ -282,7 +276,7 @@ int edt__gdisp_flush_areas(int edt_num, int with_overview)
  *     in the colour of one of the upper planes. */
 int edt__gdisp_disp_lyr_color(int edt_num, int slot, int *plane_p, int *mask_p, int *colour_p)
 {
-    GDISP_EDT(edt, edt_num);
+    EDT_GDISP_REC(edt, edt_num);
     GEN_ASSERT(L_PTR(plane_p) && L_PTR(mask_p) && L_PTR(colour_p), EDT_GDISP_STATUS_ARG);
     if (edt->max_disp_lyrs != 4 && edt->max_disp_lyrs != EDT_MAX_DISP_LYRS) {
         gen__log_report("INTERNAL", "(max_disp_lyrs & 0) at %s %d\n", __FILE__, __LINE__);
@@ -304,7 +298,7 @@ int edt__gdisp_disp_lyr_color(int edt_num, int slot, int *plane_p, int *mask_p, 
 
 int edt__gdisp_clear_plane(int edt_num, int plane)
 {
-    GDISP_EDT(edt, edt_num);
+    EDT_GDISP_REC(edt, edt_num);
     int cur = 0, gd = -1;
     while (edt__gdisp_next_gd(edt_num, &cur, &gd))
         GEN_RAISE(gui__x_clear_plane(gd, plane));
@@ -315,7 +309,7 @@ int edt__gdisp_clear_plane(int edt_num, int plane)
  *     An area back to its background: its rubber bands dropped first. */
 int edt__gdisp_clear_gd(int edt_num, int gd)
 {
-    GDISP_EDT(edt, edt_num);
+    EDT_GDISP_REC(edt, edt_num);
     if (gd < 0)
         return E_OK;
     GEN_RAISE(edt__gdisp_rb_erase_gd(gd));
@@ -328,7 +322,7 @@ int edt__gdisp_clear_gd(int edt_num, int gd)
  *     A new area of the editor works in planes, from its background. */
 int edt__gdisp_init_gd(int edt_num, int gd)
 {
-    GDISP_EDT(edt, edt_num);
+    EDT_GDISP_REC(edt, edt_num);
     if (gd < 0)
         return E_OK;
     GEN_RAISE(gui__x_plane_mode(gd));
@@ -362,7 +356,7 @@ int edt__gdisp_world_to_pixels(int gd, int world_size, int *window_size)
 
 int edt__gdisp_partial_warning(int edt_num)
 {
-    GDISP_EDT(edt, edt_num);
+    EDT_GDISP_REC(edt, edt_num);
     const int gd = edt->main_da[0].gd;
     if (gd < 0)
         return E_OK;
@@ -383,10 +377,10 @@ int edt__gdisp_draw_lyr_feats(int edt_num, int gd, int lyrid, int colour, int mo
                               const mat_limits_struc *window, int width_mode, const mat_trans_struc *trans,
                               int pol_mode, int *interrupted_p)
 {
-    GDISP_EDT(edt, edt_num);
+    EDT_GDISP_REC(edt, edt_num);
     GEN_ASSERT(L_PTR(interrupted_p), EDT_GDISP_STATUS_ARG);
     *interrupted_p = 0;
-    if (disabled(edt))
+    if (edt__gdisp_off(edt))
         return E_OK;
     int temporary = 0, lyr_type = 0;
     GEN_RAISE(lyr_int(lyrid, "temporary", &temporary));
@@ -431,10 +425,10 @@ int edt__gdisp_draw_lyr_feats(int edt_num, int gd, int lyrid, int colour, int mo
 int edt__gdisp_draw_slot(int edt_num, int gd, int all_slots, int dim, int chain, int comp, int comp_flag,
                          const mat_limits_struc *window, int *interrupted_p)
 {
-    GDISP_EDT(edt, edt_num);
+    EDT_GDISP_REC(edt, edt_num);
     GEN_ASSERT(L_PTR(interrupted_p), EDT_GDISP_STATUS_ARG);
     *interrupted_p = 0;
-    if (disabled(edt))
+    if (edt__gdisp_off(edt))
         return E_OK;
     mat_limits_struc w{};
     if (L_PTR(window)) {
@@ -478,10 +472,10 @@ int edt__gdisp_draw_slot(int edt_num, int gd, int all_slots, int dim, int chain,
 int edt__gdisp_draw_lyrs(int edt_num, int, int skip_lyrid, int refresh, int dim, int chain, int comp,
                          int *interrupted_p)
 {
-    GDISP_EDT(edt, edt_num);
+    EDT_GDISP_REC(edt, edt_num);
     GEN_ASSERT(L_PTR(interrupted_p), EDT_GDISP_STATUS_ARG);
     *interrupted_p = 0;
-    if (disabled(edt))
+    if (edt__gdisp_off(edt))
         return E_OK;
     GEN_RAISE(read_rout_width());
     if (edt->partial_display) {
@@ -521,7 +515,7 @@ int edt__gdisp_draw_lyrs(int edt_num, int, int skip_lyrid, int refresh, int dim,
 
 int edt__gdisp_lyrs_redraw(int edt_num, int, int refresh)
 {
-    GDISP_EDT(edt, edt_num);
+    EDT_GDISP_REC(edt, edt_num);
     int interrupted = 0;
     GEN_RAISE(edt__gdisp_draw_lyrs(edt_num, -1, -1, refresh, edt->dim_display == 0, edt->chain_display == 0,
                                    edt->comp_display == 0, &interrupted));
@@ -530,7 +524,7 @@ int edt__gdisp_lyrs_redraw(int edt_num, int, int refresh)
 
 int edt__gdisp_lyrs_redraw_cancel(int edt_num, int skip_lyrid, int, int refresh)
 {
-    GDISP_EDT(edt, edt_num);
+    EDT_GDISP_REC(edt, edt_num);
     int interrupted = 0;
     GEN_RAISE(edt__gdisp_draw_lyrs(edt_num, -1, skip_lyrid, refresh, edt->dim_display == 0,
                                    edt->chain_display == 0, edt->comp_display == 0, &interrupted));
@@ -541,8 +535,8 @@ int edt__gdisp_lyrs_redraw_cancel(int edt_num, int skip_lyrid, int, int refresh)
 
 int edt__gdisp_draw_items(int edt_num)
 {
-    GDISP_EDT(edt, edt_num);
-    if (disabled(edt))
+    EDT_GDISP_REC(edt, edt_num);
+    if (edt__gdisp_off(edt))
         return E_OK;
     GEN_RAISE(edt__gdisp_clear_plane(edt_num, EDT_ROLE_ITEMS));
     int cur = 0, gd = -1;
@@ -557,8 +551,8 @@ int edt__gdisp_draw_items(int edt_num)
  *     selected features and the overview, flushed once at the end. */
 int edt__gdisp_redraw(int edt_num)
 {
-    GDISP_EDT(edt, edt_num);
-    if (disabled(edt))
+    EDT_GDISP_REC(edt, edt_num);
+    if (edt__gdisp_off(edt))
         return E_OK;
     for (int i = 0; i < edt->num_lyrs; i++)
         edt->lyrs[i].refresh = 1;
@@ -578,8 +572,8 @@ int edt__gdisp_redraw(int edt_num)
  *     One area cleared and drawn again, as when a pop-view opens or moves. */
 int edt__gdisp_redraw_gd(int edt_num, int gd, int comp_flag)
 {
-    GDISP_EDT(edt, edt_num);
-    if (disabled(edt))
+    EDT_GDISP_REC(edt, edt_num);
+    if (edt__gdisp_off(edt))
         return E_OK;
     if (gd < 0)
         return E_OK;
@@ -600,7 +594,7 @@ int edt__gdisp_redraw_gd(int edt_num, int gd, int comp_flag)
 
 int edt__gdisp_display_drill(int edt_num, int mode)
 {
-    GDISP_EDT(edt, edt_num);
+    EDT_GDISP_REC(edt, edt_num);
     if (edt->drill_mode == mode)
         return E_OK;
     edt->drill_mode = mode;
@@ -613,8 +607,8 @@ int edt__gdisp_display_drill(int edt_num, int mode)
 int edt__gdisp_feat_draw_all(int edt_num, const dml_f_struc *f, const mat_trans_struc *trans, int width_mode,
                              int pol_mode, int colour)
 {
-    GDISP_EDT(edt, edt_num);
-    if (disabled(edt))
+    EDT_GDISP_REC(edt, edt_num);
+    if (edt__gdisp_off(edt))
         return E_OK;
     int cur = 0, gd = -1;
     while (edt__gdisp_next_gd(edt_num, &cur, &gd))

@@ -35,6 +35,15 @@ struct edt_tag_struc {
 
 /* ---- edt_gdisp: the redraw pipeline ---- */
 
+/* The record of an open editor, else null after the report "(L_PTR(edt))". */
+edt_struc *edt__gdisp_rec(int edt_num, const char *file, int line);
+#define EDT_GDISP_REC(edt, n)                                                                                       \
+    edt_struc *edt = edt__gdisp_rec((n), __FILE__, __LINE__);                                                       \
+    if (edt == nullptr)                                                                                              \
+    return EDT_GDISP_STATUS_ARG
+/* True, with redraw pending set, while the editor's drawing is off. */
+bool edt__gdisp_off(edt_struc *edt);
+
 int edt__gdisp_redraw(int edt_num);
 int edt__gdisp_redraw_gd(int edt_num, int gd, int comp_flag = 0);
 int edt__gdisp_draw_items(int edt_num);

@@ -12,28 +12,6 @@
 
 namespace {
 
-edt_struc *grid_edt(int edt_num, const char *file, int line)
-{
-    edt_struc *edt = edt__data_rec(edt_num);
-    if (edt == nullptr) {
-        gen__log_report("INTERNAL", "(L_PTR(edt)) at %s %d\n", file, line);
-        gen__err_sound();
-    }
-    return edt;
-}
-#define GRID_EDT(edt, n)                                                                                            \
-    edt_struc *edt = grid_edt((n), __FILE__, __LINE__);                                                             \
-    if (edt == nullptr)                                                                                              \
-    return EDT_GDISP_STATUS_ARG
-
-bool disabled(edt_struc *edt)
-{
-    if (edt->draw_enabled)
-        return false;
-    edt->redraw_pending = 1;
-    return true;
-}
-
 int round_away(double v)
 {
     return (int)(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
@@ -63,14 +41,45 @@ int cross(int gd, int x, int y, double ratio)
     return E_OK;
 }
 
-/* Runs an item routine of one area in every area of the editor. */
-template <class F> int every_area(int edt_num, F f)
+/* The mark of a point in the view: a cross of 20 pixels with a circle of
+ * 14 pixels round it (the origin) or a diamond through its ends at 7 pixels
+ * (the marked point). */
+int point_mark(int edt_num, int gd, int mode, int x, int y, bool diamond)
 {
-    int cur = 0, gd = -1;
-    while (edt__gdisp_next_gd(edt_num, &cur, &gd))
-        GEN_RAISE(f(gd));
+    int box[4] = {0, 0, 0, 0};
+    GEN_RAISE(gui__x_get_view_box(gd, box));
+    if (!inside(box, x, y))
+        return E_OK;
+    GEN_RAISE(gui__x_set_tclip(gd, 1));
+    GEN_RAISE(item_pen(edt_num, gd, mode));
+    double r = 0;
+    GEN_RAISE(edt__gdisp_pixel_ratio(gd, &r));
+    if (r > 0) {
+        GEN_RAISE(cross(gd, x, y, r));
+        const int d = (int)(14 / r * 0.5);
+        if (diamond) {
+            GEN_RAISE(gui__x_line(gd, x - d, y, x, y + d));
+            GEN_RAISE(gui__x_line(gd, x, y + d, x + d, y));
+            GEN_RAISE(gui__x_line(gd, x + d, y, x, y - d));
+            GEN_RAISE(gui__x_line(gd, x, y - d, x - d, y));
+        } else {
+            GEN_RAISE(gui__x_ellipse(gd, x, y, d, d, 1));
+        }
+    }
+    GEN_RAISE(gui__x_set_tclip(gd, 0));
     return E_OK;
 }
+
+/* An item routine of every area of the editor from its routine of one area. */
+#define EVERY_AREA(rtn, rtn_gd)                                                                                     \
+    int rtn(int edt_num, int mode)                                                                                   \
+    {                                                                                                                \
+        EDT_GDISP_REC(edt, edt_num);                                                                                 \
+        int cur = 0, gd = -1;                                                                                        \
+        while (edt__gdisp_next_gd(edt_num, &cur, &gd))                                                               \
+            GEN_RAISE(rtn_gd(edt_num, gd, mode));                                                                    \
+        return E_OK;                                                                                                 \
+    }
 
 struct sr_ctx {
     int edt_num;
@@ -185,8 +194,8 @@ int edt__gdisp_grid_limits(int edt_num, const mat_limits_struc *da_limits, int w
 
 int edt__gdisp_grid_draw_gd(int edt_num, int gd, int mode)
 {
-    GRID_EDT(edt, edt_num);
-    if (disabled(edt) || edt->grid_mode == 0 || edt->xgrid <= 0 || edt->ygrid <= 0 || gd < 0)
+    EDT_GDISP_REC(edt, edt_num);
+    if (edt__gdisp_off(edt) || edt->grid_mode == 0 || edt->xgrid <= 0 || edt->ygrid <= 0 || gd < 0)
         return E_OK;
     GEN_RAISE(item_pen(edt_num, gd, mode));
     int box[4] = {0, 0, 0, 0}, w = 0, h = 0;
@@ -235,12 +244,7 @@ int edt__gdisp_grid_draw_gd(int edt_num, int gd, int mode)
     return E_OK;
 }
 
-int edt__gdisp_grid_draw(int edt_num, int mode)
-{
-    GRID_EDT(edt, edt_num);
-    GEN_RAISE(every_area(edt_num, [&](int gd) { return edt__gdisp_grid_draw_gd(edt_num, gd, mode); }));
-    return E_OK;
-}
+EVERY_AREA(edt__gdisp_grid_draw, edt__gdisp_grid_draw_gd)
 
 /* ---- origin and marked point ---- */
 
@@ -249,66 +253,27 @@ int edt__gdisp_grid_draw(int edt_num, int mode)
  *     when it lies in the view. */
 int edt__gdisp_origin_draw_gd(int edt_num, int gd, int mode)
 {
-    GRID_EDT(edt, edt_num);
-    if (disabled(edt) || gd < 0)
+    EDT_GDISP_REC(edt, edt_num);
+    if (edt__gdisp_off(edt) || gd < 0)
         return E_OK;
     dml_data_arg set[2] = {DML_ARG("x_origin", edt->x_origin), DML_ARG("y_origin", edt->y_origin)};
     GEN_RAISE(dml__data_set(edt->stpid, set, 2));
-    int box[4] = {0, 0, 0, 0};
-    GEN_RAISE(gui__x_get_view_box(gd, box));
-    if (!inside(box, edt->x_origin, edt->y_origin))
-        return E_OK;
-    GEN_RAISE(gui__x_set_tclip(gd, 1));
-    GEN_RAISE(item_pen(edt_num, gd, mode));
-    double r = 0;
-    GEN_RAISE(edt__gdisp_pixel_ratio(gd, &r));
-    if (r > 0) {
-        GEN_RAISE(cross(gd, edt->x_origin, edt->y_origin, r));
-        const int rad = (int)(14 / r * 0.5);
-        GEN_RAISE(gui__x_ellipse(gd, edt->x_origin, edt->y_origin, rad, rad, 1));
-    }
-    GEN_RAISE(gui__x_set_tclip(gd, 0));
+    GEN_RAISE(point_mark(edt_num, gd, mode, edt->x_origin, edt->y_origin, false));
     return E_OK;
 }
 
-int edt__gdisp_origin_draw(int edt_num, int mode)
-{
-    GRID_EDT(edt, edt_num);
-    GEN_RAISE(every_area(edt_num, [&](int gd) { return edt__gdisp_origin_draw_gd(edt_num, gd, mode); }));
-    return E_OK;
-}
+EVERY_AREA(edt__gdisp_origin_draw, edt__gdisp_origin_draw_gd)
 
 int edt__gdisp_mark_draw_gd(int edt_num, int gd, int mode)
 {
-    GRID_EDT(edt, edt_num);
-    if (disabled(edt) || gd < 0 || !(edt->mark_flag & 1))
+    EDT_GDISP_REC(edt, edt_num);
+    if (edt__gdisp_off(edt) || gd < 0 || !(edt->mark_flag & 1))
         return E_OK;
-    int box[4] = {0, 0, 0, 0};
-    GEN_RAISE(gui__x_get_view_box(gd, box));
-    if (!inside(box, edt->mark_x, edt->mark_y))
-        return E_OK;
-    GEN_RAISE(gui__x_set_tclip(gd, 1));
-    GEN_RAISE(item_pen(edt_num, gd, mode));
-    double r = 0;
-    GEN_RAISE(edt__gdisp_pixel_ratio(gd, &r));
-    if (r > 0) {
-        const int x = edt->mark_x, y = edt->mark_y, d = (int)(14 / r * 0.5);
-        GEN_RAISE(cross(gd, x, y, r));
-        GEN_RAISE(gui__x_line(gd, x - d, y, x, y + d));
-        GEN_RAISE(gui__x_line(gd, x, y + d, x + d, y));
-        GEN_RAISE(gui__x_line(gd, x + d, y, x, y - d));
-        GEN_RAISE(gui__x_line(gd, x, y - d, x - d, y));
-    }
-    GEN_RAISE(gui__x_set_tclip(gd, 0));
+    GEN_RAISE(point_mark(edt_num, gd, mode, edt->mark_x, edt->mark_y, true));
     return E_OK;
 }
 
-int edt__gdisp_mark_draw(int edt_num, int mode)
-{
-    GRID_EDT(edt, edt_num);
-    GEN_RAISE(every_area(edt_num, [&](int gd) { return edt__gdisp_mark_draw_gd(edt_num, gd, mode); }));
-    return E_OK;
-}
+EVERY_AREA(edt__gdisp_mark_draw, edt__gdisp_mark_draw_gd)
 
 /* ---- step outlines ---- */
 
@@ -317,8 +282,8 @@ int edt__gdisp_mark_draw(int edt_num, int mode)
  *     profiles as outlines while the profile is displayed. */
 int edt__gdisp_sr_draw_gd(int edt_num, int gd, int mode)
 {
-    GRID_EDT(edt, edt_num);
-    if (disabled(edt) || gd < 0)
+    EDT_GDISP_REC(edt, edt_num);
+    if (edt__gdisp_off(edt) || gd < 0)
         return E_OK;
     GEN_RAISE(gui__x_set_tclip(gd, 1));
     GEN_RAISE(item_pen(edt_num, gd, mode));
@@ -332,9 +297,4 @@ int edt__gdisp_sr_draw_gd(int edt_num, int gd, int mode)
     return E_OK;
 }
 
-int edt__gdisp_sr_draw(int edt_num, int mode)
-{
-    GRID_EDT(edt, edt_num);
-    GEN_RAISE(every_area(edt_num, [&](int gd) { return edt__gdisp_sr_draw_gd(edt_num, gd, mode); }));
-    return E_OK;
-}
+EVERY_AREA(edt__gdisp_sr_draw, edt__gdisp_sr_draw_gd)

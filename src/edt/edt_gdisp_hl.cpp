@@ -241,10 +241,8 @@ int edt__gdisp_highlight_clear(int edt_num, int tag, int redraw)
 int edt__gdisp_highlight_draw_gd(int edt_num, int gd, ind_str *list, const mat_limits_struc *window, int mode)
 {
     HL_OF(h, edt, edt_num);
-    if (!edt->draw_enabled) {
-        edt->redraw_pending = 1;
+    if (edt__gdisp_off(edt))
         return E_OK;
-    }
     GEN_RAISE(edt__eda_draw_highlight(edt_num, gd));
     if (h->lyrid == NULL_DID)
         return E_OK;
