@@ -492,8 +492,13 @@ int edt__gdisp_draw_surface(int edt_num, int gd, const dml_f_struc *f, const mat
     double ratio = 0;
     GEN_RAISE(gui__x_get_ratio(gd, &ratio));
     GEN_RAISE(gui__x_set_line_width(gd, 0));
-    if (mask)
-        GEN_RAISE(gui__x_contour_begin(gd, !mask_full));
+    if (mask) {
+        mat_limits_struc sb = cont[1].e.lim.box;
+        if (L_PTR(trans))
+            mat__trans_limits(&sb, trans);
+        const int sbox[4] = {sb.x_min, sb.y_min, sb.x_max, sb.y_max};
+        GEN_RAISE(gui__x_contour_begin_box(gd, !mask_full, sbox));
+    }
     mat_point_struc *pts = nullptr;
     int num = 0, alloc = 0, status = E_OK;
     for (int r = MAT_CONT_CONT_HDR_NUM; r < C_HDR_NREC(cont) && status == E_OK;

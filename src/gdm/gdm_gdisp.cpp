@@ -10,6 +10,7 @@
 #include "gui.h"
 #include "gui_x_draw.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -252,6 +253,7 @@ struct poly_walk {
     int show_vertices;
     int w3;
     int mask_open = 0;
+    int box[4] = {0, 0, 0, 0}; /* the box of the surface being walked */
     int last_mode = -1, last_type = -1;
     std::vector<mat_point_struc> rel;
 };
@@ -277,7 +279,7 @@ int walk_record(poly_walk *w, const int32_t *r, const int island_pair[2], const 
         w->last_mode = w->last_type = -1;
         if (flags & (GDM_POLY_HOLES | GDM_POLY_SYM)) {
             int positive = !(c->colour_mode == 1 || (w->polarity == 1 && c->neg_stipple == 0 && c->mode == 0));
-            GEN_RAISE(gui__x_contour_begin(w->gd, positive != 0));
+            GEN_RAISE(gui__x_contour_begin_box(w->gd, positive != 0, w->box));
             w->mask_open = 1;
         }
     }
@@ -309,6 +311,25 @@ int walk_record(poly_walk *w, const int32_t *r, const int island_pair[2], const 
     return E_OK;
 }
 
+/* The box of the points of a surface's records, from its first record on. */
+void surface_box(const gdm_draw_batch *b, int pos, int box[4])
+{
+    box[0] = box[1] = 2147483647;
+    box[2] = box[3] = -2147483647;
+    for (bool first = true; pos < b->poly_len; first = false) {
+        const int32_t *r = b->poly + 2 * pos;
+        if (!first && (r[0] & GDM_POLY_FIRST))
+            break;
+        for (int i = 0; i < r[1]; i++) {
+            box[0] = std::min(box[0], r[4 + 2 * i]);
+            box[1] = std::min(box[1], r[5 + 2 * i]);
+            box[2] = std::max(box[2], r[4 + 2 * i]);
+            box[3] = std::max(box[3], r[5 + 2 * i]);
+        }
+        pos += r[1] + 2;
+    }
+}
+
 int draw_polys(int gd, const gdm_draw_batch *b, const gdm_draw_ctx *c, int polarity, int show_vertices)
 {
     if (b->poly_len <= 0)
@@ -338,6 +359,8 @@ int draw_polys(int gd, const gdm_draw_batch *b, const gdm_draw_ctx *c, int polar
     int status = E_OK;
     for (int pos = 0; pos < b->poly_len && status == E_OK;) {
         const int32_t *r = b->poly + 2 * pos;
+        if (r[0] & GDM_POLY_FIRST)
+            surface_box(b, pos, w.box);
         status = walk_record(&w, r, pairs[row][0], pairs[row][1]);
         pos += r[1] + 2;
     }

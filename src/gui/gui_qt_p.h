@@ -755,6 +755,8 @@ public:
     void setFillPixmap(const QPixmap *pm, bool transparent);
     void setClipRect(int x, int y, int w, int h) { clipRect = QRect(x, y, w, h); }
     void startContour(bool additive);
+    /* a mask over only a rectangle of the drawing (device pixels) */
+    void startContourIn(bool additive, const QRect &r);
     void endContour();
     void drawPolygon(const QPolygon &pts, bool fill);
     void drawLine(int x1, int y1, int x2, int y2);
@@ -773,6 +775,7 @@ public:
     int rasterOp = ZROP_COPY;
     QRect clipRect;
     QImage contour;
+    QPoint contourOrigin; /* the mask's top-left corner in the drawing */
     bool contourAdditive = false;
     bool transparentFill = false;
 

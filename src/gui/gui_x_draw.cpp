@@ -280,6 +280,39 @@ int gui__x_set_direct(int gd, int pixel)
     return E_OK;
 }
 
+/* gui__x_contour_begin_box
+ *     A contour mask over the pixels of a world box (under the descriptor's
+ *     transform, a pixel of margin), cut to the drawing. Returns 0 or 30001. */
+int gui__x_contour_begin_box(int gd, bool positive, const int box[4])
+{
+    if (gui__x_no_display())
+        return E_OK;
+    GEN_ASSERT((gd >= 0 && gd < gui_x_count() && L_PTR(box)), 30001);
+    gui_x_draw_struc *draw = gui_x_slot(gd);
+    ZDraw *d = draw->device != GUI_X_DEV_NONE ? draw_of(draw) : nullptr;
+    if (d == nullptr)
+        return E_OK;
+    double xs[4], ys[4];
+    const int corners[4][2] = {{box[0], box[1]}, {box[2], box[1]}, {box[2], box[3]}, {box[0], box[3]}};
+    for (int i = 0; i < 4; i++) {
+        int x = corners[i][0], y = corners[i][1];
+        gui_x_apply_trans(draw, &x, &y);
+        to_pix(draw, x, y, &xs[i], &ys[i]);
+    }
+    double x0 = std::fmin(std::fmin(xs[0], xs[1]), std::fmin(xs[2], xs[3]));
+    double x1 = std::fmax(std::fmax(xs[0], xs[1]), std::fmax(xs[2], xs[3]));
+    double y0 = std::fmin(std::fmin(ys[0], ys[1]), std::fmin(ys[2], ys[3]));
+    double y1 = std::fmax(std::fmax(ys[0], ys[1]), std::fmax(ys[2], ys[3]));
+    const QSize size = d->drawingSize();
+    QRect r(QPoint((int)std::fmax(std::floor(x0) - 2, 0), (int)std::fmax(std::floor(y0) - 2, 0)),
+            QPoint((int)std::fmin(std::ceil(x1) + 2, size.width() - 1),
+                   (int)std::fmin(std::ceil(y1) + 2, size.height() - 1)));
+    if (r.isEmpty())
+        r = QRect(0, 0, 1, 1);
+    d->startContourIn(positive, r);
+    return E_OK;
+}
+
 /* gui__x_break_pressed
  *     Delivers the pending window events with input kept away from the
  *     windows, and tells whether a key press among them was the break key. */

@@ -13,6 +13,9 @@
  * as while any command runs) and tells whether the break key
  * (gui__x_break_keysym) was pressed. */
 int gui__x_set_direct(int gd, int pixel);
+/* gui__x_contour_begin_box: gui__x_contour_begin with a mask over only the
+ * window pixels of a world box (x min, y min, x max, y max). */
+int gui__x_contour_begin_box(int gd, bool positive, const int box[4]);
 int gui__x_break_pressed(int *pressed_p);
 
 #endif

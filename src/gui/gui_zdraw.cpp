@@ -61,6 +61,8 @@ bool ZDraw::begin()
         return false;
     if (!painter.begin(t))
         return false;
+    if (t == &contour && !contourOrigin.isNull())
+        painter.translate(-contourOrigin);
     painter.setPen(pen);
     painter.setCompositionMode(zCompositionOf(rasterOp));
     if (clipRect.isValid())
@@ -109,9 +111,14 @@ void ZDraw::setFillPixmap(const QPixmap *pm, bool transparent)
 
 void ZDraw::startContour(bool additive)
 {
+    startContourIn(additive, QRect(QPoint(0, 0), drawingSize()));
+}
+
+void ZDraw::startContourIn(bool additive, const QRect &r)
+{
     contourAdditive = additive;
-    QSize s = drawingSize();
-    contour = QImage(s, QImage::Format_RGB32);
+    contourOrigin = r.topLeft();
+    contour = QImage(r.size(), QImage::Format_RGB32);
     if (!contour.isNull())
         contour.fill(additive ? Qt::black : Qt::white);
 }
@@ -126,9 +133,10 @@ void ZDraw::endContour()
     if (rasterOp != ZROP_XOR)
         rasterOp = contourAdditive ? ZROP_OR : ZROP_AND;
     if (begin()) {
-        painter.drawImage(0, 0, copy);
+        painter.drawImage(contourOrigin, copy);
         end();
     }
+    contourOrigin = QPoint();
     rasterOp = saved;
 }
 
