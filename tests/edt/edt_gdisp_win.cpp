@@ -1,7 +1,9 @@
 /* The redraw pipeline, the overlay items and the highlights of a real editor
  * window on the sample job's pcb (0..3 inch profile, datum at 0, 0),
  * offscreen, driven by line commands; what the user sees is read from the
- * saved picture of "main_da". */
+ * saved picture of "main_da": layers in their slots mixing their plane
+ * colours, the 120-slot mode, an interrupted drawing with its warning, the
+ * grid, origin and step outlines, and the highlights. */
 #include "jox/jox_edt_fixture.h"
 
 #include <cmath>
@@ -388,6 +390,127 @@ TEST_F(Highlight, a_text_highlights_as_strokes_carrying_its_index)
         dml__f_arr_free(&s, 1);
     }
     ASSERT_EQ(edt__gdisp_highlight_clear(edt_num, EDT_TAG_NONE, 1), E_OK);
+}
+
+/* ---- layers in their slots ----
+ * Disabled while the feature renderer reads the rout display width as a
+ * text: in a viewer whose configuration knows "edt_rout_display_width" every
+ * layer drawing crashes there. They pass once it reads the number. */
+
+int answer_break = 0;
+int break_rtn(int)
+{
+    return answer_break;
+}
+
+class Lyrs : public Gdisp
+{
+protected:
+    void SetUp() override
+    {
+        Gdisp::SetUp();
+        const int box[4] = {-U / 2, -U / 2, 3 * U + U / 2, 3 * U + U / 2};
+        ASSERT_EQ(gui__x_set_limits(gd, box), E_OK);
+        ASSERT_EQ(run_edt("clear_layers"), E_OK);
+        settle();
+    }
+    void TearDown() override
+    {
+        answer_break = 0;
+        edt()->max_disp_lyrs = 4;
+        Gdisp::TearDown();
+    }
+    static QRgb plane(int n)
+    {
+        int pixel = 0;
+        EXPECT_EQ(gui__x_plane_color(n, &pixel), E_OK);
+        return (QRgb)pixel & 0xffffff;
+    }
+    static QRgb rgb(const QImage &img, QPoint p)
+    {
+        return img.pixel(p) & 0xffffff;
+    }
+    int show(const char *name, int number)
+    {
+        return run_edt(std::string("display_layer,name=") + name + ",display=yes,number=" + std::to_string(number));
+    }
+};
+
+TEST_F(Lyrs, DISABLED_overlapping_slots_show_the_mixed_colour)
+{
+    ASSERT_EQ(show("top", 1), E_OK);
+    ASSERT_EQ(show("bot", 2), E_OK);
+    settle();
+    const QImage img = saved("main_da");
+    const QRgb bg = plane0() & 0xffffff;
+    EXPECT_EQ(rgb(img, at(1, 1)), bg ^ plane(1) ^ plane(2)) << "the square pad of both layers";
+    EXPECT_EQ(rgb(img, at(2.7, 0.5)), bg) << "nothing there";
+    EXPECT_EQ(rgb(img, at(2.25, 0.5)), bg ^ plane(2)) << "bot's line alone";
+    EXPECT_EQ(rgb(img, at(0.5, 2)), bg ^ plane(1)) << "top's surface alone";
+    EXPECT_EQ(rgb(img, at(1, 2)), bg) << "its hole";
+    /* taking a layer off clears its plane */
+    ASSERT_EQ(run_edt("display_layer,name=bot,display=no,number=2"), E_OK);
+    settle();
+    EXPECT_EQ(rgb(saved("main_da"), at(1, 1)), bg ^ plane(1));
+}
+
+TEST_F(Lyrs, DISABLED_the_120_slot_mode_draws_slot_5_in_plane_9_and_slots_past_the_planes)
+{
+    ASSERT_EQ(run_edt("multi_layer_disp,mode=many,show_board=no"), E_OK);
+    ASSERT_EQ(edt()->max_disp_lyrs, 120);
+    ASSERT_EQ(show("bot", 5), E_OK);
+    settle();
+    const QRgb bg = plane0() & 0xffffff;
+    EXPECT_EQ(rgb(saved("main_da"), at(2.25, 0.5)), bg ^ plane(9));
+    ASSERT_EQ(run_edt("display_layer,name=bot,display=no,number=5"), E_OK);
+    ASSERT_EQ(show("bot", 28), E_OK) << "slot index 27 would have plane 32";
+    settle();
+    EXPECT_NE(rgb(saved("main_da"), at(2.25, 0.5)), bg) << "it still draws";
+    ASSERT_EQ(run_edt("zoom_refresh"), E_OK) << "and a full redraw too";
+    settle();
+    EXPECT_NE(rgb(saved("main_da"), at(2.25, 0.5)), bg);
+}
+
+TEST_F(Lyrs, DISABLED_an_interrupted_drawing_warns_skips_the_items_and_the_next_drawing_removes_the_warning)
+{
+    const dml_data_hook hook{"break_rtn", (void *)break_rtn};
+    ASSERT_EQ(dml__data_set_hooks(&hook, 1), E_OK);
+    ASSERT_EQ(show("top", 1), E_OK);
+    settle();
+    /* the step lies right of the warning's place */
+    const int box[4] = {-6 * U, -6 * U, 3 * U + U / 2, 3 * U + U / 2};
+    ASSERT_EQ(gui__x_set_limits(gd, box), E_OK);
+    ASSERT_EQ(run_edt("zoom_refresh"), E_OK);
+    const int x_end = std::min(at(0, 0).x() - 3, 400);
+    ASSERT_GT(x_end, 200);
+    const QRgb bg = plane0() & 0xffffff;
+    auto warning_shown = [&](const QImage &img) {
+        for (int y = 25; y <= 50; y++)
+            for (int x = 50; x < x_end; x++)
+                if (rgb(img, QPoint(x, y)) != bg)
+                    return true;
+        return false;
+    };
+    const QPoint right_edge = at(3, 1.5);
+    QImage img = saved("main_da");
+    ASSERT_FALSE(warning_shown(img));
+    ASSERT_NE(rgb(img, right_edge), bg) << "the profile";
+    answer_break = 30004;
+    ASSERT_EQ(run_edt("zoom_refresh"), E_OK) << "an interruption is no failure";
+    settle();
+    img = saved("main_da");
+    EXPECT_TRUE(warning_shown(img)) << "\"Warning ! Partial Display !\" near (50, 50)";
+    EXPECT_EQ(rgb(img, right_edge), bg) << "the items are skipped";
+    EXPECT_EQ(edt()->partial_display, 1);
+    answer_break = 0;
+    ASSERT_EQ(show("bot", 2), E_OK);
+    settle();
+    img = saved("main_da");
+    EXPECT_FALSE(warning_shown(img)) << "the next layer drawing removes it";
+    EXPECT_NE(rgb(img, right_edge), bg) << "with the items";
+    EXPECT_EQ(edt()->partial_display, 0);
+    const dml_data_hook none{"break_rtn", nullptr};
+    ASSERT_EQ(dml__data_set_hooks(&none, 1), E_OK);
 }
 
 } // namespace
