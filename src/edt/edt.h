@@ -211,6 +211,8 @@ int edt__size_from_milmicron(int edt_num, double milmicron, int unit_flag, int *
 int edt__size_from_s_milmicron(int edt_num, const char *s_milmicron, int unit_flag, int *p);
 
 #include "edt_standin.h"
+#include "edt_gdisp.h"
+#include "edt_gdisp_view.h"
 #include "edt_gdisp_color.h"
 
 #endif

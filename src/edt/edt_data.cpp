@@ -166,7 +166,8 @@ int edt__data_init(int skip_resources, void *sp_rtn, edt_save_rtn save_rtn, void
     for (int i = 0; i < EDT_MAX_EDITORS; i++)
         edt_reset(&edts[i]);
     std::snprintf(buf, sizeof(buf), "%s/all/markers", epath ? epath : "");
-    GEN_RAISE(edt__gdisp_set_mrk_dir(buf));
+    const gen_arg_struc mrk_args[1] = {{"Edt_gdispNmrkDir", buf}};
+    GEN_RAISE(edt__gdisp_set_mrk_dir(mrk_args, 1));
     GEN_RAISE(edt__gdisp_load_neg_pixmap());
     GEN_RAISE(dml__lst_add_change_cb(edt_data_lst_inform, 0));
     GEN_RAISE(dml__data_inform_add(edt_data_inform));
@@ -247,7 +248,10 @@ static int edt_open_finish(edt_struc *edt, int units, int outline)
     edt->sym_popup_page = -1;
     GEN_RAISE(edt_own_command(num, "units", "type", units));
     GEN_RAISE(edt_own_command(num, "display_comp_outline_mode", "mode", outline));
-    GEN_RAISE(edt__mess_job_line(num));
+    int jobid = NULL_DID;
+    dml_data_arg job_arg = DML_ARG("jobid", &jobid);
+    GEN_RAISE(dml__data_get(edt->stpid, &job_arg, 1));
+    GEN_RAISE(edt__mess_job_line(num, jobid));
     return E_OK;
 }
 

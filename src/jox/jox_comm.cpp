@@ -2433,5 +2433,15 @@ int jox__comm_set_edt_rtns(void)
     rtns.set_args = jox__comm_set_args;
     rtns.exec = jox__comm_exec;
     GEN_RAISE(edt__data_set_win_rtns(&rtns));
+    edt_gdisp_win_rtns_struc view = {};
+    view.message = jox__edt_message;
+    view.info_text = jox__edt_set_info_text;
+    view.show_feat_info = jox__edt_show_feat_info;
+    view.show_display_options = jox__edt_show_display_options;
+    view.orient_page = jox__edt_orient_page;
+    view.direction_display = jox__edt_direction_display;
+    view.popview_open = jox__edt_popview_open;
+    view.popview_set_box = jox__edt_popview_set_box;
+    GEN_RAISE(edt__gdisp_set_win_rtns(&view));
     return E_OK;
 }

@@ -186,6 +186,8 @@ int jox__edt_colors_write(const int rrggbb[8], int level);
 
 int jox__edt_control_open(int edt_num);
 int jox__edt_show_display_options(int edt_num);
+int jox__edt_direction_display(int edt_num, int *on_p);
+int jox__edt_orient_page(int edt_num, int *pd_p);
 int jox__edt_set_eda_flag(int edt_num, int flag);
 int jox__edt_set_comp_outline(int edt_num, int mode);
 int jox__edt_set_pre_rlq(int edt_num, int flag);

@@ -427,7 +427,7 @@ int jox__edt_overview_draw_cb(int pd, const char *, gui_page_resp_struc *resp)
         return E_OK;
     if (edt->overview_gd == -1)
         edt->overview_gd = resp->r.draw.gd;
-    GEN_RAISE(edt__gdisp_overview_draw(edt_num, edt->overview_gd));
+    GEN_RAISE(edt__gdisp_overview_draw(edt_num));
     return E_OK;
 }
 

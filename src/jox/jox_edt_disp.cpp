@@ -326,3 +326,14 @@ int jox__edt_grid_mode_cb(int pd, const char *, gui_page_resp_struc *resp)
     GEN_RAISE(jox__comm_exec(edt_num, "display_grid"));
     return E_OK;
 }
+
+/* jox__edt_direction_display
+ *     Whether the overview shows the flow-solder and SMT directions. */
+int jox__edt_direction_display(int edt_num, int *on_p)
+{
+    jox_edt_win_struc *win = nullptr;
+    JOX_EDT_CHECK(edt_num, nullptr, &win);
+    GEN_ASSERT(L_PTR(on_p), JOX_EDT_STATUS_ARG);
+    *on_p = win->fs_smt_dir ? 1 : 0;
+    return E_OK;
+}

@@ -746,7 +746,7 @@ int jox__edt_show_feat_info(int edt_num, int lyrid, const dml_f_struc *f)
         return E_OK;
     const int pd = win->info_page;
     char *desc = nullptr;
-    GEN_RAISE(edt__gdisp_feat_desc(edt_num, lyrid, f, &desc));
+    GEN_RAISE(edt__mess_feat_info(edt_num, lyrid, f, &desc));
     const int status = set_label(pd, "params", desc ? desc : "");
     if (desc)
         GEN_FREE(desc);

@@ -227,3 +227,14 @@ int jox__edt_control_cb(int pd, const char *, gui_page_resp_struc *)
     GEN_RAISE(jox__edt_control_open(edt_num));
     return E_OK;
 }
+
+/* jox__edt_orient_page
+ *     The View Orientation popup's page, -1 while it was never opened. */
+int jox__edt_orient_page(int edt_num, int *pd_p)
+{
+    jox_edt_win_struc *win = nullptr;
+    JOX_EDT_CHECK(edt_num, nullptr, &win);
+    GEN_ASSERT(L_PTR(pd_p), JOX_EDT_STATUS_ARG);
+    *pd_p = win->orient_page;
+    return E_OK;
+}

@@ -66,7 +66,7 @@ int select_window(int id)
 
 /* ---- the window ---- */
 
-TEST_F(Editor, the_window_shows_the_step_with_its_caption_size_and_empty_areas)
+TEST_F(Editor, the_window_shows_the_step_with_its_caption_size_and_overview)
 {
     void *main = nullptr;
     ASSERT_EQ(gui__page_get_main_widget(pd(), &main), E_OK);
@@ -78,12 +78,19 @@ TEST_F(Editor, the_window_shows_the_step_with_its_caption_size_and_empty_areas)
     EXPECT_NEAR(top->width(), std::min(880, screen.width()), 8);
     EXPECT_NEAR(top->height(), std::min(600, screen.height()), 8);
     EXPECT_EQ(text_of("select_f"), "Selected : 0");
-    for (const char *area : {"main_da", "overview_da"}) {
-        SCOPED_TRACE(area);
-        const QImage img = saved(area);
-        ASSERT_FALSE(img.isNull());
-        EXPECT_GE(share(img, plane0()), 0.9);
-    }
+    const QImage main_img = saved("main_da");
+    ASSERT_FALSE(main_img.isNull());
+    EXPECT_GE(share(main_img, plane0()), 0.9);
+    /* the overview shows the part the main area shows, filled in the colour
+     * of plane 1: after zooming home that is the whole step */
+    const QImage overview = saved("overview_da");
+    ASSERT_FALSE(overview.isNull());
+    int shown_color = 0;
+    ASSERT_EQ(gui__x_plane_color(1, &shown_color), E_OK);
+    const int w = overview.width(), h = overview.height();
+    EXPECT_EQ(overview.pixel(w / 2, h / 2) & 0xffffff, (QRgb)shown_color & 0xffffff);
+    EXPECT_EQ(overview.pixel(2, h / 2) & 0xffffff, plane0() & 0xffffff) << "the overview's margin";
+    EXPECT_GT(share(overview, (QRgb)shown_color), 0.1);
     /* the component search starts hidden, the popups exist hidden */
     int shown = 1;
     ASSERT_EQ(gui__page_element_visible(pd(), "comp_search_da", &shown), E_OK);
@@ -483,9 +490,8 @@ TEST_F(Editor, orientation_buttons_run_display_transform)
     EXPECT_EQ(jox__edt_orient_cb(pop, "b", &bad), JOX_EDT_STATUS_ARG);
 }
 
-/* The orientation the display is asked for: quarter turns added, mirror
- * toggled, read from the drawing layer's trail. Pressing a mirror button
- * twice (or rotating four times) gives the first orientation back. */
+/* The orientation of the display: pressing a mirror button twice (or
+ * rotating four times) gives the first orientation back. */
 TEST_F(Editor, orientation_buttons_pressed_again_give_the_first_orientation_back)
 {
     ASSERT_EQ(jox__edt_display_trans_cb(pd(), "display_trans", nullptr), E_OK);
@@ -497,26 +503,18 @@ TEST_F(Editor, orientation_buttons_pressed_again_give_the_first_orientation_back
     } cases[] = {{"mirror", 1, 2}, {"mirrorx", 4, 2}, {"rotate_right", 3, 4}, {"rotate_left", 2, 4}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
-        int turns = 0, mirrored = 0;
+        const mat_trans_struc first = edt()->disp_trans;
         for (int i = 0; i < c.presses; i++) {
-            edt__standin_trail_clear();
             gui_page_resp_struc r{};
             r.client_data = c.client;
             ASSERT_EQ(jox__edt_orient_cb(pop, c.id, &r), E_OK);
-            const std::string trail = edt__standin_trail();
-            const std::string key = "display_transform " + std::to_string(edt_num) + " ";
-            const size_t at = trail.find(key);
-            ASSERT_NE(at, std::string::npos) << trail;
-            int angle = -1, mirror = -1;
-            ASSERT_EQ(std::sscanf(trail.c_str() + at + key.size(), "%d %d", &angle, &mirror), 2) << trail;
-            turns = (turns + angle) % 4;
-            mirrored ^= mirror;
             if (i == 0) {
-                EXPECT_TRUE(turns != 0 || mirrored != 0) << "one press changes the orientation";
+                EXPECT_TRUE(edt()->disp_trans.angle != first.angle || edt()->disp_trans.mirror != first.mirror)
+                    << "one press changes the orientation";
             }
         }
-        EXPECT_EQ(turns, 0);
-        EXPECT_EQ(mirrored, 0);
+        EXPECT_EQ(edt()->disp_trans.angle, first.angle);
+        EXPECT_EQ(edt()->disp_trans.mirror, first.mirror);
     }
 }
 
@@ -678,7 +676,6 @@ TEST_F(Editor, switching_to_absolute_mode_empties_the_point_stack)
     edt__standin_trail_clear();
     ASSERT_EQ(jox__edt_guide_mode_cb(pd(), "guide_mode", &none), E_OK);
     EXPECT_EQ(win()->num_points, 0);
-    EXPECT_EQ(std::string(edt__standin_trail()), "mark_draw " + std::to_string(edt_num) + " 0;");
 }
 
 TEST_F(Editor, the_main_area_drops_its_first_event_after_enter_in_the_guide_line)
@@ -740,7 +737,8 @@ TEST_F(Editor, the_information_popup_shows_the_layer_and_the_feature)
     f.ind = 0;
     ASSERT_EQ(jox__edt_show_feat_info(edt_num, top, &f), E_OK);
     EXPECT_EQ(text_of("layer", win()->info_page), "Layer :  top");
-    EXPECT_EQ(text_of("params", win()->info_page), "Feature #0");
+    const std::string params = text_of("params", win()->info_page);
+    EXPECT_EQ(params.rfind("Line #1 \n\nXS       = ", 0), 0u) << params;
     EXPECT_EQ(win()->info_lyr, top);
 }
 
