@@ -296,6 +296,7 @@ int edt__gdisp_show_box_scaled(int edt_num, int *pv_num_p, int view_mode, const 
             return E_OK;
         }
         GEN_RAISE(edt__gdisp_pv_frame_draw(edt_num, pv, 1));
+        GEN_RAISE(edt__gdisp_sr_draw(edt_num, 0));
         if (win_rtns.popview_set_box)
             GEN_RAISE(win_rtns.popview_set_box(edt_num, pv, box.x_min, box.y_min, box.x_max, box.y_max, 1));
         return E_OK;
@@ -336,7 +337,7 @@ int edt__gdisp_comp_outlines_draw(int edt_num, int gd)
             continue;
         int mask = 0, stop = 0;
         GEN_RAISE(gui__x_plane_mask(5, &mask));
-        GEN_RAISE(edt__eda_draw_side(edt_num, edt->stpid, gd, eda_lyr, 5, -1, mask, 0, 1, nullptr, &stop));
+        GEN_RAISE(edt__eda_draw_side(edt_num, gd, eda_lyr, -1, mask, 0, &stop));
     }
     return E_OK;
 }

@@ -20,7 +20,6 @@
 namespace {
 
 std::string trail;
-int rb_redrawn = 0;
 
 void note(const char *fmt, ...) GEN_PRINTF_LIKE(1, 2);
 void note(const char *fmt, ...)
@@ -80,46 +79,13 @@ int edt__gdisp_get_plane_colors(int rrggbb[8])
     return E_OK;
 }
 
-/* A drawing area of an editor is cleared to the background plane's colour:
- * nothing is drawn on it yet. */
-static int clear_gd(int gd)
-{
-    if (gd < 0)
-        return E_OK;
-    GEN_RAISE(gui__x_clear_bg(gd));
-    GEN_RAISE(gui__x_update(gd));
-    return E_OK;
-}
-
-int edt__gdisp_init_gd(int edt_num, int gd)
-{
-    note("init_gd %d", edt_num);
-    return clear_gd(gd);
-}
-
-int edt__gdisp_redraw_gd(int edt_num, int gd)
-{
-    note("redraw_gd %d", edt_num);
-    return clear_gd(gd);
-}
-
 int edt__gdisp_rb_clear(int edt_num)
 {
     note("rb_clear %d", edt_num);
     return E_OK;
 }
 
-int edt__gdisp_mark_draw(int edt_num, int on)
-{
-    note("mark_draw %d %d", edt_num, on);
-    return E_OK;
-}
 
-int edt__gdisp_lyrs_redraw(int edt_num)
-{
-    note("lyrs_redraw %d", edt_num);
-    return E_OK;
-}
 
 int edt__gdi_input_cb(int edt_num, int, const char *name, int type, int button, int state, int x, int y)
 {
@@ -258,19 +224,7 @@ int edt__gdisp_load_neg_pixmap(void)
     return E_OK;
 }
 
-int edt__gdisp_rb_redrawn_set(int flag)
-{
-    rb_redrawn = flag;
-    note("rb_redrawn_set %d", flag);
-    return E_OK;
-}
 
-int edt__gdisp_rb_redrawn_get(int *flag)
-{
-    if (flag)
-        *flag = rb_redrawn;
-    return E_OK;
-}
 
 #define EDT_NOTE_1(rtn, text)                                                                      \
     int rtn(int edt_num)                                                                           \
@@ -287,23 +241,35 @@ int edt__gdisp_rb_redrawn_get(int *flag)
     }
 
 EDT_NOTE_1(edt__gdisp_rb_erase_edt, "rb_erase")
-EDT_NOTE_1(edt__gdisp_draw_items, "draw_items")
-EDT_NOTE_1(edt__gdisp_redraw, "redraw")
 EDT_NOTE_1(edt__gdisp_pan_snake_ll, "pan_snake_ll")
 EDT_NOTE_1(edt__gdisp_pan_snake_ur, "pan_snake_ur")
 EDT_NOTE_1(edt__gdisp_pan_snake_cr, "pan_snake_cr")
 EDT_NOTE_1(edt__gdisp_zoom_in, "zoom_in")
 EDT_NOTE_1(edt__gdisp_zoom_out, "zoom_out")
 EDT_NOTE_1(edt__gdisp_zoom_back, "zoom_back")
-/* The areas are cleared to plane 0's colour again. */
+/* The main area on the step's limits, drawn again; nothing without a window. */
+int edt__gdisp_zoom_home(int edt_num, int redraw)
+{
+    note("zoom_home %d %d", edt_num, redraw);
+    edt_struc *edt = edt__data_rec(edt_num);
+    if (edt == nullptr || edt->page < 0 || edt->main_da[0].gd < 0)
+        return E_OK;
+    mat_limits_struc lim{};
+    GEN_RAISE(edt__data_limits(edt_num, &lim));
+    const int box[4] = {lim.x_min, lim.y_min, lim.x_max, lim.y_max};
+    GEN_RAISE(gui__x_set_limits(edt->main_da[0].gd, box));
+    if (redraw)
+        GEN_RAISE(edt__gdisp_redraw(edt_num));
+    return E_OK;
+}
+
+/* The view stays; the editor is drawn again. */
 int edt__gdisp_zoom_refresh(int edt_num)
 {
     note("zoom_refresh %d", edt_num);
-    edt_struc *edt = edt__data_rec(edt_num);
-    if (edt == nullptr)
+    if (edt__data_rec(edt_num) == nullptr)
         return E_OK;
-    GEN_RAISE(clear_gd(edt->main_da[0].gd));
-    GEN_RAISE(clear_gd(edt->overview_gd));
+    GEN_RAISE(edt__gdisp_redraw(edt_num));
     return E_OK;
 }
 EDT_NOTE_1(edt__gdisp_zoom_highlighted, "zoom_highlighted")
@@ -337,15 +303,7 @@ EDT_NOTE_1(edt__stp_fill_popup_units, "fill_popup_units")
 EDT_NOTE_1(edt__sp_free, "sp_free")
 EDT_NOTE_1(edt__sp_units_changed, "sp_units_changed")
 EDT_NOTE_2(edt__dim_display_changed, "dim_display_changed")
-EDT_NOTE_2(edt__gdisp_zoom_home, "zoom_home")
-EDT_NOTE_2(edt__gdisp_display_drill, "display_drill")
-EDT_NOTE_2(edt__gdisp_origin_draw, "origin_draw")
 
-int edt__gdisp_highlight_clear(int edt_num, int tag, int redraw)
-{
-    note("highlight_clear %d %d %d", edt_num, tag, redraw);
-    return E_OK;
-}
 
 static int pan(const char *what, int edt_num, double percent)
 {
@@ -559,17 +517,39 @@ int edt__glyrs_redraw(int edt_num, int flag)
     return E_OK;
 }
 
+/* The plane of a slot emptied in every area of the editor. */
+static int clear_slot(int edt_num, int slot)
+{
+    int plane = 0, mask = 0, colour = 0;
+    GEN_RAISE(edt__gdisp_disp_lyr_color(edt_num, slot, &plane, &mask, &colour));
+    if (plane > 0) {
+        GEN_RAISE(edt__gdisp_clear_plane(edt_num, plane));
+        GEN_RAISE(gui__x_refresh());
+    }
+    return E_OK;
+}
+
+/* The slot drawn again at once (30004 when that drawing was interrupted). */
 int edt__glyrs_display_lyr(int edt_num, int lyrid, int display, int disp_lyr)
 {
     note("display_lyr %d %d %d %d", edt_num, lyrid, display, disp_lyr);
     edt_struc *edt = lyr_edt(edt_num);
     GEN_ASSERT(L_PTR (edt) && disp_lyr >= 0 && disp_lyr < EDT_MAX_DISP_LYRS, EDT_LYR_STATUS_ARG);
     for (int s = 0; s < EDT_MAX_DISP_LYRS; s++)
-        if (edt->disp_lyr[s] == lyrid)
+        if (edt->disp_lyr[s] == lyrid) {
             edt->disp_lyr[s] = NULL_DID;
-    if (display)
-        edt->disp_lyr[disp_lyr] = lyrid;
-    return E_OK;
+            if (s < edt->max_disp_lyrs)
+                GEN_RAISE(clear_slot(edt_num, s));
+        }
+    if (!display)
+        return E_OK;
+    if (edt->disp_lyr[disp_lyr] != NULL_DID && disp_lyr < edt->max_disp_lyrs)
+        GEN_RAISE(clear_slot(edt_num, disp_lyr));
+    edt->disp_lyr[disp_lyr] = lyrid;
+    for (int i = 0; i < edt->num_lyrs; i++)
+        if (edt->lyrs[i].lyrid == lyrid)
+            edt->lyrs[i].refresh = 1;
+    return edt__gdisp_lyrs_redraw_cancel(edt_num, NULL_DID, 0, 1);
 }
 
 int edt__glyrs_clear_layers(int edt_num)
@@ -810,15 +790,6 @@ int edt__eda_side_lyr(int edt_num, int stpid, int lyrid, int *eda_lyr_p)
     return E_OK;
 }
 
-int edt__eda_draw_side(int edt_num, int stpid, int gd, int lyrid, int role, int, int, int, int, const mat_trans_struc *,
-                       int *stop_p)
-{
-    note("eda_draw_side %d %d %d %d %d", edt_num, stpid, gd, lyrid, role);
-    if (L_PTR(stop_p))
-        *stop_p = 0;
-    return E_OK;
-}
-
 /* ---- edt_stp, edt_dim, edt_sp ---- */
 
 int edt__stp_refresh_editors(const int *stpids, int num)
@@ -931,5 +902,44 @@ int edt__gdi_apply_mouse_state(int edt_num, int state)
     edt_struc *edt = edt__data_rec(edt_num);
     GEN_ASSERT(L_PTR(edt), EDT_DATA_STATUS_ARG);
     edt->mouse_state = state;
+    return E_OK;
+}
+
+/* ---- overlay items of later work: nothing to draw yet ---- */
+
+int edt__dim_draw_gd(int, int, int)
+{
+    return E_OK;
+}
+
+int edt__notes_draw_markers(int, int, int)
+{
+    return E_OK;
+}
+
+int edt__gdisp_chain_draw_gd(int, int)
+{
+    return E_OK;
+}
+
+int edt__gdisp_comp_draw_gd(int, int)
+{
+    return E_OK;
+}
+
+int edt__sp_draw(int, int)
+{
+    return E_OK;
+}
+
+int edt__eda_draw_highlight(int, int)
+{
+    return E_OK;
+}
+
+int edt__eda_draw_side(int, int, int, int, int, int, int *stop_p)
+{
+    if (stop_p)
+        *stop_p = 0;
     return E_OK;
 }

@@ -74,14 +74,7 @@ struct edt_f_filter_struc {
 
 int edt__gdisp_set_plane_colors(const void *table);
 int edt__gdisp_load_neg_pixmap(void);
-int edt__gdisp_rb_redrawn_set(int flag);
-int edt__gdisp_rb_redrawn_get(int *flag);
 int edt__gdisp_rb_erase_edt(int edt_num);
-int edt__gdisp_origin_draw(int edt_num, int flag);
-int edt__gdisp_draw_items(int edt_num);
-int edt__gdisp_redraw(int edt_num);
-int edt__gdisp_display_drill(int edt_num, int mode);
-int edt__gdisp_highlight_clear(int edt_num, int tag, int redraw);
 int edt__gdisp_pan_up(int edt_num, double percent);
 int edt__gdisp_pan_down(int edt_num, double percent);
 int edt__gdisp_pan_left(int edt_num, double percent);
@@ -185,8 +178,6 @@ int edt__efilter_comp_reset(int edt_num, const char *name);
 int edt__efilter_comp_set(int edt_num, const char *name, int update, const edt_comp_crit_struc *crit);
 int edt__efilter_popup_update(int edt_num, void *none);
 int edt__eda_side_lyr(int edt_num, int stpid, int lyrid, int *eda_lyr_p);
-int edt__eda_draw_side(int edt_num, int stpid, int gd, int lyrid, int role, int colour, int mask, int mode,
-                       int outline, const mat_trans_struc *trans, int *stop_p);
 
 /* ---- edt_stp, edt_dim, edt_sp: steps, dimensions, sub-panels (stand-in) ---- */
 
@@ -203,11 +194,7 @@ int edt__sp_units_changed(int edt_num);
 /* ---- stand-ins the editor window calls (drawing W5, W7; layers W6; popups W8-W11, N1, K4, E5) ---- */
 
 int edt__gdisp_get_plane_colors(int rrggbb[8]);
-int edt__gdisp_init_gd(int edt_num, int gd);
-int edt__gdisp_redraw_gd(int edt_num, int gd);
 int edt__gdisp_rb_clear(int edt_num);
-int edt__gdisp_mark_draw(int edt_num, int on);
-int edt__gdisp_lyrs_redraw(int edt_num);
 int edt__gdi_input_cb(int edt_num, int pd, const char *name, int type, int button, int state, int x, int y);
 int edt__gdi_enter_mouse_state(int edt_num, int state);
 int edt__glyrs_compxtr_refresh(int edt_num);
@@ -230,6 +217,16 @@ int edt__lyr_modified(int edt_num, int lyrid);
 int edt__eda_rename_popup(int edt_num);
 int edt__eda_info_popup_refresh(int edt_num);
 int edt__hmap_weight_density_menu(int edt_num);
+
+/* ---- drawing of later work: overlay items that draw nothing yet ---- */
+
+int edt__dim_draw_gd(int edt_num, int gd, int mode);
+int edt__notes_draw_markers(int edt_num, int gd, int mode);
+int edt__gdisp_chain_draw_gd(int edt_num, int gd);
+int edt__gdisp_comp_draw_gd(int edt_num, int gd);
+int edt__sp_draw(int edt_num, int gd);
+int edt__eda_draw_highlight(int edt_num, int gd);
+int edt__eda_draw_side(int edt_num, int gd, int lyrid, int colour, int mask, int comp_flag, int *stop_p);
 
 /* ---- stand-ins: the calls they received, for tests ---- */
 

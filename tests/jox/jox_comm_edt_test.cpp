@@ -178,8 +178,7 @@ TEST_F(table_b, units_and_origin_in_a_millimetre_editor)
     EXPECT_EQ(edt->x_origin, 5080000);
     EXPECT_EQ(edt->y_origin, 0);
     EXPECT_EQ(jox__standin_trail(), std::string("")) << "no push on the origin ring";
-    EXPECT_EQ(std::string(edt__standin_trail()).rfind("origin_draw 3 1;origin_draw 3 0;gdi_prompt 3;", 0), 0u)
-        << edt__standin_trail();
+    EXPECT_EQ(std::string(edt__standin_trail()).rfind("gdi_prompt 3;", 0), 0u) << edt__standin_trail();
     ASSERT_EQ(run3("get_origin", &response), E_OK);
     EXPECT_EQ(response, "12.7000000000 0.0000000000");
     const int pushed = jox__edt_origin_count(3);
@@ -189,22 +188,26 @@ TEST_F(table_b, units_and_origin_in_a_millimetre_editor)
 
 TEST_F(table_b, unchanged_settings_call_nothing)
 {
+    /* the editor has no window: a drawing only leaves a redraw pending */
     struct {
         const char *line;
         const char *edt_trail;
+        int drawn;
     } cases[] = {
-        {"units,type=inch", ""},
-        {"display_sr,display=yes", ""},
-        {"negative_data,mode=clear", "redraw 3;"},
-        {"display_sr,display=no", "redraw 3;"},
-        {"display_chain,display=no", "draw_items 3;"},
-        {"display_dim,display=no", "dim_display_changed 3 0;redraw 3;"},
+        {"units,type=inch", "", 0},
+        {"display_sr,display=yes", "", 0},
+        {"negative_data,mode=clear", "", 1},
+        {"display_sr,display=no", "", 1},
+        {"display_chain,display=no", "", 1},
+        {"display_dim,display=no", "dim_display_changed 3 0;", 1},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.line);
         clear_trails();
+        edt__data_rec(3)->redraw_pending = 0;
         ASSERT_EQ(run3(c.line), E_OK);
         EXPECT_STREQ(edt__standin_trail(), c.edt_trail);
+        EXPECT_EQ(edt__data_rec(3)->redraw_pending, c.drawn);
         EXPECT_STREQ(gdm__standin_trail(), "");
     }
 }

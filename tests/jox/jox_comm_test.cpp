@@ -252,7 +252,7 @@ TEST_F(viewer, drawing_is_held_while_an_editor_command_runs)
         EXPECT_EQ(pan_refresh_level, -1); /* held while the command ran */
         EXPECT_EQ(gui__x_refresh_level(0), -1); /* and released after it */
         EXPECT_EQ(gui__x_refresh_level(1), 0);
-        EXPECT_STREQ(edt__standin_trail(), "rb_redrawn_set 0;dim_mark_changed;");
+        EXPECT_STREQ(edt__standin_trail(), "dim_mark_changed;");
     }
 }
 

@@ -252,11 +252,11 @@ TEST_F(Popview, a_size_change_redraws_the_frames_only_with_pop_views_open)
 {
     edt__standin_trail_clear();
     ASSERT_EQ(jox__edt_main_resize_cb(edt_num), E_OK);
-    EXPECT_EQ(std::string(edt__standin_trail()).find("draw_items"), std::string::npos);
+    EXPECT_EQ(std::string(edt__standin_trail()).find("pv_frame_draw"), std::string::npos);
     ASSERT_EQ(open(), 1);
     edt__standin_trail_clear();
     ASSERT_EQ(jox__edt_main_resize_cb(edt_num), E_OK);
-    EXPECT_NE(std::string(edt__standin_trail()).find("draw_items"), std::string::npos);
+    EXPECT_NE(std::string(edt__standin_trail()).find("pv_frame_draw"), std::string::npos);
     /* pop-view input reaches the editor's graphic input */
     edt__standin_trail_clear();
     ASSERT_EQ(gui__page_draw_send_event(edt()->main_da[1].page, "pv_da", 1, 0, 0, 0, 0), E_OK);

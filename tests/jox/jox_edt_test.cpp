@@ -676,7 +676,6 @@ TEST_F(Editor, switching_to_absolute_mode_empties_the_point_stack)
     edt__standin_trail_clear();
     ASSERT_EQ(jox__edt_guide_mode_cb(pd(), "guide_mode", &none), E_OK);
     EXPECT_EQ(win()->num_points, 0);
-    EXPECT_EQ(std::string(edt__standin_trail()), "mark_draw " + std::to_string(edt_num) + " 0;");
 }
 
 TEST_F(Editor, the_main_area_drops_its_first_event_after_enter_in_the_guide_line)

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Runs jobshot on a copy of the sample job. Case "picture": pcb with top and
+# drill must match tests/data/edt/expected/jobshot_demo.png (JOBSHOT_UPDATE=1
+# writes it instead); case "unknown_layer": a layer the step lacks ends with
+# exit code 1 and the status 126002.
+# Usage: jobshot_test.sh <jobshot> <pngcmp> <source dir> <case>
+set -u
+jobshot=$1
+pngcmp=$2
+src=$3
+case=$4
+expected="$src/tests/data/edt/expected/jobshot_demo.png"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -r "$src/samples/demo" "$work/demo"
+mkdir -p "$work/tmp"
+mkdir -m 700 "$work/runtime"
+export JOX_EDIR="$src/installation"
+export JOX_TMP="$work/tmp"
+export XDG_RUNTIME_DIR="$work/runtime"
+cd "$work"
+if [ "$case" = unknown_layer ]; then
+  timeout -s TERM 90 "$jobshot" "$work/demo" pcb top,nosuch "$work/out.png" </dev/null >"$work/out" 2>"$work/err"
+  rc=$?
+  if [ "$rc" != 1 ] || ! grep -q "status 126002" "$work/err"; then
+    echo "FAIL: expected exit code 1 and status 126002, got $rc"
+    cat "$work/out" "$work/err"
+    exit 1
+  fi
+  exit 0
+fi
+timeout -s TERM 90 "$jobshot" "$work/demo" pcb top,drill "$work/out.png" </dev/null >"$work/out" 2>"$work/err"
+rc=$?
+if [ "$rc" != 0 ]; then
+  echo "FAIL: jobshot ended with $rc"
+  cat "$work/out" "$work/err"
+  exit 1
+fi
+if [ "${JOBSHOT_UPDATE:-0}" = 1 ]; then
+  mkdir -p "$(dirname "$expected")"
+  cp "$work/out.png" "$expected"
+  exit 0
+fi
+"$pngcmp" "$work/out.png" "$expected" || { echo "FAIL: the picture differs from $expected"; exit 1; }
