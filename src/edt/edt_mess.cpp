@@ -59,34 +59,18 @@ struct texts {
     int edt_num;
     int units;
 
-    int x(int v, std::string *s) const
+    /* The text of a value by one of the editor's coordinate or size routines. */
+    int text(int (*rtn)(int, int, int, char *), int v, std::string *s) const
     {
         char buf[64] = "";
-        GEN_RAISE(edt__gcoord_x_to_s(edt_num, v, 1, buf));
+        GEN_RAISE(rtn(edt_num, v, 1, buf));
         *s = buf;
         return E_OK;
     }
-    int y(int v, std::string *s) const
-    {
-        char buf[64] = "";
-        GEN_RAISE(edt__gcoord_y_to_s(edt_num, v, 1, buf));
-        *s = buf;
-        return E_OK;
-    }
-    int size(int v, std::string *s) const
-    {
-        char buf[64] = "";
-        GEN_RAISE(edt__size_to_s_inchmm(edt_num, v, 1, buf));
-        *s = buf;
-        return E_OK;
-    }
-    int small(int v, std::string *s) const
-    {
-        char buf[64] = "";
-        GEN_RAISE(edt__size_to_s_milmicron(edt_num, v, 1, buf));
-        *s = buf;
-        return E_OK;
-    }
+    int x(int v, std::string *s) const { return text(edt__gcoord_x_to_s, v, s); }
+    int y(int v, std::string *s) const { return text(edt__gcoord_y_to_s, v, s); }
+    int size(int v, std::string *s) const { return text(edt__size_to_s_inchmm, v, s); }
+    int small(int v, std::string *s) const { return text(edt__size_to_s_milmicron, v, s); }
     /* Inches, or millimetres in a millimetre editor. */
     double length(double world) const
     {
