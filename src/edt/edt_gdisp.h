@@ -103,6 +103,4 @@ int edt__gdisp_sr_draw(int edt_num, int mode);
 int edt__gdisp_sr_draw_gd(int edt_num, int gd, int mode);
 int edt__gdisp_pixel_ratio(int gd, double *ratio);
 
-#include "edt_gdisp_pending.h"
-
 #endif

@@ -284,11 +284,13 @@ int edt__gdisp_marker_icon(int tool)
 
 /* edt__gdisp_marker_icons
  *     The icons of every marker file of the marker folder named "t" and a
- *     number. A folder that does not exist holds no marker. */
+ *     number, once. A folder that does not exist holds no marker. */
 int edt__gdisp_marker_icons(void)
 {
-    if (mrk_dir[0] == '\0' || gen__fs_path_type(mrk_dir) != 2)
+    static bool made = false;
+    if (made || mrk_dir[0] == '\0' || gen__fs_path_type(mrk_dir) != 2)
         return E_OK;
+    made = true;
     char **list = nullptr;
     int num_list = 0;
     GEN_RAISE(gen__fs_dir_list(mrk_dir, "t*", &list, &num_list, 1));

@@ -130,7 +130,7 @@ int edt__gdisp_overview_draw(int edt_num)
     const int gd = edt->overview_gd, main_gd = edt->main_da[0].gd;
     if (gd < 0 || main_gd < 0)
         return E_OK;
-    GEN_RAISE(gui__x_clear_bg(gd));
+    GEN_RAISE(edt__gdisp_gd_clear(gd));
     mat_limits_struc lim{};
     GEN_RAISE(edt__data_limits(edt_num, &lim));
     if (lim.x_min > lim.x_max || lim.y_min > lim.y_max) {

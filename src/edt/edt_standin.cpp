@@ -53,32 +53,6 @@ void edt__standin_trail_clear(void)
 
 /* ---- edt_gdisp ---- */
 
-/* The editors' eight plane colours (BG, L1 to L4, HL, SL, RB) as rrggbb; a
- * null table sets the built-in ones. */
-static int plane_colors[8] = {0, 990000, 9900, 3366, 999900, 999999, 990099, 9999};
-static const int builtin_colors[8] = {0, 990000, 9900, 3366, 999900, 999999, 990099, 9999};
-
-int edt__gdisp_set_plane_colors(const void *table)
-{
-    const int *t = L_PTR(table) ? static_cast<const int *>(table) : builtin_colors;
-    for (int i = 0; i < 8; i++)
-        plane_colors[i] = t[i];
-    int all[9];
-    for (int i = 0; i < 8; i++)
-        all[i] = plane_colors[i];
-    all[8] = plane_colors[0];
-    GEN_RAISE(gui__x_set_plane_colors(all, 8));
-    return E_OK;
-}
-
-int edt__gdisp_get_plane_colors(int rrggbb[8])
-{
-    GEN_ASSERT(L_PTR(rrggbb), EDT_DATA_STATUS_ARG);
-    for (int i = 0; i < 8; i++)
-        rrggbb[i] = plane_colors[i];
-    return E_OK;
-}
-
 int edt__gdisp_rb_clear(int edt_num)
 {
     note("rb_clear %d", edt_num);
@@ -216,11 +190,6 @@ int edt__eda_info_popup_refresh(int edt_num)
 int edt__hmap_weight_density_menu(int edt_num)
 {
     gen__log_report("NONE", "edt__hmap_weight_density_menu (%d)", edt_num);
-    return E_OK;
-}
-
-int edt__gdisp_load_neg_pixmap(void)
-{
     return E_OK;
 }
 

@@ -72,8 +72,6 @@ struct edt_f_filter_struc {
 
 /* ---- edt_gdisp: display (stand-in) ---- */
 
-int edt__gdisp_set_plane_colors(const void *table);
-int edt__gdisp_load_neg_pixmap(void);
 int edt__gdisp_rb_erase_edt(int edt_num);
 int edt__gdisp_pan_up(int edt_num, double percent);
 int edt__gdisp_pan_down(int edt_num, double percent);
@@ -193,7 +191,6 @@ int edt__sp_units_changed(int edt_num);
 
 /* ---- stand-ins the editor window calls (drawing W5, W7; layers W6; popups W8-W11, N1, K4, E5) ---- */
 
-int edt__gdisp_get_plane_colors(int rrggbb[8]);
 int edt__gdisp_rb_clear(int edt_num);
 int edt__gdi_input_cb(int edt_num, int pd, const char *name, int type, int button, int state, int x, int y);
 int edt__gdi_enter_mouse_state(int edt_num, int state);

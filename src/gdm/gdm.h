@@ -38,4 +38,6 @@ int gdm__tpl_report_close(int page);
 const char *gdm__standin_trail(void);
 void gdm__standin_trail_clear(void);
 
+#include "gdm_gdisp.h"
+
 #endif

@@ -1377,4 +1377,6 @@ int gui__hist_set_selected(int ghd, const int *sel, int num);
 #include "gui_page_ext.h"
 #include "gui_pixb.h"
 
+#include "gui_x_draw.h"
+
 #endif

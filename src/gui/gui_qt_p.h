@@ -111,6 +111,13 @@ public:
     void processEventsGuarded();
     QObject *currentReceiver() const { return receiverNow; }
     bool isBusy() const { return busy; }
+    /* The key of the last key press dropped while busy (0: none), cleared. */
+    int takeDroppedKey()
+    {
+        int k = droppedKey;
+        droppedKey = 0;
+        return k;
+    }
     QTimer *timer() const { return updateTimer; }
     bool isPendingDeletion(const QWidget *w) const;
     struct TopLevel {
@@ -137,6 +144,7 @@ private:
     gui_qt_timer_rtn timerRoutine = nullptr;
     QTimer *updateTimer = nullptr;
     bool busy = false;
+    int droppedKey = 0;
     QList<QPointer<QWidget>> pendingDeletions;
     ZFontRoutine fontRoutine = nullptr;
 

@@ -277,6 +277,9 @@ int gui__x_set_plane(int gd, int p)
     if (!draw->plane_mode)
         GEN_RAISE(gui_x_restart_planes(draw));
     gui__xqt_set_plane(draw->target, n, gui_x_plane_pixel(n), direct ? 1 : 0);
+    /* a newly selected plane keeps the erasing foreground */
+    if (!direct && (draw->int_gc.fg_index == 0 || draw->int_gc.fg_index == 128))
+        gui__xqt_rop_clear(draw->target);
     draw->curr_bm_plane = direct ? NO_BM_PLANE : n;
     if (direct)
         draw->int_gc.fg_index = gui_x_plane_pixel(n);

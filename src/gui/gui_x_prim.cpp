@@ -597,10 +597,20 @@ int gui__x_draw_image_file(int gd, const char *path, const char *format, int n)
 
 #define CHECK_SHAPES() GEN_ASSERT((L_PTR(shapes) && num_shapes > 0), 30001)
 
+/* The array in one painter pass when the descriptor allows it. */
+#define FAST_SHAPES(kind, fill)                                                                                        \
+    do {                                                                                                               \
+        GEN_ASSERT((gd >= 0 && gd < gui_x_count()), 30001);                                                            \
+        gui_x_draw_struc *fast_draw_ = gui_x_slot(gd);                                                                 \
+        if (gui_x_fast_arrays(fast_draw_))                                                                             \
+            return gui_x_fast_shapes(fast_draw_, (kind), shapes, num_shapes, (fill));                                  \
+    } while (0)
+
 int gui__x_fill_rects(int gd, const mat_shape_struc *shapes, int num_shapes)
 {
     NO_DISPLAY_OK();
     CHECK_SHAPES();
+    FAST_SHAPES(1, true);
     for (int i = 0; i < num_shapes; i++)
         GEN_RAISE(gui__x_rect(gd, shapes[i].s.rect.pll.x, shapes[i].s.rect.pll.y, shapes[i].s.rect.w, shapes[i].s.rect.h, 2));
     return E_OK;
@@ -610,6 +620,7 @@ int gui__x_draw_rects(int gd, const mat_shape_struc *shapes, int num_shapes)
 {
     NO_DISPLAY_OK();
     CHECK_SHAPES();
+    FAST_SHAPES(1, false);
     for (int i = 0; i < num_shapes; i++)
         GEN_RAISE(gui__x_rect(gd, shapes[i].s.rect.pll.x, shapes[i].s.rect.pll.y, shapes[i].s.rect.w, shapes[i].s.rect.h, 1));
     return E_OK;
@@ -619,6 +630,7 @@ int gui__x_fill_circles(int gd, const mat_shape_struc *shapes, int num_shapes)
 {
     NO_DISPLAY_OK();
     CHECK_SHAPES();
+    FAST_SHAPES(0, true);
     for (int i = 0; i < num_shapes; i++) {
         const mat_circle_struc &c = shapes[i].s.circle;
         GEN_RAISE(gui__x_ellipse(gd, c.pc.x, c.pc.y, c.r, c.r, 2));
@@ -630,6 +642,7 @@ int gui__x_draw_circles(int gd, const mat_shape_struc *shapes, int num_shapes)
 {
     NO_DISPLAY_OK();
     CHECK_SHAPES();
+    FAST_SHAPES(0, false);
     for (int i = 0; i < num_shapes; i++) {
         const mat_circle_struc &c = shapes[i].s.circle;
         GEN_RAISE(gui__x_ellipse(gd, c.pc.x, c.pc.y, c.r, c.r, 1));
@@ -642,7 +655,8 @@ namespace
 int arcs(int gd, const mat_shape_struc *shapes, int num_shapes, int flags)
 {
     gui_x_curve_rtn rtn = gui_x_curve_routine();
-    GEN_ASSERT(L_PTR(rtn), 30001);
+    if (!L_PTR(rtn))
+        rtn = mat__trans_curve_to_angles;
     for (int i = 0; i < num_shapes; i++) {
         mat_curve_struc curve = shapes[i].s.curve;
         double w = 0, ang = 0, sweep = 0;
@@ -666,6 +680,9 @@ int gui__x_draw_arcs(int gd, const mat_shape_struc *shapes, int num_shapes)
 {
     NO_DISPLAY_OK();
     CHECK_SHAPES();
+    GEN_ASSERT((gd >= 0 && gd < gui_x_count()), 30001);
+    if (gui_x_fast_arrays(gui_x_slot(gd)))
+        return gui_x_fast_arcs(gui_x_slot(gd), gd, shapes, num_shapes);
     return arcs(gd, shapes, num_shapes, 1);
 }
 
@@ -678,6 +695,8 @@ int gui__x_draw_lines(int gd, const mat_shape_struc *shapes, int num_shapes)
     CHECK_SHAPES();
     gui_x_draw_struc *draw = gui_x_slot(gd);
     GEN_ASSERT((draw->device != GUI_X_DEV_NONE), 30001);
+    if (gui_x_fast_arrays(draw))
+        return gui_x_fast_shapes(draw, 2, shapes, num_shapes, false);
     std::vector<gui_xqt_segment_struc> segs;
     segs.reserve(num_shapes);
     for (int i = 0; i < num_shapes; i++) {

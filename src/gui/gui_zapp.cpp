@@ -118,8 +118,11 @@ bool ZApplication::notify(QObject *receiver, QEvent *event)
 
     if (busy && isInputOrClose(type)) {
         QWidget *w = widgetOf(receiver);
-        if (w == nullptr || !w->window()->inherits("QProgressDialog"))
+        if (w == nullptr || !w->window()->inherits("QProgressDialog")) {
+            if (type == QEvent::KeyPress)
+                droppedKey = static_cast<const QKeyEvent *>(event)->key();
             return false;
+        }
     }
 
     if (!isWidget)

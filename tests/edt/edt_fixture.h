@@ -7,6 +7,7 @@
 #include "csn.h"
 #include "dml.h"
 #include "edt.h"
+#include "gui.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,11 @@ protected:
             once = true;
             setenv("CORSANE_EDIR", "/tmp", 0);
             csn__ver_set_mode(CSN_VER_MODE_VIEWER);
+            /* the installation's pixmaps: the display reads its stipple at start */
+            static char pixmaps[LEN_PATH + 1];
+            std::snprintf(pixmaps, sizeof(pixmaps), "%s/installation/all/pixmaps", jox_test_source_dir());
+            const gen_arg_struc x_args[1] = {{"Gui_xNpixmapsDir", pixmaps}};
+            ASSERT_EQ(gui__x_set_args(x_args, 1), E_OK);
             ASSERT_EQ(edt__data_init(1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr), E_OK);
             JOB = add_entity(ROOT_ID, DML_ENT_TYPE_JOB, "ejob");
             ATTRS = add_entity(JOB, DML_ENT_TYPE_ATR, "attrs");

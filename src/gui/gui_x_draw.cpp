@@ -1,0 +1,299 @@
+/* gui_x_draw.cpp
+ *     Drawing calls for the feature renderer: direct drawing on a plane-mode
+ *     window, the break key during a long drawing, and the array calls of
+ *     circles, rectangles, segments and arcs drawn in one painter pass (the
+ *     array routines of gui_x_prim.cpp come here unless the descriptor records
+ *     a rubber band, clips to the window or turns by a free angle). */
+#include "gui_qt_p.h"
+#include "gui_x_p.h"
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+int round_i(double v)
+{
+    return v >= 0 ? (int)(v + 0.5) : (int)(v - 0.5);
+}
+
+ZDrawArea *area_of(void *target)
+{
+    QObject *o = zObject(target);
+    return zIsA(o, "ZDrawArea") ? static_cast<ZDrawArea *>(o) : nullptr;
+}
+
+/* The painter device of a descriptor's target. */
+ZDraw *draw_of(const gui_x_draw_struc *draw)
+{
+    if (!L_PTR(draw->target))
+        return nullptr;
+    if (draw->kind == GUI_X_KIND_PIXMAP)
+        return static_cast<ZDrawPixmap *>(draw->target);
+    return area_of(draw->target);
+}
+
+/* Pixels of a world point as doubles (no rounding, no range check). */
+void to_pix(const gui_x_draw_struc *draw, int x, int y, double *px, double *py)
+{
+    const gui_x_limits_struc *l = &draw->limits;
+    *px = ((double)x - l->xll) * l->ratio;
+    *py = l->height - ((double)y - l->yll) * l->ratio;
+}
+
+bool over16(double v)
+{
+    return v > 32767 || v < -32767;
+}
+
+/* A pixel box of a world box: the corner rounded, the size rounded from the
+ * far corner's exact position, at least one pixel. false when it cannot be
+ * drawn (off the window to the right or below, or beyond 16 bits). */
+bool pixel_box(const gui_x_draw_struc *draw, int x, int y, int w, int h, QRect *r)
+{
+    double ax, ay, bx, by;
+    to_pix(draw, x, y + h, &ax, &ay);
+    to_pix(draw, x + w, y, &bx, &by);
+    if (over16(ax) || over16(ay) || over16(bx) || over16(by))
+        return false;
+    int x0 = round_i(ax), y0 = round_i(ay);
+    int pw = round_i(bx - x0), ph = round_i(by - y0);
+    pw = pw < 1 ? 1 : pw;
+    ph = ph < 1 ? 1 : ph;
+    *r = QRect(x0, y0, pw, ph);
+    return true;
+}
+
+/* The world box of a rectangle shape under the descriptor's quarter-turn
+ * transform. */
+void rect_box(const gui_x_draw_struc *draw, const mat_rect_struc &rc, int *x, int *y, int *w, int *h)
+{
+    int ax = rc.pll.x, ay = rc.pll.y, cx = rc.pll.x + rc.w, cy = rc.pll.y + rc.h;
+    if (draw->trans_on) {
+        gui_x_apply_trans(draw, &ax, &ay);
+        gui_x_apply_trans(draw, &cx, &cy);
+    }
+    *x = ax < cx ? ax : cx;
+    *y = ay < cy ? ay : cy;
+    *w = std::abs(cx - ax);
+    *h = std::abs(cy - ay);
+}
+
+struct pass {
+    ZDraw *d;
+    bool active;
+};
+
+/* Opens one painter pass on the descriptor's device with its pen, raster
+ * operation and clip; the brush by fill. */
+bool begin_pass(gui_x_draw_struc *draw, bool fill, pass *p)
+{
+    p->d = draw_of(draw);
+    p->active = false;
+    if (p->d == nullptr || gui_x_prepare_plane(draw) != E_OK || !p->d->begin())
+        return false;
+    p->active = true;
+    QPainter &pt = p->d->painter;
+    if (fill) {
+        pt.setBrush(p->d->brush);
+        pt.setBackgroundMode(p->d->transparentFill ? Qt::TransparentMode : Qt::OpaqueMode);
+    } else {
+        pt.setBrush(Qt::NoBrush);
+    }
+    return true;
+}
+
+void end_pass(pass *p)
+{
+    if (p->active)
+        p->d->end();
+    p->active = false;
+}
+} // namespace
+
+/* Whether the array calls may take the one-pass path. */
+bool gui_x_fast_arrays(const gui_x_draw_struc *draw)
+{
+    return draw->device != GUI_X_DEV_NONE && draw->rb_mode != 1 && draw->tclip != X_TCLIP_ON &&
+           !(draw->trans_on && draw->trans.angle == -1) && !gui__x_no_display();
+}
+
+/* Circles (kind 0), rectangles (1) or segments (2), filled or outlined, in
+ * one painter pass. */
+int gui_x_fast_shapes(gui_x_draw_struc *draw, int kind, const mat_shape_struc *shapes, int num_shapes, bool fill)
+{
+    pass p;
+    if (!begin_pass(draw, fill && kind != 2, &p))
+        return E_OK;
+    QPainter &pt = p.d->painter;
+    const int W = draw->limits.width, H = draw->limits.height;
+    if (kind == 0) {
+        for (int i = 0; i < num_shapes; i++) {
+            const mat_circle_struc &c = shapes[i].s.circle;
+            int cx = c.pc.x, cy = c.pc.y;
+            gui_x_apply_trans(draw, &cx, &cy);
+            double ax, ay, bx, by;
+            to_pix(draw, cx - c.r, cy + c.r, &ax, &ay);
+            to_pix(draw, cx + c.r, cy - c.r, &bx, &by);
+            if (over16(ax) || over16(ay) || over16(bx) || over16(by))
+                continue;
+            int x0 = round_i(ax), y0 = round_i(ay);
+            int pw = round_i(bx - x0), ph = round_i(by - y0);
+            if (x0 > W || y0 > H || x0 + pw < 0 || y0 + ph < 0)
+                continue;
+            if (pw < 2 && ph <= 1)
+                pt.drawPoint(x0, y0);
+            else if (pw >= 2 && ph > 1)
+                pt.drawEllipse(x0, y0, pw, ph);
+            else
+                pt.drawLine(x0, y0, x0 + pw - 1, y0 + ph - 1);
+        }
+    } else if (kind == 1) {
+        for (int i = 0; i < num_shapes; i++) {
+            int x, y, w, h;
+            rect_box(draw, shapes[i].s.rect, &x, &y, &w, &h);
+            QRect r;
+            if (!pixel_box(draw, x, y, w, h, &r))
+                continue;
+            r = r.intersected(QRect(-1, -1, W + 2, H + 2));
+            if (r.isEmpty())
+                continue;
+            if (fill)
+                pt.fillRect(r, p.d->brush);
+            else
+                pt.drawRect(r.x(), r.y(), r.width() - 1, r.height() - 1);
+        }
+    } else {
+        std::vector<QLine> lines;
+        lines.reserve(num_shapes);
+        for (int i = 0; i < num_shapes; i++) {
+            const mat_seg_struc &s = shapes[i].s.seg;
+            int x1 = s.ps.x, y1 = s.ps.y, x2 = s.pe.x, y2 = s.pe.y;
+            gui_x_apply_trans(draw, &x1, &y1);
+            gui_x_apply_trans(draw, &x2, &y2);
+            double ax, ay, bx, by;
+            to_pix(draw, x1, y1, &ax, &ay);
+            to_pix(draw, x2, y2, &bx, &by);
+            long long px1 = round_i(std::fmax(std::fmin(ax, 2e9), -2e9));
+            long long py1 = round_i(std::fmax(std::fmin(ay, 2e9), -2e9));
+            long long px2 = round_i(std::fmax(std::fmin(bx, 2e9), -2e9));
+            long long py2 = round_i(std::fmax(std::fmin(by, 2e9), -2e9));
+            if (x1 == x2)
+                px2 = px1;
+            if (y1 == y2)
+                py2 = py1;
+            if ((over16(ax) || over16(ay) || over16(bx) || over16(by)) &&
+                gui__x_clip_segment(&px1, &py1, &px2, &py2) != E_OK)
+                continue;
+            lines.push_back(QLine((int)px1, (int)py1, (int)px2, (int)py2));
+        }
+        if (!lines.empty())
+            pt.drawLines(lines.data(), (int)lines.size());
+    }
+    end_pass(&p);
+    return E_OK;
+}
+
+/* Arcs with the current pen in one pass; an arc beyond the 16-bit range is
+ * drawn afterwards as chords by gui__x_arc. */
+int gui_x_fast_arcs(gui_x_draw_struc *draw, int gd, const mat_shape_struc *shapes, int num_shapes)
+{
+    struct far_arc {
+        int cx, cy, r;
+        double a, s;
+    };
+    std::vector<far_arc> far;
+    pass p;
+    if (!begin_pass(draw, false, &p))
+        return E_OK;
+    QPainter &pt = p.d->painter;
+    const double ratio = draw->limits.ratio;
+    int status = E_OK;
+    for (int i = 0; i < num_shapes && status == E_OK; i++) {
+        mat_curve_struc curve = shapes[i].s.curve;
+        double w = 0, ang = 0, sweep = 0;
+        status = mat__trans_curve_to_angles(0, &curve, &w, &ang, &sweep);
+        if (status != E_OK)
+            break;
+        int r = (int)(w / 2);
+        double start = ang * 57.29577951308232, span = sweep * 57.29577951308232;
+        double dpx = 2.0 * r * ratio;
+        int pr = (int)std::fmin(round_i(std::fmin(dpx, 2e9)), 2e9) / 2;
+        if (r > 0 && pr < 1)
+            pr = 1;
+        int cx = curve.pc.x, cy = curve.pc.y;
+        gui_x_apply_trans(draw, &cx, &cy);
+        double px, py;
+        to_pix(draw, cx, cy, &px, &py);
+        long long x0 = (long long)round_i(std::fmax(std::fmin(px, 2e9), -2e9)) - pr;
+        long long y0 = (long long)round_i(std::fmax(std::fmin(py, 2e9), -2e9)) - pr;
+        if (dpx > 32767 || x0 > 32767 || x0 < -32767 || y0 > 32767 || y0 < -32767) {
+            far.push_back({curve.pc.x, curve.pc.y, r, start, span});
+            continue;
+        }
+        if (draw->trans_on) {
+            start -= 90.0 * draw->trans.angle;
+            if (draw->trans.mirror == 1) {
+                start = 180 - start;
+                span = -span;
+            }
+            start = std::fmod(start, 360.0);
+            if (start < 0)
+                start += 360;
+        }
+        pt.drawArc((int)x0, (int)y0, 2 * pr, 2 * pr, (int)(round_i(start * 64) * 0.25),
+                   (int)(round_i(span * 64) * 0.25));
+    }
+    end_pass(&p);
+    GEN_RAISE(status);
+    for (const far_arc &a : far)
+        GEN_RAISE(gui__x_arc(gd, a.cx, a.cy, a.r, a.r, a.a, a.s, 1));
+    return E_OK;
+}
+
+/* gui__x_set_direct
+ *     On a plane-mode window: no plane, copy drawing into the window picture
+ *     in the pixel. Returns 0 or 30001. */
+int gui__x_set_direct(int gd, int pixel)
+{
+    if (gui__x_no_display())
+        return E_OK;
+    GEN_ASSERT((gd >= 0 && gd < gui_x_count()), 30001);
+    gui_x_draw_struc *draw = gui_x_slot(gd);
+    GEN_ASSERT((draw->device != GUI_X_DEV_NONE), 30001);
+    if (draw->kind != GUI_X_KIND_WINDOW || !draw->plane_mode)
+        return gui__x_set_fg_index(gd, pixel);
+    ZDrawArea *a = area_of(draw->target);
+    if (a == nullptr)
+        return E_OK;
+    /* a pending clear is done now, not over what is drawn next */
+    if (draw->pending_clear)
+        GEN_RAISE(gui__x_refresh_gd(gd));
+    a->currentPlane = -1;
+    a->setRasterOp(ZROP_COPY);
+    if (pixel != -1) {
+        a->setColor(QColor::fromRgb((QRgb)pixel | 0xff000000u));
+        draw->int_gc.fg_index = pixel;
+    }
+    draw->curr_bm_plane = NO_BM_PLANE;
+    draw->int_gc.fg_mask = -2;
+    return E_OK;
+}
+
+/* gui__x_break_pressed
+ *     Delivers the pending window events with input kept away from the
+ *     windows, and tells whether a key press among them was the break key. */
+int gui__x_break_pressed(int *pressed_p)
+{
+    GEN_ASSERT(L_PTR(pressed_p), 30001);
+    *pressed_p = 0;
+    ZApplication *app = zApp();
+    if (gui__x_no_display() || app == nullptr)
+        return E_OK;
+    app->takeDroppedKey();
+    app->processEventsGuarded();
+    int key = app->takeDroppedKey(), sym = 0;
+    if (key != 0 && gui__qt_key_to_keysym(key, &sym) == E_OK && sym == gui__x_break_keysym())
+        *pressed_p = 1;
+    return E_OK;
+}

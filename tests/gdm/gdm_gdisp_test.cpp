@@ -1,0 +1,297 @@
+/* The feature renderer on a 200 x 200 plane-mode drawing area (see
+ * gdm_plane_area.h), pixels checked plane by plane. */
+#include "dml/dml_f_fixture.h"
+#include "gdm_plane_area.h"
+
+#include "gdm.h"
+
+#include <QKeyEvent>
+#include <cstring>
+#include <string>
+
+namespace
+{
+
+mat_cont_struc *square_with_hole(int x, int y, int side, int hole)
+{
+    cont_op ops[2];
+    std::memset(ops, 0, sizeof(ops));
+    ops[0].shape.type = MAT_SHAPE_RECT;
+    ops[0].shape.s.rect = {{x, y}, side, side};
+    ops[0].op = CONT_OP_UNION;
+    int off = (side - hole) / 2;
+    ops[1].shape.type = MAT_SHAPE_RECT;
+    ops[1].shape.s.rect = {{x + off, y + off}, hole, hole};
+    ops[1].op = CONT_OP_DIFF;
+    mat_cont_struc *cont = nullptr;
+    EXPECT_EQ(mat__cop_contourize(ops, 2, nullptr, &cont), E_OK);
+    return cont;
+}
+
+int break_answer = 0;
+int test_break(int)
+{
+    return break_answer;
+}
+
+class GdmGdisp : public DmlF
+{
+protected:
+    gdm_plane_area *pa = nullptr;
+    ZDrawArea *area = nullptr;
+    int gd = -1;
+    int cur = NULL_DID; /* the layer drawn */
+
+    void SetUp() override
+    {
+        DmlF::SetUp();
+        pa = new gdm_plane_area;
+        area = pa->area;
+        gd = pa->gd;
+        ASSERT_EQ(gdm__gdisp_init(nullptr, nullptr), E_OK);
+        dml_table[top].is_read = 1;
+        cur = top;
+    }
+
+    void TearDown() override
+    {
+        dml_data_hook none = {"break_rtn", nullptr};
+        dml__data_set_hooks(&none, 1);
+        gdm__gdisp_set_direct_colour(0);
+        delete pa;
+        DmlF::TearDown();
+    }
+
+    bool set(int plane, int x, int y) { return pa->set(plane, x, y); }
+    double share(int plane, int x0, int y0, int x1, int y1) { return pa->share(plane, x0, y0, x1, y1); }
+    void fill_plane1() { pa->fill(1); }
+
+    int add_f(dml_f_struc f)
+    {
+        int ind = -1;
+        EXPECT_EQ(dml__f_add_raw(cur, &f, &ind), E_OK);
+        return ind;
+    }
+
+    void add_surface(int x, int y, int side, int hole, int negative)
+    {
+        dml_f_struc f;
+        std::memset(&f, 0, sizeof(f));
+        F_SET_TYPE(&f, DML_F_TYPE_SURFACE);
+        F_SET_POLARITY(&f, negative);
+        F_SURFACE_CONT(&f) = square_with_hole(x, y, side, hole);
+        f.ind = -1;
+        add_f(f);
+    }
+
+    int draw(int width_mode = 0, int colour_mode = 0, int neg_stipple = 0, int *interrupted = nullptr,
+             double scale = 1.0)
+    {
+        int dummy = 0;
+        return gdm__gdisp_draw_lyr(gd, cur, 0, nullptr, nullptr, width_mode, nullptr, scale, scale, 0, 0,
+                                   colour_mode, 1, 0, 0, 0, neg_stipple, interrupted ? interrupted : &dummy);
+    }
+};
+
+/* a positive surface with a hole sets the island less the hole and keeps
+ * what the plane held inside the hole; a negative one clears it */
+TEST_F(GdmGdisp, surfaces_with_a_hole_go_through_a_mask)
+{
+    struct {
+        const char *id;
+        int negative;
+        int colour_mode;
+        bool ring, hole_kept;
+    } cases[] = {
+        {"positive", 0, 0, true, true},
+        {"negative", 1, 0, false, true},
+        {"erase all", 0, 1, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_EQ(gui__x_clear_bg(gd), E_OK);
+        static int n = 0;
+        std::string name = "case" + std::to_string(++n);
+        ASSERT_EQ(dml__data_create(DML_ENT_TYPE_LYR, name.c_str(), pcb, 0, &cur), E_OK);
+        dml_table[cur].is_read = 1;
+        /* earlier content: a mark inside the hole (positive) or the whole plane */
+        if (c.negative || c.colour_mode == 1)
+            fill_plane1();
+        else {
+            ASSERT_EQ(gui__x_set_plane(gd, 1), E_OK);
+            ASSERT_EQ(gui__x_set_fg_index(gd, 1), E_OK);
+            ASSERT_EQ(gui__x_rect(gd, 95000, 95000, 10000, 10000, 2), E_OK);
+        }
+        add_surface(20000, 20000, 160000, 80000, c.negative);
+        ASSERT_EQ(draw(0, c.colour_mode), E_OK);
+        EXPECT_EQ(set(1, 30, 100), c.ring) << "the island's ring";
+        EXPECT_EQ(set(1, 100, 100), c.hole_kept) << "inside the hole: earlier content";
+        if (!c.negative && c.colour_mode == 0) {
+            EXPECT_FALSE(set(1, 80, 80)) << "the hole is not filled";
+        }
+        if (c.negative || c.colour_mode == 1) {
+            EXPECT_TRUE(set(1, 5, 5)) << "outside the surface untouched";
+        }
+    }
+}
+
+/* negative pads and lines by colour mode, width mode and neg_stipple */
+TEST_F(GdmGdisp, negative_data_erased_stippled_or_in_the_layer_colour)
+{
+    dml_f_struc pad = ftr_pad(60000, 100000, 60000, DML_F_SYM_ROUND, 1);
+    dml_f_struc line = ftr_line(100000, 40000, 160000, 160000, 30000);
+    F_SET_POLARITY(&line, 1);
+    add_f(pad);
+    add_f(line);
+    struct {
+        const char *id;
+        int width_mode, colour_mode, neg_stipple;
+        bool prefill;
+        double pad_min, pad_max; /* share of set pixels inside the pad */
+        double line_min, line_max; /* share of set pixels 8 px off the diagonal line's centre */
+        bool line_centre;
+    } cases[] = {
+        {"erased", 0, 0, 0, true, 0.0, 0.0, 0.0, 0.0, false},
+        {"stippled, lines thin in the layer colour", 0, 0, 1, true, 0.3, 0.7, 1.0, 1.0, true},
+        {"dimmed mode stipples", 0, 2, 0, true, 0.3, 0.7, 1.0, 1.0, true},
+        {"outline draws negatives in the layer colour", 1, 0, 0, false, 0.0, 0.2, 0.0, 0.0, false},
+        {"centre lines draw negatives in the layer colour", 2, 0, 0, false, 0.0, 0.2, 0.0, 0.0, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_EQ(gui__x_clear_bg(gd), E_OK);
+        if (c.prefill)
+            fill_plane1();
+        ASSERT_EQ(draw(c.width_mode, c.colour_mode, c.neg_stipple), E_OK);
+        double inside = share(1, 50, 90, 70, 110);
+        EXPECT_GE(inside, c.pad_min);
+        EXPECT_LE(inside, c.pad_max);
+        double off = share(1, 137, 99, 139, 101);
+        EXPECT_GE(off, c.line_min);
+        EXPECT_LE(off, c.line_max);
+        EXPECT_EQ(set(1, 130, 100), c.line_centre) << "the line's centre";
+        if (c.width_mode != 0) {
+            EXPECT_TRUE(set(1, 31, 100) || set(1, 30, 100) || set(1, 32, 100)) << "the pad's outline";
+        }
+    }
+}
+
+TEST_F(GdmGdisp, colour_mode_1_erases_every_feature)
+{
+    add_f(ftr_pad(100000, 100000, 40000));
+    fill_plane1();
+    ASSERT_EQ(draw(0, 1), E_OK);
+    EXPECT_EQ(share(1, 90, 90, 110, 110), 0.0);
+    EXPECT_TRUE(set(1, 150, 150));
+}
+
+TEST_F(GdmGdisp, bad_modes_fail_with_162001)
+{
+    add_f(ftr_pad(100000, 100000, 40000));
+    EXPECT_EQ(draw(3), GDM_GDISP_STATUS_ARG);
+    EXPECT_EQ(draw(0, 3), GDM_GDISP_STATUS_ARG);
+    EXPECT_EQ(gdm__gdisp_set_colour_mode(gd, 1, 1, 0, 3, 0), GDM_GDISP_STATUS_ARG);
+    EXPECT_EQ(gdm__gdisp_set_colour_mode(gd, 4, 1, 0, 0, 0), GDM_GDISP_STATUS_ARG);
+}
+
+/* a break routine answering 30004 ends the drawing as interrupted, which is
+ * success; the viewer's own routine answers it for the break key */
+TEST_F(GdmGdisp, an_interrupted_drawing_succeeds_with_the_flag_set)
+{
+    for (int i = 0; i < 10; i++)
+        add_f(ftr_pad(10000 + 15000 * i, 100000, 10000));
+    dml_data_hook hook = {"break_rtn", reinterpret_cast<void *>(test_break)};
+    ASSERT_EQ(dml__data_set_hooks(&hook, 1), E_OK);
+    int interrupted = -1;
+    break_answer = 30004;
+    EXPECT_EQ(draw(0, 0, 0, &interrupted), E_OK);
+    EXPECT_EQ(interrupted, 1);
+    EXPECT_FALSE(set(1, 10, 100));
+    break_answer = 0;
+    EXPECT_EQ(draw(0, 0, 0, &interrupted), E_OK);
+    EXPECT_EQ(interrupted, 0);
+    EXPECT_TRUE(set(1, 10, 100));
+
+    /* the renderer's own routine: the break key pressed while drawing */
+    ASSERT_EQ(gdm__gdisp_init(nullptr, nullptr), E_OK);
+    ASSERT_EQ(gui__x_clear_bg(gd), E_OK);
+    EXPECT_EQ(gdm__gdisp_break(5000), E_OK) << "no drawing runs";
+    QCoreApplication::postEvent(area, new QKeyEvent(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier));
+    EXPECT_EQ(draw(0, 0, 0, &interrupted), E_OK);
+    EXPECT_EQ(interrupted, 1);
+    EXPECT_FALSE(set(1, 10, 100));
+    QCoreApplication::postEvent(area, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
+    EXPECT_EQ(draw(0, 0, 0, &interrupted), E_OK);
+    EXPECT_EQ(interrupted, 0) << "another key";
+}
+
+/* scaled drawing: features move and grow about the centre, and the window
+ * is mapped back into the layer's own coordinates before the test */
+TEST_F(GdmGdisp, scale_factors_scale_about_the_centre)
+{
+    add_f(ftr_pad(40000, 40000, 10000));
+    add_f(ftr_pad(300000, 300000, 10000));
+    add_f(ftr_pad(9000000, 9000000, 10000)); /* the layer exceeds the window */
+    ASSERT_EQ(draw(0, 0, 0, nullptr, 2.0), E_OK);
+    EXPECT_TRUE(set(1, 80, 120)) << "(40000, 40000) drawn at (80000, 80000)";
+    EXPECT_FALSE(set(1, 40, 160));
+    ASSERT_EQ(gui__x_clear_bg(gd), E_OK);
+    ASSERT_EQ(draw(0, 0, 0, nullptr, 0.5), E_OK);
+    EXPECT_TRUE(set(1, 150, 50)) << "(300000, 300000) lies in the mapped window";
+    EXPECT_TRUE(set(1, 20, 180));
+}
+
+TEST_F(GdmGdisp, limits_that_miss_the_view_draw_nothing)
+{
+    add_f(ftr_pad(100000, 100000, 40000));
+    const mat_limits_struc away = {500000, 500000, 600000, 600000};
+    int interrupted = -1;
+    ASSERT_EQ(gdm__gdisp_draw_lyr(gd, top, 0, nullptr, &away, 0, nullptr, 1.0, 1.0, 0, 0, 0, 1, 0, 0, 0, 0,
+                                  &interrupted),
+              E_OK);
+    EXPECT_EQ(interrupted, 0);
+    EXPECT_FALSE(set(1, 100, 100));
+    const mat_limits_struc left = {0, 0, 100000, 200000};
+    ASSERT_EQ(gdm__gdisp_draw_lyr(gd, top, 0, nullptr, &left, 0, nullptr, 1.0, 1.0, 0, 0, 0, 1, 0, 0, 0, 0,
+                                  &interrupted),
+              E_OK);
+    EXPECT_TRUE(set(1, 95, 100));
+}
+
+/* direct colour: the layer paints the window's picture without a plane */
+TEST_F(GdmGdisp, direct_colour_paints_the_window)
+{
+    add_f(ftr_pad(100000, 100000, 40000));
+    const int pixel = gui__x_color_pixel(9900);
+    ASSERT_EQ(gdm__gdisp_set_direct_colour(1), E_OK);
+    int interrupted = 0;
+    ASSERT_EQ(gdm__gdisp_draw_lyr(gd, top, 0, nullptr, nullptr, 0, nullptr, 1.0, 1.0, 0, 0, 0, pixel, 0, 0, 0, 0,
+                                  &interrupted),
+              E_OK);
+    EXPECT_EQ(area->pixmap.pixel(100, 100) & 0xffffff, (QRgb)pixel & 0xffffff);
+    EXPECT_FALSE(set(1, 100, 100));
+    ASSERT_EQ(gdm__gdisp_set_direct_colour(0), E_OK);
+    ASSERT_EQ(draw(), E_OK);
+    EXPECT_TRUE(set(1, 100, 100)) << "plane mode again";
+}
+
+TEST(GdmGdispBoxes, intersection_and_world_lengths)
+{
+    mat_limits_struc out = {1, 2, 3, 4};
+    int found = -1;
+    const mat_limits_struc a = {0, 0, 10, 10}, b = {10, 5, 20, 20}, c = {11, 0, 20, 20};
+    ASSERT_EQ(gdm__gdisp_box_intersect(&a, &b, &out, &found), E_OK);
+    EXPECT_EQ(found, 1) << "touching boxes meet";
+    EXPECT_EQ(out.x_min, 10);
+    EXPECT_EQ(out.y_min, 5);
+    EXPECT_EQ(out.x_max, 10);
+    EXPECT_EQ(out.y_max, 10);
+    const mat_limits_struc kept = out;
+    ASSERT_EQ(gdm__gdisp_box_intersect(&a, &c, &out, &found), E_OK);
+    EXPECT_EQ(found, 0);
+    EXPECT_EQ(std::memcmp(&out, &kept, sizeof(out)), 0);
+    EXPECT_EQ(gdm__gdisp_to_world_val(0, 3, nullptr), GDM_GDISP_STATUS_ARG);
+    EXPECT_EQ(gdm__gdisp_grow_window(0, nullptr), GDM_GDISP_STATUS_ARG);
+}
+
+} // namespace
