@@ -225,4 +225,18 @@ TEST_F(editors, a_tool_without_marker_shows_a_cross_and_is_reported_once)
     EXPECT_EQ(edt__gdisp_draw_drill_marker(edt, q.gd, &pad, nullptr, 0, gui__x_color_pixel(0)), E_OK);
     EXPECT_TRUE(q.ink(100, 60));
     EXPECT_FALSE(q.ink(60, 60));
+    /* a drilled line: its marker (a V) at both ends, joined by a thin line */
+    write_marker("t46", "-10 10 0 -10 2\n0 -10 10 10 2\n");
+    dml_f_struc line{};
+    F_SET_TYPE(&line, DML_F_TYPE_LINE);
+    F_SET_DCODE(&line, 46);
+    line.sym = 101600;
+    line.f.line = {-127000, -127000, 127000, -127000};
+    Pix r(200, 200, box);
+    EXPECT_EQ(edt__gdisp_draw_drill_marker(edt, r.gd, &line, nullptr, 0, gui__x_color_pixel(0)), E_OK);
+    EXPECT_TRUE(r.ink(25, 150)) << "the start's marker";
+    EXPECT_TRUE(r.ink(175, 150)) << "the end's marker";
+    EXPECT_FALSE(r.ink(50, 110)) << "inside the V";
+    EXPECT_TRUE(r.ink(100, 150)) << "the centre line";
+    EXPECT_FALSE(r.ink(100, 140)) << "thin, not the symbol's width";
 }
