@@ -186,16 +186,31 @@ int edt__gdisp_display_transform_reset(int edt_num)
     return E_OK;
 }
 
+/* A display option stored, the display-options window refreshed, redrawn. */
+static int display_option(int edt_num, int32_t edt_struc::*option, int mode)
+{
+    edt_struc *edt = editor(edt_num);
+    GEN_ASSERT(L_PTR(edt), EDT_GDISP_STATUS_ARG);
+    edt->*option = mode;
+    if (win_rtns.show_display_options)
+        GEN_RAISE(win_rtns.show_display_options(edt_num));
+    GEN_RAISE(edt__gdisp_redraw(edt_num));
+    return E_OK;
+}
+
 /* edt__gdisp_display_width
  *     The worker of display_width: 0 full width, 1 outline, 2 centre lines. */
 int edt__gdisp_display_width(int edt_num, int mode)
 {
-    edt_struc *edt = editor(edt_num);
-    GEN_ASSERT(L_PTR(edt), EDT_GDISP_STATUS_ARG);
-    edt->width_mode = mode;
-    if (win_rtns.show_display_options)
-        GEN_RAISE(win_rtns.show_display_options(edt_num));
-    GEN_RAISE(edt__gdisp_redraw(edt_num));
+    GEN_RAISE(display_option(edt_num, &edt_struc::width_mode, mode));
+    return E_OK;
+}
+
+/* edt__gdisp_display_profile
+ *     The profile display option: 0 yes, 1 no. */
+int edt__gdisp_display_profile(int edt_num, int mode)
+{
+    GEN_RAISE(display_option(edt_num, &edt_struc::profile_display, mode));
     return E_OK;
 }
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <strings.h>
@@ -571,5 +572,64 @@ int edt__mess_job_line(int edt_num, int jobid)
     const edt_gdisp_win_rtns_struc *w = edt__gdisp_win_rtns();
     if (w->message)
         GEN_RAISE(w->message(edt_num, line.c_str()));
+    return E_OK;
+}
+
+/* edt__mess_feat_from_line
+ *     The layer and feature index a one-line description names: the text up
+ *     to the first "," is the layer (looked up in the editor's step, without
+ *     regard to case), the next field "#<number>" the feature. A text of
+ *     another form gives 123001. */
+int edt__mess_feat_from_line(int edt_num, const char *text, int *lyrid_p, int *ind_p)
+{
+    edt_struc *edt = nullptr;
+    if (the_editor(edt_num, &edt) != E_OK || !L_PTR(text) || !L_PTR(lyrid_p) || !L_PTR(ind_p)) {
+        gen__log_report("INTERNAL", "(L_PTR (edt) && L_PTR (mess)) at %s %d\n", __FILE__, __LINE__);
+        return EDT_MESS_STATUS_ARG;
+    }
+    const char *comma = std::strchr(text, ',');
+    int number = 0;
+    if (comma == nullptr || std::sscanf(comma + 1, "#%d", &number) != 1 || number < 1) {
+        GEN_TRACE();
+        return EDT_MESS_STATUS_ARG;
+    }
+    std::string name(text, (size_t)(comma - text));
+    if (name.size() > EDT_MESS_LINE_LEN)
+        name.resize(EDT_MESS_LINE_LEN);
+    for (char &c : name)
+        c = (char)std::tolower((unsigned char)c);
+    int lyrid = NULL_DID;
+    GEN_RAISE(edt__lyr_find_by_name(edt_num, name.c_str(), &lyrid));
+    if (lyrid == NULL_DID) {
+        GEN_TRACE();
+        return EDT_MESS_STATUS_ARG;
+    }
+    *lyrid_p = lyrid;
+    *ind_p = number - 1;
+    return E_OK;
+}
+
+/* edt__mess_measure_parse
+ *     The two points of a measurement text with its start and units, in
+ *     world units: millimetre values are turned into inches first. */
+int edt__mess_measure_parse(const char *text, int *x1, int *y1, int *x2, int *y2)
+{
+    if (!(L_PTR(text) && L_PTR(x1) && L_PTR(y1) && L_PTR(x2) && L_PTR(y2))) {
+        gen__log_report("INTERNAL", "(L_PTR (mess)) at %s %d\n", __FILE__, __LINE__);
+        return EDT_MESS_STATUS_ARG;
+    }
+    double dx = 0, dy = 0, d = 0, xs = 0, ys = 0;
+    char units[8] = "";
+    if (std::sscanf(text, "DX=%lf,DY=%lf,D=%lf (XS=%lf,YS=%lf,U=%7[A-Z])", &dx, &dy, &d, &xs, &ys, units) != 6 ||
+        (std::strcmp(units, "INCH") != 0 && std::strcmp(units, "MM") != 0)) {
+        GEN_TRACE();
+        return EDT_MESS_STATUS_ARG;
+    }
+    const double f = std::strcmp(units, "MM") == 0 ? 1.0 / 25.4 : 1.0;
+    auto world = [f](double v) { return (int)round_away(v * f * 1000.0 * 10160.0); };
+    *x1 = world(xs);
+    *y1 = world(ys);
+    *x2 = world(xs + dx);
+    *y2 = world(ys + dy);
     return E_OK;
 }

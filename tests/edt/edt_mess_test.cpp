@@ -4,6 +4,7 @@
  * millimetre editors. */
 #include "edt_fixture.h"
 
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -204,4 +205,46 @@ TEST_F(texts, the_job_line_names_the_job_and_its_layers)
     EXPECT_EQ(edt__mess_feat_prompt(-1, lyrid, &f, 1, 0), EDT_MESS_STATUS_PROMPT);
     testing::internal::GetCapturedStderr();
     edt__gdisp_set_win_rtns(nullptr);
+}
+
+TEST_F(texts, a_description_and_a_measurement_read_back)
+{
+    const dml_f_struc f = added(line(0, 0, 10, 0, 0));
+    char *text = nullptr;
+    ASSERT_EQ(edt__mess_feat_line(edt, lyrid, &f, &text), E_OK);
+    std::string s = text;
+    GEN_FREE(text);
+    for (char &c : s)
+        if (c != ',' && c != '#')
+            c = (char)std::toupper((unsigned char)c);
+    int l = NULL_DID, ind = -1;
+    ASSERT_EQ(edt__mess_feat_from_line(edt, s.c_str(), &l, &ind), E_OK) << s;
+    EXPECT_EQ(l, lyrid);
+    EXPECT_EQ(ind, f.ind);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(edt__mess_feat_from_line(edt, "no_such,#1,Line", &l, &ind), EDT_MESS_STATUS_ARG);
+    EXPECT_EQ(edt__mess_feat_from_line(edt, "mess_top,Line", &l, &ind), EDT_MESS_STATUS_ARG);
+    testing::internal::GetCapturedStderr();
+
+    const struct {
+        int units;
+        int x1, y1, x2, y2;
+    } cases[] = {{0, DML_UNITS_PER_INCH, -DML_UNITS_PER_INCH / 4, 3 * DML_UNITS_PER_INCH, DML_UNITS_PER_INCH},
+                 {1, 400000, 800000, -1200000, 2000000}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.units);
+        edt__data_rec(edt)->units = c.units;
+        ASSERT_EQ(edt__mess_measure(edt, c.x1, c.y1, c.x2, c.y2, 1, &text), E_OK);
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        EXPECT_EQ(edt__mess_measure_parse(text, &x1, &y1, &x2, &y2), E_OK) << text;
+        GEN_FREE(text);
+        EXPECT_NEAR(x1, c.x1, 10);
+        EXPECT_NEAR(y1, c.y1, 10);
+        EXPECT_NEAR(x2, c.x2, 10);
+        EXPECT_NEAR(y2, c.y2, 10);
+    }
+    int a = 0;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(edt__mess_measure_parse("DX=1,DY=2,D=3", &a, &a, &a, &a), EDT_MESS_STATUS_ARG);
+    testing::internal::GetCapturedStderr();
 }
