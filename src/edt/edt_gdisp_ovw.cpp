@@ -82,7 +82,7 @@ int edt__gdisp_direction_mark(int gd, int x, int y, int direction, int role, int
     GEN_RAISE(gui__x_poly(gd, pts, 8, mode));
     GEN_RAISE(gui__x_set_font(gd, "..cmr14"));
     GEN_RAISE(edt__gdisp_set_fg_role(gd, 5));
-    GEN_RAISE(gui__x_text_nls(gd, lx, ly, labels[label], 0, 1));
+    GEN_RAISE(gui__x_text_nls(gd, lx, ly, labels[label], 0, 0));
     return E_OK;
 }
 

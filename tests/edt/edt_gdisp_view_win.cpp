@@ -143,6 +143,15 @@ TEST_F(View, a_box_shown_in_a_pop_view_opens_pop_view_one)
     ASSERT_EQ(gui__x_get_size(edt()->main_da[1].gd, &w, &h), E_OK);
     EXPECT_EQ(w, 295);
     EXPECT_EQ(h, 248);
+    /* a turn of the display keeps the world region the pop-view shows */
+    int cx = 0, cy = 0;
+    ASSERT_EQ(gui__x_get_center(edt()->main_da[1].gd, &cx, &cy), E_OK);
+    ASSERT_EQ(run_edt("display_transform,angle=90,mirror=no"), E_OK);
+    int cx2 = 0, cy2 = 0;
+    ASSERT_EQ(gui__x_get_center(edt()->main_da[1].gd, &cx2, &cy2), E_OK);
+    EXPECT_NEAR(cx2, cx, U / 50);
+    EXPECT_NEAR(cy2, cy, U / 50);
+    ASSERT_EQ(run_edt("display_transform_reset"), E_OK);
     testing::internal::CaptureStderr();
     EXPECT_EQ(edt__gdisp_show_box(edt_num, &pv, 7, &box), EDT_GDISP_STATUS_ARG);
     EXPECT_EQ(edt__gdisp_show_box(edt_num, &pv, 0, nullptr), EDT_GDISP_STATUS_ARG);
