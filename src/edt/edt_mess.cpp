@@ -195,6 +195,16 @@ int the_editor(int edt_num, edt_struc **edt_p)
     return *edt_p ? E_OK : EDT_MESS_STATUS_ARG;
 }
 
+/* The editor of a feature text, or 123001 for a bad editor or argument. */
+int feat_args(int edt_num, const dml_f_struc *f, char **text_p, edt_struc **edt_p)
+{
+    if (the_editor(edt_num, edt_p) != E_OK || !L_PTR(f) || !L_PTR(text_p)) {
+        gen__log_report("INTERNAL", "(L_PTR (edt) && L_PTR (f) && L_PTR (mess)) at %s %d\n", __FILE__, __LINE__);
+        return EDT_MESS_STATUS_ARG;
+    }
+    return E_OK;
+}
+
 } // namespace
 
 /* edt__mess_line_angle
@@ -229,10 +239,7 @@ int edt__mess_line_angle(const dml_f_struc *f, double *angle_p, int *sure_p)
 int edt__mess_feat_line(int edt_num, int lyrid, const dml_f_struc *f, char **text_p)
 {
     edt_struc *edt = nullptr;
-    if (the_editor(edt_num, &edt) != E_OK || !L_PTR(f) || !L_PTR(text_p)) {
-        gen__log_report("INTERNAL", "(L_PTR (edt) && L_PTR (f) && L_PTR (mess)) at %s %d\n", __FILE__, __LINE__);
-        return EDT_MESS_STATUS_ARG;
-    }
+    GEN_RAISE(feat_args(edt_num, f, text_p, &edt));
     const texts t{edt_num, edt->units};
     std::string lyr, atr, x1, y1, x2, y2, line;
     GEN_RAISE(lyr_prefix(lyrid, &lyr));
@@ -323,10 +330,7 @@ int edt__mess_feat_line(int edt_num, int lyrid, const dml_f_struc *f, char **tex
 int edt__mess_feat_info(int edt_num, int lyrid, const dml_f_struc *f, char **text_p)
 {
     edt_struc *edt = nullptr;
-    if (the_editor(edt_num, &edt) != E_OK || !L_PTR(f) || !L_PTR(text_p)) {
-        gen__log_report("INTERNAL", "(L_PTR (edt) && L_PTR (f) && L_PTR (mess)) at %s %d\n", __FILE__, __LINE__);
-        return EDT_MESS_STATUS_ARG;
-    }
+    GEN_RAISE(feat_args(edt_num, f, text_p, &edt));
     (void)lyrid;
     const texts t{edt_num, edt->units};
     const int num = f->ind + 1;
