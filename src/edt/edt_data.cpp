@@ -169,6 +169,7 @@ int edt__data_init(int skip_resources, void *sp_rtn, edt_save_rtn save_rtn, void
     const gen_arg_struc mrk_args[1] = {{"Edt_gdispNmrkDir", buf}};
     GEN_RAISE(edt__gdisp_set_mrk_dir(mrk_args, 1));
     GEN_RAISE(edt__gdisp_load_neg_pixmap());
+    GEN_RAISE(edt__gdisp_marker_icons());
     GEN_RAISE(dml__lst_add_change_cb(edt_data_lst_inform, 0));
     GEN_RAISE(dml__data_inform_add(edt_data_inform));
     save_act_rtn = save_rtn;

@@ -82,6 +82,39 @@ int grow_tool_cache(int tool)
     return E_OK;
 }
 
+double round_away(double v)
+{
+    return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
+}
+
+/* The marker size in world units: edt_drill_marker_size (inches) when set. */
+int marker_size(void)
+{
+    const char *val = nullptr;
+    bool found = false;
+    if (gen__cfg_get("edt_drill_marker_size", &val, &found) != E_OK || !found || !L_PTR(val) || val[0] == '\0')
+        return EDT_MARKER_SIZE;
+    while (*val == ' ' || *val == '\t')
+        val++;
+    double inch = 0;
+    const char *end = val + std::strlen(val);
+    if (std::from_chars(*val == '+' ? val + 1 : val, end, inch).ec != std::errc())
+        return EDT_MARKER_SIZE;
+    return (int)round_away(inch * DML_UNITS_PER_INCH);
+}
+
+/* The stand-in of a marker that cannot be had: a cross of the marker size. */
+int draw_cross(int gd, int size, int x, int y)
+{
+    const int h = size / 2;
+    GEN_RAISE(gui__x_set_line_width(gd, 0));
+    GEN_RAISE(gui__x_line(gd, x - h, y - h, x + h, y + h));
+    GEN_RAISE(gui__x_line(gd, x - h, y + h, x + h, y - h));
+    return E_OK;
+}
+
+
+
 } // namespace
 
 /* edt__gdisp_set_mrk_dir
@@ -251,11 +284,13 @@ int edt__gdisp_marker_icon(int tool)
 
 /* edt__gdisp_marker_icons
  *     The icons of every marker file of the marker folder named "t" and a
- *     number. A folder that does not exist holds no marker. */
+ *     number, once. A folder that does not exist holds no marker. */
 int edt__gdisp_marker_icons(void)
 {
-    if (mrk_dir[0] == '\0' || gen__fs_path_type(mrk_dir) != 2)
+    static bool made = false;
+    if (made || mrk_dir[0] == '\0' || gen__fs_path_type(mrk_dir) != 2)
         return E_OK;
+    made = true;
     char **list = nullptr;
     int num_list = 0;
     GEN_RAISE(gen__fs_dir_list(mrk_dir, "t*", &list, &num_list, 1));
@@ -269,5 +304,64 @@ int edt__gdisp_marker_icons(void)
     }
     gen__str_list_free(list, num_list);
     GEN_RAISE(status);
+    return E_OK;
+}
+
+/* edt__gdisp_draw_drill_marker
+ *     One feature in the drill-marker display: the marker of its tool at a
+ *     pad's centre or at both ends of a line or arc, then the feature itself
+ *     thin (pads are not drawn). A tool without marker file shows a cross
+ *     instead, so that one missing file does not stop the layer. */
+int edt__gdisp_draw_drill_marker(int edt_num, int gd, const dml_f_struc *f, const mat_trans_struc *trans,
+                                 int polarity_mode, int colour)
+{
+    edt_struc *edt = edt__data_rec(edt_num);
+    GEN_ASSERT((L_PTR(edt) && L_PTR(f)), EDT_GDISP_STATUS_ARG);
+    const int size = marker_size();
+    int num = -1;
+    const int status = edt__gdisp_tool_marker(F_DCODE(f), &num);
+    if (status != E_OK && status != EDT_GDISP_STATUS_NO_MARKER)
+        GEN_RAISE(status);
+    GEN_RAISE(edt__gdisp_set_stipple(edt_num, gd, colour, polarity_mode == 1 ? 1 : 0, 0));
+    int pts[2][2] = {{0, 0}, {0, 0}};
+    int n = 0;
+    switch (F_TYPE(f)) {
+    case DML_F_TYPE_PAD:
+        pts[n][0] = f->f.pad.x, pts[n++][1] = f->f.pad.y;
+        break;
+    case DML_F_TYPE_LINE:
+        pts[n][0] = F_LINE_XS(f), pts[n++][1] = F_LINE_YS(f);
+        pts[n][0] = F_LINE_XE(f), pts[n++][1] = F_LINE_YE(f);
+        break;
+    case DML_F_TYPE_ARC:
+        pts[n][0] = f->f.arc.xs, pts[n++][1] = f->f.arc.ys;
+        pts[n][0] = f->f.arc.xe, pts[n++][1] = f->f.arc.ye;
+        break;
+    case DML_F_TYPE_SURFACE:
+    case DML_F_TYPE_TEXT:
+        break;
+    default:
+        GEN_ASSERT((F_TYPE (f) & 0), EDT_GDISP_STATUS_ARG);
+    }
+    for (int i = 0; i < n; i++) {
+        int x = pts[i][0], y = pts[i][1];
+        if (num >= 0) {
+            GEN_RAISE(edt__gdisp_draw_marker(gd, num, size, size, x, y, trans));
+            continue;
+        }
+        if (L_PTR(trans))
+            GEN_RAISE(dml__trans_point(&x, &y, trans));
+        GEN_RAISE(draw_cross(gd, size, x, y));
+    }
+    if (F_TYPE(f) == DML_F_TYPE_PAD)
+        return E_OK;
+    dml_f_struc copy{};
+    GEN_RAISE(dml__f_dup(f, &copy, __FILE__, __LINE__));
+    copy.sym = 0;
+    F_SET_SYM_TYPE(&copy, DML_F_SYM_ROUND);
+    F_SET_POLARITY(&copy, DML_F_POL_POS);
+    const int drawn = edt__gdisp_draw_feat(edt_num, gd, &copy, nullptr, 0, polarity_mode, colour);
+    dml__f_arr_free(&copy, 1);
+    GEN_RAISE(drawn);
     return E_OK;
 }

@@ -27,16 +27,6 @@ double round_away(double v)
     return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
 }
 
-/* The role's pixel as the foreground of a drawing area. */
-int select_role(int gd, int role)
-{
-    int pixel = 0;
-    GEN_RAISE(gui__x_plane_mask(role, &pixel));
-    GEN_RAISE(gui__x_set_plane(gd, pixel));
-    GEN_RAISE(gui__x_set_fg_index(gd, pixel));
-    return E_OK;
-}
-
 /* The option index of a step's direction attribute, -1 when it has none. */
 int direction_of(int stpid, const char *name)
 {
@@ -88,11 +78,11 @@ int edt__gdisp_direction_mark(int gd, int x, int y, int direction, int role, int
         lx = x + 2 * m, ly = y + 3 * m;
         break;
     }
-    GEN_RAISE(select_role(gd, role));
+    GEN_RAISE(edt__gdisp_set_fg_role(gd, role));
     GEN_RAISE(gui__x_poly(gd, pts, 8, mode));
     GEN_RAISE(gui__x_set_font(gd, "..cmr14"));
-    GEN_RAISE(select_role(gd, 5));
-    GEN_RAISE(gui__x_text_nls(gd, lx, ly, labels[label], 0, 1));
+    GEN_RAISE(edt__gdisp_set_fg_role(gd, 5));
+    GEN_RAISE(gui__x_text_nls(gd, lx, ly, labels[label], 0, 0));
     return E_OK;
 }
 
@@ -140,7 +130,7 @@ int edt__gdisp_overview_draw(int edt_num)
     const int gd = edt->overview_gd, main_gd = edt->main_da[0].gd;
     if (gd < 0 || main_gd < 0)
         return E_OK;
-    GEN_RAISE(gui__x_clear_bg(gd));
+    GEN_RAISE(edt__gdisp_gd_clear(gd));
     mat_limits_struc lim{};
     GEN_RAISE(edt__data_limits(edt_num, &lim));
     if (lim.x_min > lim.x_max || lim.y_min > lim.y_max) {
@@ -152,7 +142,7 @@ int edt__gdisp_overview_draw(int edt_num)
     const int world[4] = {shown.x_min, shown.y_min, shown.x_max, shown.y_max};
     GEN_RAISE(gui__x_set_limits(gd, world));
     GEN_RAISE(gui__x_set_fg_index(gd, -1));
-    GEN_RAISE(select_role(gd, 2));
+    GEN_RAISE(edt__gdisp_set_fg_role(gd, 2));
     GEN_RAISE(gui__x_set_line_width(gd, 0));
     GEN_RAISE(gui__x_rect(gd, lim.x_min, lim.y_min, lim.x_max - lim.x_min, lim.y_max - lim.y_min, 1));
     int view[4] = {0, 0, 0, 0};
@@ -161,9 +151,9 @@ int edt__gdisp_overview_draw(int edt_num)
     mat_trans_struc inv{};
     GEN_RAISE(mat__trans_inverse(&edt->disp_trans, &inv));
     GEN_RAISE(dml__trans_limits(&vbox, &inv));
-    GEN_RAISE(select_role(gd, 1));
+    GEN_RAISE(edt__gdisp_set_fg_role(gd, 1));
     GEN_RAISE(gui__x_rect(gd, vbox.x_min, vbox.y_min, vbox.x_max - vbox.x_min, vbox.y_max - vbox.y_min, 2));
-    GEN_RAISE(select_role(gd, 5));
+    GEN_RAISE(edt__gdisp_set_fg_role(gd, 5));
     int on = 0;
     const edt_gdisp_win_rtns_struc *w = edt__gdisp_win_rtns();
     if (w->direction_display)

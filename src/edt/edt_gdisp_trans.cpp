@@ -77,6 +77,8 @@ int edt__gdisp_trans_set(int edt_num, const mat_trans_struc *trans)
 {
     edt_struc *edt = editor(edt_num);
     GEN_ASSERT((L_PTR(edt) && L_PTR(trans)), EDT_GDISP_STATUS_ARG);
+    mat_trans_struc old_inv{};
+    GEN_RAISE(mat__trans_inverse(&edt->disp_trans, &old_inv));
     edt->disp_trans = *trans;
     mat_trans_struc inv{};
     GEN_RAISE(mat__trans_inverse(&edt->disp_trans, &inv));
@@ -91,11 +93,14 @@ int edt__gdisp_trans_set(int edt_num, const mat_trans_struc *trans)
         const int gd = edt->main_da[pv].gd;
         if (!pv_open(edt, pv) || gd < 0)
             continue;
+        /* the world box the pop-view shows under the old transform */
         int box[4] = {0, 0, 0, 0};
         GEN_RAISE(gui__x_get_view_box(gd, box));
+        mat_limits_struc world{box[0], box[1], box[2], box[3]};
+        GEN_RAISE(dml__trans_limits(&world, &old_inv));
         GEN_RAISE(gui__x_set_trans(gd, &edt->disp_trans, &inv));
         if (win_rtns.popview_set_box)
-            GEN_RAISE(win_rtns.popview_set_box(edt_num, pv, box[0], box[1], box[2], box[3], 1));
+            GEN_RAISE(win_rtns.popview_set_box(edt_num, pv, world.x_min, world.y_min, world.x_max, world.y_max, 1));
     }
     for (int i = 0; i < EDT_MAX_DA; i++)
         if (edt->main_da[i].gd >= 0)
@@ -186,16 +191,31 @@ int edt__gdisp_display_transform_reset(int edt_num)
     return E_OK;
 }
 
+/* A display option stored, the display-options window refreshed, redrawn. */
+static int display_option(int edt_num, int32_t edt_struc::*option, int mode)
+{
+    edt_struc *edt = editor(edt_num);
+    GEN_ASSERT(L_PTR(edt), EDT_GDISP_STATUS_ARG);
+    edt->*option = mode;
+    if (win_rtns.show_display_options)
+        GEN_RAISE(win_rtns.show_display_options(edt_num));
+    GEN_RAISE(edt__gdisp_redraw(edt_num));
+    return E_OK;
+}
+
 /* edt__gdisp_display_width
  *     The worker of display_width: 0 full width, 1 outline, 2 centre lines. */
 int edt__gdisp_display_width(int edt_num, int mode)
 {
-    edt_struc *edt = editor(edt_num);
-    GEN_ASSERT(L_PTR(edt), EDT_GDISP_STATUS_ARG);
-    edt->width_mode = mode;
-    if (win_rtns.show_display_options)
-        GEN_RAISE(win_rtns.show_display_options(edt_num));
-    GEN_RAISE(edt__gdisp_redraw(edt_num));
+    GEN_RAISE(display_option(edt_num, &edt_struc::width_mode, mode));
+    return E_OK;
+}
+
+/* edt__gdisp_display_profile
+ *     The profile display option: 0 yes, 1 no. */
+int edt__gdisp_display_profile(int edt_num, int mode)
+{
+    GEN_RAISE(display_option(edt_num, &edt_struc::profile_display, mode));
     return E_OK;
 }
 
@@ -296,6 +316,7 @@ int edt__gdisp_show_box_scaled(int edt_num, int *pv_num_p, int view_mode, const 
             return E_OK;
         }
         GEN_RAISE(edt__gdisp_pv_frame_draw(edt_num, pv, 1));
+        GEN_RAISE(edt__gdisp_sr_draw(edt_num, 0));
         if (win_rtns.popview_set_box)
             GEN_RAISE(win_rtns.popview_set_box(edt_num, pv, box.x_min, box.y_min, box.x_max, box.y_max, 1));
         return E_OK;
@@ -336,7 +357,7 @@ int edt__gdisp_comp_outlines_draw(int edt_num, int gd)
             continue;
         int mask = 0, stop = 0;
         GEN_RAISE(gui__x_plane_mask(5, &mask));
-        GEN_RAISE(edt__eda_draw_side(edt_num, edt->stpid, gd, eda_lyr, 5, -1, mask, 0, 1, nullptr, &stop));
+        GEN_RAISE(edt__eda_draw_side(edt_num, gd, eda_lyr, -1, mask, 0, &stop));
     }
     return E_OK;
 }

@@ -88,6 +88,7 @@ int edt__gdisp_trans_set(int edt_num, const mat_trans_struc *trans);
 int edt__gdisp_trans_show(int edt_num);
 int edt__gdisp_view_pixmaps_load(void);
 int edt__gdisp_display_width(int edt_num, int mode);
+int edt__gdisp_display_profile(int edt_num, int mode);
 int edt__gdisp_set_cursor(int edt_num, const gui_x_cursor_struc *cursor_strucp);
 int edt__gdisp_display_lyrs(int edt_num, int keep_others, const int *lyrs, int n);
 int edt__gdisp_show_box_scaled(int edt_num, int *pv_num_p, int view_mode, const mat_limits_struc *limits,
@@ -105,5 +106,7 @@ int edt__mess_measure_show(int edt_num, int x1, int y1, int x2, int y2, int with
                            int to_info);
 int edt__mess_job_line(int edt_num, int jobid);
 int edt__mess_line_angle(const dml_f_struc *f, double *angle_p, int *sure_p);
+int edt__mess_feat_from_line(int edt_num, const char *text, int *lyrid_p, int *ind_p);
+int edt__mess_measure_parse(const char *text, int *x1, int *y1, int *x2, int *y2);
 
 #endif

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <strings.h>
@@ -59,34 +60,18 @@ struct texts {
     int edt_num;
     int units;
 
-    int x(int v, std::string *s) const
+    /* The text of a value by one of the editor's coordinate or size routines. */
+    int text(int (*rtn)(int, int, int, char *), int v, std::string *s) const
     {
         char buf[64] = "";
-        GEN_RAISE(edt__gcoord_x_to_s(edt_num, v, 1, buf));
+        GEN_RAISE(rtn(edt_num, v, 1, buf));
         *s = buf;
         return E_OK;
     }
-    int y(int v, std::string *s) const
-    {
-        char buf[64] = "";
-        GEN_RAISE(edt__gcoord_y_to_s(edt_num, v, 1, buf));
-        *s = buf;
-        return E_OK;
-    }
-    int size(int v, std::string *s) const
-    {
-        char buf[64] = "";
-        GEN_RAISE(edt__size_to_s_inchmm(edt_num, v, 1, buf));
-        *s = buf;
-        return E_OK;
-    }
-    int small(int v, std::string *s) const
-    {
-        char buf[64] = "";
-        GEN_RAISE(edt__size_to_s_milmicron(edt_num, v, 1, buf));
-        *s = buf;
-        return E_OK;
-    }
+    int x(int v, std::string *s) const { return text(edt__gcoord_x_to_s, v, s); }
+    int y(int v, std::string *s) const { return text(edt__gcoord_y_to_s, v, s); }
+    int size(int v, std::string *s) const { return text(edt__size_to_s_inchmm, v, s); }
+    int small(int v, std::string *s) const { return text(edt__size_to_s_milmicron, v, s); }
     /* Inches, or millimetres in a millimetre editor. */
     double length(double world) const
     {
@@ -210,6 +195,16 @@ int the_editor(int edt_num, edt_struc **edt_p)
     return *edt_p ? E_OK : EDT_MESS_STATUS_ARG;
 }
 
+/* The editor of a feature text, or 123001 for a bad editor or argument. */
+int feat_args(int edt_num, const dml_f_struc *f, char **text_p, edt_struc **edt_p)
+{
+    if (the_editor(edt_num, edt_p) != E_OK || !L_PTR(f) || !L_PTR(text_p)) {
+        gen__log_report("INTERNAL", "(L_PTR (edt) && L_PTR (f) && L_PTR (mess)) at %s %d\n", __FILE__, __LINE__);
+        return EDT_MESS_STATUS_ARG;
+    }
+    return E_OK;
+}
+
 } // namespace
 
 /* edt__mess_line_angle
@@ -244,10 +239,7 @@ int edt__mess_line_angle(const dml_f_struc *f, double *angle_p, int *sure_p)
 int edt__mess_feat_line(int edt_num, int lyrid, const dml_f_struc *f, char **text_p)
 {
     edt_struc *edt = nullptr;
-    if (the_editor(edt_num, &edt) != E_OK || !L_PTR(f) || !L_PTR(text_p)) {
-        gen__log_report("INTERNAL", "(L_PTR (edt) && L_PTR (f) && L_PTR (mess)) at %s %d\n", __FILE__, __LINE__);
-        return EDT_MESS_STATUS_ARG;
-    }
+    GEN_RAISE(feat_args(edt_num, f, text_p, &edt));
     const texts t{edt_num, edt->units};
     std::string lyr, atr, x1, y1, x2, y2, line;
     GEN_RAISE(lyr_prefix(lyrid, &lyr));
@@ -338,10 +330,7 @@ int edt__mess_feat_line(int edt_num, int lyrid, const dml_f_struc *f, char **tex
 int edt__mess_feat_info(int edt_num, int lyrid, const dml_f_struc *f, char **text_p)
 {
     edt_struc *edt = nullptr;
-    if (the_editor(edt_num, &edt) != E_OK || !L_PTR(f) || !L_PTR(text_p)) {
-        gen__log_report("INTERNAL", "(L_PTR (edt) && L_PTR (f) && L_PTR (mess)) at %s %d\n", __FILE__, __LINE__);
-        return EDT_MESS_STATUS_ARG;
-    }
+    GEN_RAISE(feat_args(edt_num, f, text_p, &edt));
     (void)lyrid;
     const texts t{edt_num, edt->units};
     const int num = f->ind + 1;
@@ -587,5 +576,64 @@ int edt__mess_job_line(int edt_num, int jobid)
     const edt_gdisp_win_rtns_struc *w = edt__gdisp_win_rtns();
     if (w->message)
         GEN_RAISE(w->message(edt_num, line.c_str()));
+    return E_OK;
+}
+
+/* edt__mess_feat_from_line
+ *     The layer and feature index a one-line description names: the text up
+ *     to the first "," is the layer (looked up in the editor's step, without
+ *     regard to case), the next field "#<number>" the feature. A text of
+ *     another form gives 123001. */
+int edt__mess_feat_from_line(int edt_num, const char *text, int *lyrid_p, int *ind_p)
+{
+    edt_struc *edt = nullptr;
+    if (the_editor(edt_num, &edt) != E_OK || !L_PTR(text) || !L_PTR(lyrid_p) || !L_PTR(ind_p)) {
+        gen__log_report("INTERNAL", "(L_PTR (edt) && L_PTR (mess)) at %s %d\n", __FILE__, __LINE__);
+        return EDT_MESS_STATUS_ARG;
+    }
+    const char *comma = std::strchr(text, ',');
+    int number = 0;
+    if (comma == nullptr || std::sscanf(comma + 1, "#%d", &number) != 1 || number < 1) {
+        GEN_TRACE();
+        return EDT_MESS_STATUS_ARG;
+    }
+    std::string name(text, (size_t)(comma - text));
+    if (name.size() > EDT_MESS_LINE_LEN)
+        name.resize(EDT_MESS_LINE_LEN);
+    for (char &c : name)
+        c = (char)std::tolower((unsigned char)c);
+    int lyrid = NULL_DID;
+    GEN_RAISE(edt__lyr_find_by_name(edt_num, name.c_str(), &lyrid));
+    if (lyrid == NULL_DID) {
+        GEN_TRACE();
+        return EDT_MESS_STATUS_ARG;
+    }
+    *lyrid_p = lyrid;
+    *ind_p = number - 1;
+    return E_OK;
+}
+
+/* edt__mess_measure_parse
+ *     The two points of a measurement text with its start and units, in
+ *     world units: millimetre values are turned into inches first. */
+int edt__mess_measure_parse(const char *text, int *x1, int *y1, int *x2, int *y2)
+{
+    if (!(L_PTR(text) && L_PTR(x1) && L_PTR(y1) && L_PTR(x2) && L_PTR(y2))) {
+        gen__log_report("INTERNAL", "(L_PTR (mess)) at %s %d\n", __FILE__, __LINE__);
+        return EDT_MESS_STATUS_ARG;
+    }
+    double dx = 0, dy = 0, d = 0, xs = 0, ys = 0;
+    char units[8] = "";
+    if (std::sscanf(text, "DX=%lf,DY=%lf,D=%lf (XS=%lf,YS=%lf,U=%7[A-Z])", &dx, &dy, &d, &xs, &ys, units) != 6 ||
+        (std::strcmp(units, "INCH") != 0 && std::strcmp(units, "MM") != 0)) {
+        GEN_TRACE();
+        return EDT_MESS_STATUS_ARG;
+    }
+    const double f = std::strcmp(units, "MM") == 0 ? 1.0 / 25.4 : 1.0;
+    auto world = [f](double v) { return (int)round_away(v * f * 1000.0 * 10160.0); };
+    *x1 = world(xs);
+    *y1 = world(ys);
+    *x2 = world(xs + dx);
+    *y2 = world(ys + dy);
     return E_OK;
 }

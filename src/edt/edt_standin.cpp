@@ -758,15 +758,6 @@ int edt__eda_side_lyr(int edt_num, int stpid, int lyrid, int *eda_lyr_p)
     return E_OK;
 }
 
-int edt__eda_draw_side(int edt_num, int stpid, int gd, int lyrid, int role, int, int, int, int, const mat_trans_struc *,
-                       int *stop_p)
-{
-    note("eda_draw_side %d %d %d %d %d", edt_num, stpid, gd, lyrid, role);
-    if (L_PTR(stop_p))
-        *stop_p = 0;
-    return E_OK;
-}
-
 /* ---- edt_stp, edt_dim, edt_sp ---- */
 
 int edt__stp_refresh_editors(const int *stpids, int num)

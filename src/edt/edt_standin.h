@@ -176,8 +176,6 @@ int edt__efilter_comp_reset(int edt_num, const char *name);
 int edt__efilter_comp_set(int edt_num, const char *name, int update, const edt_comp_crit_struc *crit);
 int edt__efilter_popup_update(int edt_num, void *none);
 int edt__eda_side_lyr(int edt_num, int stpid, int lyrid, int *eda_lyr_p);
-int edt__eda_draw_side(int edt_num, int stpid, int gd, int lyrid, int role, int colour, int mask, int mode,
-                       int outline, const mat_trans_struc *trans, int *stop_p);
 
 /* ---- edt_stp, edt_dim, edt_sp: steps, dimensions, sub-panels (stand-in) ---- */
 

@@ -50,12 +50,9 @@ int world_len(int gd, int pixels, int *out)
  * parameter; inches to units, rounded half away from zero. */
 void read_rout_width(void)
 {
-    const char *val = nullptr;
-    bool found = false;
-    if (gen__cfg_get("edt_rout_display_width", &val, &found) != E_OK || !found || !L_PTR(val))
-        return;
     double inches = 0;
-    if (gen__str_scan_double(val, &inches, nullptr) != E_OK)
+    bool found = false;
+    if (gen__cfg_get("edt_rout_display_width", &inches, &found) != E_OK || !found)
         return;
     rout_width = round_half(inches * 1000.0 * 10160.0);
 }

@@ -1,0 +1,250 @@
+/* Description texts of an editor: the display angle of a line, the "(?)"
+ * mark of a line too short for its symbol, the multi-line description of
+ * every feature type, the measurement text and the job line, in inch and
+ * millimetre editors. */
+#include "edt_fixture.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+using namespace edtfix;
+
+namespace {
+
+dml_f_struc line(int xs, int ys, int xe, int ye, int sym)
+{
+    dml_f_struc f{};
+    F_SET_TYPE(&f, DML_F_TYPE_LINE);
+    f.f.line = {xs, ys, xe, ye};
+    f.sym = sym;
+    return f;
+}
+
+/* A text of the editor's routine, freed here. */
+template <class F> std::string text_of(F f)
+{
+    char *text = nullptr;
+    EXPECT_EQ(f(&text), E_OK);
+    std::string s = text ? text : "<none>";
+    if (text)
+        GEN_FREE(text);
+    return s;
+}
+
+int lines_of(const std::string &s)
+{
+    int n = 0;
+    for (char c : s)
+        n += c == '\n';
+    return n;
+}
+
+/* A messages fake that keeps the last text written to the message line. */
+std::string last_message;
+int keep_message(int, const char *text)
+{
+    last_message = text ? text : "";
+    return E_OK;
+}
+
+class texts : public editors {
+protected:
+    int edt = -1;
+    int lyrid = NULL_DID;
+    void SetUp() override
+    {
+        editors::SetUp();
+        const int stp = step("mess");
+        int32_t exists = 0;
+        ASSERT_EQ(dml__data_find(DML_ENT_TYPE_LYR, "mess_top", stp, 0, &exists, &lyrid), E_OK);
+        if (!exists) {
+            lyrid = add_entity(stp, DML_ENT_TYPE_LYR, "mess_top");
+            dml_table[lyrid].is_read = 1;
+        }
+        edt = open(stp);
+        ASSERT_GE(edt, 0);
+    }
+    /* The feature as a feature of the layer (its own index set). */
+    dml_f_struc added(dml_f_struc f)
+    {
+        int ind = -1;
+        EXPECT_EQ(dml__f_add(lyrid, &f, &ind, nullptr), E_OK);
+        f.ind = ind;
+        return f;
+    }
+};
+
+} // namespace
+
+TEST(mess, a_line_shows_the_same_clockwise_angle_in_both_directions)
+{
+    const struct {
+        const char *id;
+        dml_f_struc f;
+        double angle;
+    } cases[] = {
+        {"diagonal", line(0, 0, 1, 1, 0), -45},
+        {"diagonal drawn backwards", line(1, 1, 0, 0, 0), -45},
+        {"horizontal", line(0, 0, 100, 0, 0), 0},
+        {"horizontal backwards", line(100, 0, 0, 0, 0), 0},
+        {"falling", line(0, 0, 100, -100, 0), 45},
+        {"zero length", line(5, 5, 5, 5, 0), 0},
+        {"30 degrees", line(0, 0, 866025, 500000, 0), -30},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        double angle = 99;
+        int sure = -1;
+        ASSERT_EQ(edt__mess_line_angle(&c.f, &angle, &sure), E_OK);
+        EXPECT_DOUBLE_EQ(angle, c.angle);
+    }
+    double a = 0;
+    int s = 0;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(edt__mess_line_angle(nullptr, &a, &s), EDT_MESS_STATUS_PROMPT);
+    testing::internal::GetCapturedStderr();
+}
+
+TEST_F(texts, a_line_not_longer_than_a_tenth_of_its_symbol_is_marked)
+{
+    const struct {
+        int length;
+        bool marked;
+    } cases[] = {{5, true}, {10, true}, {11, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.length);
+        const dml_f_struc f = added(line(0, 0, c.length, 0, 100));
+        double angle = 0;
+        int sure = 0;
+        ASSERT_EQ(edt__mess_line_angle(&f, &angle, &sure), E_OK);
+        EXPECT_EQ(sure, c.marked ? 0 : 1);
+        const std::string s = text_of([&](char **t) { return edt__mess_feat_line(edt, lyrid, &f, t); });
+        EXPECT_EQ(s.size() >= 3 && s.compare(s.size() - 3, 3, "(?)") == 0, c.marked) << s;
+        EXPECT_EQ(s.rfind("mess_top,#" + std::to_string(f.ind + 1) + ",Line,XS=", 0), 0u) << s;
+    }
+}
+
+TEST_F(texts, the_one_line_descriptions_by_type)
+{
+    dml_f_struc pad{};
+    F_SET_TYPE(&pad, DML_F_TYPE_PAD);
+    pad.f.pad = {DML_UNITS_PER_INCH, -DML_UNITS_PER_INCH / 2};
+    pad.sym = 254000;
+    F_SET_POLARITY(&pad, DML_F_POL_NEG);
+    pad = added(pad);
+    EXPECT_EQ(text_of([&](char **t) { return edt__mess_feat_line(edt, lyrid, &pad, t); }),
+              "mess_top,#" + std::to_string(pad.ind + 1) + ",Pad,X=1.0000000,Y=-0.5000000,r25,NEG");
+    dml_f_struc arc{};
+    F_SET_TYPE(&arc, DML_F_TYPE_ARC);
+    arc.f.arc = {DML_UNITS_PER_INCH, 0, -DML_UNITS_PER_INCH, 0, 0, 0};
+    F_SET_ARC_CW(&arc, 1);
+    arc = added(arc);
+    const std::string a = text_of([&](char **t) { return edt__mess_feat_line(edt, lyrid, &arc, t); });
+    EXPECT_NE(a.find(",Arc,XC=0,YC=0,XS=1.0000000,YS=0,XE=-1.0000000,YE=0,D=2,r0,POS,CW"), std::string::npos) << a;
+    dml_f_struc bad{};
+    F_SET_TYPE(&bad, 9);
+    char *t = nullptr;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(edt__mess_feat_line(edt, lyrid, &bad, &t), EDT_MESS_STATUS_ARG);
+    EXPECT_EQ(edt__mess_feat_line(EDT_MAX_EDITORS, lyrid, &pad, &t), EDT_MESS_STATUS_ARG);
+    testing::internal::GetCapturedStderr();
+}
+
+TEST_F(texts, the_information_page_has_at_least_fourteen_lines)
+{
+    dml_f_struc pad{};
+    F_SET_TYPE(&pad, DML_F_TYPE_PAD);
+    pad.sym = 101600;
+    F_SET_ORIENT(&pad, 1);
+    F_SET_MIRROR(&pad, 1);
+    F_SET_DCODE(&pad, 12);
+    const std::string p = text_of([&](char **t) { return edt__mess_feat_info(edt, lyrid, &pad, t); });
+    EXPECT_EQ(p.rfind("Pad #1 \n\nX        = 0 \nY        = 0 \nSymbol   = r10 \nPolarity = POS \nDcode    = 12 \n"
+                      "Angle    = 90 \nMirror   = Yes ",
+                      0),
+              0u)
+        << p;
+    EXPECT_GE(lines_of(p), 14);
+    const dml_f_struc l = line(0, 0, 3 * DML_UNITS_PER_INCH, 4 * DML_UNITS_PER_INCH, 50800);
+    const std::string s = text_of([&](char **t) { return edt__mess_feat_info(edt, lyrid, &l, t); });
+    EXPECT_NE(s.find("Length   = 5\nSymbol   = r5 \nPolarity = POS \n"), std::string::npos) << s;
+    EXPECT_GE(lines_of(s), 14);
+}
+
+TEST_F(texts, the_measurement_text_in_both_units)
+{
+    const std::string inch = text_of(
+        [&](char **t) { return edt__mess_measure(edt, 0, 0, 3 * DML_UNITS_PER_INCH, 4 * DML_UNITS_PER_INCH, 1, t); });
+    EXPECT_EQ(inch, "DX=3.0000000,DY=4.0000000,D=5.0000000 (XS=0,YS=0,U=INCH)");
+    edt__data_rec(edt)->units = 1;
+    const std::string mm =
+        text_of([&](char **t) { return edt__mess_measure(edt, 0, 0, DML_UNITS_PER_INCH, 0, 0, t); });
+    EXPECT_EQ(mm.rfind("DX=25.4", 0), 0u) << mm;
+    EXPECT_EQ(mm.find(" (XS="), std::string::npos);
+    char *t = nullptr;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(edt__mess_measure(edt, 0, 0, 1, 1, 0, nullptr), EDT_MESS_STATUS_ARG);
+    EXPECT_EQ(edt__mess_measure(-1, 0, 0, 1, 1, 0, &t), EDT_MESS_STATUS_ARG);
+    testing::internal::GetCapturedStderr();
+}
+
+TEST_F(texts, the_job_line_names_the_job_and_its_layers)
+{
+    edt_gdisp_win_rtns_struc w{};
+    w.message = keep_message;
+    ASSERT_EQ(edt__gdisp_set_win_rtns(&w), E_OK);
+    last_message.clear();
+    EXPECT_EQ(edt__mess_job_line(edt, JOB), E_OK);
+    EXPECT_EQ(last_message, "ejob, 0 layers, source=, comment=");
+    last_message.clear();
+    dml_f_struc f = added(line(0, 0, 10, 0, 0));
+    EXPECT_EQ(edt__mess_feat_prompt(edt, lyrid, &f, 1, 0), E_OK);
+    EXPECT_EQ(last_message.rfind("mess_top,#" + std::to_string(f.ind + 1) + ",Line,", 0), 0u) << last_message;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(edt__mess_feat_prompt(-1, lyrid, &f, 1, 0), EDT_MESS_STATUS_PROMPT);
+    testing::internal::GetCapturedStderr();
+    edt__gdisp_set_win_rtns(nullptr);
+}
+
+TEST_F(texts, a_description_and_a_measurement_read_back)
+{
+    const dml_f_struc f = added(line(0, 0, 10, 0, 0));
+    char *text = nullptr;
+    ASSERT_EQ(edt__mess_feat_line(edt, lyrid, &f, &text), E_OK);
+    std::string s = text;
+    GEN_FREE(text);
+    for (char &c : s)
+        if (c != ',' && c != '#')
+            c = (char)std::toupper((unsigned char)c);
+    int l = NULL_DID, ind = -1;
+    ASSERT_EQ(edt__mess_feat_from_line(edt, s.c_str(), &l, &ind), E_OK) << s;
+    EXPECT_EQ(l, lyrid);
+    EXPECT_EQ(ind, f.ind);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(edt__mess_feat_from_line(edt, "no_such,#1,Line", &l, &ind), EDT_MESS_STATUS_ARG);
+    EXPECT_EQ(edt__mess_feat_from_line(edt, "mess_top,Line", &l, &ind), EDT_MESS_STATUS_ARG);
+    testing::internal::GetCapturedStderr();
+
+    const struct {
+        int units;
+        int x1, y1, x2, y2;
+    } cases[] = {{0, DML_UNITS_PER_INCH, -DML_UNITS_PER_INCH / 4, 3 * DML_UNITS_PER_INCH, DML_UNITS_PER_INCH},
+                 {1, 400000, 800000, -1200000, 2000000}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.units);
+        edt__data_rec(edt)->units = c.units;
+        ASSERT_EQ(edt__mess_measure(edt, c.x1, c.y1, c.x2, c.y2, 1, &text), E_OK);
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        EXPECT_EQ(edt__mess_measure_parse(text, &x1, &y1, &x2, &y2), E_OK) << text;
+        GEN_FREE(text);
+        EXPECT_NEAR(x1, c.x1, 10);
+        EXPECT_NEAR(y1, c.y1, 10);
+        EXPECT_NEAR(x2, c.x2, 10);
+        EXPECT_NEAR(y2, c.y2, 10);
+    }
+    int a = 0;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(edt__mess_measure_parse("DX=1,DY=2,D=3", &a, &a, &a, &a), EDT_MESS_STATUS_ARG);
+    testing::internal::GetCapturedStderr();
+}
