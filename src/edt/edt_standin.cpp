@@ -911,8 +911,3 @@ int edt__eda_draw_side(int, int, int, int, int, int, int *stop_p)
         *stop_p = 0;
     return E_OK;
 }
-
-int edt__gdisp_draw_drill_marker(int, int, const dml_f_struc *, const mat_trans_struc *, int, int)
-{
-    return E_OK;
-}

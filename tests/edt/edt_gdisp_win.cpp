@@ -436,7 +436,7 @@ protected:
     }
 };
 
-TEST_F(Lyrs, DISABLED_overlapping_slots_show_the_mixed_colour)
+TEST_F(Lyrs, overlapping_slots_show_the_mixed_colour)
 {
     ASSERT_EQ(show("top", 1), E_OK);
     ASSERT_EQ(show("bot", 2), E_OK);
@@ -454,7 +454,7 @@ TEST_F(Lyrs, DISABLED_overlapping_slots_show_the_mixed_colour)
     EXPECT_EQ(rgb(saved("main_da"), at(1, 1)), bg ^ plane(1));
 }
 
-TEST_F(Lyrs, DISABLED_the_120_slot_mode_draws_slot_5_in_plane_9_and_slots_past_the_planes)
+TEST_F(Lyrs, the_120_slot_mode_draws_slot_5_in_plane_9_and_slots_past_the_planes)
 {
     ASSERT_EQ(run_edt("multi_layer_disp,mode=many,show_board=no"), E_OK);
     ASSERT_EQ(edt()->max_disp_lyrs, 120);
@@ -471,7 +471,7 @@ TEST_F(Lyrs, DISABLED_the_120_slot_mode_draws_slot_5_in_plane_9_and_slots_past_t
     EXPECT_NE(rgb(saved("main_da"), at(2.25, 0.5)), bg);
 }
 
-TEST_F(Lyrs, DISABLED_an_interrupted_drawing_warns_skips_the_items_and_the_next_drawing_removes_the_warning)
+TEST_F(Lyrs, an_interrupted_drawing_warns_skips_the_items_and_the_next_drawing_removes_the_warning)
 {
     const dml_data_hook hook{"break_rtn", (void *)break_rtn};
     ASSERT_EQ(dml__data_set_hooks(&hook, 1), E_OK);
