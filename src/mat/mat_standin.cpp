@@ -66,7 +66,7 @@ int mat__cont_box_relation(const mat_poly_struc *f_p, const mat_poly_struc *s_p,
     return E_OK;
 }
 
-/* ---- mat_cop: islands-with-holes pre-pass and fast contourization ---- */
+/* ---- mat_cop: islands-with-holes pre-pass ---- */
 
 int mat__cop_inh_prepass(cont_op *ops, int count, mat_cont_struc **res_cont_p, const cop_setup *setup)
 {
@@ -76,16 +76,6 @@ int mat__cop_inh_prepass(cont_op *ops, int count, mat_cont_struc **res_cont_p, c
     /* Not built yet: the pre-pass never applies, the pipeline merges. */
     *res_cont_p = NULL;
     return E_OK;
-}
-
-int mat__blaze_contourize(cont_op *ops, int num_ops, mat_cont_struc **res_cont_p, const cop_setup *setup)
-{
-    (void)ops;
-    (void)num_ops;
-    (void)res_cont_p;
-    (void)setup;
-    /* Not built yet: the last attempt fails like the others. */
-    return 277001;
 }
 
 /* ---- mat_cont: record-by-record equality ---- */

@@ -265,7 +265,8 @@ std::vector<std::string> take_dumps(const std::string &log)
 
 TEST(mat_cop_merge, failing_input_is_retried_on_copies_and_dumped)
 {
-    /* A vertex polygon is not merged by the pipeline, so every attempt fails. */
+    /* A vertex polygon is not merged by the pipeline, and an intersection is
+     * not merged by fast contourization, so every attempt fails. */
     mat_point_struc pts[3] = {{0, 0}, {0, 100}, {100, 0}};
     cont_op poly = {};
     poly.shape.type = MAT_SHAPE_POLY;
@@ -287,7 +288,8 @@ TEST(mat_cop_merge, failing_input_is_retried_on_copies_and_dumped)
         mat_cont_struc *cont = NULL;
         mat_rect_struc r = {{0, 0}, 1000, 1000};
         ASSERT_EQ(mat__cont_rect_to_cont(&r, &cont), E_OK);
-        std::vector<cont_op> ops = {cont_shape(cont, CONT_OP_UNION), rect(500, 500, 1500, 1500), poly};
+        std::vector<cont_op> ops = {cont_shape(cont, CONT_OP_UNION), rect(500, 500, 1500, 1500, CONT_OP_INTERSECT),
+                                    poly};
         mat_cont_struc *res = NULL;
         log_capture cap;
         int status = mat__cop_contourize(ops.data(), 3, NULL, &res);
