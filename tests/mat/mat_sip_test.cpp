@@ -264,3 +264,27 @@ TEST(MatSip, clean_copy)
     mat__cont_free(clean);
     mat__cont_free(c);
 }
+
+/* The global repair contourizes a copy again: a figure-eight comes back as
+ * a contour that no longer crosses itself, its lobes kept as the fast
+ * contourization fills them (each lobe 2.5e9 square units). */
+TEST(MatSip, global_repair)
+{
+    for (int accuracy : {508, 1016}) {
+        SCOPED_TRACE(accuracy);
+        mat_cont_struc *c = cont_of({{0, 0}, {0, 100000}, {100000, 0}, {100000, 100000}});
+        mat_cont_struc *before = c;
+        log_capture cap;
+        char sip_found = 9;
+        ASSERT_EQ(mat__sip_repair(&c, accuracy, &sip_found), E_OK) << g_log;
+        EXPECT_EQ(sip_found, 0);
+        EXPECT_NE(c, before);
+        char found = 9;
+        ASSERT_EQ(mat__sip_check(c, &found), E_OK);
+        EXPECT_EQ(found, 0);
+        double lobes = area_of(c) / 2.5e9;
+        EXPECT_NEAR(lobes, std::round(lobes), 0.03) << lobes;
+        EXPECT_GE(std::round(lobes), 1);
+        mat__cont_free(c);
+    }
+}
