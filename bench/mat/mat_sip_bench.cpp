@@ -59,3 +59,36 @@ static void bm_mat_sip_check_layer(benchmark::State &state)
         mat__cont_free(c);
 }
 BENCHMARK(bm_mat_sip_check_layer)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+/* The local repair of a surface of n edges with one spike: the segment pass
+ * meets only the segments near each one, then the contour is rebuilt. */
+static void bm_mat_sip_fix_spiked_surface(benchmark::State &state)
+{
+    int n = (int)state.range(0);
+    std::vector<mat_point_struc> pts(n);
+    for (int k = 0; k < n; k++) {
+        double a = -2 * M_PI * k / n;
+        pts[k] = {(int32_t)std::lround(3e7 * std::cos(a)), (int32_t)std::lround(3e7 * std::sin(a))};
+    }
+    mat_point_struc tip = {pts[0].x + 50000, pts[0].y};
+    pts.insert(pts.begin() + 1, {tip, pts[0]});
+    mat_poly_struc *poly = nullptr;
+    mat_cont_struc *cont = nullptr;
+    if (mat__cont_points_to_poly(pts.data(), (int)pts.size(), 0, &poly) != E_OK ||
+        mat__cont_poly_to_cont(poly, 1, &cont) != E_OK) {
+        state.SkipWithError("no surface");
+        return;
+    }
+    mat__poly_free(poly);
+    for (auto _ : state) {
+        mat_cont_struc *work = nullptr;
+        mat__cont_dup(cont, &work, __FILE__, __LINE__);
+        char found = 0, fixed = 0;
+        int st = mat__sip_fix(&work, &found, &fixed);
+        if (st != E_OK || !found || !fixed)
+            state.SkipWithError("not repaired");
+        mat__cont_free(work);
+    }
+    mat__cont_free(cont);
+}
+BENCHMARK(bm_mat_sip_fix_spiked_surface)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -60,11 +60,14 @@ mat_point_struc mid(const mat_point_struc &a, const mat_point_struc &b)
 
 mat_ip_struc g_ip_1, g_ip_2; /* crossing sets, kept for the life of the process */
 
-int fit_limits(const mat_cont_struc *cont, mat_limits_struc *lim, double *w_p, double *h_p)
+/* The limits box, its width and height, and the area when asked for. */
+int fit_limits(const mat_cont_struc *cont, mat_limits_struc *lim, double *w_p, double *h_p, double *area_p = NULL)
 {
     GEN_RAISE(mat__cont_limits(cont, lim));
     *w_p = (double)lim->x_max - lim->x_min;
     *h_p = (double)lim->y_max - lim->y_min;
+    if (area_p != NULL)
+        GEN_RAISE(mat__cont_area(cont, area_p));
     return E_OK;
 }
 
@@ -371,8 +374,7 @@ int mat__cont_fit_envelope(const mat_cont_struc *cont, unsigned char rect, int *
     *avr_dist_p = MAXINT;
     mat_limits_struc lim;
     double w, h, area = 0;
-    GEN_RAISE(fit_limits(cont, &lim, &w, &h));
-    GEN_RAISE(mat__cont_area(cont, &area));
+    GEN_RAISE(fit_limits(cont, &lim, &w, &h, &area));
     if (w * h < 10)
         return E_OK;
     int g;
@@ -469,8 +471,7 @@ int mat__cont_fit_round_rect(const mat_cont_struc *cont, int tol, int *avr_dist_
     *r_p = *w_p = *h_p = 0;
     mat_limits_struc lim;
     double w, h, area = 0;
-    GEN_RAISE(fit_limits(cont, &lim, &w, &h));
-    GEN_RAISE(mat__cont_area(cont, &area));
+    GEN_RAISE(fit_limits(cont, &lim, &w, &h, &area));
     mat_point_struc c = {half(lim.x_min, lim.x_max), half(lim.y_min, lim.y_max)};
     *w_p = (int)w;
     *h_p = (int)h;

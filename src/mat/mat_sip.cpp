@@ -7,8 +7,10 @@
  *     cleaned copy built through plines. */
 #include "mat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #define SIP_UNITS_PER_INCH 10160000.0
@@ -179,13 +181,106 @@ void set_seg(mat_cont_struc *e, mat_point_struc ps, mat_point_struc pe)
     e->e.seg.pe = pe;
 }
 
+mat_limits_struc seg_box(const mat_cont_struc *e)
+{
+    const mat_point_struc &a = e->e.seg.ps, &b = e->e.seg.pe;
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+/* The segments by the grid cells their boxes (grown by the pairing distance)
+ * cover, so that a segment meets only those near it instead of every later
+ * one. A changed pair is entered again under the union of both boxes, which
+ * holds every box either can get. A box over too many cells goes to a list
+ * that every segment meets. */
+struct seg_grid {
+    int64_t cell = 1;
+    std::unordered_map<int64_t, std::vector<int>> cells;
+    std::vector<int> wide;
+    std::vector<unsigned> stamp;
+    unsigned cur = 0;
+
+    int64_t at(int64_t v) const { return v >= 0 ? v / cell : -((-v + cell - 1) / cell); }
+
+    void add(int i, const mat_limits_struc &l)
+    {
+        int64_t x0 = at((int64_t)l.x_min - SIP_NEAR_TOL), x1 = at((int64_t)l.x_max + SIP_NEAR_TOL);
+        int64_t y0 = at((int64_t)l.y_min - SIP_NEAR_TOL), y1 = at((int64_t)l.y_max + SIP_NEAR_TOL);
+        if ((x1 - x0 + 1) * (y1 - y0 + 1) > 64) {
+            wide.push_back(i);
+            return;
+        }
+        for (int64_t x = x0; x <= x1; x++)
+            for (int64_t y = y0; y <= y1; y++)
+                cells[(x << 32) ^ (y & 0xffffffffLL)].push_back(i);
+    }
+
+    /* The segments after p entered in a cell of p's box, in order. */
+    void candidates(int p, const mat_limits_struc &l, std::vector<int> *out)
+    {
+        out->clear();
+        cur++;
+        auto take = [&](int i) {
+            if (i > p && stamp[i] != cur) {
+                stamp[i] = cur;
+                out->push_back(i);
+            }
+        };
+        for (int i : wide)
+            take(i);
+        int64_t x0 = at(l.x_min), x1 = at(l.x_max), y0 = at(l.y_min), y1 = at(l.y_max);
+        if ((x1 - x0 + 1) * (y1 - y0 + 1) > 64) {
+            for (int i = p + 1; i < (int)stamp.size(); i++)
+                take(i);
+        } else {
+            for (int64_t x = x0; x <= x1; x++)
+                for (int64_t y = y0; y <= y1; y++) {
+                    auto it = cells.find((x << 32) ^ (y & 0xffffffffLL));
+                    if (it != cells.end())
+                        for (int i : it->second)
+                            take(i);
+                }
+        }
+        std::sort(out->begin(), out->end());
+    }
+};
+
+/* The grid of the segments of non-zero length, its cell about the mean box. */
+void grid_build(const mat_cont_struc *edges, int num, seg_grid *grid)
+{
+    double sum = 0;
+    int n = 0;
+    for (int i = 0; i < num; i++)
+        if (C_TYPE(&edges[i]) == MAT_CONT_TYPE_SEG && !seg_zero(&edges[i])) {
+            mat_limits_struc l = seg_box(&edges[i]);
+            sum += std::max((double)l.x_max - l.x_min, (double)l.y_max - l.y_min);
+            n++;
+        }
+    grid->cell = std::max<int64_t>(256, n > 0 ? (int64_t)(sum / n) + 2 * SIP_NEAR_TOL : 256);
+    grid->stamp.assign(num, 0);
+    for (int i = 0; i < num; i++)
+        if (C_TYPE(&edges[i]) == MAT_CONT_TYPE_SEG && !seg_zero(&edges[i]))
+            grid->add(i, seg_box(&edges[i]));
+}
+
+/* A pair about to change: both entered under the union of their boxes. */
+void grid_pair(seg_grid *grid, const mat_cont_struc *ep, int p, const mat_cont_struc *eq, int q)
+{
+    mat_limits_struc u = seg_box(ep), l = seg_box(eq);
+    mat__trans_limits_union(&l, &u);
+    grid->add(p, u);
+    grid->add(q, u);
+}
+
 /* One segment p against every later segment near it. *found_p when a pair
  * was changed. */
-int fix_segment(mat_cont_struc *edges, int num, int p, bool *found_p)
+int fix_segment(mat_cont_struc *edges, int num, int p, seg_grid *grid, bool *found_p)
 {
     mat_cont_struc *ep = &edges[p];
     int restarts = 0;
-    for (int q = p + 1; q < num; q++) {
+    std::vector<int> cand;
+    grid->candidates(p, seg_box(ep), &cand);
+    for (size_t k = 0; k < cand.size(); k++) {
+        int q = cand[k];
         mat_cont_struc *eq = &edges[q];
         if (C_TYPE(eq) != MAT_CONT_TYPE_SEG || seg_zero(eq))
             continue;
@@ -199,12 +294,13 @@ int fix_segment(mat_cont_struc *edges, int num, int p, bool *found_p)
         GEN_RAISE(on_seg(pe, eq, &pe_on_q));
         GEN_RAISE(on_seg(qs, ep, &qs_on_p));
         GEN_RAISE(on_seg(qe, ep, &qe_on_p));
-        int n = ps_on_q + pe_on_q + qs_on_p + qe_on_p;
+        int n = (int)ps_on_q + pe_on_q + qs_on_p + qe_on_p;
         if (n < 2)
             continue;
         bool p_to_q = PT_EQ_INT(pe, qs), q_to_p = PT_EQ_INT(qe, ps);
         if (n >= 3 && p_to_q && q_to_p) {
             /* the same stretch there and back */
+            grid_pair(grid, ep, p, eq, q);
             set_seg(ep, ps, ps);
             set_seg(eq, ps, ps);
             *found_p = true;
@@ -218,6 +314,7 @@ int fix_segment(mat_cont_struc *edges, int num, int p, bool *found_p)
             if (first_s_on || second_e_on) {
                 /* the second folds back over the first */
                 mat_point_struc a = first->e.seg.ps, b = second->e.seg.pe;
+                grid_pair(grid, ep, p, eq, q);
                 set_seg(ep, a, b);
                 set_seg(eq, ps, ps);
                 *found_p = true;
@@ -236,12 +333,15 @@ int fix_segment(mat_cont_struc *edges, int num, int p, bool *found_p)
         GEN_RAISE(on_seg(as, &b_new, &as_on_b));
         if (as_on_b)
             continue;
+        grid_pair(grid, ep, p, eq, q);
         set_seg(a, as, be);
         set_seg(b, bs, ae);
         *found_p = true;
         if (seg_zero(ep) || ++restarts > num)
             return E_OK;
-        q = p; /* scan the later segments again */
+        /* scan the later segments again */
+        grid->candidates(p, seg_box(ep), &cand);
+        k = (size_t)-1;
     }
     return E_OK;
 }
@@ -418,6 +518,8 @@ int sip_fix(mat_cont_struc **poly_p, bool verbose, char *found_p, char *fixed_p)
     GEN_RAISE(mat__sip_poly_edges(*poly_p, &edges, &num, &has_curve));
     bool found = false;
     int st = E_OK;
+    seg_grid grid;
+    grid_build(edges, num, &grid);
     for (int p = 0; p < num && st == E_OK; p++) {
         mat_cont_struc *ep = &edges[p];
         if (C_TYPE(ep) != MAT_CONT_TYPE_SEG)
@@ -426,7 +528,7 @@ int sip_fix(mat_cont_struc **poly_p, bool verbose, char *found_p, char *fixed_p)
             found = true;
             continue;
         }
-        st = fix_segment(edges, num, p, &found);
+        st = fix_segment(edges, num, p, &grid, &found);
     }
     if (st == E_OK && has_curve && num > 2)
         st = fix_joints(edges, num, &found);

@@ -7,19 +7,10 @@
 
 #include "mat.h"
 #include "mat_log_capture.h"
+#include "mat_pline_fixture.h"
 #include "mat_poly_fixture.h"
 
 namespace {
-
-mat_cont_struc seg_rec(int x1, int y1, int x2, int y2)
-{
-    mat_cont_struc r;
-    std::memset(&r, 0, sizeof r);
-    C_SET_TYPE(&r, MAT_CONT_TYPE_SEG);
-    r.e.seg.ps = {x1, y1};
-    r.e.seg.pe = {x2, y2};
-    return r;
-}
 
 /* Clockwise square island. */
 mat_poly_struc *square(int x0, int y0, int side)
@@ -31,7 +22,7 @@ mat_poly_struc *square(int x0, int y0, int side)
 
 TEST(MatCopEntry, edges_with_a_header_record_are_refused)
 {
-    std::vector<mat_cont_struc> edges = {seg_rec(0, 0, 0, 100), seg_rec(0, 100, 100, 100), seg_rec(100, 100, 0, 0)};
+    std::vector<mat_cont_struc> edges = {pl_seg(0, 0, 0, 100), pl_seg(0, 100, 100, 100), pl_seg(100, 100, 0, 0)};
     mat_cont_struc hdr;
     std::memset(&hdr, 0, sizeof hdr);
     C_SET_TYPE(&hdr, MAT_CONT_TYPE_HDR);
@@ -109,14 +100,14 @@ TEST(MatCopEntry, edge_against_a_contour)
         mat_cont_struc edge;
         int want;
     } cases[] = {
-        {"inside", sq, seg_rec(100, 100, 900, 200), BV_INSIDE},
-        {"outside", sq, seg_rec(2000, 100, 2900, 200), BV_OUTSIDE},
-        {"start on the outline, end inside", sq, seg_rec(0, 500, 500, 500), BV_INSIDE},
-        {"start on the outline, end outside", sq, seg_rec(1000, 500, 1500, 500), BV_OUTSIDE},
-        {"diagonal between corners", sq, seg_rec(0, 0, 1000, 1000), BV_INSIDE},
-        {"along the outline", sq, seg_rec(0, 200, 0, 800), BV_BOUNDARY},
-        {"across the notch", ell, seg_rec(500, 1000, 1000, 500), BV_OUTSIDE},
-        {"contour with a header", sq_cont, seg_rec(100, 100, 900, 200), BV_INSIDE},
+        {"inside", sq, pl_seg(100, 100, 900, 200), BV_INSIDE},
+        {"outside", sq, pl_seg(2000, 100, 2900, 200), BV_OUTSIDE},
+        {"start on the outline, end inside", sq, pl_seg(0, 500, 500, 500), BV_INSIDE},
+        {"start on the outline, end outside", sq, pl_seg(1000, 500, 1500, 500), BV_OUTSIDE},
+        {"diagonal between corners", sq, pl_seg(0, 0, 1000, 1000), BV_INSIDE},
+        {"along the outline", sq, pl_seg(0, 200, 0, 800), BV_BOUNDARY},
+        {"across the notch", ell, pl_seg(500, 1000, 1000, 500), BV_OUTSIDE},
+        {"contour with a header", sq_cont, pl_seg(100, 100, 900, 200), BV_INSIDE},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);

@@ -264,3 +264,51 @@ TEST(MatSip, clean_copy)
     mat__cont_free(clean);
     mat__cont_free(c);
 }
+
+/* The global repair contourizes a copy again: a figure-eight comes back as
+ * a contour that no longer crosses itself, its lobes kept as the fast
+ * contourization fills them (each lobe 2.5e9 square units). */
+TEST(MatSip, global_repair)
+{
+    for (int accuracy : {508, 1016}) {
+        SCOPED_TRACE(accuracy);
+        mat_cont_struc *c = cont_of({{0, 0}, {0, 100000}, {100000, 0}, {100000, 100000}});
+        mat_cont_struc *before = c;
+        log_capture cap;
+        char sip_found = 9;
+        ASSERT_EQ(mat__sip_repair(&c, accuracy, &sip_found), E_OK) << g_log;
+        EXPECT_EQ(sip_found, 0);
+        EXPECT_NE(c, before);
+        char found = 9;
+        ASSERT_EQ(mat__sip_check(c, &found), E_OK);
+        EXPECT_EQ(found, 0);
+        double lobes = area_of(c) / 2.5e9;
+        EXPECT_NEAR(lobes, std::round(lobes), 0.03) << lobes;
+        EXPECT_GE(std::round(lobes), 1);
+        mat__cont_free(c);
+    }
+}
+
+/* A segment that reaches a curve's start after crossing it 300 units before
+ * makes a small loop at the joint: the joint moves to the crossing. */
+TEST(MatSip, local_repair_of_a_loop_at_a_curve_joint)
+{
+    mat_cont_struc *c = fx_cont({fx_poly({fx_seg(2000, -3), fx_curve(0, 0, 0, -100000, true), fx_seg(20000, -2020),
+                                          fx_seg(20000, 5000), fx_seg(2000, 5000)})});
+    ASSERT_NE(c, nullptr);
+    log_capture cap;
+    char found = 9, fixed = 9;
+    ASSERT_EQ(mat__sip_check(c, &found), E_OK);
+    ASSERT_EQ(found, 1) << "the loop crosses";
+    double area_before = area_of(c);
+    ASSERT_EQ(mat__sip_fix(&c, &found, &fixed), E_OK);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(fixed, 1);
+    ASSERT_EQ(mat__sip_check(c, &found), E_OK);
+    EXPECT_EQ(found, 0);
+    EXPECT_NEAR(std::fabs(area_of(c)), std::fabs(area_before), 1e-4 * std::fabs(area_before));
+    mat_limits_struc lim;
+    ASSERT_EQ(mat__cont_limits(c, &lim), E_OK);
+    EXPECT_GE(lim.x_min, 299) << "the loop left of the crossing is gone";
+    mat__cont_free(c);
+}
