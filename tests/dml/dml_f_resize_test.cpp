@@ -163,3 +163,131 @@ TEST_F(DmlFResize, round_pads_and_round_donuts_never_turn)
     }
     EXPECT_EQ(donut.sym, donut_sym);
 }
+
+TEST_F(DmlFResize, special_pads_take_the_resized_standard_symbol)
+{
+    testing::internal::CaptureStderr();
+    const int user = sym_lyr;
+    const struct {
+        const char *id;
+        dml_f_struc f;
+        int delta, changed_in, status, changed;
+        const char *name;
+    } cases[] = {
+        {"standard", std_pad("rect100x50"), 20320, 0, E_OK, 1, "rect102x52"},
+        {"user symbol left", dml_test_pad(0, 0, user, DML_F_SYM_SPECIAL), 20320, 0, E_OK, 0, "sym1"},
+        {"round pad", dml_test_pad(0, 0, 5000), 20320, 0, DML_F_STATUS_ARG, 0, nullptr},
+        {"delta 0", std_pad("rect100x50"), 0, 0, DML_F_STATUS_ARG, 0, "rect100x50"},
+        {"changed on entry", std_pad("rect100x50"), 20320, 1, DML_F_STATUS_ARG, 1, "rect100x50"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        dml_f_struc f = c.f;
+        int changed = c.changed_in;
+        EXPECT_EQ(dml__f_special_pad_resize(&f, c.delta, &changed, 0), c.status);
+        EXPECT_EQ(changed, c.changed);
+        if (c.name) {
+            EXPECT_EQ(name_of(f), c.name);
+        }
+    }
+    testing::internal::GetCapturedStderr();
+}
+
+TEST_F(DmlFResize, a_rotated_special_pad_is_resized_through_its_base)
+{
+    dml_f_struc f = std_pad("rect100x50");
+    ASSERT_EQ(dml__f_pad_rotate_do(job, 0, &f, 30, F_SYM_TYPE(&f), f.sym), E_OK);
+    int changed = 0;
+    ASSERT_EQ(dml__f_special_pad_resize(&f, 20320, &changed, 0), E_OK);
+    EXPECT_EQ(changed, 1);
+    int dep = 0, orig = -1, orig_type = -1, offset = -1;
+    double rot = 0;
+    ASSERT_EQ(dml__data_dependent_get(ENT_PARENT(f.sym), &dep, &orig, &orig_type, &offset, &rot), E_OK);
+    EXPECT_EQ(dep, 1);
+    EXPECT_DOUBLE_EQ(rot, 30);
+    dml_f_struc base = f;
+    F_SET_SYM_TYPE(&base, orig_type);
+    base.sym = orig;
+    EXPECT_EQ(name_of(base), "rect102x52");
+    EXPECT_EQ(F_ORIENT(&f), 0);
+}
+
+TEST_F(DmlFResize, symbol_sizes_scale_by_a_factor)
+{
+    testing::internal::CaptureStderr();
+    dml_f_struc rotated = std_pad("rect100x50");
+    ASSERT_EQ(dml__f_pad_rotate_do(job, 0, &rotated, 90, F_SYM_TYPE(&rotated), rotated.sym), E_OK);
+    const struct {
+        const char *id;
+        dml_f_struc f;
+        double factor;
+        int status;
+        int size;           /* round or square size, or -1 */
+        const char *name;   /* special symbol name, or null */
+    } cases[] = {
+        {"round", dml_test_pad(0, 0, 101600), 1.5, E_OK, 152400, nullptr},
+        {"square line", dml_test_line(0, 0, 10, 0, 203200, DML_F_SYM_SQUARE), 0.5, E_OK, 101600, nullptr},
+        {"beyond the largest size", dml_test_pad(0, 0, 300000000), 2, DML_F_STATUS_SIZE, 300000000, nullptr},
+        {"factor 0", dml_test_pad(0, 0, 10000), 0, DML_F_STATUS_SCALE, 10000, nullptr},
+        {"standard", std_pad("rect100x50"), 2, E_OK, -1, "rect200x100"},
+        {"standard in quarter turns keeps them", rotated, 2, E_OK, -1, "rect200x100"},
+        {"user symbol", dml_test_pad(0, 0, sym_lyr, DML_F_SYM_SPECIAL), 2, DML_FSYMLIB_STATUS_NAME, -1, "sym1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        dml_f_struc f = c.f;
+        EXPECT_EQ(dml__f_scale_size(&f, c.factor, 0), c.status);
+        if (c.size >= 0) {
+            EXPECT_EQ(f.sym, c.size);
+        }
+        if (c.name) {
+            EXPECT_EQ(name_of(f), c.name);
+        }
+        EXPECT_EQ(F_ORIENT(&f), F_ORIENT(&c.f));
+    }
+    testing::internal::GetCapturedStderr();
+}
+
+TEST_F(DmlFResize, a_symbol_turned_by_its_name_scales_into_the_same_turn)
+{
+    dml_f_struc f = std_pad("rect100x50");
+    ASSERT_EQ(dml__f_pad_rotate_do(job, 0, &f, 30, F_SYM_TYPE(&f), f.sym), E_OK);
+    ASSERT_EQ(dml__f_scale_size(&f, 2, 0), E_OK);
+    dml_f_struc want = std_pad("rect200x100");
+    ASSERT_EQ(dml__f_pad_rotate_do(job, 0, &want, 30, F_SYM_TYPE(&want), want.sym), E_OK);
+    EXPECT_EQ(name_of(f), name_of(want));
+    EXPECT_EQ(F_SYM_TYPE(&f), DML_F_SYM_SPECIAL);
+}
+
+TEST_F(DmlFResize, pads_stretch_through_their_symbol)
+{
+    const struct {
+        const char *id;
+        dml_f_struc f;
+        int dx, dy, status, changed;
+        int size;
+        const char *name;
+    } cases[] = {
+        {"round evenly", dml_test_pad(0, 0, 101600), 10160, 10160, E_OK, 1, 111760, nullptr},
+        {"round unevenly", dml_test_pad(0, 0, 10000), 1000, 2000, DML_F_STATUS_SPECIAL, 0, 10000, nullptr},
+        {"square shrunk below 0", dml_test_pad(0, 0, 1000, DML_F_SYM_SQUARE), -2000, -2000, E_OK, 1, 0, nullptr},
+        {"no stretch", dml_test_pad(0, 0, 10000), 0, 0, DML_F_STATUS_SCALE, 0, 10000, nullptr},
+        {"standard", std_pad("rect100x50"), 10160, 20320, E_OK, 1, -1, "rect101x52"},
+        {"user symbol", dml_test_pad(0, 0, sym_lyr, DML_F_SYM_SPECIAL), 1000, 1000, DML_F_STATUS_SPECIAL, 0, -1,
+         "sym1"},
+        {"line", dml_test_line(0, 0, 10, 0, 10000), 1000, 1000, DML_F_STATUS_SPECIAL, 0, 10000, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        dml_f_struc f = c.f;
+        int changed = -1;
+        EXPECT_EQ(dml__f_stretch_pad(&f, c.dx, c.dy, &changed), c.status);
+        EXPECT_EQ(changed, c.changed);
+        if (c.size >= 0) {
+            EXPECT_EQ(f.sym, c.size);
+        }
+        if (c.name) {
+            EXPECT_EQ(name_of(f), c.name);
+        }
+    }
+}
