@@ -291,3 +291,130 @@ TEST_F(DmlFResize, pads_stretch_through_their_symbol)
         }
     }
 }
+
+TEST_F(DmlFResize, drill_layers_are_told_apart)
+{
+    add_lyr(2, {"drill", DML_LYR_TYPE_DRL});
+    const int drl = lyr_of(pcb, "drill");
+    dml_table[drl].is_read = 1;
+    testing::internal::CaptureStderr();
+    const struct {
+        const char *id;
+        int lyrid, status;
+        uint8_t is_drl;
+    } cases[] = {
+        {"copper", top, E_OK, 0},
+        {"drill", drl, E_OK, 1},
+        {"not a layer", job, DML_F_STATUS_ARG, 9},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        uint8_t is_drl = 9;
+        EXPECT_EQ(dml__f_lyr_is_drl(c.lyrid, &is_drl), c.status);
+        EXPECT_EQ(is_drl, c.is_drl);
+    }
+    testing::internal::GetCapturedStderr();
+}
+
+TEST_F(DmlFResize, mirror_first_transform)
+{
+    mat_trans_struc turn;
+    std::memset(&turn, 0, sizeof turn);
+    ASSERT_EQ(mat__trans_set_angle(&turn, 90), E_OK);
+    mat_trans_struc mirror_turn = turn;
+    mirror_turn.mirror = 1;
+    mat_trans_struc negative = turn;
+    negative.negative = 1;
+
+    /* mirrored before it is turned: (100, 0) -> (-100, 0) -> (0, 100) */
+    dml_f_struc pad = dml_test_pad(100, 0, 5000);
+    ASSERT_EQ(dml__f_transform_mirror_first(&pad, &mirror_turn), E_OK);
+    EXPECT_EQ(pad.f.pad.x, 0);
+    EXPECT_EQ(pad.f.pad.y, 100);
+    EXPECT_EQ(F_MIRROR(&pad), 1);
+    EXPECT_EQ(F_POLARITY(&pad), 0);
+
+    dml_f_struc same = dml_test_pad(100, 0, 5000);
+    ASSERT_EQ(dml__f_transform_mirror_first(&same, nullptr), E_OK);
+    EXPECT_EQ(same.f.pad.x, 100);
+
+    ASSERT_EQ(dml__f_transform_mirror_first(&same, &negative), E_OK);
+    EXPECT_EQ(F_POLARITY(&same), 1);
+
+    dml_f_struc arc;
+    std::memset(&arc, 0, sizeof arc);
+    F_SET_TYPE(&arc, DML_F_TYPE_ARC);
+    arc.sym = 1000;
+    arc.f.arc = {100, 0, 0, 100, 0, 0};
+    dml_f_struc turned_arc = arc;
+    ASSERT_EQ(dml__f_transform_mirror_first(&turned_arc, &turn), E_OK);
+    EXPECT_EQ(F_ARC_CW(&turned_arc), 0);
+    ASSERT_EQ(dml__f_transform_mirror_first(&arc, &mirror_turn), E_OK);
+    EXPECT_EQ(F_ARC_CW(&arc), 1);
+
+    dml_f_struc rect = std_pad("rect100x50");
+    dml_f_struc line = dml_test_line(0, 0, 1000, 0, rect.sym, DML_F_SYM_SPECIAL);
+    ASSERT_EQ(dml__f_transform_mirror_first(&line, &turn), E_OK);
+    EXPECT_EQ(name_of(line), "rect50x100");
+    EXPECT_EQ(line.f.line.xe, 0);
+    EXPECT_EQ(std::abs(line.f.line.ye), 1000);
+
+    testing::internal::CaptureStderr();
+    dml_f_struc user = dml_test_line(0, 0, 1000, 0, sym_lyr, DML_F_SYM_SPECIAL);
+    EXPECT_EQ(dml__f_transform_mirror_first(&user, &turn), DML_F_STATUS_ARG);
+    testing::internal::GetCapturedStderr();
+}
+
+TEST_F(DmlFResize, arc_shapes_are_made_drawable)
+{
+    auto arc = [](mat_point_struc ps, mat_point_struc pe, mat_point_struc pc, uint32_t flags = 0) {
+        mat_shape_struc s;
+        std::memset(&s, 0, sizeof s);
+        s.type = MAT_SHAPE_ARC;
+        s.s.arc.curve = {ps, pe, pc, flags};
+        s.s.arc.w = MAT_W_MAKE(50, MAT_CAP_ROUND);
+        return s;
+    };
+    const struct {
+        const char *id;
+        mat_shape_struc shape;
+        uint8_t legal;
+        int num_arcs, type;
+    } cases[] = {
+        {"a true arc", arc({1000, 0}, {0, 1000}, {0, 0}), 1, 1, MAT_SHAPE_ARC},
+        {"ends at two radii", arc({1000, 0}, {0, 1200}, {0, 0}), 1, 2, MAT_SHAPE_ARC},
+        {"almost straight", arc({1000000, 0}, {999999, 1000}, {0, 0}), 1, 1, MAT_SHAPE_LINE},
+        {"centre out of range", arc({0, 0}, {1000, 0}, {500, -1016000100}, MAT_CURVE_CW), 1, 1, MAT_SHAPE_LINE},
+        {"out of range", arc({1016000000, 0}, {1016000000 - 2000, 2000}, {1016000000 - 2000, 0}), 0, 1,
+         MAT_SHAPE_ARC},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        mat_shape_struc s = c.shape, s2;
+        std::memset(&s2, 0, sizeof s2);
+        int num = 0;
+        uint8_t legal = 9;
+        ASSERT_EQ(dml__f_arc_shape_legal(&s, &s2, &num, &legal), E_OK);
+        EXPECT_EQ(legal, c.legal);
+        EXPECT_EQ(num, c.num_arcs);
+        EXPECT_EQ(s.type, c.type);
+        if (c.type == MAT_SHAPE_LINE) {
+            EXPECT_EQ(s.s.line.seg.ps.x, c.shape.s.arc.curve.ps.x);
+            EXPECT_EQ(s.s.line.seg.pe.y, c.shape.s.arc.curve.pe.y);
+            EXPECT_EQ(s.s.line.w, c.shape.s.arc.w);
+        }
+        if (num == 2) {
+            /* split at 45 degrees on the mean radius 1,100; each half is a
+             * true arc */
+            EXPECT_EQ(s.s.arc.curve.pe.x, 778);
+            EXPECT_EQ(s.s.arc.curve.pe.y, 778);
+            EXPECT_EQ(s2.s.arc.curve.ps.x, 778);
+            EXPECT_EQ(s2.s.arc.curve.pe.y, 1200);
+            for (const mat_curve_struc &h : {s.s.arc.curve, s2.s.arc.curve}) {
+                double rs = std::hypot(h.ps.x - h.pc.x, h.ps.y - h.pc.y);
+                double re = std::hypot(h.pe.x - h.pc.x, h.pe.y - h.pc.y);
+                EXPECT_NEAR(rs, re, 1.5);
+            }
+        }
+    }
+}
