@@ -121,6 +121,45 @@ int dml__f_to_shape_dup(const dml_f_struc *f, int skeleton, mat_shape_struc *sha
     return E_OK;
 }
 
+/* dml__f_special_sweep
+ *     The outline of a line or arc drawn with a special symbol: the contour
+ *     of a pad of that symbol at the origin swept along the feature's centre
+ *     line; *cont_p NULL when the sweep covers nothing. */
+int dml__f_special_sweep(const dml_f_struc *f, mat_cont_struc **cont_p)
+{
+    GEN_ASSERT(L_PTR(f) && L_PTR(cont_p), DML_F_STATUS_ARG);
+    *cont_p = nullptr;
+    dml_f_struc pad;
+    std::memset(&pad, 0, sizeof(pad));
+    F_SET_TYPE(&pad, DML_F_TYPE_PAD);
+    F_SET_SYM_TYPE(&pad, DML_F_SYM_SPECIAL);
+    F_SET_POLARITY(&pad, DML_F_POL_POS);
+    pad.sym = f->sym;
+    pad.ind = -1;
+    mat_cont_struc *sym_cont = nullptr;
+    GEN_RAISE(dml__fglobal_f_to_cont(f->sym, &pad, &sym_cont));
+    if (!L_PTR(sym_cont))
+        return E_OK;
+    mat_shape_struc trajectory;
+    mat_cont_struc *swept = nullptr;
+    int status = dml__f_to_shape(f, 1, &trajectory);
+    if (status == E_OK)
+        status = mat__util_sweep_cont(sym_cont, &trajectory, &swept);
+    mat__cont_free(sym_cont);
+    GEN_RAISE(status);
+    int nrec = 0;
+    if (L_PTR(swept))
+        status = mat__cont_nrec(swept, &nrec);
+    if (status != E_OK || nrec <= MAT_CONT_CONT_HDR_NUM) {
+        if (L_PTR(swept))
+            mat__cont_free(swept);
+        GEN_RAISE(status);
+        return E_OK;
+    }
+    *cont_p = swept;
+    return E_OK;
+}
+
 /* dml__f_to_cont
  *     The feature's outline shape, owned by the caller: the shape of a line,
  *     arc, pad or surface, nothing for a text, the outline of a special pad;

@@ -116,12 +116,6 @@ int dml__fglobal_f_to_cont(int sym, const dml_f_struc *f, mat_cont_struc **cont_
         mat__cont_free(neg);
     return E_OK;
 }
-int dml__f_special_sweep(const dml_f_struc *f, mat_cont_struc **cont_p)
-{
-    (void)f;
-    *cont_p = nullptr;
-    return E_OK;
-}
 
 /* ---- Callees of the layer traversal ---- */
 
