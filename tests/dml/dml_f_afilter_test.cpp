@@ -48,6 +48,19 @@ TEST_F(DmlFAfilter, initialised_part_passes_every_plain_feature)
         EXPECT_EQ(match(pass[i]), 1);
     }
     dml__f_arr_free(&surf, 1);
+
+    dml_f_struc special_arc = arc(0);
+    F_SET_SYM_TYPE(&special_arc, DML_F_SYM_SPECIAL);
+    special_arc.sym = sym_lyr;
+    dml_f_struc refused[] = {dml_test_line(0, 0, 100000, 50000, sym_lyr, DML_F_SYM_SPECIAL), special_arc};
+    for (size_t i = 0; i < sizeof(refused) / sizeof(refused[0]); i++) {
+        SCOPED_TRACE(i);
+        report_capture capture;
+        /* the outline is the symbol swept along the line or arc, a contour:
+         * the edge-length measure refuses it */
+        EXPECT_EQ(match(refused[i]), -MAT_QUERY_STATUS_ARG);
+        EXPECT_TRUE(capture.has("edge.type & 0"));
+    }
 }
 
 TEST_F(DmlFAfilter, inverted_box_range_passes_outside)
