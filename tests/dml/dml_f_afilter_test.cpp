@@ -112,6 +112,36 @@ TEST_F(DmlFAfilter, pad_rotation_class)
     EXPECT_EQ(match(p), 0);
 }
 
+/* A round or square pad answers rotation 0 (it looks the same at every
+ * quarter turn); turned by a free angle it becomes a pad of a rotated copy
+ * of its symbol, and the copy's rotation gives the class. */
+TEST_F(DmlFAfilter, standard_pads_take_their_class_from_the_rotated_copy)
+{
+    const int sq = 50800;
+    const struct {
+        const char *id;
+        int sym_type, orient;
+        double turn;
+        int angles, pass;
+    } cases[] = {
+        {"square at a quarter turn counts as 0", DML_F_SYM_SQUARE, 1, 0, 1, 1},
+        {"square turned 45, class other", DML_F_SYM_SQUARE, 0, 45, 16, 1},
+        {"square turned 45, not class 0", DML_F_SYM_SQUARE, 0, 45, 1, 0},
+        {"square turned 90.05, class 90", DML_F_SYM_SQUARE, 0, 90.05, 2, 1},
+        {"round never turns", DML_F_SYM_ROUND, 0, 45, 1, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        dml_f_struc p = dml_test_pad(0, 0, sq, c.sym_type);
+        F_SET_ORIENT(&p, c.orient);
+        if (c.turn != 0) {
+            ASSERT_EQ(dml__f_pad_rotate_do(job, 0, &p, c.turn, c.sym_type, sq), E_OK);
+        }
+        a.angles = c.angles;
+        EXPECT_EQ(match(p), c.pass);
+    }
+}
+
 /* The sweep of a quarter arc is 90 degrees: it falls in class 1. */
 TEST_F(DmlFAfilter, arc_classed_by_sweep_in_degrees)
 {
