@@ -45,6 +45,17 @@ static int dml_resize_struc_sym(int jobid, const sym_struc *struc, int *sym_type
     return E_OK;
 }
 
+/* A round or square size that is no longer than the largest symbol. */
+static int dml_resize_size_check(long long n, int32_t *size_p)
+{
+    if (n < 0)
+        n = 0;
+    if (n > DML_F_MAX_SYM)
+        return DML_F_STATUS_SIZE;
+    *size_p = (int32_t)n;
+    return E_OK;
+}
+
 /* A round or square size grown by delta: 0 stays 0, clamped at 0. */
 static int dml_resize_size(dml_f_struc *f, int delta, int metric)
 {
@@ -55,13 +66,7 @@ static int dml_resize_size(dml_f_struc *f, int delta, int metric)
         f->sym = 0;
         return E_OK;
     }
-    long long n = (long long)size + delta;
-    if (n < 0)
-        n = 0;
-    if (n > DML_F_MAX_SYM)
-        return DML_F_STATUS_SIZE;
-    f->sym = (int32_t)n;
-    return E_OK;
+    return dml_resize_size_check((long long)size + delta, &f->sym);
 }
 
 /* The move of a resized TRIANGLE pad that keeps its tip in place. */
@@ -272,12 +277,8 @@ int dml__f_stretch(dml_f_struc *f, int jobid, int dx, int dy, int *changed_p)
         GEN_ASSERT((jobid != NULL_DID), DML_F_STATUS_ARG);
         const int size = f->sym;
         if (std::abs(dx - dy) < 1016 && std::abs(dx - dy) < size / 10.0) {
-            long long n = (long long)size + (dx + dy) / 2;
-            if (n < 0)
-                n = 0;
-            if (n > DML_F_MAX_SYM)
-                return DML_F_STATUS_SIZE;
-            f->sym = (int32_t)n;
+            if (int st = dml_resize_size_check((long long)size + (dx + dy) / 2, &f->sym); st != E_OK)
+                return st;
         } else {
             sym_struc struc;
             std::memset(&struc, 0, sizeof(struc));
@@ -482,17 +483,6 @@ int dml__f_special_pad_resize(dml_f_struc *f, int delta, int *changed_p, int met
     f->sym = sym;
     if (rotation != 0)
         GEN_RAISE(dml__f_pad_rotate_do(jobid, 0, f, rotation, sym_type, sym));
-    return E_OK;
-}
-
-/* A round or square size that is no longer than the largest symbol. */
-static int dml_resize_size_check(long long n, int32_t *size_p)
-{
-    if (n < 0)
-        n = 0;
-    if (n > DML_F_MAX_SYM)
-        return DML_F_STATUS_SIZE;
-    *size_p = (int32_t)n;
     return E_OK;
 }
 
