@@ -91,6 +91,16 @@ int dml__f_resize_metric(dml_f_struc *f, int delta, int *new_sym_p, int metric);
 int dml__f_scale_sym(dml_f_struc *f, double scale);
 int dml__f_scale_area(dml_f_struc *f, double factor, int metric);
 int dml__f_stretch(dml_f_struc *f, int jobid, int dx, int dy, int *changed_p);
+/* A pad of a standard special symbol (or one derived from it) takes the
+ * standard symbol grown by delta (delta not 0, *changed_p 0 on entry);
+ * other symbols are left with *changed_p 0. */
+int dml__f_special_pad_resize(dml_f_struc *f, int delta, int *changed_p, int metric);
+/* The symbol size times factor (above 0, else 44040); 42003 for a special
+ * symbol that is not a standard one. */
+int dml__f_scale_size(dml_f_struc *f, double factor, int metric);
+/* A pad's symbol stretched by dx and dy (44040 for none); round and square
+ * only evenly; 44007 (*changed_p 0) for what cannot be stretched. */
+int dml__f_stretch_pad(dml_f_struc *f, int dx, int dy, int *changed_p);
 /* A surface resized by x in width and y in height; 44023 when it fails. */
 int dml__f_surf_resize(dml_f_struc *f, int x, int y, int mode);
 int dml__f_sym_change(dml_f_struc *f, int units, int sym_type, int sym);
@@ -112,6 +122,13 @@ int dml__f_rot_sym_fix_empty(int sym_lyrid, const mat_limits_struc *limits, uint
 int dml__f_length(const dml_f_struc *f, int *length_p);
 int dml__f_width(const dml_f_struc *f, int *width_p);
 bool dml__f_same_orient(const dml_f_struc *f1, const dml_f_struc *f2);
+int dml__f_lyr_is_drl(int lyrid, uint8_t *is_drl);
+/* A feature transformed with the mirror applied before the rotation. */
+int dml__f_transform_mirror_first(dml_f_struc *f, const mat_trans_struc *trans);
+/* An arc shape checked against the coordinate range and made drawable: a
+ * line when almost straight, two arcs (*num_arcs 2, the second in *shape2)
+ * when its ends lie at different radii. */
+int dml__f_arc_shape_legal(mat_shape_struc *shape, mat_shape_struc *shape2, int *num_arcs, uint8_t *is_legal);
 
 /* ---- dml_fsym_spc: "_spc" copies and centred symbols ---- */
 

@@ -217,3 +217,143 @@ int dml__trans_text(dml_f_struc *f, const mat_trans_struc *trans)
     GEN_RAISE(dml__trans_f_apply(f, trans));
     return E_OK;
 }
+
+/* dml__f_lyr_is_drl
+ *     Whether the layer is a drill layer. */
+int dml__f_lyr_is_drl(int lyrid, uint8_t *is_drl)
+{
+    GEN_ASSERT((IS_LYR(lyrid)), DML_F_STATUS_ARG);
+    GEN_ASSERT((L_PTR(is_drl)), DML_F_STATUS_ARG);
+    GEN_RAISE(dml__f_lyr_read(lyrid, 0));
+    int type = 0;
+    GEN_RAISE(dml__lst_lyr_type(lyrid, &type));
+    *is_drl = type == DML_LYR_TYPE_DRL ? 1 : 0;
+    return E_OK;
+}
+
+/* dml__f_transform_mirror_first
+ *     Transforms a feature with its mirror applied before its rotation: a
+ *     line of a standard special symbol takes the turned and mirrored
+ *     standard symbol, pads and texts turn their orientation, an arc
+ *     changes direction when mirrored; bit 0 of the transform's negative
+ *     word inverts the polarity. A null transform does nothing. */
+int dml__f_transform_mirror_first(dml_f_struc *f, const mat_trans_struc *trans)
+{
+    GEN_ASSERT(L_PTR (f), DML_F_STATUS_ARG);
+    if (!L_PTR(trans))
+        return E_OK;
+    const bool turns = trans->angle != 0 || trans->mirror;
+    switch (F_TYPE(f)) {
+    case DML_F_TYPE_LINE:
+        if (F_SYM_TYPE(f) == DML_F_SYM_SPECIAL && turns) {
+            GEN_RAISE(dml__fsym_check(DML_F_SYM_SPECIAL, f->sym));
+            char is_std = 0;
+            sym_struc struc;
+            GEN_RAISE(dml__fsymlib_lyr_struc(f->sym, &is_std, &struc));
+            if (!is_std)
+                return DML_F_STATUS_ARG;
+            int sym_type = DML_F_SYM_SPECIAL, sym = f->sym;
+            GEN_RAISE(dml__fsym_rotate_std(DML_F_SYM_SPECIAL, f->sym, trans->angle * 90.0, trans->mirror ? 1 : 0,
+                                           ENT_PARENT(ENT_PARENT(f->sym)), &sym_type, &sym));
+            F_SET_SYM_TYPE(f, sym_type);
+            f->sym = sym;
+        }
+        {
+            mat_point_struc ps = {f->f.line.xs, f->f.line.ys}, pe = {f->f.line.xe, f->f.line.ye};
+            mat__trans_point_mirror_first(&ps, trans);
+            mat__trans_point_mirror_first(&pe, trans);
+            f->f.line = {ps.x, ps.y, pe.x, pe.y};
+        }
+        break;
+    case DML_F_TYPE_PAD:
+    case DML_F_TYPE_TEXT: {
+        int32_t *x = F_TYPE(f) == DML_F_TYPE_PAD ? &f->f.pad.x : &f->f.text.x;
+        int32_t *y = F_TYPE(f) == DML_F_TYPE_PAD ? &f->f.pad.y : &f->f.text.y;
+        mat_point_struc p = {*x, *y};
+        mat__trans_point_mirror_first(&p, trans);
+        *x = p.x, *y = p.y;
+        if (turns)
+            GEN_RAISE(dml__trans_text(f, trans));
+        break;
+    }
+    case DML_F_TYPE_SURFACE:
+        GEN_ASSERT(L_PTR (F_SURFACE_CONT (f)) && C_LEGAL_CP (F_SURFACE_CONT (f)), DML_F_STATUS_CONT);
+        GEN_RAISE(mat__cont_trans_ext(F_SURFACE_CONT(f), trans, 1));
+        break;
+    case DML_F_TYPE_ARC: {
+        mat_point_struc ps = {f->f.arc.xs, f->f.arc.ys}, pe = {f->f.arc.xe, f->f.arc.ye},
+                        pc = {f->f.arc.xc, f->f.arc.yc};
+        mat__trans_point_mirror_first(&ps, trans);
+        mat__trans_point_mirror_first(&pe, trans);
+        mat__trans_point_mirror_first(&pc, trans);
+        f->f.arc.xs = ps.x, f->f.arc.ys = ps.y, f->f.arc.xe = pe.x, f->f.arc.ye = pe.y;
+        f->f.arc.xc = pc.x, f->f.arc.yc = pc.y;
+        if (trans->mirror)
+            F_SET_ARC_CW(f, !F_ARC_CW(f));
+        break;
+    }
+    default:
+        GEN_ASSERT((0), DML_F_STATUS_ARG);
+    }
+    if (trans->negative & 1)
+        F_SET_POLARITY(f, !F_POLARITY(f));
+    return E_OK;
+}
+
+/* dml__f_arc_shape_legal
+ *     Checks an arc shape: *is_legal tells whether its box lies within the
+ *     coordinate range. A legal arc whose centre is out of range, that is
+ *     almost straight or whose box is inverted becomes a line; one whose ends
+ *     lie at different distances from the centre is split at its middle into
+ *     two arcs on the mean radius (*shape and *shape2, *num_arcs 2). */
+int dml__f_arc_shape_legal(mat_shape_struc *shape, mat_shape_struc *shape2, int *num_arcs, uint8_t *is_legal)
+{
+    GEN_ASSERT((L_PTR(shape) && L_PTR(shape2) && L_PTR(is_legal) && L_PTR(num_arcs)), DML_F_STATUS_ARG);
+    *num_arcs = 1;
+    mat_limits_struc lim;
+    GEN_RAISE(mat__trans_shape_limits(shape, &lim));
+    *is_legal = DML_LEGAL_COORD(lim.x_min) && DML_LEGAL_COORD(lim.y_min) && DML_LEGAL_COORD(lim.x_max) &&
+                DML_LEGAL_COORD(lim.y_max);
+    if (!*is_legal || shape->type != MAT_SHAPE_ARC)
+        return E_OK;
+    mat_arc_struc &arc = shape->s.arc;
+    const mat_curve_struc c = arc.curve;
+    mat_dcurve_struc dc = {{(double)c.ps.x, (double)c.ps.y}, {(double)c.pe.x, (double)c.pe.y},
+                           {(double)c.pc.x, (double)c.pc.y}, c.flags & MAT_CURVE_CW};
+    double w = 0, ang = 0, sweep = 0;
+    GEN_RAISE(mat__trans_dcurve_angles(0, &dc, &w, &ang, &sweep));
+    const double rs = std::hypot(dc.ps.x - dc.pc.x, dc.ps.y - dc.pc.y);
+    const double re = std::hypot(dc.pe.x - dc.pc.x, dc.pe.y - dc.pc.y);
+    const double r = rs;
+    const bool flat = std::abs(sweep) < 0.1 && r - r * std::cos(sweep / 2) <= 1;
+    if (!DML_LEGAL_COORD(c.pc.x) || !DML_LEGAL_COORD(c.pc.y) || flat || lim.x_min > lim.x_max ||
+        lim.y_min > lim.y_max) {
+        const int32_t width = arc.w;
+        shape->type = MAT_SHAPE_LINE;
+        shape->s.line.seg = {c.ps, c.pe};
+        shape->s.line.w = width;
+        return E_OK;
+    }
+    if (rs == re)
+        return E_OK;
+    const double rm = (rs + re) / 2, mid = ang + sweep / 2;
+    const mat_point_struc pm = {(int32_t)std::round(dc.pc.x + rm * std::cos(mid)),
+                                (int32_t)std::round(dc.pc.y + rm * std::sin(mid))};
+    auto centre = [&](mat_point_struc a, mat_point_struc b, mat_point_struc *pc_p) {
+        mat_dcurve_struc half = {{(double)a.x, (double)a.y}, {(double)b.x, (double)b.y}, dc.pc, dc.flags};
+        double hr = 0;
+        GEN_RAISE(mat__trans_dcurve_radius(&half, &hr));
+        *pc_p = {(int32_t)std::round(half.pc.x), (int32_t)std::round(half.pc.y)};
+        return E_OK;
+    };
+    mat_point_struc pc1, pc2;
+    GEN_RAISE(centre(c.ps, pm, &pc1));
+    GEN_RAISE(centre(pm, c.pe, &pc2));
+    *shape2 = *shape;
+    arc.curve.pe = pm;
+    arc.curve.pc = pc1;
+    shape2->s.arc.curve.ps = pm;
+    shape2->s.arc.curve.pc = pc2;
+    *num_arcs = 2;
+    return E_OK;
+}

@@ -8,6 +8,7 @@
  *     the record back. */
 #include "dml.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +45,17 @@ static int dml_resize_struc_sym(int jobid, const sym_struc *struc, int *sym_type
     return E_OK;
 }
 
+/* A round or square size that is no longer than the largest symbol. */
+static int dml_resize_size_check(long long n, int32_t *size_p)
+{
+    if (n < 0)
+        n = 0;
+    if (n > DML_F_MAX_SYM)
+        return DML_F_STATUS_SIZE;
+    *size_p = (int32_t)n;
+    return E_OK;
+}
+
 /* A round or square size grown by delta: 0 stays 0, clamped at 0. */
 static int dml_resize_size(dml_f_struc *f, int delta, int metric)
 {
@@ -54,13 +66,7 @@ static int dml_resize_size(dml_f_struc *f, int delta, int metric)
         f->sym = 0;
         return E_OK;
     }
-    long long n = (long long)size + delta;
-    if (n < 0)
-        n = 0;
-    if (n > DML_F_MAX_SYM)
-        return DML_F_STATUS_SIZE;
-    f->sym = (int32_t)n;
-    return E_OK;
+    return dml_resize_size_check((long long)size + delta, &f->sym);
 }
 
 /* The move of a resized TRIANGLE pad that keeps its tip in place. */
@@ -271,12 +277,8 @@ int dml__f_stretch(dml_f_struc *f, int jobid, int dx, int dy, int *changed_p)
         GEN_ASSERT((jobid != NULL_DID), DML_F_STATUS_ARG);
         const int size = f->sym;
         if (std::abs(dx - dy) < 1016 && std::abs(dx - dy) < size / 10.0) {
-            long long n = (long long)size + (dx + dy) / 2;
-            if (n < 0)
-                n = 0;
-            if (n > DML_F_MAX_SYM)
-                return DML_F_STATUS_SIZE;
-            f->sym = (int32_t)n;
+            if (int st = dml_resize_size_check((long long)size + (dx + dy) / 2, &f->sym); st != E_OK)
+                return st;
         } else {
             sym_struc struc;
             std::memset(&struc, 0, sizeof(struc));
@@ -439,5 +441,138 @@ int dml__f_pad_to_slot(int lyrid, const dml_f_struc *f_p, int length, int shift,
         GEN_RAISE(dml__fatr_copy_f(lyrid, F_IND(f_p), ind));
     if (L_PTR(drill))
         GEN_RAISE(dml__f_atr_text_set(lyrid, ind, ".drill", drill));
+    return E_OK;
+}
+
+/* dml__f_special_pad_resize
+ *     A pad of a standard special symbol (or of a symbol derived from one)
+ *     takes the standard symbol grown by delta; a derived pad is then turned
+ *     by the derivation's rotation. Other symbols are left, *changed_p 0. */
+int dml__f_special_pad_resize(dml_f_struc *f, int delta, int *changed_p, int metric)
+{
+    GEN_ASSERT(L_PTR (f) && L_PTR (changed_p), DML_F_STATUS_ARG);
+    GEN_ASSERT((F_TYPE (f) == DML_F_TYPE_PAD), DML_F_STATUS_ARG);
+    GEN_ASSERT((F_SYM_TYPE (f) == DML_F_SYM_SPECIAL), DML_F_STATUS_ARG);
+    GEN_ASSERT((delta != 0), DML_F_STATUS_ARG);
+    GEN_ASSERT((*changed_p == FALSE), DML_F_STATUS_ARG);
+    const int jobid = dml_resize_sym_job(f->sym);
+    int dependent = 0, orig = NULL_DID, orig_type = 0, offset = 0;
+    double rotation = 0;
+    GEN_RAISE(dml__data_dependent_get(ENT_PARENT(f->sym), &dependent, &orig, &orig_type, &offset, &rotation));
+    int base = f->sym;
+    if (dependent) {
+        if (orig_type != DML_F_SYM_SPECIAL)
+            return E_OK;
+        base = orig;
+    } else {
+        rotation = 0;
+    }
+    char is_std = 0;
+    sym_struc struc;
+    std::memset(&struc, 0, sizeof(struc));
+    GEN_RAISE(dml__fsymlib_lyr_struc(base, &is_std, &struc));
+    if (!is_std)
+        return E_OK;
+    if (metric)
+        GEN_RAISE(dml__fsymlib_struc_snap_metric(&struc));
+    GEN_RAISE(dml__fsymlib_struc_resize(&struc, delta, 1));
+    *changed_p = TRUE;
+    int sym_type = DML_F_SYM_SPECIAL, sym = base;
+    GEN_RAISE(dml_resize_struc_sym(jobid, &struc, &sym_type, &sym));
+    F_SET_SYM_TYPE(f, sym_type);
+    f->sym = sym;
+    if (rotation != 0)
+        GEN_RAISE(dml__f_pad_rotate_do(jobid, 0, f, rotation, sym_type, sym));
+    return E_OK;
+}
+
+/* dml__f_scale_size
+ *     The symbol size times the factor: round and square sizes rounded to
+ *     the symbol precision, a standard special symbol (also one turned by its
+ *     name's suffix) through its scaled parameters. Surfaces and texts are
+ *     left. 44040 for a factor that is not above 0; 42003 (no report) for a
+ *     special symbol that is not standard. */
+int dml__f_scale_size(dml_f_struc *f, double factor, int metric)
+{
+    GEN_ASSERT(L_PTR (f), DML_F_STATUS_ARG);
+    if (!(factor > 0))
+        return DML_F_STATUS_SCALE;
+    const int type = F_TYPE(f);
+    if (type == DML_F_TYPE_SURFACE || type == DML_F_TYPE_TEXT)
+        return E_OK;
+    GEN_ASSERT(type < DML_F_TYPES_LEN || (F_TYPE (f) & 0), DML_F_STATUS_ARG);
+    if (F_SYM_TYPE(f) == DML_F_SYM_ROUND || F_SYM_TYPE(f) == DML_F_SYM_SQUARE) {
+        int32_t size = f->sym;
+        if (metric)
+            GEN_RAISE(dml__data_snap_metric(&size));
+        const int scaled = dml__fsym_round_size((int)(size * factor));
+        GEN_RAISE(dml_resize_size_check(scaled, &f->sym));
+        return E_OK;
+    }
+    GEN_ASSERT(F_SYM_TYPE(f) == DML_F_SYM_SPECIAL || (F_SYM_TYPE (f) & 0), DML_F_STATUS_SPECIAL);
+    const int jobid = dml_resize_sym_job(f->sym);
+    char base[LEN_PATH + 1] = "";
+    double rotation = 0;
+    int has_base = 0;
+    GEN_RAISE(dml__fsym_base(f->sym, 0, base, &has_base, nullptr, &rotation, nullptr));
+    if (!has_base)
+        GEN_RAISE(dml__fsym_get_name(base, 0, DML_F_SYM_SPECIAL, f->sym));
+    int is_std = 0;
+    GEN_RAISE(dml__fsymlib_is_std_name(base, &is_std));
+    if (!is_std)
+        return DML_FSYMLIB_STATUS_NAME;
+    sym_struc struc;
+    std::memset(&struc, 0, sizeof(struc));
+    GEN_RAISE(dml__fsymlib_name_to_struc(base, 0, &struc));
+    if (metric)
+        GEN_RAISE(dml__fsymlib_struc_snap_metric(&struc));
+    GEN_RAISE(dml__fsymlib_struc_scale(&struc, factor));
+    int sym_type = DML_F_SYM_SPECIAL, sym = NULL_DID;
+    GEN_RAISE(dml_resize_struc_sym(jobid, &struc, &sym_type, &sym));
+    int new_sym_type = sym_type, new_sym = sym;
+    if (rotation != 0)
+        GEN_RAISE(dml__fsym_rotate(sym_type, sym, rotation, 0, jobid, &new_sym_type, &new_sym));
+    GEN_ASSERT((new_sym_type == DML_F_SYM_SPECIAL), DML_F_STATUS_ARG);
+    f->sym = new_sym;
+    return E_OK;
+}
+
+/* dml__f_stretch_pad
+ *     Stretches a pad's symbol by dx and dy: a standard special symbol
+ *     through the symbol library, a round or square size only evenly.
+ *     Anything else: *changed_p 0 and 44007. 44040 for no stretch at all. */
+int dml__f_stretch_pad(dml_f_struc *f, int dx, int dy, int *changed_p)
+{
+    GEN_ASSERT(L_PTR (f) && L_PTR (changed_p), DML_F_STATUS_ARG);
+    *changed_p = 0;
+    if (dx == 0 && dy == 0)
+        return DML_F_STATUS_SCALE;
+    if (F_TYPE(f) != DML_F_TYPE_PAD)
+        return DML_F_STATUS_SPECIAL;
+    if (F_SYM_TYPE(f) == DML_F_SYM_ROUND || F_SYM_TYPE(f) == DML_F_SYM_SQUARE) {
+        if (dx != dy)
+            return DML_F_STATUS_SPECIAL;
+        const int grown = dml__fsym_round_size((int)std::min<long long>((long long)f->sym + dx, INT32_MAX));
+        GEN_RAISE(dml_resize_size_check(grown, &f->sym));
+        *changed_p = 1;
+        return E_OK;
+    }
+    char is_std = 0;
+    sym_struc struc;
+    std::memset(&struc, 0, sizeof(struc));
+    if (F_SYM_TYPE(f) == DML_F_SYM_SPECIAL)
+        GEN_RAISE(dml__fsymlib_lyr_struc(f->sym, &is_std, &struc));
+    if (!is_std)
+        return DML_F_STATUS_SPECIAL;
+    const int jobid = dml_resize_sym_job(f->sym);
+    int sym_type = DML_F_SYM_SPECIAL, sym = NULL_DID;
+    GEN_RAISE(dml__fsymlib_struc_stretch(&struc, jobid, dx, dy, 0, &sym_type, &sym));
+    if (sym_type == DML_F_SYM_SPECIAL && sym == -1)
+        GEN_RAISE(dml_resize_struc_sym(jobid, &struc, &sym_type, &sym));
+    if (sym_type == DML_F_SYM_SPECIAL && sym == f->sym)
+        return E_OK;
+    GEN_ASSERT((sym_type == DML_F_SYM_SPECIAL), DML_F_STATUS_ARG);
+    f->sym = sym;
+    *changed_p = 1;
     return E_OK;
 }

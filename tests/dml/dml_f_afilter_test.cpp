@@ -48,6 +48,19 @@ TEST_F(DmlFAfilter, initialised_part_passes_every_plain_feature)
         EXPECT_EQ(match(pass[i]), 1);
     }
     dml__f_arr_free(&surf, 1);
+
+    dml_f_struc special_arc = arc(0);
+    F_SET_SYM_TYPE(&special_arc, DML_F_SYM_SPECIAL);
+    special_arc.sym = sym_lyr;
+    dml_f_struc refused[] = {dml_test_line(0, 0, 100000, 50000, sym_lyr, DML_F_SYM_SPECIAL), special_arc};
+    for (size_t i = 0; i < sizeof(refused) / sizeof(refused[0]); i++) {
+        SCOPED_TRACE(i);
+        report_capture capture;
+        /* the outline is the symbol swept along the line or arc, a contour:
+         * the edge-length measure refuses it */
+        EXPECT_EQ(match(refused[i]), -MAT_QUERY_STATUS_ARG);
+        EXPECT_TRUE(capture.has("edge.type & 0"));
+    }
 }
 
 TEST_F(DmlFAfilter, inverted_box_range_passes_outside)
@@ -97,6 +110,36 @@ TEST_F(DmlFAfilter, pad_rotation_class)
     EXPECT_EQ(match(p), 1);
     p.angle = 45.0 / 57.29577951308232;
     EXPECT_EQ(match(p), 0);
+}
+
+/* A round or square pad answers rotation 0 (it looks the same at every
+ * quarter turn); turned by a free angle it becomes a pad of a rotated copy
+ * of its symbol, and the copy's rotation gives the class. */
+TEST_F(DmlFAfilter, standard_pads_take_their_class_from_the_rotated_copy)
+{
+    const int sq = 50800;
+    const struct {
+        const char *id;
+        int sym_type, orient;
+        double turn;
+        int angles, pass;
+    } cases[] = {
+        {"square at a quarter turn counts as 0", DML_F_SYM_SQUARE, 1, 0, 1, 1},
+        {"square turned 45, class other", DML_F_SYM_SQUARE, 0, 45, 16, 1},
+        {"square turned 45, not class 0", DML_F_SYM_SQUARE, 0, 45, 1, 0},
+        {"square turned 90.05, class 90", DML_F_SYM_SQUARE, 0, 90.05, 2, 1},
+        {"round never turns", DML_F_SYM_ROUND, 0, 45, 1, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        dml_f_struc p = dml_test_pad(0, 0, sq, c.sym_type);
+        F_SET_ORIENT(&p, c.orient);
+        if (c.turn != 0) {
+            ASSERT_EQ(dml__f_pad_rotate_do(job, 0, &p, c.turn, c.sym_type, sq), E_OK);
+        }
+        a.angles = c.angles;
+        EXPECT_EQ(match(p), c.pass);
+    }
 }
 
 /* The sweep of a quarter arc is 90 degrees: it falls in class 1. */

@@ -211,6 +211,31 @@ void print_layer(int lyrid)
             std::printf(" %s", s.c_str());
         std::printf("\n");
     }
+    /* The pieces that the texts and the barcodes break into (their strings
+     * as stored, fields not expanded). */
+    if (count[DML_F_TYPE_TEXT] > 0) {
+        int pieces[2] = {0, 0};
+        bool failed = false;
+        for (int i = 0; i < lyr->num_f; i++) {
+            const dml_f_struc *f = DML_LYR_F(lyr) + i;
+            if (F_DELETE(f) || F_TYPE(f) != DML_F_TYPE_TEXT)
+                continue;
+            dml_f_struc *arr = nullptr;
+            int num = 0;
+            if (dml__f_break(f, 1, &arr, &num) == E_OK)
+                pieces[F_TEXT_BAR(f) ? 1 : 0] += num;
+            else
+                failed = true;
+            if (arr) {
+                dml__f_arr_free(arr, num);
+                GEN_FREE(arr);
+            }
+        }
+        if (failed)
+            std::printf("    break failed\n");
+        else
+            std::printf("    break texts %d barcodes %d\n", pieces[0], pieces[1]);
+    }
     /* The feature histogram: one line per distinct appearance. */
     f_hist *hist = nullptr;
     int num_hist = 0, alloc_hist = 0;
