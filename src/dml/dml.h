@@ -1236,5 +1236,6 @@ int dml__lpd_free_struc(dml_lpd_struc *lpd);
 #include "dml_atr.h"
 #include "dml_f_ops2.h"
 #include "dml_f_edit.h"
+#include "dml_int.h"
 
 #endif

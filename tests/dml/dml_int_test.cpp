@@ -1,0 +1,298 @@
+/* The join solver: one table of joins, each row's solutions checked for the
+ * properties every join must keep (kept ends, the join point on both
+ * carriers, rounding arcs tangent at their radius, chamfers cutting their
+ * distances), plus the row's own expectations. */
+#include "dml_f_records.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct int_row {
+    const char *id;
+    dml_f_struc f1, f2;
+    dml_int_mode_struc mode;
+    int status;
+    int count;
+    int num_f = -1;         /* of every solution; -1 not checked */
+    bool has_c = false;     /* the first solution's second point */
+    mat_point_struc c = {0, 0};
+    double radius = 0;      /* rounding arc of every solution */
+    double d0 = -1, d1 = -1; /* chamfer cuts on f[0] and f[1] */
+};
+
+dml_int_mode_struc corner()
+{
+    return {DML_INT_MODE_CORNER, 0, 0, 0, 0, 0};
+}
+
+dml_int_mode_struc round_at(double r)
+{
+    return {DML_INT_MODE_ROUND, r, 0, 0, 0, 0};
+}
+
+dml_int_mode_struc chamfer(double x, int tx, double y, int ty)
+{
+    return {DML_INT_MODE_CHAMFER, x, y, 0, tx, ty};
+}
+
+dml_f_struc line(int xs, int ys, int xe, int ye, int ind)
+{
+    dml_f_struc f = ftr_line(xs, ys, xe, ye, 2000);
+    f.ind = ind;
+    return f;
+}
+
+dml_f_struc pad(int x, int y, int ind)
+{
+    dml_f_struc f = ftr_pad(x, y, 4000);
+    f.ind = ind;
+    return f;
+}
+
+mat_point_struc start_of(const dml_f_struc &f)
+{
+    return {f.f.line.xs, f.f.line.ys};
+}
+
+mat_point_struc end_of(const dml_f_struc &f)
+{
+    return {f.f.line.xe, f.f.line.ye};
+}
+
+double dist(mat_point_struc a, mat_point_struc b)
+{
+    return std::hypot((double)a.x - b.x, (double)a.y - b.y);
+}
+
+/* distance of p from the infinite line through a line record */
+double carrier_dist(const dml_f_struc &l, mat_point_struc p)
+{
+    double dx = (double)l.f.line.xe - l.f.line.xs, dy = (double)l.f.line.ye - l.f.line.ys;
+    return std::fabs(dx * ((double)p.y - l.f.line.ys) - dy * ((double)p.x - l.f.line.xs)) / std::hypot(dx, dy);
+}
+
+/* whole-unit values: 1e-9 relative plus the units their truncation allows */
+void expect_near(double got, double want, double units, const char *what)
+{
+    EXPECT_LE(std::fabs(got - want), 1e-9 * std::fabs(want) + units) << what << ": " << got << " vs " << want;
+}
+
+void check_line_end(const dml_f_struc &given, const dml_f_struc &got, int mode, const char *what)
+{
+    ASSERT_TRUE(mode == 1 || mode == 2) << what;
+    /* the end not on the join stays where it was, so the line keeps its direction */
+    mat_point_struc kept_given = mode == 1 ? end_of(given) : start_of(given);
+    mat_point_struc kept_got = mode == 1 ? end_of(got) : start_of(got);
+    EXPECT_TRUE(PT_EQ_INT(kept_given, kept_got)) << what << " kept end moved";
+}
+
+void check_solution(const int_row &row, const dml_int_opt_struc &o, int i)
+{
+    SCOPED_TRACE("solution " + std::to_string(i));
+    bool line_pad = F_TYPE(&row.f2) == DML_F_TYPE_PAD || F_TYPE(&row.f1) == DML_F_TYPE_PAD;
+    const dml_f_struc &ln = F_TYPE(&row.f1) == DML_F_TYPE_LINE ? row.f1 : row.f2;
+    const dml_f_struc &other = &ln == &row.f1 ? row.f2 : row.f1;
+    EXPECT_EQ(o.ind1, ln.ind);
+    EXPECT_EQ(o.ind2, other.ind);
+    EXPECT_EQ(F_TYPE(&o.f[0]), DML_F_TYPE_LINE);
+    EXPECT_EQ(o.f[0].sym, ln.sym);
+    if (row.num_f >= 0) {
+        EXPECT_EQ(o.num_f, row.num_f);
+    }
+    mat_point_struc p = {o.jx, o.jy};
+    check_line_end(ln, o.f[0], o.mode1, "f[0]");
+    EXPECT_LE(carrier_dist(ln, p), 1.0) << "the join point lies on the line's carrier";
+    mat_point_struc j0 = o.mode1 == 1 ? start_of(o.f[0]) : end_of(o.f[0]);
+    mat_point_struc k0 = o.mode1 == 1 ? end_of(o.f[0]) : start_of(o.f[0]);
+    EXPECT_GT(dist(k0, p), 9.0) << "a kept end within 9 units of the join";
+    if (line_pad) {
+        EXPECT_TRUE(PT_EQ_INT(j0, p));
+        EXPECT_EQ(o.f[1].f.pad.x, other.f.pad.x);
+        EXPECT_EQ(o.f[1].f.pad.y, other.f.pad.y);
+        EXPECT_EQ(F_TYPE(&o.f[1]), DML_F_TYPE_PAD);
+        mat_point_struc c = {other.f.pad.x, other.f.pad.y};
+        expect_near(dist(c, p), carrier_dist(ln, c), 1.0, "the foot of the pad's centre");
+        return;
+    }
+    check_line_end(other, o.f[1], o.mode2, "f[1]");
+    EXPECT_LE(carrier_dist(other, p), 1.0) << "the join point lies on the second carrier";
+    mat_point_struc j1 = o.mode2 == 1 ? start_of(o.f[1]) : end_of(o.f[1]);
+    mat_point_struc k1 = o.mode2 == 1 ? end_of(o.f[1]) : start_of(o.f[1]);
+    EXPECT_GT(dist(k1, p), 9.0);
+    mat_point_struc c = {o.cx, o.cy};
+    if (o.num_f == 2) {
+        EXPECT_TRUE(PT_EQ_INT(j0, p));
+        EXPECT_TRUE(PT_EQ_INT(j1, p));
+        if (!PT_EQ_INT(c, p) && row.mode.mode == DML_INT_MODE_CORNER)
+            expect_near(carrier_dist(ln, c), carrier_dist(other, c), 2.0, "a corner's centre is equidistant");
+        return;
+    }
+    ASSERT_EQ(o.num_f, 3);
+    const dml_f_struc &add = o.f[2];
+    EXPECT_EQ(F_IND(&add), -1);
+    if (F_TYPE(&add) == DML_F_TYPE_ARC) {
+        mat_point_struc t1 = {add.f.arc.xs, add.f.arc.ys}, t2 = {add.f.arc.xe, add.f.arc.ye};
+        EXPECT_EQ(add.f.arc.xc, o.cx);
+        EXPECT_EQ(add.f.arc.yc, o.cy);
+        EXPECT_TRUE(PT_EQ_INT(t1, j0)) << "the arc starts where f[0] now ends";
+        EXPECT_TRUE(PT_EQ_INT(t2, j1)) << "the arc ends where f[1] now starts";
+        expect_near(dist(c, t1), row.radius, 3.0, "|C - T1|");
+        expect_near(dist(c, t2), row.radius, 3.0, "|C - T2|");
+        expect_near(carrier_dist(ln, c), row.radius, 2.0, "touches f[0]");
+        expect_near(carrier_dist(other, c), row.radius, 2.0, "touches f[1]");
+        mat_curve_struc cv = {t1, t2, c, F_ARC_CW(&add) ? MAT_CURVE_CW : 0u};
+        double w, ang, sweep;
+        ASSERT_EQ(mat__trans_curve_angles(0, &cv, &w, &ang, &sweep), E_OK);
+        EXPECT_LT(std::fabs(sweep), 3.141592653589793) << "the rounding arc faces the corner";
+    } else {
+        EXPECT_EQ(F_TYPE(&add), DML_F_TYPE_LINE);
+        EXPECT_TRUE(PT_EQ_INT(start_of(add), j0));
+        EXPECT_TRUE(PT_EQ_INT(end_of(add), j1));
+        if (row.d0 >= 0) {
+            expect_near(dist(j0, p), row.d0, 2.0, "chamfer cut on f[0]");
+            expect_near(dist(j1, p), row.d1, 2.0, "chamfer cut on f[1]");
+        }
+    }
+}
+
+int_row row(const char *id, dml_f_struc f1, dml_f_struc f2, dml_int_mode_struc m, int status, int count)
+{
+    int_row r;
+    r.id = id;
+    r.f1 = f1;
+    r.f2 = f2;
+    r.mode = m;
+    r.status = status;
+    r.count = count;
+    return r;
+}
+
+std::vector<int_row> join_rows()
+{
+    std::vector<int_row> rows;
+    const dml_f_struc h = line(0, 0, 1000000, 0, 11), v = line(0, 0, 0, 1000000, 12);
+    int_row r = row("perpendicular lines sharing an end: centre on the bisector", h, v, corner(), 0, 1);
+    r.num_f = 2;
+    r.has_c = true;
+    r.c = {500000, 500000};
+    rows.push_back(r);
+    r = row("rounded at 254,000", h, v, round_at(254000), 0, 1);
+    r.num_f = 3;
+    r.radius = 254000;
+    rows.push_back(r);
+    r = row("an X: four by remaining length", line(-1000000, 0, 2000000, 0, 1), line(0, -500000, 0, 3000000, 2),
+            corner(), 0, 4);
+    r.num_f = 2;
+    rows.push_back(r);
+    r = row("line and pad: two", line(0, 0, 1000000, 0, 3), pad(300000, 200000, 4), corner(), 0, 2);
+    rows.push_back(r);
+    r = row("pad first", pad(300000, 200000, 4), line(0, 0, 1000000, 0, 3), corner(), 0, 2);
+    rows.push_back(r);
+    r = row("horizontal and (3, 4) rounded at 500,000", line(0, 0, 3000000, 0, 5), line(0, 0, 3000000, 4000000, 6),
+            round_at(500000), 0, 1);
+    r.num_f = 3;
+    r.radius = 500000;
+    rows.push_back(r);
+    r = row("a 30 degree pair", line(0, 0, 2000000, 0, 7), line(0, 0, 1732051, 1000000, 8), corner(), 0, 1);
+    r.num_f = 2;
+    rows.push_back(r);
+    r = row("a 30 degree pair rounded", line(0, 0, 2000000, 0, 7), line(0, 0, 1732051, 1000000, 8),
+            round_at(300000), 0, 1);
+    r.num_f = 3;
+    r.radius = 300000;
+    rows.push_back(r);
+    rows.push_back(row("parallel", h, line(0, 1000, 100000, 1000, 2), corner(), DML_INT_STATUS_NOMEET, 0));
+    rows.push_back(row("collinear", line(0, 0, 100000, 0, 1), line(200000, 0, 300000, 0, 2), corner(),
+                       DML_INT_STATUS_NOMEET, 0));
+    rows.push_back(row("meeting beyond the coordinate bound", v, line(2000, 0, 2001, 1000000, 2), corner(), 0, 0));
+    rows.push_back(row("two pads", pad(0, 0, 1), pad(1000, 0, 2), corner(), DML_INT_STATUS_PAIR, 0));
+    rows.push_back(row("chamfer angle 90.0001", h, v,
+                       chamfer(100000, DML_INT_INPUT_TYPE_DIST, 90.0001, DML_INT_INPUT_TYPE_ANGLE),
+                       DML_INT_STATUS_MODE, 0));
+    rows.push_back(row("chamfer with two angles", h, v,
+                       chamfer(30, DML_INT_INPUT_TYPE_ANGLE, 40, DML_INT_INPUT_TYPE_ANGLE), DML_INT_STATUS_MODE, 0));
+    rows.push_back(row("chamfer of a line and a pad", h, pad(1000, 1000, 2),
+                       chamfer(10, DML_INT_INPUT_TYPE_DIST, 10, DML_INT_INPUT_TYPE_DIST), DML_INT_STATUS_MODE, 0));
+    rows.push_back(row("rounded line and pad", h, pad(1000, 1000, 2), round_at(1000), DML_INT_STATUS_PADMODE, 0));
+    rows.push_back(row("a kept end 5 units from the join", h, line(5, -1000000, 5, 1000000, 2), corner(), 0, 2));
+    r = row("chamfer fitting", h, v, chamfer(100000, DML_INT_INPUT_TYPE_DIST, 200000, DML_INT_INPUT_TYPE_DIST), 0, 1);
+    r.num_f = 3;
+    r.d0 = 100000;
+    r.d1 = 200000;
+    rows.push_back(r);
+    rows.push_back(row("chamfer distance equal to the length", h, line(0, 0, 0, 500000, 2),
+                       chamfer(500000, DML_INT_INPUT_TYPE_DIST, 500000, DML_INT_INPUT_TYPE_DIST), 0, 0));
+    r = row("truncated slopes 0.3 and 0.9: y to f[0]", line(-1000000, -300000, 0, 0, 1),
+            line(0, 0, 1000000, 900000, 2), chamfer(100000, DML_INT_INPUT_TYPE_DIST, 50000, DML_INT_INPUT_TYPE_DIST),
+            0, 1);
+    r.num_f = 3;
+    r.d0 = 50000;
+    r.d1 = 100000;
+    rows.push_back(r);
+    r = row("distance and 45 degrees", h, v, chamfer(100000, DML_INT_INPUT_TYPE_DIST, 45, DML_INT_INPUT_TYPE_ANGLE),
+            0, 1);
+    r.num_f = 3;
+    r.d0 = 100000;
+    r.d1 = 100000;
+    rows.push_back(r);
+    r = row("rounded at radius 0: the sharp corner", h, v, round_at(0), 0, 1);
+    r.num_f = 2;
+    r.has_c = true;
+    r.c = {0, 0};
+    rows.push_back(r);
+    return rows;
+}
+
+TEST(dml_int, join_table)
+{
+    for (const int_row &r : join_rows()) {
+        SCOPED_TRACE(r.id);
+        int num = -7;
+        dml_int_opt_struc *opts = (dml_int_opt_struc *)&num; /* a marker: failures leave it */
+        dml_int_opt_struc *const marker = opts;
+        testing::internal::CaptureStderr();
+        int status = dml__int_join_opts(&r.f1, &r.f2, &r.mode, &num, &opts);
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(status, r.status);
+        if (status != E_OK) {
+            EXPECT_EQ(num, -7) << "outputs untouched";
+            EXPECT_EQ(opts, marker);
+            continue;
+        }
+        ASSERT_EQ(num, r.count);
+        if (num == 0) {
+            EXPECT_EQ(opts, nullptr);
+            continue;
+        }
+        if (r.has_c) {
+            expect_near(opts[0].cx, r.c.x, 1.0, "cx");
+            expect_near(opts[0].cy, r.c.y, 1.0, "cy");
+        }
+        for (int i = 0; i < num; i++)
+            check_solution(r, opts[i], i);
+        for (int i = 1; i < num; i++)
+            EXPECT_LE(dml__int_cmp_lengths(&opts[i - 1], &opts[i]), 0) << "longer remaining lines first";
+        dml__int_free_opts(opts);
+    }
+}
+
+TEST(dml_int, arc_sweeps_at_own_end)
+{
+    dml_f_struc arc;
+    std::memset(&arc, 0, sizeof(arc));
+    F_SET_TYPE(&arc, DML_F_TYPE_ARC);
+    F_SET_ARC_CW(&arc, 1);
+    arc.sym = 1000;
+    arc.f.arc = {100000, 0, 0, 100000, 0, 0};
+    double s1 = 0, s2 = 0;
+    ASSERT_EQ(dml__int_arc_sweeps(&arc, 0, 100000, 0, -100000, &s1, &s2), E_OK);
+    EXPECT_NEAR(s1, -3 * 3.141592653589793 / 2, 1e-9) << "clockwise three quarters to its own end";
+    EXPECT_NEAR(s2, -3.141592653589793 / 2, 1e-9);
+}
+
+} // namespace
