@@ -76,10 +76,10 @@ static bool dml_int_outside(mat_point_struc p)
 /* dml_int_behind
  *     Whether P lies behind the kept end K of a line whose other end is F,
  *     in x or in y. */
-static bool dml_int_behind(mat_point_struc k, mat_point_struc f, mat_point_struc p)
+int dml__int_behind(const mat_point_struc *k, const mat_point_struc *f, const mat_point_struc *p)
 {
     auto one = [](int32_t kk, int32_t ff, int32_t pp) { return (kk < ff && pp < kk) || (ff < kk && kk < pp); };
-    return one(k.x, f.x, p.x) || one(k.y, f.y, p.y);
+    return (one(k->x, f->x, p->x) || one(k->y, f->y, p->y)) ? 1 : 0;
 }
 
 /* ---- Solution lists ---- */
@@ -132,6 +132,19 @@ int dml__int_join_opts(const dml_f_struc *f1, const dml_f_struc *f2, const dml_i
             return DML_INT_STATUS_MODE;
         status = t1 == DML_F_TYPE_LINE ? dml__int_line_pad(f1, f2, int_mode, &num, &opts)
                                        : dml__int_line_pad(f2, f1, int_mode, &num, &opts);
+    } else if (t1 == DML_F_TYPE_LINE && t2 == DML_F_TYPE_ARC) {
+        status = dml__int_line_arc(f1, f2, int_mode, nullptr, &num, &opts);
+    } else if (t1 == DML_F_TYPE_ARC && t2 == DML_F_TYPE_LINE) {
+        status = dml__int_line_arc(f2, f1, int_mode, nullptr, &num, &opts);
+    } else if ((t1 == DML_F_TYPE_ARC && t2 == DML_F_TYPE_PAD) || (t1 == DML_F_TYPE_PAD && t2 == DML_F_TYPE_ARC)) {
+        if (chamfer)
+            return DML_INT_STATUS_MODE;
+        status = t1 == DML_F_TYPE_PAD ? dml__int_arc_pad(f1, f2, int_mode, &num, &opts)
+                                      : dml__int_arc_pad(f2, f1, int_mode, &num, &opts);
+    } else if (t1 == DML_F_TYPE_ARC && t2 == DML_F_TYPE_ARC) {
+        if (chamfer)
+            return DML_INT_STATUS_MODE;
+        return DML_INT_STATUS_PAIR;
     } else {
         return DML_INT_STATUS_PAIR;
     }
@@ -502,7 +515,7 @@ int dml__int_chamfer_dists(dml_int_opt_struc *opt, const dml_int_mode_struc *int
 /* dml_int_construct_line
  *     A line through u in the direction t reaching about a either way, its
  *     coordinate offsets kept in the 32-bit range. */
-static mat_seg_struc dml_int_construct_line(mat_point_struc u, double t, double a)
+mat_seg_struc dml__int_construct_line(mat_point_struc u, double t, double a)
 {
     double fm = std::fmod(t, DML_INT_PI);
     if (std::fabs(fm - DML_INT_PI / 2) < 1e-6 || std::fabs(fm + DML_INT_PI / 2) < 1e-6)
@@ -522,7 +535,7 @@ static int dml_int_angle_cut(mat_point_struc u, double dir, double ang, double a
     int64_t len[2];
     mat_point_struc pt[2] = {{0, 0}, {0, 0}};
     for (int i = 0; i < 2; i++) {
-        mat_seg_struc c = dml_int_construct_line(u, i == 0 ? dir + ang : dir - ang, a);
+        mat_seg_struc c = dml__int_construct_line(u, i == 0 ? dir + ang : dir - ang, a);
         GEN_RAISE(mat__int_seg_seg(&c, &seg, &dml_int_ip, 0));
         len[i] = -1;
         if (dml_int_ip.num > 0) {
@@ -695,7 +708,7 @@ int dml__int_line_line_opt(const dml_f_struc *f1, const dml_f_struc *f2, const m
 
 /* dml_int_chamfer_inputs
  *     A chamfer takes at most one angle, from 0 to 90 degrees. */
-static int dml_int_chamfer_inputs(const dml_int_mode_struc *m, bool need_angle)
+int dml__int_chamfer_inputs(const dml_int_mode_struc *m, bool need_angle)
 {
     if (need_angle) {
         GEN_ASSERT((m->type_x != m->type_y), DML_INT_STATUS_MODE);
@@ -717,7 +730,7 @@ int dml__int_line_line(const dml_f_struc *f1, const dml_f_struc *f2, const dml_i
 {
     GEN_ASSERT(L_PTR(f1) && L_PTR(f2) && L_PTR(int_mode) && L_PTR(num_opts_p) && L_PTR(opts_p), DML_INT_STATUS_ARG);
     if (int_mode->mode == DML_INT_MODE_CHAMFER) {
-        int status = dml_int_chamfer_inputs(int_mode, false);
+        int status = dml__int_chamfer_inputs(int_mode, false);
         if (status != E_OK)
             return status;
     }
@@ -738,7 +751,7 @@ int dml__int_line_line(const dml_f_struc *f1, const dml_f_struc *f2, const dml_i
     mat_point_struc s1 = shape1.s.seg.ps, e1 = shape1.s.seg.pe, s2 = shape2.s.seg.ps, e2 = shape2.s.seg.pe;
     const mat_point_struc keep[4][4] = {{s1, e1, s2, e2}, {s1, e1, e2, s2}, {e1, s1, e2, s2}, {e1, s1, s2, e2}};
     for (const auto &k : keep) {
-        if (dml_int_behind(k[0], k[1], p) || dml_int_behind(k[2], k[3], p))
+        if (dml__int_behind(&k[0], &k[1], &p) || dml__int_behind(&k[2], &k[3], &p))
             continue;
         int status = dml__int_line_line_opt(f1, f2, &k[0], &k[2], &p, int_mode, num_opts_p, opts_p);
         if (status == DML_INT_STATUS_MODE)

@@ -78,7 +78,22 @@ int dml__int_round_corner(dml_int_opt_struc *opt, const dml_int_mode_struc *int_
 int dml__int_chamfer_dists(dml_int_opt_struc *opt, const dml_int_mode_struc *int_mode);
 int dml__int_chamfer_angle(dml_int_opt_struc *opt, const dml_int_mode_struc *int_mode);
 
+/* Line-arc and arc-pad joins; the extension checks */
+int dml__int_line_arc(const dml_f_struc *line, const dml_f_struc *arc, const dml_int_mode_struc *int_mode,
+                      const dml_f_struc *pad, int *num_opts_p, dml_int_opt_struc **opts_p);
+int dml__int_arc_pad(const dml_f_struc *pad, const dml_f_struc *arc, const dml_int_mode_struc *int_mode,
+                     int *num_opts_p, dml_int_opt_struc **opts_p);
+int dml__int_arc_change(const mat_curve_struc *old_arc, const mat_curve_struc *new_arc, int *longer_p,
+                        int *has_piece_p, mat_curve_struc *piece_p);
+int dml__int_line_turn_check(const mat_curve_struc *piece, const mat_point_struc *e, const mat_point_struc *p,
+                             int *skip_p);
+int dml__int_arc_chamfer(dml_int_opt_struc *opt, const dml_int_mode_struc *int_mode);
+int dml__int_arc_length(const dml_f_struc *arc, int64_t *len_p);
+
 /* Shared helpers */
 int dml__int_foot_on_seg(const mat_point_struc *x, const mat_point_struc *w, const mat_point_struc *a, int *on_p);
+int dml__int_behind(const mat_point_struc *k, const mat_point_struc *f, const mat_point_struc *p);
+int dml__int_chamfer_inputs(const dml_int_mode_struc *m, bool need_angle);
+mat_seg_struc dml__int_construct_line(mat_point_struc u, double t, double a);
 
 #endif

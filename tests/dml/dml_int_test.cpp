@@ -23,6 +23,7 @@ struct int_row {
     mat_point_struc c = {0, 0};
     double radius = 0;      /* rounding arc of every solution */
     double d0 = -1, d1 = -1; /* chamfer cuts on f[0] and f[1] */
+    int mode3 = -1;          /* of every solution; -1 not checked */
 };
 
 dml_int_mode_struc corner()
@@ -52,6 +53,27 @@ dml_f_struc pad(int x, int y, int ind)
     dml_f_struc f = ftr_pad(x, y, 4000);
     f.ind = ind;
     return f;
+}
+
+dml_f_struc arc(int xs, int ys, int xe, int ye, int xc, int yc, int cw, int ind)
+{
+    dml_f_struc f;
+    std::memset(&f, 0, sizeof(f));
+    F_SET_TYPE(&f, DML_F_TYPE_ARC);
+    F_SET_ARC_CW(&f, cw);
+    f.sym = 2000;
+    f.ind = ind;
+    f.f.arc = {xs, ys, xe, ye, xc, yc};
+    return f;
+}
+
+double arc_sweep(const dml_f_struc &a)
+{
+    mat_curve_struc cv = {{a.f.arc.xs, a.f.arc.ys}, {a.f.arc.xe, a.f.arc.ye}, {a.f.arc.xc, a.f.arc.yc},
+                          F_ARC_CW(&a) ? MAT_CURVE_CW : 0u};
+    double w = 0, ang = 0, sweep = 0;
+    EXPECT_EQ(mat__trans_curve_angles(0, &cv, &w, &ang, &sweep), E_OK);
+    return sweep;
 }
 
 mat_point_struc start_of(const dml_f_struc &f)
@@ -110,6 +132,32 @@ void check_solution(const int_row &row, const dml_int_opt_struc &o, int i)
     mat_point_struc j0 = o.mode1 == 1 ? start_of(o.f[0]) : end_of(o.f[0]);
     mat_point_struc k0 = o.mode1 == 1 ? end_of(o.f[0]) : start_of(o.f[0]);
     EXPECT_GT(dist(k0, p), 9.0) << "a kept end within 9 units of the join";
+    if (row.mode3 >= 0) {
+        EXPECT_EQ(o.mode3, row.mode3);
+    }
+    if (F_TYPE(&other) == DML_F_TYPE_ARC) {
+        const dml_f_struc &a = o.f[1];
+        ASSERT_EQ(F_TYPE(&a), DML_F_TYPE_ARC);
+        EXPECT_EQ(a.f.arc.xc, other.f.arc.xc);
+        EXPECT_EQ(a.f.arc.yc, other.f.arc.yc);
+        EXPECT_EQ(F_ARC_CW(&a), F_ARC_CW(&other)) << "the arc keeps its direction";
+        mat_point_struc c = {other.f.arc.xc, other.f.arc.yc};
+        double r = dist(c, start_of(other));
+        EXPECT_LE(std::fabs(dist(c, p) - r), 101.0) << "the join lies on the arc's circle widened by 100";
+        bool full = PT_EQ_INT(start_of(other), end_of(other));
+        if (full) {
+            EXPECT_NEAR(std::fabs(arc_sweep(a)), 355 * 3.141592653589793 / 180, 1e-4) << "a full circle becomes 355";
+        } else {
+            check_line_end(other, a, o.mode2, "f[1]");
+        }
+        if (o.num_f == 2) {
+            EXPECT_TRUE(PT_EQ_INT(j0, p));
+            if (!full) {
+                EXPECT_TRUE(PT_EQ_INT(o.mode2 == 1 ? start_of(a) : end_of(a), p));
+            }
+        }
+        return;
+    }
     if (line_pad) {
         EXPECT_TRUE(PT_EQ_INT(j0, p));
         EXPECT_EQ(o.f[1].f.pad.x, other.f.pad.x);
@@ -240,6 +288,24 @@ std::vector<int_row> join_rows()
     r.d0 = 100000;
     r.d1 = 100000;
     rows.push_back(r);
+    const dml_f_struc top = arc(1000000, 0, -1000000, 0, 0, 0, 0, 21);
+    r = row("a line 50 units outside the circle: the foot", line(-500000, 1000050, 500000, 1000050, 20), top, corner(),
+            0, 4);
+    r.mode3 = 1;
+    rows.push_back(r);
+    r = row("arc first", top, line(-500000, 1000050, 500000, 1000050, 20), corner(), 0, 4);
+    r.mode3 = 1;
+    rows.push_back(r);
+    rows.push_back(row("a line 150 units outside the circle", line(-500000, 1000150, 500000, 1000150, 20), top,
+                       corner(), DML_INT_STATUS_NOMEET, 0));
+    r = row("a full circle joined to a line", line(2000000, 0, 3000000, 0, 20),
+            arc(1000000, 0, 1000000, 0, 0, 0, 1, 21), corner(), 0, 4);
+    rows.push_back(r);
+    rows.push_back(row("a line under 39 units: no candidate", line(2000000, 0, 2000030, 0, 20), top, corner(), 0, 0));
+    rows.push_back(row("arc-arc chamfer", top, arc(0, 0, 10, 10, 5, 5, 0, 22),
+                       chamfer(10, DML_INT_INPUT_TYPE_DIST, 10, DML_INT_INPUT_TYPE_ANGLE), DML_INT_STATUS_MODE, 0));
+    rows.push_back(row("arc-pad chamfer", pad(0, 0, 1), top,
+                       chamfer(10, DML_INT_INPUT_TYPE_DIST, 10, DML_INT_INPUT_TYPE_ANGLE), DML_INT_STATUS_MODE, 0));
     r = row("rounded at radius 0: the sharp corner", h, v, round_at(0), 0, 1);
     r.num_f = 2;
     r.has_c = true;
@@ -293,6 +359,34 @@ TEST(dml_int, arc_sweeps_at_own_end)
     ASSERT_EQ(dml__int_arc_sweeps(&arc, 0, 100000, 0, -100000, &s1, &s2), E_OK);
     EXPECT_NEAR(s1, -3 * 3.141592653589793 / 2, 1e-9) << "clockwise three quarters to its own end";
     EXPECT_NEAR(s2, -3.141592653589793 / 2, 1e-9);
+}
+
+} // namespace
+
+namespace {
+
+TEST(dml_int, arc_pad_places_the_pad)
+{
+    const dml_f_struc top = arc(1000000, 0, -1000000, 0, 0, 0, 0, 21), p = pad(200000, 0, 4);
+    const dml_int_mode_struc m = corner();
+    int num = 0;
+    dml_int_opt_struc *opts = nullptr;
+    ASSERT_EQ(dml__int_join_opts(&top, &p, &m, &num, &opts), E_OK);
+    ASSERT_GT(num, 0);
+    for (int i = 0; i < num; i++) {
+        SCOPED_TRACE(i);
+        const dml_int_opt_struc &o = opts[i];
+        EXPECT_EQ(o.ind1, 4);
+        EXPECT_EQ(o.ind2, 21);
+        EXPECT_EQ(F_TYPE(&o.f[0]), DML_F_TYPE_PAD);
+        bool at_pad = o.f[0].f.pad.x == 200000 && o.f[0].f.pad.y == 0;
+        bool at_centre = o.f[0].f.pad.x == 0 && o.f[0].f.pad.y == 0;
+        EXPECT_TRUE(at_pad || at_centre);
+        EXPECT_EQ(o.mode1, 1);
+        EXPECT_EQ(o.mode3, 0);
+        EXPECT_EQ(F_TYPE(&o.f[1]), DML_F_TYPE_ARC);
+    }
+    dml__int_free_opts(opts);
 }
 
 } // namespace
