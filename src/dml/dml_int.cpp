@@ -144,7 +144,7 @@ int dml__int_join_opts(const dml_f_struc *f1, const dml_f_struc *f2, const dml_i
     } else if (t1 == DML_F_TYPE_ARC && t2 == DML_F_TYPE_ARC) {
         if (chamfer)
             return DML_INT_STATUS_MODE;
-        return DML_INT_STATUS_PAIR;
+        status = dml__int_arc_arc(f1, f2, int_mode, &num, &opts);
     } else {
         return DML_INT_STATUS_PAIR;
     }

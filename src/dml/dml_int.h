@@ -90,6 +90,35 @@ int dml__int_line_turn_check(const mat_curve_struc *piece, const mat_point_struc
 int dml__int_arc_chamfer(dml_int_opt_struc *opt, const dml_int_mode_struc *int_mode);
 int dml__int_arc_length(const dml_f_struc *arc, int64_t *len_p);
 
+/* Arc-arc joins */
+int dml__int_arc_arc(const dml_f_struc *f1, const dml_f_struc *f2, const dml_int_mode_struc *int_mode,
+                     int *num_opts_p, dml_int_opt_struc **opts_p);
+int dml__int_arc_turn_check(const mat_curve_struc *piece, const mat_point_struc *q, int *skip_p);
+int dml__int_cmp_arcs(const dml_int_opt_struc *cp1, const dml_int_opt_struc *cp2);
+int dml__int_side(const mat_point_struc *c1, const mat_point_struc *c2, const mat_point_struc *p);
+
+/* Connections between round ends */
+int dml__int_connect_opts(const dml_f_struc *f1, const dml_f_struc *f2, int connect_arc, int trim,
+                          const dml_int_mode_struc *int_mode, int r, int *num_opts_p, dml_int_opt_struc **opts_p);
+int dml__int_arc_arc_tangents(const dml_f_struc *f1, const dml_f_struc *f2, int *num_opts_p,
+                              dml_int_opt_struc **opts_p);
+int dml__int_arc_pad_tangents(const dml_f_struc *f_arc, const dml_f_struc *f_pad, const dml_int_mode_struc *int_mode,
+                              int *num_opts_p, dml_int_opt_struc **opts_p);
+int dml__int_set_sides(int num_opts, dml_int_opt_struc *opts);
+int dml__int_trim_ends(dml_int_opt_struc *opt);
+int dml__int_trim_arc(const mat_curve_struc *a, const mat_curve_struc *m, int line_conn, int sym, dml_f_struc *f);
+
+/* Connecting arcs between round ends */
+int dml__int_pad_pad_arcs(const dml_f_struc *f1, const dml_f_struc *f2, int r, int w, int *num_opts_p,
+                          dml_int_opt_struc **opts_p);
+int dml__int_circle_point(const mat_point_struc *p1, const mat_point_struc *p2, double a, double b,
+                          mat_point_struc *c, int *found_p);
+int dml__int_arc_through(const mat_point_struc *ca, const mat_point_struc *cb, const mat_point_struc *z, double rad,
+                         mat_dcurve_struc *dc);
+int dml__int_add_pad_arc(const dml_f_struc *circle1, const dml_f_struc *circle2, const mat_point_struc *c1,
+                         const mat_point_struc *c2, const mat_point_struc *z, int r, int s, int *num_opts_p,
+                         dml_int_opt_struc **opts_p);
+
 /* Shared helpers */
 int dml__int_foot_on_seg(const mat_point_struc *x, const mat_point_struc *w, const mat_point_struc *a, int *on_p);
 int dml__int_behind(const mat_point_struc *k, const mat_point_struc *f, const mat_point_struc *p);

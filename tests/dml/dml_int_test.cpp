@@ -390,3 +390,181 @@ TEST(dml_int, arc_pad_places_the_pad)
 }
 
 } // namespace
+
+namespace {
+
+struct arcs_row {
+    const char *id;
+    dml_f_struc a1, a2;
+    int status;
+    int min_count;
+};
+
+TEST(dml_int, arc_arc_joins)
+{
+    const dml_f_struc top1 = arc(1000000, 0, -1000000, 0, 0, 0, 0, 31);
+    const arcs_row rows[] = {
+        {"crossing circles", top1, arc(2000000, 0, 0, 0, 1000000, 0, 0, 32), 0, 1},
+        {"crossing circles, clockwise second", top1, arc(0, 0, 2000000, 0, 1000000, 0, 1, 32), 0, 1},
+        {"concentric", top1, arc(500000, 0, -500000, 0, 0, 0, 0, 32), DML_INT_STATUS_NOMEET, 0},
+        {"apart", top1, arc(5000000, 0, 3000000, 0, 4000000, 0, 0, 32), DML_INT_STATUS_NOMEET, 0},
+    };
+    for (const arcs_row &r : rows) {
+        SCOPED_TRACE(r.id);
+        const dml_int_mode_struc m = corner();
+        int num = 0;
+        dml_int_opt_struc *opts = nullptr;
+        testing::internal::CaptureStderr();
+        int status = dml__int_join_opts(&r.a1, &r.a2, &m, &num, &opts);
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(status, r.status);
+        if (r.status != E_OK)
+            continue;
+        ASSERT_GE(num, r.min_count);
+        const dml_f_struc *given[2] = {&r.a1, &r.a2};
+        for (int i = 0; i < num; i++) {
+            SCOPED_TRACE(i);
+            const dml_int_opt_struc &o = opts[i];
+            mat_point_struc p = {o.jx, o.jy};
+            const int modes[2] = {o.mode1, o.mode2};
+            EXPECT_EQ(o.num_f, 2);
+            for (int k = 0; k < 2; k++) {
+                const dml_f_struc &a = o.f[k], &g = *given[k];
+                mat_point_struc c = {g.f.arc.xc, g.f.arc.yc};
+                EXPECT_EQ(a.f.arc.xc, c.x);
+                EXPECT_EQ(a.f.arc.yc, c.y);
+                EXPECT_EQ(F_ARC_CW(&a), F_ARC_CW(&g));
+                EXPECT_LE(std::fabs(dist(c, p) - dist(c, start_of(g))), 1.0) << "the join lies on both circles";
+                check_line_end(g, a, modes[k], "arc");
+                EXPECT_TRUE(PT_EQ_INT(modes[k] == 1 ? start_of(a) : end_of(a), p));
+            }
+            mat_point_struc c1 = {r.a1.f.arc.xc, r.a1.f.arc.yc}, c2 = {r.a2.f.arc.xc, r.a2.f.arc.yc};
+            EXPECT_EQ(o.mode3, dml__int_side(&c1, &c2, &p));
+            EXPECT_EQ(o.mode3, o.jy > 0 ? 1 : 2);
+        }
+        for (int i = 1; i < num; i++)
+            EXPECT_LE(dml__int_cmp_arcs(&opts[i - 1], &opts[i]), 0);
+        dml__int_free_opts(opts);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(dml_int, connecting_arcs_between_pads)
+{
+    const dml_f_struc a = ftr_pad(0, 0, 200000), b = ftr_pad(600000, 0, 200000);
+    int num = 0;
+    dml_int_opt_struc *opts = nullptr;
+    ASSERT_EQ(dml__int_pad_pad_arcs(&a, &b, 400000, 0, &num, &opts), E_OK);
+    ASSERT_EQ(num, 4);
+    int enclosing = 0, outside_up = 0, outside_down = 0;
+    for (int i = 0; i < num; i++) {
+        SCOPED_TRACE(i);
+        const dml_f_struc &conn = opts[i].f[2];
+        ASSERT_EQ(F_TYPE(&conn), DML_F_TYPE_ARC);
+        mat_point_struc z = {conn.f.arc.xc, conn.f.arc.yc};
+        double da = dist(z, {0, 0}), db = dist(z, {600000, 0});
+        expect_near(da, db, 1.0, "the centre lies as far from both pads");
+        bool encl = std::fabs(da - 300000) <= 1.0;
+        EXPECT_TRUE(encl || std::fabs(da - 500000) <= 1.0) << "r - rA or r + rA: " << da;
+        expect_near(dist(z, start_of(conn)), 400000, 2.0, "the connector's radius");
+        expect_near(dist(z, end_of(conn)), 400000, 2.0, "the connector's radius");
+        enclosing += encl && z.x == 300000 && z.y == 0;
+        outside_up += z.x == 300000 && z.y == 400000;
+        outside_down += z.x == 300000 && z.y == -400000;
+    }
+    EXPECT_EQ(enclosing, 2);
+    EXPECT_EQ(outside_up, 1);
+    EXPECT_EQ(outside_down, 1);
+    dml__int_free_opts(opts);
+}
+
+struct conn_row {
+    const char *id;
+    dml_f_struc f1, f2;
+    int connect_arc, r;
+    int status, count;
+    const char *report; /* in the error output, or nullptr */
+};
+
+TEST(dml_int, connections_table)
+{
+    const dml_f_struc left = arc(1000000, 0, -1000000, 0, 0, 0, 0, 41);
+    const conn_row rows[] = {
+        {"separate circles: four tangents", left, arc(5000000, 0, 3000000, 0, 4000000, 0, 0, 42), 0, 0, 0, 4, nullptr},
+        {"overlapping circles: two", left, arc(2500000, 0, 500000, 0, 1500000, 0, 0, 42), 0, 0, 0, 2, nullptr},
+        {"nested circles: none", left, arc(300000, 0, -300000, 0, 0, 100000, 0, 42), 0, 0, 0, 0, nullptr},
+        {"arc and pad outside: two", left, pad(3000000, 0, 43), 0, 0, 0, 2, nullptr},
+        {"line and arc: none", line(0, 0, 10, 10, 44), left, 0, 0, 0, 0, nullptr},
+        {"two pads", pad(0, 0, 1), pad(10, 0, 2), 0, 0, DML_INT_STATUS_PAIR, 0, nullptr},
+        {"connecting arc between two pads", pad(0, 0, 1), pad(10, 0, 2), 1, 1000, DML_INT_STATUS_PAIR, 0, nullptr},
+        {"radius equal to the half width", arc(1000000, 0, -1000000, 0, 0, 0, 0, 41), pad(3000000, 0, 43), 1, 1000,
+         DML_INT_STATUS_ARG, 0, "(width < r)"},
+        {"round ends about one centre", left, pad(0, 0, 43), 1, 400000, 0, 0, nullptr},
+        {"connecting arcs of an arc and a pad: outside only", left, pad(3000000, 0, 43), 1, 2000000, 0, 2, nullptr},
+        {"connecting arcs of an arc and a pad: four", left, pad(3000000, 0, 43), 1, 3000000, 0, 4, nullptr},
+    };
+    for (const conn_row &r : rows) {
+        SCOPED_TRACE(r.id);
+        const dml_int_mode_struc m = corner();
+        int num = -7;
+        dml_int_opt_struc *opts = nullptr;
+        testing::internal::CaptureStderr();
+        int status = dml__int_connect_opts(&r.f1, &r.f2, r.connect_arc, 0, &m, r.r, &num, &opts);
+        std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(status, r.status);
+        if (r.report) {
+            EXPECT_NE(err.find(r.report), std::string::npos) << err;
+        }
+        if (status != E_OK) {
+            EXPECT_EQ(num, -7);
+            continue;
+        }
+        ASSERT_EQ(num, r.count);
+        for (int i = 0; i < num; i++) {
+            SCOPED_TRACE(i);
+            const dml_int_opt_struc &o = opts[i];
+            EXPECT_EQ(o.num_f, 3);
+            EXPECT_EQ(std::memcmp(&o.f[0], &r.f1, sizeof(r.f1)), 0) << "the given features stay";
+            EXPECT_EQ(std::memcmp(&o.f[1], &r.f2, sizeof(r.f2)), 0);
+            if (r.connect_arc || F_TYPE(&r.f2) != DML_F_TYPE_ARC)
+                continue;
+            /* a tangent line lies r1 from the first centre and r2 from the second */
+            mat_point_struc c1 = {r.f1.f.arc.xc, r.f1.f.arc.yc}, c2 = {r.f2.f.arc.xc, r.f2.f.arc.yc};
+            expect_near(carrier_dist(o.f[2], c1), dist(c1, start_of(r.f1)), 3.0, "r1");
+            expect_near(carrier_dist(o.f[2], c2), dist(c2, start_of(r.f2)), 3.0, "r2");
+        }
+        dml__int_free_opts(opts);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(dml_int, trimmed_arc_ends_at_the_tangent_point)
+{
+    const dml_f_struc a = arc(0, 1000000, 0, -1000000, 0, 0, 1, 41), p = pad(3000000, 0, 43);
+    const dml_int_mode_struc m = corner();
+    int num = 0;
+    dml_int_opt_struc *opts = nullptr;
+    ASSERT_EQ(dml__int_connect_opts(&a, &p, 0, 1, &m, 0, &num, &opts), E_OK);
+    ASSERT_EQ(num, 2);
+    for (int i = 0; i < num; i++) {
+        SCOPED_TRACE(i);
+        const dml_int_opt_struc &o = opts[i];
+        const dml_f_struc &cut = o.f[0];
+        ASSERT_EQ(F_TYPE(&cut), DML_F_TYPE_ARC);
+        EXPECT_EQ(F_IND(&cut), 41);
+        EXPECT_EQ(cut.f.arc.xc, 0);
+        EXPECT_EQ(cut.f.arc.yc, 0);
+        mat_point_struc t = {o.cx, o.cy};
+        EXPECT_LE(std::min(dist(start_of(cut), t), dist(end_of(cut), t)), 2.0) << "one end at the tangent point";
+        EXPECT_TRUE(PT_EQ_INT(start_of(o.f[2]), t));
+    }
+    dml__int_free_opts(opts);
+}
+
+} // namespace
