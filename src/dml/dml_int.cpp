@@ -148,14 +148,7 @@ int dml__int_join_opts(const dml_f_struc *f1, const dml_f_struc *f2, const dml_i
     } else {
         return DML_INT_STATUS_PAIR;
     }
-    if (status != E_OK) {
-        dml__int_free_opts(opts);
-        GEN_RAISE(status);
-    }
-    *num_opts_p = num;
-    *opts_p = num > 0 ? opts : nullptr;
-    if (num == 0)
-        dml__int_free_opts(opts);
+    GEN_RAISE(dml__int_hand_out(status, num, opts, num_opts_p, opts_p));
     return E_OK;
 }
 
@@ -606,6 +599,67 @@ int dml__int_chamfer_angle(dml_int_opt_struc *opt, const dml_int_mode_struc *int
 
 /* ---- Line-line joins ---- */
 
+/* dml__int_corner_radii
+ *     The corner test of two segment features: radii from
+ *     min(d / 2, 5,080,000) halving down to above 50,800 until the search
+ *     finds a centre or the features are parallel at the join. */
+int dml__int_corner_radii(const dml_f_struc *fa, const dml_f_struc *fb, int64_t d, mat_point_struc *c, int *prl_p,
+                          int *found_p)
+{
+    GEN_ASSERT(L_PTR(c) && L_PTR(prl_p) && L_PTR(found_p), DML_INT_STATUS_ARG);
+    int64_t q = std::min<int64_t>(d / 2, DML_INT_RADIUS_CAP);
+    for (;;) {
+        int status = dml__int_round_centre(fa, fb, (int)q, &c->x, &c->y, prl_p, found_p, nullptr, nullptr);
+        if (status != DML_INT_STATUS_NOROUND)
+            GEN_RAISE(status);
+        if (*prl_p || *found_p)
+            break;
+        q /= 2;
+        if (q <= DML_INT_RADIUS_MIN)
+            break;
+    }
+    return E_OK;
+}
+
+/* dml__int_append_join
+ *     Appends a two-feature join solution at p with the second point c. */
+int dml__int_append_join(const mat_point_struc *p, const mat_point_struc *c, const dml_f_struc *g0,
+                         const dml_f_struc *g1, int ind1, int ind2, int *num_opts_p, dml_int_opt_struc **opts_p,
+                         dml_int_opt_struc **opt_p)
+{
+    GEN_ASSERT(L_PTR(p) && L_PTR(c) && L_PTR(g0) && L_PTR(g1) && L_PTR(opt_p), DML_INT_STATUS_ARG);
+    GEN_RAISE(dml__int_add_opt(num_opts_p, opts_p));
+    dml_int_opt_struc *opt = &(*opts_p)[*num_opts_p - 1];
+    opt->jx = p->x;
+    opt->jy = p->y;
+    opt->cx = c->x;
+    opt->cy = c->y;
+    opt->ind1 = ind1;
+    opt->ind2 = ind2;
+    opt->num_f = 2;
+    opt->f[0] = *g0;
+    opt->f[1] = *g1;
+    *opt_p = opt;
+    return E_OK;
+}
+
+/* dml__int_hand_out
+ *     Hands a finished list to the caller: on success the count and the
+ *     list (none when empty); on failure the list is released and the
+ *     caller's out-parameters stay as they were. */
+int dml__int_hand_out(int status, int num, dml_int_opt_struc *opts, int *num_opts_p, dml_int_opt_struc **opts_p)
+{
+    if (status != E_OK) {
+        dml__int_free_opts(opts);
+        GEN_RAISE(status);
+    }
+    *num_opts_p = num;
+    *opts_p = num > 0 ? opts : nullptr;
+    if (num == 0)
+        dml__int_free_opts(opts);
+    return E_OK;
+}
+
 /* dml_int_corner_centre
  *     The corner test: in corner and chamfer modes radii from
  *     min(d / 2, 5,080,000) halving down to above 50,800; in round mode the
@@ -622,17 +676,7 @@ static int dml_int_corner_centre(const dml_f_struc *fa, const dml_f_struc *fb, c
         GEN_RAISE(status);
         return E_OK;
     }
-    int64_t q = std::min<int64_t>(d / 2, DML_INT_RADIUS_CAP);
-    for (;;) {
-        int status = dml__int_round_centre(fa, fb, (int)q, &c->x, &c->y, prl_p, found_p, ta, tb);
-        if (status != DML_INT_STATUS_NOROUND)
-            GEN_RAISE(status);
-        if (*prl_p || *found_p)
-            break;
-        q /= 2;
-        if (q <= DML_INT_RADIUS_MIN)
-            break;
-    }
+    GEN_RAISE(dml__int_corner_radii(fa, fb, d, c, prl_p, found_p));
     return E_OK;
 }
 
@@ -667,17 +711,8 @@ int dml__int_line_line_opt(const dml_f_struc *f1, const dml_f_struc *f2, const m
         else if (!found)
             return E_OK;
     }
-    GEN_RAISE(dml__int_add_opt(num_opts_p, opts_p));
-    dml_int_opt_struc *opt = &(*opts_p)[*num_opts_p - 1];
-    opt->jx = p->x;
-    opt->jy = p->y;
-    opt->cx = c.x;
-    opt->cy = c.y;
-    opt->ind1 = F_IND(f1);
-    opt->ind2 = F_IND(f2);
-    opt->num_f = 2;
-    opt->f[0] = g0;
-    opt->f[1] = g1;
+    dml_int_opt_struc *opt = nullptr;
+    GEN_RAISE(dml__int_append_join(p, &c, &g0, &g1, F_IND(f1), F_IND(f2), num_opts_p, opts_p, &opt));
     if (int_mode->mode == DML_INT_MODE_ROUND && !sharp_round) {
         GEN_RAISE(dml__int_round_corner(opt, int_mode, (int)int_mode->x));
     } else if (int_mode->mode == DML_INT_MODE_CHAMFER) {

@@ -120,6 +120,12 @@ int dml__int_add_pad_arc(const dml_f_struc *circle1, const dml_f_struc *circle2,
                          dml_int_opt_struc **opts_p);
 
 /* Shared helpers */
+int dml__int_corner_radii(const dml_f_struc *fa, const dml_f_struc *fb, int64_t d, mat_point_struc *c, int *prl_p,
+                          int *found_p);
+int dml__int_append_join(const mat_point_struc *p, const mat_point_struc *c, const dml_f_struc *g0,
+                         const dml_f_struc *g1, int ind1, int ind2, int *num_opts_p, dml_int_opt_struc **opts_p,
+                         dml_int_opt_struc **opt_p);
+int dml__int_hand_out(int status, int num, dml_int_opt_struc *opts, int *num_opts_p, dml_int_opt_struc **opts_p);
 int dml__int_foot_on_seg(const mat_point_struc *x, const mat_point_struc *w, const mat_point_struc *a, int *on_p);
 int dml__int_behind(const mat_point_struc *k, const mat_point_struc *f, const mat_point_struc *p);
 int dml__int_chamfer_inputs(const dml_int_mode_struc *m, bool need_angle);

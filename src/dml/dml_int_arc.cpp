@@ -10,8 +10,6 @@
 #include <cstring>
 
 #define DML_INT_COORD_MAX 1016000000
-#define DML_INT_RADIUS_CAP 5080000
-#define DML_INT_RADIUS_MIN 50800
 #define DML_INT_PARALLEL_STEP 203200
 #define DML_INT_PI 3.141592653589793
 #define DML_INT_RIGHT_ANGLE 1.5707973267948965 /* a right angle plus 1e-6 */
@@ -234,17 +232,7 @@ static int dml_int_line_arc_opt(const dml_int_la &g, const dml_int_mode_struc *m
         dml_f_struc qf;
         dml_int_arc_head(g.arc, DML_F_TYPE_LINE, &qf);
         qf.f.line = {q.ps.x, q.ps.y, q.pe.x, q.pe.y};
-        int64_t r = std::min<int64_t>(d / 2, DML_INT_RADIUS_CAP);
-        for (;;) {
-            int status = dml__int_round_centre(&g0, &qf, (int)r, &centre.x, &centre.y, &prl, &found, nullptr, nullptr);
-            if (status != DML_INT_STATUS_NOROUND)
-                GEN_RAISE(status);
-            if (prl || found)
-                break;
-            r /= 2;
-            if (r <= DML_INT_RADIUS_MIN)
-                break;
-        }
+        GEN_RAISE(dml__int_corner_radii(&g0, &qf, d, &centre, &prl, &found));
         if (prl && m->mode == DML_INT_MODE_CORNER) {
             int32_t step = g.choice * DML_INT_PARALLEL_STEP;
             centre = vx > vy ? mat_point_struc{g.p.x + step, g.p.y} : mat_point_struc{g.p.x, g.p.y + step};
@@ -254,17 +242,8 @@ static int dml_int_line_arc_opt(const dml_int_la &g, const dml_int_mode_struc *m
     } else {
         GEN_ASSERT(0, DML_INT_STATUS_ARG);
     }
-    GEN_RAISE(dml__int_add_opt(num_opts_p, opts_p));
-    dml_int_opt_struc *opt = &(*opts_p)[*num_opts_p - 1];
-    opt->jx = g.p.x;
-    opt->jy = g.p.y;
-    opt->cx = centre.x;
-    opt->cy = centre.y;
-    opt->ind1 = F_IND(g.line);
-    opt->ind2 = F_IND(g.arc);
-    opt->num_f = 2;
-    opt->f[0] = g0;
-    opt->f[1] = g1;
+    dml_int_opt_struc *opt = nullptr;
+    GEN_RAISE(dml__int_append_join(&g.p, &centre, &g0, &g1, F_IND(g.line), F_IND(g.arc), num_opts_p, opts_p, &opt));
     if (m->mode == DML_INT_MODE_ROUND && !sharp_round) {
         GEN_RAISE(dml__int_round_corner(opt, m, rho));
     } else if (m->mode == DML_INT_MODE_CHAMFER) {

@@ -12,8 +12,6 @@
 #include <cstring>
 
 #define DML_INT_COORD_MAX 1016000000
-#define DML_INT_RADIUS_CAP 5080000
-#define DML_INT_RADIUS_MIN 50800
 #define DML_INT_PARALLEL_STEP 203200
 #define DML_INT_SWEEP_355 6.19591884457987
 #define DML_INT_STEP_5 0.0872664625997164739
@@ -186,17 +184,7 @@ static int dml_int_arc_arc_opt(const dml_int_aa &g, const dml_int_mode_struc *m,
         q2 = q1;
         q1.f.line = {t1.ps.x, t1.ps.y, t1.pe.x, t1.pe.y};
         q2.f.line = {t2.ps.x, t2.ps.y, t2.pe.x, t2.pe.y};
-        int64_t q = std::min<int64_t>((int64_t)std::min(d1, d2) / 2, DML_INT_RADIUS_CAP);
-        for (;;) {
-            int status = dml__int_round_centre(&q1, &q2, (int)q, &centre.x, &centre.y, &prl, &found, nullptr, nullptr);
-            if (status != DML_INT_STATUS_NOROUND)
-                GEN_RAISE(status);
-            if (prl || found)
-                break;
-            q /= 2;
-            if (q <= DML_INT_RADIUS_MIN)
-                break;
-        }
+        GEN_RAISE(dml__int_corner_radii(&q1, &q2, (int64_t)std::min(d1, d2), &centre, &prl, &found));
         if (prl) {
             int32_t step = g.choice * DML_INT_PARALLEL_STEP;
             centre = (g.p.x - g.c2.x > g.p.y - g.c2.y) ? mat_point_struc{g.p.x + step, g.p.y}
@@ -207,17 +195,8 @@ static int dml_int_arc_arc_opt(const dml_int_aa &g, const dml_int_mode_struc *m,
     } else {
         GEN_ASSERT(0, DML_INT_STATUS_ARG);
     }
-    GEN_RAISE(dml__int_add_opt(num_opts_p, opts_p));
-    dml_int_opt_struc *opt = &(*opts_p)[*num_opts_p - 1];
-    opt->jx = g.p.x;
-    opt->jy = g.p.y;
-    opt->cx = centre.x;
-    opt->cy = centre.y;
-    opt->ind1 = F_IND(g.a1);
-    opt->ind2 = F_IND(g.a2);
-    opt->num_f = 2;
-    opt->f[0] = g0;
-    opt->f[1] = g1;
+    dml_int_opt_struc *opt = nullptr;
+    GEN_RAISE(dml__int_append_join(&g.p, &centre, &g0, &g1, F_IND(g.a1), F_IND(g.a2), num_opts_p, opts_p, &opt));
     if (m->mode == DML_INT_MODE_ROUND && !sharp_round)
         GEN_RAISE(dml__int_round_corner(opt, m, rho));
     dml_f_struc *a = &opt->f[0], *b = &opt->f[1];

@@ -490,13 +490,6 @@ int dml__int_connect_opts(const dml_f_struc *f1, const dml_f_struc *f2, int conn
     }
     for (int i = 0; status == E_OK && trim && i < num; i++)
         status = dml__int_trim_ends(&opts[i]);
-    if (status != E_OK) {
-        dml__int_free_opts(opts);
-        GEN_RAISE(status);
-    }
-    *num_opts_p = num;
-    *opts_p = num > 0 ? opts : nullptr;
-    if (num == 0)
-        dml__int_free_opts(opts);
+    GEN_RAISE(dml__int_hand_out(status, num, opts, num_opts_p, opts_p));
     return E_OK;
 }
