@@ -1233,5 +1233,6 @@ int dml__lpd_free_struc(dml_lpd_struc *lpd);
 #include "dml_f_ops2.h"
 #include "dml_f_edit.h"
 #include "dml_rel.h"
+#include "dml_int.h"
 
 #endif
