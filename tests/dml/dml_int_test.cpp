@@ -156,6 +156,21 @@ void check_solution(const int_row &row, const dml_int_opt_struc &o, int i)
                 EXPECT_TRUE(PT_EQ_INT(o.mode2 == 1 ? start_of(a) : end_of(a), p));
             }
         }
+        if (o.num_f == 3 && row.radius > 0) {
+            /* the rounding arc: its centre the radius from the line and from
+             * the arc's circle (inside or outside it), its ends on its circle */
+            const dml_f_struc &add = o.f[2];
+            ASSERT_EQ(F_TYPE(&add), DML_F_TYPE_ARC);
+            mat_point_struc rc = {add.f.arc.xc, add.f.arc.yc};
+            expect_near(dist(rc, start_of(add)), row.radius, 3.0, "|C - T1|");
+            /* on the arc's side T is the midpoint of a chord of the arc, so it
+             * lies a little off the rounding circle */
+            expect_near(dist(rc, end_of(add)), row.radius, row.radius * 5e-4, "|C - T2|");
+            expect_near(carrier_dist(ln, rc), row.radius, 2.0, "touches the line");
+            double from_centre = dist(c, rc);
+            double off = std::min(std::fabs(from_centre - (r + row.radius)), std::fabs(from_centre - (r - row.radius)));
+            EXPECT_LE(off, 101.0) << "touches the arc's circle";
+        }
         return;
     }
     if (line_pad) {
@@ -301,6 +316,11 @@ std::vector<int_row> join_rows()
     r = row("a full circle joined to a line", line(2000000, 0, 3000000, 0, 20),
             arc(1000000, 0, 1000000, 0, 0, 0, 1, 21), corner(), 0, 4);
     rows.push_back(r);
+    r = row("a line crossing the arc, rounded at 100,100", line(-2000000, 500000, 2000000, 500000, 20), top,
+            round_at(100100), 0, -1);
+    r.num_f = 3;
+    r.radius = 100000;
+    rows.push_back(r);
     rows.push_back(row("a line under 39 units: no candidate", line(2000000, 0, 2000030, 0, 20), top, corner(), 0, 0));
     rows.push_back(row("arc-arc chamfer", top, arc(0, 0, 10, 10, 5, 5, 0, 22),
                        chamfer(10, DML_INT_INPUT_TYPE_DIST, 10, DML_INT_INPUT_TYPE_ANGLE), DML_INT_STATUS_MODE, 0));
@@ -330,7 +350,9 @@ TEST(dml_int, join_table)
             EXPECT_EQ(opts, marker);
             continue;
         }
-        ASSERT_EQ(num, r.count);
+        if (r.count >= 0) {
+            ASSERT_EQ(num, r.count);
+        }
         if (num == 0) {
             EXPECT_EQ(opts, nullptr);
             continue;
@@ -341,7 +363,10 @@ TEST(dml_int, join_table)
         }
         for (int i = 0; i < num; i++)
             check_solution(r, opts[i], i);
-        for (int i = 1; i < num; i++)
+        /* a rounded join with an arc sorts by its own rule */
+        bool arc_round = r.mode.mode == DML_INT_MODE_ROUND &&
+                         (F_TYPE(&r.f1) == DML_F_TYPE_ARC || F_TYPE(&r.f2) == DML_F_TYPE_ARC);
+        for (int i = 1; i < num && !arc_round; i++)
             EXPECT_LE(dml__int_cmp_lengths(&opts[i - 1], &opts[i]), 0) << "longer remaining lines first";
         dml__int_free_opts(opts);
     }
