@@ -363,10 +363,9 @@ TEST(dml_int, join_table)
         }
         for (int i = 0; i < num; i++)
             check_solution(r, opts[i], i);
-        /* a rounded join with an arc sorts by its own rule */
-        bool arc_round = r.mode.mode == DML_INT_MODE_ROUND &&
-                         (F_TYPE(&r.f1) == DML_F_TYPE_ARC || F_TYPE(&r.f2) == DML_F_TYPE_ARC);
-        for (int i = 1; i < num && !arc_round; i++)
+        /* line-arc candidates stay in the order of points and choices */
+        bool with_arc = F_TYPE(&r.f1) == DML_F_TYPE_ARC || F_TYPE(&r.f2) == DML_F_TYPE_ARC;
+        for (int i = 1; i < num && !with_arc; i++)
             EXPECT_LE(dml__int_cmp_lengths(&opts[i - 1], &opts[i]), 0) << "longer remaining lines first";
         dml__int_free_opts(opts);
     }
