@@ -105,6 +105,7 @@ int edt__mess_measure(int edt_num, int x1, int y1, int x2, int y2, int with_star
 int edt__mess_measure_show(int edt_num, int x1, int y1, int x2, int y2, int with_start, int to_message,
                            int to_info);
 int edt__mess_job_line(int edt_num, int jobid);
+int edt__mess_lyr_line(int edt_num, int lyrid, int capitalise);
 int edt__mess_line_angle(const dml_f_struc *f, double *angle_p, int *sure_p);
 int edt__mess_feat_from_line(int edt_num, const char *text, int *lyrid_p, int *ind_p);
 int edt__mess_measure_parse(const char *text, int *x1, int *y1, int *x2, int *y2);
