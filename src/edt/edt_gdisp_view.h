@@ -79,6 +79,15 @@ int edt__gdisp_draw_drill_marker(int edt_num, int gd, const dml_f_struc *f, cons
 int edt__gdisp_marker_icons(void);
 int edt__gdisp_marker_icon(int tool);
 
+/* The 85 marker slots (slot 0 unused) that hand tool sizes marker numbers,
+ * and a marker's segments made into line features. */
+#define EDT_NUM_OF_MARKERS 85
+#define EDT_MARKER_FEAT_SYM 40640 /* symbol size of a marker's line features */
+int edt__gdisp_marker_slots_init(int value1, int value2, int force);
+int edt__gdisp_marker_slot(int size, int *marker);
+int edt__gdisp_marker_slot_file(int marker, char *buf);
+int edt__gdisp_marker_feats(int num, int xsize, int ysize, int x, int y, dml_f_struc **feats_p, int *num_p);
+
 /* ---- edt_gdisp_trans: display transform, width mode and view placement ---- */
 
 int edt__gdisp_display_transform(int edt_num, int turns, int mirror);
