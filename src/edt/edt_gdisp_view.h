@@ -92,6 +92,7 @@ int edt__gdisp_marker_feats(int num, int xsize, int ysize, int x, int y, dml_f_s
 
 int edt__gdisp_display_transform(int edt_num, int turns, int mirror);
 int edt__gdisp_display_transform_reset(int edt_num);
+int edt__gdisp_set_lyrs_120(int edt_num);
 int edt__gdisp_trans_apply(int edt_num, int turns, int mirror, int redraw);
 int edt__gdisp_trans_set(int edt_num, const mat_trans_struc *trans);
 int edt__gdisp_trans_show(int edt_num);
