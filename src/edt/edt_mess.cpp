@@ -196,6 +196,27 @@ int the_editor(int edt_num, edt_struc **edt_p)
     return *edt_p ? E_OK : EDT_MESS_STATUS_ARG;
 }
 
+/* The editor of a message-line text; a bad editor is reported. */
+int line_editor(int edt_num, edt_struc **edt_p)
+{
+    if (the_editor(edt_num, edt_p) != E_OK) {
+        gen__log_report("INTERNAL", "(L_PTR (edt)) at %s %d\n", __FILE__, __LINE__);
+        return EDT_MESS_STATUS_ARG;
+    }
+    return E_OK;
+}
+
+/* A text to the editor's message line, cut to its length. */
+int message_line(int edt_num, std::string line)
+{
+    if (line.size() >= EDT_MESSAGE_LEN)
+        line.resize(EDT_MESSAGE_LEN - 1);
+    const edt_gdisp_win_rtns_struc *w = edt__gdisp_win_rtns();
+    if (w->message)
+        GEN_RAISE(w->message(edt_num, line.c_str()));
+    return E_OK;
+}
+
 /* The editor of a feature text, or 123001 for a bad editor or argument. */
 int feat_args(int edt_num, const dml_f_struc *f, char **text_p, edt_struc **edt_p)
 {
@@ -541,10 +562,8 @@ int edt__mess_measure_show(int edt_num, int x1, int y1, int x2, int y2, int with
 int edt__mess_job_line(int edt_num, int jobid)
 {
     edt_struc *edt = nullptr;
-    if (the_editor(edt_num, &edt) != E_OK) {
-        gen__log_report("INTERNAL", "(L_PTR (edt)) at %s %d\n", __FILE__, __LINE__);
+    if (line_editor(edt_num, &edt) != E_OK)
         return EDT_MESS_STATUS_ARG;
-    }
     char name[LEN_NAME + 1] = "";
     GEN_RAISE(dml__data_get_name(jobid, name));
     int lstid = NULL_DID, edaid = NULL_DID, rows = 0, cols = 0;
@@ -572,11 +591,7 @@ int edt__mess_job_line(int edt_num, int jobid)
                 break;
             }
     std::string line = fmt("%s, %d layers, source=%s, comment=%s", name, rows, source, comment);
-    if (line.size() >= EDT_MESSAGE_LEN)
-        line.resize(EDT_MESSAGE_LEN - 1);
-    const edt_gdisp_win_rtns_struc *w = edt__gdisp_win_rtns();
-    if (w->message)
-        GEN_RAISE(w->message(edt_num, line.c_str()));
+    GEN_RAISE(message_line(edt_num, line));
     return E_OK;
 }
 
@@ -590,10 +605,8 @@ int edt__mess_job_line(int edt_num, int jobid)
 int edt__mess_lyr_line(int edt_num, int lyrid, int capitalise)
 {
     edt_struc *edt = nullptr;
-    if (the_editor(edt_num, &edt) != E_OK) {
-        gen__log_report("INTERNAL", "(L_PTR (edt)) at %s %d\n", __FILE__, __LINE__);
+    if (line_editor(edt_num, &edt) != E_OK)
         return EDT_MESS_STATUS_ARG;
-    }
     char name[LEN_NAME + 1] = "";
     GEN_RAISE(dml__data_get_name(lyrid, name));
     int stpid = NULL_DID, jobid = NULL_DID, lstid = NULL_DID;
@@ -633,11 +646,7 @@ int edt__mess_lyr_line(int edt_num, int lyrid, int capitalise)
     GEN_RAISE(dml__etr_get_str_by_name(lyrid, ".comment", comment, &found));
     std::string line =
         fmt("%s %s, %d features,%s eda layers=%s, comment=%s", name, type.c_str(), num_f, span.c_str(), eda, comment);
-    if (line.size() >= EDT_MESSAGE_LEN)
-        line.resize(EDT_MESSAGE_LEN - 1);
-    const edt_gdisp_win_rtns_struc *w = edt__gdisp_win_rtns();
-    if (w->message)
-        GEN_RAISE(w->message(edt_num, line.c_str()));
+    GEN_RAISE(message_line(edt_num, line));
     return E_OK;
 }
 

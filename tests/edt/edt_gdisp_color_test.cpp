@@ -40,6 +40,17 @@ protected:
         EXPECT_EQ(edt__gdisp_gd_set_fg(pa->gd, 1), E_OK);
         return edt__gdisp_draw_feat(edt_num, pa->gd, &f, nullptr, width_mode, polarity_mode, -1);
     }
+
+    /* a layer of the step with pads 0 at pixel (50, 150) and 1 at (150, 50) */
+    int two_pads(const char *name)
+    {
+        int lyr = add_entity(step("colours"), DML_ENT_TYPE_LYR, name);
+        dml_table[lyr].is_read = 1;
+        dml_f_struc a = ftr_pad(50000, 50000, 20000), b = ftr_pad(150000, 150000, 20000);
+        EXPECT_EQ(dml__f_add_raw(lyr, &a, nullptr), E_OK);
+        EXPECT_EQ(dml__f_add_raw(lyr, &b, nullptr), E_OK);
+        return lyr;
+    }
 };
 
 TEST_F(edt_color, the_built_in_colours_and_the_roles_pixels)
@@ -180,11 +191,7 @@ TEST_F(edt_color, role_7_twice_leaves_the_area_as_it_was)
  * a redraw is marked */
 TEST_F(edt_color, selected_features_on_role_6)
 {
-    int lyr = add_entity(step("colours"), DML_ENT_TYPE_LYR, "sel");
-    dml_table[lyr].is_read = 1;
-    dml_f_struc a = ftr_pad(50000, 50000, 20000), b = ftr_pad(150000, 150000, 20000);
-    ASSERT_EQ(dml__f_add_raw(lyr, &a, nullptr), E_OK);
-    ASSERT_EQ(dml__f_add_raw(lyr, &b, nullptr), E_OK);
+    int lyr = two_pads("sel");
     ASSERT_EQ(dml__f_select(lyr, 1, 1), E_OK);
     ASSERT_EQ(edt__lyr_add(edt_num, lyr, 0), E_OK);
     edt->disp_lyr[0] = lyr;
@@ -206,11 +213,7 @@ TEST_F(edt_color, selected_features_on_role_6)
  * role held before kept; erased in polarity mode 1 */
 TEST_F(edt_color, one_layers_selected_features_on_role_6)
 {
-    int lyr = add_entity(step("colours"), DML_ENT_TYPE_LYR, "sel1");
-    dml_table[lyr].is_read = 1;
-    dml_f_struc a = ftr_pad(50000, 50000, 20000), b = ftr_pad(150000, 150000, 20000);
-    ASSERT_EQ(dml__f_add_raw(lyr, &a, nullptr), E_OK);
-    ASSERT_EQ(dml__f_add_raw(lyr, &b, nullptr), E_OK);
+    int lyr = two_pads("sel1");
     ASSERT_EQ(dml__f_select(lyr, 0, 1), E_OK);
     ASSERT_EQ(dml__f_select(lyr, 1, 1), E_OK);
     edt->main_da[0].gd = pa->gd;

@@ -278,18 +278,6 @@ TEST_F(GdmGdisp, direct_colour_paints_the_window)
 
 /* ---- single features ---- */
 
-dml_f_struc ftr_arc(int xs, int ys, int xe, int ye, int xc, int yc, int sym, int cw)
-{
-    dml_f_struc f;
-    std::memset(&f, 0, sizeof(f));
-    F_SET_TYPE(&f, DML_F_TYPE_ARC);
-    F_SET_ARC_CW(&f, cw);
-    f.sym = sym;
-    f.ind = -1;
-    f.f.arc = {xs, ys, xe, ye, xc, yc};
-    return f;
-}
-
 /* whether plane 1 holds any pixel of a small box around (x, y) */
 bool near_set(const gdm_plane_area *pa, int x, int y)
 {
