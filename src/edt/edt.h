@@ -55,6 +55,7 @@ struct edt_da_struc {
     int32_t page;
     int32_t gd; /* -1: the entry holds no area */
     mat_limits_struc box;
+    int32_t lyrs_120; /* the area was told the editor shows 120 layers */
 };
 
 /* A counted array of the full system's entries, released at closing. */
@@ -91,6 +92,7 @@ struct edt_struc {
     int32_t x_origin, y_origin;
     edt_da_struc main_da[EDT_MAX_DA];
     int32_t overview_gd;
+    int32_t overview_lyrs_120; /* the overview was told the editor shows 120 layers */
     mat_limits_struc view_hist[EDT_VIEW_HIST];
     int32_t num_view_hist;
     int32_t mark_flag, mark_x, mark_y;

@@ -578,6 +578,41 @@ int edt__gdisp_draw_selected_gd(int edt_num, int gd)
     return E_OK;
 }
 
+/* edt__gdisp_draw_selected_lyr
+ *     Adds the selected features of one layer to role 6 of every drawing
+ *     area of the editor, inside a window (none: the whole view) and in a
+ *     polarity mode; while the editor's drawing is off only a redraw is
+ *     marked. */
+int edt__gdisp_draw_selected_lyr(int edt_num, int lyrid, const mat_limits_struc *limits, int polarity_mode)
+{
+    edt_struc *edt = rec_of(edt_num);
+    GEN_ASSERT((L_PTR(edt)), EDT_GDISP_STATUS_ARG);
+    GEN_ASSERT((polarity_mode >= 0 && polarity_mode <= 2), EDT_GDISP_STATUS_ARG);
+    if (!edt->draw_enabled) {
+        edt->redraw_pending = 1;
+        return E_OK;
+    }
+    int num_sel = 0;
+    GEN_RAISE(dml__f_num_select(lyrid, &num_sel));
+    if (num_sel <= 0)
+        return E_OK;
+    int pixel = 0;
+    GEN_RAISE(edt__gdisp_plane_index(EDT_ROLE_SELECT, &pixel));
+    for (int a = 0; a < EDT_MAX_DA; a++) {
+        int gd = edt->main_da[a].gd;
+        if (gd == -1)
+            continue;
+        int interrupted = 0;
+        GEN_RAISE(gdm__gdisp_draw_lyr(gd, lyrid, 1, nullptr, limits, edt->width_mode, nullptr, 1.0, 1.0, 0, 0,
+                                      polarity_mode, pixel, 0, 0, edt->text_display, 1, &interrupted));
+        GEN_RAISE(gui__x_set_fg_index(gd, -1));
+        if (interrupted)
+            break;
+    }
+    GEN_RAISE(gui__x_refresh());
+    return E_OK;
+}
+
 /* edt__gdisp_draw_selected
  *     Redraws role 6 in every drawing area of the editor, or only marks a
  *     redraw pending while its drawing is off. */

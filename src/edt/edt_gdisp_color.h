@@ -44,5 +44,6 @@ int edt__gdisp_draw_surface(int edt_num, int gd, const dml_f_struc *f, const mat
                             int width_mode, int polarity_mode, int colour);
 int edt__gdisp_draw_selected(int edt_num);
 int edt__gdisp_draw_selected_gd(int edt_num, int gd);
+int edt__gdisp_draw_selected_lyr(int edt_num, int lyrid, const mat_limits_struc *limits, int polarity_mode);
 
 #endif

@@ -365,3 +365,103 @@ int edt__gdisp_draw_drill_marker(int edt_num, int gd, const dml_f_struc *f, cons
     GEN_RAISE(drawn);
     return E_OK;
 }
+
+/* ---- marker slots and markers as features ---- */
+
+namespace {
+struct marker_slot {
+    int size;
+    int in_use;
+};
+marker_slot slots[EDT_NUM_OF_MARKERS + 1]; /* slot 0 not used */
+bool slots_made = false;
+int slots_key[2] = {0, 0};
+dml_f_struc *mrk_feats = nullptr; /* reused from call to call */
+int alloc_mrk_feats = 0;
+} // namespace
+
+/* edt__gdisp_marker_slots_init
+ *     Sets every slot free with the slot number as its size, the first time,
+ *     when the remembered pair of values changes, or when forced. */
+int edt__gdisp_marker_slots_init(int value1, int value2, int force)
+{
+    if (slots_made && !force && slots_key[0] == value1 && slots_key[1] == value2)
+        return E_OK;
+    for (int i = 0; i <= EDT_NUM_OF_MARKERS; i++)
+        slots[i] = {i, 0};
+    slots_key[0] = value1;
+    slots_key[1] = value2;
+    slots_made = true;
+    return E_OK;
+}
+
+/* edt__gdisp_marker_slot
+ *     The slot of a tool size: the slot in use that holds it, else the
+ *     first free slot (taken for the size), else the last slot. Sizes above
+ *     41 are looked for from the last slot down, others from slot 1 up. */
+int edt__gdisp_marker_slot(int size, int *marker)
+{
+    GEN_ASSERT((L_PTR(marker)), EDT_GDISP_STATUS_ARG);
+    GEN_RAISE(edt__gdisp_marker_slots_init(slots_key[0], slots_key[1], 0));
+    bool down = size > 41;
+    int free_slot = 0;
+    for (int k = 1; k <= EDT_NUM_OF_MARKERS; k++) {
+        int i = down ? EDT_NUM_OF_MARKERS + 1 - k : k;
+        if (slots[i].in_use && slots[i].size == size) {
+            *marker = i;
+            return E_OK;
+        }
+        if (!slots[i].in_use && free_slot == 0)
+            free_slot = i;
+    }
+    if (free_slot == 0) {
+        *marker = EDT_NUM_OF_MARKERS;
+        return E_OK;
+    }
+    slots[free_slot] = {size, 1};
+    *marker = free_slot;
+    return E_OK;
+}
+
+/* edt__gdisp_marker_slot_file
+ *     The marker file name of a slot's marker number, "t%02d". */
+int edt__gdisp_marker_slot_file(int marker, char *buf)
+{
+    GEN_ASSERT((0 < marker && marker <= EDT_NUM_OF_MARKERS), EDT_GDISP_STATUS_ARG);
+    GEN_RAISE(edt__gdisp_marker_file_name(marker, buf));
+    return E_OK;
+}
+
+/* edt__gdisp_marker_feats
+ *     A marker's segments as round line features of symbol size 40,640,
+ *     scaled to a size and placed at a point (coordinates rounded half away
+ *     from zero), in an array of this module that the next call reuses. */
+int edt__gdisp_marker_feats(int num, int xsize, int ysize, int x, int y, dml_f_struc **feats_p, int *num_p)
+{
+    GEN_ASSERT((IS_BOUNDED(num, num_markers)), EDT_GDISP_STATUS_ARG);
+    GEN_ASSERT((xsize > 0 && ysize > 0), EDT_GDISP_STATUS_ARG);
+    GEN_ASSERT((L_PTR(feats_p) && L_PTR(num_p)), EDT_GDISP_STATUS_ARG);
+    const edt_marker_struc *m = &markers_array[num];
+    GEN_ASSERT((m->xsize > 0 && m->ysize > 0), EDT_GDISP_STATUS_ARG);
+    if (m->num_segs > alloc_mrk_feats) {
+        void *grown = GEN_REALLOC(mrk_feats, (size_t)m->num_segs * sizeof(dml_f_struc));
+        GEN_ASSERT((grown != nullptr), EDT_GDISP_STATUS_ARG);
+        mrk_feats = (dml_f_struc *)grown;
+        alloc_mrk_feats = m->num_segs;
+    }
+    double fx = (double)xsize / m->xsize, fy = (double)ysize / m->ysize;
+    for (int i = 0; i < m->num_segs; i++) {
+        const edt_mrk_seg_struc &s = m->segs[i];
+        dml_f_struc *f = &mrk_feats[i];
+        std::memset(f, 0, sizeof(*f));
+        F_SET_TYPE(f, DML_F_TYPE_LINE);
+        F_SET_SYM_TYPE(f, DML_F_SYM_ROUND);
+        f->sym = EDT_MARKER_FEAT_SYM;
+        f->ind = -1;
+        f->f.line = {x + (int)round_away(s.x1 * fx), y + (int)round_away(s.y1 * fy), x + (int)round_away(s.x2 * fx),
+                     y + (int)round_away(s.y2 * fy)};
+    }
+    *feats_p = mrk_feats;
+    *num_p = m->num_segs;
+    return E_OK;
+}

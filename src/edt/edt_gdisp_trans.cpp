@@ -361,3 +361,19 @@ int edt__gdisp_comp_outlines_draw(int edt_num, int gd)
     }
     return E_OK;
 }
+
+/* edt__gdisp_set_lyrs_120
+ *     Tells every drawing area of the editor (main area, open pop-views and
+ *     overview) whether the editor shows 120 layers. */
+int edt__gdisp_set_lyrs_120(int edt_num)
+{
+    edt_struc *edt = editor(edt_num);
+    GEN_ASSERT((L_PTR(edt)), EDT_GDISP_STATUS_ARG);
+    int on = edt->max_disp_lyrs == 120;
+    for (int a = 0; a < EDT_MAX_DA; a++)
+        if (edt->main_da[a].gd != -1)
+            edt->main_da[a].lyrs_120 = on;
+    if (edt->overview_gd != -1)
+        edt->overview_lyrs_120 = on;
+    return E_OK;
+}

@@ -79,10 +79,20 @@ int edt__gdisp_draw_drill_marker(int edt_num, int gd, const dml_f_struc *f, cons
 int edt__gdisp_marker_icons(void);
 int edt__gdisp_marker_icon(int tool);
 
+/* The 85 marker slots (slot 0 unused) that hand tool sizes marker numbers,
+ * and a marker's segments made into line features. */
+#define EDT_NUM_OF_MARKERS 85
+#define EDT_MARKER_FEAT_SYM 40640 /* symbol size of a marker's line features */
+int edt__gdisp_marker_slots_init(int value1, int value2, int force);
+int edt__gdisp_marker_slot(int size, int *marker);
+int edt__gdisp_marker_slot_file(int marker, char *buf);
+int edt__gdisp_marker_feats(int num, int xsize, int ysize, int x, int y, dml_f_struc **feats_p, int *num_p);
+
 /* ---- edt_gdisp_trans: display transform, width mode and view placement ---- */
 
 int edt__gdisp_display_transform(int edt_num, int turns, int mirror);
 int edt__gdisp_display_transform_reset(int edt_num);
+int edt__gdisp_set_lyrs_120(int edt_num);
 int edt__gdisp_trans_apply(int edt_num, int turns, int mirror, int redraw);
 int edt__gdisp_trans_set(int edt_num, const mat_trans_struc *trans);
 int edt__gdisp_trans_show(int edt_num);
@@ -105,6 +115,7 @@ int edt__mess_measure(int edt_num, int x1, int y1, int x2, int y2, int with_star
 int edt__mess_measure_show(int edt_num, int x1, int y1, int x2, int y2, int with_start, int to_message,
                            int to_info);
 int edt__mess_job_line(int edt_num, int jobid);
+int edt__mess_lyr_line(int edt_num, int lyrid, int capitalise);
 int edt__mess_line_angle(const dml_f_struc *f, double *angle_p, int *sure_p);
 int edt__mess_feat_from_line(int edt_num, const char *text, int *lyrid_p, int *ind_p);
 int edt__mess_measure_parse(const char *text, int *x1, int *y1, int *x2, int *y2);

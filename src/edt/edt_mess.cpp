@@ -6,6 +6,7 @@
  *     coordinates relative to the graphic origin. */
 #include "edt.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -193,6 +194,27 @@ int the_editor(int edt_num, edt_struc **edt_p)
 {
     *edt_p = edt__data_rec(edt_num);
     return *edt_p ? E_OK : EDT_MESS_STATUS_ARG;
+}
+
+/* The editor of a message-line text; a bad editor is reported. */
+int line_editor(int edt_num, edt_struc **edt_p)
+{
+    if (the_editor(edt_num, edt_p) != E_OK) {
+        gen__log_report("INTERNAL", "(L_PTR (edt)) at %s %d\n", __FILE__, __LINE__);
+        return EDT_MESS_STATUS_ARG;
+    }
+    return E_OK;
+}
+
+/* A text to the editor's message line, cut to its length. */
+int message_line(int edt_num, std::string line)
+{
+    if (line.size() >= EDT_MESSAGE_LEN)
+        line.resize(EDT_MESSAGE_LEN - 1);
+    const edt_gdisp_win_rtns_struc *w = edt__gdisp_win_rtns();
+    if (w->message)
+        GEN_RAISE(w->message(edt_num, line.c_str()));
+    return E_OK;
 }
 
 /* The editor of a feature text, or 123001 for a bad editor or argument. */
@@ -540,10 +562,8 @@ int edt__mess_measure_show(int edt_num, int x1, int y1, int x2, int y2, int with
 int edt__mess_job_line(int edt_num, int jobid)
 {
     edt_struc *edt = nullptr;
-    if (the_editor(edt_num, &edt) != E_OK) {
-        gen__log_report("INTERNAL", "(L_PTR (edt)) at %s %d\n", __FILE__, __LINE__);
+    if (line_editor(edt_num, &edt) != E_OK)
         return EDT_MESS_STATUS_ARG;
-    }
     char name[LEN_NAME + 1] = "";
     GEN_RAISE(dml__data_get_name(jobid, name));
     int lstid = NULL_DID, edaid = NULL_DID, rows = 0, cols = 0;
@@ -571,11 +591,62 @@ int edt__mess_job_line(int edt_num, int jobid)
                 break;
             }
     std::string line = fmt("%s, %d layers, source=%s, comment=%s", name, rows, source, comment);
-    if (line.size() >= EDT_MESSAGE_LEN)
-        line.resize(EDT_MESSAGE_LEN - 1);
-    const edt_gdisp_win_rtns_struc *w = edt__gdisp_win_rtns();
-    if (w->message)
-        GEN_RAISE(w->message(edt_num, line.c_str()));
+    GEN_RAISE(message_line(edt_num, line));
+    return E_OK;
+}
+
+/* edt__mess_lyr_line
+ *     "%s %s, %d features,%s eda layers=%s, comment=%s" of a layer to the
+ *     message line: its name; its type from the job's layer list
+ *     (capitalised when asked), its sub-type as " (%s)" and " -" for a
+ *     negative layer, at most 83 characters; the number of its features; a
+ *     drill or rout layer's span " %s - %s,"; the ".eda_layers" attribute with
+ *     every "&" made ","; the ".comment" attribute. */
+int edt__mess_lyr_line(int edt_num, int lyrid, int capitalise)
+{
+    edt_struc *edt = nullptr;
+    if (line_editor(edt_num, &edt) != E_OK)
+        return EDT_MESS_STATUS_ARG;
+    char name[LEN_NAME + 1] = "";
+    GEN_RAISE(dml__data_get_name(lyrid, name));
+    int stpid = NULL_DID, jobid = NULL_DID, lstid = NULL_DID;
+    dml_data_arg stp_arg = DML_ARG("parent", &stpid);
+    GEN_RAISE(dml__data_get(lyrid, &stp_arg, 1));
+    dml_data_arg job_arg = DML_ARG("parent", &jobid);
+    GEN_RAISE(dml__data_get(stpid, &job_arg, 1));
+    dml_data_arg lst_arg = DML_ARG("job_lstid", &lstid);
+    GEN_RAISE(dml__data_get(jobid, &lst_arg, 1));
+    std::string type, span;
+    if (lstid != NULL_DID) {
+        dml_lst_elem e;
+        bool found = false;
+        GEN_RAISE(dml__lst_find_lyr(lstid, name, &e, &found));
+        if (found) {
+            for (int bit = 0; bit < 11; bit++)
+                if (e.u.lyr.type == (1 << bit))
+                    type = dml_lst_lyr_type_names[bit];
+            if (capitalise && !type.empty())
+                type[0] = (char)std::toupper((unsigned char)type[0]);
+            if (e.u.lyr.sub_type[0] != '\0')
+                type += fmt(" (%s)", e.u.lyr.sub_type);
+            if (e.u.lyr.polarity != DML_LYR_POL_POSITIVE)
+                type += " -";
+            if (type.size() > 83)
+                type.resize(83);
+            if (e.u.lyr.type == DML_LYR_TYPE_DRL || e.u.lyr.type == DML_LYR_TYPE_ROUT)
+                span = fmt(" %s - %s,", e.u.lyr.start_name, e.u.lyr.end_name);
+        }
+    }
+    int num_f = 0;
+    GEN_RAISE(dml__f_num_f(lyrid, &num_f));
+    char eda[1000] = "", comment[1000] = "";
+    int found = 0;
+    GEN_RAISE(dml__etr_get_str_by_name(lyrid, ".eda_layers", eda, &found));
+    std::replace(eda, eda + std::strlen(eda), '&', ',');
+    GEN_RAISE(dml__etr_get_str_by_name(lyrid, ".comment", comment, &found));
+    std::string line =
+        fmt("%s %s, %d features,%s eda layers=%s, comment=%s", name, type.c_str(), num_f, span.c_str(), eda, comment);
+    GEN_RAISE(message_line(edt_num, line));
     return E_OK;
 }
 

@@ -591,3 +591,254 @@ int gdm__gdisp_break(int count)
     }
     return break_seen ? GDM_INTERRUPT : E_OK;
 }
+
+/* ---- single features ---- */
+
+namespace
+{
+#define GDM_ROUT_BIT 0x80000000u /* a feature with a rout compensation */
+
+/* The drawn width of a line or arc: the symbol width, a rout feature's at
+ * the rout display width when that is set. */
+int feat_width(const dml_f_struc *f)
+{
+    if ((f->word & GDM_ROUT_BIT) != 0 && rout_width != 0)
+        return rout_width;
+    return f->sym;
+}
+
+int circle(int gd, int x, int y, int d, int filled)
+{
+    mat_shape_struc s;
+    s.type = MAT_SHAPE_CIRCLE;
+    s.s.circle = {{x, y}, d / 2};
+    GEN_RAISE(filled ? gui__x_fill_circles(gd, &s, 1) : gui__x_draw_circles(gd, &s, 1));
+    return E_OK;
+}
+
+/* The polygons of a contour (or of a stand-alone polygon) that meet the
+ * view box, filled or outlined; islands in one colour mode, holes in
+ * another; a filled contour with holes goes through a contour mask. */
+int draw_cont(int gd, mat_cont_struc *cont, int filled, int isl_mode, int hole_mode, int colour, int bg_colour)
+{
+    int start = 0, nrec = 0;
+    if (C_LEGAL_CONT(cont)) {
+        start = MAT_CONT_CONT_HDR_NUM;
+        nrec = C_HDR_NREC(cont);
+    } else if (C_TYPE(&cont[0]) == MAT_CONT_TYPE_POLY) {
+        nrec = MAT_CONT_POLY_HDR_NUM + C_POLY_NEDGE(cont);
+    }
+    int view[4] = {0, 0, 0, 0};
+    double ratio = 1;
+    GEN_RAISE(gui__x_get_view_box(gd, view));
+    GEN_RAISE(gui__x_get_ratio(gd, &ratio));
+    int holes = 0;
+    mat_limits_struc all = {2147483647, 2147483647, -2147483647, -2147483647};
+    for (int r = start; r < nrec && C_TYPE(&cont[r]) == MAT_CONT_TYPE_POLY;
+         r += MAT_CONT_POLY_HDR_NUM + C_POLY_NEDGE(&cont[r])) {
+        holes |= !C_POLY_ISLAND(&cont[r]);
+        const mat_limits_struc b = C_POLY_LIMITS(&cont[r]);
+        all = {std::min(all.x_min, b.x_min), std::min(all.y_min, b.y_min), std::max(all.x_max, b.x_max),
+               std::max(all.y_max, b.y_max)};
+    }
+    int mask = filled && holes;
+    if (mask) {
+        const int box[4] = {all.x_min, all.y_min, all.x_max, all.y_max};
+        GEN_RAISE(gui__x_contour_begin_box(gd, isl_mode != 1, box));
+    }
+    GEN_RAISE(gui__x_set_line_width(gd, 0));
+    mat_point_struc *pts = nullptr;
+    int num = 0, alloc = 0, status = E_OK, last = -1;
+    for (int r = start; r < nrec && status == E_OK && C_TYPE(&cont[r]) == MAT_CONT_TYPE_POLY;
+         r += MAT_CONT_POLY_HDR_NUM + C_POLY_NEDGE(&cont[r])) {
+        mat_cont_struc *poly = &cont[r];
+        const mat_limits_struc b = C_POLY_LIMITS(poly);
+        if (b.x_max < view[0] || b.x_min > view[2] || b.y_max < view[1] || b.y_min > view[3])
+            continue;
+        int m = C_POLY_ISLAND(poly) ? isl_mode : hole_mode;
+        if (m != last)
+            status = gdm__gdisp_set_colour_mode(gd, m, colour, bg_colour, 0, 0);
+        last = m;
+        if (status == E_OK)
+            status = mat__poly_to_points(poly, 1, nullptr, ratio, &pts, &num, &alloc);
+        if (status == E_OK && num > 0)
+            status = gui__x_poly(gd, pts, num, filled ? 2 : 1);
+    }
+    if (pts != nullptr)
+        GEN_FREE(pts);
+    int closed = mask ? gui__x_contour_end(gd) : E_OK;
+    GEN_RAISE(status);
+    GEN_RAISE(closed);
+    return E_OK;
+}
+} // namespace
+
+/* gdm__gdisp_set_feat_cap
+ *     The line cap of a feature's symbol: square for a non-round symbol,
+ *     round otherwise. */
+int gdm__gdisp_set_feat_cap(int gd, const dml_f_struc *f)
+{
+    GEN_RAISE(gui__x_set_line_cap(gd, F_SYM_TYPE(f) != DML_F_SYM_ROUND ? 3 : 2));
+    return E_OK;
+}
+
+/* gdm__gdisp_draw_feature
+ *     One feature record drawn directly, without the traversal: style 0
+ *     filled, 1 outline, 2 centre line. Texts are not drawn this way. */
+int gdm__gdisp_draw_feature(int gd, const dml_f_struc *f, int style, int colour_mode, int colour, int bg_colour)
+{
+    GEN_ASSERT((style >= 0 && style <= 2), GDM_GDISP_STATUS_ARG);
+    if (F_TYPE(f) == DML_F_TYPE_SURFACE)
+        return gdm__gdisp_draw_surface_feat(gd, f, colour_mode, colour, bg_colour, style);
+    int mode = colour_mode != 0 ? colour_mode : style != 0 ? 2 : F_POLARITY(f);
+    GEN_RAISE(gdm__gdisp_set_colour_mode(gd, mode, colour, bg_colour, 0, 0));
+    GEN_RAISE(gui__x_set_line_style(gd, 0));
+    switch (F_TYPE(f)) {
+    case DML_F_TYPE_LINE:
+        GEN_RAISE(gdm__gdisp_draw_line_feat(gd, f, colour, bg_colour, mode, style));
+        break;
+    case DML_F_TYPE_PAD:
+        GEN_RAISE(gdm__gdisp_draw_pad_feat(gd, f, style));
+        break;
+    case DML_F_TYPE_ARC:
+        GEN_RAISE(gdm__gdisp_draw_arc_feat(gd, f, style));
+        break;
+    default:
+        GEN_ASSERT((0), GDM_GDISP_STATUS_ARG);
+    }
+    return E_OK;
+}
+
+/* gdm__gdisp_draw_line_feat
+ *     A line: its centre line (style 2), a box for a horizontal or vertical
+ *     one, a polygon for a slanted square one, a wide segment or its two
+ *     edges and end circles for a slanted round one. */
+int gdm__gdisp_draw_line_feat(int gd, const dml_f_struc *f, int colour, int bg_colour, int colour_mode, int style)
+{
+    GEN_ASSERT((style >= 0 && style <= 2), GDM_GDISP_STATUS_ARG);
+    int xs = F_LINE_XS(f), ys = F_LINE_YS(f), xe = F_LINE_XE(f), ye = F_LINE_YE(f);
+    int w = feat_width(f), h = w / 2, px = 0;
+    int square = F_SYM_TYPE(f) == DML_F_SYM_SQUARE;
+    int filled = style == 0;
+    GEN_RAISE(world_len(gd, 1, &px));
+    if (style == 2) {
+        GEN_RAISE(gui__x_set_line_width(gd, 0));
+        GEN_RAISE(gui__x_line(gd, xs, ys, xe, ye));
+        return E_OK;
+    }
+    if (xs == xe || ys == ye) {
+        int ext = square ? h : 0;
+        int x0 = std::min(xs, xe), x1 = std::max(xs, xe), y0 = std::min(ys, ye), y1 = std::max(ys, ye);
+        GEN_RAISE(gui__x_set_line_width(gd, 0));
+        if (ys == ye)
+            GEN_RAISE(gui__x_rect(gd, x0 - ext, ys - h, x1 - x0 + 2 * ext, w, filled ? 2 : 1));
+        else
+            GEN_RAISE(gui__x_rect(gd, xs - h, y0 - ext, w, y1 - y0 + 2 * ext, filled ? 2 : 1));
+        if (!square && (h > px || !filled)) {
+            GEN_RAISE(circle(gd, xs, ys, w, filled));
+            GEN_RAISE(circle(gd, xe, ye, w, filled));
+        }
+        return E_OK;
+    }
+    if (square) {
+        mat_line_struc line = {{{xs, ys}, {xe, ye}}, MAT_W_MAKE(h, MAT_CAP_SQUARE)};
+        mat_shape_struc s;
+        GEN_RAISE(mat__trans_line_sq_poly(&line, &s));
+        int m = colour_mode == 1 ? 1 : 2;
+        int st = draw_cont(gd, s.s.cont, filled, m, m, colour, bg_colour);
+        mat__poly_free(s.s.cont);
+        GEN_RAISE(st);
+        return E_OK;
+    }
+    if (filled) {
+        GEN_RAISE(gui__x_set_line_width(gd, w >= px ? w : 0));
+        GEN_RAISE(gui__x_set_line_cap(gd, 2));
+        GEN_RAISE(gui__x_line(gd, xs, ys, xe, ye));
+        return E_OK;
+    }
+    double dx = (double)xe - xs, dy = (double)ye - ys, len = std::hypot(dx, dy);
+    int ox = round_half(-dy / len * h), oy = round_half(dx / len * h);
+    GEN_RAISE(gui__x_set_line_width(gd, 0));
+    GEN_RAISE(gui__x_line(gd, xs + ox, ys + oy, xe + ox, ye + oy));
+    GEN_RAISE(gui__x_line(gd, xs - ox, ys - oy, xe - ox, ye - oy));
+    GEN_RAISE(circle(gd, xs, ys, w, 0));
+    GEN_RAISE(circle(gd, xe, ye, w, 0));
+    return E_OK;
+}
+
+/* gdm__gdisp_draw_pad_feat
+ *     A pad of a square or round symbol of its symbol size, filled for style
+ *     0, outlined with a thin pen otherwise. A pad of a special symbol is not
+ *     drawn here. */
+int gdm__gdisp_draw_pad_feat(int gd, const dml_f_struc *f, int style)
+{
+    int size = f->sym, x = f->f.pad.x, y = f->f.pad.y;
+    int filled = style == 0;
+    GEN_RAISE(gui__x_set_line_width(gd, 0));
+    if (F_SYM_TYPE(f) == DML_F_SYM_SQUARE)
+        GEN_RAISE(gui__x_rect(gd, x - size / 2, y - size / 2, size, size, filled ? 2 : 1));
+    else if (F_SYM_TYPE(f) == DML_F_SYM_ROUND)
+        GEN_RAISE(circle(gd, x, y, size, filled));
+    return E_OK;
+}
+
+/* gdm__gdisp_draw_surface_feat
+ *     A surface's polygons: islands and holes in opposite colour modes when
+ *     filled (through a contour mask when it has holes), every polygon in
+ *     the layer colour when outlined. */
+int gdm__gdisp_draw_surface_feat(int gd, const dml_f_struc *f, int colour_mode, int colour, int bg_colour, int style)
+{
+    GEN_ASSERT((style >= 0 && style <= 2), GDM_GDISP_STATUS_ARG);
+    mat_cont_struc *cont = f->f.surface.cont;
+    if (cont == nullptr)
+        return E_OK;
+    int filled = style == 0;
+    int isl = colour_mode != 0 ? colour_mode : !filled ? 2 : F_POLARITY(f) ? 1 : 2;
+    int hole = !filled ? isl : isl == 1 ? 2 : 1;
+    GEN_RAISE(draw_cont(gd, cont, filled, isl, hole, colour, bg_colour));
+    return E_OK;
+}
+
+/* gdm__gdisp_draw_arc_feat
+ *     An arc: a pen of its width with its symbol's cap (style 0), its inner
+ *     and outer edges and end circles (style 1), or a thin arc (style 2). */
+int gdm__gdisp_draw_arc_feat(int gd, const dml_f_struc *f, int style)
+{
+    GEN_ASSERT((style >= 0 && style <= 2), GDM_GDISP_STATUS_ARG);
+    mat_shape_struc s;
+    std::memset(&s, 0, sizeof(s));
+    s.type = MAT_SHAPE_ARC;
+    s.s.arc.curve.ps = {f->f.arc.xs, f->f.arc.ys};
+    s.s.arc.curve.pe = {f->f.arc.xe, f->f.arc.ye};
+    s.s.arc.curve.pc = {f->f.arc.xc, f->f.arc.yc};
+    s.s.arc.curve.flags = F_ARC_CW(f) ? MAT_CURVE_CW : 0;
+    int w = feat_width(f);
+    if (style == 0) {
+        GEN_RAISE(gui__x_set_line_width(gd, w));
+        GEN_RAISE(gdm__gdisp_set_feat_cap(gd, f));
+        GEN_RAISE(gui__x_draw_arcs(gd, &s, 1));
+        return E_OK;
+    }
+    GEN_RAISE(gui__x_set_line_width(gd, 0));
+    if (style == 2) {
+        GEN_RAISE(gui__x_draw_arcs(gd, &s, 1));
+        return E_OK;
+    }
+    const mat_curve_struc c = s.s.arc.curve;
+    double r = std::hypot((double)c.ps.x - c.pc.x, (double)c.ps.y - c.pc.y);
+    double re = std::hypot((double)c.pe.x - c.pc.x, (double)c.pe.y - c.pc.y);
+    for (int side = -1; side <= 1 && r > 0 && re > 0; side += 2) {
+        double ks = (r + side * w / 2.0) / r, ke = (re + side * w / 2.0) / re;
+        if (ks <= 0 || ke <= 0)
+            continue;
+        mat_shape_struc e = s;
+        e.s.arc.curve.ps = {c.pc.x + round_half((c.ps.x - (double)c.pc.x) * ks),
+                            c.pc.y + round_half((c.ps.y - (double)c.pc.y) * ks)};
+        e.s.arc.curve.pe = {c.pc.x + round_half((c.pe.x - (double)c.pc.x) * ke),
+                            c.pc.y + round_half((c.pe.y - (double)c.pc.y) * ke)};
+        GEN_RAISE(gui__x_draw_arcs(gd, &e, 1));
+    }
+    GEN_RAISE(circle(gd, c.ps.x, c.ps.y, w, 0));
+    GEN_RAISE(circle(gd, c.pe.x, c.pe.y, w, 0));
+    return E_OK;
+}

@@ -57,6 +57,18 @@ int gdm__gdisp_box_intersect(const mat_limits_struc *box1, const mat_limits_stru
                              int *found_p);
 int gdm__gdisp_rout_width(void);
 
+/* ---- single features ---- */
+
+/* A feature record drawn directly, without the traversal (style 0 filled,
+ * 1 outline, 2 centre line); a text is refused with 162001. */
+int gdm__gdisp_draw_feature(int gd, const dml_f_struc *f, int style, int colour_mode, int colour, int bg_colour);
+int gdm__gdisp_draw_line_feat(int gd, const dml_f_struc *f, int colour, int bg_colour, int colour_mode, int style);
+int gdm__gdisp_draw_pad_feat(int gd, const dml_f_struc *f, int style);
+int gdm__gdisp_draw_surface_feat(int gd, const dml_f_struc *f, int colour_mode, int colour, int bg_colour,
+                                 int style);
+int gdm__gdisp_draw_arc_feat(int gd, const dml_f_struc *f, int style);
+int gdm__gdisp_set_feat_cap(int gd, const dml_f_struc *f);
+
 /* ---- start-up and the break key ---- */
 
 /* gdm__gdisp_init loads "edt_neg_dim", keeps the two layer hooks of the

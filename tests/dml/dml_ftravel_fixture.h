@@ -13,18 +13,6 @@
 #include <cstring>
 #include <vector>
 
-inline dml_f_struc ftr_arc(int xs, int ys, int xe, int ye, int xc, int yc, int sym, int cw = 0)
-{
-    dml_f_struc f;
-    std::memset(&f, 0, sizeof(f));
-    F_SET_TYPE(&f, DML_F_TYPE_ARC);
-    F_SET_ARC_CW(&f, cw);
-    f.sym = sym;
-    f.ind = -1;
-    f.f.arc = {xs, ys, xe, ye, xc, yc};
-    return f;
-}
-
 /* One thing handed to the recording routine. */
 struct ftr_seen {
     int type;

@@ -40,6 +40,17 @@ protected:
         EXPECT_EQ(edt__gdisp_gd_set_fg(pa->gd, 1), E_OK);
         return edt__gdisp_draw_feat(edt_num, pa->gd, &f, nullptr, width_mode, polarity_mode, -1);
     }
+
+    /* a layer of the step with pads 0 at pixel (50, 150) and 1 at (150, 50) */
+    int two_pads(const char *name)
+    {
+        int lyr = add_entity(step("colours"), DML_ENT_TYPE_LYR, name);
+        dml_table[lyr].is_read = 1;
+        dml_f_struc a = ftr_pad(50000, 50000, 20000), b = ftr_pad(150000, 150000, 20000);
+        EXPECT_EQ(dml__f_add_raw(lyr, &a, nullptr), E_OK);
+        EXPECT_EQ(dml__f_add_raw(lyr, &b, nullptr), E_OK);
+        return lyr;
+    }
 };
 
 TEST_F(edt_color, the_built_in_colours_and_the_roles_pixels)
@@ -180,11 +191,7 @@ TEST_F(edt_color, role_7_twice_leaves_the_area_as_it_was)
  * a redraw is marked */
 TEST_F(edt_color, selected_features_on_role_6)
 {
-    int lyr = add_entity(step("colours"), DML_ENT_TYPE_LYR, "sel");
-    dml_table[lyr].is_read = 1;
-    dml_f_struc a = ftr_pad(50000, 50000, 20000), b = ftr_pad(150000, 150000, 20000);
-    ASSERT_EQ(dml__f_add_raw(lyr, &a, nullptr), E_OK);
-    ASSERT_EQ(dml__f_add_raw(lyr, &b, nullptr), E_OK);
+    int lyr = two_pads("sel");
     ASSERT_EQ(dml__f_select(lyr, 1, 1), E_OK);
     ASSERT_EQ(edt__lyr_add(edt_num, lyr, 0), E_OK);
     edt->disp_lyr[0] = lyr;
@@ -200,6 +207,33 @@ TEST_F(edt_color, selected_features_on_role_6)
     EXPECT_FALSE(pa->set(6, 50, 150)) << "the other one";
     edt->main_da[0].gd = -1;
     edt->disp_lyr[0] = -1;
+}
+
+/* one layer's selected features added to role 6 inside a window, what the
+ * role held before kept; erased in polarity mode 1 */
+TEST_F(edt_color, one_layers_selected_features_on_role_6)
+{
+    int lyr = two_pads("sel1");
+    ASSERT_EQ(dml__f_select(lyr, 0, 1), E_OK);
+    ASSERT_EQ(dml__f_select(lyr, 1, 1), E_OK);
+    edt->main_da[0].gd = pa->gd;
+    edt->draw_enabled = 1;
+    ASSERT_EQ(edt__gdisp_set_fg_role(pa->gd, EDT_ROLE_SELECT), E_OK);
+    ASSERT_EQ(gui__x_rect(pa->gd, 0, 90000, 20000, 20000, 2), E_OK); /* earlier content at (10, 100) */
+    const mat_limits_struc right = {100000, 100000, 200000, 200000};
+    ASSERT_EQ(edt__gdisp_draw_selected_lyr(edt_num, lyr, &right, 2), E_OK);
+    EXPECT_TRUE(pa->set(6, 150, 50)) << "the pad in the window";
+    EXPECT_FALSE(pa->set(6, 50, 150)) << "the pad outside it";
+    EXPECT_TRUE(pa->set(6, 10, 100)) << "what the role held";
+    EXPECT_FALSE(pa->set(1, 150, 50)) << "another role";
+    ASSERT_EQ(edt__gdisp_draw_selected_lyr(edt_num, lyr, nullptr, 1), E_OK);
+    EXPECT_FALSE(pa->set(6, 150, 50)) << "erased";
+    EXPECT_EQ(edt__gdisp_draw_selected_lyr(edt_num, lyr, nullptr, 3), EDT_GDISP_STATUS_ARG);
+    edt->draw_enabled = 0;
+    edt->redraw_pending = 0;
+    ASSERT_EQ(edt__gdisp_draw_selected_lyr(edt_num, lyr, nullptr, 2), E_OK);
+    EXPECT_EQ(edt->redraw_pending, 1);
+    edt->main_da[0].gd = -1;
 }
 
 } // namespace

@@ -189,6 +189,68 @@ TEST(markers, a_marker_is_scaled_to_its_size)
     testing::internal::GetCapturedStderr();
 }
 
+/* A marker's segments as line features at a point, scaled to the size and
+ * rounded half away from zero; the array is reused by the next call. */
+TEST(markers, a_marker_becomes_line_features)
+{
+    write_marker("mrk_feats", "# two strokes\n-10 -10 10 10 3\n0 -10 3 5 1\n");
+    const int num = edt__gdisp_find_marker("mrk_feats");
+    ASSERT_GE(num, 0);
+    dml_f_struc *feats = nullptr;
+    int count = 0;
+    /* 20 units across become 100: a factor of 5; 3 by 5 is 15, 5 by 5 is 25 */
+    ASSERT_EQ(edt__gdisp_marker_feats(num, 100, 100, 1000, -1000, &feats, &count), E_OK);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(F_TYPE(&feats[0]), DML_F_TYPE_LINE);
+    EXPECT_EQ(F_SYM_TYPE(&feats[0]), DML_F_SYM_ROUND);
+    EXPECT_EQ(feats[0].sym, 40640);
+    EXPECT_EQ(feats[0].f.line.xs, 950);
+    EXPECT_EQ(feats[0].f.line.ye, -950);
+    EXPECT_EQ(feats[1].f.line.xe, 1015);
+    EXPECT_EQ(feats[1].f.line.ye, -975);
+    /* a factor of 0.15: 3 x 0.15 = 0.45 rounds to 0, -10 x 0.15 = -1.5 to -2 */
+    ASSERT_EQ(edt__gdisp_marker_feats(num, 3, 3, 0, 0, &feats, &count), E_OK);
+    EXPECT_EQ(feats[1].f.line.xe, 0);
+    EXPECT_EQ(feats[1].f.line.ys, -2);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(edt__gdisp_marker_feats(num, 0, 3, 0, 0, &feats, &count), EDT_GDISP_STATUS_ARG);
+    EXPECT_EQ(edt__gdisp_marker_feats(9999, 3, 3, 0, 0, &feats, &count), EDT_GDISP_STATUS_ARG);
+    testing::internal::GetCapturedStderr();
+}
+
+/* Sizes get slots: small ones from slot 1 up, large ones from slot 85 down,
+ * the same size the same slot, slot 85 once all are taken; a reset frees
+ * them only when the remembered pair changes or when forced. */
+TEST(markers, tool_sizes_take_marker_slots)
+{
+    ASSERT_EQ(edt__gdisp_marker_slots_init(1, 2, 1), E_OK);
+    int m = 0;
+    ASSERT_EQ(edt__gdisp_marker_slot(10, &m), E_OK);
+    EXPECT_EQ(m, 1);
+    ASSERT_EQ(edt__gdisp_marker_slot(500, &m), E_OK);
+    EXPECT_EQ(m, 85);
+    ASSERT_EQ(edt__gdisp_marker_slot(600, &m), E_OK);
+    EXPECT_EQ(m, 84);
+    ASSERT_EQ(edt__gdisp_marker_slot(10, &m), E_OK);
+    EXPECT_EQ(m, 1) << "the same size keeps its slot";
+    ASSERT_EQ(edt__gdisp_marker_slots_init(1, 2, 0), E_OK);
+    ASSERT_EQ(edt__gdisp_marker_slot(20, &m), E_OK);
+    EXPECT_EQ(m, 2) << "the same pair keeps the slots";
+    ASSERT_EQ(edt__gdisp_marker_slots_init(1, 3, 0), E_OK);
+    ASSERT_EQ(edt__gdisp_marker_slot(20, &m), E_OK);
+    EXPECT_EQ(m, 1) << "a new pair frees them";
+    for (int size = 1000; size < 1100; size++)
+        ASSERT_EQ(edt__gdisp_marker_slot(size, &m), E_OK);
+    EXPECT_EQ(m, 85) << "no slot free";
+    char name[16] = "";
+    ASSERT_EQ(edt__gdisp_marker_slot_file(7, name), E_OK);
+    EXPECT_STREQ(name, "t07");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(edt__gdisp_marker_slot_file(0, name), EDT_GDISP_STATUS_ARG);
+    EXPECT_EQ(edt__gdisp_marker_slot_file(86, name), EDT_GDISP_STATUS_ARG);
+    testing::internal::GetCapturedStderr();
+}
+
 /* A tool without marker file is reported once; its holes show a cross. */
 TEST_F(editors, a_tool_without_marker_shows_a_cross_and_is_reported_once)
 {

@@ -207,6 +207,64 @@ TEST_F(texts, the_job_line_names_the_job_and_its_layers)
     edt__gdisp_set_win_rtns(nullptr);
 }
 
+/* a layer's line: its type and sub-type from the job's layer list, a
+ * negative mark, a drill layer's span, its feature count */
+TEST_F(texts, the_layer_line_tells_type_span_and_features)
+{
+    int job = add_entity(ROOT_ID, DML_ENT_TYPE_JOB, "ljob");
+    dml_data_arg atr = DML_ARG("job_atrid", add_entity(job, DML_ENT_TYPE_ATR, "attrs"));
+    ASSERT_EQ(dml__data_set(job, &atr, 1), E_OK);
+    int lst = add_entity(job, DML_ENT_TYPE_LST, "matrix");
+    dml_data_arg l = DML_ARG("job_lstid", lst);
+    ASSERT_EQ(dml__data_set(job, &l, 1), E_OK);
+    int stp = add_entity(job, DML_ENT_TYPE_STP, "s");
+    struct {
+        const char *name;
+        int type, polarity;
+        const char *sub_type, *start, *end;
+        int features, capitalise;
+        const char *expected;
+    } cases[] = {
+        {"drl1", DML_LYR_TYPE_DRL, 0, "", "top", "bottom", 2, 1,
+         "drl1 Drill, 2 features, top - bottom, eda layers=, comment="},
+        {"inner2", DML_LYR_TYPE_SIGNAL, 1, "plane", "", "", 0, 0,
+         "inner2 signal (plane) -, 0 features, eda layers=, comment="},
+        {"other", -1, 0, "", "", "", 1, 1, "other , 1 features, eda layers=, comment="},
+    };
+    edt_gdisp_win_rtns_struc w{};
+    w.message = keep_message;
+    ASSERT_EQ(edt__gdisp_set_win_rtns(&w), E_OK);
+    int row = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        int lyr = add_entity(stp, DML_ENT_TYPE_LYR, c.name);
+        dml_table[lyr].is_read = 1;
+        for (int i = 0; i < c.features; i++) {
+            dml_f_struc f = line(0, 0, 10, 0, 0);
+            ASSERT_EQ(dml__f_add_raw(lyr, &f, nullptr), E_OK);
+        }
+        if (c.type > 0) {
+            dml_lst_elem e;
+            std::memset(&e, 0, sizeof(e));
+            e.type = DML_LST_LYR;
+            e.row = ++row;
+            std::strcpy(e.u.lyr.name, c.name);
+            e.u.lyr.type = c.type;
+            e.u.lyr.context = DML_LYR_CONTEXT_BOARD;
+            e.u.lyr.polarity = c.polarity;
+            std::strcpy(e.u.lyr.sub_type, c.sub_type);
+            std::strcpy(e.u.lyr.start_name, c.start);
+            std::strcpy(e.u.lyr.end_name, c.end);
+            ASSERT_EQ(dml__lst_insert_no_check(lst, &e), E_OK);
+        }
+        last_message.clear();
+        ASSERT_EQ(edt__mess_lyr_line(edt, lyr, c.capitalise), E_OK);
+        EXPECT_EQ(last_message, c.expected);
+    }
+    edt__gdisp_set_win_rtns(nullptr);
+    EXPECT_EQ(dml__data_delete_no_record(job), E_OK);
+}
+
 TEST_F(texts, a_description_and_a_measurement_read_back)
 {
     const dml_f_struc f = added(line(0, 0, 10, 0, 0));

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -273,6 +274,115 @@ TEST_F(GdmGdisp, direct_colour_paints_the_window)
     ASSERT_EQ(gdm__gdisp_set_direct_colour(0), E_OK);
     ASSERT_EQ(draw(), E_OK);
     EXPECT_TRUE(set(1, 100, 100)) << "plane mode again";
+}
+
+/* ---- single features ---- */
+
+/* whether plane 1 holds any pixel of a small box around (x, y) */
+bool near_set(const gdm_plane_area *pa, int x, int y)
+{
+    for (int dy = -1; dy <= 1; dy++)
+        for (int dx = -1; dx <= 1; dx++)
+            if (pa->set(1, x + dx, y + dy))
+                return true;
+    return false;
+}
+
+/* one feature drawn straight into plane 1; pixels inside and outside its
+ * shape; negative data erases what the plane held, outlines show the edge
+ * only */
+TEST_F(GdmGdisp, single_features_draw_their_shape)
+{
+    dml_f_struc sq45 = ftr_line(50000, 50000, 150000, 150000, 20000, DML_F_SYM_SQUARE);
+    dml_f_struc rd45 = ftr_line(50000, 50000, 150000, 150000, 20000);
+    dml_f_struc hline = ftr_line(50000, 100000, 150000, 100000, 20000);
+    dml_f_struc sqh = ftr_line(50000, 100000, 150000, 100000, 20000, DML_F_SYM_SQUARE);
+    dml_f_struc negpad = ftr_pad(100000, 100000, 40000, DML_F_SYM_ROUND, 1);
+    dml_f_struc sqpad = ftr_pad(100000, 100000, 40000, DML_F_SYM_SQUARE);
+    dml_f_struc arc = ftr_arc(150000, 100000, 50000, 100000, 100000, 100000, 10000, 0);
+    dml_f_struc rout = hline;
+    rout.word |= 0x80000000u; /* rout feature: drawn at the rout width, 0.01 inch, 101.6 px here */
+    rout.sym = 2000;
+    struct {
+        const char *id;
+        dml_f_struc *f;
+        int style;
+        bool prefill;
+        std::vector<std::pair<int, int>> on, off;
+    } cases[] = {
+        /* the square end reaches past the round one at the corner (150, 37) */
+        {"square line at 45 degrees", &sq45, 0, false, {{100, 100}, {106, 94}, {150, 37}}, {{115, 115}, {30, 100}}},
+        {"round line at 45 degrees", &rd45, 0, false, {{100, 100}, {106, 94}, {153, 47}}, {{150, 37}, {115, 115}}},
+        {"round horizontal line, round ends", &hline, 0, false, {{100, 95}, {45, 100}}, {{100, 85}, {38, 100}}},
+        {"square horizontal line, square ends", &sqh, 0, false, {{42, 92}, {158, 108}}, {{38, 100}, {100, 85}}},
+        {"horizontal line outlined", &hline, 1, false, {{100, 90}, {100, 110}, {40, 100}}, {{100, 100}, {100, 95}}},
+        {"horizontal line centre line", &hline, 2, false, {{100, 100}}, {{100, 95}, {100, 105}}},
+        {"rout line at the rout width", &rout, 0, false, {{100, 100}, {100, 60}}, {{100, 45}}},
+        {"negative pad erases", &negpad, 0, true, {{100, 75}, {30, 30}}, {{100, 100}, {115, 100}}},
+        {"negative pad outlined in the colour", &negpad, 1, false, {{80, 100}, {120, 100}}, {{100, 100}}},
+        {"square pad", &sqpad, 0, false, {{82, 82}, {118, 118}}, {{100, 77}, {77, 100}}},
+        {"square pad outlined", &sqpad, 1, false, {{80, 100}, {100, 120}}, {{100, 100}}},
+        {"arc filled", &arc, 0, false, {{100, 50}, {100, 46}}, {{100, 150}, {100, 100}}},
+        {"arc outlined", &arc, 1, false, {{100, 45}, {100, 55}}, {{100, 50}, {100, 150}}},
+        {"arc thin", &arc, 2, false, {{100, 50}}, {{100, 46}, {100, 150}}},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_EQ(gui__x_clear_bg(gd), E_OK);
+        if (c.prefill)
+            fill_plane1();
+        ASSERT_EQ(gdm__gdisp_draw_feature(gd, c.f, c.style, 0, 1, 0), E_OK);
+        for (auto [x, y] : c.on)
+            EXPECT_TRUE(near_set(pa, x, y)) << x << "," << y;
+        for (auto [x, y] : c.off)
+            EXPECT_FALSE(near_set(pa, x, y)) << x << "," << y;
+    }
+}
+
+/* a surface with a hole: a positive one sets the ring and keeps what the
+ * hole held, a negative one clears the ring and keeps the hole */
+TEST_F(GdmGdisp, single_surface_with_a_hole)
+{
+    for (int negative = 0; negative <= 1; negative++) {
+        SCOPED_TRACE(negative ? "negative" : "positive");
+        ASSERT_EQ(gui__x_clear_bg(gd), E_OK);
+        if (negative)
+            fill_plane1();
+        else {
+            ASSERT_EQ(gdm__gdisp_set_colour_mode(gd, 0, 1, 0, 0, 0), E_OK);
+            ASSERT_EQ(gui__x_rect(gd, 95000, 95000, 10000, 10000, 2), E_OK);
+        }
+        dml_f_struc f;
+        std::memset(&f, 0, sizeof(f));
+        F_SET_TYPE(&f, DML_F_TYPE_SURFACE);
+        F_SET_POLARITY(&f, negative);
+        F_SURFACE_CONT(&f) = square_with_hole(40000, 40000, 120000, 60000);
+        ASSERT_EQ(gdm__gdisp_draw_feature(gd, &f, 0, 0, 1, 0), E_OK);
+        EXPECT_EQ(set(1, 50, 100), !negative) << "ring";
+        EXPECT_TRUE(set(1, 100, 100)) << "the hole keeps its content";
+        EXPECT_EQ(set(1, 20, 20), negative != 0) << "outside";
+        ASSERT_EQ(gdm__gdisp_draw_feature(gd, &f, 1, 0, 1, 0), E_OK);
+        EXPECT_TRUE(near_set(pa, 40, 100)) << "outline in the layer colour";
+        mat__cont_free(F_SURFACE_CONT(&f));
+    }
+}
+
+TEST_F(GdmGdisp, single_feature_caps_and_refusals)
+{
+    dml_f_struc sq = ftr_line(0, 0, 1000, 1000, 2000, DML_F_SYM_SQUARE);
+    dml_f_struc rd = ftr_line(0, 0, 1000, 1000, 2000);
+    int cap = -1;
+    ASSERT_EQ(gdm__gdisp_set_feat_cap(gd, &sq), E_OK);
+    ASSERT_EQ(gui__x_get_line_cap(gd, &cap), E_OK);
+    EXPECT_EQ(cap, 3);
+    ASSERT_EQ(gdm__gdisp_set_feat_cap(gd, &rd), E_OK);
+    ASSERT_EQ(gui__x_get_line_cap(gd, &cap), E_OK);
+    EXPECT_EQ(cap, 2);
+    dml_f_struc text;
+    std::memset(&text, 0, sizeof(text));
+    F_SET_TYPE(&text, DML_F_TYPE_TEXT);
+    EXPECT_EQ(gdm__gdisp_draw_feature(gd, &text, 0, 0, 1, 0), GDM_GDISP_STATUS_ARG);
+    EXPECT_EQ(gdm__gdisp_draw_feature(gd, &rd, 3, 0, 1, 0), GDM_GDISP_STATUS_ARG);
 }
 
 TEST(GdmGdispBoxes, intersection_and_world_lengths)
