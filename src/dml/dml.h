@@ -875,6 +875,14 @@ int dml__ncr_free(int id);
 int dml__whl_free(int id);
 int dml__wtp_free(int id);
 int dml__rep_free(int id);
+/* Where a report's finding lies: the layers shown with it (-1 unused), its
+ * area and its marker. */
+struct dml_rep_item_data_struc {
+    int32_t lead[6];
+    int32_t lyrs[3];
+    mat_limits_struc limits;
+    mat_shape_struc shape;
+};
 int dml__act_free(int id);
 int dml__net_close(int id);
 int dml__net_type_of(int i);

@@ -335,6 +335,29 @@ int edt__gdisp_show_box(int edt_num, int *pv_num_p, int view_mode, const mat_lim
     return E_OK;
 }
 
+/* edt__gdisp_show_rep_item
+ *     Shows one finding of report repid: its marker highlighted under the
+ *     report tag, its layers displayed beside the others, its area shown by
+ *     the view mode (a pop-view's number kept in *pv_num_p). */
+int edt__gdisp_show_rep_item(int edt_num, int repid, const dml_rep_item_data_struc *idata, int view_mode,
+                             int *pv_num_p)
+{
+    GEN_ASSERT((repid != NULL_DID && L_PTR(pv_num_p)), EDT_GDISP_STATUS_ARG);
+    edt_struc *edt = editor(edt_num);
+    GEN_ASSERT((L_PTR(edt) && L_PTR(idata)), EDT_GDISP_STATUS_ARG);
+    GEN_RAISE(edt__gdisp_highlight_clear(edt_num, EDT_TAG_REPORT, 0));
+    GEN_RAISE(edt__gdisp_highlight_shape(edt_num, &idata->shape, EDT_TAG_REPORT, 0));
+    int lyrs[3], n = 0;
+    for (int i = 0; i < 3; i++)
+        if (idata->lyrs[i] != NULL_DID && IS_LYR(idata->lyrs[i]))
+            lyrs[n++] = idata->lyrs[i];
+    if (n > 0)
+        GEN_RAISE(edt__gdisp_display_lyrs(edt_num, 1, lyrs, n));
+    GEN_RAISE(edt__gdisp_show_box(edt_num, pv_num_p, view_mode, &idata->limits));
+    GEN_RAISE(edt__gdisp_redraw(edt_num));
+    return E_OK;
+}
+
 /* edt__gdisp_comp_outlines_draw
  *     The component outlines of the displayed component layers, on the items
  *     role of one drawing area. */

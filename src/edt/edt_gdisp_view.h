@@ -103,6 +103,8 @@ int edt__gdisp_set_cursor(int edt_num, const gui_x_cursor_struc *cursor_strucp);
 int edt__gdisp_display_lyrs(int edt_num, int keep_others, const int *lyrs, int n);
 int edt__gdisp_show_box_scaled(int edt_num, int *pv_num_p, int view_mode, const mat_limits_struc *limits,
                                double factor, int min_size);
+int edt__gdisp_show_rep_item(int edt_num, int repid, const dml_rep_item_data_struc *idata, int view_mode,
+                             int *pv_num_p);
 int edt__gdisp_show_box(int edt_num, int *pv_num_p, int view_mode, const mat_limits_struc *limits);
 int edt__gdisp_comp_outlines_draw(int edt_num, int gd);
 

@@ -1,4 +1,5 @@
-/* The editor's drawing areas told whether it shows 120 layers. */
+/* The editor's drawing areas told whether it shows 120 layers; a report's
+ * finding shown in the editor. */
 #include "edt_fixture.h"
 
 #include <cstring>
@@ -35,6 +36,55 @@ TEST_F(editors, every_drawing_area_learns_the_120_layer_mode)
     edt->max_disp_lyrs = saved_max;
     testing::internal::CaptureStderr();
     EXPECT_EQ(edt__gdisp_set_lyrs_120(-1), EDT_GDISP_STATUS_ARG);
+    testing::internal::GetCapturedStderr();
+}
+
+} // namespace
+
+namespace
+{
+
+/* A report's finding: its marker under the report tag, its layer shown; a
+ * report must be named. */
+TEST_F(editors, a_report_item_shows_its_marker_and_its_layers)
+{
+    const int stpid = step("report");
+    const int edt_num = open(stpid);
+    const int lyrid = add_entity(stpid, DML_ENT_TYPE_LYR, "rep_l");
+    dml_rep_item_data_struc idata;
+    std::memset(&idata, 0, sizeof(idata));
+    idata.lyrs[0] = lyrid;
+    idata.lyrs[1] = idata.lyrs[2] = NULL_DID;
+    idata.limits = {0, 0, 254000, 254000};
+    idata.shape.type = MAT_SHAPE_POINT;
+    idata.shape.s.point = {127000, 127000};
+    int pv_num = -1;
+    ASSERT_EQ(edt__gdisp_show_rep_item(edt_num, 5, &idata, 3, &pv_num), E_OK);
+    int hl = NULL_DID, num_tags = 0;
+    const edt_tag_struc *tags = nullptr;
+    ASSERT_EQ(edt__gdisp_hl_state(edt_num, &hl, &tags, &num_tags), E_OK);
+    int report_feats = 0;
+    for (int i = 0; i < num_tags; i++)
+        if (tags[i].tag == EDT_TAG_REPORT)
+            report_feats = tags[i].list.num_ind;
+    EXPECT_EQ(report_feats, 2) << "a point marker is two crossing lines";
+    const edt_struc *edt = edt__data_rec(edt_num);
+    bool shown = false;
+    for (int s = 0; s < edt->max_disp_lyrs; s++)
+        shown = shown || edt->disp_lyr[s] == lyrid;
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(pv_num, -1) << "view mode 3 opens no pop-view";
+    /* showing it again replaces the marker instead of adding one */
+    ASSERT_EQ(edt__gdisp_show_rep_item(edt_num, 5, &idata, 3, &pv_num), E_OK);
+    ASSERT_EQ(edt__gdisp_hl_state(edt_num, &hl, &tags, &num_tags), E_OK);
+    for (int i = 0; i < num_tags; i++) {
+        if (tags[i].tag == EDT_TAG_REPORT) {
+            EXPECT_EQ(tags[i].list.num_ind, 2);
+        }
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(edt__gdisp_show_rep_item(edt_num, NULL_DID, &idata, 3, &pv_num), EDT_GDISP_STATUS_ARG);
+    EXPECT_EQ(edt__gdisp_show_rep_item(edt_num, 5, &idata, 3, nullptr), EDT_GDISP_STATUS_ARG);
     testing::internal::GetCapturedStderr();
 }
 
