@@ -2,7 +2,7 @@
  *     The join solver's cases with an arc: a line or a pad meeting an arc,
  *     the extension checks that refuse swinging an arc through a turning
  *     point, and the chamfer of a line and an arc. */
-#include "dml.h"
+#include "dml_int_p.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,12 +96,9 @@ static int dml_int_turn_cross(const mat_curve_struc *piece, int64_t dx, int64_t 
         q *= 2;
     mat_seg_struc seg = {{(int32_t)(piece->pc.x + ux * q), (int32_t)(piece->pc.y + uy * q)},
                          {(int32_t)(piece->pc.x - ux * q), (int32_t)(piece->pc.y - uy * q)}};
-    mat_ip_struc ip;
-    std::memset(&ip, 0, sizeof(ip));
-    GEN_RAISE(mat__int_init(&ip, 4));
-    int status = mat__int_seg_curve(&seg, piece, &ip, 0);
-    *skip_p = ip.num > 0 ? 1 : 0;
-    mat__int_free(&ip);
+    int num = 0;
+    int status = dml_int_cross([&](mat_ip_struc *ip) { return mat__int_seg_curve(&seg, piece, ip, 0); }, 4, &num);
+    *skip_p = num > 0 ? 1 : 0;
     GEN_RAISE(status);
     return E_OK;
 }
@@ -317,15 +314,10 @@ int dml__int_line_arc(const dml_f_struc *line, const dml_f_struc *arc, const dml
     double r = dml_int_arc_dist(curve.pc, curve.ps);
     mat_circle_struc circle = {curve.pc, (int32_t)(r + 100)};
     mat_seg_struc seg = shape1.s.seg;
-    mat_ip_struc ip;
-    std::memset(&ip, 0, sizeof(ip));
-    GEN_RAISE(mat__int_init(&ip, 10));
-    int status = mat__int_line_of_seg_circle(&seg, &circle, &ip, 0);
-    int num = ip.num;
+    int num = 0;
     mat_point_struc pts[2] = {{0, 0}, {0, 0}};
-    for (int i = 0; i < std::min(num, 2); i++)
-        pts[i] = ip.pt[i];
-    mat__int_free(&ip);
+    int status = dml_int_cross([&](mat_ip_struc *ip) { return mat__int_line_of_seg_circle(&seg, &circle, ip, 0); },
+                               10, &num, pts);
     if (status == MAT_INT_STATUS_SHORT)
         return E_OK; /* a line under 39 units: no candidate */
     GEN_RAISE(status);

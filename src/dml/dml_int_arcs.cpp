@@ -4,7 +4,7 @@
  *     to or farthest from the other centre refused, and the candidates
  *     ordered so that junctions facing away from the other centre come
  *     first. */
-#include "dml.h"
+#include "dml_int_p.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,12 +62,9 @@ int dml__int_arc_turn_check(const mat_curve_struc *piece, const mat_point_struc 
         f *= 2;
     mat_seg_struc seg = {{(int32_t)(piece->pc.x + 2 * f * dx), (int32_t)(piece->pc.y + 2 * f * dy)},
                          {(int32_t)(piece->pc.x - 2 * f * dx), (int32_t)(piece->pc.y - 2 * f * dy)}};
-    mat_ip_struc ip;
-    std::memset(&ip, 0, sizeof(ip));
-    GEN_RAISE(mat__int_init(&ip, 4));
-    int status = mat__int_seg_curve(&seg, piece, &ip, 0);
-    *skip_p = ip.num > 0 ? 1 : 0;
-    mat__int_free(&ip);
+    int num = 0;
+    int status = dml_int_cross([&](mat_ip_struc *ip) { return mat__int_seg_curve(&seg, piece, ip, 0); }, 4, &num);
+    *skip_p = num > 0 ? 1 : 0;
     GEN_RAISE(status);
     return E_OK;
 }
@@ -265,15 +262,10 @@ int dml__int_arc_arc(const dml_f_struc *f1, const dml_f_struc *f2, const dml_int
     GEN_ASSERT(shape2.type == MAT_SHAPE_CURVE, DML_INT_STATUS_ARG);
     const mat_curve_struc &a1 = shape1.s.curve, &a2 = shape2.s.curve;
     mat_circle_struc c1 = {a1.pc, (int32_t)dml_int_d(a1.pc, a1.ps)}, c2 = {a2.pc, (int32_t)dml_int_d(a2.pc, a2.ps)};
-    mat_ip_struc ip;
-    std::memset(&ip, 0, sizeof(ip));
-    GEN_RAISE(mat__int_init(&ip, 10));
-    int status = mat__int_circle_circle(&c1, &c2, &ip, 0);
-    int num = ip.num;
+    int num = 0;
     mat_point_struc pts[2] = {{0, 0}, {0, 0}};
-    for (int i = 0; i < std::min(num, 2); i++)
-        pts[i] = ip.pt[i];
-    mat__int_free(&ip);
+    int status = dml_int_cross([&](mat_ip_struc *ip) { return mat__int_circle_circle(&c1, &c2, ip, 0); }, 10, &num,
+                               pts);
     GEN_RAISE(status);
     if (num == 0)
         return DML_INT_STATUS_NOMEET;

@@ -4,7 +4,7 @@
  *     tangent line or an arc of a given radius whose stroke touches both;
  *     side codes tell the solutions apart, and trimming cuts each arc back
  *     to where the connector meets it. */
-#include "dml.h"
+#include "dml_int_p.h"
 
 #include <algorithm>
 #include <cmath>
@@ -228,12 +228,7 @@ static int dml_int_tangent_opt(const dml_f_struc *f1, const dml_f_struc *f2, mat
 static int dml_int_segs_cross(mat_point_struc a, mat_point_struc b, mat_point_struc c, mat_point_struc d, int *n_p)
 {
     mat_seg_struc s1 = {a, b}, s2 = {c, d};
-    mat_ip_struc ip;
-    std::memset(&ip, 0, sizeof(ip));
-    GEN_RAISE(mat__int_init(&ip, 4));
-    int status = mat__int_seg_seg(&s1, &s2, &ip, 0);
-    *n_p = ip.num;
-    mat__int_free(&ip);
+    int status = dml_int_cross([&](mat_ip_struc *ip) { return mat__int_seg_seg(&s1, &s2, ip, 0); }, 4, n_p);
     GEN_RAISE(status);
     return E_OK;
 }
