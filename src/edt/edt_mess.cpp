@@ -162,6 +162,19 @@ int bar_type(const dml_f_struc *f, int *type_p)
     return E_OK;
 }
 
+/* What both descriptions of a text show first: its string, its position as
+ * texts and, for a barcode, its type (-1 for a plain text). */
+int text_fields(const texts &t, const dml_f_struc *f, std::string *str, std::string *x, std::string *y, int *type_p)
+{
+    GEN_RAISE(text_string(f, str));
+    GEN_RAISE(t.x(f->f.text.x, x));
+    GEN_RAISE(t.y(f->f.text.y, y));
+    *type_p = -1;
+    if (F_TEXT_BAR(f))
+        GEN_RAISE(bar_type(f, type_p));
+    return E_OK;
+}
+
 const char *bar_charset(const dml_f_struc *f)
 {
     return L_PTR(F_TEXT_PARAM(f)) && (F_TEXT_PARAM(f)->bar_word & 8) ? "full_ascii" : "ascii";
@@ -322,12 +335,9 @@ int edt__mess_feat_line(int edt_num, int lyrid, const dml_f_struc *f, char **tex
     }
     case DML_F_TYPE_TEXT: {
         std::string str;
-        GEN_RAISE(text_string(f, &str));
-        GEN_RAISE(t.x(f->f.text.x, &x1));
-        GEN_RAISE(t.y(f->f.text.y, &y1));
-        if (F_TEXT_BAR(f)) {
-            int type = 0;
-            GEN_RAISE(bar_type(f, &type));
+        int type = -1;
+        GEN_RAISE(text_fields(t, f, &str, &x1, &y1, &type));
+        if (type >= 0) {
             line = fmt("%s#%d,Text/BC%s,X=%s,Y=%s,%s,%s,%s,%s,%s", lyr.c_str(), num, atr.c_str(), x1.c_str(),
                        y1.c_str(), str.c_str(), pol, bar_opts[type], bar_charset(f), bar_checksum(f) ? "cs" : "no_cs");
         } else {
@@ -454,12 +464,9 @@ int edt__mess_feat_info(int edt_num, int lyrid, const dml_f_struc *f, char **tex
     }
     case DML_F_TYPE_TEXT: {
         std::string str;
-        GEN_RAISE(text_string(f, &str));
-        GEN_RAISE(t.x(f->f.text.x, &x1));
-        GEN_RAISE(t.y(f->f.text.y, &y1));
-        if (F_TEXT_BAR(f)) {
-            int type = 0;
-            GEN_RAISE(bar_type(f, &type));
+        int type = -1;
+        GEN_RAISE(text_fields(t, f, &str, &x1, &y1, &type));
+        if (type >= 0) {
             text = fmt("Text/BC #%d \n\nX        = %s \nY        = %s \nText     = %s \nPolarity = %s \nType     = %s \n"
                        "Angle    = %g \nMirror   = %s \nChar set = %s \nChecksum = %s ",
                        num, x1.c_str(), y1.c_str(), str.c_str(), pol, bar_opts[type], orient_deg(f),
