@@ -648,7 +648,7 @@ int gui__qt_create_menu_bar(void *parent, const char *name, const gui_page_e_str
             bar->addAction(wa);
         } else if (t.items) {
             QToolBar *tb = nullptr;
-            QMainWindow *mw = static_cast<QMainWindow *>(top);
+            QMainWindow *mw = mainWindow ? static_cast<QMainWindow *>(top) : nullptr;
             if (mainWindow) {
                 tb = new QToolBar(gui__qt_display_text(t.text), mw);
                 if (t.flags & 1)

@@ -144,6 +144,7 @@ private:
     gui_qt_timer_rtn timerRoutine = nullptr;
     QTimer *updateTimer = nullptr;
     bool busy = false;
+    int geometryDepth = 0; /* nesting of show, layout, move, resize and paint events */
     int droppedKey = 0;
     QList<QPointer<QWidget>> pendingDeletions;
     ZFontRoutine fontRoutine = nullptr;

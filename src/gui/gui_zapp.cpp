@@ -104,6 +104,25 @@ bool ZApplication::notify(QObject *receiver, QEvent *event)
 {
     const int type = event->type();
     const bool isWidget = receiver->isWidgetType();
+    /* While a widget is shown, laid out, moved, resized or painted, Qt walks
+     * lists it copied beforehand; handling other events in the middle (a
+     * deferred delete among them) would leave those lists pointing at freed
+     * objects. Handlers of these events therefore do not process events. */
+    const bool geometry = isWidget && (type == QEvent::Show || type == QEvent::ShowToParent ||
+                                       type == QEvent::Resize || type == QEvent::Move ||
+                                       type == QEvent::Paint || type == QEvent::LayoutRequest ||
+                                       type == QEvent::Polish || type == QEvent::UpdateRequest);
+    struct Depth {
+        int *d;
+        bool on;
+        ~Depth()
+        {
+            if (on)
+                --*d;
+        }
+    } depth{&geometryDepth, geometry};
+    if (geometry)
+        ++geometryDepth;
 
     if (type == ZEV_GUARD_TAKE || type == ZEV_GUARD_TAKE2) {
         if (dispatchGuard)
@@ -217,7 +236,7 @@ bool ZApplication::takeTimerFired()
 
 void ZApplication::processEventsGuarded()
 {
-    if (busy)
+    if (busy || geometryDepth > 0)
         return;
     busy = true;
     QApplication::processEvents(QEventLoop::AllEvents, 1000);

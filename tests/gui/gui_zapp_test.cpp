@@ -255,3 +255,53 @@ TEST_F(ZAppTest, guarded_pump_filters_input_given_to_windows)
     EXPECT_EQ(mainPresses.count, 0);
     EXPECT_EQ(progressPresses.count, 1);
 }
+
+/* A child whose resize handler pumps events, as a box of icons does when it
+ * redraws. */
+class ResizePumpingChild : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    int pumped = 0;
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        zApp()->processEventsGuarded();
+        pumped++;
+    }
+};
+
+/* Deletes its victim when a user event reaches it. */
+class Deleter : public QObject
+{
+public:
+    QObject *victim = nullptr;
+    bool event(QEvent *e) override
+    {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        delete victim;
+        victim = nullptr;
+        return true;
+    }
+};
+
+TEST_F(ZAppTest, showing_a_window_does_not_pump_events_from_its_resize_handlers)
+{
+    /* Qt walks a copy of the children while it shows them: a child freed by
+     * an event handled in the middle would be read after it was freed. */
+    QWidget top;
+    new ResizePumpingChild(&top);
+    ResizePumpingChild *pumping = new ResizePumpingChild(&top);
+    QPointer<QObject> doomed = new QObject(&top);
+    Deleter deleter;
+    deleter.victim = doomed;
+    QCoreApplication::postEvent(&deleter, new QEvent(QEvent::User));
+    top.show();
+    EXPECT_GE(pumping->pumped, 1);
+    EXPECT_FALSE(doomed.isNull());
+    /* outside those handlers the pump runs */
+    app->processEventsGuarded();
+    EXPECT_TRUE(doomed.isNull());
+}
