@@ -114,7 +114,6 @@ int dml__f_pad_to_slot(int lyrid, const dml_f_struc *f_p, int length, int shift,
 /* A pad turned by angle degrees; sym_type and sym are its own symbol
  * (units unused). */
 int dml__f_pad_rotate(int jobid, int units, dml_f_struc *f, double angle, int sym_type, int sym);
-int dml__f_pad_rotate_do(int jobid, int units, dml_f_struc *f, double angle, int sym_type, int sym);
 /* A transform's turns and mirror applied to a feature's orientation. */
 int dml__trans_text(dml_f_struc *f, const mat_trans_struc *trans);
 int dml__f_add_line(int lyrid, int x1, int y1, int x2, int y2);

@@ -66,14 +66,13 @@ int dml__f_rot_sym_fix_empty(int sym_lyrid, const mat_limits_struc *limits, uint
     return E_OK;
 }
 
-/* dml__f_pad_rotate_do
- *     The pad rotation of dml__f_pad_rotate (the readers still call the
- *     stand-in form). Turns a pad by angle degrees; sym_type and sym are the pad's own
+/* dml__f_pad_rotate
+ *     Turns a pad by angle degrees; sym_type and sym are the pad's own
  *     symbol. Quarter turns go into the orientation code; any other angle
  *     makes the pad a pad of the base symbol rotated into a temporary
  *     special symbol, whose dependency records the base and the total angle
  *     (three decimals). Round symbols and round donuts never turn. */
-int dml__f_pad_rotate_do(int jobid, int units, dml_f_struc *f, double angle, int sym_type, int sym)
+int dml__f_pad_rotate(int jobid, int units, dml_f_struc *f, double angle, int sym_type, int sym)
 {
     (void)units;
     GEN_ASSERT(L_PTR (f), DML_F_STATUS_ARG);

@@ -165,6 +165,14 @@ int dml__f_resize_by(dml_f_struc *f, int delta, int *new_sym_p, int struc_flag, 
     return E_OK;
 }
 
+/* dml__f_resize
+ *     dml__f_resize_by with the struc-resize flag and no metric flag. */
+int dml__f_resize(dml_f_struc *f, int delta, int *new_sym_p)
+{
+    GEN_RAISE(dml__f_resize_by(f, delta, new_sym_p, 1, 0));
+    return E_OK;
+}
+
 /* dml__f_resize_plain, dml__f_resize_metric
  *     dml__f_resize_by with the struc-resize flag 0, and 1 with the metric
  *     flag. */
@@ -380,7 +388,7 @@ int dml__f_sym_change(dml_f_struc *f, int units, int sym_type, int sym)
     if (offset != 0)
         GEN_RAISE(dml__f_resize_by(f, offset, nullptr, 1, 0));
     if (rotation != 0)
-        GEN_RAISE(dml__f_pad_rotate_do(jobid, units, f, rotation, F_SYM_TYPE(f), f->sym));
+        GEN_RAISE(dml__f_pad_rotate(jobid, units, f, rotation, F_SYM_TYPE(f), f->sym));
     return E_OK;
 }
 
@@ -482,7 +490,7 @@ int dml__f_special_pad_resize(dml_f_struc *f, int delta, int *changed_p, int met
     F_SET_SYM_TYPE(f, sym_type);
     f->sym = sym;
     if (rotation != 0)
-        GEN_RAISE(dml__f_pad_rotate_do(jobid, 0, f, rotation, sym_type, sym));
+        GEN_RAISE(dml__f_pad_rotate(jobid, 0, f, rotation, sym_type, sym));
     return E_OK;
 }
 

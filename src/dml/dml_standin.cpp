@@ -555,49 +555,6 @@ int dml__eda_check(int edaid) { (void)edaid; return E_OK; }
 
 int dml__f_travel_step(int stpid, int flag) { (void)stpid, (void)flag; return E_OK; }
 
-/* dml_f: resizing changes the size of round and square symbols; a user
- * symbol takes its resized copy ("<name>..inc..<mils>") when that is in
- * memory, none is made. */
-int dml__f_resize(dml_f_struc *f, int resize, int *new_sym_p)
-{
-    (void)new_sym_p;
-    GEN_ASSERT(L_PTR (f), DML_F_STATUS_ARG);
-    if (F_SYM_TYPE(f) == DML_F_SYM_ROUND || F_SYM_TYPE(f) == DML_F_SYM_SQUARE) {
-        f->sym = std::max(0, f->sym + resize);
-        return E_OK;
-    }
-    if (F_SYM_TYPE(f) != DML_F_SYM_SPECIAL || resize == 0 || F_TYPE(f) == DML_F_TYPE_SURFACE ||
-        F_TYPE(f) == DML_F_TYPE_TEXT)
-        return E_OK;
-    int is_std = 0;
-    GEN_RAISE(dml__fsym_is_standard(DML_F_SYM_SPECIAL, f->sym, &is_std));
-    if (is_std)
-        return E_OK;
-    char base[LEN_PATH + 1], name[LEN_PATH + 1];
-    GEN_RAISE(dml__fsym_get_name(base, 0, DML_F_SYM_SPECIAL, f->sym));
-    GEN_RAISE(dml__fsym_inc_format(name, 0, base, resize));
-    int32_t exists = 0;
-    int lyrid = NULL_DID;
-    GEN_RAISE(dml__fsym_exists(f->sym, name, 0, &exists, &lyrid));
-    if (!exists || lyrid == NULL_DID) {
-        GEN_TRACE();
-        return DML_FSYM_STATUS_RESIZE;
-    }
-    f->sym = lyrid;
-    return E_OK;
-}
-
-/* dml_f: a pad turned by a free angle (degrees) keeps its symbol. */
-int dml__f_pad_rotate(int jobid, int units, dml_f_struc *f, double angle, int sym_type, int sym)
-{
-    (void)jobid;
-    (void)units;
-    (void)sym_type;
-    (void)sym;
-    GEN_ASSERT(L_PTR (f), DML_F_STATUS_ARG);
-    return dml__trans_f_set_angle(angle * M_PI / 180.0, f);
-}
-
 /* dml_f: no record is rebuilt from its shape. */
 int dml__f_rebuild(dml_f_struc *f)
 {

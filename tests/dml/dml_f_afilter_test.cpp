@@ -135,7 +135,7 @@ TEST_F(DmlFAfilter, standard_pads_take_their_class_from_the_rotated_copy)
         dml_f_struc p = dml_test_pad(0, 0, sq, c.sym_type);
         F_SET_ORIENT(&p, c.orient);
         if (c.turn != 0) {
-            ASSERT_EQ(dml__f_pad_rotate_do(job, 0, &p, c.turn, c.sym_type, sq), E_OK);
+            ASSERT_EQ(dml__f_pad_rotate(job, 0, &p, c.turn, c.sym_type, sq), E_OK);
         }
         a.angles = c.angles;
         EXPECT_EQ(match(p), c.pass);

@@ -113,13 +113,13 @@ TEST_F(DmlFResize, pads_turn_by_code_or_through_rotated_symbols)
     const int sq = 50800;
     dml_f_struc quarter = dml_test_pad(0, 0, sq, DML_F_SYM_SQUARE);
     F_SET_ORIENT(&quarter, 1);
-    ASSERT_EQ(dml__f_pad_rotate_do(job, 0, &quarter, 270, DML_F_SYM_SQUARE, sq), E_OK);
+    ASSERT_EQ(dml__f_pad_rotate(job, 0, &quarter, 270, DML_F_SYM_SQUARE, sq), E_OK);
     EXPECT_EQ(F_ORIENT(&quarter), 0);
     EXPECT_EQ(F_SYM_TYPE(&quarter), DML_F_SYM_SQUARE);
     EXPECT_EQ(quarter.sym, sq);
 
     dml_f_struc free = dml_test_pad(0, 0, sq, DML_F_SYM_SQUARE);
-    ASSERT_EQ(dml__f_pad_rotate_do(job, 0, &free, 30, DML_F_SYM_SQUARE, sq), E_OK);
+    ASSERT_EQ(dml__f_pad_rotate(job, 0, &free, 30, DML_F_SYM_SQUARE, sq), E_OK);
     ASSERT_EQ(F_SYM_TYPE(&free), DML_F_SYM_SPECIAL);
     EXPECT_EQ(F_ORIENT(&free), 0);
     int dep = 0, orig = -1, orig_type = -1, offset = -1;
@@ -130,13 +130,13 @@ TEST_F(DmlFResize, pads_turn_by_code_or_through_rotated_symbols)
     EXPECT_EQ(orig_type, DML_F_SYM_SQUARE);
     EXPECT_DOUBLE_EQ(rot, 30);
 
-    ASSERT_EQ(dml__f_pad_rotate_do(job, 0, &free, 330, F_SYM_TYPE(&free), free.sym), E_OK);
+    ASSERT_EQ(dml__f_pad_rotate(job, 0, &free, 330, F_SYM_TYPE(&free), free.sym), E_OK);
     EXPECT_EQ(F_SYM_TYPE(&free), DML_F_SYM_SQUARE);
     EXPECT_EQ(free.sym, sq);
     EXPECT_EQ(F_ORIENT(&free), 0);
 
     dml_f_struc odd = dml_test_pad(0, 0, sq, DML_F_SYM_SQUARE);
-    ASSERT_EQ(dml__f_pad_rotate_do(job, 0, &odd, 45.12345, DML_F_SYM_SQUARE, sq), E_OK);
+    ASSERT_EQ(dml__f_pad_rotate(job, 0, &odd, 45.12345, DML_F_SYM_SQUARE, sq), E_OK);
     ASSERT_EQ(dml__data_dependent_get(ENT_PARENT(odd.sym), &dep, &orig, &orig_type, &offset, &rot), E_OK);
     EXPECT_NEAR(rot, 45.123, 1e-9);
 }
@@ -156,7 +156,7 @@ TEST_F(DmlFResize, round_pads_and_round_donuts_never_turn)
         SCOPED_TRACE(c.id);
         for (double a : {30.0, 90.0, 181.5}) {
             dml_f_struc f = c.f;
-            ASSERT_EQ(dml__f_pad_rotate_do(job, 0, &f, a, F_SYM_TYPE(&f), f.sym), E_OK);
+            ASSERT_EQ(dml__f_pad_rotate(job, 0, &f, a, F_SYM_TYPE(&f), f.sym), E_OK);
             EXPECT_EQ(F_ORIENT(&f), 0);
             EXPECT_EQ(f.sym, c.f.sym);
         }
@@ -196,7 +196,7 @@ TEST_F(DmlFResize, special_pads_take_the_resized_standard_symbol)
 TEST_F(DmlFResize, a_rotated_special_pad_is_resized_through_its_base)
 {
     dml_f_struc f = std_pad("rect100x50");
-    ASSERT_EQ(dml__f_pad_rotate_do(job, 0, &f, 30, F_SYM_TYPE(&f), f.sym), E_OK);
+    ASSERT_EQ(dml__f_pad_rotate(job, 0, &f, 30, F_SYM_TYPE(&f), f.sym), E_OK);
     int changed = 0;
     ASSERT_EQ(dml__f_special_pad_resize(&f, 20320, &changed, 0), E_OK);
     EXPECT_EQ(changed, 1);
@@ -216,7 +216,7 @@ TEST_F(DmlFResize, symbol_sizes_scale_by_a_factor)
 {
     testing::internal::CaptureStderr();
     dml_f_struc rotated = std_pad("rect100x50");
-    ASSERT_EQ(dml__f_pad_rotate_do(job, 0, &rotated, 90, F_SYM_TYPE(&rotated), rotated.sym), E_OK);
+    ASSERT_EQ(dml__f_pad_rotate(job, 0, &rotated, 90, F_SYM_TYPE(&rotated), rotated.sym), E_OK);
     const struct {
         const char *id;
         dml_f_struc f;
@@ -251,10 +251,10 @@ TEST_F(DmlFResize, symbol_sizes_scale_by_a_factor)
 TEST_F(DmlFResize, a_symbol_turned_by_its_name_scales_into_the_same_turn)
 {
     dml_f_struc f = std_pad("rect100x50");
-    ASSERT_EQ(dml__f_pad_rotate_do(job, 0, &f, 30, F_SYM_TYPE(&f), f.sym), E_OK);
+    ASSERT_EQ(dml__f_pad_rotate(job, 0, &f, 30, F_SYM_TYPE(&f), f.sym), E_OK);
     ASSERT_EQ(dml__f_scale_size(&f, 2, 0), E_OK);
     dml_f_struc want = std_pad("rect200x100");
-    ASSERT_EQ(dml__f_pad_rotate_do(job, 0, &want, 30, F_SYM_TYPE(&want), want.sym), E_OK);
+    ASSERT_EQ(dml__f_pad_rotate(job, 0, &want, 30, F_SYM_TYPE(&want), want.sym), E_OK);
     EXPECT_EQ(name_of(f), name_of(want));
     EXPECT_EQ(F_SYM_TYPE(&f), DML_F_SYM_SPECIAL);
 }

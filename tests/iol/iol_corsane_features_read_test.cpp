@@ -100,8 +100,18 @@ const read_case read_cases[] = {
      [](features_reads &t) {
          ASSERT_EQ(t.num_f(), 1);
          EXPECT_EQ(F_MIRROR(t.f(0)), 0);
-         EXPECT_EQ(F_ORIENT(t.f(0)), DML_F_ORIENT_FREE);
-         EXPECT_NEAR(t.f(0)->angle, M_PI / 4, 1e-9);
+         /* a square turned by a free angle becomes an unturned pad of a
+          * rotated symbol that remembers the square and the angle */
+         EXPECT_EQ(F_ORIENT(t.f(0)), 0);
+         EXPECT_EQ(t.f(0)->angle, 0.0);
+         ASSERT_EQ(F_SYM_TYPE(t.f(0)), DML_F_SYM_SPECIAL);
+         int dep = 0, orig = NULL_DID, orig_type = -1, offset = 0;
+         double rot = 0;
+         ASSERT_EQ(dml__data_dependent_get(ENT_PARENT(t.f(0)->sym), &dep, &orig, &orig_type, &offset, &rot), E_OK);
+         EXPECT_EQ(dep, 1);
+         EXPECT_EQ(orig_type, DML_F_SYM_SQUARE);
+         EXPECT_EQ(orig, 10 * 10160);
+         EXPECT_DOUBLE_EQ(rot, 45.0);
      }},
     {"polarity_and_dcode", "$0 r10\nP 0 0 0 n 8193 0\nP 0 0 0 x 5 0\nP 0 0 0 p 0 0\n",
      [](features_reads &t) {

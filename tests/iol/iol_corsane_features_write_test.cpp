@@ -48,9 +48,23 @@ protected:
     /* A user symbol "sq" and its copy enlarged by 5 mils. */
     void add_user_symbols()
     {
-        ASSERT_EQ(dml__fsym_create(job, "sq", &sq, 0), E_OK) << all_reports();
-        ASSERT_EQ(dml__fsym_create(job, "sq..inc..5", &sq5, 0), E_OK) << all_reports();
+        /* one surface each, as a resize finds its copy only for such a symbol */
+        sq = square_symbol("sq", 20 * MIL);
+        sq5 = square_symbol("sq..inc..5", 25 * MIL);
         derive(sq5, sq, 5 * MIL, 0);
+    }
+
+    int square_symbol(const char *name, int side)
+    {
+        int lyrid = NULL_DID;
+        EXPECT_EQ(dml__fsym_create(job, name, &lyrid, 1), E_OK) << all_reports();
+        const int h = side / 2;
+        mat_point_struc pts[4] = {{-h, -h}, {-h, h}, {h, h}, {h, -h}};
+        dml_f_struc f;
+        EXPECT_EQ(dml__f_surface_from_cont(&f, pts, 4), E_OK);
+        EXPECT_EQ(dml__f_add(lyrid, &f, nullptr, nullptr), E_OK);
+        dml__f_arr_free(&f, 1);
+        return lyrid;
     }
 
     static void derive(int sym, int src, int offset, double rotation)

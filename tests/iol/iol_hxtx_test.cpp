@@ -207,11 +207,27 @@ TEST_F(iol_hxtx, the_board_fixture_builds_matrix_symbols_datum_and_features)
     EXPECT_EQ(x, 400000);
     EXPECT_EQ(y, 800000);
 
-    /* ANGLE 90 is a quarter turn; 45 and -90 are free angles turned by the pad rotation. */
+    /* ANGLE 90 is a quarter turn; 45 and -90 are free angles, which turn the symbol. */
     EXPECT_EQ(F_ORIENT(feature(top, 2)), 1);
     EXPECT_EQ(feature(top, 2)->angle, 0.0);
-    EXPECT_NEAR(feature(top, 3)->angle, M_PI / 4, 1e-9);
-    EXPECT_NEAR(feature(top, 4)->angle, 3 * M_PI / 2, 1e-9);
+    const int rect = feature(top, 2)->sym;
+    const std::pair<int, double> turned[] = {{3, 45.0}, {4, 270.0}};
+    for (const auto &[ind, rotation] : turned) {
+        SCOPED_TRACE(ind);
+        /* the pad stays unturned on a rotated copy of its symbol */
+        const dml_f_struc *f = feature(top, ind);
+        EXPECT_EQ(F_ORIENT(f), 0);
+        EXPECT_EQ(f->angle, 0.0);
+        ASSERT_EQ(F_SYM_TYPE(f), DML_F_SYM_SPECIAL);
+        EXPECT_NE(f->sym, rect);
+        int dep = 0, orig = NULL_DID, orig_type = -1, offset = 0;
+        double rot = 0;
+        ASSERT_EQ(dml__data_dependent_get(ENT_PARENT(f->sym), &dep, &orig, &orig_type, &offset, &rot), E_OK);
+        EXPECT_EQ(dep, 1);
+        EXPECT_EQ(orig, rect);
+        EXPECT_EQ(orig_type, DML_F_SYM_SPECIAL);
+        EXPECT_DOUBLE_EQ(rot, rotation);
+    }
 
     /* The line, the arc and the surface: one island and one hole. */
     EXPECT_EQ(F_TYPE(feature(top, 0)), DML_F_TYPE_LINE);

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# jobdump_xml_test.sh <jobdump> <HXT++(X) file> <expected text>
+# jobdump_xml_test.sh <jobdump> <HXT++(X) file> <expected text> [<expected text of the saved job>]
 #     Converts the file into a job with jobdump, saving the job into a private
 #     folder, and compares what it prints with the expected text; then dumps
-#     the saved job folder and expects the same text.
+#     the saved job folder and expects the second text (the same text when
+#     none is given: a pad the file turns by -90 degrees carries a rotated
+#     symbol, which the features file keeps as a quarter turn).
 set -u
-tool=$1 file=$2 expected=$3
+tool=$1 file=$2 expected=$3 expected_saved=${4:-$3}
 tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
 status=0
@@ -27,7 +29,7 @@ if ! CORSANE_TMP="$tmp" "$tool" "$tmp/$name" >"$tmp/saved.txt" 2>"$tmp/err2.txt"
   cat "$tmp/saved.txt" "$tmp/err2.txt"
   status=1
 fi
-if ! diff -u "$expected" "$tmp/saved.txt"; then
+if ! diff -u "$expected_saved" "$tmp/saved.txt"; then
   echo "the saved job prints other text than the file"
   status=1
 fi
