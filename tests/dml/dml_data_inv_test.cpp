@@ -93,9 +93,9 @@ TEST_F(DmlInv, HoldsTheFeaturesInvertedAfterOneSurface)
     EXPECT_EQ(F_POLARITY(s), DML_F_POL_POS);
     mat_limits_struc lim;
     ASSERT_EQ(dml__f_lyr_limits(inv, &lim), E_OK);
-    /* at least the extent; its 5-mil growth is the surface resizing's */
-    EXPECT_GE(lim.x_max, 1000000 + 5000);
-    EXPECT_LE(lim.x_max, 1000000 + 5000 + 50800 + 1);
+    /* the extent grown by 5 mils, half on each side */
+    EXPECT_EQ(lim.x_max, 1000000 + 5000 + 25400);
+    EXPECT_EQ(lim.y_min, -5000 - 25400);
     for (int i = 0; i < 3; i++) {
         SCOPED_TRACE(i);
         const dml_f_struc *o = slot(neg, i), *c = slot(inv, i + 1);
