@@ -944,7 +944,8 @@ int dml__eda_free_eda_data(int edaid, int delete_lyrs)
     for (void *block : blocks)
         if (block)
             GEN_FREE(block);
-    GEN_RAISE(gen__str_strings_free(&eda->names));
+    if (eda->names.line)
+        GEN_RAISE(gen__str_strings_free(&eda->names));
     dml_eda_side_struc sides[2] = {eda->side[0], eda->side[1]};
     int comp_mode = eda->comp_mode, net_attr_lyrid = eda->net_attr_lyrid;
     std::memset(eda, 0, sizeof(*eda));
