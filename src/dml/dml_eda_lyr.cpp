@@ -113,11 +113,16 @@ int dml__eda_get_lyr_force_mode(int edaid, int lyrid, int *mode_p)
     return E_OK;
 }
 
-/* The EDA record of a component layer's step, or none when the layer is
- * no component layer or its step has no EDA. */
-static int dml_eda_of_comp_lyr(int lyrid, dml_eda_struc **eda_p)
+/* The EDA record of a component layer's step, or none when lyrid is
+ * NULL_DID, no component layer or its step has no EDA; *out_p starts as
+ * NULL_DID. */
+static int dml_eda_of_comp_lyr(int lyrid, int *out_p, dml_eda_struc **eda_p)
 {
+    *out_p = NULL_DID;
     *eda_p = nullptr;
+    if (lyrid == NULL_DID)
+        return E_OK;
+    GEN_ASSERT(IS_LYR(lyrid), DML_EDA_STATUS_ARG);
     if (dml_table[lyrid].ptr.lyr->lyr_comp == LYR_COMP_NONE)
         return E_OK;
     int edaid = NULL_DID;
@@ -132,40 +137,31 @@ static int dml_eda_of_comp_lyr(int lyrid, dml_eda_struc **eda_p)
 int dml__eda_get_rlq_lyr(int cad_lyrid, int *rlq_lyrid_p)
 {
     GEN_ASSERT(L_PTR(rlq_lyrid_p), DML_EDA_STATUS_ARG);
-    *rlq_lyrid_p = NULL_DID;
-    if (cad_lyrid == NULL_DID)
-        return E_OK;
-    GEN_ASSERT(IS_LYR(cad_lyrid), DML_EDA_STATUS_ARG);
     dml_eda_struc *eda = nullptr;
-    GEN_RAISE(dml_eda_of_comp_lyr(cad_lyrid, &eda));
-    if (!eda)
-        return E_OK;
-    for (const dml_eda_side_struc &side : eda->side)
-        if (side.lyrid == cad_lyrid) {
+    GEN_RAISE(dml_eda_of_comp_lyr(cad_lyrid, rlq_lyrid_p, &eda));
+    for (int side = EDA_SIDE_TOP; eda && side <= EDA_SIDE_BOT; side++)
+        if (eda->side[side].lyrid == cad_lyrid) {
             *rlq_lyrid_p = dml_table[cad_lyrid].ptr.lyr->rlq_lyrid;
-            return E_OK;
+            break;
         }
     return E_OK;
 }
 
 /* dml__eda_get_cad_lyr
- *     The side's CAD layer whose partner is rlq_lyrid, else NULL_DID. */
+ *     The side's CAD layer whose partner is rlq_lyrid, else NULL_DID; top
+ *     side first. */
 int dml__eda_get_cad_lyr(int rlq_lyrid, int *cad_lyrid_p)
 {
     GEN_ASSERT(L_PTR(cad_lyrid_p), DML_EDA_STATUS_ARG);
-    *cad_lyrid_p = NULL_DID;
-    if (rlq_lyrid == NULL_DID)
-        return E_OK;
-    GEN_ASSERT(IS_LYR(rlq_lyrid), DML_EDA_STATUS_ARG);
     dml_eda_struc *eda = nullptr;
-    GEN_RAISE(dml_eda_of_comp_lyr(rlq_lyrid, &eda));
-    if (!eda)
-        return E_OK;
-    for (const dml_eda_side_struc &side : eda->side)
-        if (IS_LYR(side.lyrid) && dml_table[side.lyrid].ptr.lyr->rlq_lyrid == rlq_lyrid) {
-            *cad_lyrid_p = side.lyrid;
-            return E_OK;
+    GEN_RAISE(dml_eda_of_comp_lyr(rlq_lyrid, cad_lyrid_p, &eda));
+    for (int side = EDA_SIDE_TOP; eda && side <= EDA_SIDE_BOT; side++) {
+        int cad = eda->side[side].lyrid;
+        if (IS_LYR(cad) && dml_table[cad].ptr.lyr->rlq_lyrid == rlq_lyrid) {
+            *cad_lyrid_p = cad;
+            break;
         }
+    }
     return E_OK;
 }
 

@@ -481,3 +481,30 @@ TEST_F(DmlEda, records_come_and_go_with_the_entity)
     EXPECT_EQ(dml__eda_get_edaid(sym, &other), E_OK);
     EXPECT_EQ(other, NULL_DID);
 }
+
+/* Inverting the selection of a component layer, on the CAD layer and on a
+ * partner found as the layer the EDA does not show: whole-component
+ * features (code 1) turn, others keep their state (a line carries no
+ * component number). */
+TEST_F(DmlEda, selection_inverted_on_component_layers)
+{
+    add_comp(EDA_SIDE_TOP, "U1", 1);
+    int rlq = add_partner();
+    eda->comp_mode = 0;
+    for (int id : {ctop, rlq}) {
+        SCOPED_TRACE(id);
+        dml_f_struc body = ftr_pad(0, 0, 100), line = ftr_line(0, 0, 10, 10, 100);
+        ASSERT_EQ(dml__eda_set_f_comp_num(&body, 0), E_OK);
+        F_SET_DCODE(&body, 1);
+        F_SET_DCODE(&line, 1);
+        int save = lyr(id)->lyr_comp, body_ind = -1, line_ind = -1;
+        lyr(id)->lyr_comp = LYR_COMP_NONE;
+        ASSERT_EQ(dml__f_add_raw(id, &body, &body_ind), E_OK);
+        ASSERT_EQ(dml__f_add_raw(id, &line, &line_ind), E_OK);
+        lyr(id)->lyr_comp = save;
+        dml_table[id].is_read = 1;
+        ASSERT_EQ(dml__f_select_invert(edaid, id, 1), E_OK);
+        EXPECT_TRUE(F_SELECT(DML_LYR_F(lyr(id)) + body_ind));
+        EXPECT_TRUE(F_SELECT(DML_LYR_F(lyr(id)) + line_ind));
+    }
+}
