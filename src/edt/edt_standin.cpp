@@ -161,7 +161,7 @@ int edt__lyr_reread_ask(int edt_num, int lyrid)
     return E_OK;
 }
 
-int edt__lyr_work_lyr(int edt_num, int *lyrid_p)
+int edt__lyr_work_lyr(int edt_num, int, int *lyrid_p)
 {
     edt_struc *edt = edt__data_rec(edt_num);
     GEN_ASSERT(L_PTR(edt) && L_PTR(lyrid_p), EDT_DATA_STATUS_ARG);

@@ -86,7 +86,8 @@ void build_table()
                        -1, nullptr, rest_buttons);
     tool_forms[2] = gui_page_e_struc{};
 
-    lyrs_kids[0] = el(GUI_PAGE_E_DRAW, "lyrs_da", 328068, 1, nullptr, nullptr, 0, -1, -3, -1, -1, nullptr, &lyrs_draw);
+    lyrs_kids[0] = el(GUI_PAGE_E_DRAW, "lyrs_da", 328068, 1, nullptr, nullptr, 0, -1, -3, -1, -1, nullptr,
+                      &lyrs_draw);
     lyrs_kids[0].frame = &lyrs_frame;
     lyrs_kids[1] = el(GUI_PAGE_E_DRAW, "overview_da", 328068, 1, nullptr, nullptr, 0, -2, -3, -1, -1,
                       jox__edt_overview_draw_cb, &overview_draw);
@@ -223,6 +224,8 @@ int jox__edt_init_state(int edt_num)
     edt->snake_page = -1;
     edt->overview_gd = -1;
     edt->sym_popup_page = -1;
+    edt->lyrs_gd = -1;
+    edt->snap_lyr = NULL_DID;
     for (int i = 0; i < EDT_MAX_DISP_LYRS; i++) {
         edt->disp_lyr[i] = NULL_DID;
         edt->slot_order[i] = (int16_t)i;
