@@ -65,6 +65,9 @@ struct edt_full_entries_struc {
     int32_t num;
 };
 
+/* The routine of a Layers Popup's opener: the editor and the chosen name. */
+typedef int (*edt_lyr_list_rtn)(int edt_num, const char *name);
+
 /* The editor record. A record is in use exactly while stpid is not -1;
  * every editor operation checks the editor number and the record first. */
 struct edt_struc {
@@ -112,6 +115,12 @@ struct edt_struc {
     int32_t xgrid, ygrid;
     mat_trans_struc disp_trans;
     int32_t sym_popup_page;
+    int32_t lyr_list_stpid; /* the step the open Layers Popup lists */
+    int32_t lyr_view_num;   /* the Layer display popup's graphic view, -1 none */
+    int32_t lyr_view_page;  /* its page, -1 none */
+    struct {
+        edt_lyr_list_rtn cb; /* the Layers Popup opener's routine */
+    } lyr_list_popup;
     int32_t min_brush;
     edt_full_entries_struc chk;  /* check runs */
     edt_full_entries_struc cres; /* "cres" entries */
@@ -225,6 +234,7 @@ int edt__size_from_milmicron(int edt_num, double milmicron, int unit_flag, int *
 int edt__size_from_s_milmicron(int edt_num, const char *s_milmicron, int unit_flag, int *p);
 
 #include "edt_standin.h"
+#include "edt_lyr_list.h"
 #include "edt_gdisp.h"
 #include "edt_gdisp_view.h"
 #include "edt_gdisp_color.h"

@@ -255,6 +255,9 @@ static int edt_open_finish(edt_struc *edt, int units, int outline)
     GEN_RAISE(edt__efilter_init(num));
     GEN_RAISE(edt__eda_init(num));
     edt->sym_popup_page = -1;
+    edt->lyr_list_stpid = -1;
+    edt->lyr_view_num = -1;
+    edt->lyr_view_page = -1;
     GEN_RAISE(edt_own_command(num, "units", "type", units));
     GEN_RAISE(edt_own_command(num, "display_comp_outline_mode", "mode", outline));
     int jobid = NULL_DID;

@@ -28,6 +28,12 @@ int gdm__etr_refresh(int id);
 
 int gdm__fsym_popup_close(int page);
 int gdm__gdisp_set_units(int edt_num, int units);
+/* Graphic views in a widget: numbers count from 1; the stand-ins record. */
+int gdm__gdisp_view_create(void *parent, int a, int b, int c, int edt_num, int tag, int kind, int zero, int units,
+                           int flag, int *view_p);
+int gdm__gdisp_view_close(int view);
+int gdm__gdisp_view_set_ent(int view, int zero, int id);
+int gdm__gdisp_view_set_title(int view, const char *text);
 
 /* ---- gdm_stubs: the full system's report popup ---- */
 
@@ -39,5 +45,6 @@ const char *gdm__standin_trail(void);
 void gdm__standin_trail_clear(void);
 
 #include "gdm_gdisp.h"
+#include "gdm_util.h"
 
 #endif

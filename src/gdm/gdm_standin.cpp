@@ -74,3 +74,41 @@ int gdm__gdisp_set_units(int edt_num, int units)
     trail += buf;
     return E_OK;
 }
+
+/* gdm_gdisp: graphic views in a widget are not built; creating one hands out
+ * a number, the others record their calls. */
+int gdm__gdisp_view_create(void *parent, int a, int b, int c, int edt_num, int tag, int kind, int zero, int units,
+                           int flag, int *view_p)
+{
+    (void)parent, (void)a, (void)b, (void)c, (void)tag, (void)kind, (void)zero, (void)units, (void)flag;
+    GEN_ASSERT(L_PTR(view_p), GDM_GDISP_STATUS_ARG);
+    static int last_view = 0;
+    *view_p = ++last_view;
+    char buf[80];
+    std::snprintf(buf, sizeof(buf), "gdisp_view_create %d %d;", edt_num, *view_p);
+    trail += buf;
+    return E_OK;
+}
+
+int gdm__gdisp_view_close(int view)
+{
+    note("gdisp_view_close", view);
+    return E_OK;
+}
+
+int gdm__gdisp_view_set_ent(int view, int zero, int id)
+{
+    (void)zero;
+    char buf[80];
+    std::snprintf(buf, sizeof(buf), "gdisp_view_set_ent %d %d;", view, id);
+    trail += buf;
+    return E_OK;
+}
+
+int gdm__gdisp_view_set_title(int view, const char *text)
+{
+    char buf[200];
+    std::snprintf(buf, sizeof(buf), "gdisp_view_set_title %d %.150s;", view, text ? text : "");
+    trail += buf;
+    return E_OK;
+}
