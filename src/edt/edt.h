@@ -138,6 +138,7 @@ struct edt_struc {
     int32_t *comp_edit_page;     /* first word: the component edit popup's page */
     int32_t opening;             /* 1 while the editor is being opened */
     /* layer display and the layer matrix area (edt_lyr.h) */
+    int32_t work_only;    /* 1: only the work layer is affected */
     int32_t home_done;    /* the first layer was shown in the window */
     int32_t lyrs_gd;      /* the descriptor of "lyrs_da", -1 until it reports */
     int32_t menu_lyr;     /* the layer of the open affected or layer menu */

@@ -110,6 +110,7 @@ int edt__lyr_shist_refresh(int edt_num, int lyrid);
 int edt__lyr_margin_units(int edt_num);
 int edt__lyr_reread(int edt_num, const char *name);
 int edt__sp_lyr_forget(int edt_num, int lyrid);
+int edt__lyr_fhist_close(int edt_num, int page);
 
 /* ---- layer roles and display: refreshes of later work (stand-in) ---- */
 
@@ -117,6 +118,8 @@ int edt__ffilter_search_update(int edt_num);
 int edt__fsingle_work_changed(int edt_num);
 int edt__efilter_search_reset(int edt_num);
 int edt__eda_lyr_title(int edt_num);
+int edt__eda_outlines_shown(int edt_num, int *shown);
+int edt__eda_outline_mode(int edt_num, int *mode);
 int edt__dim_reset_picks(int edt_num);
 int edt__gsnap_reset(int edt_num);
 
