@@ -223,10 +223,11 @@ TEST_F(table_b, layer_queries_answer_in_slot_and_table_order)
     ASSERT_EQ(run3("affected_layer,name=a,affected=yes"), E_OK);
     ASSERT_EQ(run3("get_affect_layer", &response), E_OK);
     EXPECT_EQ(response, "a c ");
+    /* the first shown layer became the work and snap layer */
     ASSERT_EQ(run3("get_work_layer", &response), E_OK);
-    EXPECT_EQ(response, "");
+    EXPECT_EQ(response, "a");
     ASSERT_EQ(run3("get_snap_layer", &response), E_OK);
-    EXPECT_EQ(response, "");
+    EXPECT_EQ(response, "a");
     /* the handler hands the filter on without its brackets and leading dot */
     EXPECT_EQ(run3("affected_filter,filter=(.type=signal)"), E_OK);
     clear_trails();

@@ -276,6 +276,7 @@ TEST_F(pages, opening_a_symbol_displays_its_layer_once_and_answers_the_editor)
     const int sym = add_entity(J2, DML_ENT_TYPE_SYM, "pad");
     int lyr = NULL_DID;
     ASSERT_EQ(dml__data_create(DML_ENT_TYPE_LYR, "pad", sym, 0, &lyr), E_OK);
+    dml_table[lyr].is_read = 1; /* shown layers are read first: this one has nothing to read */
     char *resp = nullptr;
     edt__standin_trail_clear();
     ASSERT_EQ(gen__line_run("open_entity,job=j2,type=symbol,name=pad", GEN_LINE_GROUP_NULL, 0, nullptr, nullptr, 0,
