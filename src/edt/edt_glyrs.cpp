@@ -36,21 +36,6 @@ edt_struc *rec(int edt_num)
     return edt__data_rec(edt_num);
 }
 
-int get_int(int id, const char *prop, int *v)
-{
-    dml_data_arg a = DML_ARG(prop, v);
-    GEN_RAISE(dml__data_get(id, &a, 1));
-    return E_OK;
-}
-
-int get_name(int id, char *name)
-{
-    name[0] = '\0';
-    dml_data_arg a = DML_ARG("name", name);
-    GEN_RAISE(dml__data_get(id, &a, 1));
-    return E_OK;
-}
-
 /* A configuration integer within limits, else its default. */
 int cfg_int(const char *name, int def, int lo, int hi, bool *set = nullptr)
 {
@@ -242,8 +227,8 @@ int draw_row_ind(int edt_num, edt_struc *edt, int ind)
     GEN_RAISE(gui__x_get_size(gd, &w, &h));
     int lyr_comp = 0;
     char name[LEN_NAME + 1];
-    GEN_RAISE(get_int(lyrid, "lyr_comp", &lyr_comp));
-    GEN_RAISE(get_name(lyrid, name));
+    GEN_RAISE(edt__lyr_prop_int(lyrid, "lyr_comp", &lyr_comp));
+    GEN_RAISE(edt__lyr_prop_name(lyrid, name));
     GEN_RAISE(gui__x_set_b_color(gd, 0));
     GEN_RAISE(gui__x_set_line_width_win(gd, 2));
     GEN_RAISE(gui__x_set_pattern(gd, 0, nullptr));
@@ -283,14 +268,14 @@ int draw_row_ind(int edt_num, edt_struc *edt, int ind)
 
     const int32_t *nb = d + EDT_ROW_NAME;
     int sub_type = 0, type = 0;
-    GEN_RAISE(get_int(lyrid, "lyr_type", &type));
+    GEN_RAISE(edt__lyr_prop_int(lyrid, "lyr_type", &type));
     if (type == DML_LYR_TYPE_MASK)
         GEN_RAISE(dml__lst_lyr_sub_type(lyrid, &sub_type));
     if (lyr_comp != 0) {
         GEN_RAISE(gdm__gdisp_side_pixmap(gd, lyr_comp == 1 ? 0 : 1, nb[0] + 3, h - (nb[3] - 1) - 2 + 3));
     } else if (type == DML_LYR_TYPE_MASK && sub_type == 16) {
         int lstid = NULL_DID, side = 0;
-        GEN_RAISE(get_int(edt->stpid, "job_lstid", &lstid));
+        GEN_RAISE(edt__lyr_prop_int(edt->stpid, "job_lstid", &lstid));
         if (lstid != NULL_DID)
             GEN_RAISE(dml__lst_lyr_side(lstid, name, &side));
         /* a validation report's items are not readable yet: a step with a
@@ -587,8 +572,8 @@ int edt__lyr_select_cb(int lyrid)
 {
     const int cad = edt__lyr_to_cad(lyrid);
     int parent = NULL_DID, temporary = 0;
-    GEN_RAISE(get_int(cad, "parent", &parent));
-    GEN_RAISE(get_int(cad, "temporary", &temporary));
+    GEN_RAISE(edt__lyr_prop_int(cad, "parent", &parent));
+    GEN_RAISE(edt__lyr_prop_int(cad, "temporary", &temporary));
     if (temporary)
         return E_OK;
     int edt_num = -1;
@@ -678,7 +663,7 @@ int edt__glyrs_button(int edt_num, int button, int x, int y, const int *event)
     }
     const edt_lyr_struc l = edt->lyrs[ind];
     char name[LEN_NAME + 1];
-    GEN_RAISE(get_name(l.lyrid, name));
+    GEN_RAISE(edt__lyr_prop_name(l.lyrid, name));
     int status = E_OK;
     if (button == 1) {
         if (kind == EDT_ROW_NAME) {
@@ -750,7 +735,7 @@ int edt__glyrs_layer_action(int edt_num, int id)
         GEN_RAISE(edt__lyr_disp_lyr_of(edt_num, edt->menu_lyr, &slot));
         if (slot >= 0) {
             char name[LEN_NAME + 1];
-            GEN_RAISE(get_name(edt->menu_lyr, name));
+            GEN_RAISE(edt__lyr_prop_name(edt->menu_lyr, name));
             GEN_RAISE(cmd_text(edt_num, "work_layer", "name", name));
         }
         return E_OK;
@@ -783,8 +768,8 @@ int edt__glyrs_ops_menu(int edt_num, int lyrid, const int *event, void *widget)
         std::snprintf(title, sizeof(title), "%s", t);
     } else {
         int lyr_comp = 0;
-        GEN_RAISE(get_name(lyrid, title));
-        GEN_RAISE(get_int(lyrid, "lyr_comp", &lyr_comp));
+        GEN_RAISE(edt__lyr_prop_name(lyrid, title));
+        GEN_RAISE(edt__lyr_prop_int(lyrid, "lyr_comp", &lyr_comp));
         if (lyr_comp == 1)
             std::snprintf(title, sizeof(title), "%s", "Top Components");
         else if (lyr_comp == 2)
@@ -855,7 +840,7 @@ int edt__glyrs_disp_popup(int edt_num, void *widget, const char *title, const in
         if (lyrid == NULL_DID || (filter != nullptr && !filter(edt_num, lyrid)))
             continue;
         char name[LEN_NAME + 1];
-        GEN_RAISE(get_name(lyrid, name));
+        GEN_RAISE(edt__lyr_prop_name(lyrid, name));
         names.emplace_back(name);
         items.push_back({s, names.back().c_str(), rrggbb[s + 1], nullptr, 0});
     }

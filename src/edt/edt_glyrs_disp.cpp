@@ -18,13 +18,6 @@ edt_struc *rec(int edt_num)
     return edt__data_rec(edt_num);
 }
 
-int get_int(int id, const char *prop, int *v)
-{
-    dml_data_arg a = DML_ARG(prop, v);
-    GEN_RAISE(dml__data_get(id, &a, 1));
-    return E_OK;
-}
-
 bool has_window(const edt_struc *edt)
 {
     return edt->page != -1 && edt->main_da[0].gd != -1;
@@ -36,7 +29,7 @@ int items_follow(int edt_num, const edt_struc *edt, int lyrid, bool *follow)
 {
     *follow = false;
     int type = 0;
-    GEN_RAISE(get_int(lyrid, "lyr_type", &type));
+    GEN_RAISE(edt__lyr_prop_int(lyrid, "lyr_type", &type));
     if (type == DML_LYR_TYPE_ROUT && (edt->chain_display == 0 || edt->comp_display == 0)) {
         *follow = true;
         return E_OK;
@@ -50,7 +43,7 @@ int items_follow(int edt_num, const edt_struc *edt, int lyrid, bool *follow)
         }
     }
     int rels = 0;
-    GEN_RAISE(get_int(lyrid, "lyr_rels", &rels));
+    GEN_RAISE(edt__lyr_prop_int(lyrid, "lyr_rels", &rels));
     *follow = rels != 0 && edt->dim_display == 0;
     return E_OK;
 }
@@ -66,14 +59,6 @@ void order_last(edt_struc *edt, int slot)
     for (int k = 0; k < n && k < EDT_MAX_DISP_LYRS - 1; k++)
         edt->slot_order[k] = kept[k];
     edt->slot_order[EDT_MAX_DISP_LYRS - 1] = (int16_t)slot;
-}
-
-int get_name(int id, char *name)
-{
-    name[0] = '\0';
-    dml_data_arg a = DML_ARG("name", name);
-    GEN_RAISE(dml__data_get(id, &a, 1));
-    return E_OK;
 }
 
 /* A slot's plane cleared in every area (4-slot mode), or the whole editor
@@ -205,7 +190,7 @@ int edt__glyrs_cmd_display_layer(int edt_num, int lyrid, int display, int disp_l
     edt_struc *edt = rec(edt_num);
     GEN_ASSERT(L_PTR (edt), EDT_GLYRS_STATUS_ARG);
     char name[LEN_NAME + 1];
-    GEN_RAISE(get_name(lyrid, name));
+    GEN_RAISE(edt__lyr_prop_name(lyrid, name));
     const edt_win_rtns_struc *w = edt__data_win_rtns();
     if (w->set_args)
         GEN_RAISE(w->set_args(edt_num, "display_layer", 3, "name", EDT_ARG_TEXT, name, "display", EDT_ARG_OPTION,

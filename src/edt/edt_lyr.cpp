@@ -22,14 +22,22 @@ edt_struc *rec(int edt_num)
     return edt__data_rec(edt_num);
 }
 
-int get_int(int id, const char *prop, int *v)
+/* The envelope marks of the EDA record's sides (see edt__lyr_mark_envelopes). */
+int edt_lyr_mark_sides(int edt_num, edt_struc *edt, int edaid, int lyrid, int type, bool mask_mode, int outline);
+
+} // namespace
+
+/* edt__lyr_prop_int, edt__lyr_prop_name, edt__lyr_table_index
+ *     An integer property or the name of an entity; the index of a layer id
+ *     (not mapped) in an editor's table, -1 when absent. */
+int edt__lyr_prop_int(int id, const char *prop, int *v)
 {
     dml_data_arg a = DML_ARG(prop, v);
     GEN_RAISE(dml__data_get(id, &a, 1));
     return E_OK;
 }
 
-int get_name(int id, char *name)
+int edt__lyr_prop_name(int id, char *name)
 {
     name[0] = '\0';
     dml_data_arg a = DML_ARG("name", name);
@@ -37,19 +45,13 @@ int get_name(int id, char *name)
     return E_OK;
 }
 
-/* Index of a layer (already mapped) in the table, -1 when absent. */
-int index_of(const edt_struc *edt, int lyrid)
+int edt__lyr_table_index(const edt_struc *edt, int lyrid)
 {
     for (int i = 0; i < edt->num_lyrs; i++)
         if (edt->lyrs[i].lyrid == lyrid)
             return i;
     return -1;
 }
-
-/* The envelope marks of the EDA record's sides (see edt__lyr_mark_envelopes). */
-int edt_lyr_mark_sides(int edt_num, edt_struc *edt, int edaid, int lyrid, int type, bool mask_mode, int outline);
-
-} // namespace
 
 /* edt__lyr_to_cad, edt__lyr_to_rlq
  *     A parts-library member as its CAD partner, a CAD member as its
@@ -78,9 +80,9 @@ int edt__lyr_add(int edt_num, int lyrid, int editable)
     edt_struc *edt = rec(edt_num);
     GEN_ASSERT(L_PTR (edt) && lyrid != NULL_DID, EDT_LYR_STATUS_ARG);
     int type = -1;
-    GEN_RAISE(get_int(lyrid, "type", &type));
+    GEN_RAISE(edt__lyr_prop_int(lyrid, "type", &type));
     GEN_ASSERT(type == DML_ENT_TYPE_LYR, EDT_LYR_STATUS_ARG);
-    const int i = index_of(edt, lyrid);
+    const int i = edt__lyr_table_index(edt, lyrid);
     if (i >= 0) {
         edt->lyrs[i].editable = editable;
         return E_OK;
@@ -100,7 +102,7 @@ int edt__lyr_ind(int edt_num, int lyrid, int *lyr_ind)
 {
     edt_struc *edt = rec(edt_num);
     GEN_ASSERT(L_PTR (edt) && L_PTR (lyr_ind), EDT_LYR_STATUS_ARG);
-    *lyr_ind = index_of(edt, edt__lyr_to_cad(lyrid));
+    *lyr_ind = edt__lyr_table_index(edt, edt__lyr_to_cad(lyrid));
     return E_OK;
 }
 
@@ -118,7 +120,7 @@ int edt__lyr_get_struc(int edt_num, int lyrid, edt_lyr_struc **lyr)
 {
     edt_struc *edt = rec(edt_num);
     GEN_ASSERT(L_PTR (edt) && lyrid != NULL_DID && L_PTR (lyr), EDT_LYR_STATUS_ARG);
-    const int i = index_of(edt, edt__lyr_to_cad(lyrid));
+    const int i = edt__lyr_table_index(edt, edt__lyr_to_cad(lyrid));
     *lyr = i >= 0 ? &edt->lyrs[i] : nullptr;
     return E_OK;
 }
@@ -132,7 +134,7 @@ int edt__lyr_find_by_name(int edt_num, const char *name, int *lyrid)
     *lyrid = NULL_DID;
     for (int i = 0; i < edt->num_lyrs; i++) {
         char lname[LEN_NAME + 1];
-        GEN_RAISE(get_name(edt->lyrs[i].lyrid, lname));
+        GEN_RAISE(edt__lyr_prop_name(edt->lyrs[i].lyrid, lname));
         if (strcasecmp(lname, name) == 0) {
             *lyrid = edt->lyrs[i].lyrid;
             break;
@@ -161,7 +163,7 @@ int edt__lyr_disp_lyr_id(int edt_num, int disp_lyr, int *lyrid, int *lyr_ind)
     if (L_PTR(lyrid))
         *lyrid = edt__lyr_to_rlq(id);
     if (L_PTR(lyr_ind))
-        *lyr_ind = index_of(edt, id);
+        *lyr_ind = edt__lyr_table_index(edt, id);
     return E_OK;
 }
 
@@ -211,7 +213,7 @@ int edt__lyr_first_disp(int edt_num, int prefer_work, int type_mask, int *lyrid)
     auto passes = [&](int id, bool *ok) {
         int type = 0;
         if (type_mask != -1)
-            GEN_RAISE(get_int(id, "lyr_type", &type));
+            GEN_RAISE(edt__lyr_prop_int(id, "lyr_type", &type));
         *ok = type_mask == -1 || (type & type_mask) != 0;
         return E_OK;
     };
@@ -250,7 +252,7 @@ int edt__lyr_set_refresh(int edt_num, int lyrid, int value)
             edt->lyrs[i].refresh = value;
         return E_OK;
     }
-    const int i = index_of(edt, edt__lyr_to_cad(lyrid));
+    const int i = edt__lyr_table_index(edt, edt__lyr_to_cad(lyrid));
     if (i >= 0)
         edt->lyrs[i].refresh = value;
     return E_OK;
@@ -260,7 +262,7 @@ int edt__lyr_get_refresh(int edt_num, int lyrid, int *refresh)
 {
     edt_struc *edt = rec(edt_num);
     GEN_ASSERT(L_PTR (edt) && lyrid != NULL_DID && L_PTR (refresh), EDT_LYR_STATUS_ARG);
-    const int lyr_ind = index_of(edt, edt__lyr_to_cad(lyrid));
+    const int lyr_ind = edt__lyr_table_index(edt, edt__lyr_to_cad(lyrid));
     GEN_ASSERT(lyr_ind != -1, EDT_LYR_STATUS_ARG);
     *refresh = edt->lyrs[lyr_ind].refresh;
     return E_OK;
@@ -270,7 +272,7 @@ int edt__lyr_get_editable(int edt_num, int lyrid, int *editable)
 {
     edt_struc *edt = rec(edt_num);
     GEN_ASSERT(L_PTR (edt) && lyrid != NULL_DID && L_PTR (editable), EDT_LYR_STATUS_ARG);
-    const int lyr_ind = index_of(edt, edt__lyr_to_cad(lyrid));
+    const int lyr_ind = edt__lyr_table_index(edt, edt__lyr_to_cad(lyrid));
     if (lyr_ind == -1) {
         GEN_TRACE();
         return EDT_LYR_STATUS_ARG;
@@ -286,7 +288,7 @@ int edt__lyr_set_editable(int edt_num, int lyrid, int editable)
 {
     edt_struc *edt = rec(edt_num);
     GEN_ASSERT(L_PTR (edt) && lyrid != NULL_DID, EDT_LYR_STATUS_ARG);
-    const int lyr_ind = index_of(edt, edt__lyr_to_cad(lyrid));
+    const int lyr_ind = edt__lyr_table_index(edt, edt__lyr_to_cad(lyrid));
     GEN_ASSERT(lyr_ind != -1, EDT_LYR_STATUS_ARG);
     edt->lyrs[lyr_ind].editable = editable;
     GEN_RAISE(edt__lyr_check_work(edt_num));
@@ -415,7 +417,7 @@ int edt__lyr_remove(int edt_num, int lyrid)
     for (int s = 0; s < EDT_MAX_DISP_LYRS; s++)
         if (edt->disp_lyr[s] == lyrid)
             edt->disp_lyr[s] = NULL_DID;
-    const int lyr_ind = index_of(edt, lyrid);
+    const int lyr_ind = edt__lyr_table_index(edt, lyrid);
     if (lyr_ind < 0 && edt->opening)
         return E_OK;
     GEN_ASSERT(lyr_ind >= 0, EDT_LYR_STATUS_ARG);
@@ -424,7 +426,7 @@ int edt__lyr_remove(int edt_num, int lyrid)
         GEN_RAISE(gui__page_destroy(l->text_page, 1));
     if (l->fhist_page >= 0) {
         int lyr_comp = 0;
-        GEN_RAISE(get_int(lyrid, "lyr_comp", &lyr_comp));
+        GEN_RAISE(edt__lyr_prop_int(lyrid, "lyr_comp", &lyr_comp));
         if (lyr_comp != 0)
             GEN_RAISE(gui__page_destroy(l->fhist_page, 1));
         else
@@ -479,7 +481,7 @@ int edt_lyr_mark_sides(int edt_num, edt_struc *edt, int edaid, int lyrid, int ty
     eda->side[chosen].envelopes_stale = 1;
     const int comp = eda->side[chosen].lyrid;
     int slot = -1;
-    if (outline == 2 && comp != NULL_DID && index_of(edt, comp) >= 0) {
+    if (outline == 2 && comp != NULL_DID && edt__lyr_table_index(edt, comp) >= 0) {
         GEN_RAISE(edt__lyr_disp_lyr_of(edt_num, comp, &slot));
         if (slot >= 0)
             GEN_RAISE(edt__lyr_set_refresh(edt_num, comp, 1));

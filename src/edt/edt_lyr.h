@@ -82,6 +82,9 @@ int edt__lyr_remove(int edt_num, int lyrid);
 /* The layer id of a parts-library member as its CAD partner, and back; an
  * id without partner is given unchanged. */
 int edt__lyr_to_cad(int lyrid);
+int edt__lyr_prop_int(int id, const char *prop, int *v);
+int edt__lyr_prop_name(int id, char *name);
+int edt__lyr_table_index(const edt_struc *edt, int lyrid);
 int edt__lyr_to_rlq(int lyrid);
 
 /* ---- edt_lyr_role: work, snap and affected layers ---- */

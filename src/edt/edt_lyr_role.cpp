@@ -15,22 +15,6 @@ edt_struc *rec(int edt_num)
     return edt__data_rec(edt_num);
 }
 
-int get_name(int id, char *name)
-{
-    name[0] = '\0';
-    dml_data_arg a = DML_ARG("name", name);
-    GEN_RAISE(dml__data_get(id, &a, 1));
-    return E_OK;
-}
-
-int index_of(const edt_struc *edt, int lyrid)
-{
-    for (int i = 0; i < edt->num_lyrs; i++)
-        if (edt->lyrs[i].lyrid == lyrid)
-            return i;
-    return -1;
-}
-
 bool displayed(int edt_num, int lyrid)
 {
     int slot = -1;
@@ -43,7 +27,7 @@ int drop_work(int edt_num, edt_struc *edt)
 {
     const int old = edt->work_lyr;
     edt->work_lyr = NULL_DID;
-    const int i = index_of(edt, old);
+    const int i = edt__lyr_table_index(edt, old);
     if (i >= 0 && !edt->lyrs[i].affected)
         GEN_RAISE(edt__fselect_clear(edt_num, old, 0, 1));
     GEN_RAISE(edt__glyrs_draw_row(edt_num, old));
@@ -58,7 +42,7 @@ int deliver(int edt_num, int lyrid, int read, int *out)
         const int status = edt__db_lyr_read(edt_num, lyrid);
         if (status != E_OK) {
             char name[LEN_NAME + 1];
-            if (get_name(lyrid, name) == E_OK)
+            if (edt__lyr_prop_name(lyrid, name) == E_OK)
                 gen__log_report("ERROR", "error while reading layer - %s", name);
             else
                 GEN_CHECK(!status);
@@ -99,10 +83,10 @@ int edt__lyr_work_layer(int edt_num, int lyrid)
     GEN_ASSERT(L_PTR (edt) && lyrid != NULL_DID, EDT_LYR_STATUS_ARG);
     lyrid = edt__lyr_to_cad(lyrid);
     const int old = edt->work_lyr;
-    const int lyr_ind = index_of(edt, lyrid);
+    const int lyr_ind = edt__lyr_table_index(edt, lyrid);
     GEN_ASSERT(lyr_ind != -1, EDT_LYR_STATUS_ARG);
     char name[LEN_NAME + 1];
-    GEN_RAISE(get_name(lyrid, name));
+    GEN_RAISE(edt__lyr_prop_name(lyrid, name));
     if (!edt->lyrs[lyr_ind].editable) {
         gen__log_report("ERROR", "layer is not editable - %s", name);
         GEN_TRACE();
@@ -137,7 +121,7 @@ int edt__lyr_work_lyr(int edt_num, int read, int *work_lyr)
         const int status = edt__db_lyr_read(edt_num, edt->work_lyr);
         if (status != E_OK) {
             char name[LEN_NAME + 1];
-            GEN_RAISE(get_name(edt->work_lyr, name));
+            GEN_RAISE(edt__lyr_prop_name(edt->work_lyr, name));
             gen__log_report("ERROR", "error while reading layer - %s", name);
             GEN_TRACE();
             return status;
@@ -156,17 +140,17 @@ int edt__lyr_check_work(int edt_num)
     edt_struc *edt = rec(edt_num);
     GEN_ASSERT(L_PTR (edt), EDT_LYR_STATUS_ARG);
     if (edt->work_lyr != NULL_DID) {
-        const int i = index_of(edt, edt->work_lyr);
+        const int i = edt__lyr_table_index(edt, edt->work_lyr);
         if (i >= 0 && edt->lyrs[i].editable && displayed(edt_num, edt->work_lyr))
             return E_OK;
         GEN_RAISE(drop_work(edt_num, edt));
     }
     for (int s = 0; s < edt->max_disp_lyrs && s < EDT_MAX_DISP_LYRS; s++) {
-        const int i = index_of(edt, edt->disp_lyr[s]);
+        const int i = edt__lyr_table_index(edt, edt->disp_lyr[s]);
         if (edt->disp_lyr[s] == NULL_DID || i < 0 || !edt->lyrs[i].editable)
             continue;
         char name[LEN_NAME + 1];
-        GEN_RAISE(get_name(edt->disp_lyr[s], name));
+        GEN_RAISE(edt__lyr_prop_name(edt->disp_lyr[s], name));
         GEN_RAISE(command_name(edt_num, "work_layer", "name", name));
         break;
     }
@@ -320,7 +304,7 @@ int edt__lyr_get_affected(int edt_num, int lyrid, int *affected)
 {
     edt_struc *edt = rec(edt_num);
     GEN_ASSERT(L_PTR (edt) && lyrid != NULL_DID && L_PTR (affected), EDT_LYR_STATUS_ARG);
-    const int lyr_ind = index_of(edt, edt__lyr_to_cad(lyrid));
+    const int lyr_ind = edt__lyr_table_index(edt, edt__lyr_to_cad(lyrid));
     GEN_ASSERT(lyr_ind != -1, EDT_LYR_STATUS_ARG);
     *affected = edt->work_only ? 0 : edt->lyrs[lyr_ind].affected;
     return E_OK;
@@ -342,7 +326,7 @@ int edt__lyr_set_affected(int edt_num, int lyrid, int affected, int redraw)
     const int id = lyr->lyrid;
     if (affected && !lyr->editable) {
         char name[LEN_NAME + 1];
-        GEN_RAISE(get_name(id, name));
+        GEN_RAISE(edt__lyr_prop_name(id, name));
         gen__log_report("ERROR", "layer is not editable - %s", name);
         GEN_TRACE();
         return EDT_LYR_STATUS_NOT_EDITABLE;
@@ -385,7 +369,7 @@ int edt__lyr_affected_set(int edt_num, int lyrid, int mode, int affected)
         int value = affected;
         if (mode == 2) {
             char name[LEN_NAME + 1];
-            GEN_RAISE(get_name(id, name));
+            GEN_RAISE(edt__lyr_prop_name(id, name));
             bool board = false;
             GEN_RAISE(dml__lst_lyr_is_board(lstid, name, &board));
             value = board ? affected : !affected;
@@ -452,7 +436,7 @@ int edt__lyr_filter_ids(int edt_num, const char *filter, dml_id_list_struc *lyr_
             return E_OK;
         for (int i = 0; i < edt->num_lyrs; i++) {
             char name[LEN_NAME + 1];
-            GEN_RAISE(get_name(edt->lyrs[i].lyrid, name));
+            GEN_RAISE(edt__lyr_prop_name(edt->lyrs[i].lyrid, name));
             dml_lst_elem elem{};
             bool found = false;
             GEN_RAISE(dml__lst_find_lyr(lstid, name, &elem, &found));
@@ -510,7 +494,7 @@ int edt__lyr_allowed(int edt_num, int lyrid, int *allowed)
         *allowed = 1;
         return E_OK;
     }
-    const int i = index_of(edt, id);
+    const int i = edt__lyr_table_index(edt, id);
     *allowed = i >= 0 && edt->lyrs[i].affected && !edt->work_only;
     return E_OK;
 }
