@@ -304,4 +304,6 @@ int dml__lst_build(int jobid);
 int dml__lst_add_net_attr_lyrs(int jobid, int lstid);
 int dml__lst_sort_rows(int stpid, dml_lst_sort_rtn routine);
 
+#include "dml_lst_filter.h"
+
 #endif

@@ -3,7 +3,8 @@
  * May call gen, csn, mat, dml, iol, gui and gdm; reaches the viewer's windows
  * and command tables only through the routines handed over at start-up
  * (edt__data_set_win_rtns). Statuses: edt_data 120000, edt_gdisp 121000,
- * edt_db 125000, edt_gcoord 127000, edt_size 130000, edt_lyr 131000 and the
+ * edt_db 125000, edt_gcoord 127000, edt_size 130000, edt_lyr 131000, edt_glyrs
+ * 129000 and the
  * other editor modules as listed with the reporter.
  */
 #ifndef JOX_EDT_H
@@ -64,6 +65,9 @@ struct edt_full_entries_struc {
     int32_t num;
 };
 
+/* The routine of a Layers Popup's opener: the editor and the chosen name. */
+typedef int (*edt_lyr_list_rtn)(int edt_num, const char *name);
+
 /* The editor record. A record is in use exactly while stpid is not -1;
  * every editor operation checks the editor number and the record first. */
 struct edt_struc {
@@ -111,6 +115,12 @@ struct edt_struc {
     int32_t xgrid, ygrid;
     mat_trans_struc disp_trans;
     int32_t sym_popup_page;
+    int32_t lyr_list_stpid; /* the step the open Layers Popup lists */
+    int32_t lyr_view_num;   /* the Layer display popup's graphic view, -1 none */
+    int32_t lyr_view_page;  /* its page, -1 none */
+    struct {
+        edt_lyr_list_rtn cb; /* the Layers Popup opener's routine */
+    } lyr_list_popup;
     int32_t min_brush;
     edt_full_entries_struc chk;  /* check runs */
     edt_full_entries_struc cres; /* "cres" entries */
@@ -127,6 +137,15 @@ struct edt_struc {
     int32_t *report_page;        /* first word: a page of the report module */
     int32_t *comp_edit_page;     /* first word: the component edit popup's page */
     int32_t opening;             /* 1 while the editor is being opened */
+    /* layer display and the layer matrix area (edt_lyr.h) */
+    int32_t work_only;    /* 1: only the work layer is affected */
+    int32_t home_done;    /* the first layer was shown in the window */
+    int32_t lyrs_gd;      /* the descriptor of "lyrs_da", -1 until it reports */
+    int32_t menu_lyr;     /* the layer of the open affected or layer menu */
+    int32_t lf_num;       /* the editor's Layers Filter popup, -1 until opened */
+    int32_t acts_lyr;     /* the layer (or -1) of the open layer-operations menu */
+    void *acts;           /* its action tree (edt_glyrs_act_struc) */
+    void *disp_popup_cb;  /* the chooser's routine (edt_glyrs_chosen_rtn) */
 };
 
 /* ---- edt_data: the viewer's routines the editor calls ---- */
@@ -144,6 +163,8 @@ struct edt_win_rtns_struc {
     int (*unregister_editor)(int edt_num);
     int (*set_args)(int edt_num, const char *name, int num_args, ...); /* typed arguments */
     int (*exec)(int edt_num, const char *name);
+    int (*set_layer_label)(int edt_num);            /* the window's work-layer label */
+    void (*report_error)(int edt_num, int status); /* the editor's error box */
 };
 
 #define EDT_ARG_OPTION 4 /* kind of a typed argument: an option index */
@@ -155,6 +176,7 @@ typedef int (*edt_save_rtn)(int pd, int stpid);
 /* ---- edt_data: editor records ---- */
 
 int edt__data_set_win_rtns(const edt_win_rtns_struc *rtns);
+const edt_win_rtns_struc *edt__data_win_rtns(void);
 int edt__data_init(int skip_resources, void *sp_rtn, edt_save_rtn save_rtn, void *win_rtn1, void *win_rtn2,
                    void *win_rtn3, edt_lst_refresh_rtn lst_refresh, int value, edt_get_job_rtn get_job);
 int edt__data_open(int stpid, const char *job, const char *job_dir, const char *stp_name, int type, int mode,
@@ -213,8 +235,10 @@ int edt__size_from_milmicron(int edt_num, double milmicron, int unit_flag, int *
 int edt__size_from_s_milmicron(int edt_num, const char *s_milmicron, int unit_flag, int *p);
 
 #include "edt_standin.h"
+#include "edt_lyr_list.h"
 #include "edt_gdisp.h"
 #include "edt_gdisp_view.h"
 #include "edt_gdisp_color.h"
+#include "edt_lyr.h"
 
 #endif

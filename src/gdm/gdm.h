@@ -28,6 +28,18 @@ int gdm__etr_refresh(int id);
 
 int gdm__fsym_popup_close(int page);
 int gdm__gdisp_set_units(int edt_num, int units);
+/* Graphic views in a widget: numbers count from 1; the stand-ins record. */
+int gdm__gdisp_view_create(void *parent, int a, int b, int c, int edt_num, int tag, int kind, int zero, int units,
+                           int flag, int *view_p);
+int gdm__gdisp_view_close(int view);
+int gdm__gdisp_view_set_ent(int view, int zero, int id);
+int gdm__gdisp_view_set_title(int view, const char *text);
+/* The matrix colour of a layer (rrggbb) and the component-side (side 0 top,
+ * 1 bottom) and wire-bond marks (kind 0 top, 1 bottom, + 2 defective) at a
+ * point of a descriptor. */
+int gdm__gdisp_lyr_color(int lyrid, int *color_p);
+int gdm__gdisp_side_pixmap(int gd, int side, int x, int y);
+int gdm__gdisp_wb_pixmap(int gd, int kind, int x, int y);
 
 /* ---- gdm_stubs: the full system's report popup ---- */
 
@@ -39,5 +51,6 @@ const char *gdm__standin_trail(void);
 void gdm__standin_trail_clear(void);
 
 #include "gdm_gdisp.h"
+#include "gdm_util.h"
 
 #endif

@@ -51,6 +51,7 @@ TEST_F(editors, a_report_item_shows_its_marker_and_its_layers)
     const int stpid = step("report");
     const int edt_num = open(stpid);
     const int lyrid = add_entity(stpid, DML_ENT_TYPE_LYR, "rep_l");
+    dml_table[lyrid].is_read = 1; /* shown layers are read first: this one has nothing to read */
     dml_rep_item_data_struc idata;
     std::memset(&idata, 0, sizeof(idata));
     idata.lyrs[0] = lyrid;

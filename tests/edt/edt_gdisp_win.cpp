@@ -412,6 +412,7 @@ protected:
         const int box[4] = {-U / 2, -U / 2, 3 * U + U / 2, 3 * U + U / 2};
         ASSERT_EQ(gui__x_set_limits(gd, box), E_OK);
         ASSERT_EQ(run_edt("clear_layers"), E_OK);
+        edt()->home_done = 1; /* the view above stays: no zoom home at the first display */
         settle();
     }
     void TearDown() override
