@@ -17,23 +17,7 @@ namespace {
 gui_page_e_struc elem(unsigned type, const char *name, int bg, const char *text, short row, short top, short bottom,
                       short left, short right, gui_page_cb cb = nullptr, void *ext = nullptr)
 {
-    gui_page_e_struc e{};
-    e.type = type;
-    e.name = name;
-    e.bg = bg;
-    e.fg = -1;
-    e.border = 1;
-    e.font = "cbr12";
-    e.text = text;
-    e.row = row;
-    e.min_height = top;
-    e.max_height = bottom;
-    e.min_width = left;
-    e.max_width = right;
-    e.callback = cb;
-    e.ext = ext;
-    e.sensitive = 1;
-    return e;
+    return gui__util_elem(type, name, bg, "cbr12", text, row, top, bottom, left, right, cb, 0, ext);
 }
 
 int list_ok_cb(int pd, const char *name, gui_page_resp_struc *resp);

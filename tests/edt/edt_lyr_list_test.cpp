@@ -1,7 +1,7 @@
 /* Lists of a step's layers and the Layers Popup, on a copy of the sample job
  * (top, bot, drill, doc) read from disk: lists by context and type, the first
  * drill layer, and the popup's Ok, View and Close on an offscreen page. */
-#include "../gui/gui_test_app.h"
+#include "../gui/gui_page_fixture.h"
 #include "edt_fixture.h"
 #include "gdm.h"
 #include "gui_page_p.h"
@@ -23,14 +23,6 @@ int choose(int edt_num, const char *name)
 {
     chosen.push_back(std::to_string(edt_num) + " " + name);
     return chosen_status;
-}
-
-void settle()
-{
-    for (int i = 0; i < 3; i++) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
 }
 
 std::string joined(char **list, int num)
@@ -91,20 +83,8 @@ protected:
     /* An offscreen page for the popups to belong to. */
     void make_parent()
     {
-        testApp();
-        gui__page_init(nullptr, "");
-        static gui_page_list_struc list_rec = {4, 0, nullptr, 1, nullptr};
-        gui_page_e_struc e{};
-        e.type = GUI_PAGE_E_LIST;
-        e.name = "names";
-        e.bg = e.fg = -1;
-        e.min_height = e.max_height = e.min_width = e.max_width = -1;
-        e.ext = &list_rec;
-        e.sensitive = 1;
-        const gui_page_e_struc elems[] = {e, {}};
-        gui_page_struc p{};
-        p.bg = -1;
-        ASSERT_EQ(gui__page_create_main("Editor", "Editor", 0, 400, 300, &p, elems, &parent, nullptr, nullptr, 0), 0);
+        parent = owner_page("names");
+        ASSERT_GE(parent, 0);
     }
 
     /* The page of the open Layers Popup, -1 when none. */
