@@ -423,6 +423,8 @@ struct dml_fatr_lyr_struc {
 /* The layer record keeps a whole copy of its standard symbol's record. */
 typedef sym_struc dml_sym_words_struc;
 
+struct dml_eda_comp_struc;
+
 struct dml_lyr_struc {
     std::intptr_t db_data;
     dml_read_lyr_rtn read_lyr_f;
@@ -459,9 +461,14 @@ struct dml_lyr_struc {
         int32_t orig_id;
     } inv_lyr_match;
     int32_t active_gap; /* actual spoke gap of a standard thermal symbol */
-    int32_t lyr_comp;
+    int32_t lyr_comp; /* LYR_COMP_NONE, or the side of a component layer */
     int32_t lyr_rels;
     int32_t comp_pair[2];
+    /* a component layer: its components, and on a CAD component layer its
+     * parts-library partner (NULL_DID when none) */
+    dml_eda_comp_struc *comps;
+    int32_t num_comps, alloc_comps;
+    int32_t rlq_lyrid;
     /* a symbol layer: negative features met when drawn, nested special
      * symbols, and its symbol's ".out_break" and ".out_scale" */
     uint8_t neg_exists;
@@ -1090,28 +1097,15 @@ int dml__stp_sr_active_check(const dml_sr_active_struc *active);
 int dml__stp_online_drc_check(int grpid, const dml_online_drc_struc *rec);
 int dml__stp_online_net_check(int grpid, const dml_online_net_struc *rec);
 int dml__stp_pcl_free(int pclid);
-/* dml_eda, dml_edanets */
-int dml__eda_create(int edaid);
-int dml__eda_free(int edaid);
-int dml__eda_get_cad_lyr(int lyrid, int *cad_lyr_p);
-int dml__eda_get_rlq_lyr(int lyrid, int *rlq_lyr_p);
-int dml__eda_mark_cad_lyr(int lyrid);
-int dml__eda_free_comp_lyr(int lyrid);
-int dml__eda_get_eda(int edaid, dml_eda_struc **eda_p);
-int dml__eda_get_edaid(int stpid, int *edaid_p);
+/* dml_eda, dml_edanets (the EDA record in dml_eda.h) */
 /* The EDA record's net-attribute layer; until the EDA record is built, the one
  * a test sets in dml_eda_standin_net_attr_lyrid (NULL_DID: none). */
 extern int dml_eda_standin_net_attr_lyrid;
 int dml__eda_net_attr_lyr(int edaid, int *lyrid_p);
-int dml__eda_set_comp_lyr(int edaid, int side, int lyrid);
-int dml__eda_get_comp_lyr_mode(int edaid, int mode, int side, int *lyrid_p);
-int dml__eda_get_f_comp_num(int lyrid, int f_ind, int *comp_num_p);
 int dml__eda_is_comp_active(int edaid, int mode, int comp_num, int *active_p);
 int dml__edanets_create_net_attr(int lyrid);
 int dml__edanets_free_net_attr(int edaid, int lyrid);
 int dml__hdinets_free(int id);
-/* start-up services of the step, EDA and transform modules */
-int dml__eda_register(void);
 /* dml_rel: the relation follow-up of a changed feature */
 int dml__rel_f_change(int lyrid, int f_ind, const dml_f_struc *f, int flag, int deleted, int rel_mode);
 /* dml_f: validation, side effects, online record, text boxes, outlines */
@@ -1242,5 +1236,6 @@ int dml__lpd_free_struc(dml_lpd_struc *lpd);
 #include "dml_f_edit.h"
 #include "dml_rel.h"
 #include "dml_int.h"
+#include "dml_eda.h"
 
 #endif

@@ -425,6 +425,7 @@ static int dml_data_lyr_rec(int parent, const char *name, dml_lyr_struc **rec_p)
     lyr->inv_lyr_match.orig_id = NULL_DID;
     lyr->comp_pair[0] = NULL_DID;
     lyr->comp_pair[1] = NULL_DID;
+    lyr->rlq_lyrid = NULL_DID;
     lyr->units = units;
     *rec_p = lyr;
     return E_OK;
@@ -872,6 +873,7 @@ static int dml_data_aoi_rec_alloc(int type, int parent, const char *name, void *
         lyr->inv_lyr_match.orig_id = NULL_DID;
         lyr->comp_pair[0] = NULL_DID;
         lyr->comp_pair[1] = NULL_DID;
+        lyr->rlq_lyrid = NULL_DID;
         *rec_p = lyr;
         return E_OK;
     }

@@ -317,6 +317,24 @@ int dml__f_num_select(int lyrid, int *num_select)
     return E_OK;
 }
 
+/* The component layer of a (mode, side) pair of the inversion: mode 0 the
+ * layer the EDA shows by default, mode 1 the other of the CAD layer and its
+ * partner; side 1 top, 2 bottom. */
+static int dml_f_invert_comp_lyr(int edaid, int mode, int side, int *lyrid_p)
+{
+    int eda_side = side == 1 ? EDA_SIDE_TOP : EDA_SIDE_BOT;
+    int shown = NULL_DID, cad = NULL_DID;
+    GEN_RAISE(dml__eda_get_comp_lyr_mode(edaid, eda_side, 0, &shown));
+    if (mode == 0) {
+        *lyrid_p = shown;
+        return E_OK;
+    }
+    GEN_RAISE(dml__eda_get_comp_lyr_mode(edaid, eda_side, COMP_FORCE_MODE_CAD, &cad));
+    GEN_RAISE(dml__eda_get_comp_lyr_mode(edaid, eda_side, shown == cad ? COMP_FORCE_MODE_RLQ : COMP_FORCE_MODE_CAD,
+                                         lyrid_p));
+    return E_OK;
+}
+
 /* dml__f_select_invert
  *     Inverts the selection of every live feature; with the component test,
  *     features of components that take no part are left alone. */
@@ -328,7 +346,7 @@ int dml__f_select_invert(int edaid, int lyrid, int comp_test)
         static const int pairs[4][2] = {{0, 1}, {0, 2}, {1, 1}, {1, 2}};
         for (const auto &p : pairs) {
             int l = NULL_DID;
-            GEN_RAISE(dml__eda_get_comp_lyr_mode(edaid, p[0], p[1], &l));
+            GEN_RAISE(dml_f_invert_comp_lyr(edaid, p[0], p[1], &l));
             if (l == lyrid) {
                 comp_lyr = l;
                 comp_mode = p[0];
@@ -340,7 +358,7 @@ int dml__f_select_invert(int edaid, int lyrid, int comp_test)
         const dml_f_struc *f = DML_LYR_F(DML_F_LYR(lyrid)) + i;
         if (F_DELETE(f))
             continue;
-        if (comp_lyr != NULL_DID) {
+        if (comp_lyr != NULL_DID && (F_TYPE(f) == DML_F_TYPE_PAD || F_TYPE(f) == DML_F_TYPE_SURFACE)) {
             int comp_num = -1, active = 0;
             GEN_RAISE(dml__eda_get_f_comp_num(comp_lyr, F_IND(f), &comp_num));
             GEN_RAISE(dml__eda_is_comp_active(edaid, comp_mode, comp_num, &active));

@@ -612,7 +612,7 @@ int dml__lst_set_comp_lyrs(int jobid, int lstid)
                 GEN_RAISE(dml__data_create(DML_ENT_TYPE_EDA, "eda", stpid, 0, &edaid));
                 GEN_RAISE(dml__data_mark_changed_tree(edaid));
             }
-            GEN_RAISE(dml__eda_set_comp_lyr(edaid, lyr_comp, lyrid));
+            GEN_RAISE(dml__eda_set_comp_lyr(edaid, lyr_comp == LYR_COMP_TOP ? EDA_SIDE_TOP : EDA_SIDE_BOT, lyrid));
         }
     }
     GEN_RAISE(dml__lst_inform(lstid));

@@ -32,26 +32,7 @@ int dml__stp_sr_active_check(const dml_sr_active_struc *active)
 int dml__stp_online_drc_check(int grpid, const dml_online_drc_struc *rec) { (void)grpid; return L_PTR(rec) ? E_OK : 48001; }
 int dml__stp_online_net_check(int grpid, const dml_online_net_struc *rec) { (void)grpid; return L_PTR(rec) ? E_OK : 48001; }
 
-/* dml_eda, dml_edanets: no step has EDA data yet. */
-int dml__eda_create(int edaid) { (void)edaid; return E_OK; }
-int dml__eda_free(int edaid) { (void)edaid; return E_OK; }
-int dml__eda_get_cad_lyr(int lyrid, int *cad_lyr_p) { (void)lyrid; *cad_lyr_p = NULL_DID; return E_OK; }
-int dml__eda_get_rlq_lyr(int lyrid, int *rlq_lyr_p) { (void)lyrid; *rlq_lyr_p = NULL_DID; return E_OK; }
-int dml__eda_mark_cad_lyr(int lyrid) { (void)lyrid; return E_OK; }
-int dml__eda_free_comp_lyr(int lyrid) { (void)lyrid; return E_OK; }
-/* No EDA record is kept: an EDA entity gives none, any other id 230001. */
-int dml__eda_get_eda(int edaid, dml_eda_struc **eda_p)
-{
-    GEN_ASSERT(L_PTR (eda_p), 230001);
-    *eda_p = nullptr;
-    return IS_EDA(edaid) ? E_OK : 230001;
-}
-int dml__eda_get_edaid(int stpid, int *edaid_p)
-{
-    GEN_ASSERT(L_PTR (edaid_p), 230001);
-    *edaid_p = IS_GRP(stpid) && VALID_ID(dml_table[stpid].ptr.stp->edaid) ? dml_table[stpid].ptr.stp->edaid : NULL_DID;
-    return E_OK;
-}
+/* dml_edanets: no net-attribute layer unless a test names one. */
 int dml_eda_standin_net_attr_lyrid = NULL_DID;
 int dml__eda_net_attr_lyr(int edaid, int *lyrid_p)
 {
@@ -60,14 +41,6 @@ int dml__eda_net_attr_lyr(int edaid, int *lyrid_p)
     *lyrid_p = dml_eda_standin_net_attr_lyrid;
     return E_OK;
 }
-int dml__eda_set_comp_lyr(int edaid, int side, int lyrid) { (void)edaid, (void)side, (void)lyrid; return E_OK; }
-int dml__eda_get_comp_lyr_mode(int edaid, int mode, int side, int *lyrid_p)
-{
-    (void)edaid, (void)mode, (void)side;
-    *lyrid_p = NULL_DID;
-    return E_OK;
-}
-int dml__eda_get_f_comp_num(int lyrid, int f_ind, int *comp_num_p) { (void)lyrid, (void)f_ind; *comp_num_p = -1; return E_OK; }
 int dml__eda_is_comp_active(int edaid, int mode, int comp_num, int *active_p)
 {
     (void)edaid, (void)mode, (void)comp_num;
@@ -85,9 +58,6 @@ int dml__rel_f_change(int lyrid, int f_ind, const dml_f_struc *f, int flag, int 
     (void)lyrid, (void)f_ind, (void)f, (void)flag, (void)deleted, (void)rel_mode;
     return E_OK;
 }
-
-/* Start-up services of the step, EDA and transform modules. */
-int dml__eda_register(void) { return E_OK; }
 
 /* dml_fglobal: the contour of a pad of a special symbol is the outline of
  * its features; other features give none. */
@@ -513,13 +483,6 @@ int dml__drl_copy_tools(int s_lyrid, int d_lyrid)
     return E_OK;
 }
 
-/* dml_eda: no component layer has components yet. */
-int dml__eda_copy_comp_lyr(int s_lyrid, int d_lyrid)
-{
-    (void)s_lyrid, (void)d_lyrid;
-    return E_OK;
-}
-
 /* dml_stp: the step-and-repeat table as it is; rows at a free angle are not
  * replaced by rotated copies. */
 int dml__stp_get_sr_unrotated(int stpid, dml_sr_struc *sr, int flag)
@@ -545,13 +508,11 @@ int dml__stp_mark_users(int jobid, const char *stp_name)
     return E_OK;
 }
 
-/* dml_stp, dml_drl, dml_eda: the checks before a save that their modules
- * will bring accept every step, panel-class, layer tool table and EDA
- * record. */
+/* dml_stp, dml_drl: the checks before a save that their modules will bring
+ * accept every step, panel-class and layer tool table. */
 int dml__stp_val(int grpid) { (void)grpid; return E_OK; }
 int dml__stp_pcl_val(int pclid) { (void)pclid; return E_OK; }
 int dml__drl_lyr_val(int lyrid) { (void)lyrid; return E_OK; }
-int dml__eda_check(int edaid) { (void)edaid; return E_OK; }
 
 int dml__f_travel_step(int stpid, int flag) { (void)stpid, (void)flag; return E_OK; }
 
@@ -856,3 +817,217 @@ int dml__eda_filter_comp(int edaid, int side, int zero, int comp, const f_filter
     return E_OK;
 }
 
+
+/* ---- EDA services of later work ---- */
+
+/* dml_eda: releasing a component, a component layer's components, a
+ * property list and an EDA record's contents frees every block they own;
+ * no layer's features are touched. */
+int dml__eda_free_props(dml_eda_props_struc *props)
+{
+    GEN_ASSERT(L_PTR(props), DML_EDA_STATUS_ARG);
+    for (int i = 0; i < props->num; i++) {
+        if (props->p[i].text_value)
+            GEN_FREE(props->p[i].text_value);
+        if (props->p[i].dvalues)
+            GEN_FREE(props->p[i].dvalues);
+    }
+    if (props->p)
+        GEN_FREE(props->p);
+    props->p = nullptr;
+    props->num = props->alloc = 0;
+    return E_OK;
+}
+
+static void dml_eda_standin_free_desc(dml_eda_desc_struc *desc)
+{
+    if (desc->elem)
+        GEN_FREE(desc->elem);
+    desc->elem = nullptr;
+    desc->num = desc->alloc = 0;
+}
+
+static void dml_eda_standin_free_shape(mat_shape_struc *shape)
+{
+    if (shape->type == MAT_SHAPE_CONT && shape->s.cont)
+        mat__cont_free(shape->s.cont);
+    shape->s.cont = nullptr;
+    shape->type = 0;
+}
+
+int dml__eda_free_comp_ext(dml_eda_comp_struc *comp)
+{
+    GEN_ASSERT(L_PTR(comp), DML_EDA_STATUS_ARG);
+    for (int i = 0; i < comp->ext.num_cp; i++) {
+        dml_eda_cp_struc *cp = &comp->ext.cp[i];
+        dml_eda_standin_free_desc(&cp->desc);
+        for (int m = 0; m < cp->num_mp; m++)
+            dml_eda_standin_free_desc(&cp->mp[m].desc);
+        if (cp->mp)
+            GEN_FREE(cp->mp);
+        std::memset(cp, 0, sizeof(*cp));
+    }
+    comp->ext.num_cp = 0;
+    return E_OK;
+}
+
+int dml__eda_free_comp_data(dml_eda_comp_struc *comp)
+{
+    GEN_ASSERT(L_PTR(comp), DML_EDA_STATUS_ARG);
+    for (int i = 0; i < comp->num_toeprints; i++)
+        GEN_RAISE(dml__eda_free_props(&comp->toeprints[i].props));
+    if (comp->toeprints)
+        GEN_FREE(comp->toeprints);
+    comp->toeprints = nullptr;
+    comp->num_toeprints = comp->alloc_toeprints = 0;
+    GEN_RAISE(dml__eda_free_props(&comp->props));
+    GEN_RAISE(dml__eda_free_comp_ext(comp));
+    if (comp->ext.cp)
+        GEN_FREE(comp->ext.cp);
+    comp->ext.cp = nullptr;
+    comp->ext.alloc_cp = 0;
+    if (comp->envelope.magic == EDA_MAGIC_ENVELOPE)
+        dml_eda_standin_free_shape(&comp->envelope.shape);
+    comp->envelope.magic = 0;
+    return E_OK;
+}
+
+int dml__eda_free_comp_lyr(int lyrid)
+{
+    GEN_ASSERT(IS_LYR(lyrid), DML_EDA_STATUS_ARG);
+    dml_lyr_struc *lyr = dml_table[lyrid].ptr.lyr;
+    GEN_ASSERT(lyr->type == DML_LYR_TYPE_COMP || lyr->num_comps == 0, DML_EDA_STATUS_ARG);
+    for (int i = 0; i < lyr->num_comps; i++)
+        GEN_RAISE(dml__eda_free_comp_data(&lyr->comps[i]));
+    if (lyr->comps)
+        GEN_FREE(lyr->comps);
+    lyr->comps = nullptr;
+    lyr->num_comps = lyr->alloc_comps = 0;
+    return E_OK;
+}
+
+int dml__eda_free_eda_data(int edaid, int delete_lyrs)
+{
+    (void)delete_lyrs;
+    dml_eda_struc *eda = nullptr;
+    GEN_RAISE(dml__eda_get_eda(edaid, &eda));
+    GEN_RAISE(dml__eda_free_props(&eda->props));
+    for (int i = 0; i < eda->num_fgroups; i++) {
+        GEN_RAISE(dml__eda_free_props(&eda->fgroups[i].props));
+        if (eda->fgroups[i].fids)
+            GEN_FREE(eda->fgroups[i].fids);
+    }
+    for (int i = 0; i < eda->num_nets; i++) {
+        dml_eda_net_struc *net = &eda->nets[i];
+        for (int k = 0; k < net->num_subnets; k++)
+            if (net->subnets[k].fids)
+                GEN_FREE(net->subnets[k].fids);
+        if (net->subnets)
+            GEN_FREE(net->subnets);
+        GEN_RAISE(dml__eda_free_props(&net->props));
+    }
+    for (int i = 0; i < eda->num_pkgs; i++) {
+        dml_eda_pkg_struc *pkg = &eda->pkgs[i];
+        dml_eda_standin_free_shape(&pkg->outline);
+        if (pkg->envelope.magic == EDA_MAGIC_ENVELOPE)
+            dml_eda_standin_free_shape(&pkg->envelope.shape);
+        for (int k = 0; k < pkg->num_pins; k++)
+            dml_eda_standin_free_shape(&pkg->pins[k].shape);
+        if (pkg->pins)
+            GEN_FREE(pkg->pins);
+        GEN_RAISE(dml__eda_free_props(&pkg->props));
+    }
+    void *blocks[] = {eda->fgroups, eda->nets, eda->pkgs, eda->lyrs, eda->prop_names, eda->point_backs,
+                      eda->source_text, eda->net_type_clearances, eda->net_type_physical_params,
+                      eda->net_type_clearances_index, eda->net_electrical_params,
+                      eda->net_electrical_params_entries, eda->net_electrical_params_index};
+    for (void *block : blocks)
+        if (block)
+            GEN_FREE(block);
+    if (eda->names.line)
+        GEN_RAISE(gen__str_strings_free(&eda->names));
+    dml_eda_side_struc sides[2] = {eda->side[0], eda->side[1]};
+    int comp_mode = eda->comp_mode, net_attr_lyrid = eda->net_attr_lyrid;
+    std::memset(eda, 0, sizeof(*eda));
+    eda->side[0] = sides[0];
+    eda->side[1] = sides[1];
+    eda->comp_mode = comp_mode;
+    eda->net_attr_lyrid = net_attr_lyrid;
+    return E_OK;
+}
+
+/* dml_eda: a side gets no component layer made on demand. */
+int dml__eda_create_comp_lyr(int edaid, int side, int *lyrid_p)
+{
+    (void)edaid, (void)side;
+    GEN_ASSERT(L_PTR(lyrid_p), DML_EDA_STATUS_ARG);
+    *lyrid_p = NULL_DID;
+    const bool created = false;
+    GEN_ASSERT(created, DML_EDA_STATUS_ARG);
+    return E_OK;
+}
+
+/* dml_eda: an EDA copied with its step stays empty (reported once). */
+int dml__eda_copy_data(int s_edaid, int d_edaid)
+{
+    (void)s_edaid, (void)d_edaid;
+    static bool warned = false;
+    if (!warned) {
+        warned = true;
+        gen__log_report("WARNING", "EDA data are not copied");
+    }
+    return E_OK;
+}
+
+/* dml_eda: the integrity checks pass every record. */
+int dml__eda_check_props(int edaid, dml_eda_struc *eda, const dml_eda_props_struc *props)
+{
+    (void)edaid, (void)eda, (void)props;
+    return E_OK;
+}
+int dml__eda_check_lyrs(int edaid, dml_eda_struc *eda) { (void)edaid, (void)eda; return E_OK; }
+int dml__eda_check_nets(int edaid, dml_eda_struc *eda) { (void)edaid, (void)eda; return E_OK; }
+int dml__eda_repair_pkgs(int edaid, dml_eda_struc *eda) { (void)edaid, (void)eda; return E_OK; }
+int dml__eda_check_comps(int edaid, dml_eda_struc *eda, int force_mode)
+{
+    (void)edaid, (void)eda, (void)force_mode;
+    return E_OK;
+}
+
+/* dml_eda: matrix changes leave the EDA layer names as they are. */
+int dml__eda_matrix_cb(int jobid, const dml_lst_elem *old_elem, const dml_lst_elem *new_elem, int flags)
+{
+    (void)jobid, (void)old_elem, (void)new_elem, (void)flags;
+    return E_OK;
+}
+
+/* dml_eda: the library job holds no EDA data to guard. */
+int dml__eda_is_lib_job(int id, int *is_lib_p)
+{
+    (void)id;
+    GEN_ASSERT(L_PTR(is_lib_p), DML_EDA_STATUS_ARG);
+    *is_lib_p = 0;
+    return E_OK;
+}
+
+/* dml_edanets: a new EDA has no net-attribute layer and unchanged net
+ * properties; no lookup is cached. */
+int dml__edanets_init(int edaid)
+{
+    dml_eda_struc *eda = nullptr;
+    GEN_RAISE(dml__eda_get_eda(edaid, &eda));
+    eda->net_prp_updated = 0;
+    eda->net_attr_lyrid = NULL_DID;
+    return E_OK;
+}
+int dml__edanets_reset_cache(void) { return E_OK; }
+
+/* dml_hdinets: no step has a netlist validation report. */
+int dml__hdinets_find_valid_rep(int stpid, int *repid_p, int *exists_p)
+{
+    (void)stpid;
+    GEN_ASSERT(L_PTR(repid_p) && L_PTR(exists_p), 812001);
+    *repid_p = NULL_DID;
+    *exists_p = 0;
+    return E_OK;
+}

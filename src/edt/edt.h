@@ -3,7 +3,8 @@
  * May call gen, csn, mat, dml, iol, gui and gdm; reaches the viewer's windows
  * and command tables only through the routines handed over at start-up
  * (edt__data_set_win_rtns). Statuses: edt_data 120000, edt_gdisp 121000,
- * edt_db 125000, edt_gcoord 127000, edt_size 130000, edt_lyr 131000 and the
+ * edt_db 125000, edt_gcoord 127000, edt_size 130000, edt_lyr 131000, edt_glyrs
+ * 129000 and the
  * other editor modules as listed with the reporter.
  */
 #ifndef JOX_EDT_H
@@ -136,6 +137,15 @@ struct edt_struc {
     int32_t *report_page;        /* first word: a page of the report module */
     int32_t *comp_edit_page;     /* first word: the component edit popup's page */
     int32_t opening;             /* 1 while the editor is being opened */
+    /* layer display and the layer matrix area (edt_lyr.h) */
+    int32_t work_only;    /* 1: only the work layer is affected */
+    int32_t home_done;    /* the first layer was shown in the window */
+    int32_t lyrs_gd;      /* the descriptor of "lyrs_da", -1 until it reports */
+    int32_t menu_lyr;     /* the layer of the open affected or layer menu */
+    int32_t lf_num;       /* the editor's Layers Filter popup, -1 until opened */
+    int32_t acts_lyr;     /* the layer (or -1) of the open layer-operations menu */
+    void *acts;           /* its action tree (edt_glyrs_act_struc) */
+    void *disp_popup_cb;  /* the chooser's routine (edt_glyrs_chosen_rtn) */
 };
 
 /* ---- edt_data: the viewer's routines the editor calls ---- */
@@ -153,6 +163,8 @@ struct edt_win_rtns_struc {
     int (*unregister_editor)(int edt_num);
     int (*set_args)(int edt_num, const char *name, int num_args, ...); /* typed arguments */
     int (*exec)(int edt_num, const char *name);
+    int (*set_layer_label)(int edt_num);            /* the window's work-layer label */
+    void (*report_error)(int edt_num, int status); /* the editor's error box */
 };
 
 #define EDT_ARG_OPTION 4 /* kind of a typed argument: an option index */
@@ -164,6 +176,7 @@ typedef int (*edt_save_rtn)(int pd, int stpid);
 /* ---- edt_data: editor records ---- */
 
 int edt__data_set_win_rtns(const edt_win_rtns_struc *rtns);
+const edt_win_rtns_struc *edt__data_win_rtns(void);
 int edt__data_init(int skip_resources, void *sp_rtn, edt_save_rtn save_rtn, void *win_rtn1, void *win_rtn2,
                    void *win_rtn3, edt_lst_refresh_rtn lst_refresh, int value, edt_get_job_rtn get_job);
 int edt__data_open(int stpid, const char *job, const char *job_dir, const char *stp_name, int type, int mode,
@@ -226,5 +239,6 @@ int edt__size_from_s_milmicron(int edt_num, const char *s_milmicron, int unit_fl
 #include "edt_gdisp.h"
 #include "edt_gdisp_view.h"
 #include "edt_gdisp_color.h"
+#include "edt_lyr.h"
 
 #endif

@@ -47,6 +47,7 @@ static void edt_reset(edt_struc *edt)
         edt->slot_order[i] = (int16_t)i;
     }
     edt->max_disp_lyrs = 4;
+    edt->lyrs_gd = edt->menu_lyr = edt->lf_num = edt->acts_lyr = -1;
 }
 
 /* All records are free from the start; start-up resets them again. */
@@ -63,6 +64,13 @@ int edt__data_set_win_rtns(const edt_win_rtns_struc *rtns)
     GEN_ASSERT(L_PTR (rtns), EDT_DATA_STATUS_ARG);
     win_rtns = *rtns;
     return E_OK;
+}
+
+/* edt__data_win_rtns
+ *     The viewer's routines as handed over (a routine left out is null). */
+const edt_win_rtns_struc *edt__data_win_rtns(void)
+{
+    return &win_rtns;
 }
 
 /* ---- change listeners ---- */

@@ -33,12 +33,6 @@ void note(const char *fmt, ...)
     trail += ';';
 }
 
-/* The record of an editor in use, else null after the check's report. */
-edt_struc *lyr_edt(int edt_num)
-{
-    return edt__data_rec(edt_num);
-}
-
 } // namespace
 
 const char *edt__standin_trail(void)
@@ -74,25 +68,6 @@ int edt__gdi_enter_mouse_state(int edt_num, int state)
     GEN_ASSERT(L_PTR(edt), EDT_DATA_STATUS_ARG);
     edt->mouse_state = state;
     return E_OK;
-}
-
-int edt__glyrs_compxtr_refresh(int edt_num)
-{
-    note("compxtr_refresh %d", edt_num);
-    return E_OK;
-}
-
-static void *layer_acts_rtn = nullptr;
-
-int edt__glyrs_set_acts_rtn(void *rtn)
-{
-    layer_acts_rtn = rtn;
-    return E_OK;
-}
-
-void *edt__glyrs_acts_rtn(void)
-{
-    return layer_acts_rtn;
 }
 
 int edt__ffilter_popup_open(int edt_num)
@@ -158,20 +133,6 @@ int edt__lyr_popup(int edt_num, const char *which, int arg)
 int edt__lyr_reread_ask(int edt_num, int lyrid)
 {
     note("lyr_reread_ask %d %d", edt_num, lyrid);
-    return E_OK;
-}
-
-int edt__lyr_work_lyr(int edt_num, int *lyrid_p)
-{
-    edt_struc *edt = edt__data_rec(edt_num);
-    GEN_ASSERT(L_PTR(edt) && L_PTR(lyrid_p), EDT_DATA_STATUS_ARG);
-    *lyrid_p = edt->work_lyr;
-    return E_OK;
-}
-
-int edt__lyr_modified(int edt_num, int lyrid)
-{
-    note("lyr_modified %d %d", edt_num, lyrid);
     return E_OK;
 }
 
@@ -247,8 +208,20 @@ EDT_NOTE_1(edt__gdi_prompt, "gdi_prompt")
 EDT_NOTE_1(edt__lyr_fhist_refresh_all, "fhist_refresh_all")
 EDT_NOTE_1(edt__lyr_fhist_sr_refresh_all, "fhist_sr_refresh_all")
 EDT_NOTE_1(edt__lyr_shist_refresh_all, "shist_refresh_all")
+EDT_NOTE_1(edt__lyr_lhist_refresh_all, "lhist_refresh_all")
+EDT_NOTE_1(edt__lyr_text_refresh_all, "text_refresh_all")
+EDT_NOTE_1(edt__ffilter_search_update, "search_update")
+EDT_NOTE_1(edt__fsingle_work_changed, "fsingle_work_changed")
+EDT_NOTE_1(edt__efilter_search_reset, "efilter_search_reset")
+EDT_NOTE_1(edt__eda_lyr_title, "eda_lyr_title")
+EDT_NOTE_1(edt__dim_reset_picks, "dim_reset_picks")
+EDT_NOTE_1(edt__gsnap_reset, "gsnap_reset")
+EDT_NOTE_2(edt__lyr_fhist_refresh, "fhist_refresh")
+EDT_NOTE_2(edt__lyr_lhist_refresh, "lhist_refresh")
+EDT_NOTE_2(edt__lyr_shist_refresh, "shist_refresh")
+EDT_NOTE_2(edt__lyr_fhist_close, "fhist_close")
+EDT_NOTE_2(edt__sp_lyr_forget, "sp_lyr_forget")
 EDT_NOTE_1(edt__lyr_margin_units, "lyr_margin_units")
-EDT_NOTE_1(edt__glyrs_draw, "glyrs_draw")
 EDT_NOTE_1(edt__ffilter_init, "ffilter_init")
 EDT_NOTE_1(edt__ffilter_free, "ffilter_free")
 EDT_NOTE_1(edt__ffilter_area_strt, "area_strt")
@@ -334,199 +307,9 @@ int edt__gdisp_zoom_factor(int edt_num, double factor)
     return E_OK;
 }
 
-/* ---- edt_lyr, edt_glyrs: the layer table and the display slots ---- */
-
-int edt__lyr_add(int edt_num, int lyrid, int editable)
-{
-    edt_struc *edt = lyr_edt(edt_num);
-    GEN_ASSERT(L_PTR (edt) && lyrid != NULL_DID, EDT_LYR_STATUS_ARG);
-    for (int i = 0; i < edt->num_lyrs; i++)
-        if (edt->lyrs[i].lyrid == lyrid) {
-            edt->lyrs[i].editable = editable;
-            return E_OK;
-        }
-    void *lyrs = GEN_REALLOC(edt->lyrs, (size_t)(edt->num_lyrs + 1) * sizeof(edt_lyr_struc));
-    GEN_ASSERT(lyrs != NULL, EDT_LYR_STATUS_ARG);
-    edt->lyrs = (edt_lyr_struc *)lyrs;
-    edt_lyr_struc *l = &edt->lyrs[edt->num_lyrs++];
-    *l = edt_lyr_struc{};
-    l->lyrid = lyrid;
-    l->editable = editable;
-    l->text_page = l->fhist_page = l->lhist_page = l->shist_page = l->ecmp_page = -1;
-    return E_OK;
-}
-
-/* A created layer enters the table; a layer about to go leaves it and its slots. */
-int edt__lyr_inform(int edt_num, int lyrid, int act)
-{
-    note("lyr_inform %d %d %d", edt_num, lyrid, act);
-    edt_struc *edt = lyr_edt(edt_num);
-    GEN_ASSERT(L_PTR (edt), EDT_LYR_STATUS_ARG);
-    if (act == DML_INFORM_CREATED)
-        GEN_RAISE(edt__lyr_add(edt_num, lyrid, 1));
-    if (act != DML_INFORM_DELETING)
-        return E_OK;
-    for (int s = 0; s < EDT_MAX_DISP_LYRS; s++)
-        if (edt->disp_lyr[s] == lyrid)
-            edt->disp_lyr[s] = NULL_DID;
-    for (int i = 0; i < edt->num_lyrs; i++)
-        if (edt->lyrs[i].lyrid == lyrid) {
-            for (int k = i + 1; k < edt->num_lyrs; k++)
-                edt->lyrs[k - 1] = edt->lyrs[k];
-            edt->num_lyrs--;
-            break;
-        }
-    return E_OK;
-}
-
-int edt__lyr_find_by_name(int edt_num, const char *name, int *lyrid)
-{
-    edt_struc *edt = lyr_edt(edt_num);
-    GEN_ASSERT(L_PTR (edt) && L_PTR (name) && L_PTR (lyrid), EDT_LYR_STATUS_ARG);
-    *lyrid = NULL_DID;
-    for (int i = 0; i < edt->num_lyrs; i++) {
-        char lname[LEN_NAME + 1] = "";
-        dml_data_arg arg = DML_ARG("name", lname);
-        GEN_RAISE(dml__data_get(edt->lyrs[i].lyrid, &arg, 1));
-        if (strcasecmp(lname, name) == 0) {
-            *lyrid = edt->lyrs[i].lyrid;
-            break;
-        }
-    }
-    return E_OK;
-}
-
-int edt__lyr_work_layer(int edt_num, int lyrid)
-{
-    note("work_layer %d %d", edt_num, lyrid);
-    edt_struc *edt = lyr_edt(edt_num);
-    GEN_ASSERT(L_PTR (edt), EDT_LYR_STATUS_ARG);
-    edt->work_lyr = lyrid;
-    return E_OK;
-}
-
-/* Mode 0 one layer; modes 1 (all) and 2 (board) every layer of the table. */
-int edt__lyr_affected_set(int edt_num, int lyrid, int mode, int affected)
-{
-    note("affected_set %d %d %d %d", edt_num, lyrid, mode, affected);
-    edt_struc *edt = lyr_edt(edt_num);
-    GEN_ASSERT(L_PTR (edt), EDT_LYR_STATUS_ARG);
-    for (int i = 0; i < edt->num_lyrs; i++)
-        if (mode != 0 || edt->lyrs[i].lyrid == lyrid)
-            edt->lyrs[i].affected = affected;
-    return E_OK;
-}
-
-int edt__lyr_affected_filter(int edt_num, const char *filter)
-{
-    note("affected_filter %d %s", edt_num, filter ? filter : "");
-    return E_OK;
-}
-
-int edt__lyr_get_affect_layer(int edt_num, int **ids_p, int *num_p)
-{
-    edt_struc *edt = lyr_edt(edt_num);
-    GEN_ASSERT(L_PTR (edt) && L_PTR (ids_p) && L_PTR (num_p), EDT_LYR_STATUS_ARG);
-    *ids_p = nullptr;
-    *num_p = 0;
-    if (edt->num_lyrs == 0)
-        return E_OK;
-    int *ids = (int *)GEN_MALLOC((size_t)edt->num_lyrs * sizeof(int));
-    GEN_ASSERT(ids != NULL, EDT_LYR_STATUS_ARG);
-    for (int i = 0; i < edt->num_lyrs; i++)
-        if (edt->lyrs[i].affected)
-            ids[(*num_p)++] = edt->lyrs[i].lyrid;
-    *ids_p = ids;
-    return E_OK;
-}
-
-int edt__lyr_disp_lyr_of(int edt_num, int lyrid, int *disp_lyr)
-{
-    edt_struc *edt = lyr_edt(edt_num);
-    GEN_ASSERT(L_PTR (edt) && L_PTR (disp_lyr), EDT_LYR_STATUS_ARG);
-    *disp_lyr = -1;
-    for (int s = 0; s < edt->max_disp_lyrs; s++)
-        if (edt->disp_lyr[s] == lyrid) {
-            *disp_lyr = s;
-            break;
-        }
-    return E_OK;
-}
-
-int edt__lyr_free_slot(int edt_num, int *disp_lyr)
-{
-    edt_struc *edt = lyr_edt(edt_num);
-    GEN_ASSERT(L_PTR (edt) && L_PTR (disp_lyr), EDT_LYR_STATUS_ARG);
-    *disp_lyr = -1;
-    for (int s = 0; s < edt->max_disp_lyrs; s++)
-        if (edt->disp_lyr[s] == NULL_DID) {
-            *disp_lyr = s;
-            break;
-        }
-    return E_OK;
-}
-
 int edt__lyr_reread(int edt_num, const char *name)
 {
     note("lyr_reread %d %s", edt_num, name ? name : "");
-    return E_OK;
-}
-
-/* edt_glyrs: no editor shows a layer list yet. */
-int edt__glyrs_refresh_all(int value)
-{
-    note("glyrs_refresh_all %d", value);
-    return E_OK;
-}
-
-int edt__glyrs_redraw(int edt_num, int flag)
-{
-    note("glyrs_redraw %d %d", edt_num, flag);
-    return E_OK;
-}
-
-/* The plane of a slot emptied in every area of the editor. */
-static int clear_slot(int edt_num, int slot)
-{
-    int plane = 0, mask = 0, colour = 0;
-    GEN_RAISE(edt__gdisp_disp_lyr_color(edt_num, slot, &plane, &mask, &colour));
-    if (plane > 0) {
-        GEN_RAISE(edt__gdisp_clear_plane(edt_num, plane));
-        GEN_RAISE(gui__x_refresh());
-    }
-    return E_OK;
-}
-
-/* The slot drawn again at once (30004 when that drawing was interrupted). */
-int edt__glyrs_display_lyr(int edt_num, int lyrid, int display, int disp_lyr)
-{
-    note("display_lyr %d %d %d %d", edt_num, lyrid, display, disp_lyr);
-    edt_struc *edt = lyr_edt(edt_num);
-    GEN_ASSERT(L_PTR (edt) && disp_lyr >= 0 && disp_lyr < EDT_MAX_DISP_LYRS, EDT_LYR_STATUS_ARG);
-    for (int s = 0; s < EDT_MAX_DISP_LYRS; s++)
-        if (edt->disp_lyr[s] == lyrid) {
-            edt->disp_lyr[s] = NULL_DID;
-            if (s < edt->max_disp_lyrs)
-                GEN_RAISE(clear_slot(edt_num, s));
-        }
-    if (!display)
-        return E_OK;
-    if (edt->disp_lyr[disp_lyr] != NULL_DID && disp_lyr < edt->max_disp_lyrs)
-        GEN_RAISE(clear_slot(edt_num, disp_lyr));
-    edt->disp_lyr[disp_lyr] = lyrid;
-    for (int i = 0; i < edt->num_lyrs; i++)
-        if (edt->lyrs[i].lyrid == lyrid)
-            edt->lyrs[i].refresh = 1;
-    return edt__gdisp_lyrs_redraw_cancel(edt_num, NULL_DID, 0, 1);
-}
-
-int edt__glyrs_clear_layers(int edt_num)
-{
-    note("clear_layers %d", edt_num);
-    edt_struc *edt = lyr_edt(edt_num);
-    GEN_ASSERT(L_PTR (edt), EDT_LYR_STATUS_ARG);
-    for (int s = 0; s < EDT_MAX_DISP_LYRS; s++)
-        edt->disp_lyr[s] = NULL_DID;
     return E_OK;
 }
 
@@ -746,6 +529,23 @@ int edt__efilter_comp_set(int edt_num, const char *name, int update, const edt_c
 int edt__efilter_popup_update(int edt_num, void *)
 {
     note("efilter_popup_update %d", edt_num);
+    return E_OK;
+}
+
+/* Component outlines are not drawn yet: none shown, mode Body. */
+int edt__eda_outlines_shown(int edt_num, int *shown)
+{
+    note("eda_outlines_shown %d", edt_num);
+    GEN_ASSERT(L_PTR(shown), EDT_DATA_STATUS_ARG);
+    *shown = 0;
+    return E_OK;
+}
+
+int edt__eda_outline_mode(int edt_num, int *mode)
+{
+    GEN_ASSERT(L_PTR(mode), EDT_DATA_STATUS_ARG);
+    (void)edt_num;
+    *mode = 0;
     return E_OK;
 }
 

@@ -97,27 +97,31 @@ int edt__gdisp_zoom_factor(int edt_num, double factor);
 
 int edt__gdi_prompt(int edt_num);
 
-/* ---- edt_lyr, edt_glyrs: the editor's layers (stand-in over the layer table) ---- */
+/* ---- edt_lyr: histogram and reference-text popups, sub-panel operations (stand-in) ---- */
 
-int edt__lyr_add(int edt_num, int lyrid, int editable);
-int edt__lyr_inform(int edt_num, int lyrid, int act);
-int edt__lyr_find_by_name(int edt_num, const char *name, int *lyrid);
-int edt__lyr_work_layer(int edt_num, int lyrid);
-int edt__lyr_affected_set(int edt_num, int lyrid, int mode, int affected);
-int edt__lyr_affected_filter(int edt_num, const char *filter);
-int edt__lyr_get_affect_layer(int edt_num, int **ids_p, int *num_p);
 int edt__lyr_fhist_refresh_all(int edt_num);
 int edt__lyr_fhist_sr_refresh_all(int edt_num);
+int edt__lyr_lhist_refresh_all(int edt_num);
 int edt__lyr_shist_refresh_all(int edt_num);
-int edt__lyr_disp_lyr_of(int edt_num, int lyrid, int *disp_lyr);
-int edt__lyr_free_slot(int edt_num, int *disp_lyr);
+int edt__lyr_text_refresh_all(int edt_num);
+int edt__lyr_fhist_refresh(int edt_num, int lyrid);
+int edt__lyr_lhist_refresh(int edt_num, int lyrid);
+int edt__lyr_shist_refresh(int edt_num, int lyrid);
 int edt__lyr_margin_units(int edt_num);
 int edt__lyr_reread(int edt_num, const char *name);
-int edt__glyrs_refresh_all(int value);
-int edt__glyrs_redraw(int edt_num, int flag);
-int edt__glyrs_display_lyr(int edt_num, int lyrid, int display, int disp_lyr);
-int edt__glyrs_clear_layers(int edt_num);
-int edt__glyrs_draw(int edt_num);
+int edt__sp_lyr_forget(int edt_num, int lyrid);
+int edt__lyr_fhist_close(int edt_num, int page);
+
+/* ---- layer roles and display: refreshes of later work (stand-in) ---- */
+
+int edt__ffilter_search_update(int edt_num);
+int edt__fsingle_work_changed(int edt_num);
+int edt__efilter_search_reset(int edt_num);
+int edt__eda_lyr_title(int edt_num);
+int edt__eda_outlines_shown(int edt_num, int *shown);
+int edt__eda_outline_mode(int edt_num, int *mode);
+int edt__dim_reset_picks(int edt_num);
+int edt__gsnap_reset(int edt_num);
 
 /* ---- edt_ffilter, edt_fselect, edt_fatr: filters and selection (stand-in) ---- */
 
@@ -194,10 +198,6 @@ int edt__sp_units_changed(int edt_num);
 int edt__gdisp_rb_clear(int edt_num);
 int edt__gdi_input_cb(int edt_num, int pd, const char *name, int type, int button, int state, int x, int y);
 int edt__gdi_enter_mouse_state(int edt_num, int state);
-int edt__glyrs_compxtr_refresh(int edt_num);
-/* The routine giving the layer popup's usable rows of a layer; kept for the layer area. */
-int edt__glyrs_set_acts_rtn(void *rtn);
-void *edt__glyrs_acts_rtn(void);
 int edt__ffilter_popup_open(int edt_num);
 int edt__ffilter_sel_options_popup(int edt_num);
 int edt__fatr_popup_open(int edt_num);
@@ -209,8 +209,6 @@ int edt__stp_profile_popup(int edt_num, int a, int b);
 int edt__sp_popup_open(int edt_num);
 int edt__lyr_popup(int edt_num, const char *which, int arg);
 int edt__lyr_reread_ask(int edt_num, int lyrid);
-int edt__lyr_work_lyr(int edt_num, int *lyrid_p);
-int edt__lyr_modified(int edt_num, int lyrid);
 int edt__eda_rename_popup(int edt_num);
 int edt__eda_info_popup_refresh(int edt_num);
 int edt__hmap_weight_density_menu(int edt_num);
@@ -245,6 +243,11 @@ int edt__fill_edit_free(int edt_num);
 int edt__compxtr_free(int edt_num);
 int edt__viewer_free(int edt_num);
 int scr__main_set_mouse_inp_cb(void *rtn);
+int edt__drill_layer_changed(int edt_num, int lyrid);
+int edt__drill_inform_act(int edt_num, int lyrid, int act);
+int edt__drill_list_inform_act(int edt_num, int lyrid, int act);
+int edt__rout_set(int edt_num, int lyrid, int flag);
+int edt__compxtr_refresh_da(int edt_num);
 
 /* ---- stand-ins the drawing areas and pop-views call (W5, W7) ---- */
 

@@ -46,3 +46,41 @@ int scr__main_set_mouse_inp_cb(void *rtn)
     jox__stubs_silent("scr__main_set_mouse_inp_cb");
     return E_OK;
 }
+
+/* Editor upkeep of the full system after layer changes. */
+int edt__drill_layer_changed(int edt_num, int lyrid)
+{
+    (void)edt_num;
+    (void)lyrid;
+    jox__stubs_print("edt__drill_layer_changed");
+    return E_OK;
+}
+
+int edt__drill_inform_act(int edt_num, int lyrid, int act)
+{
+    (void)edt_num;
+    (void)lyrid;
+    (void)act;
+    jox__stubs_silent("edt__drill_inform_act");
+    return E_OK;
+}
+
+int edt__drill_list_inform_act(int edt_num, int lyrid, int act)
+{
+    (void)edt_num;
+    (void)lyrid;
+    (void)act;
+    jox__stubs_silent("edt__drill_list_inform_act");
+    return E_OK;
+}
+
+int edt__rout_set(int edt_num, int lyrid, int flag)
+{
+    (void)edt_num;
+    (void)lyrid;
+    (void)flag;
+    jox__stubs_silent("edt__rout_set");
+    return E_OK;
+}
+
+EDT_STUB(edt__compxtr_refresh_da, "edt__compxtr_refresh_da")

@@ -34,6 +34,12 @@ int gdm__gdisp_view_create(void *parent, int a, int b, int c, int edt_num, int t
 int gdm__gdisp_view_close(int view);
 int gdm__gdisp_view_set_ent(int view, int zero, int id);
 int gdm__gdisp_view_set_title(int view, const char *text);
+/* The matrix colour of a layer (rrggbb) and the component-side (side 0 top,
+ * 1 bottom) and wire-bond marks (kind 0 top, 1 bottom, + 2 defective) at a
+ * point of a descriptor. */
+int gdm__gdisp_lyr_color(int lyrid, int *color_p);
+int gdm__gdisp_side_pixmap(int gd, int side, int x, int y);
+int gdm__gdisp_wb_pixmap(int gd, int kind, int x, int y);
 
 /* ---- gdm_stubs: the full system's report popup ---- */
 

@@ -112,3 +112,48 @@ int gdm__gdisp_view_set_title(int view, const char *text)
     trail += buf;
     return E_OK;
 }
+
+/* The matrix colour of a layer: the matrix row's own colour, else one per
+ * layer type. */
+int gdm__gdisp_lyr_color(int lyrid, int *color_p)
+{
+    GEN_ASSERT(L_PTR(color_p), GDM_GDISP_STATUS_ARG);
+    *color_p = 999999;
+    dml_lst_elem elem{};
+    bool found = false;
+    GEN_RAISE(dml__lst_lyr_elem(lyrid, &elem, &found));
+    if (!found)
+        return E_OK;
+    if (elem.u.lyr.color > 0) {
+        *color_p = elem.u.lyr.color;
+        return E_OK;
+    }
+    static const struct {
+        int type, color;
+    } by_type[] = {{DML_LYR_TYPE_SIGNAL, 996633}, {DML_LYR_TYPE_POWER_GROUND, 996633},
+                   {DML_LYR_TYPE_MIXED, 996633},  {DML_LYR_TYPE_SOLDER_MASK, 339933},
+                   {DML_LYR_TYPE_SILK_SCREEN, 999999}, {DML_LYR_TYPE_SOLDER_PASTE, 808080},
+                   {DML_LYR_TYPE_DRL, 707099},    {DML_LYR_TYPE_ROUT, 707099},
+                   {DML_LYR_TYPE_DOC, 909070},    {DML_LYR_TYPE_COMP, 709090},
+                   {DML_LYR_TYPE_MASK, 609060}};
+    for (const auto &t : by_type)
+        if (elem.u.lyr.type == t.type)
+            *color_p = t.color;
+    return E_OK;
+}
+
+int gdm__gdisp_side_pixmap(int gd, int side, int x, int y)
+{
+    char buf[80];
+    std::snprintf(buf, sizeof(buf), "gdisp_side_pixmap %d %d %d %d;", gd, side, x, y);
+    trail += buf;
+    return E_OK;
+}
+
+int gdm__gdisp_wb_pixmap(int gd, int kind, int x, int y)
+{
+    char buf[80];
+    std::snprintf(buf, sizeof(buf), "gdisp_wb_pixmap %d %d %d %d;", gd, kind, x, y);
+    trail += buf;
+    return E_OK;
+}

@@ -99,7 +99,7 @@ int iol__corsane_comp_f_path(int jobid, const char *step_name, int side, int for
     GEN_ASSERT(exists && stpid != NULL_DID, IOL_CORSANE_STATUS_ARG);
     GEN_RAISE(dml__eda_get_edaid(stpid, &edaid));
     GEN_ASSERT(edaid != NULL_DID, IOL_CORSANE_STATUS_ARG);
-    GEN_RAISE(dml__eda_get_comp_lyr_mode(edaid, force_mode, side, &lyrid));
+    GEN_RAISE(dml__eda_get_comp_lyr_mode(edaid, side, force_mode, &lyrid));
     GEN_ASSERT(lyrid != NULL_DID, IOL_CORSANE_STATUS_ARG);
     char dir[LEN_PATH + 1];
     GEN_RAISE(iol__corsane_lyr_path(lyrid, dir));

@@ -2432,6 +2432,8 @@ int jox__comm_set_edt_rtns(void)
     rtns.unregister_editor = jox__comm_unregister_editor;
     rtns.set_args = jox__comm_set_args;
     rtns.exec = jox__comm_exec;
+    rtns.set_layer_label = jox__edt_set_layer_label;
+    rtns.report_error = jox__edt_report_error;
     GEN_RAISE(edt__data_set_win_rtns(&rtns));
     edt_gdisp_win_rtns_struc view = {};
     view.message = jox__edt_message;

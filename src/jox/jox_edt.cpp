@@ -38,7 +38,7 @@ const char *menubar_font = "tbr14";
 
 const gui_page_draw_struc main_draw{615, 0, jox__edt_main_input_cb, 0};
 const gui_page_draw_struc overview_draw{0, 100, jox__edt_overview_input_cb, 0};
-const gui_page_draw_struc lyrs_draw{150, 2000, nullptr, 0};
+const gui_page_draw_struc lyrs_draw{150, 2000, edt__glyrs_input_cb, 0};
 gui_page_frame_struc sunken2{2, 7, 0, 0, 0};
 gui_page_frame_struc lyrs_frame{2, 7, 1, 150, 501};
 gui_page_res_struc align33[2] = {{"alignment", 33}, {}};
@@ -86,7 +86,8 @@ void build_table()
                        -1, nullptr, rest_buttons);
     tool_forms[2] = gui_page_e_struc{};
 
-    lyrs_kids[0] = el(GUI_PAGE_E_DRAW, "lyrs_da", 328068, 1, nullptr, nullptr, 0, -1, -3, -1, -1, nullptr, &lyrs_draw);
+    lyrs_kids[0] = el(GUI_PAGE_E_DRAW, "lyrs_da", 328068, 1, nullptr, nullptr, 0, -1, -3, -1, -1, edt__glyrs_expose_cb,
+                      &lyrs_draw);
     lyrs_kids[0].frame = &lyrs_frame;
     lyrs_kids[1] = el(GUI_PAGE_E_DRAW, "overview_da", 328068, 1, nullptr, nullptr, 0, -2, -3, -1, -1,
                       jox__edt_overview_draw_cb, &overview_draw);
@@ -223,6 +224,8 @@ int jox__edt_init_state(int edt_num)
     edt->snake_page = -1;
     edt->overview_gd = -1;
     edt->sym_popup_page = -1;
+    edt->lyrs_gd = -1;
+    edt->snap_lyr = NULL_DID;
     for (int i = 0; i < EDT_MAX_DISP_LYRS; i++) {
         edt->disp_lyr[i] = NULL_DID;
         edt->slot_order[i] = (int16_t)i;

@@ -11,6 +11,7 @@
 #ifndef JOX_JOX_EDT_H
 #define JOX_JOX_EDT_H
 
+#include "edt.h"
 #include "gui.h"
 
 #include <cstdint>
@@ -199,16 +200,9 @@ int jox__edt_grid_mode_cb(int pd, const char *name, gui_page_resp_struc *resp);
 
 /* ---- jox_edt_menu: the menu bar and menu actions ---- */
 
-/* One row of the layer popup of the layer area. */
-typedef int (*jox_edt_layer_act_rtn)(int edt_num, int lyrid);
-typedef struct {
-    int num;
-    int sensitive;
-    const char *label;
-    int color;
-    jox_edt_layer_act_rtn rtn;
-    int reserved;
-} jox_edt_layer_act_struc;
+/* One row of the layer popup of the layer area: the layer area's action entry. */
+typedef edt_glyrs_act_rtn jox_edt_layer_act_rtn;
+typedef edt_glyrs_act_struc jox_edt_layer_act_struc;
 
 int jox__edt_menubar_init(void);
 int jox__edt_set_callbacks(void *first_id, void *select, void *get_menu);

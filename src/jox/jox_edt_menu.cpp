@@ -272,21 +272,21 @@ int jox__edt_layer_acts(int edt_num, int lyrid, jox_edt_layer_act_struc **acts_p
     GEN_RAISE(get_int(lyrid, "lyr_type", &lyr_type));
     GEN_RAISE(get_int(lyrid, "lyr_comp", &lyr_comp));
     const int comp = lyr_comp != 0;
-    layer_acts[2].sensitive = 0;
-    layer_acts[0].sensitive = layer_acts[1].sensitive = layer_acts[11].sensitive = !comp;
-    layer_acts[28].sensitive = comp;
+    layer_acts[2].shown = 0;
+    layer_acts[0].shown = layer_acts[1].shown = layer_acts[11].shown = !comp;
+    layer_acts[28].shown = comp;
     if (type == DML_ENT_TYPE_SYM) {
-        layer_acts[11].sensitive = 0;
+        layer_acts[11].shown = 0;
     } else {
         dml_sr_struc sr{};
         dml_data_arg arg = DML_ARG("sr", &sr);
         GEN_RAISE(dml__data_get(edt->stpid, &arg, 1));
         if (sr.s)
             GEN_FREE(sr.s);
-        layer_acts[1].sensitive = !comp && sr.num_s > 0;
+        layer_acts[1].shown = !comp && sr.num_s > 0;
     }
     if (lyr_type == 64)
-        layer_acts[2].sensitive = 1;
+        layer_acts[2].shown = 1;
     *acts_p = layer_acts;
     return E_OK;
 }
@@ -405,7 +405,7 @@ int jox__edt_menu_action(int edt_num, int num)
         return run(edt_num, "comp_options_open");
     case 409: {
         int lyrid = NULL_DID;
-        GEN_RAISE(edt__lyr_work_lyr(edt_num, &lyrid));
+        GEN_RAISE(edt__lyr_work_lyr(edt_num, 0, &lyrid));
         GEN_RAISE(full_system("drill_file_read"));
         edt__lyr_modified(edt_num, lyrid);
         edt__gdisp_lyrs_redraw(edt_num);

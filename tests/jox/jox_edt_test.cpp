@@ -401,16 +401,16 @@ TEST_F(Editor, the_layer_popup_offers_the_entries_of_the_layer)
     ASSERT_EQ(dml__data_set(comp, &c, 1), E_OK);
     jox_edt_layer_act_struc *acts = nullptr;
     ASSERT_EQ(jox__edt_layer_acts(edt_num, comp, &acts), E_OK);
-    EXPECT_EQ(acts[28].sensitive, 1);
-    EXPECT_EQ(acts[0].sensitive + acts[1].sensitive + acts[2].sensitive, 0);
+    EXPECT_EQ(acts[28].shown, 1);
+    EXPECT_EQ(acts[0].shown + acts[1].shown + acts[2].shown, 0);
     dml_data_arg c0 = DML_ARG("lyr_comp", 0);
     ASSERT_EQ(dml__data_set(comp, &c0, 1), E_OK);
 
     /* without step-and-repeat rows "(+S&R)" is unusable; with rows a drill layer has all three */
     ASSERT_EQ(jox__edt_layer_acts(edt_num, drill, &acts), E_OK);
-    EXPECT_EQ(acts[0].sensitive, 1);
-    EXPECT_EQ(acts[1].sensitive, 0);
-    EXPECT_EQ(acts[2].sensitive, 1);
+    EXPECT_EQ(acts[0].shown, 1);
+    EXPECT_EQ(acts[1].shown, 0);
+    EXPECT_EQ(acts[2].shown, 1);
     dml_sr_line_struc row{};
     int other = NULL_DID;
     ASSERT_EQ(dml__data_create(DML_ENT_TYPE_STP, "coupon", JOB, 0, &other), E_OK);
@@ -420,7 +420,7 @@ TEST_F(Editor, the_layer_popup_offers_the_entries_of_the_layer)
     dml_data_arg a = DML_ARG("sr", &sr);
     ASSERT_EQ(dml__data_set(PCB, &a, 1), E_OK);
     ASSERT_EQ(jox__edt_layer_acts(edt_num, drill, &acts), E_OK);
-    EXPECT_EQ(acts[0].sensitive + acts[1].sensitive + acts[2].sensitive, 3);
+    EXPECT_EQ(acts[0].shown + acts[1].shown + acts[2].shown, 3);
     dml_sr_struc none{nullptr, 0};
     dml_data_arg b = DML_ARG("sr", &none);
     ASSERT_EQ(dml__data_set(PCB, &b, 1), E_OK);

@@ -1,0 +1,372 @@
+/* The editor's layers in a real editor window on the sample job's pcb (top,
+ * bot, drill, doc), offscreen: the layer table and its slots, the work and
+ * affected layers and their commands, showing layers in slots, and the
+ * layer matrix area "lyrs_da" as the user sees and clicks it (rows, boxes,
+ * colours, the journal lines a click writes). */
+#include "jox/jox_edt_fixture.h"
+
+#include <QKeyEvent>
+
+using namespace edt_fx;
+
+namespace {
+
+class Lyr : public Editor
+{
+protected:
+    int top = NULL_DID, bot = NULL_DID, drill = NULL_DID, doc = NULL_DID;
+
+    void SetUp() override
+    {
+        Editor::SetUp();
+        for (auto [name, id] : {std::pair{"top", &top}, {"bot", &bot}, {"drill", &drill}, {"doc", &doc}})
+            ASSERT_EQ(jox__db_get_layer_id(PCB, name, id), E_OK) << name;
+        ASSERT_EQ(edt()->num_lyrs, 4);
+        ASSERT_GE(edt()->lyrs_gd, 0) << "the area reported itself";
+    }
+    int ind(int lyrid)
+    {
+        int i = -1;
+        EXPECT_EQ(edt__lyr_ind(edt_num, lyrid, &i), E_OK);
+        return i;
+    }
+    const int32_t *row(int lyrid)
+    {
+        return edt()->lyrs[ind(lyrid)].disp;
+    }
+    /* The window pixel of the centre of a row's box (EDT_ROW_*). */
+    QPoint centre(int lyrid, int kind)
+    {
+        const int32_t *b = row(lyrid) + kind;
+        int w = 0, h = 0, px = 0, py = 0;
+        EXPECT_EQ(gui__x_get_size(edt()->lyrs_gd, &w, &h), E_OK);
+        EXPECT_EQ(gui__x_world_to_win(edt()->lyrs_gd, (b[0] + b[2]) / 2, h - (b[1] + b[3]) / 2 - 2, &px, &py), E_OK);
+        return {px, py};
+    }
+    /* A button press in the middle of a row's box, through the area's input routine. */
+    int press(int button, int lyrid, int kind, std::string *lines)
+    {
+        const int32_t *b = row(lyrid) + kind;
+        int w = 0, h = 0;
+        EXPECT_EQ(gui__x_get_size(edt()->lyrs_gd, &w, &h), E_OK);
+        return journal(
+            [&] {
+                return gui__page_draw_send_event(pd(), "lyrs_da", button, 0, 0, (b[0] + b[2]) / 2,
+                                                 h - (b[1] + b[3]) / 2 - 2);
+            },
+            lines);
+    }
+    static QRgb rgb(int rrggbb)
+    {
+        return (QRgb)gui__x_color_pixel(rrggbb) & 0xffffff;
+    }
+    static QRgb plane(int n)
+    {
+        int pixel = 0;
+        EXPECT_EQ(gui__x_plane_color(n, &pixel), E_OK);
+        return (QRgb)pixel & 0xffffff;
+    }
+    static QRgb at(const QImage &img, QPoint p)
+    {
+        return img.pixel(p) & 0xffffff;
+    }
+    static bool shows(const QImage &img, QRgb colour)
+    {
+        for (int y = 0; y < img.height(); y++)
+            for (int x = 0; x < img.width(); x++)
+                if ((img.pixel(x, y) & 0xffffff) == colour)
+                    return true;
+        return false;
+    }
+    std::vector<int> slot_ids()
+    {
+        std::vector<int> v;
+        for (int s = 0; s < edt()->max_disp_lyrs; s++)
+            v.push_back(edt()->disp_lyr[s]);
+        return v;
+    }
+};
+
+/* ---- the layer table ---- */
+
+TEST_F(Lyr, adding_a_layer_again_changes_only_its_editable_flag)
+{
+    edt_lyr_struc before = edt()->lyrs[ind(bot)];
+    ASSERT_EQ(edt__lyr_add(edt_num, bot, 0), E_OK);
+    EXPECT_EQ(edt()->num_lyrs, 4);
+    edt_lyr_struc after = edt()->lyrs[ind(bot)];
+    EXPECT_EQ(after.editable, 0);
+    after.editable = before.editable;
+    EXPECT_EQ(std::memcmp(&before, &after, sizeof(before)), 0);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(edt__lyr_add(edt_num, PCB, 1), EDT_LYR_STATUS_ARG) << "a step is no layer";
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(edt()->num_lyrs, 4);
+}
+
+TEST_F(Lyr, lookups_find_names_in_any_case_and_slots_in_the_mode_in_use)
+{
+    int id = NULL_DID;
+    ASSERT_EQ(edt__lyr_find_by_name(edt_num, "TOP", &id), E_OK);
+    EXPECT_EQ(id, top);
+    ASSERT_EQ(edt__lyr_find_by_name(edt_num, "nothing", &id), E_OK);
+    EXPECT_EQ(id, NULL_DID);
+
+    /* 4-slot mode: slots 4..119 are not looked at, whatever they hold */
+    for (int s = 0; s < 4; s++)
+        edt()->disp_lyr[s] = doc;
+    edt()->disp_lyr[7] = top;
+    int slot = 0;
+    ASSERT_EQ(edt__lyr_free_slot(edt_num, &slot), E_OK);
+    EXPECT_EQ(slot, -1);
+    ASSERT_EQ(edt__lyr_disp_lyr_of(edt_num, top, &slot), E_OK);
+    EXPECT_EQ(slot, -1);
+    edt()->max_disp_lyrs = EDT_MAX_DISP_LYRS;
+    ASSERT_EQ(edt__lyr_free_slot(edt_num, &slot), E_OK);
+    EXPECT_EQ(slot, 4);
+    ASSERT_EQ(edt__lyr_disp_lyr_of(edt_num, top, &slot), E_OK);
+    EXPECT_EQ(slot, 7);
+    for (int s = 0; s < EDT_MAX_DISP_LYRS; s++)
+        edt()->disp_lyr[s] = NULL_DID;
+    edt()->max_disp_lyrs = 4;
+}
+
+TEST_F(Lyr, removing_an_absent_layer_succeeds_only_while_opening_and_other_acts_fail)
+{
+    int stp = NULL_DID, other = NULL_DID;
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_STP, "coupon", JOB, 0, &stp), E_OK);
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_LYR, "elsewhere", stp, 0, &other), E_OK) << "a layer of another step";
+    testing::internal::CaptureStderr();
+    edt()->opening = 1;
+    EXPECT_EQ(edt__lyr_remove(edt_num, other), E_OK);
+    edt()->opening = 0;
+    EXPECT_EQ(edt__lyr_remove(edt_num, other), EDT_LYR_STATUS_ARG);
+    EXPECT_EQ(edt__lyr_inform(edt_num, top, 16), EDT_LYR_STATUS_ARG);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(edt()->num_lyrs, 4);
+    dml__data_delete(stp);
+}
+
+/* ---- work and affected layers ---- */
+
+TEST_F(Lyr, the_iterator_gives_the_work_layer_first_then_the_affected_in_table_order)
+{
+    int count = -1;
+    ASSERT_EQ(edt__lyr_affected_next_v(edt_num, &count), E_OK);
+    EXPECT_EQ(count, 0);
+    /* table order B, W, A */
+    const int b = edt()->lyrs[0].lyrid, w = edt()->lyrs[1].lyrid, a = edt()->lyrs[2].lyrid;
+    char name[LEN_NAME + 1];
+    ASSERT_EQ(jox__comm_entity_name(w, name), E_OK);
+    ASSERT_EQ(run_edt(std::string("display_layer,name=") + name + ",display=yes,number=1"), E_OK);
+    ASSERT_EQ(edt()->work_lyr, w);
+    ASSERT_EQ(edt__lyr_set_affected(edt_num, a, 1, 0), E_OK);
+    ASSERT_EQ(edt__lyr_set_affected(edt_num, b, 1, 0), E_OK);
+    std::vector<int> got;
+    int num = 0, id = NULL_DID;
+    while (edt__lyr_affected_next(edt_num, &num, 0, &id))
+        got.push_back(id);
+    EXPECT_EQ(got, (std::vector<int>{w, b, a}));
+    dml_id_list_struc list{};
+    ASSERT_EQ(edt__lyr_affected_list(edt_num, 1, &list), E_OK);
+    EXPECT_EQ(std::vector<int>(list.ids, list.ids + list.num_ids), got);
+    GEN_FREE(list.ids);
+}
+
+TEST_F(Lyr, work_layer_refuses_a_layer_not_editable_or_not_displayed)
+{
+    ASSERT_EQ(run_edt("display_layer,name=top,display=yes,number=1"), E_OK);
+    ASSERT_EQ(run_edt("display_layer,name=doc,display=yes,number=2"), E_OK);
+    ASSERT_EQ(edt__lyr_add(edt_num, doc, 0), E_OK);
+    ASSERT_EQ(edt()->work_lyr, top);
+    struct {
+        const char *line, *message;
+        int status;
+    } cases[] = {
+        {"work_layer,name=doc", "layer is not editable - doc", EDT_LYR_STATUS_NOT_EDITABLE},
+        {"work_layer,name=bot", "layer is not displayed - bot", EDT_LYR_STATUS_NOT_DISPLAYED},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string lines;
+        EXPECT_EQ(run_edt(c.line, &lines), c.status);
+        EXPECT_NE(lines.find(c.message), std::string::npos) << lines;
+        EXPECT_EQ(edt()->work_lyr, top) << "kept";
+    }
+}
+
+TEST_F(Lyr, affected_board_affects_the_board_layers_only)
+{
+    ASSERT_EQ(edt__lyr_set_affected(edt_num, doc, 1, 0), E_OK);
+    ASSERT_EQ(run_edt("affected_layer,mode=board,affected=yes"), E_OK);
+    for (auto [id, want] : {std::pair{top, 1}, {bot, 1}, {drill, 1}, {doc, 0}}) {
+        int a = -1;
+        ASSERT_EQ(edt__lyr_get_affected(edt_num, id, &a), E_OK);
+        EXPECT_EQ(a, want) << id;
+    }
+}
+
+TEST_F(Lyr, undisplaying_the_work_layer_makes_the_lowest_editable_slot_the_work_layer)
+{
+    ASSERT_EQ(run_edt("display_layer,name=top,display=yes,number=1"), E_OK);
+    ASSERT_EQ(run_edt("display_layer,name=bot,display=yes,number=2"), E_OK);
+    ASSERT_EQ(run_edt("display_layer,name=drill,display=yes,number=3"), E_OK);
+    ASSERT_EQ(edt__lyr_add(edt_num, bot, 0), E_OK);
+    std::string lines;
+    ASSERT_EQ(run_edt("display_layer,name=top,display=no", &lines), E_OK);
+    EXPECT_EQ(edt()->work_lyr, drill) << "bot is not editable";
+    EXPECT_EQ(count_of(lines, "work_layer,name=drill"), 1) << lines;
+}
+
+/* ---- showing layers ---- */
+
+TEST_F(Lyr, showing_into_slots_of_the_120_slot_mode_moves_them_last_in_the_drawing_order)
+{
+    ASSERT_EQ(run_edt("multi_layer_disp,mode=many"), E_OK);
+    ASSERT_EQ(edt()->max_disp_lyrs, EDT_MAX_DISP_LYRS);
+    ASSERT_EQ(run_edt("display_layer,name=top,display=yes,number=6"), E_OK);
+    ASSERT_EQ(run_edt("display_layer,name=bot,display=yes,number=4"), E_OK);
+    ASSERT_EQ(run_edt("display_layer,name=drill,display=yes,number=6"), E_OK);
+    const int16_t *o = edt()->slot_order;
+    EXPECT_EQ(o[117], 119);
+    EXPECT_EQ(o[118], 3);
+    EXPECT_EQ(o[119], 5);
+    EXPECT_EQ(o[0], 0);
+    EXPECT_EQ(o[3], 4) << "the others keep their order";
+    EXPECT_EQ(o[116], 118);
+    EXPECT_EQ(edt()->disp_lyr[5], drill);
+}
+
+TEST_F(Lyr, showing_into_an_occupied_slot_hides_its_layer_without_a_command)
+{
+    ASSERT_EQ(run_edt("display_layer,name=top,display=yes,number=1"), E_OK);
+    std::string lines;
+    ASSERT_EQ(run_edt("display_layer,name=bot,display=yes,number=1", &lines), E_OK);
+    EXPECT_EQ(slot_ids(), (std::vector<int>{bot, -1, -1, -1}));
+    EXPECT_EQ(count_of(lines, "display_layer"), 1) << lines;
+    EXPECT_EQ(count_of(lines, "work_layer,name=bot"), 1) << "top left: bot is the work layer";
+}
+
+TEST_F(Lyr, only_the_first_display_zooms_home)
+{
+    edt__standin_trail_clear();
+    ASSERT_EQ(run_edt("display_layer,name=top,display=yes,number=1"), E_OK);
+    ASSERT_EQ(run_edt("display_layer,name=bot,display=yes,number=2"), E_OK);
+    ASSERT_EQ(run_edt("display_layer,name=drill,display=yes,number=3"), E_OK);
+    EXPECT_EQ(count_of(edt__standin_trail(), "zoom_home"), 1) << edt__standin_trail();
+    EXPECT_EQ(edt()->home_done, 1);
+}
+
+/* ---- the layer matrix area ---- */
+
+TEST_F(Lyr, rows_lie_in_matrix_order_with_gaps_before_drill_and_doc)
+{
+    EXPECT_EQ(row(top)[EDT_ROW_WORK + 1], 0);
+    EXPECT_EQ(row(bot)[EDT_ROW_WORK + 1], 19);
+    EXPECT_EQ(row(drill)[EDT_ROW_WORK + 1], 45);
+    EXPECT_EQ(row(doc)[EDT_ROW_WORK + 1], 71);
+    /* and so they show: the white work boxes start 19, 26 and 26 pixels apart */
+    const QImage img = saved("lyrs_da");
+    ASSERT_FALSE(img.isNull());
+    const int x = centre(top, EDT_ROW_WORK).x() - 7;
+    std::vector<int> starts;
+    for (int y = 1; y < img.height(); y++)
+        if (at(img, {x, y}) == rgb(999999) && at(img, {x, y - 1}) != rgb(999999))
+            starts.push_back(y);
+    ASSERT_EQ(starts.size(), 4u);
+    EXPECT_EQ(starts[1] - starts[0], 19);
+    EXPECT_EQ(starts[2] - starts[1], 26);
+    EXPECT_EQ(starts[3] - starts[2], 26);
+}
+
+TEST_F(Lyr, display_layer_shows_the_layer_in_plane_1_and_makes_it_the_work_layer)
+{
+    std::string lines;
+    ASSERT_EQ(run_edt("display_layer,name=top", &lines), E_OK);
+    settle();
+    EXPECT_NE(lines.find("work_layer,name=top"), std::string::npos) << lines;
+    EXPECT_TRUE(shows(saved("main_da"), plane(1)));
+    const QImage img = saved("lyrs_da");
+    EXPECT_EQ(at(img, centre(top, EDT_ROW_DISP)), plane(1));
+    EXPECT_EQ(at(img, centre(top, EDT_ROW_WORK) + QPoint(-7, 0)), rgb(99)) << "the work box is blue";
+    EXPECT_EQ(at(img, centre(bot, EDT_ROW_DISP)), plane(0));
+}
+
+TEST_F(Lyr, clicks_on_the_rows_issue_the_commands)
+{
+    ASSERT_EQ(run_edt("display_layer,name=top"), E_OK);
+    std::string lines, resp;
+    ASSERT_EQ(press(1, bot, EDT_ROW_NAME, &lines), E_OK);
+    EXPECT_NE(lines.find("display_layer,name=bot"), std::string::npos) << lines;
+    EXPECT_EQ(edt()->disp_lyr[1], bot);
+    ASSERT_EQ(run_edt("get_displayed_layers", nullptr, &resp), E_OK);
+    EXPECT_EQ(resp, "top;bot;");
+
+    ASSERT_EQ(press(1, drill, EDT_ROW_WORK, &lines), E_OK);
+    EXPECT_NE(lines.find("affected_layer,name=drill"), std::string::npos) << lines;
+    settle();
+    EXPECT_EQ(at(saved("lyrs_da"), centre(drill, EDT_ROW_INNER)), rgb(990000));
+
+    ASSERT_EQ(press(1, bot, EDT_ROW_DISP, &lines), E_OK);
+    EXPECT_EQ(edt()->work_lyr, bot);
+    ASSERT_EQ(press(1, drill, EDT_ROW_DISP, &lines), E_OK);
+    EXPECT_EQ(edt()->work_lyr, bot) << "drill is not displayed";
+
+    ASSERT_EQ(run_edt("clear_layers"), E_OK);
+    settle();
+    const QImage main = saved("main_da");
+    for (int p = 1; p <= 4; p++)
+        EXPECT_FALSE(shows(main, plane(p))) << p;
+}
+
+TEST_F(Lyr, a_layer_that_is_not_editable_shows_no_inner_square_and_ignores_its_boxes)
+{
+    ASSERT_EQ(run_edt("display_layer,name=top"), E_OK);
+    ASSERT_EQ(edt__lyr_add(edt_num, doc, 0), E_OK);
+    ASSERT_EQ(edt__glyrs_draw(edt_num), E_OK);
+    settle();
+    EXPECT_EQ(at(saved("lyrs_da"), centre(doc, EDT_ROW_INNER)), rgb(999999));
+    std::string lines;
+    for (int kind : {EDT_ROW_WORK, EDT_ROW_DISP}) {
+        ASSERT_EQ(press(1, doc, kind, &lines), E_OK);
+        EXPECT_EQ(lines.find("_layer"), std::string::npos) << lines;
+    }
+    int a = 0;
+    ASSERT_EQ(edt__lyr_get_affected(edt_num, doc, &a), E_OK);
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(edt()->work_lyr, top);
+}
+
+TEST_F(Lyr, ctrl_f_draws_the_area_even_with_the_matrix_switch_off)
+{
+    ASSERT_EQ(edt__glyrs_redraw(edt_num, 0), E_OK);
+    ASSERT_EQ(run_edt("display_layer,name=top"), E_OK);
+    settle();
+    EXPECT_NE(at(saved("lyrs_da"), centre(top, EDT_ROW_WORK) + QPoint(-7, 0)), rgb(99)) << "not drawn while off";
+    QWidget *w = widget("lyrs_da");
+    ASSERT_NE(w, nullptr);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_F, Qt::ControlModifier, "f");
+    QApplication::sendEvent(w, &key);
+    settle();
+    EXPECT_EQ(edt__glyrs_switch(), 1);
+    EXPECT_EQ(at(saved("lyrs_da"), centre(top, EDT_ROW_WORK) + QPoint(-7, 0)), rgb(99));
+}
+
+TEST_F(Lyr, a_longer_name_length_widens_the_name_boxes)
+{
+    const int narrow = row(top)[EDT_ROW_NAME + 2] - row(top)[EDT_ROW_NAME];
+    ASSERT_EQ(gen__cfg_set_level("edt_matrix_layer_name_length", "20", 8), E_OK);
+    ASSERT_EQ(edt__glyrs_refresh_all(0), E_OK);
+    const int wide = row(top)[EDT_ROW_NAME + 2] - row(top)[EDT_ROW_NAME];
+    ASSERT_EQ(gen__cfg_set_level("edt_matrix_layer_name_length", nullptr, 8), E_OK);
+    ASSERT_EQ(edt__glyrs_refresh_all(0), E_OK);
+    int cw = 0;
+    ASSERT_EQ(gui__x_set_font(edt()->lyrs_gd, ".cbr12"), E_OK);
+    ASSERT_EQ(gui__x_get_char_width(edt()->lyrs_gd, &cw), E_OK);
+    ASSERT_GT(cw, 0);
+    EXPECT_EQ(wide - narrow, 5 * cw);
+    EXPECT_EQ(row(top)[EDT_ROW_NAME_W], 15 * cw);
+}
+
+} // namespace
