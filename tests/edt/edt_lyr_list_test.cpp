@@ -8,6 +8,8 @@
 #include "iol.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -187,4 +189,75 @@ TEST_F(LyrList, view_shows_the_layer_in_a_titled_view_closed_with_the_popup)
     EXPECT_EQ(edt->lyr_view_num, -1);
     EXPECT_NE(std::string(gdm__standin_trail()).find("gdisp_view_close"), std::string::npos);
     EXPECT_TRUE(chosen.empty());
+}
+
+namespace {
+
+/* What the editor's "Affected Filter ..." does with the popup's filter: its
+ * text goes to the affected-filter worker. */
+int affect_by_text(int edt_num, const dml_lst_filter_struc *filter)
+{
+    char *text = nullptr;
+    GEN_RAISE(dml__lst_filter2text(filter, &text));
+    chosen.push_back(text);
+    const int status = edt__lyr_affected_filter(edt_num, text);
+    GEN_FREE(text);
+    return status;
+}
+
+} // namespace
+
+TEST_F(LyrList, the_layers_filter_popup_affects_the_layers_that_pass)
+{
+    make_parent();
+    int lf = -1;
+    ASSERT_EQ(gdm__util_lf_open(parent, "names", 0, 200, edt_num, affect_by_text, &lf), E_OK);
+    ASSERT_EQ(gdm__util_lf_show(lf, nullptr), E_OK);
+    void *w = nullptr;
+    ASSERT_EQ(gui__page_get_option_widget(lf, "predefined", &w), E_OK);
+    QComboBox *predefined = qobject_cast<QComboBox *>(static_cast<QWidget *>(zObject(w)));
+    ASSERT_NE(predefined, nullptr);
+    QAbstractButton *ok = nullptr;
+    for (QAbstractButton *b : predefined->window()->findChildren<QAbstractButton *>())
+        if (b->text() == "Ok")
+            ok = b;
+    ASSERT_NE(ok, nullptr);
+
+    const struct {
+        const char *option, *text, *affected;
+    } cases[] = {
+        {"Outer Copper", "type=signal|power_ground|mixed&context=board&side=top|bottom", "bot;top;"},
+        {"Top Copper", "type=signal|power_ground|mixed&context=board&side=top", "top;"},
+        {"Through Drill", "type=drill&context=board&drill_type=through&hdi_type=", "drill;"},
+        {"Blind Drill", "type=drill&context=board&drill_type=blind&hdi_type=", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.option);
+        chosen.clear();
+        const int k = predefined->findText(c.option);
+        ASSERT_GE(k, 0);
+        predefined->setCurrentIndex(k);
+        emit predefined->activated(k);
+        settle();
+        ok->click();
+        settle();
+        ASSERT_EQ(chosen.size(), 1u);
+        EXPECT_EQ(chosen[0], c.text);
+        int *ids = nullptr, num = 0;
+        ASSERT_EQ(edt__lyr_get_affect_layer(edt_num, &ids, &num), E_OK);
+        std::vector<std::string> sorted;
+        for (int i = 0; i < num; i++) {
+            char name[LEN_NAME + 1] = "";
+            ASSERT_EQ(dml__data_get_name(ids[i], name), E_OK);
+            sorted.push_back(name);
+        }
+        GEN_FREE(ids);
+        std::sort(sorted.begin(), sorted.end());
+        std::string names;
+        for (const std::string &n : sorted)
+            names += n + ";";
+        EXPECT_EQ(names, c.affected);
+        ASSERT_EQ(gdm__util_lf_show(lf, nullptr), E_OK);
+    }
+    ASSERT_EQ(gdm__util_lf_close(lf), E_OK);
 }
