@@ -274,7 +274,7 @@ int edt__lyr_lyrs_popup(int edt_num, int stpid, int parent_pd, void *parent_w, i
     page.bg = 328068;
     page.close_cb = list_close_cb;
     int pd = -1;
-    int status = gui__page_create_dialog("Layers Popup", 0, parent_pd, nullptr, x, y, 0, 0, 0, &page, list_elems,
+    int status = gui__page_create_dialog("Layers Popup", 0, parent_pd, nullptr, x, y, 0, 0, 1, &page, list_elems,
                                          &pd, nullptr, nullptr, 0);
     if (status == E_OK)
         status = gui__page_list_set_items(pd, "list", list, nullptr, num);
@@ -305,8 +305,9 @@ int edt__lyr_view_popup(int edt_num, int lyrid, const char *title, int parent_pd
         gui_page_struc page{};
         page.bg = 328068;
         page.close_cb = view_close_cb;
-        GEN_RAISE(gui__page_create_dialog(title, 0, parent_pd, nullptr, 100, -300, 400, 400, 0, &page, view_elems,
+        GEN_RAISE(gui__page_create_dialog(title, 0, parent_pd, nullptr, 100, -300, 400, 400, 1, &page, view_elems,
                                           page_num_p, nullptr, nullptr, 0));
+        GEN_RAISE(gui__page_set_data(*page_num_p, edt_num));
         void *form = nullptr, *inner = nullptr;
         GEN_RAISE(gui__page_get_widget(*page_num_p, "form", &form, &inner));
         GEN_RAISE(gdm__gdisp_view_create(form, -1, -1, -1, edt_num, 0, 0, 0, edt->units, 0, view_num_p));
