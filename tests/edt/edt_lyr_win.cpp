@@ -148,6 +148,48 @@ TEST_F(Lyr, removing_an_absent_layer_succeeds_only_while_opening_and_other_acts_
     dml__data_delete(stp);
 }
 
+TEST_F(Lyr, both_members_of_a_component_pair_give_one_entry_and_one_slot)
+{
+    int edaid = NULL_DID;
+    ASSERT_EQ(dml__eda_get_edaid(PCB, &edaid), E_OK);
+    if (edaid == NULL_DID) {
+        ASSERT_EQ(dml__data_create(DML_ENT_TYPE_EDA, "eda", PCB, 0, &edaid), E_OK);
+        dml_data_arg e = DML_ARG("edaid", edaid);
+        ASSERT_EQ(dml__data_set(PCB, &e, 1), E_OK);
+    }
+    dml_eda_struc *eda = nullptr;
+    ASSERT_EQ(dml__eda_get_eda(edaid, &eda), E_OK);
+    ASSERT_NE(eda, nullptr);
+    /* doc stands as the top component layer, with a parts-library partner */
+    const dml_eda_side_struc kept = eda->side[0];
+    dml_lyr_struc *cad = dml_table[doc].ptr.lyr;
+    int rlq = NULL_DID;
+    ASSERT_EQ(dml__data_tmp_lyr_create(PCB, &rlq), E_OK);
+    dml_table[rlq].ptr.lyr->lyr_comp = LYR_COMP_TOP;
+    cad->lyr_comp = LYR_COMP_TOP;
+    cad->rlq_lyrid = rlq;
+    eda->side[0].lyrid = doc;
+    edt()->disp_lyr[2] = doc;
+
+    EXPECT_EQ(ind(rlq), ind(doc));
+    int id = NULL_DID, i = -1, slot = -1;
+    ASSERT_EQ(edt__lyr_disp_lyr_id(edt_num, 2, &id, &i), E_OK);
+    EXPECT_EQ(id, rlq) << "the slot reports the partner";
+    EXPECT_EQ(i, ind(doc));
+    for (int member : {doc, rlq}) {
+        ASSERT_EQ(edt__lyr_disp_lyr_of(edt_num, member, &slot), E_OK);
+        EXPECT_EQ(slot, 2) << member;
+    }
+    ASSERT_EQ(edt__lyr_lyrid_of_ind(edt_num, ind(doc), &id), E_OK);
+    EXPECT_EQ(id, rlq);
+
+    edt()->disp_lyr[2] = NULL_DID;
+    eda->side[0] = kept;
+    cad->lyr_comp = LYR_COMP_NONE;
+    cad->rlq_lyrid = NULL_DID;
+    dml__data_delete(rlq);
+}
+
 /* ---- work and affected layers ---- */
 
 TEST_F(Lyr, the_iterator_gives_the_work_layer_first_then_the_affected_in_table_order)
@@ -205,6 +247,18 @@ TEST_F(Lyr, affected_board_affects_the_board_layers_only)
         ASSERT_EQ(edt__lyr_get_affected(edt_num, id, &a), E_OK);
         EXPECT_EQ(a, want) << id;
     }
+}
+
+TEST_F(Lyr, affected_filter_affects_the_layers_whose_rows_pass)
+{
+    ASSERT_EQ(edt__lyr_set_affected(edt_num, doc, 1, 0), E_OK);
+    ASSERT_EQ(run_edt("affected_filter,filter=(type=signal&context=board)"), E_OK);
+    for (auto [id, want] : {std::pair{top, 1}, {bot, 1}, {drill, 0}, {doc, 0}}) {
+        int a = -1;
+        ASSERT_EQ(edt__lyr_get_affected(edt_num, id, &a), E_OK);
+        EXPECT_EQ(a, want) << id;
+    }
+    EXPECT_NE(run_edt("affected_filter,filter=(layer=x)"), E_OK) << "an unknown key";
 }
 
 TEST_F(Lyr, undisplaying_the_work_layer_makes_the_lowest_editable_slot_the_work_layer)

@@ -285,12 +285,13 @@ TEST_F(pages, opening_a_symbol_displays_its_layer_once_and_answers_the_editor)
     ASSERT_EQ(edt__data_find_stp(sym, &edt_num), E_OK);
     ASSERT_GE(edt_num, 0);
     EXPECT_STREQ(resp, std::to_string(edt_num).c_str());
-    const std::string shown = "display_lyr " + std::to_string(edt_num) + " " + std::to_string(lyr) + " 1 0";
-    EXPECT_NE(std::string(edt__standin_trail()).find(shown), std::string::npos) << edt__standin_trail();
+    EXPECT_EQ(edt__data_rec(edt_num)->disp_lyr[0], lyr) << "shown in the first slot";
     /* displayed already: not put into a slot again */
-    edt__standin_trail_clear();
     ASSERT_EQ(wox__page_show_lyr(sym, lyr), E_OK);
-    EXPECT_EQ(std::string(edt__standin_trail()).find("display_lyr"), std::string::npos);
+    int shown = 0;
+    for (int s = 0; s < EDT_MAX_DISP_LYRS; s++)
+        shown += edt__data_rec(edt_num)->disp_lyr[s] == lyr;
+    EXPECT_EQ(shown, 1);
     edt__data_close(edt_num);
 }
 

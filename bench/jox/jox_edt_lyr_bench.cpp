@@ -1,0 +1,115 @@
+/* Showing one more layer in an editor window beside a full redraw of the
+ * same slots: the sample job's pcb with top, bot and drill shown, and a
+ * generated layer of 1,000,000 pads shown into the fourth slot (only that
+ * layer is drawn), against a redraw of all four slots. Offscreen, with its
+ * own home and temporary folders. */
+#include "csn.h"
+#include "dml.h"
+#include "edt.h"
+#include "gui.h"
+#include "jox.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+const int BENCH_N = 1000000;
+const int BENCH_PITCH = 30480; /* a 1000 x 1000 grid over 3 inches */
+
+struct bench_setup {
+    int edt_num = -1, big = NULL_DID;
+};
+
+int quiet_line(const char *line, int group)
+{
+    return gen__line_run(line, group, 0, nullptr, nullptr, 0, nullptr, -1);
+}
+
+bench_setup &bench_get(void)
+{
+    static bench_setup b;
+    if (b.edt_num >= 0)
+        return b;
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    char tmpl[] = "/tmp/jox_edt_lyr_bench_XXXXXX";
+    const std::string work = mkdtemp(tmpl) ? tmpl : "/tmp";
+    fs::create_directories(work + "/tmp");
+    fs::create_directories(work + "/home");
+    setenv("KAVRO_HOME", (work + "/home").c_str(), 1);
+    setenv("JOX_EDIR", (std::string(JOX_BENCH_SOURCE_DIR) + "/installation").c_str(), 1);
+    setenv("JOX_TMP", (work + "/tmp").c_str(), 1);
+    gui__x_set_no_display(0);
+    gui__qt_init();
+    csn__ver_set("08", "02", "81", "29Mar09", "154735");
+    char a0[] = "jox";
+    char *av[] = {a0, nullptr};
+    int file_type = -1;
+    jox__main_job_path(1, av, &file_type);
+    jox__main_init();
+    jox__main_modules_init();
+    jox__main_browser_init();
+    jox__clipb_create_main();
+    fs::copy(std::string(JOX_BENCH_SOURCE_DIR) + "/samples/demo", work + "/demo", fs::copy_options::recursive);
+    std::string p = work + "/demo/";
+    std::vector<char> path(p.begin(), p.end());
+    path.push_back('\0');
+    jox__db_open_path(path.data());
+    int job = NULL_DID, pcb = NULL_DID;
+    jox__db_get_job_id("demo", &job);
+    jox__db_get_entity_id(job, "pcb", DML_ENT_TYPE_STP, 0, &pcb);
+    quiet_line("open_entity,job=demo,type=step,name=pcb", GEN_LINE_GROUP_NULL);
+    edt__data_find_stp(pcb, &b.edt_num);
+    dml__data_create(DML_ENT_TYPE_LYR, "big", pcb, 0, &b.big);
+    dml_table[b.big].is_read = 1;
+    dml__f_reserve(b.big, BENCH_N);
+    for (int i = 0; i < BENCH_N; i++) {
+        dml_f_struc f;
+        std::memset(&f, 0, sizeof(f));
+        f.ind = -1;
+        F_SET_TYPE(&f, DML_F_TYPE_PAD);
+        f.sym = 10160;
+        f.f.pad = {(i % 1000) * BENCH_PITCH / 10, (i / 1000) * BENCH_PITCH / 10};
+        dml__f_add_raw(b.big, &f, nullptr);
+    }
+    for (const char *l : {"display_layer,name=top,number=1", "display_layer,name=bot,number=2",
+                          "display_layer,name=drill,number=3"})
+        quiet_line(l, b.edt_num);
+    QCoreApplication::processEvents();
+    return b;
+}
+
+/* The generated layer shown into slot 4 while three layers are shown. */
+void BM_show_one_more_layer(benchmark::State &state)
+{
+    bench_setup &b = bench_get();
+    for (auto _ : state) {
+        state.PauseTiming();
+        edt__glyrs_display_lyr(b.edt_num, b.big, 0, 3);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(edt__glyrs_display_lyr(b.edt_num, b.big, 1, 3));
+    }
+}
+BENCHMARK(BM_show_one_more_layer)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+/* The same four slots drawn again in full. */
+void BM_full_redraw_of_the_slots(benchmark::State &state)
+{
+    bench_setup &b = bench_get();
+    edt__glyrs_display_lyr(b.edt_num, b.big, 1, 3);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(edt__gdisp_redraw(b.edt_num));
+}
+BENCHMARK(BM_full_redraw_of_the_slots)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
