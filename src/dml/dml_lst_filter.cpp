@@ -265,11 +265,14 @@ int drill_passes(int lyrid, const dml_lst_elem *e, const dml_lst_filter_struc *f
 }
 
 /* The HDI rule: a copper row tested for HDI types passes by its
- * ".layer_hdi_type" ("buildup" or any other text for core). */
+ * ".layer_hdi_type" ("buildup" or any other text for core). A row whose type
+ * the filter refuses is not found whatever its HDI type, so its attribute is
+ * not read: a drill filter from the popup carries an empty HDI mask, and a
+ * job without HDI types must not fail it on its copper layers. */
 int hdi_passes(int lyrid, const dml_lst_elem *e, const dml_lst_filter_struc *filter, bool *pass_p)
 {
     *pass_p = true;
-    if (filter->hdi_type == -1 || !(e->u.lyr.type & DML_LYR_TYPE_COPPER))
+    if (filter->hdi_type == -1 || !(e->u.lyr.type & DML_LYR_TYPE_COPPER) || !(e->u.lyr.type & filter->type))
         return E_OK;
     int32_t atrid = NULL_DID;
     dml_data_arg arg = DML_ARG("job_atrid", &atrid);

@@ -17,23 +17,7 @@ namespace {
 gui_page_e_struc elem(unsigned type, const char *name, int bg, const char *text, short row, short top, short bottom,
                       short left, short right, gui_page_cb cb = nullptr, void *ext = nullptr)
 {
-    gui_page_e_struc e{};
-    e.type = type;
-    e.name = name;
-    e.bg = bg;
-    e.fg = -1;
-    e.border = 1;
-    e.font = "cbr12";
-    e.text = text;
-    e.row = row;
-    e.min_height = top;
-    e.max_height = bottom;
-    e.min_width = left;
-    e.max_width = right;
-    e.callback = cb;
-    e.ext = ext;
-    e.sensitive = 1;
-    return e;
+    return gui__util_elem(type, name, bg, "cbr12", text, row, top, bottom, left, right, cb, 0, ext);
 }
 
 int list_ok_cb(int pd, const char *name, gui_page_resp_struc *resp);
@@ -290,7 +274,7 @@ int edt__lyr_lyrs_popup(int edt_num, int stpid, int parent_pd, void *parent_w, i
     page.bg = 328068;
     page.close_cb = list_close_cb;
     int pd = -1;
-    int status = gui__page_create_dialog("Layers Popup", 0, parent_pd, nullptr, x, y, 0, 0, 0, &page, list_elems,
+    int status = gui__page_create_dialog("Layers Popup", 0, parent_pd, nullptr, x, y, 0, 0, 1, &page, list_elems,
                                          &pd, nullptr, nullptr, 0);
     if (status == E_OK)
         status = gui__page_list_set_items(pd, "list", list, nullptr, num);
@@ -321,8 +305,9 @@ int edt__lyr_view_popup(int edt_num, int lyrid, const char *title, int parent_pd
         gui_page_struc page{};
         page.bg = 328068;
         page.close_cb = view_close_cb;
-        GEN_RAISE(gui__page_create_dialog(title, 0, parent_pd, nullptr, 100, -300, 400, 400, 0, &page, view_elems,
+        GEN_RAISE(gui__page_create_dialog(title, 0, parent_pd, nullptr, 100, -300, 400, 400, 1, &page, view_elems,
                                           page_num_p, nullptr, nullptr, 0));
+        GEN_RAISE(gui__page_set_data(*page_num_p, edt_num));
         void *form = nullptr, *inner = nullptr;
         GEN_RAISE(gui__page_get_widget(*page_num_p, "form", &form, &inner));
         GEN_RAISE(gdm__gdisp_view_create(form, -1, -1, -1, edt_num, 0, 0, 0, edt->units, 0, view_num_p));

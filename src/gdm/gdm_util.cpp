@@ -61,24 +61,8 @@ gui_page_opt_struc predefined_ext{2, 0, 0, 2, 0, 17, predefined_opts, nullptr, "
 gui_page_e_struc elem(unsigned type, const char *name, const char *text, short row, short top, short bottom,
                       short left, short right, gui_page_cb cb = nullptr, void *ext = nullptr, int client = 0)
 {
-    gui_page_e_struc e{};
-    e.type = type;
-    e.name = name;
-    e.bg = type == GUI_PAGE_E_FORM ? 328068 : 608585;
-    e.fg = -1;
-    e.border = 1;
-    e.font = "cbr12";
-    e.text = text;
-    e.row = row;
-    e.min_height = top;
-    e.max_height = bottom;
-    e.min_width = left;
-    e.max_width = right;
-    e.callback = cb;
-    e.client_data = client;
-    e.ext = ext;
-    e.sensitive = 1;
-    return e;
+    return gui__util_elem(type, name, type == GUI_PAGE_E_FORM ? 328068 : 608585, "cbr12", text, row, top, bottom,
+                          left, right, cb, client, ext);
 }
 
 gui_page_e_struc top_button_kids[4], fixed_kids[2], top_kids[3], type_btn_kids[3], type_kids[3], drl_kids[3],

@@ -28,6 +28,13 @@ typedef int (*gui_util_client_rtn)(int client);
 /* A caller's routine handed the client value and a colour (rrggbb). */
 typedef int (*gui_util_color_rtn)(int client, int rrggbb);
 
+/* One element description of a popup's table, with its layout values;
+ * buttons get a border and black text, other elements the page's colours;
+ * every element starts sensitive. */
+gui_page_e_struc gui__util_elem(unsigned int type, const char *name, int bg, const char *font, const char *text,
+                                short row, short min_h, short max_h, short min_w, short max_w, gui_page_cb cb,
+                                int client, void *ext);
+
 /* Description of a list popup. */
 typedef struct {
     const char *title;

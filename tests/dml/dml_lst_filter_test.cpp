@@ -296,3 +296,32 @@ TEST_F(DmlLstFilterLyrs, selected_layer_names_and_row_texts)
     ASSERT_EQ(dml__lst_side_text(3, &t), E_OK);
     EXPECT_STREQ(t, "inner") << "other values leave the text";
 }
+
+TEST_F(DmlLst, hdi_test_only_for_copper_rows_the_filter_takes)
+{
+    int pcb = add_stp("pcb", 1);
+    add_lyrs({{"top"}, {"d", DRL}});
+    const struct {
+        const char *text, *layer;
+        int status;
+        bool found;
+    } cases[] = {
+        {"type=drill&hdi_type=", "top", E_OK, false},
+        {"type=drill&hdi_type=", "d", E_OK, true},
+        {"hdi_type=core", "d", E_OK, true},
+        {"hdi_type=core", "top", -1, false}, /* -1: the missing attribute's failure */
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " " + c.layer);
+        parsed p(c.text);
+        bool found = !c.found;
+        testing::internal::CaptureStderr();
+        const int status = dml__lst_filter_lyr(lyr_of(pcb, c.layer), &p.f, &found);
+        if (c.status == -1)
+            EXPECT_NE(status, E_OK);
+        else
+            EXPECT_EQ(status, c.status);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(found, c.found);
+    }
+}

@@ -1,13 +1,15 @@
 /* Lists of a step's layers and the Layers Popup, on a copy of the sample job
  * (top, bot, drill, doc) read from disk: lists by context and type, the first
  * drill layer, and the popup's Ok, View and Close on an offscreen page. */
-#include "../gui/gui_test_app.h"
+#include "../gui/gui_page_fixture.h"
 #include "edt_fixture.h"
 #include "gdm.h"
 #include "gui_page_p.h"
 #include "iol.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,14 +25,6 @@ int choose(int edt_num, const char *name)
 {
     chosen.push_back(std::to_string(edt_num) + " " + name);
     return chosen_status;
-}
-
-void settle()
-{
-    for (int i = 0; i < 3; i++) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
 }
 
 std::string joined(char **list, int num)
@@ -91,20 +85,8 @@ protected:
     /* An offscreen page for the popups to belong to. */
     void make_parent()
     {
-        testApp();
-        gui__page_init(nullptr, "");
-        static gui_page_list_struc list_rec = {4, 0, nullptr, 1, nullptr};
-        gui_page_e_struc e{};
-        e.type = GUI_PAGE_E_LIST;
-        e.name = "names";
-        e.bg = e.fg = -1;
-        e.min_height = e.max_height = e.min_width = e.max_width = -1;
-        e.ext = &list_rec;
-        e.sensitive = 1;
-        const gui_page_e_struc elems[] = {e, {}};
-        gui_page_struc p{};
-        p.bg = -1;
-        ASSERT_EQ(gui__page_create_main("Editor", "Editor", 0, 400, 300, &p, elems, &parent, nullptr, nullptr, 0), 0);
+        parent = owner_page("names");
+        ASSERT_GE(parent, 0);
     }
 
     /* The page of the open Layers Popup, -1 when none. */
@@ -207,4 +189,75 @@ TEST_F(LyrList, view_shows_the_layer_in_a_titled_view_closed_with_the_popup)
     EXPECT_EQ(edt->lyr_view_num, -1);
     EXPECT_NE(std::string(gdm__standin_trail()).find("gdisp_view_close"), std::string::npos);
     EXPECT_TRUE(chosen.empty());
+}
+
+namespace {
+
+/* What the editor's "Affected Filter ..." does with the popup's filter: its
+ * text goes to the affected-filter worker. */
+int affect_by_text(int edt_num, const dml_lst_filter_struc *filter)
+{
+    char *text = nullptr;
+    GEN_RAISE(dml__lst_filter2text(filter, &text));
+    chosen.push_back(text);
+    const int status = edt__lyr_affected_filter(edt_num, text);
+    GEN_FREE(text);
+    return status;
+}
+
+} // namespace
+
+TEST_F(LyrList, the_layers_filter_popup_affects_the_layers_that_pass)
+{
+    make_parent();
+    int lf = -1;
+    ASSERT_EQ(gdm__util_lf_open(parent, "names", 0, 200, edt_num, affect_by_text, &lf), E_OK);
+    ASSERT_EQ(gdm__util_lf_show(lf, nullptr), E_OK);
+    void *w = nullptr;
+    ASSERT_EQ(gui__page_get_option_widget(lf, "predefined", &w), E_OK);
+    QComboBox *predefined = qobject_cast<QComboBox *>(static_cast<QWidget *>(zObject(w)));
+    ASSERT_NE(predefined, nullptr);
+    QAbstractButton *ok = nullptr;
+    for (QAbstractButton *b : predefined->window()->findChildren<QAbstractButton *>())
+        if (b->text() == "Ok")
+            ok = b;
+    ASSERT_NE(ok, nullptr);
+
+    const struct {
+        const char *option, *text, *affected;
+    } cases[] = {
+        {"Outer Copper", "type=signal|power_ground|mixed&context=board&side=top|bottom", "bot;top;"},
+        {"Top Copper", "type=signal|power_ground|mixed&context=board&side=top", "top;"},
+        {"Through Drill", "type=drill&context=board&drill_type=through&hdi_type=", "drill;"},
+        {"Blind Drill", "type=drill&context=board&drill_type=blind&hdi_type=", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.option);
+        chosen.clear();
+        const int k = predefined->findText(c.option);
+        ASSERT_GE(k, 0);
+        predefined->setCurrentIndex(k);
+        emit predefined->activated(k);
+        settle();
+        ok->click();
+        settle();
+        ASSERT_EQ(chosen.size(), 1u);
+        EXPECT_EQ(chosen[0], c.text);
+        int *ids = nullptr, num = 0;
+        ASSERT_EQ(edt__lyr_get_affect_layer(edt_num, &ids, &num), E_OK);
+        std::vector<std::string> sorted;
+        for (int i = 0; i < num; i++) {
+            char name[LEN_NAME + 1] = "";
+            ASSERT_EQ(dml__data_get_name(ids[i], name), E_OK);
+            sorted.push_back(name);
+        }
+        GEN_FREE(ids);
+        std::sort(sorted.begin(), sorted.end());
+        std::string names;
+        for (const std::string &n : sorted)
+            names += n + ";";
+        EXPECT_EQ(names, c.affected);
+        ASSERT_EQ(gdm__util_lf_show(lf, nullptr), E_OK);
+    }
+    ASSERT_EQ(gdm__util_lf_close(lf), E_OK);
 }

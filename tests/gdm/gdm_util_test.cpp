@@ -1,7 +1,7 @@
 /* The Layers Filter Popup on an offscreen page: what a new popup reads, the
  * predefined filters, the type buttons enabling the drill and HDI groups,
  * and Ok, Apply, Set and Clear handing filters to the opener's routine. */
-#include "../gui/gui_test_app.h"
+#include "../gui/gui_page_fixture.h"
 #include "gui_page_p.h"
 
 #include "gdm.h"
@@ -23,14 +23,6 @@ int record(int client, const dml_lst_filter_struc *filter)
     return cb_status;
 }
 
-void settle()
-{
-    for (int i = 0; i < 3; i++) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
-
 struct masks {
     int context, side, pol, type, drill, hdi;
 };
@@ -42,20 +34,8 @@ protected:
 
     void SetUp() override
     {
-        testApp();
-        gui__page_init(nullptr, "");
-        static gui_page_list_struc list_rec = {4, 0, nullptr, 1, nullptr};
-        gui_page_e_struc e{};
-        e.type = GUI_PAGE_E_LIST;
-        e.name = "menubar";
-        e.bg = e.fg = -1;
-        e.min_height = e.max_height = e.min_width = e.max_width = -1;
-        e.ext = &list_rec;
-        e.sensitive = 1;
-        const gui_page_e_struc elems[] = {e, {}};
-        gui_page_struc p{};
-        p.bg = -1;
-        ASSERT_EQ(gui__page_create_main("Editor", "Editor", 0, 400, 300, &p, elems, &parent, nullptr, nullptr, 0), 0);
+        parent = owner_page("menubar");
+        ASSERT_GE(parent, 0);
         ASSERT_EQ(gdm__util_lf_open(parent, "menubar", 0, 200, 17, record, &lf), E_OK);
         ASSERT_EQ(gdm__util_lf_show(lf, nullptr), E_OK);
         handed.clear();

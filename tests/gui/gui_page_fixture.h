@@ -33,4 +33,19 @@ inline void settle()
     }
 }
 
+/* A main page holding one small list element of that name, for popups to
+ * belong to; the application and the page layer are started first. */
+inline int owner_page(const char *element_name)
+{
+    testApp();
+    gui__page_init(nullptr, "");
+    static gui_page_list_struc list_rec = {4, 0, nullptr, 1, nullptr};
+    const gui_page_e_struc elems[] = {page_element(GUI_PAGE_E_LIST, element_name, &list_rec, nullptr, 0, -1), {}};
+    gui_page_struc p{};
+    p.bg = -1;
+    int pd = -1;
+    EXPECT_EQ(gui__page_create_main("Editor", "Editor", 0, 400, 300, &p, elems, &pd, nullptr, nullptr, 0), 0);
+    return pd;
+}
+
 #endif
