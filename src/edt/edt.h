@@ -216,5 +216,6 @@ int edt__size_from_s_milmicron(int edt_num, const char *s_milmicron, int unit_fl
 #include "edt_gdisp.h"
 #include "edt_gdisp_view.h"
 #include "edt_gdisp_color.h"
+#include "edt_rbsnap.h"
 
 #endif
