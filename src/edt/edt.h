@@ -64,6 +64,23 @@ struct edt_full_entries_struc {
     int32_t num;
 };
 
+/* Work record of the zoom-area state: phase 0 waiting for the first corner,
+ * 1 first corner set; the corners in world units. */
+struct edt_zoom_gest_struc {
+    int32_t phase;
+    int32_t x1, y1, x2, y2;
+};
+
+/* Work record of the pop-view state: phase 0 idle, 1 first area corner set,
+ * 2 area chosen, 3 first window corner set, 4 moving a pop-view's area. */
+struct edt_pv_gest_struc {
+    int32_t phase;
+    int32_t x1, y1, x2, y2;  /* corners, world units */
+    mat_limits_struc area;   /* the area box in main-area pixels */
+    int32_t pv_num;          /* the pop-view being moved */
+    int32_t grab_x, grab_y;  /* last grab point, world units */
+};
+
 /* The editor record. A record is in use exactly while stpid is not -1;
  * every editor operation checks the editor number and the record first. */
 struct edt_struc {
@@ -127,6 +144,8 @@ struct edt_struc {
     int32_t *report_page;        /* first word: a page of the report module */
     int32_t *comp_edit_page;     /* first word: the component edit popup's page */
     int32_t opening;             /* 1 while the editor is being opened */
+    edt_zoom_gest_struc zoom_gest;
+    edt_pv_gest_struc pv_gest;
 };
 
 /* ---- edt_data: the viewer's routines the editor calls ---- */
@@ -216,5 +235,6 @@ int edt__size_from_s_milmicron(int edt_num, const char *s_milmicron, int unit_fl
 #include "edt_gdisp.h"
 #include "edt_gdisp_view.h"
 #include "edt_gdisp_color.h"
+#include "edt_gdisp_zoom.h"
 
 #endif
