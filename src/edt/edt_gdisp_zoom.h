@@ -99,20 +99,20 @@ int edt__gdisp_pv_connector_segs(const mat_limits_struc *r_limits, const mat_lim
  * click count, button, modifiers, &x, &y, &consumed); release (edt_num, gd,
  * button, modifiers, x, y); motion (edt_num, gd, modifiers, x, y); feedback
  * (edt_num, erase); key (edt_num, gd, key symbol, modifiers, x, y); leave
- * (edt_num). */
+ * (edt_num, same: the state is entered again). */
 
 int edt__gdi_zoom_prompt(int edt_num);
 int edt__gdi_zoom_press(int edt_num, int gd, int clicks, int button, int modifiers, int *x, int *y, int *consumed);
 int edt__gdi_zoom_motion(int edt_num, int gd, int modifiers, int x, int y);
 int edt__gdi_zoom_feedback(int edt_num, int erase);
-int edt__gdi_zoom_leave(int edt_num);
+int edt__gdi_zoom_leave(int edt_num, int same);
 
 int edt__gdi_pv_prompt(int edt_num);
 int edt__gdi_pv_press(int edt_num, int gd, int clicks, int button, int modifiers, int *x, int *y, int *consumed);
 int edt__gdi_pv_release(int edt_num, int gd, int button, int modifiers, int x, int y);
 int edt__gdi_pv_motion(int edt_num, int gd, int modifiers, int x, int y);
 int edt__gdi_pv_feedback(int edt_num, int erase);
-int edt__gdi_pv_leave(int edt_num);
+int edt__gdi_pv_leave(int edt_num, int same);
 /* "zoom_pv_open" on the chosen area and window. */
 int edt__gdi_pv_open(int edt_num);
 /* "zoom_pv_move" on the moved area (record 1), or the pop-view's box set
@@ -126,6 +126,6 @@ int edt__gdi_hl_key(int edt_num, int gd, int keysym, int modifiers, int x, int y
 int edt__gdi_origin_prompt(int edt_num);
 int edt__gdi_origin_press(int edt_num, int gd, int clicks, int button, int modifiers, int *x, int *y,
                           int *consumed);
-int edt__gdi_origin_leave(int edt_num);
+int edt__gdi_origin_leave(int edt_num, int same);
 
 #endif
