@@ -165,7 +165,12 @@ struct edt_win_rtns_struc {
     int (*exec)(int edt_num, const char *name);
 };
 
-#define EDT_ARG_OPTION 4 /* kind of a typed argument: an option index */
+/* Kinds of a typed argument (as the command language's). */
+#define EDT_ARG_INT 0
+#define EDT_ARG_REAL 1
+#define EDT_ARG_OPTION 4 /* an option index */
+#define EDT_ARG_X 6      /* a world x coordinate */
+#define EDT_ARG_Y 7      /* a world y coordinate */
 
 typedef int (*edt_lst_refresh_rtn)(int lstid);
 typedef int (*edt_get_job_rtn)(const char *job, int *jobid_p);
@@ -174,6 +179,7 @@ typedef int (*edt_save_rtn)(int pd, int stpid);
 /* ---- edt_data: editor records ---- */
 
 int edt__data_set_win_rtns(const edt_win_rtns_struc *rtns);
+const edt_win_rtns_struc *edt__data_win_rtns(void);
 int edt__data_init(int skip_resources, void *sp_rtn, edt_save_rtn save_rtn, void *win_rtn1, void *win_rtn2,
                    void *win_rtn3, edt_lst_refresh_rtn lst_refresh, int value, edt_get_job_rtn get_job);
 int edt__data_open(int stpid, const char *job, const char *job_dir, const char *stp_name, int type, int mode,
