@@ -46,6 +46,12 @@ int dml__eda_get_eda(int edaid, dml_eda_struc **eda_p)
     *eda_p = nullptr;
     return IS_EDA(edaid) ? E_OK : 230001;
 }
+int dml__eda_sel_limits(int edaid, mat_limits_struc *limits)
+{
+    GEN_ASSERT(L_PTR (limits), 230001);
+    (void)edaid;
+    return E_OK;
+}
 int dml__eda_get_edaid(int stpid, int *edaid_p)
 {
     GEN_ASSERT(L_PTR (edaid_p), 230001);
@@ -713,6 +719,25 @@ int dml__fglobal_change(int lyrid, int mode, const ind_str *list, const dml_f_ch
     }
     if (L_PTR(count_p))
         *count_p = (int)inds.size();
+    return E_OK;
+}
+
+/* dml_fglobal: the union of the picked features' limits joined into the
+ * box (modes 0 all, 1 selected, 2 the list). */
+int dml__fglobal_limits(int lyrid, int mode, const ind_str *list, mat_limits_struc *limits)
+{
+    GEN_ASSERT(IS_LYR (lyrid) && L_PTR (limits), 46001);
+    std::vector<int> inds;
+    GEN_RAISE(dml_standin_picked(lyrid, mode, list, &inds));
+    for (int ind : inds) {
+        dml_f_struc f;
+        GEN_RAISE(dml__f_get(lyrid, ind, &f, __FILE__, __LINE__));
+        mat_limits_struc b{};
+        int status = dml__f_limits(&f, &b);
+        dml__f_arr_free(&f, 1);
+        GEN_RAISE(status);
+        GEN_RAISE(mat__trans_limits_union(&b, limits));
+    }
     return E_OK;
 }
 

@@ -64,6 +64,23 @@ struct edt_full_entries_struc {
     int32_t num;
 };
 
+/* Work record of the zoom-area state: phase 0 waiting for the first corner,
+ * 1 first corner set; the corners in world units. */
+struct edt_zoom_gest_struc {
+    int32_t phase;
+    int32_t x1, y1, x2, y2;
+};
+
+/* Work record of the pop-view state: phase 0 idle, 1 first area corner set,
+ * 2 area chosen, 3 first window corner set, 4 moving a pop-view's area. */
+struct edt_pv_gest_struc {
+    int32_t phase;
+    int32_t x1, y1, x2, y2;  /* corners, world units */
+    mat_limits_struc area;   /* the area box in main-area pixels */
+    int32_t pv_num;          /* the pop-view being moved */
+    int32_t grab_x, grab_y;  /* last grab point, world units */
+};
+
 /* The editor record. A record is in use exactly while stpid is not -1;
  * every editor operation checks the editor number and the record first. */
 struct edt_struc {
@@ -127,6 +144,8 @@ struct edt_struc {
     int32_t *report_page;        /* first word: a page of the report module */
     int32_t *comp_edit_page;     /* first word: the component edit popup's page */
     int32_t opening;             /* 1 while the editor is being opened */
+    edt_zoom_gest_struc zoom_gest;
+    edt_pv_gest_struc pv_gest;
 };
 
 /* ---- edt_data: the viewer's routines the editor calls ---- */
@@ -146,7 +165,12 @@ struct edt_win_rtns_struc {
     int (*exec)(int edt_num, const char *name);
 };
 
-#define EDT_ARG_OPTION 4 /* kind of a typed argument: an option index */
+/* Kinds of a typed argument (as the command language's). */
+#define EDT_ARG_INT 0
+#define EDT_ARG_REAL 1
+#define EDT_ARG_OPTION 4 /* an option index */
+#define EDT_ARG_X 6      /* a world x coordinate */
+#define EDT_ARG_Y 7      /* a world y coordinate */
 
 typedef int (*edt_lst_refresh_rtn)(int lstid);
 typedef int (*edt_get_job_rtn)(const char *job, int *jobid_p);
@@ -155,6 +179,7 @@ typedef int (*edt_save_rtn)(int pd, int stpid);
 /* ---- edt_data: editor records ---- */
 
 int edt__data_set_win_rtns(const edt_win_rtns_struc *rtns);
+const edt_win_rtns_struc *edt__data_win_rtns(void);
 int edt__data_init(int skip_resources, void *sp_rtn, edt_save_rtn save_rtn, void *win_rtn1, void *win_rtn2,
                    void *win_rtn3, edt_lst_refresh_rtn lst_refresh, int value, edt_get_job_rtn get_job);
 int edt__data_open(int stpid, const char *job, const char *job_dir, const char *stp_name, int type, int mode,
@@ -216,6 +241,7 @@ int edt__size_from_s_milmicron(int edt_num, const char *s_milmicron, int unit_fl
 #include "edt_gdisp.h"
 #include "edt_gdisp_view.h"
 #include "edt_gdisp_color.h"
+#include "edt_gdisp_zoom.h"
 #include "edt_gdi.h"
 #include "edt_rbsnap.h"
 

@@ -65,6 +65,11 @@ int edt__data_set_win_rtns(const edt_win_rtns_struc *rtns)
     return E_OK;
 }
 
+const edt_win_rtns_struc *edt__data_win_rtns(void)
+{
+    return &win_rtns;
+}
+
 /* ---- change listeners ---- */
 
 static int edt_set_title(int edt_num)

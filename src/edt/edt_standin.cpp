@@ -1,6 +1,6 @@
 /* edt_standin.cpp
  *     Stand-ins for the editor services whose modules are not built yet:
- *     display and zoom, the mouse-state prompt and message line, filters and
+ *     rubber bands, the mouse-state prompt and message line, filters and
  *     selection, components, step popups, dimensions and sub-panels record
  *     their calls in a trail for tests; the layer services keep the editor's
  *     layer table and display slots in their least form (adding, finding by
@@ -399,39 +399,6 @@ int edt__hmap_weight_density_menu(int edt_num)
         return E_OK;                                                                               \
     }
 
-EDT_NOTE_1(edt__gdisp_pan_snake_ll, "pan_snake_ll")
-EDT_NOTE_1(edt__gdisp_pan_snake_ur, "pan_snake_ur")
-EDT_NOTE_1(edt__gdisp_pan_snake_cr, "pan_snake_cr")
-EDT_NOTE_1(edt__gdisp_zoom_in, "zoom_in")
-EDT_NOTE_1(edt__gdisp_zoom_out, "zoom_out")
-EDT_NOTE_1(edt__gdisp_zoom_back, "zoom_back")
-/* The main area on the step's limits, drawn again; nothing without a window. */
-int edt__gdisp_zoom_home(int edt_num, int redraw)
-{
-    note("zoom_home %d %d", edt_num, redraw);
-    edt_struc *edt = edt__data_rec(edt_num);
-    if (edt == nullptr || edt->page < 0 || edt->main_da[0].gd < 0)
-        return E_OK;
-    mat_limits_struc lim{};
-    GEN_RAISE(edt__data_limits(edt_num, &lim));
-    const int box[4] = {lim.x_min, lim.y_min, lim.x_max, lim.y_max};
-    GEN_RAISE(gui__x_set_limits(edt->main_da[0].gd, box));
-    if (redraw)
-        GEN_RAISE(edt__gdisp_redraw(edt_num));
-    return E_OK;
-}
-
-/* The view stays; the editor is drawn again. */
-int edt__gdisp_zoom_refresh(int edt_num)
-{
-    note("zoom_refresh %d", edt_num);
-    if (edt__data_rec(edt_num) == nullptr)
-        return E_OK;
-    GEN_RAISE(edt__gdisp_redraw(edt_num));
-    return E_OK;
-}
-EDT_NOTE_1(edt__gdisp_zoom_highlighted, "zoom_highlighted")
-EDT_NOTE_1(edt__gdisp_zoom_selected, "zoom_selected")
 EDT_NOTE_1(edt__lyr_fhist_refresh_all, "fhist_refresh_all")
 EDT_NOTE_1(edt__lyr_fhist_sr_refresh_all, "fhist_sr_refresh_all")
 EDT_NOTE_1(edt__lyr_shist_refresh_all, "shist_refresh_all")
@@ -460,67 +427,6 @@ EDT_NOTE_1(edt__stp_fill_popup_units, "fill_popup_units")
 EDT_NOTE_1(edt__sp_free, "sp_free")
 EDT_NOTE_1(edt__sp_units_changed, "sp_units_changed")
 EDT_NOTE_2(edt__dim_display_changed, "dim_display_changed")
-
-static int pan(const char *what, int edt_num, double percent)
-{
-    note("%s %d %g", what, edt_num, percent);
-    return E_OK;
-}
-
-int edt__gdisp_pan_up(int edt_num, double percent)
-{
-    return pan("pan_up", edt_num, percent);
-}
-
-int edt__gdisp_pan_down(int edt_num, double percent)
-{
-    return pan("pan_down", edt_num, percent);
-}
-
-int edt__gdisp_pan_left(int edt_num, double percent)
-{
-    return pan("pan_left", edt_num, percent);
-}
-
-int edt__gdisp_pan_right(int edt_num, double percent)
-{
-    return pan("pan_right", edt_num, percent);
-}
-
-int edt__gdisp_pan_center(int edt_num, int x, int y)
-{
-    note("pan_center %d %d %d", edt_num, x, y);
-    return E_OK;
-}
-
-int edt__gdisp_pan_snake(int edt_num, int back, int step)
-{
-    note("pan_snake %d %d %d", edt_num, back, step);
-    return E_OK;
-}
-
-int edt__gdisp_pan_feat(int edt_num, const dml_f_struc *, int zoom, int flag)
-{
-    note("pan_feat %d %d %d", edt_num, zoom, flag);
-    return E_OK;
-}
-
-int edt__gdisp_zoom_area(int edt_num, const mat_limits_struc *box)
-{
-    note("zoom_area %d %d %d %d %d", edt_num, box->x_min, box->y_min, box->x_max, box->y_max);
-    return E_OK;
-}
-
-/* A factor outside 0.0001 to 10,000 is refused as the display would refuse it. */
-int edt__gdisp_zoom_factor(int edt_num, double factor)
-{
-    note("zoom_factor %d %g", edt_num, factor);
-    if (factor < 0.0001 || factor > 10000) {
-        GEN_TRACE();
-        return 121004;
-    }
-    return E_OK;
-}
 
 /* ---- edt_lyr, edt_glyrs: the layer table and the display slots ---- */
 
@@ -879,6 +785,23 @@ int edt__fselect_count(int edt_num, int *count)
     return E_OK;
 }
 
+int edt__fselect_limits(int edt_num, mat_limits_struc *box)
+{
+    note("fselect_limits %d", edt_num);
+    GEN_ASSERT(L_PTR(box), EDT_DATA_STATUS_ARG);
+    *box = MAT_LIMITS_EMPTY_INIT;
+    return E_OK;
+}
+
+int edt__fselect_count_mode(int edt_num, int lyrid, int, int *mode_p, int *count_p)
+{
+    note("fselect_count_mode %d %d", edt_num, lyrid);
+    GEN_ASSERT(L_PTR(mode_p) && L_PTR(count_p), EDT_DATA_STATUS_ARG);
+    *mode_p = 0;
+    *count_p = 0;
+    return E_OK;
+}
+
 /* ---- edt_eda, edt_efilter ---- */
 
 int edt__eda_comp_hist_open(int edt_num, const char *layer, int select, int raise)
@@ -946,6 +869,14 @@ int edt__eda_side_lyr(int edt_num, int stpid, int lyrid, int *eda_lyr_p)
     return E_OK;
 }
 
+int edt__eda_highlight_limits(int edt_num, mat_limits_struc *box)
+{
+    note("eda_highlight_limits %d", edt_num);
+    GEN_ASSERT(L_PTR(box), EDT_DATA_STATUS_ARG);
+    *box = MAT_LIMITS_EMPTY_INIT;
+    return E_OK;
+}
+
 /* ---- edt_stp, edt_dim, edt_sp ---- */
 
 int edt__stp_refresh_editors(const int *stpids, int num)
@@ -969,63 +900,7 @@ int edt__sp_init(void *)
     return E_OK;
 }
 
-/* ---- drawing areas and pop-views ---- */
-
-/* The scale of the main area: its width on the screen over the world width
- * it shows (1 actual size). The screen is 300 mm wide under
- * CORSANE_FIXED_PIXSIZE. Nothing without a main page. */
-int edt__gdisp_zoom_factor(int edt_num, double *factor)
-{
-    edt_struc *edt = edt__data_rec(edt_num);
-    GEN_ASSERT(L_PTR(edt) && L_PTR(factor), EDT_DATA_STATUS_ARG);
-    if (edt->page < 0)
-        return E_OK;
-    int w_pix = 0, h_pix = 0, w_mm = 0, h_mm = 0;
-    gui__x_get_screen_size(&w_pix, &h_pix, &w_mm, &h_mm);
-    if (std::getenv("CORSANE_FIXED_PIXSIZE") != nullptr)
-        w_mm = 300;
-    if (w_mm == 0 || w_pix == 0) {
-        gen__log_report("INTERNAL", "(w_mm != 0 && w_pixels != 0) at %s %d\n", __FILE__, __LINE__);
-        return 121001;
-    }
-    const int gd = edt->main_da[0].gd;
-    int box[4] = {0, 0, 0, 0}, width = 0, height = 0;
-    if (gd >= 0) {
-        GEN_RAISE(gui__x_get_view_box(gd, box));
-        GEN_RAISE(gui__x_get_size(gd, &width, &height));
-    }
-    const double world_mm = (double)(box[2] - box[0]) / DML_UNITS_PER_INCH * 25.4;
-    const double shown_mm = (double)width * w_mm / w_pix;
-    *factor = world_mm > 0 ? shown_mm / world_mm : 1.0;
-    return E_OK;
-}
-
-/* The world box of a pop-view: its pixel box in the main area through the
- * main area's descriptor, ordered. */
-int edt__gdisp_pv_limits(int edt_num, int pv_num, mat_limits_struc *box)
-{
-    edt_struc *edt = edt__data_rec(edt_num);
-    if (!L_PTR(edt) || !L_PTR(box) || pv_num < 0 || pv_num >= EDT_MAX_DA ||
-        (pv_num > 0 && edt->main_da[pv_num].page == -1)) {
-        GEN_TRACE();
-        return 121001;
-    }
-    const mat_limits_struc &p = edt->main_da[pv_num].box;
-    const int gd = edt->main_da[0].gd;
-    int x1 = p.x_min, y1 = p.y_min, x2 = p.x_max, y2 = p.y_max;
-    if (gd >= 0) {
-        GEN_RAISE(gui__x_win_to_world(gd, p.x_min, p.y_min, &x1, &y1));
-        GEN_RAISE(gui__x_win_to_world(gd, p.x_max, p.y_max, &x2, &y2));
-    }
-    *box = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
-    return E_OK;
-}
-
-int edt__gdisp_pv_frame_draw(int edt_num, int pv_num, int erase)
-{
-    note("pv_frame_draw %d %d %d", edt_num, pv_num, erase);
-    return E_OK;
-}
+/* ---- drawing areas ---- */
 
 /* ---- overlay items of later work: nothing to draw yet ---- */
 

@@ -72,25 +72,6 @@ struct edt_f_filter_struc {
 
 /* ---- edt_gdisp: display (stand-in) ---- */
 
-int edt__gdisp_pan_up(int edt_num, double percent);
-int edt__gdisp_pan_down(int edt_num, double percent);
-int edt__gdisp_pan_left(int edt_num, double percent);
-int edt__gdisp_pan_right(int edt_num, double percent);
-int edt__gdisp_pan_center(int edt_num, int x, int y);
-int edt__gdisp_pan_snake_ll(int edt_num);
-int edt__gdisp_pan_snake_ur(int edt_num);
-int edt__gdisp_pan_snake_cr(int edt_num);
-int edt__gdisp_pan_snake(int edt_num, int back, int step);
-int edt__gdisp_pan_feat(int edt_num, const dml_f_struc *f, int zoom, int flag);
-int edt__gdisp_zoom_area(int edt_num, const mat_limits_struc *box);
-int edt__gdisp_zoom_in(int edt_num);
-int edt__gdisp_zoom_out(int edt_num);
-int edt__gdisp_zoom_back(int edt_num);
-int edt__gdisp_zoom_refresh(int edt_num);
-int edt__gdisp_zoom_highlighted(int edt_num);
-int edt__gdisp_zoom_selected(int edt_num);
-int edt__gdisp_zoom_home(int edt_num, int redraw);
-int edt__gdisp_zoom_factor(int edt_num, double factor);
 
 /* ---- edt_lyr, edt_glyrs: the editor's layers (stand-in over the layer table) ---- */
 
@@ -153,6 +134,9 @@ int edt__fselect_sym_datum_show(int edt_num);
 int edt__fselect_stp_datum_show(int edt_num);
 int edt__fselect_clear(int edt_num, int lyrid, int flag, int redraw);
 int edt__fselect_count(int edt_num, int *count);
+/* Nothing is selected yet: an empty box; mode 0 and count 0 for every layer. */
+int edt__fselect_limits(int edt_num, mat_limits_struc *box);
+int edt__fselect_count_mode(int edt_num, int lyrid, int flag, int *mode_p, int *count_p);
 
 /* ---- edt_eda, edt_efilter: components (stand-in) ---- */
 
@@ -171,6 +155,8 @@ int edt__efilter_comp_reset(int edt_num, const char *name);
 int edt__efilter_comp_set(int edt_num, const char *name, int update, const edt_comp_crit_struc *crit);
 int edt__efilter_popup_update(int edt_num, void *none);
 int edt__eda_side_lyr(int edt_num, int stpid, int lyrid, int *eda_lyr_p);
+/* No component is highlighted yet: an empty box. */
+int edt__eda_highlight_limits(int edt_num, mat_limits_struc *box);
 
 /* ---- edt_stp, edt_dim, edt_sp: steps, dimensions, sub-panels (stand-in) ---- */
 
@@ -238,11 +224,8 @@ int edt__compxtr_free(int edt_num);
 int edt__viewer_free(int edt_num);
 int scr__main_set_mouse_inp_cb(void *rtn);
 
-/* ---- stand-ins the drawing areas and pop-views call (W5, W7) ---- */
+/* ---- stand-ins the drawing areas call (W7) ---- */
 
-int edt__gdisp_zoom_factor(int edt_num, double *factor);
-int edt__gdisp_pv_limits(int edt_num, int pv_num, mat_limits_struc *box);
-int edt__gdisp_pv_frame_draw(int edt_num, int pv_num, int erase);
 int edt__glyrs_snap_lyr_next(int edt_num, int keep);
 
 #endif

@@ -1786,6 +1786,7 @@ static int h_pan_feat(int cnum, int group)
         return E_OK;
     }
     dml_f_struc f = {};
+    GEN_RAISE(edt__db_lyr_read(group, lyrid));
     GEN_RAISE(dml__f_get(lyrid, index - 1, &f, __FILE__, __LINE__));
     int status = edt__gdisp_pan_feat(group, &f, zoom, 1);
     if (status == E_OK)

@@ -255,6 +255,21 @@ TEST_F(table_b, filter_set_passes_only_what_was_given)
     }
 }
 
+TEST_F(table_b, view_changes_need_a_window)
+{
+    for (const char *line : {"zoom_in", "zoom_out", "zoom_home", "zoom_back", "zoom_refresh", "zoom_selected",
+                             "zoom_highlighted", "zoom_factor,factor=1:1", "zoom_area,x1=0,y1=0,x2=1,y2=1",
+                             "pan_up", "pan_left,percent=50", "pan_center,x=1,y=1", "pan_snake_ll", "pan_snake_ur",
+                             "pan_snake_cr", "pan_snake_fw", "pan_snake_bw"}) {
+        SCOPED_TRACE(line);
+        edt->redraw_pending = 0;
+        ASSERT_EQ(run3(line), E_OK);
+        EXPECT_EQ(edt->num_view_hist, 0);
+        EXPECT_EQ(edt->snake_fw, 0);
+        EXPECT_EQ(edt->redraw_pending, 0) << "nothing drawn";
+    }
+}
+
 TEST_F(table_b, pop_views_need_a_window)
 {
     std::string response;
