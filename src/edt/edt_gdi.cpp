@@ -267,17 +267,17 @@ int actions_menu_cb(void *, int client, int, int id)
 
 /* Items of the "Actions" menu of the view-only application mode. */
 gui_xm_menu_item_struc actions_items[] = {
-    {1, "Zoom area", 999999, nullptr, 0},
-    {2, "Popview", 999999, nullptr, 0},
-    {3, "Measure", 999999, nullptr, 0},
-    {4, "Display feature", 999999, nullptr, 0},
-    {GUI_QT_MENU_SEPARATOR, "", 0, nullptr, 0},
-    {5, "Select  feature", 987730, nullptr, 0},
-    {6, "Select  area", 987730, nullptr, 0},
-    {7, "Select  polygon", 987730, nullptr, 0},
-    {GUI_QT_MENU_SEPARATOR, "", 0, nullptr, 0},
-    {10, "Clear select && highlight", 848484, nullptr, 0},
-    {11, "Toggle pile-up selection", 848484, nullptr, 0},
+    {1, "Zoom area", 999999, nullptr, 1},
+    {2, "Popview", 999999, nullptr, 1},
+    {3, "Measure", 999999, nullptr, 1},
+    {4, "Display feature", 999999, nullptr, 1},
+    {GUI_QT_MENU_SEPARATOR, "", 0, nullptr, 1},
+    {5, "Select  feature", 987730, nullptr, 1},
+    {6, "Select  area", 987730, nullptr, 1},
+    {7, "Select  polygon", 987730, nullptr, 1},
+    {GUI_QT_MENU_SEPARATOR, "", 0, nullptr, 1},
+    {10, "Clear select && highlight", 848484, nullptr, 1},
+    {11, "Toggle pile-up selection", 848484, nullptr, 1},
     {0, nullptr, 0, nullptr, 0},
 };
 
@@ -679,12 +679,14 @@ int edt__gdi_actions_menu(int edt_num, const gui_page_resp_struc *resp)
         return EDT_GDI_BAD("found");
     void *outer = nullptr, *inner = nullptr;
     GEN_RAISE(gui__page_get_widget(pd, name, &outer, &inner));
-    /* item 11 is offered only while single features are selected */
+    /* item 11 is sensitive only while single features are selected: an
+     * item of class 0 is not made */
     static gui_xm_menu_item_struc items[std::size(actions_items)];
-    int n = 0;
-    for (const gui_xm_menu_item_struc &it : actions_items)
-        if (it.id != 11 || edt->mouse_state == 15)
-            items[n++] = it;
+    for (size_t i = 0; i < std::size(actions_items); i++) {
+        items[i] = actions_items[i];
+        if (items[i].id == 11)
+            items[i].item_class = edt->mouse_state == 15 ? 1 : 0;
+    }
     const int event[3] = {resp->event ? resp->event->type : 4, resp->event ? resp->event->x : 0,
                           resp->event ? resp->event->y : 0};
     gui_xm_menu_struc menu = {};

@@ -586,11 +586,10 @@ int edt__gdi_pileup_show(int edt_num, int x, int y)
         pile_look(i);
     /* the items offered: the first, a separator, the filled candidates */
     int n = 0;
-    pile_menu[n++] = {1, pile[1].label.c_str(), 999999, nullptr, 0};
-    pile_menu[n++] = {GUI_QT_MENU_SEPARATOR, "", 0, nullptr, 0};
+    pile_menu[n++] = {1, pile[1].label.c_str(), 999999, nullptr, 1};
+    pile_menu[n++] = {GUI_QT_MENU_SEPARATOR, "", 0, nullptr, 1};
     for (int i = 2; i <= PILE_ITEMS; i++)
-        if (pile[i].sensitive)
-            pile_menu[n++] = {i, pile_text(i), pile[i].colour, nullptr, 0};
+        pile_menu[n++] = {i, pile_text(i), pile[i].colour, nullptr, (unsigned char)(pile[i].sensitive ? 1 : 0)};
     pile_menu[n] = {0, nullptr, 0, nullptr, 0};
     const int event[3] = {4, px, py};
     gui_xm_menu_struc menu = {};
