@@ -752,6 +752,12 @@ int edt__eda_side_lyr(int edt_num, int stpid, int lyrid, int *eda_lyr_p)
     return E_OK;
 }
 
+int edt__eda_snap_comp(int edt_num, int lyrid, int f_ind, const mat_trans_struc *)
+{
+    note("eda_snap_comp %d %d %d", edt_num, lyrid, f_ind);
+    return E_OK;
+}
+
 /* ---- edt_stp, edt_dim, edt_sp ---- */
 
 int edt__stp_refresh_editors(const int *stpids, int num)

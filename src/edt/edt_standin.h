@@ -175,6 +175,8 @@ int edt__efilter_comp_reset(int edt_num, const char *name);
 int edt__efilter_comp_set(int edt_num, const char *name, int update, const edt_comp_crit_struc *crit);
 int edt__efilter_popup_update(int edt_num, void *none);
 int edt__eda_side_lyr(int edt_num, int stpid, int lyrid, int *eda_lyr_p);
+/* Shows the component under a picked feature of a component layer (-1: none). */
+int edt__eda_snap_comp(int edt_num, int lyrid, int f_ind, const mat_trans_struc *trans);
 
 /* ---- edt_stp, edt_dim, edt_sp: steps, dimensions, sub-panels (stand-in) ---- */
 

@@ -2443,5 +2443,6 @@ int jox__comm_set_edt_rtns(void)
     view.popview_open = jox__edt_popview_open;
     view.popview_set_box = jox__edt_popview_set_box;
     GEN_RAISE(edt__gdisp_set_win_rtns(&view));
+    GEN_RAISE(edt__gsnap_set_settings_rtn(jox__edt_snap_settings));
     return E_OK;
 }

@@ -28,6 +28,8 @@ int jox__edt_snap_feat_cb(int pd, const char *name, gui_page_resp_struc *resp);
 int jox__edt_snap_mode_cb(int pd, const char *name, gui_page_resp_struc *resp);
 int jox__edt_snap_close_cb(int pd, const char *name, gui_page_resp_struc *resp);
 int jox__edt_show_snap_options(int edt_num);
+struct edt_snap_set_struc;
+int jox__edt_snap_settings(int edt_num, edt_snap_set_struc *set);
 int jox__edt_origin_cb(int pd, const char *name, gui_page_resp_struc *resp);
 int jox__edt_prev_origin_cb(int pd, const char *name, gui_page_resp_struc *resp);
 int jox__edt_mark_origin_button(int edt_num, int flag);
