@@ -17,11 +17,7 @@ namespace {
 
 #define MEASURE_FONT "tbr14"
 
-struct measure_entry {
-    int32_t stpid, temp_stpid;
-    edt_measure_struc m;
-};
-measure_entry measures[EDT_MAX_EDITORS];
+edt_opening_recs<edt_measure_struc> measures;
 
 edt_struc *meas_edt(int edt_num)
 {
@@ -34,13 +30,7 @@ edt_struc *meas_edt(int edt_num)
 /* The record of an open editor, fresh for each opening. */
 edt_measure_struc *rec_of(edt_struc *edt)
 {
-    measure_entry &e = measures[edt->num];
-    if (e.stpid != edt->stpid || e.temp_stpid != edt->temp_stpid) {
-        e = measure_entry{};
-        e.stpid = edt->stpid;
-        e.temp_stpid = edt->temp_stpid;
-    }
-    return &e.m;
+    return measures.of(edt, edt_measure_struc{});
 }
 
 int phase_error()

@@ -27,12 +27,8 @@ namespace {
 
 edt_gsnap_settings_rtn settings_rtn = nullptr;
 
-/* The pick cursor of each editor, with the opening it belongs to. */
-struct pick_entry {
-    int32_t stpid, temp_stpid;
-    edt_gsnap_pick_struc pick;
-};
-pick_entry picks[EDT_MAX_EDITORS];
+/* The pick cursor of each editor. */
+edt_opening_recs<edt_gsnap_pick_struc> picks;
 
 /* One placement of a step: the step placed and its transform. */
 struct placement {
@@ -55,14 +51,7 @@ edt_struc *gsnap_rec(int edt_num)
 
 edt_gsnap_pick_struc *pick_of(edt_struc *edt)
 {
-    pick_entry &e = picks[edt->num];
-    if (e.stpid != edt->stpid || e.temp_stpid != edt->temp_stpid) {
-        e = pick_entry{};
-        e.stpid = edt->stpid;
-        e.temp_stpid = edt->temp_stpid;
-        e.pick.lyrid = NULL_DID;
-    }
-    return &e.pick;
+    return picks.of(edt, edt_gsnap_pick_struc{0, NULL_DID, 0, 0, 0});
 }
 
 int pixels(int gd, int n)
@@ -182,6 +171,18 @@ bool centre_line(const dml_f_struc *f, mat_shape_struc *s)
     return false;
 }
 
+/* The editor of a snap mode's routine, else null after the report. */
+edt_struc *mode_edt(int edt_num, const int *x, const int *y, int tol)
+{
+    edt_struc *edt = edt__data_rec(edt_num);
+    if (edt == nullptr || !L_PTR(x) || !L_PTR(y) || tol < 0) {
+        gen__log_report("INTERNAL", "(L_PTR (edt) && L_PTR (x_p) && L_PTR (y_p) && tol >= 0) at %s %d\n", __FILE__,
+                        __LINE__);
+        return nullptr;
+    }
+    return edt;
+}
+
 int point_dist(int x1, int y1, int x2, int y2)
 {
     return (int)std::hypot((double)x1 - x2, (double)y1 - y2);
@@ -238,13 +239,9 @@ int edt__gsnap_grid(int edt_num, int gd, int *x, int *y)
         return E_OK;
     const int xgrid = edt->xgrid, ygrid = edt->ygrid;
     GEN_ASSERT((xgrid > 0 && ygrid > 0), EDT_GSNAP_STATUS_GRID);
-    int box[4] = {0, 0, 0, 0}, w = 0, h = 0;
-    GEN_RAISE(gui__x_get_view_box(gd, box));
-    GEN_RAISE(gui__x_get_size(gd, &w, &h));
-    const mat_limits_struc view{box[0], box[1], box[2], box[3]};
     mat_limits_struc g{};
     int crowded = 1;
-    GEN_RAISE(edt__gdisp_grid_limits(edt_num, &view, w, h, 10, &g, &crowded));
+    GEN_RAISE(edt__gdisp_grid_limits_gd(edt_num, gd, &g, &crowded));
     if (crowded)
         return E_OK;
     const double n = round_away(((double)*x - edt->x_origin) / xgrid);
@@ -321,12 +318,9 @@ int edt__gsnap_feat(int edt_num, int gd, int skip, int *x, int *y)
  *     almost meet). */
 int edt__gsnap_intersect(int edt_num, int lyrid, int tol, int *x, int *y)
 {
-    edt_struc *edt = edt__data_rec(edt_num);
-    if (edt == nullptr || !L_PTR(x) || !L_PTR(y) || tol < 0) {
-        gen__log_report("INTERNAL", "(L_PTR (edt) && L_PTR (x_p) && L_PTR (y_p) && tol >= 0) at %s %d\n", __FILE__,
-                        __LINE__);
+    edt_struc *edt = mode_edt(edt_num, x, y, tol);
+    if (edt == nullptr)
         return EDT_GSNAP_STATUS_ARG;
-    }
     dml_f_struc *arr = nullptr;
     int num = 0;
     GEN_RAISE(collect(edt, lyrid, *x, *y, tol, true, &arr, &num));
@@ -394,12 +388,9 @@ int edt__gsnap_intersect_pair(const dml_f_struc *f1, const dml_f_struc *f2, int 
  *     tolerance; never in a symbol's editor. */
 int edt__gsnap_profile(int edt_num, int tol, int *x, int *y)
 {
-    edt_struc *edt = edt__data_rec(edt_num);
-    if (edt == nullptr || !L_PTR(x) || !L_PTR(y) || tol < 0) {
-        gen__log_report("INTERNAL", "(L_PTR (edt) && L_PTR (x_p) && L_PTR (y_p) && tol >= 0) at %s %d\n", __FILE__,
-                        __LINE__);
+    edt_struc *edt = mode_edt(edt_num, x, y, tol);
+    if (edt == nullptr)
         return EDT_GSNAP_STATUS_ARG;
-    }
     int is_sym = 0;
     GEN_RAISE(edt__data_is_sym(edt_num, &is_sym));
     if (is_sym)
@@ -432,12 +423,9 @@ int edt__gsnap_profile(int edt_num, int tol, int *x, int *y)
  *     horizontal near the point. */
 int edt__gsnap_between(int edt_num, int lyrid, int tol, int *x, int *y)
 {
-    edt_struc *edt = edt__data_rec(edt_num);
-    if (edt == nullptr || !L_PTR(x) || !L_PTR(y) || tol < 0) {
-        gen__log_report("INTERNAL", "(L_PTR (edt) && L_PTR (x_p) && L_PTR (y_p) && tol >= 0) at %s %d\n", __FILE__,
-                        __LINE__);
+    edt_struc *edt = mode_edt(edt_num, x, y, tol);
+    if (edt == nullptr)
         return EDT_GSNAP_STATUS_ARG;
-    }
     dml_f_struc *arr = nullptr;
     int num = 0;
     GEN_RAISE(collect(edt, lyrid, *x, *y, GSNAP_BETWEEN_HALF, false, &arr, &num));

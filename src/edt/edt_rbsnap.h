@@ -20,6 +20,28 @@
 
 #include <cstdint>
 
+/* The record a module keeps for each editor, fresh for each opening (told
+ * by the editor's step and temporary step). */
+template <class T> class edt_opening_recs
+{
+public:
+    T *of(const edt_struc *edt, const T &fresh)
+    {
+        slot &s = recs[edt->num];
+        if (!s.used || s.stpid != edt->stpid || s.temp_stpid != edt->temp_stpid)
+            s = {true, edt->stpid, edt->temp_stpid, fresh};
+        return &s.rec;
+    }
+
+private:
+    struct slot {
+        bool used;
+        int32_t stpid, temp_stpid;
+        T rec;
+    };
+    slot recs[EDT_MAX_EDITORS]{};
+};
+
 /* ---- edt_gdisp_rb: rubber-band items ---- */
 
 enum edt_rb_type {
