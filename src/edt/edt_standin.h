@@ -92,10 +92,6 @@ int edt__gdisp_zoom_selected(int edt_num);
 int edt__gdisp_zoom_home(int edt_num, int redraw);
 int edt__gdisp_zoom_factor(int edt_num, double factor);
 
-/* ---- edt_gdi: mouse-state prompt (stand-in) ---- */
-
-int edt__gdi_prompt(int edt_num);
-
 /* ---- edt_lyr, edt_glyrs: the editor's layers (stand-in over the layer table) ---- */
 
 int edt__lyr_add(int edt_num, int lyrid, int editable);
@@ -192,8 +188,6 @@ int edt__sp_units_changed(int edt_num);
 
 /* ---- stand-ins the editor window calls (drawing W5, W7; layers W6; popups W8-W11, N1, K4, E5) ---- */
 
-int edt__gdi_input_cb(int edt_num, int pd, const char *name, int type, int button, int state, int x, int y);
-int edt__gdi_enter_mouse_state(int edt_num, int state);
 int edt__glyrs_compxtr_refresh(int edt_num);
 /* The routine giving the layer popup's usable rows of a layer; kept for the layer area. */
 int edt__glyrs_set_acts_rtn(void *rtn);
@@ -251,8 +245,6 @@ int scr__main_set_mouse_inp_cb(void *rtn);
 int edt__gdisp_zoom_factor(int edt_num, double *factor);
 int edt__gdisp_pv_limits(int edt_num, int pv_num, mat_limits_struc *box);
 int edt__gdisp_pv_frame_draw(int edt_num, int pv_num, int erase);
-int edt__gdi_rb_reset(int edt_num);
-int edt__gdi_pointer_shape(int edt_num);
-int edt__gdi_apply_mouse_state(int edt_num, int state);
+int edt__glyrs_snap_lyr_next(int edt_num, int keep);
 
 #endif
