@@ -571,3 +571,152 @@ TEST_F(Sync, a_symbol_editor_sends_nothing)
 }
 
 } // namespace
+
+namespace {
+
+/* ---- measuring (mouse state 2) ---- */
+
+class Measure : public RbSnap
+{
+protected:
+    void SetUp() override
+    {
+        RbSnap::SetUp();
+        ASSERT_EQ(edt__gdi_enter_mouse_state(edt_num, 2), E_OK);
+    }
+    void TearDown() override
+    {
+        if (edt__data_rec(edt_num))
+            edt__gdi_enter_mouse_state(edt_num, 0);
+        RbSnap::TearDown();
+    }
+    void click(int x, int y, int button = 1)
+    {
+        ASSERT_EQ(gui__page_draw_send_event(pd(), "main_da", button, 0, 1, x, y), E_OK);
+        settle();
+    }
+    void move(int x, int y)
+    {
+        ASSERT_EQ(edt__gdi_motion(edt_num, gd, 0, x, y), E_OK);
+        settle();
+    }
+    QPoint pixel(int x, int y)
+    {
+        int px = 0, py = 0;
+        EXPECT_EQ(gui__x_world_to_win(gd, x, y, &px, &py), E_OK);
+        return {px, py};
+    }
+    /* The measurement text item of the feedback: its text and pixel. */
+    std::pair<std::string, QPoint> text_item()
+    {
+        const int n = rb_count();
+        for (int i = 0; i < n; i++) {
+            edt_rb_struc rb{};
+            int at = -1;
+            EXPECT_EQ(edt__gdisp_rb_get(edt_num, i, &rb, &at), E_OK);
+            if (rb.type == EDT_RB_TEXT)
+                return {rb.u.text.str, pixel(rb.u.text.x, rb.u.text.y)};
+        }
+        return {"", {}};
+    }
+    std::string measure_text(int x1, int y1, int x2, int y2)
+    {
+        char *t = nullptr;
+        EXPECT_EQ(edt__mess_measure(edt_num, x1, y1, x2, y2, 0, &t), E_OK);
+        std::string s = t ? t : "";
+        GEN_FREE(t);
+        return s;
+    }
+};
+
+TEST_F(Measure, two_clicks_on_one_point_measure_zero)
+{
+    click(in(1), in(1));
+    click(in(1), in(1));
+    const std::string m = edt()->message;
+    EXPECT_EQ(m, measure_text(0, 0, 0, 0));
+    EXPECT_EQ(m.rfind("DX=0", 0), 0u) << m;
+    EXPECT_NE(m.find(",DY=0"), std::string::npos) << m;
+    EXPECT_NE(m.find(",D=0"), std::string::npos) << m;
+}
+
+TEST_F(Measure, the_feedback_text_keeps_beside_the_pointer_and_inside_the_window)
+{
+    const QImage before = saved("main_da");
+    int ww = 0, wh = 0;
+    ASSERT_EQ(gui__x_get_size(gd, &ww, &wh), E_OK);
+    click(in(1), in(2));
+    struct {
+        const char *id;
+        int x, y;       /* the pointer */
+        int dx, dy;     /* where the text starts from the pointer's pixel, -1 text width */
+    } cases[] = {
+        {"toward the lower right", in(3.3), in(1), -1, 20},
+        {"toward the upper left", in(0), in(2.5), 0, -5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        move(c.x, c.y);
+        EXPECT_NE(saved("main_da"), before) << "rectangle, line and text show";
+        EXPECT_EQ(rb_count(), 3);
+        const auto [text, at] = text_item();
+        ASSERT_EQ(text, measure_text(in(1), in(2), c.x, c.y));
+        int tw = 0, th = 0;
+        ASSERT_EQ(gui__x_text_extent("tbr14", text.c_str(), &tw, &th), E_OK);
+        const QPoint p = pixel(c.x, c.y);
+        EXPECT_NEAR(at.x(), c.dx < 0 ? p.x() - tw - 5 : p.x(), 1);
+        EXPECT_NEAR(at.y(), p.y() + c.dy, 1);
+    }
+    /* at the window's lower right corner the text stays inside */
+    int cx = 0, cy = 0;
+    ASSERT_EQ(gui__x_win_to_world(gd, ww - 2, wh - 2, &cx, &cy), E_OK);
+    move(cx, cy);
+    const auto [text, at] = text_item();
+    int tw = 0, th = 0;
+    ASSERT_EQ(gui__x_text_extent("tbr14", text.c_str(), &tw, &th), E_OK);
+    EXPECT_LE(at.x() + tw, ww - 4);
+    EXPECT_LE(at.y(), wh - 4);
+    EXPECT_GE(at.x(), 5 - 1);
+
+    /* the second click ends it: feedback gone, the result shown */
+    click(cx, cy);
+    EXPECT_EQ(rb_count(), 0);
+    EXPECT_EQ(saved("main_da"), before);
+    EXPECT_EQ(std::string(edt()->message), measure_text(in(1), in(2), cx, cy));
+}
+
+TEST_F(Measure, a_middle_click_after_the_first_pick_cancels_and_swallows_the_release)
+{
+    const QImage before = saved("main_da");
+    click(in(1), in(1));
+    move(in(2), in(2));
+    ASSERT_NE(saved("main_da"), before);
+    click(in(2), in(2), 2);
+    EXPECT_EQ(saved("main_da"), before);
+    EXPECT_EQ(rb_count(), 0);
+    EXPECT_EQ(edt__gdi_measure_rec(edt_num)->phase, 0);
+    EXPECT_EQ(edt__gdi_rec(edt_num)->swallow, 1);
+    /* a move after the cancel draws nothing */
+    move(in(1.5), in(1.5));
+    EXPECT_EQ(rb_count(), 0);
+}
+
+TEST_F(Measure, snapped_to_pad_centres_and_a_mode_changed_between_the_picks_fails)
+{
+    const int lyr = layer("meas_pads", {pad(1, 1, 0.05), pad(2.2, 1.4, 0.05)});
+    snap_to(lyr, EDT_SNAP_CENTER);
+    click(in(1) + px(3), in(1) - px(2));
+    click(in(2.2) - px(2), in(1.4) + px(3));
+    EXPECT_EQ(std::string(edt()->message), measure_text(in(1), in(1), in(2.2), in(1.4)));
+    EXPECT_EQ(std::string(edt()->message).rfind("DX=1.2", 0), 0u) << edt()->message;
+
+    click(in(1), in(1));
+    edt__gdi_measure_rec(edt_num)->mode = 1;
+    int x = in(2.2), y = in(1.4), consumed = 0;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(edt__gdi_measure_press(edt_num, gd, 1, 1, 0, &x, &y, &consumed), EDT_GDI_STATUS_MEASURE);
+    testing::internal::GetCapturedStderr();
+    edt__gdi_measure_rec(edt_num)->mode = 0;
+}
+
+} // namespace
