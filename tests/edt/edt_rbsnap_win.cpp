@@ -423,6 +423,44 @@ TEST_F(RbSnap, repeated_picks_cycle_through_the_stack_of_every_displayed_layer_a
     EXPECT_EQ(std::string(edt()->message), " ");
 }
 
+TEST_F(RbSnap, picks_walk_the_placements_of_nested_steps_in_serial_order)
+{
+    int sub = NULL_DID, nested = NULL_DID;
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_STP, "pick_sub", JOB, 0, &sub), E_OK);
+    made.insert(made.begin(), sub);
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_LYR, "pick_n", sub, 0, &nested), E_OK);
+    dml_table[nested].is_read = 1;
+    dml_f_struc f = pad(0.1, 0.1);
+    ASSERT_EQ(dml__f_add_raw(nested, &f, nullptr), E_OK);
+    const int own = layer("pick_n", {pad(2, 2), pad(1, 1)});
+    /* the sub step placed so that its pad lands on the step's own at (1, 1) */
+    dml_sr_line_struc row = {sub, in(0.9), in(0.9), 0, 0, 1, 1, 0, 0, 0, 0};
+    dml_sr_struc sr = {&row, 1};
+    dml_data_arg a = DML_ARG("sr", &sr);
+    ASSERT_EQ(dml__data_set(PCB, &a, 1), E_OK);
+    struct unplace {
+        int stp;
+        ~unplace()
+        {
+            dml_sr_struc none = {nullptr, 0};
+            dml_data_arg arg = DML_ARG("sr", &none);
+            dml__data_set(stp, &arg, 1);
+        }
+    } guard{PCB};
+    edt()->disp_lyr[0] = own;
+    ASSERT_EQ(edt__gsnap_pick_reset(edt_num), E_OK);
+    std::vector<std::pair<int, int>> seen; /* serial, feature */
+    for (int i = 0; i < 3; i++) {
+        ASSERT_EQ(edt__gsnap_pick_cyclic(edt_num, gd, in(1), in(1)), E_OK);
+        edt_gsnap_pick_struc p{};
+        ASSERT_EQ(edt__gsnap_pick_state(edt_num, &p), E_OK);
+        EXPECT_EQ(p.lyrid, own);
+        seen.push_back({p.serial, p.f_ind - 1});
+    }
+    const std::vector<std::pair<int, int>> expected = {{0, 0}, {1, 1}, {0, 0}};
+    EXPECT_EQ(seen, expected) << "the placed step first, the step itself last";
+}
+
 TEST_F(RbSnap, the_nearest_feature_prefers_the_work_layer_then_the_slots)
 {
     const int a = layer("near_a", {pad(1, 1)});
