@@ -127,6 +127,37 @@ int before_draw(int edt_num, int gd, const edt_rb_struc *rb, int mode, int width
     return E_OK;
 }
 
+/* The line cap, style and width of an area, put back after an item so that
+ * the drawings after it see the pen they set themselves. */
+struct pen_keep {
+    int cap = 0, style = 0, width = 0;
+    int save(int gd)
+    {
+        GEN_RAISE(gui__x_get_line_cap(gd, &cap));
+        GEN_RAISE(gui__x_get_line_style(gd, &style));
+        GEN_RAISE(gui__x_get_line_width(gd, &width));
+        return E_OK;
+    }
+    int restore(int gd) const
+    {
+        GEN_RAISE(gui__x_set_line_cap(gd, cap));
+        GEN_RAISE(gui__x_set_line_style(gd, style));
+        GEN_RAISE(gui__x_set_line_width(gd, width));
+        return E_OK;
+    }
+};
+
+/* One item of a per-type routine: kept or taken off as before_draw says,
+ * drawn by the routine's drawing. */
+template <class Draw> int item(int edt_num, int gd, const edt_rb_struc &rb, int mode, int width_mode, Draw draw)
+{
+    bool go = true;
+    GEN_RAISE(before_draw(edt_num, gd, &rb, mode, width_mode, &go));
+    if (go)
+        GEN_RAISE(draw());
+    return E_OK;
+}
+
 edt_struc *open_edt(int edt_num)
 {
     return edt__data_rec(edt_num);
@@ -170,6 +201,8 @@ int edt__gdisp_rb_draw_item(int edt_num, const edt_rb_struc *rb, int mode, int g
         return E_OK;
     const int wm = width_mode == -1 ? edt->width_mode : width_mode;
     GEN_RAISE(edt__gdisp_set_fg_role(gd, EDT_ROLE_RB));
+    pen_keep pen;
+    GEN_RAISE(pen.save(gd));
     switch (rb->type) {
     case EDT_RB_F: GEN_RAISE(edt__gdisp_rb_draw_f(edt_num, gd, &rb->u.f, mode, wm)); break;
     case EDT_RB_RECT: GEN_RAISE(edt__gdisp_rb_draw_rect(edt_num, gd, &rb->u.rect, mode)); break;
@@ -180,6 +213,7 @@ int edt__gdisp_rb_draw_item(int edt_num, const edt_rb_struc *rb, int mode, int g
     case EDT_RB_ARC: GEN_RAISE(edt__gdisp_rb_draw_arc(edt_num, gd, &rb->u.arc, mode)); break;
     default: GEN_ASSERT((rb->type & 0), EDT_GDISP_STATUS_ARG);
     }
+    GEN_RAISE(pen.restore(gd));
     GEN_RAISE(gui__x_update(gd));
     return E_OK;
 }
@@ -192,11 +226,10 @@ int edt__gdisp_rb_draw_f(int edt_num, int gd, const dml_f_struc *f, int mode, in
     edt_rb_struc rb{};
     rb.type = EDT_RB_F;
     rb.u.f = *f;
-    bool draw = true;
-    GEN_RAISE(before_draw(edt_num, gd, &rb, mode, width_mode, &draw));
-    if (draw)
+    return item(edt_num, gd, rb, mode, width_mode, [&] {
         GEN_RAISE(edt__gdisp_draw_feat(edt_num, gd, f, nullptr, width_mode, mode, -1));
-    return E_OK;
+        return E_OK;
+    });
 }
 
 int edt__gdisp_rb_draw_rect(int edt_num, int gd, const edt_rb_rect_struc *rect, int mode)
@@ -205,16 +238,14 @@ int edt__gdisp_rb_draw_rect(int edt_num, int gd, const edt_rb_rect_struc *rect, 
     edt_rb_struc rb{};
     rb.type = EDT_RB_RECT;
     rb.u.rect = *rect;
-    bool draw = true;
-    GEN_RAISE(before_draw(edt_num, gd, &rb, mode, 0, &draw));
-    if (!draw)
+    return item(edt_num, gd, rb, mode, 0, [&] {
+        if (rect->mode & 1) {
+            GEN_RAISE(gui__x_set_line_width_win(gd, rect->line_width));
+            GEN_RAISE(gui__x_set_line_style(gd, rect->line_style));
+        }
+        GEN_RAISE(gui__x_rect(gd, rect->x, rect->y, rect->width, rect->height, rect->mode));
         return E_OK;
-    if (rect->mode & 1) {
-        GEN_RAISE(gui__x_set_line_width_win(gd, rect->line_width));
-        GEN_RAISE(gui__x_set_line_style(gd, rect->line_style));
-    }
-    GEN_RAISE(gui__x_rect(gd, rect->x, rect->y, rect->width, rect->height, rect->mode));
-    return E_OK;
+    });
 }
 
 int edt__gdisp_rb_draw_line(int edt_num, int gd, const edt_rb_line_struc *line, int mode)
@@ -223,15 +254,13 @@ int edt__gdisp_rb_draw_line(int edt_num, int gd, const edt_rb_line_struc *line, 
     edt_rb_struc rb{};
     rb.type = EDT_RB_LINE;
     rb.u.line = *line;
-    bool draw = true;
-    GEN_RAISE(before_draw(edt_num, gd, &rb, mode, 0, &draw));
-    if (!draw)
+    return item(edt_num, gd, rb, mode, 0, [&] {
+        GEN_RAISE(gui__x_set_line_cap(gd, line->cap));
+        GEN_RAISE(gui__x_set_line_style(gd, line->style));
+        GEN_RAISE(gui__x_set_line_width_win(gd, line->width));
+        GEN_RAISE(gui__x_line(gd, line->x1, line->y1, line->x2, line->y2));
         return E_OK;
-    GEN_RAISE(gui__x_set_line_cap(gd, line->cap));
-    GEN_RAISE(gui__x_set_line_style(gd, line->style));
-    GEN_RAISE(gui__x_set_line_width_win(gd, line->width));
-    GEN_RAISE(gui__x_line(gd, line->x1, line->y1, line->x2, line->y2));
-    return E_OK;
+    });
 }
 
 int edt__gdisp_rb_draw_text(int edt_num, int gd, const edt_rb_text_struc *text, int mode)
@@ -242,13 +271,11 @@ int edt__gdisp_rb_draw_text(int edt_num, int gd, const edt_rb_text_struc *text, 
     edt_rb_struc rb{};
     rb.type = EDT_RB_TEXT;
     rb.u.text = *text;
-    bool draw = true;
-    GEN_RAISE(before_draw(edt_num, gd, &rb, mode, 0, &draw));
-    if (!draw)
+    return item(edt_num, gd, rb, mode, 0, [&] {
+        GEN_RAISE(gui__x_set_font(gd, text->font));
+        GEN_RAISE(gui__x_text_nls(gd, text->x, text->y, text->str, text->top, text->flag));
         return E_OK;
-    GEN_RAISE(gui__x_set_font(gd, text->font));
-    GEN_RAISE(gui__x_text_nls(gd, text->x, text->y, text->str, text->top, text->flag));
-    return E_OK;
+    });
 }
 
 int edt__gdisp_rb_draw_pix(int edt_num, int gd, const edt_rb_pix_struc *pix, int mode)
@@ -257,16 +284,14 @@ int edt__gdisp_rb_draw_pix(int edt_num, int gd, const edt_rb_pix_struc *pix, int
     edt_rb_struc rb{};
     rb.type = EDT_RB_PIX;
     rb.u.pix = *pix;
-    bool draw = true;
-    GEN_RAISE(before_draw(edt_num, gd, &rb, mode, 0, &draw));
-    if (!draw)
+    return item(edt_num, gd, rb, mode, 0, [&] {
+        int fg = 0, w = 0, h = 0;
+        GEN_RAISE(edt__gdisp_plane_index(EDT_ROLE_RB, &fg));
+        void *pixmap = gui__x_read_pixmap_colors(pix->name, fg, 0, &w, &h);
+        GEN_ASSERT((pixmap != 0), EDT_GDISP_STATUS_ARG);
+        GEN_RAISE(gui__x_pixmap(gd, pix->x, pix->y, pixmap, w, h, 0));
         return E_OK;
-    int fg = 0, w = 0, h = 0;
-    GEN_RAISE(edt__gdisp_plane_index(EDT_ROLE_RB, &fg));
-    void *pixmap = gui__x_read_pixmap_colors(pix->name, fg, 0, &w, &h);
-    GEN_ASSERT((pixmap != 0), EDT_GDISP_STATUS_ARG);
-    GEN_RAISE(gui__x_pixmap(gd, pix->x, pix->y, pixmap, w, h, 0));
-    return E_OK;
+    });
 }
 
 int edt__gdisp_rb_draw_anchor(int edt_num, int gd, const edt_rb_anchor_struc *anchor, int mode)
@@ -275,19 +300,18 @@ int edt__gdisp_rb_draw_anchor(int edt_num, int gd, const edt_rb_anchor_struc *an
     edt_rb_struc rb{};
     rb.type = EDT_RB_ANCHOR;
     rb.u.anchor = *anchor;
-    bool draw = true;
-    GEN_RAISE(before_draw(edt_num, gd, &rb, mode, 0, &draw));
-    if (!draw)
+    return item(edt_num, gd, rb, mode, 0, [&] {
+        GEN_RAISE(gui__x_set_line_cap(gd, 0));
+        GEN_RAISE(gui__x_set_line_style(gd, 0));
+        GEN_RAISE(gui__x_set_line_width_win(gd, 1));
+        const int size = anchor->size >= 1 && anchor->size <= 200 ? anchor->size : 8;
+        const int s = pix_to_world(gd, size);
+        GEN_RAISE(gui__x_rect(gd, anchor->x - s / 2, anchor->y - s / 2, s, s, 1));
+        const int t = pix_to_world(gd, (int)(1.5 * size));
+        GEN_RAISE(gui__x_line(gd, anchor->x, anchor->y - t / 2, anchor->x, anchor->y + t / 2));
+        GEN_RAISE(gui__x_line(gd, anchor->x - t / 2, anchor->y, anchor->x + t / 2, anchor->y));
         return E_OK;
-    GEN_RAISE(gui__x_set_line_style(gd, 0));
-    GEN_RAISE(gui__x_set_line_width_win(gd, 1));
-    const int size = anchor->size >= 1 && anchor->size <= 200 ? anchor->size : 8;
-    const int s = pix_to_world(gd, size);
-    GEN_RAISE(gui__x_rect(gd, anchor->x - s / 2, anchor->y - s / 2, s, s, 1));
-    const int t = pix_to_world(gd, (int)(1.5 * size));
-    GEN_RAISE(gui__x_line(gd, anchor->x, anchor->y - t / 2, anchor->x, anchor->y + t / 2));
-    GEN_RAISE(gui__x_line(gd, anchor->x - t / 2, anchor->y, anchor->x + t / 2, anchor->y));
-    return E_OK;
+    });
 }
 
 int edt__gdisp_rb_draw_arc(int edt_num, int gd, const edt_rb_arc_struc *arc, int mode)
@@ -296,23 +320,21 @@ int edt__gdisp_rb_draw_arc(int edt_num, int gd, const edt_rb_arc_struc *arc, int
     edt_rb_struc rb{};
     rb.type = EDT_RB_ARC;
     rb.u.arc = *arc;
-    bool draw = true;
-    GEN_RAISE(before_draw(edt_num, gd, &rb, mode, 0, &draw));
-    if (!draw)
+    return item(edt_num, gd, rb, mode, 0, [&] {
+        mat_curve_struc c{};
+        c.ps = {arc->xs, arc->ys};
+        c.pe = {arc->xe, arc->ye};
+        c.pc = {arc->xc, arc->yc};
+        c.flags = (arc->cw & 1) ? MAT_CURVE_CW : 0;
+        double d = 0, ang = 0, sweep = 0;
+        GEN_RAISE(mat__trans_curve_to_angles(0, &c, &d, &ang, &sweep));
+        GEN_RAISE(gui__x_set_line_cap(gd, arc->cap));
+        GEN_RAISE(gui__x_set_line_style(gd, arc->style));
+        GEN_RAISE(gui__x_set_line_width_win(gd, arc->width));
+        const int r = (int)(d / 2);
+        GEN_RAISE(gui__x_arc(gd, arc->xc, arc->yc, r, r, ang * 57.29577951308232, sweep * 57.29577951308232, 1));
         return E_OK;
-    mat_curve_struc c{};
-    c.ps = {arc->xs, arc->ys};
-    c.pe = {arc->xe, arc->ye};
-    c.pc = {arc->xc, arc->yc};
-    c.flags = (arc->cw & 1) ? MAT_CURVE_CW : 0;
-    double d = 0, ang = 0, sweep = 0;
-    GEN_RAISE(mat__trans_curve_to_angles(0, &c, &d, &ang, &sweep));
-    GEN_RAISE(gui__x_set_line_cap(gd, arc->cap));
-    GEN_RAISE(gui__x_set_line_style(gd, arc->style));
-    GEN_RAISE(gui__x_set_line_width_win(gd, arc->width));
-    const int r = (int)(d / 2);
-    GEN_RAISE(gui__x_arc(gd, arc->xc, arc->yc, r, r, ang * 57.29577951308232, sweep * 57.29577951308232, 1));
-    return E_OK;
+    });
 }
 
 /* ---- the table of recorded items ---- */
@@ -381,6 +403,13 @@ int edt__gdisp_rb_clear(int edt_num)
     GEN_ASSERT((L_PTR(edt)), EDT_GDISP_STATUS_ARG);
     GEN_RAISE(edt__gdisp_rb_erase_edt(edt_num));
     GEN_RAISE(edt__gdisp_rb_free_edt(edt_num));
+    GEN_RAISE(edt__gdisp_cursor_take_down(edt_num));
+    return E_OK;
+}
+
+int edt__gdisp_cursor_take_down(int edt_num)
+{
+    EDT_GDISP_REC(edt, edt_num);
     const int mode = edt->cursor_mode;
     edt->cursor_mode = 0;
     const int status = edt__gdisp_cursor_redraw(edt_num, 0);
@@ -399,6 +428,18 @@ int edt__gdisp_rb_count(int edt_num, int gd, int *count_p)
     return E_OK;
 }
 
+int edt__gdisp_rb_get(int edt_num, int n, edt_rb_struc *rb_p, int *gd_p)
+{
+    GEN_ASSERT((L_PTR(rb_p) && L_PTR(gd_p)), EDT_GDISP_STATUS_ARG);
+    for (int i = 0; i < table_size; i++)
+        if (table[i].in_use && table[i].edt_num == edt_num && n-- == 0) {
+            *rb_p = table[i].rb;
+            *gd_p = table[i].gd;
+            return E_OK;
+        }
+    GEN_ASSERT((0), EDT_GDISP_STATUS_ARG);
+}
+
 /* ---- the cross-hair ---- */
 
 int edt__gdisp_cross_hair(int edt_num, int gd, int x, int y, int mode)
@@ -414,11 +455,15 @@ int edt__gdisp_cross_hair(int edt_num, int gd, int x, int y, int mode)
     };
     const int x1 = clamp(box[0] - grow), y1 = clamp(box[1] - grow), x2 = clamp(box[2] + grow),
               y2 = clamp(box[3] + grow);
+    pen_keep pen;
+    GEN_RAISE(pen.save(gd));
     GEN_RAISE(edt__gdisp_set_stipple(edt_num, gd, -1, mode, 0));
+    GEN_RAISE(gui__x_set_line_cap(gd, 0));
     GEN_RAISE(gui__x_set_line_style(gd, 0));
     GEN_RAISE(gui__x_set_line_width(gd, 0));
     GEN_RAISE(gui__x_line(gd, x, y1, x, y2));
     GEN_RAISE(gui__x_line(gd, x1, y, x2, y));
+    GEN_RAISE(pen.restore(gd));
     return E_OK;
 }
 

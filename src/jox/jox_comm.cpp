@@ -2444,6 +2444,7 @@ int jox__comm_set_edt_rtns(void)
     view.popview_open = jox__edt_popview_open;
     view.popview_set_box = jox__edt_popview_set_box;
     GEN_RAISE(edt__gdisp_set_win_rtns(&view));
+    GEN_RAISE(edt__gsnap_set_settings_rtn(jox__edt_snap_settings));
     edt_gdi_win_rtns_struc gdi = {};
     gdi.mouse_mode = jox__edt_get_mouse_mode;
     gdi.set_mouse_mode = jox__edt_set_mouse_mode;
