@@ -53,11 +53,6 @@ void edt__standin_trail_clear(void)
 
 /* ---- edt_gdisp ---- */
 
-int edt__gdisp_rb_clear(int edt_num)
-{
-    note("rb_clear %d", edt_num);
-    return E_OK;
-}
 
 
 
@@ -209,7 +204,6 @@ int edt__hmap_weight_density_menu(int edt_num)
         return E_OK;                                                                               \
     }
 
-EDT_NOTE_1(edt__gdisp_rb_erase_edt, "rb_erase")
 EDT_NOTE_1(edt__gdi_prompt, "gdi_prompt")
 EDT_NOTE_1(edt__lyr_fhist_refresh_all, "fhist_refresh_all")
 EDT_NOTE_1(edt__lyr_fhist_sr_refresh_all, "fhist_sr_refresh_all")
@@ -714,18 +708,6 @@ int edt__sp_init(void *)
 
 /* ---- drawing areas ---- */
 
-int edt__gdisp_rb_erase_gd(int gd)
-{
-    note("rb_erase_gd %d", gd);
-    return E_OK;
-}
-
-int edt__gdisp_eda_sync_view(int edt_num, int pv_num, int force)
-{
-    note("eda_sync_view %d %d %d", edt_num, pv_num, force);
-    return E_OK;
-}
-
 int edt__gdi_rb_reset(int edt_num)
 {
     GEN_RAISE(edt__gdisp_rb_clear(edt_num));
@@ -784,5 +766,14 @@ int edt__eda_draw_side(int, int, int, int, int, int, int *stop_p)
 {
     if (stop_p)
         *stop_p = 0;
+    return E_OK;
+}
+
+/* ---- graphic input (W7: the mouse-state dispatch) ---- */
+
+/* The feedback of the current mouse state: none drawn yet. */
+int edt__gdi_feedback(int edt_num, int erase)
+{
+    note("gdi_feedback %d %d", edt_num, erase);
     return E_OK;
 }

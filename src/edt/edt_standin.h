@@ -70,10 +70,6 @@ struct edt_f_filter_struc {
     int32_t pass_all;
 };
 
-/* ---- edt_gdisp: display (stand-in) ---- */
-
-int edt__gdisp_rb_erase_edt(int edt_num);
-
 /* ---- edt_gdi: mouse-state prompt (stand-in) ---- */
 
 int edt__gdi_prompt(int edt_num);
@@ -177,7 +173,6 @@ int edt__sp_units_changed(int edt_num);
 
 /* ---- stand-ins the editor window calls (drawing W5, W7; layers W6; popups W8-W11, N1, K4, E5) ---- */
 
-int edt__gdisp_rb_clear(int edt_num);
 int edt__gdi_input_cb(int edt_num, int pd, const char *name, int type, int button, int state, int x, int y);
 int edt__gdi_enter_mouse_state(int edt_num, int state);
 int edt__glyrs_compxtr_refresh(int edt_num);
@@ -234,8 +229,6 @@ int scr__main_set_mouse_inp_cb(void *rtn);
 
 /* ---- stand-ins the drawing areas call (W7) ---- */
 
-int edt__gdisp_rb_erase_gd(int gd);
-int edt__gdisp_eda_sync_view(int edt_num, int pv_num, int force);
 int edt__gdi_rb_reset(int edt_num);
 int edt__gdi_pointer_shape(int edt_num);
 int edt__gdi_apply_mouse_state(int edt_num, int state);
