@@ -241,6 +241,7 @@ int edt__size_from_s_milmicron(int edt_num, const char *s_milmicron, int unit_fl
 #include "edt_gdisp.h"
 #include "edt_gdisp_view.h"
 #include "edt_gdisp_color.h"
+#include "edt_gdi.h"
 #include "edt_rbsnap.h"
 #include "edt_gdisp_zoom.h"
 

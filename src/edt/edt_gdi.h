@@ -17,9 +17,9 @@
 #ifndef JOX_EDT_GDI_H
 #define JOX_EDT_GDI_H
 
-#include <cstdint>
+#include "gui.h"
 
-struct gui_page_resp_struc;
+#include <cstdint>
 
 #define EDT_GDI_STATUS_ARG 128001     /* bad editor, state, phase or argument */
 #define EDT_GDI_STATUS_NET 128002     /* no result of the net gauge */
@@ -97,10 +97,20 @@ struct edt_gdi_win_rtns_struc {
     int (*mark_free)(int edt_num);
     int (*measure_options)(int edt_num);
     int (*set_origin)(int edt_num, int flag);
-    int (*pan)(int edt_num, const char *dir, double percent); /* "up", "down", "left", "right" */
+    int (*pre_rlq_get)(int edt_num, int *flag_p); /* components not in the parts library shown */
+    int (*set_args)(int edt_num, const char *name, int num_args, ...); /* typed fields of a command */
+    int (*exec)(int edt_num, const char *name);                       /* runs it, journalled */
     int (*create_popup)(int edt_num, int parent_pd, const char *parent_name, const void *page,
-                        const void *elements, const char *title, int *pd_p);
+                        const gui_page_e_struc *elements, const char *title, int x, int y, int width, int height,
+                        int *pd_p, int shown);
 };
+
+/* Kinds of a command's typed field (besides EDT_ARG_OPTION). */
+#define EDT_ARG_INT 0
+#define EDT_ARG_REAL 1
+#define EDT_ARG_TEXT 5
+#define EDT_ARG_X 6 /* world x, shown in the editor's units and origin */
+#define EDT_ARG_Y 7
 
 /* Work records of an editor kept by the graphic input (reset when the
  * editor closes). */
@@ -170,8 +180,17 @@ int edt__gdi_actions_cb(int edt_num, int num_opt);
 int edt__gdi_clear_sel_highlight(int edt_num);
 /* Sets the middle-button swallow flag (states that use the middle button). */
 int edt__gdi_swallow_middle(int edt_num);
+/* Rings the bell; the rings since start-up are counted (tests). */
+int edt__gdi_beep(int level);
+int edt__gdi_bells(void);
 /* Clears the rubber bands of an editor (every state change does it). */
 int edt__gdi_rb_reset(int edt_num);
+/* Editor commands issued with their fields, so that they are journalled. */
+int edt__gdi_comm(int edt_num, const char *name);
+int edt__gdi_comm_opt(int edt_num, const char *name, const char *field, int value);
+int edt__gdi_comm_real(int edt_num, const char *name, const char *field, double value);
+int edt__gdi_comm_xy(int edt_num, const char *name, int x, int y);
+int edt__gdi_comm_box(int edt_num, const char *name, int x1, int y1, int x2, int y2);
 
 /* ---- edt_gdi_key: keyboard shortcuts ---- */
 
@@ -245,5 +264,130 @@ int edt__gdi_origin_prompt(int edt_num);
 int edt__gdi_origin_press(int edt_num, int gd, int clicks, int button, int modifiers, int *x, int *y,
                           int *consumed);
 int edt__gdi_origin_leave(int edt_num, int same);
+
+/* ---- handlers of states of the other editor modules ---- */
+
+/* Single-feature edits (4-12, 20, 21), feature selection (15-18, 128-138)
+ * and operations on selected features (103-105, 109-111, 121-123). */
+int edt__fsingle_prompt(int edt_num);
+int edt__fsingle_press(int edt_num, int gd, int clicks, int button, int modifiers, int *x, int *y, int *consumed);
+int edt__fsingle_motion(int edt_num, int gd, int modifiers, int x, int y);
+int edt__fsingle_feedback(int edt_num, int erase);
+int edt__fsingle_key(int edt_num, int gd, int keysym, int modifiers, int x, int y);
+int edt__fsingle_leave(int edt_num, int same);
+int edt__ffilter_prompt(int edt_num);
+int edt__ffilter_press(int edt_num, int gd, int clicks, int button, int modifiers, int *x, int *y, int *consumed);
+int edt__ffilter_motion(int edt_num, int gd, int modifiers, int x, int y);
+int edt__ffilter_feedback(int edt_num, int erase);
+int edt__ffilter_key(int edt_num, int gd, int keysym, int modifiers, int x, int y);
+int edt__ffilter_leave(int edt_num, int same);
+int edt__ffilter_pileup_toggle(int edt_num);
+/* The selection options the pile-up list reads: feature select (1: the
+ * list) and component order (2: the list on component layers). */
+int edt__ffilter_pileup_options(int edt_num, int *feat_select_p, int *comp_order_p);
+int edt__ffilter_is_comp_lyr(int lyrid, int *flag_p);
+/* The side (0 top, 1 bottom) and part text of a component of a layer. */
+int edt__eda_comp_part(int edt_num, int lyrid, int comp_num, int *side_p, char *part, int size);
+int edt__fselect_op_prompt(int edt_num);
+int edt__fselect_op_press(int edt_num, int gd, int clicks, int button, int modifiers, int *x, int *y,
+                          int *consumed);
+int edt__fselect_op_motion(int edt_num, int gd, int modifiers, int x, int y);
+int edt__fselect_op_feedback(int edt_num, int erase);
+int edt__fselect_op_leave(int edt_num, int same);
+/* Dimensions (19). */
+int edt__dim_mouse_prompt(int edt_num);
+int edt__dim_mouse_press(int edt_num, int gd, int clicks, int button, int modifiers, int *x, int *y, int *consumed);
+int edt__dim_mouse_motion(int edt_num, int gd, int modifiers, int x, int y);
+int edt__dim_mouse_feedback(int edt_num, int erase);
+int edt__dim_mouse_key(int edt_num, int gd, int keysym, int modifiers, int x, int y);
+int edt__dim_mouse_leave(int edt_num, int same);
+int edt__dim_mouse_pointer(int edt_num);
+/* Notes (23), step datum (101), profile (106, 107), step-and-repeat placement (108). */
+int edt__notes_mouse_prompt(int edt_num);
+int edt__notes_mouse_press(int edt_num, int gd, int clicks, int button, int modifiers, int *x, int *y,
+                           int *consumed);
+int edt__notes_mouse_motion(int edt_num, int gd, int modifiers, int x, int y);
+int edt__notes_mouse_finish(int edt_num, int erase);
+int edt__notes_mouse_key(int edt_num, int gd, int keysym, int modifiers, int x, int y);
+int edt__notes_mouse_enter(int edt_num, int same);
+int edt__notes_mode_end(int edt_num);
+int edt__stp_datum_prompt(int edt_num);
+int edt__stp_datum_press(int edt_num, int gd, int clicks, int button, int modifiers, int *x, int *y, int *consumed);
+int edt__stp_profile_enter(int edt_num);
+int edt__stp_profile_prompt(int edt_num);
+int edt__stp_profile_press(int edt_num, int gd, int clicks, int button, int modifiers, int *x, int *y,
+                           int *consumed);
+int edt__stp_profile_motion(int edt_num, int gd, int modifiers, int x, int y);
+int edt__stp_profile_finish(int edt_num, int erase);
+int edt__stp_profile_key(int edt_num, int gd, int keysym, int modifiers, int x, int y);
+int edt__stp_profile_leave(int same, int state, int edt_num);
+int edt__stp_sr_place_prompt(int edt_num);
+int edt__stp_sr_place_press(int edt_num, int gd, int clicks, int button, int modifiers, int *x, int *y,
+                            int *consumed);
+int edt__stp_sr_place_motion(int edt_num, int gd, int modifiers, int x, int y);
+int edt__stp_sr_place_finish(int edt_num, int erase);
+int edt__stp_sr_place_enter(int edt_num, int same);
+/* Sub-panels: clip area (114), step datum (115), rectangle (116). */
+int edt__sp_clip_prompt(int edt_num);
+int edt__sp_clip_press(int edt_num, int gd, int clicks, int button, int modifiers, int *x, int *y, int *consumed);
+int edt__sp_clip_motion(int edt_num, int gd, int modifiers, int x, int y);
+int edt__sp_clip_feedback(int edt_num, int erase);
+int edt__sp_clip_leave(int edt_num, int same);
+int edt__sp_datum_prompt(int edt_num);
+int edt__sp_datum_press(int edt_num, int gd, int clicks, int button, int modifiers, int *x, int *y, int *consumed);
+int edt__sp_datum_leave(int edt_num, int same);
+int edt__sp_rect_prompt(int edt_num);
+int edt__sp_rect_press(int edt_num, int gd, int clicks, int button, int modifiers, int *x, int *y, int *consumed);
+int edt__sp_rect_motion(int edt_num, int gd, int modifiers, int x, int y);
+int edt__sp_rect_feedback(int edt_num, int erase);
+int edt__sp_rect_leave(int edt_num, int same);
+/* EDA component registration (119). */
+int edt__eda_reg_prompt(int edt_num);
+int edt__eda_reg_press(int edt_num, int gd, int clicks, int button, int modifiers, int *x, int *y, int *consumed);
+int edt__eda_reg_enter(int edt_num, int same);
+
+/* ---- the full system's editing states (stubs, edt_stubs.cpp) ---- */
+
+#define EDT_GDI_STUB_FAMILY(f)                                                                                      \
+    int f##_guide_line(int edt_num);                                                                                \
+    int f##_button_press(int edt_num, int gd, int clicks, int button, int modifiers, int *x, int *y, int *consumed); \
+    int f##_motion(int edt_num, int gd, int modifiers, int x, int y);                                               \
+    int f##_rb(int edt_num, int erase);                                                                             \
+    int f##_key(int edt_num, int gd, int keysym, int modifiers, int x, int y);                                      \
+    int f##_term(int edt_num, int same);                                                                            \
+    int f##_set_cursor(int edt_num);                                                                                \
+    int f##_start(int edt_num)
+EDT_GDI_STUB_FAMILY(edt__fadd_gdi);
+EDT_GDI_STUB_FAMILY(edt__fedit_gdi);
+EDT_GDI_STUB_FAMILY(edt__rout_gdi);
+EDT_GDI_STUB_FAMILY(edt__adv_gdi);
+EDT_GDI_STUB_FAMILY(edt__cont_gdi);
+EDT_GDI_STUB_FAMILY(edt__panedt_gdi);
+EDT_GDI_STUB_FAMILY(edt__int_gdi);
+#undef EDT_GDI_STUB_FAMILY
+int edt__fadd_show_page(int edt_num);
+int edt__fedit_show_page(int edt_num);
+int edt__rout_show_page(int edt_num);
+int edt__cont_show_page(int edt_num);
+int edt__mark_sel_gdi_guide_line(int edt_num);
+int edt__mark_gdi_button_press(int edt_num, int gd, int clicks, int button, int modifiers, int *x, int *y,
+                               int *consumed);
+int edt__mark_reset_assoc(int edt_num);
+int edt__cpr_guide_line(int edt_num);
+int edt__cpr_gdi_button(int edt_num, int gd, int clicks, int button, int modifiers, int *x, int *y, int *consumed);
+int edt__cpr_gdi_motion(int edt_num, int gd, int modifiers, int x, int y);
+int edt__cpr_gdi_rb(int edt_num, int erase);
+int edt__cpr_gdi_term(int edt_num, int same);
+int edt__fdrc_guide_line(int edt_num);
+int edt__fdrc_gdi_button(int edt_num, int gd, int clicks, int button, int modifiers, int *x, int *y, int *consumed);
+int edt__fdrc_gdi_motion(int edt_num, int gd, int modifiers, int x, int y);
+int edt__fdrc_gdi_rb(int edt_num, int erase);
+int edt__fdrc_gdi_term(int edt_num, int same);
+int edt__fdrc_online_clear(int edt_num);
+int edt__sub_guide_line(int edt_num);
+int edt__sub_gdi_button_press(int edt_num, int gd, int clicks, int button, int modifiers, int *x, int *y,
+                              int *consumed);
+int edt__sub_gdi_rb(int edt_num, int erase);
+int edt__sub_term(int edt_num, int same);
 
 #endif

@@ -163,6 +163,7 @@ int redraw_held(int edt_num, int *interrupted_p)
         return E_OK;
     GEN_RAISE(edt__gdisp_draw_items(edt_num));
     GEN_RAISE(edt__gdisp_draw_selected(edt_num));
+    GEN_RAISE(edt__gdi_feedback(edt_num, 0));
     GEN_RAISE(edt__gdisp_overview_draw(edt_num));
     GEN_RAISE(edt__gdisp_eda_sync_view(edt_num, 0, 0));
     return E_OK;

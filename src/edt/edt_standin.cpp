@@ -10,6 +10,7 @@
 #include "gui.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -56,18 +57,212 @@ void edt__standin_trail_clear(void)
 
 
 
-int edt__gdi_input_cb(int edt_num, int, const char *name, int type, int button, int state, int x, int y)
+/* ---- handlers of mouse states whose modules are not built yet: each
+ * records its name and succeeds ---- */
+
+#define EDT_SI_PROMPT(rtn)                                                                         \
+    int rtn(int edt_num)                                                                           \
+    {                                                                                              \
+        note(#rtn " %d", edt_num);                                                                 \
+        return E_OK;                                                                               \
+    }
+#define EDT_SI_PRESS(rtn)                                                                          \
+    int rtn(int edt_num, int, int clicks, int button, int, int *x, int *y, int *)                  \
+    {                                                                                              \
+        note(#rtn " %d %d %d %d %d", edt_num, clicks, button, x ? *x : 0, y ? *y : 0);             \
+        return E_OK;                                                                               \
+    }
+#define EDT_SI_MOTION(rtn)                                                                         \
+    int rtn(int edt_num, int, int, int, int)                                                       \
+    {                                                                                              \
+        (void)edt_num;                                                                             \
+        return E_OK;                                                                               \
+    }
+#define EDT_SI_FEEDBACK(rtn)                                                                       \
+    int rtn(int edt_num, int erase)                                                                \
+    {                                                                                              \
+        note(#rtn " %d %d", edt_num, erase);                                                       \
+        return E_OK;                                                                               \
+    }
+#define EDT_SI_KEY(rtn)                                                                            \
+    int rtn(int edt_num, int, int keysym, int, int, int)                                           \
+    {                                                                                              \
+        note(#rtn " %d %#x", edt_num, keysym);                                                     \
+        return E_OK;                                                                               \
+    }
+
+EDT_SI_PROMPT(edt__fsingle_prompt)
+EDT_SI_PRESS(edt__fsingle_press)
+EDT_SI_MOTION(edt__fsingle_motion)
+EDT_SI_FEEDBACK(edt__fsingle_feedback)
+EDT_SI_KEY(edt__fsingle_key)
+EDT_SI_FEEDBACK(edt__fsingle_leave)
+EDT_SI_PROMPT(edt__ffilter_prompt)
+EDT_SI_PRESS(edt__ffilter_press)
+EDT_SI_MOTION(edt__ffilter_motion)
+EDT_SI_FEEDBACK(edt__ffilter_feedback)
+EDT_SI_KEY(edt__ffilter_key)
+EDT_SI_FEEDBACK(edt__ffilter_leave)
+
+/* The pile-up selection option: toggled by the "Actions" menu. */
+static int pileup_option = 0;
+
+int edt__ffilter_pileup_toggle(int edt_num)
 {
-    note("gdi_input %d %s %d %d %d %d %d", edt_num, name ? name : "", type, button, state, x, y);
+    note("edt__ffilter_pileup_toggle %d", edt_num);
+    pileup_option = !pileup_option;
     return E_OK;
 }
 
-int edt__gdi_enter_mouse_state(int edt_num, int state)
+int edt__ffilter_pileup_options(int, int *feat_select_p, int *comp_order_p)
 {
-    note("enter_mouse_state %d %d", edt_num, state);
-    edt_struc *edt = edt__data_rec(edt_num);
-    GEN_ASSERT(L_PTR(edt), EDT_DATA_STATUS_ARG);
-    edt->mouse_state = state;
+    GEN_ASSERT(L_PTR(feat_select_p) && L_PTR(comp_order_p), EDT_DATA_STATUS_ARG);
+    *feat_select_p = pileup_option;
+    *comp_order_p = 0;
+    return E_OK;
+}
+
+/* No layer is a component layer yet. */
+int edt__ffilter_is_comp_lyr(int, int *flag_p)
+{
+    GEN_ASSERT(L_PTR(flag_p), EDT_DATA_STATUS_ARG);
+    *flag_p = 0;
+    return E_OK;
+}
+
+int edt__eda_comp_part(int edt_num, int lyrid, int comp_num, int *side_p, char *part, int size)
+{
+    note("edt__eda_comp_part %d %d %d", edt_num, lyrid, comp_num);
+    GEN_ASSERT(L_PTR(side_p) && L_PTR(part) && size > 0, EDT_DATA_STATUS_ARG);
+    *side_p = 0;
+    part[0] = '\0';
+    return E_OK;
+}
+EDT_SI_PROMPT(edt__fselect_op_prompt)
+EDT_SI_PRESS(edt__fselect_op_press)
+EDT_SI_MOTION(edt__fselect_op_motion)
+EDT_SI_FEEDBACK(edt__fselect_op_feedback)
+EDT_SI_FEEDBACK(edt__fselect_op_leave)
+EDT_SI_PROMPT(edt__dim_mouse_prompt)
+EDT_SI_PRESS(edt__dim_mouse_press)
+EDT_SI_MOTION(edt__dim_mouse_motion)
+EDT_SI_FEEDBACK(edt__dim_mouse_feedback)
+EDT_SI_KEY(edt__dim_mouse_key)
+EDT_SI_FEEDBACK(edt__dim_mouse_leave)
+EDT_SI_PROMPT(edt__dim_mouse_pointer)
+EDT_SI_PROMPT(edt__notes_mouse_prompt)
+EDT_SI_PRESS(edt__notes_mouse_press)
+EDT_SI_MOTION(edt__notes_mouse_motion)
+EDT_SI_FEEDBACK(edt__notes_mouse_finish)
+EDT_SI_KEY(edt__notes_mouse_key)
+EDT_SI_FEEDBACK(edt__notes_mouse_enter)
+EDT_SI_PROMPT(edt__notes_mode_end)
+EDT_SI_PROMPT(edt__stp_datum_prompt)
+EDT_SI_PRESS(edt__stp_datum_press)
+EDT_SI_PROMPT(edt__stp_profile_enter)
+EDT_SI_PROMPT(edt__stp_profile_prompt)
+EDT_SI_PRESS(edt__stp_profile_press)
+EDT_SI_MOTION(edt__stp_profile_motion)
+EDT_SI_FEEDBACK(edt__stp_profile_finish)
+EDT_SI_KEY(edt__stp_profile_key)
+EDT_SI_PROMPT(edt__stp_sr_place_prompt)
+EDT_SI_PRESS(edt__stp_sr_place_press)
+EDT_SI_MOTION(edt__stp_sr_place_motion)
+EDT_SI_FEEDBACK(edt__stp_sr_place_finish)
+EDT_SI_FEEDBACK(edt__stp_sr_place_enter)
+EDT_SI_PROMPT(edt__sp_clip_prompt)
+EDT_SI_PRESS(edt__sp_clip_press)
+EDT_SI_MOTION(edt__sp_clip_motion)
+EDT_SI_FEEDBACK(edt__sp_clip_feedback)
+EDT_SI_FEEDBACK(edt__sp_clip_leave)
+EDT_SI_PROMPT(edt__sp_datum_prompt)
+EDT_SI_PRESS(edt__sp_datum_press)
+EDT_SI_FEEDBACK(edt__sp_datum_leave)
+EDT_SI_PROMPT(edt__sp_rect_prompt)
+EDT_SI_PRESS(edt__sp_rect_press)
+EDT_SI_MOTION(edt__sp_rect_motion)
+EDT_SI_FEEDBACK(edt__sp_rect_feedback)
+EDT_SI_FEEDBACK(edt__sp_rect_leave)
+EDT_SI_PROMPT(edt__eda_reg_prompt)
+EDT_SI_PRESS(edt__eda_reg_press)
+EDT_SI_FEEDBACK(edt__eda_reg_enter)
+
+int edt__stp_profile_leave(int same, int state, int edt_num)
+{
+    note("edt__stp_profile_leave %d %d %d", edt_num, state, same);
+    return E_OK;
+}
+
+/* ---- zoom area, pop-view, measure, highlight and origin states: their
+ * handlers until built ---- */
+
+EDT_SI_PROMPT(edt__gdi_zoom_prompt)
+EDT_SI_PRESS(edt__gdi_zoom_press)
+EDT_SI_MOTION(edt__gdi_zoom_motion)
+EDT_SI_FEEDBACK(edt__gdi_zoom_feedback)
+EDT_SI_FEEDBACK(edt__gdi_zoom_leave)
+EDT_SI_PROMPT(edt__gdi_pv_prompt)
+EDT_SI_PRESS(edt__gdi_pv_press)
+EDT_SI_MOTION(edt__gdi_pv_motion)
+EDT_SI_FEEDBACK(edt__gdi_pv_feedback)
+EDT_SI_FEEDBACK(edt__gdi_pv_leave)
+int edt__gdi_pv_release(int edt_num, int, int button, int, int, int)
+{
+    note("edt__gdi_pv_release %d %d", edt_num, button);
+    return E_OK;
+}
+EDT_SI_PROMPT(edt__gdi_hl_prompt)
+EDT_SI_PRESS(edt__gdi_hl_press)
+EDT_SI_KEY(edt__gdi_hl_key)
+EDT_SI_PROMPT(edt__gdi_origin_prompt)
+EDT_SI_PRESS(edt__gdi_origin_press)
+EDT_SI_FEEDBACK(edt__gdi_origin_leave)
+EDT_SI_PROMPT(edt__gdi_measure_prompt)
+EDT_SI_PRESS(edt__gdi_measure_press)
+EDT_SI_MOTION(edt__gdi_measure_motion)
+EDT_SI_FEEDBACK(edt__gdi_measure_feedback)
+EDT_SI_FEEDBACK(edt__gdi_measure_leave)
+EDT_SI_PROMPT(edt__gdi_measure_enter)
+
+edt_measure_struc *edt__gdi_measure_rec(int)
+{
+    return nullptr;
+}
+
+/* ---- snapping until built: points stay, nothing is found ---- */
+
+int edt__gsnap_snap(int edt_num, int, int grid, int feat, int, int *x, int *y)
+{
+    note("gsnap_snap %d %d %d %d %d", edt_num, grid, feat, x ? *x : 0, y ? *y : 0);
+    return E_OK;
+}
+
+int edt__gsnap_nearest_feat(int edt_num, int, int x, int y, int *lyrid_p, edt_gsnap_ge_struc *ge)
+{
+    note("gsnap_nearest_feat %d %d %d", edt_num, x, y);
+    GEN_ASSERT(L_PTR(lyrid_p) && L_PTR(ge), EDT_DATA_STATUS_ARG);
+    *lyrid_p = NULL_DID;
+    *ge = edt_gsnap_ge_struc{0, -1, INT_MAX, x, y};
+    return E_OK;
+}
+
+/* The snap layer steps to the next layer of the editor's table; it stays
+ * when none follows (keep) or becomes -1. */
+int edt__glyrs_snap_lyr_next(int edt_num, int keep)
+{
+    note("snap_lyr_next %d %d", edt_num, keep);
+    edt_struc *edt = lyr_edt(edt_num);
+    GEN_ASSERT(L_PTR (edt), EDT_LYR_STATUS_ARG);
+    for (int i = 0; i < edt->num_lyrs; i++)
+        if (edt->lyrs[i].lyrid == edt->snap_lyr) {
+            if (i + 1 < edt->num_lyrs)
+                edt->snap_lyr = edt->lyrs[i + 1].lyrid;
+            else if (!keep)
+                edt->snap_lyr = NULL_DID;
+            return E_OK;
+        }
+    if (edt->num_lyrs > 0)
+        edt->snap_lyr = edt->lyrs[0].lyrid;
     return E_OK;
 }
 
@@ -204,7 +399,6 @@ int edt__hmap_weight_density_menu(int edt_num)
         return E_OK;                                                                               \
     }
 
-EDT_NOTE_1(edt__gdi_prompt, "gdi_prompt")
 EDT_NOTE_1(edt__lyr_fhist_refresh_all, "fhist_refresh_all")
 EDT_NOTE_1(edt__lyr_fhist_sr_refresh_all, "fhist_sr_refresh_all")
 EDT_NOTE_1(edt__lyr_shist_refresh_all, "shist_refresh_all")
@@ -708,28 +902,6 @@ int edt__sp_init(void *)
 
 /* ---- drawing areas ---- */
 
-int edt__gdi_rb_reset(int edt_num)
-{
-    GEN_RAISE(edt__gdisp_rb_clear(edt_num));
-    return E_OK;
-}
-
-int edt__gdi_pointer_shape(int edt_num)
-{
-    note("pointer_shape %d", edt_num);
-    return E_OK;
-}
-
-/* As edt__gdi_enter_mouse_state, the change coming from the mouse option. */
-int edt__gdi_apply_mouse_state(int edt_num, int state)
-{
-    note("apply_mouse_state %d %d", edt_num, state);
-    edt_struc *edt = edt__data_rec(edt_num);
-    GEN_ASSERT(L_PTR(edt), EDT_DATA_STATUS_ARG);
-    edt->mouse_state = state;
-    return E_OK;
-}
-
 /* ---- overlay items of later work: nothing to draw yet ---- */
 
 int edt__dim_draw_gd(int, int, int)
@@ -766,14 +938,5 @@ int edt__eda_draw_side(int, int, int, int, int, int, int *stop_p)
 {
     if (stop_p)
         *stop_p = 0;
-    return E_OK;
-}
-
-/* ---- graphic input (W7: the mouse-state dispatch) ---- */
-
-/* The feedback of the current mouse state: none drawn yet. */
-int edt__gdi_feedback(int edt_num, int erase)
-{
-    note("gdi_feedback %d %d", edt_num, erase);
     return E_OK;
 }

@@ -70,9 +70,6 @@ struct edt_f_filter_struc {
     int32_t pass_all;
 };
 
-/* ---- edt_gdi: mouse-state prompt (stand-in) ---- */
-
-int edt__gdi_prompt(int edt_num);
 
 /* ---- edt_lyr, edt_glyrs: the editor's layers (stand-in over the layer table) ---- */
 
@@ -173,8 +170,6 @@ int edt__sp_units_changed(int edt_num);
 
 /* ---- stand-ins the editor window calls (drawing W5, W7; layers W6; popups W8-W11, N1, K4, E5) ---- */
 
-int edt__gdi_input_cb(int edt_num, int pd, const char *name, int type, int button, int state, int x, int y);
-int edt__gdi_enter_mouse_state(int edt_num, int state);
 int edt__glyrs_compxtr_refresh(int edt_num);
 /* The routine giving the layer popup's usable rows of a layer; kept for the layer area. */
 int edt__glyrs_set_acts_rtn(void *rtn);
@@ -229,8 +224,6 @@ int scr__main_set_mouse_inp_cb(void *rtn);
 
 /* ---- stand-ins the drawing areas call (W7) ---- */
 
-int edt__gdi_rb_reset(int edt_num);
-int edt__gdi_pointer_shape(int edt_num);
-int edt__gdi_apply_mouse_state(int edt_num, int state);
+int edt__glyrs_snap_lyr_next(int edt_num, int keep);
 
 #endif

@@ -2444,5 +2444,24 @@ int jox__comm_set_edt_rtns(void)
     view.popview_open = jox__edt_popview_open;
     view.popview_set_box = jox__edt_popview_set_box;
     GEN_RAISE(edt__gdisp_set_win_rtns(&view));
+    edt_gdi_win_rtns_struc gdi = {};
+    gdi.mouse_mode = jox__edt_get_mouse_mode;
+    gdi.set_mouse_mode = jox__edt_set_mouse_mode;
+    gdi.guide = jox__edt_guide;
+    gdi.set_guide = jox__edt_set_guide;
+    gdi.guide_has_text = jox__edt_guide_is_active;
+    gdi.report_error = jox__edt_report_error;
+    gdi.snap_get = jox__edt_snap_get;
+    gdi.snap_set = jox__edt_snap_set;
+    gdi.mark_set = jox__edt_guide_push_point;
+    gdi.mark_back = jox__edt_guide_pop_point;
+    gdi.mark_free = jox__edt_guide_clear_points;
+    gdi.measure_options = jox__edt_measure_hook;
+    gdi.set_origin = jox__edt_mark_origin_button;
+    gdi.pre_rlq_get = jox__edt_pre_rlq_get;
+    gdi.set_args = jox__comm_set_args;
+    gdi.exec = jox__comm_exec;
+    gdi.create_popup = jox__edt_create_popup;
+    GEN_RAISE(edt__gdi_set_win_rtns(&gdi));
     return E_OK;
 }

@@ -178,7 +178,6 @@ TEST_F(table_b, units_and_origin_in_a_millimetre_editor)
     EXPECT_EQ(edt->x_origin, 5080000);
     EXPECT_EQ(edt->y_origin, 0);
     EXPECT_EQ(jox__standin_trail(), std::string("")) << "no push on the origin ring";
-    EXPECT_EQ(std::string(edt__standin_trail()).rfind("gdi_prompt 3;", 0), 0u) << edt__standin_trail();
     ASSERT_EQ(run3("get_origin", &response), E_OK);
     EXPECT_EQ(response, "12.7000000000 0.0000000000");
     const int pushed = jox__edt_origin_count(3);

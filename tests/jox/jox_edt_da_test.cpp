@@ -273,9 +273,10 @@ TEST_F(Popview, a_size_change_redraws_the_frames_of_the_open_pop_views)
     settle();
     EXPECT_EQ(saved("main_da"), drawn);
     /* pop-view input reaches the editor's graphic input */
-    edt__standin_trail_clear();
+    edt()->cursor_x = edt()->cursor_y = -1;
     ASSERT_EQ(gui__page_draw_send_event(edt()->main_da[1].page, "pv_da", 1, 0, 0, 0, 0), E_OK);
-    EXPECT_NE(std::string(edt__standin_trail()).find("gdi_input"), std::string::npos);
+    EXPECT_EQ(edt()->cursor_x, 0) << "the press position is the editor's cursor";
+    EXPECT_EQ(edt()->cursor_y, 0);
 }
 
 } // namespace
