@@ -291,13 +291,15 @@ int edt__gdisp_clear_plane(int edt_num, int plane)
 }
 
 /* edt__gdisp_clear_gd
- *     An area back to its background: its rubber bands dropped first. */
+ *     An area back to its background: its rubber bands dropped and the
+ *     cross-hair taken down first. */
 int edt__gdisp_clear_gd(int edt_num, int gd)
 {
     EDT_GDISP_REC(edt, edt_num);
     if (gd < 0)
         return E_OK;
     GEN_RAISE(edt__gdisp_rb_erase_gd(gd));
+    GEN_RAISE(edt__gdisp_cursor_take_down(edt_num));
     GEN_RAISE(gui__x_clear_bg(gd));
     areas_cleared = 1;
     return E_OK;
@@ -572,6 +574,7 @@ int edt__gdisp_redraw_gd(int edt_num, int gd, int comp_flag)
     GEN_RAISE(items_gd(edt_num, edt, gd, gd == edt->main_da[0].gd, false, false));
     GEN_RAISE(edt__gdisp_draw_selected_gd(edt_num, gd));
     GEN_RAISE(gui__x_refresh());
+    GEN_RAISE(edt__gdisp_cursor_redraw(edt_num, 0));
     return E_OK;
 }
 

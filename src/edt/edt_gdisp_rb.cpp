@@ -127,6 +127,26 @@ int before_draw(int edt_num, int gd, const edt_rb_struc *rb, int mode, int width
     return E_OK;
 }
 
+/* The line cap, style and width of an area, put back after an item so that
+ * the drawings after it see the pen they set themselves. */
+struct pen_keep {
+    int cap = 0, style = 0, width = 0;
+    int save(int gd)
+    {
+        GEN_RAISE(gui__x_get_line_cap(gd, &cap));
+        GEN_RAISE(gui__x_get_line_style(gd, &style));
+        GEN_RAISE(gui__x_get_line_width(gd, &width));
+        return E_OK;
+    }
+    int restore(int gd) const
+    {
+        GEN_RAISE(gui__x_set_line_cap(gd, cap));
+        GEN_RAISE(gui__x_set_line_style(gd, style));
+        GEN_RAISE(gui__x_set_line_width(gd, width));
+        return E_OK;
+    }
+};
+
 edt_struc *open_edt(int edt_num)
 {
     return edt__data_rec(edt_num);
@@ -170,6 +190,8 @@ int edt__gdisp_rb_draw_item(int edt_num, const edt_rb_struc *rb, int mode, int g
         return E_OK;
     const int wm = width_mode == -1 ? edt->width_mode : width_mode;
     GEN_RAISE(edt__gdisp_set_fg_role(gd, EDT_ROLE_RB));
+    pen_keep pen;
+    GEN_RAISE(pen.save(gd));
     switch (rb->type) {
     case EDT_RB_F: GEN_RAISE(edt__gdisp_rb_draw_f(edt_num, gd, &rb->u.f, mode, wm)); break;
     case EDT_RB_RECT: GEN_RAISE(edt__gdisp_rb_draw_rect(edt_num, gd, &rb->u.rect, mode)); break;
@@ -180,6 +202,7 @@ int edt__gdisp_rb_draw_item(int edt_num, const edt_rb_struc *rb, int mode, int g
     case EDT_RB_ARC: GEN_RAISE(edt__gdisp_rb_draw_arc(edt_num, gd, &rb->u.arc, mode)); break;
     default: GEN_ASSERT((rb->type & 0), EDT_GDISP_STATUS_ARG);
     }
+    GEN_RAISE(pen.restore(gd));
     GEN_RAISE(gui__x_update(gd));
     return E_OK;
 }
@@ -279,6 +302,7 @@ int edt__gdisp_rb_draw_anchor(int edt_num, int gd, const edt_rb_anchor_struc *an
     GEN_RAISE(before_draw(edt_num, gd, &rb, mode, 0, &draw));
     if (!draw)
         return E_OK;
+    GEN_RAISE(gui__x_set_line_cap(gd, 0));
     GEN_RAISE(gui__x_set_line_style(gd, 0));
     GEN_RAISE(gui__x_set_line_width_win(gd, 1));
     const int size = anchor->size >= 1 && anchor->size <= 200 ? anchor->size : 8;
@@ -381,6 +405,13 @@ int edt__gdisp_rb_clear(int edt_num)
     GEN_ASSERT((L_PTR(edt)), EDT_GDISP_STATUS_ARG);
     GEN_RAISE(edt__gdisp_rb_erase_edt(edt_num));
     GEN_RAISE(edt__gdisp_rb_free_edt(edt_num));
+    GEN_RAISE(edt__gdisp_cursor_take_down(edt_num));
+    return E_OK;
+}
+
+int edt__gdisp_cursor_take_down(int edt_num)
+{
+    EDT_GDISP_REC(edt, edt_num);
     const int mode = edt->cursor_mode;
     edt->cursor_mode = 0;
     const int status = edt__gdisp_cursor_redraw(edt_num, 0);
@@ -399,6 +430,18 @@ int edt__gdisp_rb_count(int edt_num, int gd, int *count_p)
     return E_OK;
 }
 
+int edt__gdisp_rb_get(int edt_num, int n, edt_rb_struc *rb_p, int *gd_p)
+{
+    GEN_ASSERT((L_PTR(rb_p) && L_PTR(gd_p)), EDT_GDISP_STATUS_ARG);
+    for (int i = 0; i < table_size; i++)
+        if (table[i].in_use && table[i].edt_num == edt_num && n-- == 0) {
+            *rb_p = table[i].rb;
+            *gd_p = table[i].gd;
+            return E_OK;
+        }
+    GEN_ASSERT((0), EDT_GDISP_STATUS_ARG);
+}
+
 /* ---- the cross-hair ---- */
 
 int edt__gdisp_cross_hair(int edt_num, int gd, int x, int y, int mode)
@@ -414,11 +457,15 @@ int edt__gdisp_cross_hair(int edt_num, int gd, int x, int y, int mode)
     };
     const int x1 = clamp(box[0] - grow), y1 = clamp(box[1] - grow), x2 = clamp(box[2] + grow),
               y2 = clamp(box[3] + grow);
+    pen_keep pen;
+    GEN_RAISE(pen.save(gd));
     GEN_RAISE(edt__gdisp_set_stipple(edt_num, gd, -1, mode, 0));
+    GEN_RAISE(gui__x_set_line_cap(gd, 0));
     GEN_RAISE(gui__x_set_line_style(gd, 0));
     GEN_RAISE(gui__x_set_line_width(gd, 0));
     GEN_RAISE(gui__x_line(gd, x, y1, x, y2));
     GEN_RAISE(gui__x_line(gd, x1, y, x2, y));
+    GEN_RAISE(pen.restore(gd));
     return E_OK;
 }
 

@@ -107,11 +107,16 @@ int edt__gdisp_rb_free_edt(int edt_num);
 int edt__gdisp_rb_clear(int edt_num);
 /* The number of recorded items of an area (gd >= 0) or of an editor. */
 int edt__gdisp_rb_count(int edt_num, int gd, int *count_p);
+/* The n-th recorded item of an editor (0 first) and its area; 121001 when
+ * there are fewer. */
+int edt__gdisp_rb_get(int edt_num, int n, edt_rb_struc *rb_p, int *gd_p);
 
 /* The cross-hair of the graphic cursor mode "full_screen". */
 int edt__gdisp_cursor_redraw(int edt_num, int with_feedback);
 int edt__gdisp_cursor_draw_gd(int edt_num, int gd, int erase_only, int draw);
 int edt__gdisp_cross_hair(int edt_num, int gd, int x, int y, int mode);
+/* Takes the cross-hair off every area; it stays off until drawn again. */
+int edt__gdisp_cursor_take_down(int edt_num);
 /* Whether the cross-hair is on the screen, and where it was last drawn. */
 int edt__gdisp_cross_hair_state(int edt_num, int *drawn_p, int *x_p, int *y_p);
 
@@ -137,10 +142,9 @@ enum edt_snap_mode {
 #define EDT_PICK_TOL_PIX 5    /* picking */
 #define EDT_PICK_COMP_TOL_PIX 10 /* picking on component layers */
 
-/* The snap settings of an editor, kept by its window: the grid switch and
- * the feature snap mode (the graphic input's window routine snap_get), the
- * type filter (line, pad, surface, arc, text; 0 never snapped to) and the
- * EDA page's two component-display flags (the routine below). */
+/* The snap settings of an editor, kept by its window: the grid switch, the
+ * feature snap mode, the type filter (line, pad, surface, arc, text; 0 never
+ * snapped to) and the EDA page's two component-display flags. */
 struct edt_snap_set_struc {
     int32_t grid;
     int32_t feat_mode;
@@ -148,10 +152,10 @@ struct edt_snap_set_struc {
     int32_t comp_flags[2];
 };
 
-/* The routine the viewer hands over that gives an editor's type filter and
- * component-display flags; none: every type, no flag. */
-typedef int (*edt_gsnap_filter_rtn)(int edt_num, int types[5], int comp_flags[2]);
-int edt__gsnap_set_filter_rtn(edt_gsnap_filter_rtn rtn);
+/* The routine the viewer hands over that gives an editor's settings; none:
+ * no snapping, every type, no component-display flag. */
+typedef int (*edt_gsnap_settings_rtn)(int edt_num, edt_snap_set_struc *set);
+int edt__gsnap_set_settings_rtn(edt_gsnap_settings_rtn rtn);
 int edt__gsnap_settings(int edt_num, edt_snap_set_struc *set);
 
 /* Result of a nearest-feature search. */

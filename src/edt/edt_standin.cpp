@@ -193,59 +193,6 @@ int edt__stp_profile_leave(int same, int state, int edt_num)
     return E_OK;
 }
 
-/* ---- zoom area, pop-view, measure, highlight and origin states: their
- * handlers until built ---- */
-
-EDT_SI_PROMPT(edt__gdi_zoom_prompt)
-EDT_SI_PRESS(edt__gdi_zoom_press)
-EDT_SI_MOTION(edt__gdi_zoom_motion)
-EDT_SI_FEEDBACK(edt__gdi_zoom_feedback)
-EDT_SI_FEEDBACK(edt__gdi_zoom_leave)
-EDT_SI_PROMPT(edt__gdi_pv_prompt)
-EDT_SI_PRESS(edt__gdi_pv_press)
-EDT_SI_MOTION(edt__gdi_pv_motion)
-EDT_SI_FEEDBACK(edt__gdi_pv_feedback)
-EDT_SI_FEEDBACK(edt__gdi_pv_leave)
-int edt__gdi_pv_release(int edt_num, int, int button, int, int, int)
-{
-    note("edt__gdi_pv_release %d %d", edt_num, button);
-    return E_OK;
-}
-EDT_SI_PROMPT(edt__gdi_hl_prompt)
-EDT_SI_PRESS(edt__gdi_hl_press)
-EDT_SI_KEY(edt__gdi_hl_key)
-EDT_SI_PROMPT(edt__gdi_origin_prompt)
-EDT_SI_PRESS(edt__gdi_origin_press)
-EDT_SI_FEEDBACK(edt__gdi_origin_leave)
-EDT_SI_PROMPT(edt__gdi_measure_prompt)
-EDT_SI_PRESS(edt__gdi_measure_press)
-EDT_SI_MOTION(edt__gdi_measure_motion)
-EDT_SI_FEEDBACK(edt__gdi_measure_feedback)
-EDT_SI_FEEDBACK(edt__gdi_measure_leave)
-EDT_SI_PROMPT(edt__gdi_measure_enter)
-
-edt_measure_struc *edt__gdi_measure_rec(int)
-{
-    return nullptr;
-}
-
-/* ---- snapping until built: points stay, nothing is found ---- */
-
-int edt__gsnap_snap(int edt_num, int, int grid, int feat, int, int *x, int *y)
-{
-    note("gsnap_snap %d %d %d %d %d", edt_num, grid, feat, x ? *x : 0, y ? *y : 0);
-    return E_OK;
-}
-
-int edt__gsnap_nearest_feat(int edt_num, int, int x, int y, int *lyrid_p, edt_gsnap_ge_struc *ge)
-{
-    note("gsnap_nearest_feat %d %d %d", edt_num, x, y);
-    GEN_ASSERT(L_PTR(lyrid_p) && L_PTR(ge), EDT_DATA_STATUS_ARG);
-    *lyrid_p = NULL_DID;
-    *ge = edt_gsnap_ge_struc{0, -1, INT_MAX, x, y};
-    return E_OK;
-}
-
 /* The snap layer steps to the next layer of the editor's table; it stays
  * when none follows (keep) or becomes -1. */
 int edt__glyrs_snap_lyr_next(int edt_num, int keep)
@@ -874,6 +821,12 @@ int edt__eda_highlight_limits(int edt_num, mat_limits_struc *box)
     note("eda_highlight_limits %d", edt_num);
     GEN_ASSERT(L_PTR(box), EDT_DATA_STATUS_ARG);
     *box = MAT_LIMITS_EMPTY_INIT;
+    return E_OK;
+}
+
+int edt__eda_snap_comp(int edt_num, int lyrid, int f_ind, const mat_trans_struc *)
+{
+    note("eda_snap_comp %d %d %d", edt_num, lyrid, f_ind);
     return E_OK;
 }
 

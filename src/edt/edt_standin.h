@@ -155,6 +155,8 @@ int edt__efilter_popup_update(int edt_num, void *none);
 int edt__eda_side_lyr(int edt_num, int stpid, int lyrid, int *eda_lyr_p);
 /* No component is highlighted yet: an empty box. */
 int edt__eda_highlight_limits(int edt_num, mat_limits_struc *box);
+/* Shows the component under a picked feature of a component layer (-1: none). */
+int edt__eda_snap_comp(int edt_num, int lyrid, int f_ind, const mat_trans_struc *trans);
 
 /* ---- edt_stp, edt_dim, edt_sp: steps, dimensions, sub-panels (stand-in) ---- */
 

@@ -2463,5 +2463,6 @@ int jox__comm_set_edt_rtns(void)
     gdi.exec = jox__comm_exec;
     gdi.create_popup = jox__edt_create_popup;
     GEN_RAISE(edt__gdi_set_win_rtns(&gdi));
+    GEN_RAISE(edt__gsnap_set_settings_rtn(jox__edt_snap_settings));
     return E_OK;
 }

@@ -391,3 +391,20 @@ int jox__edt_origin_count(int edt_num)
         return 0;
     return r.wrapped ? JOX_EDT_ORIGIN_STACK : r.top + 1;
 }
+
+/* jox__edt_snap_settings
+ *     The snap settings the editor's snapping reads: the grid switch, the
+ *     feature snap mode and the feature types of the Snap Popup. The EDA page
+ *     keeps no component-display flags yet. */
+int jox__edt_snap_settings(int edt_num, edt_snap_set_struc *set)
+{
+    jox_edt_win_struc *win = nullptr;
+    JOX_EDT_CHECK(edt_num, nullptr, &win);
+    GEN_ASSERT(L_PTR(set), JOX_EDT_STATUS_ARG);
+    set->grid = win->snap_grid;
+    set->feat_mode = win->snap_mode;
+    for (int i = 0; i < 5; i++)
+        set->types[i] = win->snap_feat_types[i];
+    set->comp_flags[0] = set->comp_flags[1] = 0;
+    return E_OK;
+}

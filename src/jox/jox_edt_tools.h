@@ -31,6 +31,8 @@ int jox__edt_show_snap_options(int edt_num);
 int jox__edt_snap_get(int edt_num, int *grid_p, int *mode_p);
 int jox__edt_snap_set(int edt_num, int grid, int mode);
 int jox__edt_pre_rlq_get(int edt_num, int *flag_p);
+struct edt_snap_set_struc;
+int jox__edt_snap_settings(int edt_num, edt_snap_set_struc *set);
 int jox__edt_origin_cb(int pd, const char *name, gui_page_resp_struc *resp);
 int jox__edt_prev_origin_cb(int pd, const char *name, gui_page_resp_struc *resp);
 int jox__edt_mark_origin_button(int edt_num, int flag);
