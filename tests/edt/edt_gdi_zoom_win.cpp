@@ -258,7 +258,10 @@ TEST_F(Gesture, the_origin_is_recorded_in_inches_in_a_mm_editor)
     EXPECT_EQ(edt()->x_origin, w(1.0));
     EXPECT_EQ(edt()->y_origin, w(0.5));
     ASSERT_EQ(run_edt("origin,x=0,y=0"), E_OK);
-    ASSERT_EQ(run_edt("origin,x=25.4,y=12.7,push_in_stack=1"), E_OK);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(gen__line_run("origin,x=25.4,y=12.7,push_in_stack=1", edt_num, 1, nullptr, nullptr, 0, nullptr, -1), E_OK)
+        << "replayed in the editor's millimetres";
+    testing::internal::GetCapturedStderr();
     EXPECT_EQ(edt()->x_origin, w(1.0));
     EXPECT_EQ(edt()->y_origin, w(0.5));
     EXPECT_EQ(edt()->mouse_state, 0) << "back to the window's mouse mode";
