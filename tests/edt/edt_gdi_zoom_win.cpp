@@ -3,7 +3,7 @@
  * element's event routine, motions, releases and keys as Qt events on the
  * main area; checked are the journal lines, the view, the pop-views and the
  * state the editor is left in. */
-#include "jox/jox_edt_fixture.h"
+#include "edt_view_fixture.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -16,24 +16,14 @@ namespace
 
 constexpr int U = 10160000; /* world units per inch */
 
-class Gesture : public Editor
+class Gesture : public MainView
 {
 protected:
-    int gd = -1;
-
     void SetUp() override
     {
-        Editor::SetUp();
-        gd = edt()->main_da[0].gd;
-        ASSERT_GE(gd, 0);
+        MainView::SetUp();
         ASSERT_EQ(run_edt("zoom_area,x1=0,y1=0,x2=3,y2=3"), E_OK);
         settle();
-    }
-    mat_limits_struc view()
-    {
-        int v[4] = {0, 0, 0, 0};
-        EXPECT_EQ(gui__x_get_view_box(gd, v), E_OK);
-        return {v[0], v[1], v[2], v[3]};
     }
     static int w(double inches) { return (int)std::lround(inches * U); }
     QPoint pixel(int x, int y)
