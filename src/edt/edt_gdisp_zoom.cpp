@@ -106,7 +106,7 @@ int zoom_found(int edt_num, mat_limits_struc box)
 }
 
 /* The view keeps its size and is centred on a box's centre. */
-int centre_on(int edt_num, const mat_limits_struc &box)
+int centre_on(int edt_num, mat_limits_struc box)
 {
     if (box.x_min > box.x_max || box.y_min > box.y_max) {
         GEN_RAISE(gui__x_beep(BELL));
@@ -333,48 +333,40 @@ int edt__gdisp_zoom_area(int edt_num, const mat_limits_struc *box)
     return E_OK;
 }
 
-int edt__gdisp_zoom_selected(int edt_num)
+/* The limits of the selected (or the highlighted) features, then a zoom
+ * to them or a centre on them; nothing without a window. */
+static int to_found(int edt_num, bool highlighted, int (*show)(int, mat_limits_struc))
 {
     EDT_GDISP_REC(edt, edt_num);
     if (main_gd(edt) < 0)
         return E_OK;
     mat_limits_struc box = MAT_LIMITS_EMPTY_INIT;
-    GEN_RAISE(selected_limits(edt_num, edt, &box));
-    GEN_RAISE(zoom_found(edt_num, box));
+    if (highlighted)
+        GEN_RAISE(highlighted_limits(edt_num, &box));
+    else
+        GEN_RAISE(selected_limits(edt_num, edt, &box));
+    GEN_RAISE(show(edt_num, box));
     return E_OK;
+}
+
+int edt__gdisp_zoom_selected(int edt_num)
+{
+    return to_found(edt_num, false, zoom_found);
 }
 
 int edt__gdisp_zoom_highlighted(int edt_num)
 {
-    EDT_GDISP_REC(edt, edt_num);
-    if (main_gd(edt) < 0)
-        return E_OK;
-    mat_limits_struc box = MAT_LIMITS_EMPTY_INIT;
-    GEN_RAISE(highlighted_limits(edt_num, &box));
-    GEN_RAISE(zoom_found(edt_num, box));
-    return E_OK;
+    return to_found(edt_num, true, zoom_found);
 }
 
 int edt__gdisp_pan_highlighted(int edt_num)
 {
-    EDT_GDISP_REC(edt, edt_num);
-    if (main_gd(edt) < 0)
-        return E_OK;
-    mat_limits_struc box = MAT_LIMITS_EMPTY_INIT;
-    GEN_RAISE(highlighted_limits(edt_num, &box));
-    GEN_RAISE(centre_on(edt_num, box));
-    return E_OK;
+    return to_found(edt_num, true, centre_on);
 }
 
 int edt__gdisp_pan_selected(int edt_num)
 {
-    EDT_GDISP_REC(edt, edt_num);
-    if (main_gd(edt) < 0)
-        return E_OK;
-    mat_limits_struc box = MAT_LIMITS_EMPTY_INIT;
-    GEN_RAISE(selected_limits(edt_num, edt, &box));
-    GEN_RAISE(centre_on(edt_num, box));
-    return E_OK;
+    return to_found(edt_num, false, centre_on);
 }
 
 /* The millimetres of one screen pixel (from the screen's width). */

@@ -193,30 +193,6 @@ int edt__stp_profile_leave(int same, int state, int edt_num)
     return E_OK;
 }
 
-/* ---- zoom area, pop-view, highlight and origin states: their handlers
- * until built ---- */
-
-EDT_SI_PROMPT(edt__gdi_zoom_prompt)
-EDT_SI_PRESS(edt__gdi_zoom_press)
-EDT_SI_MOTION(edt__gdi_zoom_motion)
-EDT_SI_FEEDBACK(edt__gdi_zoom_feedback)
-EDT_SI_FEEDBACK(edt__gdi_zoom_leave)
-EDT_SI_PROMPT(edt__gdi_pv_prompt)
-EDT_SI_PRESS(edt__gdi_pv_press)
-EDT_SI_MOTION(edt__gdi_pv_motion)
-EDT_SI_FEEDBACK(edt__gdi_pv_feedback)
-EDT_SI_FEEDBACK(edt__gdi_pv_leave)
-int edt__gdi_pv_release(int edt_num, int, int button, int, int, int)
-{
-    note("edt__gdi_pv_release %d %d", edt_num, button);
-    return E_OK;
-}
-EDT_SI_PROMPT(edt__gdi_hl_prompt)
-EDT_SI_PRESS(edt__gdi_hl_press)
-EDT_SI_KEY(edt__gdi_hl_key)
-EDT_SI_PROMPT(edt__gdi_origin_prompt)
-EDT_SI_PRESS(edt__gdi_origin_press)
-EDT_SI_FEEDBACK(edt__gdi_origin_leave)
 /* The snap layer steps to the next layer of the editor's table; it stays
  * when none follows (keep) or becomes -1. */
 int edt__glyrs_snap_lyr_next(int edt_num, int keep)

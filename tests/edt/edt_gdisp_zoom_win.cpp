@@ -3,7 +3,7 @@
  * offscreen, driven by line commands: the view history, zoom and pan, home
  * with its toggle, the real-size factor, the snake; and the pop-views'
  * frames and connectors in the main area. */
-#include "jox/jox_edt_fixture.h"
+#include "edt_view_fixture.h"
 
 #include <cmath>
 #include <functional>
@@ -26,27 +26,13 @@ std::string str(const mat_limits_struc &b)
            std::to_string(b.y_max);
 }
 
-class Zoom : public Editor
+class Zoom : public MainView
 {
 protected:
-    int gd = -1;
-
-    void SetUp() override
-    {
-        Editor::SetUp();
-        gd = edt()->main_da[0].gd;
-        ASSERT_GE(gd, 0);
-    }
     void TearDown() override
     {
         gen__cfg_set_level("edt_home_limits", "1", GEN_CFG_LEVEL_JOX);
-        Editor::TearDown();
-    }
-    mat_limits_struc view()
-    {
-        int v[4] = {0, 0, 0, 0};
-        EXPECT_EQ(gui__x_get_view_box(gd, v), E_OK);
-        return box_of(v);
+        MainView::TearDown();
     }
     /* The view shows the box fitted to the area: centred on it, holding it,
      * and as wide or as high as it (within tol world units). */
