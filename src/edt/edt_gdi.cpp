@@ -165,12 +165,7 @@ const edt_gdi_state_struc states[] = {
 
 #undef NONE
 
-int bad(const char *what, const char *file, int line)
-{
-    gen__log_report("INTERNAL", "(%s) at %s %d\n", what, file, line);
-    return EDT_GDI_STATUS_ARG;
-}
-#define EDT_GDI_BAD(what) bad(what, __FILE__, __LINE__)
+#define EDT_GDI_BAD(what) edt__gdi_bad(what, __FILE__, __LINE__)
 
 /* The record of an editor in use and its work record, else the report. */
 #define GDI_REC(edt, g, n)                                                                                          \
@@ -284,6 +279,12 @@ gui_xm_menu_item_struc actions_items[] = {
 } // namespace
 
 /* ---- records and routines ---- */
+
+int edt__gdi_bad(const char *what, const char *file, int line)
+{
+    gen__log_report("INTERNAL", "(%s) at %s %d\n", what, file, line);
+    return EDT_GDI_STATUS_ARG;
+}
 
 int edt__gdi_set_win_rtns(const edt_gdi_win_rtns_struc *rtns)
 {

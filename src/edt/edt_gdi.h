@@ -178,6 +178,8 @@ int edt__gdi_cursor_pos(int edt_num, int gd, int *x, int *y);
 int edt__gdi_actions_menu(int edt_num, const gui_page_resp_struc *resp);
 int edt__gdi_actions_cb(int edt_num, int num_opt);
 int edt__gdi_clear_sel_highlight(int edt_num);
+/* Reports a failed precondition "(what)" and gives 128001. */
+int edt__gdi_bad(const char *what, const char *file, int line);
 /* Sets the middle-button swallow flag (states that use the middle button). */
 int edt__gdi_swallow_middle(int edt_num);
 /* Rings the bell; the rings since start-up are counted (tests). */
@@ -232,21 +234,9 @@ int edt__gdi_stroke_press(int edt_num, int gd, int clicks, int button, int modif
 int edt__gdi_stroke_motion(int edt_num, int gd, int modifiers, int x, int y);
 int edt__gdi_stroke_release(int edt_num, int gd, int button, int modifiers, int x, int y);
 
-/* ---- handlers of the display's other own states (their modules) ---- */
+/* ---- handlers of the display's other own states ----
+ * Zoom area (0), pop-view (1), highlight (3) and origin (100): edt_gdisp_zoom.h. */
 
-/* State 0: zoom area. */
-int edt__gdi_zoom_prompt(int edt_num);
-int edt__gdi_zoom_press(int edt_num, int gd, int clicks, int button, int modifiers, int *x, int *y, int *consumed);
-int edt__gdi_zoom_motion(int edt_num, int gd, int modifiers, int x, int y);
-int edt__gdi_zoom_feedback(int edt_num, int erase);
-int edt__gdi_zoom_leave(int edt_num, int same);
-/* State 1: pop-view window. */
-int edt__gdi_pv_prompt(int edt_num);
-int edt__gdi_pv_press(int edt_num, int gd, int clicks, int button, int modifiers, int *x, int *y, int *consumed);
-int edt__gdi_pv_release(int edt_num, int gd, int button, int modifiers, int x, int y);
-int edt__gdi_pv_motion(int edt_num, int gd, int modifiers, int x, int y);
-int edt__gdi_pv_feedback(int edt_num, int erase);
-int edt__gdi_pv_leave(int edt_num, int same);
 /* State 2: measure. */
 int edt__gdi_measure_prompt(int edt_num);
 int edt__gdi_measure_press(int edt_num, int gd, int clicks, int button, int modifiers, int *x, int *y,
@@ -255,15 +245,6 @@ int edt__gdi_measure_motion(int edt_num, int gd, int modifiers, int x, int y);
 int edt__gdi_measure_feedback(int edt_num, int erase);
 int edt__gdi_measure_leave(int edt_num, int same);
 int edt__gdi_measure_enter(int edt_num);
-/* State 3: feature highlight. */
-int edt__gdi_hl_prompt(int edt_num);
-int edt__gdi_hl_press(int edt_num, int gd, int clicks, int button, int modifiers, int *x, int *y, int *consumed);
-int edt__gdi_hl_key(int edt_num, int gd, int keysym, int modifiers, int x, int y);
-/* State 100: graphic origin. */
-int edt__gdi_origin_prompt(int edt_num);
-int edt__gdi_origin_press(int edt_num, int gd, int clicks, int button, int modifiers, int *x, int *y,
-                          int *consumed);
-int edt__gdi_origin_leave(int edt_num, int same);
 
 /* ---- handlers of states of the other editor modules ---- */
 

@@ -21,12 +21,7 @@ const edt_gdi_win_rtns_struc &win()
     return *edt__gdi_win_rtns();
 }
 
-int bad(const char *what, const char *file, int line)
-{
-    gen__log_report("INTERNAL", "(%s) at %s %d\n", what, file, line);
-    return EDT_GDI_STATUS_ARG;
-}
-#define PICK_BAD(what) bad(what, __FILE__, __LINE__)
+#define PICK_BAD(what) edt__gdi_bad(what, __FILE__, __LINE__)
 
 #define PICK_REC(edt, g, n)                                                                                         \
     edt_struc *edt = edt__data_rec(n);                                                                               \

@@ -104,7 +104,10 @@ TEST_F(Gdi, a_temporary_zoom_area_returns_to_the_state_it_interrupted)
     EXPECT_EQ(edt()->mouse_state, 0);
     EXPECT_EQ(rec()->saved_state, 15);
     EXPECT_EQ(rec()->tmp_zoom, 0) << "only while the key enters the state";
-    ASSERT_EQ(edt__gdi_set_mouse_state(edt_num, 0, 0, 1), E_OK);
+    /* the zoom area done by a click */
+    std::string lines;
+    ASSERT_EQ(journal([&] { return press(1, 0, 1, U, U) ?: press(1, 0, 1, U, U); }, &lines), E_OK);
+    EXPECT_EQ(count_of(lines, "zoom_area"), 1) << lines;
     EXPECT_EQ(edt()->mouse_state, 15);
     EXPECT_EQ(rec()->saved_state, -1);
 
@@ -424,6 +427,7 @@ TEST_F(Gdi, a_pile_up_of_twelve_offers_ten_and_selects_them_all_then_none)
     int lyrid = NULL_DID;
     ASSERT_EQ(edt__lyr_find_by_name(edt_num, "top", &lyrid), E_OK);
     ASSERT_NE(lyrid, NULL_DID);
+    ASSERT_EQ(edt__db_lyr_read(edt_num, lyrid), E_OK);
     std::vector<int> ind(12);
     for (int i = 0; i < 12; i++)
         ind[i] = i % 6; /* the layer has six features */
