@@ -1098,6 +1098,8 @@ int dml__stp_online_drc_check(int grpid, const dml_online_drc_struc *rec);
 int dml__stp_online_net_check(int grpid, const dml_online_net_struc *rec);
 int dml__stp_pcl_free(int pclid);
 /* dml_eda, dml_edanets (the EDA record in dml_eda.h) */
+/* The limits of an EDA record's selected components: none yet, the box stays as given. */
+int dml__eda_sel_limits(int edaid, mat_limits_struc *limits);
 /* The EDA record's net-attribute layer; until the EDA record is built, the one
  * a test sets in dml_eda_standin_net_attr_lyrid (NULL_DID: none). */
 extern int dml_eda_standin_net_attr_lyrid;
@@ -1133,6 +1135,8 @@ int dml__fglobal_contourize(int lyrid, int x_size, int y_size, int mode, const i
                             dml_f_online_struc *online);
 int dml__fglobal_change(int lyrid, int mode, const ind_str *list, const dml_f_change_struc *change, int *count_p,
                         dml_f_online_struc *online);
+/* dml_fglobal: the limits of the picked features joined into the box (modes 0 all, 1 selected, 2 the list) */
+int dml__fglobal_limits(int lyrid, int mode, const ind_str *list, mat_limits_struc *limits);
 /* dml_drl */
 int dml__drl_lyr_free_tools(int lyrid);
 

@@ -33,6 +33,13 @@ int dml__stp_online_drc_check(int grpid, const dml_online_drc_struc *rec) { (voi
 int dml__stp_online_net_check(int grpid, const dml_online_net_struc *rec) { (void)grpid; return L_PTR(rec) ? E_OK : 48001; }
 
 /* dml_edanets: no net-attribute layer unless a test names one. */
+/* dml_eda: the limits of an EDA record's selected components: none yet, the box stays as given. */
+int dml__eda_sel_limits(int edaid, mat_limits_struc *limits)
+{
+    GEN_ASSERT(L_PTR (limits), 230001);
+    (void)edaid;
+    return E_OK;
+}
 int dml_eda_standin_net_attr_lyrid = NULL_DID;
 int dml__eda_net_attr_lyr(int edaid, int *lyrid_p)
 {
@@ -631,6 +638,25 @@ int dml__fglobal_change(int lyrid, int mode, const ind_str *list, const dml_f_ch
     }
     if (L_PTR(count_p))
         *count_p = (int)inds.size();
+    return E_OK;
+}
+
+/* dml_fglobal: the union of the picked features' limits joined into the
+ * box (modes 0 all, 1 selected, 2 the list). */
+int dml__fglobal_limits(int lyrid, int mode, const ind_str *list, mat_limits_struc *limits)
+{
+    GEN_ASSERT(IS_LYR (lyrid) && L_PTR (limits), 46001);
+    std::vector<int> inds;
+    GEN_RAISE(dml_standin_picked(lyrid, mode, list, &inds));
+    for (int ind : inds) {
+        dml_f_struc f;
+        GEN_RAISE(dml__f_get(lyrid, ind, &f, __FILE__, __LINE__));
+        mat_limits_struc b{};
+        int status = dml__f_limits(&f, &b);
+        dml__f_arr_free(&f, 1);
+        GEN_RAISE(status);
+        GEN_RAISE(mat__trans_limits_union(&b, limits));
+    }
     return E_OK;
 }
 

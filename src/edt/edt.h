@@ -67,6 +67,22 @@ struct edt_full_entries_struc {
 
 /* The routine of a Layers Popup's opener: the editor and the chosen name. */
 typedef int (*edt_lyr_list_rtn)(int edt_num, const char *name);
+/* Work record of the zoom-area state: phase 0 waiting for the first corner,
+ * 1 first corner set; the corners in world units. */
+struct edt_zoom_gest_struc {
+    int32_t phase;
+    int32_t x1, y1, x2, y2;
+};
+
+/* Work record of the pop-view state: phase 0 idle, 1 first area corner set,
+ * 2 area chosen, 3 first window corner set, 4 moving a pop-view's area. */
+struct edt_pv_gest_struc {
+    int32_t phase;
+    int32_t x1, y1, x2, y2;  /* corners, world units */
+    mat_limits_struc area;   /* the area box in main-area pixels */
+    int32_t pv_num;          /* the pop-view being moved */
+    int32_t grab_x, grab_y;  /* last grab point, world units */
+};
 
 /* The editor record. A record is in use exactly while stpid is not -1;
  * every editor operation checks the editor number and the record first. */
@@ -146,6 +162,8 @@ struct edt_struc {
     int32_t acts_lyr;     /* the layer (or -1) of the open layer-operations menu */
     void *acts;           /* its action tree (edt_glyrs_act_struc) */
     void *disp_popup_cb;  /* the chooser's routine (edt_glyrs_chosen_rtn) */
+    edt_zoom_gest_struc zoom_gest;
+    edt_pv_gest_struc pv_gest;
 };
 
 /* ---- edt_data: the viewer's routines the editor calls ---- */
@@ -167,7 +185,13 @@ struct edt_win_rtns_struc {
     void (*report_error)(int edt_num, int status); /* the editor's error box */
 };
 
-#define EDT_ARG_OPTION 4 /* kind of a typed argument: an option index */
+/* Kinds of a typed argument (as the command language's). */
+#define EDT_ARG_INT 0
+#define EDT_ARG_REAL 1
+#define EDT_ARG_OPTION 4 /* an option index */
+#define EDT_ARG_TEXT 5
+#define EDT_ARG_X 6      /* a world x, shown in the editor's units and origin */
+#define EDT_ARG_Y 7      /* a world y */
 
 typedef int (*edt_lst_refresh_rtn)(int lstid);
 typedef int (*edt_get_job_rtn)(const char *job, int *jobid_p);
@@ -240,5 +264,8 @@ int edt__size_from_s_milmicron(int edt_num, const char *s_milmicron, int unit_fl
 #include "edt_gdisp_view.h"
 #include "edt_gdisp_color.h"
 #include "edt_lyr.h"
+#include "edt_gdisp_zoom.h"
+#include "edt_gdi.h"
+#include "edt_rbsnap.h"
 
 #endif

@@ -439,6 +439,7 @@ int edt__data_close(int edt_num)
     if (L_PTR(edt->report_page) && *edt->report_page != -1)
         status = gdm__tpl_report_close(*edt->report_page);
     edt__data_free(edt);
+    edt__gdi_free(edt_num);
     edt_reset(edt);
     GEN_RAISE(status);
     return E_OK;

@@ -140,9 +140,7 @@ int items_gd(int edt_num, edt_struc *edt, int gd, bool main_area, bool with_mark
     GEN_RAISE(edt__gdisp_sr_draw_gd(edt_num, gd, 0));
     GEN_RAISE(held([&] { return edt__gdisp_highlight_draw_gd(edt_num, gd, nullptr, nullptr, 2); }));
     if (main_area)
-        for (int i = 1; i < EDT_MAX_DA; i++)
-            if (edt->main_da[i].page != -1)
-                GEN_RAISE(edt__gdisp_pv_frame_draw(edt_num, i, 0));
+        GEN_RAISE(edt__gdisp_pv_frames_draw(edt_num, 2));
     GEN_RAISE(edt__gdisp_origin_draw_gd(edt_num, gd, 0));
     if (with_mark)
         GEN_RAISE(edt__gdisp_mark_draw_gd(edt_num, gd, 0));
@@ -154,31 +152,18 @@ int items_gd(int edt_num, edt_struc *edt, int gd, bool main_area, bool with_mark
     return E_OK;
 }
 
-/* The pop-views take their world windows again. */
-int pv_windows(int edt_num, edt_struc *edt)
-{
-    for (int i = 1; i < EDT_MAX_DA; i++) {
-        if (edt->main_da[i].gd < 0)
-            continue;
-        mat_limits_struc w{};
-        GEN_RAISE(edt__gdisp_pv_limits(edt_num, i, &w));
-        const int box[4] = {w.x_min, w.y_min, w.x_max, w.y_max};
-        GEN_RAISE(gui__x_set_limits(edt->main_da[i].gd, box));
-    }
-    return E_OK;
-}
-
-int redraw_held(int edt_num, edt_struc *edt, int *interrupted_p)
+int redraw_held(int edt_num, int *interrupted_p)
 {
     int cur = 0, gd = -1;
     while (edt__gdisp_next_gd(edt_num, &cur, &gd))
         GEN_RAISE(edt__gdisp_clear_gd(edt_num, gd));
-    GEN_RAISE(pv_windows(edt_num, edt));
+    GEN_RAISE(edt__gdisp_pv_set_limits(edt_num));
     GEN_RAISE(edt__gdisp_draw_lyrs(edt_num, -1, -1, 1, 0, 0, 0, interrupted_p));
     if (*interrupted_p)
         return E_OK;
     GEN_RAISE(edt__gdisp_draw_items(edt_num));
     GEN_RAISE(edt__gdisp_draw_selected(edt_num));
+    GEN_RAISE(edt__gdi_feedback(edt_num, 0));
     GEN_RAISE(edt__gdisp_overview_draw(edt_num));
     GEN_RAISE(edt__gdisp_eda_sync_view(edt_num, 0, 0));
     return E_OK;
@@ -306,13 +291,15 @@ int edt__gdisp_clear_plane(int edt_num, int plane)
 }
 
 /* edt__gdisp_clear_gd
- *     An area back to its background: its rubber bands dropped first. */
+ *     An area back to its background: its rubber bands dropped and the
+ *     cross-hair taken down first. */
 int edt__gdisp_clear_gd(int edt_num, int gd)
 {
     EDT_GDISP_REC(edt, edt_num);
     if (gd < 0)
         return E_OK;
     GEN_RAISE(edt__gdisp_rb_erase_gd(gd));
+    GEN_RAISE(edt__gdisp_cursor_take_down(edt_num));
     GEN_RAISE(gui__x_clear_bg(gd));
     areas_cleared = 1;
     return E_OK;
@@ -557,7 +544,7 @@ int edt__gdisp_redraw(int edt_num)
     for (int i = 0; i < edt->num_lyrs; i++)
         edt->lyrs[i].refresh = 1;
     int interrupted = 0;
-    GEN_RAISE(held([&] { return redraw_held(edt_num, edt, &interrupted); }));
+    GEN_RAISE(held([&] { return redraw_held(edt_num, &interrupted); }));
     GEN_RAISE(gui__x_refresh());
     if (interrupted || edt->main_da[0].gd < 0)
         return E_OK;
@@ -578,7 +565,7 @@ int edt__gdisp_redraw_gd(int edt_num, int gd, int comp_flag)
     if (gd < 0)
         return E_OK;
     GEN_RAISE(edt__gdisp_clear_gd(edt_num, gd));
-    GEN_RAISE(pv_windows(edt_num, edt));
+    GEN_RAISE(edt__gdisp_pv_set_limits(edt_num));
     int interrupted = 0;
     GEN_RAISE(held([&] { return edt__gdisp_draw_slot(edt_num, gd, 1, 0, 0, 0, comp_flag, nullptr, &interrupted); }));
     if (interrupted)
@@ -587,6 +574,7 @@ int edt__gdisp_redraw_gd(int edt_num, int gd, int comp_flag)
     GEN_RAISE(items_gd(edt_num, edt, gd, gd == edt->main_da[0].gd, false, false));
     GEN_RAISE(edt__gdisp_draw_selected_gd(edt_num, gd));
     GEN_RAISE(gui__x_refresh());
+    GEN_RAISE(edt__gdisp_cursor_redraw(edt_num, 0));
     return E_OK;
 }
 

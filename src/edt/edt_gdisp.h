@@ -101,6 +101,7 @@ int edt__gdisp_grid_draw(int edt_num, int mode);
 int edt__gdisp_grid_draw_gd(int edt_num, int gd, int mode);
 int edt__gdisp_grid_limits(int edt_num, const mat_limits_struc *da_limits, int width, int height,
                            int min_grid_size, mat_limits_struc *grid_limits, int *crowded);
+int edt__gdisp_grid_limits_gd(int edt_num, int gd, mat_limits_struc *grid_limits, int *crowded);
 int edt__gdisp_origin_draw(int edt_num, int mode);
 int edt__gdisp_origin_draw_gd(int edt_num, int gd, int mode);
 int edt__gdisp_mark_draw(int edt_num, int mode);

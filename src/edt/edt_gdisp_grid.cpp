@@ -192,19 +192,28 @@ int edt__gdisp_grid_limits(int edt_num, const mat_limits_struc *da_limits, int w
     return E_OK;
 }
 
+/* edt__gdisp_grid_limits_gd
+ *     The box over which the grid is drawn in an area's view, or crowded
+ *     when its lines would lie 10 pixels or closer. */
+int edt__gdisp_grid_limits_gd(int edt_num, int gd, mat_limits_struc *grid_limits, int *crowded)
+{
+    int box[4] = {0, 0, 0, 0}, w = 0, h = 0;
+    GEN_RAISE(gui__x_get_view_box(gd, box));
+    GEN_RAISE(gui__x_get_size(gd, &w, &h));
+    const mat_limits_struc view{box[0], box[1], box[2], box[3]};
+    GEN_RAISE(edt__gdisp_grid_limits(edt_num, &view, w, h, 10, grid_limits, crowded));
+    return E_OK;
+}
+
 int edt__gdisp_grid_draw_gd(int edt_num, int gd, int mode)
 {
     EDT_GDISP_REC(edt, edt_num);
     if (edt__gdisp_off(edt) || edt->grid_mode == 0 || edt->xgrid <= 0 || edt->ygrid <= 0 || gd < 0)
         return E_OK;
     GEN_RAISE(item_pen(edt_num, gd, mode));
-    int box[4] = {0, 0, 0, 0}, w = 0, h = 0;
-    GEN_RAISE(gui__x_get_view_box(gd, box));
-    GEN_RAISE(gui__x_get_size(gd, &w, &h));
-    const mat_limits_struc view{box[0], box[1], box[2], box[3]};
     mat_limits_struc g{};
     int crowded = 1;
-    GEN_RAISE(edt__gdisp_grid_limits(edt_num, &view, w, h, 10, &g, &crowded));
+    GEN_RAISE(edt__gdisp_grid_limits_gd(edt_num, gd, &g, &crowded));
     if (crowded)
         return E_OK;
     const long long xg = edt->xgrid, yg = edt->ygrid;
@@ -222,12 +231,15 @@ int edt__gdisp_grid_draw_gd(int edt_num, int gd, int mode)
             }
         break;
     }
-    case 2:
+    case 2: {
+        int box[4] = {0, 0, 0, 0};
+        GEN_RAISE(gui__x_get_view_box(gd, box));
         for (long long x = g.x_min; x <= g.x_max; x += xg)
             GEN_RAISE(gui__x_line(gd, (int)x, box[1], (int)x, box[3]));
         for (long long y = g.y_min; y <= g.y_max; y += yg)
             GEN_RAISE(gui__x_line(gd, box[0], (int)y, box[2], (int)y));
         break;
+    }
     case 3: {
         int size = 0;
         GEN_RAISE(edt__gdisp_pixels_to_world(gd, 3, &size));

@@ -23,9 +23,6 @@
 #define EDT_GLYRS_STATUS_ARG 129001
 #define EDT_GLYRS_STATUS_EDT 124001
 
-#define EDT_ARG_INT 0  /* kinds of a typed argument besides EDT_ARG_OPTION */
-#define EDT_ARG_TEXT 5
-
 /* Words of the row record `disp` of an edt_lyr_struc (layout pixels, y down). */
 enum {
     EDT_ROW_SHOWN = 0,

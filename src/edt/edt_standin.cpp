@@ -1,6 +1,6 @@
 /* edt_standin.cpp
  *     Stand-ins for the editor services whose modules are not built yet:
- *     display and zoom, the mouse-state prompt and message line, filters and
+ *     rubber bands, the mouse-state prompt and message line, filters and
  *     selection, components, step popups, dimensions and sub-panels record
  *     their calls in a trail for tests; the layer services keep the editor's
  *     layer table and display slots in their least form (adding, finding by
@@ -10,6 +10,7 @@
 #include "gui.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -47,26 +48,162 @@ void edt__standin_trail_clear(void)
 
 /* ---- edt_gdisp ---- */
 
-int edt__gdisp_rb_clear(int edt_num)
+
+
+
+/* ---- handlers of mouse states whose modules are not built yet: each
+ * records its name and succeeds ---- */
+
+#define EDT_SI_PROMPT(rtn)                                                                         \
+    int rtn(int edt_num)                                                                           \
+    {                                                                                              \
+        note(#rtn " %d", edt_num);                                                                 \
+        return E_OK;                                                                               \
+    }
+#define EDT_SI_PRESS(rtn)                                                                          \
+    int rtn(int edt_num, int, int clicks, int button, int, int *x, int *y, int *)                  \
+    {                                                                                              \
+        note(#rtn " %d %d %d %d %d", edt_num, clicks, button, x ? *x : 0, y ? *y : 0);             \
+        return E_OK;                                                                               \
+    }
+#define EDT_SI_MOTION(rtn)                                                                         \
+    int rtn(int edt_num, int, int, int, int)                                                       \
+    {                                                                                              \
+        (void)edt_num;                                                                             \
+        return E_OK;                                                                               \
+    }
+#define EDT_SI_FEEDBACK(rtn)                                                                       \
+    int rtn(int edt_num, int erase)                                                                \
+    {                                                                                              \
+        note(#rtn " %d %d", edt_num, erase);                                                       \
+        return E_OK;                                                                               \
+    }
+#define EDT_SI_KEY(rtn)                                                                            \
+    int rtn(int edt_num, int, int keysym, int, int, int)                                           \
+    {                                                                                              \
+        note(#rtn " %d %#x", edt_num, keysym);                                                     \
+        return E_OK;                                                                               \
+    }
+
+EDT_SI_PROMPT(edt__fsingle_prompt)
+EDT_SI_PRESS(edt__fsingle_press)
+EDT_SI_MOTION(edt__fsingle_motion)
+EDT_SI_FEEDBACK(edt__fsingle_feedback)
+EDT_SI_KEY(edt__fsingle_key)
+EDT_SI_FEEDBACK(edt__fsingle_leave)
+EDT_SI_PROMPT(edt__ffilter_prompt)
+EDT_SI_PRESS(edt__ffilter_press)
+EDT_SI_MOTION(edt__ffilter_motion)
+EDT_SI_FEEDBACK(edt__ffilter_feedback)
+EDT_SI_KEY(edt__ffilter_key)
+EDT_SI_FEEDBACK(edt__ffilter_leave)
+
+/* The pile-up selection option: toggled by the "Actions" menu. */
+static int pileup_option = 0;
+
+int edt__ffilter_pileup_toggle(int edt_num)
 {
-    note("rb_clear %d", edt_num);
+    note("edt__ffilter_pileup_toggle %d", edt_num);
+    pileup_option = !pileup_option;
     return E_OK;
 }
 
-
-
-int edt__gdi_input_cb(int edt_num, int, const char *name, int type, int button, int state, int x, int y)
+int edt__ffilter_pileup_options(int, int *feat_select_p, int *comp_order_p)
 {
-    note("gdi_input %d %s %d %d %d %d %d", edt_num, name ? name : "", type, button, state, x, y);
+    GEN_ASSERT(L_PTR(feat_select_p) && L_PTR(comp_order_p), EDT_DATA_STATUS_ARG);
+    *feat_select_p = pileup_option;
+    *comp_order_p = 0;
     return E_OK;
 }
 
-int edt__gdi_enter_mouse_state(int edt_num, int state)
+/* No layer is a component layer yet. */
+int edt__ffilter_is_comp_lyr(int, int *flag_p)
 {
-    note("enter_mouse_state %d %d", edt_num, state);
-    edt_struc *edt = edt__data_rec(edt_num);
-    GEN_ASSERT(L_PTR(edt), EDT_DATA_STATUS_ARG);
-    edt->mouse_state = state;
+    GEN_ASSERT(L_PTR(flag_p), EDT_DATA_STATUS_ARG);
+    *flag_p = 0;
+    return E_OK;
+}
+
+int edt__eda_comp_part(int edt_num, int lyrid, int comp_num, int *side_p, char *part, int size)
+{
+    note("edt__eda_comp_part %d %d %d", edt_num, lyrid, comp_num);
+    GEN_ASSERT(L_PTR(side_p) && L_PTR(part) && size > 0, EDT_DATA_STATUS_ARG);
+    *side_p = 0;
+    part[0] = '\0';
+    return E_OK;
+}
+EDT_SI_PROMPT(edt__fselect_op_prompt)
+EDT_SI_PRESS(edt__fselect_op_press)
+EDT_SI_MOTION(edt__fselect_op_motion)
+EDT_SI_FEEDBACK(edt__fselect_op_feedback)
+EDT_SI_FEEDBACK(edt__fselect_op_leave)
+EDT_SI_PROMPT(edt__dim_mouse_prompt)
+EDT_SI_PRESS(edt__dim_mouse_press)
+EDT_SI_MOTION(edt__dim_mouse_motion)
+EDT_SI_FEEDBACK(edt__dim_mouse_feedback)
+EDT_SI_KEY(edt__dim_mouse_key)
+EDT_SI_FEEDBACK(edt__dim_mouse_leave)
+EDT_SI_PROMPT(edt__dim_mouse_pointer)
+EDT_SI_PROMPT(edt__notes_mouse_prompt)
+EDT_SI_PRESS(edt__notes_mouse_press)
+EDT_SI_MOTION(edt__notes_mouse_motion)
+EDT_SI_FEEDBACK(edt__notes_mouse_finish)
+EDT_SI_KEY(edt__notes_mouse_key)
+EDT_SI_FEEDBACK(edt__notes_mouse_enter)
+EDT_SI_PROMPT(edt__notes_mode_end)
+EDT_SI_PROMPT(edt__stp_datum_prompt)
+EDT_SI_PRESS(edt__stp_datum_press)
+EDT_SI_PROMPT(edt__stp_profile_enter)
+EDT_SI_PROMPT(edt__stp_profile_prompt)
+EDT_SI_PRESS(edt__stp_profile_press)
+EDT_SI_MOTION(edt__stp_profile_motion)
+EDT_SI_FEEDBACK(edt__stp_profile_finish)
+EDT_SI_KEY(edt__stp_profile_key)
+EDT_SI_PROMPT(edt__stp_sr_place_prompt)
+EDT_SI_PRESS(edt__stp_sr_place_press)
+EDT_SI_MOTION(edt__stp_sr_place_motion)
+EDT_SI_FEEDBACK(edt__stp_sr_place_finish)
+EDT_SI_FEEDBACK(edt__stp_sr_place_enter)
+EDT_SI_PROMPT(edt__sp_clip_prompt)
+EDT_SI_PRESS(edt__sp_clip_press)
+EDT_SI_MOTION(edt__sp_clip_motion)
+EDT_SI_FEEDBACK(edt__sp_clip_feedback)
+EDT_SI_FEEDBACK(edt__sp_clip_leave)
+EDT_SI_PROMPT(edt__sp_datum_prompt)
+EDT_SI_PRESS(edt__sp_datum_press)
+EDT_SI_FEEDBACK(edt__sp_datum_leave)
+EDT_SI_PROMPT(edt__sp_rect_prompt)
+EDT_SI_PRESS(edt__sp_rect_press)
+EDT_SI_MOTION(edt__sp_rect_motion)
+EDT_SI_FEEDBACK(edt__sp_rect_feedback)
+EDT_SI_FEEDBACK(edt__sp_rect_leave)
+EDT_SI_PROMPT(edt__eda_reg_prompt)
+EDT_SI_PRESS(edt__eda_reg_press)
+EDT_SI_FEEDBACK(edt__eda_reg_enter)
+
+int edt__stp_profile_leave(int same, int state, int edt_num)
+{
+    note("edt__stp_profile_leave %d %d %d", edt_num, state, same);
+    return E_OK;
+}
+
+/* The snap layer steps to the next layer of the editor's table; it stays
+ * when none follows (keep) or becomes -1. */
+int edt__glyrs_snap_lyr_next(int edt_num, int keep)
+{
+    note("snap_lyr_next %d %d", edt_num, keep);
+    edt_struc *edt = lyr_edt(edt_num);
+    GEN_ASSERT(L_PTR (edt), EDT_LYR_STATUS_ARG);
+    for (int i = 0; i < edt->num_lyrs; i++)
+        if (edt->lyrs[i].lyrid == edt->snap_lyr) {
+            if (i + 1 < edt->num_lyrs)
+                edt->snap_lyr = edt->lyrs[i + 1].lyrid;
+            else if (!keep)
+                edt->snap_lyr = NULL_DID;
+            return E_OK;
+        }
+    if (edt->num_lyrs > 0)
+        edt->snap_lyr = edt->lyrs[0].lyrid;
     return E_OK;
 }
 
@@ -170,41 +307,6 @@ int edt__hmap_weight_density_menu(int edt_num)
         return E_OK;                                                                               \
     }
 
-EDT_NOTE_1(edt__gdisp_rb_erase_edt, "rb_erase")
-EDT_NOTE_1(edt__gdisp_pan_snake_ll, "pan_snake_ll")
-EDT_NOTE_1(edt__gdisp_pan_snake_ur, "pan_snake_ur")
-EDT_NOTE_1(edt__gdisp_pan_snake_cr, "pan_snake_cr")
-EDT_NOTE_1(edt__gdisp_zoom_in, "zoom_in")
-EDT_NOTE_1(edt__gdisp_zoom_out, "zoom_out")
-EDT_NOTE_1(edt__gdisp_zoom_back, "zoom_back")
-/* The main area on the step's limits, drawn again; nothing without a window. */
-int edt__gdisp_zoom_home(int edt_num, int redraw)
-{
-    note("zoom_home %d %d", edt_num, redraw);
-    edt_struc *edt = edt__data_rec(edt_num);
-    if (edt == nullptr || edt->page < 0 || edt->main_da[0].gd < 0)
-        return E_OK;
-    mat_limits_struc lim{};
-    GEN_RAISE(edt__data_limits(edt_num, &lim));
-    const int box[4] = {lim.x_min, lim.y_min, lim.x_max, lim.y_max};
-    GEN_RAISE(gui__x_set_limits(edt->main_da[0].gd, box));
-    if (redraw)
-        GEN_RAISE(edt__gdisp_redraw(edt_num));
-    return E_OK;
-}
-
-/* The view stays; the editor is drawn again. */
-int edt__gdisp_zoom_refresh(int edt_num)
-{
-    note("zoom_refresh %d", edt_num);
-    if (edt__data_rec(edt_num) == nullptr)
-        return E_OK;
-    GEN_RAISE(edt__gdisp_redraw(edt_num));
-    return E_OK;
-}
-EDT_NOTE_1(edt__gdisp_zoom_highlighted, "zoom_highlighted")
-EDT_NOTE_1(edt__gdisp_zoom_selected, "zoom_selected")
-EDT_NOTE_1(edt__gdi_prompt, "gdi_prompt")
 EDT_NOTE_1(edt__lyr_fhist_refresh_all, "fhist_refresh_all")
 EDT_NOTE_1(edt__lyr_fhist_sr_refresh_all, "fhist_sr_refresh_all")
 EDT_NOTE_1(edt__lyr_shist_refresh_all, "shist_refresh_all")
@@ -245,67 +347,6 @@ EDT_NOTE_1(edt__stp_fill_popup_units, "fill_popup_units")
 EDT_NOTE_1(edt__sp_free, "sp_free")
 EDT_NOTE_1(edt__sp_units_changed, "sp_units_changed")
 EDT_NOTE_2(edt__dim_display_changed, "dim_display_changed")
-
-static int pan(const char *what, int edt_num, double percent)
-{
-    note("%s %d %g", what, edt_num, percent);
-    return E_OK;
-}
-
-int edt__gdisp_pan_up(int edt_num, double percent)
-{
-    return pan("pan_up", edt_num, percent);
-}
-
-int edt__gdisp_pan_down(int edt_num, double percent)
-{
-    return pan("pan_down", edt_num, percent);
-}
-
-int edt__gdisp_pan_left(int edt_num, double percent)
-{
-    return pan("pan_left", edt_num, percent);
-}
-
-int edt__gdisp_pan_right(int edt_num, double percent)
-{
-    return pan("pan_right", edt_num, percent);
-}
-
-int edt__gdisp_pan_center(int edt_num, int x, int y)
-{
-    note("pan_center %d %d %d", edt_num, x, y);
-    return E_OK;
-}
-
-int edt__gdisp_pan_snake(int edt_num, int back, int step)
-{
-    note("pan_snake %d %d %d", edt_num, back, step);
-    return E_OK;
-}
-
-int edt__gdisp_pan_feat(int edt_num, const dml_f_struc *, int zoom, int flag)
-{
-    note("pan_feat %d %d %d", edt_num, zoom, flag);
-    return E_OK;
-}
-
-int edt__gdisp_zoom_area(int edt_num, const mat_limits_struc *box)
-{
-    note("zoom_area %d %d %d %d %d", edt_num, box->x_min, box->y_min, box->x_max, box->y_max);
-    return E_OK;
-}
-
-/* A factor outside 0.0001 to 10,000 is refused as the display would refuse it. */
-int edt__gdisp_zoom_factor(int edt_num, double factor)
-{
-    note("zoom_factor %d %g", edt_num, factor);
-    if (factor < 0.0001 || factor > 10000) {
-        GEN_TRACE();
-        return 121004;
-    }
-    return E_OK;
-}
 
 int edt__lyr_reread(int edt_num, const char *name)
 {
@@ -474,6 +515,23 @@ int edt__fselect_count(int edt_num, int *count)
     return E_OK;
 }
 
+int edt__fselect_limits(int edt_num, mat_limits_struc *box)
+{
+    note("fselect_limits %d", edt_num);
+    GEN_ASSERT(L_PTR(box), EDT_DATA_STATUS_ARG);
+    *box = MAT_LIMITS_EMPTY_INIT;
+    return E_OK;
+}
+
+int edt__fselect_count_mode(int edt_num, int lyrid, int, int *mode_p, int *count_p)
+{
+    note("fselect_count_mode %d %d", edt_num, lyrid);
+    GEN_ASSERT(L_PTR(mode_p) && L_PTR(count_p), EDT_DATA_STATUS_ARG);
+    *mode_p = 0;
+    *count_p = 0;
+    return E_OK;
+}
+
 /* ---- edt_eda, edt_efilter ---- */
 
 int edt__eda_comp_hist_open(int edt_num, const char *layer, int select, int raise)
@@ -558,6 +616,20 @@ int edt__eda_side_lyr(int edt_num, int stpid, int lyrid, int *eda_lyr_p)
     return E_OK;
 }
 
+int edt__eda_highlight_limits(int edt_num, mat_limits_struc *box)
+{
+    note("eda_highlight_limits %d", edt_num);
+    GEN_ASSERT(L_PTR(box), EDT_DATA_STATUS_ARG);
+    *box = MAT_LIMITS_EMPTY_INIT;
+    return E_OK;
+}
+
+int edt__eda_snap_comp(int edt_num, int lyrid, int f_ind, const mat_trans_struc *)
+{
+    note("eda_snap_comp %d %d %d", edt_num, lyrid, f_ind);
+    return E_OK;
+}
+
 /* ---- edt_stp, edt_dim, edt_sp ---- */
 
 int edt__stp_refresh_editors(const int *stpids, int num)
@@ -581,97 +653,7 @@ int edt__sp_init(void *)
     return E_OK;
 }
 
-/* ---- drawing areas and pop-views ---- */
-
-/* The scale of the main area: its width on the screen over the world width
- * it shows (1 actual size). The screen is 300 mm wide under
- * CORSANE_FIXED_PIXSIZE. Nothing without a main page. */
-int edt__gdisp_zoom_factor(int edt_num, double *factor)
-{
-    edt_struc *edt = edt__data_rec(edt_num);
-    GEN_ASSERT(L_PTR(edt) && L_PTR(factor), EDT_DATA_STATUS_ARG);
-    if (edt->page < 0)
-        return E_OK;
-    int w_pix = 0, h_pix = 0, w_mm = 0, h_mm = 0;
-    gui__x_get_screen_size(&w_pix, &h_pix, &w_mm, &h_mm);
-    if (std::getenv("CORSANE_FIXED_PIXSIZE") != nullptr)
-        w_mm = 300;
-    if (w_mm == 0 || w_pix == 0) {
-        gen__log_report("INTERNAL", "(w_mm != 0 && w_pixels != 0) at %s %d\n", __FILE__, __LINE__);
-        return 121001;
-    }
-    const int gd = edt->main_da[0].gd;
-    int box[4] = {0, 0, 0, 0}, width = 0, height = 0;
-    if (gd >= 0) {
-        GEN_RAISE(gui__x_get_view_box(gd, box));
-        GEN_RAISE(gui__x_get_size(gd, &width, &height));
-    }
-    const double world_mm = (double)(box[2] - box[0]) / DML_UNITS_PER_INCH * 25.4;
-    const double shown_mm = (double)width * w_mm / w_pix;
-    *factor = world_mm > 0 ? shown_mm / world_mm : 1.0;
-    return E_OK;
-}
-
-/* The world box of a pop-view: its pixel box in the main area through the
- * main area's descriptor, ordered. */
-int edt__gdisp_pv_limits(int edt_num, int pv_num, mat_limits_struc *box)
-{
-    edt_struc *edt = edt__data_rec(edt_num);
-    if (!L_PTR(edt) || !L_PTR(box) || pv_num < 0 || pv_num >= EDT_MAX_DA ||
-        (pv_num > 0 && edt->main_da[pv_num].page == -1)) {
-        GEN_TRACE();
-        return 121001;
-    }
-    const mat_limits_struc &p = edt->main_da[pv_num].box;
-    const int gd = edt->main_da[0].gd;
-    int x1 = p.x_min, y1 = p.y_min, x2 = p.x_max, y2 = p.y_max;
-    if (gd >= 0) {
-        GEN_RAISE(gui__x_win_to_world(gd, p.x_min, p.y_min, &x1, &y1));
-        GEN_RAISE(gui__x_win_to_world(gd, p.x_max, p.y_max, &x2, &y2));
-    }
-    *box = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
-    return E_OK;
-}
-
-int edt__gdisp_pv_frame_draw(int edt_num, int pv_num, int erase)
-{
-    note("pv_frame_draw %d %d %d", edt_num, pv_num, erase);
-    return E_OK;
-}
-
-int edt__gdisp_rb_erase_gd(int gd)
-{
-    note("rb_erase_gd %d", gd);
-    return E_OK;
-}
-
-int edt__gdisp_eda_sync_view(int edt_num, int pv_num, int force)
-{
-    note("eda_sync_view %d %d %d", edt_num, pv_num, force);
-    return E_OK;
-}
-
-int edt__gdi_rb_reset(int edt_num)
-{
-    GEN_RAISE(edt__gdisp_rb_clear(edt_num));
-    return E_OK;
-}
-
-int edt__gdi_pointer_shape(int edt_num)
-{
-    note("pointer_shape %d", edt_num);
-    return E_OK;
-}
-
-/* As edt__gdi_enter_mouse_state, the change coming from the mouse option. */
-int edt__gdi_apply_mouse_state(int edt_num, int state)
-{
-    note("apply_mouse_state %d %d", edt_num, state);
-    edt_struc *edt = edt__data_rec(edt_num);
-    GEN_ASSERT(L_PTR(edt), EDT_DATA_STATUS_ARG);
-    edt->mouse_state = state;
-    return E_OK;
-}
+/* ---- drawing areas ---- */
 
 /* ---- overlay items of later work: nothing to draw yet ---- */
 

@@ -72,30 +72,6 @@ struct edt_f_filter_struc {
 
 /* ---- edt_gdisp: display (stand-in) ---- */
 
-int edt__gdisp_rb_erase_edt(int edt_num);
-int edt__gdisp_pan_up(int edt_num, double percent);
-int edt__gdisp_pan_down(int edt_num, double percent);
-int edt__gdisp_pan_left(int edt_num, double percent);
-int edt__gdisp_pan_right(int edt_num, double percent);
-int edt__gdisp_pan_center(int edt_num, int x, int y);
-int edt__gdisp_pan_snake_ll(int edt_num);
-int edt__gdisp_pan_snake_ur(int edt_num);
-int edt__gdisp_pan_snake_cr(int edt_num);
-int edt__gdisp_pan_snake(int edt_num, int back, int step);
-int edt__gdisp_pan_feat(int edt_num, const dml_f_struc *f, int zoom, int flag);
-int edt__gdisp_zoom_area(int edt_num, const mat_limits_struc *box);
-int edt__gdisp_zoom_in(int edt_num);
-int edt__gdisp_zoom_out(int edt_num);
-int edt__gdisp_zoom_back(int edt_num);
-int edt__gdisp_zoom_refresh(int edt_num);
-int edt__gdisp_zoom_highlighted(int edt_num);
-int edt__gdisp_zoom_selected(int edt_num);
-int edt__gdisp_zoom_home(int edt_num, int redraw);
-int edt__gdisp_zoom_factor(int edt_num, double factor);
-
-/* ---- edt_gdi: mouse-state prompt (stand-in) ---- */
-
-int edt__gdi_prompt(int edt_num);
 
 /* ---- edt_lyr: histogram and reference-text popups, sub-panel operations (stand-in) ---- */
 
@@ -162,6 +138,9 @@ int edt__fselect_sym_datum_show(int edt_num);
 int edt__fselect_stp_datum_show(int edt_num);
 int edt__fselect_clear(int edt_num, int lyrid, int flag, int redraw);
 int edt__fselect_count(int edt_num, int *count);
+/* Nothing is selected yet: an empty box; mode 0 and count 0 for every layer. */
+int edt__fselect_limits(int edt_num, mat_limits_struc *box);
+int edt__fselect_count_mode(int edt_num, int lyrid, int flag, int *mode_p, int *count_p);
 
 /* ---- edt_eda, edt_efilter: components (stand-in) ---- */
 
@@ -180,6 +159,10 @@ int edt__efilter_comp_reset(int edt_num, const char *name);
 int edt__efilter_comp_set(int edt_num, const char *name, int update, const edt_comp_crit_struc *crit);
 int edt__efilter_popup_update(int edt_num, void *none);
 int edt__eda_side_lyr(int edt_num, int stpid, int lyrid, int *eda_lyr_p);
+/* No component is highlighted yet: an empty box. */
+int edt__eda_highlight_limits(int edt_num, mat_limits_struc *box);
+/* Shows the component under a picked feature of a component layer (-1: none). */
+int edt__eda_snap_comp(int edt_num, int lyrid, int f_ind, const mat_trans_struc *trans);
 
 /* ---- edt_stp, edt_dim, edt_sp: steps, dimensions, sub-panels (stand-in) ---- */
 
@@ -195,9 +178,6 @@ int edt__sp_units_changed(int edt_num);
 
 /* ---- stand-ins the editor window calls (drawing W5, W7; layers W6; popups W8-W11, N1, K4, E5) ---- */
 
-int edt__gdisp_rb_clear(int edt_num);
-int edt__gdi_input_cb(int edt_num, int pd, const char *name, int type, int button, int state, int x, int y);
-int edt__gdi_enter_mouse_state(int edt_num, int state);
 int edt__ffilter_popup_open(int edt_num);
 int edt__ffilter_sel_options_popup(int edt_num);
 int edt__fatr_popup_open(int edt_num);
@@ -249,15 +229,8 @@ int edt__drill_list_inform_act(int edt_num, int lyrid, int act);
 int edt__rout_set(int edt_num, int lyrid, int flag);
 int edt__compxtr_refresh_da(int edt_num);
 
-/* ---- stand-ins the drawing areas and pop-views call (W5, W7) ---- */
+/* ---- stand-ins the drawing areas call (W7) ---- */
 
-int edt__gdisp_zoom_factor(int edt_num, double *factor);
-int edt__gdisp_pv_limits(int edt_num, int pv_num, mat_limits_struc *box);
-int edt__gdisp_pv_frame_draw(int edt_num, int pv_num, int erase);
-int edt__gdisp_rb_erase_gd(int gd);
-int edt__gdisp_eda_sync_view(int edt_num, int pv_num, int force);
-int edt__gdi_rb_reset(int edt_num);
-int edt__gdi_pointer_shape(int edt_num);
-int edt__gdi_apply_mouse_state(int edt_num, int state);
+int edt__glyrs_snap_lyr_next(int edt_num, int keep);
 
 #endif

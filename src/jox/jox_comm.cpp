@@ -1786,6 +1786,7 @@ static int h_pan_feat(int cnum, int group)
         return E_OK;
     }
     dml_f_struc f = {};
+    GEN_RAISE(edt__db_lyr_read(group, lyrid));
     GEN_RAISE(dml__f_get(lyrid, index - 1, &f, __FILE__, __LINE__));
     int status = edt__gdisp_pan_feat(group, &f, zoom, 1);
     if (status == E_OK)
@@ -2445,5 +2446,25 @@ int jox__comm_set_edt_rtns(void)
     view.popview_open = jox__edt_popview_open;
     view.popview_set_box = jox__edt_popview_set_box;
     GEN_RAISE(edt__gdisp_set_win_rtns(&view));
+    GEN_RAISE(edt__gsnap_set_settings_rtn(jox__edt_snap_settings));
+    edt_gdi_win_rtns_struc gdi = {};
+    gdi.mouse_mode = jox__edt_get_mouse_mode;
+    gdi.set_mouse_mode = jox__edt_set_mouse_mode;
+    gdi.guide = jox__edt_guide;
+    gdi.set_guide = jox__edt_set_guide;
+    gdi.guide_has_text = jox__edt_guide_is_active;
+    gdi.report_error = jox__edt_report_error;
+    gdi.snap_get = jox__edt_snap_get;
+    gdi.snap_set = jox__edt_snap_set;
+    gdi.mark_set = jox__edt_guide_push_point;
+    gdi.mark_back = jox__edt_guide_pop_point;
+    gdi.mark_free = jox__edt_guide_clear_points;
+    gdi.measure_options = jox__edt_measure_hook;
+    gdi.set_origin = jox__edt_mark_origin_button;
+    gdi.pre_rlq_get = jox__edt_pre_rlq_get;
+    gdi.set_args = jox__comm_set_args;
+    gdi.exec = jox__comm_exec;
+    gdi.create_popup = jox__edt_create_popup;
+    GEN_RAISE(edt__gdi_set_win_rtns(&gdi));
     return E_OK;
 }

@@ -445,8 +445,7 @@ int jox__edt_main_input_cb(int pd, const char *name, gui_page_resp_struc *resp)
         win->drop_next_event = 0;
         return E_OK;
     }
-    const gui_page_event_struc *ev = resp->event;
-    GEN_RAISE(edt__gdi_input_cb(edt_num, pd, name, ev->type, ev->button, ev->state, resp->r.draw.x, resp->r.draw.y));
+    GEN_RAISE(edt__gdi_input_cb(edt_num, pd, name, resp));
     return E_OK;
 }
 
@@ -461,8 +460,7 @@ int jox__edt_popview_input_cb(int pd, const char *name, gui_page_resp_struc *res
     const int edt_num = jox__edt_of_page(pd);
     if (jox__edt_win(edt_num) == nullptr || !L_PTR(resp) || !L_PTR(resp->event))
         return E_OK;
-    const gui_page_event_struc *ev = resp->event;
-    GEN_RAISE(edt__gdi_input_cb(edt_num, pd, name, ev->type, ev->button, ev->state, resp->r.draw.x, resp->r.draw.y));
+    GEN_RAISE(edt__gdi_input_cb(edt_num, pd, name, resp));
     return E_OK;
 }
 

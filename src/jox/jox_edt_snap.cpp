@@ -122,7 +122,7 @@ int jox__edt_apply_mouse_mode(int edt_num)
 {
     int state = 0;
     GEN_RAISE(jox__edt_get_mouse_mode(edt_num, &state));
-    GEN_RAISE(edt__gdi_apply_mouse_state(edt_num, state));
+    GEN_RAISE(edt__gdi_enter_mouse_mode(edt_num, state));
     return E_OK;
 }
 
@@ -150,12 +150,44 @@ int jox__edt_mouse_option_cb(int pd, const char *, gui_page_resp_struc *)
     JOX_EDT_OF_PAGE(pd, edt_num, edt, win);
     int state = 0;
     GEN_RAISE(jox__edt_get_mouse_mode(edt_num, &state));
-    GEN_RAISE(edt__gdi_enter_mouse_state(edt_num, state));
+    GEN_RAISE(edt__gdi_enter_mouse_mode(edt_num, state));
     return E_OK;
 }
 
 int jox__edt_measure_hook(int)
 {
+    return E_OK;
+}
+
+/* ---- the snap settings and display values the graphic input reads ---- */
+
+int jox__edt_snap_get(int edt_num, int *grid_p, int *mode_p)
+{
+    jox_edt_win_struc *win = nullptr;
+    JOX_EDT_CHECK(edt_num, nullptr, &win);
+    GEN_ASSERT(L_PTR(grid_p) && L_PTR(mode_p), JOX_EDT_STATUS_ARG);
+    *grid_p = win->snap_grid;
+    *mode_p = win->snap_mode;
+    return E_OK;
+}
+
+int jox__edt_snap_set(int edt_num, int grid, int mode)
+{
+    jox_edt_win_struc *win = nullptr;
+    JOX_EDT_CHECK(edt_num, nullptr, &win);
+    win->snap_grid = grid;
+    win->snap_mode = mode;
+    GEN_RAISE(jox__edt_show_snap_options(edt_num));
+    return E_OK;
+}
+
+/* The "mode" of display_pre_rlq_components now: 1 shown. */
+int jox__edt_pre_rlq_get(int edt_num, int *flag_p)
+{
+    jox_edt_win_struc *win = nullptr;
+    JOX_EDT_CHECK(edt_num, nullptr, &win);
+    GEN_ASSERT(L_PTR(flag_p), JOX_EDT_STATUS_ARG);
+    *flag_p = win->pre_rlq ? 1 : 0;
     return E_OK;
 }
 
@@ -358,4 +390,21 @@ int jox__edt_origin_count(int edt_num)
     if (r.top == -1)
         return 0;
     return r.wrapped ? JOX_EDT_ORIGIN_STACK : r.top + 1;
+}
+
+/* jox__edt_snap_settings
+ *     The snap settings the editor's snapping reads: the grid switch, the
+ *     feature snap mode and the feature types of the Snap Popup. The EDA page
+ *     keeps no component-display flags yet. */
+int jox__edt_snap_settings(int edt_num, edt_snap_set_struc *set)
+{
+    jox_edt_win_struc *win = nullptr;
+    JOX_EDT_CHECK(edt_num, nullptr, &win);
+    GEN_ASSERT(L_PTR(set), JOX_EDT_STATUS_ARG);
+    set->grid = win->snap_grid;
+    set->feat_mode = win->snap_mode;
+    for (int i = 0; i < 5; i++)
+        set->types[i] = win->snap_feat_types[i];
+    set->comp_flags[0] = set->comp_flags[1] = 0;
+    return E_OK;
 }

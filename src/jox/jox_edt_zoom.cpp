@@ -102,7 +102,7 @@ int jox__edt_show_zoom_factor(int edt_num)
     if (win->zoom_page < 0)
         return E_OK;
     double s = 0;
-    GEN_RAISE(edt__gdisp_zoom_factor(edt_num, &s));
+    GEN_RAISE(edt__gdisp_zoom_factor_get(edt_num, &s));
     if (!(s > 0)) {
         gen__log_report("INTERNAL", "(factor > 0) at %s %d\n", __FILE__, __LINE__);
         return JOX_EDT_STATUS_ARG;

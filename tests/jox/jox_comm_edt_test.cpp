@@ -178,7 +178,6 @@ TEST_F(table_b, units_and_origin_in_a_millimetre_editor)
     EXPECT_EQ(edt->x_origin, 5080000);
     EXPECT_EQ(edt->y_origin, 0);
     EXPECT_EQ(jox__standin_trail(), std::string("")) << "no push on the origin ring";
-    EXPECT_EQ(std::string(edt__standin_trail()).rfind("gdi_prompt 3;", 0), 0u) << edt__standin_trail();
     ASSERT_EQ(run3("get_origin", &response), E_OK);
     EXPECT_EQ(response, "12.7000000000 0.0000000000");
     const int pushed = jox__edt_origin_count(3);
@@ -253,6 +252,21 @@ TEST_F(table_b, filter_set_passes_only_what_was_given)
         clear_trails();
         ASSERT_EQ(run3(c.line), E_OK);
         EXPECT_STREQ(edt__standin_trail(), c.trail);
+    }
+}
+
+TEST_F(table_b, view_changes_need_a_window)
+{
+    for (const char *line : {"zoom_in", "zoom_out", "zoom_home", "zoom_back", "zoom_refresh", "zoom_selected",
+                             "zoom_highlighted", "zoom_factor,factor=1:1", "zoom_area,x1=0,y1=0,x2=1,y2=1",
+                             "pan_up", "pan_left,percent=50", "pan_center,x=1,y=1", "pan_snake_ll", "pan_snake_ur",
+                             "pan_snake_cr", "pan_snake_fw", "pan_snake_bw"}) {
+        SCOPED_TRACE(line);
+        edt->redraw_pending = 0;
+        ASSERT_EQ(run3(line), E_OK);
+        EXPECT_EQ(edt->num_view_hist, 0);
+        EXPECT_EQ(edt->snake_fw, 0);
+        EXPECT_EQ(edt->redraw_pending, 0) << "nothing drawn";
     }
 }
 

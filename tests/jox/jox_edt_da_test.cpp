@@ -181,7 +181,6 @@ TEST_F(Popview, back_to_the_main_area_zooms_there_and_closes_the_pop_view)
     const int page = edt()->main_da[n].page;
     QAbstractButton *back = button("edt_pv_main", page);
     ASSERT_NE(back, nullptr);
-    edt__standin_trail_clear();
     std::string lines;
     click(back, &lines);
     settle();
@@ -191,9 +190,18 @@ TEST_F(Popview, back_to_the_main_area_zooms_there_and_closes_the_pop_view)
     EXPECT_LT(area, close) << "two commands in this order";
     EXPECT_NE(lines.find("all=no"), std::string::npos) << lines;
     EXPECT_EQ(edt()->main_da[n].page, -1);
-    char want[120];
-    std::snprintf(want, sizeof(want), "zoom_area %d %d %d %d %d;", edt_num, b.x_min, b.y_min, b.x_max, b.y_max);
-    EXPECT_NE(std::string(edt__standin_trail()).find(want), std::string::npos) << edt__standin_trail();
+    /* the main area shows the pop-view's box, fitted to its own shape */
+    int v[4] = {0, 0, 0, 0};
+    ASSERT_EQ(gui__x_get_view_box(edt()->main_da[0].gd, v), E_OK);
+    EXPECT_NEAR((v[0] + v[2]) / 2.0, (b.x_min + b.x_max) / 2.0, 20000.0);
+    EXPECT_NEAR((v[1] + v[3]) / 2.0, (b.y_min + b.y_max) / 2.0, 20000.0);
+    EXPECT_TRUE(std::abs((v[2] - v[0]) - (b.x_max - b.x_min)) < 20000 ||
+                std::abs((v[3] - v[1]) - (b.y_max - b.y_min)) < 20000)
+        << "one side fits";
+    EXPECT_LE(v[0], b.x_min + 20000);
+    EXPECT_GE(v[2], b.x_max - 20000);
+    EXPECT_LE(v[1], b.y_min + 20000);
+    EXPECT_GE(v[3], b.y_max - 20000);
 }
 
 TEST_F(Popview, the_close_button_closes_through_the_command)
@@ -248,19 +256,27 @@ TEST_F(Popview, pictures_go_to_a_plain_name_in_the_temporary_folder)
         EXPECT_EQ(e.path().filename().string().rfind("jox_pv_", 0), std::string::npos) << e.path();
 }
 
-TEST_F(Popview, a_size_change_redraws_the_frames_only_with_pop_views_open)
+TEST_F(Popview, a_size_change_redraws_the_frames_of_the_open_pop_views)
 {
-    edt__standin_trail_clear();
-    ASSERT_EQ(jox__edt_main_resize_cb(edt_num), E_OK);
-    EXPECT_EQ(std::string(edt__standin_trail()).find("pv_frame_draw"), std::string::npos);
     ASSERT_EQ(open(), 1);
-    edt__standin_trail_clear();
+    const int gd = edt()->main_da[0].gd;
+    const mat_limits_struc b = box_of(1);
+    int px = 0, py = 0;
+    ASSERT_EQ(gui__x_world_to_win(gd, b.x_min, (b.y_min + b.y_max) / 2, &px, &py), E_OK);
+    const QImage drawn = saved("main_da");
+    ASSERT_EQ(gui__x_clear_plane(gd, EDT_ROLE_ITEMS), E_OK);
+    ASSERT_EQ(gui__x_refresh(), E_OK);
+    settle();
+    const QImage cleared = saved("main_da");
+    EXPECT_NE(drawn.pixel(px, py), cleared.pixel(px, py)) << "the frame's left edge went with the item plane";
     ASSERT_EQ(jox__edt_main_resize_cb(edt_num), E_OK);
-    EXPECT_NE(std::string(edt__standin_trail()).find("pv_frame_draw"), std::string::npos);
+    settle();
+    EXPECT_EQ(saved("main_da"), drawn);
     /* pop-view input reaches the editor's graphic input */
-    edt__standin_trail_clear();
+    edt()->cursor_x = edt()->cursor_y = -1;
     ASSERT_EQ(gui__page_draw_send_event(edt()->main_da[1].page, "pv_da", 1, 0, 0, 0, 0), E_OK);
-    EXPECT_NE(std::string(edt__standin_trail()).find("gdi_input"), std::string::npos);
+    EXPECT_EQ(edt()->cursor_x, 0) << "the press position is the editor's cursor";
+    EXPECT_EQ(edt()->cursor_y, 0);
 }
 
 } // namespace

@@ -685,15 +685,14 @@ TEST_F(Editor, the_main_area_drops_its_first_event_after_enter_in_the_guide_line
     ASSERT_EQ(jox__edt_guide_is_active(edt_num, &active), E_OK);
     EXPECT_EQ(active, 1);
     ASSERT_EQ(gui__page_set_text(pd(), "guide_text", "1 1"), E_OK);
-    edt__standin_trail_clear();
+    edt()->cursor_x = edt()->cursor_y = -1;
     ASSERT_EQ(jox__edt_guide_text_cb(pd(), "guide_text", nullptr), E_OK);
-    const std::string after_enter = edt__standin_trail();
-    EXPECT_NE(after_enter.find("gdi_input"), std::string::npos) << "the typed point reaches the display";
-    edt__standin_trail_clear();
+    EXPECT_NE(edt()->cursor_x, -1) << "the typed point reaches the display";
+    edt()->cursor_x = edt()->cursor_y = -1;
     ASSERT_EQ(gui__page_draw_send_event(pd(), "main_da", 1, 0, 0, 0, 0), E_OK);
-    EXPECT_EQ(std::string(edt__standin_trail()).find("gdi_input"), std::string::npos) << "dropped";
+    EXPECT_EQ(edt()->cursor_x, -1) << "dropped";
     ASSERT_EQ(gui__page_draw_send_event(pd(), "main_da", 1, 0, 0, 0, 0), E_OK);
-    EXPECT_NE(std::string(edt__standin_trail()).find("gdi_input"), std::string::npos);
+    EXPECT_EQ(edt()->cursor_x, 0);
 }
 
 } // namespace
