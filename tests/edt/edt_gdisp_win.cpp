@@ -4,7 +4,7 @@
  * saved picture of "main_da": layers in their slots mixing their plane
  * colours, the 120-slot mode, an interrupted drawing with its warning, the
  * grid, origin and step outlines, and the highlights. */
-#include "jox/jox_edt_fixture.h"
+#include "edt_view_fixture.h"
 
 #include <cmath>
 
@@ -14,16 +14,12 @@ namespace {
 
 constexpr int U = 10160000; /* world units per inch */
 
-class Gdisp : public Editor
+class Gdisp : public MainView
 {
 protected:
-    int gd = -1;
-
     void SetUp() override
     {
-        Editor::SetUp();
-        gd = edt()->main_da[0].gd;
-        ASSERT_GE(gd, 0);
+        MainView::SetUp();
         ASSERT_EQ(edt()->draw_enabled, 1);
     }
     /* Shows a world box (inches) in the main area and redraws. */
