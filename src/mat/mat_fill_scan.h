@@ -38,6 +38,9 @@ extern int mat_fill_verbose;
 int mat__fill_init_once(void);
 /* Sets the partition's scan point, crossing, point and edge counters to 0. */
 int mat__fill_reset_counts(void);
+/* The start of every partition: the one-time initialisation, the counters and
+ * the grid index of the edge set by the current setup's use_index. */
+int mat__fill_prepare_partition(void);
 
 /* ==== mat_fill_scan: scan-line partition ==== */
 
@@ -86,11 +89,14 @@ cp_control_struc *mat__fill_cp_control(void);
 ce_control_struc *mat__fill_ce_control(void);
 int mat__fill_graph_points(void);
 int mat__fill_sort_points(void);
-int mat__fill_find_point(int from, int *found_p);
+/* The first point from index from on at the location of point np, -1 none. */
+int mat__fill_find_point(int np, int from, int *found_p);
+/* Moves point from back to position to (to < from); the points between move up. */
 int mat__fill_fix_misplaced(int from, int to);
 int mat__fill_faces(const fill_setup *fill_setup, fill_lines *fill_lines);
 int mat__fill_face_walk(int np, mat_poly_struc **poly_p, int *num_edge_p);
-int mat__fill_next_point(int arrival, int np, int *cont_np_p);
+/* The point to leave the location of arrival point np by. */
+int mat__fill_next_point(int np, int *cont_np_p);
 int mat__fill_face_done(mat_poly_struc *poly);
 int mat__fill_print_graph(void);
 
