@@ -6,6 +6,7 @@
  *     the partition graph and filled by their class. */
 #include "mat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -574,10 +575,14 @@ int mat__fill_scan_point(const mat_dpoint_struc *p, fill_lines *fill_lines, int 
         const double x_end = side < 0 ? g_cont->x_min - 100 : g_cont->x_max + 100;
         const int ix = (int)px, iy = (int)py;
         bool all = true;
+        /* the far end of the query stops at the edge set's own limits, which
+         * finds what a query to the end of the grid finds */
         if (side < 0)
-            GEN_RAISE(edges_in_cells(g_cont, -32768, (iy - 1) >> 16, (ix + 1) >> 16, (iy + 1) >> 16, &all));
+            GEN_RAISE(edges_in_cells(g_cont, std::max(-32768, ((int)g_cont->x_min - 1) >> 16), (iy - 1) >> 16,
+                                     (ix + 1) >> 16, (iy + 1) >> 16, &all));
         else
-            GEN_RAISE(edges_in_cells(g_cont, (ix - 1) >> 16, (iy - 1) >> 16, 32767, (iy + 1) >> 16, &all));
+            GEN_RAISE(edges_in_cells(g_cont, (ix - 1) >> 16, (iy - 1) >> 16,
+                                     std::min(32767, ((int)g_cont->x_max + 1) >> 16), (iy + 1) >> 16, &all));
         GEN_RAISE(mat__fill_ray_reset());
         int total_int = 0;
         bool blocked = false;
