@@ -402,3 +402,47 @@ TEST_F(mat_fill_class_f, large_circle_with_arcs)
     EXPECT_TRUE(mat_fill_covers(disc, &fl, fs.accuracy));
     mat__poly_free(disc);
 }
+
+TEST_F(mat_fill_class_f, bottleneck_split)
+{
+    mat_poly_struc *r = rect(0, 0, 100000, 40000);
+    island(r);
+    /* a cut inside: the two parts shrunk by the radius bound the neck, which gets no strokes */
+    ASSERT_EQ(mat__fill_bottleneck_split(r, 20000, 5080, &fl), 0);
+    ASSERT_GT(fl.num, 0);
+    int below = 0, above = 0;
+    for (int i = 0; i < fl.num; i++) {
+        const fill_line &l = fl.lines[i];
+        const int r_ = MAT_W_R(l.w), ylo = std::min(l.ps.y, l.pe.y) - r_, yhi = std::max(l.ps.y, l.pe.y) + r_;
+        EXPECT_TRUE(yhi <= 19900 - 5080 + 2 || ylo >= 20100 + 5080 - 2) << "stroke at y " << l.ps.y;
+        (yhi <= 20000 ? below : above)++;
+    }
+    EXPECT_GT(below, 0);
+    EXPECT_GT(above, 0);
+    /* a cut at the bottom leaves one piece: only it is filled */
+    fl.num = 0;
+    ASSERT_EQ(mat__fill_bottleneck_split(r, 50, 5080, &fl), 0);
+    ASSERT_GT(fl.num, 0);
+    for (int i = 0; i < fl.num; i++)
+        EXPECT_GE(std::min(fl.lines[i].ps.y, fl.lines[i].pe.y) - MAT_W_R(fl.lines[i].w), 150 + 5080 - 2);
+    mat__poly_free(r);
+}
+
+TEST_F(mat_fill_class_f, corner_gap_needs_meeting_sides)
+{
+    mat_shape_struc circle{}, s1{}, s2{}, p{};
+    circle.type = MAT_SHAPE_CIRCLE;
+    circle.s.circle = {{10000, 10000}, 10000};
+    s1.type = s2.type = MAT_SHAPE_SEG;
+    s1.s.seg = {{0, 0}, {0, 50000}};
+    s2.s.seg = {{50000, 0}, {1, 0}};
+    report_capture cap;
+    EXPECT_EQ(mat__fill_corner_gap(&circle, &s1, &s2, &p), MAT_FILL_STATUS_ARG);
+    EXPECT_TRUE(cap.has("(FALSE)"));
+    /* two straight sides: the circle's point nearest to the corner */
+    s2.s.seg = {{50000, 0}, {0, 0}};
+    EXPECT_EQ(mat__fill_corner_gap(&circle, &s1, &s2, &p), 0);
+    EXPECT_EQ(p.type, MAT_SHAPE_POINT);
+    EXPECT_NEAR(p.s.point.x, 10000 - 7071, 1);
+    EXPECT_NEAR(p.s.point.y, 10000 - 7071, 1);
+}
