@@ -375,6 +375,53 @@ static bool has_point_segment(const mat_poly_struc *poly)
     return false;
 }
 
+/* Whether edge b continues edge a as one edge: curves of one centre and
+ * direction, or segments on one line. */
+static bool continues(const mat_cont_struc *a, const mat_cont_struc *b)
+{
+    if (C_TYPE(a) != C_TYPE(b))
+        return false;
+    if (C_TYPE(a) == MAT_CONT_TYPE_CURVE)
+        return PT_EQ_INT(a->e.curve.pc, b->e.curve.pc) &&
+               (a->e.curve.flags & MAT_CURVE_CW) == (b->e.curve.flags & MAT_CURVE_CW);
+    const double ax = (double)a->e.seg.pe.x - a->e.seg.ps.x, ay = (double)a->e.seg.pe.y - a->e.seg.ps.y;
+    const double bx = (double)b->e.seg.pe.x - b->e.seg.ps.x, by = (double)b->e.seg.pe.y - b->e.seg.ps.y;
+    return std::fabs(ax * by - ay * bx) <= 1e-6 * std::hypot(ax, ay) * std::hypot(bx, by) && ax * bx + ay * by > 0;
+}
+
+/* A face whose walk began in the middle of one edge (its last edge continued
+ * by its first) is started again at an edge that begins a new one, so that the
+ * merge of collinear edges also joins that pair. */
+static int restart_face(mat_poly_struc **poly_p)
+{
+    mat_poly_struc *poly = *poly_p;
+    const int n = C_POLY_NEDGE(poly);
+    const mat_cont_struc *e = &poly[MAT_CONT_POLY_HDR_NUM];
+    if (n < 3 || !continues(&e[n - 1], &e[0]))
+        return E_OK;
+    int k = 1;
+    while (k < n && continues(&e[k - 1], &e[k]))
+        k++;
+    if (k >= n)
+        return E_OK;
+    mat_poly_struc *again = NULL;
+    GEN_RAISE(mat__poly_alloc(n + MAT_CONT_POLY_HDR_NUM, &again, __FILE__, __LINE__));
+    int st = E_OK;
+    for (int i = 0; i < n && st == E_OK; i++) {
+        mat_cont_struc edge = e[(k + i) % n];
+        st = mat__poly_add_edges_ext(&again, &edge, 0, 0, 1);
+    }
+    if (st == E_OK)
+        st = mat__poly_check(again, 0);
+    if (st != E_OK) {
+        mat__poly_free(again);
+        GEN_RAISE(st);
+    }
+    mat__poly_free(poly);
+    *poly_p = again;
+    return E_OK;
+}
+
 /* Handles one walked face: drops the small and degenerate ones, merges its
  * collinear segments and fills it by its class. The polygon at *poly_p may be
  * replaced; the caller frees it. */
@@ -384,6 +431,7 @@ static int fill_face(mat_poly_struc **poly_p, const fill_setup *fill_setup, fill
     if (small_face(poly, fill_setup->tolerance) || two_segments(poly))
         return E_OK;
     GEN_ASSERT(C_LEGAL_POLY(poly) && C_POLY_CHECKED(poly), MAT_FILL_STATUS_ARG);
+    GEN_RAISE(restart_face(poly_p));
     GEN_RAISE(mat__poly_merge_edges(poly_p));
     poly = *poly_p;
     if (two_segments(poly) || (C_POLY_NEDGE(poly) == 3 && has_point_segment(poly)))

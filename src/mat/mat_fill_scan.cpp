@@ -412,13 +412,23 @@ int mat__fill_ray_seg(const local_edge *edge, int num_edge, double x, double y, 
         double near_x = x_end < x ? edge->x_max : edge->x_min;
         if (!on_ray(near_x, x, x_end))
             near_x = x;
-        GEN_RAISE(add_cross(near_x, y, num_edge, 1));
+        GEN_RAISE(add_cross(near_x, edge->ps.y, num_edge, 1));
         return E_OK;
     }
-    double cx = edge->f.orient == OR_VERTICAL ? edge->ps.x : (y - edge->cons.line.b) / edge->cons.line.a;
+    /* at an end of the edge the crossing is that end itself */
+    double cx, cy = y;
+    if (dp_same(y, edge->ps.y)) {
+        cx = edge->ps.x;
+        cy = edge->ps.y;
+    } else if (dp_same(y, edge->pe.y)) {
+        cx = edge->pe.x;
+        cy = edge->pe.y;
+    } else {
+        cx = edge->f.orient == OR_VERTICAL ? edge->ps.x : (y - edge->cons.line.b) / edge->cons.line.a;
+    }
     if (!on_ray(cx, x, x_end))
         return E_OK;
-    GEN_RAISE(add_cross(cx, y, num_edge, at_y_end(edge, y)));
+    GEN_RAISE(add_cross(cx, cy, num_edge, at_y_end(edge, y)));
     if (y > edge->y_min + DP_TOL)
         (*total_int_p)++;
     return E_OK;
