@@ -338,11 +338,13 @@ int mat__fill_band_convex2(mat_poly_struc *poly, fill_lines *fill_lines)
     return E_OK;
 }
 
-/* The concave and mixed classes 15 to 18: the reference radius from the height
- * and the distance d between the two sides. */
-static int band_sides_dist(mat_poly_struc *poly, band_parts &b, bool flash, band_thin thick_thin, band_thin thin_thin,
-                           fill_lines *fill_lines)
+/* The concave and mixed classes 15, 17 and 18: the reference radius from the
+ * height and the distance d between the two sides; a band lower than d goes to
+ * the cont_op fill when the aperture does not fit. */
+static int band_sides_fill(mat_poly_struc *poly, bool flash, band_thin thick_thin, fill_lines *fill_lines)
 {
+    band_parts b;
+    GEN_RAISE(band_gather(poly, b));
     if (flash)
         GEN_RAISE(band_flashes(b, fill_lines));
     mat_dist_struc d{};
@@ -352,7 +354,7 @@ static int band_sides_dist(mat_poly_struc *poly, band_parts &b, bool flash, band
     if (rho <= 0)
         return E_OK;
     const int neck_y = (d.p1.y + d.p2.y) / 2;
-    GEN_RAISE(band_plan(poly, b, rho, h < d.dist ? thin_thin : thick_thin, neck_y, fill_lines));
+    GEN_RAISE(band_plan(poly, b, rho, h < d.dist ? THIN_CONT_OP : thick_thin, neck_y, fill_lines));
     return E_OK;
 }
 
@@ -361,9 +363,7 @@ static int band_sides_dist(mat_poly_struc *poly, band_parts &b, bool flash, band
 int mat__fill_band_concave(mat_poly_struc *poly, fill_lines *fill_lines)
 {
     GEN_ASSERT(L_PTR(poly) && L_PTR(fill_lines), MAT_FILL_STATUS_ARG);
-    band_parts b;
-    GEN_RAISE(band_gather(poly, b));
-    GEN_RAISE(band_sides_dist(poly, b, false, THIN_BOTTLENECK, THIN_CONT_OP, fill_lines));
+    GEN_RAISE(band_sides_fill(poly, false, THIN_BOTTLENECK, fill_lines));
     return E_OK;
 }
 
@@ -398,9 +398,7 @@ int mat__fill_band_diag_concave(mat_poly_struc *poly, fill_lines *fill_lines)
 int mat__fill_band_concave2(mat_poly_struc *poly, fill_lines *fill_lines)
 {
     GEN_ASSERT(L_PTR(poly) && L_PTR(fill_lines), MAT_FILL_STATUS_ARG);
-    band_parts b;
-    GEN_RAISE(band_gather(poly, b));
-    GEN_RAISE(band_sides_dist(poly, b, false, THIN_BOTTLENECK, THIN_CONT_OP, fill_lines));
+    GEN_RAISE(band_sides_fill(poly, false, THIN_BOTTLENECK, fill_lines));
     return E_OK;
 }
 
@@ -409,8 +407,6 @@ int mat__fill_band_concave2(mat_poly_struc *poly, fill_lines *fill_lines)
 int mat__fill_band_mixed(mat_poly_struc *poly, fill_lines *fill_lines)
 {
     GEN_ASSERT(L_PTR(poly) && L_PTR(fill_lines), MAT_FILL_STATUS_ARG);
-    band_parts b;
-    GEN_RAISE(band_gather(poly, b));
-    GEN_RAISE(band_sides_dist(poly, b, true, THIN_SLIDER_MIN0, THIN_CONT_OP, fill_lines));
+    GEN_RAISE(band_sides_fill(poly, true, THIN_SLIDER_MIN0, fill_lines));
     return E_OK;
 }

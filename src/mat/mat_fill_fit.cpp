@@ -322,8 +322,6 @@ static double fit_side(const mat_dpoint_struc &a, const mat_dpoint_struc &b, con
  * and, for a curve, the middle of its sweep. */
 static void fit_edge_probe(const mat_cont_struc *e, std::vector<mat_dpoint_struc> &pts)
 {
-    pts.push_back({(double)e->e.seg.ps.x, (double)e->e.seg.ps.y});
-    pts.push_back({(double)e->e.seg.pe.x, (double)e->e.seg.pe.y});
     if (fill_is_curve(e)) {
         mat_curve_struc c = e->e.curve;
         double w, ang, sweep;
@@ -332,6 +330,8 @@ static void fit_edge_probe(const mat_cont_struc *e, std::vector<mat_dpoint_struc
             pts.push_back({c.pc.x + w / 2 * std::cos(m), c.pc.y + w / 2 * std::sin(m)});
         }
     }
+    pts.push_back({(double)e->e.seg.ps.x, (double)e->e.seg.ps.y});
+    pts.push_back({(double)e->e.seg.pe.x, (double)e->e.seg.pe.y});
 }
 
 static int fit_make_locus(mat_poly_struc *poly, const mat_cont_struc *e, const mat_cont_struc *other, double R,
@@ -366,6 +366,12 @@ static int fit_make_locus(mat_poly_struc *poly, const mat_cont_struc *e, const m
         double s = fit_side(a, b, p);
         if (std::fabs(s) > std::fabs(best))
             best = s;
+    }
+    if (fill_is_curve(other) && probe.size() == 3) {
+        /* a curve whose ends lie on both sides of the line: its bulge tells */
+        const double s1 = fit_side(a, b, probe[1]), s2 = fit_side(a, b, probe[2]);
+        if ((s1 > 0 && s2 < 0) || (s1 < 0 && s2 > 0))
+            best = fit_side(a, b, probe[0]);
     }
     if (std::fabs(best) < 1e-5 * len) {
         GEN_ASSERT(C_TYPE(other) == MAT_CONT_TYPE_CURVE, MAT_VEC_STATUS_ARG);

@@ -127,11 +127,18 @@ int mat__fill_half_disc(mat_poly_struc *poly, fill_lines *fill_lines)
             std::swap(c[0], c[1]);
         GEN_RAISE(mat__fill_add_line(c[0].x, c[0].y, c[1].x, c[1].y, a, MAT_CAP_ROUND, fill_lines));
         if (R / 2 > a) {
-            mat_curve_struc arc = {c[0], c[1], C, curve->e.curve.flags & MAT_CURVE_CW};
-            if (curve == e0)
-                std::swap(arc.ps, arc.pe);
+            /* concentric with the curve, the way that runs inside the polygon */
+            mat_curve_struc arc = {c[0], c[1], C, 0u};
             double w, ang, sweep;
             GEN_RAISE(mat__trans_curve_angles(0, &arc, &w, &ang, &sweep));
+            const double m = ang + sweep / 2;
+            mat_point_struc mid = {fill_round_half(C.x + w / 2 * std::cos(m)), fill_round_half(C.y + w / 2 * std::sin(m))};
+            int in = 0;
+            GEN_RAISE(mat__query_point_in_poly(poly, &mid, &in));
+            if (!in) {
+                arc.flags = MAT_CURVE_CW;
+                GEN_RAISE(mat__trans_curve_angles(0, &arc, &w, &ang, &sweep));
+            }
             GEN_RAISE(mat__fill_arc(C.x, C.y, a, w, step * RAD_TO_DEG, ang * RAD_TO_DEG, sweep * RAD_TO_DEG, 1,
                                     fill_lines));
         }

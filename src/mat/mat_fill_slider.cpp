@@ -328,7 +328,8 @@ int mat__fill_corner_gap(const mat_shape_struc *circle, const mat_shape_struc *s
             *point = at(mid);
             return E_OK;
         }
-        GEN_ASSERT(ABS(dm) < prev || k < 2, MAT_FILL_STATUS_ARG);
+        if (k >= 2 && !(ABS(dm) < prev))
+            MAT_FAIL("delta_dist<prev_delta_dist", MAT_FILL_STATUS_ARG);
         prev = ABS(dm);
         if ((dm < 0) == (dlo < 0))
             lo = mid, dlo = dm;

@@ -55,12 +55,10 @@ static int tri_chord_radius(mat_poly_struc *poly, tri_parts &t, int *rho)
     return E_OK;
 }
 
-/* mat__fill_tri
- *     Class 3: a triangle with a horizontal side, strokes of a third of its
- *     inscribed radius. */
-int mat__fill_tri(mat_poly_struc *poly, fill_lines *fill_lines)
+/* Classes 3 and 6: strokes of a third of the inscribed radius of the triangle
+ * (of the chords for curves); nothing when that does not fit. */
+static int tri_inscribed_fill(mat_poly_struc *poly, fill_lines *fill_lines)
 {
-    GEN_ASSERT(L_PTR(poly) && L_PTR(fill_lines), MAT_FILL_STATUS_ARG);
     tri_parts t;
     GEN_RAISE(mat__fill_poly_edges(poly, t.edge, t.vp, &t.min_radius));
     int rho;
@@ -70,6 +68,16 @@ int mat__fill_tri(mat_poly_struc *poly, fill_lines *fill_lines)
     if (ap > rho)
         return mat__fill_mid_line(poly, 0, fill_lines);
     GEN_RAISE(tri_passes(poly, t, tri_horizontal(t, -1), ap, true, fill_lines));
+    return E_OK;
+}
+
+/* mat__fill_tri
+ *     Class 3: a triangle with a horizontal side, strokes of a third of its
+ *     inscribed radius. */
+int mat__fill_tri(mat_poly_struc *poly, fill_lines *fill_lines)
+{
+    GEN_ASSERT(L_PTR(poly) && L_PTR(fill_lines), MAT_FILL_STATUS_ARG);
+    GEN_RAISE(tri_inscribed_fill(poly, fill_lines));
     return E_OK;
 }
 
@@ -107,15 +115,7 @@ int mat__fill_tri_convex(mat_poly_struc *poly, fill_lines *fill_lines)
 int mat__fill_tri_convex2(mat_poly_struc *poly, fill_lines *fill_lines)
 {
     GEN_ASSERT(L_PTR(poly) && L_PTR(fill_lines), MAT_FILL_STATUS_ARG);
-    tri_parts t;
-    GEN_RAISE(mat__fill_poly_edges(poly, t.edge, t.vp, &t.min_radius));
-    int rho;
-    GEN_RAISE(tri_chord_radius(poly, t, &rho));
-    int ap;
-    GEN_RAISE(fill_round_ap(1, rho / 3, &ap));
-    if (ap > rho)
-        return mat__fill_mid_line(poly, 0, fill_lines);
-    GEN_RAISE(tri_passes(poly, t, tri_horizontal(t, -1), ap, true, fill_lines));
+    GEN_RAISE(tri_inscribed_fill(poly, fill_lines));
     return E_OK;
 }
 
