@@ -463,6 +463,38 @@ TEST_F(FillScan, place_without_a_way_on_is_an_unconnected_point)
     EXPECT_NE(g_log.find(want), std::string::npos) << g_log;
 }
 
+TEST_F(FillScan, degenerate_faces_are_dropped_before_their_class_filler)
+{
+    ASSERT_EQ(mat__fill_prepare_partition(), E_OK);
+    ASSERT_EQ(mat__cop_cont_clear(&mat_fill_edges), E_OK);
+    auto seg = [](double xs, double ys, double xe, double ye) {
+        return mat__fill_add_seg_edge(&mat_fill_edges, xs, ys, xe, ye, FILL_MODE_BOUNDARY, 0, nullptr);
+    };
+    /* two segments there and back (width and height 100,000) */
+    ASSERT_EQ(seg(0, 0, 100000, 100000), E_OK);
+    ASSERT_EQ(seg(100000, 100000, 0, 0), E_OK);
+    /* a face of width 0 */
+    ASSERT_EQ(seg(300000, 0, 300000, 50000), E_OK);
+    ASSERT_EQ(seg(300000, 50000, 300000, 100000), E_OK);
+    ASSERT_EQ(seg(300000, 100000, 300000, 0), E_OK);
+    /* a triangle with a horizontal side, which its filler gets */
+    ASSERT_EQ(seg(500000, 0, 500000, 100000), E_OK);
+    ASSERT_EQ(seg(500000, 100000, 600000, 0), E_OK);
+    ASSERT_EQ(seg(600000, 0, 500000, 0), E_OK);
+    ASSERT_EQ(mat__fill_graph_points(), E_OK);
+    ASSERT_EQ(mat__fill_sort_points(), E_OK);
+    const int verbose = mat_fill_verbose;
+    mat_fill_verbose = 1;
+    log_capture cap;
+    EXPECT_EQ(mat__fill_faces(&setup, &fl), E_OK);
+    mat_fill_verbose = verbose;
+    size_t first = g_log.find(" polygon ");
+    ASSERT_NE(first, std::string::npos) << g_log;
+    EXPECT_EQ(g_log.find(" polygon ", first + 1), std::string::npos) << g_log;
+    EXPECT_EQ(g_log.compare(first, 12, " polygon 3 f"), 0) << g_log;
+    EXPECT_GT(fl.num, 0);
+}
+
 /* A closed curve (start and end at its top) and two segments up to a point
  * above it and back: the face walk keeps the curve, and drops it when the two
  * segments alone are small. */
@@ -569,6 +601,37 @@ TEST_F(FillScan, outline_strokes_a_curve_as_an_arc_only_when_it_bulges)
     EXPECT_GT(fl.num, 3);
     EXPECT_EQ(fl.num_arcs, 0);
     mat__poly_free(p);
+}
+
+TEST_F(FillScan, outline_is_drawn_for_general_islands_only)
+{
+    struct {
+        const char *id;
+        mat_cont_struc *cont;
+        bool outlined;
+    } cases[] = {
+        {"rectangle", contour_of({rect_poly(0, 0, 200000, 100000, true)}), false},
+        {"circle", contour_of({circle_poly(0, 0, 100000, true)}), false},
+        {"L", contour_of({points_poly({{0, 0}, {0, 100000}, {100000, 100000}, {100000, 50000}, {50000, 50000},
+                                       {50000, 0}},
+                                      true)}),
+         true},
+        {"square with a hole",
+         contour_of({rect_poly(0, 0, 200000, 200000, true), rect_poly(60000, 60000, 140000, 140000, false)}), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        keep(c.cont);
+        fl.num = fl.num_arcs = 0;
+        ASSERT_EQ(mat__fill_outline(c.cont, &fl), E_OK);
+        EXPECT_EQ(fl.num > 0, c.outlined);
+        /* the strokes run r inside the border: none reaches outside it */
+        if (c.outlined) {
+            EXPECT_TRUE(mat_fill_inside(c.cont, &fl, 2));
+        }
+    }
+    /* the square with its hole: the four sides of each, 5,080 inside */
+    ASSERT_EQ(fl.num, 8);
 }
 
 TEST_F(FillScan, stroke_indexes_find_the_strokes_by_their_boxes)
