@@ -37,41 +37,49 @@ static mat_cont_struc *island_with_holes(void)
     return cont;
 }
 
-static void BM_fill_scan(benchmark::State &state)
-{
+/* The island and the imperial setup with use_index from the benchmark's
+ * argument, installed as the current setup while the benchmark runs. */
+struct scan_bench {
     mat_cont_struc *cont = island_with_holes();
     fill_setup setup;
-    mat__fill_setup_init(&setup, 0);
-    setup.use_index = (unsigned char)state.range(0);
-    mat_fill_cur_setup = &setup;
+    explicit scan_bench(const benchmark::State &state)
+    {
+        mat__fill_setup_init(&setup, 0);
+        setup.use_index = (unsigned char)state.range(0);
+        mat_fill_cur_setup = &setup;
+    }
+    ~scan_bench()
+    {
+        mat_fill_cur_setup = &mat_fill_imperial_setup;
+        mat__cont_free(cont);
+    }
+};
+
+static void BM_fill_scan(benchmark::State &state)
+{
+    scan_bench b(state);
     int strokes = 0, status = 0;
     for (auto _ : state) {
         fill_lines fl{};
         mat__fill_lines_init(&fl, 1000);
-        status = mat__fill_scan(cont, &fl);
+        status = mat__fill_scan(b.cont, &fl);
         strokes = fl.num + fl.num_arcs;
         mat__fill_lines_free(&fl);
     }
     state.counters["strokes"] = strokes;
     state.counters["status"] = status;
-    mat_fill_cur_setup = &mat_fill_imperial_setup;
-    mat__cont_free(cont);
 }
 BENCHMARK(BM_fill_scan)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 static void BM_fill_partition(benchmark::State &state)
 {
-    mat_cont_struc *cont = island_with_holes();
-    fill_setup setup;
-    mat__fill_setup_init(&setup, 0);
-    setup.use_index = (unsigned char)state.range(0);
-    mat_fill_cur_setup = &setup;
+    scan_bench b(state);
     int points = 0, seams = 0;
     for (auto _ : state) {
         fill_lines fl{};
         mat__fill_lines_init(&fl, 1000);
         mat__fill_prepare_partition();
-        mat__fill_copy_cont(cont, &mat_fill_edges, 0, 0, FILL_MODE_BOUNDARY);
+        mat__fill_copy_cont(b.cont, &mat_fill_edges, 0, 0, FILL_MODE_BOUNDARY);
         mat__fill_partition_scan(&fl, 0, 0);
         mat__fill_graph_points();
         mat__fill_sort_points();
@@ -81,8 +89,6 @@ static void BM_fill_partition(benchmark::State &state)
     }
     state.counters["points"] = points;
     state.counters["seams"] = seams;
-    mat_fill_cur_setup = &mat_fill_imperial_setup;
-    mat__cont_free(cont);
 }
 BENCHMARK(BM_fill_partition)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 

@@ -222,6 +222,25 @@ TEST_F(FillScan, full_circle_hole_starts_at_its_top_and_is_split_at_its_bottom)
     }
 }
 
+TEST_F(FillScan, scan_points_are_listed_once_in_the_order_found)
+{
+    ASSERT_EQ(mat__fill_prepare_partition(), E_OK);
+    ASSERT_EQ(mat__cop_cont_clear(&mat_fill_edges), E_OK);
+    /* ends within 1e-6 of each other are one point, also across a unit boundary */
+    ASSERT_EQ(mat__fill_add_seg_edge(&mat_fill_edges, 7, 7, 0.99999995, 5, FILL_MODE_BOUNDARY, 1, nullptr), E_OK);
+    ASSERT_EQ(mat__fill_add_seg_edge(&mat_fill_edges, 1.00000004, 5, 3, -2.0000000001, FILL_MODE_BOUNDARY, 1, nullptr),
+              E_OK);
+    ASSERT_EQ(mat__fill_add_seg_edge(&mat_fill_edges, 3, -1.9999999999, 7, 7, FILL_MODE_BOUNDARY, 1, nullptr), E_OK);
+    ASSERT_EQ(mat__fill_add_seg_edge(&mat_fill_edges, 7, 7, 8, 7.000002, FILL_MODE_BOUNDARY, 1, nullptr), E_OK);
+    int num = 0;
+    const mat_dpoint_struc *pts = mat__fill_scan_points(&num);
+    ASSERT_EQ(num, 4);
+    EXPECT_EQ(pts[0].x, 7);
+    EXPECT_EQ(pts[1].x, 0.99999995);
+    EXPECT_EQ(pts[2].y, -2.0000000001);
+    EXPECT_EQ(pts[3].y, 7.000002);
+}
+
 TEST_F(FillScan, vertex_with_a_horizontal_edge_on_a_side_gets_no_segment_on_that_side)
 {
     /* an L: the inner corner (50000, 50000) scans left only; the outer corner
