@@ -54,6 +54,18 @@ static std::unordered_multimap<long long, int> scan_point_cells;
 static fill_cross_struc *cross_points = NULL;
 static int num_cross_points = 0, alloc_cross_points = 0;
 
+/* Room for one more record in a module array of num records, grown by step. */
+template <class T> static int make_room(T **array, int num, int *alloc, int step)
+{
+    if (num < *alloc)
+        return E_OK;
+    void *_new_buf = GEN_REALLOC(*array, sizeof(T) * (size_t)(*alloc + step));
+    GEN_ASSERT(L_PTR(_new_buf), MAT_FILL_STATUS_ALLOC);
+    *array = (T *)_new_buf;
+    *alloc += step;
+    return E_OK;
+}
+
 /* mat__fill_reset_counts
  *     Sets the partition's counters to 0; the arrays keep their room. Returns 0. */
 int mat__fill_reset_counts(void)
@@ -116,13 +128,7 @@ static int offer_scan_point(double x, double y)
                     return E_OK;
         }
     }
-    if (num_scan_points >= alloc_scan_points) {
-        void *_new_buf =
-            GEN_REALLOC(scan_points, sizeof(mat_dpoint_struc) * (size_t)(alloc_scan_points + SCAN_POINTS_STEP));
-        GEN_ASSERT(L_PTR(_new_buf), MAT_FILL_STATUS_ALLOC);
-        scan_points = (mat_dpoint_struc *)_new_buf;
-        alloc_scan_points += SCAN_POINTS_STEP;
-    }
+    GEN_RAISE(make_room(&scan_points, num_scan_points, &alloc_scan_points, SCAN_POINTS_STEP));
     scan_points[num_scan_points] = {x, y};
     scan_point_cells.emplace(cell_key(x, y), num_scan_points);
     num_scan_points++;
@@ -206,16 +212,7 @@ static int curve_edge_geom(local_edge *e)
     double dxs = e->ps.x - e->pc.x, dys = e->ps.y - e->pc.y;
     double dxe = e->pe.x - e->pc.x, dye = e->pe.y - e->pc.y;
     GEN_ASSERT((dxs != 0. || dys != 0.) && (dxe != 0. || dye != 0.), MAT_FILL_STATUS_ARG);
-    double as = std::atan2(dys, dxs), ae = std::atan2(dye, dxe);
-    double sweep = ae - as;
-    if (as == ae)
-        sweep = e->cw ? -2 * M_PI : 2 * M_PI;
-    else if (!e->cw && sweep < 0)
-        sweep += 2 * M_PI;
-    else if (e->cw && sweep > 0)
-        sweep -= 2 * M_PI;
-    e->cons.curve.ang_s = as;
-    e->cons.curve.sweep = sweep;
+    mat__cop_curve_angles(e);
     return E_OK;
 }
 
@@ -377,13 +374,7 @@ int mat__fill_ray_reset(void)
 
 static int add_cross(double x, double y, int num_edge, int is_vertex)
 {
-    if (num_cross_points >= alloc_cross_points) {
-        void *_new_buf =
-            GEN_REALLOC(cross_points, sizeof(fill_cross_struc) * (size_t)(alloc_cross_points + CROSS_STEP));
-        GEN_ASSERT(L_PTR(_new_buf), MAT_FILL_STATUS_ALLOC);
-        cross_points = (fill_cross_struc *)_new_buf;
-        alloc_cross_points += CROSS_STEP;
-    }
+    GEN_RAISE(make_room(&cross_points, num_cross_points, &alloc_cross_points, CROSS_STEP));
     cross_points[num_cross_points++] = {x, y, num_edge, is_vertex};
     return E_OK;
 }
