@@ -150,6 +150,17 @@ static void set_mode(local_edge *e, int mode)
     e->f.bv1 = e->f.bv2 = e->f.bve = (uint16_t)(mode & 3);
 }
 
+/* A new local edge of the pool of a type, all three modes set. */
+static int new_edge(int type, int mode, int *n_p, local_edge **e_p)
+{
+    GEN_RAISE(mat__cop_edge_new(n_p, mat__cop_edges_control()));
+    local_edge *e = mat__cop_edge(*n_p);
+    e->type = (int16_t)type;
+    set_mode(e, mode);
+    *e_p = e;
+    return E_OK;
+}
+
 /* mat__fill_add_seg_edge
  *     A segment as a local edge of a mode appended to the graph contour; with
  *     add_points its ends are offered to the scan point list.
@@ -160,10 +171,8 @@ int mat__fill_add_seg_edge(g_cont *g_cont, double xs, double ys, double xe, doub
     GEN_ASSERT(L_PTR(g_cont), MAT_FILL_STATUS_ARG);
     local_edges_control *control = mat__cop_edges_control();
     int n;
-    GEN_RAISE(mat__cop_edge_new(&n, control));
-    local_edge *e = mat__cop_edge(n);
-    e->type = MAT_CONT_TYPE_SEG;
-    set_mode(e, mode);
+    local_edge *e;
+    GEN_RAISE(new_edge(MAT_CONT_TYPE_SEG, mode, &n, &e));
     e->ps = {xs, ys};
     e->pe = {xe, ye};
     e->pc = {0, 0};
@@ -277,10 +286,8 @@ static int add_curve_edge(const mat_cont_struc *record, g_cont *g_cont, int reve
     }
     local_edges_control *control = mat__cop_edges_control();
     int n;
-    GEN_RAISE(mat__cop_edge_new(&n, control));
-    local_edge *e = mat__cop_edge(n);
-    e->type = MAT_CONT_TYPE_CURVE;
-    set_mode(e, mode);
+    local_edge *e;
+    GEN_RAISE(new_edge(MAT_CONT_TYPE_CURVE, mode, &n, &e));
     e->f.orient = 0;
     e->ps = dc.ps;
     e->pe = dc.pe;
