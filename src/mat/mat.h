@@ -1254,6 +1254,8 @@ int mat__int_shapes(const mat_shape_struc *shape1, const mat_shape_struc *shape2
 
 
 #include "mat_fill.h"
+#include "mat_fill_scan.h"
+#include "mat_fill_class.h"
 
 /* ==== mat_place: panel placement ==== */
 

@@ -1,0 +1,500 @@
+/* mat_fill_graph.cpp
+ *     The partition graph of the fill: every edge of the fill edge set gives two
+ *     partition points; the points are sorted and grouped by location, and each
+ *     face of the graph is walked into a simple polygon that is classified and
+ *     filled. */
+#include "mat.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+/* The fill's own point and edge arrays, apart from the contour engine's. */
+static crit_point *fill_cp = NULL;
+static int fill_cp_num = 0, fill_cp_alloc = 0;
+static crit_edge *fill_ce = NULL;
+static int fill_ce_num = 0, fill_ce_alloc = 0;
+static cp_control_struc fill_cpc = {&fill_cp_num, &fill_cp_alloc, &fill_cp};
+static ce_control_struc fill_cec = {&fill_ce_num, &fill_ce_alloc, &fill_ce};
+
+/* mat__fill_cp_control
+ *     The control record of the fill's partition points. */
+cp_control_struc *mat__fill_cp_control(void)
+{
+    return &fill_cpc;
+}
+
+/* mat__fill_ce_control
+ *     The control record of the fill's partition edges. */
+ce_control_struc *mat__fill_ce_control(void)
+{
+    return &fill_cec;
+}
+
+#define FACE_POLY_ROOM 300
+#define FACE_STEP 100
+
+static const char *const FRAME_FACES = GEN_NLS_KEY("Creation of fill lines...");
+
+static bool same_place(const crit_point &a, const crit_point &b)
+{
+    return std::fabs(a.x - b.x) <= DP_TOL && std::fabs(a.y - b.y) <= DP_TOL;
+}
+
+static int round_away(double v)
+{
+    return (int)(v >= 0 ? v + 0.5 : v - 0.5);
+}
+
+/* Class of a point's edge: 0 a curve whose start flag differs from its
+ * direction flag, 1 a segment, 2 any other curve. */
+static int edge_class(const crit_point *p)
+{
+    if (!(p->flags & CP_CURVE))
+        return 1;
+    return (((p->flags & CP_START) != 0) != ((p->flags & CP_CW) != 0)) ? 0 : 2;
+}
+
+/* mat__fill_graph_points
+ *     Two partition points and one partition edge for every edge of the fill
+ *     edge set, in chain order. Returns 0 or a traced status. */
+int mat__fill_graph_points(void)
+{
+    g_cont *g_c = &mat_fill_edges;
+    GEN_ASSERT(L_PTR(g_c), MAT_FILL_STATUS_ARG);
+    fill_cp_num = fill_ce_num = 0;
+    for (int n = g_c->first; n >= 0; n = mat__cop_edge(n)->next)
+        GEN_RAISE(mat__cop_edge_points(mat__cop_edge(n), n, &fill_cpc, &fill_cec));
+    return E_OK;
+}
+
+/* Sets each partition edge's start and end point from the point order. */
+static int link_edges(void)
+{
+    const int ce_array_num = fill_ce_num;
+    for (int i = 0; i < ce_array_num; i++)
+        fill_ce[i].ps = fill_ce[i].pe = -1;
+    for (int i = 0; i < fill_cp_num; i++) {
+        const int nedge = fill_cp[i].nedge;
+        GEN_ASSERT(nedge >= 0 && nedge < ce_array_num, MAT_FILL_STATUS_ARG);
+        if (fill_cp[i].flags & CP_START)
+            fill_ce[nedge].ps = i;
+        else
+            fill_ce[nedge].pe = i;
+    }
+    return E_OK;
+}
+
+/* mat__fill_find_point
+ *     See mat_fill_scan.h. Returns 0 or 22001. */
+int mat__fill_find_point(int np, int from, int *found_p)
+{
+    GEN_ASSERT(np >= 0 && np < fill_cp_num && L_PTR(found_p), MAT_FILL_STATUS_ARG);
+    *found_p = -1;
+    for (int k = from; k < fill_cp_num; k++) {
+        if (same_place(fill_cp[k], fill_cp[np])) {
+            *found_p = k;
+            break;
+        }
+    }
+    return E_OK;
+}
+
+/* mat__fill_fix_misplaced
+ *     See mat_fill_scan.h; the edges' point numbers follow. Returns 0 or 22001. */
+int mat__fill_fix_misplaced(int from, int to)
+{
+    GEN_ASSERT(to >= 0 && to < from && from < fill_cp_num, MAT_FILL_STATUS_ARG);
+    const crit_point p = fill_cp[from];
+    std::memmove(&fill_cp[to + 1], &fill_cp[to], sizeof(crit_point) * (size_t)(from - to));
+    fill_cp[to] = p;
+    GEN_RAISE(link_edges());
+    return E_OK;
+}
+
+/* mat__fill_sort_points
+ *     Sorts the partition points (the contour engine's point order), links the
+ *     edges to them and groups them by location; a location of an odd number of
+ *     points takes back the next point of that location that sorted away. Each
+ *     point's connection count becomes the number of points of its location.
+ * Returns 0, 22001 for a location left odd, or 22002. */
+int mat__fill_sort_points(void)
+{
+    if (fill_cp_num <= 0)
+        return E_OK;
+    std::stable_sort(fill_cp, fill_cp + fill_cp_num,
+                     [](const crit_point &a, const crit_point &b) { return mat__cop_point_cmp(&a, &b) < 0; });
+    GEN_RAISE(link_edges());
+    int i = 0;
+    while (i < fill_cp_num) {
+        int j = i + 1;
+        while (j < fill_cp_num && same_place(fill_cp[j], fill_cp[i]))
+            j++;
+        int ng = j - i;
+        if (ng % 2 != 0) {
+            int found = -1;
+            GEN_RAISE(mat__fill_find_point(i, j, &found));
+            if (found < 0)
+                MAT_FAIL("ng != ng", MAT_FILL_STATUS_ARG);
+            gen__log_print(0, "misplaced point found at %d\n", found);
+            GEN_RAISE(mat__fill_fix_misplaced(found, j));
+            j++;
+            ng++;
+        }
+        for (int m = i; m < j; m++)
+            CP_SET_NT(&fill_cp[m], ng);
+        i = j;
+    }
+    return E_OK;
+}
+
+/* mat__fill_next_point
+ *     Among the points at the location of arrival point np that still have
+ *     connections, the one whose direction turns most from the arrival
+ *     direction; ties go to the higher edge class, then between curves of one
+ *     class to the smaller radius going up (3) or the larger going down (9),
+ *     between segments to the larger direction.
+ * Returns 0, or 22001 with the "Unconnected point" report when none is left. */
+int mat__fill_next_point(int np, int *cont_np_p)
+{
+    const int cp_array_num = fill_cp_num;
+    GEN_ASSERT(np >= 0 && np < cp_array_num && L_PTR(cont_np_p), MAT_FILL_STATUS_ARG);
+    const crit_point *a = &fill_cp[np];
+    const double g = a->dir;
+    const bool arrival_bends = (a->flags & CP_CURVE) && edge_class(a) == 2;
+    int cont_np = -1, best_class = -1;
+    double best_t = -1;
+    auto consider = [&](int k) {
+        const crit_point *c = &fill_cp[k];
+        if (CP_NT(c) < 1 || ((c->flags & 0x10) && !(c->flags & CP_START)))
+            return;
+        double t = std::fmod(c->dir - g, 12.0);
+        if (t < 0)
+            t += 12;
+        if (t >= 12)
+            t -= 12;
+        const int cls = edge_class(c);
+        if (std::fabs(t) <= DP_TOL && (((c->flags & CP_CURVE) && cls == 0) || (!(c->flags & CP_CURVE) && arrival_bends)))
+            t = 12;
+        bool take = false;
+        if (cont_np < 0 || t > best_t + DP_TOL) {
+            take = true;
+        } else if (std::fabs(t - best_t) <= DP_TOL) {
+            const crit_point *b = &fill_cp[cont_np];
+            if (cls != best_class) {
+                take = cls > best_class;
+            } else if (c->flags & CP_CURVE) {
+                const double rc = mat__cop_edge(fill_ce[c->nedge].local_edge)->cons.curve.r;
+                const double rb = mat__cop_edge(fill_ce[b->nedge].local_edge)->cons.curve.r;
+                if (std::fabs(g - 3) <= DP_TOL)
+                    take = rc < rb;
+                else if (std::fabs(g - 9) <= DP_TOL)
+                    take = rc > rb;
+            } else {
+                take = c->dir > b->dir;
+            }
+        }
+        if (take) {
+            cont_np = k;
+            best_class = cls;
+            best_t = t;
+        }
+    };
+    int k = np, stop = np;
+    for (;;) {
+        k = k == 0 ? cp_array_num - 1 : k - 1;
+        if (k == np || !same_place(fill_cp[k], *a))
+            break;
+        stop = k;
+        if (!(fill_cp[k].flags & 0x8))
+            consider(k);
+    }
+    k = np;
+    for (;;) {
+        k = k == cp_array_num - 1 ? 0 : k + 1;
+        if (k == np || (k == stop && stop != np) || !same_place(fill_cp[k], *a))
+            break;
+        consider(k);
+    }
+    if (cont_np < 0) {
+        gen__log_echo_off();
+        gen__log_report("INTERNAL", "(cont_np >= 0) at %s %d\n", __FILE__, __LINE__);
+        gen__log_report("INTERNAL", "Unconnected point(%d): (%f %f inch) (%f %f mm)", np, a->x * 9.84251968503937e-8,
+                        a->y * 9.84251968503937e-8, a->x * 2.5e-6, a->y * 2.5e-6);
+        gen__log_echo_on();
+        gen__err_sound();
+        return MAT_FILL_STATUS_ARG;
+    }
+    *cont_np_p = cont_np;
+    return E_OK;
+}
+
+/* Width or height of a polygon's edge ends no more than tolerance / 16, or
+ * zero: a face too small to keep. */
+static bool small_face(const mat_poly_struc *poly, int tolerance)
+{
+    const int n = C_POLY_NEDGE(poly);
+    if (n <= 0)
+        return true;
+    mat_limits_struc b = MAT_LIMITS_EMPTY_INIT;
+    for (int i = 0; i < n; i++) {
+        const mat_cont_struc *e = &poly[MAT_CONT_POLY_HDR_NUM + i];
+        mat_limits_struc el;
+        if (C_TYPE(e) == MAT_CONT_TYPE_CURVE) {
+            if (mat__trans_curve_limits(&e->e.curve, &el) != E_OK)
+                el = {e->e.curve.ps.x, e->e.curve.ps.y, e->e.curve.ps.x, e->e.curve.ps.y};
+        } else {
+            el = {std::min(e->e.seg.ps.x, e->e.seg.pe.x), std::min(e->e.seg.ps.y, e->e.seg.pe.y),
+                  std::max(e->e.seg.ps.x, e->e.seg.pe.x), std::max(e->e.seg.ps.y, e->e.seg.pe.y)};
+        }
+        mat__trans_limits_union(&el, &b);
+    }
+    const long long w = (long long)b.x_max - b.x_min, h = (long long)b.y_max - b.y_min;
+    const int small = tolerance / 16;
+    return (w <= small && h <= small) || w == 0 || h == 0;
+}
+
+/* mat__fill_face_walk
+ *     Walks the face that leaves partition point np into a new polygon, taking
+ *     at every location the point mat__fill_next_point chooses, until it comes
+ *     back to the start. A closed curve of more than half a turn is kept; when
+ *     the other edges alone are small the polygon of those is returned.
+ * Returns 0, 22001, 22002 or a traced status; *poly_p belongs to the caller. */
+int mat__fill_face_walk(int np, mat_poly_struc **poly_p, int *num_edge_p)
+{
+    const int cp_array_num = fill_cp_num;
+    GEN_ASSERT(np >= 0 && np < cp_array_num && L_PTR(poly_p) && L_PTR(num_edge_p), MAT_FILL_STATUS_ARG);
+    const int tolerance = mat_fill_cur_setup->tolerance;
+    mat_poly_struc *poly = NULL;
+    GEN_RAISE(mat__poly_alloc(FACE_POLY_ROOM, &poly, __FILE__, __LINE__));
+    const double sx = fill_cp[np].x, sy = fill_cp[np].y;
+    bool closed_curve = false;
+    int c = np, st = E_OK;
+    for (int guard = 0; guard <= cp_array_num; guard++) {
+        int f = -1;
+        if ((st = mat__cop_point_use(c, &fill_cpc)) != E_OK)
+            break;
+        CP_SET_NT(&fill_cp[c], 0);
+        if ((st = mat__cop_point_other(c, &f, &fill_cpc, &fill_cec)) != E_OK)
+            break;
+        if ((st = mat__cop_point_use(f, &fill_cpc)) != E_OK)
+            break;
+        CP_SET_NT(&fill_cp[f], 0);
+        const crit_point *cp = &fill_cp[c], *fp = &fill_cp[f];
+        const mat_point_struc at = {round_away(cp->x), round_away(cp->y)};
+        const mat_point_struc to = {round_away(fp->x), round_away(fp->y)};
+        mat_cont_struc edge;
+        std::memset(&edge, 0, sizeof edge);
+        bool skip = false;
+        if (cp->flags & CP_CURVE) {
+            const local_edge *le = mat__cop_edge(fill_ce[cp->nedge].local_edge);
+            const int cw = (cp->flags & CP_START) ? ((cp->flags & CP_CW) != 0) : !(cp->flags & CP_CW);
+            C_SET_TYPE(&edge, MAT_CONT_TYPE_CURVE);
+            edge.e.curve.ps = at;
+            edge.e.curve.pe = to;
+            edge.e.curve.pc = {round_away(le->pc.x), round_away(le->pc.y)};
+            edge.e.curve.flags = cw ? MAT_CURVE_CW : 0u;
+            if (PT_EQ_INT(at, to)) {
+                if (std::fabs(le->cons.curve.sweep) <= M_PI)
+                    skip = true;
+                else
+                    closed_curve = true;
+            }
+        } else {
+            C_SET_TYPE(&edge, MAT_CONT_TYPE_SEG);
+            edge.e.seg.ps = at;
+            edge.e.seg.pe = to;
+            skip = PT_EQ_INT(at, to);
+        }
+        if (!skip && (st = mat__poly_add_edges_ext(&poly, &edge, 0, 0, 1)) != E_OK)
+            break;
+        if (fp->x == sx && fp->y == sy) {
+            *num_edge_p = C_POLY_NEDGE(poly);
+            int cst = mat__poly_check(poly, 0);
+            if (cst != E_OK && !small_face(poly, tolerance)) {
+                mat__poly_free(poly);
+                GEN_RAISE(cst);
+            }
+            if (closed_curve && C_POLY_NEDGE(poly) > 1) {
+                mat_poly_struc *rest = NULL;
+                if ((st = mat__poly_alloc(FACE_POLY_ROOM, &rest, __FILE__, __LINE__)) != E_OK)
+                    break;
+                for (int i = 0; i < C_POLY_NEDGE(poly) && st == E_OK; i++) {
+                    mat_cont_struc e = poly[MAT_CONT_POLY_HDR_NUM + i];
+                    if (C_TYPE(&e) == MAT_CONT_TYPE_CURVE && PT_EQ_INT(e.e.curve.ps, e.e.curve.pe))
+                        continue;
+                    st = mat__poly_add_edges_ext(&rest, &e, 0, 0, 1);
+                }
+                if (st == E_OK && small_face(rest, tolerance)) {
+                    mat__poly_check(rest, 0);
+                    mat__poly_free(poly);
+                    poly = rest;
+                    *num_edge_p = C_POLY_NEDGE(poly);
+                } else {
+                    mat__poly_free(rest);
+                }
+                if (st != E_OK)
+                    break;
+            }
+            *poly_p = poly;
+            return E_OK;
+        }
+        int next = -1;
+        if ((st = mat__fill_next_point(f, &next)) != E_OK)
+            break;
+        c = next;
+    }
+    mat__poly_free(poly);
+    if (st == E_OK)
+        MAT_FAIL("cont_np >= 0", MAT_FILL_STATUS_ARG);
+    GEN_RAISE(st);
+    return E_OK;
+}
+
+/* mat__fill_face_done
+ *     A face whose filler added no stroke. Returns 0. */
+int mat__fill_face_done(mat_poly_struc *poly)
+{
+    (void)poly;
+    return E_OK;
+}
+
+static bool two_segments(const mat_poly_struc *poly)
+{
+    return C_POLY_NEDGE(poly) == 2 && C_TYPE(&poly[MAT_CONT_POLY_HDR_NUM]) == MAT_CONT_TYPE_SEG &&
+           C_TYPE(&poly[MAT_CONT_POLY_HDR_NUM + 1]) == MAT_CONT_TYPE_SEG;
+}
+
+static bool has_point_segment(const mat_poly_struc *poly)
+{
+    for (int i = 0; i < C_POLY_NEDGE(poly); i++) {
+        const mat_cont_struc *e = &poly[MAT_CONT_POLY_HDR_NUM + i];
+        if (C_TYPE(e) == MAT_CONT_TYPE_SEG && PT_EQ_INT(e->e.seg.ps, e->e.seg.pe))
+            return true;
+    }
+    return false;
+}
+
+/* Whether edge b continues edge a as one edge: curves of one centre and
+ * direction, or segments on one line. */
+static bool continues(const mat_cont_struc *a, const mat_cont_struc *b)
+{
+    if (C_TYPE(a) != C_TYPE(b))
+        return false;
+    if (C_TYPE(a) == MAT_CONT_TYPE_CURVE)
+        return PT_EQ_INT(a->e.curve.pc, b->e.curve.pc) &&
+               (a->e.curve.flags & MAT_CURVE_CW) == (b->e.curve.flags & MAT_CURVE_CW);
+    const double ax = (double)a->e.seg.pe.x - a->e.seg.ps.x, ay = (double)a->e.seg.pe.y - a->e.seg.ps.y;
+    const double bx = (double)b->e.seg.pe.x - b->e.seg.ps.x, by = (double)b->e.seg.pe.y - b->e.seg.ps.y;
+    return std::fabs(ax * by - ay * bx) <= 1e-6 * std::hypot(ax, ay) * std::hypot(bx, by) && ax * bx + ay * by > 0;
+}
+
+/* A face whose walk began in the middle of one edge (its last edge continued
+ * by its first) is started again at an edge that begins a new one, so that the
+ * merge of collinear edges also joins that pair. */
+static int restart_face(mat_poly_struc **poly_p)
+{
+    mat_poly_struc *poly = *poly_p;
+    const int n = C_POLY_NEDGE(poly);
+    const mat_cont_struc *e = &poly[MAT_CONT_POLY_HDR_NUM];
+    if (n < 3 || !continues(&e[n - 1], &e[0]))
+        return E_OK;
+    int k = 1;
+    while (k < n && continues(&e[k - 1], &e[k]))
+        k++;
+    if (k >= n)
+        return E_OK;
+    mat_poly_struc *again = NULL;
+    GEN_RAISE(mat__poly_alloc(n + MAT_CONT_POLY_HDR_NUM, &again, __FILE__, __LINE__));
+    int st = E_OK;
+    for (int i = 0; i < n && st == E_OK; i++) {
+        mat_cont_struc edge = e[(k + i) % n];
+        st = mat__poly_add_edges_ext(&again, &edge, 0, 0, 1);
+    }
+    if (st == E_OK)
+        st = mat__poly_check(again, 0);
+    if (st != E_OK) {
+        mat__poly_free(again);
+        GEN_RAISE(st);
+    }
+    mat__poly_free(poly);
+    *poly_p = again;
+    return E_OK;
+}
+
+/* Handles one walked face: drops the small and degenerate ones, merges its
+ * collinear segments and fills it by its class. The polygon at *poly_p may be
+ * replaced; the caller frees it. */
+static int fill_face(mat_poly_struc **poly_p, const fill_setup *fill_setup, fill_lines *fill_lines)
+{
+    mat_poly_struc *poly = *poly_p;
+    if (small_face(poly, fill_setup->tolerance) || two_segments(poly))
+        return E_OK;
+    GEN_ASSERT(C_LEGAL_POLY(poly) && C_POLY_CHECKED(poly), MAT_FILL_STATUS_ARG);
+    GEN_RAISE(restart_face(poly_p));
+    GEN_RAISE(mat__poly_merge_edges(poly_p));
+    poly = *poly_p;
+    if (two_segments(poly) || (C_POLY_NEDGE(poly) == 3 && has_point_segment(poly)))
+        return E_OK;
+    const int num = fill_lines->num, num_arcs = fill_lines->num_arcs;
+    int poly_class = FILL_CLASS_GENERAL;
+    GEN_RAISE(mat__fill_poly_class(poly, &poly_class));
+    GEN_RAISE(mat__fill_poly_by_class(poly, poly_class, fill_lines));
+    if (fill_lines->num == num && fill_lines->num_arcs == num_arcs)
+        GEN_RAISE(mat__fill_face_done(poly));
+    return E_OK;
+}
+
+/* mat__fill_faces
+ *     Walks every face of the partition graph from each start point that still
+ *     has two connections and fills it ("Creation of fill lines...").
+ * Returns 0, 22004 when cancelled, or the status of a failing walk or fill. */
+int mat__fill_faces(const fill_setup *fill_setup, fill_lines *fill_lines)
+{
+    GEN_ASSERT(L_PTR(fill_setup) && L_PTR(fill_lines), MAT_FILL_STATUS_ARG);
+    int stop = 0;
+    progress_open_frame(FRAME_FACES, fill_cp_num / 8, __FILE__, __LINE__, &stop);
+    int st = stop ? MAT_FILL_STATUS_CANCEL : E_OK;
+    int num_faces = 0;
+    for (int i = 0; i < fill_cp_num && st == E_OK; i++) {
+        if (!(fill_cp[i].flags & CP_START) || CP_NT(&fill_cp[i]) < 2)
+            continue;
+        mat_poly_struc *poly = NULL;
+        int num_edge = 0;
+        st = mat__fill_face_walk(i, &poly, &num_edge);
+        if (st != E_OK) {
+            if (fill_setup->print)
+                mat__fill_print_graph();
+            break;
+        }
+        st = fill_face(&poly, fill_setup, fill_lines);
+        mat__poly_free(poly);
+        if (st == E_OK && ++num_faces % FACE_STEP == 0) {
+            progress_step_open(FRAME_FACES, FACE_STEP, 1, __FILE__, __LINE__, &stop);
+            if (stop)
+                st = MAT_FILL_STATUS_CANCEL;
+        }
+    }
+    progress_frame_close(FRAME_FACES, __FILE__, __LINE__, &stop);
+    if (st == E_OK && stop)
+        st = MAT_FILL_STATUS_CANCEL;
+    GEN_RAISE(st);
+    return E_OK;
+}
+
+/* mat__fill_print_graph
+ *     Prints the partition points and edges to the log. Returns 0. */
+int mat__fill_print_graph(void)
+{
+    gen__log_print(0, "---------------------------------------\n");
+    for (int i = 0; i < fill_cp_num; i++) {
+        const crit_point *p = &fill_cp[i];
+        gen__log_print(0, "P%-4d: (%-5d %-5d) e=%4d nt=%d %s %c %s\n", i, round_away(p->x) / 1000,
+                       round_away(p->y) / 1000, p->nedge, CP_NT(p), (p->flags & CP_START) ? "Start" : "End  ",
+                       (p->flags & CP_CURVE) ? 'A' : 'S', (p->flags & CP_CW) ? "CW" : "CCW");
+    }
+    for (int i = 0; i < fill_ce_num; i++)
+        gen__log_print(0, "E%-4d: ps = %-4d pe = %-4d  local_edge=%-4d\n", i, fill_ce[i].ps, fill_ce[i].pe,
+                       fill_ce[i].local_edge);
+    return E_OK;
+}

@@ -1,0 +1,205 @@
+/* mat_fill_outline.cpp
+ *     Around the class fillers of one island: the ring of strokes whose outer
+ *     edges run along the island's border, the grid indexes of the strokes
+ *     made so far (for the general fill that fills what they leave), and the
+ *     check of curve centres before a polygon is filled by its class. */
+#include "mat.h"
+
+#include <cmath>
+
+#define TO_DEG 57.29577951308232
+
+/* mat__fill_poly_outline
+ *     Strokes of radius r along every edge of a checked polygon: a segment as a
+ *     line; a curve as an arc stroke when it turns more than a quarter of a half
+ *     turn on a radius above the accuracy, or bulges more than the accuracy from
+ *     its chord, else as a line between its ends.
+ * Returns 0, 22001 or a traced status. */
+int mat__fill_poly_outline(mat_poly_struc *poly, int r, fill_lines *fill_lines)
+{
+    GEN_ASSERT(L_PTR(poly) && C_LEGAL_POLY(poly) && L_PTR(fill_lines), MAT_FILL_STATUS_ARG);
+    const double accuracy = mat_fill_cur_setup->accuracy;
+    for (int i = 0; i < C_POLY_NEDGE(poly); i++) {
+        mat_cont_struc *edge = &poly[MAT_CONT_POLY_HDR_NUM + i];
+        if (C_TYPE(edge) == MAT_CONT_TYPE_SEG) {
+            GEN_RAISE(mat__fill_add_line(edge->e.seg.ps.x, edge->e.seg.ps.y, edge->e.seg.pe.x, edge->e.seg.pe.y, r,
+                                         MAT_CAP_ROUND, fill_lines));
+            continue;
+        }
+        GEN_ASSERT(C_TYPE(edge) == MAT_CONT_TYPE_CURVE, MAT_FILL_STATUS_ARG);
+        mat_curve_struc curve = edge->e.curve;
+        double w = 0, ang = 0, sweep = 0;
+        GEN_RAISE(mat__trans_curve_angles(0, &curve, &w, &ang, &sweep));
+        const double R = w / 2, a = std::fabs(sweep);
+        if ((a > 0.7853981633974483 && R > accuracy) || R * (1 - std::cos(a / 2)) > accuracy) {
+            const double chord = std::acos((R - accuracy) / R) * TO_DEG;
+            GEN_RAISE(mat__fill_arc(curve.pc.x, curve.pc.y, r, w, chord, ang * TO_DEG, sweep * TO_DEG, 1, fill_lines));
+        } else {
+            GEN_RAISE(mat__fill_add_line(curve.ps.x, curve.ps.y, curve.pe.x, curve.pe.y, r, MAT_CAP_ROUND, fill_lines));
+        }
+    }
+    return E_OK;
+}
+
+/* Outline strokes of radius r for every polygon of a contour. */
+static int cont_outline(mat_cont_struc *cont, int r, fill_lines *fill_lines)
+{
+    int npoly = 0;
+    mat_cont_poly_ref *list = NULL;
+    GEN_RAISE(mat__cont_poly_list(cont, &list, &npoly));
+    int st = E_OK;
+    for (int i = 0; i < npoly && st == E_OK; i++) {
+        mat_poly_struc *poly = NULL;
+        st = mat__cont_poly_get(cont, list[i].rec_ind, &poly);
+        if (st == E_OK)
+            st = mat__fill_poly_outline(poly, r, fill_lines);
+    }
+    if (L_PTR(list))
+        GEN_FREE(list);
+    GEN_RAISE(st);
+    return E_OK;
+}
+
+/* mat__fill_outline
+ *     The island's outline: a single polygon only when it is of the general
+ *     class (its border offset inward by r), any other contour shrunk by r;
+ *     r is the smallest usable round aperture.
+ * Returns 0, 22001 or a traced status. */
+int mat__fill_outline(mat_cont_struc *in_cont, fill_lines *fill_lines)
+{
+    GEN_ASSERT(L_PTR(in_cont) && L_PTR(fill_lines), MAT_FILL_STATUS_ARG);
+    int r = 0;
+    GEN_RAISE(mat__fill_min_size(&r, MAT_CAP_ROUND));
+    mat_cont_kind kind = UNDEF_C;
+    GEN_RAISE(mat__cont_type(in_cont, &kind));
+    if (kind == POLY_C || kind == ONE_POLY_C) {
+        mat_poly_struc *poly = in_cont;
+        if (kind == ONE_POLY_C)
+            GEN_RAISE(mat__cont_poly_get(in_cont, MAT_CONT_CONT_HDR_NUM, &poly));
+        int poly_class = FILL_CLASS_GENERAL;
+        GEN_RAISE(mat__fill_poly_class(poly, &poly_class));
+        if (poly_class != FILL_CLASS_GENERAL)
+            return E_OK;
+        mat_cont_struc *off = NULL;
+        GEN_RAISE(mat__vec_offset_island_ext(poly, -(double)r, 1.0, &off));
+        if (!L_PTR(off))
+            return E_OK;
+        int st = cont_outline(off, r, fill_lines);
+        mat__cont_free(off);
+        GEN_RAISE(st);
+        return E_OK;
+    }
+    mat_cont_struc *copy = NULL;
+    GEN_RAISE(mat__cont_dup(in_cont, &copy, __FILE__, __LINE__));
+    unsigned char ok = 0;
+    int st = mat__cont_resize_xy(&copy, -r, -r, NULL, 0, &ok);
+    if (st == E_OK && ok && L_PTR(copy))
+        st = cont_outline(copy, r, fill_lines);
+    if (L_PTR(copy))
+        mat__cont_free(copy);
+    GEN_RAISE(st);
+    return E_OK;
+}
+
+/* Enters every item of a stroke array into a new grid index (parameter block
+ * n, 30, n, 30; boxes in cells of 65,536 units); the index is freed and the id
+ * -1 after a failure. */
+template <class BOX> static int index_strokes(int n, int *index_id_p, BOX box_of)
+{
+    *index_id_p = -1;
+    gen_2d_param_struc param = {n, 30, n, 30};
+    int id = -1;
+    GEN_RAISE(gen__2d_create(NULL, 0, &param, &id));
+    int st = E_OK;
+    for (int i = 0; i < n && st == E_OK; i++) {
+        mat_limits_struc b;
+        st = box_of(i, &b);
+        if (st == E_OK)
+            st = gen__2d_add(id, b.x_min >> 16, b.y_min >> 16, b.x_max >> 16, b.y_max >> 16, i);
+    }
+    if (st == E_OK)
+        st = gen__2d_sort(id, 1);
+    if (st != E_OK) {
+        gen__2d_free(id);
+        GEN_RAISE(st);
+    }
+    *index_id_p = id;
+    return E_OK;
+}
+
+/* mat__fill_lines_index
+ *     A grid index of the line records, each by its box grown by its radius
+ *     and one unit. Returns 0, 22001 or a traced status (*index_id_p -1). */
+int mat__fill_lines_index(const fill_lines *fill_lines, int *index_id_p)
+{
+    GEN_ASSERT(L_PTR(fill_lines), MAT_FILL_STATUS_ARG);
+    GEN_ASSERT(L_PTR(index_id_p), MAT_FILL_STATUS_ARG);
+    GEN_RAISE(index_strokes(fill_lines->num, index_id_p, [&](int i, mat_limits_struc *b) {
+        const fill_line &l = fill_lines->lines[i];
+        const int g = (l.w >> 1) + 1;
+        *b = {std::min(l.ps.x, l.pe.x) - g, std::min(l.ps.y, l.pe.y) - g, std::max(l.ps.x, l.pe.x) + g,
+              std::max(l.ps.y, l.pe.y) + g};
+        return E_OK;
+    }));
+    return E_OK;
+}
+
+/* mat__fill_arcs_index
+ *     A grid index of the arc records, each by its curve's box grown by its
+ *     radius and one unit. Returns 0, 22001 or a traced status. */
+int mat__fill_arcs_index(const fill_lines *fill_arcs, int *index_id_p)
+{
+    GEN_ASSERT(L_PTR(fill_arcs), MAT_FILL_STATUS_ARG);
+    GEN_ASSERT(L_PTR(index_id_p), MAT_FILL_STATUS_ARG);
+    GEN_RAISE(index_strokes(fill_arcs->num_arcs, index_id_p, [&](int i, mat_limits_struc *b) {
+        const fill_arc &a = fill_arcs->arcs[i];
+        mat_curve_struc curve = {};
+        curve.ps = a.ps;
+        curve.pe = a.pe;
+        curve.pc = a.pc;
+        curve.flags = (a.cw & 1) ? MAT_CURVE_CW : 0u;
+        GEN_RAISE(mat__trans_curve_limits(&curve, b));
+        const int g = (a.w >> 1) + 1;
+        GEN_RAISE(mat__trans_limits_grow(b, g, g));
+        return E_OK;
+    }));
+    return E_OK;
+}
+
+/* mat__fill_curve_check
+ *     Checks that every curve's stored centre is within 3 units (x and y
+ *     together) of the centre recomputed in double precision.
+ * Returns 0 or 22001. */
+int mat__fill_curve_check(mat_poly_struc *poly)
+{
+    GEN_ASSERT(L_PTR(poly) && C_LEGAL_POLY(poly), MAT_FILL_STATUS_ARG);
+    for (int i = 0; i < C_POLY_NEDGE(poly); i++) {
+        const mat_cont_struc *edge = &poly[MAT_CONT_POLY_HDR_NUM + i];
+        if (C_TYPE(edge) != MAT_CONT_TYPE_CURVE)
+            continue;
+        const mat_curve_struc &c = edge->e.curve;
+        mat_dcurve_struc dcurve;
+        dcurve.ps = {(double)c.ps.x, (double)c.ps.y};
+        dcurve.pe = {(double)c.pe.x, (double)c.pe.y};
+        dcurve.pc = {(double)c.pc.x, (double)c.pc.y};
+        dcurve.flags = c.flags & MAT_CURVE_CW;
+        double r = 0;
+        GEN_RAISE(mat__trans_dcurve_radius(&dcurve, &r));
+        if (std::fabs(c.pc.x - dcurve.pc.x) + std::fabs(c.pc.y - dcurve.pc.y) >= 3) {
+            gen__log_echo_off();
+            gen__log_report("INTERNAL",
+                            "((((double)(((((mat_cont_struc *) (edge))->e.curve).pc).x)-dcurve.pc.x)>0 ? "
+                            "((double)(((((mat_cont_struc *) (edge))->e.curve).pc).x)-dcurve.pc.x) : "
+                            "-((double)(((((mat_cont_struc *) (edge))->e.curve).pc).x)-dcurve.pc.x)) + "
+                            "(((double)(((((mat_cont_struc *) (edge))->e.curve).pc).y)-dcurve.pc.y)>0 ? "
+                            "((double)(((((mat_cont_struc *) (edge))->e.curve).pc).y)-dcurve.pc.y) : "
+                            "-((double)(((((mat_cont_struc *) (edge))->e.curve).pc).y)-dcurve.pc.y)) < 3) "
+                            "at %s %d\n",
+                            __FILE__, __LINE__);
+            gen__log_echo_on();
+            gen__err_sound();
+            return MAT_FILL_STATUS_ARG;
+        }
+    }
+    return E_OK;
+}

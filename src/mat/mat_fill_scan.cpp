@@ -1,0 +1,858 @@
+/* mat_fill_scan.cpp
+ *     The surface fill's shared working state and the scan-line partition: the
+ *     island's boundary goes into the fill edge set, horizontal scan segments
+ *     run from every vertex to the nearest boundary on each side, the seams
+ *     between the pieces are stroked, and the pieces are walked as the faces of
+ *     the partition graph and filled by their class. */
+#include "mat.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+/* ---- Shared state ---- */
+
+g_cont mat_fill_edges = {-1, -1, 0, -1, -1, 0, MAXINT, MAXINT, -MAXINT, -MAXINT};
+gen_ind_list_struc mat_fill_ind_list = {};
+gen_ind_list_struc mat_fill_ind_list2 = {};
+mat_ip_struc mat_fill_ip = {};
+int mat_fill_lines_index_id = -1;
+int mat_fill_arcs_index_id = -1;
+int mat_fill_verbose = 0;
+
+static int fill_initialised = 0;
+
+/* mat__fill_init_once
+ *     Creates the intersection set (2 points) and the two index lists (1000,
+ *     step 1000), empties the edge set and reads the verbose switch; runs once.
+ * Returns 0 or a traced status. */
+int mat__fill_init_once(void)
+{
+    if (fill_initialised)
+        return E_OK;
+    GEN_RAISE(mat__int_init(&mat_fill_ip, 2));
+    GEN_RAISE(gen__sort_ind_list_init(&mat_fill_ind_list, 1000, 1000));
+    GEN_RAISE(gen__sort_ind_list_init(&mat_fill_ind_list2, 1000, 1000));
+    mat__cop_cont_init(&mat_fill_edges);
+    mat_fill_lines_index_id = mat_fill_arcs_index_id = -1;
+    mat_fill_verbose = gen__unix_getenv("MAT_FILL_PRINT") != NULL;
+    fill_initialised = 1;
+    return E_OK;
+}
+
+/* ---- Scan points and crossings ---- */
+
+#define SCAN_POINTS_STEP 3000
+#define CROSS_STEP 100
+
+static mat_dpoint_struc *scan_points = NULL;
+static int num_scan_points = 0, alloc_scan_points = 0;
+/* Scan points are found again through a hash of their unit cells, so that
+ * offering a point does not walk the whole list. */
+static std::unordered_multimap<long long, int> scan_point_cells;
+static fill_cross_struc *cross_points = NULL;
+static int num_cross_points = 0, alloc_cross_points = 0;
+
+/* Room for one more record in a module array of num records, grown by step. */
+template <class T> static int make_room(T **array, int num, int *alloc, int step)
+{
+    if (num < *alloc)
+        return E_OK;
+    void *_new_buf = GEN_REALLOC(*array, sizeof(T) * (size_t)(*alloc + step));
+    GEN_ASSERT(L_PTR(_new_buf), MAT_FILL_STATUS_ALLOC);
+    *array = (T *)_new_buf;
+    *alloc += step;
+    return E_OK;
+}
+
+/* mat__fill_reset_counts
+ *     Sets the partition's counters to 0; the arrays keep their room. Returns 0. */
+int mat__fill_reset_counts(void)
+{
+    num_scan_points = 0;
+    scan_point_cells.clear();
+    num_cross_points = 0;
+    *mat__fill_cp_control()->num = 0;
+    *mat__fill_ce_control()->num = 0;
+    return E_OK;
+}
+
+/* mat__fill_scan_points
+ *     The scan point list and its count. */
+const mat_dpoint_struc *mat__fill_scan_points(int *num_p)
+{
+    if (L_PTR(num_p))
+        *num_p = num_scan_points;
+    return alloc_scan_points > 0 ? scan_points : NULL;
+}
+
+/* mat__fill_ray_points
+ *     The crossings of the last rays and their count. */
+const fill_cross_struc *mat__fill_ray_points(int *num_p)
+{
+    if (L_PTR(num_p))
+        *num_p = num_cross_points;
+    return alloc_cross_points > 0 ? cross_points : NULL;
+}
+
+
+static long long cell_key(double x, double y)
+{
+    return (long long)std::floor(x) * 4294967296LL + (long long)std::floor(y);
+}
+
+static bool dp_same(double a, double b)
+{
+    return std::fabs(a - b) <= DP_TOL;
+}
+
+static bool pt_same(const mat_dpoint_struc &a, double x, double y)
+{
+    return dp_same(a.x, x) && dp_same(a.y, y);
+}
+
+/* Offers a point to the scan point list: a point equal to one listed is not
+ * added again. Returns 0 or 22002. */
+static int offer_scan_point(double x, double y)
+{
+    const double xs[2] = {std::floor(x - DP_TOL), std::floor(x + DP_TOL)};
+    const double ys[2] = {std::floor(y - DP_TOL), std::floor(y + DP_TOL)};
+    for (int i = 0; i < 2; i++) {
+        for (int j = 0; j < 2; j++) {
+            if ((i == 1 && xs[1] == xs[0]) || (j == 1 && ys[1] == ys[0]))
+                continue;
+            auto range = scan_point_cells.equal_range(cell_key(xs[i], ys[j]));
+            for (auto it = range.first; it != range.second; ++it)
+                if (pt_same(scan_points[it->second], x, y))
+                    return E_OK;
+        }
+    }
+    GEN_RAISE(make_room(&scan_points, num_scan_points, &alloc_scan_points, SCAN_POINTS_STEP));
+    scan_points[num_scan_points] = {x, y};
+    scan_point_cells.emplace(cell_key(x, y), num_scan_points);
+    num_scan_points++;
+    return E_OK;
+}
+
+/* mat__fill_add_scan_points
+ *     Offers both ends of a local edge to the scan point list. Returns 0 or 22002. */
+int mat__fill_add_scan_points(const local_edge *edge)
+{
+    GEN_ASSERT(L_PTR(edge), MAT_FILL_STATUS_ARG);
+    GEN_RAISE(offer_scan_point(edge->ps.x, edge->ps.y));
+    GEN_RAISE(offer_scan_point(edge->pe.x, edge->pe.y));
+    return E_OK;
+}
+
+static void set_mode(local_edge *e, int mode)
+{
+    e->f.bv1 = e->f.bv2 = e->f.bve = (uint16_t)(mode & 3);
+}
+
+/* A new local edge of the pool of a type, all three modes set. */
+static int new_edge(int type, int mode, int *n_p, local_edge **e_p)
+{
+    GEN_RAISE(mat__cop_edge_new(n_p, mat__cop_edges_control()));
+    local_edge *e = mat__cop_edge(*n_p);
+    e->type = (int16_t)type;
+    set_mode(e, mode);
+    *e_p = e;
+    return E_OK;
+}
+
+/* mat__fill_add_seg_edge
+ *     A segment as a local edge of a mode appended to the graph contour; with
+ *     add_points its ends are offered to the scan point list.
+ * Returns 0 or a traced status. */
+int mat__fill_add_seg_edge(g_cont *g_cont, double xs, double ys, double xe, double ye, int mode, int add_points,
+                           int *num_edge_p)
+{
+    GEN_ASSERT(L_PTR(g_cont), MAT_FILL_STATUS_ARG);
+    local_edges_control *control = mat__cop_edges_control();
+    int n;
+    local_edge *e;
+    GEN_RAISE(new_edge(MAT_CONT_TYPE_SEG, mode, &n, &e));
+    e->ps = {xs, ys};
+    e->pe = {xe, ye};
+    e->pc = {0, 0};
+    e->cw = 0;
+    e->x_min = std::fmin(xs, xe);
+    e->x_max = std::fmax(xs, xe);
+    e->y_min = std::fmin(ys, ye);
+    e->y_max = std::fmax(ys, ye);
+    if (xs == xe) {
+        e->f.orient = OR_VERTICAL;
+    } else if (ys == ye) {
+        e->f.orient = OR_HORIZONTAL;
+    } else {
+        e->f.orient = OR_DIAGONAL;
+        e->cons.line.a = (ys - ye) / (xs - xe);
+        e->cons.line.b = ys - xs * e->cons.line.a;
+    }
+    GEN_RAISE(mat__cop_cont_add_edge(g_cont, e, n, 0, control));
+    if (add_points)
+        GEN_RAISE(mat__fill_add_scan_points(mat__cop_edge(n)));
+    if (L_PTR(num_edge_p))
+        *num_edge_p = n;
+    return E_OK;
+}
+
+static mat_dcurve_struc edge_dcurve(const local_edge *e)
+{
+    mat_dcurve_struc dc;
+    dc.ps = e->ps;
+    dc.pe = e->pe;
+    dc.pc = e->pc;
+    dc.flags = e->cw ? MAT_CURVE_CW : 0;
+    return dc;
+}
+
+/* Box, start angle and sweep of a curve edge from its ends, centre and radius. */
+static int curve_edge_geom(local_edge *e)
+{
+    mat_dcurve_struc dc = edge_dcurve(e);
+    mat_dlimits_struc lim;
+    GEN_RAISE(mat__trans_dcurve_limits(&dc, e->cons.curve.r, &lim));
+    e->x_min = lim.x_min;
+    e->y_min = lim.y_min;
+    e->x_max = lim.x_max;
+    e->y_max = lim.y_max;
+    double dxs = e->ps.x - e->pc.x, dys = e->ps.y - e->pc.y;
+    double dxe = e->pe.x - e->pc.x, dye = e->pe.y - e->pc.y;
+    GEN_ASSERT((dxs != 0. || dys != 0.) && (dxe != 0. || dye != 0.), MAT_FILL_STATUS_ARG);
+    mat__cop_curve_angles(e);
+    return E_OK;
+}
+
+/* Splits the curve pieces (numbers in pieces) at a point within one of them;
+ * the new piece joins the list. */
+static int split_curve_at(g_cont *g_cont, int *pieces, int *num_pieces, double x, double y)
+{
+    for (int k = 0; k < *num_pieces; k++) {
+        local_edge *e = mat__cop_edge(pieces[k]);
+        if (e->type != MAT_CONT_TYPE_CURVE || pt_same(e->ps, x, y) || pt_same(e->pe, x, y))
+            continue;
+        mat_dcurve_struc dc = edge_dcurve(e);
+        const mat_dpoint_struc pt = {x, y};
+        int code = 0;
+        GEN_RAISE(mat__query_dpoint_on_dcurve(&pt, &dc, &code));
+        if (code == 0)
+            continue;
+        int new_edges[MAX_NEW_EDGES], num_new = 0;
+        GEN_RAISE(mat__cop_split_edge(g_cont, pieces[k], &pt, COP_ANGLE_COMPUTE, mat__cop_edges_control(),
+                                      new_edges, &num_new));
+        for (int i = 0; i < num_new; i++)
+            pieces[(*num_pieces)++] = new_edges[i];
+        return E_OK;
+    }
+    return E_OK;
+}
+
+/* A curve record into the edge set: full circles start at their top point, a
+ * centre nearly on an end's vertical is moved onto it, and the curve is split
+ * at its top and bottom so that every piece is monotone in y. */
+static int add_curve_edge(const mat_cont_struc *record, g_cont *g_cont, int reverse, int mode)
+{
+    const mat_curve_struc &c = record->e.curve;
+    mat_dcurve_struc dc;
+    dc.ps = {(double)c.ps.x, (double)c.ps.y};
+    dc.pe = {(double)c.pe.x, (double)c.pe.y};
+    dc.pc = {(double)c.pc.x, (double)c.pc.y};
+    dc.flags = c.flags & MAT_CURVE_CW;
+    if (reverse) {
+        std::swap(dc.ps, dc.pe);
+        dc.flags ^= MAT_CURVE_CW;
+    }
+    double r;
+    GEN_RAISE(mat__trans_dcurve_radius(&dc, &r));
+    if (pt_same(dc.ps, dc.pe.x, dc.pe.y)) {
+        dc.ps = dc.pe = {dc.pc.x, dc.pc.y + r};
+    } else if (!dp_same(dc.ps.y, dc.pe.y)) {
+        double x = 0;
+        bool move = false;
+        if (std::fabs(dc.ps.x - dc.pc.x) < 50 && std::fabs(dc.ps.x - dc.pc.x) > DP_TOL) {
+            x = dc.ps.x;
+            move = true;
+        } else if (std::fabs(dc.pe.x - dc.pc.x) < 50 && std::fabs(dc.pe.x - dc.pc.x) > DP_TOL) {
+            x = dc.pe.x;
+            move = true;
+        }
+        if (move) {
+            dc.pc.y -= (dc.pc.x - x) * (dc.ps.x - dc.pe.x) / (dc.pe.y - dc.ps.y);
+            dc.pc.x = x;
+            r = x == dc.ps.x ? std::fabs(dc.ps.y - dc.pc.y) : std::fabs(dc.pe.y - dc.pc.y);
+        }
+    }
+    local_edges_control *control = mat__cop_edges_control();
+    int n;
+    local_edge *e;
+    GEN_RAISE(new_edge(MAT_CONT_TYPE_CURVE, mode, &n, &e));
+    e->f.orient = 0;
+    e->ps = dc.ps;
+    e->pe = dc.pe;
+    e->pc = dc.pc;
+    e->cw = (dc.flags & MAT_CURVE_CW) ? 1 : 0;
+    e->cons.curve.r = r;
+    GEN_RAISE(curve_edge_geom(e));
+    GEN_RAISE(mat__cop_cont_add_edge(g_cont, e, n, 0, control));
+    int pieces[2 * MAX_NEW_EDGES + 1], num_pieces = 1;
+    pieces[0] = n;
+    GEN_RAISE(split_curve_at(g_cont, pieces, &num_pieces, dc.pc.x, dc.pc.y + r));
+    GEN_RAISE(split_curve_at(g_cont, pieces, &num_pieces, dc.pc.x, dc.pc.y - r));
+    for (int k = 0; k < num_pieces; k++) {
+        local_edge *p = mat__cop_edge(pieces[k]);
+        set_mode(p, mode);
+        GEN_RAISE(mat__fill_add_scan_points(p));
+    }
+    return E_OK;
+}
+
+/* mat__fill_add_edge
+ *     One segment or curve record of a contour into the edge set.
+ * Returns 0, 22001 for another record, or a traced status. */
+int mat__fill_add_edge(const mat_cont_struc *edge, g_cont *g_cont, int reverse, int mode)
+{
+    GEN_ASSERT(L_PTR(edge) && L_PTR(g_cont), MAT_FILL_STATUS_ARG);
+    if (C_TYPE(edge) == MAT_CONT_TYPE_SEG) {
+        mat_point_struc s = edge->e.seg.ps, e = edge->e.seg.pe;
+        if (reverse)
+            std::swap(s, e);
+        GEN_RAISE(mat__fill_add_seg_edge(g_cont, s.x, s.y, e.x, e.y, mode, 1, NULL));
+        return E_OK;
+    }
+    if (C_TYPE(edge) == MAT_CONT_TYPE_CURVE) {
+        GEN_RAISE(add_curve_edge(edge, g_cont, reverse, mode));
+        return E_OK;
+    }
+    MAT_FAIL("C_TYPE(edge) != C_TYPE(edge)", MAT_FILL_STATUS_ARG);
+}
+
+static const char *const FRAME_COPY = GEN_NLS_KEY("Copying...");
+static const char *const FRAME_PARTITION = GEN_NLS_KEY("Partitioning...");
+static const char *const FRAME_FILL = GEN_NLS_KEY("Filling...");
+#define PROGRESS_STEP 300
+
+/* mat__fill_copy_cont
+ *     Builds the fill edge set from every segment and curve of a contour or
+ *     polygon (backwards with reverse), emptying it first unless keep.
+ * Returns 0, 22001, 22004 when cancelled, or a traced status. */
+int mat__fill_copy_cont(const mat_cont_struc *std_cont, g_cont *g_cont, int reverse, int keep, int mode)
+{
+    GEN_ASSERT(L_PTR(g_cont) && (C_LEGAL_CONT(std_cont) || C_LEGAL_POLY(std_cont)), MAT_FILL_STATUS_ARG);
+    int type = C_TYPE(&std_cont[0]);
+    if (type != MAT_CONT_TYPE_HDR && type != MAT_CONT_TYPE_POLY)
+        MAT_FAIL("type != type", MAT_FILL_STATUS_ARG);
+    if (!keep)
+        GEN_RAISE(mat__cop_cont_clear(g_cont));
+    int nrec = 0;
+    GEN_RAISE(mat__cont_nrec(std_cont, &nrec));
+    int stop = 0;
+    progress_open_frame(FRAME_COPY, nrec, __FILE__, __LINE__, &stop);
+    int st = stop ? MAT_FILL_STATUS_CANCEL : E_OK;
+    for (int k = 0; k < nrec && st == E_OK; k++) {
+        const mat_cont_struc *rec = &std_cont[reverse ? nrec - 1 - k : k];
+        if (k > 0 && k % PROGRESS_STEP == 0) {
+            progress_step_open(FRAME_COPY, PROGRESS_STEP, 1, __FILE__, __LINE__, &stop);
+            if (stop) {
+                st = MAT_FILL_STATUS_CANCEL;
+                break;
+            }
+        }
+        if (C_LEGAL_EDGE(rec))
+            st = mat__fill_add_edge(rec, g_cont, reverse, mode);
+    }
+    progress_frame_close(FRAME_COPY, __FILE__, __LINE__, &stop);
+    if (st == E_OK && stop)
+        st = MAT_FILL_STATUS_CANCEL;
+    GEN_RAISE(st);
+    return E_OK;
+}
+
+/* ---- Rays ---- */
+
+/* mat__fill_ray_reset
+ *     Empties the crossing array. Returns 0. */
+int mat__fill_ray_reset(void)
+{
+    num_cross_points = 0;
+    return E_OK;
+}
+
+static int add_cross(double x, double y, int num_edge, int is_vertex)
+{
+    GEN_RAISE(make_room(&cross_points, num_cross_points, &alloc_cross_points, CROSS_STEP));
+    cross_points[num_cross_points++] = {x, y, num_edge, is_vertex};
+    return E_OK;
+}
+
+/* Whether x lies on the ray from px towards x_end (px itself included). */
+static bool on_ray(double x, double px, double x_end)
+{
+    return x_end < px ? x <= px : x >= px;
+}
+
+static bool at_y_end(const local_edge *e, double y)
+{
+    return dp_same(y, e->y_min) || dp_same(y, e->y_max);
+}
+
+/* mat__fill_ray_seg
+ *     See mat_fill_scan.h. A horizontal segment on the ray's line records its
+ *     end nearest to the ray's start without counting.
+ * Returns 0, 22001 or 22002. */
+int mat__fill_ray_seg(const local_edge *edge, int num_edge, double x, double y, double x_end, int *total_int_p)
+{
+    GEN_ASSERT(L_PTR(edge) && L_PTR(total_int_p), MAT_FILL_STATUS_ARG);
+    GEN_ASSERT(edge->type == MAT_CONT_TYPE_SEG, MAT_FILL_STATUS_ARG);
+    if (y < edge->y_min - DP_TOL || y > edge->y_max + DP_TOL)
+        return E_OK;
+    if (edge->f.orient == OR_HORIZONTAL) {
+        double near_x = x_end < x ? edge->x_max : edge->x_min;
+        if (!on_ray(near_x, x, x_end))
+            near_x = x;
+        GEN_RAISE(add_cross(near_x, edge->ps.y, num_edge, 1));
+        return E_OK;
+    }
+    /* at an end of the edge the crossing is that end itself */
+    double cx, cy = y;
+    if (dp_same(y, edge->ps.y)) {
+        cx = edge->ps.x;
+        cy = edge->ps.y;
+    } else if (dp_same(y, edge->pe.y)) {
+        cx = edge->pe.x;
+        cy = edge->pe.y;
+    } else {
+        cx = edge->f.orient == OR_VERTICAL ? edge->ps.x : (y - edge->cons.line.b) / edge->cons.line.a;
+    }
+    if (!on_ray(cx, x, x_end))
+        return E_OK;
+    GEN_RAISE(add_cross(cx, cy, num_edge, at_y_end(edge, y)));
+    if (y > edge->y_min + DP_TOL)
+        (*total_int_p)++;
+    return E_OK;
+}
+
+/* mat__fill_ray_curve
+ *     See mat_fill_scan.h. The curve is a piece monotone in y: the ray meets it
+ *     at an end on its line or at the one point of its circle within the sweep.
+ *     A crossing behind the ray's start makes no record.
+ * Returns 0, 22001 or 22002. */
+int mat__fill_ray_curve(const local_edge *edge, int num_edge, double x, double y, double x_end, int *total_int_p)
+{
+    GEN_ASSERT(L_PTR(edge) && L_PTR(total_int_p), MAT_FILL_STATUS_ARG);
+    GEN_ASSERT(edge->type == MAT_CONT_TYPE_CURVE, MAT_FILL_STATUS_ARG);
+    if (y < edge->y_min - DP_TOL || y > edge->y_max + DP_TOL)
+        return E_OK;
+    const mat_dpoint_struc *end = NULL;
+    if (dp_same(edge->ps.y, y))
+        end = &edge->ps;
+    else if (dp_same(edge->pe.y, y))
+        end = &edge->pe;
+    mat_dpoint_struc point;
+    int is_vertex = 0;
+    if (end != NULL) {
+        if (!on_ray(end->x, x, x_end))
+            return E_OK;
+        point = *end;
+        is_vertex = 1;
+    } else {
+        const double r = edge->cons.curve.r, dy = y - edge->pc.y;
+        double h = r * r - dy * dy;
+        if (h < 0) {
+            if (std::fabs(dy) - r > DP_TOL)
+                return E_OK;
+            h = 0;
+        }
+        h = std::sqrt(h);
+        const int npoints = h <= DP_TOL ? 1 : 2;
+        const mat_dpoint_struc circle_pts[2] = {{edge->pc.x - h, y}, {edge->pc.x + h, y}};
+        mat_dcurve_struc dc = edge_dcurve(edge);
+        int np1 = 0;
+        for (int k = 0; k < npoints; k++) {
+            int code = 0;
+            GEN_RAISE(mat__query_dpoint_on_dcurve(&circle_pts[k], &dc, &code));
+            if (code == 0)
+                continue;
+            if (!(np1 == 0 || (np1 == 1 && DP_0(point.y - y))))
+                MAT_FAIL("np1 == 0 || np1 == 1 && ( (point.y)-(y) <= 0.000001 && (point.y)-(y) >= -0.000001 )",
+                         MAT_FILL_STATUS_ARG);
+            point = circle_pts[k];
+            np1++;
+        }
+        if (np1 == 0 || !on_ray(point.x, x, x_end))
+            return E_OK;
+        is_vertex = at_y_end(edge, y);
+    }
+    GEN_RAISE(add_cross(point.x, point.y, num_edge, is_vertex));
+    const bool below_centre = end != NULL && end->x == edge->pc.x && end->y < edge->pc.y;
+    if (!dp_same(point.y, edge->y_min) && point.y > edge->y_min && !below_centre)
+        (*total_int_p)++;
+    return E_OK;
+}
+
+/* ---- Scan ---- */
+
+/* The edges of the edge set whose cell boxes meet a box (cells of 65,536
+ * units) through the grid index, or every edge of the chain without one.
+ * The numbers go to the first shared index list. */
+static int edges_in_cells(g_cont *g_cont, int x1, int y1, int x2, int y2, bool *all_p)
+{
+    if (g_cont->index_id >= 0) {
+        GEN_RAISE(gen__2d_query(g_cont->index_id, x1, y1, x2, y2, 0, &mat_fill_ind_list));
+        *all_p = false;
+    } else {
+        *all_p = true;
+    }
+    return E_OK;
+}
+
+/* Calls visit(number, edge) for every candidate of edges_in_cells. */
+template <class F> static int for_candidates(g_cont *g_cont, bool all, F visit)
+{
+    if (all) {
+        for (int n = g_cont->first; n >= 0;) {
+            local_edge *e = mat__cop_edge(n);
+            int next = e->next;
+            bool stop = false;
+            GEN_RAISE(visit(n, e, &stop));
+            if (stop)
+                break;
+            n = next;
+        }
+        return E_OK;
+    }
+    for (int k = 0; k < mat_fill_ind_list.num; k++) {
+        int n = mat_fill_ind_list.ind[k];
+        bool stop = false;
+        GEN_RAISE(visit(n, mat__cop_edge(n), &stop));
+        if (stop)
+            break;
+    }
+    return E_OK;
+}
+
+/* mat__fill_seg_exists
+ *     Whether a scan segment with ends within 1 unit of the two points (either
+ *     way round) is in the edge set. Returns 0 or a traced status. */
+int mat__fill_seg_exists(double xs, double ys, double xe, double ye, int *exists_p)
+{
+    GEN_ASSERT(L_PTR(exists_p), MAT_FILL_STATUS_ARG);
+    *exists_p = 0;
+    bool all = true;
+    GEN_RAISE(edges_in_cells(&mat_fill_edges, ((int)std::fmin(xs, xe) - 1) >> 16, ((int)std::fmin(ys, ye) - 1) >> 16,
+                             ((int)std::fmax(xs, xe) + 1) >> 16, ((int)std::fmax(ys, ye) + 1) >> 16, &all));
+    auto near1 = [](const mat_dpoint_struc &p, double x, double y) {
+        return std::fabs(p.x - x) <= 1 && std::fabs(p.y - y) <= 1;
+    };
+    GEN_RAISE(for_candidates(&mat_fill_edges, all, [&](int, local_edge *e, bool *stop) {
+        if (e->type != MAT_CONT_TYPE_SEG || FILL_EDGE_IS_BOUNDARY(e))
+            return E_OK;
+        if ((near1(e->ps, xs, ys) && near1(e->pe, xe, ye)) || (near1(e->ps, xe, ye) && near1(e->pe, xs, ys))) {
+            *exists_p = 1;
+            *stop = true;
+        }
+        return E_OK;
+    }));
+    return E_OK;
+}
+
+/* mat__fill_scan_point
+ *     Scan segments from one scan point to the nearest boundary on its left
+ *     and on its right, where the point lies inside on that side; the crossed
+ *     edges are split and the seams stroked.
+ * Returns 0, 22001, 22002 or a traced status. */
+int mat__fill_scan_point(const mat_dpoint_struc *p, fill_lines *fill_lines, int snap)
+{
+    GEN_ASSERT(L_PTR(p) && L_PTR(fill_lines), MAT_FILL_STATUS_ARG);
+    g_cont *g_cont = &mat_fill_edges;
+    const double px = p->x, py = p->y;
+    fill_cross_struc ends[2];
+    int num_add_points = 0;
+    for (int side = -1; side <= 1; side += 2) {
+        const double x_end = side < 0 ? g_cont->x_min - 100 : g_cont->x_max + 100;
+        const int ix = (int)px, iy = (int)py;
+        bool all = true;
+        /* the far end of the query stops at the edge set's own limits, which
+         * finds what a query to the end of the grid finds */
+        if (side < 0)
+            GEN_RAISE(edges_in_cells(g_cont, std::max(-32768, ((int)g_cont->x_min - 1) >> 16), (iy - 1) >> 16,
+                                     (ix + 1) >> 16, (iy + 1) >> 16, &all));
+        else
+            GEN_RAISE(edges_in_cells(g_cont, (ix - 1) >> 16, (iy - 1) >> 16,
+                                     std::min(32767, ((int)g_cont->x_max + 1) >> 16), (iy + 1) >> 16, &all));
+        GEN_RAISE(mat__fill_ray_reset());
+        int total_int = 0;
+        bool blocked = false;
+        GEN_RAISE(for_candidates(g_cont, all, [&](int n, local_edge *e, bool *stop) {
+            if (!FILL_EDGE_IS_BOUNDARY(e))
+                return E_OK;
+            if (side < 0 ? e->x_min > px : e->x_max < px)
+                return E_OK;
+            if (py < e->y_min - DP_TOL || py > e->y_max + DP_TOL)
+                return E_OK;
+            const bool at_s = pt_same(e->ps, px, py), at_e = pt_same(e->pe, px, py);
+            if (at_s || at_e) {
+                if (e->type == MAT_CONT_TYPE_SEG && e->f.orient == OR_HORIZONTAL) {
+                    const double other = at_s ? e->pe.x : e->ps.x;
+                    if (side < 0 ? other < px : other > px) {
+                        blocked = true;
+                        *stop = true;
+                    }
+                }
+                return E_OK;
+            }
+            if (e->type == MAT_CONT_TYPE_SEG)
+                GEN_RAISE(mat__fill_ray_seg(e, n, px, py, x_end, &total_int));
+            else if (e->type == MAT_CONT_TYPE_CURVE)
+                GEN_RAISE(mat__fill_ray_curve(e, n, px, py, x_end, &total_int));
+            else
+                MAT_FAIL("edge->type != edge->type", MAT_FILL_STATUS_ARG);
+            return E_OK;
+        }));
+        if (blocked)
+            continue;
+        int num_points = num_cross_points;
+        GEN_ASSERT(total_int <= num_points, MAT_FILL_STATUS_ARG);
+        if (total_int % 2 == 0)
+            continue;
+        int best = -1;
+        for (int k = 0; k < num_points; k++)
+            if (best < 0 || (side < 0 ? cross_points[k].x > cross_points[best].x
+                                      : cross_points[k].x < cross_points[best].x))
+                best = k;
+        ends[num_add_points++] = cross_points[best];
+    }
+    GEN_ASSERT(num_add_points <= 2, MAT_FILL_STATUS_ARG);
+    for (int k = 0; k < num_add_points; k++) {
+        const fill_cross_struc q = ends[k];
+        if (pt_same(*p, q.x, q.y))
+            continue;
+        if (snap) {
+            int exists = 0;
+            GEN_RAISE(mat__fill_seg_exists(px, py, q.x, q.y, &exists));
+            if (exists)
+                continue;
+        }
+        GEN_RAISE(mat__fill_add_seg_edge(g_cont, px, py, q.x, q.y, FILL_MODE_SCAN, 0, NULL));
+        if (!q.is_vertex) {
+            GEN_RAISE(mat__fill_add_seg_edge(g_cont, q.x, q.y, px, py, FILL_MODE_SCAN, 0, NULL));
+            const mat_dpoint_struc split = {q.x, q.y};
+            const int last = g_cont->last;
+            GEN_RAISE(mat__cop_split_edge(g_cont, q.edge, &split, COP_ANGLE_COMPUTE, mat__cop_edges_control(), NULL,
+                                          NULL));
+            /* the split marks the new ends; both pieces keep the crossed edge's mode */
+            local_edge *crossed = mat__cop_edge(q.edge);
+            const int mode = crossed->f.bve;
+            set_mode(crossed, mode);
+            if (g_cont->last != last)
+                set_mode(mat__cop_edge(g_cont->last), mode);
+        }
+        if (!q.is_vertex || q.x > px)
+            GEN_RAISE(mat__fill_seam_stroke((int)px, (int)py, (int)q.x, (int)q.y, fill_lines));
+    }
+    return E_OK;
+}
+
+/* mat__fill_seam_stroke
+ *     The stroke that covers the seam along one scan segment: the smallest
+ *     round aperture (at least the overlap), kept 2r away from the segment's
+ *     ends or from the edges that meet them, and made only when the band of the
+ *     stroke meets no other boundary and a full circle fits at both of its ends.
+ * Returns 0, 22001 or a traced status. */
+int mat__fill_seam_stroke(int xs, int ys, int xe, int ye, fill_lines *fill_lines)
+{
+    GEN_ASSERT(L_PTR(fill_lines) && ys == ye, MAT_FILL_STATUS_ARG);
+    int r = 0;
+    GEN_RAISE(mat__fill_min_aperture(&r, MAT_CAP_ROUND));
+    if (r < mat_fill_cur_setup->overlap)
+        GEN_RAISE(mat__fill_aperture(&r, 1, mat_fill_cur_setup->overlap, MAT_CAP_ROUND));
+    const int y = ys;
+    const double left = std::min(xs, xe), right = std::max(xs, xe);
+    double M = left, N = right;
+    bool all = true;
+    GEN_RAISE(edges_in_cells(&mat_fill_edges, ((int)left - 1) >> 16, (y - r - 1) >> 16, ((int)right + 1) >> 16,
+                             (y + r + 1) >> 16, &all));
+    int num_cross = 0;
+    bool ok = true;
+    auto at_end = [](const local_edge *e, double x, double yy) {
+        return (std::fabs(e->ps.x - x) < 1 && std::fabs(e->ps.y - yy) < 1) ||
+               (std::fabs(e->pe.x - x) < 1 && std::fabs(e->pe.y - yy) < 1);
+    };
+    GEN_RAISE(for_candidates(&mat_fill_edges, all, [&](int, local_edge *e, bool *stop) {
+        if (!FILL_EDGE_IS_BOUNDARY(e))
+            return E_OK;
+        if (e->x_max < left - 1 || e->x_min > right + 1 || e->y_max < y - r - 1 || e->y_min > y + r + 1)
+            return E_OK;
+        for (int line = -1; line <= 1 && ok; line += 2) {
+            mat_dseg_struc test = {{left + r, (double)(y + line * r)}, {right - r, (double)(y + line * r)}};
+            if (test.ps.x > test.pe.x)
+                continue;
+            if (e->type == MAT_CONT_TYPE_SEG) {
+                mat_dseg_struc seg = {e->ps, e->pe};
+                GEN_RAISE(mat__int_dseg_dseg(&test, &seg, &mat_fill_ip, 0));
+            } else {
+                mat_dcurve_struc dc = edge_dcurve(e);
+                GEN_RAISE(mat__int_dseg_dcurve(&test, &dc, &mat_fill_ip, 0));
+            }
+            for (int k = 0; k < mat_fill_ip.num && ok; k++) {
+                const mat_dpoint_struc c = mat_fill_ip.dpt[k];
+                num_cross++;
+                if (num_cross > 4 || at_y_end(e, c.y)) {
+                    ok = false;
+                } else if (at_end(e, left, y)) {
+                    M = std::max(M, c.x);
+                } else if (at_end(e, right, y)) {
+                    N = std::min(N, c.x);
+                } else {
+                    ok = false;
+                }
+            }
+        }
+        if (!ok)
+            *stop = true;
+        return E_OK;
+    }));
+    if (!ok)
+        return E_OK;
+    const int x1 = (int)M + 2 * r, x2 = (int)N - 2 * r;
+    int fits = 0;
+    GEN_RAISE(mat__fill_full_circle_ok(x1, y, r - 2, &fits));
+    if (fits)
+        GEN_RAISE(mat__fill_full_circle_ok(x2, y, r - 2, &fits));
+    if (fits)
+        GEN_RAISE(mat__fill_add_line(x1, y, x2, y, r, MAT_CAP_ROUND, fill_lines));
+    return E_OK;
+}
+
+/* mat__fill_partition_scan
+ *     Scans every scan point; with progress inside a "Partitioning..." frame.
+ * Returns 0, 22004 when cancelled, or a traced status. */
+int mat__fill_partition_scan(fill_lines *fill_lines, int progress, int snap)
+{
+    GEN_ASSERT(L_PTR(fill_lines), MAT_FILL_STATUS_ARG);
+    if (mat_fill_edges.index_id >= 0)
+        GEN_RAISE(gen__2d_set_mode(mat_fill_edges.index_id, 0));
+    int stop = 0;
+    if (progress) {
+        progress_open_frame(FRAME_PARTITION, num_scan_points, __FILE__, __LINE__, &stop);
+        if (stop) {
+            progress_frame_close(FRAME_PARTITION, __FILE__, __LINE__, &stop);
+            return MAT_FILL_STATUS_CANCEL;
+        }
+    }
+    int st = E_OK;
+    for (int k = 0; k < num_scan_points && st == E_OK; k++) {
+        if (progress && k > 0 && k % PROGRESS_STEP == 0) {
+            progress_step_open(FRAME_PARTITION, PROGRESS_STEP, 1, __FILE__, __LINE__, &stop);
+            if (stop) {
+                st = MAT_FILL_STATUS_CANCEL;
+                break;
+            }
+        }
+        const mat_dpoint_struc p = scan_points[k];
+        st = mat__fill_scan_point(&p, fill_lines, snap);
+    }
+    if (progress) {
+        progress_frame_close(FRAME_PARTITION, __FILE__, __LINE__, &stop);
+        if (st == E_OK && stop)
+            st = MAT_FILL_STATUS_CANCEL;
+    }
+    GEN_RAISE(st);
+    return E_OK;
+}
+
+/* Prepares the grid index of the edge set by the current setup's use_index:
+ * created (or emptied) when on, released when off. */
+static int prepare_edge_index(void)
+{
+    const fill_setup *setup = mat_fill_cur_setup;
+    g_cont *g = &mat_fill_edges;
+    if (setup->use_index) {
+        if (g->index_id < 0) {
+            gen_2d_param_struc param = {setup->index_param[0], setup->index_param[1], setup->index_param[2],
+                                        setup->index_param[3]};
+            GEN_RAISE(gen__2d_create(NULL, 0, &param, &g->index_id));
+        } else {
+            GEN_RAISE(gen__2d_clear(g->index_id));
+        }
+    } else if (g->index_id >= 0) {
+        int id = g->index_id;
+        g->index_id = -1;
+        GEN_RAISE(gen__2d_free(id));
+    }
+    return E_OK;
+}
+
+/* mat__fill_prepare_partition
+ *     The start of every partition: the shared structures, the counters and
+ *     the grid index of the edge set. Returns 0 or a traced status. */
+int mat__fill_prepare_partition(void)
+{
+    GEN_RAISE(mat__fill_init_once());
+    GEN_RAISE(mat__fill_reset_counts());
+    GEN_RAISE(prepare_edge_index());
+    return E_OK;
+}
+
+/* Releases the line and arc indexes of the island before they are built again. */
+static int free_stroke_indexes(void)
+{
+    for (int *id : {&mat_fill_lines_index_id, &mat_fill_arcs_index_id}) {
+        if (*id >= 0) {
+            int old = *id;
+            *id = -1;
+            GEN_RAISE(gen__2d_free(old));
+        }
+    }
+    return E_OK;
+}
+
+/* The steps of the "Filling..." frame; each opens with its size. */
+static int fill_step(double size)
+{
+    int stop = 0;
+    progress_step_open(FRAME_FILL, size, 0, __FILE__, __LINE__, &stop);
+    return stop ? MAT_FILL_STATUS_CANCEL : E_OK;
+}
+
+static int scan_steps(mat_cont_struc *cont, fill_lines *fill_lines)
+{
+    GEN_RAISE(fill_step(8));
+    GEN_RAISE(mat__fill_copy_cont(cont, &mat_fill_edges, 0, 0, FILL_MODE_BOUNDARY));
+    GEN_RAISE(mat__fill_outline(cont, fill_lines));
+    GEN_RAISE(fill_step(20));
+    GEN_RAISE(mat__fill_partition_scan(fill_lines, 1, 0));
+    GEN_RAISE(fill_step(3));
+    GEN_RAISE(free_stroke_indexes());
+    GEN_RAISE(mat__fill_lines_index(fill_lines, &mat_fill_lines_index_id));
+    GEN_RAISE(mat__fill_arcs_index(fill_lines, &mat_fill_arcs_index_id));
+    GEN_RAISE(fill_step(5));
+    GEN_RAISE(mat__fill_graph_points());
+    GEN_RAISE(mat__fill_sort_points());
+    GEN_RAISE(fill_step(64));
+    GEN_RAISE(mat__fill_faces(mat_fill_cur_setup, fill_lines));
+    return E_OK;
+}
+
+/* mat__fill_scan
+ *     Partition fill of an island (a contour with or without holes, or a
+ *     checked polygon) into fill_lines under the current setup.
+ * Returns 0, 22001, 22002, 22004 when cancelled, or a traced status. */
+int mat__fill_scan(mat_cont_struc *cont, fill_lines *fill_lines)
+{
+    if (!(L_PTR(cont) && L_PTR(fill_lines) && (C_LEGAL_CONT(cont) || C_LEGAL_POLY(cont))))
+        MAT_FAIL("L_PTR (cont) && L_PTR (fill_lines) && (C_LEGAL_CONT(cont) || C_LEGAL_POLY(cont))",
+                 MAT_FILL_STATUS_ARG);
+    GEN_RAISE(mat__fill_prepare_partition());
+    int stop = 0;
+    progress_open_frame(FRAME_FILL, 100, __FILE__, __LINE__, &stop);
+    int st = stop ? MAT_FILL_STATUS_CANCEL : scan_steps(cont, fill_lines);
+    progress_frame_close(FRAME_FILL, __FILE__, __LINE__, &stop);
+    if (st == E_OK && stop)
+        st = MAT_FILL_STATUS_CANCEL;
+    GEN_RAISE(st);
+    if (mat_fill_verbose)
+        gen__log_print(0, " \n A total of %d fill lines were generated \n", fill_lines->num);
+    return E_OK;
+}

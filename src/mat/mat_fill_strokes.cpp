@@ -1,0 +1,253 @@
+/* mat_fill_strokes.cpp
+ *     Stroke builders shared by the class fillers: the mid-line stroke of a thin
+ *     band, the cont_op fill of a thin polygon (what earlier strokes leave open),
+ *     the square corner stroke along a vertical side and the rectangle fill with
+ *     square apertures. */
+#include "mat.h"
+
+#include "mat_fill_class_p.h"
+
+#include <vector>
+
+/* mat__fill_mid_line
+ *     One round stroke of min_round along the middle of a four-edge band, moved in
+ *     from both ends until it is clear of the boundary; added when its start lies
+ *     inside the island. Other polygons get nothing. */
+int mat__fill_mid_line(mat_poly_struc *poly, int unused, fill_lines *fill_lines)
+{
+    (void)unused;
+    GEN_ASSERT(L_PTR(fill_lines) && L_PTR(poly) && C_LEGAL_POLY(poly), MAT_FILL_STATUS_ARG);
+    if (C_POLY_NEDGE(poly) != 4)
+        return E_OK;
+    const mat_limits_struc &lim = C_POLY_LIMITS(poly);
+    const int r = FILL_SETUP->min_round;
+    const int y = (lim.y_min + lim.y_max) / 2;
+    int x1 = lim.x_min + r, x2 = lim.x_max - r, step = r;
+    mat_cont_struc seg_kind{};
+    C_SET_TYPE(&seg_kind, MAT_CONT_TYPE_SEG);
+    for (;;) {
+        mat_point_struc e = {x1, y}, p = {x2, y};
+        int clear = 0;
+        GEN_RAISE(mat__fill_stroke_clear(&seg_kind, &p, &e, 1, r - 2, &mat_fill_edges, MAT_CAP_ROUND, &clear));
+        if (clear) {
+            mat_dpoint_struc s = {(double)x1, (double)y};
+            int inside = 0;
+            GEN_RAISE(mat__fill_point_inside(&s, &mat_fill_edges, &inside));
+            if (inside)
+                GEN_RAISE(mat__fill_add_line(x1, y, x2, y, r, MAT_CAP_ROUND, fill_lines));
+            return E_OK;
+        }
+        x1 += step;
+        x2 -= step;
+        step = (int)(step * 1.1);
+        if (x1 > x2)
+            break;
+    }
+    if (r < FILL_SETUP->accuracy && lim.y_max - lim.y_min < r)
+        GEN_RAISE(mat__fill_add_line(lim.x_min + r, y, lim.x_max - r, y, r, MAT_CAP_ROUND, fill_lines));
+    return E_OK;
+}
+
+static std::vector<cont_op> cont_op_buf;
+
+/* mat__fill_cont_op
+ *     The fill of a thin polygon: what the strokes already made leave of it gets
+ *     one horizontal stroke per remaining piece; a band not much thinner than
+ *     min_round gets one stroke over the overlap of its horizontal edges. */
+int mat__fill_cont_op(mat_poly_struc *poly, g_cont *cont, fill_lines *fill_lines)
+{
+    GEN_ASSERT(L_PTR(fill_lines) && L_PTR(poly) && C_LEGAL_POLY(poly), MAT_FILL_STATUS_ARG);
+    const fill_setup *fs = FILL_SETUP;
+    const mat_limits_struc &lim = C_POLY_LIMITS(poly);
+    int r = fs->min_round;
+    const int height = lim.y_max - lim.y_min;
+    const int mid = (lim.y_min + lim.y_max) / 2;
+    mat_cont_struc seg_kind{};
+    C_SET_TYPE(&seg_kind, MAT_CONT_TYPE_SEG);
+    if (fs->accuracy < r - height / 2) {
+        if (r < fs->overlap)
+            GEN_RAISE(mat__fill_aperture(&r, 1, fs->overlap, MAT_CAP_ROUND));
+        cont_op_buf.clear();
+        cont_op first{};
+        first.shape = fill_poly_shape(poly);
+        first.op = CONT_OP_UNION;
+        cont_op_buf.push_back(first);
+        GEN_RAISE(mat__fill_init_once());
+        if (mat_fill_lines_index_id != -1) {
+            GEN_RAISE(gen__2d_query(mat_fill_lines_index_id, lim.x_min >> 16, lim.y_min >> 16, lim.x_max >> 16,
+                                    lim.y_max >> 16, 0, &mat_fill_ind_list2));
+            for (int i = 0; i < mat_fill_ind_list2.num; i++) {
+                const int k = mat_fill_ind_list2.ind[i];
+                if (k < 0 || k >= fill_lines->num)
+                    continue;
+                cont_op op{};
+                op.shape.type = MAT_SHAPE_LINE;
+                op.shape.s.line.seg = {fill_lines->lines[k].ps, fill_lines->lines[k].pe};
+                op.shape.s.line.w = fill_lines->lines[k].w;
+                op.op = CONT_OP_DIFF;
+                cont_op_buf.push_back(op);
+            }
+        }
+        if (mat_fill_arcs_index_id != -1) {
+            GEN_RAISE(gen__2d_query(mat_fill_arcs_index_id, lim.x_min >> 16, lim.y_min >> 16, lim.x_max >> 16,
+                                    lim.y_max >> 16, 0, &mat_fill_ind_list2));
+            for (int i = 0; i < mat_fill_ind_list2.num; i++) {
+                const int k = mat_fill_ind_list2.ind[i];
+                if (k < 0 || k >= fill_lines->num_arcs)
+                    continue;
+                const fill_arc &a = fill_lines->arcs[k];
+                cont_op op{};
+                op.shape.type = MAT_SHAPE_ARC;
+                op.shape.s.arc.curve = {a.ps, a.pe, a.pc, (a.cw & 1u) ? MAT_CURVE_CW : 0u};
+                op.shape.s.arc.w = a.w;
+                op.op = CONT_OP_DIFF;
+                cont_op_buf.push_back(op);
+            }
+        }
+        mat_cont_struc *res = NULL;
+        gen__com_progress_suspend(1, __FILE__, __LINE__);
+        int st = mat__cop_contourize(cont_op_buf.data(), (int)cont_op_buf.size(), NULL, &res);
+        gen__com_progress_suspend(0, __FILE__, __LINE__);
+        GEN_RAISE(st);
+        if (res == NULL)
+            return E_OK;
+        int ind = 0;
+        for (;;) {
+            mat_poly_struc *piece = NULL;
+            st = mat__cont_next_poly(res, &ind, &piece);
+            if (st != E_OK || piece == NULL)
+                break;
+            if (!C_POLY_ISLAND(piece))
+                continue;
+            const mat_limits_struc &pl = C_POLY_LIMITS(piece);
+            const int y = (pl.y_min + pl.y_max) / 2;
+            mat_point_struc e = {pl.x_min, y}, p = {pl.x_max, y};
+            int clear = 0;
+            st = mat__fill_stroke_clear(&seg_kind, &p, &e, 1, r - 2, cont, MAT_CAP_ROUND, &clear);
+            if (st == E_OK && clear)
+                st = mat__fill_add_line(e.x, y, p.x, y, r, MAT_CAP_ROUND, fill_lines);
+            if (st != E_OK)
+                break;
+        }
+        mat__cont_free(res);
+        GEN_RAISE(st);
+        return E_OK;
+    }
+    if (C_POLY_NEDGE(poly) != 4)
+        return E_OK;
+    int hz = -1;
+    for (int i = 0; i < 4 && hz < 0; i++)
+        if (fill_is_seg(&poly[2 + i]) && poly[2 + i].e.seg.ps.y == poly[2 + i].e.seg.pe.y)
+            hz = i;
+    if (hz < 0)
+        return E_OK;
+    const mat_cont_struc *a = &poly[2 + hz], *b = &poly[2 + (hz + 2) % 4];
+    if (!fill_is_seg(b) || b->e.seg.ps.y != b->e.seg.pe.y)
+        return E_OK;
+    const int l = std::max(std::min(a->e.seg.ps.x, a->e.seg.pe.x), std::min(b->e.seg.ps.x, b->e.seg.pe.x));
+    const int h = std::min(std::max(a->e.seg.ps.x, a->e.seg.pe.x), std::max(b->e.seg.ps.x, b->e.seg.pe.x));
+    if (r + 2 * fs->accuracy < h - l) {
+        int x1 = l + r, x2 = h - r;
+        if (x1 > x2)
+            x1 = x2 = (l + h) / 2;
+        GEN_RAISE(mat__fill_add_line(x1, mid, x2, mid, r, MAT_CAP_ROUND, fill_lines));
+    }
+    return E_OK;
+}
+
+/* mat__fill_cont_op_poly
+ *     The cont_op fill of a checked polygon against the island's edge set. */
+int mat__fill_cont_op_poly(int unused1, int unused2, int unused3, mat_poly_struc *poly, fill_lines *fill_lines)
+{
+    (void)unused1;
+    (void)unused2;
+    (void)unused3;
+    GEN_ASSERT(L_PTR(poly) && C_LEGAL_POLY(poly), MAT_FILL_STATUS_ARG);
+    GEN_RAISE(mat__fill_cont_op(poly, &mat_fill_edges, fill_lines));
+    return E_OK;
+}
+
+/* mat__fill_corner
+ *     A square stroke along the vertical side at vertex pos, so that the slider
+ *     leaves those two corners alone. */
+int mat__fill_corner(mat_poly_struc *poly, const mat_point_struc *vp, unsigned char *fill_corner, int pos, int r,
+                     fill_lines *fill_lines)
+{
+    GEN_ASSERT(L_PTR(poly) && L_PTR(vp) && L_PTR(fill_corner) && L_PTR(fill_lines), MAT_FILL_STATUS_ARG);
+    const fill_setup *fs = FILL_SETUP;
+    if (fs->max_square == 0)
+        return E_OK;
+    const int want = fs->overlap < r / 4 ? (fs->overlap + r) / 2 : r / 2;
+    int s;
+    GEN_RAISE(mat__fill_aperture(&s, 1, want, MAT_CAP_SQUARE));
+    if (r < s)
+        return E_OK;
+    const mat_limits_struc &lim = C_POLY_LIMITS(poly);
+    const int x = vp[pos].x == lim.x_max ? lim.x_max - s : lim.x_min + s;
+    GEN_RAISE(mat__fill_add_line(x, lim.y_min + s, x, lim.y_max - s, s, MAT_CAP_SQUARE, fill_lines));
+    const int n = C_POLY_NEDGE(poly);
+    fill_corner[pos] = 0;
+    fill_corner[(pos + 1) % n] = 0;
+    return E_OK;
+}
+
+/* mat__fill_rect_square
+ *     A rectangle filled with square strokes along its long sides. */
+int mat__fill_rect_square(int min_x, int min_y, int max_x, int max_y, mat_poly_struc *poly, fill_lines *fill_lines)
+{
+    GEN_ASSERT(L_PTR(fill_lines) && min_x < max_x && min_y < max_y, MAT_FILL_STATUS_ARG);
+    const fill_setup *fs = FILL_SETUP;
+    const int w = max_x - min_x, h = max_y - min_y;
+    const bool w_short = w <= h;
+    const int shortside = w_short ? w : h, half = shortside / 2;
+    const int L = fs->max_square;
+    /* a stroke across the short direction at c from lo to hi along the long one */
+    auto add_long = [&](int c, int rad) {
+        if (w_short)
+            return mat__fill_add_line(c, min_y + rad, c, max_y - rad, rad, MAT_CAP_SQUARE, fill_lines);
+        return mat__fill_add_line(min_x + rad, c, max_x - rad, c, rad, MAT_CAP_SQUARE, fill_lines);
+    };
+    const int lo = w_short ? min_x : min_y, hi = w_short ? max_x : max_y;
+    if (L < half) {
+        int c = lo + L;
+        for (;;) {
+            GEN_RAISE(add_long(c, L));
+            const int next = c + 2 * L - fs->overlap;
+            if (next <= hi - L) {
+                c = next;
+                continue;
+            }
+            if (fs->overlap + next - L >= hi)
+                break;
+            int a;
+            GEN_RAISE(mat__fill_aperture(&a, 1, (L + hi - next) / 2, MAT_CAP_SQUARE));
+            GEN_RAISE(add_long(hi - a, a));
+            break;
+        }
+        return E_OK;
+    }
+    int s;
+    GEN_RAISE(mat__fill_aperture(&s, -1, half, MAT_CAP_SQUARE));
+    if (s == half) {
+        GEN_RAISE(mat__fill_add_line(min_x + s, min_y + s, max_x - s, max_y - s, s, MAT_CAP_SQUARE, fill_lines));
+    } else if (s > half && s - half < fs->accuracy) {
+        if (h < w) {
+            const int y = (min_y + max_y) / 2;
+            GEN_RAISE(mat__fill_add_line(min_x + s, y, max_x - s, y, s, MAT_CAP_SQUARE, fill_lines));
+        } else {
+            const int x = (min_x + max_x) / 2;
+            GEN_RAISE(mat__fill_add_line(x, min_y + s, x, max_y - s, s, MAT_CAP_SQUARE, fill_lines));
+        }
+    } else if (s > half) {
+        if (h < w && L_PTR(poly))
+            GEN_RAISE(mat__fill_cont_op(poly, &mat_fill_edges, fill_lines));
+    } else {
+        int a;
+        GEN_RAISE(mat__fill_aperture(&a, 1, (fs->overlap + half - s) / 2, MAT_CAP_SQUARE));
+        if (a > half)
+            a = s;
+        GEN_RAISE(add_long(lo + s, s));
+        GEN_RAISE(add_long(hi - a, a));
+    }
+    return E_OK;
+}

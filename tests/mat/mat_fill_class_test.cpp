@@ -1,0 +1,448 @@
+/* Polygon classes of the surface fill, the dispatch to the class fillers, and
+ * the strokes the fillers, the toolkit and the slider make. */
+#include "mat.h"
+
+#include "../gen/gen_report_capture.h"
+#include "mat_fill_check.h"
+#include "mat_fill_class_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+/* A hole: the polygon's island flag cleared. */
+mat_poly_struc *as_hole(mat_poly_struc *p)
+{
+    p[0].e.poly.flags &= ~MAT_POLY_ISLAND;
+    return p;
+}
+
+mat_poly_struc *rect(int x0, int y0, int x1, int y1)
+{
+    return fx_poly(fx_segs({{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}));
+}
+
+bool has_stroke(const fill_lines &fl, mat_point_struc ps, mat_point_struc pe, int r, int cap)
+{
+    for (int i = 0; i < fl.num; i++) {
+        const fill_line &l = fl.lines[i];
+        if (l.w != MAT_W_MAKE(r, cap))
+            continue;
+        if ((PT_EQ_INT(l.ps, ps) && PT_EQ_INT(l.pe, pe)) || (PT_EQ_INT(l.ps, pe) && PT_EQ_INT(l.pe, ps)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST_F(mat_fill_class_f, classes_of_polygons)
+{
+    const struct {
+        const char *id;
+        mat_poly_struc *poly;
+        int cls;
+    } cases[] = {
+        {"full circle", fx_poly({fx_curve(0, 10000, 0, 0, true)}), 0},
+        {"two curves", fx_poly({fx_curve(0, 0, 10000, 10000, true), fx_curve(0, 20000, -10000, 10000, true)}), 2},
+        {"horizontal segment and curve", fx_poly({fx_curve(-10000, 0, 0, 0, true), fx_seg(10000, 0)}), 1},
+        {"vertical segment and convex curve", fx_poly({fx_curve(0, -10000, 0, 0, true), fx_seg(0, 10000)}), 20},
+        {"vertical segment and concave curve", as_hole(fx_poly({fx_curve(0, -10000, 0, 0, true), fx_seg(0, 10000)})),
+         1},
+        {"triangle", fx_poly(fx_segs({{0, 0}, {0, 90000}, {120000, 0}})), 3},
+        {"triangle without horizontal side", fx_poly(fx_segs({{0, 0}, {10000, 90000}, {120000, 30000}})), 20},
+        {"curve bulging below the lowest end",
+         fx_poly({fx_seg(0, 0), fx_seg(0, 20000), fx_curve(20000, 0, 10000, 10000, true)}), 20},
+        {"rectangle", rect(0, 0, 200000, 8000), 4},
+        {"horizontal edges not bottom and top",
+         fx_poly({fx_seg(0, 0), fx_seg(0, 20000), fx_curve(20000, 20000, 30000, 10000, true), fx_seg(20000, 0)}), 20},
+        {"trapezoid", fx_poly(fx_segs({{0, 0}, {20000, 30000}, {60000, 30000}, {80000, 0}})), 11},
+        {"band with a vertical and a diagonal side", fx_poly(fx_segs({{0, 0}, {0, 30000}, {60000, 30000}, {80000, 0}})),
+         10},
+        {"band with a vertical side and a convex curve",
+         fx_poly({fx_seg(0, 0), fx_seg(0, 20000), fx_curve(40000, 20000, 40000, 10000, true), fx_seg(40000, 0)}), 12},
+        {"five edges", fx_poly(fx_segs({{0, 0}, {0, 20000}, {10000, 30000}, {20000, 20000}, {20000, 0}})), 20},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_NE(c.poly, nullptr);
+        int cls = -1;
+        EXPECT_EQ(mat__fill_poly_class(c.poly, &cls), 0);
+        EXPECT_EQ(cls, c.cls);
+        mat__poly_free(c.poly);
+    }
+}
+
+TEST_F(mat_fill_class_f, flat_band_and_general_polygons)
+{
+    /* class 19 gets no strokes */
+    mat_poly_struc *band = rect(0, 0, 20000, 10000);
+    EXPECT_EQ(mat__fill_poly_by_class(band, FILL_CLASS_FLAT, &fl), 0);
+    EXPECT_EQ(fl.num, 0);
+    mat__poly_free(band);
+    /* a general polygon 500 high (not above accuracy / 5) is skipped */
+    mat_poly_struc *low = fx_poly(fx_segs({{0, 0}, {0, 500}, {10000, 500}, {20000, 400}, {20000, 0}}));
+    EXPECT_EQ(fill(low), 0);
+    EXPECT_EQ(fl.num, 0);
+    mat__poly_free(low);
+    /* 10,161 high: above twice min_round */
+    mat_poly_struc *high = fx_poly(fx_segs({{0, 0}, {0, 10161}, {10000, 10161}, {20000, 5000}, {20000, 0}}));
+    report_capture cap;
+    EXPECT_EQ(fill(high), MAT_FILL_STATUS_ARG);
+    EXPECT_TRUE(cap.has("(class != class)"));
+    EXPECT_TRUE(cap.has("problem area: xmin=0.000000, xmax=0.001969, ymin=0.000000, ymax=0.001000 (inch)"));
+    mat__poly_free(high);
+}
+
+TEST_F(mat_fill_class_f, triangle_strokes)
+{
+    mat_poly_struc *tri = fx_poly(fx_segs({{0, 0}, {0, 90000}, {120000, 0}}));
+    island(tri);
+    mat_cont_struc *edge[FILL_MAX_EDGES];
+    mat_point_struc vp[FILL_MAX_EDGES];
+    int min_r = 0;
+    ASSERT_EQ(mat__fill_poly_edges(tri, edge, vp, &min_r), 0);
+    EXPECT_EQ(min_r, 5080);
+    mat_seg_struc split[2];
+    int rho = 0;
+    ASSERT_EQ(mat__fill_edge_radius(tri, vp, 3, edge, 0, split, &rho), 0);
+    EXPECT_EQ(rho, 30000);
+    int cls = -1;
+    ASSERT_EQ(fill(tri, &cls), 0);
+    EXPECT_EQ(cls, 3);
+    ASSERT_GT(fl.num, 0);
+    EXPECT_EQ(fl.lines[0].w, MAT_W_MAKE(10160, MAT_CAP_ROUND));
+    EXPECT_TRUE(PT_EQ_INT(fl.lines[0].ps, (mat_point_struc{10160, 10160})));
+    EXPECT_TRUE(PT_EQ_INT(fl.lines[0].pe, (mat_point_struc{89520, 10160})));
+    mat__poly_free(tri);
+
+    /* scaled by 0.1 the inscribed radius 3,000 is below min_round: nothing, no error */
+    fl.num = 0;
+    mat_poly_struc *small = fx_poly(fx_segs({{0, 0}, {0, 9000}, {12000, 0}}));
+    EXPECT_EQ(fill(small), 0);
+    EXPECT_EQ(fl.num, 0);
+    mat__poly_free(small);
+
+    /* class 9 needs a concave curve */
+    mat_poly_struc *mixed = fx_poly({fx_seg(0, 0), fx_curve(0, 20000, 20000, 10000, true),
+                                     fx_curve(20000, 20000, 30000, 0, true)});
+    ASSERT_NE(mixed, nullptr);
+    report_capture cap;
+    EXPECT_EQ(mat__fill_tri_mixed(mixed, &fl), MAT_FILL_STATUS_ARG);
+    EXPECT_TRUE(cap.has("(straight != -1 && curve_ind != -1)"));
+    mat__poly_free(mixed);
+}
+
+TEST_F(mat_fill_class_f, thin_band_and_rectangles)
+{
+    /* 200,000 x 8,000 without squares: class 4, the cont_op fill's one stroke */
+    fs.max_square = 0;
+    fs.min_square = 0;
+    mat_poly_struc *band = rect(0, 0, 200000, 8000);
+    int cls = -1;
+    ASSERT_EQ(fill(band, &cls), 0);
+    EXPECT_EQ(cls, 4);
+    EXPECT_EQ(fl.num, 1);
+    EXPECT_TRUE(has_stroke(fl, {5080, 4000}, {194920, 4000}, 5080, MAT_CAP_ROUND));
+    /* with squares the same line square-capped */
+    fs.max_square = 650240;
+    fs.min_square = 5080;
+    fl.num = 0;
+    ASSERT_EQ(fill(band), 0);
+    EXPECT_EQ(fl.num, 1);
+    EXPECT_TRUE(has_stroke(fl, {5080, 4000}, {194920, 4000}, 5080, MAT_CAP_SQUARE));
+    mat__poly_free(band);
+    /* a rectangle with squares gets square strokes only */
+    fl.num = 0;
+    mat_poly_struc *r = rect(0, 0, 100000, 30000);
+    ASSERT_EQ(fill(r), 0);
+    ASSERT_GT(fl.num, 0);
+    for (int i = 0; i < fl.num; i++)
+        EXPECT_EQ(MAT_W_CAP(fl.lines[i].w), MAT_CAP_SQUARE);
+    EXPECT_EQ(fl.num_arcs, 0);
+    EXPECT_TRUE(mat_fill_covers(r, &fl, fs.accuracy));
+    mat__poly_free(r);
+}
+
+TEST_F(mat_fill_class_f, touching_concave_sides_add_nothing)
+{
+    /* two concave half circles meeting at (10,000, 10,000) */
+    mat_poly_struc *p = fx_poly({fx_curve(0, 0, 0, 10000, false), fx_seg(0, 20000),
+                                 fx_curve(20000, 20000, 20000, 10000, false), fx_seg(20000, 0)});
+    ASSERT_NE(p, nullptr);
+    int cls = -1;
+    ASSERT_EQ(mat__fill_poly_class(p, &cls), 0);
+    EXPECT_EQ(cls, 17);
+    island(p);
+    EXPECT_EQ(mat__fill_poly_by_class(p, cls, &fl), 0);
+    EXPECT_EQ(fl.num, 0);
+    mat__poly_free(p);
+}
+
+TEST_F(mat_fill_class_f, toolkit_in_a_square_island)
+{
+    mat_point_struc e = {10000, 10000}, p = {90000, 10000};
+    mat_cont_struc seg{};
+    C_SET_TYPE(&seg, MAT_CONT_TYPE_SEG);
+    /* empty edge set: every stroke clear, no full circle */
+    int ok = -1;
+    EXPECT_EQ(mat__fill_full_circle_ok(50000, 50000, 1000, &ok), 0);
+    EXPECT_EQ(ok, 0);
+    mat_poly_struc *sq = rect(0, 0, 100000, 100000);
+    island(sq);
+    int clear = -1;
+    EXPECT_EQ(mat__fill_stroke_clear(&seg, &p, &e, 1, 10001, &mat_fill_edges, MAT_CAP_ROUND, &clear), 0);
+    EXPECT_EQ(clear, 1);
+    EXPECT_EQ(mat__fill_stroke_clear(&seg, &p, &e, 1, 10002, &mat_fill_edges, MAT_CAP_ROUND, &clear), 0);
+    EXPECT_EQ(clear, 0);
+    EXPECT_EQ(mat__fill_full_circle_ok(50000, 50000, 40000, &ok), 0);
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(mat__fill_full_circle_ok(50000, 50000, 60000, &ok), 0);
+    EXPECT_EQ(ok, 0);
+    mat_dpoint_struc on_edge = {50000, 100000}, inside = {50000, 50000}, outside = {150000, 50000};
+    int in = -1;
+    EXPECT_EQ(mat__fill_point_inside(&inside, &mat_fill_edges, &in), 0);
+    EXPECT_EQ(in, 1);
+    EXPECT_EQ(mat__fill_point_inside(&outside, &mat_fill_edges, &in), 0);
+    EXPECT_EQ(in, 0);
+    EXPECT_EQ(mat__fill_point_inside(&on_edge, &mat_fill_edges, &in), 0);
+    mat__poly_free(sq);
+
+    /* a test circle holding a whole short edge (a small hole) does not fit */
+    mat_cont_struc *with_hole = fx_cont({rect(0, 0, 100000, 100000),
+                                         as_hole(fx_poly(fx_segs({{50000, 50000}, {50100, 50000}, {50100, 50100},
+                                                                  {50000, 50100}})))});
+    island(with_hole);
+    EXPECT_EQ(mat__fill_full_circle_ok(45000, 45000, 20000, &ok), 0);
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(mat__fill_full_circle_ok(20000, 20000, 10000, &ok), 0);
+    EXPECT_EQ(ok, 1);
+    mat__cont_free(with_hole);
+
+    /* a convex curve smaller than the radius */
+    mat_poly_struc *half = fx_poly({fx_curve(-10000, 0, 0, 0, true), fx_seg(10000, 0)});
+    int cls;
+    ASSERT_EQ(mat__fill_poly_class(half, &cls), 0);
+    mat_point_struc c[2];
+    int n = 0;
+    report_capture cap;
+    EXPECT_EQ(mat__fill_tangent_circles(half, &half[2], &half[3], 20000, &n, c), MAT_FILL_STATUS_ARG);
+    EXPECT_TRUE(cap.has("(r1 >= radius)"));
+    mat__poly_free(half);
+}
+
+TEST_F(mat_fill_class_f, slider_strokes)
+{
+    mat_poly_struc *r = rect(0, 0, 100000, 20320);
+    island(r);
+    int next = 0;
+    ASSERT_EQ(mat__fill_slider(r, &r[2], &r[4], 10160, 0, 20320, &next, &fl), 0);
+    EXPECT_EQ(fl.num, 1);
+    EXPECT_TRUE(has_stroke(fl, {10160, 10160}, {89840, 10160}, 10160, MAT_CAP_ROUND));
+    EXPECT_EQ(next, -10160);
+    mat__poly_free(r);
+
+    /* the last stroke that would pass ymax is lowered to 2 below it */
+    fl.num = 0;
+    mat_poly_struc *tall = rect(0, 0, 100000, 50000);
+    island(tall);
+    ASSERT_EQ(mat__fill_slider(tall, &tall[2], &tall[4], 10160, 0, 50000, &next, &fl), 0);
+    ASSERT_GT(fl.num, 0);
+    const fill_line &last = fl.lines[fl.num - 1];
+    EXPECT_EQ(last.ps.y + MAT_W_R(last.w), 50000 - 2);
+
+    /* an end within R - max(accuracy / 10, 10) of a side is dropped */
+    int x1 = 5000, y1 = 10160, x2 = 50000, y2 = 10160, skip = -1;
+    ASSERT_EQ(mat__fill_slider_ends(&tall[2], &tall[4], 10160, 2540, 0, 1, &x1, &y1, &x2, &y2, nullptr, &skip), 0);
+    EXPECT_EQ(skip, 1);
+    x1 = 10160;
+    ASSERT_EQ(mat__fill_slider_ends(&tall[2], &tall[4], 10160, 2540, 0, 1, &x1, &y1, &x2, &y2, nullptr, &skip), 0);
+    EXPECT_EQ(skip, 0);
+    mat__poly_free(tall);
+}
+
+TEST_F(mat_fill_class_f, circles)
+{
+    const struct {
+        const char *id;
+        int r;
+        int flash;
+        int ring_r; /* 0: no rings */
+        int use_arcs;
+    } cases[] = {
+        {"radius 10,160: one flash", 10160, 10160, 0, 0},
+        {"radius 12,000: flash and one ring", 12000, 10160, 5080, 0},
+        {"radius 3,000: a flash of min_round", 3000, 5080, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        fl.num = fl.num_arcs = 0;
+        mat_poly_struc *disc = fx_poly({fx_curve(0, c.r, 0, 0, true)});
+        int cls = -1;
+        ASSERT_EQ(fill(disc, &cls), 0);
+        EXPECT_EQ(cls, 0);
+        ASSERT_GT(fl.num, 0);
+        EXPECT_TRUE(has_stroke(fl, {0, 0}, {0, 0}, c.flash, MAT_CAP_ROUND));
+        if (c.ring_r == 0) {
+            EXPECT_EQ(fl.num, 1);
+        } else {
+            for (int i = 1; i < fl.num; i++) {
+                EXPECT_EQ(fl.lines[i].w, MAT_W_MAKE(c.ring_r, MAT_CAP_ROUND));
+                /* chords of a ring of diameter 13,840 */
+                EXPECT_NEAR(std::hypot(fl.lines[i].ps.x, fl.lines[i].ps.y), 6920, 2);
+            }
+        }
+        if (c.r >= fs.min_round)
+            EXPECT_TRUE(mat_fill_covers(disc, &fl, fs.accuracy));
+        else
+            EXPECT_TRUE(mat_fill_inside(disc, &fl, c.flash - c.r + 2));
+        mat__poly_free(disc);
+    }
+}
+
+TEST_F(mat_fill_class_f, half_disc_flash_and_lens)
+{
+    /* the island is the full circle: the half disc of the same radius is one flash */
+    mat_poly_struc *disc = fx_poly({fx_curve(0, 10160, 0, 0, true)});
+    island(disc);
+    mat_poly_struc *half = fx_poly({fx_curve(-10160, 0, 0, 0, true), fx_seg(10160, 0)});
+    int cls = -1;
+    ASSERT_EQ(mat__fill_poly_class(half, &cls), 0);
+    EXPECT_EQ(cls, 1);
+    ASSERT_EQ(mat__fill_poly_by_class(half, cls, &fl), 0);
+    EXPECT_EQ(fl.num, 1);
+    EXPECT_TRUE(has_stroke(fl, {0, 0}, {0, 0}, 10160, MAT_CAP_ROUND));
+    mat__poly_free(half);
+    mat__poly_free(disc);
+}
+
+/* Every class filler covers its polygon (given as its own island) within the
+ * check's bound, or within the measured rest its rules leave open. */
+TEST_F(mat_fill_class_f, polygons_are_covered)
+{
+    const struct {
+        const char *id;
+        std::vector<fx_edge> edges;
+        int cls;
+        int squares;
+        double missing_bound; /* a measured rest per unit of perimeter; 1 is the check's bound */
+    } cases[] = {
+        {"half disc", {fx_curve(-40000, 0, 0, 0, true), fx_seg(40000, 0)}, 1, 0, 1},
+        {"lens", {fx_curve(0, 0, 10000, 20000, true), fx_curve(0, 40000, -10000, 20000, true)}, 2, 0, 1},
+        {"triangle", fx_segs({{0, 0}, {0, 90000}, {120000, 0}}), 3, 0, 9},
+        {"quarter disc", {fx_seg(0, 0), fx_curve(0, 60000, 0, 0, true), fx_seg(60000, 0)}, 5, 0, 1},
+        {"two convex sides",
+         {fx_curve(0, 0, 49300, 4420, true), fx_curve(30000, 50000, 10700, 4420, true), fx_seg(60000, 0)}, 6, 0, 1},
+        {"one concave side", {fx_seg(0, 0), fx_curve(0, 60000, 100000, 100000, false), fx_seg(60000, 0)}, 7, 0, 55},
+        {"two concave sides",
+         {fx_curve(0, 0, -119100, 97050, false), fx_curve(30000, 60000, 179100, 97050, false), fx_seg(60000, 0)}, 8, 0,
+         16},
+        {"convex and concave sides",
+         {fx_curve(0, 0, 49300, 4420, true), fx_curve(30000, 50000, 79300, 45580, false), fx_seg(60000, 0)}, 9, 0, 13},
+        {"rectangle without squares", fx_segs({{0, 0}, {0, 30000}, {100000, 30000}, {100000, 0}}), 4, 0, 1},
+        {"rectangle with squares", fx_segs({{0, 0}, {0, 30000}, {100000, 30000}, {100000, 0}}), 4, 1, 1},
+        {"band with a diagonal side", fx_segs({{0, 0}, {0, 30000}, {60000, 30000}, {80000, 0}}), 10, 0, 1},
+        {"trapezoid", fx_segs({{0, 0}, {20000, 30000}, {60000, 30000}, {80000, 0}}), 11, 0, 1},
+        {"parallelogram", fx_segs({{0, 0}, {20000, 30000}, {100000, 30000}, {80000, 0}}), 11, 0, 1},
+        {"vertical side and convex curve",
+         {fx_seg(0, 0), fx_seg(0, 30000), fx_curve(60000, 30000, 60000, 15000, true), fx_seg(60000, 0)}, 12, 0, 1},
+        {"diagonal side and convex curve",
+         {fx_seg(0, 0), fx_seg(20000, 30000), fx_curve(60000, 30000, 60000, 15000, true), fx_seg(60000, 0)}, 13, 0, 1},
+        {"two convex curves",
+         {fx_curve(0, 0, 0, 15000, true), fx_seg(0, 30000), fx_curve(60000, 30000, 60000, 15000, true),
+          fx_seg(60000, 0)},
+         14, 0, 1},
+        {"vertical side and concave curve",
+         {fx_seg(0, 0), fx_seg(0, 30000), fx_curve(60000, 30000, 80000, 15000, false), fx_seg(60000, 0)}, 15, 0, 1},
+        {"diagonal side and concave curve",
+         {fx_seg(0, 0), fx_seg(20000, 30000), fx_curve(60000, 30000, 80000, 15000, false), fx_seg(60000, 0)}, 16, 0, 1},
+        {"two concave curves",
+         {fx_curve(0, 0, -20000, 15000, false), fx_seg(0, 30000), fx_curve(60000, 30000, 80000, 15000, false),
+          fx_seg(60000, 0)},
+         17, 0, 1},
+        {"convex and concave curves",
+         {fx_curve(0, 0, 0, 15000, true), fx_seg(0, 30000), fx_curve(60000, 30000, 80000, 15000, false),
+          fx_seg(60000, 0)},
+         18, 0, 1},
+        {"thin band", fx_segs({{0, 0}, {0, 8000}, {200000, 8000}, {200000, 0}}), 4, 0, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        fl.num = fl.num_arcs = 0;
+        fs.max_square = c.squares ? 650240 : 0;
+        fs.min_square = c.squares ? 5080 : 0;
+        mat_poly_struc *poly = fx_poly(c.edges);
+        ASSERT_NE(poly, nullptr);
+        int cls = -1;
+        int st = fill(poly, &cls);
+        EXPECT_EQ(st, 0);
+        EXPECT_EQ(cls, c.cls);
+        mat_fill_cover m = mat_fill_measure(poly, &fl, fs.accuracy, fs.accuracy + 2);
+        std::printf("[ cover    ] %-32s class %2d: %3d strokes, rest %.0f of %.0f, outside %.0f\n", c.id, cls,
+                    m.num_strokes, m.missing, m.perimeter, m.outside);
+        EXPECT_TRUE(m.valid) << m.error;
+        EXPECT_LT(m.outside, m.perimeter);
+        EXPECT_LT(m.missing, c.missing_bound * m.perimeter);
+        mat__poly_free(poly);
+    }
+}
+
+TEST_F(mat_fill_class_f, large_circle_with_arcs)
+{
+    fs.use_arcs = 1;
+    mat_poly_struc *disc = fx_poly({fx_curve(0, 50800000, 0, 0, true)});
+    ASSERT_EQ(fill(disc), 0);
+    EXPECT_EQ(fl.num, 1);
+    EXPECT_TRUE(has_stroke(fl, {0, 0}, {0, 0}, 650240, MAT_CAP_ROUND));
+    EXPECT_GT(fl.num_arcs, 10);
+    EXPECT_TRUE(mat_fill_covers(disc, &fl, fs.accuracy));
+    mat__poly_free(disc);
+}
+
+TEST_F(mat_fill_class_f, bottleneck_split)
+{
+    mat_poly_struc *r = rect(0, 0, 100000, 40000);
+    island(r);
+    /* a cut inside: the two parts shrunk by the radius bound the neck, which gets no strokes */
+    ASSERT_EQ(mat__fill_bottleneck_split(r, 20000, 5080, &fl), 0);
+    ASSERT_GT(fl.num, 0);
+    int below = 0, above = 0;
+    for (int i = 0; i < fl.num; i++) {
+        const fill_line &l = fl.lines[i];
+        const int r_ = MAT_W_R(l.w), ylo = std::min(l.ps.y, l.pe.y) - r_, yhi = std::max(l.ps.y, l.pe.y) + r_;
+        EXPECT_TRUE(yhi <= 19900 - 5080 + 2 || ylo >= 20100 + 5080 - 2) << "stroke at y " << l.ps.y;
+        (yhi <= 20000 ? below : above)++;
+    }
+    EXPECT_GT(below, 0);
+    EXPECT_GT(above, 0);
+    /* a cut at the bottom leaves one piece: only it is filled */
+    fl.num = 0;
+    ASSERT_EQ(mat__fill_bottleneck_split(r, 50, 5080, &fl), 0);
+    ASSERT_GT(fl.num, 0);
+    for (int i = 0; i < fl.num; i++)
+        EXPECT_GE(std::min(fl.lines[i].ps.y, fl.lines[i].pe.y) - MAT_W_R(fl.lines[i].w), 150 + 5080 - 2);
+    mat__poly_free(r);
+}
+
+TEST_F(mat_fill_class_f, corner_gap_needs_meeting_sides)
+{
+    mat_shape_struc circle{}, s1{}, s2{}, p{};
+    circle.type = MAT_SHAPE_CIRCLE;
+    circle.s.circle = {{10000, 10000}, 10000};
+    s1.type = s2.type = MAT_SHAPE_SEG;
+    s1.s.seg = {{0, 0}, {0, 50000}};
+    s2.s.seg = {{50000, 0}, {1, 0}};
+    report_capture cap;
+    EXPECT_EQ(mat__fill_corner_gap(&circle, &s1, &s2, &p), MAT_FILL_STATUS_ARG);
+    EXPECT_TRUE(cap.has("(FALSE)"));
+    /* two straight sides: the circle's point nearest to the corner */
+    s2.s.seg = {{50000, 0}, {0, 0}};
+    EXPECT_EQ(mat__fill_corner_gap(&circle, &s1, &s2, &p), 0);
+    EXPECT_EQ(p.type, MAT_SHAPE_POINT);
+    EXPECT_NEAR(p.s.point.x, 10000 - 7071, 1);
+    EXPECT_NEAR(p.s.point.y, 10000 - 7071, 1);
+}

@@ -1,0 +1,751 @@
+/* The scan-line partition of the fill: the edge set with its scan segments
+ * and seam strokes, the partition graph and its faces, the island outline,
+ * the stroke indexes and the curve check. */
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "mat.h"
+#include "mat/mat_fill_check.h"
+#include "mat/mat_log_capture.h"
+
+namespace {
+
+constexpr int INCH = 10160000;
+
+/* A polygon through the points (closed), turned into an island or a hole. */
+mat_poly_struc *points_poly(std::vector<mat_point_struc> pts, bool island)
+{
+    pts.push_back(pts.front());
+    mat_poly_struc *p = nullptr;
+    EXPECT_EQ(mat__cont_points_to_poly(pts.data(), (int)pts.size(), 0, &p), E_OK);
+    EXPECT_EQ(mat__poly_check(p, 0), E_OK);
+    if (C_POLY_ISLAND(p) != island)
+        mat__poly_reverse(p);
+    return p;
+}
+
+mat_poly_struc *rect_poly(int x1, int y1, int x2, int y2, bool island)
+{
+    return points_poly({{x1, y1}, {x1, y2}, {x2, y2}, {x2, y1}}, island);
+}
+
+/* A polygon of one full-circle curve. */
+mat_poly_struc *circle_poly(int cx, int cy, int r, bool island)
+{
+    mat_poly_struc *p = nullptr;
+    EXPECT_EQ(mat__poly_alloc(3, &p, __FILE__, __LINE__), E_OK);
+    mat_cont_struc e = {};
+    C_SET_TYPE(&e, MAT_CONT_TYPE_CURVE);
+    e.e.curve.ps = e.e.curve.pe = {cx + r, cy};
+    e.e.curve.pc = {cx, cy};
+    e.e.curve.flags = island ? MAT_CURVE_CW : 0u;
+    EXPECT_EQ(mat__poly_add_edges(&p, &e, 1), E_OK);
+    EXPECT_EQ(mat__poly_check(p, 0), E_OK);
+    if (C_POLY_ISLAND(p) != island)
+        mat__poly_reverse(p);
+    return p;
+}
+
+/* A contour of the polygons (each freed). */
+mat_cont_struc *contour_of(std::vector<mat_poly_struc *> polys)
+{
+    mat_cont_struc *cont = nullptr;
+    EXPECT_EQ(mat__cont_alloc(100, &cont, __FILE__, __LINE__), E_OK);
+    for (mat_poly_struc *p : polys) {
+        EXPECT_EQ(mat__cont_add_poly(p, &cont), E_OK);
+        mat__poly_free(p);
+    }
+    return cont;
+}
+
+/* The demo board's top surface: 1.5 x 0.5 inch with a rectangular hole. */
+mat_cont_struc *demo_contour()
+{
+    return contour_of({rect_poly(INCH / 4, 7 * INCH / 4, 7 * INCH / 4, 9 * INCH / 4, true),
+                       rect_poly(3 * INCH / 4, 15 * INCH / 8, 5 * INCH / 4, 17 * INCH / 8, false)});
+}
+
+struct seg_t {
+    double xs, ys, xe, ye;
+    bool operator==(const seg_t &o) const { return xs == o.xs && ys == o.ys && xe == o.xe && ye == o.ye; }
+};
+
+/* The scan segments (mode 0) and the boundary edges of the fill edge set. */
+std::vector<seg_t> edges_of_mode(bool boundary)
+{
+    std::vector<seg_t> out;
+    for (int n = mat_fill_edges.first; n >= 0; n = mat__cop_edge(n)->next) {
+        const local_edge *e = mat__cop_edge(n);
+        if (FILL_EDGE_IS_BOUNDARY(e) == boundary)
+            out.push_back({e->ps.x, e->ps.y, e->pe.x, e->pe.y});
+    }
+    return out;
+}
+
+bool has_end_at(const std::vector<seg_t> &edges, double x, double y)
+{
+    for (const seg_t &s : edges)
+        if ((s.xs == x && s.ys == y) || (s.xe == x && s.ye == y))
+            return true;
+    return false;
+}
+
+/* The imperial fill setup of the unit system, installed as the current one. */
+class FillScan : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mat__fill_setup_init(&setup, 0);
+        mat_fill_cur_setup = &setup;
+        ASSERT_EQ(mat__fill_lines_init(&fl, 100), E_OK);
+    }
+    void TearDown() override
+    {
+        mat__fill_lines_free(&fl);
+        for (mat_cont_struc *c : conts)
+            mat__cont_free(c);
+        mat_fill_cur_setup = &mat_fill_imperial_setup;
+    }
+    mat_cont_struc *keep(mat_cont_struc *c)
+    {
+        conts.push_back(c);
+        return c;
+    }
+    /* The edge set and the scan with its seams, without the outline and the faces. */
+    void scan_only(mat_cont_struc *cont)
+    {
+        ASSERT_EQ(mat__fill_prepare_partition(), E_OK);
+        ASSERT_EQ(mat__fill_copy_cont(cont, &mat_fill_edges, 0, 0, FILL_MODE_BOUNDARY), E_OK);
+        ASSERT_EQ(mat__fill_partition_scan(&fl, 0, 0), E_OK);
+    }
+    std::vector<fill_line> lines_at_y(int y) const
+    {
+        std::vector<fill_line> out;
+        for (int i = 0; i < fl.num; i++)
+            if (fl.lines[i].ps.y == y && fl.lines[i].pe.y == y)
+                out.push_back(fl.lines[i]);
+        return out;
+    }
+    fill_setup setup;
+    fill_lines fl;
+    std::vector<mat_cont_struc *> conts;
+};
+
+TEST_F(FillScan, demo_shape_is_cut_through_the_hole_corners_into_four_bands)
+{
+    for (int use_index = 0; use_index <= 1; use_index++) {
+        SCOPED_TRACE(use_index);
+        setup.use_index = (unsigned char)use_index;
+        fl.num = fl.num_arcs = 0;
+        scan_only(keep(demo_contour()));
+        EXPECT_EQ(mat_fill_edges.index_id >= 0, use_index == 1);
+        /* four scan segments, each a pair of opposite edges from a hole corner outward */
+        std::vector<seg_t> scans = edges_of_mode(false);
+        std::vector<seg_t> want = {{7620000, 19050000, 2540000, 19050000}, {12700000, 19050000, 17780000, 19050000},
+                                   {7620000, 21590000, 2540000, 21590000}, {12700000, 21590000, 17780000, 21590000}};
+        ASSERT_EQ(scans.size(), 8u);
+        for (const seg_t &w : want) {
+            EXPECT_EQ(std::count(scans.begin(), scans.end(), w), 1) << w.xs << " " << w.ys;
+            EXPECT_EQ(std::count(scans.begin(), scans.end(), seg_t{w.xe, w.ye, w.xs, w.ys}), 1);
+        }
+        /* the island's sides are split where the scan segments meet them */
+        std::vector<seg_t> boundary = edges_of_mode(true);
+        EXPECT_EQ(boundary.size(), 12u);
+        for (const seg_t &w : want)
+            EXPECT_TRUE(has_end_at(boundary, w.xe, w.ye));
+        /* four seams of the smallest round aperture, kept 2r from their ends */
+        std::vector<fill_line> seams = lines_at_y(19050000), top = lines_at_y(21590000);
+        seams.insert(seams.end(), top.begin(), top.end());
+        ASSERT_EQ(seams.size(), 4u);
+        std::vector<std::vector<int>> got;
+        for (const fill_line &l : seams) {
+            EXPECT_EQ(l.w, 5080 * 2 + MAT_CAP_ROUND);
+            got.push_back({std::min(l.ps.x, l.pe.x), l.ps.y, std::max(l.ps.x, l.pe.x)});
+        }
+        std::sort(got.begin(), got.end());
+        std::vector<std::vector<int>> want_seams = {{2550160, 19050000, 7609840},
+                                                    {2550160, 21590000, 7609840},
+                                                    {12710160, 19050000, 17769840},
+                                                    {12710160, 21590000, 17769840}};
+        EXPECT_EQ(got, want_seams);
+        /* nothing at the island's own corners */
+        EXPECT_EQ(fl.num, 4);
+    }
+}
+
+TEST_F(FillScan, demo_shape_fills_through_the_whole_partition)
+{
+    mat_cont_struc *cont = keep(demo_contour());
+    ASSERT_EQ(mat__fill_scan(cont, &fl), E_OK);
+    EXPECT_EQ(lines_at_y(19050000).size(), 2u);
+    EXPECT_EQ(lines_at_y(21590000).size(), 2u);
+    /* the outline runs r inside the island and r outside the hole */
+    EXPECT_EQ(lines_at_y(17780000 + 5080).size(), 1u);
+    EXPECT_EQ(lines_at_y(19050000 - 5080).size(), 1u);
+}
+
+TEST_F(FillScan, full_circle_hole_starts_at_its_top_and_is_split_at_its_bottom)
+{
+    mat_cont_struc *cont = keep(contour_of({circle_poly(0, 0, 100000, true), circle_poly(0, 0, 40000, false)}));
+    ASSERT_EQ(mat__fill_prepare_partition(), E_OK);
+    ASSERT_EQ(mat__fill_copy_cont(cont, &mat_fill_edges, 0, 0, FILL_MODE_BOUNDARY), E_OK);
+    std::vector<local_edge> hole;
+    for (int n = mat_fill_edges.first; n >= 0; n = mat__cop_edge(n)->next)
+        if (mat__cop_edge(n)->cons.curve.r < 50000)
+            hole.push_back(*mat__cop_edge(n));
+    ASSERT_EQ(hole.size(), 2u);
+    /* top -> bottom -> top */
+    EXPECT_EQ(hole[0].ps.x, 0);
+    EXPECT_EQ(hole[0].ps.y, 40000);
+    EXPECT_NEAR(hole[0].pe.y, -40000, 1e-6);
+    EXPECT_NEAR(hole[1].ps.y, -40000, 1e-6);
+    EXPECT_EQ(hole[1].pe.y, 40000);
+    for (const local_edge &e : hole) {
+        EXPECT_EQ(e.type, MAT_CONT_TYPE_CURVE);
+        EXPECT_NEAR(std::fabs(e.cons.curve.sweep), M_PI, 1e-9);
+    }
+    int num = 0;
+    mat__fill_scan_points(&num);
+    EXPECT_EQ(num, 4); /* the tops and bottoms of both circles */
+    /* scanning leaves two segments from each of the hole's top and bottom */
+    ASSERT_EQ(mat__fill_partition_scan(&fl, 0, 0), E_OK);
+    std::vector<seg_t> scans = edges_of_mode(false);
+    EXPECT_EQ(scans.size(), 8u);
+    for (const seg_t &s : scans) {
+        EXPECT_TRUE(s.ys == 40000 || s.ys == -40000);
+        EXPECT_EQ(s.ys, s.ye);
+    }
+}
+
+TEST_F(FillScan, scan_points_are_listed_once_in_the_order_found)
+{
+    ASSERT_EQ(mat__fill_prepare_partition(), E_OK);
+    ASSERT_EQ(mat__cop_cont_clear(&mat_fill_edges), E_OK);
+    /* ends within 1e-6 of each other are one point, also across a unit boundary */
+    ASSERT_EQ(mat__fill_add_seg_edge(&mat_fill_edges, 7, 7, 0.99999995, 5, FILL_MODE_BOUNDARY, 1, nullptr), E_OK);
+    ASSERT_EQ(mat__fill_add_seg_edge(&mat_fill_edges, 1.00000004, 5, 3, -2.0000000001, FILL_MODE_BOUNDARY, 1, nullptr),
+              E_OK);
+    ASSERT_EQ(mat__fill_add_seg_edge(&mat_fill_edges, 3, -1.9999999999, 7, 7, FILL_MODE_BOUNDARY, 1, nullptr), E_OK);
+    ASSERT_EQ(mat__fill_add_seg_edge(&mat_fill_edges, 7, 7, 8, 7.000002, FILL_MODE_BOUNDARY, 1, nullptr), E_OK);
+    int num = 0;
+    const mat_dpoint_struc *pts = mat__fill_scan_points(&num);
+    ASSERT_EQ(num, 4);
+    EXPECT_EQ(pts[0].x, 7);
+    EXPECT_EQ(pts[1].x, 0.99999995);
+    EXPECT_EQ(pts[2].y, -2.0000000001);
+    EXPECT_EQ(pts[3].y, 7.000002);
+}
+
+TEST_F(FillScan, vertex_with_a_horizontal_edge_on_a_side_gets_no_segment_on_that_side)
+{
+    /* an L: the inner corner (50000, 50000) scans left only; the outer corner
+     * (100000, 50000) lies on a horizontal edge running left and scans nothing */
+    scan_only(keep(contour_of(
+        {points_poly({{0, 0}, {0, 100000}, {100000, 100000}, {100000, 50000}, {50000, 50000}, {50000, 0}}, true)})));
+    std::vector<seg_t> scans = edges_of_mode(false);
+    std::vector<seg_t> want = {{50000, 50000, 0, 50000}, {0, 50000, 50000, 50000}};
+    EXPECT_EQ(scans, want);
+}
+
+TEST_F(FillScan, segment_between_two_vertices_is_stroked_once)
+{
+    /* two holes side by side: the scan segments between their facing corners
+     * end at vertices and come from both of them */
+    scan_only(keep(contour_of({rect_poly(0, 0, 160000, 100000, true), rect_poly(20000, 40000, 60000, 60000, false),
+                               rect_poly(100000, 40000, 140000, 60000, false)})));
+    std::vector<seg_t> scans = edges_of_mode(false);
+    EXPECT_EQ(std::count(scans.begin(), scans.end(), seg_t{60000, 40000, 100000, 40000}), 1);
+    EXPECT_EQ(std::count(scans.begin(), scans.end(), seg_t{100000, 40000, 60000, 40000}), 1);
+    std::vector<fill_line> mid;
+    for (const fill_line &l : lines_at_y(40000))
+        if (l.ps.x > 60000 && l.pe.x < 100000)
+            mid.push_back(l);
+    ASSERT_EQ(mid.size(), 1u);
+    EXPECT_EQ(mid[0].ps.x, 60000 + 2 * 5080);
+    EXPECT_EQ(mid[0].pe.x, 100000 - 2 * 5080);
+}
+
+TEST_F(FillScan, seam_band_meeting_other_edges_gets_no_stroke)
+{
+    /* two narrow holes straddle the seam's band: more than 4 crossings */
+    scan_only(keep(contour_of({rect_poly(0, 0, 200000, 100000, true), rect_poly(20000, 20000, 40000, 80000, false),
+                               rect_poly(80000, 40000, 82000, 60000, false),
+                               rect_poly(120000, 40000, 122000, 60000, false)})));
+    fl.num = 0;
+    ASSERT_EQ(mat__fill_seam_stroke(40000, 50000, 200000, 50000, &fl), E_OK);
+    EXPECT_EQ(fl.num, 0);
+    /* the same band clear of them gets its stroke */
+    ASSERT_EQ(mat__fill_seam_stroke(40000, 20000, 200000, 20000, &fl), E_OK);
+    EXPECT_EQ(fl.num, 1);
+}
+
+TEST_F(FillScan, bad_contour_is_refused)
+{
+    mat_cont_struc edge[3] = {};
+    C_SET_TYPE(&edge[0], MAT_CONT_TYPE_SEG);
+    log_capture cap;
+    EXPECT_EQ(mat__fill_scan(edge, &fl), 22001);
+    EXPECT_NE(g_log.find("(L_PTR (cont) && L_PTR (fill_lines) && (C_LEGAL_CONT(cont) || C_LEGAL_POLY(cont))) at "),
+              std::string::npos)
+        << g_log;
+    EXPECT_EQ(mat__fill_scan(keep(demo_contour()), nullptr), 22001);
+}
+
+/* ---- Islands through the whole partition fill ---- */
+
+/* A regular polygon of n corners and radius r about (cx, cy). */
+mat_poly_struc *ngon_poly(int cx, int cy, int r, int n, bool island)
+{
+    std::vector<mat_point_struc> pts;
+    for (int i = 0; i < n; i++) {
+        const double a = 2 * M_PI * i / n;
+        pts.push_back({cx + (int)std::lround(r * std::cos(a)), cy + (int)std::lround(r * std::sin(a))});
+    }
+    return points_poly(pts, island);
+}
+
+/* A comb: a back of 200,000 x 40,000 with five teeth 20,000 wide and 60,000 long. */
+mat_poly_struc *comb_poly()
+{
+    std::vector<mat_point_struc> pts = {{0, 0}};
+    for (int t = 0; t < 5; t++) {
+        const int x = 40000 * t;
+        pts.push_back({x, 100000});
+        pts.push_back({x + 20000, 100000});
+        pts.push_back({x + 20000, 40000});
+        pts.push_back({x + 40000, 40000});
+    }
+    pts.back() = {180000, 100000};
+    pts.push_back({200000, 100000});
+    pts.push_back({200000, 0});
+    return points_poly(pts, true);
+}
+
+struct island_case {
+    const char *id;
+    mat_cont_struc *(*make)();
+};
+
+const island_case island_cases[] = {
+    {"square with a square hole",
+     [] { return contour_of({rect_poly(0, 0, 200000, 200000, true), rect_poly(60000, 60000, 140000, 140000, false)}); }},
+    {"demo top surface", demo_contour},
+    {"rectangle with four 32-gon holes",
+     [] {
+         return contour_of({rect_poly(0, 0, 400000, 200000, true), ngon_poly(80000, 60000, 30000, 32, false),
+                            ngon_poly(300000, 60000, 30000, 32, false), ngon_poly(100000, 140000, 30000, 32, false),
+                            ngon_poly(320000, 140000, 30000, 32, false)});
+     }},
+    {"circle with a full-circle hole",
+     [] { return contour_of({circle_poly(0, 0, 200000, true), circle_poly(0, 0, 80000, false)}); }},
+    {"comb", [] { return contour_of({comb_poly()}); }},
+};
+
+TEST_F(FillScan, islands_are_covered_by_the_partition_fill)
+{
+    for (const island_case &c : island_cases) {
+        SCOPED_TRACE(c.id);
+        for (int use_index = 1; use_index >= 0; use_index--) {
+            SCOPED_TRACE(use_index);
+            setup.use_index = (unsigned char)use_index;
+            mat_cont_struc *cont = keep(c.make());
+            fl.num = fl.num_arcs = 0;
+            ASSERT_EQ(mat__fill_scan(cont, &fl), E_OK);
+            /* the 32-gons' scan lines lie closer than 2 min_round, yet the
+             * seams and bands leave nothing open even there */
+            EXPECT_TRUE(mat_fill_covers(cont, &fl, setup.accuracy));
+            /* a second run gives the same strokes */
+            std::vector<fill_line> first(fl.lines, fl.lines + fl.num);
+            fl.num = fl.num_arcs = 0;
+            ASSERT_EQ(mat__fill_scan(cont, &fl), E_OK);
+            ASSERT_EQ(fl.num, (int)first.size());
+            for (int i = 0; i < fl.num; i++) {
+                EXPECT_TRUE(PT_EQ_INT(fl.lines[i].ps, first[(size_t)i].ps) &&
+                            PT_EQ_INT(fl.lines[i].pe, first[(size_t)i].pe) && fl.lines[i].w == first[(size_t)i].w)
+                    << i;
+            }
+        }
+    }
+}
+
+/* ---- Partition graph and faces ---- */
+
+/* The points of the fill's partition array at a location. */
+std::vector<crit_point> points_at(double x, double y)
+{
+    std::vector<crit_point> out;
+    cp_control_struc *cpc = mat__fill_cp_control();
+    for (int i = 0; i < *cpc->num; i++)
+        if ((*cpc->array)[i].x == x && (*cpc->array)[i].y == y)
+            out.push_back((*cpc->array)[i]);
+    return out;
+}
+
+int point_index(double x, double y, bool start)
+{
+    cp_control_struc *cpc = mat__fill_cp_control();
+    for (int i = 0; i < *cpc->num; i++) {
+        const crit_point &p = (*cpc->array)[i];
+        if (p.x == x && p.y == y && ((p.flags & CP_START) != 0) == start)
+            return i;
+    }
+    return -1;
+}
+
+TEST_F(FillScan, four_points_at_a_place_make_one_vertex_of_four_connections)
+{
+    scan_only(keep(demo_contour()));
+    ASSERT_EQ(mat__fill_graph_points(), E_OK);
+    ASSERT_EQ(mat__fill_sort_points(), E_OK);
+    /* the hole's corner and the island's side where a scan segment ends:
+     * two boundary edges and the pair of scan edges */
+    for (const auto &xy : std::vector<std::pair<double, double>>{{7620000, 19050000}, {2540000, 19050000}}) {
+        std::vector<crit_point> v = points_at(xy.first, xy.second);
+        ASSERT_EQ(v.size(), 4u);
+        int starts = 0;
+        for (const crit_point &p : v) {
+            EXPECT_EQ(CP_NT(&p), 4);
+            starts += (p.flags & CP_START) ? 1 : 0;
+        }
+        EXPECT_EQ(starts, 2);
+    }
+    /* an island corner has two */
+    for (const crit_point &p : points_at(2540000, 17780000))
+        EXPECT_EQ(CP_NT(&p), 2);
+    /* every partition edge knows both its points */
+    ce_control_struc *cec = mat__fill_ce_control();
+    cp_control_struc *cpc = mat__fill_cp_control();
+    for (int i = 0; i < *cec->num; i++) {
+        const crit_edge &e = (*cec->array)[i];
+        ASSERT_TRUE(e.ps >= 0 && e.pe >= 0);
+        EXPECT_EQ((*cpc->array)[e.ps].nedge, i);
+        EXPECT_EQ((*cpc->array)[e.pe].nedge, i);
+    }
+}
+
+TEST_F(FillScan, point_sorted_away_from_its_place_is_moved_back)
+{
+    ASSERT_EQ(mat__fill_prepare_partition(), E_OK);
+    ASSERT_EQ(mat__cop_cont_clear(&mat_fill_edges), E_OK);
+    /* (1, 5) and (1 + 1e-9, 5) are one place; (1, 7) sorts between them */
+    const double x2 = 1.000000001;
+    ASSERT_EQ(mat__fill_add_seg_edge(&mat_fill_edges, 0, 0, 1, 5, FILL_MODE_BOUNDARY, 0, nullptr), E_OK);
+    ASSERT_EQ(mat__fill_add_seg_edge(&mat_fill_edges, x2, 5, 0, 0, FILL_MODE_BOUNDARY, 0, nullptr), E_OK);
+    ASSERT_EQ(mat__fill_add_seg_edge(&mat_fill_edges, 1, 7, 3, 9, FILL_MODE_BOUNDARY, 0, nullptr), E_OK);
+    ASSERT_EQ(mat__fill_add_seg_edge(&mat_fill_edges, 3, 9, 1, 7, FILL_MODE_BOUNDARY, 0, nullptr), E_OK);
+    ASSERT_EQ(mat__fill_graph_points(), E_OK);
+    log_capture cap;
+    ASSERT_EQ(mat__fill_sort_points(), E_OK);
+    EXPECT_NE(g_log.find("misplaced point found at"), std::string::npos) << g_log;
+    cp_control_struc *cpc = mat__fill_cp_control();
+    const crit_point *cp = *cpc->array;
+    /* the two points of the place stand together, with two connections each */
+    int at = -1;
+    for (int i = 0; i < *cpc->num; i++)
+        if (cp[i].x == 1 && cp[i].y == 5)
+            at = i;
+    ASSERT_GE(at, 0);
+    ASSERT_LT(at + 1, *cpc->num);
+    EXPECT_EQ(cp[at + 1].x, x2);
+    EXPECT_EQ(CP_NT(&cp[at]), 2);
+    EXPECT_EQ(CP_NT(&cp[at + 1]), 2);
+    ce_control_struc *cec = mat__fill_ce_control();
+    for (int i = 0; i < *cec->num; i++) {
+        EXPECT_EQ(cp[(*cec->array)[i].ps].nedge, i);
+        EXPECT_EQ(cp[(*cec->array)[i].pe].nedge, i);
+    }
+}
+
+TEST_F(FillScan, place_without_a_way_on_is_an_unconnected_point)
+{
+    scan_only(keep(demo_contour()));
+    ASSERT_EQ(mat__fill_graph_points(), E_OK);
+    ASSERT_EQ(mat__fill_sort_points(), E_OK);
+    cp_control_struc *cpc = mat__fill_cp_control();
+    int np = point_index(7620000, 19050000, false);
+    ASSERT_GE(np, 0);
+    for (int i = 0; i < *cpc->num; i++)
+        if ((*cpc->array)[i].x == 7620000 && (*cpc->array)[i].y == 19050000)
+            CP_SET_NT(&(*cpc->array)[i], 0);
+    log_capture cap;
+    int next = -7;
+    EXPECT_EQ(mat__fill_next_point(np, &next), 22001);
+    EXPECT_EQ(next, -7);
+    EXPECT_NE(g_log.find("(cont_np >= 0) at"), std::string::npos) << g_log;
+    char want[200];
+    std::snprintf(want, sizeof want, "Unconnected point(%d): (0.750000 1.875000 inch) (19.050000 47.625000 mm)", np);
+    EXPECT_NE(g_log.find(want), std::string::npos) << g_log;
+}
+
+TEST_F(FillScan, degenerate_faces_are_dropped_before_their_class_filler)
+{
+    ASSERT_EQ(mat__fill_prepare_partition(), E_OK);
+    ASSERT_EQ(mat__cop_cont_clear(&mat_fill_edges), E_OK);
+    auto seg = [](double xs, double ys, double xe, double ye) {
+        return mat__fill_add_seg_edge(&mat_fill_edges, xs, ys, xe, ye, FILL_MODE_BOUNDARY, 0, nullptr);
+    };
+    /* two segments there and back (width and height 100,000) */
+    ASSERT_EQ(seg(0, 0, 100000, 100000), E_OK);
+    ASSERT_EQ(seg(100000, 100000, 0, 0), E_OK);
+    /* a face of width 0 */
+    ASSERT_EQ(seg(300000, 0, 300000, 50000), E_OK);
+    ASSERT_EQ(seg(300000, 50000, 300000, 100000), E_OK);
+    ASSERT_EQ(seg(300000, 100000, 300000, 0), E_OK);
+    /* a triangle with a horizontal side, which its filler gets */
+    ASSERT_EQ(seg(500000, 0, 500000, 100000), E_OK);
+    ASSERT_EQ(seg(500000, 100000, 600000, 0), E_OK);
+    ASSERT_EQ(seg(600000, 0, 500000, 0), E_OK);
+    ASSERT_EQ(mat__fill_graph_points(), E_OK);
+    ASSERT_EQ(mat__fill_sort_points(), E_OK);
+    const int verbose = mat_fill_verbose;
+    mat_fill_verbose = 1;
+    log_capture cap;
+    EXPECT_EQ(mat__fill_faces(&setup, &fl), E_OK);
+    mat_fill_verbose = verbose;
+    size_t first = g_log.find(" polygon ");
+    ASSERT_NE(first, std::string::npos) << g_log;
+    EXPECT_EQ(g_log.find(" polygon ", first + 1), std::string::npos) << g_log;
+    EXPECT_EQ(g_log.compare(first, 12, " polygon 3 f"), 0) << g_log;
+    EXPECT_GT(fl.num, 0);
+}
+
+/* A closed curve (start and end at its top) and two segments up to a point
+ * above it and back: the face walk keeps the curve, and drops it when the two
+ * segments alone are small. */
+TEST_F(FillScan, face_keeps_a_closed_curve_unless_the_rest_is_small)
+{
+    for (double d : {500.0, 10000.0}) {
+        SCOPED_TRACE(d);
+        ASSERT_EQ(mat__fill_prepare_partition(), E_OK);
+        ASSERT_EQ(mat__cop_cont_clear(&mat_fill_edges), E_OK);
+        const double R = 100000;
+        int n;
+        ASSERT_EQ(mat__cop_edge_new(&n, mat__cop_edges_control()), E_OK);
+        local_edge *c = mat__cop_edge(n);
+        c->type = MAT_CONT_TYPE_CURVE;
+        c->f.bv1 = c->f.bv2 = c->f.bve = FILL_MODE_BOUNDARY;
+        c->ps = c->pe = {0, R};
+        c->pc = {0, 0};
+        c->cw = 1;
+        c->cons.curve.r = R;
+        c->cons.curve.ang_s = M_PI / 2;
+        c->cons.curve.sweep = -2 * M_PI;
+        c->x_min = c->y_min = -R;
+        c->x_max = c->y_max = R;
+        ASSERT_EQ(mat__cop_cont_add_edge(&mat_fill_edges, c, n, 0, mat__cop_edges_control()), E_OK);
+        ASSERT_EQ(mat__fill_add_seg_edge(&mat_fill_edges, d, R + d, 0, R, FILL_MODE_BOUNDARY, 0, nullptr), E_OK);
+        ASSERT_EQ(mat__fill_add_seg_edge(&mat_fill_edges, 0, R, d, R + d, FILL_MODE_BOUNDARY, 0, nullptr), E_OK);
+        ASSERT_EQ(mat__fill_graph_points(), E_OK);
+        ASSERT_EQ(mat__fill_sort_points(), E_OK);
+        int np = point_index(d, R + d, true);
+        ASSERT_GE(np, 0);
+        mat_poly_struc *poly = nullptr;
+        int nedge = 0;
+        ASSERT_EQ(mat__fill_face_walk(np, &poly, &nedge), E_OK);
+        ASSERT_NE(poly, nullptr);
+        int curves = 0;
+        for (int i = 0; i < C_POLY_NEDGE(poly); i++)
+            curves += C_TYPE(&poly[MAT_CONT_POLY_HDR_NUM + i]) == MAT_CONT_TYPE_CURVE;
+        if (d < setup.tolerance / 16) {
+            EXPECT_EQ(C_POLY_NEDGE(poly), 2);
+            EXPECT_EQ(curves, 0);
+        } else {
+            EXPECT_EQ(C_POLY_NEDGE(poly), 3);
+            EXPECT_EQ(curves, 1);
+        }
+        mat__poly_free(poly);
+    }
+}
+
+/* ---- Island outline, stroke indexes and curve check ---- */
+
+/* A sector of a circle of radius R about the origin from angle 90 - sweep to 90 degrees. */
+mat_poly_struc *sector_poly(int R, double sweep_deg)
+{
+    const double a = (90 - sweep_deg) * M_PI / 180;
+    const mat_point_struc top = {0, R}, side = {(int)std::lround(R * std::cos(a)), (int)std::lround(R * std::sin(a))};
+    mat_cont_struc e[3] = {};
+    C_SET_TYPE(&e[0], MAT_CONT_TYPE_SEG);
+    e[0].e.seg.ps = {0, 0};
+    e[0].e.seg.pe = top;
+    C_SET_TYPE(&e[1], MAT_CONT_TYPE_CURVE);
+    e[1].e.curve.ps = top;
+    e[1].e.curve.pe = side;
+    e[1].e.curve.pc = {0, 0};
+    e[1].e.curve.flags = MAT_CURVE_CW;
+    C_SET_TYPE(&e[2], MAT_CONT_TYPE_SEG);
+    e[2].e.seg.ps = side;
+    e[2].e.seg.pe = {0, 0};
+    mat_poly_struc *p = nullptr;
+    EXPECT_EQ(mat__poly_alloc(5, &p, __FILE__, __LINE__), E_OK);
+    EXPECT_EQ(mat__poly_add_edges(&p, e, 3), E_OK);
+    EXPECT_EQ(mat__poly_check(p, 0), E_OK);
+    return p;
+}
+
+TEST_F(FillScan, outline_strokes_a_curve_as_an_arc_only_when_it_bulges)
+{
+    setup.use_arcs = 1;
+    struct {
+        int R;
+        double sweep;
+        int lines, arcs;
+    } cases[] = {{100000, 90, 2, 1}, {50000, 30, 3, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.R);
+        fl.num = fl.num_arcs = 0;
+        mat_poly_struc *p = sector_poly(c.R, c.sweep);
+        ASSERT_EQ(mat__fill_poly_outline(p, 5080, &fl), E_OK);
+        EXPECT_EQ(fl.num, c.lines);
+        EXPECT_EQ(fl.num_arcs, c.arcs);
+        for (int i = 0; i < fl.num; i++)
+            EXPECT_EQ(fl.lines[i].w, 5080 * 2);
+        if (c.arcs) {
+            EXPECT_EQ(fl.arcs[0].pc.x, 0);
+            EXPECT_EQ(fl.arcs[0].pc.y, 0);
+            EXPECT_EQ(fl.arcs[0].w, 5080 * 2);
+        }
+        mat__poly_free(p);
+    }
+    /* without use_arcs the quarter circle comes as chords */
+    setup.use_arcs = 0;
+    fl.num = fl.num_arcs = 0;
+    mat_poly_struc *p = sector_poly(100000, 90);
+    ASSERT_EQ(mat__fill_poly_outline(p, 5080, &fl), E_OK);
+    EXPECT_GT(fl.num, 3);
+    EXPECT_EQ(fl.num_arcs, 0);
+    mat__poly_free(p);
+}
+
+TEST_F(FillScan, outline_is_drawn_for_general_islands_only)
+{
+    struct {
+        const char *id;
+        mat_cont_struc *cont;
+        bool outlined;
+    } cases[] = {
+        {"rectangle", contour_of({rect_poly(0, 0, 200000, 100000, true)}), false},
+        {"circle", contour_of({circle_poly(0, 0, 100000, true)}), false},
+        {"L", contour_of({points_poly({{0, 0}, {0, 100000}, {100000, 100000}, {100000, 50000}, {50000, 50000},
+                                       {50000, 0}},
+                                      true)}),
+         true},
+        {"square with a hole",
+         contour_of({rect_poly(0, 0, 200000, 200000, true), rect_poly(60000, 60000, 140000, 140000, false)}), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        keep(c.cont);
+        fl.num = fl.num_arcs = 0;
+        ASSERT_EQ(mat__fill_outline(c.cont, &fl), E_OK);
+        EXPECT_EQ(fl.num > 0, c.outlined);
+        /* the strokes run r inside the border: none reaches outside it */
+        if (c.outlined) {
+            EXPECT_TRUE(mat_fill_inside(c.cont, &fl, 2));
+        }
+    }
+    /* the square with its hole: the four sides of each, 5,080 inside */
+    ASSERT_EQ(fl.num, 8);
+}
+
+TEST_F(FillScan, stroke_indexes_find_the_strokes_by_their_boxes)
+{
+    int id = -5;
+    ASSERT_EQ(mat__fill_lines_index(&fl, &id), E_OK); /* an empty container */
+    ASSERT_GE(id, 0);
+    gen_ind_list_struc list = {};
+    ASSERT_EQ(gen__sort_ind_list_init(&list, 10, 10), E_OK);
+    ASSERT_EQ(gen__2d_query(id, -100, -100, 100, 100, 1, &list), E_OK);
+    EXPECT_EQ(list.num, 0);
+    gen__2d_free(id);
+
+    ASSERT_EQ(mat__fill_add_line(0, 0, 200000, 0, 5080, MAT_CAP_ROUND, &fl), E_OK);
+    ASSERT_EQ(mat__fill_add_line(0, 300000, 0, 400000, 5080, MAT_CAP_ROUND, &fl), E_OK);
+    ASSERT_EQ(mat__fill_add_arc_record(1000000, 0, 0, 0, 0, 1000000, 0, 5080, MAT_CAP_ROUND, &fl), E_OK);
+    ASSERT_EQ(mat__fill_lines_index(&fl, &id), E_OK);
+    ASSERT_EQ(gen__2d_query(id, 1, 0, 1, 0, 1, &list), E_OK); /* cells of 65,536 */
+    EXPECT_EQ(std::vector<int>(list.ind, list.ind + list.num), std::vector<int>{0});
+    ASSERT_EQ(gen__2d_query(id, 0, 5, 0, 5, 1, &list), E_OK);
+    EXPECT_EQ(std::vector<int>(list.ind, list.ind + list.num), std::vector<int>{1});
+    gen__2d_free(id);
+    int aid = -5;
+    ASSERT_EQ(mat__fill_arcs_index(&fl, &aid), E_OK);
+    ASSERT_EQ(gen__2d_query(aid, 10, 10, 10, 10, 1, &list), E_OK); /* inside the quarter circle's box */
+    EXPECT_EQ(list.num, 1);
+    ASSERT_EQ(gen__2d_query(aid, -5, -5, -3, -3, 1, &list), E_OK);
+    EXPECT_EQ(list.num, 0);
+    gen__2d_free(aid);
+    gen__sort_ind_list_free(&list);
+    log_capture cap;
+    EXPECT_EQ(mat__fill_lines_index(nullptr, &id), 22001);
+    EXPECT_EQ(mat__fill_arcs_index(nullptr, &id), 22001);
+}
+
+TEST_F(FillScan, curve_check_refuses_a_centre_off_by_three_units)
+{
+    struct {
+        int cx;
+        int status;
+    } cases[] = {{0, 0}, {1, 0}, {5, 22001}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cx);
+        mat_cont_struc e[3] = {};
+        C_SET_TYPE(&e[0], MAT_CONT_TYPE_SEG);
+        e[0].e.seg.ps = {0, 0};
+        e[0].e.seg.pe = {0, 100000};
+        C_SET_TYPE(&e[1], MAT_CONT_TYPE_CURVE);
+        e[1].e.curve.ps = {0, 100000};
+        e[1].e.curve.pe = {100000, 0};
+        e[1].e.curve.pc = {c.cx, 0};
+        e[1].e.curve.flags = MAT_CURVE_CW;
+        C_SET_TYPE(&e[2], MAT_CONT_TYPE_SEG);
+        e[2].e.seg.ps = {100000, 0};
+        e[2].e.seg.pe = {0, 0};
+        mat_poly_struc *p = nullptr;
+        ASSERT_EQ(mat__poly_alloc(5, &p, __FILE__, __LINE__), E_OK);
+        ASSERT_EQ(mat__poly_add_edges(&p, e, 3), E_OK);
+        p[0].e.poly.flags |= MAT_POLY_CHECKED;
+        p[MAT_CONT_POLY_HDR_NUM + 1].e.curve.pc = {c.cx, 0}; /* as it was stored */
+        log_capture cap;
+        EXPECT_EQ(mat__fill_curve_check(p), c.status);
+        EXPECT_EQ(g_log.find("((((double)(((((mat_cont_struc *) (edge))->e.curve).pc).x)-dcurve.pc.x)>0 ?") !=
+                      std::string::npos,
+                  c.status != 0)
+            << g_log;
+        mat__poly_free(p);
+    }
+}
+
+/* The cancel flag of the progress frames ends the partition with 22004; in a
+ * child process, because the progress callback is installed once. */
+int cancel_cb(const char *, int, int, double, double, const char *, int, int, int, int *stop)
+{
+    if (stop)
+        *stop = 1;
+    return E_OK;
+}
+
+void cancel_child()
+{
+    gen__com_progress_init(cancel_cb, 0, 0, 1, 1e-9, 100);
+    fill_setup setup;
+    mat__fill_setup_init(&setup, 0);
+    mat_fill_cur_setup = &setup;
+    fill_lines fl;
+    mat__fill_lines_init(&fl, 100);
+    int st = mat__fill_scan(demo_contour(), &fl);
+    std::exit(st == 22004 ? 0 : 3);
+}
+
+TEST(mat_fill_scan, cancel_ends_the_partition)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(cancel_child(), ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
