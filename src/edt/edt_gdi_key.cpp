@@ -144,7 +144,7 @@ int edt__gdi_key_command(int edt_num, int pd, const char *name, int gd, const gu
             g->tmp_zoom = 0;
             GEN_RAISE(status);
         } else if (armed) {
-            GEN_RAISE(edt__glyrs_snap_lyr_next(edt_num, 1));
+            GEN_RAISE(edt__glyrs_next_snap(edt_num, 1));
         }
         break;
     case 'B':

@@ -179,7 +179,7 @@ int pile_set(int edt_num, edt_struc *edt, edt_gdi_struc *g, int k, int select)
         int comp_num = -1;
         GEN_RAISE(dml__eda_get_f_comp_num(lyrid, f_ind, &comp_num));
         f_ind = comp_num;
-        GEN_RAISE(edt__lyr_work_lyr(edt_num, &lyrid));
+        GEN_RAISE(edt__lyr_work_lyr(edt_num, 0, &lyrid));
         if (lyrid == NULL_DID)
             return E_OK;
     }

@@ -131,7 +131,7 @@ int edt__gdisp_eda_sync_view(int edt_num, int pv_num, int forced)
     std::string all;
     GEN_RAISE(entity_text(stpid, atrid, all_eda_layers_num, &all));
     int work = NULL_DID;
-    GEN_RAISE(edt__lyr_work_lyr(edt_num, &work));
+    GEN_RAISE(edt__lyr_work_lyr(edt_num, 0, &work));
     int work_units = edt->units;
     if (work != NULL_DID && IS_LYR(work))
         GEN_RAISE(lyr_units(work, &work_units));

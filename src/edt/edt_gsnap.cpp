@@ -529,7 +529,7 @@ int edt__gsnap_nearest_feat(int edt_num, int gd, int x, int y, int *lyrid_p, edt
     edt_snap_set_struc set;
     GEN_RAISE(edt__gsnap_settings(edt_num, &set));
     int work = NULL_DID;
-    GEN_RAISE(edt__lyr_work_lyr(edt_num, &work));
+    GEN_RAISE(edt__lyr_work_lyr(edt_num, 0, &work));
     std::vector<int> order;
     if (work != NULL_DID && IS_LYR(work))
         order.push_back(work);

@@ -187,26 +187,6 @@ int edt__stp_profile_leave(int same, int state, int edt_num)
     return E_OK;
 }
 
-/* The snap layer steps to the next layer of the editor's table; it stays
- * when none follows (keep) or becomes -1. */
-int edt__glyrs_snap_lyr_next(int edt_num, int keep)
-{
-    note("snap_lyr_next %d %d", edt_num, keep);
-    edt_struc *edt = lyr_edt(edt_num);
-    GEN_ASSERT(L_PTR (edt), EDT_LYR_STATUS_ARG);
-    for (int i = 0; i < edt->num_lyrs; i++)
-        if (edt->lyrs[i].lyrid == edt->snap_lyr) {
-            if (i + 1 < edt->num_lyrs)
-                edt->snap_lyr = edt->lyrs[i + 1].lyrid;
-            else if (!keep)
-                edt->snap_lyr = NULL_DID;
-            return E_OK;
-        }
-    if (edt->num_lyrs > 0)
-        edt->snap_lyr = edt->lyrs[0].lyrid;
-    return E_OK;
-}
-
 int edt__ffilter_popup_open(int edt_num)
 {
     note("ffilter_popup_open %d", edt_num);

@@ -231,6 +231,5 @@ int edt__compxtr_refresh_da(int edt_num);
 
 /* ---- stand-ins the drawing areas call (W7) ---- */
 
-int edt__glyrs_snap_lyr_next(int edt_num, int keep);
 
 #endif

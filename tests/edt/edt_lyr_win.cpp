@@ -304,12 +304,22 @@ TEST_F(Lyr, showing_into_an_occupied_slot_hides_its_layer_without_a_command)
 
 TEST_F(Lyr, only_the_first_display_zooms_home)
 {
-    edt__standin_trail_clear();
+    const int gd = edt()->main_da[0].gd;
+    ASSERT_GE(gd, 0);
+    auto view = [gd]() {
+        int v[4] = {0, 0, 0, 0};
+        EXPECT_EQ(gui__x_get_view_box(gd, v), E_OK);
+        return std::vector<int>(v, v + 4);
+    };
     ASSERT_EQ(run_edt("display_layer,name=top,display=yes,number=1"), E_OK);
+    EXPECT_EQ(edt()->home_done, 1);
+    const std::vector<int> home = view();
+    ASSERT_EQ(edt__gdisp_zoom_in(edt_num), E_OK);
+    const std::vector<int> zoomed = view();
+    ASSERT_NE(zoomed, home);
     ASSERT_EQ(run_edt("display_layer,name=bot,display=yes,number=2"), E_OK);
     ASSERT_EQ(run_edt("display_layer,name=drill,display=yes,number=3"), E_OK);
-    EXPECT_EQ(count_of(edt__standin_trail(), "zoom_home"), 1) << edt__standin_trail();
-    EXPECT_EQ(edt()->home_done, 1);
+    EXPECT_EQ(view(), zoomed) << "later layers are drawn into the view as it is";
 }
 
 /* ---- the layer matrix area ---- */
