@@ -344,6 +344,12 @@ const island_case island_cases[] = {
     {"circle with a full-circle hole",
      [] { return contour_of({circle_poly(0, 0, 200000, true), circle_poly(0, 0, 80000, false)}); }},
     {"comb", [] { return contour_of({comb_poly()}); }},
+    /* the band between two round holes side by side has two concave sides */
+    {"rectangle with two round holes side by side",
+     [] {
+         return contour_of({rect_poly(-600000, -400000, 1800000, 400000, true), circle_poly(0, 0, 200000, false),
+                            circle_poly(1200000, 0, 200000, false)});
+     }},
 };
 
 TEST_F(FillScan, islands_are_covered_by_the_partition_fill)
