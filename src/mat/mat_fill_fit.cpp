@@ -432,9 +432,14 @@ int mat__fill_tangent_circles(mat_poly_struc *poly, const mat_cont_struc *edge1,
     }
     if (pts.size() == 2 && !PT_EQ_INT(q1, q2)) {
         double d0 = std::hypot(pts[0].x - P.x, pts[0].y - P.y), d1 = std::hypot(pts[1].x - P.x, pts[1].y - P.y);
-        if (d1 < d0)
+        if (d1 < d0) {
             std::swap(pts[0], pts[1]);
-        if (d0 != d1)
+            std::swap(d0, d1);
+        }
+        /* two centres mirrored about the meeting point (a cusp between a line and
+         * a circle touching it there) are equally near up to rounding: both are
+         * kept and the inside test picks */
+        if (d1 - d0 > DP_TOL * d1)
             pts.resize(1);
     }
     for (const mat_dpoint_struc &p : pts) {

@@ -314,27 +314,39 @@ int mat__fill_corner_gap(const mat_shape_struc *circle, const mat_shape_struc *s
         *point = at(th0);
         return E_OK;
     }
-    /* halve the turn toward the side that is farther until the distances agree */
-    double lo = th0 - M_PI / 2, hi = th0 + M_PI / 2;
-    int dlo, dhi;
-    GEN_RAISE(delta(lo, &dlo));
-    GEN_RAISE(delta(hi, &dhi));
-    double prev = 2 * d0;
-    for (int k = 0; k < 60; k++) {
-        double mid = (lo + hi) / 2;
-        int dm;
-        GEN_RAISE(delta(mid, &dm));
-        if (ABS(dm) < FILL_SETUP->overlap) {
-            *point = at(mid);
+    /* a curved side: P moves halfway round the corner circle toward Q, the point
+     * of the circle as far from the curve as P is from the other side */
+    const bool first_curved = side1->type == MAT_SHAPE_CURVE;
+    const mat_curve_struc &curve = first_curved ? side1->s.curve : side2->s.curve;
+    const mat_shape_struc &other = first_curved ? *side2 : *side1;
+    const double rho = std::lround(fill_pdist(curve.ps, curve.pc));
+    const bool convex = (curve.flags & MAT_CONVEX) != 0;
+    double th = th0, prev = 2 * std::fabs(d0 - R);
+    for (int k = 0; k < 200; k++) {
+        mat_shape_struc p = at(th);
+        mat_dist_struc a{}, b{}, o{};
+        GEN_RAISE(mat__dist_shapes(&p, side1, &a, 0));
+        GEN_RAISE(mat__dist_shapes(&p, side2, &b, 0));
+        const double dd = std::fabs((double)a.dist - b.dist);
+        if (dd < FILL_SETUP->overlap) {
+            *point = p;
             return E_OK;
         }
-        if (k >= 2 && !(ABS(dm) < prev))
+        if (!(dd < prev))
             MAT_FAIL("delta_dist<prev_delta_dist", MAT_FILL_STATUS_ARG);
-        prev = ABS(dm);
-        if ((dm < 0) == (dlo < 0))
-            lo = mid, dlo = dm;
-        else
-            hi = mid, dhi = dm;
+        prev = dd;
+        GEN_RAISE(mat__dist_shapes(&p, &other, &o, 0));
+        const mat_dcircle_struc level = {{(double)curve.pc.x, (double)curve.pc.y},
+                                         convex ? rho - o.dist : rho + o.dist};
+        const mat_dcircle_struc corner = {{(double)C.x, (double)C.y}, R};
+        GEN_RAISE(mat__int_dcircle_dcircle(&level, &corner, &mat_fill_ip, 0));
+        if (mat_fill_ip.num != 2)
+            MAT_FAIL("int_points.num == 2", MAT_FILL_STATUS_ARG);
+        const mat_dpoint_struc *q = mat_fill_ip.dpt;
+        const auto vd = [&](const mat_dpoint_struc &t) { return std::hypot(t.x - V.x, t.y - V.y); };
+        const mat_dpoint_struc Q = vd(q[0]) <= vd(q[1]) ? q[0] : q[1];
+        const double tq = std::atan2(Q.y - C.y, Q.x - C.x);
+        th = std::atan2(std::sin(th) + std::sin(tq), std::cos(th) + std::cos(tq));
     }
     MAT_FAIL("delta_dist<prev_delta_dist", MAT_FILL_STATUS_ARG);
 }

@@ -446,3 +446,33 @@ TEST_F(mat_fill_class_f, corner_gap_needs_meeting_sides)
     EXPECT_NEAR(p.s.point.x, 10000 - 7071, 1);
     EXPECT_NEAR(p.s.point.y, 10000 - 7071, 1);
 }
+
+TEST_F(mat_fill_class_f, corner_gap_in_a_cusp_of_a_line_and_a_concave_curve)
+{
+    /* the top of a band meets the hole to its right where the hole's circle
+     * touches it; the corner circle touches both */
+    mat_shape_struc circle{}, curve{}, top{}, p{};
+    circle.type = MAT_SHAPE_CIRCLE;
+    const int R = 40640;
+    const int cx = 1200000 - (int)std::lround(std::sqrt(800000.0 * R));
+    circle.s.circle = {{cx, 200000 - R}, R};
+    curve.type = MAT_SHAPE_CURVE;
+    curve.s.curve = {{1200000, 200000}, {1200000, -200000}, {1200000, 0}, 0};
+    top.type = MAT_SHAPE_SEG;
+    top.s.seg = {{0, 200000}, {1200000, 200000}};
+    for (int swap = 0; swap < 2; swap++) {
+        SCOPED_TRACE(swap);
+        const mat_shape_struc &s1 = swap ? top : curve, &s2 = swap ? curve : top;
+        ASSERT_EQ(mat__fill_corner_gap(&circle, &s1, &s2, &p), 0);
+        ASSERT_EQ(p.type, MAT_SHAPE_POINT);
+        /* on the corner circle, facing the cusp, as far from the one side as from the other */
+        EXPECT_NEAR(std::hypot(p.s.point.x - cx, p.s.point.y - (200000 - R)), R, 1);
+        EXPECT_GT(p.s.point.x, cx);
+        EXPECT_GT(p.s.point.y, 200000 - R);
+        mat_dist_struc a{}, b{};
+        ASSERT_EQ(mat__dist_shapes(&p, &curve, &a, 0), 0);
+        ASSERT_EQ(mat__dist_shapes(&p, &top, &b, 0), 0);
+        EXPECT_LT(std::abs(a.dist - b.dist), fs.overlap);
+        EXPECT_GT(a.dist, 0);
+    }
+}

@@ -326,6 +326,14 @@ mat_poly_struc *comb_poly()
     return points_poly(pts, true);
 }
 
+/* A rectangle with two round holes of radius 200,000, their centres 1,200,000
+ * apart on one line, the left one at (x, y). */
+mat_cont_struc *two_holes_contour(int x, int y)
+{
+    return contour_of({rect_poly(x - 600000, y - 400000, x + 1800000, y + 400000, true),
+                       circle_poly(x, y, 200000, false), circle_poly(x + 1200000, y, 200000, false)});
+}
+
 struct island_case {
     const char *id;
     mat_cont_struc *(*make)();
@@ -344,6 +352,12 @@ const island_case island_cases[] = {
     {"circle with a full-circle hole",
      [] { return contour_of({circle_poly(0, 0, 200000, true), circle_poly(0, 0, 80000, false)}); }},
     {"comb", [] { return contour_of({comb_poly()}); }},
+    /* the band between two round holes side by side has two concave sides,
+     * each meeting the band's top and bottom in a cusp */
+    {"rectangle with two round holes side by side", [] { return two_holes_contour(0, 0); }},
+    /* the same away from the origin: the two corner circles mirrored about a
+     * cusp are then equally near it only up to rounding */
+    {"two round holes side by side away from the origin", [] { return two_holes_contour(-1800000, -5400000); }},
 };
 
 TEST_F(FillScan, islands_are_covered_by_the_partition_fill)
