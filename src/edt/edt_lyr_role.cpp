@@ -7,6 +7,7 @@
 #include "edt.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -69,6 +70,32 @@ int search_refresh(int edt_num)
 {
     GEN_RAISE(edt__ffilter_search_update(edt_num));
     GEN_RAISE(edt__efilter_search_reset(edt_num));
+    return E_OK;
+}
+
+/* Every editable layer of the table takes the affected flag the test gives
+ * it (the test sees the layer and the matrix of the editor's job); the
+ * selected features are drawn again once. When the test needs the matrix,
+ * nothing changes without one. */
+int set_affected_each(int edt_num, edt_struc *edt, bool need_matrix,
+                      const std::function<int(int lstid, int id, int *value)> &test)
+{
+    int lstid = NULL_DID;
+    if (need_matrix) {
+        dml_data_arg a = DML_ARG("job_lstid", &lstid);
+        GEN_RAISE(dml__data_get(edt->stpid, &a, 1));
+        if (lstid == NULL_DID)
+            return E_OK;
+    }
+    for (int i = 0; i < edt->num_lyrs; i++) {
+        if (!edt->lyrs[i].editable)
+            continue;
+        const int id = edt->lyrs[i].lyrid;
+        int value = 0;
+        GEN_RAISE(test(lstid, id, &value));
+        GEN_RAISE(edt__lyr_set_affected(edt_num, id, value, 0));
+    }
+    GEN_RAISE(edt__gdisp_draw_selected(edt_num));
     return E_OK;
 }
 
@@ -355,29 +382,17 @@ int edt__lyr_affected_set(int edt_num, int lyrid, int mode, int affected)
         return E_OK;
     }
     GEN_ASSERT(mode == 1 || mode == 2, EDT_LYR_STATUS_ARG);
-    int lstid = NULL_DID;
-    if (mode == 2) {
-        dml_data_arg a = DML_ARG("job_lstid", &lstid);
-        GEN_RAISE(dml__data_get(edt->stpid, &a, 1));
-        if (lstid == NULL_DID)
+    return set_affected_each(edt_num, edt, mode == 2, [&](int lstid, int id, int *value) {
+        *value = affected;
+        if (mode != 2)
             return E_OK;
-    }
-    for (int i = 0; i < edt->num_lyrs; i++) {
-        if (!edt->lyrs[i].editable)
-            continue;
-        const int id = edt->lyrs[i].lyrid;
-        int value = affected;
-        if (mode == 2) {
-            char name[LEN_NAME + 1];
-            GEN_RAISE(edt__lyr_prop_name(id, name));
-            bool board = false;
-            GEN_RAISE(dml__lst_lyr_is_board(lstid, name, &board));
-            value = board ? affected : !affected;
-        }
-        GEN_RAISE(edt__lyr_set_affected(edt_num, id, value, 0));
-    }
-    GEN_RAISE(edt__gdisp_draw_selected(edt_num));
-    return E_OK;
+        char name[LEN_NAME + 1];
+        GEN_RAISE(edt__lyr_prop_name(id, name));
+        bool board = false;
+        GEN_RAISE(dml__lst_lyr_is_board(lstid, name, &board));
+        *value = board ? affected : !affected;
+        return E_OK;
+    });
 }
 
 /* edt__lyr_affected_filter
@@ -391,21 +406,12 @@ int edt__lyr_affected_filter(int edt_num, const char *filter)
     GEN_RAISE(dml__lst_filter_init(&f));
     auto run = [&]() {
         GEN_RAISE(dml__lst_filter_parse(filter, &f));
-        int lstid = NULL_DID;
-        dml_data_arg a = DML_ARG("job_lstid", &lstid);
-        GEN_RAISE(dml__data_get(edt->stpid, &a, 1));
-        if (lstid == NULL_DID)
-            return E_OK;
-        for (int i = 0; i < edt->num_lyrs; i++) {
-            if (!edt->lyrs[i].editable)
-                continue;
-            const int id = edt->lyrs[i].lyrid;
+        return set_affected_each(edt_num, edt, true, [&](int, int id, int *value) {
             bool pass = false;
             GEN_RAISE(dml__lst_filter_lyr(id, &f, &pass));
-            GEN_RAISE(edt__lyr_set_affected(edt_num, id, pass ? 1 : 0, 0));
-        }
-        GEN_RAISE(edt__gdisp_draw_selected(edt_num));
-        return E_OK;
+            *value = pass ? 1 : 0;
+            return E_OK;
+        });
     };
     const int status = run();
     dml__lst_filter_free(&f);
