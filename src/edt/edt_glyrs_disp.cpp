@@ -256,7 +256,7 @@ int edt__lyr_disp_changed(int edt_num)
     GEN_RAISE(edt__lyr_fhist_refresh_all(edt_num));
     GEN_RAISE(edt__lyr_lhist_refresh_all(edt_num));
     GEN_RAISE(edt__lyr_shist_refresh_all(edt_num));
-    GEN_RAISE(edt__gsnap_reset(edt_num));
+    GEN_RAISE(edt__gsnap_pick_cursor_reset(edt_num));
     GEN_RAISE(edt__fsingle_work_changed(edt_num));
     const edt_win_rtns_struc *w = edt__data_win_rtns();
     if (w->set_layer_label)

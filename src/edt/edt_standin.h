@@ -97,7 +97,6 @@ int edt__eda_lyr_title(int edt_num);
 int edt__eda_outlines_shown(int edt_num, int *shown);
 int edt__eda_outline_mode(int edt_num, int *mode);
 int edt__dim_reset_picks(int edt_num);
-int edt__gsnap_reset(int edt_num);
 
 /* ---- edt_ffilter, edt_fselect, edt_fatr: filters and selection (stand-in) ---- */
 
