@@ -5,6 +5,8 @@
  * colours, the journal lines a click writes). */
 #include "jox/jox_edt_fixture.h"
 
+#include "gdm.h"
+
 #include <QKeyEvent>
 
 using namespace edt_fx;
@@ -300,6 +302,48 @@ TEST_F(Lyr, showing_into_an_occupied_slot_hides_its_layer_without_a_command)
     EXPECT_EQ(slot_ids(), (std::vector<int>{bot, -1, -1, -1}));
     EXPECT_EQ(count_of(lines, "display_layer"), 1) << lines;
     EXPECT_EQ(count_of(lines, "work_layer,name=bot"), 1) << "top left: bot is the work layer";
+}
+
+/* A drawing stopped by the user (the data model's break routine answering
+ * 30004) keeps the layer shown and answers 30004; a drawing that fails (a
+ * layer of the table without its matrix row, whose type the drawing cannot
+ * read) leaves the slot empty, its former layer hidden. */
+TEST_F(Lyr, an_interrupted_drawing_keeps_the_slot_and_a_failed_one_empties_it)
+{
+    ASSERT_EQ(run_edt("display_layer,name=bot,number=1"), E_OK);
+    settle();
+    /* the user stops the drawing at its first feature */
+    dml_data_hook stop = {"break_rtn", reinterpret_cast<void *>(+[](int) { return EDT_GDISP_INTERRUPT; })};
+    ASSERT_EQ(dml__data_set_hooks(&stop, 1), E_OK);
+    const int stopped = run_edt("display_layer,name=top,number=2");
+    dml_data_hook again = {"break_rtn", reinterpret_cast<void *>(gdm__gdisp_break)};
+    ASSERT_EQ(dml__data_set_hooks(&again, 1), E_OK);
+    EXPECT_EQ(stopped, EDT_GDISP_INTERRUPT);
+    EXPECT_EQ(slot_ids(), (std::vector<int>{bot, top, -1, -1}));
+    EXPECT_EQ(edt()->partial_display, 1) << "the partial-display warning is up";
+    settle();
+    EXPECT_FALSE(shows(saved("main_da"), plane(2))) << "stopped before its first feature";
+    EXPECT_EQ(at(saved("lyrs_da"), centre(top, EDT_ROW_DISP)), plane(2));
+
+
+    int stray = NULL_DID;
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_LYR, "stray", PCB, 0, &stray), E_OK);
+    dml_table[stray].is_read = 1;
+    ASSERT_EQ(edt__lyr_add(edt_num, stray, 1), E_OK);
+    const int status = run_edt("display_layer,name=stray,number=2");
+    EXPECT_NE(status, E_OK);
+    EXPECT_NE(status, EDT_GDISP_INTERRUPT);
+    EXPECT_EQ(slot_ids(), (std::vector<int>{bot, -1, -1, -1})) << "top hidden, stray not kept";
+    settle();
+    EXPECT_FALSE(shows(saved("main_da"), plane(2)));
+    EXPECT_EQ(at(saved("lyrs_da"), centre(top, EDT_ROW_DISP)), plane(0));
+
+    /* the row-less layer leaves the table (its row cannot be drawn again)
+     * and the step before the next test opens the editor */
+    testing::internal::CaptureStderr();
+    edt__lyr_remove(edt_num, stray);
+    testing::internal::GetCapturedStderr();
+    dml__data_delete(stray);
 }
 
 TEST_F(Lyr, only_the_first_display_zooms_home)
