@@ -731,8 +731,8 @@ int edt__gdi_actions_cb(int edt_num, int num_opt)
     }
     if (status != E_OK) {
         GEN_TRACE();
-        if (win.report_error)
-            win.report_error(edt_num, status);
+        if (edt__data_win_rtns()->report_error)
+            edt__data_win_rtns()->report_error(edt_num, status);
         else
             edt__gdi_beep(50);
     }

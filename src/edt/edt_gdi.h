@@ -89,7 +89,6 @@ struct edt_gdi_win_rtns_struc {
     int (*guide)(int edt_num, const char *label);
     int (*set_guide)(int edt_num, const char *label, int active, int present, int coord, int x, int y);
     int (*guide_has_text)(int edt_num, int *flag_p); /* the guide line offers "guide_text" */
-    void (*report_error)(int edt_num, int status);
     int (*snap_get)(int edt_num, int *grid_p, int *mode_p);
     int (*snap_set)(int edt_num, int grid, int mode); /* also redraws the snap options */
     int (*mark_set)(int edt_num, int x, int y);

@@ -162,8 +162,8 @@ const char *pile_text(int item)
 int pile_menu_cb(void *, int client, int, int id)
 {
     const int status = edt__gdi_pileup_cb(client, id);
-    if (status != E_OK && win().report_error)
-        win().report_error(client, status);
+    if (status != E_OK && edt__data_win_rtns()->report_error)
+        edt__data_win_rtns()->report_error(client, status);
     return status;
 }
 

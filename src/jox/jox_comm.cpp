@@ -2453,7 +2453,6 @@ int jox__comm_set_edt_rtns(void)
     gdi.guide = jox__edt_guide;
     gdi.set_guide = jox__edt_set_guide;
     gdi.guide_has_text = jox__edt_guide_is_active;
-    gdi.report_error = jox__edt_report_error;
     gdi.snap_get = jox__edt_snap_get;
     gdi.snap_set = jox__edt_snap_set;
     gdi.mark_set = jox__edt_guide_push_point;
