@@ -325,6 +325,15 @@ TEST_F(Lyr, an_interrupted_drawing_keeps_the_slot_and_a_failed_one_empties_it)
     EXPECT_FALSE(shows(saved("main_da"), plane(2))) << "stopped before its first feature";
     EXPECT_EQ(at(saved("lyrs_da"), centre(top, EDT_ROW_DISP)), plane(2));
 
+    /* hiding the stopped layer and showing it again draws it whole */
+    ASSERT_EQ(run_edt("display_layer,name=top,display=no"), E_OK);
+    settle();
+    ASSERT_EQ(run_edt("display_layer,name=top,display=yes,number=2"), E_OK);
+    settle();
+    EXPECT_TRUE(shows(saved("main_da"), plane(2))) << "shown again after the stop";
+    ASSERT_EQ(run_edt("display_layer,name=top,display=no"), E_OK);
+    settle();
+    ASSERT_EQ(run_edt("display_layer,name=top,display=yes"), E_OK);
 
     int stray = NULL_DID;
     ASSERT_EQ(dml__data_create(DML_ENT_TYPE_LYR, "stray", PCB, 0, &stray), E_OK);
