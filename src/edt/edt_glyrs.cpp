@@ -500,7 +500,11 @@ int edt__glyrs_draw(int edt_num)
     if (void *w = area_widget(edt))
         GEN_RAISE(gui__qt_draw_area_set_size(w, width + 2, height + 3));
     GEN_RAISE(gui__x_update_size(gd));
-    const int limits[4] = {0, 0, width + 2, height + 3};
+    /* a layout may give the area more room than the table needs: world units
+     * stay pixels and the table keeps to the top left */
+    int got_w = 0, got_h = 0;
+    GEN_RAISE(gui__x_get_size(gd, &got_w, &got_h));
+    const int limits[4] = {0, 0, std::max(width + 2, got_w), std::max(height + 3, got_h)};
     GEN_RAISE(gui__x_set_limits(gd, limits));
     GEN_RAISE(gui__x_clear(gd, gui__x_color_pixel(MENU_FG)));
     for (int i = 0; i < edt->num_lyrs; i++)

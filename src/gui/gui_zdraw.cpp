@@ -310,8 +310,14 @@ void ZDrawArea::emptyPlanes(int w, int h)
 
 void ZDrawArea::setDrawingSize(int w, int h)
 {
-    drawWidth = w < 0 ? 0 : w;
-    drawHeight = h < 0 ? 0 : h;
+    w = w < 0 ? 0 : w;
+    h = h < 0 ? 0 : h;
+    /* the same size again changes nothing: asking the layout once more would
+     * stretch the area, whose resize draws it and asks again, without end */
+    if (!offscreen && w == drawWidth && h == drawHeight && w > 0 && h > 0)
+        return;
+    drawWidth = w;
+    drawHeight = h;
     if (offscreen) {
         pixmap = QImage(drawWidth, drawHeight, QImage::Format_RGB32);
         emptyPlanes(drawWidth, drawHeight);
