@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QPaintEvent>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 namespace
 {
@@ -220,6 +221,35 @@ TEST_F(DrawAreaTest, resize_to_same_size_calls_nothing)
     EXPECT_EQ(calls, after);
     EXPECT_FALSE(onscreen.sizeChanged);
     EXPECT_EQ(onscreen.pixmap.size(), QSize(50, 40));
+}
+
+/* An area in a layout that sizes itself to its content whenever it is drawn,
+ * as the layer matrix area does: the layout stretches it, the resize draws
+ * it again, and it must settle instead of drawing on every event pass. */
+TEST_F(DrawAreaTest, an_area_sizing_itself_in_a_layout_settles)
+{
+    static int calls;
+    static ZDrawArea *self;
+    calls = 0;
+    QWidget window;
+    QVBoxLayout *column = new QVBoxLayout(&window);
+    self = new ZDrawArea(
+        &window, "lyrs", [](void *, int, int) {
+            self->setDrawingSize(80, 30);
+            return ++calls;
+        },
+        0, nullptr, false);
+    column->addWidget(self);
+    window.resize(300, 200);
+    window.show();
+    for (int i = 0; i < 20; i++)
+        QCoreApplication::processEvents();
+    const int settled = calls;
+    for (int i = 0; i < 50; i++)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(calls, settled) << "drawn again with nothing changed";
+    EXPECT_LE(settled, 4);
+    EXPECT_EQ(self->pixmap.size(), self->size()) << "the picture follows the widget";
 }
 
 TEST(gui_zgrab, grab_rectangle_is_kept_on_the_desktop)
