@@ -204,13 +204,12 @@ inline double mat_fill_check_diff_area(mat_cont_struc *a, mat_cont_struc *b, std
 
 /* ---- The measure tile by tile ---- */
 
-/* The shapes of a tile's contourization: the ops whose boxes meet the tile,
- * each with the given operation. */
+/* The strokes whose boxes meet a box, each with the given operation. */
 inline void mat_fill_check_near(const std::vector<cont_op> &all, const std::vector<mat_fill_check_box> &boxes,
-                                const mat_fill_check_box &tile, int op, std::vector<cont_op> *ops)
+                                const mat_fill_check_box &box, int op, std::vector<cont_op> *ops)
 {
     for (size_t i = 0; i < all.size(); i++) {
-        if (!boxes[i].meets(tile))
+        if (!boxes[i].meets(box))
             continue;
         cont_op o = all[i];
         o.op = (int16_t)op;
@@ -218,53 +217,79 @@ inline void mat_fill_check_near(const std::vector<cont_op> &all, const std::vect
     }
 }
 
-inline int mat_fill_check_tile_area(std::vector<cont_op> &ops, double *area_p)
+/* The rectangle of a box as a shape of an operation. */
+inline cont_op mat_fill_check_rect_op(const mat_fill_check_box &b, int op)
 {
-    mat_cont_struc *res = nullptr;
-    int st = mat__cop_contourize(ops.data(), (int)ops.size(), nullptr, &res);
-    *area_p = st == E_OK ? mat_fill_check_area(res) : NAN;
-    if (res)
-        mat__cont_free(res);
-    return st;
+    cont_op o{};
+    o.shape.type = MAT_SHAPE_RECT;
+    o.shape.s.rect.pll = {(int)b.x_min, (int)b.y_min};
+    o.shape.s.rect.w = (int)(b.x_max - b.x_min);
+    o.shape.s.rect.h = (int)(b.y_max - b.y_min);
+    o.op = (int16_t)op;
+    return o;
 }
 
-/* The pieces of the measure within one tile: the contour cut to the tile,
- * less its edge strokes of radius erode_t, less the strokes; and the strokes
- * cut to the tile less the contour and its edge strokes of radius grow_t.
- * A tile whose contourization fails is measured again in four quarters. */
+/* A new contour of the ops (*res_p null when the result is empty). */
+inline int mat_fill_check_run(std::vector<cont_op> &ops, mat_cont_struc **res_p)
+{
+    *res_p = nullptr;
+    mat_cont_struc *res = nullptr;
+    GEN_RAISE(mat__cop_contourize(ops.data(), (int)ops.size(), nullptr, &res));
+    if (mat_fill_check_area(res) > 0)
+        *res_p = res;
+    else if (res)
+        mat__cont_free(res);
+    return E_OK;
+}
+
+/* The eroded and the grown contour cut to one column of tiles, and the
+ * strokes: each tile measures the eroded contour cut to the tile less the
+ * strokes near it, and the part of the tile outside the grown contour less
+ * what the strokes near it leave of that part. Both take strokes away from a
+ * region, which the contour engine does reliably where its union of a few
+ * hundred strokes can fail. A tile whose contourization fails is measured
+ * again in four quarters. */
 struct mat_fill_check_tiles {
-    mat_cont_struc *contour;
-    std::vector<cont_op> strokes, erode_edges, grow_edges;
-    std::vector<mat_fill_check_box> stroke_boxes, erode_boxes, grow_boxes;
-    int erode_t;
+    mat_cont_struc *eroded = nullptr, *grown = nullptr; /* null: empty */
+    std::vector<cont_op> strokes;
+    std::vector<mat_fill_check_box> boxes;
+
+    int area(std::vector<cont_op> &ops, double *area_p)
+    {
+        mat_cont_struc *res = nullptr;
+        GEN_RAISE(mat_fill_check_run(ops, &res));
+        *area_p = mat_fill_check_area(res);
+        if (res)
+            mat__cont_free(res);
+        return E_OK;
+    }
 
     int measure(const mat_fill_check_box &tile, int depth, double *missing, double *outside)
     {
-        const int x0 = (int)std::floor(tile.x_min), y0 = (int)std::floor(tile.y_min);
-        const int x1 = (int)std::ceil(tile.x_max), y1 = (int)std::ceil(tile.y_max);
-        cont_op cut{};
-        cut.shape.type = MAT_SHAPE_RECT;
-        cut.shape.s.rect.pll = {x0, y0};
-        cut.shape.s.rect.w = x1 - x0;
-        cut.shape.s.rect.h = y1 - y0;
-        cut.op = CONT_OP_INTERSECT;
-        const mat_fill_check_box b = {(double)x0, (double)y0, (double)x1, (double)y1};
+        const mat_fill_check_box b = {std::floor(tile.x_min), std::floor(tile.y_min), std::ceil(tile.x_max),
+                                      std::ceil(tile.y_max)};
         double m = 0, o = 0;
         int st = E_OK;
-        if (erode_t >= 0 && contour != nullptr) {
-            std::vector<cont_op> ops = {mat_fill_check_cont_op(contour, CONT_OP_UNION), cut};
-            mat_fill_check_near(erode_edges, erode_boxes, b, CONT_OP_DIFF, &ops);
-            mat_fill_check_near(strokes, stroke_boxes, b, CONT_OP_DIFF, &ops);
-            st = mat_fill_check_tile_area(ops, &m);
+        if (eroded != nullptr) {
+            std::vector<cont_op> ops = {mat_fill_check_cont_op(eroded, CONT_OP_UNION),
+                                        mat_fill_check_rect_op(b, CONT_OP_INTERSECT)};
+            mat_fill_check_near(strokes, boxes, b, CONT_OP_DIFF, &ops);
+            st = area(ops, &m);
         }
-        std::vector<cont_op> ops;
-        mat_fill_check_near(strokes, stroke_boxes, b, CONT_OP_UNION, &ops);
-        if (st == E_OK && !ops.empty()) {
-            ops.push_back(cut);
-            if (contour != nullptr)
-                ops.push_back(mat_fill_check_cont_op(contour, CONT_OP_DIFF));
-            mat_fill_check_near(grow_edges, grow_boxes, b, CONT_OP_DIFF, &ops);
-            st = mat_fill_check_tile_area(ops, &o);
+        /* the strokes outside: what of the tile lies outside the grown
+         * contour, less what the strokes leave of it */
+        std::vector<cont_op> ops = {mat_fill_check_rect_op(b, CONT_OP_UNION)};
+        if (grown != nullptr)
+            ops.push_back(mat_fill_check_cont_op(grown, CONT_OP_DIFF));
+        const size_t num_base = ops.size();
+        mat_fill_check_near(strokes, boxes, b, CONT_OP_DIFF, &ops);
+        if (st == E_OK && ops.size() > num_base) {
+            double all = 0, open = 0;
+            if ((st = area(ops, &open)) == E_OK) {
+                ops.resize(num_base);
+                st = area(ops, &all);
+            }
+            o = std::fmax(0.0, all - open);
         }
         if (st != E_OK) {
             if (depth >= 3)
@@ -276,13 +301,8 @@ struct mat_fill_check_tiles {
                                              {b.x_min, ym, xm, b.y_max},
                                              {xm, ym, b.x_max, b.y_max}};
             m = o = 0;
-            for (const mat_fill_check_box &t : q) {
-                double qm = 0, qo = 0;
-                if ((st = measure(t, depth + 1, &qm, &qo)) != E_OK)
-                    return st;
-                m += qm;
-                o += qo;
-            }
+            for (const mat_fill_check_box &t : q)
+                GEN_RAISE(measure(t, depth + 1, &m, &o));
         }
         *missing += m;
         *outside += o;
@@ -290,55 +310,64 @@ struct mat_fill_check_tiles {
     }
 };
 
-/* The measure over a grid of tiles x tiles across the contour's limits grown
- * by grow_t and the widest stroke. */
+/* A contour cut to a box (null for an empty contour or cut). */
+inline int mat_fill_check_cut(mat_cont_struc *contour, const mat_fill_check_box &b, mat_cont_struc **res_p)
+{
+    *res_p = nullptr;
+    if (contour == nullptr)
+        return E_OK;
+    std::vector<cont_op> ops = {mat_fill_check_cont_op(contour, CONT_OP_UNION),
+                                mat_fill_check_rect_op(b, CONT_OP_INTERSECT)};
+    return mat_fill_check_run(ops, res_p);
+}
+
+/* The measure over a grid of tiles x tiles across the contour's limits and
+ * the strokes' boxes: the contour is eroded and grown once, and each column
+ * of tiles works on both cut to the column (a little wider, so that no cut
+ * runs along a tile's side). */
 inline mat_fill_cover mat_fill_measure_tiled(mat_cont_struc *contour, const fill_lines *fl, int erode_t, int grow_t,
                                              int tiles, mat_fill_cover m)
 {
     mat_fill_check_tiles t;
-    t.contour = contour;
-    t.erode_t = erode_t;
-    mat_fill_check_stroke_ops(fl, &t.strokes, &t.stroke_boxes);
-    if (erode_t >= 0)
-        mat_fill_check_edge_ops(contour, erode_t, &t.erode_edges, &t.erode_boxes);
-    mat_fill_check_edge_ops(contour, grow_t, &t.grow_edges, &t.grow_boxes);
+    mat_fill_check_stroke_ops(fl, &t.strokes, &t.boxes);
     mat_limits_struc lim{};
-    if (mat__cont_limits(contour, &lim) != E_OK) {
-        m.error = "no limits";
-        return m;
-    }
-    mat_fill_check_box all = {(double)lim.x_min, (double)lim.y_min, (double)lim.x_max, (double)lim.y_max};
-    for (const mat_fill_check_box &b : t.stroke_boxes) {
+    mat_cont_struc *eroded = nullptr, *grown = nullptr;
+    int st = mat__cont_limits(contour, &lim);
+    if (st == E_OK && erode_t >= 0)
+        st = mat_fill_check_offset(contour, erode_t, 0, &eroded);
+    if (st == E_OK)
+        st = mat_fill_check_offset(contour, grow_t, 1, &grown);
+    mat_fill_check_box all = {(double)lim.x_min - grow_t - 5, (double)lim.y_min - grow_t - 5,
+                              (double)lim.x_max + grow_t + 5, (double)lim.y_max + grow_t + 5};
+    for (const mat_fill_check_box &b : t.boxes) {
         all.x_min = std::fmin(all.x_min, b.x_min);
         all.y_min = std::fmin(all.y_min, b.y_min);
         all.x_max = std::fmax(all.x_max, b.x_max);
         all.y_max = std::fmax(all.y_max, b.y_max);
     }
-    const double w = (all.x_max - all.x_min + 2.0 * grow_t + 10) / tiles;
-    const double h = (all.y_max - all.y_min + 2.0 * grow_t + 10) / tiles;
-    const double x0 = all.x_min - grow_t - 5, y0 = all.y_min - grow_t - 5;
-    for (int i = 0; i < tiles && m.error.empty(); i++) {
-        /* the contour cut to the column (a little wider, so that no cut runs
-         * along a tile's side) stands for the contour in the column's tiles */
-        const double cx0 = std::floor(x0 + i * w), cx1 = std::floor(x0 + (i + 1) * w);
-        std::vector<cont_op> ops = {mat_fill_check_cont_op(contour, CONT_OP_UNION), cont_op{}};
-        ops[1].shape.type = MAT_SHAPE_RECT;
-        ops[1].shape.s.rect.pll = {(int)cx0 - 1000, (int)y0 - 1000};
-        ops[1].shape.s.rect.w = (int)(cx1 - cx0) + 2000;
-        ops[1].shape.s.rect.h = (int)(tiles * h) + 2000;
-        ops[1].op = CONT_OP_INTERSECT;
-        mat_cont_struc *column = nullptr;
-        const bool cut = mat__cop_contourize(ops.data(), 2, nullptr, &column) == E_OK;
-        t.contour = !cut ? contour : mat_fill_check_area(column) > 0 ? column : nullptr;
-        for (int j = 0; j < tiles && m.error.empty(); j++) {
-            const mat_fill_check_box tile = {cx0, std::floor(y0 + j * h), cx1, std::floor(y0 + (j + 1) * h)};
-            int st = t.measure(tile, 0, &m.missing, &m.outside);
-            if (st != E_OK)
-                m.error = "a tile does not contourize: " + std::to_string(st);
+    const double w = (all.x_max - all.x_min) / tiles, h = (all.y_max - all.y_min) / tiles;
+    for (int i = 0; i < tiles && st == E_OK; i++) {
+        const double x0 = std::floor(all.x_min + i * w), x1 = std::floor(all.x_min + (i + 1) * w);
+        const mat_fill_check_box column = {x0 - 1000, all.y_min - 1000, x1 + 1000, all.y_max + 1000};
+        st = mat_fill_check_cut(eroded, column, &t.eroded);
+        if (st == E_OK)
+            st = mat_fill_check_cut(grown, column, &t.grown);
+        for (int j = 0; j < tiles && st == E_OK; j++) {
+            const mat_fill_check_box tile = {x0, std::floor(all.y_min + j * h), x1, std::floor(all.y_min + (j + 1) * h)};
+            st = t.measure(tile, 0, &m.missing, &m.outside);
         }
-        if (column)
-            mat__cont_free(column);
+        for (mat_cont_struc **c : {&t.eroded, &t.grown}) {
+            if (*c)
+                mat__cont_free(*c);
+            *c = nullptr;
+        }
     }
+    if (eroded)
+        mat__cont_free(eroded);
+    if (grown)
+        mat__cont_free(grown);
+    if (st != E_OK)
+        m.error = "contour operation failed with " + std::to_string(st);
     m.valid = m.error.empty() && !std::isnan(m.missing) && !std::isnan(m.outside);
     return m;
 }

@@ -78,6 +78,13 @@ TEST(mat_fill_check, many_strokes_are_measured_tile_by_tile)
     ASSERT_TRUE(m.valid) << m.error;
     EXPECT_NEAR(m.missing, 9000.0 * 9000.0, 1000);
     EXPECT_FALSE(mat_fill_covers(rect, &fl, 2540, 2542));
+    /* a flash 5,000 beyond the right side paints 7,958 x 11,000 outside the
+     * rectangle grown by 2,542 */
+    ASSERT_EQ(mat__fill_add_line(415000, 130000, 415000, 130000, 5500, MAT_CAP_SQUARE, &fl), 0);
+    m = mat_fill_measure(rect, &fl, 2540, 2542);
+    ASSERT_TRUE(m.valid) << m.error;
+    EXPECT_NEAR(m.missing, 9000.0 * 9000.0, 1000);
+    EXPECT_NEAR(m.outside, 7958.0 * 11000.0, 1000);
     mat__fill_lines_free(&fl);
     mat__poly_free(rect);
 }
