@@ -375,9 +375,9 @@ inline mat_fill_cover mat_fill_measure_tiled(mat_cont_struc *contour, const fill
 /* Measures both rests: the contour eroded by erode_t less the strokes, and the
  * strokes less the contour grown by grow_t (no erosion when erode_t is
  * negative: the missing rest is not measured). More than 1,000 strokes are
- * measured tile by tile (a grid of tiles of about 128 strokes each): the
- * contour engine's union of tens of thousands of strokes in one piece leaves
- * parts of them out. */
+ * measured tile by tile (a grid of tiles of about 128 strokes each): one
+ * contourization of many thousands of strokes comes back without parts of
+ * them, and the union of a few hundred can fail. */
 inline mat_fill_cover mat_fill_measure(mat_cont_struc *contour, const fill_lines *fl, int erode_t, int grow_t)
 {
     mat_fill_cover m;

@@ -84,6 +84,16 @@ TEST_F(mat_fill_class_f, flat_band_and_general_polygons)
     EXPECT_EQ(mat__fill_poly_by_class(band, FILL_CLASS_FLAT, &fl), 0);
     EXPECT_EQ(fl.num, 0);
     mat__poly_free(band);
+    /* a half disc with a half-disc notch in its chord: its two horizontal
+     * edges lie on one line, class 19, no strokes */
+    mat_poly_struc *notched = fx_poly({fx_curve(0, 0, 15000, 0, true), fx_seg(30000, 0),
+                                       fx_curve(20000, 0, 15000, 0, false), fx_seg(10000, 0)});
+    ASSERT_NE(notched, nullptr);
+    int cls = -1;
+    EXPECT_EQ(fill(notched, &cls), 0);
+    EXPECT_EQ(cls, FILL_CLASS_FLAT);
+    EXPECT_EQ(fl.num + fl.num_arcs, 0);
+    mat__poly_free(notched);
     /* a general polygon 500 high (not above accuracy / 5) is skipped */
     mat_poly_struc *low = fx_poly(fx_segs({{0, 0}, {0, 500}, {10000, 500}, {20000, 400}, {20000, 0}}));
     EXPECT_EQ(fill(low), 0);
