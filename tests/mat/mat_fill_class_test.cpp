@@ -486,3 +486,20 @@ TEST_F(mat_fill_class_f, corner_gap_in_a_cusp_of_a_line_and_a_concave_curve)
         EXPECT_GT(a.dist, 0);
     }
 }
+
+TEST_F(mat_fill_class_f, corner_gap_that_does_not_converge_fails)
+{
+    /* a convex curve of radius 37,632 meeting a 45-degree line at the origin,
+     * with a circle of radius 4,226 set into the corner: the distances of the
+     * point to the two sides stop drawing together */
+    mat_shape_struc circle{}, curve{}, line{}, p{};
+    circle.type = MAT_SHAPE_CIRCLE;
+    circle.s.circle = {{8690, 2872}, 4226};
+    curve.type = MAT_SHAPE_CURVE;
+    curve.s.curve = {{6104, 6231}, {0, 0}, {29787, -23074}, MAT_CURVE_CW | MAT_CONVEX};
+    line.type = MAT_SHAPE_SEG;
+    line.s.seg = {{0, 0}, {88170, 88210}};
+    report_capture cap;
+    EXPECT_EQ(mat__fill_corner_gap(&circle, &curve, &line, &p), MAT_FILL_STATUS_ARG);
+    EXPECT_TRUE(cap.has("(delta_dist<prev_delta_dist) at "));
+}
