@@ -407,11 +407,28 @@ mat_cont_struc *wavy_contour(int n, int k)
 
 TEST_F(FillScan, wavy_island_with_round_holes_is_covered)
 {
-    /* tens of thousands of strokes: the check measures them tile by tile */
+    /* tens of thousands of strokes: the check measures them tile by tile; the
+     * grid index of the edge set changes none of them */
     mat_cont_struc *cont = keep(wavy_contour(3000, 5));
-    ASSERT_EQ(mat__fill_scan(cont, &fl), E_OK);
-    EXPECT_GT(fl.num, 20000);
-    EXPECT_TRUE(mat_fill_covers(cont, &fl, setup.accuracy));
+    std::vector<fill_line> with_index;
+    for (int use_index = 1; use_index >= 0; use_index--) {
+        SCOPED_TRACE(use_index);
+        setup.use_index = (unsigned char)use_index;
+        fl.num = fl.num_arcs = 0;
+        ASSERT_EQ(mat__fill_scan(cont, &fl), E_OK);
+        if (use_index) {
+            EXPECT_GT(fl.num, 20000);
+            EXPECT_TRUE(mat_fill_covers(cont, &fl, setup.accuracy));
+            with_index.assign(fl.lines, fl.lines + fl.num);
+            continue;
+        }
+        ASSERT_EQ(fl.num, (int)with_index.size());
+        int differ = 0;
+        for (int i = 0; i < fl.num; i++)
+            differ += !(PT_EQ_INT(fl.lines[i].ps, with_index[(size_t)i].ps) &&
+                        PT_EQ_INT(fl.lines[i].pe, with_index[(size_t)i].pe) && fl.lines[i].w == with_index[(size_t)i].w);
+        EXPECT_EQ(differ, 0);
+    }
 }
 
 /* ---- Partition graph and faces ---- */
