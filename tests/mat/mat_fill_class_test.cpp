@@ -84,6 +84,16 @@ TEST_F(mat_fill_class_f, flat_band_and_general_polygons)
     EXPECT_EQ(mat__fill_poly_by_class(band, FILL_CLASS_FLAT, &fl), 0);
     EXPECT_EQ(fl.num, 0);
     mat__poly_free(band);
+    /* a half disc with a half-disc notch in its chord: its two horizontal
+     * edges lie on one line, class 19, no strokes */
+    mat_poly_struc *notched = fx_poly({fx_curve(0, 0, 15000, 0, true), fx_seg(30000, 0),
+                                       fx_curve(20000, 0, 15000, 0, false), fx_seg(10000, 0)});
+    ASSERT_NE(notched, nullptr);
+    int cls = -1;
+    EXPECT_EQ(fill(notched, &cls), 0);
+    EXPECT_EQ(cls, FILL_CLASS_FLAT);
+    EXPECT_EQ(fl.num + fl.num_arcs, 0);
+    mat__poly_free(notched);
     /* a general polygon 500 high (not above accuracy / 5) is skipped */
     mat_poly_struc *low = fx_poly(fx_segs({{0, 0}, {0, 500}, {10000, 500}, {20000, 400}, {20000, 0}}));
     EXPECT_EQ(fill(low), 0);
@@ -475,4 +485,21 @@ TEST_F(mat_fill_class_f, corner_gap_in_a_cusp_of_a_line_and_a_concave_curve)
         EXPECT_LT(std::abs(a.dist - b.dist), fs.overlap);
         EXPECT_GT(a.dist, 0);
     }
+}
+
+TEST_F(mat_fill_class_f, corner_gap_that_does_not_converge_fails)
+{
+    /* a convex curve of radius 37,632 meeting a 45-degree line at the origin,
+     * with a circle of radius 4,226 set into the corner: the distances of the
+     * point to the two sides stop drawing together */
+    mat_shape_struc circle{}, curve{}, line{}, p{};
+    circle.type = MAT_SHAPE_CIRCLE;
+    circle.s.circle = {{8690, 2872}, 4226};
+    curve.type = MAT_SHAPE_CURVE;
+    curve.s.curve = {{6104, 6231}, {0, 0}, {29787, -23074}, MAT_CURVE_CW | MAT_CONVEX};
+    line.type = MAT_SHAPE_SEG;
+    line.s.seg = {{0, 0}, {88170, 88210}};
+    report_capture cap;
+    EXPECT_EQ(mat__fill_corner_gap(&circle, &curve, &line, &p), MAT_FILL_STATUS_ARG);
+    EXPECT_TRUE(cap.has("(delta_dist<prev_delta_dist) at "));
 }

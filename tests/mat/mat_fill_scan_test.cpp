@@ -387,6 +387,50 @@ TEST_F(FillScan, islands_are_covered_by_the_partition_fill)
     }
 }
 
+/* A wavy island of n segments around the origin (radius about 9,500,000, 97
+ * waves, every other corner 3,000 further out) with k x k round holes of
+ * radius 200,000, 1,200,000 apart: scan lines from its many corners lie
+ * closer than 2 min_round nearly everywhere. */
+mat_cont_struc *wavy_contour(int n, int k)
+{
+    std::vector<mat_point_struc> pts;
+    for (int i = 0; i < n; i++) {
+        const double a = -2 * M_PI * i / n, r = 9500000 + 400000 * std::sin(97.0 * a) + (i % 2 ? 3000 : 0);
+        pts.push_back({(int)(r * std::cos(a)), (int)(r * std::sin(a))});
+    }
+    std::vector<mat_poly_struc *> polys = {points_poly(pts, true)};
+    for (int i = 0; i < k * k; i++)
+        polys.push_back(circle_poly(1200000 * (i / k) - 600000 * (k - 1), 1200000 * (i % k) - 600000 * (k - 1), 200000,
+                                    false));
+    return contour_of(polys);
+}
+
+TEST_F(FillScan, wavy_island_with_round_holes_is_covered)
+{
+    /* tens of thousands of strokes: the check measures them tile by tile; the
+     * grid index of the edge set changes none of them */
+    mat_cont_struc *cont = keep(wavy_contour(3000, 5));
+    std::vector<fill_line> with_index;
+    for (int use_index = 1; use_index >= 0; use_index--) {
+        SCOPED_TRACE(use_index);
+        setup.use_index = (unsigned char)use_index;
+        fl.num = fl.num_arcs = 0;
+        ASSERT_EQ(mat__fill_scan(cont, &fl), E_OK);
+        if (use_index) {
+            EXPECT_GT(fl.num, 20000);
+            EXPECT_TRUE(mat_fill_covers(cont, &fl, setup.accuracy));
+            with_index.assign(fl.lines, fl.lines + fl.num);
+            continue;
+        }
+        ASSERT_EQ(fl.num, (int)with_index.size());
+        int differ = 0;
+        for (int i = 0; i < fl.num; i++)
+            differ += !(PT_EQ_INT(fl.lines[i].ps, with_index[(size_t)i].ps) &&
+                        PT_EQ_INT(fl.lines[i].pe, with_index[(size_t)i].pe) && fl.lines[i].w == with_index[(size_t)i].w);
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 /* ---- Partition graph and faces ---- */
 
 /* The points of the fill's partition array at a location. */
