@@ -263,21 +263,24 @@ inline int next_num(const char **p, double *v)
     return E_OK;
 }
 
-/* The white space the number reader skips. */
-inline bool num_space(char c)
+/* A whole number in any form the number reader takes. */
+[[gnu::noinline]] int next_int_num(const char **p, int *v)
 {
-    return c == ' ' || (unsigned)(unsigned char)c - '\t' <= (unsigned)('\r' - '\t');
+    double d = 0;
+    GEN_RAISE(next_num(p, &d));
+    GEN_ASSERT(std::fabs(d) < 2147483647.0, IOL_CORSANE_STATUS_ARG);
+    *v = (int)d;
+    return E_OK;
 }
 
-int next_int(const char **p, int *v)
+[[gnu::always_inline]] inline int next_int(const char **p, int *v)
 {
     /* the common form, at most nine digits and no point, needs no double */
     const char *s = *p;
-    while (num_space(*s))
+    while (*s == ' ')
         s++;
     bool neg = *s == '-';
-    if (*s == '-' || *s == '+')
-        s++;
+    s += *s == '-' || *s == '+';
     const char *from = s;
     int n = 0;
     unsigned c;
@@ -290,11 +293,7 @@ int next_int(const char **p, int *v)
         *p = s;
         return E_OK;
     }
-    double d = 0;
-    GEN_RAISE(next_num(p, &d));
-    GEN_ASSERT(std::fabs(d) < 2147483647.0, IOL_CORSANE_STATUS_ARG);
-    *v = (int)d;
-    return E_OK;
+    return next_int_num(p, v);
 }
 
 /* Reads one word of at most IOL_MAX_WORD characters; an empty word is an error. */
@@ -314,7 +313,7 @@ int next_word(const char **p, char *word)
     return E_OK;
 }
 
-char next_char(const char **p)
+[[gnu::always_inline]] inline char next_char(const char **p)
 {
     const char *s = skip_blanks(*p);
     char c = *s;
