@@ -284,7 +284,10 @@ static int dml_f_check_norm_do(int lyrid, dml_f_struc *f, int strict, dml_f_job_
     int32_t sym = f->sym;
     int type = F_TYPE(f);
     int sym_type = F_SYM_TYPE(f);
-    if (!(type == DML_F_TYPE_ARC && sym_type != DML_F_SYM_ROUND && !strict)) {
+    /* a round symbol, or a square one off an arc, of a size in range passes */
+    bool plain = (sym_type == DML_F_SYM_ROUND || (sym_type == DML_F_SYM_SQUARE && type != DML_F_TYPE_ARC)) &&
+                 sym >= 0 && sym <= DML_F_MAX_SYM;
+    if (!plain && !(type == DML_F_TYPE_ARC && sym_type != DML_F_SYM_ROUND && !strict)) {
         int status = dml__f_sym_check(type, sym_type, &sym);
         if (status != E_OK)
             return status;

@@ -94,6 +94,7 @@ struct iol_line_reader {
     FILE *fp;
     size_t begin, end, scanned;
     bool eof;
+    size_t len; /* the bytes of the last line given, to its line end */
 };
 
 /* Gives the next line, its line end replaced by a NUL (the text of a line
@@ -108,6 +109,7 @@ int next_line(iol_line_reader *r, char **line_p, int *eof_p)
         if (nl) {
             *nl = 0;
             *line_p = iol_line_buf + r->begin;
+            r->len = (size_t)(nl - *line_p);
             r->begin = (size_t)(nl - iol_line_buf) + 1;
             r->scanned = 0;
             return E_OK;
@@ -120,6 +122,7 @@ int next_line(iol_line_reader *r, char **line_p, int *eof_p)
             }
             iol_line_buf[r->end] = 0;
             *line_p = iol_line_buf + r->begin;
+            r->len = r->end - r->begin;
             r->begin = r->end;
             r->scanned = 0;
             return E_OK;
@@ -857,8 +860,9 @@ int rec_parse_lines(iol_line_reader *r, int units, int *line_count_p, iol_contou
         int eof = 0;
         if ((status = next_line(r, &line, &eof)) != E_OK || eof)
             break;
-        /* a contour line is read to at most its first 512 characters */
-        if (std::strlen(line) > IOL_MAX_CONTOUR_LINE + 1)
+        /* a contour line is read to at most its first 512 characters (past
+         * a NUL byte before them the cut changes nothing) */
+        if (r->len > IOL_MAX_CONTOUR_LINE + 1)
             line[IOL_MAX_CONTOUR_LINE + 1] = 0;
         if (contour_take(&b, line, line_count_p, &status))
             break;
@@ -1220,7 +1224,7 @@ int iol__corsane_read_features(const char *path, int lyrid)
         GEN_TRACE();
         return IOL_CORSANE_STATUS_OPEN;
     }
-    iol_line_reader reader = {fp, 0, 0, 0, false};
+    iol_line_reader reader = {fp, 0, 0, 0, false, 0};
     int track = 0;
     dml__data_get_track(&track);
     dml__data_set_track(0);
