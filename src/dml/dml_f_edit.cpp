@@ -317,6 +317,7 @@ int dml__f_read_begin(int lyrid, dml_f_read_struc *rd)
     bool cache = (IS_SYM(parent) && !lyr->standard_fsym && !dml_table[parent].temporary) ||
                  (IS_STP(parent) && (lyr->type == DML_LYR_TYPE_DRL || lyr->type == DML_LYR_TYPE_ROUT));
     rd->bulk = !cache && !dml__f_sip_active();
+    rd->jobs = {lyrid, 0, NULL_DID, NULL_DID, NULL_DID};
     return E_OK;
 }
 
@@ -334,14 +335,16 @@ int dml__f_read_add(dml_f_read_struc *rd, dml_f_struc *f, int *f_ind_p)
         return E_OK;
     }
     GEN_ASSERT(IS_LYR (lyrid), DML_F_STATUS_NOT_LYR);
-    GEN_RAISE(dml__f_check_norm(lyrid, f, 0));
+    mat_limits_struc box;
+    int box_known = 0;
+    GEN_RAISE(dml__f_check_norm_read(rd, f, &box, &box_known));
     int slot = 0;
     GEN_RAISE(dml_f_take_slot(lyrid, f, 0, &slot));
     dml_lyr_struc *lyr = DML_F_LYR(lyrid);
     dml_f_struc *r = DML_LYR_F(lyr) + slot;
-    mat_limits_struc box;
     int status = dml_f_special_ref(r);
-    if (status == E_OK)
+    /* the validation may have found the limits already */
+    if (status == E_OK && !box_known)
         status = dml__f_limits_mode(r, 2, &box);
     if (status == E_OK)
         status = mat__trans_limits_union(&box, &lyr->limits);

@@ -319,6 +319,16 @@ int dml__f_limits_mode(const dml_f_struc *f, int mode, mat_limits_struc *limits)
                        std::max(F_LINE_XS(f), F_LINE_XE(f)) + sb.x_max, std::max(F_LINE_YS(f), F_LINE_YE(f)) + sb.y_max};
             return E_OK;
         }
+        if (sym_type == DML_F_SYM_SQUARE) {
+            /* square caps widen an axis-parallel line by the half width, as
+             * the line's shape does; a slanted one needs its outline */
+            int32_t r = MAT_W_R(dml_f_width(f));
+            if (r <= 0 || F_LINE_XS(f) == F_LINE_XE(f) || F_LINE_YS(f) == F_LINE_YE(f)) {
+                *limits = {std::min(F_LINE_XS(f), F_LINE_XE(f)) - r, std::min(F_LINE_YS(f), F_LINE_YE(f)) - r,
+                           std::max(F_LINE_XS(f), F_LINE_XE(f)) + r, std::max(F_LINE_YS(f), F_LINE_YE(f)) + r};
+                return E_OK;
+            }
+        }
         [[fallthrough]];
     case DML_F_TYPE_ARC: {
         mat_shape_struc shape;

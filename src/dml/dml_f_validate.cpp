@@ -30,6 +30,24 @@ static int dml_f_job_of(int id)
     return jobid;
 }
 
+static int dml_f_memo_lyr_job(dml_f_job_memo *m)
+{
+    if (!m->lyr_known) {
+        m->lyr_job = dml_f_job_of(m->lyrid);
+        m->lyr_known = 1;
+    }
+    return m->lyr_job;
+}
+
+static int dml_f_memo_job_of(dml_f_job_memo *m, int id)
+{
+    if (id != m->fntid || id == NULL_DID) {
+        m->fnt_job = dml_f_job_of(id);
+        m->fntid = id;
+    }
+    return m->fnt_job;
+}
+
 #define IS_FSYM(id) (IS_LYR(id) && IS_SYM(ENT_PARENT(id)))
 
 /* dml__f_sym_check
@@ -187,9 +205,10 @@ static void dml_f_arc_to_point_line(dml_f_struc *f)
     f->f.line.ys = f->f.line.ye = yc;
 }
 
-static int dml_f_check_arc(dml_f_struc *f, int32_t *sym, int strict)
+/* Checks an arc; *lim gets its limits as it came. */
+static int dml_f_check_arc(dml_f_struc *f, int32_t *sym, int strict, mat_limits_struc *lim_p)
 {
-    mat_limits_struc lim;
+    mat_limits_struc &lim = *lim_p;
     GEN_RAISE(dml__f_limits(f, &lim));
     if (lim.x_min > lim.x_max || lim.y_min > lim.y_max || !dml_f_limits_ok(lim))
         return DML_F_STATUS_ARC_LIM;
@@ -225,12 +244,12 @@ static int dml_f_check_arc(dml_f_struc *f, int32_t *sym, int strict)
     return E_OK;
 }
 
-static int dml_f_check_text(int lyrid, dml_f_struc *f)
+static int dml_f_check_text(int lyrid, dml_f_struc *f, dml_f_job_memo *m)
 {
     if (!L_PTR(f->f.text.str))
         return DML_F_STATUS_NO_STR;
-    int lyr_job = IS_LYR(lyrid) ? dml_f_job_of(lyrid) : NULL_DID;
-    if (IS_LYR(lyrid) && !(IS_FNT(f->f.text.fntid) && dml_f_job_of(f->f.text.fntid) == lyr_job)) {
+    int lyr_job = IS_LYR(lyrid) ? dml_f_memo_lyr_job(m) : NULL_DID;
+    if (IS_LYR(lyrid) && !(IS_FNT(f->f.text.fntid) && dml_f_memo_job_of(m, f->f.text.fntid) == lyr_job)) {
         int32_t exists = 0;
         int fntid = NULL_DID;
         GEN_RAISE(dml__data_find(DML_ENT_TYPE_FNT, "standard", lyr_job, 0, &exists, &fntid));
@@ -250,30 +269,32 @@ static int dml_f_check_text(int lyrid, dml_f_struc *f)
     }
     if (!(par->width_factor > 0))
         return DML_F_STATUS_WFACTOR;
-    if (IS_LYR(lyrid) && dml_f_job_of(f->f.text.fntid) != lyr_job)
+    if (IS_LYR(lyrid) && dml_f_memo_job_of(m, f->f.text.fntid) != lyr_job)
         return DML_F_STATUS_FONT;
     return E_OK;
 }
 
-/* dml__f_check_norm
- *     Validates a record for layer lyrid (-1: no layer) and repairs what it
- *     can. strict refuses arcs whose symbol is not round; otherwise such an
- *     arc is made round. 0 or a status of dml_f; a refused record may be
- *     partly repaired. */
-int dml__f_check_norm(int lyrid, dml_f_struc *f, int strict)
+/* dml__f_check_norm with the jobs it asks for memoised; an arc whose check
+ * leaves it as it came gives its limits in *lim_p (*lim_known_p set). */
+static int dml_f_check_norm_do(int lyrid, dml_f_struc *f, int strict, dml_f_job_memo *m, mat_limits_struc *lim_p,
+                               bool *lim_known_p)
 {
     GEN_ASSERT(L_PTR (f), DML_F_STATUS_ARG);
+    *lim_known_p = false;
     int32_t sym = f->sym;
     int type = F_TYPE(f);
     int sym_type = F_SYM_TYPE(f);
-    if (!(type == DML_F_TYPE_ARC && sym_type != DML_F_SYM_ROUND && !strict)) {
+    /* a round symbol, or a square one off an arc, of a size in range passes */
+    bool plain = (sym_type == DML_F_SYM_ROUND || (sym_type == DML_F_SYM_SQUARE && type != DML_F_TYPE_ARC)) &&
+                 sym >= 0 && sym <= DML_F_MAX_SYM;
+    if (!plain && !(type == DML_F_TYPE_ARC && sym_type != DML_F_SYM_ROUND && !strict)) {
         int status = dml__f_sym_check(type, sym_type, &sym);
         if (status != E_OK)
             return status;
     }
     if ((type == DML_F_TYPE_LINE || type == DML_F_TYPE_PAD || type == DML_F_TYPE_ARC) &&
         sym_type == DML_F_SYM_SPECIAL && IS_LYR(lyrid)) {
-        if (dml_f_job_of(sym) != dml_f_job_of(lyrid))
+        if (dml_f_job_of(sym) != dml_f_memo_lyr_job(m))
             return DML_F_STATUS_SIZE;
         if (IS_FSYM(lyrid)) {
             int status = dml__f_sym_loop_check(lyrid, sym);
@@ -298,7 +319,10 @@ int dml__f_check_norm(int lyrid, dml_f_struc *f, int strict)
         if (!dml_f_coord_ok(a.xs) || !dml_f_coord_ok(a.ys) || !dml_f_coord_ok(a.xe) || !dml_f_coord_ok(a.ye) ||
             !dml_f_coord_ok(a.xc) || !dml_f_coord_ok(a.yc))
             return DML_F_STATUS_COORD;
-        status = dml_f_check_arc(f, &sym, strict);
+        const dml_f_struc was = *f;
+        status = dml_f_check_arc(f, &sym, strict, lim_p);
+        *lim_known_p = status == E_OK && sym == was.sym && f->word == was.word &&
+                       std::memcmp(&f->f.arc, &was.f.arc, sizeof was.f.arc) == 0;
         break;
     }
     case DML_F_TYPE_SURFACE: {
@@ -318,7 +342,7 @@ int dml__f_check_norm(int lyrid, dml_f_struc *f, int strict)
     case DML_F_TYPE_TEXT:
         if (!dml_f_coord_ok(f->f.text.x) || !dml_f_coord_ok(f->f.text.y))
             return DML_F_STATUS_COORD;
-        status = dml_f_check_text(lyrid, f);
+        status = dml_f_check_text(lyrid, f, m);
         break;
     default:
         GEN_ASSERT(0, DML_F_STATUS_TYPE);
@@ -327,7 +351,39 @@ int dml__f_check_norm(int lyrid, dml_f_struc *f, int strict)
     if (status != E_OK)
         return status;
     f->sym = sym;
-    GEN_RAISE(dml__f_sip_check(f, lyrid));
+    /* only a surface can be self-intersecting */
+    if (type == DML_F_TYPE_SURFACE)
+        GEN_RAISE(dml__f_sip_check(f, lyrid));
+    else
+        dml_f_sip_value = -1;
+    return E_OK;
+}
+
+/* dml__f_check_norm
+ *     Validates a record for layer lyrid (-1: no layer) and repairs what it
+ *     can. strict refuses arcs whose symbol is not round; otherwise such an
+ *     arc is made round. 0 or a status of dml_f; a refused record may be
+ *     partly repaired. */
+int dml__f_check_norm(int lyrid, dml_f_struc *f, int strict)
+{
+    dml_f_job_memo m = {lyrid, 0, NULL_DID, NULL_DID, NULL_DID};
+    mat_limits_struc lim;
+    bool lim_known = false;
+    GEN_RAISE(dml_f_check_norm_do(lyrid, f, strict, &m, &lim, &lim_known));
+    return E_OK;
+}
+
+/* dml__f_check_norm_read
+ *     dml__f_check_norm (not strict) for a record of the layer a reader
+ *     fills, the jobs it asks for kept from record to record; *lim_known_p
+ *     set when *lim_p holds the limits the check found for the record as it
+ *     leaves it. */
+int dml__f_check_norm_read(dml_f_read_struc *rd, dml_f_struc *f, mat_limits_struc *lim_p, int *lim_known_p)
+{
+    GEN_ASSERT(L_PTR (rd) && L_PTR (lim_p) && L_PTR (lim_known_p), DML_F_STATUS_ARG);
+    bool known = false;
+    GEN_RAISE(dml_f_check_norm_do(rd->lyrid, f, 0, &rd->jobs, lim_p, &known));
+    *lim_known_p = known;
     return E_OK;
 }
 

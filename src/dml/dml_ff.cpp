@@ -117,16 +117,14 @@ int dml__ff_calc_shifts(const mat_limits_struc *ff_limits, int32_t *x_ffb, int32
     return E_OK;
 }
 
-static uint32_t dml_ff_mask(long long lo, long long hi, long long base, int shift)
+/* Bits lo..hi of the buckets a span covers: (2 << hi) - (1 << lo). */
+static inline uint32_t dml_ff_mask(long long lo, long long hi, long long base, int shift)
 {
-    lo = std::max(0LL, lo - base) >> shift;
-    hi = std::max(0LL, hi - base) >> shift;
-    lo = std::min(lo, 31LL);
-    hi = std::min(hi, 31LL);
+    lo = std::min(std::max(0LL, lo - base) >> shift, 31LL);
+    hi = std::min(std::max(0LL, hi - base) >> shift, 31LL);
     if (hi < lo)
         return 0;
-    uint32_t upto = hi == 31 ? 0xffffffffu : ((1u << (hi + 1)) - 1u);
-    return upto & ~((1u << lo) - 1u);
+    return (uint32_t)((2ULL << hi) - (1ULL << lo));
 }
 
 /* dml__ff_box_bits

@@ -9,6 +9,16 @@
 #ifndef JOX_DML_FREAD_H
 #define JOX_DML_FREAD_H
 
+/* The jobs validating records asks for, each found once: the layer's, and
+ * the last font's (a reader's texts mostly share one font). */
+struct dml_f_job_memo {
+    int32_t lyrid;
+    int32_t lyr_known;
+    int32_t lyr_job;
+    int32_t fntid;
+    int32_t fnt_job;
+};
+
 /* A layer being filled by a reader. */
 struct dml_f_read_struc {
     int32_t lyrid;
@@ -23,12 +33,14 @@ struct dml_f_read_struc {
      * the feature, 2 it takes part in a group rule */
     uint8_t *atr_rule;
     int32_t num_atr_rule;
+    dml_f_job_memo jobs;
 };
 
 int dml__f_read_begin(int lyrid, dml_f_read_struc *rd);
 int dml__f_read_add(dml_f_read_struc *rd, dml_f_struc *f, int *f_ind_p);
 int dml__f_read_end(dml_f_read_struc *rd);
 void dml__f_read_free(dml_f_read_struc *rd);
+int dml__f_check_norm_read(dml_f_read_struc *rd, dml_f_struc *f, mat_limits_struc *lim_p, int *lim_known_p);
 
 /* dml__fatr_set_f (replace) for a feature of the layer being filled. */
 int dml__fatr_read_set(dml_f_read_struc *rd, dml_fatr_struc *fatr, int f_ind);

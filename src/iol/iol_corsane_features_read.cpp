@@ -94,6 +94,7 @@ struct iol_line_reader {
     FILE *fp;
     size_t begin, end, scanned;
     bool eof;
+    size_t len; /* the bytes of the last line given, to its line end */
 };
 
 /* Gives the next line, its line end replaced by a NUL (the text of a line
@@ -108,6 +109,7 @@ int next_line(iol_line_reader *r, char **line_p, int *eof_p)
         if (nl) {
             *nl = 0;
             *line_p = iol_line_buf + r->begin;
+            r->len = (size_t)(nl - *line_p);
             r->begin = (size_t)(nl - iol_line_buf) + 1;
             r->scanned = 0;
             return E_OK;
@@ -120,6 +122,7 @@ int next_line(iol_line_reader *r, char **line_p, int *eof_p)
             }
             iol_line_buf[r->end] = 0;
             *line_p = iol_line_buf + r->begin;
+            r->len = r->end - r->begin;
             r->begin = r->end;
             r->scanned = 0;
             return E_OK;
@@ -263,21 +266,24 @@ inline int next_num(const char **p, double *v)
     return E_OK;
 }
 
-/* The white space the number reader skips. */
-inline bool num_space(char c)
+/* A whole number in any form the number reader takes. */
+[[gnu::noinline]] int next_int_num(const char **p, int *v)
 {
-    return c == ' ' || (unsigned)(unsigned char)c - '\t' <= (unsigned)('\r' - '\t');
+    double d = 0;
+    GEN_RAISE(next_num(p, &d));
+    GEN_ASSERT(std::fabs(d) < 2147483647.0, IOL_CORSANE_STATUS_ARG);
+    *v = (int)d;
+    return E_OK;
 }
 
-int next_int(const char **p, int *v)
+[[gnu::always_inline]] inline int next_int(const char **p, int *v)
 {
     /* the common form, at most nine digits and no point, needs no double */
     const char *s = *p;
-    while (num_space(*s))
+    while (*s == ' ')
         s++;
     bool neg = *s == '-';
-    if (*s == '-' || *s == '+')
-        s++;
+    s += *s == '-' || *s == '+';
     const char *from = s;
     int n = 0;
     unsigned c;
@@ -290,11 +296,7 @@ int next_int(const char **p, int *v)
         *p = s;
         return E_OK;
     }
-    double d = 0;
-    GEN_RAISE(next_num(p, &d));
-    GEN_ASSERT(std::fabs(d) < 2147483647.0, IOL_CORSANE_STATUS_ARG);
-    *v = (int)d;
-    return E_OK;
+    return next_int_num(p, v);
 }
 
 /* Reads one word of at most IOL_MAX_WORD characters; an empty word is an error. */
@@ -314,7 +316,7 @@ int next_word(const char **p, char *word)
     return E_OK;
 }
 
-char next_char(const char **p)
+[[gnu::always_inline]] inline char next_char(const char **p)
 {
     const char *s = skip_blanks(*p);
     char c = *s;
@@ -858,8 +860,9 @@ int rec_parse_lines(iol_line_reader *r, int units, int *line_count_p, iol_contou
         int eof = 0;
         if ((status = next_line(r, &line, &eof)) != E_OK || eof)
             break;
-        /* a contour line is read to at most its first 512 characters */
-        if (std::strlen(line) > IOL_MAX_CONTOUR_LINE + 1)
+        /* a contour line is read to at most its first 512 characters (past
+         * a NUL byte before them the cut changes nothing) */
+        if (r->len > IOL_MAX_CONTOUR_LINE + 1)
             line[IOL_MAX_CONTOUR_LINE + 1] = 0;
         if (contour_take(&b, line, line_count_p, &status))
             break;
@@ -1221,7 +1224,7 @@ int iol__corsane_read_features(const char *path, int lyrid)
         GEN_TRACE();
         return IOL_CORSANE_STATUS_OPEN;
     }
-    iol_line_reader reader = {fp, 0, 0, 0, false};
+    iol_line_reader reader = {fp, 0, 0, 0, false, 0};
     int track = 0;
     dml__data_get_track(&track);
     dml__data_set_track(0);

@@ -125,6 +125,30 @@ TEST(dml_f_geom, limits_by_type)
     EXPECT_NE(err.find("(num_f >= 0 && L_PTR (limits))"), std::string::npos) << err;
 }
 
+/* A square-capped line's box is the box of its shape, whatever its
+ * direction, length and size. */
+TEST(dml_f_geom, square_line_limits_as_its_shape)
+{
+    const int ends[][4] = {{0, 0, 1000, 0}, {0, 0, 0, -1000}, {500, 500, 500, 500}, {0, 0, 1000, 700},
+                           {-300, 40, -1000, 40}, {10, 10, 11, 12}};
+    const int sizes[] = {0, 1, 2, 201, 1000};
+    for (const auto &e : ends)
+        for (int size : sizes) {
+            SCOPED_TRACE(std::to_string(e[0]) + "," + std::to_string(e[1]) + " " + std::to_string(e[2]) + "," +
+                         std::to_string(e[3]) + " size " + std::to_string(size));
+            dml_f_struc f = dml_test_line(e[0], e[1], e[2], e[3], size, DML_F_SYM_SQUARE);
+            mat_shape_struc s;
+            ASSERT_EQ(dml__f_to_shape(&f, 0, &s), E_OK);
+            mat_limits_struc want, b;
+            ASSERT_EQ(mat__trans_shape_limits(&s, &want), E_OK);
+            ASSERT_EQ(dml__f_limits(&f, &b), E_OK);
+            EXPECT_EQ(b.x_min, want.x_min);
+            EXPECT_EQ(b.y_min, want.y_min);
+            EXPECT_EQ(b.x_max, want.x_max);
+            EXPECT_EQ(b.y_max, want.y_max);
+        }
+}
+
 TEST(dml_f_geom, transforms)
 {
     dml_f_struc arc;

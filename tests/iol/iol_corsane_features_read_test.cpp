@@ -596,9 +596,10 @@ TEST_F(features_reads, masks_as_one_by_one_appending)
                       x);
         text += buf;
     }
-    text += "L 1 1 2 2 1 P 0\n";
+    /* an arc whose centre the validation moves, at the layer's edge */
+    text += "L 1 1 2 2 1 P 0\nA 95 0 96 0 95.501 0.3 0 P 0 Y\n";
     ASSERT_EQ(read(text), E_OK) << all_reports();
-    ASSERT_EQ(num_f(), 9 * 5 + 1);
+    ASSERT_EQ(num_f(), 9 * 5 + 2);
 
     int ref = NULL_DID;
     ASSERT_EQ(dml__data_create(DML_ENT_TYPE_LYR, "ref", pcb, 0, &ref), E_OK);
