@@ -313,6 +313,8 @@ int edt__ffilter_filter_adv_set(int edt_num, const char *name, int update, const
             *ints[k] = v->ival[k];
         else if (masks[k])
             *masks[k] = (uint32_t)v->ival[k];
+        if (k == EDT_ADV_ANGLES && (a->angles & 0x1fu) == 0x1fu)
+            a->angles = 0xffffffffu; /* 0, 90, 180, 270 and other: every angle */
         else if (reals[k])
             *reals[k] = v->dval[k];
         else if (texts[k])

@@ -25,6 +25,16 @@
 #define EDT_FFILTER_HISTOGRAM "histogram"
 #define EDT_FFILTER_NULL "NULL_FILTER"
 
+/* Further kinds of a typed argument (as the command language's): a world
+ * size shown in inches or millimetres, one shown in mils or microns, an
+ * area in square world units shown in square inches or millimetres, and an
+ * option set as a bit mask. */
+#define EDT_ARG_SIZE 8
+#define EDT_ARG_SIZE_MIL 9
+#define EDT_ARG_AREA 10
+#define EDT_ARG_OPTIONS 11
+#define EDT_FFILTER_STATUS_ATR_KIND 126001 /* a condition of no known type */
+
 /* Element backgrounds of the filter popups (rrggbb). */
 #define EDT_FFILTER_BG_USUAL 608585
 #define EDT_FFILTER_BG_IN_FORCE 990000
@@ -178,7 +188,6 @@ int edt__ffilter_popup_open(int edt_num);
 int edt__ffilter_popup_update(int edt_num);
 /* Gives one field of "filter_set" on "popup" (kind EDT_ARG_OPTION, EDT_ARG_TEXT
  * or EDT_ARG_OPTIONS with a bit mask) and runs it. */
-#define EDT_ARG_OPTIONS 11
 int edt__ffilter_popup_field_set(int edt_num, const char *field, int kind, ...);
 int edt__ffilter_popup_dcode_set(int edt_num, const char *text);
 int edt__ffilter_popup_dcode_list(int edt_num);
