@@ -223,7 +223,7 @@ int edt__ffilter_line_comp_set(int edt_num, const char *name, const f_filter *f_
     edt_struc *edt = edt__data_rec(edt_num);
     GEN_ASSERT(L_PTR (edt), ARG);
     int in_force = 0;
-    GEN_RAISE(dml__f_e_filter_is_active(edt->work_lyr, f_filter, &in_force));
+    GEN_RAISE(dml__f_e_filter_is_active(edt__ffilter_check_lyr(edt_num), f_filter, &in_force));
     if (!f_filter->active || !f_filter->e_filter.active || !in_force)
         return E_OK;
     const char *c = "filter_comp_set";
