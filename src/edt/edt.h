@@ -267,5 +267,6 @@ int edt__size_from_s_milmicron(int edt_num, const char *s_milmicron, int unit_fl
 #include "edt_gdisp_zoom.h"
 #include "edt_gdi.h"
 #include "edt_rbsnap.h"
+#include "edt_fselect.h"
 
 #endif
