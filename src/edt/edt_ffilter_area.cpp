@@ -192,9 +192,10 @@ int edt__ffilter_area_widen(int edt_num)
 int edt__ffilter_area_filter(int edt_num, const char *name, f_filter *filter, int lyrid, const filter_area_struc *area)
 {
     GEN_ASSERT(L_PTR (filter), EDT_FFILTER_STATUS_ARG);
+    edt_f_filter *entry = nullptr;
     f_filter *named = nullptr;
-    int profile = 0;
-    GEN_RAISE(edt__fselect_named_filter(edt_num, name, &named, &profile));
+    GEN_RAISE(edt__ffilter_find(edt_num, name, &entry, &named));
+    const int profile = entry->profile;
     GEN_RAISE(dml__f_filter_copy(named, filter));
     int status = E_OK;
     if (area) {

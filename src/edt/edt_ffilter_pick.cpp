@@ -11,7 +11,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 #include <vector>
 
 namespace {
@@ -689,36 +688,5 @@ int edt__ffilter_comp_inactive(int edt_num, int lyrid, int f_ind, int *inactive_
             *inactive_p = active ? 0 : 1;
             return E_OK;
         }
-    return E_OK;
-}
-
-/* TEMPORARY until the named filters and selection options land. */
-namespace {
-struct tmp_filters {
-    bool made = false;
-    f_filter popup{};
-    ffilter_sel_opts_struc opts{};
-};
-tmp_filters tmp[EDT_MAX_EDITORS];
-} // namespace
-
-const ffilter_sel_opts_struc *edt__ffilter_sel_opts(int edt_num)
-{
-    if (edt__data_rec(edt_num) == nullptr)
-        return nullptr;
-    return &tmp[edt_num].opts;
-}
-
-int edt__fselect_named_filter(int edt_num, const char *name, f_filter **filter_p, int *profile_p)
-{
-    GEN_ASSERT(L_PTR(edt__data_rec(edt_num)), EDT_FFILTER_STATUS_ARG);
-    if (!name || strcasecmp(name, "popup") != 0)
-        return 139004;
-    if (!tmp[edt_num].made) {
-        GEN_RAISE(dml__f_filter_init(&tmp[edt_num].popup));
-        tmp[edt_num].made = true;
-    }
-    *filter_p = &tmp[edt_num].popup;
-    *profile_p = 0;
     return E_OK;
 }

@@ -38,8 +38,7 @@ int popup_from_user_filter(int edt_num, const char *name)
 {
     GEN_RAISE(edt__ffilter_reset(edt_num, "popup"));
     f_filter *popup = nullptr;
-    int profile = 0;
-    GEN_RAISE(edt__fselect_named_filter(edt_num, "popup", &popup, &profile));
+    GEN_RAISE(edt__ffilter_create(edt_num, EDT_FFILTER_POPUP, &popup));
     GEN_RAISE(edt__ffilter_udf_apply(edt_num, name, popup));
     const edt_gdi_win_rtns_struc *w = edt__gdi_win_rtns();
     if (w && w->set_args)

@@ -18,14 +18,13 @@
 #define JOX_EDT_FSELECT_H
 
 #include "dml.h"
+#include "edt_ffilter.h"
 
 #include <vector>
 
 #define EDT_FSELECT_STATUS_ARG 133001
-#define EDT_FFILTER_STATUS_ARG 139001
 #define EDT_FFILTER_STATUS_CANCEL 139006
 #define EDT_FFILTER_STATUS_NO_LYR 139007
-#define EDT_FFILTER_STATUS_ALLOC 139010
 #define EDT_FFILTER_STATUS_MIN_MAX 139015
 #define EDT_FFILTER_STATUS_MIN_NEG 139016
 #define EDT_FFILTER_STATUS_LEN 139017
@@ -40,37 +39,6 @@
 #ifndef IS_BETWEEN
 #define IS_BETWEEN(lo, v, hi) ((lo) <= (v) && (v) <= (hi))
 #endif
-
-/* Kinds of typed arguments used here beside edt.h's (as the command
- * language's). */
-#ifndef EDT_ARG_SIZE
-#define EDT_ARG_SIZE 8     /* a world size shown in inches or millimetres */
-#endif
-#ifndef EDT_ARG_SIZE_MIL
-#define EDT_ARG_SIZE_MIL 9 /* a world size shown in mils or microns */
-#endif
-#ifndef EDT_ARG_OPTIONS
-#define EDT_ARG_OPTIONS 11 /* an option-set bit mask */
-#endif
-
-/* TEMPORARY until the named filters and selection options land. */
-#ifndef FFILTER_SEL_CLEAR_AFTER
-#define FFILTER_SEL_CLEAR_AFTER 0
-#define FFILTER_SEL_CLEAR_NONE 1
-#define FFILTER_SEL_DISPLAY_LAYERS 0
-#define FFILTER_SEL_DISPLAY_ALL 1
-#define FFILTER_ORDER_NUM 0
-#define FFILTER_ORDER_INCLUSION 1
-#define FFILTER_ORDER_POPUP 2
-#define COMP_PKG_SELECT 0
-#define COMP_RLQ_SELECT 1
-#define COMP_CPN_SELECT 2
-struct ffilter_sel_opts_struc {
-    int32_t clear_mode, display_mode, area_inout, feature_select, area_select, components_select, components_order;
-};
-#endif
-const ffilter_sel_opts_struc *edt__ffilter_sel_opts(int edt_num);
-int edt__fselect_named_filter(int edt_num, const char *name, f_filter **filter_p, int *profile_p);
 
 /* Area types of an area selection (the options of "area_type"). */
 #define EDT_AREA_NONE 0

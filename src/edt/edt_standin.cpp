@@ -92,24 +92,6 @@ EDT_SI_FEEDBACK(edt__fsingle_feedback)
 EDT_SI_KEY(edt__fsingle_key)
 EDT_SI_FEEDBACK(edt__fsingle_leave)
 
-/* The pile-up selection option: toggled by the "Actions" menu. */
-static int pileup_option = 0;
-
-int edt__ffilter_pileup_toggle(int edt_num)
-{
-    note("edt__ffilter_pileup_toggle %d", edt_num);
-    pileup_option = !pileup_option;
-    return E_OK;
-}
-
-int edt__ffilter_pileup_options(int, int *feat_select_p, int *comp_order_p)
-{
-    GEN_ASSERT(L_PTR(feat_select_p) && L_PTR(comp_order_p), EDT_DATA_STATUS_ARG);
-    *feat_select_p = pileup_option;
-    *comp_order_p = 0;
-    return E_OK;
-}
-
 int edt__eda_comp_part(int edt_num, int lyrid, int comp_num, int *side_p, char *part, int size)
 {
     note("edt__eda_comp_part %d %d %d", edt_num, lyrid, comp_num);
@@ -173,17 +155,7 @@ int edt__stp_profile_leave(int same, int state, int edt_num)
     return E_OK;
 }
 
-int edt__ffilter_popup_open(int edt_num)
-{
-    note("ffilter_popup_open %d", edt_num);
-    return E_OK;
-}
 
-int edt__ffilter_sel_options_popup(int edt_num)
-{
-    note("sel_options_popup %d", edt_num);
-    return E_OK;
-}
 
 int edt__fatr_popup_open(int edt_num)
 {
@@ -279,6 +251,8 @@ EDT_NOTE_1(edt__lyr_shist_refresh_all, "shist_refresh_all")
 EDT_NOTE_1(edt__lyr_lhist_refresh_all, "lhist_refresh_all")
 EDT_NOTE_1(edt__lyr_text_refresh_all, "text_refresh_all")
 EDT_NOTE_1(edt__ffilter_search_update, "search_update")
+EDT_NOTE_1(edt__ffilter_adv_popup_fill, "adv_popup_fill")
+EDT_NOTE_1(edt__ffilter_atr_conds_update, "atr_conds_update")
 EDT_NOTE_1(edt__fsingle_work_changed, "fsingle_work_changed")
 EDT_NOTE_1(edt__efilter_search_reset, "efilter_search_reset")
 EDT_NOTE_1(edt__eda_lyr_title, "eda_lyr_title")
@@ -289,9 +263,6 @@ EDT_NOTE_2(edt__lyr_shist_refresh, "shist_refresh")
 EDT_NOTE_2(edt__lyr_fhist_close, "fhist_close")
 EDT_NOTE_2(edt__sp_lyr_forget, "sp_lyr_forget")
 EDT_NOTE_1(edt__lyr_margin_units, "lyr_margin_units")
-EDT_NOTE_1(edt__ffilter_init, "ffilter_init")
-EDT_NOTE_1(edt__ffilter_free, "ffilter_free")
-EDT_NOTE_1(edt__ffilter_popup_units, "ffilter_popup_units")
 EDT_NOTE_1(edt__ffilter_hist_units, "ffilter_hist_units")
 EDT_NOTE_1(edt__fatr_free, "fatr_free")
 EDT_NOTE_1(edt__fselect_anchor_show, "anchor_show")
@@ -317,90 +288,12 @@ int edt__lyr_reread(int edt_num, const char *name)
 
 /* ---- edt_ffilter, edt_fselect ---- */
 
-int edt__ffilter_filter_set(int edt_num, const char *name, int update, int active_given, int active,
-                            int types_given, int line, int pad, int surface, int arc, int text, int pol_given,
-                            int positive, int negative, int include_given, const char *include,
-                            int exclude_given, const char *exclude, int profile_given, int profile,
-                            int dcode_given, int dcode)
-{
-    std::string s = "filter_set " + std::to_string(edt_num) + " " + (name ? name : "") + " " +
-                    std::to_string(update);
-    if (active_given)
-        s += " active=" + std::to_string(active);
-    if (types_given)
-        s += " types=" + std::to_string(line) + std::to_string(pad) + std::to_string(surface) +
-             std::to_string(arc) + std::to_string(text);
-    if (pol_given)
-        s += " polarity=" + std::to_string(positive) + std::to_string(negative);
-    if (include_given)
-        s += std::string(" include=") + (include ? include : "");
-    if (exclude_given)
-        s += std::string(" exclude=") + (exclude ? exclude : "");
-    if (profile_given)
-        s += " profile=" + std::to_string(profile);
-    if (dcode_given)
-        s += " dcode=" + std::to_string(dcode);
-    note("%s", s.c_str());
-    return E_OK;
-}
 
-int edt__ffilter_reset(int edt_num, const char *name)
-{
-    note("ffilter_reset %d %s", edt_num, name ? name : "");
-    return E_OK;
-}
 
-int edt__ffilter_filter_atr_reset(int edt_num, const char *name)
-{
-    note("filter_atr_reset %d %s", edt_num, name ? name : "");
-    return E_OK;
-}
 
-int edt__ffilter_filter_adv_reset(int edt_num, const char *name)
-{
-    note("filter_adv_reset %d %s", edt_num, name ? name : "");
-    return E_OK;
-}
 
-int edt__ffilter_filter_atr_set(int edt_num, const char *name, const edt_atr_crit_struc *c)
-{
-    std::string v;
-    if (c->condition && c->type == DML_ATR_TYPE_TXT)
-        v = c->u.t.txt;
-    else if (c->condition && c->type == DML_ATR_TYPE_OPT)
-        v = std::to_string(c->u.opt);
-    else if (c->condition && c->type == DML_ATR_TYPE_INT)
-        v = std::to_string(c->u.i.min) + ".." + std::to_string(c->u.i.max);
-    else if (c->condition && c->type == DML_ATR_TYPE_FLT)
-        v = std::to_string(c->u.f.min) + ".." + std::to_string(c->u.f.max);
-    note("filter_atr_set %d %s %d %d %d %s", edt_num, name ? name : "", c->atr_num, c->type, c->condition, v.c_str());
-    return E_OK;
-}
 
-int edt__ffilter_filter_adv_set(int edt_num, const char *name, int update, const edt_a_filter_struc *a,
-                                const int *given)
-{
-    std::string s = "filter_adv_set " + std::to_string(edt_num) + " " + (name ? name : "") + " " +
-                    std::to_string(update);
-    for (int k = 0; k < EDT_ADV_NUM; k++)
-        if (given[k]) {
-            s += " " + std::to_string(k) + "=";
-            if (a->text[k])
-                s += a->text[k];
-            else if (a->dval[k] != 0)
-                s += std::to_string(a->dval[k]);
-            else
-                s += std::to_string(a->ival[k]);
-        }
-    note("%s", s.c_str());
-    return E_OK;
-}
 
-int edt__ffilter_sel_options(int edt_num, int o1, int o2, int o3, int o4, int o5, int o6, int o7)
-{
-    note("sel_options %d %d%d%d%d%d%d%d", edt_num, o1, o2, o3, o4, o5, o6, o7);
-    return E_OK;
-}
 
 /* ---- edt_eda, edt_efilter ---- */
 

@@ -7,43 +7,6 @@
 
 #include "dml.h"
 
-/* Attribute criterion of a named filter. */
-struct edt_atr_crit_struc {
-    int32_t atr_num;
-    int32_t type; /* DML_ATR_TYPE_* */
-    int32_t condition;
-    union {
-        struct {
-            char txt[200];
-        } t;
-        int32_t opt;
-        struct {
-            int32_t min, max;
-        } i;
-        struct {
-            double min, max;
-        } f;
-    } u;
-};
-
-/* Advanced criteria of a named filter, in the order of the command's fields. */
-enum {
-    EDT_ADV_MIN_DX, EDT_ADV_MAX_DX, EDT_ADV_MIN_DY, EDT_ADV_MAX_DY, EDT_ADV_MIN_LENGTH, EDT_ADV_MAX_LENGTH,
-    EDT_ADV_MIN_WIDTH, EDT_ADV_MAX_WIDTH, EDT_ADV_MIN_T_ANG, EDT_ADV_MAX_T_ANG, EDT_ADV_MIN_SWEEP,
-    EDT_ADV_MAX_SWEEP, EDT_ADV_MIN_DIAMETER, EDT_ADV_MAX_DIAMETER, EDT_ADV_CW, EDT_ADV_ANGLES, EDT_ADV_MIRROR,
-    EDT_ADV_MIN_ANGLE, EDT_ADV_MAX_ANGLE, EDT_ADV_MIN_RESIZE, EDT_ADV_MAX_RESIZE, EDT_ADV_MIN_ISLANDS,
-    EDT_ADV_MAX_ISLANDS, EDT_ADV_MIN_HOLES, EDT_ADV_MAX_HOLES, EDT_ADV_MIN_EDGES, EDT_ADV_MAX_EDGES,
-    EDT_ADV_MIN_AREA, EDT_ADV_MAX_AREA, EDT_ADV_STRING, EDT_ADV_FONT, EDT_ADV_MIN_STRLEN, EDT_ADV_MAX_STRLEN,
-    EDT_ADV_BARCODE, EDT_ADV_SELECT, EDT_ADV_ATR, EDT_ADV_ATR_NAME, EDT_ADV_ATR_VAL, EDT_ADV_TBSM,
-    EDT_ADV_DRILLED, EDT_ADV_NUM
-};
-
-struct edt_a_filter_struc {
-    int32_t ival[EDT_ADV_NUM]; /* sizes in world units, counts, masks, option indexes */
-    double dval[EDT_ADV_NUM];  /* angles and sweeps */
-    char *text[EDT_ADV_NUM];   /* texts, owned by the caller */
-};
-
 /* Component criteria of a named filter: ten name lists, six sizes in world
  * units, two pin counts, the angles and mirror masks. */
 #define EDT_COMP_NAMES 10
@@ -79,6 +42,10 @@ int edt__lyr_fhist_close(int edt_num, int page);
 /* ---- layer roles and display: refreshes of later work (stand-in) ---- */
 
 int edt__ffilter_search_update(int edt_num);
+/* The Advanced Filter popup's elements and the Attributes Filter popup's
+ * condition list from the filter "popup" (W10): nothing to refresh yet. */
+int edt__ffilter_adv_popup_fill(int edt_num);
+int edt__ffilter_atr_conds_update(int edt_num);
 int edt__fsingle_work_changed(int edt_num);
 int edt__efilter_search_reset(int edt_num);
 int edt__eda_lyr_title(int edt_num);
@@ -88,21 +55,6 @@ int edt__dim_reset_picks(int edt_num);
 
 /* ---- edt_ffilter, edt_fselect, edt_fatr: filters and selection (stand-in) ---- */
 
-int edt__ffilter_init(int edt_num);
-int edt__ffilter_free(int edt_num);
-int edt__ffilter_filter_set(int edt_num, const char *name, int update, int active_given, int active,
-                            int types_given, int line, int pad, int surface, int arc, int text, int pol_given,
-                            int positive, int negative, int include_given, const char *include,
-                            int exclude_given, const char *exclude, int profile_given, int profile,
-                            int dcode_given, int dcode);
-int edt__ffilter_reset(int edt_num, const char *name);
-int edt__ffilter_filter_atr_reset(int edt_num, const char *name);
-int edt__ffilter_filter_adv_reset(int edt_num, const char *name);
-int edt__ffilter_filter_atr_set(int edt_num, const char *name, const edt_atr_crit_struc *crit);
-int edt__ffilter_filter_adv_set(int edt_num, const char *name, int update, const edt_a_filter_struc *a,
-                                const int *given);
-int edt__ffilter_sel_options(int edt_num, int o1, int o2, int o3, int o4, int o5, int o6, int o7);
-int edt__ffilter_popup_units(int edt_num);
 int edt__ffilter_hist_units(int edt_num);
 int edt__fatr_free(int edt_num);
 int edt__fselect_anchor_show(int edt_num);
@@ -163,8 +115,6 @@ int edt__sp_units_changed(int edt_num);
 
 /* ---- stand-ins the editor window calls (drawing W5, W7; layers W6; popups W8-W11, N1, K4, E5) ---- */
 
-int edt__ffilter_popup_open(int edt_num);
-int edt__ffilter_sel_options_popup(int edt_num);
 int edt__fatr_popup_open(int edt_num);
 int edt__fselect_menu_action(int edt_num, int action);
 int edt__notes_popup(int edt_num, int lyrid);
