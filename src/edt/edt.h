@@ -274,5 +274,6 @@ int edt__size_from_s_milmicron(int edt_num, const char *s_milmicron, int unit_fl
 #include "edt_gdi.h"
 #include "edt_rbsnap.h"
 #include "edt_ffilter.h"
+#include "edt_fselect.h"
 
 #endif

@@ -91,20 +91,6 @@ EDT_SI_MOTION(edt__fsingle_motion)
 EDT_SI_FEEDBACK(edt__fsingle_feedback)
 EDT_SI_KEY(edt__fsingle_key)
 EDT_SI_FEEDBACK(edt__fsingle_leave)
-EDT_SI_PROMPT(edt__ffilter_prompt)
-EDT_SI_PRESS(edt__ffilter_press)
-EDT_SI_MOTION(edt__ffilter_motion)
-EDT_SI_FEEDBACK(edt__ffilter_feedback)
-EDT_SI_KEY(edt__ffilter_key)
-EDT_SI_FEEDBACK(edt__ffilter_leave)
-
-/* No layer is a component layer yet. */
-int edt__ffilter_is_comp_lyr(int, int *flag_p)
-{
-    GEN_ASSERT(L_PTR(flag_p), EDT_DATA_STATUS_ARG);
-    *flag_p = 0;
-    return E_OK;
-}
 
 int edt__eda_comp_part(int edt_num, int lyrid, int comp_num, int *side_p, char *part, int size)
 {
@@ -277,15 +263,11 @@ EDT_NOTE_2(edt__lyr_shist_refresh, "shist_refresh")
 EDT_NOTE_2(edt__lyr_fhist_close, "fhist_close")
 EDT_NOTE_2(edt__sp_lyr_forget, "sp_lyr_forget")
 EDT_NOTE_1(edt__lyr_margin_units, "lyr_margin_units")
-EDT_NOTE_1(edt__ffilter_area_strt, "area_strt")
-EDT_NOTE_1(edt__ffilter_sel_reverse, "sel_reverse")
 EDT_NOTE_1(edt__ffilter_hist_units, "ffilter_hist_units")
 EDT_NOTE_1(edt__fatr_free, "fatr_free")
 EDT_NOTE_1(edt__fselect_anchor_show, "anchor_show")
 EDT_NOTE_1(edt__fselect_sym_datum_show, "sym_datum_show")
 EDT_NOTE_1(edt__fselect_stp_datum_show, "stp_datum_show")
-EDT_NOTE_1(edt__eda_init, "eda_init")
-EDT_NOTE_1(edt__eda_free, "eda_free")
 EDT_NOTE_1(edt__eda_clear_highlight, "eda_clear_highlight")
 EDT_NOTE_1(edt__eda_comp_options_open, "comp_options_open")
 EDT_NOTE_1(edt__eda_comp_options_close, "comp_options_close")
@@ -318,97 +300,6 @@ int edt__lyr_reread(int edt_num, const char *name)
 
 
 
-int edt__ffilter_area_xy(int edt_num, int x, int y)
-{
-    note("area_xy %d %d %d", edt_num, x, y);
-    return E_OK;
-}
-
-int edt__ffilter_area_end(int edt_num, int lyrid, const char *name, int select, const edt_f_filter_struc *filter,
-                          const edt_area_struc *area, int lines_only, int ovals_only, int min_len, int max_len,
-                          double min_angle, double max_angle)
-{
-    note("area_end %d %d %s %d %s %s %d %d %d %d %g %g", edt_num, lyrid, name ? name : "(none)", select,
-         filter ? (filter->pass_all ? "all" : "filter") : "-",
-         area ? (std::to_string(area->type) + std::to_string(area->inside) + std::to_string(area->intersect)).c_str()
-              : "-",
-         lines_only, ovals_only, min_len, max_len, min_angle, max_angle);
-    return E_OK;
-}
-
-int edt__ffilter_highlight(int edt_num, int lyrid, const char *name, int, int, int lines_only, int ovals_only,
-                           int min_len, int max_len, double min_angle, double max_angle)
-{
-    note("ffilter_highlight %d %d %s %d %d %d %d %g %g", edt_num, lyrid, name ? name : "", lines_only, ovals_only,
-         min_len, max_len, min_angle, max_angle);
-    return E_OK;
-}
-
-int edt__ffilter_sel_single(int edt_num, int select, int cyclic, int x, int y, int tol, int shift)
-{
-    note("sel_single %d %d %d %d %d %d %d", edt_num, select, cyclic, x, y, tol, shift);
-    return E_OK;
-}
-
-int edt__ffilter_sel_layer_feat(int edt_num, int select, int lyrid, int index)
-{
-    note("sel_layer_feat %d %d %d %d", edt_num, select, lyrid, index);
-    return E_OK;
-}
-
-int edt__ffilter_sel_lines_length(int edt_num, int lyrid, const char *name, int a, int min_len, int max_len,
-                                  int unselect_prev, int longest_only, int b)
-{
-    note("sel_lines_length %d %d %s %d %d %d %d %d %d", edt_num, lyrid, name ? name : "", a, min_len, max_len,
-         unselect_prev, longest_only, b);
-    return E_OK;
-}
-
-int edt__ffilter_sel_multi_feat(int edt_num, int select, int line, int pad, int surface, int arc, int text,
-                                int resize, const char *include)
-{
-    note("sel_multi_feat %d %d %d%d%d%d%d %d %s", edt_num, select, line, pad, surface, arc, text, resize,
-         include ? include : "");
-    return E_OK;
-}
-
-int edt__ffilter_sel_multi_comp(int edt_num, int select, int type, const char *name)
-{
-    note("sel_multi_comp %d %d %d %s", edt_num, select, type, name ? name : "");
-    return E_OK;
-}
-
-
-int edt__fselect_clear(int edt_num, int lyrid, int flag, int redraw)
-{
-    note("fselect_clear %d %d %d %d", edt_num, lyrid, flag, redraw);
-    return E_OK;
-}
-
-int edt__fselect_count(int edt_num, int *count)
-{
-    note("fselect_count %d", edt_num);
-    if (L_PTR(count))
-        *count = 0;
-    return E_OK;
-}
-
-int edt__fselect_limits(int edt_num, mat_limits_struc *box)
-{
-    note("fselect_limits %d", edt_num);
-    GEN_ASSERT(L_PTR(box), EDT_DATA_STATUS_ARG);
-    *box = MAT_LIMITS_EMPTY_INIT;
-    return E_OK;
-}
-
-int edt__fselect_count_mode(int edt_num, int lyrid, int, int *mode_p, int *count_p)
-{
-    note("fselect_count_mode %d %d", edt_num, lyrid);
-    GEN_ASSERT(L_PTR(mode_p) && L_PTR(count_p), EDT_DATA_STATUS_ARG);
-    *mode_p = 0;
-    *count_p = 0;
-    return E_OK;
-}
 
 /* ---- edt_eda, edt_efilter ---- */
 
@@ -570,4 +461,64 @@ int edt__eda_draw_side(int, int, int, int, int, int, int *stop_p)
     if (stop_p)
         *stop_p = 0;
     return E_OK;
+}
+
+/* ---- the EDA page and components of later work ---- */
+
+namespace {
+struct eda_page_slot {
+    bool made;
+    edt_eda_page_struc page;
+};
+eda_page_slot eda_pages[EDT_MAX_EDITORS];
+} // namespace
+
+int edt__eda_init(int edt_num)
+{
+    note("eda_init %d", edt_num);
+    GEN_ASSERT(edt_num >= 0 && edt_num < EDT_MAX_EDITORS, EDT_DATA_STATUS_ARG);
+    eda_pages[edt_num] = {true, {0}};
+    return E_OK;
+}
+
+int edt__eda_free(int edt_num)
+{
+    note("eda_free %d", edt_num);
+    if (edt_num >= 0 && edt_num < EDT_MAX_EDITORS)
+        eda_pages[edt_num].made = false;
+    return E_OK;
+}
+
+edt_eda_page_struc *edt__eda_page(int edt_num)
+{
+    if (edt_num < 0 || edt_num >= EDT_MAX_EDITORS || !eda_pages[edt_num].made)
+        return nullptr;
+    return &eda_pages[edt_num].page;
+}
+
+int edt__eda_filter_comps(int edt_num, int lyrid, const f_filter *, int action, int, int *count_p,
+                          mat_limits_struc *box_p)
+{
+    note("eda_filter_comps %d %d %d", edt_num, lyrid, action);
+    GEN_ASSERT(L_PTR(count_p) && L_PTR(box_p), EDT_DATA_STATUS_ARG);
+    *count_p = 0;
+    *box_p = MAT_LIMITS_EMPTY_INIT;
+    return E_OK;
+}
+
+int edt__eda_comp_select_name(int edt_num, int lyrid, int comp_num, int select_type, char *name, int size)
+{
+    note("eda_comp_select_name %d %d %d %d", edt_num, lyrid, comp_num, select_type);
+    GEN_ASSERT(L_PTR(name) && size > 0, EDT_DATA_STATUS_ARG);
+    name[0] = '\0';
+    return E_OK;
+}
+
+EDT_NOTE_1(edt__fselect_comp_sel_text, "fselect_comp_sel_text")
+
+int edt__ffilter_udf_apply(int edt_num, const char *name, f_filter *)
+{
+    note("ffilter_udf_apply %d %s", edt_num, name ? name : "");
+    gen__log_report("INTERNAL", "(udf_found) at %s %d\n", __FILE__, __LINE__);
+    return 139001;
 }

@@ -21,18 +21,6 @@ struct edt_comp_crit_struc {
     int32_t mirror_given, mirror;
 };
 
-/* An area of an area selection. */
-struct edt_area_struc {
-    int32_t type; /* 0 none, 1 rectangle, 2 polygon */
-    int32_t inside;
-    int32_t intersect;
-};
-
-/* A feature filter that passes every feature. */
-struct edt_f_filter_struc {
-    int32_t pass_all;
-};
-
 /* ---- edt_gdisp: display (stand-in) ---- */
 
 
@@ -70,31 +58,11 @@ int edt__dim_reset_picks(int edt_num);
 
 /* ---- edt_ffilter, edt_fselect, edt_fatr: filters and selection (stand-in) ---- */
 
-int edt__ffilter_area_strt(int edt_num);
-int edt__ffilter_area_xy(int edt_num, int x, int y);
-int edt__ffilter_area_end(int edt_num, int lyrid, const char *name, int select, const edt_f_filter_struc *filter,
-                          const edt_area_struc *area, int lines_only, int ovals_only, int min_len, int max_len,
-                          double min_angle, double max_angle);
-int edt__ffilter_highlight(int edt_num, int lyrid, const char *name, int a, int b, int lines_only, int ovals_only,
-                           int min_len, int max_len, double min_angle, double max_angle);
-int edt__ffilter_sel_single(int edt_num, int select, int cyclic, int x, int y, int tol, int shift);
-int edt__ffilter_sel_layer_feat(int edt_num, int select, int lyrid, int index);
-int edt__ffilter_sel_lines_length(int edt_num, int lyrid, const char *name, int a, int min_len, int max_len,
-                                  int unselect_prev, int longest_only, int b);
-int edt__ffilter_sel_multi_feat(int edt_num, int select, int line, int pad, int surface, int arc, int text,
-                                int resize, const char *include);
-int edt__ffilter_sel_multi_comp(int edt_num, int select, int type, const char *name);
-int edt__ffilter_sel_reverse(int edt_num);
 int edt__ffilter_hist_units(int edt_num);
 int edt__fatr_free(int edt_num);
 int edt__fselect_anchor_show(int edt_num);
 int edt__fselect_sym_datum_show(int edt_num);
 int edt__fselect_stp_datum_show(int edt_num);
-int edt__fselect_clear(int edt_num, int lyrid, int flag, int redraw);
-int edt__fselect_count(int edt_num, int *count);
-/* Nothing is selected yet: an empty box; mode 0 and count 0 for every layer. */
-int edt__fselect_limits(int edt_num, mat_limits_struc *box);
-int edt__fselect_count_mode(int edt_num, int lyrid, int flag, int *mode_p, int *count_p);
 
 /* ---- edt_eda, edt_efilter: components (stand-in) ---- */
 
@@ -117,6 +85,24 @@ int edt__eda_side_lyr(int edt_num, int stpid, int lyrid, int *eda_lyr_p);
 int edt__eda_highlight_limits(int edt_num, mat_limits_struc *box);
 /* Shows the component under a picked feature of a component layer (-1: none). */
 int edt__eda_snap_comp(int edt_num, int lyrid, int f_ind, const mat_trans_struc *trans);
+
+/* The EDA page of an editor: made by edt__eda_init, null before it and
+ * after edt__eda_free; components display: placed only off. */
+struct edt_eda_page_struc {
+    int32_t placed_only;
+};
+edt_eda_page_struc *edt__eda_page(int edt_num);
+/* Selects (action 1), unselects (0) or highlights (2) the components of a
+ * component layer's side that pass a filter: none passes yet. */
+int edt__eda_filter_comps(int edt_num, int lyrid, const f_filter *filter, int action, int placed_only, int *count_p,
+                          mat_limits_struc *box_p);
+/* The package (0), parts-library package (1) or customer part number (2)
+ * of a component: none yet (an empty text). */
+int edt__eda_comp_select_name(int edt_num, int lyrid, int comp_num, int select_type, char *name, int size);
+/* The component edit page's text of the selection (nothing to show yet). */
+int edt__fselect_comp_sel_text(int edt_num);
+/* A user filter of a name applied to a filter: no hook filter yet (139001). */
+int edt__ffilter_udf_apply(int edt_num, const char *name, f_filter *filter);
 
 /* ---- edt_stp, edt_dim, edt_sp: steps, dimensions, sub-panels (stand-in) ---- */
 
@@ -180,6 +166,8 @@ int edt__drill_inform_act(int edt_num, int lyrid, int act);
 int edt__drill_list_inform_act(int edt_num, int lyrid, int act);
 int edt__rout_set(int edt_num, int lyrid, int flag);
 int edt__compxtr_refresh_da(int edt_num);
+int edt__compxtr_disp_pad_attr(int edt_num);
+int edt__compxtr_show_sel_syms(int edt_num);
 
 /* ---- stand-ins the drawing areas call (W7) ---- */
 

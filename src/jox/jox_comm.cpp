@@ -2166,7 +2166,7 @@ static int h_filter_area_end(int cnum, int group)
     int lyrid = NULL_DID;
     GEN_RAISE(layer_or_affected(group, tx.t[0], &lyrid));
     GEN_ASSERT(area_type >= 0 && area_type < LENGTH(area_types), JOX_COMM_STATUS_ARG);
-    edt_area_struc area = {area_type, inside == 0 ? 1 : 0, intersect == 0 ? 1 : 0};
+    filter_area_struc area = {area_type, inside == 0 ? 1 : 0, intersect == 0 ? 1 : 0, nullptr, 0};
     GEN_RAISE(edt__ffilter_area_end(group, lyrid, tx.t[1], operation == 0 ? 1 : 0, nullptr, &area,
                                     lines_only == 0 ? 1 : 0, ovals_only == 0 ? 1 : 0, min_len, max_len, min_angle,
                                     max_angle));
@@ -2186,7 +2186,7 @@ static int h_filter_highlight(int cnum, int group)
                                       JOX_ARG_REAL, &max_angle));
     int lyrid = NULL_DID;
     GEN_RAISE(layer_or_affected(group, tx.t[0], &lyrid));
-    GEN_RAISE(edt__ffilter_highlight(group, lyrid, tx.t[1], 0, 0, lines_only == 0 ? 1 : 0, ovals_only == 0 ? 1 : 0,
+    GEN_RAISE(edt__ffilter_highlight(group, lyrid, tx.t[1], nullptr, nullptr, lines_only == 0 ? 1 : 0, ovals_only == 0 ? 1 : 0,
                                      min_len, max_len, min_angle, max_angle));
     return E_OK;
 }
@@ -2225,7 +2225,7 @@ static int h_sel_lines_length(int cnum, int group)
                                       &min_len, "max_len", JOX_ARG_SIZE, &max_len, "unselect_prev", JOX_ARG_OPTION,
                                       &unselect_prev, "longest_only", JOX_ARG_OPTION, &longest_only));
     GEN_RAISE(edt__ffilter_sel_lines_length(group, NULL_DID, tx.t[0], 1, min_len, max_len, unselect_prev == 0 ? 1 : 0,
-                                            longest_only == 0 ? 1 : 0, 0));
+                                            longest_only == 0 ? 1 : 0, nullptr));
     return E_OK;
 }
 
@@ -2257,9 +2257,13 @@ static int h_sel_multi_comp(int cnum, int group)
 static int h_sel_all_feat(int, int group)
 {
     EDT_OF(edt, group, JOX_COMM_STATUS_ARG);
-    edt_f_filter_struc filter = {1};
-    GEN_RAISE(edt__ffilter_area_strt(group));
-    GEN_RAISE(edt__ffilter_area_end(group, NULL_DID, nullptr, 1, &filter, nullptr, 0, 0, 0, 0, 0, 0));
+    f_filter filter{};
+    GEN_RAISE(dml__f_filter_init(&filter));
+    int status = edt__ffilter_area_strt(group);
+    if (status == E_OK)
+        status = edt__ffilter_area_end(group, NULL_DID, nullptr, 1, &filter, nullptr, 0, 0, 0, 0, 0, 0);
+    dml__f_filter_free(&filter);
+    GEN_RAISE(status);
     return E_OK;
 }
 

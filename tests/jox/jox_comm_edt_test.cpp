@@ -229,9 +229,9 @@ TEST_F(table_b, layer_queries_answer_in_slot_and_table_order)
     EXPECT_EQ(response, "a");
     /* the handler hands the filter on without its brackets and leading dot */
     EXPECT_EQ(run3("affected_filter,filter=(.type=signal)"), E_OK);
-    clear_trails();
-    ASSERT_EQ(run3("sel_layer_feat,layer=b,index=1"), E_OK);
-    EXPECT_EQ(std::string(edt__standin_trail()), "sel_layer_feat 3 1 " + std::to_string(LB) + " 0;");
+    /* b is found by name and reaches the worker, which refuses a layer
+     * that is neither shown nor the work layer */
+    EXPECT_EQ(run3("sel_layer_feat,layer=b,index=1"), 139003);
 }
 
 /* every line changes only the parts it names */
