@@ -192,16 +192,8 @@ int area_cb(int pd, const char *, gui_page_resp_struc *resp)
     int edt_num = -1;
     GEN_RAISE(page_editor(pd, &edt_num));
     int select = L_PTR(resp) ? resp->client_data : 1;
-    const edt_win_rtns_struc *win = edt__data_win_rtns();
-    GEN_ASSERT(L_PTR (win) && L_PTR (win->set_args) && L_PTR (win->exec), ARG);
-    GEN_RAISE(win->exec(edt_num, "filter_area_strt"));
-    GEN_RAISE(win->set_args(edt_num, "filter_area_end", 12, "layer", EDT_ARG_TEXT, "", "filter_name", EDT_ARG_TEXT,
-                            EDT_FFILTER_POPUP, "operation", EDT_ARG_OPTION, select ? 0 : 1, "area_type",
-                            EDT_ARG_OPTION, 0, "inside_area", EDT_ARG_OPTION, 1, "intersect_area", EDT_ARG_OPTION, 1,
-                            "lines_only", EDT_ARG_OPTION, 1, "ovals_only", EDT_ARG_OPTION, 1, "min_len",
-                            EDT_ARG_SIZE, 0, "max_len", EDT_ARG_SIZE, 0, "min_angle", EDT_ARG_REAL, 0.0,
-                            "max_angle", EDT_ARG_REAL, 0.0));
-    GEN_RAISE(win->exec(edt_num, "filter_area_end"));
+    GEN_RAISE(edt__ffilter_cmd_filter_area(edt_num, NULL_DID, EDT_FFILTER_POPUP, select, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                           nullptr, 0));
     return E_OK;
 }
 

@@ -2156,8 +2156,10 @@ static int h_filter_area_end(int cnum, int group)
     int operation = 0, area_type = 0, inside = 0, intersect = 1, lines_only = 1, ovals_only = 1;
     int min_len = 0, max_len = 0;
     double min_angle = 0, max_angle = 0;
-    GEN_RAISE(jox__comm_get_args_cnum(group, cnum, 12, "layer", JOX_ARG_TEXT, tx.add(), "filter_name", JOX_ARG_TEXT,
-                                      tx.add(), "operation", JOX_ARG_OPTION, &operation, "area_type", JOX_ARG_OPTION,
+    /* the two texts in order: arguments of one call have no order of evaluation */
+    char **layer = tx.add(), **fname = tx.add();
+    GEN_RAISE(jox__comm_get_args_cnum(group, cnum, 12, "layer", JOX_ARG_TEXT, layer, "filter_name", JOX_ARG_TEXT,
+                                      fname, "operation", JOX_ARG_OPTION, &operation, "area_type", JOX_ARG_OPTION,
                                       &area_type, "inside_area", JOX_ARG_OPTION, &inside, "intersect_area",
                                       JOX_ARG_OPTION, &intersect, "lines_only", JOX_ARG_OPTION, &lines_only,
                                       "ovals_only", JOX_ARG_OPTION, &ovals_only, "min_len", JOX_ARG_SIZE, &min_len,
@@ -2179,8 +2181,10 @@ static int h_filter_highlight(int cnum, int group)
     fetched_texts tx;
     int lines_only = 1, ovals_only = 1, min_len = 0, max_len = 0;
     double min_angle = 0, max_angle = 0;
-    GEN_RAISE(jox__comm_get_args_cnum(group, cnum, 8, "layer", JOX_ARG_TEXT, tx.add(), "filter_name", JOX_ARG_TEXT,
-                                      tx.add(), "lines_only", JOX_ARG_OPTION, &lines_only, "ovals_only",
+    /* the two texts in order: arguments of one call have no order of evaluation */
+    char **layer = tx.add(), **fname = tx.add();
+    GEN_RAISE(jox__comm_get_args_cnum(group, cnum, 8, "layer", JOX_ARG_TEXT, layer, "filter_name", JOX_ARG_TEXT,
+                                      fname, "lines_only", JOX_ARG_OPTION, &lines_only, "ovals_only",
                                       JOX_ARG_OPTION, &ovals_only, "min_len", JOX_ARG_SIZE, &min_len, "max_len",
                                       JOX_ARG_SIZE, &max_len, "min_angle", JOX_ARG_REAL, &min_angle, "max_angle",
                                       JOX_ARG_REAL, &max_angle));

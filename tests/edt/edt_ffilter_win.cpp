@@ -315,7 +315,16 @@ TEST_F(Popup, checking_a_type_journals_one_filter_set_with_that_field)
               std::string::npos)
         << lines;
     EXPECT_EQ(types(popup()), "01111");
-    click(choice(page, "f_types", 0), &lines); /* line on again: all five */
+    /* the popup follows a command given elsewhere */
+    ASSERT_EQ(run_edt("filter_set,feat_types=line\\;surface\\;arc\\;text,update_popup=yes"), E_OK);
+    click(choice(page, "f_types", 1), &lines); /* pad checked: all five */
+    EXPECT_EQ(count_of(lines, "filter_set,"), 1) << lines;
+    EXPECT_NE(lines.find("filter_set,filter_name=popup,update_popup=no,feat_types=line\\;pad\\;surface\\;arc\\;text ("),
+              std::string::npos)
+        << lines;
+    EXPECT_EQ(types(popup()), "11111");
+    click(choice(page, "f_types", 0), &lines); /* line off, then on again */
+    click(choice(page, "f_types", 0), &lines);
     EXPECT_NE(lines.find("filter_set,filter_name=popup,update_popup=no,feat_types=line\\;pad\\;surface\\;arc\\;text ("),
               std::string::npos)
         << lines;
@@ -405,6 +414,33 @@ TEST_F(Popup, an_activated_symbol_field_journals_its_whole_text)
     ASSERT_EQ(dml__fsym_filter_to_str(popup()->include, 0, &text), E_OK);
     EXPECT_STREQ(text, "r10;s20");
     GEN_FREE(text);
+}
+
+TEST_F(Popup, select_and_unselect_go_through_the_filter_on_the_affected_layers)
+{
+    ASSERT_EQ(run_edt("display_layer,name=top,display=yes,number=1"), E_OK);
+    ASSERT_EQ(run_edt("affected_layer,name=top,affected=yes"), E_OK);
+    /* only pads checked, as a user would leave them */
+    std::string lines;
+    for (int t : {0, 2, 3, 4})
+        click(choice(page, "f_types", t), &lines);
+    EXPECT_EQ(types(popup()), "01000");
+    click(button("select", page), &lines);
+    EXPECT_EQ(count_of(lines, "filter_area_strt"), 1) << lines;
+    EXPECT_NE(lines.find("filter_area_end,layer=,filter_name=popup,operation=select"), std::string::npos) << lines;
+    int count = -1;
+    ASSERT_EQ(edt__fselect_count(edt_num, &count), E_OK);
+    EXPECT_EQ(count, 2);
+    click(button("unselect", page), &lines);
+    EXPECT_NE(lines.find("operation=unselect"), std::string::npos) << lines;
+    ASSERT_EQ(edt__fselect_count(edt_num, &count), E_OK);
+    EXPECT_EQ(count, 0);
+    click(button("highlight", page), &lines);
+    EXPECT_EQ(count_of(lines, "clear_highlight"), 1) << lines;
+    EXPECT_NE(lines.find("filter_highlight,layer=,filter_name=popup"), std::string::npos) << lines;
+    click(button("close_and_reset", page), &lines);
+    EXPECT_FALSE(shown(page));
+    EXPECT_EQ(types(popup()), "11111");
 }
 
 TEST_F(Popup, components_need_eda_data)
