@@ -24,37 +24,34 @@ int cmd_clear(int edt_num, const char *comm, int *cnum)
     return E_OK;
 }
 
-/* Gives one field a typed value (kinds of edt.h and edt_ffilter.h). */
-int give_int(int edt_num, const char *comm, const char *field, int kind, int value)
+/* Gives one field a typed value (kinds of edt.h and edt_ffilter.h): an int,
+ * an option-set mask (unsigned), a double or a text. */
+template <class T> int give(int edt_num, const char *comm, const char *field, int kind, T value)
 {
     const edt_win_rtns_struc *win = edt__data_win_rtns();
     GEN_ASSERT(L_PTR (win) && L_PTR (win->set_args), ARG);
     GEN_RAISE(win->set_args(edt_num, comm, 1, field, kind, value));
     return E_OK;
+}
+
+int give_int(int edt_num, const char *comm, const char *field, int kind, int value)
+{
+    return give(edt_num, comm, field, kind, value);
 }
 
 int give_mask(int edt_num, const char *comm, const char *field, unsigned int mask)
 {
-    const edt_win_rtns_struc *win = edt__data_win_rtns();
-    GEN_ASSERT(L_PTR (win) && L_PTR (win->set_args), ARG);
-    GEN_RAISE(win->set_args(edt_num, comm, 1, field, EDT_ARG_OPTIONS, mask));
-    return E_OK;
+    return give(edt_num, comm, field, EDT_ARG_OPTIONS, mask);
 }
 
 int give_real(int edt_num, const char *comm, const char *field, int kind, double value)
 {
-    const edt_win_rtns_struc *win = edt__data_win_rtns();
-    GEN_ASSERT(L_PTR (win) && L_PTR (win->set_args), ARG);
-    GEN_RAISE(win->set_args(edt_num, comm, 1, field, kind, value));
-    return E_OK;
+    return give(edt_num, comm, field, kind, value);
 }
 
 int give_text(int edt_num, const char *comm, const char *field, const char *text)
 {
-    const edt_win_rtns_struc *win = edt__data_win_rtns();
-    GEN_ASSERT(L_PTR (win) && L_PTR (win->set_args), ARG);
-    GEN_RAISE(win->set_args(edt_num, comm, 1, field, EDT_ARG_TEXT, text ? text : ""));
-    return E_OK;
+    return give(edt_num, comm, field, EDT_ARG_TEXT, text ? text : "");
 }
 
 int run(int edt_num, const char *comm)
