@@ -164,6 +164,12 @@ struct edt_struc {
     void *disp_popup_cb;  /* the chooser's routine (edt_glyrs_chosen_rtn) */
     edt_zoom_gest_struc zoom_gest;
     edt_pv_gest_struc pv_gest;
+    /* named filters, selection options and the filter popups (edt_ffilter.h) */
+    struct edt_f_filter *edt_f_filter; /* the table of named filters, owned */
+    int32_t num_f_filter;
+    struct ffilter_sel_opts_struc *sel_opts; /* owned */
+    int32_t sel_opts_page; /* the Selection Options Popup, -1 until opened */
+    int32_t ffilter_page;  /* the Features Filter popup, -1 until opened */
 };
 
 /* ---- edt_data: the viewer's routines the editor calls ---- */
@@ -267,5 +273,7 @@ int edt__size_from_s_milmicron(int edt_num, const char *s_milmicron, int unit_fl
 #include "edt_gdisp_zoom.h"
 #include "edt_gdi.h"
 #include "edt_rbsnap.h"
+#include "edt_ffilter.h"
+#include "edt_fselect.h"
 
 #endif

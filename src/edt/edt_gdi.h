@@ -254,10 +254,6 @@ int edt__ffilter_motion(int edt_num, int gd, int modifiers, int x, int y);
 int edt__ffilter_feedback(int edt_num, int erase);
 int edt__ffilter_key(int edt_num, int gd, int keysym, int modifiers, int x, int y);
 int edt__ffilter_leave(int edt_num, int same);
-int edt__ffilter_pileup_toggle(int edt_num);
-/* The selection options the pile-up list reads: feature select (1: the
- * list) and component order (2: the list on component layers). */
-int edt__ffilter_pileup_options(int edt_num, int *feat_select_p, int *comp_order_p);
 int edt__ffilter_is_comp_lyr(int lyrid, int *flag_p);
 /* The side (0 top, 1 bottom) and part text of a component of a layer. */
 int edt__eda_comp_part(int edt_num, int lyrid, int comp_num, int *side_p, char *part, int size);

@@ -359,7 +359,7 @@ int edt__lyr_set_affected(int edt_num, int lyrid, int affected, int redraw)
         return EDT_LYR_STATUS_NOT_EDITABLE;
     }
     if (!affected && id != edt->work_lyr) {
-        GEN_RAISE(edt__fselect_clear(edt_num, id, 0, redraw));
+        GEN_RAISE(edt__fselect_clear(edt_num, id, redraw, 1));
         GEN_RAISE(edt__lyr_get_struc(edt_num, id, &lyr));
         GEN_ASSERT(L_PTR (lyr), EDT_LYR_STATUS_ARG);
     }
@@ -482,7 +482,7 @@ int edt__lyr_work_only(int edt_num, int mode)
     if (mode == 1) {
         for (int i = 0; i < edt->num_lyrs; i++)
             if (edt->lyrs[i].lyrid != edt->work_lyr)
-                GEN_RAISE(edt__fselect_clear(edt_num, edt->lyrs[i].lyrid, 0, 0));
+                GEN_RAISE(edt__fselect_clear(edt_num, edt->lyrs[i].lyrid, 0, 1));
         GEN_RAISE(edt__gdisp_draw_selected(edt_num));
     }
     edt->work_only = mode;

@@ -91,38 +91,6 @@ EDT_SI_MOTION(edt__fsingle_motion)
 EDT_SI_FEEDBACK(edt__fsingle_feedback)
 EDT_SI_KEY(edt__fsingle_key)
 EDT_SI_FEEDBACK(edt__fsingle_leave)
-EDT_SI_PROMPT(edt__ffilter_prompt)
-EDT_SI_PRESS(edt__ffilter_press)
-EDT_SI_MOTION(edt__ffilter_motion)
-EDT_SI_FEEDBACK(edt__ffilter_feedback)
-EDT_SI_KEY(edt__ffilter_key)
-EDT_SI_FEEDBACK(edt__ffilter_leave)
-
-/* The pile-up selection option: toggled by the "Actions" menu. */
-static int pileup_option = 0;
-
-int edt__ffilter_pileup_toggle(int edt_num)
-{
-    note("edt__ffilter_pileup_toggle %d", edt_num);
-    pileup_option = !pileup_option;
-    return E_OK;
-}
-
-int edt__ffilter_pileup_options(int, int *feat_select_p, int *comp_order_p)
-{
-    GEN_ASSERT(L_PTR(feat_select_p) && L_PTR(comp_order_p), EDT_DATA_STATUS_ARG);
-    *feat_select_p = pileup_option;
-    *comp_order_p = 0;
-    return E_OK;
-}
-
-/* No layer is a component layer yet. */
-int edt__ffilter_is_comp_lyr(int, int *flag_p)
-{
-    GEN_ASSERT(L_PTR(flag_p), EDT_DATA_STATUS_ARG);
-    *flag_p = 0;
-    return E_OK;
-}
 
 int edt__eda_comp_part(int edt_num, int lyrid, int comp_num, int *side_p, char *part, int size)
 {
@@ -187,17 +155,7 @@ int edt__stp_profile_leave(int same, int state, int edt_num)
     return E_OK;
 }
 
-int edt__ffilter_popup_open(int edt_num)
-{
-    note("ffilter_popup_open %d", edt_num);
-    return E_OK;
-}
 
-int edt__ffilter_sel_options_popup(int edt_num)
-{
-    note("sel_options_popup %d", edt_num);
-    return E_OK;
-}
 
 int edt__fatr_popup_open(int edt_num)
 {
@@ -293,6 +251,8 @@ EDT_NOTE_1(edt__lyr_shist_refresh_all, "shist_refresh_all")
 EDT_NOTE_1(edt__lyr_lhist_refresh_all, "lhist_refresh_all")
 EDT_NOTE_1(edt__lyr_text_refresh_all, "text_refresh_all")
 EDT_NOTE_1(edt__ffilter_search_update, "search_update")
+EDT_NOTE_1(edt__ffilter_adv_popup_fill, "adv_popup_fill")
+EDT_NOTE_1(edt__ffilter_atr_conds_update, "atr_conds_update")
 EDT_NOTE_1(edt__fsingle_work_changed, "fsingle_work_changed")
 EDT_NOTE_1(edt__efilter_search_reset, "efilter_search_reset")
 EDT_NOTE_1(edt__eda_lyr_title, "eda_lyr_title")
@@ -303,18 +263,11 @@ EDT_NOTE_2(edt__lyr_shist_refresh, "shist_refresh")
 EDT_NOTE_2(edt__lyr_fhist_close, "fhist_close")
 EDT_NOTE_2(edt__sp_lyr_forget, "sp_lyr_forget")
 EDT_NOTE_1(edt__lyr_margin_units, "lyr_margin_units")
-EDT_NOTE_1(edt__ffilter_init, "ffilter_init")
-EDT_NOTE_1(edt__ffilter_free, "ffilter_free")
-EDT_NOTE_1(edt__ffilter_area_strt, "area_strt")
-EDT_NOTE_1(edt__ffilter_sel_reverse, "sel_reverse")
-EDT_NOTE_1(edt__ffilter_popup_units, "ffilter_popup_units")
 EDT_NOTE_1(edt__ffilter_hist_units, "ffilter_hist_units")
 EDT_NOTE_1(edt__fatr_free, "fatr_free")
 EDT_NOTE_1(edt__fselect_anchor_show, "anchor_show")
 EDT_NOTE_1(edt__fselect_sym_datum_show, "sym_datum_show")
 EDT_NOTE_1(edt__fselect_stp_datum_show, "stp_datum_show")
-EDT_NOTE_1(edt__eda_init, "eda_init")
-EDT_NOTE_1(edt__eda_free, "eda_free")
 EDT_NOTE_1(edt__eda_clear_highlight, "eda_clear_highlight")
 EDT_NOTE_1(edt__eda_comp_options_open, "comp_options_open")
 EDT_NOTE_1(edt__eda_comp_options_close, "comp_options_close")
@@ -327,6 +280,12 @@ EDT_NOTE_1(edt__sp_free, "sp_free")
 EDT_NOTE_1(edt__sp_units_changed, "sp_units_changed")
 EDT_NOTE_2(edt__dim_display_changed, "dim_display_changed")
 
+int edt__ffilter_popup_sub_open(int edt_num, const char *name)
+{
+    note("ffilter_popup_sub_open %d %s", edt_num, name ? name : "");
+    return E_OK;
+}
+
 int edt__lyr_reread(int edt_num, const char *name)
 {
     note("lyr_reread %d %s", edt_num, name ? name : "");
@@ -335,181 +294,12 @@ int edt__lyr_reread(int edt_num, const char *name)
 
 /* ---- edt_ffilter, edt_fselect ---- */
 
-int edt__ffilter_filter_set(int edt_num, const char *name, int update, int active_given, int active,
-                            int types_given, int line, int pad, int surface, int arc, int text, int pol_given,
-                            int positive, int negative, int include_given, const char *include,
-                            int exclude_given, const char *exclude, int profile_given, int profile,
-                            int dcode_given, int dcode)
-{
-    std::string s = "filter_set " + std::to_string(edt_num) + " " + (name ? name : "") + " " +
-                    std::to_string(update);
-    if (active_given)
-        s += " active=" + std::to_string(active);
-    if (types_given)
-        s += " types=" + std::to_string(line) + std::to_string(pad) + std::to_string(surface) +
-             std::to_string(arc) + std::to_string(text);
-    if (pol_given)
-        s += " polarity=" + std::to_string(positive) + std::to_string(negative);
-    if (include_given)
-        s += std::string(" include=") + (include ? include : "");
-    if (exclude_given)
-        s += std::string(" exclude=") + (exclude ? exclude : "");
-    if (profile_given)
-        s += " profile=" + std::to_string(profile);
-    if (dcode_given)
-        s += " dcode=" + std::to_string(dcode);
-    note("%s", s.c_str());
-    return E_OK;
-}
 
-int edt__ffilter_reset(int edt_num, const char *name)
-{
-    note("ffilter_reset %d %s", edt_num, name ? name : "");
-    return E_OK;
-}
 
-int edt__ffilter_filter_atr_reset(int edt_num, const char *name)
-{
-    note("filter_atr_reset %d %s", edt_num, name ? name : "");
-    return E_OK;
-}
 
-int edt__ffilter_filter_adv_reset(int edt_num, const char *name)
-{
-    note("filter_adv_reset %d %s", edt_num, name ? name : "");
-    return E_OK;
-}
 
-int edt__ffilter_filter_atr_set(int edt_num, const char *name, const edt_atr_crit_struc *c)
-{
-    std::string v;
-    if (c->condition && c->type == DML_ATR_TYPE_TXT)
-        v = c->u.t.txt;
-    else if (c->condition && c->type == DML_ATR_TYPE_OPT)
-        v = std::to_string(c->u.opt);
-    else if (c->condition && c->type == DML_ATR_TYPE_INT)
-        v = std::to_string(c->u.i.min) + ".." + std::to_string(c->u.i.max);
-    else if (c->condition && c->type == DML_ATR_TYPE_FLT)
-        v = std::to_string(c->u.f.min) + ".." + std::to_string(c->u.f.max);
-    note("filter_atr_set %d %s %d %d %d %s", edt_num, name ? name : "", c->atr_num, c->type, c->condition, v.c_str());
-    return E_OK;
-}
 
-int edt__ffilter_filter_adv_set(int edt_num, const char *name, int update, const edt_a_filter_struc *a,
-                                const int *given)
-{
-    std::string s = "filter_adv_set " + std::to_string(edt_num) + " " + (name ? name : "") + " " +
-                    std::to_string(update);
-    for (int k = 0; k < EDT_ADV_NUM; k++)
-        if (given[k]) {
-            s += " " + std::to_string(k) + "=";
-            if (a->text[k])
-                s += a->text[k];
-            else if (a->dval[k] != 0)
-                s += std::to_string(a->dval[k]);
-            else
-                s += std::to_string(a->ival[k]);
-        }
-    note("%s", s.c_str());
-    return E_OK;
-}
 
-int edt__ffilter_area_xy(int edt_num, int x, int y)
-{
-    note("area_xy %d %d %d", edt_num, x, y);
-    return E_OK;
-}
-
-int edt__ffilter_area_end(int edt_num, int lyrid, const char *name, int select, const edt_f_filter_struc *filter,
-                          const edt_area_struc *area, int lines_only, int ovals_only, int min_len, int max_len,
-                          double min_angle, double max_angle)
-{
-    note("area_end %d %d %s %d %s %s %d %d %d %d %g %g", edt_num, lyrid, name ? name : "(none)", select,
-         filter ? (filter->pass_all ? "all" : "filter") : "-",
-         area ? (std::to_string(area->type) + std::to_string(area->inside) + std::to_string(area->intersect)).c_str()
-              : "-",
-         lines_only, ovals_only, min_len, max_len, min_angle, max_angle);
-    return E_OK;
-}
-
-int edt__ffilter_highlight(int edt_num, int lyrid, const char *name, int, int, int lines_only, int ovals_only,
-                           int min_len, int max_len, double min_angle, double max_angle)
-{
-    note("ffilter_highlight %d %d %s %d %d %d %d %g %g", edt_num, lyrid, name ? name : "", lines_only, ovals_only,
-         min_len, max_len, min_angle, max_angle);
-    return E_OK;
-}
-
-int edt__ffilter_sel_single(int edt_num, int select, int cyclic, int x, int y, int tol, int shift)
-{
-    note("sel_single %d %d %d %d %d %d %d", edt_num, select, cyclic, x, y, tol, shift);
-    return E_OK;
-}
-
-int edt__ffilter_sel_layer_feat(int edt_num, int select, int lyrid, int index)
-{
-    note("sel_layer_feat %d %d %d %d", edt_num, select, lyrid, index);
-    return E_OK;
-}
-
-int edt__ffilter_sel_lines_length(int edt_num, int lyrid, const char *name, int a, int min_len, int max_len,
-                                  int unselect_prev, int longest_only, int b)
-{
-    note("sel_lines_length %d %d %s %d %d %d %d %d %d", edt_num, lyrid, name ? name : "", a, min_len, max_len,
-         unselect_prev, longest_only, b);
-    return E_OK;
-}
-
-int edt__ffilter_sel_multi_feat(int edt_num, int select, int line, int pad, int surface, int arc, int text,
-                                int resize, const char *include)
-{
-    note("sel_multi_feat %d %d %d%d%d%d%d %d %s", edt_num, select, line, pad, surface, arc, text, resize,
-         include ? include : "");
-    return E_OK;
-}
-
-int edt__ffilter_sel_multi_comp(int edt_num, int select, int type, const char *name)
-{
-    note("sel_multi_comp %d %d %d %s", edt_num, select, type, name ? name : "");
-    return E_OK;
-}
-
-int edt__ffilter_sel_options(int edt_num, int o1, int o2, int o3, int o4, int o5, int o6, int o7)
-{
-    note("sel_options %d %d%d%d%d%d%d%d", edt_num, o1, o2, o3, o4, o5, o6, o7);
-    return E_OK;
-}
-
-int edt__fselect_clear(int edt_num, int lyrid, int flag, int redraw)
-{
-    note("fselect_clear %d %d %d %d", edt_num, lyrid, flag, redraw);
-    return E_OK;
-}
-
-int edt__fselect_count(int edt_num, int *count)
-{
-    note("fselect_count %d", edt_num);
-    if (L_PTR(count))
-        *count = 0;
-    return E_OK;
-}
-
-int edt__fselect_limits(int edt_num, mat_limits_struc *box)
-{
-    note("fselect_limits %d", edt_num);
-    GEN_ASSERT(L_PTR(box), EDT_DATA_STATUS_ARG);
-    *box = MAT_LIMITS_EMPTY_INIT;
-    return E_OK;
-}
-
-int edt__fselect_count_mode(int edt_num, int lyrid, int, int *mode_p, int *count_p)
-{
-    note("fselect_count_mode %d %d", edt_num, lyrid);
-    GEN_ASSERT(L_PTR(mode_p) && L_PTR(count_p), EDT_DATA_STATUS_ARG);
-    *mode_p = 0;
-    *count_p = 0;
-    return E_OK;
-}
 
 /* ---- edt_eda, edt_efilter ---- */
 
@@ -671,4 +461,64 @@ int edt__eda_draw_side(int, int, int, int, int, int, int *stop_p)
     if (stop_p)
         *stop_p = 0;
     return E_OK;
+}
+
+/* ---- the EDA page and components of later work ---- */
+
+namespace {
+struct eda_page_slot {
+    bool made;
+    edt_eda_page_struc page;
+};
+eda_page_slot eda_pages[EDT_MAX_EDITORS];
+} // namespace
+
+int edt__eda_init(int edt_num)
+{
+    note("eda_init %d", edt_num);
+    GEN_ASSERT(edt_num >= 0 && edt_num < EDT_MAX_EDITORS, EDT_DATA_STATUS_ARG);
+    eda_pages[edt_num] = {true, {0}};
+    return E_OK;
+}
+
+int edt__eda_free(int edt_num)
+{
+    note("eda_free %d", edt_num);
+    if (edt_num >= 0 && edt_num < EDT_MAX_EDITORS)
+        eda_pages[edt_num].made = false;
+    return E_OK;
+}
+
+edt_eda_page_struc *edt__eda_page(int edt_num)
+{
+    if (edt_num < 0 || edt_num >= EDT_MAX_EDITORS || !eda_pages[edt_num].made)
+        return nullptr;
+    return &eda_pages[edt_num].page;
+}
+
+int edt__eda_filter_comps(int edt_num, int lyrid, const f_filter *, int action, int, int *count_p,
+                          mat_limits_struc *box_p)
+{
+    note("eda_filter_comps %d %d %d", edt_num, lyrid, action);
+    GEN_ASSERT(L_PTR(count_p) && L_PTR(box_p), EDT_DATA_STATUS_ARG);
+    *count_p = 0;
+    *box_p = MAT_LIMITS_EMPTY_INIT;
+    return E_OK;
+}
+
+int edt__eda_comp_select_name(int edt_num, int lyrid, int comp_num, int select_type, char *name, int size)
+{
+    note("eda_comp_select_name %d %d %d %d", edt_num, lyrid, comp_num, select_type);
+    GEN_ASSERT(L_PTR(name) && size > 0, EDT_DATA_STATUS_ARG);
+    name[0] = '\0';
+    return E_OK;
+}
+
+EDT_NOTE_1(edt__fselect_comp_sel_text, "fselect_comp_sel_text")
+
+int edt__ffilter_udf_apply(int edt_num, const char *name, f_filter *)
+{
+    note("ffilter_udf_apply %d %s", edt_num, name ? name : "");
+    gen__log_report("INTERNAL", "(udf_found) at %s %d\n", __FILE__, __LINE__);
+    return 139001;
 }

@@ -7,43 +7,6 @@
 
 #include "dml.h"
 
-/* Attribute criterion of a named filter. */
-struct edt_atr_crit_struc {
-    int32_t atr_num;
-    int32_t type; /* DML_ATR_TYPE_* */
-    int32_t condition;
-    union {
-        struct {
-            char txt[200];
-        } t;
-        int32_t opt;
-        struct {
-            int32_t min, max;
-        } i;
-        struct {
-            double min, max;
-        } f;
-    } u;
-};
-
-/* Advanced criteria of a named filter, in the order of the command's fields. */
-enum {
-    EDT_ADV_MIN_DX, EDT_ADV_MAX_DX, EDT_ADV_MIN_DY, EDT_ADV_MAX_DY, EDT_ADV_MIN_LENGTH, EDT_ADV_MAX_LENGTH,
-    EDT_ADV_MIN_WIDTH, EDT_ADV_MAX_WIDTH, EDT_ADV_MIN_T_ANG, EDT_ADV_MAX_T_ANG, EDT_ADV_MIN_SWEEP,
-    EDT_ADV_MAX_SWEEP, EDT_ADV_MIN_DIAMETER, EDT_ADV_MAX_DIAMETER, EDT_ADV_CW, EDT_ADV_ANGLES, EDT_ADV_MIRROR,
-    EDT_ADV_MIN_ANGLE, EDT_ADV_MAX_ANGLE, EDT_ADV_MIN_RESIZE, EDT_ADV_MAX_RESIZE, EDT_ADV_MIN_ISLANDS,
-    EDT_ADV_MAX_ISLANDS, EDT_ADV_MIN_HOLES, EDT_ADV_MAX_HOLES, EDT_ADV_MIN_EDGES, EDT_ADV_MAX_EDGES,
-    EDT_ADV_MIN_AREA, EDT_ADV_MAX_AREA, EDT_ADV_STRING, EDT_ADV_FONT, EDT_ADV_MIN_STRLEN, EDT_ADV_MAX_STRLEN,
-    EDT_ADV_BARCODE, EDT_ADV_SELECT, EDT_ADV_ATR, EDT_ADV_ATR_NAME, EDT_ADV_ATR_VAL, EDT_ADV_TBSM,
-    EDT_ADV_DRILLED, EDT_ADV_NUM
-};
-
-struct edt_a_filter_struc {
-    int32_t ival[EDT_ADV_NUM]; /* sizes in world units, counts, masks, option indexes */
-    double dval[EDT_ADV_NUM];  /* angles and sweeps */
-    char *text[EDT_ADV_NUM];   /* texts, owned by the caller */
-};
-
 /* Component criteria of a named filter: ten name lists, six sizes in world
  * units, two pin counts, the angles and mirror masks. */
 #define EDT_COMP_NAMES 10
@@ -56,18 +19,6 @@ struct edt_comp_crit_struc {
     int32_t pins[2];
     int32_t angles_given, angles;
     int32_t mirror_given, mirror;
-};
-
-/* An area of an area selection. */
-struct edt_area_struc {
-    int32_t type; /* 0 none, 1 rectangle, 2 polygon */
-    int32_t inside;
-    int32_t intersect;
-};
-
-/* A feature filter that passes every feature. */
-struct edt_f_filter_struc {
-    int32_t pass_all;
 };
 
 /* ---- edt_gdisp: display (stand-in) ---- */
@@ -91,6 +42,13 @@ int edt__lyr_fhist_close(int edt_num, int page);
 /* ---- layer roles and display: refreshes of later work (stand-in) ---- */
 
 int edt__ffilter_search_update(int edt_num);
+/* The Advanced Filter popup's elements and the Attributes Filter popup's
+ * condition list from the filter "popup" (W10): nothing to refresh yet. */
+int edt__ffilter_adv_popup_fill(int edt_num);
+int edt__ffilter_atr_conds_update(int edt_num);
+/* The Features Filter popup's sub-popups and lists of later work (W10, E5):
+ * the element's name is recorded. */
+int edt__ffilter_popup_sub_open(int edt_num, const char *name);
 int edt__fsingle_work_changed(int edt_num);
 int edt__efilter_search_reset(int edt_num);
 int edt__eda_lyr_title(int edt_num);
@@ -100,46 +58,11 @@ int edt__dim_reset_picks(int edt_num);
 
 /* ---- edt_ffilter, edt_fselect, edt_fatr: filters and selection (stand-in) ---- */
 
-int edt__ffilter_init(int edt_num);
-int edt__ffilter_free(int edt_num);
-int edt__ffilter_filter_set(int edt_num, const char *name, int update, int active_given, int active,
-                            int types_given, int line, int pad, int surface, int arc, int text, int pol_given,
-                            int positive, int negative, int include_given, const char *include,
-                            int exclude_given, const char *exclude, int profile_given, int profile,
-                            int dcode_given, int dcode);
-int edt__ffilter_reset(int edt_num, const char *name);
-int edt__ffilter_filter_atr_reset(int edt_num, const char *name);
-int edt__ffilter_filter_adv_reset(int edt_num, const char *name);
-int edt__ffilter_filter_atr_set(int edt_num, const char *name, const edt_atr_crit_struc *crit);
-int edt__ffilter_filter_adv_set(int edt_num, const char *name, int update, const edt_a_filter_struc *a,
-                                const int *given);
-int edt__ffilter_area_strt(int edt_num);
-int edt__ffilter_area_xy(int edt_num, int x, int y);
-int edt__ffilter_area_end(int edt_num, int lyrid, const char *name, int select, const edt_f_filter_struc *filter,
-                          const edt_area_struc *area, int lines_only, int ovals_only, int min_len, int max_len,
-                          double min_angle, double max_angle);
-int edt__ffilter_highlight(int edt_num, int lyrid, const char *name, int a, int b, int lines_only, int ovals_only,
-                           int min_len, int max_len, double min_angle, double max_angle);
-int edt__ffilter_sel_single(int edt_num, int select, int cyclic, int x, int y, int tol, int shift);
-int edt__ffilter_sel_layer_feat(int edt_num, int select, int lyrid, int index);
-int edt__ffilter_sel_lines_length(int edt_num, int lyrid, const char *name, int a, int min_len, int max_len,
-                                  int unselect_prev, int longest_only, int b);
-int edt__ffilter_sel_multi_feat(int edt_num, int select, int line, int pad, int surface, int arc, int text,
-                                int resize, const char *include);
-int edt__ffilter_sel_multi_comp(int edt_num, int select, int type, const char *name);
-int edt__ffilter_sel_options(int edt_num, int o1, int o2, int o3, int o4, int o5, int o6, int o7);
-int edt__ffilter_sel_reverse(int edt_num);
-int edt__ffilter_popup_units(int edt_num);
 int edt__ffilter_hist_units(int edt_num);
 int edt__fatr_free(int edt_num);
 int edt__fselect_anchor_show(int edt_num);
 int edt__fselect_sym_datum_show(int edt_num);
 int edt__fselect_stp_datum_show(int edt_num);
-int edt__fselect_clear(int edt_num, int lyrid, int flag, int redraw);
-int edt__fselect_count(int edt_num, int *count);
-/* Nothing is selected yet: an empty box; mode 0 and count 0 for every layer. */
-int edt__fselect_limits(int edt_num, mat_limits_struc *box);
-int edt__fselect_count_mode(int edt_num, int lyrid, int flag, int *mode_p, int *count_p);
 
 /* ---- edt_eda, edt_efilter: components (stand-in) ---- */
 
@@ -163,6 +86,24 @@ int edt__eda_highlight_limits(int edt_num, mat_limits_struc *box);
 /* Shows the component under a picked feature of a component layer (-1: none). */
 int edt__eda_snap_comp(int edt_num, int lyrid, int f_ind, const mat_trans_struc *trans);
 
+/* The EDA page of an editor: made by edt__eda_init, null before it and
+ * after edt__eda_free; components display: placed only off. */
+struct edt_eda_page_struc {
+    int32_t placed_only;
+};
+edt_eda_page_struc *edt__eda_page(int edt_num);
+/* Selects (action 1), unselects (0) or highlights (2) the components of a
+ * component layer's side that pass a filter: none passes yet. */
+int edt__eda_filter_comps(int edt_num, int lyrid, const f_filter *filter, int action, int placed_only, int *count_p,
+                          mat_limits_struc *box_p);
+/* The package (0), parts-library package (1) or customer part number (2)
+ * of a component: none yet (an empty text). */
+int edt__eda_comp_select_name(int edt_num, int lyrid, int comp_num, int select_type, char *name, int size);
+/* The component edit page's text of the selection (nothing to show yet). */
+int edt__fselect_comp_sel_text(int edt_num);
+/* A user filter of a name applied to a filter: no hook filter yet (139001). */
+int edt__ffilter_udf_apply(int edt_num, const char *name, f_filter *filter);
+
 /* ---- edt_stp, edt_dim, edt_sp: steps, dimensions, sub-panels (stand-in) ---- */
 
 int edt__stp_sr_popup_units(int edt_num);
@@ -177,8 +118,6 @@ int edt__sp_units_changed(int edt_num);
 
 /* ---- stand-ins the editor window calls (drawing W5, W7; layers W6; popups W8-W11, N1, K4, E5) ---- */
 
-int edt__ffilter_popup_open(int edt_num);
-int edt__ffilter_sel_options_popup(int edt_num);
 int edt__fatr_popup_open(int edt_num);
 int edt__fselect_menu_action(int edt_num, int action);
 int edt__notes_popup(int edt_num, int lyrid);
@@ -227,6 +166,8 @@ int edt__drill_inform_act(int edt_num, int lyrid, int act);
 int edt__drill_list_inform_act(int edt_num, int lyrid, int act);
 int edt__rout_set(int edt_num, int lyrid, int flag);
 int edt__compxtr_refresh_da(int edt_num);
+int edt__compxtr_disp_pad_attr(int edt_num);
+int edt__compxtr_show_sel_syms(int edt_num);
 
 /* ---- stand-ins the drawing areas call (W7) ---- */
 

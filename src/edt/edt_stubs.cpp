@@ -23,6 +23,8 @@ EDT_STUB(edt__fedit_free, "edt__fedit_free")
 EDT_STUB(edt__int_free, "edt__int_free")
 EDT_STUB(edt__fill_edit_free, "edt__fill_edit_free")
 EDT_STUB(edt__compxtr_free, "edt__compxtr_free")
+EDT_STUB(edt__compxtr_disp_pad_attr, "edt__compxtr_disp_pad_attr")
+EDT_STUB(edt__compxtr_show_sel_syms, "edt__compxtr_show_sel_syms")
 EDT_STUB(edt__viewer_free, "edt__viewer_free")
 
 int edt__chk_release(int edt_num, int index)

@@ -58,6 +58,9 @@ int jox__main_progress(const char *name, int mode, int ended, double position, d
 
 #define JOX_COMM_STATUS_ARG 126001 /* bad editor number or argument kind */
 #define JOX_COMM_MAX_ARGS 60
+#define JOX_UNITS_PER_INCH 10160000.0
+#define JOX_UNITS_PER_MM 400000.0
+#define JOX_AREA_MAX 2.58064e17 /* the largest area of a filter, square world units */
 
 /* Kinds of a typed argument: field name, kind, value (or variable address). */
 enum {
@@ -71,7 +74,7 @@ enum {
     JOX_ARG_Y = 7,        /* world y coordinate */
     JOX_ARG_SIZE = 8,     /* world size held in inches */
     JOX_ARG_SIZE_MIL = 9, /* world size held in mils */
-    JOX_ARG_AREA = 10,    /* refused */
+    JOX_ARG_AREA = 10,    /* double, square world units; given in square inches or millimetres */
     JOX_ARG_OPTIONS = 11  /* option-set bit mask */
 };
 

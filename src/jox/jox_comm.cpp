@@ -731,6 +731,13 @@ int jox__comm_set_args_do(int edt_num, int cnum, int num_args, va_list ap)
         case JOX_ARG_SIZE_MIL:
             GEN_RAISE(edt__size_to_milmicron(edt_num, va_arg(ap, int), 0, &v.d));
             break;
+        case JOX_ARG_AREA: {
+            int units = 0;
+            GEN_RAISE(edt_check(edt_num, &units));
+            double unit = units ? JOX_UNITS_PER_MM : JOX_UNITS_PER_INCH;
+            v.d = va_arg(ap, double) / (unit * unit);
+            break;
+        }
         default:
             GEN_ASSERT(0, JOX_COMM_STATUS_ARG);
         }
@@ -821,6 +828,7 @@ static int get_one(int edt_num, int units, int cnum, const char *name, int kind,
     case JOX_ARG_Y:
     case JOX_ARG_SIZE:
     case JOX_ARG_SIZE_MIL:
+    case JOX_ARG_AREA:
         one.val.p = &d;
         break;
     default:
@@ -846,6 +854,13 @@ static int get_one(int edt_num, int units, int cnum, const char *name, int kind,
     case JOX_ARG_SIZE_MIL:
         GEN_RAISE(edt__size_from_milmicron(edt_num, d, 0, (int *)var));
         break;
+    case JOX_ARG_AREA: {
+        double unit = units ? JOX_UNITS_PER_MM : JOX_UNITS_PER_INCH;
+        double area = d * unit * unit;
+        GEN_ASSERT(area <= JOX_AREA_MAX * (1 + 1e-6), JOX_COMM_STATUS_ARG);
+        *(double *)var = area < JOX_AREA_MAX ? area : JOX_AREA_MAX;
+        break;
+    }
     default:
         break;
     }
@@ -1052,16 +1067,23 @@ static gen_line_field_struc b_filter_atr_set[] = {
     F_INT("max_int_val", "0", -2147483647, 2147483647), F_REAL("min_float_val", "0", -1000000, 1000000),
     F_REAL("max_float_val", "0", -1000000, 1000000)};
 #define F_ADV_DIST(lo, hi, max) F_DIST("min_" lo, "0.0", 0, max), F_DIST("max_" lo, hi, 0, max)
+/* Areas are given in square inches or square millimetres: the field takes
+ * the largest area a filter holds in either (2.58064e17 square units is
+ * 2500 square inches, 1612900 square millimetres); the typed access keeps
+ * a value within the filter's range. */
+#define JOX_AREA_FIELD_MAX 1612900.5
 /* atr_name, atr_val, tbsm and drilled are sent by the advanced filter popup with the others */
 static gen_line_field_struc b_filter_adv_set[] = {
     F_FILTER("popup"), F_OPT("update_popup", "no", yes_no), F_ADV_DIST("dx", "10", 100000), F_ADV_DIST("dy", "10", 100000),
     F_ADV_DIST("length", "10", 100000), F_ADV_DIST("width", "10", 100000), F_ADV_DIST("t_ang", "360.0", 360),
     F_ADV_DIST("sweep", "360.0", 360), F_ADV_DIST("diameter", "10", 100000), F_OPTS("cw", "y;n", y_n),
     F_OPTS("angles", "0;90;180;270;other", adv_angles), F_OPTS("mirror", "y;n", y_n),
-    F_ADV_DIST("angle", "360.0", 360), F_ADV_DIST("resize", "10", 100000), F_INT("min_islands", "0", 0, 2147483647),
+    F_ADV_DIST("angle", "360.0", 360), F_DIST("min_resize", "0.0", -50000, 100000),
+    F_DIST("max_resize", "10", -50000, 100000), F_INT("min_islands", "0", 0, 2147483647),
     F_INT("max_islands", "1000", 0, 2147483647), F_INT("min_holes", "0", 0, 2147483647),
     F_INT("max_holes", "1000", 0, 2147483647), F_INT("min_edges", "0", 0, 2147483647),
-    F_INT("max_edges", "1000", 0, 2147483647), F_ADV_DIST("area", "100", 10000), F_TEXT("string", "", 1000),
+    F_INT("max_edges", "1000", 0, 2147483647), F_REAL("min_area", "0.0", 0, JOX_AREA_FIELD_MAX),
+    F_REAL("max_area", "100", 0, JOX_AREA_FIELD_MAX), F_TEXT("string", "", 1000),
     F_TEXT("font", "", 1000), F_INT("min_strlen", "0", 0, 2147483647), F_INT("max_strlen", "1000", 0, 2147483647),
     F_OPTS("barcode", "y;n", y_n), F_OPTS("select", "y;n", y_n), F_OPTS("atr", "y;n", y_n),
     F_TEXT("atr_name", "", 64), F_TEXT("atr_val", "", 200), F_OPTS("tbsm", "y;n", y_n), F_OPTS("drilled", "y;n", y_n)};
@@ -2062,7 +2084,7 @@ static int h_filter_adv_set(int cnum, int group)
     int given[EDT_ADV_NUM] = {};
     for (int k = 0; k < EDT_ADV_NUM; k++) {
         void *var = &a.ival[k];
-        if (adv_fields[k].kind == JOX_ARG_REAL)
+        if (adv_fields[k].kind == JOX_ARG_REAL || adv_fields[k].kind == JOX_ARG_AREA)
             var = &a.dval[k];
         else if (adv_fields[k].kind == JOX_ARG_TEXT)
             var = tx.add();
@@ -2134,8 +2156,10 @@ static int h_filter_area_end(int cnum, int group)
     int operation = 0, area_type = 0, inside = 0, intersect = 1, lines_only = 1, ovals_only = 1;
     int min_len = 0, max_len = 0;
     double min_angle = 0, max_angle = 0;
-    GEN_RAISE(jox__comm_get_args_cnum(group, cnum, 12, "layer", JOX_ARG_TEXT, tx.add(), "filter_name", JOX_ARG_TEXT,
-                                      tx.add(), "operation", JOX_ARG_OPTION, &operation, "area_type", JOX_ARG_OPTION,
+    /* the two texts in order: arguments of one call have no order of evaluation */
+    char **layer = tx.add(), **fname = tx.add();
+    GEN_RAISE(jox__comm_get_args_cnum(group, cnum, 12, "layer", JOX_ARG_TEXT, layer, "filter_name", JOX_ARG_TEXT,
+                                      fname, "operation", JOX_ARG_OPTION, &operation, "area_type", JOX_ARG_OPTION,
                                       &area_type, "inside_area", JOX_ARG_OPTION, &inside, "intersect_area",
                                       JOX_ARG_OPTION, &intersect, "lines_only", JOX_ARG_OPTION, &lines_only,
                                       "ovals_only", JOX_ARG_OPTION, &ovals_only, "min_len", JOX_ARG_SIZE, &min_len,
@@ -2144,7 +2168,7 @@ static int h_filter_area_end(int cnum, int group)
     int lyrid = NULL_DID;
     GEN_RAISE(layer_or_affected(group, tx.t[0], &lyrid));
     GEN_ASSERT(area_type >= 0 && area_type < LENGTH(area_types), JOX_COMM_STATUS_ARG);
-    edt_area_struc area = {area_type, inside == 0 ? 1 : 0, intersect == 0 ? 1 : 0};
+    filter_area_struc area = {area_type, inside == 0 ? 1 : 0, intersect == 0 ? 1 : 0, nullptr, 0};
     GEN_RAISE(edt__ffilter_area_end(group, lyrid, tx.t[1], operation == 0 ? 1 : 0, nullptr, &area,
                                     lines_only == 0 ? 1 : 0, ovals_only == 0 ? 1 : 0, min_len, max_len, min_angle,
                                     max_angle));
@@ -2157,14 +2181,16 @@ static int h_filter_highlight(int cnum, int group)
     fetched_texts tx;
     int lines_only = 1, ovals_only = 1, min_len = 0, max_len = 0;
     double min_angle = 0, max_angle = 0;
-    GEN_RAISE(jox__comm_get_args_cnum(group, cnum, 8, "layer", JOX_ARG_TEXT, tx.add(), "filter_name", JOX_ARG_TEXT,
-                                      tx.add(), "lines_only", JOX_ARG_OPTION, &lines_only, "ovals_only",
+    /* the two texts in order: arguments of one call have no order of evaluation */
+    char **layer = tx.add(), **fname = tx.add();
+    GEN_RAISE(jox__comm_get_args_cnum(group, cnum, 8, "layer", JOX_ARG_TEXT, layer, "filter_name", JOX_ARG_TEXT,
+                                      fname, "lines_only", JOX_ARG_OPTION, &lines_only, "ovals_only",
                                       JOX_ARG_OPTION, &ovals_only, "min_len", JOX_ARG_SIZE, &min_len, "max_len",
                                       JOX_ARG_SIZE, &max_len, "min_angle", JOX_ARG_REAL, &min_angle, "max_angle",
                                       JOX_ARG_REAL, &max_angle));
     int lyrid = NULL_DID;
     GEN_RAISE(layer_or_affected(group, tx.t[0], &lyrid));
-    GEN_RAISE(edt__ffilter_highlight(group, lyrid, tx.t[1], 0, 0, lines_only == 0 ? 1 : 0, ovals_only == 0 ? 1 : 0,
+    GEN_RAISE(edt__ffilter_highlight(group, lyrid, tx.t[1], nullptr, nullptr, lines_only == 0 ? 1 : 0, ovals_only == 0 ? 1 : 0,
                                      min_len, max_len, min_angle, max_angle));
     return E_OK;
 }
@@ -2203,7 +2229,7 @@ static int h_sel_lines_length(int cnum, int group)
                                       &min_len, "max_len", JOX_ARG_SIZE, &max_len, "unselect_prev", JOX_ARG_OPTION,
                                       &unselect_prev, "longest_only", JOX_ARG_OPTION, &longest_only));
     GEN_RAISE(edt__ffilter_sel_lines_length(group, NULL_DID, tx.t[0], 1, min_len, max_len, unselect_prev == 0 ? 1 : 0,
-                                            longest_only == 0 ? 1 : 0, 0));
+                                            longest_only == 0 ? 1 : 0, nullptr));
     return E_OK;
 }
 
@@ -2235,9 +2261,13 @@ static int h_sel_multi_comp(int cnum, int group)
 static int h_sel_all_feat(int, int group)
 {
     EDT_OF(edt, group, JOX_COMM_STATUS_ARG);
-    edt_f_filter_struc filter = {1};
-    GEN_RAISE(edt__ffilter_area_strt(group));
-    GEN_RAISE(edt__ffilter_area_end(group, NULL_DID, nullptr, 1, &filter, nullptr, 0, 0, 0, 0, 0, 0));
+    f_filter filter{};
+    GEN_RAISE(dml__f_filter_init(&filter));
+    int status = edt__ffilter_area_strt(group);
+    if (status == E_OK)
+        status = edt__ffilter_area_end(group, NULL_DID, nullptr, 1, &filter, nullptr, 0, 0, 0, 0, 0, 0);
+    dml__f_filter_free(&filter);
+    GEN_RAISE(status);
     return E_OK;
 }
 

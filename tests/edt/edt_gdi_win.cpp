@@ -120,12 +120,14 @@ TEST_F(Gdi, a_temporary_zoom_area_returns_to_the_state_it_interrupted)
 
 TEST_F(Gdi, entering_the_same_state_again_leaves_it_only_where_the_table_says)
 {
-    ASSERT_EQ(edt__gdi_enter_mouse_state(edt_num, 15), E_OK);
-    edt__standin_trail_clear();
-    ASSERT_EQ(edt__gdi_enter_mouse_state(edt_num, 15), E_OK);
-    EXPECT_EQ(std::string(edt__standin_trail()).find("edt__ffilter_leave"), std::string::npos);
+    /* a first rectangle corner survives entering 16 again, not entering 17 */
     ASSERT_EQ(edt__gdi_enter_mouse_state(edt_num, 16), E_OK);
-    EXPECT_NE(std::string(edt__standin_trail()).find("edt__ffilter_leave"), std::string::npos);
+    ASSERT_EQ(press(1, 0, 1, U, U), E_OK);
+    ASSERT_EQ(edt__fselect_state(edt_num)->gest.size(), 2u);
+    ASSERT_EQ(edt__gdi_enter_mouse_state(edt_num, 16), E_OK);
+    EXPECT_EQ(edt__fselect_state(edt_num)->gest.size(), 2u);
+    ASSERT_EQ(edt__gdi_enter_mouse_state(edt_num, 17), E_OK);
+    EXPECT_EQ(edt__fselect_state(edt_num)->gest.size(), 0u);
 
     ASSERT_EQ(edt__gdi_script_mouse_input(edt_num, 1, "Corner", 0, nullptr), E_OK);
     ASSERT_EQ(press(1, 0, 1, U, U), E_OK);
@@ -331,7 +333,8 @@ TEST_F(Gdi, ctrl_m_shows_many_slots_and_still_reaches_the_mouse_state)
     EXPECT_EQ(edt()->max_disp_lyrs, 120);
     EXPECT_NE(lines.find("multi_layer_disp"), std::string::npos) << lines;
     EXPECT_NE(lines.find("show_board=yes"), std::string::npos) << lines;
-    EXPECT_NE(std::string(edt__standin_trail()).find("edt__ffilter_key"), std::string::npos);
+    EXPECT_NE(keys({{Qt::Key_N, Qt::NoModifier}}).find("sel_single_feat"), std::string::npos)
+        << "the state's own key still arrives";
     keys({{Qt::Key_M, Qt::ControlModifier}});
     EXPECT_EQ(edt()->max_disp_lyrs, 4);
 }
@@ -424,6 +427,7 @@ TEST_F(Gdi, a_script_rectangle_waits_for_a_corner_off_the_first_ones_lines)
 
 TEST_F(Gdi, a_pile_up_of_twelve_offers_ten_and_selects_them_all_then_none)
 {
+    ASSERT_EQ(run_edt("display_layer,name=top,display=yes,number=1"), E_OK);
     int lyrid = NULL_DID;
     ASSERT_EQ(edt__lyr_find_by_name(edt_num, "top", &lyrid), E_OK);
     ASSERT_NE(lyrid, NULL_DID);

@@ -229,29 +229,38 @@ TEST_F(table_b, layer_queries_answer_in_slot_and_table_order)
     EXPECT_EQ(response, "a");
     /* the handler hands the filter on without its brackets and leading dot */
     EXPECT_EQ(run3("affected_filter,filter=(.type=signal)"), E_OK);
-    clear_trails();
-    ASSERT_EQ(run3("sel_layer_feat,layer=b,index=1"), E_OK);
-    EXPECT_EQ(std::string(edt__standin_trail()), "sel_layer_feat 3 1 " + std::to_string(LB) + " 0;");
+    /* b is found by name and reaches the worker, which refuses a layer
+     * that is neither shown nor the work layer */
+    EXPECT_EQ(run3("sel_layer_feat,layer=b,index=1"), 139003);
 }
 
-/* every line marks only the fields it names */
+/* every line changes only the parts it names */
 TEST_F(table_b, filter_set_passes_only_what_was_given)
 {
+    f_filter *filter = nullptr;
+    ASSERT_EQ(edt__ffilter_find(3, "popup", nullptr, &filter), E_OK);
     struct {
         const char *line;
-        const char *trail;
+        const char *types;
+        int dcode;
     } cases[] = {
-        {"filter_set,feat_types=line\\;arc", "filter_set 3 popup 0 types=10010;"},
-        {"filter_set,dcode=12", "filter_set 3 popup 0 dcode=12;"},
-        {"filter_set,dcode=ab", "filter_set 3 popup 0 dcode=-1;"},
-        {"filter_set,dcode=-3", "filter_set 3 popup 0 dcode=-1;"},
-        {"filter_set,dcode=", "filter_set 3 popup 0 dcode=-1;"},
+        {"filter_set,feat_types=line\\;arc", "10010", -1},
+        {"filter_set,dcode=12", "10010", 12},
+        {"filter_set,dcode=ab", "10010", -1},
+        {"filter_set,dcode=12", "10010", 12},
+        {"filter_set,dcode=-3", "10010", -1},
+        {"filter_set,dcode=12", "10010", 12},
+        {"filter_set,dcode=", "10010", -1},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.line);
-        clear_trails();
         ASSERT_EQ(run3(c.line), E_OK);
-        EXPECT_STREQ(edt__standin_trail(), c.trail);
+        std::string types;
+        for (int t : filter->types)
+            types += std::to_string(t);
+        EXPECT_EQ(types, c.types);
+        EXPECT_EQ(filter->dcode, c.dcode);
+        EXPECT_EQ(filter->active, 1);
     }
 }
 
@@ -340,7 +349,6 @@ TEST_F(table_b, refusals_carry_their_statuses)
         {"zoom_factor,factor=0:1", JOX_COMM_STATUS_FACTOR},
         {"zoom_factor,factor=2:-1", JOX_COMM_STATUS_FACTOR},
         {"filter_atr_set,attribute=nope", 59002},
-        {"filter_adv_set,min_area=1", JOX_COMM_STATUS_ARG},
     };
     ASSERT_EQ(run3("zoom_factor,factor=2:1"), E_OK);
     for (auto &c : cases) {
@@ -366,9 +374,14 @@ TEST_F(table_b, refusals_carry_their_statuses)
 
 TEST_F(table_b, the_popups_extra_filter_fields_are_declared)
 {
-    clear_trails();
     EXPECT_EQ(run3("filter_adv_set,atr_name=.smd,atr_val=x,tbsm=y,drilled=n,max_dx=2"), E_OK);
-    EXPECT_STREQ(edt__standin_trail(), "filter_adv_set 3 popup 0 1=20320 36=.smd 37=x 38=1 39=2;");
+    f_filter *filter = nullptr;
+    ASSERT_EQ(edt__ffilter_find(3, "popup", nullptr, &filter), E_OK);
+    EXPECT_STREQ(filter->a_filter.atr_name, ".smd");
+    EXPECT_STREQ(filter->a_filter.atr_val, "x");
+    EXPECT_EQ(filter->a_filter.tbsm, 1);
+    EXPECT_EQ(filter->a_filter.drilled, 2);
+    EXPECT_EQ(filter->a_filter.max_dx, 20320);
     clear_trails();
     EXPECT_EQ(run3("filter_comp_set,pin_type=smt,special_angle=5,special_angle_tol=1,side=1,pkg_names=p1"), E_OK);
     EXPECT_STREQ(edt__standin_trail(), "comp_set 3 popup 0 n1=p1;");
@@ -470,25 +483,33 @@ TEST_F(table_b, an_attribute_criterion_reads_its_values_only_with_the_condition)
         ASSERT_EQ(dml__atr_add_serv(atrid, &elem), E_OK);
         ASSERT_EQ(dml__atr_name2num(atrid, "note", DML_ATR_MASK_FEATURE, &num), E_OK);
     }
-    std::string n = std::to_string(num);
     std::string long_text(200, 'x');
     struct {
         std::string line;
-        std::string trail;
+        const char *name;
+        int check;
+        std::string text;
         bool cut;
     } cases[] = {
-        {"filter_atr_set,attribute=note,condition=no,text=abc", "filter_atr_set 3 popup " + n + " 1 0 ;", false},
-        {"filter_atr_set,attribute=note,condition=yes,text=" + long_text,
-         "filter_atr_set 3 popup " + n + " 1 1 " + long_text.substr(0, 199) + ";", true},
-        {"filter_atr_set,attribute=note,condition=yes,text=abc,filter_name=f2", "filter_atr_set 3 f2 " + n + " 1 1 abc;",
-         false},
+        {"filter_atr_set,attribute=note,condition=no,text=abc", "popup", 0, "", false},
+        {"filter_atr_set,attribute=note,condition=yes,text=" + long_text, "popup", 1, long_text.substr(0, 199), true},
+        {"filter_atr_set,attribute=note,condition=yes,text=abc,filter_name=f2", "f2", 1, "abc", false},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.line);
-        clear_trails();
+        f_filter *filter = nullptr;
+        int before = 0;
+        if (edt__ffilter_find(3, c.name, nullptr, &filter) == E_OK)
+            before = filter->fatr_filter.num_elem;
         std::string console;
         ASSERT_EQ(run(c.line.c_str(), 3, nullptr, &console), E_OK);
-        EXPECT_EQ(std::string(edt__standin_trail()), c.trail);
+        ASSERT_EQ(edt__ffilter_find(3, c.name, nullptr, &filter), E_OK);
+        ASSERT_EQ(filter->fatr_filter.num_elem, before + 1);
+        const dml_fatr_filter_elem &e = filter->fatr_filter.elem[before];
+        EXPECT_EQ(e.atr_num, num);
+        EXPECT_EQ(e.type, DML_ATR_TYPE_TXT);
+        EXPECT_EQ(e.check, c.check);
+        EXPECT_EQ(std::string(e.value.text), c.text);
         EXPECT_EQ(console.find("(STRLEN(txt) <= (sizeof(e.u.t.txt)-1)) at ") != std::string::npos, c.cut) << console;
     }
 }

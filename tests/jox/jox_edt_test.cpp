@@ -346,6 +346,8 @@ TEST_F(Editor, menu_entries_run_their_commands_and_open_their_popups)
         int num;
         const char *line;
     } cases[] = {{1100, "clear_highlight"}, {1101, "sel_reverse"}, {1003, "zoom_selected"}, {1005, "zoom_refresh"}};
+    ASSERT_EQ(run_edt("display_layer,name=top,display=yes,number=1"), E_OK);
+    ASSERT_EQ(run_edt("work_layer,name=top"), E_OK) << "the selection works on the affected layers";
     for (const auto &c : cases) {
         SCOPED_TRACE(c.num);
         std::string lines;
