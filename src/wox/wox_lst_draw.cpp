@@ -35,22 +35,21 @@ int rect(int gd, int H, const int b[4], int flags)
     return E_OK;
 }
 
-/* Fills a box in one colour, its outline in the same colour. */
+/* Fills a box in one colour without an outline colour: the outline is not
+ * drawn, so nothing spills over the box. */
 int fill(int gd, int H, const int b[4], int rrggbb)
 {
     GEN_RAISE(gui__x_set_fg_color(gd, rrggbb));
-    GEN_RAISE(gui__x_set_b_color(gd, rrggbb));
     GEN_RAISE(gui__x_set_line_width_win(gd, 2));
-    GEN_RAISE(rect(gd, H, b, 3));
+    GEN_RAISE(rect(gd, H, b, 2));
     return E_OK;
 }
 
 int fill_pixel(int gd, int H, const int b[4], int pixel)
 {
     GEN_RAISE(gui__x_set_fg_index(gd, pixel));
-    GEN_RAISE(gui__x_set_b_index(gd, pixel));
     GEN_RAISE(gui__x_set_line_width_win(gd, 2));
-    GEN_RAISE(rect(gd, H, b, 3));
+    GEN_RAISE(rect(gd, H, b, 2));
     return E_OK;
 }
 
@@ -318,9 +317,8 @@ int draw_cell(const wox_lst_struc *lst, pass_struc *p, int lst_num, const dml_ls
     const int color = e.select ? 999980 : 608585;
     GEN_RAISE(fill(gd, H, b, color));
     GEN_RAISE(gui__x_set_fg_color(gd, data ? 9900 : color));
-    GEN_RAISE(gui__x_set_b_color(gd, data ? 9900 : color));
     GEN_RAISE(gui__x_set_line_width_win(gd, 1));
-    GEN_RAISE(gui__x_rect(gd, b[0], H - b[3] + 2, 6, b[3] - b[1] - 1, 3));
+    GEN_RAISE(gui__x_rect(gd, b[0], H - b[3] + 2, 6, b[3] - b[1] - 1, 2));
     if (e.select)
         GEN_RAISE(frame(gd, H, b, 990000));
     if (lst->letr.atr != -1 && lyrid > 0) {
