@@ -32,6 +32,12 @@ class Page : public ::testing::Test
 protected:
     int JOB = NULL_DID, PCB = NULL_DID, LST = NULL_DID;
     int lst_num = -1;
+    int cur = -1; /* the page the helpers work on when none is named */
+
+    int num(int n) const
+    {
+        return n != -1 ? n : cur != -1 ? cur : lst_num;
+    }
 
     static constexpr int W = 800, H = 400;
 
@@ -105,7 +111,7 @@ protected:
     }
     wox_lst_struc *lst(int n = -1)
     {
-        return wox__lst_rec(n == -1 ? lst_num : n);
+        return wox__lst_rec(num(n));
     }
     int pd(int n = -1)
     {
@@ -119,7 +125,7 @@ protected:
         da->setFixedSize(w, h);
         settle();
         ASSERT_NE(lst(n)->gd, -1);
-        ASSERT_EQ(wox__lst_draw_all(n == -1 ? lst_num : n), E_OK);
+        ASSERT_EQ(wox__lst_draw_all(num(n)), E_OK);
     }
     /* One input event of the drawing area at a window point. */
     int event(int type, int button, int state, int x, int y, int clicks = 1, int keysym = 0, int n = -1)
@@ -165,13 +171,13 @@ protected:
     {
         std::array<int, 4> b{};
         int shown = 0;
-        EXPECT_EQ(wox__lst_cell_limits(n == -1 ? lst_num : n, row, col, b.data(), &shown), E_OK);
+        EXPECT_EQ(wox__lst_cell_limits(num(n), row, col, b.data(), &shown), E_OK);
         return b;
     }
     bool shown(int row, int col, int n = -1)
     {
         int b[4], s = 0;
-        EXPECT_EQ(wox__lst_cell_limits(n == -1 ? lst_num : n, row, col, b, &s), E_OK);
+        EXPECT_EQ(wox__lst_cell_limits(num(n), row, col, b, &s), E_OK);
         return s != 0;
     }
     int click_in(int row, int col, int button = 1, int state = 0)
