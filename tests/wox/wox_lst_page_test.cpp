@@ -150,6 +150,24 @@ TEST_F(Page, a_selected_cell_is_light_with_a_red_frame_and_only_it_is_repainted)
     EXPECT_EQ(changed_outside, 0);
 }
 
+TEST_F(Page, scrolling_repaints_only_the_moved_part_without_clearing)
+{
+    size(W, 150);
+    ASSERT_EQ(lst()->num_disp_rows, 4);
+    /* marks in the head row and in the margin below the grid */
+    const int gd = lst()->gd;
+    ASSERT_EQ(gui__x_set_fg_color(gd, 990000), E_OK);
+    const auto head = box(0, 1);
+    ASSERT_EQ(gui__x_rect(gd, head[0] + 10, 150 - head[1] - 12, 5, 5, 2), E_OK);
+    ASSERT_EQ(gui__x_rect(gd, 700, 2, 5, 5, 2), E_OK);
+    ASSERT_EQ(wox__lst_scroll(lst_num, 1, 1), E_OK);
+    const QImage img = image();
+    EXPECT_EQ(at(img, head[0] + 12, head[1] + 9), rgb(990000)) << "the head row is not repainted";
+    EXPECT_EQ(at(img, 702, 150 - 4), rgb(990000)) << "nothing is cleared";
+    const auto top = box(2, 0);
+    EXPECT_EQ(at(img, top[0] + 150, top[1] + 3), rgb(987730)) << "bot is the first row now";
+}
+
 /* ---- selection ---- */
 
 TEST_F(Page, clicks_select_one_element_shift_keeps_the_rest_and_the_margin_selects_nothing)
