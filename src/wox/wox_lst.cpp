@@ -12,6 +12,7 @@ namespace {
 wox_lst_struc *lst_table = nullptr;
 int lst_size = 0;
 bool listening = false;
+int building = 0; /* a page is being built: its areas report before it has a record */
 
 /* ---- the element table ---- */
 
@@ -88,12 +89,22 @@ gui_page_e_struc el(unsigned type, const char *name, int bg, const char *font, c
                           const_cast<void *>(ext));
 }
 
+/* The attachments top, bottom, left and right of an element. */
+void attach(gui_page_e_struc *e, short top, short bottom, short left, short right)
+{
+    e->min_height = top;
+    e->max_height = bottom;
+    e->min_width = left;
+    e->max_width = right;
+}
+
 void build_table()
 {
     if (table_built)
         return;
     table_built = true;
     uform_kids[0] = el(GUI_PAGE_E_MENUBAR, "menubar", 328068, "tbr14", nullptr, 0, -1, wox__lst_menu_cb, &menubar);
+    attach(&uform_kids[0], -1, -2, -1, -3);
     uform_kids[1] = gui_page_e_struc{};
 
     emp_kids[0] = gui_page_e_struc{};
@@ -130,9 +141,13 @@ void build_table()
     draw_kids[3] = gui_page_e_struc{};
 
     elements[0] = el(GUI_PAGE_E_FORM, "uform", 328068, nullptr, nullptr, 0, -1, nullptr, uform_kids);
+    attach(&elements[0], -1, -2, -1, -1);
     elements[1] = el(GUI_PAGE_E_FORM, "ext_form", 328068, nullptr, nullptr, 0, -2, nullptr, ext_kids);
+    attach(&elements[1], -1, -2, -1, -1);
     elements[2] = el(GUI_PAGE_E_FORM, "draw_form", 328068, nullptr, nullptr, 0, -1, nullptr, draw_kids);
+    attach(&elements[2], -1, -3, -1, -1);
     elements[3] = el(GUI_PAGE_E_LABELS, "guide_line", 999980, "cbr12", "qtsb_guide_line", 0, -1);
+    attach(&elements[3], -1, -2, -1, -3);
     elements[4] = gui_page_e_struc{};
 }
 
@@ -217,6 +232,11 @@ int issue_by_name(const char *comm, const char *job)
 } // namespace
 
 /* ---- records ---- */
+
+bool wox__lst_building(void)
+{
+    return building > 0;
+}
 
 wox_lst_struc *wox__lst_rec(int lst_num)
 {
@@ -306,7 +326,11 @@ int wox__lst_open(int lstid, int, const char *, int value, int show, int *lst_nu
         page.close_cb = close_cb;
         int pd = -1;
         void *shell = nullptr, *form = nullptr;
-        GEN_RAISE(gui__page_create_main_nls3(title, title, 14, 810, 0, &page, elements, &pd, &shell, &form, value));
+        building++;
+        const int created = gui__page_create_main_nls3(title, title, 14, 810, 0, &page, elements, &pd, &shell, &form,
+                                                       value);
+        building--;
+        GEN_RAISE(created);
         const int status = alloc_rec(&lst_num);
         if (status != E_OK) {
             gui__page_destroy(pd, 1);

@@ -95,6 +95,8 @@ int wox__lst_set_windows_menu(int lst_num);
  * a page number (112001 when no record has it). */
 wox_lst_struc *wox__lst_rec(int lst_num);
 int wox__lst_of_page(int pd, int *lst_num_p);
+/* A page is being built (its drawing area reports before its record exists). */
+bool wox__lst_building(void);
 
 /* ---- wox_lst_draw: geometry and drawing ---- */
 

@@ -772,6 +772,8 @@ int wox__lst_draw_ent(int lst_num, int lyrid)
 int wox__lst_expose_cb(int pd, const char *, gui_page_resp_struc *resp)
 {
     GEN_ASSERT(L_PTR(resp), WOX_LST_STATUS_ARG);
+    if (wox__lst_building())
+        return E_OK; /* the opening takes the descriptor and draws */
     LST_OF_PAGE(pd, lst);
     if (lst->gd == -1)
         lst->gd = resp->r.draw.gd;

@@ -222,6 +222,26 @@ TEST_F(Page, an_m2_drag_unselects_only_inside_its_box)
     EXPECT_EQ(selected(4, 0), 1);
 }
 
+TEST_F(Page, a_mouse_click_in_the_window_reaches_the_grid)
+{
+    QWidget *da = widget("draw", pd());
+    ASSERT_NE(da, nullptr);
+    const auto b = box(1, 0);
+    const QPoint p((b[0] + b[2]) / 2, (b[1] + b[3]) / 2);
+    QWidget *win = da->window();
+    QWidget *under = win->childAt(da->mapTo(win, p));
+    ASSERT_EQ(under, da) << "nothing covers the drawing area";
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(p), QPointF(da->mapToGlobal(p)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(under, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(p), QPointF(da->mapToGlobal(p)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(under, &release);
+    settle();
+    EXPECT_EQ(selected(1, 0), 1) << "the top row";
+    EXPECT_EQ(field("lyr_name", pd()), "top");
+}
+
 /* ---- keys and the current element ---- */
 
 TEST_F(Page, arrows_stop_at_the_first_row_and_column_and_scroll_by_one_row)
