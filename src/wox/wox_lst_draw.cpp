@@ -731,27 +731,32 @@ int wox__lst_scroll_step(int lst_num, int direction)
 
 /* ---- single heads and cells ---- */
 
-int wox__lst_draw_stp_head(int lst_num, const char *name)
+namespace {
+
+/* A head found by name (a step column or a layer row), redrawn whole. */
+int draw_head(int lst_num, const char *name, bool step)
 {
     GEN_ASSERT(L_LST (lst_num) && L_PTR (name), WOX_LST_STATUS_ARG);
     const wox_lst_struc *lst = wox__lst_rec(lst_num);
     dml_lst_elem e{};
     bool found = false;
-    GEN_RAISE(dml__lst_find_stp(lst->lstid, name, &e, &found));
+    GEN_RAISE(step ? dml__lst_find_stp(lst->lstid, name, &e, &found) : dml__lst_find_lyr(lst->lstid, name, &e, &found));
     GEN_ASSERT(found, WOX_LST_STATUS_ARG);
-    GEN_RAISE(wox__lst_draw_elem(lst_num, 0, e.col, 0));
+    GEN_RAISE(wox__lst_draw_elem(lst_num, step ? 0 : e.row, step ? e.col : 0, 0));
+    return E_OK;
+}
+
+} // namespace
+
+int wox__lst_draw_stp_head(int lst_num, const char *name)
+{
+    GEN_RAISE(draw_head(lst_num, name, true));
     return E_OK;
 }
 
 int wox__lst_draw_lyr_head(int lst_num, const char *name)
 {
-    GEN_ASSERT(L_LST (lst_num) && L_PTR (name), WOX_LST_STATUS_ARG);
-    const wox_lst_struc *lst = wox__lst_rec(lst_num);
-    dml_lst_elem e{};
-    bool found = false;
-    GEN_RAISE(dml__lst_find_lyr(lst->lstid, name, &e, &found));
-    GEN_ASSERT(found, WOX_LST_STATUS_ARG);
-    GEN_RAISE(wox__lst_draw_elem(lst_num, e.row, 0, 0));
+    GEN_RAISE(draw_head(lst_num, name, false));
     return E_OK;
 }
 

@@ -185,7 +185,12 @@ int span_target(int lst_num, int x, int y, int *row_p)
 
 /* ---- information-form edits ---- */
 
-int wox__lst_stp_name_cb(int pd, const char *, gui_page_resp_struc *resp)
+namespace {
+
+/* A name typed into "stp_name" or "lyr_name": refused in view-only mode;
+ * when activated the command of the current element runs (a failed one
+ * refills the forms), then the current element moves on. */
+template <class F> int name_edit(int pd, gui_page_resp_struc *resp, int direction, F issue)
 {
     GEN_ASSERT(L_PTR(resp), WOX_LST_STATUS_ARG);
     LST_OF_PAGE(pd, lst);
@@ -196,111 +201,109 @@ int wox__lst_stp_name_cb(int pd, const char *, gui_page_resp_struc *resp)
     if (resp->r.textf.reason == 0) {
         const char *typed = resp->r.textf.text ? resp->r.textf.text : "";
         int status = E_OK;
-        if (e.type == DML_LST_STP) {
-            if (gen__str_cmp_nc(typed, e.u.stp.name) != 0)
-                status = jox__comm_matrix_rename_step(lst->lstid, e.u.stp.name, typed);
-        } else if (e.type == DML_LST_STP_EMP) {
-            status = jox__comm_matrix_add_step(lst->lstid, typed, e.col);
-        } else {
-            GEN_ASSERT(0, WOX_LST_STATUS_ARG);
-        }
+        GEN_RAISE(issue(lst, e, typed, &status));
         if (status != E_OK)
             return refill(lst_num_, status);
     }
-    GEN_RAISE(wox__lst_move_current(lst_num_, 3));
+    GEN_RAISE(wox__lst_move_current(lst_num_, direction));
     return E_OK;
+}
+
+/* An option chosen in "lyr_context", "lyr_type" or "lyr_polarity": refused
+ * in view-only mode; needs a current element. */
+template <class F> int option_edit(int pd, gui_page_resp_struc *resp, F apply)
+{
+    GEN_ASSERT(L_PTR(resp), WOX_LST_STATUS_ARG);
+    LST_OF_PAGE(pd, lst);
+    if (csn__ver_is_view_only(0))
+        return WOX_LST_STATUS_VIEW;
+    GEN_ASSERT(lst->ext.uid != -1, WOX_LST_STATUS_ARG);
+    int index = 0;
+    GEN_RAISE(gui__page_get_resp_opt(resp, 0, &index));
+    GEN_RAISE(apply(lst, lst_num_, std::max(index, 0)));
+    return E_OK;
+}
+
+} // namespace
+
+int wox__lst_stp_name_cb(int pd, const char *, gui_page_resp_struc *resp)
+{
+    return name_edit(pd, resp, 3, [](const wox_lst_struc *lst, const dml_lst_elem &e, const char *typed, int *st) {
+        if (e.type == DML_LST_STP) {
+            if (gen__str_cmp_nc(typed, e.u.stp.name) != 0)
+                *st = jox__comm_matrix_rename_step(lst->lstid, e.u.stp.name, typed);
+            return E_OK;
+        }
+        GEN_ASSERT(e.type == DML_LST_STP_EMP, WOX_LST_STATUS_ARG);
+        *st = jox__comm_matrix_add_step(lst->lstid, typed, e.col);
+        return E_OK;
+    });
 }
 
 int wox__lst_lyr_name_cb(int pd, const char *, gui_page_resp_struc *resp)
 {
-    GEN_ASSERT(L_PTR(resp), WOX_LST_STATUS_ARG);
-    LST_OF_PAGE(pd, lst);
-    if (csn__ver_is_view_only(0))
-        return WOX_LST_STATUS_VIEW;
-    dml_lst_elem e{};
-    GEN_RAISE(current(lst, &e));
-    if (resp->r.textf.reason == 0) {
-        const char *typed = resp->r.textf.text ? resp->r.textf.text : "";
-        int status = E_OK;
+    return name_edit(pd, resp, 1, [pd](const wox_lst_struc *lst, const dml_lst_elem &e, const char *typed, int *st) {
         if (e.type == DML_LST_LYR) {
             if (gen__str_cmp_nc(typed, e.u.lyr.name) != 0)
-                status = jox__comm_matrix_rename_layer(lst->lstid, e.u.lyr.name, typed);
-        } else if (e.type == DML_LST_LYR_EMP) {
-            int context = 0, type = 0, polarity = 0;
-            GEN_RAISE(option_of(pd, "lyr_context", &context));
-            GEN_RAISE(option_of(pd, "lyr_type", &type));
-            GEN_RAISE(option_of(pd, "lyr_polarity", &polarity));
-            char sub_type[LEN_NAME + 1] = "";
-            GEN_RAISE(gui__page_get_text(pd, "lyr_sub_type", sub_type, sizeof(sub_type)));
-            status = jox__comm_matrix_add_layer(lst->lstid, typed, e.row, 1 << std::max(context, 0),
-                                                type_of_option(std::max(type, 0)), std::max(polarity, 0));
-        } else {
-            GEN_ASSERT(0, WOX_LST_STATUS_ARG);
+                *st = jox__comm_matrix_rename_layer(lst->lstid, e.u.lyr.name, typed);
+            return E_OK;
         }
-        if (status != E_OK)
-            return refill(lst_num_, status);
-    }
-    GEN_RAISE(wox__lst_move_current(lst_num_, 1));
-    return E_OK;
+        GEN_ASSERT(e.type == DML_LST_LYR_EMP, WOX_LST_STATUS_ARG);
+        int context = 0, type = 0, polarity = 0;
+        GEN_RAISE(option_of(pd, "lyr_context", &context));
+        GEN_RAISE(option_of(pd, "lyr_type", &type));
+        GEN_RAISE(option_of(pd, "lyr_polarity", &polarity));
+        /* the sub type is read as well, but the command carries none */
+        char sub_type[LEN_NAME + 1] = "";
+        GEN_RAISE(gui__page_get_text(pd, "lyr_sub_type", sub_type, sizeof(sub_type)));
+        *st = jox__comm_matrix_add_layer(lst->lstid, typed, e.row, 1 << std::max(context, 0),
+                                         type_of_option(std::max(type, 0)), std::max(polarity, 0));
+        return E_OK;
+    });
 }
 
 int wox__lst_lyr_context_cb(int pd, const char *, gui_page_resp_struc *resp)
 {
-    GEN_ASSERT(L_PTR(resp), WOX_LST_STATUS_ARG);
-    LST_OF_PAGE(pd, lst);
-    if (csn__ver_is_view_only(0))
-        return WOX_LST_STATUS_VIEW;
-    GEN_ASSERT(lst->ext.uid != -1, WOX_LST_STATUS_ARG);
-    int index = 0;
-    GEN_RAISE(gui__page_get_resp_opt(resp, 0, &index));
-    const int context = 1 << std::max(index, 0);
-    GEN_RAISE(for_selected_layers(lst, [&](const char *name) {
-        GEN_RAISE(jox__comm_matrix_layer_context(lst->lstid, name, context));
+    return option_edit(pd, resp, [](const wox_lst_struc *lst, int lst_num, int index) {
+        const int context = 1 << index;
+        GEN_RAISE(for_selected_layers(lst, [&](const char *name) {
+            GEN_RAISE(jox__comm_matrix_layer_context(lst->lstid, name, context));
+            return E_OK;
+        }));
+        if (context == 2)
+            GEN_RAISE(wox__lst_draw_all(lst_num));
         return E_OK;
-    }));
-    if (context == 2)
-        GEN_RAISE(wox__lst_draw_all(lst_num_));
-    return E_OK;
+    });
 }
 
 int wox__lst_lyr_type_cb(int pd, const char *, gui_page_resp_struc *resp)
 {
-    GEN_ASSERT(L_PTR(resp), WOX_LST_STATUS_ARG);
-    LST_OF_PAGE(pd, lst);
-    if (csn__ver_is_view_only(0))
-        return WOX_LST_STATUS_VIEW;
-    GEN_ASSERT(lst->ext.uid != -1, WOX_LST_STATUS_ARG);
-    int index = 0;
-    GEN_RAISE(gui__page_get_resp_opt(resp, 0, &index));
-    const int type = type_of_option(std::max(index, 0));
-    int num = 0;
-    GEN_RAISE(for_selected_layers(lst, [&](const char *name) {
-        num++;
-        GEN_RAISE(jox__comm_matrix_layer_type(lst->lstid, name, type));
+    return option_edit(pd, resp, [pd](const wox_lst_struc *lst, int lst_num, int index) {
+        const int type = type_of_option(index);
+        int num = 0;
+        GEN_RAISE(for_selected_layers(lst, [&](const char *name) {
+            num++;
+            GEN_RAISE(jox__comm_matrix_layer_type(lst->lstid, name, type));
+            return E_OK;
+        }));
+        if (num == 0) {
+            char text[LEN_NAME + 1] = "";
+            GEN_RAISE(gui__page_get_text(pd, "lyr_sub_type", text, sizeof(text)));
+            GEN_RAISE(wox__lst_set_sub_type_field(lst_num, type, text));
+        }
         return E_OK;
-    }));
-    if (num == 0) {
-        char text[LEN_NAME + 1] = "";
-        GEN_RAISE(gui__page_get_text(pd, "lyr_sub_type", text, sizeof(text)));
-        GEN_RAISE(wox__lst_set_sub_type_field(lst_num_, type, text));
-    }
-    return E_OK;
+    });
 }
 
 int wox__lst_lyr_polarity_cb(int pd, const char *, gui_page_resp_struc *resp)
 {
-    GEN_ASSERT(L_PTR(resp), WOX_LST_STATUS_ARG);
-    LST_OF_PAGE(pd, lst);
-    if (csn__ver_is_view_only(0))
-        return WOX_LST_STATUS_VIEW;
-    GEN_ASSERT(lst->ext.uid != -1, WOX_LST_STATUS_ARG);
-    int index = 0;
-    GEN_RAISE(gui__page_get_resp_opt(resp, 0, &index));
-    GEN_RAISE(for_selected_layers(lst, [&](const char *name) {
-        GEN_RAISE(jox__comm_matrix_layer_polar(lst->lstid, name, std::max(index, 0)));
+    return option_edit(pd, resp, [](const wox_lst_struc *lst, int, int index) {
+        GEN_RAISE(for_selected_layers(lst, [&](const char *name) {
+            GEN_RAISE(jox__comm_matrix_layer_polar(lst->lstid, name, index));
+            return E_OK;
+        }));
         return E_OK;
-    }));
-    return E_OK;
+    });
 }
 
 /* ---- the sub-type list ---- */

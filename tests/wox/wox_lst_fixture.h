@@ -87,21 +87,9 @@ protected:
         QWidget *w = widget(name, page);
         return w ? w->property("text").toString().toStdString() : "<none>";
     }
-    /* Runs an action; gives its status and the journal lines it wrote. */
     template <class F> int journal(F f, std::string *lines)
     {
-        const std::string path = log_path();
-        const auto before = fs::exists(path) ? fs::file_size(path) : 0;
-        testing::internal::CaptureStderr();
-        const int status = f();
-        gen__log_flush_line();
-        testing::internal::GetCapturedStderr();
-        std::ifstream in(path);
-        in.seekg((std::streamoff)before);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        *lines = ss.str();
-        return status;
+        return journal_of(f, lines);
     }
     static std::string field(const char *name, int page)
     {
