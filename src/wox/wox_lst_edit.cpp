@@ -111,6 +111,29 @@ int place_of(const wox_lst_struc *lst, int uid, int *row_p, int *col_p)
     return E_OK;
 }
 
+/* Issues a command for each selected row, then for each selected column,
+ * each found again by its uid; the first failure stops; then
+ * "matrix_refresh". */
+int each_selected(const wox_lst_struc *lst, const selection_struc &s, int (*row_comm)(int, int),
+                  int (*col_comm)(int, int))
+{
+    std::vector<int> row_uids, col_uids;
+    GEN_RAISE(selected_uids(lst, s, true, &row_uids));
+    GEN_RAISE(selected_uids(lst, s, false, &col_uids));
+    for (int uid : row_uids) {
+        int r = -1, c = -1;
+        GEN_RAISE(place_of(lst, uid, &r, &c));
+        GEN_RAISE(row_comm(lst->lstid, r));
+    }
+    for (int uid : col_uids) {
+        int r = -1, c = -1;
+        GEN_RAISE(place_of(lst, uid, &r, &c));
+        GEN_RAISE(col_comm(lst->lstid, c));
+    }
+    GEN_RAISE(jox__comm_matrix_refresh(lst->lstid));
+    return E_OK;
+}
+
 /* The element under a window point; a hit in the drill-span part counts as
  * the layer head. */
 int pick_elem(int lst_num, int x, int y, int *row_p, int *col_p, int *found_p)
@@ -528,20 +551,7 @@ int wox__lst_edit_delete(int lst_num)
     GEN_RAISE(ask(lst, &ok));
     if (!ok)
         return E_OK;
-    std::vector<int> row_uids, col_uids;
-    GEN_RAISE(selected_uids(lst, s, true, &row_uids));
-    GEN_RAISE(selected_uids(lst, s, false, &col_uids));
-    for (int uid : row_uids) {
-        int r = -1, c = -1;
-        GEN_RAISE(place_of(lst, uid, &r, &c));
-        GEN_RAISE(jox__comm_matrix_delete_row(lst->lstid, r));
-    }
-    for (int uid : col_uids) {
-        int r = -1, c = -1;
-        GEN_RAISE(place_of(lst, uid, &r, &c));
-        GEN_RAISE(jox__comm_matrix_delete_col(lst->lstid, c));
-    }
-    GEN_RAISE(jox__comm_matrix_refresh(lst->lstid));
+    GEN_RAISE(each_selected(lst, s, jox__comm_matrix_delete_row, jox__comm_matrix_delete_col));
     if (relevant)
         GEN_RAISE(edt__gpage_bad_connectivity_warning(-1, lst->page));
     return E_OK;
@@ -573,20 +583,7 @@ int wox__lst_edit_dup(int lst_num)
     GEN_RAISE(selection(lst, &s));
     if (s.num_rows == 0 && s.num_cols == 0)
         return WOX_LST_STATUS_NONE;
-    std::vector<int> row_uids, col_uids;
-    GEN_RAISE(selected_uids(lst, s, true, &row_uids));
-    GEN_RAISE(selected_uids(lst, s, false, &col_uids));
-    for (int uid : row_uids) {
-        int r = -1, c = -1;
-        GEN_RAISE(place_of(lst, uid, &r, &c));
-        GEN_RAISE(jox__comm_matrix_dup_row(lst->lstid, r));
-    }
-    for (int uid : col_uids) {
-        int r = -1, c = -1;
-        GEN_RAISE(place_of(lst, uid, &r, &c));
-        GEN_RAISE(jox__comm_matrix_dup_col(lst->lstid, c));
-    }
-    GEN_RAISE(jox__comm_matrix_refresh(lst->lstid));
+    GEN_RAISE(each_selected(lst, s, jox__comm_matrix_dup_row, jox__comm_matrix_dup_col));
     return E_OK;
 }
 
