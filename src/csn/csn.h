@@ -165,5 +165,7 @@ int csn__fwutil_dblist_read(csn_db_struc **dbs_p, int *num_p);
 int csn__lock_lock(int mode, int kind, int type, const char *name, int flags);
 int csn__lock_unlock(int mode, int type, const char *name, int flags);
 int csn__login_check_autologout_config(int flag);
+int csn__lock_checkinout_comm(int out, int flags, const char *job, int mode);
+int csn__lock_show_checks(int pd, const char *name, int type, const char *pattern);
 
 #endif

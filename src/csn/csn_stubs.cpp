@@ -23,3 +23,15 @@ int csn__login_check_autologout_config(int flag)
     jox__stubs_print("csn__login_check_autologout_config");
     return E_OK;
 }
+
+int csn__lock_checkinout_comm(int, int, const char *, int)
+{
+    jox__stubs_print("csn__lock_checkinout_comm");
+    return E_OK;
+}
+
+int csn__lock_show_checks(int, const char *, int, const char *)
+{
+    jox__stubs_print("csn__lock_show_checks");
+    return E_OK;
+}

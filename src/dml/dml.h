@@ -1019,6 +1019,8 @@ int dml__fsym_units_set(int metric);
 int dml__fsym_units_reset(void);
 /* dml_edanets: no layer is the net-attribute layer */
 int dml__edanets_is_net_attr_lyr(int lyrid, bool *is_p);
+/* dml_eda: whether removing a layer row touches the job's net data (never here) */
+int dml__eda_job_any_link(int jobid, const dml_lst_elem *lst_elem, int *relevant_p);
 /* ---- dml_notes: layer notes, kept in a layer's "notes" child ---- */
 
 #define DML_NOTES_STATUS_ARG 233001   /* failed check or failed growth of the note array */

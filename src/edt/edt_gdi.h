@@ -358,5 +358,7 @@ int edt__sub_gdi_button_press(int edt_num, int gd, int clicks, int button, int m
                               int *consumed);
 int edt__sub_gdi_rb(int edt_num, int erase);
 int edt__sub_term(int edt_num, int same);
+/* The warning that layer data linked to nets was removed. */
+int edt__gpage_bad_connectivity_warning(int edt_num, int pd);
 
 #endif

@@ -255,3 +255,9 @@ int edt__sub_term(int, int)
 {
     return state_stub("edt__sub_term");
 }
+
+int edt__gpage_bad_connectivity_warning(int, int)
+{
+    jox__stubs_print("edt__gpage_bad_connectivity_warning");
+    return E_OK;
+}

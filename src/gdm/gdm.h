@@ -38,6 +38,8 @@ int gdm__gdisp_view_set_title(int view, const char *text);
  * 1 bottom) and wire-bond marks (kind 0 top, 1 bottom, + 2 defective) at a
  * point of a descriptor. */
 int gdm__gdisp_lyr_color(int lyrid, int *color_p);
+/* The display pixel of the standard colour of a layer context and type. */
+int gdm__gdisp_type_fg_index(int context, int type, int *fg_index_p);
 int gdm__gdisp_side_pixmap(int gd, int side, int x, int y);
 int gdm__gdisp_wb_pixmap(int gd, int kind, int x, int y);
 

@@ -4,6 +4,8 @@
  *     calls for tests. */
 #include "gdm.h"
 
+#include "gui.h"
+
 #include <cstdio>
 #include <string>
 
@@ -139,6 +141,31 @@ int gdm__gdisp_lyr_color(int lyrid, int *color_p)
     for (const auto &t : by_type)
         if (elem.u.lyr.type == t.type)
             *color_p = t.color;
+    return E_OK;
+}
+
+/* The standard colour of a layer context and type as a display pixel: one
+ * colour for the misc context, one per type on the board. */
+int gdm__gdisp_type_fg_index(int context, int type, int *fg_index_p)
+{
+    GEN_ASSERT(L_PTR(fg_index_p), GDM_GDISP_STATUS_ARG);
+    static const struct {
+        int type, color;
+    } by_type[] = {{DML_LYR_TYPE_SIGNAL, 987730},       {DML_LYR_TYPE_POWER_GROUND, 856700},
+                   {DML_LYR_TYPE_MIXED, 948752},        {DML_LYR_TYPE_SOLDER_MASK, 6448},
+                   {DML_LYR_TYPE_SILK_SCREEN, 999999},  {DML_LYR_TYPE_SOLDER_PASTE, 999980},
+                   {DML_LYR_TYPE_DRL, 607074},          {DML_LYR_TYPE_ROUT, 848484},
+                   {DML_LYR_TYPE_DOC, 608585},          {DML_LYR_TYPE_MASK, 608585},
+                   {DML_LYR_TYPE_COMP, 328068}};
+    int color = -1;
+    if (context == 2)
+        color = 608585;
+    else
+        for (const auto &t : by_type)
+            if (type == t.type)
+                color = t.color;
+    *fg_index_p = gui__x_color_pixel(color < 0 ? 608585 : color);
+    GEN_ASSERT(color >= 0, GDM_GDISP_STATUS_ARG);
     return E_OK;
 }
 

@@ -549,6 +549,8 @@ int iol__bom_read(int bomid, const char *path, const char *name);
 int iol__bom_write(int bomid, const char *path);
 int iol__rep_read(int repid, const char *path);
 int iol__rep_write(int repid, const char *path);
+/* The layer rows of a job's input files: no array comes back here. */
+int iol__inp_files2lst(int jobid, char **names, int num_names, int *formats, int flags, dml_lst_elem **elems_p);
 
 /* ---- iol_corsane_bom: BOM and report entities ---- */
 

@@ -30,3 +30,11 @@ int iol__rep_write(int repid, const char *path)
     jox__stubs_print("iol__rep_write");
     return E_OK;
 }
+
+/* iol__inp_files2lst
+ *     Identifying a job's input files is not carried: no rows come back. */
+int iol__inp_files2lst(int, char **, int, int *, int, dml_lst_elem **)
+{
+    jox__stubs_print("iol__inp_files2lst");
+    return E_OK;
+}

@@ -81,14 +81,6 @@ int wox__page_menu_free_items(wox_page_menu_item_struc **menu_p);
 /* The recent-jobs file this module reads and prunes. */
 int wox__page_recent_path(char *path, size_t size);
 
-/* ---- wox_lst: the matrix page (stand-in) ---- */
-
-int wox__lst_init(void);
-int wox__lst_refresh(int lstid);
-int wox__lst_close(int lstid);
-int wox__lst_num(int lstid, int *num_p);
-int wox__lst_open_shown(int lstid, int parent_pd, const char *parent_name, int value);
-
 /* ---- the full system's routines, carried as stubs ---- */
 
 int wox__db_set_attribute_exec(int id, const char *attr_name, const char *value);
@@ -105,5 +97,7 @@ int csn__flow_build_run(const char *name);
 
 const char *wox__standin_trail(void);
 void wox__standin_trail_clear(void);
+
+#include "wox_lst.h"
 
 #endif

@@ -1,6 +1,6 @@
 /* wox_standin.cpp
- *     Stand-ins for the matrix page until it is built: they record their calls
- *     for tests; no matrix has a page. */
+ *     Stand-ins for the matrix page's attribute popups and entity letters
+ *     until they are built: they record their calls for tests. */
 #include "wox.h"
 
 #include <cstdio>
@@ -27,35 +27,35 @@ void wox__standin_trail_clear(void)
     trail.clear();
 }
 
-int wox__lst_init(void)
+/* The attribute popups and entity letters of the matrix page are not built:
+ * the letters show nothing and the popups only record their calls. */
+int wox__lst_letr_build(int lst_num, int rebuild, int show)
 {
-    note("lst_init", 0);
+    (void)rebuild, (void)show;
+    note("lst_letr_build", lst_num);
     return E_OK;
 }
 
-int wox__lst_refresh(int lstid)
+int wox__lst_letr_show(int lst_num)
 {
-    note("lst_refresh", lstid);
+    note("lst_letr_show", lst_num);
     return E_OK;
 }
 
-int wox__lst_close(int lstid)
+int wox__lst_letr_popup(int lst_num)
 {
-    note("lst_close", lstid);
+    note("lst_letr_popup", lst_num);
     return E_OK;
 }
 
-int wox__lst_num(int lstid, int *num_p)
+int wox__lst_edit(int lst_num)
 {
-    GEN_ASSERT(L_PTR(num_p), WOX_PAGE_STATUS_ARG);
-    (void)lstid;
-    *num_p = -1;
+    note("lst_edit", lst_num);
     return E_OK;
 }
 
-/* The matrix page shown in the job browser's place: recorded only. */
-int wox__lst_open_shown(int lstid, int, const char *, int value)
+int wox__lst_entity_attributes(int lst_num)
 {
-    note(value ? "lst_open_shown_iconic" : "lst_open_shown", lstid);
+    note("lst_entity_attributes", lst_num);
     return E_OK;
 }

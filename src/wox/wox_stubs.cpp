@@ -74,3 +74,50 @@ int csn__flow_build_run(const char *)
     jox__stubs_print("csn__flow_build_run");
     return E_OK;
 }
+
+/* ---- the matrix page's reach into the full system ---- */
+
+int wox__clipb_save_job(int, int)
+{
+    jox__stubs_print("wox__clipb_save_job");
+    return E_OK;
+}
+
+/* wox__comm_exec_save_job
+ *     Setting a layer's sub type from the matrix page: not carried. */
+int wox__comm_exec_save_job(int, const char *, const char *)
+{
+    jox__stubs_print("wox__comm_exec_save_job");
+    return E_OK;
+}
+
+int wox__comm_exec_matrix_auto_rows(int)
+{
+    jox__stubs_print("wox__comm_exec_matrix_auto_rows");
+    return E_OK;
+}
+
+int scr__page_get_menu(void **)
+{
+    jox__stubs_print("scr__page_get_menu");
+    return E_OK;
+}
+
+int scr__page_menu_cb(int, int)
+{
+    jox__stubs_print("scr__page_menu_cb");
+    return E_OK;
+}
+
+int scr__page_set_env(const char *, const char *, const char *, const char *)
+{
+    jox__stubs_print("scr__page_set_env");
+    return E_OK;
+}
+
+/* scr__page_is_menu_id
+ *     No menu id belongs to a script menu here. */
+bool scr__page_is_menu_id(int)
+{
+    return false;
+}

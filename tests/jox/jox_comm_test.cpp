@@ -106,8 +106,8 @@ TEST_F(viewer, job_commands_reach_their_windows)
         {"job attributes close", "close_job_attr_page,job=demo", E_OK, "", "etr_refresh {job};", "", ""},
         {"step attributes", "open_step_attr_page,job=demo,step=pcb", E_OK, "", "etr_open {step};", "", ""},
         {"step attributes close", "close_step_attr_page,job=demo,step=pcb", E_OK, "", "etr_refresh {step};", "", ""},
-        {"matrix refresh", "matrix_refresh,job=demo,matrix=matrix", E_OK, "", "", "", "lst_refresh {matrix};"},
-        {"matrix close", "matrix_page_close,job=demo,matrix=matrix", E_OK, "", "", "", "lst_close {matrix};"},
+        {"matrix refresh without a page", "matrix_refresh,job=demo,matrix=matrix", E_OK, "", "", "", ""},
+        {"matrix close without a page", "matrix_page_close,job=demo,matrix=matrix", E_OK, "", "", "", ""},
         {"matrix of a closed job", "matrix_refresh,job=gone,matrix=matrix", JOX_MAIN_STATUS_NOT_OPEN, "", "", "", ""},
     };
     for (auto &c : cases) {
@@ -279,7 +279,6 @@ TEST_F(viewer, matrix_page_commands_the_viewer_does_not_carry_are_unknown)
     EXPECT_EQ(jox__comm_matrix_refresh(MATRIX), E_OK);
     err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("matrix_refresh,job=demo,matrix=matrix (-1)"), std::string::npos) << err;
-    EXPECT_EQ(wox__standin_trail(), ids("lst_refresh {matrix};"));
 }
 
 TEST_F(viewer, matrix_add_layer_checks_context_and_type_first)

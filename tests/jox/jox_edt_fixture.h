@@ -69,6 +69,23 @@ inline std::string colors_file()
     return path;
 }
 
+/* Runs an action; gives its status and the journal lines written meanwhile. */
+template <class F> int journal_of(F f, std::string *lines)
+{
+    const std::string path = log_path();
+    const auto before = fs::exists(path) ? fs::file_size(path) : 0;
+    testing::internal::CaptureStderr();
+    const int status = f();
+    gen__log_flush_line();
+    testing::internal::GetCapturedStderr();
+    std::ifstream in(path);
+    in.seekg((std::streamoff)before);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    *lines = ss.str();
+    return status;
+}
+
 /* Starts the viewer once per program and opens the copy of the sample job. */
 inline void start_viewer(int *job_p, int *pcb_p)
 {
@@ -209,18 +226,7 @@ protected:
     /* Runs an action; gives its status and the journal lines written meanwhile. */
     template <class F> int journal(F f, std::string *lines)
     {
-        const std::string path = log_path();
-        const auto before = fs::exists(path) ? fs::file_size(path) : 0;
-        testing::internal::CaptureStderr();
-        const int status = f();
-        gen__log_flush_line();
-        testing::internal::GetCapturedStderr();
-        std::ifstream in(path);
-        in.seekg((std::streamoff)before);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        *lines = ss.str();
-        return status;
+        return journal_of(f, lines);
     }
     /* Clicks a button; gives the journal lines the click wrote. */
     void click(QAbstractButton *b, std::string *lines)

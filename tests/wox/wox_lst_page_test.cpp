@@ -1,0 +1,413 @@
+/* The matrix page of the sample job, opened by "open_entity": the geometry
+ * of its grid, what it paints, selecting with the mouse, the keys and the
+ * information forms, double clicks and the Graphic Viewer Popup. */
+#include "wox_lst_fixture.h"
+
+#include "dml.h"
+#include "edt_lyr.h"
+
+using namespace lst_fx;
+
+namespace {
+
+/* ---- geometry ---- */
+
+TEST_F(Page, boxes_of_heads_rows_and_columns_follow_the_span_width_and_the_first_shown_row)
+{
+    ASSERT_EQ(lst()->span_w, 20) << "one drill row";
+    struct {
+        const char *id;
+        int first_row, first_col, row, col;
+        std::array<int, 4> box;
+        int shown;
+    } cases[] = {
+        {"span head", 0, 0, 0, -1, {5, 5, 25, 65}, 1},
+        {"span of row 1", 0, 0, 1, -1, {5, 64, 25, 85}, 1},
+        {"corner", 0, 0, 0, 0, {24, 5, 330, 65}, 1},
+        {"layer head 2", 0, 0, 2, 0, {24, 84, 330, 105}, 1},
+        {"step head 1", 0, 0, 0, 1, {329, 5, 410, 65}, 1},
+        {"cell 1,2", 0, 0, 1, 2, {409, 64, 490, 85}, 1},
+        {"scrolled rows: row 3 first", 2, 0, 3, 0, {24, 64, 330, 85}, 1},
+        {"scrolled rows: row 2 above", 2, 0, 2, 1, {329, 44, 410, 65}, 0},
+        {"scrolled columns: step 2 first", 0, 1, 0, 2, {329, 5, 410, 65}, 1},
+        {"scrolled columns: step 1 left of them", 0, 1, 0, 1, {249, 5, 330, 65}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        lst()->first_row = c.first_row;
+        lst()->first_col = c.first_col;
+        int b[4], s = -1;
+        ASSERT_EQ(wox__lst_cell_limits(lst_num, c.row, c.col, b, &s), E_OK);
+        EXPECT_EQ((std::array<int, 4>{b[0], b[1], b[2], b[3]}), c.box);
+        EXPECT_EQ(s, c.shown);
+    }
+    lst()->first_row = lst()->first_col = 0;
+    lst()->show_span = 0;
+    EXPECT_FALSE(shown(1, -1)) << "no span column while it is hidden";
+    EXPECT_EQ(box(0, 0)[0], 4);
+}
+
+TEST_F(Page, hits_include_both_borders_and_search_rows_then_columns_from_the_span)
+{
+    const auto b = box(1, 1);
+    struct {
+        const char *id;
+        int x, y, row, col;
+    } cases[] = {
+        {"inside a cell", (b[0] + b[2]) / 2, (b[1] + b[3]) / 2, 1, 1},
+        {"left border shared with the head: the head first", b[0], b[1] + 5, 1, 0},
+        {"right border", b[2], b[1] + 5, 1, 1},
+        {"bottom border shared with row 2: row 1 first", b[0] + 5, b[3], 1, 1},
+        {"the span column", 10, 70, 1, -1},
+        {"outside the grid", 2, 2, -1, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        int row = -2, col = -2, found = -1;
+        ASSERT_EQ(wox__lst_hit(lst_num, c.x, c.y, &row, &col, &found), E_OK);
+        EXPECT_EQ(row, c.row);
+        EXPECT_EQ(col, c.col);
+        EXPECT_EQ(found, c.row != -1);
+    }
+}
+
+TEST_F(Page, a_small_window_shows_no_rows_or_columns_and_growing_it_brings_row_one_back)
+{
+    int rows = 0, cols = 0;
+    ASSERT_EQ(dml__lst_size(LST, &rows, &cols), E_OK);
+    size(W, 89);
+    EXPECT_EQ(lst()->num_disp_rows, 0) << "under 90 pixels high";
+    QScrollBar *vs = qobject_cast<QScrollBar *>(widget("vs", pd()));
+    ASSERT_NE(vs, nullptr);
+    EXPECT_EQ(vs->maximum(), rows - 1);
+    size(20 + 394, H);
+    EXPECT_EQ(lst()->num_disp_cols, 0) << "narrower than the span width and 395";
+    QScrollBar *hs = qobject_cast<QScrollBar *>(widget("hs", pd()));
+    ASSERT_NE(hs, nullptr);
+    EXPECT_EQ(hs->maximum(), cols - 1);
+    EXPECT_EQ(hs->orientation(), Qt::Horizontal);
+
+    size(W, 150);
+    ASSERT_EQ(lst()->num_disp_rows, 4);
+    ASSERT_EQ(wox__lst_scroll(lst_num, 1, 2), E_OK);
+    EXPECT_EQ(lst()->first_row, 2);
+    size(W, 60 + 10 + 20 * rows);
+    EXPECT_EQ(lst()->first_row, 0) << "all rows fit again";
+}
+
+/* ---- drawing ---- */
+
+TEST_F(Page, the_sample_grid_shows_heads_in_their_colours_cells_with_data_bars_and_the_drill_span)
+{
+    const QImage img = image();
+    ASSERT_FALSE(img.isNull());
+    struct {
+        const char *id;
+        int row, col, dx, dy, rrggbb;
+    } cases[] = {
+        {"top head, signal", 1, 0, 150, 3, 987730},
+        {"bot head, signal", 2, 0, 150, 3, 987730},
+        {"drill head", 3, 0, 150, 3, 607074},
+        {"doc head, misc", 4, 0, 150, 3, 608585},
+        {"cell top/pcb", 1, 1, 40, 10, 608585},
+        {"data bar of top/pcb", 1, 1, 3, 10, 9900},
+        {"data bar of doc/pcb", 4, 1, 3, 10, 9900},
+        {"step head", 0, 1, 3, 55, 999999},
+        {"thumbnail in palette entry 1", 0, 1, 40, 20, 99},
+        {"empty row head", 6, 0, 150, 10, 328068},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        const auto b = box(c.row, c.col);
+        EXPECT_EQ(at(img, b[0] + c.dx, b[1] + c.dy), rgb(c.rrggbb));
+    }
+    const auto step = box(0, 1);
+    EXPECT_GT(count(img, 505050, step[0], step[1], step[2], step[3]), 20) << "the profile's shadow";
+    /* the drill line runs at x = 15 from the top of top to the bottom of bot */
+    const auto top = box(1, 0), bot = box(2, 0);
+    for (int y = top[1] + 4; y < bot[3] - 4; y += 3)
+        EXPECT_EQ(at(img, 15, y), rgb(0)) << y;
+    EXPECT_NE(at(img, 15, bot[3] + 6), rgb(0)) << "nothing below bot";
+    EXPECT_EQ(at(img, 12, top[1] + 1), rgb(0)) << "a tick at the top end";
+    EXPECT_EQ(at(img, 12, bot[3] - 1), rgb(0)) << "a tick at the bottom end";
+    EXPECT_EQ(count(img, 9900, step[0], 0, step[2], img.height()) > 0, true);
+}
+
+TEST_F(Page, a_selected_cell_is_light_with_a_red_frame_and_only_it_is_repainted)
+{
+    const QImage before = image();
+    ASSERT_EQ(click_in(2, 1), E_OK);
+    EXPECT_EQ(selected(2, 1), 1);
+    const QImage after = image();
+    const auto b = box(2, 1);
+    EXPECT_EQ(at(after, b[0] + 40, b[1] + 10), rgb(999980));
+    EXPECT_EQ(at(after, b[0] + 1, b[1] + 10), rgb(990000)) << "the frame";
+    int changed_outside = 0;
+    for (int y = 0; y < after.height(); y++)
+        for (int x = 0; x < after.width(); x++)
+            if ((x < b[0] || x > b[2] || y < b[1] || y > b[3]) && at(before, x, y) != at(after, x, y))
+                changed_outside++;
+    EXPECT_EQ(changed_outside, 0);
+}
+
+TEST_F(Page, scrolling_repaints_only_the_moved_part_without_clearing)
+{
+    size(W, 150);
+    ASSERT_EQ(lst()->num_disp_rows, 4);
+    /* marks in the head row and in the margin below the grid */
+    const int gd = lst()->gd;
+    ASSERT_EQ(gui__x_set_fg_color(gd, 990000), E_OK);
+    const auto head = box(0, 1);
+    ASSERT_EQ(gui__x_rect(gd, head[0] + 10, 150 - head[1] - 12, 5, 5, 2), E_OK);
+    ASSERT_EQ(gui__x_rect(gd, 700, 2, 5, 5, 2), E_OK);
+    ASSERT_EQ(wox__lst_scroll(lst_num, 1, 1), E_OK);
+    const QImage img = image();
+    EXPECT_EQ(at(img, head[0] + 12, head[1] + 9), rgb(990000)) << "the head row is not repainted";
+    EXPECT_EQ(at(img, 702, 150 - 4), rgb(990000)) << "nothing is cleared";
+    const auto top = box(2, 0);
+    EXPECT_EQ(at(img, top[0] + 150, top[1] + 3), rgb(987730)) << "bot is the first row now";
+}
+
+/* ---- selection ---- */
+
+TEST_F(Page, clicks_select_one_element_shift_keeps_the_rest_and_the_margin_selects_nothing)
+{
+    ASSERT_EQ(click_in(1, 1), E_OK);
+    EXPECT_EQ(selected(1, 1), 1);
+    ASSERT_EQ(click_in(2, 1), E_OK);
+    EXPECT_EQ(selected(1, 1), 0) << "a plain click unselects the others";
+    EXPECT_EQ(selected(2, 1), 1);
+    ASSERT_EQ(click_in(1, 1, 1, 1), E_OK);
+    EXPECT_EQ(selected(1, 1), 1);
+    EXPECT_EQ(selected(2, 1), 1) << "Shift keeps the others";
+    /* neighbours share their border line, so a click on it is strictly
+     * inside one of them: the one to the right (below) of the line */
+    const auto b = box(1, 1);
+    ASSERT_EQ(click(b[2], (b[1] + b[3]) / 2), E_OK);
+    EXPECT_EQ(selected(1, 1), 0);
+    EXPECT_EQ(selected(1, 2), 1);
+    ASSERT_EQ(click(2, 2), E_OK);
+    EXPECT_EQ(selected(1, 2), 0) << "a click outside every box selects nothing";
+    EXPECT_EQ(lst()->ext.uid, -1);
+}
+
+TEST_F(Page, a_layer_head_selects_its_row_and_the_last_cell_of_a_row_selects_its_head)
+{
+    int rows = 0, cols = 0;
+    ASSERT_EQ(dml__lst_size(LST, &rows, &cols), E_OK);
+    ASSERT_EQ(click_in(1, 0), E_OK);
+    for (int c = 0; c < cols; c++)
+        EXPECT_EQ(selected(1, c), 1) << c;
+    ASSERT_EQ(click_in(6, 6 < rows ? 0 : 0), E_OK);
+    for (int c = 1; c < cols; c++) {
+        SCOPED_TRACE(c);
+        ASSERT_TRUE(shown(2, c));
+        EXPECT_EQ(selected(2, 0), 0);
+        ASSERT_EQ(click_in(2, c, 1, 1), E_OK);
+    }
+    EXPECT_EQ(selected(2, 0), 1) << "all cells of the row are selected";
+}
+
+TEST_F(Page, an_m2_drag_unselects_only_inside_its_box)
+{
+    ASSERT_EQ(dml__lst_select_all(LST, 1, nullptr), E_OK);
+    ASSERT_EQ(wox__lst_draw_all(lst_num), E_OK);
+    const auto a = box(1, 1), b = box(2, 2);
+    ASSERT_EQ(drag(a[0] + 10, a[1] + 5, b[0] + 10, b[1] + 5, 2), E_OK);
+    EXPECT_EQ(selected(1, 1), 0);
+    EXPECT_EQ(selected(2, 2), 0);
+    EXPECT_EQ(selected(1, 2), 0);
+    EXPECT_EQ(selected(3, 1), 1);
+    EXPECT_EQ(selected(1, 3), 1);
+    EXPECT_EQ(selected(4, 0), 1);
+}
+
+TEST_F(Page, a_mouse_click_in_the_window_reaches_the_grid)
+{
+    QWidget *da = widget("draw", pd());
+    ASSERT_NE(da, nullptr);
+    const auto b = box(1, 0);
+    const QPoint p((b[0] + b[2]) / 2, (b[1] + b[3]) / 2);
+    QWidget *win = da->window();
+    QWidget *under = win->childAt(da->mapTo(win, p));
+    ASSERT_EQ(under, da) << "nothing covers the drawing area";
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(p), QPointF(da->mapToGlobal(p)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(under, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(p), QPointF(da->mapToGlobal(p)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(under, &release);
+    settle();
+    EXPECT_EQ(selected(1, 0), 1) << "the top row";
+    EXPECT_EQ(field("lyr_name", pd()), "top");
+}
+
+/* ---- keys and the current element ---- */
+
+TEST_F(Page, arrows_stop_at_the_first_row_and_column_and_scroll_by_one_row)
+{
+    struct {
+        const char *id;
+        int row, col, key, want_row, want_col;
+    } cases[] = {
+        {"up at row 1", 1, 1, 65362, 1, 1},
+        {"down on the head row", 0, 1, 65364, 0, 1},
+        {"left at column 1", 1, 1, 65361, 1, 1},
+        {"right", 1, 1, 65363, 1, 2},
+        {"down", 1, 2, 65364, 2, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_EQ(click_in(c.row, c.col), E_OK);
+        ASSERT_NE(lst()->ext.uid, -1);
+        ASSERT_EQ(key(c.key), E_OK);
+        int row = -1, col = -1;
+        bool found = false;
+        ASSERT_EQ(dml__lst_find_uid(LST, lst()->ext.uid, &row, &col, &found), E_OK);
+        EXPECT_EQ(row, c.want_row);
+        EXPECT_EQ(col, c.want_col);
+        EXPECT_EQ(selected(c.want_row, c.want_col), 1);
+    }
+    size(W, 150);
+    ASSERT_EQ(lst()->num_disp_rows, 4);
+    ASSERT_EQ(click_in(4, 1), E_OK);
+    ASSERT_EQ(key(65364), E_OK);
+    EXPECT_EQ(lst()->first_row, 1) << "exactly one row";
+    EXPECT_EQ(selected(5, 1), 1);
+}
+
+TEST_F(Page, control_l_refreshes_without_the_drill_span_column)
+{
+    const int head_x = box(1, 0)[0];
+    std::string lines;
+    ASSERT_EQ(journal([&] { return key('l', 4); }, &lines), E_OK);
+    EXPECT_NE(lines.find("matrix_refresh,job=demo,matrix=matrix"), std::string::npos) << lines;
+    EXPECT_EQ(lst()->show_span, 0);
+    EXPECT_EQ(box(1, 0)[0], head_x - 20);
+    const QImage img = image();
+    EXPECT_NE(at(img, 15, box(1, 0)[1] + 10), rgb(0)) << "no drill line";
+    ASSERT_EQ(key('L', 4), E_OK);
+    EXPECT_EQ(lst()->show_span, 1);
+}
+
+TEST_F(Page, the_forms_show_the_current_layer_step_or_cell)
+{
+    ASSERT_EQ(click_in(1, 0), E_OK);
+    EXPECT_EQ(lst()->ext.form, 0) << "lyr_form";
+    EXPECT_EQ(field("lyr_name", pd()), "top");
+    struct {
+        const char *name;
+        int option;
+    } options[] = {{"lyr_context", 0}, {"lyr_type", 0}, {"lyr_polarity", 0}};
+    for (const auto &o : options) {
+        int index = -1;
+        EXPECT_EQ(gui__page_get_option(pd(), o.name, &index), E_OK);
+        EXPECT_EQ(index, o.option) << o.name;
+    }
+    ASSERT_EQ(click_in(4, 0), E_OK);
+    int index = -1;
+    ASSERT_EQ(gui__page_get_option(pd(), "lyr_context", &index), E_OK);
+    EXPECT_EQ(index, 1) << "doc is misc";
+    ASSERT_EQ(gui__page_get_option(pd(), "lyr_type", &index), E_OK);
+    EXPECT_EQ(index, 8) << "document";
+
+    ASSERT_EQ(click_in(0, 1), E_OK);
+    EXPECT_EQ(lst()->ext.form, 1) << "stp_form";
+    EXPECT_EQ(field("stp_name", pd()), "pcb");
+    ASSERT_EQ(click_in(1, 1), E_OK);
+    EXPECT_EQ(lst()->ext.form, 2) << "ent_form";
+    EXPECT_EQ(text_of("ent_label", pd()), "Step = pcb, Layer = top");
+    int flag = -1;
+    ASSERT_EQ(gui__page_get_sensitive(pd(), "lyr_form", &flag), E_OK);
+    EXPECT_EQ(flag, 0) << "one form at a time";
+    ASSERT_EQ(click(2, 2), E_OK);
+    EXPECT_EQ(lst()->ext.uid, -1);
+    EXPECT_EQ(lst()->ext.form, -1) << "no form without a current element";
+}
+
+/* ---- opening, double clicks and the Graphic Viewer Popup ---- */
+
+TEST_F(Page, opening_twice_keeps_one_record_and_one_window)
+{
+    const int page = pd();
+    ASSERT_EQ(run_line("open_entity,job=demo,type=matrix,name=matrix,iconic=no"), E_OK);
+    int n = -1;
+    ASSERT_EQ(wox__lst_find(LST, &n), E_OK);
+    EXPECT_EQ(n, lst_num);
+    EXPECT_EQ(pd(), page);
+    EXPECT_EQ(caption(), "Job demo Matrix");
+    ASSERT_EQ(run_line("matrix_page_close,job=demo,matrix=matrix"), E_OK);
+    int flag = 1;
+    ASSERT_EQ(gui__page_is_shown(page, &flag), E_OK);
+    EXPECT_EQ(flag, 0) << "closing only hides";
+    EXPECT_NE(wox__lst_rec(lst_num), nullptr);
+}
+
+TEST_F(Page, double_clicks_open_the_step_the_viewer_popup_or_nothing)
+{
+    const auto d = [&](int row, int col, int state, std::string *lines) {
+        const auto b = box(row, col);
+        return journal([&] { return double_click((b[0] + b[2]) / 2, (b[1] + b[3]) / 2, state); }, lines);
+    };
+    std::string lines;
+    struct {
+        const char *id;
+        int row, col;
+    } nothing[] = {{"empty row", 6, 0}, {"empty column", 0, 3}, {"corner", 0, 0}, {"cell of an empty row", 6, 1}};
+    for (const auto &c : nothing) {
+        SCOPED_TRACE(c.id);
+        gdm__standin_trail_clear();
+        ASSERT_EQ(d(c.row, c.col, 0, &lines), E_OK);
+        EXPECT_EQ(lines.find("open_entity"), std::string::npos) << lines;
+        EXPECT_STREQ(gdm__standin_trail(), "");
+        EXPECT_EQ(lst()->view_page, -1);
+    }
+    ASSERT_EQ(d(0, 1, 0, &lines), E_OK);
+    EXPECT_NE(lines.find("open_entity,job=demo,type=step,name=pcb,iconic=no"), std::string::npos) << lines;
+    int edt_num = -1;
+    ASSERT_EQ(edt__data_find_stp(PCB, &edt_num), E_OK);
+    EXPECT_NE(edt_num, -1) << "the editor of pcb";
+
+    gdm__standin_trail_clear();
+    ASSERT_EQ(d(1, 1, 0, &lines), E_OK);
+    ASSERT_NE(lst()->view_page, -1);
+    int flag = 0;
+    ASSERT_EQ(gui__page_is_shown(lst()->view_page, &flag), E_OK);
+    EXPECT_EQ(flag, 1);
+    EXPECT_NE(std::string(gdm__standin_trail()).find("Step = pcb, Layer = top;"), std::string::npos)
+        << gdm__standin_trail();
+    QAbstractButton *close = qobject_cast<QAbstractButton *>(widget("close", lst()->view_page));
+    ASSERT_NE(close, nullptr);
+    close->click();
+    ASSERT_EQ(gui__page_is_shown(lst()->view_page, &flag), E_OK);
+    EXPECT_EQ(flag, 0);
+    const int page = lst()->view_page;
+    gdm__standin_trail_clear();
+    ASSERT_EQ(d(2, 1, 0, &lines), E_OK);
+    EXPECT_EQ(lst()->view_page, page) << "the same popup";
+    ASSERT_EQ(gui__page_is_shown(page, &flag), E_OK);
+    EXPECT_EQ(flag, 1);
+    EXPECT_NE(std::string(gdm__standin_trail()).find("Step = pcb, Layer = bot;"), std::string::npos)
+        << gdm__standin_trail();
+}
+
+TEST_F(Page, shift_double_click_opens_the_step_with_the_layer_displayed)
+{
+    const auto b = box(4, 1);
+    std::string lines;
+    ASSERT_EQ(journal([&] { return double_click((b[0] + b[2]) / 2, (b[1] + b[3]) / 2, 1); }, &lines), E_OK);
+    EXPECT_NE(lines.find("open_entity,job=demo,type=step,name=pcb,iconic=no"), std::string::npos) << lines;
+    int edt_num = -1, doc = NULL_DID, slot = -1;
+    ASSERT_EQ(edt__data_find_stp(PCB, &edt_num), E_OK);
+    ASSERT_NE(edt_num, -1);
+    ASSERT_EQ(jox__db_get_entity_id(JOB, "pcb", DML_ENT_TYPE_STP, 0, &doc), E_OK);
+    ASSERT_EQ(dml__lst_get_id(LST, 4, 1, &doc), E_OK);
+    ASSERT_EQ(edt__lyr_disp_lyr_of(edt_num, doc, &slot), E_OK);
+    EXPECT_EQ(slot, 0);
+    /* again: the layer stays in its slot */
+    ASSERT_EQ(double_click((b[0] + b[2]) / 2, (b[1] + b[3]) / 2, 1), E_OK);
+    ASSERT_EQ(edt__lyr_disp_lyr_of(edt_num, doc, &slot), E_OK);
+    EXPECT_EQ(slot, 0);
+}
+
+} // namespace
