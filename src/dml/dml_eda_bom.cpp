@@ -872,9 +872,7 @@ int dml__eda_scale_rlq_leads(int edaid, const char *lead_type, double factor)
                 }
             }
         }
-        GEN_RAISE(dml__eda_calc_pkg_envelope(edaid, p));
-        eda = nullptr;
-        GEN_RAISE(dml__eda_get_eda(edaid, &eda));
+        GEN_RAISE(dml__eda_calc_pkg_envelope(edaid, pkg, nullptr, &pkg->envelope));
     }
     if (matched)
         GEN_RAISE(dml__data_mark_changed(edaid));
