@@ -202,6 +202,8 @@ int dml__edanets_get_net_fatr(int edaid, int net_num, int *lyrid_p, int *nf_p);
 int dml__eda_clear_comp_lyr(int lyrid);
 int dml__eda_transform_pkg(dml_eda_pkg_struc *pkg, const mat_trans_struc *trans);
 int dml__eda_transform_comp(int edaid, int side, int comp_num, const mat_trans_struc *trans);
+/* The full system's netlist module (a stub here). */
+int dml__net_add_net(int netlist, int net_num, const char *name);
 int dml__eda_transform_comp_do(dml_eda_comp_struc *comp, const dml_eda_pkg_struc *pkg, const mat_trans_struc *trans);
 
 #endif

@@ -996,3 +996,19 @@ TEST_F(DmlEdaLyrs, a_reset_partner_component_takes_the_cad_pins)
     EXPECT_FALSE(F_DELETE(DML_LYR_F(lyr(rlq)) + body));
     EXPECT_EQ(lyr(rlq)->lyr_comp, LYR_COMP_TOP);
 }
+
+TEST_F(DmlEdaModel, a_named_net_takes_its_name_through_the_cad_name_rule)
+{
+    int td = 0;
+    dml_eda_net_struc *net = nullptr;
+    int first = -1, second = -1;
+    ASSERT_EQ(dml__eda_add_named_net(edaid, &net, &first, NULL_DID, "GND", &td), E_OK);
+    ASSERT_EQ(dml__eda_add_named_net(edaid, &net, &second, NULL_DID, "GND", &td), E_OK);
+    EXPECT_STREQ(EDA_NAME(DML_EDA_REC(edaid), net->name_ix), "GND+1");
+    EXPECT_EQ(net, &DML_EDA_REC(edaid)->nets[second]);
+    int found = -1;
+    ASSERT_EQ(dml__eda_find_net(edaid, "gnd", &found), E_OK);
+    EXPECT_EQ(found, first);
+    EXPECT_EQ(dml__eda_add_named_net(edaid, nullptr, &found, NULL_DID, "X", &td), DML_EDA_STATUS_ARG);
+    gen__sort_ttable_free(td);
+}
