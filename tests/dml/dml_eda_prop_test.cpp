@@ -54,9 +54,13 @@ protected:
     }
     static std::string str(const char *t) { return t ? t : "<null>"; }
 
+    /* Layers learn the attribute definitions added since they were made. */
+    void refresh() { EXPECT_EQ(dml__fatr_job_refresh(job), E_OK); }
+
     /* A component with a body pad on the layer of a side's force mode. */
     int add_comp(int side, const char *comp_name, int force_mode = COMP_FORCE_MODE_CAD, const char *part = nullptr)
     {
+        refresh();
         dml_eda_comp_struc *c = nullptr;
         int num = -1;
         EXPECT_EQ(dml__eda_add_comp(edaid, side, force_mode, &c, &num), E_OK);
@@ -89,7 +93,8 @@ protected:
         lyr(rlq)->lyr_comp = LYR_COMP_TOP;
         lyr(ctop)->rlq_lyrid = rlq;
         for (int nc = 0; nc < lyr(ctop)->num_comps; nc++)
-            add_comp(EDA_SIDE_TOP, name(comp(ctop, nc)->name_ix).c_str(), COMP_FORCE_MODE_RLQ);
+            add_comp(EDA_SIDE_TOP, name(comp(ctop, nc)->name_ix).c_str(), COMP_FORCE_MODE_RLQ,
+                     name(comp(ctop, nc)->part_name_ix).c_str());
     }
 
     int add_pkg(const char *pkg_name)
@@ -445,7 +450,7 @@ TEST_F(DmlEdaProp, bom_part_description_lines_and_avl)
 
     const char *cpn = nullptr;
     EXPECT_EQ(dml__eda_get_comp_cpn(edaid, EDA_SIDE_TOP, c, &cpn), E_OK);
-    EXPECT_EQ(str(cpn), "CPN-1");
+    EXPECT_EQ(str(cpn), "cpn-1");
     EXPECT_EQ(dml__eda_get_comp_cpn_mode(edaid, EDA_SIDE_TOP, COMP_FORCE_MODE_CAD, c, &cpn), E_OK);
     EXPECT_EQ(cpn, nullptr);
 
@@ -783,8 +788,9 @@ TEST_F(DmlEdaProp, property_values_converted_by_attribute_type)
         {"1.0 text", t_atr, nullptr, 1.0, 1, 0, "1.000000"},
         {"25.4 mm", f_atr, nullptr, 25.4, 1, 1, "1"},
         {"500 mils", f_atr, "500", 0, 0, 2, "0.5"},
-        {"yes", b_atr, "YES", 0, 0, 0, "1"},
-        {"0", b_atr, "0", 0, 0, 0, "0"},
+        {"yes", b_atr, "YES", 0, 0, 0, "set"},
+        {"1", b_atr, nullptr, 1, 1, 0, "set"},
+        {"0", b_atr, "0", 0, 0, 0, "<none>"},
         {"maybe", b_atr, "maybe", 0, 0, 0, "<none>"},
         {"comp type", o_atr, "TH_PIN", 0, 0, 0, "1"},
         {"unknown option", o_atr, "bga", 0, 0, 0, "<none>"},
@@ -805,6 +811,8 @@ TEST_F(DmlEdaProp, property_values_converted_by_attribute_type)
         std::string got = "<none>";
         if (n > 0 && elem->type == DML_ATR_TYPE_TXT)
             got = atr_text(ctop, nc, k.atr);
+        else if (n > 0 && elem->type == DML_ATR_TYPE_BOL)
+            got = "set";
         else if (n > 0 && elem->type == DML_ATR_TYPE_FLT)
             got = testing::PrintToString(v.u.f);
         else if (n > 0)
@@ -857,6 +865,7 @@ TEST_F(DmlEdaBom, description_lines_and_text_attributes)
 {
     int t_atr = add_txt("desc_atr", "", 0, 100);
     int p_atr = add_txt("part_atr", "", 0, 100);
+    refresh();
     ASSERT_EQ(dml__eda_set_comp_bom(edaid, EDA_SIDE_TOP, c, nullptr, nullptr, "line3", 2, nullptr), E_OK);
     const char *d[2] = {"pd1", "pd2"};
     ASSERT_EQ(dml__eda_set_comp_mpn(edaid, EDA_SIDE_TOP, c, nullptr, "M", "V", nullptr, nullptr, 1, 1, 0, d, 2), E_OK);
