@@ -618,11 +618,7 @@ static int dml_eda_mount_type_one(int edaid, int lyrid, int atr_num, dml_eda_com
     fatr.val[0].atr_num = atr_num;
     fatr.val[0].u.o = mount;
     fatr.num_val = 1;
-    int lyr_comp = lyr->lyr_comp;
-    lyr->lyr_comp = LYR_COMP_NONE;
-    int status = dml__fatr_set_f(lyrid, &fatr, comp->nf, 0, nullptr);
-    dml_table[lyrid].ptr.lyr->lyr_comp = lyr_comp;
-    GEN_RAISE(status);
+    GEN_RAISE(dml__fatr_set_f(lyrid, &fatr, comp->nf, 0, nullptr));
     return E_OK;
 }
 
