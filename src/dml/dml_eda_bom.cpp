@@ -614,30 +614,11 @@ int dml__eda_choose_comp_avl(int edaid, int side, int comp_num, const char *bom_
 
 /* ---- Labels and names ---- */
 
-/* The package name of the component of a side under a force mode. */
-static int dml_eda_comp_pkg_name(int edaid, int side, int force_mode, int comp_num, const char **name_p)
-{
-    *name_p = nullptr;
-    int lyrid = NULL_DID;
-    GEN_RAISE(dml__eda_get_comp_lyr_mode(edaid, side, force_mode, &lyrid));
-    if (!IS_LYR(lyrid) || !IS_BOUNDED(comp_num, dml_table[lyrid].ptr.lyr->num_comps))
-        return E_OK;
-    dml_eda_struc *eda = nullptr;
-    GEN_RAISE(dml__eda_get_eda(edaid, &eda));
-    const dml_eda_comp_struc *comp = &dml_table[lyrid].ptr.lyr->comps[comp_num];
-    if (IS_BOUNDED(comp->pkg_num, eda->num_pkgs)) {
-        const char *pkg_name = EDA_NAME(eda, eda->pkgs[comp->pkg_num].name_ix);
-        GEN_ASSERT(L_PTR(pkg_name), DML_EDA_STATUS_ARG);
-        *name_p = pkg_name;
-    }
-    return E_OK;
-}
-
 /* dml__eda_get_comp_disp_name
  *     The label of a component by display mode: 0 its name, 1 its part
  *     name, 2 its CAD package, 3 none, 4 CPN, 5 IPN, 6 "vendor/MPN" (the
- *     MPN alone without vendor), 7 its parts-library package, 8 the BOM
- *     package; modes 4 to 8 show nothing without BOM part. */
+ *     MPN alone without vendor), 7 its parts-library package ("*..."), 8
+ *     the BOM package; modes 4 to 8 show nothing without BOM part. */
 int dml__eda_get_comp_disp_name(int name_disp, int edaid, int side, int comp_num, char *text, int text_max,
                                 const char **name_p)
 {
@@ -660,7 +641,7 @@ int dml__eda_get_comp_disp_name(int name_disp, int edaid, int side, int comp_num
         return E_OK;
     }
     if (name_disp == 2) {
-        GEN_RAISE(dml_eda_comp_pkg_name(edaid, side, COMP_FORCE_MODE_CAD, comp_num, name_p));
+        GEN_RAISE(dml__eda_get_comp_pkg_name(edaid, side, comp_num, name_p, nullptr));
         return E_OK;
     }
     GEN_ASSERT((name_disp >= 4 && name_disp <= 8) || (name_disp & 0), DML_EDA_STATUS_ARG);
@@ -686,12 +667,9 @@ int dml__eda_get_comp_disp_name(int name_disp, int edaid, int side, int comp_num
         *name_p = text;
         break;
     }
-    case 7: {
-        int rlq = NULL_DID;
-        GEN_RAISE(dml__eda_get_comp_lyr_mode(edaid, side, COMP_FORCE_MODE_RLQ, &rlq));
-        GEN_RAISE(dml_eda_comp_pkg_name(edaid, side, rlq != NULL_DID ? COMP_FORCE_MODE_RLQ : 0, comp_num, name_p));
+    case 7:
+        GEN_RAISE(dml__eda_get_comp_pkg_name(edaid, side, comp_num, nullptr, name_p));
         break;
-    }
     default:
         *name_p = bom_pkg;
         break;

@@ -481,12 +481,14 @@ static double dml_eda_units_factor(int units)
 }
 
 /* Turns a taken value into the attribute value of an attribute definition;
- * ok_p false when the value cannot be converted (reported). On the layer
+ * ok_p false when the value cannot be converted (reported), remove_p true
+ * for a false boolean (a boolean holds by being present). On the layer
  * lyrid text values are entered into its text table. */
 static int dml_eda_conv_to_val(int lyrid, const dml_atr_elem *elem, int atr_num, bool comp_type, bool rewrite_opts,
-                               int units, const dml_eda_conv_value &v, dml_fatr_val *val, bool *ok_p)
+                               int units, const dml_eda_conv_value &v, dml_fatr_val *val, bool *ok_p, bool *remove_p)
 {
     *ok_p = true;
+    *remove_p = false;
     val->atr_num = atr_num;
     val->u.i = 0;
     switch (elem->type) {
@@ -531,7 +533,7 @@ static int dml_eda_conv_to_val(int lyrid, const dml_atr_elem *elem, int atr_num,
         if (strcasecmp(text.c_str(), "yes") == 0 || text == "1") {
             val->u.b = 1;
         } else if (strcasecmp(text.c_str(), "no") == 0 || text == "0") {
-            val->u.b = 0;
+            *remove_p = true;
         } else {
             gen__log_report("ERROR", gen__nls_nlst(GEN_NLS_KEY("Property %s cannot be converted")), text.c_str());
             *ok_p = false;
@@ -541,6 +543,23 @@ static int dml_eda_conv_to_val(int lyrid, const dml_atr_elem *elem, int atr_num,
     default:
         GEN_ASSERT(elem->type & 0, DML_EDA_STATUS_ARG);
     }
+    return E_OK;
+}
+
+/* Assigns a converted one-value set to feature nf, or removes a false
+ * boolean; nothing for a value that could not be converted. */
+static int dml_eda_conv_assign(int lyrid, int nf, dml_fatr_struc *fatr, bool ok, bool remove)
+{
+    if (!ok)
+        return E_OK;
+    if (!remove) {
+        GEN_RAISE(dml__fatr_set_f(lyrid, fatr, nf, 0, nullptr));
+        return E_OK;
+    }
+    dml_fatr_struc has;
+    GEN_RAISE(dml__fatr_get_f(lyrid, fatr->val[0].atr_num, nf, &has));
+    if (has.num_val > 0)
+        GEN_RAISE(dml__fatr_delete_f(lyrid, fatr->val[0].atr_num, nf, nullptr));
     return E_OK;
 }
 
@@ -589,10 +608,9 @@ int dml__eda_comp_props_to_atrs_mode(int edaid, int side, int force_mode, const 
             continue;
         dml_fatr_struc fatr;
         fatr.num_val = 1;
-        bool ok = true;
-        GEN_RAISE(dml_eda_conv_to_val(lyrid, elem, atr_num, comp_type, true, units, v, &fatr.val[0], &ok));
-        if (ok)
-            GEN_RAISE(dml__fatr_set_f(lyrid, &fatr, comp->nf, 0, nullptr));
+        bool ok = true, remove = false;
+        GEN_RAISE(dml_eda_conv_to_val(lyrid, elem, atr_num, comp_type, true, units, v, &fatr.val[0], &ok, &remove));
+        GEN_RAISE(dml_eda_conv_assign(lyrid, comp->nf, &fatr, ok, remove));
     }
     return E_OK;
 }
@@ -647,10 +665,9 @@ int dml__eda_net_props_to_atrs(int edaid, const char *atr_name, const char *prop
             continue;
         dml_fatr_struc fatr;
         fatr.num_val = 1;
-        bool ok = true;
-        GEN_RAISE(dml_eda_conv_to_val(lyrid, elem, atr_num, false, false, units, v, &fatr.val[0], &ok));
-        if (ok)
-            GEN_RAISE(dml__fatr_set_f(lyrid, &fatr, nf, 0, nullptr));
+        bool ok = true, remove = false;
+        GEN_RAISE(dml_eda_conv_to_val(lyrid, elem, atr_num, false, false, units, v, &fatr.val[0], &ok, &remove));
+        GEN_RAISE(dml_eda_conv_assign(lyrid, nf, &fatr, ok, remove));
     }
     return E_OK;
 }

@@ -213,11 +213,20 @@ int dml__lst_insert_no_mark(int lstid, const dml_lst_elem *lst_elem)
     return E_OK;
 }
 
+/* dml_edanets: the net-attribute layer is the one its step's EDA names. */
 int dml__edanets_is_net_attr_lyr(int lyrid, bool *is_p)
 {
-    (void)lyrid;
     GEN_ASSERT(L_PTR (is_p), DML_DATA_STATUS_ARG);
     *is_p = false;
+    if (!IS_LYR(lyrid) || !IS_STP(ENT_PARENT(lyrid)))
+        return E_OK;
+    int edaid = NULL_DID;
+    GEN_RAISE(dml__eda_get_edaid(ENT_PARENT(lyrid), &edaid));
+    if (edaid == NULL_DID)
+        return E_OK;
+    dml_eda_struc *eda = nullptr;
+    GEN_RAISE(dml__eda_get_eda_ptr(edaid, &eda));
+    *is_p = eda && eda->net_attr_lyrid == lyrid;
     return E_OK;
 }
 

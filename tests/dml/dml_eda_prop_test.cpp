@@ -54,9 +54,13 @@ protected:
     }
     static std::string str(const char *t) { return t ? t : "<null>"; }
 
+    /* Layers learn the attribute definitions added since they were made. */
+    void refresh() { EXPECT_EQ(dml__fatr_job_refresh(job), E_OK); }
+
     /* A component with a body pad on the layer of a side's force mode. */
     int add_comp(int side, const char *comp_name, int force_mode = COMP_FORCE_MODE_CAD, const char *part = nullptr)
     {
+        refresh();
         dml_eda_comp_struc *c = nullptr;
         int num = -1;
         EXPECT_EQ(dml__eda_add_comp(edaid, side, force_mode, &c, &num), E_OK);
@@ -89,7 +93,8 @@ protected:
         lyr(rlq)->lyr_comp = LYR_COMP_TOP;
         lyr(ctop)->rlq_lyrid = rlq;
         for (int nc = 0; nc < lyr(ctop)->num_comps; nc++)
-            add_comp(EDA_SIDE_TOP, name(comp(ctop, nc)->name_ix).c_str(), COMP_FORCE_MODE_RLQ);
+            add_comp(EDA_SIDE_TOP, name(comp(ctop, nc)->name_ix).c_str(), COMP_FORCE_MODE_RLQ,
+                     name(comp(ctop, nc)->part_name_ix).c_str());
     }
 
     int add_pkg(const char *pkg_name)
@@ -445,7 +450,7 @@ TEST_F(DmlEdaProp, bom_part_description_lines_and_avl)
 
     const char *cpn = nullptr;
     EXPECT_EQ(dml__eda_get_comp_cpn(edaid, EDA_SIDE_TOP, c, &cpn), E_OK);
-    EXPECT_EQ(str(cpn), "CPN-1");
+    EXPECT_EQ(str(cpn), "cpn-1");
     EXPECT_EQ(dml__eda_get_comp_cpn_mode(edaid, EDA_SIDE_TOP, COMP_FORCE_MODE_CAD, c, &cpn), E_OK);
     EXPECT_EQ(cpn, nullptr);
 
@@ -783,8 +788,9 @@ TEST_F(DmlEdaProp, property_values_converted_by_attribute_type)
         {"1.0 text", t_atr, nullptr, 1.0, 1, 0, "1.000000"},
         {"25.4 mm", f_atr, nullptr, 25.4, 1, 1, "1"},
         {"500 mils", f_atr, "500", 0, 0, 2, "0.5"},
-        {"yes", b_atr, "YES", 0, 0, 0, "1"},
-        {"0", b_atr, "0", 0, 0, 0, "0"},
+        {"yes", b_atr, "YES", 0, 0, 0, "set"},
+        {"1", b_atr, nullptr, 1, 1, 0, "set"},
+        {"0", b_atr, "0", 0, 0, 0, "<none>"},
         {"maybe", b_atr, "maybe", 0, 0, 0, "<none>"},
         {"comp type", o_atr, "TH_PIN", 0, 0, 0, "1"},
         {"unknown option", o_atr, "bga", 0, 0, 0, "<none>"},
@@ -805,6 +811,8 @@ TEST_F(DmlEdaProp, property_values_converted_by_attribute_type)
         std::string got = "<none>";
         if (n > 0 && elem->type == DML_ATR_TYPE_TXT)
             got = atr_text(ctop, nc, k.atr);
+        else if (n > 0 && elem->type == DML_ATR_TYPE_BOL)
+            got = "set";
         else if (n > 0 && elem->type == DML_ATR_TYPE_FLT)
             got = testing::PrintToString(v.u.f);
         else if (n > 0)
@@ -857,6 +865,7 @@ TEST_F(DmlEdaBom, description_lines_and_text_attributes)
 {
     int t_atr = add_txt("desc_atr", "", 0, 100);
     int p_atr = add_txt("part_atr", "", 0, 100);
+    refresh();
     ASSERT_EQ(dml__eda_set_comp_bom(edaid, EDA_SIDE_TOP, c, nullptr, nullptr, "line3", 2, nullptr), E_OK);
     const char *d[2] = {"pd1", "pd2"};
     ASSERT_EQ(dml__eda_set_comp_mpn(edaid, EDA_SIDE_TOP, c, nullptr, "M", "V", nullptr, nullptr, 1, 1, 0, d, 2), E_OK);
@@ -976,4 +985,125 @@ TEST_F(DmlEdaProp, component_names_top_side_first)
     int toep = 7;
     ASSERT_EQ(dml__eda_find_toep(edaid, EDA_SIDE_TOP, 0, "1", &toep, nullptr), E_OK);
     EXPECT_EQ(toep, -1);
+}
+
+/* ---- Nets ---- */
+
+TEST_F(DmlEdaProp, net_properties_become_net_attributes)
+{
+    int n_atr = add_int("net_width", DML_ATR_MASK_NET, 0, 0, 1000);
+    int c_atr = add_int("comp_only", DML_ATR_MASK_COMPONENT, 0, 0, 1000);
+    /* nothing without a net-attribute layer */
+    EXPECT_EQ(dml__eda_net_props_to_atrs(edaid, "net_width", "WIDTH", 1, 0, 1), E_OK);
+    int nets[3] = {-1, -1, -1};
+    for (int &n : nets) {
+        dml_eda_net_struc *net = nullptr;
+        ASSERT_EQ(dml__eda_add_net(edaid, &net, &n), E_OK);
+    }
+    refresh();
+    const double w0 = 7.5, w2 = 12;
+    ASSERT_EQ(dml__eda_add_prop(edaid, &eda->nets[0].props, "WIDTH", nullptr, &w0, 1, 0, nullptr), E_OK);
+    ASSERT_EQ(dml__eda_add_prop(edaid, &eda->nets[2].props, "WIDTH", nullptr, &w2, 1, 0, nullptr), E_OK);
+    auto value = [&](int net_num) {
+        int lyrid = NULL_DID, nf = -1;
+        EXPECT_EQ(dml__edanets_get_net_fatr(edaid, net_num, &lyrid, &nf), E_OK);
+        dml_fatr_struc fatr;
+        EXPECT_EQ(dml__fatr_get_f(lyrid, n_atr, nf, &fatr), E_OK);
+        return fatr.num_val > 0 ? fatr.val[0].u.i : -1;
+    };
+    dml_fatr_struc set;
+    set.num_val = 1;
+    set.val[0].atr_num = n_atr;
+    set.val[0].u.i = 99;
+    ASSERT_EQ(dml__eda_set_net_atr_msg(edaid, 2, 0, &set), E_OK);
+    ASSERT_EQ(dml__eda_net_props_to_atrs(edaid, "net_width", "width", 1, 0, 0), E_OK);
+    EXPECT_EQ(value(0), 8);
+    EXPECT_EQ(value(1), -1);
+    EXPECT_EQ(value(2), 99);
+    ASSERT_EQ(dml__eda_net_props_to_atrs(edaid, "net_width", "width", 1, 0, 1), E_OK);
+    EXPECT_EQ(value(2), 12);
+    ASSERT_EQ(dml__eda_reset_net_atr(edaid, 2, n_atr), E_OK);
+    EXPECT_EQ(value(2), -1);
+    /* a component attribute is no net attribute */
+    dml_atr_elem *elem = nullptr;
+    ASSERT_EQ(dml__atr_get_elem(attr, c_atr, &elem), E_OK);
+    EXPECT_EQ(dml__eda_net_props_to_atrs(edaid, elem->name, "width", 1, 0, 1), DML_EDA_STATUS_NO_ATR);
+    EXPECT_NE(take().find("Net Attribute comp_only does not exist"), std::string::npos);
+    EXPECT_EQ(dml__eda_set_net_atr_msg(edaid, 3, 0, &set), DML_EDA_STATUS_ARG);
+    take();
+}
+
+/* A net GND on a signal layer: feature 0 a trace of the net, feature 1 the
+ * pad of toeprint "3" of component U1 (a pin of electrical type E, mount
+ * S), feature 2 on no net. */
+TEST_F(DmlEdaProp, eda_text_of_a_feature)
+{
+    int l1 = lyr_of(pcb, "l1");
+    dml_table[l1].is_read = 1;
+    for (int k = 0; k < 3; k++) {
+        dml_f_struc f = ftr_pad(1000 * k, 0, 100);
+        int ind = -1;
+        ASSERT_EQ(dml__f_add_raw(l1, &f, &ind), E_OK);
+    }
+    dml_eda_pkg_struc *pkg = nullptr;
+    int pkg_num = -1, pin_num = -1;
+    ASSERT_EQ(dml__eda_add_pkg(edaid, &pkg, &pkg_num, 0), E_OK);
+    ASSERT_EQ(dml__eda_add_name(edaid, "SO8", &pkg->name_ix, &pkg->hash), E_OK);
+    dml_eda_pin_struc *pin = nullptr;
+    ASSERT_EQ(dml__eda_add_pin(edaid, pkg_num, &pin, &pin_num), E_OK);
+    pin->etype = 1;
+    pin->mount = 1;
+    int c = add_comp(EDA_SIDE_TOP, "U1");
+    comp(ctop, c)->pkg_num = pkg_num;
+    dml_eda_toep_struc *toep = nullptr;
+    int toep_num = -1;
+    ASSERT_EQ(dml__eda_add_toep(edaid, EDA_SIDE_TOP, COMP_FORCE_MODE_CAD, c, &toep, &toep_num), E_OK);
+    ASSERT_EQ(dml__eda_add_name(edaid, "3", &toep->name_ix, &toep->hash), E_OK);
+    toep->pin_num = pin_num;
+    dml_eda_net_struc *net = nullptr;
+    int net_num = -1, nl = -1;
+    ASSERT_EQ(dml__eda_add_net(edaid, &net, &net_num), E_OK);
+    ASSERT_EQ(dml__eda_add_name(edaid, "GND", &net->name_ix, &net->hash), E_OK);
+    ASSERT_EQ(dml__eda_add_lyr(edaid, l1, &nl), E_OK);
+    struct {
+        int type, p1, p2, p3, nf;
+    } subs[] = {{EDA_SUBNET_TRC, 0, 0, 0, 0}, {EDA_SUBNET_TOEP, c, EDA_SIDE_TOP, toep_num, 1}};
+    for (const auto &s : subs) {
+        dml_eda_subnet_struc *sub = nullptr;
+        int sn = -1;
+        ASSERT_EQ(dml__eda_add_subnet(edaid, net_num, &sub, &sn), E_OK);
+        sub->type = s.type;
+        sub->p1 = s.p1;
+        sub->p2 = s.p2;
+        sub->p3 = s.p3;
+        dml_eda_fid_struc *fid = nullptr;
+        ASSERT_EQ(dml__eda_add_subnet_fid(edaid, net_num, sn, &fid, nullptr), E_OK);
+        *fid = {nl, s.nf, EDA_FTYPE_CPR};
+        if (s.type == EDA_SUBNET_TOEP) {
+            comp(ctop, c)->toeprints[toep_num].net_num = net_num;
+            comp(ctop, c)->toeprints[toep_num].subnet_num = sn;
+        }
+    }
+    ASSERT_EQ(dml__eda_add_point_back(edaid), E_OK);
+    struct {
+        int nf, tab, max;
+        const char *want;
+    } cases[] = {
+        {0, 0, 100, "Net=GND"},
+        {1, 0, 100, "Net=GND COMP=U1 PIN=3 PIN_TYPE=ES"},
+        {1, 1, 100, "Net=GND\tCOMP=U1\tPIN=3\tPIN_TYPE=ES"},
+        {1, 0, 12, "Net=GND COM"},
+        {2, 0, 100, ""},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.want);
+        char text[100] = "junk";
+        ASSERT_EQ(dml__eda_get_point_text(-1, l1, k.nf, k.tab, text, k.max), E_OK);
+        EXPECT_STREQ(text, k.want);
+    }
+    /* the package names shown as labels */
+    EXPECT_EQ(disp(2, c), "SO8");
+    char text[100] = "junk";
+    ASSERT_EQ(dml__eda_get_point_text(pcb, lyr_of(pcb, "comp_+_bot"), 0, 0, text, 100), E_OK);
+    EXPECT_STREQ(text, "");
 }
