@@ -15,6 +15,9 @@
 #ifndef JOX_DML_EDA_MODEL_H
 #define JOX_DML_EDA_MODEL_H
 
+#include <cstring>
+#include <strings.h>
+
 #define DML_EDA_STATUS_NO_PINS 230014 /* a package template without pins */
 
 /* Package limits types. */
@@ -67,6 +70,38 @@ struct dml_eda_f_ref_struc {
     int32_t *new_nf;
     int32_t num_new_nf;
 };
+
+/* A copy of a shape whose contour, when it has one, is duplicated. */
+inline int dml_eda_shape_dup(const mat_shape_struc *s, mat_shape_struc *d)
+{
+    *d = *s;
+    if (s->type == MAT_SHAPE_CONT && s->s.cont) {
+        d->s.cont = nullptr;
+        return mat__cont_dup(s->s.cont, &d->s.cont, __FILE__, __LINE__);
+    }
+    return E_OK;
+}
+
+/* Releases a shape's contour; the shape becomes empty. */
+inline void dml_eda_shape_free(mat_shape_struc *shape)
+{
+    if (shape->type == MAT_SHAPE_CONT && shape->s.cont)
+        mat__cont_free(shape->s.cont);
+    std::memset(shape, 0, sizeof(*shape));
+}
+
+/* The index of the first record of an array whose name (hash first, then
+ * without regard to case) is name, -1 when none. */
+template <class T> int dml_eda_find_named(const dml_eda_struc *eda, const T *arr, int num, const char *name)
+{
+    int hash = gen__str_hash_nc(name);
+    for (int i = 0; i < num; i++) {
+        const char *rec_name = EDA_NAME(eda, arr[i].name_ix);
+        if (arr[i].hash == hash && rec_name && strcasecmp(rec_name, name) == 0)
+            return i;
+    }
+    return -1;
+}
 
 /* ---- dml_eda_pkg: packages, pins and toeprints ---- */
 

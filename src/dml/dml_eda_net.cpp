@@ -96,14 +96,7 @@ int dml__eda_find_net(int edaid, const char *name, int *net_num_p)
     *net_num_p = -1;
     dml_eda_struc *eda = nullptr;
     GEN_RAISE(dml__eda_get_eda(edaid, &eda));
-    int hash = gen__str_hash_nc(name);
-    for (int i = 0; i < eda->num_nets; i++) {
-        const char *net_name = EDA_NAME(eda, eda->nets[i].name_ix);
-        if (eda->nets[i].hash == hash && net_name && strcasecmp(net_name, name) == 0) {
-            *net_num_p = i;
-            break;
-        }
-    }
+    *net_num_p = dml_eda_find_named(eda, eda->nets, eda->num_nets, name);
     return E_OK;
 }
 
