@@ -62,11 +62,15 @@ int dml__eda_free_comp_data(dml_eda_comp_struc *comp)
 
 /* dml__eda_free_comp_lyr
  *     Frees every component of a component layer and empties its array;
- *     the layer's features stay. */
+ *     the layer's features stay. A layer of another type that holds no
+ *     components has nothing to free (the entity store releases every layer
+ *     that carries a side this way). */
 int dml__eda_free_comp_lyr(int lyrid)
 {
     GEN_ASSERT(IS_LYR(lyrid), DML_EDA_STATUS_ARG);
     dml_lyr_struc *lyr = dml_table[lyrid].ptr.lyr;
+    if (lyr->type != DML_LYR_TYPE_COMP && lyr->num_comps == 0 && !lyr->comps)
+        return E_OK;
     GEN_ASSERT(lyr->type == DML_LYR_TYPE_COMP, DML_EDA_STATUS_ARG);
     for (int i = 0; i < lyr->num_comps; i++)
         GEN_RAISE(dml__eda_free_comp_data(&lyr->comps[i]));
