@@ -8,8 +8,8 @@
  *     layer's limits, drill tools, features and their attribute values (a
  *     component layer: its limits and the full system's component undo); a
  *     relation entity's relations; the full system's copies of netlists and
- *     BOMs. Other types carry no snapshot: restoring them only marks them
- *     changed. */
+ *     BOMs; the old component names of an EDA's rename. Other types carry
+ *     no snapshot: restoring them only marks them changed. */
 #include "dml.h"
 
 #include <algorithm>
@@ -219,6 +219,8 @@ int dml_undo_snap_make(int id, int mode, void *data, void **snap_p)
             GEN_RAISE(status);
         }
         *snap_p = s;
+    } else if (type == DML_ENT_TYPE_EDA && mode == DML_EDA_UNDO_NAMES) {
+        GEN_RAISE(dml__eda_names_undo_make(id, data, snap_p));
     } else if (type == DML_ENT_TYPE_REL) {
         dml_undo_rel_snap *s = (dml_undo_rel_snap *)GEN_CALLOC(1, sizeof(dml_undo_rel_snap));
         GEN_ASSERT((s) != NULL, DML_DATA_STATUS_ARG);
@@ -239,6 +241,10 @@ int dml_undo_snap_free(int id, int mode, void *snap)
     if (!snap)
         return E_OK;
     int type = ENT_TYPE(id), status = E_OK;
+    if (type == DML_ENT_TYPE_EDA && mode == DML_EDA_UNDO_NAMES) {
+        GEN_RAISE(dml__eda_names_undo_free(snap));
+        return E_OK;
+    }
     if (dml_undo_grp(id)) {
         dml_undo_stp_snap *s = (dml_undo_stp_snap *)snap;
         if (s->sr.s)
@@ -318,6 +324,8 @@ int dml__data_undo_entry_restore(int id, int mode, void **snap_p)
     } else if (snap && type == DML_ENT_TYPE_REL) {
         const dml_undo_rel_snap *s = (const dml_undo_rel_snap *)snap;
         status = dml__rel_put(id, s->rels, s->count);
+    } else if (snap && type == DML_ENT_TYPE_EDA && mode == DML_EDA_UNDO_NAMES) {
+        status = dml__eda_names_undo_restore(id, snap);
     }
     GEN_RAISE(status);
     *snap_p = nullptr;

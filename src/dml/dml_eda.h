@@ -332,12 +332,8 @@ int dml__eda_copy_comp_lyr(int s_lyrid, int d_lyrid);
 
 /* ---- Services of later EDA work (stand-ins in dml_standin.cpp) ---- */
 
-int dml__eda_free_comp_data(dml_eda_comp_struc *comp);
-int dml__eda_free_comp_lyr(int lyrid);
 int dml__eda_free_eda_data(int edaid, int delete_lyrs);
 int dml__eda_free_props(dml_eda_props_struc *props);
-int dml__eda_free_comp_ext(dml_eda_comp_struc *comp);
-int dml__eda_create_comp_lyr(int edaid, int side, int *lyrid_p);
 int dml__eda_copy_data(int s_edaid, int d_edaid);
 int dml__eda_check_props(int edaid, dml_eda_struc *eda, const dml_eda_props_struc *props);
 int dml__eda_check_lyrs(int edaid, dml_eda_struc *eda);
@@ -349,5 +345,8 @@ int dml__eda_is_lib_job(int id, int *is_lib_p);
 int dml__edanets_init(int edaid);
 int dml__edanets_reset_cache(void);
 int dml__hdinets_find_valid_rep(int stpid, int *repid_p, int *exists_p);
+
+#include "dml_eda_model.h"
+#include "dml_eda_prop.h"
 
 #endif

@@ -213,11 +213,20 @@ int dml__lst_insert_no_mark(int lstid, const dml_lst_elem *lst_elem)
     return E_OK;
 }
 
+/* dml_edanets: the net-attribute layer is the one its step's EDA names. */
 int dml__edanets_is_net_attr_lyr(int lyrid, bool *is_p)
 {
-    (void)lyrid;
     GEN_ASSERT(L_PTR (is_p), DML_DATA_STATUS_ARG);
     *is_p = false;
+    if (!IS_LYR(lyrid) || !IS_STP(ENT_PARENT(lyrid)))
+        return E_OK;
+    int edaid = NULL_DID;
+    GEN_RAISE(dml__eda_get_edaid(ENT_PARENT(lyrid), &edaid));
+    if (edaid == NULL_DID)
+        return E_OK;
+    dml_eda_struc *eda = nullptr;
+    GEN_RAISE(dml__eda_get_eda_ptr(edaid, &eda));
+    *is_p = eda && eda->net_attr_lyrid == lyrid;
     return E_OK;
 }
 
@@ -769,26 +778,8 @@ int dml__fsym_units_reset(void)
 
 /* ---- Feature filter services of later work ---- */
 
-/* dml_eda: no feature is linked to a net or component; a list matches a name
- * when it is empty or one of its patterns matches; no component passes. */
-int dml__eda_get_feat_comp(int edaid, int lyrid, int f_ind, int *net_p, int *second_p, int *comp_p, int *side_p)
-{
-    (void)edaid, (void)lyrid, (void)f_ind;
-    GEN_ASSERT(L_PTR(net_p) && L_PTR(comp_p), 230001);
-    *net_p = *comp_p = -1;
-    if (second_p)
-        *second_p = -1;
-    if (side_p)
-        *side_p = -1;
-    return E_OK;
-}
-int dml__eda_get_net_name(int edaid, int net, const char **name_p)
-{
-    (void)edaid, (void)net;
-    GEN_ASSERT(L_PTR(name_p), 230001);
-    *name_p = nullptr;
-    return E_OK;
-}
+/* dml_eda: a name list matches a name when it is empty or one of its
+ * patterns matches; no component passes. */
 int dml__eda_names_match(const char *name, const f_filter_names *names, int *found_p)
 {
     GEN_ASSERT(L_PTR(name) && L_PTR(names) && L_PTR(found_p), 230001);
@@ -810,9 +801,8 @@ int dml__eda_filter_comp(int edaid, int side, int zero, int comp, const f_filter
 
 /* ---- EDA services of later work ---- */
 
-/* dml_eda: releasing a component, a component layer's components, a
- * property list and an EDA record's contents frees every block they own;
- * no layer's features are touched. */
+/* dml_eda: releasing a property list and an EDA record's contents frees
+ * every block they own; no layer's features are touched. */
 int dml__eda_free_props(dml_eda_props_struc *props)
 {
     GEN_ASSERT(L_PTR(props), DML_EDA_STATUS_ARG);
@@ -829,72 +819,6 @@ int dml__eda_free_props(dml_eda_props_struc *props)
     return E_OK;
 }
 
-static void dml_eda_standin_free_desc(dml_eda_desc_struc *desc)
-{
-    if (desc->elem)
-        GEN_FREE(desc->elem);
-    desc->elem = nullptr;
-    desc->num = desc->alloc = 0;
-}
-
-static void dml_eda_standin_free_shape(mat_shape_struc *shape)
-{
-    if (shape->type == MAT_SHAPE_CONT && shape->s.cont)
-        mat__cont_free(shape->s.cont);
-    shape->s.cont = nullptr;
-    shape->type = 0;
-}
-
-int dml__eda_free_comp_ext(dml_eda_comp_struc *comp)
-{
-    GEN_ASSERT(L_PTR(comp), DML_EDA_STATUS_ARG);
-    for (int i = 0; i < comp->ext.num_cp; i++) {
-        dml_eda_cp_struc *cp = &comp->ext.cp[i];
-        dml_eda_standin_free_desc(&cp->desc);
-        for (int m = 0; m < cp->num_mp; m++)
-            dml_eda_standin_free_desc(&cp->mp[m].desc);
-        if (cp->mp)
-            GEN_FREE(cp->mp);
-        std::memset(cp, 0, sizeof(*cp));
-    }
-    comp->ext.num_cp = 0;
-    return E_OK;
-}
-
-int dml__eda_free_comp_data(dml_eda_comp_struc *comp)
-{
-    GEN_ASSERT(L_PTR(comp), DML_EDA_STATUS_ARG);
-    for (int i = 0; i < comp->num_toeprints; i++)
-        GEN_RAISE(dml__eda_free_props(&comp->toeprints[i].props));
-    if (comp->toeprints)
-        GEN_FREE(comp->toeprints);
-    comp->toeprints = nullptr;
-    comp->num_toeprints = comp->alloc_toeprints = 0;
-    GEN_RAISE(dml__eda_free_props(&comp->props));
-    GEN_RAISE(dml__eda_free_comp_ext(comp));
-    if (comp->ext.cp)
-        GEN_FREE(comp->ext.cp);
-    comp->ext.cp = nullptr;
-    comp->ext.alloc_cp = 0;
-    if (comp->envelope.magic == EDA_MAGIC_ENVELOPE)
-        dml_eda_standin_free_shape(&comp->envelope.shape);
-    comp->envelope.magic = 0;
-    return E_OK;
-}
-
-int dml__eda_free_comp_lyr(int lyrid)
-{
-    GEN_ASSERT(IS_LYR(lyrid), DML_EDA_STATUS_ARG);
-    dml_lyr_struc *lyr = dml_table[lyrid].ptr.lyr;
-    GEN_ASSERT(lyr->type == DML_LYR_TYPE_COMP || lyr->num_comps == 0, DML_EDA_STATUS_ARG);
-    for (int i = 0; i < lyr->num_comps; i++)
-        GEN_RAISE(dml__eda_free_comp_data(&lyr->comps[i]));
-    if (lyr->comps)
-        GEN_FREE(lyr->comps);
-    lyr->comps = nullptr;
-    lyr->num_comps = lyr->alloc_comps = 0;
-    return E_OK;
-}
 
 int dml__eda_free_eda_data(int edaid, int delete_lyrs)
 {
@@ -918,11 +842,11 @@ int dml__eda_free_eda_data(int edaid, int delete_lyrs)
     }
     for (int i = 0; i < eda->num_pkgs; i++) {
         dml_eda_pkg_struc *pkg = &eda->pkgs[i];
-        dml_eda_standin_free_shape(&pkg->outline);
+        dml_eda_shape_free(&pkg->outline);
         if (pkg->envelope.magic == EDA_MAGIC_ENVELOPE)
-            dml_eda_standin_free_shape(&pkg->envelope.shape);
+            dml_eda_shape_free(&pkg->envelope.shape);
         for (int k = 0; k < pkg->num_pins; k++)
-            dml_eda_standin_free_shape(&pkg->pins[k].shape);
+            dml_eda_shape_free(&pkg->pins[k].shape);
         if (pkg->pins)
             GEN_FREE(pkg->pins);
         GEN_RAISE(dml__eda_free_props(&pkg->props));
@@ -943,17 +867,6 @@ int dml__eda_free_eda_data(int edaid, int delete_lyrs)
     eda->side[1] = sides[1];
     eda->comp_mode = comp_mode;
     eda->net_attr_lyrid = net_attr_lyrid;
-    return E_OK;
-}
-
-/* dml_eda: a side gets no component layer made on demand. */
-int dml__eda_create_comp_lyr(int edaid, int side, int *lyrid_p)
-{
-    (void)edaid, (void)side;
-    GEN_ASSERT(L_PTR(lyrid_p), DML_EDA_STATUS_ARG);
-    *lyrid_p = NULL_DID;
-    const bool created = false;
-    GEN_ASSERT(created, DML_EDA_STATUS_ARG);
     return E_OK;
 }
 
@@ -1019,5 +932,183 @@ int dml__hdinets_find_valid_rep(int stpid, int *repid_p, int *exists_p)
     GEN_ASSERT(L_PTR(repid_p) && L_PTR(exists_p), 812001);
     *repid_p = NULL_DID;
     *exists_p = 0;
+    return E_OK;
+}
+
+/* ---- EDA services of later work used by the EDA model ---- */
+
+/* dml_eda: package envelopes are not computed; the envelope stays invalid. */
+int dml__eda_calc_pkg_envelope(int edaid, dml_eda_pkg_struc *pkg, dml_eda_comp_struc *comp,
+                               dml_eda_envelope_struc *envelope)
+{
+    (void)edaid, (void)comp;
+    GEN_ASSERT(L_PTR(pkg) && L_PTR(envelope), DML_EDA_STATUS_ARG);
+    return E_OK;
+}
+
+/* dml_eda: a component's envelope is invalidated (its contour freed). */
+int dml__eda_reset_comp_envelope(dml_eda_comp_struc *comp)
+{
+    GEN_ASSERT(L_PTR(comp), DML_EDA_STATUS_ARG);
+    if (comp->envelope.magic == EDA_MAGIC_ENVELOPE)
+        dml_eda_shape_free(&comp->envelope.shape);
+    comp->envelope.magic = 0;
+    return E_OK;
+}
+
+/* dml_smd: the least distance between two distinct centres of the shapes'
+ * boxes (halves truncated), truncated; 0 without two distinct centres. */
+int dml__smd_min_pitch(const mat_shape_struc *shapes, int count, int unused, int *pitch_p)
+{
+    (void)unused;
+    GEN_ASSERT(L_PTR(pitch_p), 213001);
+    *pitch_p = 0;
+    if (count < 2)
+        return E_OK;
+    GEN_ASSERT(L_PTR(shapes), 213001);
+    std::vector<mat_point_struc> c((size_t)count);
+    for (int i = 0; i < count; i++) {
+        mat_limits_struc box;
+        GEN_RAISE(mat__trans_shape_limits(&shapes[i], &box));
+        c[(size_t)i] = {(int32_t)(((long long)box.x_min + box.x_max) / 2),
+                        (int32_t)(((long long)box.y_min + box.y_max) / 2)};
+    }
+    double best = -1;
+    for (int i = 0; i < count; i++)
+        for (int j = i + 1; j < count; j++) {
+            double dx = (double)c[(size_t)i].x - c[(size_t)j].x, dy = (double)c[(size_t)i].y - c[(size_t)j].y;
+            double d2 = dx * dx + dy * dy;
+            if (d2 > 0 && (best < 0 || d2 < best))
+                best = d2;
+        }
+    if (best > 0)
+        *pitch_p = (int)std::sqrt(best);
+    return E_OK;
+}
+
+/* dml_edanets: the net-attribute layer is a temporary layer of the EDA's
+ * step, made on first use; each net gets one pad on it. */
+int dml__edanets_get_net_attr_lyr_create(int edaid, int *lyrid_p)
+{
+    GEN_ASSERT(L_PTR(lyrid_p), DML_EDA_STATUS_ARG);
+    dml_eda_struc *eda = nullptr;
+    GEN_RAISE(dml__eda_get_eda(edaid, &eda));
+    if (!IS_LYR(eda->net_attr_lyrid)) {
+        int lyrid = NULL_DID;
+        GEN_RAISE(dml__data_tmp_lyr_create(ENT_PARENT(edaid), &lyrid));
+        DML_EDA_REC(edaid)->net_attr_lyrid = lyrid;
+    }
+    *lyrid_p = DML_EDA_REC(edaid)->net_attr_lyrid;
+    return E_OK;
+}
+
+int dml__edanets_add_net_feature(int edaid)
+{
+    dml_eda_struc *eda = nullptr;
+    GEN_RAISE(dml__eda_get_eda(edaid, &eda));
+    GEN_ASSERT(eda->num_nets > 0 && IS_LYR(eda->net_attr_lyrid), DML_EDA_STATUS_ARG);
+    int k = eda->num_nets - 1;
+    dml_f_struc f;
+    std::memset(&f, 0, sizeof(f));
+    F_SET_TYPE(&f, DML_F_TYPE_PAD);
+    F_SET_SYM_TYPE(&f, DML_F_SYM_ROUND);
+    f.sym = 50800;
+    f.ind = -1;
+    f.f.pad = {50800 + 152400 * (k % 1000), 50800 + 152400 * (k / 1000)};
+    int nf = -1;
+    GEN_RAISE(dml__f_add(eda->net_attr_lyrid, &f, &nf, nullptr));
+    DML_EDA_REC(edaid)->nets[k].dummy_nf = nf;
+    return E_OK;
+}
+
+int dml__edanets_get_net_fatr(int edaid, int net_num, int *lyrid_p, int *nf_p)
+{
+    GEN_ASSERT(L_PTR(lyrid_p) && L_PTR(nf_p), DML_EDA_STATUS_ARG);
+    *lyrid_p = NULL_DID;
+    *nf_p = -1;
+    dml_eda_struc *eda = nullptr;
+    GEN_RAISE(dml__eda_get_eda(edaid, &eda));
+    if (!IS_LYR(eda->net_attr_lyrid) || !IS_BOUNDED(net_num, eda->num_nets))
+        return E_OK;
+    *lyrid_p = eda->net_attr_lyrid;
+    *nf_p = eda->nets[net_num].dummy_nf;
+    return E_OK;
+}
+
+/* dml_eda: clearing a component layer deletes every feature (the layer's
+ * side held off meanwhile). */
+int dml__eda_clear_comp_lyr(int lyrid)
+{
+    GEN_ASSERT(IS_LYR(lyrid), DML_EDA_STATUS_ARG);
+    int lyr_comp = dml_table[lyrid].ptr.lyr->lyr_comp;
+    dml_table[lyrid].ptr.lyr->lyr_comp = LYR_COMP_NONE;
+    int status = dml__f_lyr_clear(lyrid);
+    dml_table[lyrid].ptr.lyr->lyr_comp = lyr_comp;
+    GEN_RAISE(status);
+    return E_OK;
+}
+
+/* dml_eda: a package transformed in place: outline, stored box, a valid
+ * envelope, every pin's centre and shape. */
+static int dml_eda_standin_trans_shape(mat_shape_struc *shape, const mat_trans_struc *trans)
+{
+    if (shape->type == MAT_SHAPE_CONT) {
+        if (shape->s.cont)
+            GEN_RAISE(mat__cont_trans(shape->s.cont, trans));
+        return E_OK;
+    }
+    if (shape->type == 0)
+        return E_OK;
+    GEN_RAISE(mat__trans_area_shape(shape, trans));
+    return E_OK;
+}
+
+int dml__eda_transform_pkg(dml_eda_pkg_struc *pkg, const mat_trans_struc *trans)
+{
+    GEN_ASSERT(L_PTR(pkg) && L_PTR(trans), DML_EDA_STATUS_ARG);
+    GEN_RAISE(dml_eda_standin_trans_shape(&pkg->outline, trans));
+    mat_limits_struc box = {pkg->box[0], pkg->box[1], pkg->box[2], pkg->box[3]};
+    mat__trans_limits(&box, trans);
+    pkg->box[0] = box.x_min, pkg->box[1] = box.y_min, pkg->box[2] = box.x_max, pkg->box[3] = box.y_max;
+    if (pkg->envelope.magic == EDA_MAGIC_ENVELOPE)
+        GEN_RAISE(dml_eda_standin_trans_shape(&pkg->envelope.shape, trans));
+    for (int k = 0; k < pkg->num_pins; k++) {
+        dml_eda_pin_struc *pin = &pkg->pins[k];
+        mat_point_struc pt = {pin->x, pin->y};
+        mat__trans_point(&pt, trans);
+        pin->x = pt.x, pin->y = pt.y;
+        GEN_RAISE(dml_eda_standin_trans_shape(&pin->shape, trans));
+    }
+    return E_OK;
+}
+
+/* dml_eda: a component refreshed from its own placement: every toeprint
+ * follows its pin. A transform to compose is refused. */
+int dml__eda_transform_comp_do(dml_eda_comp_struc *comp, const dml_eda_pkg_struc *pkg, const mat_trans_struc *trans)
+{
+    GEN_ASSERT(L_PTR(comp) && L_PTR(pkg) && trans == nullptr, DML_EDA_STATUS_ARG);
+    mat_trans_struc placed;
+    GEN_RAISE(dml__eda_get_comp_trans(comp, &placed));
+    for (int t = 0; t < comp->num_toeprints; t++) {
+        dml_eda_toep_struc *toep = &comp->toeprints[t];
+        GEN_ASSERT(IS_BOUNDED(toep->pin_num, pkg->num_pins), DML_EDA_STATUS_ARG);
+        mat_point_struc pt = {pkg->pins[toep->pin_num].x, pkg->pins[toep->pin_num].y};
+        mat__trans_point(&pt, &placed);
+        toep->x = pt.x, toep->y = pt.y;
+        toep->rotation = comp->rotation;
+        toep->mirror = (uint8_t)(comp->flags & EDA_COMP_MIRROR);
+    }
+    return E_OK;
+}
+
+int dml__eda_transform_comp(int edaid, int side, int comp_num, const mat_trans_struc *trans)
+{
+    dml_eda_struc *eda = nullptr;
+    GEN_RAISE(dml__eda_get_eda(edaid, &eda));
+    dml_eda_comp_struc *comp = nullptr;
+    GEN_RAISE(dml__eda_get_comp(edaid, side, comp_num, &comp));
+    dml_eda_pkg_struc *pkg = nullptr;
+    GEN_RAISE(dml__eda_get_comp_pkg(eda, comp, &pkg));
+    GEN_RAISE(dml__eda_transform_comp_do(comp, pkg, trans));
     return E_OK;
 }
