@@ -101,12 +101,7 @@ protected:
     {
         dml_eda_pkg_struc *pkg = nullptr;
         int num = -1;
-        EXPECT_EQ(dml__eda_array_grow((void **)&eda->pkgs, &eda->num_pkgs, &eda->alloc_pkgs,
-                                      (int)sizeof(dml_eda_pkg_struc), 50),
-                  E_OK);
-        num = eda->num_pkgs++;
-        pkg = &eda->pkgs[num];
-        pkg->props.kind = EDA_PROPS_PKG;
+        EXPECT_EQ(dml__eda_add_pkg(edaid, &pkg, &num, 0), E_OK);
         EXPECT_EQ(dml__eda_add_name(edaid, pkg_name, &pkg->name_ix, &pkg->hash), E_OK);
         return num;
     }
@@ -798,7 +793,6 @@ TEST_F(DmlEdaProp, property_values_converted_by_attribute_type)
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.id);
-        eda->num_pkgs = 0;
         int p = add_pkg("P");
         int nc = add_comp(EDA_SIDE_TOP, k.id);
         comp(ctop, nc)->pkg_num = p;
@@ -818,10 +812,7 @@ TEST_F(DmlEdaProp, property_values_converted_by_attribute_type)
         else if (n > 0)
             got = std::to_string(v.u.i);
         EXPECT_EQ(got, k.want);
-        dml__eda_free_props(&eda->pkgs[p].props);
-        eda->pkgs[p].props.kind = EDA_PROPS_PKG;
-        dml__eda_free_comp_data(comp(ctop, nc));
-        lyr(ctop)->num_comps--;
+        ASSERT_EQ(dml__eda_delete_comp_dflt(edaid, EDA_SIDE_TOP, nc), E_OK);
     }
     EXPECT_NE(take().find("Property maybe cannot be converted"), std::string::npos);
     EXPECT_EQ(dml__eda_comp_props_to_atrs(edaid, EDA_SIDE_TOP, "nothing", "prop", 0, 0, 1, 0), DML_EDA_STATUS_NO_ATR);
@@ -948,15 +939,19 @@ TEST_F(DmlEdaProp, parts_library_leads_scaled)
     int p = add_pkg("*ABCDEgX");
     int q = add_pkg("*ABCDEhX");
     for (int k : {p, q}) {
-        dml_eda_pkg_struc *pkg = &eda->pkgs[k];
-        pkg->pins = (dml_eda_pin_struc *)GEN_CALLOC(3, sizeof(dml_eda_pin_struc));
-        pkg->num_pins = pkg->alloc_pins = 3;
-        pkg->pins[0].shape.type = MAT_SHAPE_CIRCLE;
-        pkg->pins[0].shape.s.circle.r = 1001;
-        pkg->pins[1].shape.type = MAT_SHAPE_RECT;
-        pkg->pins[1].shape.s.rect = {{0, 0}, 1001, 400};
-        pkg->pins[2].shape.type = MAT_SHAPE_RECT;
-        pkg->pins[2].shape.s.rect = {{0, 0}, 300, 1000};
+        mat_shape_struc shapes[3];
+        std::memset(shapes, 0, sizeof(shapes));
+        shapes[0].type = MAT_SHAPE_CIRCLE;
+        shapes[0].s.circle.r = 1001;
+        shapes[1].type = MAT_SHAPE_RECT;
+        shapes[1].s.rect = {{0, 0}, 1001, 400};
+        shapes[2].type = MAT_SHAPE_RECT;
+        shapes[2].s.rect = {{0, 0}, 300, 1000};
+        for (const mat_shape_struc &shape : shapes) {
+            dml_eda_pin_struc *pin = nullptr;
+            ASSERT_EQ(dml__eda_add_pin(edaid, k, &pin, nullptr), E_OK);
+            pin->shape = shape;
+        }
     }
     ASSERT_EQ(dml__eda_scale_rlq_leads(edaid, "G", 0.5), E_OK);
     const dml_eda_pin_struc *pins = eda->pkgs[p].pins;
