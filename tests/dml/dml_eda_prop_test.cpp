@@ -1,33 +1,20 @@
 /* dml_eda_prop_test.cpp
  *     Properties, CAD names, renaming, BOM and AVL data, component and net
  *     attributes, display names and the EDA text of a feature. */
-#include "dml_atr_fixture.h"
+#include "dml_eda_fixture.h"
 #include "dml_f_records.h"
-#include "dml_lst_fixture.h"
 
 #include <string>
 #include <vector>
 
-static const int CMP = DML_LYR_TYPE_COMP, SIG = DML_LYR_TYPE_SIGNAL;
-
-class DmlEdaProp : public DmlAtrDefs<DmlLst>
+class DmlEdaProp : public DmlEdaStep
 {
 protected:
-    int pcb = NULL_DID, edaid = NULL_DID, ctop = NULL_DID, cbot = NULL_DID, rlq = NULL_DID;
-    dml_eda_struc *eda = nullptr;
+    int rlq = NULL_DID;
 
     void SetUp() override
     {
-        DmlLst::SetUp();
-        pcb = add_stp("pcb", 1);
-        add_lyrs({{"comp_+_top", CMP}, {"l1", SIG}, {"comp_+_bot", CMP}});
-        ASSERT_EQ(dml__lst_set_comp_lyrs(job, lst), E_OK);
-        ASSERT_EQ(dml__eda_get_edaid(pcb, &edaid), E_OK);
-        ASSERT_NE(edaid, NULL_DID);
-        ASSERT_EQ(dml__eda_get_eda(edaid, &eda), E_OK);
-        ctop = lyr_of(pcb, "comp_+_top");
-        cbot = lyr_of(pcb, "comp_+_bot");
-        dml_table[ctop].is_read = dml_table[cbot].is_read = 1;
+        DmlEdaStep::SetUp();
         testing::internal::CaptureStderr();
     }
 
@@ -45,7 +32,6 @@ protected:
         return text;
     }
 
-    dml_lyr_struc *lyr(int id) { return dml_table[id].ptr.lyr; }
     dml_eda_comp_struc *comp(int lyrid, int nc) { return &lyr(lyrid)->comps[nc]; }
     std::string name(int ix)
     {
@@ -89,7 +75,7 @@ protected:
     void add_partner()
     {
         ASSERT_EQ(dml__data_tmp_lyr_create(pcb, &rlq), E_OK);
-        lyr(rlq)->type = CMP;
+        lyr(rlq)->type = DML_LYR_TYPE_COMP;
         lyr(rlq)->lyr_comp = LYR_COMP_TOP;
         lyr(ctop)->rlq_lyrid = rlq;
         for (int nc = 0; nc < lyr(ctop)->num_comps; nc++)
@@ -928,7 +914,7 @@ TEST_F(DmlEdaProp, pin_codes_and_letters)
         ASSERT_EQ(dml__eda_pin_form_code(&pin, f), E_OK);
         EXPECT_STREQ(f, "U");
         std::string out = take();
-        EXPECT_EQ(out.find("WARNING") != std::string::npos, round == 0) << out;
+        EXPECT_EQ(out.find("Pin form 21 is written as U") != std::string::npos, round == 0) << out;
         ASSERT_EQ(dml__eda_pin_form_code(&pin, f), E_OK);
         EXPECT_EQ(pin.form, 0);
     }
