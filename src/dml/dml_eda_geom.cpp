@@ -154,17 +154,6 @@ int dml__eda_get_toep_shape(int edaid, int side, int comp_num, int ntoep, mat_sh
     return E_OK;
 }
 
-/* A copy of a shape with its contour duplicated. */
-static int dml_eda_copy_shape(const mat_shape_struc *src, mat_shape_struc *dst)
-{
-    *dst = *src;
-    if (src->type == MAT_SHAPE_CONT && src->s.cont) {
-        dst->s.cont = nullptr;
-        GEN_RAISE(mat__cont_dup(src->s.cont, &dst->s.cont, __FILE__, __LINE__));
-    }
-    return E_OK;
-}
-
 static void dml_eda_free_shapes(mat_shape_struc *shapes, int n)
 {
     for (int i = 0; i < n; i++)
@@ -192,7 +181,7 @@ int dml__eda_get_comp_shapes_mode(int edaid, int side, int force_mode, int comp_
     mat_shape_struc *shapelist = (mat_shape_struc *)GEN_CALLOC(1 + comp->num_toeprints, sizeof(mat_shape_struc));
     GEN_ASSERT(shapelist != NULL, DML_EDA_STATUS_ALLOC);
     int n = 0;
-    int status = dml_eda_copy_shape(&pkg->outline, &shapelist[n]);
+    int status = dml_eda_shape_dup(&pkg->outline, &shapelist[n]);
     if (status == E_OK)
         n++;
     for (int t = 0; t < comp->num_toeprints && status == E_OK; t++) {
@@ -202,7 +191,7 @@ int dml__eda_get_comp_shapes_mode(int edaid, int side, int force_mode, int comp_
             break;
         if (force_mode == COMP_FORCE_MODE_RLQ && pin->mount == EDA_PIN_MOUNT_NONE)
             continue;
-        status = dml_eda_copy_shape(&pin->shape, &shapelist[n]);
+        status = dml_eda_shape_dup(&pin->shape, &shapelist[n]);
         if (status == E_OK)
             n++;
     }
@@ -702,27 +691,30 @@ static void dml_eda_source_copy(const char *src, char *text, int text_max)
     gen__str_cpy(text, src, text_max);
 }
 
-int dml__eda_get_source_text(int code, char *text, int text_max)
+/* The text or the short text of the first row of a code; "Unknown input
+ * source" when no row has it. */
+static int dml_eda_source_of(int code, bool short_text, char *text, int text_max)
 {
     GEN_ASSERT(L_PTR(text) && text_max >= 0, DML_EDA_STATUS_ARG);
+    const char *found = "Unknown input source";
     for (const dml_eda_source_struc &row : eda_sources)
         if (row.code == code) {
-            dml_eda_source_copy(row.text, text, text_max);
-            return E_OK;
+            found = short_text ? row.short_text : row.text;
+            break;
         }
-    dml_eda_source_copy("Unknown input source", text, text_max);
+    dml_eda_source_copy(found, text, text_max);
+    return E_OK;
+}
+
+int dml__eda_get_source_text(int code, char *text, int text_max)
+{
+    GEN_RAISE(dml_eda_source_of(code, false, text, text_max));
     return E_OK;
 }
 
 int dml__eda_get_source_short(int code, char *text, int text_max)
 {
-    GEN_ASSERT(L_PTR(text) && text_max >= 0, DML_EDA_STATUS_ARG);
-    for (const dml_eda_source_struc &row : eda_sources)
-        if (row.code == code) {
-            dml_eda_source_copy(row.short_text, text, text_max);
-            return E_OK;
-        }
-    dml_eda_source_copy("Unknown input source", text, text_max);
+    GEN_RAISE(dml_eda_source_of(code, true, text, text_max));
     return E_OK;
 }
 

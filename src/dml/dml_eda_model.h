@@ -15,6 +15,9 @@
 #ifndef JOX_DML_EDA_MODEL_H
 #define JOX_DML_EDA_MODEL_H
 
+#include <cstring>
+#include <strings.h>
+
 #define DML_EDA_STATUS_NO_PINS 230014 /* a package template without pins */
 
 /* Package limits types. */
@@ -67,6 +70,38 @@ struct dml_eda_f_ref_struc {
     int32_t *new_nf;
     int32_t num_new_nf;
 };
+
+/* A copy of a shape whose contour, when it has one, is duplicated. */
+inline int dml_eda_shape_dup(const mat_shape_struc *s, mat_shape_struc *d)
+{
+    *d = *s;
+    if (s->type == MAT_SHAPE_CONT && s->s.cont) {
+        d->s.cont = nullptr;
+        return mat__cont_dup(s->s.cont, &d->s.cont, __FILE__, __LINE__);
+    }
+    return E_OK;
+}
+
+/* Releases a shape's contour; the shape becomes empty. */
+inline void dml_eda_shape_free(mat_shape_struc *shape)
+{
+    if (shape->type == MAT_SHAPE_CONT && shape->s.cont)
+        mat__cont_free(shape->s.cont);
+    std::memset(shape, 0, sizeof(*shape));
+}
+
+/* The index of the first record of an array whose name (hash first, then
+ * without regard to case) is name, -1 when none. */
+template <class T> int dml_eda_find_named(const dml_eda_struc *eda, const T *arr, int num, const char *name)
+{
+    int hash = gen__str_hash_nc(name);
+    for (int i = 0; i < num; i++) {
+        const char *rec_name = EDA_NAME(eda, arr[i].name_ix);
+        if (arr[i].hash == hash && rec_name && strcasecmp(rec_name, name) == 0)
+            return i;
+    }
+    return -1;
+}
 
 /* ---- dml_eda_pkg: packages, pins and toeprints ---- */
 
@@ -202,6 +237,8 @@ int dml__edanets_get_net_fatr(int edaid, int net_num, int *lyrid_p, int *nf_p);
 int dml__eda_clear_comp_lyr(int lyrid);
 int dml__eda_transform_pkg(dml_eda_pkg_struc *pkg, const mat_trans_struc *trans);
 int dml__eda_transform_comp(int edaid, int side, int comp_num, const mat_trans_struc *trans);
+/* The full system's netlist module (a stub here). */
+int dml__net_add_net(int netlist, int net_num, const char *name);
 int dml__eda_transform_comp_do(dml_eda_comp_struc *comp, const dml_eda_pkg_struc *pkg, const mat_trans_struc *trans);
 
 #endif

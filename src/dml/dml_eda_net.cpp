@@ -41,6 +41,26 @@ int dml__eda_add_net(int edaid, dml_eda_net_struc **net_p, int *net_num_p)
     return E_OK;
 }
 
+/* dml__eda_add_named_net
+ *     dml__eda_add_net, the net named by the CAD-name rule (the given name
+ *     kept as "CAD_ORIG_NAME" when it had to change) and, with a netlist,
+ *     entered there too. */
+int dml__eda_add_named_net(int edaid, dml_eda_net_struc **net_p, int *net_num_p, int netlist, const char *name,
+                           int *cad_names_td_p)
+{
+    GEN_ASSERT(L_PTR(net_p) && L_PTR(net_num_p), DML_EDA_STATUS_ARG);
+    GEN_RAISE(dml__eda_add_net(edaid, net_p, net_num_p));
+    int name_ix = 0, hash = 0;
+    GEN_RAISE(dml__eda_add_cad_name(edaid, name, cad_names_td_p, &(*net_p)->props, &name_ix, &hash));
+    dml_eda_net_struc *net = &DML_EDA_REC(edaid)->nets[*net_num_p];
+    net->name_ix = name_ix;
+    net->hash = hash;
+    *net_p = net;
+    if (netlist != NULL_DID)
+        GEN_RAISE(dml__net_add_net(netlist, *net_num_p, EDA_NAME(DML_EDA_REC(edaid), name_ix)));
+    return E_OK;
+}
+
 /* dml__eda_get_net
  *     The record of net net_num. */
 int dml__eda_get_net(int edaid, int net_num, dml_eda_net_struc **net_p)
@@ -76,14 +96,7 @@ int dml__eda_find_net(int edaid, const char *name, int *net_num_p)
     *net_num_p = -1;
     dml_eda_struc *eda = nullptr;
     GEN_RAISE(dml__eda_get_eda(edaid, &eda));
-    int hash = gen__str_hash_nc(name);
-    for (int i = 0; i < eda->num_nets; i++) {
-        const char *net_name = EDA_NAME(eda, eda->nets[i].name_ix);
-        if (eda->nets[i].hash == hash && net_name && strcasecmp(net_name, name) == 0) {
-            *net_num_p = i;
-            break;
-        }
-    }
+    *net_num_p = dml_eda_find_named(eda, eda->nets, eda->num_nets, name);
     return E_OK;
 }
 

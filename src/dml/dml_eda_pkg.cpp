@@ -126,16 +126,9 @@ int dml__eda_find_pkg(int edaid, const char *name, int *pkg_num_p, dml_eda_pkg_s
         *pkg_p = nullptr;
     dml_eda_struc *eda = nullptr;
     GEN_RAISE(dml__eda_get_eda(edaid, &eda));
-    int hash = gen__str_hash_nc(name);
-    for (int i = 0; i < eda->num_pkgs; i++) {
-        const char *pkg_name = EDA_NAME(eda, eda->pkgs[i].name_ix);
-        if (eda->pkgs[i].hash == hash && pkg_name && strcasecmp(pkg_name, name) == 0) {
-            *pkg_num_p = i;
-            if (pkg_p)
-                *pkg_p = &eda->pkgs[i];
-            break;
-        }
-    }
+    *pkg_num_p = dml_eda_find_named(eda, eda->pkgs, eda->num_pkgs, name);
+    if (pkg_p && *pkg_num_p >= 0)
+        *pkg_p = &eda->pkgs[*pkg_num_p];
     return E_OK;
 }
 
@@ -300,38 +293,19 @@ int dml__eda_get_default_pkg(int edaid, dml_eda_pkg_struc **pkg_p, int *pkg_num_
 
 /* ---- Freeing and copying ---- */
 
-/* Releases a shape's contour; the shape becomes empty. */
-static void dml_eda_free_shape(mat_shape_struc *shape)
-{
-    if (shape->type == MAT_SHAPE_CONT && shape->s.cont)
-        mat__cont_free(shape->s.cont);
-    std::memset(shape, 0, sizeof(*shape));
-}
-
-/* A copy of a shape whose contour, if any, is duplicated. */
-static int dml_eda_dup_shape(const mat_shape_struc *s, mat_shape_struc *d)
-{
-    *d = *s;
-    if (s->type == MAT_SHAPE_CONT && s->s.cont) {
-        d->s.cont = nullptr;
-        GEN_RAISE(mat__cont_dup(s->s.cont, &d->s.cont, __FILE__, __LINE__));
-    }
-    return E_OK;
-}
-
 /* dml__eda_free_pkg
  *     Frees what a package owns: outline, with with_envelope a valid
  *     envelope, the pins and their shapes, the property list. */
 int dml__eda_free_pkg(dml_eda_pkg_struc *pkg, int with_envelope)
 {
     GEN_ASSERT(L_PTR(pkg), DML_EDA_STATUS_ARG);
-    dml_eda_free_shape(&pkg->outline);
+    dml_eda_shape_free(&pkg->outline);
     if (with_envelope && pkg->envelope.magic == EDA_MAGIC_ENVELOPE) {
-        dml_eda_free_shape(&pkg->envelope.shape);
+        dml_eda_shape_free(&pkg->envelope.shape);
         pkg->envelope.magic = 0;
     }
     for (int k = 0; k < pkg->num_pins; k++)
-        dml_eda_free_shape(&pkg->pins[k].shape);
+        dml_eda_shape_free(&pkg->pins[k].shape);
     if (pkg->pins)
         GEN_FREE(pkg->pins);
     pkg->pins = nullptr;
@@ -355,11 +329,11 @@ int dml__eda_copy_pkg(const dml_eda_pkg_struc *s_pkg, dml_eda_pkg_struc *d_pkg, 
     d_pkg->num_pins = d_pkg->alloc_pins = 0;
     d_pkg->envelope = d_envelope;
     std::memset(&d_pkg->outline, 0, sizeof(d_pkg->outline));
-    GEN_RAISE(dml_eda_dup_shape(&s_pkg->outline, &d_pkg->outline));
+    GEN_RAISE(dml_eda_shape_dup(&s_pkg->outline, &d_pkg->outline));
     if (with_envelope) {
         std::memset(&d_pkg->envelope, 0, sizeof(d_pkg->envelope));
         if (s_pkg->envelope.magic == EDA_MAGIC_ENVELOPE)
-            GEN_RAISE(dml_eda_dup_shape(&s_pkg->envelope.shape, &d_pkg->envelope.shape));
+            GEN_RAISE(dml_eda_shape_dup(&s_pkg->envelope.shape, &d_pkg->envelope.shape));
         d_pkg->envelope.magic = s_pkg->envelope.magic;
     }
     if (s_pkg->num_pins > 0) {
@@ -370,7 +344,7 @@ int dml__eda_copy_pkg(const dml_eda_pkg_struc *s_pkg, dml_eda_pkg_struc *d_pkg, 
             d_pkg->pins[k] = s_pkg->pins[k];
             std::memset(&d_pkg->pins[k].shape, 0, sizeof(mat_shape_struc));
             d_pkg->num_pins = k + 1;
-            GEN_RAISE(dml_eda_dup_shape(&s_pkg->pins[k].shape, &d_pkg->pins[k].shape));
+            GEN_RAISE(dml_eda_shape_dup(&s_pkg->pins[k].shape, &d_pkg->pins[k].shape));
         }
     }
     GEN_RAISE(dml__eda_copy_props(&s_pkg->props, &d_pkg->props, 0));
@@ -548,8 +522,8 @@ int dml__eda_pkg_variant(int edaid, int side, int comp_num, const char *suffix, 
         if (status == E_OK)
             status = dml__eda_names_add(eda, new_pkgname, &pkg->name_ix, &pkg->hash);
         for (int k = 0; k < npins && status == E_OK; k++) {
-            dml_eda_free_shape(&pkg->pins[k].shape);
-            status = dml_eda_dup_shape(&pinshapes[k], &pkg->pins[k].shape);
+            dml_eda_shape_free(&pkg->pins[k].shape);
+            status = dml_eda_shape_dup(&pinshapes[k], &pkg->pins[k].shape);
         }
     }
     GEN_FREE(new_pkgname);

@@ -812,13 +812,6 @@ int dml__eda_free_props(dml_eda_props_struc *props)
     return E_OK;
 }
 
-static void dml_eda_standin_free_shape(mat_shape_struc *shape)
-{
-    if (shape->type == MAT_SHAPE_CONT && shape->s.cont)
-        mat__cont_free(shape->s.cont);
-    shape->s.cont = nullptr;
-    shape->type = 0;
-}
 
 int dml__eda_free_eda_data(int edaid, int delete_lyrs)
 {
@@ -842,11 +835,11 @@ int dml__eda_free_eda_data(int edaid, int delete_lyrs)
     }
     for (int i = 0; i < eda->num_pkgs; i++) {
         dml_eda_pkg_struc *pkg = &eda->pkgs[i];
-        dml_eda_standin_free_shape(&pkg->outline);
+        dml_eda_shape_free(&pkg->outline);
         if (pkg->envelope.magic == EDA_MAGIC_ENVELOPE)
-            dml_eda_standin_free_shape(&pkg->envelope.shape);
+            dml_eda_shape_free(&pkg->envelope.shape);
         for (int k = 0; k < pkg->num_pins; k++)
-            dml_eda_standin_free_shape(&pkg->pins[k].shape);
+            dml_eda_shape_free(&pkg->pins[k].shape);
         if (pkg->pins)
             GEN_FREE(pkg->pins);
         GEN_RAISE(dml__eda_free_props(&pkg->props));
@@ -951,7 +944,7 @@ int dml__eda_reset_comp_envelope(dml_eda_comp_struc *comp)
 {
     GEN_ASSERT(L_PTR(comp), DML_EDA_STATUS_ARG);
     if (comp->envelope.magic == EDA_MAGIC_ENVELOPE)
-        dml_eda_standin_free_shape(&comp->envelope.shape);
+        dml_eda_shape_free(&comp->envelope.shape);
     comp->envelope.magic = 0;
     return E_OK;
 }

@@ -14,6 +14,12 @@ int dml__rep_free(int id) { (void)id; jox__stubs_print("dml__rep_free"); return 
 int dml__act_free(int id) { (void)id; jox__stubs_print("dml__act call"); return E_OK; }
 int dml__net_close(int id) { (void)id; jox__stubs_print("dml__net_close"); return E_OK; }
 int dml__net_type_of(int i) { (void)i; jox__stubs_print("dml__net call"); return 0; }
+int dml__net_add_net(int netlist, int net_num, const char *name)
+{
+    (void)netlist, (void)net_num, (void)name;
+    jox__stubs_print("dml__net_add_net");
+    return E_OK;
+}
 int dml__fcb_lyr_close(int lyrid) { (void)lyrid; jox__stubs_silent("dml__fcb_lyr_close"); return E_OK; }
 int dml__lpd_lyr_init(int lyrid) { (void)lyrid; jox__stubs_print("dml__lpd_lyr_init"); return E_OK; }
 int dml__lpd_free(int lyrid) { (void)lyrid; jox__stubs_silent("dml__lpd_free"); return E_OK; }

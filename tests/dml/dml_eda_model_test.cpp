@@ -3,7 +3,6 @@
  *     geometry and mount types, input sources, nets and their neutral
  *     names, feature links and renumbering, component-layer features, and
  *     component layers with their parts-library partners. */
-#include "../gen/gen_report_capture.h"
 #include "dml_atr_fixture.h"
 #include "dml_f_records.h"
 #include "dml_lst_fixture.h"
@@ -795,9 +794,10 @@ TEST_F(DmlEdaFeats, another_components_feature_in_the_range_stops_the_build)
     ASSERT_EQ(update(-1, 1), E_OK);
     dml_eda_comp_struc *c = comp_of(EDA_SIDE_TOP, 1, r);
     ASSERT_EQ(dml__eda_set_f_comp_num(DML_LYR_F(lyr(ctop)) + c->toeprints[0].nf, 1), E_OK);
-    report_capture cap;
+    testing::internal::CaptureStderr();
     EXPECT_EQ(update(-1, 0), DML_EDA_STATUS_ARG);
-    EXPECT_TRUE(cap.has("Error handling component: R1")) << cap.all();
+    std::string out = testing::internal::GetCapturedStderr();
+    EXPECT_NE(out.find("Error handling component: R1"), std::string::npos) << out;
     EXPECT_EQ(lyr(ctop)->lyr_comp, LYR_COMP_TOP);
 }
 
@@ -995,4 +995,20 @@ TEST_F(DmlEdaLyrs, a_reset_partner_component_takes_the_cad_pins)
         EXPECT_TRUE(F_DELETE(DML_LYR_F(lyr(rlq)) + nf)) << nf;
     EXPECT_FALSE(F_DELETE(DML_LYR_F(lyr(rlq)) + body));
     EXPECT_EQ(lyr(rlq)->lyr_comp, LYR_COMP_TOP);
+}
+
+TEST_F(DmlEdaModel, a_named_net_takes_its_name_through_the_cad_name_rule)
+{
+    int td = 0;
+    dml_eda_net_struc *net = nullptr;
+    int first = -1, second = -1;
+    ASSERT_EQ(dml__eda_add_named_net(edaid, &net, &first, NULL_DID, "GND", &td), E_OK);
+    ASSERT_EQ(dml__eda_add_named_net(edaid, &net, &second, NULL_DID, "GND", &td), E_OK);
+    EXPECT_STREQ(EDA_NAME(DML_EDA_REC(edaid), net->name_ix), "GND+1");
+    EXPECT_EQ(net, &DML_EDA_REC(edaid)->nets[second]);
+    int found = -1;
+    ASSERT_EQ(dml__eda_find_net(edaid, "gnd", &found), E_OK);
+    EXPECT_EQ(found, first);
+    EXPECT_EQ(dml__eda_add_named_net(edaid, nullptr, &found, NULL_DID, "X", &td), DML_EDA_STATUS_ARG);
+    gen__sort_ttable_free(td);
 }
