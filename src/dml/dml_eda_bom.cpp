@@ -325,6 +325,26 @@ static void dml_eda_out(const char **out_p, const char *text)
         *out_p = text;
 }
 
+/* The MPN, vendor, parts-library MPN and vendor code of an AVL entry into
+ * the outputs given; each must resolve. */
+static int dml_eda_mp_out(const dml_eda_struc *eda, const dml_eda_mp_struc *mp, const char **mpn_p,
+                          const char **vendor_p, const char **rlq_mpn_p, const char **rlq_vendor_p)
+{
+    const char *manufact_part = dml_eda_text(eda, mp->manufact_part.name_ix);
+    const char *vendor_name = dml_eda_text(eda, mp->vendor_name.name_ix);
+    const char *rlq_mpn = dml_eda_text(eda, mp->rlq_mpn.name_ix);
+    const char *rlq_vnd = dml_eda_text(eda, mp->rlq_vcode.name_ix);
+    GEN_ASSERT(L_PTR(manufact_part), DML_EDA_STATUS_ARG);
+    GEN_ASSERT(L_PTR(vendor_name), DML_EDA_STATUS_ARG);
+    GEN_ASSERT(L_PTR(rlq_mpn), DML_EDA_STATUS_ARG);
+    GEN_ASSERT(L_PTR(rlq_vnd), DML_EDA_STATUS_ARG);
+    dml_eda_out(mpn_p, manufact_part);
+    dml_eda_out(vendor_p, vendor_name);
+    dml_eda_out(rlq_mpn_p, rlq_mpn);
+    dml_eda_out(rlq_vendor_p, rlq_vnd);
+    return E_OK;
+}
+
 /* dml__eda_get_comp_bom
  *     The CPN, IPN and BOM package of a component's part and the MPN,
  *     vendor, parts-library MPN and vendor code of its first chosen entry
@@ -358,18 +378,7 @@ int dml__eda_get_comp_bom(int edaid, int side, int comp_num, const char **cpn_p,
         const dml_eda_mp_struc *mp = &cp->mp[m];
         if (!mp->chosen || mp->qualify == -1)
             continue;
-        const char *manufact_part = dml_eda_text(eda, mp->manufact_part.name_ix);
-        const char *vendor_name = dml_eda_text(eda, mp->vendor_name.name_ix);
-        const char *rlq_mpn = dml_eda_text(eda, mp->rlq_mpn.name_ix);
-        const char *rlq_vnd = dml_eda_text(eda, mp->rlq_vcode.name_ix);
-        GEN_ASSERT(L_PTR(manufact_part), DML_EDA_STATUS_ARG);
-        GEN_ASSERT(L_PTR(vendor_name), DML_EDA_STATUS_ARG);
-        GEN_ASSERT(L_PTR(rlq_mpn), DML_EDA_STATUS_ARG);
-        GEN_ASSERT(L_PTR(rlq_vnd), DML_EDA_STATUS_ARG);
-        dml_eda_out(mpn_p, manufact_part);
-        dml_eda_out(vendor_p, vendor_name);
-        dml_eda_out(rlq_mpn_p, rlq_mpn);
-        dml_eda_out(rlq_vendor_p, rlq_vnd);
+        GEN_RAISE(dml_eda_mp_out(eda, mp, mpn_p, vendor_p, rlq_mpn_p, rlq_vendor_p));
         break;
     }
     return E_OK;
@@ -424,18 +433,7 @@ int dml__eda_get_comp_avl(int edaid, int side, int comp_num, int index, const ch
     GEN_ASSERT(vmpn_index >= 0, DML_EDA_STATUS_ARG);
     GEN_ASSERT(vmpn_index < cp->num_mp, DML_EDA_STATUS_ARG);
     const dml_eda_mp_struc *mp = &cp->mp[vmpn_index];
-    const char *manufact_part = dml_eda_text(eda, mp->manufact_part.name_ix);
-    const char *vendor_name = dml_eda_text(eda, mp->vendor_name.name_ix);
-    const char *rlq_mpn = dml_eda_text(eda, mp->rlq_mpn.name_ix);
-    const char *rlq_vnd = dml_eda_text(eda, mp->rlq_vcode.name_ix);
-    GEN_ASSERT(L_PTR(manufact_part), DML_EDA_STATUS_ARG);
-    GEN_ASSERT(L_PTR(vendor_name), DML_EDA_STATUS_ARG);
-    GEN_ASSERT(L_PTR(rlq_mpn), DML_EDA_STATUS_ARG);
-    GEN_ASSERT(L_PTR(rlq_vnd), DML_EDA_STATUS_ARG);
-    dml_eda_out(mpn_p, manufact_part);
-    dml_eda_out(vendor_p, vendor_name);
-    dml_eda_out(rlq_mpn_p, rlq_mpn);
-    dml_eda_out(rlq_vendor_p, rlq_vnd);
+    GEN_RAISE(dml_eda_mp_out(eda, mp, mpn_p, vendor_p, rlq_mpn_p, rlq_vendor_p));
     if (qualify_p)
         *qualify_p = mp->qualify;
     if (chosen_p)

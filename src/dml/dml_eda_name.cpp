@@ -277,11 +277,17 @@ static int dml_eda_set_name(dml_eda_struc *eda, int32_t *name_ix_p, int32_t *has
     return E_OK;
 }
 
-/* Undoes a step that a failed rename opened. */
-static void dml_eda_rename_undo(int undo_stack, int undo_id)
+/* Ends a rename: a failed one undoes the step it opened and returns its
+ * status, a done one marks the EDA changed. */
+static int dml_eda_rename_end(int edaid, int undo_stack, int undo_id, int status)
 {
-    int done = 0;
-    dml__data_undo(undo_stack, undo_id, nullptr, &done);
+    if (status != E_OK) {
+        int done = 0;
+        dml__data_undo(undo_stack, undo_id, nullptr, &done);
+        return status;
+    }
+    GEN_RAISE(dml__data_mark_changed(edaid));
+    return E_OK;
 }
 
 /* dml__eda_rename_pkg
@@ -311,12 +317,7 @@ int dml__eda_rename_pkg(int edaid, int undo_stack, const char *name, const char 
         dml_eda_pkg_struc *pkg = &eda->pkgs[pkg_num];
         status = dml_eda_set_name(eda, &pkg->name_ix, &pkg->hash, new_name);
     }
-    if (status != E_OK) {
-        GEN_TRACE();
-        dml_eda_rename_undo(undo_stack, undo_id);
-        return status;
-    }
-    GEN_RAISE(dml__data_mark_changed(edaid));
+    GEN_RAISE(dml_eda_rename_end(edaid, undo_stack, undo_id, status));
     return E_OK;
 }
 
@@ -399,12 +400,7 @@ int dml__eda_rename_comp(int edaid, int undo_stack, const char *name, const char
             status = dml__data_mark_changed(rlq);
         }
     }
-    if (status != E_OK) {
-        GEN_TRACE();
-        dml_eda_rename_undo(undo_stack, undo_id);
-        return status;
-    }
-    GEN_RAISE(dml__data_mark_changed(edaid));
+    GEN_RAISE(dml_eda_rename_end(edaid, undo_stack, undo_id, status));
     return E_OK;
 }
 

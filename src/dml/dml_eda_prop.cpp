@@ -740,12 +740,17 @@ int dml__eda_comp_props_to_param(int edaid, int side, const char *param_name, co
 
 /* ---- Description lines and text attributes ---- */
 
-/* The text attribute and parameter row of a conversion between them;
- * codes outside lo..hi are not supported. line_p receives the line number
- * written in the parameter's name. */
-static int dml_eda_param_atr(int lyrid, const char *param_name, const char *attr_name, int lo, int hi, int *atr_num_p,
-                             int *code_p, int *line_p)
+/* The component layer (NULL_DID: nothing to do), the text attribute and
+ * the parameter row of a conversion between them; codes outside lo..hi are
+ * not supported. line_p receives the line number in the parameter's name. */
+static int dml_eda_param_atr(int edaid, int side, const char *param_name, const char *attr_name, int lo, int hi,
+                             int *lyrid_p, int *atr_num_p, int *code_p, int *line_p)
 {
+    GEN_ASSERT(L_PTR(param_name) && L_PTR(attr_name), DML_EDA_STATUS_ARG);
+    GEN_RAISE(dml_eda_conv_lyr(edaid, side, 0, lyrid_p));
+    if (*lyrid_p == NULL_DID)
+        return E_OK;
+    int lyrid = *lyrid_p;
     dml_atr_elem *elem = nullptr;
     GEN_RAISE(dml_eda_conv_atr(lyrid, dml_eda_no_atr_fmt, attr_name, DML_ATR_MASK_COMPONENT, DML_EDA_STATUS_ARG, atr_num_p,
                                &elem));
@@ -783,13 +788,10 @@ static int dml_eda_param_comp(int lyrid, int nc, int selected_only, bool *take_p
  *     description line "desc1".."desc10" of its BOM part. */
 int dml__eda_comp_atr_to_param(int edaid, int side, const char *param_name, const char *attr_name, int selected_only)
 {
-    GEN_ASSERT(L_PTR(param_name) && L_PTR(attr_name), DML_EDA_STATUS_ARG);
-    int lyrid = NULL_DID;
-    GEN_RAISE(dml_eda_conv_lyr(edaid, side, 0, &lyrid));
+    int lyrid = NULL_DID, atr_num = -1, code = 0, line = 0;
+    GEN_RAISE(dml_eda_param_atr(edaid, side, param_name, attr_name, 1, 10, &lyrid, &atr_num, &code, &line));
     if (lyrid == NULL_DID)
         return E_OK;
-    int atr_num = -1, code = 0, line = 0;
-    GEN_RAISE(dml_eda_param_atr(lyrid, param_name, attr_name, 1, 10, &atr_num, &code, &line));
     for (int nc = 0; nc < dml_table[lyrid].ptr.lyr->num_comps; nc++) {
         bool take = false;
         GEN_RAISE(dml_eda_param_comp(lyrid, nc, selected_only, &take));
@@ -812,13 +814,10 @@ int dml__eda_comp_atr_to_param(int edaid, int side, const char *param_name, cons
  *     attribute; an empty line removes the attribute. */
 int dml__eda_comp_param_to_atr(int edaid, int side, const char *param_name, const char *attr_name, int selected_only)
 {
-    GEN_ASSERT(L_PTR(param_name) && L_PTR(attr_name), DML_EDA_STATUS_ARG);
-    int lyrid = NULL_DID;
-    GEN_RAISE(dml_eda_conv_lyr(edaid, side, 0, &lyrid));
+    int lyrid = NULL_DID, atr_num = -1, code = 0, line = 0;
+    GEN_RAISE(dml_eda_param_atr(edaid, side, param_name, attr_name, 1, 20, &lyrid, &atr_num, &code, &line));
     if (lyrid == NULL_DID)
         return E_OK;
-    int atr_num = -1, code = 0, line = 0;
-    GEN_RAISE(dml_eda_param_atr(lyrid, param_name, attr_name, 1, 20, &atr_num, &code, &line));
     for (int nc = 0; nc < dml_table[lyrid].ptr.lyr->num_comps; nc++) {
         bool take = false;
         GEN_RAISE(dml_eda_param_comp(lyrid, nc, selected_only, &take));

@@ -1,33 +1,20 @@
 /* dml_eda_prop_test.cpp
  *     Properties, CAD names, renaming, BOM and AVL data, component and net
  *     attributes, display names and the EDA text of a feature. */
-#include "dml_atr_fixture.h"
+#include "dml_eda_fixture.h"
 #include "dml_f_records.h"
-#include "dml_lst_fixture.h"
 
 #include <string>
 #include <vector>
 
-static const int CMP = DML_LYR_TYPE_COMP, SIG = DML_LYR_TYPE_SIGNAL;
-
-class DmlEdaProp : public DmlAtrDefs<DmlLst>
+class DmlEdaProp : public DmlEdaStep
 {
 protected:
-    int pcb = NULL_DID, edaid = NULL_DID, ctop = NULL_DID, cbot = NULL_DID, rlq = NULL_DID;
-    dml_eda_struc *eda = nullptr;
+    int rlq = NULL_DID;
 
     void SetUp() override
     {
-        DmlLst::SetUp();
-        pcb = add_stp("pcb", 1);
-        add_lyrs({{"comp_+_top", CMP}, {"l1", SIG}, {"comp_+_bot", CMP}});
-        ASSERT_EQ(dml__lst_set_comp_lyrs(job, lst), E_OK);
-        ASSERT_EQ(dml__eda_get_edaid(pcb, &edaid), E_OK);
-        ASSERT_NE(edaid, NULL_DID);
-        ASSERT_EQ(dml__eda_get_eda(edaid, &eda), E_OK);
-        ctop = lyr_of(pcb, "comp_+_top");
-        cbot = lyr_of(pcb, "comp_+_bot");
-        dml_table[ctop].is_read = dml_table[cbot].is_read = 1;
+        DmlEdaStep::SetUp();
         testing::internal::CaptureStderr();
     }
 
@@ -45,7 +32,6 @@ protected:
         return text;
     }
 
-    dml_lyr_struc *lyr(int id) { return dml_table[id].ptr.lyr; }
     dml_eda_comp_struc *comp(int lyrid, int nc) { return &lyr(lyrid)->comps[nc]; }
     std::string name(int ix)
     {
@@ -89,7 +75,7 @@ protected:
     void add_partner()
     {
         ASSERT_EQ(dml__data_tmp_lyr_create(pcb, &rlq), E_OK);
-        lyr(rlq)->type = CMP;
+        lyr(rlq)->type = DML_LYR_TYPE_COMP;
         lyr(rlq)->lyr_comp = LYR_COMP_TOP;
         lyr(ctop)->rlq_lyrid = rlq;
         for (int nc = 0; nc < lyr(ctop)->num_comps; nc++)
@@ -101,12 +87,7 @@ protected:
     {
         dml_eda_pkg_struc *pkg = nullptr;
         int num = -1;
-        EXPECT_EQ(dml__eda_array_grow((void **)&eda->pkgs, &eda->num_pkgs, &eda->alloc_pkgs,
-                                      (int)sizeof(dml_eda_pkg_struc), 50),
-                  E_OK);
-        num = eda->num_pkgs++;
-        pkg = &eda->pkgs[num];
-        pkg->props.kind = EDA_PROPS_PKG;
+        EXPECT_EQ(dml__eda_add_pkg(edaid, &pkg, &num, 0), E_OK);
         EXPECT_EQ(dml__eda_add_name(edaid, pkg_name, &pkg->name_ix, &pkg->hash), E_OK);
         return num;
     }
@@ -798,7 +779,6 @@ TEST_F(DmlEdaProp, property_values_converted_by_attribute_type)
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.id);
-        eda->num_pkgs = 0;
         int p = add_pkg("P");
         int nc = add_comp(EDA_SIDE_TOP, k.id);
         comp(ctop, nc)->pkg_num = p;
@@ -818,10 +798,7 @@ TEST_F(DmlEdaProp, property_values_converted_by_attribute_type)
         else if (n > 0)
             got = std::to_string(v.u.i);
         EXPECT_EQ(got, k.want);
-        dml__eda_free_props(&eda->pkgs[p].props);
-        eda->pkgs[p].props.kind = EDA_PROPS_PKG;
-        dml__eda_free_comp_data(comp(ctop, nc));
-        lyr(ctop)->num_comps--;
+        ASSERT_EQ(dml__eda_delete_comp_dflt(edaid, EDA_SIDE_TOP, nc), E_OK);
     }
     EXPECT_NE(take().find("Property maybe cannot be converted"), std::string::npos);
     EXPECT_EQ(dml__eda_comp_props_to_atrs(edaid, EDA_SIDE_TOP, "nothing", "prop", 0, 0, 1, 0), DML_EDA_STATUS_NO_ATR);
@@ -937,7 +914,7 @@ TEST_F(DmlEdaProp, pin_codes_and_letters)
         ASSERT_EQ(dml__eda_pin_form_code(&pin, f), E_OK);
         EXPECT_STREQ(f, "U");
         std::string out = take();
-        EXPECT_EQ(out.find("WARNING") != std::string::npos, round == 0) << out;
+        EXPECT_EQ(out.find("Pin form 21 is written as U") != std::string::npos, round == 0) << out;
         ASSERT_EQ(dml__eda_pin_form_code(&pin, f), E_OK);
         EXPECT_EQ(pin.form, 0);
     }
@@ -948,15 +925,19 @@ TEST_F(DmlEdaProp, parts_library_leads_scaled)
     int p = add_pkg("*ABCDEgX");
     int q = add_pkg("*ABCDEhX");
     for (int k : {p, q}) {
-        dml_eda_pkg_struc *pkg = &eda->pkgs[k];
-        pkg->pins = (dml_eda_pin_struc *)GEN_CALLOC(3, sizeof(dml_eda_pin_struc));
-        pkg->num_pins = pkg->alloc_pins = 3;
-        pkg->pins[0].shape.type = MAT_SHAPE_CIRCLE;
-        pkg->pins[0].shape.s.circle.r = 1001;
-        pkg->pins[1].shape.type = MAT_SHAPE_RECT;
-        pkg->pins[1].shape.s.rect = {{0, 0}, 1001, 400};
-        pkg->pins[2].shape.type = MAT_SHAPE_RECT;
-        pkg->pins[2].shape.s.rect = {{0, 0}, 300, 1000};
+        mat_shape_struc shapes[3];
+        std::memset(shapes, 0, sizeof(shapes));
+        shapes[0].type = MAT_SHAPE_CIRCLE;
+        shapes[0].s.circle.r = 1001;
+        shapes[1].type = MAT_SHAPE_RECT;
+        shapes[1].s.rect = {{0, 0}, 1001, 400};
+        shapes[2].type = MAT_SHAPE_RECT;
+        shapes[2].s.rect = {{0, 0}, 300, 1000};
+        for (const mat_shape_struc &shape : shapes) {
+            dml_eda_pin_struc *pin = nullptr;
+            ASSERT_EQ(dml__eda_add_pin(edaid, k, &pin, nullptr), E_OK);
+            pin->shape = shape;
+        }
     }
     ASSERT_EQ(dml__eda_scale_rlq_leads(edaid, "G", 0.5), E_OK);
     const dml_eda_pin_struc *pins = eda->pkgs[p].pins;

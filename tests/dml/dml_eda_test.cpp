@@ -2,34 +2,16 @@
  *     The EDA record of a step: sides named by the matrix's component rows,
  *     the layer of a side by force mode, the name pool, and components added,
  *     found, deleted and copied. */
+#include "dml_eda_fixture.h"
 #include "dml_f_records.h"
-#include "dml_lst_fixture.h"
 
 #include <string>
 
-static const int CMP = DML_LYR_TYPE_COMP, SIG = DML_LYR_TYPE_SIGNAL;
+static const int CMP = DML_LYR_TYPE_COMP;
 
-class DmlEda : public DmlLst
+class DmlEda : public DmlEdaStep
 {
 protected:
-    int pcb = NULL_DID, edaid = NULL_DID, ctop = NULL_DID, cbot = NULL_DID;
-    dml_eda_struc *eda = nullptr;
-
-    void SetUp() override
-    {
-        DmlLst::SetUp();
-        pcb = add_stp("pcb", 1);
-        add_lyrs({{"comp_+_top", CMP}, {"l1", SIG}, {"comp_+_bot", CMP}});
-        ASSERT_EQ(dml__lst_set_comp_lyrs(job, lst), E_OK);
-        ASSERT_EQ(dml__eda_get_edaid(pcb, &edaid), E_OK);
-        ASSERT_NE(edaid, NULL_DID);
-        ASSERT_EQ(dml__eda_get_eda(edaid, &eda), E_OK);
-        ctop = lyr_of(pcb, "comp_+_top");
-        cbot = lyr_of(pcb, "comp_+_bot");
-        dml_table[ctop].is_read = dml_table[cbot].is_read = 1;
-    }
-
-    dml_lyr_struc *lyr(int id) { return dml_table[id].ptr.lyr; }
 
     /* A partner layer of the top side, as the parts-library copy makes one. */
     int add_partner()
