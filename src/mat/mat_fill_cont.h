@@ -72,6 +72,14 @@ int mat__fill_dump_path(const mat_cont_struc *cont, char *path_p);
 int mat__fill_dump_setup(FILE *fp);
 /* The pre-pass switch as the last attempt left it. */
 int mat__fill_pre_pass_on(void);
+/* The configuration switches of a fill or partition: "edt_ultra_hi_prec" (the
+ * contour engine's ultra-high precision) and "round_fill_aperture_in_metric"
+ * (the metric flag, the setup when given put on the 200-unit grid); the off
+ * routine undoes what was switched on and puts the default table back. */
+void mat__fill_switches_on(fill_setup *fill_setup, int *hi_prec_p, int *metric_p);
+void mat__fill_switches_off(int hi_prec, int metric);
+/* Makes the default table (metric when the metric flag is on) the current setup. */
+void mat__fill_default_setup(void);
 
 /* ==== mat_fill_opt: the round-hole pre-pass ==== */
 
@@ -125,9 +133,10 @@ int mat__fill_poly_list_clear(mat_fill_poly_list *poly_list);
 
 /* ==== mat_fill_strip: strip fill along a horizontal segment ==== */
 
-int mat__fill_strip(int xs, int ys, int xe, int ye, g_cont *edge_set, local_edge *edges,
-                    const fill_setup *fill_setup, fill_lines *fill_lines);
+/* The edge set's local edges come from the contour engine's pool. */
+int mat__fill_strip(int xs, int ys, int xe, int ye, g_cont *edge_set, const fill_setup *fill_setup,
+                    fill_lines *fill_lines);
 int mat__fill_min_aperture_setup(int *r, int cap, const fill_setup *fill_setup);
-int mat__fill_strip_circle_ok(g_cont *edge_set, local_edge *edges, int x, int y, int radius, int *full_circle_ok);
+int mat__fill_strip_circle_ok(g_cont *edge_set, int x, int y, int radius, int *full_circle_ok);
 
 #endif
