@@ -33,7 +33,7 @@ TEST_F(fill_demo, the_top_surface_is_covered_and_stays_inside)
         << iol_test::all_reports();
     int32_t exists = 0;
     int step = NULL_DID, top = NULL_DID;
-    ASSERT_EQ(dml__data_find(DML_ENT_TYPE_STEP, "pcb", jobid, 0, &exists, &step), E_OK);
+    ASSERT_EQ(dml__data_find(DML_ENT_TYPE_STP, "pcb", jobid, 0, &exists, &step), E_OK);
     ASSERT_EQ(dml__data_find(DML_ENT_TYPE_LYR, "top", step, 0, &exists, &top), E_OK);
     ASSERT_EQ(dml__f_lyr_read(top, 0), E_OK) << iol_test::all_reports();
     int num_f = 0;
