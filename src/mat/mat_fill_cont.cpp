@@ -507,8 +507,6 @@ static int try_with_pre_pass(mat_cont_struc *contour, fill_lines *fill_lines, co
     if (st != E_OK) {
         fill_lines->num = num;
         fill_lines->num_arcs = num_arcs;
-        if (st == MAT_FILL_STATUS_CANCEL)
-            return st;
         GEN_RAISE(st);
     }
     return E_OK;
@@ -532,10 +530,7 @@ int mat__fill_island_try(mat_cont_struc *contour, int pre_pass, fill_lines *fill
         (long long)box.x_max - box.x_min < fill_setup->min_round)
         return E_OK;
     if (pre_pass) {
-        const int st = try_with_pre_pass(contour, fill_lines, fill_setup);
-        if (st == MAT_FILL_STATUS_CANCEL)
-            return st;
-        GEN_RAISE(st);
+        GEN_RAISE(try_with_pre_pass(contour, fill_lines, fill_setup));
         return E_OK;
     }
     GEN_RAISE(mat__fill_init_once());
@@ -724,8 +719,6 @@ static int island_attempts(mat_cont_struc *island, fill_lines *fill_lines, const
         fill_lines->num = num;
         fill_lines->num_arcs = num_arcs;
     }
-    if (st == MAT_FILL_STATUS_CANCEL)
-        return st;
     GEN_RAISE(st);
     return E_OK;
 }
@@ -746,8 +739,6 @@ int mat__fill_island(mat_cont_struc *island, fill_lines *fill_lines, const fill_
     if (st == E_OK)
         st = cst;
     mat__fill_default_setup();
-    if (st == MAT_FILL_STATUS_CANCEL)
-        return st;
     GEN_RAISE(st);
     return E_OK;
 }
@@ -798,8 +789,6 @@ static int fill_islands(mat_cont_struc *copy, int nisl, fill_lines *fill_lines, 
             st = append_lines(fill_lines, &island_lines);
         mat__cont_free(island);
     }
-    if (st == MAT_FILL_STATUS_CANCEL)
-        return st;
     GEN_RAISE(st);
     return E_OK;
 }
@@ -839,8 +828,6 @@ int mat__fill_cont(const mat_cont_struc *contour, fill_lines *fill_lines, fill_s
     if (copy)
         mat__cont_free(copy);
     mat__fill_switches_off(hi_prec, metric);
-    if (st == MAT_FILL_STATUS_CANCEL)
-        return st;
     GEN_RAISE(st);
     return E_OK;
 }

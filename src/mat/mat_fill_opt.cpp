@@ -564,8 +564,6 @@ int mat__fopt_holes(mat_cont_struc **cont_p, const fill_setup *fill_setup, const
         st = mat__cont_compact(contour_current);
     *cont_p = contour_current;
     contour_current = NULL;
-    if (st == MAT_FOPT_STATUS_CANCEL)
-        return st;
     GEN_RAISE(st);
     return E_OK;
 }
@@ -585,8 +583,6 @@ int mat__fopt_main(mat_cont_struc **cont_p, const fill_setup *fill_setup, fill_l
     progress_frame_close(FRAME_MAIN, __FILE__, __LINE__, &stop);
     if (st == E_OK && stop)
         st = MAT_FOPT_STATUS_CANCEL;
-    if (st == MAT_FOPT_STATUS_CANCEL)
-        return st;
     GEN_RAISE(st);
     return E_OK;
 }

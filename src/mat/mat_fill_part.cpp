@@ -379,8 +379,6 @@ int mat__fill_partition_try(const mat_cont_struc *cont, int isl_resize, int hole
         st = MAT_FILL_STATUS_CANCEL;
     }
     mat__fill_switches_off(hi_prec, metric);
-    if (st == MAT_FILL_STATUS_CANCEL)
-        return st;
     GEN_RAISE(st);
     return E_OK;
 }
@@ -389,9 +387,6 @@ int mat__fill_partition_try(const mat_cont_struc *cont, int isl_resize, int hole
  *     mat__fill_partition_try without the hole-cut rules. */
 int mat__fill_partition(const mat_cont_struc *cont, int isl_resize, int hole_resize, mat_fill_poly_list *poly_list)
 {
-    const int st = mat__fill_partition_try(cont, isl_resize, hole_resize, poly_list, 0);
-    if (st == MAT_FILL_STATUS_CANCEL)
-        return st;
-    GEN_RAISE(st);
+    GEN_RAISE(mat__fill_partition_try(cont, isl_resize, hole_resize, poly_list, 0));
     return E_OK;
 }

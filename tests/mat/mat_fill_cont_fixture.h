@@ -162,16 +162,9 @@ inline ::testing::AssertionResult fill_property(const mat_cont_struc *cont, cons
             return ::testing::AssertionFailure() << "arc " << i << " radius " << r;
     }
     mat_cont_struc *c = without_small_holes(cont, (int)(1.2 * fs.accuracy));
-    mat_fill_cover m = mat_fill_measure(c, fl, erode, fs.accuracy + 2);
+    ::testing::AssertionResult covered = mat_fill_covers(c, fl, erode, fs.accuracy + 2, missing_bound);
     mat__cont_free(c);
-    if (!m.valid)
-        return ::testing::AssertionFailure() << "coverage not measured: " << m.error;
-    const double bound = missing_bound >= 0 ? missing_bound : m.perimeter;
-    if (m.missing >= bound || m.outside >= m.perimeter)
-        return ::testing::AssertionFailure() << m.num_strokes << " strokes leave " << m.missing
-                                             << " unit² uncovered (bound " << bound << ") and paint " << m.outside
-                                             << " unit² outside (perimeter " << m.perimeter << ")";
-    return ::testing::AssertionSuccess();
+    return covered;
 }
 
 /* The imperial setup of the unit system, a stroke container, and the
