@@ -88,6 +88,22 @@ static void snap_hole(mat_poly_struc *poly)
     }
 }
 
+/* Under the hole-cut rules a segment goes in without its end points; only an
+ * end at its polygon's top or bottom y (within 1 unit) becomes a scan point. */
+static int add_cut_seg(const mat_cont_struc *edge, const mat_limits_struc &box, g_cont *g_cont)
+{
+    const mat_point_struc ps = edge->e.seg.ps, pe = edge->e.seg.pe;
+    GEN_RAISE(mat__fill_add_seg_edge(g_cont, ps.x, ps.y, pe.x, pe.y, FILL_MODE_BOUNDARY, 0, NULL));
+    for (const mat_point_struc &p : {ps, pe}) {
+        if (std::abs(p.y - box.y_min) > 1 && std::abs(p.y - box.y_max) > 1)
+            continue;
+        local_edge at{};
+        at.ps = at.pe = {(double)p.x, (double)p.y};
+        GEN_RAISE(mat__fill_add_scan_points(&at));
+    }
+    return E_OK;
+}
+
 /* mat__fill_copy_cont_resize
  *     Empties the graph contour and adds every edge of every polygon of cont,
  *     resized by the island or hole distance, as a boundary edge.
@@ -118,8 +134,13 @@ int mat__fill_copy_cont_resize(const mat_cont_struc *cont, g_cont *g_cont, int i
             snap_hole(own);
         const mat_poly_struc *use = own ? own : poly;
         int st = E_OK;
-        for (int k = 0; k < C_POLY_NEDGE(use) && st == E_OK; k++)
-            st = mat__fill_add_edge(&use[MAT_CONT_POLY_HDR_NUM + k], g_cont, 0, FILL_MODE_BOUNDARY);
+        for (int k = 0; k < C_POLY_NEDGE(use) && st == E_OK; k++) {
+            const mat_cont_struc *edge = &use[MAT_CONT_POLY_HDR_NUM + k];
+            if (hole_cut && C_TYPE(edge) == MAT_CONT_TYPE_SEG)
+                st = add_cut_seg(edge, C_POLY_LIMITS(use), g_cont);
+            else
+                st = mat__fill_add_edge(edge, g_cont, 0, FILL_MODE_BOUNDARY);
+        }
         if (own)
             mat__poly_free(own);
         GEN_RAISE(st);

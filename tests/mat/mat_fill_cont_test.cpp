@@ -492,11 +492,17 @@ TEST_F(FillCont, partition_gives_hole_free_polygons_that_make_up_the_contour)
          2},
         {"rectangle with 32-gon round holes", [] { return one_round_hole(); }, 4},
     };
+    for (int hole_cut = 0; hole_cut <= 1; hole_cut++)
     for (const part_case &c : cases) {
+        /* the hole-cut rules flatten a round hole near its top and bottom */
+        if (hole_cut && c.make == cases[2].make)
+            continue;
         SCOPED_TRACE(c.id);
+        SCOPED_TRACE(hole_cut ? "hole-cut rules" : "plain");
         mat_cont_struc *cont = keep(c.make());
         mat_fill_poly_list list{};
-        ASSERT_EQ(mat__fill_partition(cont, 0, 0, &list), E_OK);
+        ASSERT_EQ(hole_cut ? mat__fill_partition_try(cont, 0, 0, &list, 1) : mat__fill_partition(cont, 0, 0, &list),
+                  E_OK);
         EXPECT_EQ(list.magic, PL_MAGIC);
         EXPECT_GE(list.num, c.min_polys);
         mat_cont_struc *all = nullptr;
