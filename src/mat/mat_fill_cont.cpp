@@ -567,25 +567,15 @@ int mat__fill_island_try(mat_cont_struc *contour, int pre_pass, fill_lines *fill
  * (the inverse of mat__cont_rotate by a). */
 static void turn_back(fill_lines *fl, int num, int num_arcs, int a, const mat_point_struc &c)
 {
-    if (a % 90 == 0) {
-        mat_trans_struc t{};
-        t.origin = c;
-        t.offset = c;
-        t.angle = ((360 - a) / 90) % 4;
-        auto pt = [&](mat_point_struc &p) { mat__trans_xy(&p.x, &p.y, &t); };
-        for (int i = num; i < fl->num; i++) {
-            pt(fl->lines[i].ps);
-            pt(fl->lines[i].pe);
-        }
-        for (int i = num_arcs; i < fl->num_arcs; i++) {
-            pt(fl->arcs[i].ps);
-            pt(fl->arcs[i].pe);
-            pt(fl->arcs[i].pc);
-        }
-        return;
-    }
-    const double t = (360 - a) * DEG_TO_RAD, ct = std::cos(t), st = std::sin(t);
+    mat_trans_struc t{};
+    t.origin = t.offset = c;
+    t.angle = ((360 - a) / 90) % 4;
+    const double rad = (360 - a) * DEG_TO_RAD, ct = std::cos(rad), st = std::sin(rad);
     auto pt = [&](mat_point_struc &p) {
+        if (a % 90 == 0) {
+            mat__trans_xy(&p.x, &p.y, &t);
+            return;
+        }
         const double dx = (double)p.x - c.x, dy = (double)p.y - c.y;
         p.x = (int)(c.x + dx * ct + dy * st);
         p.y = (int)(c.y + dy * ct - dx * st);
