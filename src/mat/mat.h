@@ -704,10 +704,6 @@ int mat__poly_shapes_legal(const mat_shape_struc *shapes, int num_shape, unsigne
 int mat__poly_shapes_legal_tol(const mat_shape_struc *shapes, int num_shape, unsigned char open, int tol,
                                unsigned char *legal_p);
 
-/* ==== mat_cont: record-by-record equality (stand-in) ==== */
-
-int mat__cont_equal(const mat_cont_struc *cont1, const mat_cont_struc *cont2, int tol, char *equal_p);
-
 /* ==== mat_dist: distance between shapes (module state, dispatcher, variants) ==== */
 
 #define MAT_DIST_STATUS_PAIR 15002 /* mat_dist: no routine for the pair of types or segment kind */
@@ -1276,5 +1272,6 @@ int mat__int_shapes(const mat_shape_struc *shape1, const mat_shape_struc *shape2
 #include "mat_util.h"
 #include "mat_sip.h"
 #include "mat_util_conn.h"
+#include "mat_fill_cont.h"
 
 #endif

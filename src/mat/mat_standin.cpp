@@ -78,49 +78,43 @@ int mat__cop_inh_prepass(cont_op *ops, int count, mat_cont_struc **res_cont_p, c
     return E_OK;
 }
 
-/* ---- mat_cont: record-by-record equality ---- */
+/* ---- mat_cont: the polygon of a record and the check of an edit ---- */
 
-/* Equal when both have the same records, coordinates within tol. */
-int mat__cont_equal(const mat_cont_struc *cont1, const mat_cont_struc *cont2, int tol, char *equal_p)
+/* The nearest polygon header before record rec. */
+int mat__cont_poly_of_record(const mat_cont_struc *cont, int rec, int *poly_ind_p)
 {
-    GEN_ASSERT(L_PTR(cont1) && C_LEGAL_CP(cont1), MAT_CONT_STATUS_ARG);
-    GEN_ASSERT(L_PTR(cont2) && C_LEGAL_CP(cont2), MAT_CONT_STATUS_ARG);
-    GEN_ASSERT(L_PTR(equal_p), MAT_CONT_STATUS_ARG);
-    *equal_p = 0;
-    int n1, n2;
-    GEN_RAISE(mat__cont_nrec(cont1, &n1));
-    GEN_RAISE(mat__cont_nrec(cont2, &n2));
-    if (n1 != n2)
-        return E_OK;
-    auto near = [tol](int a, int b) { return std::abs((long long)a - b) <= tol; };
-    auto pnear = [&](mat_point_struc a, mat_point_struc b) { return near(a.x, b.x) && near(a.y, b.y); };
-    for (int i = 0; i < n1; i++) {
-        const mat_cont_struc *a = &cont1[i], *b = &cont2[i];
-        int type = C_TYPE(a);
-        if (type > MAT_CONT_TYPE_DEL)
-            MAT_FAIL("type != type", MAT_CONT_STATUS_ARG);
-        if (type != C_TYPE(b))
-            return E_OK;
-        bool same = true;
-        switch (type) {
-        case MAT_CONT_TYPE_POLY: same = C_POLY_ISLAND(a) == C_POLY_ISLAND(b); break;
-        case MAT_CONT_TYPE_LIM: {
-            const mat_limits_struc &la = a->e.lim.box, &lb = b->e.lim.box;
-            same = near(la.x_min, lb.x_min) && near(la.y_min, lb.y_min) && near(la.x_max, lb.x_max) &&
-                   near(la.y_max, lb.y_max);
-            break;
-        }
-        case MAT_CONT_TYPE_SEG: same = pnear(a->e.seg.ps, b->e.seg.ps) && pnear(a->e.seg.pe, b->e.seg.pe); break;
-        case MAT_CONT_TYPE_CURVE:
-            same = pnear(a->e.curve.ps, b->e.curve.ps) && pnear(a->e.curve.pe, b->e.curve.pe) &&
-                   pnear(a->e.curve.pc, b->e.curve.pc) && MAT_CURVE_IS_CW(a->e.curve) == MAT_CURVE_IS_CW(b->e.curve);
-            break;
-        default: break;
-        }
-        if (!same)
-            return E_OK;
+    GEN_ASSERT(L_PTR(cont) && C_LEGAL_CP(cont) && L_PTR(poly_ind_p), MAT_CONT_STATUS_ARG);
+    int i = rec;
+    while (i >= 0 && C_TYPE(&cont[i]) != MAT_CONT_TYPE_POLY)
+        i--;
+    GEN_ASSERT(i >= 0, MAT_CONT_STATUS_ARG);
+    *poly_ind_p = i;
+    return E_OK;
+}
+
+/* Refuses (19007) an edited polygon that crosses itself; nothing else is checked. */
+int mat__cont_edit_validate(mat_cont_struc **cont_p, mat_cont_struc *edited, int poly_ind,
+                            const mat_poly_struc *island_copy)
+{
+    (void)island_copy;
+    GEN_ASSERT(L_PTR(cont_p) && L_PTR(edited) && C_LEGAL_CP(edited) && poly_ind >= 0, MAT_CONT_STATUS_ARG);
+    mat_poly_struc *poly = &edited[poly_ind];
+    int st = C_TYPE(poly) == MAT_CONT_TYPE_POLY ? E_OK : MAT_CONT_STATUS_ARG;
+    if (st == E_OK && C_LEGAL_CONT(edited))
+        st = mat__cont_calc_limits(edited, &poly_ind, 1);
+    else if (st == E_OK)
+        st = mat__cont_calc_limits(edited, NULL, 0);
+    int crossings = 0;
+    if (st == E_OK)
+        st = mat__poly_self_crossings(poly, 1, NULL, &crossings);
+    if (st == E_OK && crossings > 0)
+        st = MAT_CONT_STATUS_REFUSED;
+    if (st != E_OK) {
+        mat__cont_free(edited);
+        return st;
     }
-    *equal_p = 1;
+    mat__cont_free(*cont_p);
+    *cont_p = edited;
     return E_OK;
 }
 
