@@ -19,9 +19,17 @@ struct stroke {
     double xs, ys, xe, ye, r;
 };
 
+/* A stroke without length is a flash: a circle shape. */
 cont_op line_op(const stroke &s)
 {
     cont_op o = {};
+    o.op = CONT_OP_UNION;
+    if (s.xs == s.xe && s.ys == s.ye) {
+        o.shape.type = MAT_SHAPE_CIRCLE;
+        o.shape.s.circle.pc = {(int)s.xs, (int)s.ys};
+        o.shape.s.circle.r = (int)s.r;
+        return o;
+    }
     o.shape.type = MAT_SHAPE_LINE;
     o.shape.s.line.seg.ps = {(int)s.xs, (int)s.ys};
     o.shape.s.line.seg.pe = {(int)s.xe, (int)s.ye};
@@ -195,44 +203,91 @@ TEST(mat_cop_strokes, three_strokes_unite_in_the_first_attempt)
     }
 }
 
-/* Random overlapping strokes in a small field, compared with the raster
- * method's area and with the sliced area of their union. */
-TEST(mat_cop_strokes, random_overlapping_strokes_match_the_raster_method)
+/* The strokes of a half disc's filler with a flash: caps of radius 10,160 on
+ * centres 2 apart and a cap shared by two strokes give arcs that nearly
+ * coincide once the merged contour is rounded. The first attempt still fails
+ * on them (a coinciding arc is judged inside the other); a retry must give the
+ * union, never the raster method. */
+TEST(mat_cop_strokes, nearly_coinciding_caps_unite_by_a_retry)
 {
-    for (unsigned seed = 1; seed <= 24; seed++) {
-        SCOPED_TRACE(seed);
-        std::mt19937 gen(seed);
-        std::uniform_int_distribution<int> pos(0, 60000), len(2000, 80000), nstr(3, 4);
-        std::uniform_int_distribution<int> kind(0, 2);
-        std::vector<stroke> ss;
-        int n = nstr(gen);
-        for (int i = 0; i < n; i++) {
-            double xs = pos(gen), ys = pos(gen) / 4.0;
-            int k = kind(gen), l = len(gen);
-            double xe = xs, ye = ys;
-            if (k == 0) {
-                xe = xs + l; /* horizontal, as the fill's rows */
-            } else if (k == 1) {
-                ye = ys + l / 8; /* vertical */
-            } else {
-                xe = xs + l / 3;
-                ye = ys + l / 7; /* slanted */
-            }
-            ss.push_back({std::round(xs), std::round(ys), std::round(xe), std::round(ye), R});
+    const std::vector<stroke> ss = {{60000, 15000, 60000, 15000, 15240},
+                                    {10160, 10160, 57460, 10160, 10160},
+                                    {10160, 19838, 57595, 19838, 10160},
+                                    {10160, 10160, 10160, 19840, 10160},
+                                    {10160, 19840, 49840, 19840, 10160},
+                                    {10160, 10160, 49840, 10160, 10160},
+                                    {5080, 5080, 5080, 24920, 5080},
+                                    {5080, 24920, 54920, 24920, 5080},
+                                    {5080, 5080, 54920, 5080, 5080}};
+    outcome o = contourize(ss);
+    ASSERT_EQ(o.status, E_OK) << o.log;
+    double want = union_area(ss);
+    EXPECT_NEAR(o.area, want, want * 1e-4) << o.log;
+}
+
+/* Random strokes, compared with the sliced area of their union and with the
+ * raster method's area. Two layouts: strokes of any direction in a small
+ * field, and rows of long horizontal strokes with the fill's spacing whose
+ * ends are joined by a short slanted stroke, as the surface fill leaves them. */
+std::vector<stroke> random_field(std::mt19937 &gen)
+{
+    std::uniform_int_distribution<int> pos(0, 60000), len(2000, 80000), nstr(3, 4), kind(0, 2);
+    std::vector<stroke> ss;
+    int n = nstr(gen);
+    for (int i = 0; i < n; i++) {
+        double xs = pos(gen), ys = pos(gen) / 4.0;
+        int k = kind(gen), l = len(gen);
+        double xe = xs, ye = ys;
+        if (k == 0) {
+            xe = xs + l;
+        } else if (k == 1) {
+            ye = ys + l / 8;
+        } else {
+            xe = xs + l / 3;
+            ye = ys + l / 7;
         }
-        outcome o = contourize(ss);
-        ASSERT_EQ(o.status, E_OK) << o.log;
-        EXPECT_FALSE(o.odd_junction()) << o.log;
-        EXPECT_FALSE(o.retried()) << o.log;
-        double want = union_area(ss);
-        EXPECT_NEAR(o.area, want, want * 1e-4) << o.log;
-        /* The raster method works on a grid of the result tolerance: its
-         * outline may stray by about that much all round. */
-        outcome b = contourize(ss, true);
-        ASSERT_EQ(b.status, E_OK) << b.log;
-        double perimeter = 0;
-        for (const auto &st : ss)
-            perimeter += 2 * std::hypot(st.xe - st.xs, st.ye - st.ys) + 2 * M_PI * st.r;
-        EXPECT_NEAR(o.area, b.area, perimeter * mat__cop_setup_default()->simplify_tol);
+        ss.push_back({std::round(xs), std::round(ys), std::round(xe), std::round(ye), R});
+    }
+    return ss;
+}
+
+std::vector<stroke> random_rows(std::mt19937 &gen)
+{
+    std::uniform_int_distribution<int> start(0, 30000), len(200000, 500000), rows(2, 3), pitch(8800, 9800);
+    std::uniform_int_distribution<int> lift(3000, 6000), run(10000, 25000), rise(5000, 9000);
+    std::vector<stroke> ss;
+    int n = rows(gen), p = pitch(gen);
+    for (int i = 0; i < n; i++) {
+        double xs = start(gen), y = (double)i * p;
+        ss.push_back({xs, y, xs + len(gen), y, R});
+    }
+    double xs = start(gen), ys = lift(gen);
+    ss.push_back({xs, ys, xs + run(gen), ys + rise(gen), R});
+    std::shuffle(ss.begin(), ss.end(), gen);
+    return ss;
+}
+
+TEST(mat_cop_strokes, random_strokes_unite_to_their_area)
+{
+    for (int layout = 0; layout < 2; layout++) {
+        for (unsigned seed = 1; seed <= 40; seed++) {
+            SCOPED_TRACE(std::string(layout == 0 ? "field " : "rows ") + std::to_string(seed));
+            std::mt19937 gen(seed);
+            std::vector<stroke> ss = layout == 0 ? random_field(gen) : random_rows(gen);
+            outcome o = contourize(ss);
+            ASSERT_EQ(o.status, E_OK) << o.log;
+            EXPECT_FALSE(o.odd_junction()) << o.log;
+            EXPECT_FALSE(o.retried()) << o.log;
+            double want = union_area(ss);
+            EXPECT_NEAR(o.area, want, want * 1e-4) << o.log;
+            /* The raster method works on a grid of the result tolerance: its
+             * outline may stray by about that much all round. */
+            outcome b = contourize(ss, true);
+            ASSERT_EQ(b.status, E_OK) << b.log;
+            double perimeter = 0;
+            for (const auto &st : ss)
+                perimeter += 2 * std::hypot(st.xe - st.xs, st.ye - st.ys) + 2 * M_PI * st.r;
+            EXPECT_NEAR(o.area, b.area, perimeter * mat__cop_setup_default()->simplify_tol);
+        }
     }
 }
