@@ -165,14 +165,16 @@ const stroke A = {7115182, 5844958, 7655996, 5844958, R};
 const stroke B = {7094379, 5840116, 7113055, 5847874, R};
 const stroke C = {7086937, 5835595, 7648420, 5835595, R};
 
-void expect_clean_union(const std::vector<stroke> &ss)
+/* The strokes united in the first attempt, to the area of their union. */
+outcome expect_clean_union(const std::vector<stroke> &ss)
 {
     outcome o = contourize(ss);
-    ASSERT_EQ(o.status, E_OK) << o.log;
+    EXPECT_EQ(o.status, E_OK) << o.log;
     EXPECT_FALSE(o.odd_junction()) << o.log;
     EXPECT_FALSE(o.retried()) << o.log;
     double want = union_area(ss);
     EXPECT_NEAR(o.area, want, want * 1e-4) << o.log;
+    return o;
 }
 
 } // namespace
@@ -274,12 +276,7 @@ TEST(mat_cop_strokes, random_strokes_unite_to_their_area)
             SCOPED_TRACE(std::string(layout == 0 ? "field " : "rows ") + std::to_string(seed));
             std::mt19937 gen(seed);
             std::vector<stroke> ss = layout == 0 ? random_field(gen) : random_rows(gen);
-            outcome o = contourize(ss);
-            ASSERT_EQ(o.status, E_OK) << o.log;
-            EXPECT_FALSE(o.odd_junction()) << o.log;
-            EXPECT_FALSE(o.retried()) << o.log;
-            double want = union_area(ss);
-            EXPECT_NEAR(o.area, want, want * 1e-4) << o.log;
+            outcome o = expect_clean_union(ss);
             /* The raster method works on a grid of the result tolerance: its
              * outline may stray by about that much all round. */
             outcome b = contourize(ss, true);
