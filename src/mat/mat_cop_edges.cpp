@@ -355,32 +355,52 @@ static int curve_crossings(const local_edge *e, const mat_dpoint_struc *p, bool 
         *proj = {e->pc.x + dxp * r / d, e->pc.y + dyp * r / d};
         return 0;
     }
-    double dy = p->y - e->pc.y;
-    if (dy <= -r + DP_TOL || dy > r + DP_TOL)
-        return 0;
-    double h = dy / r;
-    h = std::max(-1., std::min(1., h));
-    double th = std::asin(h);
-    double dx = std::sqrt(std::max(0., r * r - dy * dy));
+    /* The arc is cut at its top and bottom into pieces along which y only
+     * rises or falls; each piece is judged like a segment between its end
+     * points: it counts when the ray's height lies above its lower end and at
+     * most at its upper end, and the crossing is right of the point. The arc's
+     * own ends decide by their coordinates, which the neighbouring edges share,
+     * never by angles worked out again from the centre and radius: those drift
+     * apart by more than any angle tolerance once the ends were moved, and a
+     * ray through a vertex joining two arcs was then counted by neither or by
+     * both. */
+    const mat_dpoint_struc a_s = e->cons.curve.sweep < 0 ? e->pe : e->ps;
+    const mat_dpoint_struc a_e = e->cons.curve.sweep < 0 ? e->ps : e->pe;
+    mat_dpoint_struc cut[6];
+    double cut_ang[6];
+    int nc = 0;
+    cut[nc] = a_s;
+    cut_ang[nc++] = s;
+    const double half_pi = M_PI / 2;
+    double k0 = std::ceil((s - half_pi) / M_PI);
+    for (double k = k0; nc < 5; k++) {
+        double a = half_pi + k * M_PI;
+        if (a >= s + len - atol)
+            break;
+        if (a <= s + atol)
+            continue;
+        bool top = std::fmod(std::fabs(k), 2.) < 0.5;
+        cut[nc] = {e->pc.x, e->pc.y + (top ? r : -r)};
+        cut_ang[nc++] = a;
+    }
+    cut[nc] = a_e;
+    cut_ang[nc++] = s + len;
     int n = 0;
-    const double eps = 1e-9;
-    /* right half: the arc comes from below when it covers angles just under th */
-    if (e->pc.x + dx > p->x + DP_TOL) {
-        double rel = rel_angle(th, s, atol);
-        if (rel > eps && rel <= len + eps)
-            n++;
-    }
-    /* left half: y falls as the angle grows */
-    if (e->pc.x - dx > p->x + DP_TOL) {
-        double rel = rel_angle(M_PI - th, s, atol);
-        if (rel >= -eps && rel < len - eps)
-            n++;
-    }
-    if (len >= 2 * M_PI - atol) { /* a full circle covers both halves whatever its start */
-        n = 0;
-        if (e->pc.x + dx > p->x + DP_TOL)
-            n++;
-        if (e->pc.x - dx > p->x + DP_TOL)
+    for (int i = 0; i + 1 < nc; i++) {
+        const mat_dpoint_struc &c0 = cut[i], &c1 = cut[i + 1];
+        const mat_dpoint_struc &lo = c0.y <= c1.y ? c0 : c1, &hi = c0.y <= c1.y ? c1 : c0;
+        if (!(p->y > lo.y + DP_TOL && p->y <= hi.y + DP_TOL))
+            continue;
+        double xc;
+        if (std::fabs(p->y - hi.y) <= DP_TOL) {
+            xc = hi.x;
+        } else {
+            double dy = p->y - e->pc.y;
+            double dx = std::sqrt(std::max(0., r * r - dy * dy));
+            bool right = std::cos(0.5 * (cut_ang[i] + cut_ang[i + 1])) > 0;
+            xc = right ? e->pc.x + dx : e->pc.x - dx;
+        }
+        if (xc > p->x + DP_TOL)
             n++;
     }
     return n;

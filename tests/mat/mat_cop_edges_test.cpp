@@ -394,3 +394,48 @@ TEST(mat_cop_edges, rounding_snaps_radii_and_drops_points)
     }
     mat__cop_cont_clear(g_c1);
 }
+
+/* A circle cut at a point a little off it, as a crossing worked out with
+ * another edge lies: both pieces keep the circle's centre and radius, so the
+ * angle of the cut found again from the height of a ray differs from the one
+ * the pieces end at. A ray through the cut must still cross the circle's left
+ * side exactly once. */
+TEST(mat_cop_edges, ray_through_a_cut_off_the_circle_counts_once)
+{
+    const double r = 5080, h = -4283;
+    const struct {
+        const char *id;
+        double dx, dy; /* the cut's distance from the circle */
+    } cuts[] = {{"on the circle", 0, 0}, {"outside", -0.031, 0}, {"inside", 0.031, 0}, {"above", 0, 0.012},
+                {"below and outside", -0.02, -0.009}};
+    for (const auto &c : cuts) {
+        for (int cw = 0; cw <= 1; cw++) {
+            SCOPED_TRACE(testing::Message() << c.id << (cw ? " clockwise" : " counter-clockwise"));
+            local_cont l;
+            /* two half circles; the left one runs through (-r, 0) */
+            mat_cont_struc halves[2] = {curve_rec(0, -5080, 0, 5080, 0, 0, cw == 0),
+                                        curve_rec(0, 5080, 0, -5080, 0, 0, cw == 0)};
+            for (const auto &rec : halves)
+                ASSERT_EQ(mat__cop_rec_to_edge(&rec, &l.g, 0, BV_OUTSIDE), E_OK);
+            int left = -1;
+            for (int n = l.g.first; n >= 0; n = mat__cop_edge(n)->next)
+                if (mat__cop_edge(n)->x_min < -1)
+                    left = n;
+            ASSERT_GE(left, 0);
+            mat_dpoint_struc v = {-std::sqrt(r * r - h * h) + c.dx, h + c.dy};
+            ASSERT_EQ(mat__cop_split_edge(&l.g, left, &v, COP_ANGLE_COMPUTE, mat__cop_edges_control(), NULL, NULL),
+                      E_OK);
+            const struct {
+                double x;
+                int bv;
+            } pts[] = {{v.x - 1000, BV_OUTSIDE}, {v.x + 1000, BV_INSIDE}, {-v.x + 1000, BV_OUTSIDE}};
+            for (const auto &p : pts) {
+                SCOPED_TRACE(p.x);
+                mat_dpoint_struc q = {p.x, v.y};
+                int bv = -1;
+                ASSERT_EQ(mat__cop_point_bv(&q, &l.g, &bv, NULL), E_OK);
+                EXPECT_EQ(bv, p.bv);
+            }
+        }
+    }
+}
