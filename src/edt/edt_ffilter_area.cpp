@@ -10,6 +10,7 @@
 #include "edt.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -19,27 +20,6 @@ namespace {
 bool box_empty(const mat_limits_struc &b)
 {
     return b.x_min > b.x_max || b.y_min > b.y_max;
-}
-
-int lyr_name(int lyrid, char *name)
-{
-    name[0] = '\0';
-    GEN_RAISE(dml__data_get_name(edt__lyr_to_cad(lyrid), name));
-    return E_OK;
-}
-
-bool step_open(const char *name)
-{
-    int stop = 0;
-    progress_step_open(name, 1, 1, __FILE__, __LINE__, &stop);
-    return stop != 0;
-}
-
-bool step_close(const char *name)
-{
-    int stop = 0;
-    progress_step_close(name, 0, __FILE__, __LINE__, &stop);
-    return stop != 0;
 }
 
 /* The checks of a line or oval pass. */
@@ -156,32 +136,25 @@ int edt__ffilter_area_widen(int edt_num)
     for (size_t i = 2; i < p.size(); i++)
         if (!near(p[i], p[0]) && !near(p[i], p[1]))
             return E_OK;
-    mat_shape_struc line{};
-    line.type = MAT_SHAPE_LINE;
-    line.s.line.seg.ps = p[0];
-    line.s.line.seg.pe = p[1];
-    line.s.line.w = MAT_W_MAKE(EDT_WIDEN_HALF, MAT_CAP_SQUARE);
-    mat_cont_struc *cont = nullptr;
-    GEN_RAISE(mat__cont_shape_to_cont(&line, &cont));
+    /* the outline of the segment's line with square ends: the end points
+     * moved back and on along the segment by the half width, then out to
+     * either side */
+    const double dx = (double)p[1].x - p[0].x, dy = (double)p[1].y - p[0].y;
+    const double len = std::sqrt(dx * dx + dy * dy);
+    const double ux = len > 0 ? dx / len : 1.0, uy = len > 0 ? dy / len : 0.0;
+    const double h = EDT_WIDEN_HALF;
+    auto at = [&](const mat_point_struc &q, double along, double side) {
+        const double x = q.x + ux * along - uy * side, y = q.y + uy * along + ux * side;
+        return mat_point_struc{(int32_t)std::lround(x), (int32_t)std::lround(y)};
+    };
     std::vector<mat_point_struc> out;
-    int status = E_OK;
     try {
-        const int nrec = cont[0].e.hdr.nrec;
-        for (int r = 0; r < nrec; r++) {
-            const unsigned type = cont[r].flags & MAT_CONT_TYPE_MASK;
-            if (type != MAT_CONT_TYPE_SEG && type != MAT_CONT_TYPE_CURVE)
-                continue;
-            const mat_cont_seg_struc &s = cont[r].e.seg;
-            if (out.empty())
-                out.push_back(s.ps);
-            out.push_back(s.pe);
-        }
+        out = {at(p[0], -h, h), at(p[1], h, h), at(p[1], h, -h), at(p[0], -h, -h)};
+        out.push_back(out.front());
     } catch (const std::bad_alloc &) {
         gen__log_report("INTERNAL", "(L_PTR(_new_buf)) at %s %d\n", __FILE__, __LINE__);
-        status = EDT_FFILTER_STATUS_ALLOC;
+        return EDT_FFILTER_STATUS_ALLOC;
     }
-    mat__cont_free(cont);
-    GEN_RAISE(status);
     p.swap(out);
     return E_OK;
 }
@@ -373,16 +346,14 @@ int edt__ffilter_area_end(int edt_num, int lyrid, const char *name, int select, 
     bool cancelled = false;
     GEN_RAISE(gen__com_progress_show(1));
     {
-        gen_progress_frame frame("Features selection ...", given == NULL_DID ? num_aff : 1);
+        const char *text = "Features selection ...";
+        gen_progress_frame frame(text, given == NULL_DID ? num_aff : 1);
         int num = 0, l = NULL_DID;
         while (status == E_OK && edt__lyr_affected_next(edt_num, &num, 1, &l)) {
             if (given != NULL_DID && l != given)
                 continue;
-            char lname[LEN_NAME + 1], text[LEN_NAME + 40];
-            lyr_name(l, lname);
-            std::snprintf(text, sizeof(text), "Processing layer - %s", lname);
-            if (step_open(text)) {
-                step_close(text);
+            if (edt__fselect_step_open(text, l)) {
+                edt__fselect_step_close(text);
                 cancelled = true;
                 break;
             }
@@ -393,7 +364,7 @@ int edt__ffilter_area_end(int edt_num, int lyrid, const char *name, int select, 
                 status = ready ? dml__f_filter_copy(ready, &filter)
                                : edt__ffilter_area_filter(edt_num, name, &filter, l, use_area);
             if (status != E_OK) {
-                step_close(text);
+                edt__fselect_step_close(text);
                 break;
             }
             int count = 0;
@@ -418,7 +389,7 @@ int edt__ffilter_area_end(int edt_num, int lyrid, const char *name, int select, 
             });
             dml__f_filter_free(&filter);
             if (status != E_OK) {
-                step_close(text);
+                edt__fselect_step_close(text);
                 break;
             }
             int slot = -1;
@@ -428,7 +399,7 @@ int edt__ffilter_area_end(int edt_num, int lyrid, const char *name, int select, 
                 if (!box_empty(box))
                     status = mat__trans_limits_union(&box, &change);
             }
-            const bool stop = step_close(text);
+            const bool stop = edt__fselect_step_close(text);
             if (given != NULL_DID)
                 break;
             if (stop) {

@@ -82,8 +82,16 @@ struct edt_fselect_state_struc {
     cpr2_drill_and_sm cpr2;
 };
 
-/* The state of an open editor, else null. */
+/* One step of a worker's progress frame per layer, titled "Processing
+ * layer - %s"; each answers true when the user cancelled. */
+bool edt__fselect_step_open(const char *frame, int lyrid);
+bool edt__fselect_step_close(const char *frame);
+
+/* The state of an open editor, else null; made fresh when the editor
+ * opens and dropped when it closes (with a filled pair emptied). */
 edt_fselect_state_struc *edt__fselect_state(int edt_num);
+int edt__fselect_init(int edt_num);
+int edt__fselect_free(int edt_num);
 
 /* ---- edt_ffilter_pick: selection state and single pick ---- */
 

@@ -2156,18 +2156,20 @@ static int h_filter_area_end(int cnum, int group)
     int operation = 0, area_type = 0, inside = 0, intersect = 1, lines_only = 1, ovals_only = 1;
     int min_len = 0, max_len = 0;
     double min_angle = 0, max_angle = 0;
-    GEN_RAISE(jox__comm_get_args_cnum(group, cnum, 12, "layer", JOX_ARG_TEXT, tx.add(), "filter_name", JOX_ARG_TEXT,
-                                      tx.add(), "operation", JOX_ARG_OPTION, &operation, "area_type", JOX_ARG_OPTION,
+    /* taken here, in order: a call's arguments are evaluated in no fixed order */
+    char **layer = tx.add(), **fname = tx.add();
+    GEN_RAISE(jox__comm_get_args_cnum(group, cnum, 12, "layer", JOX_ARG_TEXT, layer, "filter_name", JOX_ARG_TEXT,
+                                      fname, "operation", JOX_ARG_OPTION, &operation, "area_type", JOX_ARG_OPTION,
                                       &area_type, "inside_area", JOX_ARG_OPTION, &inside, "intersect_area",
                                       JOX_ARG_OPTION, &intersect, "lines_only", JOX_ARG_OPTION, &lines_only,
                                       "ovals_only", JOX_ARG_OPTION, &ovals_only, "min_len", JOX_ARG_SIZE, &min_len,
                                       "max_len", JOX_ARG_SIZE, &max_len, "min_angle", JOX_ARG_REAL, &min_angle,
                                       "max_angle", JOX_ARG_REAL, &max_angle));
     int lyrid = NULL_DID;
-    GEN_RAISE(layer_or_affected(group, tx.t[0], &lyrid));
+    GEN_RAISE(layer_or_affected(group, *layer, &lyrid));
     GEN_ASSERT(area_type >= 0 && area_type < LENGTH(area_types), JOX_COMM_STATUS_ARG);
     filter_area_struc area = {area_type, inside == 0 ? 1 : 0, intersect == 0 ? 1 : 0, nullptr, 0};
-    GEN_RAISE(edt__ffilter_area_end(group, lyrid, tx.t[1], operation == 0 ? 1 : 0, nullptr, &area,
+    GEN_RAISE(edt__ffilter_area_end(group, lyrid, *fname, operation == 0 ? 1 : 0, nullptr, &area,
                                     lines_only == 0 ? 1 : 0, ovals_only == 0 ? 1 : 0, min_len, max_len, min_angle,
                                     max_angle));
     return E_OK;
@@ -2179,15 +2181,17 @@ static int h_filter_highlight(int cnum, int group)
     fetched_texts tx;
     int lines_only = 1, ovals_only = 1, min_len = 0, max_len = 0;
     double min_angle = 0, max_angle = 0;
-    GEN_RAISE(jox__comm_get_args_cnum(group, cnum, 8, "layer", JOX_ARG_TEXT, tx.add(), "filter_name", JOX_ARG_TEXT,
-                                      tx.add(), "lines_only", JOX_ARG_OPTION, &lines_only, "ovals_only",
+    /* taken here, in order: a call's arguments are evaluated in no fixed order */
+    char **layer = tx.add(), **fname = tx.add();
+    GEN_RAISE(jox__comm_get_args_cnum(group, cnum, 8, "layer", JOX_ARG_TEXT, layer, "filter_name", JOX_ARG_TEXT,
+                                      fname, "lines_only", JOX_ARG_OPTION, &lines_only, "ovals_only",
                                       JOX_ARG_OPTION, &ovals_only, "min_len", JOX_ARG_SIZE, &min_len, "max_len",
                                       JOX_ARG_SIZE, &max_len, "min_angle", JOX_ARG_REAL, &min_angle, "max_angle",
                                       JOX_ARG_REAL, &max_angle));
     int lyrid = NULL_DID;
-    GEN_RAISE(layer_or_affected(group, tx.t[0], &lyrid));
-    GEN_RAISE(edt__ffilter_highlight(group, lyrid, tx.t[1], nullptr, nullptr, lines_only == 0 ? 1 : 0, ovals_only == 0 ? 1 : 0,
-                                     min_len, max_len, min_angle, max_angle));
+    GEN_RAISE(layer_or_affected(group, *layer, &lyrid));
+    GEN_RAISE(edt__ffilter_highlight(group, lyrid, *fname, nullptr, nullptr, lines_only == 0 ? 1 : 0,
+                                     ovals_only == 0 ? 1 : 0, min_len, max_len, min_angle, max_angle));
     return E_OK;
 }
 
