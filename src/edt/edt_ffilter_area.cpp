@@ -218,15 +218,15 @@ int edt__ffilter_cpr2_prepare(int edt_num, int lyrid, f_filter *filter, int *cre
     edt_fselect_state_struc *st = edt__fselect_state(edt_num);
     GEN_ASSERT(L_PTR (st) && L_PTR (filter) && L_PTR (created_p), EDT_FFILTER_STATUS_ARG);
     *created_p = 0;
+    int ext = 0;
+    GEN_RAISE(dml__f_a_filter_is_active(filter, &ext));
+    const a_filter &a = filter->a_filter;
+    if (!ext || !(a.drilled == 1 || a.drilled == 2 || a.tbsm == 1 || a.tbsm == 2))
+        return E_OK;
     int side = 0, type = 0;
     GEN_RAISE(lyr_side_type(lyrid, &side, &type));
     const bool copper = (type & DML_LYR_TYPE_COPPER) != 0;
     const bool outer = copper && (side == DML_LYR_SIDE_TOP || side == DML_LYR_SIDE_BOTTOM);
-    int ext = 0;
-    GEN_RAISE(dml__f_a_filter_is_active(filter, &ext));
-    if (!ext)
-        return E_OK;
-    const a_filter &a = filter->a_filter;
     const bool need_drill = copper && (a.drilled == 1 || a.drilled == 2);
     const bool need_sm = outer && (a.tbsm == 1 || a.tbsm == 2);
     if (!need_drill && !need_sm)
