@@ -22,16 +22,6 @@ bool box_empty(const mat_limits_struc &b)
     return b.x_min > b.x_max || b.y_min > b.y_max;
 }
 
-/* The checks of a line or oval pass. */
-int check_slots(int min_len, int max_len, double min_angle, double max_angle)
-{
-    GEN_ASSERT(min_len > 0 && min_len <= max_len, EDT_FFILTER_STATUS_ARG);
-    GEN_ASSERT(IS_BETWEEN(0.0, min_angle, 360.0), EDT_FFILTER_STATUS_ARG);
-    GEN_ASSERT(IS_BETWEEN(0.0, max_angle, 360.0), EDT_FFILTER_STATUS_ARG);
-    GEN_ASSERT(min_angle <= max_angle, EDT_FFILTER_STATUS_ARG);
-    return E_OK;
-}
-
 /* The matrix side of a layer (DML_LYR_SIDE_*) and its type. */
 int lyr_side_type(int lyrid, int *side, int *type)
 {
@@ -97,6 +87,28 @@ int copy_feats(int from, int to)
 }
 
 } // namespace
+
+int edt__ffilter_slot_kind(int lines_only, int ovals_only, int max_len)
+{
+    if (lines_only && ovals_only) {
+        GEN_TRACE();
+        return EDT_FFILTER_STATUS_LINES_OVALS;
+    }
+    if ((lines_only || ovals_only) && max_len > EDT_MAX_LEN_BOUND) {
+        GEN_TRACE();
+        return EDT_FFILTER_STATUS_LEN;
+    }
+    return E_OK;
+}
+
+int edt__ffilter_check_slots(int min_len, int max_len, double min_angle, double max_angle)
+{
+    GEN_ASSERT(min_len > 0 && min_len <= max_len, EDT_FFILTER_STATUS_ARG);
+    GEN_ASSERT(IS_BETWEEN(0.0, min_angle, 360.0), EDT_FFILTER_STATUS_ARG);
+    GEN_ASSERT(IS_BETWEEN(0.0, max_angle, 360.0), EDT_FFILTER_STATUS_ARG);
+    GEN_ASSERT(min_angle <= max_angle, EDT_FFILTER_STATUS_ARG);
+    return E_OK;
+}
 
 int edt__ffilter_area_strt(int edt_num)
 {
@@ -304,14 +316,7 @@ int edt__ffilter_area_end(int edt_num, int lyrid, const char *name, int select, 
     edt_struc *edt = edt__data_rec(edt_num);
     GEN_ASSERT(L_PTR (edt), EDT_FFILTER_STATUS_ARG);
     edt_fselect_state_struc *st = edt__fselect_state(edt_num);
-    if (lines_only && ovals_only) {
-        GEN_TRACE();
-        return EDT_FFILTER_STATUS_LINES_OVALS;
-    }
-    if ((lines_only || ovals_only) && max_len > EDT_MAX_LEN_BOUND) {
-        GEN_TRACE();
-        return EDT_FFILTER_STATUS_LEN;
-    }
+    GEN_RAISE(edt__ffilter_slot_kind(lines_only, ovals_only, max_len));
     filter_area_struc area{};
     const filter_area_struc *use_area = nullptr;
     int intersect_forced = 0;
@@ -375,7 +380,7 @@ int edt__ffilter_area_end(int edt_num, int lyrid, const char *name, int select, 
                     GEN_RAISE(edt__eda_filter_comps(edt_num, l, &filter, select ? 1 : 0, eda_page->placed_only,
                                                     &count, &box));
                 } else if (lines_only || ovals_only) {
-                    GEN_RAISE(check_slots(min_len, max_len, min_angle, max_angle));
+                    GEN_RAISE(edt__ffilter_check_slots(min_len, max_len, min_angle, max_angle));
                     if (lines_only)
                         GEN_RAISE(dml__f_filter_select_lines(l, &filter, select, &count, &box, min_len, max_len,
                                                              min_angle, max_angle));

@@ -266,11 +266,8 @@ int edt__ffilter_highlight_lyr(int edt_num, int lyrid, const char *name, const f
                 int st = E_OK;
                 bool pass = true;
                 if (lines_only || ovals_only) {
-                    if (!GEN_CHECK(min_len > 0 && min_len <= max_len) ||
-                        !GEN_CHECK(IS_BETWEEN(0.0, min_angle, 360.0)) ||
-                        !GEN_CHECK(IS_BETWEEN(0.0, max_angle, 360.0)) || !GEN_CHECK(min_angle <= max_angle))
-                        st = EDT_FFILTER_STATUS_ARG;
-                    else
+                    st = edt__ffilter_check_slots(min_len, max_len, min_angle, max_angle);
+                    if (st == E_OK)
                         st = slot_passes(&f, lines_only, min_len, max_len, min_angle, max_angle, &pass);
                 }
                 if (st == E_OK && pass)
@@ -293,14 +290,7 @@ int edt__ffilter_highlight(int edt_num, int lyrid, const char *name, const f_fil
                            double min_angle, double max_angle)
 {
     GEN_ASSERT(L_PTR (edt__data_rec(edt_num)), EDT_FFILTER_STATUS_ARG);
-    if (lines_only && ovals_only) {
-        GEN_TRACE();
-        return EDT_FFILTER_STATUS_LINES_OVALS;
-    }
-    if ((lines_only || ovals_only) && max_len > EDT_MAX_LEN_BOUND) {
-        GEN_TRACE();
-        return EDT_FFILTER_STATUS_LEN;
-    }
+    GEN_RAISE(edt__ffilter_slot_kind(lines_only, ovals_only, max_len));
     if (lyrid != NULL_DID) {
         GEN_RAISE(edt__db_lyr_read(edt_num, lyrid));
         GEN_RAISE(edt__ffilter_highlight_lyr(edt_num, edt__lyr_to_rlq(lyrid), name, ready, area, lines_only,

@@ -114,6 +114,11 @@ int edt__ffilter_search_at(int edt_num, int lyrid, int x, int y, int tol, int st
 
 /* ---- edt_ffilter_area: area selection and the drill and solder-mask pair ---- */
 
+/* 139018 for lines and ovals together, 139017 for either with a length
+ * bound over 100 inches. */
+int edt__ffilter_slot_kind(int lines_only, int ovals_only, int max_len);
+/* The ranges of a line or oval pass: 139001 after the failed check. */
+int edt__ffilter_check_slots(int min_len, int max_len, double min_angle, double max_angle);
 int edt__ffilter_area_strt(int edt_num);
 int edt__ffilter_area_xy(int edt_num, int x, int y);
 /* Sets the command's response to the number of features (components)
