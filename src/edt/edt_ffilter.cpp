@@ -113,6 +113,19 @@ int edt__ffilter_create(int edt_num, const char *name, f_filter **filter_p)
     return E_OK;
 }
 
+/* edt__ffilter_check_lyr
+ *     The layer whose attribute table a filter's conditions are read with:
+ *     the work layer, else the editor's first layer (NULL_DID without any). */
+int edt__ffilter_check_lyr(int edt_num)
+{
+    edt_struc *edt = edt__data_rec(edt_num);
+    if (!edt)
+        return NULL_DID;
+    if (edt->work_lyr != NULL_DID)
+        return edt->work_lyr;
+    return edt->num_lyrs > 0 ? edt->lyrs[0].lyrid : NULL_DID;
+}
+
 /* edt__ffilter_check_syms
  *     The parse status of a symbol list text; a null text is accepted. */
 int edt__ffilter_check_syms(const char *syms, int units)

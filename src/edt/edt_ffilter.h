@@ -145,6 +145,8 @@ int edt__ffilter_filter_atr_reset(int edt_num, const char *name);
 int edt__ffilter_popup_filter_refresh(int edt_num);
 int edt__ffilter_popup_dcode_refresh(int edt_num);
 int edt__ffilter_popup_units(int edt_num);
+/* The layer a filter's attribute conditions are checked with. */
+int edt__ffilter_check_lyr(int edt_num);
 /* Parses a symbol list text (null accepted) and returns the parse status. */
 int edt__ffilter_check_syms(const char *syms, int units);
 

@@ -24,37 +24,34 @@ int cmd_clear(int edt_num, const char *comm, int *cnum)
     return E_OK;
 }
 
-/* Gives one field a typed value (kinds of edt.h and edt_ffilter.h). */
-int give_int(int edt_num, const char *comm, const char *field, int kind, int value)
+/* Gives one field a typed value (kinds of edt.h and edt_ffilter.h): an int,
+ * an option-set mask (unsigned), a double or a text. */
+template <class T> int give(int edt_num, const char *comm, const char *field, int kind, T value)
 {
     const edt_win_rtns_struc *win = edt__data_win_rtns();
     GEN_ASSERT(L_PTR (win) && L_PTR (win->set_args), ARG);
     GEN_RAISE(win->set_args(edt_num, comm, 1, field, kind, value));
     return E_OK;
+}
+
+int give_int(int edt_num, const char *comm, const char *field, int kind, int value)
+{
+    return give(edt_num, comm, field, kind, value);
 }
 
 int give_mask(int edt_num, const char *comm, const char *field, unsigned int mask)
 {
-    const edt_win_rtns_struc *win = edt__data_win_rtns();
-    GEN_ASSERT(L_PTR (win) && L_PTR (win->set_args), ARG);
-    GEN_RAISE(win->set_args(edt_num, comm, 1, field, EDT_ARG_OPTIONS, mask));
-    return E_OK;
+    return give(edt_num, comm, field, EDT_ARG_OPTIONS, mask);
 }
 
 int give_real(int edt_num, const char *comm, const char *field, int kind, double value)
 {
-    const edt_win_rtns_struc *win = edt__data_win_rtns();
-    GEN_ASSERT(L_PTR (win) && L_PTR (win->set_args), ARG);
-    GEN_RAISE(win->set_args(edt_num, comm, 1, field, kind, value));
-    return E_OK;
+    return give(edt_num, comm, field, kind, value);
 }
 
 int give_text(int edt_num, const char *comm, const char *field, const char *text)
 {
-    const edt_win_rtns_struc *win = edt__data_win_rtns();
-    GEN_ASSERT(L_PTR (win) && L_PTR (win->set_args), ARG);
-    GEN_RAISE(win->set_args(edt_num, comm, 1, field, EDT_ARG_TEXT, text ? text : ""));
-    return E_OK;
+    return give(edt_num, comm, field, EDT_ARG_TEXT, text ? text : "");
 }
 
 int run(int edt_num, const char *comm)
@@ -223,7 +220,7 @@ int edt__ffilter_line_comp_set(int edt_num, const char *name, const f_filter *f_
     edt_struc *edt = edt__data_rec(edt_num);
     GEN_ASSERT(L_PTR (edt), ARG);
     int in_force = 0;
-    GEN_RAISE(dml__f_e_filter_is_active(edt->work_lyr, f_filter, &in_force));
+    GEN_RAISE(dml__f_e_filter_is_active(edt__ffilter_check_lyr(edt_num), f_filter, &in_force));
     if (!f_filter->active || !f_filter->e_filter.active || !in_force)
         return E_OK;
     const char *c = "filter_comp_set";

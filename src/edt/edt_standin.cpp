@@ -280,6 +280,12 @@ EDT_NOTE_1(edt__sp_free, "sp_free")
 EDT_NOTE_1(edt__sp_units_changed, "sp_units_changed")
 EDT_NOTE_2(edt__dim_display_changed, "dim_display_changed")
 
+int edt__ffilter_popup_sub_open(int edt_num, const char *name)
+{
+    note("ffilter_popup_sub_open %d %s", edt_num, name ? name : "");
+    return E_OK;
+}
+
 int edt__lyr_reread(int edt_num, const char *name)
 {
     note("lyr_reread %d %s", edt_num, name ? name : "");

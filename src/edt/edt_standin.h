@@ -46,6 +46,9 @@ int edt__ffilter_search_update(int edt_num);
  * condition list from the filter "popup" (W10): nothing to refresh yet. */
 int edt__ffilter_adv_popup_fill(int edt_num);
 int edt__ffilter_atr_conds_update(int edt_num);
+/* The Features Filter popup's sub-popups and lists of later work (W10, E5):
+ * the element's name is recorded. */
+int edt__ffilter_popup_sub_open(int edt_num, const char *name);
 int edt__fsingle_work_changed(int edt_num);
 int edt__efilter_search_reset(int edt_num);
 int edt__eda_lyr_title(int edt_num);

@@ -2156,7 +2156,7 @@ static int h_filter_area_end(int cnum, int group)
     int operation = 0, area_type = 0, inside = 0, intersect = 1, lines_only = 1, ovals_only = 1;
     int min_len = 0, max_len = 0;
     double min_angle = 0, max_angle = 0;
-    /* taken here, in order: a call's arguments are evaluated in no fixed order */
+    /* the two texts in order: arguments of one call have no order of evaluation */
     char **layer = tx.add(), **fname = tx.add();
     GEN_RAISE(jox__comm_get_args_cnum(group, cnum, 12, "layer", JOX_ARG_TEXT, layer, "filter_name", JOX_ARG_TEXT,
                                       fname, "operation", JOX_ARG_OPTION, &operation, "area_type", JOX_ARG_OPTION,
@@ -2181,7 +2181,7 @@ static int h_filter_highlight(int cnum, int group)
     fetched_texts tx;
     int lines_only = 1, ovals_only = 1, min_len = 0, max_len = 0;
     double min_angle = 0, max_angle = 0;
-    /* taken here, in order: a call's arguments are evaluated in no fixed order */
+    /* the two texts in order: arguments of one call have no order of evaluation */
     char **layer = tx.add(), **fname = tx.add();
     GEN_RAISE(jox__comm_get_args_cnum(group, cnum, 8, "layer", JOX_ARG_TEXT, layer, "filter_name", JOX_ARG_TEXT,
                                       fname, "lines_only", JOX_ARG_OPTION, &lines_only, "ovals_only",

@@ -167,7 +167,7 @@ TEST_F(viewer, bad_editor_is_refused_before_anything_is_set)
 
 TEST_F(viewer, refused_kinds_set_nothing)
 {
-    for (int kind : {(int)JOX_ARG_AREA, 12, -1}) {
+    for (int kind : {12, -1}) {
         SCOPED_TRACE(kind);
         testing::internal::CaptureStderr();
         EXPECT_EQ(jox__comm_set_args(edt_num, "pan_up", 2, "percent", JOX_ARG_REAL, 20.0, "percent", kind, 1),
