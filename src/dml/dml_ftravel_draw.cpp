@@ -611,9 +611,42 @@ static int dml_ftravel_draw_cb(const dml_f_struc *f, const mat_trans_struc *tran
  *     width_code 0 filled, 1 centre lines, 2 outlines.
  * Returns 0, 45001, 45002, 45003, or a failure of the batch routine or the
  * traversal (batches handed before it stay drawn). */
+static int dml_ftravel_draw_do(int lyrid, const dml_ftravel_struc *ftravel, const mat_trans_struc *trans, int w2px,
+                               int w1px, int rout_width, int w2px_pad, int w3px, int width_code, double ratio,
+                               dml_ftravel_batch_rtn batch_rtn, int show_vertices, int partition);
+
+static int dml_ftravel_depth = 0;
+
+/* A drawing may start inside another one (the break routine lets a paint
+ * event through): the outer drawing's pending batch is handed to its own
+ * routine first, and its parameters come back when the inner one ends. */
 int dml__ftravel_draw(int lyrid, const dml_ftravel_struc *ftravel, const mat_trans_struc *trans, int w2px,
                       int w1px, int rout_width, int w2px_pad, int w3px, int width_code, double ratio,
                       dml_ftravel_batch_rtn batch_rtn, int show_vertices, int partition)
+{
+    const bool nested = dml_ftravel_depth > 0;
+    const dml_ftravel_draw_par outer = dml_ftravel_dp;
+    if (nested && dml_ftravel_pol != -1) {
+        GEN_RAISE(outer.batch_rtn(&dml_ftravel_batch, dml_ftravel_pol, outer.user_data, 0));
+        dml_ftravel_batch_reset();
+        dml_ftravel_pol = -1;
+    }
+    dml_ftravel_depth++;
+    const int status = dml_ftravel_draw_do(lyrid, ftravel, trans, w2px, w1px, rout_width, w2px_pad, w3px,
+                                           width_code, ratio, batch_rtn, show_vertices, partition);
+    dml_ftravel_depth--;
+    if (nested) {
+        dml_ftravel_dp = outer;
+        dml_ftravel_batch_reset();
+        dml_ftravel_pol = -1;
+    }
+    GEN_RAISE(status);
+    return E_OK;
+}
+
+static int dml_ftravel_draw_do(int lyrid, const dml_ftravel_struc *ftravel, const mat_trans_struc *trans, int w2px,
+                               int w1px, int rout_width, int w2px_pad, int w3px, int width_code, double ratio,
+                               dml_ftravel_batch_rtn batch_rtn, int show_vertices, int partition)
 {
     dml_ftravel_batch_rtn cb = batch_rtn;
     GEN_ASSERT(IS_LYR (lyrid), DML_FTRAVEL_STATUS_ARG);

@@ -252,6 +252,7 @@ static int edt_open_finish(edt_struc *edt, int units, int outline)
         GEN_RAISE(edt__int_init(num));
     }
     GEN_RAISE(edt__ffilter_init(num));
+    GEN_RAISE(edt__fselect_init(num));
     GEN_RAISE(edt__efilter_init(num));
     GEN_RAISE(edt__eda_init(num));
     edt->sym_popup_page = -1;
@@ -421,6 +422,7 @@ int edt__data_close(int edt_num)
     edt->num_lyrs = 0;
     GEN_RAISE(edt_full_release(edt));
     GEN_RAISE(edt__ffilter_free(edt_num));
+    GEN_RAISE(edt__fselect_free(edt_num));
     GEN_RAISE(edt__fatr_free(edt_num));
     GEN_RAISE(edt__sp_free(edt_num));
     if (win_rtns.close)

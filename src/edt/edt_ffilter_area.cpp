@@ -10,6 +10,7 @@
 #include "edt.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -19,37 +20,6 @@ namespace {
 bool box_empty(const mat_limits_struc &b)
 {
     return b.x_min > b.x_max || b.y_min > b.y_max;
-}
-
-int lyr_name(int lyrid, char *name)
-{
-    name[0] = '\0';
-    GEN_RAISE(dml__data_get_name(edt__lyr_to_cad(lyrid), name));
-    return E_OK;
-}
-
-bool step_open(const char *name)
-{
-    int stop = 0;
-    progress_step_open(name, 1, 1, __FILE__, __LINE__, &stop);
-    return stop != 0;
-}
-
-bool step_close(const char *name)
-{
-    int stop = 0;
-    progress_step_close(name, 0, __FILE__, __LINE__, &stop);
-    return stop != 0;
-}
-
-/* The checks of a line or oval pass. */
-int check_slots(int min_len, int max_len, double min_angle, double max_angle)
-{
-    GEN_ASSERT(min_len > 0 && min_len <= max_len, EDT_FFILTER_STATUS_ARG);
-    GEN_ASSERT(IS_BETWEEN(0.0, min_angle, 360.0), EDT_FFILTER_STATUS_ARG);
-    GEN_ASSERT(IS_BETWEEN(0.0, max_angle, 360.0), EDT_FFILTER_STATUS_ARG);
-    GEN_ASSERT(min_angle <= max_angle, EDT_FFILTER_STATUS_ARG);
-    return E_OK;
 }
 
 /* The matrix side of a layer (DML_LYR_SIDE_*) and its type. */
@@ -118,6 +88,28 @@ int copy_feats(int from, int to)
 
 } // namespace
 
+int edt__ffilter_slot_kind(int lines_only, int ovals_only, int max_len)
+{
+    if (lines_only && ovals_only) {
+        GEN_TRACE();
+        return EDT_FFILTER_STATUS_LINES_OVALS;
+    }
+    if ((lines_only || ovals_only) && max_len > EDT_MAX_LEN_BOUND) {
+        GEN_TRACE();
+        return EDT_FFILTER_STATUS_LEN;
+    }
+    return E_OK;
+}
+
+int edt__ffilter_check_slots(int min_len, int max_len, double min_angle, double max_angle)
+{
+    GEN_ASSERT(min_len > 0 && min_len <= max_len, EDT_FFILTER_STATUS_ARG);
+    GEN_ASSERT(IS_BETWEEN(0.0, min_angle, 360.0), EDT_FFILTER_STATUS_ARG);
+    GEN_ASSERT(IS_BETWEEN(0.0, max_angle, 360.0), EDT_FFILTER_STATUS_ARG);
+    GEN_ASSERT(min_angle <= max_angle, EDT_FFILTER_STATUS_ARG);
+    return E_OK;
+}
+
 int edt__ffilter_area_strt(int edt_num)
 {
     edt_fselect_state_struc *st = edt__fselect_state(edt_num);
@@ -156,32 +148,25 @@ int edt__ffilter_area_widen(int edt_num)
     for (size_t i = 2; i < p.size(); i++)
         if (!near(p[i], p[0]) && !near(p[i], p[1]))
             return E_OK;
-    mat_shape_struc line{};
-    line.type = MAT_SHAPE_LINE;
-    line.s.line.seg.ps = p[0];
-    line.s.line.seg.pe = p[1];
-    line.s.line.w = MAT_W_MAKE(EDT_WIDEN_HALF, MAT_CAP_SQUARE);
-    mat_cont_struc *cont = nullptr;
-    GEN_RAISE(mat__cont_shape_to_cont(&line, &cont));
+    /* the outline of the segment's line with square ends: the end points
+     * moved back and on along the segment by the half width, then out to
+     * either side */
+    const double dx = (double)p[1].x - p[0].x, dy = (double)p[1].y - p[0].y;
+    const double len = std::sqrt(dx * dx + dy * dy);
+    const double ux = len > 0 ? dx / len : 1.0, uy = len > 0 ? dy / len : 0.0;
+    const double h = EDT_WIDEN_HALF;
+    auto at = [&](const mat_point_struc &q, double along, double side) {
+        const double x = q.x + ux * along - uy * side, y = q.y + uy * along + ux * side;
+        return mat_point_struc{(int32_t)std::lround(x), (int32_t)std::lround(y)};
+    };
     std::vector<mat_point_struc> out;
-    int status = E_OK;
     try {
-        const int nrec = cont[0].e.hdr.nrec;
-        for (int r = 0; r < nrec; r++) {
-            const unsigned type = cont[r].flags & MAT_CONT_TYPE_MASK;
-            if (type != MAT_CONT_TYPE_SEG && type != MAT_CONT_TYPE_CURVE)
-                continue;
-            const mat_cont_seg_struc &s = cont[r].e.seg;
-            if (out.empty())
-                out.push_back(s.ps);
-            out.push_back(s.pe);
-        }
+        out = {at(p[0], -h, h), at(p[1], h, h), at(p[1], h, -h), at(p[0], -h, -h)};
+        out.push_back(out.front());
     } catch (const std::bad_alloc &) {
         gen__log_report("INTERNAL", "(L_PTR(_new_buf)) at %s %d\n", __FILE__, __LINE__);
-        status = EDT_FFILTER_STATUS_ALLOC;
+        return EDT_FFILTER_STATUS_ALLOC;
     }
-    mat__cont_free(cont);
-    GEN_RAISE(status);
     p.swap(out);
     return E_OK;
 }
@@ -245,15 +230,15 @@ int edt__ffilter_cpr2_prepare(int edt_num, int lyrid, f_filter *filter, int *cre
     edt_fselect_state_struc *st = edt__fselect_state(edt_num);
     GEN_ASSERT(L_PTR (st) && L_PTR (filter) && L_PTR (created_p), EDT_FFILTER_STATUS_ARG);
     *created_p = 0;
+    int ext = 0;
+    GEN_RAISE(dml__f_a_filter_is_active(filter, &ext));
+    const a_filter &a = filter->a_filter;
+    if (!ext || !(a.drilled == 1 || a.drilled == 2 || a.tbsm == 1 || a.tbsm == 2))
+        return E_OK;
     int side = 0, type = 0;
     GEN_RAISE(lyr_side_type(lyrid, &side, &type));
     const bool copper = (type & DML_LYR_TYPE_COPPER) != 0;
     const bool outer = copper && (side == DML_LYR_SIDE_TOP || side == DML_LYR_SIDE_BOTTOM);
-    int ext = 0;
-    GEN_RAISE(dml__f_a_filter_is_active(filter, &ext));
-    if (!ext)
-        return E_OK;
-    const a_filter &a = filter->a_filter;
     const bool need_drill = copper && (a.drilled == 1 || a.drilled == 2);
     const bool need_sm = outer && (a.tbsm == 1 || a.tbsm == 2);
     if (!need_drill && !need_sm)
@@ -331,14 +316,7 @@ int edt__ffilter_area_end(int edt_num, int lyrid, const char *name, int select, 
     edt_struc *edt = edt__data_rec(edt_num);
     GEN_ASSERT(L_PTR (edt), EDT_FFILTER_STATUS_ARG);
     edt_fselect_state_struc *st = edt__fselect_state(edt_num);
-    if (lines_only && ovals_only) {
-        GEN_TRACE();
-        return EDT_FFILTER_STATUS_LINES_OVALS;
-    }
-    if ((lines_only || ovals_only) && max_len > EDT_MAX_LEN_BOUND) {
-        GEN_TRACE();
-        return EDT_FFILTER_STATUS_LEN;
-    }
+    GEN_RAISE(edt__ffilter_slot_kind(lines_only, ovals_only, max_len));
     filter_area_struc area{};
     const filter_area_struc *use_area = nullptr;
     int intersect_forced = 0;
@@ -373,16 +351,14 @@ int edt__ffilter_area_end(int edt_num, int lyrid, const char *name, int select, 
     bool cancelled = false;
     GEN_RAISE(gen__com_progress_show(1));
     {
-        gen_progress_frame frame("Features selection ...", given == NULL_DID ? num_aff : 1);
+        const char *text = "Features selection ...";
+        gen_progress_frame frame(text, given == NULL_DID ? num_aff : 1);
         int num = 0, l = NULL_DID;
         while (status == E_OK && edt__lyr_affected_next(edt_num, &num, 1, &l)) {
             if (given != NULL_DID && l != given)
                 continue;
-            char lname[LEN_NAME + 1], text[LEN_NAME + 40];
-            lyr_name(l, lname);
-            std::snprintf(text, sizeof(text), "Processing layer - %s", lname);
-            if (step_open(text)) {
-                step_close(text);
+            if (edt__fselect_step_open(text, l)) {
+                edt__fselect_step_close(text);
                 cancelled = true;
                 break;
             }
@@ -393,7 +369,7 @@ int edt__ffilter_area_end(int edt_num, int lyrid, const char *name, int select, 
                 status = ready ? dml__f_filter_copy(ready, &filter)
                                : edt__ffilter_area_filter(edt_num, name, &filter, l, use_area);
             if (status != E_OK) {
-                step_close(text);
+                edt__fselect_step_close(text);
                 break;
             }
             int count = 0;
@@ -404,7 +380,7 @@ int edt__ffilter_area_end(int edt_num, int lyrid, const char *name, int select, 
                     GEN_RAISE(edt__eda_filter_comps(edt_num, l, &filter, select ? 1 : 0, eda_page->placed_only,
                                                     &count, &box));
                 } else if (lines_only || ovals_only) {
-                    GEN_RAISE(check_slots(min_len, max_len, min_angle, max_angle));
+                    GEN_RAISE(edt__ffilter_check_slots(min_len, max_len, min_angle, max_angle));
                     if (lines_only)
                         GEN_RAISE(dml__f_filter_select_lines(l, &filter, select, &count, &box, min_len, max_len,
                                                              min_angle, max_angle));
@@ -418,7 +394,7 @@ int edt__ffilter_area_end(int edt_num, int lyrid, const char *name, int select, 
             });
             dml__f_filter_free(&filter);
             if (status != E_OK) {
-                step_close(text);
+                edt__fselect_step_close(text);
                 break;
             }
             int slot = -1;
@@ -428,7 +404,7 @@ int edt__ffilter_area_end(int edt_num, int lyrid, const char *name, int select, 
                 if (!box_empty(box))
                     status = mat__trans_limits_union(&box, &change);
             }
-            const bool stop = step_close(text);
+            const bool stop = edt__fselect_step_close(text);
             if (given != NULL_DID)
                 break;
             if (stop) {

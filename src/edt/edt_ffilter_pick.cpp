@@ -15,7 +15,7 @@
 
 namespace {
 
-edt_opening_recs<edt_fselect_state_struc> states;
+edt_fselect_state_struc states[EDT_MAX_EDITORS];
 
 edt_fselect_state_struc fresh_state()
 {
@@ -292,29 +292,50 @@ int cmd_sel_layer_feat(int edt_num, int lyrid, int select, int index)
     return E_OK;
 }
 
-/* The progress steps of a worker's loop: a cancel read at each step. */
-bool step_open(const char *name)
-{
-    int stop = 0;
-    progress_step_open(name, 1, 1, __FILE__, __LINE__, &stop);
-    return stop != 0;
-}
-
-bool step_close(const char *name)
-{
-    int stop = 0;
-    progress_step_close(name, 0, __FILE__, __LINE__, &stop);
-    return stop != 0;
-}
-
 } // namespace
+
+bool edt__fselect_step_open(const char *frame, int lyrid)
+{
+    char name[LEN_NAME + 1] = "", text[LEN_NAME + 40];
+    dml__data_get_name(edt__lyr_to_cad(lyrid), name);
+    std::snprintf(text, sizeof(text), gen__nls_nlst("Processing layer - %s"), name);
+    gen__com_progress_title(text);
+    int stop = 0;
+    progress_step_open(frame, 1, 0, __FILE__, __LINE__, &stop);
+    return stop != 0;
+}
+
+bool edt__fselect_step_close(const char *frame)
+{
+    int stop = 0;
+    progress_step_close(frame, 0, __FILE__, __LINE__, &stop);
+    return stop != 0;
+}
 
 edt_fselect_state_struc *edt__fselect_state(int edt_num)
 {
-    const edt_struc *edt = edt__data_rec(edt_num);
-    if (edt == nullptr)
+    if (edt__data_rec(edt_num) == nullptr)
         return nullptr;
-    return states.of(edt, fresh_state());
+    return &states[edt_num];
+}
+
+int edt__fselect_init(int edt_num)
+{
+    GEN_ASSERT(edt_num >= 0 && edt_num < EDT_MAX_EDITORS, EDT_FSELECT_STATUS_ARG);
+    states[edt_num] = fresh_state();
+    return E_OK;
+}
+
+int edt__fselect_free(int edt_num)
+{
+    GEN_ASSERT(edt_num >= 0 && edt_num < EDT_MAX_EDITORS, EDT_FSELECT_STATUS_ARG);
+    edt_fselect_state_struc &st = states[edt_num];
+    int status = E_OK;
+    if (st.cpr2.drill_lyr != NULL_DID && IS_LYR(st.cpr2.drill_lyr))
+        status = dml__data_delete(st.cpr2.drill_lyr);
+    st = fresh_state();
+    GEN_RAISE(status);
+    return E_OK;
 }
 
 /* ---- the selection state ---- */
@@ -489,21 +510,20 @@ int edt__ffilter_sel_single(int edt_num, int select, int cyclic, int x, int y, i
     bool cancelled = false;
     int status = E_OK;
     {
-        gen_progress_frame frame("Single feature selection ...", num_aff);
+        const char *frame_name = "Single feature selection ...";
+        gen_progress_frame frame(frame_name, num_aff);
         int num = 0, lyrid = NULL_DID;
         while (status == E_OK && edt__lyr_affected_next(edt_num, &num, 1, &lyrid)) {
-            char name[LEN_NAME + 1] = "", text[LEN_NAME + 40];
-            dml__data_get_name(edt__lyr_to_cad(lyrid), name);
-            std::snprintf(text, sizeof(text), "Processing layer - %s", name);
-            if (step_open(text)) {
-                step_close(text);
+            const char *text = frame_name;
+            if (edt__fselect_step_open(text, lyrid)) {
+                edt__fselect_step_close(text);
                 cancelled = true;
                 break;
             }
             int found = 0, ind = -1;
             status = pick_on(edt_num, st, lyrid, num_aff, &select, cyclic, x, y, tol, shift, &found, &ind);
             if (status != E_OK || !found) {
-                if (step_close(text))
+                if (edt__fselect_step_close(text))
                     cancelled = true;
                 if (cancelled)
                     break;
@@ -519,7 +539,7 @@ int edt__ffilter_sel_single(int edt_num, int select, int cyclic, int x, int y, i
                     status = dml__eda_get_f_comp_num(lyrid, ind, &index);
                 if (status == E_OK)
                     status = cmd_sel_layer_feat(edt_num, lyrid, select, index + 1);
-                if (step_close(text))
+                if (edt__fselect_step_close(text))
                     cancelled = true;
                 if (measuring || cancelled)
                     break;
@@ -529,7 +549,7 @@ int edt__ffilter_sel_single(int edt_num, int select, int cyclic, int x, int y, i
             if (eda_page->placed_only) {
                 status = edt__ffilter_comp_inactive(edt_num, lyrid, ind, &inactive);
                 if (status != E_OK || inactive) {
-                    if (step_close(text))
+                    if (edt__fselect_step_close(text))
                         cancelled = true;
                     if (cancelled)
                         break;
@@ -549,7 +569,7 @@ int edt__ffilter_sel_single(int edt_num, int select, int cyclic, int x, int y, i
             }
             hit_lyr = lyrid;
             hit_ind = ind;
-            if (step_close(text)) {
+            if (edt__fselect_step_close(text)) {
                 cancelled = true;
                 break;
             }

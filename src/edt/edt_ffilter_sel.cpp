@@ -11,28 +11,6 @@
 
 namespace {
 
-bool step_open(const char *name)
-{
-    int stop = 0;
-    progress_step_open(name, 1, 1, __FILE__, __LINE__, &stop);
-    return stop != 0;
-}
-
-bool step_close(const char *name)
-{
-    int stop = 0;
-    progress_step_close(name, 0, __FILE__, __LINE__, &stop);
-    return stop != 0;
-}
-
-int step_text(int lyrid, char *text, size_t size)
-{
-    char name[LEN_NAME + 1] = "";
-    GEN_RAISE(dml__data_get_name(edt__lyr_to_cad(lyrid), name));
-    std::snprintf(text, size, "Processing layer - %s", name);
-    return E_OK;
-}
-
 /* The user filter of a name applied to "popup", which the pass then uses. */
 int popup_from_user_filter(int edt_num, const char *name)
 {
@@ -178,20 +156,17 @@ int edt__ffilter_sel_reverse(int edt_num)
     bool cancelled = false;
     int status = E_OK;
     {
-        gen_progress_frame frame("Selection process ...", num_aff);
+        const char *text = "Selection process ...";
+        gen_progress_frame frame(text, num_aff);
         int num = 0, l = NULL_DID;
         while (edt__lyr_affected_next(edt_num, &num, 1, &l)) {
-            char text[LEN_NAME + 40];
-            status = step_text(l, text, sizeof(text));
-            if (status != E_OK)
-                break;
-            if (step_open(text)) {
-                step_close(text);
+            if (edt__fselect_step_open(text, l)) {
+                edt__fselect_step_close(text);
                 cancelled = true;
                 break;
             }
             status = dml__f_select_invert(edaid, l, eda_page->placed_only);
-            const bool stop = step_close(text);
+            const bool stop = edt__fselect_step_close(text);
             if (status != E_OK)
                 break;
             if (stop) {
@@ -291,11 +266,8 @@ int edt__ffilter_highlight_lyr(int edt_num, int lyrid, const char *name, const f
                 int st = E_OK;
                 bool pass = true;
                 if (lines_only || ovals_only) {
-                    if (!GEN_CHECK(min_len > 0 && min_len <= max_len) ||
-                        !GEN_CHECK(IS_BETWEEN(0.0, min_angle, 360.0)) ||
-                        !GEN_CHECK(IS_BETWEEN(0.0, max_angle, 360.0)) || !GEN_CHECK(min_angle <= max_angle))
-                        st = EDT_FFILTER_STATUS_ARG;
-                    else
+                    st = edt__ffilter_check_slots(min_len, max_len, min_angle, max_angle);
+                    if (st == E_OK)
                         st = slot_passes(&f, lines_only, min_len, max_len, min_angle, max_angle, &pass);
                 }
                 if (st == E_OK && pass)
@@ -318,14 +290,7 @@ int edt__ffilter_highlight(int edt_num, int lyrid, const char *name, const f_fil
                            double min_angle, double max_angle)
 {
     GEN_ASSERT(L_PTR (edt__data_rec(edt_num)), EDT_FFILTER_STATUS_ARG);
-    if (lines_only && ovals_only) {
-        GEN_TRACE();
-        return EDT_FFILTER_STATUS_LINES_OVALS;
-    }
-    if ((lines_only || ovals_only) && max_len > EDT_MAX_LEN_BOUND) {
-        GEN_TRACE();
-        return EDT_FFILTER_STATUS_LEN;
-    }
+    GEN_RAISE(edt__ffilter_slot_kind(lines_only, ovals_only, max_len));
     if (lyrid != NULL_DID) {
         GEN_RAISE(edt__db_lyr_read(edt_num, lyrid));
         GEN_RAISE(edt__ffilter_highlight_lyr(edt_num, edt__lyr_to_rlq(lyrid), name, ready, area, lines_only,
@@ -341,6 +306,6 @@ int edt__ffilter_highlight(int edt_num, int lyrid, const char *name, const f_fil
                                                  max_len, min_angle, max_angle));
         }
     }
-    GEN_RAISE(edt__gdisp_highlight_redraw(edt_num, 0));
+    GEN_RAISE(edt__gdisp_draw_items(edt_num));
     return E_OK;
 }

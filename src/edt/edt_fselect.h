@@ -82,8 +82,16 @@ struct edt_fselect_state_struc {
     cpr2_drill_and_sm cpr2;
 };
 
-/* The state of an open editor, else null. */
+/* One step of a worker's progress frame per layer, titled "Processing
+ * layer - %s"; each answers true when the user cancelled. */
+bool edt__fselect_step_open(const char *frame, int lyrid);
+bool edt__fselect_step_close(const char *frame);
+
+/* The state of an open editor, else null; made fresh when the editor
+ * opens and dropped when it closes (with a filled pair emptied). */
 edt_fselect_state_struc *edt__fselect_state(int edt_num);
+int edt__fselect_init(int edt_num);
+int edt__fselect_free(int edt_num);
 
 /* ---- edt_ffilter_pick: selection state and single pick ---- */
 
@@ -106,6 +114,11 @@ int edt__ffilter_search_at(int edt_num, int lyrid, int x, int y, int tol, int st
 
 /* ---- edt_ffilter_area: area selection and the drill and solder-mask pair ---- */
 
+/* 139018 for lines and ovals together, 139017 for either with a length
+ * bound over 100 inches. */
+int edt__ffilter_slot_kind(int lines_only, int ovals_only, int max_len);
+/* The ranges of a line or oval pass: 139001 after the failed check. */
+int edt__ffilter_check_slots(int min_len, int max_len, double min_angle, double max_angle);
 int edt__ffilter_area_strt(int edt_num);
 int edt__ffilter_area_xy(int edt_num, int x, int y);
 /* Sets the command's response to the number of features (components)

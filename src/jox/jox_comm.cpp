@@ -2166,10 +2166,10 @@ static int h_filter_area_end(int cnum, int group)
                                       "max_len", JOX_ARG_SIZE, &max_len, "min_angle", JOX_ARG_REAL, &min_angle,
                                       "max_angle", JOX_ARG_REAL, &max_angle));
     int lyrid = NULL_DID;
-    GEN_RAISE(layer_or_affected(group, tx.t[0], &lyrid));
+    GEN_RAISE(layer_or_affected(group, *layer, &lyrid));
     GEN_ASSERT(area_type >= 0 && area_type < LENGTH(area_types), JOX_COMM_STATUS_ARG);
     filter_area_struc area = {area_type, inside == 0 ? 1 : 0, intersect == 0 ? 1 : 0, nullptr, 0};
-    GEN_RAISE(edt__ffilter_area_end(group, lyrid, tx.t[1], operation == 0 ? 1 : 0, nullptr, &area,
+    GEN_RAISE(edt__ffilter_area_end(group, lyrid, *fname, operation == 0 ? 1 : 0, nullptr, &area,
                                     lines_only == 0 ? 1 : 0, ovals_only == 0 ? 1 : 0, min_len, max_len, min_angle,
                                     max_angle));
     return E_OK;
@@ -2189,9 +2189,9 @@ static int h_filter_highlight(int cnum, int group)
                                       JOX_ARG_SIZE, &max_len, "min_angle", JOX_ARG_REAL, &min_angle, "max_angle",
                                       JOX_ARG_REAL, &max_angle));
     int lyrid = NULL_DID;
-    GEN_RAISE(layer_or_affected(group, tx.t[0], &lyrid));
-    GEN_RAISE(edt__ffilter_highlight(group, lyrid, tx.t[1], nullptr, nullptr, lines_only == 0 ? 1 : 0, ovals_only == 0 ? 1 : 0,
-                                     min_len, max_len, min_angle, max_angle));
+    GEN_RAISE(layer_or_affected(group, *layer, &lyrid));
+    GEN_RAISE(edt__ffilter_highlight(group, lyrid, *fname, nullptr, nullptr, lines_only == 0 ? 1 : 0,
+                                     ovals_only == 0 ? 1 : 0, min_len, max_len, min_angle, max_angle));
     return E_OK;
 }
 
