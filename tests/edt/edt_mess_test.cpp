@@ -4,6 +4,7 @@
  * millimetre editors; on a step with EDA data the net, component and pin
  * of a feature, the EDA source in the job line, and a line's dx and dy
  * while the feature filter limits them. */
+#include "dml/dml_eda_net_fixture.h"
 #include "edt_fixture.h"
 
 #include <cctype>
@@ -363,30 +364,7 @@ protected:
         ASSERT_EQ(dml__eda_add_comp(edaid, EDA_SIDE_TOP, COMP_FORCE_MODE_CAD, &comp, &c), E_OK);
         ASSERT_EQ(dml__eda_add_name(edaid, "U1", &comp->name_ix, &comp->hash), E_OK);
         comp->pkg_num = pkg_num;
-        dml_eda_toep_struc *toep = nullptr;
-        int toep_num = -1;
-        ASSERT_EQ(dml__eda_add_toep(edaid, EDA_SIDE_TOP, COMP_FORCE_MODE_CAD, c, &toep, &toep_num), E_OK);
-        ASSERT_EQ(dml__eda_add_name(edaid, "3", &toep->name_ix, &toep->hash), E_OK);
-        toep->pin_num = pin_num;
-        dml_eda_net_struc *net = nullptr;
-        int net_num = -1, nl = -1;
-        ASSERT_EQ(dml__eda_add_net(edaid, &net, &net_num), E_OK);
-        ASSERT_EQ(dml__eda_add_name(edaid, "GND", &net->name_ix, &net->hash), E_OK);
-        ASSERT_EQ(dml__eda_add_lyr(edaid, sig, &nl), E_OK);
-        const struct {
-            int type, p1, p2, p3, nf;
-        } subs[] = {{EDA_SUBNET_TRC, 0, 0, 0, 0}, {EDA_SUBNET_TOEP, c, EDA_SIDE_TOP, toep_num, 1}};
-        for (const auto &s : subs) {
-            dml_eda_subnet_struc *sub = nullptr;
-            int sn = -1;
-            ASSERT_EQ(dml__eda_add_subnet(edaid, net_num, &sub, &sn), E_OK);
-            sub->type = s.type;
-            sub->p1 = s.p1, sub->p2 = s.p2, sub->p3 = s.p3;
-            dml_eda_fid_struc *fid = nullptr;
-            ASSERT_EQ(dml__eda_add_subnet_fid(edaid, net_num, sn, &fid, nullptr), E_OK);
-            *fid = {nl, s.nf, EDA_FTYPE_CPR};
-        }
-        ASSERT_EQ(dml__eda_add_point_back(edaid), E_OK);
+        dml_eda_test_gnd_net(edaid, sig, c, pin_num);
     }
 };
 
