@@ -3,7 +3,8 @@
  *     (one entry per subnet feature id, sorted by feature number and layer,
  *     searched by bisection), resolving a feature id to a live feature, and
  *     the renumbering tables that map feature numbers to the numbers they
- *     get once deleted features are squeezed out. */
+ *     get once deleted features are squeezed out; whether removing a layer
+ *     row would take features from the EDA data of a job. */
 #include "dml.h"
 
 #include <algorithm>
@@ -321,5 +322,75 @@ int dml__eda_renumber_fids_do(int edaid, int other_edaid, dml_eda_fid_struc *fid
 int dml__eda_renumber_fids(int edaid, int other_edaid, dml_eda_fid_struc *fids, int *num_fids_p)
 {
     GEN_RAISE(dml__eda_renumber_fids_do(edaid, other_edaid, fids, num_fids_p));
+    return E_OK;
+}
+
+/* ---- Layers the EDA data leans on ---- */
+
+/* Whether a fid list names a feature of EDA layer lyr_num. */
+static bool dml_eda_fids_on_lyr(const dml_eda_fid_struc *fids, int num_fids, int lyr_num)
+{
+    for (int i = 0; i < num_fids; i++)
+        if (fids[i].lyr_num == lyr_num && fids[i].nf >= 0)
+            return true;
+    return false;
+}
+
+/* Whether a subnet or a feature group of an EDA names a feature of EDA
+ * layer lyr_num. */
+static bool dml_eda_lyr_linked(const dml_eda_struc *eda, int lyr_num)
+{
+    for (int n = 0; n < eda->num_nets; n++)
+        for (int s = 0; s < eda->nets[n].num_subnets; s++) {
+            const dml_eda_subnet_struc *sub = &eda->nets[n].subnets[s];
+            if (dml_eda_fids_on_lyr(sub->fids, sub->num_fids, lyr_num))
+                return true;
+        }
+    for (int g = 0; g < eda->num_fgroups; g++)
+        if (dml_eda_fids_on_lyr(eda->fgroups[g].fids, eda->fgroups[g].num_fids, lyr_num))
+            return true;
+    return false;
+}
+
+/* dml__eda_job_any_link
+ *     Sets *relevant_p when removing the layer of a matrix row would take
+ *     features from the EDA data of a step of the job: the row is a board
+ *     signal, power-ground, mixed or drill layer, and in some step with EDA
+ *     data the layer is one of the EDA's layers and a subnet or feature
+ *     group names a feature on it. Otherwise the flag is left as it is. */
+int dml__eda_job_any_link(int jobid, const dml_lst_elem *lst_elem, int *relevant_p)
+{
+    GEN_ASSERT(L_PTR(lst_elem) && L_PTR(relevant_p), DML_EDA_STATUS_ARG);
+    GEN_ASSERT(IS_JOB(jobid), DML_EDA_STATUS_ARG);
+    const int copper_drill =
+        DML_LYR_TYPE_SIGNAL | DML_LYR_TYPE_POWER_GROUND | DML_LYR_TYPE_MIXED | DML_LYR_TYPE_DRL;
+    const dml_lst_lyr_struc *row = &lst_elem->u.lyr;
+    if (lst_elem->type != DML_LST_LYR || row->context != DML_LYR_CONTEXT_BOARD || !(row->type & copper_drill))
+        return E_OK;
+    const dml_children_struc *children = dml_table[jobid].children;
+    for (int i = 0; children && i < children->num_ids; i++) {
+        int stpid = children->ids[i];
+        if (stpid < 0 || !IS_STP(stpid))
+            continue;
+        int edaid = NULL_DID;
+        GEN_RAISE(dml__eda_get_edaid(stpid, &edaid));
+        if (edaid == NULL_DID)
+            continue;
+        dml_eda_struc *eda = nullptr;
+        GEN_RAISE(dml__eda_get_eda_ptr(edaid, &eda));
+        if (!eda)
+            continue;
+        int32_t found = 0;
+        int lyrid = NULL_DID;
+        GEN_RAISE(dml__data_find(DML_ENT_TYPE_LYR, row->name, stpid, 0, &found, &lyrid));
+        if (!found)
+            continue;
+        int nl = -1;
+        GEN_RAISE(dml__eda_find_lyr(edaid, lyrid, &nl));
+        if (nl >= 0 && dml_eda_lyr_linked(eda, nl)) {
+            *relevant_p = 1;
+            return E_OK;
+        }
+    }
     return E_OK;
 }

@@ -230,13 +230,6 @@ int dml__edanets_is_net_attr_lyr(int lyrid, bool *is_p)
     return E_OK;
 }
 
-int dml__eda_job_any_link(int jobid, const dml_lst_elem *lst_elem, int *relevant_p)
-{
-    (void)jobid, (void)lst_elem;
-    GEN_ASSERT(L_PTR (relevant_p), DML_DATA_STATUS_ARG);
-    return E_OK;
-}
-
 /* ---- Layer reading and writing of the job database ---- */
 
 /* dml_fatr: loading mode of a layer's attribute table (nothing to sort yet). */

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -23,6 +24,8 @@ const char *const yes_no[2] = {"Yes", "No"};
 const char *const bar_opts[1] = {"UPC39"};
 
 constexpr double DEG_PER_RAD = 57.29577951308232;
+constexpr int EDT_MESS_EDA_TEXT_LEN = 242; /* the buffer of a feature's EDA text */
+constexpr int EDT_MESS_SOURCE_LEN = 100;   /* an EDA source text by its code */
 
 double round_away(double v)
 {
@@ -230,6 +233,22 @@ int message_line(int edt_num, std::string line)
     return E_OK;
 }
 
+/* Whether the advanced part of the editor's feature filter (the one its
+ * Features Filter popup edits) holds the lines to a maximum dx or dy below
+ * the one a fresh filter passes. */
+int lines_limited(int edt_num, int *limited_p)
+{
+    *limited_p = 0;
+    f_filter *filter = nullptr;
+    if (edt__ffilter_find(edt_num, EDT_FFILTER_POPUP, nullptr, &filter) != E_OK)
+        return E_OK;
+    struct a_filter fresh;
+    GEN_RAISE(dml__f_a_filter_init(&fresh));
+    const struct a_filter &a = filter->a_filter;
+    *limited_p = a.max_dx < fresh.max_dx || a.max_dy < fresh.max_dy;
+    return E_OK;
+}
+
 /* The editor of a feature text, or 123001 for a bad editor or argument. */
 int feat_args(int edt_num, const dml_f_struc *f, char **text_p, edt_struc **edt_p)
 {
@@ -350,6 +369,11 @@ int edt__mess_feat_line(int edt_num, int lyrid, const dml_f_struc *f, char **tex
         gen__log_report("INTERNAL", "(F_TYPE(f) & 0) at %s %d\n", __FILE__, __LINE__);
         return EDT_MESS_STATUS_ARG;
     }
+    /* the net, component and pin of the feature when its step has EDA data */
+    char eda[EDT_MESS_EDA_TEXT_LEN] = "";
+    GEN_RAISE(dml__eda_get_point_text(edt->stpid, lyrid, f->ind, 0, eda, (int)sizeof(eda)));
+    if (eda[0])
+        line += std::string("  ") + eda;
     if (line.size() > EDT_MESS_LINE_LEN)
         line.resize(EDT_MESS_LINE_LEN);
     GEN_RAISE(hand_out(line, text_p));
@@ -393,6 +417,14 @@ int edt__mess_feat_info(int edt_num, int lyrid, const dml_f_struc *f, char **tex
                    "Symbol   = %s \n",
                    num, x1.c_str(), y1.c_str(), x2.c_str(), y2.c_str(), t.length(len), si.name.c_str()) +
                resize_line() + fmt("Polarity = %s \nDcode    = %d \n", pol, dcode);
+        int limited = 0;
+        GEN_RAISE(lines_limited(edt_num, &limited));
+        if (limited) {
+            std::string dx, dy;
+            GEN_RAISE(t.size(std::abs(F_LINE_XE(f) - F_LINE_XS(f)), &dx));
+            GEN_RAISE(t.size(std::abs(F_LINE_YE(f) - F_LINE_YS(f)), &dy));
+            text += fmt("DX=%s, DY=%s", dx.c_str(), dy.c_str());
+        }
         break;
     }
     case DML_F_TYPE_PAD:
@@ -581,12 +613,18 @@ int edt__mess_job_line(int edt_num, int jobid)
     GEN_RAISE(dml__data_get(edt->stpid, &eda_arg, 1));
     if (lstid != NULL_DID)
         GEN_RAISE(dml__lst_size(lstid, &rows, &cols));
-    /* The EDA record's source text has no reader yet: a job with EDA data
-     * shows an empty source. */
     char source[1000] = "";
     if (edaid == NULL_DID) {
         dml_data_arg a = DML_ARG("job_source", source);
         GEN_RAISE(dml__data_get(jobid, &a, 1));
+    } else {
+        /* the EDA record's own source text, else the text of its source code */
+        dml_eda_struc *eda = nullptr;
+        GEN_RAISE(dml__eda_get_eda(edaid, &eda));
+        if (eda->source_text && eda->source_text[0])
+            gen__str_cpy(source, eda->source_text, (int)sizeof(source) - 1);
+        else
+            GEN_RAISE(dml__eda_get_source_text(eda->source, source, EDT_MESS_SOURCE_LEN));
     }
     char comment[1000] = "";
     int found = 0;

@@ -596,6 +596,45 @@ TEST_F(DmlEdaModel, point_backs_lead_from_features_to_nets_and_toeprints)
     EXPECT_EQ(dml__eda_add_point_back(edaid), DML_EDA_STATUS_ARG);
 }
 
+TEST_F(DmlEdaModel, removing_a_layer_matters_to_the_eda_when_a_fid_names_its_features)
+{
+    add_lyr(4, {"l2", SIG});
+    add_lyr(5, {"drl", DML_LYR_TYPE_DRL});
+    add_lyr(6, {"doc", DML_LYR_TYPE_DOC});
+    int l2 = lyr_of(pcb, "l2"), drl = lyr_of(pcb, "drl"), doc = lyr_of(pcb, "doc");
+    for (int id : {l1, l2, drl, doc}) {
+        dml_table[id].is_read = 1;
+        add_pads(id, 2);
+    }
+    add_net_subnet("S", EDA_SUBNET_TRC, {{eda_lyr(l1), 1, EDA_FTYPE_CPR}, {eda_lyr(l2), -1, EDA_FTYPE_CPR}});
+    add_net_subnet("D", EDA_SUBNET_TRC, {{eda_lyr(doc), 0, EDA_FTYPE_CPR}});
+    dml_eda_fgroup_struc *group = nullptr;
+    int g = -1;
+    ASSERT_EQ(dml__eda_add_fgroup(edaid, &group, &g), E_OK);
+    dml_eda_fid_struc *fid = nullptr;
+    ASSERT_EQ(dml__eda_add_fgroup_fid(edaid, g, &fid, nullptr), E_OK);
+    *fid = {eda_lyr(drl), 1, EDA_FTYPE_CPR};
+    struct {
+        int row;
+        int relevant;
+    } cases[] = {{2, 1}, {4, 0}, {5, 1}, {6, 0}, {1, 0}};
+    for (const auto &c : cases) {
+        dml_lst_elem e{};
+        ASSERT_EQ(dml__lst_get_elem(lst, c.row, 0, &e), E_OK);
+        SCOPED_TRACE(e.u.lyr.name);
+        int relevant = 0;
+        ASSERT_EQ(dml__eda_job_any_link(job, &e, &relevant), E_OK);
+        EXPECT_EQ(relevant, c.relevant);
+    }
+
+    /* a row that does not matter leaves the flag as the caller set it */
+    dml_lst_elem e{};
+    ASSERT_EQ(dml__lst_get_elem(lst, 4, 0, &e), E_OK);
+    int relevant = 1;
+    ASSERT_EQ(dml__eda_job_any_link(job, &e, &relevant), E_OK);
+    EXPECT_EQ(relevant, 1);
+}
+
 TEST_F(DmlEdaModel, linking_a_feature_puts_it_into_the_subnet_of_another)
 {
     add_pads(l1, 3);

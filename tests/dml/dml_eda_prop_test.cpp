@@ -2,6 +2,7 @@
  *     Properties, CAD names, renaming, BOM and AVL data, component and net
  *     attributes, display names and the EDA text of a feature. */
 #include "dml_eda_fixture.h"
+#include "dml_eda_net_fixture.h"
 #include "dml_f_records.h"
 
 #include <string>
@@ -1036,36 +1037,9 @@ TEST_F(DmlEdaProp, eda_text_of_a_feature)
     pin->mount = 1;
     int c = add_comp(EDA_SIDE_TOP, "U1");
     comp(ctop, c)->pkg_num = pkg_num;
-    dml_eda_toep_struc *toep = nullptr;
-    int toep_num = -1;
-    ASSERT_EQ(dml__eda_add_toep(edaid, EDA_SIDE_TOP, COMP_FORCE_MODE_CAD, c, &toep, &toep_num), E_OK);
-    ASSERT_EQ(dml__eda_add_name(edaid, "3", &toep->name_ix, &toep->hash), E_OK);
-    toep->pin_num = pin_num;
-    dml_eda_net_struc *net = nullptr;
-    int net_num = -1, nl = -1;
-    ASSERT_EQ(dml__eda_add_net(edaid, &net, &net_num), E_OK);
-    ASSERT_EQ(dml__eda_add_name(edaid, "GND", &net->name_ix, &net->hash), E_OK);
-    ASSERT_EQ(dml__eda_add_lyr(edaid, l1, &nl), E_OK);
-    struct {
-        int type, p1, p2, p3, nf;
-    } subs[] = {{EDA_SUBNET_TRC, 0, 0, 0, 0}, {EDA_SUBNET_TOEP, c, EDA_SIDE_TOP, toep_num, 1}};
-    for (const auto &s : subs) {
-        dml_eda_subnet_struc *sub = nullptr;
-        int sn = -1;
-        ASSERT_EQ(dml__eda_add_subnet(edaid, net_num, &sub, &sn), E_OK);
-        sub->type = s.type;
-        sub->p1 = s.p1;
-        sub->p2 = s.p2;
-        sub->p3 = s.p3;
-        dml_eda_fid_struc *fid = nullptr;
-        ASSERT_EQ(dml__eda_add_subnet_fid(edaid, net_num, sn, &fid, nullptr), E_OK);
-        *fid = {nl, s.nf, EDA_FTYPE_CPR};
-        if (s.type == EDA_SUBNET_TOEP) {
-            comp(ctop, c)->toeprints[toep_num].net_num = net_num;
-            comp(ctop, c)->toeprints[toep_num].subnet_num = sn;
-        }
-    }
-    ASSERT_EQ(dml__eda_add_point_back(edaid), E_OK);
+    dml_eda_test_gnd_net(edaid, l1, c, pin_num);
+    if (HasFatalFailure())
+        return;
     struct {
         int nf, tab, max;
         const char *want;

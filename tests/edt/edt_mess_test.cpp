@@ -1,7 +1,10 @@
 /* Description texts of an editor: the display angle of a line, the "(?)"
  * mark of a line too short for its symbol, the multi-line description of
  * every feature type, the measurement text and the job line, in inch and
- * millimetre editors. */
+ * millimetre editors; on a step with EDA data the net, component and pin
+ * of a feature, the EDA source in the job line, and a line's dx and dy
+ * while the feature filter limits them. */
+#include "dml/dml_eda_net_fixture.h"
 #include "edt_fixture.h"
 
 #include <cctype>
@@ -305,4 +308,138 @@ TEST_F(texts, a_description_and_a_measurement_read_back)
     testing::internal::CaptureStderr();
     EXPECT_EQ(edt__mess_measure_parse("DX=1,DY=2,D=3", &a, &a, &a, &a), EDT_MESS_STATUS_ARG);
     testing::internal::GetCapturedStderr();
+}
+
+namespace {
+
+/* An editor on a step with EDA data: layer "eda_sig" holds three pads, pad
+ * 0 a trace of net GND, pad 1 the pad of toeprint "3" of component U1 on
+ * GND, pad 2 on no net. The step is removed afterwards. */
+class eda_texts : public editors {
+protected:
+    int stp = NULL_DID, edt = -1, sig = NULL_DID, edaid = NULL_DID;
+    dml_eda_struc *eda = nullptr;
+    dml_f_struc pads[3] = {};
+
+    void SetUp() override
+    {
+        editors::SetUp();
+        stp = add_entity(JOB, DML_ENT_TYPE_STP, "eda_mess");
+        sig = add_entity(stp, DML_ENT_TYPE_LYR, "eda_sig");
+        int comp_lyr = add_entity(stp, DML_ENT_TYPE_LYR, "comp_+_top");
+        dml_table[sig].is_read = dml_table[comp_lyr].is_read = 1;
+        dml_table[comp_lyr].ptr.lyr->type = DML_LYR_TYPE_COMP;
+        edaid = add_entity(stp, DML_ENT_TYPE_EDA, "eda");
+        dml_data_arg e = DML_ARG("edaid", edaid);
+        ASSERT_EQ(dml__data_set(stp, &e, 1), E_OK);
+        ASSERT_EQ(dml__eda_get_eda(edaid, &eda), E_OK);
+        ASSERT_EQ(dml__eda_set_comp_lyr(edaid, EDA_SIDE_TOP, comp_lyr), E_OK);
+        for (int k = 0; k < 3; k++) {
+            F_SET_TYPE(&pads[k], DML_F_TYPE_PAD);
+            pads[k].f.pad = {DML_UNITS_PER_INCH * k, 0};
+            pads[k].sym = 254000;
+            int ind = -1;
+            ASSERT_EQ(dml__f_add(sig, &pads[k], &ind, nullptr), E_OK);
+            pads[k].ind = ind;
+        }
+        build_net();
+        edt = open(stp);
+        ASSERT_GE(edt, 0);
+    }
+    void TearDown() override
+    {
+        editors::TearDown();
+        EXPECT_EQ(dml__data_delete(stp), E_OK);
+    }
+
+    void build_net()
+    {
+        dml_eda_pkg_struc *pkg = nullptr;
+        int pkg_num = -1, pin_num = -1;
+        ASSERT_EQ(dml__eda_add_pkg(edaid, &pkg, &pkg_num, 0), E_OK);
+        dml_eda_pin_struc *pin = nullptr;
+        ASSERT_EQ(dml__eda_add_pin(edaid, pkg_num, &pin, &pin_num), E_OK);
+        dml_eda_comp_struc *comp = nullptr;
+        int c = -1;
+        ASSERT_EQ(dml__eda_add_comp(edaid, EDA_SIDE_TOP, COMP_FORCE_MODE_CAD, &comp, &c), E_OK);
+        ASSERT_EQ(dml__eda_add_name(edaid, "U1", &comp->name_ix, &comp->hash), E_OK);
+        comp->pkg_num = pkg_num;
+        dml_eda_test_gnd_net(edaid, sig, c, pin_num);
+    }
+};
+
+} // namespace
+
+TEST_F(eda_texts, a_feature_on_a_net_gets_its_eda_text_appended)
+{
+    const struct {
+        int pad;
+        const char *eda; /* the text after the two blanks, "" none */
+    } cases[] = {{0, "Net=GND"}, {1, "Net=GND COMP=U1 PIN=3 PIN_TYPE="}, {2, ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pad);
+        const std::string s = text_of([&](char **t) { return edt__mess_feat_line(edt, sig, &pads[c.pad], t); });
+        const std::string head = "eda_sig,#" + std::to_string(c.pad + 1) + ",Pad,";
+        EXPECT_EQ(s.rfind(head, 0), 0u) << s;
+        const size_t at = s.find("  ");
+        if (!*c.eda) {
+            EXPECT_EQ(at, std::string::npos) << s;
+            EXPECT_EQ(s.find("Net="), std::string::npos) << s;
+        } else {
+            ASSERT_NE(at, std::string::npos) << s;
+            EXPECT_EQ(s.compare(at + 2, std::strlen(c.eda), c.eda), 0) << s;
+            EXPECT_EQ(s.substr(0, at).find("Net="), std::string::npos) << s;
+        }
+    }
+}
+
+TEST_F(eda_texts, the_job_line_shows_the_eda_source)
+{
+    edt_gdisp_win_rtns_struc w{};
+    w.message = keep_message;
+    ASSERT_EQ(edt__gdisp_set_win_rtns(&w), E_OK);
+    /* no text of its own: the text of the EDA's source code */
+    eda->source = 3;
+    last_message.clear();
+    EXPECT_EQ(edt__mess_job_line(edt, JOB), E_OK);
+    EXPECT_NE(last_message.find(", source=Cadence Allegro extract file, comment="), std::string::npos)
+        << last_message;
+    /* the record's own text comes first */
+    eda->source_text = GEN_STRDUP("board.cad from the layout team");
+    last_message.clear();
+    EXPECT_EQ(edt__mess_job_line(edt, JOB), E_OK);
+    EXPECT_NE(last_message.find(", source=board.cad from the layout team, comment="), std::string::npos)
+        << last_message;
+    GEN_FREE(eda->source_text);
+    eda->source_text = nullptr;
+    edt__gdisp_set_win_rtns(nullptr);
+}
+
+/* the line's dx and dy close its information only while the editor's
+ * feature filter holds lines to a maximum dx or dy */
+TEST_F(eda_texts, a_line_shows_dx_and_dy_while_the_filter_limits_them)
+{
+    const dml_f_struc l = line(0, 0, 3 * DML_UNITS_PER_INCH, -4 * DML_UNITS_PER_INCH, 50800);
+    auto info = [&]() { return text_of([&](char **t) { return edt__mess_feat_info(edt, sig, &l, t); }); };
+    EXPECT_EQ(info().find("DX="), std::string::npos);
+    edt_a_filter_struc v{};
+    int given[EDT_ADV_NUM] = {};
+    const struct {
+        const char *filter;
+        int field;
+        bool shown;
+    } cases[] = {{"other", EDT_ADV_MAX_DX, false}, {EDT_FFILTER_POPUP, EDT_ADV_MIN_DX, false},
+                 {EDT_FFILTER_POPUP, EDT_ADV_MAX_DX, true}, {EDT_FFILTER_POPUP, EDT_ADV_MAX_DY, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.filter) + " " + std::to_string(c.field));
+        ASSERT_EQ(edt__ffilter_filter_adv_reset(edt, EDT_FFILTER_POPUP), E_OK);
+        std::fill(std::begin(given), std::end(given), 0);
+        given[c.field] = 1;
+        v.ival[c.field] = 10 * DML_UNITS_PER_INCH;
+        ASSERT_EQ(edt__ffilter_filter_adv_set(edt, c.filter, 0, &v, given), E_OK);
+        const std::string s = info();
+        EXPECT_EQ(s.find("Dcode    = 0 \nDX=3.0000000, DY=4.0000000") != std::string::npos, c.shown) << s;
+    }
+    ASSERT_EQ(edt__ffilter_filter_adv_reset(edt, EDT_FFILTER_POPUP), E_OK);
+    EXPECT_EQ(info().find("DX="), std::string::npos);
 }
