@@ -199,50 +199,61 @@ protected:
     }
 };
 
-TEST_F(Edit, delete_asks_and_on_yes_removes_the_selected_row_or_column_and_redraws)
+TEST_F(Edit, delete_asks_and_on_yes_removes_the_selected_rows_and_columns_and_redraws)
 {
+    /* several selected rows are each found again after the one before is
+     * gone; rows go before columns */
     struct {
         const char *id;
-        int row, col;
-        bool layer;
-        const char *name;
-        const char *command;
+        std::vector<std::string> layers, steps; /* selected, in this order */
+        int rows, cols;                         /* commands issued */
     } cases[] = {
-        {"a layer row", 3, 0, true, "l3", "matrix_delete_row,job=mem"},
-        {"a step column", 0, 2, false, "b", "matrix_delete_col,job=mem"},
+        {"a layer row", {"l3"}, {}, 1, 0},
+        {"two adjacent rows", {"l1", "l2"}, {}, 2, 0},
+        {"a row and a column", {"l5"}, {"b"}, 1, 1},
+        {"a step column", {}, {"a"}, 0, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
-        const auto names = [&] { return c.layer ? layer_names() : step_names(); };
-        const auto before = names();
-        ASSERT_NE(std::find(before.begin(), before.end(), c.name), before.end());
-        ASSERT_EQ(click_in(c.row, c.col), E_OK);
-        ASSERT_EQ(selected(c.row, c.col), 1);
+        const auto layers = layer_names(), steps = step_names();
+        int state = 0;
+        for (const std::string &name : c.layers) {
+            ASSERT_EQ(click_in(layer(name.c_str()).row, 0, 1, state), E_OK);
+            state = 1;
+        }
+        for (const std::string &name : c.steps) {
+            const auto at = std::find(steps.begin(), steps.end(), name);
+            ASSERT_NE(at, steps.end());
+            ASSERT_EQ(click_in(0, (int)(at - steps.begin()) + 1, 1, state), E_OK);
+            state = 1;
+        }
         const QImage shown = image(m_num);
 
         std::string lines, printed;
         ASSERT_EQ(menu(202, false, &lines, &printed), E_OK);
         EXPECT_EQ(asked, QUESTION);
-        EXPECT_EQ(names(), before) << "no: unchanged";
+        EXPECT_EQ(layer_names(), layers) << "no: unchanged";
+        EXPECT_EQ(step_names(), steps) << "no: unchanged";
         EXPECT_EQ(lines.find("matrix_delete"), std::string::npos) << lines;
         EXPECT_EQ(image(m_num), shown) << "nothing redrawn";
 
         ASSERT_EQ(menu(202, true, &lines, &printed), E_OK);
         EXPECT_EQ(asked, QUESTION);
-        auto after = before;
-        after.erase(std::find(after.begin(), after.end(), c.name));
-        EXPECT_EQ(names(), after) << "yes: gone";
-        EXPECT_EQ(count_of(lines, c.command), 1) << lines;
-        EXPECT_NE(lines.find("matrix_refresh"), std::string::npos) << lines;
-        /* what the window shows is the matrix without it, drawn afresh */
+        auto left_layers = layers, left_steps = steps;
+        for (const std::string &name : c.layers)
+            left_layers.erase(std::find(left_layers.begin(), left_layers.end(), name));
+        for (const std::string &name : c.steps)
+            left_steps.erase(std::find(left_steps.begin(), left_steps.end(), name));
+        EXPECT_EQ(layer_names(), left_layers) << "yes: gone";
+        EXPECT_EQ(step_names(), left_steps) << "yes: gone";
+        EXPECT_EQ(count_of(lines, "matrix_delete_row,job=mem"), c.rows) << lines;
+        EXPECT_EQ(count_of(lines, "matrix_delete_col,job=mem"), c.cols) << lines;
+        EXPECT_EQ(count_of(lines, "matrix_refresh"), 1) << lines;
+        /* what the window shows is the matrix without them, drawn whole */
         const QImage redrawn = image(m_num);
         EXPECT_NE(redrawn, shown);
         ASSERT_EQ(wox__lst_draw_all(m_num), E_OK);
-        EXPECT_EQ(image(m_num), redrawn) << "the grid drawn whole after the delete";
-        /* the element that took its place is a different one */
-        dml_lst_elem e{};
-        ASSERT_EQ(dml__lst_get_elem(MLST, c.row, c.col, &e), E_OK);
-        EXPECT_STRNE(c.layer ? e.u.lyr.name : e.u.stp.name, c.name);
+        EXPECT_EQ(image(m_num), redrawn);
     }
 }
 
@@ -347,6 +358,22 @@ TEST_F(Edit, the_sub_type_list_offers_the_names_of_the_type_and_its_choice_fills
     settle();
     EXPECT_EQ(sub_type_popup(), nullptr) << "closed";
     EXPECT_EQ(field("lyr_sub_type", page), "");
+
+    /* a mask layer: the names of its type, "wire_bonding" left out */
+    ASSERT_EQ(dml__lst_lyr_color(MLST, "wire_bonding", DML_LYR_TYPE_MASK, 111111, 0, &color), E_OK);
+    ASSERT_EQ(dml__lst_lyr_color(MLST, "solder", DML_LYR_TYPE_MASK, 222222, 0, &color), E_OK);
+    ASSERT_EQ(click_in(layer("m").row, 0), E_OK);
+    ASSERT_EQ(wox__lst_sub_type_list_cb(page, "lyr_sub_type", nullptr), E_OK);
+    popup = sub_type_popup();
+    ASSERT_NE(popup, nullptr);
+    list = popup->findChild<QListWidget *>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->findItems("solder", Qt::MatchExactly).size(), 1);
+    EXPECT_EQ(list->findItems("wire_bonding", Qt::MatchExactly).size(), 0);
+    EXPECT_EQ(list->findItems("core", Qt::MatchExactly).size(), 0);
+    button(popup, "Close")->click();
+    settle();
+    EXPECT_EQ(sub_type_popup(), nullptr);
 }
 
 } // namespace
