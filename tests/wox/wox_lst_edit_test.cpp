@@ -125,12 +125,8 @@ protected:
     void SetUp() override
     {
         Mem::SetUp();
-        csn__ver_set_mode(CSN_VER_MODE_INITIAL);
         static bool registered = false;
-        if (!registered) {
-            ASSERT_EQ(gen__line_register(edit_table, 4, GEN_LINE_GROUP_NULL), E_OK);
-        }
-        registered = true;
+        full_modes(edit_table, 4, &registered);
         g_shown.clear();
     }
     /* Answers the next question box with Ok or Cancel, keeping its text
@@ -156,31 +152,27 @@ protected:
         settle();
         return status;
     }
-    std::vector<std::string> step_names()
+    /* The names of the step columns or of the layer rows in matrix order. */
+    std::vector<std::string> names(bool layers)
     {
-        std::vector<std::string> names;
+        std::vector<std::string> out;
         int rows = 0, cols = 0;
         EXPECT_EQ(dml__lst_size(MLST, &rows, &cols), E_OK);
-        for (int c = 1; c < cols; c++) {
+        for (int i = 1; i < (layers ? rows : cols); i++) {
             dml_lst_elem e{};
-            EXPECT_EQ(dml__lst_get_elem(MLST, 0, c, &e), E_OK);
-            if (e.type == DML_LST_STP)
-                names.push_back(e.u.stp.name);
+            EXPECT_EQ(dml__lst_get_elem(MLST, layers ? i : 0, layers ? 0 : i, &e), E_OK);
+            if (e.type == (layers ? DML_LST_LYR : DML_LST_STP))
+                out.push_back(layers ? e.u.lyr.name : e.u.stp.name);
         }
-        return names;
+        return out;
     }
     std::vector<std::string> layer_names()
     {
-        std::vector<std::string> names;
-        int rows = 0, cols = 0;
-        EXPECT_EQ(dml__lst_size(MLST, &rows, &cols), E_OK);
-        for (int r = 1; r < rows; r++) {
-            dml_lst_elem e{};
-            EXPECT_EQ(dml__lst_get_elem(MLST, r, 0, &e), E_OK);
-            if (e.type == DML_LST_LYR)
-                names.push_back(e.u.lyr.name);
-        }
-        return names;
+        return names(true);
+    }
+    std::vector<std::string> step_names()
+    {
+        return names(false);
     }
     /* The sub-type list popup, null when none is shown. */
     static QWidget *sub_type_popup()

@@ -91,6 +91,16 @@ protected:
         std::snprintf(e.u.lyr.end_name, sizeof(e.u.lyr.end_name), "%s", end);
         return dml__lst_set_elem(MLST, &e);
     }
+    /* The full modes, the tests' commands registered beside the job-level
+     * ones, once per program for each table. */
+    void full_modes(gen_line_comm_struc *table, int num, bool *registered)
+    {
+        csn__ver_set_mode(CSN_VER_MODE_INITIAL);
+        if (!*registered) {
+            ASSERT_EQ(gen__line_register(table, num, GEN_LINE_GROUP_NULL), E_OK);
+        }
+        *registered = true;
+    }
     dml_lst_elem layer(const char *name)
     {
         dml_lst_elem e{};

@@ -155,13 +155,8 @@ protected:
     void SetUp() override
     {
         Mem::SetUp();
-        csn__ver_set_mode(CSN_VER_MODE_INITIAL);
-        /* beside the job-level commands, once per program */
         static bool registered = false;
-        if (!registered) {
-            ASSERT_EQ(gen__line_register(matrix_table, 3, GEN_LINE_GROUP_NULL), E_OK);
-        }
-        registered = true;
+        full_modes(matrix_table, 3, &registered);
     }
     std::string span()
     {
