@@ -6,6 +6,7 @@
  * folder, a compressed job, tar and zip archives and files of no known kind. */
 #include "../gui/gui_modal_answer.h"
 #include "../gui/gui_test_app.h"
+#include "../test_tmpdir.h"
 #include "csn.h"
 #include "dml.h"
 #include "edt.h"
@@ -104,6 +105,7 @@ protected:
         char tmpl[] = "/tmp/jox_clipb_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         work = tmpl;
+        test_remove_at_exit(work);
         fs::create_directories(work + "/tmp");
         /* a home of our own, fixed before anything reads the user directory
          * (start-up would point it into the installation, which programs

@@ -7,6 +7,7 @@
 #define JOX_TESTS_JOX_EDT_FIXTURE_H
 
 #include "../gui/gui_test_app.h"
+#include "../test_tmpdir.h"
 #include "csn.h"
 #include "dml.h"
 #include "edt.h"
@@ -94,6 +95,7 @@ inline void start_viewer(int *job_p, int *pcb_p)
         char tmpl[] = "/tmp/jox_edt_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         work() = tmpl;
+        test_remove_at_exit(work());
         fs::create_directories(work() + "/tmp");
         fs::create_directories(work() + "/home");
         /* before anything reads the user's folder */

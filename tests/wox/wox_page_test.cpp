@@ -3,6 +3,7 @@
  * listener, the entity file pages' errors, the recent-jobs file and the All
  * Jobs menu. Windows are built through the page layer, offscreen. */
 #include "../gui/gui_page_fixture.h"
+#include "../test_tmpdir.h"
 
 #include "csn.h"
 #include "dml.h"
@@ -72,6 +73,7 @@ protected:
          * of this suite run side by side and rewrite the recent-jobs file */
         static char home[] = "/tmp/wox_page_test_XXXXXX";
         ASSERT_NE(mkdtemp(home), nullptr);
+        test_remove_at_exit(home);
         setenv("KAVRO_HOME", home, 1);
         testApp();
         gui__page_init(nullptr, "");
