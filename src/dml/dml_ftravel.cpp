@@ -201,8 +201,10 @@ static int dml_ftravel_break_line(const dml_ftravel_run *run, const dml_ftravel_
         else
             status = run->step(run, lp, p, scale_flag ? 1 : 0, data);
     }
-    dml__f_arr_free(pieces, num);
-    GEN_FREE(pieces);
+    if (pieces) {
+        dml__f_arr_free(pieces, num);
+        GEN_FREE(pieces);
+    }
     GEN_RAISE(status);
     return E_OK;
 }
@@ -222,8 +224,10 @@ static int dml_ftravel_kind(const dml_ftravel_run *run, const dml_ftravel_loop *
         int status = E_OK;
         for (int i = 0; i < num && status == E_OK; i++)
             status = run->step(run, lp, &lines[i], scale_flag, data);
-        dml__f_arr_free(lines, num);
-        GEN_FREE(lines);
+        if (lines) {
+            dml__f_arr_free(lines, num);
+            GEN_FREE(lines);
+        }
         GEN_RAISE(status);
         return E_OK;
     }

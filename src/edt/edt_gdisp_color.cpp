@@ -460,13 +460,23 @@ int edt__gdisp_draw_surface(int edt_num, int gd, const dml_f_struc *f, const mat
     GEN_ASSERT((L_PTR(edt)), EDT_GDISP_STATUS_ARG);
     GEN_ASSERT((polarity_mode >= 0 && polarity_mode <= 2), EDT_GDISP_STATUS_ARG);
     mat_cont_struc *cont = F_SURFACE_CONT(f);
-    if (!L_PTR(cont) || !C_LEGAL_CONT(cont))
+    if (!L_PTR(cont))
         return E_OK;
+    /* a whole contour, or the lone polygon a turned symbol's shape becomes */
+    int start = 0, end = 0;
+    if (C_LEGAL_CONT(cont)) {
+        start = MAT_CONT_CONT_HDR_NUM;
+        end = C_HDR_NREC(cont);
+    } else if (C_TYPE(&cont[0]) == MAT_CONT_TYPE_POLY) {
+        end = MAT_CONT_POLY_HDR_NUM + C_POLY_NEDGE(cont);
+    } else {
+        return E_OK;
+    }
     bool full = width_mode == 0;
     int negative = F_POLARITY(f) ^ (L_PTR(trans) ? (trans->negative & 1) : 0);
     bool dim = edt->negative_mode == 1;
     bool holes = false;
-    for (int r = MAT_CONT_CONT_HDR_NUM; r < C_HDR_NREC(cont); r += MAT_CONT_POLY_HDR_NUM + C_POLY_NEDGE(&cont[r]))
+    for (int r = start; r < end; r += MAT_CONT_POLY_HDR_NUM + C_POLY_NEDGE(&cont[r]))
         holes |= C_TYPE(&cont[r]) == MAT_CONT_TYPE_POLY && !C_POLY_ISLAND(&cont[r]);
     bool pattern = f->sym != 0;
     bool mask = full && (holes || pattern);
@@ -493,7 +503,7 @@ int edt__gdisp_draw_surface(int edt_num, int gd, const dml_f_struc *f, const mat
     GEN_RAISE(gui__x_get_ratio(gd, &ratio));
     GEN_RAISE(gui__x_set_line_width(gd, 0));
     if (mask) {
-        mat_limits_struc sb = cont[1].e.lim.box;
+        mat_limits_struc sb = start > 0 ? cont[1].e.lim.box : C_POLY_LIMITS(cont);
         if (L_PTR(trans))
             mat__trans_limits(&sb, trans);
         const int sbox[4] = {sb.x_min, sb.y_min, sb.x_max, sb.y_max};
@@ -501,8 +511,7 @@ int edt__gdisp_draw_surface(int edt_num, int gd, const dml_f_struc *f, const mat
     }
     mat_point_struc *pts = nullptr;
     int num = 0, alloc = 0, status = E_OK;
-    for (int r = MAT_CONT_CONT_HDR_NUM; r < C_HDR_NREC(cont) && status == E_OK;
-         r += MAT_CONT_POLY_HDR_NUM + C_POLY_NEDGE(&cont[r])) {
+    for (int r = start; r < end && status == E_OK; r += MAT_CONT_POLY_HDR_NUM + C_POLY_NEDGE(&cont[r])) {
         mat_cont_struc *poly = &cont[r];
         if (C_TYPE(poly) != MAT_CONT_TYPE_POLY)
             break;

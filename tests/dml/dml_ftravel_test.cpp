@@ -560,3 +560,27 @@ TEST_F(DmlFtravel, outline_fill_hands_the_edges_in_place)
         EXPECT_TRUE(std::abs(s.x - 1000) == 50 || std::abs(s.y) == 50);
     }
 }
+
+/* A text whose font strokes none of its characters breaks into nothing: the
+ * traversal hands nothing and frees no empty stroke array (which the memory
+ * layer would report on every redraw). */
+TEST_F(DmlFtravel, a_text_without_strokes_breaks_into_nothing_quietly)
+{
+    int fnt = NULL_DID;
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_FNT, "standard", job, 0, &fnt), E_OK);
+    auto *font = (dml_fnt_struc *)dml_table[fnt].ptr.any;
+    font->fnt_xsize = font->fnt_ysize = 1000;
+    dml_f_struc f;
+    std::memset(&f, 0, sizeof(f));
+    F_SET_TYPE(&f, DML_F_TYPE_TEXT);
+    ASSERT_EQ(dml__f_text_set(&f, "JOX", 1016000, 1016000, 12.0), E_OK);
+    f.f.text.fntid = fnt;
+    add(top, f);
+    ftr_rec r;
+    dml_ftravel_struc ft = settings(&r);
+    ft.break_text = 1;
+    report_capture cap;
+    ASSERT_EQ(dml__ftravel_lyr(top, &ft, nullptr), E_OK);
+    EXPECT_TRUE(r.seen.empty());
+    EXPECT_FALSE(cap.has("gen__mem_free")) << cap.all();
+}

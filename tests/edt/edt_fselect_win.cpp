@@ -711,10 +711,20 @@ TEST_F(Pcb, filter_highlight_with_pads_only_lights_the_two_pads)
     /* the s20 pad at (1, 1) and the rect20x30 pad at (2, 1.5), turned */
     EXPECT_TRUE(box(U - U / 50, U - U / 50, 2 * U + U / 50, U + U / 2 + U / 50).adjusted(-2, -2, 2, 2).contains(lit))
         << lit.x() << "," << lit.y() << " " << lit.width() << "x" << lit.height();
-    EXPECT_FALSE(changed(before.copy(box(U - U / 50, U - U / 50, U + U / 50, U + U / 50)),
-                         img.copy(box(U - U / 50, U - U / 50, U + U / 50, U + U / 50)))
-                     .isEmpty())
-        << "the s20 pad is lit";
+    /* only the pads' own boxes change, each in the highlight plane's mix over the layer */
+    const QRect s20 = box(U - U / 50, U - U / 50, U + U / 50, U + U / 50).adjusted(-1, -1, 1, 1);
+    const QRect rect = box(2 * U - U / 50, U + U / 2 - U / 50, 2 * U + U / 50, U + U / 2 + U / 50).adjusted(-1, -1, 1, 1);
+    int outside = 0;
+    for (int y = lit.top(); y <= lit.bottom(); y++)
+        for (int x = lit.left(); x <= lit.right(); x++)
+            if ((before.pixel(x, y) & 0xffffff) != (img.pixel(x, y) & 0xffffff) && !s20.contains(x, y) &&
+                !rect.contains(x, y))
+                outside++;
+    EXPECT_EQ(outside, 0) << "lit pixels off the two pads";
+    const QPoint c1 = pix(U, U), c2 = pix(2 * U, U + U / 2);
+    EXPECT_NE(img.pixel(c1), before.pixel(c1)) << "the s20 pad is lit";
+    EXPECT_NE(img.pixel(c2), before.pixel(c2)) << "the turned rect20x30 pad is lit";
+    EXPECT_EQ(img.pixel(c2), img.pixel(c1)) << "both in the highlight colour over the layer";
     int hl = NULL_DID, num_tags = 0, count = 0;
     const edt_tag_struc *tags = nullptr;
     ASSERT_EQ(edt__gdisp_hl_state(edt_num, &hl, &tags, &num_tags), E_OK);
