@@ -471,18 +471,15 @@ static int dml_ftravel_draw_cont(mat_cont_struc *cont, int sym, const mat_trans_
         holes |= C_TYPE(&cont[r]) == MAT_CONT_TYPE_POLY && !C_POLY_ISLAND(&cont[r]);
     int first = 1, have_isl = 0, num_ps = dml_ftravel_batch.poly_len;
     mat_limits_struc isl_box = box;
-    for (int r = start; r < nrec; r += MAT_CONT_POLY_HDR_NUM + C_POLY_NEDGE(&cont[r])) {
-        mat_cont_struc *poly = &cont[r];
-        if (C_TYPE(poly) != MAT_CONT_TYPE_POLY)
-            break;
+    auto draw_poly = [&](mat_cont_struc *poly) -> int {
         const mat_limits_struc pb = C_POLY_LIMITS(poly);
         if (L_PTR(dp.window) &&
             (pb.x_max < win.x_min || pb.x_min > win.x_max || pb.y_max < win.y_min || pb.y_min > win.y_max))
-            continue;
+            return E_OK;
         int island = C_POLY_ISLAND(poly);
         if (dp.width_code != 0) {
             GEN_RAISE(dml_ftravel_edges(poly, t, vertices));
-            continue;
+            return E_OK;
         }
         int edges = 0;
         if (island) {
@@ -501,6 +498,30 @@ static int dml_ftravel_draw_cont(mat_cont_struc *cont, int sym, const mat_trans_
         GEN_RAISE(dml_ftravel_poly_record(poly, t, flags, sym));
         if (edges)
             GEN_RAISE(dml_ftravel_edges(poly, t, vertices));
+        return E_OK;
+    };
+    if (dp.partition && holes) {
+        /* cut into simple polygons first; the list is released on every exit */
+        mat_fill_poly_list poly_list1 = {};
+        struct list_guard {
+            mat_fill_poly_list *l;
+            ~list_guard()
+            {
+                if (l->magic == PL_MAGIC)
+                    mat__fill_poly_list_free(l, 1);
+            }
+        } guard{&poly_list1};
+        GEN_RAISE(mat__fill_partition(cont, 0, 0, &poly_list1));
+        GEN_ASSERT(poly_list1.num > 1, DML_FTRAVEL_STATUS_ARG);
+        for (int i = 0; i < poly_list1.num; i++)
+            GEN_RAISE(draw_poly(poly_list1.polys[i]));
+        return E_OK;
+    }
+    for (int r = start; r < nrec; r += MAT_CONT_POLY_HDR_NUM + C_POLY_NEDGE(&cont[r])) {
+        mat_cont_struc *poly = &cont[r];
+        if (C_TYPE(poly) != MAT_CONT_TYPE_POLY)
+            break;
+        GEN_RAISE(draw_poly(poly));
     }
     return E_OK;
 }

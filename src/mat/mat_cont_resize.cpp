@@ -40,12 +40,18 @@ static int new_empty(mat_cont_struc **cont_p)
     return E_OK;
 }
 
-/* A polygon offset by dist with the entry point the settings and mode choose. */
+/* The offset engine leaves a polygon as it is for distances below this. */
+#define RESIZE_ENGINE_MIN 100
+
+/* A polygon offset by dist with the entry point the settings and mode choose;
+ * distances the offset engine would ignore go through round edge strokes. */
 static int offset_poly(const mat_poly_struc *poly, int dist, int use_default, int second_mode, mat_cont_struc **res_p)
 {
     *res_p = NULL;
     double d = (double)dist;
-    if (second_mode)
+    if (dist != 0 && dist > -RESIZE_ENGINE_MIN && dist < RESIZE_ENGINE_MIN)
+        GEN_RAISE(mat__cont_offset_by_strokes(poly, dist, res_p));
+    else if (second_mode)
         GEN_RAISE(use_default ? mat__vec_offset_island_nofold(poly, d, res_p)
                               : mat__vec_offset_island_nofold_ext(poly, d, 1.0, res_p));
     else

@@ -6,9 +6,9 @@
 
 #include <cstring>
 
-/* One stroke per edge of every polygon of cont, after entry 0: island edges
- * with the half width isl_width, hole edges with hole_width. */
-static int add_strokes(mat_cont_struc *cont, int isl_width, int hole_width, cont_op *ops, int *count_p)
+/* One stroke (operation op) per edge of every polygon of cont, after entry 0:
+ * island edges with the half width isl_width, hole edges with hole_width. */
+static int add_strokes(mat_cont_struc *cont, int isl_width, int hole_width, int op_kind, cont_op *ops, int *count_p)
 {
     mat_cont_poly_ref *list = NULL;
     int npoly = 0;
@@ -29,7 +29,7 @@ static int add_strokes(mat_cont_struc *cont, int isl_width, int hole_width, cont
                 break;
             cont_op &op = ops[count];
             std::memset(&op, 0, sizeof(op));
-            op.op = CONT_OP_UNION;
+            op.op = (int16_t)op_kind;
             if (C_TYPE(edge) == MAT_CONT_TYPE_SEG) {
                 op.shape.type = MAT_SHAPE_LINE;
                 op.shape.s.line.seg = {edge->e.seg.ps, edge->e.seg.pe};
@@ -52,9 +52,9 @@ static int add_strokes(mat_cont_struc *cont, int isl_width, int hole_width, cont
     return E_OK;
 }
 
-/* The strokes of dup united with dup itself into *res_p; NULL when the
- * contourization fails. */
-static int unite_strokes(mat_cont_struc *dup, int isl_width, int hole_width, mat_cont_struc **res_p)
+/* The strokes of dup united with dup itself (op_kind CONT_OP_UNION) or taken
+ * from it (CONT_OP_DIFF) into *res_p; NULL when the contourization fails. */
+static int unite_strokes(mat_cont_struc *dup, int isl_width, int hole_width, int op_kind, mat_cont_struc **res_p)
 {
     *res_p = NULL;
     int nrec = 0;
@@ -65,7 +65,7 @@ static int unite_strokes(mat_cont_struc *dup, int isl_width, int hole_width, mat
     _new_buf[0].shape.s.cont = dup;
     _new_buf[0].op = CONT_OP_UNION;
     int count = 1;
-    int st = add_strokes(dup, isl_width, hole_width, _new_buf, &count);
+    int st = add_strokes(dup, isl_width, hole_width, op_kind, _new_buf, &count);
     if (st == E_OK && mat__cop_contourize(_new_buf, count, NULL, res_p) != E_OK) {
         mat__cont_free(*res_p);
         *res_p = NULL;
@@ -89,7 +89,7 @@ int mat__cont_grow_by_strokes(mat_cont_struc **cont_p, int isl_width, int hole_w
     mat_cont_struc *dup = NULL;
     GEN_RAISE(mat__cont_dup(*cont_p, &dup, __FILE__, __LINE__));
     mat_cont_struc *res = NULL;
-    int st = unite_strokes(dup, isl_width, hole_width, &res);
+    int st = unite_strokes(dup, isl_width, hole_width, CONT_OP_UNION, &res);
     mat__cont_free(dup);
     GEN_RAISE(st);
     if (!L_PTR(res))
@@ -97,6 +97,24 @@ int mat__cont_grow_by_strokes(mat_cont_struc **cont_p, int isl_width, int hole_w
     mat__cont_free(*cont_p);
     *cont_p = res;
     *ok_p = 1;
+    return E_OK;
+}
+
+/* mat__cont_offset_by_strokes
+ *     The contour or polygon cont grown (dist above 0) or shrunk (below 0) by
+ *     |dist| on every side through round strokes of its edges: exact for the
+ *     small distances the offset engine leaves alone. *res_p NULL when nothing
+ *     is left or the contourization fails. */
+int mat__cont_offset_by_strokes(const mat_cont_struc *cont, int dist, mat_cont_struc **res_p)
+{
+    GEN_ASSERT(L_PTR(cont) && C_LEGAL_CP(cont) && L_PTR(res_p) && dist != 0, MAT_CONT_STATUS_ARG);
+    *res_p = NULL;
+    mat_cont_struc *dup = NULL;
+    GEN_RAISE(mat__cont_dup(cont, &dup, __FILE__, __LINE__));
+    const int d = dist > 0 ? dist : -dist;
+    int st = unite_strokes(dup, d, d, dist > 0 ? CONT_OP_UNION : CONT_OP_DIFF, res_p);
+    mat__cont_free(dup);
+    GEN_RAISE(st);
     return E_OK;
 }
 

@@ -130,6 +130,7 @@ int mat__util_end_ray(const mat_shape_struc *shape, int which, const mat_limits_
  * in by hole_width, corners round. *ok_p 1 when *cont_p holds the grown contour
  * or both widths are 0; 0 otherwise (a failed contourization included). */
 int mat__cont_grow_by_strokes(mat_cont_struc **cont_p, int isl_width, int hole_width, unsigned char *ok_p);
+int mat__cont_offset_by_strokes(const mat_cont_struc *cont, int dist, mat_cont_struc **res_p);
 /* An empty contour of room for nalloc (>= 2) records. */
 int mat__cont_alloc_plain(int nalloc, mat_cont_struc **contour_p);
 

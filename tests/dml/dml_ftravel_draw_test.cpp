@@ -1,6 +1,7 @@
 /* Drawing traversal: flushes by polarity and size, lines by width and
  * direction, small surfaces, end circles shared by meeting lines, rotated
- * square pads, extended features and the vertex list. */
+ * square pads, extended features, the vertex list and surfaces with holes
+ * cut into simple polygons. */
 #include "dml_ftravel_fixture.h"
 
 #include <cmath>
@@ -19,6 +20,11 @@ struct batch_seen {
     int boxes;
     int poly_len;
     int first_flags;
+    struct poly_rec {
+        int flags;
+        std::vector<mat_point_struc> pts;
+    };
+    std::vector<poly_rec> polys;
 };
 
 std::vector<batch_seen> batches;
@@ -49,6 +55,14 @@ int record_batch(gdm_draw_batch *b, int polarity, void *user_data, int show_vert
     s.boxes = b->num_boxes;
     s.poly_len = b->poly_len;
     s.first_flags = b->poly_len > 0 ? b->poly[0] : -1;
+    for (int u = 0; u < b->poly_len;) {
+        const int32_t *r = b->poly + 2 * u;
+        batch_seen::poly_rec pr{r[0], {}};
+        for (int k = 0; k < r[1]; k++)
+            pr.pts.push_back({r[4 + 2 * k], r[5 + 2 * k]});
+        s.polys.push_back(pr);
+        u += r[1] + 2;
+    }
     batches.push_back(s);
     return (int)batches.size() == fail_batch ? 888 : E_OK;
 }
@@ -66,14 +80,14 @@ protected:
     }
 
     /* Draws a layer with 1 px = 10 units, 2 px = 20, 3 px = 30. */
-    int draw(int lyrid, int width_code, int sr_travel = 0, int show_vertices = 0)
+    int draw(int lyrid, int width_code, int sr_travel = 0, int show_vertices = 0, int partition = 0)
     {
         dml_ftravel_struc ft;
         std::memset(&ft, 0, sizeof(ft));
         ft.sr_travel = (uint8_t)sr_travel;
         ft.cb = ftr_record; /* the drawing never calls it */
         return dml__ftravel_draw(lyrid, &ft, nullptr, 20, 10, 0, 20, 30, width_code, 1.0, record_batch,
-                                 show_vertices, 0);
+                                 show_vertices, partition);
     }
 };
 
@@ -311,4 +325,99 @@ TEST_F(DmlFtravelDraw, a_scaled_drawing_goes_through_the_general_traversal)
     ASSERT_EQ(batches[0].circle_at.size(), 1u);
     EXPECT_EQ(batches[0].circle_at[0].x, 2000);
     EXPECT_EQ(batches[0].circle_at[0].y, 1500);
+}
+
+namespace {
+/* Signed area of a closed point list (counter-clockwise positive). */
+double ring_area(const std::vector<mat_point_struc> &p)
+{
+    double a = 0;
+    for (size_t i = 0; i < p.size(); i++) {
+        const mat_point_struc &u = p[i], &v = p[(i + 1) % p.size()];
+        a += (double)u.x * v.y - (double)v.x * u.y;
+    }
+    return a / 2;
+}
+
+bool cancel_partition = false;
+int partition_cancel_cb(const char *, int, int, double, double, const char *, int, int, int, int *stop)
+{
+    if (cancel_partition)
+        *stop = 1;
+    return E_OK;
+}
+} // namespace
+
+/* A 1000 square surface with a 200 square hole in its middle. */
+static void add_holed_surface(int lyrid)
+{
+    cont_op ops[2] = {};
+    ops[0].shape.type = ops[1].shape.type = MAT_SHAPE_RECT;
+    ops[0].shape.s.rect = {{0, 0}, 1000, 1000};
+    ops[0].op = CONT_OP_UNION;
+    ops[1].shape.s.rect = {{400, 400}, 200, 200};
+    ops[1].op = CONT_OP_DIFF;
+    mat_cont_struc *cont = nullptr;
+    ASSERT_EQ(mat__cop_contourize(ops, 2, nullptr, &cont), E_OK);
+    ASSERT_EQ(mat__cont_to_inh(&cont), E_OK);
+    dml_f_struc f;
+    std::memset(&f, 0, sizeof(f));
+    F_SET_TYPE(&f, DML_F_TYPE_SURFACE);
+    F_SURFACE_CONT(&f) = cont;
+    int ind = -1;
+    ASSERT_EQ(dml__f_add_raw(lyrid, &f, &ind), E_OK);
+}
+
+TEST_F(DmlFtravelDraw, a_surface_with_a_hole_is_cut_into_simple_polygons_on_request)
+{
+    add_holed_surface(top);
+    /* without the flag: the island and its hole */
+    ASSERT_EQ(draw(top, 0), E_OK);
+    ASSERT_EQ(batches.size(), 1u);
+    ASSERT_EQ(batches[0].polys.size(), 2u);
+    EXPECT_EQ(batches[0].polys[0].flags, GDM_POLY_FIRST | GDM_POLY_HOLES | GDM_POLY_ISLAND);
+    EXPECT_EQ(batches[0].polys[1].flags, 0) << "the hole";
+    EXPECT_DOUBLE_EQ(std::fabs(ring_area(batches[0].polys[0].pts)) - std::fabs(ring_area(batches[0].polys[1].pts)),
+                     1000.0 * 1000 - 200 * 200);
+
+    /* with it: more than one island, no hole, covering the surface exactly */
+    batches.clear();
+    ASSERT_EQ(draw(top, 0, 0, 0, 1), E_OK);
+    ASSERT_EQ(batches.size(), 1u);
+    const auto &polys = batches[0].polys;
+    ASSERT_GT(polys.size(), 1u);
+    double sum = 0;
+    for (size_t i = 0; i < polys.size(); i++) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(polys[i].flags & GDM_POLY_ISLAND);
+        EXPECT_EQ((polys[i].flags & GDM_POLY_FIRST) != 0, i == 0);
+        double a = std::fabs(ring_area(polys[i].pts));
+        EXPECT_GT(a, 0);
+        for (const mat_point_struc &p : polys[i].pts)
+            EXPECT_FALSE(p.x > 400 && p.x < 600 && p.y > 400 && p.y < 600) << "a point inside the hole";
+        sum += a;
+    }
+    EXPECT_NEAR(sum, 1000.0 * 1000 - 200 * 200, 1) << "the pieces cover the surface once";
+
+    /* a surface without holes is drawn as it is */
+    ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
+    add_square_surface(top, 0, 0, 1000);
+    batches.clear();
+    ASSERT_EQ(draw(top, 0, 0, 0, 1), E_OK);
+    ASSERT_EQ(batches.size(), 1u);
+    EXPECT_EQ(batches[0].polys.size(), 1u);
+}
+
+TEST_F(DmlFtravelDraw, a_cancelled_partition_ends_the_drawing)
+{
+    add_holed_surface(top);
+    ASSERT_EQ(gen__com_progress_init(partition_cancel_cb, 0, 0, 1, 1e-9, 100), E_OK);
+    cancel_partition = true;
+    report_capture cap;
+    EXPECT_EQ(draw(top, 0, 0, 0, 1), MAT_FILL_STATUS_CANCEL);
+    cancel_partition = false;
+    EXPECT_TRUE(batches.empty()) << "nothing drawn";
+    EXPECT_TRUE(cap.has("Status raised")) << cap.all();
+    ASSERT_EQ(draw(top, 0, 0, 0, 1), E_OK) << "the next drawing runs";
+    EXPECT_EQ(batches.size(), 1u);
 }

@@ -324,3 +324,36 @@ TEST(MatContResize, shapes_close)
         mat__cont_free(shapes[1].s.cont);
     }
 }
+
+/* Distances the offset engine leaves alone still move every side: the holed
+ * square grown and shrunk by 1, 10 and 50 (round corners where a side turns
+ * outwards, sharp where it turns inwards). */
+TEST(MatContResize, small_distances)
+{
+    const double corner = 4.0 - M_PI; /* a square corner less a quarter circle, per d² */
+    for (int d : {1, 10, 50, -1, -10, -50}) {
+        SCOPED_TRACE(d);
+        mat_cont_struc *cont = holed_square();
+        unsigned char ok = 9;
+        ASSERT_EQ(mat__cont_resize(&cont, d, &ok), E_OK);
+        EXPECT_EQ(ok, 1);
+        EXPECT_TRUE(mat_valid_contour(cont));
+        std::vector<std::string> i, h;
+        boxes(cont, &i, &h);
+        const std::vector<std::string> want_i = {box_text({-d, -d, 10000 + d, 10000 + d})};
+        const std::vector<std::string> want_h = {box_text({4500 + d, 4500 + d, 5500 - d, 5500 - d})};
+        EXPECT_EQ(i, want_i);
+        EXPECT_EQ(h, want_h);
+        const double a = std::abs(d);
+        const double isl_area = d > 0 ? std::pow(10000 + 2 * a, 2) - corner * a * a : std::pow(10000 - 2 * a, 2);
+        const double hole_area = d > 0 ? std::pow(1000 - 2 * a, 2) : std::pow(1000 + 2 * a, 2) - corner * a * a;
+        EXPECT_NEAR(area_of(cont), isl_area - hole_area, 0.01 * a * a + 2);
+        mat__cont_free(cont);
+
+        mat_cont_struc *poly = isl(0, 0, 1000, 1000);
+        ASSERT_EQ(mat__cont_resize(&poly, d, &ok), E_OK);
+        EXPECT_EQ(ok, 1);
+        EXPECT_EQ(box_text(box_of(poly)), box_text({-d, -d, 1000 + d, 1000 + d}));
+        mat__cont_free(poly);
+    }
+}

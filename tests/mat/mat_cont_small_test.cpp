@@ -120,22 +120,27 @@ TEST_F(ContSmall, record_equality_within_a_tolerance)
     EXPECT_NE(g_log.find("(type != type) at "), std::string::npos) << g_log;
 }
 
-/* The resize of the contour module leaves a contour as it is for a distance
- * of 10 units, so the tolerance here is 100. */
 TEST_F(ContSmall, tolerant_equality_falls_back_on_mutual_inclusion)
 {
     mat_cont_struc *square = keep(contour_of({rect_poly(0, 0, 100000, 100000, true)}));
     mat_cont_struc *split =
         keep(contour_of({points_poly({{0, 0}, {0, 50000}, {0, 100000}, {100000, 100000}, {100000, 0}}, true)}));
-    char eq = 0;
-    ASSERT_EQ(mat__cont_equal_tol(square, split, 100, &eq), E_OK);
-    EXPECT_EQ(eq, 1);
-    mat_cont_struc *near = keep(contour_of({rect_poly(50, 0, 100050, 100000, true)}));
-    ASSERT_EQ(mat__cont_equal_tol(square, near, 100, &eq), E_OK);
-    EXPECT_EQ(eq, 1);
-    mat_cont_struc *moved = keep(contour_of({rect_poly(200, 0, 100200, 100000, true)}));
-    ASSERT_EQ(mat__cont_equal_tol(square, moved, 100, &eq), E_OK);
-    EXPECT_EQ(eq, 0);
+    struct tol_case {
+        const char *id;
+        int dx, tol;
+        char eq;
+    } cases[] = {
+        {"side split, tol 10", 0, 10, 1},       {"side split, tol 100", 0, 100, 1},
+        {"moved by 5, tol 10", 5, 10, 1},       {"moved by 20, tol 10", 20, 10, 0},
+        {"moved by 50, tol 100", 50, 100, 1},   {"moved by 200, tol 100", 200, 100, 0},
+    };
+    for (const tol_case &c : cases) {
+        SCOPED_TRACE(c.id);
+        mat_cont_struc *other = c.dx == 0 ? split : keep(contour_of({rect_poly(c.dx, 0, 100000 + c.dx, 100000, true)}));
+        char eq = 9;
+        ASSERT_EQ(mat__cont_equal_tol(square, other, c.tol, &eq), E_OK);
+        EXPECT_EQ(eq, c.eq);
+    }
 }
 
 TEST_F(ContSmall, one_hole_is_moved_or_removed)
