@@ -1225,6 +1225,8 @@ typedef struct {
     int line;
 } gen_progress_frame_struc;
 
+typedef double (*gen_progress_clock_rtn)(void);
+int gen__com_progress_set_clock(gen_progress_clock_rtn rtn);
 int gen__com_progress_init(gen_progress_callback callback, int mode, int first_delay,
                            int rep_time_interval, double rep_size_interval, double total_size);
 int gen__com_progress_reset(int mode);
