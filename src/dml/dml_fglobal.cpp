@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #define IS_BETWEEN(lo, v, hi) ((lo) <= (v) && (v) <= (hi))
@@ -142,6 +143,19 @@ int dml__fglobal_delete(int lyrid, int mode, const void *sel, int flag, int *cou
 }
 
 /* ---- Copy ---- */
+
+/* How many features of a layer carry a system attribute; 0 when the job
+ * does not define it. */
+static int dml_fglobal_val_count(int lyrid, const char *name, int (*count)(int, int *), int *num_p)
+{
+    *num_p = 0;
+    int atrid = lyrid, num = -1;
+    GEN_RAISE(dml__atr_get_atrid(&atrid));
+    GEN_RAISE(dml__atr_name2num_try(atrid, name, DML_ATR_MASK_FEATURE, &num));
+    if (num >= 0)
+        GEN_RAISE(count(lyrid, num_p));
+    return E_OK;
+}
 
 /* One row of the symbol translation table of a copy between jobs. */
 struct dml_fglobal_sym_row {
@@ -332,11 +346,11 @@ int dml__fglobal_copy(const dml_fglobal_copy_struc *c)
     if (L_PTR(c->count_p))
         *c->count_p = run.count;
     int num_chain = 0, num_ext = 0;
-    GEN_RAISE(dml__fatr_val_rout_chain(c->s_lyrid, &num_chain));
+    GEN_RAISE(dml_fglobal_val_count(c->s_lyrid, ".rout_chain", dml__fatr_val_rout_chain, &num_chain));
     if (num_chain > 0 && d_last >= 0)
         GEN_RAISE(dml__rout_renumber_copied(c->d_lyrid, d_last));
     GEN_RAISE(dml__rel_copy_end());
-    GEN_RAISE(dml__fatr_val_extended(c->s_lyrid, &num_ext));
+    GEN_RAISE(dml_fglobal_val_count(c->s_lyrid, ".extended", dml__fatr_val_extended, &num_ext));
     if (num_ext > 0 && d_last >= 0)
         GEN_RAISE(dml__rel_extended_renumber(c->d_lyrid, d_last));
     return E_OK;
@@ -351,19 +365,18 @@ int dml__fglobal_copy(int s_lyrid, int d_lyrid, const void *filter)
 
 /* ---- Transform and change ---- */
 
-/* dml__fglobal_transform
- *     Each picked feature transformed and written back; a mirroring
- *     transform reverses the rout chains it touched. */
-int dml__fglobal_transform(int lyrid, int mode, const void *sel, const mat_trans_struc *trans, int *count_p,
-                           dml_f_online_struc *online)
+/* The walk of a transform or change, after its relation hook is open: each
+ * picked feature edited, noted in the index and chain lists when the edit
+ * mirrors, written back and recorded with add; at the normal end the count
+ * is written, the hook closed with end and the touched chains reversed. */
+static int dml_fglobal_edit_walk(int lyrid, int mode, const void *sel, bool mirror,
+                                 const std::function<int(dml_f_struc *)> &edit, int (*add)(int, int),
+                                 int (*end)(int), int *count_p, dml_f_online_struc *online)
 {
-    GEN_ASSERT(IS_LYR (lyrid) && L_PTR (trans), DML_FGLOBAL_STATUS_ARG);
     int relid = NULL_DID;
     GEN_RAISE(dml__rel_lyr_relid(lyrid, &relid));
-    GEN_RAISE(dml__fglobal_prologue(lyrid, mode, sel, -1, online));
     dml_fglobal_walk w;
     GEN_RAISE(dml_fglobal_walk_init(&w, lyrid, mode, sel));
-    GEN_RAISE(dml__rel_trans_begin(trans));
     ind_str inds;
     dml__f_ind_str_init(&inds);
     std::vector<int> chains;
@@ -372,8 +385,8 @@ int dml__fglobal_transform(int lyrid, int mode, const void *sel, const mat_trans
     bool stopped = false;
     while (status == E_OK && dml_fglobal_walk_next(&w, &f, &status)) {
         int ind = F_IND(&f);
-        status = dml__f_transform(&f, trans);
-        if (status == E_OK && trans->mirror)
+        status = edit(&f);
+        if (status == E_OK && mirror)
             status = dml_fglobal_mirror_note(lyrid, ind, &inds, &chains);
         if (status == E_OK)
             status = dml__f_replace(lyrid, &f, 0, 2, online);
@@ -383,16 +396,31 @@ int dml__fglobal_transform(int lyrid, int mode, const void *sel, const mat_trans
         count++;
         if ((stopped = dml_fglobal_stop(online)))
             break;
-        status = dml__rel_trans_add(relid, ind);
+        status = add(relid, ind);
     }
     if (status == E_OK && !stopped && L_PTR(count_p))
         *count_p = count;
     if (status == E_OK)
-        status = dml__rel_trans_end(0);
-    if (status == E_OK && !stopped && trans->mirror)
+        status = end(0);
+    if (status == E_OK && !stopped && mirror)
         status = dml_fglobal_chains_reverse(lyrid, chains, &inds);
     dml__f_ind_str_free(&inds);
     GEN_RAISE(status);
+    return E_OK;
+}
+
+/* dml__fglobal_transform
+ *     Each picked feature transformed and written back; a mirroring
+ *     transform reverses the rout chains it touched. */
+int dml__fglobal_transform(int lyrid, int mode, const void *sel, const mat_trans_struc *trans, int *count_p,
+                           dml_f_online_struc *online)
+{
+    GEN_ASSERT(IS_LYR (lyrid) && L_PTR (trans), DML_FGLOBAL_STATUS_ARG);
+    GEN_RAISE(dml__fglobal_prologue(lyrid, mode, sel, -1, online));
+    GEN_RAISE(dml__rel_trans_begin(trans));
+    auto edit = [trans](dml_f_struc *f) { return dml__f_transform(f, trans); };
+    GEN_RAISE(dml_fglobal_edit_walk(lyrid, mode, sel, trans->mirror != 0, edit, dml__rel_trans_add,
+                                    dml__rel_trans_end, count_p, online));
     return E_OK;
 }
 
@@ -427,43 +455,13 @@ static int dml_fglobal_change_do(int lyrid, int mode, const void *sel, const dml
             *count_p = 0;
         return E_OK;
     }
-    int relid = NULL_DID, jobid = NULL_DID;
-    GEN_RAISE(dml__rel_lyr_relid(lyrid, &relid));
+    int jobid = NULL_DID;
     GEN_RAISE(dml__data_jobid_get(lyrid, &jobid));
     GEN_RAISE(dml__fglobal_prologue(lyrid, mode, sel, -1, online));
-    dml_fglobal_walk w;
-    GEN_RAISE(dml_fglobal_walk_init(&w, lyrid, mode, sel));
     GEN_RAISE(dml__rel_change_begin(change));
-    const bool mirror = (change->flags & DML_F_CHANGE_MIRROR) != 0;
-    ind_str inds;
-    dml__f_ind_str_init(&inds);
-    std::vector<int> chains;
-    dml_f_struc f;
-    int count = 0, status = E_OK;
-    bool stopped = false;
-    while (status == E_OK && dml_fglobal_walk_next(&w, &f, &status)) {
-        int ind = F_IND(&f);
-        status = dml_fglobal_change_one(jobid, &f, change, keep_orient);
-        if (status == E_OK && mirror)
-            status = dml_fglobal_mirror_note(lyrid, ind, &inds, &chains);
-        if (status == E_OK)
-            status = dml__f_replace(lyrid, &f, 0, 2, online);
-        dml__f_arr_free(&f, 1);
-        if (status != E_OK)
-            break;
-        count++;
-        if ((stopped = dml_fglobal_stop(online)))
-            break;
-        status = dml__rel_change_add(relid, ind);
-    }
-    if (status == E_OK && !stopped && L_PTR(count_p))
-        *count_p = count;
-    if (status == E_OK)
-        status = dml__rel_change_end(0);
-    if (status == E_OK && !stopped && mirror)
-        status = dml_fglobal_chains_reverse(lyrid, chains, &inds);
-    dml__f_ind_str_free(&inds);
-    GEN_RAISE(status);
+    auto edit = [=](dml_f_struc *f) { return dml_fglobal_change_one(jobid, f, change, keep_orient); };
+    GEN_RAISE(dml_fglobal_edit_walk(lyrid, mode, sel, (change->flags & DML_F_CHANGE_MIRROR) != 0, edit,
+                                    dml__rel_change_add, dml__rel_change_end, count_p, online));
     return E_OK;
 }
 

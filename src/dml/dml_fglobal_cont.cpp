@@ -236,25 +236,55 @@ static int dml_fglobal_island_walk(int lyrid, mat_cont_struc *island, const f_fi
     }
 }
 
+/* The walk for one polygon of the island: a filter holding the polygon as
+ * its area (features whose box meets it) over the listed features. */
+static int dml_fglobal_poly_source(int lyrid, mat_cont_struc *island, int rec_ind, const ind_str *list, int *cursor_p,
+                                   int *f_ind_p)
+{
+    mat_poly_struc *poly = nullptr;
+    GEN_RAISE(mat__cont_poly_get(island, rec_ind, &poly));
+    mat_cont_struc *one = nullptr;
+    GEN_RAISE(mat__cont_poly_to_cont(poly, 1, &one));
+    f_filter filter;
+    int status = dml__f_filter_init(&filter);
+    if (status != E_OK) {
+        mat__cont_free(one);
+        GEN_RAISE(status);
+    }
+    status = dml__f_filter_add_cont(lyrid, one, 2, &filter);
+    int start = *cursor_p;
+    if (status == E_OK)
+        status = dml_fglobal_island_walk(lyrid, island, &filter, list, cursor_p, f_ind_p);
+    if (status == E_OK && *f_ind_p == -1 && start > 0) {
+        *cursor_p = 0;
+        status = dml_fglobal_island_walk(lyrid, island, &filter, list, cursor_p, f_ind_p);
+    }
+    if (status == E_OK && *f_ind_p == -1)
+        *cursor_p = start;
+    dml__f_filter_free(&filter);
+    mat__cont_free(one);
+    GEN_RAISE(status);
+    return E_OK;
+}
+
 /* dml__fglobal_island_source
- *     The first listed feature, from the cursor on, that the island's area
- *     picks and whose outline meets the island; a walk from a cursor above 0
- *     that finds none restarts once from 0. -1 when none. */
+ *     For each polygon of the island in turn, the first listed feature from
+ *     the cursor on whose box meets the polygon and whose outline meets the
+ *     island; a walk from a cursor above 0 that finds none restarts once
+ *     from 0. -1 when no polygon finds one. */
 int dml__fglobal_island_source(int lyrid, mat_cont_struc *island, const ind_str *list, int *cursor_p, int *f_ind_p)
 {
     GEN_ASSERT(IS_LYR (lyrid) && L_PTR (island) && L_PTR (list) && L_PTR (cursor_p) && L_PTR (f_ind_p),
                DML_FGLOBAL_STATUS_ARG);
     *f_ind_p = -1;
-    f_filter filter;
-    GEN_RAISE(dml__f_filter_init(&filter));
-    int status = dml__f_filter_add_cont(lyrid, island, 0, &filter);
-    if (status == E_OK)
-        status = dml_fglobal_island_walk(lyrid, island, &filter, list, cursor_p, f_ind_p);
-    if (status == E_OK && *f_ind_p == -1 && *cursor_p > 0) {
-        *cursor_p = 0;
-        status = dml_fglobal_island_walk(lyrid, island, &filter, list, cursor_p, f_ind_p);
-    }
-    dml__f_filter_free(&filter);
+    mat_cont_poly_ref *polys = nullptr;
+    int num_poly = 0;
+    GEN_RAISE(mat__cont_poly_list(island, &polys, &num_poly));
+    int status = E_OK;
+    for (int np = 0; np < num_poly && *f_ind_p == -1 && status == E_OK; np++)
+        status = dml_fglobal_poly_source(lyrid, island, polys[np].rec_ind, list, cursor_p, f_ind_p);
+    if (polys)
+        GEN_FREE(polys);
     GEN_RAISE(status);
     return E_OK;
 }
@@ -456,9 +486,7 @@ static int dml_fglobal_assign_sources(dml_fglobal_cont_run *run, int nisl, std::
 /* Step 14: one surface per island; *written_p the islands written. */
 static int dml_fglobal_write_islands(dml_fglobal_cont_run *run, int *written_p)
 {
-    mat_cont_kind kind = UNDEF_C;
-    GEN_RAISE(mat__cont_type(run->cont, &kind));
-    if (kind == HOLES_C)
+    if (!C_HDR_INH(run->cont))
         GEN_RAISE(mat__cont_to_inh(&run->cont));
     int nisl = 0;
     GEN_RAISE(mat__cont_nisl(run->cont, &nisl));

@@ -5,7 +5,7 @@
  *     settings, and the contours of single features. */
 #include "dml_eda_fixture.h"
 #include "dml_f_records.h"
-#include "mat/mat_log_capture.h"
+#include "../gen/gen_report_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -147,18 +147,22 @@ TEST_F(DmlFglobalCont, NetPreservationKeepsIndicesAndNets)
 
 TEST_F(DmlFglobalCont, IslandOfATakenSourceJoinsItsSubnet)
 {
-    /* one special pad whose symbol has two apart pads: two islands, both
-     * touched only by the pad */
-    int sym = NULL_DID, sym_lyr = NULL_DID;
-    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_SYM, "twin", job, 0, &sym), E_OK);
-    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_LYR, "twin", sym, 0, &sym_lyr), E_OK);
-    dml_table[sym_lyr].is_read = 1;
-    for (int x : {0, 500000}) {
-        dml_f_struc p = ftr_pad(x, 0, 100000);
-        int ind = -1;
-        ASSERT_EQ(dml__f_add(sym_lyr, &p, &ind, nullptr), E_OK);
-    }
-    add(ftr_pad(0, 0, sym_lyr, DML_F_SYM_SPECIAL));
+    /* one surface of two apart squares: two islands, both touched only by
+     * the surface */
+    mat_cont_struc *c1 = nullptr, *c2 = nullptr, *both = nullptr;
+    mat_square_struc sq1 = {{0, 0}, 50000}, sq2 = {{500000, 0}, 50000};
+    ASSERT_EQ(mat__cont_square_to_cont(&sq1, &c1), E_OK);
+    ASSERT_EQ(mat__cont_square_to_cont(&sq2, &c2), E_OK);
+    ASSERT_EQ(mat__cop_cont_union(c1, c2, &both, nullptr), E_OK);
+    mat__cont_free(c1);
+    mat__cont_free(c2);
+    dml_f_struc surf;
+    std::memset(&surf, 0, sizeof(surf));
+    F_SET_TYPE(&surf, DML_F_TYPE_SURFACE);
+    F_SURFACE_CONT(&surf) = both;
+    surf.ind = -1;
+    add(surf);
+    mat__cont_free(both);
     int gnd = add_net("GND", {0});
     ASSERT_EQ(dml__eda_add_point_back(edaid), E_OK);
     gen__cfg_set_level("edt_cont_preserve_nets", "yes", 8);
@@ -208,12 +212,12 @@ TEST_F(DmlFglobalCont, CancellingFeaturesLeaveNothing)
 {
     add(ftr_pad(0, 0, 100000));
     add(ftr_pad(0, 0, 200000, DML_F_SYM_ROUND, 1));
-    log_capture cap;
+    report_capture cap;
     int count = -1;
     ASSERT_EQ(dml__fglobal_contourize(l1, 0, 0, DML_F_FIND_ALL, nullptr, &count, nullptr), E_OK);
     EXPECT_EQ(count, 2);
     EXPECT_EQ(live(), "--");
-    EXPECT_NE(g_log.find("Contourize created an empty contour"), std::string::npos) << g_log;
+    EXPECT_TRUE(cap.has("Contourize created an empty contour")) << cap.all();
 }
 
 TEST_F(DmlFglobalCont, BadSettingsAreRefused)
