@@ -103,16 +103,29 @@ protected:
 
 TEST_F(DmlFglobalCont, OverlappingPadsBecomeOneSurfaceAtTheFirst)
 {
-    add(ftr_pad(0, 0, 100000));
-    add(ftr_pad(50000, 0, 100000));
-    int count = -1;
-    ASSERT_EQ(dml__fglobal_contourize(l1, 0, 0, DML_F_FIND_ALL, nullptr, &count, nullptr), E_OK);
-    EXPECT_EQ(count, 2);
-    EXPECT_EQ(live(), "S-");
-    mat_limits_struc box;
-    ASSERT_EQ(dml__f_limits(slot(0), &box), E_OK);
-    EXPECT_NEAR(box.x_min, -50000, 300);
-    EXPECT_NEAR(box.x_max, 100000, 300);
+    struct {
+        const char *id;
+        dml_cont_setup s;
+        int size;
+        int x_min, x_max, tol;
+    } cases[] = {{"exact engine", {2540, 0, 1, 0, 0, 0, 0}, 0, -50000, 100000, 300},
+                 {"fast engine, grown", {2540, 0, 2, 0, 0, 0, 0}, 20000, -60000, 110000, 1500}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.id);
+        ASSERT_EQ(dml__f_lyr_clear(l1), E_OK);
+        add(ftr_pad(0, 0, 100000));
+        add(ftr_pad(50000, 0, 100000));
+        int count = -1;
+        ASSERT_EQ(dml__fglobal_contourize_setup(l1, DML_F_FIND_ALL, nullptr, k.size, k.size, nullptr, &k.s, &count,
+                                                nullptr),
+                  E_OK);
+        EXPECT_EQ(count, 2);
+        EXPECT_EQ(live(), "S-");
+        mat_limits_struc box;
+        ASSERT_EQ(dml__f_limits(slot(0), &box), E_OK);
+        EXPECT_NEAR(box.x_min, k.x_min, k.tol);
+        EXPECT_NEAR(box.x_max, k.x_max, k.tol);
+    }
 }
 
 TEST_F(DmlFglobalCont, IslandsBecomeNewSelectedSurfaces)
@@ -235,22 +248,6 @@ TEST_F(DmlFglobalCont, BadSettingsAreRefused)
         EXPECT_EQ(count, -1);
         EXPECT_EQ(live(), "P");
     }
-}
-
-TEST_F(DmlFglobalCont, FastEngineAndResize)
-{
-    add(ftr_pad(0, 0, 100000));
-    add(ftr_pad(50000, 0, 100000));
-    dml_cont_setup s = {2540, 0, 2, 0, 0, 0, 0};
-    int count = -1;
-    ASSERT_EQ(dml__fglobal_contourize_setup(l1, DML_F_FIND_ALL, nullptr, 20000, 20000, nullptr, &s, &count, nullptr),
-              E_OK);
-    EXPECT_EQ(count, 2);
-    EXPECT_EQ(live(), "S-");
-    mat_limits_struc box;
-    ASSERT_EQ(dml__f_limits(slot(0), &box), E_OK);
-    EXPECT_NEAR(box.x_min, -60000, 1500);
-    EXPECT_NEAR(box.x_max, 110000, 1500);
 }
 
 TEST_F(DmlFglobalCont, SpecialPadContours)
