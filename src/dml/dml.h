@@ -1115,7 +1115,6 @@ int dml__rel_f_change(int lyrid, int f_ind, const dml_f_struc *f, int flag, int 
 /* dml_f: validation, side effects, online record, text boxes, outlines */
 /* dml_f: a barcode gives no strokes */
 int dml__f_bar_to_lines(const dml_f_struc *f, int mode, dml_f_struc **bf_p, int *num_bf_p);
-int dml__fglobal_f_to_cont(int sym, const dml_f_struc *f, mat_cont_struc **cont_p);
 int dml__f_special_sweep(const dml_f_struc *f, mat_cont_struc **cont_p);
 /* dml_data: the dependency record of a derived symbol */
 int dml__data_dependent_orig(int id, bool *is_dependent_p, int *original_id_p, int *original_type_p);
@@ -1126,19 +1125,6 @@ int dml__data_dependent_set_offset(int dependent_id, int offset);
 int dml__data_dependent_set_rotation(int dependent_id, double rotation);
 /* dml_f: one level of breaking */
 int dml__f_break(const dml_f_struc *f, int text_mode, dml_f_struc **f_arr_p, int *num_p);
-/* dml_fglobal: the outline of a special pad */
-int dml__fglobal_pad_to_cont(int id, const dml_f_struc *f, mat_cont_struc **cont_p, mat_cont_struc **extra_p);
-/* dml_fglobal: deleting every feature (mode 0) or those of an index list (mode 2) */
-int dml__fglobal_delete(int lyrid, int mode, const ind_str *sel, int flag, int *count_p,
-                        dml_f_online_struc *online);
-/* dml_fglobal: contourizing the picked features into one surface (no resize of the result), a change
- * record applied to the picked features (modes 0 all, 1 selected, 2 the list) */
-int dml__fglobal_contourize(int lyrid, int x_size, int y_size, int mode, const ind_str *list, int *count_p,
-                            dml_f_online_struc *online);
-int dml__fglobal_change(int lyrid, int mode, const ind_str *list, const dml_f_change_struc *change, int *count_p,
-                        dml_f_online_struc *online);
-/* dml_fglobal: the limits of the picked features joined into the box (modes 0 all, 1 selected, 2 the list) */
-int dml__fglobal_limits(int lyrid, int mode, const ind_str *list, mat_limits_struc *limits);
 /* dml_drl */
 int dml__drl_lyr_free_tools(int lyrid);
 
@@ -1243,5 +1229,6 @@ int dml__lpd_free_struc(dml_lpd_struc *lpd);
 #include "dml_rel.h"
 #include "dml_int.h"
 #include "dml_eda.h"
+#include "dml_fglobal.h"
 
 #endif

@@ -105,7 +105,6 @@ int dml__stp_pcl_val(int pclid);
 int dml__drl_lyr_val(int lyrid);
 int dml__rel_val(int relid);
 int dml__stp_copy_data(int s_grpid, int d_grpid);
-int dml__fglobal_copy(int s_lyrid, int d_lyrid, const void *filter);
 int dml__drl_copy_tools(int s_lyrid, int d_lyrid);
 
 #endif

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <strings.h>
 #include <utility>
 #include <vector>
@@ -63,23 +64,6 @@ int dml__hdinets_free(int id) { (void)id; return E_OK; }
 int dml__rel_f_change(int lyrid, int f_ind, const dml_f_struc *f, int flag, int deleted, int rel_mode)
 {
     (void)lyrid, (void)f_ind, (void)f, (void)flag, (void)deleted, (void)rel_mode;
-    return E_OK;
-}
-
-/* dml_fglobal: the contour of a pad of a special symbol is the outline of
- * its features; other features give none. */
-int dml__fglobal_f_to_cont(int sym, const dml_f_struc *f, mat_cont_struc **cont_p)
-{
-    GEN_ASSERT(L_PTR (f) && L_PTR (cont_p), DML_F_STATUS_ARG);
-    *cont_p = nullptr;
-    if (F_TYPE(f) != DML_F_TYPE_PAD || F_SYM_TYPE(f) != DML_F_SYM_SPECIAL)
-        return E_OK;
-    dml_f_struc pos = *f;
-    F_SET_POLARITY(&pos, DML_F_POL_POS);
-    mat_cont_struc *neg = nullptr;
-    GEN_RAISE(dml__fglobal_pad_to_cont(sym, &pos, cont_p, &neg));
-    if (L_PTR(neg))
-        mat__cont_free(neg);
     return E_OK;
 }
 
@@ -154,51 +138,6 @@ int dml__fsymlib_fill_lyr(int id, const sym_struc *struc, int lyrid, const dml_f
     return E_OK;
 }
 
-
-/* dml_fglobal: the outline of a special pad, placed by the pad: the union of
- * the outlines of the symbol's features broken out one level. */
-int dml__fglobal_pad_to_cont(int id, const dml_f_struc *f, mat_cont_struc **cont_p, mat_cont_struc **extra_p)
-{
-    (void)id;
-    GEN_ASSERT(L_PTR (f) && L_PTR (cont_p), DML_F_STATUS_ARG);
-    *cont_p = nullptr;
-    if (L_PTR(extra_p))
-        *extra_p = nullptr;
-    GEN_ASSERT(F_TYPE (f) == DML_F_TYPE_PAD && F_SYM_TYPE (f) == DML_F_SYM_SPECIAL, DML_F_STATUS_ARG);
-    dml_f_struc *arr = nullptr;
-    int num = 0;
-    GEN_RAISE(dml__f_break(f, 0, &arr, &num));
-    std::vector<cont_op> ops;
-    int st = E_OK;
-    for (int i = 0; i < num && st == E_OK; i++) {
-        mat_shape_struc shape;
-        st = dml__f_to_cont(&arr[i], &shape);
-        if (st != E_OK || shape.type == 0)
-            continue;
-        mat_cont_struc *c = nullptr;
-        if (shape.type == MAT_SHAPE_CONT) {
-            c = shape.s.cont;
-        } else {
-            st = mat__cont_shape_to_cont(&shape, &c);
-            if (st != E_OK)
-                break;
-        }
-        cont_op op;
-        op.shape.type = MAT_SHAPE_CONT;
-        op.shape.s.cont = c;
-        op.op = F_POLARITY(&arr[i]) == DML_F_POL_NEG ? CONT_OP_DIFF : CONT_OP_UNION;
-        ops.push_back(op);
-    }
-    dml__f_arr_free(arr, num);
-    if (arr)
-        GEN_FREE(arr);
-    if (st == E_OK && !ops.empty())
-        st = mat__cop_contourize(ops.data(), (int)ops.size(), nullptr, cont_p);
-    for (cont_op &op : ops)
-        mat__cont_free(op.shape.s.cont);
-    GEN_RAISE(st);
-    return E_OK;
-}
 
 /* dml_lst: the reader's insertion, without marking the matrix changed and
  * without the span checks (the reader puts the spans in order afterwards). */
@@ -444,50 +383,6 @@ int dml__stp_copy_data(int s_grpid, int d_grpid)
     return E_OK;
 }
 
-/* dml_fglobal: every live feature of a layer appended to another, with the
- * attribute values whose definitions the destination's job has. */
-int dml__fglobal_copy(int s_lyrid, int d_lyrid, const void *filter)
-{
-    (void)filter;
-    GEN_ASSERT(IS_LYR(s_lyrid) && IS_LYR(d_lyrid), DML_F_STATUS_ARG);
-    int s_atrid = s_lyrid, d_atrid = d_lyrid;
-    GEN_RAISE(dml__atr_get_atrid(&s_atrid));
-    GEN_RAISE(dml__atr_get_atrid(&d_atrid));
-    int cnum = 0;
-    dml_f_struc f;
-    while (dml__f_next(s_lyrid, 0, &cnum, nullptr, &f, __FILE__, __LINE__)) {
-        int s_ind = F_IND(&f), d_ind = -1;
-        F_SET_HAS_ATTR(&f, 0);
-        F_SET_SELECT(&f, 0);
-        int status = dml__f_add(d_lyrid, &f, &d_ind, nullptr);
-        dml__f_arr_free(&f, 1);
-        GEN_RAISE(status);
-        dml_fatr_struc fatr;
-        GEN_RAISE(dml__fatr_get_f(s_lyrid, -1, s_ind, &fatr));
-        int n = 0;
-        for (int i = 0; i < fatr.num_val; i++) {
-            dml_atr_elem *elem = nullptr;
-            int d_num = -1;
-            GEN_RAISE(dml__atr_get_elem(s_atrid, fatr.val[i].atr_num, &elem));
-            GEN_RAISE(dml__atr_translate(0, fatr.val[i].atr_num, s_atrid, d_atrid, &d_num));
-            if (d_num < 0)
-                continue;
-            dml_fatr_val v = fatr.val[i];
-            v.atr_num = d_num;
-            if (elem->type == DML_ATR_TYPE_TXT) {
-                const char *txt = nullptr;
-                GEN_RAISE(dml__fatr_get_txt(s_lyrid, v.u.tind, &txt));
-                GEN_RAISE(dml__fatr_find_txt(d_lyrid, txt ? txt : "", &v.u.tind, 0));
-            }
-            fatr.val[n++] = v;
-        }
-        fatr.num_val = n;
-        if (n > 0)
-            GEN_RAISE(dml__fatr_set_f(d_lyrid, &fatr, d_ind, 1, nullptr));
-    }
-    return E_OK;
-}
-
 /* dml_drl: the tool table as it is kept. */
 int dml__drl_copy_tools(int s_lyrid, int d_lyrid)
 {
@@ -554,146 +449,10 @@ int dml__f_reserve(int lyrid, int num)
     return dml__f_lyr_alloc(lyrid, num);
 }
 
-/* dml_fglobal: the features a mode picks (0 all, 1 selected, 2 the list),
- * by index. */
-static int dml_standin_picked(int lyrid, int mode, const ind_str *list, std::vector<int> *inds)
-{
-    GEN_ASSERT(mode >= 0 && mode <= 2, 46001);
-    int cnum = 0, ind = -1;
-    while (dml__f_next_ind(lyrid, mode, &cnum, list, &ind))
-        inds->push_back(ind);
-    return E_OK;
-}
-
-/* dml_fglobal: contourizing replaces the picked features by one surface,
- * the union of their outlines less the negative ones, with the default
- * settings; resizing the result (x and y sizes) is not done. */
-int dml__fglobal_contourize(int lyrid, int x_size, int y_size, int mode, const ind_str *list, int *count_p,
-                            dml_f_online_struc *online)
-{
-    (void)x_size, (void)y_size;
-    GEN_ASSERT(IS_LYR (lyrid), 46001);
-    std::vector<int> inds;
-    GEN_RAISE(dml_standin_picked(lyrid, mode, list, &inds));
-    std::vector<cont_op> ops;
-    std::vector<int> used;
-    int status = E_OK;
-    for (int ind : inds) {
-        dml_f_struc f;
-        status = dml__f_get(lyrid, ind, &f, __FILE__, __LINE__);
-        if (status != E_OK)
-            break;
-        cont_op op;
-        std::memset(&op, 0, sizeof(op));
-        status = dml__f_to_cont(&f, &op.shape);
-        int negative = F_POLARITY(&f);
-        dml__f_arr_free(&f, 1);
-        if (status != E_OK)
-            break;
-        used.push_back(ind);
-        if (op.shape.type == 0)
-            continue;
-        op.op = negative ? CONT_OP_DIFF : CONT_OP_UNION;
-        ops.push_back(op);
-    }
-    mat_cont_struc *cont = nullptr;
-    if (status == E_OK && !ops.empty())
-        status = mat__cop_contourize(ops.data(), (int)ops.size(), mat__cop_setup_default(), &cont);
-    for (cont_op &op : ops)
-        if (op.shape.type == MAT_SHAPE_CONT && op.shape.s.cont)
-            mat__cont_free(op.shape.s.cont);
-    GEN_RAISE(status);
-    for (int ind : used) {
-        status = dml__f_delete(lyrid, ind, 1, 2, online);
-        if (status != E_OK)
-            break;
-    }
-    if (status == E_OK && cont) {
-        dml_f_struc f;
-        std::memset(&f, 0, sizeof(f));
-        F_SET_TYPE(&f, DML_F_TYPE_SURFACE);
-        F_IND(&f) = -1;
-        F_SURFACE_CONT(&f) = cont;
-        int ind = -1;
-        status = dml__f_add(lyrid, &f, &ind, online);
-    }
-    if (cont)
-        mat__cont_free(cont);
-    GEN_RAISE(status);
-    if (L_PTR(count_p))
-        *count_p = (int)used.size();
-    return E_OK;
-}
-
-/* dml_fglobal: a change record applied to the picked features and written
- * back; no rotated symbols for pads at a free angle, no relations, rout
- * chains or online stop rule. */
-int dml__fglobal_change(int lyrid, int mode, const ind_str *list, const dml_f_change_struc *change, int *count_p,
-                        dml_f_online_struc *online)
-{
-    GEN_ASSERT(IS_LYR (lyrid), 46001);
-    if (!L_PTR(change))
-        return E_OK;
-    std::vector<int> inds;
-    GEN_RAISE(dml_standin_picked(lyrid, mode, list, &inds));
-    for (int ind : inds) {
-        dml_f_struc f;
-        GEN_RAISE(dml__f_get(lyrid, ind, &f, __FILE__, __LINE__));
-        int status = dml__f_change(&f, change);
-        if (status == E_OK)
-            status = dml__f_replace(lyrid, &f, 0, 2, online);
-        dml__f_arr_free(&f, 1);
-        GEN_RAISE(status);
-    }
-    if (L_PTR(count_p))
-        *count_p = (int)inds.size();
-    return E_OK;
-}
-
-/* dml_fglobal: the union of the picked features' limits joined into the
- * box (modes 0 all, 1 selected, 2 the list). */
-int dml__fglobal_limits(int lyrid, int mode, const ind_str *list, mat_limits_struc *limits)
-{
-    GEN_ASSERT(IS_LYR (lyrid) && L_PTR (limits), 46001);
-    std::vector<int> inds;
-    GEN_RAISE(dml_standin_picked(lyrid, mode, list, &inds));
-    for (int ind : inds) {
-        dml_f_struc f;
-        GEN_RAISE(dml__f_get(lyrid, ind, &f, __FILE__, __LINE__));
-        mat_limits_struc b{};
-        int status = dml__f_limits(&f, &b);
-        dml__f_arr_free(&f, 1);
-        GEN_RAISE(status);
-        GEN_RAISE(mat__trans_limits_union(&b, limits));
-    }
-    return E_OK;
-}
-
 /* dml_f: preparing a symbol layer's features for writing does nothing. */
 int dml__f_sym_lyr_prepare(int lyrid)
 {
     GEN_ASSERT(IS_LYR (lyrid), DML_F_STATUS_ARG);
-    return E_OK;
-}
-
-/* dml_fglobal: deleting the features of a layer: every live feature (mode
- * 0) or those of an index list (mode 2); the count of deleted features. */
-int dml__fglobal_delete(int lyrid, int mode, const ind_str *sel, int flag, int *count_p,
-                        dml_f_online_struc *online)
-{
-    (void)flag;
-    GEN_ASSERT(IS_LYR (lyrid) && L_PTR (count_p), DML_F_STATUS_ARG);
-    GEN_ASSERT(mode == 0 || (mode == 2 && L_PTR (sel)), DML_F_STATUS_ARG);
-    *count_p = 0;
-    int num = dml_table[lyrid].ptr.lyr->num_f;
-    int n = mode == 0 ? num : sel->num_ind;
-    for (int i = 0; i < n; i++) {
-        int ind = mode == 0 ? i : sel->ind[i];
-        if (!IS_BOUNDED(ind, num) || F_DELETE(DML_LYR_F(dml_table[lyrid].ptr.lyr) + ind))
-            continue;
-        GEN_RAISE(dml__f_delete(lyrid, ind, 1, 0, online));
-        (*count_p)++;
-    }
     return E_OK;
 }
 
@@ -1105,3 +864,57 @@ int dml__eda_transform_comp(int edaid, int side, int comp_num, const mat_trans_s
     GEN_RAISE(dml__eda_transform_comp_do(comp, pkg, trans));
     return E_OK;
 }
+
+/* ---- Rout chains and relation hooks of later work ---- */
+
+/* dml_rout: the calls that tests read back. */
+static std::string dml_standin_trail_text;
+
+const char *dml__standin_trail(void) { return dml_standin_trail_text.c_str(); }
+void dml__standin_trail_clear(void) { dml_standin_trail_text.clear(); }
+
+/* dml_rout: no feature belongs to a chain unless a test names one. */
+int (*dml_rout_standin_chain_of)(int lyrid, int f_ind) = nullptr;
+
+int dml__rout_f_params(int lyrid, int f_ind, dml_rout_params *params_p)
+{
+    GEN_ASSERT(IS_LYR(lyrid) && L_PTR(params_p), 223001);
+    std::memset(params_p, 0, sizeof(*params_p));
+    if (dml_rout_standin_chain_of)
+        params_p->num = dml_rout_standin_chain_of(lyrid, f_ind);
+    return E_OK;
+}
+
+int dml__rout_renumber_copied(int lyrid, int last_ind)
+{
+    GEN_ASSERT(IS_LYR(lyrid), 223001);
+    dml_standin_trail_text += "renumber_copied " + std::to_string(lyrid) + " " + std::to_string(last_ind) + ";";
+    return E_OK;
+}
+
+int dml__rout_chain_reverse(int lyrid, int num, const ind_str *ind)
+{
+    GEN_ASSERT(IS_LYR(lyrid) && num >= DML_MIN_CHAIN, 223001);
+    int n = 0;
+    for (int i = 0; L_PTR(ind) && i < ind->num_ind; i++)
+        n += ind->ind[i] >= 0 ? 1 : 0;
+    dml_standin_trail_text +=
+        "chain_reverse " + std::to_string(lyrid) + " " + std::to_string(num) + " " + std::to_string(n) + ";";
+    return E_OK;
+}
+
+/* dml_rel: copies, transforms and changes keep no relations yet. */
+int dml__rel_copy_begin(int d_lyrid, const mat_trans_struc *trans) { (void)d_lyrid, (void)trans; return E_OK; }
+int dml__rel_copy_add(int s_relid, int s_ind, int d_relid, int d_ind)
+{
+    (void)s_relid, (void)s_ind, (void)d_relid, (void)d_ind;
+    return E_OK;
+}
+int dml__rel_copy_end(void) { return E_OK; }
+int dml__rel_trans_begin(const mat_trans_struc *trans) { (void)trans; return E_OK; }
+int dml__rel_trans_add(int relid, int f_ind) { (void)relid, (void)f_ind; return E_OK; }
+int dml__rel_trans_end(int flag) { (void)flag; return E_OK; }
+int dml__rel_change_begin(const dml_f_change_struc *change) { (void)change; return E_OK; }
+int dml__rel_change_add(int relid, int f_ind) { (void)relid, (void)f_ind; return E_OK; }
+int dml__rel_change_end(int flag) { (void)flag; return E_OK; }
+int dml__rel_extended_renumber(int lyrid, int last_ind) { (void)lyrid, (void)last_ind; return E_OK; }

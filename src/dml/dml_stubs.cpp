@@ -3,6 +3,18 @@
  *     viewer does not carry: each reports that it was reached and succeeds. */
 #include "dml.h"
 
+#include <map>
+#include <string>
+
+/* How often each counted stub was reached. */
+static std::map<std::string, int> dml_stubs_count;
+
+int dml__stubs_calls(const char *name)
+{
+    auto it = dml_stubs_count.find(name ? name : "");
+    return it == dml_stubs_count.end() ? 0 : it->second;
+}
+
 int dml__bom_init(int id) { (void)id; jox__stubs_print("dml__bom_init"); return E_OK; }
 int dml__bom_free(int id) { (void)id; jox__stubs_print("dml__bom_free"); return E_OK; }
 int dml__btp_free(int id) { (void)id; jox__stubs_print("dml__btp_free"); return E_OK; }
@@ -20,7 +32,20 @@ int dml__net_add_net(int netlist, int net_num, const char *name)
     jox__stubs_print("dml__net_add_net");
     return E_OK;
 }
-int dml__fcb_lyr_close(int lyrid) { (void)lyrid; jox__stubs_silent("dml__fcb_lyr_close"); return E_OK; }
+int dml__fcb_lyr_close(int lyrid)
+{
+    (void)lyrid;
+    jox__stubs_silent("dml__fcb_lyr_close");
+    dml_stubs_count["dml__fcb_lyr_close"]++;
+    return E_OK;
+}
+int dml__fcb_next_del_quick(int lyrid)
+{
+    (void)lyrid;
+    jox__stubs_silent("dml__fcb_next_del_quick");
+    dml_stubs_count["dml__fcb_next_del_quick"]++;
+    return E_OK;
+}
 int dml__lpd_lyr_init(int lyrid) { (void)lyrid; jox__stubs_print("dml__lpd_lyr_init"); return E_OK; }
 int dml__lpd_free(int lyrid) { (void)lyrid; jox__stubs_silent("dml__lpd_free"); return E_OK; }
 int dml__ftp_is_comp_layer(int lyrid, bool *flag_p)
