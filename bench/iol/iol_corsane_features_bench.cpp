@@ -10,7 +10,6 @@
 
 #include "csn.h"
 #include "dml.h"
-#include "gen_mempool.h"
 
 #include <benchmark/benchmark.h>
 

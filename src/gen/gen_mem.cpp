@@ -12,7 +12,6 @@
  *     that live as long as what it reads saves a heap call per block, and
  *     the chunks fill whole pages, huge ones where the system offers them. */
 #include "gen.h"
-#include "gen_mempool.h"
 
 #include <climits>
 #include <cstdio>

@@ -8,7 +8,6 @@
  *     and cut in place, numbers are read without copying, and a record makes
  *     no heap allocation of its own beyond the parts the layer keeps. */
 #include "dml.h"
-#include "gen_mempool.h"
 #include "iol.h"
 #include "mat.h"
 

@@ -1,7 +1,6 @@
 /* Memory layer: block framing, owners, guard damage, table growth, validation
  * and failing heaps. */
 #include "gen.h"
-#include "gen_mempool.h"
 
 #include <gtest/gtest.h>
 

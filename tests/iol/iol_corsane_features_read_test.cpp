@@ -2,7 +2,6 @@
  * field forms, contours, the failures that leave the layer empty, and the
  * attribute part of records. */
 #include "dml.h"
-#include "gen_mempool.h"
 #include "iol_corsane_features_fixture.h"
 
 #include <algorithm>
