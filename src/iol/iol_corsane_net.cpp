@@ -13,7 +13,6 @@
 
 #define NET_LINE_LEN 199 /* read buffer of one line */
 #define NET_OUT_LEN 200  /* a written point line */
-#define NET_INCH 10160000.0
 #define NET_MAX_NET 100000
 #define OPTIMIZE_DEF_STR "optimize"
 #define STAGGERED_DEF_STR "staggered"
@@ -81,10 +80,10 @@ static int net_inch(net_cursor *c, int *val_p)
     double v = std::strtod(word, &end);
     if (*end != '\0' || errno == ERANGE || !std::isfinite(v))
         return IOL_CORSANE_STATUS_READ;
-    double u = v * NET_INCH;
-    if (!(std::fabs(u) <= (double)DML_MAX_COORD))
+    int32_t u = 0;
+    if (!iol_inches_to_units(v, &u))
         return IOL_CORSANE_STATUS_READ;
-    *val_p = (int)(u < 0 ? -std::floor(-u + 0.5) : std::floor(u + 0.5));
+    *val_p = u;
     return E_OK;
 }
 
