@@ -1399,5 +1399,6 @@ int gen__2d_mem_info(int id, long *mem_alloc_p, long *mem_used_p);
 int gen__2d_copy(int id, int *new_id_p);
 
 #include "gen_mempool.h"
+#include "gen_pack.h"
 
 #endif

@@ -510,19 +510,10 @@ int iol__corsane_rename_file(int parent, int type, const char *name, const char 
 int iol__corsane_ent_changes(int id, bool *changed, bool *obsolete);
 int iol__corsane_job_changes(int job_id, bool *changed, bool *obsolete);
 
-/* ---- iol_corsane: writers of wheels, netlists, checklists and notes,
- * wheel and BOM templates (stand-ins: nothing is written; each kind warns
- * once) ---- */
+/* ---- iol_corsane: writer of checklists (stand-in: nothing is written;
+ * warns once) ---- */
 
-int iol__corsane_write_wheel(int whlid);
-int iol__corsane_read_wtp(int jobid, const char *name, int *wtpid_p);
-int iol__corsane_write_wtp(int wtpid);
-int iol__corsane_read_btp(int jobid, const char *name, int *btpid_p);
-int iol__corsane_write_btp(int btpid);
-int iol__corsane_write_netlist(int netid);
 int iol__corsane_chk_save(int chkid);
-int iol__corsane_read_notes(int lyrid, int *notid_p);
-int iol__corsane_write_notes(int notid);
 
 /* ---- iol_eda: components files against the EDA data (stand-in: they agree) ---- */
 
@@ -572,11 +563,9 @@ int iol__corsane_simplify_job(int jobid);
 
 int iol__serv_read_ufilter(int ufid, const char *path);
 int iol__serv_read_rset(int rsid, const char *path);
-int iol__corsane_whl_read(int jobid, const char *name, int *whlid_p);
 int iol__corsane_chk_read(int stpid, const char *name, int mode, int *chkid_p);
 int iol__corsane_chk_needs_update(int chkid, bool *update_p);
 int iol__corsane_chk_update(int chkid);
-int iol__corsane_net_read(int stpid, const char *name, int *netid_p);
 int iol__corsane_emb_comps_read(int stpid);
 int iol__corsane_emb_comps_write(int stpid);
 /* EDA parts-library packages: none are needed. */
@@ -970,5 +959,6 @@ int iol_hxtx_files_start(void);
 int iol_hxtx_step_repeat_start(void);
 
 #include "iol_rel.h"
+#include "iol_corsane_files.h"
 
 #endif

@@ -102,7 +102,7 @@ int iol__hdinets_write(int id, const char *path)
     return standin_empty_file(path);
 }
 
-/* ---- iol_corsane: wheels, templates, netlists, checklists, notes ---- */
+/* ---- iol_corsane: checklists ---- */
 
 /* Each stand-in says once that its kind of file is neither read nor written. */
 static void warn_once(const char *what)
@@ -112,74 +112,10 @@ static void warn_once(const char *what)
         gen__log_report("WARNING", "%s files are not read or written by this version", what);
 }
 
-/* A new entity of a type under parent, marked read so that a save reaches
- * its (empty) writer. */
-static int standin_read_entity(int type, const char *name, int parent, int *id_p)
-{
-    GEN_ASSERT(L_PTR (name) && L_PTR (id_p), IOL_CORSANE_STATUS_ARG);
-    *id_p = NULL_DID;
-    GEN_RAISE(dml__data_create(type, name, parent, 0, id_p));
-    dml_data_arg r = DML_ARG("is_read", 1);
-    GEN_RAISE(dml__data_set(*id_p, &r, 1));
-    return E_OK;
-}
-
-int iol__corsane_write_wheel(int whlid)
-{
-    (void)whlid;
-    warn_once("wheel");
-    return E_OK;
-}
-
-int iol__corsane_read_wtp(int jobid, const char *name, int *wtpid_p)
-{
-    warn_once("wheel template");
-    return standin_read_entity(DML_ENT_TYPE_WTP, name, jobid, wtpid_p);
-}
-
-int iol__corsane_write_wtp(int wtpid)
-{
-    (void)wtpid;
-    return E_OK;
-}
-
-int iol__corsane_read_btp(int jobid, const char *name, int *btpid_p)
-{
-    warn_once("BOM template");
-    return standin_read_entity(DML_ENT_TYPE_BTP, name, jobid, btpid_p);
-}
-
-int iol__corsane_write_btp(int btpid)
-{
-    (void)btpid;
-    return E_OK;
-}
-
-int iol__corsane_write_netlist(int netid)
-{
-    (void)netid;
-    warn_once("netlist");
-    return E_OK;
-}
-
 int iol__corsane_chk_save(int chkid)
 {
     (void)chkid;
     warn_once("checklist");
-    return E_OK;
-}
-
-/* A layer's notes entity comes with the layer; nothing is read into it. */
-int iol__corsane_read_notes(int lyrid, int *notid_p)
-{
-    (void)lyrid, (void)notid_p;
-    return E_OK;
-}
-
-int iol__corsane_write_notes(int notid)
-{
-    (void)notid;
-    warn_once("notes");
     return E_OK;
 }
 
@@ -227,14 +163,6 @@ int iol__serv_read_rset(int rsid, const char *path)
     return E_OK;
 }
 
-int iol__corsane_whl_read(int jobid, const char *name, int *whlid_p)
-{
-    static bool warned = false;
-    standin_warn_once(&warned, "wheels");
-    GEN_RAISE(standin_entity(jobid, DML_ENT_TYPE_WHL, name, whlid_p));
-    return E_OK;
-}
-
 int iol__corsane_chk_read(int stpid, const char *name, int mode, int *chkid_p)
 {
     static bool warned = false;
@@ -255,14 +183,6 @@ int iol__corsane_chk_needs_update(int chkid, bool *update_p)
 int iol__corsane_chk_update(int chkid)
 {
     (void)chkid;
-    return E_OK;
-}
-
-int iol__corsane_net_read(int stpid, const char *name, int *netid_p)
-{
-    static bool warned = false;
-    standin_warn_once(&warned, "netlists");
-    GEN_RAISE(standin_entity(stpid, DML_ENT_TYPE_NET, name, netid_p));
     return E_OK;
 }
 
