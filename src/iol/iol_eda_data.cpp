@@ -331,6 +331,7 @@ int iol__eda_read_lines(FILE *fp, const char **text_p, bool pkg_flag, int *line_
                 gen__log_report("INTERNAL", "(%s) at %s %d\n", "line shorter than 199,999 characters", __FILE__,
                                 __LINE__);
                 iol__eda_report_line(path, *line_count_p);
+                delete_eda(edaid);
                 status = IOL_EDA_STATUS_ARG;
                 break;
             }

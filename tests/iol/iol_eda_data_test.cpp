@@ -52,8 +52,7 @@ TEST_F(eda_read, records_and_their_failures)
          }},
         {"an unknown block is skipped, its lines reported", "FOO {\nA 1\nB 2\n}\nNET N1\n", E_OK, nullptr, 4,
          [](dml_eda_struc *e) { EXPECT_EQ(e->num_nets, 1); }},
-        {"an unknown word without a block", "NET N1\nFOO bar\n", IOL_EDA_STATUS_ARG, nullptr, 1,
-         [](dml_eda_struc *e) { EXPECT_EQ(e, nullptr); }},
+        {"an unknown word without a block", "NET N1\nFOO bar\n", IOL_EDA_STATUS_ARG, nullptr, 1, nullptr},
         {"DIRECTION alone is unknown", chip + "PIN 1 S 0 0 0 U S\nCR 0 0 0.01\nDIRECTION S\n", IOL_EDA_STATUS_ARG,
          nullptr, 1, [](dml_eda_struc *e) { EXPECT_EQ(e, nullptr); }},
         {"properties: empty text and numbers; a word ends the numbers",
@@ -70,8 +69,7 @@ TEST_F(eda_read, records_and_their_failures)
          }},
         {"a property text without its closing quote", "PRP NOTE 'a b\n", IOL_EDA_STATUS_ARG,
          "(*p == SINGLE_QUOTE)", 1, nullptr},
-        {"FID before any SNT", "FID C 0 1\n", IOL_EDA_STATUS_ARG, "(net_num >= 0)", 1,
-         [](dml_eda_struc *e) { EXPECT_EQ(e, nullptr); }},
+        {"FID before any SNT", "FID C 0 1\n", IOL_EDA_STATUS_ARG, "(net_num >= 0)", 1, nullptr},
         {"FID layer 5 of five layers", "NET N1\nSNT VIA\nFID C 5 1\n", IOL_EDA_STATUS_ARG,
          "(IS_BOUNDED(lyr_num, eda->num_lyrs))", 1, nullptr},
         {"a second LYR", "LYR top\n", IOL_EDA_STATUS_ARG, "(eda->num_lyrs == 0)", 1, nullptr},
@@ -94,8 +92,7 @@ TEST_F(eda_read, records_and_their_failures)
          IOL_EDA_STATUS_ARG, "(ns < LENGTH(shape_types))", 1, nullptr},
         {"outline keywords are case-sensitive", "PKG P 0 0 0 0 0\ncr 0 0 0.01\n", IOL_EDA_STATUS_ARG,
          "(ns < LENGTH(shape_types))", 1, nullptr},
-        {"a pin type outside its table", chip + "PIN 1 X 0 0 0 U S\nCR 0 0 0.01\n", IOL_EDA_STATUS_ARG, nullptr, 1,
-         [](dml_eda_struc *e) { EXPECT_EQ(e, nullptr); }},
+        {"a pin type outside its table", chip + "PIN 1 X 0 0 0 U S\nCR 0 0 0.01\n", IOL_EDA_STATUS_ARG, nullptr, 1, nullptr},
         {"an unknown electrical type warns once a reading",
          chip + "PIN 1 S 0 0 0 M S\nCR 0 0 0.01\nPIN 2 S 0 0 0 M Q\nCR 0 0 0.01\n", E_OK,
          "Unrecognized pin mount is treated as unknown", 0,
@@ -103,8 +100,7 @@ TEST_F(eda_read, records_and_their_failures)
              EXPECT_EQ(e->pkgs[0].pins[0].etype, 0);
              EXPECT_EQ(e->pkgs[0].pins[1].mount, 0);
          }},
-        {"PKG at the end of the file", "PKG P 0 0 0 0 0\n", IOL_EDA_STATUS_ARG, nullptr, 1,
-         [](dml_eda_struc *e) { EXPECT_EQ(e, nullptr); }},
+        {"PKG at the end of the file", "PKG P 0 0 0 0 0\n", IOL_EDA_STATUS_ARG, nullptr, 1, nullptr},
         {"PIN at the end of the file", chip + "PIN 1 S 0 0 0 U S\n", IOL_EDA_STATUS_ARG, nullptr, 1, nullptr},
         {"PIN_EXT for another pin", chip + "PIN 1 S 0 0 0 U S\nCR 0 0 0.01\nPIN_EXT 2 DIRECTION S\n",
          IOL_EDA_STATUS_ARG, nullptr, 0, [](dml_eda_struc *e) { EXPECT_EQ(e, nullptr); }},
@@ -115,8 +111,7 @@ TEST_F(eda_read, records_and_their_failures)
              EXPECT_EQ(e->pkgs[0].pins[0].direction, 2);
          }},
         {"a line longer than 199,998 characters",
-         "NET N1\nPRP LONG '" + std::string(199998, 'x') + "'\n", IOL_EDA_STATUS_ARG, nullptr, 1,
-         [](dml_eda_struc *e) { EXPECT_EQ(e, nullptr); }},
+         "NET N1\nPRP LONG '" + std::string(199998, 'x') + "'\n", IOL_EDA_STATUS_ARG, nullptr, 1, nullptr},
     };
     for (const read_case &c : cases) {
         SCOPED_TRACE(c.id);
@@ -133,7 +128,11 @@ TEST_F(eda_read, records_and_their_failures)
             EXPECT_EQ(count(all, "Unrecognized pin"), c.report ? 2 : 0) << all;
         }
         if (c.check)
-            c.check(c.status == E_OK || edaid() == NULL_DID ? eda() : nullptr);
+            c.check(eda());
+        /* a bad record leaves the step without EDA data */
+        if (c.status != E_OK) {
+            EXPECT_EQ(edaid(), NULL_DID);
+        }
     }
 }
 
