@@ -260,6 +260,7 @@ struct dml_eda_struc {
     int32_t el_params_entries_sort_mode;
     char *source_text;
     int32_t net_prp_updated;
+    int32_t rlq_pkg_file; /* read with a parts-library package text */
 };
 
 /* The name with index ix of the pool, NULL outside it. */

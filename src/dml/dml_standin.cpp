@@ -893,6 +893,14 @@ int dml__hdinets_find_valid_rep(int stpid, int *repid_p, int *exists_p)
 
 /* ---- EDA services of later work used by the EDA model ---- */
 
+/* dml_eda: the envelopes of all packages are not computed (E3). */
+int dml__eda_calc_envelopes(int edaid)
+{
+    dml_eda_struc *eda = nullptr;
+    GEN_RAISE(dml__eda_get_eda(edaid, &eda));
+    return E_OK;
+}
+
 /* dml_eda: package envelopes are not computed; the envelope stays invalid. */
 int dml__eda_calc_pkg_envelope(int edaid, dml_eda_pkg_struc *pkg, dml_eda_comp_struc *comp,
                                dml_eda_envelope_struc *envelope)

@@ -584,10 +584,8 @@ int iol__eda_has_rlq_pkgs(int edaid, bool *needed_p);
 int iol__eda_reorder_pkgs(int edaid);
 int iol__eda_mark_comp_lyrs(int edaid);
 
-/* ---- iol_eda: a step's EDA data files (stand-ins: nothing is read or written) ---- */
+/* ---- iol_eda: component files (stand-ins) ---- */
 
-int iol__eda_read(int stpid, const char *path, const char *lyrs_name, const char *comps_name);
-int iol__eda_write(int edaid, const char *path);
 /* Reads nothing; writes an empty components file. */
 int iol__eda_read_comps(int stpid, const char *path, int lyrid, int side);
 int iol__eda_write_comps(int lyrid, const char *path);
@@ -970,5 +968,7 @@ int iol_hxtx_files_start(void);
 int iol_hxtx_step_repeat_start(void);
 
 #include "iol_rel.h"
+
+#include "iol_eda.h"
 
 #endif

@@ -1,8 +1,10 @@
 /* Reading a whole job and saving it back changes nothing: a copy of the job
  * is opened, every layer read, the whole job marked changed and saved, and
  * all of that once more; every file of the original is then byte-identical
- * in the copy (".Z" files compared uncompressed; the bookkeeping files and
- * the date, time and user lines of checksum companions set aside). */
+ * in the copy (".Z" files compared uncompressed, an EDA data file also with
+ * its compressed form; the bookkeeping files and
+ * the date, time and user lines of checksum companions and the date line of
+ * EDA data files set aside). */
 #include "iol_cfg_rows.h"
 #include "iol_job_fixture.h"
 
@@ -62,6 +64,13 @@ std::string without_stamps(const std::string &text)
     return out;
 }
 
+/* An EDA data file without its first line, the date of writing. */
+std::string without_date(const std::string &text)
+{
+    size_t end = text.find('\n');
+    return end == std::string::npos ? std::string() : text.substr(end + 1);
+}
+
 bool bookkeeping(const std::string &rel)
 {
     static const char *const files[] = {"misc/last_read", "misc/last_save", "misc/job_name", "misc/info"};
@@ -77,6 +86,7 @@ struct job_case {
 const job_case job_cases[] = {
     {"panel", "tests/data/iol/jobs/panel", "panel"},
     {"sample_job", "samples/demo", "demo"},
+    {"eda", "tests/data/iol/eda", "eda"},
 };
 
 class read_save : public iol_test::iol_dir, public testing::WithParamInterface<job_case>
@@ -137,11 +147,20 @@ TEST_P(read_save, two_rounds_leave_every_file_as_it_was)
         if (bookkeeping(rel))
             continue;
         fs::path saved = copy / rel;
+        /* an EDA data file may come back in its compressed form */
+        if (e.path().filename() == "data" && e.path().parent_path().filename() == "eda" && !fs::exists(saved))
+            saved += ".Z";
         ASSERT_TRUE(fs::exists(saved)) << rel << " is gone after the saves";
         std::string want = contents(e.path()), got = contents(saved);
         if (e.path().filename().string().rfind(".", 0) == 0 && rel.find(".sum") != std::string::npos) {
             want = without_stamps(want);
             got = without_stamps(got);
+        }
+        std::string file = e.path().filename().string();
+        if (e.path().parent_path().filename() == "eda" && file == "data") {
+            EXPECT_EQ(got.substr(0, 2), "# ") << rel;
+            want = without_date(want);
+            got = without_date(got);
         }
         EXPECT_EQ(got, want) << rel;
         compared++;

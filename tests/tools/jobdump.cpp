@@ -5,7 +5,9 @@
  *     saved into a folder of the job's name inside the given one), reads every
  *     layer and prints what was read as
  *     plain text: the matrix rows, the steps with their step-and-repeat
- *     lines, and per step and layer the feature counts by type, the count of
+ *     lines, the counts of each step's EDA data (packages, nets, groups and
+ *     components per side and force mode), and per step and layer the
+ *     feature counts by type, the count of
  *     negative features, the symbol names used, the feature histogram (one
  *     line per distinct appearance with its count) and the layer limits in
  *     inches. On failure prints the status and the errors reported and exits
@@ -114,6 +116,26 @@ std::vector<int> children(int id, int type)
     std::sort(out.begin(), out.end(),
               [](int a, int b) { return std::string(dml_table[a].name) < std::string(dml_table[b].name); });
     return out;
+}
+
+/* The counts of a step's EDA data: packages, nets, feature groups, and the
+ * components of each side in the CAD and the parts-library layer. */
+void print_eda(int stpid)
+{
+    int edaid = NULL_DID;
+    dml_eda_struc *eda = nullptr;
+    if (dml__eda_get_edaid(stpid, &edaid) != E_OK || edaid == NULL_DID || dml__eda_get_eda(edaid, &eda) != E_OK)
+        return;
+    std::printf("  eda packages %d nets %d groups %d", eda->num_pkgs, eda->num_nets, eda->num_fgroups);
+    for (int side = EDA_SIDE_TOP; side <= EDA_SIDE_BOT; side++)
+        for (int mode = COMP_FORCE_MODE_CAD; mode <= COMP_FORCE_MODE_RLQ; mode++) {
+            int num = 0;
+            if (dml__eda_get_num_comps_mode(edaid, side, mode, 0, &num) != E_OK)
+                num = 0;
+            std::printf(" %s %s %d", side == EDA_SIDE_TOP ? "top" : "bottom", mode == COMP_FORCE_MODE_CAD ? "cad" : "rlq",
+                        num);
+        }
+    std::printf("\n");
 }
 
 /* The name of a layer type bit. */
@@ -395,6 +417,7 @@ int main(int argc, char **argv)
     for (int stpid : steps) {
         std::printf("step %s\n", dml_table[stpid].name);
         print_sr(stpid);
+        print_eda(stpid);
         for (int lyrid : children(stpid, DML_ENT_TYPE_LYR))
             print_layer(lyrid);
     }
