@@ -233,6 +233,8 @@ int dml__eda_calc_pkg_envelope(int edaid, dml_eda_pkg_struc *pkg, dml_eda_comp_s
 int dml__eda_reset_comp_envelope(dml_eda_comp_struc *comp);
 int dml__smd_min_pitch(const mat_shape_struc *shapes, int count, int unused, int *pitch_p);
 int dml__eda_clear_comp_lyr(int lyrid);
+/* The packages of an EDA by origin: CAD, user's and maker's parts library. */
+int dml__eda_count_rlq_pkgs(int edaid, int *cad_p, int *user_p, int *maker_p);
 int dml__eda_transform_pkg(dml_eda_pkg_struc *pkg, const mat_trans_struc *trans);
 int dml__eda_transform_comp(int edaid, int side, int comp_num, const mat_trans_struc *trans);
 /* The full system's netlist module (a stub here). */

@@ -1054,3 +1054,14 @@ int dml__edanets_copy_constraints(const dml_eda_struc *s_eda, dml_eda_struc *d_e
     GEN_ASSERT(L_PTR(s_eda) && L_PTR(d_eda), DML_EDA_STATUS_ARG);
     return E_OK;
 }
+
+/* dml_eda: every package counts as a CAD package (E4). */
+int dml__eda_count_rlq_pkgs(int edaid, int *cad_p, int *user_p, int *maker_p)
+{
+    GEN_ASSERT(L_PTR(cad_p) && L_PTR(user_p) && L_PTR(maker_p), DML_EDA_STATUS_ARG);
+    dml_eda_struc *eda = nullptr;
+    GEN_RAISE(dml__eda_get_eda(edaid, &eda));
+    *cad_p = eda->num_pkgs;
+    *user_p = *maker_p = 0;
+    return E_OK;
+}

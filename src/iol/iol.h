@@ -524,11 +524,6 @@ int iol__corsane_chk_save(int chkid);
 int iol__corsane_read_notes(int lyrid, int *notid_p);
 int iol__corsane_write_notes(int notid);
 
-/* ---- iol_eda: components files against the EDA data (stand-in: they agree) ---- */
-
-int iol__eda_check_comp_files(int stpid, int edaid, const char *eda_path, const char *lyrs_name,
-                              const char *comps_name, bool mark);
-
 /* ---- iol_serv, iol_hdinets: user filters, rule sets, HDI netlists (stand-ins: empty files) ---- */
 
 int iol__serv_write_ufilter(int ufid, const char *path);
@@ -583,13 +578,6 @@ int iol__corsane_emb_comps_write(int stpid);
 int iol__eda_has_rlq_pkgs(int edaid, bool *needed_p);
 int iol__eda_reorder_pkgs(int edaid);
 int iol__eda_mark_comp_lyrs(int edaid);
-
-/* ---- iol_eda: component files (stand-ins) ---- */
-
-/* Reads nothing; writes an empty components file. */
-int iol__eda_read_comps(int stpid, const char *path, int lyrid, int side);
-int iol__eda_write_comps(int lyrid, const char *path);
-
 
 /* ---- iol_xml: the tag-table XML reader ----
  * The whole input is tokenized in place (tokens are offsets into one buffer,
@@ -970,5 +958,6 @@ int iol_hxtx_step_repeat_start(void);
 #include "iol_rel.h"
 
 #include "iol_eda.h"
+#include "iol_eda_comp.h"
 
 #endif
