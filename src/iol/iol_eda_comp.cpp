@@ -790,7 +790,8 @@ int iol__eda_write_comp_file(int edaid, int side, int force_mode, const char *pa
 /* iol__eda_write_comps
  *     Writes the component files of a CAD component layer into its folder:
  *     "components", and the parts-library layer as "components3" when the
- *     step needs the parts-library package file, else as "components2".
+ *     step needs the parts-library package file, else as "components2"; a
+ *     step without EDA data gets an empty "components".
  *     An existing "3" file is left alone while the package file is not
  *     written. */
 int iol__eda_write_comps(int lyrid, const char *dir)
@@ -798,7 +799,17 @@ int iol__eda_write_comps(int lyrid, const char *dir)
     GEN_ASSERT(IS_LYR(lyrid) && L_PTR(dir), IOL_EDA_STATUS_ARG);
     int edaid = NULL_DID;
     GEN_RAISE(dml__eda_get_edaid(ENT_PARENT(lyrid), &edaid));
-    GEN_ASSERT(edaid != NULL_DID, IOL_EDA_STATUS_ARG);
+    char path[LEN_PATH + 1];
+    GEN_RAISE(iol_path_fmt(path, "%s/%s", dir, "components"));
+    if (edaid == NULL_DID) {
+        /* a step without EDA data (a panel under a job-wide component row)
+         * has no components: its file is written empty */
+        FILE *fp = iol__corsane_file_open(path, "w");
+        if (!fp)
+            return IOL_EDA_STATUS_OPEN;
+        GEN_RAISE(iol__corsane_file_close(fp));
+        return E_OK;
+    }
     bool needed = false;
     GEN_RAISE(iol__eda_has_rlq_pkgs(edaid, &needed));
     const dml_eda_struc *eda = DML_EDA_REC(edaid);
@@ -806,8 +817,6 @@ int iol__eda_write_comps(int lyrid, const char *dir)
                : eda->side[EDA_SIDE_BOT].lyrid == lyrid ? EDA_SIDE_BOT
                                                         : EDA_SIDE_BOT + 1;
     GEN_ASSERT(side <= EDA_SIDE_BOT, IOL_EDA_STATUS_ARG);
-    char path[LEN_PATH + 1];
-    GEN_RAISE(iol_path_fmt(path, "%s/%s", dir, "components"));
     GEN_RAISE(iol__eda_write_comp_file(edaid, side, COMP_FORCE_MODE_CAD, path));
     std::string rlq = std::string(path) + (needed ? "3" : "2");
     GEN_RAISE(iol__eda_write_comp_file(edaid, side, COMP_FORCE_MODE_RLQ, rlq.c_str()));
