@@ -1,8 +1,7 @@
 /* Component files: reading the fixture job's "components" and
  * "components2" files (BOM blocks included), the record rules of one file,
  * the choice among the parts-library forms, and writing them back. */
-#include "iol_cfg_rows.h"
-#include "iol_job_fixture.h"
+#include "iol_eda_fixture.h"
 
 #include <map>
 
@@ -26,55 +25,40 @@ std::string unpacked(const fs::path &p)
     return out;
 }
 
-class IolEdaComp : public iol_test::iol_dir
+class IolEdaComp : public iol_test::iol_eda_job
 {
 protected:
-    fs::path job_dir;
-    int jobid = NULL_DID, stpid = NULL_DID, edaid = NULL_DID;
+    int eid = NULL_DID; /* the step's EDA entity */
 
     void SetUp() override
     {
-        iol_test::iol_dir::SetUp();
-        ASSERT_EQ(iol_test::used_slots(), 0) << "an earlier test left entities behind";
-        dml_data_hook hook = {"login_name", (void *)iol_test::login_operator};
-        ASSERT_EQ(dml__data_set_hooks(&hook, 1), E_OK);
-        dml__data_set_track(1);
-        csn__ver_set_mode(CSN_VER_MODE_VIEWER);
-        iol_test_cfg_rows();
-        iol_test_cfg_rows_files();
-        gen_arg_struc args[] = {{"Gen_fsNcompressFilePath", "/usr/bin/compress"},
-                                {"Gen_fsNuncompressFilePath", "/usr/bin/gzip"}};
-        ASSERT_EQ(gen__fs_init(args, 2), E_OK);
-        job_dir = dir / "eda";
-        fs::copy(iol_test::data_dir() / "eda", job_dir, fs::copy_options::recursive);
+        iol_test::iol_eda_job::SetUp();
+        close_job();
     }
 
-    void TearDown() override
+    void close_job()
     {
         if (jobid != NULL_DID) {
             EXPECT_EQ(dml__data_delete_no_record(jobid), E_OK);
         }
-        EXPECT_EQ(iol_test::used_slots(), 0);
-        iol_test::iol_dir::TearDown();
+        jobid = NULL_DID;
     }
 
     fs::path comp_dir(int side) { return job_dir / "steps/pcb/layers" / (side ? "comp_+_bot" : "comp_+_top"); }
 
-    void open_job()
+    /* Opens the job copy again (after its files were changed). */
+    void reopen()
     {
-        ASSERT_EQ(iol__corsane_open(ROOT_ID, DML_ENT_TYPE_JOB, "eda", job_dir.c_str(), 1, &jobid), E_OK)
-            << iol_test::all_reports();
-        int32_t exists = 0;
-        ASSERT_EQ(dml__data_find(DML_ENT_TYPE_STP, "pcb", jobid, 0, &exists, &stpid), E_OK);
-        ASSERT_TRUE(exists);
-        ASSERT_EQ(dml__eda_get_edaid(stpid, &edaid), E_OK);
-        ASSERT_NE(edaid, NULL_DID) << iol_test::all_reports();
+        close_job();
+        open_job();
+        eid = edaid();
+        ASSERT_NE(eid, NULL_DID) << iol_test::all_reports();
     }
 
     int lyr(int side, int force_mode)
     {
         int lyrid = NULL_DID;
-        EXPECT_EQ(dml__eda_get_comp_lyr_mode(edaid, side, force_mode, &lyrid), E_OK);
+        EXPECT_EQ(dml__eda_get_comp_lyr_mode(eid, side, force_mode, &lyrid), E_OK);
         return lyrid;
     }
 
@@ -91,7 +75,7 @@ protected:
 
     std::string name(int ix)
     {
-        const char *n = EDA_NAME(DML_EDA_REC(edaid), ix);
+        const char *n = EDA_NAME(DML_EDA_REC(eid), ix);
         return n ? n : "<none>";
     }
 
@@ -111,7 +95,7 @@ protected:
 
 TEST_F(IolEdaComp, fixture_files_read_with_their_bom_data)
 {
-    open_job();
+    reopen();
     ASSERT_EQ(read_side(EDA_SIDE_TOP), E_OK) << iol_test::all_reports();
     ASSERT_EQ(read_side(EDA_SIDE_BOT), E_OK) << iol_test::all_reports();
     const dml_eda_comp_struc *u1 = comp(EDA_SIDE_TOP, COMP_FORCE_MODE_CAD, 0);
@@ -160,14 +144,13 @@ TEST_F(IolEdaComp, saving_writes_every_file_as_it_was_read)
     gen__cfg_set_level("iol_compress_hxt_files", "no", 8);
     for (int round = 0; round < 2; round++) {
         SCOPED_TRACE(round);
-        open_job();
+        reopen();
         ASSERT_EQ(read_side(EDA_SIDE_TOP), E_OK) << iol_test::all_reports();
         ASSERT_EQ(read_side(EDA_SIDE_BOT), E_OK) << iol_test::all_reports();
         for (int side : {EDA_SIDE_TOP, EDA_SIDE_BOT})
             ASSERT_EQ(dml__data_mark_changed(lyr(side, COMP_FORCE_MODE_CAD)), E_OK);
         EXPECT_EQ(iol__corsane_save_job(jobid, nullptr, 0), E_OK) << iol_test::all_reports();
-        EXPECT_EQ(dml__data_delete_no_record(jobid), E_OK);
-        jobid = NULL_DID;
+        close_job();
     }
     gen__cfg_set_level("iol_compress_hxt_files", nullptr, 8);
     for (const char *f : files) {
@@ -208,7 +191,7 @@ TEST_F(IolEdaComp, record_rules_of_a_component_file)
         SCOPED_TRACE(c.id);
         iol_test::reports().clear();
         iol_test::write_file(comp_dir(EDA_SIDE_TOP) / "components2", c.text);
-        open_job();
+        reopen();
         EXPECT_EQ(read_side(EDA_SIDE_TOP), c.status) << iol_test::all_reports();
         if (c.status != E_OK) {
             EXPECT_EQ(iol_test::count_reports(GEN_LOG_TYPE_ERROR, "error while reading eda file"), 1)
@@ -217,8 +200,7 @@ TEST_F(IolEdaComp, record_rules_of_a_component_file)
         } else {
             EXPECT_EQ(descs(EDA_SIDE_TOP, 0), c.descs);
         }
-        EXPECT_EQ(dml__data_delete_no_record(jobid), E_OK);
-        jobid = NULL_DID;
+        close_job();
     }
 }
 
@@ -229,7 +211,7 @@ TEST_F(IolEdaComp, field_rules_of_components_and_toeprints)
     iol_test::write_file(comp_dir(EDA_SIDE_TOP) / "components2",
                          "CMP 0 1 1 0 N U1 P\nCPN A\n#COMP_EXT_PTY -3\nRLQ_MPN R1\nVND V\nMPN 0 N two words\n"
                          "#COMP_EXT_PTY x\nVND W\nMPN -1 y M2\n");
-    open_job();
+    reopen();
     ASSERT_EQ(read_side(EDA_SIDE_TOP), E_OK) << iol_test::all_reports();
     const dml_eda_comp_struc *u1 = comp(EDA_SIDE_TOP, COMP_FORCE_MODE_CAD, 0);
     ASSERT_TRUE(u1);
@@ -251,7 +233,7 @@ TEST_F(IolEdaComp, field_rules_of_components_and_toeprints)
     gen__cfg_set_level("iol_compress_hxt_files", "no", 8);
     char path[LEN_PATH + 1];
     std::snprintf(path, sizeof path, "%s/out2", dir.c_str());
-    ASSERT_EQ(iol__eda_write_comp_file(edaid, EDA_SIDE_TOP, COMP_FORCE_MODE_RLQ, path), E_OK)
+    ASSERT_EQ(iol__eda_write_comp_file(eid, EDA_SIDE_TOP, COMP_FORCE_MODE_RLQ, path), E_OK)
         << iol_test::all_reports();
     gen__cfg_set_level("iol_compress_hxt_files", nullptr, 8);
     std::string text = iol_test::read_file(path);
@@ -269,8 +251,8 @@ TEST_F(IolEdaComp, a_three_file_beside_a_two_file_is_not_read)
      * text is not read and the record's package-file flag stays clear */
     fs::rename(comp_dir(EDA_SIDE_TOP) / "components2.Z", comp_dir(EDA_SIDE_TOP) / "components3.Z");
     iol_test::write_file(job_dir / "steps/pcb/eda/rlq_pkgs", "kept");
-    open_job();
-    EXPECT_EQ(DML_EDA_REC(edaid)->rlq_pkg_file, 0);
+    reopen();
+    EXPECT_EQ(DML_EDA_REC(eid)->rlq_pkg_file, 0);
     ASSERT_EQ(read_side(EDA_SIDE_TOP), E_OK) << iol_test::all_reports();
     EXPECT_EQ(iol_test::count_reports(GEN_LOG_TYPE_WARNING,
                                       "<Job eda> <step pcb>: inconsistent component files for top side"),
@@ -283,9 +265,9 @@ TEST_F(IolEdaComp, a_three_file_beside_a_two_file_is_not_read)
 
     uint8_t read = 9, missing = 9, top2 = 9, bot2 = 9;
     char eda_path[LEN_PATH + 1];
-    ASSERT_EQ(iol__corsane_eda_dir(edaid, eda_path), E_OK);
+    ASSERT_EQ(iol__corsane_eda_dir(eid, eda_path), E_OK);
     auto state = [&]() {
-        return iol__eda_rlq_file_state(stpid, edaid, eda_path, "layers", "components", &read, &missing, &top2, &bot2);
+        return iol__eda_rlq_file_state(stpid, eid, eda_path, "layers", "components", &read, &missing, &top2, &bot2);
     };
     ASSERT_EQ(state(), E_OK);
     EXPECT_EQ(read, 0);
@@ -304,7 +286,7 @@ TEST_F(IolEdaComp, a_three_file_beside_a_two_file_is_not_read)
     EXPECT_EQ(missing, 1);
     EXPECT_EQ(top2, 0);
     EXPECT_EQ(bot2, 1);
-    EXPECT_EQ(iol__eda_check_comp_files(stpid, edaid, eda_path, "layers", "components", true), E_OK);
+    EXPECT_EQ(iol__eda_check_comp_files(stpid, eid, eda_path, "layers", "components", true), E_OK);
     EXPECT_EQ(iol__eda_rlq_file_state(stpid, NULL_DID, eda_path, "layers", "components", &read, nullptr, nullptr,
                                       nullptr),
               314001);
@@ -312,14 +294,14 @@ TEST_F(IolEdaComp, a_three_file_beside_a_two_file_is_not_read)
 
 TEST_F(IolEdaComp, a_side_without_its_layer_has_both_forms_removed)
 {
-    open_job();
+    reopen();
     for (const char *f : {"gone2", "gone2.Z"})
         iol_test::write_file(dir / f, "old");
     std::string path = (dir / "gone2").string();
-    ASSERT_EQ(iol__eda_write_comp_file(edaid, EDA_SIDE_TOP, COMP_FORCE_MODE_RLQ, path.c_str()), E_OK);
+    ASSERT_EQ(iol__eda_write_comp_file(eid, EDA_SIDE_TOP, COMP_FORCE_MODE_RLQ, path.c_str()), E_OK);
     EXPECT_FALSE(fs::exists(dir / "gone2"));
     EXPECT_FALSE(fs::exists(dir / "gone2.Z"));
-    EXPECT_EQ(iol__eda_write_comp_file(edaid, 2, COMP_FORCE_MODE_CAD, path.c_str()), 314001);
+    EXPECT_EQ(iol__eda_write_comp_file(eid, 2, COMP_FORCE_MODE_CAD, path.c_str()), 314001);
 }
 
 } // namespace
