@@ -1015,7 +1015,7 @@ int dml__stp_create(int jobid, const char *name, int ref_stpid, int *stpid_p);
 int dml__data_lyr_init_ff(int lyrid);
 int dml__fsym_units_set(int metric);
 int dml__fsym_units_reset(void);
-/* dml_edanets: no layer is the net-attribute layer */
+/* dml_edanets: whether a layer is its step's net-attribute layer */
 int dml__edanets_is_net_attr_lyr(int lyrid, bool *is_p);
 /* dml_eda: whether removing a layer row touches the job's net data (never here) */
 int dml__eda_job_any_link(int jobid, const dml_lst_elem *lst_elem, int *relevant_p);
@@ -1105,7 +1105,6 @@ int dml__eda_sel_limits(int edaid, mat_limits_struc *limits);
 extern int dml_eda_standin_net_attr_lyrid;
 int dml__eda_net_attr_lyr(int edaid, int *lyrid_p);
 int dml__eda_is_comp_active(int edaid, int mode, int comp_num, int *active_p);
-int dml__edanets_create_net_attr(int lyrid);
 int dml__edanets_free_net_attr(int edaid, int lyrid);
 int dml__hdinets_free(int id);
 /* dml_rel: the relation follow-up of a changed feature */

@@ -55,7 +55,6 @@ int dml__eda_is_comp_active(int edaid, int mode, int comp_num, int *active_p)
     *active_p = 1;
     return E_OK;
 }
-int dml__edanets_create_net_attr(int lyrid) { (void)lyrid; return E_OK; }
 int dml__edanets_free_net_attr(int edaid, int lyrid) { (void)edaid, (void)lyrid; return E_OK; }
 int dml__hdinets_free(int id) { (void)id; return E_OK; }
 
@@ -149,23 +148,6 @@ int dml__lst_insert_no_mark(int lstid, const dml_lst_elem *lst_elem)
     int status = dml__lst_insert_no_check(lstid, lst_elem);
     dml__data_set_track(track);
     GEN_RAISE(status);
-    return E_OK;
-}
-
-/* dml_edanets: the net-attribute layer is the one its step's EDA names. */
-int dml__edanets_is_net_attr_lyr(int lyrid, bool *is_p)
-{
-    GEN_ASSERT(L_PTR (is_p), DML_DATA_STATUS_ARG);
-    *is_p = false;
-    if (!IS_LYR(lyrid) || !IS_STP(ENT_PARENT(lyrid)))
-        return E_OK;
-    int edaid = NULL_DID;
-    GEN_RAISE(dml__eda_get_edaid(ENT_PARENT(lyrid), &edaid));
-    if (edaid == NULL_DID)
-        return E_OK;
-    dml_eda_struc *eda = nullptr;
-    GEN_RAISE(dml__eda_get_eda_ptr(edaid, &eda));
-    *is_p = eda && eda->net_attr_lyrid == lyrid;
     return E_OK;
 }
 
@@ -583,15 +565,7 @@ int dml__eda_free_eda_data(int edaid, int delete_lyrs)
         if (eda->fgroups[i].fids)
             GEN_FREE(eda->fgroups[i].fids);
     }
-    for (int i = 0; i < eda->num_nets; i++) {
-        dml_eda_net_struc *net = &eda->nets[i];
-        for (int k = 0; k < net->num_subnets; k++)
-            if (net->subnets[k].fids)
-                GEN_FREE(net->subnets[k].fids);
-        if (net->subnets)
-            GEN_FREE(net->subnets);
-        GEN_RAISE(dml__eda_free_props(&net->props));
-    }
+    GEN_RAISE(dml__edanets_free_nets(eda));
     for (int i = 0; i < eda->num_pkgs; i++) {
         dml_eda_pkg_struc *pkg = &eda->pkgs[i];
         dml_eda_shape_free(&pkg->outline);
@@ -603,22 +577,20 @@ int dml__eda_free_eda_data(int edaid, int delete_lyrs)
             GEN_FREE(pkg->pins);
         GEN_RAISE(dml__eda_free_props(&pkg->props));
     }
-    void *blocks[] = {eda->fgroups, eda->nets, eda->pkgs, eda->lyrs, eda->prop_names, eda->point_backs,
-                      eda->source_text, eda->net_type_clearances, eda->net_type_physical_params,
-                      eda->net_type_clearances_index, eda->net_electrical_params,
-                      eda->net_electrical_params_entries, eda->net_electrical_params_index};
+    void *blocks[] = {eda->fgroups, eda->pkgs, eda->lyrs, eda->prop_names, eda->point_backs,
+                      eda->source_text};
     for (void *block : blocks)
         if (block)
             GEN_FREE(block);
     if (eda->names.line)
         GEN_RAISE(gen__str_strings_free(&eda->names));
     dml_eda_side_struc sides[2] = {eda->side[0], eda->side[1]};
-    int comp_mode = eda->comp_mode, net_attr_lyrid = eda->net_attr_lyrid;
+    int comp_mode = eda->comp_mode;
     std::memset(eda, 0, sizeof(*eda));
     eda->side[0] = sides[0];
     eda->side[1] = sides[1];
     eda->comp_mode = comp_mode;
-    eda->net_attr_lyrid = net_attr_lyrid;
+    eda->net_attr_lyrid = NULL_DID;
     return E_OK;
 }
 
@@ -665,16 +637,7 @@ int dml__eda_is_lib_job(int id, int *is_lib_p)
     return E_OK;
 }
 
-/* dml_edanets: a new EDA has no net-attribute layer and unchanged net
- * properties; no lookup is cached. */
-int dml__edanets_init(int edaid)
-{
-    dml_eda_struc *eda = nullptr;
-    GEN_RAISE(dml__eda_get_eda(edaid, &eda));
-    eda->net_prp_updated = 0;
-    eda->net_attr_lyrid = NULL_DID;
-    return E_OK;
-}
+/* dml_edanets: no clearance lookup is cached. */
 int dml__edanets_reset_cache(void) { return E_OK; }
 
 /* dml_hdinets: no step has a netlist validation report. */
@@ -743,55 +706,6 @@ int dml__smd_min_pitch(const mat_shape_struc *shapes, int count, int unused, int
         }
     if (best > 0)
         *pitch_p = (int)std::sqrt(best);
-    return E_OK;
-}
-
-/* dml_edanets: the net-attribute layer is a temporary layer of the EDA's
- * step, made on first use; each net gets one pad on it. */
-int dml__edanets_get_net_attr_lyr_create(int edaid, int *lyrid_p)
-{
-    GEN_ASSERT(L_PTR(lyrid_p), DML_EDA_STATUS_ARG);
-    dml_eda_struc *eda = nullptr;
-    GEN_RAISE(dml__eda_get_eda(edaid, &eda));
-    if (!IS_LYR(eda->net_attr_lyrid)) {
-        int lyrid = NULL_DID;
-        GEN_RAISE(dml__data_tmp_lyr_create(ENT_PARENT(edaid), &lyrid));
-        DML_EDA_REC(edaid)->net_attr_lyrid = lyrid;
-    }
-    *lyrid_p = DML_EDA_REC(edaid)->net_attr_lyrid;
-    return E_OK;
-}
-
-int dml__edanets_add_net_feature(int edaid)
-{
-    dml_eda_struc *eda = nullptr;
-    GEN_RAISE(dml__eda_get_eda(edaid, &eda));
-    GEN_ASSERT(eda->num_nets > 0 && IS_LYR(eda->net_attr_lyrid), DML_EDA_STATUS_ARG);
-    int k = eda->num_nets - 1;
-    dml_f_struc f;
-    std::memset(&f, 0, sizeof(f));
-    F_SET_TYPE(&f, DML_F_TYPE_PAD);
-    F_SET_SYM_TYPE(&f, DML_F_SYM_ROUND);
-    f.sym = 50800;
-    f.ind = -1;
-    f.f.pad = {50800 + 152400 * (k % 1000), 50800 + 152400 * (k / 1000)};
-    int nf = -1;
-    GEN_RAISE(dml__f_add(eda->net_attr_lyrid, &f, &nf, nullptr));
-    DML_EDA_REC(edaid)->nets[k].dummy_nf = nf;
-    return E_OK;
-}
-
-int dml__edanets_get_net_fatr(int edaid, int net_num, int *lyrid_p, int *nf_p)
-{
-    GEN_ASSERT(L_PTR(lyrid_p) && L_PTR(nf_p), DML_EDA_STATUS_ARG);
-    *lyrid_p = NULL_DID;
-    *nf_p = -1;
-    dml_eda_struc *eda = nullptr;
-    GEN_RAISE(dml__eda_get_eda(edaid, &eda));
-    if (!IS_LYR(eda->net_attr_lyrid) || !IS_BOUNDED(net_num, eda->num_nets))
-        return E_OK;
-    *lyrid_p = eda->net_attr_lyrid;
-    *nf_p = eda->nets[net_num].dummy_nf;
     return E_OK;
 }
 
@@ -926,3 +840,41 @@ int dml__rel_change_begin(const dml_f_change_struc *change) { (void)change; retu
 int dml__rel_change_add(int relid, int f_ind) { (void)relid, (void)f_ind; return E_OK; }
 int dml__rel_change_end(int flag) { (void)flag; return E_OK; }
 int dml__rel_extended_renumber(int lyrid, int last_ind) { (void)lyrid, (void)last_ind; return E_OK; }
+
+/* dml_edanets: the net constraint tables hold nothing yet; freeing releases
+ * their blocks, copying copies nothing. */
+int dml__edanets_free_constraints(dml_eda_struc *eda)
+{
+    GEN_ASSERT(L_PTR(eda), DML_EDA_STATUS_ARG);
+    void **blocks[] = {&eda->net_type_clearances, &eda->net_type_physical_params, &eda->net_type_clearances_index,
+                       &eda->net_electrical_params, &eda->net_electrical_params_entries,
+                       &eda->net_electrical_params_index};
+    for (void **block : blocks) {
+        if (*block)
+            GEN_FREE(*block);
+        *block = nullptr;
+    }
+    eda->num_net_type_clearances = eda->alloc_net_type_clearances = 0;
+    eda->num_net_type_physical_params = eda->alloc_net_type_physical_params = 0;
+    eda->num_net_type_clearances_index = 0;
+    eda->num_net_electrical_params = eda->alloc_net_electrical_params = 0;
+    eda->num_net_electrical_params_entries = eda->alloc_net_electrical_params_entries = 0;
+    return E_OK;
+}
+
+int dml__edanets_copy_constraints(const dml_eda_struc *s_eda, dml_eda_struc *d_eda)
+{
+    GEN_ASSERT(L_PTR(s_eda) && L_PTR(d_eda), DML_EDA_STATUS_ARG);
+    return E_OK;
+}
+
+/* dml_eda: every package counts as a CAD package (E4). */
+int dml__eda_count_rlq_pkgs(int edaid, int *cad_p, int *user_p, int *maker_p)
+{
+    GEN_ASSERT(L_PTR(cad_p) && L_PTR(user_p) && L_PTR(maker_p), DML_EDA_STATUS_ARG);
+    dml_eda_struc *eda = nullptr;
+    GEN_RAISE(dml__eda_get_eda(edaid, &eda));
+    *cad_p = eda->num_pkgs;
+    *user_p = *maker_p = 0;
+    return E_OK;
+}

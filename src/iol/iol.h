@@ -515,11 +515,6 @@ int iol__corsane_job_changes(int job_id, bool *changed, bool *obsolete);
 
 int iol__corsane_chk_save(int chkid);
 
-/* ---- iol_eda: components files against the EDA data (stand-in: they agree) ---- */
-
-int iol__eda_check_comp_files(int stpid, int edaid, const char *eda_path, const char *lyrs_name,
-                              const char *comps_name, bool mark);
-
 /* ---- iol_serv, iol_hdinets: user filters, rule sets, HDI netlists (stand-ins: empty files) ---- */
 
 int iol__serv_write_ufilter(int ufid, const char *path);
@@ -572,13 +567,6 @@ int iol__corsane_emb_comps_write(int stpid);
 int iol__eda_has_rlq_pkgs(int edaid, bool *needed_p);
 int iol__eda_reorder_pkgs(int edaid);
 int iol__eda_mark_comp_lyrs(int edaid);
-
-/* ---- iol_eda: component files (stand-ins) ---- */
-
-/* Reads nothing; writes an empty components file. */
-int iol__eda_read_comps(int stpid, const char *path, int lyrid, int side);
-int iol__eda_write_comps(int lyrid, const char *path);
-
 
 /* ---- iol_xml: the tag-table XML reader ----
  * The whole input is tokenized in place (tokens are offsets into one buffer,
@@ -960,5 +948,6 @@ int iol_hxtx_step_repeat_start(void);
 #include "iol_corsane_files.h"
 
 #include "iol_eda.h"
+#include "iol_eda_comp.h"
 
 #endif

@@ -147,9 +147,6 @@ int iol__eda_write_outline_file(FILE *fp, const mat_shape_struc *outline);
 
 /* ---- Services of later work (stand-ins in iol_standin.cpp) ---- */
 
-int iol__eda_rlq_file_state(int stpid, int edaid, const char *eda_path, const char *lyrs_name,
-                            const char *comps_name, uint8_t *read_p, uint8_t *missing_p, uint8_t *top2_p,
-                            uint8_t *bot2_p);
 int iol__eda_pin_type_override(int edaid);
 int iol__eda_read_rlq_pkgs(int compress, int mode, const char *eda_path, char **text_p, int *len_p);
 int iol__eda_read_rlq_hdr(const char *text, gen_str_sprintf_struc *hdr, const char **rest_p);

@@ -22,18 +22,6 @@ int iol__set_question_rtn(void *rtn)
 
 /* ---- iol_eda: services the step EDA reader and writer call ---- */
 
-/* No step reads a parts-library package text. */
-int iol__eda_rlq_file_state(int stpid, int edaid, const char *eda_path, const char *lyrs_name,
-                            const char *comps_name, uint8_t *read_p, uint8_t *missing_p, uint8_t *top2_p,
-                            uint8_t *bot2_p)
-{
-    (void)stpid, (void)edaid, (void)eda_path, (void)lyrs_name, (void)comps_name;
-    for (uint8_t *p : {read_p, missing_p, top2_p, bot2_p})
-        if (L_PTR(p))
-            *p = 0;
-    return E_OK;
-}
-
 /* Pin types keep what the data file says. */
 int iol__eda_pin_type_override(int edaid)
 {
@@ -126,26 +114,6 @@ int iol__corsane_report_path(int repid, char *path)
     return E_OK;
 }
 
-/* ---- iol_eda: component layers ---- */
-
-int iol__eda_read_comps(int stpid, const char *path, int lyrid, int side)
-{
-    (void)stpid, (void)path, (void)lyrid, (void)side;
-    return E_OK;
-}
-
-int iol__eda_write_comps(int lyrid, const char *path)
-{
-    (void)lyrid;
-    char file[LEN_PATH + 1];
-    GEN_RAISE(iol_path_fmt(file, "%s/%s", path, "components"));
-    FILE *fp = iol__corsane_file_open(file, "w");
-    if (!fp)
-        return IOL_CORSANE_STATUS_OPEN;
-    GEN_RAISE(iol__corsane_file_close(fp));
-    return E_OK;
-}
-
 /* ---- iol_serv: user filters and rule sets; iol_hdinets: HDI netlists ---- */
 
 /* Each writes an empty file; a folder that does not exist fails. */
@@ -190,16 +158,6 @@ int iol__corsane_chk_save(int chkid)
 {
     (void)chkid;
     warn_once("checklist");
-    return E_OK;
-}
-
-/* ---- iol_eda: the components files of a step against its EDA data ---- */
-
-int iol__eda_check_comp_files(int stpid, int edaid, const char *eda_path, const char *lyrs_name,
-                              const char *comps_name, bool mark)
-{
-    (void)stpid, (void)eda_path, (void)lyrs_name, (void)comps_name, (void)mark;
-    GEN_ASSERT(edaid != NULL_DID, 314001);
     return E_OK;
 }
 
