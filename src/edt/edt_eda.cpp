@@ -152,22 +152,7 @@ bool opts_built = false;
 gui_page_e_struc element(unsigned type, const char *name, const char *text, short row, gui_page_cb cb,
                          const void *ext)
 {
-    gui_page_e_struc e{};
-    e.type = type;
-    e.name = name;
-    e.bg = 608585;
-    e.fg = -1;
-    e.font = "cbr12";
-    e.text = text;
-    e.row = row;
-    e.min_height = -1;
-    e.max_height = -2;
-    e.min_width = row == 0 ? -1 : -3;
-    e.max_width = -1;
-    e.callback = cb;
-    e.ext = const_cast<void *>(ext);
-    e.sensitive = 1;
-    return e;
+    return edt__gdi_page_element(type, name, "cbr12", text, row, cb, ext);
 }
 
 gui_page_opt_struc option_ext(const char **texts, int n)
