@@ -124,6 +124,17 @@ const EdaJob &eda_job()
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(jox__db_get_job_id("edajob", &j.job), E_OK);
     EXPECT_EQ(jox__db_get_entity_id(j.job, "pcb", DML_ENT_TYPE_STP, 0, &j.pcb), E_OK);
+    { /* pcb read whole by a first opening, before its EDA data are made */
+        EXPECT_EQ(run_line("open_entity,job=edajob,type=step,name=pcb"), E_OK);
+        int n = -1;
+        EXPECT_EQ(edt__data_find_stp(j.pcb, &n), E_OK);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        edt__data_close(n);
+        testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+        settle();
+    }
     int lst = NULL_DID, atrid = NULL_DID;
     dml_data_arg args[2] = {DML_ARG("job_lstid", &lst), DML_ARG("job_atrid", &atrid)};
     EXPECT_EQ(dml__data_get(j.job, args, 2), E_OK);
@@ -304,8 +315,7 @@ TEST_F(EdaWin, each_component_of_a_shown_component_layer_draws_its_box_and_pins)
     open("edajob", "pcb");
     show_top(0, 0, 3, 3);
     EXPECT_EQ(regions(saved(), slot1()), 12) << "U1, U2, U3 and J1 (top), each box with its two pin outlines";
-    ASSERT_EQ(edt__eda_set_show_pins(edt_num, 0), E_OK);
-    ASSERT_EQ(edt__gdisp_redraw(edt_num), E_OK);
+    ASSERT_EQ(edt__eda_set_show_pins(edt_num, 0), E_OK); /* the component layers redrawn */
     settle();
     EXPECT_EQ(regions(saved(), slot1()), 4) << "the boxes alone";
     ASSERT_EQ(run_edt("display_layer,name=comp_+_top,display=no"), E_OK);
