@@ -149,10 +149,9 @@ gui_page_opt_struc opt_exts[2][5];
 gui_page_e_struc opt_kids[2][7], opt_elems[2][2];
 bool opts_built = false;
 
-gui_page_e_struc element(unsigned type, const char *name, const char *text, short row, gui_page_cb cb,
-                         const void *ext)
+gui_page_e_struc element(unsigned type, const char *name, const char *text, gui_page_cb cb, const void *ext)
 {
-    return edt__gdi_page_element(type, name, "cbr12", text, row, cb, ext);
+    return edt__gdi_page_element(type, name, "cbr12", text, 0, cb, ext); /* each on a row of its own */
 }
 
 gui_page_opt_struc option_ext(const char **texts, int n)
@@ -175,19 +174,19 @@ void build_options()
         opt_exts[t][2] = option_ext(no_yes, 2);
         opt_exts[t][3] = option_ext(pins_texts, 8);
         opt_exts[t][4] = option_ext(no_yes, 2);
-        opt_kids[t][0] = element(GUI_PAGE_E_OPTION, "name_disp", "Name Display", 0, edt__eda_opt_name_disp_cb,
+        opt_kids[t][0] = element(GUI_PAGE_E_OPTION, "name_disp", "Name Display", edt__eda_opt_name_disp_cb,
                                  &opt_exts[t][0]);
-        opt_kids[t][1] = element(GUI_PAGE_E_OPTION, "font_size", "Font Size", 1, edt__eda_opt_font_size_cb,
+        opt_kids[t][1] = element(GUI_PAGE_E_OPTION, "font_size", "Font Size", edt__eda_opt_font_size_cb,
                                  &opt_exts[t][1]);
-        opt_kids[t][2] = element(GUI_PAGE_E_OPTION, "overflow_text", "Overflow Text", 2, edt__eda_opt_overflow_cb,
+        opt_kids[t][2] = element(GUI_PAGE_E_OPTION, "overflow_text", "Overflow Text", edt__eda_opt_overflow_cb,
                                  &opt_exts[t][2]);
-        opt_kids[t][3] = element(GUI_PAGE_E_OPTION, "show_pins", "Show Pins", 3, edt__eda_opt_show_pins_cb,
+        opt_kids[t][3] = element(GUI_PAGE_E_OPTION, "show_pins", "Show Pins", edt__eda_opt_show_pins_cb,
                                  &opt_exts[t][3]);
-        opt_kids[t][4] = element(GUI_PAGE_E_OPTION, "show_pin1", "Show Pin #1 Mark", 4, edt__eda_opt_show_pin1_cb,
+        opt_kids[t][4] = element(GUI_PAGE_E_OPTION, "show_pin1", "Show Pin #1 Mark", edt__eda_opt_show_pin1_cb,
                                  &opt_exts[t][4]);
-        opt_kids[t][5] = element(GUI_PAGE_E_BUTTON, "close", "Close", 5, edt__eda_comp_options_close_cb, nullptr);
+        opt_kids[t][5] = element(GUI_PAGE_E_BUTTON, "close", "Close", edt__eda_comp_options_close_cb, nullptr);
         opt_kids[t][6] = gui_page_e_struc{};
-        opt_elems[t][0] = element(GUI_PAGE_E_FORM, "form", nullptr, 0, nullptr, opt_kids[t]);
+        opt_elems[t][0] = element(GUI_PAGE_E_FORM, "form", nullptr, nullptr, opt_kids[t]);
         opt_elems[t][1] = gui_page_e_struc{};
     }
 }
