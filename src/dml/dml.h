@@ -876,6 +876,8 @@ int dml__fsym_find_lyr(int symid, int *lyrid_p);
 
 int dml__bom_init(int id);
 int dml__bom_free(int id);
+/* The BOM record of a BOM entity (not filled: the BOM store is the full system's). */
+int dml__bom_get(int id, void *bom_p);
 int dml__btp_free(int id);
 int dml__ncr_init(int id);
 int dml__ncr_free(int id);

@@ -49,10 +49,18 @@ int dml__eda_net_attr_lyr(int edaid, int *lyrid_p)
     *lyrid_p = dml_eda_standin_net_attr_lyrid;
     return E_OK;
 }
+/* A component takes part unless its body feature carries ".comp_ignore". */
 int dml__eda_is_comp_active(int edaid, int mode, int comp_num, int *active_p)
 {
-    (void)edaid, (void)mode, (void)comp_num;
+    GEN_ASSERT(L_PTR(active_p), DML_EDA_STATUS_ARG);
     *active_p = 1;
+    int atr_num = -1;
+    GEN_RAISE(dml__atr_name2num_try(edaid, ".comp_ignore", DML_ATR_MASK_COMPONENT, &atr_num));
+    if (atr_num < 0)
+        return E_OK;
+    dml_fatr_struc atr_set;
+    GEN_RAISE(dml__eda_get_comp_atr(edaid, mode, comp_num, atr_num, &atr_set));
+    *active_p = atr_set.num_val == 0 ? 1 : 0;
     return E_OK;
 }
 int dml__edanets_free_net_attr(int edaid, int lyrid) { (void)edaid, (void)lyrid; return E_OK; }

@@ -17,6 +17,7 @@ int dml__stubs_calls(const char *name)
 
 int dml__bom_init(int id) { (void)id; jox__stubs_print("dml__bom_init"); return E_OK; }
 int dml__bom_free(int id) { (void)id; jox__stubs_print("dml__bom_free"); return E_OK; }
+int dml__bom_get(int id, void *bom_p) { (void)id, (void)bom_p; jox__stubs_print("dml__bom_get"); return E_OK; }
 int dml__btp_free(int id) { (void)id; jox__stubs_print("dml__btp_free"); return E_OK; }
 int dml__ncr_init(int id) { (void)id; jox__stubs_print("dml__ncr_init"); return E_OK; }
 int dml__ncr_free(int id) { (void)id; jox__stubs_print("dml__ncr_free"); return E_OK; }
