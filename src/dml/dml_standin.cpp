@@ -17,21 +17,6 @@ int dml__rset_free(int id) { (void)id; return E_OK; }
 int dml__ufilter_free(int id) { (void)id; return E_OK; }
 
 
-/* dml_stp: deleting a step leaves the lines that repeat it; marking a step
- * changed marks none of the steps that place it. */
-int dml__stp_sr_remove_refs(int jobid, int stpid) { (void)jobid, (void)stpid; return E_OK; }
-int dml__stp_mark_sr_users(int stpid) { (void)stpid; return E_OK; }
-
-int dml__stp_sr_active_check(const dml_sr_active_struc *active)
-{
-    GEN_ASSERT(L_PTR (active), 48001);
-    if (active->left < 0 || active->right < 0 || active->top < 0 || active->bottom < 0)
-        return 48010;
-    return E_OK;
-}
-int dml__stp_online_drc_check(int grpid, const dml_online_drc_struc *rec) { (void)grpid; return L_PTR(rec) ? E_OK : 48001; }
-int dml__stp_online_net_check(int grpid, const dml_online_net_struc *rec) { (void)grpid; return L_PTR(rec) ? E_OK : 48001; }
-
 /* dml_edanets: no net-attribute layer unless a test names one. */
 /* dml_eda: the limits of an EDA record's selected components: none yet, the box stays as given. */
 int dml__eda_sel_limits(int edaid, mat_limits_struc *limits)
@@ -247,203 +232,6 @@ int dml__fcb_lyr2buf(int lyrid, char **buf_p, int *size_p)
     return E_OK;
 }
 
-/* dml_stp: a job's panel classes, kept as a growing array in the entity's
- * record. */
-struct dml_pcl_store {
-    dml_pcl_elem *elem;
-    int32_t num;
-};
-
-static dml_pcl_store *dml_pcl_rec(int pclid) { return (dml_pcl_store *)dml_table[pclid].ptr.any; }
-
-int dml__stp_pcl_free(int pclid)
-{
-    GEN_ASSERT(IS_PCL(pclid), DML_STP_STATUS_PCL);
-    dml_pcl_store *st = dml_pcl_rec(pclid);
-    if (L_PTR(st) && L_PTR(st->elem))
-        GEN_FREE(st->elem);
-    if (L_PTR(st))
-        *st = dml_pcl_store{nullptr, 0};
-    return E_OK;
-}
-
-int dml__stp_pcl_add(int pclid, const dml_pcl_elem *elem)
-{
-    GEN_ASSERT(IS_PCL(pclid) && L_PTR(elem), DML_STP_STATUS_PCL);
-    if (dml__data_check_name(elem->name) != E_OK || elem->width <= 0 || elem->width >= 1016000000 ||
-        elem->height <= 0 || elem->height >= 1016000000 || elem->top_active < 0 || elem->bottom_active < 0 ||
-        elem->right_active < 0 || elem->left_active < 0) {
-        GEN_TRACE();
-        return DML_STP_STATUS_PCL;
-    }
-    dml_pcl_store *st = dml_pcl_rec(pclid);
-    for (int i = 0; i < st->num; i++) {
-        if (strcasecmp(st->elem[i].name, elem->name) == 0) {
-            gen__log_report("ERROR", "%s - %s", gen__nls_nlst(GEN_NLS_KEY("panel class already exists")),
-                            elem->name);
-            return DML_STP_STATUS_PCL;
-        }
-    }
-    dml_pcl_elem *grown = (dml_pcl_elem *)GEN_REALLOC(st->elem, (st->num + 1) * sizeof(dml_pcl_elem));
-    GEN_ASSERT(grown != NULL, DML_STP_STATUS_PCL);
-    st->elem = grown;
-    st->elem[st->num++] = *elem;
-    return E_OK;
-}
-
-int dml__stp_pcl_num(int pclid, int *num_p)
-{
-    GEN_ASSERT(IS_PCL(pclid) && L_PTR(num_p), DML_STP_STATUS_PCL);
-    *num_p = dml_pcl_rec(pclid)->num;
-    return E_OK;
-}
-
-int dml__stp_pcl_get(int pclid, int index, dml_pcl_elem *elem)
-{
-    GEN_ASSERT(IS_PCL(pclid) && L_PTR(elem), DML_STP_STATUS_PCL);
-    dml_pcl_store *st = dml_pcl_rec(pclid);
-    GEN_ASSERT(index >= 0 && index < st->num, DML_STP_STATUS_PCL);
-    *elem = st->elem[index];
-    return E_OK;
-}
-
-/* dml_drl: a layer's drill tool table, a copy held in the layer record.
- * Recomputing the tools from the features is not done: the table is handed
- * out as it was set. */
-int dml__drl_tools_free(dml_drl_tools *tools)
-{
-    GEN_ASSERT(L_PTR(tools), DML_DRL_STATUS_ARG);
-    if (L_PTR(tools->tools))
-        GEN_FREE(tools->tools);
-    std::memset(tools, 0, sizeof(*tools));
-    return E_OK;
-}
-
-int dml__drl_lyr_free_tools(int lyrid)
-{
-    GEN_ASSERT(IS_LYR(lyrid), DML_DRL_STATUS_ARG);
-    dml_lyr_struc *lyr = dml_table[lyrid].ptr.lyr;
-    if (L_PTR(lyr->drl_tools)) {
-        dml__drl_tools_free((dml_drl_tools *)lyr->drl_tools);
-        GEN_FREE(lyr->drl_tools);
-    }
-    lyr->drl_tools = nullptr;
-    lyr->num_drl_tools = 0;
-    return E_OK;
-}
-
-int dml__drl_set_tools(int lyrid, const dml_drl_tools *tools)
-{
-    GEN_ASSERT(IS_LYR(lyrid) && L_PTR(tools), DML_DRL_STATUS_ARG);
-    GEN_ASSERT(tools->thickness >= 0 && tools->thickness < 1016000000, DML_DRL_STATUS_ARG);
-    GEN_ASSERT(std::strlen(tools->user_params) < 65 && tools->num_tools >= 0, DML_DRL_STATUS_ARG);
-    GEN_ASSERT(tools->num_tools == 0 || L_PTR(tools->tools), DML_DRL_STATUS_ARG);
-    for (int i = 0; i < tools->num_tools; i++)
-        for (int j = i + 1; j < tools->num_tools; j++)
-            if (tools->tools[i].num == tools->tools[j].num) {
-                gen__log_report("ERROR", gen__nls_nlst(GEN_NLS_KEY("multiple tool entries - %d")),
-                                tools->tools[i].num);
-                return DML_DRL_STATUS_DUP;
-            }
-    dml_drl_tools *copy = (dml_drl_tools *)GEN_CALLOC(1, sizeof(dml_drl_tools));
-    GEN_ASSERT(copy != NULL, DML_DRL_STATUS_ARG);
-    *copy = *tools;
-    copy->tools = nullptr;
-    if (tools->num_tools > 0) {
-        copy->tools = (dml_drl_tool *)GEN_MALLOC(tools->num_tools * sizeof(dml_drl_tool));
-        if (copy->tools == nullptr) {
-            GEN_FREE(copy);
-            GEN_ASSERT(0, DML_DRL_STATUS_ARG);
-        }
-        std::memcpy(copy->tools, tools->tools, tools->num_tools * sizeof(dml_drl_tool));
-        for (int i = 0; i < copy->num_tools; i++) {
-            dml_drl_tool *t = &copy->tools[i];
-            t->min_tol = dml__fsym_round_size(t->min_tol);
-            t->max_tol = dml__fsym_round_size(t->max_tol);
-            t->finish_size = dml__fsym_round_size(t->finish_size);
-            t->drill_size = dml__fsym_round_size(t->drill_size);
-        }
-        std::stable_sort(copy->tools, copy->tools + copy->num_tools,
-                         [](const dml_drl_tool &a, const dml_drl_tool &b) { return a.num < b.num; });
-    }
-    GEN_RAISE(dml__drl_lyr_free_tools(lyrid));
-    dml_lyr_struc *lyr = dml_table[lyrid].ptr.lyr;
-    lyr->drl_tools = copy;
-    lyr->num_drl_tools = copy->num_tools;
-    GEN_RAISE(dml__data_mark_changed(lyrid));
-    return E_OK;
-}
-
-int dml__drl_get_tools(int lyrid, int recompute, dml_drl_tools *tools)
-{
-    (void)recompute;
-    GEN_ASSERT(IS_LYR(lyrid) && L_PTR(tools), DML_DRL_STATUS_ARG);
-    std::memset(tools, 0, sizeof(*tools));
-    const dml_drl_tools *held = (const dml_drl_tools *)dml_table[lyrid].ptr.lyr->drl_tools;
-    if (!L_PTR(held))
-        return E_OK;
-    *tools = *held;
-    tools->tools = nullptr;
-    if (held->num_tools > 0) {
-        tools->tools = (dml_drl_tool *)GEN_MALLOC(held->num_tools * sizeof(dml_drl_tool));
-        GEN_ASSERT(tools->tools != NULL, DML_DRL_STATUS_ARG);
-        std::memcpy(tools->tools, held->tools, held->num_tools * sizeof(dml_drl_tool));
-    }
-    return E_OK;
-}
-
-/* dml_stp: a group's contents copied onto another group: a step's datum,
- * origin, step-and-repeat table and active area, a symbol's standard record,
- * the profile's features into the destination's profile, and every layer
- * that is not temporary by name (a symbol's own layer under the
- * destination's name). */
-int dml__stp_copy_data(int s_grpid, int d_grpid)
-{
-    GEN_ASSERT(IS_GRP(s_grpid) && IS_GRP(d_grpid), 48001);
-    const dml_stp_struc *s = dml_table[s_grpid].ptr.stp;
-    dml_stp_struc *d = dml_table[d_grpid].ptr.stp;
-    d->x_datum = s->x_datum;
-    d->y_datum = s->y_datum;
-    d->x_origin = s->x_origin;
-    d->y_origin = s->y_origin;
-    d->sr_active = s->sr_active;
-    d->standard_fsym = s->standard_fsym;
-    if (IS_STP(s_grpid)) {
-        dml_sr_struc sr = s->sr;
-        dml_data_arg a = DML_ARG("sr", &sr);
-        GEN_RAISE(dml__data_set(d_grpid, &a, 1));
-    }
-    dml_table[d_grpid].is_read = 1;
-    dml_id_list_struc kids;
-    GEN_RAISE(dml__data_children_get(s_grpid, &kids));
-    std::vector<int> lyrs;
-    for (int i = 0; i < kids.num_ids; i++)
-        if (IS_LYR(kids.ids[i]))
-            lyrs.push_back(kids.ids[i]);
-    if (kids.ids)
-        GEN_FREE(kids.ids);
-    int s_prf = dml_table[s_grpid].ptr.stp->profile;
-    for (int s_lyrid : lyrs) {
-        bool prf = s_lyrid == s_prf;
-        int d_prf = dml_table[d_grpid].ptr.stp->profile;
-        if (dml_table[s_lyrid].temporary && !(prf && IS_LYR(d_prf)))
-            continue;
-        char lyr_name[LEN_NAME + 1];
-        gen__str_cpy(lyr_name, prf ? dml_table[d_prf].name
-                              : IS_SYM(s_grpid) && strcasecmp(dml_table[s_lyrid].name, dml_table[s_grpid].name) == 0
-                                  ? dml_table[d_grpid].name
-                                  : dml_table[s_lyrid].name,
-                     LEN_NAME);
-        int d_lyrid = NULL_DID;
-        GEN_RAISE(dml__data_copy(s_lyrid, d_grpid, lyr_name, &d_lyrid));
-        if (IS_SYM(s_grpid) && IS_LYR(d_lyrid)) {
-            dml_table[d_lyrid].ptr.lyr->fsym_struc = dml_table[s_lyrid].ptr.lyr->fsym_struc;
-            dml_table[d_lyrid].ptr.lyr->standard_fsym = s->standard_fsym;
-        }
-    }
-    return E_OK;
-}
-
 /* dml_fglobal: every live feature of a layer appended to another, with the
  * attribute values whose definitions the destination's job has. */
 int dml__fglobal_copy(int s_lyrid, int d_lyrid, const void *filter)
@@ -488,17 +276,6 @@ int dml__fglobal_copy(int s_lyrid, int d_lyrid, const void *filter)
     return E_OK;
 }
 
-/* dml_drl: the tool table as it is kept. */
-int dml__drl_copy_tools(int s_lyrid, int d_lyrid)
-{
-    dml_drl_tools tools;
-    GEN_RAISE(dml__drl_get_tools(s_lyrid, 0, &tools));
-    int status = dml__drl_set_tools(d_lyrid, &tools);
-    dml__drl_tools_free(&tools);
-    GEN_RAISE(status);
-    return E_OK;
-}
-
 /* dml_stp: the step-and-repeat table as it is; rows at a free angle are not
  * replaced by rotated copies. */
 int dml__stp_get_sr_unrotated(int stpid, dml_sr_struc *sr, int flag)
@@ -516,19 +293,6 @@ int dml__stp_get_sr_unrotated(int stpid, dml_sr_struc *sr, int flag)
     sr->num_s = held->num_s;
     return E_OK;
 }
-
-/* dml_stp: no step is repeated yet, so no step uses another. */
-int dml__stp_mark_users(int jobid, const char *stp_name)
-{
-    (void)jobid, (void)stp_name;
-    return E_OK;
-}
-
-/* dml_stp, dml_drl: the checks before a save that their modules will bring
- * accept every step, panel-class and layer tool table. */
-int dml__stp_val(int grpid) { (void)grpid; return E_OK; }
-int dml__stp_pcl_val(int pclid) { (void)pclid; return E_OK; }
-int dml__drl_lyr_val(int lyrid) { (void)lyrid; return E_OK; }
 
 int dml__f_travel_step(int stpid, int flag) { (void)stpid, (void)flag; return E_OK; }
 
@@ -706,44 +470,6 @@ int dml__rset_get_name(int rsid, char *name_p)
 }
 
 /* ---- Services of the HXT++(X) reader ---- */
-
-/* dml_stp: a new step, in the first empty column of the job's matrix. */
-int dml__stp_create(int jobid, const char *name, int ref_stpid, int *stpid_p)
-{
-    (void)ref_stpid;
-    GEN_ASSERT(IS_JOB (jobid) && L_PTR (name) && L_PTR (stpid_p), DML_DATA_STATUS_ARG);
-    int32_t exists = 0;
-    int stpid = NULL_DID;
-    GEN_RAISE(dml__data_find(DML_ENT_TYPE_STP, name, jobid, 0, &exists, &stpid));
-    if (exists) {
-        gen__log_report("ERROR", "step already exists - %s", name);
-        return DML_LST_STATUS_STP_EXISTS;
-    }
-    int lstid = dml_table[jobid].ptr.job->lstid;
-    if (IS_LST(lstid)) {
-        dml_lst_elem e;
-        std::memset(&e, 0, sizeof e);
-        e.type = DML_LST_STP;
-        e.row = 0;
-        /* the first empty step column, else a new one after the last */
-        const dml_lst_struc *lst = DML_LST(lstid);
-        e.col = std::max(lst->num_cols, 1);
-        for (int col = 1; col < lst->num_cols; col++)
-            if (lst->elem[0][col].type == DML_LST_STP_EMP) {
-                e.col = col;
-                break;
-            }
-        gen__str_cpy(e.u.stp.name, name, LEN_NAME);
-        GEN_RAISE(dml__lst_insert(lstid, &e));
-        GEN_RAISE(dml__data_find(DML_ENT_TYPE_STP, name, jobid, 0, &exists, &stpid));
-    }
-    if (!exists) {
-        GEN_RAISE(dml__data_create(DML_ENT_TYPE_STP, name, jobid, 0, &stpid));
-        GEN_RAISE(dml__data_mark_changed_tree(stpid));
-    }
-    *stpid_p = stpid;
-    return E_OK;
-}
 
 /* dml_data: an empty layer gets the empty limits box and its fast-find grid. */
 int dml__data_lyr_init_ff(int lyrid)
