@@ -412,16 +412,17 @@ int dml__drl_set_tools(int lyrid, const dml_drl_tools *tools)
 
 /* dml__drl_get_tools
  *     A copy of the layer's table (the caller frees it); with recount the
- *     stored tools are first rebuilt from the features, whose codes may be
- *     rewritten (which marks the layer changed). Returns 0, or a check's or
+ *     layer is read and the stored tools are first rebuilt from its
+ *     features, whose codes may be rewritten (which marks the layer
+ *     changed). Without recount the table is handed out as it is kept. Returns 0, or a check's or
  *     the recount's status with the table as it was. */
 int dml__drl_get_tools(int lyrid, int recount, dml_drl_tools *tools)
 {
     GEN_ASSERT(IS_LYR(lyrid) && L_PTR(tools), DML_DRL_STATUS_ARG);
     std::memset(tools, 0, sizeof(*tools));
-    GEN_RAISE(dml__f_lyr_read(lyrid, 0));
     GEN_RAISE(dml__drl_lyr_val(lyrid));
     if (recount) {
+        GEN_RAISE(dml__f_lyr_read(lyrid, 0));
         std::vector<dml_drl_tool> list;
         GEN_RAISE(drl_recount(lyrid, &list));
         dml_drl_tool *tool = nullptr;

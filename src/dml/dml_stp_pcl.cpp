@@ -36,8 +36,8 @@ int pcl_of(int id, int *pclid_p)
 /* dml__stp_pcl_check_elem
  *     Checks one class: a legal name (class names keep their case, so the
  *     entity-name rule is applied to the name in lower case), a size from 1
- *     to 1,015,999,999 and margins of at least 0. Returns 0, the name rule's
- *     status, or 48008 (no report). */
+ *     to 1,015,999,999 and margins of at least 0. Returns 0 or 48008 (no
+ *     report). */
 int dml__stp_pcl_check_elem(const dml_pcl_elem *elem)
 {
     GEN_ASSERT(L_PTR (elem), DML_STP_STATUS_ARG);
@@ -46,9 +46,8 @@ int dml__stp_pcl_check_elem(const dml_pcl_elem *elem)
     for (size_t i = 0; i < n; i++)
         lower[i] = (char)std::tolower((unsigned char)elem->name[i]);
     lower[n] = '\0';
-    int status = dml__data_check_name(lower);
-    if (status != E_OK)
-        return status;
+    if (dml__data_check_name(lower) != E_OK)
+        return DML_STP_STATUS_PCL;
     if (!IS_BETWEEN(1, elem->width, 1015999999) || !IS_BETWEEN(1, elem->height, 1015999999) ||
         elem->top_active < 0 || elem->bottom_active < 0 || elem->right_active < 0 || elem->left_active < 0)
         return DML_STP_STATUS_PCL;
