@@ -286,7 +286,8 @@ int iol__corsane_read_tools(int lyrid)
                 t->min_tol = to_units(g->min_tol, MIL);
                 t->max_tol = to_units(g->max_tol, MIL);
                 gen__str_cpy(t->bit, g->bit, sizeof(t->bit) - 1);
-                t->finish_size = to_units(g->finish_size, MIL);
+                /* -1: the finished size is not known */
+                t->finish_size = g->finish_size == -1 ? -1 : to_units(g->finish_size, MIL);
                 t->drill_size = to_units(g->drill_size, MIL);
             }
         }
@@ -330,7 +331,7 @@ int iol__corsane_write_tools(int lyrid)
             g->min_tol = t->min_tol / MIL;
             g->max_tol = t->max_tol / MIL;
             gen__str_cpy(g->bit, t->bit, sizeof(g->bit) - 1);
-            g->finish_size = t->finish_size / MIL;
+            g->finish_size = t->finish_size == -1 ? -1 : t->finish_size / MIL;
             g->drill_size = t->drill_size / MIL;
         }
         img.tools = gtool;
