@@ -12,7 +12,6 @@ const char *jox_test_source_dir(void);
 const char *jox_test_data_dir(void);
 const char *jox_test_exit_tool(void);
 const char *jox_test_cop_run_tool(void);
-const char *jox_test_jobdump_tool(void);
 
 #define JOX_SOURCE_DIR jox_test_source_dir()
 #define JOX_TEST_DATA jox_test_data_dir()

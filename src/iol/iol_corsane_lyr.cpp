@@ -569,10 +569,9 @@ static int lyr_children_write(int lyrid)
  * must name the tools that the tools file holds. */
 static int recount_tools(int lyrid)
 {
-    int lyr_type = 0;
-    dml_data_arg a = DML_ARG("lyr_type", &lyr_type);
-    GEN_RAISE(dml__data_get(lyrid, &a, 1));
-    if (!(lyr_type & (DML_LYR_TYPE_DRL | DML_LYR_TYPE_ROUT)))
+    bool is_tools = false;
+    GEN_RAISE(iol__corsane_tools_lyr(lyrid, &is_tools));
+    if (!is_tools)
         return E_OK;
     dml_drl_tools tbl;
     GEN_RAISE(dml__drl_get_tools(lyrid, 1, &tbl));

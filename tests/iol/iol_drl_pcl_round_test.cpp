@@ -15,6 +15,9 @@
 
 extern char **environ;
 
+/* The jobdump program, given by the build (tests/tools). */
+const char *jox_test_jobdump_tool(void);
+
 namespace fs = std::filesystem;
 
 namespace
