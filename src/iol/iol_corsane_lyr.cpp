@@ -564,21 +564,6 @@ static int lyr_children_write(int lyrid)
     return E_OK;
 }
 
-/* A drill or rout layer's tools recounted before its features are written:
- * the recount may rewrite the features' tool codes, and the features file
- * must name the tools that the tools file holds. */
-static int recount_tools(int lyrid)
-{
-    bool is_tools = false;
-    GEN_RAISE(iol__corsane_tools_lyr(lyrid, &is_tools));
-    if (!is_tools)
-        return E_OK;
-    dml_drl_tools tbl;
-    GEN_RAISE(dml__drl_get_tools(lyrid, 1, &tbl));
-    dml__drl_tools_free(&tbl);
-    return E_OK;
-}
-
 /* iol__corsane_lyr_write
  *     Saves a layer: its features file ("components" and an empty "features"
  *     for a component layer), a step layer compressed from iol_min_f_comp
@@ -606,8 +591,6 @@ int iol__corsane_lyr_write(int lyrid)
         }
         GEN_RAISE(iol__corsane_file_close(fp));
     } else {
-        if (ptype == DML_ENT_TYPE_STP)
-            GEN_RAISE(recount_tools(lyrid));
         GEN_RAISE(write_features_file(lyrid, fpath));
     }
     int relid = NULL_DID;
