@@ -1,7 +1,7 @@
 /* A job with a drill layer of uncoded and clashing tool codes and two panel
  * classes, read, saved and read back: the tools, features and panel-classes
  * files the save writes are the expected ones (tools recounted from the
- * features, codes rewritten in the features, classes sorted by name), the
+ * features, classes sorted by name; the features file keeps its codes), the
  * saved job reads back to the same tables, and jobdump prints the expected
  * text for it. */
 #include "iol_cfg_rows.h"
