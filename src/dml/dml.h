@@ -1174,5 +1174,8 @@ int dml__lpd_free_struc(dml_lpd_struc *lpd);
 #include "dml_rel.h"
 #include "dml_int.h"
 #include "dml_eda.h"
+#include "dml_fglobal.h"
+#include "dml_netwhl.h"
+#include "dml_stp_ops.h"
 
 #endif
