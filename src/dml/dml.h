@@ -890,7 +890,6 @@ struct dml_rep_item_data_struc {
     mat_limits_struc limits;
     mat_shape_struc shape;
 };
-int dml__act_free(int id);
 int dml__net_close(int id);
 int dml__net_type_of(int i);
 int dml__fcb_lyr_close(int lyrid);
@@ -1243,5 +1242,6 @@ int dml__lpd_free_struc(dml_lpd_struc *lpd);
 #include "dml_rel.h"
 #include "dml_int.h"
 #include "dml_eda.h"
+#include "dml_act.h"
 
 #endif

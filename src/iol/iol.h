@@ -970,5 +970,6 @@ int iol_hxtx_files_start(void);
 int iol_hxtx_step_repeat_start(void);
 
 #include "iol_rel.h"
+#include "iol_chk.h"
 
 #endif

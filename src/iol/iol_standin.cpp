@@ -162,13 +162,6 @@ int iol__corsane_write_netlist(int netid)
     return E_OK;
 }
 
-int iol__corsane_chk_save(int chkid)
-{
-    (void)chkid;
-    warn_once("checklist");
-    return E_OK;
-}
-
 /* A layer's notes entity comes with the layer; nothing is read into it. */
 int iol__corsane_read_notes(int lyrid, int *notid_p)
 {
@@ -232,29 +225,6 @@ int iol__corsane_whl_read(int jobid, const char *name, int *whlid_p)
     static bool warned = false;
     standin_warn_once(&warned, "wheels");
     GEN_RAISE(standin_entity(jobid, DML_ENT_TYPE_WHL, name, whlid_p));
-    return E_OK;
-}
-
-int iol__corsane_chk_read(int stpid, const char *name, int mode, int *chkid_p)
-{
-    static bool warned = false;
-    (void)mode;
-    standin_warn_once(&warned, "checklists");
-    GEN_RAISE(standin_entity(stpid, DML_ENT_TYPE_CHK, name, chkid_p));
-    return E_OK;
-}
-
-int iol__corsane_chk_needs_update(int chkid, bool *update_p)
-{
-    (void)chkid;
-    GEN_ASSERT(L_PTR (update_p), IOL_CORSANE_STATUS_ARG);
-    *update_p = false;
-    return E_OK;
-}
-
-int iol__corsane_chk_update(int chkid)
-{
-    (void)chkid;
     return E_OK;
 }
 
