@@ -879,7 +879,6 @@ int dml__bom_free(int id);
 int dml__btp_free(int id);
 int dml__ncr_init(int id);
 int dml__ncr_free(int id);
-int dml__whl_free(int id);
 int dml__wtp_free(int id);
 int dml__rep_free(int id);
 /* Where a report's finding lies: the layers shown with it (-1 unused), its
@@ -890,7 +889,6 @@ struct dml_rep_item_data_struc {
     mat_limits_struc limits;
     mat_shape_struc shape;
 };
-int dml__net_close(int id);
 int dml__net_type_of(int i);
 int dml__fcb_lyr_close(int lyrid);
 int dml__lpd_lyr_init(int lyrid);
@@ -1243,5 +1241,7 @@ int dml__lpd_free_struc(dml_lpd_struc *lpd);
 #include "dml_int.h"
 #include "dml_eda.h"
 #include "dml_act.h"
+
+#include "dml_netwhl.h"
 
 #endif

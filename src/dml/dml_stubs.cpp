@@ -8,17 +8,9 @@ int dml__bom_free(int id) { (void)id; jox__stubs_print("dml__bom_free"); return 
 int dml__btp_free(int id) { (void)id; jox__stubs_print("dml__btp_free"); return E_OK; }
 int dml__ncr_init(int id) { (void)id; jox__stubs_print("dml__ncr_init"); return E_OK; }
 int dml__ncr_free(int id) { (void)id; jox__stubs_print("dml__ncr_free"); return E_OK; }
-int dml__whl_free(int id) { (void)id; jox__stubs_print("dml__whl_free"); return E_OK; }
 int dml__wtp_free(int id) { (void)id; jox__stubs_print("dml__wtp_free"); return E_OK; }
 int dml__rep_free(int id) { (void)id; jox__stubs_print("dml__rep_free"); return E_OK; }
-int dml__net_close(int id) { (void)id; jox__stubs_print("dml__net_close"); return E_OK; }
 int dml__net_type_of(int i) { (void)i; jox__stubs_print("dml__net call"); return 0; }
-int dml__net_add_net(int netlist, int net_num, const char *name)
-{
-    (void)netlist, (void)net_num, (void)name;
-    jox__stubs_print("dml__net_add_net");
-    return E_OK;
-}
 int dml__fcb_lyr_close(int lyrid) { (void)lyrid; jox__stubs_silent("dml__fcb_lyr_close"); return E_OK; }
 int dml__lpd_lyr_init(int lyrid) { (void)lyrid; jox__stubs_print("dml__lpd_lyr_init"); return E_OK; }
 int dml__lpd_free(int lyrid) { (void)lyrid; jox__stubs_silent("dml__lpd_free"); return E_OK; }
@@ -162,3 +154,17 @@ int dml__fcb_val(int id) { (void)id; jox__stubs_print("dml__fcb_val"); return E_
 int dml__ncr_val(int id) { (void)id; jox__stubs_print("dml__ncr_val"); return E_OK; }
 int dml__bom_val(int id) { (void)id; jox__stubs_print("dml__bom_val"); return E_OK; }
 int dml__btp_validate(int id, int *problem_p) { (void)id, (void)problem_p; jox__stubs_print("dml__btp_validate"); return E_OK; }
+
+/* The full system's wheel-template and BOM-template stores. */
+int dml__wtp_set_wtp(int wtpid, const dml_wtp_struc *wtp)
+{
+    (void)wtpid, (void)wtp;
+    jox__stubs_print("dml__wtp_set_wtp");
+    return E_OK;
+}
+int dml__btp_set_btp(int btpid, const dml_btp_struc *btp)
+{
+    (void)btpid, (void)btp;
+    jox__stubs_print("dml__btp_set_btp");
+    return E_OK;
+}

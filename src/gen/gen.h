@@ -1396,4 +1396,6 @@ int gen__2d_info(int id, gen_2d_info_struc *info_p);
 int gen__2d_mem_info(int id, long *mem_alloc_p, long *mem_used_p);
 int gen__2d_copy(int id, int *new_id_p);
 
+#include "gen_pack.h"
+
 #endif

@@ -510,20 +510,6 @@ int iol__corsane_rename_file(int parent, int type, const char *name, const char 
 int iol__corsane_ent_changes(int id, bool *changed, bool *obsolete);
 int iol__corsane_job_changes(int job_id, bool *changed, bool *obsolete);
 
-/* ---- iol_corsane: writers of wheels, netlists, checklists and notes,
- * wheel and BOM templates (stand-ins: nothing is written; each kind warns
- * once) ---- */
-
-int iol__corsane_write_wheel(int whlid);
-int iol__corsane_read_wtp(int jobid, const char *name, int *wtpid_p);
-int iol__corsane_write_wtp(int wtpid);
-int iol__corsane_read_btp(int jobid, const char *name, int *btpid_p);
-int iol__corsane_write_btp(int btpid);
-int iol__corsane_write_netlist(int netid);
-int iol__corsane_chk_save(int chkid);
-int iol__corsane_read_notes(int lyrid, int *notid_p);
-int iol__corsane_write_notes(int notid);
-
 /* ---- iol_eda: components files against the EDA data (stand-in: they agree) ---- */
 
 int iol__eda_check_comp_files(int stpid, int edaid, const char *eda_path, const char *lyrs_name,
@@ -567,16 +553,11 @@ int iol__corsane_save_as_version_6_3(int jobid, const char *dir);
 int iol__corsane_write_job_symbols(int jobid);
 int iol__corsane_simplify_job(int jobid);
 
-/* ---- job and step files whose readers are not built (stand-ins: the entity
- * is made, nothing is read; each kind warns once) ---- */
+/* ---- user filters, rule sets and embedded components whose readers are not
+ * built (stand-ins: nothing is read; each kind warns once) ---- */
 
 int iol__serv_read_ufilter(int ufid, const char *path);
 int iol__serv_read_rset(int rsid, const char *path);
-int iol__corsane_whl_read(int jobid, const char *name, int *whlid_p);
-int iol__corsane_chk_read(int stpid, const char *name, int mode, int *chkid_p);
-int iol__corsane_chk_needs_update(int chkid, bool *update_p);
-int iol__corsane_chk_update(int chkid);
-int iol__corsane_net_read(int stpid, const char *name, int *netid_p);
 int iol__corsane_emb_comps_read(int stpid);
 int iol__corsane_emb_comps_write(int stpid);
 /* EDA parts-library packages: none are needed. */
@@ -971,5 +952,6 @@ int iol_hxtx_step_repeat_start(void);
 
 #include "iol_rel.h"
 #include "iol_chk.h"
+#include "iol_corsane_files.h"
 
 #endif

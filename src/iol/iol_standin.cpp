@@ -102,80 +102,6 @@ int iol__hdinets_write(int id, const char *path)
     return standin_empty_file(path);
 }
 
-/* ---- iol_corsane: wheels, templates, netlists, checklists, notes ---- */
-
-/* Each stand-in says once that its kind of file is neither read nor written. */
-static void warn_once(const char *what)
-{
-    static std::set<std::string> told;
-    if (told.insert(what).second)
-        gen__log_report("WARNING", "%s files are not read or written by this version", what);
-}
-
-/* A new entity of a type under parent, marked read so that a save reaches
- * its (empty) writer. */
-static int standin_read_entity(int type, const char *name, int parent, int *id_p)
-{
-    GEN_ASSERT(L_PTR (name) && L_PTR (id_p), IOL_CORSANE_STATUS_ARG);
-    *id_p = NULL_DID;
-    GEN_RAISE(dml__data_create(type, name, parent, 0, id_p));
-    dml_data_arg r = DML_ARG("is_read", 1);
-    GEN_RAISE(dml__data_set(*id_p, &r, 1));
-    return E_OK;
-}
-
-int iol__corsane_write_wheel(int whlid)
-{
-    (void)whlid;
-    warn_once("wheel");
-    return E_OK;
-}
-
-int iol__corsane_read_wtp(int jobid, const char *name, int *wtpid_p)
-{
-    warn_once("wheel template");
-    return standin_read_entity(DML_ENT_TYPE_WTP, name, jobid, wtpid_p);
-}
-
-int iol__corsane_write_wtp(int wtpid)
-{
-    (void)wtpid;
-    return E_OK;
-}
-
-int iol__corsane_read_btp(int jobid, const char *name, int *btpid_p)
-{
-    warn_once("BOM template");
-    return standin_read_entity(DML_ENT_TYPE_BTP, name, jobid, btpid_p);
-}
-
-int iol__corsane_write_btp(int btpid)
-{
-    (void)btpid;
-    return E_OK;
-}
-
-int iol__corsane_write_netlist(int netid)
-{
-    (void)netid;
-    warn_once("netlist");
-    return E_OK;
-}
-
-/* A layer's notes entity comes with the layer; nothing is read into it. */
-int iol__corsane_read_notes(int lyrid, int *notid_p)
-{
-    (void)lyrid, (void)notid_p;
-    return E_OK;
-}
-
-int iol__corsane_write_notes(int notid)
-{
-    (void)notid;
-    warn_once("notes");
-    return E_OK;
-}
-
 /* ---- iol_eda: the components files of a step against its EDA data ---- */
 
 int iol__eda_check_comp_files(int stpid, int edaid, const char *eda_path, const char *lyrs_name,
@@ -186,8 +112,8 @@ int iol__eda_check_comp_files(int stpid, int edaid, const char *eda_path, const 
     return E_OK;
 }
 
-/* ---- job and step files whose readers are not built: the entity is made,
- * nothing is read, and each kind is reported once ---- */
+/* ---- user filters and rule sets whose readers are not built: nothing is
+ * read, and each kind is reported once ---- */
 
 static void standin_warn_once(bool *warned, const char *what)
 {
@@ -195,13 +121,6 @@ static void standin_warn_once(bool *warned, const char *what)
         return;
     *warned = true;
     gen__log_print(GEN_LOG_TYPE_WARNING, "%s are not read or written by this program\n", what);
-}
-
-static int standin_entity(int parent, int type, const char *name, int *id_p)
-{
-    GEN_ASSERT(L_PTR (name) && L_PTR (id_p), IOL_CORSANE_STATUS_ARG);
-    GEN_RAISE(dml__data_create(type, name, parent, 0, id_p));
-    return E_OK;
 }
 
 int iol__serv_read_ufilter(int ufid, const char *path)
@@ -217,22 +136,6 @@ int iol__serv_read_rset(int rsid, const char *path)
     static bool warned = false;
     (void)rsid, (void)path;
     standin_warn_once(&warned, "rule sets");
-    return E_OK;
-}
-
-int iol__corsane_whl_read(int jobid, const char *name, int *whlid_p)
-{
-    static bool warned = false;
-    standin_warn_once(&warned, "wheels");
-    GEN_RAISE(standin_entity(jobid, DML_ENT_TYPE_WHL, name, whlid_p));
-    return E_OK;
-}
-
-int iol__corsane_net_read(int stpid, const char *name, int *netid_p)
-{
-    static bool warned = false;
-    standin_warn_once(&warned, "netlists");
-    GEN_RAISE(standin_entity(stpid, DML_ENT_TYPE_NET, name, netid_p));
     return E_OK;
 }
 
