@@ -20,6 +20,17 @@
 #define IOL_CORSANE_STATUS_HEADLINES 60037 /* more than ten headlines in a wheel template */
 #define IOL_CORSANE_STATUS_LINE 314001     /* a line longer than the caller's buffer */
 
+/* A length or position in inches as units (rounded half away from zero);
+ * false for a value outside the coordinate range or no finite number. */
+inline bool iol_inches_to_units(double inches, int32_t *units_p)
+{
+    double u = inches * 10160000.0;
+    if (!(u >= -(double)DML_MAX_COORD && u <= (double)DML_MAX_COORD))
+        return false;
+    *units_p = (int32_t)(u < 0 ? -(long long)(-u + 0.5) : (long long)(u + 0.5));
+    return true;
+}
+
 /* ---- iol_corsane_protect: protected data files ---- */
 
 /* The further bits of a protected file's mode word, and the compression

@@ -13,7 +13,6 @@
 
 #define NET_LINE_LEN 199 /* read buffer of one line */
 #define NET_OUT_LEN 200  /* a written point line */
-#define NET_INCH 10160000.0
 #define NET_MAX_NET 100000
 #define OPTIMIZE_DEF_STR "optimize"
 #define STAGGERED_DEF_STR "staggered"
@@ -81,10 +80,10 @@ static int net_inch(net_cursor *c, int *val_p)
     double v = std::strtod(word, &end);
     if (*end != '\0' || errno == ERANGE || !std::isfinite(v))
         return IOL_CORSANE_STATUS_READ;
-    double u = v * NET_INCH;
-    if (!(std::fabs(u) <= (double)DML_MAX_COORD))
+    int32_t u = 0;
+    if (!iol_inches_to_units(v, &u))
         return IOL_CORSANE_STATUS_READ;
-    *val_p = (int)(u < 0 ? -std::floor(-u + 0.5) : std::floor(u + 0.5));
+    *val_p = u;
     return E_OK;
 }
 
@@ -429,7 +428,7 @@ int iol__corsane_write_net_point(iol_out_struc *out, const dml_net_pt_struc *pt)
     if (pt->flags & DML_NET_PT_T)
         line += "t ";
     line += "\n";
-    if (iol__corsane_out_write(out, "%s", line.c_str()) != E_OK)
+    if (iol__corsane_out_write(out, "%s", line.c_str()) < 1)
         return IOL_CORSANE_STATUS_WRITE;
     return E_OK;
 }
@@ -439,14 +438,17 @@ int iol__corsane_write_net_point(iol_out_struc *out, const dml_net_pt_struc *pt)
 static int net_write_body(int netid, iol_out_struc *out, bool optimize, bool staggered, int num,
                           int (*point_rtn)(int, int, int *, dml_net_pt_struc *, bool *))
 {
-    GEN_RAISE(iol__corsane_out_write(out, "%c %s %c %s %c\n", 'H', OPTIMIZE_DEF_STR, optimize ? 'y' : 'n',
-                                     STAGGERED_DEF_STR, staggered ? 'y' : 'n'));
+    if (iol__corsane_out_write(out, "%c %s %c %s %c\n", 'H', OPTIMIZE_DEF_STR, optimize ? 'y' : 'n',
+                               STAGGERED_DEF_STR, staggered ? 'y' : 'n') < 1)
+        return IOL_CORSANE_STATUS_WRITE;
     for (int i = 0; i < num; i++) {
         char name[LEN_NAME + 1];
         GEN_RAISE(dml__net_get_name(netid, i, name));
-        GEN_RAISE(iol__corsane_out_write(out, "$%d %s\n", i, name));
+        if (iol__corsane_out_write(out, "$%d %s\n", i, name) < 1)
+            return IOL_CORSANE_STATUS_WRITE;
     }
-    GEN_RAISE(iol__corsane_out_write(out, "#\n#Netlist points\n#\n"));
+    if (iol__corsane_out_write(out, "#\n#Netlist points\n#\n") < 1)
+        return IOL_CORSANE_STATUS_WRITE;
     dml_net_pt_struc pt;
     bool more = false;
     for (int i = 0; i < num; i++) {
@@ -465,7 +467,8 @@ static int net_write_body(int netid, iol_out_struc *out, bool optimize, bool sta
             break;
         GEN_RAISE(iol__corsane_write_net_point(out, &pt));
     }
-    GEN_RAISE(iol__corsane_out_write(out, NULL));
+    if (iol__corsane_out_write(out, NULL) != 0)
+        return IOL_CORSANE_STATUS_WRITE;
     return E_OK;
 }
 

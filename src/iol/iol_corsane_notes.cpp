@@ -14,9 +14,6 @@
 #define NOTES_LINE_LEN 1999 /* read buffer of one line */
 #define NOTES_TEXT_MAX 1999 /* a converted text is cut to this */
 
-/* Units of one inch. */
-#define NOTES_INCH 10160000.0
-
 /* Strips blanks and tabs at both ends of a text in place. */
 static char *notes_strip(char *s)
 {
@@ -82,12 +79,10 @@ static int notes_coord(const std::string &field, int32_t *val_p)
         gen__log_report("ERROR", "Illegal number - %s", field.c_str());
         return IOL_CORSANE_STATUS_READ;
     }
-    double units = v * NOTES_INCH;
-    if (!(std::fabs(units) <= (double)DML_MAX_COORD)) {
+    if (!iol_inches_to_units(v, val_p)) {
         gen__log_report("ERROR", "Illegal coordinate - %s", field.c_str());
         return IOL_CORSANE_STATUS_READ;
     }
-    *val_p = (int32_t)(units < 0 ? -std::floor(-units + 0.5) : std::floor(units + 0.5));
     return E_OK;
 }
 

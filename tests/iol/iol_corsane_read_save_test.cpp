@@ -76,6 +76,7 @@ struct job_case {
 
 const job_case job_cases[] = {
     {"panel", "tests/data/iol/jobs/panel", "panel"},
+    {"extras", "tests/data/iol/jobs/extras", "extras"},
     {"sample_job", "samples/demo", "demo"},
 };
 

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -320,6 +321,71 @@ template <typename F> int quiet_stdout(F &&run)
 
 } // namespace
 
+/* The notes of a layer, one a line (newlines of a text shown as "|"). */
+void print_notes(int lyrid)
+{
+    int notid = NULL_DID, num = 0;
+    if (dml__notes_get_notid(lyrid, &notid) != E_OK || notid == NULL_DID || dml__notes_num(notid, &num) != E_OK)
+        return;
+    for (int i = 0; i < num; i++) {
+        dml_note_struc n;
+        std::memset(&n, 0, sizeof(n));
+        if (dml__notes_get(notid, i, &n) != E_OK)
+            continue;
+        std::string text = n.text ? n.text : "";
+        for (char &c : text)
+            if (c == '\n')
+                c = '|';
+        std::printf("    note %s %s by %s at %d: %s\n", inches(n.x).c_str(), inches(n.y).c_str(), n.user, n.cre_time,
+                    text.c_str());
+        dml__notes_free_note(&n);
+    }
+}
+
+/* The netlists of a step: nets with their points, then the points of no net. */
+void print_nets(int stpid)
+{
+    for (int netid : children(stpid, DML_ENT_TYPE_NET)) {
+        int num = 0, pts = 0;
+        if (dml__net_get_num(netid, &num) != E_OK || dml__net_num_pts(netid, &pts) != E_OK || (num == 0 && pts == 0))
+            continue;
+        std::printf("  netlist %s nets %d points %d\n", dml_table[netid].name, num, pts);
+        auto point = [](const dml_net_pt_struc &p) {
+            std::printf("      point %s %s side %c size %s %s x %s flags %#x\n", inches(p.x).c_str(),
+                        inches(p.y).c_str(), p.side, inches(p.size).c_str(), inches(p.width).c_str(),
+                        inches(p.height).c_str(), (unsigned)p.flags);
+        };
+        dml_net_pt_struc p;
+        bool more = false;
+        for (int i = 0; i < num; i++) {
+            char name[LEN_NAME + 1] = "";
+            dml__net_get_name(netid, i, name);
+            std::printf("    net %d %s\n", i, name);
+            for (int pos = 0; dml__net_next_pt(netid, i, &pos, &p, &more) == E_OK && more;)
+                point(p);
+        }
+        for (int pos = 0, first = 1; dml__net_next_free_pt(netid, &pos, &p, &more) == E_OK && more; first = 0) {
+            if (first)
+                std::printf("    no net\n");
+            point(p);
+        }
+    }
+}
+
+/* The D-codes of every wheel of a job. */
+void print_wheels(int jobid)
+{
+    for (int whlid : children(jobid, DML_ENT_TYPE_WHL)) {
+        std::printf("wheel %s\n", dml_table[whlid].name);
+        int pos = 0, dcode = 0, kind = 0, value = 0;
+        while (dml__whl_next_dcode(whlid, &pos, &dcode, &kind, &value)) {
+            char name[LEN_PATH + 1] = "";
+            dml__fsym_get_name(name, 0, kind, value);
+            std::printf("  dcode %d %s\n", dcode, name);
+        }
+    }
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 2 && argc != 3) {
@@ -395,9 +461,13 @@ int main(int argc, char **argv)
     for (int stpid : steps) {
         std::printf("step %s\n", dml_table[stpid].name);
         print_sr(stpid);
-        for (int lyrid : children(stpid, DML_ENT_TYPE_LYR))
+        for (int lyrid : children(stpid, DML_ENT_TYPE_LYR)) {
             print_layer(lyrid);
+            print_notes(lyrid);
+        }
+        print_nets(stpid);
     }
+    print_wheels(jobid);
     /* The check a save runs, over the whole tree. */
     errors.clear();
     int badid = NULL_DID;
