@@ -56,6 +56,21 @@ template <class T> int grow_one(T **arr, int32_t num)
     return E_OK;
 }
 
+/* The record of an array whose name is given, appended (zero-filled) when
+ * there is none. */
+template <class T> int find_or_add(T **arr, int32_t *num, const char *name, int *index_p)
+{
+    int i = 0;
+    while (i < *num && std::strcmp((*arr)[i].name, name) != 0)
+        i++;
+    if (i == *num) {
+        GEN_RAISE(grow_one(arr, *num));
+        (*num)++;
+    }
+    *index_p = i;
+    return E_OK;
+}
+
 /* ---- Block texts: "((name=value)(name=value)...)" ---- */
 
 struct item {
@@ -127,6 +142,18 @@ int cur_erf(dml_act_struc *act, dml_act_erf_struc **erf_p)
 {
     GEN_ASSERT(IS_BOUNDED(act->def.cur_erf, act->def.num_erfs), DML_ACT_STATUS_ARG);
     *erf_p = &act->def.erfs[act->def.cur_erf];
+    return E_OK;
+}
+
+/* The current ERF of an action and the items of a block text for it;
+ * 58001 for a text that cannot be parsed. */
+int erf_items(int chkid, int index, const char *text, dml_act_erf_struc **erf_p, std::vector<item> &items)
+{
+    dml_act_struc *act = nullptr;
+    GEN_RAISE(act_of(chkid, index, &act));
+    GEN_RAISE(cur_erf(act, erf_p));
+    if (parse_block(text, items) != E_OK)
+        return DML_ACT_STATUS_ARG;
     return E_OK;
 }
 
@@ -565,12 +592,9 @@ int dml__act_set_units(int chkid, int index, int units)
  * Returns 0, or 58001 for a text that cannot be parsed. */
 int dml__act_set_variables(int chkid, int index, const char *text)
 {
-    dml_act_struc *act = nullptr;
-    GEN_RAISE(act_of(chkid, index, &act));
     dml_act_erf_struc *erf = nullptr;
-    GEN_RAISE(cur_erf(act, &erf));
     std::vector<item> items;
-    if (parse_block(text, items) != E_OK)
+    if (erf_items(chkid, index, text, &erf, items) != E_OK)
         return DML_ACT_STATUS_ARG;
     for (int i = 0; i < erf->num_vars; i++) {
         free_text(&erf->vars[i].name);
@@ -593,12 +617,9 @@ int dml__act_set_variables(int chkid, int index, const char *text)
 int dml__act_set_ranges(int chkid, int index, const char *text, int a)
 {
     (void)a;
-    dml_act_struc *act = nullptr;
-    GEN_RAISE(act_of(chkid, index, &act));
     dml_act_erf_struc *erf = nullptr;
-    GEN_RAISE(cur_erf(act, &erf));
     std::vector<item> items;
-    if (parse_block(text, items) != E_OK)
+    if (erf_items(chkid, index, text, &erf, items) != E_OK)
         return DML_ACT_STATUS_ARG;
     for (const item &it : items) {
         int32_t vals[DML_ACT_MAX_RANGE];
@@ -628,12 +649,9 @@ int dml__act_set_ranges(int chkid, int index, const char *text, int a)
  *     58001 as dml__act_set_ranges. */
 int dml__act_set_online_values(int chkid, int index, const char *text)
 {
-    dml_act_struc *act = nullptr;
-    GEN_RAISE(act_of(chkid, index, &act));
     dml_act_erf_struc *erf = nullptr;
-    GEN_RAISE(cur_erf(act, &erf));
     std::vector<item> items;
-    if (parse_block(text, items) != E_OK)
+    if (erf_items(chkid, index, text, &erf, items) != E_OK)
         return DML_ACT_STATUS_ARG;
     std::vector<int32_t> vals;
     for (const item &it : items) {
@@ -695,12 +713,7 @@ int dml__act_add_res_cat(int chkid, int index, int code, const char *name, const
     GEN_RAISE(res_of(chkid, index, code, &res));
     const char *nm = name ? name : "";
     int i = 0;
-    while (i < res->num_cats && std::strcmp(res->cats[i].name, nm) != 0)
-        i++;
-    if (i == res->num_cats) {
-        GEN_RAISE(grow_one(&res->cats, res->num_cats));
-        res->num_cats++;
-    }
+    GEN_RAISE(find_or_add(&res->cats, &res->num_cats, nm, &i));
     dml_act_cat_struc *cat = &res->cats[i];
     gen__str_cpy(cat->name, nm, (int)sizeof(cat->name) - 1);
     gen__str_cpy(cat->title, title ? title : "", (int)sizeof(cat->title) - 1);
@@ -721,12 +734,7 @@ int dml__act_add_res_attr(int chkid, int index, int code, const char *name, cons
     dml_act_res_struc *res = nullptr;
     GEN_RAISE(res_of(chkid, index, code, &res));
     int i = 0;
-    while (i < res->num_attrs && std::strcmp(res->attrs[i].name, name) != 0)
-        i++;
-    if (i == res->num_attrs) {
-        GEN_RAISE(grow_one(&res->attrs, res->num_attrs));
-        res->num_attrs++;
-    }
+    GEN_RAISE(find_or_add(&res->attrs, &res->num_attrs, name, &i));
     gen__str_cpy(res->attrs[i].name, name, (int)sizeof(res->attrs[i].name) - 1);
     gen__str_cpy(res->attrs[i].value, value, (int)sizeof(res->attrs[i].value) - 1);
     return E_OK;

@@ -91,6 +91,9 @@ int iol_chk_src_open(iol_chk_src_struc *src, int kind, const char *dir, const ch
 /* *end_p true after the last line. */
 int iol_chk_src_line(iol_chk_src_struc *src, char *line, int size, bool *end_p);
 void iol_chk_src_close(iol_chk_src_struc *src);
+/* Reports a line of a checklist file that cannot be read ("error while
+ * reading checklist <what> file"), with its line number unless protected. */
+int iol_chk_file_error(const char *what, const char *path, int line, bool prot);
 /* The first word of a line, true when it has one. */
 bool iol_chk_first_word(const char *line, char *word, int size, const char **rest_p);
 /* The value of an item line: from two characters after its first "=" (within

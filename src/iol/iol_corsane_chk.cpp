@@ -260,6 +260,15 @@ void iol_chk_src_close(iol_chk_src_struc *src)
     src->temp[0] = '\0';
 }
 
+int iol_chk_file_error(const char *what, const char *path, int line, bool prot)
+{
+    if (prot)
+        CHK_ERROR("error while reading checklist %s file\n(path - %s)", what, path);
+    else
+        CHK_ERROR("error while reading checklist %s file\n(path - %s, line - %d)", what, path, line);
+    return E_OK;
+}
+
 bool iol_chk_first_word(const char *line, char *word, int size, const char **rest_p)
 {
     const char *p = line;

@@ -75,11 +75,7 @@ int iol__corsane_chk_def_path(int chkid, int nact, const char *root, char *path)
 
 int iol__corsane_chk_def_hdr_error(const char *path, int line, bool prot)
 {
-    if (prot)
-        CHK_ERROR("error while reading checklist definition header file\n(path - %s)", path);
-    else
-        CHK_ERROR("error while reading checklist definition header file\n(path - %s, line - %d)", path, line);
-    return E_OK;
+    return iol_chk_file_error("definition header", path, line, prot);
 }
 
 int iol__corsane_chk_def_error(const char *path, const char *text, bool prot)
@@ -111,56 +107,76 @@ int iol__corsane_chk_write_params(FILE *fp, gen_str_sprintf_struc *buf, bool pro
     return E_OK;
 }
 
-int iol__corsane_chk_write_online_values(FILE *fp, gen_str_sprintf_struc *buf, bool prot, const char *key,
-                                         dml_act_struc *act)
+namespace
+{
+
+/* The item lines of the blocks of the current ERF. */
+int online_lines(iol_chk_out_struc *out, const dml_act_erf_struc *erf)
+{
+    for (int i = 0; i < erf->num_entries; i++) {
+        const dml_act_erf_entry_struc *e = &erf->entries[i];
+        if (e->online == DML_ACT_NO_ONLINE)
+            GEN_RAISE(iol_chk_printf(out, "    %s = %s\n", e->name, "unused"));
+        else
+            GEN_RAISE(iol_chk_printf(out, "    %s = %.4f\n", e->name, e->online / 10160.0));
+    }
+    return E_OK;
+}
+
+int range_lines(iol_chk_out_struc *out, const dml_act_erf_struc *erf)
+{
+    for (int i = 0; i < erf->num_entries; i++) {
+        const dml_act_erf_entry_struc *e = &erf->entries[i];
+        GEN_RAISE(iol_chk_printf(out, "    %s = ", e->name));
+        for (int k = 0; k < e->num_range; k++)
+            GEN_RAISE(iol_chk_printf(out, "%.4f%c", e->range[k] / 10160.0, k + 1 < e->num_range ? ';' : '\n'));
+        if (e->num_range == 0)
+            GEN_RAISE(iol_chk_printf(out, "\n"));
+    }
+    return E_OK;
+}
+
+int variable_lines(iol_chk_out_struc *out, const dml_act_erf_struc *erf)
+{
+    for (int i = 0; i < erf->num_vars; i++)
+        GEN_RAISE(iol_chk_printf(out, "    %s = %s\n", erf->vars[i].name, erf->vars[i].value));
+    return E_OK;
+}
+
+/* A block of the current ERF: its opening line, its items, its end. */
+int erf_block(FILE *fp, gen_str_sprintf_struc *buf, bool prot, const char *key, dml_act_struc *act,
+              int (*items)(iol_chk_out_struc *, const dml_act_erf_struc *))
 {
     GEN_ASSERT(L_PTR(key) && L_PTR(act), IOL_CORSANE_STATUS_ARG);
     dml_act_erf_struc *erf = erf_of(act);
     GEN_ASSERT(erf != nullptr, IOL_CORSANE_STATUS_ARG);
     iol_chk_out_struc out = out_of(fp, buf, prot);
     GEN_RAISE(iol_chk_printf(&out, "%s {\n", key));
-    for (int i = 0; i < erf->num_entries; i++) {
-        const dml_act_erf_entry_struc *e = &erf->entries[i];
-        if (e->online == DML_ACT_NO_ONLINE)
-            GEN_RAISE(iol_chk_printf(&out, "    %s = %s\n", e->name, "unused"));
-        else
-            GEN_RAISE(iol_chk_printf(&out, "    %s = %.4f\n", e->name, e->online / 10160.0));
-    }
+    GEN_RAISE(items(&out, erf));
     GEN_RAISE(iol_chk_printf(&out, "}\n"));
+    return E_OK;
+}
+
+} // namespace
+
+int iol__corsane_chk_write_online_values(FILE *fp, gen_str_sprintf_struc *buf, bool prot, const char *key,
+                                         dml_act_struc *act)
+{
+    GEN_RAISE(erf_block(fp, buf, prot, key, act, online_lines));
     return E_OK;
 }
 
 int iol__corsane_chk_write_ranges(FILE *fp, gen_str_sprintf_struc *buf, bool prot, const char *key,
                                   dml_act_struc *act)
 {
-    GEN_ASSERT(L_PTR(key) && L_PTR(act), IOL_CORSANE_STATUS_ARG);
-    dml_act_erf_struc *erf = erf_of(act);
-    GEN_ASSERT(erf != nullptr, IOL_CORSANE_STATUS_ARG);
-    iol_chk_out_struc out = out_of(fp, buf, prot);
-    GEN_RAISE(iol_chk_printf(&out, "%s {\n", key));
-    for (int i = 0; i < erf->num_entries; i++) {
-        const dml_act_erf_entry_struc *e = &erf->entries[i];
-        GEN_RAISE(iol_chk_printf(&out, "    %s = ", e->name));
-        for (int k = 0; k < e->num_range; k++)
-            GEN_RAISE(iol_chk_printf(&out, "%.4f%c", e->range[k] / 10160.0, k + 1 < e->num_range ? ';' : '\n'));
-        if (e->num_range == 0)
-            GEN_RAISE(iol_chk_printf(&out, "\n"));
-    }
-    GEN_RAISE(iol_chk_printf(&out, "}\n"));
+    GEN_RAISE(erf_block(fp, buf, prot, key, act, range_lines));
     return E_OK;
 }
 
 int iol__corsane_chk_write_variables(FILE *fp, gen_str_sprintf_struc *buf, bool prot, const char *key,
                                      dml_act_struc *act)
 {
-    GEN_ASSERT(L_PTR(key) && L_PTR(act), IOL_CORSANE_STATUS_ARG);
-    dml_act_erf_struc *erf = erf_of(act);
-    GEN_ASSERT(erf != nullptr, IOL_CORSANE_STATUS_ARG);
-    iol_chk_out_struc out = out_of(fp, buf, prot);
-    GEN_RAISE(iol_chk_printf(&out, "%s {\n", key));
-    for (int i = 0; i < erf->num_vars; i++)
-        GEN_RAISE(iol_chk_printf(&out, "    %s = %s\n", erf->vars[i].name, erf->vars[i].value));
-    GEN_RAISE(iol_chk_printf(&out, "}\n"));
+    GEN_RAISE(erf_block(fp, buf, prot, key, act, variable_lines));
     return E_OK;
 }
 

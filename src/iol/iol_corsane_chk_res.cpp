@@ -197,20 +197,12 @@ int iol__corsane_chk_report_path(int chkid, int nact, const char *root, char *pa
 
 int iol__corsane_chk_res_hdr_error(const char *path, int line, bool prot)
 {
-    if (prot)
-        CHK_ERROR("error while reading checklist results header file\n(path - %s)", path);
-    else
-        CHK_ERROR("error while reading checklist results header file\n(path - %s, line - %d)", path, line);
-    return E_OK;
+    return iol_chk_file_error("results header", path, line, prot);
 }
 
 int iol__corsane_chk_report_error(const char *path, int line, bool prot)
 {
-    if (prot)
-        CHK_ERROR("error while reading checklist results report file\n(path - %s)", path);
-    else
-        CHK_ERROR("error while reading checklist results report file\n(path - %s, line - %d)", path, line);
-    return E_OK;
+    return iol_chk_file_error("results report", path, line, prot);
 }
 
 /* ---- Writing ---- */

@@ -543,11 +543,7 @@ int iol__corsane_chk_sres_path(int chkid, int nact, const char *root, char *path
 
 int iol__corsane_chk_meas_error(const char *path, int line, bool prot)
 {
-    if (prot)
-        CHK_ERROR("error while reading checklist results meas file\n(path - %s)", path);
-    else
-        CHK_ERROR("error while reading checklist results meas file\n(path - %s, line - %d)", path, line);
-    return E_OK;
+    return iol_chk_file_error("results meas", path, line, prot);
 }
 
 /* iol__corsane_chk_write_shape

@@ -251,7 +251,6 @@ TEST_F(chk, action_folders_are_read_by_number_and_saved_from_one)
 {
     copy_chk("chk1", "chk1");
     fs::rename(chk_dir / "chk1/actions/3", chk_dir / "chk1/actions/10");
-    fs::rename(chk_dir / "chk1/actions/2", chk_dir / "chk1/actions/9");
     int id = open("chk1", IOL_CHK_MODE_DEF_RES);
     ASSERT_NE(id, NULL_DID) << iol_test::all_reports();
     EXPECT_EQ(act_names(id), (std::vector<std::string>{"drill_check", "spacing", "online"}));
