@@ -891,7 +891,6 @@ struct dml_rep_item_data_struc {
     mat_limits_struc limits;
     mat_shape_struc shape;
 };
-int dml__act_free(int id);
 int dml__net_type_of(int i);
 int dml__fcb_lyr_close(int lyrid);
 int dml__lpd_lyr_init(int lyrid);
@@ -1175,6 +1174,7 @@ int dml__lpd_free_struc(dml_lpd_struc *lpd);
 #include "dml_int.h"
 #include "dml_eda.h"
 #include "dml_fglobal.h"
+#include "dml_act.h"
 #include "dml_netwhl.h"
 #include "dml_stp_ops.h"
 

@@ -511,10 +511,6 @@ int iol__corsane_rename_file(int parent, int type, const char *name, const char 
 int iol__corsane_ent_changes(int id, bool *changed, bool *obsolete);
 int iol__corsane_job_changes(int job_id, bool *changed, bool *obsolete);
 
-/* ---- iol_corsane: writer of checklists (stand-in: nothing is written;
- * warns once) ---- */
-
-int iol__corsane_chk_save(int chkid);
 
 /* ---- iol_serv, iol_hdinets: user filters, rule sets, HDI netlists (stand-ins: empty files) ---- */
 
@@ -554,14 +550,11 @@ int iol__corsane_save_as_version_6_3(int jobid, const char *dir);
 int iol__corsane_write_job_symbols(int jobid);
 int iol__corsane_simplify_job(int jobid);
 
-/* ---- job and step files whose readers are not built (stand-ins: the entity
- * is made, nothing is read; each kind warns once) ---- */
+/* ---- user filters, rule sets and embedded components whose readers are not
+ * built (stand-ins: nothing is read; each kind warns once) ---- */
 
 int iol__serv_read_ufilter(int ufid, const char *path);
 int iol__serv_read_rset(int rsid, const char *path);
-int iol__corsane_chk_read(int stpid, const char *name, int mode, int *chkid_p);
-int iol__corsane_chk_needs_update(int chkid, bool *update_p);
-int iol__corsane_chk_update(int chkid);
 int iol__corsane_emb_comps_read(int stpid);
 int iol__corsane_emb_comps_write(int stpid);
 /* EDA parts-library packages: none are needed. */
@@ -946,6 +939,7 @@ int iol_hxtx_files_start(void);
 int iol_hxtx_step_repeat_start(void);
 
 #include "iol_rel.h"
+#include "iol_chk.h"
 #include "iol_corsane_files.h"
 
 #include "iol_eda.h"

@@ -144,25 +144,8 @@ int iol__hdinets_write(int id, const char *path)
     return standin_empty_file(path);
 }
 
-/* ---- iol_corsane: checklists ---- */
-
-/* Each stand-in says once that its kind of file is neither read nor written. */
-static void warn_once(const char *what)
-{
-    static std::set<std::string> told;
-    if (told.insert(what).second)
-        gen__log_report("WARNING", "%s files are not read or written by this version", what);
-}
-
-int iol__corsane_chk_save(int chkid)
-{
-    (void)chkid;
-    warn_once("checklist");
-    return E_OK;
-}
-
-/* ---- job and step files whose readers are not built: the entity is made,
- * nothing is read, and each kind is reported once ---- */
+/* ---- user filters and rule sets whose readers are not built: nothing is
+ * read, and each kind is reported once ---- */
 
 static void standin_warn_once(bool *warned, const char *what)
 {
@@ -170,13 +153,6 @@ static void standin_warn_once(bool *warned, const char *what)
         return;
     *warned = true;
     gen__log_print(GEN_LOG_TYPE_WARNING, "%s are not read or written by this program\n", what);
-}
-
-static int standin_entity(int parent, int type, const char *name, int *id_p)
-{
-    GEN_ASSERT(L_PTR (name) && L_PTR (id_p), IOL_CORSANE_STATUS_ARG);
-    GEN_RAISE(dml__data_create(type, name, parent, 0, id_p));
-    return E_OK;
 }
 
 int iol__serv_read_ufilter(int ufid, const char *path)
@@ -192,29 +168,6 @@ int iol__serv_read_rset(int rsid, const char *path)
     static bool warned = false;
     (void)rsid, (void)path;
     standin_warn_once(&warned, "rule sets");
-    return E_OK;
-}
-
-int iol__corsane_chk_read(int stpid, const char *name, int mode, int *chkid_p)
-{
-    static bool warned = false;
-    (void)mode;
-    standin_warn_once(&warned, "checklists");
-    GEN_RAISE(standin_entity(stpid, DML_ENT_TYPE_CHK, name, chkid_p));
-    return E_OK;
-}
-
-int iol__corsane_chk_needs_update(int chkid, bool *update_p)
-{
-    (void)chkid;
-    GEN_ASSERT(L_PTR (update_p), IOL_CORSANE_STATUS_ARG);
-    *update_p = false;
-    return E_OK;
-}
-
-int iol__corsane_chk_update(int chkid)
-{
-    (void)chkid;
     return E_OK;
 }
 

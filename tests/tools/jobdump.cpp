@@ -394,6 +394,31 @@ void print_nets(int stpid)
     }
 }
 
+/* The checklists of a step with their actions. */
+void print_checklists(int stpid)
+{
+    for (int chkid : children(stpid, DML_ENT_TYPE_CHK)) {
+        int num = 0;
+        bool prot = false;
+        const char *key = "";
+        if (dml__act_num(chkid, &num) != E_OK || iol__corsane_chk_needs_update(chkid, &prot) != E_OK ||
+            dml__act_chk_get_key(chkid, &key) != E_OK)
+            continue;
+        std::printf("  checklist %s actions %d %s%s\n", dml_table[chkid].name, num, prot ? "protected" : "plain",
+                    key[0] ? " key" : "");
+        for (int i = 0; i < num; i++) {
+            dml_act_struc *act = nullptr;
+            if (dml__act_get(chkid, i, &act) != E_OK || !act)
+                continue;
+            const dml_act_erf_struc *erf = &act->def.erfs[act->def.cur_erf];
+            std::printf("    action %d %s erf %s row %d params %d entries %d stat %c categories %d\n", i + 1, act->name,
+                        erf->name, act->row, act->def.num_params, erf->num_entries,
+                        act->res.stat >= 1 && act->res.stat <= 5 ? "UODAE"[act->res.stat - 1] : '-',
+                        act->res.num_cats);
+        }
+    }
+}
+
 /* The D-codes of every wheel of a job. */
 void print_wheels(int jobid)
 {
@@ -489,6 +514,7 @@ int main(int argc, char **argv)
             print_notes(lyrid);
         }
         print_nets(stpid);
+        print_checklists(stpid);
     }
     print_wheels(jobid);
     /* The check a save runs, over the whole tree. */
