@@ -4,6 +4,7 @@
  *     then the parts-library package text and the net properties), and
  *     writing the record back when the job is saved. */
 #include "iol.h"
+#include "iol_eda_p.h"
 
 #include <cstring>
 #include <ctime>
@@ -332,6 +333,42 @@ int iol__eda_read(int stpid, const char *path, const char *lyrs_name, const char
     return E_OK;
 }
 
+/* iol__eda_write_text_file
+ *     Opens path for writing through a temporary sibling, hands the output to
+ *     the body routine, writes it out and closes (one rename); any failure
+ *     closes with the error path, so the old file stays. */
+int iol__eda_write_text_file(const char *path, iol_eda_body_rtn body, void *ctx)
+{
+    GEN_ASSERT(L_PTR(path) && L_PTR(body), IOL_EDA_STATUS_ARG);
+    FILE *fp = iol__corsane_file_open(path, "w");
+    if (!fp) {
+        gen__log_report("ERROR", "unable to open file for write - %s", path);
+        return IOL_EDA_STATUS_OPEN;
+    }
+    iol_out_struc *out = (iol_out_struc *)GEN_CALLOC(1, sizeof(iol_out_struc));
+    if (!out) {
+        iol__corsane_file_close_err(fp);
+        return IOL_EDA_STATUS_ALLOC;
+    }
+    out->fp = fp;
+    int status = body(out, ctx);
+    if (status == E_OK && iol__corsane_out_write(out, nullptr) < 0) {
+        gen__log_report("INTERNAL", "(%s) at %s %d\n", "wstatus >= 0", __FILE__, __LINE__);
+        status = IOL_EDA_STATUS_ARG;
+    }
+    GEN_FREE(out);
+    if (status != E_OK) {
+        iol__corsane_file_close_err(fp);
+        GEN_TRACE();
+        return status;
+    }
+    if (iol__corsane_file_close(fp) != E_OK) {
+        gen__log_report("INTERNAL", "(%s) at %s %d\n", "status == E_OK", __FILE__, __LINE__);
+        return IOL_EDA_STATUS_ARG;
+    }
+    return E_OK;
+}
+
 /* iol__eda_write
  *     Writes an EDA record into the folder path as "data" (then "data.Z"
  *     when compressed files are asked for). The file is written under a
@@ -350,37 +387,23 @@ int iol__eda_write(int edaid, const char *path)
     GEN_RAISE(iol_path_fmt(plain, "%s/data", path));
     GEN_RAISE(iol_path_fmt(packed, "%s/data.Z", path));
 
-    FILE *fp = iol__corsane_file_open(plain, "w");
-    if (!fp) {
-        gen__log_report("ERROR", "unable to open file for write - %s", plain);
-        return IOL_EDA_STATUS_OPEN;
-    }
-    iol_out_struc *out = (iol_out_struc *)GEN_CALLOC(1, sizeof(iol_out_struc));
-    if (!out) {
-        iol__corsane_file_close_err(fp);
-        return IOL_EDA_STATUS_ALLOC;
-    }
-    out->fp = fp;
-    int status = dml__eda_build_f_ref_tables(edaid);
-    if (status == E_OK) {
-        status = write_body(out, edaid, path, pkg_flag);
-        dml__eda_free_f_ref_tables();
-    }
-    if (status == E_OK && iol__corsane_out_write(out, nullptr) < 0) {
-        gen__log_report("INTERNAL", "(%s) at %s %d\n", "wstatus >= 0", __FILE__, __LINE__);
-        status = IOL_EDA_STATUS_ARG;
-    }
-    GEN_FREE(out);
-    if (status != E_OK) {
-        iol__corsane_file_close_err(fp);
-        GEN_TRACE();
-        return status;
-    }
-    status = iol__corsane_file_close(fp);
-    if (status != E_OK) {
-        gen__log_report("INTERNAL", "(%s) at %s %d\n", "status == E_OK", __FILE__, __LINE__);
-        return IOL_EDA_STATUS_ARG;
-    }
+    struct body_args {
+        int edaid;
+        const char *path;
+        bool pkg_flag;
+    } args{edaid, path, pkg_flag};
+    GEN_RAISE(iol__eda_write_text_file(
+        plain,
+        [](iol_out_struc *out, void *ctx) {
+            const body_args *a = (const body_args *)ctx;
+            int status = dml__eda_build_f_ref_tables(a->edaid);
+            if (status == E_OK) {
+                status = write_body(out, a->edaid, a->path, a->pkg_flag);
+                dml__eda_free_f_ref_tables();
+            }
+            return status;
+        },
+        &args));
     GEN_RAISE(place_data_file(plain, packed));
     return E_OK;
 }

@@ -4,6 +4,7 @@
  *     toeprints, properties, attributes and BOM data), writing them back,
  *     and the state of a step's parts-library files. */
 #include "iol.h"
+#include "iol_eda_p.h"
 
 #include <charconv>
 #include <cmath>
@@ -749,34 +750,18 @@ int iol__eda_write_comp_file(int edaid, int side, int force_mode, const char *pa
         return E_OK;
     }
     GEN_RAISE(dml__f_lyr_read(lyrid, 0));
-    FILE *fp = iol__corsane_file_open(path, "w");
-    if (!fp) {
-        gen__log_report("ERROR", "unable to open file for write - %s", path);
-        return IOL_EDA_STATUS_OPEN;
-    }
-    iol_out_struc *out = (iol_out_struc *)GEN_CALLOC(1, sizeof(iol_out_struc));
-    if (!out) {
-        iol__corsane_file_close_err(fp);
-        return IOL_EDA_STATUS_ALLOC;
-    }
-    out->fp = fp;
-    int status = write_comp_body(out, edaid, lyrid, force_mode);
-    if (status == E_OK && iol__corsane_out_write(out, nullptr) < 0) {
-        gen__log_report("INTERNAL", "(%s) at %s %d\n", "wstatus >= 0", __FILE__, __LINE__);
-        status = IOL_EDA_STATUS_ARG;
-    }
-    GEN_FREE(out);
-    if (status != E_OK) {
-        iol__corsane_file_close_err(fp);
-        GEN_TRACE();
-        return status;
-    }
-    if (iol__corsane_file_close(fp) != E_OK) {
-        gen__log_report("INTERNAL", "(%s) at %s %d\n", "status == E_OK", __FILE__, __LINE__);
-        return IOL_EDA_STATUS_ARG;
-    }
+    struct body_args {
+        int edaid, lyrid, force_mode;
+    } args{edaid, lyrid, force_mode};
+    GEN_RAISE(iol__eda_write_text_file(
+        path,
+        [](iol_out_struc *out, void *ctx) {
+            const body_args *c = (const body_args *)ctx;
+            return write_comp_body(out, c->edaid, c->lyrid, c->force_mode);
+        },
+        &args));
     int done = 0;
-    status = gen__fs_compress_file(path, packed.c_str(), &done);
+    const int status = gen__fs_compress_file(path, packed.c_str(), &done);
     if (status == E_OK && done) {
         gen__log_print(GEN_LOG_TYPE_PLAIN, "write file - %s\n", packed.c_str());
         ::unlink(path);
