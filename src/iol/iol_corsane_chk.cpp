@@ -6,6 +6,7 @@
  *     checklists, the paths of the tree, and the line sources and sinks that
  *     the checklist files share. */
 #include "iol.h"
+#include "iol_chk_p.h"
 
 #include "dml.h"
 
@@ -238,6 +239,20 @@ int iol_chk_src_line(iol_chk_src_struc *src, char *line, int size, bool *end_p)
     }
     src->line++;
     return E_OK;
+}
+
+int iol_chk_src_data_line(iol_chk_src_struc *src, char *line, int size, bool *end_p, char *c_p, const char **rest_p)
+{
+    for (;;) {
+        int status = iol_chk_src_line(src, line, size, end_p);
+        if (status != E_OK || *end_p)
+            return status;
+        *c_p = 0;
+        *rest_p = nullptr;
+        gen__str_get_char(line, c_p, rest_p);
+        if (!(*c_p == '#' || *c_p == '\0' || *c_p == '\n' || *c_p == '\r'))
+            return E_OK;
+    }
 }
 
 void iol_chk_src_close(iol_chk_src_struc *src)
@@ -803,6 +818,18 @@ static void remove_temp(const char *temp)
         CHK_ERROR("Unable to delete temporary directory - %s", temp);
 }
 
+/* The rename that moves a save's folders into place. */
+static iol_chk_rename_rtn chk_rename = gen__fs_rename;
+
+/* iol__corsane_chk_set_rename
+ *     Test setter: replaces the save's rename; null restores the file
+ *     system's. */
+int iol__corsane_chk_set_rename(iol_chk_rename_rtn rtn)
+{
+    chk_rename = rtn ? rtn : gen__fs_rename;
+    return E_OK;
+}
+
 /* iol__corsane_chk_write
  *     Saves a checklist: all its actions, or actions first to last. The
  *     actions are written into a temporary folder in the step's "chk"
@@ -861,7 +888,7 @@ int iol__corsane_chk_write(int chkid, bool all, int first_act, int last_act)
     if (gen__fs_path_type(chk_dir) != 0) {
         status = gen__fs_temp_name(stp_chk, "chk", backup);
         if (status == E_OK)
-            status = all ? gen__fs_rename(chk_dir, backup) : gen__fs_copy_dir(chk_dir, backup);
+            status = all ? chk_rename(chk_dir, backup) : gen__fs_copy_dir(chk_dir, backup);
         if (status != E_OK) {
             remove_temp(temp);
             CHK_ERROR("error writing checklist directory - %s", chk_dir);
@@ -869,7 +896,7 @@ int iol__corsane_chk_write(int chkid, bool all, int first_act, int last_act)
         }
     }
     if (all) {
-        status = gen__fs_rename(temp, chk_dir);
+        status = chk_rename(temp, chk_dir);
         if (status != E_OK)
             remove_temp(temp);
     } else {
@@ -884,7 +911,7 @@ int iol__corsane_chk_write(int chkid, bool all, int first_act, int last_act)
             if (status == E_OK)
                 status = remove_path(old_act);
             if (status == E_OK)
-                status = gen__fs_rename(new_act, old_act);
+                status = chk_rename(new_act, old_act);
         }
         int st = remove_path(temp);
         if (status == E_OK)
@@ -893,7 +920,7 @@ int iol__corsane_chk_write(int chkid, bool all, int first_act, int last_act)
     if (status != E_OK) {
         if (backup[0]) {
             remove_path(chk_dir);
-            if (gen__fs_rename(backup, chk_dir) != E_OK) {
+            if (chk_rename(backup, chk_dir) != E_OK) {
                 CHK_ERROR("error writing checklist directory - %s", chk_dir);
                 return IOL_CORSANE_STATUS_WRITE;
             }

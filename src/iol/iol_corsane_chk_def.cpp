@@ -5,6 +5,7 @@
  *     variables, written from an action record and read back into a new
  *     action of the action model. */
 #include "iol.h"
+#include "iol_chk_p.h"
 
 #include "dml.h"
 
@@ -260,14 +261,11 @@ int iol__corsane_chk_read_def(int chkid, int nact, const char *path)
     int status = E_OK;
     for (;;) {
         bool end = false;
-        status = iol_chk_src_line(&src, line, (int)sizeof(line), &end);
-        if (status != E_OK || end)
-            break;
         char c = 0;
         const char *rest = nullptr;
-        gen__str_get_char(line, &c, &rest);
-        if (c == '#' || c == '\0' || c == '\n' || c == '\r')
-            continue;
+        status = iol_chk_src_data_line(&src, line, (int)sizeof(line), &end, &c, &rest);
+        if (status != E_OK || end)
+            break;
         if (open_block >= 0) {
             if (c == '}') {
                 *blk.text[open_block] += ")";

@@ -5,6 +5,7 @@
  *     the run ("text", "text.Z" or "text_p", and "tags" or "tags_p"). The
  *     layer results below them are iol_corsane_chk_sres.cpp. */
 #include "iol.h"
+#include "iol_chk_p.h"
 
 #include "dml.h"
 
@@ -315,14 +316,11 @@ int iol__corsane_chk_read_res_hdr(int chkid, int nact, int flag, const char *pat
     char line[IOL_CHK_LINE_LEN + 2], word[IOL_CHK_LINE_LEN + 2], value[IOL_CHK_LINE_LEN + 2];
     for (;;) {
         bool end = false;
-        status = iol_chk_src_line(&src, line, (int)sizeof(line), &end);
-        if (status != E_OK || end)
-            break;
         char c = 0;
         const char *rest = nullptr;
-        gen__str_get_char(line, &c, &rest);
-        if (c == '#' || c == '\0' || c == '\n' || c == '\r')
-            continue;
+        status = iol_chk_src_data_line(&src, line, (int)sizeof(line), &end, &c, &rest);
+        if (status != E_OK || end)
+            break;
         if (state == CAT && c == '}') {
             if (cat.sort_order == -1)
                 cat.sort_order = counter++;

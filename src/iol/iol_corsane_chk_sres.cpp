@@ -5,6 +5,7 @@
  *     compressed "meas.Z", protected "meas_p") with what each measurement
  *     joins, its value and its shape line. */
 #include "iol.h"
+#include "iol_chk_p.h"
 
 #include "dml.h"
 
@@ -443,14 +444,11 @@ int read_meas(const char *dir, const end_ctx &base, dml_act_lyr_res_struc *lyr)
     char line[IOL_CHK_LINE_LEN + 2];
     for (;;) {
         bool end = false;
-        status = iol_chk_src_line(&src, line, (int)sizeof(line), &end);
-        if (status != E_OK || end)
-            break;
         char c = 0;
         const char *rest = nullptr;
-        gen__str_get_char(line, &c, &rest);
-        if (c == '#' || c == '\0' || c == '\n' || c == '\r')
-            continue;
+        status = iol_chk_src_data_line(&src, line, (int)sizeof(line), &end, &c, &rest);
+        if (status != E_OK || end)
+            break;
         if (std::isdigit((unsigned char)c) || c == '-') {
             dml__act_free_meas(&meas);
             std::memset(&meas, 0, sizeof(meas));

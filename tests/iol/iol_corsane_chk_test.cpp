@@ -3,10 +3,12 @@
  * action folders are read in the order of their numbers, malformed files end
  * in their status and message, and a save never loses the old folder. */
 #include "iol_cfg_rows.h"
+#include "iol_chk_p.h"
 #include "iol_job_fixture.h"
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 namespace fs = std::filesystem;
 
@@ -258,6 +260,70 @@ TEST_F(chk, action_folders_are_read_by_number_and_saved_from_one)
     EXPECT_EQ(save(id), E_OK);
     EXPECT_FALSE(fs::exists(chk_dir / "chk1/actions/10"));
     expect_same_tree(chk_data() / "chk1", chk_dir / "chk1");
+}
+
+/* ---- A save whose rename fails ---- */
+
+/* The save's rename failing at one call, counted from one. */
+int rename_calls = 0, rename_fail_at = 0;
+int failing_rename(const char *from, const char *to)
+{
+    if (++rename_calls == rename_fail_at)
+        return GEN_FS_STATUS_RENAME;
+    return gen__fs_rename(from, to);
+}
+
+/* Every file under a folder with its bytes, by relative path. */
+std::map<std::string, std::string> tree_bytes(const fs::path &root)
+{
+    std::map<std::string, std::string> m;
+    for (const fs::directory_entry &e : fs::recursive_directory_iterator(root))
+        if (e.is_regular_file())
+            m[fs::relative(e.path(), root).generic_string()] = iol_test::read_file(e.path());
+    return m;
+}
+
+TEST_F(chk, a_save_whose_rename_fails_leaves_the_old_folder)
+{
+    struct rename_case {
+        const char *id;
+        bool all;
+        int fail_at; /* all: 1 moves the old folder aside, 2 puts the new one in place;
+                      * range: 1 puts the first new action in place */
+    } cases[] = {
+        {"whole save, old folder cannot move aside", true, 1},
+        {"whole save, new folder cannot take its place", true, 2},
+        {"range save, new action cannot take its place", false, 1},
+    };
+    for (const rename_case &c : cases) {
+        SCOPED_TRACE(c.id);
+        fs::remove_all(chk_dir);
+        fs::create_directories(chk_dir);
+        copy_chk("chk1", "chk1");
+        int id = open("chk1", IOL_CHK_MODE_DEF_RES);
+        ASSERT_NE(id, NULL_DID) << iol_test::all_reports();
+        /* the folder on disk differs from what a save writes, so a lost or
+         * half-replaced folder shows */
+        fs::path extra = chk_dir / "chk1" / "actions" / "1" / "kept";
+        iol_test::write_file(extra, "old\n");
+        std::map<std::string, std::string> before = tree_bytes(chk_dir);
+
+        rename_calls = 0;
+        rename_fail_at = c.fail_at;
+        iol__corsane_chk_set_rename(failing_rename);
+        ASSERT_EQ(dml__data_mark_changed(id), E_OK);
+        int status = c.all ? iol__corsane_chk_save(id) : iol__corsane_chk_save_range(id, 0, 1);
+        iol__corsane_chk_set_rename(nullptr);
+
+        EXPECT_NE(status, E_OK);
+        EXPECT_EQ(tree_bytes(chk_dir), before);
+        EXPECT_EQ(std::distance(fs::directory_iterator(chk_dir), fs::directory_iterator()), 1)
+            << "temporary or backup folders left beside the checklist";
+        /* the checklist in memory still saves */
+        ASSERT_EQ(save(id), E_OK);
+        EXPECT_FALSE(fs::exists(extra));
+        expect_same_tree(chk_data() / "chk1", chk_dir / "chk1");
+    }
 }
 
 /* ---- Malformed checklists ---- */
