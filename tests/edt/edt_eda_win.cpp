@@ -1,5 +1,6 @@
-/* Components in a real editor window, offscreen: a copy of the sample job
- * ("edajob") gains the rows comp_+_top and comp_+_bot, a step "one" with a
+/* Components in a real editor window, offscreen: the sample job's own
+ * component layers, and a copy of it without them ("edajob") that gains the
+ * rows comp_+_top and comp_+_bot, a step "one" with a
  * single component and a step "panel" that repeats "one" 3 x 2 and holds
  * one component of its own; pcb gets three top components (U3 carries
  * ".comp_ignore") and J1 on both sides. The drawing is read from the saved
@@ -9,6 +10,8 @@
 #include "edt_view_fixture.h"
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 using namespace edt_fx;
@@ -107,6 +110,35 @@ int edaid_of(int stpid)
     return edaid;
 }
 
+/* Takes the sample job's own component layers and EDA data out of a copy of
+ * it: this job's components are made in memory. The matrix loses its
+ * component rows and the other rows close up. */
+void strip_components(const std::string &job)
+{
+    fs::remove_all(job + "/steps/pcb/eda");
+    for (const char *l : {"comp_+_top", "comp_+_bot"})
+        fs::remove_all(job + "/steps/pcb/layers/" + l);
+    const std::string path = job + "/matrix/matrix";
+    std::ifstream in_file(path);
+    std::string text((std::istreambuf_iterator<char>(in_file)), std::istreambuf_iterator<char>());
+    in_file.close();
+    std::string out;
+    int row = 0;
+    for (size_t at = 0; at < text.size();) {
+        size_t next = text.find("\n}\n", at);
+        next = next == std::string::npos ? text.size() : next + 3;
+        std::string block = text.substr(at, next - at);
+        at = next;
+        if (block.find("TYPE=COMPONENT") != std::string::npos)
+            continue;
+        const size_t r = block.find("ROW=");
+        if (r != std::string::npos)
+            block.replace(r + 4, block.find('\n', r) - r - 4, std::to_string(++row));
+        out += block;
+    }
+    std::ofstream(path) << out;
+}
+
 /* The job, made once per program. */
 const EdaJob &eda_job()
 {
@@ -116,6 +148,7 @@ const EdaJob &eda_job()
     int demo = NULL_DID, demo_pcb = NULL_DID;
     start_viewer(&demo, &demo_pcb);
     fs::copy(std::string(JOX_SOURCE_DIR) + "/samples/demo", work() + "/edajob", fs::copy_options::recursive);
+    strip_components(work() + "/edajob");
     std::string p = work() + "/edajob/";
     std::vector<char> buf(p.begin(), p.end());
     buf.push_back('\0');
@@ -321,6 +354,19 @@ TEST_F(EdaWin, each_component_of_a_shown_component_layer_draws_its_box_and_pins)
     ASSERT_EQ(run_edt("display_layer,name=comp_+_top,display=no"), E_OK);
     settle();
     EXPECT_EQ(pixels(saved(), slot1()), 0) << "the layer taken off shows nothing";
+}
+
+/* The sample job as shipped: four components on top, two below. */
+TEST_F(EdaWin, the_sample_jobs_component_layers_draw_each_of_their_components)
+{
+    open("demo", "pcb");
+    ASSERT_EQ(edt__eda_set_show_pins(edt_num, 0), E_OK);
+    show_top(0, 0, 3, 3);
+    EXPECT_EQ(regions(saved(), slot1()), 4) << "R1, U1, R2 and TP1, each its package outline";
+    ASSERT_EQ(run_edt("display_layer,name=comp_+_top,display=no"), E_OK);
+    ASSERT_EQ(run_edt("display_layer,name=comp_+_bot,display=yes,number=1"), E_OK);
+    settle();
+    EXPECT_EQ(regions(saved(), slot1()), 2) << "the two bottom components";
 }
 
 TEST_F(EdaWin, placed_components_only_leaves_out_a_component_with_comp_ignore)
