@@ -1,5 +1,6 @@
 /* Components in a real editor window, offscreen: the sample job's own
- * component layers, and a copy of it without them ("edajob") that gains the
+ * component layers (in a program of their own under ctest: opening the
+ * second job closes the sample job), and a copy of it without them ("edajob") that gains the
  * rows comp_+_top and comp_+_bot, a step "one" with a
  * single component and a step "panel" that repeats "one" 3 x 2 and holds
  * one component of its own; pcb gets three top components (U3 carries
@@ -343,6 +344,73 @@ protected:
 
 /* ---- drawing ---- */
 
+/* The sample job as shipped, on its own: the job of EdaWin is opened in
+ * place of it, so these tests never make that one. */
+class SampleJob : public EdaWin
+{
+protected:
+    void SetUp() override
+    {
+        int job = NULL_DID, pcb = NULL_DID;
+        start_viewer(&job, &pcb);
+        ASSERT_NE(pcb, NULL_DID);
+        ASSERT_EQ(jox__db_get_job_id("demo", &job), E_OK) << "the sample job is open";
+    }
+    /* The regions of the slot colour in a view of a square (inches). */
+    int regions_in(double cx, double cy, double half)
+    {
+        const int box[4] = {in(cx - half), in(cy - half), in(cx + half), in(cy + half)};
+        EXPECT_EQ(gui__x_set_limits(gd, box), E_OK);
+        EXPECT_EQ(edt__gdisp_redraw(edt_num), E_OK);
+        settle();
+        return regions(saved(), slot1());
+    }
+};
+
+/* Four components on top, two below, each drawn over its place on the
+ * board: its package outline with its pin outlines inside (close up, one
+ * component in view), the outline alone once pins are not shown. */
+TEST_F(SampleJob, the_component_layers_draw_each_component_in_its_box)
+{
+    struct {
+        const char *name;
+        int side;
+        double x, y;
+        int pins;
+    } comps[] = {
+        {"R1 over the s20 pad of top", EDA_SIDE_TOP, 1, 1, 2},
+        {"U1", EDA_SIDE_TOP, 1.5, 2, 3},
+        {"R2, turned by 90 degrees", EDA_SIDE_TOP, 2, 1, 2},
+        {"TP1 over the rectangle pad and drill hole", EDA_SIDE_TOP, 2, 1.5, 1},
+        {"R3 over the s20 pad of bot, mirrored", EDA_SIDE_BOT, 1, 1, 2},
+        {"TP2 at the end of the bot trace", EDA_SIDE_BOT, 2.5, 0.5, 1},
+    };
+    open("demo", "pcb");
+    ASSERT_EQ(run_edt("display_profile,display=no"), E_OK);
+    for (int show_pins : {1, 0}) {
+        ASSERT_EQ(edt__eda_set_show_pins(edt_num, show_pins), E_OK);
+        for (int side : {EDA_SIDE_TOP, EDA_SIDE_BOT}) {
+            const char *lyr = side == EDA_SIDE_TOP ? "comp_+_top" : "comp_+_bot";
+            const char *other = side == EDA_SIDE_TOP ? "comp_+_bot" : "comp_+_top";
+            ASSERT_EQ(run_edt(std::string("display_layer,name=") + other + ",display=no"), E_OK);
+            ASSERT_EQ(run_edt(std::string("display_layer,name=") + lyr + ",display=yes,number=1"), E_OK);
+            for (const auto &c : comps) {
+                if (c.side != side)
+                    continue;
+                SCOPED_TRACE(std::string(c.name) + (show_pins ? ", pins shown" : ", no pins"));
+                EXPECT_EQ(regions_in(c.x, c.y, 0.1), show_pins ? 1 + c.pins : 1);
+            }
+            if (!show_pins) {
+                EXPECT_EQ(regions_in(1.5, 1.5, 1.5), side == EDA_SIDE_TOP ? 4 : 2)
+                    << lyr << ", the whole board: one outline per component";
+            }
+        }
+    }
+    /* nothing between the components */
+    EXPECT_EQ(regions_in(0.5, 1.5, 0.2), 0);
+}
+
+
 TEST_F(EdaWin, each_component_of_a_shown_component_layer_draws_its_box_and_pins)
 {
     open("edajob", "pcb");
@@ -354,19 +422,6 @@ TEST_F(EdaWin, each_component_of_a_shown_component_layer_draws_its_box_and_pins)
     ASSERT_EQ(run_edt("display_layer,name=comp_+_top,display=no"), E_OK);
     settle();
     EXPECT_EQ(pixels(saved(), slot1()), 0) << "the layer taken off shows nothing";
-}
-
-/* The sample job as shipped: four components on top, two below. */
-TEST_F(EdaWin, the_sample_jobs_component_layers_draw_each_of_their_components)
-{
-    open("demo", "pcb");
-    ASSERT_EQ(edt__eda_set_show_pins(edt_num, 0), E_OK);
-    show_top(0, 0, 3, 3);
-    EXPECT_EQ(regions(saved(), slot1()), 4) << "R1, U1, R2 and TP1, each its package outline";
-    ASSERT_EQ(run_edt("display_layer,name=comp_+_top,display=no"), E_OK);
-    ASSERT_EQ(run_edt("display_layer,name=comp_+_bot,display=yes,number=1"), E_OK);
-    settle();
-    EXPECT_EQ(regions(saved(), slot1()), 2) << "the two bottom components";
 }
 
 TEST_F(EdaWin, placed_components_only_leaves_out_a_component_with_comp_ignore)
