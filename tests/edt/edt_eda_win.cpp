@@ -388,7 +388,18 @@ TEST_F(SampleJob, the_component_layers_draw_each_component_in_its_box)
     open("demo", "pcb");
     ASSERT_EQ(run_edt("display_profile,display=no"), E_OK);
     for (int show_pins : {1, 0}) {
-        ASSERT_EQ(edt__eda_set_show_pins(edt_num, show_pins), E_OK);
+        if (!show_pins) { /* Options -> Components ..., Show Pins "No" */
+            ASSERT_EQ(run_edt("comp_options_open"), E_OK);
+            settle();
+            void *b = nullptr;
+            ASSERT_EQ(gui__page_get_option_button(&b, page()->options_page, "show_pins", 0), E_OK);
+            auto *no = qobject_cast<QAbstractButton *>(zWidget(b));
+            ASSERT_NE(no, nullptr);
+            no->click();
+            settle();
+            ASSERT_EQ(run_edt("comp_options_close"), E_OK);
+        }
+        ASSERT_EQ(page()->show_pins, show_pins);
         for (int side : {EDA_SIDE_TOP, EDA_SIDE_BOT}) {
             const char *lyr = side == EDA_SIDE_TOP ? "comp_+_top" : "comp_+_bot";
             const char *other = side == EDA_SIDE_TOP ? "comp_+_bot" : "comp_+_top";
