@@ -887,6 +887,12 @@ int dml__eda_get_point_text(int stpid, int lyrid, int nf, int tab_sep, char *tex
     out += net_name ? net_name : "";
     const char *sep = tab_sep ? "\t" : " ";
     while (comp_num >= 0) {
+        /* a component layer gone from the matrix, or one without this
+         * component, ends the text at the net */
+        int comp_lyrid = NULL_DID;
+        GEN_RAISE(dml__eda_get_comp_lyr_read(edaid, side, 0, 0, &comp_lyrid));
+        if (!IS_LYR(comp_lyrid) || !IS_BOUNDED(comp_num, dml_table[comp_lyrid].ptr.lyr->num_comps))
+            break;
         dml_eda_comp_struc *comp = nullptr;
         GEN_RAISE(dml__eda_get_comp(edaid, side, comp_num, &comp));
         const char *comp_name = EDA_NAME(eda, comp->name_ix);

@@ -1040,22 +1040,36 @@ TEST_F(DmlEdaProp, eda_text_of_a_feature)
     dml_eda_test_gnd_net(edaid, l1, c, pin_num);
     if (HasFatalFailure())
         return;
+    /* gone 1: the step has lost its top component layer (a job whose matrix
+     * has no comp_+_top row while its EDA data names top toeprints); gone 2:
+     * the layer is there but holds none of its components (not read yet) */
     struct {
-        int nf, tab, max;
+        int nf, tab, max, gone;
         const char *want;
     } cases[] = {
-        {0, 0, 100, "Net=GND"},
-        {1, 0, 100, "Net=GND COMP=U1 PIN=3 PIN_TYPE=ES"},
-        {1, 1, 100, "Net=GND\tCOMP=U1\tPIN=3\tPIN_TYPE=ES"},
-        {1, 0, 12, "Net=GND COM"},
-        {2, 0, 100, ""},
+        {0, 0, 100, 0, "Net=GND"},
+        {1, 0, 100, 0, "Net=GND COMP=U1 PIN=3 PIN_TYPE=ES"},
+        {1, 1, 100, 0, "Net=GND\tCOMP=U1\tPIN=3\tPIN_TYPE=ES"},
+        {1, 0, 12, 0, "Net=GND COM"},
+        {2, 0, 100, 0, ""},
+        {0, 0, 100, 1, "Net=GND"},
+        {1, 0, 100, 1, "Net=GND"},
+        {1, 1, 100, 1, "Net=GND"},
+        {2, 0, 100, 1, ""},
+        {1, 0, 100, 2, "Net=GND"},
     };
+    const int top_lyrid = eda->side[EDA_SIDE_TOP].lyrid;
+    const int top_comps = lyr(top_lyrid)->num_comps;
     for (const auto &k : cases) {
-        SCOPED_TRACE(k.want);
+        SCOPED_TRACE(std::string(k.want) + " gone " + std::to_string(k.gone));
+        eda->side[EDA_SIDE_TOP].lyrid = k.gone == 1 ? NULL_DID : top_lyrid;
+        lyr(top_lyrid)->num_comps = k.gone == 2 ? 0 : top_comps;
         char text[100] = "junk";
-        ASSERT_EQ(dml__eda_get_point_text(-1, l1, k.nf, k.tab, text, k.max), E_OK);
+        EXPECT_EQ(dml__eda_get_point_text(-1, l1, k.nf, k.tab, text, k.max), E_OK);
         EXPECT_STREQ(text, k.want);
     }
+    eda->side[EDA_SIDE_TOP].lyrid = top_lyrid;
+    lyr(top_lyrid)->num_comps = top_comps;
     /* the package names shown as labels */
     EXPECT_EQ(disp(2, c), "SO8");
     char text[100] = "junk";

@@ -1,5 +1,7 @@
-/* Components in a real editor window, offscreen: a copy of the sample job
- * ("edajob") gains the rows comp_+_top and comp_+_bot, a step "one" with a
+/* Components in a real editor window, offscreen: the sample job's own
+ * component layers (in a program of their own under ctest: opening the
+ * second job closes the sample job), and a copy of it without them ("edajob") that gains the
+ * rows comp_+_top and comp_+_bot, a step "one" with a
  * single component and a step "panel" that repeats "one" 3 x 2 and holds
  * one component of its own; pcb gets three top components (U3 carries
  * ".comp_ignore") and J1 on both sides. The drawing is read from the saved
@@ -9,6 +11,8 @@
 #include "edt_view_fixture.h"
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 using namespace edt_fx;
@@ -107,6 +111,35 @@ int edaid_of(int stpid)
     return edaid;
 }
 
+/* Takes the sample job's own component layers and EDA data out of a copy of
+ * it: this job's components are made in memory. The matrix loses its
+ * component rows and the other rows close up. */
+void strip_components(const std::string &job)
+{
+    fs::remove_all(job + "/steps/pcb/eda");
+    for (const char *l : {"comp_+_top", "comp_+_bot"})
+        fs::remove_all(job + "/steps/pcb/layers/" + l);
+    const std::string path = job + "/matrix/matrix";
+    std::ifstream in_file(path);
+    std::string text((std::istreambuf_iterator<char>(in_file)), std::istreambuf_iterator<char>());
+    in_file.close();
+    std::string out;
+    int row = 0;
+    for (size_t at = 0; at < text.size();) {
+        size_t next = text.find("\n}\n", at);
+        next = next == std::string::npos ? text.size() : next + 3;
+        std::string block = text.substr(at, next - at);
+        at = next;
+        if (block.find("TYPE=COMPONENT") != std::string::npos)
+            continue;
+        const size_t r = block.find("ROW=");
+        if (r != std::string::npos)
+            block.replace(r + 4, block.find('\n', r) - r - 4, std::to_string(++row));
+        out += block;
+    }
+    std::ofstream(path) << out;
+}
+
 /* The job, made once per program. */
 const EdaJob &eda_job()
 {
@@ -116,6 +149,7 @@ const EdaJob &eda_job()
     int demo = NULL_DID, demo_pcb = NULL_DID;
     start_viewer(&demo, &demo_pcb);
     fs::copy(std::string(JOX_SOURCE_DIR) + "/samples/demo", work() + "/edajob", fs::copy_options::recursive);
+    strip_components(work() + "/edajob");
     std::string p = work() + "/edajob/";
     std::vector<char> buf(p.begin(), p.end());
     buf.push_back('\0');
@@ -309,6 +343,84 @@ protected:
 };
 
 /* ---- drawing ---- */
+
+/* The sample job as shipped, on its own: the job of EdaWin is opened in
+ * place of it, so these tests never make that one. */
+class SampleJob : public EdaWin
+{
+protected:
+    void SetUp() override
+    {
+        int job = NULL_DID, pcb = NULL_DID;
+        start_viewer(&job, &pcb);
+        ASSERT_NE(pcb, NULL_DID);
+        ASSERT_EQ(jox__db_get_job_id("demo", &job), E_OK) << "the sample job is open";
+    }
+    /* The regions of the slot colour in a view of a square (inches). */
+    int regions_in(double cx, double cy, double half)
+    {
+        const int box[4] = {in(cx - half), in(cy - half), in(cx + half), in(cy + half)};
+        EXPECT_EQ(gui__x_set_limits(gd, box), E_OK);
+        EXPECT_EQ(edt__gdisp_redraw(edt_num), E_OK);
+        settle();
+        return regions(saved(), slot1());
+    }
+};
+
+/* Four components on top, two below, each drawn over its place on the
+ * board: its package outline with its pin outlines inside (close up, one
+ * component in view), the outline alone once pins are not shown. */
+TEST_F(SampleJob, the_component_layers_draw_each_component_in_its_box)
+{
+    struct {
+        const char *name;
+        int side;
+        double x, y;
+        int pins;
+    } comps[] = {
+        {"R1 over the s20 pad of top", EDA_SIDE_TOP, 1, 1, 2},
+        {"U1", EDA_SIDE_TOP, 1.5, 2, 3},
+        {"R2, turned by 90 degrees", EDA_SIDE_TOP, 2, 1, 2},
+        {"TP1 over the rectangle pad and drill hole", EDA_SIDE_TOP, 2, 1.5, 1},
+        {"R3 over the s20 pad of bot, mirrored", EDA_SIDE_BOT, 1, 1, 2},
+        {"TP2 at the end of the bot trace", EDA_SIDE_BOT, 2.5, 0.5, 1},
+    };
+    open("demo", "pcb");
+    ASSERT_EQ(run_edt("display_profile,display=no"), E_OK);
+    for (int show_pins : {1, 0}) {
+        if (!show_pins) { /* Options -> Components ..., Show Pins "No" */
+            ASSERT_EQ(run_edt("comp_options_open"), E_OK);
+            settle();
+            void *b = nullptr;
+            ASSERT_EQ(gui__page_get_option_button(&b, page()->options_page, "show_pins", 0), E_OK);
+            auto *no = qobject_cast<QAbstractButton *>(zWidget(b));
+            ASSERT_NE(no, nullptr);
+            no->click();
+            settle();
+            ASSERT_EQ(run_edt("comp_options_close"), E_OK);
+        }
+        ASSERT_EQ(page()->show_pins, show_pins);
+        for (int side : {EDA_SIDE_TOP, EDA_SIDE_BOT}) {
+            const char *lyr = side == EDA_SIDE_TOP ? "comp_+_top" : "comp_+_bot";
+            const char *other = side == EDA_SIDE_TOP ? "comp_+_bot" : "comp_+_top";
+            ASSERT_EQ(run_edt(std::string("display_layer,name=") + other + ",display=no"), E_OK);
+            ASSERT_EQ(run_edt(std::string("display_layer,name=") + lyr + ",display=yes,number=1"), E_OK);
+            for (const auto &c : comps) {
+                if (c.side != side)
+                    continue;
+                SCOPED_TRACE(std::string(c.name) + (show_pins ? ", pins shown" : ", no pins"));
+                EXPECT_EQ(regions_in(c.x, c.y, 0.1), show_pins ? 1 + c.pins : 1);
+            }
+            if (!show_pins) {
+                EXPECT_EQ(regions_in(1.5, 1.5, 1.5), side == EDA_SIDE_TOP ? 4 : 2)
+                    << lyr << ", the whole board: one outline per component";
+            }
+        }
+    }
+    /* nothing between the components */
+    EXPECT_EQ(regions_in(0.5, 1.5, 0.2), 0);
+}
+
 
 TEST_F(EdaWin, each_component_of_a_shown_component_layer_draws_its_box_and_pins)
 {

@@ -1,5 +1,5 @@
-/* The editor's layers in a real editor window on the sample job's pcb (top,
- * bot, drill, doc), offscreen: the layer table and its slots, the work and
+/* The editor's layers in a real editor window on the sample job's pcb
+ * (comp_+_top, top, bot, comp_+_bot, drill, doc), offscreen: the layer table and its slots, the work and
  * affected layers and their commands, showing layers in slots, and the
  * layer matrix area "lyrs_da" as the user sees and clicks it (rows, boxes,
  * colours, the journal lines a click writes). */
@@ -17,13 +17,15 @@ class Lyr : public Editor
 {
 protected:
     int top = NULL_DID, bot = NULL_DID, drill = NULL_DID, doc = NULL_DID;
+    int comp_top = NULL_DID, comp_bot = NULL_DID;
 
     void SetUp() override
     {
         Editor::SetUp();
-        for (auto [name, id] : {std::pair{"top", &top}, {"bot", &bot}, {"drill", &drill}, {"doc", &doc}})
+        for (auto [name, id] : {std::pair{"top", &top}, {"bot", &bot}, {"drill", &drill}, {"doc", &doc},
+                                {"comp_+_top", &comp_top}, {"comp_+_bot", &comp_bot}})
             ASSERT_EQ(jox__db_get_layer_id(PCB, name, id), E_OK) << name;
-        ASSERT_EQ(edt()->num_lyrs, 4);
+        ASSERT_EQ(edt()->num_lyrs, 6) << "top, bot, drill, doc and the two component layers";
         ASSERT_GE(edt()->lyrs_gd, 0) << "the area reported itself";
     }
     int ind(int lyrid)
@@ -95,7 +97,7 @@ TEST_F(Lyr, adding_a_layer_again_changes_only_its_editable_flag)
 {
     edt_lyr_struc before = edt()->lyrs[ind(bot)];
     ASSERT_EQ(edt__lyr_add(edt_num, bot, 0), E_OK);
-    EXPECT_EQ(edt()->num_lyrs, 4);
+    EXPECT_EQ(edt()->num_lyrs, 6);
     edt_lyr_struc after = edt()->lyrs[ind(bot)];
     EXPECT_EQ(after.editable, 0);
     after.editable = before.editable;
@@ -104,7 +106,7 @@ TEST_F(Lyr, adding_a_layer_again_changes_only_its_editable_flag)
     testing::internal::CaptureStderr();
     EXPECT_EQ(edt__lyr_add(edt_num, PCB, 1), EDT_LYR_STATUS_ARG) << "a step is no layer";
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(edt()->num_lyrs, 4);
+    EXPECT_EQ(edt()->num_lyrs, 6);
 }
 
 TEST_F(Lyr, lookups_find_names_in_any_case_and_slots_in_the_mode_in_use)
@@ -146,7 +148,7 @@ TEST_F(Lyr, removing_an_absent_layer_succeeds_only_while_opening_and_other_acts_
     EXPECT_EQ(edt__lyr_remove(edt_num, other), EDT_LYR_STATUS_ARG);
     EXPECT_EQ(edt__lyr_inform(edt_num, top, 16), EDT_LYR_STATUS_ARG);
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(edt()->num_lyrs, 4);
+    EXPECT_EQ(edt()->num_lyrs, 6);
     dml__data_delete(stp);
 }
 
@@ -379,11 +381,14 @@ TEST_F(Lyr, only_the_first_display_zooms_home)
 
 TEST_F(Lyr, rows_lie_in_matrix_order_with_gaps_before_drill_and_doc)
 {
-    EXPECT_EQ(row(top)[EDT_ROW_WORK + 1], 0);
-    EXPECT_EQ(row(bot)[EDT_ROW_WORK + 1], 19);
-    EXPECT_EQ(row(drill)[EDT_ROW_WORK + 1], 45);
-    EXPECT_EQ(row(doc)[EDT_ROW_WORK + 1], 71);
-    /* and so they show: the white work boxes start 19, 26 and 26 pixels apart */
+    EXPECT_EQ(row(comp_top)[EDT_ROW_WORK + 1], 0);
+    EXPECT_EQ(row(top)[EDT_ROW_WORK + 1], 19);
+    EXPECT_EQ(row(bot)[EDT_ROW_WORK + 1], 38);
+    EXPECT_EQ(row(comp_bot)[EDT_ROW_WORK + 1], 57);
+    EXPECT_EQ(row(drill)[EDT_ROW_WORK + 1], 83);
+    EXPECT_EQ(row(doc)[EDT_ROW_WORK + 1], 109);
+    /* and so they show: the white work boxes start 19 pixels apart down to
+     * comp_+_bot, then 26 and 26 */
     const QImage img = saved("lyrs_da");
     ASSERT_FALSE(img.isNull());
     const int x = centre(top, EDT_ROW_WORK).x() - 7;
@@ -391,10 +396,12 @@ TEST_F(Lyr, rows_lie_in_matrix_order_with_gaps_before_drill_and_doc)
     for (int y = 1; y < img.height(); y++)
         if (at(img, {x, y}) == rgb(999999) && at(img, {x, y - 1}) != rgb(999999))
             starts.push_back(y);
-    ASSERT_EQ(starts.size(), 4u);
+    ASSERT_EQ(starts.size(), 6u);
     EXPECT_EQ(starts[1] - starts[0], 19);
-    EXPECT_EQ(starts[2] - starts[1], 26);
-    EXPECT_EQ(starts[3] - starts[2], 26);
+    EXPECT_EQ(starts[2] - starts[1], 19);
+    EXPECT_EQ(starts[3] - starts[2], 19);
+    EXPECT_EQ(starts[4] - starts[3], 26);
+    EXPECT_EQ(starts[5] - starts[4], 26);
 }
 
 TEST_F(Lyr, display_layer_shows_the_layer_in_plane_1_and_makes_it_the_work_layer)

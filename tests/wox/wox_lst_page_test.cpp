@@ -105,16 +105,16 @@ TEST_F(Page, the_sample_grid_shows_heads_in_their_colours_cells_with_data_bars_a
         const char *id;
         int row, col, dx, dy, rrggbb;
     } cases[] = {
-        {"top head, signal", 1, 0, 150, 3, 987730},
-        {"bot head, signal", 2, 0, 150, 3, 987730},
-        {"drill head", 3, 0, 150, 3, 607074},
-        {"doc head, misc", 4, 0, 150, 3, 608585},
-        {"cell top/pcb", 1, 1, 40, 10, 608585},
-        {"data bar of top/pcb", 1, 1, 3, 10, 9900},
-        {"data bar of doc/pcb", 4, 1, 3, 10, 9900},
+        {"top head, signal", 2, 0, 150, 3, 987730},
+        {"bot head, signal", 3, 0, 150, 3, 987730},
+        {"drill head", 5, 0, 150, 3, 607074},
+        {"doc head, misc", 6, 0, 150, 3, 608585},
+        {"cell top/pcb", 2, 1, 40, 10, 608585},
+        {"data bar of top/pcb", 2, 1, 3, 10, 9900},
+        {"data bar of doc/pcb", 6, 1, 3, 10, 9900},
         {"step head", 0, 1, 3, 55, 999999},
         {"thumbnail in palette entry 1", 0, 1, 40, 20, 99},
-        {"empty row head", 6, 0, 150, 10, 328068},
+        {"empty row head", 8, 0, 150, 10, 328068},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
@@ -124,7 +124,7 @@ TEST_F(Page, the_sample_grid_shows_heads_in_their_colours_cells_with_data_bars_a
     const auto step = box(0, 1);
     EXPECT_GT(count(img, 505050, step[0], step[1], step[2], step[3]), 20) << "the profile's shadow";
     /* the drill line runs at x = 15 from the top of top to the bottom of bot */
-    const auto top = box(1, 0), bot = box(2, 0);
+    const auto top = box(2, 0), bot = box(3, 0);
     for (int y = top[1] + 4; y < bot[3] - 4; y += 3)
         EXPECT_EQ(at(img, 15, y), rgb(0)) << y;
     EXPECT_NE(at(img, 15, bot[3] + 6), rgb(0)) << "nothing below bot";
@@ -165,7 +165,7 @@ TEST_F(Page, scrolling_repaints_only_the_moved_part_without_clearing)
     EXPECT_EQ(at(img, head[0] + 12, head[1] + 9), rgb(990000)) << "the head row is not repainted";
     EXPECT_EQ(at(img, 702, 150 - 4), rgb(990000)) << "nothing is cleared";
     const auto top = box(2, 0);
-    EXPECT_EQ(at(img, top[0] + 150, top[1] + 3), rgb(987730)) << "bot is the first row now";
+    EXPECT_EQ(at(img, top[0] + 150, top[1] + 3), rgb(987730)) << "top is the first row now";
 }
 
 /* ---- selection ---- */
@@ -195,38 +195,38 @@ TEST_F(Page, a_layer_head_selects_its_row_and_the_last_cell_of_a_row_selects_its
 {
     int rows = 0, cols = 0;
     ASSERT_EQ(dml__lst_size(LST, &rows, &cols), E_OK);
-    ASSERT_EQ(click_in(1, 0), E_OK);
+    ASSERT_EQ(click_in(2, 0), E_OK);
     for (int c = 0; c < cols; c++)
-        EXPECT_EQ(selected(1, c), 1) << c;
-    ASSERT_EQ(click_in(6, 6 < rows ? 0 : 0), E_OK);
+        EXPECT_EQ(selected(2, c), 1) << c;
+    ASSERT_EQ(click_in(8, 8 < rows ? 0 : 0), E_OK);
     for (int c = 1; c < cols; c++) {
         SCOPED_TRACE(c);
-        ASSERT_TRUE(shown(2, c));
-        EXPECT_EQ(selected(2, 0), 0);
-        ASSERT_EQ(click_in(2, c, 1, 1), E_OK);
+        ASSERT_TRUE(shown(3, c));
+        EXPECT_EQ(selected(3, 0), 0);
+        ASSERT_EQ(click_in(3, c, 1, 1), E_OK);
     }
-    EXPECT_EQ(selected(2, 0), 1) << "all cells of the row are selected";
+    EXPECT_EQ(selected(3, 0), 1) << "all cells of the row are selected";
 }
 
 TEST_F(Page, an_m2_drag_unselects_only_inside_its_box)
 {
     ASSERT_EQ(dml__lst_select_all(LST, 1, nullptr), E_OK);
     ASSERT_EQ(wox__lst_draw_all(lst_num), E_OK);
-    const auto a = box(1, 1), b = box(2, 2);
+    const auto a = box(2, 1), b = box(3, 2);
     ASSERT_EQ(drag(a[0] + 10, a[1] + 5, b[0] + 10, b[1] + 5, 2), E_OK);
-    EXPECT_EQ(selected(1, 1), 0);
+    EXPECT_EQ(selected(2, 1), 0);
+    EXPECT_EQ(selected(3, 2), 0);
     EXPECT_EQ(selected(2, 2), 0);
-    EXPECT_EQ(selected(1, 2), 0);
-    EXPECT_EQ(selected(3, 1), 1);
-    EXPECT_EQ(selected(1, 3), 1);
-    EXPECT_EQ(selected(4, 0), 1);
+    EXPECT_EQ(selected(5, 1), 1);
+    EXPECT_EQ(selected(2, 3), 1);
+    EXPECT_EQ(selected(6, 0), 1);
 }
 
 TEST_F(Page, a_mouse_click_in_the_window_reaches_the_grid)
 {
     QWidget *da = widget("draw", pd());
     ASSERT_NE(da, nullptr);
-    const auto b = box(1, 0);
+    const auto b = box(2, 0);
     const QPoint p((b[0] + b[2]) / 2, (b[1] + b[3]) / 2);
     QWidget *win = da->window();
     QWidget *under = win->childAt(da->mapTo(win, p));
@@ -238,7 +238,7 @@ TEST_F(Page, a_mouse_click_in_the_window_reaches_the_grid)
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(under, &release);
     settle();
-    EXPECT_EQ(selected(1, 0), 1) << "the top row";
+    EXPECT_EQ(selected(2, 0), 1) << "the top row";
     EXPECT_EQ(field("lyr_name", pd()), "top");
 }
 
@@ -292,7 +292,7 @@ TEST_F(Page, control_l_refreshes_without_the_drill_span_column)
 
 TEST_F(Page, the_forms_show_the_current_layer_step_or_cell)
 {
-    ASSERT_EQ(click_in(1, 0), E_OK);
+    ASSERT_EQ(click_in(2, 0), E_OK);
     EXPECT_EQ(lst()->ext.form, 0) << "lyr_form";
     EXPECT_EQ(field("lyr_name", pd()), "top");
     struct {
@@ -304,7 +304,7 @@ TEST_F(Page, the_forms_show_the_current_layer_step_or_cell)
         EXPECT_EQ(gui__page_get_option(pd(), o.name, &index), E_OK);
         EXPECT_EQ(index, o.option) << o.name;
     }
-    ASSERT_EQ(click_in(4, 0), E_OK);
+    ASSERT_EQ(click_in(6, 0), E_OK);
     int index = -1;
     ASSERT_EQ(gui__page_get_option(pd(), "lyr_context", &index), E_OK);
     EXPECT_EQ(index, 1) << "doc is misc";
@@ -314,7 +314,7 @@ TEST_F(Page, the_forms_show_the_current_layer_step_or_cell)
     ASSERT_EQ(click_in(0, 1), E_OK);
     EXPECT_EQ(lst()->ext.form, 1) << "stp_form";
     EXPECT_EQ(field("stp_name", pd()), "pcb");
-    ASSERT_EQ(click_in(1, 1), E_OK);
+    ASSERT_EQ(click_in(2, 1), E_OK);
     EXPECT_EQ(lst()->ext.form, 2) << "ent_form";
     EXPECT_EQ(text_of("ent_label", pd()), "Step = pcb, Layer = top");
     int flag = -1;
@@ -353,7 +353,7 @@ TEST_F(Page, double_clicks_open_the_step_the_viewer_popup_or_nothing)
     struct {
         const char *id;
         int row, col;
-    } nothing[] = {{"empty row", 6, 0}, {"empty column", 0, 3}, {"corner", 0, 0}, {"cell of an empty row", 6, 1}};
+    } nothing[] = {{"empty row", 8, 0}, {"empty column", 0, 3}, {"corner", 0, 0}, {"cell of an empty row", 8, 1}};
     for (const auto &c : nothing) {
         SCOPED_TRACE(c.id);
         gdm__standin_trail_clear();
@@ -369,7 +369,7 @@ TEST_F(Page, double_clicks_open_the_step_the_viewer_popup_or_nothing)
     EXPECT_NE(edt_num, -1) << "the editor of pcb";
 
     gdm__standin_trail_clear();
-    ASSERT_EQ(d(1, 1, 0, &lines), E_OK);
+    ASSERT_EQ(d(2, 1, 0, &lines), E_OK);
     ASSERT_NE(lst()->view_page, -1);
     int flag = 0;
     ASSERT_EQ(gui__page_is_shown(lst()->view_page, &flag), E_OK);
@@ -383,7 +383,7 @@ TEST_F(Page, double_clicks_open_the_step_the_viewer_popup_or_nothing)
     EXPECT_EQ(flag, 0);
     const int page = lst()->view_page;
     gdm__standin_trail_clear();
-    ASSERT_EQ(d(2, 1, 0, &lines), E_OK);
+    ASSERT_EQ(d(3, 1, 0, &lines), E_OK);
     EXPECT_EQ(lst()->view_page, page) << "the same popup";
     ASSERT_EQ(gui__page_is_shown(page, &flag), E_OK);
     EXPECT_EQ(flag, 1);
@@ -393,7 +393,7 @@ TEST_F(Page, double_clicks_open_the_step_the_viewer_popup_or_nothing)
 
 TEST_F(Page, shift_double_click_opens_the_step_with_the_layer_displayed)
 {
-    const auto b = box(4, 1);
+    const auto b = box(6, 1);
     std::string lines;
     ASSERT_EQ(journal([&] { return double_click((b[0] + b[2]) / 2, (b[1] + b[3]) / 2, 1); }, &lines), E_OK);
     EXPECT_NE(lines.find("open_entity,job=demo,type=step,name=pcb,iconic=no"), std::string::npos) << lines;
@@ -401,7 +401,7 @@ TEST_F(Page, shift_double_click_opens_the_step_with_the_layer_displayed)
     ASSERT_EQ(edt__data_find_stp(PCB, &edt_num), E_OK);
     ASSERT_NE(edt_num, -1);
     ASSERT_EQ(jox__db_get_entity_id(JOB, "pcb", DML_ENT_TYPE_STP, 0, &doc), E_OK);
-    ASSERT_EQ(dml__lst_get_id(LST, 4, 1, &doc), E_OK);
+    ASSERT_EQ(dml__lst_get_id(LST, 6, 1, &doc), E_OK);
     ASSERT_EQ(edt__lyr_disp_lyr_of(edt_num, doc, &slot), E_OK);
     EXPECT_EQ(slot, 0);
     /* again: the layer stays in its slot */
