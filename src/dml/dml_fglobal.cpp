@@ -18,6 +18,29 @@
 
 /* ---- The common frame ---- */
 
+/* The online checks tests stand in between features (none by default). */
+static dml_fglobal_online_rtn dml_fglobal_test_online = nullptr;
+
+/* dml__fglobal_set_online_check
+ *     Stands a routine in for the full system's online DRC and net checks:
+ *     after each feature it gets the online record and may clear its go-on
+ *     flags, as those checks do when they find a fault (tests stop an
+ *     operation early); a null routine removes it. */
+int dml__fglobal_set_online_check(dml_fglobal_online_rtn rtn)
+{
+    dml_fglobal_test_online = rtn;
+    return E_OK;
+}
+
+bool dml_fglobal_stop(dml_f_online_struc *online)
+{
+    if (!L_PTR(online))
+        return false;
+    if (dml_fglobal_test_online)
+        dml_fglobal_test_online(online);
+    return (online->drc_mode == 2 && !online->progress1) || (online->net_mode == 2 && !online->progress2);
+}
+
 int dml_fglobal_walk_init(dml_fglobal_walk *w, int lyrid, int mode, const void *sel)
 {
     std::memset(w, 0, sizeof(*w));

@@ -49,6 +49,12 @@ struct dml_fglobal_copy_struc {
  * list's length); a mode above 3 does nothing. */
 int dml__fglobal_prologue(int lyrid, int mode, const void *sel, int num, dml_f_online_struc *online);
 
+/* A stand-in for the online checks of the full system (see below). */
+typedef void (*dml_fglobal_online_rtn)(dml_f_online_struc *online);
+/* Tests: the routine runs after each feature, before the stop rule reads the
+ * go-on flags, and may clear them; null removes it. Returns 0. */
+int dml__fglobal_set_online_check(dml_fglobal_online_rtn rtn);
+
 /* ---- dml_fglobal: the operations ---- */
 
 /* flag 1 deletes, 0 undeletes; count: the features visited. */

@@ -25,11 +25,8 @@ int dml_fglobal_walk_next(dml_fglobal_walk *w, dml_f_struc *f, int *status_p);
 /* The same yielding only the index. */
 int dml_fglobal_walk_next_ind(dml_fglobal_walk *w, int *f_ind_p, int *status_p);
 
-/* The stop rule: an online DRC or net check in mode 2 asks to stop. */
-inline bool dml_fglobal_stop(const dml_f_online_struc *online)
-{
-    return L_PTR(online) &&
-           ((online->drc_mode == 2 && !online->progress1) || (online->net_mode == 2 && !online->progress2));
-}
+/* The stop rule, asked after each feature: an online DRC or net check in
+ * mode 2 whose go-on flag is clear asks to stop. */
+bool dml_fglobal_stop(dml_f_online_struc *online);
 
 #endif

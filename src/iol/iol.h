@@ -352,6 +352,9 @@ int iol__corsane_read_pnlclass(int jobid, const char *name, int *pclid_p);
 int iol__corsane_write_pnlclass(int pclid);
 int iol__corsane_read_tools(int lyrid);
 int iol__corsane_write_tools(int lyrid);
+/* The tool recount of an edited drill or rout layer, run before its
+ * features file is written so that both files carry the same tool codes. */
+int iol__corsane_recount_tools(int lyrid);
 int iol__corsane_tools_lyr(int lyrid, bool *is_tools_p);
 int iol__corsane_read_lpd(int lyrid);
 int iol__corsane_write_lpd(int lyrid);

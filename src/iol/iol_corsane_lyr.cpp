@@ -591,6 +591,8 @@ int iol__corsane_lyr_write(int lyrid)
         }
         GEN_RAISE(iol__corsane_file_close(fp));
     } else {
+        if (ptype == DML_ENT_TYPE_STP)
+            GEN_RAISE(iol__corsane_recount_tools(lyrid));
         GEN_RAISE(write_features_file(lyrid, fpath));
     }
     int relid = NULL_DID;

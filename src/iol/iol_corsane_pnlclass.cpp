@@ -313,6 +313,28 @@ int iol__corsane_tools_lyr(int lyrid, bool *is_tools_p)
     return E_OK;
 }
 
+/* iol__corsane_recount_tools
+ *     Before the features file of an edited drill or rout layer is written:
+ *     the recount the tools file is written from may give features new tool
+ *     codes, so it runs first and the features file is saved with them. A
+ *     layer only marked for a full save (not edited) keeps the features as
+ *     they were read. Returns 0, or a callee's status. */
+int iol__corsane_recount_tools(int lyrid)
+{
+    GEN_ASSERT(IS_LYR (lyrid), IOL_CORSANE_STATUS_ARG);
+    const dml_change_struc *change = dml_table[lyrid].change;
+    if (!L_PTR(change) || !(change->flags & DML_CHANGE_DATA))
+        return E_OK;
+    bool is_tools = false;
+    GEN_RAISE(iol__corsane_tools_lyr(lyrid, &is_tools));
+    if (!is_tools)
+        return E_OK;
+    dml_drl_tools tbl;
+    GEN_RAISE(dml__drl_get_tools(lyrid, 1, &tbl));
+    dml__drl_tools_free(&tbl);
+    return E_OK;
+}
+
 /* iol__corsane_write_tools
  *     Writes the tool table of a drill or rout layer to its "tools" file;
  *     other layers are left alone. Returns 0, 314002, or a callee's status. */

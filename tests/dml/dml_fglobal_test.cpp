@@ -1,12 +1,14 @@
 /* dml_fglobal_test.cpp
  *     Layer-wide feature operations: copies into the same layer, to component
  *     layers and across jobs, transforms and changes with rout chains, symbol
- *     scaling, pads to lines and slots, and the prologue's closing rule. */
+ *     scaling, pads to lines and slots, the prologue's closing rule, and the
+ *     online stop rule. */
 #include "dml_f_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -346,6 +348,97 @@ TEST_F(DmlFglobal, DeleteUndeleteAndLimits)
     EXPECT_EQ(live(top), 3);
     dml__f_ind_str_free(&list);
     EXPECT_EQ(dml__fglobal_delete(NULL_DID, DML_F_FIND_ALL, nullptr, 1, &count, nullptr), 46001);
+}
+
+/* The online checks' stand-in: on the feature numbered stop_at it clears the
+ * go-on flag of the check named by which (1 DRC, 2 net). */
+int online_calls = 0, online_stop_at = 0, online_which = 1;
+
+void clear_go_on(dml_f_online_struc *online)
+{
+    if (++online_calls != online_stop_at)
+        return;
+    if (online_which == 1)
+        online->progress1 = 0;
+    else
+        online->progress2 = 0;
+}
+
+TEST_F(DmlFglobal, StopRuleEndsWithSuccessAndLeavesCountUnwritten)
+{
+    struct op {
+        const char *id;
+        std::function<int(int *, dml_f_online_struc *)> run;
+        std::function<int()> handled; /* features the operation has changed */
+        bool count_on_stop;           /* the copy writes its count even when stopped */
+    };
+    int *pads = nullptr;
+    auto pads_where = [&](const std::function<bool(const dml_f_struc *)> &pred) {
+        int n = 0;
+        for (int i = 0; i < lyr(top)->num_f; i++)
+            n += !F_DELETE(slot(top, i)) && pred(slot(top, i)) ? 1 : 0;
+        return n;
+    };
+    mat_trans_struc shift;
+    std::memset(&shift, 0, sizeof(shift));
+    shift.offset = {100000, 0};
+    const op ops[] = {
+        {"delete", [&](int *c, dml_f_online_struc *o) { return dml__fglobal_delete(top, 0, nullptr, 1, c, o); },
+         [&] { return 4 - live(top); }, false},
+        {"transform",
+         [&](int *c, dml_f_online_struc *o) { return dml__fglobal_transform(top, 0, nullptr, &shift, c, o); },
+         [&] { return pads_where([](const dml_f_struc *f) { return f->f.pad.x >= 100000; }); }, false},
+        {"scale symbols",
+         [&](int *c, dml_f_online_struc *o) { return dml__fglobal_scale_symbols(top, 0, nullptr, 2.0, c, o); },
+         [&] { return pads_where([](const dml_f_struc *f) { return f->sym == 2000; }); }, false},
+        {"pads to lines",
+         [&](int *c, dml_f_online_struc *o) { return dml__fglobal_pads_to_lines(top, 0, nullptr, 0, c, o); },
+         [&] { return pads_where([](const dml_f_struc *f) { return F_TYPE(f) == DML_F_TYPE_LINE; }); }, false},
+        {"pads to slots",
+         [&](int *c, dml_f_online_struc *o) {
+             return dml__fglobal_change_pads(top, 0, nullptr, 100, 0, 0.0, 0, nullptr, 500, c, &pads, o);
+         },
+         [&] { return lyr(top)->num_f - 4; }, false},
+        {"copy",
+         [&](int *c, dml_f_online_struc *o) {
+             dml_fglobal_copy_struc cp = {top, top, 0, nullptr, nullptr, c, o};
+             return dml__fglobal_copy(&cp);
+         },
+         [&] { return live(top) - 4; }, true},
+    };
+    struct {
+        const char *id;
+        int drc_mode, net_mode, which, stop_at;
+        bool stops;
+    } cases[] = {{"DRC check asks to stop", 2, 0, 1, 2, true},
+                 {"net check asks to stop", 0, 2, 2, 2, true},
+                 {"no check asks", 2, 2, 1, 0, false},
+                 {"DRC flag clear outside mode 2", 1, 0, 1, 2, false},
+                 {"net flag clear outside mode 2", 0, 1, 2, 2, false}};
+    ASSERT_EQ(dml__fglobal_set_online_check(clear_go_on), E_OK);
+    for (const op &o : ops) {
+        for (const auto &k : cases) {
+            SCOPED_TRACE(std::string(o.id) + ", " + k.id);
+            ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
+            for (int i = 0; i < 4; i++)
+                add(top, dml_test_pad(i * 3000, 0, 1000));
+            dml_f_online_struc online;
+            std::memset(&online, 0, sizeof(online));
+            online.drc_mode = k.drc_mode;
+            online.net_mode = k.net_mode;
+            online_calls = 0;
+            online_stop_at = k.stop_at;
+            online_which = k.which;
+            int count = -1;
+            EXPECT_EQ(o.run(&count, &online), E_OK);
+            if (pads)
+                GEN_FREE(pads);
+            pads = nullptr;
+            EXPECT_EQ(o.handled(), k.stops ? 2 : 4);
+            EXPECT_EQ(count, k.stops && !o.count_on_stop ? -1 : k.stops ? 2 : 4);
+        }
+    }
+    ASSERT_EQ(dml__fglobal_set_online_check(nullptr), E_OK);
 }
 
 } // namespace
