@@ -218,9 +218,11 @@ int lookup(int edt_num, const char *text, int *atr_num_p, dml_atr_elem **elem_p)
     int atrid = NULL_DID;
     GEN_RAISE(job_atrid(edt_num, &atrid));
     const int mask = DML_ATR_MASK_FEATURE | DML_ATR_MASK_COMPONENT;
+    /* a definition without a prompt is listed by its name */
+    *atr_num_p = -1;
     if (by_prompt())
-        GEN_RAISE(dml__atr_prompt2num(atrid, text, mask, atr_num_p));
-    else
+        GEN_RAISE(dml__atr_find_prompt(atrid, text, mask, atr_num_p));
+    if (*atr_num_p < 0)
         GEN_RAISE(dml__atr_name2num(atrid, text, mask, atr_num_p));
     GEN_RAISE(dml__atr_get_elem(atrid, *atr_num_p, elem_p));
     GEN_ASSERT(L_PTR (*elem_p), ARG);
@@ -742,8 +744,8 @@ int edt__ffilter_atr_group_list(int edt_num)
             known = known || strcasecmp(n.c_str(), elem->group) == 0;
         if (known)
             continue;
-        const int names_list_num = (int)names.size();
-        GEN_ASSERT(names_list_num < MAX_ATR_GROUPS - 1, ARG);
+        const int names_list_num = (int)names.size() + 1;
+        GEN_ASSERT(names_list_num < MAX_ATR_GROUPS, ARG);
         names.push_back(elem->group);
     }
     static std::vector<const char *> items;
