@@ -199,16 +199,6 @@ void build()
     spread_elems[2] = gui_page_e_struc{};
 }
 
-/* The editor of a popup page, or the report and 139001. */
-int page_editor(int pd, int *edt_num_p)
-{
-    int edt_num = -1;
-    gui__page_get_data(pd, &edt_num);
-    edt_struc *edt = edt__data_rec(edt_num);
-    GEN_ASSERT(L_PTR (edt), ARG);
-    *edt_num_p = edt_num;
-    return E_OK;
-}
 
 /* Creates the popup under the Features Filter popup with one of the two
  * tables, fills it and shows the toggle's state. */
@@ -315,6 +305,49 @@ int typed_world(const char *text, int metric, bool area, double *value_p)
 
 } // namespace
 
+/* edt__ffilter_page_editor
+ *     The editor of a filter popup's page, or the report and 139001. */
+int edt__ffilter_page_editor(int pd, int *edt_num_p)
+{
+    int edt_num = -1;
+    gui__page_get_data(pd, &edt_num);
+    edt_struc *edt = edt__data_rec(edt_num);
+    GEN_ASSERT(L_PTR (edt), ARG);
+    *edt_num_p = edt_num;
+    return E_OK;
+}
+
+/* edt__ffilter_close_reset
+ *     The close routine of a filter popup: client value above 0 runs the
+ *     reset command on "popup", below 2 hides the page. */
+int edt__ffilter_close_reset(int pd, const gui_page_resp_struc *resp, const char *reset_comm)
+{
+    int edt_num = -1;
+    GEN_RAISE(edt__ffilter_page_editor(pd, &edt_num));
+    int value = L_PTR(resp) ? resp->client_data : 0;
+    if (value > 0) {
+        const edt_win_rtns_struc *win = edt__data_win_rtns();
+        GEN_ASSERT(L_PTR (win) && L_PTR (win->set_args) && L_PTR (win->exec), ARG);
+        GEN_RAISE(win->set_args(edt_num, reset_comm, 1, "filter_name", EDT_ARG_TEXT, EDT_FFILTER_POPUP));
+        GEN_RAISE(win->exec(edt_num, reset_comm));
+    }
+    if (value < 2)
+        GEN_RAISE(gui__page_hide(pd));
+    return E_OK;
+}
+
+/* edt__ffilter_eda_sensitive
+ *     An element of a filter popup offered exactly when the step has EDA data. */
+int edt__ffilter_eda_sensitive(int edt_num, int pd, const char *name)
+{
+    edt_struc *edt = edt__data_rec(edt_num);
+    GEN_ASSERT(L_PTR (edt), ARG);
+    int edaid = NULL_DID;
+    GEN_RAISE(dml__eda_get_edaid(edt->stpid, &edaid));
+    GEN_RAISE(gui__page_set_sensitivity(pd, name, edaid != NULL_DID ? 1 : 0));
+    return E_OK;
+}
+
 /* edt__ffilter_adv_popup_open
  *     Shows the Advanced Filter popup, made at the first opening (tabulated,
  *     380 by 250, placed by "advanced"); nothing without the Features Filter
@@ -364,7 +397,7 @@ int edt__ffilter_adv_popup_fill(int edt_num, const char *name)
 int edt__ffilter_adv_popup_cb(int pd, const char *, gui_page_resp_struc *resp)
 {
     int edt_num = -1;
-    GEN_RAISE(page_editor(pd, &edt_num));
+    GEN_RAISE(edt__ffilter_page_editor(pd, &edt_num));
     GEN_ASSERT(L_PTR (resp), ARG);
     const crit_struc *c = nullptr;
     for (int k = 0; k < num_crits && !c; k++)
@@ -443,7 +476,7 @@ int font_chosen(int client, const char *text)
 int edt__ffilter_adv_font_list(int pd, const char *name, gui_page_resp_struc *)
 {
     int edt_num = -1;
-    GEN_RAISE(page_editor(pd, &edt_num));
+    GEN_RAISE(edt__ffilter_page_editor(pd, &edt_num));
     edt_struc *edt = edt__data_rec(edt_num);
     int jobid = NULL_DID;
     dml_data_arg a = DML_ARG("jobid", &jobid);
@@ -487,7 +520,7 @@ int edt__ffilter_adv_font_list_cb(int edt_num, const char *font)
 int edt__ffilter_adv_popup_layout_cb(int pd, const char *, gui_page_resp_struc *resp)
 {
     int edt_num = -1;
-    GEN_RAISE(page_editor(pd, &edt_num));
+    GEN_RAISE(edt__ffilter_page_editor(pd, &edt_num));
     edt_struc *edt = edt__data_rec(edt_num);
     const int tabulated = L_PTR(resp) && (chosen_mask(resp) & 1u) ? 1 : 0;
     edt->adv_page = -1;
@@ -501,16 +534,6 @@ int edt__ffilter_adv_popup_layout_cb(int pd, const char *, gui_page_resp_struc *
  *     Client value above 0: "filter_adv_reset" of "popup"; below 2: hidden. */
 int edt__ffilter_adv_popup_close_cb(int pd, const char *, gui_page_resp_struc *resp)
 {
-    int edt_num = -1;
-    GEN_RAISE(page_editor(pd, &edt_num));
-    int value = L_PTR(resp) ? resp->client_data : 0;
-    if (value > 0) {
-        const edt_win_rtns_struc *win = edt__data_win_rtns();
-        GEN_ASSERT(L_PTR (win) && L_PTR (win->set_args) && L_PTR (win->exec), ARG);
-        GEN_RAISE(win->set_args(edt_num, "filter_adv_reset", 1, "filter_name", EDT_ARG_TEXT, EDT_FFILTER_POPUP));
-        GEN_RAISE(win->exec(edt_num, "filter_adv_reset"));
-    }
-    if (value < 2)
-        GEN_RAISE(gui__page_hide(pd));
+    GEN_RAISE(edt__ffilter_close_reset(pd, resp, "filter_adv_reset"));
     return E_OK;
 }

@@ -34,6 +34,14 @@ struct dml_fsym_hist_struc;
 
 /* ---- edt_ffilter_adv: the Advanced Filter popup ---- */
 
+/* The editor of a filter popup's page (its data), or 139001. */
+int edt__ffilter_page_editor(int pd, int *edt_num_p);
+/* A filter popup's close routine: client value above 0 runs the reset
+ * command on "popup", below 2 hides the page. */
+int edt__ffilter_close_reset(int pd, const struct gui_page_resp_struc *resp, const char *reset_comm);
+/* An element offered exactly when the editor's step has EDA data. */
+int edt__ffilter_eda_sensitive(int edt_num, int pd, const char *name);
+
 int edt__ffilter_adv_popup_open(int edt_num);
 /* Writes every element (name null) or the one named from the filter. */
 int edt__ffilter_adv_popup_fill(int edt_num, const char *name);

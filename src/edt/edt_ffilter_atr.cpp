@@ -121,16 +121,6 @@ void build()
     elems[2] = gui_page_e_struc{};
 }
 
-/* The editor of a popup page, or the report and 139001. */
-int page_editor(int pd, int *edt_num_p)
-{
-    int edt_num = -1;
-    gui__page_get_data(pd, &edt_num);
-    edt_struc *edt = edt__data_rec(edt_num);
-    GEN_ASSERT(L_PTR (edt), ARG);
-    *edt_num_p = edt_num;
-    return E_OK;
-}
 
 /* The job's attribute table of the editor's step. */
 int job_atrid(int edt_num, int *atrid_p)
@@ -244,14 +234,13 @@ int selected_attribute(int edt_num, int pd, int *atr_num_p, dml_atr_elem **elem_
     return E_OK;
 }
 
+/* Whether "On" is checked. */
 bool is_on(int pd)
 {
-    int chosen[1] = {-1};
     gui_page_resp_struc resp{};
     if (gui__page_get_resp(pd, "atr_const_on", &resp) != E_OK)
         return false;
     const bool on = resp.r.opt.num > 0;
-    (void)chosen;
     gui__page_free_resp(&resp);
     return on;
 }
@@ -276,7 +265,7 @@ bool read_float(const std::string &text, double *value_p)
 int names_reset_cb(int pd, const char *, gui_page_resp_struc *)
 {
     int edt_num = -1;
-    GEN_RAISE(page_editor(pd, &edt_num));
+    GEN_RAISE(edt__ffilter_page_editor(pd, &edt_num));
     GEN_RAISE(edt__ffilter_atr_names_update(edt_num, 1));
     return E_OK;
 }
@@ -286,7 +275,7 @@ int names_reset_cb(int pd, const char *, gui_page_resp_struc *)
 int type_cb(int pd, const char *, gui_page_resp_struc *)
 {
     int edt_num = -1;
-    GEN_RAISE(page_editor(pd, &edt_num));
+    GEN_RAISE(edt__ffilter_page_editor(pd, &edt_num));
     const std::string group = field_text(pd, "group_filter", EDT_FFILTER_NAME_LEN + 1,
                                          "STRLEN(tresp.r.textf.text) <= (sizeof(group_filter)-1)");
     if (strcasecmp(group.c_str(), ALL_GROUPS) != 0) {
@@ -307,7 +296,7 @@ int type_cb(int pd, const char *, gui_page_resp_struc *)
 int group_chosen(int client, const char *text)
 {
     int edt_num = -1;
-    GEN_RAISE(page_editor(client, &edt_num));
+    GEN_RAISE(edt__ffilter_page_editor(client, &edt_num));
     GEN_RAISE(gui__page_set_text(client, "group_filter", text ? text : ""));
     GEN_RAISE(edt__ffilter_atr_names_update(edt_num, 1));
     return E_OK;
@@ -316,7 +305,7 @@ int group_chosen(int client, const char *text)
 int group_pb_cb(int pd, const char *, gui_page_resp_struc *)
 {
     int edt_num = -1;
-    GEN_RAISE(page_editor(pd, &edt_num));
+    GEN_RAISE(edt__ffilter_page_editor(pd, &edt_num));
     GEN_RAISE(edt__ffilter_atr_group_list(edt_num));
     return E_OK;
 }
@@ -325,7 +314,7 @@ int group_pb_cb(int pd, const char *, gui_page_resp_struc *)
 int name_sel_cb(int pd, const char *, gui_page_resp_struc *)
 {
     int edt_num = -1;
-    GEN_RAISE(page_editor(pd, &edt_num));
+    GEN_RAISE(edt__ffilter_page_editor(pd, &edt_num));
     int atr_num = -1;
     dml_atr_elem *elem = nullptr;
     GEN_RAISE(selected_attribute(edt_num, pd, &atr_num, &elem));
@@ -341,7 +330,7 @@ int on_cb(int pd, const char *name, gui_page_resp_struc *resp)
 int add_cb(int pd, const char *, gui_page_resp_struc *)
 {
     int edt_num = -1;
-    GEN_RAISE(page_editor(pd, &edt_num));
+    GEN_RAISE(edt__ffilter_page_editor(pd, &edt_num));
     GEN_RAISE(edt__ffilter_atr_add(edt_num));
     return E_OK;
 }
@@ -364,7 +353,7 @@ int number_cb(int pd, const char *name, gui_page_resp_struc *resp)
 int reset_cb(int pd, const char *, gui_page_resp_struc *)
 {
     int edt_num = -1;
-    GEN_RAISE(page_editor(pd, &edt_num));
+    GEN_RAISE(edt__ffilter_page_editor(pd, &edt_num));
     const edt_win_rtns_struc *win = edt__data_win_rtns();
     GEN_ASSERT(L_PTR (win) && L_PTR (win->exec), ARG);
     int cnum = -1;
@@ -438,9 +427,7 @@ int edt__ffilter_atr_popup_open(int edt_num)
     }
     GEN_RAISE(gui__page_show(edt->atr_page));
     gui__x_process_events();
-    int edaid = NULL_DID;
-    GEN_RAISE(dml__eda_get_edaid(edt->stpid, &edaid));
-    GEN_RAISE(gui__page_set_sensitivity(edt->atr_page, "change_atr_type", edaid != NULL_DID ? 1 : 0));
+    GEN_RAISE(edt__ffilter_eda_sensitive(edt_num, edt->atr_page, "change_atr_type"));
     return E_OK;
 }
 
@@ -457,6 +444,7 @@ int edt__ffilter_atr_conds_update(int edt_num)
     int status = edt__ffilter_create(edt_num, EDT_FFILTER_POPUP, &filter);
     GEN_ASSERT(status == E_OK && L_PTR (filter), ARG);
     const int pd = edt->atr_page;
+    GEN_RAISE(gui__page_set_units(pd, edt->units));
     GEN_RAISE(gui__page_list_clear(pd, "atr_filter_list"));
     int atrid = NULL_DID;
     GEN_RAISE(job_atrid(edt_num, &atrid));
@@ -765,7 +753,7 @@ int edt__ffilter_atr_group_list(int edt_num)
 int edt__ffilter_atr_pick_cb(int pd, const char *name, gui_page_resp_struc *)
 {
     int edt_num = -1;
-    GEN_RAISE(page_editor(pd, &edt_num));
+    GEN_RAISE(edt__ffilter_page_editor(pd, &edt_num));
     GEN_RAISE(edt__gdi_f_sel_start(edt_num, 0, pd, name, edt__ffilter_atr_picked));
     return E_OK;
 }
@@ -828,7 +816,7 @@ int edt__ffilter_atr_picked(int edt_num, int, int lyrid, const void *pick)
 int edt__ffilter_atr_popup_close_cb(int pd, const char *, gui_page_resp_struc *)
 {
     int edt_num = -1;
-    GEN_RAISE(page_editor(pd, &edt_num));
+    GEN_RAISE(edt__ffilter_page_editor(pd, &edt_num));
     GEN_RAISE(gui__page_hide(pd));
     return E_OK;
 }

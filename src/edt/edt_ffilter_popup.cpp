@@ -106,15 +106,9 @@ void build()
     elems[i] = gui_page_e_struc{};
 }
 
-/* The editor of the popup's page, or the report and 139001. */
 int page_editor(int pd, int *edt_num_p)
 {
-    int edt_num = -1;
-    gui__page_get_data(pd, &edt_num);
-    edt_struc *edt = edt__data_rec(edt_num);
-    GEN_ASSERT(L_PTR (edt), ARG);
-    *edt_num_p = edt_num;
-    return E_OK;
+    return edt__ffilter_page_editor(pd, edt_num_p);
 }
 
 /* The chosen options of a response as a bit mask. */
@@ -305,9 +299,7 @@ int edt__ffilter_popup_open(int edt_num)
     }
     GEN_RAISE(gui__page_show(edt->ffilter_page));
     gui__x_process_events();
-    int edaid = NULL_DID;
-    GEN_RAISE(dml__eda_get_edaid(edt->stpid, &edaid));
-    GEN_RAISE(gui__page_set_sensitivity(edt->ffilter_page, "components", edaid != NULL_DID ? 1 : 0));
+    GEN_RAISE(edt__ffilter_eda_sensitive(edt_num, edt->ffilter_page, "components"));
     return E_OK;
 }
 
@@ -433,16 +425,6 @@ int edt__ffilter_popup_dcode_chosen(int edt_num, const char *line)
  *     hidden. The window frame's close request passes 0. */
 int edt__ffilter_popup_close_cb(int pd, const char *, gui_page_resp_struc *resp)
 {
-    int edt_num = -1;
-    GEN_RAISE(page_editor(pd, &edt_num));
-    int value = L_PTR(resp) ? resp->client_data : 0;
-    if (value > 0) {
-        const edt_win_rtns_struc *win = edt__data_win_rtns();
-        GEN_ASSERT(L_PTR (win) && L_PTR (win->set_args) && L_PTR (win->exec), ARG);
-        GEN_RAISE(win->set_args(edt_num, "filter_reset", 1, "filter_name", EDT_ARG_TEXT, EDT_FFILTER_POPUP));
-        GEN_RAISE(win->exec(edt_num, "filter_reset"));
-    }
-    if (value < 2)
-        GEN_RAISE(gui__page_hide(pd));
+    GEN_RAISE(edt__ffilter_close_reset(pd, resp, "filter_reset"));
     return E_OK;
 }

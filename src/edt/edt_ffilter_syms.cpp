@@ -18,16 +18,6 @@
 
 namespace {
 
-/* The editor of a popup page, or the report and 139001. */
-int page_editor(int pd, int *edt_num_p)
-{
-    int edt_num = -1;
-    gui__page_get_data(pd, &edt_num);
-    edt_struc *edt = edt__data_rec(edt_num);
-    GEN_ASSERT(L_PTR (edt), ARG);
-    *edt_num_p = edt_num;
-    return E_OK;
-}
 
 const char *const list_fields[EDT_SYMS_LISTS] = {"include_syms", "exclude_syms", "include_syms", "exclude_syms"};
 
@@ -134,7 +124,7 @@ int edt__ffilter_syms_hist_open(int pd, int kind)
 int edt__ffilter_syms_list_open(int pd, const char *name, gui_page_resp_struc *)
 {
     int edt_num = -1;
-    GEN_RAISE(page_editor(pd, &edt_num));
+    GEN_RAISE(edt__ffilter_page_editor(pd, &edt_num));
     GEN_ASSERT(L_PTR (name), ARG);
     const bool exclude = std::strncmp(name, "exclude", 7) == 0;
     const bool ref = pd != edt__data_rec(edt_num)->ffilter_page;
@@ -239,7 +229,7 @@ int edt__ffilter_syms_hist_closed(int edt_num, int page)
 int edt__ffilter_syms_pick(int pd, const char *name, gui_page_resp_struc *resp)
 {
     int edt_num = -1;
-    GEN_RAISE(page_editor(pd, &edt_num));
+    GEN_RAISE(edt__ffilter_page_editor(pd, &edt_num));
     GEN_ASSERT(L_PTR (resp), ARG);
     GEN_RAISE(edt__gdi_f_sel_start(edt_num, resp->client_data, pd, name, edt__ffilter_syms_picked));
     return E_OK;

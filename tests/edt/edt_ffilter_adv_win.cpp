@@ -463,6 +463,26 @@ TEST_F(SubPopups, a_picked_pad_gives_its_symbol_and_a_surface_or_text_rings_the_
     ASSERT_EQ(edt__gdi_enter_mouse_state(edt_num, 0), E_OK);
 }
 
+TEST_F(SubPopups, a_click_on_the_turned_pad_after_the_pick_button_replaces_the_include_list)
+{
+    ASSERT_EQ(run_edt("display_layer,name=top,display=yes,number=1"), E_OK);
+    ASSERT_EQ(run_edt("work_layer,name=top"), E_OK);
+    ASSERT_EQ(run_edt("filter_set,update_popup=yes,include_syms=r10"), E_OK);
+    click(button("include_syms_sel", ff), &ignored);
+    ASSERT_EQ(edt()->mouse_state, 102);
+    const int inch = 10160000;
+    std::string lines;
+    ASSERT_EQ(journal([&] { return gui__page_draw_send_event(pd(), "main_da", 1, 0, 1, 2 * inch, inch * 3 / 2); },
+                      &lines),
+              E_OK);
+    edt_fx::settle();
+    EXPECT_NE(lines.find("filter_set,filter_name=popup,update_popup=no,include_syms=rect20x30 ("),
+              std::string::npos)
+        << lines;
+    EXPECT_EQ(field_text(ff, "include_syms"), "rect20x30");
+    ASSERT_EQ(edt__gdi_enter_mouse_state(edt_num, 0), E_OK);
+}
+
 TEST_F(SubPopups, a_second_press_keeps_the_one_histogram_popup)
 {
     gdm__standin_trail_clear();
