@@ -483,6 +483,31 @@ TEST_F(SubPopups, a_click_on_the_turned_pad_after_the_pick_button_replaces_the_i
     ASSERT_EQ(edt__gdi_enter_mouse_state(edt_num, 0), E_OK);
 }
 
+TEST_F(SubPopups, the_histogram_counts_what_passes_the_filter_without_its_symbol_lists)
+{
+    ASSERT_EQ(run_edt("display_layer,name=top,display=yes,number=1"), E_OK);
+    ASSERT_EQ(run_edt("work_layer,name=top"), E_OK);
+    ASSERT_EQ(run_edt("affected_layer,name=top,affected=yes"), E_OK);
+    struct {
+        const char *filter;
+        const char *opened;
+    } cases[] = {
+        {"filter_set,feat_types=line,include_syms=r20,exclude_syms=r10", "fsym_hist_open 1 "},
+        {"filter_set,feat_types=pad", "fsym_hist_open 2 "},
+        {"filter_set,feat_types=pad,active=no", "fsym_hist_open 3 "},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.filter);
+        ASSERT_EQ(run_edt("filter_reset"), E_OK);
+        ASSERT_EQ(run_edt(c.filter), E_OK);
+        gdm__standin_trail_clear();
+        ASSERT_EQ(edt__ffilter_syms_hist_open(ff, 0), E_OK);
+        EXPECT_EQ(std::string(gdm__standin_trail()).rfind(c.opened, 0), 0u) << gdm__standin_trail();
+        ASSERT_EQ(edt__ffilter_syms_hist_closed(edt_num, edt()->syms_hist_page[0]), E_OK);
+    }
+    EXPECT_EQ(edt__ffilter_syms_hist_open(ff, 4), EDT_FFILTER_STATUS_ARG);
+}
+
 TEST_F(SubPopups, a_second_press_keeps_the_one_histogram_popup)
 {
     gdm__standin_trail_clear();
