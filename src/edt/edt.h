@@ -170,6 +170,11 @@ struct edt_struc {
     struct ffilter_sel_opts_struc *sel_opts; /* owned */
     int32_t sel_opts_page; /* the Selection Options Popup, -1 until opened */
     int32_t ffilter_page;  /* the Features Filter popup, -1 until opened */
+    /* the Features Filter popup's sub-popups (edt_ffilter_adv.h), -1 until opened */
+    int32_t adv_page;                      /* the Advanced Filter popup */
+    int32_t atr_page;                      /* the Attributes Filter popup */
+    int32_t syms_hist_page[4];             /* Symbols Histogram popup of each symbol list */
+    int32_t ref_page;                      /* the reference selection popup */
     struct edt_eda_page_struc *eda_page; /* the component display state (edt_eda.h), owned */
 };
 
@@ -277,5 +282,6 @@ int edt__size_from_s_milmicron(int edt_num, const char *s_milmicron, int unit_fl
 #include "edt_ffilter.h"
 #include "edt_fselect.h"
 #include "edt_eda.h"
+#include "edt_ffilter_adv.h"
 
 #endif

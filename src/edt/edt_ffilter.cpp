@@ -34,6 +34,9 @@ int edt__ffilter_init(int edt_num)
     edt->num_f_filter = 0;
     edt->sel_opts_page = -1;
     edt->ffilter_page = -1;
+    edt->adv_page = edt->atr_page = edt->ref_page = -1;
+    for (int32_t &page : edt->syms_hist_page)
+        page = -1;
     edt->sel_opts = (ffilter_sel_opts_struc *)GEN_CALLOC(1, sizeof(ffilter_sel_opts_struc));
     GEN_ASSERT(L_PTR (edt->sel_opts), EDT_FFILTER_STATUS_ALLOC);
     f_filter *filter = nullptr;
@@ -210,7 +213,7 @@ int edt__ffilter_filter_adv_reset(int edt_num, const char *name)
     GEN_RAISE(edt__ffilter_create(edt_num, name, &filter));
     GEN_RAISE(adv_reset(&filter->a_filter));
     if (is_popup(name)) {
-        GEN_RAISE(edt__ffilter_adv_popup_fill(edt_num));
+        GEN_RAISE(edt__ffilter_adv_popup_fill(edt_num, nullptr));
         GEN_RAISE(edt__ffilter_popup_update(edt_num));
     }
     return E_OK;
@@ -334,7 +337,7 @@ int edt__ffilter_filter_adv_set(int edt_num, const char *name, int update, const
             GEN_RAISE(adv_text(texts[k], v->text[k], text_names[k]));
     }
     if (update && is_popup(name))
-        GEN_RAISE(edt__ffilter_adv_popup_fill(edt_num));
+        GEN_RAISE(edt__ffilter_adv_popup_fill(edt_num, nullptr));
     if (is_popup(name))
         GEN_RAISE(edt__ffilter_popup_update(edt_num));
     return E_OK;
@@ -487,7 +490,7 @@ int edt__ffilter_popup_filter_refresh(int edt_num)
     GEN_RAISE(syms_text_set(pd, "include_syms", filter->include, edt->units));
     GEN_RAISE(syms_text_set(pd, "exclude_syms", filter->exclude, edt->units));
     GEN_RAISE(edt__ffilter_popup_dcode_refresh(edt_num));
-    GEN_RAISE(edt__ffilter_adv_popup_fill(edt_num));
+    GEN_RAISE(edt__ffilter_adv_popup_fill(edt_num, nullptr));
     GEN_RAISE(edt__ffilter_atr_conds_update(edt_num));
     return E_OK;
 }

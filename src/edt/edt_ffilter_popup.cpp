@@ -29,6 +29,7 @@ int area_cb(int pd, const char *name, gui_page_resp_struc *resp);
 int highlight_cb(int pd, const char *name, gui_page_resp_struc *resp);
 int turnoff_cb(int pd, const char *name, gui_page_resp_struc *resp);
 int later_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int sub_popup_cb(int pd, const char *name, gui_page_resp_struc *resp);
 
 const char *type_pix[5] = {"edt_line", "edt_pad", "edt_surface", "edt_arc", "edt_text"};
 const char *pol_pix[2] = {"edt_positive", "edt_negative"};
@@ -58,15 +59,17 @@ void build()
     int i = 0;
     params_kids[i++] = el(GUI_PAGE_E_OPTION, "f_types", U, nullptr, 0, -1, -1, types_cb, 0, &types_ext);
     params_kids[i++] = el(GUI_PAGE_E_OPTION, "p_types", EDT_FFILTER_BG_FIELD, nullptr, 1, -1, -3, types_cb, 0, &pol_ext);
-    params_kids[i++] = el(GUI_PAGE_E_BUTTON, "advanced", U, "Advanced ...", 1, -1, -3, later_cb);
-    params_kids[i++] = el(GUI_PAGE_E_PIXBUTTON, "include_syms_sel", U, "sym_sel", 0, -3, -1, later_cb, 0);
-    params_kids[i++] = el(GUI_PAGE_E_PIXBUTTON, "include_syms_selp", U, "sym_sel_plus", 1, -3, -3, later_cb, 1);
-    params_kids[i++] = el(GUI_PAGE_E_BUTTON, "include_syms_pb_f", U, "Include Symbols : ", 1, -3, -3, later_cb);
+    params_kids[i++] = el(GUI_PAGE_E_BUTTON, "advanced", U, "Advanced ...", 1, -1, -3, sub_popup_cb);
+    params_kids[i++] = el(GUI_PAGE_E_PIXBUTTON, "include_syms_sel", U, "sym_sel", 0, -3, -1, edt__ffilter_syms_pick, 0);
+    params_kids[i++] = el(GUI_PAGE_E_PIXBUTTON, "include_syms_selp", U, "sym_sel_plus", 1, -3, -3, edt__ffilter_syms_pick, 1);
+    params_kids[i++] = el(GUI_PAGE_E_BUTTON, "include_syms_pb_f", U, "Include Symbols : ", 1, -3, -3,
+                          edt__ffilter_syms_list_open);
     params_kids[i++] = el(GUI_PAGE_E_TEXTF, "include_syms", EDT_FFILTER_BG_FIELD, nullptr, 1, -3, -3, text_cb, 0,
                           &syms_ext);
-    params_kids[i++] = el(GUI_PAGE_E_PIXBUTTON, "exclude_syms_sel", U, "sym_sel", 0, -3, -1, later_cb, 2);
-    params_kids[i++] = el(GUI_PAGE_E_PIXBUTTON, "exclude_syms_selp", U, "sym_sel_plus", 1, -3, -3, later_cb, 3);
-    params_kids[i++] = el(GUI_PAGE_E_BUTTON, "exclude_syms_pb", U, "Exclude Symbols : ", 1, -3, -3, later_cb);
+    params_kids[i++] = el(GUI_PAGE_E_PIXBUTTON, "exclude_syms_sel", U, "sym_sel", 0, -3, -1, edt__ffilter_syms_pick, 2);
+    params_kids[i++] = el(GUI_PAGE_E_PIXBUTTON, "exclude_syms_selp", U, "sym_sel_plus", 1, -3, -3, edt__ffilter_syms_pick, 3);
+    params_kids[i++] = el(GUI_PAGE_E_BUTTON, "exclude_syms_pb", U, "Exclude Symbols : ", 1, -3, -3,
+                          edt__ffilter_syms_list_open);
     params_kids[i++] = el(GUI_PAGE_E_TEXTF, "exclude_syms", EDT_FFILTER_BG_FIELD, nullptr, 1, -3, -3, text_cb, 0,
                           &syms_ext);
     params_kids[i++] = el(GUI_PAGE_E_BUTTON, "save_filter", U, "Save...", 0, -3, -1, later_cb);
@@ -79,7 +82,7 @@ void build()
     i = 0;
     m_kids[i++] = el(GUI_PAGE_E_OPTION, "active", 328068, nullptr, 0, -1, -1, active_cb, 0, &active_ext);
     m_kids[i++] = el(GUI_PAGE_E_BUTTON, "reset", U, "Reset", 1, -1, -3, edt__ffilter_popup_close_cb, 2);
-    m_kids[i++] = el(GUI_PAGE_E_BUTTON, "attributes", U, "Attr ...", 1, -1, -3, later_cb);
+    m_kids[i++] = el(GUI_PAGE_E_BUTTON, "attributes", U, "Attr ...", 1, -1, -3, sub_popup_cb);
     m_kids[i++] = el(GUI_PAGE_E_OPTION, "profile", U, nullptr, 1, -1, -3, profile_cb, 0, &profile_ext);
     m_kids[i] = gui_page_e_struc{};
     i = 0;
@@ -103,15 +106,9 @@ void build()
     elems[i] = gui_page_e_struc{};
 }
 
-/* The editor of the popup's page, or the report and 139001. */
 int page_editor(int pd, int *edt_num_p)
 {
-    int edt_num = -1;
-    gui__page_get_data(pd, &edt_num);
-    edt_struc *edt = edt__data_rec(edt_num);
-    GEN_ASSERT(L_PTR (edt), ARG);
-    *edt_num_p = edt_num;
-    return E_OK;
+    return edt__ffilter_page_editor(pd, edt_num_p);
 }
 
 /* The chosen options of a response as a bit mask. */
@@ -159,12 +156,7 @@ int text_cb(int pd, const char *name, gui_page_resp_struc *resp)
     GEN_RAISE(page_editor(pd, &edt_num));
     const char *text = L_PTR(resp) ? resp->r.textf.text : nullptr;
     GEN_ASSERT(L_PTR (name) && L_PTR (text) && L_PTR (name), ARG);
-    int status = edt__ffilter_popup_field_set(edt_num, name, EDT_ARG_TEXT, text);
-    if (status != E_OK) {
-        int s = edt__ffilter_popup_filter_refresh(edt_num);
-        GEN_CHECK(s == E_OK);
-        GEN_RAISE(status);
-    }
+    GEN_RAISE(edt__ffilter_popup_syms_field_set(edt_num, name, text));
     return E_OK;
 }
 
@@ -218,13 +210,25 @@ int turnoff_cb(int pd, const char *, gui_page_resp_struc *)
     return E_OK;
 }
 
-/* The sub-popups of later work (advanced, attributes, components, symbol
- * lists, user filters, search, histogram). */
+/* The sub-popups of later work (components, user filters, search,
+ * histogram). */
 int later_cb(int pd, const char *name, gui_page_resp_struc *)
 {
     int edt_num = -1;
     GEN_RAISE(page_editor(pd, &edt_num));
     GEN_RAISE(edt__ffilter_popup_sub_open(edt_num, name));
+    return E_OK;
+}
+
+/* "Advanced ..." and "Attr ...": the Advanced and Attributes Filter popups. */
+int sub_popup_cb(int pd, const char *name, gui_page_resp_struc *)
+{
+    int edt_num = -1;
+    GEN_RAISE(page_editor(pd, &edt_num));
+    if (std::strcmp(name, "advanced") == 0)
+        GEN_RAISE(edt__ffilter_adv_popup_open(edt_num));
+    else
+        GEN_RAISE(edt__ffilter_atr_popup_open(edt_num));
     return E_OK;
 }
 
@@ -295,9 +299,7 @@ int edt__ffilter_popup_open(int edt_num)
     }
     GEN_RAISE(gui__page_show(edt->ffilter_page));
     gui__x_process_events();
-    int edaid = NULL_DID;
-    GEN_RAISE(dml__eda_get_edaid(edt->stpid, &edaid));
-    GEN_RAISE(gui__page_set_sensitivity(edt->ffilter_page, "components", edaid != NULL_DID ? 1 : 0));
+    GEN_RAISE(edt__ffilter_eda_sensitive(edt_num, edt->ffilter_page, "components"));
     return E_OK;
 }
 
@@ -423,16 +425,6 @@ int edt__ffilter_popup_dcode_chosen(int edt_num, const char *line)
  *     hidden. The window frame's close request passes 0. */
 int edt__ffilter_popup_close_cb(int pd, const char *, gui_page_resp_struc *resp)
 {
-    int edt_num = -1;
-    GEN_RAISE(page_editor(pd, &edt_num));
-    int value = L_PTR(resp) ? resp->client_data : 0;
-    if (value > 0) {
-        const edt_win_rtns_struc *win = edt__data_win_rtns();
-        GEN_ASSERT(L_PTR (win) && L_PTR (win->set_args) && L_PTR (win->exec), ARG);
-        GEN_RAISE(win->set_args(edt_num, "filter_reset", 1, "filter_name", EDT_ARG_TEXT, EDT_FFILTER_POPUP));
-        GEN_RAISE(win->exec(edt_num, "filter_reset"));
-    }
-    if (value < 2)
-        GEN_RAISE(gui__page_hide(pd));
+    GEN_RAISE(edt__ffilter_close_reset(pd, resp, "filter_reset"));
     return E_OK;
 }

@@ -251,8 +251,6 @@ EDT_NOTE_1(edt__lyr_shist_refresh_all, "shist_refresh_all")
 EDT_NOTE_1(edt__lyr_lhist_refresh_all, "lhist_refresh_all")
 EDT_NOTE_1(edt__lyr_text_refresh_all, "text_refresh_all")
 EDT_NOTE_1(edt__ffilter_search_update, "search_update")
-EDT_NOTE_1(edt__ffilter_adv_popup_fill, "adv_popup_fill")
-EDT_NOTE_1(edt__ffilter_atr_conds_update, "atr_conds_update")
 EDT_NOTE_1(edt__fsingle_work_changed, "fsingle_work_changed")
 EDT_NOTE_1(edt__efilter_search_reset, "efilter_search_reset")
 EDT_NOTE_1(edt__eda_lyr_title, "eda_lyr_title")
@@ -280,6 +278,15 @@ EDT_NOTE_2(edt__dim_display_changed, "dim_display_changed")
 int edt__ffilter_popup_sub_open(int edt_num, const char *name)
 {
     note("ffilter_popup_sub_open %d %s", edt_num, name ? name : "");
+    return E_OK;
+}
+
+int edt__ffilter_ref_layer_ids(int edt_num, const char *layers, int read, int *id_list, int *num_ids_p)
+{
+    GEN_ASSERT(L_PTR(edt__data_rec(edt_num)) && L_PTR(layers) && L_PTR(id_list) && L_PTR(num_ids_p),
+               EDT_FFILTER_STATUS_ARG);
+    note("ffilter_ref_layer_ids %d %s %d", edt_num, layers, read);
+    *num_ids_p = 0;
     return E_OK;
 }
 

@@ -42,13 +42,12 @@ int edt__lyr_fhist_close(int edt_num, int page);
 /* ---- layer roles and display: refreshes of later work (stand-in) ---- */
 
 int edt__ffilter_search_update(int edt_num);
-/* The Advanced Filter popup's elements and the Attributes Filter popup's
- * condition list from the filter "popup" (W10): nothing to refresh yet. */
-int edt__ffilter_adv_popup_fill(int edt_num);
-int edt__ffilter_atr_conds_update(int edt_num);
 /* The Features Filter popup's sub-popups and lists of later work (W10, E5):
  * the element's name is recorded. */
 int edt__ffilter_popup_sub_open(int edt_num, const char *name);
+/* The layers named in a text (";" between names) of the reference selection
+ * popup (later work): none is found. */
+int edt__ffilter_ref_layer_ids(int edt_num, const char *layers, int read, int *id_list, int *num_ids_p);
 int edt__fsingle_work_changed(int edt_num);
 int edt__efilter_search_reset(int edt_num);
 int edt__eda_lyr_title(int edt_num);

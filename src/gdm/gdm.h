@@ -64,6 +64,24 @@ struct gdm_eda_disp_struc {
 int gdm__eda_draw_comp(int edaid, int side, int comp_num, int toep_num, const mat_trans_struc *trans, int gd,
                        const gdm_eda_disp_struc *disp, const mat_limits_struc *box, int char_width, double ratio);
 
+/* ---- gdm_fsym: the Symbols Histogram popup (stand-in) ---- */
+
+#define GDM_FSYM_STATUS_ARG 160001 /* failed argument check */
+
+struct dml_fsym_hist_struc;
+/* A choice of rows (handed back as histogram entries) with the client value
+ * and the popup's page; the popup's closing with the same two. */
+typedef int (*gdm_fsym_hist_sel_rtn)(const struct dml_fsym_hist_struc *hist, int num, int client, int page);
+typedef int (*gdm_fsym_hist_close_rtn)(int client, int page);
+
+/* Opens the "Symbols Histogram Popup" of the entries, placed by an element
+ * of the parent page; its page goes into *page_p. */
+int gdm__fsym_hist_open(const struct dml_fsym_hist_struc *hist, int num, int units, int parent_pd,
+                        const char *elem, int v1, int v2, int x, int y, int client, gdm_fsym_hist_sel_rtn replace_rtn,
+                        gdm_fsym_hist_sel_rtn add_rtn, gdm_fsym_hist_close_rtn close_rtn, int *page_p);
+/* Whether a page is a Symbols Histogram popup and whether it is visible. */
+int gdm__fsym_hist_is_shown(int page, int *exists_p, int *visible_p);
+
 /* ---- gdm_stubs: the full system's report popup ---- */
 
 int gdm__tpl_report_close(int page);
