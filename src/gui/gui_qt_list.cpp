@@ -495,6 +495,10 @@ static void addPulldownItems(QWidget *top, QMenu *m, ZMenuBar *bar, QToolBar *tb
             zm->insertAction(a, it.id);
         else
             a->setData(it.id);
+        if (bar) {
+            const int id = it.id;
+            QObject::connect(a, &QAction::triggered, bar, [bar, id]() { bar->pulldownItemChosen(id); });
+        }
         if (it.flags & 4) {
             a->setCheckable(true);
             a->setChecked(!(it.flags & 32));

@@ -548,6 +548,9 @@ public:
     QAction *findItem(int id) const { return ids.value(id, nullptr); }
     void registerPopup(QWidget *menu, int id);
     QWidget *findPopup(int id) const;
+    /* An item of one of the bar's pull-down menus was chosen (mouse or
+     * accelerator): reported through the bar's callback like its own items. */
+    void pulldownItemChosen(int id) { runXCallback(id); }
 
     bool inCallback = false;
     struct Entry {

@@ -2,6 +2,7 @@
  * grouped long pull-downs, tool buttons of main windows, pop-up entries. */
 #include "gui_test_app.h"
 
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <string>
@@ -239,6 +240,76 @@ TEST(gui_qt_list, long_pull_downs_are_grouped)
             first += c.groups[g];
         }
     }
+}
+
+/* Each choice of a pull-down entry reaches the bar's callback once, with the
+ * bar's client value and the entry's id: by the mouse in the menu, by its
+ * accelerator, inside a sub-menu of a grouped pull-down. */
+struct barCall {
+    void *w;
+    int data, id;
+};
+std::vector<barCall> barCalls;
+int recordBar(void *w, int data, int id)
+{
+    barCalls.push_back({w, data, id});
+    return 0;
+}
+
+void clickEntry(QMenu *menu, QAction *a)
+{
+    menu->popup(QPoint(0, 0));
+    const QPoint at = menu->actionGeometry(a).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, menu->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, menu->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(menu, &press);
+    QApplication::sendEvent(menu, &release);
+}
+
+TEST(gui_qt_list, pull_down_entries_report_through_the_bar)
+{
+    testApp();
+    QWidget window;
+    new QVBoxLayout(&window);
+    std::vector<gui_qt_menu_item_struc> flat = items(3);
+    std::vector<gui_qt_menu_item_struc> grouped = items(31);
+    for (gui_qt_menu_item_struc &it : grouped)
+        it.id += 1000;
+    gui_qt_menu_top_struc top[] = {
+        {1, "File", 0, flat.data(), 1}, {2, "Long", 0, grouped.data(), 1}, {0, nullptr, 0, nullptr, 0}};
+    gui_qt_menubar_struc bar{-1, -1, nullptr, top};
+    gui_page_e_struc e{};
+    e.ext = &bar;
+    void *b = nullptr;
+    ASSERT_EQ(gui__qt_create_menu_bar(&window, "bar", &e, recordBar, 7, &b), 0);
+    ZMenuBar *menuBar = static_cast<ZMenuBar *>(obj(b));
+    QMenu *file = menuBar->actions().value(0)->menu();
+    ASSERT_NE(file, nullptr);
+
+    barCalls.clear();
+    QAction *open = zFindMenuItem(menuBar, 101);
+    ASSERT_NE(open, nullptr);
+    clickEntry(file, open);
+    /* the bar sees the same choice once more, as when the menu was opened from it */
+    emit menuBar->triggered(open);
+    ASSERT_EQ(barCalls.size(), 1u) << "clicked";
+    EXPECT_EQ(barCalls[0].w, static_cast<QWidget *>(menuBar));
+    EXPECT_EQ(barCalls[0].data, 7);
+    EXPECT_EQ(barCalls[0].id, 101);
+
+    barCalls.clear();
+    zFindMenuItem(menuBar, 102)->trigger();
+    ASSERT_EQ(barCalls.size(), 1u) << "accelerator";
+    EXPECT_EQ(barCalls[0].id, 102);
+
+    barCalls.clear();
+    QAction *deep = zFindMenuItem(menuBar, 1127);
+    ASSERT_NE(deep, nullptr);
+    deep->trigger();
+    ASSERT_EQ(barCalls.size(), 1u) << "entry of a sub-menu";
+    EXPECT_EQ(barCalls[0].id, 1127);
 }
 
 TEST(gui_qt_list, tool_buttons_only_in_main_windows)
