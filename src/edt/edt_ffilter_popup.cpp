@@ -29,6 +29,8 @@ int area_cb(int pd, const char *name, gui_page_resp_struc *resp);
 int highlight_cb(int pd, const char *name, gui_page_resp_struc *resp);
 int turnoff_cb(int pd, const char *name, gui_page_resp_struc *resp);
 int later_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int search_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int hist_cb(int pd, const char *name, gui_page_resp_struc *resp);
 
 const char *type_pix[5] = {"edt_line", "edt_pad", "edt_surface", "edt_arc", "edt_text"};
 const char *pol_pix[2] = {"edt_positive", "edt_negative"};
@@ -85,10 +87,10 @@ void build()
     i = 0;
     act_kids[i++] = el(GUI_PAGE_E_BUTTON, "select", 987730, "Select", 0, -1, -1, area_cb, 1);
     act_kids[i++] = el(GUI_PAGE_E_BUTTON, "highlight", 999999, "Highlight", 1, -1, -3, highlight_cb);
-    act_kids[i++] = el(GUI_PAGE_E_BUTTON, "search", U, "Search ...", 1, -1, -3, later_cb);
+    act_kids[i++] = el(GUI_PAGE_E_BUTTON, "search", U, "Search ...", 1, -1, -3, search_cb);
     act_kids[i++] = el(GUI_PAGE_E_BUTTON, "unselect", 987730, "Unselect", 0, -3, -1, area_cb, 0);
     act_kids[i++] = el(GUI_PAGE_E_BUTTON, "turnoff", 999999, "Turn Off", 1, -3, -3, turnoff_cb);
-    act_kids[i++] = el(GUI_PAGE_E_BUTTON, "histogram", U, "Histogram ...", 1, -3, -3, later_cb);
+    act_kids[i++] = el(GUI_PAGE_E_BUTTON, "histogram", U, "Histogram ...", 1, -3, -3, hist_cb);
     act_kids[i] = gui_page_e_struc{};
     i = 0;
     elems[i++] = el(GUI_PAGE_E_FORM, "params_form", 328068, nullptr, 0, -1, -1, nullptr, 0, params_kids);
@@ -219,12 +221,29 @@ int turnoff_cb(int pd, const char *, gui_page_resp_struc *)
 }
 
 /* The sub-popups of later work (advanced, attributes, components, symbol
- * lists, user filters, search, histogram). */
+ * lists, user filters). */
 int later_cb(int pd, const char *name, gui_page_resp_struc *)
 {
     int edt_num = -1;
     GEN_RAISE(page_editor(pd, &edt_num));
     GEN_RAISE(edt__ffilter_popup_sub_open(edt_num, name));
+    return E_OK;
+}
+
+/* "Search ..." and "Histogram ...". */
+int search_cb(int pd, const char *, gui_page_resp_struc *)
+{
+    int edt_num = -1;
+    GEN_RAISE(page_editor(pd, &edt_num));
+    GEN_RAISE(edt__ffilter_search_open(edt_num));
+    return E_OK;
+}
+
+int hist_cb(int pd, const char *, gui_page_resp_struc *)
+{
+    int edt_num = -1;
+    GEN_RAISE(page_editor(pd, &edt_num));
+    GEN_RAISE(edt__ffilter_hist_open(edt_num));
     return E_OK;
 }
 

@@ -250,7 +250,6 @@ EDT_NOTE_1(edt__lyr_fhist_sr_refresh_all, "fhist_sr_refresh_all")
 EDT_NOTE_1(edt__lyr_shist_refresh_all, "shist_refresh_all")
 EDT_NOTE_1(edt__lyr_lhist_refresh_all, "lhist_refresh_all")
 EDT_NOTE_1(edt__lyr_text_refresh_all, "text_refresh_all")
-EDT_NOTE_1(edt__ffilter_search_update, "search_update")
 EDT_NOTE_1(edt__ffilter_adv_popup_fill, "adv_popup_fill")
 EDT_NOTE_1(edt__ffilter_atr_conds_update, "atr_conds_update")
 EDT_NOTE_1(edt__fsingle_work_changed, "fsingle_work_changed")
@@ -263,7 +262,6 @@ EDT_NOTE_2(edt__lyr_shist_refresh, "shist_refresh")
 EDT_NOTE_2(edt__lyr_fhist_close, "fhist_close")
 EDT_NOTE_2(edt__sp_lyr_forget, "sp_lyr_forget")
 EDT_NOTE_1(edt__lyr_margin_units, "lyr_margin_units")
-EDT_NOTE_1(edt__ffilter_hist_units, "ffilter_hist_units")
 EDT_NOTE_1(edt__fatr_free, "fatr_free")
 EDT_NOTE_1(edt__fselect_anchor_show, "anchor_show")
 EDT_NOTE_1(edt__fselect_sym_datum_show, "sym_datum_show")
@@ -468,7 +466,11 @@ int edt__eda_comp_select_name(int edt_num, int lyrid, int comp_num, int select_t
     return E_OK;
 }
 
-EDT_NOTE_1(edt__fselect_comp_sel_text, "fselect_comp_sel_text")
+int edt__efilter_comp_search(int page, int act, int select, int backward)
+{
+    note("efilter_comp_search %d %d %d %d", page, act, select, backward);
+    return E_OK;
+}
 
 int edt__ffilter_udf_apply(int edt_num, const char *name, f_filter *)
 {
