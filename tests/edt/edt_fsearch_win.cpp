@@ -236,7 +236,7 @@ TEST_F(Search, a_component_number_beyond_its_side_is_refused)
 
 /* ---- the sample job's pcb: what the user sees ---- */
 
-class Pcb : public MainView
+class SearchPcb : public MainView
 {
 protected:
     void SetUp() override
@@ -293,7 +293,7 @@ protected:
     }
 };
 
-TEST_F(Pcb, the_histogram_rows_of_both_pads_highlight_them_and_turn_off_clears)
+TEST_F(SearchPcb, the_histogram_rows_of_both_pads_highlight_them_and_turn_off_clears)
 {
     ASSERT_EQ(run_edt("sel_layer_feat,layer=top,index=2"), E_OK);
     ASSERT_EQ(run_edt("sel_layer_feat,layer=top,index=3"), E_OK);
@@ -350,7 +350,7 @@ TEST_F(Pcb, the_histogram_rows_of_both_pads_highlight_them_and_turn_off_clears)
         dml__f_filter_free(&f);
 }
 
-TEST_F(Pcb, histogram_rows_select_in_order_and_a_second_press_recomputes)
+TEST_F(SearchPcb, histogram_rows_select_in_order_and_a_second_press_recomputes)
 {
     ASSERT_EQ(edt__ffilter_popup_open(edt_num), E_OK);
     gdm__standin_trail_clear();
@@ -391,7 +391,7 @@ TEST_F(Pcb, histogram_rows_select_in_order_and_a_second_press_recomputes)
         dml__f_filter_free(&f);
 }
 
-TEST_F(Pcb, a_search_step_puts_the_feature_at_the_centre)
+TEST_F(SearchPcb, a_search_step_puts_the_feature_at_the_centre)
 {
     ASSERT_EQ(edt__ffilter_popup_open(edt_num), E_OK);
     ASSERT_EQ(edt__ffilter_search_open(edt_num), E_OK);
@@ -406,7 +406,7 @@ TEST_F(Pcb, a_search_step_puts_the_feature_at_the_centre)
 
 /* ---- tried as a new user ---- */
 
-TEST_F(Pcb, a_new_user_steps_through_top_with_the_search_popup)
+TEST_F(SearchPcb, a_new_user_steps_through_top_with_the_search_popup)
 {
     /* the tool-bar button "filter", then "Search ..." */
     ASSERT_EQ(edt__ffilter_popup_open(edt_num), E_OK);
