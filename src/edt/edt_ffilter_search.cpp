@@ -512,7 +512,7 @@ int edt__ffilter_measure_pick(int edt_num, int lyrid, int index)
         return E_OK;
     dml_f_struc f = {};
     GEN_RAISE(dml__f_get(lyrid, index, &f, __FILE__, __LINE__));
-    int status = edt__gdisp_highlight_feat(edt_num, &f, 1, 1);
+    int status = edt__gdisp_highlight_feat(edt_num, &f, EDT_TAG_PICK, 1);
     dml__f_arr_free(&f, 1);
     GEN_RAISE(status);
     int comp = 0;
@@ -531,7 +531,8 @@ int edt__ffilter_measure_pick(int edt_num, int lyrid, int index)
     e.num[1] = number;
     mat_point_struc p1 = {0, 0}, p2 = {0, 0};
     GEN_RAISE(dml__fcg_gage_f_to_f(e.lyr[0], e.num[0], e.lyr[1], e.num[1], &p1, &p2));
-    /* the measured line, two pixels of the main area wide, highlighted like the picks */
+    /* the measured line, two pixels of the main area wide, highlighted with the picks
+     * but under no tag: it is no feature of a layer, so it has no source index */
     int width = 0;
     GEN_RAISE(edt__gdisp_pixels_to_world(edt__data_rec(edt_num)->main_da[0].gd, 2, &width));
     dml_f_struc line{};
@@ -540,7 +541,7 @@ int edt__ffilter_measure_pick(int edt_num, int lyrid, int index)
     line.sym = width;
     line.ind = -1;
     line.f.line = {p1.x, p1.y, p2.x, p2.y};
-    GEN_RAISE(edt__gdisp_highlight_feat(edt_num, &line, 1, 1));
+    GEN_RAISE(edt__gdisp_highlight_feat(edt_num, &line, EDT_TAG_NONE, 1));
     GEN_RAISE(edt__mess_measure_show(edt_num, p1.x, p1.y, p2.x, p2.y, 0, 1, 1));
     GEN_RAISE(edt__gdi_prompt(edt_num));
     m->phase = 0;

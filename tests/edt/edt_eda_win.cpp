@@ -600,6 +600,11 @@ TEST_F(EdaWin, the_component_edit_page_lists_designators_or_part_numbers_of_the_
         ASSERT_EQ(edt__fselect_comp_page_refresh(pd, edt_num), E_OK);
         EXPECT_EQ(text(), c.shown);
     }
+    /* a typed component number beyond the side's four */
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(edt__ffilter_search_comp_check(edt_num, lyr, 5), EDT_FSEARCH_STATUS_COMP);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(edt__ffilter_search_comp_check(edt_num, lyr, 4), E_OK);
     char name[65] = "";
     ASSERT_EQ(edt__fselect_comp_single_name(edt_num, name), E_OK);
     EXPECT_STREQ(name, "") << "two designators are no single name";

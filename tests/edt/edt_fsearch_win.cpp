@@ -228,10 +228,27 @@ TEST_F(Search, a_layer_that_leaves_the_display_falls_back_to_the_work_layer_and_
     EXPECT_EQ(field_text(page, "index"), "");
 }
 
-TEST_F(Search, a_component_number_beyond_its_side_is_refused)
+TEST_F(Search, in_feature_measurement_two_selects_measure_and_forget_the_first_pick)
 {
-    /* no EDA data on this step: no component layer to check */
-    EXPECT_EQ(edt__ffilter_search_comp_check(edt_num, top(), 1000), E_OK);
+    ASSERT_EQ(edt__gdi_enter_mouse_state(edt_num, 2), E_OK) << "the measure state";
+    edt_measure_struc *m = edt__gdi_measure_rec(edt_num);
+    ASSERT_NE(m, nullptr);
+    m->mode = 1;
+    m->phase = 0;
+    press("fw");
+    testing::internal::CaptureStdout();
+    press("select");
+    EXPECT_EQ(m->phase, 1) << "the first end is pending";
+    EXPECT_EQ(m->mode_of_prev_selection, 1);
+    press("fw");
+    EXPECT_EQ(edt__ffilter_search_select(page, 1), E_OK);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(m->phase, 0) << "the first pick is forgotten";
+    EXPECT_EQ(m->mode_of_prev_selection, 0);
+    EXPECT_EQ(m->mode, 1);
+    EXPECT_NE(out.find("dml__fcg_gage_f_to_f"), std::string::npos) << out;
+    EXPECT_NE(std::string(edt()->message).find("DX="), std::string::npos) << edt()->message;
+    m->mode = 0;
 }
 
 /* ---- the sample job's pcb: what the user sees ---- */
