@@ -106,7 +106,10 @@ int edt__ffilter_hist_apply(int edt_num, int, int mode, int select, const f_filt
             GEN_RAISE(edt__ffilter_cmd_filter_area(edt_num, NULL_DID, EDT_FHIST_FILTER, select, 0, 0, 0, 0, 0, 0, 0,
                                                    0, 0, nullptr, 0));
         } else {
-            GEN_ASSERT(select, ARG);
+            if (!select) {
+                gen__log_report("INTERNAL", "(0) at %s %d\n", __FILE__, __LINE__);
+                return ARG;
+            }
             GEN_RAISE(edt__ffilter_cmd_filter_highlight(edt_num, NULL_DID, EDT_FHIST_FILTER, 0, 0, 0, 0, 0, 0));
         }
     }

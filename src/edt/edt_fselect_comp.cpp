@@ -113,6 +113,42 @@ template <class F> int walk_selected(int edaid, F visit)
     return E_OK;
 }
 
+/* Adds to selected_list (by_pn) the part numbers of the selected
+ * components, a full list stopping the side, or to selected_comp_list
+ * their names, a name that does not fit being skipped. */
+int rebuild_list(int edt_num, bool by_pn)
+{
+    int edaid = NULL_DID;
+    dml_eda_struc *eda = nullptr;
+    GEN_RAISE(eda_of(edt_num, EDT_COMP_LIST_STATUS_LIST, &edaid, &eda));
+    if (edaid == NULL_DID)
+        return E_OK;
+    edt_edit_comp_struc *c = edt__data_rec(edt_num)->edit_comp_p;
+    GEN_ASSERT(L_PTR (c), EDT_COMP_LIST_STATUS_LIST);
+    char **slot = by_pn ? &c->selected_list : &c->selected_comp_list;
+    GEN_RAISE(alloc_list(slot, by_pn ? "edt->g.edit_comp_p->selected_list != NULL"
+                                     : "edt->g.edit_comp_p->selected_comp_list != NULL"));
+    char *list = *slot;
+    GEN_RAISE(walk_selected(edaid, [&](const dml_eda_comp_struc *comp, bool *go_on) {
+        const char *pn = nullptr;
+        GEN_RAISE(part_number(eda, comp, &pn));
+        const char *key = by_pn ? pn : EDA_NAME(eda, comp->name_ix);
+        if (key == nullptr)
+            return E_OK;
+        int held = 0;
+        GEN_RAISE(edt__fselect_list_has(list, key, &held));
+        if (held)
+            return E_OK;
+        if ((by_pn || list[0] != '\0') && std::strlen(list) + std::strlen(key) > EDT_COMP_LIST_LEN - 1) {
+            *go_on = !by_pn;
+            return E_OK;
+        }
+        add_entry(list, key);
+        return E_OK;
+    }));
+    return E_OK;
+}
+
 /* Selects, on the parts-library layers, the components whose key (";"
  * name ";") the search text holds; with the part numbers also added to
  * selected_list. */
@@ -242,31 +278,7 @@ int edt__fselect_list_has(const char *list, const char *item, int *found_p)
  *     full list stops the side. */
 int edt__fselect_comp_pn_list(int edt_num)
 {
-    int edaid = NULL_DID;
-    dml_eda_struc *eda = nullptr;
-    GEN_RAISE(eda_of(edt_num, EDT_COMP_LIST_STATUS_LIST, &edaid, &eda));
-    if (edaid == NULL_DID)
-        return E_OK;
-    edt_struc *edt = edt__data_rec(edt_num);
-    GEN_ASSERT(L_PTR (edt->edit_comp_p), EDT_COMP_LIST_STATUS_LIST);
-    GEN_RAISE(alloc_list(&edt->edit_comp_p->selected_list, "edt->g.edit_comp_p->selected_list != NULL"));
-    char *list = edt->edit_comp_p->selected_list;
-    GEN_RAISE(walk_selected(edaid, [&](const dml_eda_comp_struc *comp, bool *go_on) {
-        const char *pn = nullptr;
-        GEN_RAISE(part_number(eda, comp, &pn));
-        if (pn == nullptr)
-            return E_OK;
-        int held = 0;
-        GEN_RAISE(edt__fselect_list_has(list, pn, &held));
-        if (held)
-            return E_OK;
-        if (std::strlen(list) + std::strlen(pn) > EDT_COMP_LIST_LEN - 1) {
-            *go_on = false;
-            return E_OK;
-        }
-        add_entry(list, pn);
-        return E_OK;
-    }));
+    GEN_RAISE(rebuild_list(edt_num, true));
     return E_OK;
 }
 
@@ -281,32 +293,7 @@ int edt__fselect_comp_pn_list_v(int edt_num)
  *     that does not fit is skipped. */
 int edt__fselect_comp_ref_list(int edt_num)
 {
-    int edaid = NULL_DID;
-    dml_eda_struc *eda = nullptr;
-    GEN_RAISE(eda_of(edt_num, EDT_COMP_LIST_STATUS_LIST, &edaid, &eda));
-    if (edaid == NULL_DID)
-        return E_OK;
-    edt_struc *edt = edt__data_rec(edt_num);
-    GEN_ASSERT(L_PTR (edt->edit_comp_p), EDT_COMP_LIST_STATUS_LIST);
-    GEN_RAISE(alloc_list(&edt->edit_comp_p->selected_comp_list, "edt->g.edit_comp_p->selected_comp_list != NULL"));
-    char *list = edt->edit_comp_p->selected_comp_list;
-    GEN_RAISE(walk_selected(edaid, [&](const dml_eda_comp_struc *comp, bool *) {
-        if (comp->ext.num_cp > 0 && comp->ext.cp == nullptr) {
-            gen__log_report("INTERNAL", "(L_PTR(comp_ext)) at %s %d\n", __FILE__, __LINE__);
-            return EDT_COMP_LIST_STATUS_EXT;
-        }
-        const char *name = EDA_NAME(eda, comp->name_ix);
-        if (name == nullptr)
-            return E_OK;
-        int held = 0;
-        GEN_RAISE(edt__fselect_list_has(list, name, &held));
-        if (held)
-            return E_OK;
-        if (list[0] != '\0' && std::strlen(list) + std::strlen(name) > EDT_COMP_LIST_LEN - 1)
-            return E_OK;
-        add_entry(list, name);
-        return E_OK;
-    }));
+    GEN_RAISE(rebuild_list(edt_num, false));
     return E_OK;
 }
 

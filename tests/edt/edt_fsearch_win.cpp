@@ -39,26 +39,18 @@ std::vector<std::string> lines_of(const std::string &text)
 int srch_step()
 {
     static int stp = NULL_DID;
-    if (stp == NULL_DID) {
-        const std::string dir = work() + "/srch";
-        fs::copy(std::string(JOX_TEST_DATA) + "/edt/sel", dir, fs::copy_options::recursive);
-        std::ofstream f(dir + "/steps/s/layers/top/features", std::ios::trunc);
-        f << "U INCH\n$0 r10\n$1 r5\n";
-        for (int i = 0; i < 42; i++) {
-            const double x = 0.1 * (i % 7) + 0.1, y = 0.1 * (i / 7) + 0.1;
-            if (i == 0 || i == 3 || i == 7)
-                f << "P " << x << " " << y << " 0 P 0 8 0\n";
-            else
-                f << "L " << x << " " << y << " " << x + 0.05 << " " << y << " 1 P 0\n";
-        }
-        f.close();
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(csn__fwutil_job_add(dir.c_str(), "srch"), E_OK);
-        int job = NULL_DID;
-        EXPECT_EQ(jox__db_open_job("srch", &job), E_OK);
-        testing::internal::GetCapturedStderr();
-        EXPECT_EQ(jox__db_get_entity_id(job, "s", DML_ENT_TYPE_STP, 0, &stp), E_OK);
-    }
+    if (stp == NULL_DID)
+        stp = open_job_copy("sel", "srch", "s", [](const std::string &dir) {
+            std::ofstream f(dir + "/steps/s/layers/top/features", std::ios::trunc);
+            f << "U INCH\n$0 r10\n$1 r5\n";
+            for (int i = 0; i < 42; i++) {
+                const double x = 0.1 * (i % 7) + 0.1, y = 0.1 * (i / 7) + 0.1;
+                if (i == 0 || i == 3 || i == 7)
+                    f << "P " << x << " " << y << " 0 P 0 8 0\n";
+                else
+                    f << "L " << x << " " << y << " " << x + 0.05 << " " << y << " 1 P 0\n";
+            }
+        });
     return stp;
 }
 

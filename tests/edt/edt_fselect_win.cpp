@@ -22,17 +22,8 @@ constexpr int U = 10160000; /* world units per inch */
 int sel_step()
 {
     static int stp = NULL_DID;
-    if (stp == NULL_DID) {
-        const std::string dir = work() + "/sel";
-        fs::copy(std::string(JOX_TEST_DATA) + "/edt/sel", dir, fs::copy_options::recursive);
-        /* beside the sample job, which stays open for the other tests */
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(csn__fwutil_job_add(dir.c_str(), "sel"), E_OK);
-        int job = NULL_DID;
-        EXPECT_EQ(jox__db_open_job("sel", &job), E_OK);
-        testing::internal::GetCapturedStderr();
-        EXPECT_EQ(jox__db_get_entity_id(job, "s", DML_ENT_TYPE_STP, 0, &stp), E_OK);
-    }
+    if (stp == NULL_DID)
+        stp = open_job_copy("sel", "sel", "s");
     return stp;
 }
 

@@ -7,6 +7,25 @@
 
 namespace edt_fx {
 
+/* Opens a copy of a test job of tests/data/edt beside the sample job, which
+ * stays open for the other tests (prepare may change the copy's files
+ * first); gives the id of one of its steps. */
+inline int open_job_copy(const char *src, const char *job, const char *step,
+                         void (*prepare)(const std::string &dir) = nullptr)
+{
+    const std::string dir = work() + "/" + job;
+    fs::copy(std::string(JOX_TEST_DATA) + "/edt/" + src, dir, fs::copy_options::recursive);
+    if (prepare)
+        prepare(dir);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(csn__fwutil_job_add(dir.c_str(), job), E_OK);
+    int jobid = NULL_DID, stp = NULL_DID;
+    EXPECT_EQ(jox__db_open_job(job, &jobid), E_OK);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(jox__db_get_entity_id(jobid, step, DML_ENT_TYPE_STP, 0, &stp), E_OK);
+    return stp;
+}
+
 class MainView : public Editor
 {
 protected:
