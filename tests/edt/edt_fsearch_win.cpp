@@ -418,8 +418,9 @@ TEST_F(SearchPcb, a_search_step_puts_the_feature_at_the_centre)
 TEST_F(SearchPcb, a_new_user_steps_through_top_with_the_search_popup)
 {
     /* the tool-bar button "filter", then "Search ..." */
-    ASSERT_EQ(edt__ffilter_popup_open(edt_num), E_OK);
     std::string ignored;
+    click(button("filter", pd()), &ignored);
+    ASSERT_GE(edt()->ffilter_page, 0);
     click(button("search", edt()->ffilter_page), &ignored);
     const int page = edt()->search[0][EDT_SEARCH_PAGE];
     ASSERT_GE(page, 0);
