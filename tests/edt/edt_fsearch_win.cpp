@@ -54,21 +54,16 @@ int srch_step()
     return stp;
 }
 
-class Search : public Editor
+class Search : public JobEditor
 {
 protected:
     int page = -1;
 
     void SetUp() override
     {
-        start_viewer(&JOB, &PCB);
-        ASSERT_NE(srch_step(), NULL_DID);
-        ASSERT_EQ(run_line("open_entity,job=srch,type=step,name=s"), E_OK);
-        ASSERT_EQ(edt__data_find_stp(srch_step(), &edt_num), E_OK);
-        ASSERT_GE(edt_num, 0);
-        settle();
-        ASSERT_EQ(run_edt("display_layer,name=top,display=yes,number=1"), E_OK);
-        ASSERT_EQ(run_edt("work_layer,name=top"), E_OK);
+        open_top("srch", srch_step);
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(run_edt("filter_set,filter_name=popup,feat_types=pad"), E_OK);
         ASSERT_EQ(edt__ffilter_popup_open(edt_num), E_OK);
         std::string ignored;
@@ -80,7 +75,7 @@ protected:
     {
         if (edt__data_rec(edt_num))
             edt__fselect_clear(edt_num, NULL_DID, 0, 1);
-        Editor::TearDown();
+        JobEditor::TearDown();
     }
     /* Presses a button of the Search popup: the journal lines and the bells. */
     std::vector<std::string> press(const char *name, int *bells = nullptr)

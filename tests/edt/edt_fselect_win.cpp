@@ -27,23 +27,18 @@ int sel_step()
     return stp;
 }
 
-class Sel : public Editor
+class Sel : public JobEditor
 {
 protected:
     int gd = -1;
 
     void SetUp() override
     {
-        start_viewer(&JOB, &PCB);
-        ASSERT_NE(sel_step(), NULL_DID);
-        ASSERT_EQ(run_line("open_entity,job=sel,type=step,name=s"), E_OK);
-        ASSERT_EQ(edt__data_find_stp(sel_step(), &edt_num), E_OK);
-        ASSERT_GE(edt_num, 0);
-        settle();
+        open_top("sel", sel_step);
+        if (HasFatalFailure())
+            return;
         gd = edt()->main_da[0].gd;
         ASSERT_GE(gd, 0);
-        ASSERT_EQ(run_edt("display_layer,name=top,display=yes,number=1"), E_OK);
-        ASSERT_EQ(run_edt("work_layer,name=top"), E_OK);
         ASSERT_EQ(run_edt("zoom_area,x1=0,y1=0,x2=4,y2=4"), E_OK);
     }
     void TearDown() override
@@ -52,7 +47,7 @@ protected:
             edt__gdi_enter_mouse_state(edt_num, 0);
             edt__fselect_clear(edt_num, NULL_DID, 0, 1);
         }
-        Editor::TearDown();
+        JobEditor::TearDown();
     }
     int lyr(const char *name)
     {

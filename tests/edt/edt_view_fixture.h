@@ -26,6 +26,28 @@ inline int open_job_copy(const char *src, const char *job, const char *step,
     return stp;
 }
 
+/* An editor on a step of another open job (the step given, once the
+ * viewer runs, by step_of), with top shown in the first slot and made the
+ * work layer. */
+class JobEditor : public Editor
+{
+protected:
+    void open_top(const char *job, int (*step_of)())
+    {
+        start_viewer(&JOB, &PCB);
+        const int stpid = step_of();
+        ASSERT_NE(stpid, NULL_DID);
+        char step[LEN_NAME + 1] = "";
+        ASSERT_EQ(dml__data_get_name(stpid, step), E_OK);
+        ASSERT_EQ(run_line(std::string("open_entity,job=") + job + ",type=step,name=" + step), E_OK);
+        ASSERT_EQ(edt__data_find_stp(stpid, &edt_num), E_OK);
+        ASSERT_GE(edt_num, 0);
+        settle();
+        ASSERT_EQ(run_edt("display_layer,name=top,display=yes,number=1"), E_OK);
+        ASSERT_EQ(run_edt("work_layer,name=top"), E_OK);
+    }
+};
+
 class MainView : public Editor
 {
 protected:
