@@ -5,6 +5,9 @@
 
 #include "jox/jox_edt_fixture.h"
 
+#include <QRect>
+#include <algorithm>
+
 namespace edt_fx {
 
 /* Opens a copy of a test job of tests/data/edt beside the sample job, which
@@ -64,6 +67,52 @@ protected:
         int v[4] = {0, 0, 0, 0};
         EXPECT_EQ(gui__x_get_view_box(gd, v), E_OK);
         return {v[0], v[1], v[2], v[3]};
+    }
+};
+
+/* The sample job's pcb with top shown and worked on, over the board's
+ * 3 x 3 inches; the selection, highlights and the filter "popup" are
+ * cleared after each test. */
+class TopView : public MainView
+{
+protected:
+    void SetUp() override
+    {
+        MainView::SetUp();
+        ASSERT_EQ(run_edt("display_layer,name=top,display=yes,number=1"), E_OK);
+        ASSERT_EQ(run_edt("work_layer,name=top"), E_OK);
+        ASSERT_EQ(run_edt("zoom_area,x1=0,y1=0,x2=3,y2=3"), E_OK);
+    }
+    void TearDown() override
+    {
+        if (edt__data_rec(edt_num)) {
+            edt__gdi_enter_mouse_state(edt_num, 0);
+            edt__fselect_clear(edt_num, NULL_DID, 0, 1);
+            run_edt("clear_highlight");
+            run_edt("filter_reset,filter_name=popup");
+        }
+        MainView::TearDown();
+    }
+    /* The box of the pixels that differ between two pictures. */
+    static QRect changed(const QImage &a, const QImage &b)
+    {
+        QRect r;
+        for (int y = 0; y < std::min(a.height(), b.height()); y++)
+            for (int x = 0; x < std::min(a.width(), b.width()); x++)
+                if ((a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff))
+                    r |= QRect(x, y, 1, 1);
+        return r;
+    }
+    /* The pixels of a world box. */
+    QRect box(int x1, int y1, int x2, int y2)
+    {
+        return QRect(pix(x1, y1), pix(x2, y2)).normalized();
+    }
+    QPoint pix(int x, int y)
+    {
+        int px = 0, py = 0;
+        EXPECT_EQ(gui__x_world_to_win(gd, x, y, &px, &py), E_OK);
+        return {px, py};
     }
 };
 
