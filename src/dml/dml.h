@@ -875,6 +875,8 @@ int dml__fsym_find_lyr(int symid, int *lyrid_p);
 /* ---- dml_stubs: functions of the full system that only report their name ---- */
 
 int dml__bom_init(int id);
+/* The gauge between two features (layer and number each): two points. */
+int dml__fcg_gage_f_to_f(int lyrid1, int num1, int lyrid2, int num2, mat_point_struc *p1, mat_point_struc *p2);
 int dml__bom_free(int id);
 /* The BOM record of a BOM entity (not filled: the BOM store is the full system's). */
 int dml__bom_get(int id, void *bom_p);

@@ -194,3 +194,12 @@ int dml__btp_set_btp(int btpid, const dml_btp_struc *btp)
     jox__stubs_print("dml__btp_set_btp");
     return E_OK;
 }
+
+/* The full system's gauge between two features: the points stay as the
+ * caller set them. */
+int dml__fcg_gage_f_to_f(int lyrid1, int num1, int lyrid2, int num2, mat_point_struc *p1, mat_point_struc *p2)
+{
+    (void)lyrid1, (void)num1, (void)lyrid2, (void)num2, (void)p1, (void)p2;
+    jox__stubs_print("dml__fcg_gage_f_to_f");
+    return E_OK;
+}

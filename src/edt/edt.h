@@ -151,7 +151,7 @@ struct edt_struc {
     int32_t lin_hist_update;
     void *work[EDT_WORK_STRUCS]; /* work structures of the editing modules, owned */
     int32_t *report_page;        /* first word: a page of the report module */
-    int32_t *comp_edit_page;     /* first word: the component edit popup's page */
+    struct edt_edit_comp_struc *edit_comp_p; /* the component edit page's lists (edt_fsearch.h), owned */
     int32_t opening;             /* 1 while the editor is being opened */
     /* layer display and the layer matrix area (edt_lyr.h) */
     int32_t work_only;    /* 1: only the work layer is affected */
@@ -176,6 +176,9 @@ struct edt_struc {
     int32_t syms_hist_page[4];             /* Symbols Histogram popup of each symbol list */
     int32_t ref_page;                      /* the reference selection popup */
     struct edt_eda_page_struc *eda_page; /* the component display state (edt_eda.h), owned */
+    /* the Search popups and the filter histogram (edt_fsearch.h) */
+    int32_t search[2][7]; /* the Search popup's record, then the component search popup's */
+    int32_t fhist_page;   /* the filter features histogram, -1 until opened */
 };
 
 /* ---- edt_data: the viewer's routines the editor calls ---- */
@@ -283,5 +286,6 @@ int edt__size_from_s_milmicron(int edt_num, const char *s_milmicron, int unit_fl
 #include "edt_fselect.h"
 #include "edt_eda.h"
 #include "edt_ffilter_adv.h"
+#include "edt_fsearch.h"
 
 #endif

@@ -42,6 +42,8 @@ int edt__ffilter_init(int edt_num)
     f_filter *filter = nullptr;
     GEN_RAISE(edt__ffilter_create(edt_num, EDT_FFILTER_POPUP, &filter));
     GEN_RAISE(edt__ffilter_create(edt_num, EDT_FFILTER_COMP_SEARCH, &filter));
+    GEN_RAISE(edt__ffilter_search_init(edt_num));
+    GEN_RAISE(edt__fselect_comp_init(edt_num));
     return E_OK;
 }
 
@@ -66,6 +68,7 @@ int edt__ffilter_free(int edt_num)
     if (edt->sel_opts)
         GEN_FREE(edt->sel_opts);
     edt->sel_opts = nullptr;
+    GEN_RAISE(edt__fselect_comp_free(edt_num));
     return E_OK;
 }
 

@@ -420,7 +420,8 @@ int edt__ffilter_area_end(int edt_num, int lyrid, const char *name, int select, 
     }
     if (total > 0) {
         GEN_RAISE(edt__gdisp_draw_selected(edt_num));
-        GEN_RAISE(edt__fselect_comp_sel_text(edt_num));
+        edt_struc *edt = edt__data_rec(edt_num);
+        GEN_RAISE(edt__fselect_comp_page_refresh(edt && edt->edit_comp_p ? edt->edit_comp_p->page : -1, edt_num));
     }
     const std::string response = std::to_string(total);
     GEN_RAISE(gen__line_response_set(response.c_str()));

@@ -30,6 +30,8 @@ int highlight_cb(int pd, const char *name, gui_page_resp_struc *resp);
 int turnoff_cb(int pd, const char *name, gui_page_resp_struc *resp);
 int later_cb(int pd, const char *name, gui_page_resp_struc *resp);
 int sub_popup_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int search_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int hist_cb(int pd, const char *name, gui_page_resp_struc *resp);
 
 const char *type_pix[5] = {"edt_line", "edt_pad", "edt_surface", "edt_arc", "edt_text"};
 const char *pol_pix[2] = {"edt_positive", "edt_negative"};
@@ -88,10 +90,10 @@ void build()
     i = 0;
     act_kids[i++] = el(GUI_PAGE_E_BUTTON, "select", 987730, "Select", 0, -1, -1, area_cb, 1);
     act_kids[i++] = el(GUI_PAGE_E_BUTTON, "highlight", 999999, "Highlight", 1, -1, -3, highlight_cb);
-    act_kids[i++] = el(GUI_PAGE_E_BUTTON, "search", U, "Search ...", 1, -1, -3, later_cb);
+    act_kids[i++] = el(GUI_PAGE_E_BUTTON, "search", U, "Search ...", 1, -1, -3, search_cb);
     act_kids[i++] = el(GUI_PAGE_E_BUTTON, "unselect", 987730, "Unselect", 0, -3, -1, area_cb, 0);
     act_kids[i++] = el(GUI_PAGE_E_BUTTON, "turnoff", 999999, "Turn Off", 1, -3, -3, turnoff_cb);
-    act_kids[i++] = el(GUI_PAGE_E_BUTTON, "histogram", U, "Histogram ...", 1, -3, -3, later_cb);
+    act_kids[i++] = el(GUI_PAGE_E_BUTTON, "histogram", U, "Histogram ...", 1, -3, -3, hist_cb);
     act_kids[i] = gui_page_e_struc{};
     i = 0;
     elems[i++] = el(GUI_PAGE_E_FORM, "params_form", 328068, nullptr, 0, -1, -1, nullptr, 0, params_kids);
@@ -210,8 +212,7 @@ int turnoff_cb(int pd, const char *, gui_page_resp_struc *)
     return E_OK;
 }
 
-/* The sub-popups of later work (components, user filters, search,
- * histogram). */
+/* The sub-popups of later work (components, user filters). */
 int later_cb(int pd, const char *name, gui_page_resp_struc *)
 {
     int edt_num = -1;
@@ -229,6 +230,23 @@ int sub_popup_cb(int pd, const char *name, gui_page_resp_struc *)
         GEN_RAISE(edt__ffilter_adv_popup_open(edt_num));
     else
         GEN_RAISE(edt__ffilter_atr_popup_open(edt_num));
+    return E_OK;
+}
+
+/* "Search ..." and "Histogram ...". */
+int search_cb(int pd, const char *, gui_page_resp_struc *)
+{
+    int edt_num = -1;
+    GEN_RAISE(page_editor(pd, &edt_num));
+    GEN_RAISE(edt__ffilter_search_open(edt_num));
+    return E_OK;
+}
+
+int hist_cb(int pd, const char *, gui_page_resp_struc *)
+{
+    int edt_num = -1;
+    GEN_RAISE(page_editor(pd, &edt_num));
+    GEN_RAISE(edt__ffilter_hist_open(edt_num));
     return E_OK;
 }
 

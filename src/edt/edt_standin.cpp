@@ -250,7 +250,6 @@ EDT_NOTE_1(edt__lyr_fhist_sr_refresh_all, "fhist_sr_refresh_all")
 EDT_NOTE_1(edt__lyr_shist_refresh_all, "shist_refresh_all")
 EDT_NOTE_1(edt__lyr_lhist_refresh_all, "lhist_refresh_all")
 EDT_NOTE_1(edt__lyr_text_refresh_all, "text_refresh_all")
-EDT_NOTE_1(edt__ffilter_search_update, "search_update")
 EDT_NOTE_1(edt__fsingle_work_changed, "fsingle_work_changed")
 EDT_NOTE_1(edt__efilter_search_reset, "efilter_search_reset")
 EDT_NOTE_1(edt__eda_lyr_title, "eda_lyr_title")
@@ -261,7 +260,6 @@ EDT_NOTE_2(edt__lyr_shist_refresh, "shist_refresh")
 EDT_NOTE_2(edt__lyr_fhist_close, "fhist_close")
 EDT_NOTE_2(edt__sp_lyr_forget, "sp_lyr_forget")
 EDT_NOTE_1(edt__lyr_margin_units, "lyr_margin_units")
-EDT_NOTE_1(edt__ffilter_hist_units, "ffilter_hist_units")
 EDT_NOTE_1(edt__fatr_free, "fatr_free")
 EDT_NOTE_1(edt__fselect_anchor_show, "anchor_show")
 EDT_NOTE_1(edt__fselect_sym_datum_show, "sym_datum_show")
@@ -475,7 +473,11 @@ int edt__eda_comp_select_name(int edt_num, int lyrid, int comp_num, int select_t
     return E_OK;
 }
 
-EDT_NOTE_1(edt__fselect_comp_sel_text, "fselect_comp_sel_text")
+int edt__efilter_comp_search(int page, int act, int select, int backward)
+{
+    note("efilter_comp_search %d %d %d %d", page, act, select, backward);
+    return E_OK;
+}
 
 int edt__ffilter_udf_apply(int edt_num, const char *name, f_filter *)
 {

@@ -41,7 +41,6 @@ int edt__lyr_fhist_close(int edt_num, int page);
 
 /* ---- layer roles and display: refreshes of later work (stand-in) ---- */
 
-int edt__ffilter_search_update(int edt_num);
 /* The Features Filter popup's sub-popups and lists of later work (W10, E5):
  * the element's name is recorded. */
 int edt__ffilter_popup_sub_open(int edt_num, const char *name);
@@ -57,7 +56,6 @@ int edt__dim_reset_picks(int edt_num);
 
 /* ---- edt_ffilter, edt_fselect, edt_fatr: filters and selection (stand-in) ---- */
 
-int edt__ffilter_hist_units(int edt_num);
 int edt__fatr_free(int edt_num);
 int edt__fselect_anchor_show(int edt_num);
 int edt__fselect_sym_datum_show(int edt_num);
@@ -87,8 +85,9 @@ int edt__eda_filter_comps(int edt_num, int lyrid, const f_filter *filter, int ac
 /* The package (0), parts-library package (1) or customer part number (2)
  * of a component: none yet (an empty text). */
 int edt__eda_comp_select_name(int edt_num, int lyrid, int comp_num, int select_type, char *name, int size);
-/* The component edit page's text of the selection (nothing to show yet). */
-int edt__fselect_comp_sel_text(int edt_num);
+/* The component search of the Search popup on a component layer: the
+ * call is recorded. */
+int edt__efilter_comp_search(int page, int act, int select, int backward);
 /* A user filter of a name applied to a filter: no hook filter yet (139001). */
 int edt__ffilter_udf_apply(int edt_num, const char *name, f_filter *filter);
 
@@ -147,6 +146,8 @@ int edt__fill_edit_free(int edt_num);
 int edt__compxtr_free(int edt_num);
 int edt__viewer_free(int edt_num);
 int edt__rot_refresh_show_pin1(int edt_num);
+int edt__comp_reread_op(int page);
+int edt__comp_clean_selected(int edt_num, int page);
 int scr__main_set_mouse_inp_cb(void *rtn);
 int edt__drill_layer_changed(int edt_num, int lyrid);
 int edt__drill_inform_act(int edt_num, int lyrid, int act);

@@ -262,3 +262,19 @@ int edt__gpage_bad_connectivity_warning(int, int)
     jox__stubs_print("edt__gpage_bad_connectivity_warning");
     return E_OK;
 }
+
+/* The full system's component edit page: its re-read of the selection and
+ * its clearing of the selected components. */
+int edt__comp_reread_op(int page)
+{
+    (void)page;
+    jox__stubs_print("edt__comp_reread_op");
+    return E_OK;
+}
+
+int edt__comp_clean_selected(int edt_num, int page)
+{
+    (void)edt_num, (void)page;
+    jox__stubs_print("edt__comp_clean_selected");
+    return E_OK;
+}

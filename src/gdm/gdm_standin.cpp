@@ -308,3 +308,91 @@ int gdm__eda_draw_comp(int edaid, int side, int comp_num, int toep_num, const ma
     }
     return E_OK;
 }
+
+/* ---- gdm_fhist: the features histogram popup is not built; a record per
+ * popup keeps the opener's routines, the rows are computed when it is
+ * shown and when its units change, and each computation is recorded as
+ * "fhist_rows <page> <count>" ---- */
+
+namespace {
+struct fhist_rec {
+    int edt_num, lyrid, units;
+    gdm_fhist_build_rtn build;
+    gdm_fhist_select_rtn select;
+    gdm_fhist_off_rtn off;
+};
+std::vector<fhist_rec> fhists;
+const int FHIST_PAGE0 = 1000000; /* handles apart from the page layer's */
+
+fhist_rec *fhist_of(int page)
+{
+    const int k = page - FHIST_PAGE0;
+    return k >= 0 && k < (int)fhists.size() ? &fhists[(size_t)k] : nullptr;
+}
+
+int fhist_compute(int page)
+{
+    fhist_rec *r = fhist_of(page);
+    GEN_ASSERT(L_PTR(r) && L_PTR(r->build), GDM_ETR_STATUS_ARG);
+    f_hist *rows = nullptr;
+    int num = 0;
+    GEN_RAISE(r->build(r->edt_num, r->lyrid, &rows, &num));
+    if (rows)
+        GEN_FREE(rows);
+    char buf[80];
+    std::snprintf(buf, sizeof(buf), "fhist_rows %d %d;", page, num);
+    trail += buf;
+    return E_OK;
+}
+} // namespace
+
+int gdm__fhist_open(int, const char *, int, int, int edt_num, int lyrid, int units, gdm_fhist_build_rtn build,
+                    gdm_fhist_select_rtn select, gdm_fhist_off_rtn off, int *page_p)
+{
+    GEN_ASSERT(L_PTR(page_p), GDM_ETR_STATUS_ARG);
+    fhists.push_back({edt_num, lyrid, units, build, select, off});
+    *page_p = FHIST_PAGE0 + (int)fhists.size() - 1;
+    GEN_RAISE(fhist_compute(*page_p));
+    return E_OK;
+}
+
+int gdm__fhist_show(int page)
+{
+    GEN_RAISE(fhist_compute(page));
+    return E_OK;
+}
+
+int gdm__fhist_set_units(int page, int units)
+{
+    fhist_rec *r = fhist_of(page);
+    GEN_ASSERT(L_PTR(r), GDM_ETR_STATUS_ARG);
+    if (r->units == units)
+        return E_OK;
+    r->units = units;
+    GEN_RAISE(fhist_compute(page));
+    return E_OK;
+}
+
+int gdm__fhist_set_title(int page, const char *text, int pixel)
+{
+    char buf[120];
+    std::snprintf(buf, sizeof(buf), "fhist_title %d %s %d;", page, text ? text : "", pixel);
+    trail += buf;
+    return E_OK;
+}
+
+int gdm__fhist_standin_press(int page, int select, int on, const f_filter *filters, int num)
+{
+    fhist_rec *r = fhist_of(page);
+    GEN_ASSERT(L_PTR(r) && L_PTR(r->select), GDM_ETR_STATUS_ARG);
+    GEN_RAISE(r->select(r->edt_num, r->lyrid, select, on, filters, num));
+    return E_OK;
+}
+
+int gdm__fhist_standin_turn_off(int page)
+{
+    fhist_rec *r = fhist_of(page);
+    GEN_ASSERT(L_PTR(r) && L_PTR(r->off), GDM_ETR_STATUS_ARG);
+    GEN_RAISE(r->off(r->edt_num, r->lyrid));
+    return E_OK;
+}

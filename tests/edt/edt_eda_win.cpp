@@ -9,6 +9,7 @@
  * slot's colour. Also the display options read from the configuration, the
  * options popup, the highlight list and the component lookups. */
 #include "edt_view_fixture.h"
+#include "gui_util.h"
 
 #include <cmath>
 #include <fstream>
@@ -647,6 +648,84 @@ TEST_F(EdaWin, component_lookups)
     EXPECT_EQ(edt__eda_find_comp(EDT_MAX_EDITORS, "J1", &lyrid, &side, &num), EDT_EDA_STATUS_ARG);
     EXPECT_EQ(edt__eda_bom_highlight(-1, "U1"), EDT_EDA_STATUS_ARG);
     testing::internal::GetCapturedStderr();
+}
+
+/* ---- lists of selected components ---- */
+
+/* A component edit page of the least form: its "selection_opt" option and
+ * its "selection" text. */
+int comp_edit_page(int parent)
+{
+    static const char *opts[7] = {"0", "1", "2", "3", "4", "5", "6"};
+    static gui_page_opt_struc opt_ext = {0, 0, 0, 2, 0, 7, opts, nullptr, "cbr12", 0, {0, 0}, 0, {0, 0}, 0};
+    static gui_page_textf_struc text_ext = {40, 1, "cbr12", 0, 0, 0, nullptr, nullptr, 0, 1, nullptr, 0, 0, 0, 0};
+    static gui_page_e_struc elems[3] = {
+        gui__util_elem(GUI_PAGE_E_OPTION, "selection_opt", 608585, "cbr12", nullptr, 0, -1, -2, -1, -2, nullptr, 0,
+                       &opt_ext),
+        gui__util_elem(GUI_PAGE_E_TEXTF, "selection", 608585, "cbr12", nullptr, 0, -3, -2, -1, -2, nullptr, 0,
+                       &text_ext),
+        gui_page_e_struc{}};
+    gui_page_struc page{};
+    int pd = -1;
+    EXPECT_EQ(gui__page_create_dialog("Component Edit", 0, parent, nullptr, 0, 0, 0, 0, 1, &page, elems, &pd,
+                                      nullptr, nullptr, 0),
+              E_OK);
+    return pd;
+}
+
+TEST_F(EdaWin, the_component_edit_page_lists_designators_or_part_numbers_of_the_selection)
+{
+    open("edajob", "pcb");
+    const int edaid = edaid_of(j->pcb), lyr = lyr_in(j->pcb, "comp_+_top");
+    dml_eda_comp_struc *u1 = nullptr, *u2 = nullptr;
+    ASSERT_EQ(dml__eda_get_comp_mode(edaid, EDA_SIDE_TOP, 0, 0, &u1), E_OK);
+    ASSERT_EQ(dml__eda_get_comp_mode(edaid, EDA_SIDE_TOP, 0, 1, &u2), E_OK);
+    /* U1 gets a part number, U2 none */
+    dml_eda_comp_ext_struc saved_ext = u1->ext;
+    dml_eda_cp_struc cp{};
+    ASSERT_EQ(dml__eda_add_name(edaid, "P-100", &cp.cust_part_num.name_ix, &cp.cust_part_num.hash), E_OK);
+    u1->ext.cp = &cp;
+    u1->ext.num_cp = u1->ext.alloc_cp = 1;
+    ASSERT_EQ(dml__f_select(lyr, u1->nf, 1), E_OK);
+    ASSERT_EQ(dml__f_select(lyr, u2->nf, 1), E_OK);
+
+    const int pd = comp_edit_page(edt()->page);
+    ASSERT_GE(pd, 0);
+    edt()->edit_comp_p->page = pd;
+    auto text = [&] {
+        char buf[200] = "";
+        EXPECT_EQ(gui__page_get_text(pd, "selection", buf, sizeof(buf)), E_OK);
+        return std::string(buf);
+    };
+    /* hidden: nothing changes */
+    ASSERT_EQ(edt__fselect_comp_page_refresh(pd, edt_num), E_OK);
+    EXPECT_EQ(text(), "");
+    ASSERT_EQ(gui__page_show(pd), E_OK);
+    settle();
+    struct {
+        int opt;
+        const char *shown;
+    } cases[] = {{6, "U1;U2"}, {1, "P-100"}, {0, "U1;U2"}};
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.opt);
+        ASSERT_EQ(gui__page_set_options(pd, "selection_opt", &c.opt, 1), E_OK);
+        ASSERT_EQ(edt__fselect_comp_page_refresh(pd, edt_num), E_OK);
+        EXPECT_EQ(text(), c.shown);
+    }
+    /* a typed component number beyond the side's four */
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(edt__ffilter_search_comp_check(edt_num, lyr, 5), EDT_FSEARCH_STATUS_COMP);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(edt__ffilter_search_comp_check(edt_num, lyr, 4), E_OK);
+    char name[65] = "";
+    ASSERT_EQ(edt__fselect_comp_single_name(edt_num, name), E_OK);
+    EXPECT_STREQ(name, "") << "two designators are no single name";
+
+    edt()->edit_comp_p->page = -1;
+    ASSERT_EQ(dml__f_select(lyr, u1->nf, 0), E_OK);
+    ASSERT_EQ(dml__f_select(lyr, u2->nf, 0), E_OK);
+    u1->ext = saved_ext;
+    gui__page_hide(pd);
 }
 
 } // namespace

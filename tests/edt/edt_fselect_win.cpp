@@ -22,37 +22,23 @@ constexpr int U = 10160000; /* world units per inch */
 int sel_step()
 {
     static int stp = NULL_DID;
-    if (stp == NULL_DID) {
-        const std::string dir = work() + "/sel";
-        fs::copy(std::string(JOX_TEST_DATA) + "/edt/sel", dir, fs::copy_options::recursive);
-        /* beside the sample job, which stays open for the other tests */
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(csn__fwutil_job_add(dir.c_str(), "sel"), E_OK);
-        int job = NULL_DID;
-        EXPECT_EQ(jox__db_open_job("sel", &job), E_OK);
-        testing::internal::GetCapturedStderr();
-        EXPECT_EQ(jox__db_get_entity_id(job, "s", DML_ENT_TYPE_STP, 0, &stp), E_OK);
-    }
+    if (stp == NULL_DID)
+        stp = open_job_copy("sel", "sel", "s");
     return stp;
 }
 
-class Sel : public Editor
+class Sel : public JobEditor
 {
 protected:
     int gd = -1;
 
     void SetUp() override
     {
-        start_viewer(&JOB, &PCB);
-        ASSERT_NE(sel_step(), NULL_DID);
-        ASSERT_EQ(run_line("open_entity,job=sel,type=step,name=s"), E_OK);
-        ASSERT_EQ(edt__data_find_stp(sel_step(), &edt_num), E_OK);
-        ASSERT_GE(edt_num, 0);
-        settle();
+        open_top("sel", sel_step);
+        if (HasFatalFailure())
+            return;
         gd = edt()->main_da[0].gd;
         ASSERT_GE(gd, 0);
-        ASSERT_EQ(run_edt("display_layer,name=top,display=yes,number=1"), E_OK);
-        ASSERT_EQ(run_edt("work_layer,name=top"), E_OK);
         ASSERT_EQ(run_edt("zoom_area,x1=0,y1=0,x2=4,y2=4"), E_OK);
     }
     void TearDown() override
@@ -61,7 +47,7 @@ protected:
             edt__gdi_enter_mouse_state(edt_num, 0);
             edt__fselect_clear(edt_num, NULL_DID, 0, 1);
         }
-        Editor::TearDown();
+        JobEditor::TearDown();
     }
     int lyr(const char *name)
     {
@@ -649,48 +635,7 @@ TEST_F(Sel, sel_multi_feat_empties_a_running_polygon_and_selects_by_type)
 
 /* ---- the sample job's pcb: what the user sees ---- */
 
-class Pcb : public MainView
-{
-protected:
-    void SetUp() override
-    {
-        MainView::SetUp();
-        ASSERT_EQ(run_edt("display_layer,name=top,display=yes,number=1"), E_OK);
-        ASSERT_EQ(run_edt("work_layer,name=top"), E_OK);
-        ASSERT_EQ(run_edt("zoom_area,x1=0,y1=0,x2=3,y2=3"), E_OK);
-    }
-    void TearDown() override
-    {
-        if (edt__data_rec(edt_num)) {
-            edt__gdi_enter_mouse_state(edt_num, 0);
-            edt__fselect_clear(edt_num, NULL_DID, 0, 1);
-            run_edt("clear_highlight");
-            run_edt("filter_reset,filter_name=popup");
-        }
-        MainView::TearDown();
-    }
-    /* The box of the pixels that differ between two pictures. */
-    static QRect changed(const QImage &a, const QImage &b)
-    {
-        QRect r;
-        for (int y = 0; y < std::min(a.height(), b.height()); y++)
-            for (int x = 0; x < std::min(a.width(), b.width()); x++)
-                if ((a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff))
-                    r |= QRect(x, y, 1, 1);
-        return r;
-    }
-    /* The pixels of a world box. */
-    QRect box(int x1, int y1, int x2, int y2)
-    {
-        return QRect(pix(x1, y1), pix(x2, y2)).normalized();
-    }
-    QPoint pix(int x, int y)
-    {
-        int px = 0, py = 0;
-        EXPECT_EQ(gui__x_world_to_win(gd, x, y, &px, &py), E_OK);
-        return {px, py};
-    }
-};
+using Pcb = TopView;
 
 TEST_F(Pcb, the_s20_pad_turns_the_selection_colour_inside_its_box_only)
 {

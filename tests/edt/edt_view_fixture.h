@@ -5,7 +5,51 @@
 
 #include "jox/jox_edt_fixture.h"
 
+#include <QRect>
+#include <algorithm>
+
 namespace edt_fx {
+
+/* Opens a copy of a test job of tests/data/edt beside the sample job, which
+ * stays open for the other tests (prepare may change the copy's files
+ * first); gives the id of one of its steps. */
+inline int open_job_copy(const char *src, const char *job, const char *step,
+                         void (*prepare)(const std::string &dir) = nullptr)
+{
+    const std::string dir = work() + "/" + job;
+    fs::copy(std::string(JOX_TEST_DATA) + "/edt/" + src, dir, fs::copy_options::recursive);
+    if (prepare)
+        prepare(dir);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(csn__fwutil_job_add(dir.c_str(), job), E_OK);
+    int jobid = NULL_DID, stp = NULL_DID;
+    EXPECT_EQ(jox__db_open_job(job, &jobid), E_OK);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(jox__db_get_entity_id(jobid, step, DML_ENT_TYPE_STP, 0, &stp), E_OK);
+    return stp;
+}
+
+/* An editor on a step of another open job (the step given, once the
+ * viewer runs, by step_of), with top shown in the first slot and made the
+ * work layer. */
+class JobEditor : public Editor
+{
+protected:
+    void open_top(const char *job, int (*step_of)())
+    {
+        start_viewer(&JOB, &PCB);
+        const int stpid = step_of();
+        ASSERT_NE(stpid, NULL_DID);
+        char step[LEN_NAME + 1] = "";
+        ASSERT_EQ(dml__data_get_name(stpid, step), E_OK);
+        ASSERT_EQ(run_line(std::string("open_entity,job=") + job + ",type=step,name=" + step), E_OK);
+        ASSERT_EQ(edt__data_find_stp(stpid, &edt_num), E_OK);
+        ASSERT_GE(edt_num, 0);
+        settle();
+        ASSERT_EQ(run_edt("display_layer,name=top,display=yes,number=1"), E_OK);
+        ASSERT_EQ(run_edt("work_layer,name=top"), E_OK);
+    }
+};
 
 class MainView : public Editor
 {
@@ -23,6 +67,52 @@ protected:
         int v[4] = {0, 0, 0, 0};
         EXPECT_EQ(gui__x_get_view_box(gd, v), E_OK);
         return {v[0], v[1], v[2], v[3]};
+    }
+};
+
+/* The sample job's pcb with top shown and worked on, over the board's
+ * 3 x 3 inches; the selection, highlights and the filter "popup" are
+ * cleared after each test. */
+class TopView : public MainView
+{
+protected:
+    void SetUp() override
+    {
+        MainView::SetUp();
+        ASSERT_EQ(run_edt("display_layer,name=top,display=yes,number=1"), E_OK);
+        ASSERT_EQ(run_edt("work_layer,name=top"), E_OK);
+        ASSERT_EQ(run_edt("zoom_area,x1=0,y1=0,x2=3,y2=3"), E_OK);
+    }
+    void TearDown() override
+    {
+        if (edt__data_rec(edt_num)) {
+            edt__gdi_enter_mouse_state(edt_num, 0);
+            edt__fselect_clear(edt_num, NULL_DID, 0, 1);
+            run_edt("clear_highlight");
+            run_edt("filter_reset,filter_name=popup");
+        }
+        MainView::TearDown();
+    }
+    /* The box of the pixels that differ between two pictures. */
+    static QRect changed(const QImage &a, const QImage &b)
+    {
+        QRect r;
+        for (int y = 0; y < std::min(a.height(), b.height()); y++)
+            for (int x = 0; x < std::min(a.width(), b.width()); x++)
+                if ((a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff))
+                    r |= QRect(x, y, 1, 1);
+        return r;
+    }
+    /* The pixels of a world box. */
+    QRect box(int x1, int y1, int x2, int y2)
+    {
+        return QRect(pix(x1, y1), pix(x2, y2)).normalized();
+    }
+    QPoint pix(int x, int y)
+    {
+        int px = 0, py = 0;
+        EXPECT_EQ(gui__x_world_to_win(gd, x, y, &px, &py), E_OK);
+        return {px, py};
     }
 };
 
