@@ -556,6 +556,15 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
+    /* The pcb's layers top and bot, shown in the first two slots. */
+    void show_top_and_bot(int *a, int *b)
+    {
+        int32_t found = 0;
+        ASSERT_EQ(dml__data_find(DML_ENT_TYPE_LYR, "top", PCB, 0, &found, a), E_OK);
+        ASSERT_EQ(dml__data_find(DML_ENT_TYPE_LYR, "bot", PCB, 0, &found, b), E_OK);
+        edt()->disp_lyr[0] = *a;
+        edt()->disp_lyr[1] = *b;
+    }
     void clear() const
     {
         std::error_code ec;
@@ -566,14 +575,10 @@ protected:
 
 TEST_F(Sync, auto_sends_the_view_each_named_layer_and_an_end_and_manual_nothing)
 {
-    int32_t found = 0;
     int a = NULL_DID, b = NULL_DID;
-    ASSERT_EQ(dml__data_find(DML_ENT_TYPE_LYR, "top", PCB, 0, &found, &a), E_OK);
-    ASSERT_EQ(dml__data_find(DML_ENT_TYPE_LYR, "bot", PCB, 0, &found, &b), E_OK);
+    ASSERT_NO_FATAL_FAILURE(show_top_and_bot(&a, &b));
     text(PCB, ".all_eda_layers", "top&bot\nx");
     text(a, ".eda_layers", "a&b\r");
-    edt()->disp_lyr[0] = a;
-    edt()->disp_lyr[1] = b;
     edt()->work_lyr = a;
 
     ASSERT_EQ(edt__gdisp_eda_sync_view(edt_num, 0, 0), E_OK);
@@ -616,14 +621,10 @@ TEST_F(Sync, auto_sends_the_view_each_named_layer_and_an_end_and_manual_nothing)
 
 TEST_F(Sync, the_generic_file_replayed_gives_back_the_view_and_the_layers)
 {
-    int32_t found = 0;
     int a = NULL_DID, b = NULL_DID;
-    ASSERT_EQ(dml__data_find(DML_ENT_TYPE_LYR, "top", PCB, 0, &found, &a), E_OK);
-    ASSERT_EQ(dml__data_find(DML_ENT_TYPE_LYR, "bot", PCB, 0, &found, &b), E_OK);
+    ASSERT_NO_FATAL_FAILURE(show_top_and_bot(&a, &b));
     text(a, ".eda_layers", "TOP");
     text(b, ".eda_layers", "BOTTOM");
-    edt()->disp_lyr[0] = a;
-    edt()->disp_lyr[1] = b;
     gen__cfg_set_level("eda_sync_mode", "auto", 8);
     view(0.3, 0.7, 2.1, 1.9);
     int sent[4] = {0, 0, 0, 0};
