@@ -243,6 +243,23 @@ TEST_F(Sync, the_real_identity_names_the_files_after_the_host)
     char host[256] = "";
     ASSERT_EQ(gethostname(host, sizeof(host) - 1), 0);
     EXPECT_EQ(files(), std::vector<std::string>{std::string("generic.") + host});
+
+    /* the display, else the Wayland display; fetched once */
+    const struct {
+        const char *display, *wayland, *file;
+    } cases[] = {{":42", "wayland-1", "generic.:42"}, {nullptr, "wayland-1", "generic.wayland-1"}};
+    cfg("eda_sync_suffix", "d");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        eif__sync_reset();
+        fs::remove_all(dir);
+        c.display ? setenv("DISPLAY", c.display, 1) : unsetenv("DISPLAY");
+        setenv("WAYLAND_DISPLAY", c.wayland, 1);
+        ASSERT_EQ(cycle("", "TOP", nullptr), E_OK);
+        setenv("DISPLAY", ":43", 1);
+        ASSERT_EQ(cycle("", "TOP", nullptr), E_OK);
+        EXPECT_EQ(files(), std::vector<std::string>{c.file});
+    }
 }
 
 TEST_F(Sync, directory_and_files_are_private_to_their_writer_and_replaced_whole)
