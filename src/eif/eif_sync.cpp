@@ -207,6 +207,9 @@ int eif__sync_cfg_text(const char *name, std::string *val, int *has_p)
  *     over the file: a reader sees the old bytes or the new, never a part. */
 int eif__sync_file_put(const std::string &path, const std::string &bytes, int append)
 {
+    struct stat st;
+    if (append && bytes.empty() && lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        return E_OK; /* nothing to add */
     std::string all = append ? file_bytes(path) : std::string();
     all += bytes;
     std::string tmp = path + ".XXXXXX";
