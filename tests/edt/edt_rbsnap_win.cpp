@@ -2,14 +2,16 @@
  * view sent to the layout editors, in a real editor window on the sample
  * job's pcb (0..3 inch profile), offscreen: pictures of "main_da" for the
  * rubber bands, snapped points for the snap modes on small layers made for
- * each case, the pick cursor for the cyclic pick, and the records the
- * synchronisation writer received. */
+ * each case, the pick cursor for the cyclic pick, and the command files
+ * written for the layout editors. */
 #include "jox/jox_edt_fixture.h"
 
 #include "eif.h"
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 using namespace edt_fx;
 
@@ -490,26 +492,37 @@ class Sync : public RbSnap
 {
 protected:
     int atrid = NULL_DID;
+    std::string dir;
     void SetUp() override
     {
         RbSnap::SetUp();
-        /* the viewer's table leaves the parameter out: a configuration that
-         * knows it */
-        static gen_cfg_param_struc row[1] = {{GEN_CFG_TEXT, "eda_sync_mode", "eda_sync_mode", 0, 0, nullptr, 0, 512,
-                                              nullptr, nullptr, nullptr, GEN_CFG_LEVEL_JOX, "", nullptr, nullptr,
-                                              nullptr, nullptr, 0}};
+        /* the viewer's table leaves the parameters out: a configuration that
+         * knows them */
+        static gen_cfg_param_struc rows[2] = {
+            {GEN_CFG_TEXT, "eda_sync_mode", "eda_sync_mode", 0, 0, nullptr, 0, 512, nullptr, nullptr, nullptr,
+             GEN_CFG_LEVEL_JOX, "", nullptr, nullptr, nullptr, nullptr, 0},
+            {GEN_CFG_TEXT, "eda_sync_systems", "eda_sync_systems", 0, 0, nullptr, 0, 512, nullptr, nullptr, nullptr,
+             GEN_CFG_LEVEL_JOX, "", nullptr, nullptr, nullptr, nullptr, 0}};
         if (gen__cfg_find("eda_sync_mode") < 0) {
-            ASSERT_EQ(gen__cfg_params_set(row, 1), E_OK);
+            ASSERT_EQ(gen__cfg_params_set(rows, 2), E_OK);
         }
+        gen__cfg_set_level("eda_sync_systems", "generic;powerpcb", 8);
+        char tmpl[] = "/tmp/edt_sync_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        test_remove_at_exit(tmpl);
+        dir = std::string(tmpl) + "/dofiles";
+        setenv("KAVRO_DOFILE_DIR", dir.c_str(), 1);
+        eif__sync_reset();
+        eif__sync_set_identity("h", "u", ":0");
         dml_data_arg arg = DML_ARG("job_atrid", &atrid);
         ASSERT_EQ(dml__data_get(JOB, &arg, 1), E_OK);
         define(".all_eda_layers", 1u << DML_ENT_TYPE_STP);
         define(".eda_layers", 1u << DML_ENT_TYPE_LYR);
-        eif__standin_trail_clear();
     }
     void TearDown() override
     {
         gen__cfg_set_level("eda_sync_mode", nullptr, 8);
+        gen__cfg_set_level("eda_sync_systems", nullptr, 8);
         RbSnap::TearDown();
     }
     void define(const char *name, uint32_t mask)
@@ -535,66 +548,118 @@ protected:
         ASSERT_EQ(dml__etr_complete_up(id), E_OK);
         ASSERT_EQ(dml__etr_set_str(id, num, value), E_OK);
     }
-    static std::vector<std::string> records()
+    /* A command file of the cycle ("" when none was written). */
+    std::string file(const char *name) const
     {
-        std::vector<std::string> v;
-        std::string t = eif__standin_trail(), line;
-        for (char c : t) {
-            if (c == '\n') {
-                v.push_back(line);
-                line.clear();
-            } else
-                line += c;
-        }
-        return v;
+        std::ifstream in(dir + "/" + name + ".h", std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    /* The pcb's layers top and bot, shown in the first two slots. */
+    void show_top_and_bot(int *a, int *b)
+    {
+        int32_t found = 0;
+        ASSERT_EQ(dml__data_find(DML_ENT_TYPE_LYR, "top", PCB, 0, &found, a), E_OK);
+        ASSERT_EQ(dml__data_find(DML_ENT_TYPE_LYR, "bot", PCB, 0, &found, b), E_OK);
+        edt()->disp_lyr[0] = *a;
+        edt()->disp_lyr[1] = *b;
+    }
+    void clear() const
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+        std::filesystem::create_directory(dir, ec);
     }
 };
 
 TEST_F(Sync, auto_sends_the_view_each_named_layer_and_an_end_and_manual_nothing)
 {
-    int32_t found = 0;
     int a = NULL_DID, b = NULL_DID;
-    ASSERT_EQ(dml__data_find(DML_ENT_TYPE_LYR, "top", PCB, 0, &found, &a), E_OK);
-    ASSERT_EQ(dml__data_find(DML_ENT_TYPE_LYR, "bot", PCB, 0, &found, &b), E_OK);
+    ASSERT_NO_FATAL_FAILURE(show_top_and_bot(&a, &b));
     text(PCB, ".all_eda_layers", "top&bot\nx");
     text(a, ".eda_layers", "a&b\r");
-    edt()->disp_lyr[0] = a;
-    edt()->disp_lyr[1] = b;
     edt()->work_lyr = a;
 
     ASSERT_EQ(edt__gdisp_eda_sync_view(edt_num, 0, 0), E_OK);
-    EXPECT_EQ(records().size(), 0u) << "no value: manual";
+    EXPECT_EQ(file("generic"), "") << "no value: manual";
     gen__cfg_set_level("eda_sync_mode", "manual", 8);
     ASSERT_EQ(edt__gdisp_eda_sync_view(edt_num, 0, 0), E_OK);
-    EXPECT_EQ(records().size(), 0u);
+    EXPECT_EQ(file("generic"), "");
     ASSERT_EQ(edt__gdisp_eda_sync_view(edt_num, 0, 1), E_OK);
-    EXPECT_EQ(records().size(), 3u) << "forced";
-    eif__standin_trail_clear();
+    EXPECT_NE(file("generic"), "") << "forced";
+    clear();
     gen__cfg_set_level("eda_sync_mode", "NONE", 8);
     ASSERT_EQ(edt__gdisp_eda_sync_view(edt_num, 0, 1), E_OK);
-    EXPECT_EQ(records().size(), 0u);
+    EXPECT_EQ(file("generic"), "");
 
     gen__cfg_set_level("eda_sync_mode", "auto", 8);
     ASSERT_EQ(edt__gdisp_redraw(edt_num), E_OK);
-    const auto r = records();
-    ASSERT_EQ(r.size(), 3u) << eif__standin_trail();
     int box[4] = {0, 0, 0, 0};
     ASSERT_EQ(gui__x_get_view_box(gd, box), E_OK);
-    char view_rec[300];
-    std::snprintf(view_rec, sizeof(view_rec),
-                  "kind=1 job=%d stp=%d append=0 edt_units=0 work=0 units=0 box=%d,%d,%d,%d text=top&botx", JOB, PCB,
-                  box[0], box[1], box[2], box[3]);
-    EXPECT_EQ(r[0], view_rec);
-    EXPECT_EQ(r[1], "kind=2 job=" + std::to_string(JOB) + " stp=" + std::to_string(PCB) +
-                        " append=1 edt_units=0 work=1 units=0 name=top text=a,b");
-    EXPECT_EQ(r[2], "kind=4 job=" + std::to_string(JOB) + " stp=" + std::to_string(PCB) +
-                        " append=1 edt_units=0 work=0 units=0");
+    char zoom[200];
+    std::snprintf(zoom, sizeof(zoom), "COM zoom_area,x1=%.7f,y1=%.7f,x2=%.7f,y2=%.7f\n", box[0] / (double)U,
+                  box[3] / (double)U, box[2] / (double)U, box[1] / (double)U);
+    const std::string generic = std::string("COM multi_layer_disp,mode=many\nCOM clear_layers\nCOM units,type=inch\n") +
+                                zoom + "COM display_layer,name=top,number=1\n";
+    EXPECT_EQ(file("generic"), generic) << "one layer request: only top has names";
+    const std::string pcb = file("powerpcb");
+    const auto has = [&](const char *item, int on) {
+        char line[80];
+        std::snprintf(line, sizeof(line), "    PARAMETER STRING 3407 \"%-30s 360 %d\"\r\n", item, on);
+        return pcb.find(line) != std::string::npos;
+    };
+    EXPECT_TRUE(has("top", 0) && has("botx", 0)) << "the step's names, line ends dropped\n" << pcb;
+    EXPECT_TRUE(has("a", 1) && has("b", 1)) << "the layer's names, & as a separator\n" << pcb;
+    EXPECT_NE(pcb.find("END\r\n"), std::string::npos) << "the end request";
 
     /* the layer display switch sends the box last sent */
-    eif__standin_trail_clear();
+    clear();
     ASSERT_EQ(edt__gdisp_eda_sync_view(edt_num, -1, 0), E_OK);
-    ASSERT_FALSE(records().empty());
-    EXPECT_EQ(records()[0], view_rec);
+    EXPECT_EQ(file("generic"), generic);
+}
+
+TEST_F(Sync, the_generic_file_replayed_gives_back_the_view_and_the_layers)
+{
+    int a = NULL_DID, b = NULL_DID;
+    ASSERT_NO_FATAL_FAILURE(show_top_and_bot(&a, &b));
+    text(a, ".eda_layers", "TOP");
+    text(b, ".eda_layers", "BOTTOM");
+    gen__cfg_set_level("eda_sync_mode", "auto", 8);
+    view(0.3, 0.7, 2.1, 1.9);
+    int sent[4] = {0, 0, 0, 0};
+    ASSERT_EQ(gui__x_get_view_box(gd, sent), E_OK);
+    const std::string generic = file("generic");
+    ASSERT_NE(generic, "");
+
+    gen__cfg_set_level("eda_sync_mode", "none", 8);
+    view(-0.5, -0.5, 3.5, 3.5);
+    for (int s = 0; s < EDT_MAX_DISP_LYRS; s++)
+        edt()->disp_lyr[s] = NULL_DID;
+    std::istringstream lines(generic);
+    std::string line;
+    int got[4] = {0, 0, 0, 0};
+    while (std::getline(lines, line)) {
+        SCOPED_TRACE(line);
+        ASSERT_EQ(line.rfind("COM ", 0), 0u);
+        ASSERT_EQ(gen__line_run(line.c_str() + 4, edt_num, 0, nullptr, nullptr, 0, nullptr, -1), E_OK);
+        settle();
+        /* the box right after the zoom: showing the first layer of an
+         * empty display moves the view on its own */
+        if (line.rfind("COM zoom_area", 0) == 0) {
+            ASSERT_EQ(gui__x_get_view_box(gd, got), E_OK);
+        }
+    }
+    for (int i = 0; i < 4; i++)
+        EXPECT_NEAR(got[i], sent[i], 1) << i;
+    std::vector<int> shown;
+    for (int s = 0; s < EDT_MAX_DISP_LYRS; s++)
+        if (edt()->disp_lyr[s] != NULL_DID)
+            shown.push_back(edt()->disp_lyr[s]);
+    std::sort(shown.begin(), shown.end());
+    std::vector<int> want = {a, b};
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(shown, want);
 }
 
 TEST_F(Sync, a_symbol_editor_sends_nothing)
@@ -602,9 +667,9 @@ TEST_F(Sync, a_symbol_editor_sends_nothing)
     gen__cfg_set_level("eda_sync_mode", "auto", 8);
     const int sym_edt = open_symbol();
     ASSERT_GE(sym_edt, 0);
-    eif__standin_trail_clear();
+    clear();
     ASSERT_EQ(edt__gdisp_redraw(sym_edt), E_OK);
-    EXPECT_EQ(records().size(), 0u);
+    EXPECT_EQ(file("generic"), "");
     close_editor(sym_edt);
 }
 
