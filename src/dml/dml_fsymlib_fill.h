@@ -1,0 +1,85 @@
+/* dml_fsymlib_fill.h
+ *     Filling a standard symbol with round and square tools (area header of dml.h).
+ * Included in place by dml.h: callers include dml.h.
+ *
+ * Contract: dml__fsymlib_fill_sym and dml__fsymlib_fill_sym_acc hand out a
+ * module array of line features that stays valid only until the next fill;
+ * the caller copies what it keeps and frees nothing. A symbol layer keeps the
+ * last fill made for it (f2, num_f2 and fill_setup of its record). One fill
+ * runs at a time: the module's arrays and FILL_OVERLAP are shared. */
+#ifndef JOX_DML_FSYMLIB_FILL_H
+#define JOX_DML_FSYMLIB_FILL_H
+
+#define DML_FSYMLIB_STATUS_FILL 43001 /* general fill or arc stroke: failed check */
+
+#define DML_FILL_LA_MAGIC 95051516
+#define VALID_DARRAY(la) (L_PTR(la) && (la)->magic == DML_FILL_LA_MAGIC)
+
+/* One stroke: w with bit 0 cleared is the tool size; bit 0 set a square tool. */
+struct dml_fill_line {
+    int32_t x1, y1, x2, y2;
+    int32_t w;
+};
+
+/* A growable array of strokes. */
+struct dml_fill_la_struc {
+    int32_t magic;
+    int32_t num;
+    int32_t n_alloc;
+    dml_fill_line *lines;
+};
+
+/* The features of the symbol's own layer, for the fillers that read its outline. */
+struct dml_f_fill {
+    dml_f_struc **f;
+    int32_t *num_f;
+    int32_t *num_alloc_f;
+};
+
+/* The overlap kept between neighbouring strokes (1 mil at start). */
+extern int32_t FILL_OVERLAP;
+
+/* A family filler: (symbol, tool limits, fill settings, symbol features, strokes) -> status. */
+typedef int (*dml_fsymlib_filler_rtn)(const sym_struc *sym_struc, const dml_fill_setup *dml_fill_setup,
+                                      fill_setup *settings, dml_f_fill *f_fill, dml_fill_la_struc *la);
+
+/* ---- Entries and shared pieces (dml_fsymlib_fill.cpp) ---- */
+
+int dml__fsymlib_fill_sym(int jobid, sym_struc *sym_struc, int sym, const dml_fill_setup *dml_fill_setup,
+                          dml_f_struc **f_p_p, int *num_f_p);
+int dml__fsymlib_fill_sym_acc(int jobid, sym_struc *sym_struc, int sym, const dml_fill_setup *dml_fill_setup,
+                              int accuracy, dml_f_struc **f_p_p, int *num_f_p);
+int dml__fsymlib_la_init(dml_fill_la_struc *la, int n_alloc);
+int dml__fsymlib_la_free(dml_fill_la_struc *la);
+int dml__fsymlib_la_add(dml_fill_la_struc *la, const dml_fill_line *line, int block_size);
+int dml__fsymlib_la_grow(dml_fill_la_struc *la, int n_alloc);
+int dml__fsymlib_la_add_arr(dml_fill_la_struc *la, const dml_fill_line *lines, int n);
+int dml__fsymlib_la_move(dml_fill_line *lines, int n, int dx, int dy);
+int dml__fsymlib_fill_snap_size(double size, int up, int *out);
+int dml__fsymlib_fill_size_ok(const sym_struc *sym_struc, int min_round, int min_square, int *ok_p);
+int dml__fsymlib_fill_verify(const sym_struc *sym_struc, const dml_fill_la_struc *la, int tolerance, int *ok_p);
+int dml__fsymlib_fill_count_islands(const dml_fill_la_struc *la, mat_cont_struc **cont_p, int *islands_p,
+                                    int *holes_p);
+int dml__fsymlib_la_to_feats(const dml_fill_la_struc *la, dml_f_struc **f_p_p, int *n_f_p, int *n_f_alloc_p);
+int dml__fsymlib_fill_sym_feats(int jobid, sym_struc *sym_struc, int *sym_p, dml_f_fill *f_fill);
+int dml__fsymlib_fill_use_feats(const dml_f_fill *f_fill, const dml_fill_setup *dml_fill_setup,
+                                dml_f_struc **f_p_p, int *n_f_p, int *n_f_alloc_p, int *ok_p);
+/* The module's surface fill line list (created by the first fill). */
+fill_lines *dml__fsymlib_fill_lines(void);
+
+/* ---- Round, box and donut layouts, the general fill (dml_fsymlib_fill_box.cpp) ---- */
+
+int dml__fsymlib_fill_round(const sym_struc *sym_struc, const dml_fill_setup *dml_fill_setup, fill_setup *settings,
+                            dml_f_fill *f_fill, dml_fill_la_struc *la);
+int dml__fsymlib_fill_square(const sym_struc *sym_struc, const dml_fill_setup *dml_fill_setup, fill_setup *settings,
+                             dml_f_fill *f_fill, dml_fill_la_struc *la);
+int dml__fsymlib_fill_rect(const sym_struc *sym_struc, const dml_fill_setup *dml_fill_setup, fill_setup *settings,
+                           dml_f_fill *f_fill, dml_fill_la_struc *la);
+int dml__fsymlib_fill_donut_r(const sym_struc *sym_struc, const dml_fill_setup *dml_fill_setup, fill_setup *settings,
+                              dml_f_fill *f_fill, dml_fill_la_struc *la);
+int dml__fsymlib_fill_ring(const sym_struc *sym_struc, const dml_fill_setup *dml_fill_setup, dml_fill_la_struc *la);
+int dml__fsymlib_fill_arc(const mat_curve_struc *arc, int a, int delta, dml_fill_la_struc *la);
+int dml__fsymlib_fill_general(const sym_struc *sym_struc, fill_setup *settings, dml_fill_la_struc *la);
+int dml__fsymlib_fill_cont_rotated(const mat_cont_struc *cont, fill_setup *settings, fill_lines *fl);
+
+#endif

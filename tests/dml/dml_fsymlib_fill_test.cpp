@@ -1,0 +1,306 @@
+/* dml_fsymlib_fill_test.cpp
+ *     Filling standard symbols with tools: the entry's checks, the tool size
+ *     rounding, the layouts of the round and box families, the general fill
+ *     of every family (covering its outline), the verification and the
+ *     symbol layer's fill cache. */
+#include "dml_fixture.h"
+#include "gen/gen_report_capture.h"
+#include "mat/mat_fill_check.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int MIL = 10160;
+
+class DmlFill : public DmlJob
+{
+protected:
+    dml_fill_setup setup{};
+
+    void SetUp() override
+    {
+        DmlJob::SetUp();
+        setup.min_round = 10160;
+        setup.max_round = 203200;
+        setup.min_square = 10160;
+        setup.max_square = 203200;
+    }
+
+    static sym_struc rec(int type, std::vector<int> w)
+    {
+        sym_struc s;
+        std::memset(&s, 0, sizeof(s));
+        s.type = type;
+        for (size_t i = 0; i < w.size(); i++)
+            s.u.w[i] = w[i];
+        return s;
+    }
+
+    /* The features of a fill as surface fill strokes. */
+    static fill_lines strokes(const dml_f_struc *f, int n)
+    {
+        fill_lines fl{};
+        EXPECT_EQ(mat__fill_lines_init(&fl, 100), E_OK);
+        for (int i = 0; i < n; i++) {
+            int cap = F_SYM_TYPE(&f[i]) == DML_F_SYM_SQUARE ? MAT_CAP_SQUARE : MAT_CAP_ROUND;
+            EXPECT_EQ(mat__fill_lines_add(f[i].f.line.xs, f[i].f.line.ys, f[i].f.line.xe, f[i].f.line.ye,
+                                          f[i].sym / 2, cap, &fl),
+                      E_OK);
+        }
+        return fl;
+    }
+
+    static dml_fill_la_struc la_of(const dml_f_struc *f, int n)
+    {
+        dml_fill_la_struc la{};
+        EXPECT_EQ(dml__fsymlib_la_init(&la, 10), E_OK);
+        for (int i = 0; i < n; i++) {
+            dml_fill_line l = {f[i].f.line.xs, f[i].f.line.ys, f[i].f.line.xe, f[i].f.line.ye,
+                               f[i].sym | (F_SYM_TYPE(&f[i]) == DML_F_SYM_SQUARE ? 1 : 0)};
+            EXPECT_EQ(dml__fsymlib_la_add(&la, &l, 30), E_OK);
+        }
+        return la;
+    }
+};
+
+} // namespace
+
+TEST_F(DmlFill, entry_checks_and_small_symbols)
+{
+    dml_f_struc *f = nullptr;
+    int n = -1;
+    sym_struc r = rec(DML_FSYMLIB_TYPE_ROUND, {MIL});
+    {
+        report_capture cap;
+        dml_fill_setup s = setup;
+        s.max_round = s.min_round + 10160;
+        EXPECT_EQ(dml__fsymlib_fill_sym(job, &r, -1, &s, &f, &n), DML_FSYMLIB_STATUS_ARG);
+        EXPECT_TRUE(cap.has("(dml_fill_setup->max_round -dml_fill_setup->min_round > FILL_OVERLAP) at ")) << cap.all();
+        s.max_round++;
+        EXPECT_EQ(dml__fsymlib_fill_sym(job, &r, -1, &s, &f, &n), E_OK);
+        s = setup;
+        s.max_square = s.min_square + 10160;
+        EXPECT_EQ(dml__fsymlib_fill_sym(job, &r, -1, &s, &f, &n), DML_FSYMLIB_STATUS_ARG);
+    }
+    {
+        report_capture cap;
+        sym_struc small = rec(DML_FSYMLIB_TYPE_ROUND, {5080});
+        EXPECT_EQ(dml__fsymlib_fill_sym(job, &small, -1, &setup, &f, &n), DML_FSYMLIB_STATUS_SIZE);
+        EXPECT_EQ(n, 0);
+        EXPECT_EQ(f, nullptr);
+        EXPECT_TRUE(cap.lines.empty()) << cap.all();
+    }
+    sym_struc null = rec(DML_FSYMLIB_TYPE_NULL, {});
+    EXPECT_EQ(dml__fsymlib_fill_sym(job, &null, -1, &setup, &f, &n), E_OK);
+    EXPECT_EQ(n, 0);
+    {
+        report_capture cap;
+        sym_struc bad = rec(32, {MIL});
+        EXPECT_EQ(dml__fsymlib_fill_sym(job, &bad, -1, &setup, &f, &n), DML_FSYMLIB_STATUS_TYPE);
+        EXPECT_TRUE(cap.has("(0) at ")) << cap.all();
+    }
+}
+
+TEST_F(DmlFill, tool_size_rounding)
+{
+    struct snap_case {
+        double size;
+        int up, out;
+    } cases[] = {{15000, 1, 20320}, {15000, 0, 10160}, {10160, 1, 10160}, {10160, 0, 10160}, {5080, 1, 5080},
+                 {5080, 0, 2540},   {1000, 1, 1270},   {1000, 0, 1270},   {20320, 1, 20320}, {20320, 0, 10160}};
+    for (const snap_case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + (c.up ? " up" : " down"));
+        int out = 0;
+        ASSERT_EQ(dml__fsymlib_fill_snap_size(c.size, c.up, &out), E_OK);
+        EXPECT_EQ(out, c.out);
+    }
+}
+
+TEST_F(DmlFill, round_and_rectangle_layouts)
+{
+    dml_f_struc *f = nullptr;
+    int n = 0;
+    /* a disk below the largest tool: one pad-like stroke at the centre, at least min_round */
+    sym_struc tiny = rec(DML_FSYMLIB_TYPE_ROUND, {setup.min_round});
+    ASSERT_EQ(dml__fsymlib_fill_sym(job, &tiny, -1, &setup, &f, &n), E_OK);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(f[0].f.line.xs, 0);
+    EXPECT_EQ(f[0].f.line.xe, 0);
+    EXPECT_EQ(f[0].sym, setup.min_round);
+    EXPECT_EQ(F_SYM_TYPE(&f[0]), DML_F_SYM_ROUND);
+    /* a rectangle 100 x 10 mils with 20-mil square tools: one stroke, either way round */
+    dml_fill_setup s = setup;
+    s.max_square = 20 * MIL;
+    for (int vert = 0; vert < 2; vert++) {
+        SCOPED_TRACE(vert ? "vertical" : "horizontal");
+        sym_struc rect = vert ? rec(DML_FSYMLIB_TYPE_RECT, {10 * MIL, 100 * MIL})
+                              : rec(DML_FSYMLIB_TYPE_RECT, {100 * MIL, 10 * MIL});
+        ASSERT_EQ(dml__fsymlib_fill_sym(job, &rect, -1, &s, &f, &n), E_OK);
+        ASSERT_EQ(n, 1);
+        EXPECT_EQ(F_SYM_TYPE(&f[0]), DML_F_SYM_SQUARE);
+        EXPECT_EQ(f[0].sym, 10 * MIL);
+        int a = vert ? f[0].f.line.ys : f[0].f.line.xs, b = vert ? f[0].f.line.ye : f[0].f.line.xe;
+        int c = vert ? f[0].f.line.xs : f[0].f.line.ys;
+        EXPECT_EQ(std::min(a, b), -45 * MIL);
+        EXPECT_EQ(std::max(a, b), 45 * MIL);
+        EXPECT_EQ(c, 0);
+    }
+    /* a little higher than one tool: one stroke on the lower edge, one against the upper */
+    sym_struc two = rec(DML_FSYMLIB_TYPE_RECT, {100 * MIL, 25 * MIL});
+    ASSERT_EQ(dml__fsymlib_fill_sym(job, &two, -1, &s, &f, &n), E_OK);
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(f[0].f.line.ys - f[0].sym / 2, -two.u.rect.height / 2);
+    EXPECT_NEAR(f[1].f.line.ys + f[1].sym / 2, two.u.rect.height / 2, 5080);
+    /* a disk three largest tools wide: rings around a centre stroke */
+    sym_struc big = rec(DML_FSYMLIB_TYPE_ROUND, {3 * setup.max_round});
+    ASSERT_EQ(dml__fsymlib_fill_sym(job, &big, -1, &setup, &f, &n), E_OK);
+    ASSERT_GT(n, 2);
+    int ok = 0;
+    dml_fill_la_struc la = la_of(f, n);
+    EXPECT_EQ(dml__fsymlib_fill_verify(&big, &la, setup.min_round, &ok), E_OK);
+    EXPECT_EQ(ok, 1);
+    dml__fsymlib_la_free(&la);
+}
+
+/* Every family at a size within one tool and at one several tools wide: the
+ * strokes stay within the accuracy of the outline, cover it eroded by
+ * max(accuracy, min_round / 2) and the verification finds the fill ok. */
+TEST_F(DmlFill, every_family_covers_its_outline)
+{
+    struct fam_case {
+        const char *id;
+        sym_struc s;
+    };
+    auto R = [](int t, std::vector<int> w) { return rec(t, w); };
+    std::vector<fam_case> cases = {
+        {"round small", R(DML_FSYMLIB_TYPE_ROUND, {15 * MIL})},
+        {"round wide", R(DML_FSYMLIB_TYPE_ROUND, {70 * MIL})},
+        {"square small", R(DML_FSYMLIB_TYPE_SQUARE, {15 * MIL})},
+        {"square wide", R(DML_FSYMLIB_TYPE_SQUARE, {70 * MIL})},
+        {"rect small", R(DML_FSYMLIB_TYPE_RECT, {30 * MIL, 15 * MIL})},
+        {"rect wide", R(DML_FSYMLIB_TYPE_RECT, {90 * MIL, 65 * MIL})},
+        {"rect_r", R(DML_FSYMLIB_TYPE_RECT_R, {60 * MIL, 50 * MIL, 10 * MIL})},
+        {"rect_c", R(DML_FSYMLIB_TYPE_RECT_C, {60 * MIL, 50 * MIL, 10 * MIL})},
+        {"oval", R(DML_FSYMLIB_TYPE_OVAL, {60 * MIL, 30 * MIL})},
+        {"diamond", R(DML_FSYMLIB_TYPE_DIAMOND, {60 * MIL, 40 * MIL})},
+        {"octagon", R(DML_FSYMLIB_TYPE_OCTAGON, {60 * MIL, 60 * MIL, 15 * MIL})},
+        {"donut_r small", R(DML_FSYMLIB_TYPE_DONUT_R, {40 * MIL, 25 * MIL})},
+        {"donut_r wide", R(DML_FSYMLIB_TYPE_DONUT_R, {120 * MIL, 40 * MIL})},
+        {"donut_s", R(DML_FSYMLIB_TYPE_DONUT_S, {60 * MIL, 30 * MIL})},
+        {"hexagon_l", R(DML_FSYMLIB_TYPE_HEXAGON_L, {60 * MIL, 40 * MIL, 15 * MIL})},
+        {"triangle", R(DML_FSYMLIB_TYPE_TRIANGLE, {60 * MIL, 50 * MIL})},
+        {"ellipse", R(DML_FSYMLIB_TYPE_ELLIPSE, {80 * MIL, 40 * MIL})},
+        {"oval_h", R(DML_FSYMLIB_TYPE_OVAL_H, {60 * MIL, 30 * MIL})},
+        {"thermal_r", R(DML_FSYMLIB_TYPE_THERMAL_R, {80 * MIL, 50 * MIL, 45, 4, 10 * MIL})},
+    };
+    for (fam_case &c : cases) {
+        SCOPED_TRACE(c.id);
+        dml_f_struc *f = nullptr;
+        int n = 0;
+        ASSERT_EQ(dml__fsymlib_fill_sym(job, &c.s, -1, &setup, &f, &n), E_OK);
+        ASSERT_GT(n, 0);
+        dml_fill_la_struc la = la_of(f, n);
+        int ok = 0;
+        EXPECT_EQ(dml__fsymlib_fill_verify(&c.s, &la, std::min(setup.min_round, setup.min_square), &ok), E_OK);
+        EXPECT_EQ(ok, 1);
+        dml__fsymlib_la_free(&la);
+        fill_lines fl = strokes(f, n);
+        mat_cont_struc *outline = nullptr;
+        sym_struc o = c.s;
+        if (o.type == DML_FSYMLIB_TYPE_ROUND || o.type == DML_FSYMLIB_TYPE_SQUARE) {
+            int d = o.u.w[0];
+            o = rec(o.type == DML_FSYMLIB_TYPE_ROUND ? DML_FSYMLIB_TYPE_OVAL : DML_FSYMLIB_TYPE_RECT, {d, d});
+            if (c.s.type == DML_FSYMLIB_TYPE_ROUND)
+                o = rec(DML_FSYMLIB_TYPE_DONUT_R, {d, 0});
+        }
+        dml_fsymlib_build_rtn b = nullptr;
+        switch (o.type) {
+        case DML_FSYMLIB_TYPE_RECT: b = dml__fsymlib_build_rect; break;
+        case DML_FSYMLIB_TYPE_RECT_R: b = dml__fsymlib_build_rect_r; break;
+        case DML_FSYMLIB_TYPE_RECT_C: b = dml__fsymlib_build_rect_c; break;
+        case DML_FSYMLIB_TYPE_OVAL: b = dml__fsymlib_build_oval; break;
+        case DML_FSYMLIB_TYPE_DIAMOND: b = dml__fsymlib_build_diamond; break;
+        case DML_FSYMLIB_TYPE_OCTAGON: b = dml__fsymlib_build_octagon; break;
+        case DML_FSYMLIB_TYPE_DONUT_R: case DML_FSYMLIB_TYPE_DONUT_S: b = dml__fsymlib_build_donut; break;
+        case DML_FSYMLIB_TYPE_HEXAGON_L: b = dml__fsymlib_build_hexagon_l; break;
+        case DML_FSYMLIB_TYPE_TRIANGLE: b = dml__fsymlib_build_triangle; break;
+        case DML_FSYMLIB_TYPE_ELLIPSE: b = dml__fsymlib_build_ellipse; break;
+        case DML_FSYMLIB_TYPE_OVAL_H: b = dml__fsymlib_build_oval_h; break;
+        case DML_FSYMLIB_TYPE_THERMAL_R: b = dml__fsymlib_build_thermal_r; break;
+        default: break;
+        }
+        ASSERT_NE(b, nullptr);
+        ASSERT_EQ(b(-1, &o, DML_FSYMLIB_MODE_CONT, &outline), E_OK);
+        mat_fill_cover m = mat_fill_measure(outline, &fl, std::max(5080, setup.min_round / 2), 5080 + 2);
+        EXPECT_TRUE(m.valid) << m.error;
+        EXPECT_LE(m.missing, m.perimeter);
+        EXPECT_LE(m.outside, m.perimeter);
+        mat__cont_free(outline);
+        mat__fill_lines_free(&fl);
+    }
+}
+
+TEST_F(DmlFill, verification_counts_islands_and_holes)
+{
+    dml_fill_la_struc la{};
+    ASSERT_EQ(dml__fsymlib_la_init(&la, 10), E_OK);
+    int ok = 1;
+    sym_struc d = rec(DML_FSYMLIB_TYPE_DONUT_R, {60 * MIL, 2});
+    EXPECT_EQ(dml__fsymlib_fill_verify(&d, &la, MIL, &ok), E_OK);
+    EXPECT_EQ(ok, 0) << "no strokes";
+    /* a closed ring of four square strokes: one island, one hole */
+    sym_struc ds = rec(DML_FSYMLIB_TYPE_DONUT_S, {60 * MIL, 40 * MIL});
+    int c = 25 * MIL, t = 10 * MIL + 1;
+    dml_fill_line ring[4] = {{-c, c, c, c, t}, {-c, -c, c, -c, t}, {-c, -c, -c, c, t}, {c, -c, c, c, t}};
+    ASSERT_EQ(dml__fsymlib_la_add_arr(&la, ring, 4), E_OK);
+    EXPECT_EQ(dml__fsymlib_fill_verify(&ds, &la, MIL, &ok), E_OK);
+    EXPECT_EQ(ok, 1);
+    /* the same strokes for a donut with inner 1: a hole that should not be there */
+    sym_struc d1 = rec(DML_FSYMLIB_TYPE_DONUT_S, {60 * MIL, 1});
+    EXPECT_EQ(dml__fsymlib_fill_verify(&d1, &la, MIL, &ok), E_OK);
+    EXPECT_EQ(ok, 0);
+    /* a box side off by more than the tolerance */
+    sym_struc wide = rec(DML_FSYMLIB_TYPE_DONUT_S, {60 * MIL + 2 * MIL + 2, 40 * MIL});
+    EXPECT_EQ(dml__fsymlib_fill_verify(&wide, &la, MIL, &ok), E_OK);
+    EXPECT_EQ(ok, 0);
+    dml__fsymlib_la_free(&la);
+}
+
+TEST_F(DmlFill, a_symbol_layer_keeps_its_last_fill)
+{
+    sym_struc rr = rec(DML_FSYMLIB_TYPE_RECT_R, {60 * MIL, 50 * MIL, 10 * MIL});
+    int t = 0, sym = -1;
+    ASSERT_EQ(dml__fsymlib_struc_to_sym(job, &rr, &t, &sym), E_OK);
+    ASSERT_TRUE(IS_LYR(sym));
+    dml_f_struc *f = nullptr;
+    int n = 0;
+    ASSERT_EQ(dml__fsymlib_fill_sym(job, &rr, sym, &setup, &f, &n), E_OK);
+    dml_lyr_struc *lyr = dml_table[sym].ptr.lyr;
+    ASSERT_EQ(lyr->num_f2, n);
+    ASSERT_GT(n, 0);
+    /* a marked cache is handed out as it is the second time */
+    ((dml_f_struc *)lyr->f2)[0].f.line.xs = 123;
+    ASSERT_EQ(dml__fsymlib_fill_sym(job, &rr, sym, &setup, &f, &n), E_OK);
+    EXPECT_EQ(f[0].f.line.xs, 123);
+    /* another limit fills again and replaces the cache */
+    dml_fill_setup s = setup;
+    s.max_square -= MIL;
+    ASSERT_EQ(dml__fsymlib_fill_sym(job, &rr, sym, &s, &f, &n), E_OK);
+    EXPECT_NE(f[0].f.line.xs, 123);
+    EXPECT_EQ(lyr->fill_setup[1], s.max_square);
+    EXPECT_NE(((dml_f_struc *)lyr->f2)[0].f.line.xs, 123);
+}
+
+TEST_F(DmlFill, coarse_mode_uses_the_general_fill)
+{
+    sym_struc rect = rec(DML_FSYMLIB_TYPE_RECT, {100 * MIL, 10 * MIL});
+    dml_f_struc *f = nullptr;
+    int n = 0;
+    ASSERT_EQ(dml__fsymlib_fill_sym_acc(job, &rect, -1, &setup, 5, &f, &n), E_OK);
+    ASSERT_GT(n, 0);
+    for (int i = 0; i < n; i++)
+        EXPECT_LE(f[i].sym, setup.max_square / 2 + 1);
+}
