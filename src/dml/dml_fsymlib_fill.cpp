@@ -521,8 +521,23 @@ static int fill_family(const sym_struc *s, const dml_fill_setup *setup, fill_set
     case DML_FSYMLIB_TYPE_RECT:
         GEN_RAISE(dml__fsymlib_fill_rect(s, setup, settings, f_fill, la));
         break;
+    case DML_FSYMLIB_TYPE_RECT_R:
+        GEN_RAISE(dml__fsymlib_fill_rect_r(s, setup, settings, f_fill, la));
+        break;
+    case DML_FSYMLIB_TYPE_OVAL:
+        GEN_RAISE(dml__fsymlib_fill_oval(s, 3, setup, settings, f_fill, la));
+        break;
     case DML_FSYMLIB_TYPE_DONUT_R:
         GEN_RAISE(dml__fsymlib_fill_donut_r(s, setup, settings, f_fill, la));
+        break;
+    case DML_FSYMLIB_TYPE_DONUT_S:
+        GEN_RAISE(dml__fsymlib_fill_donut_s(s, setup, settings, f_fill, la));
+        break;
+    case DML_FSYMLIB_TYPE_OVAL_H:
+        GEN_RAISE(dml__fsymlib_fill_oval_h(s, setup, settings, f_fill, la));
+        break;
+    case DML_FSYMLIB_TYPE_ELLIPSE:
+        GEN_RAISE(dml__fsymlib_fill_ellipse(s, setup, settings, f_fill, la));
         break;
     default:
         GEN_ASSERT(s->type >= 0 && s->type <= 31, DML_FSYMLIB_STATUS_ARG);

@@ -75,6 +75,22 @@ int dml__fsymlib_fill_square(const sym_struc *sym_struc, const dml_fill_setup *d
                              dml_f_fill *f_fill, dml_fill_la_struc *la);
 int dml__fsymlib_fill_rect(const sym_struc *sym_struc, const dml_fill_setup *dml_fill_setup, fill_setup *settings,
                            dml_f_fill *f_fill, dml_fill_la_struc *la);
+int dml__fsymlib_fill_rect_r(const sym_struc *sym_struc, const dml_fill_setup *dml_fill_setup, fill_setup *settings,
+                             dml_f_fill *f_fill, dml_fill_la_struc *la);
+int dml__fsymlib_fill_oval(const sym_struc *sym_struc, int kind, const dml_fill_setup *dml_fill_setup,
+                           fill_setup *settings, dml_f_fill *f_fill, dml_fill_la_struc *la);
+int dml__fsymlib_fill_oval_h(const sym_struc *sym_struc, const dml_fill_setup *dml_fill_setup, fill_setup *settings,
+                             dml_f_fill *f_fill, dml_fill_la_struc *la);
+int dml__fsymlib_fill_donut_s(const sym_struc *sym_struc, const dml_fill_setup *dml_fill_setup, fill_setup *settings,
+                              dml_f_fill *f_fill, dml_fill_la_struc *la);
+int dml__fsymlib_fill_ellipse(const sym_struc *sym_struc, const dml_fill_setup *dml_fill_setup, fill_setup *settings,
+                              dml_f_fill *f_fill, dml_fill_la_struc *la);
+/* Quarter bits: 1 lower-left, 2 upper-left, 8 upper-right, 16 lower-right. */
+int dml__fsymlib_fill_quarters(const sym_struc *sym_struc, int quarter, const dml_fill_setup *dml_fill_setup,
+                               fill_setup *settings, dml_fill_la_struc *la);
+int dml__fsymlib_fill_chords(const sym_struc *sym_struc, int quarter, int a, dml_fill_la_struc *la);
+int dml__fsymlib_fill_ring_quarters(const sym_struc *sym_struc, int quarter, int rad, int tolerance,
+                                    dml_fill_la_struc *la);
 int dml__fsymlib_fill_donut_r(const sym_struc *sym_struc, const dml_fill_setup *dml_fill_setup, fill_setup *settings,
                               dml_f_fill *f_fill, dml_fill_la_struc *la);
 int dml__fsymlib_fill_ring(const sym_struc *sym_struc, const dml_fill_setup *dml_fill_setup, dml_fill_la_struc *la);

@@ -326,3 +326,304 @@ int dml__fsymlib_fill_general(const sym_struc *sym_struc, fill_setup *settings, 
     }
     return E_OK;
 }
+
+/* ---- Quarter disks, chords and ring quarters ---- */
+
+/* dml__fsymlib_fill_chords
+ *     Horizontal chord strokes of a round tool of radius a whose union covers
+ *     the disk of radius d/2 + a; the quarter bits cut the chords. */
+int dml__fsymlib_fill_chords(const sym_struc *sym_struc, int quarter, int a, dml_fill_la_struc *la)
+{
+    GEN_ASSERT(L_PTR(sym_struc) && VALID_DARRAY(la), DML_FSYMLIB_STATUS_ARG);
+    const int ov = FILL_OVERLAP;
+    double c = sym_struc->u.round.size / 2;
+    if (c < a) {
+        GEN_RAISE(fill_add(la, 0, 0, 0, 0, 2 * a));
+        return E_OK;
+    }
+    double y = ov - (c + a);
+    while (y < c - 1e-6) {
+        y = std::min(y + (a - ov), c);
+        int yi = (int)y;
+        double tmp = c * c - y * y;
+        GEN_ASSERT(tmp >= 0, DML_FSYMLIB_STATUS_ARG);
+        int x = (int)std::sqrt(tmp);
+        int xa = -x, xb = x;
+        if (yi <= 0) {
+            int b = quarter & (1 | 16);
+            if (b == 1)
+                xb = 0;
+            else if (b == 16)
+                xa = 0;
+        }
+        if (yi >= 0) {
+            int b = quarter & (2 | 8);
+            if (b == 2)
+                xb = std::min(xb, 0);
+            else if (b == 8)
+                xa = std::max(xa, 0);
+        }
+        GEN_RAISE(fill_add(la, xa, yi, xb, yi, 2 * a));
+    }
+    return E_OK;
+}
+
+/* dml__fsymlib_fill_ring_quarters
+ *     The chosen quarters of one ring as clockwise arc strokes. */
+int dml__fsymlib_fill_ring_quarters(const sym_struc *sym_struc, int quarter, int rad, int tolerance,
+                                    dml_fill_la_struc *la)
+{
+    GEN_ASSERT(L_PTR(sym_struc) && VALID_DARRAY(la), DML_FSYMLIB_STATUS_ARG);
+    GEN_ASSERT(tolerance>0 && rad > 0 && quarter>0 && quarter <= 256, DML_FSYMLIB_STATUS_ARG);
+    int OD = sym_struc->u.donut_r.outer, ID = sym_struc->u.donut_r.inner;
+    int f = (OD + ID) / 4, a = (OD - ID) / 4;
+    struct q_arc {
+        int bit;
+        mat_point_struc ps, pe;
+    } arcs[4] = {{1, {0, -f}, {-f, 0}}, {2, {-f, 0}, {0, f}}, {8, {0, f}, {f, 0}}, {16, {f, 0}, {0, -f}}};
+    for (const q_arc &q : arcs) {
+        if (!(quarter & q.bit))
+            continue;
+        mat_curve_struc c{q.ps, q.pe, {0, 0}, MAT_CURVE_CW};
+        GEN_RAISE(dml__fsymlib_fill_arc(&c, a, tolerance, la));
+    }
+    return E_OK;
+}
+
+/* dml__fsymlib_fill_quarters
+ *     The parts of a disk the quarter bits name: its rim as ring quarters, the
+ *     inside as chords, or one stroke for a small disk. */
+int dml__fsymlib_fill_quarters(const sym_struc *sym_struc, int quarter, const dml_fill_setup *dml_fill_setup,
+                               fill_setup *settings, dml_fill_la_struc *la)
+{
+    (void)settings;
+    GEN_ASSERT(FILL_ARGS_OK, DML_FSYMLIB_STATUS_ARG);
+    GEN_ASSERT(quarter >0 && quarter <= 256, DML_FSYMLIB_STATUS_ARG);
+    GEN_ASSERT(sym_struc->type == DML_FSYMLIB_TYPE_ROUND, DML_FSYMLIB_STATUS_ARG);
+    int d = sym_struc->u.round.size;
+    double c = d * 0.5;
+    int half = dml_fill_setup->max_round / 2;
+    if (c >= half) {
+        ::sym_struc ring{};
+        ring.type = DML_FSYMLIB_TYPE_DONUT_R;
+        ring.u.donut_r.outer = (int)(2 * c);
+        ring.u.donut_r.inner = ring.u.donut_r.outer - dml_fill_setup->max_round + 2;
+        GEN_RAISE(dml__fsymlib_fill_ring_quarters(&ring, quarter, half, std::max(dml_fill_setup->min_round / 2, 1), la));
+        if (d - dml_fill_setup->max_round > 0) {
+            ::sym_struc in{};
+            in.type = DML_FSYMLIB_TYPE_ROUND;
+            in.u.round.size = d - dml_fill_setup->max_round;
+            GEN_RAISE(dml__fsymlib_fill_chords(&in, quarter, half, la));
+        }
+        return E_OK;
+    }
+    GEN_RAISE(fill_add(la, 0, 0, 0, 0, 2 * (int)std::max(c, (double)(dml_fill_setup->min_round / 2))));
+    return E_OK;
+}
+
+/* Runs a filler on a made-up record and moves the strokes it added by (dx, dy). */
+static int fill_moved(int (*rtn)(const sym_struc *, const dml_fill_setup *, fill_setup *, dml_f_fill *,
+                                 dml_fill_la_struc *),
+                      const sym_struc *s, const dml_fill_setup *setup, fill_setup *settings, dml_fill_la_struc *la,
+                      int dx, int dy)
+{
+    int first = la->num;
+    GEN_RAISE(rtn(s, setup, settings, nullptr, la));
+    GEN_RAISE(dml__fsymlib_la_move(la->lines + first, la->num - first, dx, dy));
+    return E_OK;
+}
+
+static int fill_rect_moved(int w, int h, const dml_fill_setup *setup, fill_setup *settings, dml_fill_la_struc *la,
+                           int dx, int dy)
+{
+    ::sym_struc r{};
+    r.type = DML_FSYMLIB_TYPE_RECT;
+    r.u.rect.width = w;
+    r.u.rect.height = h;
+    GEN_RAISE(fill_moved(dml__fsymlib_fill_rect, &r, setup, settings, la, dx, dy));
+    return E_OK;
+}
+
+static int fill_quarter_moved(int size, int quarter, const dml_fill_setup *setup, fill_setup *settings,
+                              dml_fill_la_struc *la, int dx, int dy)
+{
+    ::sym_struc r{};
+    r.type = DML_FSYMLIB_TYPE_ROUND;
+    r.u.round.size = size;
+    int first = la->num;
+    GEN_RAISE(dml__fsymlib_fill_quarters(&r, quarter, setup, settings, la));
+    GEN_RAISE(dml__fsymlib_la_move(la->lines + first, la->num - first, dx, dy));
+    return E_OK;
+}
+
+/* dml__fsymlib_fill_oval
+ *     One round stroke for a narrow oval, else quarter-disk ends (kind 1, 2
+ *     or 3 says which) and a rectangle between them. */
+int dml__fsymlib_fill_oval(const sym_struc *sym_struc, int kind, const dml_fill_setup *dml_fill_setup,
+                           fill_setup *settings, dml_f_fill *f_fill, dml_fill_la_struc *la)
+{
+    (void)f_fill;
+    GEN_ASSERT(FILL_ARGS_OK, DML_FSYMLIB_STATUS_ARG);
+    GEN_ASSERT(sym_struc->type == DML_FSYMLIB_TYPE_OVAL, DML_FSYMLIB_STATUS_ARG);
+    int type = kind;
+    GEN_ASSERT(type > 0 && type <= 3, DML_FSYMLIB_STATUS_ARG);
+    int W = sym_struc->u.oval.width, H = sym_struc->u.oval.height;
+    int m = std::min(W, H);
+    if (m < dml_fill_setup->max_round) {
+        if (W > H)
+            GEN_RAISE(fill_add(la, -(W - H) / 2, 0, (W - H) / 2, 0, 2 * (H / 2)));
+        else
+            GEN_RAISE(fill_add(la, 0, -(H - W) / 2, 0, (H - W) / 2, 2 * (W / 2)));
+        return E_OK;
+    }
+    int size = 2 * (m / 2);
+    if (W < H) {
+        static const int q1[4] = {0, 1, 16, 17}, q2[4] = {0, 2, 8, 10};
+        GEN_RAISE(fill_quarter_moved(size, q1[kind], dml_fill_setup, settings, la, 0, -(H - W) / 2));
+        GEN_RAISE(fill_quarter_moved(size, q2[kind], dml_fill_setup, settings, la, 0, (H - W) / 2));
+        GEN_RAISE(fill_rect_moved(W, H - W, dml_fill_setup, settings, la, 0, 0));
+    } else {
+        static const int q1[4] = {0, 1, 2, 3}, q2[4] = {0, 16, 8, 24};
+        GEN_RAISE(fill_quarter_moved(size, q1[kind], dml_fill_setup, settings, la, -(W - H) / 2, 0));
+        GEN_RAISE(fill_quarter_moved(size, q2[kind], dml_fill_setup, settings, la, (W - H) / 2, 0));
+        if (W - H > 0)
+            GEN_RAISE(fill_rect_moved(W - H, H, dml_fill_setup, settings, la, 0, 0));
+    }
+    return E_OK;
+}
+
+/* dml__fsymlib_fill_oval_h
+ *     A half oval: a disk at the rounded end and a rectangle behind it. */
+int dml__fsymlib_fill_oval_h(const sym_struc *sym_struc, const dml_fill_setup *dml_fill_setup, fill_setup *settings,
+                             dml_f_fill *f_fill, dml_fill_la_struc *la)
+{
+    (void)f_fill;
+    GEN_ASSERT(FILL_ARGS_OK, DML_FSYMLIB_STATUS_ARG);
+    GEN_ASSERT(sym_struc->type == DML_FSYMLIB_TYPE_OVAL_H, DML_FSYMLIB_STATUS_ARG);
+    int W = sym_struc->u.oval_h.width, H = sym_struc->u.oval_h.height;
+    int e = (int)std::lround(H * 0.5);
+    int blen = W - e;
+    GEN_ASSERT(blen >= 0, DML_FSYMLIB_STATUS_ARG);
+    if (W < H) {
+        GEN_RAISE(dml__fsymlib_fill_general(sym_struc, settings, la));
+        return E_OK;
+    }
+    ::sym_struc r{};
+    r.type = DML_FSYMLIB_TYPE_ROUND;
+    r.u.round.size = 2 * e;
+    GEN_RAISE(fill_moved(dml__fsymlib_fill_round, &r, dml_fill_setup, settings, la, (int)std::lround(W * 0.5) - e, 0));
+    GEN_RAISE(fill_rect_moved(W - e, H, dml_fill_setup, settings, la, -(e / 2), 0));
+    return E_OK;
+}
+
+/* dml__fsymlib_fill_rect_r
+ *     A rounded rectangle: bands with rounded ends when every corner is
+ *     rounded, else a cross of two rectangles with the corners filled apart. */
+int dml__fsymlib_fill_rect_r(const sym_struc *sym_struc, const dml_fill_setup *dml_fill_setup, fill_setup *settings,
+                             dml_f_fill *f_fill, dml_fill_la_struc *la)
+{
+    (void)f_fill;
+    GEN_ASSERT(FILL_ARGS_OK, DML_FSYMLIB_STATUS_ARG);
+    GEN_ASSERT(sym_struc->type == DML_FSYMLIB_TYPE_RECT_R, DML_FSYMLIB_STATUS_ARG);
+    const auto &q = sym_struc->u.rect_r;
+    int W = q.width, H = q.height, r = q.corner_rad;
+    if (r == 0) {
+        GEN_RAISE(fill_rect_moved(W, H, dml_fill_setup, settings, la, 0, 0));
+        return E_OK;
+    }
+    int a = W / 2 - r, c = H / 2 - r;
+    bool all = q.corners[0] == 0 && q.corners[1] == 0 && q.corners[2] == 0 && q.corners[3] == 0;
+    if (all) {
+        ::sym_struc o{};
+        o.type = DML_FSYMLIB_TYPE_OVAL;
+        auto oval = [&](int kind, int dx, int dy) {
+            int first = la->num;
+            GEN_RAISE(dml__fsymlib_fill_oval(&o, kind, dml_fill_setup, settings, nullptr, la));
+            GEN_RAISE(dml__fsymlib_la_move(la->lines + first, la->num - first, dx, dy));
+            return E_OK;
+        };
+        if (a < c) {
+            o.u.oval.width = 2 * r, o.u.oval.height = H;
+            GEN_RAISE(oval(1, -a, 0));
+            GEN_RAISE(oval(2, a, 0));
+            if (W - 2 * r > 0)
+                GEN_RAISE(fill_rect_moved(W - 2 * r, H, dml_fill_setup, settings, la, 0, 0));
+        } else {
+            o.u.oval.width = W, o.u.oval.height = 2 * r;
+            GEN_RAISE(oval(1, 0, -c));
+            GEN_RAISE(oval(2, 0, c));
+            if (H - 2 * r > 0)
+                GEN_RAISE(fill_rect_moved(W, H - 2 * r, dml_fill_setup, settings, la, 0, 0));
+        }
+        return E_OK;
+    }
+    if (H - 2 * r > 0)
+        GEN_RAISE(fill_rect_moved(W, H - 2 * r, dml_fill_setup, settings, la, 0, 0));
+    if (W - 2 * r > 0)
+        GEN_RAISE(fill_rect_moved(W - 2 * r, H, dml_fill_setup, settings, la, 0, 0));
+    static const int bits[4] = {8, 2, 1, 16};
+    const int sx[4] = {1, -1, -1, 1}, sy[4] = {1, 1, -1, -1};
+    for (int k = 0; k < 4; k++) {
+        if (q.corners[k] == 0) {
+            GEN_RAISE(fill_quarter_moved(2 * r, bits[k], dml_fill_setup, settings, la, sx[k] * a, sy[k] * c));
+        } else {
+            /* a square of side r + ov whose outer corner is the symbol's corner */
+            ::sym_struc s{};
+            s.type = DML_FSYMLIB_TYPE_SQUARE;
+            s.u.square.size = r + FILL_OVERLAP;
+            int off = (r + FILL_OVERLAP) / 2;
+            GEN_RAISE(fill_moved(dml__fsymlib_fill_square, &s, dml_fill_setup, settings, la,
+                                 sx[k] * (W / 2 - off), sy[k] * (H / 2 - off)));
+        }
+    }
+    return E_OK;
+}
+
+/* dml__fsymlib_fill_donut_s
+ *     Square rings from the outside in, four square strokes each. */
+int dml__fsymlib_fill_donut_s(const sym_struc *sym_struc, const dml_fill_setup *dml_fill_setup, fill_setup *settings,
+                              dml_f_fill *f_fill, dml_fill_la_struc *la)
+{
+    (void)settings, (void)f_fill;
+    GEN_ASSERT(FILL_ARGS_OK, DML_FSYMLIB_STATUS_ARG);
+    GEN_ASSERT(sym_struc->type == DML_FSYMLIB_TYPE_DONUT_S, DML_FSYMLIB_STATUS_ARG);
+    int OD = sym_struc->u.donut_s.outer, ID = sym_struc->u.donut_s.inner;
+    int h = dml_fill_setup->max_square / 2;
+    for (;;) {
+        int t = snap((OD - ID) / 4, 1);
+        if (h > t) {
+            int c = (OD + ID) / 4, w = 2 * t + 1;
+            GEN_RAISE(fill_add(la, -c, c, c, c, w));
+            GEN_RAISE(fill_add(la, -c, -c, c, -c, w));
+            GEN_RAISE(fill_add(la, -c, -c, -c, c, w));
+            GEN_RAISE(fill_add(la, c, -c, c, c, w));
+            return E_OK;
+        }
+        ::sym_struc sub{};
+        sub.type = DML_FSYMLIB_TYPE_DONUT_S;
+        sub.u.donut_s.outer = OD;
+        sub.u.donut_s.inner = OD - 2 * (h - 1);
+        GEN_RAISE(dml__fsymlib_fill_donut_s(&sub, dml_fill_setup, settings, nullptr, la));
+        OD = OD - 2 * (h - 1) + 2 * FILL_OVERLAP;
+    }
+}
+
+/* dml__fsymlib_fill_ellipse
+ *     Round strokes over the ellipse, by the surface fill's approximation. */
+int dml__fsymlib_fill_ellipse(const sym_struc *sym_struc, const dml_fill_setup *dml_fill_setup, fill_setup *settings,
+                              dml_f_fill *f_fill, dml_fill_la_struc *la)
+{
+    (void)settings, (void)f_fill;
+    GEN_ASSERT(FILL_ARGS_OK, DML_FSYMLIB_STATUS_ARG);
+    GEN_ASSERT(sym_struc->type == DML_FSYMLIB_TYPE_ELLIPSE, DML_FSYMLIB_STATUS_ARG);
+    fill_lines fl{};
+    GEN_RAISE(mat__fill_lines_init(&fl, 100));
+    int status = mat__fill_ellipse(std::max(sym_struc->u.ellipse.width, dml_fill_setup->min_round),
+                                   std::max(sym_struc->u.ellipse.height, dml_fill_setup->min_round),
+                                   dml_fill_setup->min_round, &fl, nullptr);
+    for (int i = 0; i < fl.num && status == E_OK; i++)
+        status = fill_add(la, fl.lines[i].ps.x, fl.lines[i].ps.y, fl.lines[i].pe.x, fl.lines[i].pe.y, fl.lines[i].w);
+    mat__fill_lines_free(&fl);
+    GEN_RAISE(status);
+    return E_OK;
+}
