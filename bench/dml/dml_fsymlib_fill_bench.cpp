@@ -1,0 +1,142 @@
+/* Standard-symbol tool fill: first fills of symbols of several families at
+ * three sizes (their layers' caches emptied), the same again through the
+ * caches, and building their outlines alone for comparison. */
+#include "csn.h"
+#include "dml.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int MIL = 10160;
+
+struct fill_bench {
+    int job = NULL_DID;
+    std::vector<sym_struc> recs;
+    std::vector<int> syms;
+    dml_fill_setup setup{};
+};
+
+sym_struc bench_rec(int type, std::vector<int> w)
+{
+    sym_struc s;
+    std::memset(&s, 0, sizeof(s));
+    s.type = type;
+    for (size_t i = 0; i < w.size(); i++)
+        s.u.w[i] = w[i];
+    return s;
+}
+
+fill_bench &bench_setup()
+{
+    static fill_bench b;
+    if (b.job != NULL_DID)
+        return b;
+    csn__ver_set_mode(CSN_VER_MODE_VIEWER);
+    int attr = NULL_DID;
+    dml__data_create(DML_ENT_TYPE_JOB, "bench", ROOT_ID, 0, &b.job);
+    dml__data_create(DML_ENT_TYPE_ATR, "attr", b.job, 0, &attr);
+    dml_data_arg a = DML_ARG("job_atrid", attr);
+    dml__data_set(b.job, &a, 1);
+    b.setup.min_round = b.setup.min_square = 10160;
+    b.setup.max_round = b.setup.max_square = 203200;
+    for (int k = 1; k <= 3; k++) {
+        int m = k * 25 * MIL;
+        b.recs.push_back(bench_rec(DML_FSYMLIB_TYPE_RECT, {2 * m, m}));
+        b.recs.push_back(bench_rec(DML_FSYMLIB_TYPE_RECT_R, {2 * m, m, m / 5}));
+        b.recs.push_back(bench_rec(DML_FSYMLIB_TYPE_RECT_C, {2 * m, m, m / 5}));
+        b.recs.push_back(bench_rec(DML_FSYMLIB_TYPE_OVAL, {2 * m, m}));
+        b.recs.push_back(bench_rec(DML_FSYMLIB_TYPE_DIAMOND, {2 * m, m}));
+        b.recs.push_back(bench_rec(DML_FSYMLIB_TYPE_OCTAGON, {2 * m, m, m / 4}));
+        b.recs.push_back(bench_rec(DML_FSYMLIB_TYPE_DONUT_R, {2 * m, m}));
+        b.recs.push_back(bench_rec(DML_FSYMLIB_TYPE_DONUT_S, {2 * m, m}));
+        b.recs.push_back(bench_rec(DML_FSYMLIB_TYPE_HEXAGON_L, {2 * m, m, m / 4}));
+        b.recs.push_back(bench_rec(DML_FSYMLIB_TYPE_TRIANGLE, {2 * m, m}));
+        b.recs.push_back(bench_rec(DML_FSYMLIB_TYPE_OVAL_H, {2 * m, m}));
+        b.recs.push_back(bench_rec(DML_FSYMLIB_TYPE_ELLIPSE, {2 * m, m}));
+        b.recs.push_back(bench_rec(DML_FSYMLIB_TYPE_THERMAL_R, {2 * m, m, 45, 4, m / 4}));
+    }
+    for (sym_struc &s : b.recs) {
+        int t = 0, sym = -1;
+        int st = dml__fsymlib_struc_to_sym(b.job, &s, &t, &sym);
+        if (st != E_OK)
+            std::fprintf(stderr, "bench: symbol of family %d not made (%d)\n", s.type, st);
+        b.syms.push_back(sym);
+    }
+    return b;
+}
+
+void BM_dml_fsymlib_fill_first(benchmark::State &state)
+{
+    fill_bench &b = bench_setup();
+    for (auto _ : state) {
+        for (size_t i = 0; i < b.recs.size(); i++) {
+            dml_f_struc *f = nullptr;
+            int n = 0;
+            b.setup.max_square = 203200 + (int)(state.iterations() % 2); /* a new limit: no cache */
+            int st = dml__fsymlib_fill_sym(b.job, &b.recs[i], b.syms[i], &b.setup, &f, &n);
+            if (st != E_OK || n == 0)
+                state.SkipWithError("a fill failed");
+            benchmark::DoNotOptimize(n);
+        }
+    }
+    b.setup.max_square = 203200;
+}
+BENCHMARK(BM_dml_fsymlib_fill_first)->Unit(benchmark::kMillisecond);
+
+void BM_dml_fsymlib_fill_cached(benchmark::State &state)
+{
+    fill_bench &b = bench_setup();
+    for (size_t i = 0; i < b.recs.size(); i++) {
+        dml_f_struc *f = nullptr;
+        int n = 0;
+        dml__fsymlib_fill_sym(b.job, &b.recs[i], b.syms[i], &b.setup, &f, &n);
+    }
+    for (auto _ : state) {
+        for (size_t i = 0; i < b.recs.size(); i++) {
+            dml_f_struc *f = nullptr;
+            int n = 0;
+            dml__fsymlib_fill_sym(b.job, &b.recs[i], b.syms[i], &b.setup, &f, &n);
+            benchmark::DoNotOptimize(n);
+        }
+    }
+}
+BENCHMARK(BM_dml_fsymlib_fill_cached)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+void BM_dml_fsymlib_fill_outlines(benchmark::State &state)
+{
+    fill_bench &b = bench_setup();
+    for (auto _ : state) {
+        for (const sym_struc &s : b.recs) {
+            mat_cont_struc *cont = nullptr;
+            dml_fsymlib_build_rtn build = nullptr;
+            switch (s.type) {
+            case DML_FSYMLIB_TYPE_RECT: build = dml__fsymlib_build_rect; break;
+            case DML_FSYMLIB_TYPE_RECT_R: build = dml__fsymlib_build_rect_r; break;
+            case DML_FSYMLIB_TYPE_RECT_C: build = dml__fsymlib_build_rect_c; break;
+            case DML_FSYMLIB_TYPE_OVAL: build = dml__fsymlib_build_oval; break;
+            case DML_FSYMLIB_TYPE_DIAMOND: build = dml__fsymlib_build_diamond; break;
+            case DML_FSYMLIB_TYPE_OCTAGON: build = dml__fsymlib_build_octagon; break;
+            case DML_FSYMLIB_TYPE_DONUT_R: case DML_FSYMLIB_TYPE_DONUT_S: build = dml__fsymlib_build_donut; break;
+            case DML_FSYMLIB_TYPE_HEXAGON_L: build = dml__fsymlib_build_hexagon_l; break;
+            case DML_FSYMLIB_TYPE_TRIANGLE: build = dml__fsymlib_build_triangle; break;
+            case DML_FSYMLIB_TYPE_OVAL_H: build = dml__fsymlib_build_oval_h; break;
+            case DML_FSYMLIB_TYPE_ELLIPSE: build = dml__fsymlib_build_ellipse; break;
+            default: build = dml__fsymlib_build_thermal_r; break;
+            }
+            if (build(-1, &s, DML_FSYMLIB_MODE_CONT, &cont) == E_OK && cont)
+                mat__cont_free(cont);
+        }
+    }
+}
+BENCHMARK(BM_dml_fsymlib_fill_outlines)->Unit(benchmark::kMillisecond);
+
+} // namespace
