@@ -73,11 +73,12 @@ fill_bench &bench_setup()
 void BM_dml_fsymlib_fill_first(benchmark::State &state)
 {
     fill_bench &b = bench_setup();
+    int round = 0;
     for (auto _ : state) {
+        b.setup.max_square = 203200 + (++round % 2); /* a limit other than the cache's */
         for (size_t i = 0; i < b.recs.size(); i++) {
             dml_f_struc *f = nullptr;
             int n = 0;
-            b.setup.max_square = 203200 + (int)(state.iterations() % 2); /* a new limit: no cache */
             int st = dml__fsymlib_fill_sym(b.job, &b.recs[i], b.syms[i], &b.setup, &f, &n);
             if (st != E_OK || n == 0)
                 state.SkipWithError("a fill failed");
