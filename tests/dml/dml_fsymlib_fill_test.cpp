@@ -313,3 +313,55 @@ TEST_F(DmlFill, coarse_mode_uses_the_general_fill)
     for (int i = 0; i < n; i++)
         EXPECT_LE(f[i].sym, setup.max_square / 2 + 1);
 }
+
+namespace {
+
+struct fill_travel_seen {
+    std::vector<dml_f_struc> f;
+};
+
+int fill_travel_cb(const dml_f_struc *f, const mat_trans_struc *trans, int lyrid, void *user_data)
+{
+    (void)trans, (void)lyrid;
+    static_cast<fill_travel_seen *>(user_data)->f.push_back(*f);
+    return E_OK;
+}
+
+} // namespace
+
+/* A traversal asked to fill standard symbols travels the tool strokes in
+ * place of the symbol's own surface; a failing fill names the symbol. */
+TEST_F(DmlFill, traversal_travels_the_strokes)
+{
+    sym_struc recs[2] = {rec(DML_FSYMLIB_TYPE_RECT, {20 * MIL, 30 * MIL}), rec(DML_FSYMLIB_TYPE_DONUT_R, {40 * MIL, 20 * MIL})};
+    for (sym_struc &r : recs) {
+        SCOPED_TRACE(r.type);
+        int t = 0, sym = -1;
+        ASSERT_EQ(dml__fsymlib_struc_to_sym(job, &r, &t, &sym), E_OK);
+        ASSERT_TRUE(dml_table[sym].ptr.lyr->standard_fsym);
+        dml_ftravel_struc ft;
+        std::memset(&ft, 0, sizeof(ft));
+        ft.break_sym = 1;
+        ft.fill_std_sym = 1;
+        ft.no_trans = 1;
+        ft.sym_fill_setup = setup;
+        fill_travel_seen seen;
+        ft.user_data = &seen;
+        ft.cb = fill_travel_cb;
+        ASSERT_EQ(dml__ftravel_lyr(sym, &ft, nullptr), E_OK);
+        ASSERT_FALSE(seen.f.empty());
+        for (const dml_f_struc &f : seen.f) {
+            EXPECT_EQ(F_TYPE(&f), DML_F_TYPE_LINE);
+            EXPECT_TRUE(F_SYM_TYPE(&f) == DML_F_SYM_ROUND || F_SYM_TYPE(&f) == DML_F_SYM_SQUARE);
+        }
+        dml_fill_la_struc la = la_of(seen.f.data(), (int)seen.f.size());
+        int ok = 0;
+        EXPECT_EQ(dml__fsymlib_fill_verify(&r, &la, setup.min_round, &ok), E_OK);
+        EXPECT_EQ(ok, 1);
+        dml__fsymlib_la_free(&la);
+        /* limits too close together: the traversal fails and names the symbol */
+        report_capture cap;
+        ft.sym_fill_setup.max_round = ft.sym_fill_setup.min_round + 10160;
+        EXPECT_EQ(dml__ftravel_lyr(sym, &ft, nullptr), DML_FSYMLIB_STATUS_ARG);
+    }
+}
