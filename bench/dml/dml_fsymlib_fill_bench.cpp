@@ -118,21 +118,7 @@ void BM_dml_fsymlib_fill_outlines(benchmark::State &state)
     for (auto _ : state) {
         for (const sym_struc &s : b.recs) {
             mat_cont_struc *cont = nullptr;
-            dml_fsymlib_build_rtn build = nullptr;
-            switch (s.type) {
-            case DML_FSYMLIB_TYPE_RECT: build = dml__fsymlib_build_rect; break;
-            case DML_FSYMLIB_TYPE_RECT_R: build = dml__fsymlib_build_rect_r; break;
-            case DML_FSYMLIB_TYPE_RECT_C: build = dml__fsymlib_build_rect_c; break;
-            case DML_FSYMLIB_TYPE_OVAL: build = dml__fsymlib_build_oval; break;
-            case DML_FSYMLIB_TYPE_DIAMOND: build = dml__fsymlib_build_diamond; break;
-            case DML_FSYMLIB_TYPE_OCTAGON: build = dml__fsymlib_build_octagon; break;
-            case DML_FSYMLIB_TYPE_DONUT_R: case DML_FSYMLIB_TYPE_DONUT_S: build = dml__fsymlib_build_donut; break;
-            case DML_FSYMLIB_TYPE_HEXAGON_L: build = dml__fsymlib_build_hexagon_l; break;
-            case DML_FSYMLIB_TYPE_TRIANGLE: build = dml__fsymlib_build_triangle; break;
-            case DML_FSYMLIB_TYPE_OVAL_H: build = dml__fsymlib_build_oval_h; break;
-            case DML_FSYMLIB_TYPE_ELLIPSE: build = dml__fsymlib_build_ellipse; break;
-            default: build = dml__fsymlib_build_thermal_r; break;
-            }
+            dml_fsymlib_build_rtn build = dml__fsymlib_fill_builder(s.type);
             if (build(-1, &s, DML_FSYMLIB_MODE_CONT, &cont) == E_OK && cont)
                 mat__cont_free(cont);
         }

@@ -95,6 +95,7 @@ int dml__fsymlib_fill_donut_r(const sym_struc *sym_struc, const dml_fill_setup *
                               dml_f_fill *f_fill, dml_fill_la_struc *la);
 int dml__fsymlib_fill_ring(const sym_struc *sym_struc, const dml_fill_setup *dml_fill_setup, dml_fill_la_struc *la);
 int dml__fsymlib_fill_arc(const mat_curve_struc *arc, int a, int delta, dml_fill_la_struc *la);
+dml_fsymlib_build_rtn dml__fsymlib_fill_builder(int type);
 int dml__fsymlib_fill_general(const sym_struc *sym_struc, fill_setup *settings, dml_fill_la_struc *la);
 int dml__fsymlib_fill_cont_rotated(const mat_cont_struc *cont, fill_setup *settings, fill_lines *fl);
 

@@ -261,8 +261,10 @@ int dml__fsymlib_fill_cont_rotated(const mat_cont_struc *cont, fill_setup *setti
     return E_OK;
 }
 
-/* The outline builder of a family, or null for ROUND, SQUARE, HOLE and NULL. */
-static dml_fsymlib_build_rtn fill_builder(int type)
+/* dml__fsymlib_fill_builder
+ *     The outline builder the general fill uses for a family, or null for
+ *     ROUND, SQUARE, HOLE, NULL and unknown codes. */
+dml_fsymlib_build_rtn dml__fsymlib_fill_builder(int type)
 {
     switch (type) {
     case DML_FSYMLIB_TYPE_RECT: return dml__fsymlib_build_rect;
@@ -305,7 +307,7 @@ int dml__fsymlib_fill_general(const sym_struc *sym_struc, fill_setup *settings, 
     const ::sym_struc *struc = sym_struc;
     fill_setup *fill_setup = settings;
     GEN_ASSERT(L_PTR(struc) &&L_PTR(fill_setup) &&VALID_DARRAY(la), DML_FSYMLIB_STATUS_FILL);
-    dml_fsymlib_build_rtn build = fill_builder(struc->type);
+    dml_fsymlib_build_rtn build = dml__fsymlib_fill_builder(struc->type);
     if (build == nullptr)
         GEN_ASSERT(0, DML_FSYMLIB_STATUS_ARG);
     mat_cont_struc *surface = nullptr;

@@ -3,6 +3,7 @@
  *     rounding, the layouts of the round and box families, the general fill
  *     of every family (covering its outline), the verification and the
  *     symbol layer's fill cache. */
+#include "dml_f_records.h"
 #include "dml_fixture.h"
 #include "gen/gen_report_capture.h"
 #include "mat/mat_fill_check.h"
@@ -225,22 +226,7 @@ TEST_F(DmlFill, every_family_covers_its_outline)
             if (c.s.type == DML_FSYMLIB_TYPE_ROUND)
                 o = rec(DML_FSYMLIB_TYPE_DONUT_R, {d, 0});
         }
-        dml_fsymlib_build_rtn b = nullptr;
-        switch (o.type) {
-        case DML_FSYMLIB_TYPE_RECT: b = dml__fsymlib_build_rect; break;
-        case DML_FSYMLIB_TYPE_RECT_R: b = dml__fsymlib_build_rect_r; break;
-        case DML_FSYMLIB_TYPE_RECT_C: b = dml__fsymlib_build_rect_c; break;
-        case DML_FSYMLIB_TYPE_OVAL: b = dml__fsymlib_build_oval; break;
-        case DML_FSYMLIB_TYPE_DIAMOND: b = dml__fsymlib_build_diamond; break;
-        case DML_FSYMLIB_TYPE_OCTAGON: b = dml__fsymlib_build_octagon; break;
-        case DML_FSYMLIB_TYPE_DONUT_R: case DML_FSYMLIB_TYPE_DONUT_S: b = dml__fsymlib_build_donut; break;
-        case DML_FSYMLIB_TYPE_HEXAGON_L: b = dml__fsymlib_build_hexagon_l; break;
-        case DML_FSYMLIB_TYPE_TRIANGLE: b = dml__fsymlib_build_triangle; break;
-        case DML_FSYMLIB_TYPE_ELLIPSE: b = dml__fsymlib_build_ellipse; break;
-        case DML_FSYMLIB_TYPE_OVAL_H: b = dml__fsymlib_build_oval_h; break;
-        case DML_FSYMLIB_TYPE_THERMAL_R: b = dml__fsymlib_build_thermal_r; break;
-        default: break;
-        }
+        dml_fsymlib_build_rtn b = dml__fsymlib_fill_builder(o.type);
         ASSERT_NE(b, nullptr);
         ASSERT_EQ(b(-1, &o, DML_FSYMLIB_MODE_CONT, &outline), E_OK);
         mat_fill_cover m = mat_fill_measure(outline, &fl, std::max(5080, setup.min_round / 2), 5080 + 2);
@@ -364,4 +350,34 @@ TEST_F(DmlFill, traversal_travels_the_strokes)
         ft.sym_fill_setup.max_round = ft.sym_fill_setup.min_round + 10160;
         EXPECT_EQ(dml__ftravel_lyr(sym, &ft, nullptr), DML_FSYMLIB_STATUS_ARG);
     }
+}
+
+/* A symbol layer drawn only with round and square tools within the limits is
+ * its own fill: its features come back as they are and its cache is emptied. */
+TEST_F(DmlFill, a_layer_of_tool_strokes_is_its_own_fill)
+{
+    dml_table[sym1_lyr].is_read = 1;
+    dml_f_struc own[3] = {ftr_line(0, 0, 10 * MIL, 0, 10 * MIL), ftr_pad(5 * MIL, 5 * MIL, 12 * MIL, DML_F_SYM_SQUARE),
+                          ftr_line(0, 0, 0, 10 * MIL, 20 * MIL, DML_F_SYM_SQUARE)};
+    for (dml_f_struc &f : own) {
+        int ind = -1;
+        ASSERT_EQ(dml__f_add_raw(sym1_lyr, &f, &ind), E_OK);
+    }
+    dml_lyr_struc *lyr = dml_table[sym1_lyr].ptr.lyr;
+    lyr->f2 = GEN_CALLOC(1, sizeof(dml_f_struc));
+    lyr->num_f2 = 1;
+    sym_struc rect = rec(DML_FSYMLIB_TYPE_RECT, {20 * MIL, 20 * MIL});
+    dml_f_struc *f = nullptr;
+    int n = 0;
+    ASSERT_EQ(dml__fsymlib_fill_sym(job, &rect, sym1_lyr, &setup, &f, &n), E_OK);
+    ASSERT_EQ(n, 3);
+    for (int i = 0; i < 3; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(F_TYPE(&f[i]), F_TYPE(&own[i]));
+        EXPECT_EQ(F_SYM_TYPE(&f[i]), F_SYM_TYPE(&own[i]));
+        EXPECT_EQ(f[i].sym, own[i].sym);
+    }
+    EXPECT_EQ(f[2].f.line.ye, 10 * MIL);
+    EXPECT_EQ(lyr->num_f2, 0);
+    EXPECT_EQ(lyr->f2, nullptr);
 }
