@@ -26,6 +26,16 @@ fill_lines *dml__fsymlib_fill_lines(void)
     return &fill_fl;
 }
 
+dml_fill_la_struc *dml__fsymlib_fill_repl(void)
+{
+    if (!fill_ra_made) {
+        if (dml__fsymlib_la_init(&fill_ra, 100) != E_OK)
+            return nullptr;
+        fill_ra_made = true;
+    }
+    return &fill_ra;
+}
+
 /* ---- The stroke array ---- */
 
 int dml__fsymlib_la_init(dml_fill_la_struc *la, int n_alloc)
@@ -539,6 +549,30 @@ static int fill_family(const sym_struc *s, const dml_fill_setup *setup, fill_set
     case DML_FSYMLIB_TYPE_ELLIPSE:
         GEN_RAISE(dml__fsymlib_fill_ellipse(s, setup, settings, f_fill, la));
         break;
+    case DML_FSYMLIB_TYPE_RECT_C:
+        GEN_RAISE(dml__fsymlib_fill_rect_c(s, setup, settings, f_fill, la));
+        break;
+    case DML_FSYMLIB_TYPE_DIAMOND:
+        GEN_RAISE(dml__fsymlib_fill_diamond(s, setup, settings, f_fill, la));
+        break;
+    case DML_FSYMLIB_TYPE_OCTAGON:
+        GEN_RAISE(dml__fsymlib_fill_octagon(s, setup, settings, f_fill, la));
+        break;
+    case DML_FSYMLIB_TYPE_THERMAL_R:
+        GEN_RAISE(dml__fsymlib_fill_thermal_r(s, setup, settings, f_fill, la));
+        break;
+    case DML_FSYMLIB_TYPE_THERMAL_S:
+        GEN_RAISE(dml__fsymlib_fill_thermal_s(s, setup, settings, f_fill, la));
+        break;
+    case DML_FSYMLIB_TYPE_THERMAL_SR:
+        GEN_RAISE(dml__fsymlib_fill_thermal_sr(s, setup, settings, f_fill, la));
+        break;
+    case DML_FSYMLIB_TYPE_THERMAL_RC:
+        GEN_RAISE(dml__fsymlib_fill_thermal_rc(s, setup, settings, f_fill, la));
+        break;
+    case DML_FSYMLIB_TYPE_MORIE:
+        GEN_RAISE(dml__fsymlib_fill_morie(s, setup, settings, f_fill, la));
+        break;
     default:
         GEN_ASSERT(s->type >= 0 && s->type <= 31, DML_FSYMLIB_STATUS_ARG);
         GEN_RAISE(dml__fsymlib_fill_general(s, settings, la));
@@ -558,10 +592,7 @@ static int fill_do(int jobid, sym_struc *sym_struc, int sym, const dml_fill_setu
     GEN_ASSERT(num_f <= n_f_alloc, DML_FSYMLIB_STATUS_ARG);
     *f_p_p = nullptr;
     *num_f_p = 0;
-    if (!fill_ra_made) {
-        GEN_RAISE(dml__fsymlib_la_init(&fill_ra, 100));
-        fill_ra_made = true;
-    }
+    GEN_ASSERT(L_PTR (dml__fsymlib_fill_repl()), DML_FSYMLIB_STATUS_ARG);
     if (fill_res_num > 0)
         dml__f_arr_free(fill_res, fill_res_num);
     fill_res_num = 0;

@@ -66,6 +66,8 @@ int dml__fsymlib_fill_use_feats(const dml_f_fill *f_fill, const dml_fill_setup *
                                 dml_f_struc **f_p_p, int *n_f_p, int *n_f_alloc_p, int *ok_p);
 /* The module's surface fill line list (created by the first fill). */
 fill_lines *dml__fsymlib_fill_lines(void);
+/* The module's replacement array (created on first use; null when that fails). */
+dml_fill_la_struc *dml__fsymlib_fill_repl(void);
 
 /* ---- Round, box and donut layouts, the general fill (dml_fsymlib_fill_box.cpp) ---- */
 
@@ -98,5 +100,54 @@ int dml__fsymlib_fill_arc(const mat_curve_struc *arc, int a, int delta, dml_fill
 dml_fsymlib_build_rtn dml__fsymlib_fill_builder(int type);
 int dml__fsymlib_fill_general(const sym_struc *sym_struc, fill_setup *settings, dml_fill_la_struc *la);
 int dml__fsymlib_fill_cont_rotated(const mat_cont_struc *cont, fill_setup *settings, fill_lines *fl);
+
+/* ---- Layouts from the symbol's outline (dml_fsymlib_fill_outline.cpp) ---- */
+
+int dml__fsymlib_fill_diamond(const sym_struc *sym_struc, const dml_fill_setup *dml_fill_setup, fill_setup *settings,
+                              dml_f_fill *f_fill, dml_fill_la_struc *la);
+int dml__fsymlib_fill_octagon(const sym_struc *sym_struc, const dml_fill_setup *dml_fill_setup, fill_setup *settings,
+                              dml_f_fill *f_fill, dml_fill_la_struc *la);
+int dml__fsymlib_fill_rect_c(const sym_struc *sym_struc, const dml_fill_setup *dml_fill_setup, fill_setup *settings,
+                             dml_f_fill *f_fill, dml_fill_la_struc *la);
+int dml__fsymlib_fill_thermal_r(const sym_struc *sym_struc, const dml_fill_setup *dml_fill_setup, fill_setup *settings,
+                                dml_f_fill *f_fill, dml_fill_la_struc *la);
+int dml__fsymlib_fill_thermal_s(const sym_struc *sym_struc, const dml_fill_setup *dml_fill_setup, fill_setup *settings,
+                                dml_f_fill *f_fill, dml_fill_la_struc *la);
+int dml__fsymlib_fill_thermal_sr(const sym_struc *sym_struc, const dml_fill_setup *dml_fill_setup, fill_setup *settings,
+                                 dml_f_fill *f_fill, dml_fill_la_struc *la);
+int dml__fsymlib_fill_thermal_rc(const sym_struc *sym_struc, const dml_fill_setup *dml_fill_setup, fill_setup *settings,
+                                 dml_f_fill *f_fill, dml_fill_la_struc *la);
+int dml__fsymlib_fill_morie(const sym_struc *sym_struc, const dml_fill_setup *dml_fill_setup, fill_setup *settings,
+                            dml_f_fill *f_fill, dml_fill_la_struc *la);
+int dml__fsymlib_fill_thermal_s_one_spoke(const sym_struc *sym_struc, const dml_fill_setup *dml_fill_setup,
+                                          dml_fill_la_struc *la);
+/* e: ring width; iw, ih: inner sizes; tool: the square tool's side. */
+int dml__fsymlib_fill_thermal_pieces(const dml_f_fill *f_fill, int e, int iw, int ih, int tool, dml_fill_la_struc *la);
+/* The contour-parallel fill: max_shrink (> 0) bounds the depth of the offsets;
+ * arc_limit below 0 also fills the middle, 0 or more skips it, and above 0
+ * strokes arc edges only while 3 x arc_limit / 2 >= the pass's tool radius. */
+int dml__fsymlib_fill_surfaces(const dml_f_fill *f_fill, const dml_fill_setup *dml_fill_setup, int max_shrink,
+                               int arc_limit, dml_fill_la_struc *la);
+int dml__fsymlib_fill_surface(const mat_cont_struc *contour, const dml_fill_setup *dml_fill_setup, int max_shrink,
+                              int arc_limit, dml_fill_la_struc *la);
+int dml__fsymlib_fill_poly(const mat_poly_struc *island, const dml_fill_setup *dml_fill_setup, int max_shrink,
+                           int arc_limit, dml_fill_la_struc *la);
+int dml__fsymlib_fill_poly_min_sin(const mat_poly_struc *poly, double *out);
+int dml__fsymlib_fill_next_radius(double sin_half_fi, const dml_fill_setup *dml_fill_setup, int cur_r, int *out);
+int dml__fsymlib_fill_poly_redo(const mat_poly_struc *island, const mat_poly_struc *previous, mat_poly_struc **new_p,
+                                int shrink, int r, int rmax, int *r_p, int *shrink_p);
+int dml__fsymlib_fill_poly_outline(const mat_poly_struc *poly, int r, int arc_limit, int delta, dml_fill_la_struc *la);
+int dml__fsymlib_fill_arc_end(const mat_curve_struc *arc, int r, double m, int at_start, int *ok_p,
+                              mat_curve_struc *out);
+int dml__fsymlib_fill_poly_inside(const mat_poly_struc *poly, int r, dml_fill_la_struc *la);
+int dml__fsymlib_fill_point_pairs(const mat_point_struc *pt, int num, int r, dml_fill_la_struc *la);
+/* Replacement strokes: square strokes over the outline's straight parts. */
+int dml__fsymlib_repl_strips(const dml_f_fill *f_fill, int width_limit, dml_fill_la_struc *repl);
+int dml__fsymlib_repl_edges(const dml_f_fill *f_fill, const dml_fill_la_struc *la, dml_fill_la_struc *repl);
+int dml__fsymlib_repl_merge(dml_fill_la_struc *repl);
+int dml__fsymlib_repl_apply(dml_fill_la_struc *la, int axis_only, int inset, const dml_fill_la_struc *repl);
+int dml__fsymlib_repl_thermal_square(const dml_f_fill *f_fill, int outer, int inner, dml_fill_la_struc *repl);
+int dml__fsymlib_repl_thermal_box(const dml_f_fill *f_fill, int width, int inner_width, int height, int inner_height,
+                                  dml_fill_la_struc *repl);
 
 #endif
