@@ -445,3 +445,295 @@ TEST_F(DmlFill, a_layer_of_tool_strokes_is_its_own_fill)
     EXPECT_EQ(lyr->num_f2, 0);
     EXPECT_EQ(lyr->f2, nullptr);
 }
+
+namespace {
+
+/* The outline fillers' tests: a symbol's own features and a stroke array. */
+class DmlFillOutline : public DmlFill
+{
+protected:
+    dml_fill_la_struc la{};
+    fill_setup settings{};
+
+    void SetUp() override
+    {
+        DmlFill::SetUp();
+        ASSERT_EQ(dml__fsymlib_la_init(&la, 10), E_OK);
+        settings.accuracy = 5080;
+        settings.min_round = setup.min_round, settings.max_round = setup.max_round;
+        settings.min_square = setup.min_square, settings.max_square = setup.max_square;
+    }
+
+    void TearDown() override
+    {
+        dml__fsymlib_la_free(&la);
+        DmlFill::TearDown();
+    }
+
+    dml_f_fill outline_of(sym_struc &s)
+    {
+        dml_f_fill ff{};
+        int sym = -1;
+        EXPECT_EQ(dml__fsymlib_fill_sym_feats(job, &s, &sym, &ff), E_OK);
+        return ff;
+    }
+
+    static sym_struc thermal(int type, std::vector<int> w)
+    {
+        return rec(type, w);
+    }
+};
+
+bool square_tool(const dml_fill_line &l)
+{
+    return (l.w & 1) != 0;
+}
+
+bool along_axis(const dml_fill_line &l)
+{
+    return std::abs(l.x2 - l.x1) <= 10 || std::abs(l.y2 - l.y1) <= 10;
+}
+
+} // namespace
+
+/* A diamond gets round strokes only; an octagon and a chamfered rectangle get
+ * square strokes over their straight parts and round ones along the chamfers,
+ * and no round stroke is left inside a square stroke's box. */
+TEST_F(DmlFillOutline, polygons_take_round_and_square_strokes)
+{
+    sym_struc dia = rec(DML_FSYMLIB_TYPE_DIAMOND, {60 * MIL, 40 * MIL});
+    dml_f_fill ff = outline_of(dia);
+    ASSERT_EQ(dml__fsymlib_fill_diamond(&dia, &setup, &settings, &ff, &la), E_OK);
+    ASSERT_GT(la.num, 4);
+    for (int i = 0; i < la.num; i++)
+        EXPECT_FALSE(square_tool(la.lines[i])) << i;
+    struct poly_case {
+        const char *id;
+        sym_struc s;
+        bool slanted_removed;
+    } cases[] = {{"octagon", rec(DML_FSYMLIB_TYPE_OCTAGON, {60 * MIL, 60 * MIL, 15 * MIL}), true},
+                 {"rect_c", rec(DML_FSYMLIB_TYPE_RECT_C, {60 * MIL, 50 * MIL, 10 * MIL}), false}};
+    for (poly_case &c : cases) {
+        SCOPED_TRACE(c.id);
+        la.num = 0;
+        ff = outline_of(c.s);
+        ASSERT_EQ(c.s.type == DML_FSYMLIB_TYPE_OCTAGON ? dml__fsymlib_fill_octagon(&c.s, &setup, &settings, &ff, &la)
+                                                       : dml__fsymlib_fill_rect_c(&c.s, &setup, &settings, &ff, &la),
+                  E_OK);
+        int n_sq = 0, n_round = 0;
+        for (int i = 0; i < la.num; i++) {
+            const dml_fill_line &q = la.lines[i];
+            if (!square_tool(q)) {
+                n_round++;
+                continue;
+            }
+            n_sq++;
+            EXPECT_TRUE(along_axis(q)) << i;
+            int h = q.w / 2;
+            for (int k = 0; k < la.num; k++) {
+                const dml_fill_line &r = la.lines[k];
+                if (square_tool(r) || (!c.slanted_removed && !along_axis(r)))
+                    continue;
+                bool inside = std::min(r.x1, r.x2) >= std::min(q.x1, q.x2) - h &&
+                              std::max(r.x1, r.x2) <= std::max(q.x1, q.x2) + h &&
+                              std::min(r.y1, r.y2) >= std::min(q.y1, q.y2) - h &&
+                              std::max(r.y1, r.y2) <= std::max(q.y1, q.y2) + h;
+                EXPECT_FALSE(inside) << "round stroke " << k << " inside square stroke " << i;
+            }
+        }
+        EXPECT_GE(n_sq, 2);
+        EXPECT_GT(n_round, 0);
+        /* the central band: one square stroke runs across the whole height */
+        bool band = false;
+        for (int i = 0; i < la.num; i++) {
+            const dml_fill_line &q = la.lines[i];
+            band |= square_tool(q) && std::min(q.y1, q.y2) - q.w / 2 <= -c.s.u.w[1] / 2 + 10 &&
+                    std::max(q.y1, q.y2) + q.w / 2 >= c.s.u.w[1] / 2 - 10;
+        }
+        EXPECT_TRUE(band);
+    }
+}
+
+/* Round thermals: pieces too short for their round ends are tried again with
+ * a wider inner diameter and gap, at most three levels deep; gaps that do not
+ * fit round the ring give 42003. */
+TEST_F(DmlFillOutline, round_thermal_retries_and_refuses)
+{
+    auto thr = [](int od, int id, int n, int gap) {
+        sym_struc s = rec(DML_FSYMLIB_TYPE_THERMAL_R, {od, id, 0, n, gap, 0});
+        return s;
+    };
+    /* pieces too short at the first level, long enough at the second: arcs on its circle */
+    sym_struc once = thr(80 * MIL, 20 * MIL, 4, 12 * MIL);
+    ASSERT_EQ(dml__fsymlib_fill_thermal_r(&once, &setup, &settings, nullptr, &la), E_OK);
+    ASSERT_GT(la.num, 0);
+    int inner = (80 * MIL + 20 * MIL) / 3, tool = 2 * ((80 * MIL - inner) / 4);
+    double rad = (80 * MIL + inner) / 4.0;
+    for (int i = 0; i < la.num; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(la.lines[i].w, tool);
+        EXPECT_NEAR(std::hypot(la.lines[i].x1, la.lines[i].y1), rad, 5080);
+    }
+    /* too short at every level: nothing at the third, and success */
+    la.num = 0;
+    sym_struc never = thr(80 * MIL, 20 * MIL, 4, 30 * MIL);
+    EXPECT_EQ(dml__fsymlib_fill_thermal_r(&never, &setup, &settings, nullptr, &la), E_OK);
+    EXPECT_EQ(la.num, 0);
+    /* four gaps wider than a quarter of the ring */
+    report_capture cap;
+    sym_struc wide = thr(80 * MIL, 50 * MIL, 4, 50 * MIL);
+    EXPECT_EQ(dml__fsymlib_fill_thermal_r(&wide, &setup, &settings, nullptr, &la), DML_FSYMLIB_STATUS_NAME);
+    EXPECT_FALSE(cap.has("INTERNAL")) << cap.all();
+}
+
+/* A narrow round thermal of square spokes runs its passes with an overlap of
+ * 100 (reaching tools of twice the ring's quarter less 100) and gets 1 mil
+ * back afterwards, also when the passes fail. */
+TEST_F(DmlFillOutline, narrow_square_spoke_thermal_overlap)
+{
+    int l = 11000;
+    sym_struc s = rec(DML_FSYMLIB_TYPE_THERMAL_R, {80 * MIL, 80 * MIL - 4 * l, 45, 4, 10 * MIL, 1});
+    dml_f_fill ff = outline_of(s);
+    ASSERT_EQ(dml__fsymlib_fill_thermal_r(&s, &setup, &settings, &ff, &la), E_OK);
+    EXPECT_EQ(FILL_OVERLAP, 10160);
+    bool deep = false;
+    for (int i = 0; i < la.num; i++)
+        deep |= la.lines[i].w == 2 * (l - 100);
+    EXPECT_TRUE(deep);
+    /* a feature of a special symbol in the outline fails the passes */
+    dml_f_struc bad = (*ff.f)[0];
+    F_SET_SYM_TYPE(&bad, DML_F_SYM_SPECIAL);
+    dml_f_struc *arr = &bad;
+    int one = 1;
+    dml_f_fill broken = {&arr, &one, &one};
+    report_capture cap;
+    EXPECT_EQ(dml__fsymlib_fill_thermal_r(&s, &setup, &settings, &broken, &la), DML_FSYMLIB_STATUS_ARG);
+    EXPECT_EQ(FILL_OVERLAP, 10160);
+}
+
+/* Orthogonal thermals whose ring one square tool covers: the one-spoke square
+ * thermal opens the corner of its gap; the one-spoke box thermal is left to
+ * the general fill. */
+TEST_F(DmlFillOutline, orthogonal_thermals_of_one_spoke)
+{
+    sym_struc s = rec(DML_FSYMLIB_TYPE_THERMAL_S, {80 * MIL, 60 * MIL, 45, 1, 10 * MIL, 2});
+    dml_f_fill ff = outline_of(s);
+    ASSERT_EQ(dml__fsymlib_fill_thermal_s(&s, &setup, &settings, &ff, &la), E_OK);
+    ASSERT_EQ(la.num, 4);
+    int v = 40 * MIL - 5 * MIL, O = (int)std::lround(10 * MIL * 0.7071067811865475), q = v - O - 10 * MIL;
+    EXPECT_EQ(la.lines[1].x2, q) << "top";
+    EXPECT_EQ(la.lines[1].y2, v);
+    EXPECT_EQ(la.lines[2].y2, q) << "right";
+    EXPECT_EQ(la.lines[2].x2, v);
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(la.lines[i].w, 2 * (5 * MIL) + 1) << i;
+
+    la.num = 0;
+    sym_struc box = rec(DML_FSYMLIB_TYPE_THERMAL_RC, {80 * MIL, 60 * MIL, 0, 1, 10 * MIL, 15 * MIL, 2});
+    ff = outline_of(box);
+    {
+        report_capture cap;
+        EXPECT_EQ(dml__fsymlib_fill_thermal_rc(&box, &setup, &settings, &ff, &la), DML_FSYMLIB_STATUS_ARG);
+        EXPECT_EQ(la.num, 0);
+        EXPECT_FALSE(cap.has("INTERNAL")) << cap.all();
+    }
+    dml_f_struc *f = nullptr;
+    int n = 0;
+    ASSERT_EQ(dml__fsymlib_fill_sym(job, &box, -1, &setup, &f, &n), E_OK);
+    ASSERT_GT(n, 0);
+    dml_fill_la_struc got = la_of(f, n);
+    int ok = 0;
+    EXPECT_EQ(dml__fsymlib_fill_verify(&box, &got, setup.min_round, &ok), E_OK);
+    EXPECT_EQ(ok, 1);
+    dml__fsymlib_la_free(&got);
+}
+
+/* A moire: one round stroke per line and pad, one arc stroke per ring arc. */
+TEST_F(DmlFillOutline, moire_strokes_its_own_features)
+{
+    sym_struc m = rec(DML_FSYMLIB_TYPE_MORIE, {5 * MIL, 5 * MIL, 3, 5 * MIL, 80 * MIL, 0});
+    dml_f_fill ff = outline_of(m);
+    ASSERT_EQ(dml__fsymlib_fill_morie(&m, &setup, &settings, &ff, &la), E_OK);
+    dml_fill_la_struc arcs{};
+    ASSERT_EQ(dml__fsymlib_la_init(&arcs, 10), E_OK);
+    int straight = 0, n_arcs = 0;
+    for (int i = 0; i < *ff.num_f; i++) {
+        const dml_f_struc *f = &(*ff.f)[i];
+        if (F_TYPE(f) == DML_F_TYPE_ARC) {
+            mat_curve_struc c{{f->f.arc.xs, f->f.arc.ys}, {f->f.arc.xe, f->f.arc.ye}, {f->f.arc.xc, f->f.arc.yc},
+                              F_ARC_CW(f) ? MAT_CURVE_CW : 0u};
+            ASSERT_EQ(dml__fsymlib_fill_arc(&c, f->sym / 2, setup.min_round / 2, &arcs), E_OK);
+            n_arcs++;
+        } else {
+            straight++;
+        }
+    }
+    EXPECT_GT(straight, 0);
+    EXPECT_GT(n_arcs, 0);
+    EXPECT_EQ(la.num, straight + arcs.num);
+    dml__fsymlib_la_free(&arcs);
+}
+
+/* Replacement strokes: collinear ones of nearly equal tools that overlap
+ * become one; one whose box lies within another's widened by 10 goes. */
+TEST_F(DmlFillOutline, replacement_strokes_merge)
+{
+    dml_fill_la_struc &r = la;
+    dml_fill_line two[2] = {{0, 0, 100000, 0, 20001}, {105000, 5, 200000, 5, 20011}};
+    ASSERT_EQ(dml__fsymlib_la_add_arr(&r, two, 2), E_OK);
+    ASSERT_EQ(dml__fsymlib_repl_merge(&r), E_OK);
+    ASSERT_EQ(r.num, 1);
+    EXPECT_EQ(r.lines[0].x1, 0);
+    EXPECT_EQ(r.lines[0].x2, 200005);
+    EXPECT_EQ(r.lines[0].y1, 0);
+    EXPECT_EQ(r.lines[0].w, 20001);
+    r.num = 0;
+    dml_fill_line vert[2] = {{0, 0, 0, 100000, 20001}, {3, 95000, 3, 150000, 20001}};
+    ASSERT_EQ(dml__fsymlib_la_add_arr(&r, vert, 2), E_OK);
+    ASSERT_EQ(dml__fsymlib_repl_merge(&r), E_OK);
+    ASSERT_EQ(r.num, 1);
+    EXPECT_EQ(r.lines[0].y2, 150000);
+    r.num = 0;
+    dml_fill_line held[3] = {{0, 0, 100000, 0, 40001}, {50000, 15000, 60000, 15000, 10001},
+                             {50000, 15015, 60000, 15015, 10001}};
+    ASSERT_EQ(dml__fsymlib_la_add_arr(&r, held, 3), E_OK);
+    ASSERT_EQ(dml__fsymlib_repl_merge(&r), E_OK);
+    ASSERT_EQ(r.num, 2);
+    EXPECT_EQ(r.lines[1].y1, 15015);
+}
+
+/* The passes refuse polygons of more than 20 edges and islands the first
+ * offset empties; the dispatcher fills such symbols with the general fill. */
+TEST_F(DmlFillOutline, passes_refuse_and_the_general_fill_takes_over)
+{
+    std::vector<mat_point_struc> pts;
+    for (int i = 0; i < 21; i++)
+        pts.push_back({(int)(1e6 * std::cos(-2 * M_PI * i / 21)), (int)(1e6 * std::sin(-2 * M_PI * i / 21))});
+    mat_poly_struc *poly = nullptr;
+    ASSERT_EQ(mat__cont_points_to_poly(pts.data(), (int)pts.size(), 0, &poly), E_OK);
+    {
+        report_capture cap;
+        double v = 0;
+        EXPECT_EQ(dml__fsymlib_fill_poly_min_sin(poly, &v), DML_FSYMLIB_STATUS_ARG);
+        EXPECT_TRUE(cap.has("(nedges <= MAX_EDGE_IN_SPECIAL) at ")) << cap.all();
+        EXPECT_EQ(dml__fsymlib_fill_poly(poly, &setup, setup.max_round, -1, &la), DML_FSYMLIB_STATUS_ARG);
+    }
+    mat__poly_free(poly);
+    mat_point_struc tiny[3] = {{0, 0}, {2000, 6000}, {4000, 0}};
+    poly = nullptr;
+    ASSERT_EQ(mat__cont_points_to_poly(tiny, 3, 0, &poly), E_OK);
+    EXPECT_EQ(dml__fsymlib_fill_poly(poly, &setup, setup.max_round, -1, &la), DML_FSYMLIB_STATUS_SIZE);
+    mat__poly_free(poly);
+    /* a diamond the first offset empties goes to the general fill, whose strokes
+     * for one this small fail the verification: "(ok)" and the call fails */
+    sym_struc dia = rec(DML_FSYMLIB_TYPE_DIAMOND, {2 * MIL, MIL});
+    dml_f_fill ff = outline_of(dia);
+    la.num = 0;
+    EXPECT_EQ(dml__fsymlib_fill_diamond(&dia, &setup, &settings, &ff, &la), DML_FSYMLIB_STATUS_SIZE);
+    dml_f_struc *f = nullptr;
+    int n = 0;
+    report_capture cap;
+    EXPECT_EQ(dml__fsymlib_fill_sym(job, &dia, -1, &setup, &f, &n), DML_FSYMLIB_STATUS_ARG);
+    EXPECT_EQ(n, 0);
+    EXPECT_TRUE(cap.has("(ok) at ")) << cap.all();
+}
