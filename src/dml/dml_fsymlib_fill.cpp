@@ -23,6 +23,11 @@ static int fill_sym_num, fill_sym_alloc;
 
 fill_lines *dml__fsymlib_fill_lines(void)
 {
+    if (!fill_fl_made) {
+        if (mat__fill_lines_init(&fill_fl, 1000) != E_OK)
+            return nullptr;
+        fill_fl_made = true;
+    }
     return &fill_fl;
 }
 
@@ -641,13 +646,9 @@ static int fill_do(int jobid, sym_struc *sym_struc, int sym, const dml_fill_setu
     }
     settings.tolerance = 10160;
     settings.use_arcs = 0;
-    if (!fill_fl_made) {
-        GEN_RAISE(mat__fill_lines_init(&fill_fl, 1000));
-        fill_fl_made = true;
-    } else {
-        fill_fl.num = 0;
-        fill_fl.num_arcs = 0;
-    }
+    GEN_ASSERT(L_PTR (dml__fsymlib_fill_lines()), DML_FSYMLIB_STATUS_ARG);
+    fill_fl.num = 0;
+    fill_fl.num_arcs = 0;
     dml_f_fill f_fill{};
     int sym_lyr = -1;
     if (own) {

@@ -64,7 +64,7 @@ int dml__fsymlib_la_to_feats(const dml_fill_la_struc *la, dml_f_struc **f_p_p, i
 int dml__fsymlib_fill_sym_feats(int jobid, sym_struc *sym_struc, int *sym_p, dml_f_fill *f_fill);
 int dml__fsymlib_fill_use_feats(const dml_f_fill *f_fill, const dml_fill_setup *dml_fill_setup,
                                 dml_f_struc **f_p_p, int *n_f_p, int *n_f_alloc_p, int *ok_p);
-/* The module's surface fill line list (created by the first fill). */
+/* The module's surface fill line list (created on first use; null when that fails). */
 fill_lines *dml__fsymlib_fill_lines(void);
 /* The module's replacement array (created on first use; null when that fails). */
 dml_fill_la_struc *dml__fsymlib_fill_repl(void);

@@ -159,6 +159,7 @@ int dml__fsymlib_fill_arc(const mat_curve_struc *arc, int a, int delta, dml_fill
     double sweep_deg = sweep * 180.0 / M_PI;
     if (std::fabs(sweep_deg) >= step) {
         fill_lines *fl = dml__fsymlib_fill_lines();
+        GEN_ASSERT(L_PTR(fl), DML_FSYMLIB_STATUS_FILL);
         fl->num = 0;
         fl->num_arcs = 0;
         GEN_RAISE(mat__fill_add_arc(arc->pc.x, arc->pc.y, a, arc_w, step, ang * 180.0 / M_PI, sweep_deg, 1, fl));
@@ -318,7 +319,7 @@ int dml__fsymlib_fill_general(const sym_struc *sym_struc, fill_setup *settings, 
         GEN_ASSERT(C_LEGAL_CP(surface), DML_FSYMLIB_STATUS_FILL);
     }
     fill_lines *fl = dml__fsymlib_fill_lines();
-    int status = dml__fsymlib_fill_cont_rotated(surface, settings, fl);
+    int status = L_PTR(fl) ? dml__fsymlib_fill_cont_rotated(surface, settings, fl) : DML_FSYMLIB_STATUS_FILL;
     mat__cont_free(surface);
     GEN_RAISE(status);
     for (int i = 0; i < fl->num; i++) {

@@ -737,3 +737,169 @@ TEST_F(DmlFillOutline, passes_refuse_and_the_general_fill_takes_over)
     EXPECT_EQ(n, 0);
     EXPECT_TRUE(cap.has("(ok) at ")) << cap.all();
 }
+
+/* The verification's table: islands and holes by family, the box within the
+ * tolerance, no strokes never ok. */
+TEST_F(DmlFill, verification_table)
+{
+    const int c = 25 * MIL, t = 10 * MIL + 1, tol = MIL;
+    std::vector<dml_fill_line> ring = {{-c, c, c, c, t}, {-c, -c, c, -c, t}, {-c, -c, -c, c, t}, {c, -c, c, c, t}};
+    std::vector<dml_fill_line> pads = {{-c, -c, -c, -c, t}, {-c, c, -c, c, t}, {c, c, c, c, t}, {c, -c, c, -c, t}};
+    struct v_case {
+        const char *id;
+        sym_struc s;
+        std::vector<dml_fill_line> l;
+        int ok;
+    } cases[] = {
+        {"donut_r inner 1 wants no hole", rec(DML_FSYMLIB_TYPE_DONUT_R, {60 * MIL, 1}), ring, 0},
+        {"donut_r inner 2 wants one", rec(DML_FSYMLIB_TYPE_DONUT_R, {60 * MIL, 2}), ring, 1},
+        {"thermal_r gap 10160: four islands", rec(DML_FSYMLIB_TYPE_THERMAL_R, {60 * MIL, 40 * MIL, 45, 4, MIL, 0}),
+         pads, 1},
+        {"thermal_r gap 0: a closed ring", rec(DML_FSYMLIB_TYPE_THERMAL_R, {60 * MIL, 40 * MIL, 45, 4, 0, 0}), ring, 1},
+        {"thermal_r gap 0: not four islands", rec(DML_FSYMLIB_TYPE_THERMAL_R, {60 * MIL, 40 * MIL, 45, 4, 0, 0}),
+         pads, 0},
+        {"box off by the tolerance", rec(DML_FSYMLIB_TYPE_DONUT_R, {60 * MIL + 2 * tol, 2}), ring, 1},
+        {"box off by the tolerance + 1", rec(DML_FSYMLIB_TYPE_DONUT_R, {60 * MIL + 2 * (tol + 1), 2}), ring, 0},
+        {"no strokes", rec(DML_FSYMLIB_TYPE_DONUT_R, {60 * MIL, 2}), {}, 0},
+        {"moire with strokes", rec(DML_FSYMLIB_TYPE_MORIE, {MIL, MIL, 2, MIL, 60 * MIL}), ring, 0},
+        {"moire without strokes", rec(DML_FSYMLIB_TYPE_MORIE, {MIL, MIL, 2, MIL, 60 * MIL}), {}, 1},
+    };
+    for (v_case &v : cases) {
+        SCOPED_TRACE(v.id);
+        dml_fill_la_struc la{};
+        ASSERT_EQ(dml__fsymlib_la_init(&la, 10), E_OK);
+        if (!v.l.empty()) {
+            ASSERT_EQ(dml__fsymlib_la_add_arr(&la, v.l.data(), (int)v.l.size()), E_OK);
+        }
+        int ok = -1;
+        EXPECT_EQ(dml__fsymlib_fill_verify(&v.s, &la, tol, &ok), E_OK);
+        EXPECT_EQ(ok, v.ok);
+        dml__fsymlib_la_free(&la);
+    }
+}
+
+/* Strokes become line features: an odd tool word a square symbol of the even
+ * size below it, an even one a round symbol of that size. */
+TEST_F(DmlFill, strokes_become_line_features)
+{
+    dml_fill_la_struc la{};
+    ASSERT_EQ(dml__fsymlib_la_init(&la, 10), E_OK);
+    dml_fill_line l[2] = {{0, 0, 100, 0, 101601}, {0, 0, 0, 100, 101600}};
+    ASSERT_EQ(dml__fsymlib_la_add_arr(&la, l, 2), E_OK);
+    dml_f_struc *f = nullptr;
+    int n = 0, n_alloc = 0;
+    ASSERT_EQ(dml__fsymlib_la_to_feats(&la, &f, &n, &n_alloc), E_OK);
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(F_TYPE(&f[0]), DML_F_TYPE_LINE);
+    EXPECT_EQ(F_SYM_TYPE(&f[0]), DML_F_SYM_SQUARE);
+    EXPECT_EQ(f[0].sym, 101600);
+    EXPECT_EQ(F_SYM_TYPE(&f[1]), DML_F_SYM_ROUND);
+    EXPECT_EQ(f[1].sym, 101600);
+    EXPECT_EQ(f[1].f.line.ye, 100);
+    dml__f_arr_free(f, n);
+    GEN_FREE(f);
+    dml__fsymlib_la_free(&la);
+}
+
+/* The coarse fill clamps its accuracy to 10 .. 5,080: 5 fills as 10 does,
+ * 6,000 as 5,080. */
+TEST_F(DmlFill, coarse_accuracy_is_clamped)
+{
+    sym_struc s = rec(DML_FSYMLIB_TYPE_OCTAGON, {60 * MIL, 60 * MIL, 15 * MIL});
+    auto fill = [&](int acc) {
+        dml_f_struc *f = nullptr;
+        int n = 0;
+        EXPECT_EQ(dml__fsymlib_fill_sym_acc(job, &s, -1, &setup, acc, &f, &n), E_OK);
+        std::vector<std::vector<int>> out;
+        for (int i = 0; i < n; i++)
+            out.push_back({f[i].f.line.xs, f[i].f.line.ys, f[i].f.line.xe, f[i].f.line.ye, f[i].sym});
+        return out;
+    };
+    auto a5 = fill(5), a10 = fill(10), a6000 = fill(6000), a5080 = fill(5080), a100 = fill(100);
+    EXPECT_FALSE(a5.empty());
+    EXPECT_EQ(a5, a10);
+    EXPECT_EQ(a6000, a5080);
+    EXPECT_NE(a10, a5080);
+}
+
+/* Layouts of the round and box families (the fillers called directly). */
+TEST_F(DmlFill, round_and_box_layouts)
+{
+    dml_fill_la_struc la{};
+    ASSERT_EQ(dml__fsymlib_la_init(&la, 10), E_OK);
+    fill_setup settings{};
+    settings.accuracy = 5080;
+    const int ov = FILL_OVERLAP;
+    /* a disk three largest tools wide: rings and a centre stroke, each overlapping the next by ov */
+    sym_struc big = rec(DML_FSYMLIB_TYPE_ROUND, {3 * setup.max_round});
+    ASSERT_EQ(dml__fsymlib_fill_round(&big, &setup, &settings, nullptr, &la), E_OK);
+    std::vector<std::pair<double, double>> bands; /* outer, inner radius of each ring in order */
+    for (int i = 0; i < la.num; i++) {
+        const dml_fill_line &l = la.lines[i];
+        double b = std::hypot(l.x1, l.y1), a = l.w / 2;
+        if (bands.empty() || std::fabs(bands.back().first - (b + a)) > 2)
+            bands.push_back({b + a, b - a});
+    }
+    ASSERT_GE(bands.size(), 3u);
+    EXPECT_NEAR(bands.back().second, -bands.back().first, 2) << "a centre stroke last";
+    for (size_t k = 0; k + 1 < bands.size(); k++)
+        EXPECT_GE(bands[k + 1].first - bands[k].second, ov - 2) << k;
+    /* an oval narrower than the largest tool: one round stroke whatever its kind */
+    sym_struc oval = rec(DML_FSYMLIB_TYPE_OVAL, {60 * MIL, 15 * MIL});
+    for (int kind = 1; kind <= 3; kind++) {
+        SCOPED_TRACE(kind);
+        la.num = 0;
+        ASSERT_EQ(dml__fsymlib_fill_oval(&oval, kind, &setup, &settings, nullptr, &la), E_OK);
+        ASSERT_EQ(la.num, 1);
+        EXPECT_EQ(la.lines[0].w, 15 * MIL);
+        EXPECT_EQ(la.lines[0].x1, -45 * MIL / 2);
+    }
+    /* a rounded rectangle without radius is the rectangle */
+    sym_struc rr = rec(DML_FSYMLIB_TYPE_RECT_R, {60 * MIL, 50 * MIL, 0});
+    sym_struc rect = rec(DML_FSYMLIB_TYPE_RECT, {60 * MIL, 50 * MIL});
+    la.num = 0;
+    ASSERT_EQ(dml__fsymlib_fill_rect_r(&rr, &setup, &settings, nullptr, &la), E_OK);
+    std::vector<dml_fill_line> a(la.lines, la.lines + la.num);
+    la.num = 0;
+    ASSERT_EQ(dml__fsymlib_fill_rect(&rect, &setup, &settings, nullptr, &la), E_OK);
+    ASSERT_EQ((int)a.size(), la.num);
+    for (int i = 0; i < la.num; i++)
+        EXPECT_EQ(std::memcmp(&a[i], &la.lines[i], sizeof(dml_fill_line)), 0) << i;
+    /* a square donut wider than the largest square tool: nested rings overlapping by ov */
+    dml_fill_setup s = setup;
+    s.max_square = 20 * MIL;
+    sym_struc ds = rec(DML_FSYMLIB_TYPE_DONUT_S, {150 * MIL, 40 * MIL});
+    la.num = 0;
+    ASSERT_EQ(dml__fsymlib_fill_donut_s(&ds, &s, &settings, nullptr, &la), E_OK);
+    ASSERT_EQ(la.num % 4, 0);
+    ASSERT_GE(la.num, 8);
+    for (int i = 0; i + 4 < la.num; i += 4) {
+        SCOPED_TRACE(i);
+        int inner = la.lines[i].y1 - la.lines[i].w / 2, outer_next = la.lines[i + 4].y1 + la.lines[i + 4].w / 2;
+        EXPECT_GE(outer_next - inner, ov);
+    }
+    /* a half oval narrower than high goes to the general fill; one longer than wide is refused */
+    la.num = 0;
+    sym_struc oh = rec(DML_FSYMLIB_TYPE_OVAL_H, {20 * MIL, 30 * MIL});
+    dml_f_struc *f = nullptr;
+    int n = 0;
+    ASSERT_EQ(dml__fsymlib_fill_sym(job, &oh, -1, &setup, &f, &n), E_OK);
+    EXPECT_GT(n, 0);
+    {
+        report_capture cap;
+        sym_struc neg = rec(DML_FSYMLIB_TYPE_OVAL_H, {10 * MIL, 30 * MIL});
+        EXPECT_EQ(dml__fsymlib_fill_oval_h(&neg, &setup, &settings, nullptr, &la), DML_FSYMLIB_STATUS_ARG);
+        EXPECT_TRUE(cap.has("(blen >= 0) at ")) << cap.all();
+    }
+    /* an ellipse too narrow for the ellipse approximation: the general fill */
+    {
+        sym_struc el = rec(DML_FSYMLIB_TYPE_ELLIPSE, {4 * MIL, 2 * MIL});
+        la.num = 0;
+        report_capture cap;
+        EXPECT_NE(dml__fsymlib_fill_ellipse(&el, &setup, &settings, nullptr, &la), E_OK);
+        int st = dml__fsymlib_fill_sym(job, &el, -1, &setup, &f, &n);
+        EXPECT_EQ(st, E_OK) << cap.all();
+        EXPECT_GT(n, 0);
+    }
+    dml__fsymlib_la_free(&la);
+}
