@@ -1,6 +1,6 @@
-/* Standard-symbol tool fill: first fills of symbols of several families at
- * three sizes (their layers' caches emptied), the same again through the
- * caches, and building their outlines alone for comparison. */
+/* Standard-symbol tool fill: first fills of symbols of every family at three
+ * sizes (their layers' caches emptied), the same again through the caches,
+ * and building their outlines alone for comparison. */
 #include "csn.h"
 #include "dml.h"
 
@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -44,21 +45,44 @@ fill_bench &bench_setup()
     dml__data_set(b.job, &a, 1);
     b.setup.min_round = b.setup.min_square = 10160;
     b.setup.max_round = b.setup.max_square = 203200;
+    /* every family at three sizes */
     for (int k = 1; k <= 3; k++) {
-        int m = k * 25 * MIL;
-        b.recs.push_back(bench_rec(DML_FSYMLIB_TYPE_RECT, {2 * m, m}));
-        b.recs.push_back(bench_rec(DML_FSYMLIB_TYPE_RECT_R, {2 * m, m, m / 5}));
-        b.recs.push_back(bench_rec(DML_FSYMLIB_TYPE_RECT_C, {2 * m, m, m / 5}));
-        b.recs.push_back(bench_rec(DML_FSYMLIB_TYPE_OVAL, {2 * m, m}));
-        b.recs.push_back(bench_rec(DML_FSYMLIB_TYPE_DIAMOND, {2 * m, m}));
-        b.recs.push_back(bench_rec(DML_FSYMLIB_TYPE_OCTAGON, {2 * m, m, m / 4}));
-        b.recs.push_back(bench_rec(DML_FSYMLIB_TYPE_DONUT_R, {2 * m, m}));
-        b.recs.push_back(bench_rec(DML_FSYMLIB_TYPE_DONUT_S, {2 * m, m}));
-        b.recs.push_back(bench_rec(DML_FSYMLIB_TYPE_HEXAGON_L, {2 * m, m, m / 4}));
-        b.recs.push_back(bench_rec(DML_FSYMLIB_TYPE_TRIANGLE, {2 * m, m}));
-        b.recs.push_back(bench_rec(DML_FSYMLIB_TYPE_OVAL_H, {2 * m, m}));
-        b.recs.push_back(bench_rec(DML_FSYMLIB_TYPE_ELLIPSE, {2 * m, m}));
-        b.recs.push_back(bench_rec(DML_FSYMLIB_TYPE_THERMAL_R, {2 * m, m, 45, 4, m / 4}));
+        int m = k * 25 * MIL, q = m / 4;
+        using T = std::vector<int>;
+        const std::pair<int, T> fams[] = {
+            {DML_FSYMLIB_TYPE_ROUND, {m}},
+            {DML_FSYMLIB_TYPE_SQUARE, {m}},
+            {DML_FSYMLIB_TYPE_RECT, {2 * m, m}},
+            {DML_FSYMLIB_TYPE_RECT_R, {2 * m, m, m / 5}},
+            {DML_FSYMLIB_TYPE_RECT_C, {2 * m, m, m / 5}},
+            {DML_FSYMLIB_TYPE_OVAL, {2 * m, m}},
+            {DML_FSYMLIB_TYPE_DIAMOND, {2 * m, m}},
+            {DML_FSYMLIB_TYPE_OCTAGON, {2 * m, m, q}},
+            {DML_FSYMLIB_TYPE_DONUT_R, {2 * m, m}},
+            {DML_FSYMLIB_TYPE_DONUT_S, {2 * m, m}},
+            {DML_FSYMLIB_TYPE_DONUT_SR, {2 * m, m}},
+            {DML_FSYMLIB_TYPE_DONUT_RS, {2 * m, m, m / 5}},
+            {DML_FSYMLIB_TYPE_DONUT_RC, {2 * m, m, q}},
+            {DML_FSYMLIB_TYPE_DONUT_RRC, {2 * m, m, q, m / 10}},
+            {DML_FSYMLIB_TYPE_DONUT_O, {2 * m, m, q}},
+            {DML_FSYMLIB_TYPE_HEXAGON_L, {2 * m, m, q}},
+            {DML_FSYMLIB_TYPE_HEXAGON_S, {m, 2 * m, q}},
+            {DML_FSYMLIB_TYPE_BFR, {m}},
+            {DML_FSYMLIB_TYPE_BFS, {m}},
+            {DML_FSYMLIB_TYPE_TRIANGLE, {2 * m, m}},
+            {DML_FSYMLIB_TYPE_OVAL_H, {2 * m, m}},
+            {DML_FSYMLIB_TYPE_THERMAL_R, {2 * m, m, 45, 4, q, 0}},
+            {DML_FSYMLIB_TYPE_THERMAL_S, {2 * m, m, 45, 4, q, 1}},
+            {DML_FSYMLIB_TYPE_THERMAL_SR, {2 * m, m, 45, 4, q}},
+            {DML_FSYMLIB_TYPE_THERMAL_RC, {2 * m, m, 0, 4, q, q, 1}},
+            {DML_FSYMLIB_TYPE_THERMAL_RS, {2 * m, m, m / 5, 0, 0, 0, 0, 45, 4, q}},
+            {DML_FSYMLIB_TYPE_THERMAL_RRC, {2 * m, m, m / 10, 0, 0, 0, 0, 0, 4, q, q}},
+            {DML_FSYMLIB_TYPE_THERMAL_O, {2 * m, m, 0, 4, q, q}},
+            {DML_FSYMLIB_TYPE_ELLIPSE, {2 * m, m}},
+            {DML_FSYMLIB_TYPE_MORIE, {m / 10, m / 10, 3, m / 10, 2 * m, 0}},
+        };
+        for (const auto &f : fams)
+            b.recs.push_back(bench_rec(f.first, f.second));
     }
     for (sym_struc &s : b.recs) {
         int t = 0, sym = -1;
@@ -119,7 +143,7 @@ void BM_dml_fsymlib_fill_outlines(benchmark::State &state)
         for (const sym_struc &s : b.recs) {
             mat_cont_struc *cont = nullptr;
             dml_fsymlib_build_rtn build = dml__fsymlib_fill_builder(s.type);
-            if (build(-1, &s, DML_FSYMLIB_MODE_CONT, &cont) == E_OK && cont)
+            if (build && build(-1, &s, DML_FSYMLIB_MODE_CONT, &cont) == E_OK && cont)
                 mat__cont_free(cont);
         }
     }
