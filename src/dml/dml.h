@@ -454,8 +454,9 @@ struct dml_lyr_struc {
     int32_t type;
     int32_t polarity;
     void *f_cont;
-    void *f2;
+    void *f2;       /* a standard symbol's layer: its last tool fill (line features) */
     int32_t num_f2;
+    int32_t fill_setup[4]; /* the limits of that fill: min_square, max_square, min_round, max_round */
     int32_t inv_lyr_stat;
     struct {
         int32_t orig_id;
@@ -1175,6 +1176,7 @@ int dml__lpd_free_struc(dml_lpd_struc *lpd);
 #include "dml_rel.h"
 #include "dml_int.h"
 #include "dml_eda.h"
+#include "dml_fsymlib_fill.h"
 #include "dml_fglobal.h"
 #include "dml_act.h"
 #include "dml_netwhl.h"

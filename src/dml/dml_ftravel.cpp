@@ -274,10 +274,21 @@ int dml_ftravel_loop_run(const dml_ftravel_run *run, const dml_ftravel_loop *lp)
     const dml_f_struc *single = nullptr;
     if (ft->break_sym && ft->fill_std_sym && lyr->standard_fsym) {
         from_fill = 1;
-        int status = dml__fsymlib_fill_lyr(-1, &lyr->fsym_struc, lyrid, &ft->sym_fill_setup, ft->fill.brush / 4,
-                                           &filled, &num_filled);
+        int status = dml__fsymlib_fill_sym_acc(-1, &lyr->fsym_struc, lyrid, &ft->sym_fill_setup,
+                                               ft->fill.brush / 4, &filled, &num_filled);
         if (status != E_OK) {
             gen__err_ext_set(status, "Symbol : %s", dml_table[lyrid].name);
+            GEN_RAISE(status);
+        }
+        /* the fill's array lives until the next fill: travel a copy */
+        dml_f_struc *kept = num_filled > 0 ? (dml_f_struc *)GEN_CALLOC(num_filled, sizeof(dml_f_struc)) : nullptr;
+        GEN_ASSERT(num_filled == 0 || L_PTR(kept), DML_FTRAVEL_STATUS_ARG);
+        for (int i = 0; i < num_filled && status == E_OK; i++)
+            status = dml__f_dup(&filled[i], &kept[i], __FILE__, __LINE__);
+        filled = kept;
+        if (status != E_OK) {
+            dml__f_arr_free(filled, num_filled);
+            GEN_FREE(filled);
             GEN_RAISE(status);
         }
     } else if (ft->sym_f && L_PTR(lyr->f_cont)) {

@@ -148,8 +148,6 @@ int dml__ftravel_vert_next(mat_point_struc *vert_p, int *current_p, int *no_more
 int dml__f_special_line_to_f(const dml_f_struc *sl, dml_f_struc **f_p, int *num_f_p);
 int dml__f_surface_fill(int id, const dml_f_struc *f, const dml_fill_struc *fill, dml_f_struc **f_p, int *num_f_p);
 int dml__fsym_sym_nest(int sym, int *sym_nest_p);
-int dml__fsymlib_fill_lyr(int id, const sym_struc *struc, int lyrid, const dml_fill_setup *setup, int size,
-                          dml_f_struc **f_p, int *num_f_p);
 int dml__fcg_get_sel_f_by_f(int lyrid, int f_ind, int flags, ind_str *list);
 int dml__fcg_get_f_by_fc(int lyrid, int index, dml_f_struc *f);
 

@@ -98,39 +98,6 @@ int dml__fsym_sym_nest(int sym, int *sym_nest_p)
     return E_OK;
 }
 
-/* dml_fsymlib: a standard symbol is not filled with tools: the fill is a
- * copy of its layer's live features. */
-int dml__fsymlib_fill_lyr(int id, const sym_struc *struc, int lyrid, const dml_fill_setup *setup, int size,
-                          dml_f_struc **f_p, int *num_f_p)
-{
-    (void)id, (void)struc, (void)setup, (void)size;
-    GEN_ASSERT(IS_LYR (lyrid) && L_PTR (f_p) && L_PTR (num_f_p), DML_FSYMLIB_STATUS_ARG);
-    *f_p = nullptr;
-    *num_f_p = 0;
-    const dml_lyr_struc *lyr = dml_table[lyrid].ptr.lyr;
-    if (lyr->num_f == 0)
-        return E_OK;
-    dml_f_struc *arr = (dml_f_struc *)GEN_CALLOC(lyr->num_f, sizeof(dml_f_struc));
-    GEN_ASSERT(arr != nullptr, DML_FSYMLIB_STATUS_ARG);
-    int n = 0, status = E_OK;
-    for (int i = 0; i < lyr->num_f && status == E_OK; i++) {
-        const dml_f_struc *f = DML_LYR_F(lyr) + i;
-        if (F_DELETE(f))
-            continue;
-        status = dml__f_dup(f, &arr[n], __FILE__, __LINE__);
-        n += status == E_OK ? 1 : 0;
-    }
-    if (status != E_OK) {
-        dml__f_arr_free(arr, n);
-        GEN_FREE(arr);
-        GEN_RAISE(status);
-    }
-    *f_p = arr;
-    *num_f_p = n;
-    return E_OK;
-}
-
-
 /* dml_lst: the reader's insertion, without marking the matrix changed and
  * without the span checks (the reader puts the spans in order afterwards). */
 int dml__lst_insert_no_mark(int lstid, const dml_lst_elem *lst_elem)
