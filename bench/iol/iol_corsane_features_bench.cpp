@@ -227,9 +227,20 @@ int read_layer(const features_job &j)
     return lyr;
 }
 
+/* Gives back the memory a released layer left for the next one (the kept
+ * feature array, the heap's free pages), so that a read after it starts
+ * from fresh memory as the first read of a program does. */
+void drop_kept_memory()
+{
+    dml__f_spare_free();
+    malloc_trim(0);
+}
+
 /* Reading into a layer; the counter "x_line_count" is the mean reading
  * time over the best plain line count of the same file in the same run
- * (processor time of the thread). */
+ * (processor time of the thread), each read after the layer of the one
+ * before is deleted; "x_line_count_fresh" is that of one more read, untimed
+ * by the loop, made from fresh memory. */
 void BM_features_read_1m_records(benchmark::State &state)
 {
     features_job j;
@@ -238,6 +249,15 @@ void BM_features_read_1m_records(benchmark::State &state)
         return;
     }
     double floor_s = best_seconds([&] { return count_lines(j.path); });
+    drop_kept_memory();
+    double fresh_t0 = cpu_now();
+    int fresh = read_layer(j);
+    double fresh_s = seconds_since(fresh_t0);
+    if (fresh == NULL_DID) {
+        state.SkipWithError("read failed");
+        return;
+    }
+    dml__data_delete_no_record(fresh);
     double read_s = 0;
     for (auto _ : state) {
         double t0 = cpu_now();
@@ -253,6 +273,7 @@ void BM_features_read_1m_records(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["x_line_count"] = read_s / (double)state.iterations() / floor_s;
+    state.counters["x_line_count_fresh"] = fresh_s / floor_s;
     state.SetItemsProcessed(state.iterations() * RECORDS);
     state.SetBytesProcessed(state.iterations() * j.file_size());
 }
@@ -292,7 +313,7 @@ void BM_features_read_memory(benchmark::State &state)
     int64_t num_f = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        malloc_trim(0);
+        drop_kept_memory();
         double mem0 = held_bytes(), rss0 = resident_bytes();
         state.ResumeTiming();
         int lyr = read_layer(j);

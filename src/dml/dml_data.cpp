@@ -639,7 +639,7 @@ static int dml_data_lyr_free(int id)
         lyr->num_f2 = 0;
     }
     if (lyr->f) {
-        GEN_FREE(lyr->f);
+        dml__f_arr_release(lyr->f, lyr->alloc_f);
         lyr->f = nullptr;
         lyr->num_f = lyr->alloc_f = 0;
     }

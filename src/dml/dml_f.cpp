@@ -64,6 +64,42 @@ static void dml_f_huge_pages(void *p, size_t bytes)
 #endif
 }
 
+/* The array of a released layer, while it is at least DML_F_SPARE_MIN bytes:
+ * the next layer that starts an array of that order takes it, resized, so
+ * that the pages it writes are those the system has backed already instead
+ * of fresh ones it must fault in and zero one by one. One array is kept, the
+ * larger; dml__f_spare_free gives it back. */
+#define DML_F_SPARE_MIN ((size_t)8 << 20)
+static void *dml_f_spare = nullptr;
+static size_t dml_f_spare_bytes = 0;
+
+/* dml__f_arr_release
+ *     Frees the feature array of a layer (its records already released),
+ *     alloc_f records long; a large one is kept for the next large array. */
+void dml__f_arr_release(void *arr, int alloc_f)
+{
+    if (!arr)
+        return;
+    size_t bytes = alloc_f > 0 ? (size_t)alloc_f * sizeof(dml_f_struc) : 0;
+    if (bytes < DML_F_SPARE_MIN || bytes <= dml_f_spare_bytes) {
+        GEN_FREE(arr);
+        return;
+    }
+    dml__f_spare_free();
+    dml_f_spare = arr;
+    dml_f_spare_bytes = bytes;
+}
+
+/* dml__f_spare_free
+ *     Gives the kept array back to the memory layer. */
+void dml__f_spare_free(void)
+{
+    if (dml_f_spare)
+        GEN_FREE(dml_f_spare);
+    dml_f_spare = nullptr;
+    dml_f_spare_bytes = 0;
+}
+
 /* dml__f_lyr_alloc
  *     Makes room for num more records (0: one more, with the growth step of
  *     the layer); records are moved, never copied deeply. */
@@ -78,6 +114,11 @@ int dml__f_lyr_alloc(int lyrid, int num)
     if (lyr->alloc_f >= target)
         return E_OK;
     GEN_ASSERT(target <= INT_MAX / (long long)sizeof(dml_f_struc), DML_F_STATUS_ARG);
+    if (!lyr->f && dml_f_spare && (size_t)target * sizeof(dml_f_struc) >= DML_F_SPARE_MIN) {
+        lyr->f = dml_f_spare;
+        dml_f_spare = nullptr;
+        dml_f_spare_bytes = 0;
+    }
     dml_f_struc *f2 = (dml_f_struc *)GEN_REALLOC(lyr->f, (size_t)target * sizeof(dml_f_struc));
     GEN_ASSERT(L_PTR (f2), DML_F_STATUS_ARG);
     dml_f_huge_pages(f2, (size_t)target * sizeof(dml_f_struc));

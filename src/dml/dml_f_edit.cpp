@@ -743,8 +743,7 @@ int dml__f_lyr_clear(int lyrid)
     }
     dml_lyr_struc *lyr = DML_F_LYR(lyrid);
     dml__f_arr_free(DML_LYR_F(lyr), lyr->num_f);
-    if (lyr->f)
-        GEN_FREE(lyr->f);
+    dml__f_arr_release(lyr->f, lyr->alloc_f);
     lyr->f = nullptr;
     lyr->num_f = 0;
     lyr->alloc_f = 0;

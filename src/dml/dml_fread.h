@@ -42,6 +42,12 @@ int dml__f_read_end(dml_f_read_struc *rd);
 void dml__f_read_free(dml_f_read_struc *rd);
 int dml__f_check_norm_read(dml_f_read_struc *rd, dml_f_struc *f, mat_limits_struc *lim_p, int *lim_known_p);
 
+/* A released layer's array of 8 MB or more is kept, the larger one, and
+ * started from by the next layer whose empty array grows that large (its
+ * pages are backed already); dml__f_spare_free gives it back. */
+void dml__f_arr_release(void *arr, int alloc_f);
+void dml__f_spare_free(void);
+
 /* dml__fatr_set_f (replace) for a feature of the layer being filled. */
 int dml__fatr_read_set(dml_f_read_struc *rd, dml_fatr_struc *fatr, int f_ind);
 

@@ -56,10 +56,30 @@ static int small_pass(mat_cont_struc *e, int nedge, int *new_n, bool *changed)
     return E_OK;
 }
 
+/* Whether the path p, q, r turns at q by an angle that plainly keeps the
+ * lengths of the fold-back test apart: with o = |pq|, r = |qr|, t = |pr|,
+ * t - |o - r| is at least cross^2 / (2 o r (o + r)) for the cross product of
+ * the two legs, and the legs' x plus y lengths bound o and r from above. A
+ * bound of 1e-3 is far past the test's tolerance and its rounding (a few
+ * units in the last place of lengths below 2^35); no root is taken. */
+static bool clearly_turns(const mat_point_struc &p, const mat_point_struc &q, const mat_point_struc &r)
+{
+    int64_t ax = (int64_t)p.x - q.x, ay = (int64_t)p.y - q.y;
+    int64_t bx = (int64_t)r.x - q.x, by = (int64_t)r.y - q.y;
+    __int128 cross = (__int128)ax * by - (__int128)ay * bx;
+    if (cross == 0)
+        return false;
+    double c = (double)cross;
+    double o1 = (double)(std::llabs(ax) + std::llabs(ay)), r1 = (double)(std::llabs(bx) + std::llabs(by));
+    return c * c > 2e-3 * o1 * r1 * (o1 + r1);
+}
+
 /* Whether segment b runs straight back along segment a. */
 static bool folds_back(const mat_cont_struc *a, const mat_cont_struc *b)
 {
     if (C_TYPE(a) != MAT_CONT_TYPE_SEG || C_TYPE(b) != MAT_CONT_TYPE_SEG)
+        return false;
+    if (PT_EQ_INT(a->e.seg.pe, b->e.seg.ps) && clearly_turns(a->e.seg.ps, a->e.seg.pe, b->e.seg.pe))
         return false;
     double o = pt_dist(a->e.seg.ps, a->e.seg.pe);
     double r = pt_dist(b->e.seg.ps, b->e.seg.pe);

@@ -3,6 +3,7 @@
 #include "dml_f_fixture.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,46 @@ TEST_F(DmlF, arrays_grow_by_the_owner_and_size_steps)
     add_raw(fp_lyr, dml_test_pad(0, 0, 10));
     EXPECT_EQ(lyr(fp_lyr)->alloc_f, 5);
     ASSERT_EQ(dml__f_lyr_check(top), E_OK);
+}
+
+/* A large array a cleared layer gives up is kept (one block stays in the
+ * memory layer) and becomes the next large array, resized to the room asked
+ * for; a small array never takes it. */
+TEST_F(DmlF, a_released_large_array_starts_the_next_large_one)
+{
+    auto blocks = [] {
+        gen_mem_info_struc info;
+        std::memset(&info, 0, sizeof info);
+        EXPECT_EQ(gen__mem_get_info(&info), E_OK);
+        return info.alloc_num;
+    };
+    dml__f_spare_free();
+    ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
+    int none = blocks();
+    ASSERT_EQ(dml__f_lyr_alloc(top, 200000), E_OK);
+    add_raw(top, dml_test_pad(5, 0, 10));
+    ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
+    EXPECT_EQ(blocks(), none + 1) << "the large array is kept";
+
+    ASSERT_EQ(dml__f_lyr_alloc(top, 1000), E_OK);
+    EXPECT_EQ(blocks(), none + 2) << "a small array is a block of its own";
+    ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
+    EXPECT_EQ(blocks(), none + 1);
+
+    ASSERT_EQ(dml__f_lyr_alloc(top, 150000), E_OK);
+    EXPECT_EQ(blocks(), none + 1) << "the kept array became the layer's";
+    EXPECT_EQ(lyr(top)->alloc_f, 150000);
+    EXPECT_EQ(lyr(top)->num_f, 0);
+    for (int i = 0; i < 3; i++)
+        add_raw(top, dml_test_pad(100 * i, 7, 10));
+    ASSERT_EQ(lyr(top)->num_f, 3);
+    EXPECT_EQ((DML_LYR_F(lyr(top)) + 2)->f.pad.x, 200);
+    EXPECT_EQ((DML_LYR_F(lyr(top)) + 2)->f.pad.y, 7);
+    ASSERT_EQ(dml__f_lyr_check(top), E_OK);
+
+    ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
+    dml__f_spare_free();
+    EXPECT_EQ(blocks(), none);
 }
 
 TEST_F(DmlF, access_by_index_respects_deleted_slots)

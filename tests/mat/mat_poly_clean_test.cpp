@@ -56,6 +56,11 @@ TEST(mat_poly_clean, small_segments_and_fold_backs_go_other_edges_stay)
         {"spike out and straight back", {{0, 0}, {0, 1000}, {500, 1000}, {500, 3000}, {500, 1000}, {1000, 1000},
                                          {1000, 0}},
          {{0, 0}, {0, 1000}, {500, 1000}, {1000, 1000}, {1000, 0}}},
+        /* back along the edge but one unit off it, 5e8 units long: the
+         * lengths differ by less than the tolerance though the legs cross */
+        {"fold-back one unit off its line at a great length",
+         {{0, 0}, {0, 1000}, {1000, 1000}, {1000, 0}, {1000, -1000000000}, {1001, -500000000}},
+         {{0, 0}, {0, 1000}, {1000, 1000}, {1000, 0}, {1001, -500000000}}},
         {"collinear continuing stays", {{0, 0}, {0, 500}, {0, 1000}, {1000, 1000}, {1000, 0}},
          {{0, 0}, {0, 500}, {0, 1000}, {1000, 1000}, {1000, 0}}},
         {"only small segments", {{0, 0}, {0, 2}, {2, 2}, {2, 0}}, {}},
