@@ -469,10 +469,3 @@ int edt__eda_comp_select_name(int edt_num, int lyrid, int comp_num, int select_t
 }
 
 EDT_NOTE_1(edt__fselect_comp_sel_text, "fselect_comp_sel_text")
-
-int edt__ffilter_udf_apply(int edt_num, const char *name, f_filter *)
-{
-    note("ffilter_udf_apply %d %s", edt_num, name ? name : "");
-    gen__log_report("INTERNAL", "(udf_found) at %s %d\n", __FILE__, __LINE__);
-    return 139001;
-}

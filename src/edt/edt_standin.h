@@ -91,7 +91,6 @@ int edt__eda_comp_select_name(int edt_num, int lyrid, int comp_num, int select_t
 /* The component edit page's text of the selection (nothing to show yet). */
 int edt__fselect_comp_sel_text(int edt_num);
 /* A user filter of a name applied to a filter: no hook filter yet (139001). */
-int edt__ffilter_udf_apply(int edt_num, const char *name, f_filter *filter);
 
 /* ---- edt_stp, edt_dim, edt_sp: steps, dimensions, sub-panels (stand-in) ---- */
 
