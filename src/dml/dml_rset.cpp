@@ -93,7 +93,7 @@ int need_lib(int *libid_p)
 {
     int libid = NULL_DID;
     GEN_RAISE(dml__data_get_libid(&libid));
-    GEN_ASSERT((libid != NULL_DID), ARG);
+    GEN_ASSERT(libid != NULL_DID, ARG);
     *libid_p = libid;
     return E_OK;
 }
@@ -135,9 +135,9 @@ bool same_text(const char *a, const char *b)
 /* dml__rset_check_rule */
 int dml__rset_check_rule(const dml_rset_rule_struc *r)
 {
-    GEN_ASSERT((L_PTR(r)), ARG);
-    GEN_ASSERT((strlen(r->name) <= LEN_NAME && strlen(r->desc) <= LEN_DESC), ARG);
-    GEN_ASSERT((r->lf == NULL || L_PTR(r->lf)), ARG);
+    GEN_ASSERT(L_PTR(r), ARG);
+    GEN_ASSERT(strlen(r->name) <= LEN_NAME && strlen(r->desc) <= LEN_DESC, ARG);
+    GEN_ASSERT(r->lf == NULL || L_PTR(r->lf), ARG);
     return E_OK;
 }
 
@@ -145,13 +145,13 @@ int dml__rset_check_rule(const dml_rset_rule_struc *r)
  *     The rule set's counts and arrays, then each rule in use. */
 int dml__rset_check(int rsetid)
 {
-    GEN_ASSERT((IS_RSET(rsetid)), ARG);
+    GEN_ASSERT(IS_RSET(rsetid), ARG);
     const dml_rset_struc *rset = rs_rec(rsetid);
-    GEN_ASSERT(((rset->num_rules >= 0) && (rset->num_rules <= rset->alloc_rules)), ARG);
+    GEN_ASSERT((rset->num_rules >= 0 ) && (rset->num_rules <= rset->alloc_rules), ARG);
     if (rset->alloc_rules > 0)
-        GEN_ASSERT((L_PTR(rset->rules)), ARG);
+        GEN_ASSERT(L_PTR(rset->rules), ARG);
     else
-        GEN_ASSERT((rset->rules == NULL), ARG);
+        GEN_ASSERT(rset->rules == NULL, ARG);
     for (int i = 0; i < rset->num_rules; i++)
         GEN_RAISE(dml__rset_check_rule(&rset->rules[i]));
     return E_OK;
@@ -162,9 +162,9 @@ int dml__rset_check(int rsetid)
  *     form of name, its header the name as given and desc. */
 int dml__rset_create(const char *name, const char *desc, int *rsetid_p)
 {
-    GEN_ASSERT((L_PTR (rsetid_p)), ARG);
-    GEN_ASSERT((name != NULL && !STREMPTY(name)), ARG);
-    GEN_ASSERT((desc != NULL && !STREMPTY(desc)), ARG);
+    GEN_ASSERT(L_PTR (rsetid_p), ARG);
+    GEN_ASSERT(name != NULL && !STREMPTY(name), ARG);
+    GEN_ASSERT(desc != NULL && !STREMPTY(desc), ARG);
     *rsetid_p = NULL_DID;
     char legal[LEN_NAME + 1];
     GEN_RAISE(ent_name(name, legal));
@@ -187,7 +187,7 @@ int dml__rset_create(const char *name, const char *desc, int *rsetid_p)
  *     The library's rule set of that name (by its legal form), or NULL_DID. */
 int dml__rset_find(const char *name, int *rsetid_p)
 {
-    GEN_ASSERT((L_PTR (rsetid_p)), ARG);
+    GEN_ASSERT(L_PTR (rsetid_p), ARG);
     *rsetid_p = NULL_DID;
     if (STREMPTY(name))
         return E_OK;
@@ -250,7 +250,7 @@ int dml__rset_set_hdr(int rsetid, const char *name, const char *desc)
 int dml__rset_get_name(int rsetid, char *name_p)
 {
     GEN_RAISE(dml__rset_check(rsetid));
-    GEN_ASSERT((L_PTR(name_p)), ARG);
+    GEN_ASSERT(L_PTR(name_p), ARG);
     std::strcpy(name_p, rs_rec(rsetid)->hdr.name);
     return E_OK;
 }
@@ -259,7 +259,7 @@ int dml__rset_get_name(int rsetid, char *name_p)
 int dml__rset_get_hdr(int rsetid, char *name_p, char *desc_p)
 {
     GEN_RAISE(dml__rset_check(rsetid));
-    GEN_ASSERT((L_PTR(name_p) && L_PTR(desc_p)), ARG);
+    GEN_ASSERT(L_PTR(name_p) && L_PTR(desc_p), ARG);
     std::strcpy(name_p, rs_rec(rsetid)->hdr.name);
     std::strcpy(desc_p, rs_rec(rsetid)->hdr.desc);
     return E_OK;
@@ -269,7 +269,7 @@ int dml__rset_get_hdr(int rsetid, char *name_p, char *desc_p)
 int dml__rset_num_rules(int rsetid, int *num_rules_p)
 {
     GEN_RAISE(dml__rset_check(rsetid));
-    GEN_ASSERT((L_PTR(num_rules_p)), ARG);
+    GEN_ASSERT(L_PTR(num_rules_p), ARG);
     *num_rules_p = rs_rec(rsetid)->num_rules;
     return E_OK;
 }
@@ -279,7 +279,7 @@ int dml__rset_num_rules(int rsetid, int *num_rules_p)
 int dml__rset_get_rule(int rsetid, int rule_ind, dml_rset_rule_struc **rule_p)
 {
     GEN_RAISE(dml__rset_check(rsetid));
-    GEN_ASSERT((L_PTR(rule_p)), ARG);
+    GEN_ASSERT(L_PTR(rule_p), ARG);
     *rule_p = rule_at(rsetid, rule_ind);
     return E_OK;
 }
@@ -294,7 +294,7 @@ int dml__rset_add_rule(int rsetid, const dml_rset_rule_struc *rule)
     if (rs->num_rules == rs->alloc_rules) {
         int alloc = grown(rs->alloc_rules, RSET_GROW_MIN);
         void *_new_buf = GEN_REALLOC(rs->rules, (size_t)alloc * sizeof(dml_rset_rule_struc));
-        GEN_ASSERT((L_PTR(_new_buf)), ARG);
+        GEN_ASSERT(L_PTR(_new_buf), ARG);
         rs->rules = (dml_rset_rule_struc *)_new_buf;
         rs->alloc_rules = alloc;
     }
@@ -309,7 +309,7 @@ int dml__rset_set_rule(int rsetid, int rid, const dml_rset_rule_struc *rule)
 {
     GEN_RAISE(dml__rset_check(rsetid));
     dml_rset_struc *rset = rs_rec(rsetid);
-    GEN_ASSERT((rid >= 0 && rid < rset->num_rules), ARG);
+    GEN_ASSERT(rid >= 0 && rid < rset->num_rules, ARG);
     GEN_RAISE(dml__rset_check_rule(rule));
     if (rule == &rset->rules[rid])
         return E_OK;
@@ -341,7 +341,7 @@ int dml__rset_move_rule(int rsetid, int from_ind, int to_ind)
 {
     GEN_RAISE(dml__rset_check(rsetid));
     dml_rset_struc *rset = rs_rec(rsetid);
-    GEN_ASSERT((from_ind >= 0 && from_ind < rset->num_rules && to_ind >= 0 && to_ind < rset->num_rules), ARG);
+    GEN_ASSERT(from_ind >= 0 && from_ind < rset->num_rules && to_ind >= 0 && to_ind < rset->num_rules, ARG);
     dml_rset_rule_struc *r = rset->rules;
     if (from_ind < to_ind)
         std::rotate(r + from_ind, r + from_ind + 1, r + to_ind + 1);
@@ -355,7 +355,7 @@ int dml__rset_move_rule(int rsetid, int from_ind, int to_ind)
 int dml__rset_num_attrs(int rsetid, int rule_ind, int *num_attrs_p)
 {
     GEN_RAISE(dml__rset_check(rsetid));
-    GEN_ASSERT((L_PTR(num_attrs_p)), ARG);
+    GEN_ASSERT(L_PTR(num_attrs_p), ARG);
     const dml_rset_rule_struc *r = rule_at(rsetid, rule_ind);
     *num_attrs_p = r ? r->num_attrs : 0;
     return E_OK;
@@ -367,7 +367,7 @@ int dml__rset_num_attrs(int rsetid, int rule_ind, int *num_attrs_p)
 int dml__rset_get_attr(int rsetid, int rule_ind, int attr_ind, dml_atr_val *attr_p)
 {
     GEN_RAISE(dml__rset_check(rsetid));
-    GEN_ASSERT((L_PTR(attr_p)), ARG);
+    GEN_ASSERT(L_PTR(attr_p), ARG);
     std::memset(attr_p, 0, sizeof(*attr_p));
     attr_p->atr_num = -1;
     const dml_rset_rule_struc *r = rule_at(rsetid, rule_ind);
@@ -387,7 +387,7 @@ int dml__rset_get_attr(int rsetid, int rule_ind, int attr_ind, dml_atr_val *attr
 int dml__rset_set_attr(int rsetid, int rule_ind, const dml_atr_val *val)
 {
     GEN_RAISE(dml__rset_check(rsetid));
-    GEN_ASSERT((L_PTR(val)), ARG);
+    GEN_ASSERT(L_PTR(val), ARG);
     dml_rset_rule_struc *r = rule_at(rsetid, rule_ind);
     if (!r)
         return E_OK;
@@ -404,7 +404,7 @@ int dml__rset_set_attr(int rsetid, int rule_ind, const dml_atr_val *val)
         void *_new_buf = GEN_REALLOC(r->attributes, (size_t)alloc * sizeof(dml_atr_val));
         if (!L_PTR(_new_buf))
             free_val(&copy);
-        GEN_ASSERT((L_PTR(_new_buf)), ARG);
+        GEN_ASSERT(L_PTR(_new_buf), ARG);
         r->attributes = (dml_atr_val *)_new_buf;
         r->alloc_attrs = alloc;
     }
@@ -432,7 +432,7 @@ int dml__rset_set_lf(int rsetid, int rule_ind, const char *lf)
 {
     GEN_RAISE(dml__rset_check(rsetid));
     dml_rset_rule_struc *rule = rule_at(rsetid, rule_ind);
-    GEN_ASSERT((L_PTR(rule)), ARG);
+    GEN_ASSERT(L_PTR(rule), ARG);
     if (rule->lf)
         GEN_FREE(rule->lf);
     rule->lf = nullptr;
@@ -452,10 +452,10 @@ int dml__rset_set_lf(int rsetid, int rule_ind, const char *lf)
 int dml__rset_get_lf(int rsetid, int rule_ind, char **text_p)
 {
     GEN_RAISE(dml__rset_check(rsetid));
-    GEN_ASSERT((L_PTR(text_p)), ARG);
+    GEN_ASSERT(L_PTR(text_p), ARG);
     *text_p = nullptr;
     const dml_rset_rule_struc *rule = rule_at(rsetid, rule_ind);
-    GEN_ASSERT((L_PTR(rule)), ARG);
+    GEN_ASSERT(L_PTR(rule), ARG);
     if (!rule->lf)
         return E_OK;
     char *text = GEN_STRDUP(rule->lf);
@@ -472,7 +472,7 @@ int dml__rset_get_lf(int rsetid, int rule_ind, char **text_p)
 int dml__rset_set_filter_name(int rsetid, int rule_ind, const char *name)
 {
     GEN_RAISE(dml__rset_check(rsetid));
-    GEN_ASSERT((L_PTR(name)), ARG);
+    GEN_ASSERT(L_PTR(name), ARG);
     dml_rset_rule_struc *r = rule_at(rsetid, rule_ind);
     if (r)
         gen__str_cpy(r->filter_name, name, LEN_NAME);
@@ -483,7 +483,7 @@ int dml__rset_get_selection_mode(int rsetid, int rule_ind, int *value_p)
 {
     GEN_RAISE(dml__rset_check(rsetid));
     const dml_rset_rule_struc *r = rule_at(rsetid, rule_ind);
-    GEN_ASSERT((L_PTR(r) && L_PTR(value_p)), ARG);
+    GEN_ASSERT(L_PTR(r) && L_PTR(value_p), ARG);
     *value_p = r->selection_mode;
     return E_OK;
 }
@@ -492,7 +492,7 @@ int dml__rset_set_selection_mode(int rsetid, int rule_ind, int value)
 {
     GEN_RAISE(dml__rset_check(rsetid));
     dml_rset_rule_struc *r = rule_at(rsetid, rule_ind);
-    GEN_ASSERT((L_PTR(r)), ARG);
+    GEN_ASSERT(L_PTR(r), ARG);
     r->selection_mode = value;
     return E_OK;
 }
@@ -501,7 +501,7 @@ int dml__rset_get_action(int rsetid, int rule_ind, int *value_p)
 {
     GEN_RAISE(dml__rset_check(rsetid));
     const dml_rset_rule_struc *r = rule_at(rsetid, rule_ind);
-    GEN_ASSERT((L_PTR(r) && L_PTR(value_p)), ARG);
+    GEN_ASSERT(L_PTR(r) && L_PTR(value_p), ARG);
     *value_p = r->action;
     return E_OK;
 }
@@ -510,7 +510,7 @@ int dml__rset_set_action(int rsetid, int rule_ind, int value)
 {
     GEN_RAISE(dml__rset_check(rsetid));
     dml_rset_rule_struc *r = rule_at(rsetid, rule_ind);
-    GEN_ASSERT((L_PTR(r)), ARG);
+    GEN_ASSERT(L_PTR(r), ARG);
     r->action = value;
     return E_OK;
 }
@@ -519,7 +519,7 @@ int dml__rset_set_action(int rsetid, int rule_ind, int value)
  *     A zero-filled rule whose action is "set the attributes". */
 int dml__rset_init_rule(dml_rset_rule_struc *r)
 {
-    GEN_ASSERT((L_PTR(r)), ARG);
+    GEN_ASSERT(L_PTR(r), ARG);
     std::memset(r, 0, sizeof(*r));
     r->action = DML_RSET_ACT_SET_ATTR;
     return E_OK;
@@ -538,7 +538,7 @@ int dml__rset_copy_rule(dml_rset_rule_struc *dest, const dml_rset_rule_struc *sr
  *     nothing to free. */
 int dml__rset_copy_rule_do(dml_rset_rule_struc *dest, const dml_rset_rule_struc *src)
 {
-    GEN_ASSERT((L_PTR(dest) && L_PTR(src)), ARG);
+    GEN_ASSERT(L_PTR(dest) && L_PTR(src), ARG);
     std::memset(dest, 0, sizeof(*dest));
     std::memcpy(dest->name, src->name, sizeof(dest->name));
     std::memcpy(dest->desc, src->desc, sizeof(dest->desc));
@@ -556,7 +556,7 @@ int dml__rset_copy_rule_do(dml_rset_rule_struc *dest, const dml_rset_rule_struc 
         dest->attributes = (dml_atr_val *)GEN_CALLOC(src->num_attrs, sizeof(dml_atr_val));
         if (!(dest->attributes != NULL && L_PTR(dest->attributes))) {
             dml__rset_free_rule(dest);
-            GEN_ASSERT((dest->attributes != NULL && L_PTR(dest->attributes)), ARG);
+            GEN_ASSERT(dest->attributes != NULL && L_PTR(dest->attributes), ARG);
         }
         dest->num_attrs = dest->alloc_attrs = src->num_attrs;
         for (int i = 0; i < src->num_attrs; i++) {
@@ -575,7 +575,7 @@ int dml__rset_copy_rule_do(dml_rset_rule_struc *dest, const dml_rset_rule_struc 
  *     Frees the rule's values, filter text and value array. */
 int dml__rset_free_rule(dml_rset_rule_struc *rule)
 {
-    GEN_ASSERT((L_PTR(rule)), ARG);
+    GEN_ASSERT(L_PTR(rule), ARG);
     for (int i = 0; i < rule->num_attrs; i++)
         free_val(&rule->attributes[i]);
     if (rule->attributes)
@@ -594,8 +594,8 @@ int dml__rset_free_rule(dml_rset_rule_struc *rule)
 int dml__rset_copy_tmp(int rsetid, int *tmp_rsetid_p, const char *name_suffix)
 {
     GEN_RAISE(dml__rset_check(rsetid));
-    GEN_ASSERT((L_PTR(tmp_rsetid_p)), ARG);
-    GEN_ASSERT((L_PTR(name_suffix)), ARG);
+    GEN_ASSERT(L_PTR(tmp_rsetid_p), ARG);
+    GEN_ASSERT(L_PTR(name_suffix), ARG);
     *tmp_rsetid_p = NULL_DID;
     int libid = NULL_DID;
     GEN_RAISE(need_lib(&libid));
@@ -638,7 +638,7 @@ int dml__rset_copy_from(int d_rsetid, int s_rsetid)
  *     Field-by-field equality of two rule sets. */
 int dml__rset_equal(int rsetid, int rsetid2, int *eq_p)
 {
-    GEN_ASSERT((L_PTR(eq_p)), ARG);
+    GEN_ASSERT(L_PTR(eq_p), ARG);
     *eq_p = 0;
     GEN_RAISE(dml__rset_check(rsetid));
     GEN_RAISE(dml__rset_check(rsetid2));
@@ -675,7 +675,7 @@ int dml__rset_equal(int rsetid, int rsetid2, int *eq_p)
                 same = va->u.i == vb->u.i;
                 break;
             default:
-                GEN_ASSERT((elem->type & 0), DML_ATR_STATUS_ARG);
+                GEN_ASSERT(elem->type & 0, DML_ATR_STATUS_ARG);
             }
             if (!same)
                 return E_OK;
@@ -690,9 +690,9 @@ int dml__rset_equal(int rsetid, int rsetid2, int *eq_p)
  *     min_width and the longest name, sep, description. */
 int dml__rset_list(char ***strings_p, int *num_sets_p, int min_width, int *max_length_p, const char *sep)
 {
-    GEN_ASSERT((L_PTR (strings_p)), ARG);
-    GEN_ASSERT((L_PTR (num_sets_p)), ARG);
-    GEN_ASSERT((L_PTR (max_length_p)), ARG);
+    GEN_ASSERT(L_PTR (strings_p), ARG);
+    GEN_ASSERT(L_PTR (num_sets_p), ARG);
+    GEN_ASSERT(L_PTR (max_length_p), ARG);
     *strings_p = nullptr;
     *num_sets_p = 0;
     std::vector<int> ids;
@@ -704,7 +704,7 @@ int dml__rset_list(char ***strings_p, int *num_sets_p, int min_width, int *max_l
     if (ids.empty())
         return E_OK;
     char **strings = (char **)GEN_CALLOC(ids.size(), sizeof(char *));
-    GEN_ASSERT((strings != NULL), ARG);
+    GEN_ASSERT(strings != NULL, ARG);
     for (size_t i = 0; i < ids.size(); i++) {
         const dml_rset_struc *rs = rs_rec(ids[i]);
         std::string line = rs->hdr.name;
@@ -727,7 +727,7 @@ int dml__rset_list(char ***strings_p, int *num_sets_p, int min_width, int *max_l
 int dml__rset_info(int rsetid, dml_rset_info_struc *rset_info)
 {
     GEN_RAISE(dml__rset_check(rsetid));
-    GEN_ASSERT((L_PTR(rset_info)), ARG);
+    GEN_ASSERT(L_PTR(rset_info), ARG);
     std::memset(rset_info, 0, sizeof(*rset_info));
     std::strcpy(rset_info->name, rs_rec(rsetid)->hdr.name);
     std::strcpy(rset_info->desc, rs_rec(rsetid)->hdr.desc);
@@ -739,7 +739,7 @@ int dml__rset_info(int rsetid, dml_rset_info_struc *rset_info)
  *     The sorted header list of the library's rule sets. */
 int dml__rset_lib_list(dml_rset_lib_struc *rslib)
 {
-    GEN_ASSERT((L_PTR(rslib)), ARG);
+    GEN_ASSERT(L_PTR(rslib), ARG);
     std::memset(rslib, 0, sizeof(*rslib));
     std::vector<int> ids;
     GEN_RAISE(lib_sets(&ids));
@@ -749,7 +749,7 @@ int dml__rset_lib_list(dml_rset_lib_struc *rslib)
             void *_new_buf = GEN_REALLOC(rslib->infos, (size_t)alloc * sizeof(dml_rset_info_struc));
             if (!L_PTR(_new_buf))
                 dml__rset_lib_free(rslib);
-            GEN_ASSERT((L_PTR(_new_buf)), ARG);
+            GEN_ASSERT(L_PTR(_new_buf), ARG);
             rslib->infos = (dml_rset_info_struc *)_new_buf;
             rslib->alloc_infos = alloc;
         }
@@ -770,7 +770,7 @@ int dml__rset_lib_list(dml_rset_lib_struc *rslib)
 /* dml__rset_lib_free */
 int dml__rset_lib_free(dml_rset_lib_struc *rslib)
 {
-    GEN_ASSERT((L_PTR(rslib)), ARG);
+    GEN_ASSERT(L_PTR(rslib), ARG);
     if (rslib->infos)
         GEN_FREE(rslib->infos);
     std::memset(rslib, 0, sizeof(*rslib));

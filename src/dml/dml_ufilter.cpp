@@ -283,7 +283,11 @@ int dml__ufilter_get_cmd(int ufilter_id, int command_ind, char *command_p, int m
     const dml_ufilter_struc *ufilter_p = uf_rec(ufilter_id);
     if (command_ind < 0 || command_ind >= ufilter_p->num_cmd_lines)
         return E_OK;
-    GEN_ASSERT((STRLEN(ufilter_p->cmd_lines[command_ind]) <= (size_t)max_length), ARG);
+    if (STRLEN(ufilter_p->cmd_lines[command_ind]) > (size_t)std::max(max_length, 0)) {
+        gen__log_report("INTERNAL", "(STRLEN(ufilter_p->cmd_lines[command_ind]) <= max_length) at %s %d\n", __FILE__,
+                        __LINE__);
+        return ARG;
+    }
     std::strcpy(command_p, ufilter_p->cmd_lines[command_ind]);
     return E_OK;
 }
@@ -382,6 +386,17 @@ int dml__ufilter_copy_tmp(int ufilter_orig_id, int *tmp_ufilter_id_p)
     GEN_RAISE(need_lib(&libid));
     char dup[LEN_NAME + 1];
     GEN_RAISE(dml__data_dup_name(libid, DML_ENT_TYPE_UFILTER, dml_table[ufilter_orig_id].name, dup));
+    /* the rule counts the library's names on disk; one in memory only is skipped too */
+    char basic[LEN_NAME + 1];
+    GEN_RAISE(dml__data_basic_name(dml_table[ufilter_orig_id].name, basic));
+    for (int k = 1;; k++) {
+        int32_t exists = 0;
+        GEN_RAISE(dml__data_find(DML_ENT_TYPE_UFILTER, dup, libid, 0, &exists, nullptr));
+        if (!exists)
+            break;
+        int n = std::snprintf(dup, sizeof(dup), "%s+%d", basic, k);
+        GEN_ASSERT(n > 0 && n < (int)sizeof(dup), ARG);
+    }
     int id = NULL_DID;
     GEN_RAISE(dml__data_create(DML_ENT_TYPE_UFILTER, dup, libid, TRUE, &id));
     int status = copy_contents(id, ufilter_orig_id);

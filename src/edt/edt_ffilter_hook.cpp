@@ -98,7 +98,7 @@ int list_out(std::vector<char *> *list, char ***out_p)
  *     longest name (at least 20), "   - " and the description. */
 int edt__ffilter_ufilter_titles(char ***list_p, int *num_list_p)
 {
-    GEN_ASSERT((L_PTR (list_p) && L_PTR (num_list_p)), ARG);
+    GEN_ASSERT(L_PTR (list_p) && L_PTR (num_list_p), ARG);
     *list_p = nullptr;
     *num_list_p = 0;
     int width = 0;
@@ -111,7 +111,7 @@ int edt__ffilter_ufilter_titles(char ***list_p, int *num_list_p)
  *     stripped), or -1. */
 int edt__ffilter_ufilter_of_title(const char *title, int *ufilter_id_p)
 {
-    GEN_ASSERT((L_PTR (title) && L_PTR (ufilter_id_p)), ARG);
+    GEN_ASSERT(L_PTR (title) && L_PTR (ufilter_id_p), ARG);
     *ufilter_id_p = NULL_DID;
     char buf[4000];
     gen__str_cpy(buf, title, sizeof(buf) - 1);
@@ -129,7 +129,7 @@ int edt__ffilter_ufilter_of_title(const char *title, int *ufilter_id_p)
  *     filter command, a filter reset or "clear_highlight" is refused. */
 int edt__ffilter_cmd_line_run(int edt_num, const char *cmd)
 {
-    GEN_ASSERT((L_PTR (cmd)), ARG);
+    GEN_ASSERT(L_PTR (cmd), ARG);
     edt_struc *edt = edt__data_rec(edt_num);
     GEN_ASSERT(L_PTR (edt), ARG);
     std::string line(cmd, std::min(std::strlen(cmd), (size_t)DML_UFILTER_LEN_CMD));
@@ -148,7 +148,7 @@ int edt__ffilter_cmd_line_run(int edt_num, const char *cmd)
  *     The site folder "hooks/ffilters" (path_p holds LEN_PATH + 1 bytes). */
 int edt__ffilter_hook_dir(char *path_p)
 {
-    GEN_ASSERT((L_PTR (path_p)), ARG);
+    GEN_ASSERT(L_PTR (path_p), ARG);
     GEN_RAISE(csn__fwutil_get_path(0, HOOK_DIR, path_p, LEN_PATH + 1));
     return E_OK;
 }
@@ -228,7 +228,7 @@ int edt__ffilter_hook_names_read(char ***titles_p, int *num_p, char ***names_p)
  *     139001 without a report when none is. */
 int edt__ffilter_hook_name_of(const char *title, char *name_p)
 {
-    GEN_ASSERT((L_PTR (title) && L_PTR (name_p)), ARG);
+    GEN_ASSERT(L_PTR (title) && L_PTR (name_p), ARG);
     name_p[0] = '\0';
     char **titles = nullptr, **names = nullptr;
     int num = 0;
@@ -250,7 +250,7 @@ int edt__ffilter_hook_name_of(const char *title, char *name_p)
 int edt__ffilter_hook_run(int edt_num, const char *name)
 {
     edt_struc *edt = edt__data_rec(edt_num);
-    GEN_ASSERT((L_PTR (edt) && L_PTR (name)), ARG);
+    GEN_ASSERT(L_PTR (edt) && L_PTR (name), ARG);
     char dir[LEN_PATH + 1];
     GEN_RAISE(edt__ffilter_hook_dir(dir));
     std::string path = std::string(dir) + "/" + "script";

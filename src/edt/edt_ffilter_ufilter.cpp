@@ -121,7 +121,7 @@ int edt__ffilter_ufilter_save_open(int pd, const char *name, gui_page_resp_struc
 {
     int edt_num = -1;
     edt_struc *edt = page_edt(pd, &edt_num);
-    GEN_ASSERT((L_PTR(edt) && edt->ufilter_edit_p != NULL), ARG);
+    GEN_ASSERT(L_PTR(edt) && edt->ufilter_edit_p != NULL, ARG);
     if (*edt->ufilter_edit_p < 0) {
         build();
         gui_page_struc page{};
@@ -341,7 +341,7 @@ int edt__ffilter_popup_reset_all(int edt_num)
 int edt__ffilter_ufilter_apply(int edt_num, int ufilter_id)
 {
     edt_struc *edt = edt__data_rec(edt_num);
-    GEN_ASSERT((L_PTR (edt)), ARG);
+    GEN_ASSERT(L_PTR (edt), ARG);
     if (ufilter_id == NULL_DID)
         return E_OK;
     int num = 0;
@@ -440,7 +440,7 @@ int edt__ffilter_lib_checkin(void)
 int edt__ffilter_ufilter_slot_clear(int edt_num)
 {
     edt_struc *edt = edt__data_rec(edt_num);
-    GEN_ASSERT((L_PTR(edt) && L_PTR(edt->ufilter_edit_p)), ARG);
+    GEN_ASSERT(L_PTR(edt) && L_PTR(edt->ufilter_edit_p), ARG);
     *edt->ufilter_edit_p = -1;
     return E_OK;
 }
@@ -450,7 +450,7 @@ int edt__ffilter_ufilter_slot_clear(int edt_num)
 int edt__ffilter_ufilter_dialog_destroy(int edt_num)
 {
     edt_struc *edt = edt__data_rec(edt_num);
-    GEN_ASSERT((L_PTR(edt) && L_PTR(edt->ufilter_edit_p)), ARG);
+    GEN_ASSERT(L_PTR(edt) && L_PTR(edt->ufilter_edit_p), ARG);
     if (*edt->ufilter_edit_p >= 0)
         GEN_RAISE(gui__page_destroy(*edt->ufilter_edit_p, 1));
     *edt->ufilter_edit_p = -1;

@@ -234,7 +234,7 @@ void free_conv(int atrid, conv_val *v)
  *     the text-table reader or the data model; a failure changes nothing. */
 int iol__serv_read_ufilter(int ufid, const char *path)
 {
-    GEN_ASSERT((L_PTR (path)), ARG);
+    GEN_ASSERT(L_PTR (path), ARG);
     GEN_RAISE(blocks_closed(path));
     uf_file ufilter;
     std::memset(&ufilter, 0, sizeof(ufilter));
@@ -246,7 +246,7 @@ int iol__serv_read_ufilter(int ufid, const char *path)
     }
     char cmd[UF_CMD_LEN];
     for (int i = 0; status == E_OK && i < ufilter.num_cmds; i++)
-        if (!GEN_CHECK((STRLEN(ufilter.cmds[i].value) < sizeof(cmd))))
+        if (!GEN_CHECK(STRLEN(ufilter.cmds[i].value) < sizeof(cmd)))
             status = ARG;
     char name[LEN_NAME + 1], desc[DML_UFILTER_LEN_DESC + 1];
     if (status == E_OK) {
@@ -272,7 +272,7 @@ int iol__serv_read_ufilter(int ufid, const char *path)
  *     filter's change records. */
 int iol__serv_write_ufilter(int ufid, const char *path)
 {
-    GEN_ASSERT((L_PTR(path)), ARG);
+    GEN_ASSERT(L_PTR(path), ARG);
     char name[LEN_NAME + 1], desc[DML_UFILTER_LEN_DESC + 1];
     GEN_RAISE(dml__ufilter_get_hdr(ufid, name, desc));
     int num = 0;
@@ -297,7 +297,7 @@ int iol__serv_write_ufilter(int ufid, const char *path)
  *     copy the caller frees. 314501 for a number that does not read. */
 int iol__serv_str2atr_val(const char *name, const char *text, dml_atr_val *val, bool *ok_p)
 {
-    GEN_ASSERT((L_PTR(name) && L_PTR(text) && L_PTR(val) && L_PTR(ok_p)), ARG);
+    GEN_ASSERT(L_PTR(name) && L_PTR(text) && L_PTR(val) && L_PTR(ok_p), ARG);
     *ok_p = false;
     std::memset(val, 0, sizeof(*val));
     int atrid = -1;
@@ -314,7 +314,7 @@ int iol__serv_str2atr_val(const char *name, const char *text, dml_atr_val *val, 
         break;
     case DML_ATR_TYPE_TXT:
         val->u.t = GEN_STRDUP(text);
-        GEN_ASSERT(((val->u.t) != NULL), DML_STATUS_STRDUP);
+        GEN_ASSERT((val->u.t) != NULL, DML_STATUS_STRDUP);
         break;
     case DML_ATR_TYPE_OPT:
         GEN_RAISE(dml__atr_opt_index(atrid, atr_num, text, &val->u.o));
@@ -340,7 +340,7 @@ int iol__serv_str2atr_val(const char *name, const char *text, dml_atr_val *val, 
         break;
     }
     default:
-        GEN_ASSERT((elem->type & 0), ARG);
+        GEN_ASSERT(elem->type & 0, ARG);
     }
     *ok_p = true;
     return E_OK;
@@ -352,7 +352,7 @@ int iol__serv_str2atr_val(const char *name, const char *text, dml_atr_val *val, 
  *     "%d", or a real with 5 decimals (units kind inch/mm) or 4. */
 int iol__serv_atr_val2str(int atr_num, const dml_atr_val *val, char *name_p, char *text_p)
 {
-    GEN_ASSERT((L_PTR(val) && L_PTR(name_p) && L_PTR(text_p)), ARG);
+    GEN_ASSERT(L_PTR(val) && L_PTR(name_p) && L_PTR(text_p), ARG);
     name_p[0] = text_p[0] = '\0';
     int atrid = -1;
     GEN_RAISE(dml__atr_get_atrid(&atrid));
@@ -375,7 +375,7 @@ int iol__serv_atr_val2str(int atr_num, const dml_atr_val *val, char *name_p, cha
         GEN_RAISE(dml__data_num2str(val->u.f, elem->u.f.units == 1 ? 5 : 4, 0, text_p));
         break;
     default:
-        GEN_ASSERT((elem->type & 0), ARG);
+        GEN_ASSERT(elem->type & 0, ARG);
     }
     return E_OK;
 }
@@ -389,7 +389,7 @@ int iol__serv_atr_val2str(int atr_num, const dml_atr_val *val, char *name_p, cha
  *     changes nothing. */
 int iol__serv_read_rset(int rsid, const char *path)
 {
-    GEN_ASSERT((L_PTR(path)), ARG);
+    GEN_ASSERT(L_PTR(path), ARG);
     GEN_RAISE(dml__rset_check(rsid));
     GEN_RAISE(blocks_closed(path));
     rs_file img;
@@ -468,7 +468,7 @@ int iol__serv_read_rset(int rsid, const char *path)
  *     for a selection mode or an action outside its words. */
 int iol__serv_write_rset(int rsid, const char *path)
 {
-    GEN_ASSERT((L_PTR(path)), ARG);
+    GEN_ASSERT(L_PTR(path), ARG);
     std::vector<uf_hdr> hdr(1);
     std::memset(hdr.data(), 0, sizeof(uf_hdr));
     char name[LEN_NAME + 1], desc[LEN_DESC + 1];
@@ -483,8 +483,8 @@ int iol__serv_write_rset(int rsid, const char *path)
         dml_rset_rule_struc *rule = nullptr;
         GEN_RAISE(dml__rset_get_rule(rsid, i, &rule));
         GEN_ASSERT(L_PTR(rule), ARG);
-        GEN_ASSERT((rule->selection_mode >= 0 && rule->selection_mode < LENGTH(sel_mode_str)), ARG);
-        GEN_ASSERT((rule->action >= 0 && rule->action < LENGTH(action_str)), ARG);
+        GEN_ASSERT(rule->selection_mode >= 0 && rule->selection_mode < LENGTH(sel_mode_str), ARG);
+        GEN_ASSERT(rule->action >= 0 && rule->action < LENGTH(action_str), ARG);
         rs_rule *fr = &rules[(size_t)i];
         std::memset(fr, 0, sizeof(*fr));
         std::strcpy(fr->name, rule->name);
@@ -523,7 +523,7 @@ int iol__serv_write_rset(int rsid, const char *path)
  *     when the file cannot be opened. */
 int iol__serv_open_output(const iol_serv_output_struc *out, const char *name, const char *ext, FILE **file_p)
 {
-    GEN_ASSERT((L_PTR(out)), ARG);
+    GEN_ASSERT(L_PTR(out), ARG);
     GEN_ASSERT(L_PTR(name) && L_PTR(ext) && L_PTR(file_p), ARG);
     *file_p = nullptr;
     char path[LEN_PATH + 1];
