@@ -4,6 +4,7 @@
  *     values, and saying how features are selected and what is then done.
  *     Every operation on a rule set checks it first. */
 #include "dml.h"
+#include "dml_ufilter_p.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -103,12 +104,7 @@ int lib_sets(std::vector<int> *ids)
 {
     int libid = NULL_DID;
     GEN_RAISE(need_lib(&libid));
-    const dml_children_struc *kids = dml_table[libid].children;
-    for (int i = 0; kids && i < kids->num_ids; i++) {
-        int id = kids->ids[i];
-        if (IS_RSET(id) && !dml_table[id].temporary)
-            ids->push_back(id);
-    }
+    dml__ufilter_lib_kids(libid, DML_ENT_TYPE_RSET, ids);
     return E_OK;
 }
 
@@ -116,10 +112,8 @@ int lib_sets(std::vector<int> *ids)
  * legal, or is a dot name, is refused. */
 int ent_name(const char *name, char *legal)
 {
-    gen__str_cpy(legal, name, LEN_NAME);
-    if (legal[0] == '\0' || gen__kavro_name_correct(legal, '_') != E_OK || legal[0] == '.' ||
-        std::strchr(legal, '/')) {
-        gen__log_report("ERROR", "Illegal rule set name - %s", name);
+    if (dml__ufilter_ent_name(name, legal) != E_OK) {
+        GEN_TRACE();
         return ARG;
     }
     return E_OK;
@@ -479,40 +473,39 @@ int dml__rset_set_filter_name(int rsetid, int rule_ind, const char *name)
     return E_OK;
 }
 
-int dml__rset_get_selection_mode(int rsetid, int rule_ind, int *value_p)
+/* Reads (value_p) or writes (value) one number field of a rule. */
+static int rule_field(int rsetid, int rule_ind, int32_t dml_rset_rule_struc::*field, int *value_p, int value)
 {
     GEN_RAISE(dml__rset_check(rsetid));
-    const dml_rset_rule_struc *r = rule_at(rsetid, rule_ind);
-    GEN_ASSERT(L_PTR(r) && L_PTR(value_p), ARG);
-    *value_p = r->selection_mode;
+    dml_rset_rule_struc *r = rule_at(rsetid, rule_ind);
+    GEN_ASSERT(L_PTR(r), ARG);
+    if (value_p)
+        *value_p = r->*field;
+    else
+        r->*field = value;
     return E_OK;
+}
+
+int dml__rset_get_selection_mode(int rsetid, int rule_ind, int *value_p)
+{
+    GEN_ASSERT(L_PTR(value_p), ARG);
+    return rule_field(rsetid, rule_ind, &dml_rset_rule_struc::selection_mode, value_p, 0);
 }
 
 int dml__rset_set_selection_mode(int rsetid, int rule_ind, int value)
 {
-    GEN_RAISE(dml__rset_check(rsetid));
-    dml_rset_rule_struc *r = rule_at(rsetid, rule_ind);
-    GEN_ASSERT(L_PTR(r), ARG);
-    r->selection_mode = value;
-    return E_OK;
+    return rule_field(rsetid, rule_ind, &dml_rset_rule_struc::selection_mode, nullptr, value);
 }
 
 int dml__rset_get_action(int rsetid, int rule_ind, int *value_p)
 {
-    GEN_RAISE(dml__rset_check(rsetid));
-    const dml_rset_rule_struc *r = rule_at(rsetid, rule_ind);
-    GEN_ASSERT(L_PTR(r) && L_PTR(value_p), ARG);
-    *value_p = r->action;
-    return E_OK;
+    GEN_ASSERT(L_PTR(value_p), ARG);
+    return rule_field(rsetid, rule_ind, &dml_rset_rule_struc::action, value_p, 0);
 }
 
 int dml__rset_set_action(int rsetid, int rule_ind, int value)
 {
-    GEN_RAISE(dml__rset_check(rsetid));
-    dml_rset_rule_struc *r = rule_at(rsetid, rule_ind);
-    GEN_ASSERT(L_PTR(r), ARG);
-    r->action = value;
-    return E_OK;
+    return rule_field(rsetid, rule_ind, &dml_rset_rule_struc::action, nullptr, value);
 }
 
 /* dml__rset_init_rule

@@ -4,6 +4,7 @@
  *     Lookups compare the name as given; the entity's own name is its legal
  *     form. */
 #include "dml.h"
+#include "dml_ufilter_p.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -38,12 +39,7 @@ int lib_filters(std::vector<int> *ids)
 {
     int libid = NULL_DID;
     GEN_RAISE(need_lib(&libid));
-    const dml_children_struc *kids = dml_table[libid].children;
-    for (int i = 0; kids && i < kids->num_ids; i++) {
-        int id = kids->ids[i];
-        if (IS_UFILTER(id) && !dml_table[id].temporary)
-            ids->push_back(id);
-    }
+    dml__ufilter_lib_kids(libid, DML_ENT_TYPE_UFILTER, ids);
     return E_OK;
 }
 
@@ -117,19 +113,28 @@ int dml__ufilter_ent_name(const char *name, char *ent_name_p)
     return E_OK;
 }
 
+/* dml__ufilter_lib_kids
+ *     The non-temporary children of a type of the library job, in child
+ *     order. */
+void dml__ufilter_lib_kids(int libid, int type, std::vector<int> *ids)
+{
+    const dml_children_struc *kids = dml_table[libid].children;
+    for (int i = 0; kids && i < kids->num_ids; i++) {
+        int id = kids->ids[i];
+        if (DML_IS_TYPE(id, type) && !dml_table[id].temporary)
+            ids->push_back(id);
+    }
+}
+
 /* dml__ufilter_exists
  *     Whether a non-temporary user filter of the library has this name. */
 int dml__ufilter_exists(const char *name, int *exists_p)
 {
     GEN_ASSERT(L_PTR(name) && L_PTR(exists_p), ARG);
     *exists_p = 0;
-    std::vector<int> ids;
-    GEN_RAISE(lib_filters(&ids));
-    for (int id : ids)
-        if (gen__str_cmp(uf_rec(id)->hdr.name, name) == 0) {
-            *exists_p = 1;
-            break;
-        }
+    int id = NULL_DID;
+    GEN_RAISE(dml__ufilter_find(name, &id));
+    *exists_p = id != NULL_DID;
     return E_OK;
 }
 

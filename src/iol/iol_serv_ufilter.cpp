@@ -166,6 +166,24 @@ int blocks_closed(const char *path)
     return E_OK;
 }
 
+/* Reads a file whole into its image (zeroed first; the caller releases
+ * it). A block left open fails; a "HEADER" count other than 1 is a warning
+ * and sets skip with the image released. */
+template <class Img>
+int read_image(const char *path, Img *img, const gen_txt_field_struc *fields, void (*release)(Img *), bool *skip)
+{
+    std::memset(img, 0, sizeof(*img));
+    *skip = false;
+    GEN_RAISE(blocks_closed(path));
+    int status = gen__txt_read(path, img, fields, NULL, 2);
+    if (status == E_OK && img->num_hdrs != 1) {
+        gen__log_report("WARNING", "Wrong file format: %s", path);
+        release(img);
+        *skip = true;
+    }
+    return status;
+}
+
 /* Copies a text cut to max characters, reporting a cut. */
 void copy_cut(char *dst, const char *src, int max)
 {
@@ -235,15 +253,11 @@ void free_conv(int atrid, conv_val *v)
 int iol__serv_read_ufilter(int ufid, const char *path)
 {
     GEN_ASSERT(L_PTR (path), ARG);
-    GEN_RAISE(blocks_closed(path));
     uf_file ufilter;
-    std::memset(&ufilter, 0, sizeof(ufilter));
-    int status = gen__txt_read(path, &ufilter, uf_fields, NULL, 2);
-    if (status == E_OK && ufilter.num_hdrs != 1) {
-        gen__log_report("WARNING", "Wrong file format: %s", path);
-        uf_release(&ufilter);
+    bool skip = false;
+    int status = read_image(path, &ufilter, uf_fields, uf_release, &skip);
+    if (skip)
         return E_OK;
-    }
     char cmd[UF_CMD_LEN];
     for (int i = 0; status == E_OK && i < ufilter.num_cmds; i++)
         if (!GEN_CHECK(STRLEN(ufilter.cmds[i].value) < sizeof(cmd)))
@@ -391,15 +405,11 @@ int iol__serv_read_rset(int rsid, const char *path)
 {
     GEN_ASSERT(L_PTR(path), ARG);
     GEN_RAISE(dml__rset_check(rsid));
-    GEN_RAISE(blocks_closed(path));
     rs_file img;
-    std::memset(&img, 0, sizeof(img));
-    int status = gen__txt_read(path, &img, rs_fields, NULL, 2);
-    if (status == E_OK && img.num_hdrs != 1) {
-        gen__log_report("WARNING", "Wrong file format: %s", path);
-        rs_release(&img);
+    bool skip = false;
+    int status = read_image(path, &img, rs_fields, rs_release, &skip);
+    if (skip)
         return E_OK;
-    }
     /* Every rule and value is formed before the rule set changes. */
     std::vector<dml_rset_rule_struc> rules;
     std::vector<std::vector<conv_val>> vals;
