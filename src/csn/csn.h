@@ -166,6 +166,9 @@ int csn__lock_lock(int mode, int kind, int type, const char *name, int flags);
 int csn__lock_unlock(int mode, int type, const char *name, int flags);
 int csn__login_check_autologout_config(int flag);
 int csn__lock_checkinout_comm(int out, int flags, const char *job, int mode);
+/* The check-out state of a job (request 2): flag and holder (LEN_NAME + 1);
+ * the caller initialises both. */
+int csn__lock_checkinout(int request, const char *job, int *checked_out_p, char *holder_p);
 int csn__lock_show_checks(int pd, const char *name, int type, const char *pattern);
 
 #endif

@@ -30,6 +30,12 @@ int csn__lock_checkinout_comm(int, int, const char *, int)
     return E_OK;
 }
 
+int csn__lock_checkinout(int, const char *, int *, char *)
+{
+    jox__stubs_print("csn__lock_checkinout");
+    return E_OK;
+}
+
 int csn__lock_show_checks(int, const char *, int, const char *)
 {
     jox__stubs_print("csn__lock_show_checks");

@@ -1065,9 +1065,6 @@ int dml__notes_set_reading(bool flag);
 int dml__fatr_load_mode(int lyrid, bool on);
 /* dml_fcb: the full system's shape buffer of a layer (a stub) */
 int dml__fcb_lyr2buf(int lyrid, char **buf_p, int *size_p);
-/* dml_rset, dml_ufilter */
-int dml__rset_free(int id);
-int dml__ufilter_free(int id);
 /* dml_data: undo, dependents, inverse layers, library job */
 int dml__data_undo_free_do(int id);
 /* dml_data: undo steps of numbered stacks (one per editor) */
@@ -1138,8 +1135,6 @@ int dml__fsym_get_base(int symid, int *base_p, int flag1, int flag2);
 int dml__data_undo_free_tree(int id);
 int dml__data_val(int id, bool only_changed, int depth, bool include_temporary, int *bad_id_p);
 int dml__f_travel_step(int stpid, int flag);
-/* rule-set contents (none are read: the name is the entity's own) */
-int dml__rset_get_name(int rsid, char *name_p);
 #define DML_STP_STATUS_NO_COL 48017 /* a step without a matrix column */
 
 /* dml_f: a surface resized by dx in width and dy in height (44023 when
@@ -1181,5 +1176,6 @@ int dml__lpd_free_struc(dml_lpd_struc *lpd);
 #include "dml_act.h"
 #include "dml_netwhl.h"
 #include "dml_stp_ops.h"
+#include "dml_ufilter.h"
 
 #endif

@@ -337,6 +337,10 @@ static size_t dml_data_rec_size(int type)
         return sizeof(dml_lst_struc);
     case DML_ENT_TYPE_FNT:
         return sizeof(dml_fnt_struc);
+    case DML_ENT_TYPE_RSET:
+        return sizeof(dml_rset_struc);
+    case DML_ENT_TYPE_UFILTER:
+        return sizeof(dml_ufilter_struc);
     default:
         return DML_DATA_OPAQUE_REC_SIZE;
     }

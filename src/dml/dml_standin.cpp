@@ -13,9 +13,6 @@
 #include <utility>
 #include <vector>
 
-/* dml_rset, dml_ufilter */
-int dml__rset_free(int id) { (void)id; return E_OK; }
-int dml__ufilter_free(int id) { (void)id; return E_OK; }
 
 
 /* dml_edanets: no net-attribute layer unless a test names one. */
@@ -177,13 +174,6 @@ int dml__f_sym_lyr_prepare(int lyrid)
     return E_OK;
 }
 
-/* dml_rset: no rule-set contents are read, so a rule set is named by its entity. */
-int dml__rset_get_name(int rsid, char *name_p)
-{
-    GEN_ASSERT(L_PTR (name_p), DML_DATA_STATUS_ARG);
-    GEN_RAISE(dml__data_get_name(rsid, name_p));
-    return E_OK;
-}
 
 /* ---- Services of the HXT++(X) reader ---- */
 

@@ -175,6 +175,8 @@ struct edt_struc {
     int32_t atr_page;                      /* the Attributes Filter popup */
     int32_t syms_hist_page[4];             /* Symbols Histogram popup of each symbol list */
     int32_t ref_page;                      /* the reference selection popup */
+    int32_t ufilter_page;    /* the Save User Filter dialog, -1 until made */
+    int32_t *ufilter_edit_p; /* points at ufilter_page */
     struct edt_eda_page_struc *eda_page; /* the component display state (edt_eda.h), owned */
     /* the Search popups and the filter histogram (edt_fsearch.h) */
     int32_t search[2][7]; /* the Search popup's record, then the component search popup's */
@@ -287,5 +289,6 @@ int edt__size_from_s_milmicron(int edt_num, const char *s_milmicron, int unit_fl
 #include "edt_eda.h"
 #include "edt_ffilter_adv.h"
 #include "edt_fsearch.h"
+#include "edt_ufilter.h"
 
 #endif

@@ -37,6 +37,8 @@ int edt__ffilter_init(int edt_num)
     edt->adv_page = edt->atr_page = edt->ref_page = -1;
     for (int32_t &page : edt->syms_hist_page)
         page = -1;
+    edt->ufilter_page = -1;
+    edt->ufilter_edit_p = &edt->ufilter_page;
     edt->sel_opts = (ffilter_sel_opts_struc *)GEN_CALLOC(1, sizeof(ffilter_sel_opts_struc));
     GEN_ASSERT(L_PTR (edt->sel_opts), EDT_FFILTER_STATUS_ALLOC);
     f_filter *filter = nullptr;

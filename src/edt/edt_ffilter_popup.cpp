@@ -74,8 +74,9 @@ void build()
                           edt__ffilter_syms_list_open);
     params_kids[i++] = el(GUI_PAGE_E_TEXTF, "exclude_syms", EDT_FFILTER_BG_FIELD, nullptr, 1, -3, -3, text_cb, 0,
                           &syms_ext);
-    params_kids[i++] = el(GUI_PAGE_E_BUTTON, "save_filter", U, "Save...", 0, -3, -1, later_cb);
-    params_kids[i++] = el(GUI_PAGE_E_BUTTON, "user_filter", U, "User Filter ...", 1, -3, -3, later_cb);
+    params_kids[i++] = el(GUI_PAGE_E_BUTTON, "save_filter", U, "Save...", 0, -3, -1, edt__ffilter_ufilter_save_open);
+    params_kids[i++] = el(GUI_PAGE_E_BUTTON, "user_filter", U, "User Filter ...", 1, -3, -3,
+                          edt__ffilter_ufilter_list);
     params_kids[i++] = el(GUI_PAGE_E_BUTTON, "dcode_pb", U, "Dcode : ", 1, -3, -3, dcode_pb_cb);
     params_kids[i++] = el(GUI_PAGE_E_TEXTF, "dcode", EDT_FFILTER_BG_FIELD, nullptr, 1, -3, -3, dcode_cb, 0,
                           &dcode_ext);

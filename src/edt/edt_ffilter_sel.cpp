@@ -17,7 +17,7 @@ int popup_from_user_filter(int edt_num, const char *name)
     GEN_RAISE(edt__ffilter_reset(edt_num, "popup"));
     f_filter *popup = nullptr;
     GEN_RAISE(edt__ffilter_create(edt_num, EDT_FFILTER_POPUP, &popup));
-    GEN_RAISE(edt__ffilter_udf_apply(edt_num, name, popup));
+    GEN_RAISE(edt__ffilter_udf_apply(edt_num, name));
     const edt_gdi_win_rtns_struc *w = edt__gdi_win_rtns();
     if (w && w->set_args)
         GEN_RAISE(w->set_args(edt_num, "filter_set", 2, "filter_name", EDT_ARG_TEXT, "popup", "update_popup",

@@ -479,9 +479,3 @@ int edt__efilter_comp_search(int page, int act, int select, int backward)
     return E_OK;
 }
 
-int edt__ffilter_udf_apply(int edt_num, const char *name, f_filter *)
-{
-    note("ffilter_udf_apply %d %s", edt_num, name ? name : "");
-    gen__log_report("INTERNAL", "(udf_found) at %s %d\n", __FILE__, __LINE__);
-    return 139001;
-}

@@ -89,7 +89,6 @@ int edt__eda_comp_select_name(int edt_num, int lyrid, int comp_num, int select_t
  * call is recorded. */
 int edt__efilter_comp_search(int page, int act, int select, int backward);
 /* A user filter of a name applied to a filter: no hook filter yet (139001). */
-int edt__ffilter_udf_apply(int edt_num, const char *name, f_filter *filter);
 
 /* ---- edt_stp, edt_dim, edt_sp: steps, dimensions, sub-panels (stand-in) ---- */
 

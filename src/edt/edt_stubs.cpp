@@ -278,3 +278,28 @@ int edt__comp_clean_selected(int edt_num, int page)
     jox__stubs_print("edt__comp_clean_selected");
     return E_OK;
 }
+
+/* The script engine of the full system: the hook script of a hook filter
+ * is not run here. */
+int scr__main_set_cur_group(void)
+{
+    jox__stubs_print("scr__main_set_cur_group");
+    return E_OK;
+}
+
+int scr__main_run(const char *path, int mode, const char *arg1, const char *arg2, const char *arg3, const char *arg4,
+                  int *status_p)
+{
+    (void)path, (void)mode, (void)arg1, (void)arg2, (void)arg3, (void)arg4, (void)status_p;
+    jox__stubs_print("scr__main_run");
+    return E_OK;
+}
+
+/* The library's layer sub-types after a user filter was deleted: kept by
+ * the full system only. */
+int wox__comm_exec_matrix_layer_sub_type(int jobid, int flag)
+{
+    (void)jobid, (void)flag;
+    jox__stubs_print("wox__comm_exec_matrix_layer_sub_type");
+    return E_OK;
+}

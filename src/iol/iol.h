@@ -515,10 +515,8 @@ int iol__corsane_ent_changes(int id, bool *changed, bool *obsolete);
 int iol__corsane_job_changes(int job_id, bool *changed, bool *obsolete);
 
 
-/* ---- iol_serv, iol_hdinets: user filters, rule sets, HDI netlists (stand-ins: empty files) ---- */
+/* ---- iol_hdinets: HDI netlists (stand-in: an empty file) ---- */
 
-int iol__serv_write_ufilter(int ufid, const char *path);
-int iol__serv_write_rset(int rsid, const char *path);
 int iol__hdinets_write(int id, const char *path);
 
 /* ---- iol: start-up services (stand-ins) ---- */
@@ -553,11 +551,8 @@ int iol__corsane_save_as_version_6_3(int jobid, const char *dir);
 int iol__corsane_write_job_symbols(int jobid);
 int iol__corsane_simplify_job(int jobid);
 
-/* ---- user filters, rule sets and embedded components whose readers are not
- * built (stand-ins: nothing is read; each kind warns once) ---- */
+/* ---- embedded components whose reader is not built (stand-ins) ---- */
 
-int iol__serv_read_ufilter(int ufid, const char *path);
-int iol__serv_read_rset(int rsid, const char *path);
 int iol__corsane_emb_comps_read(int stpid);
 int iol__corsane_emb_comps_write(int stpid);
 /* EDA parts-library packages: none are needed. */
@@ -947,5 +942,6 @@ int iol_hxtx_step_repeat_start(void);
 
 #include "iol_eda.h"
 #include "iol_eda_comp.h"
+#include "iol_ufilter.h"
 
 #endif

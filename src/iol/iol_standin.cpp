@@ -114,9 +114,9 @@ int iol__corsane_report_path(int repid, char *path)
     return E_OK;
 }
 
-/* ---- iol_serv: user filters and rule sets; iol_hdinets: HDI netlists ---- */
+/* ---- iol_hdinets: HDI netlists ---- */
 
-/* Each writes an empty file; a folder that does not exist fails. */
+/* Writes an empty file; a folder that does not exist fails. */
 static int standin_empty_file(const char *path)
 {
     FILE *fp = iol__corsane_file_open(path, "w");
@@ -126,50 +126,13 @@ static int standin_empty_file(const char *path)
     return E_OK;
 }
 
-int iol__serv_write_ufilter(int ufid, const char *path)
-{
-    (void)ufid;
-    return standin_empty_file(path);
-}
-
-int iol__serv_write_rset(int rsid, const char *path)
-{
-    (void)rsid;
-    return standin_empty_file(path);
-}
-
 int iol__hdinets_write(int id, const char *path)
 {
     (void)id;
     return standin_empty_file(path);
 }
 
-/* ---- user filters and rule sets whose readers are not built: nothing is
- * read, and each kind is reported once ---- */
-
-static void standin_warn_once(bool *warned, const char *what)
-{
-    if (*warned)
-        return;
-    *warned = true;
-    gen__log_print(GEN_LOG_TYPE_WARNING, "%s are not read or written by this program\n", what);
-}
-
-int iol__serv_read_ufilter(int ufid, const char *path)
-{
-    static bool warned = false;
-    (void)ufid, (void)path;
-    standin_warn_once(&warned, "user filters");
-    return E_OK;
-}
-
-int iol__serv_read_rset(int rsid, const char *path)
-{
-    static bool warned = false;
-    (void)rsid, (void)path;
-    standin_warn_once(&warned, "rule sets");
-    return E_OK;
-}
+/* ---- embedded components whose reader is not built ---- */
 
 int iol__corsane_emb_comps_read(int stpid)
 {
