@@ -249,7 +249,7 @@ int edt__stp_steps_ok(int pd, const char *name, gui_page_resp_struc *resp)
         if (status == E_OK)
             status = cb(edt_num, stp_name);
     } else {
-        gui__x_beep(50);
+        edt__gdi_beep(50);
     }
     const int closed = edt__stp_steps_close(pd, name, resp);
     GEN_ASSERT(closed == E_OK, closed);
@@ -271,7 +271,7 @@ int edt__stp_display_popup(int pd, const char *name, gui_page_resp_struc *resp)
     bool marked = false;
     GEN_RAISE(marked_name(pd, item, &marked));
     if (!marked || strcasecmp(item, "<Delete>") == 0 || strcasecmp(item, "<Break>") == 0) {
-        gui__x_beep(50);
+        edt__gdi_beep(50);
         return E_OK;
     }
     char stp_name[LEN_NAME + 1] = "";

@@ -55,7 +55,7 @@ int edt__stp_sr_place_start(int edt_num, int line)
     if (sr.s)
         GEN_FREE(sr.s);
     if (line < 0 || line >= num_s) {
-        gui__x_beep(50);
+        edt__gdi_beep(50);
         return E_OK;
     }
     GEN_RAISE(edt__gdi_enter_mouse_state(edt_num, 108));
