@@ -4,7 +4,8 @@
  *     that show changed steps (edt_stp.cpp); the step datum state (mouse
  *     state 101) and its command "datum" (edt_stp_datum.cpp); the
  *     step-and-repeat placement state (mouse state 108) with the outlines of
- *     a line's repeats (edt_stp_place.cpp).
+ *     a line's repeats (edt_stp_place.cpp); the step-and-repeat table's line
+ *     commands (edt_stp_sr.cpp).
  * Contract: the chooser calls its caller's routine at most once, from Ok or
  * at once when a single step is listed. The per-editor state lives for one
  * opening of the editor. What the states change they change through line
@@ -101,6 +102,17 @@ int edt__stp_sr_place_cancel(int edt_num);
 int edt__stp_sr_place_mark(int edt_num, int flag);
 int edt__stp_sr_outline_draw(int edt_num, const int *lines, int num_lines, int dx, int dy, int mode);
 int edt__stp_sr_outline_step(int stpid, const dml_stp_trans_struc *stp_trans, void *data, char *stop);
+
+/* ---- edt_stp_sr: the step-and-repeat table's line commands ---- */
+
+/* A number text brought to six decimals in place (size: the buffer's). */
+int edt__stp_sr_six_decimals(char *text, int size);
+int edt__stp_sr_tab_add(int edt_num, int line, const char *stp_name, int x, int y, int nx, int ny, int dx, int dy,
+                        double angle, int extra, int flip);
+int edt__stp_sr_tab_change(int edt_num, int line, const char *stp_name, int x, int y, int nx, int ny, int dx, int dy,
+                           double angle, int extra, int flip);
+int edt__stp_sr_tab_del(int edt_num, int line);
+int edt__stp_sr_tab_break(int edt_num, int line);
 
 /* ---- edt_stubs: the full system's step-and-repeat table operations (each
  * prints its name, rings the bell and changes nothing) ---- */

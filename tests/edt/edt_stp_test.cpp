@@ -177,3 +177,74 @@ TEST_F(Steps, find_step_and_refresh_editors_check_their_arguments)
     EXPECT_EQ(edt__stp_refresh_editors(bad, 2), EDT_STP_STATUS_ARG);
     testing::internal::GetCapturedStderr();
 }
+
+TEST_F(Steps, six_decimals_cut_pad_or_append)
+{
+    struct {
+        const char *in, *out;
+    } cases[] = {{"1.5", "1.500000"},       {"1.2345678", "1.234567"}, {"-3", "-3.000000"},
+                 {"0.000000", "0.000000"}, {".25", ".250000"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.in);
+        char text[40];
+        std::snprintf(text, sizeof(text), "%s", c.in);
+        ASSERT_EQ(edt__stp_sr_six_decimals(text, sizeof(text)), E_OK);
+        EXPECT_STREQ(text, c.out);
+    }
+    char empty[8] = "";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(edt__stp_sr_six_decimals(empty, sizeof(empty)), EDT_STP_STATUS_ARG);
+    char small[6] = "12";
+    EXPECT_EQ(edt__stp_sr_six_decimals(small, sizeof(small)), EDT_STP_STATUS_ARG) << "no room for the decimals";
+    testing::internal::GetCapturedStderr();
+}
+
+namespace {
+
+std::string table_of(int stpid)
+{
+    dml_sr_struc sr = {nullptr, 0};
+    dml_data_arg a = DML_ARG("sr", &sr);
+    EXPECT_EQ(dml__data_get(stpid, &a, 1), E_OK);
+    std::string s;
+    for (int i = 0; i < sr.num_s; i++) {
+        char name[LEN_NAME + 1] = "";
+        EXPECT_EQ(dml__data_get_name(sr.s[i].id, name), E_OK);
+        s += std::string(name) + " " + std::to_string(sr.s[i].x) + " " + std::to_string(sr.s[i].nx) + "x" +
+             std::to_string(sr.s[i].ny) + " o" + std::to_string(sr.s[i].orient) + ";";
+    }
+    if (sr.s)
+        GEN_FREE(sr.s);
+    return s;
+}
+
+} // namespace
+
+TEST_F(Steps, line_commands_change_the_table_and_undo_what_fails)
+{
+    std::vector<int> ids;
+    job_with("stplines", {"panel", "unit", "other"}, &ids);
+    const int panel = ids[0];
+    const int e = open(panel);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(edt__stp_sr_tab_add(e, -1, "unit", 100, 0, 3, 2, 10, 10, 360.0, 0, 0), E_OK);
+    EXPECT_EQ(edt__stp_sr_tab_add(e, 0, "other", 200, 0, 2, 1, 10, 10, 90.0, 0, 0), E_OK);
+    const std::string two = table_of(panel);
+    EXPECT_EQ(two, "other 200 2x1 o1;unit 100 3x2 o0;");
+
+    EXPECT_EQ(edt__stp_sr_tab_add(e, -1, "nosuch", 0, 0, 1, 1, 0, 0, 0.0, 0, 0), EDT_STP_STATUS_NO_STEP);
+    EXPECT_EQ(edt__stp_sr_tab_change(e, 5, "unit", 0, 0, 1, 1, 0, 0, 0.0, 0, 0), DML_STP_STATUS_POS);
+    EXPECT_EQ(edt__stp_sr_tab_del(e, 2), DML_STP_STATUS_POS);
+    EXPECT_EQ(table_of(panel), two) << "failures leave the table as it was";
+
+    EXPECT_EQ(edt__stp_sr_tab_change(e, 1, "unit", 300, 0, 3, 2, 10, 10, 450.0, 0, 0), E_OK);
+    EXPECT_EQ(table_of(panel), "other 200 2x1 o1;unit 300 3x2 o1;") << "450 degrees is a quarter turn";
+    EXPECT_EQ(edt__stp_sr_tab_break(e, 0), E_OK);
+    EXPECT_EQ(table_of(panel), "unit 300 3x2 o1;other 200 1x1 o1;other 210 1x1 o1;");
+    EXPECT_EQ(edt__stp_sr_tab_del(e, 0), E_OK);
+    EXPECT_EQ(table_of(panel), "other 200 1x1 o1;other 210 1x1 o1;");
+    const std::string out = testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    EXPECT_NE(out.find("***** STUB ***** edt__panedt_sr_tab_update *****"), std::string::npos) << out;
+}
