@@ -290,5 +290,6 @@ int edt__size_from_s_milmicron(int edt_num, const char *s_milmicron, int unit_fl
 #include "edt_ffilter_adv.h"
 #include "edt_fsearch.h"
 #include "edt_ufilter.h"
+#include "edt_stp.h"
 
 #endif

@@ -52,6 +52,13 @@ int profile_leave(int edt_num, int same)
     return edt__stp_profile_leave(same, edt ? edt->mouse_state : -1, edt_num);
 }
 
+/* The step-and-repeat placement ends whenever its state is left. */
+int sr_place_leave(int edt_num, int same)
+{
+    (void)same;
+    return edt__stp_sr_place_end(edt_num);
+}
+
 #define NONE nullptr
 
 const edt_gdi_state_struc states[] = {
@@ -109,8 +116,8 @@ const edt_gdi_state_struc states[] = {
      edt__fselect_op_leave, NONE, 0, 1, EDT_GDI_PTR_DOTBOX, NONE},
     {106, 107, edt__stp_profile_prompt, edt__stp_profile_press, edt__stp_profile_motion, edt__stp_profile_finish,
      edt__stp_profile_key, NONE, profile_leave, edt__stp_profile_enter, 1, 1, EDT_GDI_PTR_CROSS, NONE},
-    {108, 108, edt__stp_sr_place_prompt, edt__stp_sr_place_press, edt__stp_sr_place_motion, edt__stp_sr_place_finish,
-     NONE, NONE, edt__stp_sr_place_enter, NONE, 0, 1, EDT_GDI_PTR_CROSS, NONE},
+    {108, 108, edt__stp_sr_place_prompt, edt__stp_sr_place_press, edt__stp_sr_place_motion,
+     edt__stp_sr_place_feedback, NONE, NONE, sr_place_leave, NONE, 0, 1, EDT_GDI_PTR_CROSS, NONE},
     {109, 109, edt__fselect_op_prompt, edt__fselect_op_press, edt__fselect_op_motion, edt__fselect_op_feedback, NONE,
      NONE, edt__fselect_op_leave, NONE, 0, 1, EDT_GDI_PTR_CROSS, NONE},
     {110, 110, edt__fselect_op_prompt, edt__fselect_op_press, edt__fselect_op_motion, edt__fselect_op_feedback, NONE,

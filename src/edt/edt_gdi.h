@@ -274,7 +274,7 @@ int edt__dim_mouse_feedback(int edt_num, int erase);
 int edt__dim_mouse_key(int edt_num, int gd, int keysym, int modifiers, int x, int y);
 int edt__dim_mouse_leave(int edt_num, int same);
 int edt__dim_mouse_pointer(int edt_num);
-/* Notes (23), step datum (101), profile (106, 107), step-and-repeat placement (108). */
+/* Notes (23) and profile (106, 107). */
 int edt__notes_mouse_prompt(int edt_num);
 int edt__notes_mouse_press(int edt_num, int gd, int clicks, int button, int modifiers, int *x, int *y,
                            int *consumed);
@@ -283,8 +283,6 @@ int edt__notes_mouse_finish(int edt_num, int erase);
 int edt__notes_mouse_key(int edt_num, int gd, int keysym, int modifiers, int x, int y);
 int edt__notes_mouse_enter(int edt_num, int same);
 int edt__notes_mode_end(int edt_num);
-int edt__stp_datum_prompt(int edt_num);
-int edt__stp_datum_press(int edt_num, int gd, int clicks, int button, int modifiers, int *x, int *y, int *consumed);
 int edt__stp_profile_enter(int edt_num);
 int edt__stp_profile_prompt(int edt_num);
 int edt__stp_profile_press(int edt_num, int gd, int clicks, int button, int modifiers, int *x, int *y,
@@ -293,12 +291,7 @@ int edt__stp_profile_motion(int edt_num, int gd, int modifiers, int x, int y);
 int edt__stp_profile_finish(int edt_num, int erase);
 int edt__stp_profile_key(int edt_num, int gd, int keysym, int modifiers, int x, int y);
 int edt__stp_profile_leave(int same, int state, int edt_num);
-int edt__stp_sr_place_prompt(int edt_num);
-int edt__stp_sr_place_press(int edt_num, int gd, int clicks, int button, int modifiers, int *x, int *y,
-                            int *consumed);
-int edt__stp_sr_place_motion(int edt_num, int gd, int modifiers, int x, int y);
-int edt__stp_sr_place_finish(int edt_num, int erase);
-int edt__stp_sr_place_enter(int edt_num, int same);
+/* Step datum (101) and step-and-repeat placement (108): edt_stp.h. */
 /* Sub-panels: clip area (114), step datum (115), rectangle (116). */
 int edt__sp_clip_prompt(int edt_num);
 int edt__sp_clip_press(int edt_num, int gd, int clicks, int button, int modifiers, int *x, int *y, int *consumed);

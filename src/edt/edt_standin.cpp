@@ -119,19 +119,12 @@ EDT_SI_FEEDBACK(edt__notes_mouse_finish)
 EDT_SI_KEY(edt__notes_mouse_key)
 EDT_SI_FEEDBACK(edt__notes_mouse_enter)
 EDT_SI_PROMPT(edt__notes_mode_end)
-EDT_SI_PROMPT(edt__stp_datum_prompt)
-EDT_SI_PRESS(edt__stp_datum_press)
 EDT_SI_PROMPT(edt__stp_profile_enter)
 EDT_SI_PROMPT(edt__stp_profile_prompt)
 EDT_SI_PRESS(edt__stp_profile_press)
 EDT_SI_MOTION(edt__stp_profile_motion)
 EDT_SI_FEEDBACK(edt__stp_profile_finish)
 EDT_SI_KEY(edt__stp_profile_key)
-EDT_SI_PROMPT(edt__stp_sr_place_prompt)
-EDT_SI_PRESS(edt__stp_sr_place_press)
-EDT_SI_MOTION(edt__stp_sr_place_motion)
-EDT_SI_FEEDBACK(edt__stp_sr_place_finish)
-EDT_SI_FEEDBACK(edt__stp_sr_place_enter)
 EDT_SI_PROMPT(edt__sp_clip_prompt)
 EDT_SI_PRESS(edt__sp_clip_press)
 EDT_SI_MOTION(edt__sp_clip_motion)
@@ -402,15 +395,6 @@ int edt__eda_snap_comp(int edt_num, int lyrid, int f_ind, const mat_trans_struc 
 }
 
 /* ---- edt_stp, edt_dim, edt_sp ---- */
-
-int edt__stp_refresh_editors(const int *stpids, int num)
-{
-    std::string s = "stp_refresh_editors";
-    for (int i = 0; i < num; i++)
-        s += " " + std::to_string(stpids[i]);
-    note("%s", s.c_str());
-    return E_OK;
-}
 
 int edt__dim_mark_changed(void)
 {

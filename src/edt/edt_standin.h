@@ -95,7 +95,6 @@ int edt__efilter_comp_search(int page, int act, int select, int backward);
 int edt__stp_sr_popup_units(int edt_num);
 int edt__stp_auto_sr_update(int edt_num);
 int edt__stp_fill_popup_units(int edt_num);
-int edt__stp_refresh_editors(const int *stpids, int num);
 int edt__dim_mark_changed(void);
 int edt__dim_display_changed(int edt_num, int flag);
 int edt__sp_init(void *rtn);

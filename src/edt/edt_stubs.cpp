@@ -303,3 +303,49 @@ int wox__comm_exec_matrix_layer_sub_type(int jobid, int flag)
     jox__stubs_print("wox__comm_exec_matrix_layer_sub_type");
     return E_OK;
 }
+
+/* ---- the full system's step-and-repeat table operations ---- */
+
+int edt__comm_sr_tab_add_exec_hxtv7(int edt_num, const char *stp_name, int line, int x, int y, int nx, int ny, int dx,
+                                    int dy, double angle, int extra, int flip)
+{
+    (void)edt_num, (void)stp_name, (void)line, (void)x, (void)y, (void)nx, (void)ny, (void)dx, (void)dy, (void)angle,
+        (void)extra, (void)flip;
+    jox__stubs_print("edt__comm_sr_tab_add_exec_hxtv7");
+    gui__x_beep(10);
+    return E_OK;
+}
+
+int edt__comm_sr_tab_change_exec_hxtv7(int edt_num, const char *stp_name, int line, int x, int y, int nx, int ny,
+                                       int dx, int dy, double angle, int extra, int flip)
+{
+    (void)edt_num, (void)stp_name, (void)line, (void)x, (void)y, (void)nx, (void)ny, (void)dx, (void)dy, (void)angle,
+        (void)extra, (void)flip;
+    jox__stubs_print("edt__comm_sr_tab_change_exec_hxtv7");
+    gui__x_beep(10);
+    return E_OK;
+}
+
+int edt__comm_sr_tab_del_exec(int edt_num, int line)
+{
+    (void)edt_num, (void)line;
+    jox__stubs_print("edt__comm_sr_tab_del_exec");
+    gui__x_beep(10);
+    return E_OK;
+}
+
+int edt__comm_sr_tab_break_exec(int edt_num, int line)
+{
+    (void)edt_num, (void)line;
+    jox__stubs_print("edt__comm_sr_tab_break_exec");
+    gui__x_beep(10);
+    return E_OK;
+}
+
+int edt__panedt_sr_tab_update(int edt_num)
+{
+    (void)edt_num;
+    jox__stubs_print("edt__panedt_sr_tab_update");
+    gui__x_beep(10);
+    return E_OK;
+}

@@ -1,0 +1,250 @@
+/* The Steps Popup on jobs of their own in memory: which steps it lists, the
+ * chooser left out for no step or a single one, the extra items, Ok, View
+ * into the step display window and Close on an offscreen page; finding a
+ * step by name and refreshing the editors of steps. */
+#include "../gui/gui_page_fixture.h"
+#include "edt_fixture.h"
+#include "gdm.h"
+#include "gui_page_p.h"
+
+#include <QAbstractButton>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> chosen;
+
+int choose(int edt_num, const char *name)
+{
+    chosen.push_back(std::to_string(edt_num) + " " + name);
+    return E_OK;
+}
+
+/* A job of its own with steps of the names given. */
+int job_with(const char *job, const std::vector<const char *> &steps, std::vector<int> *ids)
+{
+    int jobid = edtfix::add_entity(ROOT_ID, DML_ENT_TYPE_JOB, job);
+    dml_data_arg atr = DML_ARG("job_atrid", edtfix::add_entity(jobid, DML_ENT_TYPE_ATR, "attrs"));
+    EXPECT_EQ(dml__data_set(jobid, &atr, 1), E_OK);
+    for (const char *s : steps)
+        ids->push_back(edtfix::add_entity(jobid, DML_ENT_TYPE_STP, s));
+    return jobid;
+}
+
+class Steps : public edtfix::editors
+{
+protected:
+    int parent = -1;
+
+    void SetUp() override
+    {
+        edtfix::editors::SetUp();
+        chosen.clear();
+        parent = owner_page("names");
+        ASSERT_GE(parent, 0);
+    }
+    void TearDown() override
+    {
+        for (int p = num_gui_pages - 1; p >= 0; p--)
+            if (gui_pages[p].busy)
+                gui__page_destroy(p, 1);
+        settle();
+        edtfix::editors::TearDown();
+    }
+    static int popup_page()
+    {
+        for (int p = num_gui_pages - 1; p >= 0; p--)
+            if (gui_pages[p].busy && gui_pages[p].is_dialog && gui__page_element_exists(p, "btn_form") &&
+                gui__page_element_exists(p, "list"))
+                return p;
+        return -1;
+    }
+    static void click(int page, const char *name)
+    {
+        void *w = nullptr;
+        ASSERT_EQ(gui__page_get_widget(page, name, nullptr, &w), 0) << name;
+        qobject_cast<QAbstractButton *>(static_cast<QWidget *>(zObject(w)))->click();
+        settle();
+    }
+    static std::string items(int page)
+    {
+        void *w = nullptr;
+        EXPECT_EQ(gui__page_get_list_widget(page, "list", &w), 0);
+        char **texts = nullptr;
+        int n = 0;
+        EXPECT_EQ(gui__qt_list_get_items(w, 0, &texts, &n), 0);
+        std::string s;
+        for (int i = 0; i < n; i++)
+            s += std::string(texts[i]) + ";";
+        gui__qt_list_free_items(texts);
+        return s;
+    }
+};
+
+} // namespace
+
+TEST_F(Steps, no_step_or_a_single_step_opens_no_chooser)
+{
+    std::vector<int> ids;
+    const int job = job_with("stpone", {"only"}, &ids);
+    const int e1 = open(ids[0]);
+    EXPECT_EQ(edt__stp_steps_popup(e1, job, 1, 0, 0, parent, nullptr, 0, 0, choose), EDT_STP_STATUS_EMPTY);
+    EXPECT_TRUE(chosen.empty());
+    EXPECT_EQ(popup_page(), -1);
+    EXPECT_EQ(edt__stp_steps_popup(e1, -1, 1, 1, 0, parent, nullptr, 0, 0, choose), E_OK);
+    ASSERT_EQ(chosen.size(), 1u) << "own step included: the only one is chosen at once";
+    EXPECT_EQ(chosen[0], std::to_string(e1) + " only");
+
+    ids.clear();
+    const int job2 = job_with("stptwo", {"own", "other"}, &ids);
+    const int e2 = open(ids[0]);
+    chosen.clear();
+    EXPECT_EQ(edt__stp_steps_popup(e2, job2, 1, 0, 0, parent, nullptr, 0, 0, choose), E_OK);
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0], std::to_string(e2) + " other");
+    EXPECT_EQ(popup_page(), -1) << "no popup, no <Delete> or <Break>";
+}
+
+TEST_F(Steps, chooser_lists_extras_first_views_and_hands_the_marked_step)
+{
+    std::vector<int> ids;
+    const int job = job_with("stpthree", {"panel", "a", "b"}, &ids);
+    const int e = open(ids[0]);
+    ASSERT_EQ(edt__stp_steps_popup(e, job, 1, 0, 0, parent, nullptr, 0, 0, choose), E_OK);
+    int page = popup_page();
+    ASSERT_GE(page, 0);
+    EXPECT_EQ(items(page), "<Delete>;<Break>;a;b;");
+
+    /* View on "<Break>": the bell and no window */
+    gdm__standin_trail_clear();
+    const int bells = edt__gdi_bells();
+    ASSERT_EQ(gui__page_list_select_pos(page, "list", 1, 1), E_OK);
+    click(page, "view");
+    EXPECT_EQ(edt__gdi_bells(), bells + 1);
+    EXPECT_EQ(std::string(gdm__standin_trail()).find("gdisp_view_create"), std::string::npos);
+
+    /* View twice: one display window, the second step replaces the first */
+    ASSERT_EQ(gui__page_list_select_pos(page, "list", 1, 0), E_OK);
+    ASSERT_EQ(gui__page_list_select_pos(page, "list", 2, 1), E_OK);
+    click(page, "view");
+    std::string trail = gdm__standin_trail();
+    EXPECT_NE(trail.find("Step - a"), std::string::npos) << trail;
+    ASSERT_EQ(gui__page_list_select_pos(page, "list", 2, 0), E_OK);
+    ASSERT_EQ(gui__page_list_select_pos(page, "list", 3, 1), E_OK);
+    click(page, "view");
+    trail = gdm__standin_trail();
+    EXPECT_NE(trail.find("Step - b"), std::string::npos) << trail;
+    EXPECT_EQ(trail.find("gdisp_view_create", trail.find("gdisp_view_create") + 1), std::string::npos)
+        << "the view is reused: " << trail;
+    EXPECT_TRUE(chosen.empty());
+
+    click(page, "ok");
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0], std::to_string(e) + " b");
+    EXPECT_EQ(popup_page(), -1);
+    EXPECT_NE(std::string(gdm__standin_trail()).find("gdisp_view_close"), std::string::npos);
+
+    /* Ok with nothing marked: the bell, no routine, closed all the same */
+    ASSERT_EQ(edt__stp_steps_popup(e, job, 0, 0, 0, parent, nullptr, 0, 0, choose), E_OK);
+    page = popup_page();
+    ASSERT_GE(page, 0);
+    EXPECT_EQ(items(page), "a;b;");
+    const int before = edt__gdi_bells();
+    click(page, "ok");
+    EXPECT_EQ(edt__gdi_bells(), before + 1);
+    EXPECT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(popup_page(), -1);
+}
+
+TEST_F(Steps, find_step_and_refresh_editors_check_their_arguments)
+{
+    std::vector<int> ids;
+    job_with("stpfind", {"x", "y"}, &ids);
+    const int e = open(ids[0]);
+    int stpid = NULL_DID;
+    ASSERT_EQ(edt__stp_find_step(e, "y", &stpid), E_OK);
+    EXPECT_EQ(stpid, ids[1]);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(edt__stp_find_step(e, "zz", &stpid), EDT_STP_STATUS_NO_STEP);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("step does not exist - zz"), std::string::npos) << err;
+
+    const int good[2] = {ids[0], ids[1]};
+    EXPECT_EQ(edt__stp_refresh_editors(good, 2), E_OK);
+    const int bad[2] = {ids[0], NULL_DID};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(edt__stp_refresh_editors(bad, 2), EDT_STP_STATUS_ARG);
+    testing::internal::GetCapturedStderr();
+}
+
+TEST_F(Steps, six_decimals_cut_pad_or_append)
+{
+    struct {
+        const char *in, *out;
+    } cases[] = {{"1.5", "1.500000"},       {"1.2345678", "1.234567"}, {"-3", "-3.000000"},
+                 {"0.000000", "0.000000"}, {".25", ".250000"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.in);
+        char text[40];
+        std::snprintf(text, sizeof(text), "%s", c.in);
+        ASSERT_EQ(edt__stp_sr_six_decimals(text, sizeof(text)), E_OK);
+        EXPECT_STREQ(text, c.out);
+    }
+    char empty[8] = "";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(edt__stp_sr_six_decimals(empty, sizeof(empty)), EDT_STP_STATUS_ARG);
+    char small[6] = "12";
+    EXPECT_EQ(edt__stp_sr_six_decimals(small, sizeof(small)), EDT_STP_STATUS_ARG) << "no room for the decimals";
+    testing::internal::GetCapturedStderr();
+}
+
+namespace {
+
+std::string table_of(int stpid)
+{
+    dml_sr_struc sr = {nullptr, 0};
+    dml_data_arg a = DML_ARG("sr", &sr);
+    EXPECT_EQ(dml__data_get(stpid, &a, 1), E_OK);
+    std::string s;
+    for (int i = 0; i < sr.num_s; i++) {
+        char name[LEN_NAME + 1] = "";
+        EXPECT_EQ(dml__data_get_name(sr.s[i].id, name), E_OK);
+        s += std::string(name) + " " + std::to_string(sr.s[i].x) + " " + std::to_string(sr.s[i].nx) + "x" +
+             std::to_string(sr.s[i].ny) + " o" + std::to_string(sr.s[i].orient) + ";";
+    }
+    if (sr.s)
+        GEN_FREE(sr.s);
+    return s;
+}
+
+} // namespace
+
+TEST_F(Steps, line_commands_change_the_table_and_undo_what_fails)
+{
+    std::vector<int> ids;
+    job_with("stplines", {"panel", "unit", "other"}, &ids);
+    const int panel = ids[0];
+    const int e = open(panel);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(edt__stp_sr_tab_add(e, -1, "unit", 100, 0, 3, 2, 10, 10, 360.0, 0, 0), E_OK);
+    EXPECT_EQ(edt__stp_sr_tab_add(e, 0, "other", 200, 0, 2, 1, 10, 10, 90.0, 0, 0), E_OK);
+    const std::string two = table_of(panel);
+    EXPECT_EQ(two, "other 200 2x1 o1;unit 100 3x2 o0;");
+
+    EXPECT_EQ(edt__stp_sr_tab_add(e, -1, "nosuch", 0, 0, 1, 1, 0, 0, 0.0, 0, 0), EDT_STP_STATUS_NO_STEP);
+    EXPECT_EQ(edt__stp_sr_tab_change(e, 5, "unit", 0, 0, 1, 1, 0, 0, 0.0, 0, 0), DML_STP_STATUS_POS);
+    EXPECT_EQ(edt__stp_sr_tab_del(e, 2), DML_STP_STATUS_POS);
+    EXPECT_EQ(table_of(panel), two) << "failures leave the table as it was";
+
+    EXPECT_EQ(edt__stp_sr_tab_change(e, 1, "unit", 300, 0, 3, 2, 10, 10, 450.0, 0, 0), E_OK);
+    EXPECT_EQ(table_of(panel), "other 200 2x1 o1;unit 300 3x2 o1;") << "450 degrees is a quarter turn";
+    EXPECT_EQ(edt__stp_sr_tab_break(e, 0), E_OK);
+    EXPECT_EQ(table_of(panel), "unit 300 3x2 o1;other 200 1x1 o1;other 210 1x1 o1;");
+    EXPECT_EQ(edt__stp_sr_tab_del(e, 0), E_OK);
+    EXPECT_EQ(table_of(panel), "other 200 1x1 o1;other 210 1x1 o1;");
+    const std::string out = testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    EXPECT_NE(out.find("***** STUB ***** edt__panedt_sr_tab_update *****"), std::string::npos) << out;
+}
