@@ -194,7 +194,7 @@ int mat__pat_line_clip(const mat_shape_struc *line, int rel, const mat_cont_stru
                        const mat_point_struc *pt, mat_pat_sa_struc *lines_p);
 int mat__pat_line_cmp(const mat_shape_struc *a, const mat_shape_struc *b);
 
-/* ==== mat_pat_fill2: secondary fill and shape arrays ==== */
+/* ==== mat_pat_second: secondary fill and shape arrays ==== */
 
 int mat__pat_secondary_fill(const mat_cont_struc *cont, const mat_pat_struc *pat, const mat_pat_const_struc *pat_const,
                             const mat_pat_trace_struc *trace_buffer, int n_trace, int dx, int dy,
