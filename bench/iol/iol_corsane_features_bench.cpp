@@ -55,13 +55,16 @@ double resident_bytes()
     return (double)resident * (double)sysconf(_SC_PAGESIZE);
 }
 
-/* The bytes the memory layer holds. */
+/* The bytes the memory layer holds: its blocks, and the room of its pools'
+ * chunks beyond them. */
 double held_bytes()
 {
     gen_mem_info_struc info;
     std::memset(&info, 0, sizeof info);
     gen__mem_get_info(&info);
-    return (double)info.alloc_size;
+    long long spare = 0;
+    gen__mem_pool_held(&spare);
+    return (double)info.alloc_size + (double)spare;
 }
 
 /* The job database's progress messages ("read file - ...") are dropped. */

@@ -170,7 +170,7 @@ const gen_cfg_param_struc csn_cfgprm[] = {
     ROW(GEN_CFG_TEXT, "edt_comp_default_outline", "edt_comp_default_outline", 0, 0, 512, nullptr, nullptr, SHU, ""),
     ROW(GEN_CFG_INT, "edt_t_envelope_mode", "T-envelope by: 1-Toeprint pad 2-Exposed toeprint", 1, 2, 0, nullptr, csn__cfg_envelope_mode_cb, GEN_CFG_LEVEL_SYS | GEN_CFG_LEVEL_HOST | GEN_CFG_LEVEL_USER, "1"),
     ROW(GEN_CFG_TEXT, "edt_highest_accuracy_envelope", "edt_highest_accuracy_envelope", 0, 0, 512, nullptr, nullptr, SHU, ""),
-    ROW(GEN_CFG_TEXT, "edt_comp_disp_options", "edt_comp_disp_options", 0, 0, 512, nullptr, nullptr, SHU, ""),
+    ROW(GEN_CFG_TEXT, "edt_comp_disp_options", "Default component display options", 0, 0, 32, nullptr, nullptr, SHU, "Component;36;No;Yes;Yes"),
     ROW(GEN_CFG_TEXT, "edt_disp_fs_smt_direction", "edt_disp_fs_smt_direction", 0, 0, 512, nullptr, nullptr, SHU, ""),
     ROW(GEN_CFG_TEXT, "edt_fast_cont_min_accuracy", "edt_fast_cont_min_accuracy", 0, 0, 512, nullptr, nullptr, SHU, ""),
     ROW(GEN_CFG_TEXT, "edt_rn_ignore_no_pop", "edt_rn_ignore_no_pop", 0, 0, 512, nullptr, nullptr, SHU, ""),

@@ -876,10 +876,11 @@ int dml__fsym_find_lyr(int symid, int *lyrid_p);
 
 int dml__bom_init(int id);
 int dml__bom_free(int id);
+/* The BOM record of a BOM entity (not filled: the BOM store is the full system's). */
+int dml__bom_get(int id, void *bom_p);
 int dml__btp_free(int id);
 int dml__ncr_init(int id);
 int dml__ncr_free(int id);
-int dml__whl_free(int id);
 int dml__wtp_free(int id);
 int dml__rep_free(int id);
 /* Where a report's finding lies: the layers shown with it (-1 unused), its
@@ -890,8 +891,6 @@ struct dml_rep_item_data_struc {
     mat_limits_struc limits;
     mat_shape_struc shape;
 };
-int dml__act_free(int id);
-int dml__net_close(int id);
 int dml__net_type_of(int i);
 int dml__fcb_lyr_close(int lyrid);
 int dml__lpd_lyr_init(int lyrid);
@@ -1013,11 +1012,10 @@ int dml__f_reserve(int lyrid, int num);
  * matrix); an empty layer's limits and fast-find grid; the units of standard
  * symbol names (1 metric, 0 inch, -1 unset). */
 int dml__data_job_create(const char *name, int *jobid_p);
-int dml__stp_create(int jobid, const char *name, int ref_stpid, int *stpid_p);
 int dml__data_lyr_init_ff(int lyrid);
 int dml__fsym_units_set(int metric);
 int dml__fsym_units_reset(void);
-/* dml_edanets: no layer is the net-attribute layer */
+/* dml_edanets: whether a layer is its step's net-attribute layer */
 int dml__edanets_is_net_attr_lyr(int lyrid, bool *is_p);
 /* dml_eda: whether removing a layer row touches the job's net data (never here) */
 int dml__eda_job_any_link(int jobid, const dml_lst_elem *lst_elem, int *relevant_p);
@@ -1092,13 +1090,6 @@ int dml__data_lib_find(int type, const char *name, int parent, int outermost, dm
                        bool *lib_del_p, int32_t *exists_p, int *id_p);
 int dml__data_lib_exists(int type, const char *name, int parent, int flags, int32_t *exists_p, int *id_p);
 int dml__data_lib_list(int type, char ***list_p, int *num_list_p);
-/* dml_stp */
-int dml__stp_sr_remove_refs(int jobid, int stpid);
-int dml__stp_mark_sr_users(int stpid);
-int dml__stp_sr_active_check(const dml_sr_active_struc *active);
-int dml__stp_online_drc_check(int grpid, const dml_online_drc_struc *rec);
-int dml__stp_online_net_check(int grpid, const dml_online_net_struc *rec);
-int dml__stp_pcl_free(int pclid);
 /* dml_eda, dml_edanets (the EDA record in dml_eda.h) */
 /* The limits of an EDA record's selected components: none yet, the box stays as given. */
 int dml__eda_sel_limits(int edaid, mat_limits_struc *limits);
@@ -1107,7 +1098,6 @@ int dml__eda_sel_limits(int edaid, mat_limits_struc *limits);
 extern int dml_eda_standin_net_attr_lyrid;
 int dml__eda_net_attr_lyr(int edaid, int *lyrid_p);
 int dml__eda_is_comp_active(int edaid, int mode, int comp_num, int *active_p);
-int dml__edanets_create_net_attr(int lyrid);
 int dml__edanets_free_net_attr(int edaid, int lyrid);
 int dml__hdinets_free(int id);
 /* dml_rel: the relation follow-up of a changed feature */
@@ -1115,7 +1105,6 @@ int dml__rel_f_change(int lyrid, int f_ind, const dml_f_struc *f, int flag, int 
 /* dml_f: validation, side effects, online record, text boxes, outlines */
 /* dml_f: a barcode gives no strokes */
 int dml__f_bar_to_lines(const dml_f_struc *f, int mode, dml_f_struc **bf_p, int *num_bf_p);
-int dml__fglobal_f_to_cont(int sym, const dml_f_struc *f, mat_cont_struc **cont_p);
 int dml__f_special_sweep(const dml_f_struc *f, mat_cont_struc **cont_p);
 /* dml_data: the dependency record of a derived symbol */
 int dml__data_dependent_orig(int id, bool *is_dependent_p, int *original_id_p, int *original_type_p);
@@ -1126,67 +1115,9 @@ int dml__data_dependent_set_offset(int dependent_id, int offset);
 int dml__data_dependent_set_rotation(int dependent_id, double rotation);
 /* dml_f: one level of breaking */
 int dml__f_break(const dml_f_struc *f, int text_mode, dml_f_struc **f_arr_p, int *num_p);
-/* dml_fglobal: the outline of a special pad */
-int dml__fglobal_pad_to_cont(int id, const dml_f_struc *f, mat_cont_struc **cont_p, mat_cont_struc **extra_p);
-/* dml_fglobal: deleting every feature (mode 0) or those of an index list (mode 2) */
-int dml__fglobal_delete(int lyrid, int mode, const ind_str *sel, int flag, int *count_p,
-                        dml_f_online_struc *online);
-/* dml_fglobal: contourizing the picked features into one surface (no resize of the result), a change
- * record applied to the picked features (modes 0 all, 1 selected, 2 the list) */
-int dml__fglobal_contourize(int lyrid, int x_size, int y_size, int mode, const ind_str *list, int *count_p,
-                            dml_f_online_struc *online);
-int dml__fglobal_change(int lyrid, int mode, const ind_str *list, const dml_f_change_struc *change, int *count_p,
-                        dml_f_online_struc *online);
-/* dml_fglobal: the limits of the picked features joined into the box (modes 0 all, 1 selected, 2 the list) */
-int dml__fglobal_limits(int lyrid, int mode, const ind_str *list, mat_limits_struc *limits);
-/* dml_drl */
-int dml__drl_lyr_free_tools(int lyrid);
 
-/* ---- stand-ins for the job database files: panel classes, drill tool
- * tables, attribute definitions read from files, symbol derivation, layer
- * units (dml_standin.cpp) ---- */
-
-#define DML_STP_STATUS_PCL 48008 /* an illegal or duplicate panel class */
-#define DML_DRL_STATUS_ARG 218001 /* not a layer, or a bad tool table */
-#define DML_DRL_STATUS_DUP 218002 /* two tools of one number */
-
-/* One panel class of a job (units, except the utilization factor). */
-struct dml_pcl_elem {
-    char name[65];
-    int32_t xmin, ymin, width, height;
-    int32_t top_active, bottom_active, right_active, left_active;
-    int32_t sr_step_margin, sr_step_margin_x, sr_step_margin_y;
-    int32_t sr_active_margin;
-    int32_t orientation; /* 0 any, 1 horizontal, 2 vertical */
-    double utilization_factor;
-};
-
-int dml__stp_pcl_add(int pclid, const dml_pcl_elem *elem);
-int dml__stp_pcl_num(int pclid, int *num_p);
-int dml__stp_pcl_get(int pclid, int index, dml_pcl_elem *elem);
-
-/* One drill tool; sizes and tolerances in units. */
-struct dml_drl_tool {
-    int32_t num;
-    int32_t type;  /* 0 plated, 1 non-plated, 2 via */
-    int32_t type2; /* 0 standard, 1 laser, 2 photo, 3 press-fit */
-    int32_t min_tol, max_tol;
-    char bit[65];
-    int32_t finish_size, drill_size;
-    int32_t count; /* features using the tool */
-};
-
-/* The tool table of a drill or rout layer; the tool array is owned. */
-struct dml_drl_tools {
-    int32_t thickness;
-    char user_params[65];
-    dml_drl_tool *tools;
-    int32_t num_tools;
-};
-
-int dml__drl_set_tools(int lyrid, const dml_drl_tools *tools);
-int dml__drl_get_tools(int lyrid, int recompute, dml_drl_tools *tools);
-int dml__drl_tools_free(dml_drl_tools *tools);
+/* ---- stand-ins for the job database files: attribute definitions read
+ * from files, symbol derivation, layer units (dml_standin.cpp) ---- */
 
 
 int dml__data_dependent_get(int id, int *is_dependent_p, int *original_id_p, int *original_type_p,
@@ -1201,7 +1132,6 @@ int dml__data_set_temporary(int ent_id, int flag);
 int dml__data_copy(int s_id, int parent, const char *name, int *d_id_p);
 int dml__stp_get_sr_unrotated(int stpid, dml_sr_struc *sr, int flag);
 int dml__fsym_get_base(int symid, int *base_p, int flag1, int flag2);
-int dml__stp_mark_users(int jobid, const char *stp_name);
 int dml__data_undo_free_tree(int id);
 int dml__data_val(int id, bool only_changed, int depth, bool include_temporary, int *bad_id_p);
 int dml__f_travel_step(int stpid, int flag);
@@ -1243,5 +1173,9 @@ int dml__lpd_free_struc(dml_lpd_struc *lpd);
 #include "dml_rel.h"
 #include "dml_int.h"
 #include "dml_eda.h"
+#include "dml_fglobal.h"
+#include "dml_act.h"
+#include "dml_netwhl.h"
+#include "dml_stp_ops.h"
 
 #endif

@@ -205,7 +205,7 @@ int dml__data_change_update_do(int id, uint8_t *changed_p)
         if (dml__rel_lyr_relid(id, &relid) == E_OK && VALID_ID(relid))
             dml_data_mark(relid, DML_CHANGE_DATA);
         GEN_RAISE(dml__eda_mark_cad_lyr(id));
-        GEN_RAISE(dml__edanets_create_net_attr(id));
+        GEN_RAISE(dml__edanets_net_attr_lyr_changed(id));
     }
     if (type == DML_ENT_TYPE_REL && (flags & DML_CHANGE_DATA)) {
         int parent = dml_table[id].parent;

@@ -99,13 +99,7 @@ int dml__ncr_val(int id);
 int dml__bom_val(int id);
 int dml__btp_validate(int id, int *problem_p);
 
-/* Step, drill and relation services not built yet (dml_standin). */
-int dml__stp_val(int grpid);
-int dml__stp_pcl_val(int pclid);
-int dml__drl_lyr_val(int lyrid);
+/* Relation and layer-wide services (dml_rel, dml_fglobal). */
 int dml__rel_val(int relid);
-int dml__stp_copy_data(int s_grpid, int d_grpid);
-int dml__fglobal_copy(int s_lyrid, int d_lyrid, const void *filter);
-int dml__drl_copy_tools(int s_lyrid, int d_lyrid);
 
 #endif

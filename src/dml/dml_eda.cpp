@@ -104,7 +104,7 @@ int dml__eda_create(int edaid)
         side.envelopes_stale = 0;
     }
     eda->comp_mode = 1;
-    GEN_RAISE(dml__edanets_init(edaid));
+    GEN_RAISE(dml__edanets_reset_net_attr(edaid));
     dml_data_arg arg = DML_ARG("is_read", 1);
     GEN_RAISE(dml__data_set(edaid, &arg, 1));
     GEN_RAISE(dml__edanets_reset_cache());

@@ -244,6 +244,7 @@ struct dml_eda_struc {
     uint8_t point_backs_sorted;
     int32_t comp_mode; /* 0 the CAD layer, 1 the partner when there is one */
     int32_t net_attr_lyrid;
+    uint8_t net_attr_lyr_shared; /* the layer is another EDA's of the same step */
     void *net_type_clearances;
     int32_t num_net_type_clearances, alloc_net_type_clearances;
     void *net_type_physical_params;
@@ -259,6 +260,7 @@ struct dml_eda_struc {
     int32_t el_params_entries_sort_mode;
     char *source_text;
     int32_t net_prp_updated;
+    int32_t rlq_pkg_file; /* read with a parts-library package text */
 };
 
 /* The name with index ix of the pool, NULL outside it. */
@@ -342,11 +344,11 @@ int dml__eda_repair_pkgs(int edaid, dml_eda_struc *eda);
 int dml__eda_check_comps(int edaid, dml_eda_struc *eda, int force_mode);
 int dml__eda_matrix_cb(int jobid, const dml_lst_elem *old_elem, const dml_lst_elem *new_elem, int flags);
 int dml__eda_is_lib_job(int id, int *is_lib_p);
-int dml__edanets_init(int edaid);
 int dml__edanets_reset_cache(void);
 int dml__hdinets_find_valid_rep(int stpid, int *repid_p, int *exists_p);
 
 #include "dml_eda_model.h"
 #include "dml_eda_prop.h"
+#include "dml_edanets.h"
 
 #endif

@@ -227,14 +227,14 @@ int dml__eda_reset_rlq_comp(int edaid, int side, int comp_num, int placement);
 
 /* ---- Services of later EDA work (stand-ins in dml_standin.cpp) ---- */
 
+int dml__eda_calc_envelopes(int edaid);
 int dml__eda_calc_pkg_envelope(int edaid, dml_eda_pkg_struc *pkg, dml_eda_comp_struc *comp,
                                dml_eda_envelope_struc *envelope);
 int dml__eda_reset_comp_envelope(dml_eda_comp_struc *comp);
 int dml__smd_min_pitch(const mat_shape_struc *shapes, int count, int unused, int *pitch_p);
-int dml__edanets_get_net_attr_lyr_create(int edaid, int *lyrid_p);
-int dml__edanets_add_net_feature(int edaid);
-int dml__edanets_get_net_fatr(int edaid, int net_num, int *lyrid_p, int *nf_p);
 int dml__eda_clear_comp_lyr(int lyrid);
+/* The packages of an EDA by origin: CAD, user's and maker's parts library. */
+int dml__eda_count_rlq_pkgs(int edaid, int *cad_p, int *user_p, int *maker_p);
 int dml__eda_transform_pkg(dml_eda_pkg_struc *pkg, const mat_trans_struc *trans);
 int dml__eda_transform_comp(int edaid, int side, int comp_num, const mat_trans_struc *trans);
 /* The full system's netlist module (a stub here). */

@@ -519,7 +519,7 @@ static int dml_ftravel_outline(const dml_ftravel_loop *lp, const dml_f_struc *f,
                                void *data)
 {
     mat_cont_struc *cont = nullptr;
-    GEN_RAISE(dml__fglobal_f_to_cont(f->sym, f, &cont));
+    GEN_RAISE(dml__fglobal_f_to_cont(lp->lyrid, f, &cont));
     if (!L_PTR(cont))
         return E_OK;
     int status = L_PTR(trans) ? mat__cont_trans(cont, trans) : E_OK;

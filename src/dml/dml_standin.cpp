@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <strings.h>
 #include <utility>
 #include <vector>
@@ -16,21 +17,6 @@
 int dml__rset_free(int id) { (void)id; return E_OK; }
 int dml__ufilter_free(int id) { (void)id; return E_OK; }
 
-
-/* dml_stp: deleting a step leaves the lines that repeat it; marking a step
- * changed marks none of the steps that place it. */
-int dml__stp_sr_remove_refs(int jobid, int stpid) { (void)jobid, (void)stpid; return E_OK; }
-int dml__stp_mark_sr_users(int stpid) { (void)stpid; return E_OK; }
-
-int dml__stp_sr_active_check(const dml_sr_active_struc *active)
-{
-    GEN_ASSERT(L_PTR (active), 48001);
-    if (active->left < 0 || active->right < 0 || active->top < 0 || active->bottom < 0)
-        return 48010;
-    return E_OK;
-}
-int dml__stp_online_drc_check(int grpid, const dml_online_drc_struc *rec) { (void)grpid; return L_PTR(rec) ? E_OK : 48001; }
-int dml__stp_online_net_check(int grpid, const dml_online_net_struc *rec) { (void)grpid; return L_PTR(rec) ? E_OK : 48001; }
 
 /* dml_edanets: no net-attribute layer unless a test names one. */
 /* dml_eda: the limits of an EDA record's selected components: none yet, the box stays as given. */
@@ -48,13 +34,20 @@ int dml__eda_net_attr_lyr(int edaid, int *lyrid_p)
     *lyrid_p = dml_eda_standin_net_attr_lyrid;
     return E_OK;
 }
+/* A component takes part unless its body feature carries ".comp_ignore". */
 int dml__eda_is_comp_active(int edaid, int mode, int comp_num, int *active_p)
 {
-    (void)edaid, (void)mode, (void)comp_num;
+    GEN_ASSERT(L_PTR(active_p), DML_EDA_STATUS_ARG);
     *active_p = 1;
+    int atr_num = -1;
+    GEN_RAISE(dml__atr_name2num_try(edaid, ".comp_ignore", DML_ATR_MASK_COMPONENT, &atr_num));
+    if (atr_num < 0)
+        return E_OK;
+    dml_fatr_struc atr_set;
+    GEN_RAISE(dml__eda_get_comp_atr(edaid, mode, comp_num, atr_num, &atr_set));
+    *active_p = atr_set.num_val == 0 ? 1 : 0;
     return E_OK;
 }
-int dml__edanets_create_net_attr(int lyrid) { (void)lyrid; return E_OK; }
 int dml__edanets_free_net_attr(int edaid, int lyrid) { (void)edaid, (void)lyrid; return E_OK; }
 int dml__hdinets_free(int id) { (void)id; return E_OK; }
 
@@ -63,23 +56,6 @@ int dml__hdinets_free(int id) { (void)id; return E_OK; }
 int dml__rel_f_change(int lyrid, int f_ind, const dml_f_struc *f, int flag, int deleted, int rel_mode)
 {
     (void)lyrid, (void)f_ind, (void)f, (void)flag, (void)deleted, (void)rel_mode;
-    return E_OK;
-}
-
-/* dml_fglobal: the contour of a pad of a special symbol is the outline of
- * its features; other features give none. */
-int dml__fglobal_f_to_cont(int sym, const dml_f_struc *f, mat_cont_struc **cont_p)
-{
-    GEN_ASSERT(L_PTR (f) && L_PTR (cont_p), DML_F_STATUS_ARG);
-    *cont_p = nullptr;
-    if (F_TYPE(f) != DML_F_TYPE_PAD || F_SYM_TYPE(f) != DML_F_SYM_SPECIAL)
-        return E_OK;
-    dml_f_struc pos = *f;
-    F_SET_POLARITY(&pos, DML_F_POL_POS);
-    mat_cont_struc *neg = nullptr;
-    GEN_RAISE(dml__fglobal_pad_to_cont(sym, &pos, cont_p, &neg));
-    if (L_PTR(neg))
-        mat__cont_free(neg);
     return E_OK;
 }
 
@@ -155,51 +131,6 @@ int dml__fsymlib_fill_lyr(int id, const sym_struc *struc, int lyrid, const dml_f
 }
 
 
-/* dml_fglobal: the outline of a special pad, placed by the pad: the union of
- * the outlines of the symbol's features broken out one level. */
-int dml__fglobal_pad_to_cont(int id, const dml_f_struc *f, mat_cont_struc **cont_p, mat_cont_struc **extra_p)
-{
-    (void)id;
-    GEN_ASSERT(L_PTR (f) && L_PTR (cont_p), DML_F_STATUS_ARG);
-    *cont_p = nullptr;
-    if (L_PTR(extra_p))
-        *extra_p = nullptr;
-    GEN_ASSERT(F_TYPE (f) == DML_F_TYPE_PAD && F_SYM_TYPE (f) == DML_F_SYM_SPECIAL, DML_F_STATUS_ARG);
-    dml_f_struc *arr = nullptr;
-    int num = 0;
-    GEN_RAISE(dml__f_break(f, 0, &arr, &num));
-    std::vector<cont_op> ops;
-    int st = E_OK;
-    for (int i = 0; i < num && st == E_OK; i++) {
-        mat_shape_struc shape;
-        st = dml__f_to_cont(&arr[i], &shape);
-        if (st != E_OK || shape.type == 0)
-            continue;
-        mat_cont_struc *c = nullptr;
-        if (shape.type == MAT_SHAPE_CONT) {
-            c = shape.s.cont;
-        } else {
-            st = mat__cont_shape_to_cont(&shape, &c);
-            if (st != E_OK)
-                break;
-        }
-        cont_op op;
-        op.shape.type = MAT_SHAPE_CONT;
-        op.shape.s.cont = c;
-        op.op = F_POLARITY(&arr[i]) == DML_F_POL_NEG ? CONT_OP_DIFF : CONT_OP_UNION;
-        ops.push_back(op);
-    }
-    dml__f_arr_free(arr, num);
-    if (arr)
-        GEN_FREE(arr);
-    if (st == E_OK && !ops.empty())
-        st = mat__cop_contourize(ops.data(), (int)ops.size(), nullptr, cont_p);
-    for (cont_op &op : ops)
-        mat__cont_free(op.shape.s.cont);
-    GEN_RAISE(st);
-    return E_OK;
-}
-
 /* dml_lst: the reader's insertion, without marking the matrix changed and
  * without the span checks (the reader puts the spans in order afterwards). */
 int dml__lst_insert_no_mark(int lstid, const dml_lst_elem *lst_elem)
@@ -210,23 +141,6 @@ int dml__lst_insert_no_mark(int lstid, const dml_lst_elem *lst_elem)
     int status = dml__lst_insert_no_check(lstid, lst_elem);
     dml__data_set_track(track);
     GEN_RAISE(status);
-    return E_OK;
-}
-
-/* dml_edanets: the net-attribute layer is the one its step's EDA names. */
-int dml__edanets_is_net_attr_lyr(int lyrid, bool *is_p)
-{
-    GEN_ASSERT(L_PTR (is_p), DML_DATA_STATUS_ARG);
-    *is_p = false;
-    if (!IS_LYR(lyrid) || !IS_STP(ENT_PARENT(lyrid)))
-        return E_OK;
-    int edaid = NULL_DID;
-    GEN_RAISE(dml__eda_get_edaid(ENT_PARENT(lyrid), &edaid));
-    if (edaid == NULL_DID)
-        return E_OK;
-    dml_eda_struc *eda = nullptr;
-    GEN_RAISE(dml__eda_get_eda_ptr(edaid, &eda));
-    *is_p = eda && eda->net_attr_lyrid == lyrid;
     return E_OK;
 }
 
@@ -247,258 +161,6 @@ int dml__fcb_lyr2buf(int lyrid, char **buf_p, int *size_p)
     return E_OK;
 }
 
-/* dml_stp: a job's panel classes, kept as a growing array in the entity's
- * record. */
-struct dml_pcl_store {
-    dml_pcl_elem *elem;
-    int32_t num;
-};
-
-static dml_pcl_store *dml_pcl_rec(int pclid) { return (dml_pcl_store *)dml_table[pclid].ptr.any; }
-
-int dml__stp_pcl_free(int pclid)
-{
-    GEN_ASSERT(IS_PCL(pclid), DML_STP_STATUS_PCL);
-    dml_pcl_store *st = dml_pcl_rec(pclid);
-    if (L_PTR(st) && L_PTR(st->elem))
-        GEN_FREE(st->elem);
-    if (L_PTR(st))
-        *st = dml_pcl_store{nullptr, 0};
-    return E_OK;
-}
-
-int dml__stp_pcl_add(int pclid, const dml_pcl_elem *elem)
-{
-    GEN_ASSERT(IS_PCL(pclid) && L_PTR(elem), DML_STP_STATUS_PCL);
-    if (dml__data_check_name(elem->name) != E_OK || elem->width <= 0 || elem->width >= 1016000000 ||
-        elem->height <= 0 || elem->height >= 1016000000 || elem->top_active < 0 || elem->bottom_active < 0 ||
-        elem->right_active < 0 || elem->left_active < 0) {
-        GEN_TRACE();
-        return DML_STP_STATUS_PCL;
-    }
-    dml_pcl_store *st = dml_pcl_rec(pclid);
-    for (int i = 0; i < st->num; i++) {
-        if (strcasecmp(st->elem[i].name, elem->name) == 0) {
-            gen__log_report("ERROR", "%s - %s", gen__nls_nlst(GEN_NLS_KEY("panel class already exists")),
-                            elem->name);
-            return DML_STP_STATUS_PCL;
-        }
-    }
-    dml_pcl_elem *grown = (dml_pcl_elem *)GEN_REALLOC(st->elem, (st->num + 1) * sizeof(dml_pcl_elem));
-    GEN_ASSERT(grown != NULL, DML_STP_STATUS_PCL);
-    st->elem = grown;
-    st->elem[st->num++] = *elem;
-    return E_OK;
-}
-
-int dml__stp_pcl_num(int pclid, int *num_p)
-{
-    GEN_ASSERT(IS_PCL(pclid) && L_PTR(num_p), DML_STP_STATUS_PCL);
-    *num_p = dml_pcl_rec(pclid)->num;
-    return E_OK;
-}
-
-int dml__stp_pcl_get(int pclid, int index, dml_pcl_elem *elem)
-{
-    GEN_ASSERT(IS_PCL(pclid) && L_PTR(elem), DML_STP_STATUS_PCL);
-    dml_pcl_store *st = dml_pcl_rec(pclid);
-    GEN_ASSERT(index >= 0 && index < st->num, DML_STP_STATUS_PCL);
-    *elem = st->elem[index];
-    return E_OK;
-}
-
-/* dml_drl: a layer's drill tool table, a copy held in the layer record.
- * Recomputing the tools from the features is not done: the table is handed
- * out as it was set. */
-int dml__drl_tools_free(dml_drl_tools *tools)
-{
-    GEN_ASSERT(L_PTR(tools), DML_DRL_STATUS_ARG);
-    if (L_PTR(tools->tools))
-        GEN_FREE(tools->tools);
-    std::memset(tools, 0, sizeof(*tools));
-    return E_OK;
-}
-
-int dml__drl_lyr_free_tools(int lyrid)
-{
-    GEN_ASSERT(IS_LYR(lyrid), DML_DRL_STATUS_ARG);
-    dml_lyr_struc *lyr = dml_table[lyrid].ptr.lyr;
-    if (L_PTR(lyr->drl_tools)) {
-        dml__drl_tools_free((dml_drl_tools *)lyr->drl_tools);
-        GEN_FREE(lyr->drl_tools);
-    }
-    lyr->drl_tools = nullptr;
-    lyr->num_drl_tools = 0;
-    return E_OK;
-}
-
-int dml__drl_set_tools(int lyrid, const dml_drl_tools *tools)
-{
-    GEN_ASSERT(IS_LYR(lyrid) && L_PTR(tools), DML_DRL_STATUS_ARG);
-    GEN_ASSERT(tools->thickness >= 0 && tools->thickness < 1016000000, DML_DRL_STATUS_ARG);
-    GEN_ASSERT(std::strlen(tools->user_params) < 65 && tools->num_tools >= 0, DML_DRL_STATUS_ARG);
-    GEN_ASSERT(tools->num_tools == 0 || L_PTR(tools->tools), DML_DRL_STATUS_ARG);
-    for (int i = 0; i < tools->num_tools; i++)
-        for (int j = i + 1; j < tools->num_tools; j++)
-            if (tools->tools[i].num == tools->tools[j].num) {
-                gen__log_report("ERROR", gen__nls_nlst(GEN_NLS_KEY("multiple tool entries - %d")),
-                                tools->tools[i].num);
-                return DML_DRL_STATUS_DUP;
-            }
-    dml_drl_tools *copy = (dml_drl_tools *)GEN_CALLOC(1, sizeof(dml_drl_tools));
-    GEN_ASSERT(copy != NULL, DML_DRL_STATUS_ARG);
-    *copy = *tools;
-    copy->tools = nullptr;
-    if (tools->num_tools > 0) {
-        copy->tools = (dml_drl_tool *)GEN_MALLOC(tools->num_tools * sizeof(dml_drl_tool));
-        if (copy->tools == nullptr) {
-            GEN_FREE(copy);
-            GEN_ASSERT(0, DML_DRL_STATUS_ARG);
-        }
-        std::memcpy(copy->tools, tools->tools, tools->num_tools * sizeof(dml_drl_tool));
-        for (int i = 0; i < copy->num_tools; i++) {
-            dml_drl_tool *t = &copy->tools[i];
-            t->min_tol = dml__fsym_round_size(t->min_tol);
-            t->max_tol = dml__fsym_round_size(t->max_tol);
-            t->finish_size = dml__fsym_round_size(t->finish_size);
-            t->drill_size = dml__fsym_round_size(t->drill_size);
-        }
-        std::stable_sort(copy->tools, copy->tools + copy->num_tools,
-                         [](const dml_drl_tool &a, const dml_drl_tool &b) { return a.num < b.num; });
-    }
-    GEN_RAISE(dml__drl_lyr_free_tools(lyrid));
-    dml_lyr_struc *lyr = dml_table[lyrid].ptr.lyr;
-    lyr->drl_tools = copy;
-    lyr->num_drl_tools = copy->num_tools;
-    GEN_RAISE(dml__data_mark_changed(lyrid));
-    return E_OK;
-}
-
-int dml__drl_get_tools(int lyrid, int recompute, dml_drl_tools *tools)
-{
-    (void)recompute;
-    GEN_ASSERT(IS_LYR(lyrid) && L_PTR(tools), DML_DRL_STATUS_ARG);
-    std::memset(tools, 0, sizeof(*tools));
-    const dml_drl_tools *held = (const dml_drl_tools *)dml_table[lyrid].ptr.lyr->drl_tools;
-    if (!L_PTR(held))
-        return E_OK;
-    *tools = *held;
-    tools->tools = nullptr;
-    if (held->num_tools > 0) {
-        tools->tools = (dml_drl_tool *)GEN_MALLOC(held->num_tools * sizeof(dml_drl_tool));
-        GEN_ASSERT(tools->tools != NULL, DML_DRL_STATUS_ARG);
-        std::memcpy(tools->tools, held->tools, held->num_tools * sizeof(dml_drl_tool));
-    }
-    return E_OK;
-}
-
-/* dml_stp: a group's contents copied onto another group: a step's datum,
- * origin, step-and-repeat table and active area, a symbol's standard record,
- * the profile's features into the destination's profile, and every layer
- * that is not temporary by name (a symbol's own layer under the
- * destination's name). */
-int dml__stp_copy_data(int s_grpid, int d_grpid)
-{
-    GEN_ASSERT(IS_GRP(s_grpid) && IS_GRP(d_grpid), 48001);
-    const dml_stp_struc *s = dml_table[s_grpid].ptr.stp;
-    dml_stp_struc *d = dml_table[d_grpid].ptr.stp;
-    d->x_datum = s->x_datum;
-    d->y_datum = s->y_datum;
-    d->x_origin = s->x_origin;
-    d->y_origin = s->y_origin;
-    d->sr_active = s->sr_active;
-    d->standard_fsym = s->standard_fsym;
-    if (IS_STP(s_grpid)) {
-        dml_sr_struc sr = s->sr;
-        dml_data_arg a = DML_ARG("sr", &sr);
-        GEN_RAISE(dml__data_set(d_grpid, &a, 1));
-    }
-    dml_table[d_grpid].is_read = 1;
-    dml_id_list_struc kids;
-    GEN_RAISE(dml__data_children_get(s_grpid, &kids));
-    std::vector<int> lyrs;
-    for (int i = 0; i < kids.num_ids; i++)
-        if (IS_LYR(kids.ids[i]))
-            lyrs.push_back(kids.ids[i]);
-    if (kids.ids)
-        GEN_FREE(kids.ids);
-    int s_prf = dml_table[s_grpid].ptr.stp->profile;
-    for (int s_lyrid : lyrs) {
-        bool prf = s_lyrid == s_prf;
-        int d_prf = dml_table[d_grpid].ptr.stp->profile;
-        if (dml_table[s_lyrid].temporary && !(prf && IS_LYR(d_prf)))
-            continue;
-        char lyr_name[LEN_NAME + 1];
-        gen__str_cpy(lyr_name, prf ? dml_table[d_prf].name
-                              : IS_SYM(s_grpid) && strcasecmp(dml_table[s_lyrid].name, dml_table[s_grpid].name) == 0
-                                  ? dml_table[d_grpid].name
-                                  : dml_table[s_lyrid].name,
-                     LEN_NAME);
-        int d_lyrid = NULL_DID;
-        GEN_RAISE(dml__data_copy(s_lyrid, d_grpid, lyr_name, &d_lyrid));
-        if (IS_SYM(s_grpid) && IS_LYR(d_lyrid)) {
-            dml_table[d_lyrid].ptr.lyr->fsym_struc = dml_table[s_lyrid].ptr.lyr->fsym_struc;
-            dml_table[d_lyrid].ptr.lyr->standard_fsym = s->standard_fsym;
-        }
-    }
-    return E_OK;
-}
-
-/* dml_fglobal: every live feature of a layer appended to another, with the
- * attribute values whose definitions the destination's job has. */
-int dml__fglobal_copy(int s_lyrid, int d_lyrid, const void *filter)
-{
-    (void)filter;
-    GEN_ASSERT(IS_LYR(s_lyrid) && IS_LYR(d_lyrid), DML_F_STATUS_ARG);
-    int s_atrid = s_lyrid, d_atrid = d_lyrid;
-    GEN_RAISE(dml__atr_get_atrid(&s_atrid));
-    GEN_RAISE(dml__atr_get_atrid(&d_atrid));
-    int cnum = 0;
-    dml_f_struc f;
-    while (dml__f_next(s_lyrid, 0, &cnum, nullptr, &f, __FILE__, __LINE__)) {
-        int s_ind = F_IND(&f), d_ind = -1;
-        F_SET_HAS_ATTR(&f, 0);
-        F_SET_SELECT(&f, 0);
-        int status = dml__f_add(d_lyrid, &f, &d_ind, nullptr);
-        dml__f_arr_free(&f, 1);
-        GEN_RAISE(status);
-        dml_fatr_struc fatr;
-        GEN_RAISE(dml__fatr_get_f(s_lyrid, -1, s_ind, &fatr));
-        int n = 0;
-        for (int i = 0; i < fatr.num_val; i++) {
-            dml_atr_elem *elem = nullptr;
-            int d_num = -1;
-            GEN_RAISE(dml__atr_get_elem(s_atrid, fatr.val[i].atr_num, &elem));
-            GEN_RAISE(dml__atr_translate(0, fatr.val[i].atr_num, s_atrid, d_atrid, &d_num));
-            if (d_num < 0)
-                continue;
-            dml_fatr_val v = fatr.val[i];
-            v.atr_num = d_num;
-            if (elem->type == DML_ATR_TYPE_TXT) {
-                const char *txt = nullptr;
-                GEN_RAISE(dml__fatr_get_txt(s_lyrid, v.u.tind, &txt));
-                GEN_RAISE(dml__fatr_find_txt(d_lyrid, txt ? txt : "", &v.u.tind, 0));
-            }
-            fatr.val[n++] = v;
-        }
-        fatr.num_val = n;
-        if (n > 0)
-            GEN_RAISE(dml__fatr_set_f(d_lyrid, &fatr, d_ind, 1, nullptr));
-    }
-    return E_OK;
-}
-
-/* dml_drl: the tool table as it is kept. */
-int dml__drl_copy_tools(int s_lyrid, int d_lyrid)
-{
-    dml_drl_tools tools;
-    GEN_RAISE(dml__drl_get_tools(s_lyrid, 0, &tools));
-    int status = dml__drl_set_tools(d_lyrid, &tools);
-    dml__drl_tools_free(&tools);
-    GEN_RAISE(status);
-    return E_OK;
-}
-
 /* dml_stp: the step-and-repeat table as it is; rows at a free angle are not
  * replaced by rotated copies. */
 int dml__stp_get_sr_unrotated(int stpid, dml_sr_struc *sr, int flag)
@@ -516,19 +178,6 @@ int dml__stp_get_sr_unrotated(int stpid, dml_sr_struc *sr, int flag)
     sr->num_s = held->num_s;
     return E_OK;
 }
-
-/* dml_stp: no step is repeated yet, so no step uses another. */
-int dml__stp_mark_users(int jobid, const char *stp_name)
-{
-    (void)jobid, (void)stp_name;
-    return E_OK;
-}
-
-/* dml_stp, dml_drl: the checks before a save that their modules will bring
- * accept every step, panel-class and layer tool table. */
-int dml__stp_val(int grpid) { (void)grpid; return E_OK; }
-int dml__stp_pcl_val(int pclid) { (void)pclid; return E_OK; }
-int dml__drl_lyr_val(int lyrid) { (void)lyrid; return E_OK; }
 
 int dml__f_travel_step(int stpid, int flag) { (void)stpid, (void)flag; return E_OK; }
 
@@ -554,146 +203,10 @@ int dml__f_reserve(int lyrid, int num)
     return dml__f_lyr_alloc(lyrid, num);
 }
 
-/* dml_fglobal: the features a mode picks (0 all, 1 selected, 2 the list),
- * by index. */
-static int dml_standin_picked(int lyrid, int mode, const ind_str *list, std::vector<int> *inds)
-{
-    GEN_ASSERT(mode >= 0 && mode <= 2, 46001);
-    int cnum = 0, ind = -1;
-    while (dml__f_next_ind(lyrid, mode, &cnum, list, &ind))
-        inds->push_back(ind);
-    return E_OK;
-}
-
-/* dml_fglobal: contourizing replaces the picked features by one surface,
- * the union of their outlines less the negative ones, with the default
- * settings; resizing the result (x and y sizes) is not done. */
-int dml__fglobal_contourize(int lyrid, int x_size, int y_size, int mode, const ind_str *list, int *count_p,
-                            dml_f_online_struc *online)
-{
-    (void)x_size, (void)y_size;
-    GEN_ASSERT(IS_LYR (lyrid), 46001);
-    std::vector<int> inds;
-    GEN_RAISE(dml_standin_picked(lyrid, mode, list, &inds));
-    std::vector<cont_op> ops;
-    std::vector<int> used;
-    int status = E_OK;
-    for (int ind : inds) {
-        dml_f_struc f;
-        status = dml__f_get(lyrid, ind, &f, __FILE__, __LINE__);
-        if (status != E_OK)
-            break;
-        cont_op op;
-        std::memset(&op, 0, sizeof(op));
-        status = dml__f_to_cont(&f, &op.shape);
-        int negative = F_POLARITY(&f);
-        dml__f_arr_free(&f, 1);
-        if (status != E_OK)
-            break;
-        used.push_back(ind);
-        if (op.shape.type == 0)
-            continue;
-        op.op = negative ? CONT_OP_DIFF : CONT_OP_UNION;
-        ops.push_back(op);
-    }
-    mat_cont_struc *cont = nullptr;
-    if (status == E_OK && !ops.empty())
-        status = mat__cop_contourize(ops.data(), (int)ops.size(), mat__cop_setup_default(), &cont);
-    for (cont_op &op : ops)
-        if (op.shape.type == MAT_SHAPE_CONT && op.shape.s.cont)
-            mat__cont_free(op.shape.s.cont);
-    GEN_RAISE(status);
-    for (int ind : used) {
-        status = dml__f_delete(lyrid, ind, 1, 2, online);
-        if (status != E_OK)
-            break;
-    }
-    if (status == E_OK && cont) {
-        dml_f_struc f;
-        std::memset(&f, 0, sizeof(f));
-        F_SET_TYPE(&f, DML_F_TYPE_SURFACE);
-        F_IND(&f) = -1;
-        F_SURFACE_CONT(&f) = cont;
-        int ind = -1;
-        status = dml__f_add(lyrid, &f, &ind, online);
-    }
-    if (cont)
-        mat__cont_free(cont);
-    GEN_RAISE(status);
-    if (L_PTR(count_p))
-        *count_p = (int)used.size();
-    return E_OK;
-}
-
-/* dml_fglobal: a change record applied to the picked features and written
- * back; no rotated symbols for pads at a free angle, no relations, rout
- * chains or online stop rule. */
-int dml__fglobal_change(int lyrid, int mode, const ind_str *list, const dml_f_change_struc *change, int *count_p,
-                        dml_f_online_struc *online)
-{
-    GEN_ASSERT(IS_LYR (lyrid), 46001);
-    if (!L_PTR(change))
-        return E_OK;
-    std::vector<int> inds;
-    GEN_RAISE(dml_standin_picked(lyrid, mode, list, &inds));
-    for (int ind : inds) {
-        dml_f_struc f;
-        GEN_RAISE(dml__f_get(lyrid, ind, &f, __FILE__, __LINE__));
-        int status = dml__f_change(&f, change);
-        if (status == E_OK)
-            status = dml__f_replace(lyrid, &f, 0, 2, online);
-        dml__f_arr_free(&f, 1);
-        GEN_RAISE(status);
-    }
-    if (L_PTR(count_p))
-        *count_p = (int)inds.size();
-    return E_OK;
-}
-
-/* dml_fglobal: the union of the picked features' limits joined into the
- * box (modes 0 all, 1 selected, 2 the list). */
-int dml__fglobal_limits(int lyrid, int mode, const ind_str *list, mat_limits_struc *limits)
-{
-    GEN_ASSERT(IS_LYR (lyrid) && L_PTR (limits), 46001);
-    std::vector<int> inds;
-    GEN_RAISE(dml_standin_picked(lyrid, mode, list, &inds));
-    for (int ind : inds) {
-        dml_f_struc f;
-        GEN_RAISE(dml__f_get(lyrid, ind, &f, __FILE__, __LINE__));
-        mat_limits_struc b{};
-        int status = dml__f_limits(&f, &b);
-        dml__f_arr_free(&f, 1);
-        GEN_RAISE(status);
-        GEN_RAISE(mat__trans_limits_union(&b, limits));
-    }
-    return E_OK;
-}
-
 /* dml_f: preparing a symbol layer's features for writing does nothing. */
 int dml__f_sym_lyr_prepare(int lyrid)
 {
     GEN_ASSERT(IS_LYR (lyrid), DML_F_STATUS_ARG);
-    return E_OK;
-}
-
-/* dml_fglobal: deleting the features of a layer: every live feature (mode
- * 0) or those of an index list (mode 2); the count of deleted features. */
-int dml__fglobal_delete(int lyrid, int mode, const ind_str *sel, int flag, int *count_p,
-                        dml_f_online_struc *online)
-{
-    (void)flag;
-    GEN_ASSERT(IS_LYR (lyrid) && L_PTR (count_p), DML_F_STATUS_ARG);
-    GEN_ASSERT(mode == 0 || (mode == 2 && L_PTR (sel)), DML_F_STATUS_ARG);
-    *count_p = 0;
-    int num = dml_table[lyrid].ptr.lyr->num_f;
-    int n = mode == 0 ? num : sel->num_ind;
-    for (int i = 0; i < n; i++) {
-        int ind = mode == 0 ? i : sel->ind[i];
-        if (!IS_BOUNDED(ind, num) || F_DELETE(DML_LYR_F(dml_table[lyrid].ptr.lyr) + ind))
-            continue;
-        GEN_RAISE(dml__f_delete(lyrid, ind, 1, 0, online));
-        (*count_p)++;
-    }
     return E_OK;
 }
 
@@ -706,44 +219,6 @@ int dml__rset_get_name(int rsid, char *name_p)
 }
 
 /* ---- Services of the HXT++(X) reader ---- */
-
-/* dml_stp: a new step, in the first empty column of the job's matrix. */
-int dml__stp_create(int jobid, const char *name, int ref_stpid, int *stpid_p)
-{
-    (void)ref_stpid;
-    GEN_ASSERT(IS_JOB (jobid) && L_PTR (name) && L_PTR (stpid_p), DML_DATA_STATUS_ARG);
-    int32_t exists = 0;
-    int stpid = NULL_DID;
-    GEN_RAISE(dml__data_find(DML_ENT_TYPE_STP, name, jobid, 0, &exists, &stpid));
-    if (exists) {
-        gen__log_report("ERROR", "step already exists - %s", name);
-        return DML_LST_STATUS_STP_EXISTS;
-    }
-    int lstid = dml_table[jobid].ptr.job->lstid;
-    if (IS_LST(lstid)) {
-        dml_lst_elem e;
-        std::memset(&e, 0, sizeof e);
-        e.type = DML_LST_STP;
-        e.row = 0;
-        /* the first empty step column, else a new one after the last */
-        const dml_lst_struc *lst = DML_LST(lstid);
-        e.col = std::max(lst->num_cols, 1);
-        for (int col = 1; col < lst->num_cols; col++)
-            if (lst->elem[0][col].type == DML_LST_STP_EMP) {
-                e.col = col;
-                break;
-            }
-        gen__str_cpy(e.u.stp.name, name, LEN_NAME);
-        GEN_RAISE(dml__lst_insert(lstid, &e));
-        GEN_RAISE(dml__data_find(DML_ENT_TYPE_STP, name, jobid, 0, &exists, &stpid));
-    }
-    if (!exists) {
-        GEN_RAISE(dml__data_create(DML_ENT_TYPE_STP, name, jobid, 0, &stpid));
-        GEN_RAISE(dml__data_mark_changed_tree(stpid));
-    }
-    *stpid_p = stpid;
-    return E_OK;
-}
 
 /* dml_data: an empty layer gets the empty limits box and its fast-find grid. */
 int dml__data_lyr_init_ff(int lyrid)
@@ -824,15 +299,7 @@ int dml__eda_free_eda_data(int edaid, int delete_lyrs)
         if (eda->fgroups[i].fids)
             GEN_FREE(eda->fgroups[i].fids);
     }
-    for (int i = 0; i < eda->num_nets; i++) {
-        dml_eda_net_struc *net = &eda->nets[i];
-        for (int k = 0; k < net->num_subnets; k++)
-            if (net->subnets[k].fids)
-                GEN_FREE(net->subnets[k].fids);
-        if (net->subnets)
-            GEN_FREE(net->subnets);
-        GEN_RAISE(dml__eda_free_props(&net->props));
-    }
+    GEN_RAISE(dml__edanets_free_nets(eda));
     for (int i = 0; i < eda->num_pkgs; i++) {
         dml_eda_pkg_struc *pkg = &eda->pkgs[i];
         dml_eda_shape_free(&pkg->outline);
@@ -844,22 +311,20 @@ int dml__eda_free_eda_data(int edaid, int delete_lyrs)
             GEN_FREE(pkg->pins);
         GEN_RAISE(dml__eda_free_props(&pkg->props));
     }
-    void *blocks[] = {eda->fgroups, eda->nets, eda->pkgs, eda->lyrs, eda->prop_names, eda->point_backs,
-                      eda->source_text, eda->net_type_clearances, eda->net_type_physical_params,
-                      eda->net_type_clearances_index, eda->net_electrical_params,
-                      eda->net_electrical_params_entries, eda->net_electrical_params_index};
+    void *blocks[] = {eda->fgroups, eda->pkgs, eda->lyrs, eda->prop_names, eda->point_backs,
+                      eda->source_text};
     for (void *block : blocks)
         if (block)
             GEN_FREE(block);
     if (eda->names.line)
         GEN_RAISE(gen__str_strings_free(&eda->names));
     dml_eda_side_struc sides[2] = {eda->side[0], eda->side[1]};
-    int comp_mode = eda->comp_mode, net_attr_lyrid = eda->net_attr_lyrid;
+    int comp_mode = eda->comp_mode;
     std::memset(eda, 0, sizeof(*eda));
     eda->side[0] = sides[0];
     eda->side[1] = sides[1];
     eda->comp_mode = comp_mode;
-    eda->net_attr_lyrid = net_attr_lyrid;
+    eda->net_attr_lyrid = NULL_DID;
     return E_OK;
 }
 
@@ -906,16 +371,7 @@ int dml__eda_is_lib_job(int id, int *is_lib_p)
     return E_OK;
 }
 
-/* dml_edanets: a new EDA has no net-attribute layer and unchanged net
- * properties; no lookup is cached. */
-int dml__edanets_init(int edaid)
-{
-    dml_eda_struc *eda = nullptr;
-    GEN_RAISE(dml__eda_get_eda(edaid, &eda));
-    eda->net_prp_updated = 0;
-    eda->net_attr_lyrid = NULL_DID;
-    return E_OK;
-}
+/* dml_edanets: no clearance lookup is cached. */
 int dml__edanets_reset_cache(void) { return E_OK; }
 
 /* dml_hdinets: no step has a netlist validation report. */
@@ -929,6 +385,14 @@ int dml__hdinets_find_valid_rep(int stpid, int *repid_p, int *exists_p)
 }
 
 /* ---- EDA services of later work used by the EDA model ---- */
+
+/* dml_eda: the envelopes of all packages are not computed (E3). */
+int dml__eda_calc_envelopes(int edaid)
+{
+    dml_eda_struc *eda = nullptr;
+    GEN_RAISE(dml__eda_get_eda(edaid, &eda));
+    return E_OK;
+}
 
 /* dml_eda: package envelopes are not computed; the envelope stays invalid. */
 int dml__eda_calc_pkg_envelope(int edaid, dml_eda_pkg_struc *pkg, dml_eda_comp_struc *comp,
@@ -976,55 +440,6 @@ int dml__smd_min_pitch(const mat_shape_struc *shapes, int count, int unused, int
         }
     if (best > 0)
         *pitch_p = (int)std::sqrt(best);
-    return E_OK;
-}
-
-/* dml_edanets: the net-attribute layer is a temporary layer of the EDA's
- * step, made on first use; each net gets one pad on it. */
-int dml__edanets_get_net_attr_lyr_create(int edaid, int *lyrid_p)
-{
-    GEN_ASSERT(L_PTR(lyrid_p), DML_EDA_STATUS_ARG);
-    dml_eda_struc *eda = nullptr;
-    GEN_RAISE(dml__eda_get_eda(edaid, &eda));
-    if (!IS_LYR(eda->net_attr_lyrid)) {
-        int lyrid = NULL_DID;
-        GEN_RAISE(dml__data_tmp_lyr_create(ENT_PARENT(edaid), &lyrid));
-        DML_EDA_REC(edaid)->net_attr_lyrid = lyrid;
-    }
-    *lyrid_p = DML_EDA_REC(edaid)->net_attr_lyrid;
-    return E_OK;
-}
-
-int dml__edanets_add_net_feature(int edaid)
-{
-    dml_eda_struc *eda = nullptr;
-    GEN_RAISE(dml__eda_get_eda(edaid, &eda));
-    GEN_ASSERT(eda->num_nets > 0 && IS_LYR(eda->net_attr_lyrid), DML_EDA_STATUS_ARG);
-    int k = eda->num_nets - 1;
-    dml_f_struc f;
-    std::memset(&f, 0, sizeof(f));
-    F_SET_TYPE(&f, DML_F_TYPE_PAD);
-    F_SET_SYM_TYPE(&f, DML_F_SYM_ROUND);
-    f.sym = 50800;
-    f.ind = -1;
-    f.f.pad = {50800 + 152400 * (k % 1000), 50800 + 152400 * (k / 1000)};
-    int nf = -1;
-    GEN_RAISE(dml__f_add(eda->net_attr_lyrid, &f, &nf, nullptr));
-    DML_EDA_REC(edaid)->nets[k].dummy_nf = nf;
-    return E_OK;
-}
-
-int dml__edanets_get_net_fatr(int edaid, int net_num, int *lyrid_p, int *nf_p)
-{
-    GEN_ASSERT(L_PTR(lyrid_p) && L_PTR(nf_p), DML_EDA_STATUS_ARG);
-    *lyrid_p = NULL_DID;
-    *nf_p = -1;
-    dml_eda_struc *eda = nullptr;
-    GEN_RAISE(dml__eda_get_eda(edaid, &eda));
-    if (!IS_LYR(eda->net_attr_lyrid) || !IS_BOUNDED(net_num, eda->num_nets))
-        return E_OK;
-    *lyrid_p = eda->net_attr_lyrid;
-    *nf_p = eda->nets[net_num].dummy_nf;
     return E_OK;
 }
 
@@ -1103,5 +518,97 @@ int dml__eda_transform_comp(int edaid, int side, int comp_num, const mat_trans_s
     dml_eda_pkg_struc *pkg = nullptr;
     GEN_RAISE(dml__eda_get_comp_pkg(eda, comp, &pkg));
     GEN_RAISE(dml__eda_transform_comp_do(comp, pkg, trans));
+    return E_OK;
+}
+
+/* ---- Rout chains and relation hooks of later work ---- */
+
+/* dml_rout: the calls that tests read back. */
+static std::string dml_standin_trail_text;
+
+const char *dml__standin_trail(void) { return dml_standin_trail_text.c_str(); }
+void dml__standin_trail_clear(void) { dml_standin_trail_text.clear(); }
+
+/* dml_rout: no feature belongs to a chain unless a test names one. */
+int (*dml_rout_standin_chain_of)(int lyrid, int f_ind) = nullptr;
+
+int dml__rout_f_params(int lyrid, int f_ind, dml_rout_params *params_p)
+{
+    GEN_ASSERT(IS_LYR(lyrid) && L_PTR(params_p), 223001);
+    std::memset(params_p, 0, sizeof(*params_p));
+    if (dml_rout_standin_chain_of)
+        params_p->num = dml_rout_standin_chain_of(lyrid, f_ind);
+    return E_OK;
+}
+
+int dml__rout_renumber_copied(int lyrid, int last_ind)
+{
+    GEN_ASSERT(IS_LYR(lyrid), 223001);
+    dml_standin_trail_text += "renumber_copied " + std::to_string(lyrid) + " " + std::to_string(last_ind) + ";";
+    return E_OK;
+}
+
+int dml__rout_chain_reverse(int lyrid, int num, const ind_str *ind)
+{
+    GEN_ASSERT(IS_LYR(lyrid) && num >= DML_MIN_CHAIN, 223001);
+    int n = 0;
+    for (int i = 0; L_PTR(ind) && i < ind->num_ind; i++)
+        n += ind->ind[i] >= 0 ? 1 : 0;
+    dml_standin_trail_text +=
+        "chain_reverse " + std::to_string(lyrid) + " " + std::to_string(num) + " " + std::to_string(n) + ";";
+    return E_OK;
+}
+
+/* dml_rel: copies, transforms and changes keep no relations yet. */
+int dml__rel_copy_begin(int d_lyrid, const mat_trans_struc *trans) { (void)d_lyrid, (void)trans; return E_OK; }
+int dml__rel_copy_add(int s_relid, int s_ind, int d_relid, int d_ind)
+{
+    (void)s_relid, (void)s_ind, (void)d_relid, (void)d_ind;
+    return E_OK;
+}
+int dml__rel_copy_end(void) { return E_OK; }
+int dml__rel_trans_begin(const mat_trans_struc *trans) { (void)trans; return E_OK; }
+int dml__rel_trans_add(int relid, int f_ind) { (void)relid, (void)f_ind; return E_OK; }
+int dml__rel_trans_end(int flag) { (void)flag; return E_OK; }
+int dml__rel_change_begin(const dml_f_change_struc *change) { (void)change; return E_OK; }
+int dml__rel_change_add(int relid, int f_ind) { (void)relid, (void)f_ind; return E_OK; }
+int dml__rel_change_end(int flag) { (void)flag; return E_OK; }
+int dml__rel_extended_renumber(int lyrid, int last_ind) { (void)lyrid, (void)last_ind; return E_OK; }
+
+/* dml_edanets: the net constraint tables hold nothing yet; freeing releases
+ * their blocks, copying copies nothing. */
+int dml__edanets_free_constraints(dml_eda_struc *eda)
+{
+    GEN_ASSERT(L_PTR(eda), DML_EDA_STATUS_ARG);
+    void **blocks[] = {&eda->net_type_clearances, &eda->net_type_physical_params, &eda->net_type_clearances_index,
+                       &eda->net_electrical_params, &eda->net_electrical_params_entries,
+                       &eda->net_electrical_params_index};
+    for (void **block : blocks) {
+        if (*block)
+            GEN_FREE(*block);
+        *block = nullptr;
+    }
+    eda->num_net_type_clearances = eda->alloc_net_type_clearances = 0;
+    eda->num_net_type_physical_params = eda->alloc_net_type_physical_params = 0;
+    eda->num_net_type_clearances_index = 0;
+    eda->num_net_electrical_params = eda->alloc_net_electrical_params = 0;
+    eda->num_net_electrical_params_entries = eda->alloc_net_electrical_params_entries = 0;
+    return E_OK;
+}
+
+int dml__edanets_copy_constraints(const dml_eda_struc *s_eda, dml_eda_struc *d_eda)
+{
+    GEN_ASSERT(L_PTR(s_eda) && L_PTR(d_eda), DML_EDA_STATUS_ARG);
+    return E_OK;
+}
+
+/* dml_eda: every package counts as a CAD package (E4). */
+int dml__eda_count_rlq_pkgs(int edaid, int *cad_p, int *user_p, int *maker_p)
+{
+    GEN_ASSERT(L_PTR(cad_p) && L_PTR(user_p) && L_PTR(maker_p), DML_EDA_STATUS_ARG);
+    dml_eda_struc *eda = nullptr;
+    GEN_RAISE(dml__eda_get_eda(edaid, &eda));
+    *cad_p = eda->num_pkgs;
+    *user_p = *maker_p = 0;
     return E_OK;
 }

@@ -335,7 +335,7 @@ static int dml_stp_prf_build(int stpid, const dml_prf_set_struc *prf_set, dml_f_
 static int dml_stp_prf_store(int stpid, int prfid, dml_f_struc *f)
 {
     int count = 0;
-    GEN_RAISE(dml__fglobal_delete(prfid, 0, nullptr, 0, &count, nullptr));
+    GEN_RAISE(dml__fglobal_delete(prfid, 0, nullptr, 1, &count, nullptr));
     int ind = -1;
     GEN_RAISE(dml__f_add(prfid, f, &ind, nullptr));
     GEN_RAISE(dml__f_lyr_calc_limits(prfid));

@@ -3,24 +3,41 @@
  *     viewer does not carry: each reports that it was reached and succeeds. */
 #include "dml.h"
 
+#include <map>
+#include <string>
+
+/* How often each counted stub was reached. */
+static std::map<std::string, int> dml_stubs_count;
+
+int dml__stubs_calls(const char *name)
+{
+    auto it = dml_stubs_count.find(name ? name : "");
+    return it == dml_stubs_count.end() ? 0 : it->second;
+}
+
 int dml__bom_init(int id) { (void)id; jox__stubs_print("dml__bom_init"); return E_OK; }
 int dml__bom_free(int id) { (void)id; jox__stubs_print("dml__bom_free"); return E_OK; }
+int dml__bom_get(int id, void *bom_p) { (void)id, (void)bom_p; jox__stubs_print("dml__bom_get"); return E_OK; }
 int dml__btp_free(int id) { (void)id; jox__stubs_print("dml__btp_free"); return E_OK; }
 int dml__ncr_init(int id) { (void)id; jox__stubs_print("dml__ncr_init"); return E_OK; }
 int dml__ncr_free(int id) { (void)id; jox__stubs_print("dml__ncr_free"); return E_OK; }
-int dml__whl_free(int id) { (void)id; jox__stubs_print("dml__whl_free"); return E_OK; }
 int dml__wtp_free(int id) { (void)id; jox__stubs_print("dml__wtp_free"); return E_OK; }
 int dml__rep_free(int id) { (void)id; jox__stubs_print("dml__rep_free"); return E_OK; }
-int dml__act_free(int id) { (void)id; jox__stubs_print("dml__act call"); return E_OK; }
-int dml__net_close(int id) { (void)id; jox__stubs_print("dml__net_close"); return E_OK; }
 int dml__net_type_of(int i) { (void)i; jox__stubs_print("dml__net call"); return 0; }
-int dml__net_add_net(int netlist, int net_num, const char *name)
+int dml__fcb_lyr_close(int lyrid)
 {
-    (void)netlist, (void)net_num, (void)name;
-    jox__stubs_print("dml__net_add_net");
+    (void)lyrid;
+    jox__stubs_silent("dml__fcb_lyr_close");
+    dml_stubs_count["dml__fcb_lyr_close"]++;
     return E_OK;
 }
-int dml__fcb_lyr_close(int lyrid) { (void)lyrid; jox__stubs_silent("dml__fcb_lyr_close"); return E_OK; }
+int dml__fcb_next_del_quick(int lyrid)
+{
+    (void)lyrid;
+    jox__stubs_silent("dml__fcb_next_del_quick");
+    dml_stubs_count["dml__fcb_next_del_quick"]++;
+    return E_OK;
+}
 int dml__lpd_lyr_init(int lyrid) { (void)lyrid; jox__stubs_print("dml__lpd_lyr_init"); return E_OK; }
 int dml__lpd_free(int lyrid) { (void)lyrid; jox__stubs_silent("dml__lpd_free"); return E_OK; }
 int dml__ftp_is_comp_layer(int lyrid, bool *flag_p)
@@ -163,3 +180,17 @@ int dml__fcb_val(int id) { (void)id; jox__stubs_print("dml__fcb_val"); return E_
 int dml__ncr_val(int id) { (void)id; jox__stubs_print("dml__ncr_val"); return E_OK; }
 int dml__bom_val(int id) { (void)id; jox__stubs_print("dml__bom_val"); return E_OK; }
 int dml__btp_validate(int id, int *problem_p) { (void)id, (void)problem_p; jox__stubs_print("dml__btp_validate"); return E_OK; }
+
+/* The full system's wheel-template and BOM-template stores. */
+int dml__wtp_set_wtp(int wtpid, const dml_wtp_struc *wtp)
+{
+    (void)wtpid, (void)wtp;
+    jox__stubs_print("dml__wtp_set_wtp");
+    return E_OK;
+}
+int dml__btp_set_btp(int btpid, const dml_btp_struc *btp)
+{
+    (void)btpid, (void)btp;
+    jox__stubs_print("dml__btp_set_btp");
+    return E_OK;
+}

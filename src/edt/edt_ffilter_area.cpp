@@ -377,7 +377,7 @@ int edt__ffilter_area_end(int edt_num, int lyrid, const char *name, int select, 
             status = edt__ffilter_cpr2_pass(edt_num, l, &filter, [&]() {
                 if (comp) {
                     GEN_ASSERT(L_PTR(eda_page), EDT_FFILTER_STATUS_NO_EDA);
-                    GEN_RAISE(edt__eda_filter_comps(edt_num, l, &filter, select ? 1 : 0, eda_page->placed_only,
+                    GEN_RAISE(edt__eda_filter_comps(edt_num, l, &filter, select ? 1 : 0, eda_page->use_placed_comp_only,
                                                     &count, &box));
                 } else if (lines_only || ovals_only) {
                     GEN_RAISE(edt__ffilter_check_slots(min_len, max_len, min_angle, max_angle));

@@ -546,7 +546,7 @@ int edt__ffilter_sel_single(int edt_num, int select, int cyclic, int x, int y, i
                 continue;
             }
             int inactive = 0;
-            if (eda_page->placed_only) {
+            if (eda_page->use_placed_comp_only) {
                 status = edt__ffilter_comp_inactive(edt_num, lyrid, ind, &inactive);
                 if (status != E_OK || inactive) {
                     if (edt__fselect_step_close(text))

@@ -165,7 +165,7 @@ int edt__ffilter_sel_reverse(int edt_num)
                 cancelled = true;
                 break;
             }
-            status = dml__f_select_invert(edaid, l, eda_page->placed_only);
+            status = dml__f_select_invert(edaid, l, eda_page->use_placed_comp_only);
             const bool stop = edt__fselect_step_close(text);
             if (status != E_OK)
                 break;
@@ -254,7 +254,7 @@ int edt__ffilter_highlight_lyr(int edt_num, int lyrid, const char *name, const f
                 GEN_ASSERT(L_PTR(eda_page), EDT_FFILTER_STATUS_NO_EDA);
                 int count = 0;
                 mat_limits_struc box = MAT_LIMITS_EMPTY_INIT;
-                GEN_RAISE(edt__eda_filter_comps(edt_num, lyrid, &filter, 2, eda_page->placed_only, &count, &box));
+                GEN_RAISE(edt__eda_filter_comps(edt_num, lyrid, &filter, 2, eda_page->use_placed_comp_only, &count, &box));
                 return E_OK;
             }
             int cnum = 0, found = 0;

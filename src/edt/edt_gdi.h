@@ -141,6 +141,9 @@ struct edt_gdi_struc {
 /* ---- edt_gdi: states and dispatch ---- */
 
 int edt__gdi_set_win_rtns(const edt_gdi_win_rtns_struc *rtns);
+/* One element of an editor popup's element table. */
+gui_page_e_struc edt__gdi_page_element(unsigned type, const char *name, const char *font, const char *text,
+                                       short row, gui_page_cb cb, const void *ext);
 const edt_gdi_win_rtns_struc *edt__gdi_win_rtns(void);
 /* The work record of an editor in use, else null after the report. */
 edt_gdi_struc *edt__gdi_rec(int edt_num);

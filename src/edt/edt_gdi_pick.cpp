@@ -51,26 +51,6 @@ int scr_active_cb(int pd, const char *, gui_page_resp_struc *)
     return E_OK;
 }
 
-gui_page_e_struc element(unsigned type, const char *name, const char *font, const char *text, short row,
-                         gui_page_cb cb, const void *ext)
-{
-    gui_page_e_struc e{};
-    e.type = type;
-    e.name = name;
-    e.bg = 608585;
-    e.fg = -1;
-    e.font = font;
-    e.text = text;
-    e.row = row;
-    e.min_height = -1;
-    e.max_height = -2;
-    e.min_width = row == 0 ? -1 : -3;
-    e.max_width = -1;
-    e.callback = cb;
-    e.ext = const_cast<void *>(ext);
-    e.sensitive = 1;
-    return e;
-}
 
 void scr_build()
 {
@@ -78,10 +58,10 @@ void scr_build()
         return;
     scr_built = true;
     scr_page_desc.bg = 608585;
-    scr_kids[0] = element(GUI_PAGE_E_PIXBUTTON, "active", "cbr12", "edt_scr", 0, scr_active_cb, nullptr);
-    scr_kids[1] = element(GUI_PAGE_E_LABELS, "title", "cbr14", " ", 1, nullptr, nullptr);
+    scr_kids[0] = edt__gdi_page_element(GUI_PAGE_E_PIXBUTTON, "active", "cbr12", "edt_scr", 0, scr_active_cb, nullptr);
+    scr_kids[1] = edt__gdi_page_element(GUI_PAGE_E_LABELS, "title", "cbr14", " ", 1, nullptr, nullptr);
     scr_kids[2] = gui_page_e_struc{};
-    scr_elems[0] = element(GUI_PAGE_E_FORM, "form", nullptr, nullptr, 0, nullptr, scr_kids);
+    scr_elems[0] = edt__gdi_page_element(GUI_PAGE_E_FORM, "form", nullptr, nullptr, 0, nullptr, scr_kids);
     scr_elems[1] = gui_page_e_struc{};
 }
 
@@ -722,4 +702,28 @@ int edt__gdi_stroke_release(int edt_num, int gd, int, int, int x, int y)
 const char *edt__gdi_stroke_cells(void)
 {
     return stroke_cells.empty() ? nullptr : stroke_cells.c_str();
+}
+
+/* edt__gdi_page_element
+ *     One element of an editor popup's table: background 608585, the first
+ *     of a row at its natural width, sensitive. */
+gui_page_e_struc edt__gdi_page_element(unsigned type, const char *name, const char *font, const char *text,
+                                       short row, gui_page_cb cb, const void *ext)
+{
+    gui_page_e_struc e{};
+    e.type = type;
+    e.name = name;
+    e.bg = 608585;
+    e.fg = -1;
+    e.font = font;
+    e.text = text;
+    e.row = row;
+    e.min_height = -1;
+    e.max_height = -2;
+    e.min_width = row == 0 ? -1 : -3;
+    e.max_width = -1;
+    e.callback = cb;
+    e.ext = const_cast<void *>(ext);
+    e.sensitive = 1;
+    return e;
 }

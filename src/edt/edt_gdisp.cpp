@@ -438,9 +438,19 @@ int edt__gdisp_draw_slot(int edt_num, int gd, int all_slots, int dim, int chain,
         int lyr_comp = 0;
         GEN_RAISE(lyr_int(lyrid, "lyr_comp", &lyr_comp));
         int interrupted = 0;
-        if (lyr_comp)
-            GEN_RAISE(edt__eda_draw_side(edt_num, gd, lyrid, colour, mask, comp_flag, &interrupted));
-        else
+        if (lyr_comp) {
+            edt_eda_draw_req_struc req{};
+            req.edt_num = edt_num;
+            req.stpid = edt->stpid;
+            req.gd = gd;
+            req.lyrid = lyrid;
+            req.role = s;
+            req.colour = plane > 0 ? mask : colour;
+            req.pixel = colour;
+            req.selected_only = (uint8_t)(comp_flag != 0);
+            req.clip = L_PTR(window) ? window : nullptr;
+            GEN_RAISE(edt__eda_draw_side(&req));
+        } else
             GEN_RAISE(draw_one_lyr(edt_num, edt, gd, lyrid, plane, mask, colour, &w, &interrupted));
         if (interrupted) {
             *interrupted_p = 1;

@@ -378,9 +378,18 @@ int edt__gdisp_comp_outlines_draw(int edt_num, int gd)
         GEN_RAISE(edt__eda_side_lyr(edt_num, edt->stpid, lyrid, &eda_lyr));
         if (eda_lyr == NULL_DID)
             continue;
-        int mask = 0, stop = 0;
+        int mask = 0;
         GEN_RAISE(gui__x_plane_mask(5, &mask));
-        GEN_RAISE(edt__eda_draw_side(edt_num, gd, eda_lyr, -1, mask, 0, &stop));
+        edt_eda_draw_req_struc req{};
+        req.edt_num = edt_num;
+        req.stpid = edt->stpid;
+        req.gd = gd;
+        req.lyrid = eda_lyr;
+        req.role = 5;
+        req.colour = mask;
+        req.pixel = mask;
+        req.pre_rlq = 1;
+        GEN_RAISE(edt__eda_draw_side(&req));
     }
     return E_OK;
 }

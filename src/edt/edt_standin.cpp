@@ -268,9 +268,6 @@ EDT_NOTE_1(edt__fatr_free, "fatr_free")
 EDT_NOTE_1(edt__fselect_anchor_show, "anchor_show")
 EDT_NOTE_1(edt__fselect_sym_datum_show, "sym_datum_show")
 EDT_NOTE_1(edt__fselect_stp_datum_show, "stp_datum_show")
-EDT_NOTE_1(edt__eda_clear_highlight, "eda_clear_highlight")
-EDT_NOTE_1(edt__eda_comp_options_open, "comp_options_open")
-EDT_NOTE_1(edt__eda_comp_options_close, "comp_options_close")
 EDT_NOTE_1(edt__eda_reread_comp, "reread_comp")
 EDT_NOTE_1(edt__efilter_init, "efilter_init")
 EDT_NOTE_1(edt__stp_sr_popup_units, "sr_popup_units")
@@ -451,50 +448,7 @@ int edt__sp_draw(int, int)
     return E_OK;
 }
 
-int edt__eda_draw_highlight(int, int)
-{
-    return E_OK;
-}
-
-int edt__eda_draw_side(int, int, int, int, int, int, int *stop_p)
-{
-    if (stop_p)
-        *stop_p = 0;
-    return E_OK;
-}
-
-/* ---- the EDA page and components of later work ---- */
-
-namespace {
-struct eda_page_slot {
-    bool made;
-    edt_eda_page_struc page;
-};
-eda_page_slot eda_pages[EDT_MAX_EDITORS];
-} // namespace
-
-int edt__eda_init(int edt_num)
-{
-    note("eda_init %d", edt_num);
-    GEN_ASSERT(edt_num >= 0 && edt_num < EDT_MAX_EDITORS, EDT_DATA_STATUS_ARG);
-    eda_pages[edt_num] = {true, {0}};
-    return E_OK;
-}
-
-int edt__eda_free(int edt_num)
-{
-    note("eda_free %d", edt_num);
-    if (edt_num >= 0 && edt_num < EDT_MAX_EDITORS)
-        eda_pages[edt_num].made = false;
-    return E_OK;
-}
-
-edt_eda_page_struc *edt__eda_page(int edt_num)
-{
-    if (edt_num < 0 || edt_num >= EDT_MAX_EDITORS || !eda_pages[edt_num].made)
-        return nullptr;
-    return &eda_pages[edt_num].page;
-}
+/* ---- components of later work ---- */
 
 int edt__eda_filter_comps(int edt_num, int lyrid, const f_filter *, int action, int, int *count_p,
                           mat_limits_struc *box_p)

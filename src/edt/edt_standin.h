@@ -66,14 +66,9 @@ int edt__fselect_stp_datum_show(int edt_num);
 
 /* ---- edt_eda, edt_efilter: components (stand-in) ---- */
 
-int edt__eda_init(int edt_num);
-int edt__eda_free(int edt_num);
-int edt__eda_clear_highlight(int edt_num);
 int edt__eda_comp_hist_open(int edt_num, const char *layer, int select, int raise);
 int edt__eda_comp_hist_close(int edt_num, const char *layer);
 int edt__eda_comp_info_line(int edt_num, int stpid, int side, int comp_num, void *none, int flag);
-int edt__eda_comp_options_open(int edt_num);
-int edt__eda_comp_options_close(int edt_num);
 int edt__eda_pan_comp(int edt_num, int edaid, int side, int comp_num, int zoom, int flag);
 int edt__eda_reread_comp(int edt_num);
 int edt__efilter_init(int edt_num);
@@ -86,12 +81,6 @@ int edt__eda_highlight_limits(int edt_num, mat_limits_struc *box);
 /* Shows the component under a picked feature of a component layer (-1: none). */
 int edt__eda_snap_comp(int edt_num, int lyrid, int f_ind, const mat_trans_struc *trans);
 
-/* The EDA page of an editor: made by edt__eda_init, null before it and
- * after edt__eda_free; components display: placed only off. */
-struct edt_eda_page_struc {
-    int32_t placed_only;
-};
-edt_eda_page_struc *edt__eda_page(int edt_num);
 /* Selects (action 1), unselects (0) or highlights (2) the components of a
  * component layer's side that pass a filter: none passes yet. */
 int edt__eda_filter_comps(int edt_num, int lyrid, const f_filter *filter, int action, int placed_only, int *count_p,
@@ -138,8 +127,6 @@ int edt__notes_draw_markers(int edt_num, int gd, int mode);
 int edt__gdisp_chain_draw_gd(int edt_num, int gd);
 int edt__gdisp_comp_draw_gd(int edt_num, int gd);
 int edt__sp_draw(int edt_num, int gd);
-int edt__eda_draw_highlight(int edt_num, int gd);
-int edt__eda_draw_side(int edt_num, int gd, int lyrid, int colour, int mask, int comp_flag, int *stop_p);
 
 /* ---- stand-ins: the calls they received, for tests ---- */
 
@@ -160,6 +147,7 @@ int edt__cres_close(int edt_num, int index);
 int edt__fill_edit_free(int edt_num);
 int edt__compxtr_free(int edt_num);
 int edt__viewer_free(int edt_num);
+int edt__rot_refresh_show_pin1(int edt_num);
 int scr__main_set_mouse_inp_cb(void *rtn);
 int edt__drill_layer_changed(int edt_num, int lyrid);
 int edt__drill_inform_act(int edt_num, int lyrid, int act);

@@ -26,6 +26,7 @@ EDT_STUB(edt__compxtr_free, "edt__compxtr_free")
 EDT_STUB(edt__compxtr_disp_pad_attr, "edt__compxtr_disp_pad_attr")
 EDT_STUB(edt__compxtr_show_sel_syms, "edt__compxtr_show_sel_syms")
 EDT_STUB(edt__viewer_free, "edt__viewer_free")
+EDT_STUB(edt__rot_refresh_show_pin1, "edt__rot_refresh_show_pin1")
 
 int edt__chk_release(int edt_num, int index)
 {

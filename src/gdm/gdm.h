@@ -7,6 +7,7 @@
 #define JOX_GDM_H
 
 #include "gen.h"
+#include "mat.h"
 
 /* ---- gdm_fsym: start-up services (stand-ins) ---- */
 
@@ -42,6 +43,26 @@ int gdm__gdisp_lyr_color(int lyrid, int *color_p);
 int gdm__gdisp_type_fg_index(int context, int type, int *fg_index_p);
 int gdm__gdisp_side_pixmap(int gd, int side, int x, int y);
 int gdm__gdisp_wb_pixmap(int gd, int kind, int x, int y);
+
+/* ---- gdm_eda: the component renderer (stand-in) ---- */
+
+#define GDM_EDA_STATUS_ARG 168001 /* failed precondition */
+
+/* The display options of an editor that the component renderer reads. */
+struct gdm_eda_disp_struc {
+    int32_t name_disp;
+    int32_t font_size;
+    uint8_t overflow_text;
+    int32_t show_pins;
+    int32_t show_pin1;
+    int32_t outline_mode; /* 0 Body, 1 Envelope, 2 T-Envelope */
+};
+
+/* One component (toep_num -1) or one toeprint of an EDA side, placed by
+ * the component and then by trans, into a descriptor; nothing when its
+ * package box misses the visible box. */
+int gdm__eda_draw_comp(int edaid, int side, int comp_num, int toep_num, const mat_trans_struc *trans, int gd,
+                       const gdm_eda_disp_struc *disp, const mat_limits_struc *box, int char_width, double ratio);
 
 /* ---- gdm_stubs: the full system's report popup ---- */
 

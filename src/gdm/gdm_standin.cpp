@@ -184,3 +184,90 @@ int gdm__gdisp_wb_pixmap(int gd, int kind, int x, int y)
     trail += buf;
     return E_OK;
 }
+
+/* ---- gdm_eda: the component renderer ---- */
+
+namespace {
+
+/* A package or pin shape placed and drawn: outline (style 1) or filled (0). */
+int draw_shape(int gd, const mat_shape_struc *shape, const mat_trans_struc *place, int style, int fg)
+{
+    if (shape->type == MAT_SHAPE_CIRCLE) {
+        mat_point_struc c = shape->s.circle.pc;
+        if (L_PTR(place))
+            mat__trans_point(&c, place);
+        const int r = shape->s.circle.r;
+        GEN_RAISE(gui__x_ellipse(gd, c.x, c.y, r, r, style == 0 ? 2 : 1));
+        return E_OK;
+    }
+    dml_f_struc f;
+    GEN_RAISE(dml__eda_shape_to_f(shape, place, &f, 1));
+    int status = E_OK;
+    if (F_TYPE(&f) != DML_F_TYPE_SURFACE || F_SURFACE_CONT(&f) != nullptr)
+        status = gdm__gdisp_draw_feature(gd, &f, style, 3, fg, 0);
+    if (F_TYPE(&f) == DML_F_TYPE_SURFACE && F_SURFACE_CONT(&f) != nullptr)
+        mat__cont_free(F_SURFACE_CONT(&f));
+    GEN_RAISE(status);
+    return E_OK;
+}
+
+} // namespace
+
+/* gdm__eda_draw_comp
+ *     Least form until the component renderer is built: the package outline
+ *     and, with show pins, every toeprint's pin outline, placed by the
+ *     component; a toeprint alone is its shape filled. No labels, pin-1
+ *     marks or envelopes. */
+int gdm__eda_draw_comp(int edaid, int side, int comp_num, int toep_num, const mat_trans_struc *trans, int gd,
+                       const gdm_eda_disp_struc *disp, const mat_limits_struc *box, int, double)
+{
+    GEN_ASSERT(L_PTR(disp), GDM_EDA_STATUS_ARG);
+    if (L_PTR(trans) && !(trans->angle >= -1 && trans->angle <= 3)) {
+        gen__log_report("INTERNAL", "(IS_BETWEEN(-1, trans->angle, 3)) at %s %d\n", __FILE__, __LINE__);
+        return GDM_EDA_STATUS_ARG;
+    }
+    dml_eda_struc *eda = nullptr;
+    dml_eda_comp_struc *comp = nullptr;
+    dml_eda_pkg_struc *pkg = nullptr;
+    GEN_RAISE(dml__eda_get_eda(edaid, &eda));
+    GEN_RAISE(dml__eda_get_comp(edaid, side, comp_num, &comp));
+    GEN_ASSERT(L_PTR(comp), GDM_EDA_STATUS_ARG);
+    GEN_RAISE(dml__eda_get_comp_pkg(eda, comp, &pkg));
+    mat_trans_struc place;
+    GEN_RAISE(dml__eda_get_comp_trans(comp, &place));
+    if (L_PTR(trans))
+        GEN_RAISE(mat__trans_compose(&place, trans));
+    if (L_PTR(box)) {
+        mat_limits_struc lim = MAT_LIMITS_EMPTY_INIT;
+        const int xs[2] = {pkg->box[0], pkg->box[2]}, ys[2] = {pkg->box[1], pkg->box[3]};
+        for (int x : xs)
+            for (int y : ys) {
+                mat_point_struc pt = {x, y};
+                mat__trans_point(&pt, &place);
+                GEN_RAISE(mat__trans_limits_add_point(&lim, &pt));
+            }
+        if (lim.x_max < box->x_min || lim.x_min > box->x_max || lim.y_max < box->y_min || lim.y_min > box->y_max)
+            return E_OK;
+    }
+    int fg = 0;
+    GEN_RAISE(gui__x_get_fg_index(gd, &fg));
+    if (toep_num != -1) {
+        mat_shape_struc shape{};
+        GEN_RAISE(dml__eda_get_toep_shape(edaid, side, comp_num, toep_num, &shape));
+        const int status = draw_shape(gd, &shape, trans, 0, fg);
+        dml_eda_shape_free(&shape);
+        GEN_RAISE(status);
+        return E_OK;
+    }
+    GEN_RAISE(gui__x_set_line_width_win(gd, 2));
+    GEN_RAISE(draw_shape(gd, &pkg->outline, &place, 1, fg));
+    GEN_RAISE(gui__x_set_line_width_win(gd, 1));
+    if (disp->show_pins == 0)
+        return E_OK;
+    for (int t = 0; t < comp->num_toeprints; t++) {
+        const int pin_num = comp->toeprints[t].pin_num;
+        GEN_ASSERT(IS_BOUNDED(pin_num, pkg->num_pins), GDM_EDA_STATUS_ARG);
+        GEN_RAISE(draw_shape(gd, &pkg->pins[pin_num].shape, &place, 1, fg));
+    }
+    return E_OK;
+}

@@ -1225,6 +1225,8 @@ typedef struct {
     int line;
 } gen_progress_frame_struc;
 
+typedef double (*gen_progress_clock_rtn)(void);
+int gen__com_progress_set_clock(gen_progress_clock_rtn rtn);
 int gen__com_progress_init(gen_progress_callback callback, int mode, int first_delay,
                            int rep_time_interval, double rep_size_interval, double total_size);
 int gen__com_progress_reset(int mode);
@@ -1395,5 +1397,8 @@ int gen__2d_is_legal(int id);
 int gen__2d_info(int id, gen_2d_info_struc *info_p);
 int gen__2d_mem_info(int id, long *mem_alloc_p, long *mem_used_p);
 int gen__2d_copy(int id, int *new_id_p);
+
+#include "gen_mempool.h"
+#include "gen_pack.h"
 
 #endif

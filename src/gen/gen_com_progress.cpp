@@ -37,8 +37,12 @@ static struct {
     int suspend;
 } progress = {0, 0, 0, 0, nullptr, 10, 2, 10.0, 100.0, 0, 0, 0, 0, 0, {}, 1, 0, "", 0, 0, 0};
 
+static gen_progress_clock_rtn test_clock = nullptr;
+
 static double now_seconds(void)
 {
+    if (test_clock)
+        return test_clock();
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return (double)ts.tv_sec + (double)ts.tv_nsec * 1e-9;
@@ -105,6 +109,15 @@ static void report(int forced, int *stop)
         if (stop)
             *stop = 1;
     }
+}
+
+/* gen__com_progress_set_clock
+ *     Replaces the monotonic clock the reports measure their delays with
+ *     (tests make time pass); a null routine restores it. */
+int gen__com_progress_set_clock(gen_progress_clock_rtn rtn)
+{
+    test_clock = rtn;
+    return E_OK;
 }
 
 /* gen__com_progress_init

@@ -2,7 +2,15 @@
  *     The memory layer: every block is framed by guard words, listed in an
  *     allocation table with its allocator's source position and owner count,
  *     and can be validated and listed. A failed heap call trims the heap and
- *     retries once. The table and the statistics are guarded by one mutex. */
+ *     retries once. The table and the statistics are guarded by one mutex.
+ *
+ *     A pool carves small blocks one after another from large chunks of its
+ *     own: a block from a pool is a block like any other (framed, in the
+ *     table, counted, freed or resized as usual), but its storage goes back
+ *     to the heap with its chunk, once the chunk holds no block and its pool
+ *     carves no more from it. A reader that makes a great many small blocks
+ *     that live as long as what it reads saves a heap call per block, and
+ *     the chunks fill whole pages, huge ones where the system offers them. */
 #include "gen.h"
 
 #include <climits>
@@ -10,6 +18,8 @@
 #include <cstdlib>
 #include <malloc.h>
 #include <mutex>
+#include <sys/mman.h>
+#include <vector>
 
 namespace {
 
@@ -19,7 +29,35 @@ struct gen_mem_table_struc {
     int line;
     int link;         /* owner count in use, next free entry while free */
     int serial;
+    int chunk;        /* the pool chunk holding the block, -1 for a heap block */
 };
+
+/* A chunk of a pool; base null while the slot is free. */
+struct pool_chunk_struc {
+    char *base;       /* the storage from the heap */
+    std::size_t size; /* its bytes */
+    char *next, *end; /* the room still to carve */
+    std::size_t room; /* the bytes it carves from, in all */
+    std::size_t used; /* the bytes of its blocks in the table */
+    int live;         /* blocks of the chunk in the table */
+    bool current;     /* its pool still carves from it */
+};
+
+/* A pool: open, the chunk it carves from (-1 none yet), the size of the next. */
+struct pool_struc {
+    bool open;
+    int chunk;
+    std::size_t next_size;
+};
+
+/* Chunk sizes double from the first to the last; blocks above the largest
+ * size a pool takes come from the heap. A chunk of a huge page or more is
+ * carved between huge page boundaries only, so that all of what it gives is
+ * backed by huge pages where the system has them. */
+const std::size_t POOL_FIRST_CHUNK = (std::size_t)64 << 10;
+const std::size_t POOL_LAST_CHUNK = (std::size_t)2 << 20;
+const std::size_t POOL_HUGE_PAGE = (std::size_t)2 << 20;
+const std::uint32_t POOL_MAX_BLOCK = 16 << 10;
 
 const int TABLE_STEP = 10000;
 
@@ -42,6 +80,12 @@ gen_mem_info_struc mem_info = {0, 0, 0, 0, 0};
 bool set_gmf_code = false;
 int gmf_code = 0;
 int heap_size_mib = 0;
+
+/* Pools and their chunks, guarded by mem_lock; the pool each thread's
+ * allocations go to (-1 the heap). */
+std::vector<pool_chunk_struc> pool_chunks;
+std::vector<pool_struc> pools;
+thread_local int pool_in_use = -1;
 
 void *default_malloc(int size, int track, const char *file, int line);
 void *default_calloc(int count, int element_size, int track, const char *file, int line);
@@ -117,6 +161,7 @@ bool grow_table(void)
         malloc_buf[i].line = 0;
         malloc_buf[i].link = i + 1 < (int)n ? i + 1 : -1;
         malloc_buf[i].serial = 0;
+        malloc_buf[i].chunk = -1;
     }
     free_head = malloc_buf_num;
     malloc_buf_num = (int)n;
@@ -124,8 +169,9 @@ bool grow_table(void)
     return true;
 }
 
-/* Frames a block of bsize bytes and enters it in the table. */
-int frame_and_enter(char *b, std::uint32_t bsize, const char *file, int line)
+/* Frames a block of bsize bytes and enters it in the table; chunk is the
+ * pool chunk that holds it, -1 for a heap block. */
+int frame_and_enter(char *b, std::uint32_t bsize, const char *file, int line, int chunk = -1)
 {
     word_at(b, 0) = MALLOC_SENTINEL;
     word_at(b, 4) = bsize;
@@ -147,6 +193,7 @@ int frame_and_enter(char *b, std::uint32_t bsize, const char *file, int line)
             mb->line = line;
             mb->link = 1;
             mb->serial = mem_info.serial++;
+            mb->chunk = chunk;
             word_at(b, bsize - 8) = (std::uint32_t)idx;
             mem_info.alloc_num++;
             mem_info.alloc_size += bsize;
@@ -224,10 +271,39 @@ int report_check(check_fail f, bool quiet_table)
     return E_OK;
 }
 
-/* Gives up one owner of a block; *remaining receives the owners left. */
-int take_out(char *b, int *remaining)
+/* A block of a chunk is gone; the storage to give back to the heap when
+ * that empties a chunk its pool no longer carves from, else null. Lock held. */
+char *chunk_empty(pool_chunk_struc &c)
+{
+    if (c.live > 0 || c.current)
+        return nullptr;
+    char *base = c.base;
+    c = pool_chunk_struc{nullptr, 0, nullptr, nullptr, 0, 0, 0, false};
+    return base;
+}
+
+char *chunk_drop(int chunk, std::uint32_t bsize)
+{
+    pool_chunk_struc &c = pool_chunks[(std::size_t)chunk];
+    c.live--;
+    c.used -= bsize;
+    return chunk_empty(c);
+}
+
+/* The pool carves no more from its chunk; as chunk_drop. */
+char *chunk_retire(int chunk)
+{
+    pool_chunk_struc &c = pool_chunks[(std::size_t)chunk];
+    c.current = false;
+    return chunk_empty(c);
+}
+
+/* Gives up one owner of a block; *remaining receives the owners left, and
+ * *release_p the storage to give back to the heap (null when none). */
+int take_out(char *b, int *remaining, char **release_p)
 {
     check_fail f;
+    *release_p = nullptr;
     {
         std::lock_guard<std::mutex> guard(mem_lock);
         int idx = -1;
@@ -237,10 +313,12 @@ int take_out(char *b, int *remaining)
             *remaining = --mb->link;
             if (mb->link <= 0) {
                 *remaining = 0;
+                *release_p = mb->chunk < 0 ? b : chunk_drop(mb->chunk, word_at(b, 4));
                 mb->p = nullptr;
                 mb->file = nullptr;
                 mb->line = 0;
                 mb->link = free_head;
+                mb->chunk = -1;
                 free_head = idx;
                 mem_info.alloc_num--;
                 mem_info.alloc_size -= word_at(b, 4);
@@ -248,6 +326,93 @@ int take_out(char *b, int *remaining)
         }
     }
     return report_check(f, false);
+}
+
+/* Asks the system to back the huge pages inside [p, p + bytes) with huge
+ * pages; nothing changes where it has none. */
+void advise_huge(char *p, std::size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (bytes >= POOL_HUGE_PAGE)
+        (void)madvise(p, bytes, MADV_HUGEPAGE);
+#else
+    (void)p, (void)bytes;
+#endif
+}
+
+/* The whole pages of a chunk past what it carved go back to the system
+ * (they read as zeros if touched again); lock held. */
+void give_back_room(pool_chunk_struc &c)
+{
+#if defined(__linux__) && defined(MADV_DONTNEED)
+    const std::uintptr_t page = 4096;
+    char *p = reinterpret_cast<char *>(((std::uintptr_t)c.next + page - 1) & ~(page - 1));
+    char *e = reinterpret_cast<char *>((std::uintptr_t)c.end & ~(page - 1));
+    if (p < e && madvise(p, (std::size_t)(e - p), MADV_DONTNEED) == 0) {
+        c.room -= (std::size_t)(e - p);
+        c.end = c.next;
+    }
+#else
+    (void)c;
+#endif
+}
+
+/* Carves bsize bytes from the pool's chunk, starting a new chunk when it
+ * has no room; null when the pool is not open or the heap has no chunk
+ * (the block then comes from the heap). *chunk_p the chunk. */
+char *pool_take(int pool, std::uint32_t bsize, int *chunk_p)
+{
+    std::size_t need = ((std::size_t)bsize + 7) & ~(std::size_t)7;
+    for (;;) {
+        std::size_t size = 0;
+        {
+            std::lock_guard<std::mutex> guard(mem_lock);
+            if (pool < 0 || (std::size_t)pool >= pools.size() || !pools[(std::size_t)pool].open)
+                return nullptr;
+            pool_struc &ps = pools[(std::size_t)pool];
+            if (ps.chunk >= 0) {
+                pool_chunk_struc &c = pool_chunks[(std::size_t)ps.chunk];
+                if ((std::size_t)(c.end - c.next) >= need) {
+                    char *b = c.next;
+                    c.next += need;
+                    c.live++;
+                    c.used += bsize;
+                    *chunk_p = ps.chunk;
+                    return b;
+                }
+            }
+            size = ps.next_size;
+        }
+        /* a huge chunk gets one huge page more, to start on a boundary */
+        bool huge = size >= POOL_HUGE_PAGE;
+        std::size_t bytes = huge ? size + POOL_HUGE_PAGE : size;
+        char *base = static_cast<char *>(heap_call(nullptr, bytes, false));
+        if (!base)
+            return nullptr;
+        char *from = base, *to = base + bytes;
+        if (huge) {
+            from = reinterpret_cast<char *>(((std::uintptr_t)base + POOL_HUGE_PAGE - 1) & ~(POOL_HUGE_PAGE - 1));
+            to = from + size;
+            advise_huge(from, size);
+        }
+        char *retired = nullptr;
+        {
+            std::lock_guard<std::mutex> guard(mem_lock);
+            pool_struc &ps = pools[(std::size_t)pool];
+            if (ps.chunk >= 0)
+                retired = chunk_retire(ps.chunk);
+            std::size_t slot = 0;
+            while (slot < pool_chunks.size() && pool_chunks[slot].base)
+                slot++;
+            if (slot == pool_chunks.size())
+                pool_chunks.push_back(pool_chunk_struc{});
+            pool_chunks[slot] = pool_chunk_struc{base, bytes, from, to, (std::size_t)(to - from), 0, 0, true};
+            ps.chunk = (int)slot;
+            ps.next_size = size < POOL_LAST_CHUNK ? size * 2 : POOL_LAST_CHUNK;
+        }
+        if (retired)
+            heap.release(retired);
+    }
 }
 
 std::uint32_t block_size_for(long long size)
@@ -264,15 +429,24 @@ void *alloc_framed(long long req, bool zero, const char *call, const char *file,
         return nullptr;
     }
     std::uint32_t bsize = block_size_for(req);
-    char *b = static_cast<char *>(take_block(nullptr, bsize, false, call, req, file, line));
+    int chunk = -1;
+    char *b = pool_in_use >= 0 && bsize <= POOL_MAX_BLOCK ? pool_take(pool_in_use, bsize, &chunk) : nullptr;
+    if (!b)
+        b = static_cast<char *>(take_block(nullptr, bsize, false, call, req, file, line));
     if (!b)
         return nullptr;
     if (zero)
         std::memset(b, 0, bsize);
-    if (frame_and_enter(b, bsize, file, line) != E_OK) {
+    if (frame_and_enter(b, bsize, file, line, chunk) != E_OK) {
         gen__log_report("ERROR", "Failed to allocate %d (%d) bytes of memory\nat %s:%d", (int)bsize, (int)req,
                         file ? file : "", line);
-        heap.release(b);
+        char *release = b;
+        if (chunk >= 0) {
+            std::lock_guard<std::mutex> guard(mem_lock);
+            release = chunk_drop(chunk, bsize);
+        }
+        if (release)
+            heap.release(release);
         return nullptr;
     }
     return b + 8;
@@ -313,11 +487,14 @@ void *default_realloc(void *p, int size, int track, const char *file, int line)
     check_fail f = CHECK_START;
     int links = 0;
     int idx = -1;
+    bool pooled = false;
     if (L_PTR(p)) {
         std::lock_guard<std::mutex> guard(mem_lock);
         f = check_block(old, &idx);
-        if (f == CHECK_OK)
+        if (f == CHECK_OK) {
             links = malloc_buf[idx].link;
+            pooled = malloc_buf[idx].chunk >= 0;
+        }
     }
     if (f != CHECK_OK) {
         if (L_PTR(p))
@@ -327,7 +504,8 @@ void *default_realloc(void *p, int size, int track, const char *file, int line)
     }
     std::uint32_t old_bsize = word_at(old, 4);
     std::uint32_t bsize = block_size_for(size);
-    if (links > 1) {
+    /* a shared block, or one of a pool, is copied into a new heap block */
+    if (links > 1 || pooled) {
         char *b = static_cast<char *>(take_block(nullptr, bsize, false, "malloc", size, file, line));
         if (!b)
             return nullptr;
@@ -345,7 +523,10 @@ void *default_realloc(void *p, int size, int track, const char *file, int line)
             return nullptr;
         }
         int remaining = 0;
-        take_out(old, &remaining);
+        char *release = nullptr;
+        take_out(old, &remaining, &release);
+        if (release)
+            heap.release(release);
         return b + 8;
     }
     char *b = static_cast<char *>(take_block(old, bsize, true, "realloc", size, file, line));
@@ -378,15 +559,16 @@ void default_free(void *p, int track, const char *file, int line)
     }
     char *b = static_cast<char *>(p) - 8;
     int remaining = 1;
-    int status = take_out(b, &remaining);
+    char *release = nullptr;
+    int status = take_out(b, &remaining, &release);
     if (status != E_OK) {
         if (status != GEN_MEM_STATUS_BLOCK)
             set_code(1);
         gen__log_report("MEMORY", "gen__mem_free/ error at file %s - line %d\n", file ? file : "", line);
         return;
     }
-    if (remaining == 0)
-        heap.release(b);
+    if (release)
+        heap.release(release);
 }
 
 int default_link(void *p)
@@ -500,6 +682,80 @@ int gen__mem_set_ops(const gen_mem_ops_struc *ops)
     GEN_ASSERT(L_PTR(ops), GEN_MEM_STATUS_ARG);
     ops_copy = *ops;
     ops_in_use = &ops_copy;
+    return E_OK;
+}
+
+/* gen__mem_pool_open
+ *     Opens a new pool into *pool_p; it takes the small blocks of the
+ *     default operations made while it is in use (gen__mem_pool_use).
+ * Returns 0, or 1001 for a null pointer. */
+int gen__mem_pool_open(int *pool_p)
+{
+    GEN_ASSERT(L_PTR(pool_p), GEN_MEM_STATUS_ARG);
+    std::lock_guard<std::mutex> guard(mem_lock);
+    std::size_t slot = 0;
+    while (slot < pools.size() && pools[slot].open)
+        slot++;
+    if (slot == pools.size())
+        pools.push_back(pool_struc{});
+    pools[slot] = pool_struc{true, -1, POOL_FIRST_CHUNK};
+    *pool_p = (int)slot;
+    return E_OK;
+}
+
+/* gen__mem_pool_use
+ *     Makes the small blocks this thread takes come from pool (-1: from the
+ *     heap again) and gives the pool in use before. */
+int gen__mem_pool_use(int pool)
+{
+    int before = pool_in_use;
+    pool_in_use = pool;
+    return before;
+}
+
+/* gen__mem_pool_close
+ *     Ends a pool: it carves no more, the pages of its last chunk it never
+ *     carved go back to the system, and each of its chunks goes back to the
+ *     heap when its last block is freed. A thread using it goes back to the
+ *     heap. Returns 0, or 1001 for a pool that is not open. */
+int gen__mem_pool_close(int pool)
+{
+    if (pool_in_use == pool)
+        pool_in_use = -1;
+    char *retired = nullptr;
+    bool open = false;
+    {
+        std::lock_guard<std::mutex> guard(mem_lock);
+        open = pool >= 0 && (std::size_t)pool < pools.size() && pools[(std::size_t)pool].open;
+        if (open) {
+            pool_struc &ps = pools[(std::size_t)pool];
+            if (ps.chunk >= 0) {
+                give_back_room(pool_chunks[(std::size_t)ps.chunk]);
+                retired = chunk_retire(ps.chunk);
+            }
+            ps = pool_struc{false, -1, POOL_FIRST_CHUNK};
+        }
+    }
+    if (retired)
+        heap.release(retired);
+    GEN_ASSERT(open, GEN_MEM_STATUS_ARG);
+    return E_OK;
+}
+
+/* gen__mem_pool_held
+ *     The bytes the chunks of all pools hold beyond their blocks in the
+ *     table (room not carved yet, the ends of blocks rounded up, freed
+ *     blocks) into *bytes_p: with the table's statistics, all that pools
+ *     hold. Returns 0 or 1001. */
+int gen__mem_pool_held(long long *bytes_p)
+{
+    GEN_ASSERT(L_PTR(bytes_p), GEN_MEM_STATUS_ARG);
+    std::lock_guard<std::mutex> guard(mem_lock);
+    long long n = 0;
+    for (const pool_chunk_struc &c : pool_chunks)
+        if (c.base)
+            n += (long long)(c.room - c.used);
+    *bytes_p = n;
     return E_OK;
 }
 

@@ -352,6 +352,7 @@ int iol__corsane_read_pnlclass(int jobid, const char *name, int *pclid_p);
 int iol__corsane_write_pnlclass(int pclid);
 int iol__corsane_read_tools(int lyrid);
 int iol__corsane_write_tools(int lyrid);
+int iol__corsane_tools_lyr(int lyrid, bool *is_tools_p);
 int iol__corsane_read_lpd(int lyrid);
 int iol__corsane_write_lpd(int lyrid);
 int iol__corsane_pnlclass_dummy(void);
@@ -510,24 +511,6 @@ int iol__corsane_rename_file(int parent, int type, const char *name, const char 
 int iol__corsane_ent_changes(int id, bool *changed, bool *obsolete);
 int iol__corsane_job_changes(int job_id, bool *changed, bool *obsolete);
 
-/* ---- iol_corsane: writers of wheels, netlists, checklists and notes,
- * wheel and BOM templates (stand-ins: nothing is written; each kind warns
- * once) ---- */
-
-int iol__corsane_write_wheel(int whlid);
-int iol__corsane_read_wtp(int jobid, const char *name, int *wtpid_p);
-int iol__corsane_write_wtp(int wtpid);
-int iol__corsane_read_btp(int jobid, const char *name, int *btpid_p);
-int iol__corsane_write_btp(int btpid);
-int iol__corsane_write_netlist(int netid);
-int iol__corsane_chk_save(int chkid);
-int iol__corsane_read_notes(int lyrid, int *notid_p);
-int iol__corsane_write_notes(int notid);
-
-/* ---- iol_eda: components files against the EDA data (stand-in: they agree) ---- */
-
-int iol__eda_check_comp_files(int stpid, int edaid, const char *eda_path, const char *lyrs_name,
-                              const char *comps_name, bool mark);
 
 /* ---- iol_serv, iol_hdinets: user filters, rule sets, HDI netlists (stand-ins: empty files) ---- */
 
@@ -567,31 +550,17 @@ int iol__corsane_save_as_version_6_3(int jobid, const char *dir);
 int iol__corsane_write_job_symbols(int jobid);
 int iol__corsane_simplify_job(int jobid);
 
-/* ---- job and step files whose readers are not built (stand-ins: the entity
- * is made, nothing is read; each kind warns once) ---- */
+/* ---- user filters, rule sets and embedded components whose readers are not
+ * built (stand-ins: nothing is read; each kind warns once) ---- */
 
 int iol__serv_read_ufilter(int ufid, const char *path);
 int iol__serv_read_rset(int rsid, const char *path);
-int iol__corsane_whl_read(int jobid, const char *name, int *whlid_p);
-int iol__corsane_chk_read(int stpid, const char *name, int mode, int *chkid_p);
-int iol__corsane_chk_needs_update(int chkid, bool *update_p);
-int iol__corsane_chk_update(int chkid);
-int iol__corsane_net_read(int stpid, const char *name, int *netid_p);
 int iol__corsane_emb_comps_read(int stpid);
 int iol__corsane_emb_comps_write(int stpid);
 /* EDA parts-library packages: none are needed. */
 int iol__eda_has_rlq_pkgs(int edaid, bool *needed_p);
 int iol__eda_reorder_pkgs(int edaid);
 int iol__eda_mark_comp_lyrs(int edaid);
-
-/* ---- iol_eda: a step's EDA data files (stand-ins: nothing is read or written) ---- */
-
-int iol__eda_read(int stpid, const char *path, const char *lyrs_name, const char *comps_name);
-int iol__eda_write(int edaid, const char *path);
-/* Reads nothing; writes an empty components file. */
-int iol__eda_read_comps(int stpid, const char *path, int lyrid, int side);
-int iol__eda_write_comps(int lyrid, const char *path);
-
 
 /* ---- iol_xml: the tag-table XML reader ----
  * The whole input is tokenized in place (tokens are offsets into one buffer,
@@ -970,5 +939,10 @@ int iol_hxtx_files_start(void);
 int iol_hxtx_step_repeat_start(void);
 
 #include "iol_rel.h"
+#include "iol_chk.h"
+#include "iol_corsane_files.h"
+
+#include "iol_eda.h"
+#include "iol_eda_comp.h"
 
 #endif

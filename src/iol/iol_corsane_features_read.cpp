@@ -32,6 +32,11 @@
  * so a file of n bytes holds at most n / IOL_MIN_RECORD features. */
 #define IOL_MIN_RECORD 8
 
+/* A file of at least this many bytes has the parts its records keep
+ * (text strings and parameters, surface contours) carved from a memory
+ * pool of its own instead of the heap one by one. */
+#define IOL_POOL_FILE_SIZE (1 << 20)
+
 /* Fraction digits whose quotients the number reader keeps in a table. */
 #define IOL_FRAC_DIGITS 24
 
@@ -53,6 +58,7 @@ struct iol_contour_spares {
     mat_cont_struc *cont;
     mat_poly_struc *empty_poly;
     mat_cont_struc *empty_cont;
+    int pool; /* the memory pool of the contours kept, -1 the heap */
 };
 
 /* The state of one file being read. */
@@ -814,8 +820,11 @@ int contour_finish(iol_contour_build *b, int status, mat_cont_struc **contour_p)
             sp->cont = cont;
         else
             mat__cont_free(cont);
-        if (status == E_OK)
+        if (status == E_OK) {
+            int before = gen__mem_pool_use(sp->pool);
             status = mat__cont_dup(sp->cont, contour_p, __FILE__, __LINE__);
+            gen__mem_pool_use(before);
+        }
         return status;
     }
     if (status != E_OK) {
@@ -1018,7 +1027,10 @@ int read_text_rec(iol_read_state *st, const char *rest, dml_f_struc *f, bool bar
     }
     int fntid = NULL_DID;
     GEN_RAISE(font_id(st, font, &fntid));
-    GEN_RAISE(dml__f_text_set(f, text, xsize, ysize, width));
+    int before = gen__mem_pool_use(st->spares.pool);
+    int status = dml__f_text_set(f, text, xsize, ysize, width);
+    gen__mem_pool_use(before);
+    GEN_RAISE(status);
     f->f.text.x = x;
     f->f.text.y = y;
     f->f.text.fntid = fntid;
@@ -1204,7 +1216,7 @@ int iol__corsane_read_features(const char *path, int lyrid)
     st.atr_part_ok = false;
     st.atr_vals.num_val = 0;
     st.fntid = NULL_DID;
-    st.spares = {nullptr, nullptr, nullptr, nullptr};
+    st.spares = {nullptr, nullptr, nullptr, nullptr, -1};
     GEN_RAISE(dml__data_job_resolve(lyrid, &st.jobid));
     dml_data_arg a = DML_ARG("job_atrid", &st.atrid);
     GEN_RAISE(dml__data_get(st.jobid, &a, 1));
@@ -1219,8 +1231,12 @@ int iol__corsane_read_features(const char *path, int lyrid)
         return IOL_CORSANE_STATUS_MISSING;
     }
     st.file_size = (int64_t)sb.st_size;
+    if (st.file_size >= IOL_POOL_FILE_SIZE)
+        GEN_RAISE(gen__mem_pool_open(&st.spares.pool));
     FILE *fp = iol__corsane_file_open(path, "r");
     if (!fp) {
+        if (st.spares.pool >= 0)
+            gen__mem_pool_close(st.spares.pool);
         GEN_TRACE();
         return IOL_CORSANE_STATUS_OPEN;
     }
@@ -1246,6 +1262,8 @@ int iol__corsane_read_features(const char *path, int lyrid)
     mat__cont_free(st.spares.cont);
     mat__poly_free(st.spares.empty_poly);
     mat__cont_free(st.spares.empty_cont);
+    if (st.spares.pool >= 0)
+        gen__mem_pool_close(st.spares.pool);
     if (status != E_OK) {
         if (dml__f_lyr_clear(lyrid) != E_OK)
             gen__log_report("INTERNAL", "(dml__f_lyr_clear (lyrid) == 0) at %s %d\n", __FILE__, __LINE__);

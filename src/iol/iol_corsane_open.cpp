@@ -45,7 +45,7 @@ int read_by_type(int parent, int type, const char *name, const char *dir_path, i
     case DML_ENT_TYPE_FNT: return iol__corsane_open_font(parent, name, id);
     case DML_ENT_TYPE_WHL: return iol__corsane_whl_read(parent, name, id);
     case DML_ENT_TYPE_LST: return iol__corsane_read_matrix(parent, name, id);
-    case DML_ENT_TYPE_CHK: return iol__corsane_chk_read(parent, name, 0, id);
+    case DML_ENT_TYPE_CHK: return iol__corsane_chk_open(parent, name, IOL_CHK_MODE_DEF, id);
     case DML_ENT_TYPE_ATR: return iol__corsane_read_sysattr(parent, name, id);
     case DML_ENT_TYPE_PCL: return iol__corsane_read_pnlclass(parent, name, id);
     case DML_ENT_TYPE_WTP: return iol__corsane_read_wtp(parent, name, id);

@@ -286,7 +286,8 @@ int iol__corsane_read_tools(int lyrid)
                 t->min_tol = to_units(g->min_tol, MIL);
                 t->max_tol = to_units(g->max_tol, MIL);
                 gen__str_cpy(t->bit, g->bit, sizeof(t->bit) - 1);
-                t->finish_size = to_units(g->finish_size, MIL);
+                /* -1: the finished size is not known */
+                t->finish_size = g->finish_size == -1 ? -1 : to_units(g->finish_size, MIL);
                 t->drill_size = to_units(g->drill_size, MIL);
             }
         }
@@ -300,15 +301,26 @@ int iol__corsane_read_tools(int lyrid)
     return E_OK;
 }
 
+/* iol__corsane_tools_lyr
+ *     Whether the layer is a drill or rout layer, which keeps a tools file. */
+int iol__corsane_tools_lyr(int lyrid, bool *is_tools_p)
+{
+    GEN_ASSERT(L_PTR (is_tools_p), IOL_CORSANE_STATUS_ARG);
+    int lyr_type = 0;
+    dml_data_arg a = DML_ARG("lyr_type", &lyr_type);
+    GEN_RAISE(dml__data_get(lyrid, &a, 1));
+    *is_tools_p = (lyr_type & (DML_LYR_TYPE_DRL | DML_LYR_TYPE_ROUT)) != 0;
+    return E_OK;
+}
+
 /* iol__corsane_write_tools
  *     Writes the tool table of a drill or rout layer to its "tools" file;
  *     other layers are left alone. Returns 0, 314002, or a callee's status. */
 int iol__corsane_write_tools(int lyrid)
 {
-    int lyr_type = 0;
-    dml_data_arg a = DML_ARG("lyr_type", &lyr_type);
-    GEN_RAISE(dml__data_get(lyrid, &a, 1));
-    if (!(lyr_type & (DML_LYR_TYPE_DRL | DML_LYR_TYPE_ROUT)))
+    bool is_tools = false;
+    GEN_RAISE(iol__corsane_tools_lyr(lyrid, &is_tools));
+    if (!is_tools)
         return E_OK;
     dml_drl_tools tbl;
     GEN_RAISE(dml__drl_get_tools(lyrid, 1, &tbl));
@@ -330,7 +342,7 @@ int iol__corsane_write_tools(int lyrid)
             g->min_tol = t->min_tol / MIL;
             g->max_tol = t->max_tol / MIL;
             gen__str_cpy(g->bit, t->bit, sizeof(g->bit) - 1);
-            g->finish_size = t->finish_size / MIL;
+            g->finish_size = t->finish_size == -1 ? -1 : t->finish_size / MIL;
             g->drill_size = t->drill_size / MIL;
         }
         img.tools = gtool;

@@ -248,10 +248,12 @@ int iol__corsane_stp_read(int jobid, const char *name, bool read_layers, bool re
         gen_str_list chks;
         bool exists = false;
         status = sub_folders(stpid, "chk", chks, &exists);
-        int mode = std::getenv("READ_STP_CAUSES_READS_CHK_RES") ? 2 : 0;
+        int mode = std::getenv("READ_STP_CAUSES_READS_CHK_RES")  ? IOL_CHK_MODE_DEF_RES
+                   : iol__corsane_get_chk_read_mode()             ? IOL_CHK_MODE_NO_ACTS
+                                                                  : IOL_CHK_MODE_DEF;
         for (int i = 0; status == E_OK && i < chks.num; i++) {
             int chkid = NULL_DID;
-            status = iol__corsane_chk_read(stpid, chks.list[i], mode, &chkid);
+            status = iol__corsane_chk_open(stpid, chks.list[i], mode, &chkid);
             if (status != E_OK)
                 break;
             if (chkid == NULL_DID)

@@ -20,17 +20,79 @@ int iol__set_question_rtn(void *rtn)
     return E_OK;
 }
 
-/* ---- iol_eda: a step's EDA data files ---- */
+/* ---- iol_eda: services the step EDA reader and writer call ---- */
 
-int iol__eda_read(int stpid, const char *path, const char *lyrs_name, const char *comps_name)
+/* Pin types keep what the data file says. */
+int iol__eda_pin_type_override(int edaid)
 {
-    (void)stpid, (void)path, (void)lyrs_name, (void)comps_name;
+    (void)edaid;
     return E_OK;
 }
 
-int iol__eda_write(int edaid, const char *path)
+/* The package file is never read, nor its header and trailer taken apart,
+ * nor its counts checked. */
+int iol__eda_read_rlq_pkgs(int compress, int mode, const char *eda_path, char **text_p, int *len_p)
 {
-    (void)edaid, (void)path;
+    (void)compress, (void)mode, (void)eda_path;
+    GEN_ASSERT(L_PTR(text_p) && L_PTR(len_p), IOL_EDA_STATUS_ARG);
+    *text_p = nullptr;
+    *len_p = 0;
+    return E_OK;
+}
+
+int iol__eda_read_rlq_hdr(const char *text, gen_str_sprintf_struc *hdr, const char **rest_p)
+{
+    (void)hdr;
+    GEN_ASSERT(L_PTR(rest_p), IOL_EDA_STATUS_ARG);
+    *rest_p = text;
+    return E_OK;
+}
+
+int iol__eda_cut_rlq_trailer(char *rest)
+{
+    (void)rest;
+    return E_OK;
+}
+
+int iol__eda_check_rlq_counts(int edaid, uint8_t read_flag, const char *hdr_text)
+{
+    (void)edaid, (void)read_flag, (void)hdr_text;
+    return E_OK;
+}
+
+/* No package file is written: no header, no trailer, nothing on disk. */
+int iol__eda_write_rlq_hdr(gen_str_sprintf_struc *text, int edaid, uint8_t *written_p)
+{
+    (void)text, (void)edaid;
+    GEN_ASSERT(L_PTR(written_p), IOL_EDA_STATUS_ARG);
+    *written_p = 0;
+    return E_OK;
+}
+
+int iol__eda_write_rlq_trailer(gen_str_sprintf_struc *text)
+{
+    (void)text;
+    return E_OK;
+}
+
+int iol__eda_write_rlq_pkgs(int compress, int mode, const char *text, int len, const char *eda_path, int gzip)
+{
+    (void)compress, (void)mode, (void)text, (void)len, (void)eda_path, (void)gzip;
+    return E_OK;
+}
+
+/* No net constraints are read or written; "net_prp" stays as it is. */
+int iol__eda_read_net_prp(int edaid, const char *eda_path)
+{
+    (void)edaid, (void)eda_path;
+    return E_OK;
+}
+
+int iol__eda_write_net_prp(int edaid, const char *eda_path, char *tmp_path)
+{
+    (void)edaid, (void)eda_path;
+    GEN_ASSERT(L_PTR(tmp_path), IOL_EDA_STATUS_ARG);
+    tmp_path[0] = '\0';
     return E_OK;
 }
 
@@ -49,26 +111,6 @@ int iol__corsane_report_path(int repid, char *path)
     char dir[LEN_PATH + 1];
     GEN_RAISE(iol__corsane_ent_path(parent, dir));
     GEN_RAISE(iol_path_fmt(path, ptype == DML_ENT_TYPE_JOB ? "%s/misc/%s/%s" : "%s/%s/%s", dir, "reps", name));
-    return E_OK;
-}
-
-/* ---- iol_eda: component layers ---- */
-
-int iol__eda_read_comps(int stpid, const char *path, int lyrid, int side)
-{
-    (void)stpid, (void)path, (void)lyrid, (void)side;
-    return E_OK;
-}
-
-int iol__eda_write_comps(int lyrid, const char *path)
-{
-    (void)lyrid;
-    char file[LEN_PATH + 1];
-    GEN_RAISE(iol_path_fmt(file, "%s/%s", path, "components"));
-    FILE *fp = iol__corsane_file_open(file, "w");
-    if (!fp)
-        return IOL_CORSANE_STATUS_OPEN;
-    GEN_RAISE(iol__corsane_file_close(fp));
     return E_OK;
 }
 
@@ -102,99 +144,8 @@ int iol__hdinets_write(int id, const char *path)
     return standin_empty_file(path);
 }
 
-/* ---- iol_corsane: wheels, templates, netlists, checklists, notes ---- */
-
-/* Each stand-in says once that its kind of file is neither read nor written. */
-static void warn_once(const char *what)
-{
-    static std::set<std::string> told;
-    if (told.insert(what).second)
-        gen__log_report("WARNING", "%s files are not read or written by this version", what);
-}
-
-/* A new entity of a type under parent, marked read so that a save reaches
- * its (empty) writer. */
-static int standin_read_entity(int type, const char *name, int parent, int *id_p)
-{
-    GEN_ASSERT(L_PTR (name) && L_PTR (id_p), IOL_CORSANE_STATUS_ARG);
-    *id_p = NULL_DID;
-    GEN_RAISE(dml__data_create(type, name, parent, 0, id_p));
-    dml_data_arg r = DML_ARG("is_read", 1);
-    GEN_RAISE(dml__data_set(*id_p, &r, 1));
-    return E_OK;
-}
-
-int iol__corsane_write_wheel(int whlid)
-{
-    (void)whlid;
-    warn_once("wheel");
-    return E_OK;
-}
-
-int iol__corsane_read_wtp(int jobid, const char *name, int *wtpid_p)
-{
-    warn_once("wheel template");
-    return standin_read_entity(DML_ENT_TYPE_WTP, name, jobid, wtpid_p);
-}
-
-int iol__corsane_write_wtp(int wtpid)
-{
-    (void)wtpid;
-    return E_OK;
-}
-
-int iol__corsane_read_btp(int jobid, const char *name, int *btpid_p)
-{
-    warn_once("BOM template");
-    return standin_read_entity(DML_ENT_TYPE_BTP, name, jobid, btpid_p);
-}
-
-int iol__corsane_write_btp(int btpid)
-{
-    (void)btpid;
-    return E_OK;
-}
-
-int iol__corsane_write_netlist(int netid)
-{
-    (void)netid;
-    warn_once("netlist");
-    return E_OK;
-}
-
-int iol__corsane_chk_save(int chkid)
-{
-    (void)chkid;
-    warn_once("checklist");
-    return E_OK;
-}
-
-/* A layer's notes entity comes with the layer; nothing is read into it. */
-int iol__corsane_read_notes(int lyrid, int *notid_p)
-{
-    (void)lyrid, (void)notid_p;
-    return E_OK;
-}
-
-int iol__corsane_write_notes(int notid)
-{
-    (void)notid;
-    warn_once("notes");
-    return E_OK;
-}
-
-/* ---- iol_eda: the components files of a step against its EDA data ---- */
-
-int iol__eda_check_comp_files(int stpid, int edaid, const char *eda_path, const char *lyrs_name,
-                              const char *comps_name, bool mark)
-{
-    (void)stpid, (void)eda_path, (void)lyrs_name, (void)comps_name, (void)mark;
-    GEN_ASSERT(edaid != NULL_DID, 314001);
-    return E_OK;
-}
-
-/* ---- job and step files whose readers are not built: the entity is made,
- * nothing is read, and each kind is reported once ---- */
+/* ---- user filters and rule sets whose readers are not built: nothing is
+ * read, and each kind is reported once ---- */
 
 static void standin_warn_once(bool *warned, const char *what)
 {
@@ -202,13 +153,6 @@ static void standin_warn_once(bool *warned, const char *what)
         return;
     *warned = true;
     gen__log_print(GEN_LOG_TYPE_WARNING, "%s are not read or written by this program\n", what);
-}
-
-static int standin_entity(int parent, int type, const char *name, int *id_p)
-{
-    GEN_ASSERT(L_PTR (name) && L_PTR (id_p), IOL_CORSANE_STATUS_ARG);
-    GEN_RAISE(dml__data_create(type, name, parent, 0, id_p));
-    return E_OK;
 }
 
 int iol__serv_read_ufilter(int ufid, const char *path)
@@ -224,45 +168,6 @@ int iol__serv_read_rset(int rsid, const char *path)
     static bool warned = false;
     (void)rsid, (void)path;
     standin_warn_once(&warned, "rule sets");
-    return E_OK;
-}
-
-int iol__corsane_whl_read(int jobid, const char *name, int *whlid_p)
-{
-    static bool warned = false;
-    standin_warn_once(&warned, "wheels");
-    GEN_RAISE(standin_entity(jobid, DML_ENT_TYPE_WHL, name, whlid_p));
-    return E_OK;
-}
-
-int iol__corsane_chk_read(int stpid, const char *name, int mode, int *chkid_p)
-{
-    static bool warned = false;
-    (void)mode;
-    standin_warn_once(&warned, "checklists");
-    GEN_RAISE(standin_entity(stpid, DML_ENT_TYPE_CHK, name, chkid_p));
-    return E_OK;
-}
-
-int iol__corsane_chk_needs_update(int chkid, bool *update_p)
-{
-    (void)chkid;
-    GEN_ASSERT(L_PTR (update_p), IOL_CORSANE_STATUS_ARG);
-    *update_p = false;
-    return E_OK;
-}
-
-int iol__corsane_chk_update(int chkid)
-{
-    (void)chkid;
-    return E_OK;
-}
-
-int iol__corsane_net_read(int stpid, const char *name, int *netid_p)
-{
-    static bool warned = false;
-    standin_warn_once(&warned, "netlists");
-    GEN_RAISE(standin_entity(stpid, DML_ENT_TYPE_NET, name, netid_p));
     return E_OK;
 }
 

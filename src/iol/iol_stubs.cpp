@@ -38,3 +38,25 @@ int iol__inp_files2lst(int, char **, int, int *, int, dml_lst_elem **)
     jox__stubs_print("iol__inp_files2lst");
     return E_OK;
 }
+
+/* The full system's wheel-template and BOM-template readers. */
+int iol__wtp_read_file(const char *path, dml_wtp_struc *wtp)
+{
+    (void)path, (void)wtp;
+    jox__stubs_print("iol__wtp_read_file");
+    return E_OK;
+}
+
+int iol__wtp_path(const char *name, int kind, char *program)
+{
+    (void)name, (void)kind, (void)program;
+    jox__stubs_print("iol__wtp_path");
+    return E_OK;
+}
+
+int iol__btp_read_btp(const char *name, dml_btp_struc *btp, int flag)
+{
+    (void)name, (void)btp, (void)flag;
+    jox__stubs_print("iol__btp_read_btp");
+    return E_OK;
+}

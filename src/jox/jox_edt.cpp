@@ -142,8 +142,7 @@ int shell_close_cb(void *, int pd, int)
     return E_OK;
 }
 
-/* The defaults of a window state: no popups, no guide points, no EDA page
- * (the window build gives a step one). */
+/* The defaults of a window state: no popups, no guide points. */
 void win_reset(jox_edt_win_struc *win, const edt_struc *edt)
 {
     if (win->points)
@@ -151,9 +150,6 @@ void win_reset(jox_edt_win_struc *win, const edt_struc *edt)
     std::memset((void *)win, 0, sizeof(*win));
     win->in_use = 1;
     win->owner = edt->temp_stpid;
-    win->eda_rec.info_page = -1;
-    win->eda_rec.hmap_index = -1;
-    win->eda_page = &win->eda_rec;
     win->msg_page = win->info_page = win->panxy_page = win->orient_page = win->control_page = -1;
     win->snap_page = win->zoom_page = win->line_page = win->symrepl_page = -1;
     win->info_lyr = NULL_DID;

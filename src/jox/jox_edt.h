@@ -37,14 +37,6 @@ typedef struct {
     int32_t x, y;
 } jox_edt_point_struc;
 
-/* The editor's EDA display page as the window reads it. */
-typedef struct {
-    int32_t placed_only;  /* components display: 1 placed only */
-    int32_t outline_mode; /* 0 Body, 1 Envelope, 2 T-Envelope */
-    int32_t info_page;    /* Component Information popup, -1 none */
-    int32_t hmap_index;   /* weight-density map, -1 none */
-} jox_edt_eda_page_struc;
-
 /* The window state of an editor, beside its record of the editor display:
  * popup pages (-1 until created), the guide line, the snap and zoom-factor
  * values the tool bar shows, and the display flags of the Control Popup
@@ -61,8 +53,6 @@ typedef struct {
     int32_t comp_message; /* the message line last showed a component */
     int32_t fs_smt_dir;
     int32_t pre_rlq;
-    jox_edt_eda_page_struc *eda_page; /* null: the editor has no EDA page */
-    jox_edt_eda_page_struc eda_rec;   /* the page's record until the EDA pages hold it */
     /* guide line */
     int32_t guide_active, guide_present, guide_coord;
     int32_t guide_x, guide_y;

@@ -108,13 +108,14 @@ const option_row *row_of(const char *name)
     return nullptr;
 }
 
-int eda_page_of(jox_edt_win_struc *win, jox_edt_eda_page_struc **page_p)
+int eda_page_of(int edt_num, edt_eda_page_struc **page_p)
 {
-    if (!L_PTR(win->eda_page)) {
+    edt_eda_page_struc *page = edt__eda_page(edt_num);
+    if (!L_PTR(page)) {
         gen__log_report("INTERNAL", "(L_PTR(eda_page)) at %s %d\n", __FILE__, __LINE__);
         return JOX_EDT_EDA_STATUS_ARG;
     }
-    *page_p = win->eda_page;
+    *page_p = page;
     return E_OK;
 }
 
@@ -129,9 +130,9 @@ int state_of(const option_row &r, const edt_struc *edt, const jox_edt_win_struc 
     case SHOW_UNITS:
         return edt->units;
     case SHOW_PLACED:
-        return L_PTR(win->eda_page) ? (win->eda_page->placed_only ? 1 : 0) : -1;
+        return L_PTR(edt->eda_page) ? (edt->eda_page->use_placed_comp_only ? 1 : 0) : -1;
     case SHOW_OUTLINE:
-        return L_PTR(win->eda_page) ? win->eda_page->outline_mode : -1;
+        return L_PTR(edt->eda_page) ? edt->eda_page->outline_mode : -1;
     case SHOW_PRE_RLQ:
         return win->pre_rlq ? 0 : 1;
     default:
@@ -194,9 +195,9 @@ int jox__edt_control_option_cb(int pd, const char *name, gui_page_resp_struc *re
     const int index = resp->r.opt.opts[0];
     const option_row *r = row_of(name);
     GEN_ASSERT(r != nullptr, JOX_EDT_STATUS_ARG);
-    jox_edt_eda_page_struc *eda = nullptr;
+    edt_eda_page_struc *eda = nullptr;
     if (r->show == SHOW_PLACED || r->show == SHOW_OUTLINE || r->show == SHOW_FS_SMT)
-        GEN_RAISE(eda_page_of(win, &eda));
+        GEN_RAISE(eda_page_of(edt_num, &eda));
     switch (r->show) {
     case SHOW_FS_SMT:
         win->fs_smt_dir = index == 0 ? 1 : 0;
@@ -227,9 +228,9 @@ int jox__edt_set_eda_flag(int edt_num, int flag)
 {
     jox_edt_win_struc *win = nullptr;
     JOX_EDT_CHECK(edt_num, nullptr, &win);
-    jox_edt_eda_page_struc *eda = nullptr;
-    GEN_RAISE(eda_page_of(win, &eda));
-    eda->placed_only = flag ? 1 : 0;
+    edt_eda_page_struc *eda = nullptr;
+    GEN_RAISE(eda_page_of(edt_num, &eda));
+    eda->use_placed_comp_only = flag ? 1 : 0;
     GEN_RAISE(edt__gdisp_redraw(edt_num));
     GEN_RAISE(jox__edt_show_display_options(edt_num));
     return E_OK;
@@ -239,8 +240,8 @@ int jox__edt_set_comp_outline(int edt_num, int mode)
 {
     jox_edt_win_struc *win = nullptr;
     JOX_EDT_CHECK(edt_num, nullptr, &win);
-    jox_edt_eda_page_struc *eda = nullptr;
-    GEN_RAISE(eda_page_of(win, &eda));
+    edt_eda_page_struc *eda = nullptr;
+    GEN_RAISE(eda_page_of(edt_num, &eda));
     if (mode >= 0 && mode <= 2)
         eda->outline_mode = mode;
     GEN_RAISE(edt__gdisp_redraw(edt_num));

@@ -828,16 +828,17 @@ int jox__edt_show_info_page(int edt_num)
     jox_edt_win_struc *win = nullptr;
     JOX_EDT_CHECK(edt_num, nullptr, &win);
     if (win->comp_message) {
-        if (!L_PTR(win->eda_page)) {
+        const edt_eda_page_struc *eda_page = edt__eda_page(edt_num);
+        if (!L_PTR(eda_page)) {
             gen__log_report("INTERNAL", "(L_PTR(edt->g.eda.page)) at %s %d\n", __FILE__, __LINE__);
             return JOX_EDT_STATUS_ARG;
         }
         GEN_RAISE(edt__eda_info_popup_refresh(edt_num));
-        if (win->eda_page->info_page < 0) {
+        if (eda_page->info_page < 0) {
             gen__log_report("INTERNAL", "(page_num != -1) at %s %d\n", __FILE__, __LINE__);
             return JOX_EDT_STATUS_ARG;
         }
-        GEN_RAISE(gui__page_show(win->eda_page->info_page));
+        GEN_RAISE(gui__page_show(eda_page->info_page));
         return E_OK;
     }
     if (win->info_page < 0) {
@@ -895,8 +896,8 @@ int jox__edt_show_units_options(int edt_num)
         return JOX_EDT_STATUS_ARG;
     }
     GEN_RAISE(set_option(win->control_page, "units", edt->units));
-    if (L_PTR(win->eda_page))
-        GEN_RAISE(set_option(win->control_page, "display_comp_outline_mode", win->eda_page->outline_mode));
+    if (L_PTR(edt->eda_page))
+        GEN_RAISE(set_option(win->control_page, "display_comp_outline_mode", edt->eda_page->outline_mode));
     return E_OK;
 }
 

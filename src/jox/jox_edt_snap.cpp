@@ -394,8 +394,8 @@ int jox__edt_origin_count(int edt_num)
 
 /* jox__edt_snap_settings
  *     The snap settings the editor's snapping reads: the grid switch, the
- *     feature snap mode and the feature types of the Snap Popup. The EDA page
- *     keeps no component-display flags yet. */
+ *     feature snap mode and the feature types of the Snap Popup, and the EDA
+ *     page's show pins and component outline mode. */
 int jox__edt_snap_settings(int edt_num, edt_snap_set_struc *set)
 {
     jox_edt_win_struc *win = nullptr;
@@ -405,6 +405,8 @@ int jox__edt_snap_settings(int edt_num, edt_snap_set_struc *set)
     set->feat_mode = win->snap_mode;
     for (int i = 0; i < 5; i++)
         set->types[i] = win->snap_feat_types[i];
-    set->comp_flags[0] = set->comp_flags[1] = 0;
+    const edt_eda_page_struc *eda_page = edt__eda_page(edt_num);
+    set->comp_flags[0] = L_PTR(eda_page) ? eda_page->show_pins : 0;
+    set->comp_flags[1] = L_PTR(eda_page) ? eda_page->outline_mode : 0;
     return E_OK;
 }

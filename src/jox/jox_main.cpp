@@ -226,6 +226,8 @@ int step_data_hooks(void)
     hooks[4].routine = reinterpret_cast<void *>(iol__corsane_lyrs_list);
     hooks[5].routine = reinterpret_cast<void *>(iol__corsane_stp_stps_list);
     hooks[6].routine = reinterpret_cast<void *>(jox__main_login_name);
+    hooks[7].routine = reinterpret_cast<void *>(edt__lyr_select_cb);
+    hooks[8].routine = reinterpret_cast<void *>(jox__edt_select_cb);
     hooks[9].routine = reinterpret_cast<void *>(iol__corsane_attr_exists);
     return dml__data_set_hooks(hooks, 10);
 }

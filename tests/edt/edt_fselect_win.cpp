@@ -7,6 +7,7 @@
 #include "edt_view_fixture.h"
 
 #include <QImage>
+#include <QProgressDialog>
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -169,6 +170,39 @@ TEST_F(Sel, two_shown_affected_layers_are_both_hit_without_a_description)
     EXPECT_EQ(selected("top"), V{0});
     EXPECT_EQ(selected("l2"), V{0});
     EXPECT_EQ(message(), "before");
+    /* the status bar follows at the next event, as the event loop's hook does it */
+    ASSERT_EQ(jox__edt_show_selected(), E_OK);
+    EXPECT_EQ(text_of("select_f", edt()->page), "Selected : 2");
+    ASSERT_EQ(run_edt("sel_clear_feat"), E_OK);
+    ASSERT_EQ(jox__edt_show_selected(), E_OK);
+    EXPECT_EQ(text_of("select_f", edt()->page), "Selected : 0");
+}
+
+/* A clock that moves ten seconds a reading, so that every progress step
+ * reports; once the progress popup is up it presses Cancel, as a user
+ * would while the search runs. */
+double cancelling_clock()
+{
+    static double t = 0;
+    t += 10;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *p = qobject_cast<QProgressDialog *>(w); p && p->isVisible())
+            p->cancel();
+    }
+    return t;
+}
+
+TEST_F(Sel, cancelling_the_progress_stops_the_search_after_the_layer_in_hand)
+{
+    also("l2", 2);
+    ASSERT_EQ(gen__com_progress_set_clock(cancelling_clock), E_OK);
+    gen__com_progress_reset(0); /* as the event loop does before each user event */
+    const int status = run_edt("sel_single_feat,x=1,y=1,tol=0,cyclic=no");
+    gen__com_progress_set_clock(nullptr);
+    gen__com_progress_reset(0);
+    EXPECT_EQ(status, 139006);
+    EXPECT_EQ(selected("top"), V{0});
+    EXPECT_EQ(selected("l2"), V{});
 }
 
 TEST_F(Sel, the_pile_up_of_ten_opens_no_popup_and_says_so)

@@ -431,3 +431,172 @@ TEST(gen_mem, replaced_operations_are_used)
 {
     EXPECT_EXIT(child_replaced_ops(), testing::ExitedWithCode(0), "");
 }
+
+namespace
+{
+
+/* A heap that counts its calls and the bytes it has given out. */
+int heap_allocs = 0, heap_releases = 0;
+bool heap_refuse = false;
+void *count_alloc(std::size_t n)
+{
+    if (heap_refuse)
+        return nullptr;
+    heap_allocs++;
+    return std::malloc(n);
+}
+void *count_resize(void *p, std::size_t n)
+{
+    return std::realloc(p, n);
+}
+void count_release(void *p)
+{
+    heap_releases++;
+    std::free(p);
+}
+const gen_mem_heap_struc counting_heap = {count_alloc, count_resize, count_release};
+
+struct gen_mem_pool : testing::Test {
+    int pool = -1;
+    void SetUp() override
+    {
+        heap_allocs = heap_releases = 0;
+        heap_refuse = false;
+        gen__mem_set_heap(&counting_heap);
+        ASSERT_EQ(gen__mem_pool_open(&pool), E_OK);
+    }
+    void TearDown() override
+    {
+        gen__mem_pool_use(-1);
+        gen__mem_pool_close(pool);
+        gen__mem_set_heap(nullptr);
+    }
+};
+
+} // namespace
+
+TEST_F(gen_mem_pool, small_blocks_share_a_chunk_that_goes_back_with_the_last_block)
+{
+    gen_mem_info_struc before = info();
+    EXPECT_EQ(gen__mem_pool_use(pool), -1);
+    std::vector<char *> blocks;
+    for (int i = 0; i < 100; i++) {
+        char *p = static_cast<char *>(i % 2 ? GEN_MALLOC(40) : GEN_CALLOC(5, 8));
+        ASSERT_NE(p, nullptr);
+        std::snprintf(p, 40, "block %d", i);
+        blocks.push_back(p);
+    }
+    /* a block above the largest a pool takes comes from the heap */
+    char *big = static_cast<char *>(GEN_MALLOC(64 << 10));
+    EXPECT_EQ(gen__mem_pool_use(-1), pool);
+    EXPECT_EQ(heap_allocs, 2) << "one chunk and the big block";
+    long long held = 0;
+    EXPECT_EQ(gen__mem_pool_held(&held), E_OK);
+    EXPECT_EQ(held, (64 << 10) - 100 * 56) << "the chunk's room beyond its blocks";
+    for (int i = 0; i < 100; i++) {
+        EXPECT_EQ(word(blocks[i], -8), MALLOC_SENTINEL);
+        EXPECT_EQ(blocks[i][0], 'b');
+        EXPECT_EQ((std::uintptr_t)blocks[i] % 8, 0u);
+    }
+    EXPECT_EQ(info().alloc_num, before.alloc_num + 101);
+    EXPECT_EQ(info().alloc_size, before.alloc_size + 100 * 56 + (64 << 10) + 16);
+    CaptureStderr();
+    EXPECT_EQ(gen__mem_validate(), 0);
+    std::string out = GetCapturedStderr();
+    EXPECT_EQ(out.find("gen_mem_info."), std::string::npos) << out;
+    GEN_FREE(big);
+    EXPECT_EQ(heap_releases, 1);
+
+    /* the pool is closed while blocks live: the chunk waits for the last,
+     * holding no whole page past its blocks */
+    ASSERT_EQ(gen__mem_pool_close(pool), E_OK);
+    EXPECT_EQ(gen__mem_pool_held(&held), E_OK);
+    EXPECT_LT(held, 2 * 4096);
+    for (int i = 0; i < 99; i++)
+        GEN_FREE(blocks[i]);
+    EXPECT_EQ(heap_releases, 1);
+    GEN_FREE(blocks[99]);
+    EXPECT_EQ(heap_releases, 2);
+    EXPECT_EQ(gen__mem_pool_held(&held), E_OK);
+    EXPECT_EQ(held, 0);
+    EXPECT_EQ(info().alloc_num, before.alloc_num);
+    EXPECT_EQ(info().alloc_size, before.alloc_size);
+    ASSERT_EQ(gen__mem_pool_open(&pool), E_OK);
+}
+
+TEST_F(gen_mem_pool, full_chunks_are_followed_by_larger_ones)
+{
+    gen__mem_pool_use(pool);
+    std::vector<void *> blocks;
+    for (int i = 0; i < 40; i++)
+        blocks.push_back(GEN_MALLOC(8000));
+    gen__mem_pool_use(-1);
+    EXPECT_EQ(heap_allocs, 3) << "64, 128 and 256 KiB";
+    long long held = 0;
+    gen__mem_pool_held(&held);
+    EXPECT_EQ(held, ((64 + 128 + 256) << 10) - 40 * 8016);
+    /* a chunk the pool has left goes back as soon as it holds no block */
+    for (int i = 0; i < 8; i++)
+        GEN_FREE(blocks[i]);
+    EXPECT_EQ(heap_releases, 1);
+    for (int i = 8; i < 40; i++)
+        GEN_FREE(blocks[i]);
+    EXPECT_EQ(heap_releases, 2) << "the current chunk stays while the pool is open";
+    gen__mem_pool_close(pool);
+    EXPECT_EQ(heap_releases, 3);
+    gen__mem_pool_open(&pool);
+}
+
+TEST_F(gen_mem_pool, resizing_and_sharing_a_pool_block)
+{
+    gen__mem_pool_use(pool);
+    char *p = static_cast<char *>(GEN_MALLOC(16));
+    char *q = static_cast<char *>(GEN_MALLOC(16));
+    std::memcpy(p, "pooled", 7);
+    /* a resized pool block is a heap block with the same contents */
+    char *r = static_cast<char *>(GEN_REALLOC(p, 20000));
+    gen__mem_pool_use(-1);
+    ASSERT_NE(r, nullptr);
+    EXPECT_NE(r, p);
+    EXPECT_STREQ(r, "pooled");
+    EXPECT_EQ(heap_allocs, 2);
+    /* two owners of a pool block */
+    EXPECT_EQ(gen__mem_link(q), E_OK);
+    GEN_FREE(q);
+    int links = 0;
+    EXPECT_EQ(gen__mem_link_count(q, &links), E_OK);
+    EXPECT_EQ(links, 1);
+    gen__mem_pool_close(pool);
+    EXPECT_EQ(heap_releases, 0);
+    GEN_FREE(q);
+    EXPECT_EQ(heap_releases, 1);
+    GEN_FREE(r);
+    EXPECT_EQ(heap_releases, 2);
+    gen__mem_pool_open(&pool);
+}
+
+TEST_F(gen_mem_pool, a_heap_without_room_and_a_closed_pool)
+{
+    heap_refuse = true;
+    gen__mem_pool_use(pool);
+    CaptureStderr();
+    void *p = GEN_MALLOC(24);
+    std::string out = GetCapturedStderr();
+    EXPECT_EQ(p, nullptr);
+    EXPECT_NE(out.find("Failed to allocate 24 bytes of memory"), std::string::npos) << out;
+    heap_refuse = false;
+    p = GEN_MALLOC(24);
+    EXPECT_NE(p, nullptr);
+    gen__mem_pool_close(pool);
+    /* a closed pool gives nothing; the thread is back on the heap */
+    void *h = GEN_MALLOC(24);
+    EXPECT_EQ(heap_allocs, 2);
+    CaptureStderr();
+    EXPECT_EQ(gen__mem_pool_close(pool), GEN_MEM_STATUS_ARG);
+    EXPECT_EQ(gen__mem_pool_close(-1), GEN_MEM_STATUS_ARG);
+    GetCapturedStderr();
+    GEN_FREE(p);
+    GEN_FREE(h);
+    EXPECT_EQ(heap_releases, 2);
+    gen__mem_pool_open(&pool);
+}

@@ -518,6 +518,66 @@ TEST_F(features_reads, long_lines_and_block_ends)
         EXPECT_EQ(f(i)->f.line.xe, (int32_t)((i % 97 + 0.125) * 10160000)) << i;
 }
 
+/* A big file keeps its texts and contours in a memory pool: they read as
+ * those of a small file, and the memory layer gets all of it back when the
+ * layer is cleared or when the read fails on the file's last line. */
+TEST_F(features_reads, parts_of_a_big_file)
+{
+    const std::string text = "T 1 2 standard P 0 0.1 0.2 1.5 'R12' 0\n",
+                      surface = "S P 0\nOB 0 0 I\nOS 0 0.5\nOS 0.5 0.5\nOS 0 0\nOE\nSE\n";
+    ASSERT_EQ(read("$0 r10\n" + text + surface), E_OK) << all_reports();
+    ASSERT_EQ(num_f(), 2);
+    const std::string small_str = F_TEXT_STR(f(0));
+    const dml_f_text_param_struc small_par = *F_TEXT_PARAM(f(0));
+    const mat_cont_struc *c = F_SURFACE_CONT(f(1));
+    const std::vector<mat_cont_struc> small_cont(c, c + C_HDR_NREC(c));
+    ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
+
+    gen_mem_info_struc before;
+    ASSERT_EQ(gen__mem_get_info(&before), E_OK);
+    long long spare_before = 0;
+    ASSERT_EQ(gen__mem_pool_held(&spare_before), E_OK);
+    std::string big = "$0 r10\n";
+    const int pairs = 13000;
+    for (int i = 0; i < pairs; i++)
+        big += text + surface;
+    ASSERT_GE(big.size(), (size_t)(1 << 20));
+    for (bool fail : {false, true}) {
+        SCOPED_TRACE(fail ? "failing" : "read");
+        reports().clear();
+        int status = read(fail ? big + "L 0 0 1 0 3 P 0\n" : big);
+        if (fail) {
+            EXPECT_EQ(status, IOL_CORSANE_STATUS_FORMAT);
+            EXPECT_EQ(count_reports(GEN_LOG_TYPE_ERROR, "error while reading features file (path - " + path +
+                                                            ", line - " + std::to_string(pairs * 8 + 2) + ")\n"),
+                      1)
+                << all_reports();
+            EXPECT_EQ(num_f(), 0);
+        } else {
+            ASSERT_EQ(status, E_OK) << all_reports();
+            ASSERT_EQ(num_f(), 2 * pairs);
+            for (int i : {0, pairs, 2 * pairs - 2}) {
+                EXPECT_EQ(F_TEXT_STR(f(i)), small_str);
+                EXPECT_EQ(std::memcmp(F_TEXT_PARAM(f(i)), &small_par, sizeof small_par), 0);
+                const mat_cont_struc *big_cont = F_SURFACE_CONT(f(i + 1));
+                ASSERT_EQ(C_HDR_NREC(big_cont), (int)small_cont.size());
+                EXPECT_EQ(std::memcmp(big_cont, small_cont.data(), small_cont.size() * sizeof(mat_cont_struc)), 0);
+            }
+            /* a text given a new string lets its pooled one go */
+            ASSERT_EQ(dml__f_text_modify(f(0), "R13", 0, 0, 0, -1, -1), E_OK);
+            EXPECT_STREQ(F_TEXT_STR(f(0)), "R13");
+            ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
+        }
+        gen_mem_info_struc after;
+        ASSERT_EQ(gen__mem_get_info(&after), E_OK);
+        long long spare_after = 0;
+        ASSERT_EQ(gen__mem_pool_held(&spare_after), E_OK);
+        EXPECT_EQ(after.alloc_num, before.alloc_num);
+        EXPECT_EQ(after.alloc_size, before.alloc_size);
+        EXPECT_EQ(spare_after, spare_before);
+    }
+}
+
 /* Surfaces one after another, of more and fewer edges, with holes, arcs,
  * a polygon too small to keep and a failing one between good ones: each
  * contour in the layer is record for record the one the contour parser

@@ -82,7 +82,7 @@ TEST_F(iol_open, entity_in_memory_opens_at_once)
 
 TEST_F(iol_open, lock_and_tracking_on_every_way_out)
 {
-    write_file(dir / "wheels" / "w1" / "wheel", "");
+    write_file(dir / "wheels" / "w1" / "dcodes", "");
     struct {
         const char *id;
         int type;
@@ -163,7 +163,7 @@ TEST_F(iol_open, library_hooks)
     fs::create_directories(dir / "steps" / "pcb" / "layers" / "bot");
     write_file(dir / "steps" / "pcb" / "layers" / "notes.txt", "");
     fs::create_directories(dir / "steps" / "panel");
-    write_file(dir / "wheels" / "w2" / "wheel", "");
+    write_file(dir / "wheels" / "w2" / "dcodes", "");
     char **list = nullptr;
     int num = -1;
 

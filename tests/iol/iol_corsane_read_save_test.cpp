@@ -1,8 +1,10 @@
 /* Reading a whole job and saving it back changes nothing: a copy of the job
  * is opened, every layer read, the whole job marked changed and saved, and
  * all of that once more; every file of the original is then byte-identical
- * in the copy (".Z" files compared uncompressed; the bookkeeping files and
- * the date, time and user lines of checksum companions set aside). */
+ * in the copy (".Z" files compared uncompressed, an EDA data file also with
+ * its compressed form, enciphered checklist files deciphered; the
+ * bookkeeping files and the date, time and user lines of checksum companions
+ * and the date line of EDA data files set aside). */
 #include "iol_cfg_rows.h"
 #include "iol_job_fixture.h"
 
@@ -46,8 +48,35 @@ std::string contents(const fs::path &p)
     return out;
 }
 
-/* A checksum companion without its DATE, TIME and USER lines. */
-std::string without_stamps(const std::string &text)
+/* The file kind of an enciphered checklist file by its place, 0 for any
+ * other file: each writing enciphers under fresh keys, so these are compared
+ * deciphered. */
+int crypt_kind(const std::string &rel)
+{
+    std::string name = fs::path(rel).filename().string();
+    if (rel.find("/chk/") == std::string::npos || (name != "hdr_p" && name != "text_p" && name != "meas_p"))
+        return 0;
+    if (rel.find("/def/") != std::string::npos)
+        return 1;
+    return name == "text_p" ? 3 : name == "meas_p" ? 4 : 2;
+}
+
+std::string deciphered(const fs::path &p, int kind)
+{
+    char *text = nullptr;
+    int len = 0;
+    bool found = false;
+    if (iol__corsane_read_crypt_file(kind, IOL_CHK_CRYPT_COMPRESS, 0, p.c_str(), &text, &len, &found) != E_OK)
+        return "<cannot be deciphered>";
+    std::string s = text ? std::string(text, (size_t)len) : std::string();
+    if (text)
+        gen__mem_free(text, 1, __FILE__, __LINE__);
+    return s;
+}
+
+/* A checksum companion without its DATE, TIME and USER lines, and for an
+ * enciphered file without its SIZE and SUM lines too. */
+std::string without_stamps(const std::string &text, bool enciphered)
 {
     std::string out;
     size_t pos = 0;
@@ -55,11 +84,21 @@ std::string without_stamps(const std::string &text)
         size_t end = text.find('\n', pos);
         end = end == std::string::npos ? text.size() : end + 1;
         std::string line = text.substr(pos, end - pos);
-        if (line.rfind("DATE", 0) != 0 && line.rfind("TIME", 0) != 0 && line.rfind("USER", 0) != 0)
+        bool stamp = line.rfind("DATE", 0) == 0 || line.rfind("TIME", 0) == 0 || line.rfind("USER", 0) == 0;
+        if (enciphered)
+            stamp = stamp || line.rfind("SIZE", 0) == 0 || line.rfind("SUM", 0) == 0;
+        if (!stamp)
             out += line;
         pos = end;
     }
     return out;
+}
+
+/* An EDA data file without its first line, the date of writing. */
+std::string without_date(const std::string &text)
+{
+    size_t end = text.find('\n');
+    return end == std::string::npos ? std::string() : text.substr(end + 1);
 }
 
 bool bookkeeping(const std::string &rel)
@@ -76,7 +115,9 @@ struct job_case {
 
 const job_case job_cases[] = {
     {"panel", "tests/data/iol/jobs/panel", "panel"},
+    {"extras", "tests/data/iol/jobs/extras", "extras"},
     {"sample_job", "samples/demo", "demo"},
+    {"eda", "tests/data/iol/eda", "eda"},
 };
 
 class read_save : public iol_test::iol_dir, public testing::WithParamInterface<job_case>
@@ -137,11 +178,24 @@ TEST_P(read_save, two_rounds_leave_every_file_as_it_was)
         if (bookkeeping(rel))
             continue;
         fs::path saved = copy / rel;
+        /* an EDA data file may come back in its compressed form */
+        if (e.path().filename() == "data" && e.path().parent_path().filename() == "eda" && !fs::exists(saved))
+            saved += ".Z";
         ASSERT_TRUE(fs::exists(saved)) << rel << " is gone after the saves";
-        std::string want = contents(e.path()), got = contents(saved);
-        if (e.path().filename().string().rfind(".", 0) == 0 && rel.find(".sum") != std::string::npos) {
-            want = without_stamps(want);
-            got = without_stamps(got);
+        int kind = crypt_kind(rel);
+        std::string want = kind ? deciphered(e.path(), kind) : contents(e.path());
+        std::string got = kind ? deciphered(saved, kind) : contents(saved);
+        std::string name = e.path().filename().string();
+        if (name.rfind(".", 0) == 0 && rel.find(".sum") != std::string::npos) {
+            bool enciphered = name.find("_p.sum") != std::string::npos && rel.find("/chk/") != std::string::npos;
+            want = without_stamps(want, enciphered);
+            got = without_stamps(got, enciphered);
+        }
+        std::string file = e.path().filename().string();
+        if (e.path().parent_path().filename() == "eda" && file == "data") {
+            EXPECT_EQ(got.substr(0, 2), "# ") << rel;
+            want = without_date(want);
+            got = without_date(got);
         }
         EXPECT_EQ(got, want) << rel;
         compared++;

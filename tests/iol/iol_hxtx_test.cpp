@@ -707,6 +707,9 @@ TEST_F(iol_hxtx, the_file_test)
         {"a tab in the first 200", head + "\t" + pad, 0},
         {"no HXX in the first 200", "<?xml?>" + pad + "<HXX>", 0},
         {"everything anywhere in the first 200", pad.substr(0, 150) + "HXX>xml<" + pad, 1},
+        {"199 bytes", "<xml HXX>" + pad.substr(0, 190), 0},
+        {"exactly 200 bytes", "<xml HXX>" + pad.substr(0, 191), 1},
+        {"a zero byte at byte 100", "<xml HXX>" + pad.substr(0, 91) + std::string(1, '\0') + pad, 0},
     };
     for (const file_case &c : cases) {
         SCOPED_TRACE(c.id);

@@ -559,8 +559,8 @@ TEST_F(Editor, control_options_run_their_commands_and_follow_the_state)
     EXPECT_EQ(index, 0);
 
     /* without an EDA display page the three component options refuse */
-    jox_edt_eda_page_struc *eda = win()->eda_page;
-    win()->eda_page = nullptr;
+    edt_eda_page_struc *eda = edt()->eda_page;
+    edt()->eda_page = nullptr;
     for (const char *n : {"use_placed_comp_only", "display_comp_outline_mode", "display_fs_and_smt_direction"}) {
         SCOPED_TRACE(n);
         r = option_resp({1});
@@ -568,7 +568,7 @@ TEST_F(Editor, control_options_run_their_commands_and_follow_the_state)
         EXPECT_EQ(lines.find("COMMAND"), std::string::npos) << lines;
     }
     EXPECT_EQ(win()->fs_smt_dir, 1);
-    win()->eda_page = eda;
+    edt()->eda_page = eda;
 }
 
 /* ---- messages and the guide line ---- */

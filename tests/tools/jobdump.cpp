@@ -5,7 +5,9 @@
  *     saved into a folder of the job's name inside the given one), reads every
  *     layer and prints what was read as
  *     plain text: the matrix rows, the steps with their step-and-repeat
- *     lines, and per step and layer the feature counts by type, the count of
+ *     lines, the counts of each step's EDA data (packages, nets, groups and
+ *     components per side and force mode), and per step and layer the
+ *     feature counts by type, the count of
  *     negative features, the symbol names used, the feature histogram (one
  *     line per distinct appearance with its count) and the layer limits in
  *     inches. On failure prints the status and the errors reported and exits
@@ -22,6 +24,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -114,6 +117,26 @@ std::vector<int> children(int id, int type)
     std::sort(out.begin(), out.end(),
               [](int a, int b) { return std::string(dml_table[a].name) < std::string(dml_table[b].name); });
     return out;
+}
+
+/* The counts of a step's EDA data: packages, nets, feature groups, and the
+ * components of each side in the CAD and the parts-library layer. */
+void print_eda(int stpid)
+{
+    int edaid = NULL_DID;
+    dml_eda_struc *eda = nullptr;
+    if (dml__eda_get_edaid(stpid, &edaid) != E_OK || edaid == NULL_DID || dml__eda_get_eda(edaid, &eda) != E_OK)
+        return;
+    std::printf("  eda packages %d nets %d groups %d", eda->num_pkgs, eda->num_nets, eda->num_fgroups);
+    for (int side = EDA_SIDE_TOP; side <= EDA_SIDE_BOT; side++)
+        for (int mode = COMP_FORCE_MODE_CAD; mode <= COMP_FORCE_MODE_RLQ; mode++) {
+            int num = 0;
+            if (dml__eda_get_num_comps_mode(edaid, side, mode, 0, &num) != E_OK)
+                num = 0;
+            std::printf(" %s %s %d", side == EDA_SIDE_TOP ? "top" : "bottom", mode == COMP_FORCE_MODE_CAD ? "cad" : "rlq",
+                        num);
+        }
+    std::printf("\n");
 }
 
 /* The name of a layer type bit. */
@@ -320,6 +343,96 @@ template <typename F> int quiet_stdout(F &&run)
 
 } // namespace
 
+/* The notes of a layer, one a line (newlines of a text shown as "|"). */
+void print_notes(int lyrid)
+{
+    int notid = NULL_DID, num = 0;
+    if (dml__notes_get_notid(lyrid, &notid) != E_OK || notid == NULL_DID || dml__notes_num(notid, &num) != E_OK)
+        return;
+    for (int i = 0; i < num; i++) {
+        dml_note_struc n;
+        std::memset(&n, 0, sizeof(n));
+        if (dml__notes_get(notid, i, &n) != E_OK)
+            continue;
+        std::string text = n.text ? n.text : "";
+        for (char &c : text)
+            if (c == '\n')
+                c = '|';
+        std::printf("    note %s %s by %s at %d: %s\n", inches(n.x).c_str(), inches(n.y).c_str(), n.user, n.cre_time,
+                    text.c_str());
+        dml__notes_free_note(&n);
+    }
+}
+
+/* The netlists of a step: nets with their points, then the points of no net. */
+void print_nets(int stpid)
+{
+    for (int netid : children(stpid, DML_ENT_TYPE_NET)) {
+        int num = 0, pts = 0;
+        if (dml__net_get_num(netid, &num) != E_OK || dml__net_num_pts(netid, &pts) != E_OK || (num == 0 && pts == 0))
+            continue;
+        std::printf("  netlist %s nets %d points %d\n", dml_table[netid].name, num, pts);
+        auto point = [](const dml_net_pt_struc &p) {
+            std::printf("      point %s %s side %c size %s %s x %s flags %#x\n", inches(p.x).c_str(),
+                        inches(p.y).c_str(), p.side, inches(p.size).c_str(), inches(p.width).c_str(),
+                        inches(p.height).c_str(), (unsigned)p.flags);
+        };
+        dml_net_pt_struc p;
+        bool more = false;
+        for (int i = 0; i < num; i++) {
+            char name[LEN_NAME + 1] = "";
+            dml__net_get_name(netid, i, name);
+            std::printf("    net %d %s\n", i, name);
+            for (int pos = 0; dml__net_next_pt(netid, i, &pos, &p, &more) == E_OK && more;)
+                point(p);
+        }
+        for (int pos = 0, first = 1; dml__net_next_free_pt(netid, &pos, &p, &more) == E_OK && more; first = 0) {
+            if (first)
+                std::printf("    no net\n");
+            point(p);
+        }
+    }
+}
+
+/* The checklists of a step with their actions. */
+void print_checklists(int stpid)
+{
+    for (int chkid : children(stpid, DML_ENT_TYPE_CHK)) {
+        int num = 0;
+        bool prot = false;
+        const char *key = "";
+        if (dml__act_num(chkid, &num) != E_OK || iol__corsane_chk_needs_update(chkid, &prot) != E_OK ||
+            dml__act_chk_get_key(chkid, &key) != E_OK)
+            continue;
+        std::printf("  checklist %s actions %d %s%s\n", dml_table[chkid].name, num, prot ? "protected" : "plain",
+                    key[0] ? " key" : "");
+        for (int i = 0; i < num; i++) {
+            dml_act_struc *act = nullptr;
+            if (dml__act_get(chkid, i, &act) != E_OK || !act)
+                continue;
+            const dml_act_erf_struc *erf = &act->def.erfs[act->def.cur_erf];
+            std::printf("    action %d %s erf %s row %d params %d entries %d stat %c categories %d\n", i + 1, act->name,
+                        erf->name, act->row, act->def.num_params, erf->num_entries,
+                        act->res.stat >= 1 && act->res.stat <= 5 ? "UODAE"[act->res.stat - 1] : '-',
+                        act->res.num_cats);
+        }
+    }
+}
+
+/* The D-codes of every wheel of a job. */
+void print_wheels(int jobid)
+{
+    for (int whlid : children(jobid, DML_ENT_TYPE_WHL)) {
+        std::printf("wheel %s\n", dml_table[whlid].name);
+        int pos = 0, dcode = 0, kind = 0, value = 0;
+        while (dml__whl_next_dcode(whlid, &pos, &dcode, &kind, &value)) {
+            char name[LEN_PATH + 1] = "";
+            dml__fsym_get_name(name, 0, kind, value);
+            std::printf("  dcode %d %s\n", dcode, name);
+        }
+    }
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 2 && argc != 3) {
@@ -395,9 +508,15 @@ int main(int argc, char **argv)
     for (int stpid : steps) {
         std::printf("step %s\n", dml_table[stpid].name);
         print_sr(stpid);
-        for (int lyrid : children(stpid, DML_ENT_TYPE_LYR))
+        print_eda(stpid);
+        for (int lyrid : children(stpid, DML_ENT_TYPE_LYR)) {
             print_layer(lyrid);
+            print_notes(lyrid);
+        }
+        print_nets(stpid);
+        print_checklists(stpid);
     }
+    print_wheels(jobid);
     /* The check a save runs, over the whole tree. */
     errors.clear();
     int badid = NULL_DID;

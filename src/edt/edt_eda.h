@@ -1,0 +1,112 @@
+/* edt_eda.h (included from edt.h)
+ *     The editor's side of components: the component display state of an
+ *     editor (eda_page: display options, placed-components-only flag,
+ *     outline mode, highlight list and popup pages), the "Component Display
+ *     Options" popup, the drawing of component layers (nested steps
+ *     included) and of the highlight list (edt_eda.cpp); the lookups of a
+ *     component by name, whether it is shown, its package, the BOM that
+ *     affects a step and the BOM highlight command (edt_eda_lookup.cpp).
+ * Contract: the record is made by edt__eda_init when an editor opens and
+ * freed by edt__eda_free when it closes; the editor record holds its
+ * pointer. A step without EDA data is no error: drawing and creation skip
+ * the EDA part, only the options popup refuses it (152007). Statuses:
+ * 152001 failed precondition, 152002 failed allocation, 152007 no EDA data,
+ * 152009 no affecting BOM; callee statuses are passed on with a trace. */
+#ifndef JOX_EDT_EDA_H
+#define JOX_EDT_EDA_H
+
+#define EDT_EDA_STATUS_ARG 152001    /* bad editor, missing record or pointer, bad side or package */
+#define EDT_EDA_STATUS_ALLOC 152002  /* failed allocation */
+#define EDT_EDA_STATUS_CANCEL 152003 /* refused by the user */
+#define EDT_EDA_STATUS_NO_EDA 152007 /* the step has no EDA data */
+#define EDT_EDA_STATUS_NO_BOM 152009 /* the step has no affecting BOM */
+
+#define EDT_EDA_NAME_HISTS 10 /* names histogram pages, one per kind */
+
+/* One highlighted component (toep_num -1) or toeprint. */
+struct edt_eda_highlight_struc {
+    int32_t stpid; /* the step whose EDA data holds the component */
+    int32_t side;
+    int32_t comp_num;
+    int32_t toep_num;
+    mat_trans_struc trans; /* placement; all zero when none was given */
+};
+
+/* The component display state of an editor. Pages are -1 while their
+ * popup does not exist. */
+struct edt_eda_page_struc {
+    int32_t edaid;        /* NULL_DID when the step has no EDA data */
+    int32_t options_page; /* "Component Display Options" */
+    int32_t name_disp;    /* 0 .. 8, index of the Name Display texts */
+    int32_t font_size;    /* 14, 12 or 10 */
+    uint8_t overflow_text;
+    int32_t show_pins; /* 0 .. 7 */
+    int32_t show_pin1; /* 0 or 1 */
+    int32_t script_page;
+    int32_t info_page;
+    int32_t info_stpid;
+    int32_t info_side;
+    int32_t info_comp; /* -1 when none is shown */
+    int32_t reg_page;
+    int32_t reg_pick; /* 0 none, 1 source, 2 target */
+    int32_t hist_pages[EDT_EDA_NAME_HISTS];
+    uint8_t hist_select;
+    edt_eda_highlight_struc *highlights; /* owned */
+    int32_t num_highlights;
+    int32_t alloc_highlights;
+    uint8_t use_placed_comp_only; /* components with ".comp_ignore" are left out */
+    int32_t outline_mode;         /* 0 Body, 1 Envelope, 2 T-Envelope */
+    int32_t hmap_index;           /* the full system's weight-density map, -1 none */
+};
+
+/* A drawing of one component layer (edt__eda_draw_side). */
+struct edt_eda_draw_req_struc {
+    int32_t edt_num;
+    int32_t stpid; /* the step whose layer is drawn (a nested step in the recursion) */
+    int32_t gd;
+    int32_t lyrid;  /* a component layer of stpid */
+    int32_t role;   /* handed on to nested drawings */
+    int32_t colour; /* the slot's plane colour */
+    int32_t pixel;  /* the slot's pixel index */
+    uint8_t selected_only;
+    uint8_t pre_rlq;             /* draw the CAD layers (before the parts library) */
+    const mat_limits_struc *clip; /* or null */
+    mat_trans_struc trans;       /* placement; all zero for none */
+    uint8_t interrupted;         /* out: always cleared (a stop is the status) */
+};
+
+/* ---- edt_eda: component display ---- */
+
+int edt__eda_init(int edt_num);
+int edt__eda_free(int edt_num);
+/* The record of an editor, else null. */
+edt_eda_page_struc *edt__eda_page(int edt_num);
+int edt__eda_comp_options_open(int edt_num);
+int edt__eda_comp_options_close(int edt_num);
+int edt__eda_opt_name_disp_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__eda_opt_font_size_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__eda_opt_overflow_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__eda_opt_show_pins_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__eda_opt_show_pin1_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__eda_comp_options_close_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__eda_set_show_pins(int edt_num, int value);
+int edt__eda_set_show_pin1(int edt_num, int value);
+int edt__eda_comp_lyrs_refresh(int edt_num, edt_struc *edt, edt_eda_page_struc *eda_page);
+int edt__eda_draw_side(edt_eda_draw_req_struc *req);
+int edt__eda_draw_highlight(int edt_num, int gd);
+int edt__eda_add_highlight(edt_struc *edt, int stpid, int side, int comp_num, const mat_trans_struc *trans);
+int edt__eda_highlight_comp(int edt_num, int stpid, int side, int comp_num, const mat_trans_struc *trans);
+int edt__eda_clear_highlight(int edt_num);
+int edt__eda_set_font(int edt_num, int gd, int *char_width_p);
+int edt__eda_box_intersect(const mat_limits_struc *a, const mat_limits_struc *b, mat_limits_struc *out,
+                           int *found_p);
+
+/* ---- edt_eda_lookup: component lookups ---- */
+
+int edt__eda_find_comp(int edt_num, const char *name, int *lyrid_p, int *side_p, int *comp_num_p);
+int edt__eda_comp_is_shown(int lyrid, int edt_num, int side, int comp_num, int *shown_p);
+int edt__eda_get_pkg_rec(const dml_eda_struc *eda, int pkg_num, dml_eda_pkg_struc **pkg_p);
+int edt__eda_get_effect_bom(int stpid, int *bomid_p, void *bom_p);
+int edt__eda_bom_highlight(int edt_num, const char *key);
+
+#endif

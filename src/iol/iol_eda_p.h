@@ -1,0 +1,12 @@
+/* iol_eda_p.h
+ *     Shared inside the EDA file writers: one text file written through a
+ *     temporary sibling, the body routine filling the output. */
+#ifndef IOL_EDA_P_H
+#define IOL_EDA_P_H
+
+#include "iol.h"
+
+typedef int (*iol_eda_body_rtn)(iol_out_struc *out, void *ctx);
+int iol__eda_write_text_file(const char *path, iol_eda_body_rtn body, void *ctx);
+
+#endif
