@@ -316,18 +316,17 @@ int mat__pat_curve_side(const mat_seg_struc *side, const mat_curve_struc *curve,
     mat_ip_struc *ip = NULL;
     GEN_RAISE(pat_ip_get(&ip));
     GEN_RAISE(mat__int_seg_curve(side, curve, ip, 0));
+    /* the nearer along the curve of at most two crossings, the second on a
+       tie; a crossing at the start itself lies 0 along it */
     for (int i = 0; i < ip->num && i < 2; i++) {
         const mat_point_struc q = ip->pt[i];
         double l = 0;
-        if (std::hypot((double)q.x - curve->ps.x, (double)q.y - curve->ps.y) >= 1) {
+        if (!PT_EQ_INT(q, curve->ps)) {
             mat_cont_struc e{};
             C_SET_TYPE(&e, MAT_CONT_TYPE_CURVE);
             e.e.curve = {curve->ps, q, curve->pc, curve->flags};
             GEN_RAISE(mat__pat_edge_length(&e, &l));
         }
-        /* a crossing at the start is where the walk came from */
-        if (l < 1)
-            continue;
         if (l <= *len_p) {
             *len_p = l;
             *p_p = q;
