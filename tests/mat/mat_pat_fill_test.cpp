@@ -103,6 +103,87 @@ mat_pat_const_struc flags_const(int keep_partial, int cut_at_border)
     return pc;
 }
 
+/* The box a shape paints. */
+mat_fill_check_box shape_box(const mat_shape_struc &s)
+{
+    switch (s.type) {
+    case MAT_SHAPE_CIRCLE:
+        return {(double)s.s.circle.pc.x - s.s.circle.r - 1, (double)s.s.circle.pc.y - s.s.circle.r - 1,
+                (double)s.s.circle.pc.x + s.s.circle.r + 1, (double)s.s.circle.pc.y + s.s.circle.r + 1};
+    case MAT_SHAPE_LINE: {
+        const double r = 1.5 * MAT_W_R(s.s.line.w) + 1;
+        const mat_seg_struc &g = s.s.line.seg;
+        return {std::fmin(g.ps.x, g.pe.x) - r, std::fmin(g.ps.y, g.pe.y) - r, std::fmax(g.ps.x, g.pe.x) + r,
+                std::fmax(g.ps.y, g.pe.y) + r};
+    }
+    default: {
+        mat_limits_struc l{};
+        EXPECT_EQ(mat__cont_limits(s.s.cont, &l), E_OK);
+        return {(double)l.x_min - 1, (double)l.y_min - 1, (double)l.x_max + 1, (double)l.y_max + 1};
+    }
+    }
+}
+
+/* Shapes as operations with their boxes. */
+struct shape_set {
+    std::vector<cont_op> ops;
+    std::vector<mat_fill_check_box> boxes;
+    void add(const mat_shape_struc *s, int n)
+    {
+        for (int i = 0; i < n; i++) {
+            cont_op o{};
+            o.shape = s[i];
+            o.op = CONT_OP_UNION;
+            ops.push_back(o);
+            boxes.push_back(shape_box(s[i]));
+        }
+    }
+};
+
+/* The area of the union of a region's shapes, cut to `within`, less the
+ * outputs: over tiles of 100,000 across the island (sides off the island's
+ * and the grid's lines), so that each contourization takes a few dozen
+ * shapes. */
+double tiled_missing(mat_cont_struc *within, const shape_set &region, const shape_set &outputs)
+{
+    const int T = 100000;
+    double sum = 0;
+    for (int ty = -T + 1007; ty < SIDE + T; ty += T)
+        for (int tx = -T + 1007; tx < SIDE + T; tx += T) {
+            SCOPED_TRACE(::testing::Message() << "tile " << tx << " " << ty);
+            const mat_fill_check_box tile = {(double)tx, (double)ty, (double)tx + T, (double)ty + T};
+            std::vector<cont_op> ops;
+            mat_fill_check_near(region.ops, region.boxes, tile, CONT_OP_UNION, &ops);
+            if (ops.empty())
+                continue;
+            ops.push_back(mat_fill_check_rect_op(tile, CONT_OP_INTERSECT));
+            ops.push_back(mat_fill_check_cont_op(within, CONT_OP_INTERSECT));
+            mat_fill_check_near(outputs.ops, outputs.boxes, tile, CONT_OP_DIFF, &ops);
+            mat_cont_struc *res = nullptr;
+            EXPECT_EQ(mat_fill_check_run(ops, &res), E_OK);
+            sum += mat_fill_check_area(res);
+            if (res)
+                mat__cont_free(res);
+        }
+    return sum;
+}
+
+/* The area of the outputs outside `within`, shape by shape (their union
+ * outside it is empty exactly when each one's is). */
+double outside_area(mat_cont_struc *within, const shape_set &outputs)
+{
+    double sum = 0;
+    for (size_t i = 0; i < outputs.ops.size(); i++) {
+        std::vector<cont_op> ops = {outputs.ops[i], mat_fill_check_cont_op(within, CONT_OP_DIFF)};
+        mat_cont_struc *res = nullptr;
+        EXPECT_EQ(mat_fill_check_run(ops, &res), E_OK) << "output " << i;
+        sum += mat_fill_check_area(res);
+        if (res)
+            mat__cont_free(res);
+    }
+    return sum;
+}
+
 /* The cell corner of a copy's circle, or none when it is off the grid. */
 bool circle_cell(const mat_shape_struc &s, mat_point_struc *cell)
 {
@@ -200,4 +281,140 @@ TEST(MatPatFill, RoundHoleStaysEmpty)
         }
         mat__cont_free(cont);
     }
+}
+
+namespace {
+
+/* Two fills agree shape by shape (contours record by record). */
+::testing::AssertionResult same_fill(const fill_out &a, const fill_out &b)
+{
+    if (a.nf != b.nf || a.nb != b.nb)
+        return ::testing::AssertionFailure() << a.nf << "/" << a.nb << " shapes against " << b.nf << "/" << b.nb;
+    for (int k = 0; k < 2; k++) {
+        const mat_shape_struc *x = k ? a.b : a.f, *y = k ? b.b : b.f;
+        for (int i = 0; i < (k ? a.nb : a.nf); i++) {
+            bool same = x[i].type == y[i].type;
+            if (same && x[i].type == MAT_SHAPE_CONT) {
+                char eq = 0;
+                same = mat__cont_equal(x[i].s.cont, y[i].s.cont, 0, &eq) == E_OK && eq;
+            } else if (same) {
+                same = std::memcmp(&x[i], &y[i], sizeof x[i]) == 0;
+            }
+            if (!same)
+                return ::testing::AssertionFailure() << "shape " << i << " differs";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+/* The cell of the copy whose shape, grown by the cut's widening (below 50),
+ * holds a cut piece's box. */
+bool piece_cell(const mat_limits_struc &l, mat_point_struc *cell)
+{
+    const int g = 50;
+    const int cx = (int)(std::floor((l.x_min + 2.0) / CELL) * CELL) - 2, cy = (int)(std::floor((l.y_min + 2.0) / CELL) * CELL) - 2;
+    for (int i = -1; i <= 1; i++)
+        for (int j = -1; j <= 1; j++) {
+            const mat_point_struc c = {cx + i * CELL, cy + j * CELL};
+            const mat_fill_check_box boxes[2] = {
+                {(double)c.x + CIRCLE_DX - 8000 - g, (double)c.y + CIRCLE_DY - 8000 - g,
+                 (double)c.x + CIRCLE_DX + 8000 + g, (double)c.y + CIRCLE_DY + 8000 + g},
+                {(double)c.x + LINE_DX - LINE_R - g, (double)c.y + LINE_DY - LINE_R - g,
+                 (double)c.x + LINE_DX + LINE_LEN + LINE_R + g, (double)c.y + LINE_DY + LINE_R + g}};
+            for (const mat_fill_check_box &b : boxes)
+                if (l.x_min >= b.x_min && l.y_min >= b.y_min && l.x_max <= b.x_max && l.y_max <= b.y_max) {
+                    *cell = c;
+                    return true;
+                }
+        }
+    return false;
+}
+
+} // namespace
+
+/* The property table: the island square with a round hole of radius 250,000
+ * at its centre, the two-shape pattern on cells of 50,000, one row per
+ * keep_partial x cut_at_border. */
+TEST(MatPatFill, PropertyTable)
+{
+    const mat_point_struc hc = {500000, 500000};
+    const int hr = 250000;
+    mat_cont_struc *cont = round_holed(hc.x, hc.y, hr);
+    mat_cont_struc *grown = nullptr, *eroded = nullptr;
+    ASSERT_EQ(mat_fill_check_offset(cont, 2, 1, &grown), E_OK);
+    ASSERT_EQ(mat_fill_check_offset(cont, 2, 0, &eroded), E_OK);
+    /* every copy of the grid that meets the island */
+    shape_set copies;
+    for (const mat_point_struc &cell : grid_cells(-40000, SIDE)) {
+        const mat_shape_struc s[2] = {copy_circle(cell), copy_line(cell)};
+        copies.add(s, 2);
+    }
+    two_shapes p;
+    mat_shape_struc before[2];
+    std::memcpy(before, p.s, sizeof before);
+    for (int flags = 0; flags < 4; flags++) {
+        const int keep = flags & 1, cut = flags >> 1;
+        SCOPED_TRACE(::testing::Message() << "keep_partial " << keep << ", cut_at_border " << cut);
+        const mat_pat_const_struc pc = flags_const(keep, cut);
+        fill_out o, again;
+        run_fill(cont, &p.pat, pc, &o);
+        ASSERT_EQ(o.st, E_OK);
+        run_fill(cont, &p.pat, pc, &again);
+        ASSERT_EQ(again.st, E_OK);
+        EXPECT_TRUE(same_fill(o, again)) << "two runs";
+        EXPECT_EQ(o.nb, 0);
+        ASSERT_GT(o.nf, 0);
+        /* whole shapes lie on the grid; pieces are cut contours or, with
+           keep_partial alone, clipped lines along a copy's line */
+        std::set<std::pair<int, int>> circles, lines, cut_cells;
+        int pieces = 0, clipped = 0;
+        for (int i = 0; i < o.nf; i++) {
+            const mat_shape_struc &s = o.f[i];
+            mat_point_struc cell{};
+            if (s.type == MAT_SHAPE_CIRCLE) {
+                EXPECT_TRUE(circle_cell(s, &cell)) << i;
+                circles.insert({cell.x, cell.y});
+            } else if (s.type == MAT_SHAPE_LINE && whole_line_cell(s, &cell)) {
+                lines.insert({cell.x, cell.y});
+            } else if (s.type == MAT_SHAPE_LINE) {
+                clipped++;
+                const mat_seg_struc &g = s.s.line.seg;
+                const mat_point_struc c = {(int)(std::floor((std::min(g.ps.x, g.pe.x) + 2.0) / CELL) * CELL) - 2,
+                                           (int)(std::floor((g.ps.y + 2.0) / CELL) * CELL) - 2};
+                EXPECT_EQ(g.ps.y, c.y + LINE_DY) << i;
+                EXPECT_EQ(g.pe.y, c.y + LINE_DY) << i;
+                EXPECT_GE(std::min(g.ps.x, g.pe.x), c.x + LINE_DX) << i;
+                EXPECT_LE(std::max(g.ps.x, g.pe.x), c.x + LINE_DX + LINE_LEN) << i;
+            } else {
+                ASSERT_EQ(s.type, MAT_SHAPE_CONT) << i;
+                pieces++;
+                mat_limits_struc l{};
+                ASSERT_EQ(mat__cont_limits(s.s.cont, &l), E_OK);
+                mat_point_struc c{};
+                EXPECT_TRUE(piece_cell(l, &c)) << "a piece off the copies: " << i;
+                cut_cells.insert({c.x, c.y});
+            }
+        }
+        EXPECT_EQ(pieces > 0, cut == 1);
+        EXPECT_EQ(clipped > 0, keep == 1 && cut == 0);
+        if (!keep) {
+            /* a copy is whole or gone: with cut_at_border its cut pieces stay
+               but its uncut shapes go */
+            EXPECT_EQ(circles, lines);
+            for (const auto &c : cut_cells)
+                EXPECT_EQ(circles.count(c), 0u) << "whole shapes beside the pieces of " << c.first << " " << c.second;
+        }
+        /* every output inside the island: their union less the island grown by 2 */
+        shape_set out;
+        out.add(o.f, o.nf);
+        EXPECT_LT(outside_area(grown, out), 1.0);
+        if (keep && cut) {
+            /* the grid's copies cut to the island, less the output */
+            EXPECT_LT(tiled_missing(eroded, copies, out), 1.0);
+        }
+    }
+    EXPECT_EQ(0, std::memcmp(before, p.s, sizeof before));
+    mat__cont_free(grown);
+    mat__cont_free(eroded);
+    mat__cont_free(cont);
 }
