@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -223,4 +224,62 @@ TEST_F(TraceFixture, ShortSegmentAddsNothing)
     EXPECT_GE(size, n);
     for (int i = 1; i < n; i++)
         EXPECT_GE(trc[i].dist, trc[i - 1].dist);
+}
+
+/* A traced row across the bitmap, walked eastward: the pocket search turns
+ * clockwise onto the cells north of it and floods them when their corner
+ * lies outside the polygon, leaves them when inside; with only 2 entries it
+ * does not search at all. */
+TEST_F(TraceFixture, PocketsOutsideFloodedInsideKept)
+{
+    polys.push_back(rect_poly(-100, -100, 1300, 550));  /* the cells north of the row are outside */
+    polys.push_back(rect_poly(-100, -100, 1300, 1300)); /* and here inside */
+    struct {
+        const char *id;
+        int poly, n;
+        unsigned char north;
+    } cases[] = {
+        {"corner outside: flooded", 0, 7, BMP_PIXEL_BUSY},
+        {"corner inside: kept", 1, 7, BMP_PIXEL_FREE},
+        {"two entries: no search", 0, 2, BMP_PIXEL_FREE},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        mat_pat_r2p_struc r{{0, 0, 1000, 1000}, nullptr, 0};
+        mat_pat_bmp_struc b{};
+        ASSERT_EQ(mat__pat_bmp_init(&r, 100, 100, BMP_PIXEL_FREE, &b), E_OK);
+        std::vector<mat_pat_trace_struc> t;
+        for (int col = 2; col < 2 + c.n; col++) {
+            mat_pat_trace_struc e{};
+            e.row = 5;
+            e.col = col;
+            e.id = 5 * b.n_cols + col;
+            e.dist = col;
+            e.poly = polys[(size_t)c.poly];
+            mat__pat_bmp_set(e.id, &b, BMP_PIXEL_BUSY);
+            t.push_back(e);
+        }
+        ASSERT_EQ(mat__pat_bmp_pockets(&b, BMP_PIXEL_BUSY, BMP_PIXEL_FREE, 1, c.n, t.data(), 2), E_OK);
+        EXPECT_EQ(mat__pat_bmp_get(9 * b.n_cols + 5, &b), c.north);
+        mat__pat_bmp_free(&b);
+    }
+}
+
+/* A curve through a cell's lower-right corner leaves it diagonally: the exit
+ * lies 2 units right of and below the corner, in the next cell. */
+TEST_F(TraceFixture, CurveThroughACornerMovesDiagonally)
+{
+    /* clockwise about the origin, radius 5,000, through (3,000, 4,000) */
+    const mat_curve_struc c = {{1400, 4800}, {5000, 0}, {0, 0}, MAT_CURVE_CW};
+    const mat_pat_rect_struc cell = {0, 4000, 3000, 3000};
+    mat_point_struc e{};
+    double len = 0;
+    ASSERT_EQ(mat__pat_curve_exit(&cell, &c, &e, &len), E_OK);
+    EXPECT_EQ(e.x, 3002);
+    EXPECT_EQ(e.y, 3998);
+    EXPECT_NEAR(len, 5000 * (std::atan2(4800.0, 1400.0) - std::atan2(4000.0, 3000.0)), 2);
+    /* a remaining chord of 20 units or less has no exit */
+    const mat_curve_struc tail = {{3000, 4000}, {3012, 3984}, {0, 0}, MAT_CURVE_CW};
+    ASSERT_EQ(mat__pat_curve_exit(&cell, &tail, &e, &len), E_OK);
+    EXPECT_EQ(e.x, MAXINT);
 }

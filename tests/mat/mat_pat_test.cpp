@@ -246,9 +246,10 @@ TEST(MatPatFill, GridAndBorders)
     ASSERT_EQ(mat__cont_rect_to_cont(&r, &poly), E_OK);
     PAT_W = 50;
     PAT_H = 50;
-    int xs[3] = {};
-    const mat_point_struc origins[3] = {{0, 0}, {-30, 0}, {30, 0}};
-    for (int i = 0; i < 3; i++) {
+    /* and a positive origin moved by one cell keeps the grid */
+    int xs[4] = {};
+    const mat_point_struc origins[4] = {{0, 0}, {-30, 0}, {30, 0}, {130, 0}};
+    for (int i = 0; i < 4; i++) {
         mat_pat_r2p_struc *r2p = nullptr;
         int n = 0;
         ASSERT_EQ(mat__pat_r2p_build(poly, &origins[i], 100, 100, &r2p, &n), E_OK);
@@ -261,6 +262,7 @@ TEST(MatPatFill, GridAndBorders)
         mat__pat_r2p_free(r2p, n);
     }
     EXPECT_EQ(xs[1], xs[2]);
+    EXPECT_EQ(xs[2], xs[3]);
     /* a contour whose first polygon is a hole */
     mat_cont_struc *c = nullptr;
     ASSERT_EQ(mat__cont_alloc(20, &c, __FILE__, __LINE__), E_OK);
@@ -294,4 +296,69 @@ TEST(MatPatFill, GridAndBorders)
     mat__pat_shapes_free(f, nf);
     mat__pat_shapes_free(b, nb);
     mat__cont_free(cont);
+}
+
+/* A cell reached by an island edge and a hole edge is judged against the
+ * whole island, never against one edge: a circle that clears the island's
+ * bottom edge but reaches into the hole. */
+TEST(MatPatSecondary, TwoPolygonsNeverTakeTheQuickTest)
+{
+    mat_cont_struc *cont = nullptr;
+    ASSERT_EQ(mat__cont_alloc(40, &cont, __FILE__, __LINE__), E_OK);
+    mat_rect_struc r = {{0, 0}, 10000, 10000}, h = {{4000, 4000}, 2000, 2000};
+    mat_cont_struc *p = nullptr;
+    ASSERT_EQ(mat__cont_rect_to_cont(&r, &p), E_OK);
+    ASSERT_EQ(mat__cont_add_poly(p, &cont), E_OK);
+    mat__poly_free(p);
+    ASSERT_EQ(mat__cont_rect_to_cont(&h, &p), E_OK);
+    ASSERT_EQ(mat__poly_reverse(p), E_OK);
+    ASSERT_EQ(mat__cont_add_poly(p, &cont), E_OK);
+    mat__poly_free(p);
+    ASSERT_EQ(mat__cont_to_inh(&cont), E_OK);
+    const mat_poly_struc *island = &cont[MAT_CONT_CONT_HDR_NUM];
+    const mat_poly_struc *hole = island + C_POLY_NEDGE(island) + MAT_CONT_POLY_HDR_NUM;
+    ASSERT_TRUE(C_POLY_ISLAND(island));
+    ASSERT_FALSE(C_POLY_ISLAND(hole));
+    int bottom = -1;
+    for (int i = 0; i < C_POLY_NEDGE(island); i++) {
+        const mat_cont_struc &e = island[MAT_CONT_POLY_HDR_NUM + i];
+        if (C_TYPE(&e) == MAT_CONT_TYPE_SEG && e.e.seg.ps.y == 0 && e.e.seg.pe.y == 0)
+            bottom = i;
+    }
+    ASSERT_GE(bottom, 0);
+    mat_pat_trace_struc t[2] = {};
+    t[0].poly = island;
+    t[0].edge = bottom;
+    t[1].poly = hole;
+    t[1].edge = 0;
+    LARGE_PATTERN = 0;
+    const mat_shape_struc c = circle(5000, 3900, 300);
+    int rel = -1;
+    /* one entry: the bottom edge alone says inside */
+    ASSERT_EQ(mat__pat_shape_relation(&c, cont, t, 1, 1, &rel), E_OK);
+    EXPECT_EQ(rel, MAT_PAT_REL_IN);
+    /* both polygons: the whole island says it crosses */
+    ASSERT_EQ(mat__pat_shape_relation(&c, cont, t, 2, 1, &rel), E_OK);
+    EXPECT_EQ(rel, MAT_PAT_REL_CROSS);
+    mat__cont_free(cont);
+}
+
+/* Sizes of the trace buffer, the bitmap and the pixel stack are worked out
+ * wide: an island of 2,000,000,000 with cells of 5 units asks for far more
+ * than 32 bits hold, and the fill stops with 25002 before allocating. */
+TEST(MatPatFill, HugeIslandRefusedBeforeAllocating)
+{
+    mat_rect_struc r = {{-1000000000, -1000000000}, 2000000000, 2000000000};
+    mat_cont_struc *poly = nullptr;
+    ASSERT_EQ(mat__cont_rect_to_cont(&r, &poly), E_OK);
+    mat_shape_struc s = circle(1, 1, 1);
+    mat_pat_struc pat = {&s, 1, 3, 3};
+    mat_pat_const_struc pc{};
+    pc.cont_margin = pc.island_margin = 1000;
+    mat_shape_struc *f = nullptr, *b = nullptr;
+    int nf = -1, nb = -1;
+    EXPECT_EQ(mat__pat_fill(poly, &pat, &pc, &f, &nf, &b, &nb, nullptr), MAT_PAT_STATUS_ARG);
+    EXPECT_EQ(nf, -1);
+    EXPECT_EQ(f, nullptr);
+    mat__poly_free(poly);
 }
