@@ -208,11 +208,16 @@ int mat__pat_ring(const mat_poly_struc *poly, int width, mat_cont_struc **ring_p
     *ring_p = NULL;
     if (width == 0)
         return E_OK;
+    /* The offsets move an outline relative to its filled side: a hole's
+       outline is moved out of the hole, into the filled area around it, by
+       its shrink. */
     mat_poly_struc *off = NULL;
     if (width < 0)
         GEN_RAISE(mat__poly_shrink(poly, width, &off));
-    else
+    else if (C_POLY_ISLAND(poly))
         GEN_RAISE(mat__poly_grow(poly, width, &off));
+    else
+        GEN_RAISE(mat__poly_shrink(poly, -width, &off));
     mat_cont_struc *ring = NULL;
     int st = E_OK;
     if (L_PTR(off)) {

@@ -418,3 +418,159 @@ TEST(MatPatFill, PropertyTable)
     mat__cont_free(eroded);
     mat__cont_free(cont);
 }
+
+/* A stand-alone polygon of one full circle: prepared as two half circles
+ * meeting at the top and bottom, and filled inside the circle. */
+TEST(MatPatFill, OneCirclePolygon)
+{
+    mat_poly_struc *c = circle_poly(0, 0, 200000, true);
+    mat_cont_struc *prep = nullptr;
+    ASSERT_EQ(mat__pat_cont_prepare(c, &prep), E_OK);
+    ASSERT_TRUE(C_LEGAL_CONT(prep));
+    const mat_poly_struc *p = &prep[MAT_CONT_CONT_HDR_NUM];
+    ASSERT_EQ(C_POLY_NEDGE(p), 2);
+    const mat_cont_struc &a = p[MAT_CONT_POLY_HDR_NUM], &b = p[MAT_CONT_POLY_HDR_NUM + 1];
+    ASSERT_EQ(C_TYPE(&a), MAT_CONT_TYPE_CURVE);
+    ASSERT_EQ(C_TYPE(&b), MAT_CONT_TYPE_CURVE);
+    EXPECT_TRUE(PT_EQ_INT(a.e.curve.ps, (mat_point_struc{0, 200000})));
+    EXPECT_TRUE(PT_EQ_INT(a.e.curve.pe, (mat_point_struc{0, -200000})));
+    EXPECT_TRUE(PT_EQ_INT(b.e.curve.ps, a.e.curve.pe));
+    EXPECT_TRUE(PT_EQ_INT(b.e.curve.pe, a.e.curve.ps));
+    EXPECT_EQ(a.e.curve.flags & MAT_CURVE_CW, c[MAT_CONT_POLY_HDR_NUM].e.curve.flags & MAT_CURVE_CW);
+    mat__cont_free(prep);
+    two_shapes pat;
+    fill_out o;
+    run_fill(c, &pat.pat, flags_const(0, 0), &o);
+    ASSERT_EQ(o.st, E_OK);
+    EXPECT_GT(o.nf, 0);
+    mat_cont_struc *grown = nullptr;
+    ASSERT_EQ(mat_fill_check_offset(c, 2, 1, &grown), E_OK);
+    shape_set out;
+    out.add(o.f, o.nf);
+    EXPECT_LT(outside_area(grown, out), 1.0);
+    mat__cont_free(grown);
+    mat__poly_free(c);
+}
+
+/* A pattern box 2 units or more beyond the island in both directions: the
+ * copies start at the island's lower-left corner and go by the step, the
+ * grid origin and the bitmap play no part. */
+TEST(MatPatFill, LargePatternFromTheIslandCorner)
+{
+    mat_poly_struc *island = rect_poly(1000, 1000, 11000, 11000, true);
+    /* the box from (-100, -100) to (12,000, 12,000): beyond the island's 10,000 */
+    mat_shape_struc s[3] = {};
+    s[0].type = s[1].type = s[2].type = MAT_SHAPE_CIRCLE;
+    s[0].s.circle = {{650, 650}, 150};
+    s[1].s.circle = {{0, 0}, 100};
+    s[2].s.circle = {{11900, 11900}, 100};
+    mat_pat_struc pat = {s, 3, 5000, 5000};
+    mat_pat_const_struc pc = flags_const(1, 0);
+    pc.origin = {777, 333};
+    fill_out o;
+    run_fill(island, &pat, pc, &o);
+    ASSERT_EQ(o.st, E_OK);
+    EXPECT_EQ(LARGE_PATTERN, 1);
+    /* the copies on (1,000 + 5,000 i, 1,000 + 5,000 j) keep their circles
+       inside the island: the first on four cells, the second (which touches
+       the island's sides on the first row and column) on one, the third none */
+    std::set<std::vector<int>> got, want = {{1750, 1750, 150}, {1750, 6750, 150}, {6750, 1750, 150},
+                                            {6750, 6750, 150}, {6100, 6100, 100}};
+    for (int i = 0; i < o.nf; i++) {
+        ASSERT_EQ(o.f[i].type, MAT_SHAPE_CIRCLE);
+        got.insert({o.f[i].s.circle.pc.x, o.f[i].s.circle.pc.y, o.f[i].s.circle.r});
+    }
+    EXPECT_EQ(got, want);
+    mat__poly_free(island);
+}
+
+/* Margins: both 1000 give an exact duplicate; both 0 grow the island by
+ * 1000 and drop a hole whose smaller side is at most 4 x 1000. */
+TEST(MatPatFill, Margins)
+{
+    mat_cont_struc *cont = contour_of({rect_poly(0, 0, 100000, 100000, true), rect_poly(10000, 10000, 14000, 30000, false),
+                                       rect_poly(50000, 50000, 80000, 80000, false)});
+    ASSERT_EQ(mat__cont_to_inh(&cont), E_OK);
+    mat_cont_struc *same = nullptr;
+    ASSERT_EQ(mat__pat_cont_margins(cont, &(const mat_pat_const_struc &)flags_const(0, 0), &same), E_OK);
+    char eq = 0;
+    ASSERT_EQ(mat__cont_equal(cont, same, 0, &eq), E_OK);
+    EXPECT_EQ(eq, 1);
+    mat__cont_free(same);
+    mat_pat_const_struc zero = flags_const(0, 0);
+    zero.cont_margin = zero.island_margin = 0;
+    mat_cont_struc *grown = nullptr;
+    ASSERT_EQ(mat__pat_cont_margins(cont, &zero, &grown), E_OK);
+    int n = 0;
+    ASSERT_EQ(mat__cont_npoly(grown, &n), E_OK);
+    EXPECT_EQ(n, 2) << "the island and the large hole";
+    mat_limits_struc l{};
+    ASSERT_EQ(mat__cont_limits(grown, &l), E_OK);
+    EXPECT_EQ(l.x_min, -1000);
+    EXPECT_EQ(l.y_max, 101000);
+    mat__cont_free(grown);
+    mat__cont_free(cont);
+}
+
+/* The rings around two holes 10,000 apart: with island_border 6,000 they
+ * overlap and come back as one region, with 4,000 as two. Each ring lies in
+ * the filled area around its hole. */
+TEST(MatPatFill, HoleRingsMerge)
+{
+    mat_cont_struc *cont = contour_of({rect_poly(0, 0, 1000000, 1000000, true),
+                                       rect_poly(300000, 300000, 400000, 400000, false),
+                                       rect_poly(410000, 300000, 510000, 400000, false)});
+    ASSERT_EQ(mat__cont_to_inh(&cont), E_OK);
+    for (int border : {6000, 4000}) {
+        SCOPED_TRACE(border);
+        mat_pat_const_struc pc = flags_const(0, 0);
+        pc.island_border = border;
+        mat_pat_sa_struc sa{};
+        ASSERT_EQ(mat__pat_borders(cont, &pc, &sa), E_OK);
+        ASSERT_GT(sa.n, 0);
+        std::vector<cont_op> ops;
+        for (int i = 0; i < sa.n; i++) {
+            ASSERT_EQ(sa.s[i].type, MAT_SHAPE_CONT);
+            ops.push_back(mat_fill_check_cont_op(sa.s[i].s.cont, CONT_OP_UNION));
+        }
+        mat_cont_struc *u = nullptr;
+        ASSERT_EQ(mat_fill_check_run(ops, &u), E_OK);
+        ASSERT_EQ(mat__cont_to_inh(&u), E_OK);
+        int nisl = 0;
+        ASSERT_EQ(mat__cont_nisl(u, &nisl), E_OK);
+        EXPECT_EQ(nisl, border == 6000 ? 1 : 2);
+        /* around the holes, not inside them */
+        mat_limits_struc l{};
+        ASSERT_EQ(mat__cont_limits(u, &l), E_OK);
+        EXPECT_NEAR(l.x_min, 300000 - border, 2);
+        EXPECT_NEAR(l.x_max, 510000 + border, 2);
+        mat__cont_free(u);
+        mat__pat_sa_free(&sa);
+    }
+    mat__cont_free(cont);
+}
+
+/* Two islands: the fill shapes of one island all come before the other's. */
+TEST(MatPatFill, IslandsInOrder)
+{
+    mat_cont_struc *cont = contour_of({rect_poly(0, 0, 300000, 300000, true),
+                                       rect_poly(1000000, 0, 1300000, 300000, true)});
+    two_shapes p;
+    fill_out o;
+    run_fill(cont, &p.pat, flags_const(0, 0), &o);
+    ASSERT_EQ(o.st, E_OK);
+    ASSERT_GT(o.nf, 0);
+    int changes = 0;
+    bool left = o.f[0].s.circle.pc.x < 500000;
+    int on_left = 0;
+    for (int i = 0; i < o.nf; i++) {
+        const int x = o.f[i].type == MAT_SHAPE_CIRCLE ? o.f[i].s.circle.pc.x : o.f[i].s.line.seg.ps.x;
+        const bool l = x < 500000;
+        on_left += l;
+        changes += l != left;
+        left = l;
+    }
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(on_left * 2, o.nf) << "the same copies on both islands";
+    mat__cont_free(cont);
+}
