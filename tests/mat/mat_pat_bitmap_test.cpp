@@ -266,7 +266,8 @@ TEST_F(TraceFixture, PocketsOutsideFloodedInsideKept)
 }
 
 /* A curve through a cell's lower-right corner leaves it diagonally: the exit
- * lies 2 units right of and below the corner, in the next cell. */
+ * lies 2 units right of and below the corner, in the next cell. A crossing
+ * right at the curve's start counts. */
 TEST_F(TraceFixture, CurveThroughACornerMovesDiagonally)
 {
     /* clockwise about the origin, radius 5,000, through (3,000, 4,000) */
@@ -278,6 +279,14 @@ TEST_F(TraceFixture, CurveThroughACornerMovesDiagonally)
     EXPECT_EQ(e.x, 3002);
     EXPECT_EQ(e.y, 3998);
     EXPECT_NEAR(len, 5000 * (std::atan2(4800.0, 1400.0) - std::atan2(4000.0, 3000.0)), 2);
+    /* a curve starting on the cell's bottom side and heading down leaves at
+       once, 0 along it: the walk goes on in the cell below */
+    const mat_curve_struc down = {{4000, 3000}, {5000, 0}, {0, 0}, MAT_CURVE_CW};
+    const mat_pat_rect_struc above = {2000, 3000, 3000, 3000};
+    ASSERT_EQ(mat__pat_curve_exit(&above, &down, &e, &len), E_OK);
+    EXPECT_EQ(e.x, 4000);
+    EXPECT_EQ(e.y, 2998);
+    EXPECT_EQ(len, 0);
     /* a remaining chord of 20 units or less has no exit */
     const mat_curve_struc tail = {{3000, 4000}, {3012, 3984}, {0, 0}, MAT_CURVE_CW};
     ASSERT_EQ(mat__pat_curve_exit(&cell, &tail, &e, &len), E_OK);

@@ -414,6 +414,26 @@ TEST(MatPatFill, PropertyTable)
         }
     }
     EXPECT_EQ(0, std::memcmp(before, p.s, sizeof before));
+    /* cont_border 20,000: the border shapes make up the outline less its
+       20,000 shrink (the band between the two squares) */
+    mat_pat_const_struc pc = flags_const(0, 0);
+    pc.cont_border = 20000;
+    fill_out o;
+    run_fill(cont, &p.pat, pc, &o);
+    ASSERT_EQ(o.st, E_OK);
+    ASSERT_GT(o.nb, 0);
+    mat_cont_struc *band = contour_of({rect_poly(-2, -2, SIDE + 2, SIDE + 2, true),
+                                       rect_poly(20000 - 2, 20000 - 2, SIDE - 20000 + 2, SIDE - 20000 + 2, false)});
+    shape_set borders;
+    double area = 0;
+    for (int i = 0; i < o.nb; i++) {
+        ASSERT_EQ(o.b[i].type, MAT_SHAPE_CONT);
+        area += mat_fill_check_area(o.b[i].s.cont);
+    }
+    borders.add(o.b, o.nb);
+    EXPECT_LT(outside_area(band, borders), 1.0);
+    EXPECT_NEAR(area, 1e12 - 960000.0 * 960000.0, 1e4);
+    mat__cont_free(band);
     mat__cont_free(grown);
     mat__cont_free(eroded);
     mat__cont_free(cont);
