@@ -84,6 +84,17 @@ struct mat_pat_sa_struc {
     mat_shape_struc *s;
 };
 
+/* The polygon list of a contour (mat__cont_poly_list), freed with the record. */
+struct mat_pat_poly_list {
+    mat_cont_poly_ref *list = NULL;
+    int num = 0;
+    ~mat_pat_poly_list()
+    {
+        if (L_PTR(list))
+            GEN_FREE(list);
+    }
+};
+
 /* ---- module state ---- */
 extern int PAT_W, PAT_H;
 extern unsigned char LARGE_PATTERN;

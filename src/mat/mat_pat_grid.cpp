@@ -32,17 +32,10 @@ int mat__pat_r2p_build(const mat_cont_struc *cont, const mat_point_struc *origin
     GEN_ASSERT(L_PTR(num_r2p_p), P_ARG);
     *r2p_p = NULL;
     *num_r2p_p = 0;
-    mat_cont_poly_ref *list = NULL;
-    int poly_num = 0;
-    GEN_RAISE(mat__cont_poly_list(cont, &list, &poly_num));
-    struct list_guard {
-        mat_cont_poly_ref *l;
-        ~list_guard()
-        {
-            if (L_PTR(l))
-                GEN_FREE(l);
-        }
-    } guard{list};
+    mat_pat_poly_list pl;
+    GEN_RAISE(mat__cont_poly_list(cont, &pl.list, &pl.num));
+    const mat_cont_poly_ref *list = pl.list;
+    const int poly_num = pl.num;
     GEN_ASSERT(poly_num > 0, P_STR);
     mat_pat_r2p_struc *r2p = (mat_pat_r2p_struc *)GEN_CALLOC(poly_num, sizeof(mat_pat_r2p_struc));
     GEN_ASSERT(L_PTR(r2p), P_ARG);

@@ -105,17 +105,10 @@ int mat__pat_cont_margins(const mat_cont_struc *cont, const mat_pat_const_struc 
         GEN_RAISE(mat__cont_dup(cont, new_cont_p, __FILE__, __LINE__));
         return E_OK;
     }
-    mat_cont_poly_ref *list = NULL;
-    int poly_num = 0;
-    GEN_RAISE(mat__cont_poly_list(cont, &list, &poly_num));
-    struct list_guard {
-        mat_cont_poly_ref *l;
-        ~list_guard()
-        {
-            if (L_PTR(l))
-                GEN_FREE(l);
-        }
-    } guard{list};
+    mat_pat_poly_list pl;
+    GEN_RAISE(mat__cont_poly_list(cont, &pl.list, &pl.num));
+    const mat_cont_poly_ref *list = pl.list;
+    const int poly_num = pl.num;
     GEN_ASSERT(poly_num>0, P_STR);
     GEN_ASSERT(list[0].is_island, P_STR);
     std::vector<mat_poly_struc *> kept;
@@ -338,17 +331,10 @@ int mat__pat_borders(const mat_cont_struc *cont, const mat_pat_const_struc *pat_
     GEN_ASSERT(L_PTR(pat_const), P_ARG);
     GEN_ASSERT(L_PTR(border_p), P_ARG);
     GEN_ASSERT(pat_const->cont_margin>=0 &&pat_const->island_margin>=0, P_STR);
-    mat_cont_poly_ref *list = NULL;
-    int poly_num = 0;
-    GEN_RAISE(mat__cont_poly_list(cont, &list, &poly_num));
-    struct list_guard {
-        mat_cont_poly_ref *l;
-        ~list_guard()
-        {
-            if (L_PTR(l))
-                GEN_FREE(l);
-        }
-    } guard{list};
+    mat_pat_poly_list pl;
+    GEN_RAISE(mat__cont_poly_list(cont, &pl.list, &pl.num));
+    const mat_cont_poly_ref *list = pl.list;
+    const int poly_num = pl.num;
     GEN_ASSERT(poly_num>0, P_STR);
     GEN_RAISE(mat__pat_sa_init(border_p, poly_num + 100));
     if (pat_const->cont_border == 0 && pat_const->island_border == 0) {

@@ -1,27 +1,20 @@
 /* Cutting and clipping pattern shapes at the border of an island. */
 #include "mat.h"
+#include "mat/mat_fill_cont_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
 /* An island square of 10,000 with, optionally, a square hole of 2,000 at its centre. */
 mat_cont_struc *island(bool hole)
 {
-    mat_cont_struc *c = nullptr;
-    EXPECT_EQ(mat__cont_alloc(40, &c, __FILE__, __LINE__), E_OK);
-    mat_rect_struc r = {{0, 0}, 10000, 10000};
-    mat_cont_struc *p = nullptr;
-    EXPECT_EQ(mat__cont_rect_to_cont(&r, &p), E_OK);
-    EXPECT_EQ(mat__cont_add_poly(p, &c), E_OK);
-    mat__poly_free(p);
-    if (hole) {
-        mat_rect_struc h = {{4000, 4000}, 2000, 2000};
-        EXPECT_EQ(mat__cont_rect_to_cont(&h, &p), E_OK);
-        EXPECT_EQ(mat__poly_reverse(p), E_OK);
-        EXPECT_EQ(mat__cont_add_poly(p, &c), E_OK);
-        mat__poly_free(p);
-    }
+    std::vector<mat_poly_struc *> polys = {fill_fx::rect_poly(0, 0, 10000, 10000, true)};
+    if (hole)
+        polys.push_back(fill_fx::rect_poly(4000, 4000, 6000, 6000, false));
+    mat_cont_struc *c = fill_fx::contour_of(polys);
     EXPECT_EQ(mat__cont_to_inh(&c), E_OK);
     return c;
 }
