@@ -1274,4 +1274,12 @@ int mat__int_shapes(const mat_shape_struc *shape1, const mat_shape_struc *shape2
 #include "mat_util_conn.h"
 #include "mat_fill_cont.h"
 
+/* ==== mat_pat: pattern fill ==== */
+
+#define MAT_PAT_STATUS_STRUCT 25001 /* mat_pat: a structural check (polygon order, margins, sizes) */
+#define MAT_PAT_STATUS_ARG 25002    /* mat_pat: failed check or allocation */
+
+#include "mat_pat.h"
+
+
 #endif
