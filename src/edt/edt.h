@@ -171,6 +171,7 @@ struct edt_struc {
     int32_t sel_opts_page; /* the Selection Options Popup, -1 until opened */
     int32_t ffilter_page;  /* the Features Filter popup, -1 until opened */
     struct edt_eda_page_struc *eda_page; /* the component display state (edt_eda.h), owned */
+    struct edt_notes_state_struc *notes; /* the notes popup's state (edt_notes.h), owned */
 };
 
 /* ---- edt_data: the viewer's routines the editor calls ---- */
@@ -277,5 +278,6 @@ int edt__size_from_s_milmicron(int edt_num, const char *s_milmicron, int unit_fl
 #include "edt_ffilter.h"
 #include "edt_fselect.h"
 #include "edt_eda.h"
+#include "edt_notes.h"
 
 #endif
