@@ -4,6 +4,8 @@
  * what the list, the labels and the drawing area show, the state after
  * picks and steps, and the refusals of the viewer. */
 #include "edt_view_fixture.h"
+#include "gui_page_p.h"
+#include "iol.h"
 
 #include <QImage>
 #include <climits>
@@ -11,6 +13,7 @@
 #include <ctime>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -534,3 +537,151 @@ TEST_F(Specials, file_lines_give_names_and_texts)
 }
 
 } // namespace
+
+/* ---- a peer's notes file, read and shown as a user opens it ---- */
+
+class PeerNotes : public Notes
+{
+protected:
+    std::string file;
+    void SetUp() override
+    {
+        Notes::SetUp();
+        file = edt_fx::work() + "/demo/steps/pcb/layers/top/notes";
+    }
+    void TearDown() override
+    {
+        edt_fx::fs::remove(file);
+        edt_fx::fs::remove(edt_fx::work() + "/demo/steps/pcb/layers/top/.notes.sum");
+        Notes::TearDown();
+    }
+    /* The open list chooser's page (it has "ok"; the notes popup has none). */
+    static int chooser_page()
+    {
+        for (int p = num_gui_pages - 1; p >= 0; p--)
+            if (gui_pages[p].busy && gui_pages[p].is_dialog && gui__page_element_exists(p, "list") &&
+                gui__page_element_exists(p, "ok"))
+                return p;
+        return -1;
+    }
+    void click_in(int p, const char *name)
+    {
+        QAbstractButton *b = button(name, p);
+        ASSERT_NE(b, nullptr) << name;
+        testing::internal::CaptureStdout();
+        b->click();
+        testing::internal::GetCapturedStdout();
+        settle();
+    }
+};
+
+/* Two notes written by a peer on the copy's layer top: Actions, "No&tes
+ * ...", "Layer : ", top (its row ends "- 2"); both listed as written; the
+ * second chosen: the view centres on it, its marker solid and the other
+ * stippled; the right arrow; "Close" takes the markers away. Writing the
+ * notes back gives the peer's bytes. */
+TEST_F(PeerNotes, a_user_opens_a_peers_notes_from_the_actions_menu)
+{
+    const std::string peer = "1600000000,\"smith, j\",0.5,0.5,,,,,,Check drill\\nsecond line, with commas\n"
+                             "1600000100,jdoe,2.5,2.5,,,,,,a \\ lone backslash\n";
+    std::ofstream(file, std::ios::binary) << peer;
+    int notid = NULL_DID;
+    ASSERT_EQ(iol__corsane_read_notes(top, &notid), E_OK);
+    ASSERT_EQ(dml__notes_get_notid(top, &notid), E_OK);
+    int num = 0;
+    ASSERT_EQ(dml__notes_num(notid, &num), E_OK);
+    ASSERT_EQ(num, 2);
+
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(jox__edt_menu_action(edt_num, 312), E_OK);
+    testing::internal::GetCapturedStdout();
+    settle();
+    ASSERT_NE(page(), -1);
+    EXPECT_TRUE(shown(page()));
+    EXPECT_EQ(st()->lyrid, NULL_DID);
+
+    click_in(page(), "lyr_pb");
+    const int chooser = chooser_page();
+    ASSERT_GE(chooser, 0);
+    int count = 0;
+    ASSERT_EQ(gui__page_list_count(chooser, "list", &count), E_OK);
+    int row = -1;
+    for (int i = 0; i < count && row < 0; i++) {
+        ASSERT_EQ(gui__page_list_select_pos(chooser, "list", i, 1), E_OK);
+        char *text = nullptr;
+        ASSERT_EQ(gui__util_list_selection(chooser, "list", &text), E_OK);
+        const std::string t = text ? text : "";
+        if (text)
+            GEN_FREE(text);
+        if (t.rfind("top ", 0) == 0) {
+            row = i;
+            EXPECT_EQ(t.substr(t.size() - 3), "- 2") << t;
+        } else {
+            ASSERT_EQ(gui__page_list_select_pos(chooser, "list", i, 0), E_OK);
+        }
+    }
+    ASSERT_GE(row, 0);
+    click_in(chooser, "ok");
+    EXPECT_EQ(st()->lyrid, top);
+    EXPECT_EQ(items(), (std::vector<std::string>{"1", "2"}));
+
+    /* the first note as the peer wrote it */
+    ASSERT_EQ(edt__notes_list_selected(edt_num, std::vector<int>{1}.data(), 1), E_OK);
+    settle();
+    EXPECT_EQ(field_text(page(), "one_note"), "Check drill\nsecond line, with commas");
+    EXPECT_NE(label("note_lab").find("User : smith, j, Layer : top"), std::string::npos) << label("note_lab");
+
+    /* the second: centred, solid; the first stippled */
+    ASSERT_EQ(gui__page_hide(page()), E_OK);
+    ASSERT_EQ(edt__gdisp_draw_items(edt_num), E_OK);
+    settle();
+    ASSERT_EQ(gui__page_show(page()), E_OK);
+    ASSERT_EQ(edt__notes_list_selected(edt_num, std::vector<int>{2}.data(), 1), E_OK);
+    settle();
+    EXPECT_EQ(st()->cur, 1);
+    EXPECT_EQ(field_text(page(), "one_note"), "a \\ lone backslash");
+    dml_note_struc n1{}, n2{};
+    ASSERT_EQ(dml__notes_get(notid, 0, &n1), E_OK);
+    ASSERT_EQ(dml__notes_get(notid, 1, &n2), E_OK);
+    const mat_limits_struc v = view();
+    EXPECT_NEAR((v.x_min + v.x_max) / 2.0, n2.x, pixels(2));
+    EXPECT_NEAR((v.y_min + v.y_max) / 2.0, n2.y, pixels(2));
+    const QImage img = saved("main_da");
+    ASSERT_EQ(gui__page_hide(page()), E_OK);
+    ASSERT_EQ(edt__gdisp_draw_items(edt_num), E_OK);
+    settle();
+    const QImage none = saved("main_da");
+    auto count_near = [&](const QImage &a, int x, int y) {
+        const QPoint c = win(x, y);
+        int k = 0;
+        for (int py = c.y() - 30; py <= c.y() + 30; py++)
+            for (int px = c.x() - 30; px <= c.x() + 30; px++)
+                k += a.valid(px, py) && a.pixel(px, py) != none.pixel(px, py);
+        return k;
+    };
+    const int solid = count_near(img, n2.x, n2.y), stippled = count_near(img, n1.x, n1.y);
+    EXPECT_GT(stippled, 0);
+    EXPECT_GT(solid, stippled);
+
+    /* the right arrow past the last note: the bell, nothing changes */
+    ASSERT_EQ(gui__page_show(page()), E_OK);
+    testing::internal::CaptureStderr();
+    click_in(page(), "notes_right");
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(st()->cur, 1);
+
+    /* "Close": hidden, and the markers are gone */
+    click_in(page(), "notes_close");
+    EXPECT_FALSE(shown(page()));
+    EXPECT_EQ(count_near(saved("main_da"), n2.x, n2.y), 0);
+
+    /* the notes written back are the peer's bytes */
+    edt_fx::fs::remove(file);
+    ASSERT_EQ(iol__corsane_write_notes(notid), E_OK);
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_EQ(ss.str(), peer);
+    dml__notes_free_note(&n1);
+    dml__notes_free_note(&n2);
+}
