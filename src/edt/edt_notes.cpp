@@ -175,12 +175,19 @@ int lyrids_of(int edt_num, bool with_comp, std::vector<int> *ids, std::vector<st
     return E_OK;
 }
 
-/* Erase prev, draw prev, draw cur. */
-int redraw_two(int edt_num, const edt_notes_state_struc *st)
+/* Centres the view on a note of a layer, the drawing's refresh held. */
+int pan_to_note(int edt_num, int lyrid, int ind)
 {
-    GEN_RAISE(edt__notes_redraw_marker(edt_num, st->prev, 1));
-    GEN_RAISE(edt__notes_redraw_marker(edt_num, st->prev, 0));
-    GEN_RAISE(edt__notes_redraw_marker(edt_num, st->cur, 0));
+    int notid = NULL_DID;
+    GEN_RAISE(dml__notes_get_notid(lyrid, &notid));
+    dml_note_struc note{};
+    GEN_RAISE(dml__notes_get(notid, ind, &note));
+    const int x = note.x, y = note.y;
+    dml__notes_free_note(&note);
+    gui__x_refresh_level(0);
+    const int status = edt__notes_pan_to(edt_num, x, y);
+    gui__x_refresh_level(1);
+    GEN_RAISE(status);
     return E_OK;
 }
 
@@ -808,23 +815,11 @@ static int notes_step(int edt_num, int dir)
     st->prev = st->cur;
     st->cur = ind;
     st->lyrid = ids[li];
-    int x = 0, y = 0;
-    if (st->pan) {
-        int notid = NULL_DID;
-        GEN_RAISE(dml__notes_get_notid(st->lyrid, &notid));
-        dml_note_struc note{};
-        GEN_RAISE(dml__notes_get(notid, ind, &note));
-        x = note.x;
-        y = note.y;
-        dml__notes_free_note(&note);
-        gui__x_refresh_level(0);
-        const int status = edt__notes_pan_to(edt_num, x, y);
-        gui__x_refresh_level(1);
-        GEN_RAISE(status);
-    }
+    if (st->pan)
+        GEN_RAISE(pan_to_note(edt_num, st->lyrid, ind));
     GEN_RAISE(edt__notes_refresh(edt_num));
     if (same) {
-        GEN_RAISE(redraw_two(edt_num, st));
+        GEN_RAISE(edt__notes_redraw_current(edt_num));
         GEN_RAISE(gui__x_refresh());
     } else {
         GEN_RAISE(edt__gdisp_draw_items(edt_num));
@@ -953,25 +948,15 @@ int edt__notes_list_selected(int edt_num, const int *data, int num)
     if (num == 1 && L_PTR(data) && st->lyrid != NULL_DID) {
         st->prev = st->cur;
         st->cur = data[0] - 1;
-        if (st->pan) {
-            int notid = NULL_DID;
-            GEN_RAISE(dml__notes_get_notid(st->lyrid, &notid));
-            dml_note_struc note{};
-            GEN_RAISE(dml__notes_get(notid, st->cur, &note));
-            const int x = note.x, y = note.y;
-            dml__notes_free_note(&note);
-            gui__x_refresh_level(0);
-            const int status = edt__notes_pan_to(edt_num, x, y);
-            gui__x_refresh_level(1);
-            GEN_RAISE(status);
-        }
+        if (st->pan)
+            GEN_RAISE(pan_to_note(edt_num, st->lyrid, st->cur));
         GEN_RAISE(edt__notes_show_note(edt_num, st->lyrid, st->cur));
     } else {
         st->prev = st->cur;
         st->cur = -1;
         GEN_RAISE(edt__notes_show_note(edt_num, st->lyrid, -1));
     }
-    GEN_RAISE(redraw_two(edt_num, st));
+    GEN_RAISE(edt__notes_redraw_current(edt_num));
     GEN_RAISE(edt__notes_update_buttons(edt_num));
     GEN_RAISE(gui__x_refresh());
     return E_OK;

@@ -113,6 +113,7 @@ int edt__notes_draw_layer_markers(int edt_num, int lyrid, int size, int gd, int 
 int edt__notes_draw_marker(int edt_num, int current, int x, int y, int gd, int plane, int value, int size,
                            int erase, void *stipple);
 int edt__notes_redraw_marker(int edt_num, int ind, int erase);
+int edt__notes_redraw_current(int edt_num);
 int edt__notes_draw_location(int edt_num, int mode, int x, int y);
 
 /* ---- edt_notes_special: special note texts ---- */

@@ -72,15 +72,6 @@ int notes_of(int lyrid, int *notid_p, int *num_p)
     return E_OK;
 }
 
-/* Erase prev, draw prev, draw cur. */
-int redraw_two(int edt_num, const edt_notes_state_struc *st)
-{
-    GEN_RAISE(edt__notes_redraw_marker(edt_num, st->prev, 1));
-    GEN_RAISE(edt__notes_redraw_marker(edt_num, st->prev, 0));
-    GEN_RAISE(edt__notes_redraw_marker(edt_num, st->cur, 0));
-    return E_OK;
-}
-
 /* After a delete button: the popup, the state, the rubber band, the prompt
  * and the pointer. */
 int after_delete(int edt_num)
@@ -153,46 +144,44 @@ int edt__notes_mode_button(int edt_num, int mode)
     return E_OK;
 }
 
-/* edt__notes_del_text
- *     Deletes the current note after the question. */
-int edt__notes_del_text(int edt_num)
+/* The two delete buttons: the current note (all 0) or every note the
+ * filter passes (all 1), after the question. */
+static int delete_by_button(int edt_num, int all)
 {
     edt_notes_state_struc *st = state_of(edt_num);
     GEN_ASSERT(L_PTR (st), ARG);
     st->stage = 0;
     if (st->lyrid == NULL_DID)
         GEN_RAISE(EDT_NOTES_STATUS_NEED_LYR);
-    if (st->cur == -1)
+    if (!all && st->cur == -1)
         GEN_RAISE(EDT_NOTES_STATUS_NO_CUR);
-    GEN_RAISE(ask(edt_num, "notes_del_text", "Note will be deleted. Continue ?"));
-    GEN_RAISE(edt__notes_redraw_marker(edt_num, st->cur, 1));
-    const int status = edt__notes_run_delete(edt_num);
-    edt__notes_highlight(st->page_num, "notes_del_text", 0);
+    const char *button = all ? "notes_del_text_all" : "notes_del_text";
+    GEN_RAISE(ask(edt_num, button,
+                  all ? "All notes in the filter will be deleted. Continue ?" : "Note will be deleted. Continue ?"));
+    if (!all)
+        GEN_RAISE(edt__notes_redraw_marker(edt_num, st->cur, 1));
+    const int status = all ? edt__notes_run_delete_all(edt_num) : edt__notes_run_delete(edt_num);
+    edt__notes_highlight(st->page_num, button, 0);
     GEN_RAISE(status);
     st->prev = st->cur;
     st->cur = -1;
+    if (all) {
+        GEN_RAISE(edt__notes_refresh(edt_num));
+        GEN_RAISE(edt__gdisp_draw_items(edt_num));
+    }
     GEN_RAISE(after_delete(edt_num));
     return E_OK;
 }
 
-/* edt__notes_del_text_all
- *     Deletes every note the filter passes after the question. */
+int edt__notes_del_text(int edt_num)
+{
+    GEN_RAISE(delete_by_button(edt_num, 0));
+    return E_OK;
+}
+
 int edt__notes_del_text_all(int edt_num)
 {
-    edt_notes_state_struc *st = state_of(edt_num);
-    GEN_ASSERT(L_PTR (st), ARG);
-    st->stage = 0;
-    if (st->lyrid == NULL_DID)
-        GEN_RAISE(EDT_NOTES_STATUS_NEED_LYR);
-    GEN_RAISE(ask(edt_num, "notes_del_text_all", "All notes in the filter will be deleted. Continue ?"));
-    const int status = edt__notes_run_delete_all(edt_num);
-    edt__notes_highlight(st->page_num, "notes_del_text_all", 0);
-    GEN_RAISE(status);
-    st->prev = st->cur;
-    st->cur = -1;
-    GEN_RAISE(edt__notes_refresh(edt_num));
-    GEN_RAISE(edt__gdisp_draw_items(edt_num));
-    GEN_RAISE(after_delete(edt_num));
+    GEN_RAISE(delete_by_button(edt_num, 1));
     return E_OK;
 }
 
@@ -353,7 +342,7 @@ int edt__notes_mouse_press(int edt_num, int gd, int clicks, int button, int modi
     if (refresh) {
         GEN_RAISE(edt__notes_refresh(edt_num));
         if (!deleted) {
-            GEN_RAISE(redraw_two(edt_num, st));
+            GEN_RAISE(edt__notes_redraw_current(edt_num));
             flush = true;
         }
         GEN_RAISE(edt__gdisp_draw_items(edt_num));
@@ -625,7 +614,7 @@ int edt__notes_cmd_add(int edt_num, int lyrid, int x, int y, const char *user, c
     GEN_RAISE(edt__gdisp_draw_items(edt_num));
     st->prev = st->cur;
     st->cur = ind;
-    GEN_RAISE(redraw_two(edt_num, st));
+    GEN_RAISE(edt__notes_redraw_current(edt_num));
     GEN_RAISE(edt__gdisp_draw_items(edt_num));
     return E_OK;
 }

@@ -154,6 +154,19 @@ int edt__notes_redraw_marker(int edt_num, int ind, int erase)
     return E_OK;
 }
 
+/* edt__notes_redraw_current
+ *     After a change of the current note: erase the previous one's marker,
+ *     draw it again (stippled) and draw the current one (solid). */
+int edt__notes_redraw_current(int edt_num)
+{
+    edt_notes_state_struc *st = edt__notes_state(edt_num);
+    GEN_ASSERT(L_PTR (st), ARG);
+    GEN_RAISE(edt__notes_redraw_marker(edt_num, st->prev, 1));
+    GEN_RAISE(edt__notes_redraw_marker(edt_num, st->prev, 0));
+    GEN_RAISE(edt__notes_redraw_marker(edt_num, st->cur, 0));
+    return E_OK;
+}
+
 /* edt__notes_draw_location
  *     The flag's outline at a location as rubber band (none for the draw
  *     mode 1 or the location (0, 0)). */
