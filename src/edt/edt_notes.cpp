@@ -514,7 +514,15 @@ int edt__notes_refresh(int edt_num)
     GEN_RAISE(edt__notes_update_buttons(edt_num));
     if (st->cur == -1 && st->mode == 2)
         return E_OK;
-    int pos = -1;
+    /* a current note the filter hides has no item: none is selected */
+    int passes = 0, pos = -1;
+    if (st->cur == -1)
+        return E_OK;
+    GEN_RAISE(edt__notes_passes(edt_num, st->cur, st->lyrid, &passes));
+    if (!passes) {
+        GEN_RAISE(edt__notes_show_note(edt_num, st->lyrid, st->cur));
+        return E_OK;
+    }
     GEN_RAISE(edt__notes_list_pos(edt_num, st->cur, &pos));
     if (pos < 0)
         return E_OK;

@@ -318,6 +318,19 @@ TEST_F(Notes, pick_tolerance_and_ties)
         ASSERT_EQ(press(U + c.dx * p, U), E_OK);
         EXPECT_EQ(st()->cur, c.cur);
     }
+    /* a note the filter hides can be picked; no list item is selected */
+    st()->from_time = T0;
+    ASSERT_EQ(edt__notes_refresh(edt_num), E_OK);
+    EXPECT_EQ(items().size(), 0u);
+    add(top, "listed", 3.5, 3.5, T0 + 5);
+    st()->cur = -1;
+    ASSERT_EQ(press(U, U), E_OK);
+    EXPECT_EQ(st()->cur, 1);
+    EXPECT_EQ(items(), (std::vector<std::string>{"4"}));
+    int value = 0;
+    ASSERT_EQ(gui__util_get_list_data(page(), "list", &value), E_OK);
+    EXPECT_NE(value, 4) << "the hidden current note selects no item";
+    EXPECT_EQ(field_text(page(), "one_note"), "a") << "it is shown all the same";
     /* no layer */
     ASSERT_EQ(edt__notes_set_layer(edt_num, ""), E_OK);
     ASSERT_EQ(edt__notes_mode_button(edt_num, 1), E_OK);
