@@ -165,6 +165,10 @@ int csn__fwutil_dblist_read(csn_db_struc **dbs_p, int *num_p);
 int csn__lock_lock(int mode, int kind, int type, const char *name, int flags);
 int csn__lock_unlock(int mode, int type, const char *name, int flags);
 int csn__login_check_autologout_config(int flag);
+/* The known user names (a new list and its count) and the login name: the
+ * caller's values are left as they are. */
+int csn__login_get_user(char ***names_p, int *num_p);
+int csn__login_name(char *name);
 int csn__lock_checkinout_comm(int out, int flags, const char *job, int mode);
 /* The check-out state of a job (request 2): flag and holder (LEN_NAME + 1);
  * the caller initialises both. */

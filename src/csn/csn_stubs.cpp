@@ -24,6 +24,20 @@ int csn__login_check_autologout_config(int flag)
     return E_OK;
 }
 
+int csn__login_get_user(char ***names_p, int *num_p)
+{
+    (void)names_p, (void)num_p;
+    jox__stubs_print("csn__login_get_user");
+    return E_OK;
+}
+
+int csn__login_name(char *name)
+{
+    (void)name;
+    jox__stubs_print("csn__login_name");
+    return E_OK;
+}
+
 int csn__lock_checkinout_comm(int, int, const char *, int)
 {
     jox__stubs_print("csn__lock_checkinout_comm");

@@ -181,6 +181,7 @@ struct edt_struc {
     /* the Search popups and the filter histogram (edt_fsearch.h) */
     int32_t search[2][7]; /* the Search popup's record, then the component search popup's */
     int32_t fhist_page;   /* the filter features histogram, -1 until opened */
+    struct edt_notes_state_struc *notes; /* the notes popup's state (edt_notes.h), owned */
 };
 
 /* ---- edt_data: the viewer's routines the editor calls ---- */
@@ -291,5 +292,6 @@ int edt__size_from_s_milmicron(int edt_num, const char *s_milmicron, int unit_fl
 #include "edt_fsearch.h"
 #include "edt_ufilter.h"
 #include "edt_stp.h"
+#include "edt_notes.h"
 
 #endif

@@ -131,7 +131,9 @@ int draw_one_lyr(int edt_num, edt_struc *edt, int gd, int lyrid, int plane, int 
 int items_gd(int edt_num, edt_struc *edt, int gd, bool main_area, bool with_mark, bool with_comps)
 {
     GEN_RAISE(edt__dim_draw_gd(edt_num, gd, 0));
-    GEN_RAISE(edt__notes_draw_markers(edt_num, gd, 0));
+    int notes_mask = 0;
+    GEN_RAISE(gui__x_plane_mask(5, &notes_mask));
+    GEN_RAISE(edt__notes_draw_markers(edt_num, gd, notes_mask, notes_mask, 0));
     if (edt->chain_display == 0)
         GEN_RAISE(edt__gdisp_chain_draw_gd(edt_num, gd));
     if (edt->comp_display == 0)

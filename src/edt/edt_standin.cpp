@@ -112,13 +112,6 @@ EDT_SI_FEEDBACK(edt__dim_mouse_feedback)
 EDT_SI_KEY(edt__dim_mouse_key)
 EDT_SI_FEEDBACK(edt__dim_mouse_leave)
 EDT_SI_PROMPT(edt__dim_mouse_pointer)
-EDT_SI_PROMPT(edt__notes_mouse_prompt)
-EDT_SI_PRESS(edt__notes_mouse_press)
-EDT_SI_MOTION(edt__notes_mouse_motion)
-EDT_SI_FEEDBACK(edt__notes_mouse_finish)
-EDT_SI_KEY(edt__notes_mouse_key)
-EDT_SI_FEEDBACK(edt__notes_mouse_enter)
-EDT_SI_PROMPT(edt__notes_mode_end)
 EDT_SI_PROMPT(edt__stp_profile_enter)
 EDT_SI_PROMPT(edt__stp_profile_prompt)
 EDT_SI_PRESS(edt__stp_profile_press)
@@ -159,12 +152,6 @@ int edt__fatr_popup_open(int edt_num)
 int edt__fselect_menu_action(int edt_num, int action)
 {
     note("fselect_menu_action %d %d", edt_num, action);
-    return E_OK;
-}
-
-int edt__notes_popup(int edt_num, int lyrid)
-{
-    note("notes_popup %d %d", edt_num, lyrid);
     return E_OK;
 }
 
@@ -413,11 +400,6 @@ int edt__sp_init(void *)
 /* ---- overlay items of later work: nothing to draw yet ---- */
 
 int edt__dim_draw_gd(int, int, int)
-{
-    return E_OK;
-}
-
-int edt__notes_draw_markers(int, int, int)
 {
     return E_OK;
 }

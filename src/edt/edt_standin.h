@@ -105,7 +105,6 @@ int edt__sp_units_changed(int edt_num);
 
 int edt__fatr_popup_open(int edt_num);
 int edt__fselect_menu_action(int edt_num, int action);
-int edt__notes_popup(int edt_num, int lyrid);
 int edt__dim_open_popup(int edt_num);
 int edt__stp_popup(int edt_num, const char *which, int arg);
 int edt__stp_profile_popup(int edt_num, int a, int b);
@@ -119,7 +118,6 @@ int edt__hmap_weight_density_menu(int edt_num);
 /* ---- drawing of later work: overlay items that draw nothing yet ---- */
 
 int edt__dim_draw_gd(int edt_num, int gd, int mode);
-int edt__notes_draw_markers(int edt_num, int gd, int mode);
 int edt__gdisp_chain_draw_gd(int edt_num, int gd);
 int edt__gdisp_comp_draw_gd(int edt_num, int gd);
 int edt__sp_draw(int edt_num, int gd);

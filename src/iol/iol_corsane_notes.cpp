@@ -210,7 +210,14 @@ static int notes_format(const dml_note_struc *note, std::string *line)
         if (text.size() > NOTES_TEXT_MAX)
             text.resize(NOTES_TEXT_MAX);
     }
-    *line = std::to_string(note->cre_time) + "," + note->user + "," + x + "," + y + ",,,,,," + text + "\n";
+    /* an author holding a comma or a quote is written quoted, as the reader
+     * takes it back */
+    std::string user = note->user;
+    if (user.find_first_of(",'\"") != std::string::npos) {
+        const char q = user.find('"') == std::string::npos ? '"' : '\'';
+        user = q + user + q;
+    }
+    *line = std::to_string(note->cre_time) + "," + user + "," + x + "," + y + ",,,,,," + text + "\n";
     return E_OK;
 }
 

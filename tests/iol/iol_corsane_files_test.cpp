@@ -295,6 +295,9 @@ TEST_F(iol_notes, quoted_author_holding_a_comma)
     EXPECT_EQ(n.y, -22860000);
     EXPECT_STREQ(n.text, "text, with, commas");
     dml__notes_free_note(&n);
+    /* written back quoted, so that it reads the same */
+    ASSERT_EQ(iol__corsane_write_notes(notid), E_OK);
+    EXPECT_EQ(read_file(notes_path()), "5,\"smith, j\",0.5,-2.25,,,,,,text, with, commas\n");
 }
 
 /* ---- netlists ---- */
