@@ -321,4 +321,23 @@ TEST_F(HookFilters, sel_lines_length_resets_popup_before_looking_for_its_filter)
     EXPECT_EQ(f->types[0], 1) << "popup was reset";
 }
 
+TEST_F(HookFilters, sel_lines_length_applies_a_named_hook_filter_to_popup)
+{
+    names("pads_only Pads only\n");
+    std::ofstream(dir + "/script") << "#!/bin/sh\n";
+    ASSERT_EQ(run_edt("display_layer,name=top,display=yes,number=1"), E_OK);
+    ASSERT_EQ(run_edt("work_layer,name=top"), E_OK);
+    ASSERT_EQ(run_edt("filter_set,filter_name=popup,feat_types=pad"), E_OK);
+    testing::internal::CaptureStdout();
+    int status = run_edt("sel_lines_length,filter_name=Pads only,min_len=0,max_len=1");
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, E_OK) << out;
+    EXPECT_EQ(count_of(out, "scr__main_run"), 1) << "the hook filter's script ran once\n" << out;
+    EXPECT_LT(out.find("scr__main_run"), out.find("filter_set,filter_name=popup,update_popup=no"))
+        << "the filtered popup is handed on after the script\n" << out;
+    f_filter *f = nullptr;
+    ASSERT_EQ(edt__ffilter_find(edt_num, "popup", nullptr, &f), E_OK);
+    EXPECT_EQ(f->types[0], 1) << "popup was reset before the hook filter was applied to it";
+}
+
 } // namespace
