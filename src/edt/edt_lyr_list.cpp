@@ -5,6 +5,7 @@
  *     in a small graphic view. The popups find their editor through the
  *     page's client value. */
 #include "edt.h"
+#include "edt_chooser.h"
 
 #include "gdm.h"
 #include "gui.h"
@@ -25,25 +26,13 @@ int list_view_cb(int pd, const char *name, gui_page_resp_struc *resp);
 int list_close_cb(int pd, const char *name, gui_page_resp_struc *resp);
 int view_close_cb(int pd, const char *name, gui_page_resp_struc *resp);
 
-gui_page_list_struc list_ext{15, 0, list_ok_cb, 1, nullptr};
-gui_page_e_struc btn_kids[4], list_elems[3], view_elems[3];
-bool built = false;
+edt_chooser_elems_struc tables;
+gui_page_e_struc *const list_elems = tables.list_elems;
+gui_page_e_struc *const view_elems = tables.view_elems;
 
 void build()
 {
-    if (built)
-        return;
-    built = true;
-    list_elems[0] = elem(GUI_PAGE_E_LIST, "list", 999980, nullptr, 0, -1, -3, -1, -1, nullptr, &list_ext);
-    btn_kids[0] = elem(GUI_PAGE_E_BUTTON, "ok", 608585, "Ok", 0, -1, -1, -1, -2, list_ok_cb);
-    btn_kids[1] = elem(GUI_PAGE_E_BUTTON, "view", 608585, "  View  ", 1, -1, -1, -3, -2, list_view_cb);
-    btn_kids[2] = elem(GUI_PAGE_E_BUTTON, "close", 608585, "  Close  ", 1, -1, -1, -3, -1, list_close_cb);
-    btn_kids[3] = gui_page_e_struc{};
-    list_elems[1] = elem(GUI_PAGE_E_FORM, "btn_form", 328068, nullptr, 0, -2, -1, -1, -1, nullptr, btn_kids);
-    list_elems[2] = gui_page_e_struc{};
-    view_elems[0] = elem(GUI_PAGE_E_FORM, "form", 328068, nullptr, 0, -1, -3, -1, -1);
-    view_elems[1] = elem(GUI_PAGE_E_BUTTON, "close", 608585, "Close", 0, -2, -1, -1, -1, view_close_cb);
-    view_elems[2] = gui_page_e_struc{};
+    edt__chooser_elems(&tables, 15, list_ok_cb, list_view_cb, list_close_cb, view_close_cb);
 }
 
 /* The editor of a popup page, from the page's client value. */
@@ -148,6 +137,27 @@ int view_close_cb(int pd, const char *name, gui_page_resp_struc *resp)
 }
 
 } // namespace
+
+/* edt__chooser_elems
+ *     The tables of a chooser popup and its view window, filled once. */
+void edt__chooser_elems(edt_chooser_elems_struc *c, int rows, gui_page_cb ok, gui_page_cb view, gui_page_cb close,
+                        gui_page_cb view_close)
+{
+    if (c->built)
+        return;
+    c->built = true;
+    c->list_ext = gui_page_list_struc{rows, 0, ok, 1, nullptr};
+    c->list_elems[0] = elem(GUI_PAGE_E_LIST, "list", 999980, nullptr, 0, -1, -3, -1, -1, nullptr, &c->list_ext);
+    c->btn_kids[0] = elem(GUI_PAGE_E_BUTTON, "ok", 608585, "Ok", 0, -1, -1, -1, -2, ok);
+    c->btn_kids[1] = elem(GUI_PAGE_E_BUTTON, "view", 608585, "  View  ", 1, -1, -1, -3, -2, view);
+    c->btn_kids[2] = elem(GUI_PAGE_E_BUTTON, "close", 608585, "  Close  ", 1, -1, -1, -3, -1, close);
+    c->btn_kids[3] = gui_page_e_struc{};
+    c->list_elems[1] = elem(GUI_PAGE_E_FORM, "btn_form", 328068, nullptr, 0, -2, -1, -1, -1, nullptr, c->btn_kids);
+    c->list_elems[2] = gui_page_e_struc{};
+    c->view_elems[0] = elem(GUI_PAGE_E_FORM, "form", 328068, nullptr, 0, -1, -3, -1, -1);
+    c->view_elems[1] = elem(GUI_PAGE_E_BUTTON, "close", 608585, "Close", 0, -2, -1, -1, -1, view_close);
+    c->view_elems[2] = gui_page_e_struc{};
+}
 
 /* edt__lyr_lyrs_filter
  *     The names of the entity's layers whose matrix context and type share a

@@ -5,6 +5,7 @@
  *     editor's job by name; redrawing the editors that show given steps.
  *     The popup finds its editor through the page's client value. */
 #include "edt.h"
+#include "edt_chooser.h"
 
 #include "gdm.h"
 #include "gui.h"
@@ -27,31 +28,14 @@ const edt_stp_state_struc fresh_state = [] {
     return s;
 }();
 
-gui_page_e_struc elem(unsigned type, const char *name, int bg, const char *text, short row, short top, short bottom,
-                      short left, short right, gui_page_cb cb = nullptr, void *ext = nullptr)
-{
-    return gui__util_elem(type, name, bg, "cbr12", text, row, top, bottom, left, right, cb, 0, ext);
-}
-
-gui_page_list_struc list_ext{20, 0, edt__stp_steps_ok, 1, nullptr};
-gui_page_e_struc btn_kids[4], list_elems[3], view_elems[3];
-bool built = false;
+edt_chooser_elems_struc tables;
+gui_page_e_struc *const list_elems = tables.list_elems;
+gui_page_e_struc *const view_elems = tables.view_elems;
 
 void build()
 {
-    if (built)
-        return;
-    built = true;
-    list_elems[0] = elem(GUI_PAGE_E_LIST, "list", 999980, nullptr, 0, -1, -3, -1, -1, nullptr, &list_ext);
-    btn_kids[0] = elem(GUI_PAGE_E_BUTTON, "ok", 608585, "Ok", 0, -1, -1, -1, -2, edt__stp_steps_ok);
-    btn_kids[1] = elem(GUI_PAGE_E_BUTTON, "view", 608585, "  View  ", 1, -1, -1, -3, -2, edt__stp_display_popup);
-    btn_kids[2] = elem(GUI_PAGE_E_BUTTON, "close", 608585, "  Close  ", 1, -1, -1, -3, -1, edt__stp_steps_close);
-    btn_kids[3] = gui_page_e_struc{};
-    list_elems[1] = elem(GUI_PAGE_E_FORM, "btn_form", 328068, nullptr, 0, -2, -1, -1, -1, nullptr, btn_kids);
-    list_elems[2] = gui_page_e_struc{};
-    view_elems[0] = elem(GUI_PAGE_E_FORM, "form", 328068, nullptr, 0, -1, -3, -1, -1);
-    view_elems[1] = elem(GUI_PAGE_E_BUTTON, "close", 608585, "Close", 0, -2, -1, -1, -1, edt__stp_display_close);
-    view_elems[2] = gui_page_e_struc{};
+    edt__chooser_elems(&tables, 20, edt__stp_steps_ok, edt__stp_display_popup, edt__stp_steps_close,
+                       edt__stp_display_close);
 }
 
 /* The editor of a popup page, from the page's client value. */
