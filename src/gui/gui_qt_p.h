@@ -812,6 +812,10 @@ public:
 };
 
 #define ZDRAW_PLANES 32
+/* Planes 5 to 8 carry overlays (highlights, the selection, feedback): where
+ * one is set the pixel shows the highest such plane's own colour. The other
+ * planes carry pictures (layers) whose overlaps mix by XOR. */
+#define ZDRAW_OVERLAY_PLANES 0x000001e0u
 
 class ZDrawArea : public QWidget, public ZDraw, public ZXSupport
 {
@@ -843,6 +847,9 @@ public:
 
     QImage pixmap;
     ZBitmapPlane planes[ZDRAW_PLANES];
+    /* per pixel of the pixmap, the planes composited there (bit n = plane n);
+     * empty while no plane has been composited since the pixmap was filled */
+    std::vector<uint32_t> planeMask;
     int currentPlane = -1;
     int drawWidth = 0, drawHeight = 0;
     QColor background;
@@ -875,8 +882,9 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
-    void composite(QImage &dev, ZBitmapPlane &plane);
-    void erase(QImage &dev, ZBitmapPlane &plane);
+    void composite(int n, bool opaque);
+    void erase(int n);
+    void fillPixmap(const QColor &c);
     void emptyPlanes(int w, int h);
 };
 

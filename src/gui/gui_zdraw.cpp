@@ -1,7 +1,8 @@
 /* gui_zdraw.cpp
  *     The painter interface and the double-buffered drawing area: primitives
- *     draw into an image buffer (or into one of 32 one-bit overlay planes laid
- *     over it in colour, by XOR or opaquely); paint events only copy the buffer.
+ *     draw into an image buffer (or into one of 32 one-bit planes laid over it
+ *     in colour: layers mix by XOR, overlays show their own colour, or all
+ *     opaquely); paint events only copy the buffer.
  *     Also the off-screen drawing pixmap, image saving and printing to PDF. */
 #include "gui_qt_p.h"
 
@@ -13,6 +14,7 @@
 #include <QPaintEvent>
 #include <QPrintDialog>
 #include <QResizeEvent>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -321,7 +323,7 @@ void ZDrawArea::setDrawingSize(int w, int h)
     if (offscreen) {
         pixmap = QImage(drawWidth, drawHeight, QImage::Format_RGB32);
         emptyPlanes(drawWidth, drawHeight);
-        pixmap.fill(palette().color(backgroundRole()));
+        fillPixmap(palette().color(backgroundRole()));
     } else {
         resize(drawWidth, drawHeight);
         updateGeometry();
@@ -340,14 +342,14 @@ int ZDrawArea::drawingHeight() const
 
 void ZDrawArea::clear()
 {
-    pixmap.fill(palette().color(backgroundRole()));
+    fillPixmap(palette().color(backgroundRole()));
     repaint();
 }
 
 void ZDrawArea::setBackground(const QColor &c)
 {
     background = c;
-    pixmap.fill(c);
+    fillPixmap(c);
     repaint();
 }
 
@@ -365,37 +367,91 @@ void ZDrawArea::selectPlane(int plane, const QColor &c, bool direct)
     }
 }
 
-/* Lays the set bits of a plane over the device: in the plane's colour when
- * opaque, else XOR-ed so that a second composite removes them. */
-static void compositePlane(QImage &dev, ZBitmapPlane &plane, bool opaque, const QColor &bg)
+/* The colour a pixel shows for a set of composited planes: the highest
+ * overlay plane's colour when the set holds one, otherwise the background
+ * with every picture plane XOR-ed over it (overlapping layers mix). */
+namespace
 {
-    if (!plane.bits.isNull() && !dev.isNull()) {
-        const QRgb colour = plane.colour.rgb() | 0xff000000u;
-        const QRgb x = zXorPixel(plane.colour.rgb(), bg.rgb()) & 0x00ffffffu;
-        const int w = qMin(plane.width, qMin(dev.width(), plane.bits.width()));
-        const int h = qMin(plane.height, qMin(dev.height(), plane.bits.height()));
-        for (int row = 0; row < h; row++) {
-            const QRgb *src = reinterpret_cast<const QRgb *>(plane.bits.constScanLine(row));
-            QRgb *dst = reinterpret_cast<QRgb *>(dev.scanLine(row));
-            for (int col = 0; col < w; col++)
-                if (src[col] & 0x00ffffffu)
-                    dst[col] = opaque ? colour : dst[col] ^ x;
+struct PlaneColours {
+    QRgb bg;
+    QRgb own[ZDRAW_PLANES]; /* a plane's colour */
+    QRgb mix[ZDRAW_PLANES]; /* its colour XOR the background */
+
+    PlaneColours(const ZBitmapPlane planes[], const QColor &background)
+    {
+        bg = background.rgb() & 0x00ffffffu;
+        for (int k = 0; k < ZDRAW_PLANES; k++) {
+            own[k] = planes[k].colour.rgb() & 0x00ffffffu;
+            mix[k] = own[k] ^ bg;
         }
     }
+
+    QRgb of(uint32_t set) const
+    {
+        if (uint32_t ov = set & ZDRAW_OVERLAY_PLANES)
+            return own[std::bit_width(ov) - 1];
+        QRgb c = bg;
+        for (; set != 0; set &= set - 1)
+            c ^= mix[std::countr_zero(set)];
+        return c;
+    }
+};
+} // namespace
+
+void ZDrawArea::fillPixmap(const QColor &c)
+{
+    pixmap.fill(c);
+    planeMask.clear();
+}
+
+/* Lays the set bits of plane n over the pixmap. Opaque: in the plane's
+ * colour. Otherwise each pixel under a set bit goes from the colour of its
+ * planes before to the colour after plane n is toggled in its set, by XOR, so
+ * that a second composite removes the plane again and whatever was drawn
+ * straight into the pixmap in XOR stays as it was. */
+void ZDrawArea::composite(int n, bool opaque)
+{
+    ZBitmapPlane &plane = planes[n];
     plane.dirty = false;
+    if (plane.bits.isNull() || pixmap.isNull())
+        return;
+    const size_t stride = (size_t)pixmap.width();
+    if (planeMask.size() != stride * (size_t)pixmap.height())
+        planeMask.assign(stride * (size_t)pixmap.height(), 0u);
+    const uint32_t bit = 1u << n;
+    const bool overlay = (bit & ZDRAW_OVERLAY_PLANES) != 0;
+    const PlaneColours colours(planes, background);
+    const QRgb colour = plane.colour.rgb() | 0xff000000u;
+    const int w = qMin(plane.width, qMin(pixmap.width(), plane.bits.width()));
+    const int h = qMin(plane.height, qMin(pixmap.height(), plane.bits.height()));
+    for (int row = 0; row < h; row++) {
+        const QRgb *src = reinterpret_cast<const QRgb *>(plane.bits.constScanLine(row));
+        QRgb *dst = reinterpret_cast<QRgb *>(pixmap.scanLine(row));
+        uint32_t *set = planeMask.data() + (size_t)row * stride;
+        for (int col = 0; col < w; col++) {
+            if (!(src[col] & 0x00ffffffu))
+                continue;
+            if (opaque) {
+                dst[col] = colour;
+                set[col] |= bit;
+                continue;
+            }
+            const uint32_t before = set[col], after = before ^ bit;
+            if (overlay)
+                dst[col] ^= colours.of(before) ^ colours.of(after);
+            else if (!(before & ZDRAW_OVERLAY_PLANES))
+                dst[col] ^= colours.mix[n];
+            set[col] = after;
+        }
+    }
 }
 
-void ZDrawArea::composite(QImage &dev, ZBitmapPlane &plane)
+void ZDrawArea::erase(int n)
 {
-    compositePlane(dev, plane, opaquePlanes, background);
-}
-
-void ZDrawArea::erase(QImage &dev, ZBitmapPlane &plane)
-{
-    if (plane.dirty)
-        plane.dirty = false;
+    if (planes[n].dirty)
+        planes[n].dirty = false;
     else if (!opaquePlanes)
-        compositePlane(dev, plane, false, background);
+        composite(n, false);
 }
 
 void ZDrawArea::showPlane(int n)
@@ -403,7 +459,7 @@ void ZDrawArea::showPlane(int n)
     if (n < 0 || n >= ZDRAW_PLANES)
         return;
     if (!recomposePending)
-        composite(pixmap, planes[n]);
+        composite(n, opaquePlanes);
     update();
 }
 
@@ -414,7 +470,7 @@ void ZDrawArea::clearPlane(int n)
     if (opaquePlanes)
         recomposePending = true;
     else
-        erase(pixmap, planes[n]);
+        erase(n);
     planes[n].bits = QImage();
     planes[n].dirty = false;
     update();
@@ -422,9 +478,9 @@ void ZDrawArea::clearPlane(int n)
 
 void ZDrawArea::redrawPlanes()
 {
-    pixmap.fill(background);
-    for (ZBitmapPlane &p : planes)
-        composite(pixmap, p);
+    fillPixmap(background);
+    for (int n = 0; n < ZDRAW_PLANES; n++)
+        composite(n, opaquePlanes);
     recomposePending = false;
 }
 
@@ -450,7 +506,7 @@ void ZDrawArea::resizeEvent(QResizeEvent *e)
         pixmap = QImage(drawingWidth(), drawingHeight(), QImage::Format_RGB32);
         emptyPlanes(drawingWidth(), drawingHeight());
     }
-    pixmap.fill(palette().color(backgroundRole()));
+    fillPixmap(palette().color(backgroundRole()));
     emit anyEvent();
 }
 

@@ -304,7 +304,8 @@ TEST_F(SearchPcb, the_histogram_rows_of_both_pads_highlight_them_and_turn_off_cl
     EXPECT_EQ(outside, 0) << "lit pixels off the two pads";
     const QPoint c1 = pix(U, U), c2 = pix(2 * U, U + U / 2);
     EXPECT_NE(lit.pixel(c1), before.pixel(c1));
-    EXPECT_EQ(lit.pixel(c1), lit.pixel(c2)) << "both pads in the highlight colour";
+    EXPECT_EQ(lit.pixel(c1) & 0xffffff, plane_colour(5)) << "the s20 pad in plane colour 5";
+    EXPECT_EQ(lit.pixel(c2) & 0xffffff, plane_colour(5)) << "the rect20x30 pad in plane colour 5";
     int hl = NULL_DID, num_tags = 0, count = 0;
     const edt_tag_struc *tags = nullptr;
     ASSERT_EQ(edt__gdisp_hl_state(edt_num, &hl, &tags, &num_tags), E_OK);

@@ -649,6 +649,7 @@ TEST_F(Pcb, the_s20_pad_turns_the_selection_colour_inside_its_box_only)
     EXPECT_TRUE(box(U - U / 100, U - U / 100, U + U / 100, U + U / 100).adjusted(-1, -1, 1, 1).contains(sel))
         << "selection " << sel.x() << "," << sel.y() << " " << sel.width() << "x" << sel.height();
     EXPECT_NE(after.pixel(pix(U, U)), before.pixel(pix(U, U))) << "the pad's middle";
+    EXPECT_EQ(after.pixel(pix(U, U)) & 0xffffff, plane_colour(6)) << "in the selection colour, not mixed with top's";
     ASSERT_EQ(run_edt("sel_clear_feat"), E_OK);
     settle();
     EXPECT_TRUE(changed(before, saved("main_da")).isEmpty());
@@ -690,7 +691,7 @@ TEST_F(Pcb, filter_highlight_with_pads_only_lights_the_two_pads)
     /* the s20 pad at (1, 1) and the rect20x30 pad at (2, 1.5), turned */
     EXPECT_TRUE(box(U - U / 50, U - U / 50, 2 * U + U / 50, U + U / 2 + U / 50).adjusted(-2, -2, 2, 2).contains(lit))
         << lit.x() << "," << lit.y() << " " << lit.width() << "x" << lit.height();
-    /* only the pads' own boxes change, each in the highlight plane's mix over the layer */
+    /* only the pads' own boxes change, each in the highlight plane's own colour */
     const QRect s20 = box(U - U / 50, U - U / 50, U + U / 50, U + U / 50).adjusted(-1, -1, 1, 1);
     const QRect rect = box(2 * U - U / 50, U + U / 2 - U / 50, 2 * U + U / 50, U + U / 2 + U / 50).adjusted(-1, -1, 1, 1);
     int outside = 0;
@@ -703,7 +704,8 @@ TEST_F(Pcb, filter_highlight_with_pads_only_lights_the_two_pads)
     const QPoint c1 = pix(U, U), c2 = pix(2 * U, U + U / 2);
     EXPECT_NE(img.pixel(c1), before.pixel(c1)) << "the s20 pad is lit";
     EXPECT_NE(img.pixel(c2), before.pixel(c2)) << "the turned rect20x30 pad is lit";
-    EXPECT_EQ(img.pixel(c2), img.pixel(c1)) << "both in the highlight colour over the layer";
+    EXPECT_EQ(img.pixel(c1) & 0xffffff, plane_colour(5)) << "the s20 pad in the highlight colour";
+    EXPECT_EQ(img.pixel(c2) & 0xffffff, plane_colour(5)) << "the rect20x30 pad in the highlight colour";
     int hl = NULL_DID, num_tags = 0, count = 0;
     const edt_tag_struc *tags = nullptr;
     ASSERT_EQ(edt__gdisp_hl_state(edt_num, &hl, &tags, &num_tags), E_OK);

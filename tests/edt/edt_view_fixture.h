@@ -114,6 +114,13 @@ protected:
         EXPECT_EQ(gui__x_world_to_win(gd, x, y, &px, &py), E_OK);
         return {px, py};
     }
+    /* The colour of a plane as rrggbb bits of a picture. */
+    static QRgb plane_colour(int n)
+    {
+        int pixel = 0;
+        EXPECT_EQ(gui__x_plane_color(n, &pixel), E_OK);
+        return (QRgb)pixel & 0xffffff;
+    }
 };
 
 } // namespace edt_fx

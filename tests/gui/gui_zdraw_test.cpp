@@ -139,6 +139,129 @@ TEST_F(DrawAreaTest, opaque_plane_clear_shows_until_next_paint)
     EXPECT_EQ(area->pixmap.pixel(2, 2), QColor(255, 0, 0).rgb());
 }
 
+/* ---- layer planes and overlay planes over a plane-mode picture ---- */
+
+namespace
+{
+
+/* An off-screen area as the editor keeps it: black background, layer slots in
+ * planes 1 to 4 (and 9 up), highlight in 5, selection in 6. */
+class PlaneArea : public ::testing::Test
+{
+protected:
+    static constexpr QRgb kBlack = 0xff000000u, kRed = 0xffff0000u, kBlue = 0xff0000ffu, kYellow = 0xffffff00u,
+                          kWhite = 0xffffffffu, kOrange = 0xffff8000u;
+
+    void SetUp() override
+    {
+        testApp();
+        area = new ZDrawArea(nullptr, "p", nullptr, 0, nullptr, true);
+        area->setDrawingSize(100, 100);
+        area->setBackground(QColor::fromRgb(kBlack));
+    }
+    void TearDown() override { delete area; }
+
+    static QRgb colourOf(int plane)
+    {
+        switch (plane) {
+        case 1:
+            return kRed;
+        case 2:
+            return kBlue;
+        case 5:
+            return kYellow;
+        case 6:
+            return kWhite;
+        default:
+            return kOrange;
+        }
+    }
+    /* Draws a rectangle into a plane (the plane taken off first, as the
+     * drawing layer does) and shows the plane again. */
+    void put(int plane, QRect r)
+    {
+        area->showPlane(plane);
+        area->selectPlane(plane, QColor::fromRgb(colourOf(plane)), false);
+        area->fillRect(r.x(), r.y(), r.width(), r.height());
+        area->showPlane(plane);
+    }
+    QRgb at(int x, int y) const { return area->pixmap.pixel(x, y); }
+
+    ZDrawArea *area = nullptr;
+};
+
+} // namespace
+
+TEST_F(PlaneArea, an_overlay_shows_its_own_colour_and_layers_mix)
+{
+    const QRect a(10, 10, 40, 40), b(30, 30, 40, 40); /* overlap 30..49 */
+    const QRgb redBlue = (kBlack ^ (kRed ^ kBlack) ^ (kBlue ^ kBlack)) | 0xff000000u;
+    const QRgb redOrange = (kBlack ^ (kRed ^ kBlack) ^ (kOrange ^ kBlack)) | 0xff000000u;
+    const struct {
+        const char *id;
+        int first, second;
+        QRgb overlap, onlyFirst, onlySecond;
+    } cases[] = {
+        {"layer 1, then selected 6", 1, 6, kWhite, kRed, kWhite},
+        {"selected 6, then layer 1", 6, 1, kWhite, kWhite, kRed},
+        {"layer 1, then highlight 5", 1, 5, kYellow, kRed, kYellow},
+        {"layers 1 and 2 mix as before", 1, 2, redBlue, kRed, kBlue},
+        {"highlight 5, then selected 6", 5, 6, kWhite, kYellow, kWhite},
+        {"selected 6, then highlight 5", 6, 5, kWhite, kWhite, kYellow},
+        {"a layer in plane 9 under selected 6", 9, 6, kWhite, kOrange, kWhite},
+        {"layers 1 and 9 mix", 1, 9, redOrange, kRed, kOrange},
+    };
+    const QImage black = area->pixmap.copy();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        for (int n = 0; n < ZDRAW_PLANES; n++)
+            area->clearPlane(n);
+        ASSERT_TRUE(area->pixmap == black) << "every plane taken off";
+        put(c.first, a);
+        put(c.second, b);
+        EXPECT_EQ(at(40, 40), c.overlap);
+        EXPECT_EQ(at(15, 15), c.onlyFirst);
+        EXPECT_EQ(at(65, 65), c.onlySecond);
+        EXPECT_EQ(at(90, 5), kBlack);
+        /* a rebuild from all planes gives the same picture */
+        const QImage shown = area->pixmap.copy();
+        area->redrawPlanes();
+        EXPECT_TRUE(area->pixmap == shown);
+    }
+}
+
+TEST_F(PlaneArea, taking_an_overlay_off_restores_the_layer_exactly)
+{
+    put(1, QRect(10, 10, 60, 60));
+    const QImage layer = area->pixmap.copy();
+    put(5, QRect(20, 20, 20, 20));
+    put(6, QRect(30, 30, 30, 30));
+    EXPECT_EQ(at(35, 35), kWhite);
+    area->clearPlane(6);
+    EXPECT_EQ(at(35, 35), kYellow) << "the highlight under it";
+    EXPECT_EQ(at(50, 50), kRed);
+    area->clearPlane(5);
+    EXPECT_TRUE(area->pixmap == layer);
+}
+
+TEST_F(PlaneArea, a_rubber_band_over_a_highlight_comes_off_exactly)
+{
+    put(1, QRect(10, 10, 60, 60));
+    const QImage layer = area->pixmap.copy();
+    put(5, QRect(20, 20, 40, 40));
+    auto band = [this] {
+        area->selectPlane(7, QColor::fromRgb(kWhite), true);
+        area->drawLine(0, 30, 99, 30);
+        area->drawRect(25, 25, 50, 50);
+    };
+    band();
+    EXPECT_NE(at(40, 30), kYellow) << "the band shows over the highlight";
+    /* the highlight taken off under the band, then the band drawn again */
+    area->clearPlane(5);
+    band();
+    EXPECT_TRUE(area->pixmap == layer);
+}
+
 TEST_F(DrawAreaTest, contour_additive_ors_into_picture)
 {
     area->setBackground(QColor(Qt::black));
