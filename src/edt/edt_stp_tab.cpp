@@ -17,8 +17,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
-namespace {
+namespace
+{
 
 const int BG = 608585;
 const double PI = 3.14159265358979323846;
@@ -45,6 +48,8 @@ gui_page_e_struc el(unsigned type, const char *name, const char *text, short row
 {
     return gui__util_elem(type, name, BG, "cbr12", text, row, -1, -2, row ? -3 : -1, -2, cb, 0, ext);
 }
+
+int popup_destroyed(int pd);
 
 void build()
 {
@@ -76,7 +81,41 @@ void build()
     row_elems[i] = gui_page_e_struc{};
     page_desc.bg = BG;
     page_desc.close_cb = edt__stp_sr_popup_close;
+    page_desc.destroy_cb = popup_destroyed;
     row_desc.bg = BG;
+}
+
+/* The row pages of each popup (popup page, row page): they go with the
+ * popup's window, whichever editor state is current by then. */
+std::vector<std::pair<int, int>> row_pages;
+
+/* The popup goes with the editor's window: its rows' pages are released
+ * while their widgets still exist, and the editor forgets the popup. */
+int popup_destroyed(int pd)
+{
+    int status = E_OK;
+    for (size_t i = 0; i < row_pages.size();) {
+        if (row_pages[i].first != pd) {
+            i++;
+            continue;
+        }
+        const int row_status = gui__page_destroy(row_pages[i].second, 0);
+        if (status == E_OK)
+            status = row_status;
+        row_pages.erase(row_pages.begin() + (long)i);
+    }
+    int edt_num = -1;
+    if (gui__page_get_data(pd, &edt_num) == E_OK && L_PTR(edt__data_rec(edt_num))) {
+        edt_stp_state_struc *st = edt__stp_state(edt_num);
+        if (L_PTR(st) && st->sr_tab.page == pd) {
+            st->sr_tab.page = -1;
+            st->sr_tab.form = nullptr;
+            st->sr_tab.line = -1;
+            st->sr_tab.num_st = st->sr_tab.shown = 0;
+        }
+    }
+    GEN_RAISE(status);
+    return E_OK;
 }
 
 /* A copy of the step's table (the caller frees sr->s). */
@@ -272,6 +311,7 @@ int edt__stp_sr_rows(int edt_num, int n)
         int pd = -1;
         GEN_RAISE(gui__page_create_in_widget(form, &row_desc, row_elems, &pd, 0));
         GEN_RAISE(gui__page_set_data(pd, edt_num));
+        row_pages.push_back({st->sr_tab.page, pd});
         st->sr_tab.rows[st->sr_tab.num_st] = {form, pd};
         st->sr_tab.num_st++;
         GEN_RAISE(edt__stp_sr_row_fill(edt_num, st->sr_tab.num_st - 1, &empty));
@@ -521,8 +561,8 @@ int edt__stp_sr_row_changed(int pd, const char *name, gui_page_resp_struc *resp)
         return E_OK;
     char stp_name[LEN_NAME + 1] = "";
     GEN_RAISE(step_name(s, stp_name));
-    const int changed = edt__comm_sr_tab_change_exec_hxtv7(edt_num, stp_name, line, s.x, s.y, s.nx, s.ny, s.dx,
-                                                           s.dy, line_degrees(s), s.mirror, s.flip);
+    const int changed = edt__comm_sr_tab_change_exec_hxtv7(edt_num, stp_name, line, s.x, s.y, s.nx, s.ny, s.dx, s.dy,
+                                                           line_degrees(s), s.mirror, s.flip);
     const int refilled = edt__stp_sr_row_refresh(edt_num, line);
     GEN_ASSERT(refilled == E_OK, EDT_STP_STATUS_ARG);
     GEN_RAISE(changed);

@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const int BG = 608585;
 const char *const ALL_VARIANTS = "<All Variants>";
@@ -30,6 +31,8 @@ gui_page_e_struc el(unsigned type, const char *name, const char *text, short row
 {
     return gui__util_elem(type, name, BG, "cbr12", text, row, row ? -1 : -3, -2, row ? -3 : -1, -2, cb, 0, ext);
 }
+
+int popup_destroyed(int pd);
 
 void build()
 {
@@ -46,6 +49,18 @@ void build()
     elems[3] = gui_page_e_struc{};
     page_desc.bg = BG;
     page_desc.close_cb = edt__stp_variants_close;
+    page_desc.destroy_cb = popup_destroyed;
+}
+
+/* The popup goes with the editor's window. */
+int popup_destroyed(int pd)
+{
+    int edt_num = -1;
+    GEN_RAISE(gui__page_get_data(pd, &edt_num));
+    edt_stp_state_struc *st = edt__stp_state(edt_num);
+    if (L_PTR(st) && st->variants_page == pd)
+        st->variants_page = -1;
+    return E_OK;
 }
 
 /* The editor of the popup's page. */

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr int U = 10160000; /* world units per inch */
 
@@ -61,14 +62,8 @@ protected:
         dml_data_arg a = DML_ARG("sr", &sr);
         ASSERT_EQ(dml__data_set(PCB, &a, 1), E_OK);
     }
-    edt_stp_state_struc *st()
-    {
-        return edt__stp_state(edt_num);
-    }
-    int row(int i)
-    {
-        return st()->sr_tab.rows[i].page;
-    }
+    edt_stp_state_struc *st() { return edt__stp_state(edt_num); }
+    int row(int i) { return st()->sr_tab.rows[i].page; }
     bool row_visible(int i)
     {
         QWidget *w = zWidget(st()->sr_tab.rows[i].form);
@@ -81,10 +76,7 @@ protected:
             n += row_visible(i);
         return n;
     }
-    std::string label(int page, const char *name)
-    {
-        return text_of(name, page);
-    }
+    std::string label(int page, const char *name) { return text_of(name, page); }
     int option(int page, const char *name)
     {
         int idx = -1;
@@ -96,9 +88,8 @@ protected:
     std::string type_into(int page, const char *name, const char *text)
     {
         QWidget *w = widget(name, page);
-        QLineEdit *field = w ? (qobject_cast<QLineEdit *>(w) ? qobject_cast<QLineEdit *>(w)
-                                                             : w->findChild<QLineEdit *>())
-                             : nullptr;
+        QLineEdit *field =
+            w ? (qobject_cast<QLineEdit *>(w) ? qobject_cast<QLineEdit *>(w) : w->findChild<QLineEdit *>()) : nullptr;
         EXPECT_NE(field, nullptr) << name;
         if (!field)
             return "";
@@ -280,4 +271,69 @@ TEST_F(StpTab, the_anchor_button_places_an_existing_line_only)
     button("st_xy", row(0))->click();
     edt_fx::settle();
     EXPECT_EQ(edt()->mouse_state, 108);
+}
+
+TEST_F(StpTab, the_chosen_step_goes_to_the_full_systems_operation_of_the_row)
+{
+    set_table(1);
+    ASSERT_EQ(edt__stp_sr_popup(edt_num), E_OK);
+    csn__ver_set_mode(CSN_VER_MODE_INITIAL);
+    struct {
+        const char *id;
+        int line;
+        const char *name, *stub;
+    } cases[] = {
+        {"delete", 0, "<Delete>", "edt__comm_sr_tab_del_exec"},
+        {"break", 0, "<Break>", "edt__comm_sr_tab_break_exec"},
+        {"change", 0, "unit", "edt__comm_sr_tab_change_exec_hxtv7"},
+        {"add", 1, "unit", "edt__comm_sr_tab_add_exec_hxtv7"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        st()->sr_tab.line = c.line;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(edt__stp_sr_step_chosen(edt_num, c.name), E_OK);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(out.find(std::string("***** STUB ***** ") + c.stub + " *****"), std::string::npos) << out;
+        EXPECT_EQ(st()->sr_tab.line, -1) << "the remembered line is cleared";
+    }
+}
+
+TEST_F(StpTab, any_opens_the_free_angle_and_a_quarter_turn_closes_it)
+{
+    set_table(1);
+    ASSERT_EQ(edt__stp_sr_popup(edt_num), E_OK);
+    const int r = row(0);
+    int sensitive = -1;
+    ASSERT_EQ(gui__page_set_text(r, "st_rot_ang", "400"), E_OK);
+    const int any = 4, quarter = 1;
+    ASSERT_EQ(gui__page_set_options(r, "st_rot_idx", &any, 1), E_OK);
+    ASSERT_EQ(edt__stp_sr_rot_changed(r, "st_rot_idx", nullptr), E_OK);
+    ASSERT_EQ(gui__page_get_sensitive(r, "st_rot_ang", &sensitive), E_OK);
+    EXPECT_EQ(sensitive, 1);
+    EXPECT_EQ(field_text(r, "st_rot_ang"), "0") << "no angle in [0, 360)";
+    ASSERT_EQ(gui__page_set_options(r, "st_rot_idx", &quarter, 1), E_OK);
+    ASSERT_EQ(edt__stp_sr_rot_changed(r, "st_rot_idx", nullptr), E_OK);
+    ASSERT_EQ(gui__page_get_sensitive(r, "st_rot_ang", &sensitive), E_OK);
+    EXPECT_EQ(sensitive, 0);
+    EXPECT_EQ(option(r, "st_rot_idx"), 0) << "view-only: the table's quarter turn again";
+}
+
+TEST_F(StpTab, closing_the_editor_releases_the_rows_pages)
+{
+    set_table(2);
+    ASSERT_EQ(edt__stp_sr_popup(edt_num), E_OK);
+    std::vector<int> pages;
+    for (int i = 0; i < st()->sr_tab.num_st; i++)
+        pages.push_back(row(i));
+    pages.push_back(st()->sr_tab.page);
+    ASSERT_EQ(pages.size(), 4u);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(edt__data_close(edt_num), E_OK);
+    testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    edt_fx::settle();
+    for (int p : pages)
+        EXPECT_FALSE(p < num_gui_pages && gui_pages[p].busy) << p;
 }

@@ -15,7 +15,8 @@
 #include <iterator>
 #include <string>
 
-namespace {
+namespace
+{
 
 /* Adds a definition to the job's attribute table once; gives its number. */
 int define(int job, const char *name, int type, uint32_t mask)
@@ -136,7 +137,7 @@ TEST_F(Variants, a_component_stays_in_the_variants_its_list_names_exactly)
         const char *ignored; /* A:B, AB:A, empty, none */
         const char *current;
     } cases[] = {
-        {"A", "--i-", "A"}, {"B", "-ii-", "B"}, {"AB", "i-i-", "AB"},
+        {"A", "--i-", "A"}, {"B", "-ii-", "B"},    {"AB", "i-i-", "AB"},
         {"C", "iii-", "C"}, {nullptr, "--i-", ""}, {"", "--i-", ""},
     };
     for (const auto &c : cases) {
@@ -237,7 +238,5 @@ TEST_F(Variants, a_step_without_eda_data)
     std::ifstream in(log);
     in.seekg((std::streamoff)before);
     err += std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(err.find("There is no eda, probably because there are no component layers."), std::string::npos)
-        << err;
-
+    EXPECT_NE(err.find("There is no eda, probably because there are no component layers."), std::string::npos) << err;
 }
