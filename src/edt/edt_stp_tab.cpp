@@ -20,8 +20,7 @@
 #include <utility>
 #include <vector>
 
-namespace
-{
+namespace {
 
 const int BG = 608585;
 const double PI = 3.14159265358979323846;

@@ -15,8 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 
 const int BG = 608585;
 const char *const ALL_VARIANTS = "<All Variants>";

@@ -15,8 +15,7 @@
 #include <iterator>
 #include <string>
 
-namespace
-{
+namespace {
 
 /* Adds a definition to the job's attribute table once; gives its number. */
 int define(int job, const char *name, int type, uint32_t mask)
