@@ -102,6 +102,7 @@ struct edt_gdi_win_rtns_struc {
     int (*create_popup)(int edt_num, int parent_pd, const char *parent_name, const void *page,
                         const gui_page_e_struc *elements, const char *title, int x, int y, int width, int height,
                         int *pd_p, int shown);
+    int (*set_eda_flag)(int edt_num, int flag); /* the component display redrawn with the flag */
 };
 
 /* Work records of an editor kept by the graphic input (reset when the

@@ -32,6 +32,12 @@ public:
             s = {true, edt->stpid, edt->temp_stpid, fresh};
         return &s.rec;
     }
+    /* The record an editor holds, whatever opening it was made for; null
+     * when none was made. */
+    T *held(int num)
+    {
+        return num >= 0 && num < EDT_MAX_EDITORS && recs[num].used ? &recs[num].rec : nullptr;
+    }
 
 private:
     struct slot {

@@ -92,7 +92,6 @@ int edt__efilter_comp_search(int page, int act, int select, int backward);
 
 /* ---- edt_stp, edt_dim, edt_sp: steps, dimensions, sub-panels (stand-in) ---- */
 
-int edt__stp_sr_popup_units(int edt_num);
 int edt__stp_auto_sr_update(int edt_num);
 int edt__stp_fill_popup_units(int edt_num);
 int edt__dim_mark_changed(void);

@@ -5,7 +5,9 @@
  *     state 101) and its command "datum" (edt_stp_datum.cpp); the
  *     step-and-repeat placement state (mouse state 108) with the outlines of
  *     a line's repeats (edt_stp_place.cpp); the step-and-repeat table's line
- *     commands (edt_stp_sr.cpp).
+ *     commands (edt_stp_sr.cpp); the "Step & Repeat Table Popup" with its
+ *     rows (edt_stp_tab.cpp); the component variants of a step and the
+ *     "Step Variants Popup" (edt_stp_variant.cpp).
  * Contract: the chooser calls its caller's routine at most once, from Ok or
  * at once when a single step is listed. The per-editor state lives for one
  * opening of the editor. What the states change they change through line
@@ -113,6 +115,38 @@ int edt__stp_sr_tab_change(int edt_num, int line, const char *stp_name, int x, i
                            double angle, int extra, int flip);
 int edt__stp_sr_tab_del(int edt_num, int line);
 int edt__stp_sr_tab_break(int edt_num, int line);
+
+/* ---- edt_stp_tab: the Step & Repeat Table Popup ---- */
+
+int edt__stp_sr_popup(int edt_num);
+/* Refills the popup (when it exists) from the step's table and its Dx and
+ * Dy titles from the editor's units. */
+int edt__stp_sr_popup_units(int edt_num);
+/* n + 1 rows shown (n lines and the empty row); rows are reused, never
+ * destroyed. */
+int edt__stp_sr_rows(int edt_num, int n);
+int edt__stp_sr_row_fill(int edt_num, int row, const dml_sr_line_struc *s);
+int edt__stp_sr_row_refresh(int edt_num, int line);
+int edt__stp_sr_row_read(int edt_num, int line, dml_sr_line_struc *s);
+int edt__stp_sr_step_button(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__stp_sr_step_chosen(int edt_num, const char *name);
+int edt__stp_sr_row_changed(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__stp_sr_rot_changed(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__stp_sr_anchor_button(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__stp_sr_popup_close(int pd, const char *name, gui_page_resp_struc *resp);
+
+/* ---- edt_stp_variant: component variants ---- */
+
+int edt__stp_variants_popup(int edt_num);
+int edt__stp_variants_fill(int stpid, int pd);
+int edt__stp_variant_label(int pd, int stpid);
+int edt__stp_variants_ok(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__stp_variants_apply(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__stp_variants_close(int pd, const char *name, gui_page_resp_struc *resp);
+/* Marks the components outside a variant (null or empty: all variants)
+ * ignored and records the variant in the step. */
+int edt__stp_variant_apply(int edt_num, const char *variant);
+int edt__stp_variant_apply_do(int edt_num, const char *variant);
 
 /* ---- edt_stubs: the full system's step-and-repeat table operations (each
  * prints its name, rings the bell and changes nothing) ---- */

@@ -2494,6 +2494,7 @@ int jox__comm_set_edt_rtns(void)
     gdi.set_args = jox__comm_set_args;
     gdi.exec = jox__comm_exec;
     gdi.create_popup = jox__edt_create_popup;
+    gdi.set_eda_flag = jox__edt_set_eda_flag;
     GEN_RAISE(edt__gdi_set_win_rtns(&gdi));
     return E_OK;
 }

@@ -422,11 +422,14 @@ int jox__edt_menu_action(int edt_num, int num)
         GEN_RAISE(step_only(edt_num));
         GEN_RAISE(edt__sp_popup_open(edt_num));
         return E_OK;
-    case 510: case 511: case 513: case 514: case 530: case 531: case 544: {
+    case 530:
+        GEN_RAISE(step_only(edt_num));
+        GEN_RAISE(edt__stp_sr_popup(edt_num));
+        return E_OK;
+    case 510: case 511: case 513: case 514: case 531: case 544: {
         GEN_RAISE(step_only(edt_num));
         const char *which = num == 510 ? "panel_size" : num == 511 ? "sr_active" : num == 513 ? "coupons_frame"
-                            : num == 514 ? "sr_fill_pattern" : num == 530 ? "sr_table" : num == 531 ? "auto_sr"
-                                                                                                    : "create_rout";
+                            : num == 514 ? "sr_fill_pattern" : num == 531 ? "auto_sr" : "create_rout";
         GEN_RAISE(edt__stp_popup(edt_num, which, num == 514 ? -1 : 0));
         return E_OK;
     }

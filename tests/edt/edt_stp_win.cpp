@@ -2,12 +2,17 @@
  * in a real editor window on the sample job's pcb: the second button leaves
  * either state without a command, the first ends the datum state with the
  * viewer's refusal of "datum"; the placement draws the profile outlines of
- * every repeat of its line at each motion. pcb gets a table of a step "unit"
+ * every repeat of its line at each motion (counted as rubber-band items
+ * and as separate outlines in the saved picture). pcb gets a table of a step "unit"
  * with a rectangular profile for these tests and loses it afterwards. */
 #include "edt_view_fixture.h"
 
+#include <QImage>
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -154,4 +159,55 @@ TEST_F(StpWin, placement_button_2_cancels_button_1_hands_the_anchor_on)
     testing::internal::CaptureStderr();
     EXPECT_EQ(edt__stp_sr_outline_draw(edt_num, &past, 1, 0, 0, 0), EDT_STP_STATUS_ARG);
     testing::internal::GetCapturedStderr();
+}
+
+namespace {
+
+/* The number of 8-connected regions of pixels that differ between two
+ * pictures of the same size. */
+int changed_regions(const QImage &a, const QImage &b)
+{
+    const int w = std::min(a.width(), b.width()), h = std::min(a.height(), b.height());
+    std::vector<uint8_t> seen((size_t)w * h, 0);
+    auto differs = [&](int x, int y) { return (a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff); };
+    int n = 0;
+    std::vector<std::pair<int, int>> stack;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            if (seen[(size_t)y * w + x] || !differs(x, y))
+                continue;
+            n++;
+            seen[(size_t)y * w + x] = 1;
+            stack.push_back({x, y});
+            while (!stack.empty()) {
+                auto [cx, cy] = stack.back();
+                stack.pop_back();
+                for (int dy = -1; dy <= 1; dy++)
+                    for (int dx = -1; dx <= 1; dx++) {
+                        const int nx = cx + dx, ny = cy + dy;
+                        if (nx < 0 || ny < 0 || nx >= w || ny >= h || seen[(size_t)ny * w + nx] || !differs(nx, ny))
+                            continue;
+                        seen[(size_t)ny * w + nx] = 1;
+                        stack.push_back({nx, ny});
+                    }
+            }
+        }
+    return n;
+}
+
+} // namespace
+
+TEST_F(StpWin, placement_shows_six_separate_outlines_for_three_by_two_at_each_motion)
+{
+    set_table(3, 2);
+    const QImage before = saved("main_da");
+    ASSERT_EQ(edt__stp_sr_place_start(edt_num, 0), E_OK);
+    const QImage at_anchor = saved("main_da");
+    EXPECT_EQ(changed_regions(before, at_anchor), 6);
+    ASSERT_EQ(edt__stp_sr_place_motion(edt_num, gd, 0, 1000000 + 508000, 2000000 + 508000), E_OK);
+    const QImage moved = saved("main_da");
+    EXPECT_NE(moved, at_anchor);
+    EXPECT_EQ(changed_regions(before, moved), 6) << "the old outlines are gone, the new ones show";
+    ASSERT_EQ(edt__gdi_apply_mouse_mode(edt_num), E_OK);
+    EXPECT_EQ(changed_regions(before, saved("main_da")), 0);
 }
