@@ -16,59 +16,29 @@
 static int dml_fsymlib_rect_rc = -1;
 
 /* dml__fsymlib_cfg_value
- *     Reads an integer or yes/no parameter by the type of its row: the table
- *     holds some of these as texts ("" when unset, which cannot be read).
- * Sets *found_p when the value could be read. */
+ *     Reads an integer or yes/no parameter whatever the type of its row: the
+ *     table holds some of these as texts ("" when unset, which cannot be
+ *     read). Sets *found_p when the value could be read. */
 int dml__fsymlib_cfg_value(const char *name, int *value_p, bool *found_p)
 {
     *found_p = false;
-    int ix = gen__cfg_find(name);
-    if (ix < 0)
-        return E_OK;
-    gen_cfg_param_struc *rows = nullptr;
-    int num_rows = 0;
-    GEN_RAISE(gen__cfg_params_get(&rows, &num_rows));
-    GEN_ASSERT(ix < num_rows, DML_FSYMLIB_STATUS_ARG);
+    std::string t;
     bool found = false;
-    switch (rows[ix].type) {
-    case GEN_CFG_INT: {
-        int v = 0;
-        GEN_RAISE(gen__cfg_get(name, &v, &found));
-        *value_p = v;
-        break;
-    }
-    case GEN_CFG_BOOL: {
-        bool b = false;
-        GEN_RAISE(gen__cfg_get(name, &b, &found));
-        *value_p = b ? 1 : 0;
-        break;
-    }
-    case GEN_CFG_REAL: {
+    GEN_RAISE(gen__cfg_get_text(name, &t, &found));
+    if (!found)
+        return E_OK;
+    if (strcasecmp(t.c_str(), "yes") == 0 || strcasecmp(t.c_str(), "true") == 0) {
+        *value_p = 1;
+    } else if (strcasecmp(t.c_str(), "no") == 0 || strcasecmp(t.c_str(), "false") == 0) {
+        *value_p = 0;
+    } else {
         double d = 0;
-        GEN_RAISE(gen__cfg_get(name, &d, &found));
-        *value_p = (int)d;
-        break;
-    }
-    default: {
-        const char *t = nullptr;
-        GEN_RAISE(gen__cfg_get(name, &t, &found));
-        if (!found || !L_PTR(t))
+        const char *rest = nullptr;
+        if (gen__str_to_num(t.c_str(), &d, &rest) != E_OK || (rest && *rest != '\0'))
             return E_OK;
-        if (strcasecmp(t, "yes") == 0 || strcasecmp(t, "true") == 0) {
-            *value_p = 1;
-        } else if (strcasecmp(t, "no") == 0 || strcasecmp(t, "false") == 0) {
-            *value_p = 0;
-        } else {
-            double d = 0;
-            const char *rest = nullptr;
-            if (gen__str_to_num(t, &d, &rest) != E_OK || (rest && *rest != '\0'))
-                return E_OK;
-            *value_p = (int)d;
-        }
-        break;
+        *value_p = (int)d;
     }
-    }
-    *found_p = found;
+    *found_p = true;
     return E_OK;
 }
 

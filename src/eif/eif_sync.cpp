@@ -156,52 +156,6 @@ std::string eif__sync_fmt(const char *fmt, ...)
     return out;
 }
 
-/* eif__sync_cfg_text
- *     The value of a parameter as text, whatever its type. */
-int eif__sync_cfg_text(const char *name, std::string *val, int *has_p)
-{
-    GEN_ASSERT(L_PTR(name) && L_PTR(val) && L_PTR(has_p), EIF_SYNC_STATUS_ARG);
-    val->clear();
-    *has_p = 0;
-    const int ix = gen__cfg_find(name);
-    if (ix < 0)
-        return E_OK;
-    gen_cfg_param_struc *rows = nullptr;
-    int num_rows = 0;
-    GEN_RAISE(gen__cfg_params_get(&rows, &num_rows));
-    GEN_ASSERT(ix < num_rows, EIF_SYNC_STATUS_ARG);
-    bool found = false;
-    switch (rows[ix].type) {
-    case GEN_CFG_INT: {
-        int v = 0;
-        GEN_RAISE(gen__cfg_get(name, &v, &found));
-        *val = std::to_string(v);
-        break;
-    }
-    case GEN_CFG_REAL: {
-        double d = 0;
-        GEN_RAISE(gen__cfg_get(name, &d, &found));
-        *val = eif__sync_fmt("%.15g", d);
-        break;
-    }
-    case GEN_CFG_BOOL: {
-        bool b = false;
-        GEN_RAISE(gen__cfg_get(name, &b, &found));
-        *val = b ? "yes" : "no";
-        break;
-    }
-    default: {
-        const char *t = nullptr;
-        GEN_RAISE(gen__cfg_get(name, &t, &found));
-        if (L_PTR(t))
-            *val = t;
-        break;
-    }
-    }
-    *has_p = found && !val->empty() ? 1 : 0;
-    return E_OK;
-}
-
 /* eif__sync_file_put
  *     Writes the new bytes into a private temporary sibling and renames it
  *     over the file: a reader sees the old bytes or the new, never a part. */
@@ -279,8 +233,8 @@ int eif__sync_units(const mat_limits_struc *box, double *x1, double *y1, double 
         exped = true;
     }
     std::string val;
-    int has = 0;
-    GEN_RAISE(eif__sync_cfg_text("eda_sync_units", &val, &has));
+    bool has = false;
+    GEN_RAISE(gen__cfg_get_text("eda_sync_units", &val, &has));
     const eif_sync_units_struc *row = &units_table[0];
     if (has) {
         if (strcasecmp(sys_name, "cadence") == 0 && strcasecmp(val.c_str(), "editor") != 0 &&
@@ -350,8 +304,8 @@ int eif__sync_write(int jobid, int stpid, const mat_limits_struc *box, const cha
     const int num_rows = 9;
 
     std::string systems;
-    int has = 0;
-    GEN_RAISE(eif__sync_cfg_text("eda_sync_systems", &systems, &has));
+    bool has = false;
+    GEN_RAISE(gen__cfg_get_text("eda_sync_systems", &systems, &has));
     if (has) {
         std::vector<std::string> entries;
         size_t start = 0;
@@ -401,7 +355,7 @@ int eif__sync_write(int jobid, int stpid, const mat_limits_struc *box, const cha
         GEN_RAISE(fetch_identity());
 
     std::string sfx;
-    GEN_RAISE(eif__sync_cfg_text("eda_sync_suffix", &sfx, &has));
+    GEN_RAISE(gen__cfg_get_text("eda_sync_suffix", &sfx, &has));
     std::string suffix = has && sfx[0] == 'd' ? identity.display : has && sfx[0] == 'u' ? identity.user : identity.host;
     if (suffix.size() > EIF_SYNC_SUFFIX_MAX) {
         gen__log_report("INTERNAL", "(strlen(suffix) <= %d) at %s %d\n", EIF_SYNC_SUFFIX_MAX, __FILE__, __LINE__);

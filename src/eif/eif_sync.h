@@ -107,9 +107,6 @@ int eif__sync_write_generic(int jobid, int stpid, std::string *file, const mat_l
 
 /* printf in the "C" locale into a growing text. */
 std::string eif__sync_fmt(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
-/* The text of a configuration parameter of any type; *has_p 0 when it is not
- * registered or has no value. */
-int eif__sync_cfg_text(const char *name, std::string *val, int *has_p);
 /* Replaces the file at `path` by `bytes` (after its present bytes when
  * `append`) through a temporary sibling and one rename; mode 0644. */
 int eif__sync_file_put(const std::string &path, const std::string &bytes, int append);

@@ -262,8 +262,8 @@ int eif__sync_write_cadence(int, int, std::string *file, const mat_limits_struc 
 {
     GEN_ASSERT(L_PTR(file) && box_ok(box) && names_ok(names, num_names), EIF_SYNC_STATUS_ARG);
     std::string ver;
-    int has = 0;
-    GEN_RAISE(eif__sync_cfg_text("eda_cadence_sync_nt", &ver, &has));
+    bool has = false;
+    GEN_RAISE(gen__cfg_get_text("eda_cadence_sync_nt", &ver, &has));
     const double v = has ? std::strtod(ver.c_str(), nullptr) : 15.2;
     if (!has || v >= 15.2 - 1e-9)
         return eif__sync_write_cadence_vis(file, box, names, num_names, flags, edt_units, src_units,
@@ -598,8 +598,8 @@ int eif__sync_write_powerpcb(int, int, std::string *file, const mat_limits_struc
 {
     GEN_ASSERT(L_PTR(file) && box_ok(box) && names_ok(names, num_names), EIF_SYNC_STATUS_ARG);
     std::string nt;
-    int has = 0;
-    GEN_RAISE(eif__sync_cfg_text("eda_powerpcb_sync_nt", &nt, &has));
+    bool has = false;
+    GEN_RAISE(gen__cfg_get_text("eda_powerpcb_sync_nt", &nt, &has));
     if (has && strcasecmp(nt.c_str(), "yes") == 0) {
         eif__sync_write_powerpcb_basic(file, box, names, num_names, flags, edt_units, src_units);
         return E_OK;

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <cstdio>
 
 struct stat;
@@ -372,6 +373,8 @@ int gen__cfg_load(int levels);
 /* gen__cfg_get: the typed value of a parameter into val; *found whether it is registered. */
 int gen__cfg_get(const char *name, void *val, bool *found);
 int gen__cfg_find(const char *name);
+/* gen__cfg_get_text: the value of a parameter of any type as text; *found_p when registered and not empty. */
+int gen__cfg_get_text(const char *name, std::string *val, bool *found_p);
 int gen__cfg_set_level(const char *name, const char *value, int level);
 int gen__cfg_check_value(const char *name, const char *value);
 int gen__cfg_level_legal(const char *name, int levels);

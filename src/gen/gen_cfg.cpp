@@ -432,6 +432,53 @@ int gen__cfg_get(const char *name, void *val, bool *found)
     return E_OK;
 }
 
+/* gen__cfg_get_text
+ *     The effective value of a parameter as text, whatever its type: an
+ *     integer in decimal, a real as "%.15g" (locale-free), a yes/no switch as
+ *     "yes" or "no", a text as it is. *found_p is set when the name is
+ *     registered and the text is not empty. */
+int gen__cfg_get_text(const char *name, std::string *val, bool *found_p)
+{
+    GEN_ASSERT(L_PTR(name) && L_PTR(val) && L_PTR(found_p), GEN_CFG_STATUS_ARG);
+    val->clear();
+    *found_p = false;
+    const int ix = gen__cfg_find(name);
+    if (ix < 0)
+        return E_OK;
+    bool found = false;
+    switch (params[ix].type) {
+    case GEN_CFG_INT: {
+        int v = 0;
+        GEN_RAISE(gen__cfg_get(name, &v, &found));
+        *val = std::to_string(v);
+        break;
+    }
+    case GEN_CFG_REAL: {
+        double d = 0;
+        GEN_RAISE(gen__cfg_get(name, &d, &found));
+        char buf[64];
+        auto res = std::to_chars(buf, buf + sizeof(buf), d, std::chars_format::general, 15);
+        val->assign(buf, res.ptr);
+        break;
+    }
+    case GEN_CFG_BOOL: {
+        bool b = false;
+        GEN_RAISE(gen__cfg_get(name, &b, &found));
+        *val = b ? "yes" : "no";
+        break;
+    }
+    default: {
+        const char *t = nullptr;
+        GEN_RAISE(gen__cfg_get(name, &t, &found));
+        if (L_PTR(t))
+            *val = t;
+        break;
+    }
+    }
+    *found_p = found && !val->empty();
+    return E_OK;
+}
+
 /* gen__cfg_check_value
  *     Checks a value text against the parameter's type, bounds and check
  *     routine without storing it; 172003 for an unregistered name. */

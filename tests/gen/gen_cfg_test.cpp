@@ -174,6 +174,33 @@ TEST_F(gen_cfg_levels, values_are_checked_by_type)
     EXPECT_EQ(get_int("edt_home_limits"), 1); /* checking stores nothing */
 }
 
+TEST_F(gen_cfg_levels, any_type_read_as_text)
+{
+    ASSERT_EQ(gen__cfg_set_level("edt_rout_display_width", "0.125", GEN_CFG_LEVEL_USER), E_OK);
+    ASSERT_EQ(gen__cfg_set_level("host_only", "", GEN_CFG_LEVEL_HOST), E_OK);
+    struct {
+        const char *name;
+        const char *text;
+        bool found;
+    } cases[] = {
+        {"edt_home_limits", "1", true},
+        {"wide_int", "0", true},
+        {"edt_rout_display_width", "0.125", true},
+        {"gui_auto_focus", "no", true},
+        {"wox_def_units", "inch", true},
+        {"host_only", "", false}, /* registered but empty: nothing to read */
+        {"nope", "", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = "stale";
+        bool found = !c.found;
+        EXPECT_EQ(gen__cfg_get_text(c.name, &text, &found), E_OK);
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(found, c.found);
+    }
+}
+
 TEST_F(gen_cfg_levels, a_refused_value_keeps_the_old_one)
 {
     ASSERT_EQ(gen__cfg_set_level("gui_auto_focus", "yes", GEN_CFG_LEVEL_USER), E_OK);
