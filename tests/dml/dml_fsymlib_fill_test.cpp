@@ -353,6 +353,32 @@ TEST_F(DmlFill, a_symbol_layer_keeps_its_last_fill)
     EXPECT_NE(((dml_f_struc *)lyr->f2)[0].f.line.xs, 123);
 }
 
+/* ROUND and SQUARE are filled afresh even when given a symbol layer whose
+ * cache matches the limits, and leave that cache as it was. */
+TEST_F(DmlFill, round_and_square_never_use_the_cache)
+{
+    sym_struc rr = rec(DML_FSYMLIB_TYPE_RECT_R, {60 * MIL, 50 * MIL, 10 * MIL});
+    int t = 0, sym = -1;
+    ASSERT_EQ(dml__fsymlib_struc_to_sym(job, &rr, &t, &sym), E_OK);
+    dml_f_struc *f = nullptr;
+    int n = 0;
+    ASSERT_EQ(dml__fsymlib_fill_sym(job, &rr, sym, &setup, &f, &n), E_OK);
+    dml_lyr_struc *lyr = dml_table[sym].ptr.lyr;
+    const int cached = lyr->num_f2;
+    ASSERT_GT(cached, 0);
+    ((dml_f_struc *)lyr->f2)[0].f.line.xs = 123;
+    for (int type : {DML_FSYMLIB_TYPE_ROUND, DML_FSYMLIB_TYPE_SQUARE}) {
+        SCOPED_TRACE(type);
+        sym_struc s = rec(type, {15 * MIL});
+        ASSERT_EQ(dml__fsymlib_fill_sym(job, &s, sym, &setup, &f, &n), E_OK);
+        ASSERT_EQ(n, 1);
+        EXPECT_EQ(f[0].f.line.xs, 0);
+        EXPECT_EQ(F_SYM_TYPE(&f[0]), type == DML_FSYMLIB_TYPE_ROUND ? DML_F_SYM_ROUND : DML_F_SYM_SQUARE);
+        EXPECT_EQ(lyr->num_f2, cached);
+        EXPECT_EQ(((dml_f_struc *)lyr->f2)[0].f.line.xs, 123);
+    }
+}
+
 TEST_F(DmlFill, coarse_mode_uses_the_general_fill)
 {
     sym_struc rect = rec(DML_FSYMLIB_TYPE_RECT, {100 * MIL, 10 * MIL});
