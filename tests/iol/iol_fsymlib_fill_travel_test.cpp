@@ -31,6 +31,8 @@ protected:
         fs::copy_file(fs::path(JOX_TEST_DATA) / "dml" / "fsymlib_fill" / "features", path,
                       fs::copy_options::overwrite_existing);
         ASSERT_EQ(iol__corsane_read_features(path.c_str(), top), E_OK) << iol_test::all_reports();
+        dml_data_arg read = DML_ARG("is_read", 1);
+        ASSERT_EQ(dml__data_set(top, &read, 1), E_OK);
         std::memset(&ft, 0, sizeof(ft));
         ft.break_sym = 1;
         ft.fill_std_sym = 1;
