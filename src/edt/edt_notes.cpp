@@ -780,7 +780,7 @@ static int notes_step(int edt_num, int dir)
     std::vector<int> ids;
     GEN_RAISE(lyrids_of(edt_num, false, &ids, nullptr));
     if (ids.empty()) {
-        gui__x_beep(50);
+        edt__gdi_beep(50);
         return E_OK;
     }
     int li = -1;
@@ -799,14 +799,14 @@ static int notes_step(int edt_num, int dir)
     int ind = dir > 0 ? cur + 1 : (cur == -1 ? num - 1 : cur - 1);
     for (;;) {
         if (li < 0) {
-            gui__x_beep(50);
+            edt__gdi_beep(50);
             return E_OK;
         }
         GEN_RAISE(notes_count(ids[li], &num));
         if (ind < 0 || ind >= num) {
             li += dir;
             if (li < 0 || li >= (int)ids.size()) {
-                gui__x_beep(50);
+                edt__gdi_beep(50);
                 return E_OK;
             }
             GEN_RAISE(notes_count(ids[li], &num));

@@ -775,6 +775,6 @@ int edt__notes_check_length(char *text)
     char desc[LEN_DESC + 1] = "";
     gen__err_status_text(EDT_NOTES_STATUS_LONG, desc);
     gen__log_report("ERROR", "%s\n%s\n", desc, gen__err_ext_get(EDT_NOTES_STATUS_LONG));
-    gui__x_beep(50);
+    edt__gdi_beep(50);
     return E_OK;
 }

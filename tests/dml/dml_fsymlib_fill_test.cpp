@@ -353,6 +353,32 @@ TEST_F(DmlFill, a_symbol_layer_keeps_its_last_fill)
     EXPECT_NE(((dml_f_struc *)lyr->f2)[0].f.line.xs, 123);
 }
 
+/* ROUND and SQUARE are filled afresh even when given a symbol layer whose
+ * cache matches the limits, and leave that cache as it was. */
+TEST_F(DmlFill, round_and_square_never_use_the_cache)
+{
+    sym_struc rr = rec(DML_FSYMLIB_TYPE_RECT_R, {60 * MIL, 50 * MIL, 10 * MIL});
+    int t = 0, sym = -1;
+    ASSERT_EQ(dml__fsymlib_struc_to_sym(job, &rr, &t, &sym), E_OK);
+    dml_f_struc *f = nullptr;
+    int n = 0;
+    ASSERT_EQ(dml__fsymlib_fill_sym(job, &rr, sym, &setup, &f, &n), E_OK);
+    dml_lyr_struc *lyr = dml_table[sym].ptr.lyr;
+    const int cached = lyr->num_f2;
+    ASSERT_GT(cached, 0);
+    ((dml_f_struc *)lyr->f2)[0].f.line.xs = 123;
+    for (int type : {DML_FSYMLIB_TYPE_ROUND, DML_FSYMLIB_TYPE_SQUARE}) {
+        SCOPED_TRACE(type);
+        sym_struc s = rec(type, {15 * MIL});
+        ASSERT_EQ(dml__fsymlib_fill_sym(job, &s, sym, &setup, &f, &n), E_OK);
+        ASSERT_EQ(n, 1);
+        EXPECT_EQ(f[0].f.line.xs, 0);
+        EXPECT_EQ(F_SYM_TYPE(&f[0]), type == DML_FSYMLIB_TYPE_ROUND ? DML_F_SYM_ROUND : DML_F_SYM_SQUARE);
+        EXPECT_EQ(lyr->num_f2, cached);
+        EXPECT_EQ(((dml_f_struc *)lyr->f2)[0].f.line.xs, 123);
+    }
+}
+
 TEST_F(DmlFill, coarse_mode_uses_the_general_fill)
 {
     sym_struc rect = rec(DML_FSYMLIB_TYPE_RECT, {100 * MIL, 10 * MIL});
@@ -902,4 +928,64 @@ TEST_F(DmlFill, round_and_box_layouts)
         EXPECT_GT(n, 0);
     }
     dml__fsymlib_la_free(&la);
+}
+
+namespace {
+
+/* Surface fills begun (an attempt 0 starts each) and how many of the first
+ * ones fail in every attempt. */
+int surface_fills = 0, surface_fills_failing = 0;
+
+int fail_first_fills(int attempt)
+{
+    if (attempt == 0)
+        surface_fills++;
+    return surface_fills <= surface_fills_failing;
+}
+
+struct attempt_hook_guard {
+    attempt_hook_guard() { mat_fill_attempt_fail_hook = fail_first_fills; }
+    ~attempt_hook_guard() { mat_fill_attempt_fail_hook = nullptr; }
+};
+
+} // namespace
+
+/* A hexagon goes to the general fill, which tries the surface fill turned by
+ * 0, 90, 180 and 270 degrees: a fill that succeeds only at the last turn
+ * comes back turned into place; one that fails at all four fails the family
+ * fill, its fallback (four turns more) and the call. */
+TEST_F(DmlFill, hexagon_surface_fill_turns)
+{
+    attempt_hook_guard guard;
+    sym_struc hex = rec(DML_FSYMLIB_TYPE_HEXAGON_L, {80 * MIL, 40 * MIL, 15 * MIL});
+    dml_f_struc *f = nullptr;
+    int n = 0;
+    surface_fills = 0;
+    surface_fills_failing = 3;
+    ASSERT_EQ(dml__fsymlib_fill_sym(job, &hex, -1, &setup, &f, &n), E_OK);
+    EXPECT_EQ(surface_fills, 4);
+    ASSERT_GT(n, 0);
+    dml_fill_la_struc la = la_of(f, n);
+    int ok = 0;
+    EXPECT_EQ(dml__fsymlib_fill_verify(&hex, &la, setup.min_round, &ok), E_OK);
+    EXPECT_EQ(ok, 1) << "a box of 80 x 40 mils, not turned to 40 x 80";
+    dml__fsymlib_la_free(&la);
+    fill_lines fl = strokes(f, n);
+    mat_cont_struc *outline = nullptr;
+    ASSERT_EQ(dml__fsymlib_build_hexagon_l(-1, &hex, DML_FSYMLIB_MODE_CONT, &outline), E_OK);
+    mat_fill_cover m = mat_fill_measure(outline, &fl, std::max(5080, setup.min_round / 2), 5080 + 2);
+    EXPECT_TRUE(m.valid) << m.error;
+    EXPECT_LE(m.missing, m.perimeter);
+    EXPECT_LE(m.outside, m.perimeter);
+    mat__cont_free(outline);
+    mat__fill_lines_free(&fl);
+
+    surface_fills = 0;
+    surface_fills_failing = 1000;
+    report_capture cap;
+    EXPECT_EQ(dml__fsymlib_fill_sym(job, &hex, -1, &setup, &f, &n), DML_FSYMLIB_STATUS_ARG);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(f, nullptr);
+    EXPECT_EQ(surface_fills, 8);
+    EXPECT_FALSE(cap.has("(ok) at ")) << "the fallback fails before any verification\n" << cap.all();
 }

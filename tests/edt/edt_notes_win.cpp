@@ -212,9 +212,11 @@ TEST_F(Notes, filter_lists_passing_notes_under_their_numbers)
         seen.push_back(st()->cur);
     }
     EXPECT_EQ(seen, (std::vector<int>{0, 3, 4}));
+    const int bells = edt__gdi_bells();
     testing::internal::CaptureStderr();
     ASSERT_EQ(edt__notes_next(edt_num), E_OK);
     testing::internal::GetCapturedStderr();
+    EXPECT_EQ(edt__gdi_bells(), bells + 1);
     EXPECT_EQ(st()->cur, 4) << "past the last passing note of the last layer with notes";
     EXPECT_EQ(st()->lyrid, top);
 }
@@ -344,9 +346,11 @@ TEST_F(Notes, long_texts_are_cut_with_a_message)
         text[i] = (char)('0' + i - 1000);
     std::vector<char> buf(text.begin(), text.end());
     buf.push_back('\0');
+    const int bells = edt__gdi_bells();
     testing::internal::CaptureStderr();
     ASSERT_EQ(edt__notes_check_length(buf.data()), E_OK);
     testing::internal::GetCapturedStderr();
+    EXPECT_EQ(edt__gdi_bells(), bells + 1);
     EXPECT_EQ(std::strlen(buf.data()), 999u);
     EXPECT_STREQ(gen__err_ext_get(EDT_NOTES_STATUS_LONG), "Data ignored : 0123456789...");
     char *dec = nullptr;
@@ -678,10 +682,13 @@ TEST_F(PeerNotes, a_user_opens_a_peers_notes_from_the_actions_menu)
 
     /* the right arrow past the last note: the bell, nothing changes */
     ASSERT_EQ(gui__page_show(page()), E_OK);
+    const int bells = edt__gdi_bells();
     testing::internal::CaptureStderr();
     click_in(page(), "notes_right");
     testing::internal::GetCapturedStderr();
+    EXPECT_EQ(edt__gdi_bells(), bells + 1);
     EXPECT_EQ(st()->cur, 1);
+    EXPECT_EQ(st()->lyrid, top);
 
     /* "Close": hidden, and the markers are gone */
     click_in(page(), "notes_close");
@@ -697,4 +704,121 @@ TEST_F(PeerNotes, a_user_opens_a_peers_notes_from_the_actions_menu)
     EXPECT_EQ(ss.str(), peer);
     dml__notes_free_note(&n1);
     dml__notes_free_note(&n2);
+}
+
+/* ---- the sample job's own notes, as a new user finds them ---- */
+
+namespace {
+
+/* An untouched copy of the sample job, "demo_notes", opened once per
+ * program beside the one the other tests change. */
+int sample_copy_step()
+{
+    static int stp = NULL_DID;
+    if (stp == NULL_DID) {
+        const std::string dir = edt_fx::work() + "/demo_notes";
+        edt_fx::fs::copy(std::string(JOX_SOURCE_DIR) + "/samples/demo", dir, edt_fx::fs::copy_options::recursive);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(csn__fwutil_job_add(dir.c_str(), "demo_notes"), E_OK);
+        int jobid = NULL_DID;
+        EXPECT_EQ(jox__db_open_job("demo_notes", &jobid), E_OK);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(jox__db_get_entity_id(jobid, "pcb", DML_ENT_TYPE_STP, 0, &stp), E_OK);
+    }
+    return stp;
+}
+
+class SampleNotes : public edt_fx::JobEditor
+{
+protected:
+    void SetUp() override
+    {
+        open_top("demo_notes", sample_copy_step);
+    }
+    edt_notes_state_struc *st()
+    {
+        return edt__notes_state(edt_num);
+    }
+    void click_in(int p, const char *name)
+    {
+        QAbstractButton *b = button(name, p);
+        ASSERT_NE(b, nullptr) << name;
+        testing::internal::CaptureStdout();
+        b->click();
+        testing::internal::GetCapturedStdout();
+        settle();
+    }
+};
+
+} // namespace
+
+/* Actions, "No&tes ...", "Layer : ", top (its row ends "- 2"): the two notes
+ * the sample job ships on top are listed; the second chosen, the view
+ * centres on it; the right arrow past it rings the bell. */
+TEST_F(SampleNotes, the_sample_jobs_top_shows_its_two_notes)
+{
+    int top = NULL_DID;
+    ASSERT_EQ(edt__lyr_find_by_name(edt_num, "top", &top), E_OK);
+    int notid = NULL_DID, num = 0;
+    ASSERT_EQ(dml__notes_get_notid(top, &notid), E_OK);
+    ASSERT_EQ(dml__notes_num(notid, &num), E_OK);
+    ASSERT_EQ(num, 2) << "read with the job";
+
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(jox__edt_menu_action(edt_num, 312), E_OK);
+    testing::internal::GetCapturedStdout();
+    settle();
+    const int page = st()->page_num;
+    ASSERT_NE(page, -1);
+    click_in(page, "lyr_pb");
+    int chooser = -1;
+    for (int p = num_gui_pages - 1; p >= 0 && chooser < 0; p--)
+        if (gui_pages[p].busy && gui_pages[p].is_dialog && gui__page_element_exists(p, "list") &&
+            gui__page_element_exists(p, "ok"))
+            chooser = p;
+    ASSERT_GE(chooser, 0);
+    int count = 0, row = -1;
+    ASSERT_EQ(gui__page_list_count(chooser, "list", &count), E_OK);
+    for (int i = 0; i < count && row < 0; i++) {
+        ASSERT_EQ(gui__page_list_select_pos(chooser, "list", i, 1), E_OK);
+        char *text = nullptr;
+        ASSERT_EQ(gui__util_list_selection(chooser, "list", &text), E_OK);
+        const std::string t = text ? text : "";
+        if (text)
+            GEN_FREE(text);
+        if (t.rfind("top ", 0) == 0) {
+            row = i;
+            EXPECT_EQ(t.substr(t.size() - 3), "- 2") << t;
+        } else {
+            ASSERT_EQ(gui__page_list_select_pos(chooser, "list", i, 0), E_OK);
+        }
+    }
+    ASSERT_GE(row, 0);
+    click_in(chooser, "ok");
+    EXPECT_EQ(st()->lyrid, top);
+    int *data = nullptr, items = 0;
+    ASSERT_EQ(gui__page_list_get_udata(page, "list", &data, &items), E_OK);
+    ASSERT_EQ(items, 2);
+    EXPECT_EQ(data[0], 1);
+    EXPECT_EQ(data[1], 2);
+    GEN_FREE(data);
+
+    ASSERT_EQ(edt__notes_list_selected(edt_num, std::vector<int>{2}.data(), 1), E_OK);
+    settle();
+    EXPECT_EQ(st()->cur, 1);
+    EXPECT_EQ(field_text(page, "one_note"), "Rotated rect20x30 pad\nconfirm the 30 degree angle");
+    int v[4] = {0, 0, 0, 0};
+    ASSERT_EQ(gui__x_get_view_box(edt()->main_da[0].gd, v), E_OK);
+    int tol = 0;
+    ASSERT_EQ(edt__gdisp_pixels_to_world(edt()->main_da[0].gd, 2, &tol), E_OK);
+    EXPECT_NEAR((v[0] + v[2]) / 2.0, 1.5 * U, tol);
+    EXPECT_NEAR((v[1] + v[3]) / 2.0, 2 * U, tol);
+
+    const int bells = edt__gdi_bells();
+    testing::internal::CaptureStderr();
+    click_in(page, "notes_right");
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(edt__gdi_bells(), bells + 1);
+    EXPECT_EQ(st()->cur, 1);
+    click_in(page, "notes_close");
 }

@@ -279,6 +279,65 @@ TEST_F(iol_notes, lines_skipped_and_refused)
     }
 }
 
+/* A peer's file cut short or holding a text too long for a note ends as the
+ * reader's status (or reads what the line still gives), never in a crash;
+ * the notes of another layer read as before afterwards. */
+TEST_F(iol_notes, malformed_peer_files_end_in_their_status)
+{
+    int bot = NULL_DID;
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_LYR, "bot", step, 0, &bot), E_OK);
+    dml_data_arg r = DML_ARG("is_read", 1);
+    ASSERT_EQ(dml__data_set(bot, &r, 1), E_OK);
+    const fs::path bot_notes = dir / "steps" / "pcb" / "layers" / "bot" / "notes";
+    const std::string good = "1600000000,jdoe,0.5,0.5,,,,,,on bot\n";
+    auto text_of_len = [](size_t n) {
+        std::string t(n, 'a');
+        for (size_t i = 1000; i < 1010 && i < n; i++)
+            t[i] = (char)('0' + i - 1000);
+        return t;
+    };
+    struct {
+        const char *id;
+        std::string text;
+        int status, num;
+    } cases[] = {
+        {"cut after the author", "1600000000,jdoe,\n", 60033, 0},
+        {"cut inside the author's quotes", "1600000000,\"smith, j\n", 60033, 0},
+        {"the time alone: out of range as x", "1600000000\n", 60033, 0},
+        {"cut after x: the last field again", "1600000000,jdoe,0.5", E_OK, 1},
+        {"cut inside y, no line end", "1600000000,jdoe,0.5,-2.", E_OK, 1},
+        {"a good line, then a cut one", "7,a,1,1,,,,,,t\n1600000000,jdoe,\n", 60033, 1},
+        {"a text of 1,000 characters", "7,a,1,1,,,,,," + text_of_len(1000) + "\n", E_OK, 1},
+        {"a text of 1,001 characters", "7,a,1,1,,,,,," + text_of_len(1001) + "\n", DML_NOTES_STATUS_TEXT, 0},
+        {"a text of 1,500 characters", "7,a,1,1,,,,,," + text_of_len(1500) + "\n", DML_NOTES_STATUS_TEXT, 0},
+        {"a line longer than the line buffer", "7,a,1,1,,,,,," + text_of_len(2500) + "\n", DML_NOTES_STATUS_TEXT,
+         0},
+        {"y past the coordinate range", "7,a,1,100.01,,,,,,t\n", 60033, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        for (int lyrid : {lyr, bot}) {
+            int notid = NULL_DID;
+            ASSERT_EQ(dml__notes_get_notid(lyrid, &notid), E_OK);
+            int n = 0;
+            dml__notes_num(notid, &n);
+            for (int i = n - 1; i >= 0; i--)
+                dml__notes_delete(notid, i);
+        }
+        write_file(notes_path(), c.text);
+        write_file(bot_notes, good);
+        int num = -1;
+        EXPECT_EQ(read(&num), c.status) << iol_test::all_reports();
+        EXPECT_EQ(num, c.num);
+        int bot_notid = NULL_DID;
+        EXPECT_EQ(iol__corsane_read_notes(bot, &bot_notid), E_OK);
+        ASSERT_NE(bot_notid, NULL_DID);
+        int bot_num = 0;
+        EXPECT_EQ(dml__notes_num(bot_notid, &bot_num), E_OK);
+        EXPECT_EQ(bot_num, 1) << "the other layer";
+    }
+}
+
 TEST_F(iol_notes, quoted_author_holding_a_comma)
 {
     write_file(notes_path(), "5,\"smith, j\",0.5,-2.25,,,,,,text, with, commas\n");
