@@ -74,8 +74,9 @@ std::string deciphered(const fs::path &p, int kind)
     return s;
 }
 
-/* A checksum companion without its DATE, TIME and USER lines, and for an
- * enciphered file without its SIZE and SUM lines too. */
+/* A checksum companion without its DATE, TIME, USER and VERSION lines (the
+ * version names the writing host's system), and for an enciphered file
+ * without its SIZE and SUM lines too. */
 std::string without_stamps(const std::string &text, bool enciphered)
 {
     std::string out;
@@ -84,7 +85,8 @@ std::string without_stamps(const std::string &text, bool enciphered)
         size_t end = text.find('\n', pos);
         end = end == std::string::npos ? text.size() : end + 1;
         std::string line = text.substr(pos, end - pos);
-        bool stamp = line.rfind("DATE", 0) == 0 || line.rfind("TIME", 0) == 0 || line.rfind("USER", 0) == 0;
+        bool stamp = line.rfind("DATE", 0) == 0 || line.rfind("TIME", 0) == 0 || line.rfind("USER", 0) == 0 ||
+                     line.rfind("VERSION", 0) == 0;
         if (enciphered)
             stamp = stamp || line.rfind("SIZE", 0) == 0 || line.rfind("SUM", 0) == 0;
         if (!stamp)
