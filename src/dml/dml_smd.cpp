@@ -169,6 +169,7 @@ struct dml_smd_rows_ctx {
     const dml_smd_rect_struc *rects;
     dml_smd_row_struc *temp_rows; /* per row number its kind */
     int num_temp_rows, alloc_temp_rows;
+    std::vector<int> row_lo, row_hi; /* per row number the span of its members in its kind's array */
     int mode, max_dist, across_tol, along_tol, spacing_tol;
 };
 
@@ -240,6 +241,8 @@ static int dml_smd_new_row(dml_smd_rows_ctx *ctx, int kind, int *num_p)
     std::memset(row, 0, sizeof(*row));
     row->link = -1;
     row->f.orientation = (uint16_t)kind;
+    ctx->row_lo.push_back(ctx->num_pads);
+    ctx->row_hi.push_back(-1);
     *num_p = ctx->num_temp_rows++;
     return E_OK;
 }
@@ -373,6 +376,8 @@ static int dml_smd_rows_walk(dml_smd_rows_ctx *ctx, int kind)
         }
         GEN_ASSERT(num_pads_in_row >= 2, DML_SMD_STATUS_ARG);
         ctx->temp_rows[row].num = (int16_t)std::min(num_pads_in_row, 32767);
+        ctx->row_lo[(size_t)row] = lo;
+        ctx->row_hi[(size_t)row] = hi;
 
         if (kind == DML_SMD_ROW_DIAG)
             continue;
@@ -405,9 +410,10 @@ static int64_t dml_smd_row_neighbour_dist(dml_smd_rows_ctx *ctx, int index, int 
     dml_smd_row_pad_struc *arr = dml_smd_kind_array(ctx, kind);
     int pos = dml_smd_kind_pos(ctx, kind, index);
     int rn = dml_smd_row_num(&arr[pos], kind);
+    int lo = ctx->row_lo[(size_t)rn], hi = ctx->row_hi[(size_t)rn];
     int64_t best = -MAXINT;
     for (int step = -1; step <= 1; step += 2)
-        for (int j = pos + step; j >= 0 && j < ctx->num_pads; j += step) {
+        for (int j = pos + step; j >= lo && j <= hi; j += step) {
             dml_smd_row_pad_struc *q = &arr[j];
             if (!(q->flags & DML_SMD_ROW_PAD_COUNTS) || dml_smd_row_num(q, kind) != rn)
                 continue;
@@ -438,14 +444,18 @@ static int dml_smd_row_split(dml_smd_rows_ctx *ctx, int index, int kind)
     for (int j = first; j <= last; j++)
         if (dml_smd_row_num(&arr[j], kind) == rn)
             dml_smd_set_row_num(ctx, kind, arr[j].index, -1);
-    int fresh = -1;
-    for (int j = last + 1; j < ctx->num_pads; j++) {
+    int fresh = -1, hi = ctx->row_hi[(size_t)rn];
+    for (int j = last + 1; j <= hi; j++) {
         if (!(arr[j].flags & DML_SMD_ROW_PAD_COUNTS) || dml_smd_row_num(&arr[j], kind) != rn)
             continue;
-        if (fresh < 0)
+        if (fresh < 0) {
             GEN_RAISE(dml_smd_new_row(ctx, kind, &fresh));
+            ctx->row_lo[(size_t)fresh] = j;
+            ctx->row_hi[(size_t)fresh] = hi;
+        }
         dml_smd_set_row_num(ctx, kind, arr[j].index, fresh);
     }
+    ctx->row_hi[(size_t)rn] = std::min(hi, first - 1);
     return E_OK;
 }
 
