@@ -8,7 +8,8 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::vector<dml_smd_rect_struc> bench_grid(int n)
 {

@@ -509,7 +509,7 @@ static int dml_smd_rows_collect(dml_smd_rows_ctx *ctx, dml_smd_row_struc **rows_
     for (int np = 0; np < num_rects; np++) {
         const dml_smd_row_pad_struc *p = &ctx->pads[np];
         GEN_ASSERT(!(p->row_num_horiz >= 0 && p->row_num_vert >= 0 && p->row_num_diag >= 0), DML_SMD_STATUS_ARG);
-        int kind = p->row_num_horiz >= 0 ? DML_SMD_ROW_HORIZ
+        int kind = p->row_num_horiz >= 0  ? DML_SMD_ROW_HORIZ
                    : p->row_num_vert >= 0 ? DML_SMD_ROW_VERT
                    : p->row_num_diag >= 0 ? DML_SMD_ROW_DIAG
                                           : -1;
@@ -619,10 +619,10 @@ static int dml_smd_rows_find_do(dml_smd_rows_ctx *ctx, dml_smd_row_struc **rows_
             int gj = ctx->pads_x[j].index;
             const dml_smd_rect_struc *b = &ctx->rects[gj];
             int64_t bx2 = (int64_t)b->x + b->w, by2 = (int64_t)b->y + b->h;
-            bool a_in_b = a->x >= (int64_t)b->x - SMD_MIL && a->y >= (int64_t)b->y - SMD_MIL &&
-                          ax2 <= bx2 + SMD_MIL && ay2 <= by2 + SMD_MIL;
-            bool b_in_a = b->x >= (int64_t)a->x - SMD_MIL && b->y >= (int64_t)a->y - SMD_MIL &&
-                          bx2 <= ax2 + SMD_MIL && by2 <= ay2 + SMD_MIL;
+            bool a_in_b = a->x >= (int64_t)b->x - SMD_MIL && a->y >= (int64_t)b->y - SMD_MIL && ax2 <= bx2 + SMD_MIL &&
+                          ay2 <= by2 + SMD_MIL;
+            bool b_in_a = b->x >= (int64_t)a->x - SMD_MIL && b->y >= (int64_t)a->y - SMD_MIL && bx2 <= ax2 + SMD_MIL &&
+                          by2 <= ay2 + SMD_MIL;
             if ((ctx->pads[gj].flags & DML_SMD_ROW_PAD_COUNTS) && a_in_b) {
                 ctx->pads[gi].flags &= ~DML_SMD_ROW_PAD_COUNTS;
                 break;
@@ -714,8 +714,8 @@ int dml__smd_pad_rows_tol(const dml_smd_rect_struc *rects, int num_rects, int ma
 int dml__smd_pad_rows(const dml_smd_rect_struc *rects, int num_rects, int max_dist, dml_smd_row_struc **rows_p,
                       int *num_rows_p, int rows_mode)
 {
-    GEN_RAISE(dml__smd_pad_rows_tol(rects, num_rects, max_dist, rows_p, num_rows_p, rows_mode, SMD_ACROSS_TOL,
-                                    SMD_MIL, SMD_MIL));
+    GEN_RAISE(dml__smd_pad_rows_tol(rects, num_rects, max_dist, rows_p, num_rows_p, rows_mode, SMD_ACROSS_TOL, SMD_MIL,
+                                    SMD_MIL));
     return E_OK;
 }
 
@@ -870,8 +870,7 @@ static int dml_smd_packages_quad(dml_smd_row_struc *rows, int num_rows, dml_smd_
  *     centre as a four-row package. Fills *packages_p (owned by the caller,
  *     null when none) and *num_packages_p; a row in a package holds its
  *     index as link. */
-int dml__smd_packages(dml_smd_row_struc *rows, int num_rows, dml_smd_package_struc **packages_p,
-                      int *num_packages_p)
+int dml__smd_packages(dml_smd_row_struc *rows, int num_rows, dml_smd_package_struc **packages_p, int *num_packages_p)
 {
     GEN_ASSERT(L_PTR(packages_p), DML_SMD_STATUS_ARG);
     GEN_ASSERT(L_PTR(num_packages_p), DML_SMD_STATUS_ARG);
@@ -1035,7 +1034,10 @@ int dml__smd_pin_side(const dml_smd_rect_struc *rects, const dml_eda_pkg_struc *
         int64_t dx = cx - ((int64_t)pkg->box[0] + pkg->box[2]) / 2;
         int64_t dy = cy - ((int64_t)pkg->box[1] + pkg->box[3]) / 2;
         if (w == 0) {
-            side = dx > 0 ? DML_SMD_SIDE_RIGHT : dx < 0 ? DML_SMD_SIDE_LEFT : dy > 0 ? DML_SMD_SIDE_TOP : DML_SMD_SIDE_BOTTOM;
+            side = dx > 0   ? DML_SMD_SIDE_RIGHT
+                   : dx < 0 ? DML_SMD_SIDE_LEFT
+                   : dy > 0 ? DML_SMD_SIDE_TOP
+                            : DML_SMD_SIDE_BOTTOM;
         } else {
             int64_t d = (h * dx) / w;
             if (dy > d && dy > -d)

@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const int INCH = 10160000;
 
@@ -24,8 +25,7 @@ dml_smd_rect_struc rect_at(int cx, int cy, int w, int h)
 }
 
 /* Equal rectangles centred on the given points. */
-std::vector<dml_smd_rect_struc> pads_at(const std::vector<std::pair<int, int>> &centres, int w = 20000,
-                                        int h = 40000)
+std::vector<dml_smd_rect_struc> pads_at(const std::vector<std::pair<int, int>> &centres, int w = 20000, int h = 40000)
 {
     std::vector<dml_smd_rect_struc> r;
     for (auto [x, y] : centres)
@@ -53,8 +53,8 @@ rows_result find_rows(const std::vector<dml_smd_rect_struc> &rects, int mode = 0
     rows_result res;
     dml_smd_row_struc *rows = nullptr;
     int num = -1;
-    res.status = dml__smd_pad_rows(rects.empty() ? nullptr : rects.data(), (int)rects.size(), MAXINT, &rows, &num,
-                                   mode);
+    res.status =
+        dml__smd_pad_rows(rects.empty() ? nullptr : rects.data(), (int)rects.size(), MAXINT, &rows, &num, mode);
     if (res.status == E_OK && num > 0) {
         EXPECT_NE(rows, nullptr);
         res.rows.assign(rows, rows + num);
@@ -87,35 +87,51 @@ TEST(dml_smd, pad_rows)
      * only the band all three share counts across it. */
     std::vector<dml_smd_rect_struc> offset = pads_at({{0, 0}, {100000, 10000}, {200000, 0}});
     std::vector<dml_smd_rect_struc> inside = pads_at({{0, 0}, {100000, 0}, {200000, 0}, {300000, 0}});
-    inside.push_back(rect_at(100000, 0, 20000, 40000)); /* equal to the second */
+    inside.push_back(rect_at(100000, 0, 20000, 40000));    /* equal to the second */
     inside.push_back(rect_at(205000, 3000, 10000, 20000)); /* inside the third */
     std::vector<dml_smd_rect_struc> grid33 = grid(3, 3, 100000, 100000);
 
     std::vector<rows_case> cases = {
-        {"three_equal", pads_at({{0, 0}, {100000, 0}, {200000, 0}}), 0,
+        {"three_equal",
+         pads_at({{0, 0}, {100000, 0}, {200000, 0}}),
+         0,
          {{DML_SMD_ROW_HORIZ, 3, 0, 0, 200000, 0, 100000}}},
-        {"input_order_free", pads_at({{200000, 0}, {0, 0}, {100000, 0}}), 0,
+        {"input_order_free",
+         pads_at({{200000, 0}, {0, 0}, {100000, 0}}),
+         0,
          {{DML_SMD_ROW_HORIZ, 3, 0, 0, 200000, 0, 100000}}},
         {"two", pads_at({{0, 0}, {100000, 0}}), 0, {}},
         {"uneven_spacing", pads_at({{0, 0}, {100000, 0}, {220000, 0}}), 0, {}},
-        {"spacing_within_tolerance", pads_at({{0, 0}, {100000, 0}, {210000, 0}}), 0,
+        {"spacing_within_tolerance",
+         pads_at({{0, 0}, {100000, 0}, {210000, 0}}),
+         0,
          {{DML_SMD_ROW_HORIZ, 3, 0, 0, 210000, 0, 100000}}},
-        {"vertical", pads_at({{0, 0}, {0, 100000}, {0, 200000}}, 40000, 20000), 0,
+        {"vertical",
+         pads_at({{0, 0}, {0, 100000}, {0, 200000}}, 40000, 20000),
+         0,
          {{DML_SMD_ROW_VERT, 3, 0, 0, 0, 200000, 100000}}},
         {"band_across", offset, 0, {{DML_SMD_ROW_HORIZ, 3, 0, 5000, 200000, 5000, 100000}}},
-        {"sizes_apart", {rect_at(0, 0, 20000, 40000), rect_at(100000, 0, 40000, 40000),
-                         rect_at(200000, 0, 20000, 40000)}, 0, {}},
+        {"sizes_apart",
+         {rect_at(0, 0, 20000, 40000), rect_at(100000, 0, 40000, 40000), rect_at(200000, 0, 20000, 40000)},
+         0,
+         {}},
         {"contained_pads", inside, 0, {{DML_SMD_ROW_HORIZ, 4, 0, 0, 300000, 0, 100000}}},
-        {"grid_ties_horizontal", grid33, 0,
+        {"grid_ties_horizontal",
+         grid33,
+         0,
          {{DML_SMD_ROW_HORIZ, 3, 0, 0, 200000, 0, 100000},
           {DML_SMD_ROW_HORIZ, 3, 0, 100000, 200000, 100000, 100000},
           {DML_SMD_ROW_HORIZ, 3, 0, 200000, 200000, 200000, 100000}}},
-        {"grid_closer_columns", grid(3, 3, 150000, 100000), 0,
+        {"grid_closer_columns",
+         grid(3, 3, 150000, 100000),
+         0,
          {{DML_SMD_ROW_VERT, 3, 0, 0, 0, 200000, 100000},
           {DML_SMD_ROW_VERT, 3, 150000, 0, 150000, 200000, 100000},
           {DML_SMD_ROW_VERT, 3, 300000, 0, 300000, 200000, 100000}}},
         {"slanted_mode0", pads_at({{0, 0}, {100000, 100000}, {200000, 200000}}, 20000, 20000), 0, {}},
-        {"slanted_mode1", pads_at({{0, 0}, {100000, 100000}, {200000, 200000}}, 20000, 20000), 1,
+        {"slanted_mode1",
+         pads_at({{0, 0}, {100000, 100000}, {200000, 200000}}, 20000, 20000),
+         1,
          {{DML_SMD_ROW_DIAG, 3, 0, 0, 200000, 200000, MAXINT}}},
         {"none", {}, 0, {}},
     };
@@ -256,22 +272,27 @@ TEST(dml_smd, packages)
     const int Y2 = 1000000;
     const std::pair<int, int> N = NO_ROW;
     std::vector<pkgs_case> cases = {
-        {"facing_columns", {vrow(INCH, 0, Y2), vrow(0, 0, Y2)},
+        {"facing_columns",
+         {vrow(INCH, 0, Y2), vrow(0, 0, Y2)},
          {{DML_SMD_PKG_TWO_ROWS, DML_SMD_PKG_LEFT_RIGHT, 0, 0, INCH, Y2, {{N, N, {0, 0}, {INCH, 0}}}}}},
         {"columns_3_inches", {vrow(0, 0, Y2), vrow(3 * INCH, 0, Y2)}, {}},
         {"columns_unequal", {vrow(0, 0, Y2), vrow(INCH, 30000, Y2)}, {}},
-        {"facing_rows", {hrow(Y2, 0, INCH), hrow(0, 0, INCH)},
+        {"facing_rows",
+         {hrow(Y2, 0, INCH), hrow(0, 0, INCH)},
          {{DML_SMD_PKG_TWO_ROWS, DML_SMD_PKG_TOP_BOTTOM, 0, 0, INCH, Y2, {{{0, Y2}, {0, 0}, N, N}}}}},
-        {"quad", {hrow(0, 200000, 800000), vrow(0, 200000, 800000), vrow(Y2, 200000, 800000),
-                  hrow(Y2, 200000, 800000)},
-         {{DML_SMD_PKG_FOUR_ROWS, DML_SMD_PKG_TOP_BOTTOM, 0, 0, Y2, Y2,
+        {"quad",
+         {hrow(0, 200000, 800000), vrow(0, 200000, 800000), vrow(Y2, 200000, 800000), hrow(Y2, 200000, 800000)},
+         {{DML_SMD_PKG_FOUR_ROWS,
+           DML_SMD_PKG_TOP_BOTTOM,
+           0,
+           0,
+           Y2,
+           Y2,
            {{{200000, Y2}, {200000, 0}, {0, 200000}, {Y2, 200000}}}}}},
-        {"crossing_off_centre", {hrow(0, 200000, 800000), hrow(Y2, 200000, 800000), vrow(0, 300000, 900000),
-                                 vrow(Y2, 300000, 900000)},
-         {{DML_SMD_PKG_TWO_ROWS, DML_SMD_PKG_TOP_BOTTOM, 200000, 0, 800000, Y2,
-           {{{200000, Y2}, {200000, 0}, N, N}}},
-          {DML_SMD_PKG_TWO_ROWS, DML_SMD_PKG_LEFT_RIGHT, 0, 300000, Y2, 900000,
-           {{N, N, {0, 300000}, {Y2, 300000}}}}}},
+        {"crossing_off_centre",
+         {hrow(0, 200000, 800000), hrow(Y2, 200000, 800000), vrow(0, 300000, 900000), vrow(Y2, 300000, 900000)},
+         {{DML_SMD_PKG_TWO_ROWS, DML_SMD_PKG_TOP_BOTTOM, 200000, 0, 800000, Y2, {{{200000, Y2}, {200000, 0}, N, N}}},
+          {DML_SMD_PKG_TWO_ROWS, DML_SMD_PKG_LEFT_RIGHT, 0, 300000, Y2, 900000, {{N, N, {0, 300000}, {Y2, 300000}}}}}},
     };
     for (pkgs_case &c : cases) {
         SCOPED_TRACE(c.id);
@@ -363,35 +384,44 @@ TEST(dml_smd, pin_side)
      * them, tall or wide; the corner pins lie beside the outline's x and y
      * ranges, so the gaps to the box decide. */
     std::vector<dml_smd_rect_struc> eight = {
-        rect_at(30000, 120000, 10000, 30000), rect_at(70000, 120000, 10000, 30000),
-        rect_at(30000, -20000, 10000, 30000), rect_at(70000, -20000, 10000, 30000),
-        rect_at(-20000, 50000, 30000, 10000), rect_at(120000, 50000, 30000, 10000),
+        rect_at(30000, 120000, 10000, 30000),  rect_at(70000, 120000, 10000, 30000),
+        rect_at(30000, -20000, 10000, 30000),  rect_at(70000, -20000, 10000, 30000),
+        rect_at(-20000, 50000, 30000, 10000),  rect_at(120000, 50000, 30000, 10000),
         rect_at(125000, 125000, 10000, 30000), rect_at(-25000, -25000, 30000, 10000)};
     std::vector<side_case> cases = {
-        {"two_side_by_side", side_pkg({rect_at(0, 0, 20000, 20000), rect_at(100000, 0, 20000, 20000)}, body,
-                                      {-10000, -10000, 110000, 10000}),
+        {"two_side_by_side",
+         side_pkg({rect_at(0, 0, 20000, 20000), rect_at(100000, 0, 20000, 20000)}, body,
+                  {-10000, -10000, 110000, 10000}),
          {L, R}},
-        {"two_stacked", side_pkg({rect_at(0, 100000, 20000, 20000), rect_at(0, 0, 20000, 20000)}, body,
-                                 {-10000, -10000, 10000, 110000}),
+        {"two_stacked",
+         side_pkg({rect_at(0, 100000, 20000, 20000), rect_at(0, 0, 20000, 20000)}, body,
+                  {-10000, -10000, 10000, 110000}),
          {T, B}},
-        {"sot23", side_pkg({rect_at(-50000, -50000, 20000, 20000), rect_at(50000, -50000, 20000, 20000),
-                            rect_at(0, 50000, 20000, 20000)}, body, {-60000, -60000, 60000, 60000}),
+        {"sot23",
+         side_pkg({rect_at(-50000, -50000, 20000, 20000), rect_at(50000, -50000, 20000, 20000),
+                   rect_at(0, 50000, 20000, 20000)},
+                  body, {-60000, -60000, 60000, 60000}),
          {B, B, T}},
-        {"three_side_column", side_pkg({rect_at(-50000, 50000, 20000, 20000), rect_at(-50000, -50000, 20000, 20000),
-                                        rect_at(50000, 0, 20000, 20000)}, body, {-60000, -60000, 60000, 60000}),
+        {"three_side_column",
+         side_pkg({rect_at(-50000, 50000, 20000, 20000), rect_at(-50000, -50000, 20000, 20000),
+                   rect_at(50000, 0, 20000, 20000)},
+                  body, {-60000, -60000, 60000, 60000}),
          {L, L, R}},
-        {"three_in_line", side_pkg({rect_at(-50000, 0, 20000, 20000), rect_at(0, 0, 20000, 20000),
-                                    rect_at(50000, 0, 20000, 20000)}, body, {-60000, -10000, 60000, 10000}),
+        {"three_in_line",
+         side_pkg({rect_at(-50000, 0, 20000, 20000), rect_at(0, 0, 20000, 20000), rect_at(50000, 0, 20000, 20000)},
+                  body, {-60000, -10000, 60000, 10000}),
          {L, B, R}},
-        {"four_one_per_side", side_pkg({rect_at(50000, 130000, 20000, 20000), rect_at(50000, -30000, 20000, 20000),
-                                        rect_at(-30000, 50000, 20000, 20000), rect_at(130000, 50000, 20000, 20000)},
-                                       body, {-40000, -40000, 140000, 140000}),
+        {"four_one_per_side",
+         side_pkg({rect_at(50000, 130000, 20000, 20000), rect_at(50000, -30000, 20000, 20000),
+                   rect_at(-30000, 50000, 20000, 20000), rect_at(130000, 50000, 20000, 20000)},
+                  body, {-40000, -40000, 140000, 140000}),
          {T, B, L, R}},
         /* above the outline within its x range: top, though the box's right
          * edge is nearer */
-        {"four_above_near_right_edge", side_pkg({rect_at(90000, 150000, 20000, 20000), rect_at(50000, -30000, 20000, 20000),
-                                                 rect_at(-30000, 50000, 20000, 20000), rect_at(60000, 50000, 20000, 20000)},
-                                                body, {-40000, -40000, 100000, 300000}),
+        {"four_above_near_right_edge",
+         side_pkg({rect_at(90000, 150000, 20000, 20000), rect_at(50000, -30000, 20000, 20000),
+                   rect_at(-30000, 50000, 20000, 20000), rect_at(60000, 50000, 20000, 20000)},
+                  body, {-40000, -40000, 100000, 300000}),
          {T, B, L, R}},
         {"eight_corner_pins", side_pkg(eight, body, {-40000, -40000, 140000, 140000}), {T, T, B, B, L, R, T, L}},
         {"one_pin_sector", side_pkg({rect_at(90000, 40000, 10000, 10000)}, body, {0, 0, 100000, 100000}), {R}},
