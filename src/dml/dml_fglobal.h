@@ -156,6 +156,7 @@ extern int (*dml_rout_standin_chain_of)(int lyrid, int f_ind);
 int dml__rout_f_params(int lyrid, int f_ind, dml_rout_params *params_p);
 int dml__rout_renumber_copied(int lyrid, int last_ind);
 int dml__rout_chain_reverse(int lyrid, int num, const ind_str *ind);
+int dml__rout_compensate(int lyrid, int d_lyrid, uint8_t nested, uint8_t unchained, uint8_t chains);
 const char *dml__standin_trail(void);
 void dml__standin_trail_clear(void);
 

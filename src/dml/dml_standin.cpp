@@ -516,6 +516,18 @@ int dml__rout_chain_reverse(int lyrid, int num, const ind_str *ind)
     return E_OK;
 }
 
+/* dml_rout: the compensated path is not built; the destination is only
+ * cleared. */
+int dml__rout_compensate(int lyrid, int d_lyrid, uint8_t nested, uint8_t unchained, uint8_t chains)
+{
+    (void)nested, (void)unchained, (void)chains;
+    GEN_ASSERT(IS_LYR(lyrid) && IS_LYR(d_lyrid), 223001);
+    if (lyrid == d_lyrid)
+        return 223006;
+    GEN_RAISE(dml__f_lyr_clear(d_lyrid));
+    return E_OK;
+}
+
 /* dml_rel: copies, transforms and changes keep no relations yet. */
 int dml__rel_copy_begin(int d_lyrid, const mat_trans_struc *trans) { (void)d_lyrid, (void)trans; return E_OK; }
 int dml__rel_copy_add(int s_relid, int s_ind, int d_relid, int d_ind)
