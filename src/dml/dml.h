@@ -1172,6 +1172,7 @@ int dml__lpd_free_struc(dml_lpd_struc *lpd);
 #include "dml_int.h"
 #include "dml_eda.h"
 #include "dml_fsymlib_fill.h"
+#include "dml_rout.h"
 #include "dml_fglobal.h"
 #include "dml_act.h"
 #include "dml_netwhl.h"

@@ -136,30 +136,6 @@ int dml__fglobal_delete_list(int lyrid, int mode, const ind_str *list, int keep_
 
 /* ---- Callees of later work (stand-ins in dml_standin.cpp) ---- */
 
-#define DML_MIN_CHAIN 1
-
-/* The chain parameters of one feature. */
-struct dml_rout_params {
-    int32_t num; /* .rout_chain; 0: no chain */
-    int32_t size;
-    int32_t comp;
-    int32_t rout_flag;
-    int32_t feed;
-    int32_t speed;
-};
-
-/* dml_rout: no feature belongs to a chain unless a test sets
- * dml_rout_standin_chain_of (the chain number of a feature, 0 for none);
- * renumbering copied chains and reversing chains record their calls in the
- * stand-in trail ("renumber_copied lyr ind;", "chain_reverse lyr num n;"). */
-extern int (*dml_rout_standin_chain_of)(int lyrid, int f_ind);
-int dml__rout_f_params(int lyrid, int f_ind, dml_rout_params *params_p);
-int dml__rout_renumber_copied(int lyrid, int last_ind);
-int dml__rout_chain_reverse(int lyrid, int num, const ind_str *ind);
-int dml__rout_compensate(int lyrid, int d_lyrid, uint8_t nested, uint8_t unchained, uint8_t chains);
-const char *dml__standin_trail(void);
-void dml__standin_trail_clear(void);
-
 /* dml_rel: the relation hooks of copies, transforms and changes keep no
  * relations yet; each does nothing. */
 int dml__rel_copy_begin(int d_lyrid, const mat_trans_struc *trans);
@@ -172,6 +148,10 @@ int dml__rel_change_begin(const dml_f_change_struc *change);
 int dml__rel_change_add(int relid, int f_ind);
 int dml__rel_change_end(int flag);
 int dml__rel_extended_renumber(int lyrid, int last_ind);
+/* dml_rel: the features that moved from old_ind[i] to new_ind[i] keep
+ * their relations (the lists have equal length); nothing is renumbered
+ * yet. */
+int dml__rel_renumber(int relid, const ind_str *old_ind, const ind_str *new_ind);
 
 /* dml_fcb (a full-system stub): a feature deletion announced to the layer's
  * connectivity buffer. */

@@ -478,53 +478,14 @@ int dml__eda_transform_comp(int edaid, int side, int comp_num, const mat_trans_s
     return E_OK;
 }
 
-/* ---- Rout chains and relation hooks of later work ---- */
+/* ---- Relation hooks of later work ---- */
 
-/* dml_rout: the calls that tests read back. */
-static std::string dml_standin_trail_text;
-
-const char *dml__standin_trail(void) { return dml_standin_trail_text.c_str(); }
-void dml__standin_trail_clear(void) { dml_standin_trail_text.clear(); }
-
-/* dml_rout: no feature belongs to a chain unless a test names one. */
-int (*dml_rout_standin_chain_of)(int lyrid, int f_ind) = nullptr;
-
-int dml__rout_f_params(int lyrid, int f_ind, dml_rout_params *params_p)
+/* dml_rel: moved features keep the relations of their old indexes. */
+int dml__rel_renumber(int relid, const ind_str *old_ind, const ind_str *new_ind)
 {
-    GEN_ASSERT(IS_LYR(lyrid) && L_PTR(params_p), 223001);
-    std::memset(params_p, 0, sizeof(*params_p));
-    if (dml_rout_standin_chain_of)
-        params_p->num = dml_rout_standin_chain_of(lyrid, f_ind);
-    return E_OK;
-}
-
-int dml__rout_renumber_copied(int lyrid, int last_ind)
-{
-    GEN_ASSERT(IS_LYR(lyrid), 223001);
-    dml_standin_trail_text += "renumber_copied " + std::to_string(lyrid) + " " + std::to_string(last_ind) + ";";
-    return E_OK;
-}
-
-int dml__rout_chain_reverse(int lyrid, int num, const ind_str *ind)
-{
-    GEN_ASSERT(IS_LYR(lyrid) && num >= DML_MIN_CHAIN, 223001);
-    int n = 0;
-    for (int i = 0; L_PTR(ind) && i < ind->num_ind; i++)
-        n += ind->ind[i] >= 0 ? 1 : 0;
-    dml_standin_trail_text +=
-        "chain_reverse " + std::to_string(lyrid) + " " + std::to_string(num) + " " + std::to_string(n) + ";";
-    return E_OK;
-}
-
-/* dml_rout: the compensated path is not built; the destination is only
- * cleared. */
-int dml__rout_compensate(int lyrid, int d_lyrid, uint8_t nested, uint8_t unchained, uint8_t chains)
-{
-    (void)nested, (void)unchained, (void)chains;
-    GEN_ASSERT(IS_LYR(lyrid) && IS_LYR(d_lyrid), 223001);
-    if (lyrid == d_lyrid)
-        return 223006;
-    GEN_RAISE(dml__f_lyr_clear(d_lyrid));
+    GEN_ASSERT(L_PTR(old_ind) && L_PTR(new_ind), 226001);
+    GEN_ASSERT(old_ind->num_ind == new_ind->num_ind, 226001);
+    (void)relid;
     return E_OK;
 }
 

@@ -55,61 +55,17 @@ int ent_int(int id, const char *prop, int *value)
     return E_OK;
 }
 
-/* ---- chains of a layer ---- */
-
-struct chain_rec {
-    dml_rout_params params;
-    std::vector<int> ind;
-};
-
-/* The chains of a layer in number order, each with its features in travel
- * (index) order. */
-int list_chains(int lyrid, std::vector<chain_rec> *chains)
-{
-    chains->clear();
-    int num = 0;
-    GEN_RAISE(dml__f_num_f(lyrid, &num));
-    int last = -1;
-    for (int i = 0; i < num; i++) {
-        int exists = 0;
-        GEN_RAISE(dml__f_exists(lyrid, i, &exists));
-        if (!exists)
-            continue;
-        dml_rout_params p{};
-        GEN_RAISE(dml__rout_f_params(lyrid, i, &p));
-        if (p.num < DML_MIN_CHAIN)
-            continue;
-        auto same = [&](const chain_rec &c) {
-            return c.params.num == p.num && c.params.size == p.size && c.params.comp == p.comp &&
-                   c.params.rout_flag == p.rout_flag;
-        };
-        int k = last >= 0 && same((*chains)[(size_t)last]) ? last : -1;
-        for (int j = 0; k < 0 && j < (int)chains->size(); j++)
-            if (same((*chains)[(size_t)j]))
-                k = j;
-        if (k < 0) {
-            chains->push_back({p, {}});
-            k = (int)chains->size() - 1;
-        }
-        (*chains)[(size_t)k].ind.push_back(i);
-        last = k;
-    }
-    std::stable_sort(chains->begin(), chains->end(),
-                     [](const chain_rec &a, const chain_rec &b) { return a.params.num < b.params.num; });
-    return E_OK;
-}
-
 /* ---- one chain ---- */
 
-int draw_chain(int gd, int lyrid, int num, const std::vector<int> &ind, const mat_trans_struc *trans, int comp)
+int draw_chain(int gd, int lyrid, int num, const ind_str *ind, const mat_trans_struc *trans, int comp)
 {
     int b = 0;
     GEN_RAISE(gdm__gdisp_to_world_val(gd, 10, &b));
     GEN_RAISE(gui__x_set_font(gd, "cbr12"));
-    const int n = (int)ind.size();
+    const int n = ind->num_ind;
     for (int i = 0; i < n; i++) {
         dml_f_struc f;
-        GEN_RAISE(dml__f_get(lyrid, ind[(size_t)i], &f, __FILE__, __LINE__));
+        GEN_RAISE(dml__f_get(lyrid, ind->ind[i], &f, __FILE__, __LINE__));
         const int type = F_TYPE(&f);
         const bool ok = (type == DML_F_TYPE_LINE || type == DML_F_TYPE_ARC) && F_SYM_TYPE(&f) == DML_F_SYM_ROUND;
         int status = E_OK;
@@ -181,11 +137,13 @@ int rout_chains_cb(int stpid, const dml_stp_trans_struc *stp_trans, void *, char
     GEN_RAISE(gui__x_set_line_style(gd, 0));
     mat_trans_struc trans = stp_trans->trans;
     int status = mat__trans_compose(&trans, &cur_trans);
-    std::vector<chain_rec> chains;
+    dml_rout_chains chains{};
     if (status == E_OK)
-        status = list_chains(lyrid, &chains);
-    for (size_t k = 0; k < chains.size() && status == E_OK; k++)
-        status = draw_chain(gd, lyrid, chains[k].params.num, chains[k].ind, &trans, chains[k].params.comp);
+        status = dml__rout_chains_get(lyrid, -1, &chains);
+    for (int k = 0; k < chains.num_chain && status == E_OK; k++)
+        status = draw_chain(gd, lyrid, chains.chain[k].params.num, &chains.chain[k].ind, &trans,
+                            chains.chain[k].params.comp);
+    dml__rout_chains_free(&chains);
     gui__x_set_tclip(gd, 0);
     GEN_RAISE(status);
     return E_OK;

@@ -1,6 +1,6 @@
 /* dml_fglobal_test.cpp
  *     Layer-wide feature operations: copies into the same layer, to component
- *     layers and across jobs, transforms and changes with rout chains, symbol
+ *     layers and across jobs, transforms and changes, symbol
  *     scaling, pads to lines and slots, the prologue's closing rule, and the
  *     online stop rule. */
 #include "dml_f_fixture.h"
@@ -21,8 +21,6 @@ protected:
 
     void TearDown() override
     {
-        dml_rout_standin_chain_of = nullptr;
-        dml__standin_trail_clear();
         if (job2 != NULL_DID) {
             EXPECT_EQ(dml__data_delete_no_record(job2), E_OK);
         }
@@ -187,47 +185,6 @@ TEST_F(DmlFglobal, CopyUnderFreeAngleMakesPadsOfZeroLengthSquareLines)
         if (k.pad_sym_type == DML_F_SYM_SQUARE) {
             EXPECT_EQ(slot(other, 2)->sym, 900);
         }
-    }
-}
-
-/* Features 0 and 1 in chain 1, 2 in chain 2, 3 in none. */
-int test_chain_of(int, int f_ind) { return f_ind < 2 ? 1 : f_ind == 2 ? 2 : 0; }
-
-TEST_F(DmlFglobal, MirroringReversesTouchedChains)
-{
-    for (int i = 0; i < 4; i++)
-        add(top, dml_test_line(i * 1000, 0, i * 1000 + 500, 0, 100));
-    dml_rout_standin_chain_of = test_chain_of;
-    const std::string two_chains =
-        "chain_reverse " + std::to_string(top) + " 1 4;chain_reverse " + std::to_string(top) + " 2 4;";
-    struct {
-        const char *id;
-        int mirror;
-        bool by_change;
-        std::string trail;
-    } cases[] = {{"transform, mirror", 1, false, two_chains},
-                 {"transform, no mirror", 0, false, ""},
-                 {"change, mirror", 1, true, two_chains},
-                 {"change, no mirror", 0, true, ""}};
-    for (const auto &k : cases) {
-        SCOPED_TRACE(k.id);
-        dml__standin_trail_clear();
-        int count = -1;
-        if (k.by_change) {
-            dml_f_change_struc ch;
-            std::memset(&ch, 0, sizeof(ch));
-            ch.flags = k.mirror ? DML_F_CHANGE_MIRROR : DML_F_CHANGE_ROTATE;
-            ch.angle = 180;
-            ASSERT_EQ(dml__fglobal_change(top, DML_F_FIND_ALL, nullptr, &ch, &count, nullptr), E_OK);
-        } else {
-            mat_trans_struc t;
-            std::memset(&t, 0, sizeof(t));
-            t.mirror = k.mirror;
-            t.offset = {10, 0};
-            ASSERT_EQ(dml__fglobal_transform(top, DML_F_FIND_ALL, nullptr, &t, &count, nullptr), E_OK);
-        }
-        EXPECT_EQ(count, 4);
-        EXPECT_EQ(dml__standin_trail(), k.trail);
     }
 }
 
