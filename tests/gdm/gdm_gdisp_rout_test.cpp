@@ -189,4 +189,49 @@ TEST_F(Rout, arrow_geometry_of_a_half_circle)
     EXPECT_EQ(gdm__gdisp_chain_arrow(pa->gd, &f, 10000, 3, 0, 0, segs, label), GDM_GDISP_STATUS_ARG);
 }
 
+/* Two levels of nested steps: pcb places "mid" at (20, 100) pixels, mid
+ * places "board" twice, 40 apart; every placed step with a profile gets its
+ * outline, at the first level only without all levels. */
+TEST_F(Rout, nested_steps_are_outlined_at_every_level)
+{
+    auto rect_profile = [](int stpid, int w, int h) {
+        dml_prf_set_struc req = {};
+        req.kind = DML_PRF_SET_RECT;
+        req.width = w;
+        req.height = h;
+        ASSERT_EQ(dml__stp_prf_set(stpid, &req), E_OK);
+    };
+    auto place = [](int stpid, int child, int x, int y, int dx, int nx) {
+        dml_sr_line_struc line = {};
+        line.id = child;
+        line.x = x;
+        line.y = y;
+        line.dx = dx;
+        line.nx = nx;
+        line.ny = 1;
+        dml_sr_struc sr = {&line, 1};
+        dml_data_arg a = DML_ARG("sr", &sr);
+        ASSERT_EQ(dml__data_set(stpid, &a, 1), E_OK);
+    };
+    const int board = add_stp("board", 2), mid = add_stp("mid", 3);
+    rect_profile(board, 20000, 20000);
+    rect_profile(mid, 100000, 40000);
+    place(mid, board, 0, 0, 40000, 2);
+    place(pcb, mid, 20000, 100000, 0, 1);
+    const mat_trans_struc ident{};
+    struct {
+        const char *id;
+        int all;
+        bool boards;
+    } cases[] = {{"all levels", 1, true}, {"first level", 0, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_EQ(gui__x_clear_bg(pa->gd), E_OK);
+        ASSERT_EQ(gdm__gdisp_draw_sr_steps(pa->gd, pcb, &ident, 1, 1, 0, 0, c.all, 0, COLOUR, 0), E_OK);
+        EXPECT_TRUE(any(119, 70, 121, 80)) << "mid's right side";
+        EXPECT_EQ(any(59, 85, 61, 95), c.boards) << "the second board's left side";
+        EXPECT_EQ(any(39, 85, 41, 95), c.boards) << "the first board's right side";
+    }
+}
+
 } // namespace
