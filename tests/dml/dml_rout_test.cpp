@@ -563,6 +563,23 @@ TEST_F(DmlRoutComp, joins_and_their_exceptions)
     }
 }
 
+TEST_F(DmlRoutComp, a_line_meets_an_arc_on_its_offset_circle)
+{
+    /* +x, then a clockwise half circle about (2,000,000, 0) turning up:
+     * the tool on the right runs inside the arc at radius 1,000,000 - h */
+    const int H = 127000;
+    add(top, dml_test_line(0, 0, 1000000, 0, 2 * H), 1, 1);
+    add(top, ftr_arc(1000000, 0, 3000000, 0, 2000000, 0, 2 * H, 1), 1, 1);
+    ASSERT_EQ(dml__rout_compensate(top, out, 0, 1, 1), E_OK);
+    ASSERT_EQ(lyr(out)->num_f, 2);
+    int x = (int)(2000000 - std::sqrt((1000000.0 - H) * (1000000.0 - H) - (double)H * H));
+    EXPECT_EQ(pts(out, 0), (std::vector<int>{0, -H, x, -H}));
+    EXPECT_EQ(F_TYPE(slot(out, 1)), DML_F_TYPE_ARC);
+    EXPECT_EQ(slot(out, 1)->f.arc.xs, x);
+    EXPECT_EQ(slot(out, 1)->f.arc.ys, -H);
+    EXPECT_EQ(slot(out, 1)->f.arc.xe, 3000000 - H);
+}
+
 TEST_F(DmlRoutComp, an_arc_offset_onto_its_centre_becomes_a_line)
 {
     /* ccw half circle of radius 127,050 with the tool left of it: inside */
