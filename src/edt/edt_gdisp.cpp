@@ -173,6 +173,50 @@ int redraw_held(int edt_num, int *interrupted_p)
 
 } // namespace
 
+/* ---- rout chains and compensated rout paths ---- */
+
+int edt__gdisp_chain_draw_lyr(int edt_num, int gd, int lyrid)
+{
+    EDT_GDISP_REC(edt, edt_num);
+    if (edt__gdisp_off(edt) || gd < 0 || lyrid == NULL_DID)
+        return E_OK;
+    int mask = 0;
+    GEN_RAISE(gui__x_plane_mask(5, &mask));
+    GEN_RAISE(gdm__gdisp_draw_rout_chains(gd, lyrid, &edt->disp_trans, 1.0, 1.0, 0, 0, 0, mask, 0,
+                                          edt->sr_display == 0 ? 1 : 0));
+    return E_OK;
+}
+
+int edt__gdisp_comp_draw_lyr(int edt_num, int gd, int lyrid)
+{
+    EDT_GDISP_REC(edt, edt_num);
+    if (edt__gdisp_off(edt) || gd < 0 || lyrid == NULL_DID)
+        return E_OK;
+    int mask = 0, type = 0;
+    GEN_RAISE(gui__x_plane_mask(5, &mask));
+    GEN_RAISE(lyr_int(edt->stpid, "type", &type));
+    const int stpid = type == DML_ENT_TYPE_SYM ? edt->temp_stpid : edt->stpid;
+    GEN_RAISE(gdm__gdisp_draw_rout_comp(gd, lyrid, stpid, edt->width_mode, &edt->disp_trans, 1.0, 1.0, 0, 0, 0,
+                                        mask, 0, edt->sr_display == 0 ? 1 : 0));
+    return E_OK;
+}
+
+int edt__gdisp_chain_draw_gd(int edt_num, int gd)
+{
+    EDT_GDISP_REC(edt, edt_num);
+    for (int k = 0; k < edt->max_disp_lyrs; k++)
+        GEN_RAISE(edt__gdisp_chain_draw_lyr(edt_num, gd, edt->disp_lyr[k]));
+    return E_OK;
+}
+
+int edt__gdisp_comp_draw_gd(int edt_num, int gd)
+{
+    EDT_GDISP_REC(edt, edt_num);
+    for (int k = 0; k < edt->max_disp_lyrs; k++)
+        GEN_RAISE(edt__gdisp_comp_draw_lyr(edt_num, gd, edt->disp_lyr[k]));
+    return E_OK;
+}
+
 /* ---- module state ---- */
 
 edt_struc *edt__gdisp_rec(int edt_num, const char *file, int line)
@@ -461,9 +505,9 @@ int edt__gdisp_draw_slot(int edt_num, int gd, int all_slots, int dim, int chain,
         if (dim)
             GEN_RAISE(edt__gdisp_draw_items(edt_num));
         if (chain)
-            GEN_RAISE(edt__gdisp_chain_draw_gd(edt_num, gd));
+            GEN_RAISE(edt__gdisp_chain_draw_lyr(edt_num, gd, lyrid));
         if (comp)
-            GEN_RAISE(edt__gdisp_comp_draw_gd(edt_num, gd));
+            GEN_RAISE(edt__gdisp_comp_draw_lyr(edt_num, gd, lyrid));
     }
     return E_OK;
 }

@@ -108,6 +108,14 @@ int edt__gdisp_mark_draw(int edt_num, int mode);
 int edt__gdisp_mark_draw_gd(int edt_num, int gd, int mode);
 int edt__gdisp_sr_draw(int edt_num, int mode);
 int edt__gdisp_sr_draw_gd(int edt_num, int gd, int mode);
+/* The rout chains and the compensated rout paths of the displayed layers
+ * (of one layer) in an area, on role 5: chains in the nested steps while
+ * display_sr is yes; the path computed in the edited step, or in the
+ * editor's temporary step for a symbol. */
+int edt__gdisp_chain_draw_gd(int edt_num, int gd);
+int edt__gdisp_comp_draw_gd(int edt_num, int gd);
+int edt__gdisp_chain_draw_lyr(int edt_num, int gd, int lyrid);
+int edt__gdisp_comp_draw_lyr(int edt_num, int gd, int lyrid);
 int edt__gdisp_pixel_ratio(int gd, double *ratio);
 
 #endif

@@ -6,6 +6,8 @@
  *     window's coordinates element. */
 #include "edt.h"
 
+#include "gdm.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -118,7 +120,8 @@ int edt__gdisp_overview_directions(int stpid, int gd, const mat_limits_struc *bo
 
 /* edt__gdisp_overview_draw
  *     The whole step in the overview area: its limits outlined on role 2,
- *     the main area's view filled on role 1, and the direction arrows. */
+ *     the main area's view filled on role 1, the outlines of the nested
+ *     steps on role 5, and the direction arrows. */
 int edt__gdisp_overview_draw(int edt_num)
 {
     edt_struc *edt = edt__data_rec(edt_num);
@@ -154,6 +157,10 @@ int edt__gdisp_overview_draw(int edt_num)
     GEN_RAISE(edt__gdisp_set_fg_role(gd, 1));
     GEN_RAISE(gui__x_rect(gd, vbox.x_min, vbox.y_min, vbox.x_max - vbox.x_min, vbox.y_max - vbox.y_min, 2));
     GEN_RAISE(edt__gdisp_set_fg_role(gd, 5));
+    int role5 = 0;
+    GEN_RAISE(gui__x_plane_mask(5, &role5));
+    const mat_trans_struc ident{};
+    GEN_RAISE(gdm__gdisp_draw_sr_steps(gd, edt->stpid, &ident, 1.0, 1.0, 0, 0, 1, 0, role5, 0));
     int on = 0;
     const edt_gdisp_win_rtns_struc *w = edt__gdisp_win_rtns();
     if (w->direction_display)

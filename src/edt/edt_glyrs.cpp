@@ -234,8 +234,8 @@ int draw_row_ind(int edt_num, edt_struc *edt, int ind)
     GEN_RAISE(gui__x_set_pattern(gd, 0, nullptr));
 
     int matrix = 0;
-    GEN_RAISE(gdm__gdisp_lyr_color(lyrid, &matrix));
-    GEN_RAISE(box(gd, h, d + EDT_ROW_NAME, gui__x_color_pixel(matrix)));
+    GEN_RAISE(gdm__gdisp_lyr_fg_index(lyrid, &matrix));
+    GEN_RAISE(box(gd, h, d + EDT_ROW_NAME, matrix));
 
     int slot = -1, slot_px = 0, plane0 = 0;
     GEN_RAISE(edt__lyr_disp_lyr_of(edt_num, lyrid, &slot));
@@ -272,7 +272,7 @@ int draw_row_ind(int edt_num, edt_struc *edt, int ind)
     if (type == DML_LYR_TYPE_MASK)
         GEN_RAISE(dml__lst_lyr_sub_type(lyrid, &sub_type));
     if (lyr_comp != 0) {
-        GEN_RAISE(gdm__gdisp_side_pixmap(gd, lyr_comp == 1 ? 0 : 1, nb[0] + 3, h - (nb[3] - 1) - 2 + 3));
+        GEN_RAISE(gdm__gdisp_side_pixmap(gd, nb[0] + 3, h - (nb[3] - 1) - 2 + 3, lyr_comp == 1 ? 0 : 1));
     } else if (type == DML_LYR_TYPE_MASK && sub_type == 16) {
         int lstid = NULL_DID, side = 0;
         GEN_RAISE(edt__lyr_prop_int(edt->stpid, "job_lstid", &lstid));
@@ -283,7 +283,7 @@ int draw_row_ind(int edt_num, edt_struc *edt, int ind)
         const int kind = side == 2 ? 1 : 0;
         int rep = NULL_DID, exists = 0;
         GEN_RAISE(dml__hdinets_find_valid_rep(edt->stpid, &rep, &exists));
-        GEN_RAISE(gdm__gdisp_wb_pixmap(gd, kind, nb[0] + 3, h - (nb[3] - 1) - 2 + 2 + (side == 2 ? 0 : 1)));
+        GEN_RAISE(gdm__gdisp_wb_pixmap(gd, nb[0] + 3, h - (nb[3] - 1) - 2 + 2 + (side == 2 ? 0 : 1), kind, 0));
     } else {
         std::string text;
         GEN_RAISE(row_text(lyrid, name, &text));

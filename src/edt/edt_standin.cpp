@@ -403,16 +403,6 @@ int edt__dim_draw_gd(int, int, int)
     return E_OK;
 }
 
-int edt__gdisp_chain_draw_gd(int, int)
-{
-    return E_OK;
-}
-
-int edt__gdisp_comp_draw_gd(int, int)
-{
-    return E_OK;
-}
-
 int edt__sp_draw(int, int)
 {
     return E_OK;

@@ -117,8 +117,6 @@ int edt__hmap_weight_density_menu(int edt_num);
 /* ---- drawing of later work: overlay items that draw nothing yet ---- */
 
 int edt__dim_draw_gd(int edt_num, int gd, int mode);
-int edt__gdisp_chain_draw_gd(int edt_num, int gd);
-int edt__gdisp_comp_draw_gd(int edt_num, int gd);
 int edt__sp_draw(int edt_num, int gd);
 
 /* ---- stand-ins: the calls they received, for tests ---- */

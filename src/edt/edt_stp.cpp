@@ -330,7 +330,7 @@ int edt__stp_display_open(int edt_num, int stpid, const char *title, int parent_
         GEN_RAISE(gdm__gdisp_view_create(form, -1, -1, -1, edt_num, 0, 0, 0, edt->units, 0, view_p));
     }
     GEN_RAISE(gui__page_show(*page_p));
-    GEN_RAISE(gdm__gdisp_view_set_ent(*view_p, -1, stpid));
+    GEN_RAISE(gdm__gdisp_view_set_ent(*view_p, stpid, -1));
     char stp_name[LEN_NAME + 1] = "";
     GEN_RAISE(dml__data_get_name(stpid, stp_name));
     char text[LEN_NAME + 20];

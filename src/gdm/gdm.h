@@ -25,24 +25,9 @@ int gdm__etr_init(gdm_etr_exec_rtn etr_exec_p, gdm_etr_close_rtn etr_exec_close_
 int gdm__etr_open(int id);
 int gdm__etr_refresh(int id);
 
-/* ---- gdm_fsym, gdm_gdisp: the symbol popup and graphic views (stand-in) ---- */
+/* ---- gdm_fsym: the symbol popup (stand-in) ---- */
 
 int gdm__fsym_popup_close(int page);
-int gdm__gdisp_set_units(int edt_num, int units);
-/* Graphic views in a widget: numbers count from 1; the stand-ins record. */
-int gdm__gdisp_view_create(void *parent, int a, int b, int c, int edt_num, int tag, int kind, int zero, int units,
-                           int flag, int *view_p);
-int gdm__gdisp_view_close(int view);
-int gdm__gdisp_view_set_ent(int view, int zero, int id);
-int gdm__gdisp_view_set_title(int view, const char *text);
-/* The matrix colour of a layer (rrggbb) and the component-side (side 0 top,
- * 1 bottom) and wire-bond marks (kind 0 top, 1 bottom, + 2 defective) at a
- * point of a descriptor. */
-int gdm__gdisp_lyr_color(int lyrid, int *color_p);
-/* The display pixel of the standard colour of a layer context and type. */
-int gdm__gdisp_type_fg_index(int context, int type, int *fg_index_p);
-int gdm__gdisp_side_pixmap(int gd, int side, int x, int y);
-int gdm__gdisp_wb_pixmap(int gd, int kind, int x, int y);
 
 /* ---- gdm_eda: the component renderer (stand-in) ---- */
 

@@ -554,12 +554,14 @@ int gdm__gdisp_draw_lyr_vertices(int gd, int lyrid, int mode, ind_str *ind, cons
 /* ---- start-up and the break key ---- */
 
 /* gdm__gdisp_init
- *     Loads the negative-data stipple "edt_neg_dim" at its own size, keeps
- *     the two layer hooks of the graphic views and registers the break
- *     routine with the data model. Returns 0, 162001 or the data model's
+ *     Registers the graphic views' change listener (once), loads the
+ *     negative-data stipple "edt_neg_dim" at its own size, keeps the two
+ *     layer hooks of the graphic views and registers the break routine with
+ *     the data model. Returns 0, 162001 or the data model's
  *     status. */
 int gdm__gdisp_init(void *hook1, void *hook2)
 {
+    GEN_RAISE(gdm__gdisp_view_listen());
     int width = 0, height = 0;
     neg_dim_pixmap = gui__x_read_pixmap("edt_neg_dim", 0, 999999, &width, &height);
     GEN_ASSERT((neg_dim_pixmap != (void *)nullptr), GDM_GDISP_STATUS_ARG);
@@ -573,6 +575,46 @@ int gdm__gdisp_init(void *hook1, void *hook2)
 void *gdm__gdisp_neg_dim_pixmap(void)
 {
     return neg_dim_pixmap;
+}
+
+void gdm__gdisp_read_rout_width(void)
+{
+    read_rout_width();
+}
+
+namespace
+{
+/* The plane and foreground of a hook's colour, text clipping around the
+ * call. */
+template <class F> int call_hook(int gd, int colour, int mode, const mat_trans_struc *trans, F call)
+{
+    GEN_ASSERT((L_PTR(trans)), GDM_GDISP_STATUS_ARG);
+    GEN_RAISE(gui__x_set_plane(gd, colour));
+    GEN_RAISE(gui__x_set_fg_index(gd, mode == 1 ? 0 : colour));
+    GEN_RAISE(gui__x_set_tclip(gd, 1));
+    const int status = call();
+    gui__x_set_tclip(gd, 0);
+    GEN_RAISE(status);
+    return E_OK;
+}
+} // namespace
+
+int gdm__gdisp_call_hook1(int owner, int lyrid, int gd, int colour, int mode, const mat_trans_struc *trans)
+{
+    if (lyr_hooks[0] == nullptr)
+        return E_OK;
+    auto hook = reinterpret_cast<gdm_lyr_hook1_rtn>(lyr_hooks[0]);
+    GEN_RAISE(call_hook(gd, colour, mode, trans, [&] { return hook(owner, lyrid, gd, mode); }));
+    return E_OK;
+}
+
+int gdm__gdisp_call_hook2(int owner, int lyrid, int gd, int colour, int mode, const mat_trans_struc *trans)
+{
+    if (lyr_hooks[1] == nullptr)
+        return E_OK;
+    auto hook = reinterpret_cast<gdm_lyr_hook2_rtn>(lyr_hooks[1]);
+    GEN_RAISE(call_hook(gd, colour, mode, trans, [&] { return hook(owner, lyrid, gd, -1, 0, 0, mode); }));
+    return E_OK;
 }
 
 /* gdm__gdisp_break

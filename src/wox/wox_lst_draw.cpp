@@ -248,9 +248,9 @@ int draw_lyr_head(const wox_lst_struc *lst, pass_struc *p, int lst_num, const dm
             GEN_RAISE(dml__lst_lyr_side(lst->lstid, e.u.lyr.name, &side));
             const int bottom = side == DML_LYR_SIDE_BOTTOM;
             if (wb)
-                GEN_RAISE(gdm__gdisp_wb_pixmap(gd, bottom, b[0] + 3, H - b[3] + 3 + (bottom ? 0 : 1)));
+                GEN_RAISE(gdm__gdisp_wb_pixmap(gd, b[0] + 3, H - b[3] + 3 + (bottom ? 0 : 1), bottom, 0));
             else
-                GEN_RAISE(gdm__gdisp_side_pixmap(gd, bottom, b[0] + 3, H - b[3] + 2));
+                GEN_RAISE(gdm__gdisp_side_pixmap(gd, b[0] + 3, H - b[3] + 2, bottom));
         } else {
             char text[3 * LEN_NAME] = "";
             GEN_RAISE(dml__lst_lyr_text(lst->lstid, e.u.lyr.name, text));

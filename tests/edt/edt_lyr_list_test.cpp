@@ -171,23 +171,31 @@ TEST_F(LyrList, view_shows_the_layer_in_a_titled_view_closed_with_the_popup)
     ASSERT_EQ(edt__lyr_lyrs_popup(edt_num, pcb, parent, nullptr, -1, -1, 10, 10, choose), E_OK);
     const int page = popup_page();
     ASSERT_GE(page, 0);
-    gdm__standin_trail_clear();
     ASSERT_EQ(gui__page_list_select_pos(page, "list", 0, 1), E_OK);
     click(page, "view");
     const edt_struc *edt = edt__data_rec(edt_num);
-    ASSERT_NE(edt->lyr_view_num, -1);
-    const std::string trail = gdm__standin_trail();
-    EXPECT_NE(trail.find("Step - pcb, Layer - top"), std::string::npos) << trail;
+    const int view = edt->lyr_view_num;
+    ASSERT_NE(view, -1);
+    auto lyr_id = [&](const char *name) {
+        int32_t exists = 0;
+        int id = NULL_DID;
+        EXPECT_EQ(dml__data_find(DML_ENT_TYPE_LYR, name, pcb, 0, &exists, &id), E_OK);
+        return id;
+    };
+    int ent = -1, lyr = -1;
+    ASSERT_EQ(gdm__gdisp_view_shown(view, &ent, &lyr), E_OK);
+    EXPECT_EQ(ent, pcb);
+    EXPECT_EQ(lyr, lyr_id("top"));
     ASSERT_EQ(gui__page_list_select_pos(page, "list", 0, 0), E_OK);
     ASSERT_EQ(gui__page_list_select_pos(page, "list", 3, 1), E_OK);
     click(page, "view");
-    EXPECT_NE(std::string(gdm__standin_trail()).find("Layer - doc"), std::string::npos);
-    EXPECT_EQ(std::string(gdm__standin_trail()).find("gdisp_view_create", trail.size()), std::string::npos)
-        << "the view is reused";
+    EXPECT_EQ(edt->lyr_view_num, view) << "the view is reused";
+    ASSERT_EQ(gdm__gdisp_view_shown(view, &ent, &lyr), E_OK);
+    EXPECT_EQ(lyr, lyr_id("doc"));
     click(page, "close");
     EXPECT_EQ(popup_page(), -1);
     EXPECT_EQ(edt->lyr_view_num, -1);
-    EXPECT_NE(std::string(gdm__standin_trail()).find("gdisp_view_close"), std::string::npos);
+    EXPECT_EQ(gdm__gdisp_view_shown(view, &ent, &lyr), GDM_GDISP_STATUS_ARG) << "the view is closed";
     EXPECT_TRUE(chosen.empty());
 }
 

@@ -117,33 +117,35 @@ TEST_F(Steps, chooser_lists_extras_first_views_and_hands_the_marked_step)
     EXPECT_EQ(items(page), "<Delete>;<Break>;a;b;");
 
     /* View on "<Break>": the bell and no window */
-    gdm__standin_trail_clear();
     const int bells = edt__gdi_bells();
     ASSERT_EQ(gui__page_list_select_pos(page, "list", 1, 1), E_OK);
     click(page, "view");
     EXPECT_EQ(edt__gdi_bells(), bells + 1);
-    EXPECT_EQ(std::string(gdm__standin_trail()).find("gdisp_view_create"), std::string::npos);
+    EXPECT_EQ(edt__stp_state(e)->steps_popup.view, -1);
 
     /* View twice: one display window, the second step replaces the first */
     ASSERT_EQ(gui__page_list_select_pos(page, "list", 1, 0), E_OK);
     ASSERT_EQ(gui__page_list_select_pos(page, "list", 2, 1), E_OK);
     click(page, "view");
-    std::string trail = gdm__standin_trail();
-    EXPECT_NE(trail.find("Step - a"), std::string::npos) << trail;
+    const int view = edt__stp_state(e)->steps_popup.view;
+    ASSERT_NE(view, -1);
+    int shown_ent = -1, shown_lyr = -2;
+    ASSERT_EQ(gdm__gdisp_view_shown(view, &shown_ent, &shown_lyr), E_OK);
+    EXPECT_EQ(shown_ent, ids[1]) << "step a alone";
+    EXPECT_EQ(shown_lyr, -1);
     ASSERT_EQ(gui__page_list_select_pos(page, "list", 2, 0), E_OK);
     ASSERT_EQ(gui__page_list_select_pos(page, "list", 3, 1), E_OK);
     click(page, "view");
-    trail = gdm__standin_trail();
-    EXPECT_NE(trail.find("Step - b"), std::string::npos) << trail;
-    EXPECT_EQ(trail.find("gdisp_view_create", trail.find("gdisp_view_create") + 1), std::string::npos)
-        << "the view is reused: " << trail;
+    EXPECT_EQ(edt__stp_state(e)->steps_popup.view, view) << "the view is reused";
+    ASSERT_EQ(gdm__gdisp_view_shown(view, &shown_ent, &shown_lyr), E_OK);
+    EXPECT_EQ(shown_ent, ids[2]) << "step b";
     EXPECT_TRUE(chosen.empty());
 
     click(page, "ok");
     ASSERT_EQ(chosen.size(), 1u);
     EXPECT_EQ(chosen[0], std::to_string(e) + " b");
     EXPECT_EQ(popup_page(), -1);
-    EXPECT_NE(std::string(gdm__standin_trail()).find("gdisp_view_close"), std::string::npos);
+    EXPECT_EQ(gdm__gdisp_view_shown(view, &shown_ent, &shown_lyr), GDM_GDISP_STATUS_ARG) << "the view is closed";
 
     /* Ok with nothing marked: the bell, no routine, closed all the same */
     ASSERT_EQ(edt__stp_steps_popup(e, job, 0, 0, 0, parent, nullptr, 0, 0, choose), E_OK);

@@ -169,7 +169,6 @@ TEST_F(table_b, units_and_origin_in_a_millimetre_editor)
     ASSERT_EQ(run("units,type=mm", 3, nullptr, &console), E_OK);
     EXPECT_NE(console.find("units,type=mm (3)"), std::string::npos) << console;
     EXPECT_EQ(edt->units, 1);
-    EXPECT_STREQ(gdm__standin_trail(), "gdisp_set_units 3 1;");
     ASSERT_EQ(run3("get_units", &response), E_OK);
     EXPECT_EQ(response, "mm");
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Runs jobshot on a copy of the sample job. Case "picture": pcb with top and
-# drill must match tests/data/edt/expected/jobshot_demo.png (JOBSHOT_UPDATE=1
-# writes it instead); case "unknown_layer": a layer the step lacks ends with
+# Runs jobshot on a copy of a job. Case "picture": the sample job's pcb with
+# top and drill must match tests/data/edt/expected/jobshot_demo.png
+# (JOBSHOT_UPDATE=1 writes it instead); case "rout": the rout test job's pcb
+# with its chained rout layer (chains and compensated paths shown) must match
+# jobshot_rout.png; case "unknown_layer": a layer the step lacks ends with
 # exit code 1 and the status 126002.
 # Usage: jobshot_test.sh <jobshot> <pngcmp> <source dir> <case>
 set -u
@@ -10,9 +12,20 @@ pngcmp=$2
 src=$3
 case=$4
 expected="$src/tests/data/edt/expected/jobshot_demo.png"
+job_src="$src/samples/demo"
+job=demo
+layers=top,drill
+if [ "$case" = rout ]; then
+  expected="$src/tests/data/edt/expected/jobshot_rout.png"
+  job_src="$src/tests/data/dml/jobs/rout"
+  job=rout
+  layers=rout
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp -r "$src/samples/demo" "$work/demo"
+cp -r "$job_src" "$work/$job"
+mkdir -p "$work/home"
+export KAVRO_HOME="$work/home"
 mkdir -p "$work/tmp"
 mkdir -m 700 "$work/runtime"
 export JOX_EDIR="$src/installation"
@@ -29,7 +42,7 @@ if [ "$case" = unknown_layer ]; then
   fi
   exit 0
 fi
-timeout -s TERM 90 "$jobshot" "$work/demo" pcb top,drill "$work/out.png" </dev/null >"$work/out" 2>"$work/err"
+timeout -s TERM 90 "$jobshot" "$work/$job" pcb "$layers" "$work/out.png" </dev/null >"$work/out" 2>"$work/err"
 rc=$?
 if [ "$rc" != 0 ]; then
   echo "FAIL: jobshot ended with $rc"

@@ -3,6 +3,8 @@
  * information forms, double clicks and the Graphic Viewer Popup. */
 #include "wox_lst_fixture.h"
 
+#include <QLabel>
+
 #include "dml.h"
 #include "edt_lyr.h"
 
@@ -374,8 +376,18 @@ TEST_F(Page, double_clicks_open_the_step_the_viewer_popup_or_nothing)
     int flag = 0;
     ASSERT_EQ(gui__page_is_shown(lst()->view_page, &flag), E_OK);
     EXPECT_EQ(flag, 1);
-    EXPECT_NE(std::string(gdm__standin_trail()).find("Step = pcb, Layer = top;"), std::string::npos)
-        << gdm__standin_trail();
+    /* the view shows the layer, titled with its step */
+    auto shown = [&](const char *lyr_name) {
+        int32_t exists = 0;
+        int lyrid = NULL_DID, ent = -1, lyr = -1;
+        EXPECT_EQ(dml__data_find(DML_ENT_TYPE_LYR, lyr_name, PCB, 0, &exists, &lyrid), E_OK);
+        EXPECT_EQ(gdm__gdisp_view_shown(lst()->view, &ent, &lyr), E_OK);
+        EXPECT_EQ(ent, PCB);
+        EXPECT_EQ(lyr, lyrid) << lyr_name;
+        QLabel *title = widget("form", lst()->view_page)->findChild<QLabel *>("title");
+        return title ? title->text().toStdString() : std::string("<no title>");
+    };
+    EXPECT_EQ(shown("top"), "Step = pcb, Layer = top");
     QAbstractButton *close = qobject_cast<QAbstractButton *>(widget("close", lst()->view_page));
     ASSERT_NE(close, nullptr);
     close->click();
@@ -387,8 +399,7 @@ TEST_F(Page, double_clicks_open_the_step_the_viewer_popup_or_nothing)
     EXPECT_EQ(lst()->view_page, page) << "the same popup";
     ASSERT_EQ(gui__page_is_shown(page, &flag), E_OK);
     EXPECT_EQ(flag, 1);
-    EXPECT_NE(std::string(gdm__standin_trail()).find("Step = pcb, Layer = bot;"), std::string::npos)
-        << gdm__standin_trail();
+    EXPECT_EQ(shown("bot"), "Step = pcb, Layer = bot");
 }
 
 TEST_F(Page, shift_double_click_opens_the_step_with_the_layer_displayed)
