@@ -4,7 +4,7 @@
  *     name lists, change tracking and change listeners.
  * May call gen, csn and mat. Statuses: dml_data 40000, dml_ff 41000, dml_fsymlib 42000,
  * dml_fsym 43000, dml_f 44000, dml_ftravel 45000, dml_trans 47000, dml_lst 57000,
- * dml_atr 59000, dml_fatr 210000, dml_etr 219000, dml_notes 233000.
+ * dml_atr 59000, dml_fatr 210000, dml_smd 213000, dml_etr 219000, dml_notes 233000.
  * Entities are held by id, never by pointer: the table grows (and moves) inside
  * any call that may create an entity. Lists and arrays handed out by a getter
  * belong to the caller (gen__mem_free, or gen__str_list_free for name lists). */
@@ -1171,6 +1171,7 @@ int dml__lpd_free_struc(dml_lpd_struc *lpd);
 #include "dml_rel.h"
 #include "dml_int.h"
 #include "dml_eda.h"
+#include "dml_smd.h"
 #include "dml_fsymlib_fill.h"
 #include "dml_fglobal.h"
 #include "dml_act.h"
