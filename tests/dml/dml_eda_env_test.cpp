@@ -91,6 +91,10 @@ protected:
     {
         DmlEdaStep::SetUp();
         mat__dist_setup();
+        int32_t found = 0;
+        int l1 = NULL_DID;
+        ASSERT_EQ(dml__data_find(DML_ENT_TYPE_LYR, "l1", pcb, 0, &found, &l1), E_OK);
+        dml_table[l1].is_read = 1;
     }
 
     void TearDown() override
@@ -196,12 +200,13 @@ TEST_F(DmlEdaEnv, pins_apart_join_the_body_by_thin_connectors)
     const mat_shape_struc &env = pkg(p)->envelope.shape;
     ASSERT_EQ(env.type, MAT_SHAPE_CONT);
     EXPECT_EQ(num_polys(env), 1);
-    /* the pin's two facing corners are joined by lines 20 wide */
-    EXPECT_TRUE(covers(env, -100, 100));
-    EXPECT_TRUE(covers(env, -100, 109));
-    EXPECT_TRUE(covers(env, -100, 400));
-    EXPECT_FALSE(covers(env, -100, 115));
-    EXPECT_FALSE(covers(env, -100, 250));
+    /* the pin's two facing corners are joined by lines 20 wide; the space
+     * they close in with pin and body is no hole */
+    EXPECT_TRUE(covers(env, -100, 91));
+    EXPECT_FALSE(covers(env, -100, 85));
+    EXPECT_TRUE(covers(env, -100, 250));
+    EXPECT_TRUE(covers(env, -100, 409));
+    EXPECT_FALSE(covers(env, -100, 415));
 }
 
 TEST_F(DmlEdaEnv, pins_round_a_hollow_leave_no_hole)
@@ -214,7 +219,9 @@ TEST_F(DmlEdaEnv, pins_round_a_hollow_leave_no_hole)
     ASSERT_EQ(env.type, MAT_SHAPE_CONT);
     EXPECT_EQ(num_polys(env), 1);
     EXPECT_TRUE(covers(env, 200, 200));
-    EXPECT_LIMITS(limits_of(env), 0, 0, 1000, 1000);
+    /* the bars' inner corners are joined to the body; each connector reaches
+     * 10 beyond its corner, with a round cap of radius 10 */
+    EXPECT_LIMITS(limits_of(env), -17, -17, 1017, 1017);
 }
 
 TEST_F(DmlEdaEnv, more_than_1000_entries_give_the_bounding_rectangle)
@@ -414,8 +421,9 @@ TEST_F(DmlEdaEnv, connectors_by_the_shapes_of_pin_and_body)
         conn_result r = join(rect(-300, 300, 700, 100), body);
         ASSERT_EQ(r.status, E_OK);
         ASSERT_EQ(r.num, 2);
-        EXPECT_EQ(r.c[0].s.line.seg.ps.y, 310);
-        EXPECT_EQ(r.c[1].s.line.seg.ps.y, 310);
+        /* from (-300, 300) and (400, 300) towards the body's upper corners */
+        expect_seg(r.c[0], -308, 305, 8, 94);
+        expect_seg(r.c[1], 408, 305, 91, 94);
     }
 }
 
