@@ -224,12 +224,14 @@ int dml__eda_classify_exposed_pad(const mat_shape_struc *body, const mat_limits_
     mat__cont_free(mask);
     GEN_RAISE(status);
     int npoly = 0;
-    status = mat__cont_npoly(common, &npoly);
+    status = mat__cont_to_inh(&common);
+    if (status == E_OK)
+        status = mat__cont_npoly(common, &npoly);
     for (int k = 0; k < npoly && status == E_OK; k++) {
         mat_poly_struc *poly = nullptr;
         status = mat__cont_poly_get(common, k, &poly);
-        if (status != E_OK)
-            break;
+        if (status != E_OK || !C_POLY_ISLAND(poly))
+            continue;
         mat_shape_struc piece;
         std::memset(&piece, 0, sizeof(piece));
         piece.type = MAT_SHAPE_CONT;
@@ -662,7 +664,9 @@ static int cenv_feature_pads(const dml_f_struc *f, std::vector<mat_shape_struc> 
             continue;
         }
         int npoly = 0;
-        status = mat__cont_npoly(placed.s.cont, &npoly);
+        status = mat__cont_to_inh(&placed.s.cont);
+        if (status == E_OK)
+            status = mat__cont_npoly(placed.s.cont, &npoly);
         for (int k = 0; k < npoly && status == E_OK; k++) {
             mat_poly_struc *poly = nullptr;
             status = mat__cont_poly_get(placed.s.cont, k, &poly);

@@ -559,6 +559,15 @@ TEST_F(DmlEdaEnv, pads_against_a_rectangular_body)
     GEN_FREE(out.toeps);
 }
 
+TEST_F(DmlEdaEnv, an_exposed_pad_without_mask_over_it_does_not_count)
+{
+    mat_shape_struc body = rect(0, 0, 1000, 1000), pad = rect(1200, 0, 100, 100);
+    mat_limits_struc B = limits_of(body);
+    dml_eda_pads_struc out = {}, over = {}, inc = {};
+    ASSERT_EQ(dml__eda_classify_exposed_pad(&body, &B, &pad, &out, &over, &inc, NULL_DID, NULL_DID), E_OK);
+    EXPECT_EQ(out.num + over.num + inc.num, 0);
+}
+
 static dml_eda_pads_struc pad_list(const std::vector<mat_shape_struc> &shapes)
 {
     dml_eda_pads_struc p = {};
