@@ -6,6 +6,7 @@
 #include "dml_eda_fixture.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -261,6 +262,66 @@ TEST_F(DmlEdaEnv, a_recomputed_envelope_releases_the_old_contour)
     int before = blocks_in_use();
     calc(p);
     EXPECT_EQ(blocks_in_use(), before);
+}
+
+namespace {
+/* The heap call, counted from 1, that fails (the allocator's retry right
+ * after it too). */
+int env_fail_at = 0;
+bool env_retry_fails = false;
+bool env_heap_fails()
+{
+    if (env_retry_fails) {
+        env_retry_fails = false;
+        return true;
+    }
+    if (env_fail_at > 0 && --env_fail_at == 0) {
+        env_retry_fails = true;
+        return true;
+    }
+    return false;
+}
+void *env_alloc(std::size_t size) { return env_heap_fails() ? nullptr : std::malloc(size); }
+void *env_resize(void *p, std::size_t size) { return env_heap_fails() ? nullptr : std::realloc(p, size); }
+void env_release(void *p) { std::free(p); }
+} // namespace
+
+TEST_F(DmlEdaEnv, a_failed_allocation_stores_nothing_and_leaks_nothing)
+{
+    int p = add_pkg("SIP", rect(0, 0, 1000, 500), {rect(-400, 100, 200, 300), circle(1300, 250, 100)});
+    calc(p); /* the contour engine's scratch lists are made on first use */
+    const gen_mem_heap_struc failing = {env_alloc, env_resize, env_release};
+    int failed = 0;
+    for (int at = 1; at < 200; at++) {
+        SCOPED_TRACE("allocation " + std::to_string(at));
+        pkg(p)->envelope.magic = 0;
+        std::memset(&pkg(p)->envelope.shape, 0, sizeof(mat_shape_struc));
+        int before = blocks_in_use();
+        env_fail_at = at;
+        env_retry_fails = false;
+        gen__mem_set_heap(&failing);
+        testing::internal::CaptureStderr();
+        int st = dml__eda_calc_pkg_envelope(edaid, pkg(p), nullptr, &pkg(p)->envelope);
+        testing::internal::GetCapturedStderr();
+        gen__mem_set_heap(nullptr);
+        bool hit = env_fail_at == 0;
+        env_fail_at = 0;
+        if (!hit) {
+            EXPECT_EQ(st, E_OK);
+            break;
+        }
+        /* a failure inside the union falls back to a stored envelope; one in
+         * the core's working lists stores nothing */
+        if (st == E_OK) {
+            EXPECT_EQ(pkg(p)->envelope.magic, EDA_MAGIC_ENVELOPE);
+        }
+        if (st == DML_EDA_STATUS_ALLOC && pkg(p)->envelope.magic != EDA_MAGIC_ENVELOPE)
+            failed++;
+        if (pkg(p)->envelope.magic == EDA_MAGIC_ENVELOPE)
+            dml_eda_shape_free(&pkg(p)->envelope.shape);
+        EXPECT_EQ(blocks_in_use(), before);
+    }
+    EXPECT_GT(failed, 0);
 }
 
 TEST_F(DmlEdaEnv, skip_variable_even_empty_computes_nothing)
