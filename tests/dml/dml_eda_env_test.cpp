@@ -349,19 +349,23 @@ TEST_F(DmlEdaEnv, envelope_getter_computes_once_and_shares_the_contour)
 
 /* ---- Pin orientation ---- */
 
+/* One mil: the row search's tolerances are a mil and more, so rows are
+ * drawn to scale. */
+static const int U = 10160;
+
 TEST_F(DmlEdaEnv, pins_of_rows_face_away_from_the_centre)
 {
-    /* a body 0..3000 square with a row of 3 pins on each side */
+    /* a body 300 mil square with a row of 3 pins 20 mil square on each side */
     std::vector<mat_shape_struc> pins;
     for (int i = 0; i < 3; i++)
-        pins.push_back(rect(900 + i * 500, -300, 200, 200)); /* bottom row */
+        pins.push_back(rect((90 + i * 50) * U, -30 * U, 20 * U, 20 * U)); /* bottom row */
     for (int i = 0; i < 3; i++)
-        pins.push_back(rect(900 + i * 500, 3100, 200, 200)); /* top row */
+        pins.push_back(rect((90 + i * 50) * U, 310 * U, 20 * U, 20 * U)); /* top row */
     for (int i = 0; i < 3; i++)
-        pins.push_back(rect(-300, 900 + i * 500, 200, 200)); /* left column */
+        pins.push_back(rect(-30 * U, (90 + i * 50) * U, 20 * U, 20 * U)); /* left column */
     for (int i = 0; i < 3; i++)
-        pins.push_back(rect(3100, 900 + i * 500, 200, 200)); /* right column */
-    int p = add_pkg("QUAD", rect(0, 0, 3000, 3000), pins);
+        pins.push_back(rect(310 * U, (90 + i * 50) * U, 20 * U, 20 * U)); /* right column */
+    int p = add_pkg("QUAD", rect(0, 0, 300 * U, 300 * U), pins);
     calc(p);
     const int expect[4] = {90, 270, 180, 0};
     for (int i = 0; i < 12; i++) {
@@ -375,22 +379,22 @@ TEST_F(DmlEdaEnv, pins_on_the_centre_line_and_pins_without_rows)
     /* a row along the centroid's y gets 90, a column along its x 180 */
     std::vector<mat_shape_struc> row, col;
     for (int i = 0; i < 3; i++)
-        row.push_back(rect(100 + i * 500, 400, 200, 200));
-    int r = add_pkg("ROW", rect(0, 0, 1400, 1000), row);
+        row.push_back(rect((10 + i * 50) * U, 40 * U, 20 * U, 20 * U));
+    int r = add_pkg("ROW", rect(0, 0, 140 * U, 100 * U), row);
     calc(r);
     for (int i = 0; i < 3; i++)
         EXPECT_EQ(pkg(r)->pins[i].orientation, 90) << i;
     for (int i = 0; i < 3; i++)
-        col.push_back(rect(400, 100 + i * 500, 200, 200));
-    int c = add_pkg("COL", rect(0, 0, 1000, 1400), col);
+        col.push_back(rect(40 * U, (10 + i * 50) * U, 20 * U, 20 * U));
+    int c = add_pkg("COL", rect(0, 0, 100 * U, 140 * U), col);
     calc(c);
     for (int i = 0; i < 3; i++)
         EXPECT_EQ(pkg(c)->pins[i].orientation, 180) << i;
 
     /* four pins, one on each side: by their side */
-    int s = add_pkg("CROSS", rect(0, 0, 1000, 1000),
-                    {rect(450, 1100, 100, 100), rect(450, -200, 100, 100), rect(-200, 450, 100, 100),
-                     rect(1100, 450, 100, 100)});
+    int s = add_pkg("CROSS", rect(0, 0, 100 * U, 100 * U),
+                    {rect(45 * U, 110 * U, 10 * U, 10 * U), rect(45 * U, -20 * U, 10 * U, 10 * U),
+                     rect(-20 * U, 45 * U, 10 * U, 10 * U), rect(110 * U, 45 * U, 10 * U, 10 * U)});
     calc(s);
     const int expect[4] = {270, 90, 180, 0};
     for (int i = 0; i < 4; i++)
@@ -399,17 +403,22 @@ TEST_F(DmlEdaEnv, pins_on_the_centre_line_and_pins_without_rows)
 
 TEST_F(DmlEdaEnv, overlapping_pins_of_a_row_are_reported_but_united)
 {
-    std::vector<mat_shape_struc> pins;
-    for (int i = 0; i < 4; i++)
-        pins.push_back(rect(100 + i * 300, 900, 400, 200));
-    int p = add_pkg("OVL", rect(0, 0, 1500, 1000), pins);
+    /* a row of three above the body whose wide first and last pins overlap
+     * along the row once the row is one rectangle from first to last (the
+     * middle one is taller, so that neither lies inside another) */
+    const int y = 200000, x0 = 100000;
+    int p = add_pkg("OVL", rect(0, 0, 300000, 100000),
+                    {rect(x0 - 15080, y, 30160, 20000), rect(x0 + 2000, y, 20000, 50000),
+                     rect(x0 + 24000 - 15080, y, 30160, 20000)});
     std::string out = calc(p);
     EXPECT_NE(out.find("Problem in envelope calculation for package OVL: "), std::string::npos) << out;
     EXPECT_NE(out.find("Pins overlapping"), std::string::npos) << out;
     EXPECT_EQ(out.find("BOUNDING BOX"), std::string::npos) << out;
     const mat_shape_struc &env = pkg(p)->envelope.shape;
     ASSERT_EQ(env.type, MAT_SHAPE_CONT);
-    EXPECT_LIMITS(limits_of(env), 0, 0, 1500, 1100);
+    EXPECT_EQ(num_polys(env), 1);
+    /* the taller middle pin stays an entry of its own */
+    EXPECT_LIMITS(limits_of(env), 0, 0, 300000, y + 50000);
 }
 
 /* ---- Connectors ---- */
@@ -556,8 +565,12 @@ TEST_F(DmlEdaEnv, each_component_envelope_is_its_placed_outline)
     EXPECT_EQ(comp(EDA_SIDE_TOP, c0)->envelope.magic, EDA_MAGIC_ENVELOPE);
 
     mat_shape_struc bad = {};
+    testing::internal::CaptureStderr();
     EXPECT_EQ(dml__eda_get_comp_envelope(edaid, 2, c0, &bad), DML_EDA_STATUS_ARG);
     EXPECT_EQ(dml__eda_get_comp_envelope(edaid, EDA_SIDE_TOP, c0, nullptr), DML_EDA_STATUS_ARG);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("(comp_side == EDA_SIDE_TOP || comp_side == EDA_SIDE_BOT)"), std::string::npos) << err;
+    EXPECT_NE(err.find("(L_PTR(envelope))"), std::string::npos) << err;
 }
 
 TEST_F(DmlEdaEnv, a_stale_side_invalidates_all_its_envelopes_at_the_next_request)
@@ -651,15 +664,17 @@ TEST_F(DmlEdaEnv, pad_groups)
 {
     {
         SCOPED_TRACE("two pads never form a group");
-        dml_eda_pads_struc p = pad_list({rect(0, 0, 100, 100), rect(300, 0, 100, 100)});
+        dml_eda_pads_struc p = pad_list({rect(0, 0, 10 * U, 10 * U), rect(30 * U, 0, 10 * U, 10 * U)});
         ASSERT_EQ(dml__eda_group_pads(&p), E_OK);
         EXPECT_EQ(p.num, 2);
         pads_free(p);
     }
+    const std::vector<mat_shape_struc> three = {rect(0, 0, 10 * U, 10 * U), rect(30 * U, 0, 10 * U, 10 * U),
+                                                rect(60 * U, 0, 10 * U, 10 * U)};
     {
         SCOPED_TRACE("highest accuracy keeps the list");
         accurate(true);
-        dml_eda_pads_struc p = pad_list({rect(0, 0, 100, 100), rect(300, 0, 100, 100), rect(600, 0, 100, 100)});
+        dml_eda_pads_struc p = pad_list(three);
         ASSERT_EQ(dml__eda_group_pads(&p), E_OK);
         EXPECT_EQ(p.num, 3);
         pads_free(p);
@@ -667,26 +682,30 @@ TEST_F(DmlEdaEnv, pad_groups)
     }
     {
         SCOPED_TRACE("a row of rectangular pads becomes its bounding rectangle");
-        dml_eda_pads_struc p = pad_list({rect(0, 0, 100, 100), rect(300, 0, 100, 100), rect(600, 0, 100, 100)});
+        dml_eda_pads_struc p = pad_list(three);
         ASSERT_EQ(dml__eda_group_pads(&p), E_OK);
         ASSERT_EQ(p.num, 1);
         EXPECT_EQ(p.toeps[0].type, MAT_SHAPE_RECT);
-        EXPECT_LIMITS(limits_of(p.toeps[0]), 0, 0, 700, 100);
+        EXPECT_LIMITS(limits_of(p.toeps[0]), 0, 0, 70 * U, 10 * U);
         pads_free(p);
     }
     {
         SCOPED_TRACE("a row of round pads becomes one contour of its end pads and two bridges");
-        dml_eda_pads_struc p =
-            pad_list({circle(500, 500, 200), circle(1500, 500, 200), circle(2500, 500, 200), rect(0, 3000, 10, 10)});
+        dml_eda_pads_struc p = pad_list({circle(50 * U, 50 * U, 20 * U), circle(150 * U, 50 * U, 20 * U),
+                                         circle(250 * U, 50 * U, 20 * U), rect(0, 300 * U, 10 * U, 10 * U)});
         ASSERT_EQ(dml__eda_group_pads(&p), E_OK);
         ASSERT_EQ(p.num, 2);
         const mat_shape_struc &g = p.toeps[0];
         ASSERT_EQ(g.type, MAT_SHAPE_CONT);
         EXPECT_EQ(num_polys(g), 1);
-        EXPECT_LIMITS(limits_of(g), 300, 300, 2700, 700);
-        EXPECT_TRUE(covers(g, 1000, 690));  /* the upper bridge */
-        EXPECT_TRUE(covers(g, 1000, 310));  /* the lower bridge */
-        EXPECT_FALSE(covers(g, 1000, 500)); /* between the bridges */
+        EXPECT_LIMITS(limits_of(g), 30 * U, 30 * U, 270 * U, 70 * U);
+        /* the bridges run along the row's long sides from end pad to end
+         * pad, the space they close in is no hole, and the ends stay round */
+        EXPECT_TRUE(covers(g, 100 * U, 70 * U - 10));
+        EXPECT_TRUE(covers(g, 200 * U, 30 * U + 10));
+        EXPECT_TRUE(covers(g, 150 * U, 50 * U));
+        EXPECT_FALSE(covers(g, 31 * U, 31 * U));
+        EXPECT_FALSE(covers(g, 269 * U, 69 * U));
         EXPECT_EQ(p.toeps[1].type, MAT_SHAPE_RECT);
         pads_free(p);
     }
