@@ -499,7 +499,10 @@ int dml__eda_calc_pkg_envelope(int edaid, dml_eda_pkg_struc *pkg, dml_eda_comp_s
     GEN_RAISE(mat__cop_ultra_hi_prec_get(&saved));
     GEN_RAISE(mat__cop_ultra_hi_prec_set(1));
     int S = dml__eda_envelope_from_pins(pkg, comp, &envelope->shape);
-    GEN_RAISE(mat__cop_ultra_hi_prec_set(saved));
+    int restore = mat__cop_ultra_hi_prec_set(saved);
+    if (restore != E_OK)
+        dml_eda_shape_free(&envelope->shape);
+    GEN_RAISE(restore);
     if (S == DML_EDA_STATUS_ARG || S == DML_EDA_STATUS_ALLOC)
         GEN_RAISE(S);
 
