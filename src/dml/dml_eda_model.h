@@ -227,7 +227,6 @@ int dml__eda_reset_rlq_comp(int edaid, int side, int comp_num, int placement);
 
 /* ---- Services of later EDA work (stand-ins in dml_standin.cpp) ---- */
 
-int dml__smd_min_pitch(const mat_shape_struc *shapes, int count, int unused, int *pitch_p);
 int dml__eda_clear_comp_lyr(int lyrid);
 /* The packages of an EDA by origin: CAD, user's and maker's parts library. */
 int dml__eda_count_rlq_pkgs(int edaid, int *cad_p, int *user_p, int *maker_p);

@@ -343,36 +343,6 @@ int dml__hdinets_find_valid_rep(int stpid, int *repid_p, int *exists_p)
 
 /* ---- EDA services of later work used by the EDA model ---- */
 
-/* dml_smd: the least distance between two distinct centres of the shapes'
- * boxes (halves truncated), truncated; 0 without two distinct centres. */
-int dml__smd_min_pitch(const mat_shape_struc *shapes, int count, int unused, int *pitch_p)
-{
-    (void)unused;
-    GEN_ASSERT(L_PTR(pitch_p), 213001);
-    *pitch_p = 0;
-    if (count < 2)
-        return E_OK;
-    GEN_ASSERT(L_PTR(shapes), 213001);
-    std::vector<mat_point_struc> c((size_t)count);
-    for (int i = 0; i < count; i++) {
-        mat_limits_struc box;
-        GEN_RAISE(mat__trans_shape_limits(&shapes[i], &box));
-        c[(size_t)i] = {(int32_t)(((long long)box.x_min + box.x_max) / 2),
-                        (int32_t)(((long long)box.y_min + box.y_max) / 2)};
-    }
-    double best = -1;
-    for (int i = 0; i < count; i++)
-        for (int j = i + 1; j < count; j++) {
-            double dx = (double)c[(size_t)i].x - c[(size_t)j].x, dy = (double)c[(size_t)i].y - c[(size_t)j].y;
-            double d2 = dx * dx + dy * dy;
-            if (d2 > 0 && (best < 0 || d2 < best))
-                best = d2;
-        }
-    if (best > 0)
-        *pitch_p = (int)std::sqrt(best);
-    return E_OK;
-}
-
 /* dml_eda: clearing a component layer deletes every feature (the layer's
  * side held off meanwhile). */
 int dml__eda_clear_comp_lyr(int lyrid)
