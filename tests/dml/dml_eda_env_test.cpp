@@ -592,6 +592,22 @@ TEST_F(DmlEdaEnv, a_stale_side_invalidates_all_its_envelopes_at_the_next_request
     EXPECT_EQ(comp(EDA_SIDE_BOT, b0)->envelope.magic, EDA_MAGIC_ENVELOPE);
 }
 
+TEST_F(DmlEdaEnv, envelopes_of_components_drawn_into_layers)
+{
+    int p = add_pkg("SIP", rect(0, 0, 1000, 500), {rect(-400, 100, 200, 300)});
+    int c0 = add_comp(EDA_SIDE_BOT, "U1", p, 0, 0, 0);
+    ASSERT_EQ(dml__eda_calc_comp_envelope_mode(edaid, EDA_SIDE_BOT, c0, COMP_FORCE_MODE_CAD), E_OK);
+    EXPECT_EQ(comp(EDA_SIDE_BOT, c0)->envelope.magic, EDA_MAGIC_ENVELOPE);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(dml__eda_calc_comp_envelope_mode(edaid, EDA_SIDE_BOT, c0 + 1, COMP_FORCE_MODE_CAD), DML_EDA_STATUS_ARG);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("IS_BOUNDED(comp_num"), std::string::npos) << err;
+    ASSERT_EQ(dml__eda_reset_comp_envelope(comp(EDA_SIDE_BOT, c0)), E_OK);
+    EXPECT_NE(comp(EDA_SIDE_BOT, c0)->envelope.magic, EDA_MAGIC_ENVELOPE);
+    ASSERT_EQ(dml__eda_calc_comp_envelope(edaid, EDA_SIDE_BOT, c0), E_OK);
+    EXPECT_EQ(comp(EDA_SIDE_BOT, c0)->envelope.magic, EDA_MAGIC_ENVELOPE);
+}
+
 /* ---- Pad relations and groups ---- */
 
 TEST_F(DmlEdaEnv, pads_against_a_rectangular_body)
