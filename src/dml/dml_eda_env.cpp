@@ -581,8 +581,10 @@ int dml__eda_set_pins_orientation(dml_eda_pkg_struc *pkg)
     int n = pkg->num_pins;
     if (n <= 0)
         return E_OK;
-    mat_point_struc C;
-    GEN_RAISE(dml__eda_get_pkg_centroid(pkg, &C, EDA_LIMITS_BODY));
+    /* a package read without an outline turns its pins about its origin */
+    mat_point_struc C = {0, 0};
+    if (pkg->outline.type != 0)
+        GEN_RAISE(dml__eda_get_pkg_centroid(pkg, &C, EDA_LIMITS_BODY));
     dml_eda_rect_struc *pin_rects = (dml_eda_rect_struc *)GEN_MALLOC(sizeof(dml_eda_rect_struc) * (size_t)n);
     GEN_ASSERT(pin_rects != NULL, DML_EDA_STATUS_ALLOC);
     int status = E_OK;
