@@ -348,6 +348,7 @@ int dml__edanets_reset_cache(void);
 int dml__hdinets_find_valid_rep(int stpid, int *repid_p, int *exists_p);
 
 #include "dml_eda_model.h"
+#include "dml_eda_env.h"
 #include "dml_eda_prop.h"
 #include "dml_edanets.h"
 

@@ -227,10 +227,6 @@ int dml__eda_reset_rlq_comp(int edaid, int side, int comp_num, int placement);
 
 /* ---- Services of later EDA work (stand-ins in dml_standin.cpp) ---- */
 
-int dml__eda_calc_envelopes(int edaid);
-int dml__eda_calc_pkg_envelope(int edaid, dml_eda_pkg_struc *pkg, dml_eda_comp_struc *comp,
-                               dml_eda_envelope_struc *envelope);
-int dml__eda_reset_comp_envelope(dml_eda_comp_struc *comp);
 int dml__eda_clear_comp_lyr(int lyrid);
 /* The packages of an EDA by origin: CAD, user's and maker's parts library. */
 int dml__eda_count_rlq_pkgs(int edaid, int *cad_p, int *user_p, int *maker_p);

@@ -343,33 +343,6 @@ int dml__hdinets_find_valid_rep(int stpid, int *repid_p, int *exists_p)
 
 /* ---- EDA services of later work used by the EDA model ---- */
 
-/* dml_eda: the envelopes of all packages are not computed (E3). */
-int dml__eda_calc_envelopes(int edaid)
-{
-    dml_eda_struc *eda = nullptr;
-    GEN_RAISE(dml__eda_get_eda(edaid, &eda));
-    return E_OK;
-}
-
-/* dml_eda: package envelopes are not computed; the envelope stays invalid. */
-int dml__eda_calc_pkg_envelope(int edaid, dml_eda_pkg_struc *pkg, dml_eda_comp_struc *comp,
-                               dml_eda_envelope_struc *envelope)
-{
-    (void)edaid, (void)comp;
-    GEN_ASSERT(L_PTR(pkg) && L_PTR(envelope), DML_EDA_STATUS_ARG);
-    return E_OK;
-}
-
-/* dml_eda: a component's envelope is invalidated (its contour freed). */
-int dml__eda_reset_comp_envelope(dml_eda_comp_struc *comp)
-{
-    GEN_ASSERT(L_PTR(comp), DML_EDA_STATUS_ARG);
-    if (comp->envelope.magic == EDA_MAGIC_ENVELOPE)
-        dml_eda_shape_free(&comp->envelope.shape);
-    comp->envelope.magic = 0;
-    return E_OK;
-}
-
 /* dml_eda: clearing a component layer deletes every feature (the layer's
  * side held off meanwhile). */
 int dml__eda_clear_comp_lyr(int lyrid)
