@@ -370,6 +370,44 @@ int dml__eda_reset_comp_envelope(dml_eda_comp_struc *comp)
     return E_OK;
 }
 
+/* dml_eda: a package's envelope is the one it holds, else its stored box
+ * as a rectangle (not kept). */
+int dml__eda_get_pkg_envelope(dml_eda_pkg_struc *pkg, mat_shape_struc *shape)
+{
+    GEN_ASSERT(L_PTR(pkg) && L_PTR(shape), DML_EDA_STATUS_ARG);
+    if (pkg->envelope.magic == EDA_MAGIC_ENVELOPE) {
+        *shape = pkg->envelope.shape;
+        return E_OK;
+    }
+    const mat_limits_struc box = {pkg->box[0], pkg->box[1], pkg->box[2], pkg->box[3]};
+    GEN_RAISE(mat__trans_limits_to_rect(&box, shape));
+    return E_OK;
+}
+
+/* dml_eda: a component's envelope is the one it holds, else its package's
+ * box placed by the component, as a rectangle (not kept). */
+int dml__eda_get_comp_envelope(int edaid, int side, int comp_num, mat_shape_struc *envelope)
+{
+    GEN_ASSERT(L_PTR(envelope), DML_EDA_STATUS_ARG);
+    dml_eda_struc *eda = nullptr;
+    dml_eda_comp_struc *comp = nullptr;
+    dml_eda_pkg_struc *pkg = nullptr;
+    GEN_RAISE(dml__eda_get_eda(edaid, &eda));
+    GEN_RAISE(dml__eda_get_comp(edaid, side, comp_num, &comp));
+    GEN_ASSERT(L_PTR(comp), DML_EDA_STATUS_ARG);
+    if (comp->envelope.magic == EDA_MAGIC_ENVELOPE) {
+        *envelope = comp->envelope.shape;
+        return E_OK;
+    }
+    GEN_RAISE(dml__eda_get_comp_pkg(eda, comp, &pkg));
+    mat_trans_struc place{};
+    GEN_RAISE(dml__eda_get_comp_trans(comp, &place));
+    mat_limits_struc box = {pkg->box[0], pkg->box[1], pkg->box[2], pkg->box[3]};
+    mat__trans_limits(&box, &place);
+    GEN_RAISE(mat__trans_limits_to_rect(&box, envelope));
+    return E_OK;
+}
+
 /* dml_smd: the least distance between two distinct centres of the shapes'
  * boxes (halves truncated), truncated; 0 without two distinct centres. */
 int dml__smd_min_pitch(const mat_shape_struc *shapes, int count, int unused, int *pitch_p)
