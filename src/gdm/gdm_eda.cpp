@@ -374,7 +374,7 @@ int gdm__eda_draw_shape(int gd, const mat_shape_struc *shape, const mat_trans_st
         while (status == E_OK && mat__cont_next_poly(s.s.cont, &ind, &poly) == E_OK && L_PTR(poly)) {
             mat_point_struc *points = nullptr;
             int num = 0, alloc = 0;
-            status = mat__poly_to_points(poly, 0, L_PTR(poly_trans) ? &t : nullptr, ratio, &points, &num, &alloc);
+            status = mat__poly_to_points(poly, 1, L_PTR(poly_trans) ? &t : nullptr, ratio, &points, &num, &alloc);
             if (status == E_OK) {
                 status = gui__x_set_line_style(gd, n == 0 ? 0 : 2);
                 if (status == E_OK && num > 0)

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs jobshot on a copy of the sample job. Case "picture": pcb with top and
-# drill must match tests/data/edt/expected/jobshot_demo.png (JOBSHOT_UPDATE=1
-# writes it instead); case "unknown_layer": a layer the step lacks ends with
-# exit code 1 and the status 126002.
+# drill must match tests/data/edt/expected/jobshot_demo.png; case "comps":
+# pcb with comp_+_top and comp_+_bot must match
+# tests/data/edt/expected/jobshot_demo_comps.png (JOBSHOT_UPDATE=1 writes the
+# expected picture instead); case "unknown_layer": a layer the step lacks
+# ends with exit code 1 and the status 126002.
 # Usage: jobshot_test.sh <jobshot> <pngcmp> <source dir> <case>
 set -u
 jobshot=$1
@@ -10,6 +12,11 @@ pngcmp=$2
 src=$3
 case=$4
 expected="$src/tests/data/edt/expected/jobshot_demo.png"
+layers=top,drill
+if [ "$case" = comps ]; then
+  expected="$src/tests/data/edt/expected/jobshot_demo_comps.png"
+  layers=comp_+_top,comp_+_bot
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r "$src/samples/demo" "$work/demo"
@@ -29,7 +36,7 @@ if [ "$case" = unknown_layer ]; then
   fi
   exit 0
 fi
-timeout -s TERM 90 "$jobshot" "$work/demo" pcb top,drill "$work/out.png" </dev/null >"$work/out" 2>"$work/err"
+timeout -s TERM 90 "$jobshot" "$work/demo" pcb "$layers" "$work/out.png" </dev/null >"$work/out" 2>"$work/err"
 rc=$?
 if [ "$rc" != 0 ]; then
   echo "FAIL: jobshot ended with $rc"
