@@ -14,13 +14,15 @@ namespace {
 class DmlEdaHist : public DmlEdaStep
 {
 protected:
-    int pkg_a = -1, pkg_b = -1, pkg_unused = -1;
+    int pkg_a = -1, pkg_b = -1, pkg_unused = -1, ignore = -1;
     dml_eda_hist_struc hist{};
 
     void SetUp() override
     {
         DmlEdaStep::SetUp();
         ASSERT_EQ(dml__eda_init_hist(&hist), E_OK);
+        ignore = add_bool(".comp_ignore", 0, DML_ATR_MASK_COMPONENT);
+        ASSERT_EQ(dml__fatr_job_refresh(job), E_OK);
         pkg_a = add_pkg("SOT23");
         pkg_b = add_pkg("r0603");
         pkg_unused = add_pkg("QFP64");
@@ -31,17 +33,9 @@ protected:
         add_comp(EDA_SIDE_BOT, "U1", "RES", pkg_a);
         ASSERT_EQ(dml__eda_update_side_feats(edaid, EDA_SIDE_TOP), E_OK);
         ASSERT_EQ(dml__eda_update_side_feats(edaid, EDA_SIDE_BOT), E_OK);
-        ASSERT_EQ(dml__eda_set_comp_bom(edaid, EDA_SIDE_TOP, 0, "C-100", "BP1", nullptr, 0, "I-1"), E_OK);
-        ASSERT_EQ(dml__eda_set_comp_bom(edaid, EDA_SIDE_TOP, 1, "C-100", "BP1", nullptr, 0, "I-1"), E_OK);
-        ASSERT_EQ(dml__eda_set_comp_bom(edaid, EDA_SIDE_BOT, 0, "R-200", "BP2", nullptr, 0, "I-2"), E_OK);
-        ASSERT_EQ(dml__eda_set_comp_mpn(edaid, EDA_SIDE_TOP, 0, "C-100", "M1", "ACME", "", "", 0, 1, 0, nullptr, 0),
-                  E_OK);
-        ASSERT_EQ(dml__eda_set_comp_mpn(edaid, EDA_SIDE_TOP, 0, "C-100", "M2", "", "", "", 0, 0, 0, nullptr, 0),
-                  E_OK);
-        ASSERT_EQ(dml__eda_set_comp_mpn(edaid, EDA_SIDE_TOP, 1, "C-100", "M1", "ACME", "", "", 0, 1, 0, nullptr, 0),
-                  E_OK);
-        ASSERT_EQ(dml__eda_set_comp_mpn(edaid, EDA_SIDE_BOT, 0, "R-200", "M9", "OTHER", "", "", 0, 1, 0, nullptr, 0),
-                  E_OK);
+        set_bom(EDA_SIDE_TOP, 0, "C-100", "I-1", "BP1", {{"M1", "ACME", 1}, {"M2", "", 0}});
+        set_bom(EDA_SIDE_TOP, 1, "C-100", "I-1", "BP1", {{"M1", "ACME", 1}});
+        set_bom(EDA_SIDE_BOT, 0, "R-200", "I-2", "BP2", {{"M9", "OTHER", 1}});
         for (const char *net : {"VCC", "gnd", "GND"}) {
             dml_eda_net_struc *n = nullptr;
             int num = -1;
@@ -53,6 +47,40 @@ protected:
     {
         dml__eda_free_hist(&hist);
         DmlEdaStep::TearDown();
+    }
+
+    struct avl {
+        const char *mpn, *vendor;
+        int chosen;
+    };
+    dml_eda_name_ref_struc ref(const char *text)
+    {
+        dml_eda_name_ref_struc r{};
+        EXPECT_EQ(dml__eda_add_name(edaid, text, &r.name_ix, &r.hash), E_OK);
+        return r;
+    }
+    /* A component's BOM part with its AVL entries, as the BOM reader leaves it. */
+    void set_bom(int side, int comp_num, const char *cpn, const char *ipn, const char *bom_pkg,
+                 const std::vector<avl> &entries)
+    {
+        dml_eda_comp_struc *comp = nullptr;
+        ASSERT_EQ(dml__eda_get_comp(edaid, side, comp_num, &comp), E_OK);
+        auto *cp = (dml_eda_cp_struc *)GEN_CALLOC(1, sizeof(dml_eda_cp_struc));
+        cp->cust_part_num = ref(cpn);
+        cp->intrn_part_num = ref(ipn);
+        cp->bom_pkg_name = ref(bom_pkg);
+        cp->mp = (dml_eda_mp_struc *)GEN_CALLOC((int)entries.size(), sizeof(dml_eda_mp_struc));
+        for (const avl &e : entries) {
+            dml_eda_mp_struc &mp = cp->mp[cp->num_mp++];
+            mp.manufact_part = ref(e.mpn);
+            mp.vendor_name = ref(e.vendor);
+            mp.rlq_mpn = ref("");
+            mp.rlq_vcode = ref("");
+            mp.chosen = (uint8_t)e.chosen;
+        }
+        cp->alloc_mp = cp->num_mp;
+        comp->ext.cp = cp;
+        comp->ext.num_cp = comp->ext.alloc_cp = 1;
     }
 
     int add_pkg(const char *name)
@@ -149,7 +177,6 @@ TEST_F(DmlEdaHist, sides_selection_and_activity_choose_the_components)
     ASSERT_EQ(dml__f_select(ctop, u2->nf, 1), E_OK);
     EXPECT_EQ(build(EDA_HIST_COMP, 1, 1, 1), (rows_t{"U2:1"})) << "selected only";
 
-    const int ignore = add_bool(".comp_ignore", 0, DML_ATR_MASK_COMPONENT);
     dml_fatr_struc set{};
     set.num_val = 1;
     set.val[0].atr_num = ignore;
