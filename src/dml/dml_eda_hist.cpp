@@ -11,7 +11,8 @@
 #include <string>
 #include <strings.h>
 
-namespace {
+namespace
+{
 
 #define HIST_MIN_STEP 100
 #define HIST_MAX_STEP 1000000
@@ -54,13 +55,12 @@ int add_text(dml_eda_hist_struc *hist, const char *name, int merge)
 }
 
 /* The rows of one component. */
-int add_comp(int edaid, int side, int comp_num, const dml_eda_comp_struc *comp, int hist_mode,
-             dml_eda_hist_struc *hist)
+int add_comp(int edaid, int side, int comp_num, const dml_eda_comp_struc *comp, int hist_mode, dml_eda_hist_struc *hist)
 {
     const char *cpn = nullptr, *ipn = nullptr, *bom_pkg = nullptr, *mpn = nullptr, *vendor = nullptr;
     int has_bom = 0;
-    GEN_RAISE(dml__eda_get_comp_bom(edaid, side, comp_num, &cpn, &ipn, &bom_pkg, &mpn, &vendor, nullptr, nullptr,
-                                    &has_bom));
+    GEN_RAISE(
+        dml__eda_get_comp_bom(edaid, side, comp_num, &cpn, &ipn, &bom_pkg, &mpn, &vendor, nullptr, nullptr, &has_bom));
     const char *cad_pkg = nullptr, *rlq_pkg = HIST_NO_RLQ_PKG;
     GEN_RAISE(dml__eda_get_comp_pkg_name(edaid, side, comp_num, &cad_pkg, &rlq_pkg));
     switch (hist_mode) {
@@ -104,14 +104,13 @@ int add_comp(int edaid, int side, int comp_num, const dml_eda_comp_struc *comp, 
         for (int i = 0; i < num_avl; i++) {
             const char *avl_mpn = nullptr, *avl_vendor = nullptr;
             int exists = 0;
-            GEN_RAISE(dml__eda_get_comp_avl(edaid, side, comp_num, i, &avl_mpn, &avl_vendor, nullptr, nullptr,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr, &exists));
+            GEN_RAISE(dml__eda_get_comp_avl(edaid, side, comp_num, i, &avl_mpn, &avl_vendor, nullptr, nullptr, nullptr,
+                                            nullptr, nullptr, nullptr, nullptr, &exists));
             if (!exists)
                 continue;
             GEN_ASSERT(avl_mpn != NULL, DML_EDA_STATUS_ARG);
-            const std::string row = L_PTR(avl_vendor) && avl_vendor[0] != '\0'
-                                        ? std::string(avl_vendor) + "+" + avl_mpn
-                                        : std::string(avl_mpn);
+            const std::string row = L_PTR(avl_vendor) && avl_vendor[0] != '\0' ? std::string(avl_vendor) + "+" + avl_mpn
+                                                                               : std::string(avl_mpn);
             GEN_RAISE(dml__eda_hist_add(hist, row.c_str(), 1));
         }
         break;
@@ -165,8 +164,7 @@ int dml__eda_hist_add(dml_eda_hist_struc *hist, const char *name, int merge)
     GEN_RAISE(hist_grow(hist));
     const int nc = hist->num;
     if (!(STRLEN(name) <= (sizeof(hist->cols[nc].name) - 1)))
-        gen__log_report("INTERNAL", "(STRLEN(name) <= (sizeof(hist->cols[nc].name)-1)) at %s %d\n", __FILE__,
-                        __LINE__);
+        gen__log_report("INTERNAL", "(STRLEN(name) <= (sizeof(hist->cols[nc].name)-1)) at %s %d\n", __FILE__, __LINE__);
     dml_eda_hist_col_struc *col = &hist->cols[nc];
     std::snprintf(col->name, sizeof(col->name), "%s", name);
     col->hash = hash;

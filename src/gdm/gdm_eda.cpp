@@ -16,7 +16,8 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace
+{
 
 #define IS_BETWEEN(a, x, b) ((a) <= (x) && (x) <= (b))
 
@@ -130,8 +131,8 @@ int draw_text(int gd, const mat_limits_struc &box, const char *text, double room
         return E_OK;
     if (!((double)char_width * (double)std::strlen(text) < room))
         return E_OK;
-    GEN_RAISE(gui__x_text_box(gd, box.x_min, box.y_min, box.x_max - box.x_min, box.y_max - box.y_min, text, 1, 1,
-                              0, opaque ? 0 : 1));
+    GEN_RAISE(gui__x_text_box(gd, box.x_min, box.y_min, box.x_max - box.x_min, box.y_max - box.y_min, text, 1, 1, 0,
+                              opaque ? 0 : 1));
     return E_OK;
 }
 
@@ -186,8 +187,7 @@ int net_mismatch(int edaid, int side, int comp_num, int toep_num, const dml_eda_
             continue;
         int net = -1, sub = -1, comp = -1, c_side = -1, t = -1;
         GEN_RAISE(dml__eda_get_feat_link(edaid, lyrid, nf, &net, &sub, &comp, &c_side, &t));
-        if (net != toep->net_num || sub != toep->subnet_num || comp != comp_num || c_side != side ||
-            t != toep_num) {
+        if (net != toep->net_num || sub != toep->subnet_num || comp != comp_num || c_side != side || t != toep_num) {
             *bad_p = true;
             return E_OK;
         }
@@ -197,8 +197,8 @@ int net_mismatch(int edaid, int side, int comp_num, int toep_num, const dml_eda_
 
 /* The text and the cross of one pin for pin displays 2 to 7. */
 int pin_text(int edaid, int side, int comp_num, int t, const dml_eda_struc *eda, const dml_eda_comp_struc *comp,
-             const dml_eda_pkg_struc *pkg, const dml_eda_pin_struc *pin, const gdm_eda_disp_struc *disp,
-             bool pkg_mode, const mat_trans_struc &view, std::string *text_p, bool *cross_p, bool *comp_cross_p)
+             const dml_eda_pkg_struc *pkg, const dml_eda_pin_struc *pin, const gdm_eda_disp_struc *disp, bool pkg_mode,
+             const mat_trans_struc &view, std::string *text_p, bool *cross_p, bool *comp_cross_p)
 {
     (void)pkg;
     const dml_eda_toep_struc *toep = &comp->toeprints[t];
@@ -264,9 +264,8 @@ int pin_text(int edaid, int side, int comp_num, int t, const dml_eda_struc *eda,
         dml_eda_net_struc *net = nullptr;
         GEN_RAISE(dml__eda_get_net(edaid, toep->net_num, &net));
         if (st.debug_draw) {
-            const int nfeat = IS_BOUNDED(toep->subnet_num, net->num_subnets)
-                                  ? net->subnets[toep->subnet_num].num_fids
-                                  : 0;
+            const int nfeat =
+                IS_BOUNDED(toep->subnet_num, net->num_subnets) ? net->subnets[toep->subnet_num].num_fids : 0;
             char buf[64];
             std::snprintf(buf, sizeof(buf), "%d/%d (%d)", toep->net_num + 1, toep->subnet_num + 1, nfeat);
             *text_p = buf;
@@ -581,8 +580,7 @@ int gdm__eda_draw_comp(int edaid, int side, int comp_num, int toep_num, const ma
                 GEN_RAISE(dml__eda_get_comp_envelope(edaid, side, comp_num, &env));
             if (env.type != 0 && !(env.type == MAT_SHAPE_CONT && !L_PTR(env.s.cont))) {
                 GEN_RAISE(gui__x_set_line_style(gd, 1));
-                const int status =
-                    gdm__eda_draw_shape(gd, &env, disp->outline_mode == 1 ? &place : trans, 1);
+                const int status = gdm__eda_draw_shape(gd, &env, disp->outline_mode == 1 ? &place : trans, 1);
                 gui__x_set_line_style(gd, 0);
                 GEN_RAISE(status);
             }
@@ -667,8 +665,7 @@ int gdm__eda_draw_comp(int edaid, int side, int comp_num, int toep_num, const ma
                       comp->pkg_num + 1);
         label = text;
     } else {
-        GEN_RAISE(dml__eda_get_comp_disp_name(disp->name_disp, edaid, side, comp_num, text, (int)sizeof(text),
-                                              &name));
+        GEN_RAISE(dml__eda_get_comp_disp_name(disp->name_disp, edaid, side, comp_num, text, (int)sizeof(text), &name));
         if (L_PTR(name)) {
             label = name;
             if (disp->name_disp == 7 && pkg->pkg_origin == 2)
@@ -694,7 +691,8 @@ int gdm__eda_draw_comp(int edaid, int side, int comp_num, int toep_num, const ma
 
 /* ---- the component histogram popup ---- */
 
-namespace {
+namespace
+{
 
 struct hist_registry {
     gdm_eda_hist_page_struc *pages = nullptr;
@@ -722,17 +720,17 @@ void build_elems()
     if (elems_built)
         return;
     elems_built = true;
-    btn_elems[0] = gui__util_elem(GUI_PAGE_E_BUTTON, "hist_ok", BTN_BG, "cbr12", "Ok", 0, -1, -1, -1, 33, hist_btn_cb,
-                                  0, nullptr);
-    btn_elems[1] = gui__util_elem(GUI_PAGE_E_BUTTON, "hist_add", BTN_BG, "cbr12", "Add", 1, -1, -1, 33, 66,
-                                  hist_btn_cb, 1, nullptr);
+    btn_elems[0] =
+        gui__util_elem(GUI_PAGE_E_BUTTON, "hist_ok", BTN_BG, "cbr12", "Ok", 0, -1, -1, -1, 33, hist_btn_cb, 0, nullptr);
+    btn_elems[1] = gui__util_elem(GUI_PAGE_E_BUTTON, "hist_add", BTN_BG, "cbr12", "Add", 1, -1, -1, 33, 66, hist_btn_cb,
+                                  1, nullptr);
     btn_elems[2] = gui__util_elem(GUI_PAGE_E_BUTTON, "hist_close", BTN_BG, "cbr12", "Close", 1, -1, -1, 66, -1,
                                   hist_close_cb, 0, nullptr);
     btn_elems[3] = gui_page_e_struc{};
-    page_elems[0] = gui__util_elem(GUI_PAGE_E_LIST, "hist_list", LIST_BG, "cbr12", nullptr, 0, -1, -3, -1, -1,
-                                   nullptr, 0, &list_ext);
-    page_elems[1] = gui__util_elem(GUI_PAGE_E_FORM, "hist_act_btn_form", PAGE_BG, nullptr, nullptr, 0, -2, -1, -1,
-                                   -1, nullptr, 0, btn_elems);
+    page_elems[0] = gui__util_elem(GUI_PAGE_E_LIST, "hist_list", LIST_BG, "cbr12", nullptr, 0, -1, -3, -1, -1, nullptr,
+                                   0, &list_ext);
+    page_elems[1] = gui__util_elem(GUI_PAGE_E_FORM, "hist_act_btn_form", PAGE_BG, nullptr, nullptr, 0, -2, -1, -1, -1,
+                                   nullptr, 0, btn_elems);
     page_elems[2] = gui_page_e_struc{};
     page_desc.bg = PAGE_BG;
     page_desc.destroy_cb = hist_destroy_cb;

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 class DmlEdaHist : public DmlEdaStep
 {
@@ -156,8 +157,7 @@ TEST_F(DmlEdaHist, each_mode_counts_the_components_by_its_name_sorted_without_re
         {"no parts-library package is <NONE>, for every component", EDA_HIST_RLQ_PKG, {"<NONE>:4"}},
         {"BOM package", EDA_HIST_BOM_PKG, {"BP1:2", "BP2:1"}},
         {"AVL: an empty vendor gives the bare MPN", EDA_HIST_AVL, {"ACME+M1:2", "M2:1", "OTHER+M9:1"}},
-        {"packages, then each package of the record once more", EDA_HIST_PKG_ALL,
-         {"QFP64:1", "r0603:2", "SOT23:4"}},
+        {"packages, then each package of the record once more", EDA_HIST_PKG_ALL, {"QFP64:1", "r0603:2", "SOT23:4"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);

@@ -115,10 +115,7 @@ protected:
     }
     QImage image() const { return static_cast<QImage &>(*static_cast<ZDrawPixmap *>(pixmap)).copy(); }
     /* Whether the pixel of world point (x, y) is drawn. */
-    static bool on(const QImage &img, int x, int y)
-    {
-        return (img.pixel(x / PX, 199 - y / PX) & 0xffffff) != 0;
-    }
+    static bool on(const QImage &img, int x, int y) { return (img.pixel(x / PX, 199 - y / PX) & 0xffffff) != 0; }
     static int lit(const QImage &img, int x0, int y0, int x1, int y1)
     {
         int n = 0;
@@ -143,8 +140,8 @@ TEST_F(GdmEda, a_component_outside_the_window_draws_nothing)
 TEST_F(GdmEda, the_first_pin_mark_grows_with_the_pin_and_is_bounded)
 {
     struct {
-        int half;   /* the pin's half side */
-        int mark;   /* the expected radius */
+        int half; /* the pin's half side */
+        int mark; /* the expected radius */
     } cases[] = {{20320, 10160}, {50000, 39840}, {95000, 81280}, {15000, 10160}};
     disp.show_pins = 1;
     disp.name_disp = 3; /* no label */
@@ -303,8 +300,7 @@ protected:
         testApp();
         ASSERT_EQ(dml__eda_init_hist(&hist), E_OK);
         static gui_page_e_struc elems[2] = {
-            gui__util_elem(GUI_PAGE_E_BUTTON, "anchor", 608585, "cbr12", "x", 0, -1, -1, -1, -1, nullptr, 0,
-                           nullptr),
+            gui__util_elem(GUI_PAGE_E_BUTTON, "anchor", 608585, "cbr12", "x", 0, -1, -1, -1, -1, nullptr, 0, nullptr),
             gui_page_e_struc{}};
         static gui_page_struc desc{};
         void *shell = nullptr, *form = nullptr;
@@ -332,8 +328,8 @@ protected:
     }
     int open(int with_count, gdm_eda_hist_rtn add, int *pd_p)
     {
-        return gdm__eda_hist_open(&hist, with_count, "Components Histogram", parent, "anchor", 15, 0, 0, 0, 7,
-                                  ok_rtn, add, close_rtn, pd_p);
+        return gdm__eda_hist_open(&hist, with_count, "Components Histogram", parent, "anchor", 15, 0, 0, 0, 7, ok_rtn,
+                                  add, close_rtn, pd_p);
     }
     void press(int pd, const char *name)
     {
