@@ -236,4 +236,55 @@ int dml__eda_transform_comp(int edaid, int side, int comp_num, const mat_trans_s
 int dml__net_add_net(int netlist, int net_num, const char *name);
 int dml__eda_transform_comp_do(dml_eda_comp_struc *comp, const dml_eda_pkg_struc *pkg, const mat_trans_struc *trans);
 
+/* ---- dml_eda_hist: component histograms ---- */
+
+#define EDA_HIST_NAME_LEN 64
+
+/* Histogram modes: the name a component is counted by. */
+#define EDA_HIST_COMP 0
+#define EDA_HIST_PKG 1
+#define EDA_HIST_PART 2
+#define EDA_HIST_NET 3
+#define EDA_HIST_CPN 4
+#define EDA_HIST_IPN 5
+#define EDA_HIST_MPN 6
+#define EDA_HIST_VENDOR 7
+#define EDA_HIST_RLQ_PKG 8
+#define EDA_HIST_BOM_PKG 9
+#define EDA_HIST_AVL 10
+#define EDA_HIST_PKG_ALL 11
+
+/* One row: its text, the text's case-insensitive character sum, its count. */
+struct dml_eda_hist_col_struc {
+    char name[EDA_HIST_NAME_LEN + 1];
+    int32_t hash;
+    int32_t count;
+};
+
+/* A component histogram, owned by the caller: made empty by
+ * dml__eda_init_hist, released by dml__eda_free_hist. order holds the row
+ * indexes in display order (by name after a build). */
+struct dml_eda_hist_struc {
+    dml_eda_hist_col_struc *cols;
+    int32_t num, alloc;
+    int32_t *order;
+    int32_t alloc_order;
+    int32_t reserved;
+};
+
+int dml__eda_init_hist(dml_eda_hist_struc *eda_hist);
+int dml__eda_free_hist(dml_eda_hist_struc *eda_hist);
+/* Adds the rows of the components of the chosen sides (top, bottom) under a
+ * force mode to the histogram and sorts it; selected_only keeps components
+ * whose body feature is selected, active_only those that take part. */
+int dml__eda_build_hist(int edaid, int top, int bottom, int force_mode, int selected_only, int hist_mode,
+                        dml_eda_hist_struc *eda_hist, int active_only);
+int dml__eda_build_hist_def(int edaid, int top, int bottom, int selected_only, int hist_mode,
+                            dml_eda_hist_struc *eda_hist, int active_only);
+/* One row: with merge, a row of the same name (without regard to case)
+ * counts one more; otherwise a new row of count 1 (a name is cut to 64). */
+int dml__eda_hist_add(dml_eda_hist_struc *hist, const char *name, int merge);
+int dml__eda_hist_add_name(dml_eda_hist_struc *hist, const char *name, int merge);
+int dml__eda_hist_sort(dml_eda_hist_struc *hist);
+
 #endif

@@ -31,6 +31,16 @@ edt_struc *edt__data_rec(int edt_num)
     return &edts[edt_num];
 }
 
+/* The step and view transform of an editor, for the component display:
+ * NULL_DID and none for a free record. */
+static int edt_data_view(int edt_num, int *stpid_p, const mat_trans_struc **trans_p)
+{
+    const edt_struc *edt = edt__data_rec(edt_num);
+    *stpid_p = edt ? edt->stpid : NULL_DID;
+    *trans_p = edt ? &edt->disp_trans : nullptr;
+    return E_OK;
+}
+
 /* Every word 0, then the ids, slots and slot order of a free record. */
 static void edt_reset(edt_struc *edt)
 {
@@ -169,6 +179,7 @@ int edt__data_init(int skip_resources, void *sp_rtn, edt_save_rtn save_rtn, void
     if (win_rtns.init)
         GEN_RAISE(win_rtns.init());
     GEN_RAISE(edt__sp_init(sp_rtn));
+    GEN_RAISE(gdm__eda_set_edt_rtns(edt__data_find_stp, edt_data_view));
     lst_refresh = lst_refresh_rtn;
     get_job = get_job_rtn;
     for (int i = 0; i < EDT_MAX_EDITORS; i++)

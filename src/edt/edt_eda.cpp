@@ -303,9 +303,8 @@ int draw_one_side(edt_eda_draw_req_struc *req, edt_eda_page_struc *p, int edaid,
     GEN_RAISE(dml__eda_get_comp_lyr(edaid, side, &lyrid));
     req->lyrid = lyrid;
     if (L_PTR(req->clip)) {
-        const int grow = (int)(2.0 / ratio) + 1;
-        const mat_limits_struc wide = {req->clip->x_min - grow, req->clip->y_min - grow, req->clip->x_max + grow,
-                                       req->clip->y_max + grow};
+        mat_limits_struc wide{};
+        GEN_RAISE(gdm__eda_grow_limits(gd, req->clip, &wide));
         int found = 0;
         mat_limits_struc cut{};
         GEN_RAISE(edt__eda_box_intersect(&wide, &box, &cut, &found));

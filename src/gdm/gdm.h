@@ -29,25 +29,66 @@ int gdm__etr_refresh(int id);
 
 int gdm__fsym_popup_close(int page);
 
-/* ---- gdm_eda: the component renderer (stand-in) ---- */
+/* ---- gdm_eda: component drawing and the component histogram popup ----
+ * Statuses 168001 (failed check) and 168002 (failed allocation). The
+ * histogram popups keep one registry entry per open page; a page lives
+ * until its parent destroys it (Ok, Add and Close only hide it). */
 
-#define GDM_EDA_STATUS_ARG 168001 /* failed precondition */
+#define GDM_EDA_STATUS_ARG 168001   /* failed precondition */
+#define GDM_EDA_STATUS_ALLOC 168002 /* failed allocation */
 
 /* The display options of an editor that the component renderer reads. */
 struct gdm_eda_disp_struc {
-    int32_t name_disp;
-    int32_t font_size;
+    int32_t name_disp;    /* 0 component ... 8 BOM package (2: package mode) */
+    int32_t font_size;    /* below 1: labels on an opaque background */
     uint8_t overflow_text;
-    int32_t show_pins;
+    int32_t show_pins;    /* 0 no, 1 yes, 2 name, 3 mount, 4 number, 5 direction, 6 geometry, 7 net */
     int32_t show_pin1;
     int32_t outline_mode; /* 0 Body, 1 Envelope, 2 T-Envelope */
 };
 
+/* The editor's routines: the editor showing a step (-1 none), and an
+ * editor's step (NULL_DID when the record is free) and view transform. */
+typedef int (*gdm_eda_find_edt_rtn)(int stpid, int *edt_num_p);
+typedef int (*gdm_eda_edt_view_rtn)(int edt_num, int *stpid_p, const mat_trans_struc **trans_p);
+int gdm__eda_set_edt_rtns(gdm_eda_find_edt_rtn find_rtn, gdm_eda_edt_view_rtn view_rtn);
+
 /* One component (toep_num -1) or one toeprint of an EDA side, placed by
  * the component and then by trans, into a descriptor; nothing when its
- * package box misses the visible box. */
+ * package box misses the window box. char_width is the pixel width of a
+ * character, scale the pixels per world unit. */
 int gdm__eda_draw_comp(int edaid, int side, int comp_num, int toep_num, const mat_trans_struc *trans, int gd,
-                       const gdm_eda_disp_struc *disp, const mat_limits_struc *box, int char_width, double ratio);
+                       const gdm_eda_disp_struc *disp, const mat_limits_struc *box, int char_width, double scale);
+int gdm__eda_grow_limits(int gd, const mat_limits_struc *box, mat_limits_struc *out);
+int gdm__eda_draw_shape(int gd, const mat_shape_struc *shape, const mat_trans_struc *trans, int fill);
+int gdm__eda_draw_cross(int gd, int draw, const mat_limits_struc *box);
+int gdm__eda_view_trans(int edaid, const mat_trans_struc **trans_p);
+struct dml_eda_toep_struc;
+int gdm__eda_toep_feat_next(int edaid, const struct dml_eda_toep_struc *toep, int *counter_p, int *lyrid_p,
+                            int *nf_p);
+int gdm__eda_font(int gd, int size, int *char_size_p);
+
+/* The opener's routine of a histogram popup's button. */
+typedef int (*gdm_eda_hist_rtn)(int client, int page);
+
+/* One registry entry of the histogram popups. */
+struct gdm_eda_hist_page_struc {
+    uint8_t in_use;
+    int32_t page; /* -1 after the page was destroyed */
+    int32_t client;
+    gdm_eda_hist_rtn ok_cb, add_cb, close_cb;
+};
+
+struct dml_eda_hist_struc;
+int gdm__eda_hist_open(const struct dml_eda_hist_struc *hist, int with_count, const char *title, int parent_pd,
+                       const char *parent_name, int rows, int sel_type, int x, int y, int client,
+                       gdm_eda_hist_rtn ok_cb, gdm_eda_hist_rtn add_cb, gdm_eda_hist_rtn close_cb, int *page_num_p);
+int gdm__eda_hist_update(int page, int with_count, const struct dml_eda_hist_struc *hist);
+int gdm__eda_hist_fill(int page, int with_count, const struct dml_eda_hist_struc *hist);
+int gdm__eda_hist_find(int page_num, gdm_eda_hist_page_struc **hist_page_p);
+int gdm__eda_hist_destroy(int page);
+/* The registry's number of entries ever filled and its allocation. */
+int gdm__eda_hist_registry(int *num_p, int *alloc_p);
 
 /* ---- gdm_fsym: the Symbols Histogram popup (stand-in) ---- */
 

@@ -317,9 +317,18 @@ protected:
         return journal_of([&] { return gen__line_run(line.c_str(), edt_num, 0, nullptr, nullptr, 0, nullptr, -1); },
                           &ignored);
     }
-    /* comp_+_top alone in slot 1, over a view of the box (inches). */
+    /* Outlines alone: no labels, no first-pin marks (the counts of
+     * connected outlines below need them away; they are tested apart). */
+    void plain()
+    {
+        page()->name_disp = 3;
+        page()->show_pin1 = 0;
+    }
+    /* comp_+_top alone in slot 1, over a view of the box (inches), outlines
+     * alone. */
     void show_top(double x1, double y1, double x2, double y2)
     {
+        plain();
         ASSERT_EQ(run_edt("display_profile,display=no"), E_OK);
         ASSERT_EQ(run_edt("display_layer,name=comp_+_top,display=yes,number=1"), E_OK);
         const int box[4] = {in(x1), in(y1), in(x2), in(y2)};
@@ -387,6 +396,7 @@ TEST_F(SampleJob, the_component_layers_draw_each_component_in_its_box)
         {"TP2 at the end of the bot trace", EDA_SIDE_BOT, 2.5, 0.5, 1},
     };
     open("demo", "pcb");
+    plain();
     ASSERT_EQ(run_edt("display_profile,display=no"), E_OK);
     for (int show_pins : {1, 0}) {
         if (!show_pins) { /* Options -> Components ..., Show Pins "No" */
@@ -422,6 +432,131 @@ TEST_F(SampleJob, the_component_layers_draw_each_component_in_its_box)
     EXPECT_EQ(regions_in(0.5, 1.5, 0.2), 0);
 }
 
+
+/* The pixels of a colour in a world box (inches) of the editor's view. */
+int pixels_in(const QImage &img, int gd, QRgb colour, double x1, double y1, double x2, double y2)
+{
+    int px1 = 0, py1 = 0, px2 = 0, py2 = 0;
+    EXPECT_EQ(gui__x_world_to_win(gd, in(x1), in(y1), &px1, &py1), E_OK);
+    EXPECT_EQ(gui__x_world_to_win(gd, in(x2), in(y2), &px2, &py2), E_OK);
+    int n = 0;
+    for (int y = std::max(0, std::min(py1, py2)); y <= std::min(img.height() - 1, std::max(py1, py2)); y++)
+        for (int x = std::max(0, std::min(px1, px2)); x <= std::min(img.width() - 1, std::max(px1, px2)); x++)
+            n += (img.pixel(x, y) & 0xffffff) == (colour & 0xffffff);
+    return n;
+}
+
+/* With the options a new editor reads (names, pins, first-pin marks), each
+ * component shows in the slot colour its outline and pins, a filled disc
+ * inside pin 1 and its name in the middle of its body. R3 lies on the
+ * bottom with its mirror bit set, which places it unmirrored. */
+TEST_F(SampleJob, a_component_layer_shows_names_and_filled_first_pin_marks)
+{
+    struct {
+        const char *name;
+        int side;
+        double x, y;       /* the body's centre */
+        double pin1_x, pin1_y; /* the centre of pin 1 */
+    } comps[] = {
+        {"R1", EDA_SIDE_TOP, 1, 1, 0.97, 1},
+        {"R3, bottom with the mirror bit", EDA_SIDE_BOT, 1, 1, 0.97, 1},
+    };
+    open("demo", "pcb");
+    ASSERT_EQ(page()->name_disp, 0);
+    ASSERT_EQ(page()->show_pin1, 1);
+    ASSERT_EQ(run_edt("display_profile,display=no"), E_OK);
+    for (const auto &c : comps) {
+        SCOPED_TRACE(c.name);
+        const char *lyr = c.side == EDA_SIDE_TOP ? "comp_+_top" : "comp_+_bot";
+        const char *other = c.side == EDA_SIDE_TOP ? "comp_+_bot" : "comp_+_top";
+        ASSERT_EQ(run_edt(std::string("display_layer,name=") + other + ",display=no"), E_OK);
+        ASSERT_EQ(run_edt(std::string("display_layer,name=") + lyr + ",display=yes,number=1"), E_OK);
+        page()->name_disp = 0;
+        page()->show_pin1 = 1;
+        const int box[4] = {in(c.x - 0.1), in(c.y - 0.1), in(c.x + 0.1), in(c.y + 0.1)};
+        ASSERT_EQ(gui__x_set_limits(gd, box), E_OK);
+        ASSERT_EQ(edt__gdisp_redraw(edt_num), E_OK);
+        settle();
+        const QImage full = saved();
+        const double mirror_x = 2 * c.x - c.pin1_x;
+        EXPECT_GT(pixels_in(full, gd, slot1(), c.pin1_x - 0.003, c.y - 0.003, c.pin1_x + 0.003, c.y + 0.003), 30)
+            << "the disc fills the middle of pin 1";
+        EXPECT_EQ(pixels_in(full, gd, slot1(), mirror_x - 0.003, c.y - 0.003, mirror_x + 0.003, c.y + 0.003), 0)
+            << "pin 2 is hollow";
+        EXPECT_GT(pixels_in(full, gd, slot1(), c.x - 0.01, c.y - 0.01, c.x + 0.01, c.y + 0.01), 0)
+            << "the name between the pins";
+        page()->name_disp = 3;
+        page()->show_pin1 = 0;
+        ASSERT_EQ(edt__gdisp_redraw(edt_num), E_OK);
+        settle();
+        const QImage bare = saved();
+        EXPECT_EQ(pixels_in(bare, gd, slot1(), c.pin1_x - 0.003, c.y - 0.003, c.pin1_x + 0.003, c.y + 0.003), 0);
+        EXPECT_EQ(pixels_in(bare, gd, slot1(), c.x - 0.01, c.y - 0.01, c.x + 0.01, c.y + 0.01), 0);
+        EXPECT_GT(regions(full, slot1()), regions(bare, slot1())) << "disc and name are regions of their own";
+    }
+    /* the bottom-only TP2 is not drawn with the top layer */
+    ASSERT_EQ(run_edt("display_layer,name=comp_+_bot,display=no"), E_OK);
+    ASSERT_EQ(run_edt("display_layer,name=comp_+_top,display=yes,number=1"), E_OK);
+    page()->name_disp = 0;
+    page()->show_pin1 = 1;
+    EXPECT_EQ(regions_in(2.5, 0.5, 0.1), 0);
+    EXPECT_GT(regions_in(2, 1.5, 0.1), 0) << "TP1 of the top";
+}
+
+/* J1 below, without the mirror bit, is mirrored: its pin 1 (left in the
+ * package) lies right of its centre, where the filled mark is. */
+TEST_F(EdaWin, a_bottom_component_draws_mirrored)
+{
+    open("edajob", "pcb");
+    ASSERT_EQ(run_edt("display_profile,display=no"), E_OK);
+    ASSERT_EQ(run_edt("display_layer,name=comp_+_bot,display=yes,number=1"), E_OK);
+    const int box[4] = {in(1), in(2), in(2), in(3)};
+    ASSERT_EQ(gui__x_set_limits(gd, box), E_OK);
+    ASSERT_EQ(edt__gdisp_redraw(edt_num), E_OK);
+    settle();
+    const QImage img = saved();
+    EXPECT_GT(pixels_in(img, gd, slot1(), 1.615, 2.495, 1.625, 2.505), 0) << "the mark at x 1.62";
+    EXPECT_EQ(pixels_in(img, gd, slot1(), 1.375, 2.495, 1.385, 2.505), 0) << "pin 2 at x 1.38 is hollow";
+}
+
+TEST_F(EdaWin, envelope_mode_adds_the_envelope_lines_of_each_component)
+{
+    open("edajob", "pcb");
+    ASSERT_EQ(edt__eda_set_show_pins(edt_num, 0), E_OK);
+    show_top(0, 0, 1, 1); /* U1 at (0.5, 0.5), a 0.4 x 0.2 inch body */
+    const int edaid = edaid_of(j->pcb);
+    dml_eda_struc *eda = nullptr;
+    ASSERT_EQ(dml__eda_get_eda(edaid, &eda), E_OK);
+    dml_eda_pkg_struc *pkg = &eda->pkgs[0];
+    dml_eda_comp_struc *u1 = nullptr;
+    ASSERT_EQ(dml__eda_get_comp(edaid, EDA_SIDE_TOP, 0, &u1), E_OK);
+    /* envelopes wider than the body: the package's in its own units, the
+     * component's where it lies */
+    const dml_eda_envelope_struc pkg_saved = pkg->envelope, comp_saved = u1->envelope;
+    pkg->envelope.magic = EDA_MAGIC_ENVELOPE;
+    pkg->envelope.shape.type = MAT_SHAPE_RECT;
+    pkg->envelope.shape.s.rect = {{in(-0.3), in(-0.1)}, in(0.6), in(0.2)};
+    u1->envelope.magic = EDA_MAGIC_ENVELOPE;
+    u1->envelope.shape.type = MAT_SHAPE_RECT;
+    u1->envelope.shape.s.rect = {{in(0.2), in(0.25)}, in(0.6), in(0.6)};
+    const QImage body = saved();
+    EXPECT_EQ(pixels_in(body, gd, slot1(), 0.15, 0.45, 0.25, 0.55), 0) << "Body: nothing left of the body";
+    ASSERT_EQ(run_edt("display_comp_outline_mode,mode=Envelope"), E_OK);
+    settle();
+    EXPECT_EQ(page()->outline_mode, 1);
+    const QImage env = saved();
+    EXPECT_GT(pixels_in(env, gd, slot1(), 0.15, 0.45, 0.25, 0.55), 0) << "the envelope's left side at x 0.2";
+    EXPECT_EQ(pixels_in(env, gd, slot1(), 0.15, 0.75, 0.25, 0.85), 0);
+    ASSERT_EQ(run_edt("display_comp_outline_mode,mode=T-Envelope"), E_OK);
+    settle();
+    const QImage t_env = saved();
+    EXPECT_GT(pixels_in(t_env, gd, slot1(), 0.15, 0.75, 0.25, 0.85), 0) << "the placed envelope reaches y 0.85";
+    ASSERT_EQ(run_edt("display_comp_outline_mode,mode=Body"), E_OK);
+    settle();
+    EXPECT_EQ(saved(), body);
+    pkg->envelope = pkg_saved;
+    u1->envelope = comp_saved;
+}
 
 TEST_F(EdaWin, each_component_of_a_shown_component_layer_draws_its_box_and_pins)
 {

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs jobshot on a copy of a job. Case "picture": the sample job's pcb with
 # top and drill must match tests/data/edt/expected/jobshot_demo.png
-# (JOBSHOT_UPDATE=1 writes it instead); case "rout": the rout test job's pcb
-# with its chained rout layer (chains and compensated paths shown) must match
-# jobshot_rout.png; case "unknown_layer": a layer the step lacks ends with
-# exit code 1 and the status 126002.
+# (JOBSHOT_UPDATE=1 writes it instead); case "comps": the sample's pcb with
+# comp_+_top and comp_+_bot must match jobshot_demo_comps.png; case "rout":
+# the rout test job's pcb with its chained rout layer (chains and compensated
+# paths shown) must match jobshot_rout.png; case "unknown_layer": a layer the
+# step lacks ends with exit code 1 and the status 126002.
 # Usage: jobshot_test.sh <jobshot> <pngcmp> <source dir> <case>
 set -u
 jobshot=$1
@@ -20,6 +21,9 @@ if [ "$case" = rout ]; then
   job_src="$src/tests/data/dml/jobs/rout"
   job=rout
   layers=rout
+elif [ "$case" = comps ]; then
+  expected="$src/tests/data/edt/expected/jobshot_demo_comps.png"
+  layers=comp_+_top,comp_+_bot
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
