@@ -449,7 +449,8 @@ int pixels_in(const QImage &img, int gd, QRgb colour, double x1, double y1, doub
 /* With the options a new editor reads (names, pins, first-pin marks), each
  * component shows in the slot colour its outline and pins, a filled disc
  * inside pin 1 and its name in the middle of its body. R3 lies on the
- * bottom with its mirror bit set, which places it unmirrored. */
+ * bottom without the mirror bit, which places it mirrored: its pin 1 on
+ * the other side of its centre. */
 TEST_F(SampleJob, a_component_layer_shows_names_and_filled_first_pin_marks)
 {
     struct {
@@ -459,7 +460,7 @@ TEST_F(SampleJob, a_component_layer_shows_names_and_filled_first_pin_marks)
         double pin1_x, pin1_y; /* the centre of pin 1 */
     } comps[] = {
         {"R1", EDA_SIDE_TOP, 1, 1, 0.97, 1},
-        {"R3, bottom with the mirror bit", EDA_SIDE_BOT, 1, 1, 0.97, 1},
+        {"R3, bottom, mirrored", EDA_SIDE_BOT, 1, 1, 1.03, 1},
     };
     open("demo", "pcb");
     ASSERT_EQ(page()->name_disp, 0);
