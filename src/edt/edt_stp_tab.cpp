@@ -33,13 +33,15 @@ gui_page_textf_struc count_ext = {4, 1, "cbr12", 0, 0, 0, nullptr, nullptr, 0, 1
 gui_page_textf_struc size_ext = {10, 1, "cbr12", 0, 0, 0, nullptr, nullptr, 0, 1, nullptr, 0, 1, 0, 0};
 gui_page_textf_struc angle_ext = {8, 1, "cbr12", 0, 0, 0, nullptr, nullptr, 0, 1, nullptr, 0, 1, 0, 0};
 
-/* header: one form per column with its title */
+/* header: one form per column with its title and, below it, an element of
+ * the column's kind; insensitive and without a routine, it is masked away
+ * but keeps its place, so the column is as wide as the rows' element */
 const char *const col_forms[8] = {"t_step_form", "t_xy_form", "t_nx_form",    "t_ny_form",
                                   "t_dx_form",   "t_dy_form", "t_angle_form", "t_flip_form"};
 const char *const col_titles[8] = {"     Step     ", "Anchor Point", "Nx", "Ny", "Dx", "Dy", "Angle", "Flip"};
 const char *const col_labels[8] = {"t_step", "t_xy", "t_nx", "t_ny", "t_dx", "t_dy", "t_angle", "t_flip"};
 
-gui_page_e_struc col_kids[8][2], head_kids[9], page_elems[4], angle_kids[3], row_elems[9];
+gui_page_e_struc col_kids[8][3], head_kids[9], page_elems[4], head_angle_kids[3], angle_kids[3], row_elems[9];
 gui_page_struc page_desc{}, row_desc{};
 bool built = false;
 
@@ -55,9 +57,24 @@ void build()
     if (built)
         return;
     built = true;
+    head_angle_kids[0] = el(GUI_PAGE_E_OPTION, "t_st_rot_idx", nullptr, 0, nullptr, &rot_ext);
+    head_angle_kids[1] = el(GUI_PAGE_E_TEXTF, "t_st_rot_ang", nullptr, 1, nullptr, &angle_ext);
+    head_angle_kids[2] = gui_page_e_struc{};
+    const gui_page_e_struc col_elems[8] = {
+        el(GUI_PAGE_E_BUTTON, "t_st_step", " ", 0, nullptr),
+        el(GUI_PAGE_E_BUTTON, "t_st_xy", " ", 0, nullptr),
+        el(GUI_PAGE_E_TEXTF, "t_st_nx", nullptr, 0, nullptr, &count_ext),
+        el(GUI_PAGE_E_TEXTF, "t_st_ny", nullptr, 0, nullptr, &count_ext),
+        el(GUI_PAGE_E_TEXTF, "t_st_dx", nullptr, 0, nullptr, &size_ext),
+        el(GUI_PAGE_E_TEXTF, "t_st_dy", nullptr, 0, nullptr, &size_ext),
+        el(GUI_PAGE_E_FORM, "t_st_angle", nullptr, 0, nullptr, head_angle_kids),
+        el(GUI_PAGE_E_OPTION, "t_st_flip", nullptr, 0, nullptr, &flip_ext),
+    };
     for (int c = 0; c < 8; c++) {
         col_kids[c][0] = el(GUI_PAGE_E_LABELS, col_labels[c], col_titles[c], 0, nullptr);
-        col_kids[c][1] = gui_page_e_struc{};
+        col_kids[c][1] = col_elems[c];
+        col_kids[c][1].sensitive = 0;
+        col_kids[c][2] = gui_page_e_struc{};
         head_kids[c] = el(GUI_PAGE_E_FORM, col_forms[c], nullptr, c ? 1 : 0, nullptr, col_kids[c]);
     }
     head_kids[8] = gui_page_e_struc{};

@@ -116,6 +116,53 @@ TEST_F(StpTab, no_line_shows_only_the_empty_row)
     EXPECT_EQ(field_text(row(0), "st_ny"), "1");
     EXPECT_EQ(label(st()->sr_tab.page, "t_dx"), "Dx (\" )");
 
+    /* each header column form holds, below its title, an element of the
+     * column's kind; it is insensitive: masked away but keeping its place,
+     * so that the column is as wide as the rows' element */
+    const struct {
+        const char *form, *title, *elem;
+        unsigned type;
+    } head[] = {
+        {"t_step_form", "t_step", "t_st_step", GUI_PAGE_E_BUTTON},
+        {"t_xy_form", "t_xy", "t_st_xy", GUI_PAGE_E_BUTTON},
+        {"t_nx_form", "t_nx", "t_st_nx", GUI_PAGE_E_TEXTF},
+        {"t_ny_form", "t_ny", "t_st_ny", GUI_PAGE_E_TEXTF},
+        {"t_dx_form", "t_dx", "t_st_dx", GUI_PAGE_E_TEXTF},
+        {"t_dy_form", "t_dy", "t_st_dy", GUI_PAGE_E_TEXTF},
+        {"t_angle_form", "t_angle", "t_st_angle", GUI_PAGE_E_FORM},
+        {"t_flip_form", "t_flip", "t_st_flip", GUI_PAGE_E_OPTION},
+    };
+    const int pd = st()->sr_tab.page;
+    for (const auto &h : head) {
+        SCOPED_TRACE(h.elem);
+        const gui_page_elem_struc *ep = gui_page_element(pd, h.elem);
+        ASSERT_NE(ep, nullptr);
+        EXPECT_EQ(ep->type, h.type);
+        ASSERT_GE(ep->parent_index, 0);
+        EXPECT_STREQ(gui_page_of(pd)->elements[ep->parent_index].name, h.form);
+        int sensitive = 1;
+        ASSERT_EQ(gui__page_get_sensitive(pd, h.elem, &sensitive), E_OK);
+        EXPECT_EQ(sensitive, 0);
+        EXPECT_EQ(ep->callback, nullptr);
+        void *outer = nullptr, *inner = nullptr;
+        ASSERT_EQ(gui__page_get_widget(pd, h.elem, &outer, &inner), E_OK);
+        QWidget *w = zWidget(outer), *form = widget(h.form, pd);
+        ASSERT_NE(w, nullptr);
+        ASSERT_NE(form, nullptr);
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_FALSE(w->isEnabled());
+        EXPECT_TRUE(w->sizePolicy().retainSizeWhenHidden());
+        EXPECT_TRUE(widget(h.title, pd)->isVisible()) << "the title shows";
+        EXPECT_GE(form->width(), w->sizeHint().width()) << "the column keeps the element's width";
+    }
+    for (const char *kid : {"t_st_rot_idx", "t_st_rot_ang"}) {
+        const gui_page_elem_struc *ep = gui_page_element(pd, kid);
+        ASSERT_NE(ep, nullptr) << kid;
+        EXPECT_EQ(ep->type, std::string(kid) == "t_st_rot_idx" ? GUI_PAGE_E_OPTION : GUI_PAGE_E_TEXTF) << kid;
+        EXPECT_STREQ(gui_page_of(pd)->elements[ep->parent_index].name, "t_st_angle") << kid;
+        EXPECT_FALSE(widget(kid, pd)->isEnabled()) << kid << " goes with its insensitive form";
+    }
+
     ASSERT_EQ(edt__stp_sr_popup_close(st()->sr_tab.page, "close", nullptr), E_OK);
     EXPECT_FALSE(shown(st()->sr_tab.page));
     ASSERT_EQ(run_edt("units,type=mm"), E_OK);
