@@ -88,7 +88,9 @@ TEST_F(Editor, the_window_shows_the_step_with_its_caption_size_and_overview)
     int shown_color = 0;
     ASSERT_EQ(gui__x_plane_color(1, &shown_color), E_OK);
     const int w = overview.width(), h = overview.height();
-    EXPECT_EQ(overview.pixel(w / 2, h / 2) & 0xffffff, (QRgb)shown_color & 0xffffff);
+    /* the step's outline and datum mark (items, plane 5) run through the
+     * middle, where the step's origin lies: look just beside them */
+    EXPECT_EQ(overview.pixel(w / 2 - 10, h / 2 + 10) & 0xffffff, (QRgb)shown_color & 0xffffff);
     EXPECT_EQ(overview.pixel(2, h / 2) & 0xffffff, plane0() & 0xffffff) << "the overview's margin";
     EXPECT_GT(share(overview, (QRgb)shown_color), 0.1);
     /* the component search starts hidden, the popups exist hidden */
