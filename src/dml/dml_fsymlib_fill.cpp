@@ -606,7 +606,7 @@ static int fill_do(int jobid, sym_struc *sym_struc, int sym, const dml_fill_setu
     if (!ok)
         return DML_FSYMLIB_STATUS_SIZE;
     int type = sym_struc->type;
-    int own = type != DML_FSYMLIB_TYPE_ROUND && type != DML_FSYMLIB_TYPE_SQUARE && type != DML_FSYMLIB_TYPE_HOLE;
+    int own = type != DML_FSYMLIB_TYPE_ROUND && type != DML_FSYMLIB_TYPE_SQUARE;
     if (own && sym != -1) {
         GEN_ASSERT(IS_LYR (sym), DML_FSYMLIB_STATUS_ARG);
         dml_lyr_struc *lyr = dml_table[sym].ptr.lyr;

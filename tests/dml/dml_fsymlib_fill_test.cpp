@@ -353,6 +353,26 @@ TEST_F(DmlFill, a_symbol_layer_keeps_its_last_fill)
     EXPECT_NE(((dml_f_struc *)lyr->f2)[0].f.line.xs, 123);
 }
 
+/* A hole is no plain round symbol: its own layer, a round pad a tool can
+ * draw, is its fill as it stands (not a stroke snapped to a tool size). */
+TEST_F(DmlFill, a_hole_is_filled_by_its_own_pad)
+{
+    sym_struc hole = rec(DML_FSYMLIB_TYPE_HOLE, {15 * MIL, 0, 1, 1});
+    int t = 0, sym = -1;
+    ASSERT_EQ(dml__fsymlib_struc_to_sym(job, &hole, &t, &sym), E_OK);
+    ASSERT_TRUE(IS_LYR(sym));
+    const dml_lyr_struc *lyr = dml_table[sym].ptr.lyr;
+    ASSERT_EQ(lyr->num_f, 1);
+    const dml_f_struc own = ((const dml_f_struc *)lyr->f)[0];
+    dml_f_struc *f = nullptr;
+    int n = 0;
+    ASSERT_EQ(dml__fsymlib_fill_sym(job, &hole, sym, &setup, &f, &n), E_OK);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(F_TYPE(&f[0]), F_TYPE(&own));
+    EXPECT_EQ(F_SYM_TYPE(&f[0]), DML_F_SYM_ROUND);
+    EXPECT_EQ(f[0].sym, own.sym);
+}
+
 /* ROUND and SQUARE are filled afresh even when given a symbol layer whose
  * cache matches the limits, and leave that cache as it was. */
 TEST_F(DmlFill, round_and_square_never_use_the_cache)
