@@ -711,6 +711,30 @@ int dml__rout_holes_add(int lyrid, int num, int size)
     return E_OK;
 }
 
+/* Calls fn (slot) for every live feature of the layer that is a pilot hole
+ * of chain num, in index order, until fn gives a status or asks to stop
+ * (*stop set). */
+template <typename Fn> static int rout_each_pilot(int lyrid, int num, Fn fn)
+{
+    rout_nums n;
+    GEN_RAISE(rout_nums_get(lyrid, &n));
+    if (n.pilot < 0)
+        return E_OK;
+    for (int i = 0; i < rout_lyr(lyrid)->num_f; i++) {
+        if (F_DELETE(rout_slot(lyrid, i)))
+            continue;
+        rout_vals v;
+        GEN_RAISE(rout_vals_get(lyrid, n, i, &v));
+        if (v.pilot != num)
+            continue;
+        bool stop = false;
+        GEN_RAISE(fn(i, &stop));
+        if (stop)
+            break;
+    }
+    return E_OK;
+}
+
 /* dml__rout_holes_get
  *     have_holes 1 and the symbol word of the first pilot hole of chain
  *     num, in index order; 0 when it has none. */
@@ -718,22 +742,12 @@ int dml__rout_holes_get(int lyrid, int num, int *have_holes_p, int *size_p)
 {
     GEN_ASSERT(IS_LYR(lyrid) && L_PTR(have_holes_p) && L_PTR(size_p), DML_ROUT_STATUS_ARG);
     *have_holes_p = 0;
-    rout_nums n;
-    GEN_RAISE(rout_nums_get(lyrid, &n));
-    if (n.pilot < 0)
+    return rout_each_pilot(lyrid, num, [&](int i, bool *stop) {
+        *have_holes_p = 1;
+        *size_p = rout_slot(lyrid, i)->sym;
+        *stop = true;
         return E_OK;
-    for (int i = 0; i < rout_lyr(lyrid)->num_f; i++) {
-        if (F_DELETE(rout_slot(lyrid, i)))
-            continue;
-        rout_vals v;
-        GEN_RAISE(rout_vals_get(lyrid, n, i, &v));
-        if (v.pilot == num) {
-            *have_holes_p = 1;
-            *size_p = rout_slot(lyrid, i)->sym;
-            break;
-        }
-    }
-    return E_OK;
+    });
 }
 
 /* dml__rout_holes_delete
@@ -741,19 +755,9 @@ int dml__rout_holes_get(int lyrid, int num, int *have_holes_p, int *size_p)
 int dml__rout_holes_delete(int lyrid, int num)
 {
     GEN_ASSERT(IS_LYR(lyrid), DML_ROUT_STATUS_ARG);
-    rout_nums n;
-    GEN_RAISE(rout_nums_get(lyrid, &n));
-    if (n.pilot < 0)
+    if (num == 0)
         return E_OK;
-    for (int i = 0; i < rout_lyr(lyrid)->num_f; i++) {
-        if (F_DELETE(rout_slot(lyrid, i)))
-            continue;
-        rout_vals v;
-        GEN_RAISE(rout_vals_get(lyrid, n, i, &v));
-        if (v.pilot == num && num != 0)
-            GEN_RAISE(dml__f_delete(lyrid, i, 1, 0, nullptr));
-    }
-    return E_OK;
+    return rout_each_pilot(lyrid, num, [&](int i, bool *) { return dml__f_delete(lyrid, i, 1, 0, nullptr); });
 }
 
 /* dml__rout_holes_renumber
@@ -761,19 +765,10 @@ int dml__rout_holes_delete(int lyrid, int num)
 int dml__rout_holes_renumber(int lyrid, int num, int new_num)
 {
     GEN_ASSERT(IS_LYR(lyrid), DML_ROUT_STATUS_ARG);
-    rout_nums n;
-    GEN_RAISE(rout_nums_get(lyrid, &n));
-    if (n.pilot < 0)
+    if (num == 0)
         return E_OK;
-    for (int i = 0; i < rout_lyr(lyrid)->num_f; i++) {
-        if (F_DELETE(rout_slot(lyrid, i)))
-            continue;
-        rout_vals v;
-        GEN_RAISE(rout_vals_get(lyrid, n, i, &v));
-        if (v.pilot == num && num != 0)
-            GEN_RAISE(dml__fatr_set_pilot_hole(lyrid, i, new_num));
-    }
-    return E_OK;
+    return rout_each_pilot(lyrid, num,
+                           [&](int i, bool *) { return dml__fatr_set_pilot_hole(lyrid, i, new_num); });
 }
 
 /* Lays the pilot holes of a chain again when it has any: its first feature

@@ -296,7 +296,7 @@ namespace
 
 /* A whole job opened and saved through the opener: the panel job copied to a
  * scratch folder. */
-class iol_open_job : public iol_test::iol_dir
+class iol_open_job : public iol_test::iol_job_dir
 {
 protected:
     fs::path path;
@@ -304,17 +304,8 @@ protected:
 
     void SetUp() override
     {
-        iol_test::iol_dir::SetUp();
-        ASSERT_EQ(iol_test::used_slots(), 0) << "an earlier test left entities behind";
-        dml_data_hook hook = {"login_name", (void *)iol_test::login_operator};
-        ASSERT_EQ(dml__data_set_hooks(&hook, 1), E_OK);
-        dml__data_set_track(1);
-        csn__ver_set_mode(CSN_VER_MODE_VIEWER);
-        iol_test_cfg_rows();
-        iol_test_cfg_rows_files();
-        gen_arg_struc args[] = {{"Gen_fsNcompressFilePath", "/usr/bin/compress"},
-                                {"Gen_fsNuncompressFilePath", "/usr/bin/gzip"}};
-        ASSERT_EQ(gen__fs_init(args, 2), E_OK);
+        iol_test::iol_job_dir::SetUp();
+        use_system_compress();
         install_locks();
         path = dir / "panel";
         fs::copy(fs::path(JOX_TEST_DATA) / "iol" / "jobs" / "panel", path, fs::copy_options::recursive);

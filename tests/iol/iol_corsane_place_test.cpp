@@ -9,21 +9,14 @@ namespace fs = std::filesystem;
 namespace
 {
 
-class place_sample : public iol_test::iol_dir
+class place_sample : public iol_test::iol_job_dir
 {
 protected:
     int jobid = NULL_DID;
 
     void SetUp() override
     {
-        iol_test::iol_dir::SetUp();
-        ASSERT_EQ(iol_test::used_slots(), 0) << "an earlier test left entities behind";
-        dml_data_hook hook = {"login_name", (void *)iol_test::login_operator};
-        ASSERT_EQ(dml__data_set_hooks(&hook, 1), E_OK);
-        dml__data_set_track(1);
-        csn__ver_set_mode(CSN_VER_MODE_VIEWER);
-        iol_test_cfg_rows();
-        iol_test_cfg_rows_files();
+        iol_test::iol_job_dir::SetUp();
         fs::copy(fs::path(JOX_SOURCE_DIR) / "samples" / "demo", dir / "demo", fs::copy_options::recursive);
     }
 

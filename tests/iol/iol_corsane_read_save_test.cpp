@@ -122,24 +122,15 @@ const job_case job_cases[] = {
     {"eda", "tests/data/iol/eda", "eda"},
 };
 
-class read_save : public iol_test::iol_dir, public testing::WithParamInterface<job_case>
+class read_save : public iol_test::iol_job_dir, public testing::WithParamInterface<job_case>
 {
 protected:
     fs::path original, copy;
 
     void SetUp() override
     {
-        iol_test::iol_dir::SetUp();
-        ASSERT_EQ(iol_test::used_slots(), 0) << "an earlier test left entities behind";
-        dml_data_hook hook = {"login_name", (void *)iol_test::login_operator};
-        ASSERT_EQ(dml__data_set_hooks(&hook, 1), E_OK);
-        dml__data_set_track(1);
-        csn__ver_set_mode(CSN_VER_MODE_VIEWER);
-        iol_test_cfg_rows();
-        iol_test_cfg_rows_files();
-        gen_arg_struc args[] = {{"Gen_fsNcompressFilePath", "/usr/bin/compress"},
-                                {"Gen_fsNuncompressFilePath", "/usr/bin/gzip"}};
-        ASSERT_EQ(gen__fs_init(args, 2), E_OK);
+        iol_test::iol_job_dir::SetUp();
+        use_system_compress();
         original = fs::path(JOX_SOURCE_DIR) / GetParam().folder;
         copy = dir / GetParam().name;
         fs::copy(original, copy, fs::copy_options::recursive);

@@ -49,7 +49,7 @@ std::string jobdump(const fs::path &job, const fs::path &scratch)
     return iol_test::read_file(out);
 }
 
-class drl_pcl_round : public iol_test::iol_dir
+class drl_pcl_round : public iol_test::iol_job_dir
 {
 protected:
     fs::path job;
@@ -57,14 +57,7 @@ protected:
 
     void SetUp() override
     {
-        iol_test::iol_dir::SetUp();
-        ASSERT_EQ(iol_test::used_slots(), 0) << "an earlier test left entities behind";
-        dml_data_hook hook = {"login_name", (void *)iol_test::login_operator};
-        ASSERT_EQ(dml__data_set_hooks(&hook, 1), E_OK);
-        dml__data_set_track(1);
-        csn__ver_set_mode(CSN_VER_MODE_VIEWER);
-        iol_test_cfg_rows();
-        iol_test_cfg_rows_files();
+        iol_test::iol_job_dir::SetUp();
         job = dir / "drl_pcl";
         fs::copy(data() / "job", job, fs::copy_options::recursive);
     }

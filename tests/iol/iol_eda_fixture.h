@@ -11,7 +11,7 @@
 namespace iol_test
 {
 
-class iol_eda_job : public iol_dir
+class iol_eda_job : public iol_job_dir
 {
 protected:
     int jobid = NULL_DID, stpid = NULL_DID;
@@ -19,17 +19,8 @@ protected:
 
     void SetUp() override
     {
-        iol_dir::SetUp();
-        ASSERT_EQ(used_slots(), 0) << "an earlier test left entities behind";
-        dml_data_hook hook = {"login_name", (void *)login_operator};
-        ASSERT_EQ(dml__data_set_hooks(&hook, 1), E_OK);
-        dml__data_set_track(1);
-        csn__ver_set_mode(CSN_VER_MODE_VIEWER);
-        iol_test_cfg_rows();
-        iol_test_cfg_rows_files();
-        gen_arg_struc args[] = {{"Gen_fsNcompressFilePath", "/usr/bin/compress"},
-                                {"Gen_fsNuncompressFilePath", "/usr/bin/gzip"}};
-        ASSERT_EQ(gen__fs_init(args, 2), E_OK);
+        iol_job_dir::SetUp();
+        use_system_compress();
         job_dir = dir / "eda";
         eda_dir = job_dir / "steps" / "pcb" / "eda";
         std::filesystem::copy(data_dir() / "eda", job_dir, std::filesystem::copy_options::recursive);

@@ -7,6 +7,7 @@
 
 #include "csn.h"
 #include "dml.h"
+#include "iol_cfg_rows.h"
 #include "iol_fixture.h"
 
 namespace iol_test
@@ -50,6 +51,32 @@ inline std::filesystem::path data_dir()
 {
     return std::filesystem::path(JOX_TEST_DATA) / "iol";
 }
+
+/* A scratch folder for a whole job copied from test data: an empty entity
+ * store, the operator's login, tracked changes, the viewer mode and the
+ * configuration rows of the job files. */
+class iol_job_dir : public iol_dir
+{
+protected:
+    void SetUp() override
+    {
+        iol_dir::SetUp();
+        ASSERT_EQ(used_slots(), 0) << "an earlier test left entities behind";
+        dml_data_hook hook = {"login_name", (void *)login_operator};
+        ASSERT_EQ(dml__data_set_hooks(&hook, 1), E_OK);
+        dml__data_set_track(1);
+        csn__ver_set_mode(CSN_VER_MODE_VIEWER);
+        iol_test_cfg_rows();
+        iol_test_cfg_rows_files();
+    }
+    /* The system's compress and gzip for ".Z" files. */
+    static void use_system_compress()
+    {
+        gen_arg_struc args[] = {{"Gen_fsNcompressFilePath", "/usr/bin/compress"},
+                                {"Gen_fsNuncompressFilePath", "/usr/bin/gzip"}};
+        ASSERT_EQ(gen__fs_init(args, 2), E_OK);
+    }
+};
 
 class iol_job : public iol_dir
 {

@@ -17,7 +17,7 @@ namespace
 
 const char *const rel_file = "steps/pcb/layers/top/relation/relation/relations";
 
-class iol_rel : public iol_test::iol_dir
+class iol_rel : public iol_test::iol_job_dir
 {
 protected:
     fs::path original, copy;
@@ -25,14 +25,7 @@ protected:
 
     void SetUp() override
     {
-        iol_test::iol_dir::SetUp();
-        ASSERT_EQ(iol_test::used_slots(), 0) << "an earlier test left entities behind";
-        dml_data_hook hook = {"login_name", (void *)iol_test::login_operator};
-        ASSERT_EQ(dml__data_set_hooks(&hook, 1), E_OK);
-        dml__data_set_track(1);
-        csn__ver_set_mode(CSN_VER_MODE_VIEWER);
-        iol_test_cfg_rows();
-        iol_test_cfg_rows_files();
+        iol_test::iol_job_dir::SetUp();
         original = iol_test::data_dir() / "relations";
         copy = dir / "relations";
         fs::copy(original, copy, fs::copy_options::recursive);

@@ -19,7 +19,7 @@ fs::path expected() { return fs::path(JOX_TEST_DATA) / "dml" / "expected" / "rou
 
 const int MIL = 10160;
 
-class rout_round : public iol_test::iol_dir
+class rout_round : public iol_test::iol_job_dir
 {
 protected:
     fs::path job;
@@ -27,14 +27,7 @@ protected:
 
     void SetUp() override
     {
-        iol_test::iol_dir::SetUp();
-        ASSERT_EQ(iol_test::used_slots(), 0) << "an earlier test left entities behind";
-        dml_data_hook hook = {"login_name", (void *)iol_test::login_operator};
-        ASSERT_EQ(dml__data_set_hooks(&hook, 1), E_OK);
-        dml__data_set_track(1);
-        csn__ver_set_mode(CSN_VER_MODE_VIEWER);
-        iol_test_cfg_rows();
-        iol_test_cfg_rows_files();
+        iol_test::iol_job_dir::SetUp();
         job = dir / "rout";
         fs::copy(job_data(), job, fs::copy_options::recursive);
     }
