@@ -79,6 +79,20 @@ static int cenv_pads_add(dml_eda_pads_struc *pads, const mat_shape_struc *s)
     return E_OK;
 }
 
+/* The feature that hit ind of a feature-cache query stands for, read from
+ * lyrid into *f (the caller frees it); *skip_p when the cache marks the hit
+ * to be passed over (nothing read then). */
+static int cenv_hit_feature(int fcid, int ind, int lyrid, dml_f_struc *f, int *f_ind_p, bool *skip_p)
+{
+    int hit_lyrid = NULL_DID, skip = 0;
+    std::memset(f, 0, sizeof(*f));
+    int status = dml__fcg_get_info_by_fc(fcid, ind, &hit_lyrid, f_ind_p, &skip);
+    *skip_p = skip != 0;
+    if (status != E_OK || *skip_p)
+        return status;
+    return dml__f_get(lyrid, *f_ind_p, f, __FILE__, __LINE__);
+}
+
 /* ---- Pads against the body ---- */
 
 /* dml__eda_pad_body_relation
@@ -187,15 +201,14 @@ int dml__eda_classify_exposed_pad(const mat_shape_struc *body, const mat_limits_
     std::vector<cont_op> ops;
     int status = E_OK;
     for (int i = 0; i < cenv_mask_list.num_ind && status == E_OK; i++) {
-        int lyrid = NULL_DID, f_ind = -1, skip = 0;
-        status = dml__fcg_get_info_by_fc(sm_fcid, cenv_mask_list.ind[i], &lyrid, &f_ind, &skip);
-        if (status != E_OK || skip)
-            continue;
+        int f_ind = -1;
+        bool skip = false;
         dml_f_struc f;
-        std::memset(&f, 0, sizeof(f));
-        status = dml__f_get(sm_lyrid, f_ind, &f, __FILE__, __LINE__);
+        status = cenv_hit_feature(sm_fcid, cenv_mask_list.ind[i], sm_lyrid, &f, &f_ind, &skip);
         if (status != E_OK)
             break;
+        if (skip)
+            continue;
         cont_op op;
         std::memset(&op, 0, sizeof(op));
         status = dml__f_to_cont(&f, &op.shape);
@@ -700,13 +713,12 @@ static int cenv_pin_pads(cenv_work &w, const mat_limits_struc &B, const mat_shap
     GEN_RAISE(mat__trans_shape_limits(&pin, &query.limits));
     GEN_RAISE(dml__fcg_filter(outer_fcid, &query, &cenv_outer_list));
     for (int i = 0; i < cenv_outer_list.num_ind; i++) {
-        int lyrid = NULL_DID, f_ind = -1, skip = 0;
-        GEN_RAISE(dml__fcg_get_info_by_fc(outer_fcid, cenv_outer_list.ind[i], &lyrid, &f_ind, &skip));
+        int f_ind = -1;
+        bool skip = false;
+        dml_f_struc f;
+        GEN_RAISE(cenv_hit_feature(outer_fcid, cenv_outer_list.ind[i], outer_lyrid, &f, &f_ind, &skip));
         if (skip)
             continue;
-        dml_f_struc f;
-        std::memset(&f, 0, sizeof(f));
-        GEN_RAISE(dml__f_get(outer_lyrid, f_ind, &f, __FILE__, __LINE__));
         int usage = 0, status = E_OK;
         if (F_TYPE(&f) == DML_F_TYPE_PAD)
             status = dml__fatr_get_pad_usage(outer_lyrid, f_ind, &usage);
@@ -1001,15 +1013,14 @@ int dml__eda_get_comp_toeprint_feats(int edaid, int outer_lyrid, const dml_eda_c
         query.limits = pl;
         status = dml__fcg_filter(fcid, &query, &cenv_toep_list);
         for (int i = 0; i < cenv_toep_list.num_ind && status == E_OK; i++) {
-            int lyrid = NULL_DID, f_ind = -1, skip = 0;
-            status = dml__fcg_get_info_by_fc(fcid, cenv_toep_list.ind[i], &lyrid, &f_ind, &skip);
-            if (status != E_OK || skip)
-                continue;
+            int f_ind = -1;
+            bool skip = false;
             dml_f_struc f;
-            std::memset(&f, 0, sizeof(f));
-            status = dml__f_get(outer_lyrid, f_ind, &f, __FILE__, __LINE__);
+            status = cenv_hit_feature(fcid, cenv_toep_list.ind[i], outer_lyrid, &f, &f_ind, &skip);
             if (status != E_OK)
                 break;
+            if (skip)
+                continue;
             int usage = -1;
             bool keep = F_TYPE(&f) == DML_F_TYPE_PAD;
             if (keep)

@@ -557,6 +557,40 @@ TEST_F(Specials, file_lines_give_names_and_texts)
 
 /* ---- a peer's notes file, read and shown as a user opens it ---- */
 
+/* The open list chooser's page (it has "ok"; the notes popup has none). */
+static int chooser_page()
+{
+    for (int p = num_gui_pages - 1; p >= 0; p--)
+        if (gui_pages[p].busy && gui_pages[p].is_dialog && gui__page_element_exists(p, "list") &&
+            gui__page_element_exists(p, "ok"))
+            return p;
+    return -1;
+}
+
+/* Selects, in the chooser's list, the one row whose text begins with top's
+ * name; its text ends with the layer's note count "- 2". *row_p -1 when no
+ * row is top's. */
+static void choose_top_row(int chooser, int *row_p)
+{
+    int count = 0;
+    *row_p = -1;
+    ASSERT_EQ(gui__page_list_count(chooser, "list", &count), E_OK);
+    for (int i = 0; i < count && *row_p < 0; i++) {
+        ASSERT_EQ(gui__page_list_select_pos(chooser, "list", i, 1), E_OK);
+        char *text = nullptr;
+        ASSERT_EQ(gui__util_list_selection(chooser, "list", &text), E_OK);
+        const std::string t = text ? text : "";
+        if (text)
+            GEN_FREE(text);
+        if (t.rfind("top ", 0) == 0) {
+            *row_p = i;
+            EXPECT_EQ(t.substr(t.size() - 3), "- 2") << t;
+        } else {
+            ASSERT_EQ(gui__page_list_select_pos(chooser, "list", i, 0), E_OK);
+        }
+    }
+}
+
 class PeerNotes : public Notes
 {
 protected:
@@ -571,15 +605,6 @@ protected:
         edt_fx::fs::remove(file);
         edt_fx::fs::remove(edt_fx::work() + "/demo/steps/pcb/layers/top/.notes.sum");
         Notes::TearDown();
-    }
-    /* The open list chooser's page (it has "ok"; the notes popup has none). */
-    static int chooser_page()
-    {
-        for (int p = num_gui_pages - 1; p >= 0; p--)
-            if (gui_pages[p].busy && gui_pages[p].is_dialog && gui__page_element_exists(p, "list") &&
-                gui__page_element_exists(p, "ok"))
-                return p;
-        return -1;
     }
     void click_in(int p, const char *name)
     {
@@ -620,23 +645,8 @@ TEST_F(PeerNotes, a_user_opens_a_peers_notes_from_the_actions_menu)
     click_in(page(), "lyr_pb");
     const int chooser = chooser_page();
     ASSERT_GE(chooser, 0);
-    int count = 0;
-    ASSERT_EQ(gui__page_list_count(chooser, "list", &count), E_OK);
     int row = -1;
-    for (int i = 0; i < count && row < 0; i++) {
-        ASSERT_EQ(gui__page_list_select_pos(chooser, "list", i, 1), E_OK);
-        char *text = nullptr;
-        ASSERT_EQ(gui__util_list_selection(chooser, "list", &text), E_OK);
-        const std::string t = text ? text : "";
-        if (text)
-            GEN_FREE(text);
-        if (t.rfind("top ", 0) == 0) {
-            row = i;
-            EXPECT_EQ(t.substr(t.size() - 3), "- 2") << t;
-        } else {
-            ASSERT_EQ(gui__page_list_select_pos(chooser, "list", i, 0), E_OK);
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(choose_top_row(chooser, &row));
     ASSERT_GE(row, 0);
     click_in(chooser, "ok");
     EXPECT_EQ(st()->lyrid, top);
@@ -771,28 +781,10 @@ TEST_F(SampleNotes, the_sample_jobs_top_shows_its_two_notes)
     const int page = st()->page_num;
     ASSERT_NE(page, -1);
     click_in(page, "lyr_pb");
-    int chooser = -1;
-    for (int p = num_gui_pages - 1; p >= 0 && chooser < 0; p--)
-        if (gui_pages[p].busy && gui_pages[p].is_dialog && gui__page_element_exists(p, "list") &&
-            gui__page_element_exists(p, "ok"))
-            chooser = p;
+    const int chooser = chooser_page();
     ASSERT_GE(chooser, 0);
-    int count = 0, row = -1;
-    ASSERT_EQ(gui__page_list_count(chooser, "list", &count), E_OK);
-    for (int i = 0; i < count && row < 0; i++) {
-        ASSERT_EQ(gui__page_list_select_pos(chooser, "list", i, 1), E_OK);
-        char *text = nullptr;
-        ASSERT_EQ(gui__util_list_selection(chooser, "list", &text), E_OK);
-        const std::string t = text ? text : "";
-        if (text)
-            GEN_FREE(text);
-        if (t.rfind("top ", 0) == 0) {
-            row = i;
-            EXPECT_EQ(t.substr(t.size() - 3), "- 2") << t;
-        } else {
-            ASSERT_EQ(gui__page_list_select_pos(chooser, "list", i, 0), E_OK);
-        }
-    }
+    int row = -1;
+    ASSERT_NO_FATAL_FAILURE(choose_top_row(chooser, &row));
     ASSERT_GE(row, 0);
     click_in(chooser, "ok");
     EXPECT_EQ(st()->lyrid, top);
