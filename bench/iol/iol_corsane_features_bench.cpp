@@ -233,6 +233,7 @@ int read_layer(const features_job &j)
 void drop_kept_memory()
 {
     dml__f_spare_free();
+    gen__mem_pool_spare_free();
     malloc_trim(0);
 }
 

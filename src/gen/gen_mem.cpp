@@ -87,6 +87,20 @@ std::vector<pool_chunk_struc> pool_chunks;
 std::vector<pool_struc> pools;
 thread_local int pool_in_use = -1;
 
+/* Emptied chunks of the largest size, kept for the next chunk a pool starts:
+ * their pages are backed already, so a layer read after a released one does
+ * not fault in and zero them again. The system may take their pages back
+ * while they wait (they read as anything then); gen__mem_pool_spare_free
+ * gives them back to the heap. Guarded by mem_lock. */
+const std::size_t POOL_SPARE_MAX = 32;
+std::vector<char *> spare_chunks;
+
+/* Where a chunk of a huge page or more carves from, in the storage of base. */
+char *huge_start(char *base)
+{
+    return reinterpret_cast<char *>(((std::uintptr_t)base + POOL_HUGE_PAGE - 1) & ~(POOL_HUGE_PAGE - 1));
+}
+
 void *default_malloc(int size, int track, const char *file, int line);
 void *default_calloc(int count, int element_size, int track, const char *file, int line);
 void *default_realloc(void *p, int size, int track, const char *file, int line);
@@ -278,6 +292,13 @@ char *chunk_empty(pool_chunk_struc &c)
     if (c.live > 0 || c.current)
         return nullptr;
     char *base = c.base;
+    if (c.size == POOL_LAST_CHUNK + POOL_HUGE_PAGE && spare_chunks.size() < POOL_SPARE_MAX) {
+#if defined(__linux__) && defined(MADV_FREE)
+        (void)madvise(huge_start(base), POOL_LAST_CHUNK, MADV_FREE);
+#endif
+        spare_chunks.push_back(base);
+        base = nullptr;
+    }
     c = pool_chunk_struc{nullptr, 0, nullptr, nullptr, 0, 0, 0, false};
     return base;
 }
@@ -386,14 +407,25 @@ char *pool_take(int pool, std::uint32_t bsize, int *chunk_p)
         /* a huge chunk gets one huge page more, to start on a boundary */
         bool huge = size >= POOL_HUGE_PAGE;
         std::size_t bytes = huge ? size + POOL_HUGE_PAGE : size;
-        char *base = static_cast<char *>(heap_call(nullptr, bytes, false));
+        char *base = nullptr;
+        if (size == POOL_LAST_CHUNK) {
+            std::lock_guard<std::mutex> guard(mem_lock);
+            if (!spare_chunks.empty()) {
+                base = spare_chunks.back();
+                spare_chunks.pop_back();
+            }
+        }
+        bool spare = base != nullptr;
+        if (!base)
+            base = static_cast<char *>(heap_call(nullptr, bytes, false));
         if (!base)
             return nullptr;
         char *from = base, *to = base + bytes;
         if (huge) {
-            from = reinterpret_cast<char *>(((std::uintptr_t)base + POOL_HUGE_PAGE - 1) & ~(POOL_HUGE_PAGE - 1));
+            from = huge_start(base);
             to = from + size;
-            advise_huge(from, size);
+            if (!spare)
+                advise_huge(from, size);
         }
         char *retired = nullptr;
         {
@@ -755,14 +787,29 @@ int gen__mem_pool_held(long long *bytes_p)
     for (const pool_chunk_struc &c : pool_chunks)
         if (c.base)
             n += (long long)(c.room - c.used);
+    n += (long long)(spare_chunks.size() * POOL_LAST_CHUNK);
     *bytes_p = n;
     return E_OK;
+}
+
+/* gen__mem_pool_spare_free
+ *     Gives the emptied chunks kept for later pools back to the heap. */
+void gen__mem_pool_spare_free(void)
+{
+    std::vector<char *> release;
+    {
+        std::lock_guard<std::mutex> guard(mem_lock);
+        release.swap(spare_chunks);
+    }
+    for (char *base : release)
+        heap.release(base);
 }
 
 /* gen__mem_set_heap
  *     Replaces the heap under the default operations (null: the process heap). */
 int gen__mem_set_heap(const gen_mem_heap_struc *h)
 {
+    gen__mem_pool_spare_free();
     heap = h ? *h : default_heap;
     return E_OK;
 }

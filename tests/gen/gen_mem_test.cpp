@@ -547,6 +547,49 @@ TEST_F(gen_mem_pool, full_chunks_are_followed_by_larger_ones)
     gen__mem_pool_open(&pool);
 }
 
+/* An emptied chunk of the largest size waits for the next pool, so a layer
+ * read after a released one carves from pages already backed. */
+TEST_F(gen_mem_pool, an_emptied_largest_chunk_is_kept_for_the_next_pool)
+{
+    auto fill = [](int pool, std::vector<void *> &blocks) {
+        gen__mem_pool_use(pool);
+        for (int i = 0; i < 200; i++)
+            blocks.push_back(GEN_MALLOC(16000));
+        gen__mem_pool_use(-1);
+    };
+    std::vector<void *> blocks;
+    fill(pool, blocks);
+    EXPECT_EQ(heap_allocs, 6) << "chunks of 64 KiB up to 2 MiB";
+    for (void *b : blocks)
+        GEN_FREE(b);
+    blocks.clear();
+    gen__mem_pool_close(pool);
+    EXPECT_EQ(heap_releases, 5) << "the 2 MiB chunk is kept";
+    long long held = 0;
+    gen__mem_pool_held(&held);
+    EXPECT_EQ(held, 2 << 20);
+
+    gen__mem_pool_open(&pool);
+    fill(pool, blocks);
+    EXPECT_EQ(heap_allocs, 11) << "the kept chunk serves the second pool";
+    char *last = static_cast<char *>(blocks.back());
+    std::memset(last, 'x', 16000);
+    EXPECT_EQ(word(last, -8), MALLOC_SENTINEL);
+    CaptureStderr();
+    EXPECT_EQ(gen__mem_validate(), 0);
+    GetCapturedStderr();
+    for (void *b : blocks)
+        GEN_FREE(b);
+    gen__mem_pool_close(pool);
+    EXPECT_EQ(heap_releases, 10);
+
+    gen__mem_pool_spare_free();
+    EXPECT_EQ(heap_releases, 11);
+    gen__mem_pool_held(&held);
+    EXPECT_EQ(held, 0);
+    gen__mem_pool_open(&pool);
+}
+
 TEST_F(gen_mem_pool, resizing_and_sharing_a_pool_block)
 {
     gen__mem_pool_use(pool);
