@@ -102,9 +102,10 @@ std::set<int> keys_of(const mat_sort_group_struc &g)
 /* The sub-panel optimiser's use: the sample as groups 0-3 at 0, 90, 180 and
  * 270 degrees; then, without group, the sample itself, three more unturned
  * copies, two at 90 degrees, one at 180 degrees and fifty stray pads. One
- * square of the third unturned copy is moved by `nudge` in x. Returns the
+ * square of the third unturned copy is moved by `nudge` in x and grown by
+ * `grow`. Returns the
  * ids of each ungrouped copy, in the order placed. */
-std::vector<std::set<int>> fill_panel(table &t, int nudge)
+std::vector<std::set<int>> fill_panel(table &t, int nudge, int grow = 0)
 {
     int id = 0;
     for (int k = 0; k < 4; k++)
@@ -118,8 +119,10 @@ std::vector<std::set<int>> fill_panel(table &t, int nudge)
     id = 0;
     for (int c = 0; c < 7; c++) {
         std::vector<mat_shape_struc> pads = placed(copies[c].turns, copies[c].x, copies[c].y);
-        if (c == 2)
+        if (c == 2) {
             pads[1].s.square.pc.x += nudge;
+            pads[1].s.square.r += grow;
+        }
         std::set<int> these;
         for (const mat_shape_struc &s : pads) {
             these.insert(id);
@@ -194,17 +197,23 @@ TEST(mat_sort, turned_sample_occurrences_become_families)
     }
 }
 
-/* One member moved within the position tolerance still matches; beyond it
- * the copy is not an occurrence, and its pads are in no other. */
+/* One member moved within the position tolerance, or grown within the shape
+ * tolerance, still matches; beyond them the copy is not an occurrence, and
+ * its pads are in no other. */
 TEST(mat_sort, position_tolerance_of_a_member)
 {
     struct row {
-        int nudge, occurrences;
-    } rows[] = {{10000, 4}, {-10000, 4}, {10200, 3}};
+        const char *id;
+        int nudge, grow, occurrences;
+    } rows[] = {{"moved 10,000", 10000, 0, 4},
+                {"moved -10,000", -10000, 0, 4},
+                {"moved 10,200", 10200, 0, 3},
+                {"grown 5,000", 0, 5000, 4},
+                {"grown 5,100", 0, 5100, 3}};
     for (const row &c : rows) {
-        SCOPED_TRACE(c.nudge);
+        SCOPED_TRACE(c.id);
         table t;
-        std::vector<std::set<int>> copies = fill_panel(t, c.nudge);
+        std::vector<std::set<int>> copies = fill_panel(t, c.nudge, c.grow);
         families fam;
         ASSERT_EQ(mat__sort_families(t.sortd, SHAPE_TOL, WINDOW, 1, &fam.f, &fam.n, 0), E_OK);
         ASSERT_EQ(fam.n, 4);
