@@ -721,10 +721,65 @@ typedef struct iol_hxtx_feature_struc {
     int32_t plated;
     char geom_name[LEN_NAME + 1];
     char *text;
-    int32_t subnet; /* subnet link of the next pad, -1 none */
+    int32_t subnet;     /* subnet link of the next pad, -1 none */
+    int32_t subnet_net; /* the EDA net of that subnet */
     iol_hxtx_attr_list_struc attrs;
     dml_f_struc f; /* the record being built */
 } iol_hxtx_feature_struc;
+
+/* A net of the step's logical nets: its serial number in the step and its
+ * EDA net number. */
+typedef struct iol_hxtx_net_struc {
+    int32_t serial;
+    int32_t num;
+} iol_hxtx_net_struc;
+
+#define IOL_HXTX_KEY_LEN 1100 /* a subnet key: "T", a component name, ":" and a pin */
+#define IOL_HXTX_MAX_DESC 20  /* descriptions of a BOM item or vendor part */
+#define IOL_HXTX_MAX_ALIASES 40
+
+/* A located text of a BOM or AVL section: token references of the text,
+ * its line and its file in the BOM file it came from (0 none). */
+typedef struct iol_hxtx_located_struc {
+    int32_t text;
+    int32_t line;
+    int32_t file;
+} iol_hxtx_located_struc;
+
+/* The BOM item being read. */
+typedef struct iol_hxtx_bom_item_struc {
+    iol_hxtx_located_struc cpn;
+    iol_hxtx_located_struc *rds; /* reference designators */
+    int32_t num_rds, alloc_rds;
+    int32_t ipn, pkg, qnt, serial, fqnt; /* token references, 0 absent */
+    iol_hxtx_located_struc desc[IOL_HXTX_MAX_DESC];
+    int32_t num_desc;
+} iol_hxtx_bom_item_struc;
+
+/* A vendor part of the AVL item being read. */
+typedef struct iol_hxtx_avl_mp_struc {
+    iol_hxtx_located_struc mpn, vendor;
+    int32_t rlq_mpn, rlq_vendor, qualify, chosen, priority; /* token references */
+    iol_hxtx_located_struc desc[IOL_HXTX_MAX_DESC];
+    int32_t num_desc;
+} iol_hxtx_avl_mp_struc;
+
+typedef struct iol_hxtx_avl_item_struc {
+    iol_hxtx_located_struc cpn;
+    iol_hxtx_avl_mp_struc *mps;
+    int32_t num_mps, alloc_mps;
+} iol_hxtx_avl_item_struc;
+
+/* The embedded file being written and the text buffer of ENCODE elements. */
+typedef struct iol_hxtx_file_struc {
+    char path[LEN_PATH + 1]; /* the current folder */
+    char *data;              /* the collected encoded text, NUL-terminated */
+    int64_t len, alloc;      /* its length and capacity (without the NUL) */
+    int32_t fd;              /* the temporary file being filled, -1 none */
+    int32_t write;           /* whether the current FILE is written */
+    char tmp_path[LEN_PATH + 1];   /* the temporary sibling */
+    char final_path[LEN_PATH + 1]; /* where it goes when complete */
+} iol_hxtx_file_struc;
 
 /* What belongs to the step being read; the layer records survive steps. */
 typedef struct iol_hxtx_local_state_struc {
@@ -747,6 +802,23 @@ typedef struct iol_hxtx_local_state_struc {
     int32_t td_nets, td_net_pins, td_net_toeprints, td_subnets, td_strings, td_geoms; /* text tables, 0 none */
     int32_t last_eda_lyrid; /* the last layer looked up for net linking */
     int32_t last_eda_lyr_ind;
+    /* nets, toeprints and the physical netlist (iol_hxtx_net.cpp) */
+    iol_hxtx_net_struc *nets;
+    int32_t alloc_nets;
+    int32_t cur_net;    /* the EDA net of the open CAD_LNET, -1 none */
+    int32_t none_nets;  /* the running number of "$none$" nets */
+    int32_t pnet_count; /* nets of the open physical netlist */
+    int32_t net_names_td; /* the net name pool, 0 none */
+    /* BOM and AVL sections (iol_hxtx_bom.cpp) */
+    int32_t bomid;
+    iol_hxtx_bom_item_struc cur_bom_ent;
+    iol_hxtx_avl_item_struc cur_avl_ent;
+    iol_hxtx_located_struc located;
+    int32_t alias_lang;
+    int32_t aliases[IOL_HXTX_MAX_ALIASES];
+    int32_t num_aliases;
+    /* embedded files (iol_hxtx_file.cpp) */
+    iol_hxtx_file_struc cur_file;
 } iol_hxtx_local_state_struc;
 
 /* The reader's state during one read. */
@@ -844,7 +916,7 @@ int iol_hxtx_check_name(char *name, bool strict);
 int iol_hxtx_set_ent_attr(int ent_kind, const char *ent_name, const char *lyr_name, const char *attr_name,
                           const char *value);
 int iol_hxtx_add_attr(iol_hxtx_attr_list_struc *list, const char *attr_name, const char *value);
-int iol_hxtx_add_props(int target, int start, int end);
+int iol_hxtx_add_props(dml_eda_props_struc *target, int start, int end);
 int iol_hxtx_message(int severity);
 
 /* Keyword and symbol services (iol_hxtx_val.cpp). */
@@ -920,21 +992,80 @@ int iol_hxtx_oc_start(void);
 int iol_hxtx_oe_start(void);
 int iol_hxtx_outline_start(void);
 
-/* EDA data, components, packages, nets, BOM, AVL and embedded files of the
- * file (stand-ins in iol_standin.cpp: those elements are read and skipped with
- * one warning per kind; NET and PIN link nothing; properties are dropped). */
+/* EDA data, components and packages of the file (stand-ins in
+ * iol_standin.cpp: those elements are read and skipped with one warning per
+ * kind; properties are dropped). */
 int iol_hxtx_eda_begin(void);
 int iol_hxtx_eda_end(void);
-int iol_hxtx_get_net(const char *name, int *net_ix_p);
-int iol_hxtx_get_subnet(int net, int kind, int x, int y, int *subnet_p);
-int iol_hxtx_subnet_key(const char *comp_name, const char *pin_name, int *subnet_p);
-int iol_hxtx_bom_start(void);
-int iol_hxtx_avl_start(void);
 int iol_hxtx_packages_start(void);
 int iol_hxtx_components_start(void);
-int iol_hxtx_nets_start(void);
-int iol_hxtx_files_start(void);
 int iol_hxtx_step_repeat_start(void);
+
+/* Nets, toeprints and the physical netlist (iol_hxtx_net.cpp). Subnet types
+ * are the EDA model's (EDA_SUBNET_TOEP, _VIA, _TRC, _PLN); net arguments are
+ * EDA net numbers, -1 none. */
+int iol_hxtx_get_net(const char *name, bool create, int *index_p, int *serial_p, int *num_p);
+int iol_hxtx_get_subnet(int net, int type, int comp_num, int side, int toeprint_num, int force_mode, int x, int y,
+                        int *subnet_p);
+/* key holds IOL_HXTX_KEY_LEN + 1 bytes. */
+int iol_hxtx_subnet_key(int type, const char *comp_name, const char *pin_text, int net, int x, int y, char *key);
+int iol_hxtx_make_toeprints(int side, int force_mode, int comp_num);
+int iol_hxtx_eda_lyr_num(int lyrid, int *lyr_num_p);
+int iol_hxtx_lnet_start(void);
+int iol_hxtx_lnet_att_list_end(void);
+int iol_hxtx_lnet_prp_list_end(void);
+int iol_hxtx_lnet_list_end(void);
+int iol_hxtx_lnp_start(void);
+int iol_hxtx_pnet_group_start(void);
+int iol_hxtx_pnet_start(void);
+int iol_hxtx_pnp_start(void);
+
+/* BOM and AVL sections (iol_hxtx_bom.cpp). */
+int iol_hxtx_located_text(const iol_hxtx_located_struc *located, const char **text_p, int *line_p,
+                          const char **file_p);
+int iol_hxtx_bom_header_start(void);
+int iol_hxtx_bom_data_header_start(void);
+int iol_hxtx_bom_lang_start(void);
+int iol_hxtx_bom_aliases_start(void);
+int iol_hxtx_bom_aliases_end(void);
+int iol_hxtx_bom_alias_start(void);
+int iol_hxtx_bom_item_start(void);
+int iol_hxtx_bom_item_end(void);
+int iol_hxtx_located_name_start(void);
+int iol_hxtx_located_value_start(void);
+int iol_hxtx_file_loc_start(void);
+int iol_hxtx_bom_cpn_end(void);
+int iol_hxtx_bom_rd_start(void);
+int iol_hxtx_bom_desc_list_start(void);
+int iol_hxtx_bom_desc_end(void);
+int iol_hxtx_bom_file_list_start(void);
+int iol_hxtx_bom_file_list_end(void);
+int iol_hxtx_avl_data_header_start(void);
+int iol_hxtx_avl_item_start(void);
+int iol_hxtx_avl_item_end(void);
+int iol_hxtx_avl_cpn_end(void);
+int iol_hxtx_avl_vmpn_start(void);
+int iol_hxtx_avl_vmpn_end(void);
+int iol_hxtx_avl_mpn_end(void);
+int iol_hxtx_avl_vendor_end(void);
+int iol_hxtx_avl_mpn_desc_list_start(void);
+int iol_hxtx_avl_mpn_desc_end(void);
+
+/* Embedded files (iol_hxtx_file.cpp). The text buffer of ENCODE elements
+ * lives in the local state's cur_file from iol_hxtx_file_buffer_new to
+ * iol_hxtx_file_buffer_free; names of folders and files are single path
+ * components (647003 otherwise). */
+int iol_hxtx_file_buffer_new(void);
+int iol_hxtx_file_buffer_free(void);
+int iol_hxtx_file_release(void);
+int iol_hxtx_file_name_check(const char *name);
+int iol_hxtx_file_list_start(void);
+int iol_hxtx_file_list_end(void);
+int iol_hxtx_dir_start(void);
+int iol_hxtx_dir_end(void);
+int iol_hxtx_file_start(void);
+int iol_hxtx_file_end(void);
+int iol_hxtx_encode_start(void);
 
 #include "iol_rel.h"
 #include "iol_chk.h"
