@@ -187,8 +187,20 @@ int iol_hxtx_packages_start(void) { return hxtx_skip_kind(2, "Packages"); }
 int iol_hxtx_components_start(void) { return hxtx_skip_kind(3, "Components"); }
 int iol_hxtx_step_repeat_start(void) { return hxtx_skip_kind(6, "Step-and-repeat lines"); }
 
+/* The step's EDA record is made empty; nothing else is prepared. */
 int iol_hxtx_eda_begin(void)
 {
+    iol_hxtx_local_state_struc *ls = iol_hxtx_global_state->local_state;
+    int32_t exists = 0;
+    int edaid = NULL_DID;
+    GEN_RAISE(dml__data_find(DML_ENT_TYPE_EDA, "eda", ls->stpid, 0, &exists, &edaid));
+    if (exists)
+        GEN_RAISE(dml__eda_free_data(edaid));
+    else
+        GEN_RAISE(dml__data_create(DML_ENT_TYPE_EDA, "eda", ls->stpid, 0, &edaid));
+    GEN_RAISE(dml__eda_get_eda(edaid, &ls->eda));
+    ls->edaid = edaid;
+    ls->last_eda_lyrid = NULL_DID;
     return E_OK;
 }
 
