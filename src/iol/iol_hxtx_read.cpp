@@ -223,6 +223,7 @@ int iol__hxtx_cleanup_lists(bool free_local)
         ls->players = nullptr;
         ls->num_players = ls->alloc_players = 0;
     }
+    iol_hxtx_eda_free_lists(ls);
     iol_hxtx_attr_list_free(&ls->feature.attrs, true);
     if (ls->feature.text)
         GEN_FREE(ls->feature.text);
@@ -381,20 +382,67 @@ const iol_xml_tag_struc lyr_f_children[] = {
     ROW("ATT_RESET", nullptr, nullptr, iol_hxtx_att_reset_start, iol_hxtx_nop), END_ROW};
 const iol_xml_tag_struc lyr_f_list_children[] = {
     ROW("CAD_LYR_F", lyr_name_attrs, lyr_f_children, iol_hxtx_lyr_f_start, iol_hxtx_nop), END_ROW};
-/* Packages, components, nets and step-and-repeat lines: their start handlers
- * are stand-ins until those readers are built; their content is skipped. */
+const iol_xml_attr_struc sr_attrs[] = {{"BOARD", iol_hxtx_slot_attr1}, {"ANGLE", iol_hxtx_slot_attr2},
+                                       {"MIRROR", iol_hxtx_slot_attr3}, {"FLIP", iol_hxtx_slot_attr4},
+                                       {"X", iol_hxtx_slot_x},          {"Y", iol_hxtx_slot_y},
+                                       {"NX", iol_hxtx_slot_x2},        {"NY", iol_hxtx_slot_y2},
+                                       {"DX", iol_hxtx_slot_x3},        {"DY", iol_hxtx_slot_y3},
+                                       {nullptr, nullptr}};
+const iol_xml_attr_struc comp_attrs[] = {{"PACKAGE", iol_hxtx_slot_attr1},    {"PART", iol_hxtx_slot_attr2},
+                                         {"SIDE", iol_hxtx_slot_attr3},       {"ANGLE", iol_hxtx_slot_attr4},
+                                         {"MIRROR", iol_hxtx_slot_attr5},     {"MOUNT_TYPE", iol_hxtx_slot_attr6},
+                                         {"HEIGHT", iol_hxtx_slot_attr7},     {"WEIGHT", iol_hxtx_slot_attr8},
+                                         {"NAME", iol_hxtx_slot_name},        {nullptr, nullptr}};
+const iol_xml_attr_struc bom_item_attrs[] = {{"CPN", iol_hxtx_slot_attr1}, {"IPN", iol_hxtx_slot_attr2},
+                                             {"PKG", iol_hxtx_slot_attr3}, {nullptr, nullptr}};
+const iol_xml_attr_struc vmpn_attrs[] = {{"CAD_AVL_MPN", iol_hxtx_slot_attr1},    {"CAD_AVL_VENDOR", iol_hxtx_slot_attr2},
+                                         {"CAD_RLQ_MPN", iol_hxtx_slot_attr3},    {"CAD_RLQ_VENDOR", iol_hxtx_slot_attr4},
+                                         {"QUALIFY", iol_hxtx_slot_attr5},        {"CHOSEN", iol_hxtx_slot_attr6},
+                                         {"PRIORITY", iol_hxtx_slot_attr7},       {nullptr, nullptr}};
+const iol_xml_attr_struc encode_attrs[] = {{"N", iol_hxtx_slot_name}, {"V", iol_hxtx_slot_value}, {nullptr, nullptr}};
+
+const iol_xml_tag_struc sr_list_children[] = {
+    ROW("CAD_STEP_REPEAT", sr_attrs, nullptr, iol_hxtx_step_repeat_start, iol_hxtx_nop), END_ROW};
+const iol_xml_tag_struc comp_children[] = {
+    ROW("LOCATION", xy_attrs, nullptr, iol_hxtx_comp_location, iol_hxtx_nop),
+    ROW("ATT_LIST", nullptr, att_list_children, iol_hxtx_comp_att_list_start, iol_hxtx_nop),
+    ROW("CAD_PRP_LIST", nullptr, prp_list_children, iol_hxtx_comp_prp_list_start, iol_hxtx_comp_prp_list_end),
+    END_ROW};
+const iol_xml_tag_struc comp_list_children[] = {
+    ROW("CAD_COMPONENT", comp_attrs, comp_children, iol_hxtx_comp_start, iol_hxtx_comp_end), END_ROW};
+const iol_xml_tag_struc bom_desc_list_children[] = {
+    ROW("CAD_BOM_DESC", val_attrs, nullptr, iol_hxtx_bom_desc_start, iol_hxtx_nop), END_ROW};
+const iol_xml_tag_struc avl_mpn_desc_list_children[] = {
+    ROW("CAD_AVL_MPN_DESC", val_attrs, nullptr, iol_hxtx_avl_mpn_desc_start, iol_hxtx_nop), END_ROW};
+const iol_xml_tag_struc vmpn_list_children[] = {
+    ROW("CAD_VMPN", vmpn_attrs, nullptr, iol_hxtx_vmpn_start, iol_hxtx_nop),
+    ROW("CAD_AVL_MPN_DESC_LIST", nullptr, avl_mpn_desc_list_children, iol_hxtx_nop, iol_hxtx_nop), END_ROW};
+const iol_xml_tag_struc rlq_comp_children[] = {
+    ROW("CAD_COMPONENT", comp_attrs, comp_children, iol_hxtx_comp_start, iol_hxtx_comp_end),
+    ROW("CAD_BOM_ITEM", bom_item_attrs, nullptr, iol_hxtx_bom_item_start, iol_hxtx_nop),
+    ROW("CAD_BOM_DESC_LIST", nullptr, bom_desc_list_children, iol_hxtx_nop, iol_hxtx_nop),
+    ROW("CAD_VMPN_LIST", nullptr, vmpn_list_children, iol_hxtx_nop, iol_hxtx_nop), END_ROW};
+const iol_xml_tag_struc rlq_comp_list_children[] = {
+    ROW("CAD_RLQ_COMPONENT", nullptr, rlq_comp_children, iol_hxtx_nop, iol_hxtx_nop), END_ROW};
+const iol_xml_tag_struc rlq_pkg_data_children[] = {
+    ROW("ENCODE", encode_attrs, nullptr, iol_hxtx_rlq_encode_start, iol_hxtx_nop), END_ROW};
+/* Nets: their start handlers are stand-ins until that reader is built;
+ * their content is skipped. */
 const iol_xml_tag_struc step_children[] = {
     ROW("ATT_LIST", nullptr, att_list_children, iol_hxtx_att_list_start, iol_hxtx_step_att_list_end),
     ROW("CAD_PRP_LIST", nullptr, prp_list_children, iol_hxtx_prp_list_start, iol_hxtx_step_prp_list_end),
     ROW("CAD_DATUM", nullptr, datum_children, iol_hxtx_datum_start, iol_hxtx_datum_end),
     ROW("CAD_PROFILE", nullptr, island_children, iol_hxtx_profile_start, iol_hxtx_profile_end),
-    ROW("CAD_STEP_REPEAT_LIST", nullptr, nullptr, iol_hxtx_step_repeat_start, iol_hxtx_nop),
+    ROW("CAD_STEP_REPEAT_LIST", nullptr, sr_list_children, iol_hxtx_nop, iol_hxtx_nop),
     ROW("CAD_LAYER_ATT_LIST", nullptr, lyr_att_list_children, iol_hxtx_nop, iol_hxtx_nop),
-    ROW("CAD_PACKAGE_LIST", nullptr, nullptr, iol_hxtx_packages_start, iol_hxtx_nop),
-    ROW("CAD_EXT_RLQ_PACKAGE_DATA", nullptr, nullptr, iol_hxtx_packages_start, iol_hxtx_nop),
-    ROW("CAD_COMPONENT_LIST", nullptr, nullptr, iol_hxtx_components_start, iol_hxtx_nop),
-    ROW("CAD_RLQ_COMPONENT_LIST", nullptr, nullptr, iol_hxtx_components_start, iol_hxtx_nop),
-    ROW("CAD_EXT_RLQ_COMPONENT_LIST", nullptr, nullptr, iol_hxtx_components_start, iol_hxtx_nop),
+    ROW("CAD_PACKAGE_LIST", nullptr, iol_hxtx_pkg_list_children, iol_hxtx_pkg_list_start, iol_hxtx_pkg_list_end),
+    ROW("CAD_EXT_RLQ_PACKAGE_DATA", nullptr, rlq_pkg_data_children, iol_hxtx_rlq_pkg_data_start,
+        iol_hxtx_rlq_pkg_data_end),
+    ROW("CAD_COMPONENT_LIST", nullptr, comp_list_children, iol_hxtx_comp_list_start, iol_hxtx_comp_list_end),
+    ROW("CAD_RLQ_COMPONENT_LIST", nullptr, rlq_comp_list_children, iol_hxtx_rlq_comp_list_start,
+        iol_hxtx_rlq_comp_list_end),
+    ROW("CAD_EXT_RLQ_COMPONENT_LIST", nullptr, rlq_comp_list_children, iol_hxtx_rlq_comp_list_start,
+        iol_hxtx_ext_rlq_comp_list_end),
     ROW("CAD_LNET_LIST", nullptr, nullptr, iol_hxtx_nets_start, iol_hxtx_nop),
     ROW("CAD_PNET_GROUP_LIST", nullptr, nullptr, iol_hxtx_nets_start, iol_hxtx_nop),
     ROW("CAD_LYR_F_LIST", nullptr, lyr_f_list_children, iol_hxtx_lyr_f_list_start, iol_hxtx_nop),

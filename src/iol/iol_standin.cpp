@@ -168,8 +168,7 @@ int iol__eda_mark_comp_lyrs(int edaid)
     return E_OK;
 }
 
-/* ---- iol_hxtx: components, packages, nets, BOM, AVL, embedded files and
- * step-and-repeat lines of an HXT++(X) file ---- */
+/* ---- iol_hxtx: nets, BOM, AVL and embedded files of an HXT++(X) file ---- */
 
 /* Each kind of element not read yet is skipped with one warning per read. */
 static int hxtx_skip_kind(int kind, const char *what)
@@ -185,21 +184,8 @@ static int hxtx_skip_kind(int kind, const char *what)
 
 int iol_hxtx_bom_start(void) { return hxtx_skip_kind(0, "BOM sections"); }
 int iol_hxtx_avl_start(void) { return hxtx_skip_kind(1, "AVL sections"); }
-int iol_hxtx_packages_start(void) { return hxtx_skip_kind(2, "Packages"); }
-int iol_hxtx_components_start(void) { return hxtx_skip_kind(3, "Components"); }
 int iol_hxtx_nets_start(void) { return hxtx_skip_kind(4, "Nets"); }
 int iol_hxtx_files_start(void) { return hxtx_skip_kind(5, "Embedded files"); }
-int iol_hxtx_step_repeat_start(void) { return hxtx_skip_kind(6, "Step-and-repeat lines"); }
-
-int iol_hxtx_eda_begin(void)
-{
-    return E_OK;
-}
-
-int iol_hxtx_eda_end(void)
-{
-    return E_OK;
-}
 
 /* No net is known: a NET setting links nothing. */
 int iol_hxtx_get_net(const char *name, int *net_ix_p)
@@ -222,19 +208,5 @@ int iol_hxtx_subnet_key(const char *comp_name, const char *pin_name, int *subnet
 {
     GEN_ASSERT(L_PTR (comp_name) && L_PTR (pin_name) && L_PTR (subnet_p), IOL_HXTX_STATUS_ARG);
     *subnet_p = -1;
-    return E_OK;
-}
-
-/* Properties are dropped (the EDA record takes none yet). */
-int iol_hxtx_add_props(int target, int start, int end)
-{
-    (void)target;
-    iol_hxtx_global_state_struc *gs = iol_hxtx_global_state;
-    GEN_ASSERT(gs != nullptr, IOL_HXTX_STATUS_ARG);
-    if (!(start >= 0 && start <= end && end <= gs->num_props)) {
-        gen__log_report("INTERNAL", "(IS_BETWEEN(0, start_ind, end_ind) && end_ind <= props->num_props) at %s %d\n",
-                        __FILE__, __LINE__);
-        return IOL_HXTX_STATUS_ARG;
-    }
     return E_OK;
 }
