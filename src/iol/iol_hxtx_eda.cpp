@@ -202,7 +202,12 @@ int unpack_rlq_text(const iol_hxtx_text_struc *in, char **text_p, int *len_p)
     }
     int compressed = 0, orig_len = 0;
     status = gen__compress_info(plain, plain_len, &compressed, &orig_len);
-    if (status != E_OK || !compressed) {
+    if (status != E_OK) {
+        GEN_FREE(plain);
+        GEN_TRACE();
+        return status;
+    }
+    if (!compressed) {
         /* Deciphered bytes that are no container are the text itself. */
         plain[plain_len] = '\0';
         *text_p = (char *)plain;
