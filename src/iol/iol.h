@@ -702,6 +702,69 @@ typedef struct iol_hxtx_prop_struc {
     int32_t num_vals;
 } iol_hxtx_prop_struc;
 
+/* A pin of a package being read: centre in units, the type codes of the
+ * file, its outline about the centre (owned until the package is created)
+ * and its name (a text of the input). */
+typedef struct iol_hxtx_pin_struc {
+    int32_t x, y;
+    int32_t type;  /* UNKNOWN 0, THRU 1, BLIND 2, SURFACE 3 */
+    int32_t etype; /* U 0, E 1, M 2 */
+    int32_t mount; /* U 0, S 1, SR 2, T 3, TR 4, P 5, H 6, N 7 */
+    mat_poly_struc *outline;
+    const char *name;
+} iol_hxtx_pin_struc;
+
+/* A package being read; pkg_num -1 until it is created in the EDA data. */
+typedef struct iol_hxtx_package_struc {
+    mat_poly_struc *outline;
+    iol_hxtx_pin_struc *pins;
+    int32_t num_pins, alloc_pins;
+    const char *name;
+    int32_t first_prop, end_prop;
+    int32_t pkg_num;
+} iol_hxtx_package_struc;
+
+#define IOL_HXTX_MAX_DESCS 20 /* description references kept per part */
+#define IOL_HXTX_BOM_DESCS 10 /* descriptions handed to the data model */
+
+/* A vendor part of a parts-library component: token references. */
+typedef struct iol_hxtx_vendor_part_struc {
+    int32_t avl_mpn, avl_vendor, rlq_mpn, rlq_vendor;
+    int32_t qualify; /* 1 yes, -1 no, 0 neither */
+    int32_t chosen;
+    int32_t priority;
+    int32_t descs[IOL_HXTX_MAX_DESCS];
+    int32_t num_descs;
+} iol_hxtx_vendor_part_struc;
+
+/* A component being read (CAD or parts-library list); comp_num -1 until
+ * it is created in its component layer. Texts point into the input. */
+typedef struct iol_hxtx_comp_struc {
+    iol_hxtx_attr_list_struc attrs;
+    char *part_name;
+    int32_t side; /* 0 top, 1 bottom */
+    int32_t x, y;
+    double rotation; /* degrees */
+    int32_t mirror;
+    int32_t height;
+    const char *pkg_name;
+    int32_t pkg_num;
+    int32_t comp_num;
+    const char *name;
+    int32_t first_prop, end_prop;
+    int32_t cpn, bom_pkg, ipn; /* token references, 0 none */
+    int32_t descs[IOL_HXTX_MAX_DESCS];
+    int32_t num_descs;
+    iol_hxtx_vendor_part_struc *vparts;
+    int32_t num_vparts, alloc_vparts;
+} iol_hxtx_comp_struc;
+
+/* A growing text (the encoded block of parts-library packages). */
+typedef struct iol_hxtx_text_struc {
+    char *data;
+    int32_t len, alloc;
+} iol_hxtx_text_struc;
+
 /* The feature being added and the settings that CAD_SET gives it. */
 typedef struct iol_hxtx_feature_struc {
     int32_t f_mode; /* 0 into a layer, 1 into a symbol */
@@ -793,9 +856,21 @@ typedef struct iol_hxtx_local_state_struc {
     int32_t num_players;
     int32_t alloc_players;
     int32_t cur_lyr_ind; /* the layer the last CAD_LAYER_ATT made current, -1 none */
+    iol_hxtx_package_struc *packages;
     int32_t num_packages;
+    int32_t alloc_packages;
+    int32_t num_packages_created;
+    int32_t pin_open; /* a CAD_PIN is being read: the pin after the counted ones */
+    iol_hxtx_comp_struc *components; /* CAD components */
     int32_t num_components;
+    int32_t alloc_components;
+    iol_hxtx_comp_struc *components2; /* parts-library components */
     int32_t num_components2;
+    int32_t alloc_components2;
+    int32_t rlq_pkg_read;     /* the step holds encoded parts-library data */
+    int32_t rlq_pkg_counts[3]; /* CAD, user and maker-library package counts */
+    iol_hxtx_text_struc rlq_text;
+    int32_t td_pkg_names, td_comp_names, td_net_names; /* name pools, 0 none */
     int32_t num_nets;
     iol_hxtx_feature_struc feature;
     char tmp_dir[LEN_PATH + 1]; /* the step's temporary folder, empty when none */
@@ -808,7 +883,6 @@ typedef struct iol_hxtx_local_state_struc {
     int32_t cur_net;    /* the EDA net of the open CAD_LNET, -1 none */
     int32_t none_nets;  /* the running number of "$none$" nets */
     int32_t pnet_count; /* nets of the open physical netlist */
-    int32_t net_names_td; /* the net name pool, 0 none */
     /* BOM and AVL sections (iol_hxtx_bom.cpp) */
     int32_t bomid;
     iol_hxtx_bom_item_struc cur_bom_ent;
@@ -863,7 +937,6 @@ typedef struct iol_hxtx_global_state_struc {
     int32_t empty_steps[IOL_HXTX_MAX_EMPTY_STEPS];
     int32_t num_empty_steps;
     int32_t missing_warned[7]; /* one warning per system attribute the table lacks */
-    int32_t skipped_warned[8]; /* one warning per kind of element not read yet */
 } iol_hxtx_global_state_struc;
 
 /* The reader's state, null between reads. */
@@ -992,14 +1065,57 @@ int iol_hxtx_oc_start(void);
 int iol_hxtx_oe_start(void);
 int iol_hxtx_outline_start(void);
 
-/* EDA data, components and packages of the file (stand-ins in
- * iol_standin.cpp: those elements are read and skipped with one warning per
- * kind; properties are dropped). */
+/* A step's EDA data, packages, pins, components with their BOM parts,
+ * the encoded parts-library packages and step-and-repeat lines
+ * (iol_hxtx_eda.cpp). */
 int iol_hxtx_eda_begin(void);
 int iol_hxtx_eda_end(void);
-int iol_hxtx_packages_start(void);
-int iol_hxtx_components_start(void);
+int iol_hxtx_create_pkg(int index);
+int iol_hxtx_simplify_outline(mat_shape_struc *shape);
 int iol_hxtx_step_repeat_start(void);
+int iol_hxtx_pkg_list_start(void);
+int iol_hxtx_pkg_list_end(void);
+int iol_hxtx_rlq_pkg_list_end(void);
+int iol_hxtx_pkg_start(void);
+int iol_hxtx_pkg_outline_end(void);
+int iol_hxtx_pkg_prp_list_start(void);
+int iol_hxtx_pkg_prp_list_end(void);
+int iol_hxtx_pin_start(void);
+int iol_hxtx_pin_end(void);
+int iol_hxtx_pin_location(void);
+int iol_hxtx_pin_outline_end(void);
+int iol_hxtx_comp_list_start(void);
+int iol_hxtx_comp_list_end(void);
+int iol_hxtx_rlq_comp_list_start(void);
+int iol_hxtx_rlq_comp_list_end(void);
+int iol_hxtx_ext_rlq_comp_list_end(void);
+int iol_hxtx_rlq_pkg_data_start(void);
+int iol_hxtx_rlq_pkg_data_end(void);
+int iol_hxtx_rlq_encode_start(void);
+int iol_hxtx_rlq_cad_num_start(void);
+int iol_hxtx_rlq_user_num_start(void);
+int iol_hxtx_rlq_maker_num_start(void);
+int iol_hxtx_cur_comp(iol_hxtx_comp_struc **comp_p);
+int iol_hxtx_comp_start(void);
+int iol_hxtx_comp_end(void);
+int iol_hxtx_comp_location(void);
+int iol_hxtx_comp_att_list_start(void);
+int iol_hxtx_comp_prp_list_start(void);
+int iol_hxtx_comp_prp_list_end(void);
+int iol_hxtx_bom_item_start(void);
+int iol_hxtx_bom_desc_start(void);
+int iol_hxtx_vmpn_start(void);
+int iol_hxtx_avl_mpn_desc_start(void);
+int iol_hxtx_create_comp(int index, int list);
+int iol_hxtx_comp_attrs(void);
+/* The largest text of an encoded package block, and of what it unpacks to. */
+#define IOL_HXTX_RLQ_MAX_TEXT (256 * 1024 * 1024)
+int iol_hxtx_eda_free_lists(iol_hxtx_local_state_struc *ls);
+/* The tag table of the document inside an encoded package block, and the
+ * children of a step's package list. */
+extern const iol_xml_tag_struc iol_hxtx_rlq_pkg_tags[];
+extern const iol_xml_tag_struc iol_hxtx_pkg_list_children[];
+
 
 /* Nets, toeprints and the physical netlist (iol_hxtx_net.cpp). Subnet types
  * are the EDA model's (EDA_SUBNET_TOEP, _VIA, _TRC, _PLN); net arguments are
@@ -1029,8 +1145,8 @@ int iol_hxtx_bom_lang_start(void);
 int iol_hxtx_bom_aliases_start(void);
 int iol_hxtx_bom_aliases_end(void);
 int iol_hxtx_bom_alias_start(void);
-int iol_hxtx_bom_item_start(void);
-int iol_hxtx_bom_item_end(void);
+int iol_hxtx_bom_part_start(void);
+int iol_hxtx_bom_part_end(void);
 int iol_hxtx_located_name_start(void);
 int iol_hxtx_located_value_start(void);
 int iol_hxtx_file_loc_start(void);

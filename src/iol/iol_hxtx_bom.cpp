@@ -214,7 +214,7 @@ int iol_hxtx_bom_aliases_end(void)
     return E_OK;
 }
 
-int iol_hxtx_bom_item_start(void)
+int iol_hxtx_bom_part_start(void)
 {
     iol_hxtx_bom_item_struc &b = LS->cur_bom_ent;
     b.num_rds = 0;
@@ -261,7 +261,7 @@ int iol_hxtx_bom_desc_end(void)
     return E_OK;
 }
 
-int iol_hxtx_bom_item_end(void)
+int iol_hxtx_bom_part_end(void)
 {
     GEN_RAISE(bom_ready());
     iol_hxtx_bom_item_struc &b = LS->cur_bom_ent;

@@ -462,7 +462,9 @@ int iol_hxtx_step_att_list_end(void)
 
 int iol_hxtx_step_prp_list_end(void)
 {
-    GEN_RAISE(iol_hxtx_add_props(LS->eda ? &LS->eda->props : nullptr, 0, GS->num_props));
+    dml_eda_struc *eda = nullptr;
+    GEN_RAISE(dml__eda_get_eda(LS->edaid, &eda));
+    GEN_RAISE(iol_hxtx_add_props(&eda->props, 0, GS->num_props));
     return E_OK;
 }
 

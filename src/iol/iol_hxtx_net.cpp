@@ -93,7 +93,7 @@ int iol_hxtx_get_net(const char *name, bool create, int *index_p, int *serial_p,
         GEN_ASSERT(IS_EDA(LS->edaid), IOL_HXTX_STATUS_ARG);
         dml_eda_net_struc *net = nullptr;
         int num = -1;
-        GEN_RAISE(dml__eda_add_named_net(LS->edaid, &net, &num, GS->netlist_holder, name, &LS->net_names_td));
+        GEN_RAISE(dml__eda_add_named_net(LS->edaid, &net, &num, GS->netlist_holder, name, &LS->td_net_names));
         GEN_RAISE(iol_grow(&LS->nets, LS->num_nets, &LS->alloc_nets, 2000, IOL_HXTX_STATUS_ALLOC));
         ix = LS->num_nets;
         LS->nets[ix].serial = ix;
@@ -492,34 +492,5 @@ int iol_hxtx_pnp_start(void)
         return IOL_HXTX_STATUS_ARG;
     }
     GEN_RAISE(add_net_point(pt));
-    return E_OK;
-}
-
-/* ---- Properties ---- */
-
-/* iol_hxtx_add_props
- *     Hands the collected property records start to end-1 to a property
- *     list of the step's EDA record (none: the records are dropped). */
-int iol_hxtx_add_props(dml_eda_props_struc *target, int start, int end)
-{
-    GEN_ASSERT(GS != nullptr, IOL_HXTX_STATUS_ARG);
-    if (!(start >= 0 && start <= end && end <= GS->num_props)) {
-        gen__log_report("INTERNAL", "(IS_BETWEEN(0, start_ind, end_ind) && end_ind <= props->num_props) at %s %d\n",
-                        __FILE__, __LINE__);
-        return IOL_HXTX_STATUS_ARG;
-    }
-    if (!target || !LS || !IS_EDA(LS->edaid))
-        return E_OK;
-    for (int i = start; i < end; i++) {
-        const iol_hxtx_prop_struc &p = GS->props[i];
-        char *name = nullptr, *value = nullptr;
-        GEN_RAISE(iol__xml_get_text(p.name_ref, &name));
-        if (p.value_ref > 0)
-            GEN_RAISE(iol__xml_get_text(p.value_ref, &value));
-        GEN_ASSERT(p.num_vals == 0 || (p.first_val >= 0 && p.first_val + p.num_vals <= GS->num_prop_vals),
-                   IOL_HXTX_STATUS_ARG);
-        GEN_RAISE(dml__eda_add_prop(LS->edaid, target, name, value, p.num_vals ? GS->prop_vals + p.first_val : nullptr,
-                                    p.num_vals, 0, nullptr));
-    }
     return E_OK;
 }

@@ -239,6 +239,7 @@ int iol__hxtx_cleanup_lists(bool free_local)
     ls->cur_avl_ent.mps = nullptr;
     ls->cur_avl_ent.num_mps = ls->cur_avl_ent.alloc_mps = 0;
     iol_hxtx_file_release();
+    iol_hxtx_eda_free_lists(ls);
     iol_hxtx_attr_list_free(&ls->feature.attrs, true);
     if (ls->feature.text)
         GEN_FREE(ls->feature.text);
@@ -424,27 +425,71 @@ const iol_xml_tag_struc pnet_group_list_children[] = {
     ROW("CAD_PNET_GROUP", pnet_group_attrs, pnet_group_children, iol_hxtx_pnet_group_start, iol_hxtx_nop), END_ROW};
 const iol_xml_tag_struc lyr_f_list_children[] = {
     ROW("CAD_LYR_F", lyr_name_attrs, lyr_f_children, iol_hxtx_lyr_f_start, iol_hxtx_nop), END_ROW};
-/* Packages, components and step-and-repeat lines: their start handlers are
- * stand-ins until those readers are built; their content is skipped. */
+const iol_xml_attr_struc sr_attrs[] = {{"BOARD", iol_hxtx_slot_attr1}, {"ANGLE", iol_hxtx_slot_attr2},
+                                       {"MIRROR", iol_hxtx_slot_attr3}, {"FLIP", iol_hxtx_slot_attr4},
+                                       {"X", iol_hxtx_slot_x},          {"Y", iol_hxtx_slot_y},
+                                       {"NX", iol_hxtx_slot_x2},        {"NY", iol_hxtx_slot_y2},
+                                       {"DX", iol_hxtx_slot_x3},        {"DY", iol_hxtx_slot_y3},
+                                       {nullptr, nullptr}};
+const iol_xml_attr_struc comp_attrs[] = {{"PACKAGE", iol_hxtx_slot_attr1},    {"PART", iol_hxtx_slot_attr2},
+                                         {"SIDE", iol_hxtx_slot_attr3},       {"ANGLE", iol_hxtx_slot_attr4},
+                                         {"MIRROR", iol_hxtx_slot_attr5},     {"MOUNT_TYPE", iol_hxtx_slot_attr6},
+                                         {"HEIGHT", iol_hxtx_slot_attr7},     {"WEIGHT", iol_hxtx_slot_attr8},
+                                         {"NAME", iol_hxtx_slot_name},        {nullptr, nullptr}};
+const iol_xml_attr_struc bom_item_attrs[] = {{"CPN", iol_hxtx_slot_attr1}, {"IPN", iol_hxtx_slot_attr2},
+                                             {"PKG", iol_hxtx_slot_attr3}, {nullptr, nullptr}};
+const iol_xml_attr_struc vmpn_attrs[] = {{"CAD_AVL_MPN", iol_hxtx_slot_attr1},    {"CAD_AVL_VENDOR", iol_hxtx_slot_attr2},
+                                         {"CAD_RLQ_MPN", iol_hxtx_slot_attr3},    {"CAD_RLQ_VENDOR", iol_hxtx_slot_attr4},
+                                         {"QUALIFY", iol_hxtx_slot_attr5},        {"CHOSEN", iol_hxtx_slot_attr6},
+                                         {"PRIORITY", iol_hxtx_slot_attr7},       {nullptr, nullptr}};
+const iol_xml_attr_struc encode_attrs[] = {{"N", iol_hxtx_slot_name}, {"V", iol_hxtx_slot_value}, {nullptr, nullptr}};
+
+const iol_xml_tag_struc sr_list_children[] = {
+    ROW("CAD_STEP_REPEAT", sr_attrs, nullptr, iol_hxtx_step_repeat_start, iol_hxtx_nop), END_ROW};
+const iol_xml_tag_struc comp_children[] = {
+    ROW("LOCATION", xy_attrs, nullptr, iol_hxtx_comp_location, iol_hxtx_nop),
+    ROW("ATT_LIST", nullptr, att_list_children, iol_hxtx_comp_att_list_start, iol_hxtx_nop),
+    ROW("CAD_PRP_LIST", nullptr, prp_list_children, iol_hxtx_comp_prp_list_start, iol_hxtx_comp_prp_list_end),
+    END_ROW};
+const iol_xml_tag_struc comp_list_children[] = {
+    ROW("CAD_COMPONENT", comp_attrs, comp_children, iol_hxtx_comp_start, iol_hxtx_comp_end), END_ROW};
+const iol_xml_tag_struc bom_desc_list_children[] = {
+    ROW("CAD_BOM_DESC", val_attrs, nullptr, iol_hxtx_bom_desc_start, iol_hxtx_nop), END_ROW};
+const iol_xml_tag_struc avl_mpn_desc_list_children[] = {
+    ROW("CAD_AVL_MPN_DESC", val_attrs, nullptr, iol_hxtx_avl_mpn_desc_start, iol_hxtx_nop), END_ROW};
+const iol_xml_tag_struc vmpn_list_children[] = {
+    ROW("CAD_VMPN", vmpn_attrs, nullptr, iol_hxtx_vmpn_start, iol_hxtx_nop),
+    ROW("CAD_AVL_MPN_DESC_LIST", nullptr, avl_mpn_desc_list_children, iol_hxtx_nop, iol_hxtx_nop), END_ROW};
+const iol_xml_tag_struc rlq_comp_children[] = {
+    ROW("CAD_COMPONENT", comp_attrs, comp_children, iol_hxtx_comp_start, iol_hxtx_comp_end),
+    ROW("CAD_BOM_ITEM", bom_item_attrs, nullptr, iol_hxtx_bom_item_start, iol_hxtx_nop),
+    ROW("CAD_BOM_DESC_LIST", nullptr, bom_desc_list_children, iol_hxtx_nop, iol_hxtx_nop),
+    ROW("CAD_VMPN_LIST", nullptr, vmpn_list_children, iol_hxtx_nop, iol_hxtx_nop), END_ROW};
+const iol_xml_tag_struc rlq_comp_list_children[] = {
+    ROW("CAD_RLQ_COMPONENT", nullptr, rlq_comp_children, iol_hxtx_nop, iol_hxtx_nop), END_ROW};
+const iol_xml_tag_struc rlq_pkg_data_children[] = {
+    ROW("ENCODE", encode_attrs, nullptr, iol_hxtx_rlq_encode_start, iol_hxtx_nop), END_ROW};
 const iol_xml_tag_struc step_children[] = {
     ROW("ATT_LIST", nullptr, att_list_children, iol_hxtx_att_list_start, iol_hxtx_step_att_list_end),
     ROW("CAD_PRP_LIST", nullptr, prp_list_children, iol_hxtx_prp_list_start, iol_hxtx_step_prp_list_end),
     ROW("CAD_DATUM", nullptr, datum_children, iol_hxtx_datum_start, iol_hxtx_datum_end),
     ROW("CAD_PROFILE", nullptr, island_children, iol_hxtx_profile_start, iol_hxtx_profile_end),
-    ROW("CAD_STEP_REPEAT_LIST", nullptr, nullptr, iol_hxtx_step_repeat_start, iol_hxtx_nop),
+    ROW("CAD_STEP_REPEAT_LIST", nullptr, sr_list_children, iol_hxtx_nop, iol_hxtx_nop),
     ROW("CAD_LAYER_ATT_LIST", nullptr, lyr_att_list_children, iol_hxtx_nop, iol_hxtx_nop),
-    ROW("CAD_PACKAGE_LIST", nullptr, nullptr, iol_hxtx_packages_start, iol_hxtx_nop),
-    ROW("CAD_EXT_RLQ_PACKAGE_DATA", nullptr, nullptr, iol_hxtx_packages_start, iol_hxtx_nop),
-    ROW("CAD_COMPONENT_LIST", nullptr, nullptr, iol_hxtx_components_start, iol_hxtx_nop),
-    ROW("CAD_RLQ_COMPONENT_LIST", nullptr, nullptr, iol_hxtx_components_start, iol_hxtx_nop),
-    ROW("CAD_EXT_RLQ_COMPONENT_LIST", nullptr, nullptr, iol_hxtx_components_start, iol_hxtx_nop),
+    ROW("CAD_PACKAGE_LIST", nullptr, iol_hxtx_pkg_list_children, iol_hxtx_pkg_list_start, iol_hxtx_pkg_list_end),
+    ROW("CAD_EXT_RLQ_PACKAGE_DATA", nullptr, rlq_pkg_data_children, iol_hxtx_rlq_pkg_data_start,
+        iol_hxtx_rlq_pkg_data_end),
+    ROW("CAD_COMPONENT_LIST", nullptr, comp_list_children, iol_hxtx_comp_list_start, iol_hxtx_comp_list_end),
+    ROW("CAD_RLQ_COMPONENT_LIST", nullptr, rlq_comp_list_children, iol_hxtx_rlq_comp_list_start,
+        iol_hxtx_rlq_comp_list_end),
+    ROW("CAD_EXT_RLQ_COMPONENT_LIST", nullptr, rlq_comp_list_children, iol_hxtx_rlq_comp_list_start,
+        iol_hxtx_ext_rlq_comp_list_end),
     ROW("CAD_LNET_LIST", nullptr, lnet_list_children, iol_hxtx_nop, iol_hxtx_lnet_list_end),
     ROW("CAD_PNET_GROUP_LIST", nullptr, pnet_group_list_children, iol_hxtx_nop, iol_hxtx_nop),
     ROW("CAD_LYR_F_LIST", nullptr, lyr_f_list_children, iol_hxtx_lyr_f_list_start, iol_hxtx_nop),
     ROW("CAD_GLOBAL_FIDUCIAL_LIST", nullptr, nullptr, iol_hxtx_nop, iol_hxtx_nop),
     ROW("CAD_LOCAL_FIDUCIAL_LIST", nullptr, nullptr, iol_hxtx_nop, iol_hxtx_nop), END_ROW};
 /* Embedded files: FILE with its ENCODE texts, DIR holding both again. */
-const iol_xml_attr_struc encode_attrs[] = {{"N", iol_hxtx_slot_name}, {"V", iol_hxtx_slot_value}, {nullptr, nullptr}};
 const iol_xml_tag_struc file_children[] = {ROW("ENCODE", encode_attrs, nullptr, iol_hxtx_encode_start, iol_hxtx_nop),
                                            END_ROW};
 const iol_xml_tag_struc file_list_children[] = {
@@ -473,7 +518,7 @@ const iol_xml_attr_struc bom_data_header_attrs[] = {{"BOARD", iol_hxtx_slot_attr
                                                     {nullptr, nullptr}};
 const iol_xml_attr_struc alias_attrs[] = {{"ALIAS_LANG_DESC", iol_hxtx_slot_attr1}, {"ALIAS_DESC", iol_hxtx_slot_attr2},
                                           {nullptr, nullptr}};
-const iol_xml_attr_struc bom_item_attrs[] = {{"IPN", iol_hxtx_slot_attr1},    {"PKG", iol_hxtx_slot_attr2},
+const iol_xml_attr_struc bom_part_attrs[] = {{"IPN", iol_hxtx_slot_attr1},    {"PKG", iol_hxtx_slot_attr2},
                                              {"QNT", iol_hxtx_slot_attr3},    {"SERIAL", iol_hxtx_slot_attr4},
                                              {"FQNT", iol_hxtx_slot_attr5},   {nullptr, nullptr}};
 const iol_xml_tag_struc aliases_list_children[] = {
@@ -489,14 +534,14 @@ const iol_xml_tag_struc rd_loc_children[] = {
     ROW("BOM_RD_LIST", nullptr, rd_list_children, iol_hxtx_nop, iol_hxtx_nop), END_ROW};
 const iol_xml_tag_struc rd_loc_list_children[] = {
     ROW("BOM_RD_LOC", nullptr, rd_loc_children, iol_hxtx_nop, iol_hxtx_nop), END_ROW};
-const iol_xml_tag_struc bom_desc_list_children[] = {
+const iol_xml_tag_struc bom_part_desc_children[] = {
     ROW("BOM_DESC", val_attrs, located_children, iol_hxtx_located_value_start, iol_hxtx_bom_desc_end), END_ROW};
 const iol_xml_tag_struc bom_item_children[] = {
     ROW("BOM_CPN", name_attrs, located_children, iol_hxtx_located_name_start, iol_hxtx_bom_cpn_end),
     ROW("BOM_RD_LOC_LIST", nullptr, rd_loc_list_children, iol_hxtx_nop, iol_hxtx_nop),
-    ROW("BOM_DESC_LIST", nullptr, bom_desc_list_children, iol_hxtx_bom_desc_list_start, iol_hxtx_nop), END_ROW};
+    ROW("BOM_DESC_LIST", nullptr, bom_part_desc_children, iol_hxtx_bom_desc_list_start, iol_hxtx_nop), END_ROW};
 const iol_xml_tag_struc bom_item_list_children[] = {
-    ROW("BOM_ITEM", bom_item_attrs, bom_item_children, iol_hxtx_bom_item_start, iol_hxtx_bom_item_end), END_ROW};
+    ROW("BOM_ITEM", bom_part_attrs, bom_item_children, iol_hxtx_bom_part_start, iol_hxtx_bom_part_end), END_ROW};
 const iol_xml_tag_struc bom_file_list_children[] = {
     ROW("FILE", name_attrs, file_children, iol_hxtx_file_start, iol_hxtx_file_end), END_ROW};
 const iol_xml_tag_struc bom_data_children[] = {
@@ -510,7 +555,7 @@ const iol_xml_tag_struc hxx_bom_children[] = {
     ROW("BOM_DATA", nullptr, bom_data_children, iol_hxtx_nop, iol_hxtx_nop), END_ROW};
 const iol_xml_attr_struc avl_data_header_attrs[] = {{"BOM_NAME", iol_hxtx_slot_attr1}, {"STEP", iol_hxtx_slot_attr2},
                                                     {nullptr, nullptr}};
-const iol_xml_attr_struc vmpn_attrs[] = {{"RLQ_VENDOR", iol_hxtx_slot_attr1}, {"RLQ_MPN", iol_hxtx_slot_attr2},
+const iol_xml_attr_struc avl_vmpn_attrs[] = {{"RLQ_VENDOR", iol_hxtx_slot_attr1}, {"RLQ_MPN", iol_hxtx_slot_attr2},
                                          {"QUALIFY", iol_hxtx_slot_attr3},    {"CHOSEN", iol_hxtx_slot_attr4},
                                          {"PRIORITY", iol_hxtx_slot_attr5},   {nullptr, nullptr}};
 const iol_xml_tag_struc mpn_desc_list_children[] = {
@@ -521,11 +566,11 @@ const iol_xml_tag_struc vmpn_children[] = {
     ROW("AVL_VENDOR", name_attrs, located_children, iol_hxtx_located_name_start, iol_hxtx_avl_vendor_end),
     ROW("AVL_MPN_DESC_LIST", nullptr, mpn_desc_list_children, iol_hxtx_avl_mpn_desc_list_start, iol_hxtx_nop),
     END_ROW};
-const iol_xml_tag_struc vmpn_list_children[] = {
-    ROW("AVL_VMPN", vmpn_attrs, vmpn_children, iol_hxtx_avl_vmpn_start, iol_hxtx_avl_vmpn_end), END_ROW};
+const iol_xml_tag_struc avl_vmpn_list_children[] = {
+    ROW("AVL_VMPN", avl_vmpn_attrs, vmpn_children, iol_hxtx_avl_vmpn_start, iol_hxtx_avl_vmpn_end), END_ROW};
 const iol_xml_tag_struc avl_item_children[] = {
     ROW("AVL_CPN", name_attrs, located_children, iol_hxtx_located_name_start, iol_hxtx_avl_cpn_end),
-    ROW("AVL_VMPN_LIST", nullptr, vmpn_list_children, iol_hxtx_nop, iol_hxtx_nop), END_ROW};
+    ROW("AVL_VMPN_LIST", nullptr, avl_vmpn_list_children, iol_hxtx_nop, iol_hxtx_nop), END_ROW};
 const iol_xml_tag_struc avl_item_list_children[] = {
     ROW("AVL_ITEM", nullptr, avl_item_children, iol_hxtx_avl_item_start, iol_hxtx_avl_item_end), END_ROW};
 const iol_xml_tag_struc avl_data_children[] = {
