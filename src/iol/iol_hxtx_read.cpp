@@ -244,8 +244,8 @@ int iol__hxtx_cleanup_lists(bool free_local)
     if (ls->feature.text)
         GEN_FREE(ls->feature.text);
     ls->feature.text = nullptr;
-    int32_t *tds[7] = {&ls->td_nets,    &ls->td_net_pins, &ls->td_net_toeprints, &ls->td_subnets,
-                       &ls->td_strings, &ls->td_geoms,    &ls->net_names_td};
+    int32_t *tds[6] = {&ls->td_nets, &ls->td_net_pins, &ls->td_net_toeprints, &ls->td_subnets, &ls->td_strings,
+                       &ls->td_geoms};
     for (int32_t *td : tds)
         if (*td > 0) {
             gen__sort_ttable_free(*td);
