@@ -322,21 +322,18 @@ int iol_hxtx_lnp_start(void)
 }
 
 /* End of the logical nets: every component gets its toeprints, the CAD
- * components first, then those of the parts library. */
+ * components first, then those of the parts library, each list in the
+ * order of the file. */
 int iol_hxtx_lnet_list_end(void)
 {
     GEN_ASSERT(IS_EDA(LS->edaid), IOL_HXTX_STATUS_ARG);
-    static const int modes[2] = {COMP_FORCE_MODE_CAD, COMP_FORCE_MODE_RLQ};
-    for (int mode : modes)
-        for (int side = EDA_SIDE_TOP; side <= EDA_SIDE_BOT; side++) {
-            int lyrid = NULL_DID;
-            GEN_RAISE(dml__eda_get_comp_lyr_mode(LS->edaid, side, mode, &lyrid));
-            if (!IS_LYR(lyrid))
-                continue;
-            int num = dml_table[lyrid].ptr.lyr->num_comps;
-            for (int c = 0; c < num; c++)
-                GEN_RAISE(iol_hxtx_make_toeprints(side, mode, c));
-        }
+    for (int c = 0; c < LS->num_components; c++)
+        if (LS->components[c].comp_num >= 0)
+            GEN_RAISE(iol_hxtx_make_toeprints(LS->components[c].side, COMP_FORCE_MODE_CAD, LS->components[c].comp_num));
+    for (int c = 0; c < LS->num_components2; c++)
+        if (LS->components2[c].comp_num >= 0)
+            GEN_RAISE(
+                iol_hxtx_make_toeprints(LS->components2[c].side, COMP_FORCE_MODE_RLQ, LS->components2[c].comp_num));
     return E_OK;
 }
 

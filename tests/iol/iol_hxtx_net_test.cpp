@@ -292,6 +292,118 @@ TEST_F(iol_hxtx_net, nets_keep_their_attributes_and_properties)
     ASSERT_EQ(eda->nets[0].props.p[prop].num_dvalues, 1);
     EXPECT_DOUBLE_EQ(eda->nets[0].props.p[prop].dvalues[0], 2.5);
     EXPECT_EQ(eda->nets[1].props.num, 0);
+    int atr_num = -1;
+    ASSERT_EQ(dml__atr_name2num_try(atrid, ".critical_net", (int)DML_ATR_MASK_NET, &atr_num), E_OK);
+    ASSERT_GE(atr_num, 0);
+    for (int net = 0; net < 2; net++) {
+        SCOPED_TRACE(net);
+        dml_fatr_struc fatr;
+        fatr.num_val = 0;
+        ASSERT_EQ(dml__edanets_get_net_atr_vals(edaid, net, atr_num, &fatr), E_OK);
+        EXPECT_EQ(fatr.num_val, net == 0 ? 1 : 0);
+    }
+}
+
+/* The EDA fixture: toeprints on the pins' nets, a net of its own for each
+ * unconnected pin, and the features tied to their nets. */
+TEST_F(iol_hxtx_net, the_eda_fixture_ties_pins_and_features_to_nets)
+{
+    ASSERT_EQ(iol__hxtx_read((hxtx_data() / "eda.xml").c_str(), job), E_OK) << all_reports();
+    int edaid = NULL_DID;
+    ASSERT_EQ(dml__eda_get_edaid(step(), &edaid), E_OK);
+    ASSERT_NE(edaid, NULL_DID);
+    dml_eda_struc *eda = DML_EDA_REC(edaid);
+    auto net_name = [&](int net) -> std::string {
+        const char *n = net >= 0 && net < eda->num_nets ? EDA_NAME(eda, eda->nets[net].name_ix) : nullptr;
+        return n ? n : "<none>";
+    };
+    /* Three logical nets, then one per unconnected pin in the file's order:
+     * R1.2, R2.2, Q1.2 (CAD), C1.2, C2.2, C2.3 (parts library). */
+    ASSERT_EQ(eda->num_nets, 9);
+    std::vector<std::string> names;
+    for (int n = 0; n < eda->num_nets; n++)
+        names.push_back(net_name(n));
+    EXPECT_EQ(names, (std::vector<std::string>{"GND", "VCC", "SIG", "$none$0", "$none$1", "$none$2", "$none$3",
+                                                "$none$4", "$none$5"}));
+
+    struct toep_case {
+        const char *comp;
+        int mode, pin;
+        const char *name, *net;
+    } toeps[] = {
+        {"U1", COMP_FORCE_MODE_CAD, 0, "GND_PAD", "GND"}, {"U1", COMP_FORCE_MODE_CAD, 1, "B", "SIG"},
+        {"U1", COMP_FORCE_MODE_CAD, 2, "C", "VCC"},       {"R1", COMP_FORCE_MODE_CAD, 1, "2", "$none$0"},
+        {"Q1", COMP_FORCE_MODE_CAD, 2, "S", "GND"},       {"C2", COMP_FORCE_MODE_RLQ, 1, "2", "$none$4"},
+        {"C2", COMP_FORCE_MODE_RLQ, 2, "3", "$none$5"},   {"C1", COMP_FORCE_MODE_RLQ, 2, "3", "VCC"},
+    };
+    for (const toep_case &c : toeps) {
+        SCOPED_TRACE(std::string(c.comp) + "." + std::to_string(c.pin + 1));
+        dml_eda_comp_struc *comp = nullptr;
+        for (int side = 0; side < 2 && !comp; side++) {
+            int lyrid = NULL_DID;
+            ASSERT_EQ(dml__eda_get_comp_lyr_mode(edaid, side, c.mode, &lyrid), E_OK);
+            for (int i = 0; lyrid != NULL_DID && i < ENT_PTR(lyrid).lyr->num_comps; i++) {
+                dml_eda_comp_struc *k = &ENT_PTR(lyrid).lyr->comps[i];
+                if (std::string(EDA_NAME(eda, k->name_ix)) == c.comp)
+                    comp = k;
+            }
+        }
+        ASSERT_NE(comp, nullptr);
+        ASSERT_EQ(comp->num_toeprints, 3);
+        const dml_eda_toep_struc &t = comp->toeprints[c.pin];
+        EXPECT_STREQ(EDA_NAME(eda, t.name_ix), c.name);
+        EXPECT_EQ(net_name(t.net_num), c.net);
+        ASSERT_GE(t.subnet_num, 0);
+        const dml_eda_subnet_struc &sn = eda->nets[t.net_num].subnets[t.subnet_num];
+        EXPECT_EQ(sn.type, EDA_SUBNET_TOEP);
+        EXPECT_EQ(sn.p3, c.pin);
+    }
+
+    /* Features: net, subnet and, for a toeprint pad, the pin it names. */
+    int top = child(DML_ENT_TYPE_LYR, "top", step()), bottom = child(DML_ENT_TYPE_LYR, "bottom", step()),
+        drill = child(DML_ENT_TYPE_LYR, "drill", step());
+    struct link {
+        int net = -1, subnet = -1, comp = -1, side = 0, toep = -1;
+    };
+    auto link_of = [&](int lyrid, int nf) {
+        link l;
+        EXPECT_EQ(dml__eda_get_feat_link(edaid, lyrid, nf, &l.net, &l.subnet, &l.comp, &l.side, &l.toep), E_OK);
+        return l;
+    };
+    link pad1 = link_of(top, 0), pad2 = link_of(top, 1), pad3 = link_of(top, 2);
+    EXPECT_EQ(net_name(pad1.net), "GND");
+    EXPECT_EQ(pad1.toep, 0);
+    EXPECT_EQ(net_name(pad2.net), "SIG");
+    EXPECT_EQ(pad2.toep, 1);
+    EXPECT_EQ(net_name(pad3.net), "VCC"); /* PIN "U1:3": the toeprint of pin 3 of U1 */
+    EXPECT_EQ(pad3.toep, 2);
+    EXPECT_EQ(pad1.comp, pad3.comp);
+    EXPECT_EQ(pad1.side, EDA_SIDE_TOP);
+    link line1 = link_of(top, 3), line2 = link_of(top, 4), bline = link_of(bottom, 1);
+    for (const link &l : {line1, line2, bline}) {
+        EXPECT_EQ(net_name(l.net), "SIG");
+        EXPECT_EQ(eda->nets[l.net].subnets[l.subnet].type, EDA_SUBNET_TRC);
+    }
+    EXPECT_NE(line1.subnet, line2.subnet);
+    EXPECT_NE(line1.subnet, bline.subnet);
+    /* The via at (25, 15) on top, bottom and drill is one subnet. */
+    link via_top = link_of(top, 5), via_bottom = link_of(bottom, 0), via_drill = link_of(drill, 0);
+    EXPECT_EQ(net_name(via_top.net), "SIG");
+    EXPECT_EQ(eda->nets[via_top.net].subnets[via_top.subnet].type, EDA_SUBNET_VIA);
+    EXPECT_EQ(via_bottom.net, via_top.net);
+    EXPECT_EQ(via_bottom.subnet, via_top.subnet);
+    EXPECT_EQ(via_drill.subnet, via_top.subnet);
+    link plane = link_of(top, 6);
+    EXPECT_EQ(net_name(plane.net), "GND");
+    EXPECT_EQ(eda->nets[plane.net].subnets[plane.subnet].type, EDA_SUBNET_PLN);
+    EXPECT_EQ(link_of(drill, 1).net, -1);
+    /* The via subnet's drill hole is a hole, its pads copper. */
+    const dml_eda_subnet_struc &via = eda->nets[via_top.net].subnets[via_top.subnet];
+    ASSERT_EQ(via.num_fids, 3);
+    int holes = 0;
+    for (int i = 0; i < via.num_fids; i++)
+        holes += via.fids[i].ftype == EDA_FTYPE_HOLE && eda->lyrs[via.fids[i].lyr_num].lyrid == drill;
+    EXPECT_EQ(holes, 1);
 }
 
 /* ---- BOM and AVL ---- */
