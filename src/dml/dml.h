@@ -881,6 +881,24 @@ int dml__fcg_gage_f_to_f(int lyrid1, int num1, int lyrid2, int num2, mat_point_s
 int dml__bom_free(int id);
 /* The BOM record of a BOM entity (not filled: the BOM store is the full system's). */
 int dml__bom_get(int id, void *bom_p);
+/* A text of a BOM file with the line and the file it stood in (0, NULL none). */
+struct dml_bom_text_struc {
+    const char *text;
+    const char *file;
+    int32_t line;
+};
+/* The contents of a BOM: header, aliases, customer parts with reference
+ * designators and descriptions, vendor parts (the full system's BOM store). */
+int dml__bom_add_header(int bomid, const char *board, const char *revision);
+int dml__bom_add_aliases_lang(int bomid, const char *lang);
+int dml__bom_add_aliases(int bomid, const char *alias_name, const char *shown, const char *desc,
+                         const char *lang_desc, int index);
+int dml__bom_add_rd_cpn(int bomid, const dml_bom_text_struc *rd, const dml_bom_text_struc *cpn);
+int dml__bom_add_cp(int bomid, const dml_bom_text_struc *cpn, const char *pkg, const char *ipn,
+                    const dml_bom_text_struc *descs, int num_descs, double quantity, int serial);
+int dml__bom_add_cpn_mpn(int bomid, const dml_bom_text_struc *cpn, const dml_bom_text_struc *mpn,
+                         const dml_bom_text_struc *vendor, const dml_bom_text_struc *descs, int num_descs,
+                         int priority, const char *rlq_mpn, const char *rlq_vendor, int qualify, int chosen);
 int dml__btp_free(int id);
 int dml__ncr_init(int id);
 int dml__ncr_free(int id);

@@ -18,6 +18,38 @@ int dml__stubs_calls(const char *name)
 int dml__bom_init(int id) { (void)id; jox__stubs_print("dml__bom_init"); return E_OK; }
 int dml__bom_free(int id) { (void)id; jox__stubs_print("dml__bom_free"); return E_OK; }
 int dml__bom_get(int id, void *bom_p) { (void)id, (void)bom_p; jox__stubs_print("dml__bom_get"); return E_OK; }
+int dml__bom_add_header(int, const char *, const char *)
+{
+    jox__stubs_print("dml__bom_add_header");
+    return E_OK;
+}
+int dml__bom_add_aliases_lang(int, const char *)
+{
+    jox__stubs_print("dml__bom_add_aliases_lang");
+    return E_OK;
+}
+int dml__bom_add_aliases(int, const char *, const char *, const char *, const char *, int)
+{
+    jox__stubs_print("dml__bom_add_aliases");
+    return E_OK;
+}
+int dml__bom_add_rd_cpn(int, const dml_bom_text_struc *, const dml_bom_text_struc *)
+{
+    jox__stubs_print("dml__bom_add_rd_cpn");
+    return E_OK;
+}
+int dml__bom_add_cp(int, const dml_bom_text_struc *, const char *, const char *, const dml_bom_text_struc *, int,
+                    double, int)
+{
+    jox__stubs_print("dml__bom_add_cp");
+    return E_OK;
+}
+int dml__bom_add_cpn_mpn(int, const dml_bom_text_struc *, const dml_bom_text_struc *, const dml_bom_text_struc *,
+                         const dml_bom_text_struc *, int, int, const char *, const char *, int, int)
+{
+    jox__stubs_print("dml__bom_add_cpn_mpn");
+    return E_OK;
+}
 int dml__btp_free(int id) { (void)id; jox__stubs_print("dml__btp_free"); return E_OK; }
 int dml__ncr_init(int id) { (void)id; jox__stubs_print("dml__ncr_init"); return E_OK; }
 int dml__ncr_free(int id) { (void)id; jox__stubs_print("dml__ncr_free"); return E_OK; }

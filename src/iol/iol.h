@@ -702,6 +702,69 @@ typedef struct iol_hxtx_prop_struc {
     int32_t num_vals;
 } iol_hxtx_prop_struc;
 
+/* A pin of a package being read: centre in units, the type codes of the
+ * file, its outline about the centre (owned until the package is created)
+ * and its name (a text of the input). */
+typedef struct iol_hxtx_pin_struc {
+    int32_t x, y;
+    int32_t type;  /* UNKNOWN 0, THRU 1, BLIND 2, SURFACE 3 */
+    int32_t etype; /* U 0, E 1, M 2 */
+    int32_t mount; /* U 0, S 1, SR 2, T 3, TR 4, P 5, H 6, N 7 */
+    mat_poly_struc *outline;
+    const char *name;
+} iol_hxtx_pin_struc;
+
+/* A package being read; pkg_num -1 until it is created in the EDA data. */
+typedef struct iol_hxtx_package_struc {
+    mat_poly_struc *outline;
+    iol_hxtx_pin_struc *pins;
+    int32_t num_pins, alloc_pins;
+    const char *name;
+    int32_t first_prop, end_prop;
+    int32_t pkg_num;
+} iol_hxtx_package_struc;
+
+#define IOL_HXTX_MAX_DESCS 20 /* description references kept per part */
+#define IOL_HXTX_BOM_DESCS 10 /* descriptions handed to the data model */
+
+/* A vendor part of a parts-library component: token references. */
+typedef struct iol_hxtx_vendor_part_struc {
+    int32_t avl_mpn, avl_vendor, rlq_mpn, rlq_vendor;
+    int32_t qualify; /* 1 yes, -1 no, 0 neither */
+    int32_t chosen;
+    int32_t priority;
+    int32_t descs[IOL_HXTX_MAX_DESCS];
+    int32_t num_descs;
+} iol_hxtx_vendor_part_struc;
+
+/* A component being read (CAD or parts-library list); comp_num -1 until
+ * it is created in its component layer. Texts point into the input. */
+typedef struct iol_hxtx_comp_struc {
+    iol_hxtx_attr_list_struc attrs;
+    char *part_name;
+    int32_t side; /* 0 top, 1 bottom */
+    int32_t x, y;
+    double rotation; /* degrees */
+    int32_t mirror;
+    int32_t height;
+    const char *pkg_name;
+    int32_t pkg_num;
+    int32_t comp_num;
+    const char *name;
+    int32_t first_prop, end_prop;
+    int32_t cpn, bom_pkg, ipn; /* token references, 0 none */
+    int32_t descs[IOL_HXTX_MAX_DESCS];
+    int32_t num_descs;
+    iol_hxtx_vendor_part_struc *vparts;
+    int32_t num_vparts, alloc_vparts;
+} iol_hxtx_comp_struc;
+
+/* A growing text (the encoded block of parts-library packages). */
+typedef struct iol_hxtx_text_struc {
+    char *data;
+    int32_t len, alloc;
+} iol_hxtx_text_struc;
+
 /* The feature being added and the settings that CAD_SET gives it. */
 typedef struct iol_hxtx_feature_struc {
     int32_t f_mode; /* 0 into a layer, 1 into a symbol */
@@ -721,10 +784,65 @@ typedef struct iol_hxtx_feature_struc {
     int32_t plated;
     char geom_name[LEN_NAME + 1];
     char *text;
-    int32_t subnet; /* subnet link of the next pad, -1 none */
+    int32_t subnet;     /* subnet link of the next pad, -1 none */
+    int32_t subnet_net; /* the EDA net of that subnet */
     iol_hxtx_attr_list_struc attrs;
     dml_f_struc f; /* the record being built */
 } iol_hxtx_feature_struc;
+
+/* A net of the step's logical nets: its serial number in the step and its
+ * EDA net number. */
+typedef struct iol_hxtx_net_struc {
+    int32_t serial;
+    int32_t num;
+} iol_hxtx_net_struc;
+
+#define IOL_HXTX_KEY_LEN 1100 /* a subnet key: "T", a component name, ":" and a pin */
+#define IOL_HXTX_MAX_DESC 20  /* descriptions of a BOM item or vendor part */
+#define IOL_HXTX_MAX_ALIASES 40
+
+/* A located text of a BOM or AVL section: token references of the text,
+ * its line and its file in the BOM file it came from (0 none). */
+typedef struct iol_hxtx_located_struc {
+    int32_t text;
+    int32_t line;
+    int32_t file;
+} iol_hxtx_located_struc;
+
+/* The BOM item being read. */
+typedef struct iol_hxtx_bom_item_struc {
+    iol_hxtx_located_struc cpn;
+    iol_hxtx_located_struc *rds; /* reference designators */
+    int32_t num_rds, alloc_rds;
+    int32_t ipn, pkg, qnt, serial, fqnt; /* token references, 0 absent */
+    iol_hxtx_located_struc desc[IOL_HXTX_MAX_DESC];
+    int32_t num_desc;
+} iol_hxtx_bom_item_struc;
+
+/* A vendor part of the AVL item being read. */
+typedef struct iol_hxtx_avl_mp_struc {
+    iol_hxtx_located_struc mpn, vendor;
+    int32_t rlq_mpn, rlq_vendor, qualify, chosen, priority; /* token references */
+    iol_hxtx_located_struc desc[IOL_HXTX_MAX_DESC];
+    int32_t num_desc;
+} iol_hxtx_avl_mp_struc;
+
+typedef struct iol_hxtx_avl_item_struc {
+    iol_hxtx_located_struc cpn;
+    iol_hxtx_avl_mp_struc *mps;
+    int32_t num_mps, alloc_mps;
+} iol_hxtx_avl_item_struc;
+
+/* The embedded file being written and the text buffer of ENCODE elements. */
+typedef struct iol_hxtx_file_struc {
+    char path[LEN_PATH + 1]; /* the current folder */
+    char *data;              /* the collected encoded text, NUL-terminated */
+    int64_t len, alloc;      /* its length and capacity (without the NUL) */
+    int32_t fd;              /* the temporary file being filled, -1 none */
+    int32_t write;           /* whether the current FILE is written */
+    char tmp_path[LEN_PATH + 1];   /* the temporary sibling */
+    char final_path[LEN_PATH + 1]; /* where it goes when complete */
+} iol_hxtx_file_struc;
 
 /* What belongs to the step being read; the layer records survive steps. */
 typedef struct iol_hxtx_local_state_struc {
@@ -738,15 +856,43 @@ typedef struct iol_hxtx_local_state_struc {
     int32_t num_players;
     int32_t alloc_players;
     int32_t cur_lyr_ind; /* the layer the last CAD_LAYER_ATT made current, -1 none */
+    iol_hxtx_package_struc *packages;
     int32_t num_packages;
+    int32_t alloc_packages;
+    int32_t num_packages_created;
+    int32_t pin_open; /* a CAD_PIN is being read: the pin after the counted ones */
+    iol_hxtx_comp_struc *components; /* CAD components */
     int32_t num_components;
+    int32_t alloc_components;
+    iol_hxtx_comp_struc *components2; /* parts-library components */
     int32_t num_components2;
+    int32_t alloc_components2;
+    int32_t rlq_pkg_read;     /* the step holds encoded parts-library data */
+    int32_t rlq_pkg_counts[3]; /* CAD, user and maker-library package counts */
+    iol_hxtx_text_struc rlq_text;
+    int32_t td_pkg_names, td_comp_names, td_net_names; /* name pools, 0 none */
     int32_t num_nets;
     iol_hxtx_feature_struc feature;
     char tmp_dir[LEN_PATH + 1]; /* the step's temporary folder, empty when none */
     int32_t td_nets, td_net_pins, td_net_toeprints, td_subnets, td_strings, td_geoms; /* text tables, 0 none */
     int32_t last_eda_lyrid; /* the last layer looked up for net linking */
     int32_t last_eda_lyr_ind;
+    /* nets, toeprints and the physical netlist (iol_hxtx_net.cpp) */
+    iol_hxtx_net_struc *nets;
+    int32_t alloc_nets;
+    int32_t cur_net;    /* the EDA net of the open CAD_LNET, -1 none */
+    int32_t none_nets;  /* the running number of "$none$" nets */
+    int32_t pnet_count; /* nets of the open physical netlist */
+    /* BOM and AVL sections (iol_hxtx_bom.cpp) */
+    int32_t bomid;
+    iol_hxtx_bom_item_struc cur_bom_ent;
+    iol_hxtx_avl_item_struc cur_avl_ent;
+    iol_hxtx_located_struc located;
+    int32_t alias_lang;
+    int32_t aliases[IOL_HXTX_MAX_ALIASES];
+    int32_t num_aliases;
+    /* embedded files (iol_hxtx_file.cpp) */
+    iol_hxtx_file_struc cur_file;
 } iol_hxtx_local_state_struc;
 
 /* The reader's state during one read. */
@@ -791,7 +937,6 @@ typedef struct iol_hxtx_global_state_struc {
     int32_t empty_steps[IOL_HXTX_MAX_EMPTY_STEPS];
     int32_t num_empty_steps;
     int32_t missing_warned[7]; /* one warning per system attribute the table lacks */
-    int32_t skipped_warned[8]; /* one warning per kind of element not read yet */
 } iol_hxtx_global_state_struc;
 
 /* The reader's state, null between reads. */
@@ -844,7 +989,7 @@ int iol_hxtx_check_name(char *name, bool strict);
 int iol_hxtx_set_ent_attr(int ent_kind, const char *ent_name, const char *lyr_name, const char *attr_name,
                           const char *value);
 int iol_hxtx_add_attr(iol_hxtx_attr_list_struc *list, const char *attr_name, const char *value);
-int iol_hxtx_add_props(int target, int start, int end);
+int iol_hxtx_add_props(dml_eda_props_struc *target, int start, int end);
 int iol_hxtx_message(int severity);
 
 /* Keyword and symbol services (iol_hxtx_val.cpp). */
@@ -920,21 +1065,123 @@ int iol_hxtx_oc_start(void);
 int iol_hxtx_oe_start(void);
 int iol_hxtx_outline_start(void);
 
-/* EDA data, components, packages, nets, BOM, AVL and embedded files of the
- * file (stand-ins in iol_standin.cpp: those elements are read and skipped with
- * one warning per kind; NET and PIN link nothing; properties are dropped). */
+/* A step's EDA data, packages, pins, components with their BOM parts,
+ * the encoded parts-library packages and step-and-repeat lines
+ * (iol_hxtx_eda.cpp). */
 int iol_hxtx_eda_begin(void);
 int iol_hxtx_eda_end(void);
-int iol_hxtx_get_net(const char *name, int *net_ix_p);
-int iol_hxtx_get_subnet(int net, int kind, int x, int y, int *subnet_p);
-int iol_hxtx_subnet_key(const char *comp_name, const char *pin_name, int *subnet_p);
-int iol_hxtx_bom_start(void);
-int iol_hxtx_avl_start(void);
-int iol_hxtx_packages_start(void);
-int iol_hxtx_components_start(void);
-int iol_hxtx_nets_start(void);
-int iol_hxtx_files_start(void);
+int iol_hxtx_create_pkg(int index);
+int iol_hxtx_simplify_outline(mat_shape_struc *shape);
 int iol_hxtx_step_repeat_start(void);
+int iol_hxtx_pkg_list_start(void);
+int iol_hxtx_pkg_list_end(void);
+int iol_hxtx_rlq_pkg_list_end(void);
+int iol_hxtx_pkg_start(void);
+int iol_hxtx_pkg_outline_end(void);
+int iol_hxtx_pkg_prp_list_start(void);
+int iol_hxtx_pkg_prp_list_end(void);
+int iol_hxtx_pin_start(void);
+int iol_hxtx_pin_end(void);
+int iol_hxtx_pin_location(void);
+int iol_hxtx_pin_outline_end(void);
+int iol_hxtx_comp_list_start(void);
+int iol_hxtx_comp_list_end(void);
+int iol_hxtx_rlq_comp_list_start(void);
+int iol_hxtx_rlq_comp_list_end(void);
+int iol_hxtx_ext_rlq_comp_list_end(void);
+int iol_hxtx_rlq_pkg_data_start(void);
+int iol_hxtx_rlq_pkg_data_end(void);
+int iol_hxtx_rlq_encode_start(void);
+int iol_hxtx_rlq_cad_num_start(void);
+int iol_hxtx_rlq_user_num_start(void);
+int iol_hxtx_rlq_maker_num_start(void);
+int iol_hxtx_cur_comp(iol_hxtx_comp_struc **comp_p);
+int iol_hxtx_comp_start(void);
+int iol_hxtx_comp_end(void);
+int iol_hxtx_comp_location(void);
+int iol_hxtx_comp_att_list_start(void);
+int iol_hxtx_comp_prp_list_start(void);
+int iol_hxtx_comp_prp_list_end(void);
+int iol_hxtx_bom_item_start(void);
+int iol_hxtx_bom_desc_start(void);
+int iol_hxtx_vmpn_start(void);
+int iol_hxtx_avl_mpn_desc_start(void);
+int iol_hxtx_create_comp(int index, int list);
+int iol_hxtx_comp_attrs(void);
+/* The largest text of an encoded package block, and of what it unpacks to. */
+#define IOL_HXTX_RLQ_MAX_TEXT (256 * 1024 * 1024)
+int iol_hxtx_eda_free_lists(iol_hxtx_local_state_struc *ls);
+/* The tag table of the document inside an encoded package block, and the
+ * children of a step's package list. */
+extern const iol_xml_tag_struc iol_hxtx_rlq_pkg_tags[];
+extern const iol_xml_tag_struc iol_hxtx_pkg_list_children[];
+
+
+/* Nets, toeprints and the physical netlist (iol_hxtx_net.cpp). Subnet types
+ * are the EDA model's (EDA_SUBNET_TOEP, _VIA, _TRC, _PLN); net arguments are
+ * EDA net numbers, -1 none. */
+int iol_hxtx_get_net(const char *name, bool create, int *index_p, int *serial_p, int *num_p);
+int iol_hxtx_get_subnet(int net, int type, int comp_num, int side, int toeprint_num, int force_mode, int x, int y,
+                        int *subnet_p);
+/* key holds IOL_HXTX_KEY_LEN + 1 bytes. */
+int iol_hxtx_subnet_key(int type, const char *comp_name, const char *pin_text, int net, int x, int y, char *key);
+int iol_hxtx_make_toeprints(int side, int force_mode, int comp_num);
+int iol_hxtx_eda_lyr_num(int lyrid, int *lyr_num_p);
+int iol_hxtx_lnet_start(void);
+int iol_hxtx_lnet_att_list_end(void);
+int iol_hxtx_lnet_prp_list_end(void);
+int iol_hxtx_lnet_list_end(void);
+int iol_hxtx_lnp_start(void);
+int iol_hxtx_pnet_group_start(void);
+int iol_hxtx_pnet_start(void);
+int iol_hxtx_pnp_start(void);
+
+/* BOM and AVL sections (iol_hxtx_bom.cpp). */
+int iol_hxtx_located_text(const iol_hxtx_located_struc *located, const char **text_p, int *line_p,
+                          const char **file_p);
+int iol_hxtx_bom_header_start(void);
+int iol_hxtx_bom_data_header_start(void);
+int iol_hxtx_bom_lang_start(void);
+int iol_hxtx_bom_aliases_start(void);
+int iol_hxtx_bom_aliases_end(void);
+int iol_hxtx_bom_alias_start(void);
+int iol_hxtx_bom_part_start(void);
+int iol_hxtx_bom_part_end(void);
+int iol_hxtx_located_name_start(void);
+int iol_hxtx_located_value_start(void);
+int iol_hxtx_file_loc_start(void);
+int iol_hxtx_bom_cpn_end(void);
+int iol_hxtx_bom_rd_start(void);
+int iol_hxtx_bom_desc_list_start(void);
+int iol_hxtx_bom_desc_end(void);
+int iol_hxtx_bom_file_list_start(void);
+int iol_hxtx_bom_file_list_end(void);
+int iol_hxtx_avl_data_header_start(void);
+int iol_hxtx_avl_item_start(void);
+int iol_hxtx_avl_item_end(void);
+int iol_hxtx_avl_cpn_end(void);
+int iol_hxtx_avl_vmpn_start(void);
+int iol_hxtx_avl_vmpn_end(void);
+int iol_hxtx_avl_mpn_end(void);
+int iol_hxtx_avl_vendor_end(void);
+int iol_hxtx_avl_mpn_desc_list_start(void);
+int iol_hxtx_avl_mpn_desc_end(void);
+
+/* Embedded files (iol_hxtx_file.cpp). The text buffer of ENCODE elements
+ * lives in the local state's cur_file from iol_hxtx_file_buffer_new to
+ * iol_hxtx_file_buffer_free; names of folders and files are single path
+ * components (647003 otherwise). */
+int iol_hxtx_file_buffer_new(void);
+int iol_hxtx_file_buffer_free(void);
+int iol_hxtx_file_release(void);
+int iol_hxtx_file_name_check(const char *name);
+int iol_hxtx_file_list_start(void);
+int iol_hxtx_file_list_end(void);
+int iol_hxtx_dir_start(void);
+int iol_hxtx_dir_end(void);
+int iol_hxtx_file_start(void);
+int iol_hxtx_file_end(void);
+int iol_hxtx_encode_start(void);
 
 #include "iol_rel.h"
 #include "iol_chk.h"

@@ -407,6 +407,9 @@ int iol_hxtx_step_start(void)
     ls->cur_lyr_ind = -1;
     ls->last_eda_lyrid = NULL_DID;
     ls->last_eda_lyr_ind = -1;
+    ls->cur_net = -1;
+    ls->bomid = NULL_DID;
+    ls->cur_file.fd = -1;
     for (int i = 0; i < num_players; i++) {
         GEN_RAISE(iol_hxtx_attr_list_free(&players[i].attrs, false));
         players[i].lyrid = NULL_DID;
@@ -459,7 +462,9 @@ int iol_hxtx_step_att_list_end(void)
 
 int iol_hxtx_step_prp_list_end(void)
 {
-    GEN_RAISE(iol_hxtx_add_props(0, 0, GS->num_props));
+    dml_eda_struc *eda = nullptr;
+    GEN_RAISE(dml__eda_get_eda(LS->edaid, &eda));
+    GEN_RAISE(iol_hxtx_add_props(&eda->props, 0, GS->num_props));
     return E_OK;
 }
 
@@ -688,6 +693,70 @@ int iol_hxtx_lyr_f_start(void)
     return E_OK;
 }
 
+namespace
+{
+
+/* Ties the feature just added (index ind of the target layer) to its net:
+ * a toeprint pad to the subnet its PIN named (when that is a subnet of the
+ * feature's net), a via pad to the via subnet of its net at its centre,
+ * lines, arcs and surfaces each to a subnet of their own. */
+int link_feature(int ind)
+{
+    iol_hxtx_feature_struc &fs = FS;
+    if (fs.pad_usage != 0)
+        fs.subnet = -1;
+    int net = -1, subnet = fs.subnet;
+    if (fs.net >= 0) {
+        int local_net_ix = fs.net;
+        if (local_net_ix >= LS->num_nets) {
+            gen__log_report("INTERNAL", "(local_net_ix < global_state->local_state->num_nets) at %s %d\n", __FILE__,
+                            __LINE__);
+            return IOL_HXTX_STATUS_ARG;
+        }
+        net = LS->nets[local_net_ix].num;
+        if (subnet >= 0 && fs.subnet_net != net)
+            subnet = -1;
+        if (subnet < 0) {
+            const dml_f_struc *f = &fs.f;
+            int type = -1, x = 0, y = 0;
+            switch (F_TYPE(f)) {
+            case DML_F_TYPE_LINE:
+            case DML_F_TYPE_ARC:
+                type = EDA_SUBNET_TRC;
+                break;
+            case DML_F_TYPE_PAD:
+                type = EDA_SUBNET_VIA;
+                x = f->f.pad.x;
+                y = f->f.pad.y;
+                break;
+            case DML_F_TYPE_SURFACE:
+                type = EDA_SUBNET_PLN;
+                break;
+            default:
+                gen__log_report("INTERNAL", "(F_TYPE(f) != F_TYPE(f)) at %s %d\n", __FILE__, __LINE__);
+                return IOL_HXTX_STATUS_ARG;
+            }
+            GEN_RAISE(iol_hxtx_get_subnet(net, type, 0, 0, 0, 0, x, y, &subnet));
+        }
+    }
+    if (net >= 0 && subnet >= 0) {
+        int lyr_num = -1;
+        GEN_RAISE(iol_hxtx_eda_lyr_num(fs.target, &lyr_num));
+        const iol_hxtx_layer_struc &l = LS->players[fs.player_num];
+        dml_eda_fid_struc *fid = nullptr;
+        GEN_RAISE(dml__eda_add_subnet_fid(LS->edaid, net, subnet, &fid, nullptr));
+        fid->lyr_num = lyr_num;
+        fid->nf = ind;
+        fid->ftype = l.type == DML_LYR_TYPE_DRL ? EDA_FTYPE_HOLE
+                     : l.polarity == DML_LYR_POL_NEGATIVE ? EDA_FTYPE_LAM
+                                                         : EDA_FTYPE_CPR;
+    }
+    fs.subnet = -1;
+    return E_OK;
+}
+
+} // namespace
+
 /* iol_hxtx_add_feature
  *     Stores the feature record in the target layer or symbol with its system
  *     attributes and the attributes collected for it. */
@@ -715,21 +784,8 @@ int iol_hxtx_add_feature(int *index_p)
     GEN_RAISE(system_attrs(fs.target, ind));
     if (fs.attrs.num_attrs > 0)
         GEN_RAISE(iol_hxtx_assign_attrs(fs.target, ind, &fs.attrs, 0));
-    if (LS->num_components > 0) {
-        if (fs.pad_usage != 0)
-            fs.subnet = -1;
-        if (fs.net >= 0) {
-            int local_net_ix = fs.net;
-            if (local_net_ix >= LS->num_nets) {
-                gen__log_report("INTERNAL", "(local_net_ix < global_state->local_state->num_nets) at %s %d\n",
-                                __FILE__, __LINE__);
-                return IOL_HXTX_STATUS_ARG;
-            }
-            if (fs.subnet < 0)
-                GEN_RAISE(iol_hxtx_get_subnet(fs.net, F_TYPE(&fs.f), 0, 0, &fs.subnet));
-        }
-        fs.subnet = -1;
-    }
+    if (LS->num_components > 0 || LS->num_components2 > 0)
+        GEN_RAISE(link_feature(ind));
     return E_OK;
 }
 
@@ -901,7 +957,9 @@ int iol_hxtx_set_net(int ref)
         return data_error("%s", "Error: NET - Cannot extract net name");
     }
     int net = -1;
-    GEN_RAISE(iol_hxtx_get_net(word.c_str(), &net));
+    GEN_RAISE(iol_hxtx_get_net(word.c_str(), false, &net, nullptr, nullptr));
+    if (net < 0)
+        return data_error("Error: NET - net does not exist %s", word.c_str());
     FS.net = net;
     return E_OK;
 }
@@ -1110,7 +1168,7 @@ int pad_do(void)
         GEN_RAISE(dml__data_get(FS.target, &a, 1));
         GEN_RAISE(dml__f_pad_rotate(jobid, (int)GS->units_factor, f, degrees, F_SYM_TYPE(f), f->sym));
     }
-    int subnet = -1;
+    int subnet = -1, subnet_net = -1;
     if (GS->attr[3] > 0) {
         char *pt = nullptr;
         GEN_RAISE(iol_hxtx_get_text(GS->attr[3], &pt));
@@ -1122,10 +1180,23 @@ int pad_do(void)
             if (colon == std::string::npos)
                 return data_error("Error: PIN - illegal pin name %s", pin.c_str());
             std::string comp = trimmed(pin.substr(0, colon).c_str()), pname = trimmed(pin.substr(colon + 1).c_str());
-            GEN_RAISE(iol_hxtx_subnet_key(comp.c_str(), pname.c_str(), &subnet));
+            char key[IOL_HXTX_KEY_LEN + 1];
+            GEN_RAISE(iol_hxtx_subnet_key(EDA_SUBNET_TOEP, comp.c_str(), pname.c_str(), 0, 0, 0, key));
+            int found = 0;
+            GEN_RAISE(gen__sort_ttable_find(LS->td_subnets, key, &subnet, &found));
+            if (!found) {
+                gen__log_report("ERROR", "Error: PIN - no component pin %s:%s", comp.c_str(), pname.c_str());
+                iol_hxtx_message(0);
+                return IOL_HXTX_STATUS_DATA;
+            }
+            std::string pin_key = comp + ":" + pname;
+            int net = -1;
+            GEN_RAISE(gen__sort_ttable_find(LS->td_net_pins, pin_key.c_str(), &net, &found));
+            subnet_net = found ? net : -1;
         }
     }
     FS.subnet = subnet;
+    FS.subnet_net = subnet_net;
     GEN_RAISE(iol_hxtx_add_feature(nullptr));
     return E_OK;
 }

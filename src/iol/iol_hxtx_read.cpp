@@ -148,6 +148,9 @@ int iol__hxtx_read(const char *path, int jobid)
     global_state->local_state->cur_lyr_ind = -1;
     global_state->local_state->stpid = NULL_DID;
     global_state->local_state->last_eda_lyrid = NULL_DID;
+    global_state->local_state->cur_net = -1;
+    global_state->local_state->bomid = NULL_DID;
+    global_state->local_state->cur_file.fd = -1;
 
     int status = set_up(global_state, jobid);
     if (status == E_OK)
@@ -223,6 +226,20 @@ int iol__hxtx_cleanup_lists(bool free_local)
         ls->players = nullptr;
         ls->num_players = ls->alloc_players = 0;
     }
+    if (ls->nets)
+        GEN_FREE(ls->nets);
+    ls->nets = nullptr;
+    ls->num_nets = ls->alloc_nets = 0;
+    if (ls->cur_bom_ent.rds)
+        GEN_FREE(ls->cur_bom_ent.rds);
+    ls->cur_bom_ent.rds = nullptr;
+    ls->cur_bom_ent.num_rds = ls->cur_bom_ent.alloc_rds = 0;
+    if (ls->cur_avl_ent.mps)
+        GEN_FREE(ls->cur_avl_ent.mps);
+    ls->cur_avl_ent.mps = nullptr;
+    ls->cur_avl_ent.num_mps = ls->cur_avl_ent.alloc_mps = 0;
+    iol_hxtx_file_release();
+    iol_hxtx_eda_free_lists(ls);
     iol_hxtx_attr_list_free(&ls->feature.attrs, true);
     if (ls->feature.text)
         GEN_FREE(ls->feature.text);
@@ -379,27 +396,105 @@ const iol_xml_tag_struc lyr_f_children[] = {
     ROW("CAD_SET", set_attrs, nullptr, iol_hxtx_nop, iol_hxtx_nop),
     ROW("ATT", att_attrs, nullptr, iol_hxtx_att_start, iol_hxtx_nop),
     ROW("ATT_RESET", nullptr, nullptr, iol_hxtx_att_reset_start, iol_hxtx_nop), END_ROW};
+/* Nets and the physical netlist. */
+const iol_xml_attr_struc lnp_attrs[] = {{"C", iol_hxtx_slot_attr1}, {"P", iol_hxtx_slot_attr2},
+                                        {"T", iol_hxtx_slot_attr3}, {nullptr, nullptr}};
+const iol_xml_attr_struc pnet_group_attrs[] = {{"OPTIMIZED", iol_hxtx_slot_attr1}, {"NAME", iol_hxtx_slot_name},
+                                               {nullptr, nullptr}};
+const iol_xml_attr_struc pnp_attrs[] = {
+    {"SIDE", iol_hxtx_slot_attr1},     {"EP", iol_hxtx_slot_attr2},       {"EXP", iol_hxtx_slot_attr3},
+    {"INNER_LYR", iol_hxtx_slot_attr4}, {"SYM", iol_hxtx_slot_attr5},     {"COMMENT", iol_hxtx_slot_attr6},
+    {"VIA", iol_hxtx_slot_attr7},      {"FIDUCIAL", iol_hxtx_slot_attr8}, {"TEST", iol_hxtx_slot_attr9},
+    {"STGR", iol_hxtx_slot_attr10},    {"X", iol_hxtx_slot_x},            {"Y", iol_hxtx_slot_y},
+    {"STGX", iol_hxtx_slot_x2},        {"STGY", iol_hxtx_slot_y2},        {nullptr, nullptr}};
+const iol_xml_tag_struc lnp_list_children[] = {ROW("CAD_LNP", lnp_attrs, nullptr, iol_hxtx_lnp_start, iol_hxtx_nop),
+                                               END_ROW};
+const iol_xml_tag_struc lnet_children[] = {
+    ROW("ATT_LIST", nullptr, att_list_children, iol_hxtx_att_list_start, iol_hxtx_lnet_att_list_end),
+    ROW("CAD_PRP_LIST", nullptr, prp_list_children, iol_hxtx_prp_list_start, iol_hxtx_lnet_prp_list_end),
+    ROW("CAD_LNP_LIST", nullptr, lnp_list_children, iol_hxtx_nop, iol_hxtx_nop), END_ROW};
+const iol_xml_tag_struc lnet_list_children[] = {
+    ROW("CAD_LNET", name_attrs, lnet_children, iol_hxtx_lnet_start, iol_hxtx_nop), END_ROW};
+const iol_xml_tag_struc pnet_children[] = {ROW("CAD_PNP", pnp_attrs, nullptr, iol_hxtx_pnp_start, iol_hxtx_nop),
+                                           END_ROW};
+const iol_xml_tag_struc pnet_list_children[] = {
+    ROW("CAD_PNET", name_attrs, pnet_children, iol_hxtx_pnet_start, iol_hxtx_nop), END_ROW};
+const iol_xml_tag_struc pnet_group_children[] = {
+    ROW("CAD_PNET_LIST", nullptr, pnet_list_children, iol_hxtx_nop, iol_hxtx_nop), END_ROW};
+const iol_xml_tag_struc pnet_group_list_children[] = {
+    ROW("CAD_PNET_GROUP", pnet_group_attrs, pnet_group_children, iol_hxtx_pnet_group_start, iol_hxtx_nop), END_ROW};
 const iol_xml_tag_struc lyr_f_list_children[] = {
     ROW("CAD_LYR_F", lyr_name_attrs, lyr_f_children, iol_hxtx_lyr_f_start, iol_hxtx_nop), END_ROW};
-/* Packages, components, nets and step-and-repeat lines: their start handlers
- * are stand-ins until those readers are built; their content is skipped. */
+const iol_xml_attr_struc sr_attrs[] = {{"BOARD", iol_hxtx_slot_attr1}, {"ANGLE", iol_hxtx_slot_attr2},
+                                       {"MIRROR", iol_hxtx_slot_attr3}, {"FLIP", iol_hxtx_slot_attr4},
+                                       {"X", iol_hxtx_slot_x},          {"Y", iol_hxtx_slot_y},
+                                       {"NX", iol_hxtx_slot_x2},        {"NY", iol_hxtx_slot_y2},
+                                       {"DX", iol_hxtx_slot_x3},        {"DY", iol_hxtx_slot_y3},
+                                       {nullptr, nullptr}};
+const iol_xml_attr_struc comp_attrs[] = {{"PACKAGE", iol_hxtx_slot_attr1},    {"PART", iol_hxtx_slot_attr2},
+                                         {"SIDE", iol_hxtx_slot_attr3},       {"ANGLE", iol_hxtx_slot_attr4},
+                                         {"MIRROR", iol_hxtx_slot_attr5},     {"MOUNT_TYPE", iol_hxtx_slot_attr6},
+                                         {"HEIGHT", iol_hxtx_slot_attr7},     {"WEIGHT", iol_hxtx_slot_attr8},
+                                         {"NAME", iol_hxtx_slot_name},        {nullptr, nullptr}};
+const iol_xml_attr_struc bom_item_attrs[] = {{"CPN", iol_hxtx_slot_attr1}, {"IPN", iol_hxtx_slot_attr2},
+                                             {"PKG", iol_hxtx_slot_attr3}, {nullptr, nullptr}};
+const iol_xml_attr_struc vmpn_attrs[] = {{"CAD_AVL_MPN", iol_hxtx_slot_attr1},    {"CAD_AVL_VENDOR", iol_hxtx_slot_attr2},
+                                         {"CAD_RLQ_MPN", iol_hxtx_slot_attr3},    {"CAD_RLQ_VENDOR", iol_hxtx_slot_attr4},
+                                         {"QUALIFY", iol_hxtx_slot_attr5},        {"CHOSEN", iol_hxtx_slot_attr6},
+                                         {"PRIORITY", iol_hxtx_slot_attr7},       {nullptr, nullptr}};
+const iol_xml_attr_struc encode_attrs[] = {{"N", iol_hxtx_slot_name}, {"V", iol_hxtx_slot_value}, {nullptr, nullptr}};
+
+const iol_xml_tag_struc sr_list_children[] = {
+    ROW("CAD_STEP_REPEAT", sr_attrs, nullptr, iol_hxtx_step_repeat_start, iol_hxtx_nop), END_ROW};
+const iol_xml_tag_struc comp_children[] = {
+    ROW("LOCATION", xy_attrs, nullptr, iol_hxtx_comp_location, iol_hxtx_nop),
+    ROW("ATT_LIST", nullptr, att_list_children, iol_hxtx_comp_att_list_start, iol_hxtx_nop),
+    ROW("CAD_PRP_LIST", nullptr, prp_list_children, iol_hxtx_comp_prp_list_start, iol_hxtx_comp_prp_list_end),
+    END_ROW};
+const iol_xml_tag_struc comp_list_children[] = {
+    ROW("CAD_COMPONENT", comp_attrs, comp_children, iol_hxtx_comp_start, iol_hxtx_comp_end), END_ROW};
+const iol_xml_tag_struc bom_desc_list_children[] = {
+    ROW("CAD_BOM_DESC", val_attrs, nullptr, iol_hxtx_bom_desc_start, iol_hxtx_nop), END_ROW};
+const iol_xml_tag_struc avl_mpn_desc_list_children[] = {
+    ROW("CAD_AVL_MPN_DESC", val_attrs, nullptr, iol_hxtx_avl_mpn_desc_start, iol_hxtx_nop), END_ROW};
+const iol_xml_tag_struc vmpn_list_children[] = {
+    ROW("CAD_VMPN", vmpn_attrs, nullptr, iol_hxtx_vmpn_start, iol_hxtx_nop),
+    ROW("CAD_AVL_MPN_DESC_LIST", nullptr, avl_mpn_desc_list_children, iol_hxtx_nop, iol_hxtx_nop), END_ROW};
+const iol_xml_tag_struc rlq_comp_children[] = {
+    ROW("CAD_COMPONENT", comp_attrs, comp_children, iol_hxtx_comp_start, iol_hxtx_comp_end),
+    ROW("CAD_BOM_ITEM", bom_item_attrs, nullptr, iol_hxtx_bom_item_start, iol_hxtx_nop),
+    ROW("CAD_BOM_DESC_LIST", nullptr, bom_desc_list_children, iol_hxtx_nop, iol_hxtx_nop),
+    ROW("CAD_VMPN_LIST", nullptr, vmpn_list_children, iol_hxtx_nop, iol_hxtx_nop), END_ROW};
+const iol_xml_tag_struc rlq_comp_list_children[] = {
+    ROW("CAD_RLQ_COMPONENT", nullptr, rlq_comp_children, iol_hxtx_nop, iol_hxtx_nop), END_ROW};
+const iol_xml_tag_struc rlq_pkg_data_children[] = {
+    ROW("ENCODE", encode_attrs, nullptr, iol_hxtx_rlq_encode_start, iol_hxtx_nop), END_ROW};
 const iol_xml_tag_struc step_children[] = {
     ROW("ATT_LIST", nullptr, att_list_children, iol_hxtx_att_list_start, iol_hxtx_step_att_list_end),
     ROW("CAD_PRP_LIST", nullptr, prp_list_children, iol_hxtx_prp_list_start, iol_hxtx_step_prp_list_end),
     ROW("CAD_DATUM", nullptr, datum_children, iol_hxtx_datum_start, iol_hxtx_datum_end),
     ROW("CAD_PROFILE", nullptr, island_children, iol_hxtx_profile_start, iol_hxtx_profile_end),
-    ROW("CAD_STEP_REPEAT_LIST", nullptr, nullptr, iol_hxtx_step_repeat_start, iol_hxtx_nop),
+    ROW("CAD_STEP_REPEAT_LIST", nullptr, sr_list_children, iol_hxtx_nop, iol_hxtx_nop),
     ROW("CAD_LAYER_ATT_LIST", nullptr, lyr_att_list_children, iol_hxtx_nop, iol_hxtx_nop),
-    ROW("CAD_PACKAGE_LIST", nullptr, nullptr, iol_hxtx_packages_start, iol_hxtx_nop),
-    ROW("CAD_EXT_RLQ_PACKAGE_DATA", nullptr, nullptr, iol_hxtx_packages_start, iol_hxtx_nop),
-    ROW("CAD_COMPONENT_LIST", nullptr, nullptr, iol_hxtx_components_start, iol_hxtx_nop),
-    ROW("CAD_RLQ_COMPONENT_LIST", nullptr, nullptr, iol_hxtx_components_start, iol_hxtx_nop),
-    ROW("CAD_EXT_RLQ_COMPONENT_LIST", nullptr, nullptr, iol_hxtx_components_start, iol_hxtx_nop),
-    ROW("CAD_LNET_LIST", nullptr, nullptr, iol_hxtx_nets_start, iol_hxtx_nop),
-    ROW("CAD_PNET_GROUP_LIST", nullptr, nullptr, iol_hxtx_nets_start, iol_hxtx_nop),
+    ROW("CAD_PACKAGE_LIST", nullptr, iol_hxtx_pkg_list_children, iol_hxtx_pkg_list_start, iol_hxtx_pkg_list_end),
+    ROW("CAD_EXT_RLQ_PACKAGE_DATA", nullptr, rlq_pkg_data_children, iol_hxtx_rlq_pkg_data_start,
+        iol_hxtx_rlq_pkg_data_end),
+    ROW("CAD_COMPONENT_LIST", nullptr, comp_list_children, iol_hxtx_comp_list_start, iol_hxtx_comp_list_end),
+    ROW("CAD_RLQ_COMPONENT_LIST", nullptr, rlq_comp_list_children, iol_hxtx_rlq_comp_list_start,
+        iol_hxtx_rlq_comp_list_end),
+    ROW("CAD_EXT_RLQ_COMPONENT_LIST", nullptr, rlq_comp_list_children, iol_hxtx_rlq_comp_list_start,
+        iol_hxtx_ext_rlq_comp_list_end),
+    ROW("CAD_LNET_LIST", nullptr, lnet_list_children, iol_hxtx_nop, iol_hxtx_lnet_list_end),
+    ROW("CAD_PNET_GROUP_LIST", nullptr, pnet_group_list_children, iol_hxtx_nop, iol_hxtx_nop),
     ROW("CAD_LYR_F_LIST", nullptr, lyr_f_list_children, iol_hxtx_lyr_f_list_start, iol_hxtx_nop),
     ROW("CAD_GLOBAL_FIDUCIAL_LIST", nullptr, nullptr, iol_hxtx_nop, iol_hxtx_nop),
     ROW("CAD_LOCAL_FIDUCIAL_LIST", nullptr, nullptr, iol_hxtx_nop, iol_hxtx_nop), END_ROW};
+/* Embedded files: FILE with its ENCODE texts, DIR holding both again. */
+const iol_xml_tag_struc file_children[] = {ROW("ENCODE", encode_attrs, nullptr, iol_hxtx_encode_start, iol_hxtx_nop),
+                                           END_ROW};
+const iol_xml_tag_struc file_list_children[] = {
+    ROW("FILE", name_attrs, file_children, iol_hxtx_file_start, iol_hxtx_file_end),
+    ROW("DIR", name_attrs, file_list_children, iol_hxtx_dir_start, iol_hxtx_dir_end), END_ROW};
 const iol_xml_tag_struc step_list_children[] = {
     ROW("CAD_STEP", name_attrs, step_children, iol_hxtx_step_start, iol_hxtx_step_end), END_ROW};
 const iol_xml_tag_struc cad_data_children[] = {
@@ -407,15 +502,85 @@ const iol_xml_tag_struc cad_data_children[] = {
     ROW("CAD_LAYER_LIST", nullptr, layer_list_children, iol_hxtx_nop, iol_hxtx_layer_list_end),
     ROW("CAD_SYMBOL_LIST", nullptr, symbol_list_children, iol_hxtx_nop, iol_hxtx_nop),
     ROW("CAD_STEP_LIST", nullptr, step_list_children, iol_hxtx_nop, iol_hxtx_step_list_end),
-    ROW("CAD_FILE_LIST", nullptr, nullptr, iol_hxtx_files_start, iol_hxtx_nop), END_ROW};
+    ROW("CAD_FILE_LIST", nullptr, file_list_children, iol_hxtx_file_list_start, iol_hxtx_file_list_end), END_ROW};
 const iol_xml_tag_struc cad_header_children[] = {
     ROW("ATT_LIST", nullptr, att_list_children, iol_hxtx_att_list_start, iol_hxtx_nop), END_ROW};
 const iol_xml_tag_struc hxx_cad_children[] = {
     ROW("HXX_HEADER", header_attrs, cad_header_children, iol_hxtx_nop, iol_hxtx_cad_header_end),
     ROW("CAD_DATA", nullptr, cad_data_children, iol_hxtx_nop, iol_hxtx_nop), END_ROW};
-/* BOM and AVL sections: stand-ins, content skipped. */
-const iol_xml_tag_struc hxx_children[] = {ROW("HXX_BOM", nullptr, nullptr, iol_hxtx_bom_start, iol_hxtx_nop),
-                                          ROW("HXX_AVL", nullptr, nullptr, iol_hxtx_avl_start, iol_hxtx_nop),
+/* BOM and AVL sections: texts of BOM files with their FILE_LOC. */
+const iol_xml_attr_struc file_loc_attrs[] = {{"LINE", iol_hxtx_slot_attr1}, {"FILE", iol_hxtx_slot_attr2},
+                                             {nullptr, nullptr}};
+const iol_xml_tag_struc located_children[] = {
+    ROW("FILE_LOC", file_loc_attrs, nullptr, iol_hxtx_file_loc_start, iol_hxtx_nop), END_ROW};
+const iol_xml_attr_struc bom_data_header_attrs[] = {{"BOARD", iol_hxtx_slot_attr1}, {"REVISION", iol_hxtx_slot_attr2},
+                                                    {"STEP", iol_hxtx_slot_attr3}, {"AFFECTING", iol_hxtx_slot_attr4},
+                                                    {nullptr, nullptr}};
+const iol_xml_attr_struc alias_attrs[] = {{"ALIAS_LANG_DESC", iol_hxtx_slot_attr1}, {"ALIAS_DESC", iol_hxtx_slot_attr2},
+                                          {nullptr, nullptr}};
+const iol_xml_attr_struc bom_part_attrs[] = {{"IPN", iol_hxtx_slot_attr1},    {"PKG", iol_hxtx_slot_attr2},
+                                             {"QNT", iol_hxtx_slot_attr3},    {"SERIAL", iol_hxtx_slot_attr4},
+                                             {"FQNT", iol_hxtx_slot_attr5},   {nullptr, nullptr}};
+const iol_xml_tag_struc aliases_list_children[] = {
+    ROW("BOM_ALIASE", alias_attrs, nullptr, iol_hxtx_bom_alias_start, iol_hxtx_nop), END_ROW};
+const iol_xml_tag_struc aliases_children[] = {
+    ROW("BOM_LANG", val_attrs, nullptr, iol_hxtx_bom_lang_start, iol_hxtx_nop),
+    ROW("BOM_ALIASES_LIST", alias_attrs, aliases_list_children, iol_hxtx_bom_aliases_start, iol_hxtx_bom_aliases_end),
+    END_ROW};
+const iol_xml_tag_struc rd_list_children[] = {ROW("BOM_RD", name_attrs, nullptr, iol_hxtx_bom_rd_start, iol_hxtx_nop),
+                                              END_ROW};
+const iol_xml_tag_struc rd_loc_children[] = {
+    ROW("FILE_LOC", file_loc_attrs, nullptr, iol_hxtx_file_loc_start, iol_hxtx_nop),
+    ROW("BOM_RD_LIST", nullptr, rd_list_children, iol_hxtx_nop, iol_hxtx_nop), END_ROW};
+const iol_xml_tag_struc rd_loc_list_children[] = {
+    ROW("BOM_RD_LOC", nullptr, rd_loc_children, iol_hxtx_nop, iol_hxtx_nop), END_ROW};
+const iol_xml_tag_struc bom_part_desc_children[] = {
+    ROW("BOM_DESC", val_attrs, located_children, iol_hxtx_located_value_start, iol_hxtx_bom_desc_end), END_ROW};
+const iol_xml_tag_struc bom_item_children[] = {
+    ROW("BOM_CPN", name_attrs, located_children, iol_hxtx_located_name_start, iol_hxtx_bom_cpn_end),
+    ROW("BOM_RD_LOC_LIST", nullptr, rd_loc_list_children, iol_hxtx_nop, iol_hxtx_nop),
+    ROW("BOM_DESC_LIST", nullptr, bom_part_desc_children, iol_hxtx_bom_desc_list_start, iol_hxtx_nop), END_ROW};
+const iol_xml_tag_struc bom_item_list_children[] = {
+    ROW("BOM_ITEM", bom_part_attrs, bom_item_children, iol_hxtx_bom_part_start, iol_hxtx_bom_part_end), END_ROW};
+const iol_xml_tag_struc bom_file_list_children[] = {
+    ROW("FILE", name_attrs, file_children, iol_hxtx_file_start, iol_hxtx_file_end), END_ROW};
+const iol_xml_tag_struc bom_data_children[] = {
+    ROW("BOM_DATA_HEADER", bom_data_header_attrs, nullptr, iol_hxtx_bom_data_header_start, iol_hxtx_nop),
+    ROW("BOM_ALIASES", nullptr, aliases_children, iol_hxtx_nop, iol_hxtx_nop),
+    ROW("BOM_ITEM_LIST", nullptr, bom_item_list_children, iol_hxtx_nop, iol_hxtx_nop),
+    ROW("BOM_FILE_LIST", nullptr, bom_file_list_children, iol_hxtx_bom_file_list_start, iol_hxtx_bom_file_list_end),
+    END_ROW};
+const iol_xml_tag_struc hxx_bom_children[] = {
+    ROW("HXX_HEADER", header_attrs, nullptr, iol_hxtx_bom_header_start, iol_hxtx_nop),
+    ROW("BOM_DATA", nullptr, bom_data_children, iol_hxtx_nop, iol_hxtx_nop), END_ROW};
+const iol_xml_attr_struc avl_data_header_attrs[] = {{"BOM_NAME", iol_hxtx_slot_attr1}, {"STEP", iol_hxtx_slot_attr2},
+                                                    {nullptr, nullptr}};
+const iol_xml_attr_struc avl_vmpn_attrs[] = {{"RLQ_VENDOR", iol_hxtx_slot_attr1}, {"RLQ_MPN", iol_hxtx_slot_attr2},
+                                         {"QUALIFY", iol_hxtx_slot_attr3},    {"CHOSEN", iol_hxtx_slot_attr4},
+                                         {"PRIORITY", iol_hxtx_slot_attr5},   {nullptr, nullptr}};
+const iol_xml_tag_struc mpn_desc_list_children[] = {
+    ROW("AVL_MPN_DESC", val_attrs, located_children, iol_hxtx_located_value_start, iol_hxtx_avl_mpn_desc_end),
+    END_ROW};
+const iol_xml_tag_struc vmpn_children[] = {
+    ROW("AVL_MPN", name_attrs, located_children, iol_hxtx_located_name_start, iol_hxtx_avl_mpn_end),
+    ROW("AVL_VENDOR", name_attrs, located_children, iol_hxtx_located_name_start, iol_hxtx_avl_vendor_end),
+    ROW("AVL_MPN_DESC_LIST", nullptr, mpn_desc_list_children, iol_hxtx_avl_mpn_desc_list_start, iol_hxtx_nop),
+    END_ROW};
+const iol_xml_tag_struc avl_vmpn_list_children[] = {
+    ROW("AVL_VMPN", avl_vmpn_attrs, vmpn_children, iol_hxtx_avl_vmpn_start, iol_hxtx_avl_vmpn_end), END_ROW};
+const iol_xml_tag_struc avl_item_children[] = {
+    ROW("AVL_CPN", name_attrs, located_children, iol_hxtx_located_name_start, iol_hxtx_avl_cpn_end),
+    ROW("AVL_VMPN_LIST", nullptr, avl_vmpn_list_children, iol_hxtx_nop, iol_hxtx_nop), END_ROW};
+const iol_xml_tag_struc avl_item_list_children[] = {
+    ROW("AVL_ITEM", nullptr, avl_item_children, iol_hxtx_avl_item_start, iol_hxtx_avl_item_end), END_ROW};
+const iol_xml_tag_struc avl_data_children[] = {
+    ROW("AVL_DATA_HEADER", avl_data_header_attrs, nullptr, iol_hxtx_avl_data_header_start, iol_hxtx_nop),
+    ROW("AVL_ITEM_LIST", nullptr, avl_item_list_children, iol_hxtx_nop, iol_hxtx_nop), END_ROW};
+const iol_xml_tag_struc hxx_avl_children[] = {ROW("HXX_HEADER", header_attrs, nullptr, iol_hxtx_nop, iol_hxtx_nop),
+                                              ROW("AVL_DATA", nullptr, avl_data_children, iol_hxtx_nop, iol_hxtx_nop),
+                                              END_ROW};
+const iol_xml_tag_struc hxx_children[] = {ROW("HXX_BOM", nullptr, hxx_bom_children, iol_hxtx_nop, iol_hxtx_nop),
+                                          ROW("HXX_AVL", nullptr, hxx_avl_children, iol_hxtx_nop, iol_hxtx_nop),
                                           ROW("HXX_CAD", nullptr, hxx_cad_children, iol_hxtx_nop, iol_hxtx_nop),
                                           ROW("HXX_LINE", nullptr, nullptr, iol_hxtx_nop, iol_hxtx_nop), END_ROW};
 

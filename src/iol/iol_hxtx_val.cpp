@@ -286,6 +286,30 @@ int iol_hxtx_add_attr(iol_hxtx_attr_list_struc *list, const char *attr_name, con
     return E_OK;
 }
 
+/* iol_hxtx_add_props
+ *     Hands the property records start to end-1 to a property list of the
+ *     step's EDA record, each with its text and numbers. */
+int iol_hxtx_add_props(dml_eda_props_struc *target, int start, int end)
+{
+    GEN_ASSERT(GS && GS->local_state && L_PTR(target), IOL_HXTX_STATUS_ARG);
+    if (!(start >= 0 && start <= end && end <= GS->num_props)) {
+        gen__log_report("INTERNAL", "(IS_BETWEEN(0, start_ind, end_ind) && end_ind <= props->num_props) at %s %d\n",
+                        __FILE__, __LINE__);
+        return IOL_HXTX_STATUS_ARG;
+    }
+    for (int i = start; i < end; i++) {
+        const iol_hxtx_prop_struc &p = GS->props[i];
+        char *name = nullptr, *value = nullptr;
+        GEN_RAISE(iol_hxtx_get_text(p.name_ref, &name));
+        if (p.value_ref > 0)
+            GEN_RAISE(iol_hxtx_get_text(p.value_ref, &value));
+        GEN_ASSERT(p.first_val >= 0 && p.first_val + p.num_vals <= GS->num_prop_vals, IOL_HXTX_STATUS_ARG);
+        GEN_RAISE(dml__eda_add_prop(GS->local_state->edaid, target, name, value,
+                                    p.num_vals > 0 ? GS->prop_vals + p.first_val : nullptr, p.num_vals, 0, nullptr));
+    }
+    return E_OK;
+}
+
 /* iol_hxtx_message
  *     "Error", "Warning" or "Info" with the line of the element being read. */
 int iol_hxtx_message(int severity)

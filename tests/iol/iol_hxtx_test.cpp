@@ -364,22 +364,6 @@ TEST_F(iol_hxtx, layer_attribute_lists_are_emptied_at_each_step)
     EXPECT_STRNE(str, "first");
 }
 
-TEST_F(iol_hxtx, sections_not_read_yet_are_skipped_with_one_warning_per_kind)
-{
-    std::string comps = "<CAD_COMPONENT_LIST><CAD_COMPONENT NAME=\"U1\"><LOCATION X=\"1\" Y=\"1\"/>"
-                        "</CAD_COMPONENT></CAD_COMPONENT_LIST>";
-    std::string text = doc(comps + comps + "<CAD_PACKAGE_LIST/>" +
-                           top_features("<CAD_SET SYM=\"r100\" NET=\"GND\"/><CAD_P SYM=\"r100\" X=\"1\" "
-                                        "Y=\"1\" PIN=\"U1:1\"/>"));
-    text.insert(text.find("<HXX_CAD>"), "<HXX_BOM><BOM_DATA/></HXX_BOM>\n");
-    ASSERT_EQ(read_text(text), E_OK) << all_reports();
-    EXPECT_EQ(count_reports(GEN_LOG_TYPE_WARNING, "Components of the HXT++(X) file are not read"), 1);
-    EXPECT_EQ(count_reports(GEN_LOG_TYPE_WARNING, "Packages of the HXT++(X) file are not read"), 1);
-    EXPECT_EQ(count_reports(GEN_LOG_TYPE_WARNING, "BOM sections of the HXT++(X) file are not read"), 1);
-    EXPECT_EQ(count_reports(GEN_LOG_TYPE_WARNING, "Unrecognized tag"), 0);
-    EXPECT_EQ(num_f(layer("top")), 1);
-}
-
 TEST_F(iol_hxtx, the_second_features_list_of_a_layer_replaces_the_first)
 {
     std::string two = "<CAD_LYR_F_LIST>"

@@ -467,7 +467,7 @@ int main(int argc, char **argv)
         status = iol__hxtx_is_xml(job_dir.c_str(), &is_xml);
     if (status == E_OK && is_xml) {
         std::string file = job_dir;
-        status = open_xml(file, &name, &xml_folder, &jobid);
+        status = quiet_stdout([&] { return open_xml(file, &name, &xml_folder, &jobid); });
         job_dir = xml_folder;
         if (status == E_OK && argc == 3) {
             std::string save_dir = std::string(argv[2]) + "/" + name;
