@@ -21,7 +21,10 @@ uint8_t rel_confirm_on = 1;
 
 const char REL_NO_TEXT[] = ".no.text.no.text.123";
 
-rel *rel_rec(int relid) { return (rel *)dml_table[relid].ptr.any; }
+rel *rel_rec(int relid)
+{
+    return (rel *)dml_table[relid].ptr.any;
+}
 
 /* A feature record read from a layer, released with its holder. */
 struct f_copy {
@@ -71,7 +74,10 @@ rel_elem tie_dim(int src, int dst)
     return re;
 }
 
-bool same_pt(int x1, int y1, int x2, int y2) { return x1 == x2 && y1 == y2; }
+bool same_pt(int x1, int y1, int x2, int y2)
+{
+    return x1 == x2 && y1 == y2;
+}
 
 /* A new record the same as the old one, or the same reversed. */
 void f_same_reversed(const dml_f_struc *o, const dml_f_struc *n, bool *same_p, bool *rev_p)
@@ -92,10 +98,10 @@ void f_same_reversed(const dml_f_struc *o, const dml_f_struc *n, bool *same_p, b
     case DML_F_TYPE_ARC: {
         const auto &a = o->f.arc, &b = n->f.arc;
         bool centre = same_pt(a.xc, a.yc, b.xc, b.yc);
-        *same_p = centre && same_pt(a.xs, a.ys, b.xs, b.ys) && same_pt(a.xe, a.ye, b.xe, b.ye) &&
-                  F_ARC_CW(o) == F_ARC_CW(n);
-        *rev_p = centre && same_pt(a.xs, a.ys, b.xe, b.ye) && same_pt(a.xe, a.ye, b.xs, b.ys) &&
-                 F_ARC_CW(o) != F_ARC_CW(n);
+        *same_p =
+            centre && same_pt(a.xs, a.ys, b.xs, b.ys) && same_pt(a.xe, a.ye, b.xe, b.ye) && F_ARC_CW(o) == F_ARC_CW(n);
+        *rev_p =
+            centre && same_pt(a.xs, a.ys, b.xe, b.ye) && same_pt(a.xe, a.ye, b.xs, b.ys) && F_ARC_CW(o) != F_ARC_CW(n);
         return;
     }
     default:
@@ -118,7 +124,10 @@ bool end_moved(const dml_f_struc *o, const dml_f_struc *n, int mode)
     return true;
 }
 
-int swap_mode(int m) { return m == DML_REL_MODE_PS ? DML_REL_MODE_PE : DML_REL_MODE_PS; }
+int swap_mode(int m)
+{
+    return m == DML_REL_MODE_PS ? DML_REL_MODE_PE : DML_REL_MODE_PS;
+}
 
 /* Swaps the point modes of the reference at place for a reversed feature. */
 void swap_modes(rel_elem *re, int place)
@@ -168,7 +177,7 @@ int dim_unchanged(int relid, int lyrid, const rel_elem *re, const dml_f_struc *o
  * dimensions and examines an unchanged record too. */
 int rel_update(int lyrid, int relid, int f_ind, const dml_f_struc *n, int mode)
 {
-    GEN_ASSERT(IS_LYR (lyrid), DML_REL_STATUS_ARG);
+    GEN_ASSERT(IS_LYR(lyrid), DML_REL_STATUS_ARG);
     bool replace = n != nullptr;
     f_copy old;
     bool same = false, reversed = false;
@@ -261,7 +270,7 @@ int dml__rel_set_confirm(uint8_t on)
  *     user declines). */
 int dml__rel_break(int relid, int lyrid, int f_ind, int moved_end, int new_ind)
 {
-    GEN_ASSERT(IS_REL (relid), DML_REL_STATUS_ARG);
+    GEN_ASSERT(IS_REL(relid), DML_REL_STATUS_ARG);
     int whole = 0, both = 0, start = -1, end = -1, corner = 0;
     GEN_RAISE(dml__rel_f_dims(relid, f_ind, &whole, &both, &start, &end, &corner));
     if (corner) {

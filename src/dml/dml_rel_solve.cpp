@@ -30,7 +30,10 @@ std::vector<std::pair<int, int>> rel_applying;
 mat_ip_struc rel_ip_lines, rel_ip_point;
 bool rel_ip_ready = false;
 
-rel *rel_rec(int relid) { return (rel *)dml_table[relid].ptr.any; }
+rel *rel_rec(int relid)
+{
+    return (rel *)dml_table[relid].ptr.any;
+}
 
 int rel_parent(int relid, int *lyrid_p)
 {
@@ -98,9 +101,15 @@ bool is_applying(int relid, int ind)
 }
 
 /* Two point modes name the same point (or one names the whole feature). */
-bool mode_compat(int a, int b) { return a == b || a == DML_REL_MODE_ALL || b == DML_REL_MODE_ALL; }
+bool mode_compat(int a, int b)
+{
+    return a == b || a == DML_REL_MODE_ALL || b == DML_REL_MODE_ALL;
+}
 
-bool whole_line(const dml_f_struc *f, int mode) { return mode == DML_REL_MODE_ALL && F_TYPE(f) == DML_F_TYPE_LINE; }
+bool whole_line(const dml_f_struc *f, int mode)
+{
+    return mode == DML_REL_MODE_ALL && F_TYPE(f) == DML_F_TYPE_LINE;
+}
 
 int f_whole_line(int lyrid, int f_ind, int mode, bool *whole_p)
 {
@@ -125,7 +134,10 @@ int rel_whole_lines(int relid, const rel_elem *re, bool *src_p, bool *dst_p)
 }
 
 /* a(v) of a dimension's angle: v above 0, else v + 360. */
-double angle_pos(double v) { return v > 0 ? v : v + 360; }
+double angle_pos(double v)
+{
+    return v > 0 ? v : v + 360;
+}
 
 /* ---- Moving a record ---- */
 
@@ -381,9 +393,15 @@ int rel_place_point(int relid, int src_ind, int dst_ind, const dml_f_struc *new_
 }
 
 /* Which side of 90-degree quarters a bearing lies in: (0, 90] or (180, 270]. */
-bool bearing_open_low(double b) { return (b > 0 && b <= 90) || (b > 180 && b <= 270); }
+bool bearing_open_low(double b)
+{
+    return (b > 0 && b <= 90) || (b > 180 && b <= 270);
+}
 /* [0, 90) or [180, 270). */
-bool bearing_closed_low(double b) { return (b >= 0 && b < 90) || (b >= 180 && b < 270); }
+bool bearing_closed_low(double b)
+{
+    return (b >= 0 && b < 90) || (b >= 180 && b < 270);
+}
 
 /* Places a destination line parallel to a whole-line source that moved
  * from old_src to new_src, at the offset (dx, dy), turning the offset with
@@ -574,8 +592,7 @@ int rel_can_chng(int relid, int f_ind, int rel_ind, int place, int mode, int *ma
 /* Applies relation rel_ind for the change of feature f_ind to new_f: the
  * other feature is moved and replaced in the relation-following mode.
  * *unchanged_p when it came out the same within 20 units. */
-int rel_apply(int relid, int rel_ind, const dml_f_struc *new_f, int f_ind, int *unchanged_p,
-              dml_f_online_struc *online)
+int rel_apply(int relid, int rel_ind, const dml_f_struc *new_f, int f_ind, int *unchanged_p, dml_f_online_struc *online)
 {
     *unchanged_p = 0;
     GEN_ASSERT(IS_BOUNDED(rel_ind, rel_rec(relid)->num_rel), DML_REL_STATUS_ARG);
@@ -593,8 +610,7 @@ int rel_apply(int relid, int rel_ind, const dml_f_struc *new_f, int f_ind, int *
         GEN_RAISE(work.read(lyrid, other));
         GEN_RAISE(before.dup(&work.f));
         GEN_RAISE(old.read(lyrid, f_ind));
-        if (F_TYPE(&work.f) == DML_F_TYPE_ARC || F_TYPE(&old.f) == DML_F_TYPE_ARC ||
-            F_TYPE(new_f) == DML_F_TYPE_ARC) {
+        if (F_TYPE(&work.f) == DML_F_TYPE_ARC || F_TYPE(&old.f) == DML_F_TYPE_ARC || F_TYPE(new_f) == DML_F_TYPE_ARC) {
             *unchanged_p = 1;
             return E_OK;
         }
@@ -655,8 +671,8 @@ int rel_reform(int relid, int rel_num, dml_f_online_struc *online, int retry, in
     dml_int_opt_struc *opts = nullptr;
     bool circle = c.func == DML_REL_FUNC_CIRCLE2LINE || c.func == DML_REL_FUNC_CIRCLE2CIRCLE;
     if (circle) {
-        GEN_RAISE(dml__int_connect_opts(&f1.f, &f2.f, c.func == DML_REL_FUNC_CIRCLE2CIRCLE, c.intersect, &im,
-                                        c.radius, &num, &opts));
+        GEN_RAISE(dml__int_connect_opts(&f1.f, &f2.f, c.func == DML_REL_FUNC_CIRCLE2CIRCLE, c.intersect, &im, c.radius,
+                                        &num, &opts));
     } else {
         int st = dml__int_join_opts(&f1.f, &f2.f, &im, &num, &opts);
         if (st == DML_INT_STATUS_NOMEET)
@@ -741,7 +757,7 @@ int rel_reform(int relid, int rel_num, dml_f_online_struc *online, int retry, in
  *     being applied, or a callee's status. */
 int dml__rel_follow_f(int relid, int f_ind, const dml_f_struc *new_f, dml_f_online_struc *online)
 {
-    GEN_ASSERT(IS_REL (relid) && L_PTR(new_f), DML_REL_STATUS_ARG);
+    GEN_ASSERT(IS_REL(relid) && L_PTR(new_f), DML_REL_STATUS_ARG);
     for (int i = 0; i < rel_rec(relid)->num_rel; i++) {
         rel_elem *re = &rel_rec(relid)->rel[i];
         if (R_DELETE(re))
@@ -797,15 +813,15 @@ int dml__rel_apply_dim(int relid, const rel_elem *re, const dml_f_struc *new_src
     double sa = 0;
     if (!values_changed) {
         if (src_whole) {
-            GEN_RAISE(rel_follow_line(relid, new_src, old_src, dst_mode, dx, dy, chngd_f, need_chng, new_dx_p,
-                                      new_dy_p));
+            GEN_RAISE(
+                rel_follow_line(relid, new_src, old_src, dst_mode, dx, dy, chngd_f, need_chng, new_dx_p, new_dy_p));
             return E_OK;
         }
         GEN_RAISE(rel_anchor_shift(new_src, old_src, src_mode, &sx, &sy));
     } else {
         if (src_whole && !dst_whole) {
-            GEN_RAISE(rel_follow_line(relid, new_src, old_src, dst_mode, dx, dy, chngd_f, need_chng, new_dx_p,
-                                      new_dy_p));
+            GEN_RAISE(
+                rel_follow_line(relid, new_src, old_src, dst_mode, dx, dy, chngd_f, need_chng, new_dx_p, new_dy_p));
             return E_OK;
         }
         sx = dx - old_re->dim.dx;
@@ -831,7 +847,7 @@ int dml__rel_apply_dim(int relid, const rel_elem *re, const dml_f_struc *new_src
 int dml__rel_dim_measure(int relid, const dml_f_struc *src, int src_mode, const dml_f_struc *dst, int dst_mode,
                          int angle_mode, int *dx, int *dy, double *angle)
 {
-    GEN_ASSERT(IS_REL (relid) && L_PTR(dx) && L_PTR(dy) && L_PTR(angle), DML_REL_STATUS_ARG);
+    GEN_ASSERT(IS_REL(relid) && L_PTR(dx) && L_PTR(dy) && L_PTR(angle), DML_REL_STATUS_ARG);
     GEN_ASSERT(L_PTR(src) && L_PTR(dst), DML_REL_STATUS_ARG);
     *angle = 0;
     mat_shape_struc sh[2];
@@ -890,7 +906,7 @@ int dml__rel_dim_measure(int relid, const dml_f_struc *src, int src_mode, const 
 int dml__rel_move_f(int relid, const dml_f_struc *in, int place, int dx, int dy, double angle, int linetype,
                     dml_f_struc *out, int what)
 {
-    GEN_ASSERT(IS_REL (relid) && L_PTR(in) && L_PTR(out), DML_REL_STATUS_ARG);
+    GEN_ASSERT(IS_REL(relid) && L_PTR(in) && L_PTR(out), DML_REL_STATUS_ARG);
     if (what == 0) {
         bool in_line = F_TYPE(in) == DML_F_TYPE_LINE;
         if (in_line && F_TYPE(out) == DML_F_TYPE_LINE && place != DML_REL_MODE_ALL)
@@ -923,7 +939,7 @@ int dml__rel_move_f(int relid, const dml_f_struc *in, int place, int dx, int dy,
 int dml__rel_move_to_lines(int relid, const dml_f_struc *l1, int mode1, int dx1, int dy1, const dml_f_struc *l2,
                            int mode2, int dx2, int dy2, dml_f_struc *out, int pads_only)
 {
-    GEN_ASSERT(IS_REL (relid) && L_PTR(l1) && L_PTR(l2) && L_PTR(out), DML_REL_STATUS_ARG);
+    GEN_ASSERT(IS_REL(relid) && L_PTR(l1) && L_PTR(l2) && L_PTR(out), DML_REL_STATUS_ARG);
     bool pad = F_TYPE(out) == DML_F_TYPE_PAD, arc = F_TYPE(out) == DML_F_TYPE_ARC && !pads_only;
     if (!(pad || arc) || mode1 != DML_REL_MODE_ALL || mode2 != DML_REL_MODE_ALL || F_TYPE(l1) != DML_F_TYPE_LINE ||
         F_TYPE(l2) != DML_F_TYPE_LINE)
@@ -951,7 +967,7 @@ int dml__rel_move_to_lines(int relid, const dml_f_struc *l1, int mode1, int dx1,
 int dml__rel_preview_dim(int relid, const dml_f_struc *src, int src_mode, int dst_mode, int dx, int dy, double angle,
                          int angle_mode, int flags_given, dml_f_struc *dst)
 {
-    GEN_ASSERT(IS_REL (relid) && L_PTR(src) && L_PTR(dst), DML_REL_STATUS_ARG);
+    GEN_ASSERT(IS_REL(relid) && L_PTR(src) && L_PTR(dst), DML_REL_STATUS_ARG);
     int mdx = 0, mdy = 0;
     double mang = 0;
     GEN_RAISE(dml__rel_dim_measure(relid, src, src_mode, dst, dst_mode, angle_mode, &mdx, &mdy, &mang));
@@ -987,7 +1003,7 @@ int dml__rel_preview_dim(int relid, const dml_f_struc *src, int src_mode, int ds
 int dml__rel_mark_affected(int relid, int f_ind, int key_type, int ignored, dml_f_online_struc *online)
 {
     (void)ignored;
-    GEN_ASSERT(IS_REL (relid), DML_REL_STATUS_ARG);
+    GEN_ASSERT(IS_REL(relid), DML_REL_STATUS_ARG);
     int lyrid = NULL_DID;
     GEN_RAISE(rel_parent(relid, &lyrid));
     for (int i = 0; i < rel_rec(relid)->num_rel; i++) {
@@ -1032,7 +1048,7 @@ int dml__rel_mark_affected(int relid, int f_ind, int key_type, int ignored, dml_
                 GEN_RAISE(dml__int_join_opts(&f1.f, &f2.f, &im, &num_opts_p, &opts));
                 if (!(num_opts_p > 0)) {
                     dml__int_free_opts(opts);
-                    GEN_ASSERT(num_opts_p>0, DML_REL_STATUS_ARG);
+                    GEN_ASSERT(num_opts_p > 0, DML_REL_STATUS_ARG);
                 }
                 F_IND(&opts[0].f[0]) = opts[0].ind1;
                 F_IND(&opts[0].f[1]) = opts[0].ind2;
@@ -1086,7 +1102,8 @@ int dim_change_do(int relid, int dim_indx, const rel_elem *new_re, dml_f_online_
     rel_elem old = rel_rec(relid)->rel[dim_indx];
     rel_elem *re = &rel_rec(relid)->rel[dim_indx];
     re->grp = new_re->grp;
-    if (std::abs(new_re->dim.dx - old.dim.dx) <= REL_SAME_TOL && std::abs(new_re->dim.dy - old.dim.dy) <= REL_SAME_TOL &&
+    if (std::abs(new_re->dim.dx - old.dim.dx) <= REL_SAME_TOL &&
+        std::abs(new_re->dim.dy - old.dim.dy) <= REL_SAME_TOL &&
         std::fabs(new_re->dim.angle - old.dim.angle) <= REL_SAME_ANGLE) {
         GEN_RAISE(dml__data_mark_changed(relid));
         return E_OK;
@@ -1128,10 +1145,10 @@ int dim_change_do(int relid, int dim_indx, const rel_elem *new_re, dml_f_online_
  *     undo_edt, which ends with the call). Values within 101 units and 0.01
  *     degree move nothing. On a failure the layer keeps the moves made
  *     before it; the undo step takes them back. */
-int dml__rel_dim_change(int relid, int dim_indx, const rel_elem *new_rel_elem, dml_f_online_struc *online,
-                        int undo_id, int undo_edt)
+int dml__rel_dim_change(int relid, int dim_indx, const rel_elem *new_rel_elem, dml_f_online_struc *online, int undo_id,
+                        int undo_edt)
 {
-    GEN_ASSERT(IS_REL (relid) && L_PTR(new_rel_elem), DML_REL_STATUS_ARG);
+    GEN_ASSERT(IS_REL(relid) && L_PTR(new_rel_elem), DML_REL_STATUS_ARG);
     const rel *rel = rel_rec(relid);
     GEN_ASSERT(IS_BOUNDED(dim_indx, rel->num_rel), DML_REL_STATUS_ARG);
     GEN_RAISE(dml__rel_undo_set(undo_id, undo_edt));
@@ -1154,7 +1171,7 @@ int dml__rel_dim_change(int relid, int dim_indx, const rel_elem *new_rel_elem, d
  *     nothing. */
 int dml__rel_connect(int relid, int f1, int f2, int mode1, int mode2, int record, dml_f_online_struc *online)
 {
-    GEN_ASSERT(IS_REL (relid), DML_REL_STATUS_ARG);
+    GEN_ASSERT(IS_REL(relid), DML_REL_STATUS_ARG);
     int lyrid = NULL_DID;
     GEN_RAISE(rel_parent(relid, &lyrid));
     GEN_RAISE(dml__f_lyr_read(lyrid, 0));
@@ -1211,7 +1228,7 @@ int dml__rel_connect(int relid, int f1, int f2, int mode1, int mode2, int record
  *     on the corner of another kind of joint. */
 int dml__rel_dim_check_add(int relid, const rel_elem *re, int *ok_p, int *on_corner_p, int *corner_num_p)
 {
-    GEN_ASSERT(IS_REL (relid) && L_PTR(re) && L_PTR(ok_p) && L_PTR(on_corner_p) && L_PTR(corner_num_p),
+    GEN_ASSERT(IS_REL(relid) && L_PTR(re) && L_PTR(ok_p) && L_PTR(on_corner_p) && L_PTR(corner_num_p),
                DML_REL_STATUS_ARG);
     *ok_p = 1;
     *on_corner_p = 0;

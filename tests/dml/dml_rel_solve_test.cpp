@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 rel_f_ref ref(int index, int mode = DML_REL_MODE_ALL)
 {
@@ -226,8 +227,14 @@ TEST_F(DmlRelSolve, a_pad_held_by_two_whole_lines_goes_to_their_offset_crossing)
         int l1_y, px, py;
     } cases[] = {
         {"crossing lines", {0, 0, 0, 2000000}, 300000, 0, E_OK, 100000, 300000, 500000},
-        {"parallel lines: the line is not moved either", {0, -500000, 2000000, -500000}, 0, 900000,
-         DML_REL_STATUS_NOCROSS, 0, 300000, 400000},
+        {"parallel lines: the line is not moved either",
+         {0, -500000, 2000000, -500000},
+         0,
+         900000,
+         DML_REL_STATUS_NOCROSS,
+         0,
+         300000,
+         400000},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
@@ -364,6 +371,36 @@ TEST_F(DmlRelSolve, a_cycle_of_dimensions_stops_and_is_undone)
     EXPECT_EQ(f(a)->f.pad.x, 0);
     EXPECT_EQ(f(b)->f.pad.x, 100000);
     EXPECT_EQ(f(c)->f.pad.x, 100000);
+}
+
+/* ---- Previews on the editor's records ---- */
+
+TEST_F(DmlRelSolve, previews_move_only_the_records_they_are_given)
+{
+    int l = line(0, 0, 2000000, 0), v = line(0, 0, 0, 2000000), p = pad(500000, 300000);
+    dml_f_struc pr = *f(p);
+    /* values within 101 units of the measured (0, 300000) move nothing */
+    ASSERT_EQ(dml__rel_preview_dim(relid, f(l), DML_REL_MODE_ALL, DML_REL_MODE_ALL, 101, 300101, 0, 0, 1, &pr), E_OK);
+    EXPECT_EQ(pr.f.pad.y, 300000);
+    ASSERT_EQ(dml__rel_preview_dim(relid, f(l), DML_REL_MODE_ALL, DML_REL_MODE_ALL, 0, 400000, 0, 0, 1, &pr), E_OK);
+    EXPECT_EQ(pr.f.pad.x, 500000);
+    EXPECT_EQ(pr.f.pad.y, 400000);
+    EXPECT_EQ(f(p)->f.pad.y, 300000) << "the layer keeps its pad";
+
+    dml_f_struc out = *f(p);
+    ASSERT_EQ(
+        dml__rel_move_to_lines(relid, f(l), DML_REL_MODE_ALL, 0, 100000, f(v), DML_REL_MODE_ALL, 200000, 0, &out, 1),
+        E_OK);
+    EXPECT_EQ(out.f.pad.x, 200000);
+    EXPECT_EQ(out.f.pad.y, 100000);
+    EXPECT_EQ(dml__rel_move_to_lines(relid, f(l), DML_REL_MODE_ALL, 0, 0, f(l), DML_REL_MODE_ALL, 0, 100, &out, 1),
+              DML_REL_STATUS_NOCROSS);
+    dml_f_struc lo = *f(v);
+    EXPECT_EQ(dml__rel_move_f(relid, f(l), PE, 10, 10, 0, 0, &lo, 0), DML_REL_STATUS_LINE_END);
+    ASSERT_EQ(dml__rel_move_f(relid, f(l), DML_REL_MODE_ALL, 10, 20, 0, 0, &lo, 0), E_OK);
+    EXPECT_EQ(lo.f.line.xs, 10);
+    EXPECT_EQ(lo.f.line.ye, 20);
+    EXPECT_EQ(lo.f.line.xe, 2000010);
 }
 
 /* ---- Corners, joints and new dimensions ---- */
