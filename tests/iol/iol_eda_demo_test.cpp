@@ -37,8 +37,9 @@ protected:
 
     void TearDown() override
     {
-        if (jobid != NULL_DID)
+        if (jobid != NULL_DID) {
             EXPECT_EQ(dml__data_delete_no_record(jobid), E_OK);
+        }
         iol_test::iol_dir::TearDown();
     }
 
