@@ -25,6 +25,9 @@ protected:
         csn__ver_set_mode(CSN_VER_MODE_VIEWER);
         iol_test_cfg_rows();
         iol_test_cfg_rows_files();
+        gen_arg_struc args[] = {{"Gen_fsNcompressFilePath", "/usr/bin/compress"},
+                                {"Gen_fsNuncompressFilePath", "/usr/bin/gzip"}};
+        ASSERT_EQ(gen__fs_init(args, 2), E_OK);
         fs::copy(fs::path(JOX_SOURCE_DIR) / "samples/demo", dir / "demo", fs::copy_options::recursive);
         ASSERT_EQ(iol__corsane_open(ROOT_ID, DML_ENT_TYPE_JOB, "demo", (dir / "demo").c_str(), 1, &jobid), E_OK)
             << iol_test::all_reports();
