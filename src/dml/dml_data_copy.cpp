@@ -133,6 +133,7 @@ static int dml_data_copy_other(int type, int s_id, int d_id)
     case DML_ENT_TYPE_ATR: GEN_RAISE(dml__atr_copy(s_id, d_id)); break;
     case DML_ENT_TYPE_NOT: GEN_RAISE(dml__notes_copy(s_id, d_id)); break;
     case DML_ENT_TYPE_REL: GEN_RAISE(dml__rel_copy(s_id, d_id)); break;
+    case DML_ENT_TYPE_EDA: GEN_RAISE(dml__eda_copy(s_id, d_id)); break;
     default: break;
     }
     return E_OK;

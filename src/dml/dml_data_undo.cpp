@@ -8,7 +8,8 @@
  *     layer's limits, drill tools, features and their attribute values (a
  *     component layer: its limits and the full system's component undo); a
  *     relation entity's relations; the full system's copies of netlists and
- *     BOMs; the old component names of an EDA's rename. Other types carry
+ *     BOMs; the old component names of an EDA's rename, else the EDA's
+ *     layers, names, packages and sides (its undo copy). Other types carry
  *     no snapshot: restoring them only marks them changed. */
 #include "dml.h"
 
@@ -221,6 +222,20 @@ int dml_undo_snap_make(int id, int mode, void *data, void **snap_p)
         *snap_p = s;
     } else if (type == DML_ENT_TYPE_EDA && mode == DML_EDA_UNDO_NAMES) {
         GEN_RAISE(dml__eda_names_undo_make(id, data, snap_p));
+    } else if (type == DML_ENT_TYPE_EDA) {
+        dml_eda_struc *eda = nullptr;
+        GEN_RAISE(dml__eda_get_eda_ptr(id, &eda));
+        if (!eda)
+            return E_OK;
+        dml_eda_struc *s = (dml_eda_struc *)GEN_CALLOC(1, sizeof(dml_eda_struc));
+        GEN_ASSERT((s) != NULL, DML_DATA_STATUS_ARG);
+        int status = dml__eda_undo_copy(eda, s);
+        if (status != E_OK) {
+            dml__eda_undo_free(s);
+            GEN_FREE(s);
+            GEN_RAISE(status);
+        }
+        *snap_p = s;
     } else if (type == DML_ENT_TYPE_REL) {
         dml_undo_rel_snap *s = (dml_undo_rel_snap *)GEN_CALLOC(1, sizeof(dml_undo_rel_snap));
         GEN_ASSERT((s) != NULL, DML_DATA_STATUS_ARG);
@@ -255,6 +270,8 @@ int dml_undo_snap_free(int id, int mode, void *snap)
         status = dml__net_free_struc(&((dml_undo_copy_snap *)snap)->copy);
     } else if (type == DML_ENT_TYPE_BOM) {
         status = dml__bom_free_struc(&((dml_undo_copy_snap *)snap)->copy);
+    } else if (type == DML_ENT_TYPE_EDA) {
+        status = dml__eda_undo_free((dml_eda_struc *)snap);
     } else if (type == DML_ENT_TYPE_REL) {
         const dml_undo_rel_snap *s = (const dml_undo_rel_snap *)snap;
         status = dml__rel_arr_free(s->rels, s->count);
@@ -326,6 +343,11 @@ int dml__data_undo_entry_restore(int id, int mode, void **snap_p)
         status = dml__rel_put(id, s->rels, s->count);
     } else if (snap && type == DML_ENT_TYPE_EDA && mode == DML_EDA_UNDO_NAMES) {
         status = dml__eda_names_undo_restore(id, snap);
+    } else if (snap && type == DML_ENT_TYPE_EDA) {
+        dml_eda_struc *eda = nullptr;
+        status = dml__eda_get_eda_ptr(id, &eda);
+        if (status == E_OK && eda)
+            status = dml__eda_undo_copy((const dml_eda_struc *)snap, eda);
     }
     GEN_RAISE(status);
     *snap_p = nullptr;

@@ -10,7 +10,7 @@ const char *const subnet_names[4] = {"TOP", "VIA", "TRC", "PLN"};
 
 /* Set by dml__eda_set_allow_dup_comp_name: duplicate component names pass
  * the component check without asking the configuration. */
-static int dml_eda_allow_dup_comp_name = 0;
+int dml_eda_allow_dup_comp_name = 0;
 
 /* dml__eda_get_edaid
  *     The EDA entity of a step (its property "edaid"), NULL_DID when none. */
@@ -149,12 +149,26 @@ int dml__eda_copy(int s_edaid, int d_edaid)
     if (s_lib || d_lib)
         return E_OK;
     int status = dml__eda_copy_data(s_edaid, d_edaid);
+    dml__eda_free_f_ref_tables();
     if (status != E_OK) {
         GEN_TRACE();
         dml__eda_free_eda_data(d_edaid, 0);
         return status;
     }
     GEN_RAISE(dml__edanets_reset_cache());
+    return E_OK;
+}
+
+/* dml__eda_is_lib_job
+ *     Whether the entity belongs to the library job. */
+int dml__eda_is_lib_job(int id, int *is_lib_p)
+{
+    GEN_ASSERT(L_PTR(is_lib_p), DML_EDA_STATUS_ARG);
+    *is_lib_p = 0;
+    int jobid = NULL_DID, libid = NULL_DID;
+    GEN_RAISE(dml__data_job_resolve(id, &jobid));
+    GEN_RAISE(dml__data_get_libid(&libid));
+    *is_lib_p = libid != NULL_DID && jobid == libid;
     return E_OK;
 }
 

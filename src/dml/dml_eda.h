@@ -286,6 +286,8 @@ int dml__eda_register(void);
 int dml__eda_set_allow_dup_comp_name(int flag);
 /* The CAD component layer of a side (0 top, 1 bottom), as the matrix marks it. */
 int dml__eda_set_comp_lyr(int edaid, int side, int lyrid);
+/* Whether an entity belongs to the library job. */
+int dml__eda_is_lib_job(int id, int *is_lib_p);
 /* Grows a {pointer, count, allocated} array by one zero-filled element: the
  * step is twice the allocated count, at least min_step, at most 1,000,000. */
 int dml__eda_array_grow(void **arr_p, int32_t *num_p, int32_t *alloc_p, int elem_size, int min_step);
@@ -334,16 +336,7 @@ int dml__eda_copy_comp_lyr(int s_lyrid, int d_lyrid);
 
 /* ---- Services of later EDA work (stand-ins in dml_standin.cpp) ---- */
 
-int dml__eda_free_eda_data(int edaid, int delete_lyrs);
-int dml__eda_free_props(dml_eda_props_struc *props);
-int dml__eda_copy_data(int s_edaid, int d_edaid);
-int dml__eda_check_props(int edaid, dml_eda_struc *eda, const dml_eda_props_struc *props);
-int dml__eda_check_lyrs(int edaid, dml_eda_struc *eda);
-int dml__eda_check_nets(int edaid, dml_eda_struc *eda);
-int dml__eda_repair_pkgs(int edaid, dml_eda_struc *eda);
-int dml__eda_check_comps(int edaid, dml_eda_struc *eda, int force_mode);
 int dml__eda_matrix_cb(int jobid, const dml_lst_elem *old_elem, const dml_lst_elem *new_elem, int flags);
-int dml__eda_is_lib_job(int id, int *is_lib_p);
 int dml__edanets_reset_cache(void);
 int dml__hdinets_find_valid_rep(int stpid, int *repid_p, int *exists_p);
 
@@ -351,5 +344,6 @@ int dml__hdinets_find_valid_rep(int stpid, int *repid_p, int *exists_p);
 #include "dml_eda_env.h"
 #include "dml_eda_prop.h"
 #include "dml_edanets.h"
+#include "dml_eda_upkeep.h"
 
 #endif

@@ -218,105 +218,10 @@ int dml__eda_filter_comp(int edaid, int side, int zero, int comp, const f_filter
 
 /* ---- EDA services of later work ---- */
 
-/* dml_eda: releasing a property list and an EDA record's contents frees
- * every block they own; no layer's features are touched. */
-int dml__eda_free_props(dml_eda_props_struc *props)
-{
-    GEN_ASSERT(L_PTR(props), DML_EDA_STATUS_ARG);
-    for (int i = 0; i < props->num; i++) {
-        if (props->p[i].text_value)
-            GEN_FREE(props->p[i].text_value);
-        if (props->p[i].dvalues)
-            GEN_FREE(props->p[i].dvalues);
-    }
-    if (props->p)
-        GEN_FREE(props->p);
-    props->p = nullptr;
-    props->num = props->alloc = 0;
-    return E_OK;
-}
-
-
-int dml__eda_free_eda_data(int edaid, int delete_lyrs)
-{
-    (void)delete_lyrs;
-    dml_eda_struc *eda = nullptr;
-    GEN_RAISE(dml__eda_get_eda(edaid, &eda));
-    GEN_RAISE(dml__eda_free_props(&eda->props));
-    for (int i = 0; i < eda->num_fgroups; i++) {
-        GEN_RAISE(dml__eda_free_props(&eda->fgroups[i].props));
-        if (eda->fgroups[i].fids)
-            GEN_FREE(eda->fgroups[i].fids);
-    }
-    GEN_RAISE(dml__edanets_free_nets(eda));
-    for (int i = 0; i < eda->num_pkgs; i++) {
-        dml_eda_pkg_struc *pkg = &eda->pkgs[i];
-        dml_eda_shape_free(&pkg->outline);
-        if (pkg->envelope.magic == EDA_MAGIC_ENVELOPE)
-            dml_eda_shape_free(&pkg->envelope.shape);
-        for (int k = 0; k < pkg->num_pins; k++)
-            dml_eda_shape_free(&pkg->pins[k].shape);
-        if (pkg->pins)
-            GEN_FREE(pkg->pins);
-        GEN_RAISE(dml__eda_free_props(&pkg->props));
-    }
-    void *blocks[] = {eda->fgroups, eda->pkgs, eda->lyrs, eda->prop_names, eda->point_backs,
-                      eda->source_text};
-    for (void *block : blocks)
-        if (block)
-            GEN_FREE(block);
-    if (eda->names.line)
-        GEN_RAISE(gen__str_strings_free(&eda->names));
-    dml_eda_side_struc sides[2] = {eda->side[0], eda->side[1]};
-    int comp_mode = eda->comp_mode;
-    std::memset(eda, 0, sizeof(*eda));
-    eda->side[0] = sides[0];
-    eda->side[1] = sides[1];
-    eda->comp_mode = comp_mode;
-    eda->net_attr_lyrid = NULL_DID;
-    return E_OK;
-}
-
-/* dml_eda: an EDA copied with its step stays empty (reported once). */
-int dml__eda_copy_data(int s_edaid, int d_edaid)
-{
-    (void)s_edaid, (void)d_edaid;
-    static bool warned = false;
-    if (!warned) {
-        warned = true;
-        gen__log_report("WARNING", "EDA data are not copied");
-    }
-    return E_OK;
-}
-
-/* dml_eda: the integrity checks pass every record. */
-int dml__eda_check_props(int edaid, dml_eda_struc *eda, const dml_eda_props_struc *props)
-{
-    (void)edaid, (void)eda, (void)props;
-    return E_OK;
-}
-int dml__eda_check_lyrs(int edaid, dml_eda_struc *eda) { (void)edaid, (void)eda; return E_OK; }
-int dml__eda_check_nets(int edaid, dml_eda_struc *eda) { (void)edaid, (void)eda; return E_OK; }
-int dml__eda_repair_pkgs(int edaid, dml_eda_struc *eda) { (void)edaid, (void)eda; return E_OK; }
-int dml__eda_check_comps(int edaid, dml_eda_struc *eda, int force_mode)
-{
-    (void)edaid, (void)eda, (void)force_mode;
-    return E_OK;
-}
-
 /* dml_eda: matrix changes leave the EDA layer names as they are. */
 int dml__eda_matrix_cb(int jobid, const dml_lst_elem *old_elem, const dml_lst_elem *new_elem, int flags)
 {
     (void)jobid, (void)old_elem, (void)new_elem, (void)flags;
-    return E_OK;
-}
-
-/* dml_eda: the library job holds no EDA data to guard. */
-int dml__eda_is_lib_job(int id, int *is_lib_p)
-{
-    (void)id;
-    GEN_ASSERT(L_PTR(is_lib_p), DML_EDA_STATUS_ARG);
-    *is_lib_p = 0;
     return E_OK;
 }
 
@@ -458,13 +363,21 @@ int dml__edanets_copy_constraints(const dml_eda_struc *s_eda, dml_eda_struc *d_e
     return E_OK;
 }
 
-/* dml_eda: every package counts as a CAD package (E4). */
-int dml__eda_count_rlq_pkgs(int edaid, int *cad_p, int *user_p, int *maker_p)
+/* dml_eda: a component layer's components stay where they are when its
+ * features move; none counts as moved. */
+int dml__eda_trans_lyr_comps(int lyrid, int travel_mode, const dml_f_change_struc *change,
+                             const mat_trans_struc *trans, int *num_changed_p)
 {
-    GEN_ASSERT(L_PTR(cad_p) && L_PTR(user_p) && L_PTR(maker_p), DML_EDA_STATUS_ARG);
-    dml_eda_struc *eda = nullptr;
-    GEN_RAISE(dml__eda_get_eda(edaid, &eda));
-    *cad_p = eda->num_pkgs;
-    *user_p = *maker_p = 0;
+    (void)travel_mode, (void)change, (void)trans;
+    GEN_ASSERT(IS_LYR(lyrid) && L_PTR(num_changed_p), DML_EDA_STATUS_ARG);
+    *num_changed_p = 0;
+    return E_OK;
+}
+
+/* dml_eda: after a change of the board layers an EDA's links are brought
+ * up to date by rebuilding its point backs. */
+int dml__eda_refresh_fid_links(int edaid)
+{
+    GEN_RAISE(dml__eda_add_point_back(edaid));
     return E_OK;
 }

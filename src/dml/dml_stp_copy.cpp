@@ -232,6 +232,65 @@ int stp_copy_row(int s_id, int d_id, const char *lyr_name)
     return E_OK;
 }
 
+/* A component layer's components and features onto another's (emptied
+ * first), both layers' sides held off during the feature copy. */
+int stp_copy_comp_lyr(int s_lyrid, int d_lyrid)
+{
+    GEN_RAISE(dml__f_lyr_read(s_lyrid, 0));
+    GEN_RAISE(dml__f_lyr_read(d_lyrid, 0));
+    GEN_RAISE(dml__eda_clear_comp_lyr(d_lyrid));
+    GEN_RAISE(dml__eda_copy_comp_lyr(s_lyrid, d_lyrid));
+    dml_lyr_struc *s = dml_table[s_lyrid].ptr.lyr, *d = dml_table[d_lyrid].ptr.lyr;
+    int s_comp = s->lyr_comp, d_comp = d->lyr_comp;
+    s->lyr_comp = d->lyr_comp = LYR_COMP_NONE;
+    int status = dml__fglobal_copy(s_lyrid, d_lyrid, nullptr);
+    dml_table[s_lyrid].ptr.lyr->lyr_comp = s_comp;
+    dml_table[d_lyrid].ptr.lyr->lyr_comp = d_comp;
+    GEN_RAISE(status);
+    return E_OK;
+}
+
+/* Step 7 of the content copy: D's EDA replaced by a copy of S's, then the
+ * components and features of each side's component layer and of its
+ * parts-library partner (made in D when missing) copied across. The
+ * component layers are emptied before, so they hold one copy whether or
+ * not the layer copy brought features along. */
+int stp_copy_eda(int s_id, int d_id)
+{
+    int32_t exists = 0;
+    int d_edaid = NULL_DID, s_edaid = NULL_DID;
+    GEN_RAISE(dml__data_find(DML_ENT_TYPE_EDA, "eda", d_id, 0, &exists, &d_edaid));
+    if (exists && IS_EDA(d_edaid))
+        GEN_RAISE(dml__data_delete(d_edaid));
+    GEN_RAISE(dml__data_find(DML_ENT_TYPE_EDA, "eda", s_id, 0, &exists, &s_edaid));
+    if (!exists || !IS_EDA(s_edaid))
+        return E_OK;
+    d_edaid = NULL_DID;
+    GEN_RAISE(dml__data_copy(s_edaid, d_id, "eda", &d_edaid));
+    if (!IS_EDA(d_edaid))
+        return E_OK;
+    for (int side = EDA_SIDE_TOP; side <= EDA_SIDE_BOT; side++) {
+        int s_lyrid = NULL_DID, d_lyrid = NULL_DID;
+        GEN_RAISE(dml__eda_get_comp_lyr_mode(s_edaid, side, COMP_FORCE_MODE_CAD, &s_lyrid));
+        GEN_RAISE(dml__eda_get_comp_lyr_mode(d_edaid, side, COMP_FORCE_MODE_CAD, &d_lyrid));
+        if (IS_LYR(s_lyrid) && IS_LYR(d_lyrid))
+            GEN_RAISE(stp_copy_comp_lyr(s_lyrid, d_lyrid));
+    }
+    for (int side = EDA_SIDE_TOP; side <= EDA_SIDE_BOT; side++) {
+        int s_rlq = NULL_DID, d_rlq = NULL_DID, d_cad = NULL_DID;
+        GEN_RAISE(dml__eda_get_comp_lyr_mode(s_edaid, side, COMP_FORCE_MODE_RLQ, &s_rlq));
+        GEN_RAISE(dml__eda_get_comp_lyr_mode(d_edaid, side, COMP_FORCE_MODE_CAD, &d_cad));
+        if (!IS_LYR(s_rlq) || !IS_LYR(d_cad))
+            continue;
+        GEN_RAISE(dml__eda_get_comp_lyr_mode(d_edaid, side, COMP_FORCE_MODE_RLQ, &d_rlq));
+        if (IS_LYR(d_rlq))
+            continue;
+        GEN_RAISE(dml__eda_create_rlq_lyr(d_edaid, side, 0, &d_rlq));
+        GEN_RAISE(stp_copy_comp_lyr(s_rlq, d_rlq));
+    }
+    return E_OK;
+}
+
 } // namespace
 
 /* dml__stp_create
@@ -290,8 +349,8 @@ int dml__stp_clear(int stpid, int undo_id, int undo_stack)
  *     entity store's copy handler): non-temporary layers by name (a
  *     symbol's own layer under D's name), the record's datum, origin, active
  *     area and standard word, the step-and-repeat table (lines of another
- *     job pointing to namesakes there, copied when missing), the profile and
- *     the online records. Returns 0, 48001 or a callee's status. */
+ *     job pointing to namesakes there, copied when missing), the profile, a
+ *     step's EDA data with its components and the online records. Returns 0, 48001 or a callee's status. */
 int dml__stp_copy_data(int s_id, int d_id)
 {
     GEN_ASSERT(IS_GRP (s_id) && IS_GRP (d_id), DML_STP_STATUS_ARG);
@@ -338,6 +397,8 @@ int dml__stp_copy_data(int s_id, int d_id)
         GEN_RAISE(dml__data_copy(s_prf, d_id, prf_name, &lyrid));
         GEN_ASSERT(d_prf == lyrid, DML_STP_STATUS_ARG);
     }
+    if (IS_STP(s_id) && IS_STP(d_id))
+        GEN_RAISE(stp_copy_eda(s_id, d_id));
     s = dml_table[s_id].ptr.stp;
     d = dml_table[d_id].ptr.stp;
     d->online_drc = s->online_drc;

@@ -33,7 +33,8 @@ inline void dml_test_cfg_rows()
                 {GEN_CFG_TEXT, "eda_pkg_centroid_type", "Body"},
                 {GEN_CFG_TEXT, "iol_output_neutralized_packages", "no"},
                 {GEN_CFG_TEXT, "edt_highest_accuracy_envelope", ""},
-                {GEN_CFG_INT, "edt_t_envelope_mode", "1"}};
+                {GEN_CFG_INT, "edt_t_envelope_mode", "1"},
+                {GEN_CFG_TEXT, "eda_allow_dup_comp_name", "no"}};
     const int num = (int)(sizeof(defs) / sizeof(defs[0]));
     gen_cfg_param_struc rows[num] = {};
     for (int i = 0; i < num; i++) {

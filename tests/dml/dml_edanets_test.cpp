@@ -217,8 +217,11 @@ TEST_F(DmlEdaNets, a_copy_into_another_step_gets_its_own_layer)
     EXPECT_NE(copy_lyr, net_lyr());
     EXPECT_EQ(ENT_PARENT(copy_lyr), other);
     EXPECT_EQ(lyr(copy_lyr)->num_f, 2);
-    ASSERT_EQ(dml__data_delete(copy), E_OK);
+    /* the copy owns its layer: freeing its nets deletes it (deleting the
+     * temporary EDA itself touches no layer) */
+    ASSERT_EQ(dml__edanets_free_nets(DML_EDA_REC(copy)), E_OK);
     EXPECT_FALSE(IS_LYR(copy_lyr));
+    ASSERT_EQ(dml__data_delete(copy), E_OK);
     EXPECT_TRUE(IS_LYR(net_lyr()));
 }
 
