@@ -179,7 +179,8 @@ int hatch_pin(int lyrid, const dml_f_struc *pf, int surface, const dml_fatr_stru
     }
     for (int i = 0; i < num_clipped && status == E_OK; i++) {
         const mat_shape_struc &s = clipped[i].shape;
-        if (s.type != MAT_SHAPE_SEG)
+        /* a piece where a segment only touches the outline is no hatch line */
+        if (s.type != MAT_SHAPE_SEG || (s.s.seg.ps.x == s.s.seg.pe.x && s.s.seg.ps.y == s.s.seg.pe.y))
             continue;
         dml_f_struc line;
         std::memset(&line, 0, sizeof(line));
@@ -374,12 +375,12 @@ int draw_comp(const draw_req &r, int nc)
     const mat_trans_struc *outline_trans = &trans;
     mat_trans_struc identity;
     std::memset(&identity, 0, sizeof(identity));
-    if (r.flags & 0x10000) {
+    if (r.flags & EDA_DRAW_PKG_ENVELOPE) {
         if (pkg->envelope.magic != EDA_MAGIC_ENVELOPE)
             GEN_RAISE(dml__eda_calc_pkg_envelope(r.edaid, pkg, nullptr, &pkg->envelope));
         GEN_ASSERT(pkg->envelope.magic == EDA_MAGIC_ENVELOPE, DML_EDA_STATUS_NO_ENVELOPE);
         outline = &pkg->envelope.shape;
-    } else if (r.flags & 0x20000) {
+    } else if (r.flags & EDA_DRAW_T_ENVELOPE) {
         if (comp->envelope.magic != EDA_MAGIC_ENVELOPE)
             GEN_RAISE(dml__eda_calc_comp_envelope_mode(r.edaid, r.side, nc, r.force_mode));
         comp = &comp_lyr->comps[nc];
@@ -387,20 +388,20 @@ int draw_comp(const draw_req &r, int nc)
         outline = &comp->envelope.shape;
         outline_trans = &identity;
     }
-    if (r.flags & 0x3) {
+    if (r.flags & (EDA_DRAW_OUTLINE_PAD | EDA_DRAW_OUTLINE_LINES)) {
         dml_f_struc of;
-        GEN_RAISE(dml__eda_shape_to_f(outline, outline_trans, &of, r.flags & 0x1));
+        GEN_RAISE(dml__eda_shape_to_f(outline, outline_trans, &of, r.flags & EDA_DRAW_OUTLINE_PAD));
         int status = E_OK;
-        if (r.flags & 0x1)
+        if (r.flags & EDA_DRAW_OUTLINE_PAD)
             status = add_feat(r.lyrid, &of, &base, nullptr);
-        if (status == E_OK && (r.flags & 0x2))
+        if (status == E_OK && (r.flags & EDA_DRAW_OUTLINE_LINES))
             status = add_outline(r.lyrid, &of, r.width, &base);
         dml__f_arr_free(&of, 1);
         GEN_RAISE(status);
     }
 
     /* Pins. */
-    if (r.flags & 0x4) {
+    if (r.flags & EDA_DRAW_PINS) {
         for (int t = 0; t < comp->num_toeprints; t++) {
             const int pin_num = comp->toeprints[t].pin_num;
             GEN_ASSERT(IS_BOUNDED(pin_num, pkg->num_pins), DML_EDA_STATUS_ARG);
@@ -417,7 +418,7 @@ int draw_comp(const draw_req &r, int nc)
                 GEN_RAISE(dml__eda_shape_to_f(&mark, &trans, &mf, 1));
                 GEN_RAISE(add_feat_free(r.lyrid, &mf, &base, nullptr));
             }
-            if (r.flags & 0x200) {
+            if (r.flags & EDA_DRAW_PIN_PADS) {
                 mat_limits_struc pb;
                 GEN_RAISE(mat__trans_shape_limits(&pin->shape, &pb));
                 if (pb.x_max - pb.x_min < DRAW_MIN_PIN || pb.y_max - pb.y_min < DRAW_MIN_PIN)
@@ -427,11 +428,11 @@ int draw_comp(const draw_req &r, int nc)
             GEN_RAISE(dml__eda_shape_to_f(&pin->shape, &trans, &pf, 1));
             F_SET_DCODE(&pf, t + 1);
             int status = E_OK;
-            if (r.flags & 0x200)
+            if (r.flags & EDA_DRAW_PIN_PADS)
                 status = add_feat(r.lyrid, &pf, &base, nullptr);
-            if (status == E_OK && (r.flags & 0xC00))
+            if (status == E_OK && (r.flags & (EDA_DRAW_PIN_LINES | EDA_DRAW_PIN_HATCH)))
                 status = add_outline(r.lyrid, &pf, r.pin_width, &base);
-            if (status == E_OK && (r.flags & 0x800))
+            if (status == E_OK && (r.flags & EDA_DRAW_PIN_HATCH))
                 status = hatch_pin(r.lyrid, &pf, pin->type == 3, &base);
             dml__f_arr_free(&pf, 1);
             GEN_RAISE(status);
@@ -442,7 +443,7 @@ int draw_comp(const draw_req &r, int nc)
     dml_fatr_struc geom;
     geom.num_val = 0;
     bool geom_built = false;
-    if (r.flags & 0x8) {
+    if (r.flags & EDA_DRAW_ORIGIN) {
         GEN_RAISE(dml__eda_geometry_atr(r.comp_lyrid, r.lyrid, r.edaid, r.eda, comp, pkg, &trans, &geom, r.edaid,
                                         r.side, nc, r.force_mode));
         geom_built = true;
@@ -458,9 +459,9 @@ int draw_comp(const draw_req &r, int nc)
 
     /* Name text. */
     int mode = -1;
-    if (r.flags & 0x10)
+    if (r.flags & EDA_DRAW_NAME)
         mode = 0;
-    else if (r.flags & 0x2000)
+    else if (r.flags & EDA_DRAW_NAME_MODE)
         mode = r.name_mode;
     if (mode < 0)
         return E_OK;
@@ -470,16 +471,16 @@ int draw_comp(const draw_req &r, int nc)
     if (!name)
         return E_OK;
     int cw = 0, ch = 0;
-    if (r.flags & 0x40)
+    if (r.flags & EDA_DRAW_CHARS_LARGE)
         cw = 365760, ch = 304800;
-    if (r.flags & 0x80)
+    if (r.flags & EDA_DRAW_CHARS_MEDIUM)
         cw = 304800, ch = 254000;
-    if (r.flags & 0x100)
+    if (r.flags & EDA_DRAW_CHARS_SMALL)
         cw = 243840, ch = 203200;
     const int char_width = cw;
     GEN_ASSERT(char_width > 0, DML_EDA_STATUS_ARG);
     const int n = (int)std::strlen(name);
-    if (r.flags & 0x4000) {
+    if (r.flags & EDA_DRAW_FIT) {
         /* an empty name has no characters to fit */
         if (n == 0)
             return E_OK;
@@ -714,7 +715,7 @@ int dml__eda_draw_to_lyr(int stpid, int edaid, int side, int force_mode, int lyr
             if (stop)
                 return DML_EDA_STATUS_CANCEL;
         }
-        if (flags & 0x1000) {
+        if (flags & EDA_DRAW_SELECTED) {
             int selected = 0;
             GEN_RAISE(dml__eda_is_comp_selected_mode(edaid, side, force_mode, nc, &selected));
             if (!selected)
@@ -722,7 +723,7 @@ int dml__eda_draw_to_lyr(int stpid, int edaid, int side, int force_mode, int lyr
         }
         GEN_RAISE(draw_comp(r, nc));
     }
-    if (flags & 0x20)
+    if (flags & EDA_DRAW_BOARD)
         GEN_RAISE(draw_board(stpid, lyrid, width, r.atrs.artwork_f));
     return E_OK;
 }

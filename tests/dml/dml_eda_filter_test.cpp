@@ -20,7 +20,8 @@ protected:
     void SetUp() override
     {
         DmlEdaStep::SetUp();
-        ignore = add_bool(".comp_ignore", 0, DML_ATR_MASK_COMPONENT);
+        /* a feature attribute too, so that the attribute criteria can name it */
+        ignore = add_bool(".comp_ignore", 0, DML_ATR_MASK_COMPONENT | DML_ATR_MASK_FEATURE);
         ASSERT_EQ(dml__fatr_job_refresh(job), E_OK);
         ASSERT_EQ(dml__f_filter_init(&filter), E_OK);
         pkg = add_pkg("SOT23");
@@ -34,7 +35,7 @@ protected:
         add_comp(EDA_SIDE_TOP, "U3", "RES", 20000, 0, EDA_NET_NONE);
         comp(2)->flags |= EDA_COMP_MIRROR;
         ASSERT_EQ(dml__eda_update_side_feats(edaid, EDA_SIDE_TOP), E_OK);
-        ASSERT_EQ(dml__eda_set_comp_bom(edaid, EDA_SIDE_TOP, 0, "C-100", "BP1", "", 0, "I-1"), E_OK);
+        set_bom(comp(0), "C-100", "BP1");
     }
     void TearDown() override
     {
@@ -77,6 +78,23 @@ protected:
         ASSERT_EQ(dml__eda_add_toep(edaid, side, COMP_FORCE_MODE_CAD, num, &toep, nullptr), E_OK);
         ASSERT_EQ(dml__eda_toep_from_pin(edaid, pkg, 0, comp(num, side), toep), E_OK);
         toep->net_num = net_num;
+    }
+
+    dml_eda_name_ref_struc ref(const char *text)
+    {
+        dml_eda_name_ref_struc r{};
+        EXPECT_EQ(dml__eda_add_name(edaid, text, &r.name_ix, &r.hash), E_OK);
+        return r;
+    }
+    /* A BOM part without AVL entries, as the BOM reader leaves it. */
+    void set_bom(dml_eda_comp_struc *c, const char *cpn, const char *bom_pkg)
+    {
+        auto *cp = (dml_eda_cp_struc *)GEN_CALLOC(1, sizeof(dml_eda_cp_struc));
+        cp->cust_part_num = ref(cpn);
+        cp->intrn_part_num = ref("");
+        cp->bom_pkg_name = ref(bom_pkg);
+        c->ext.cp = cp;
+        c->ext.num_cp = c->ext.alloc_cp = 1;
     }
 
     dml_eda_comp_struc *comp(int num, int side = EDA_SIDE_TOP)
