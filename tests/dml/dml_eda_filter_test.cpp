@@ -378,4 +378,20 @@ TEST_F(DmlEdaFilter, activity_follows_comp_ignore_and_bad_arguments_are_refused)
     EXPECT_NE(err.find("(L_PTR(found_p) && L_PTR(comp_num_p))"), std::string::npos) << err;
 }
 
+TEST_F(DmlEdaFilter, inverting_a_bottom_layer_asks_the_bottom_component_whether_it_takes_part)
+{
+    add_comp(EDA_SIDE_BOT, "U4", "RES", 0, 0, EDA_NET_NONE);
+    ASSERT_EQ(dml__eda_update_side_feats(edaid, EDA_SIDE_BOT), E_OK);
+    dml_fatr_struc set{};
+    set.num_val = 1;
+    set.val[0].atr_num = ignore;
+    set.val[0].u.b = 1;
+    ASSERT_EQ(dml__eda_set_comp_atr(edaid, EDA_SIDE_BOT, 0, 0, &set), E_OK);
+    ASSERT_EQ(dml__f_select_invert(edaid, cbot, 1), E_OK);
+    EXPECT_FALSE(F_SELECT(DML_LYR_F(lyr(cbot)) + comp(0, EDA_SIDE_BOT)->nf)) << "U4 takes no part, U1 on top does";
+    int selected = 1;
+    ASSERT_EQ(dml__eda_is_comp_selected(edaid, EDA_SIDE_TOP, 0, &selected), E_OK);
+    EXPECT_EQ(selected, 0) << "the top layer is not touched";
+}
+
 } // namespace
