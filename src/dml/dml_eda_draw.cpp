@@ -253,7 +253,9 @@ int comp_type_name(int edaid, int side, int force_mode, int comp_num, std::strin
 {
     name->clear();
     int atr_num = -1;
-    GEN_RAISE(dml__atr_comp_type(edaid, DML_ATR_MASK_COMPONENT, &atr_num));
+    GEN_RAISE(dml__atr_name2num_try(edaid, "_comp_type", DML_ATR_MASK_COMPONENT, &atr_num));
+    if (atr_num < 0)
+        GEN_RAISE(dml__atr_name2num_try(edaid, ".comp_type", DML_ATR_MASK_COMPONENT, &atr_num));
     if (atr_num < 0)
         return E_OK;
     dml_fatr_struc set;

@@ -51,32 +51,35 @@ fs::path expected()
     return fs::path(JOX_TEST_DATA) / "iol" / "expected" / "draw_to_lyr";
 }
 
-class draw_demo : public iol_test::iol_dir
+class draw_demo : public iol_test::iol_job_dir
 {
 protected:
+    int jobid = NULL_DID, step = NULL_DID, edaid = NULL_DID, target = NULL_DID;
+
     void SetUp() override
     {
-        iol_test::iol_dir::SetUp();
-        dml_data_hook hook = {"login_name", (void *)iol_test::login_operator};
-        ASSERT_EQ(dml__data_set_hooks(&hook, 1), E_OK);
-        csn__ver_set_mode(CSN_VER_MODE_VIEWER);
-        iol_test_cfg_rows();
-        iol_test_cfg_rows_files();
+        iol_test::iol_job_dir::SetUp();
+        use_system_compress();
         fs::copy(fs::path(JOX_SOURCE_DIR) / "samples/demo", dir / "demo", fs::copy_options::recursive);
         iol_test::write_file(dir / "demo" / "misc" / "userattr", draw_attrs);
+        ASSERT_EQ(iol__corsane_open(ROOT_ID, DML_ENT_TYPE_JOB, "demo", (dir / "demo").c_str(), 1, &jobid), E_OK)
+            << iol_test::all_reports();
+        int32_t exists = 0;
+        ASSERT_EQ(dml__data_find(DML_ENT_TYPE_STP, "pcb", jobid, 0, &exists, &step), E_OK);
+        ASSERT_EQ(dml__eda_get_edaid(step, &edaid), E_OK);
+        ASSERT_EQ(dml__data_create(DML_ENT_TYPE_LYR, "drawn", step, 0, &target), E_OK);
+    }
+    void TearDown() override
+    {
+        if (jobid != NULL_DID) {
+            EXPECT_EQ(dml__data_delete_no_record(jobid), E_OK);
+        }
+        iol_test::iol_job_dir::TearDown();
     }
 };
 
 TEST_F(draw_demo, the_top_components_drawn_with_outlines_pins_marks_and_names_give_the_expected_layer)
 {
-    int jobid = NULL_DID;
-    ASSERT_EQ(iol__corsane_open(ROOT_ID, DML_ENT_TYPE_JOB, "demo", (dir / "demo").c_str(), 1, &jobid), E_OK)
-        << iol_test::all_reports();
-    int32_t exists = 0;
-    int step = NULL_DID, edaid = NULL_DID, target = NULL_DID;
-    ASSERT_EQ(dml__data_find(DML_ENT_TYPE_STP, "pcb", jobid, 0, &exists, &step), E_OK);
-    ASSERT_EQ(dml__eda_get_edaid(step, &edaid), E_OK);
-    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_LYR, "drawn", step, 0, &target), E_OK);
     ASSERT_EQ(dml__eda_draw_to_lyr(step, edaid, EDA_SIDE_TOP, 0, target, 0,
                                    EDA_DRAW_OUTLINE_PAD | EDA_DRAW_PINS | EDA_DRAW_ORIGIN | EDA_DRAW_NAME |
                                        EDA_DRAW_CHARS_LARGE,
@@ -91,19 +94,10 @@ TEST_F(draw_demo, the_top_components_drawn_with_outlines_pins_marks_and_names_gi
         fs::copy_file(written, expected() / "features", fs::copy_options::overwrite_existing);
     }
     EXPECT_EQ(iol_test::read_file(written), iol_test::read_file(expected() / "features"));
-    EXPECT_EQ(dml__data_delete_no_record(jobid), E_OK);
 }
 
 TEST_F(draw_demo, the_board_outline_follows_the_profile_in_lines_of_the_outline_width)
 {
-    int jobid = NULL_DID;
-    ASSERT_EQ(iol__corsane_open(ROOT_ID, DML_ENT_TYPE_JOB, "demo", (dir / "demo").c_str(), 1, &jobid), E_OK)
-        << iol_test::all_reports();
-    int32_t exists = 0;
-    int step = NULL_DID, edaid = NULL_DID, target = NULL_DID;
-    ASSERT_EQ(dml__data_find(DML_ENT_TYPE_STP, "pcb", jobid, 0, &exists, &step), E_OK);
-    ASSERT_EQ(dml__eda_get_edaid(step, &edaid), E_OK);
-    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_LYR, "drawn", step, 0, &target), E_OK);
     ASSERT_EQ(dml__eda_draw_to_lyr(step, edaid, EDA_SIDE_BOT, 0, target, 0, EDA_DRAW_BOARD, 0), E_OK)
         << iol_test::all_reports();
     const dml_lyr_struc *lyr = dml_table[target].ptr.lyr;
@@ -121,7 +115,6 @@ TEST_F(draw_demo, the_board_outline_follows_the_profile_in_lines_of_the_outline_
         ASSERT_EQ(dml__fatr_get_txt(target, set.val[0].u.tind, &text), E_OK);
         EXPECT_STREQ(text, "Board Outline");
     }
-    EXPECT_EQ(dml__data_delete_no_record(jobid), E_OK);
 }
 
 } // namespace
