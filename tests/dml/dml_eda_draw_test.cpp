@@ -285,4 +285,67 @@ TEST_F(DmlEdaDraw, outline_lines_walk_the_contour_and_keep_the_mark)
     GEN_FREE(lines);
 }
 
+TEST_F(DmlEdaDraw, a_long_name_on_a_tall_narrow_component_is_turned)
+{
+    int fnt = NULL_DID;
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_FNT, "standard", job, 0, &fnt), E_OK);
+    /* a font of one character cell, a stroke across it */
+    dml_fnt_struc *font = (dml_fnt_struc *)dml_table[fnt].ptr.any;
+    font->fnt_xsize = font->fnt_ysize = 1000;
+    for (int ch : {'U', '1'}) {
+        dml_f_struc stroke = dml_test_line(0, 0, 1000, 1000, 100);
+        ASSERT_EQ(dml__f_fnt_char(fnt, ch, &stroke), E_OK);
+    }
+    struct {
+        double rotation;
+        int orient;
+    } cases[] = {{0, 0}, {90, 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rotation);
+        dml_eda_comp_struc *u1 = nullptr;
+        ASSERT_EQ(dml__eda_get_comp(edaid, EDA_SIDE_TOP, 0, &u1), E_OK);
+        u1->rotation = c.rotation;
+        ASSERT_EQ(draw(0x10 | 0x40), E_OK) << "large characters";
+        ASSERT_EQ(feats().size(), 1u);
+        const dml_f_struc t = feats()[0];
+        ASSERT_EQ(F_TYPE(&t), DML_F_TYPE_TEXT);
+        EXPECT_STREQ(F_TEXT_STR(&t), "U1");
+        EXPECT_EQ(F_ORIENT(&t), c.orient);
+        EXPECT_EQ(F_TEXT_PARAM(&t)->xsize, 365760);
+        if (c.orient == 0) {
+            EXPECT_EQ(t.f.text.x, CX - 365760) << "half the text to the left";
+            EXPECT_EQ(t.f.text.y, CY - 152400);
+        } else {
+            EXPECT_EQ(t.f.text.x, CX + 152400);
+            EXPECT_EQ(t.f.text.y, CY - 365760);
+        }
+    }
+}
+
+TEST_F(DmlEdaDraw, fitted_characters_shrink_to_the_package)
+{
+    int fnt = NULL_DID;
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_FNT, "standard", job, 0, &fnt), E_OK);
+    dml_fnt_struc *font = (dml_fnt_struc *)dml_table[fnt].ptr.any;
+    font->fnt_xsize = font->fnt_ysize = 1000;
+    struct {
+        int height, xsize, ysize;
+    } cases[] = {
+        /* (800,000 - 2 x 60,960) / 2 characters; 300,000 - 101,600 */
+        {300000, 339040, 198400},
+        /* 100,000 - 101,600 is negative: 0.8 of the smaller side */
+        {100000, 339040, 80000},
+        /* room enough for the large characters */
+        {600000, 339040, 304800},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.height);
+        eda->pkgs[pkg].outline.s.rect = {{-400000, -c.height / 2}, 800000, c.height};
+        ASSERT_EQ(draw(0x10 | 0x40 | 0x4000), E_OK);
+        ASSERT_EQ(feats().size(), 1u);
+        EXPECT_EQ(F_TEXT_PARAM(&feats()[0])->xsize, c.xsize);
+        EXPECT_EQ(F_TEXT_PARAM(&feats()[0])->ysize, c.ysize);
+    }
+}
+
 } // namespace
