@@ -1115,7 +1115,6 @@ int dml__eda_sel_limits(int edaid, mat_limits_struc *limits);
  * a test sets in dml_eda_standin_net_attr_lyrid (NULL_DID: none). */
 extern int dml_eda_standin_net_attr_lyrid;
 int dml__eda_net_attr_lyr(int edaid, int *lyrid_p);
-int dml__eda_is_comp_active(int edaid, int mode, int comp_num, int *active_p);
 int dml__edanets_free_net_attr(int edaid, int lyrid);
 int dml__hdinets_free(int id);
 /* dml_f: validation, side effects, online record, text boxes, outlines */

@@ -234,6 +234,71 @@ int dml__eda_transform_comp(int edaid, int side, int comp_num, const mat_trans_s
 int dml__net_add_net(int netlist, int net_num, const char *name);
 int dml__eda_transform_comp_do(dml_eda_comp_struc *comp, const dml_eda_pkg_struc *pkg, const mat_trans_struc *trans);
 
+/* ---- dml_eda_filter: components against a features filter, selection ---- */
+
+/* The name-list test: an empty list, a matching pattern, or "<NONE>" with
+ * an absent or empty text. */
+int dml__eda_name_list_match(const char *text, const f_filter_names *list, int *match_p);
+/* The component test of a features filter; feat_crit and comp_crit tell
+ * whether the caller found feature and component criteria in force,
+ * quick_area asks the area entries' fast bucket test first. */
+int dml__eda_filter_comp(int edaid, int side, int force_mode, int comp_num, const f_filter *filter, int feat_crit,
+                         int comp_crit, int quick_area, int *pass_p);
+int dml__eda_filter_comp_def(int edaid, int side, int comp_num, const f_filter *filter, int feat_crit, int comp_crit,
+                             int *pass_p);
+int dml__eda_find_comp_filter(int edaid, int side, int backward, const f_filter *f_filter, int *from_p, int *found_p,
+                              int *comp_num_p, int active_only);
+int dml__eda_find_comp_filter_mode(int edaid, int side, int force_mode, int backward, const f_filter *f_filter,
+                                   int *from_p, int *found_p, int *comp_num_p, int active_only);
+int dml__eda_select_comps_filter(int edaid, int side, const f_filter *filter, int select, int *count_p,
+                                 mat_limits_struc *limits_p, int active_only);
+int dml__eda_select_comps_filter_mode(int edaid, int side, int force_mode, const f_filter *filter, int select,
+                                      int *count_p, mat_limits_struc *limits_p, int active_only);
+int dml__eda_select_comp(int edaid, int side, int comp_num, int select, int *was_p);
+int dml__eda_select_comp_mode(int edaid, int side, int force_mode, int comp_num, int select, int *was_p);
+int dml__eda_unselect_comps(int edaid, int side);
+int dml__eda_unselect_comps_mode(int edaid, int side, int force_mode);
+int dml__eda_get_num_selected(int edaid, int side, int *num_p);
+int dml__eda_get_num_selected_mode(int edaid, int side, int force_mode, int *num_p);
+int dml__eda_is_comp_selected(int edaid, int side, int comp_num, int *selected_p);
+int dml__eda_is_comp_selected_mode(int edaid, int side, int force_mode, int comp_num, int *selected_p);
+/* 1 unless the component carries ".comp_ignore". */
+int dml__eda_is_comp_active(int edaid, int side, int comp_num, int *active_p);
+
+/* ---- dml_eda_draw: drawing components into a layer ---- */
+
+/* Drawing flags of dml__eda_draw_to_lyr. */
+#define EDA_DRAW_OUTLINE_PAD 0x1      /* outline as one pad or surface */
+#define EDA_DRAW_OUTLINE_LINES 0x2    /* outline as lines and arcs */
+#define EDA_DRAW_PINS 0x4             /* pins and the pin-one mark */
+#define EDA_DRAW_ORIGIN 0x8           /* a round pad at the placement point */
+#define EDA_DRAW_NAME 0x10            /* name text, display mode 0 */
+#define EDA_DRAW_BOARD 0x20           /* the step's profile as lines */
+#define EDA_DRAW_CHARS_LARGE 0x40
+#define EDA_DRAW_CHARS_MEDIUM 0x80
+#define EDA_DRAW_CHARS_SMALL 0x100
+#define EDA_DRAW_PIN_PADS 0x200       /* pins as pads or surfaces, tiny pins left out */
+#define EDA_DRAW_PIN_LINES 0x400      /* pin outlines as lines and arcs */
+#define EDA_DRAW_PIN_HATCH 0x800      /* pin outlines, and the pins hatched */
+#define EDA_DRAW_SELECTED 0x1000      /* only the selected components */
+#define EDA_DRAW_NAME_MODE 0x2000     /* name text in the display mode given */
+#define EDA_DRAW_FIT 0x4000           /* characters fitted to the component */
+#define EDA_DRAW_PKG_ENVELOPE 0x10000 /* outline is the package envelope */
+#define EDA_DRAW_T_ENVELOPE 0x20000   /* outline is the component envelope */
+
+#define DML_EDA_STATUS_CANCEL 230005      /* cancelled at a progress step */
+#define DML_EDA_STATUS_NO_ENVELOPE 230016 /* an envelope still missing after computing */
+
+int dml__eda_draw_to_lyr(int stpid, int edaid, int side, int force_mode, int lyrid, int name_mode, int flags,
+                         int active_only);
+/* The ".geometry" value of one component into fatr_p (emptied first);
+ * edaid2 is the same EDA id. */
+int dml__eda_geometry_atr(int comp_lyrid, int lyrid, int edaid, dml_eda_struc *eda, dml_eda_comp_struc *comp,
+                          dml_eda_pkg_struc *pkg, const mat_trans_struc *trans, dml_fatr_struc *fatr_p, int edaid2,
+                          int side, int comp_num, int force_mode);
+/* The outline of a feature as a new array of line and arc records. */
+int dml__eda_f_outline_lines(int lyrid, const dml_f_struc *f, int width, dml_f_struc **lines_p, int *num_lines_p);
+
 /* ---- dml_eda_hist: component histograms ---- */
 
 #define EDA_HIST_NAME_LEN 64

@@ -42,8 +42,8 @@ int dml__f_e_filter_init(struct e_filter *e)
     e->max_pin_count = 20000;
     e->angles = 0xffffffffu;
     e->mirror = 3;
-    e->special_rotation = 360.1;
-    e->rotation_tol = 360.1;
+    e->spec_angle = 360.1;
+    e->spec_angle_tol = 360.1;
     e->side = 2;
     return E_OK;
 }
@@ -365,7 +365,7 @@ int dml__f_e_filter_is_active(int lyrid, const f_filter *filter, int *active_p)
         e->max_width != init.max_width || e->min_pitch != init.min_pitch || e->max_pitch != init.max_pitch ||
         e->pin_type != init.pin_type || e->min_pin_count != init.min_pin_count ||
         e->max_pin_count != init.max_pin_count || angles != 0x1ffu || e->mirror != init.mirror ||
-        e->special_rotation != init.special_rotation || e->rotation_tol != init.rotation_tol ||
+        e->spec_angle != init.spec_angle || e->spec_angle_tol != init.spec_angle_tol ||
         e->side != init.side) {
         *active_p = 2;
         return E_OK;
@@ -467,7 +467,7 @@ int dml__f_filter_match(int lyrid, const dml_f_struc *f, const f_filter *filter,
                 GEN_RAISE(dml__eda_get_net_name(edaid, net, &net_name));
                 GEN_ASSERT(L_PTR(net_name), DML_F_STATUS_ARG);
                 int match = 0;
-                GEN_RAISE(dml__eda_names_match(net_name, &filter->e_filter.net_names, &match));
+                GEN_RAISE(dml__eda_name_list_match(net_name, &filter->e_filter.net_names, &match));
                 *found_p = match ? 1 : 0;
                 return E_OK;
             }

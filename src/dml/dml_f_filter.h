@@ -71,7 +71,7 @@ struct e_filter {
     int32_t pin_type, min_pin_count, max_pin_count;
     uint32_t angles;
     int32_t mirror;
-    double special_rotation, rotation_tol;
+    double spec_angle, spec_angle_tol;
     int32_t side;
 };
 
@@ -171,9 +171,6 @@ int dml__fatr_filter_add(int id, dml_fatr_filter_struc *fatr_filter, const char 
 int dml__f_a_filter_match(int lyrid, const dml_f_struc *f, const f_filter *filter, uint8_t *found_p);
 int dml__eda_get_feat_comp(int edaid, int lyrid, int f_ind, int *net_p, int *second_p, int *comp_p, int *side_p);
 int dml__eda_get_net_name(int edaid, int net, const char **name_p);
-int dml__eda_names_match(const char *name, const f_filter_names *names, int *found_p);
-int dml__eda_filter_comp(int edaid, int side, int zero, int comp, const f_filter *filter, int basic, int one,
-                         int zero2, int *found_p);
 
 /* ---- Filter selections of slots, pads by attribute, drill tests ---- */
 

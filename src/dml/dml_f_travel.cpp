@@ -341,7 +341,7 @@ static int dml_f_invert_comp_lyr(int edaid, int mode, int side, int *lyrid_p)
 int dml__f_select_invert(int edaid, int lyrid, int comp_test)
 {
     GEN_ASSERT(IS_LYR (lyrid), DML_F_STATUS_ARG);
-    int comp_lyr = NULL_DID, comp_mode = -1;
+    int comp_lyr = NULL_DID, comp_side = EDA_SIDE_TOP;
     if (comp_test && edaid != NULL_DID) {
         static const int pairs[4][2] = {{0, 1}, {0, 2}, {1, 1}, {1, 2}};
         for (const auto &p : pairs) {
@@ -349,7 +349,7 @@ int dml__f_select_invert(int edaid, int lyrid, int comp_test)
             GEN_RAISE(dml_f_invert_comp_lyr(edaid, p[0], p[1], &l));
             if (l == lyrid) {
                 comp_lyr = l;
-                comp_mode = p[0];
+                comp_side = p[1] == 1 ? EDA_SIDE_TOP : EDA_SIDE_BOT;
                 break;
             }
         }
@@ -361,7 +361,7 @@ int dml__f_select_invert(int edaid, int lyrid, int comp_test)
         if (comp_lyr != NULL_DID && (F_TYPE(f) == DML_F_TYPE_PAD || F_TYPE(f) == DML_F_TYPE_SURFACE)) {
             int comp_num = -1, active = 0;
             GEN_RAISE(dml__eda_get_f_comp_num(comp_lyr, F_IND(f), &comp_num));
-            GEN_RAISE(dml__eda_is_comp_active(edaid, comp_mode, comp_num, &active));
+            GEN_RAISE(dml__eda_is_comp_active(edaid, comp_side, comp_num, &active));
             if (!active)
                 continue;
         }

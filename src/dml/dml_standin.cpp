@@ -31,20 +31,6 @@ int dml__eda_net_attr_lyr(int edaid, int *lyrid_p)
     *lyrid_p = dml_eda_standin_net_attr_lyrid;
     return E_OK;
 }
-/* A component takes part unless its body feature carries ".comp_ignore". */
-int dml__eda_is_comp_active(int edaid, int mode, int comp_num, int *active_p)
-{
-    GEN_ASSERT(L_PTR(active_p), DML_EDA_STATUS_ARG);
-    *active_p = 1;
-    int atr_num = -1;
-    GEN_RAISE(dml__atr_name2num_try(edaid, ".comp_ignore", DML_ATR_MASK_COMPONENT, &atr_num));
-    if (atr_num < 0)
-        return E_OK;
-    dml_fatr_struc atr_set;
-    GEN_RAISE(dml__eda_get_comp_atr(edaid, mode, comp_num, atr_num, &atr_set));
-    *active_p = atr_set.num_val == 0 ? 1 : 0;
-    return E_OK;
-}
 int dml__edanets_free_net_attr(int edaid, int lyrid) { (void)edaid, (void)lyrid; return E_OK; }
 int dml__hdinets_free(int id) { (void)id; return E_OK; }
 
@@ -192,29 +178,6 @@ int dml__fsym_units_reset(void)
     dml_data_units_override = -1;
     return E_OK;
 }
-
-/* ---- Feature filter services of later work ---- */
-
-/* dml_eda: a name list matches a name when it is empty or one of its
- * patterns matches; no component passes. */
-int dml__eda_names_match(const char *name, const f_filter_names *names, int *found_p)
-{
-    GEN_ASSERT(L_PTR(name) && L_PTR(names) && L_PTR(found_p), 230001);
-    *found_p = names->num_names == 0;
-    for (int i = 0; i < names->num_names && !*found_p; i++)
-        *found_p = gen__str_match(name, names->names[i].name_str) ||
-                   (name[0] == '\0' && std::strcmp(names->names[i].name_str, "<NONE>") == 0);
-    return E_OK;
-}
-int dml__eda_filter_comp(int edaid, int side, int zero, int comp, const f_filter *filter, int basic, int one,
-                         int zero2, int *found_p)
-{
-    (void)edaid, (void)side, (void)zero, (void)comp, (void)basic, (void)one, (void)zero2;
-    GEN_ASSERT(L_PTR(filter) && L_PTR(found_p), 230001);
-    *found_p = 0;
-    return E_OK;
-}
-
 
 /* ---- EDA services of later work ---- */
 
