@@ -1099,7 +1099,6 @@ extern int dml_eda_standin_net_attr_lyrid;
 int dml__eda_net_attr_lyr(int edaid, int *lyrid_p);
 int dml__eda_is_comp_active(int edaid, int mode, int comp_num, int *active_p);
 int dml__edanets_free_net_attr(int edaid, int lyrid);
-int dml__hdinets_free(int id);
 /* dml_rel: the relation follow-up of a changed feature */
 int dml__rel_f_change(int lyrid, int f_ind, const dml_f_struc *f, int flag, int deleted, int rel_mode);
 /* dml_f: validation, side effects, online record, text boxes, outlines */

@@ -351,5 +351,6 @@ int dml__hdinets_find_valid_rep(int stpid, int *repid_p, int *exists_p);
 #include "dml_eda_env.h"
 #include "dml_eda_prop.h"
 #include "dml_edanets.h"
+#include "dml_hdinets.h"
 
 #endif

@@ -46,7 +46,6 @@ int dml__eda_is_comp_active(int edaid, int mode, int comp_num, int *active_p)
     return E_OK;
 }
 int dml__edanets_free_net_attr(int edaid, int lyrid) { (void)edaid, (void)lyrid; return E_OK; }
-int dml__hdinets_free(int id) { (void)id; return E_OK; }
 
 /* dml_rel: a changed or deleted feature leaves the layer's relations as
  * they are. */
