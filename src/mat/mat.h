@@ -4,7 +4,8 @@
  *     and shape queries, intersections, distance, offsetting and contourization.
  * Calls gen (memory, reporter, bucket index) and csn only.
  * Statuses: mat_dist 15000, mat_int 16000, mat_query 17000, mat_trans 18000,
- * mat_cont 19000, mat_poly 20000, mat_cop 21000, mat_vec 23000, mat_place 24000, mat_sip 28000
+ * mat_cont 19000, mat_poly 20000, mat_cop 21000, mat_vec 23000, mat_place 24000, mat_sort 27000,
+ * mat_sip 28000, mat_reg 29000
  * (serial 1 a failed check, 2 as a rule a failed allocation).
  * A contour or polygon belongs to whoever holds its pointer and is given back with
  * mat__cont_free (polygons also with mat__poly_free); routines that may replace a
@@ -1280,6 +1281,21 @@ int mat__int_shapes(const mat_shape_struc *shape1, const mat_shape_struc *shape2
 #define MAT_PAT_STATUS_ARG 25002    /* mat_pat: failed check or allocation */
 
 #include "mat_pat.h"
+
+/* ==== mat_sort: pad sort families ==== */
+
+#define MAT_SORT_STATUS_ARG 27001    /* mat_sort: bad argument or broken invariant */
+#define MAT_SORT_STATUS_ALLOC 27002  /* mat_sort: failed allocation */
+#define MAT_SORT_STATUS_CANCEL 27003 /* mat_sort: cancelled by the user */
+
+#include "mat_sort.h"
+
+/* ==== mat_reg: layer registration ==== */
+
+#define MAT_REG_STATUS_INTERNAL 29000 /* mat_reg: failed inner check or allocation */
+#define MAT_REG_STATUS_ARG 29001      /* mat_reg: failed argument check */
+
+#include "mat_reg.h"
 
 
 #endif
