@@ -342,12 +342,12 @@ int dml__eda_check_lyrs(int edaid, dml_eda_struc *eda);
 int dml__eda_check_nets(int edaid, dml_eda_struc *eda);
 int dml__eda_repair_pkgs(int edaid, dml_eda_struc *eda);
 int dml__eda_check_comps(int edaid, dml_eda_struc *eda, int force_mode);
-int dml__eda_matrix_cb(int jobid, const dml_lst_elem *old_elem, const dml_lst_elem *new_elem, int flags);
 int dml__eda_is_lib_job(int id, int *is_lib_p);
 int dml__edanets_reset_cache(void);
 int dml__hdinets_find_valid_rep(int stpid, int *repid_p, int *exists_p);
 
 #include "dml_eda_model.h"
+#include "dml_eda_place.h"
 #include "dml_eda_env.h"
 #include "dml_eda_prop.h"
 #include "dml_edanets.h"
