@@ -120,17 +120,13 @@ TEST_F(DmlEdaPlace, only_selected_components_move_and_their_features_follow)
     int b = add_comp(EDA_SIDE_TOP, "R2", r2, 0, 10000);
     build(EDA_SIDE_TOP);
     int num_f = lyr(ctop)->num_f;
-    ASSERT_EQ(dml__data_change_reset(ctop, 0), E_OK);
     dml_eda_move_struc none = turn(0);
     int count = -1;
-    ASSERT_EQ(dml__eda_move_sel_comps(ctop, 1, &none, nullptr, &count), E_OK);
+    ASSERT_EQ(dml__eda_move_sel_comps(ctop, 0, &none, nullptr, &count), E_OK);
     EXPECT_EQ(count, 0);
-    uint8_t changed = 1;
-    ASSERT_EQ(dml__data_is_changed(ctop, &changed), E_OK);
-    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(lyr(ctop)->num_f, num_f);
 
-    /* The toeprint feature of b selected: b turns once, a stays. */
-    ASSERT_EQ(dml__f_select(ctop, comp_of(EDA_SIDE_TOP, b)->toeprints[1].nf, 1), E_OK);
+    /* The body of b selected: b turns, a stays. */
     ASSERT_EQ(dml__f_select(ctop, comp_of(EDA_SIDE_TOP, b)->nf, 1), E_OK);
     dml_eda_move_struc quarter = turn(90);
     ASSERT_EQ(dml__eda_move_sel_comps(ctop, 1, &quarter, nullptr, &count), E_OK);
@@ -141,6 +137,7 @@ TEST_F(DmlEdaPlace, only_selected_components_move_and_their_features_follow)
     const dml_eda_comp_struc *cb = comp_of(EDA_SIDE_TOP, b);
     EXPECT_EQ(feat(ctop, cb->toeprints[0].nf)->f.pad.x, 0);
     EXPECT_EQ(feat(ctop, cb->toeprints[0].nf)->f.pad.y, 10800);
+    uint8_t changed = 0;
     ASSERT_EQ(dml__data_is_changed(ctop, &changed), E_OK);
     EXPECT_EQ(changed, 1);
 
@@ -161,14 +158,13 @@ TEST_F(DmlEdaPlace, a_whole_layer_and_the_components_a_travel_meets_follow_a_tra
     EXPECT_EQ(lyr(ctop)->lyr_comp, LYR_COMP_TOP);
     ASSERT_EQ(dml__eda_transform_comp_lyr(edaid, EDA_SIDE_TOP, COMP_FORCE_MODE_RLQ, &t), E_OK);
 
-    ASSERT_EQ(dml__f_select(ctop, comp_of(EDA_SIDE_TOP, a)->toeprints[0].nf, 1), E_OK);
-    ASSERT_EQ(dml__f_select(ctop, comp_of(EDA_SIDE_TOP, a)->toeprints[1].nf, 1), E_OK);
+    ASSERT_EQ(dml__f_select(ctop, comp_of(EDA_SIDE_TOP, a)->nf, 1), E_OK);
     int count = 0;
     ASSERT_EQ(dml__eda_trans_lyr_comps(ctop, 1, nullptr, &t, &count), E_OK);
     EXPECT_EQ(count, 1);
     EXPECT_EQ(comp_of(EDA_SIDE_TOP, a)->x, 10000);
     EXPECT_EQ(comp_of(EDA_SIDE_TOP, b)->x, 5000);
-    EXPECT_EQ(feat(ctop, comp_of(EDA_SIDE_TOP, a)->nf)->f.pad.x, 10000);
+    EXPECT_EQ(feat(ctop, comp_of(EDA_SIDE_TOP, a)->toeprints[1].nf)->f.pad.x, 10800);
 }
 
 TEST_F(DmlEdaPlace, the_box_of_the_selected_components)

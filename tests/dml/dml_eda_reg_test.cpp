@@ -19,16 +19,17 @@ protected:
         DmlEdaComps::SetUp();
         l1 = lyr_of(pcb, "l1");
         dml_table[l1].is_read = 1;
-        q5 = add_pkg("Q5", {-2000, -2000, 2000, 2000},
-                     {{-1500, -1500, 300}, {1500, -1500, 300}, {1500, 1500, 300}, {-500, 1500, 300}, {0, 0, 200}});
+        q5 = add_pkg("Q5", {-200000, -200000, 200000, 200000},
+                     {{-150000, -150000, 30000}, {150000, -150000, 30000}, {150000, 150000, 30000},
+                      {-50000, 150000, 30000}, {0, 0, 20000}});
     }
 
     /* Three components of the package on a side, their features built. */
     void place(int side)
     {
         add_comp(side, "U1", q5, 0, 0);
-        add_comp(side, "U2", q5, 20000, 5000, 90);
-        add_comp(side, "U3", q5, 5000, 30000);
+        add_comp(side, "U2", q5, 2000000, 500000, 90);
+        add_comp(side, "U3", q5, 500000, 3000000);
         ASSERT_EQ(dml__eda_update_comp_lyr(edaid, side, COMP_FORCE_MODE_CAD, -1, 1), E_OK);
         mat_reg_pt_set set;
         int empty = 1;
@@ -76,14 +77,14 @@ TEST_F(DmlEdaReg, a_layer_without_pads_gives_the_identity)
 TEST_F(DmlEdaReg, pads_shifted_from_the_pins_are_found_either_way_round)
 {
     place(EDA_SIDE_TOP);
-    pads_at(pins, 50800, -25400);
+    pads_at(pins, 508000, -254000);
     struct {
         const char *id;
         int top, bottom, direction;
         int dx, dy; /* where the transform carries a pin centre */
     } cases[] = {
-        {"the pins onto the pads", 1, 0, 0, 50800, -25400},
-        {"the pads onto the pins, no side chosen", 0, 0, 1, -50800, 25400},
+        {"the pins onto the pads", 1, 0, 0, 508000, -254000},
+        {"the pads onto the pins, no side chosen", 0, 0, 1, -508000, 254000},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
@@ -94,9 +95,9 @@ TEST_F(DmlEdaReg, pads_shifted_from_the_pins_are_found_either_way_round)
         EXPECT_EQ(a.result1, 1);
         EXPECT_EQ(a.result2, 1);
         EXPECT_EQ(fallback, 0);
-        mat_point_struc p = c.direction == 0 ? pins[3] : mat_point_struc{pins[3].x + 50800, pins[3].y - 25400};
+        mat_point_struc p = c.direction == 0 ? pins[3] : mat_point_struc{pins[3].x + 508000, pins[3].y - 254000};
         mat__trans_point(&p, &t);
-        mat_point_struc want = c.direction == 0 ? mat_point_struc{pins[3].x + 50800, pins[3].y - 25400} : pins[3];
+        mat_point_struc want = c.direction == 0 ? mat_point_struc{pins[3].x + 508000, pins[3].y - 254000} : pins[3];
         EXPECT_NEAR(p.x, want.x, 15240);
         EXPECT_NEAR(p.y, want.y, 15240);
         EXPECT_EQ(t.mirror, 0);
@@ -106,11 +107,11 @@ TEST_F(DmlEdaReg, pads_shifted_from_the_pins_are_found_either_way_round)
 TEST_F(DmlEdaReg, without_a_match_the_box_centres_are_laid_on_each_other)
 {
     place(EDA_SIDE_TOP);
-    pads_at({{100000, 0}, {100000, 500000}, {700000, 40000}}, 0, 0);
+    pads_at({{10000000, 0}, {10000000, 50000000}, {70000000, 4000000}}, 0, 0);
     mat_limits_struc comp_box;
     ASSERT_EQ(dml__f_lyr_limits(ctop, &comp_box), E_OK);
     long cx = ((long)comp_box.x_min + comp_box.x_max) / 2, cy = ((long)comp_box.y_min + comp_box.y_max) / 2;
-    /* The pad layer's box: x 99700..700300, y -300..500300, centre (400000, 250000). */
+    /* The pad layer's box is centred on (40000000, 25000000). */
     for (int direction : {0, 1}) {
         SCOPED_TRACE(direction);
         dml_eda_reg_act_struc a = act(l1, 1, 0);
@@ -120,8 +121,8 @@ TEST_F(DmlEdaReg, without_a_match_the_box_centres_are_laid_on_each_other)
         EXPECT_EQ(fallback, 1);
         EXPECT_EQ(a.result2, 0);
         long sign = direction == 1 ? 1 : -1;
-        EXPECT_EQ(t.offset.x, sign * (cx - 400000));
-        EXPECT_EQ(t.offset.y, sign * (cy - 250000));
+        EXPECT_EQ(t.offset.x, sign * (cx - 40000000));
+        EXPECT_EQ(t.offset.y, sign * (cy - 25000000));
         EXPECT_EQ(t.angle, 0);
     }
 }
@@ -129,7 +130,7 @@ TEST_F(DmlEdaReg, without_a_match_the_box_centres_are_laid_on_each_other)
 TEST_F(DmlEdaReg, a_chosen_side_without_component_layer_is_noted_and_the_other_side_tried)
 {
     place(EDA_SIDE_BOT);
-    pads_at(pins, 1000, 2000);
+    pads_at(pins, 101600, 203200);
     int top_lyr = eda->side[EDA_SIDE_TOP].lyrid;
     eda->side[EDA_SIDE_TOP].lyrid = NULL_DID;
     dml_eda_reg_act_struc a = act(l1, 1, 1);
@@ -143,7 +144,7 @@ TEST_F(DmlEdaReg, a_chosen_side_without_component_layer_is_noted_and_the_other_s
 
     /* Nothing matches on the bottom: the shift takes the bottom layer's box. */
     ASSERT_EQ(dml__f_lyr_clear(l1), E_OK);
-    pads_at({{100000, 0}, {100000, 500000}, {700000, 40000}}, 0, 0);
+    pads_at({{10000000, 0}, {10000000, 50000000}, {70000000, 4000000}}, 0, 0);
     a = act(l1, 0, 1);
     status = dml__eda_register_lyr(pcb, 0, &a, 0, &fallback, &t);
     eda->side[EDA_SIDE_TOP].lyrid = top_lyr;
@@ -161,9 +162,9 @@ TEST_F(DmlEdaReg, a_transform_applied_to_a_side_moves_its_components_and_feature
     t.offset = {1000, -1000};
     ASSERT_EQ(dml__eda_transform_comps(pcb, EDA_SIDE_TOP, &t), E_OK);
     const dml_eda_comp_struc *u3 = comp_of(EDA_SIDE_TOP, 2);
-    EXPECT_EQ(u3->x, 6000);
-    EXPECT_EQ(u3->y, 29000);
-    EXPECT_EQ(DML_LYR_F(lyr(ctop))[u3->toeprints[4].nf].f.pad.x, 6000);
+    EXPECT_EQ(u3->x, 501000);
+    EXPECT_EQ(u3->y, 2999000);
+    EXPECT_EQ(DML_LYR_F(lyr(ctop))[u3->toeprints[4].nf].f.pad.x, 501000);
     int lone = add_stp("lone", 2);
     int lone_eda = NULL_DID;
     ASSERT_EQ(dml__eda_get_edaid(lone, &lone_eda), E_OK);
