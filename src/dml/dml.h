@@ -914,6 +914,7 @@ struct dml_rep_item_data_struc {
 };
 int dml__net_type_of(int i);
 int dml__fcb_lyr_close(int lyrid);
+int dml__fcb_fclist_exists(int lyrid, int *exists_p);
 int dml__lpd_lyr_init(int lyrid);
 int dml__lpd_free(int lyrid);
 int dml__ftp_is_comp_layer(int lyrid, bool *flag_p);
@@ -1109,14 +1110,11 @@ int dml__data_lib_find(int type, const char *name, int parent, int outermost, dm
 int dml__data_lib_exists(int type, const char *name, int parent, int flags, int32_t *exists_p, int *id_p);
 int dml__data_lib_list(int type, char ***list_p, int *num_list_p);
 /* dml_eda, dml_edanets (the EDA record in dml_eda.h) */
-/* The limits of an EDA record's selected components: none yet, the box stays as given. */
-int dml__eda_sel_limits(int edaid, mat_limits_struc *limits);
 /* The EDA record's net-attribute layer; until the EDA record is built, the one
  * a test sets in dml_eda_standin_net_attr_lyrid (NULL_DID: none). */
 extern int dml_eda_standin_net_attr_lyrid;
 int dml__eda_net_attr_lyr(int edaid, int *lyrid_p);
 int dml__edanets_free_net_attr(int edaid, int lyrid);
-int dml__hdinets_free(int id);
 /* dml_f: validation, side effects, online record, text boxes, outlines */
 /* dml_f: a barcode gives no strokes */
 int dml__f_bar_to_lines(const dml_f_struc *f, int mode, dml_f_struc **bf_p, int *num_bf_p);

@@ -336,14 +336,15 @@ int dml__eda_copy_comp_lyr(int s_lyrid, int d_lyrid);
 
 /* ---- Services of later EDA work (stand-ins in dml_standin.cpp) ---- */
 
-int dml__eda_matrix_cb(int jobid, const dml_lst_elem *old_elem, const dml_lst_elem *new_elem, int flags);
 int dml__edanets_reset_cache(void);
 int dml__hdinets_find_valid_rep(int stpid, int *repid_p, int *exists_p);
 
 #include "dml_eda_model.h"
+#include "dml_eda_place.h"
 #include "dml_eda_env.h"
 #include "dml_eda_prop.h"
 #include "dml_edanets.h"
 #include "dml_eda_upkeep.h"
+#include "dml_hdinets.h"
 
 #endif

@@ -227,12 +227,8 @@ int dml__eda_reset_rlq_comp(int edaid, int side, int comp_num, int placement);
 
 /* ---- Services of later EDA work (stand-ins in dml_standin.cpp) ---- */
 
-int dml__eda_clear_comp_lyr(int lyrid);
-int dml__eda_transform_pkg(dml_eda_pkg_struc *pkg, const mat_trans_struc *trans);
-int dml__eda_transform_comp(int edaid, int side, int comp_num, const mat_trans_struc *trans);
 /* The full system's netlist module (a stub here). */
 int dml__net_add_net(int netlist, int net_num, const char *name);
-int dml__eda_transform_comp_do(dml_eda_comp_struc *comp, const dml_eda_pkg_struc *pkg, const mat_trans_struc *trans);
 
 /* ---- dml_eda_filter: components against a features filter, selection ---- */
 

@@ -77,10 +77,6 @@ int dml__eda_clear_rlq_avl_choice(int edaid, int side, int comp_num);
 
 /* ---- Services of later EDA work (stand-ins in dml_standin.cpp) ---- */
 
-/* Moves the components of a component layer whose pad features the travel
- * mode meets, with the change applied to those features. */
-int dml__eda_trans_lyr_comps(int lyrid, int travel_mode, const dml_f_change_struc *change,
-                             const mat_trans_struc *trans, int *num_changed_p);
 /* Brings an EDA's feature and toeprint links up to date after a change of
  * the job's board layers. */
 int dml__eda_refresh_fid_links(int edaid);

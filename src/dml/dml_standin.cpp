@@ -16,13 +16,6 @@
 
 
 /* dml_edanets: no net-attribute layer unless a test names one. */
-/* dml_eda: the limits of an EDA record's selected components: none yet, the box stays as given. */
-int dml__eda_sel_limits(int edaid, mat_limits_struc *limits)
-{
-    GEN_ASSERT(L_PTR (limits), 230001);
-    (void)edaid;
-    return E_OK;
-}
 int dml_eda_standin_net_attr_lyrid = NULL_DID;
 int dml__eda_net_attr_lyr(int edaid, int *lyrid_p)
 {
@@ -32,7 +25,6 @@ int dml__eda_net_attr_lyr(int edaid, int *lyrid_p)
     return E_OK;
 }
 int dml__edanets_free_net_attr(int edaid, int lyrid) { (void)edaid, (void)lyrid; return E_OK; }
-int dml__hdinets_free(int id) { (void)id; return E_OK; }
 
 /* ---- Callees of the layer traversal ---- */
 
@@ -181,13 +173,6 @@ int dml__fsym_units_reset(void)
 
 /* ---- EDA services of later work ---- */
 
-/* dml_eda: matrix changes leave the EDA layer names as they are. */
-int dml__eda_matrix_cb(int jobid, const dml_lst_elem *old_elem, const dml_lst_elem *new_elem, int flags)
-{
-    (void)jobid, (void)old_elem, (void)new_elem, (void)flags;
-    return E_OK;
-}
-
 /* dml_edanets: no clearance lookup is cached. */
 int dml__edanets_reset_cache(void) { return E_OK; }
 
@@ -198,86 +183,6 @@ int dml__hdinets_find_valid_rep(int stpid, int *repid_p, int *exists_p)
     GEN_ASSERT(L_PTR(repid_p) && L_PTR(exists_p), 812001);
     *repid_p = NULL_DID;
     *exists_p = 0;
-    return E_OK;
-}
-
-/* ---- EDA services of later work used by the EDA model ---- */
-
-/* dml_eda: clearing a component layer deletes every feature (the layer's
- * side held off meanwhile). */
-int dml__eda_clear_comp_lyr(int lyrid)
-{
-    GEN_ASSERT(IS_LYR(lyrid), DML_EDA_STATUS_ARG);
-    int lyr_comp = dml_table[lyrid].ptr.lyr->lyr_comp;
-    dml_table[lyrid].ptr.lyr->lyr_comp = LYR_COMP_NONE;
-    int status = dml__f_lyr_clear(lyrid);
-    dml_table[lyrid].ptr.lyr->lyr_comp = lyr_comp;
-    GEN_RAISE(status);
-    return E_OK;
-}
-
-/* dml_eda: a package transformed in place: outline, stored box, a valid
- * envelope, every pin's centre and shape. */
-static int dml_eda_standin_trans_shape(mat_shape_struc *shape, const mat_trans_struc *trans)
-{
-    if (shape->type == MAT_SHAPE_CONT) {
-        if (shape->s.cont)
-            GEN_RAISE(mat__cont_trans(shape->s.cont, trans));
-        return E_OK;
-    }
-    if (shape->type == 0)
-        return E_OK;
-    GEN_RAISE(mat__trans_area_shape(shape, trans));
-    return E_OK;
-}
-
-int dml__eda_transform_pkg(dml_eda_pkg_struc *pkg, const mat_trans_struc *trans)
-{
-    GEN_ASSERT(L_PTR(pkg) && L_PTR(trans), DML_EDA_STATUS_ARG);
-    GEN_RAISE(dml_eda_standin_trans_shape(&pkg->outline, trans));
-    mat_limits_struc box = {pkg->box[0], pkg->box[1], pkg->box[2], pkg->box[3]};
-    mat__trans_limits(&box, trans);
-    pkg->box[0] = box.x_min, pkg->box[1] = box.y_min, pkg->box[2] = box.x_max, pkg->box[3] = box.y_max;
-    if (pkg->envelope.magic == EDA_MAGIC_ENVELOPE)
-        GEN_RAISE(dml_eda_standin_trans_shape(&pkg->envelope.shape, trans));
-    for (int k = 0; k < pkg->num_pins; k++) {
-        dml_eda_pin_struc *pin = &pkg->pins[k];
-        mat_point_struc pt = {pin->x, pin->y};
-        mat__trans_point(&pt, trans);
-        pin->x = pt.x, pin->y = pt.y;
-        GEN_RAISE(dml_eda_standin_trans_shape(&pin->shape, trans));
-    }
-    return E_OK;
-}
-
-/* dml_eda: a component refreshed from its own placement: every toeprint
- * follows its pin. A transform to compose is refused. */
-int dml__eda_transform_comp_do(dml_eda_comp_struc *comp, const dml_eda_pkg_struc *pkg, const mat_trans_struc *trans)
-{
-    GEN_ASSERT(L_PTR(comp) && L_PTR(pkg) && trans == nullptr, DML_EDA_STATUS_ARG);
-    mat_trans_struc placed;
-    GEN_RAISE(dml__eda_get_comp_trans(comp, &placed));
-    for (int t = 0; t < comp->num_toeprints; t++) {
-        dml_eda_toep_struc *toep = &comp->toeprints[t];
-        GEN_ASSERT(IS_BOUNDED(toep->pin_num, pkg->num_pins), DML_EDA_STATUS_ARG);
-        mat_point_struc pt = {pkg->pins[toep->pin_num].x, pkg->pins[toep->pin_num].y};
-        mat__trans_point(&pt, &placed);
-        toep->x = pt.x, toep->y = pt.y;
-        toep->rotation = comp->rotation;
-        toep->mirror = (uint8_t)(comp->flags & EDA_COMP_MIRROR);
-    }
-    return E_OK;
-}
-
-int dml__eda_transform_comp(int edaid, int side, int comp_num, const mat_trans_struc *trans)
-{
-    dml_eda_struc *eda = nullptr;
-    GEN_RAISE(dml__eda_get_eda(edaid, &eda));
-    dml_eda_comp_struc *comp = nullptr;
-    GEN_RAISE(dml__eda_get_comp(edaid, side, comp_num, &comp));
-    dml_eda_pkg_struc *pkg = nullptr;
-    GEN_RAISE(dml__eda_get_comp_pkg(eda, comp, &pkg));
-    GEN_RAISE(dml__eda_transform_comp_do(comp, pkg, trans));
     return E_OK;
 }
 
@@ -323,17 +228,6 @@ int dml__edanets_free_constraints(dml_eda_struc *eda)
 int dml__edanets_copy_constraints(const dml_eda_struc *s_eda, dml_eda_struc *d_eda)
 {
     GEN_ASSERT(L_PTR(s_eda) && L_PTR(d_eda), DML_EDA_STATUS_ARG);
-    return E_OK;
-}
-
-/* dml_eda: a component layer's components stay where they are when its
- * features move; none counts as moved. */
-int dml__eda_trans_lyr_comps(int lyrid, int travel_mode, const dml_f_change_struc *change,
-                             const mat_trans_struc *trans, int *num_changed_p)
-{
-    (void)travel_mode, (void)change, (void)trans;
-    GEN_ASSERT(IS_LYR(lyrid) && L_PTR(num_changed_p), DML_EDA_STATUS_ARG);
-    *num_changed_p = 0;
     return E_OK;
 }
 

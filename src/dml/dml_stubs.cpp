@@ -63,6 +63,12 @@ int dml__fcb_lyr_close(int lyrid)
     dml_stubs_count["dml__fcb_lyr_close"]++;
     return E_OK;
 }
+int dml__fcb_fclist_exists(int lyrid, int *exists_p)
+{
+    (void)lyrid, (void)exists_p;
+    jox__stubs_silent("dml__fcb_fclist_exists");
+    return E_OK;
+}
 int dml__fcb_next_del_quick(int lyrid)
 {
     (void)lyrid;

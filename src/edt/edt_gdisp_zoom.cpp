@@ -123,7 +123,7 @@ int selected_limits(int edt_num, edt_struc *edt, mat_limits_struc *box)
     GEN_RAISE(dml__eda_get_edaid(edt->stpid, &edaid));
     if (edaid != NULL_DID) {
         mat_limits_struc comps = MAT_LIMITS_EMPTY_INIT;
-        GEN_RAISE(dml__eda_sel_limits(edaid, &comps));
+        GEN_RAISE(dml__eda_sel_comps_limits(edaid, &comps));
         merge(box, comps);
     }
     return E_OK;
