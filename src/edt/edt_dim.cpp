@@ -443,7 +443,7 @@ int edt__dim_draw_ext_point(int edt_num, int gd, const dml_f_struc *f, int mode,
     GEN_RAISE(dml__rel_f_ext_num(lyrid, F_IND(f), &num));
     char label[32];
     std::snprintf(label, sizeof(label), "P%d", num);
-    edt_rb_text_struc tx{x + d, y, 0, 0, label, small ? "cbr10" : "cbr14"};
+    edt_rb_text_struc tx{x + d, y, 0, 1, label, small ? "cbr10" : "cbr14"}; /* transparent over the plane */
     if (t.rb) {
         edt_rb_struc rb{};
         rb.type = EDT_RB_TEXT;

@@ -83,7 +83,7 @@ int put_rect(const target &t, int x, int y, int w, int h)
 
 int put_text(const target &t, int x, int y, const char *text, const char *font)
 {
-    edt_rb_text_struc tx{x, y, 0, 0, text, font};
+    edt_rb_text_struc tx{x, y, 0, 1, text, font}; /* transparent over the plane */
     if (t.rb) {
         edt_rb_struc rb{};
         rb.type = EDT_RB_TEXT;
