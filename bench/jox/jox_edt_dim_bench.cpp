@@ -66,8 +66,7 @@ bench_setup &bench_get(void)
     int job = NULL_DID, pcb = NULL_DID, top = NULL_DID, relid = NULL_DID;
     jox__db_get_job_id("demo", &job);
     jox__db_get_entity_id(job, "pcb", DML_ENT_TYPE_STP, 0, &pcb);
-    gen__line_run("open_entity,job=demo,type=step,name=pcb", GEN_LINE_GROUP_NULL, 0, nullptr, nullptr, 0, nullptr,
-                  -1);
+    gen__line_run("open_entity,job=demo,type=step,name=pcb", GEN_LINE_GROUP_NULL, 0, nullptr, nullptr, 0, nullptr, -1);
     edt__data_find_stp(pcb, &b.edt_num);
     if (b.edt_num < 0) {
         b.error = "no editor";

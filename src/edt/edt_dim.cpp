@@ -15,7 +15,8 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const double TOL = 1e-6;
 const double DEG = 57.29577951308232;
@@ -108,7 +109,9 @@ int put_line(const mark_target &t, int x1, int y1, int x2, int y2, int style, in
 int mark_of(int edt_num, int gd, int mode, mark_target *t)
 {
     edt_struc *edt = in_use(edt_num);
+    // clang-format off
     GEN_ASSERT(L_PTR (edt), EDT_DIM_STATUS_ARG);
+    // clang-format on
     *t = {edt_num, gd, mode, false};
     if (gd == -1) {
         t->gd = edt->main_da[0].gd;
@@ -151,9 +154,9 @@ int draw_one_do(int edt_num, edt_struc *edt, int relid, int gd, rel_elem *re, in
     const grp_prm *prm = &re->grp.prm;
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0, xs = 0, ys = 0, xe = 0, ye = 0, tx = 0, ty = 0;
     double line_angle = 0;
-    GEN_RAISE(edt__dim_dist_layout(edt_num, gd, &fs.src, &fs.dst, smode, dmode, re->dim.dx, re->dim.dy,
-                                   re->dim.angle, &re->grp.dim_x, &re->grp.dim_y, prm, &x1, &y1, &x2, &y2, &xs,
-                                   &ys, &xe, &ye, &tx, &ty, &line_angle));
+    GEN_RAISE(edt__dim_dist_layout(edt_num, gd, &fs.src, &fs.dst, smode, dmode, re->dim.dx, re->dim.dy, re->dim.angle,
+                                   &re->grp.dim_x, &re->grp.dim_y, prm, &x1, &y1, &x2, &y2, &xs, &ys, &xe, &ye, &tx,
+                                   &ty, &line_angle));
     int visible = 0;
     GEN_RAISE(edt__dim_visible(edt_num, gd, x1, y1, x2, y2, xs, ys, xe, ye, re->grp.dim_x, re->grp.dim_y, &visible));
 
@@ -170,10 +173,14 @@ int draw_one_do(int edt_num, edt_struc *edt, int relid, int gd, rel_elem *re, in
         GEN_RAISE(edt__size_to_s_inchmm(edt_num, vx, 1, dx_buf));
         GEN_RAISE(edt__size_to_s_inchmm(edt_num, vy, 1, dy_buf));
         const char *dx_text = dx_buf, *dy_text = dy_buf;
+        // clang-format off
         if (!GEN_CHECK(STRLEN(dx_text) <= (sizeof(text)-1)))
             dx_buf[sizeof(text) - 1] = '\0';
+        // clang-format on
+        // clang-format off
         if (!GEN_CHECK(STRLEN(dy_text) <= (sizeof(text)-1)))
             dy_buf[sizeof(text) - 1] = '\0';
+        // clang-format on
         if (first.dim.dx == 0)
             std::snprintf(num_text, sizeof(num_text), "%s", dy_buf);
         else if (first.dim.dy == 0)
@@ -181,25 +188,25 @@ int draw_one_do(int edt_num, edt_struc *edt, int relid, int gd, rel_elem *re, in
         else
             std::snprintf(num_text, sizeof(num_text), "%s,%s", dx_buf, dy_buf);
     }
-    GEN_RAISE(edt__dim_draw_dist(edt_num, relid, gd, mode, &re->grp.dim_x, &re->grp.dim_y, re->dim.dx, re->dim.dy,
-                                 prm, x1, y1, x2, y2, xs, ys, xe, ye, tx, ty, line_angle,
-                                 with_number ? num_text : nullptr, dim.filter, box_list, visible));
+    GEN_RAISE(edt__dim_draw_dist(edt_num, relid, gd, mode, &re->grp.dim_x, &re->grp.dim_y, re->dim.dx, re->dim.dy, prm,
+                                 x1, y1, x2, y2, xs, ys, xe, ye, tx, ty, line_angle, with_number ? num_text : nullptr,
+                                 dim.filter, box_list, visible));
     if (!(dim.filter & EDT_DIM_FILTER_ANG)) {
         last_dim_relid = relid;
         return E_OK;
     }
     int xc = 0, yc = 0, cw = 0, legal = 0;
     GEN_RAISE(edt__dim_ang_layout(edt_num, &fs.src, &fs.dst, smode, dmode, re->dim.dx, re->dim.dy, re->dim.angle,
-                                  &re->grp.ang_x, &re->grp.ang_y, prm, re->dim.linetype, &xc, &yc, &x1, &y1, &xs,
-                                  &ys, &xe, &ye, &cw, &legal));
+                                  &re->grp.ang_x, &re->grp.ang_y, prm, re->dim.linetype, &xc, &yc, &x1, &y1, &xs, &ys,
+                                  &xe, &ye, &cw, &legal));
     if (!legal)
         x1 = xs = xe = xc, y1 = ys = ye = yc;
     GEN_RAISE(edt__dim_visible(edt_num, gd, xc, yc, x1, y1, xs, ys, xe, ye, re->grp.ang_x, re->grp.ang_y, &visible));
     if (!visible)
         return E_OK;
     if (legal)
-        GEN_RAISE(edt__dim_draw_ang(edt_num, gd, mode, re->grp.ang_x, re->grp.ang_y, re->dim.angle, prm, xc, yc, x1,
-                                    y1, xs, ys, xe, ye, cw, box_list));
+        GEN_RAISE(edt__dim_draw_ang(edt_num, gd, mode, re->grp.ang_x, re->grp.ang_y, re->dim.angle, prm, xc, yc, x1, y1,
+                                    xs, ys, xe, ye, cw, box_list));
     last_dim_relid = relid;
     return E_OK;
 }
@@ -270,7 +277,9 @@ int edt__dim_draw(int edt_num, int gd, int plane_mask, int color_index, const ma
 {
     dims_marked = 0;
     edt_struc *edt = in_use(edt_num);
+    // clang-format off
     GEN_ASSERT(L_PTR (edt), EDT_DIM_STATUS_ARG);
+    // clang-format on
     if (edt->g.dim.dimdisp_mode != 0 || !main_area(edt, gd))
         return E_OK;
     GEN_RAISE(edt__gdisp_gd_set_fg(gd, plane_mask));
@@ -333,7 +342,9 @@ int edt__dim_draw_lyr(int edt_num, int lyrid, int gd, int mode)
 int edt__dim_draw_one(int edt_num, int relid, int gd, rel_elem *re, int mode, dim_box_list *box_list)
 {
     edt_struc *edt = in_use(edt_num);
+    // clang-format off
     GEN_ASSERT(L_PTR (edt) && L_PTR (re), EDT_DIM_STATUS_ARG);
+    // clang-format on
     GEN_RAISE(draw_one_do(edt_num, edt, relid, gd, re, mode, box_list));
     return E_OK;
 }
@@ -406,7 +417,9 @@ int edt__dim_draw_f_ext(int edt_num, int gd, const dml_f_struc *f_ext, int mode,
 {
     GEN_ASSERT(L_PTR(f_ext), EDT_DIM_STATUS_ARG);
     edt_struc *edt = in_use(edt_num);
+    // clang-format off
     GEN_ASSERT(L_PTR (edt), EDT_DIM_STATUS_ARG);
+    // clang-format on
     const int filter = edt->g.dim.filter;
     if (F_TYPE(f_ext) == DML_F_TYPE_PAD && (force || (filter & EDT_DIM_FILTER_POINT)))
         GEN_RAISE(edt__dim_draw_ext_point(edt_num, gd, f_ext, mode, lyrid));
@@ -515,8 +528,8 @@ int edt__dim_draw_ext_line(int edt_num, int gd, const dml_f_struc *f, int mode, 
     GEN_RAISE(edt__gdisp_pixels_to_world(t.gd, 12, &size));
     GEN_RAISE(edt__gdisp_pixels_to_world(t.gd, 2, &two));
     dml_f_struc text{};
-    if (dml__f_text_make(jobid, &text, -1, "standard", lx, ly, size, size, (float)(two * 8.2021e-6), label, 0,
-                         quarters, 0, -1, 1) != E_OK)
+    if (dml__f_text_make(jobid, &text, -1, "standard", lx, ly, size, size, (float)(two * 8.2021e-6), label, 0, quarters,
+                         0, -1, 1) != E_OK)
         return E_OK;
     int status = E_OK;
     if (t.rb) {
@@ -575,7 +588,9 @@ int edt__dim_round(int edt_num, int units, int *distance)
         return E_OK;
     edt_struc *edt = in_use(edt_num);
     int *dist = distance;
+    // clang-format off
     GEN_ASSERT(L_PTR (edt) && L_PTR (dist), EDT_DIM_STATUS_ARG);
+    // clang-format on
     GEN_ASSERT(edt->g.dim.precision >= 0, EDT_DIM_STATUS_ARG);
     double v = 0;
     GEN_RAISE(edt__size_to_inchmm(edt_num, *dist, units, &v));

@@ -30,11 +30,11 @@
 #define EDT_DIM_ELEM_SLOT 6
 
 /* Display filter bits (filter). */
-#define EDT_DIM_FILTER_LINE 1   /* extension lines */
-#define EDT_DIM_FILTER_POINT 2  /* extension points */
-#define EDT_DIM_FILTER_GRP 4    /* the value box group */
-#define EDT_DIM_FILTER_ANG 8    /* angle parts */
-#define EDT_DIM_FILTER_NUM 16   /* the number along a destination line */
+#define EDT_DIM_FILTER_LINE 1  /* extension lines */
+#define EDT_DIM_FILTER_POINT 2 /* extension points */
+#define EDT_DIM_FILTER_GRP 4   /* the value box group */
+#define EDT_DIM_FILTER_ANG 8   /* angle parts */
+#define EDT_DIM_FILTER_NUM 16  /* the number along a destination line */
 
 /* The dimension tool's state, one per editor (edt->g.dim). Sizes and
  * positions in world units; option fields hold the option index. */
@@ -138,8 +138,7 @@ int edt__dim_display_changed(int edt_num, int flag);
 
 /* ---- edt_dim_layout: where the pieces of a dimension lie ---- */
 
-int edt__dim_ref_point(int edt_num, const dml_f_struc *relf, int mode, int *x, int *y, int *x2, int *y2,
-                       int *single);
+int edt__dim_ref_point(int edt_num, const dml_f_struc *relf, int mode, int *x, int *y, int *x2, int *y2, int *single);
 int edt__dim_perp_foot(int px, int py, int x1, int y1, int x2, int y2, int *x, int *y);
 /* edt__dim_dist_layout
  *     The dimension line (x1, y1)-(x2, y2) and the extension ends (xs, ys),
@@ -147,17 +146,15 @@ int edt__dim_perp_foot(int px, int py, int x1, int y1, int x2, int y2, int *x, i
  *     midpoint and moves the line through a placed one (outline "all"). With
  *     a drawing area and a whole destination line also the number-text
  *     position (tx, ty; EDT_DIM_UNPLACED none) and the line's angle. */
-int edt__dim_dist_layout(int edt_num, int gd, const dml_f_struc *srelf, const dml_f_struc *drelf, int smode,
-                         int dmode, int dx, int dy, double angle, int *grp_x, int *grp_y, const grp_prm *prm, int *x1,
-                         int *y1, int *x2, int *y2, int *xs, int *ys, int *xe, int *ye, int *tx, int *ty,
-                         double *line_angle);
+int edt__dim_dist_layout(int edt_num, int gd, const dml_f_struc *srelf, const dml_f_struc *drelf, int smode, int dmode,
+                         int dx, int dy, double angle, int *grp_x, int *grp_y, const grp_prm *prm, int *x1, int *y1,
+                         int *x2, int *y2, int *xs, int *ys, int *xe, int *ye, int *tx, int *ty, double *line_angle);
 /* edt__dim_ang_layout
  *     The vertex, the reference line's end, the arc's ends and direction of
  *     an angle part; *legal 0 when the dimension has none. */
-int edt__dim_ang_layout(int edt_num, const dml_f_struc *srelf, const dml_f_struc *drelf, int smode, int dmode,
-                        int dx, int dy, double angle, int *ang_x, int *ang_y, const grp_prm *prm, int linetype,
-                        int *xc, int *yc, int *x1, int *y1, int *xs, int *ys, int *xe, int *ye, int *cw,
-                        int *legal);
+int edt__dim_ang_layout(int edt_num, const dml_f_struc *srelf, const dml_f_struc *drelf, int smode, int dmode, int dx,
+                        int dy, double angle, int *ang_x, int *ang_y, const grp_prm *prm, int linetype, int *xc,
+                        int *yc, int *x1, int *y1, int *xs, int *ys, int *xe, int *ye, int *cw, int *legal);
 
 /* ---- edt_dim_draw: the pieces of one dimension ---- */
 

@@ -14,7 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 const double TOL = 1e-6;
 const int ARROW_PX = 5;
@@ -145,11 +146,15 @@ int value_text(int edt_num, int value, char (&out)[50], bool dy)
     if (dy) {
         const char *dy_text = buf;
         char text[50];
+        // clang-format off
         GEN_CHECK(STRLEN(dy_text) <= (sizeof(text)-1));
+        // clang-format on
     } else {
         const char *dx_text = buf;
         char text[50];
+        // clang-format off
         GEN_CHECK(STRLEN(dx_text) <= (sizeof(text)-1));
+        // clang-format on
     }
     std::snprintf(out, sizeof(out), "%.49s", buf);
     return E_OK;
@@ -172,8 +177,8 @@ void scaled(double vx, double vy, int a, double *ox, double *oy)
 int arrow(const target &t, double tx, double ty, double ux, double uy, int s, int full)
 {
     const double bx = tx + s * ux, by = ty + s * uy;
-    GEN_RAISE(edt__dim_draw_arrow(t.edt_num, t.rb ? -1 : t.gd, t.mode, t.rb ? 1 : 0, tx, ty, bx + uy, by - ux,
-                                  bx - uy, by + ux, full));
+    GEN_RAISE(edt__dim_draw_arrow(t.edt_num, t.rb ? -1 : t.gd, t.mode, t.rb ? 1 : 0, tx, ty, bx + uy, by - ux, bx - uy,
+                                  by + ux, full));
     return E_OK;
 }
 
@@ -234,8 +239,8 @@ int number_text(const target &t, const edt_struc *edt, int relid, int tx, int ty
     GEN_RAISE(px(t, 1, &one));
     dml_f_struc f{};
     const float width = (float)(one * 8.2021e-6);
-    const int built = dml__f_text_make(jobid, &f, -1, "standard", tx, ty, size, size, width, num_text, 0, quarters,
-                                       0, -1, 1);
+    const int built =
+        dml__f_text_make(jobid, &f, -1, "standard", tx, ty, size, size, width, num_text, 0, quarters, 0, -1, 1);
     if (built != E_OK)
         return E_OK;
     const int status = put_feat(t, &f);
@@ -378,7 +383,9 @@ int edt__dim_draw_ang(int edt_num, int gd, int mode, int ang_x, int ang_y, doubl
     if (prm->ang_boxmode != 3) {
         const char *ang_text = buf;
         char text[20];
+        // clang-format off
         GEN_CHECK(STRLEN(ang_text) <= (sizeof(text)-1));
+        // clang-format on
         std::snprintf(text, sizeof(text), "%.19s", buf);
         char sufx[11];
         prm_text(prm->text_sufx, sufx);

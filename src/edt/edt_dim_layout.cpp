@@ -11,7 +11,8 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 const double TOL = 1e-6;
 const double DEG = 57.29577951308232;
@@ -194,10 +195,9 @@ int edt__dim_perp_foot(int px, int py, int x1, int y1, int x2, int y2, int *x, i
     return E_OK;
 }
 
-int edt__dim_dist_layout(int edt_num, int gd, const dml_f_struc *srelf, const dml_f_struc *drelf, int smode,
-                         int dmode, int dx, int dy, double, int *grp_x, int *grp_y, const grp_prm *prm, int *x1,
-                         int *y1, int *x2, int *y2, int *xs, int *ys, int *xe, int *ye, int *tx, int *ty,
-                         double *line_angle)
+int edt__dim_dist_layout(int edt_num, int gd, const dml_f_struc *srelf, const dml_f_struc *drelf, int smode, int dmode,
+                         int dx, int dy, double, int *grp_x, int *grp_y, const grp_prm *prm, int *x1, int *y1, int *x2,
+                         int *y2, int *xs, int *ys, int *xe, int *ye, int *tx, int *ty, double *line_angle)
 {
     GEN_ASSERT(L_PTR(srelf) && L_PTR(&drelf), EDT_DIM_STATUS_ARG);
     GEN_ASSERT(L_PTR(drelf), EDT_DIM_STATUS_ARG);
@@ -256,10 +256,9 @@ int edt__dim_dist_layout(int edt_num, int gd, const dml_f_struc *srelf, const dm
     return E_OK;
 }
 
-int edt__dim_ang_layout(int edt_num, const dml_f_struc *srelf, const dml_f_struc *drelf, int smode, int dmode,
-                        int dx, int dy, double angle, int *ang_x, int *ang_y, const grp_prm *prm, int linetype,
-                        int *xc, int *yc, int *x1, int *y1, int *xs, int *ys, int *xe, int *ye, int *cw,
-                        int *legal)
+int edt__dim_ang_layout(int edt_num, const dml_f_struc *srelf, const dml_f_struc *drelf, int smode, int dmode, int dx,
+                        int dy, double angle, int *ang_x, int *ang_y, const grp_prm *prm, int linetype, int *xc,
+                        int *yc, int *x1, int *y1, int *xs, int *ys, int *xe, int *ye, int *cw, int *legal)
 {
     int *cw_p = cw;
     GEN_ASSERT(L_PTR(srelf) && L_PTR(&drelf), EDT_DIM_STATUS_ARG);

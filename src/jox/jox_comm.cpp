@@ -1544,39 +1544,45 @@ static int display_setting(int cnum, int group, const char *field, Field setting
 
 static int h_display_sr(int cnum, int group)
 {
-    return display_setting(cnum, group, "display", [](edt_struc *e) -> int32_t & { return e->sr_display; }, true, REDRAW_FULL);
+    return display_setting(
+        cnum, group, "display", [](edt_struc *e) -> int32_t & { return e->sr_display; }, true, REDRAW_FULL);
 }
 
 static int h_negative_data(int cnum, int group)
 {
-    return display_setting(cnum, group, "mode", [](edt_struc *e) -> int32_t & { return e->negative_mode; }, false, REDRAW_FULL);
+    return display_setting(
+        cnum, group, "mode", [](edt_struc *e) -> int32_t & { return e->negative_mode; }, false, REDRAW_FULL);
 }
 
 static int h_display_profile(int cnum, int group)
 {
-    return display_setting(cnum, group, "display", [](edt_struc *e) -> int32_t & { return e->profile_display; }, true, REDRAW_FULL);
+    return display_setting(
+        cnum, group, "display", [](edt_struc *e) -> int32_t & { return e->profile_display; }, true, REDRAW_FULL);
 }
 
 static int h_display_dim(int cnum, int group)
 {
-    return display_setting(cnum, group, "display", [](edt_struc *e) -> int32_t & { return e->g.dim.dimdisp_mode; }, true,
-                           REDRAW_DIM);
+    return display_setting(
+        cnum, group, "display", [](edt_struc *e) -> int32_t & { return e->g.dim.dimdisp_mode; }, true, REDRAW_DIM);
 }
 
 static int h_display_dim_msg(int cnum, int group)
 {
-    return display_setting(cnum, group, "display_msg", [](edt_struc *e) -> int32_t & { return e->g.dim.display_msg; },
-                           true, REDRAW_NONE);
+    return display_setting(
+        cnum, group, "display_msg", [](edt_struc *e) -> int32_t & { return e->g.dim.display_msg; }, true,
+        REDRAW_NONE);
 }
 
 static int h_display_chain(int cnum, int group)
 {
-    return display_setting(cnum, group, "display", [](edt_struc *e) -> int32_t & { return e->chain_display; }, true, REDRAW_ITEMS);
+    return display_setting(
+        cnum, group, "display", [](edt_struc *e) -> int32_t & { return e->chain_display; }, true, REDRAW_ITEMS);
 }
 
 static int h_display_comp(int cnum, int group)
 {
-    return display_setting(cnum, group, "display", [](edt_struc *e) -> int32_t & { return e->comp_display; }, true, REDRAW_ITEMS);
+    return display_setting(
+        cnum, group, "display", [](edt_struc *e) -> int32_t & { return e->comp_display; }, true, REDRAW_ITEMS);
 }
 
 /* With "many" and show_board, board layers that are not displayed fill the

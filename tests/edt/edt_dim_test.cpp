@@ -117,8 +117,8 @@ TEST(edt_dim_layout, single_points_and_offsets_make_the_line)
         SCOPED_TRACE(c.id);
         grp_prm prm{};
         int bx = U, by = U, x1 = 0, y1 = 0, x2 = 0, y2 = 0, xs = 0, ys = 0, xe = 0, ye = 0;
-        ASSERT_EQ(edt__dim_dist_layout(0, -1, c.s, c.d, 0, 0, 300, 400, 0, &bx, &by, &prm, &x1, &y1, &x2, &y2, &xs,
-                                       &ys, &xe, &ye, nullptr, nullptr, nullptr),
+        ASSERT_EQ(edt__dim_dist_layout(0, -1, c.s, c.d, 0, 0, 300, 400, 0, &bx, &by, &prm, &x1, &y1, &x2, &y2, &xs, &ys,
+                                       &xe, &ye, nullptr, nullptr, nullptr),
                   E_OK);
         EXPECT_EQ(x1, c.p1.x);
         EXPECT_EQ(y1, c.p1.y);
@@ -174,8 +174,8 @@ TEST(edt_dim_layout, angle_parts)
         grp_prm prm{};
         int ax = c.box.x, ay = c.box.y, xc = -1, yc = -1, x1 = 0, y1 = 0, xs = 0, ys = 0, xe = 0, ye = 0, cw = -1,
             legal = -1;
-        ASSERT_EQ(edt__dim_ang_layout(0, c.s, c.d, c.smode, 0, 0, 0, c.angle, &ax, &ay, &prm, c.linetype, &xc, &yc,
-                                      &x1, &y1, &xs, &ys, &xe, &ye, &cw, &legal),
+        ASSERT_EQ(edt__dim_ang_layout(0, c.s, c.d, c.smode, 0, 0, 0, c.angle, &ax, &ay, &prm, c.linetype, &xc, &yc, &x1,
+                                      &y1, &xs, &ys, &xe, &ye, &cw, &legal),
                   E_OK);
         EXPECT_EQ(legal, c.legal);
         EXPECT_EQ(xc, 0);
@@ -199,8 +199,8 @@ TEST(edt_dim_layout, an_unplaced_angle_box_goes_0_2_inch_above_the_vertex)
         SCOPED_TRACE(angle);
         grp_prm prm{};
         int ax = U, ay = U, xc = 0, yc = 0, x1 = 0, y1 = 0, xs = 0, ys = 0, xe = 0, ye = 0, cw = 0, legal = 0;
-        ASSERT_EQ(edt__dim_ang_layout(0, &p, &l, 0, 0, 500, 600, angle, &ax, &ay, &prm, 0, &xc, &yc, &x1, &y1, &xs,
-                                      &ys, &xe, &ye, &cw, &legal),
+        ASSERT_EQ(edt__dim_ang_layout(0, &p, &l, 0, 0, 500, 600, angle, &ax, &ay, &prm, 0, &xc, &yc, &x1, &y1, &xs, &ys,
+                                      &xe, &ye, &cw, &legal),
                   E_OK);
         EXPECT_EQ(xc, 1500);
         EXPECT_EQ(yc, 2600);
@@ -237,10 +237,8 @@ TEST(edt_dim_box, the_register_refuses_a_box_that_overlaps_on_both_axes)
         dim_box b;
         int overlap;
     } cases[] = {
-        {"first", {0, 100, 0, 100}, 0},
-        {"touching corner", {100, 200, 100, 200}, 1},
-        {"beside in x", {101, 200, 0, 100}, 0},
-        {"containing one", {-10, 300, -10, 300}, 1},
+        {"first", {0, 100, 0, 100}, 0},         {"touching corner", {100, 200, 100, 200}, 1},
+        {"beside in x", {101, 200, 0, 100}, 0}, {"containing one", {-10, 300, -10, 300}, 1},
         {"above both", {0, 300, 301, 400}, 0},
     };
     for (auto &c : cases) {

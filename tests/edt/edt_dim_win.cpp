@@ -78,8 +78,8 @@ protected:
     {
         edt__gdisp_rb_clear(edt_num);
         int box_x = bx, box_y = by;
-        EXPECT_EQ(edt__dim_draw_dist(edt_num, relid, -1, 0, &box_x, &box_y, dx, dy, &prm, 0, 0, 2 * U, 0, 0,
-                                     -U / 2, 2 * U, -U / 2, U, U / 10, 0, num_text, 255, nullptr, 1),
+        EXPECT_EQ(edt__dim_draw_dist(edt_num, relid, -1, 0, &box_x, &box_y, dx, dy, &prm, 0, 0, 2 * U, 0, 0, -U / 2,
+                                     2 * U, -U / 2, U, U / 10, 0, num_text, 255, nullptr, 1),
                   E_OK);
         return main_items(edt_num, gd);
     }
@@ -231,9 +231,9 @@ TEST_F(Pieces, an_angle_of_270_clockwise_shows_90_counter_clockwise)
         SCOPED_TRACE(c.id);
         edt__gdisp_rb_clear(edt_num);
         grp_prm p = prm(0, "deg");
-        ASSERT_EQ(edt__dim_draw_ang(edt_num, -1, 0, U, U, c.angle, &p, 0, 0, U + U / 100, 0, U, 0, 0, -U, c.cw,
-                                    nullptr),
-                  E_OK);
+        ASSERT_EQ(
+            edt__dim_draw_ang(edt_num, -1, 0, U, U, c.angle, &p, 0, 0, U + U / 100, 0, U, 0, 0, -U, c.cw, nullptr),
+            E_OK);
         std::vector<edt_rb_struc> items = main_items(edt_num, gd);
         EXPECT_EQ(texts(items), std::vector<std::string>{c.text});
         int arcs = 0;
@@ -303,10 +303,7 @@ protected:
         ASSERT_EQ(dml__data_find(DML_ENT_TYPE_LYR, "top", step_of(), 0, &exists, &top), E_OK);
         ASSERT_EQ(dml__rel_lyr_relid(top, &relid), E_OK);
     }
-    void SetUp() override
-    {
-        open(dims_step, "dims_job");
-    }
+    void SetUp() override { open(dims_step, "dims_job"); }
     void TearDown() override
     {
         if (edt__data_rec(edt_num)) {
@@ -405,9 +402,9 @@ TEST_F(Dims, display_dim_no_hides_them_and_leaves_the_features)
 TEST_F(Dims, a_pop_view_shows_no_dimensions)
 {
     std::string response;
-    ASSERT_EQ(run_edt("zoom_pv_open,x1=0.8,y1=0.5,x2=1.8,y2=1.8,x_win=300,y_win=50,w_win=200,h_win=150", nullptr,
-                      &response),
-              E_OK);
+    ASSERT_EQ(
+        run_edt("zoom_pv_open,x1=0.8,y1=0.5,x2=1.8,y2=1.8,x_win=300,y_win=50,w_win=200,h_win=150", nullptr, &response),
+        E_OK);
     settle();
     const int pv = edt()->main_da[1].gd;
     ASSERT_GE(pv, 0);
@@ -521,6 +518,50 @@ TEST_F(Dims, an_extension_point_shrinks_when_5_pixels_exceed_a_tenth_of_an_inch)
     }
     dml__f_arr_free(&f, 1);
     ASSERT_EQ(dml__fatr_set_extended(top, 1, DML_ATR_EXTENDED_NONE), E_OK);
+}
+
+} // namespace
+
+namespace
+{
+
+/* Tried as a new user would: the sample job's pcb with top shown, then
+ * Options > Graphic control ... > "Dimension Display" No and Yes again. The
+ * program reads no relations file: nothing changes, no message. */
+TEST_F(MainView, a_new_user_sees_no_dimension_and_the_switch_changes_nothing)
+{
+    std::string lines;
+    ASSERT_EQ(run_edt("display_layer,name=top,display=yes,number=1", &lines), E_OK);
+    ASSERT_EQ(run_edt("zoom_home"), E_OK);
+    settle();
+    const QImage shown = saved("main_da");
+    ASSERT_FALSE(shown.isNull());
+    ASSERT_EQ(jox__edt_menu_action(edt_num, 402), E_OK);
+    settle();
+    const int pop = win()->control_page;
+    ASSERT_GE(pop, 0);
+    struct {
+        int choice;
+        const char *line;
+    } steps[] = {{1, "display_dim,display=no"}, {0, "display_dim,display=yes"}};
+    for (auto &s : steps) {
+        SCOPED_TRACE(s.line);
+        QAbstractButton *b = choice(pop, "dimdisp_mode", s.choice);
+        ASSERT_NE(b, nullptr);
+        click(b, &lines);
+        settle();
+        EXPECT_NE(lines.find(s.line), std::string::npos) << lines;
+        EXPECT_EQ(lines.find("ERROR"), std::string::npos) << lines;
+        EXPECT_EQ(edt()->g.dim.dimdisp_mode, s.choice);
+        const QImage now = saved("main_da");
+        ASSERT_EQ(now.size(), shown.size());
+        int differ = 0;
+        for (int y = 0; y < now.height(); y++)
+            for (int x = 0; x < now.width(); x++)
+                differ += now.pixel(x, y) != shown.pixel(x, y);
+        EXPECT_EQ(differ, 0);
+    }
+    gui__page_hide(pop);
 }
 
 } // namespace
