@@ -148,10 +148,6 @@ int dml__rel_change_begin(const dml_f_change_struc *change);
 int dml__rel_change_add(int relid, int f_ind);
 int dml__rel_change_end(int flag);
 int dml__rel_extended_renumber(int lyrid, int last_ind);
-/* dml_rel: the features that moved from old_ind[i] to new_ind[i] keep
- * their relations (the lists have equal length); nothing is renumbered
- * yet. */
-int dml__rel_renumber(int relid, const ind_str *old_ind, const ind_str *new_ind);
 
 /* dml_fcb (a full-system stub): a feature deletion announced to the layer's
  * connectivity buffer. */

@@ -2,14 +2,23 @@
  *     Relations between the features of a layer (area header of dml.h): the
  *     record of a relation entity (type 16, a child of its layer), its store
  *     and queries, extension numbers, the undo records of relation-driven
- *     changes, the text dump and the centre of an arc rebuilt from its ends.
- * Statuses 226001 (failed precondition or check). An array handed out by
- * dml__rel_get is the caller's, freed with dml__rel_arr_free.
+ *     changes, the text dump and the centre of an arc rebuilt from its ends;
+ *     the solver that moves the features a changed feature drives, dimension
+ *     changes and connections, and the follow-up of breaks, deletes,
+ *     replaces and renumbering.
+ * Statuses 226001-226008 below. An array handed out by dml__rel_get is the
+ * caller's, freed with dml__rel_arr_free. The solver's module state (the
+ * relations being applied, two intersection sets, the confirmation
+ * callback) is not re-entrant.
  * Included in place by dml.h: callers include dml.h. */
 #ifndef JOX_DML_REL_H
 #define JOX_DML_REL_H
 
 #define DML_REL_STATUS_ARG 226001     /* failed precondition, or a relation that fails its check */
+#define DML_REL_STATUS_NOCROSS 226003  /* the offset lines that should hold a point do not cross */
+#define DML_REL_STATUS_CONTRA 226004   /* a new dimension contradicts the dimensions of its feature */
+#define DML_REL_STATUS_CORNER 226005   /* a new dimension onto the corner feature of a joint */
+#define DML_REL_STATUS_LINE_END 226007 /* a line moved by a line at one of its ends (preview) */
 #define DML_REL_STATUS_DECLINED 226008 /* the user declined a question */
 
 /* Relation kinds (rel_type) */
@@ -160,5 +169,46 @@ int dml__rel_lyr_common_anchor(int lyrid, int f1, int mode1, int f2, int mode2, 
                                int *at_point_p);
 int dml__rel_print(int relid);
 int dml__rel_arc_centre(dml_f_struc *f, double sweep);
+
+/* ---- dml_rel_solve: solving relations when a feature changes ---- */
+
+/* Relations follow the feature f_ind about to be replaced by new_f (the
+ * layer still holds the old record); moved features are replaced in the
+ * relation-following mode, so the solve recurses through the feature
+ * layer. A relation reached again while it is being applied stops the
+ * solve with 226001. */
+int dml__rel_follow_f(int relid, int f_ind, const dml_f_struc *new_f, dml_f_online_struc *online);
+int dml__rel_apply_dim(int relid, const rel_elem *re, const dml_f_struc *new_src, const dml_f_struc *old_src,
+                       int src_mode, int dst_mode, int values_changed, int dx, int dy, double angle, int flags_given,
+                       const rel_elem *old_re, dml_f_struc *chngd_f, int *need_chng, int *new_dx_p, int *new_dy_p);
+int dml__rel_dim_measure(int relid, const dml_f_struc *src, int src_mode, const dml_f_struc *dst, int dst_mode,
+                         int angle_mode, int *dx, int *dy, double *angle);
+/* Previews on the caller's records; the layer is not written. */
+int dml__rel_move_f(int relid, const dml_f_struc *in, int place, int dx, int dy, double angle, int linetype,
+                    dml_f_struc *out, int what);
+int dml__rel_move_to_lines(int relid, const dml_f_struc *l1, int mode1, int dx1, int dy1, const dml_f_struc *l2,
+                           int mode2, int dx2, int dy2, dml_f_struc *out, int pads_only);
+int dml__rel_preview_dim(int relid, const dml_f_struc *src, int src_mode, int dst_mode, int dx, int dy, double angle,
+                         int angle_mode, int flags_given, dml_f_struc *dst);
+
+/* ---- dml_rel_solve: dimension changes and connections ---- */
+
+int dml__rel_dim_change(int relid, int dim_indx, const rel_elem *new_rel_elem, dml_f_online_struc *online,
+                        int undo_id, int undo_edt);
+int dml__rel_mark_affected(int relid, int f_ind, int key_type, int ignored, dml_f_online_struc *online);
+int dml__rel_reconnect(int relid, dml_f_online_struc *online);
+int dml__rel_connect(int relid, int f1, int f2, int mode1, int mode2, int record, dml_f_online_struc *online);
+int dml__rel_dim_check_add(int relid, const rel_elem *re, int *ok_p, int *on_corner_p, int *corner_num_p);
+
+/* ---- dml_rel_chg: breaks, deletes, replaces and renumbering ---- */
+
+/* The question asked before relations are given up: shows msg (a
+ * catalogue key) and sets *answer_p (non-zero: yes). */
+typedef int (*dml_rel_confirm_rtn)(const char *msg, int relid, int *answer_p);
+int dml__rel_set_confirm_cb(dml_rel_confirm_rtn cb);
+int dml__rel_set_confirm(uint8_t on);
+int dml__rel_break(int relid, int lyrid, int f_ind, int moved_end, int new_ind);
+int dml__rel_f_change(int lyrid, int f_ind, const dml_f_struc *f, int flag, int deleted, int rel_mode);
+int dml__rel_renumber(int relid, const ind_str *old_ind, const ind_str *new_ind);
 
 #endif

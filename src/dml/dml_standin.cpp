@@ -48,14 +48,6 @@ int dml__eda_is_comp_active(int edaid, int mode, int comp_num, int *active_p)
 int dml__edanets_free_net_attr(int edaid, int lyrid) { (void)edaid, (void)lyrid; return E_OK; }
 int dml__hdinets_free(int id) { (void)id; return E_OK; }
 
-/* dml_rel: a changed or deleted feature leaves the layer's relations as
- * they are. */
-int dml__rel_f_change(int lyrid, int f_ind, const dml_f_struc *f, int flag, int deleted, int rel_mode)
-{
-    (void)lyrid, (void)f_ind, (void)f, (void)flag, (void)deleted, (void)rel_mode;
-    return E_OK;
-}
-
 /* ---- Callees of the layer traversal ---- */
 
 
@@ -422,15 +414,6 @@ int dml__eda_transform_comp(int edaid, int side, int comp_num, const mat_trans_s
 }
 
 /* ---- Relation hooks of later work ---- */
-
-/* dml_rel: moved features keep the relations of their old indexes. */
-int dml__rel_renumber(int relid, const ind_str *old_ind, const ind_str *new_ind)
-{
-    GEN_ASSERT(L_PTR(old_ind) && L_PTR(new_ind), 226001);
-    GEN_ASSERT(old_ind->num_ind == new_ind->num_ind, 226001);
-    (void)relid;
-    return E_OK;
-}
 
 /* dml_rel: copies, transforms and changes keep no relations yet. */
 int dml__rel_copy_begin(int d_lyrid, const mat_trans_struc *trans) { (void)d_lyrid, (void)trans; return E_OK; }
