@@ -4,7 +4,7 @@
  * and command tables only through the routines handed over at start-up
  * (edt__data_set_win_rtns). Statuses: edt_data 120000, edt_gdisp 121000,
  * edt_db 125000, edt_gcoord 127000, edt_size 130000, edt_lyr 131000, edt_glyrs
- * 129000 and the
+ * 129000, edt_dim 148000 and the
  * other editor modules as listed with the reporter.
  */
 #ifndef JOX_EDT_H
@@ -12,6 +12,8 @@
 
 #include "gen.h"
 #include "mat.h"
+#include "dml.h"
+#include "edt_dim.h"
 
 #include <cstdint>
 
@@ -143,9 +145,7 @@ struct edt_struc {
     void *fill_edit;
     int32_t edit_flag;
     int32_t mouse_state;
-    int32_t dim_display; /* item display options: 0 yes, 1 no */
-    int32_t dim_msg_display;
-    int32_t chain_display;
+    int32_t chain_display; /* item display options: 0 yes, 1 no */
     int32_t comp_display;
     int32_t feat_hist_update; /* 0 yes, 1 no */
     int32_t lin_hist_update;
@@ -182,6 +182,9 @@ struct edt_struc {
     int32_t search[2][7]; /* the Search popup's record, then the component search popup's */
     int32_t fhist_page;   /* the filter features histogram, -1 until opened */
     struct edt_notes_state_struc *notes; /* the notes popup's state (edt_notes.h), owned */
+    struct {
+        edt_dim_struc dim; /* the dimension tool (edt_dim.h) */
+    } g;
 };
 
 /* ---- edt_data: the viewer's routines the editor calls ---- */

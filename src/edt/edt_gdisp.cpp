@@ -130,9 +130,9 @@ int draw_one_lyr(int edt_num, edt_struc *edt, int gd, int lyrid, int plane, int 
 /* The overlay items of one area, after plane 5 was cleared there. */
 int items_gd(int edt_num, edt_struc *edt, int gd, bool main_area, bool with_mark, bool with_comps)
 {
-    GEN_RAISE(edt__dim_draw_gd(edt_num, gd, 0));
     int notes_mask = 0;
     GEN_RAISE(gui__x_plane_mask(5, &notes_mask));
+    GEN_RAISE(edt__dim_draw(edt_num, gd, notes_mask, notes_mask, nullptr, 0));
     GEN_RAISE(edt__notes_draw_markers(edt_num, gd, notes_mask, notes_mask, 0));
     if (edt->chain_display == 0)
         GEN_RAISE(edt__gdisp_chain_draw_gd(edt_num, gd));
@@ -471,6 +471,8 @@ int edt__gdisp_draw_slot(int edt_num, int gd, int all_slots, int dim, int chain,
         GEN_RAISE(gui__x_get_view_box(gd, box));
         w = {box[0], box[1], box[2], box[3]};
     }
+    bool drawn = false;
+    int last_lyrid = NULL_DID;
     for (int k = 0; k < edt->max_disp_lyrs; k++) {
         const int s = slot_at(edt, k);
         const int lyrid = edt->disp_lyr[s];
@@ -500,15 +502,23 @@ int edt__gdisp_draw_slot(int edt_num, int gd, int all_slots, int dim, int chain,
             GEN_RAISE(draw_one_lyr(edt_num, edt, gd, lyrid, plane, mask, colour, &w, &interrupted));
         if (interrupted) {
             *interrupted_p = 1;
+            /* the items of the slots drawn before, under the warning */
+            if (dim && drawn) {
+                GEN_RAISE(edt__dim_draw_slot(edt_num, lyrid, gd, EDT_ROLE_ITEMS, 2));
+                GEN_RAISE(edt__gdisp_partial_warning(edt_num));
+            }
             return E_OK;
         }
-        if (dim)
-            GEN_RAISE(edt__gdisp_draw_items(edt_num));
+        drawn = true;
+        last_lyrid = lyrid;
         if (chain)
             GEN_RAISE(edt__gdisp_chain_draw_lyr(edt_num, gd, lyrid));
         if (comp)
             GEN_RAISE(edt__gdisp_comp_draw_lyr(edt_num, gd, lyrid));
     }
+    /* the item layer once after the slots: the same picture as after each */
+    if (dim && drawn)
+        GEN_RAISE(edt__dim_draw_slot(edt_num, last_lyrid, gd, EDT_ROLE_ITEMS, 2));
     return E_OK;
 }
 
@@ -560,7 +570,7 @@ int edt__gdisp_lyrs_redraw(int edt_num, int, int refresh)
 {
     EDT_GDISP_REC(edt, edt_num);
     int interrupted = 0;
-    GEN_RAISE(edt__gdisp_draw_lyrs(edt_num, -1, -1, refresh, edt->dim_display == 0, edt->chain_display == 0,
+    GEN_RAISE(edt__gdisp_draw_lyrs(edt_num, -1, -1, refresh, edt->g.dim.dimdisp_mode == 0, edt->chain_display == 0,
                                    edt->comp_display == 0, &interrupted));
     return E_OK;
 }
@@ -569,7 +579,7 @@ int edt__gdisp_lyrs_redraw_cancel(int edt_num, int skip_lyrid, int, int refresh)
 {
     EDT_GDISP_REC(edt, edt_num);
     int interrupted = 0;
-    GEN_RAISE(edt__gdisp_draw_lyrs(edt_num, -1, skip_lyrid, refresh, edt->dim_display == 0,
+    GEN_RAISE(edt__gdisp_draw_lyrs(edt_num, -1, skip_lyrid, refresh, edt->g.dim.dimdisp_mode == 0,
                                    edt->chain_display == 0, edt->comp_display == 0, &interrupted));
     return interrupted ? EDT_GDISP_INTERRUPT : E_OK;
 }

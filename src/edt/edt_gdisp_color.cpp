@@ -582,6 +582,8 @@ int edt__gdisp_draw_selected_gd(int edt_num, int gd)
                                       pixel, 0, 0, edt->text_display, 1, &interrupted));
         if (interrupted)
             break;
+        /* the extension marks among the selected features */
+        GEN_RAISE(edt__dim_draw_ext(edt_num, lyrid, gd, EDT_ROLE_SELECT, 1, nullptr, 2));
     }
     GEN_RAISE(gui__x_set_fg_index(gd, -1));
     return E_OK;

@@ -44,7 +44,7 @@ int items_follow(int edt_num, const edt_struc *edt, int lyrid, bool *follow)
     }
     int rels = 0;
     GEN_RAISE(edt__lyr_prop_int(lyrid, "lyr_rels", &rels));
-    *follow = rels != 0 && edt->dim_display == 0;
+    *follow = rels != 0 && edt->g.dim.dimdisp_mode == 0;
     return E_OK;
 }
 

@@ -250,7 +250,6 @@ EDT_NOTE_1(edt__stp_auto_sr_update, "auto_sr_update")
 EDT_NOTE_1(edt__stp_fill_popup_units, "fill_popup_units")
 EDT_NOTE_1(edt__sp_free, "sp_free")
 EDT_NOTE_1(edt__sp_units_changed, "sp_units_changed")
-EDT_NOTE_2(edt__dim_display_changed, "dim_display_changed")
 
 int edt__ffilter_popup_sub_open(int edt_num, const char *name)
 {
@@ -382,12 +381,6 @@ int edt__eda_snap_comp(int edt_num, int lyrid, int f_ind, const mat_trans_struc 
 
 /* ---- edt_stp, edt_dim, edt_sp ---- */
 
-int edt__dim_mark_changed(void)
-{
-    note("dim_mark_changed");
-    return E_OK;
-}
-
 int edt__sp_init(void *)
 {
     note("sp_init");
@@ -397,11 +390,6 @@ int edt__sp_init(void *)
 /* ---- drawing areas ---- */
 
 /* ---- overlay items of later work: nothing to draw yet ---- */
-
-int edt__dim_draw_gd(int, int, int)
-{
-    return E_OK;
-}
 
 int edt__sp_draw(int, int)
 {

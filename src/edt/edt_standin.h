@@ -94,8 +94,6 @@ int edt__efilter_comp_search(int page, int act, int select, int backward);
 
 int edt__stp_auto_sr_update(int edt_num);
 int edt__stp_fill_popup_units(int edt_num);
-int edt__dim_mark_changed(void);
-int edt__dim_display_changed(int edt_num, int flag);
 int edt__sp_init(void *rtn);
 int edt__sp_free(int edt_num);
 int edt__sp_units_changed(int edt_num);
@@ -116,7 +114,6 @@ int edt__hmap_weight_density_menu(int edt_num);
 
 /* ---- drawing of later work: overlay items that draw nothing yet ---- */
 
-int edt__dim_draw_gd(int edt_num, int gd, int mode);
 int edt__sp_draw(int edt_num, int gd);
 
 /* ---- stand-ins: the calls they received, for tests ---- */

@@ -1522,15 +1522,16 @@ static int h_display_width(int cnum, int group)
  * store, refresh the display-options popup and redraw as the setting needs. */
 enum { REDRAW_NONE, REDRAW_FULL, REDRAW_DIM, REDRAW_ITEMS };
 
-static int display_setting(int cnum, int group, const char *field, int32_t edt_struc::*setting, bool compare,
-                           int redraw)
+template <class Field>
+static int display_setting(int cnum, int group, const char *field, Field setting_of, bool compare, int redraw)
 {
     EDT_OF(edt, group, JOX_COMM_STATUS_ARG);
     int value = 0;
     GEN_RAISE(arg(group, cnum, field, JOX_ARG_OPTION, &value));
-    if (compare && edt->*setting == value)
+    int32_t &setting = setting_of(edt);
+    if (compare && setting == value)
         return E_OK;
-    edt->*setting = value;
+    setting = value;
     GEN_RAISE(jox__edt_show_display_options(group));
     if (redraw == REDRAW_DIM)
         GEN_RAISE(edt__dim_display_changed(group, 0));
@@ -1543,37 +1544,45 @@ static int display_setting(int cnum, int group, const char *field, int32_t edt_s
 
 static int h_display_sr(int cnum, int group)
 {
-    return display_setting(cnum, group, "display", &edt_struc::sr_display, true, REDRAW_FULL);
+    return display_setting(
+        cnum, group, "display", [](edt_struc *e) -> int32_t & { return e->sr_display; }, true, REDRAW_FULL);
 }
 
 static int h_negative_data(int cnum, int group)
 {
-    return display_setting(cnum, group, "mode", &edt_struc::negative_mode, false, REDRAW_FULL);
+    return display_setting(
+        cnum, group, "mode", [](edt_struc *e) -> int32_t & { return e->negative_mode; }, false, REDRAW_FULL);
 }
 
 static int h_display_profile(int cnum, int group)
 {
-    return display_setting(cnum, group, "display", &edt_struc::profile_display, true, REDRAW_FULL);
+    return display_setting(
+        cnum, group, "display", [](edt_struc *e) -> int32_t & { return e->profile_display; }, true, REDRAW_FULL);
 }
 
 static int h_display_dim(int cnum, int group)
 {
-    return display_setting(cnum, group, "display", &edt_struc::dim_display, true, REDRAW_DIM);
+    return display_setting(
+        cnum, group, "display", [](edt_struc *e) -> int32_t & { return e->g.dim.dimdisp_mode; }, true, REDRAW_DIM);
 }
 
 static int h_display_dim_msg(int cnum, int group)
 {
-    return display_setting(cnum, group, "display_msg", &edt_struc::dim_msg_display, true, REDRAW_NONE);
+    return display_setting(
+        cnum, group, "display_msg", [](edt_struc *e) -> int32_t & { return e->g.dim.display_msg; }, true,
+        REDRAW_NONE);
 }
 
 static int h_display_chain(int cnum, int group)
 {
-    return display_setting(cnum, group, "display", &edt_struc::chain_display, true, REDRAW_ITEMS);
+    return display_setting(
+        cnum, group, "display", [](edt_struc *e) -> int32_t & { return e->chain_display; }, true, REDRAW_ITEMS);
 }
 
 static int h_display_comp(int cnum, int group)
 {
-    return display_setting(cnum, group, "display", &edt_struc::comp_display, true, REDRAW_ITEMS);
+    return display_setting(
+        cnum, group, "display", [](edt_struc *e) -> int32_t & { return e->comp_display; }, true, REDRAW_ITEMS);
 }
 
 /* With "many" and show_board, board layers that are not displayed fill the

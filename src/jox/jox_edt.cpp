@@ -234,7 +234,8 @@ int jox__edt_init_state(int edt_num)
     edt->draw_enabled = (int16_t)drawing;
     edt->width_mode = edt->negative_mode = edt->drill_mode = edt->text_display = 0;
     edt->pv_cont_mode = edt->feat_hist_update = edt->lin_hist_update = edt->cursor_mode = edt->grid_mode = 0;
-    edt->dim_display = edt->dim_msg_display = edt->chain_display = edt->comp_display = 0;
+    edt->chain_display = edt->comp_display = 0;
+    GEN_RAISE(edt__dim_state_init(&edt->g.dim));
     edt->sr_display = 1;
     edt->xgrid = edt->ygrid = 1016000;
 

@@ -12,7 +12,7 @@ using namespace jox_edt_p;
 namespace {
 
 /* How an option row runs and shows. */
-enum { SHOW_STATE, SHOW_MULTI, SHOW_UNITS, SHOW_PLACED, SHOW_OUTLINE, SHOW_PRE_RLQ, SHOW_FS_SMT };
+enum { SHOW_STATE, SHOW_MULTI, SHOW_UNITS, SHOW_PLACED, SHOW_OUTLINE, SHOW_PRE_RLQ, SHOW_FS_SMT, SHOW_DIM, SHOW_DIM_MSG };
 
 struct option_row {
     const char *name, *label;
@@ -47,13 +47,13 @@ const option_row rows[20] = {
     {"profile_mode", "Profile Display               ", {"Yes        ", "No         "}, "display_profile", "display",
      &edt_struc::profile_display, SHOW_STATE},
     {"dimdisp_mode", "Dimension Display             ", {"Yes        ", "No         "}, "display_dim", "display",
-     &edt_struc::dim_display, SHOW_STATE},
+     nullptr, SHOW_DIM},
     {"chaindisp_mode", "Chain Display                 ", {"Yes        ", "No         "}, "display_chain", "display",
      &edt_struc::chain_display, SHOW_STATE},
     {"compdisp_mode", "Compensated Display           ", {"Yes        ", "No         "}, "display_comp", "display",
      &edt_struc::comp_display, SHOW_STATE},
     {"dimdispmsg_mode", "Dimension Msg Display         ", {"Yes        ", "No         "}, "display_dim_msg",
-     "display_msg", &edt_struc::dim_msg_display, SHOW_STATE},
+     "display_msg", nullptr, SHOW_DIM_MSG},
     {"use_placed_comp_only", "Components Display            ", {"All        ", "Placed Only"},
      "use_placed_comp_only", "mode", nullptr, SHOW_PLACED},
     {"display_comp_outline_mode", "Components Outline            ", {"Body       ", "Envelope   ", "T-Envelope "},
@@ -135,6 +135,10 @@ int state_of(const option_row &r, const edt_struc *edt, const jox_edt_win_struc 
         return L_PTR(edt->eda_page) ? edt->eda_page->outline_mode : -1;
     case SHOW_PRE_RLQ:
         return win->pre_rlq ? 0 : 1;
+    case SHOW_DIM:
+        return edt->g.dim.dimdisp_mode;
+    case SHOW_DIM_MSG:
+        return edt->g.dim.display_msg;
     default:
         return win->fs_smt_dir ? 0 : 1;
     }

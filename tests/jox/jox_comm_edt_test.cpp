@@ -197,7 +197,7 @@ TEST_F(table_b, unchanged_settings_call_nothing)
         {"negative_data,mode=clear", "", 1},
         {"display_sr,display=no", "", 1},
         {"display_chain,display=no", "", 1},
-        {"display_dim,display=no", "dim_display_changed 3 0;", 1},
+        {"display_dim,display=no", "", 1},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.line);

@@ -247,12 +247,14 @@ TEST_F(viewer, drawing_is_held_while_an_editor_command_runs)
         fail_pan = fail;
         edt__standin_trail_clear();
         testing::internal::CaptureStderr();
+        edt__dim_draw(-1, -1, 0, 0, nullptr, 0); /* a drawing takes the mark back, with or without editor */
+        EXPECT_EQ(edt__dim_marked(), 0);
         EXPECT_EQ(jox__comm_exec(edt_num, "pan_up"), fail ? 4711 : E_OK);
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(pan_refresh_level, -1); /* held while the command ran */
         EXPECT_EQ(gui__x_refresh_level(0), -1); /* and released after it */
         EXPECT_EQ(gui__x_refresh_level(1), 0);
-        EXPECT_STREQ(edt__standin_trail(), "dim_mark_changed;");
+        EXPECT_EQ(edt__dim_marked(), 1) << "the dimensions marked for the next refresh";
     }
 }
 
