@@ -528,8 +528,10 @@ int gen__sort_ttable_free(int td)
     gen_sort_ttable_struc *ttable;
     GEN_RAISE(ttable_get(td, &ttable));
     gen__str_strings_free(&ttable->strings);
-    GEN_FREE(ttable->entries);
-    GEN_FREE(ttable->pointers);
+    if (ttable->entries)
+        GEN_FREE(ttable->entries);
+    if (ttable->pointers)
+        GEN_FREE(ttable->pointers);
     std::memset(ttable, 0, sizeof(*ttable));
     if (lower_buf)
         GEN_FREE(lower_buf);

@@ -347,7 +347,8 @@ int gen__str_strings_free(gen_str_strings_struc *strings)
 {
     if (!L_PTR(strings))
         return E_OK;
-    GEN_FREE(strings->line);
+    if (strings->line)
+        GEN_FREE(strings->line);
     if (strings->td > 0)
         gen__sort_ttable_free(strings->td);
     std::memset(strings, 0, sizeof(*strings));

@@ -208,3 +208,13 @@ TEST(gen_sort, integer_table_search)
     gen__sort_ind_list_free(&list);
     EXPECT_EQ(gen__sort_itable_free(id), E_OK);
 }
+
+/* A table that never took a text frees quietly. */
+TEST(gen_sort, an_empty_text_table_frees_without_a_report)
+{
+    int td = 0;
+    ASSERT_EQ(gen__sort_ttable_create(&td, "empty", 5, 1), E_OK);
+    fd_capture err(2);
+    EXPECT_EQ(gen__sort_ttable_free(td), E_OK);
+    EXPECT_EQ(err.stop(), "");
+}
