@@ -54,8 +54,9 @@ int dml__eda_check_fid(const dml_eda_struc *eda, const dml_eda_fid_struc *fid)
 /* dml__eda_check_nets
  *     Every net is named and has its pad number; a toeprint subnet names a
  *     side and, when that side has a component layer, one of its
- *     components; the fids of the other subnets and the net's properties
- *     are checked. */
+ *     components (numbered in the CAD layer: a parts-library layer shown in
+ *     its place numbers its own components otherwise); the fids of the other
+ *     subnets and the net's properties are checked. */
 int dml__eda_check_nets(int edaid, dml_eda_struc *eda)
 {
     if (!L_PTR(eda))
@@ -63,7 +64,7 @@ int dml__eda_check_nets(int edaid, dml_eda_struc *eda)
     dml_lyr_struc *lyrs[2] = {nullptr, nullptr};
     for (int side = EDA_SIDE_TOP; side <= EDA_SIDE_BOT; side++) {
         int lyrid = NULL_DID;
-        GEN_RAISE(dml__eda_get_comp_lyr_mode(edaid, side, 0, &lyrid));
+        GEN_RAISE(dml__eda_get_comp_lyr_mode(edaid, side, COMP_FORCE_MODE_CAD, &lyrid));
         if (!IS_LYR(lyrid))
             continue;
         lyrs[side] = dml_table[lyrid].ptr.lyr;

@@ -553,10 +553,15 @@ int dml__eda_get_net_atr_feat(int lyrid, int nf, int *lyrid_p, int *nf_p)
  *     those EDAs changed. */
 int dml__eda_matrix_cb(int jobid, const dml_lst_elem *old_elem, const dml_lst_elem *new_elem, int change)
 {
-    if (!old_elem || !new_elem || change != 0 || old_elem->type != DML_LST_LYR ||
-        std::strcmp(old_elem->u.lyr.name, new_elem->u.lyr.name) == 0)
+    bool rename = old_elem && new_elem && change == 0 && old_elem->type == DML_LST_LYR &&
+                  std::strcmp(old_elem->u.lyr.name, new_elem->u.lyr.name) != 0;
+    /* a deleted board layer that features or toeprints may be linked to */
+    bool refresh = old_elem && (change & DML_LST_ROW_DELETED) && old_elem->type == DML_LST_LYR &&
+                   old_elem->u.lyr.context == DML_LYR_CONTEXT_BOARD &&
+                   (old_elem->u.lyr.type & (DML_LYR_TYPE_COPPER | DML_LYR_TYPE_DRL));
+    if (!rename && !refresh)
         return E_OK;
-    const char *old_name = old_elem->u.lyr.name, *new_name = new_elem->u.lyr.name;
+    const char *old_name = old_elem->u.lyr.name, *new_name = rename ? new_elem->u.lyr.name : "";
     int num_stps = 0, *stps = nullptr;
     GEN_RAISE(dml__stp_job_steps(jobid, &num_stps, &stps));
     int status = E_OK;
@@ -566,8 +571,14 @@ int dml__eda_matrix_cb(int jobid, const dml_lst_elem *old_elem, const dml_lst_el
         dml_eda_struc *eda = nullptr;
         if (status == E_OK && edaid != NULL_DID)
             status = dml__eda_get_eda_ptr(edaid, &eda);
+        if (eda && status == E_OK && refresh) {
+            uint8_t fid_links = 0, toep_links = 0;
+            status = dml__eda_links_exist(edaid, &fid_links, &toep_links);
+            if (status == E_OK && (fid_links || toep_links))
+                status = dml__eda_refresh_fid_links(edaid);
+        }
         bool renamed = false;
-        for (int nl = 0; eda && status == E_OK && nl < eda->num_lyrs; nl++) {
+        for (int nl = 0; rename && eda && status == E_OK && nl < eda->num_lyrs; nl++) {
             if (std::strcmp(eda->lyrs[nl].name, old_name) != 0)
                 continue;
             GEN_CHECK(STRLEN(new_name) <= (sizeof(eda->lyrs[nl].name) - 1));

@@ -29,10 +29,10 @@ protected:
         int net_num = -1;
         ASSERT_EQ(dml__eda_add_net(edaid, &net, &net_num), E_OK);
         ASSERT_EQ(dml__eda_add_name(edaid, "VCC", &net->name_ix, &net->hash), E_OK);
-        /* U1 at (0, 0) on net VCC, U2 at (10000, 0) without nets, U3 at (20000, 0) mirrored */
+        /* U1 at (0, 0) on net VCC, U2 at (100000, 0) without nets, U3 at (200000, 0) mirrored */
         add_comp(EDA_SIDE_TOP, "U1", "CAP", 0, 0, net_num);
-        add_comp(EDA_SIDE_TOP, "U2", "RES", 10000, 0, EDA_NET_NONE);
-        add_comp(EDA_SIDE_TOP, "U3", "RES", 20000, 0, EDA_NET_NONE);
+        add_comp(EDA_SIDE_TOP, "U2", "RES", 100000, 0, EDA_NET_NONE);
+        add_comp(EDA_SIDE_TOP, "U3", "RES", 200000, 0, EDA_NET_NONE);
         comp(2)->flags |= EDA_COMP_MIRROR;
         ASSERT_EQ(dml__eda_update_side_feats(edaid, EDA_SIDE_TOP), E_OK);
         set_bom(comp(0), "C-100", "BP1");
@@ -50,13 +50,14 @@ protected:
         EXPECT_EQ(dml__eda_add_pkg(edaid, &p, &num, 0), E_OK);
         EXPECT_EQ(dml__eda_add_name(edaid, name, &p->name_ix, &p->hash), E_OK);
         p->outline.type = MAT_SHAPE_RECT;
-        p->outline.s.rect = {{-1000, -500}, 2000, 1000};
+        /* large enough that the package repair leaves it as it is */
+        p->outline.s.rect = {{-20000, -15000}, 40000, 30000};
         p->pitch = 500;
         dml_eda_pin_struc *pin = nullptr;
         EXPECT_EQ(dml__eda_add_pin(edaid, num, &pin, nullptr), E_OK);
         EXPECT_EQ(dml__eda_add_name(edaid, "1", &pin->name_ix, &pin->hash), E_OK);
         pin->shape.type = MAT_SHAPE_CIRCLE;
-        pin->shape.s.circle = {{0, 0}, 300};
+        pin->shape.s.circle = {{0, 0}, 3000};
         pin->mount = 3;
         EXPECT_EQ(dml__eda_calc_pkgs_limits(edaid), E_OK);
         return num;
@@ -272,7 +273,7 @@ TEST_F(DmlEdaFilter, with_both_flags_off_only_the_areas_refuse)
     filter.active = 0;
     EXPECT_EQ(pass(0, 1, 1), 1) << "filter off";
 
-    const mat_limits_struc box = {-2000, -2000, 2000, 2000};
+    const mat_limits_struc box = {-25000, -25000, 25000, 25000};
     ASSERT_EQ(dml__f_filter_set_box(ctop, &box, 0, &filter), E_OK);
     EXPECT_EQ(pass(0, 0, 0), 1) << "U1 lies in the box";
     EXPECT_EQ(pass(1, 0, 0), 0) << "U2 does not, whatever the flags";
@@ -326,15 +327,15 @@ TEST_F(DmlEdaFilter, selection_by_filter_counts_the_passing_and_boxes_the_change
     mat_limits_struc box{};
     ASSERT_EQ(dml__eda_select_comps_filter(edaid, EDA_SIDE_TOP, &filter, 1, &count, &box, 0), E_OK);
     EXPECT_EQ(count, 2);
-    EXPECT_EQ(box.x_min, -1000) << "only U1 changed";
-    EXPECT_EQ(box.x_max, 1000);
+    EXPECT_EQ(box.x_min, -20000) << "only U1 changed";
+    EXPECT_EQ(box.x_max, 20000);
     int num = 0;
     ASSERT_EQ(dml__eda_get_num_selected(edaid, EDA_SIDE_TOP, &num), E_OK);
     EXPECT_EQ(num, 2);
 
     ASSERT_EQ(dml__eda_select_comps_filter(edaid, EDA_SIDE_TOP, &filter, 0, &count, &box, 0), E_OK);
-    EXPECT_EQ(box.x_min, -1000);
-    EXPECT_EQ(box.x_max, 11000) << "both unselected";
+    EXPECT_EQ(box.x_min, -20000);
+    EXPECT_EQ(box.x_max, 120000) << "both unselected";
     ASSERT_EQ(dml__eda_select_comps_filter(edaid, EDA_SIDE_TOP, &filter, 0, nullptr, &box, 0), E_OK);
     EXPECT_GT(box.x_min, box.x_max) << "nothing changed: the empty box";
 

@@ -149,12 +149,13 @@ TEST_F(DmlEdaPlace, a_whole_layer_and_the_components_a_travel_meets_follow_a_tra
     int a = add_comp(EDA_SIDE_TOP, "R1", r2, 0, 0);
     int b = add_comp(EDA_SIDE_TOP, "R2", r2, 0, 10000);
     build(EDA_SIDE_TOP);
+    const int x_min = lyr(ctop)->limits.x_min;
     mat_trans_struc t = shift(5000, 0);
     ASSERT_EQ(dml__eda_transform_comp_lyr(edaid, EDA_SIDE_TOP, COMP_FORCE_MODE_CAD, &t), E_OK);
     EXPECT_EQ(comp_of(EDA_SIDE_TOP, a)->x, 5000);
     EXPECT_EQ(comp_of(EDA_SIDE_TOP, b)->toeprints[1].x, 5800);
     EXPECT_EQ(feat(ctop, comp_of(EDA_SIDE_TOP, b)->toeprints[1].nf)->f.pad.x, 5800);
-    EXPECT_EQ(lyr(ctop)->limits.x_min, 4000);
+    EXPECT_EQ(lyr(ctop)->limits.x_min, x_min + 5000);
     EXPECT_EQ(lyr(ctop)->lyr_comp, LYR_COMP_TOP);
     ASSERT_EQ(dml__eda_transform_comp_lyr(edaid, EDA_SIDE_TOP, COMP_FORCE_MODE_RLQ, &t), E_OK);
 
@@ -290,4 +291,38 @@ TEST_F(DmlEdaEmpty, a_step_gets_an_empty_eda_with_both_component_layers)
     if (eda_b == NULL_DID) {
         EXPECT_EQ(dml__eda_create_empty(job, "b"), DML_EDA_STATUS_COMP_LYR);
     }
+}
+
+/* A deleted board layer of copper or drill makes the EDAs with links have
+ * them refreshed: the point backs are rebuilt from the nets, so a stray one
+ * goes; other rows leave them. */
+TEST_F(DmlEdaPlace, a_deleted_board_row_refreshes_the_links)
+{
+    struct row_case {
+        int context, type, change;
+        bool refreshed;
+    } cases[] = {
+        {DML_LYR_CONTEXT_BOARD, DML_LYR_TYPE_SIGNAL, DML_LST_ROW_DELETED, true},
+        {DML_LYR_CONTEXT_BOARD, DML_LYR_TYPE_POWER_GROUND, DML_LST_ROW_DELETED, true},
+        {DML_LYR_CONTEXT_BOARD, DML_LYR_TYPE_DRL, DML_LST_ROW_DELETED, true},
+        {DML_LYR_CONTEXT_BOARD, DML_LYR_TYPE_DOC, DML_LST_ROW_DELETED, false},
+        {DML_LYR_CONTEXT_MISC, DML_LYR_TYPE_SIGNAL, DML_LST_ROW_DELETED, false},
+        {DML_LYR_CONTEXT_BOARD, DML_LYR_TYPE_SIGNAL, DML_LST_ROW_TYPE, false},
+    };
+    for (const row_case &c : cases) {
+        dml_eda_struc *eda = DML_EDA_REC(edaid);
+        if (!eda->point_backs) {
+            eda->point_backs = (dml_eda_point_back_struc *)GEN_CALLOC(1, sizeof(dml_eda_point_back_struc));
+            eda->num_point_backs = eda->alloc_point_backs = 1;
+        }
+        dml_lst_elem row{};
+        row.type = DML_LST_LYR;
+        row.u.lyr.context = c.context;
+        row.u.lyr.type = c.type;
+        std::strcpy(row.u.lyr.name, "l1");
+        ASSERT_EQ(dml__eda_matrix_cb(job, &row, nullptr, c.change), E_OK);
+        EXPECT_EQ(DML_EDA_REC(edaid)->num_point_backs, c.refreshed ? 0 : 1)
+            << "context " << c.context << " type " << c.type << " change " << c.change;
+    }
+    dml__eda_clear_point_backs(edaid);
 }

@@ -535,6 +535,7 @@ TEST_F(features_reads, parts_of_a_big_file)
 
     gen_mem_info_struc before;
     ASSERT_EQ(gen__mem_get_info(&before), E_OK);
+    gen__mem_pool_spare_free();
     long long spare_before = 0;
     ASSERT_EQ(gen__mem_pool_held(&spare_before), E_OK);
     std::string big = "$0 r10\n";
@@ -570,6 +571,8 @@ TEST_F(features_reads, parts_of_a_big_file)
         }
         gen_mem_info_struc after;
         ASSERT_EQ(gen__mem_get_info(&after), E_OK);
+        /* emptied chunks kept for the next read are no leak */
+        gen__mem_pool_spare_free();
         long long spare_after = 0;
         ASSERT_EQ(gen__mem_pool_held(&spare_after), E_OK);
         EXPECT_EQ(after.alloc_num, before.alloc_num);
