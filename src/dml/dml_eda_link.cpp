@@ -70,13 +70,9 @@ int dml__eda_sort_point_backs(dml_eda_struc *eda)
  *     counts on the way, and sorts it. */
 int dml__eda_add_point_back(int edaid)
 {
+    GEN_RAISE(dml__eda_clear_point_backs(edaid));
     dml_eda_struc *eda = nullptr;
     GEN_RAISE(dml__eda_get_eda(edaid, &eda));
-    if (eda->point_backs)
-        GEN_FREE(eda->point_backs);
-    eda->point_backs = nullptr;
-    eda->num_point_backs = eda->alloc_point_backs = 0;
-    eda->point_backs_sorted = 0;
     dml_eda_trim((void **)&eda->nets, eda->num_nets, &eda->alloc_nets, sizeof(dml_eda_net_struc));
     long long total = 0;
     for (int n = 0; n < eda->num_nets; n++) {

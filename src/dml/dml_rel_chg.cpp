@@ -6,6 +6,7 @@
  *     installed), reversed features swap their point modes, and feature
  *     indices are renumbered. */
 #include "dml.h"
+#include "dml_rel_fcopy.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -25,26 +26,6 @@ rel *rel_rec(int relid)
 {
     return (rel *)dml_table[relid].ptr.any;
 }
-
-/* A feature record read from a layer, released with its holder. */
-struct f_copy {
-    dml_f_struc f;
-    bool held = false;
-    f_copy() { std::memset(&f, 0, sizeof f); }
-    ~f_copy()
-    {
-        if (held)
-            dml__f_arr_free(&f, 1);
-    }
-    f_copy(const f_copy &) = delete;
-    f_copy &operator=(const f_copy &) = delete;
-    int read(int lyrid, int ind)
-    {
-        GEN_RAISE(dml__f_get(lyrid, ind, &f, __FILE__, __LINE__));
-        held = true;
-        return E_OK;
-    }
-};
 
 /* Asks the installed question; *yes_p 1 without a routine or with asking
  * off. A refusal sets the silent text of 226008. */
@@ -156,7 +137,7 @@ int dim_unchanged(int relid, int lyrid, const rel_elem *re, const dml_f_struc *o
 {
     const rel_f_ref &other_ref = place == 1 ? re->dim.dst : re->dim.src;
     GEN_ASSERT(other_ref.type == DML_REL_REF_FEAT || (0), DML_REL_STATUS_ARG);
-    f_copy other;
+    dml_rel_f_copy other;
     GEN_RAISE(other.read(lyrid, other_ref.index));
     int ox = 0, oy = 0, nx = 0, ny = 0;
     double oa = 0, na = 0;
@@ -179,7 +160,7 @@ int rel_update(int lyrid, int relid, int f_ind, const dml_f_struc *n, int mode)
 {
     GEN_ASSERT(IS_LYR(lyrid), DML_REL_STATUS_ARG);
     bool replace = n != nullptr;
-    f_copy old;
+    dml_rel_f_copy old;
     bool same = false, reversed = false;
     if (replace) {
         GEN_RAISE(old.read(lyrid, f_ind));
@@ -290,7 +271,7 @@ int dml__rel_break(int relid, int lyrid, int f_ind, int moved_end, int new_ind)
     if (!whole && !corner && both) {
         dml_f_struc span;
         {
-            f_copy broken, piece;
+            dml_rel_f_copy broken, piece;
             GEN_RAISE(broken.read(lyrid, f_ind));
             GEN_RAISE(piece.read(lyrid, new_ind));
             std::memset(&span, 0, sizeof span);

@@ -6,6 +6,7 @@
  *     relations it reaches and the re-forming of their connections, joining
  *     two features, and the check of a new dimension. */
 #include "dml.h"
+#include "dml_rel_fcopy.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -53,38 +54,6 @@ int ip_ready(void)
     rel_ip_ready = true;
     return E_OK;
 }
-
-/* A feature record read from a layer, released with its holder. */
-struct f_copy {
-    dml_f_struc f;
-    bool held = false;
-    f_copy() { std::memset(&f, 0, sizeof f); }
-    ~f_copy()
-    {
-        if (held)
-            dml__f_arr_free(&f, 1);
-    }
-    f_copy(const f_copy &) = delete;
-    f_copy &operator=(const f_copy &) = delete;
-    int read(int lyrid, int ind)
-    {
-        if (held)
-            dml__f_arr_free(&f, 1);
-        held = false;
-        GEN_RAISE(dml__f_get(lyrid, ind, &f, __FILE__, __LINE__));
-        held = true;
-        return E_OK;
-    }
-    int dup(const dml_f_struc *from)
-    {
-        if (held)
-            dml__f_arr_free(&f, 1);
-        held = false;
-        GEN_RAISE(dml__f_dup(from, &f, __FILE__, __LINE__));
-        held = true;
-        return E_OK;
-    }
-};
 
 /* Marks a relation as applied for the life of the guard. */
 struct applying_guard {
@@ -227,7 +196,7 @@ int rel_turn_centre(int relid, const rel_elem *re, int *x_p, int *y_p)
     GEN_ASSERT(re->dim.src.type == DML_REL_REF_FEAT || (0), DML_REL_STATUS_ARG);
     int lyrid = NULL_DID;
     GEN_RAISE(rel_parent(relid, &lyrid));
-    f_copy src;
+    dml_rel_f_copy src;
     GEN_RAISE(src.read(lyrid, re->dim.src.index));
     const dml_f_struc *f = &src.f;
     switch (F_TYPE(f)) {
@@ -366,7 +335,7 @@ int rel_place_point(int relid, int src_ind, int dst_ind, const dml_f_struc *new_
             GEN_ASSERT(rj->dim.src.type == DML_REL_REF_FEAT || (0), DML_REL_STATUS_ARG);
             if (rj->dim.src.index == src_ind || rj->dim.src.mode != DML_REL_MODE_ALL)
                 continue;
-            f_copy other;
+            dml_rel_f_copy other;
             GEN_RAISE(other.read(lyrid, rj->dim.src.index));
             if (F_TYPE(&other.f) != DML_F_TYPE_LINE)
                 continue;
@@ -599,7 +568,7 @@ int rel_apply(int relid, int rel_ind, const dml_f_struc *new_f, int f_ind, int *
     const rel_elem re = rel_rec(relid)->rel[rel_ind];
     int lyrid = NULL_DID;
     GEN_RAISE(rel_parent(relid, &lyrid));
-    f_copy work, before, old;
+    dml_rel_f_copy work, before, old;
     int other = -1;
     if (R_TYPE(&re) == DML_REL_TYPE_CON) {
         if (re.con.func != DML_REL_FUNC_LINE2ARC)
@@ -664,7 +633,7 @@ int rel_reform(int relid, int rel_num, dml_f_online_struc *online, int retry, in
     const rel_elem re = rel_rec(relid)->rel[rel_num];
     const rel_con &c = re.con;
     dml_int_mode_struc im = {c.mode, c.size1, c.size2, 1, c.type_x, c.type_y};
-    f_copy f1, f2;
+    dml_rel_f_copy f1, f2;
     GEN_RAISE(f1.read(lyrid, c.f1.index));
     GEN_RAISE(f2.read(lyrid, c.f2.index));
     int num = 0;
@@ -1038,7 +1007,7 @@ int dml__rel_mark_affected(int relid, int f_ind, int key_type, int ignored, dml_
             GEN_RAISE(dml__f_delete(lyrid, c.f3.index, 1, 2, online));
             rel_rec(relid)->rel[i].con.f3.index = -1;
             if (c.func == DML_REL_FUNC_LINE2ARC) {
-                f_copy f1, f2;
+                dml_rel_f_copy f1, f2;
                 GEN_RAISE(f1.read(lyrid, c.f1.index));
                 GEN_RAISE(f2.read(lyrid, c.f2.index));
                 dml_int_mode_struc im;
@@ -1121,7 +1090,7 @@ int dim_change_do(int relid, int dim_indx, const rel_elem *new_re, dml_f_online_
     const rel_elem cur = rel_rec(relid)->rel[dim_indx];
     GEN_ASSERT((cur.dim.src.type == DML_REL_REF_FEAT && cur.dim.dst.type == DML_REL_REF_FEAT) || (0),
                DML_REL_STATUS_ARG);
-    f_copy src, dst;
+    dml_rel_f_copy src, dst;
     GEN_RAISE(src.read(lyrid, cur.dim.src.index));
     GEN_RAISE(dst.read(lyrid, cur.dim.dst.index));
     int moved = 0, ndx = cur.dim.dx, ndy = cur.dim.dy;
@@ -1175,7 +1144,7 @@ int dml__rel_connect(int relid, int f1, int f2, int mode1, int mode2, int record
     int lyrid = NULL_DID;
     GEN_RAISE(rel_parent(relid, &lyrid));
     GEN_RAISE(dml__f_lyr_read(lyrid, 0));
-    f_copy a, b;
+    dml_rel_f_copy a, b;
     GEN_RAISE(a.read(lyrid, f1));
     GEN_RAISE(b.read(lyrid, f2));
     dml_int_mode_struc im;

@@ -48,7 +48,7 @@ static int fs_register(FILE *fp, const char *path, const char *mode, const char 
     r->file = file;
     r->line = line;
     GEN_CHECK(STRLEN(mode) <= (sizeof(r->mode)-1));
-    std::snprintf(r->mode, sizeof(r->mode), "%s", mode);
+    gen__str_cpy(r->mode, mode, (int)sizeof(r->mode) - 1);
     GEN_CHECK(STRLEN(path) <= (sizeof(r->path)-1));
     std::snprintf(r->path, sizeof(r->path), "%s", path);
     if (gen__log_debug_on("gen_fs"))
