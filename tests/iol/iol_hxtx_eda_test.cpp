@@ -5,7 +5,7 @@
  *     and the fixture cut at every byte. */
 #include "csn.h"
 #include "iol.h"
-#include "iol_job_fixture.h"
+#include "iol_hxtx_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +23,7 @@ namespace
 using iol_test::all_reports;
 using iol_test::used_slots;
 
-std::filesystem::path hxtx_data()
-{
-    return std::filesystem::path(JOX_TEST_DATA) / "iol" / "hxtx";
-}
+using iol_test::hxtx_data;
 
 int count_any(const std::string &part)
 {
@@ -111,87 +108,10 @@ std::string rlq_comp(const std::string &name, const std::string &bom)
     return "<CAD_RLQ_COMPONENT>" + component(name) + bom + "</CAD_RLQ_COMPONENT>";
 }
 
-class iol_hxtx_eda : public iol_test::iol_dir
+class iol_hxtx_eda : public iol_test::hxtx_job
 {
 protected:
-    int job = NULL_DID;
-    int atrid = NULL_DID;
-    std::filesystem::path tmp;
-
-    void SetUp() override
-    {
-        iol_dir::SetUp();
-        ASSERT_EQ(used_slots(), 0) << "an earlier test left entities behind";
-        tmp = dir / "tmp";
-        std::filesystem::create_directories(tmp);
-        gen__kavro_set_tmp(tmp.c_str());
-        csn__ver_set_mode(CSN_VER_MODE_VIEWER);
-        dml_data_hook hook = {"login_name", (void *)login};
-        ASSERT_EQ(dml__data_set_hooks(&hook, 1), E_OK);
-        new_job();
-    }
-
-    void TearDown() override
-    {
-        drop_job();
-        EXPECT_EQ(used_slots(), 0);
-        EXPECT_EQ(iol_hxtx_global_state, nullptr);
-        gen__kavro_set_tmp(nullptr);
-        iol_dir::TearDown();
-    }
-
-    static const char *login() { return "tester"; }
-
-    void new_job(bool with_attrs = true)
-    {
-        ASSERT_EQ(dml__data_job_create("board", &job), E_OK);
-        std::string d = (dir / "job").string();
-        dml_data_arg a = DML_ARG("dir_path", d.c_str());
-        ASSERT_EQ(dml__data_set(job, &a, 1), E_OK);
-        atrid = ENT_PTR(job).job->atrid;
-        if (with_attrs) {
-            ASSERT_EQ(iol__serv_read_atr(atrid, (hxtx_data() / "attrs").c_str(), 0), E_OK);
-            ASSERT_EQ(iol__serv_read_atr(atrid, (hxtx_data() / "eda_attrs").c_str(), 0), E_OK);
-        }
-    }
-
-    void drop_job()
-    {
-        if (job != NULL_DID) {
-            EXPECT_EQ(dml__data_delete_no_record(job), E_OK);
-        }
-        job = NULL_DID;
-    }
-
-    void fresh_job()
-    {
-        iol_test::reports().clear();
-        drop_job();
-        new_job();
-    }
-
-    int read_text(const std::string &text)
-    {
-        std::filesystem::path p = dir / "t.xml";
-        iol_test::write_file(p, text);
-        return iol__hxtx_read(p.c_str(), job);
-    }
-
-    int step(const char *name = "pcb")
-    {
-        int32_t exists = 0;
-        int id = NULL_DID;
-        EXPECT_EQ(dml__data_find(DML_ENT_TYPE_STP, name, job, 0, &exists, &id), E_OK);
-        return exists ? id : NULL_DID;
-    }
-
-    int layer(const char *name, const char *stp = "pcb")
-    {
-        int32_t exists = 0;
-        int id = NULL_DID;
-        EXPECT_EQ(dml__data_find(DML_ENT_TYPE_LYR, name, step(stp), 0, &exists, &id), E_OK);
-        return exists ? id : NULL_DID;
-    }
+    iol_hxtx_eda() { attr_files.push_back("eda_attrs"); }
 
     int edaid(const char *stp = "pcb")
     {
@@ -264,8 +184,6 @@ protected:
                 return &eda()->pkgs[i];
         return nullptr;
     }
-
-    bool tmp_empty() { return std::filesystem::is_empty(tmp); }
 };
 
 /* ---- The EDA fixture ---- */
