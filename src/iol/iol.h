@@ -555,7 +555,8 @@ int iol__corsane_simplify_job(int jobid);
 
 int iol__corsane_emb_comps_read(int stpid);
 int iol__corsane_emb_comps_write(int stpid);
-/* EDA parts-library packages: none are needed. */
+/* ---- iol_eda_rlq: whether a step needs the parts-library package file, the
+ * package order before a save, both component layers saved together ---- */
 int iol__eda_has_rlq_pkgs(int edaid, bool *needed_p);
 int iol__eda_reorder_pkgs(int edaid);
 int iol__eda_mark_comp_lyrs(int edaid);

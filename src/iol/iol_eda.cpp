@@ -82,7 +82,7 @@ int read_rlq_text(const char *path, int *line_count_p, int net_attr_lyrid, int e
 {
     char *text = nullptr;
     int len = 0;
-    GEN_RAISE(iol__eda_read_rlq_pkgs(1, 0, path, &text, &len));
+    GEN_RAISE(iol__eda_read_rlq_pkgs(IOL_EDA_RLQ_COMPRESS, 0, path, &text, &len));
     if (len <= 0 || !text)
         return E_OK;
     const char *rest = nullptr;
@@ -176,7 +176,8 @@ int write_body(iol_out_struc *out, int edaid, const char *path, bool pkg_flag)
         if (num_rlq > 0 || header_written) {
             status = iol__eda_write_rlq_trailer(&text);
             if (status == E_OK)
-                status = iol__eda_write_rlq_pkgs(1, 0, text.line ? text.line : "", text.line_len, path, 0);
+                status = iol__eda_write_rlq_pkgs(IOL_EDA_RLQ_COMPRESS, 0, text.line ? text.line : "", text.line_len,
+                                                 path, 0);
         }
     }
     if (text.line)
@@ -405,5 +406,13 @@ int iol__eda_write(int edaid, const char *path)
         },
         &args));
     GEN_RAISE(place_data_file(plain, packed));
+    if (!pkg_flag) {
+        /* a package file left from an earlier save goes once the data file
+         * that no longer needs it is in place */
+        std::string rlq = std::string(path) + "/rlq_pkgs";
+        for (const std::string &form : {rlq + ".gz", rlq})
+            if (gen__fs_file_size(form.c_str()) > 0)
+                ::unlink(form.c_str());
+    }
     return E_OK;
 }

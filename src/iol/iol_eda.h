@@ -145,16 +145,29 @@ int iol__eda_write_text(const iol_eda_sink *sink, const char *text);
 int iol__eda_out_name(const char *in_name, char *name);
 int iol__eda_write_outline_file(FILE *fp, const mat_shape_struc *outline);
 
-/* ---- Services of later work (stand-ins in iol_standin.cpp) ---- */
+/* ---- iol_eda_rlq: the parts-library package file, package order ----
+ * The package file "rlq_pkgs" (or "rlq_pkgs.gz") of a step's folder "eda"
+ * holds the maker-library packages as a text with a header of counts and a
+ * trailer, compressed into the container and enciphered. It is written
+ * privately (0600) through a temporary sibling and one rename; reading never
+ * deletes it. IOL_EDA_RLQ_COMPRESS is the compression flag the EDA reader
+ * and writer add to the cipher's mode word. */
 
-int iol__eda_pin_type_override(int edaid);
+#define IOL_EDA_RLQ_COMPRESS 1
+
+int iol__eda_job_has_rlq_pkgs(int jobid, bool *needed_p);
+int iol__eda_write_rlq_hdr(gen_str_sprintf_struc *text, int edaid, uint8_t *written_p);
+int iol__eda_write_rlq_trailer(gen_str_sprintf_struc *text);
+int iol__eda_write_rlq_pkgs(int compress, int mode, const char *text, int len, const char *eda_path, int gzip);
 int iol__eda_read_rlq_pkgs(int compress, int mode, const char *eda_path, char **text_p, int *len_p);
 int iol__eda_read_rlq_hdr(const char *text, gen_str_sprintf_struc *hdr, const char **rest_p);
 int iol__eda_cut_rlq_trailer(char *rest);
 int iol__eda_check_rlq_counts(int edaid, uint8_t read_flag, const char *hdr_text);
-int iol__eda_write_rlq_hdr(gen_str_sprintf_struc *text, int edaid, uint8_t *written_p);
-int iol__eda_write_rlq_trailer(gen_str_sprintf_struc *text);
-int iol__eda_write_rlq_pkgs(int compress, int mode, const char *text, int len, const char *eda_path, int gzip);
+int iol__eda_renumber_comp_pkgs(int edaid, int side, int force_mode, const int32_t *conformity_table);
+int iol__eda_pin_type_override(int edaid);
+
+/* ---- Services of later work (stand-ins in iol_standin.cpp) ---- */
+
 int iol__eda_read_net_prp(int edaid, const char *eda_path);
 int iol__eda_write_net_prp(int edaid, const char *eda_path, char *tmp_path);
 

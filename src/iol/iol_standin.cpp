@@ -22,65 +22,6 @@ int iol__set_question_rtn(void *rtn)
 
 /* ---- iol_eda: services the step EDA reader and writer call ---- */
 
-/* Pin types keep what the data file says. */
-int iol__eda_pin_type_override(int edaid)
-{
-    (void)edaid;
-    return E_OK;
-}
-
-/* The package file is never read, nor its header and trailer taken apart,
- * nor its counts checked. */
-int iol__eda_read_rlq_pkgs(int compress, int mode, const char *eda_path, char **text_p, int *len_p)
-{
-    (void)compress, (void)mode, (void)eda_path;
-    GEN_ASSERT(L_PTR(text_p) && L_PTR(len_p), IOL_EDA_STATUS_ARG);
-    *text_p = nullptr;
-    *len_p = 0;
-    return E_OK;
-}
-
-int iol__eda_read_rlq_hdr(const char *text, gen_str_sprintf_struc *hdr, const char **rest_p)
-{
-    (void)hdr;
-    GEN_ASSERT(L_PTR(rest_p), IOL_EDA_STATUS_ARG);
-    *rest_p = text;
-    return E_OK;
-}
-
-int iol__eda_cut_rlq_trailer(char *rest)
-{
-    (void)rest;
-    return E_OK;
-}
-
-int iol__eda_check_rlq_counts(int edaid, uint8_t read_flag, const char *hdr_text)
-{
-    (void)edaid, (void)read_flag, (void)hdr_text;
-    return E_OK;
-}
-
-/* No package file is written: no header, no trailer, nothing on disk. */
-int iol__eda_write_rlq_hdr(gen_str_sprintf_struc *text, int edaid, uint8_t *written_p)
-{
-    (void)text, (void)edaid;
-    GEN_ASSERT(L_PTR(written_p), IOL_EDA_STATUS_ARG);
-    *written_p = 0;
-    return E_OK;
-}
-
-int iol__eda_write_rlq_trailer(gen_str_sprintf_struc *text)
-{
-    (void)text;
-    return E_OK;
-}
-
-int iol__eda_write_rlq_pkgs(int compress, int mode, const char *text, int len, const char *eda_path, int gzip)
-{
-    (void)compress, (void)mode, (void)text, (void)len, (void)eda_path, (void)gzip;
-    return E_OK;
-}
-
 /* No net constraints are read or written; "net_prp" stays as it is. */
 int iol__eda_read_net_prp(int edaid, const char *eda_path)
 {
@@ -143,27 +84,5 @@ int iol__corsane_emb_comps_read(int stpid)
 int iol__corsane_emb_comps_write(int stpid)
 {
     (void)stpid;
-    return E_OK;
-}
-
-/* ---- iol_eda: the parts-library packages of a step's EDA data (none) ---- */
-
-int iol__eda_has_rlq_pkgs(int edaid, bool *needed_p)
-{
-    (void)edaid;
-    GEN_ASSERT(L_PTR (needed_p), IOL_CORSANE_STATUS_ARG);
-    *needed_p = false;
-    return E_OK;
-}
-
-int iol__eda_reorder_pkgs(int edaid)
-{
-    (void)edaid;
-    return E_OK;
-}
-
-int iol__eda_mark_comp_lyrs(int edaid)
-{
-    (void)edaid;
     return E_OK;
 }
