@@ -2,7 +2,8 @@
  * is opened, every layer read, the whole job marked changed and saved, and
  * all of that once more; every file of the original is then byte-identical
  * in the copy (".Z" files compared uncompressed, an EDA data file also with
- * its compressed form, enciphered checklist files deciphered; the
+ * its compressed form, enciphered checklist files deciphered, a parts-library
+ * package file deciphered without its trailer of random filler; the
  * bookkeeping files and the date, time and user lines of checksum companions
  * and the date line of EDA data files set aside). */
 #include "iol_cfg_rows.h"
@@ -74,6 +75,30 @@ std::string deciphered(const fs::path &p, int kind)
     return s;
 }
 
+/* The text of a parts-library package file without its trailer: each
+ * writing fills the trailer afresh. */
+std::string rlq_text(const fs::path &p)
+{
+    char *text = nullptr;
+    int len = 0;
+    if (iol__eda_read_rlq_pkgs(IOL_EDA_RLQ_COMPRESS, 0, p.parent_path().c_str(), &text, &len) != E_OK)
+        return "<cannot be read>";
+    if (!text)
+        return "";
+    const char *rest = text;
+    gen_str_sprintf_struc hdr;
+    std::memset(&hdr, 0, sizeof(hdr));
+    std::string s = "<no header>";
+    if (gen__str_sprintf_init(&hdr) == E_OK && iol__eda_read_rlq_hdr(text, &hdr, &rest) == E_OK) {
+        if (rest)
+            iol__eda_cut_rlq_trailer(const_cast<char *>(rest));
+        s = std::string(hdr.line ? hdr.line : "") + "--\n" + (rest ? rest : "");
+    }
+    gen__str_sprintf_free(&hdr);
+    gen__mem_free(text, 1, __FILE__, __LINE__);
+    return s;
+}
+
 /* A checksum companion without its DATE, TIME, USER and VERSION lines (the
  * version names the writing host's system), and for an enciphered file
  * without its SIZE and SUM lines too. */
@@ -120,6 +145,7 @@ const job_case job_cases[] = {
     {"extras", "tests/data/iol/jobs/extras", "extras"},
     {"sample_job", "samples/demo", "demo"},
     {"eda", "tests/data/iol/eda", "eda"},
+    {"rlq", "tests/data/iol/jobs/rlq", "rlq"},
 };
 
 class read_save : public iol_test::iol_job_dir, public testing::WithParamInterface<job_case>
@@ -176,8 +202,9 @@ TEST_P(read_save, two_rounds_leave_every_file_as_it_was)
             saved += ".Z";
         ASSERT_TRUE(fs::exists(saved)) << rel << " is gone after the saves";
         int kind = crypt_kind(rel);
-        std::string want = kind ? deciphered(e.path(), kind) : contents(e.path());
-        std::string got = kind ? deciphered(saved, kind) : contents(saved);
+        bool rlq = e.path().filename() == "rlq_pkgs";
+        std::string want = rlq ? rlq_text(e.path()) : kind ? deciphered(e.path(), kind) : contents(e.path());
+        std::string got = rlq ? rlq_text(saved) : kind ? deciphered(saved, kind) : contents(saved);
         std::string name = e.path().filename().string();
         if (name.rfind(".", 0) == 0 && rel.find(".sum") != std::string::npos) {
             bool enciphered = name.find("_p.sum") != std::string::npos && rel.find("/chk/") != std::string::npos;
@@ -191,9 +218,21 @@ TEST_P(read_save, two_rounds_leave_every_file_as_it_was)
             got = without_date(got);
         }
         EXPECT_EQ(got, want) << rel;
+        if (rlq) {
+            EXPECT_NE(iol_test::read_file(saved), iol_test::read_file(e.path())) << rel << " was not written again";
+        }
         compared++;
     }
     EXPECT_GT(compared, 0);
+    /* no other form of the component and package files appeared (a "2"
+     * file beside the "3" files, say) */
+    for (const fs::directory_entry &e : fs::recursive_directory_iterator(copy)) {
+        std::string rel = fs::relative(e.path(), copy).generic_string();
+        std::string name = e.path().filename().string();
+        if (e.is_regular_file() && (name.rfind("components", 0) == 0 || name.rfind("rlq_pkgs", 0) == 0)) {
+            EXPECT_TRUE(fs::exists(original / rel)) << rel << " is new after the saves";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(jobs, read_save, testing::ValuesIn(job_cases),
