@@ -561,6 +561,12 @@ protected:
         int32_t exists = 0;
         ASSERT_EQ(dml__data_find(DML_ENT_TYPE_STP, "pcb", jobid, 0, &exists, &stpid), E_OK);
     }
+    int edaid()
+    {
+        int id = NULL_DID;
+        EXPECT_EQ(dml__eda_get_edaid(stpid, &id), E_OK);
+        return id;
+    }
     dml_eda_struc *eda()
     {
         int id = NULL_DID;
@@ -586,6 +592,18 @@ TEST_F(rlq_job, maker_packages_read_after_the_data_file)
     }
     EXPECT_EQ(e->rlq_pkg_file, 1);
     EXPECT_TRUE(fs::exists(eda_dir / "rlq_pkgs"));
+    bool needed = false;
+    ASSERT_EQ(iol__eda_job_has_rlq_pkgs(jobid, &needed), E_OK);
+    EXPECT_TRUE(needed);
+    e->rlq_pkg_file = 0;
+    for (int p = 0; p < 4; p++)
+        e->pkgs[p].pkg_origin = 0;
+    ASSERT_EQ(iol__eda_job_has_rlq_pkgs(jobid, &needed), E_OK);
+    EXPECT_TRUE(needed) << "a package name beginning with \"*\" is of the user's library";
+    for (int p = 2; p < 4; p++)
+        ASSERT_EQ(dml__eda_add_name(edaid(), "CAD_AGAIN", &e->pkgs[p].name_ix, &e->pkgs[p].hash), E_OK);
+    ASSERT_EQ(iol__eda_job_has_rlq_pkgs(jobid, &needed), E_OK);
+    EXPECT_FALSE(needed) << "no step needs it any more";
 }
 
 TEST_F(rlq_job, a_three_file_with_a_two_file_on_either_side_reads_no_package_file)
