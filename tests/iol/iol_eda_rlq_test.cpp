@@ -393,6 +393,7 @@ TEST_F(rlq_eda, the_eda_writer_puts_maker_packages_in_the_package_file)
                                  : "HEADER {\n   RLQ_KAVRO: 0\n   RLQ_USER: 1\n   NON_RLQ: 1\n}\nTRAILER {\n";
         EXPECT_EQ(text.substr(0, header.size()), header);
     }
+    gen__cfg_set_level("iol_compress_hxt_files", "yes", GEN_CFG_LEVEL_JOX);
 }
 
 /* ---- reordering, marking, pin types ---- */
