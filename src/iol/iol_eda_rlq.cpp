@@ -81,8 +81,8 @@ int gunzip_file(const char *path, std::vector<unsigned char> *out)
 }
 
 /* Writes bytes into path through a private temporary sibling renamed into
- * place. Returns 0, 60001 (not all written), 314001 (a failed close) or
- * 314003. */
+ * place; the open logs "write file - <path>". Returns 0, 60001 (not all
+ * written), 314001 (a failed close) or 314003. */
 int write_private(const std::string &path, const void *data, int len)
 {
     FILE *fp = iol__corsane_file_open(path.c_str(), "wb");
@@ -127,11 +127,12 @@ int encipher_text(int compress, int mode, const char *text, int len, std::vector
         } else {
             GEN_FREE(comp_buffer);
             comp_buffer = nullptr;
-            gen__log_report("ERROR", "%s",
-                            gen__nls_nlst(GEN_NLS_KEY("HXT++ job disk capacity is larger than usual due to compression\n"
-                                                      "error occured during the 'save job' operation.\n"
-                                                      "Please send the HXT++ job to the support address of the "
-                                                      "maker.\n")));
+            gen__log_report(
+                "ERROR", "%s",
+                gen__nls_nlst(GEN_NLS_KEY("HXT++ job disk capacity is larger than usual due to compression\n"
+                                          "error occured during the 'save job' operation.\n"
+                                          "Please send the HXT++ job to the support address of the "
+                                          "maker.\n")));
         }
     }
     int size = 0;
@@ -317,11 +318,9 @@ int iol__eda_write_rlq_pkgs(int compress, int mode, const char *text, int len, c
     bool zip = gzip && gzip_bytes(bytes.data(), (int)bytes.size(), &zipped);
     if (zip) {
         GEN_RAISE(write_private(packed, zipped.data(), (int)zipped.size()));
-        gen__log_print(GEN_LOG_TYPE_PLAIN, "write file - %s\n", packed.c_str());
         remove_if_filled(plain);
     } else {
         GEN_RAISE(write_private(plain, bytes.data(), (int)bytes.size()));
-        gen__log_print(GEN_LOG_TYPE_PLAIN, "write file - %s\n", plain.c_str());
         remove_if_filled(packed);
     }
     return E_OK;
@@ -464,7 +463,7 @@ int iol__eda_check_rlq_counts(int edaid, uint8_t read_flag, const char *hdr_text
         int *slot = strcasecmp(word, "RLQ_KAVRO:") == 0  ? &saved_maker
                     : strcasecmp(word, "RLQ_USER:") == 0 ? &saved_user
                     : strcasecmp(word, "NON_RLQ:") == 0  ? &saved_cad
-                                                               : nullptr;
+                                                         : nullptr;
         /* a count that is no number stays unread and fails the comparison */
         if (slot && gen__str_get_int(p, slot, nullptr) != E_OK)
             *slot = -1;

@@ -187,8 +187,8 @@ TEST_F(rlq_file, header_and_trailer_taken_apart)
     } cases[] = {
         {"header, records, trailer", "HEADER {\n   RLQ_KAVRO: 1\n   NON_RLQ: 0\n}\nPKG A\n#\nTRAILER {\n   QWE\n}\n",
          "   RLQ_KAVRO: 1\n   NON_RLQ: 0\n", "PKG A\n#\nTRAILER {\n   QWE\n}\n", "PKG A\n#\n"},
-        {"words without regard to case", "header {\nX\n}\nPKG A\ntrailer {\n   QWE\n}", "X\n", "PKG A\ntrailer {\n   QWE\n}",
-         "PKG A\n"},
+        {"words without regard to case", "header {\nX\n}\nPKG A\ntrailer {\n   QWE\n}", "X\n",
+         "PKG A\ntrailer {\n   QWE\n}", "PKG A\n"},
         {"no header: records from the first line", "PKG A\n#\n", "", "PKG A\n#\n", "PKG A\n#\n"},
         {"a header without its closing line", "HEADER {\n   NON_RLQ: 2\nPKG A\n", "   NON_RLQ: 2\nPKG A\n", nullptr,
          nullptr},
@@ -251,8 +251,7 @@ protected:
         return edaid() != NULL_DID ? E_OK : -1;
     }
 
-    static std::string pkg(const std::string &name, const std::string &props = "", int pins = 2,
-                           const char *type = "S")
+    static std::string pkg(const std::string &name, const std::string &props = "", int pins = 2, const char *type = "S")
     {
         std::string s = "PKG " + name + " 0.06 -0.05 -0.025 0.05 0.025\nRC -0.05 -0.025 0.1 0.05\n" + props;
         for (int i = 0; i < pins; i++)
@@ -343,8 +342,7 @@ TEST_F(rlq_eda, header_counts_checked_against_the_record)
         int status;
     } cases[] = {
         {"counts as in the record", 1, "   RLQ_KAVRO: 1\n   RLQ_USER: 1\n   NON_RLQ: 1\n", E_OK},
-        {"labels without regard to case, stray lines", 1, "rlq_kavro: 1\nnoise\n   RLQ_USER: 1\n   non_rlq: 1\n",
-         E_OK},
+        {"labels without regard to case, stray lines", 1, "rlq_kavro: 1\nnoise\n   RLQ_USER: 1\n   non_rlq: 1\n", E_OK},
         {"a maker count that differs", 1, "   RLQ_KAVRO: 2\n   RLQ_USER: 1\n   NON_RLQ: 1\n", IOL_EDA_STATUS_ARG},
         {"a count missing", 1, "   RLQ_KAVRO: 1\n   NON_RLQ: 1\n", IOL_EDA_STATUS_ARG},
         {"a label without a count", 1, "   RLQ_KAVRO: 1\n   RLQ_USER:\n   NON_RLQ: 1\n", IOL_EDA_STATUS_ARG},
