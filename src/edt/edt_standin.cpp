@@ -333,7 +333,7 @@ int edt__efilter_comp_set(int edt_num, const char *name, int update, const edt_c
     return E_OK;
 }
 
-int edt__efilter_popup_update(int edt_num, void *)
+int edt__efilter_popup_update(int edt_num, const char *)
 {
     note("efilter_popup_update %d", edt_num);
     return E_OK;
