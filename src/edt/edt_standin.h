@@ -27,9 +27,6 @@ int edt__lyr_fhist_close(int edt_num, int page);
 
 /* ---- layer roles and display: refreshes of later work (stand-in) ---- */
 
-/* The Features Filter popup's sub-popups and lists of later work (W10, E5):
- * the element's name is recorded. */
-int edt__ffilter_popup_sub_open(int edt_num, const char *name);
 /* The layers named in a text (";" between names) of the reference selection
  * popup (later work): none is found. */
 int edt__ffilter_ref_layer_ids(int edt_num, const char *layers, int read, int *id_list, int *num_ids_p);
