@@ -476,6 +476,43 @@ TEST_F(EfilterWin, popup_changes_issue_one_command_each_and_bad_numbers_issue_no
     EXPECT_EQ(field(pd, "min_pin_count"), "0");
 }
 
+TEST_F(EfilterWin, components_button_opens_the_popup_showing_the_filter_in_the_editors_units)
+{
+    ASSERT_EQ(edt__ffilter_popup_open(edt_num), E_OK);
+    settle();
+    EXPECT_EQ(edt__efilter_popup_page(edt_num), -1);
+    void *outer = nullptr, *inner = nullptr;
+    ASSERT_EQ(gui__page_get_widget(edt()->ffilter_page, "components", &outer, &inner), E_OK);
+    auto *b = qobject_cast<QAbstractButton *>(zWidget(inner ? inner : outer));
+    ASSERT_NE(b, nullptr);
+    b->click();
+    settle();
+    const int pd = edt__efilter_popup_page(edt_num);
+    ASSERT_GE(pd, 0);
+    int shown = 0;
+    ASSERT_EQ(gui__page_is_shown(pd, &shown), E_OK);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(field(pd, "max_length"), "50");
+    EXPECT_EQ(field(pd, "max_pin_count"), "20000");
+    EXPECT_EQ(field(pd, "spec_angle"), "");
+    ASSERT_EQ(run_edt("filter_comp_set,max_length=2,update_popup=yes,ref_des_names=C1;C2"), E_OK);
+    EXPECT_EQ(field(pd, "max_length"), "2");
+    EXPECT_EQ(field(pd, "ref_des_names"), "C1;C2");
+    ASSERT_EQ(run_edt("units,type=mm"), E_OK);
+    EXPECT_EQ(field(pd, "max_length"), "50.8");
+    ASSERT_EQ(run_edt("units,type=inch"), E_OK);
+    /* the filter reset of "popup" empties the popup too */
+    ASSERT_EQ(run_edt("filter_reset,filter_name=popup"), E_OK);
+    EXPECT_EQ(field(pd, "ref_des_names"), "");
+    EXPECT_EQ(field(pd, "max_length"), "50");
+    /* closing keeps the page for the next opening */
+    ASSERT_EQ(edt__efilter_close_cb(pd, "close", nullptr), E_OK);
+    ASSERT_EQ(gui__page_is_shown(pd, &shown), E_OK);
+    EXPECT_FALSE(shown);
+    ASSERT_EQ(edt__efilter_popup_open(edt_num), E_OK);
+    EXPECT_EQ(edt__efilter_popup_page(edt_num), pd);
+}
+
 TEST_F(EfilterWin, appending_histogram_rows_adds_them_after_the_field_text)
 {
     const int pd = open_popup();
