@@ -626,8 +626,15 @@ TEST_F(EfilterWin, the_search_steps_through_passing_components_without_wrapping)
     ASSERT_EQ(edt__efilter_comp_set(edt_num, "popup", 0, &c), E_OK);
     ASSERT_EQ(edt__efilter_comp_search(page, 0, 0, 0), E_OK);
     EXPECT_EQ(rec[EDT_SEARCH_CUR], 4);
-    ASSERT_EQ(edt__efilter_comp_search(page, 0, 0, 0), E_OK);
+    /* stepping on selects the component it leaves (on a layer the editor works on) */
+    ASSERT_EQ(run_edt("display_layer,name=comp_+_top,display=yes,number=1"), E_OK);
+    ASSERT_EQ(run_edt("work_layer,name=comp_+_top"), E_OK);
+    ASSERT_EQ(journal_of([&] { return edt__efilter_comp_search(page, 1, 1, 0); }, &lines), E_OK);
     EXPECT_EQ(rec[EDT_SEARCH_CUR], 5);
+    EXPECT_NE(lines.find("sel_layer_feat,operation=select,layer=comp_+_top,index=5 "), std::string::npos) << lines;
+    int selected = 0;
+    ASSERT_EQ(dml__eda_is_comp_selected(edaid, EDA_SIDE_TOP, 4, &selected), E_OK);
+    EXPECT_TRUE(selected);
     bells = edt__gdi_bells();
     ASSERT_EQ(edt__efilter_comp_search(page, 0, 0, 0), E_OK);
     EXPECT_EQ(rec[EDT_SEARCH_CUR], 5) << "no wrap";
