@@ -73,8 +73,6 @@ int edt__efilter_comp_reset(int edt_num, const char *name);
 int edt__efilter_comp_set(int edt_num, const char *name, int update, const edt_comp_crit_struc *crit);
 int edt__efilter_popup_update(int edt_num, void *none);
 int edt__eda_side_lyr(int edt_num, int stpid, int lyrid, int *eda_lyr_p);
-/* No component is highlighted yet: an empty box. */
-int edt__eda_highlight_limits(int edt_num, mat_limits_struc *box);
 /* Shows the component under a picked feature of a component layer (-1: none). */
 int edt__eda_snap_comp(int edt_num, int lyrid, int f_ind, const mat_trans_struc *trans);
 
@@ -108,7 +106,6 @@ int edt__stp_profile_popup(int edt_num, int a, int b);
 int edt__sp_popup_open(int edt_num);
 int edt__lyr_popup(int edt_num, const char *which, int arg);
 int edt__lyr_reread_ask(int edt_num, int lyrid);
-int edt__eda_rename_popup(int edt_num);
 int edt__eda_info_popup_refresh(int edt_num);
 int edt__hmap_weight_density_menu(int edt_num);
 
