@@ -742,7 +742,6 @@ int move_one(int edaid, int src_side, int mode, int comp_num)
     src->flags &= ~EDA_COMP_FLAG2;
     GEN_RAISE(dml__eda_copy_comp_keep(src, dst, 1, 0));
     dst->side = dst_side;
-    dst->nf = dst->last_nf = -1;
 
     dml_eda_struc *eda = nullptr;
     GEN_RAISE(dml__eda_get_eda(edaid, &eda));
