@@ -393,6 +393,7 @@ TEST_F(EdaEdit, KnownCpnOnASelectionHoldingItsSourceKeepsTheSourceAvl)
 {
     make(true);
     give_part(u[0], "C100", {{"V1", "M1", "", 1, 1, 5}, {"V2", "M2", "", 1, 0, 6}});
+    give_part(u[1], "GONE", {{"V3", "M3", "", 1, 1, 1}});
     select(u[0]);
     select(u[1]);
     edt_eda_desc_struc desc{};
