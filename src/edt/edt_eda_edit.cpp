@@ -251,6 +251,24 @@ int set_desc_count(int edaid, int side, int comp_num, int count)
     return E_OK;
 }
 
+/* Line k of a description list set to a text (the list grows as needed). */
+int desc_put(dml_eda_struc *eda, dml_eda_desc_struc *d, int k, const std::string &text)
+{
+    if (k >= d->alloc) {
+        const int grow = k + 10 - d->alloc;
+        void *b = GEN_REALLOC(d->elem, (size_t)(d->alloc + grow) * sizeof(dml_eda_name_ref_struc));
+        GEN_ASSERT(L_PTR(b), DML_EDA_STATUS_ALLOC);
+        d->elem = (dml_eda_name_ref_struc *)b;
+        std::memset(d->elem + d->alloc, 0, (size_t)grow * sizeof(dml_eda_name_ref_struc));
+        d->alloc += grow;
+    }
+    int ix = 0, hash = 0;
+    GEN_RAISE(dml__eda_names_add(eda, text.c_str(), &ix, &hash));
+    d->elem[k].name_ix = ix;
+    d->elem[k].hash = hash;
+    return E_OK;
+}
+
 /* The parts-library counterpart of a component loses its BOM part. */
 int empty_part(int edaid, int side, int comp_num)
 {
@@ -614,19 +632,11 @@ int edt__eda_sel_set_avl(int edt_num, int lyrid, const char *vendor_in, const ch
             GEN_RAISE(dml__eda_set_comp_mpn(c.edaid, c.side, n, cpn.c_str(), mpn.c_str(), vendor.c_str(), "", "", 1,
                                             0, priority, d, count));
         } else {
-            GEN_RAISE(dml__eda_get_comp_mode(c.edaid, c.side, COMP_FORCE_MODE_RLQ, n, &comp));
-            comp->ext.cp[0].mp[index].priority = priority;
-            for (int k = 0; k < count; k++) {
-                GEN_RAISE(dml__eda_get_comp_mode(c.edaid, c.side, COMP_FORCE_MODE_RLQ, n, &comp));
-                const std::string m = pool_text(c.eda, comp->ext.cp[0].mp[index].manufact_part.name_ix);
-                GEN_RAISE(dml__eda_set_comp_mpn_attrs(c.edaid, c.side, n, cpn.c_str(), m.c_str(), nullptr, nullptr,
-                                                      nullptr, nullptr, nullptr, nullptr,
-                                                      slots[k].empty() ? " " : slots[k].c_str(), k));
-            }
-            GEN_RAISE(dml__eda_get_comp_mode(c.edaid, c.side, COMP_FORCE_MODE_RLQ, n, &comp));
-            dml_eda_desc_struc &d = comp->ext.cp[0].mp[index].desc;
-            if (count <= d.alloc)
-                d.num = count;
+            dml_eda_mp_struc &mp = comp->ext.cp[0].mp[index];
+            mp.priority = priority;
+            for (int k = 0; k < count; k++)
+                GEN_RAISE(desc_put(c.eda, &mp.desc, k, slots[k]));
+            mp.desc.num = count;
         }
         GEN_RAISE(dml__eda_get_comp_mode(c.edaid, c.side, COMP_FORCE_MODE_RLQ, n, &comp));
         if (comp->ext.cp[0].num_mp == 1)
@@ -917,7 +927,22 @@ int edt__eda_show_comp(int edt_num, int stpid, const char *name, int view_mode, 
     GEN_RAISE(dml__eda_get_comp(edaid, side, comp_num, &comp));
     mat_limits_struc box;
     GEN_RAISE(dml__eda_get_comp_limits(eda, comp, &box));
-    GEN_RAISE(edt__gdisp_show_box(edt_num, pv_p, view_mode, &box));
+    if (view_mode != 2) {
+        GEN_RAISE(edt__gdisp_show_box(edt_num, pv_p, view_mode, &box));
+    } else {
+        const int dx = (int)(((long long)box.x_max - box.x_min) / 2), dy = (int)(((long long)box.y_max - box.y_min) / 2);
+        GEN_RAISE(mat__trans_limits_grow(&box, dx, dy));
+        const edt_gdisp_win_rtns_struc *w = edt__gdisp_win_rtns();
+        const int pv = *pv_p;
+        if (pv > 0 && pv < EDT_MAX_DA && edt->main_da[pv].page != -1) {
+            if (w && w->popview_set_box)
+                GEN_RAISE(w->popview_set_box(edt_num, pv, box.x_min, box.y_min, box.x_max, box.y_max, 1));
+        } else {
+            GEN_RAISE(edt__gdisp_zoom_home(edt_num, 1));
+            if (w && w->popview_open)
+                GEN_RAISE(w->popview_open(edt_num, box.x_min, box.y_min, box.x_max, box.y_max, 800, 0, 320, 240, pv_p));
+        }
+    }
     GEN_RAISE(edt__eda_comp_info_line(edt_num, edt->stpid, side, comp_num, nullptr, 0));
     return E_OK;
 }

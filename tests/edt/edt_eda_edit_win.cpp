@@ -443,6 +443,14 @@ TEST_F(EdaEdit, ChosenAvlOnlyOnAPartsLibraryLayer)
     EXPECT_EQ(mp.priority, 3);
     EXPECT_EQ(mp.qualify, 1);
     EXPECT_EQ(mp.chosen, 1) << "the only entry is chosen";
+    /* the same vendor+MPN again: that entry changes, none is added */
+    desc.num = 2;
+    desc.text[1] = "x^y";
+    desc.given[1] = 1;
+    EXPECT_EQ(edt__eda_sel_set_avl(edt_num, rtop, "V9", "M9", 7, &desc, 1, &count), E_OK);
+    ASSERT_EQ(part(u[0])->num_mp, 1);
+    EXPECT_EQ(part(u[0])->mp[0].priority, 7);
+    EXPECT_EQ(desc_of(part(u[0])->mp[0].desc), (std::vector<std::string>{"", "x,y"}));
 }
 
 TEST_F(EdaEdit, MoveAsksForTheMissingBottomLayer)
