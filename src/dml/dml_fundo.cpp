@@ -30,12 +30,15 @@ void snap_free(fundo_comp_snap *s)
 } // namespace
 
 /* dml__fundo_save_comp
- *     The snapshot of a component layer into *snap_p. */
+ *     The snapshot of a whole component layer (saved without a list of
+ *     features) into *snap_p; none for a list of features. */
 int dml__fundo_save_comp(int lyrid, int mode, void *data, void **snap_p)
 {
-    (void)mode, (void)data;
+    (void)mode;
     GEN_ASSERT(IS_LYR(lyrid) && L_PTR(snap_p), DML_EDA_STATUS_ARG);
     *snap_p = nullptr;
+    if (data)
+        return E_OK; /* a list of features: the full system's feature-level undo */
     auto *s = new fundo_comp_snap;
     const dml_lyr_struc *lyr = dml_table[lyrid].ptr.lyr;
     for (int n = 0; n < lyr->num_comps; n++) {
@@ -83,8 +86,10 @@ int dml__fundo_restore_comp(int lyrid, int mode, void **snap_p)
     }
     int edaid = NULL_DID, side = 0, force_mode = 0;
     if (status == E_OK)
+        status = dml__eda_get_edaid(ENT_PARENT(lyrid), &edaid);
+    if (status == E_OK && edaid != NULL_DID)
         status = dml__eda_clear_comp_lyr(lyrid);
-    if (status == E_OK)
+    if (status == E_OK && edaid != NULL_DID)
         status = dml__eda_get_lyr_side(lyrid, &edaid, &side);
     if (status == E_OK && edaid != NULL_DID)
         status = dml__eda_get_lyr_force_mode(edaid, lyrid, &force_mode);
