@@ -84,6 +84,7 @@ int edt__eda_rename_popup(int edt_num, int pd, const char *elem, int *screen_p);
 int edt__eda_avl_lines(int edaid, char ***lines_p, int *num_p, int desc, int header, int *side_p, int *comp_num_p,
                        int first_sel);
 void edt__eda_avl_lines_free(char **lines, int num);
+/* The four texts are buffers of LEN_NAME + 1 bytes. */
 int edt__eda_first_sel_avl(int edaid, int index, char *mpn, char *vendor, char *rlq_mpn, char *rlq_vendor,
                            char descs[][EDT_EDA_DESC_LEN + 1], int *num_desc_p);
 int edt__eda_set_cpn_confirm(int group, int value, int pd, const char *command);
@@ -117,7 +118,9 @@ int edt__eda_bom_part(int stpid, int index, const char **cpn_p, const char **ipn
 /* ---- the full system's services these edits call (stubs) ---- */
 
 int edt__eda_lib_merge(int edt_num, int top_lyrid, int bot_lyrid);
+/* open: 1 opens the display with the packages, 0 updates it, -1 closes it. */
 int edt__eda_pkg_display(int edt_num, int open, const char *const *pkgs, int num_pkgs);
+/* The package of a parts-library part; an empty text when unknown. */
 int edt__eda_rlq_part_pkg(const char *rlq_vendor, const char *rlq_mpn, char *pkg, int size);
 
 #endif

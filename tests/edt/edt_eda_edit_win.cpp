@@ -544,6 +544,31 @@ TEST_F(EdaEdit, HighlightLimitsJoinTheHighlightedBoxes)
     EXPECT_NEAR(box.y_max, in(0.7), 2);
 }
 
+TEST_F(EdaEdit, ShowingAComponentHighlightsItAndReusesThePopView)
+{
+    make(false);
+    int pv = -1;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(edt__eda_show_comp(edt_num, pcb, "U2", 2, &pv), E_OK);
+    testing::internal::GetCapturedStdout();
+    settle();
+    ASSERT_GT(pv, 0);
+    ASSERT_EQ(edt__eda_page(edt_num)->num_highlights, 1);
+    EXPECT_EQ(edt__eda_page(edt_num)->highlights[0].comp_num, u[1]);
+    const int first = pv;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(edt__eda_show_comp(edt_num, pcb, "U3", 2, &pv), E_OK);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(pv, first) << "the open pop-view is moved, not opened again";
+    EXPECT_EQ(edt__eda_page(edt_num)->highlights[0].comp_num, u[2]);
+    /* an unknown name: no highlight left */
+    ASSERT_EQ(edt__eda_show_comp(edt_num, pcb, "NONE", 0, &pv), E_OK);
+    EXPECT_EQ(edt__eda_page(edt_num)->num_highlights, 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(edt__eda_show_comp(edt_num, pcb, "U1", 3, &pv), EDT_EDA_STATUS_ARG);
+    testing::internal::GetCapturedStderr();
+}
+
 TEST_F(EdaEdit, AvlLinesPadTheirColumns)
 {
     make(true);
