@@ -127,7 +127,7 @@ int dml__lpd_copy_struc(int lyrid, dml_lpd_struc *lpd)
     return E_OK;
 }
 
-/* Undo snapshots of the full system's netlists, BOMs and component layers. */
+/* Undo snapshots of the full system's netlists and BOMs. */
 int dml__net_copy_struc(int netid, void **snap_p) { (void)netid, (void)snap_p; jox__stubs_print("dml__net call"); return E_OK; }
 int dml__net_free_struc(void **snap_p) { (void)snap_p; jox__stubs_print("dml__net call"); return E_OK; }
 int dml__bom_copy_struc(int bomid, void **snap_p)
@@ -137,24 +137,6 @@ int dml__bom_copy_struc(int bomid, void **snap_p)
     return E_OK;
 }
 int dml__bom_free_struc(void **snap_p) { (void)snap_p; jox__stubs_print("dml__bom_free_struc"); return E_OK; }
-int dml__fundo_save_comp(int lyrid, int mode, void *data, void **snap_p)
-{
-    (void)lyrid, (void)mode, (void)data, (void)snap_p;
-    jox__stubs_print("dml__fundo_save_comp");
-    return E_OK;
-}
-int dml__fundo_restore_comp(int lyrid, int mode, void **snap_p)
-{
-    (void)lyrid, (void)mode, (void)snap_p;
-    jox__stubs_print("dml__fundo_restore_comp");
-    return E_OK;
-}
-int dml__fundo_term_comp(int lyrid, int mode, void **snap_p)
-{
-    (void)lyrid, (void)mode, (void)snap_p;
-    jox__stubs_print("dml__fundo_term_comp");
-    return E_OK;
-}
 
 int dml__act_chklist_find(const char *name, int stpid, int *found_p, int *other_p, int *chkid_p)
 {

@@ -291,6 +291,7 @@ int edt__size_from_s_milmicron(int edt_num, const char *s_milmicron, int unit_fl
 #include "edt_ffilter.h"
 #include "edt_fselect.h"
 #include "edt_eda.h"
+#include "edt_eda_edit.h"
 #include "edt_ffilter_adv.h"
 #include "edt_fsearch.h"
 #include "edt_efilter.h"

@@ -191,12 +191,6 @@ int edt__lyr_reread_ask(int edt_num, int lyrid)
     return E_OK;
 }
 
-int edt__eda_rename_popup(int edt_num)
-{
-    note("eda_rename_popup %d", edt_num);
-    return E_OK;
-}
-
 int edt__eda_info_popup_refresh(int edt_num)
 {
     note("eda_info_popup_refresh %d", edt_num);
@@ -322,14 +316,6 @@ int edt__eda_side_lyr(int edt_num, int stpid, int lyrid, int *eda_lyr_p)
     note("eda_side_lyr %d %d %d", edt_num, stpid, lyrid);
     GEN_ASSERT(L_PTR(eda_lyr_p), EDT_DATA_STATUS_ARG);
     *eda_lyr_p = NULL_DID;
-    return E_OK;
-}
-
-int edt__eda_highlight_limits(int edt_num, mat_limits_struc *box)
-{
-    note("eda_highlight_limits %d", edt_num);
-    GEN_ASSERT(L_PTR(box), EDT_DATA_STATUS_ARG);
-    *box = MAT_LIMITS_EMPTY_INIT;
     return E_OK;
 }
 

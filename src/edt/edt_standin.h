@@ -51,8 +51,6 @@ int edt__eda_comp_info_line(int edt_num, int stpid, int side, int comp_num, void
 int edt__eda_pan_comp(int edt_num, int edaid, int side, int comp_num, int zoom, int flag);
 int edt__eda_reread_comp(int edt_num);
 int edt__eda_side_lyr(int edt_num, int stpid, int lyrid, int *eda_lyr_p);
-/* No component is highlighted yet: an empty box. */
-int edt__eda_highlight_limits(int edt_num, mat_limits_struc *box);
 /* Shows the component under a picked feature of a component layer (-1: none). */
 int edt__eda_snap_comp(int edt_num, int lyrid, int f_ind, const mat_trans_struc *trans);
 
@@ -76,7 +74,6 @@ int edt__stp_profile_popup(int edt_num, int a, int b);
 int edt__sp_popup_open(int edt_num);
 int edt__lyr_popup(int edt_num, const char *which, int arg);
 int edt__lyr_reread_ask(int edt_num, int lyrid);
-int edt__eda_rename_popup(int edt_num);
 int edt__eda_info_popup_refresh(int edt_num);
 int edt__hmap_weight_density_menu(int edt_num);
 

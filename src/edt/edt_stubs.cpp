@@ -349,3 +349,29 @@ int edt__panedt_sr_tab_update(int edt_num)
     gui__x_beep(10);
     return E_OK;
 }
+
+/* The library merge engine of the full system, after a change of the BOM
+ * data of components. */
+int edt__eda_lib_merge(int edt_num, int top_lyrid, int bot_lyrid)
+{
+    (void)edt_num, (void)top_lyrid, (void)bot_lyrid;
+    jox__stubs_print("edt__eda_lib_merge");
+    return E_OK;
+}
+
+/* The full system's package display of the "View Package(s)" button. */
+int edt__eda_pkg_display(int edt_num, int open, const char *const *pkgs, int num_pkgs)
+{
+    (void)edt_num, (void)open, (void)pkgs, (void)num_pkgs;
+    jox__stubs_print("edt__eda_pkg_display");
+    return E_OK;
+}
+
+/* The parts-library part reader of the full system: no package is known. */
+int edt__eda_rlq_part_pkg(const char *rlq_vendor, const char *rlq_mpn, char *pkg, int size)
+{
+    (void)rlq_vendor, (void)rlq_mpn;
+    if (pkg && size > 0)
+        pkg[0] = '\0';
+    return E_OK;
+}

@@ -489,7 +489,7 @@ int jox__edt_menu_action(int edt_num, int num)
     case 1206:
         return run(edt_num, "open_compxtr");
     case 1207:
-        GEN_RAISE(edt__eda_rename_popup(edt_num));
+        GEN_RAISE(edt__eda_rename_popup(edt_num, edt__data_rec(edt_num)->page, "menubar", nullptr));
         return E_OK;
     case 1208:
         GEN_RAISE(jox__comm_set_args(edt_num, "open_complib", 1, "file_path", JOX_ARG_TEXT, ""));
