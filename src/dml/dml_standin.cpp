@@ -209,9 +209,9 @@ int dml__rel_extended_renumber(int lyrid, int last_ind) { (void)lyrid, (void)las
 int dml__edanets_free_constraints(dml_eda_struc *eda)
 {
     GEN_ASSERT(L_PTR(eda), DML_EDA_STATUS_ARG);
-    void **blocks[] = {&eda->net_type_clearances, &eda->net_type_physical_params, &eda->net_type_clearances_index,
-                       &eda->net_electrical_params, &eda->net_electrical_params_entries,
-                       &eda->net_electrical_params_index};
+    void **blocks[] = {(void **)&eda->net_type_clearances, (void **)&eda->net_type_physical_params,
+                       (void **)&eda->net_type_clearances_index, (void **)&eda->net_electrical_params,
+                       (void **)&eda->net_electrical_params_entries, (void **)&eda->net_electrical_params_index};
     for (void **block : blocks) {
         if (*block)
             GEN_FREE(*block);
@@ -219,14 +219,15 @@ int dml__edanets_free_constraints(dml_eda_struc *eda)
     }
     eda->num_net_type_clearances = eda->alloc_net_type_clearances = 0;
     eda->num_net_type_physical_params = eda->alloc_net_type_physical_params = 0;
-    eda->num_net_type_clearances_index = 0;
+    eda->num_constr_areas = 0;
     eda->num_net_electrical_params = eda->alloc_net_electrical_params = 0;
     eda->num_net_electrical_params_entries = eda->alloc_net_electrical_params_entries = 0;
     return E_OK;
 }
 
-int dml__edanets_copy_constraints(const dml_eda_struc *s_eda, dml_eda_struc *d_eda)
+int dml__edanets_copy_constraints(const dml_eda_struc *s_eda, dml_eda_struc *d_eda, int d_stpid, int same_job)
 {
+    (void)d_stpid, (void)same_job;
     GEN_ASSERT(L_PTR(s_eda) && L_PTR(d_eda), DML_EDA_STATUS_ARG);
     return E_OK;
 }
