@@ -222,8 +222,14 @@ struct dml_eda_point_back_struc {
     int32_t subnet_num;
 };
 
+struct dml_edanets_clearance_struc;
+struct dml_edanets_clearance_index_struc;
+struct dml_edanets_physical_struc;
+struct dml_edanets_ecset_struc;
+struct dml_edanets_ecset_entry_struc;
+
 /* The EDA record of a step. The net constraint tables belong to the
- * net-attribute module, which alone knows their entries. */
+ * net-attribute module (dml_edanets_cns.h). */
 struct dml_eda_struc {
     int32_t source;
     dml_eda_lyr_struc *lyrs;
@@ -245,18 +251,19 @@ struct dml_eda_struc {
     int32_t comp_mode; /* 0 the CAD layer, 1 the partner when there is one */
     int32_t net_attr_lyrid;
     uint8_t net_attr_lyr_shared; /* the layer is another EDA's of the same step */
-    void *net_type_clearances;
+    /* The net constraint store (dml_edanets_cns.h). */
+    dml_edanets_clearance_struc *net_type_clearances;
     int32_t num_net_type_clearances, alloc_net_type_clearances;
-    void *net_type_physical_params;
+    uint8_t has_constr_areas;
+    dml_edanets_clearance_index_struc *net_type_clearances_index;
+    int32_t num_constr_areas;
+    dml_edanets_physical_struc *net_type_physical_params;
     int32_t num_net_type_physical_params, alloc_net_type_physical_params;
-    uint8_t clearances_flag;
-    void *net_type_clearances_index;
-    int32_t num_net_type_clearances_index;
-    void *net_electrical_params;
+    dml_edanets_ecset_struc *net_electrical_params;
     int32_t num_net_electrical_params, alloc_net_electrical_params;
-    void *net_electrical_params_entries;
+    dml_edanets_ecset_entry_struc *net_electrical_params_entries;
     int32_t num_net_electrical_params_entries, alloc_net_electrical_params_entries;
-    void *net_electrical_params_index;
+    int32_t *net_electrical_params_index; /* one ECSET number a net, in mode 3 */
     int32_t el_params_entries_sort_mode;
     char *source_text;
     int32_t net_prp_updated;
@@ -336,7 +343,6 @@ int dml__eda_copy_comp_lyr(int s_lyrid, int d_lyrid);
 
 /* ---- Services of later EDA work (stand-ins in dml_standin.cpp) ---- */
 
-int dml__edanets_reset_cache(void);
 int dml__hdinets_find_valid_rep(int stpid, int *repid_p, int *exists_p);
 
 #include "dml_eda_model.h"

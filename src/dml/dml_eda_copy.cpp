@@ -444,7 +444,7 @@ int dml__eda_copy_data(int s_edaid, int d_edaid)
     GEN_RAISE(dml__eda_copy_pkgs(s_eda, d_eda));
     GEN_RAISE(dml__eda_copy_sides(s_eda, d_eda, d_stpid));
     GEN_RAISE(dml__edanets_copy_net_attr_lyr(s_eda, d_eda, d_stpid));
-    GEN_RAISE(dml__edanets_copy_constraints(s_eda, d_eda));
+    GEN_RAISE(dml__edanets_copy_constraints(s_eda, d_eda, d_stpid, 0));
     GEN_RAISE(dml__eda_copy_fgroups(s_edaid, d_edaid));
     GEN_RAISE(dml__eda_add_point_back(d_edaid));
     return E_OK;

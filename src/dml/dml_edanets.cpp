@@ -556,7 +556,7 @@ static int dml_edanets_fill_backup(int edaid, int new_edaid, int new_stpid)
     int status = dml_edanets_copy_pad_atrs(new_eda, eda->net_attr_lyrid, new_eda->net_attr_lyrid, pads, num);
     GEN_FREE(pads);
     GEN_RAISE(status);
-    GEN_RAISE(dml__edanets_copy_constraints(eda, new_eda));
+    GEN_RAISE(dml__edanets_copy_constraints(eda, new_eda, new_stpid, 1));
     return E_OK;
 }
 
@@ -641,7 +641,7 @@ int dml__edanets_restore_net_attr(int edaid, int backup_edaid)
         status = dml_edanets_copy_pad_atrs(eda, b_eda->net_attr_lyrid, eda->net_attr_lyrid, pads, num);
     GEN_FREE(pads);
     GEN_RAISE(status);
-    GEN_RAISE(dml__edanets_copy_constraints(b_eda, eda));
+    GEN_RAISE(dml__edanets_copy_constraints(b_eda, eda, ENT_PARENT(edaid), 1));
     GEN_RAISE(dml__data_delete(backup_stpid));
     return E_OK;
 }

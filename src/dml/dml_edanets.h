@@ -44,9 +44,6 @@ int dml__edanets_free_nets_backup(dml_eda_net_struc *backup, int num_nets);
 int dml__edanets_backup_net_attr(int edaid, int *backup_edaid_p);
 int dml__edanets_restore_net_attr(int edaid, int backup_edaid);
 
-/* ---- The constraint store of later work (stand-ins in dml_standin.cpp) ---- */
-
-int dml__edanets_free_constraints(dml_eda_struc *eda);
-int dml__edanets_copy_constraints(const dml_eda_struc *s_eda, dml_eda_struc *d_eda);
+#include "dml_edanets_cns.h"
 
 #endif
