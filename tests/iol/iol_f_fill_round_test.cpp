@@ -76,6 +76,7 @@ protected:
     void SetUp() override
     {
         iol_test::iol_job_dir::SetUp();
+        use_system_compress();
         job = dir / "demo";
         fs::copy(fs::path(JOX_SOURCE_DIR) / "samples/demo", job, fs::copy_options::recursive);
         iol_test::write_file(job / "misc" / "userattr", pattern_fill_attr);
@@ -120,7 +121,7 @@ TEST_F(fill_round, filled_top_saved_and_read_back)
     int pads = -1;
     ASSERT_EQ(dml__fglobal_pads_to_fill(top, DML_F_FIND_ALL, nullptr, &tools, &pads, nullptr), E_OK)
         << iol_test::all_reports();
-    EXPECT_EQ(pads, 2);
+    EXPECT_EQ(pads, 1) << "the s20 pad; the turned rectangle's derived symbol is no standard name and stays";
     dml_fill_struc fill;
     std::memset(&fill, 0, sizeof(fill));
     fill.type = DML_FILL_PAT;
