@@ -247,6 +247,8 @@ int dml__f_pat_sym_check(int sym_type, int sym)
         dml__f_arr_free(f, num);
         GEN_FREE(f);
     }
+    if (status == DML_F_STATUS_PAT_SYM)
+        gen__err_ext_set(DML_F_STATUS_PAT_SYM, "%s", ""); /* no text from an earlier refusal */
     if (status != E_OK)
         return status;
     const int64_t inch = 10160000;

@@ -287,6 +287,11 @@ TEST_F(DmlFFill, pattern_symbols_that_cannot_serve)
     text = gen__err_ext_get(DML_F_STATUS_PAT_SYM);
     ASSERT_NE(text, nullptr);
     EXPECT_STREQ(text, "Symbols that contain surfaces must be bigger\nthan 1 x 1 inches !");
+    /* an arc refused afterwards carries no text of the earlier refusal */
+    add_raw(sym_lyr, ftr_arc(0, 0, 40000, 0, 20000, 0, 5000));
+    EXPECT_EQ(dml__f_pat_sym_check(DML_F_SYM_SPECIAL, sym_lyr), DML_F_STATUS_PAT_SYM);
+    text = gen__err_ext_get(DML_F_STATUS_PAT_SYM);
+    EXPECT_TRUE(text == nullptr || *text == '\0') << text;
 
     ASSERT_EQ(dml__f_lyr_clear(sym_lyr), E_OK);
     add_raw(sym_lyr, ftr_pad(0, 0, 20000, DML_F_SYM_ROUND, 1));
