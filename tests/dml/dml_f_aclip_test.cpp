@@ -8,26 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::vector<std::string> &clip_reports()
-{
-    static std::vector<std::string> r;
-    return r;
-}
-
-void clip_collect(int, const char *, const char *fmt, va_list args)
-{
-    char buf[2048];
-    std::vsnprintf(buf, sizeof buf, fmt, args);
-    clip_reports().push_back(buf);
-}
 
 class DmlFAclip : public DmlAtrDefs<DmlF>
 {
@@ -38,12 +24,10 @@ protected:
     {
         DmlAtrDefs<DmlF>::SetUp();
         ASSERT_EQ(dml__f_filter_init(&filter), E_OK);
-        clip_reports().clear();
     }
 
     void TearDown() override
     {
-        gen__log_set_redirect(nullptr);
         dml__f_filter_free(&filter);
         DmlAtrDefs<DmlF>::TearDown();
     }
@@ -75,16 +59,15 @@ protected:
 TEST_F(DmlFAclip, a_filter_needs_exactly_one_area)
 {
     add(top, dml_test_pad(0, 0, 1000));
-    gen__log_set_redirect(clip_collect);
     for (int areas = 0; areas < 3; areas += 2) {
         SCOPED_TRACE(areas);
         for (int i = 0; i < areas; i++)
             box(-100, -100, 100, 100);
-        EXPECT_EQ(dml__f_lyr_clip(top, &filter, 0, 0, 0, 0, nullptr), DML_F_STATUS_ARG);
-        bool said = std::any_of(clip_reports().begin(), clip_reports().end(),
-                                [](const std::string &r) { return r.find("(f_filter->num_area == 1)") == 0; });
-        EXPECT_TRUE(said);
-        clip_reports().clear();
+        testing::internal::CaptureStderr();
+        int st = dml__f_lyr_clip(top, &filter, 0, 0, 0, 0, nullptr);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(st, DML_F_STATUS_ARG);
+        EXPECT_NE(err.find("(f_filter->num_area == 1)"), std::string::npos) << err;
     }
     EXPECT_EQ(live(top).size(), 1u);
 }

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,27 +16,6 @@
 namespace {
 
 const int INCH = 10160000;
-
-std::vector<std::string> &fill_reports()
-{
-    static std::vector<std::string> r;
-    return r;
-}
-
-void fill_collect(int, const char *, const char *fmt, va_list args)
-{
-    char buf[2048];
-    std::vsnprintf(buf, sizeof buf, fmt, args);
-    fill_reports().push_back(buf);
-}
-
-bool reported(const std::string &part)
-{
-    for (const std::string &r : fill_reports())
-        if (r.find(part) != std::string::npos)
-            return true;
-    return false;
-}
 
 int fail_every_attempt(int) { return 1; }
 
@@ -94,13 +72,10 @@ protected:
     void SetUp() override
     {
         DmlF::SetUp();
-        fill_reports().clear();
-        gen__log_set_redirect(fill_collect);
     }
 
     void TearDown() override
     {
-        gen__log_set_redirect(nullptr);
         mat_fill_attempt_fail_hook = nullptr;
         for (size_t i = 0; i < arrays.size(); i++)
             if (arrays[i]) {
@@ -230,7 +205,10 @@ TEST_F(DmlFFill, a_failing_fill_falls_back_to_outline_rings)
     mat_fill_attempt_fail_hook = fail_every_attempt;
     dml_f_struc s = demo_surface();
     std::vector<dml_f_struc> out;
-    ASSERT_EQ(fill(-1, &s, solid(10160), &out), E_OK);
+    testing::internal::CaptureStderr();
+    int st = fill(-1, &s, solid(10160), &out);
+    std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(st, E_OK);
     /* the rings the fallback draws on its own */
     fill_setup setup;
     dml_fill_struc r = solid(10160);
@@ -243,7 +221,7 @@ TEST_F(DmlFFill, a_failing_fill_falls_back_to_outline_rings)
     for (const dml_f_struc &g : out)
         EXPECT_EQ(F_SYM_TYPE(&g), DML_F_SYM_ROUND);
     mat__fill_lines_free(&fl);
-    EXPECT_FALSE(reported("unable to fill surface"));
+    EXPECT_EQ(err.find("unable to fill surface"), std::string::npos) << err;
     dml__f_arr_free(&s, 1);
 }
 
@@ -253,9 +231,12 @@ TEST_F(DmlFFill, a_fill_that_fails_both_ways_is_reported_at_the_centre)
     dml_f_struc s = demo_surface();
     std::vector<dml_f_struc> out;
     /* a brush of 0 leaves the fallback no tool either */
-    EXPECT_NE(fill(-1, &s, solid(0), &out), E_OK);
+    testing::internal::CaptureStderr();
+    int st = fill(-1, &s, solid(0), &out);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(st, E_OK);
     EXPECT_TRUE(out.empty());
-    EXPECT_TRUE(reported("unable to fill surface at: 1.000000, 2.000000 (inch)"));
+    EXPECT_NE(err.find("unable to fill surface at: 1.000000, 2.000000 (inch)"), std::string::npos) << err;
     dml__f_arr_free(&s, 1);
 }
 
@@ -265,8 +246,11 @@ TEST_F(DmlFFill, only_a_surface_is_filled)
     dml_fill_struc r = solid(10160);
     dml_f_struc *f = nullptr;
     int num = 0;
-    EXPECT_EQ(dml__f_surface_fill(-1, &pad, &r, &f, &num), DML_F_STATUS_ARG);
-    EXPECT_TRUE(reported("(F_TYPE (f_surface) == DML_F_TYPE_SURFACE)"));
+    testing::internal::CaptureStderr();
+    int st = dml__f_surface_fill(-1, &pad, &r, &f, &num);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(st, DML_F_STATUS_ARG);
+    EXPECT_NE(err.find("(F_TYPE (f_surface) == DML_F_TYPE_SURFACE)"), std::string::npos) << err;
     EXPECT_EQ(num, 0);
 }
 
@@ -307,8 +291,7 @@ TEST_F(DmlFFill, pattern_circles_come_out_as_zero_length_round_lines)
 {
     dml_f_struc s = rect_surface(0, 0, 1, 1, nullptr, 1);
     std::vector<dml_f_struc> out;
-    ASSERT_EQ(fill(-1, &s, pattern(DML_F_SYM_ROUND, 20000, 100000, 100000), &out), E_OK)
-        << (fill_reports().empty() ? "" : fill_reports().back());
+    ASSERT_EQ(fill(-1, &s, pattern(DML_F_SYM_ROUND, 20000, 100000, 100000), &out), E_OK);
     ASSERT_FALSE(out.empty());
     for (const dml_f_struc &g : out) {
         ASSERT_EQ(F_TYPE(&g), DML_F_TYPE_LINE);

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -19,25 +18,6 @@
 namespace {
 
 const int MIL = 10160;
-
-std::vector<std::string> &surf_reports()
-{
-    static std::vector<std::string> r;
-    return r;
-}
-
-void surf_collect(int, const char *, const char *fmt, va_list args)
-{
-    char buf[2048];
-    std::vsnprintf(buf, sizeof buf, fmt, args);
-    surf_reports().push_back(buf);
-}
-
-bool surf_reported(const std::string &part)
-{
-    return std::any_of(surf_reports().begin(), surf_reports().end(),
-                       [&](const std::string &r) { return r.find(part) != std::string::npos; });
-}
 
 /* The progress display: it answers a stop for the frame named by cancel_title. */
 std::string cancel_title;
@@ -94,12 +74,10 @@ protected:
     void SetUp() override
     {
         DmlAtrDefs<DmlF>::SetUp();
-        surf_reports().clear();
     }
 
     void TearDown() override
     {
-        gen__log_set_redirect(nullptr);
         DmlAtrDefs<DmlF>::TearDown();
     }
 
@@ -449,13 +427,19 @@ TEST_F(DmlFglobalSr, every_line_of_the_step_counts_and_a_panel_without_it_refuse
               DML_FGLOBAL_STATUS_NO_SR);
     EXPECT_EQ(count, -1);
 
-    gen__log_set_redirect(surf_collect);
-    EXPECT_EQ(dml__fglobal_move_to_sr(pcb, top, panel, 2, 0, DML_F_FIND_SELECT, &count, p_top, nullptr),
-              DML_FGLOBAL_STATUS_ARG);
-    EXPECT_TRUE(surf_reported("(LEGAL_SR_REP(xrep)) at "));
-    EXPECT_EQ(dml__fglobal_move_to_sr(pcb, top, panel, 0, 0, DML_F_FIND_ALL, &count, p_top, nullptr),
-              DML_FGLOBAL_STATUS_ARG);
-    EXPECT_TRUE(surf_reported("(find_mode == DML_F_FIND_SELECT) at "));
+    struct {
+        int xrep, mode;
+        const char *text;
+    } bad[] = {{2, DML_F_FIND_SELECT, "(LEGAL_SR_REP(xrep)) at "},
+               {0, DML_F_FIND_ALL, "(find_mode == DML_F_FIND_SELECT) at "}};
+    for (const auto &b : bad) {
+        SCOPED_TRACE(b.text);
+        testing::internal::CaptureStderr();
+        int st = dml__fglobal_move_to_sr(pcb, top, panel, b.xrep, 0, b.mode, &count, p_top, nullptr);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(st, DML_FGLOBAL_STATUS_ARG);
+        EXPECT_NE(err.find(b.text), std::string::npos) << err;
+    }
 }
 
 } // namespace
