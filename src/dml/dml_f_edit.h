@@ -103,6 +103,8 @@ int dml__f_scale_size(dml_f_struc *f, double factor, int metric);
 int dml__f_stretch_pad(dml_f_struc *f, int dx, int dy, int *changed_p);
 /* A surface resized by x in width and y in height; 44023 when it fails. */
 int dml__f_surf_resize(dml_f_struc *f, int x, int y, int mode);
+/* The same with a resize operation of the contour resize (none: plain). */
+int dml__f_surf_resize_op(dml_f_struc *f, int x, int y, const mat_poly_filter_struc *op, int mode);
 int dml__f_sym_change(dml_f_struc *f, int units, int sym_type, int sym);
 int dml__f_line_shift(dml_f_struc *f, int d);
 int dml__f_atr_text_set(int lyrid, int f_ind, const char *atr_name, const char *text);

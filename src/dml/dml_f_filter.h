@@ -290,4 +290,25 @@ int dml__fsym_nest_get(int sym, int *sym_nest_p);
  * records, any other feature 4). */
 int dml__fsym_is_complex(int sym, int *yes_p);
 
+/* ---- dml_f_aclip: area clip, polarity split, flatten ---- */
+
+/* The features passing the filter clipped by its one area (44001 unless it
+ * has exactly one), keeping the parts inside or, with keep_outside, outside;
+ * option is the clip engine's whole-shape flag. The layer is saved for undo
+ * under undo_id of the stack undo_owner before each change. */
+int dml__f_lyr_clip(int lyrid, const f_filter *f_filter, uint8_t keep_outside, int option, int undo_id,
+                    int undo_owner, dml_f_online_struc *online);
+/* The positive features a clip of each listed layer would keep (inside with
+ * keep_inside); the array is the caller's. */
+int dml__f_clip_preview(const int *ids, int num_ids, const f_filter *f_filter, uint8_t keep_inside, int option,
+                        dml_f_struc **f_p, int *num_f_p);
+/* The number of polarity changes between consecutive live features. */
+int dml__f_num_pol_changes(int lyrid, int *num_pol_p);
+/* Each polarity run copied, positive, into the step's layer
+ * <name><suffix><run><p|n>, made or emptied. */
+int dml__f_lyr_split_pol(int lyrid, const char *dest_suffix);
+/* The source layer and its nested steps' same-named layers copied, placed,
+ * into the target layer. */
+int dml__f_lyr_flatten(int source_lyrid, int target_lyrid);
+
 #endif

@@ -332,15 +332,24 @@ int dml__f_stretch(dml_f_struc *f, int jobid, int dx, int dy, int *changed_p)
  *     grow. */
 int dml__f_surf_resize(dml_f_struc *f, int x, int y, int mode)
 {
+    GEN_RAISE(dml__f_surf_resize_op(f, x, y, nullptr, mode));
+    return E_OK;
+}
+
+/* dml__f_surf_resize_op
+ *     As dml__f_surf_resize, the general resize taking the resize operation
+ *     (none: plain). 44023 when the surface cannot be resized. */
+int dml__f_surf_resize_op(dml_f_struc *f, int x, int y, const mat_poly_filter_struc *op, int mode)
+{
     GEN_ASSERT(L_PTR (f) && F_TYPE (f) == DML_F_TYPE_SURFACE, DML_F_STATUS_ARG);
     GEN_ASSERT(L_PTR (F_SURFACE_CONT (f)) && C_LEGAL_CP (F_SURFACE_CONT (f)), DML_F_STATUS_CONT);
     const int hx = x / 2, hy = y / 2;
-    if (hx == 0 && hy == 0 && mode == 0)
+    if (hx == 0 && hy == 0 && mode == 0 && !L_PTR(op))
         return E_OK;
     mat_cont_struc *cont = nullptr;
     GEN_RAISE(mat__cont_dup(F_SURFACE_CONT(f), &cont, __FILE__, __LINE__));
     unsigned char ok = 0;
-    int st = mat__cont_resize_xy(&cont, hx, hy, nullptr, 1, &ok);
+    int st = mat__cont_resize_xy(&cont, hx, hy, op, 1, &ok);
     if ((st != E_OK || !ok) && hx > 0 && hy > 0) {
         if (L_PTR(cont))
             mat__cont_free(cont);

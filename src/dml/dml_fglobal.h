@@ -91,6 +91,39 @@ int dml__fglobal_change_pads(int lyrid, int mode, const void *sel, int length, i
                              int line_bits, const char *drill, int line_sym, int *count_p, int **pads_p,
                              dml_f_online_struc *online);
 
+/* ---- dml_fglobal_surf: surfaces, pad fill, replication ---- */
+
+/* Each picked surface resized by half of x_size and y_size (with the resize
+ * operation when given); all three 0 changes nothing. 46005 after a cancel
+ * of the progress (shown above 1,000 holes), 44023 when a surface cannot be
+ * resized. count: surfaces resized. */
+int dml__fglobal_resize_surfaces(int lyrid, int mode, const void *sel, int x_size, int y_size,
+                                 const mat_poly_filter_struc *resize_op, int *count_p, dml_f_online_struc *online);
+/* Contour clean-ups of the picked surfaces; *changed_p is only ever set to 1. */
+int dml__fglobal_remove_small_holes(int lyrid, int mode, const void *sel, int size, int hole_mode, int *changed_p,
+                                    dml_f_online_struc *online);
+int dml__fglobal_remove_small_polys(int lyrid, int mode, const void *sel, int size, int poly_mode, int *changed_p,
+                                    dml_f_online_struc *online);
+int dml__fglobal_simplify_surfaces(int lyrid, int mode, const void *sel, int tolerance, int size, int poly_mode,
+                                   int *changed_p, dml_f_online_struc *online);
+/* Each picked surface replaced by its fill, the pieces marked .pattern_fill
+ * and given the surface's attributes. */
+int dml__fglobal_pattern_fill(int lyrid, int mode, const void *sel, const dml_fill_struc *fill, int *nsurface_p,
+                              int *nlines_p, dml_f_online_struc *online);
+/* Each picked standard-symbol pad replaced by its tool fill, placed as the pad. */
+int dml__fglobal_pads_to_fill(int lyrid, int mode, const void *sel, const dml_fill_setup *setup, int *count_p,
+                              dml_f_online_struc *online);
+/* The picked features copied at every (i dx, j dy) of an nx by ny array but (0, 0). */
+int dml__fglobal_repeat(int lyrid, int mode, const void *sel, int nx, int ny, int dx, int dy, int *count_p,
+                        dml_f_online_struc *online);
+/* The selected features of s_lyrid (a layer of stpid) copied into d_lyrid (a
+ * layer of the panel) at every repeat of stpid; xrep, yrep -1, 0 or 1 drop
+ * the first or add one more column or row. 46006 when no line places stpid. */
+int dml__fglobal_move_to_sr(int stpid, int s_lyrid, int panel_stpid, int xrep, int yrep, int find_mode,
+                            int *count_p, int d_lyrid, dml_f_online_struc *online);
+int dml__fglobal_move_to_sr_line(int s_lyrid, int d_lyrid, int mode, const dml_sr_struc *sr, int line, int *count_p,
+                                 int xrep, int yrep, dml_f_online_struc *online);
+
 /* ---- dml_fglobal_cont: contourizing ---- */
 
 /* The settings of one contourizing run. */

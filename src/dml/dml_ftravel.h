@@ -38,6 +38,35 @@ struct dml_fill_struc {
     uint8_t outline_inv;
 };
 
+/* ---- dml_f_fill: surface fill ---- */
+
+#define DML_F_STATUS_PAT_SYM 44028   /* a pattern symbol with an arc, or a small one with a surface */
+#define DML_F_STATUS_PAT_NEG 44029   /* a pattern symbol with a negative feature */
+#define DML_F_STATUS_PAT_EMPTY 44030 /* a pattern symbol without features or without area */
+#define DML_CONT_STATUS_ARG 53001    /* dml_cont: not a legal contour */
+
+/* A surface as new features (strokes or pattern copies) by the fill record;
+ * id: the layer or step whose datum is the pattern origin, -1 for (0, 0).
+ * The array is the caller's: dml__f_arr_free, then gen__mem_free. A failed
+ * fill reports "unable to fill surface at: ..." (ERROR). */
+int dml__f_surface_fill(int id, const dml_f_struc *f_surface, const dml_fill_struc *fill, dml_f_struc **f_p,
+                        int *num_f_p);
+/* The stroke-fill setup a solid fill record gives. */
+int dml__f_surface_fill_setup(const dml_fill_struc *fill, fill_setup *setup);
+/* One solid-fill try at a rotation in degrees (22004 when cancelled). */
+int dml__f_surface_fill_lines(const dml_f_struc *f_surface, fill_setup *setup, double angle, dml_f_struc **f_p,
+                              int *num_f_p);
+/* The pattern fill of a contour with features of polarity pol. */
+int dml__f_surface_fill_pat(int id, const mat_cont_struc *cont, const dml_fill_struc *fill, int pol,
+                            dml_f_struc **f_p, int *num_f_p);
+/* 0 when the symbol may serve as a pattern, else 44028, 44029 or 44030. */
+int dml__f_pat_sym_check(int sym_type, int sym);
+/* The legal contour (or polygon) of a surface with its record count (size
+ * optional); 53001 when it is not legal. */
+int dml__cont_count(const mat_cont_struc *contour, const mat_cont_struc **contour_p, int *size_p);
+/* The holes of the surfaces a travel mode picks (mode 2: of list). */
+int dml__cont_count_holes(int lyrid, int mode, const ind_str *list, int *num_holes_p);
+
 /* The tool sizes of a standard-symbol fill. */
 typedef fill_setup dml_fill_setup;
 
@@ -146,7 +175,6 @@ int dml__ftravel_vert_next(mat_point_struc *vert_p, int *current_p, int *no_more
  * dml_standin.cpp, full-system stubs in dml_stubs.cpp) ---- */
 
 int dml__f_special_line_to_f(const dml_f_struc *sl, dml_f_struc **f_p, int *num_f_p);
-int dml__f_surface_fill(int id, const dml_f_struc *f, const dml_fill_struc *fill, dml_f_struc **f_p, int *num_f_p);
 int dml__fsym_sym_nest(int sym, int *sym_nest_p);
 int dml__fcg_get_sel_f_by_f(int lyrid, int f_ind, int flags, ind_str *list);
 int dml__fcg_get_f_by_fc(int lyrid, int index, dml_f_struc *f);

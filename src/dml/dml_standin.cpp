@@ -28,26 +28,6 @@ int dml__eda_net_attr_lyr(int edaid, int *lyrid_p)
 /* ---- Callees of the layer traversal ---- */
 
 
-/* dml_f: a surface is not filled: the fill is the surface itself. */
-int dml__f_surface_fill(int id, const dml_f_struc *f, const dml_fill_struc *fill, dml_f_struc **f_p, int *num_f_p)
-{
-    (void)id, (void)fill;
-    GEN_ASSERT(L_PTR (f) && L_PTR (f_p) && L_PTR (num_f_p), DML_F_STATUS_ARG);
-    GEN_ASSERT(F_TYPE (f) == DML_F_TYPE_SURFACE, DML_F_STATUS_ARG);
-    *f_p = nullptr;
-    *num_f_p = 0;
-    dml_f_struc *one = (dml_f_struc *)GEN_CALLOC(1, sizeof(dml_f_struc));
-    GEN_ASSERT(one != nullptr, DML_F_STATUS_ARG);
-    int status = dml__f_dup(f, one, __FILE__, __LINE__);
-    if (status != E_OK) {
-        GEN_FREE(one);
-        GEN_RAISE(status);
-    }
-    *f_p = one;
-    *num_f_p = 1;
-    return E_OK;
-}
-
 /* dml_fsym: a symbol holds nested symbols when a live pad or line of its
  * layer uses a special symbol. */
 int dml__fsym_sym_nest(int sym, int *sym_nest_p)

@@ -1,0 +1,154 @@
+/* A copy of the sample job whose top layer has its pads replaced by their
+ * tool fill and its surface pattern-filled (with the outline drawn), saved
+ * and read back: jobdump prints the expected text for top, and reading and
+ * saving the result once more writes the same features file. */
+#include "iol_cfg_rows.h"
+#include "iol_job_fixture.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <cstring>
+#include <sstream>
+
+extern char **environ;
+
+/* The jobdump program, given by the build (tests/tools). */
+const char *jox_test_jobdump_tool(void);
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+const int MIL = 10160;
+
+/* What jobdump prints for a job folder (an argument vector, no shell). */
+std::string jobdump_of(const fs::path &job, const fs::path &scratch)
+{
+    fs::path out = scratch / "jobdump.txt";
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    std::string tool = jox_test_jobdump_tool();
+    std::string arg = job.string();
+    char *argv[] = {tool.data(), arg.data(), nullptr};
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, tool.c_str(), &fa, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0)
+        return "<jobdump did not start>";
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "<jobdump failed>\n" + iol_test::read_file(out);
+    return iol_test::read_file(out);
+}
+
+/* The lines of one layer's block in jobdump's text. */
+std::string layer_block(const std::string &dump, const std::string &name)
+{
+    std::istringstream in(dump);
+    std::string line, out;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("  layer ", 0) == 0 || line.rfind("step ", 0) == 0 || line.rfind("check", 0) == 0)
+            inside = line.rfind("  layer " + name + " ", 0) == 0;
+        if (inside)
+            out += line + "\n";
+    }
+    return out;
+}
+
+const char *const pattern_fill_attr = "BOOLEAN {\n    NAME=.pattern_fill\n    PROMPT=Pattern fill\n"
+                                      "    ENTITY=FEATURE\n    DEF=NO\n    GROUP=Fill\n}\n";
+
+class fill_round : public iol_test::iol_job_dir
+{
+protected:
+    fs::path job;
+    int jobid = NULL_DID;
+
+    void SetUp() override
+    {
+        iol_test::iol_job_dir::SetUp();
+        use_system_compress();
+        job = dir / "demo";
+        fs::copy(fs::path(JOX_SOURCE_DIR) / "samples/demo", job, fs::copy_options::recursive);
+        iol_test::write_file(job / "misc" / "userattr", pattern_fill_attr);
+    }
+
+    void TearDown() override
+    {
+        if (VALID_ID(jobid)) {
+            EXPECT_EQ(dml__data_delete_no_record(jobid), E_OK);
+        }
+        iol_test::iol_dir::TearDown();
+    }
+
+    int open_top()
+    {
+        EXPECT_EQ(iol__corsane_open(ROOT_ID, DML_ENT_TYPE_JOB, "demo", job.c_str(), 1, &jobid), E_OK)
+            << iol_test::all_reports();
+        int32_t exists = 0;
+        int pcb = NULL_DID, top = NULL_DID;
+        EXPECT_EQ(dml__data_find(DML_ENT_TYPE_STP, "pcb", jobid, 0, &exists, &pcb), E_OK);
+        EXPECT_EQ(dml__data_find(DML_ENT_TYPE_LYR, "top", pcb, 0, &exists, &top), E_OK);
+        EXPECT_EQ(dml__f_lyr_read(top, 0), E_OK) << iol_test::all_reports();
+        return top;
+    }
+
+    void close_job()
+    {
+        ASSERT_EQ(dml__data_delete_no_record(jobid), E_OK);
+        jobid = NULL_DID;
+    }
+};
+
+TEST_F(fill_round, filled_top_saved_and_read_back)
+{
+    int top = open_top();
+    ASSERT_NE(top, NULL_DID);
+    dml_fill_setup tools{};
+    tools.min_round = MIL;
+    tools.max_round = 20 * MIL;
+    tools.min_square = MIL;
+    tools.max_square = 20 * MIL;
+    int pads = -1;
+    ASSERT_EQ(dml__fglobal_pads_to_fill(top, DML_F_FIND_ALL, nullptr, &tools, &pads, nullptr), E_OK)
+        << iol_test::all_reports();
+    EXPECT_EQ(pads, 1) << "the s20 pad; the turned rectangle's derived symbol is no standard name and stays";
+    dml_fill_struc fill;
+    std::memset(&fill, 0, sizeof(fill));
+    fill.type = DML_FILL_PAT;
+    fill.origin = 1;
+    fill.dx = fill.dy = 50 * MIL;
+    fill.pat_sym_type = DML_F_SYM_ROUND;
+    fill.pat_sym = 20 * MIL;
+    fill.outline = 1;
+    fill.outline_width = 5 * MIL;
+    int nsurf = -1, nlines = -1;
+    ASSERT_EQ(dml__fglobal_pattern_fill(top, DML_F_FIND_ALL, nullptr, &fill, &nsurf, &nlines, nullptr), E_OK)
+        << iol_test::all_reports();
+    EXPECT_EQ(nsurf, 1);
+    EXPECT_GT(nlines, 8);
+    ASSERT_EQ(iol__corsane_save_job(jobid, nullptr, 0), E_OK) << iol_test::all_reports();
+    close_job();
+
+    const fs::path features = job / "steps" / "pcb" / "layers" / "top" / "features";
+    const std::string saved = iol_test::read_file(features);
+    top = open_top();
+    ASSERT_EQ(dml__data_mark_changed_tree(jobid), E_OK);
+    ASSERT_EQ(iol__corsane_save_job(jobid, nullptr, 0), E_OK) << iol_test::all_reports();
+    close_job();
+    EXPECT_EQ(iol_test::read_file(features), saved) << "a read and a save change nothing";
+
+    EXPECT_EQ(layer_block(jobdump_of(job, dir), "top"),
+              iol_test::read_file(iol_test::data_dir() / "expected" / "fill_round_top.txt"));
+}
+
+} // namespace
