@@ -170,14 +170,18 @@ int pkg_test(const dml_eda_pkg_struc *pkg, const struct e_filter *e, int *pass_p
 }
 
 /* The rotation criteria: the angles set, the special rotation and its
- * tolerance. */
+ * tolerance (the difference taken modulo 360 degrees). */
 bool angle_test(double r, const struct e_filter *e)
 {
     const bool refused = e->angles != (uint32_t)-1 && !(e->angles & (1u << angle_bit(r)));
     if (e->spec_angle == ANGLE_NONE)
         return !refused;
     const double tol = e->spec_angle_tol == ANGLE_NONE ? 0.0 : e->spec_angle_tol;
-    if (std::fabs(e->spec_angle - r) <= tol)
+    /* rotations are compared on the circle: 359.8 lies 0.3 from 0.1 */
+    double d = std::fmod(std::fabs(e->spec_angle - r), 360.0);
+    if (d > 180.0)
+        d = 360.0 - d;
+    if (d <= tol + 1e-9)
         return true;
     return !(e->angles == (uint32_t)-1 || refused);
 }

@@ -293,6 +293,7 @@ int edt__size_from_s_milmicron(int edt_num, const char *s_milmicron, int unit_fl
 #include "edt_eda.h"
 #include "edt_ffilter_adv.h"
 #include "edt_fsearch.h"
+#include "edt_efilter.h"
 #include "edt_ufilter.h"
 #include "edt_stp.h"
 #include "edt_notes.h"

@@ -28,7 +28,7 @@ int profile_cb(int pd, const char *name, gui_page_resp_struc *resp);
 int area_cb(int pd, const char *name, gui_page_resp_struc *resp);
 int highlight_cb(int pd, const char *name, gui_page_resp_struc *resp);
 int turnoff_cb(int pd, const char *name, gui_page_resp_struc *resp);
-int later_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int components_cb(int pd, const char *name, gui_page_resp_struc *resp);
 int sub_popup_cb(int pd, const char *name, gui_page_resp_struc *resp);
 int search_cb(int pd, const char *name, gui_page_resp_struc *resp);
 int hist_cb(int pd, const char *name, gui_page_resp_struc *resp);
@@ -80,7 +80,7 @@ void build()
     params_kids[i++] = el(GUI_PAGE_E_BUTTON, "dcode_pb", U, "Dcode : ", 1, -3, -3, dcode_pb_cb);
     params_kids[i++] = el(GUI_PAGE_E_TEXTF, "dcode", EDT_FFILTER_BG_FIELD, nullptr, 1, -3, -3, dcode_cb, 0,
                           &dcode_ext);
-    params_kids[i++] = el(GUI_PAGE_E_BUTTON, "components", U, "Components ...", 1, -3, -3, later_cb);
+    params_kids[i++] = el(GUI_PAGE_E_BUTTON, "components", U, "Components ...", 1, -3, -3, components_cb);
     params_kids[i] = gui_page_e_struc{};
     i = 0;
     m_kids[i++] = el(GUI_PAGE_E_OPTION, "active", 328068, nullptr, 0, -1, -1, active_cb, 0, &active_ext);
@@ -213,12 +213,12 @@ int turnoff_cb(int pd, const char *, gui_page_resp_struc *)
     return E_OK;
 }
 
-/* The sub-popups of later work (components, user filters). */
-int later_cb(int pd, const char *name, gui_page_resp_struc *)
+/* "Components ...": the Components Filter Popup. */
+int components_cb(int pd, const char *, gui_page_resp_struc *)
 {
     int edt_num = -1;
     GEN_RAISE(page_editor(pd, &edt_num));
-    GEN_RAISE(edt__ffilter_popup_sub_open(edt_num, name));
+    GEN_RAISE(edt__efilter_popup_open(edt_num));
     return E_OK;
 }
 

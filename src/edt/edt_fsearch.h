@@ -23,7 +23,8 @@
 #define EDT_FSEARCH_STATUS_COMP 139019 /* a component number beyond its side */
 
 /* The words of a search record (edt_struc::search[0] for the Search popup,
- * search[1] for the component search popup); words 3 to 5 are kept -1. */
+ * search[1] for the component search bar); words 3 and 4 of search[1] are
+ * the bar's saved positions of the top and bottom side (edt_efilter.h). */
 #define EDT_SEARCH_PAGE 0      /* -1 until the popup is first opened */
 #define EDT_SEARCH_LYR 1       /* NULL_DID when none */
 #define EDT_SEARCH_CUR 2       /* the index the search stands on, -1 none */

@@ -225,7 +225,6 @@ EDT_NOTE_1(edt__lyr_shist_refresh_all, "shist_refresh_all")
 EDT_NOTE_1(edt__lyr_lhist_refresh_all, "lhist_refresh_all")
 EDT_NOTE_1(edt__lyr_text_refresh_all, "text_refresh_all")
 EDT_NOTE_1(edt__fsingle_work_changed, "fsingle_work_changed")
-EDT_NOTE_1(edt__efilter_search_reset, "efilter_search_reset")
 EDT_NOTE_1(edt__dim_reset_picks, "dim_reset_picks")
 EDT_NOTE_2(edt__lyr_fhist_refresh, "fhist_refresh")
 EDT_NOTE_2(edt__lyr_lhist_refresh, "lhist_refresh")
@@ -238,17 +237,10 @@ EDT_NOTE_1(edt__fselect_anchor_show, "anchor_show")
 EDT_NOTE_1(edt__fselect_sym_datum_show, "sym_datum_show")
 EDT_NOTE_1(edt__fselect_stp_datum_show, "stp_datum_show")
 EDT_NOTE_1(edt__eda_reread_comp, "reread_comp")
-EDT_NOTE_1(edt__efilter_init, "efilter_init")
 EDT_NOTE_1(edt__stp_auto_sr_update, "auto_sr_update")
 EDT_NOTE_1(edt__stp_fill_popup_units, "fill_popup_units")
 EDT_NOTE_1(edt__sp_free, "sp_free")
 EDT_NOTE_1(edt__sp_units_changed, "sp_units_changed")
-
-int edt__ffilter_popup_sub_open(int edt_num, const char *name)
-{
-    note("ffilter_popup_sub_open %d %s", edt_num, name ? name : "");
-    return E_OK;
-}
 
 int edt__ffilter_ref_layer_ids(int edt_num, const char *layers, int read, int *id_list, int *num_ids_p)
 {
@@ -275,38 +267,6 @@ int edt__lyr_reread(int edt_num, const char *name)
 
 
 /* ---- edt_eda, edt_efilter ---- */
-
-int edt__efilter_comp_reset(int edt_num, const char *name)
-{
-    note("comp_reset %d %s", edt_num, name ? name : "");
-    return E_OK;
-}
-
-int edt__efilter_comp_set(int edt_num, const char *name, int update, const edt_comp_crit_struc *c)
-{
-    std::string s = "comp_set " + std::to_string(edt_num) + " " + (name ? name : "") + " " + std::to_string(update);
-    for (int k = 0; k < EDT_COMP_NAMES; k++)
-        if (c->names_given[k])
-            s += " n" + std::to_string(k) + "=" + (c->names[k] ? c->names[k] : "");
-    for (int k = 0; k < 6; k++)
-        if (c->size_given[k])
-            s += " s" + std::to_string(k) + "=" + std::to_string(c->size[k]);
-    for (int k = 0; k < 2; k++)
-        if (c->pins_given[k])
-            s += " p" + std::to_string(k) + "=" + std::to_string(c->pins[k]);
-    if (c->angles_given)
-        s += " angles=" + std::to_string(c->angles);
-    if (c->mirror_given)
-        s += " mirror=" + std::to_string(c->mirror);
-    note("%s", s.c_str());
-    return E_OK;
-}
-
-int edt__efilter_popup_update(int edt_num, void *)
-{
-    note("efilter_popup_update %d", edt_num);
-    return E_OK;
-}
 
 /* Component outlines are not drawn yet: none shown, mode Body. */
 int edt__eda_outlines_shown(int edt_num, int *shown)
@@ -361,27 +321,4 @@ int edt__sp_draw(int, int)
 
 /* ---- components of later work ---- */
 
-int edt__eda_filter_comps(int edt_num, int lyrid, const f_filter *, int action, int, int *count_p,
-                          mat_limits_struc *box_p)
-{
-    note("eda_filter_comps %d %d %d", edt_num, lyrid, action);
-    GEN_ASSERT(L_PTR(count_p) && L_PTR(box_p), EDT_DATA_STATUS_ARG);
-    *count_p = 0;
-    *box_p = MAT_LIMITS_EMPTY_INIT;
-    return E_OK;
-}
-
-int edt__eda_comp_select_name(int edt_num, int lyrid, int comp_num, int select_type, char *name, int size)
-{
-    note("eda_comp_select_name %d %d %d %d", edt_num, lyrid, comp_num, select_type);
-    GEN_ASSERT(L_PTR(name) && size > 0, EDT_DATA_STATUS_ARG);
-    name[0] = '\0';
-    return E_OK;
-}
-
-int edt__efilter_comp_search(int page, int act, int select, int backward)
-{
-    note("efilter_comp_search %d %d %d %d", page, act, select, backward);
-    return E_OK;
-}
 

@@ -7,20 +7,6 @@
 
 #include "dml.h"
 
-/* Component criteria of a named filter: ten name lists, six sizes in world
- * units, two pin counts, the angles and mirror masks. */
-#define EDT_COMP_NAMES 10
-struct edt_comp_crit_struc {
-    int32_t names_given[EDT_COMP_NAMES];
-    const char *names[EDT_COMP_NAMES];
-    int32_t size_given[6];
-    int32_t size[6];
-    int32_t pins_given[2];
-    int32_t pins[2];
-    int32_t angles_given, angles;
-    int32_t mirror_given, mirror;
-};
-
 /* ---- edt_gdisp: display (stand-in) ---- */
 
 
@@ -41,14 +27,10 @@ int edt__lyr_fhist_close(int edt_num, int page);
 
 /* ---- layer roles and display: refreshes of later work (stand-in) ---- */
 
-/* The Features Filter popup's sub-popups and lists of later work (W10, E5):
- * the element's name is recorded. */
-int edt__ffilter_popup_sub_open(int edt_num, const char *name);
 /* The layers named in a text (";" between names) of the reference selection
  * popup (later work): none is found. */
 int edt__ffilter_ref_layer_ids(int edt_num, const char *layers, int read, int *id_list, int *num_ids_p);
 int edt__fsingle_work_changed(int edt_num);
-int edt__efilter_search_reset(int edt_num);
 int edt__eda_outlines_shown(int edt_num, int *shown);
 int edt__eda_outline_mode(int edt_num, int *mode);
 int edt__dim_reset_picks(int edt_num);
@@ -63,24 +45,10 @@ int edt__fselect_stp_datum_show(int edt_num);
 /* ---- edt_eda, edt_efilter: components (stand-in) ---- */
 
 int edt__eda_reread_comp(int edt_num);
-int edt__efilter_init(int edt_num);
-int edt__efilter_comp_reset(int edt_num, const char *name);
-int edt__efilter_comp_set(int edt_num, const char *name, int update, const edt_comp_crit_struc *crit);
-int edt__efilter_popup_update(int edt_num, void *none);
 int edt__eda_side_lyr(int edt_num, int stpid, int lyrid, int *eda_lyr_p);
 /* No component is highlighted yet: an empty box. */
 int edt__eda_highlight_limits(int edt_num, mat_limits_struc *box);
 
-/* Selects (action 1), unselects (0) or highlights (2) the components of a
- * component layer's side that pass a filter: none passes yet. */
-int edt__eda_filter_comps(int edt_num, int lyrid, const f_filter *filter, int action, int placed_only, int *count_p,
-                          mat_limits_struc *box_p);
-/* The package (0), parts-library package (1) or customer part number (2)
- * of a component: none yet (an empty text). */
-int edt__eda_comp_select_name(int edt_num, int lyrid, int comp_num, int select_type, char *name, int size);
-/* The component search of the Search popup on a component layer: the
- * call is recorded. */
-int edt__efilter_comp_search(int page, int act, int select, int backward);
 /* A user filter of a name applied to a filter: no hook filter yet (139001). */
 
 /* ---- edt_stp, edt_dim, edt_sp: steps, dimensions, sub-panels (stand-in) ---- */

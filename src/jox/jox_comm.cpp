@@ -995,9 +995,7 @@ static const char *const profiles[] = {"all", "in", "out"};
 static const char *const operations[] = {"select", "unselect"};
 static const char *const y_n[] = {"y", "n"};
 static const char *const adv_angles[] = {"0", "90", "180", "270", "other", "0-180", "90-270"};
-static const char *const comp_angles[] = {"0-180", "90-270", "other"};
-static const char *const pin_types[] = {"all", "smt", "smt_recommended", "through_hole", "through_hole_recommended",
-                                        "press_fit", "mechanical_hole", "non_board"};
+static const char *const comp_sides[] = {"both", "top", "bottom"};
 static const char *const area_types[] = {"none", "rectangle", "polygon"};
 static const char *const select_types[] = {"package", "rlq_package", "cpn"};
 static const char *const clear_modes[] = {"clear_after", "clear_none"};
@@ -1088,15 +1086,17 @@ static gen_line_field_struc b_filter_adv_set[] = {
     F_OPTS("barcode", "y;n", y_n), F_OPTS("select", "y;n", y_n), F_OPTS("atr", "y;n", y_n),
     F_TEXT("atr_name", "", 64), F_TEXT("atr_val", "", 200), F_OPTS("tbsm", "y;n", y_n), F_OPTS("drilled", "y;n", y_n)};
 #define F_NAMES(n) F_TEXT(n, "", 4800)
-/* pin_type, special_angle, special_angle_tol and side are sent by the components filter popup */
+/* The masks go as numbers: angles bit k is the rotation k x 45 degrees (bit 8
+ * any other, -1 all), mirror bit 0 not mirrored and bit 1 mirrored, pin_type
+ * the pin type mask. side is the popup's choice: both, top or bottom. */
 static gen_line_field_struc b_filter_comp_set[] = {
     F_FILTER("popup"), F_OPT("update_popup", "NO", yes_no), F_NAMES("ref_des_names"), F_NAMES("pkg_names"),
     F_NAMES("part_names"), F_NAMES("net_names"), F_NAMES("cpn_names"), F_NAMES("ipn_names"), F_NAMES("mpn_names"),
     F_NAMES("vendor_names"), F_NAMES("rpkg_names"), F_NAMES("bpkg_names"), F_ADV_DIST("length", "10", 100),
     F_ADV_DIST("width", "10", 100), F_ADV_DIST("pitch", "1", 100), F_INT("min_pin_count", "0", 0, 2147483647),
-    F_INT("max_pin_count", "1", 0, 2147483647), F_OPTS("angles", "0-180;90-270;other", comp_angles),
-    F_OPTS("mirror", "y;n", y_n), F_OPTS("pin_type", "all", pin_types), F_REAL("special_angle", "0", 0, 360),
-    F_REAL("special_angle_tol", "0", 0, 360), F_INT("side", "0", 0, 3)};
+    F_INT("max_pin_count", "1", 0, 2147483647), F_INT("angles", "-1", -1, 2047), F_INT("mirror", "3", 0, 3),
+    F_INT("pin_type", "0", 0, 128), F_REAL("special_angle", "360.1", -360.1, 360.1),
+    F_REAL("special_angle_tol", "360.1", 0, 360.1), F_OPT("side", "both", comp_sides)};
 static gen_line_field_struc b_filter_area_end[] = {
     F_TEXT("layer", "", 64), F_FILTER("popup"), F_OPT("operation", "select", operations),
     F_OPT("area_type", "none", area_types), F_OPT("inside_area", "yes", yes_no), F_OPT("intersect_area", "no", yes_no),
@@ -2125,8 +2125,17 @@ static int h_filter_comp_set(int cnum, int group)
                                              &c.size[k]));
     GEN_RAISE(jox__comm_get_arg_if_given(group, cnum, "min_pin_count", &c.pins_given[0], JOX_ARG_INT, &c.pins[0]));
     GEN_RAISE(jox__comm_get_arg_if_given(group, cnum, "max_pin_count", &c.pins_given[1], JOX_ARG_INT, &c.pins[1]));
-    GEN_RAISE(jox__comm_get_arg_if_given(group, cnum, "angles", &c.angles_given, JOX_ARG_OPTIONS, &c.angles));
-    GEN_RAISE(jox__comm_get_arg_if_given(group, cnum, "mirror", &c.mirror_given, JOX_ARG_OPTIONS, &c.mirror));
+    GEN_RAISE(jox__comm_get_arg_if_given(group, cnum, "angles", &c.angles_given, JOX_ARG_INT, &c.angles));
+    GEN_RAISE(jox__comm_get_arg_if_given(group, cnum, "mirror", &c.mirror_given, JOX_ARG_INT, &c.mirror));
+    GEN_RAISE(jox__comm_get_arg_if_given(group, cnum, "pin_type", &c.pin_type_given, JOX_ARG_INT, &c.pin_type));
+    GEN_RAISE(jox__comm_get_arg_if_given(group, cnum, "special_angle", &c.spec_angle_given, JOX_ARG_REAL,
+                                         &c.spec_angle));
+    GEN_RAISE(jox__comm_get_arg_if_given(group, cnum, "special_angle_tol", &c.spec_angle_tol_given, JOX_ARG_REAL,
+                                         &c.spec_angle_tol));
+    int side = 0;
+    GEN_RAISE(jox__comm_get_arg_if_given(group, cnum, "side", &c.side_given, JOX_ARG_OPTION, &side));
+    /* the filter's own sides: 0 top, 1 bottom, 2 both */
+    c.side = side == 1 ? 0 : side == 2 ? 1 : 2;
     for (int k = 0; k < EDT_COMP_NAMES; k++) {
         char **text = tx.add();
         GEN_RAISE(jox__comm_get_arg_if_given(group, cnum, comp_name_fields[k], &c.names_given[k], JOX_ARG_TEXT, text));

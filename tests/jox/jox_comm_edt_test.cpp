@@ -382,8 +382,14 @@ TEST_F(table_b, the_popups_extra_filter_fields_are_declared)
     EXPECT_EQ(filter->a_filter.drilled, 2);
     EXPECT_EQ(filter->a_filter.max_dx, 20320);
     clear_trails();
-    EXPECT_EQ(run3("filter_comp_set,pin_type=smt,special_angle=5,special_angle_tol=1,side=1,pkg_names=p1"), E_OK);
-    EXPECT_STREQ(edt__standin_trail(), "comp_set 3 popup 0 n1=p1;");
+    EXPECT_EQ(run3("filter_comp_set,pin_type=2,special_angle=5,special_angle_tol=1,side=top,pkg_names=p1"), E_OK);
+    ASSERT_EQ(edt__ffilter_find(3, "popup", nullptr, &filter), E_OK);
+    EXPECT_EQ(filter->e_filter.pin_type, 1);
+    EXPECT_DOUBLE_EQ(filter->e_filter.spec_angle, 5);
+    EXPECT_DOUBLE_EQ(filter->e_filter.spec_angle_tol, 1);
+    EXPECT_EQ(filter->e_filter.side, 0);
+    ASSERT_EQ(filter->e_filter.pkg_names.num_names, 1);
+    EXPECT_STREQ(filter->e_filter.pkg_names.names[0].name_str, "p1");
 }
 
 TEST_F(table_b, closing_the_window_hides_a_step_and_frees_a_symbol)
