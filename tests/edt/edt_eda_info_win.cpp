@@ -434,6 +434,12 @@ TEST_F(EdaInfoWin, pointing_at_a_component_highlights_and_describes_it)
 class EdaHistWin : public EdaInfoWin
 {
 protected:
+    void SetUp() override
+    {
+        EdaInfoWin::SetUp();
+        ASSERT_EQ(run_edt("display_layer,name=comp_+_top,display=yes,number=1"), E_OK);
+        ASSERT_EQ(run_edt("work_layer,name=comp_+_top"), E_OK);
+    }
     int hist_pd(const char *layer)
     {
         int lyrid = NULL_DID;
