@@ -5,7 +5,10 @@
  *     Options" popup, the drawing of component layers (nested steps
  *     included) and of the highlight list (edt_eda.cpp); the lookups of a
  *     component by name, whether it is shown, its package, the BOM that
- *     affects a step and the BOM highlight command (edt_eda_lookup.cpp).
+ *     affects a step and the BOM highlight command (edt_eda_lookup.cpp);
+ *     the component information line and "Component Information Popup",
+ *     snapping to and panning onto a component (edt_eda_info.cpp); the
+ *     "Components Histogram Popup" and net statistics (edt_eda_hist.cpp).
  * Contract: the record is made by edt__eda_init when an editor opens and
  * freed by edt__eda_free when it closes; the editor record holds its
  * pointer. A step without EDA data is no error: drawing and creation skip
@@ -15,6 +18,8 @@
 #ifndef JOX_EDT_EDA_H
 #define JOX_EDT_EDA_H
 
+#include <string>
+
 #define EDT_EDA_STATUS_ARG 152001    /* bad editor, missing record or pointer, bad side or package */
 #define EDT_EDA_STATUS_ALLOC 152002  /* failed allocation */
 #define EDT_EDA_STATUS_CANCEL 152003 /* refused by the user */
@@ -22,6 +27,7 @@
 #define EDT_EDA_STATUS_NO_BOM 152009 /* the step has no affecting BOM */
 
 #define EDT_EDA_NAME_HISTS 10 /* names histogram pages, one per kind */
+#define EDT_EDA_DESC_MAX 100  /* description lines of a BOM part or AVL entry shown */
 
 /* One highlighted component (toep_num -1) or toeprint. */
 struct edt_eda_highlight_struc {
@@ -100,6 +106,86 @@ int edt__eda_clear_highlight(int edt_num);
 int edt__eda_set_font(int edt_num, int gd, int *char_width_p);
 int edt__eda_box_intersect(const mat_limits_struc *a, const mat_limits_struc *b, mat_limits_struc *out,
                            int *found_p);
+
+/* ---- edt_eda_info: component information ---- */
+
+/* The line of a component (transform or none; clear: a blank " ") to the
+ * message area and the information text; the popup follows unshown. */
+int edt__eda_comp_info_line(int edt_num, int stpid, int side, int comp_num, const mat_trans_struc *trans,
+                            int clear);
+int edt__eda_pan_comp(int edt_num, int edaid, int side, int comp_num, int zoom, int highlight);
+int edt__eda_comp_box(int edt_num, int side, int comp_num, mat_limits_struc *limits);
+/* The feature under the pointer on a component layer (negative: none). */
+int edt__eda_snap_comp(int edt_num, int lyrid, int f_ind, const mat_trans_struc *trans);
+int edt__eda_show_snapped_comp(int edt_num, int side, int comp_num, const mat_trans_struc *trans, int stpid);
+int edt__eda_feat_comp_info(int edt_num, int lyrid, int f_ind, const mat_trans_struc *trans);
+int edt__eda_info_popup(int edt_num, int stpid, int side, int comp_num, int show, int clear);
+int edt__eda_info_popup_refresh(int edt_num);
+int edt__eda_info_attr_refresh(int edt_num);
+int edt__eda_info_attr_list(int edt_num, int stpid, int side, int comp_num);
+int edt__eda_lyr_title(int edt_num);
+int edt__eda_attr_list_fill(int edt_num, int pd, int lyrid, int f_ind);
+int edt__eda_prop_list_fill(int pd, const dml_eda_struc *eda, const dml_eda_comp_struc *comp,
+                            const dml_eda_pkg_struc *pkg);
+int edt__eda_info_filter_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__eda_info_close_cb(int pd, const char *name, gui_page_resp_struc *resp);
+
+/* ---- edt_eda_hist: component histograms and net statistics ---- */
+
+#define EDT_EDA_HIST_NAME_LEN 128
+
+/* One distinct name of a histogram; line is its report line (0 until
+ * printed). */
+struct edt_eda_hist_col_struc {
+    char name[EDT_EDA_HIST_NAME_LEN + 1];
+    int32_t hash; /* the sum of the lower-cased character codes */
+    int32_t count;
+    int32_t line;
+};
+
+/* A histogram: columns in counting order and the printing order. */
+struct edt_eda_hist_struc {
+    edt_eda_hist_col_struc *cols; /* owned */
+    int32_t num_cols;
+    int32_t alloc_cols;
+    int32_t *order; /* owned */
+    int32_t alloc_order;
+};
+
+int edt__eda_comp_hist_open(int edt_num, const char *layer, int select, int raise);
+int edt__eda_comp_hist_close(int edt_num, const char *layer);
+int edt__eda_hist_report(int edt_num, edt_lyr_struc *lyr, int select);
+int edt__eda_hist_refresh(int pd);
+int edt__eda_hist_select_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__eda_hist_unselect_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__eda_hist_highlight_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__eda_hist_unhighlight_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__eda_hist_update_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__eda_hist_close_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__eda_hist_menu_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__eda_hist_goto_section(int pd, const char *title);
+int edt__eda_hist_filter_names(int edt_num, int lyrid, const char *field, const char *names);
+int edt__eda_hist_filter_vmpn(int edt_num, int lyrid, const char *vendors, const char *mpns);
+int edt__eda_hist_filter_type(int edt_num, int lyrid, const char *field, const char *type, int atr_num,
+                              const char *atr_name);
+int edt__eda_net_stats_select(edt_struc *edt, int stpid, dml_eda_struc *eda, int net_num);
+int edt__eda_net_stats_highlight(edt_struc *edt, int stpid, dml_eda_struc *eda, int net_num);
+/* The type attribute of a side: -1 and "" when the job defines none (every
+ * type then counts as "<none>"). atr_name holds DML_ATR_LEN_NAME + 1. */
+int edt__eda_comp_type_atr(int edaid, int comp_lyrid, int side, int *atr_num_p, char *atr_name);
+int edt__eda_step_comp_type_atr(int edt_num, int *atr_num_p, char *atr_name);
+int edt__eda_comp_type_text(int lyrid, int atr_num, const dml_eda_comp_struc *comp, std::string *text);
+int edt__eda_names_has(const char *names, const char *name, int *flag_p);
+int edt__eda_entity_changed(int id);
+/* Histogram records: add counts a name (case ignored), sort orders the
+ * columns by name, print appends a section and records each column's line,
+ * text writes the whole report of a side's nine histograms. */
+int edt__eda_hist_add(edt_eda_hist_struc *hist, const char *name);
+int edt__eda_hist_free(edt_eda_hist_struc *hist);
+int edt__eda_hist_sort(edt_eda_hist_struc *hist);
+int edt__eda_hist_compare(const edt_eda_hist_struc *hist, int a, int b);
+int edt__eda_hist_print(edt_eda_hist_struc *hist, const char *title, int dashes, std::string *text, int *line_p);
+int edt__eda_hist_text(edt_eda_hist_struc *hists, int num_comps, int pins, std::string *text);
 
 /* ---- edt_eda_lookup: component lookups ---- */
 

@@ -38,6 +38,9 @@ struct edt_gdisp_win_rtns_struc {
     int (*popview_open)(int edt_num, int x1, int y1, int x2, int y2, int x_win, int y_win, int w_win, int h_win,
                         int *pv_num_p);
     int (*popview_set_box)(int edt_num, int pv_num, int x1, int y1, int x2, int y2, int frame);
+    int (*comp_message)(int edt_num, int flag); /* the message line describes a component (1) or not */
+    /* a window element showing a layer's name in the layer's colour */
+    int (*layer_elem)(int edt_num, int lyrid, int pd, const char *name, const char *text);
 };
 
 int edt__gdisp_set_win_rtns(const edt_gdisp_win_rtns_struc *rtns);

@@ -617,6 +617,33 @@ int edt__gdisp_pan_feat(int edt_num, const dml_f_struc *f, int zoom, int highlig
     return E_OK;
 }
 
+/* edt__gdisp_view_box
+ *     Shows a box in the main area: with zoom, a window centred on the box of
+ *     factor times its sides, each at least min_side; without, the view only
+ *     pans so that the box's centre is in the middle. Redraws. */
+int edt__gdisp_view_box(int edt_num, const mat_limits_struc *box, double factor, int min_side, int zoom)
+{
+    EDT_GDISP_REC(edt, edt_num);
+    GEN_ASSERT(L_PTR(box), EDT_GDISP_STATUS_ARG);
+    const int gd = main_gd(edt);
+    if (gd < 0)
+        return E_OK;
+    GEN_RAISE(edt__gdisp_view_push(edt_num, nullptr));
+    const int cx = centre(box->x_min, box->x_max), cy = centre(box->y_min, box->y_max);
+    if (zoom) {
+        const int w = std::max((int)std::lround(factor * ((double)box->x_max - box->x_min)), min_side);
+        const int h = std::max((int)std::lround(factor * ((double)box->y_max - box->y_min)), min_side);
+        mat_limits_struc b{cx - w / 2, cy - h / 2, 0, 0};
+        b.x_max = b.x_min + w;
+        b.y_max = b.y_min + h;
+        GEN_RAISE(set_window(gd, b));
+    } else {
+        GEN_RAISE(gui__x_set_limits_center(gd, cx, cy));
+    }
+    GEN_RAISE(edt__gdisp_redraw(edt_num));
+    return E_OK;
+}
+
 /* ---- snake ---- */
 
 int edt__gdisp_snake_limits(int edt_num, mat_limits_struc *box)

@@ -68,6 +68,9 @@ int edt__gdisp_cmd_pan_center(int edt_num, int x, int y);
 /* Centres (zoom 0) or zooms (1: three times its size, at least 0.3 inch)
  * on a feature; highlight set: shows it highlighted until the next redraw. */
 int edt__gdisp_pan_feat(int edt_num, const dml_f_struc *f, int zoom, int highlight);
+/* Zooms (factor times the box, each side at least min_side) or only pans
+ * (zoom 0) onto a box; redraws. */
+int edt__gdisp_view_box(int edt_num, const mat_limits_struc *box, double factor, int min_side, int zoom);
 /* Centre the view on the highlighted or the selected features' limits. */
 int edt__gdisp_pan_highlighted(int edt_num);
 int edt__gdisp_pan_selected(int edt_num);

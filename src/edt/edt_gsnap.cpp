@@ -654,6 +654,8 @@ int edt__gsnap_pick_cyclic(int edt_num, int gd, int x, int y)
         cur->comp_pick = 1;
         return E_OK;
     }
+    if (hit < 0 && L_PTR(edt->eda_page)) /* the pointer left all features: no component is remembered */
+        GEN_RAISE(edt__eda_snap_comp(edt_num, NULL_DID, -1, nullptr));
     GEN_RAISE(edt__gsnap_pick_show(edt_num, hit_lyr, hit, trans));
     return E_OK;
 }

@@ -191,12 +191,6 @@ int edt__lyr_reread_ask(int edt_num, int lyrid)
     return E_OK;
 }
 
-int edt__eda_info_popup_refresh(int edt_num)
-{
-    note("eda_info_popup_refresh %d", edt_num);
-    return E_OK;
-}
-
 int edt__hmap_weight_density_menu(int edt_num)
 {
     gen__log_report("NONE", "edt__hmap_weight_density_menu (%d)", edt_num);
@@ -225,7 +219,6 @@ EDT_NOTE_1(edt__lyr_shist_refresh_all, "shist_refresh_all")
 EDT_NOTE_1(edt__lyr_lhist_refresh_all, "lhist_refresh_all")
 EDT_NOTE_1(edt__lyr_text_refresh_all, "text_refresh_all")
 EDT_NOTE_1(edt__fsingle_work_changed, "fsingle_work_changed")
-EDT_NOTE_1(edt__eda_lyr_title, "eda_lyr_title")
 EDT_NOTE_1(edt__dim_reset_picks, "dim_reset_picks")
 EDT_NOTE_2(edt__lyr_fhist_refresh, "fhist_refresh")
 EDT_NOTE_2(edt__lyr_lhist_refresh, "lhist_refresh")
@@ -269,30 +262,6 @@ int edt__lyr_reread(int edt_num, const char *name)
 
 /* ---- edt_eda, edt_efilter ---- */
 
-int edt__eda_comp_hist_open(int edt_num, const char *layer, int select, int raise)
-{
-    note("comp_hist_open %d %s %d %d", edt_num, layer ? layer : "", select, raise);
-    return E_OK;
-}
-
-int edt__eda_comp_hist_close(int edt_num, const char *layer)
-{
-    note("comp_hist_close %d %s", edt_num, layer ? layer : "");
-    return E_OK;
-}
-
-int edt__eda_comp_info_line(int edt_num, int stpid, int side, int comp_num, void *, int)
-{
-    note("comp_info_line %d %d %d %d", edt_num, stpid, side, comp_num);
-    return E_OK;
-}
-
-int edt__eda_pan_comp(int edt_num, int edaid, int side, int comp_num, int zoom, int flag)
-{
-    note("pan_comp %d %d %d %d %d %d", edt_num, edaid, side, comp_num, zoom, flag);
-    return E_OK;
-}
-
 /* Component outlines are not drawn yet: none shown, mode Body. */
 int edt__eda_outlines_shown(int edt_num, int *shown)
 {
@@ -316,12 +285,6 @@ int edt__eda_side_lyr(int edt_num, int stpid, int lyrid, int *eda_lyr_p)
     note("eda_side_lyr %d %d %d", edt_num, stpid, lyrid);
     GEN_ASSERT(L_PTR(eda_lyr_p), EDT_DATA_STATUS_ARG);
     *eda_lyr_p = NULL_DID;
-    return E_OK;
-}
-
-int edt__eda_snap_comp(int edt_num, int lyrid, int f_ind, const mat_trans_struc *)
-{
-    note("eda_snap_comp %d %d %d", edt_num, lyrid, f_ind);
     return E_OK;
 }
 

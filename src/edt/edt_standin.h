@@ -31,7 +31,6 @@ int edt__lyr_fhist_close(int edt_num, int page);
  * popup (later work): none is found. */
 int edt__ffilter_ref_layer_ids(int edt_num, const char *layers, int read, int *id_list, int *num_ids_p);
 int edt__fsingle_work_changed(int edt_num);
-int edt__eda_lyr_title(int edt_num);
 int edt__eda_outlines_shown(int edt_num, int *shown);
 int edt__eda_outline_mode(int edt_num, int *mode);
 int edt__dim_reset_picks(int edt_num);
@@ -45,14 +44,8 @@ int edt__fselect_stp_datum_show(int edt_num);
 
 /* ---- edt_eda, edt_efilter: components (stand-in) ---- */
 
-int edt__eda_comp_hist_open(int edt_num, const char *layer, int select, int raise);
-int edt__eda_comp_hist_close(int edt_num, const char *layer);
-int edt__eda_comp_info_line(int edt_num, int stpid, int side, int comp_num, void *none, int flag);
-int edt__eda_pan_comp(int edt_num, int edaid, int side, int comp_num, int zoom, int flag);
 int edt__eda_reread_comp(int edt_num);
 int edt__eda_side_lyr(int edt_num, int stpid, int lyrid, int *eda_lyr_p);
-/* Shows the component under a picked feature of a component layer (-1: none). */
-int edt__eda_snap_comp(int edt_num, int lyrid, int f_ind, const mat_trans_struc *trans);
 
 /* A user filter of a name applied to a filter: no hook filter yet (139001). */
 
@@ -74,7 +67,6 @@ int edt__stp_profile_popup(int edt_num, int a, int b);
 int edt__sp_popup_open(int edt_num);
 int edt__lyr_popup(int edt_num, const char *which, int arg);
 int edt__lyr_reread_ask(int edt_num, int lyrid);
-int edt__eda_info_popup_refresh(int edt_num);
 int edt__hmap_weight_density_menu(int edt_num);
 
 /* ---- drawing of later work: overlay items that draw nothing yet ---- */

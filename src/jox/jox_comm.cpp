@@ -2493,6 +2493,8 @@ int jox__comm_set_edt_rtns(void)
     view.direction_display = jox__edt_direction_display;
     view.popview_open = jox__edt_popview_open;
     view.popview_set_box = jox__edt_popview_set_box;
+    view.comp_message = jox__edt_set_comp_message;
+    view.layer_elem = jox__edt_set_layer_elem;
     GEN_RAISE(edt__gdisp_set_win_rtns(&view));
     GEN_RAISE(edt__gsnap_set_settings_rtn(jox__edt_snap_settings));
     edt_gdi_win_rtns_struc gdi = {};

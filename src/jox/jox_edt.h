@@ -117,6 +117,9 @@ int jox__edt_progress_print(const char *name, int kind, int index, int total);
 int jox__edt_message(int edt_num, const char *text);
 int jox__edt_message_fwd(int edt_num, const char *text);
 int jox__edt_set_info_text(int edt_num, const char *text);
+/* Whether the message line describes a component (the information page
+ * then shows the Component Information Popup). */
+int jox__edt_set_comp_message(int edt_num, int flag);
 int jox__edt_question(int edt_num, const char *mess, int *ok_p);
 void jox__edt_report_error(int edt_num, int status);
 int jox__edt_error_box(int edt_num, int pd, int status);

@@ -737,11 +737,20 @@ int jox__edt_create_info_popup(int edt_num)
     return E_OK;
 }
 
+int jox__edt_set_comp_message(int edt_num, int flag)
+{
+    jox_edt_win_struc *win = nullptr;
+    JOX_EDT_CHECK(edt_num, nullptr, &win);
+    win->comp_message = flag ? 1 : 0;
+    return E_OK;
+}
+
 int jox__edt_show_feat_info(int edt_num, int lyrid, const dml_f_struc *f)
 {
     edt_struc *edt = nullptr;
     jox_edt_win_struc *win = nullptr;
     JOX_EDT_CHECK(edt_num, &edt, &win);
+    win->comp_message = 0;
     if (win->info_page < 0)
         return E_OK;
     const int pd = win->info_page;

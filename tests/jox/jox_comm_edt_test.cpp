@@ -367,8 +367,8 @@ TEST_F(table_b, refusals_carry_their_statuses)
     clear_trails();
     EXPECT_EQ(run("comp_hist_open,layer=comp", sym), JOX_COMM_STATUS_SYM);
     EXPECT_STREQ(edt__standin_trail(), "");
-    ASSERT_EQ(run3("comp_hist_open,layer=comp,select=yes"), E_OK);
-    EXPECT_STREQ(edt__standin_trail(), "comp_hist_open 3 comp 1 1;");
+    /* the worker refuses an editor without its component display state */
+    EXPECT_EQ(run3("comp_hist_open,layer=comp,select=yes"), 152001);
 }
 
 TEST_F(table_b, the_popups_extra_filter_fields_are_declared)
