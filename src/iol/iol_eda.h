@@ -145,6 +145,11 @@ int iol__eda_write_text(const iol_eda_sink *sink, const char *text);
 int iol__eda_out_name(const char *in_name, char *name);
 int iol__eda_write_outline_file(FILE *fp, const mat_shape_struc *outline);
 
+/* ---- iol_eda_netprp: the net properties file "net_prp" ---- */
+
+int iol__eda_read_net_prp(int edaid, const char *eda_path);
+int iol__eda_write_net_prp(int edaid, const char *eda_path, char *written_path);
+
 /* ---- Services of later work (stand-ins in iol_standin.cpp) ---- */
 
 int iol__eda_pin_type_override(int edaid);
@@ -155,7 +160,5 @@ int iol__eda_check_rlq_counts(int edaid, uint8_t read_flag, const char *hdr_text
 int iol__eda_write_rlq_hdr(gen_str_sprintf_struc *text, int edaid, uint8_t *written_p);
 int iol__eda_write_rlq_trailer(gen_str_sprintf_struc *text);
 int iol__eda_write_rlq_pkgs(int compress, int mode, const char *text, int len, const char *eda_path, int gzip);
-int iol__eda_read_net_prp(int edaid, const char *eda_path);
-int iol__eda_write_net_prp(int edaid, const char *eda_path, char *tmp_path);
 
 #endif

@@ -81,21 +81,6 @@ int iol__eda_write_rlq_pkgs(int compress, int mode, const char *text, int len, c
     return E_OK;
 }
 
-/* No net constraints are read or written; "net_prp" stays as it is. */
-int iol__eda_read_net_prp(int edaid, const char *eda_path)
-{
-    (void)edaid, (void)eda_path;
-    return E_OK;
-}
-
-int iol__eda_write_net_prp(int edaid, const char *eda_path, char *tmp_path)
-{
-    (void)edaid, (void)eda_path;
-    GEN_ASSERT(L_PTR(tmp_path), IOL_EDA_STATUS_ARG);
-    tmp_path[0] = '\0';
-    return E_OK;
-}
-
 /* ---- iol_corsane: report paths ---- */
 
 /* A job's reports lie in misc/reps, a step's in reps. */
