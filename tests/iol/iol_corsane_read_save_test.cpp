@@ -4,7 +4,7 @@
  * in the copy (".Z" files compared uncompressed, an EDA data file also with
  * its compressed form, enciphered checklist files deciphered; the
  * bookkeeping files and the date, time and user lines of checksum companions
- * and the date line of EDA data files set aside). */
+ * and the date line of EDA data and net properties files set aside). */
 #include "iol_cfg_rows.h"
 #include "iol_job_fixture.h"
 
@@ -96,7 +96,8 @@ std::string without_stamps(const std::string &text, bool enciphered)
     return out;
 }
 
-/* An EDA data file without its first line, the date of writing. */
+/* An EDA data or net properties file without its first line, the date of
+ * writing. */
 std::string without_date(const std::string &text)
 {
     size_t end = text.find('\n');
@@ -185,7 +186,7 @@ TEST_P(read_save, two_rounds_leave_every_file_as_it_was)
             got = without_stamps(got, enciphered);
         }
         std::string file = e.path().filename().string();
-        if (e.path().parent_path().filename() == "eda" && file == "data") {
+        if (e.path().parent_path().filename() == "eda" && (file == "data" || file == "net_prp")) {
             EXPECT_EQ(got.substr(0, 2), "# ") << rel;
             want = without_date(want);
             got = without_date(got);
