@@ -34,8 +34,8 @@ protected:
         iol_test::write_file(eda_dir / "net_prp", text);
         return read_dir();
     }
-    /* The "net_prp" a save writes, without its date line; "<none>" when
-     * the save writes none. */
+    /* The "net_prp" a save writes, without its two date lines; "<none>"
+     * when the save writes none. */
     std::string saved()
     {
         EXPECT_EQ(iol__eda_write(edaid(), out.c_str()), E_OK) << iol_test::all_reports();
@@ -43,7 +43,8 @@ protected:
             return "<none>";
         std::string text = iol_test::read_file(out / "net_prp");
         EXPECT_EQ(text.substr(0, 2), "# ");
-        return text.substr(text.find('\n') + 1);
+        size_t body = text.find("\n#\n");
+        return body == std::string::npos ? text : text.substr(body + 3);
     }
 };
 
@@ -108,7 +109,7 @@ TEST_F(eda_net_prp, texts_read_and_written_back)
              std::string(ecset_block),
          false, ecset_block},
         {"with NET_PRP_SAVE_ALL_CLEARANCES every clearance entry is a full block",
-         iol_test::read_file(data_dir() / "eda/steps/pcb/eda/net_prp"), true, ""},
+         iol_test::read_file(iol_test::data_dir() / "eda/steps/pcb/eda/net_prp"), true, ""},
         {"an empty file: nothing is written", "# nothing\n", false, "<none>"},
     };
     for (auto &c : cases) {
@@ -150,7 +151,7 @@ TEST_F(eda_net_prp, bad_lines_and_blocks)
 TEST_F(eda_net_prp, saving_places_and_removes_the_file)
 {
     std::string want = iol_test::read_file(eda_dir / "net_prp");
-    want = want.substr(want.find('\n') + 1);
+    want = want.substr(want.find("\n#\n") + 3);
     EXPECT_EQ(saved(), want);
     struct stat st;
     ASSERT_EQ(::stat((out / "net_prp").c_str(), &st), 0);
