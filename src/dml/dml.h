@@ -1114,7 +1114,6 @@ int dml__data_lib_list(int type, char ***list_p, int *num_list_p);
  * a test sets in dml_eda_standin_net_attr_lyrid (NULL_DID: none). */
 extern int dml_eda_standin_net_attr_lyrid;
 int dml__eda_net_attr_lyr(int edaid, int *lyrid_p);
-int dml__edanets_free_net_attr(int edaid, int lyrid);
 /* dml_f: validation, side effects, online record, text boxes, outlines */
 /* dml_f: a barcode gives no strokes */
 int dml__f_bar_to_lines(const dml_f_struc *f, int mode, dml_f_struc **bf_p, int *num_bf_p);

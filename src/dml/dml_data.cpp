@@ -667,7 +667,7 @@ static int dml_data_lyr_free(int id)
         dml_eda_struc *eda = nullptr;
         int s = dml__eda_get_eda(edaid, &eda);
         GEN_CHECK(s == E_OK);
-        dml__edanets_free_net_attr(edaid, id);
+        dml__edanets_clearances_lyr_deleted(edaid, id);
         if (!dml_table[id].temporary)
             dml__data_mark_changed(edaid);
     }

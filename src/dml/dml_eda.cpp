@@ -107,7 +107,7 @@ int dml__eda_create(int edaid)
     GEN_RAISE(dml__edanets_reset_net_attr(edaid));
     dml_data_arg arg = DML_ARG("is_read", 1);
     GEN_RAISE(dml__data_set(edaid, &arg, 1));
-    GEN_RAISE(dml__edanets_reset_cache());
+    GEN_RAISE(dml__edanets_reset_clearance_memo());
     return E_OK;
 }
 
@@ -115,7 +115,7 @@ int dml__eda_create(int edaid)
  *     Releases the record's contents; the record stays. */
 int dml__eda_free_data(int edaid)
 {
-    GEN_RAISE(dml__edanets_reset_cache());
+    GEN_RAISE(dml__edanets_reset_clearance_memo());
     dml_eda_struc *eda = nullptr;
     GEN_RAISE(dml__eda_get_eda_ptr(edaid, &eda));
     if (eda)
@@ -134,7 +134,7 @@ int dml__eda_free(int edaid)
         GEN_FREE(eda);
     if (dml_table[edaid].ptr.any)
         DML_EDA_REC(edaid) = nullptr;
-    GEN_RAISE(dml__edanets_reset_cache());
+    GEN_RAISE(dml__edanets_reset_clearance_memo());
     return E_OK;
 }
 
@@ -155,7 +155,7 @@ int dml__eda_copy(int s_edaid, int d_edaid)
         dml__eda_free_eda_data(d_edaid, 0);
         return status;
     }
-    GEN_RAISE(dml__edanets_reset_cache());
+    GEN_RAISE(dml__edanets_reset_clearance_memo());
     return E_OK;
 }
 

@@ -343,7 +343,6 @@ int dml__eda_copy_comp_lyr(int s_lyrid, int d_lyrid);
 
 /* ---- Services of later EDA work (stand-ins in dml_standin.cpp) ---- */
 
-int dml__edanets_reset_cache(void);
 int dml__hdinets_find_valid_rep(int stpid, int *repid_p, int *exists_p);
 
 #include "dml_eda_model.h"

@@ -24,7 +24,6 @@ int dml__eda_net_attr_lyr(int edaid, int *lyrid_p)
     *lyrid_p = dml_eda_standin_net_attr_lyrid;
     return E_OK;
 }
-int dml__edanets_free_net_attr(int edaid, int lyrid) { (void)edaid, (void)lyrid; return E_OK; }
 
 /* ---- Callees of the layer traversal ---- */
 
@@ -173,9 +172,6 @@ int dml__fsym_units_reset(void)
 
 /* ---- EDA services of later work ---- */
 
-/* dml_edanets: no clearance lookup is cached. */
-int dml__edanets_reset_cache(void) { return E_OK; }
-
 /* dml_hdinets: no step has a netlist validation report. */
 int dml__hdinets_find_valid_rep(int stpid, int *repid_p, int *exists_p)
 {
@@ -203,34 +199,6 @@ int dml__rel_change_begin(const dml_f_change_struc *change) { (void)change; retu
 int dml__rel_change_add(int relid, int f_ind) { (void)relid, (void)f_ind; return E_OK; }
 int dml__rel_change_end(int flag) { (void)flag; return E_OK; }
 int dml__rel_extended_renumber(int lyrid, int last_ind) { (void)lyrid, (void)last_ind; return E_OK; }
-
-/* dml_edanets: the net constraint tables hold nothing yet; freeing releases
- * their blocks, copying copies nothing. */
-int dml__edanets_free_constraints(dml_eda_struc *eda)
-{
-    GEN_ASSERT(L_PTR(eda), DML_EDA_STATUS_ARG);
-    void **blocks[] = {(void **)&eda->net_type_clearances, (void **)&eda->net_type_physical_params,
-                       (void **)&eda->net_type_clearances_index, (void **)&eda->net_electrical_params,
-                       (void **)&eda->net_electrical_params_entries, (void **)&eda->net_electrical_params_index};
-    for (void **block : blocks) {
-        if (*block)
-            GEN_FREE(*block);
-        *block = nullptr;
-    }
-    eda->num_net_type_clearances = eda->alloc_net_type_clearances = 0;
-    eda->num_net_type_physical_params = eda->alloc_net_type_physical_params = 0;
-    eda->num_constr_areas = 0;
-    eda->num_net_electrical_params = eda->alloc_net_electrical_params = 0;
-    eda->num_net_electrical_params_entries = eda->alloc_net_electrical_params_entries = 0;
-    return E_OK;
-}
-
-int dml__edanets_copy_constraints(const dml_eda_struc *s_eda, dml_eda_struc *d_eda, int d_stpid, int same_job)
-{
-    (void)d_stpid, (void)same_job;
-    GEN_ASSERT(L_PTR(s_eda) && L_PTR(d_eda), DML_EDA_STATUS_ARG);
-    return E_OK;
-}
 
 /* dml_eda: after a change of the board layers an EDA's links are brought
  * up to date by rebuilding its point backs. */
