@@ -1,7 +1,8 @@
 /* iol_eda.h
  *     The EDA files of a step (area header of iol.h): reading and writing a
  *     step's EDA data ("eda/data" or "eda/data.Z"), the record loop of the
- *     data file and its records, packages with pins and outlines.
+ *     data file and its records, packages with pins and outlines, and the
+ *     net constraints ("eda/net_prp", written private to its owner).
  *     Contract: a reading fills the step's EDA entity (created when missing,
  *     emptied when found) and either succeeds or, on a bad record, leaves the
  *     step without one; a step of the library job is never read. Numbers on
