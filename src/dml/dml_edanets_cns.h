@@ -211,4 +211,36 @@ int dml__edanets_set_clearance(int edaid, const char *constraint_area_name, cons
 
 /* ---- dml_edanets_phys: physical parameters and electrical sets ---- */
 
+/* Print routines reset the text buffer; a physical entry that is deleted or
+ * whose layers are all gone prints as the empty text. Names are compared
+ * case-sensitively; NULL counts as the empty text. Flags are 0 or 1. */
+int dml__edanets_read_physical_params(int edaid, const dml_edanets_dict_struc *dicts, int num_dicts, int units);
+int dml__edanets_print_physical_params(int edaid, int physical_params_index, gen_str_sprintf_struc *physical_params_str,
+                                       int units);
+int dml__edanets_add_physical_params(int edaid, const char *constraint_area_name, const char *net_type,
+                                     const int32_t *lyrids, int num_lyrids, const int32_t *params, int *dup_p);
+int dml__edanets_find_physical_params(const dml_eda_struc *eda, const char *area, const char *type, int lyrid,
+                                      int *physical_params_index, int *match_found);
+int dml__edanets_physical_params_del_lyr(int edaid, const char *area, const char *type, int lyrid);
+int dml__edanets_get_physical_param(int edaid, const char *constraint_area_name, const char *net_type, int lyrid,
+                                    int physical_param_id, int32_t *physical_param, int *is_default_p);
+int dml__edanets_sort_physical_params(int edaid);
+int dml__edanets_read_ecsets(int edaid, const dml_edanets_dict_struc *dicts, int num_dicts, int units);
+int dml__edanets_print_ecset(int edaid, int ecset_index, gen_str_sprintf_struc *ecset_str, int units);
+int dml__edanets_add_ecset(int edaid, const char *ecset_name, const int32_t *electrical_params, int *dup_p);
+int dml__edanets_find_ecset(const dml_eda_struc *eda, const char *ecset_name, int *ecset_index, int *match_found);
+int dml__edanets_read_ecset_entries(int edaid, const dml_edanets_dict_struc *dicts, int num_dicts);
+int dml__edanets_print_ecset_entry(int edaid, int ecset_entry_index, gen_str_sprintf_struc *ecset_entry_str);
+int dml__edanets_add_ecset_entry(int edaid, const char *net_name, const char *ecset_name, int *dup_p);
+int dml__edanets_find_ecset_entry(const dml_eda_struc *eda, const char *net_name, int *entry_index, int *match_found);
+int dml__edanets_find_ecset_entry_of_net(const dml_eda_struc *eda, int net_num, int *entry_index, int *match_found);
+int dml__edanets_build_ecset_index(int edaid);
+int dml__edanets_ecset_of_entry(const dml_eda_struc *eda, const dml_edanets_ecset_entry_struc *entry,
+                                const dml_edanets_ecset_struc **ecset);
+/* Values are -1 when no entry gives one. */
+int dml__edanets_get_net_electrical_param(int edaid, const char *net_name, int electrical_param_id,
+                                          int32_t *electrical_param, int *is_default_p);
+int dml__edanets_get_net_num_electrical_param(int edaid, int net_num, int electrical_param_id,
+                                              int32_t *electrical_param, int *is_default_p);
+
 #endif

@@ -97,8 +97,13 @@ int read_rlq_text(const char *path, int *line_count_p, int net_attr_lyrid, int e
     return E_OK;
 }
 
-/* "%d %b %Y" and "%I:%M %p" of now, in English whatever the locale. */
-void date_line(char *text, size_t size)
+} // namespace
+
+/* iol__eda_date_line
+ *     The first two lines of a written EDA file: "# " with the date "%d %b %Y"
+ *     and the time "%I:%M %p" of now, in English whatever the locale, then
+ *     "#". */
+void iol__eda_date_line(char *text, size_t size)
 {
     static const char *const months[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -109,6 +114,9 @@ void date_line(char *text, size_t size)
     std::snprintf(text, size, "# %02d %s %d %02d:%02d %s\n#\n", tm_now.tm_mday, months[tm_now.tm_mon],
                   tm_now.tm_year + 1900, hour, tm_now.tm_min, tm_now.tm_hour < 12 ? "AM" : "PM");
 }
+
+namespace
+{
 
 /* Whether any pad of the net-attribute layer carries an attribute. */
 int net_attrs_used(int lyrid, bool *used_p)
@@ -129,7 +137,7 @@ int net_attrs_used(int lyrid, bool *used_p)
 int write_body(iol_out_struc *out, int edaid, const char *path, bool pkg_flag)
 {
     char date[80];
-    date_line(date, sizeof(date));
+    iol__eda_date_line(date, sizeof(date));
     int wstatus = iol__corsane_out_write_raw(out, date, (int)std::strlen(date));
     GEN_ASSERT(wstatus >= 0, IOL_EDA_STATUS_ARG);
     GEN_RAISE(iol__eda_write_hdr(out, edaid));
@@ -145,8 +153,7 @@ int write_body(iol_out_struc *out, int edaid, const char *path, bool pkg_flag)
     if (used)
         GEN_RAISE(iol__corsane_write_atr_tables(net_attr_lyrid, out, &atr_nums, &num_atr_nums, true));
 
-    char net_prp_tmp[LEN_PATH + 1] = "";
-    int status = iol__eda_write_net_prp(edaid, path, net_prp_tmp);
+    int status = E_OK;
     for (int n = 0; status == E_OK && n < DML_EDA_REC(edaid)->num_nets; n++)
         status = iol__eda_write_net(out, edaid, &DML_EDA_REC(edaid)->nets[n], n, atr_nums, num_atr_nums);
     if (atr_nums)
@@ -372,9 +379,9 @@ int iol__eda_write_text_file(const char *path, iol_eda_body_rtn body, void *ctx)
 
 /* iol__eda_write
  *     Writes an EDA record into the folder path as "data" (then "data.Z"
- *     when compressed files are asked for). The file is written under a
- *     temporary name and renamed into place; a failure leaves the old files
- *     as they were. */
+ *     when compressed files are asked for), then its net constraints as
+ *     "net_prp". Each file is written under a temporary name and renamed
+ *     into place; a failure leaves the old files as they were. */
 int iol__eda_write(int edaid, const char *path)
 {
     GEN_ASSERT(L_PTR(path), IOL_EDA_STATUS_ARG);
@@ -413,6 +420,18 @@ int iol__eda_write(int edaid, const char *path)
         for (const std::string &form : {rlq + ".gz", rlq})
             if (gen__fs_file_size(form.c_str()) > 0)
                 ::unlink(form.c_str());
+    }
+
+    /* The net constraints once the data file is in place: "net_prp" is
+     * replaced in one rename, or removed when the tables are empty. */
+    char net_prp[LEN_PATH + 1] = "";
+    GEN_RAISE(iol__eda_write_net_prp(edaid, path, net_prp));
+    if (!net_prp[0]) {
+        char old_path[LEN_PATH + 1];
+        GEN_RAISE(iol_path_fmt(old_path, "%s/net_prp", path));
+        ::unlink(old_path);
+        GEN_RAISE(iol__corsane_sum_path(path, "net_prp", old_path));
+        ::unlink(old_path);
     }
     return E_OK;
 }

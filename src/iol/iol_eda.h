@@ -1,7 +1,8 @@
 /* iol_eda.h
  *     The EDA files of a step (area header of iol.h): reading and writing a
  *     step's EDA data ("eda/data" or "eda/data.Z"), the record loop of the
- *     data file and its records, packages with pins and outlines.
+ *     data file and its records, packages with pins and outlines, and the
+ *     net constraints ("eda/net_prp", written private to its owner).
  *     Contract: a reading fills the step's EDA entity (created when missing,
  *     emptied when found) and either succeeds or, on a bad record, leaves the
  *     step without one; a step of the library job is never read. Numbers on
@@ -166,9 +167,9 @@ int iol__eda_check_rlq_counts(int edaid, uint8_t read_flag, const char *hdr_text
 int iol__eda_renumber_comp_pkgs(int edaid, int side, int force_mode, const int32_t *conformity_table);
 int iol__eda_pin_type_override(int edaid);
 
-/* ---- Services of later work (stand-ins in iol_standin.cpp) ---- */
+/* ---- iol_eda_netprp: the net properties file "net_prp" ---- */
 
 int iol__eda_read_net_prp(int edaid, const char *eda_path);
-int iol__eda_write_net_prp(int edaid, const char *eda_path, char *tmp_path);
+int iol__eda_write_net_prp(int edaid, const char *eda_path, char *written_path);
 
 #endif

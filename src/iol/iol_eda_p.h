@@ -8,5 +8,7 @@
 
 typedef int (*iol_eda_body_rtn)(iol_out_struc *out, void *ctx);
 int iol__eda_write_text_file(const char *path, iol_eda_body_rtn body, void *ctx);
+/* The date lines that open a written EDA file (text of at least 80 bytes). */
+void iol__eda_date_line(char *text, size_t size);
 
 #endif

@@ -20,23 +20,6 @@ int iol__set_question_rtn(void *rtn)
     return E_OK;
 }
 
-/* ---- iol_eda: services the step EDA reader and writer call ---- */
-
-/* No net constraints are read or written; "net_prp" stays as it is. */
-int iol__eda_read_net_prp(int edaid, const char *eda_path)
-{
-    (void)edaid, (void)eda_path;
-    return E_OK;
-}
-
-int iol__eda_write_net_prp(int edaid, const char *eda_path, char *tmp_path)
-{
-    (void)edaid, (void)eda_path;
-    GEN_ASSERT(L_PTR(tmp_path), IOL_EDA_STATUS_ARG);
-    tmp_path[0] = '\0';
-    return E_OK;
-}
-
 /* ---- iol_corsane: report paths ---- */
 
 /* A job's reports lie in misc/reps, a step's in reps. */

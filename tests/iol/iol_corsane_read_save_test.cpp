@@ -5,7 +5,7 @@
  * its compressed form, enciphered checklist files deciphered, a parts-library
  * package file deciphered without its trailer of random filler; the
  * bookkeeping files and the date, time and user lines of checksum companions
- * and the date line of EDA data files set aside). */
+ * and the date line of EDA data and net properties files set aside). */
 #include "iol_cfg_rows.h"
 #include "iol_job_fixture.h"
 
@@ -121,7 +121,8 @@ std::string without_stamps(const std::string &text, bool enciphered)
     return out;
 }
 
-/* An EDA data file without its first line, the date of writing. */
+/* An EDA data or net properties file without its first line, the date of
+ * writing. */
 std::string without_date(const std::string &text)
 {
     size_t end = text.find('\n');
@@ -212,7 +213,7 @@ TEST_P(read_save, two_rounds_leave_every_file_as_it_was)
             got = without_stamps(got, enciphered);
         }
         std::string file = e.path().filename().string();
-        if (e.path().parent_path().filename() == "eda" && file == "data") {
+        if (e.path().parent_path().filename() == "eda" && (file == "data" || file == "net_prp")) {
             EXPECT_EQ(got.substr(0, 2), "# ") << rel;
             want = without_date(want);
             got = without_date(got);

@@ -121,15 +121,20 @@ TEST_F(eda_step, saving_and_its_failures)
     std::string want = iol_test::read_file(eda_dir / "data");
     std::string got = iol_test::read_file(out / "data");
     EXPECT_EQ(got.substr(got.find('\n')), want.substr(want.find('\n')));
-    EXPECT_EQ(iol_test::read_file(out / "net_prp"), "constraints");
+    /* the net constraints of the job replace the old file */
+    std::string prp = iol_test::read_file(out / "net_prp");
+    std::string want_prp = iol_test::read_file(eda_dir / "net_prp");
+    EXPECT_EQ(prp.substr(prp.find('\n')), want_prp.substr(want_prp.find('\n')));
 
     std::string before = iol_test::read_file(out / "data");
     ASSERT_EQ(dml__eda_add_prop(edaid(), &eda()->props, "NOTE", "it's", nullptr, 0, 0, nullptr), E_OK);
     EXPECT_EQ(iol__eda_write(edaid(), out.c_str()), IOL_EDA_STATUS_ARG);
     EXPECT_EQ(iol_test::read_file(out / "data"), before);
+    EXPECT_EQ(iol_test::read_file(out / "net_prp"), prp);
     for (const fs::directory_entry &f : fs::directory_iterator(out))
         EXPECT_TRUE(f.path().filename() == "data" || f.path().filename() == "net_prp" ||
-                    f.path().filename().string().rfind(".data", 0) == 0)
+                    f.path().filename().string().rfind(".data", 0) == 0 ||
+                    f.path().filename().string().rfind(".net_prp", 0) == 0)
             << f.path();
 }
 
