@@ -1,0 +1,49 @@
+/* fuzz_components.cpp
+ *     A component layer's "components" file, read into the top component
+ *     layer of a step "cmp" whose EDA data (two packages) is read once. */
+#include "fuzz_reader.h"
+
+#include "iol_eda_comp.h"
+
+static int cmp_stp = NULL_DID, comp_lyr = NULL_DID;
+
+static void setup(void)
+{
+    static const char eda[] = "HDR fuzz\n"
+                              "LYR top\n"
+                              "NET GND\n"
+                              "SNT TOP T 0 0\n"
+                              "NET SIG\n"
+                              "SNT TOP T 0 1\n"
+                              "PKG CHIP 0.06 -0.05 -0.025 0.05 0.025\n"
+                              "RC -0.05 -0.025 0.1 0.05\n"
+                              "PIN 1 S -0.03 0 0 E S\n"
+                              "RC -0.045 -0.015 0.03 0.03\n"
+                              "PIN 2 S 0.03 0 0 U D\n"
+                              "SQ 0.03 0 0.015\n"
+                              "PKG CONN 0.1 -0.1 -0.04 0.1 0.04\n"
+                              "RC -0.1 -0.04 0.2 0.08\n"
+                              "PIN A T -0.05 0 0 N T\n"
+                              "CR -0.05 0 0.02\n"
+                              "PIN B T 0.05 0 0 U H\n"
+                              "CR 0.05 0 0.02\n";
+    int top = NULL_DID;
+    if (dml__data_create(DML_ENT_TYPE_STP, "cmp", fuzz::world().job, 0, &cmp_stp) != E_OK ||
+        dml__data_create(DML_ENT_TYPE_LYR, "top", cmp_stp, 0, &top) != E_OK ||
+        dml__data_create(DML_ENT_TYPE_LYR, "comp_+_top", cmp_stp, 0, &comp_lyr) != E_OK)
+        fuzz::fail("step cmp");
+    fuzz::put("steps/cmp/eda/data", (const uint8_t *)eda, sizeof eda - 1);
+    std::string dir = fuzz::world().dir + "/steps/cmp/eda";
+    if (iol__eda_read(cmp_stp, dir.c_str(), "layers", "components") != E_OK)
+        fuzz::fail("EDA data of cmp");
+}
+
+static int registered = fuzz::on_setup(setup);
+
+int fuzz_read(const uint8_t *data, size_t size)
+{
+    std::string path = fuzz::put("steps/cmp/layers/comp_+_top/components", data, size);
+    int status = iol__eda_read_comps(cmp_stp, path.c_str(), comp_lyr, 0);
+    dml__f_lyr_clear(comp_lyr);
+    return status;
+}
