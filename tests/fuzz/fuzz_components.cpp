@@ -1,6 +1,7 @@
 /* fuzz_components.cpp
  *     A component layer's "components" file, read into the top component
- *     layer of a step "cmp" whose EDA data (two packages) is read once. */
+ *     layer of a step "cmp" whose matrix and EDA data (two packages) are
+ *     read once. */
 #include "fuzz_reader.h"
 
 #include "iol_eda_comp.h"
@@ -9,6 +10,11 @@ static int cmp_stp = NULL_DID, comp_lyr = NULL_DID;
 
 static void setup(void)
 {
+    static const char matrix[] = "STEP {\n COL=1\n NAME=CMP\n}\n"
+                                 "LAYER {\n ROW=1\n CONTEXT=BOARD\n TYPE=COMPONENT\n NAME=COMP_+_TOP\n"
+                                 " POLARITY=POSITIVE\n}\n"
+                                 "LAYER {\n ROW=2\n CONTEXT=BOARD\n TYPE=SIGNAL\n NAME=TOP\n"
+                                 " POLARITY=POSITIVE\n}\n";
     static const char eda[] = "HDR fuzz\n"
                               "LYR top\n"
                               "NET GND\n"
@@ -32,6 +38,10 @@ static void setup(void)
         dml__data_create(DML_ENT_TYPE_LYR, "top", cmp_stp, 0, &top) != E_OK ||
         dml__data_create(DML_ENT_TYPE_LYR, "comp_+_top", cmp_stp, 0, &comp_lyr) != E_OK)
         fuzz::fail("step cmp");
+    fuzz::put("matrix/matrix", (const uint8_t *)matrix, sizeof matrix - 1);
+    int lstid = NULL_DID;
+    if (iol__corsane_read_matrix(fuzz::world().job, "matrix", &lstid) != E_OK)
+        fuzz::fail("matrix");
     fuzz::put("steps/cmp/eda/data", (const uint8_t *)eda, sizeof eda - 1);
     std::string dir = fuzz::world().dir + "/steps/cmp/eda";
     if (iol__eda_read(cmp_stp, dir.c_str(), "layers", "components") != E_OK)

@@ -47,7 +47,7 @@ struct world_struc {
     int fnt = NULL_DID;
 };
 
-/* The status of the last input and the first error reported for it. */
+/* The status of the last input and what was reported for it. */
 inline int last_status = 0;
 inline std::string last_error;
 /* A target's own set-up, run once after the job is made (see on_setup). */
@@ -63,15 +63,18 @@ inline int on_setup(void (*rtn)(void))
 /* Blocks a reader may keep for later readings beyond what the first kept. */
 inline int leak_margin = 200;
 
-inline void collect(int type, const char *, const char *fmt, va_list args)
+inline void collect(int, const char *, const char *fmt, va_list args)
 {
-    if (!last_error.empty() || type == 0)
+    if (last_error.size() > 1000)
         return;
     char buf[512];
     std::vsnprintf(buf, sizeof buf, fmt, args);
-    last_error = buf;
-    while (!last_error.empty() && (last_error.back() == '\n' || last_error.back() == ' '))
-        last_error.pop_back();
+    std::string line = buf;
+    while (!line.empty() && (line.back() == '\n' || line.back() == ' '))
+        line.pop_back();
+    if (line.empty() || line.compare(0, 12, "read file - ") == 0)
+        return;
+    last_error += (last_error.empty() ? "" : " | ") + line;
 }
 
 inline const char *login_name()
