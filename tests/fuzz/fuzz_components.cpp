@@ -1,12 +1,11 @@
 /* fuzz_components.cpp
  *     A component layer's "components" file, read into the top component
- *     layer of a step "cmp" whose matrix and EDA data (two packages) are
- *     read once. */
+ *     layer of a step "cmp" with EDA data of two packages. */
 #include "fuzz_reader.h"
 
 #include "iol_eda_comp.h"
 
-static int cmp_stp = NULL_DID, comp_lyr = NULL_DID;
+static int stp = NULL_DID, comp = NULL_DID;
 
 static void setup(void)
 {
@@ -34,26 +33,26 @@ static void setup(void)
                               "PIN B T 0.05 0 0 U H\n"
                               "CR 0.05 0 0.02\n";
     int top = NULL_DID;
-    if (dml__data_create(DML_ENT_TYPE_STP, "cmp", fuzz::world().job, 0, &cmp_stp) != E_OK ||
-        dml__data_create(DML_ENT_TYPE_LYR, "top", cmp_stp, 0, &top) != E_OK ||
-        dml__data_create(DML_ENT_TYPE_LYR, "comp_+_top", cmp_stp, 0, &comp_lyr) != E_OK)
+    if (dml__data_create(DML_ENT_TYPE_STP, "cmp", fuzz::world().job, 0, &stp) != E_OK ||
+        dml__data_create(DML_ENT_TYPE_LYR, "top", stp, 0, &top) != E_OK ||
+        dml__data_create(DML_ENT_TYPE_LYR, "comp_+_top", stp, 0, &comp) != E_OK)
         fuzz::fail("step cmp");
     fuzz::put("matrix/matrix", (const uint8_t *)matrix, sizeof matrix - 1);
     int lstid = NULL_DID;
     if (iol__corsane_read_matrix(fuzz::world().job, "matrix", &lstid) != E_OK)
         fuzz::fail("matrix");
     fuzz::put("steps/cmp/eda/data", (const uint8_t *)eda, sizeof eda - 1);
-    std::string dir = fuzz::world().dir + "/steps/cmp/eda";
-    if (iol__eda_read(cmp_stp, dir.c_str(), "layers", "components") != E_OK)
-        fuzz::fail("EDA data of cmp");
 }
 
 static int registered = fuzz::on_setup(setup);
 
+/* The EDA data is read again for each input: the components read belong to
+ * the EDA record, whose deletion after the input empties the layer. */
 int fuzz_read(const uint8_t *data, size_t size)
 {
+    std::string dir = fuzz::world().dir + "/steps/cmp/eda";
+    if (iol__eda_read(stp, dir.c_str(), "layers", "components") != E_OK)
+        fuzz::fail("EDA data of cmp");
     std::string path = fuzz::put("steps/cmp/layers/comp_+_top/components", data, size);
-    int status = iol__eda_read_comps(cmp_stp, path.c_str(), comp_lyr, 0);
-    dml__f_lyr_clear(comp_lyr);
-    return status;
+    return iol__eda_read_comps(stp, path.c_str(), comp, 0);
 }

@@ -199,8 +199,14 @@ inline int run(const uint8_t *data, size_t size)
     last_error.clear();
     last_status = fuzz_read(data, size);
     for (int i = num_dml_table - 1; i > 0; i--)
-        if (dml_table[i].type != DML_ENT_TYPE_NONE && ((size_t)i >= before.size() || !before[(size_t)i]))
-            dml__data_delete_no_record(i);
+        if (dml_table[i].type != DML_ENT_TYPE_NONE && ((size_t)i >= before.size() || !before[(size_t)i])) {
+            int st = dml__data_delete_no_record(i);
+            if (st != E_OK) {
+                std::fprintf(stderr, "fuzz: entity %d (type %d) made by the reading cannot be deleted: %d\n%s\n", i,
+                             dml_table[i].type, st, last_error.c_str());
+                std::abort();
+            }
+        }
     dml__f_lyr_clear(world().lyr);
     gen__err_ext_reset();
     int now = blocks_in_use();
