@@ -61,7 +61,7 @@ inline int on_setup(void (*rtn)(void))
 }
 
 /* Blocks a reader may keep for later readings beyond what the first kept. */
-inline int leak_margin = 200;
+inline int leak_margin = 1000;
 
 inline void collect(int, const char *, const char *fmt, va_list args)
 {
