@@ -53,7 +53,11 @@ int dml__fsym_round_size_ext(int size, int metric)
         step = dml_fsym_precision * DML_UNITS_PER_MIL;
     }
     double n = dml_fsym_round_half((double)size / step);
-    return (int)dml_fsym_round_half(n * step);
+    double rounded = dml_fsym_round_half(n * step);
+    /* a size near the top of the range stays as it is rather than overflow */
+    if (rounded > (double)INT32_MAX)
+        return size;
+    return (int)rounded;
 }
 
 /* dml__fsym_round_size

@@ -316,6 +316,7 @@ int gen__fs_compress_file(const char *in_path, const char *out_path, int *done_p
 int gen__fs_uncompress_file(const char *in_path, const char *out_path);
 int gen__fs_gzip_file(const char *in_path, const char *out_path, int *done_p);
 int gen__fs_gunzip_file(const char *in_path, const char *out_path);
+int gen__fs_check_members(const char *listing, const char *archive);
 int gen__fs_extract(const char *path, const char *path2, int tar_mode, int tar_opt);
 
 /* ---- gen_cfg: configuration files and typed parameters ---- */

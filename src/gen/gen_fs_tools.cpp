@@ -372,6 +372,16 @@ int gen__fs_gunzip_file(const char *in_path, const char *out_path)
     return E_OK;
 }
 
+/* gen__fs_check_members
+ *     Checks the member names of an archive listing (one a line) before
+ *     anything is unpacked: an absolute name or a ".." component is refused
+ *     and reported with the archive's name. Returns 0 or 2001. */
+int gen__fs_check_members(const char *listing, const char *archive)
+{
+    GEN_ASSERT(L_PTR(listing) && L_PTR(archive), GEN_FS_STATUS_ARG);
+    return check_members(listing, archive);
+}
+
 /* gen__fs_extract
  *     Archives: tar_opt 1 unpacks the tar at path into the folder path2, 2
  *     unzips path into path2, 0 makes the tar path2 of path (tar_mode 0: the

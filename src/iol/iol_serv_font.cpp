@@ -85,7 +85,7 @@ int get_length(const char **rest, int32_t *units)
 int get_letter(const char **rest, char *letter)
 {
     char word[FONT_WORD_LEN + 1];
-    GEN_RAISE(gen__str_get_word(*rest, word, sizeof(word), rest));
+    GEN_RAISE(gen__str_get_word(*rest, word, FONT_WORD_LEN, rest));
     if (!*rest)
         *rest = "";
     GEN_ASSERT(word[0] != '\0', IOL_SERV_STATUS_ARG);
