@@ -287,7 +287,7 @@ char *gen__str_replace_char(char *text, int from, int to);
 int gen__str_strip_amp(const char *in_str, char *out_str, int out_len);
 
 char *gen__str_tok_quoted(char *text, char sep);
-/* Reads one "(key = value)" group at *cursor_p (stand-in in gen_standin.cpp). */
+/* Reads one "(key = value)" group at *cursor_p. */
 int gen__str_scan_group(const char **cursor_p, char *key, int key_len, char *value, int value_len);
 int gen__str_get_word(const char *text, char *out, int out_len, const char **rest_p);
 int gen__str_get_char(const char *text, char *out, const char **rest_p);

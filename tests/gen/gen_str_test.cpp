@@ -181,6 +181,37 @@ TEST(gen_str, quoted_tokens)
     EXPECT_EQ(tokens, (std::vector<std::string>{"x", "", "it's", "y"}));
 }
 
+TEST(gen_str, scan_group)
+{
+    struct Case {
+        const char *text;
+        int status;
+        const char *key, *value, *rest;
+    };
+    const Case cases[] = {
+        {" ( via2via = 0.005 ) (x=1)", 0, "via2via", "0.005", " (x=1)"},
+        {"(net1=)", 0, "net1", "", ""},
+        {"   ", 0, "", "", ""},
+        {"via2via=1)", 1, "", "", nullptr},
+        {"(via2via 1)", 1, "", "", nullptr},
+        {"(a=1", 1, "a", "", nullptr},
+        {"(abcdefghi=1)", 1, "", "", nullptr},
+        {"(a=123456789)", 1, "a", "", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const char *cursor = c.text;
+        char key[9], value[9];
+        EXPECT_EQ(gen__str_scan_group(&cursor, key, 8, value, 8), c.status);
+        EXPECT_STREQ(key, c.key);
+        EXPECT_STREQ(value, c.value);
+        if (c.rest)
+            EXPECT_STREQ(cursor, c.rest);
+        else
+            EXPECT_EQ(cursor, c.text);
+    }
+}
+
 TEST(gen_str, words_pairs_and_integers)
 {
     char word[8];
