@@ -287,6 +287,31 @@ int desc_lines(int stpid, int edaid, int side, int comp_num, const char *vendor,
 
 } // namespace
 
+/* edt__eda_comp_part
+ *     The side (0 top, 1 bottom) of a component layer and the part text
+ *     (override applied) of one of its components, for the pick list. A
+ *     layer of no EDA: side 0, no text. */
+int edt__eda_comp_part(int edt_num, int lyrid, int comp_num, int *side_p, char *part, int size)
+{
+    GEN_ASSERT(L_PTR(side_p) && L_PTR(part) && size > 0, EDT_DATA_STATUS_ARG);
+    *side_p = 0;
+    part[0] = '\0';
+    edt_struc *edt = nullptr;
+    GEN_RAISE(edt_in_use(edt_num, &edt));
+    int edaid = NULL_DID, side = -1;
+    GEN_RAISE(dml__eda_get_lyr_side(lyrid, &edaid, &side));
+    if (edaid == NULL_DID)
+        return E_OK;
+    *side_p = side;
+    dml_eda_struc *eda = nullptr;
+    GEN_RAISE(dml__eda_get_eda(edaid, &eda));
+    dml_eda_comp_struc *comp = nullptr;
+    const char *name = nullptr, *part_name = nullptr;
+    GEN_RAISE(comp_names(edaid, eda, side, comp_num, &comp, &name, &part_name));
+    std::snprintf(part, (size_t)size, "%s", part_name);
+    return E_OK;
+}
+
 /* edt__eda_comp_info_line
  *     Writes the component's line ("TOP #3 U3 Part: ...", or " " with the
  *     clear flag) to the message area and the information text, updates

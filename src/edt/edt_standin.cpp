@@ -92,14 +92,6 @@ EDT_SI_FEEDBACK(edt__fsingle_feedback)
 EDT_SI_KEY(edt__fsingle_key)
 EDT_SI_FEEDBACK(edt__fsingle_leave)
 
-int edt__eda_comp_part(int edt_num, int lyrid, int comp_num, int *side_p, char *part, int size)
-{
-    note("edt__eda_comp_part %d %d %d", edt_num, lyrid, comp_num);
-    GEN_ASSERT(L_PTR(side_p) && L_PTR(part) && size > 0, EDT_DATA_STATUS_ARG);
-    *side_p = 0;
-    part[0] = '\0';
-    return E_OK;
-}
 EDT_SI_PROMPT(edt__fselect_op_prompt)
 EDT_SI_PRESS(edt__fselect_op_press)
 EDT_SI_MOTION(edt__fselect_op_motion)

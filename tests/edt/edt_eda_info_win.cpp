@@ -302,6 +302,16 @@ TEST_F(EdaInfoWin, the_information_line_of_a_mirrored_bottom_component)
     EXPECT_EQ(message(), " ");
 }
 
+TEST_F(EdaInfoWin, the_pick_list_names_the_side_and_part_of_a_component)
+{
+    int bot_lyr = NULL_DID, side = -1;
+    ASSERT_EQ(dml__eda_get_comp_lyr(d->edaid, EDA_SIDE_BOT, &bot_lyr), E_OK);
+    char part[8];
+    ASSERT_EQ(edt__eda_comp_part(edt_num, bot_lyr, d->q9, &side, part, sizeof(part)), E_OK);
+    EXPECT_EQ(side, 1);
+    EXPECT_STREQ(part, "PQ9");
+}
+
 TEST_F(EdaInfoWin, the_type_text_comes_from_the_option_of_the_body_feature)
 {
     ASSERT_EQ(edt__eda_comp_info_line(edt_num, PCB, EDA_SIDE_TOP, d->comp[1], nullptr, 0), E_OK);
