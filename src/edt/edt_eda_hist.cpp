@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -868,6 +869,41 @@ int edt__eda_hist_filter_type(int edt_num, int lyrid, const char *field, const c
     return E_OK;
 }
 
+/* Walks the names marked between the report lines first and last: a marked
+ * net gets its statistics (net_mode 0 selects, 1 highlights), every other
+ * marked name hands each component of the side holding it to each (its
+ * histogram, number and values). */
+static int for_marked(const side_ctx &c, int edt_num, int first, int last, int net_mode,
+                      const std::function<int(int hk, int n, const comp_values &v)> &each)
+{
+    for (int s = 0; s < H_NUM; s++) {
+        const int hk = sections[s].hist;
+        for (const std::string &name : marked(hk, c.side, first, last)) {
+            if (hk == H_NETS) {
+                for (int net = 0; net < c.eda->num_nets; net++) {
+                    const char *nn = EDA_NAME(c.eda, c.eda->nets[net].name_ix);
+                    if (L_PTR(nn) && same_nc(nn, name.c_str()))
+                        GEN_RAISE(net_stats(c.edt, edt_num, c.stpid, c.eda, net, net_mode));
+                }
+                continue;
+            }
+            for (int n = 0; n < c.num_comps; n++) {
+                dml_eda_comp_struc *comp = nullptr;
+                GEN_RAISE(comp_taking_part(c, n, &comp));
+                if (!L_PTR(comp))
+                    continue;
+                comp_values v;
+                GEN_RAISE(comp_values_of(c, n, comp, &v));
+                const bool bom_kind = hk == H_CPNS || hk == H_IPNS || hk == H_VMPNS || hk == H_BPKGS;
+                if ((bom_kind && !v.has_bom) || !same_nc(v.v[hk].c_str(), name.c_str()))
+                    continue;
+                GEN_RAISE(each(hk, n, v));
+            }
+        }
+    }
+    return E_OK;
+}
+
 int edt__eda_hist_select_cb(int pd, const char *, gui_page_resp_struc *)
 {
     int edt_num = -1, lyrid = NULL_DID;
@@ -886,51 +922,30 @@ int edt__eda_hist_select_cb(int pd, const char *, gui_page_resp_struc *)
     GEN_RAISE(edt__ffilter_create(edt_num, "histogram", &hist_filter));
     GEN_RAISE(edt__ffilter_reset(edt_num, "histogram"));
     GEN_RAISE(edt__ffilter_reset(edt_num, EDT_FFILTER_POPUP));
-    for (int s = 0; s < H_NUM; s++) {
-        const int hk = sections[s].hist;
-        for (const std::string &name : marked(hk, c.side, first, last)) {
-            if (hk == H_NETS) {
-                for (int net = 0; net < c.eda->num_nets; net++) {
-                    const char *nn = EDA_NAME(c.eda, c.eda->nets[net].name_ix);
-                    if (L_PTR(nn) && same_nc(nn, name.c_str()))
-                        GEN_RAISE(net_stats(c.edt, edt_num, c.stpid, c.eda, net, 0));
-                }
-                continue;
+    GEN_RAISE(for_marked(c, edt_num, first, last, 0, [&](int hk, int n, const comp_values &v) {
+        if (hk == H_TYPES) {
+            int has = 0;
+            GEN_RAISE(edt__eda_names_has(lists[H_TYPES].c_str(), v.v[hk].c_str(), &has));
+            if (!has) {
+                GEN_RAISE(list_add_once(&lists[H_TYPES], v.v[hk]));
+                GEN_RAISE(edt__eda_hist_filter_type(edt_num, lyrid, "option", v.v[hk].c_str(), c.type_atr,
+                                                    c.type_name));
             }
-            for (int n = 0; n < c.num_comps; n++) {
-                dml_eda_comp_struc *comp = nullptr;
-                GEN_RAISE(comp_taking_part(c, n, &comp));
-                if (!L_PTR(comp))
-                    continue;
-                comp_values v;
-                GEN_RAISE(comp_values_of(c, n, comp, &v));
-                const bool bom_kind = hk == H_CPNS || hk == H_IPNS || hk == H_VMPNS || hk == H_BPKGS;
-                if ((bom_kind && !v.has_bom) || !same_nc(v.v[hk].c_str(), name.c_str()))
-                    continue;
-                if (hk == H_TYPES) {
-                    int has = 0;
-                    GEN_RAISE(edt__eda_names_has(lists[H_TYPES].c_str(), v.v[hk].c_str(), &has));
-                    if (!has) {
-                        GEN_RAISE(list_add_once(&lists[H_TYPES], v.v[hk]));
-                        GEN_RAISE(edt__eda_hist_filter_type(edt_num, lyrid, "option", v.v[hk].c_str(), c.type_atr,
-                                                            c.type_name));
-                    }
-                } else if (hk == H_VMPNS) {
-                    int has = 0;
-                    GEN_RAISE(edt__eda_names_has(pairs.c_str(), v.v[hk].c_str(), &has));
-                    if (!has) {
-                        GEN_RAISE(list_add_once(&pairs, v.v[hk]));
-                        std::string vendor, mpn;
-                        GEN_RAISE(vendor_mpn_of(c, n, &vendor, &mpn));
-                        GEN_RAISE(list_add_once(&mpns, mpn));
-                        GEN_RAISE(list_add_once(&vendors, vendor));
-                    }
-                } else {
-                    GEN_RAISE(list_add_once(&lists[hk], v.v[hk]));
-                }
+        } else if (hk == H_VMPNS) {
+            int has = 0;
+            GEN_RAISE(edt__eda_names_has(pairs.c_str(), v.v[hk].c_str(), &has));
+            if (!has) {
+                GEN_RAISE(list_add_once(&pairs, v.v[hk]));
+                std::string vendor, mpn;
+                GEN_RAISE(vendor_mpn_of(c, n, &vendor, &mpn));
+                GEN_RAISE(list_add_once(&mpns, mpn));
+                GEN_RAISE(list_add_once(&vendors, vendor));
             }
+        } else {
+            GEN_RAISE(list_add_once(&lists[hk], v.v[hk]));
         }
-    }
+        return E_OK;
+    }));
     char lyr_name[LEN_NAME + 1] = "";
     GEN_RAISE(dml__data_get_name(c.comp_lyrid, lyr_name));
     struct {
@@ -970,31 +985,9 @@ int edt__eda_hist_highlight_cb(int pd, const char *, gui_page_resp_struc *)
         return bell();
     GEN_RAISE(edt__gdisp_highlight_clear(edt_num, EDT_TAG_PICK, 0));
     c.page->num_highlights = 0;
-    for (int s = 0; s < H_NUM; s++) {
-        const int hk = sections[s].hist;
-        for (const std::string &name : marked(hk, c.side, first, last)) {
-            if (hk == H_NETS) {
-                for (int net = 0; net < c.eda->num_nets; net++) {
-                    const char *nn = EDA_NAME(c.eda, c.eda->nets[net].name_ix);
-                    if (L_PTR(nn) && same_nc(nn, name.c_str()))
-                        GEN_RAISE(net_stats(c.edt, edt_num, c.stpid, c.eda, net, 1));
-                }
-                continue;
-            }
-            for (int n = 0; n < c.num_comps; n++) {
-                dml_eda_comp_struc *comp = nullptr;
-                GEN_RAISE(comp_taking_part(c, n, &comp));
-                if (!L_PTR(comp))
-                    continue;
-                comp_values v;
-                GEN_RAISE(comp_values_of(c, n, comp, &v));
-                const bool bom_kind = hk == H_CPNS || hk == H_IPNS || hk == H_VMPNS || hk == H_BPKGS;
-                if ((bom_kind && !v.has_bom) || !same_nc(v.v[hk].c_str(), name.c_str()))
-                    continue;
-                GEN_RAISE(edt__eda_add_highlight(c.edt, c.stpid, c.side, n, nullptr));
-            }
-        }
-    }
+    GEN_RAISE(for_marked(c, edt_num, first, last, 1, [&](int, int n, const comp_values &) {
+        return edt__eda_add_highlight(c.edt, c.stpid, c.side, n, nullptr);
+    }));
     GEN_RAISE(edt__gdisp_draw_items(edt_num));
     return E_OK;
 }

@@ -287,6 +287,30 @@ int desc_lines(int stpid, int edaid, int side, int comp_num, const char *vendor,
 
 } // namespace
 
+/* The component of feature f_ind of the side's component layer, -1 when the
+ * side has no component layer or the component is not shown while only
+ * placed components are. */
+static int shown_comp_of_feat(edt_struc *edt, int edt_num, int edaid, int side, int f_ind, int *comp_num_p)
+{
+    *comp_num_p = -1;
+    int comp_lyrid = NULL_DID;
+    GEN_RAISE(dml__eda_get_comp_lyr(edaid, side, &comp_lyrid));
+    if (comp_lyrid == NULL_DID)
+        return E_OK;
+    int comp_num = -1;
+    GEN_RAISE(dml__eda_get_f_comp_num(comp_lyrid, f_ind, &comp_num));
+    if (!L_PTR(edt->eda_page))
+        INFO_FAIL("(L_PTR(edt->g.eda.page))");
+    if (edt->eda_page->use_placed_comp_only) {
+        int shown = 0;
+        GEN_RAISE(edt__eda_comp_is_shown(comp_lyrid, edt_num, side, comp_num, &shown));
+        if (!shown)
+            return E_OK;
+    }
+    *comp_num_p = comp_num;
+    return E_OK;
+}
+
 /* edt__eda_comp_part
  *     The side (0 top, 1 bottom) of a component layer and the part text
  *     (override applied) of one of its components, for the pick list. A
@@ -483,20 +507,10 @@ int edt__eda_snap_comp(int edt_num, int lyrid, int f_ind, const mat_trans_struc 
     }
     if (!(ns <= EDA_SIDE_BOT))
         INFO_FAIL("(ns <= EDA_SIDE_BOT)");
-    int comp_lyrid = NULL_DID;
-    GEN_RAISE(dml__eda_get_comp_lyr(edaid, ns, &comp_lyrid));
-    if (comp_lyrid == NULL_DID)
-        return E_OK;
     int comp_num = -1;
-    GEN_RAISE(dml__eda_get_f_comp_num(comp_lyrid, f_ind, &comp_num));
-    if (!L_PTR(edt->eda_page))
-        INFO_FAIL("(L_PTR(edt->g.eda.page))");
-    if (edt->eda_page->use_placed_comp_only) {
-        int shown = 0;
-        GEN_RAISE(edt__eda_comp_is_shown(comp_lyrid, edt_num, ns, comp_num, &shown));
-        if (!shown)
-            return E_OK;
-    }
+    GEN_RAISE(shown_comp_of_feat(edt, edt_num, edaid, ns, f_ind, &comp_num));
+    if (comp_num < 0)
+        return E_OK;
     GEN_RAISE(edt__eda_show_snapped_comp(edt_num, ns, comp_num, trans, stpid));
     return E_OK;
 }
@@ -539,20 +553,10 @@ int edt__eda_feat_comp_info(int edt_num, int lyrid, int f_ind, const mat_trans_s
     int stpid = NULL_DID;
     dml_data_arg arg = DML_ARG("parent", &stpid);
     GEN_RAISE(dml__data_get(edaid, &arg, 1));
-    int comp_lyrid = NULL_DID;
-    GEN_RAISE(dml__eda_get_comp_lyr(edaid, side, &comp_lyrid));
-    if (comp_lyrid == NULL_DID)
-        return E_OK;
     int comp_num = -1;
-    GEN_RAISE(dml__eda_get_f_comp_num(comp_lyrid, f_ind, &comp_num));
-    if (!L_PTR(edt->eda_page))
-        INFO_FAIL("(L_PTR(edt->g.eda.page))");
-    if (edt->eda_page->use_placed_comp_only) {
-        int shown = 0;
-        GEN_RAISE(edt__eda_comp_is_shown(comp_lyrid, edt_num, side, comp_num, &shown));
-        if (!shown)
-            return E_OK;
-    }
+    GEN_RAISE(shown_comp_of_feat(edt, edt_num, edaid, side, f_ind, &comp_num));
+    if (comp_num < 0)
+        return E_OK;
     /* the editor has no selection information page to refresh */
     GEN_RAISE(edt__eda_comp_info_line(edt_num, stpid, side, comp_num, trans, 0));
     return E_OK;
