@@ -20,14 +20,6 @@
 
 namespace {
 
-/* The text of a label element. */
-int set_label(int pd, const char *name, const char *text)
-{
-    const gui_page_res_struc res[2] = {{"text", (intptr_t)text}, {}};
-    GEN_RAISE(gui__page_set_values(pd, name, 1, nullptr, res, 1));
-    return E_OK;
-}
-
 #define HIST_FAIL(cond_text)                                                                                        \
     do {                                                                                                             \
         gen__log_report("INTERNAL", cond_text " at %s %d\n", __FILE__, __LINE__);                                   \
@@ -703,7 +695,7 @@ int edt__eda_hist_report(int edt_num, edt_lyr_struc *lyr, int select)
     if (lyr_comp == 0)
         return E_OK;
     if (lyr->ecmp_page >= 0)
-        GEN_RAISE(set_label(lyr->ecmp_page, "title",
+        GEN_RAISE(gui__page_set_label(lyr->ecmp_page, "title",
                                      c.side == EDA_SIDE_TOP ? "Top Components" : "Bottom Components"));
     if (!has_eda)
         return E_OK;

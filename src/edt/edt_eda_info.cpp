@@ -17,14 +17,6 @@
 
 namespace {
 
-/* The text of a label element. */
-int set_label(int pd, const char *name, const char *text)
-{
-    const gui_page_res_struc res[2] = {{"text", (intptr_t)text}, {}};
-    GEN_RAISE(gui__page_set_values(pd, name, 1, nullptr, res, 1));
-    return E_OK;
-}
-
 #define INFO_FAIL(cond_text)                                                                                        \
     do {                                                                                                             \
         gen__log_report("INTERNAL", cond_text " at %s %d\n", __FILE__, __LINE__);                                   \
@@ -581,8 +573,8 @@ int edt__eda_info_popup(int edt_num, int stpid, int side, int comp_num, int show
     }
     const int pd = p->info_page;
     if (clear) {
-        GEN_RAISE(set_label(pd, "comp_id", " "));
-        GEN_RAISE(set_label(pd, "layer", " "));
+        GEN_RAISE(gui__page_set_label(pd, "comp_id", " "));
+        GEN_RAISE(gui__page_set_label(pd, "layer", " "));
         for (const char *list : {"desc_list", "attr_list", "prop_list"})
             GEN_RAISE(gui__page_list_clear(pd, list));
     } else {
@@ -629,14 +621,14 @@ int edt__eda_info_popup(int edt_num, int stpid, int side, int comp_num, int show
             id += std::string("\n\nBOM INFO: Not Available\nRLQ Package : ") + rlq_pkg + " \n";
         }
         GEN_RAISE(list_fill(pd, "desc_list", lines));
-        GEN_RAISE(set_label(pd, "comp_id", id.c_str()));
+        GEN_RAISE(gui__page_set_label(pd, "comp_id", id.c_str()));
         int cad_lyrid = NULL_DID;
         GEN_RAISE(dml__eda_get_comp_lyr_mode(edaid, side, COMP_FORCE_MODE_CAD, &cad_lyrid));
         const edt_gdisp_win_rtns_struc *w = edt__gdisp_win_rtns();
         if (w->layer_elem)
             GEN_RAISE(w->layer_elem(edt_num, cad_lyrid, pd, "layer", side_title(side)));
         else
-            GEN_RAISE(set_label(pd, "layer", side_title(side)));
+            GEN_RAISE(gui__page_set_label(pd, "layer", side_title(side)));
         int lyrid = NULL_DID;
         GEN_RAISE(dml__eda_get_comp_lyr(edaid, side, &lyrid));
         GEN_RAISE(edt__eda_attr_list_fill(edt_num, pd, lyrid, comp->nf));

@@ -1192,6 +1192,8 @@ int gui__page_has_element(int pd, const char *name, int *flag_p);
 bool gui__page_element_exists(int pd, const char *name);
 int gui__page_report_element(const gui_page_e_struc *e);
 int gui__page_set_text(int pd, const char *name, const char *text);
+/* Writes the text of a label or button. */
+int gui__page_set_label(int pd, const char *name, const char *text);
 int gui__page_get_text(int pd, const char *name, char *buf, int size);
 int gui__page_insert_text(int pd, const char *name, const char *text);
 int gui__page_set_auto_accept(int pd, const char *name, int mode);

@@ -270,6 +270,15 @@ int gui__page_set_text(int pd, const char *name, const char *text)
     return gui__qt_set_text(ep->ext.textf.w_text, text ? text : "");
 }
 
+/* gui__page_set_label
+ *     Writes the text of a label or button (its "text" value). */
+int gui__page_set_label(int pd, const char *name, const char *text)
+{
+    const gui_page_res_struc res[2] = {{"text", (intptr_t)text}, {}};
+    GEN_RAISE(gui__page_set_values(pd, name, 1, nullptr, res, 1));
+    return E_OK;
+}
+
 /* gui__page_get_text
  *     Copies a text field's text (normalised like a response) into buf, at
  *     most size characters and a NUL; a longer text is reported and cut. */

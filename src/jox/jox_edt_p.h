@@ -102,9 +102,7 @@ inline int get_int(int id, const char *prop, int *v)
 /* Writes the text of a label or button. */
 inline int set_label(int pd, const char *name, const char *text)
 {
-    const gui_page_res_struc res[2] = {{"text", (intptr_t)text}, {}};
-    GEN_RAISE(gui__page_set_values(pd, name, 1, nullptr, res, 1));
-    return E_OK;
+    return gui__page_set_label(pd, name, text);
 }
 
 /* Sets one option of an option element. */
