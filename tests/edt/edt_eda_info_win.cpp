@@ -605,6 +605,38 @@ TEST_F(EdaHistWin, select_applies_the_first_marked_kind_only)
     run_edt("filter_reset,filter_name=popup");
 }
 
+TEST_F(EdaHistWin, select_on_the_none_bom_package_selects_the_component_without_one)
+{
+    ASSERT_EQ(run_edt("comp_hist_open,layer=comp_+_top"), E_OK);
+    const int pd = hist_pd("comp_+_top");
+    const int bpkgs = line_of(pd, "  BOM Packages Histogram");
+    ASSERT_GT(bpkgs, 0);
+    const std::string r = report(pd);
+    int none = -1, line = 0;
+    for (size_t at = 0; at < r.size() && none < 0; line++) {
+        if (line > bpkgs && r.compare(at, 7, "<NONE> ") == 0)
+            none = line;
+        const size_t nl = r.find('\n', at);
+        at = nl == std::string::npos ? r.size() : nl + 1;
+    }
+    ASSERT_GT(none, bpkgs) << r;
+    mark(pd, none, none);
+    std::string lines;
+    ASSERT_EQ(journal([&] { return edt__eda_hist_select_cb(pd, "select", nullptr); }, &lines), E_OK);
+    EXPECT_NE(lines.find("bpkg_names="), std::string::npos) << lines;
+    int lyrid = NULL_DID;
+    ASSERT_EQ(dml__eda_get_comp_lyr(d->edaid, EDA_SIDE_TOP, &lyrid), E_OK);
+    for (int i : {0, 1, 2}) {
+        dml_eda_comp_struc *comp = nullptr;
+        ASSERT_EQ(dml__eda_get_comp(d->edaid, EDA_SIDE_TOP, d->comp[i], &comp), E_OK);
+        uint8_t sel = 0;
+        ASSERT_EQ(dml__f_is_selected(lyrid, comp->nf, &sel), E_OK);
+        EXPECT_EQ(sel, i == 2 ? 1 : 0) << "only R2, whose BOM package is empty: component " << i;
+    }
+    run_edt("sel_clear_feat");
+    run_edt("filter_reset,filter_name=popup");
+}
+
 TEST_F(EdaHistWin, highlight_puts_the_marked_components_in_the_list)
 {
     ASSERT_EQ(run_edt("comp_hist_open,layer=comp_+_top"), E_OK);
