@@ -47,11 +47,18 @@ int dml__f_bar_set(int jobid, dml_f_struc *f, int lyrid, const char *font, int t
     return E_OK;
 }
 
-/* A length in tenths of a mil in units, rounded half away from zero. */
-static int dml_f_bar_units(int tmil)
+/* A length in tenths of a mil in units, rounded half away from zero; 44001
+ * for a length a feature cannot hold (a quarter of the int range, so that
+ * corners and boxes stay in range too). */
+static int dml_f_bar_units(int tmil, int *units_p)
 {
     double v = tmil * 0.1 * 10160;
-    return (int)(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
+    if (!(std::fabs(v) <= INT_MAX / 4)) {
+        gen__log_report("INTERNAL", "(barcode length in range) at %s %d\n", __FILE__, __LINE__);
+        return DML_F_STATUS_ARG;
+    }
+    *units_p = (int)(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
+    return E_OK;
 }
 
 /* A rectangle in tenths of a mil as a feature in units; its box is added
@@ -62,10 +69,10 @@ static int dml_f_bar_rect(const mat_shape_struc *r, dml_f_struc *f, mat_limits_s
     mat_shape_struc s;
     std::memset(&s, 0, sizeof(s));
     s.type = MAT_SHAPE_RECT;
-    s.s.rect.pll.x = dml_f_bar_units(r->s.rect.pll.x);
-    s.s.rect.pll.y = dml_f_bar_units(r->s.rect.pll.y);
-    s.s.rect.w = dml_f_bar_units(r->s.rect.w);
-    s.s.rect.h = dml_f_bar_units(r->s.rect.h);
+    GEN_RAISE(dml_f_bar_units(r->s.rect.pll.x, &s.s.rect.pll.x));
+    GEN_RAISE(dml_f_bar_units(r->s.rect.pll.y, &s.s.rect.pll.y));
+    GEN_RAISE(dml_f_bar_units(r->s.rect.w, &s.s.rect.w));
+    GEN_RAISE(dml_f_bar_units(r->s.rect.h, &s.s.rect.h));
     if (box) {
         box->x_min = std::min(box->x_min, s.s.rect.pll.x);
         box->y_min = std::min(box->y_min, s.s.rect.pll.y);
