@@ -48,12 +48,11 @@ int dml__f_bar_set(int jobid, dml_f_struc *f, int lyrid, const char *font, int t
 }
 
 /* A length in tenths of a mil in units, rounded half away from zero; 44001
- * for a length a feature cannot hold (a quarter of the int range, so that
- * corners and boxes stay in range too). */
+ * for a length past the int range. */
 static int dml_f_bar_units(int tmil, int *units_p)
 {
     double v = tmil * 0.1 * 10160;
-    if (!(std::fabs(v) <= INT_MAX / 4)) {
+    if (!(std::fabs(v) <= INT_MAX - 1)) {
         gen__log_report("INTERNAL", "(barcode length in range) at %s %d\n", __FILE__, __LINE__);
         return DML_F_STATUS_ARG;
     }
