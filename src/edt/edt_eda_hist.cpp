@@ -29,6 +29,7 @@ namespace {
 #define HIST_MIN_STEP 100
 #define HIST_MAX_STEP 1000000
 #define NET_MAX_LYRS 300 /* layers named in the net statistics */
+#define NET_MESSAGE_MAX 999 /* characters of its line in the message area */
 #define BELL 50
 #define BLANKS_LEN 108
 
@@ -432,8 +433,10 @@ int net_stats(edt_struc *edt, int edt_num, int stpid, dml_eda_struc *eda, int ne
     GEN_RAISE(dml__data_val2str((int32_t)length, edt->units, 0, 0, len_text));
     line += std::string(" ") + len_text;
     const edt_gdisp_win_rtns_struc *w = edt__gdisp_win_rtns();
+    /* the message area takes at most 999 characters; the information text
+     * keeps the whole line */
     if (w->message)
-        GEN_RAISE(w->message(edt_num, line.c_str()));
+        GEN_RAISE(w->message(edt_num, line.substr(0, NET_MESSAGE_MAX).c_str()));
     if (w->info_text)
         GEN_RAISE(w->info_text(edt_num, line.c_str()));
     return E_OK;

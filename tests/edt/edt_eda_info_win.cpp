@@ -670,4 +670,54 @@ TEST_F(EdaHistWin, net_statistics_count_vias_traces_and_length)
     run_edt("sel_clear_feat");
 }
 
+TEST_F(EdaHistWin, net_statistics_name_at_most_300_layers)
+{
+    /* a net of 301 traces, each a line on a layer of its own */
+    const int edaid = d->edaid;
+    dml_eda_net_struc *net = nullptr;
+    int net_num = -1;
+    ASSERT_EQ(dml__eda_add_net(edaid, &net, &net_num), E_OK);
+    ASSERT_EQ(dml__eda_add_name(edaid, "NMANY", &net->name_ix, &net->hash), E_OK);
+    for (int k = 0; k < 301; k++) {
+        char name[16];
+        std::snprintf(name, sizeof name, "nm%03d", k);
+        int lyrid = NULL_DID, nl = -1, trc_num = -1;
+        ASSERT_EQ(dml__data_create(DML_ENT_TYPE_LYR, name, PCB, 0, &lyrid), E_OK);
+        dml_table[lyrid].is_read = 1; /* made here, nothing on disk */
+        ASSERT_EQ(dml__f_add_line(lyrid, in(0.2), in(0.2), in(1.2), in(0.2)), E_OK);
+        ASSERT_EQ(dml__eda_add_lyr(edaid, lyrid, &nl), E_OK);
+        dml_eda_subnet_struc *trc = nullptr;
+        ASSERT_EQ(dml__eda_add_subnet(edaid, net_num, &trc, &trc_num), E_OK);
+        trc->type = EDA_SUBNET_TRC;
+        dml_eda_fid_struc *fid = nullptr;
+        ASSERT_EQ(dml__eda_add_subnet_fid(edaid, net_num, trc_num, &fid, nullptr), E_OK);
+        fid->lyr_num = nl;
+        fid->nf = 0;
+        fid->ftype = EDA_FTYPE_CPR;
+    }
+    dml_eda_struc *eda = nullptr;
+    ASSERT_EQ(dml__eda_get_eda(edaid, &eda), E_OK);
+    /* the information text is caught on its way to the Message Popup */
+    static std::string info;
+    edt_gdisp_win_rtns_struc rtns = *edt__gdisp_win_rtns();
+    const edt_gdisp_win_rtns_struc keep = rtns;
+    rtns.info_text = [](int, const char *text) {
+        info = text;
+        return E_OK;
+    };
+    ASSERT_EQ(edt__gdisp_set_win_rtns(&rtns), E_OK);
+    const int status = edt__eda_net_stats_select(edt(), PCB, eda, net_num);
+    ASSERT_EQ(edt__gdisp_set_win_rtns(&keep), E_OK);
+    ASSERT_EQ(status, E_OK);
+    /* the message area shows the line's first 999 characters, the
+     * information text all of it */
+    const std::string line = info;
+    EXPECT_EQ(line.rfind("Net NMANY, 0 toeprints, 0 vias, 301 traces, 0 planes, 301 features - nm000 nm001 ", 0), 0u)
+        << line.substr(0, 120);
+    EXPECT_NE(line.find(" nm299 "), std::string::npos);
+    EXPECT_EQ(line.find("nm300"), std::string::npos) << "only the first 300 layers are named";
+    EXPECT_EQ(message(), line.substr(0, 999));
+    run_edt("sel_clear_feat");
+}
+
 } // namespace
