@@ -449,11 +449,16 @@ int read_meas(const char *dir, const end_ctx &base, dml_act_lyr_res_struc *lyr)
         status = iol_chk_src_data_line(&src, line, (int)sizeof(line), &end, &c, &rest);
         if (status != E_OK || end)
             break;
+        /* a line of one character has no rest: the character is then the
+         * line's last one */
+        const char *at_c = rest ? rest - 1 : std::strrchr(line, c);
+        if (!rest)
+            rest = "";
         if (std::isdigit((unsigned char)c) || c == '-') {
             dml__act_free_meas(&meas);
             std::memset(&meas, 0, sizeof(meas));
             pending = false;
-            const char *from = rest - 1;
+            const char *from = at_c;
             if (c == '-') {
                 meas.flags |= DML_ACT_MEAS_HIDDEN | DML_ACT_MEAS_MINUS;
                 from = rest;
