@@ -813,35 +813,39 @@ int edt__eda_hist_refresh(int pd)
 
 /* ---- selecting and highlighting ---- */
 
-/* edt__eda_hist_filter_names
- *     Selects the components of a layer whose names field holds one of the
- *     names, through the filter "histogram". */
-int edt__eda_hist_filter_names(int edt_num, int lyrid, const char *field, const char *names)
+/* Selects the components of a layer through the filter "histogram", reset
+ * and then given one names field, or two (f2 not null). */
+static int filter_histogram(int edt_num, int lyrid, const char *f1, const char *v1, const char *f2, const char *v2)
 {
     const edt_win_rtns_struc *win = edt__data_win_rtns();
-    GEN_ASSERT(L_PTR(win) && L_PTR(win->set_args) && L_PTR(field) && L_PTR(names), EDT_EDA_STATUS_ARG);
+    GEN_ASSERT(L_PTR(win) && L_PTR(win->set_args) && L_PTR(f1) && L_PTR(v1) && (!f2 || L_PTR(v2)),
+               EDT_EDA_STATUS_ARG);
     GEN_RAISE(edt__ffilter_reset(edt_num, "histogram"));
     const char *comm = "filter_comp_set";
     GEN_RAISE(clear_marks(edt_num, comm));
-    GEN_RAISE(win->set_args(edt_num, comm, 3, "filter_name", EDT_ARG_TEXT, "histogram", "update_popup",
-                            EDT_ARG_OPTION, 1, field, EDT_ARG_TEXT, names));
+    if (f2)
+        GEN_RAISE(win->set_args(edt_num, comm, 4, "filter_name", EDT_ARG_TEXT, "histogram", "update_popup",
+                                EDT_ARG_OPTION, 1, f1, EDT_ARG_TEXT, v1, f2, EDT_ARG_TEXT, v2));
+    else
+        GEN_RAISE(win->set_args(edt_num, comm, 3, "filter_name", EDT_ARG_TEXT, "histogram", "update_popup",
+                                EDT_ARG_OPTION, 1, f1, EDT_ARG_TEXT, v1));
     GEN_RAISE(run_command(edt_num, comm));
     GEN_RAISE(select_area(edt_num, lyrid, "histogram"));
     return E_OK;
 }
 
+/* edt__eda_hist_filter_names
+ *     Selects the components of a layer whose names field holds one of the
+ *     names, through the filter "histogram". */
+int edt__eda_hist_filter_names(int edt_num, int lyrid, const char *field, const char *names)
+{
+    GEN_RAISE(filter_histogram(edt_num, lyrid, field, names, nullptr, nullptr));
+    return E_OK;
+}
+
 int edt__eda_hist_filter_vmpn(int edt_num, int lyrid, const char *vendors, const char *mpns)
 {
-    const edt_win_rtns_struc *win = edt__data_win_rtns();
-    GEN_ASSERT(L_PTR(win) && L_PTR(win->set_args) && L_PTR(vendors) && L_PTR(mpns), EDT_EDA_STATUS_ARG);
-    GEN_RAISE(edt__ffilter_reset(edt_num, "histogram"));
-    const char *comm = "filter_comp_set";
-    GEN_RAISE(clear_marks(edt_num, comm));
-    GEN_RAISE(win->set_args(edt_num, comm, 4, "filter_name", EDT_ARG_TEXT, "histogram", "update_popup",
-                            EDT_ARG_OPTION, 1, "vendor_names", EDT_ARG_TEXT, vendors, "mpn_names", EDT_ARG_TEXT,
-                            mpns));
-    GEN_RAISE(run_command(edt_num, comm));
-    GEN_RAISE(select_area(edt_num, lyrid, "histogram"));
+    GEN_RAISE(filter_histogram(edt_num, lyrid, "vendor_names", vendors, "mpn_names", mpns));
     return E_OK;
 }
 
