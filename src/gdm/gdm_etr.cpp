@@ -294,7 +294,13 @@ int read_field(const etr_struc *etr, const dml_atr_elem *elem, int atr_num, int 
         return E_OK;
     }
     char text[ETR_TEXT_MAX + 1] = "";
-    GEN_RAISE(gui__page_get_text(etr->page, name, text, (int)sizeof(text)));
+    const int read = gui__page_get_text(etr->page, name, text, (int)sizeof(text));
+    if (read != E_OK && elem->type == DML_ATR_TYPE_FLT && elem->u.f.units > 0) {
+        /* a length field refuses a text that is no number */
+        GEN_TRACE();
+        return GDM_ETR_STATUS_NUMBER;
+    }
+    GEN_RAISE(read);
     gen__str_trim(text);
     switch (elem->type) {
     case DML_ATR_TYPE_TXT:

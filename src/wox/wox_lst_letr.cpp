@@ -24,12 +24,12 @@ constexpr int LETR_PAGE_BG = 328068;
 constexpr int LETR_TEXT_MAX = 199;
 constexpr int LYR_MASK = 1 << DML_ENT_TYPE_LYR;
 
-/* Whether the matrix belongs to the library job. */
+/* Whether the matrix belongs to the library job (the flag is the job's). */
 int is_lib(const wox_lst_struc *lst, bool *lib_p)
 {
     int32_t lib = 0;
     dml_data_arg arg = DML_ARG("is_lib", &lib);
-    GEN_RAISE(dml__data_get(lst->lstid, &arg, 1));
+    GEN_RAISE(dml__data_get(lst->jobid, &arg, 1));
     *lib_p = (lib & 0xff) != 0;
     return E_OK;
 }
@@ -406,7 +406,8 @@ int wox__lst_letr_build(int lst_num, int rebuild, int show)
     wox_lst_struc *lst = wox__lst_rec(lst_num);
     if (rebuild) {
         if (lst->letr.form_page != -1) {
-            gui__page_destroy(lst->letr.form_page, 1);
+            /* only the page inside the form: the matrix window stays */
+            gui__page_destroy(lst->letr.form_page, 0);
             lst->letr.form_page = -1;
         }
         if (lst->letr.form_w) {
@@ -594,7 +595,13 @@ int wox__lst_letr_value(int lst_num, char *text, int size)
         break;
     }
     case DML_ATR_TYPE_FLT: {
-        GEN_RAISE(gui__page_get_text(pd, "letr_name", buf, (int)sizeof(buf)));
+        const int read = gui__page_get_text(pd, "letr_name", buf, (int)sizeof(buf));
+        if (read != E_OK && def->u.f.units > 0) {
+            /* a length field refuses a text that is no number */
+            GEN_TRACE();
+            return WOX_LST_STATUS_NUMBER;
+        }
+        GEN_RAISE(read);
         gen__str_trim(buf);
         double v = 0.0;
         if (!read_double(buf, &v)) {
