@@ -2,6 +2,7 @@
  * command reaches, its response and status, the two-step issue of editor
  * commands, refused editors and argument kinds, and the matrix issuers. */
 #include "jox_comm_fixture.h"
+#include "gui/gui_test_app.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -90,6 +91,7 @@ TEST_F(viewer, editor_group_answers_the_editor_of_the_entity)
 
 TEST_F(viewer, job_commands_reach_their_windows)
 {
+    testApp(); /* the attribute pages open real windows */
     struct {
         const char *id;
         const char *line;
@@ -123,6 +125,14 @@ TEST_F(viewer, job_commands_reach_their_windows)
         EXPECT_EQ(wox__standin_trail(), ids(c.wox_trail));
     }
     EXPECT_STREQ(gen__err_ext_get(JOX_MAIN_STATUS_NOT_OPEN), "Job: gone");
+    /* the attribute page commands open and close the step's popup */
+    int pd = -2;
+    ASSERT_EQ(run("open_step_attr_page,job=demo,step=pcb"), E_OK);
+    ASSERT_EQ(gdm__etr_page(STEP, &pd), E_OK);
+    EXPECT_GE(pd, 0);
+    ASSERT_EQ(run("close_step_attr_page,job=demo,step=pcb"), E_OK);
+    ASSERT_EQ(gdm__etr_page(STEP, &pd), E_OK);
+    EXPECT_EQ(pd, -1);
 }
 
 TEST_F(viewer, close_toolkit_without_saving_ends_at_once)
