@@ -830,12 +830,21 @@ int gdm__etr_inform(dml_inform_struc *inform)
     int id = inform->id;
     if (inform->type == DML_ENT_TYPE_ETR)
         id = inform->parent;
-    const int etr_num = find_etr(id);
-    if (etr_num == -1)
+    if (inform->act == DML_INFORM_DELETING) {
+        /* the popups of the entity and of everything below it go with it */
+        for (int k = 0; k < num_etr; k++) {
+            if (!L_ETR(k))
+                continue;
+            bool below = false;
+            for (int e = etr_tab[k].id; VALID_ID(e) && !below; e = ENT_PARENT(e))
+                below = e == id;
+            if (below)
+                GEN_RAISE(etr_destroy(k));
+        }
         return E_OK;
-    if (inform->act == DML_INFORM_DELETING)
-        GEN_RAISE(etr_destroy(etr_num));
-    else if (inform->act == DML_INFORM_CHANGED)
+    }
+    const int etr_num = find_etr(id);
+    if (etr_num != -1 && inform->act == DML_INFORM_CHANGED)
         GEN_RAISE(set_title(&etr_tab[etr_num]));
     return E_OK;
 }

@@ -313,6 +313,14 @@ TEST_F(GdmEtr, deleting_the_entity_closes_its_popup)
     const int lyr = panel_lyrs[0];
     ASSERT_EQ(dml__data_delete(lyr), E_OK);
     EXPECT_EQ(page(lyr), -1);
+
+    /* a step's deletion takes its layers' popups along */
+    ASSERT_EQ(gdm__etr_open(panel_lyrs[1]), E_OK);
+    ASSERT_EQ(gdm__etr_open(pcb_lyrs[1]), E_OK);
+    const int lyr1 = panel_lyrs[1];
+    ASSERT_EQ(dml__data_delete(panel), E_OK);
+    EXPECT_EQ(page(lyr1), -1);
+    EXPECT_GE(page(pcb_lyrs[1]), 0) << "another step's layer keeps its popup";
 }
 
 TEST_F(GdmEtr, a_units_change_converts_from_the_units_shown_once)

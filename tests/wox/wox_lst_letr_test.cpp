@@ -362,3 +362,35 @@ TEST_F(Letr, edit_opens_the_step_with_the_selected_layers)
 }
 
 } // namespace
+
+namespace {
+
+/* The sample job: top's cell of pcb, "Entity attributes ...". */
+TEST_F(Page, the_samples_top_cell_opens_its_attributes_popup_read_only)
+{
+    dml_lst_elem row{}, col{};
+    bool found = false;
+    ASSERT_EQ(dml__lst_find_lyr(LST, "top", &row, &found), E_OK);
+    ASSERT_TRUE(found);
+    ASSERT_EQ(dml__lst_find_stp(LST, "pcb", &col, &found), E_OK);
+    ASSERT_TRUE(found);
+    ASSERT_EQ(dml__lst_set_select(LST, row.row, col.col, 1, wox__lst_select_cb), E_OK);
+    dml_lst_elem cell{};
+    ASSERT_EQ(dml__lst_get_elem(LST, row.row, col.col, &cell), E_OK);
+    ASSERT_EQ(cell.type, DML_LST_ENT);
+    const int lyrid = cell.u.val;
+    ASSERT_EQ(wox__lst_menu_action(lst_num, 303), E_OK);
+    settle();
+    int pd = -1;
+    ASSERT_EQ(gdm__etr_page(lyrid, &pd), E_OK);
+    ASSERT_GE(pd, 0);
+    EXPECT_EQ(text_of("main_title", pd), "Step : pcb, Layer : top");
+    for (const char *b : {"ok", "apply", "defaults"}) {
+        SCOPED_TRACE(b);
+        EXPECT_FALSE(widget(b, pd)->isEnabled());
+    }
+    EXPECT_TRUE(widget("close", pd)->isEnabled());
+    ASSERT_EQ(gdm__etr_close(lyrid), E_OK);
+}
+
+} // namespace
