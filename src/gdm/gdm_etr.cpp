@@ -58,11 +58,12 @@ int find_etr(int id)
 
 int etr_of_page(int pd, int *etr_num_p)
 {
-    *etr_num_p = -1;
+    int etr_num = -1;
     for (int k = 0; k < num_etr; k++)
         if (etr_tab[k].page != -1 && etr_tab[k].page == pd)
-            *etr_num_p = k;
-    GEN_ASSERT(*etr_num_p != -1, GDM_ETR_STATUS_ARG);
+            etr_num = k;
+    *etr_num_p = etr_num;
+    GEN_ASSERT(etr_num != -1, GDM_ETR_STATUS_ARG);
     return E_OK;
 }
 

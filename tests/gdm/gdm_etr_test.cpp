@@ -352,3 +352,24 @@ TEST_F(GdmEtr, an_entity_without_an_attributes_list_is_refused)
     EXPECT_EQ(gdm__etr_open(NULL_DID), GDM_ETR_STATUS_ARG);
     ASSERT_EQ(dml__data_delete_no_record(lst), E_OK);
 }
+
+TEST_F(GdmEtr, defaults_show_the_definitions_defaults_as_a_change)
+{
+    set_flt(pcb_lyrs[0], thick, 2.0f);
+    set_val(pcb_lyrs[0], flag, 1);
+    atr()->elem[opt].u.o.def = 3;
+    ASSERT_EQ(gdm__etr_open(pcb_lyrs[0]), E_OK);
+    const int pd = page(pcb_lyrs[0]);
+    ASSERT_GE(pd, 0);
+    EXPECT_EQ(text(pd, "thick"), "2.00000000");
+    ASSERT_EQ(gui__page_enable(pd, "defaults"), E_OK);
+    press(pd, "defaults");
+    EXPECT_EQ(text(pd, "thick"), "0");
+    EXPECT_EQ(combo(pd, ".flag")->currentText().toStdString(), "No");
+    EXPECT_EQ(combo(pd, "finish")->currentText().toStdString(), "imag");
+    EXPECT_TRUE(exec_calls.empty()) << "nothing is written";
+    std::vector<std::string> asked;
+    answer(true, &asked);
+    press(pd, "close");
+    EXPECT_EQ(asked.size(), 1u) << "the defaults count as a change";
+}
