@@ -512,7 +512,6 @@ int etr_close_cb(int pd, const char *, gui_page_resp_struc *)
     const int type = VALID_ID(id) ? ENT_TYPE(id) : -1;
     if (type == DML_ENT_TYPE_JOB || type == DML_ENT_TYPE_STP) {
         /* a job's or step's popup closes through its journalled command */
-        etr_tab[etr_num].changed = 0;
         GEN_RAISE(etr_exec_close(id));
         return E_OK;
     }
