@@ -2,7 +2,6 @@
  * command reaches, its response and status, the two-step issue of editor
  * commands, refused editors and argument kinds, and the matrix issuers. */
 #include "jox_comm_fixture.h"
-#include "gui/gui_test_app.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -91,7 +90,9 @@ TEST_F(viewer, editor_group_answers_the_editor_of_the_entity)
 
 TEST_F(viewer, job_commands_reach_their_windows)
 {
-    testApp(); /* the attribute pages open real windows */
+    /* without a display the attribute pages answer at once (tests/wox opens them for real) */
+    const int saved_no_display = gui__x_no_display();
+    gui__x_set_no_display(1);
     struct {
         const char *id;
         const char *line;
@@ -124,15 +125,8 @@ TEST_F(viewer, job_commands_reach_their_windows)
         EXPECT_STREQ(edt__standin_trail(), c.edt_trail);
         EXPECT_EQ(wox__standin_trail(), ids(c.wox_trail));
     }
+    gui__x_set_no_display(saved_no_display);
     EXPECT_STREQ(gen__err_ext_get(JOX_MAIN_STATUS_NOT_OPEN), "Job: gone");
-    /* the attribute page commands open and close the step's popup */
-    int pd = -2;
-    ASSERT_EQ(run("open_step_attr_page,job=demo,step=pcb"), E_OK);
-    ASSERT_EQ(gdm__etr_page(STEP, &pd), E_OK);
-    EXPECT_GE(pd, 0);
-    ASSERT_EQ(run("close_step_attr_page,job=demo,step=pcb"), E_OK);
-    ASSERT_EQ(gdm__etr_page(STEP, &pd), E_OK);
-    EXPECT_EQ(pd, -1);
 }
 
 TEST_F(viewer, close_toolkit_without_saving_ends_at_once)
