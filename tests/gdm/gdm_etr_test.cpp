@@ -279,6 +279,14 @@ TEST_F(GdmEtr, a_field_that_is_no_number_fails_and_nothing_is_written)
     ASSERT_EQ(gui__page_enable(pd, "apply"), E_OK);
     press(pd, "apply");
     EXPECT_TRUE(exec_calls.empty());
+    /* a length field refuses a text that is no number itself */
+    ASSERT_EQ(gui__page_set_text(pd, "count", "4"), E_OK);
+    ASSERT_EQ(gui__page_set_text(pd, "thick", "thin"), E_OK);
+    press(pd, "apply");
+    EXPECT_TRUE(exec_calls.empty());
+    ASSERT_EQ(gui__page_set_text(pd, "thick", "0.25"), E_OK);
+    press(pd, "apply");
+    EXPECT_EQ(exec_calls.size(), 6u);
 }
 
 TEST_F(GdmEtr, closing_with_changes_asks_once_and_cancel_keeps_the_window)
