@@ -180,6 +180,7 @@ int edt__data_init(int skip_resources, void *sp_rtn, edt_save_rtn save_rtn, void
         GEN_RAISE(win_rtns.init());
     GEN_RAISE(edt__sp_init(sp_rtn));
     GEN_RAISE(gdm__eda_set_edt_rtns(edt__data_find_stp, edt_data_view));
+    GEN_RAISE(gdm__etr_set_edt_rtns(edt__data_find_stp, edt__data_units));
     lst_refresh = lst_refresh_rtn;
     get_job = get_job_rtn;
     for (int i = 0; i < EDT_MAX_EDITORS; i++)

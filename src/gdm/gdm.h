@@ -14,16 +14,48 @@
 int gdm__fsym_init(void *rtn);
 
 
-/* ---- gdm_etr: the entity attributes popup (stand-in) ---- */
+/* ---- gdm_etr: the entity attributes popup ("Attributes Popup") ----
+ * At most one popup per entity, in a module table of records that grows by
+ * 20; a record lives from the opening until Close, a deletion of the entity
+ * or gdm__etr_close. */
 
-#define GDM_ETR_STATUS_ARG 164001 /* failed argument check */
+#define GDM_ETR_STATUS_ARG 164001     /* failed argument or precondition check */
+#define GDM_ETR_STATUS_ALLOC 164002   /* failed allocation */
+#define GDM_ETR_STATUS_NO_LIST 164002 /* the entity has no entity-attributes list */
+#define GDM_ETR_STATUS_NUMBER 164003  /* a field's text is not a number */
 
+/* The set-attribute routine (entity, attribute name, value text in inch
+ * units) and the close routine of a job's or step's popup. */
 typedef int (*gdm_etr_exec_rtn)(int id, const char *attr_name, const char *value);
 typedef int (*gdm_etr_close_rtn)(int id);
+/* The editor's routines: the editor showing a step or symbol (-1 none) and
+ * an editor's units (0 inch, 1 metric). */
+typedef int (*gdm_etr_find_edt_rtn)(int stpid, int *edt_num_p);
+typedef int (*gdm_etr_edt_units_rtn)(int edt_num, int *units_p);
 
+struct dml_inform_struc;
+
+/* gdm__etr_init
+ *     Registers the change listener once and stores the two routines.
+ * Returns 0, or 164001 for a missing routine. */
 int gdm__etr_init(gdm_etr_exec_rtn etr_exec_p, gdm_etr_close_rtn etr_exec_close_p);
+int gdm__etr_set_edt_rtns(gdm_etr_find_edt_rtn find_rtn, gdm_etr_edt_units_rtn units_rtn);
+/* gdm__etr_open
+ *     Opens the entity's popup, or sets its title and raises it when open.
+ * Returns 0, 164001, or 164002 for an entity without an attributes list. */
 int gdm__etr_open(int id);
-int gdm__etr_refresh(int id);
+/* Like gdm__etr_open, leaving only the system (1) or user (2) group shown. */
+int gdm__etr_open_group(int id, int group);
+/* Closes the entity's popup when one is open (page destroyed, record freed). */
+int gdm__etr_close(int id);
+/* The page of the entity's popup, -1 when none is open. */
+int gdm__etr_page(int id, int *page_p);
+/* Brings the length fields of the popups of entities that an editor shows
+ * to the editor's new units. */
+int gdm__etr_units_changed(int edt_num, int units);
+/* The change listener: closes the popup of a deleted entity and retitles
+ * that of a changed one. */
+int gdm__etr_inform(dml_inform_struc *inform);
 
 /* ---- gdm_fsym: the symbol popup (stand-in) ---- */
 

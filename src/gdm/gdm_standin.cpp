@@ -1,7 +1,6 @@
 /* gdm_standin.cpp
- *     Stand-ins for the popups until they are built: start-up services, and the
- *     entity attributes popup, which keeps its two routines and records its
- *     calls for tests. */
+ *     Stand-ins for the popups until they are built: start-up services and
+ *     popups that record their calls for tests. */
 #include "gdm.h"
 
 #include "gui.h"
@@ -20,8 +19,6 @@ int gdm__fsym_init(void *rtn)
 
 namespace {
 std::string trail;
-gdm_etr_exec_rtn etr_exec = nullptr;
-gdm_etr_close_rtn etr_close = nullptr;
 
 void note(const char *what, int id)
 {
@@ -39,29 +36,6 @@ const char *gdm__standin_trail(void)
 void gdm__standin_trail_clear(void)
 {
     trail.clear();
-}
-
-int gdm__etr_init(gdm_etr_exec_rtn etr_exec_p, gdm_etr_close_rtn etr_exec_close_p)
-{
-    GEN_ASSERT(L_PTR(etr_exec_p), GDM_ETR_STATUS_ARG);
-    GEN_ASSERT(L_PTR(etr_exec_close_p), GDM_ETR_STATUS_ARG);
-    etr_exec = etr_exec_p;
-    etr_close = etr_exec_close_p;
-    note("etr_init", 0);
-    return E_OK;
-}
-
-int gdm__etr_open(int id)
-{
-    GEN_ASSERT(id != -1 && L_PTR(etr_exec), GDM_ETR_STATUS_ARG);
-    note("etr_open", id);
-    return E_OK;
-}
-
-int gdm__etr_refresh(int id)
-{
-    note("etr_refresh", id);
-    return E_OK;
 }
 
 /* gdm_fsym: the editor's symbol popup is not built; closing it only records. */

@@ -190,7 +190,7 @@ static int h_close_job_attr_page(int cnum, int)
     int jobid = NULL_DID;
     GEN_RAISE(read_job(cnum, tx, &job));
     GEN_RAISE(jox__db_get_job_id(job, &jobid));
-    GEN_RAISE(gdm__etr_refresh(jobid));
+    GEN_RAISE(gdm__etr_close(jobid));
     return E_OK;
 }
 
@@ -214,7 +214,7 @@ static int h_close_step_attr_page(int cnum, int)
     GEN_RAISE(read_job_and(cnum, "step", tx, &job, &step));
     GEN_RAISE(jox__db_get_job_id(job, &jobid));
     GEN_RAISE(jox__db_get_entity_id(jobid, step, DML_ENT_TYPE_STP, 1, &stpid));
-    GEN_RAISE(gdm__etr_refresh(stpid));
+    GEN_RAISE(gdm__etr_close(stpid));
     return E_OK;
 }
 
@@ -1256,6 +1256,7 @@ static int units_refresh(int edt_num, int units)
     GEN_RAISE(edt__stp_auto_sr_update(edt_num));
     GEN_RAISE(edt__stp_fill_popup_units(edt_num));
     GEN_RAISE(gdm__gdisp_set_units(edt_num, units));
+    GEN_RAISE(gdm__etr_units_changed(edt_num, units));
     GEN_RAISE(edt__fselect_anchor_show(edt_num));
     GEN_RAISE(edt__lyr_margin_units(edt_num));
     GEN_RAISE(edt__sp_units_changed(edt_num));

@@ -473,7 +473,7 @@ int wox__lst_delete(int lstid)
     wox_lst_struc *lst = &lst_table[lst_num];
     GEN_RAISE(wox__lst_viewer_close(lst_num));
     if (lst->letr.form_page != -1) {
-        gui__page_destroy(lst->letr.form_page, 1);
+        gui__page_destroy(lst->letr.form_page, 0);
         lst->letr.form_page = -1;
         if (lst->letr.form_w)
             gui__xm_destroy(lst->letr.form_w, __FILE__, __LINE__);

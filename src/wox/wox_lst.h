@@ -24,6 +24,9 @@ struct dml_lst_elem;
 #define WOX_LST_STATUS_NO_LAYER 112024 /* "layer does not exist - %s" */
 #define WOX_LST_STATUS_SPAN 112060     /* a drill span on a row that is neither drill nor rout */
 #define WOX_LST_STATUS_VIEW 112108     /* an edit in view-only mode */
+#define WOX_LST_STATUS_LIB 112014      /* layer attributes of a library matrix */
+#define WOX_LST_STATUS_DECLINED 112042 /* the user declined opening many attribute popups */
+#define WOX_LST_STATUS_NUMBER 112076   /* a typed value that is not a number */
 
 /* Grid of the drawing area, in pixels. */
 #define WOX_LST_MARGIN 5
@@ -195,13 +198,24 @@ int wox__lst_add_row(int lstid, int *row_p);
 int wox__lst_add_col(int lstid, int *col_p);
 int wox__lst_input_update(int lstid);
 
-/* ---- attribute popups and entity letters (stand-ins until they are built) ---- */
+/* ---- wox_lst_letr: attribute popups and entity letters ---- */
 
+/* "&Edit ...": editors on the selected steps and layers (a bell on a
+ * library matrix). */
+int wox__lst_edit(int lst_num);
+/* "Entity &attributes ...": the attributes popup of every selected step or
+ * layer; more than 4 layers ask first (112042 when declined). */
+int wox__lst_entity_attributes(int lst_num);
+/* "&Layer attributes ...": the "Layer Attributes Popup" that chooses the
+ * attribute the cells show (112014 on a library matrix). */
+int wox__lst_letr_popup(int lst_num);
+/* Rebuilds the entity-letters field for the chosen attribute and/or shows
+ * the current layer's value in it. */
 int wox__lst_letr_build(int lst_num, int rebuild, int show);
 int wox__lst_letr_show(int lst_num);
-int wox__lst_letr_popup(int lst_num);
-int wox__lst_edit(int lst_num);
-int wox__lst_entity_attributes(int lst_num);
+/* The value text (inch units) the entity-letters field gives for the
+ * current layer, "" without one; 112076 for a text that is no number. */
+int wox__lst_letr_value(int lst_num, char *text, int size);
 
 /* ---- the full system's routines the matrix page reaches, carried as stubs ---- */
 

@@ -90,6 +90,9 @@ TEST_F(viewer, editor_group_answers_the_editor_of_the_entity)
 
 TEST_F(viewer, job_commands_reach_their_windows)
 {
+    /* without a display the attribute pages answer at once (tests/wox opens them for real) */
+    const int saved_no_display = gui__x_no_display();
+    gui__x_set_no_display(1);
     struct {
         const char *id;
         const char *line;
@@ -102,10 +105,10 @@ TEST_F(viewer, job_commands_reach_their_windows)
         {"close a closed job", "close_job,job=gone", JOX_MAIN_STATUS_NOT_OPEN, "", "", "", ""},
         {"import a missing path", "import_job,path=/nonexistent/jobs/x.tgz", JOX_DB_STATUS_NO_PATH, "", "", "", ""},
         {"refresh all", "update_clipboard", E_OK, "", "", "", ""},
-        {"job attributes", "open_job_attr_page,job=demo", E_OK, "", "etr_open {job};", "", ""},
-        {"job attributes close", "close_job_attr_page,job=demo", E_OK, "", "etr_refresh {job};", "", ""},
-        {"step attributes", "open_step_attr_page,job=demo,step=pcb", E_OK, "", "etr_open {step};", "", ""},
-        {"step attributes close", "close_step_attr_page,job=demo,step=pcb", E_OK, "", "etr_refresh {step};", "", ""},
+        {"job attributes", "open_job_attr_page,job=demo", E_OK, "", "", "", ""},
+        {"job attributes close", "close_job_attr_page,job=demo", E_OK, "", "", "", ""},
+        {"step attributes", "open_step_attr_page,job=demo,step=pcb", E_OK, "", "", "", ""},
+        {"step attributes close", "close_step_attr_page,job=demo,step=pcb", E_OK, "", "", "", ""},
         {"matrix refresh without a page", "matrix_refresh,job=demo,matrix=matrix", E_OK, "", "", "", ""},
         {"matrix close without a page", "matrix_page_close,job=demo,matrix=matrix", E_OK, "", "", "", ""},
         {"matrix of a closed job", "matrix_refresh,job=gone,matrix=matrix", JOX_MAIN_STATUS_NOT_OPEN, "", "", "", ""},
@@ -122,6 +125,7 @@ TEST_F(viewer, job_commands_reach_their_windows)
         EXPECT_STREQ(edt__standin_trail(), c.edt_trail);
         EXPECT_EQ(wox__standin_trail(), ids(c.wox_trail));
     }
+    gui__x_set_no_display(saved_no_display);
     EXPECT_STREQ(gen__err_ext_get(JOX_MAIN_STATUS_NOT_OPEN), "Job: gone");
 }
 
@@ -317,8 +321,8 @@ TEST_F(viewer, attribute_popup_close_issues_the_job_or_step_command)
         const char *line;
         const char *gdm;
     } cases[] = {
-        {"job", JOB, "close_job_attr_page,job=demo (-1)", "etr_refresh {job};"},
-        {"step", STEP, "close_step_attr_page,job=demo,step=pcb (-1)", "etr_refresh {step};"},
+        {"job", JOB, "close_job_attr_page,job=demo (-1)", ""},
+        {"step", STEP, "close_step_attr_page,job=demo,step=pcb (-1)", ""},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.id);
