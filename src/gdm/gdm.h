@@ -9,10 +9,6 @@
 #include "gen.h"
 #include "mat.h"
 
-/* ---- gdm_fsym: start-up services (stand-ins) ---- */
-
-int gdm__fsym_init(void *rtn);
-
 
 /* ---- gdm_etr: the entity attributes popup (stand-in) ---- */
 
@@ -24,10 +20,6 @@ typedef int (*gdm_etr_close_rtn)(int id);
 int gdm__etr_init(gdm_etr_exec_rtn etr_exec_p, gdm_etr_close_rtn etr_exec_close_p);
 int gdm__etr_open(int id);
 int gdm__etr_refresh(int id);
-
-/* ---- gdm_fsym: the symbol popup (stand-in) ---- */
-
-int gdm__fsym_popup_close(int page);
 
 /* ---- gdm_eda: component drawing and the component histogram popup ----
  * Statuses 168001 (failed check) and 168002 (failed allocation). The
@@ -92,8 +84,6 @@ int gdm__eda_hist_registry(int *num_p, int *alloc_p);
 
 /* ---- gdm_fsym: the Symbols Histogram popup (stand-in) ---- */
 
-#define GDM_FSYM_STATUS_ARG 160001 /* failed argument check */
-
 struct dml_fsym_hist_struc;
 /* A choice of rows (handed back as histogram entries) with the client value
  * and the popup's page; the popup's closing with the same two. */
@@ -138,6 +128,7 @@ int gdm__fhist_standin_turn_off(int page);
 const char *gdm__standin_trail(void);
 void gdm__standin_trail_clear(void);
 
+#include "gdm_fsym.h"
 #include "gdm_gdisp.h"
 #include "gdm_util.h"
 

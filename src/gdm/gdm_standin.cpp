@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-int gdm__fsym_init(void *rtn)
+int gdm__fsym_init(gdm_fsym_cre_rtn rtn)
 {
     (void)rtn;
     return E_OK;
@@ -64,8 +64,8 @@ int gdm__etr_refresh(int id)
     return E_OK;
 }
 
-/* gdm_fsym: the editor's symbol popup is not built; closing it only records. */
-int gdm__fsym_popup_close(int page)
+/* gdm_fsym: the Symbol Selection Popup is not built; closing it only records. */
+int gdm__fsym_sel_popup_close(int page)
 {
     note("fsym_popup_close", page);
     return E_OK;
