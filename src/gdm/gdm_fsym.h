@@ -97,7 +97,10 @@ int gdm__fsym_write_corners(int page, const char *elem, const int32_t corners[4]
 /* The element names of a family: its form and its fields in order. */
 int gdm__fsym_family_form(int family, const char **form_p, const char **first_field_p);
 
-/* ---- the Symbol Replacement Popup (not built yet) ---- */
+/* ---- the New Symbol and Symbol Replacement popups (not built yet) ---- */
+
+/* The "new" button of a Symbol Selection Popup. */
+int gdm__fsym_new_open(int page);
 
 typedef int (*gdm_fsym_repl_rtn)(int client, int page);
 typedef int (*gdm_fsym_repl_close_rtn)(int page);
