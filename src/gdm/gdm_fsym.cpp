@@ -211,16 +211,16 @@ gui_page_opt_struc opt_of(int mode, int kind, int num, const char **options, int
 }
 
 gui_page_opt_struc sym_type_ext = opt_of(2, 0, 2, sym_type_opts, 0);
-gui_page_opt_struc shape_type_ext = opt_of(0, 1, GDM_FSYM_NUM_FAMILIES, const_cast<const char **>(shape_opts), 8);
+gui_page_opt_struc shape_type_ext = opt_of(0, 1, GDM_FSYM_NUM_FAMILIES, const_cast<const char **>(shape_opts), 4);
 gui_page_opt_struc rect_r_corners_ext = opt_of(XM_OPTION_SET, 1, 4, rect_r_corner_opts, 4);
 gui_page_opt_struc rect_c_corners_ext = opt_of(XM_OPTION_SET, 1, 4, rect_c_corner_opts, 4);
 gui_page_opt_struc style_r_ext = opt_of(0, 1, 2, style_r_opts, 2);
 gui_page_opt_struc style_s_ext = opt_of(0, 1, 2, style_s_opts, 2);
 gui_page_opt_struc hole_ext = opt_of(2, 0, 3, hole_opts, 0);
-gui_page_textf_struc size_ext{10, 1, "cbr12", 0, 0, 0, nullptr, nullptr, 0, 0, nullptr, 0, 0, 0, 2};
+gui_page_textf_struc size_ext{10, 1, "cbr12", 0, 0, 0, nullptr, nullptr, 0, 0, nullptr, 0, 0, 0, 0};
 gui_page_textf_struc int_ext{10, 1, "cbr12", 0, 0, 0, nullptr, nullptr, 0, 0, nullptr, 0, 0, 0, 0};
 gui_page_textf_struc symbol_ext{24, 1, "cbr12", 0, 0, 0, nullptr, nullptr, 0, 0, nullptr, 0, 0, 0, 0};
-gui_page_list_struc list_ext{10, 0, ok_cb, 1, nullptr};
+gui_page_list_struc list_ext{6, 0, ok_cb, 1, nullptr};
 
 gui_page_e_struc elem(unsigned type, const char *name, int bg, const char *text, short row, short top, short bottom,
                       short left, short right, gui_page_cb cb = nullptr, void *ext = nullptr, int client = 0)
@@ -229,6 +229,7 @@ gui_page_e_struc elem(unsigned type, const char *name, int bg, const char *text,
 }
 
 const int FG = 608585, FORM_BG = 328068, LIST_BG = 999980;
+const int PICTURE_ROOM = 200; /* pixels the popup widens by for its picture when shown */
 
 gui_page_e_struc family_kids[GDM_FSYM_NUM_FAMILIES][9];
 gui_page_e_struc sizes_kids[GDM_FSYM_NUM_FAMILIES + 1], standard_kids[4], special_kids[2], sym_form_kids[3],
@@ -273,7 +274,9 @@ void build()
             default:
                 break;
             }
-            family_kids[fam][k] = elem(type, fd.elem, FG, fd.label, 0, -1, -1, -1, -2, field_cb, ext);
+            /* two fields to a row */
+            family_kids[fam][k] = elem(type, fd.elem, FG, fd.label, (short)(k % 2), -1, -2, k % 2 ? -3 : -1, -2,
+                                       field_cb, ext);
         }
         family_kids[fam][n] = gui_page_e_struc{};
         /* the family forms lie on each other: a form attached on every side */
@@ -283,14 +286,15 @@ void build()
     }
     sizes_kids[GDM_FSYM_NUM_FAMILIES] = gui_page_e_struc{};
 
-    standard_kids[0] = elem(GUI_PAGE_E_OPTION, "shape_type", FG, nullptr, 0, -1, -1, -1, -1, shape_type_cb,
+    /* attached on every side only the stacked forms are */
+    standard_kids[0] = elem(GUI_PAGE_E_OPTION, "shape_type", FG, nullptr, 0, -1, -2, -1, -2, shape_type_cb,
                             &shape_type_ext);
-    standard_kids[1] = elem(GUI_PAGE_E_FORM, "shape_sizes_form", FORM_BG, nullptr, 0, -1, -1, -1, -1, nullptr,
+    standard_kids[1] = elem(GUI_PAGE_E_FORM, "shape_sizes_form", FORM_BG, nullptr, 0, -3, -2, -1, -1, nullptr,
                             sizes_kids);
-    standard_kids[2] = elem(GUI_PAGE_E_TEXTF, "symbol", LIST_BG, "Symbol : ", 0, -1, -1, -1, -1, symbol_cb,
+    standard_kids[2] = elem(GUI_PAGE_E_TEXTF, "symbol", LIST_BG, "Symbol : ", 0, -3, -2, -1, -1, symbol_cb,
                             &symbol_ext);
     standard_kids[3] = gui_page_e_struc{};
-    special_kids[0] = elem(GUI_PAGE_E_LIST, "list", LIST_BG, nullptr, 0, -1, -1, -1, -1, list_cb, &list_ext);
+    special_kids[0] = elem(GUI_PAGE_E_LIST, "list", LIST_BG, nullptr, 0, -1, -1, -1, -2, list_cb, &list_ext);
     special_kids[1] = gui_page_e_struc{};
     sym_form_kids[0] =
         elem(GUI_PAGE_E_FORM, "sym_standard_form", FORM_BG, nullptr, 0, -1, -1, -1, -1, nullptr, standard_kids);
@@ -304,11 +308,12 @@ void build()
     pbs_kids[2] = elem(GUI_PAGE_E_BUTTON, "cancel", FG, "Cancel", 1, -1, -1, -3, -1, cancel_cb);
     pbs_kids[3] = gui_page_e_struc{};
 
-    fsym_elems[0] = elem(GUI_PAGE_E_OPTION, "sym_type", FG, nullptr, 0, -1, -1, -1, -2, sym_type_cb, &sym_type_ext);
-    fsym_elems[1] = elem(GUI_PAGE_E_BUTTON, "new", FG, "New ...", 1, -1, -1, -3, -1, new_cb);
-    fsym_elems[2] = elem(GUI_PAGE_E_FORM, "sym_form", FORM_BG, nullptr, 0, -3, -2, -1, -1, nullptr, sym_form_kids);
-    fsym_elems[3] = elem(GUI_PAGE_E_FORM, "picture", FORM_BG, nullptr, 0, -3, -1, -1, -1);
-    fsym_elems[4] = elem(GUI_PAGE_E_FORM, "shape_pbs_form", FG, nullptr, 0, -3, -1, -1, -1, nullptr, pbs_kids);
+    /* the picture stands beside the forms and takes the room the popup is given */
+    fsym_elems[0] = elem(GUI_PAGE_E_OPTION, "sym_type", FG, nullptr, 0, -1, -2, -1, -2, sym_type_cb, &sym_type_ext);
+    fsym_elems[1] = elem(GUI_PAGE_E_BUTTON, "new", FG, "New ...", 1, -1, -2, -3, -1, new_cb);
+    fsym_elems[2] = elem(GUI_PAGE_E_FORM, "sym_form", FORM_BG, nullptr, 0, -3, -1, -1, -1, nullptr, sym_form_kids);
+    fsym_elems[3] = elem(GUI_PAGE_E_FORM, "picture", FORM_BG, nullptr, 1, -3, -1, -3, -1);
+    fsym_elems[4] = elem(GUI_PAGE_E_FORM, "shape_pbs_form", FG, nullptr, 0, -3, -2, -1, -1, nullptr, pbs_kids);
     fsym_elems[5] = gui_page_e_struc{};
 }
 
@@ -534,7 +539,7 @@ int preview_layer(int *lyrid_p)
     if (!is_entity(tmp_jobid, DML_ENT_TYPE_JOB)) {
         tmp_jobid = tmp_stpid = -1;
         int jobid = -1;
-        GEN_RAISE(dml__data_create(DML_ENT_TYPE_JOB, TMP_JOB, ROOT_ID, 0, &jobid));
+        GEN_RAISE(dml__data_job_create(TMP_JOB, &jobid));
         dml_data_arg a = DML_ARG("temporary", 1);
         const int status = dml__data_set(jobid, &a, 1);
         if (status != E_OK) {
@@ -856,8 +861,7 @@ int gdm__fsym_sel_popup_open(int parent_pd, const char *parent_name, int jobid, 
     int view = -1, lyrid = -1;
     int status = gui__page_get_widget(pd, "picture", &outer, &inner);
     if (status == E_OK)
-        status = gdm__gdisp_view_create_sized(inner ? inner : outer, -1, -1, -1, client, index, 1, 0, units, 0, 240,
-                                              180, &view);
+        status = gdm__gdisp_view_create(inner ? inner : outer, -1, -1, -1, client, index, 1, 0, units, 0, &view);
     if (status == E_OK)
         status = preview_layer(&lyrid);
     if (status != E_OK) {
@@ -885,7 +889,18 @@ int gdm__fsym_sel_popup_set_symbol(int page, const char *name)
 {
     gdm_fsym_popup_struc *rec = nullptr;
     GEN_RAISE(find_rec(page, &rec));
+    int visible = 0;
+    GEN_RAISE(gui__page_is_visible(page, &visible));
     GEN_RAISE(gui__page_show(page));
+    if (!visible) {
+        /* the picture's view is laid out once shown: the popup then takes
+         * its natural size with it, and room for the picture to fill */
+        gui__xm_process_events();
+        void *shell = nullptr;
+        GEN_RAISE(gui__page_get_main_widget(page, &shell));
+        GEN_RAISE(gui__qt_resize_to_hint(gui__xm_get_parent(shell)));
+        GEN_RAISE(gui__qt_grow(gui__xm_get_parent(shell), PICTURE_ROOM, 0));
+    }
     if (L_PTR(name) && name[0] != '\0') {
         sym_struc sym{};
         if (dml__fsymlib_name_to_struc(name, rec->units, &sym) == E_OK && sym.type >= 0 &&
