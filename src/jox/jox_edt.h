@@ -234,7 +234,11 @@ int jox__edt_netlist_page(int edt_num);
 /* The report goes to "<tmp>/neutralize-report-XXXXXX/eda_net_names_report.txt"
  * in a directory only its owner can read. */
 int jox__edt_neutralize_nets(int edt_num, int stpid);
+/* The popup is a screen of "bom_open", a command of the full system: where
+ * it is not registered, showing the popup fails with the command language's
+ * status. */
 int jox__edt_bom_open_popup(int edt_num);
+int jox__edt_bom_elements(gui_page_e_struc **elements_p);
 int jox__edt_bom_open_init(int group, int value, int pd, const char *command);
 int jox__edt_bom_list_cb(int pd, const char *name, gui_page_resp_struc *resp);
 /* udata is the module's record of the popup and the pressed element. */

@@ -95,6 +95,15 @@ int jox__edt_bom_open_popup(int edt_num)
     return E_OK;
 }
 
+/* The popup's element table (for tests and other pages). */
+int jox__edt_bom_elements(gui_page_e_struc **elements_p)
+{
+    GEN_ASSERT(L_PTR(elements_p), JOX_EDT_MENU_STATUS_ARG);
+    bom_build();
+    *elements_p = bom_elems;
+    return E_OK;
+}
+
 /* jox__edt_bom_open_init
  *     Before "bom_open" runs: its "job" and "step" fields name the editor's
  *     step and its job. */
