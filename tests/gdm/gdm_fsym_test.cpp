@@ -368,3 +368,74 @@ TEST_F(GdmFsym, the_picture_shows_a_round_symbol_as_a_disc_and_nothing_without_a
     EXPECT_EQ(lyr, -1) << "and an empty picture";
     EXPECT_FALSE(lit(0, 0));
 }
+
+TEST_F(GdmFsym, option_fields_and_the_hole_tolerances_go_to_their_words)
+{
+    const int pd = open();
+    struct {
+        const char *id;
+        const char *name; /* a standard name loaded into the popup */
+        int family;
+        std::vector<std::pair<int, int>> words; /* word (from 1), value */
+    } cases[] = {
+        {"round style of a round thermal", "thr40x30x45x4x5", DML_FSYMLIB_TYPE_THERMAL_R, {{3, 45}, {4, 4}, {6, 0}}},
+        {"square thermal, square style", "ths40x30x45x4x5", DML_FSYMLIB_TYPE_THERMAL_S, {{6, 1}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_EQ(gdm__fsym_set_from_name(pd, 0, c.name), E_OK);
+        sym_struc sym{};
+        ASSERT_EQ(gdm__fsym_fields_to_struc(pd, c.family, 0, &sym), E_OK);
+        EXPECT_EQ(sym.type, c.family);
+        for (const auto &w : c.words)
+            EXPECT_EQ(sym.u.w[w.first - 1], w.second) << "word " << w.first;
+    }
+
+    /* the styles by button: thermal_s_style stores 1 and 2, thermal_r_style 0 and 1 */
+    ASSERT_EQ(gdm__fsym_select_family(pd, DML_FSYMLIB_TYPE_THERMAL_S), E_OK);
+    for (int b : {0, 1}) {
+        ASSERT_EQ(gui__page_set_options(pd, "thermal_s_style", &b, 1), 0);
+        ASSERT_EQ(gui__page_set_options(pd, "thermal_r_style", &b, 1), 0);
+        sym_struc s{}, r{};
+        ASSERT_EQ(gdm__fsym_fields_to_struc(pd, DML_FSYMLIB_TYPE_THERMAL_S, 0, &s), E_OK);
+        ASSERT_EQ(gdm__fsym_fields_to_struc(pd, DML_FSYMLIB_TYPE_THERMAL_R, 0, &r), E_OK);
+        EXPECT_EQ(s.u.thermal_s.style, b + 1);
+        EXPECT_EQ(r.u.thermal_r.style, b);
+    }
+
+    /* the hole: "+ tolerance" is tol_plus, "- tolerance" tol_minus */
+    set(pd, "hole_size", "20");
+    set(pd, "hole_plus_tol", "2");
+    set(pd, "hole_min_tol", "1");
+    const int via = 2;
+    ASSERT_EQ(gui__page_set_options(pd, "hole_type", &via, 1), 0);
+    sym_struc hole{};
+    ASSERT_EQ(gdm__fsym_fields_to_struc(pd, DML_FSYMLIB_TYPE_HOLE, 0, &hole), E_OK);
+    EXPECT_EQ(hole.u.hole.diameter, 203200);
+    EXPECT_EQ(hole.u.hole.tol_plus, 20320);
+    EXPECT_EQ(hole.u.hole.tol_minus, 10160);
+    EXPECT_EQ(hole.u.hole.plating, 2);
+
+    /* the null family's text is kept lower-cased */
+    set(pd, "null_ext", "  ABC ");
+    sym_struc null{};
+    ASSERT_EQ(gdm__fsym_fields_to_struc(pd, DML_FSYMLIB_TYPE_NULL, 0, &null), E_OK);
+    EXPECT_STREQ(null.u.null.ext, "abc");
+    EXPECT_EQ(gdm__fsym_fields_to_struc(pd, 32, 0, &null), GDM_FSYM_STATUS_ARG) << "no 33rd family";
+}
+
+TEST_F(GdmFsym, a_new_symbol_of_the_job_refreshes_a_shown_special_list_keeping_the_choice)
+{
+    const int pd = open();
+    ASSERT_EQ(gdm__fsym_sel_popup_set_symbol(pd, ""), E_OK);
+    choose_sym_type(pd, 1);
+    ASSERT_EQ(gui__page_list_select_pos(pd, "list", 0, 1), 0);
+    int sym2 = NULL_DID;
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_SYM, "abc", job, 0, &sym2), E_OK);
+    int count = 0;
+    ASSERT_EQ(gui__page_list_count(pd, "list", &count), 0);
+    EXPECT_EQ(count, 2);
+    click(pd, "Apply");
+    EXPECT_EQ(chosen_names.back(), "sym1@7") << "the choice kept";
+    ASSERT_EQ(dml__data_delete(sym2), E_OK);
+}
