@@ -16,7 +16,8 @@
 #include <strings.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
 gdm_fsym_popup_struc *recs = nullptr;
 int num_recs = 0;
@@ -175,14 +176,14 @@ int num_fields(int family)
 }
 
 const char *const shape_opts[GDM_FSYM_NUM_FAMILIES] = {
-    "gdm_fsym_round",     "gdm_fsym_square",    "gdm_fsym_rect",        "gdm_fsym_rect_r",
-    "gdm_fsym_rect_c",    "gdm_fsym_oval",      "gdm_fsym_diamond",     "gdm_fsym_octagon",
-    "gdm_fsym_donut_r",   "gdm_fsym_donut_s",   "gdm_fsym_donut_sr",    "gdm_fsym_donut_rounded_s",
-    "gdm_fsym_donut_rect", "gdm_fsym_donut_rc", "gdm_fsym_donut_o",     "gdm_fsym_hexagon_l",
-    "gdm_fsym_hexagon_s", "gdm_fsym_bfr",       "gdm_fsym_bfs",         "gdm_fsym_triangle",
-    "gdm_fsym_oval_h",    "gdm_fsym_thermal_r", "gdm_fsym_thermal_s",   "gdm_fsym_thermal_sr",
-    "gdm_fsym_thermal_rc", "gdm_fsym_s_ths",    "gdm_fsym_rc_ths",      "gdm_fsym_thermal_o",
-    "gdm_fsym_ellipse",   "gdm_fsym_morie",     "gdm_fsym_hole",        "gdm_fsym_null"};
+    "gdm_fsym_round",      "gdm_fsym_square",    "gdm_fsym_rect",      "gdm_fsym_rect_r",
+    "gdm_fsym_rect_c",     "gdm_fsym_oval",      "gdm_fsym_diamond",   "gdm_fsym_octagon",
+    "gdm_fsym_donut_r",    "gdm_fsym_donut_s",   "gdm_fsym_donut_sr",  "gdm_fsym_donut_rounded_s",
+    "gdm_fsym_donut_rect", "gdm_fsym_donut_rc",  "gdm_fsym_donut_o",   "gdm_fsym_hexagon_l",
+    "gdm_fsym_hexagon_s",  "gdm_fsym_bfr",       "gdm_fsym_bfs",       "gdm_fsym_triangle",
+    "gdm_fsym_oval_h",     "gdm_fsym_thermal_r", "gdm_fsym_thermal_s", "gdm_fsym_thermal_sr",
+    "gdm_fsym_thermal_rc", "gdm_fsym_s_ths",     "gdm_fsym_rc_ths",    "gdm_fsym_thermal_o",
+    "gdm_fsym_ellipse",    "gdm_fsym_morie",     "gdm_fsym_hole",      "gdm_fsym_null"};
 const char *sym_type_opts[2] = {"Standard", "Special"};
 const char *rect_r_corner_opts[4] = {"rect_r_c2", "rect_r_c1", "rect_r_c3", "rect_r_c4"};
 const char *rect_c_corner_opts[4] = {"rect_c_c2", "rect_c_c1", "rect_c_c3", "rect_c_c4"};
@@ -275,24 +276,24 @@ void build()
                 break;
             }
             /* two fields to a row */
-            family_kids[fam][k] = elem(type, fd.elem, FG, fd.label, (short)(k % 2), -1, -2, k % 2 ? -3 : -1, -2,
-                                       field_cb, ext);
+            family_kids[fam][k] =
+                elem(type, fd.elem, FG, fd.label, (short)(k % 2), -1, -2, k % 2 ? -3 : -1, -2, field_cb, ext);
         }
         family_kids[fam][n] = gui_page_e_struc{};
         /* the family forms lie on each other: a form attached on every side */
-        sizes_kids[fam] = elem(GUI_PAGE_E_FORM, families[fam].form, FORM_BG, nullptr, fam == 0 ? 0 : 1, -1, -1, -1,
-                               -1, nullptr, family_kids[fam]);
+        sizes_kids[fam] = elem(GUI_PAGE_E_FORM, families[fam].form, FORM_BG, nullptr, fam == 0 ? 0 : 1, -1, -1, -1, -1,
+                               nullptr, family_kids[fam]);
         sizes_kids[fam].sensitive = fam == 0 ? 1 : 0;
     }
     sizes_kids[GDM_FSYM_NUM_FAMILIES] = gui_page_e_struc{};
 
     /* attached on every side only the stacked forms are */
-    standard_kids[0] = elem(GUI_PAGE_E_OPTION, "shape_type", FG, nullptr, 0, -1, -2, -1, -2, shape_type_cb,
-                            &shape_type_ext);
-    standard_kids[1] = elem(GUI_PAGE_E_FORM, "shape_sizes_form", FORM_BG, nullptr, 0, -3, -2, -1, -1, nullptr,
-                            sizes_kids);
-    standard_kids[2] = elem(GUI_PAGE_E_TEXTF, "symbol", LIST_BG, "Symbol : ", 0, -3, -2, -1, -1, symbol_cb,
-                            &symbol_ext);
+    standard_kids[0] =
+        elem(GUI_PAGE_E_OPTION, "shape_type", FG, nullptr, 0, -1, -2, -1, -2, shape_type_cb, &shape_type_ext);
+    standard_kids[1] =
+        elem(GUI_PAGE_E_FORM, "shape_sizes_form", FORM_BG, nullptr, 0, -3, -2, -1, -1, nullptr, sizes_kids);
+    standard_kids[2] =
+        elem(GUI_PAGE_E_TEXTF, "symbol", LIST_BG, "Symbol : ", 0, -3, -2, -1, -1, symbol_cb, &symbol_ext);
     standard_kids[3] = gui_page_e_struc{};
     special_kids[0] = elem(GUI_PAGE_E_LIST, "list", LIST_BG, nullptr, 0, -1, -1, -1, -2, list_cb, &list_ext);
     special_kids[1] = gui_page_e_struc{};

@@ -39,8 +39,8 @@ struct gdm_fsym_popup_struc {
     int32_t units;    /* 0 inch (mils), 1 metric (microns) */
     int32_t family;   /* the family whose form is shown */
     int32_t client;
-    int32_t jobid;    /* -1 when the job was deleted */
-    int32_t lyrid;    /* the preview layer, -1 when it was deleted */
+    int32_t jobid; /* -1 when the job was deleted */
+    int32_t lyrid; /* the preview layer, -1 when it was deleted */
     gdm_fsym_sel_rtn sel_rtn;
     gdm_fsym_close_rtn close_rtn;
 };

@@ -18,7 +18,8 @@ using namespace jox_edt_p;
 
 #define JOX_EDT_PAGES_STATUS_ARG 137001 /* a bad editor */
 
-namespace {
+namespace
+{
 
 /* ---- the BOM Open Popup ---- */
 
@@ -29,10 +30,9 @@ gui_page_textf_struc bom_name_ext{17, 1, "cbr12", 0, 0, 0, nullptr, nullptr, 0, 
 gui_page_e_struc bom_elems[4];
 bool bom_built = false;
 
-gui_screen_field_u_struc bom_fields[] = {
-    {"bom_type", "bom_open", "bom_type", 0, 0, nullptr, jox__edt_bom_type_cb},
-    {"bom_name", "bom_open", "bom", 0, 0, nullptr, nullptr},
-    {nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr}};
+gui_screen_field_u_struc bom_fields[] = {{"bom_type", "bom_open", "bom_type", 0, 0, nullptr, jox__edt_bom_type_cb},
+                                         {"bom_name", "bom_open", "bom", 0, 0, nullptr, nullptr},
+                                         {nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr}};
 const char *bom_comms[] = {"bom_open", nullptr};
 
 void bom_build()
@@ -44,8 +44,8 @@ void bom_build()
                                   jox__edt_bom_type_cb, 0, &bom_type_ext);
     bom_elems[1] = gui__util_elem(GUI_PAGE_E_BUTTON, "bom_name_pb", 608585, "cbr12", "BOM     :", 0, -1, -1, -1, -2,
                                   jox__edt_bom_list_cb, 0, nullptr);
-    bom_elems[2] = gui__util_elem(GUI_PAGE_E_TEXTF, "bom_name", 608585, "cbr12", nullptr, 1, -1, -1, -3, -1, nullptr,
-                                  0, &bom_name_ext);
+    bom_elems[2] = gui__util_elem(GUI_PAGE_E_TEXTF, "bom_name", 608585, "cbr12", nullptr, 1, -1, -1, -3, -1, nullptr, 0,
+                                  &bom_name_ext);
     bom_elems[3] = gui_page_e_struc{};
 }
 
@@ -260,8 +260,8 @@ int jox__edt_sym_repl_popup(int edt_num)
     GEN_RAISE(edt_step_job(edt_num, &stpid, &jobid));
     if (win->symrepl_page == -1) {
         int page = -1;
-        GEN_RAISE(gdm__fsym_repl_open(edt->page, "menubar", jobid, 0, 0, edt->units, edt_num,
-                                      jox__edt_sym_repl_done_cb, nullptr, &page));
+        GEN_RAISE(gdm__fsym_repl_open(edt->page, "menubar", jobid, 0, 0, edt->units, edt_num, jox__edt_sym_repl_done_cb,
+                                      nullptr, &page));
         win->symrepl_page = page;
     }
     GEN_RAISE(gdm__fsym_repl_show(win->symrepl_page));

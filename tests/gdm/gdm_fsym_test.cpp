@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::vector<std::string> chosen_names;
 std::vector<int> closed_clients;
@@ -172,8 +173,8 @@ TEST_F(GdmFsym, size_and_integer_fields_read_in_model_units_or_refuse)
         SCOPED_TRACE(c.id);
         set(pd, c.elem, c.text);
         int32_t v = -7;
-        const int status = c.kind < 0 ? gdm__fsym_read_size(pd, c.elem, c.units, &v)
-                                      : gdm__fsym_read_int(pd, c.elem, c.kind, &v);
+        const int status =
+            c.kind < 0 ? gdm__fsym_read_size(pd, c.elem, c.units, &v) : gdm__fsym_read_int(pd, c.elem, c.kind, &v);
         EXPECT_EQ(status, c.status);
         EXPECT_EQ(v, c.value);
     }

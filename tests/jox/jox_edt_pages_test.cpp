@@ -13,7 +13,8 @@
 
 using namespace edt_fx;
 
-namespace {
+namespace
+{
 
 class EdtPages : public Editor
 {
@@ -122,7 +123,8 @@ TEST_F(EdtPages, neutral_net_names_are_reported_in_a_private_folder)
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_NE(text.str().find(" => net"), std::string::npos) << "a line per net";
-    struct stat st{};
+    struct stat st {
+    };
     ASSERT_EQ(::stat(fs::path(report).parent_path().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u) << "only the owner reads the report's folder";
 }
@@ -135,10 +137,12 @@ TEST_F(EdtPages, a_report_that_cannot_be_made_fails_and_shows_nothing)
     std::ofstream(file) << "x";
     ASSERT_EQ(gen__kavro_set_tmp(file.c_str()), E_OK);
     bool boxed = false;
-    onModal([&](QWidget *w) {
-        boxed = true;
-        w->close();
-    }, 20);
+    onModal(
+        [&](QWidget *w) {
+            boxed = true;
+            w->close();
+        },
+        20);
     testing::internal::CaptureStderr();
     const int status = jox__edt_neutralize_nets(edt_num, PCB);
     const std::string err = testing::internal::GetCapturedStderr();
@@ -157,7 +161,7 @@ TEST_F(EdtPages, the_symbol_replacement_popup_is_made_once_and_shown_again)
     ASSERT_EQ(jox__edt_menu_action(edt_num, 316), E_OK);
     EXPECT_EQ(win()->symrepl_page, page);
     const std::string expected = "fsym_repl_open menubar " + std::to_string(JOB) + " " + std::to_string(edt_num) +
-                                 ";fsym_repl_show " + std::to_string(page) + ";fsym_repl_show " +
-                                 std::to_string(page) + ";";
+                                 ";fsym_repl_show " + std::to_string(page) + ";fsym_repl_show " + std::to_string(page) +
+                                 ";";
     EXPECT_EQ(gdm__standin_trail(), expected);
 }
