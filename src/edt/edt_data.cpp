@@ -445,7 +445,7 @@ int edt__data_close(int edt_num)
     if (!csn__ver_is_view_only(0))
         GEN_RAISE(edt__int_free(edt_num));
     if (edt->sym_popup_page >= 0) {
-        GEN_RAISE(gdm__fsym_popup_close(edt->sym_popup_page));
+        GEN_RAISE(gdm__fsym_sel_popup_close(edt->sym_popup_page));
         edt->sym_popup_page = -1;
     }
     GEN_RAISE(edt__compxtr_free(edt_num));

@@ -9,10 +9,6 @@
 #include "gen.h"
 #include "mat.h"
 
-/* ---- gdm_fsym: start-up services (stand-ins) ---- */
-
-int gdm__fsym_init(void *rtn);
-
 
 /* ---- gdm_etr: the entity attributes popup ("Attributes Popup") ----
  * At most one popup per entity, in a module table of records that grows by
@@ -56,10 +52,6 @@ int gdm__etr_units_changed(int edt_num, int units);
 /* The change listener: closes the popup of a deleted entity and retitles
  * that of a changed one. */
 int gdm__etr_inform(dml_inform_struc *inform);
-
-/* ---- gdm_fsym: the symbol popup (stand-in) ---- */
-
-int gdm__fsym_popup_close(int page);
 
 /* ---- gdm_eda: component drawing and the component histogram popup ----
  * Statuses 168001 (failed check) and 168002 (failed allocation). The
@@ -124,8 +116,6 @@ int gdm__eda_hist_registry(int *num_p, int *alloc_p);
 
 /* ---- gdm_fsym: the Symbols Histogram popup (stand-in) ---- */
 
-#define GDM_FSYM_STATUS_ARG 160001 /* failed argument check */
-
 struct dml_fsym_hist_struc;
 /* A choice of rows (handed back as histogram entries) with the client value
  * and the popup's page; the popup's closing with the same two. */
@@ -170,6 +160,7 @@ int gdm__fhist_standin_turn_off(int page);
 const char *gdm__standin_trail(void);
 void gdm__standin_trail_clear(void);
 
+#include "gdm_fsym.h"
 #include "gdm_gdisp.h"
 #include "gdm_util.h"
 

@@ -1,6 +1,7 @@
 /* gdm_standin.cpp
- *     Stand-ins for the popups until they are built: start-up services and
- *     popups that record their calls for tests. */
+ *     Stand-ins for the popups until they are built: the New Symbol,
+ *     Symbol Replacement and Symbols Histogram popups record their calls
+ *     for tests. */
 #include "gdm.h"
 
 #include "gui.h"
@@ -10,12 +11,6 @@
 #include <cstdio>
 #include <string>
 #include <vector>
-
-int gdm__fsym_init(void *rtn)
-{
-    (void)rtn;
-    return E_OK;
-}
 
 namespace {
 std::string trail;
@@ -38,10 +33,31 @@ void gdm__standin_trail_clear(void)
     trail.clear();
 }
 
-/* gdm_fsym: the editor's symbol popup is not built; closing it only records. */
-int gdm__fsym_popup_close(int page)
+/* gdm_fsym: the New Symbol and Symbol Replacement popups are not built:
+ * opening and showing record their calls; the replacement popup hands out
+ * page numbers from 200,000. */
+int gdm__fsym_new_open(int page)
 {
-    note("fsym_popup_close", page);
+    note("fsym_new_open", page);
+    return E_OK;
+}
+
+int gdm__fsym_repl_open(int parent_pd, const char *parent_name, int jobid, int, int, int units, int client,
+                        gdm_fsym_repl_rtn, gdm_fsym_repl_close_rtn, int *page_p)
+{
+    (void)parent_pd, (void)units;
+    GEN_ASSERT(L_PTR(page_p), GDM_FSYM_STATUS_ARG);
+    static int last_repl_page = 200000;
+    *page_p = ++last_repl_page;
+    char buf[160];
+    std::snprintf(buf, sizeof(buf), "fsym_repl_open %.40s %d %d;", parent_name ? parent_name : "", jobid, client);
+    trail += buf;
+    return E_OK;
+}
+
+int gdm__fsym_repl_show(int page)
+{
+    note("fsym_repl_show", page);
     return E_OK;
 }
 

@@ -224,12 +224,29 @@ int jox__edt_filter_cb(int pd, const char *name, gui_page_resp_struc *resp);
 int jox__edt_control_cb(int pd, const char *name, gui_page_resp_struc *resp);
 int jox__edt_popup_hide_cb(int pd, const char *name, gui_page_resp_struc *resp);
 
-/* ---- pages of later work (stand-ins, jox_standin.cpp) ---- */
+/* ---- jox_edt_pages: the BOM Open Popup, the netlist page, neutral net
+ * names and the Symbol Replacement Popup. Status 137001 for a bad editor
+ * of the BOM popup, 140001 and 140002 as the menus. ---- */
 
 int jox__edt_sym_repl_popup(int edt_num);
+int jox__edt_sym_repl_done_cb(int client, int page);
 int jox__edt_netlist_page(int edt_num);
-int jox__edt_neutralize_nets(int stpid);
+/* The report goes to "<tmp>/neutralize-report-XXXXXX/eda_net_names_report.txt"
+ * in a directory only its owner can read. */
+int jox__edt_neutralize_nets(int edt_num, int stpid);
+/* The popup is a screen of "bom_open", a command of the full system: where
+ * it is not registered, showing the popup fails with the command language's
+ * status. */
 int jox__edt_bom_open_popup(int edt_num);
+int jox__edt_bom_elements(gui_page_e_struc **elements_p);
+int jox__edt_bom_open_init(int group, int value, int pd, const char *command);
+int jox__edt_bom_list_cb(int pd, const char *name, gui_page_resp_struc *resp);
+/* udata is the module's record of the popup and the pressed element. */
+int jox__edt_bom_choose_cb(void *udata, const char *name);
+int jox__edt_bom_type_cb(int pd, const char *name, gui_page_resp_struc *resp);
+
+/* ---- pages of later work (stand-ins, jox_standin.cpp) ---- */
+
 int jox__edt_comp_search_cb(int pd, const char *name, gui_page_resp_struc *resp);
 
 #include "jox_edt_tools.h"

@@ -357,7 +357,7 @@ int jox__edt_menu_action(int edt_num, int num)
         GEN_RAISE(edt__lyr_popup(edt_num, "netlist2layer", 0));
         return E_OK;
     case 310:
-        GEN_RAISE(jox__edt_neutralize_nets(edt->stpid));
+        GEN_RAISE(jox__edt_neutralize_nets(edt_num, edt->stpid));
         return E_OK;
     case 311:
         return run(edt_num, "sync_eda");

@@ -1,7 +1,6 @@
 /* jox_standin.cpp
  *     Stand-ins for the editor window's services that are not built yet:
- *     the BOM, netlist, symbol-replacement and component-search pages. Every
- *     call is recorded in a trail. */
+ *     the component-search page. Every call is recorded in a trail. */
 #include "jox_edt_p.h"
 
 #include <string>
@@ -36,27 +35,7 @@ const char *jox__standin_trail(void)
     return trail.c_str();
 }
 
-/* ---- BOM, netlist and symbol pages, component search ---- */
-
-int jox__edt_sym_repl_popup(int edt_num)
-{
-    return edt_note("edt_sym_repl_popup", edt_num);
-}
-
-int jox__edt_netlist_page(int edt_num)
-{
-    return edt_note("edt_netlist_page", edt_num);
-}
-
-int jox__edt_neutralize_nets(int stpid)
-{
-    return edt_note("edt_neutralize_nets", stpid);
-}
-
-int jox__edt_bom_open_popup(int edt_num)
-{
-    return edt_note("edt_bom_open_popup", edt_num);
-}
+/* ---- component search ---- */
 
 int jox__edt_comp_search_cb(int pd, const char *, gui_page_resp_struc *)
 {
