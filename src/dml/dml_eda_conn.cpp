@@ -6,6 +6,7 @@
  *     replaced by a strip along the edge that faces the body. */
 #include "dml.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -72,9 +73,13 @@ int dml__eda_dist_to_connector(const mat_dist_struc *dist, mat_shape_struc *line
         return conn_fail(ENVELOPE_NO_CONNECTION);
     double th = std::atan2(dy, dx);
     double c = CONN_REACH * std::cos(th), s = CONN_REACH * std::sin(th);
+    /* points at the edge of the coordinate range stay inside it */
+    auto coord = [](double v) {
+        return (int32_t)std::clamp(v, (double)INT32_MIN, (double)INT32_MAX);
+    };
     line->type = MAT_SHAPE_LINE;
-    line->s.line.seg.ps = {(int32_t)(dist->p1.x - c), (int32_t)(dist->p1.y - s)};
-    line->s.line.seg.pe = {(int32_t)(dist->p2.x + c), (int32_t)(dist->p2.y + s)};
+    line->s.line.seg.ps = {coord(dist->p1.x - c), coord(dist->p1.y - s)};
+    line->s.line.seg.pe = {coord(dist->p2.x + c), coord(dist->p2.y + s)};
     return E_OK;
 }
 

@@ -110,9 +110,14 @@ static int dml_eda_empty_comp_lyr(int lyrid)
 static int dml_eda_release_side(dml_eda_struc *eda, int side, int lstid, int delete_lyrs)
 {
     int lyrid = eda->side[side].lyrid;
+    if (IS_LYR(lyrid) && dml_table[lyrid].ptr.lyr->type != DML_LYR_TYPE_COMP) {
+        /* a side left on another layer by a failed reading: the layer is
+         * not the EDA's to empty, and the EDA must still be releasable */
+        eda->side[side].lyrid = NULL_DID;
+        lyrid = NULL_DID;
+    }
     if (IS_LYR(lyrid)) {
         dml_lyr_struc *lyr = dml_table[lyrid].ptr.lyr;
-        GEN_ASSERT(lyr->type == DML_LYR_TYPE_COMP, DML_EDA_STATUS_ARG);
         int rlq_lyrid = lyr->rlq_lyrid;
         if (IS_LYR(rlq_lyrid)) {
             GEN_RAISE(dml_eda_empty_comp_lyr(rlq_lyrid));

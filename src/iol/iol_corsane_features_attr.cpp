@@ -43,6 +43,21 @@ std::string trimmed(const char *s, size_t max_len)
     return t;
 }
 
+/* The numbers of "@" and "&" lines index tables grown to the number: a
+ * number past these bounds is refused, so that a short line cannot ask for
+ * gigabytes. A written file numbers its lines from 0 in order. */
+constexpr int MAX_ATR_LINE_NUM = 100000;
+constexpr int MAX_TXT_LINE_NUM = 10000000;
+
+/* Refuses a line number outside [0, limit). */
+int check_line_num(int num, int limit, const char *kind)
+{
+    if (num >= 0 && num < limit)
+        return E_OK;
+    gen__log_report("ERROR", "Illegal %s number - %d (0 to %d)", kind, num, limit - 1);
+    return IOL_CORSANE_STATUS_ARG;
+}
+
 /* The option numbers dropped with a warning so far. */
 int iol_fatr_warnings = 0;
 
@@ -69,6 +84,7 @@ int iol__corsane_str2atr_nums(int lyrid, const char *str, iol_atr_num_struc **at
     const char *rest = nullptr;
     GEN_RAISE(line_number(str, &num, &rest));
     GEN_ASSERT(num >= 0, IOL_CORSANE_STATUS_ARG);
+    GEN_RAISE(check_line_num(num, MAX_ATR_LINE_NUM, "attribute"));
     if (num >= *num_atr_nums_p) {
         iol_atr_num_struc *t =
             (iol_atr_num_struc *)GEN_REALLOC(*atr_nums_p, (size_t)(num + 1) * sizeof(iol_atr_num_struc));
@@ -112,6 +128,7 @@ int iol__corsane_str2txt_inds(int lyrid, const char *str, int **tind_p, int *num
     const char *rest = nullptr;
     GEN_RAISE(line_number(str, &num, &rest));
     GEN_ASSERT(num >= 0, IOL_CORSANE_STATUS_ARG);
+    GEN_RAISE(check_line_num(num, MAX_TXT_LINE_NUM, "attribute text"));
     if (num >= *num_tind_p) {
         int n = std::max(*num_tind_p + 1000, num + 1);
         int *t = (int *)GEN_REALLOC(*tind_p, (size_t)n * sizeof(int));

@@ -199,8 +199,25 @@ static int matrix_check_name(const char *kind, const char *name, int num, const 
     return IOL_CORSANE_STATUS_ARG;
 }
 
+/* A matrix grows to the largest column and row a file names, one at a time:
+ * a number that leaves more than MATRIX_MAX_GAP empty places past the blocks
+ * the file holds is refused as a bad value. */
+#define MATRIX_MAX_GAP 1000
+
+static int matrix_check_place(const char *field, int num, int blocks)
+{
+    if (num <= blocks + MATRIX_MAX_GAP)
+        return E_OK;
+    gen__log_report("ERROR", "Illegal value for field - %s, Value = %d\n", field, num);
+    return GEN_TXT_STATUS_ARG;
+}
+
 static int matrix_fill(int parent, int lstid, const iol_lst_struc &lst_struc, const char *path)
 {
+    for (int i = 0; i < lst_struc.num_lst_stp; i++)
+        GEN_RAISE(matrix_check_place("COL", lst_struc.lst_stp[i].col, lst_struc.num_lst_stp));
+    for (int i = 0; i < lst_struc.num_lst_lyr; i++)
+        GEN_RAISE(matrix_check_place("ROW", lst_struc.lst_lyr[i].row, lst_struc.num_lst_lyr));
     dml_lst_elem lst_elem;
     for (int i = 0; i < lst_struc.num_lst_stp; i++) {
         GEN_RAISE(matrix_check_name("step", lst_struc.lst_stp[i].name, lst_struc.lst_stp[i].col, path));
