@@ -18,9 +18,6 @@
 
 namespace {
 
-/* The "Layer Operations" routine of the layer matrix area. */
-void *layer_ops_rtn = nullptr;
-
 int sp_bad(const char *what, const char *file, int line, int status)
 {
     gen__log_report("INTERNAL", "%s at %s %d\n", what, file, line);
@@ -417,17 +414,19 @@ int destroy_page(int32_t *pd_p)
 } // namespace
 
 /* edt__sp_init
- *     Keeps the routine that the layer matrix area's "Layer Operations"
- *     menu runs. */
+ *     Hands the routine of the layer matrix area's "Layer Operations" menu
+ *     to the area (none given: the one the viewer sets is kept; without any
+ *     the menu beeps). */
 int edt__sp_init(void *rtn)
 {
-    layer_ops_rtn = rtn;
+    if (rtn)
+        GEN_RAISE(edt__glyrs_set_acts_rtn(rtn));
     return E_OK;
 }
 
 void *edt__sp_layer_ops_rtn(void)
 {
-    return layer_ops_rtn;
+    return edt__glyrs_acts_rtn();
 }
 
 /* edt__sp_free
