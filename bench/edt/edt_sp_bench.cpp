@@ -37,23 +37,24 @@ struct bench_setup {
     std::vector<mat_cont_struc *> areas; /* one per repeat */
 };
 
-int create_popup(int, int, const char *, const void *page, const gui_page_e_struc *elements, const char *title, int x,
-                 int y, int w, int h, int *pd_p, int)
+/* The editor has no window here: its popup becomes a page of its own. */
+int create_popup(int, int, const char *, const void *page, const gui_page_e_struc *elements, const char *title, int,
+                 int, int w, int h, int *pd_p, int)
 {
-    return gui__page_create_dialog(title, 0, -1, nullptr, x, y, w, h, 1, static_cast<const gui_page_struc *>(page),
-                                   elements, pd_p, nullptr, nullptr, 0);
+    return gui__page_create_main(title, title, 0, w, h, static_cast<const gui_page_struc *>(page), elements, pd_p,
+                                 nullptr, nullptr, 0);
 }
 
 /* One feature of the one-up of a layer, relative to its lower-left corner. */
 dml_f_struc oneup_feature(std::mt19937 &rng)
 {
     std::uniform_int_distribution<int> px(INCH / 50, BOARD_X - INCH / 50), py(INCH / 50, BOARD_Y - INCH / 50),
-        d(-INCH / 40, INCH / 40), size(50800, 304800);
+        d(-INCH / 40, INCH / 40), size(0, 11);
     dml_f_struc f;
     std::memset(&f, 0, sizeof(f));
     f.ind = -1;
     const int x = px(rng), y = py(rng);
-    f.sym = size(rng);
+    f.sym = 50800 + 20320 * size(rng); /* 5 to 27 mil in steps of 2 mil, as a board's sizes are */
     if (rng() % 3) {
         F_SET_TYPE(&f, DML_F_TYPE_PAD);
         F_SET_SYM_TYPE(&f, rng() % 2 ? DML_F_SYM_ROUND : DML_F_SYM_SQUARE);

@@ -334,10 +334,14 @@ int margin_cb(int pd, const char *name, gui_page_resp_struc *)
     return E_OK;
 }
 
+/* The area may report before the page knows its editor: that report is
+ * left to the opening, which asks the area itself. */
 int draw_cb(int pd, const char *, gui_page_resp_struc *resp)
 {
     int edt_num = -1;
-    GEN_RAISE(page_sp(pd, EDT_SP_STATUS_ARG, &edt_num, nullptr));
+    if (gui__page_get_data(pd, &edt_num) != E_OK || !edt__data_rec(edt_num) ||
+        edt__data_rec(edt_num)->g.sp.page_num != pd)
+        return E_OK;
     if (L_PTR(resp) && resp->r.draw.gd >= 0)
         GEN_RAISE(edt__sp_area_gd_set(edt_num, resp->r.draw.gd));
     return E_OK;
