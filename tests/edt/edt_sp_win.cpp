@@ -49,6 +49,7 @@ class SubPanel : public Editor
 {
 protected:
     int stp = NULL_DID, lyr_a = NULL_DID, lyr_b = NULL_DID, gd = -1;
+    std::vector<int> made; /* layers a test added to the panel */
 
     void SetUp() override
     {
@@ -68,8 +69,12 @@ protected:
     }
     void TearDown() override
     {
-        if (edt__data_rec(edt_num))
+        if (edt__data_rec(edt_num)) {
             edt__gdi_enter_mouse_state(edt_num, 0);
+            edt()->work_lyr = lyr_a;
+        }
+        for (int id : made)
+            dml__data_delete(id);
         Editor::TearDown();
     }
     edt_sp_struc *sp()
@@ -127,6 +132,7 @@ protected:
         EXPECT_EQ(dml__data_find(DML_ENT_TYPE_LYR, name, stp, 0, &exists, &lyrid), E_OK);
         if (!exists) {
             EXPECT_EQ(dml__data_create(DML_ENT_TYPE_LYR, name, stp, 0, &lyrid), E_OK);
+            made.push_back(lyrid);
             dml_data_arg r = DML_ARG("is_read", 1);
             EXPECT_EQ(dml__data_set(lyrid, &r, 1), E_OK);
         }
@@ -394,6 +400,63 @@ TEST_F(SubPanel, selection_limits_the_profile_to_the_selected_features)
     EXPECT_EQ(box.x_max, in(2)) << "the unselected line is left out";
     for (int i = 0; i < 4; i++)
         dml__f_select(lyrid, i, 0);
+}
+
+TEST_F(SubPanel, polygon_hands_the_drawing_to_the_step_editor)
+{
+    const int page = popup();
+    edt__standin_trail_clear();
+    button("prf_poly", page)->click();
+    EXPECT_NE(std::string(edt__standin_trail()).find("stp_profile_options_popup"), std::string::npos);
+    EXPECT_EQ(edt()->mouse_state, 107);
+    EXPECT_EQ(edt()->g.m.prf.user, 1);
+    /* the step editor hands its closed polygon back */
+    mat_shape_struc tri[3] = {};
+    const mat_point_struc p[4] = {{0, 0}, {in(1), in(1)}, {in(2), 0}, {0, 0}};
+    for (int i = 0; i < 3; i++) {
+        tri[i].type = MAT_SHAPE_SEG;
+        tri[i].s.seg = {p[i], p[i + 1]};
+    }
+    ASSERT_EQ(edt__sp_profile_set(edt_num, tri, 3), E_OK);
+    EXPECT_EQ(sp()->num_shape, 3);
+    EXPECT_EQ(edt__sp_profile_set(edt_num, tri, 0), EDT_SP_STATUS_ARG);
+    EXPECT_EQ(edt__sp_poly_leave(edt_num), E_OK);
+    edt()->g.m.prf.user = 0;
+}
+
+TEST_F(SubPanel, preview_highlights_what_lies_inside_the_profile)
+{
+    const auto highlighted = [&] {
+        int hl = NULL_DID, n = 0;
+        EXPECT_EQ(edt__gdisp_hl_state(edt_num, &hl, nullptr, nullptr), E_OK);
+        if (hl != NULL_DID) {
+            EXPECT_EQ(dml__f_count(hl, &n), E_OK);
+        }
+        return n;
+    };
+    popup();
+    ASSERT_EQ(edt__sp_profile_cancel(edt_num), E_OK);
+    const int bells = edt__gdi_bells();
+    ASSERT_EQ(edt__sp_prf_highlight(edt_num, -1), E_OK);
+    EXPECT_EQ(edt__gdi_bells(), bells + 1) << "no profile: a beep";
+    EXPECT_EQ(highlighted(), 0);
+
+    mark_oneup();
+    ASSERT_EQ(edt__sp_prf_highlight(edt_num, lyr_b), E_OK);
+    EXPECT_EQ(highlighted(), 10) << "the one-up's features of b";
+    ASSERT_EQ(edt__sp_prf_highlight(edt_num, -1), E_OK);
+    EXPECT_EQ(highlighted(), 30) << "a and b";
+
+    ASSERT_EQ(edt__sp_prf_preview_open(edt_num), E_OK);
+    const int page = sp()->prf_preview_page;
+    ASSERT_GE(page, 0);
+    EXPECT_EQ(widget("list", page)->window()->windowTitle().toStdString(), "Preview Popup");
+    auto *l = qobject_cast<QListWidget *>(widget("list", page));
+    ASSERT_NE(l, nullptr);
+    ASSERT_EQ(l->count(), 2);
+    EXPECT_EQ(l->item(0)->text().toStdString(), "a");
+    EXPECT_EQ(l->item(1)->text().toStdString(), "b");
+    ASSERT_EQ(edt__gdisp_highlight_clear(edt_num, -1, 0), E_OK);
 }
 
 /* ---- Generate ---- */
