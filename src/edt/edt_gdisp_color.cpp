@@ -230,9 +230,10 @@ int draw_parts(int edt_num, int gd, dml_f_struc *parts, int num, const mat_trans
 int square_side(const dml_f_struc *f)
 {
     char name[LEN_NAME + 1] = "";
-    int units = 0;
-    dml_data_arg args[2] = {DML_ARG("name", name), DML_ARG("units", &units)};
-    if (dml__data_get(f->sym, args, 2) != E_OK)
+    int units = 0, lyrid = NULL_DID;
+    dml_data_arg arg = DML_ARG("name", name);
+    if (dml__data_get(f->sym, &arg, 1) != E_OK || dml__fsym_sym_lyr(f->sym, &lyrid) != E_OK ||
+        dml__data_lyr_units(lyrid, &units) != E_OK)
         return -1;
     sym_struc s;
     std::memset(&s, 0, sizeof(s));
