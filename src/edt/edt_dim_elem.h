@@ -124,6 +124,9 @@ int edt__dim_ext_kind(const dml_f_struc *f, int *kind);
 /* An element name ("F%d", "L%d", "P%d", either case) into a kind and an
  * index of the layer; *ind -1 when it names nothing. */
 int edt__dim_parse_elem(int lyrid, const char *text, int *kind, int *ind);
+/* The choices of the parameters form's font_type, font_style, font_mode and
+ * font_size for a font text (".tmr10", "cbr12"); -1 where none fits. */
+void edt__dim_font_choices(const char *font_spec, int choice[4]);
 /* The flag of a new pad's flip (rotate "Flip" 1). */
 int edt__dim_flip_get(void);
 void edt__dim_flip_set(int flip);

@@ -33,7 +33,6 @@ int edt__ffilter_ref_layer_ids(int edt_num, const char *layers, int read, int *i
 int edt__fsingle_work_changed(int edt_num);
 int edt__eda_outlines_shown(int edt_num, int *shown);
 int edt__eda_outline_mode(int edt_num, int *mode);
-int edt__dim_reset_picks(int edt_num);
 
 /* ---- edt_ffilter, edt_fselect, edt_fatr: filters and selection (stand-in) ---- */
 

@@ -1,0 +1,384 @@
+/* The dimension tool's elements and fields on a copy of the relations job
+ * (layer top: line 0 (0.5, 0.5)-(2, 0.5), pad 1 at (1, 1), pad 2 at
+ * (2, 1.5), arc 3, a surface and a text): new destination elements placed
+ * from a source, an existing destination moved, and the element names and
+ * font choices the popup's fields use. */
+#include "edt_view_fixture.h"
+
+#include "iol.h"
+
+#include <cmath>
+#include <cstdlib>
+
+using namespace edt_fx;
+
+namespace
+{
+
+const int U = 10160000; /* one inch */
+const int LONG = EDT_DIM_LONG_LINE;
+
+int elem_step()
+{
+    static int stp = NULL_DID;
+    if (stp == NULL_DID) {
+        iol__corsane_switch_set_for_test(IOL_CORSANE_SWITCH_REL);
+        stp = open_job_copy("dims", "dims_elem", "pcb");
+        int32_t exists = 0;
+        int top = NULL_DID;
+        EXPECT_EQ(dml__data_find(DML_ENT_TYPE_LYR, "top", stp, 0, &exists, &top), E_OK);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(dml__f_lyr_read(top, 0), E_OK);
+        testing::internal::GetCapturedStderr();
+        iol__corsane_switch_set_for_test(0);
+    }
+    return stp;
+}
+
+class DimElem : public JobEditor
+{
+protected:
+    int top = NULL_DID, relid = NULL_DID;
+
+    void SetUp() override
+    {
+        open_top("dims_elem", elem_step);
+        int32_t exists = 0;
+        ASSERT_EQ(dml__data_find(DML_ENT_TYPE_LYR, "top", elem_step(), 0, &exists, &top), E_OK);
+        ASSERT_EQ(dml__rel_lyr_relid(top, &relid), E_OK);
+        ASSERT_NE(relid, NULL_DID);
+    }
+    /* A new element from a point source. */
+    int new_elem(int x, int y, int kind, int dst_mode, int dx, int dy, int linetype, dml_f_struc *out, int radius = 0)
+    {
+        const edt_dim_src_struc src{x, y, EDT_DIM_ELEM_POINT, -1};
+        testing::internal::CaptureStderr();
+        const int st = edt__dim_new_elem(edt_num, relid, &src, DML_REL_MODE_ALL, kind, -1, dst_mode, -1, -1, radius,
+                                         1, dx, dy, 0, linetype, 0, nullptr, 0, nullptr, 0, 0, 0, out);
+        testing::internal::GetCapturedStderr();
+        return st;
+    }
+    static double length(const dml_f_struc &f)
+    {
+        return std::hypot((double)f.f.line.xe - f.f.line.xs, (double)f.f.line.ye - f.f.line.ys);
+    }
+    static bool on_segment(const dml_f_struc &f, int x, int y)
+    {
+        const int xmin = std::min(f.f.line.xs, f.f.line.xe), xmax = std::max(f.f.line.xs, f.f.line.xe);
+        const int ymin = std::min(f.f.line.ys, f.f.line.ye), ymax = std::max(f.f.line.ys, f.f.line.ye);
+        return x >= xmin && x <= xmax && y >= ymin && y <= ymax;
+    }
+};
+
+TEST_F(DimElem, a_new_whole_construction_line_is_50_inches_along_its_line_type)
+{
+    struct {
+        const char *id;
+        int linetype;
+        bool horizontal;
+    } cases[] = {
+        {"horz", EDT_DIM_LINE_HORZ, true},
+        {"diag", EDT_DIM_LINE_DIAG, true},
+        {"vert", EDT_DIM_LINE_VERT, false},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        dml_f_struc f{};
+        ASSERT_EQ(new_elem(1000, 2000, EDT_DIM_ELEM_EXT_LINE, DML_REL_MODE_ALL, 30000, 40000, c.linetype, &f), E_OK);
+        ASSERT_EQ(F_TYPE(&f), DML_F_TYPE_LINE);
+        EXPECT_EQ(f.sym, 0);
+        EXPECT_EQ(F_IND(&f), -1);
+        EXPECT_NEAR(length(f), LONG, 1);
+        if (c.horizontal) {
+            EXPECT_EQ(f.f.line.ys, 42000);
+            EXPECT_EQ(f.f.line.ye, 42000);
+        } else {
+            EXPECT_EQ(f.f.line.xs, 31000);
+            EXPECT_EQ(f.f.line.xe, 31000);
+        }
+        EXPECT_TRUE(on_segment(f, 31000, 42000)) << "through the placed point";
+    }
+}
+
+TEST_F(DimElem, new_points_pads_and_circles_before_and_after_placing)
+{
+    dml_f_struc f{};
+    /* a whole circle: its start and end at (R - r/sqrt 2) */
+    ASSERT_EQ(new_elem(0, 0, EDT_DIM_ELEM_CIRCLE, DML_REL_MODE_ALL, 0, 0, 0, &f, 1000), E_OK);
+    ASSERT_EQ(F_TYPE(&f), DML_F_TYPE_ARC);
+    EXPECT_EQ(f.f.arc.xs, -707);
+    EXPECT_EQ(f.f.arc.ys, -707);
+    EXPECT_EQ(f.f.arc.xe, -707);
+    EXPECT_EQ(f.f.arc.ye, -707);
+    EXPECT_EQ(f.f.arc.xc, 0);
+    EXPECT_EQ(f.f.arc.yc, 0);
+    EXPECT_EQ(F_ARC_CW(&f), 1);
+    /* placed: the whole circle moves */
+    ASSERT_EQ(new_elem(0, 0, EDT_DIM_ELEM_CIRCLE, DML_REL_MODE_ALL, 5000, -3000, 0, &f, 1000), E_OK);
+    EXPECT_EQ(f.f.arc.xc, 5000);
+    EXPECT_EQ(f.f.arc.yc, -3000);
+    EXPECT_EQ(f.f.arc.xs, 4293);
+    EXPECT_EQ(f.f.arc.ys, -3707);
+    /* a circle through the placed point ("ps"), centred radius to the right */
+    ASSERT_EQ(new_elem(0, 0, EDT_DIM_ELEM_CIRCLE, DML_REL_MODE_PS, 5000, -3000, 0, &f, 1000), E_OK);
+    EXPECT_EQ(f.f.arc.xs, 5000);
+    EXPECT_EQ(f.f.arc.ys, -3000);
+    EXPECT_EQ(f.f.arc.xe, 5000);
+    EXPECT_EQ(f.f.arc.ye, -3000);
+    EXPECT_EQ(f.f.arc.xc, 6000);
+    EXPECT_EQ(f.f.arc.yc, -3000);
+    /* a point at the source plus the offset */
+    ASSERT_EQ(new_elem(100, 200, EDT_DIM_ELEM_POINT, DML_REL_MODE_ALL, 5000, -3000, 0, &f), E_OK);
+    ASSERT_EQ(F_TYPE(&f), DML_F_TYPE_PAD);
+    EXPECT_EQ(f.f.pad.x, 5100);
+    EXPECT_EQ(f.f.pad.y, -2800);
+    EXPECT_EQ(f.sym, 0);
+}
+
+TEST_F(DimElem, a_new_point_from_a_whole_line_starts_at_its_midpoint)
+{
+    /* line 0 runs (0.5, 0.5)-(2, 0.5); with no offset the point stays on it */
+    const edt_dim_src_struc src{0, 0, EDT_DIM_ELEM_LINE, 0};
+    dml_f_struc f{};
+    ASSERT_EQ(edt__dim_new_elem(edt_num, relid, &src, DML_REL_MODE_ALL, EDT_DIM_ELEM_POINT, -1, DML_REL_MODE_ALL, -1,
+                                -1, 0, 1, 0, 0, 0, 0, 0, nullptr, 0, nullptr, 0, 0, 0, &f),
+              E_OK);
+    EXPECT_EQ(f.f.pad.x, (int)(1.25 * U));
+    EXPECT_EQ(f.f.pad.y, U / 2);
+}
+
+TEST_F(DimElem, rectangle_sides)
+{
+    const edt_dim_src_struc src{5000, 6000, EDT_DIM_ELEM_POINT, -1};
+    struct side {
+        bool horizontal;
+        int at; /* y of a horizontal side, x of a vertical one */
+    };
+    struct {
+        const char *id;
+        int recttype, a, b, c, d;
+        side s[4];
+    } cases[] = {
+        {"1: a 2,000 square centred on the source",
+         1,
+         1000,
+         1000,
+         1000,
+         1000,
+         {{false, 4000}, {true, 7000}, {false, 6000}, {true, 5000}}},
+        {"0: lower and left sides from the source, then width and height",
+         0,
+         100,
+         200,
+         3000,
+         4000,
+         {{true, 5900}, {false, 4800}, {false, 7800}, {true, 9900}}},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        dml_f_struc sides[4] = {};
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(edt__dim_rect_sides(edt_num, relid, &src, -1, -1, c.recttype, c.a, c.b, c.c, c.d, sides), E_OK);
+        testing::internal::GetCapturedStderr();
+        for (int i = 0; i < 4; i++) {
+            SCOPED_TRACE(i + 1);
+            ASSERT_EQ(F_TYPE(&sides[i]), DML_F_TYPE_LINE);
+            EXPECT_NEAR(length(sides[i]), LONG, 1);
+            if (c.s[i].horizontal) {
+                EXPECT_EQ(sides[i].f.line.ys, c.s[i].at);
+                EXPECT_EQ(sides[i].f.line.ye, c.s[i].at);
+            } else {
+                EXPECT_EQ(sides[i].f.line.xs, c.s[i].at);
+                EXPECT_EQ(sides[i].f.line.xe, c.s[i].at);
+            }
+        }
+    }
+    dml_f_struc none[4] = {};
+    EXPECT_EQ(edt__dim_rect_sides(edt_num, relid, &src, -1, -1, 2, 1, 1, 1, 1, none), E_OK);
+    EXPECT_EQ(F_TYPE(&none[0]), 0) << "another recttype builds nothing";
+}
+
+TEST_F(DimElem, slot_of_the_second_type_corners_sides_and_half_circles)
+{
+    const edt_dim_src_struc src{0, 0, EDT_DIM_ELEM_POINT, -1};
+    dml_f_struc e[4] = {}, m[4] = {};
+    testing::internal::CaptureStderr();
+    const int st = edt__dim_slot_elems(edt_num, relid, &src, -1, -1, 1, 0, 1, 500, 2000, 0, 0, e, m);
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(st, E_OK);
+    const int corners[4][2] = {{2000, 500}, {2000, -500}, {-2000, -500}, {-2000, 500}};
+    for (int i = 0; i < 4; i++) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(F_TYPE(&e[i]), DML_F_TYPE_PAD);
+        EXPECT_EQ(e[i].f.pad.x, corners[i][0]);
+        EXPECT_EQ(e[i].f.pad.y, corners[i][1]);
+    }
+    /* the straight sides: first to fourth corner, second to third */
+    ASSERT_EQ(F_TYPE(&m[0]), DML_F_TYPE_LINE);
+    EXPECT_EQ(m[0].f.line.xs, 2000);
+    EXPECT_EQ(m[0].f.line.ys, 500);
+    EXPECT_EQ(m[0].f.line.xe, -2000);
+    EXPECT_EQ(m[0].f.line.ye, 500);
+    EXPECT_EQ(m[1].f.line.xs, 2000);
+    EXPECT_EQ(m[1].f.line.ys, -500);
+    EXPECT_EQ(m[1].f.line.xe, -2000);
+    EXPECT_EQ(m[1].f.line.ye, -500);
+    /* the half circles of radius 500 about (+-2,000, 0) */
+    const int centres[2][2] = {{2000, 0}, {-2000, 0}};
+    for (int k = 0; k < 2; k++) {
+        SCOPED_TRACE(k);
+        const dml_f_struc &a = m[2 + k];
+        ASSERT_EQ(F_TYPE(&a), DML_F_TYPE_ARC);
+        EXPECT_EQ(a.f.arc.xc, centres[k][0]);
+        EXPECT_EQ(a.f.arc.yc, centres[k][1]);
+        EXPECT_NEAR(std::hypot((double)a.f.arc.xs - a.f.arc.xc, (double)a.f.arc.ys - a.f.arc.yc), 500, 1);
+        EXPECT_NEAR(std::hypot((double)a.f.arc.xe - a.f.arc.xc, (double)a.f.arc.ye - a.f.arc.yc), 500, 1);
+    }
+    EXPECT_EQ(m[2].f.arc.ys, 500);
+    EXPECT_EQ(m[2].f.arc.ye, -500);
+    /* a special symbol makes no slot */
+    EXPECT_EQ(edt__dim_slot_elems(edt_num, relid, &src, DML_F_SYM_SPECIAL, 0, 1, 0, 1, 500, 2000, 0, 0, e, m),
+              EDT_DIM_STATUS_SLOT_SPECIAL);
+}
+
+TEST_F(DimElem, arc_refit)
+{
+    /* an arc of radius 1,000 about the origin from (1000, 0) to (0, 1000), ccw */
+    dml_f_struc old{};
+    F_SET_TYPE(&old, DML_F_TYPE_ARC);
+    old.f.arc = {1000, 0, 0, 1000, 0, 0};
+    struct {
+        const char *id;
+        int xe, ye, inner, status;
+        int xc, yc;
+    } cases[] = {
+        {"end beyond the diameter", 0, 2500, 1, EDT_DIM_STATUS_ARG, 0, 0},
+        {"end at the diameter: the chord's midpoint", -1000, 0, 1, E_OK, 0, 0},
+        {"end at the diameter, outer", -1000, 0, 0, E_OK, 0, 0},
+        {"inner arc keeps the short way", 0, 1000, 1, E_OK, 0, 0},
+        {"outer arc takes the long way", 0, 1000, 0, E_OK, 1000, 1000},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        dml_f_struc nf = old;
+        nf.f.arc.xe = c.xe;
+        nf.f.arc.ye = c.ye;
+        ASSERT_EQ(edt__dim_arc_refit(&old, DML_REL_MODE_PE, c.inner, &nf), c.status);
+        if (c.status != E_OK)
+            continue;
+        EXPECT_NEAR(nf.f.arc.xc, c.xc, 1);
+        EXPECT_NEAR(nf.f.arc.yc, c.yc, 1);
+    }
+    /* a whole arc moved: its ends follow the centre */
+    dml_f_struc moved = old;
+    moved.f.arc.xc = 300, moved.f.arc.yc = -200;
+    ASSERT_EQ(edt__dim_arc_refit(&old, DML_REL_MODE_ALL, 1, &moved), E_OK);
+    EXPECT_EQ(moved.f.arc.xs, 1300);
+    EXPECT_EQ(moved.f.arc.ys, -200);
+    EXPECT_EQ(moved.f.arc.xe, 300);
+    EXPECT_EQ(moved.f.arc.ye, 800);
+}
+
+TEST_F(DimElem, an_existing_destination_moves_as_the_dimension_would_move_it)
+{
+    /* pad 1 at (1, 1) to pad 2: half an inch right and one up puts pad 2 at (1.5, 2) */
+    const edt_dim_src_struc src{0, 0, EDT_DIM_ELEM_PAD, 1};
+    dml_f_struc f{};
+    testing::internal::CaptureStderr();
+    const int st = edt__dim_move_dst(edt_num, relid, &src, DML_REL_MODE_ALL, EDT_DIM_ELEM_PAD, 2, DML_REL_MODE_ALL,
+                                     U / 2, U, 0, EDT_DIM_LINE_DIAG, EDT_DIM_OPER_ADD, 1, 0, nullptr, 0, 0, 0, 0,
+                                     nullptr, &f);
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(st, E_OK);
+    EXPECT_EQ(F_IND(&f), 2);
+    EXPECT_EQ(f.f.pad.x, (int)(1.5 * U));
+    EXPECT_EQ(f.f.pad.y, 2 * U);
+    dml_f_struc layer_pad{};
+    ASSERT_EQ(dml__f_get(top, 2, &layer_pad, __FILE__, __LINE__), E_OK);
+    EXPECT_EQ(layer_pad.f.pad.x, 2 * U) << "the layer is not changed";
+}
+
+TEST_F(DimElem, two_sources_must_be_lines)
+{
+    edt_dim_struc &d = edt()->g.dim;
+    d.src_type = EDT_DIM_ELEM_LINE, d.src_ind = 0;
+    d.src2_type = EDT_DIM_ELEM_PAD, d.src2_ind = 1;
+    dml_f_struc l1{}, l2{};
+    EXPECT_EQ(edt__dim_get_src_lines(edt_num, relid, &l1, &l2), EDT_DIM_STATUS_NOT_LINE);
+    d.src_ind = d.src2_ind = -1;
+}
+
+TEST_F(DimElem, element_names)
+{
+    ASSERT_EQ(dml__fatr_set_extended(top, 1, 7), E_OK); /* pad 1 is extension point 7 */
+    ASSERT_EQ(dml__fatr_set_extended(top, 0, 8), E_OK); /* line 0 is extension line 8 */
+    struct {
+        const char *text;
+        int kind, ind;
+    } cases[] = {
+        {"F1", EDT_DIM_ELEM_LINE, 0},
+        {"f3", EDT_DIM_ELEM_PAD, 2},
+        {"F4", EDT_DIM_ELEM_CIRCLE, 3},
+        {"F5", -9, -1},  /* a surface */
+        {"F99", -9, -1}, /* no such feature */
+        {"p7", EDT_DIM_ELEM_POINT, 1},
+        {"P7", EDT_DIM_ELEM_POINT, 1},
+        {"L7", -9, -1}, /* 7 is a pad, no line */
+        {"l8", EDT_DIM_ELEM_EXT_LINE, 0},
+        {"P8", -9, -1},
+        {"12", -9, -1},
+        {"", -9, -1},
+        {"X1", -9, -1},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        int kind = -9, ind = 5;
+        ASSERT_EQ(edt__dim_parse_elem(top, c.text, &kind, &ind), E_OK);
+        EXPECT_EQ(kind, c.kind);
+        EXPECT_EQ(ind, c.ind);
+    }
+    ASSERT_EQ(dml__fatr_set_extended(top, 1, DML_ATR_EXTENDED_NONE), E_OK);
+    ASSERT_EQ(dml__fatr_set_extended(top, 0, DML_ATR_EXTENDED_NONE), E_OK);
+}
+
+TEST(edt_dim_fields, font_choices_of_the_parameters_form)
+{
+    struct {
+        const char *font;
+        int c[4];
+    } cases[] = {
+        {".tmr10", {0, 0, 0, 0}},
+        {"cbr12", {2, 1, 0, 1}},
+        {"hmi24", {1, 0, 1, 4}},
+        {"xbr13", {-1, 1, 0, -1}},
+        {"", {-1, -1, -1, -1}},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.font);
+        int got[4] = {9, 9, 9, 9};
+        edt__dim_font_choices(c.font, got);
+        for (int i = 0; i < 4; i++)
+            EXPECT_EQ(got[i], c.c[i]) << i;
+    }
+}
+
+TEST(edt_dim_fields, sincos_and_rotate)
+{
+    double s = 0, c = 0, d = 0;
+    ASSERT_EQ(edt__dim_sincos(&s, &c, &d, 0, 0, 3, 4), E_OK);
+    EXPECT_DOUBLE_EQ(d, 5);
+    EXPECT_DOUBLE_EQ(s, 0.6);
+    EXPECT_DOUBLE_EQ(c, 0.8);
+    ASSERT_EQ(edt__dim_sincos(&s, &c, &d, 1, 1, 1, 1), E_OK);
+    EXPECT_EQ(s, 0);
+    EXPECT_EQ(c, 1);
+    double x = 10, y = 0;
+    ASSERT_EQ(edt__dim_rotate(&x, &y, 0, 0, 1, 0), E_OK); /* sina 1: a quarter turn clockwise */
+    EXPECT_NEAR(x, 0, 1e-9);
+    EXPECT_NEAR(y, -10, 1e-9);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(edt__dim_rotate(nullptr, &y, 0, 0, 1, 0), EDT_DIM_STATUS_GEOM);
+    testing::internal::GetCapturedStderr();
+}
+
+} // namespace
