@@ -699,5 +699,6 @@ int edt__dim_marked(void)
 int edt__dim_display_changed(int edt_num, int)
 {
     GEN_RAISE(edt__gdisp_draw_items(edt_num));
+    GEN_RAISE(edt__dim_popup_refresh(edt_num, 0));
     return E_OK;
 }

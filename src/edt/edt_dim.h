@@ -169,5 +169,7 @@ int edt__dim_draw_arrow(int edt_num, int gd, int mode, int rb, double tip_x, dou
                         double w2_x, double w2_y, int full);
 
 #include "edt_dim_elem.h"
+/* The Dimensions Popup, its preview and element choice. */
+#include "edt_dim_popup.h"
 
 #endif
