@@ -241,6 +241,54 @@ TEST_F(DimElem, slot_of_the_second_type_corners_sides_and_half_circles)
               EDT_DIM_STATUS_SLOT_SPECIAL);
 }
 
+TEST_F(DimElem, slots_of_two_lines_and_two_circles)
+{
+    const edt_dim_src_struc src{1000, 2000, EDT_DIM_ELEM_POINT, -1};
+    struct {
+        const char *id;
+        int slottype, a, b, c, d;
+        bool horizontal;
+        int line_at[2];      /* y of horizontal lines, x of vertical ones */
+        int centre[2][2];    /* the circles' centres */
+        int radius;
+    } cases[] = {
+        {"first type: horizontal", 0, 500, 3000, 0, 0, true, {2500, 1500}, {{4000, 2000}, {-2000, 2000}}, 500},
+        {"third type: vertical", 2, 500, 3000, 0, 0, false, {500, 1500}, {{1000, 5000}, {1000, -1000}}, 500},
+        {"fifth type: about C = source + (c, d)", 4, 601, 3001, 100, 200, true, {2500, 1899},
+         {{2600, 2200}, {-401, 2200}}, 300},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        dml_f_struc e[4] = {}, m[4] = {};
+        testing::internal::CaptureStderr();
+        const int st = edt__dim_slot_elems(edt_num, relid, &src, -1, -1, 1, 0, c.slottype, c.a, c.b, c.c, c.d, e, m);
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(st, E_OK);
+        for (int i = 0; i < 2; i++) {
+            ASSERT_EQ(F_TYPE(&e[i]), DML_F_TYPE_LINE);
+            EXPECT_NEAR(length(e[i]), LONG, 1);
+            if (c.horizontal) {
+                EXPECT_EQ(e[i].f.line.ys, c.line_at[i]);
+                EXPECT_EQ(e[i].f.line.ye, c.line_at[i]);
+            } else {
+                EXPECT_EQ(e[i].f.line.xs, c.line_at[i]);
+                EXPECT_EQ(e[i].f.line.xe, c.line_at[i]);
+            }
+            const dml_f_struc &a = e[2 + i];
+            ASSERT_EQ(F_TYPE(&a), DML_F_TYPE_ARC);
+            EXPECT_EQ(a.f.arc.xc, c.centre[i][0]);
+            EXPECT_EQ(a.f.arc.yc, c.centre[i][1]);
+            EXPECT_NEAR(std::hypot((double)a.f.arc.xs - a.f.arc.xc, (double)a.f.arc.ys - a.f.arc.yc), c.radius, 2)
+                << "start truncated towards zero";
+        }
+        if (c.slottype == 4) {
+            ASSERT_EQ(F_TYPE(&m[0]), DML_F_TYPE_PAD);
+            EXPECT_EQ(m[0].f.pad.x, 1100);
+            EXPECT_EQ(m[0].f.pad.y, 2200);
+        }
+    }
+}
+
 TEST_F(DimElem, arc_refit)
 {
     /* an arc of radius 1,000 about the origin from (1000, 0) to (0, 1000), ccw */
@@ -306,6 +354,27 @@ TEST_F(DimElem, two_sources_must_be_lines)
     dml_f_struc l1{}, l2{};
     EXPECT_EQ(edt__dim_get_src_lines(edt_num, relid, &l1, &l2), EDT_DIM_STATUS_NOT_LINE);
     d.src_ind = d.src2_ind = -1;
+}
+
+TEST_F(DimElem, a_new_point_between_two_source_lines)
+{
+    /* line 0 along y 0.5 and a vertical line at x 3 added for the test */
+    dml_f_struc v{};
+    F_SET_TYPE(&v, DML_F_TYPE_LINE);
+    v.f.line = {3 * U, 0, 3 * U, 2 * U};
+    int vind = -1;
+    ASSERT_EQ(dml__f_add(top, &v, &vind, nullptr), E_OK);
+    const edt_dim_src_struc s1{0, 0, EDT_DIM_ELEM_LINE, 0}, s2{0, 0, EDT_DIM_ELEM_LINE, vind};
+    dml_f_struc f{};
+    testing::internal::CaptureStderr();
+    const int st = edt__dim_new_elem(edt_num, relid, &s1, DML_REL_MODE_ALL, EDT_DIM_ELEM_POINT, -1, DML_REL_MODE_ALL,
+                                     -1, -1, 0, 1, 0, U / 4, 0, 0, 0, nullptr, 1, &s2, DML_REL_MODE_ALL, -U / 2, 0,
+                                     &f);
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(st, E_OK);
+    EXPECT_EQ(f.f.pad.x, (int)(2.5 * U));
+    EXPECT_EQ(f.f.pad.y, (int)(0.75 * U));
+    ASSERT_EQ(dml__f_delete(top, vind, 1, 2, nullptr), E_OK);
 }
 
 TEST_F(DimElem, element_names)
