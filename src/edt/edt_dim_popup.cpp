@@ -639,7 +639,8 @@ int layout_do(int edt_num, int pd, const edt_dim_struc &dim)
         whole_line = line == 1;
     }
     const unsigned char all3[3] = {1, 1, 1}, first3[3] = {1, 0, 0};
-    GEN_RAISE(s.options(is_new ? "dst_mode_new" : "dst_mode_old", whole_line ? first3 : all3, 3));
+    const unsigned char *ends = whole_line ? first3 : all3;
+    GEN_RAISE(s.options(is_new ? "dst_mode_new" : "dst_mode_old", ends, 3));
     /* 5, 6 */
     GEN_RAISE(s.show("dst_e", true));
     GEN_RAISE(s.show("dst_label", true));
@@ -679,6 +680,9 @@ int layout_do(int edt_num, int pd, const edt_dim_struc &dim)
         GEN_RAISE(s.enable("dst_text", add));
         GEN_RAISE(s.enable("dst_mode_old", add));
         GEN_RAISE(s.enable("dst_mode_new", add));
+        /* enabling the element leaves the ends greyed above as they were */
+        if (add)
+            GEN_RAISE(s.options("dst_mode_old", ends, 3));
         GEN_RAISE(s.show("inner_arc", !change && T == EDT_DIM_ELEM_CIRCLE && dim.dst_ind != -1 && dim.dst_mode != 0));
     }
     /* 9 */
