@@ -452,8 +452,13 @@ int edt__dim_draw_ext_point(int edt_num, int gd, const dml_f_struc *f, int mode,
     const int x = f->f.pad.x, y = f->f.pad.y;
     GEN_RAISE(put_line(t, x - d, y + d, x + d, y - d, 0, 1));
     GEN_RAISE(put_line(t, x - d, y - d, x + d, y + d, 0, 1));
-    int num = 0;
-    GEN_RAISE(dml__rel_f_ext_num(lyrid, F_IND(f), &num));
+    /* a point of the construction preview (a new point, a bare point or a
+     * feature without a number) shows its cross only */
+    int num = DML_ATR_EXTENDED_NONE;
+    if (F_IND(f) >= 0)
+        GEN_RAISE(dml__fatr_get_extended(lyrid, F_IND(f), &num));
+    if (num == DML_ATR_EXTENDED_NONE || num == DML_ATR_EXTENDED_HIDE)
+        return E_OK;
     char label[32];
     std::snprintf(label, sizeof(label), "P%d", num);
     edt_rb_text_struc tx{x + d, y, 0, 1, label, small ? "cbr10" : "cbr14"}; /* transparent over the plane */
@@ -493,8 +498,13 @@ int edt__dim_draw_ext_line(int edt_num, int gd, const dml_f_struc *f, int mode, 
         return E_OK;
     GEN_RAISE(put_line(t, (int)pts[0], (int)pts[1], (int)pts[2], (int)pts[3], 2, 3));
 
-    int num = 0;
-    GEN_RAISE(dml__rel_f_ext_num(lyrid, F_IND(f), &num));
+    /* a line of the construction preview (a new line or a feature without
+     * a number) shows its line only */
+    int num = DML_ATR_EXTENDED_NONE;
+    if (F_IND(f) >= 0)
+        GEN_RAISE(dml__fatr_get_extended(lyrid, F_IND(f), &num));
+    if (num == DML_ATR_EXTENDED_NONE || num == DML_ATR_EXTENDED_HIDE)
+        return E_OK;
     char label[32];
     std::snprintf(label, sizeof(label), "L%d", num);
     const double ddx = (double)x2 - x1, ddy = (double)y2 - y1;
@@ -699,5 +709,6 @@ int edt__dim_marked(void)
 int edt__dim_display_changed(int edt_num, int)
 {
     GEN_RAISE(edt__gdisp_draw_items(edt_num));
+    GEN_RAISE(edt__dim_popup_refresh(edt_num, 0));
     return E_OK;
 }

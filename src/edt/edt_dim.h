@@ -168,4 +168,8 @@ int edt__dim_draw_ang(int edt_num, int gd, int mode, int ang_x, int ang_y, doubl
 int edt__dim_draw_arrow(int edt_num, int gd, int mode, int rb, double tip_x, double tip_y, double w1_x, double w1_y,
                         double w2_x, double w2_y, int full);
 
+#include "edt_dim_elem.h"
+/* The Dimensions Popup, its preview and element choice. */
+#include "edt_dim_popup.h"
+
 #endif

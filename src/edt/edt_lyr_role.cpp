@@ -134,7 +134,7 @@ int edt__lyr_work_layer(int edt_num, int lyrid)
     GEN_RAISE(edt__lyr_fhist_refresh_all(edt_num));
     GEN_RAISE(edt__lyr_lhist_refresh_all(edt_num));
     GEN_RAISE(edt__lyr_shist_refresh_all(edt_num));
-    GEN_RAISE(edt__dim_reset_picks(edt_num));
+    GEN_RAISE(edt__dim_reset_refs(edt_num));
     return E_OK;
 }
 

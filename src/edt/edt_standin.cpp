@@ -139,11 +139,6 @@ int edt__fselect_menu_action(int edt_num, int action)
     return E_OK;
 }
 
-int edt__dim_open_popup(int edt_num)
-{
-    note("dim_open_popup %d", edt_num);
-    return E_OK;
-}
 
 int edt__stp_popup(int edt_num, const char *which, int arg)
 {
@@ -197,7 +192,6 @@ EDT_NOTE_1(edt__lyr_shist_refresh_all, "shist_refresh_all")
 EDT_NOTE_1(edt__lyr_lhist_refresh_all, "lhist_refresh_all")
 EDT_NOTE_1(edt__lyr_text_refresh_all, "text_refresh_all")
 EDT_NOTE_1(edt__fsingle_work_changed, "fsingle_work_changed")
-EDT_NOTE_1(edt__dim_reset_picks, "dim_reset_picks")
 EDT_NOTE_2(edt__lyr_fhist_refresh, "fhist_refresh")
 EDT_NOTE_2(edt__lyr_lhist_refresh, "lhist_refresh")
 EDT_NOTE_2(edt__lyr_shist_refresh, "shist_refresh")
@@ -278,3 +272,58 @@ int edt__eda_side_lyr(int edt_num, int stpid, int lyrid, int *eda_lyr_p)
 /* ---- components of later work ---- */
 
 
+
+/* ---- the dimension tool's mouse state, commands, point connections and
+ * parameters popup: the popup's calls recorded ---- */
+
+#define EDT_SI_DIM(rtn)                                                                            \
+    int rtn(int edt_num)                                                                           \
+    {                                                                                              \
+        note(#rtn " %d", edt_num);                                                                 \
+        return E_OK;                                                                               \
+    }
+
+EDT_SI_DIM(edt__dim_enter_mouse_state)
+EDT_SI_DIM(edt__dim_prompt)
+EDT_SI_DIM(edt__dim_pointer_shape)
+EDT_SI_DIM(edt__dim_creext)
+EDT_SI_DIM(edt__dim_add)
+EDT_SI_DIM(edt__dim_change)
+EDT_SI_DIM(edt__dim_delete)
+
+int edt__dim_p2p_reset(void)
+{
+    note("edt__dim_p2p_reset");
+    return E_OK;
+}
+
+int edt__dim_p2p_execute(int edt_num, int page)
+{
+    note("edt__dim_p2p_execute %d %d", edt_num, page);
+    return E_OK;
+}
+
+int edt__dim_pad_place(int edt_num, int relid, int x, int y, int turn_only, dml_f_struc *, int sym_lyrid, int undo_id,
+                       void *)
+{
+    note("edt__dim_pad_place %d %d %d %d %d %d %d", edt_num, relid, x, y, turn_only, sym_lyrid, undo_id);
+    return E_OK;
+}
+
+int edt__lyr_del_dims(int edt_num, int lyrid)
+{
+    note("edt__lyr_del_dims %d %d", edt_num, lyrid);
+    return E_OK;
+}
+
+#define EDT_SI_DIM_CB(rtn)                                                                         \
+    int rtn(int pd, const char *name, gui_page_resp_struc *resp)                                   \
+    {                                                                                              \
+        note(#rtn " %d %s %d", pd, name ? name : "", resp ? resp->client_data : -1);               \
+        return E_OK;                                                                               \
+    }
+
+EDT_SI_DIM_CB(edt__dim_p2p_mode_cb)
+EDT_SI_DIM_CB(edt__dim_p2p_range_cb)
+EDT_SI_DIM_CB(edt__dim_grp_params_cb)
+EDT_SI_DIM_CB(edt__dim_grp_place_cb)

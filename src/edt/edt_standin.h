@@ -32,7 +32,6 @@ int edt__ffilter_ref_layer_ids(int edt_num, const char *layers, int read, int *i
 int edt__fsingle_work_changed(int edt_num);
 int edt__eda_outlines_shown(int edt_num, int *shown);
 int edt__eda_outline_mode(int edt_num, int *mode);
-int edt__dim_reset_picks(int edt_num);
 
 /* ---- edt_ffilter, edt_fselect, edt_fatr: filters and selection (stand-in) ---- */
 
@@ -66,12 +65,32 @@ int edt__stp_profile_options_popup(int edt_num);
 
 int edt__fatr_popup_open(int edt_num);
 int edt__fselect_menu_action(int edt_num, int action);
-int edt__dim_open_popup(int edt_num);
 int edt__stp_popup(int edt_num, const char *which, int arg);
 int edt__stp_profile_popup(int edt_num, int a, int b);
 int edt__lyr_popup(int edt_num, const char *which, int arg);
 int edt__lyr_reread_ask(int edt_num, int lyrid);
 int edt__hmap_weight_density_menu(int edt_num);
+
+/* ---- the dimension tool's mouse state, commands, point connections and
+ * parameters popup (stand-in until they are built): each records its call ---- */
+
+int edt__dim_enter_mouse_state(int edt_num);
+int edt__dim_prompt(int edt_num);
+int edt__dim_pointer_shape(int edt_num);
+int edt__dim_creext(int edt_num);
+int edt__dim_add(int edt_num);
+int edt__dim_change(int edt_num);
+int edt__dim_delete(int edt_num);
+int edt__dim_p2p_reset(void);
+int edt__dim_p2p_execute(int edt_num, int page);
+int edt__dim_pad_place(int edt_num, int relid, int x, int y, int turn_only, dml_f_struc *pad, int sym_lyrid,
+                       int undo_id, void *check);
+int edt__lyr_del_dims(int edt_num, int lyrid);
+/* Page routines of the connection form and of the group form's buttons. */
+int edt__dim_p2p_mode_cb(int pd, const char *name, struct gui_page_resp_struc *resp);
+int edt__dim_p2p_range_cb(int pd, const char *name, struct gui_page_resp_struc *resp);
+int edt__dim_grp_params_cb(int pd, const char *name, struct gui_page_resp_struc *resp);
+int edt__dim_grp_place_cb(int pd, const char *name, struct gui_page_resp_struc *resp);
 
 /* ---- stand-ins: the calls they received, for tests ---- */
 

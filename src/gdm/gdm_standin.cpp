@@ -182,3 +182,46 @@ int gdm__fhist_standin_turn_off(int page)
     GEN_RAISE(r->off(r->edt_num, r->lyrid));
     return E_OK;
 }
+
+/* ---- the Symbol Selection popup, until it is built: page numbers from
+ * 2,000,000, the calls recorded ---- */
+
+namespace {
+struct fsym_sel_rec {
+    int client;
+    int (*select_rtn)(const char *, int);
+};
+std::vector<fsym_sel_rec> fsym_sels;
+} // namespace
+
+int gdm__fsym_sel_popup_open(int parent_pd, const char *parent_name, int jobid, int x, int y, int units, int client,
+                             int (*select_rtn)(const char *name, int client), int (*close_rtn)(int client),
+                             int *page_p)
+{
+    (void)close_rtn;
+    GEN_ASSERT(L_PTR(page_p), 160001);
+    fsym_sels.push_back({client, select_rtn});
+    *page_p = 2000000 + (int)fsym_sels.size() - 1;
+    char buf[200];
+    std::snprintf(buf, sizeof(buf), "fsym_sel_open %d %s %d %d %d %d %d;", parent_pd,
+                  parent_name ? parent_name : "", jobid, x, y, units, client);
+    trail += buf;
+    return E_OK;
+}
+
+int gdm__fsym_sel_popup_set_symbol(int page, const char *name)
+{
+    char buf[300];
+    std::snprintf(buf, sizeof(buf), "fsym_sel_set %d %s;", page, name ? name : "");
+    trail += buf;
+    return E_OK;
+}
+
+int gdm__fsym_sel_standin_choose(int page, const char *name)
+{
+    const int k = page - 2000000;
+    GEN_ASSERT(k >= 0 && k < (int)fsym_sels.size(), 160001);
+    if (fsym_sels[k].select_rtn)
+        GEN_RAISE(fsym_sels[k].select_rtn(name, fsym_sels[k].client));
+    return E_OK;
+}

@@ -1209,6 +1209,9 @@ int gui__page_get_option(int pd, const char *name, int *index_p);
 int gui__page_get_option_text(int pd, const char *name, char **text_p);
 int gui__page_get_resp_opt(const gui_page_resp_struc *resp, int mask, int *value_p);
 int gui__page_show_option_buttons(int pd, const char *name, const gui_page_opt_show_struc *opt);
+/* Enables or greys each option button of an option element (opt->num must be
+ * its number of options). */
+int gui__page_set_opt_sensitivity(int pd, const char *name, const gui_page_opt_show_struc *opt);
 int gui__page_set_combo_items(int pd, const char *name, const char *const *texts, int count);
 int gui__page_get_option_button(void **button_p, int pd, const char *name, int index);
 int gui__page_set_option_button_values(int pd, const char *name, int index, const gui_page_res_struc *res, int count);

@@ -501,6 +501,20 @@ int gui__page_show_option_buttons(int pd, const char *name, const gui_page_opt_s
     return E_OK;
 }
 
+int gui__page_set_opt_sensitivity(int pd, const char *name, const gui_page_opt_show_struc *opt)
+{
+    NO_DISPLAY_OK;
+    ELEMENT(ep, pd, name);
+    GEN_ASSERT(ep->type == GUI_PAGE_E_OPTION, GUI_PAGE_STATUS_ARG);
+    GEN_ASSERT(L_PTR(opt), GUI_PAGE_STATUS_ARG);
+    if (ep->ext.opt.mode == 2)
+        return E_OK;
+    GEN_ASSERT(opt->num == ep->ext.opt.num_b, GUI_PAGE_STATUS_ARG);
+    for (int i = 0; i < opt->num && i < MAX_OPT_W; i++)
+        gui__qt_set_sensitive(ep->ext.opt.buttons[i], opt->state[i] ? 1 : 0);
+    return E_OK;
+}
+
 int gui__page_set_combo_items(int pd, const char *name, const char *const *texts, int count)
 {
     NO_DISPLAY_OK;
