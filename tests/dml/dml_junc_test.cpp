@@ -107,7 +107,7 @@ TEST_F(DmlJunc, move_calc_in_both_modes)
 
 TEST_F(DmlJunc, move_calc_refuses_what_it_cannot_move)
 {
-    int m = line(0, 0, 800, 0), s = line(0, -3000, 0, 0), par = line(800, 0, 1800, 0);
+    int m = line(0, 0, 800, 0), s = line(-1000, -1000, 0, 0), par = line(800, 0, 1800, 0);
     int p = add_raw(top, dml_test_pad(5, 5, 2540));
     struct {
         const char *id;
@@ -129,7 +129,8 @@ TEST_F(DmlJunc, move_calc_refuses_what_it_cannot_move)
 }
 
 /* A middle line from (0, 0) to (len, 0) with vertical neighbours whose
- * ends lie gap below its ends. */
+ * ends lie gap below its ends; the lookups reach 100 units, so each end
+ * meets only its own neighbour. */
 TEST_F(DmlJunc, the_joint_tolerance_follows_the_lengths)
 {
     struct {
@@ -151,7 +152,7 @@ TEST_F(DmlJunc, the_joint_tolerance_follows_the_lengths)
         int e = line(c.len, -c.gap, c.len, -3000);
         int found = -1, sj = 0, ej = 0;
         dml_f_struc ms, ss, es;
-        ASSERT_EQ(dml__junc_find_triplet(top, 1024, m, &ms, &ss, &es, &sj, &ej, 0, &found), E_OK);
+        ASSERT_EQ(dml__junc_find_triplet(top, 100, m, &ms, &ss, &es, &sj, &ej, 1, &found), E_OK);
         EXPECT_EQ(found, c.found);
         if (c.found) {
             EXPECT_EQ(F_IND(&ss), s);

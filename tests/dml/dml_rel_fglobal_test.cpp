@@ -76,8 +76,9 @@ protected:
     {
         int id = NULL_DID;
         EXPECT_EQ(dml__rel_lyr_relid(lyrid, &id), E_OK);
-        if (id == NULL_DID)
+        if (id == NULL_DID) {
             EXPECT_EQ(dml__data_create(DML_ENT_TYPE_REL, "relation", lyrid, 0, &id), E_OK);
+        }
         return id;
     }
     rel *rec(int lyrid) { return (rel *)dml_table[rel_of(lyrid)].ptr.any; }
@@ -347,11 +348,12 @@ TEST_F(DmlRelFglobal, the_anchor_copy_and_the_new_indices)
 TEST_F(DmlRelFglobal, layers_without_relations_copy_and_transform)
 {
     int bare = NULL_DID;
-    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_LYR, "bare", sym1, 0, &bare), E_OK);
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_LYR, "bare", pcb, 0, &bare), E_OK);
     int relid = NULL_DID;
     ASSERT_EQ(dml__rel_lyr_relid(bare, &relid), E_OK);
-    if (relid != NULL_DID)
+    if (relid != NULL_DID) {
         ASSERT_EQ(dml__data_delete_no_record(relid), E_OK);
+    }
     dml_table[bare].is_read = 1;
     line(top, 0, 0, 500000, 0);
     pad(top, 0, 300000);
