@@ -1181,6 +1181,7 @@ int dml__lpd_free_struc(dml_lpd_struc *lpd);
 #include "dml_f_ops2.h"
 #include "dml_f_edit.h"
 #include "dml_rel.h"
+#include "dml_junc.h"
 #include "dml_int.h"
 #include "dml_eda.h"
 #include "dml_smd.h"

@@ -145,7 +145,8 @@ static int dml_fglobal_chains_reverse(int lyrid, const std::vector<int> &chains,
 
 /* dml__fglobal_delete
  *     flag 1 deletes every picked feature, 0 undeletes; count: features
- *     visited. */
+ *     visited. The deletes leave the relations alone one by one; after the
+ *     loop the relations that name a deleted feature are given up. */
 int dml__fglobal_delete(int lyrid, int mode, const void *sel, int flag, int *count_p, dml_f_online_struc *online)
 {
     GEN_ASSERT(IS_LYR (lyrid), DML_FGLOBAL_STATUS_ARG);
@@ -153,14 +154,22 @@ int dml__fglobal_delete(int lyrid, int mode, const void *sel, int flag, int *cou
     dml_fglobal_walk w;
     GEN_RAISE(dml_fglobal_walk_init(&w, lyrid, mode, sel));
     int count = 0, ind = -1, status = E_OK;
+    bool stopped = false;
     while (dml_fglobal_walk_next_ind(&w, &ind, &status)) {
-        GEN_RAISE(dml__f_delete(lyrid, ind, flag, 2, online));
+        status = dml__f_delete(lyrid, ind, flag, 2, online);
+        if (status != E_OK)
+            break;
         count++;
-        if (dml_fglobal_stop(online))
-            return E_OK;
+        if ((stopped = dml_fglobal_stop(online)))
+            break;
+    }
+    if (flag && count > 0) {
+        int drop = dml__rel_lyr_drop_deleted(lyrid);
+        if (status == E_OK)
+            status = drop;
     }
     GEN_RAISE(status);
-    if (L_PTR(count_p))
+    if (L_PTR(count_p) && !stopped)
         *count_p = count;
     return E_OK;
 }

@@ -169,19 +169,6 @@ int dml__fglobal_delete_list(int lyrid, int mode, const ind_str *list, int keep_
 
 /* ---- Callees of later work (stand-ins in dml_standin.cpp) ---- */
 
-/* dml_rel: the relation hooks of copies, transforms and changes keep no
- * relations yet; each does nothing. */
-int dml__rel_copy_begin(int d_lyrid, const mat_trans_struc *trans);
-int dml__rel_copy_add(int s_relid, int s_ind, int d_relid, int d_ind);
-int dml__rel_copy_end(void);
-int dml__rel_trans_begin(const mat_trans_struc *trans);
-int dml__rel_trans_add(int relid, int f_ind);
-int dml__rel_trans_end(int flag);
-int dml__rel_change_begin(const dml_f_change_struc *change);
-int dml__rel_change_add(int relid, int f_ind);
-int dml__rel_change_end(int flag);
-int dml__rel_extended_renumber(int lyrid, int last_ind);
-
 /* dml_fcb (a full-system stub): a feature deletion announced to the layer's
  * connectivity buffer. */
 int dml__fcb_next_del_quick(int lyrid);

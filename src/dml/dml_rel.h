@@ -15,6 +15,7 @@
 #define JOX_DML_REL_H
 
 #define DML_REL_STATUS_ARG 226001     /* failed precondition, or a relation that fails its check */
+#define DML_REL_STATUS_ALLOC 226002    /* a list of a layer-wide operation could not grow */
 #define DML_REL_STATUS_NOCROSS 226003  /* the offset lines that should hold a point do not cross */
 #define DML_REL_STATUS_CONTRA 226004   /* a new dimension contradicts the dimensions of its feature */
 #define DML_REL_STATUS_CORNER 226005   /* a new dimension onto the corner feature of a joint */
@@ -210,5 +211,52 @@ int dml__rel_set_confirm(uint8_t on);
 int dml__rel_break(int relid, int lyrid, int f_ind, int moved_end, int new_ind);
 int dml__rel_f_change(int lyrid, int f_ind, const dml_f_struc *f, int flag, int deleted, int rel_mode);
 int dml__rel_renumber(int relid, const ind_str *old_ind, const ind_str *new_ind);
+
+/* ---- dml_rel_fglobal: relations through layer-wide feature operations ---- */
+
+/* Each layer-wide copy, transform or change brackets its feature loop with
+ * begin, one add per feature written and end; end carries the relations
+ * over in one pass. A layer without a relation entity (-1) holds no
+ * relations: its features are passed over. One sequence of each kind at a
+ * time; the last copy's pairs stay readable until the next copy begins. */
+int dml__rel_copy_begin(int d_lyrid, const mat_trans_struc *trans);
+int dml__rel_copy_add(int s_relid, int s_ind, int d_relid, int d_ind);
+int dml__rel_copy_end(void);
+/* After a copy into a layer that held features up to last_ind: the copied
+ * extension numbers continue after the layer's own, keeping their spacing. */
+int dml__rel_extended_renumber(int lyrid, int last_ind);
+/* The copy of the source layer's anchor pad in the last copy (-1: none). */
+int dml__rel_fcopy_anchor(int *ind_p);
+/* Initialises the list and appends the index of every copy of the last
+ * copy, in copy order; the caller frees it with dml__f_ind_str_free. */
+int dml__rel_fcopy_new_inds(ind_str *inds);
+int dml__rel_trans_begin(const mat_trans_struc *trans);
+int dml__rel_trans_add(int relid, int f_ind);
+int dml__rel_trans_end(int ignored);
+int dml__rel_change_begin(const dml_f_change_struc *change);
+int dml__rel_change_add(int relid, int f_ind);
+int dml__rel_change_end(int ignored);
+/* A dimension's offsets, angle, line type, outline mode and text positions
+ * under a transform or change record (none: unchanged), in place. */
+int dml__rel_dim_trans_apply(int relid, rel_elem *re, const mat_trans_struc *trans);
+int dml__rel_dim_chg_apply(int relid, rel_elem *re, const dml_f_change_struc *chg);
+/* Writes dx, dy, angle, linetype and the grp block of re into relation n. */
+int dml__rel_dim_store(int relid, int n, const rel_elem *re);
+/* Marks deleted every live relation that names a deleted feature of the
+ * layer (a layer-wide delete writes without the relation follow-up). */
+int dml__rel_lyr_drop_deleted(int lyrid);
+
+/* ---- dml_rel_apply: dimension application ---- */
+
+/* dml__rel_dim_move_dst
+ *     Applies the dimension re (number num) by replacing its destination
+ *     with new_dst in the relation-following mode: undo records under
+ *     undo_id for the editor undo_ctx first and, with solve, the relations
+ *     downstream marked before and the affected connections re-formed
+ *     after. The relation undo id is -1 again on every return. */
+int dml__rel_dim_move_dst(int relid, const rel_elem *re, int num, const dml_f_struc *new_dst, int solve,
+                          dml_f_online_struc *online, int undo_id, int undo_ctx);
+/* Sets driving and affected of relation num (below the count). */
+int dml__rel_set_driving(int relid, int num);
 
 #endif

@@ -162,24 +162,6 @@ int dml__hdinets_find_valid_rep(int stpid, int *repid_p, int *exists_p)
     return E_OK;
 }
 
-/* ---- Relation hooks of later work ---- */
-
-/* dml_rel: copies, transforms and changes keep no relations yet. */
-int dml__rel_copy_begin(int d_lyrid, const mat_trans_struc *trans) { (void)d_lyrid, (void)trans; return E_OK; }
-int dml__rel_copy_add(int s_relid, int s_ind, int d_relid, int d_ind)
-{
-    (void)s_relid, (void)s_ind, (void)d_relid, (void)d_ind;
-    return E_OK;
-}
-int dml__rel_copy_end(void) { return E_OK; }
-int dml__rel_trans_begin(const mat_trans_struc *trans) { (void)trans; return E_OK; }
-int dml__rel_trans_add(int relid, int f_ind) { (void)relid, (void)f_ind; return E_OK; }
-int dml__rel_trans_end(int flag) { (void)flag; return E_OK; }
-int dml__rel_change_begin(const dml_f_change_struc *change) { (void)change; return E_OK; }
-int dml__rel_change_add(int relid, int f_ind) { (void)relid, (void)f_ind; return E_OK; }
-int dml__rel_change_end(int flag) { (void)flag; return E_OK; }
-int dml__rel_extended_renumber(int lyrid, int last_ind) { (void)lyrid, (void)last_ind; return E_OK; }
-
 /* dml_eda: after a change of the board layers an EDA's links are brought
  * up to date by rebuilding its point backs. */
 int dml__eda_refresh_fid_links(int edaid)
