@@ -41,7 +41,8 @@ static int edt_data_view(int edt_num, int *stpid_p, const mat_trans_struc **tran
     return E_OK;
 }
 
-/* Every word 0, then the ids, slots and slot order of a free record. */
+/* Every word 0, then the ids, slots, slot order and popup handles of a free
+ * record. */
 static void edt_reset(edt_struc *edt)
 {
     std::memset((void *)edt, 0, sizeof(*edt));
@@ -58,6 +59,7 @@ static void edt_reset(edt_struc *edt)
     }
     edt->max_disp_lyrs = 4;
     edt->lyrs_gd = edt->menu_lyr = edt->lf_num = edt->acts_lyr = -1;
+    edt->g.dim.page_num = edt->g.dim.grp_screen = edt->g.dim.sym_popup = -1; /* no dimension popups */
 }
 
 /* All records are free from the start; start-up resets them again. */

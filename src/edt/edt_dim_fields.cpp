@@ -279,7 +279,9 @@ int read_rest(int edt_num, edt_struc *edt, int lyrid, int relid)
         } else {
             dml__f_arr_free(&l1, 1);
             dml__f_arr_free(&l2, 1);
-            return E_OK; /* not two lines: the rest is not read */
+            if (st == EDT_DIM_STATUS_NOT_LINE)
+                return E_OK; /* not two lines: the rest is not read */
+            GEN_RAISE(st);
         }
     } else {
         GEN_RAISE(edt__dim_read_dist(edt_num, relid));

@@ -241,6 +241,54 @@ TEST_F(DimElem, slot_of_the_second_type_corners_sides_and_half_circles)
               EDT_DIM_STATUS_SLOT_SPECIAL);
 }
 
+TEST_F(DimElem, slots_of_two_lines_and_two_circles)
+{
+    const edt_dim_src_struc src{1000, 2000, EDT_DIM_ELEM_POINT, -1};
+    struct {
+        const char *id;
+        int slottype, a, b, c, d;
+        bool horizontal;
+        int line_at[2];      /* y of horizontal lines, x of vertical ones */
+        int centre[2][2];    /* the circles' centres */
+        int radius;
+    } cases[] = {
+        {"first type: horizontal", 0, 500, 3000, 0, 0, true, {2500, 1500}, {{4000, 2000}, {-2000, 2000}}, 500},
+        {"third type: vertical", 2, 500, 3000, 0, 0, false, {500, 1500}, {{1000, 5000}, {1000, -1000}}, 500},
+        {"fifth type: about C = source + (c, d)", 4, 601, 3001, 100, 200, true, {2500, 1899},
+         {{2600, 2200}, {-401, 2200}}, 300},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        dml_f_struc e[4] = {}, m[4] = {};
+        testing::internal::CaptureStderr();
+        const int st = edt__dim_slot_elems(edt_num, relid, &src, -1, -1, 1, 0, c.slottype, c.a, c.b, c.c, c.d, e, m);
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(st, E_OK);
+        for (int i = 0; i < 2; i++) {
+            ASSERT_EQ(F_TYPE(&e[i]), DML_F_TYPE_LINE);
+            EXPECT_NEAR(length(e[i]), LONG, 1);
+            if (c.horizontal) {
+                EXPECT_EQ(e[i].f.line.ys, c.line_at[i]);
+                EXPECT_EQ(e[i].f.line.ye, c.line_at[i]);
+            } else {
+                EXPECT_EQ(e[i].f.line.xs, c.line_at[i]);
+                EXPECT_EQ(e[i].f.line.xe, c.line_at[i]);
+            }
+            const dml_f_struc &a = e[2 + i];
+            ASSERT_EQ(F_TYPE(&a), DML_F_TYPE_ARC);
+            EXPECT_EQ(a.f.arc.xc, c.centre[i][0]);
+            EXPECT_EQ(a.f.arc.yc, c.centre[i][1]);
+            EXPECT_NEAR(std::hypot((double)a.f.arc.xs - a.f.arc.xc, (double)a.f.arc.ys - a.f.arc.yc), c.radius, 2)
+                << "start truncated towards zero";
+        }
+        if (c.slottype == 4) {
+            ASSERT_EQ(F_TYPE(&m[0]), DML_F_TYPE_PAD);
+            EXPECT_EQ(m[0].f.pad.x, 1100);
+            EXPECT_EQ(m[0].f.pad.y, 2200);
+        }
+    }
+}
+
 TEST_F(DimElem, arc_refit)
 {
     /* an arc of radius 1,000 about the origin from (1000, 0) to (0, 1000), ccw */
@@ -308,6 +356,27 @@ TEST_F(DimElem, two_sources_must_be_lines)
     d.src_ind = d.src2_ind = -1;
 }
 
+TEST_F(DimElem, a_new_point_between_two_source_lines)
+{
+    /* line 0 along y 0.5 and a vertical line at x 3 added for the test */
+    dml_f_struc v{};
+    F_SET_TYPE(&v, DML_F_TYPE_LINE);
+    v.f.line = {3 * U, 0, 3 * U, 2 * U};
+    int vind = -1;
+    ASSERT_EQ(dml__f_add(top, &v, &vind, nullptr), E_OK);
+    const edt_dim_src_struc s1{0, 0, EDT_DIM_ELEM_LINE, 0}, s2{0, 0, EDT_DIM_ELEM_LINE, vind};
+    dml_f_struc f{};
+    testing::internal::CaptureStderr();
+    const int st = edt__dim_new_elem(edt_num, relid, &s1, DML_REL_MODE_ALL, EDT_DIM_ELEM_POINT, -1, DML_REL_MODE_ALL,
+                                     -1, -1, 0, 1, 0, U / 4, 0, 0, 0, nullptr, 1, &s2, DML_REL_MODE_ALL, -U / 2, 0,
+                                     &f);
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(st, E_OK);
+    EXPECT_EQ(f.f.pad.x, (int)(2.5 * U));
+    EXPECT_EQ(f.f.pad.y, (int)(0.75 * U));
+    ASSERT_EQ(dml__f_delete(top, vind, 1, 2, nullptr), E_OK);
+}
+
 TEST_F(DimElem, element_names)
 {
     ASSERT_EQ(dml__fatr_set_extended(top, 1, 7), E_OK); /* pad 1 is extension point 7 */
@@ -339,6 +408,276 @@ TEST_F(DimElem, element_names)
     }
     ASSERT_EQ(dml__fatr_set_extended(top, 1, DML_ATR_EXTENDED_NONE), E_OK);
     ASSERT_EQ(dml__fatr_set_extended(top, 0, DML_ATR_EXTENDED_NONE), E_OK);
+}
+
+/* The Dimensions Popup opened on the editor, its fields set as a user
+ * would type and choose them. */
+class DimFields : public DimElem
+{
+protected:
+    int pd = -1;
+
+    void SetUp() override
+    {
+        DimElem::SetUp();
+        testing::internal::CaptureStderr();
+        const int st = edt__dim_open_popup(edt_num);
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(st, E_OK);
+        pd = edt()->g.dim.page_num;
+        ASSERT_GE(pd, 0);
+    }
+    void TearDown() override
+    {
+        if (edt__data_rec(edt_num))
+            edt__dim_close_popup(edt_num);
+        DimElem::TearDown();
+    }
+    void text(const char *name, const char *t)
+    {
+        ASSERT_EQ(gui__page_set_text(pd, name, t), E_OK) << name;
+    }
+    void choose(const char *name, int opt)
+    {
+        ASSERT_EQ(gui__page_set_options(pd, name, &opt, 1), E_OK) << name;
+    }
+    std::string text_of(const char *name)
+    {
+        char buf[256] = "";
+        EXPECT_EQ(gui__page_get_text(pd, name, buf, 255), E_OK) << name;
+        return buf;
+    }
+    int option_of(const char *name)
+    {
+        int v = -1;
+        EXPECT_EQ(gui__page_get_option(pd, name, &v), E_OK) << name;
+        return v;
+    }
+    int read()
+    {
+        testing::internal::CaptureStderr();
+        const int st = edt__dim_read_popup(edt_num);
+        testing::internal::GetCapturedStderr();
+        return st;
+    }
+    int size_of(const char *name)
+    {
+        int v = 0;
+        EXPECT_EQ(edt__size_from_s_inchmm(edt_num, text_of(name).c_str(), 1, &v), E_OK) << name;
+        return v;
+    }
+};
+
+TEST_F(DimFields, source_names_read_by_operation)
+{
+    ASSERT_EQ(dml__fatr_set_extended(top, 1, 7), E_OK);
+    struct {
+        const char *id;
+        int oper;
+        const char *src;
+        int type, ind;
+    } cases[] = {
+        {"create point reads no source", EDT_DIM_OPER_CREPNT, "F1", -1, -1},
+        {"add: a line", EDT_DIM_OPER_ADD, "F1", EDT_DIM_ELEM_LINE, 0},
+        {"add: extension point in lower case", EDT_DIM_OPER_ADD, "p7", EDT_DIM_ELEM_POINT, 1},
+        {"add: L7 names no line", EDT_DIM_OPER_ADD, "L7", -1, -1},
+        {"change: an arc", EDT_DIM_OPER_CHANGE, "f4", EDT_DIM_ELEM_CIRCLE, 3},
+        {"a bare number", EDT_DIM_OPER_ADD, "12", -1, -1},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        edt()->g.dim.src_type = -1;
+        choose("oper", c.oper);
+        text("src_text", c.src);
+        ASSERT_EQ(read(), E_OK);
+        EXPECT_EQ(edt()->g.dim.oper, c.oper);
+        EXPECT_EQ(edt()->g.dim.src_ind, c.ind);
+        if (c.ind >= 0) {
+            EXPECT_EQ(edt()->g.dim.src_type, c.type);
+        }
+    }
+    ASSERT_EQ(dml__fatr_set_extended(top, 1, DML_ATR_EXTENDED_NONE), E_OK);
+}
+
+TEST_F(DimFields, point_numbers_of_the_connection_fields)
+{
+    struct {
+        const char *text;
+        int n;
+    } cases[] = {{"12", 12}, {"P7", 7}, {"p3", 3}, {"F3", 0}, {"", 0}, {"P", 0}, {"7x", 0}};
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        text("p2p_from_text", c.text);
+        text("p2p_to_text", c.text);
+        ASSERT_EQ(read(), E_OK);
+        EXPECT_EQ(edt()->g.dim.p2p_from, c.n);
+        EXPECT_EQ(edt()->g.dim.p2p_to, c.n);
+    }
+}
+
+TEST_F(DimFields, two_sources_read_the_distances_across_each_line)
+{
+    choose("oper", EDT_DIM_OPER_ADD);
+    choose("src_num", 1);
+    text("src_text", "F1");
+    text("src2_text", "F1");
+    choose("src_mode", 0);
+    choose("src2_mode", 0);
+    text("srcs_a_text", "0.1");
+    text("srcs_b_text", "-0.2");
+    ASSERT_EQ(read(), E_OK);
+    const edt_dim_struc &d = edt()->g.dim;
+    EXPECT_EQ(d.srcs, 1);
+    EXPECT_EQ(d.dx, 0);
+    EXPECT_EQ(d.dy, 1016000);
+    EXPECT_EQ(d.a, 0);
+    EXPECT_EQ(d.b, -2032000);
+}
+
+TEST_F(DimFields, distances_by_entry_form_and_line_type)
+{
+    edt_dim_struc &d = edt()->g.dim;
+    choose("oper", EDT_DIM_OPER_ADD);
+    choose("creat", 0);
+    choose("dst_opmode", EDT_DIM_ELEM_LINE);
+    text("src_text", "F2"); /* pad 1 */
+    text("dx_text", "0.3");
+    text("dy_text", "0.4");
+    text("angle", "30");
+    struct {
+        const char *id;
+        int linetype;
+        int dx, dy;
+        double angle;
+    } cases[] = {
+        {"horz keeps dy", EDT_DIM_LINE_HORZ, 0, (int)(0.4 * U), 0},
+        {"vert keeps dx", EDT_DIM_LINE_VERT, (int)(0.3 * U), 0, 0},
+        {"diag keeps both and the angle", EDT_DIM_LINE_DIAG, (int)(0.3 * U), (int)(0.4 * U), 30},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        choose("dst_linetype", c.linetype);
+        d.dist_type = 0;
+        ASSERT_EQ(read(), E_OK);
+        EXPECT_EQ(d.create_new, 1);
+        EXPECT_EQ(d.dst_type, EDT_DIM_ELEM_LINE);
+        EXPECT_EQ(d.linetype, c.linetype);
+        EXPECT_EQ(d.dx, c.dx);
+        EXPECT_EQ(d.dy, c.dy);
+        EXPECT_DOUBLE_EQ(d.angle, c.angle);
+    }
+    /* polar entry: half an inch at 90 degrees */
+    choose("dst_opmode", EDT_DIM_ELEM_PAD);
+    d.dist_type = 2;
+    text("pol_len", "0.5");
+    text("pol_ang", "90");
+    ASSERT_EQ(read(), E_OK);
+    EXPECT_EQ(d.dx, 0);
+    EXPECT_EQ(d.dy, U / 2);
+    d.dist_type = 0;
+}
+
+TEST_F(DimFields, a_loaded_dimension_shows_its_ends_and_values)
+{
+    /* dimension 0: pad 1 to pad 2, dx 0.5 dy 1 "diag", box (1.4, 1.4) */
+    ASSERT_EQ(edt__dim_load(edt_num, top, relid, 0), E_OK);
+    const edt_dim_struc &d = edt()->g.dim;
+    EXPECT_EQ(d.src_type, EDT_DIM_ELEM_PAD);
+    EXPECT_EQ(d.src_ind, 1);
+    EXPECT_EQ(d.dst_type, EDT_DIM_ELEM_PAD);
+    EXPECT_EQ(d.dst_ind, 2);
+    EXPECT_EQ(d.dx, U / 2);
+    EXPECT_EQ(d.dy, U);
+    EXPECT_EQ(d.linetype, EDT_DIM_LINE_DIAG);
+    EXPECT_EQ(d.dim_index, 0);
+    EXPECT_EQ(d.dim_x, (int)(1.4 * U));
+    EXPECT_EQ(d.prev_dim_x, d.dim_x);
+    dml_f_struc pad2{};
+    ASSERT_EQ(dml__f_get(top, 2, &pad2, __FILE__, __LINE__), E_OK);
+    EXPECT_EQ(d.sym_type, F_SYM_TYPE(&pad2)) << "the destination's symbol";
+    EXPECT_EQ(d.sym, pad2.sym);
+    EXPECT_EQ(text_of("src_text"), "F2");
+    EXPECT_EQ(text_of("dst_text"), "F3");
+    EXPECT_EQ(size_of("dx_text"), U / 2);
+    EXPECT_EQ(size_of("dy_text"), U);
+
+    /* a destination that is an extension point: P and its number, no symbol */
+    ASSERT_EQ(dml__fatr_set_extended(top, 2, 5), E_OK);
+    ASSERT_EQ(edt__dim_load(edt_num, top, relid, 0), E_OK);
+    EXPECT_EQ(d.dst_type, EDT_DIM_ELEM_POINT);
+    EXPECT_EQ(d.sym_type, -1);
+    EXPECT_EQ(d.sym, -1);
+    EXPECT_EQ(text_of("dst_text"), "P5");
+    EXPECT_EQ(text_of("src2_text"), "") << "no second source";
+    ASSERT_EQ(dml__fatr_set_extended(top, 2, DML_ATR_EXTENDED_NONE), E_OK);
+
+    /* the connection is no dimension */
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(edt__dim_load(edt_num, top, relid, 2), EDT_DIM_STATUS_ARG);
+    testing::internal::GetCapturedStderr();
+}
+
+TEST_F(DimFields, measuring_the_existing_destination)
+{
+    edt_dim_struc &d = edt()->g.dim;
+    d.pick_mode = EDT_DIM_PICK_NONE;
+    choose("oper", EDT_DIM_OPER_ADD);
+    choose("creat", 1);
+    text("src_text", "F2"); /* pad 1 at (1, 1) */
+    text("dst_text", "F1"); /* line 0 along y 0.5 from x 0.5 to 2 */
+    text("dx_text", "");
+    text("dy_text", "");
+    ASSERT_EQ(read(), E_OK);
+    ASSERT_EQ(d.dst_ind, 0);
+    ASSERT_EQ(edt__dim_measure(edt_num), E_OK);
+    EXPECT_EQ(d.dx, 0);
+    EXPECT_EQ(d.dy, -U / 2);
+    EXPECT_EQ(size_of("dx_text"), 0);
+    EXPECT_EQ(size_of("dy_text"), -U / 2);
+    /* a point 1 right of and half an inch above pad 1 */
+    int dx = 0, dy = 0;
+    ASSERT_EQ(edt__dim_measure_point(edt_num, 2 * U, (int)(1.5 * U), &dx, &dy), E_OK);
+    EXPECT_EQ(dx, U);
+    EXPECT_EQ(dy, U / 2);
+    /* no source: refused */
+    d.src_ind = -1;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(edt__dim_measure(edt_num), EDT_DIM_STATUS_ARG);
+    testing::internal::GetCapturedStderr();
+}
+
+TEST_F(DimFields, a_new_work_layer_drops_the_references)
+{
+    edt_dim_struc &d = edt()->g.dim;
+    d.src_type = EDT_DIM_ELEM_LINE, d.src_ind = 0;
+    d.dst_type = EDT_DIM_ELEM_PAD, d.dst_ind = 1;
+    d.dim_index = 0;
+    d.precision = 1;
+    ASSERT_EQ(edt__dim_popup_set(edt_num, 1), E_OK);
+    ASSERT_EQ(text_of("src_text"), "F1");
+    ASSERT_EQ(text_of("dst_text"), "F2");
+    ASSERT_EQ(option_of("precision"), 1);
+    ASSERT_EQ(run_edt("display_layer,name=bot,display=yes,number=2"), E_OK);
+    ASSERT_EQ(run_edt("work_layer,name=bot"), E_OK);
+    EXPECT_EQ(d.src_ind, -1);
+    EXPECT_EQ(d.dst_ind, -1);
+    EXPECT_EQ(d.src2_ind, -1);
+    EXPECT_EQ(d.dim_index, -1);
+    EXPECT_EQ(d.precision, 4);
+    EXPECT_EQ(text_of("src_text"), "");
+    EXPECT_EQ(text_of("dst_text"), "");
+    EXPECT_EQ(option_of("precision"), 4);
+}
+
+TEST_F(DimFields, picking_the_nearest_dimension)
+{
+    const int before = edt__gdi_bells();
+    /* next to the box of dimension 1 (1.15, 0.7) */
+    ASSERT_EQ(edt__dim_pick_box(edt_num, (int)(1.15 * U), (int)(0.72 * U)), E_OK);
+    EXPECT_EQ(edt()->g.dim.dim_index, 1);
+    EXPECT_EQ(edt()->g.dim.src_ind, 0);
+    EXPECT_EQ(edt()->g.dim.dst_ind, 1);
+    EXPECT_EQ(edt__gdi_bells(), before);
 }
 
 TEST(edt_dim_fields, font_choices_of_the_parameters_form)
