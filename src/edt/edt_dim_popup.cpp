@@ -19,11 +19,11 @@
 namespace
 {
 
-#define POPUP_FAIL(cond_text)                                                                                       \
-    do {                                                                                                             \
-        gen__log_report("INTERNAL", cond_text " at %s %d\n", __FILE__, __LINE__);                                   \
-        gen__err_sound();                                                                                          \
-        return ARG;                                                                                                  \
+#define POPUP_FAIL(cond_text)                                                                                          \
+    do {                                                                                                               \
+        gen__log_report("INTERNAL", cond_text " at %s %d\n", __FILE__, __LINE__);                                      \
+        gen__err_sound();                                                                                              \
+        return ARG;                                                                                                    \
     } while (0)
 
 int oper_cb(int pd, const char *name, gui_page_resp_struc *resp);
@@ -64,10 +64,19 @@ const char *inner_opts[2] = {"Outer arc", "Inner arc"};
 const char *dist_type_pix[3] = {"edt_dimdxdy", "edt_dimd", "edt_dimpolar"};
 
 /* one choice as buttons, texts or pictures */
-#define OPT1(arr, kind) {0, kind, 0, 2, 0, (int)(sizeof(arr) / sizeof(arr[0])), arr, nullptr, "cbr12", 0, {0, 0}, 0, {0, 0}, 0}
+#define OPT1(arr, kind)                                                                                                \
+    {                                                                                                                  \
+        0, kind, 0, 2, 0, (int)(sizeof(arr) / sizeof(arr[0])), arr, nullptr, "cbr12", 0, {0, 0}, 0, {0, 0}, 0          \
+    }
 /* several choices */
-#define OPTN(arr, kind) {1, kind, 0, 2, 0, (int)(sizeof(arr) / sizeof(arr[0])), arr, nullptr, "cbr12", 0, {0, 0}, 0, {0, 0}, 0}
-#define TEXT(cols, label_mode) {cols, 1, "cbr12", 0, 0, 0, nullptr, nullptr, 0, label_mode, nullptr, 0, 1, 0, 0}
+#define OPTN(arr, kind)                                                                                                \
+    {                                                                                                                  \
+        1, kind, 0, 2, 0, (int)(sizeof(arr) / sizeof(arr[0])), arr, nullptr, "cbr12", 0, {0, 0}, 0, {0, 0}, 0          \
+    }
+#define TEXT(cols, label_mode)                                                                                         \
+    {                                                                                                                  \
+        cols, 1, "cbr12", 0, 0, 0, nullptr, nullptr, 0, label_mode, nullptr, 0, 1, 0, 0                                \
+    }
 
 gui_page_opt_struc oper_ext = OPT1(oper_pix, 1);
 gui_page_opt_struc dimdisp_ext = OPT1(dimdisp_opts, 0);
@@ -97,9 +106,9 @@ gui_page_textf_struc p2p_ext = TEXT(5, 0);
 
 gui_page_e_struc display_kids[8], p2p_mode_kids[3], p2p_num_kids[3], p2p_kids[3], src_form_kids[4], src2_kids[4],
     src_elem_kids[5], src_p2p_kids[3], tit_kids[3], ftype_kids[3], ftype_mode_kids[2], recttype_kids[2],
-    slottype_kids[2], sym_kids[4], rad_rot_kids[3], new_dst_kids[8], old_dst_kids[5], dst_form_kids[3],
-    dst_e_kids[3], dxdy_kids[3], len_kids[2], polar_kids[3], dist_txt_kids[4], dist_kids[3], dist_abcd_kids[4],
-    ab_kids[3], cd_kids[3], abcd_kids[3], srcs_ab_kids[3], grp_kids[5], params_kids[5], btn_kids[4], elems[6];
+    slottype_kids[2], sym_kids[4], rad_rot_kids[3], new_dst_kids[8], old_dst_kids[5], dst_form_kids[3], dst_e_kids[3],
+    dxdy_kids[3], len_kids[2], polar_kids[3], dist_txt_kids[4], dist_kids[3], dist_abcd_kids[4], ab_kids[3], cd_kids[3],
+    abcd_kids[3], srcs_ab_kids[3], grp_kids[5], params_kids[5], btn_kids[4], elems[6];
 gui_page_struc page_desc = {};
 bool built = false;
 
@@ -131,22 +140,21 @@ void build()
     display_kids[i++] = el(GUI_PAGE_E_LABELS, "display_label", W, "Display Filter", true, false);
     display_kids[i++] = el(GUI_PAGE_E_OPTION, "dimdisp_mode", W, nullptr, false, false, display_cb, 0, &dimdisp_ext);
     display_kids[i++] = el(GUI_PAGE_E_OPTION, "symbol_filter", W, nullptr, false, false, display_cb, 0, &symbol_ext);
-    display_kids[i++] = el(GUI_PAGE_E_OPTION, "overlap_filter", W, nullptr, false, false, display_cb, 0,
-                           &overlap_ext);
+    display_kids[i++] = el(GUI_PAGE_E_OPTION, "overlap_filter", W, nullptr, false, false, display_cb, 0, &overlap_ext);
     display_kids[i++] = el(GUI_PAGE_E_OPTION, "filter", W, nullptr, true, false, display_cb, 0, &filter_ext);
-    display_kids[i++] = el(GUI_PAGE_E_OPTION, "precision", W, " Precision:", false, false, display_cb, 0,
-                           &precision_ext);
+    display_kids[i++] =
+        el(GUI_PAGE_E_OPTION, "precision", W, " Precision:", false, false, display_cb, 0, &precision_ext);
     display_kids[i] = gui_page_e_struc{};
 
     i = 0;
-    p2p_mode_kids[i++] = el(GUI_PAGE_E_OPTION, "p2p_auto_mode", P, nullptr, true, true, edt__dim_p2p_mode_cb, 0,
-                            &p2p_auto_ext);
-    p2p_mode_kids[i++] = el(GUI_PAGE_E_OPTION, "p2p_con_mode", P, nullptr, false, true, edt__dim_p2p_mode_cb, 0,
-                            &p2p_con_ext);
+    p2p_mode_kids[i++] =
+        el(GUI_PAGE_E_OPTION, "p2p_auto_mode", P, nullptr, true, true, edt__dim_p2p_mode_cb, 0, &p2p_auto_ext);
+    p2p_mode_kids[i++] =
+        el(GUI_PAGE_E_OPTION, "p2p_con_mode", P, nullptr, false, true, edt__dim_p2p_mode_cb, 0, &p2p_con_ext);
     p2p_mode_kids[i] = gui_page_e_struc{};
     i = 0;
-    p2p_num_kids[i++] = el(GUI_PAGE_E_TEXTF, "p2p_from_text", P, "From :", true, true, edt__dim_p2p_range_cb, 0,
-                           &p2p_ext);
+    p2p_num_kids[i++] =
+        el(GUI_PAGE_E_TEXTF, "p2p_from_text", P, "From :", true, true, edt__dim_p2p_range_cb, 0, &p2p_ext);
     p2p_num_kids[i++] = el(GUI_PAGE_E_TEXTF, "p2p_to_text", P, "To :", false, true, edt__dim_p2p_range_cb, 0, &p2p_ext);
     p2p_num_kids[i] = gui_page_e_struc{};
     i = 0;
@@ -297,9 +305,9 @@ edt_struc *rec(int edt_num)
     return edt__data_rec(edt_num);
 }
 
-#define DIM_REC(edt, edt_num)                                                                                        \
-    edt_struc *edt = rec(edt_num);                                                                                   \
-    if (!L_PTR(edt))                                                                                                 \
+#define DIM_REC(edt, edt_num)                                                                                          \
+    edt_struc *edt = rec(edt_num);                                                                                     \
+    if (!L_PTR(edt))                                                                                                   \
     POPUP_FAIL("(L_PTR (edt))")
 
 /* Enter mouse state 19, then recompute the preview (reset 0 or 1, -1 none). */
@@ -436,8 +444,7 @@ int src_num_cb(int pd, const char *, gui_page_resp_struc *resp)
     int choice = 0;
     GEN_RAISE(option_of(resp, &choice));
     dim.srcs = choice == 1 ? 1 : 0;
-    if (dim.dst_type != EDT_DIM_ELEM_POINT && dim.dst_type != EDT_DIM_ELEM_CIRCLE &&
-        dim.dst_type != EDT_DIM_ELEM_PAD) {
+    if (dim.dst_type != EDT_DIM_ELEM_POINT && dim.dst_type != EDT_DIM_ELEM_CIRCLE && dim.dst_type != EDT_DIM_ELEM_PAD) {
         dim.dst_type = EDT_DIM_ELEM_POINT;
         GEN_RAISE(edt__dim_popup_set(edt_num, 1));
     }
@@ -594,13 +601,12 @@ int layout_do(int edt_num, int pd, const edt_dim_struc &dim)
 {
     const shower s{pd};
     const int oper = dim.oper;
-    const bool add = oper == EDT_DIM_OPER_ADD, change = oper == EDT_DIM_OPER_CHANGE,
-               del = oper == EDT_DIM_OPER_DELETE;
+    const bool add = oper == EDT_DIM_OPER_ADD, change = oper == EDT_DIM_OPER_CHANGE, del = oper == EDT_DIM_OPER_DELETE;
     if (!add && !change && !del) {
-        static const char *const hidden[] = {"src_form_elem", "src_label", "src_num",   "src_form",    "src_form_2",
-                                             "src_mode",      "dst_e",     "dst_label", "dst_form",    "angle",
-                                             "creat",         "dist_form", "dist_sel",  "abcd_form",   "srcs_ab_form",
-                                             "grp_form"};
+        static const char *const hidden[] = {"src_form_elem", "src_label", "src_num",      "src_form",
+                                             "src_form_2",    "src_mode",  "dst_e",        "dst_label",
+                                             "dst_form",      "angle",     "creat",        "dist_form",
+                                             "dist_sel",      "abcd_form", "srcs_ab_form", "grp_form"};
         for (const char *name : hidden)
             GEN_RAISE(s.show(name, false));
         return connection_part(s, dim);
@@ -689,8 +695,7 @@ int layout_do(int edt_num, int pd, const edt_dim_struc &dim)
     GEN_RAISE(s.show("srcs_ab_form", two_value));
     GEN_RAISE(s.show("creat", add));
     /* 10: the distance part */
-    const bool dist_on =
-        (add || change) && !(is_new && t36) && !(is_new && t045 && two) && !two_value;
+    const bool dist_on = (add || change) && !(is_new && t36) && !(is_new && t045 && two) && !two_value;
     if (dist_on) {
         GEN_RAISE(s.show("abcd_form", false));
         GEN_RAISE(s.show("srcs_ab_form", false));
@@ -755,8 +760,8 @@ int edt__dim_open_popup(int edt_num)
         const edt_gdi_win_rtns_struc *w = edt__gdi_win_rtns();
         GEN_ASSERT(L_PTR(w) && L_PTR(w->create_popup), ARG);
         int pd = -1;
-        GEN_RAISE(w->create_popup(edt_num, edt->page, "mouse", &page_desc, elems, "Dimensions Popup", 0, 200, 0, 0,
-                                  &pd, 0));
+        GEN_RAISE(
+            w->create_popup(edt_num, edt->page, "mouse", &page_desc, elems, "Dimensions Popup", 0, 200, 0, 0, &pd, 0));
         if (pd < 0)
             return E_OK;
         dim.page_num = pd;

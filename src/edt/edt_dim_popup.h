@@ -64,9 +64,8 @@ int edt__dim_page_edt(int pd, int *edt_num_p);
  *     (the polyline for point connections). Mode 1 only erases; reset 1
  *     places the boxes of an added dimension anew. */
 int edt__dim_preview(int edt_num, int mode, int reset);
-int edt__dim_preview_one(int edt_num, int mode, int lyrid, const dml_f_struc *src, const dml_f_struc *dst,
-                         int src_mode, int dst_mode, int x_val, int y_val, double angle, int linetype, int *box_x,
-                         int *box_y);
+int edt__dim_preview_one(int edt_num, int mode, int lyrid, const dml_f_struc *src, const dml_f_struc *dst, int src_mode,
+                         int dst_mode, int x_val, int y_val, double angle, int linetype, int *box_x, int *box_y);
 
 /* ---- edt_dim_pick: element and symbol choice ---- */
 

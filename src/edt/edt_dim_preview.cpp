@@ -58,8 +58,8 @@ int draw_polyline(int edt_num, const edt_struc *edt, int mode)
     for (int i = 0; i + 1 < dim.p2p_num_pnts; i++) {
         edt_rb_struc rb{};
         rb.type = EDT_RB_LINE;
-        rb.u.line = {dim.p2p_pnts[2 * i], dim.p2p_pnts[2 * i + 1], dim.p2p_pnts[2 * i + 2], dim.p2p_pnts[2 * i + 3],
-                     2, 0, 1};
+        rb.u.line = {
+            dim.p2p_pnts[2 * i], dim.p2p_pnts[2 * i + 1], dim.p2p_pnts[2 * i + 2], dim.p2p_pnts[2 * i + 3], 2, 0, 1};
         GEN_RAISE(edt__gdisp_rb_draw(edt_num, &rb, mode, 1));
     }
     return E_OK;
@@ -77,9 +77,8 @@ struct set_dim {
  *     One dimension between two element records: its distance part laid
  *     out (the box may move to a legal place) and drawn, then its angle
  *     part when it has one. */
-int edt__dim_preview_one(int edt_num, int mode, int lyrid, const dml_f_struc *src, const dml_f_struc *dst,
-                         int src_mode, int dst_mode, int x_val, int y_val, double angle, int linetype, int *box_x,
-                         int *box_y)
+int edt__dim_preview_one(int edt_num, int mode, int lyrid, const dml_f_struc *src, const dml_f_struc *dst, int src_mode,
+                         int dst_mode, int x_val, int y_val, double angle, int linetype, int *box_x, int *box_y)
 {
     edt_struc *edt = edt__data_rec(edt_num);
     // clang-format off
@@ -185,9 +184,11 @@ int edt__dim_preview(int edt_num, int mode, int reset)
             return E_OK;
         for (int i = 0; i < 8; i++)
             r.used[i] = true;
-        static const int kinds[5][8] = {
-            {2, 2, 4, 4, -1, -1, -1, -1}, {0, 0, 0, 0, 2, 2, 4, 4}, {2, 2, 4, 4, -1, -1, -1, -1},
-            {0, 0, 0, 0, 2, 2, 4, 4},     {2, 2, 4, 4, 0, -1, -1, -1}};
+        static const int kinds[5][8] = {{2, 2, 4, 4, -1, -1, -1, -1},
+                                        {0, 0, 0, 0, 2, 2, 4, 4},
+                                        {2, 2, 4, 4, -1, -1, -1, -1},
+                                        {0, 0, 0, 0, 2, 2, 4, 4},
+                                        {2, 2, 4, 4, 0, -1, -1, -1}};
         if (dim.slottype >= 0 && dim.slottype <= 4)
             for (int i = 0; i < 8; i++)
                 if (kinds[dim.slottype][i] >= 0)
@@ -209,8 +210,8 @@ int edt__dim_preview(int edt_num, int mode, int reset)
             dim.dim_x2 = dim.dim_y2 = EDT_DIM_UNPLACED;
     }
     /* the dimensions */
-    int *box[4][2] = {{&dim.dim_x, &dim.dim_y}, {&dim.dim_x2, &dim.dim_y2}, {&dim.dim_x3, &dim.dim_y3},
-                      {&dim.dim_x4, &dim.dim_y4}};
+    int *box[4][2] = {
+        {&dim.dim_x, &dim.dim_y}, {&dim.dim_x2, &dim.dim_y2}, {&dim.dim_x3, &dim.dim_y3}, {&dim.dim_x4, &dim.dim_y4}};
     const int a = dim.a, b = dim.b, c = dim.c, d = dim.d;
     if (T == EDT_DIM_ELEM_RECT || T == EDT_DIM_ELEM_SLOT) {
         /* record numbers: -1 the source, 0..3 sides or elements 1 to 4, 4..7

@@ -77,10 +77,7 @@ protected:
         }
         JobEditor::TearDown();
     }
-    edt_dim_struc &dim()
-    {
-        return edt()->g.dim;
-    }
+    edt_dim_struc &dim() { return edt()->g.dim; }
     /* Seen: the element and every form around it shown. */
     bool seen(const char *name)
     {
@@ -102,19 +99,10 @@ protected:
         QAbstractButton *b = choice(page, name, index);
         return b && b->isChecked();
     }
-    std::string trail()
-    {
-        return edt__standin_trail();
-    }
+    std::string trail() { return edt__standin_trail(); }
     /* The popup's choices and texts, written without their routines. */
-    void put(const char *name, int option)
-    {
-        ASSERT_EQ(gui__page_set_options(page, name, &option, 1), E_OK) << name;
-    }
-    void put(const char *name, const char *text)
-    {
-        ASSERT_EQ(gui__page_set_text(page, name, text), E_OK) << name;
-    }
+    void put(const char *name, int option) { ASSERT_EQ(gui__page_set_options(page, name, &option, 1), E_OK) << name; }
+    void put(const char *name, const char *text) { ASSERT_EQ(gui__page_set_text(page, name, text), E_OK) << name; }
     /* An added dimension from pad 1 to a new element of a kind, made in the
      * popup with offset (dx, dy) inches and laid out. */
     void new_from_pad1(int kind, const char *dx = "0", const char *dy = "0")
@@ -248,6 +236,7 @@ TEST_F(DimPopup, layout_truth_table)
         int oper, srcs, create_new, kind, linetype, dst_mode, sym_type, slottype, dst_ind, p2p_auto;
         std::vector<const char *> seen, hidden, usable, greyed;
     };
+    // clang-format off
     const std::vector<layout_case> cases = {
         {"create point", 0, 0, 0, 0, 0, 0, -1, 0, -1, 0,
          {"display_filter_form", "oper", "dim_ok", "dim_apply", "dim_close"},
@@ -321,6 +310,7 @@ TEST_F(DimPopup, layout_truth_table)
          {},
          {"src_text", "dst_text"}},
     };
+    // clang-format on
     for (const layout_case &c : cases) {
         SCOPED_TRACE(c.id);
         edt_dim_struc &d = dim();
@@ -490,8 +480,8 @@ TEST_F(DimPopup, two_sources_reset_a_line_destination_to_a_point)
     struct {
         int kind;
         int after;
-    } cases[] = {{EDT_DIM_ELEM_LINE, EDT_DIM_ELEM_POINT}, {EDT_DIM_ELEM_EXT_LINE, EDT_DIM_ELEM_POINT},
-                 {EDT_DIM_ELEM_RECT, EDT_DIM_ELEM_POINT}, {EDT_DIM_ELEM_SLOT, EDT_DIM_ELEM_POINT},
+    } cases[] = {{EDT_DIM_ELEM_LINE, EDT_DIM_ELEM_POINT},    {EDT_DIM_ELEM_EXT_LINE, EDT_DIM_ELEM_POINT},
+                 {EDT_DIM_ELEM_RECT, EDT_DIM_ELEM_POINT},    {EDT_DIM_ELEM_SLOT, EDT_DIM_ELEM_POINT},
                  {EDT_DIM_ELEM_CIRCLE, EDT_DIM_ELEM_CIRCLE}, {EDT_DIM_ELEM_PAD, EDT_DIM_ELEM_PAD}};
     for (auto &c : cases) {
         SCOPED_TRACE(c.kind);
@@ -729,6 +719,22 @@ TEST_F(DimPopup, picks_write_the_element_texts)
         EXPECT_EQ(edt__gdi_bells() - bells, c.bells);
     }
     ASSERT_EQ(dml__fatr_set_extended(top, 1, DML_ATR_EXTENDED_NONE), E_OK);
+}
+
+TEST_F(DimPopup, a_whole_line_picked_as_the_source_takes_the_destination_whole)
+{
+    new_from_pad1(EDT_DIM_ELEM_POINT);
+    put("creat", 1);
+    put("dst_text", "f4");
+    put("dst_mode_old", 2);
+    ASSERT_EQ(edt__dim_read_popup(edt_num), E_OK);
+    ASSERT_EQ(dim().dst_mode, 2);
+    edt_gsnap_ge_struc ge{1, 0, 0, 0, 0};
+    ASSERT_EQ(edt__dim_pick_result(edt_num, 0, top, &ge), E_OK);
+    EXPECT_EQ(field_text(page, "src_text"), "F1") << "written again from the state";
+    EXPECT_EQ(dim().dst_mode, 0);
+    EXPECT_TRUE(chosen("dst_mode_old", 0));
+    EXPECT_FALSE(option_usable("dst_mode_old", 2)) << "the ends are greyed";
 }
 
 TEST_F(DimPopup, a_pick_button_works_only_for_add)
