@@ -155,17 +155,6 @@ int gdm__fhist_set_title(int page, const char *text, int pixel);
 int gdm__fhist_standin_press(int page, int select, int on, const struct f_filter *filters, int num);
 int gdm__fhist_standin_turn_off(int page);
 
-/* ---- the Symbol Selection popup (stand-in until it is built) ---- */
-
-/* Hands out a page number for a popup that is never shown and keeps its
- * select routine; set_symbol records the name. */
-int gdm__fsym_sel_popup_open(int parent_pd, const char *parent_name, int jobid, int x, int y, int units, int client,
-                             int (*select_rtn)(const char *name, int client), int (*close_rtn)(int client),
-                             int *page_p);
-int gdm__fsym_sel_popup_set_symbol(int page, const char *name);
-/* For tests: Ok pressed on a popup with a chosen name. */
-int gdm__fsym_sel_standin_choose(int page, const char *name);
-
 /* ---- stand-ins: the calls they received, for tests ---- */
 
 const char *gdm__standin_trail(void);

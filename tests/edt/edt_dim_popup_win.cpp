@@ -812,15 +812,20 @@ TEST_F(DimPopup, the_symbol_selection_popup_opens_once_per_editor)
     b->click();
     settle();
     EXPECT_EQ(dim().sym_popup, sym_popup);
-    const std::string t = gdm__standin_trail();
-    EXPECT_EQ(t.find("fsym_sel_open"), t.rfind("fsym_sel_open")) << t;
-    EXPECT_NE(t.find("fsym_sel_set " + std::to_string(sym_popup) + " s30;"), std::string::npos) << t;
-    EXPECT_NE(t.find("fsym_sel_set " + std::to_string(sym_popup) + " r12;"), std::string::npos) << t;
+    gdm_fsym_popup_struc *rec = nullptr;
+    ASSERT_EQ(gdm__fsym_find(sym_popup, &rec), E_OK);
+    EXPECT_EQ(field_text(sym_popup, "symbol"), "r12") << "the popup shows the tool's symbol";
     /* its choice becomes the tool symbol; an empty one does nothing */
-    ASSERT_EQ(gdm__fsym_sel_standin_choose(sym_popup, "r33"), E_OK);
+    QAbstractButton *apply = button("apply", sym_popup);
+    ASSERT_NE(apply, nullptr);
+    ASSERT_EQ(gdm__fsym_sel_popup_set_symbol(sym_popup, "r33"), E_OK);
+    apply->click();
+    settle();
     EXPECT_EQ(dim().sym_type, DML_F_SYM_ROUND);
     EXPECT_EQ(field_text(page, "sym_name"), "r33");
-    ASSERT_EQ(gdm__fsym_sel_standin_choose(sym_popup, ""), E_OK);
+    ASSERT_EQ(gdm__fsym_sel_popup_set_symbol(sym_popup, ""), E_OK);
+    apply->click();
+    settle();
     EXPECT_EQ(field_text(page, "sym_name"), "r33");
     ASSERT_EQ(edt__dim_sym_set(edt_num, ""), E_OK);
 }
