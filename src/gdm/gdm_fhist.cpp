@@ -832,6 +832,7 @@ int gdm__fhist_open(int parent_pd, const char *parent_name, int x, int y, int ed
     r->build = L_PTR(build) ? build : nullptr;
     r->select = L_PTR(select) ? select : nullptr;
     r->off = L_PTR(off) ? off : nullptr;
+    *page_p = pd;
     GEN_RAISE(gdm__fhist_show(pd));
     return E_OK;
 }
@@ -919,6 +920,7 @@ int gdm__fhist_lin_open(int size_edt_num, int parent_pd, const char *parent_name
     r->lin_build = L_PTR(build) ? build : nullptr;
     r->lin_select = L_PTR(select) ? select : nullptr;
     r->off = L_PTR(off) ? off : nullptr;
+    *page_p = pd;
     GEN_RAISE(gdm__fhist_lin_show(pd, size_edt_num));
     return E_OK;
 }

@@ -1,6 +1,6 @@
 /* jox_standin.cpp
  *     Stand-ins for the editor window's services that are not built yet:
- *     the BOM, netlist, symbol-replacement and component-search pages. Every
+ *     the BOM, netlist and symbol-replacement pages. Every
  *     call is recorded in a trail. */
 #include "jox_edt_p.h"
 
@@ -56,9 +56,4 @@ int jox__edt_neutralize_nets(int stpid)
 int jox__edt_bom_open_popup(int edt_num)
 {
     return edt_note("edt_bom_open_popup", edt_num);
-}
-
-int jox__edt_comp_search_cb(int pd, const char *, gui_page_resp_struc *)
-{
-    return edt_note("edt_comp_search", jox__edt_of_page(pd));
 }
