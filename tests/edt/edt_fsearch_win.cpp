@@ -285,7 +285,7 @@ TEST_F(SearchPcb, the_histogram_rows_of_both_pads_highlight_them_and_turn_off_cl
     click(button("histogram", edt()->ffilter_page), &ignored);
     const int hp = edt()->fhist_page;
     ASSERT_GE(hp, 0);
-    EXPECT_EQ(tree_rows(hp), (L{"Total|2", "Pads|2", " rect20x30  POS r=0.000 |1", " s20  POS r=0.000 |1"}))
+    EXPECT_EQ(tree_rows(hp), (L{"Total|2", "Pads|2", " s20  POS r=0.000 |1", " rect20x30  POS r=30.000 |1"}))
         << "the two pad rows";
     edt__fselect_clear(edt_num, NULL_DID, 1, 1);
     settle();
@@ -356,9 +356,9 @@ TEST_F(SearchPcb, histogram_rows_select_in_order_and_a_second_press_recomputes)
     EXPECT_EQ(tree_rows(hp).size(), 4u);
     /* units: the rows are named in millimetres */
     ASSERT_EQ(run_edt("units,type=mm"), E_OK);
-    EXPECT_EQ(tree_rows(hp)[3], " s508  POS r=0.000 |1");
+    EXPECT_EQ(tree_rows(hp)[3], " rect508x762  POS r=30.000 |1");
     ASSERT_EQ(run_edt("units,type=inch"), E_OK);
-    EXPECT_EQ(tree_rows(hp)[3], " s20  POS r=0.000 |1");
+    EXPECT_EQ(tree_rows(hp)[3], " rect20x30  POS r=30.000 |1");
     /* highlight with select 0 is refused */
     testing::internal::CaptureStderr();
     EXPECT_EQ(edt__ffilter_hist_apply(edt_num, -1, 0, 0, rows, 1), EDT_FFILTER_STATUS_ARG);

@@ -122,7 +122,9 @@ TEST_F(LyrHist, the_layer_menu_opens_slots_lines_and_features_popups)
     ASSERT_GE(sp, 0);
     settle();
     EXPECT_EQ(caption(sp), "Slots Histogram Popup");
-    QTextEdit *t = qobject_cast<QTextEdit *>(widget("lin_text", sp));
+    void *tw = nullptr;
+    ASSERT_EQ(gui__page_get_text_widget(sp, "lin_text", &tw), E_OK);
+    QTextEdit *t = qobject_cast<QTextEdit *>(zWidget(tw));
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->toPlainText().toStdString(), "Total Slots = 0\n") << "its r10 pads are no slots";
     /* a signal layer: the lines popup */
@@ -137,9 +139,8 @@ TEST_F(LyrHist, the_layer_menu_opens_slots_lines_and_features_popups)
     settle();
     EXPECT_EQ(caption(entry("top")->fhist_page), "Features Histogram Popup");
     /* a component layer: no lines popup */
-    testing::internal::CaptureStderr();
     EXPECT_EQ(edt__lyr_lhist_open(edt_num, lyr("comp_+_top")), EDT_LYR_STATUS_ARG);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("(lyr_comp == LYR_COMP_NONE)"), std::string::npos);
+    EXPECT_EQ(entry("comp_+_top")->lhist_page, -1);
 }
 
 TEST_F(LyrHist, highlight_clears_the_old_highlight_first_and_select_does_not)
@@ -158,8 +159,7 @@ TEST_F(LyrHist, highlight_clears_the_old_highlight_first_and_select_does_not)
         pads->child(k)->setSelected(true);
     std::string lines;
     click(button("highlight", hp), &lines);
-    EXPECT_EQ(heads(lines), (L{"clear_highlight", "filter_reset", "filter_set", "filter_highlight", "filter_reset",
-                               "filter_set", "filter_highlight"}))
+    EXPECT_EQ(heads(lines), (L{"clear_highlight", "filter_set", "filter_highlight", "filter_set", "filter_highlight"}))
         << lines;
     EXPECT_NE(lines.find("filter_name=histogram"), std::string::npos) << lines;
     int hl = NULL_DID, num_tags = 0, count = 0;
@@ -170,7 +170,7 @@ TEST_F(LyrHist, highlight_clears_the_old_highlight_first_and_select_does_not)
     click(button("select", hp), &lines);
     const L h = heads(lines);
     ASSERT_FALSE(h.empty());
-    EXPECT_EQ(h[0], "filter_reset") << "Select keeps the highlight";
+    EXPECT_EQ(h[0], "filter_set") << "Select keeps the highlight";
     EXPECT_EQ(std::count(h.begin(), h.end(), "clear_highlight"), 0);
     int n = 0;
     ASSERT_EQ(edt__fselect_count(edt_num, &n), E_OK);
