@@ -44,7 +44,7 @@ gui_page_textf_struc name_ext = {16, 1, "cbr12", 0, 0, 0, nullptr, nullptr, 0, 2
 
 int bell(void)
 {
-    GEN_RAISE(gui__x_beep(50));
+    GEN_RAISE(edt__gdi_beep(50));
     return E_OK;
 }
 
