@@ -87,6 +87,28 @@ TEST_F(CompSearch, steps_forward_and_back_through_both_sides)
     EXPECT_EQ(rec[EDT_SEARCH_TOP_POS], 2) << "R2 is the top side's third component";
 }
 
+TEST_F(CompSearch, select_takes_the_matching_components_of_the_shown_side_only)
+{
+    choice(pd(), "comp_names", 0)->click();
+    ASSERT_EQ(search("R2"), E_OK);
+    ASSERT_EQ(run_edt("display_layer,name=top,display=yes,number=1"), E_OK);
+    ASSERT_EQ(run_edt("work_layer,name=top"), E_OK);
+    ASSERT_EQ(run_edt("display_layer,name=comp_+_top,display=yes,number=2"), E_OK);
+    ASSERT_EQ(run_edt("display_layer,name=comp_+_bot,display=no"), E_OK);
+    std::string lines;
+    click(button("select", pd()), &lines);
+    EXPECT_NE(lines.find("filter_area_end,layer=comp_+_top,filter_name=comp_search_filter"), std::string::npos)
+        << lines;
+    EXPECT_EQ(lines.find("layer=comp_+_bot"), std::string::npos) << lines;
+    int top = NULL_DID, affected = 0, n = 0;
+    ASSERT_EQ(edt__lyr_find_by_name(edt_num, "comp_+_top", &top), E_OK);
+    ASSERT_EQ(edt__lyr_get_affected(edt_num, top, &affected), E_OK);
+    EXPECT_EQ(affected, 1) << "made affected, not being the work layer";
+    ASSERT_EQ(edt__fselect_count(edt_num, &n), E_OK);
+    EXPECT_EQ(n, 1) << "R2 alone";
+    edt__fselect_clear(edt_num, NULL_DID, 0, 1);
+}
+
 TEST_F(CompSearch, an_open_histogram_kind_is_refilled_and_its_row_starts_a_search)
 {
     choice(pd(), "comp_names", 4)->click();
