@@ -917,6 +917,7 @@ int gdm__fhist_lin_open(int size_edt_num, int parent_pd, const char *parent_name
     int pd = -1;
     GEN_RAISE(open_page(&ltab, slots ? "Slots Histogram Popup" : "Lines Histogram Popup", l_elems, parent_pd,
                         parent_name, x, y, edt_num, lyrid, units, &pd, &r));
+    GEN_RAISE(gui__page_set_search_text(pd, "lin_text"));
     r->lin_build = L_PTR(build) ? build : nullptr;
     r->lin_select = L_PTR(select) ? select : nullptr;
     r->off = L_PTR(off) ? off : nullptr;
