@@ -97,7 +97,15 @@ static int dml_eda_rlq_comp(int edaid, int side, int comp_num, dml_eda_struc **e
     return E_OK;
 }
 
+/* dml__eda_bom_enabled
+ *     The BOM data of components is always in use in the viewer: 1. */
+int dml__eda_bom_enabled(void)
+{
+    return 1;
+}
+
 /* ---- Writing the BOM part ---- */
+
 
 /* dml__eda_set_comp_bom
  *     Sets the given fields of a component's BOM part (by CPN, else the

@@ -96,6 +96,8 @@ int dml__eda_names_undo_free(void *snap);
 
 /* ---- dml_eda_bom: BOM and AVL data, display names, EDA texts, pin letters ---- */
 
+/* Whether the BOM data of components is in use: always in the viewer. */
+int dml__eda_bom_enabled(void);
 int dml__eda_set_comp_bom(int edaid, int side, int comp_num, const char *cpn, const char *bom_pkg,
                           const char *desc, int desc_num, const char *ipn);
 int dml__eda_set_comp_bom_pkg(int edaid, int side, int comp_num, const char *bom_pkg);

@@ -1002,6 +1002,8 @@ int edt__efilter_comp_search(int page, int act, int select, int backward)
                                                 eda_page->use_placed_comp_only);
     dml__f_filter_free(&filter);
     GEN_RAISE(status);
+    if (bar && !found)
+        return EDT_EFILTER_STATUS_NONE;
     if (found)
         rec[EDT_SEARCH_CUR] = comp_num;
     const int new_pos = found ? comp_num : old_pos;

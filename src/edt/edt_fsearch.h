@@ -28,6 +28,7 @@
 #define EDT_SEARCH_PAGE 0      /* -1 until the popup is first opened */
 #define EDT_SEARCH_LYR 1       /* NULL_DID when none */
 #define EDT_SEARCH_CUR 2       /* the index the search stands on, -1 none */
+#define EDT_SEARCH_SIDE 5      /* the component search bar's side, -1 none */
 #define EDT_SEARCH_AUTO_ZOOM 6 /* 1: a step also zooms, 0: it only pans */
 #define EDT_SEARCH_WORDS 7
 

@@ -328,11 +328,11 @@ int edt__lyr_modified(int edt_num, int lyrid)
     GEN_RAISE(edt__lyr_set_refresh(edt_num, lyrid, 1));
     GEN_RAISE(edt__lyr_mark_envelopes(edt_num, lyrid));
     if (edt->feat_hist_update == 0) {
-        GEN_RAISE(edt__lyr_fhist_refresh(edt_num, lyrid));
-        GEN_RAISE(edt__lyr_shist_refresh(edt_num, lyrid));
+        GEN_RAISE(edt__lyr_fhist_modified(edt_num, lyrid));
+        GEN_RAISE(edt__lyr_shist_modified(edt_num, lyrid));
     }
     if (edt->lin_hist_update == 0)
-        GEN_RAISE(edt__lyr_lhist_refresh(edt_num, lyrid));
+        GEN_RAISE(edt__lyr_lhist_modified(edt_num, lyrid));
     return E_OK;
 }
 
@@ -427,11 +427,13 @@ int edt__lyr_remove(int edt_num, int lyrid)
     if (l->fhist_page >= 0) {
         int lyr_comp = 0;
         GEN_RAISE(edt__lyr_prop_int(lyrid, "lyr_comp", &lyr_comp));
-        if (lyr_comp != 0)
+        if (lyr_comp != 0) {
             GEN_RAISE(gui__page_destroy(l->fhist_page, 1));
-        else
-            GEN_RAISE(edt__lyr_fhist_close(edt_num, l->fhist_page));
+            l->fhist_page = -1;
+        }
     }
+    GEN_RAISE(edt__lyr_hist_close(edt_num, lyrid));
+    l = &edt->lyrs[lyr_ind];
     for (int i = lyr_ind + 1; i < edt->num_lyrs; i++)
         edt->lyrs[i - 1] = edt->lyrs[i];
     edt->num_lyrs--;

@@ -6,7 +6,7 @@
  *     hiding layers in slots, the workers of "display_layer" and
  *     "clear_layers" and the refresh chain after a display change
  *     (edt_glyrs_disp.cpp); the layer matrix area "lyrs_da" with its rows,
- *     clicks, key and menus (edt_glyrs.cpp).
+ *     clicks, key and menus (edt_glyrs.cpp); the histogram popups of its layers (edt_lyr_hist.cpp).
  * A component layer paired with a parts-library layer is kept in the table
  * and in the slots as its CAD member; lookups by layer id accept either
  * member, ids handed out of the table or a slot are the parts-library member.
@@ -104,6 +104,38 @@ int edt__lyr_affected_filter(int edt_num, const char *filter);
 int edt__lyr_filter_ids(int edt_num, const char *filter, dml_id_list_struc *lyr_ids);
 int edt__lyr_work_only(int edt_num, int mode);
 int edt__lyr_allowed(int edt_num, int lyrid, int *allowed);
+
+/* ---- edt_lyr_hist: the layers' histogram popups ---- */
+
+/* The layer menu's openers: "Features histogram ..." (and "Components
+ * histogram ..."), "Features histogram (+S&R) ...", "Slots histogram ...". */
+int edt__lyr_fhist_open(int edt_num, int lyrid);
+int edt__lyr_shist_open(int edt_num, int lyrid);
+int edt__lyr_lhist_open(int edt_num, int lyrid);
+/* The routines handed to the popups. */
+int edt__lyr_fhist_build(int edt_num, int lyrid, struct f_hist **rows_p, int *num_p);
+int edt__lyr_shist_build(int edt_num, int lyrid, struct f_hist **rows_p, int *num_p);
+int edt__lyr_lhist_build(int edt_num, int lyrid, struct l_hist **rows_p, int *num_p, int *slots_p);
+int edt__lyr_fhist_select(int edt_num, int lyrid, int select, int on, const f_filter *filters, int num);
+int edt__lyr_lhist_select(int edt_num, int lyrid, int select, int on, const int *min_len_array,
+                          const int *max_len_array, const double *min_angle_array, const double *max_angle_array,
+                          const int *filter_typ_array, const f_filter *filters, int num);
+int edt__lyr_shist_select(int edt_num, int lyrid, int select, int on, const f_filter *filters, int num);
+int edt__lyr_hist_off(int edt_num, int lyrid);
+/* Title, colour, selectability and units of a layer's popup. */
+int edt__lyr_fhist_state(int edt_num, int lyrid);
+int edt__lyr_lhist_state(int edt_num, int lyrid);
+int edt__lyr_shist_state(int edt_num, int lyrid);
+/* The state of every layer's open popup of a kind. */
+int edt__lyr_fhist_refresh_all(int edt_num);
+int edt__lyr_lhist_refresh_all(int edt_num);
+int edt__lyr_shist_refresh_all(int edt_num);
+/* After a layer's features changed. */
+int edt__lyr_fhist_modified(int edt_num, int lyrid);
+int edt__lyr_lhist_modified(int edt_num, int lyrid);
+int edt__lyr_shist_modified(int edt_num, int lyrid);
+/* A layer leaving the editor: its histogram popups closed and destroyed. */
+int edt__lyr_hist_close(int edt_num, int lyrid);
 
 /* ---- edt_glyrs_disp: layer display ---- */
 

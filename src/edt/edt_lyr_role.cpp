@@ -366,7 +366,7 @@ int edt__lyr_set_affected(int edt_num, int lyrid, int affected, int redraw)
     lyr->affected = affected ? 1 : 0;
     GEN_RAISE(edt__glyrs_draw_row(edt_num, id));
     GEN_RAISE(search_refresh(edt_num));
-    GEN_RAISE(edt__lyr_fhist_refresh(edt_num, id));
+    GEN_RAISE(edt__lyr_fhist_state(edt_num, id));
     return E_OK;
 }
 

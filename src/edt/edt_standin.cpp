@@ -186,16 +186,8 @@ int edt__hmap_weight_density_menu(int edt_num)
         return E_OK;                                                                               \
     }
 
-EDT_NOTE_1(edt__lyr_fhist_refresh_all, "fhist_refresh_all")
-EDT_NOTE_1(edt__lyr_fhist_sr_refresh_all, "fhist_sr_refresh_all")
-EDT_NOTE_1(edt__lyr_shist_refresh_all, "shist_refresh_all")
-EDT_NOTE_1(edt__lyr_lhist_refresh_all, "lhist_refresh_all")
 EDT_NOTE_1(edt__lyr_text_refresh_all, "text_refresh_all")
 EDT_NOTE_1(edt__fsingle_work_changed, "fsingle_work_changed")
-EDT_NOTE_2(edt__lyr_fhist_refresh, "fhist_refresh")
-EDT_NOTE_2(edt__lyr_lhist_refresh, "lhist_refresh")
-EDT_NOTE_2(edt__lyr_shist_refresh, "shist_refresh")
-EDT_NOTE_2(edt__lyr_fhist_close, "fhist_close")
 EDT_NOTE_1(edt__lyr_margin_units, "lyr_margin_units")
 EDT_NOTE_1(edt__fatr_free, "fatr_free")
 EDT_NOTE_1(edt__fselect_anchor_show, "anchor_show")

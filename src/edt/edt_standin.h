@@ -10,19 +10,11 @@
 /* ---- edt_gdisp: display (stand-in) ---- */
 
 
-/* ---- edt_lyr: histogram and reference-text popups, sub-panel operations (stand-in) ---- */
+/* ---- edt_lyr: the reference-text popup, sub-panel operations (stand-in) ---- */
 
-int edt__lyr_fhist_refresh_all(int edt_num);
-int edt__lyr_fhist_sr_refresh_all(int edt_num);
-int edt__lyr_lhist_refresh_all(int edt_num);
-int edt__lyr_shist_refresh_all(int edt_num);
 int edt__lyr_text_refresh_all(int edt_num);
-int edt__lyr_fhist_refresh(int edt_num, int lyrid);
-int edt__lyr_lhist_refresh(int edt_num, int lyrid);
-int edt__lyr_shist_refresh(int edt_num, int lyrid);
 int edt__lyr_margin_units(int edt_num);
 int edt__lyr_reread(int edt_num, const char *name);
-int edt__lyr_fhist_close(int edt_num, int page);
 
 /* ---- layer roles and display: refreshes of later work (stand-in) ---- */
 

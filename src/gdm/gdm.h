@@ -134,27 +134,6 @@ int gdm__fsym_hist_is_shown(int page, int *exists_p, int *visible_p);
 
 int gdm__tpl_report_close(int page);
 
-/* ---- gdm_fhist: the features histogram popup (stand-in) ---- */
-
-struct f_hist;
-struct f_filter;
-/* The opener's routines: the rows to show; the chosen rows' filters with
- * (select flag, on flag) = (1, 1) "Select", (1, 0) "Unselect", (0, 1)
- * "Highlight"; "Turn Off". */
-typedef int (*gdm_fhist_build_rtn)(int edt_num, int lyrid, struct f_hist **rows_p, int *num_p);
-typedef int (*gdm_fhist_select_rtn)(int edt_num, int lyrid, int select, int on, const struct f_filter *filters,
-                                    int num);
-typedef int (*gdm_fhist_off_rtn)(int edt_num, int lyrid);
-int gdm__fhist_open(int parent_pd, const char *parent_name, int x, int y, int edt_num, int lyrid, int units,
-                    gdm_fhist_build_rtn build, gdm_fhist_select_rtn select, gdm_fhist_off_rtn off, int *page_p);
-int gdm__fhist_show(int page);
-int gdm__fhist_set_units(int page, int units);
-int gdm__fhist_set_title(int page, const char *text, int pixel);
-/* For tests: a button of a popup pressed with chosen rows' filters (the
- * select routine), and "Turn Off". */
-int gdm__fhist_standin_press(int page, int select, int on, const struct f_filter *filters, int num);
-int gdm__fhist_standin_turn_off(int page);
-
 /* ---- stand-ins: the calls they received, for tests ---- */
 
 const char *gdm__standin_trail(void);
@@ -163,5 +142,6 @@ void gdm__standin_trail_clear(void);
 #include "gdm_fsym.h"
 #include "gdm_gdisp.h"
 #include "gdm_util.h"
+#include "gdm_fhist.h"
 
 #endif

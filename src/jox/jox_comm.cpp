@@ -1247,7 +1247,7 @@ static int units_refresh(int edt_num, int units)
     GEN_RAISE(edt__ffilter_popup_units(edt_num));
     GEN_RAISE(edt__efilter_popup_update(edt_num, nullptr));
     GEN_RAISE(edt__lyr_fhist_refresh_all(edt_num));
-    GEN_RAISE(edt__lyr_fhist_sr_refresh_all(edt_num));
+    GEN_RAISE(edt__lyr_lhist_refresh_all(edt_num));
     GEN_RAISE(edt__lyr_shist_refresh_all(edt_num));
     GEN_RAISE(edt__ffilter_hist_units(edt_num));
     GEN_RAISE(edt__fselect_sym_datum_show(edt_num));

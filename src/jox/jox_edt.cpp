@@ -92,7 +92,8 @@ void build_table()
     lyrs_kids[1] = el(GUI_PAGE_E_DRAW, "overview_da", 328068, 1, nullptr, nullptr, 0, -2, -3, -1, -1,
                       jox__edt_overview_draw_cb, &overview_draw);
     lyrs_kids[1].frame = &sunken2;
-    lyrs_kids[2] = el(GUI_PAGE_E_FORM, "comp_search_da", 328068, 1, nullptr, nullptr, 0, -2, -3, -1, -1);
+    lyrs_kids[2] = el(GUI_PAGE_E_FORM, "comp_search_da", 328068, 1, nullptr, nullptr, 0, -2, -3, -1, -1, nullptr,
+                      jox__edt_comp_search_elements());
     lyrs_kids[3] = el(GUI_PAGE_E_FORM, "display_buttons", 328068, 0, nullptr, nullptr, 0, -2, -1, -2, -3, nullptr,
                       tool_forms);
     lyrs_kids[4] = el(GUI_PAGE_E_OPTION, "mouse", 328068, 1, "cbr12", nullptr, 1, -2, -2, -2, -2,
@@ -158,6 +159,8 @@ void win_reset(jox_edt_win_struc *win, const edt_struc *edt)
         win->fid_atr[i] = -1;
     for (int &id : win->viewer_ids)
         id = NULL_DID;
+    for (int &pd : win->csearch_hist)
+        pd = -1;
 }
 
 int step_prop_name(int id, const char *prop, char *buf)

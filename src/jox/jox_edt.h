@@ -31,6 +31,7 @@ struct dml_f_struc;
 #define JOX_EDT_ACT_MESS_LEN 1000 /* a guide label is shorter */
 #define JOX_EDT_NO_TEXT ".no.text.no.text.123"
 #define JOX_EDT_WIN_MENU_FIRST 1000000
+#define JOX_EDT_CSEARCH_KINDS 6 /* kinds of the component search */
 
 /* A point of the guide line's stack. */
 typedef struct {
@@ -73,10 +74,29 @@ typedef struct {
     /* full-system sub-records kept by the window */
     int32_t fid_atr[3]; /* ".pad_usage", ".fiducial_rdlist", ".board_mark" */
     int32_t viewer_ids[10];
+    int32_t csearch_hist[JOX_EDT_CSEARCH_KINDS]; /* the component search's histogram popups */
 } jox_edt_win_struc;
 
 /* The window state of an open editor, else null. */
 jox_edt_win_struc *jox__edt_win(int edt_num);
+
+/* ---- jox_edt_csearch: the component search panel ("comp_search_da") ----
+ * Kinds of the option "comp_names": 0 RD, 1 CPN, 2 IPN, 3 MPN, 4 PKG, 5
+ * RPKG. A step without EDA data rings the bell and succeeds; 150001 for a
+ * bad editor or a missing component page record in the histogram. */
+
+const gui_page_e_struc *jox__edt_comp_search_elements(void);
+int jox__edt_comp_search_set(int pd, const char *name, gui_page_resp_struc *resp);
+int jox__edt_comp_search_name_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int jox__edt_comp_search_next_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int jox__edt_comp_search_prev_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int jox__edt_comp_search_select_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int jox__edt_comp_search_highlight_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int jox__edt_comp_search_filter_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int jox__edt_comp_hist_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int jox__edt_comp_hist_pick_cb(int edt_num, int hist_page);
+/* The shown component layers of both sides, -1 for a side not shown. */
+int jox__edt_comp_layers(int pd, int *top_p, int *bot_p);
 
 /* ---- jox_edt: the window ---- */
 
@@ -245,9 +265,6 @@ int jox__edt_bom_list_cb(int pd, const char *name, gui_page_resp_struc *resp);
 int jox__edt_bom_choose_cb(void *udata, const char *name);
 int jox__edt_bom_type_cb(int pd, const char *name, gui_page_resp_struc *resp);
 
-/* ---- pages of later work (stand-ins, jox_standin.cpp) ---- */
-
-int jox__edt_comp_search_cb(int pd, const char *name, gui_page_resp_struc *resp);
 
 #include "jox_edt_tools.h"
 

@@ -67,9 +67,9 @@ const gui_qt_menu_top_struc tops[] = {{1, "&File", 65536, file_items, 1},
                                       {}};
 
 jox_edt_layer_act_struc layer_acts[36] = {
-    {0, 1, "Features histogram ...", 608585, nullptr, 0},
-    {1, 1, "Features histogram (+S&R) ...", 608585, nullptr, 0},
-    {2, 1, "Slots histogram ...", 608585, nullptr, 0},
+    {0, 1, "Features histogram ...", 608585, edt__lyr_fhist_open, 0},
+    {1, 1, "Features histogram (+S&R) ...", 608585, edt__lyr_shist_open, 0},
+    {2, 1, "Slots histogram ...", 608585, edt__lyr_lhist_open, 0},
     {3, 0, "Copy ...", 608585, nullptr, 0},
     {4, 0, "Merge ...", 608585, nullptr, 0},
     {5, 0, "Unmerge ...", 608585, nullptr, 0},
@@ -95,7 +95,7 @@ jox_edt_layer_act_struc layer_acts[36] = {
     {25, 0, "Films content ...", 608585, nullptr, 0},
     {26, 0, "Create shapelist", 999999, nullptr, 0},
     {27, 0, "Delete shapelist", 999999, nullptr, 0},
-    {28, 1, "Components histogram ...", 608585, nullptr, 0},
+    {28, 1, "Components histogram ...", 608585, edt__lyr_fhist_open, 0},
     {29, 0, "Draw to Layer ...", 608585, nullptr, 0},
     {30, 0, "Derive Attributes ...", 608585, nullptr, 0},
     {31, 0, "Height Map ...", 608585, nullptr, 0},

@@ -8,6 +8,7 @@
 #include "gdm.h"
 
 #include <QImage>
+#include <QTreeWidget>
 #include <fstream>
 #include <vector>
 
@@ -243,6 +244,19 @@ TEST_F(Search, in_feature_measurement_two_selects_measure_and_forget_the_first_p
 class SearchPcb : public TopView
 {
 protected:
+    QTreeWidget *tree(int hp)
+    {
+        return qobject_cast<QTreeWidget *>(widget("text", hp));
+    }
+    /* The rows of a features histogram as "name|count", each row's children
+     * after it. */
+    L tree_rows(int hp)
+    {
+        L out;
+        for (QTreeWidgetItemIterator it(tree(hp)); *it; ++it)
+            out.push_back((*it)->text(0).toStdString() + "|" + (*it)->text(1).toStdString());
+        return out;
+    }
     int top()
     {
         int id = NULL_DID;
@@ -267,27 +281,26 @@ TEST_F(SearchPcb, the_histogram_rows_of_both_pads_highlight_them_and_turn_off_cl
     ASSERT_EQ(run_edt("sel_layer_feat,layer=top,index=2"), E_OK);
     ASSERT_EQ(run_edt("sel_layer_feat,layer=top,index=3"), E_OK);
     ASSERT_EQ(edt__ffilter_popup_open(edt_num), E_OK);
-    gdm__standin_trail_clear();
     std::string ignored;
     click(button("histogram", edt()->ffilter_page), &ignored);
     const int hp = edt()->fhist_page;
     ASSERT_GE(hp, 0);
-    EXPECT_EQ(gdm__standin_trail(), "fhist_rows " + std::to_string(hp) + " 2;fhist_title " + std::to_string(hp) +
-                                        " Filter Features Histogram -1;")
+    EXPECT_EQ(tree_rows(hp), (L{"Total|2", "Pads|2", " s20  POS r=0.000 |1", " rect20x30  POS r=30.000 |1"}))
         << "the two pad rows";
     edt__fselect_clear(edt_num, NULL_DID, 1, 1);
     settle();
     const QImage before = saved("main_da");
-    f_filter rows[2] = {pad_row("s20"), pad_row("rect20x30")};
+    for (QTreeWidgetItemIterator it(tree(hp)); *it; ++it)
+        (*it)->setSelected((*it)->text(0).startsWith(" "));
     std::string lines;
-    ASSERT_EQ(journal([&] { return gdm__fhist_standin_press(hp, 0, 1, rows, 2); }, &lines), E_OK);
-    const L got = lines_of(lines);
-    ASSERT_EQ(got.size(), 5u) << lines;
-    EXPECT_EQ(got[0], "clear_highlight");
-    EXPECT_EQ(got[1].rfind("filter_set,filter_name=ffilter_histogram,", 0), 0u) << got[1];
-    EXPECT_EQ(got[2].rfind("filter_highlight,", 0), 0u) << got[2];
-    EXPECT_EQ(got[3].rfind("filter_set,filter_name=ffilter_histogram,", 0), 0u) << got[3];
-    EXPECT_EQ(got[4].rfind("filter_highlight,", 0), 0u) << got[4];
+    click(button("highlight", hp), &lines);
+    L heads;
+    for (const std::string &l : lines_of(lines))
+        if (l.rfind("filter_adv_set", 0) != 0)
+            heads.push_back(l.substr(0, l.find(',')));
+    EXPECT_EQ(heads, (L{"clear_highlight", "filter_set", "filter_highlight", "filter_set", "filter_highlight"}))
+        << lines;
+    EXPECT_NE(lines.find("filter_set,filter_name=ffilter_histogram,"), std::string::npos) << lines;
     settle();
     const QImage lit = saved("main_da");
     const QRect s20 = box(U - U / 50, U - U / 50, U + U / 50, U + U / 50).adjusted(-1, -1, 1, 1);
@@ -312,22 +325,18 @@ TEST_F(SearchPcb, the_histogram_rows_of_both_pads_highlight_them_and_turn_off_cl
     ASSERT_EQ(dml__f_count(hl, &count), E_OK);
     EXPECT_EQ(count, 2) << "the two pads in the highlight plane (colour 5)";
     /* "Turn Off" */
-    ASSERT_EQ(journal([&] { return gdm__fhist_standin_turn_off(hp); }, &lines), E_OK);
+    click(button("unhighlight", hp), &lines);
     EXPECT_EQ(lines_of(lines), (L{"clear_highlight"}));
     settle();
     EXPECT_TRUE(changed(before, saved("main_da")).isEmpty());
-    for (f_filter &f : rows)
-        dml__f_filter_free(&f);
 }
 
 TEST_F(SearchPcb, histogram_rows_select_in_order_and_a_second_press_recomputes)
 {
     ASSERT_EQ(edt__ffilter_popup_open(edt_num), E_OK);
-    gdm__standin_trail_clear();
     ASSERT_EQ(edt__ffilter_hist_open(edt_num), E_OK);
     const int hp = edt()->fhist_page;
-    EXPECT_NE(std::string(gdm__standin_trail()).find("fhist_rows " + std::to_string(hp) + " 0;"), std::string::npos)
-        << "nothing selected: no rows";
+    EXPECT_EQ(tree_rows(hp), (L{"Total|0"})) << "nothing selected: no rows";
     f_filter rows[2] = {pad_row("s20"), pad_row("rect20x30")};
     std::string lines;
     ASSERT_EQ(journal([&] { return edt__ffilter_hist_apply(edt_num, -1, 1, 1, rows, 2); }, &lines), E_OK);
@@ -342,17 +351,14 @@ TEST_F(SearchPcb, histogram_rows_select_in_order_and_a_second_press_recomputes)
     ASSERT_EQ(edt__fselect_count(edt_num, &n), E_OK);
     EXPECT_EQ(n, 2);
     /* a second press recomputes: two rows now */
-    gdm__standin_trail_clear();
     ASSERT_EQ(edt__ffilter_hist_open(edt_num), E_OK);
     EXPECT_EQ(edt()->fhist_page, hp) << "one popup";
-    EXPECT_EQ(gdm__standin_trail(), "fhist_rows " + std::to_string(hp) + " 2;");
-    /* units: a change recomputes once, the same units nothing */
-    gdm__standin_trail_clear();
+    EXPECT_EQ(tree_rows(hp).size(), 4u);
+    /* units: the rows are named in millimetres */
     ASSERT_EQ(run_edt("units,type=mm"), E_OK);
-    ASSERT_EQ(run_edt("units,type=mm"), E_OK);
-    EXPECT_EQ(count_of(gdm__standin_trail(), "fhist_rows " + std::to_string(hp) + " 2;"), 1) << gdm__standin_trail();
-    EXPECT_EQ(count_of(gdm__standin_trail(), "fhist_rows"), 1) << gdm__standin_trail();
+    EXPECT_EQ(tree_rows(hp)[3], " rect508x762  POS r=30.000 |1");
     ASSERT_EQ(run_edt("units,type=inch"), E_OK);
+    EXPECT_EQ(tree_rows(hp)[3], " rect20x30  POS r=30.000 |1");
     /* highlight with select 0 is refused */
     testing::internal::CaptureStderr();
     EXPECT_EQ(edt__ffilter_hist_apply(edt_num, -1, 0, 0, rows, 1), EDT_FFILTER_STATUS_ARG);
