@@ -14,6 +14,7 @@
 #include "mat.h"
 #include "dml.h"
 #include "edt_dim.h"
+#include "edt_sp.h"
 
 #include <cstdint>
 
@@ -184,6 +185,12 @@ struct edt_struc {
     struct edt_notes_state_struc *notes; /* the notes popup's state (edt_notes.h), owned */
     struct {
         edt_dim_struc dim; /* the dimension tool (edt_dim.h) */
+        edt_sp_struc sp;   /* the sub-panel tool (edt_sp.h) */
+        struct {
+            struct {
+                int32_t user; /* 1: the profile polygon goes to the sub-panel tool */
+            } prf;
+        } m; /* the step editor's modes */
     } g;
 };
 

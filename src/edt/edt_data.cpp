@@ -58,6 +58,8 @@ static void edt_reset(edt_struc *edt)
     }
     edt->max_disp_lyrs = 4;
     edt->lyrs_gd = edt->menu_lyr = edt->lf_num = edt->acts_lyr = -1;
+    edt_sp_struc *sp = &edt->g.sp;
+    sp->page_num = sp->sr_draw_gd = sp->prf_preview_page = sp->sr_preview_page = sp->review_page = -1;
 }
 
 /* All records are free from the start; start-up resets them again. */
