@@ -386,7 +386,7 @@ int edt__lyr_inform(int edt_num, int lyrid, int act)
         GEN_RAISE(edt__lyr_add(edt_num, lyrid, 1));
         break;
     case DML_INFORM_DELETING:
-        GEN_RAISE(edt__sp_lyr_forget(edt_num, lyrid));
+        GEN_RAISE(edt__sp_lyr_deleted(edt_num, lyrid));
         GEN_RAISE(edt__rout_set(edt_num, lyrid, 1));
         GEN_RAISE(edt__lyr_remove(edt_num, lyrid));
         break;

@@ -111,7 +111,6 @@ int edt__sp_units_changed(int edt_num);
  *     Drops all cut results (and hides the result popups) when one names the
  *     deleted layer; otherwise nothing. */
 int edt__sp_lyr_deleted(int edt_num, int lyrid);
-int edt__sp_lyr_forget(int edt_num, int lyrid);
 /* edt__sp_popup_open
  *     Shows the "Sub Panel Optimization" popup, creating it on first use. */
 int edt__sp_popup_open(int edt_num);

@@ -115,14 +115,6 @@ EDT_SI_PRESS(edt__sp_clip_press)
 EDT_SI_MOTION(edt__sp_clip_motion)
 EDT_SI_FEEDBACK(edt__sp_clip_feedback)
 EDT_SI_FEEDBACK(edt__sp_clip_leave)
-EDT_SI_PROMPT(edt__sp_datum_prompt)
-EDT_SI_PRESS(edt__sp_datum_press)
-EDT_SI_FEEDBACK(edt__sp_datum_leave)
-EDT_SI_PROMPT(edt__sp_rect_prompt)
-EDT_SI_PRESS(edt__sp_rect_press)
-EDT_SI_MOTION(edt__sp_rect_motion)
-EDT_SI_FEEDBACK(edt__sp_rect_feedback)
-EDT_SI_FEEDBACK(edt__sp_rect_leave)
 EDT_SI_PROMPT(edt__eda_reg_prompt)
 EDT_SI_PRESS(edt__eda_reg_press)
 EDT_SI_FEEDBACK(edt__eda_reg_enter)
@@ -162,12 +154,6 @@ int edt__stp_popup(int edt_num, const char *which, int arg)
 int edt__stp_profile_popup(int edt_num, int a, int b)
 {
     note("stp_profile_popup %d %d %d", edt_num, a, b);
-    return E_OK;
-}
-
-int edt__sp_popup_open(int edt_num)
-{
-    note("sp_popup_open %d", edt_num);
     return E_OK;
 }
 
@@ -216,7 +202,6 @@ EDT_NOTE_2(edt__lyr_fhist_refresh, "fhist_refresh")
 EDT_NOTE_2(edt__lyr_lhist_refresh, "lhist_refresh")
 EDT_NOTE_2(edt__lyr_shist_refresh, "shist_refresh")
 EDT_NOTE_2(edt__lyr_fhist_close, "fhist_close")
-EDT_NOTE_2(edt__sp_lyr_forget, "sp_lyr_forget")
 EDT_NOTE_1(edt__lyr_margin_units, "lyr_margin_units")
 EDT_NOTE_1(edt__fatr_free, "fatr_free")
 EDT_NOTE_1(edt__fselect_anchor_show, "anchor_show")
@@ -225,8 +210,13 @@ EDT_NOTE_1(edt__fselect_stp_datum_show, "stp_datum_show")
 EDT_NOTE_1(edt__eda_reread_comp, "reread_comp")
 EDT_NOTE_1(edt__stp_auto_sr_update, "auto_sr_update")
 EDT_NOTE_1(edt__stp_fill_popup_units, "fill_popup_units")
-EDT_NOTE_1(edt__sp_free, "sp_free")
-EDT_NOTE_1(edt__sp_units_changed, "sp_units_changed")
+EDT_NOTE_1(edt__sp_sr_preview_open, "sp_sr_preview_open")
+EDT_NOTE_1(edt__sp_review_open, "sp_review_open")
+EDT_NOTE_1(edt__sp_ok, "sp_ok")
+EDT_NOTE_1(edt__sp_apply, "sp_apply")
+EDT_NOTE_1(edt__sp_reg_auto, "sp_reg_auto")
+EDT_NOTE_1(edt__sp_reg_last, "sp_reg_last")
+EDT_NOTE_1(edt__stp_profile_options_popup, "stp_profile_options_popup")
 
 int edt__ffilter_ref_layer_ids(int edt_num, const char *layers, int read, int *id_list, int *num_ids_p)
 {
@@ -282,20 +272,8 @@ int edt__eda_side_lyr(int edt_num, int stpid, int lyrid, int *eda_lyr_p)
 
 /* ---- edt_stp, edt_dim, edt_sp ---- */
 
-int edt__sp_init(void *)
-{
-    note("sp_init");
-    return E_OK;
-}
-
 /* ---- drawing areas ---- */
 
-/* ---- overlay items of later work: nothing to draw yet ---- */
-
-int edt__sp_draw(int, int)
-{
-    return E_OK;
-}
 
 /* ---- components of later work ---- */
 

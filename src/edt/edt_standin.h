@@ -22,7 +22,6 @@ int edt__lyr_lhist_refresh(int edt_num, int lyrid);
 int edt__lyr_shist_refresh(int edt_num, int lyrid);
 int edt__lyr_margin_units(int edt_num);
 int edt__lyr_reread(int edt_num, const char *name);
-int edt__sp_lyr_forget(int edt_num, int lyrid);
 int edt__lyr_fhist_close(int edt_num, int page);
 
 /* ---- layer roles and display: refreshes of later work (stand-in) ---- */
@@ -53,9 +52,15 @@ int edt__eda_side_lyr(int edt_num, int stpid, int lyrid, int *eda_lyr_p);
 
 int edt__stp_auto_sr_update(int edt_num);
 int edt__stp_fill_popup_units(int edt_num);
-int edt__sp_init(void *rtn);
-int edt__sp_free(int edt_num);
-int edt__sp_units_changed(int edt_num);
+/* The sub-panel popup's analysis, run and registration buttons (later work). */
+int edt__sp_sr_preview_open(int edt_num);
+int edt__sp_review_open(int edt_num);
+int edt__sp_ok(int edt_num);
+int edt__sp_apply(int edt_num);
+int edt__sp_reg_auto(int edt_num);
+int edt__sp_reg_last(int edt_num);
+/* The step editor's "Profile Options Popup" (later work). */
+int edt__stp_profile_options_popup(int edt_num);
 
 /* ---- stand-ins the editor window calls (drawing W5, W7; layers W6; popups W8-W11, N1, K4, E5) ---- */
 
@@ -64,14 +69,9 @@ int edt__fselect_menu_action(int edt_num, int action);
 int edt__dim_open_popup(int edt_num);
 int edt__stp_popup(int edt_num, const char *which, int arg);
 int edt__stp_profile_popup(int edt_num, int a, int b);
-int edt__sp_popup_open(int edt_num);
 int edt__lyr_popup(int edt_num, const char *which, int arg);
 int edt__lyr_reread_ask(int edt_num, int lyrid);
 int edt__hmap_weight_density_menu(int edt_num);
-
-/* ---- drawing of later work: overlay items that draw nothing yet ---- */
-
-int edt__sp_draw(int edt_num, int gd);
 
 /* ---- stand-ins: the calls they received, for tests ---- */
 
