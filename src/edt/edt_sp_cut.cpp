@@ -4,6 +4,7 @@
  *     one-up, which features the repeats reproduce and which are extra; and
  *     the result lists of the Preview and Review popups. */
 #include "edt.h"
+#include "gui.h"
 
 #include <cstdio>
 #include <cstring>
@@ -272,5 +273,226 @@ int edt__sp_cut_row_text(const edt_sp_cut_struc *cut, char *text, int text_len)
         std::snprintf(state, sizeof(state), gen__nls_nlst(GEN_NLS_KEY("%s, Num=%d")), word, cut->ind.num_ind);
     }
     std::snprintf(text, (size_t)text_len, "%-18s %s", dml_table[cut->lyrid].name, state);
+    return E_OK;
+}
+
+/* ---- The step-and-repeat Preview Popup and the Review Popup ---- */
+
+namespace {
+
+int sr_list_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int sr_button_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int review_list_cb(int pd, const char *name, gui_page_resp_struc *resp);
+gui_page_list_struc sr_list_ext = {10, 0, nullptr, 1, nullptr};
+gui_page_list_struc review_list_ext = {10, 0, nullptr, 1, nullptr};
+gui_page_e_struc sr_btns[5], sr_elems[4], review_btns[2], review_elems[4];
+gui_page_struc sr_desc{}, review_desc{};
+bool popups_built = false;
+
+void popups_build()
+{
+    if (popups_built)
+        return;
+    popups_built = true;
+    auto el = [](unsigned type, const char *name, const char *font, const char *text, short row, gui_page_cb cb,
+                 const void *ext) { return edt__gdi_page_element(type, name, font, text, row, cb, ext); };
+    sr_btns[0] = el(GUI_PAGE_E_BUTTON, "match", "cbr12", "  Highlight Match  ", 0, sr_button_cb, nullptr);
+    sr_btns[1] = el(GUI_PAGE_E_BUTTON, "plus", "cbr12", "Highlight +", 0, sr_button_cb, nullptr);
+    sr_btns[2] = el(GUI_PAGE_E_BUTTON, "clear", "cbr12", "Clear", 1, sr_button_cb, nullptr);
+    sr_btns[3] = el(GUI_PAGE_E_BUTTON, "close", "cbr12", "Close", 1, sr_button_cb, nullptr);
+    sr_btns[4] = gui_page_e_struc{};
+    sr_elems[0] = el(GUI_PAGE_E_LABELS, "title", "tbr14", "Step & Repeat Preview Popup", 0, nullptr, nullptr);
+    sr_elems[1] = el(GUI_PAGE_E_LIST, "list", "cbr12", nullptr, 0, sr_list_cb, &sr_list_ext);
+    sr_elems[2] = el(GUI_PAGE_E_FORM, "btn_form", nullptr, nullptr, 0, nullptr, sr_btns);
+    sr_elems[3] = gui_page_e_struc{};
+    sr_desc.close_cb = sr_button_cb;
+    review_btns[0] = el(GUI_PAGE_E_BUTTON, "close", "cbr12", "Close", 0, sr_button_cb, nullptr);
+    review_btns[1] = gui_page_e_struc{};
+    review_elems[0] = el(GUI_PAGE_E_LABELS, "title", "tbr14", "Main Review Popup", 0, nullptr, nullptr);
+    review_elems[1] = el(GUI_PAGE_E_LIST, "list", "cbr12", nullptr, 0, review_list_cb, &review_list_ext);
+    review_elems[2] = el(GUI_PAGE_E_FORM, "btn_form", nullptr, nullptr, 0, nullptr, review_btns);
+    review_elems[3] = gui_page_e_struc{};
+    review_desc.close_cb = sr_button_cb;
+}
+
+/* The layer of the list's single chosen row, -1 when not exactly one. */
+int chosen_lyr(int pd, int *lyrid_p)
+{
+    *lyrid_p = -1;
+    void *w = nullptr;
+    GEN_RAISE(gui__page_get_list_widget(pd, "list", &w));
+    int count = 0, *positions = nullptr;
+    GEN_RAISE(gui__qt_list_get_selected(w, &count, &positions, nullptr));
+    if (count != 1 || !positions)
+        return E_OK;
+    int *udata = nullptr, num = 0;
+    GEN_RAISE(gui__page_list_get_udata(pd, "list", &udata, &num));
+    if (positions[0] >= 1 && positions[0] <= num)
+        *lyrid_p = udata[positions[0] - 1];
+    GEN_FREE(udata);
+    return E_OK;
+}
+
+int sr_list_cb(int pd, const char *, gui_page_resp_struc *resp)
+{
+    int edt_num = -1;
+    GEN_RAISE(gui__page_get_data(pd, &edt_num));
+    GEN_ASSERT(L_PTR(edt_sp_cut_rec(edt_num)) && L_PTR(resp), EDT_SP_STATUS_ARG);
+    if (resp->type != GUI_PAGE_E_LIST || resp->r.list.num < 1 || !resp->r.list.data)
+        return E_OK;
+    GEN_RAISE(edt__glyrs_cmd_display_layer(edt_num, resp->r.list.data[0], 1, 0));
+    return E_OK;
+}
+
+int review_list_cb(int pd, const char *, gui_page_resp_struc *resp)
+{
+    int edt_num = -1;
+    GEN_RAISE(gui__page_get_data(pd, &edt_num));
+    edt_struc *edt = edt_sp_cut_rec(edt_num);
+    GEN_ASSERT(L_PTR(edt) && L_PTR(resp), EDT_SP_STATUS_ARG);
+    if (resp->type != GUI_PAGE_E_LIST || resp->r.list.num < 1 || !resp->r.list.data)
+        return E_OK;
+    const int lyrid = resp->r.list.data[0];
+    GEN_ASSERT(IS_LYR(lyrid), EDT_SP_STATUS_ARG);
+    char flat[LEN_NAME + 1];
+    std::snprintf(flat, sizeof(flat), "%s.sub.flat", dml_table[lyrid].name);
+    int32_t exists = 0;
+    int flat_id = NULL_DID;
+    GEN_RAISE(dml__data_find(DML_ENT_TYPE_LYR, flat, edt->stpid, 0, &exists, &flat_id));
+    GEN_RAISE(edt__glyrs_cmd_display_layer(edt_num, lyrid, 1, 0));
+    if (exists)
+        GEN_RAISE(edt__glyrs_cmd_display_layer(edt_num, flat_id, 1, 1));
+    return E_OK;
+}
+
+int sr_button_cb(int pd, const char *name, gui_page_resp_struc *)
+{
+    int edt_num = -1;
+    GEN_RAISE(gui__page_get_data(pd, &edt_num));
+    GEN_ASSERT(L_PTR(edt_sp_cut_rec(edt_num)), EDT_SP_STATUS_ARG);
+    if (name && (std::strcmp(name, "match") == 0 || std::strcmp(name, "plus") == 0)) {
+        int lyrid = -1;
+        GEN_RAISE(chosen_lyr(pd, &lyrid));
+        GEN_RAISE(edt__sp_sr_preview_highlight(edt_num, lyrid, std::strcmp(name, "plus") == 0));
+    } else if (name && std::strcmp(name, "clear") == 0) {
+        GEN_RAISE(edt__gdisp_highlight_clear(edt_num, -1, 0));
+        GEN_RAISE(edt__gdisp_draw_items(edt_num));
+    } else {
+        GEN_RAISE(gui__page_hide(pd));
+    }
+    return E_OK;
+}
+
+/* Fills a result list from the cut records and shows the dialog. */
+int fill_and_show(int pd, const edt_sp_struc *sp)
+{
+    GEN_RAISE(gui__page_list_clear(pd, "list"));
+    for (int i = 0; i < sp->num_cut; i++) {
+        char row[LEN_NAME + EDT_SP_NO_MATCH_LEN + 64];
+        GEN_RAISE(edt__sp_cut_row_text(&sp->cut[i], row, (int)sizeof(row)));
+        GEN_RAISE(gui__page_list_add(pd, "list", row, sp->cut[i].lyrid));
+    }
+    GEN_RAISE(gui__page_show(pd));
+    return E_OK;
+}
+
+} // namespace
+
+/* edt__sp_sr_preview_highlight
+ *     Highlight Match (which 0: the matched features) or Highlight + (1: the
+ *     extra ones) of the chosen row's layer (-1: no single row chosen).
+ * Returns 0, 146014 without a chosen row, 146015 for a layer without a
+ * complete match, 146016 for an empty list, 146001 for a layer without a
+ * cut record. */
+int edt__sp_sr_preview_highlight(int edt_num, int lyrid, int which)
+{
+    edt_struc *edt = edt_sp_cut_rec(edt_num);
+    GEN_ASSERT(L_PTR (edt), EDT_SP_STATUS_ARG);
+    if (lyrid == -1)
+        return EDT_SP_STATUS_NO_ROW;
+    const edt_sp_struc *sp = &edt->g.sp;
+    int serial = -1;
+    for (int i = 0; i < sp->num_cut && serial == -1; i++)
+        if (sp->cut[i].lyrid == lyrid)
+            serial = i;
+    GEN_ASSERT(serial != -1, EDT_SP_STATUS_ARG);
+    const edt_sp_cut_struc *cut = &sp->cut[serial];
+    if (!cut->complete)
+        return EDT_SP_STATUS_INCOMPLETE;
+    const ind_str *list = which ? &cut->ind_add : &cut->ind;
+    if (list->num_ind == 0)
+        return EDT_SP_STATUS_NO_HL;
+    GEN_RAISE(edt__gdisp_highlight_clear(edt_num, -1, 0));
+    GEN_RAISE(edt__gdisp_draw_items(edt_num));
+    int cnum = 0;
+    dml_f_struc f;
+    std::memset(&f, 0, sizeof(f));
+    int status = E_OK;
+    while (status == E_OK && dml__f_next(lyrid, DML_F_FIND_LIST, &cnum, list, &f, __FILE__, __LINE__)) {
+        status = edt__gdisp_highlight_feat(edt_num, &f, -1, 0);
+        dml__f_arr_free(&f, 1);
+        std::memset(&f, 0, sizeof(f));
+    }
+    GEN_RAISE(status);
+    GEN_RAISE(edt__gdisp_draw_items(edt_num));
+    return E_OK;
+}
+
+/* edt__sp_sr_preview_open
+ *     The step-and-repeat "Preview Popup" with one row per cut record. */
+int edt__sp_sr_preview_open(int edt_num)
+{
+    edt_struc *edt = edt_sp_cut_rec(edt_num);
+    GEN_ASSERT(L_PTR (edt), EDT_SP_STATUS_ARG);
+    edt_sp_struc *sp = &edt->g.sp;
+    if (sp->sr_preview_page < 0) {
+        popups_build();
+        int pd = -1;
+        GEN_RAISE(gui__page_create_dialog("Preview Popup", 0, sp->page_num, "sr_preview", 0, 0, 0, 0, 1, &sr_desc,
+                                          sr_elems, &pd, nullptr, nullptr, 0));
+        sp->sr_preview_page = pd;
+        GEN_RAISE(gui__page_set_data(pd, edt_num));
+    }
+    GEN_RAISE(fill_and_show(sp->sr_preview_page, sp));
+    return E_OK;
+}
+
+/* edt__sp_sr_preview
+ *     The Preview button of the Step & Repeat section: the analysis with the
+ *     popup's action; on success its records replace the old ones and the
+ *     Preview Popup shows them. A failed analysis keeps the old records. */
+int edt__sp_sr_preview(int edt_num)
+{
+    edt_struc *edt = edt_sp_cut_rec(edt_num);
+    GEN_ASSERT(L_PTR (edt), EDT_SP_STATUS_ARG);
+    edt_sp_cut_struc *cut = nullptr;
+    int num_cut = 0;
+    int status = edt__sp_cut_analyse(edt_num, edt->g.sp.action, &cut, &num_cut);
+    if (status == EDT_SP_STATUS_CANCEL || status == EDT_SP_STATUS_NO_SR)
+        return status;
+    GEN_RAISE(status);
+    GEN_RAISE(edt__sp_cut_free(&edt->g.sp.cut, &edt->g.sp.num_cut));
+    edt->g.sp.cut = cut;
+    edt->g.sp.num_cut = num_cut;
+    GEN_RAISE(edt__sp_sr_preview_open(edt_num));
+    return E_OK;
+}
+
+/* edt__sp_review_open
+ *     The "Review Popup": the current cut records (after a run, the run's). */
+int edt__sp_review_open(int edt_num)
+{
+    edt_struc *edt = edt_sp_cut_rec(edt_num);
+    GEN_ASSERT(L_PTR (edt), EDT_SP_STATUS_ARG);
+    edt_sp_struc *sp = &edt->g.sp;
+    if (sp->review_page < 0) {
+        popups_build();
+        int pd = -1;
+        GEN_RAISE(gui__page_create_dialog("Review Popup", 0, sp->page_num, "review", 0, 0, 0, 0, 1, &review_desc,
+                                          review_elems, &pd, nullptr, nullptr, 0));
+        sp->review_page = pd;
+        GEN_RAISE(gui__page_set_data(pd, edt_num));
+    }
+    GEN_RAISE(fill_and_show(sp->review_page, sp));
     return E_OK;
 }
