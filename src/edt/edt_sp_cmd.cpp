@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <strings.h>
+
 #define EDT_SP_FLAT_SUFFIX ".sub.flat"
 
 static edt_sp_question_rtn sp_question = nullptr;
@@ -156,7 +158,8 @@ int edt__sp_cmd_sr_reset(int edt_num)
 {
     edt_struc *edt = edt_sp_cmd_rec(edt_num);
     GEN_ASSERT(L_PTR (edt), EDT_SP_STATUS_ARG);
-    GEN_FREE(edt->g.sp.cmd_s);
+    if (edt->g.sp.cmd_s)
+        GEN_FREE(edt->g.sp.cmd_s);
     edt->g.sp.cmd_s = nullptr;
     edt->g.sp.cmd_num_s = 0;
     return E_OK;
@@ -188,7 +191,8 @@ int edt__sp_cmd_poly_strt(int edt_num, int x, int y)
 {
     edt_struc *edt = edt_sp_cmd_rec(edt_num);
     GEN_ASSERT(L_PTR (edt), EDT_SP_STATUS_ARG);
-    GEN_FREE(edt->g.sp.cmd_shapes);
+    if (edt->g.sp.cmd_shapes)
+        GEN_FREE(edt->g.sp.cmd_shapes);
     edt->g.sp.cmd_shapes = nullptr;
     edt->g.sp.cmd_num_shape = 0;
     edt->g.sp.cmd_x = x;
@@ -417,13 +421,24 @@ static int edt_sp_run_final(int edt_num, int onup_stpid, int keep_flat, int undo
     const char *frame = GEN_NLS_KEY("Sub-panels optimization - final ...");
     int stop = 0;
     progress_open_frame(frame, num_cut, __FILE__, __LINE__, &stop);
+    /* A layer that this run rewrites as another layer's flat copy is not
+     * cut by the results of its old content. */
+    std::vector<uint8_t> rewritten((size_t)num_cut, 0);
+    for (int i = 0; keep_flat && i < num_cut; i++) {
+        char flat[LEN_NAME + 1];
+        if (!cut[i].complete || !edt_sp_flat_name(cut[i].lyrid, flat, sizeof(flat)))
+            continue;
+        for (int j = 0; j < num_cut; j++)
+            if (strcasecmp(dml_table[cut[j].lyrid].name, flat) == 0)
+                rewritten[(size_t)j] = 1;
+    }
     int status = E_OK;
     for (int i = 0; i < num_cut && status == E_OK; i++) {
         progress_step_open(frame, 1, 0, __FILE__, __LINE__, &stop);
         const int lyrid = cut[i].lyrid;
         char name[LEN_NAME + 1];
         std::snprintf(name, sizeof(name), "%s", dml_table[lyrid].name);
-        if (cut[i].complete) {
+        if (cut[i].complete && !rewritten[(size_t)i]) {
             if (keep_flat) {
                 char flat[LEN_NAME + 1];
                 edt_sp_flat_name(lyrid, flat, sizeof(flat));
@@ -615,8 +630,10 @@ int edt__sp_cmd_exec(int edt_num, const char *step, int x_datum, int y_datum, in
             return status;
         GEN_RAISE(status);
     }
-    GEN_FREE(kept.shapes);
-    GEN_FREE(kept.s);
+    if (kept.shapes)
+        GEN_FREE(kept.shapes);
+    if (kept.s)
+        GEN_FREE(kept.s);
     edt_sp_cut_struc *old_cut = kept.cut;
     int old_num = kept.num_cut;
     edt__sp_cut_free(&old_cut, &old_num);
