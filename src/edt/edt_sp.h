@@ -202,6 +202,8 @@ int edt__sp_area_cont(int edt_num, const mat_trans_struc *trans, mat_cont_struc 
 int edt__sp_cut_repeat(int edt_num, int o_lyrid, int lyrid, int line, int ix, int iy, ind_str *matched,
                        ind_str *extra, int *ok_p);
 int edt__sp_cut_lyr(int edt_num, int lyrid, ind_str *ind, ind_str *ind_add, uint8_t *complete_p);
+/* Feature comparisons made by repeat matching so far (for measurements). */
+long long edt__sp_cut_compares(void);
 /* edt__sp_cut_analyse
  *     One cut record per layer of the action (0 All, 1 Affected). 146013
  *     without definitions, 146020 on cancel; the caller frees the records

@@ -15,6 +15,14 @@
 /* Longest "No match" text of a result row. */
 #define EDT_SP_NO_MATCH_LEN 149
 
+/* Feature comparisons made by repeat matching since the program started. */
+static long long sp_compares = 0;
+
+long long edt__sp_cut_compares(void)
+{
+    return sp_compares;
+}
+
 static edt_struc *edt_sp_cut_rec(int edt_num)
 {
     edt_struc *edt = edt__data_rec(edt_num);
@@ -112,6 +120,7 @@ int edt__sp_cut_repeat(int edt_num, int o_lyrid, int lyrid, int line, int ix, in
             status = dml__f_transform(&f, &t_back);
             if (status == E_OK)
                 status = dml__f_compare(o, &f, EDT_SP_CMP_TOL, &equal);
+            sp_compares++;
             dml__f_arr_free(&f, 1);
             if (status == E_OK && equal)
                 found = pos;
