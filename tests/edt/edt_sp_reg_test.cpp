@@ -46,7 +46,9 @@ protected:
 TEST_F(SpReg, a_shifted_one_up_is_laid_onto_a_and_spread_to_every_repeat)
 {
     oneup_into_r(100000, -50000);
-    ASSERT_EQ(edt__sp_register(edt_num, a, r), E_OK);
+    field("ref_lyr", "a");
+    field("reg_lyr", "r");
+    ASSERT_EQ(edt__sp_reg_auto(edt_num), E_OK);
     EXPECT_EQ(count(r), 13 * 20) << "one copy per repeat";
     EXPECT_TRUE(r_covers_a()) << "every copy lies on a's, the turned one too";
     EXPECT_EQ(sp()->reg_valid, 1);
@@ -76,6 +78,10 @@ TEST_F(SpReg, a_layer_in_place_is_spread_as_it_is_and_last_repeats_the_move)
     EXPECT_EQ(count(r), 13 * 20);
     EXPECT_TRUE(r_covers_a());
     EXPECT_EQ(sp()->reg_valid, 1);
+    EXPECT_NE(std::string(edt__standin_trail()).find("fhist_refresh " + std::to_string(edt_num) + " " +
+                                                      std::to_string(r)),
+              std::string::npos)
+        << "the layer is marked modified";
 
     /* Last moves a fresh one-up by the kept transform (none here) and spreads it */
     ASSERT_EQ(dml__f_lyr_clear(r), E_OK);
