@@ -18,9 +18,6 @@
 
 namespace {
 
-/* The "Layer Operations" routine of the layer matrix area. */
-void *layer_ops_rtn = nullptr;
-
 int sp_bad(const char *what, const char *file, int line, int status)
 {
     gen__log_report("INTERNAL", "%s at %s %d\n", what, file, line);
@@ -337,10 +334,14 @@ int margin_cb(int pd, const char *name, gui_page_resp_struc *)
     return E_OK;
 }
 
+/* The area may report before the page knows its editor: that report is
+ * left to the opening, which asks the area itself. */
 int draw_cb(int pd, const char *, gui_page_resp_struc *resp)
 {
     int edt_num = -1;
-    GEN_RAISE(page_sp(pd, EDT_SP_STATUS_ARG, &edt_num, nullptr));
+    if (gui__page_get_data(pd, &edt_num) != E_OK || !edt__data_rec(edt_num) ||
+        edt__data_rec(edt_num)->g.sp.page_num != pd)
+        return E_OK;
     if (L_PTR(resp) && resp->r.draw.gd >= 0)
         GEN_RAISE(edt__sp_area_gd_set(edt_num, resp->r.draw.gd));
     return E_OK;
@@ -417,17 +418,19 @@ int destroy_page(int32_t *pd_p)
 } // namespace
 
 /* edt__sp_init
- *     Keeps the routine that the layer matrix area's "Layer Operations"
- *     menu runs. */
+ *     Hands the routine of the layer matrix area's "Layer Operations" menu
+ *     to the area (none given: the one the viewer sets is kept; without any
+ *     the menu beeps). */
 int edt__sp_init(void *rtn)
 {
-    layer_ops_rtn = rtn;
+    if (rtn)
+        GEN_RAISE(edt__glyrs_set_acts_rtn(rtn));
     return E_OK;
 }
 
 void *edt__sp_layer_ops_rtn(void)
 {
-    return layer_ops_rtn;
+    return edt__glyrs_acts_rtn();
 }
 
 /* edt__sp_free

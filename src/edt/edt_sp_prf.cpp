@@ -271,7 +271,7 @@ int edt__sp_shapes_points(int gd, const mat_shape_struc *shapes, int num_shape, 
     int alloc = 0;
     int status = gui__x_get_ratio(gd, &ratio);
     if (status == E_OK)
-        status = mat__poly_to_points(poly, 0, nullptr, ratio, points_p, count_p, &alloc);
+        status = mat__poly_to_points(poly, 1, nullptr, ratio, points_p, count_p, &alloc);
     mat__poly_free(poly);
     GEN_RAISE(status);
     return E_OK;
