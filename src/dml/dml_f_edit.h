@@ -2,7 +2,8 @@
  *     Feature edits (area header of dml.h): comparison of features and
  *     layers, rotation suffixes of symbol names, resizing and symbol changes,
  *     pad rotation through rotated symbols, feature measures, and the text
- *     and barcode builders with the text-to-symbol conversion.
+ *     and barcode builders with the text-to-symbol conversion, and layer
+ *     registration.
  * Included at the end of dml.h: callers include dml.h. */
 #ifndef JOX_DML_F_EDIT_H
 #define JOX_DML_F_EDIT_H
@@ -138,5 +139,26 @@ int dml__f_arc_shape_legal(mat_shape_struc *shape, mat_shape_struc *shape2, int 
 int dml__fsym_spc_copy(int symid, int *lyrid_p, int option, int mark_new);
 /* 1 for round, square and special symbols drawn about their origin. */
 int dml__fsym_is_centred(int sym_type, int sym, int *flag_p);
+
+/* ---- dml_f_reg: layer registration ---- */
+
+#define DML_F_STATUS_CANCEL 44035 /* the user cancelled the registration */
+
+/* One layer of a registration: the layer (input), and as output whether it
+ * matched the reference (or is the reference), whether its features were
+ * transformed, and the transform applied (all zero when none). */
+struct dml_reg_struc {
+    int32_t lyrid;
+    uint8_t registered;
+    uint8_t transformed;
+    mat_trans_struc transform;
+};
+
+int dml__f_is_reg_pad(const dml_f_struc *f, uint8_t *is_reg_p, int *x_p, int *y_p);
+int dml__f_reg_pt_set(int lyrid, mat_reg_pt_set *reg_set_p, uint8_t *empty_p);
+/* undo_id -1: no undo; stack: the undo owner (an editor's stack). */
+int dml__f_lyrs_register(int ref_lyrid, dml_reg_struc *reg, int num_reg, int undo_id, int stack);
+int dml__f_lyrs_register_tol(int ref_lyrid, dml_reg_struc *reg, int num_reg, int undo_id, int stack,
+                             int tolerance);
 
 #endif

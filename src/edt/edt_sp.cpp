@@ -368,7 +368,7 @@ int button_cb(int pd, const char *name, gui_page_resp_struc *)
              GEN_RAISE(edt__gdisp_draw_items(n));
              return E_OK;
          }},
-        {"sr_preview", edt__sp_sr_preview_open},
+        {"sr_preview", edt__sp_sr_preview},
         {"reg_auto", edt__sp_reg_auto},
         {"reg_last", edt__sp_reg_last},
         {"ok", edt__sp_ok},

@@ -34,6 +34,7 @@
 #define EDT_SP_STATUS_DECLINED 146018  /* the user declined (".no.text.no.text.123") */
 #define EDT_SP_STATUS_BAD_POLY 146019  /* the command profile is not a legal polygon */
 #define EDT_SP_STATUS_CANCEL 146020    /* the user cancelled a progress frame */
+#define EDT_SP_STATUS_NAME 146021      /* a step or flat-copy name that is no legal entity name ("Name : %s") */
 #define EDT_SP_STATUS_CB_ARG 138001    /* list buttons, mouse-state prompts and leaves */
 #define EDT_SP_STATUS_GROW 133001      /* the selected-shape array cannot grow */
 
@@ -192,5 +193,59 @@ int edt__sp_sr_from_families(int edt_num, const mat_limits_struc limits[4], cons
  *     Merges the singles of each orientation into one nx x ny line when they
  *     form a complete grid. Replaces *s_p and *num_s_p. */
 int edt__sp_sr_group(dml_sr_line_struc **s_p, int *num_s_p);
+
+/* ---- edt_sp_cut: cut analysis ---- */
+
+/* The profile grown by the margin under the transform (none: as it lies),
+ * as a contour; 146010 without profile, 146011 without polygon. */
+int edt__sp_area_cont(int edt_num, const mat_trans_struc *trans, mat_cont_struc **cont_p);
+int edt__sp_cut_repeat(int edt_num, int o_lyrid, int lyrid, int line, int ix, int iy, ind_str *matched,
+                       ind_str *extra, int *ok_p);
+int edt__sp_cut_lyr(int edt_num, int lyrid, ind_str *ind, ind_str *ind_add, uint8_t *complete_p);
+/* Feature comparisons made by repeat matching so far (for measurements). */
+long long edt__sp_cut_compares(void);
+/* edt__sp_cut_analyse
+ *     One cut record per layer of the action (0 All, 1 Affected). 146013
+ *     without definitions, 146020 on cancel; the caller frees the records
+ *     with edt__sp_cut_free. */
+int edt__sp_cut_analyse(int edt_num, int action, edt_sp_cut_struc **cut_p, int *num_cut_p);
+/* A result row: "%-18s %s" with the layer's name and "No match", or
+ * "Match , Num=%d" / "Match+, Num=%d". */
+int edt__sp_cut_row_text(const edt_sp_cut_struc *cut, char *text, int text_len);
+int edt__sp_sr_preview(int edt_num);
+int edt__sp_sr_preview_open(int edt_num);
+/* Highlight Match (which 0) and Highlight + (1) of the chosen row's layer. */
+int edt__sp_sr_preview_highlight(int edt_num, int lyrid, int which);
+int edt__sp_review_open(int edt_num);
+
+/* ---- edt_sp_cmd: the "sub_pnl_" commands and the one-up step ---- */
+
+/* A yes/no question: *ok_p 1 for yes. */
+typedef int (*edt_sp_question_rtn)(int edt_num, const char *question, int *ok_p);
+int edt__sp_set_question_rtn(edt_sp_question_rtn rtn);
+bool edt__sp_name_legal(const char *name);
+int edt__sp_apply(int edt_num);
+int edt__sp_ok(int edt_num);
+int edt__sp_cmds_issue(int edt_num);
+int edt__sp_cmd_sr_reset(int edt_num);
+int edt__sp_cmd_sr_add(int edt_num, int x, int y, int nx, int ny, int dx, int dy, int angle);
+int edt__sp_cmd_poly_strt(int edt_num, int x, int y);
+int edt__sp_cmd_poly_seg(int edt_num, int x, int y);
+int edt__sp_cmd_poly_crv(int edt_num, int xc, int yc, int xe, int ye, int cw);
+/* edt__sp_cmd_exec
+ *     sub_pnl_exec: world values and yes flags (1 yes). */
+int edt__sp_cmd_exec(int edt_num, const char *step, int x_datum, int y_datum, int action, int prf_margin,
+                     int keep_flat, int complete_match);
+int edt__sp_run(int edt_num, const char *step, int action, int keep_flat, int complete_match,
+                edt_sp_cut_struc **cut_p, int *num_cut_p);
+int edt__sp_onup_step_cut(int edt_num, const char *step, const edt_sp_ids_struc *ids, int *stpid_p);
+
+/* ---- edt_sp_reg: one-up layer registration ---- */
+
+int edt__sp_reg_auto(int edt_num);
+int edt__sp_register(int edt_num, int ref_lyrid, int reg_lyrid);
+int edt__sp_reg_last(int edt_num);
+/* Copies a layer to every repeat of the definitions, in place of what it held. */
+int edt__sp_spread_repeats(int edt_num, int lyrid);
 
 #endif

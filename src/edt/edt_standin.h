@@ -39,17 +39,10 @@ int edt__eda_side_lyr(int edt_num, int stpid, int lyrid, int *eda_lyr_p);
 
 /* A user filter of a name applied to a filter: no hook filter yet (139001). */
 
-/* ---- edt_stp, edt_dim, edt_sp: steps, dimensions, sub-panels (stand-in) ---- */
+/* ---- edt_stp, edt_dim: steps, dimensions (stand-in) ---- */
 
 int edt__stp_auto_sr_update(int edt_num);
 int edt__stp_fill_popup_units(int edt_num);
-/* The sub-panel popup's analysis, run and registration buttons (later work). */
-int edt__sp_sr_preview_open(int edt_num);
-int edt__sp_review_open(int edt_num);
-int edt__sp_ok(int edt_num);
-int edt__sp_apply(int edt_num);
-int edt__sp_reg_auto(int edt_num);
-int edt__sp_reg_last(int edt_num);
 /* The step editor's "Profile Options Popup" (later work). */
 int edt__stp_profile_options_popup(int edt_num);
 
