@@ -252,7 +252,9 @@ int iol__eda_read_len(const char **p, int32_t *value_p)
     double v = 0;
     GEN_ASSERT(next_double(p, &v), IOL_EDA_STATUS_ARG);
     double u = std::round(v * 1000 * 10160);
-    GEN_ASSERT(std::fabs(u) < 2147483647.0, IOL_EDA_STATUS_ARG);
+    /* within the data model's coordinate bound, so that shapes built around
+     * a point keep inside the integer range */
+    GEN_ASSERT(std::fabs(u) <= DML_MAX_COORD, IOL_EDA_STATUS_ARG);
     *value_p = (int32_t)u;
     return E_OK;
 }
