@@ -4,6 +4,7 @@
  * come before any change. */
 #include "edt_sp_run_fixture.h"
 
+
 using spfix::U;
 
 class SpReg : public spfix::panel {
@@ -11,7 +12,16 @@ protected:
     void SetUp() override
     {
         spfix::panel::SetUp();
-        edt__standin_trail_clear();
+    }
+
+    /* r's entry in the editor's layer table, its refresh flag cleared: a
+     * change of r sets it again. */
+    edt_lyr_struc *r_entry()
+    {
+        edt_lyr_struc *l = nullptr;
+        EXPECT_EQ(edt__lyr_get_struc(edt_num, r, &l), E_OK);
+        EXPECT_EQ(edt__lyr_set_refresh(edt_num, r, 0), E_OK);
+        return l;
     }
 
     /* Copies a's features of the marked one-up into r, shifted. */
@@ -48,16 +58,15 @@ TEST_F(SpReg, a_shifted_one_up_is_laid_onto_a_and_spread_to_every_repeat)
     oneup_into_r(100000, -50000);
     field("ref_lyr", "a");
     field("reg_lyr", "r");
+    edt_lyr_struc *entry = r_entry();
+    ASSERT_NE(entry, nullptr);
     ASSERT_EQ(edt__sp_reg_auto(edt_num), E_OK);
     EXPECT_EQ(count(r), 13 * 20) << "one copy per repeat";
     EXPECT_TRUE(r_covers_a()) << "every copy lies on a's, the turned one too";
     EXPECT_EQ(sp()->reg_valid, 1);
     EXPECT_EQ(sp()->reg_trans.offset.x - sp()->reg_trans.origin.x, -100000);
     EXPECT_EQ(sp()->reg_trans.offset.y - sp()->reg_trans.origin.y, 50000);
-    EXPECT_NE(std::string(edt__standin_trail()).find("fhist_refresh " + std::to_string(edt_num) + " " +
-                                                      std::to_string(r)),
-              std::string::npos)
-        << "the layer is marked modified";
+    EXPECT_EQ(entry->refresh, 1) << "the layer is marked modified";
 
     int done = 0;
     ASSERT_EQ(dml__data_undo(edt_num, -1, nullptr, &done), E_OK);
@@ -74,14 +83,13 @@ TEST_F(SpReg, a_layer_in_place_is_spread_as_it_is_and_last_repeats_the_move)
 
     oneup_into_r(0, 0);
     field("ref_lyr", "a");
+    edt_lyr_struc *entry = r_entry();
+    ASSERT_NE(entry, nullptr);
     ASSERT_EQ(edt__sp_reg_auto(edt_num), E_OK);
     EXPECT_EQ(count(r), 13 * 20);
     EXPECT_TRUE(r_covers_a());
     EXPECT_EQ(sp()->reg_valid, 1);
-    EXPECT_NE(std::string(edt__standin_trail()).find("fhist_refresh " + std::to_string(edt_num) + " " +
-                                                      std::to_string(r)),
-              std::string::npos)
-        << "the layer is marked modified";
+    EXPECT_EQ(entry->refresh, 1) << "the layer is marked modified";
 
     /* Last moves a fresh one-up by the kept transform (none here) and spreads it */
     ASSERT_EQ(dml__f_lyr_clear(r), E_OK);
