@@ -164,6 +164,25 @@ int shist_feat(const dml_f_struc *f, const mat_trans_struc *trans, int lyrid, vo
 
 /* ---- the openers ---- */
 
+/* The layer's features popup of one kind (its page in the entry's field):
+ * opened on first use, shown again after. */
+static int features_popup(edt_struc *edt, int edt_num, int lyrid, int edt_lyr_struc::*page_field,
+                          gdm_fhist_build_rtn build, gdm_fhist_select_rtn select)
+{
+    edt_lyr_struc *lyr = nullptr;
+    GEN_RAISE(edt__lyr_get_struc(edt_num, lyrid, &lyr));
+    if (lyr->*page_field != -1) {
+        GEN_RAISE(gdm__fhist_show(lyr->*page_field));
+        return E_OK;
+    }
+    int page = -1;
+    GEN_RAISE(gdm__fhist_open(edt->page, "lyrs_da", 0, 100, edt_num, lyrid, edt->units, build, select,
+                              edt__lyr_hist_off, &page));
+    GEN_RAISE(edt__lyr_get_struc(edt_num, lyrid, &lyr));
+    lyr->*page_field = page;
+    return E_OK;
+}
+
 /* edt__lyr_fhist_open
  *     "Features histogram ..." and "Components histogram ...": the layer's
  *     features popup (made on first use, else refilled and shown), or on a
@@ -182,15 +201,8 @@ int edt__lyr_fhist_open(int edt_num, int lyrid)
         GEN_RAISE(comp_hist(edt_num, lyrid, 1));
         return E_OK;
     }
-    if (lyr->fhist_page == -1) {
-        int page = -1;
-        GEN_RAISE(gdm__fhist_open(edt->page, "lyrs_da", 0, 100, edt_num, lyrid, edt->units, edt__lyr_fhist_build,
-                                  edt__lyr_fhist_select, edt__lyr_hist_off, &page));
-        GEN_RAISE(edt__lyr_get_struc(edt_num, lyrid, &lyr));
-        lyr->fhist_page = page;
-    } else {
-        GEN_RAISE(gdm__fhist_show(lyr->fhist_page));
-    }
+    GEN_RAISE(features_popup(edt, edt_num, lyrid, &edt_lyr_struc::fhist_page, edt__lyr_fhist_build,
+                             edt__lyr_fhist_select));
     GEN_RAISE(edt__lyr_fhist_state(edt_num, lyrid));
     return E_OK;
 }
@@ -208,15 +220,8 @@ int edt__lyr_shist_open(int edt_num, int lyrid)
     edt_lyr_struc *lyr = nullptr;
     int lyr_comp = 0;
     GEN_RAISE(entry_of(edt_num, lyrid, &edt, &lyr, &lyr_comp));
-    if (lyr->shist_page == -1) {
-        int page = -1;
-        GEN_RAISE(gdm__fhist_open(edt->page, "lyrs_da", 0, 100, edt_num, lyrid, edt->units, edt__lyr_shist_build,
-                                  edt__lyr_shist_select, edt__lyr_hist_off, &page));
-        GEN_RAISE(edt__lyr_get_struc(edt_num, lyrid, &lyr));
-        lyr->shist_page = page;
-    } else {
-        GEN_RAISE(gdm__fhist_show(lyr->shist_page));
-    }
+    GEN_RAISE(features_popup(edt, edt_num, lyrid, &edt_lyr_struc::shist_page, edt__lyr_shist_build,
+                             edt__lyr_shist_select));
     GEN_RAISE(edt__lyr_shist_state(edt_num, lyrid));
     return E_OK;
 }

@@ -16,20 +16,14 @@
 #include <strings.h>
 #include <vector>
 
-namespace {
-
-int sp_bad(const char *what, const char *file, int line, int status)
+int edt__sp_bad(const char *what, const char *file, int line, int status)
 {
     gen__log_report("INTERNAL", "%s at %s %d\n", what, file, line);
     gen__err_sound();
     return status;
 }
 
-#define SP_ASSERT(cond, status)                                                                                      \
-    do {                                                                                                             \
-        if (!(cond))                                                                                                 \
-            return sp_bad("(" #cond ")", __FILE__, __LINE__, (status));                                             \
-    } while (0)
+namespace {
 
 /* The callbacks of the popup. */
 int stp_cb(int pd, const char *name, gui_page_resp_struc *resp);
@@ -189,7 +183,7 @@ int field_text(int pd, const char *elem, std::string *text)
     GEN_RAISE(gui__page_get_text(pd, elem, buf, (int)sizeof(buf)));
     std::string s = buf;
     if (s.size() > EDT_SP_NAME_LEN) {
-        sp_bad("(strlen(text) <= 199)", __FILE__, __LINE__, EDT_SP_STATUS_ARG);
+        edt__sp_bad("(strlen(text) <= 199)", __FILE__, __LINE__, EDT_SP_STATUS_ARG);
         s.resize(EDT_SP_NAME_LEN);
     }
     const size_t b = s.find_first_not_of(" \t");
@@ -380,7 +374,7 @@ int button_cb(int pd, const char *name, gui_page_resp_struc *)
             GEN_RAISE(b.rtn(edt_num));
             return E_OK;
         }
-    return sp_bad("(known button)", __FILE__, __LINE__, EDT_SP_STATUS_ARG);
+    return edt__sp_bad("(known button)", __FILE__, __LINE__, EDT_SP_STATUS_ARG);
 }
 
 int close_cb(int pd, const char *, gui_page_resp_struc *)

@@ -248,4 +248,14 @@ int edt__sp_reg_last(int edt_num);
 /* Copies a layer to every repeat of the definitions, in place of what it held. */
 int edt__sp_spread_repeats(int edt_num, int lyrid);
 
+
+/* A failed check of the sub-panel modules: reported as INTERNAL with the
+ * condition and place, the error sound, then the status. */
+int edt__sp_bad(const char *what, const char *file, int line, int status);
+#define SP_ASSERT(cond, status)                                                                                      \
+    do {                                                                                                             \
+        if (!(cond))                                                                                                 \
+            return edt__sp_bad("(" #cond ")", __FILE__, __LINE__, (status));                                        \
+    } while (0)
+
 #endif

@@ -19,19 +19,6 @@
 
 namespace {
 
-int sp_bad(const char *what, const char *file, int line, int status)
-{
-    gen__log_report("INTERNAL", "%s at %s %d\n", what, file, line);
-    gen__err_sound();
-    return status;
-}
-
-#define SP_ASSERT(cond, status)                                                                                      \
-    do {                                                                                                             \
-        if (!(cond))                                                                                                 \
-            return sp_bad("(" #cond ")", __FILE__, __LINE__, (status));                                             \
-    } while (0)
-
 const int BUSY_BG = 999999;
 const int PRF_BG = 987730;
 
@@ -290,7 +277,7 @@ int edt__sp_feats_inside(int lyrid, const mat_cont_struc *area, ind_str *ind)
     GEN_RAISE(dml__f_filter_init(&filter));
     int status = dml__f_filter_add_cont(lyrid, area, 0, &filter);
     if (status == E_OK && filter.num_area < 1)
-        status = sp_bad("(num_area >= 1)", __FILE__, __LINE__, EDT_SP_STATUS_ARG);
+        status = edt__sp_bad("(num_area >= 1)", __FILE__, __LINE__, EDT_SP_STATUS_ARG);
     if (status == E_OK) {
         const f_filter_area &a = filter.area[0];
         const bool all = a.x_mask == 0xFFFFFFFFu && a.y_mask == 0xFFFFFFFFu;
@@ -687,7 +674,7 @@ int edt__sp_profile_from_selected(int edt_num)
                 const int grow = std::max(100, std::min(alloc, 1000000));
                 void *bigger = GEN_REALLOC(shapes, ((size_t)alloc + grow) * sizeof(mat_shape_struc));
                 if (!L_PTR(bigger)) {
-                    status = sp_bad("(L_PTR(shapes))", __FILE__, __LINE__, EDT_SP_STATUS_GROW);
+                    status = edt__sp_bad("(L_PTR(shapes))", __FILE__, __LINE__, EDT_SP_STATUS_GROW);
                     break;
                 }
                 shapes = (mat_shape_struc *)bigger;
@@ -726,7 +713,7 @@ int edt__sp_profile_from_selected(int edt_num)
     int npoly = 0;
     status = mat__cont_npoly(prof, &npoly);
     if (status == E_OK && npoly > 1)
-        status = sp_bad("(num_poly_list <= 1)", __FILE__, __LINE__, EDT_SP_STATUS_ARG);
+        status = edt__sp_bad("(num_poly_list <= 1)", __FILE__, __LINE__, EDT_SP_STATUS_ARG);
     std::vector<mat_shape_struc> out;
     mat_poly_struc *poly = nullptr;
     if (status == E_OK && npoly == 1)
@@ -743,7 +730,7 @@ int edt__sp_profile_from_selected(int edt_num)
                 s.type = MAT_SHAPE_CURVE;
                 s.s.curve = edge->e.curve;
             } else {
-                status = sp_bad("(edge is a segment or a curve)", __FILE__, __LINE__, EDT_SP_STATUS_ARG);
+                status = edt__sp_bad("(edge is a segment or a curve)", __FILE__, __LINE__, EDT_SP_STATUS_ARG);
             }
             out.push_back(s);
         }

@@ -13,19 +13,6 @@
 
 namespace {
 
-int sp_bad(const char *what, const char *file, int line, int status)
-{
-    gen__log_report("INTERNAL", "%s at %s %d\n", what, file, line);
-    gen__err_sound();
-    return status;
-}
-
-#define SP_ASSERT(cond, status)                                                                                      \
-    do {                                                                                                             \
-        if (!(cond))                                                                                                 \
-            return sp_bad("(" #cond ")", __FILE__, __LINE__, (status));                                             \
-    } while (0)
-
 void limits_add(mat_limits_struc *a, const mat_limits_struc &b)
 {
     if (b.x_min > b.x_max || b.y_min > b.y_max)
