@@ -269,6 +269,11 @@ static int env_core(const dml_eda_pkg_struc *pkg, const dml_eda_comp_struc *comp
     bool point_mode = is_point_type(&w.body);
     mat_limits_struc B;
     GEN_RAISE(mat__trans_shape_limits(&w.body, &B));
+    if (B.x_min > B.x_max || B.y_min > B.y_max) {
+        /* a body without points (an outline contour read without edges) */
+        dml_eda_envelope_problems |= ENVELOPE_BAD_BODY;
+        return DML_EDA_STATUS_ENVELOPE;
+    }
 
     int n = pkg->num_pins;
     w.rects = (dml_eda_rect_struc *)GEN_MALLOC(sizeof(dml_eda_rect_struc) * (size_t)n);
