@@ -292,6 +292,8 @@ static int env_core(const dml_eda_pkg_struc *pkg, const dml_eda_comp_struc *comp
         w.pins.push_back(ps);
         mat_limits_struc P;
         GEN_RAISE(mat__trans_shape_limits(&ps, &P));
+        if (P.x_min > P.x_max || P.y_min > P.y_max)
+            continue; /* a pin shape without points adds nothing */
         bool inside = P.x_min >= B.x_min && P.y_min >= B.y_min && P.x_max <= B.x_max && P.y_max <= B.y_max;
         bool apart = P.x_min > B.x_max || P.y_min > B.y_max || P.x_max < B.x_min || P.y_max < B.y_min;
         if (point_mode && inside)
@@ -596,6 +598,8 @@ int dml__eda_set_pins_orientation(dml_eda_pkg_struc *pkg)
     for (int i = 0; i < n && status == E_OK; i++) {
         mat_limits_struc l;
         status = mat__trans_shape_limits(&pkg->pins[i].shape, &l);
+        if (l.x_min > l.x_max || l.y_min > l.y_max) /* a shape without points: the pin's point */
+            l = {pkg->pins[i].x, pkg->pins[i].y, pkg->pins[i].x, pkg->pins[i].y};
         pin_rects[i] = env_rect_of(l);
     }
     dml_smd_row_struc *rows = nullptr;
