@@ -65,6 +65,20 @@ int edit_begin(int edt_num, int lyrid, edit_ctx *c)
     return E_OK;
 }
 
+/* The opening of the edits on the selected components of the current layer:
+ * the count zeroed, the context taken; *go is false when the step has no EDA
+ * data or the layer is neither side's component layer (nothing to do). */
+int counted_begin(int edt_num, int lyrid, int *count_p, edit_ctx *c, bool *go)
+{
+    *go = false;
+    if (!L_PTR(count_p))
+        EDIT_FAIL("(L_PTR(count_p))");
+    *count_p = 0;
+    GEN_RAISE(edit_begin(edt_num, lyrid, c));
+    *go = c->edaid != NULL_DID && c->side >= 0;
+    return E_OK;
+}
+
 /* Leading and trailing blanks and tabs away. */
 std::string stripped(const char *text)
 {
@@ -383,12 +397,10 @@ int edt__eda_bom_part(int stpid, int index, const char **cpn_p, const char **ipn
 int edt__eda_sel_set_ignore(int edt_num, int lyrid, int clear, int travel_mode, int *count_p)
 {
     (void)travel_mode;
-    if (!L_PTR(count_p))
-        EDIT_FAIL("(L_PTR(count_p))");
-    *count_p = 0;
     edit_ctx c;
-    GEN_RAISE(edit_begin(edt_num, lyrid, &c));
-    if (c.edaid == NULL_DID || c.side < 0)
+    bool go = false;
+    GEN_RAISE(counted_begin(edt_num, lyrid, count_p, &c, &go));
+    if (!go)
         return E_OK;
     int mode = 0;
     GEN_RAISE(dml__eda_get_lyr_force_mode(c.edaid, lyrid, &mode));
@@ -553,12 +565,10 @@ int edt__eda_sel_check_vmpn(int edt_num, int lyrid, const char *package, const c
 int edt__eda_sel_comp_change(int edt_num, int lyrid, const char *package, const char *vendor_mpn, int travel_mode,
                              int *count_p, int reset)
 {
-    if (!L_PTR(count_p))
-        EDIT_FAIL("(L_PTR(count_p))");
-    *count_p = 0;
     edit_ctx c;
-    GEN_RAISE(edit_begin(edt_num, lyrid, &c));
-    if (c.edaid == NULL_DID || c.side < 0)
+    bool go = false;
+    GEN_RAISE(counted_begin(edt_num, lyrid, count_p, &c, &go));
+    if (!go)
         return E_OK;
     side_lyrs l;
     GEN_RAISE(side_layers(c.edaid, c.side, &l));
@@ -589,12 +599,10 @@ int edt__eda_sel_set_avl(int edt_num, int lyrid, const char *vendor_in, const ch
                          const edt_eda_desc_struc *desc, int travel_mode, int *count_p)
 {
     (void)travel_mode;
-    if (!L_PTR(count_p))
-        EDIT_FAIL("(L_PTR(count_p))");
-    *count_p = 0;
     edit_ctx c;
-    GEN_RAISE(edit_begin(edt_num, lyrid, &c));
-    if (c.edaid == NULL_DID || c.side < 0)
+    bool go = false;
+    GEN_RAISE(counted_begin(edt_num, lyrid, count_p, &c, &go));
+    if (!go)
         return E_OK;
     const std::string vendor = prepared(vendor_in), mpn = prepared(mpn_in);
     const std::string key = vendor + "+" + mpn;
@@ -650,12 +658,10 @@ int edt__eda_sel_set_avl(int edt_num, int lyrid, const char *vendor_in, const ch
  *     are rebuilt from their CAD components (package and toeprints). */
 int edt__eda_sel_reset_pkg(int edt_num, int lyrid, int travel_mode, int *count_p)
 {
-    if (!L_PTR(count_p))
-        EDIT_FAIL("(L_PTR(count_p))");
-    *count_p = 0;
     edit_ctx c;
-    GEN_RAISE(edit_begin(edt_num, lyrid, &c));
-    if (c.edaid == NULL_DID || c.side < 0)
+    bool go = false;
+    GEN_RAISE(counted_begin(edt_num, lyrid, count_p, &c, &go));
+    if (!go)
         return E_OK;
     side_lyrs l;
     GEN_RAISE(side_layers(c.edaid, c.side, &l));
@@ -804,12 +810,10 @@ int save_undo(int edt_num, int undo_id, const std::vector<std::pair<int, int>> &
 int edt__eda_sel_move_comps(int edt_num, int lyrid, int travel_mode, int undo_id, int *count_p)
 {
     (void)travel_mode;
-    if (!L_PTR(count_p))
-        EDIT_FAIL("(L_PTR(count_p))");
-    *count_p = 0;
     edit_ctx c;
-    GEN_RAISE(edit_begin(edt_num, lyrid, &c));
-    if (c.edaid == NULL_DID || c.side < 0)
+    bool go = false;
+    GEN_RAISE(counted_begin(edt_num, lyrid, count_p, &c, &go));
+    if (!go)
         return E_OK;
     const int src_side = c.side, dst_side = 1 - c.side;
     int top = NULL_DID, bot = NULL_DID;
@@ -859,12 +863,10 @@ int edt__eda_sel_move_comps(int edt_num, int lyrid, int travel_mode, int undo_id
 int edt__eda_sel_delete_comps(int edt_num, int lyrid, int travel_mode, int undo_id, int *count_p)
 {
     (void)travel_mode;
-    if (!L_PTR(count_p))
-        EDIT_FAIL("(L_PTR(count_p))");
-    *count_p = 0;
     edit_ctx c;
-    GEN_RAISE(edit_begin(edt_num, lyrid, &c));
-    if (c.edaid == NULL_DID || c.side < 0)
+    bool go = false;
+    GEN_RAISE(counted_begin(edt_num, lyrid, count_p, &c, &go));
+    if (!go)
         return E_OK;
     side_lyrs l;
     GEN_RAISE(side_layers(c.edaid, c.side, &l));
