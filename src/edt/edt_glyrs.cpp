@@ -354,24 +354,24 @@ int shown_error(int edt_num, int status)
 
 /* ---- menus ---- */
 
-const gui_xm_menu_item_struc affected_items[] = {{0, "Affected None", ITEM_COLOUR, nullptr, 0},
-                                                 {1, "Affected All", ITEM_COLOUR, nullptr, 0},
-                                                 {2, "Affected Board", ITEM_COLOUR, nullptr, 0},
-                                                 {3, "Affected Filter ...", ITEM_COLOUR, nullptr, 0},
+const gui_xm_menu_item_struc affected_items[] = {{0, "Affected None", ITEM_COLOUR, nullptr, 1},
+                                                 {1, "Affected All", ITEM_COLOUR, nullptr, 1},
+                                                 {2, "Affected Board", ITEM_COLOUR, nullptr, 1},
+                                                 {3, "Affected Filter ...", ITEM_COLOUR, nullptr, 1},
                                                  {0, nullptr, 0, nullptr, 0}};
-const gui_xm_menu_item_struc layer_items[] = {{0, "Work Layer", 999999, nullptr, 0},
-                                              {1, "Snap Layer", 999999, nullptr, 0},
-                                              {2, "Affected None", ITEM_COLOUR, nullptr, 0},
-                                              {3, "Affected All", ITEM_COLOUR, nullptr, 0},
-                                              {4, "Affected Board", ITEM_COLOUR, nullptr, 0},
-                                              {5, "Affected Filter ...", ITEM_COLOUR, nullptr, 0},
+const gui_xm_menu_item_struc layer_items[] = {{0, "Work Layer", 999999, nullptr, 1},
+                                              {1, "Snap Layer", 999999, nullptr, 1},
+                                              {2, "Affected None", ITEM_COLOUR, nullptr, 1},
+                                              {3, "Affected All", ITEM_COLOUR, nullptr, 1},
+                                              {4, "Affected Board", ITEM_COLOUR, nullptr, 1},
+                                              {5, "Affected Filter ...", ITEM_COLOUR, nullptr, 1},
                                               {0, nullptr, 0, nullptr, 0}};
-gui_xm_menu_item_struc display_items[] = {{10000, "Clear All", ITEM_COLOUR, nullptr, 0},
-                                          {10001, "  Clear ", ITEM_COLOUR, nullptr, 0},
-                                          {10002, " ", 1000000, nullptr, 0},
-                                          {10003, " ", 1000000, nullptr, 0},
-                                          {10004, " ", 1000000, nullptr, 0},
-                                          {10005, " ", 1000000, nullptr, 0},
+gui_xm_menu_item_struc display_items[] = {{10000, "Clear All", ITEM_COLOUR, nullptr, 1},
+                                          {10001, "  Clear ", ITEM_COLOUR, nullptr, 1},
+                                          {10002, " ", 1000000, nullptr, 1},
+                                          {10003, " ", 1000000, nullptr, 1},
+                                          {10004, " ", 1000000, nullptr, 1},
+                                          {10005, " ", 1000000, nullptr, 1},
                                           {0, nullptr, 0, nullptr, 0}};
 
 int affected_cb(void *, int client, int, int id)
@@ -434,7 +434,7 @@ void convert(const edt_glyrs_act_struc *acts, std::vector<std::vector<gui_xm_men
     for (int i = 0; acts && acts[i].label && acts[i].label[0] != '\0'; i++) {
         if (!acts[i].shown)
             continue;
-        gui_xm_menu_item_struc it{acts[i].id, acts[i].label, acts[i].color, nullptr, 0};
+        gui_xm_menu_item_struc it{acts[i].id, acts[i].label, acts[i].color, nullptr, 1};
         if (acts[i].sub) {
             store->emplace_back();
             const size_t sub = store->size() - 1;
@@ -788,7 +788,7 @@ int edt__glyrs_ops_menu(int edt_num, int lyrid, const int *event, void *widget)
     std::vector<std::vector<gui_xm_menu_item_struc>> store(1);
     store.reserve(64);
     if (lyrid != -1)
-        store[0].push_back({9999, "Display", ITEM_COLOUR, display_items, 0});
+        store[0].push_back({9999, "Display", ITEM_COLOUR, display_items, 1});
     convert(acts, &store, 0);
     if (store[0].empty())
         return E_OK;
@@ -846,7 +846,7 @@ int edt__glyrs_disp_popup(int edt_num, void *widget, const char *title, const in
         char name[LEN_NAME + 1];
         GEN_RAISE(edt__lyr_prop_name(lyrid, name));
         names.emplace_back(name);
-        items.push_back({s, names.back().c_str(), rrggbb[s + 1], nullptr, 0});
+        items.push_back({s, names.back().c_str(), rrggbb[s + 1], nullptr, 1});
     }
     if (items.empty())
         return E_OK;

@@ -8,6 +8,7 @@
 #include "gdm.h"
 
 #include <QKeyEvent>
+#include <QMenu>
 
 using namespace edt_fx;
 
@@ -442,6 +443,56 @@ TEST_F(Lyr, clicks_on_the_rows_issue_the_commands)
     const QImage main = saved("main_da");
     for (int p = 1; p <= 4; p++)
         EXPECT_FALSE(shows(main, plane(p))) << p;
+}
+
+/* The texts of the open popup menu (and of a sub-menu's), which is then closed. */
+QStringList open_menu(const QString &sub = QString())
+{
+    QStringList texts;
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    if (menu == nullptr)
+        return texts;
+    for (QAction *a : menu->actions()) {
+        if (a->isSeparator() || !a->isVisible())
+            continue;
+        if (!sub.isEmpty() && a->text() == sub && a->menu())
+            for (QAction *s : a->menu()->actions())
+                texts << "> " + s->text();
+        texts << a->text();
+    }
+    menu->close();
+    return texts;
+}
+
+TEST_F(Lyr, the_right_button_opens_the_menu_of_the_box_clicked)
+{
+    ASSERT_EQ(run_edt("display_layer,name=top"), E_OK);
+    std::string lines;
+    struct Case {
+        int *lyr;
+        int kind;
+        QStringList has, lacks;
+    } cases[] = {
+        {&drill, EDT_ROW_WORK, {"Affected None", "Affected All", "Affected Board", "Affected Filter ..."},
+         {"Work Layer"}},
+        {&top, EDT_ROW_WORK, {"Work Layer", "Snap Layer", "Affected None", "Affected Filter ..."}, {}},
+        {&top, EDT_ROW_NAME,
+         {"Display", "> Clear All", "Features histogram ...", "Notes ...", "Re-read"},
+         {"Copy ...", "Slots histogram ...", "Components histogram ..."}},
+        {&drill, EDT_ROW_NAME, {"Display", "Slots histogram ...", "Re-read"}, {}},
+        {&comp_top, EDT_ROW_NAME, {"Components histogram ..."}, {"Features histogram ..."}},
+    };
+    for (const Case &c : cases) {
+        char name[LEN_NAME + 1];
+        ASSERT_EQ(edt__lyr_prop_name(*c.lyr, name), E_OK);
+        ASSERT_EQ(press(3, *c.lyr, c.kind, &lines), E_OK) << name;
+        const QStringList texts = open_menu("Display");
+        for (const QString &t : c.has)
+            EXPECT_TRUE(texts.contains(t)) << name << " " << c.kind << ": " << t.toStdString() << " in "
+                                           << texts.join("|").toStdString();
+        for (const QString &t : c.lacks)
+            EXPECT_FALSE(texts.contains(t)) << name << " " << c.kind << ": " << t.toStdString();
+    }
 }
 
 TEST_F(Lyr, a_layer_that_is_not_editable_shows_no_inner_square_and_ignores_its_boxes)
