@@ -136,9 +136,27 @@ static int appendValue(int **list, int *count, int value)
     return E_OK;
 }
 
+/* The values a selected branch stands for: those of its children that are
+ * not selected themselves (they count on their own), a child that is a
+ * branch in turn standing for its own children. A group row without a
+ * number stands for its children like a numbered one. */
+static int appendBranch(QTreeWidgetItem *branch, int **list, int *count)
+{
+    for (int k = 0; k < branch->childCount(); k++) {
+        QTreeWidgetItem *c = branch->child(k);
+        if (c->isSelected())
+            continue;
+        if (c->childCount() == 0)
+            GEN_RAISE(appendValue(list, count, static_cast<ZListViewItem *>(c)->value));
+        else
+            GEN_RAISE(appendBranch(c, list, count));
+    }
+    return E_OK;
+}
+
 /* gui__qt_get_selected
  *     The selected entries: their positions with the flag, else their values
- *     (for a selected branch the values of its unselected direct children).
+ *     (a selected branch stands for its unselected children, see above).
  *     The array (null when empty) is allocated; the caller frees it. */
 int gui__qt_get_selected(void *view, int **array_p, int *count_p, int positions)
 {
@@ -158,12 +176,10 @@ int gui__qt_get_selected(void *view, int **array_p, int *count_p, int positions)
         const int value = static_cast<ZListViewItem *>(i)->value;
         if (positions) {
             GEN_RAISE(appendValue(array_p, &count, here));
-        } else if (i->childCount() == 0 || value == -1) {
+        } else if (i->childCount() == 0) {
             GEN_RAISE(appendValue(array_p, &count, value));
         } else {
-            for (int k = 0; k < i->childCount(); k++)
-                if (!i->child(k)->isSelected())
-                    GEN_RAISE(appendValue(array_p, &count, static_cast<ZListViewItem *>(i->child(k))->value));
+            GEN_RAISE(appendBranch(i, array_p, &count));
         }
     }
     if (count_p)

@@ -155,8 +155,7 @@ TEST_F(LyrHist, highlight_clears_the_old_highlight_first_and_select_does_not)
         if (tree(hp)->topLevelItem(i)->text(0) == "Pads")
             pads = tree(hp)->topLevelItem(i);
     ASSERT_NE(pads, nullptr);
-    for (int k = 0; k < pads->childCount(); k++)
-        pads->child(k)->setSelected(true);
+    pads->setSelected(true); /* the group row, as the user picks it */
     std::string lines;
     click(button("highlight", hp), &lines);
     EXPECT_EQ(heads(lines), (L{"clear_highlight", "filter_set", "filter_highlight", "filter_set", "filter_highlight"}))

@@ -293,7 +293,7 @@ TEST_F(Lists, tree_entries)
     ASSERT_EQ(gui__page_tree_select_all(pd, "tree", 1), 0);
     int *values = nullptr, n = 0;
     ASSERT_EQ(gui__page_tree_get_selected(pd, "tree", &values, &n), 0);
-    EXPECT_EQ(std::vector<int>(values, values + n), (std::vector<int>{10, -1, 30}));
+    EXPECT_EQ(std::vector<int>(values, values + n), (std::vector<int>{10, 30})) << "the group counts through its child";
     GEN_FREE(values);
     ASSERT_EQ(gui__page_tree_select_all(pd, "tree", 0), 0);
     ASSERT_EQ(gui__page_tree_get_selected(pd, "tree", &values, &n), 0);

@@ -149,6 +149,24 @@ TEST(gui_qt_lview, selected_values_and_positions)
     all[4]->setSelected(true);
     EXPECT_EQ(selected(v, 0), (std::vector<int>{22, 21}));
 
+    /* a group without a number (a histogram's "Pads") stands for its
+     * children too, and a branch among them for its own */
+    const char *g[] = {"Pads"}, *p1[] = {"s20"}, *p2[] = {"r30"}, *a1[] = {"r30 90"}, *a2[] = {"r30 180"};
+    gui_qt_lview_item_struc angles[] = {item(a1, 0, 1, 2), item(a2, 0, 1, 3)};
+    gui_qt_lview_item_struc pads[] = {item(p1, 0, 1, 1), item(p2, 0, 1, 2, angles, 2)};
+    gui_qt_lview_item_struc group[] = {item(g, 0, 0, 0, pads, 2)};
+    gui_qt_lview_list_struc glist = {1, group};
+    void *gv = newView();
+    ASSERT_EQ(gui__qt_fill_list_view(gv, &glist), 0);
+    const QList<QTreeWidgetItem *> rows = entries(gv); /* Pads s20 r30 (90) (180) */
+    ASSERT_EQ(rows.size(), 5);
+    ASSERT_EQ(static_cast<ZListViewItem *>(rows[0])->value, -1);
+    rows[0]->setSelected(true);
+    EXPECT_EQ(selected(gv, 0), (std::vector<int>{1, 2, 3}));
+    rows[3]->setSelected(true);
+    EXPECT_EQ(selected(gv, 0), (std::vector<int>{1, 3, 2})) << "a selected grandchild counts once, in its place";
+    delete zWidget(gv);
+
     ASSERT_EQ(gui__qt_select_all(v, 1), 0);
     EXPECT_EQ(selected(v, 1).size(), 6u);
     ASSERT_EQ(gui__qt_select_all(v, 0), 0);
