@@ -540,6 +540,13 @@ gui_page_e_struc elem(unsigned type, const char *name, int bg, const char *font,
     return gui__util_elem(type, name, bg, font, text, row, top, -1, -1, -1, cb, client, ext);
 }
 
+/* The n-th of the four buttons: the first starts the row, the last ends it. */
+gui_page_e_struc button(const char *name, const char *text, int n, gui_page_cb cb)
+{
+    return gui__util_elem(GUI_PAGE_E_BUTTON, name, ETR_BG, ".cbr12", text, n == 0 ? 0 : 1, -1, -1, n == 0 ? -1 : -3,
+                          n == 3 ? -1 : -2, cb, 0, nullptr);
+}
+
 int build_fields(int id, int atrid, etr_table_struc *t)
 {
     std::vector<int> atrs;
@@ -649,11 +656,11 @@ int build_window(etr_struc *etr, int atrid)
     t.group_kids[1][1] = elem(GUI_PAGE_E_FORM, "user_attr_form", ETR_BG, nullptr, nullptr, 0, -3, nullptr, 0,
                               t.fields[1].data());
     t.group_kids[1][2] = gui_page_e_struc{};
-    t.b_kids[0] = elem(GUI_PAGE_E_BUTTON, "ok", ETR_BG, ".cbr12", GEN_NLS_KEY("Ok"), 0, -1, etr_ok_cb);
-    t.b_kids[1] = elem(GUI_PAGE_E_BUTTON, "apply", ETR_BG, ".cbr12", GEN_NLS_KEY("Apply"), 1, -1, etr_apply_cb);
-    t.b_kids[2] = elem(GUI_PAGE_E_BUTTON, "defaults", ETR_BG, ".cbr12", GEN_NLS_KEY("Defaults"), 1, -1,
-                       etr_defaults_cb);
-    t.b_kids[3] = elem(GUI_PAGE_E_BUTTON, "close", ETR_BG, ".cbr12", GEN_NLS_KEY("Close"), 1, -1, etr_close_cb);
+    /* one row of buttons, each beside the one before it */
+    t.b_kids[0] = button("ok", GEN_NLS_KEY("Ok"), 0, etr_ok_cb);
+    t.b_kids[1] = button("apply", GEN_NLS_KEY("Apply"), 1, etr_apply_cb);
+    t.b_kids[2] = button("defaults", GEN_NLS_KEY("Defaults"), 2, etr_defaults_cb);
+    t.b_kids[3] = button("close", GEN_NLS_KEY("Close"), 3, etr_close_cb);
     t.b_kids[4] = gui_page_e_struc{};
     t.elems[0] = elem(GUI_PAGE_E_LABELS, "main_title", 856700, "tbr14", GEN_NLS_KEY("Title"), 0, -1);
     t.elems[0].resources = centred;

@@ -222,6 +222,19 @@ TEST_F(GdmEtr, fields_show_the_values_and_the_buttons_that_change_values_are_gre
         SCOPED_TRACE(b);
         EXPECT_EQ(widget(pd, b)->isEnabled(), std::string(b) == "close");
     }
+    /* the four buttons stand side by side in one row, each one seen */
+    QApplication::processEvents();
+    QRect prev;
+    for (const char *b : {"ok", "apply", "defaults", "close"}) {
+        QWidget *w = widget(pd, b);
+        const QRect r(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+        EXPECT_TRUE(w->isVisible()) << b;
+        if (!prev.isNull()) {
+            EXPECT_EQ(r.top(), prev.top()) << b;
+            EXPECT_GT(r.left(), prev.right()) << b << " beside the one before, not over it";
+        }
+        prev = r;
+    }
 
     /* another layer holding "hasl" is not offered the deleted options */
     ASSERT_EQ(gdm__etr_open(pcb_lyrs[1]), E_OK);
