@@ -281,12 +281,21 @@ TEST_F(FeaturesPopup, a_pad_row_selects_every_entry_under_it_and_buttons_pass_th
         EXPECT_EQ(f[i].a_filter.min_resize, 0);
         EXPECT_EQ(f[i].a_filter.max_resize, 0);
     }
-    /* a type row has no number: nothing to hand over */
+    /* a type row has no number of its own but stands for the entries under
+     * it, pad rows with their angles included */
     tree()->clearSelection();
     row_named("Lines")->setSelected(true);
     calls.clear();
     press("select");
-    EXPECT_TRUE(calls.empty());
+    ASSERT_EQ(calls.size(), 1u);
+    ASSERT_EQ(calls[0].filters.size(), 1u);
+    EXPECT_EQ(calls[0].filters[0].types[DML_F_TYPE_LINE], 1);
+    tree()->clearSelection();
+    row_named("Pads")->setSelected(true);
+    calls.clear();
+    press("highlight");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].filters.size(), 3u);
     press("unhighlight");
     EXPECT_EQ(offs, 1);
 }
