@@ -635,9 +635,12 @@ int edt__dim_pad_place(int edt_num, int relid, int x, int y, int turn_only, dml_
     int symid = NULL_DID;
     dml_data_arg parent = DML_ARG("parent", &symid);
     GEN_RAISE(dml__data_get(sym_lyrid, &parent, 1));
+    /* a job without the attribute's definition has no symbol carrying it */
     int break_away = 0;
-    GEN_RAISE(dml__fatr_get_break_away(symid, &break_away));
-    if (!break_away)
+    const int found = dml__fatr_get_break_away(symid, &break_away);
+    if (found != E_OK && found != DML_ATR_STATUS_NOATR)
+        GEN_RAISE(found);
+    if (found != E_OK || !break_away)
         return E_OK;
     int lyrid = NULL_DID;
     GEN_RAISE(lyr_of_rel(relid, &lyrid));
