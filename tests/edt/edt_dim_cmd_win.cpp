@@ -10,6 +10,7 @@
 
 #include "iol.h"
 
+#include <QImage>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -514,6 +515,66 @@ TEST_F(DimCmd, under_the_viewers_own_tables_the_script_is_refused_and_relations_
     EXPECT_EQ(edt__dim_delete(edt_num), GEN_LINE_STATUS_UNKNOWN);
     testing::internal::GetCapturedStderr();
     EXPECT_FALSE(rel_at(0).deleted);
+}
+
+TEST_F(DimCmd, a_deleted_dimension_is_no_longer_drawn)
+{
+    ASSERT_EQ(run("zoom_home"), E_OK);
+    settle();
+    const int gd = edt()->main_da[0].gd;
+    auto picture = [&] {
+        const std::string path = work() + "/tmp/dims_cmd.xpm";
+        fs::remove(path);
+        EXPECT_EQ(gui__x_save_window_xpm(gd, path.c_str()), E_OK);
+        return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+    };
+    int pixel = 0;
+    ASSERT_EQ(gui__x_plane_color(5, &pixel), E_OK);
+    const QRgb item = (QRgb)pixel & 0xffffff;
+    /* the square value box of pad 1 to pad 2, just above and right of (1.4, 1.4) */
+    int px = 0, py = 0;
+    ASSERT_EQ(gui__x_world_to_win(gd, (int)(1.4 * U), (int)(1.4 * U), &px, &py), E_OK);
+    const QRect box(px, py - 14, 40, 14);
+    auto count = [&](const QImage &img) {
+        int n = 0;
+        const QRect r = box.intersected(img.rect());
+        for (int y = r.top(); y <= r.bottom(); y++)
+            for (int x = r.left(); x <= r.right(); x++)
+                n += (img.pixel(x, y) & 0xffffff) == item;
+        return n;
+    };
+    ASSERT_GT(count(picture()), 0) << "drawn before";
+    ASSERT_EQ(run("dim_delete,index=0"), E_OK);
+    settle();
+    EXPECT_EQ(count(picture()), 0) << "not drawn after";
+    dml_f_struc p2 = feat(2);
+    EXPECT_EQ(F_DELETE(&p2), 0u) << "its features stay";
+    dml__f_arr_free(&p2, 1);
+}
+
+TEST_F(DimCmd, a_special_pad_whose_symbol_has_no_anchor_pad_is_refused_and_rolled_back)
+{
+    int jobid = NULL_DID;
+    dml_data_arg arg = DML_ARG("parent", &jobid);
+    ASSERT_EQ(dml__data_get(the_step, &arg, 1), E_OK);
+    int sym_lyrid = NULL_DID;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(dml__fsym_create(jobid, "no_anchor", &sym_lyrid, 0), E_OK);
+    testing::internal::GetCapturedStderr();
+    /* one plain pad off the symbol's origin */
+    dml_f_struc pad = feat(1);
+    pad.f.pad.x = U / 10;
+    pad.f.pad.y = 0;
+    int ind = -1;
+    ASSERT_EQ(dml__f_add(sym_lyrid, &pad, &ind, nullptr), E_OK);
+    dml__f_arr_free(&pad, 1);
+    const int f0 = num_f();
+    const rel_counts r0 = rels();
+    EXPECT_EQ(run("dim_add,src_type=pad,src_ind=1,src_mode=all,dst_type=pad,dst_ind=-1,dst_mode=all,symbol=no_anchor,"
+                  "dx=0.5,dy=0,srcs=0,linetype=horz"),
+              EDT_DIM_STATUS_NO_ANCHOR);
+    EXPECT_EQ(num_f(), f0) << "the copied symbol is gone";
+    EXPECT_EQ(rels().total, r0.total);
 }
 
 } // namespace
