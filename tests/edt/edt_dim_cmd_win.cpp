@@ -577,4 +577,45 @@ TEST_F(DimCmd, a_special_pad_whose_symbol_has_no_anchor_pad_is_refused_and_rolle
     EXPECT_EQ(rels().total, r0.total);
 }
 
+TEST_F(DimCmd, a_new_special_pad_copies_its_symbol_to_the_pad_and_dimensions_the_anchor_copy)
+{
+    int jobid = NULL_DID;
+    dml_data_arg arg = DML_ARG("parent", &jobid);
+    ASSERT_EQ(dml__data_get(the_step, &arg, 1), E_OK);
+    int sym_lyrid = NULL_DID, sym_relid = NULL_DID;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(dml__fsym_create(jobid, "with_anchor", &sym_lyrid, 0), E_OK);
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(dml__rel_lyr_relid(sym_lyrid, &sym_relid), E_OK);
+    if (sym_relid == NULL_DID) {
+        ASSERT_EQ(dml__data_create(DML_ENT_TYPE_REL, "relation", sym_lyrid, 0, &sym_relid), E_OK);
+    }
+    /* the anchor: an extension pad at the symbol's origin; and one more pad */
+    dml_f_struc pad = feat(1);
+    pad.f.pad.x = pad.f.pad.y = 0;
+    int anchor = -1, other = -1;
+    ASSERT_EQ(dml__rel_add_ext(sym_relid, &pad, &anchor), E_OK);
+    pad.f.pad.x = U / 10;
+    ASSERT_EQ(dml__f_add(sym_lyrid, &pad, &other, nullptr), E_OK);
+    dml__f_arr_free(&pad, 1);
+
+    const int f0 = num_f();
+    const rel_counts r0 = rels();
+    ASSERT_EQ(run("dim_add,src_type=pad,src_ind=1,src_mode=all,dst_type=pad,dst_ind=-1,dst_mode=all,"
+                  "symbol=with_anchor,dx=0.5,dy=0,srcs=0,linetype=horz"),
+              E_OK);
+    EXPECT_EQ(num_f(), f0 + 2) << "both of the symbol's features copied";
+    const rel_counts r = rels();
+    ASSERT_EQ(r.dims, r0.dims + 1);
+    const rel_elem re = rel_at(r.total - 1);
+    EXPECT_EQ(re.dim.src.index, 1);
+    EXPECT_GE(re.dim.dst.index, f0);
+    dml_f_struc copy = feat(re.dim.dst.index);
+    dml_f_struc p1 = feat(1);
+    EXPECT_EQ(copy.f.pad.x, p1.f.pad.x + U / 2) << "the anchor's copy stands where the new pad goes";
+    EXPECT_EQ(copy.f.pad.y, p1.f.pad.y);
+    dml__f_arr_free(&copy, 1);
+    dml__f_arr_free(&p1, 1);
+}
+
 } // namespace
