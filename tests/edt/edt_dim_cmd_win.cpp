@@ -618,4 +618,31 @@ TEST_F(DimCmd, a_new_special_pad_copies_its_symbol_to_the_pad_and_dimensions_the
     dml__f_arr_free(&p1, 1);
 }
 
+TEST_F(DimCmd, a_new_extension_point_becomes_the_source_only_when_the_popup_names_none)
+{
+    ASSERT_EQ(jox__edt_menu_action(edt_num, 350), E_OK);
+    settle();
+    const int page = edt()->g.dim.page_num;
+    ASSERT_GE(page, 0);
+    struct {
+        const char *id;
+        const char *src_text;
+        bool becomes_source;
+    } cases[] = {{"empty", "", true}, {"blank", "  ", true}, {"named", "f2", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_EQ(gui__page_set_text(page, "src_text", c.src_text), E_OK);
+        edt()->g.dim.src_ind = 1;
+        ASSERT_EQ(run("dim_creext,src_x=2.5,src_y=2.5"), E_OK);
+        const int made = dim_cmd_fx::last_ext();
+        EXPECT_EQ(edt()->g.dim.src_ind == made, c.becomes_source);
+        if (c.becomes_source) {
+            char text[200] = "";
+            ASSERT_EQ(gui__page_get_text(page, "src_text", text, sizeof text), E_OK);
+            EXPECT_STRCASEEQ(text, ("P" + std::to_string(made - 5)).c_str()) << "the popup names it";
+        }
+    }
+    edt__dim_close_popup(edt_num);
+}
+
 } // namespace
