@@ -11,6 +11,7 @@
 #include "jox.h"
 
 #include <cstring>
+#include <string>
 
 #define DCF_LEN(a) ((int)(sizeof(a) / sizeof((a)[0])))
 
@@ -133,6 +134,34 @@ inline int register_table(int edt_num)
         DCF_ROW("dim_change", h_change, f_change),
         DCF_ROW("dim_delete", h_delete, f_delete),
     };
+    return jox__comm_register_group(edt_num, table, (int)DCF_LEN(table));
+}
+
+/* The names of the commands the recording table ran, ";" after each. */
+inline std::string &recorded()
+{
+    static std::string names;
+    return names;
+}
+
+inline int h_record(int cnum, int)
+{
+    const gen_line_comm_struc *comm = gen__line_comm(cnum);
+    recorded() += comm ? comm->name : "?";
+    recorded() += ';';
+    return E_OK;
+}
+
+/* The same commands with their fields, each only recording its name. */
+inline int register_recording_table(int edt_num)
+{
+    static gen_line_comm_struc table[] = {
+        DCF_ROW("dim_creext", h_record, f_creext),
+        DCF_ROW("dim_add", h_record, f_add),
+        DCF_ROW("dim_change", h_record, f_change),
+        DCF_ROW("dim_delete", h_record, f_delete),
+    };
+    recorded().clear();
     return jox__comm_register_group(edt_num, table, (int)DCF_LEN(table));
 }
 
