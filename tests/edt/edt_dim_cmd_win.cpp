@@ -298,6 +298,29 @@ TEST_F(DimCmd, one_undo_step_each_and_a_failing_second_source_rolls_back_the_fir
     EXPECT_EQ(live_of_type(DML_F_TYPE_LINE), 1);
 }
 
+TEST_F(DimCmd, changing_b_of_a_recttype_0_rectangle_moves_side_3_with_side_2)
+{
+    int p[3];
+    make_points(p);
+    const rel_counts r0 = rels();
+    ASSERT_EQ(run("dim_add,src_type=point,src_ind=" + std::to_string(p[1]) +
+                  ",dst_type=rect,dst_ind=-1,symbol=r10,recttype=0,a=0.2,b=0.3,c=1,d=0.5,srcs=0"),
+              E_OK);
+    const int side2_dim = r0.total + 1;
+    const int side2 = rel_at(side2_dim).dim.dst.index, side3 = rel_at(r0.total + 2).dim.dst.index;
+    dml_f_struc l2 = feat(side2), l3 = feat(side3);
+    const int x2 = l2.f.line.xs, x3 = l3.f.line.xs;
+    dml__f_arr_free(&l2, 1);
+    dml__f_arr_free(&l3, 1);
+    ASSERT_EQ(run("dim_change,index=" + std::to_string(side2_dim) + ",dx=-0.5,dy=0,dim_x=2,dim_y=2"), E_OK);
+    l2 = feat(side2);
+    l3 = feat(side3);
+    EXPECT_EQ(l2.f.line.xs, x2 - U / 5);
+    EXPECT_EQ(l3.f.line.xs, x3 - U / 5) << "side 3 keeps c from side 2";
+    dml__f_arr_free(&l2, 1);
+    dml__f_arr_free(&l3, 1);
+}
+
 TEST_F(DimCmd, a_rectangle_of_recttype_1_is_measured_from_the_source_on_all_four_sides)
 {
     int p[3];
