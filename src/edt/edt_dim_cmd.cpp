@@ -11,7 +11,8 @@
 #include <cmath>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 /* The destination of the last dimension edt__dim_create added. */
 int p2p_line = -1;
@@ -39,10 +40,7 @@ edt_struc *in_use(int edt_num)
 
 struct rec_guard {
     dml_f_struc f{};
-    ~rec_guard()
-    {
-        dml__f_arr_free(&f, 1);
-    }
+    ~rec_guard() { dml__f_arr_free(&f, 1); }
 };
 
 int lyr_of_rel(int relid, int *lyrid_p)
@@ -159,18 +157,18 @@ int edt__dim_add(int edt_num)
     }
     char symbol[200] = "";
     GEN_RAISE(edt__dim_sym_name(edt_num, symbol));
-    GEN_RAISE(issue(edt_num, "dim_add", 38, "src_type", ARG_OPTION, d.src_type, "src_ind", ARG_INT, d.src_ind,
-                    "src_x", ARG_X, 0, "src_y", ARG_Y, 0, "src_mode", ARG_OPTION, d.src_mode, "dst_type", ARG_OPTION,
-                    d.dst_type, "dst_ind", ARG_INT, d.dst_ind, "dst_mode", ARG_OPTION, d.dst_mode, "symbol", ARG_TEXT,
-                    symbol, "radius", ARG_SIZE, d.radius, "clockwise", ARG_OPTION, d.clockwise, "inner_arc",
-                    ARG_OPTION, d.inner_arc, "dx", ARG_SIZE, d.dx, "dy", ARG_SIZE, d.dy, "angle", ARG_REAL, d.angle,
-                    "linetype", ARG_OPTION, d.linetype, "dim_x", ARG_X, d.dim_x, "dim_y", ARG_Y, d.dim_y, "ang_x",
-                    ARG_X, d.ang_x, "ang_y", ARG_Y, d.ang_y, "recttype", ARG_OPTION, d.recttype, "slottype",
-                    ARG_OPTION, d.slottype, "a", ARG_SIZE, d.a, "b", ARG_SIZE, d.b, "c", ARG_SIZE, d.c, "d",
-                    ARG_SIZE, d.d, "dim_x2", ARG_X, d.dim_x2, "dim_y2", ARG_Y, d.dim_y2, "dim_x3", ARG_X, d.dim_x3,
-                    "dim_y3", ARG_Y, d.dim_y3, "dim_x4", ARG_X, d.dim_x4, "dim_y4", ARG_Y, d.dim_y4, "srcs", ARG_INT,
-                    d.srcs, "src2_type", ARG_OPTION, d.src2_type, "src2_ind", ARG_INT, d.src2_ind, "src2_x", ARG_X, 0,
-                    "src2_y", ARG_Y, 0, "src2_mode", ARG_OPTION, d.src2_mode));
+    GEN_RAISE(issue(edt_num, "dim_add", 38, "src_type", ARG_OPTION, d.src_type, "src_ind", ARG_INT, d.src_ind, "src_x",
+                    ARG_X, 0, "src_y", ARG_Y, 0, "src_mode", ARG_OPTION, d.src_mode, "dst_type", ARG_OPTION, d.dst_type,
+                    "dst_ind", ARG_INT, d.dst_ind, "dst_mode", ARG_OPTION, d.dst_mode, "symbol", ARG_TEXT, symbol,
+                    "radius", ARG_SIZE, d.radius, "clockwise", ARG_OPTION, d.clockwise, "inner_arc", ARG_OPTION,
+                    d.inner_arc, "dx", ARG_SIZE, d.dx, "dy", ARG_SIZE, d.dy, "angle", ARG_REAL, d.angle, "linetype",
+                    ARG_OPTION, d.linetype, "dim_x", ARG_X, d.dim_x, "dim_y", ARG_Y, d.dim_y, "ang_x", ARG_X, d.ang_x,
+                    "ang_y", ARG_Y, d.ang_y, "recttype", ARG_OPTION, d.recttype, "slottype", ARG_OPTION, d.slottype,
+                    "a", ARG_SIZE, d.a, "b", ARG_SIZE, d.b, "c", ARG_SIZE, d.c, "d", ARG_SIZE, d.d, "dim_x2", ARG_X,
+                    d.dim_x2, "dim_y2", ARG_Y, d.dim_y2, "dim_x3", ARG_X, d.dim_x3, "dim_y3", ARG_Y, d.dim_y3, "dim_x4",
+                    ARG_X, d.dim_x4, "dim_y4", ARG_Y, d.dim_y4, "srcs", ARG_INT, d.srcs, "src2_type", ARG_OPTION,
+                    d.src2_type, "src2_ind", ARG_INT, d.src2_ind, "src2_x", ARG_X, 0, "src2_y", ARG_Y, 0, "src2_mode",
+                    ARG_OPTION, d.src2_mode));
     return E_OK;
 }
 
@@ -182,8 +180,8 @@ int edt__dim_change(int edt_num)
     // clang-format on
     GEN_RAISE(edt__dim_read_popup(edt_num));
     const edt_dim_struc &d = edt->g.dim;
-    GEN_RAISE(issue(edt_num, "dim_change", 8, "index", ARG_INT, d.dim_index, "dx", ARG_SIZE, d.dx, "dy", ARG_SIZE,
-                    d.dy, "angle", ARG_REAL, d.angle, "dim_x", ARG_X, d.dim_x, "dim_y", ARG_Y, d.dim_y, "ang_x", ARG_X,
+    GEN_RAISE(issue(edt_num, "dim_change", 8, "index", ARG_INT, d.dim_index, "dx", ARG_SIZE, d.dx, "dy", ARG_SIZE, d.dy,
+                    "angle", ARG_REAL, d.angle, "dim_x", ARG_X, d.dim_x, "dim_y", ARG_Y, d.dim_y, "ang_x", ARG_X,
                     d.ang_x, "ang_y", ARG_Y, d.ang_y));
     return E_OK;
 }
@@ -247,11 +245,11 @@ int edt__dim_add_do(int edt_num, int src_type, int src_ind, int src_x, int src_y
                     int dim_x4, int dim_y4, int srcs, int src2_type, int src2_ind, int src2_x, int src2_y,
                     int src2_mode)
 {
-    const edt_dim_add_struc args = {src_type, src_ind, src_x,     src_y,     src_mode, dst_type,  dst_ind,  dst_mode,
-                                    symbol,   radius,  clockwise, inner_arc, dx,       dy,        angle,    linetype,
-                                    dim_x,    dim_y,   ang_x,     ang_y,     recttype, slottype,  a,        b,
-                                    c,        d,       dim_x2,    dim_y2,    dim_x3,   dim_y3,    dim_x4,   dim_y4,
-                                    srcs,     src2_type, src2_ind, src2_x,   src2_y,   src2_mode};
+    const edt_dim_add_struc args = {src_type, src_ind,   src_x,     src_y,     src_mode, dst_type, dst_ind, dst_mode,
+                                    symbol,   radius,    clockwise, inner_arc, dx,       dy,       angle,   linetype,
+                                    dim_x,    dim_y,     ang_x,     ang_y,     recttype, slottype, a,       b,
+                                    c,        d,         dim_x2,    dim_y2,    dim_x3,   dim_y3,   dim_x4,  dim_y4,
+                                    srcs,     src2_type, src2_ind,  src2_x,    src2_y,   src2_mode};
     GEN_RAISE(edt__dim_add_rec(edt_num, &args));
     return E_OK;
 }
@@ -356,9 +354,9 @@ int edt__dim_create(int edt_num, int relid, const edt_dim_add_struc *args, dml_f
  *     moved by the relation or written as built; a new one made first (an
  *     extension feature, a plain element, or a special pad's copied symbol).
  *     *dst_ind_p receives a new destination's index. */
-int edt__dim_add_one(int edt_num, int relid, int src_ind, int src_mode, int kind, int *dst_ind_p, int dst_mode,
-                     int dx, int dy, double angle, int linetype, int dim_x, int dim_y, int ang_x, int ang_y,
-                     int changed, dml_f_struc *dst, int sym_lyrid, dml_f_online_struc *check, int undo_id)
+int edt__dim_add_one(int edt_num, int relid, int src_ind, int src_mode, int kind, int *dst_ind_p, int dst_mode, int dx,
+                     int dy, double angle, int linetype, int dim_x, int dim_y, int ang_x, int ang_y, int changed,
+                     dml_f_struc *dst, int sym_lyrid, dml_f_online_struc *check, int undo_id)
 {
     edt_struc *edt = in_use(edt_num);
     // clang-format off
@@ -434,8 +432,8 @@ int edt__dim_add_one(int edt_num, int relid, int src_ind, int src_mode, int kind
                 GEN_TRACE();
                 return EDT_DIM_STATUS_NO_ANCHOR;
             }
-            GEN_RAISE(edt__dim_pad_place(edt_num, relid, dst->f.pad.x, dst->f.pad.y, 0, dst, sym_lyrid, undo_id,
-                                         check));
+            GEN_RAISE(
+                edt__dim_pad_place(edt_num, relid, dst->f.pad.x, dst->f.pad.y, 0, dst, sym_lyrid, undo_id, check));
         } else {
             GEN_RAISE(dml__f_add(lyrid, dst, &ind, check));
         }
@@ -455,8 +453,7 @@ int edt__dim_add_one(int edt_num, int relid, int src_ind, int src_mode, int kind
 /* edt__dim_create_rect
  *     Four sides as new lines, each dimensioned from the source or from the
  *     side it is measured from, then joined at the corners. */
-int edt__dim_create_rect(int edt_num, int relid, const edt_dim_add_struc *args, dml_f_online_struc *check,
-                         int undo_id)
+int edt__dim_create_rect(int edt_num, int relid, const edt_dim_add_struc *args, dml_f_online_struc *check, int undo_id)
 {
     GEN_ASSERT(L_PTR(args), EDT_DIM_STATUS_ARG);
     if (args->recttype != 0 && args->recttype != 1)
@@ -469,10 +466,7 @@ int edt__dim_create_rect(int edt_num, int relid, const edt_dim_add_struc *args, 
     std::memset(sides, 0, sizeof sides);
     struct side_free {
         dml_f_struc *s;
-        ~side_free()
-        {
-            dml__f_arr_free(s, 4);
-        }
+        ~side_free() { dml__f_arr_free(s, 4); }
     } guard{sides};
     GEN_RAISE(edt__dim_rect_sides(edt_num, relid, &src, sym_type, sym, args->recttype, args->a, args->b, args->c,
                                   args->d, sides));
@@ -498,9 +492,9 @@ int edt__dim_create_rect(int edt_num, int relid, const edt_dim_add_struc *args, 
     for (int i = 0; i < 4; i++) {
         side_direct(&sides[i], t[i].linetype);
         const int from = t[i].from < 0 ? args->src_ind : ind[t[i].from];
-        GEN_RAISE(edt__dim_add_one(edt_num, relid, from, DML_REL_MODE_ALL, EDT_DIM_ELEM_LINE, &ind[i],
-                                   DML_REL_MODE_ALL, t[i].dx, t[i].dy, 0, t[i].linetype, text[i][0], text[i][1],
-                                   args->ang_x, args->ang_y, 0, &sides[i], NULL_DID, check, undo_id));
+        GEN_RAISE(edt__dim_add_one(edt_num, relid, from, DML_REL_MODE_ALL, EDT_DIM_ELEM_LINE, &ind[i], DML_REL_MODE_ALL,
+                                   t[i].dx, t[i].dy, 0, t[i].linetype, text[i][0], text[i][1], args->ang_x, args->ang_y,
+                                   0, &sides[i], NULL_DID, check, undo_id));
     }
     /* the upright side with the smaller start x is the left, the flat side
      * with the greater start y the top */
@@ -527,8 +521,7 @@ int edt__dim_create_rect(int edt_num, int relid, const edt_dim_add_struc *args, 
 /* edt__dim_create_slot
  *     The elements of a slot dimensioned from the source (or from each
  *     other) and joined, by slottype. */
-int edt__dim_create_slot(int edt_num, int relid, const edt_dim_add_struc *args, dml_f_online_struc *check,
-                         int undo_id)
+int edt__dim_create_slot(int edt_num, int relid, const edt_dim_add_struc *args, dml_f_online_struc *check, int undo_id)
 {
     GEN_ASSERT(L_PTR(args), EDT_DIM_STATUS_ARG);
     const int st = args->slottype;
@@ -542,10 +535,7 @@ int edt__dim_create_slot(int edt_num, int relid, const edt_dim_add_struc *args, 
     std::memset(el, 0, sizeof el);
     struct el_free {
         dml_f_struc *s;
-        ~el_free()
-        {
-            dml__f_arr_free(s, 8);
-        }
+        ~el_free() { dml__f_arr_free(s, 8); }
     } guard{el};
     GEN_RAISE(edt__dim_slot_elems(edt_num, relid, &src, sym_type, sym, args->clockwise, args->angle, st, args->a,
                                   args->b, args->c, args->d, el, el + 4));
@@ -560,8 +550,7 @@ int edt__dim_create_slot(int edt_num, int relid, const edt_dim_add_struc *args, 
     /* one new element (slot el[e]) dimensioned from a source index */
     auto add = [&](int e, int from, int kind, int dst_mode, int dx, int dy, int linetype, int t) {
         return edt__dim_add_one(edt_num, relid, from, DML_REL_MODE_ALL, kind, &ind[e], dst_mode, dx, dy, 0, linetype,
-                                text[t][0], text[t][1], args->ang_x, args->ang_y, 0, &el[e], NULL_DID, check,
-                                undo_id);
+                                text[t][0], text[t][1], args->ang_x, args->ang_y, 0, &el[e], NULL_DID, check, undo_id);
     };
     const int s = args->src_ind;
     const int PS = DML_REL_MODE_PS, PE = DML_REL_MODE_PE, ALL = DML_REL_MODE_ALL;
@@ -609,8 +598,7 @@ int edt__dim_create_slot(int edt_num, int relid, const edt_dim_add_struc *args, 
         struct piece {
             int e, kind, p_start, p_end, linetype;
         };
-        const piece pieces[4] = {
-            {4, L, 0, 3, h ? H : V}, {5, L, 1, 2, h ? H : V}, {6, C, 0, 1, H}, {7, C, 2, 3, H}};
+        const piece pieces[4] = {{4, L, 0, 3, h ? H : V}, {5, L, 1, 2, h ? H : V}, {6, C, 0, 1, H}, {7, C, 2, 3, H}};
         for (const piece &p : pieces) {
             GEN_RAISE(add(p.e, ind[p.p_start], p.kind, PS, 0, 0, p.linetype, 3));
             GEN_RAISE(add(p.e, ind[p.p_end], p.kind, PE, 0, 0, p.linetype, 3));
@@ -762,8 +750,7 @@ int edt__dim_pad_connect(int edt_num, int relid, int line_ind, const ind_str *in
 /* edt__dim_change_do
  *     New values of a dimension under one undo step; its drawing parameters
  *     become the editor's current ones; dependants move. */
-int edt__dim_change_do(int edt_num, int index, int dx, int dy, double angle, int dim_x, int dim_y, int ang_x,
-                       int ang_y)
+int edt__dim_change_do(int edt_num, int index, int dx, int dy, double angle, int dim_x, int dim_y, int ang_x, int ang_y)
 {
     edt_struc *edt = in_use(edt_num);
     // clang-format off

@@ -73,13 +73,11 @@ int edt__dim_delete_do(int edt_num, int index);
  * and out (the new element's index when it was below 0). */
 int edt__dim_create(int edt_num, int relid, const edt_dim_add_struc *args, dml_f_online_struc *check, int undo_id,
                     int *dst_ind_p);
-int edt__dim_add_one(int edt_num, int relid, int src_ind, int src_mode, int kind, int *dst_ind_p, int dst_mode,
-                     int dx, int dy, double angle, int linetype, int dim_x, int dim_y, int ang_x, int ang_y,
-                     int changed, dml_f_struc *dst, int sym_lyrid, dml_f_online_struc *check, int undo_id);
-int edt__dim_create_rect(int edt_num, int relid, const edt_dim_add_struc *args, dml_f_online_struc *check,
-                         int undo_id);
-int edt__dim_create_slot(int edt_num, int relid, const edt_dim_add_struc *args, dml_f_online_struc *check,
-                         int undo_id);
+int edt__dim_add_one(int edt_num, int relid, int src_ind, int src_mode, int kind, int *dst_ind_p, int dst_mode, int dx,
+                     int dy, double angle, int linetype, int dim_x, int dim_y, int ang_x, int ang_y, int changed,
+                     dml_f_struc *dst, int sym_lyrid, dml_f_online_struc *check, int undo_id);
+int edt__dim_create_rect(int edt_num, int relid, const edt_dim_add_struc *args, dml_f_online_struc *check, int undo_id);
+int edt__dim_create_slot(int edt_num, int relid, const edt_dim_add_struc *args, dml_f_online_struc *check, int undo_id);
 /* edt__dim_pad_place
  *     A special pad's copy turned along the line or arc under (x, y) and the
  *     line cut between its break points; with turn_only only *pad is turned.

@@ -151,10 +151,7 @@ protected:
         EXPECT_EQ(dml__f_get(top, i, &f, __FILE__, __LINE__), E_OK);
         return f;
     }
-    int run(const std::string &line)
-    {
-        return run_edt(line);
-    }
+    int run(const std::string &line) { return run_edt(line); }
     /* The script's three extension points; their indices in p. */
     void make_points(int p[3])
     {
