@@ -293,6 +293,25 @@ TEST_F(DimCmd, one_undo_step_each_and_a_failing_second_source_rolls_back_the_fir
     EXPECT_EQ(done, 1);
     EXPECT_EQ(rels().total, r0.total);
     EXPECT_EQ(live_of_type(DML_F_TYPE_LINE), 1);
+
+    /* a change and a delete are one step each too */
+    dml_f_struc before = feat(2);
+    ASSERT_EQ(run("dim_change,index=0,dx=1,dy=1,dim_x=1,dim_y=2"), E_OK);
+    ASSERT_EQ(run("dim_delete,index=0"), E_OK);
+    for (const char *step : {"delete", "change"}) {
+        SCOPED_TRACE(step);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(dml__data_undo(edt_num, -1, nullptr, &done), E_OK);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(done, 1);
+        EXPECT_EQ(rel_at(0).deleted, 0);
+    }
+    EXPECT_EQ(rel_at(0).dim.dx, U / 2);
+    dml_f_struc after = feat(2);
+    EXPECT_EQ(after.f.pad.x, before.f.pad.x) << "pad 2 back where it was";
+    EXPECT_EQ(after.f.pad.y, before.f.pad.y);
+    dml__f_arr_free(&before, 1);
+    dml__f_arr_free(&after, 1);
 }
 
 TEST_F(DimCmd, changing_b_of_a_recttype_0_rectangle_moves_side_3_with_side_2)
