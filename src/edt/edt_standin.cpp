@@ -272,10 +272,6 @@ int edt__eda_side_lyr(int edt_num, int stpid, int lyrid, int *eda_lyr_p)
 EDT_SI_DIM(edt__dim_enter_mouse_state)
 EDT_SI_DIM(edt__dim_prompt)
 EDT_SI_DIM(edt__dim_pointer_shape)
-EDT_SI_DIM(edt__dim_creext)
-EDT_SI_DIM(edt__dim_add)
-EDT_SI_DIM(edt__dim_change)
-EDT_SI_DIM(edt__dim_delete)
 
 int edt__dim_p2p_reset(void)
 {
@@ -286,13 +282,6 @@ int edt__dim_p2p_reset(void)
 int edt__dim_p2p_execute(int edt_num, int page)
 {
     note("edt__dim_p2p_execute %d %d", edt_num, page);
-    return E_OK;
-}
-
-int edt__dim_pad_place(int edt_num, int relid, int x, int y, int turn_only, dml_f_struc *, int sym_lyrid, int undo_id,
-                       void *)
-{
-    note("edt__dim_pad_place %d %d %d %d %d %d %d", edt_num, relid, x, y, turn_only, sym_lyrid, undo_id);
     return E_OK;
 }
 
@@ -313,3 +302,15 @@ EDT_SI_DIM_CB(edt__dim_p2p_mode_cb)
 EDT_SI_DIM_CB(edt__dim_p2p_range_cb)
 EDT_SI_DIM_CB(edt__dim_grp_params_cb)
 EDT_SI_DIM_CB(edt__dim_grp_place_cb)
+
+/* ---- edt_fsingle: the single-feature edits ---- */
+
+/* No gap is cut: the feature stays whole and there is no second piece. */
+int edt__fsingle_cut_gap(int edt_num, int lyrid, int f_ind, int undo_id, int x, int y, int half_width,
+                         dml_f_online_struc *, int *ind_p)
+{
+    note("fsingle_cut_gap %d %d %d %d %d %d %d", edt_num, lyrid, f_ind, undo_id, x, y, half_width);
+    GEN_ASSERT(L_PTR(ind_p), EDT_DATA_STATUS_ARG);
+    *ind_p = -1;
+    return E_OK;
+}
