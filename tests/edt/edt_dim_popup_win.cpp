@@ -420,8 +420,16 @@ TEST_F(DimPopup, the_operation_choice_sets_the_pick_mode)
  * nothing (the point to pick at is not known). */
 TEST_F(DimPopup, ok_and_apply_issue_the_chosen_operation)
 {
-    char del_dims[64];
-    std::snprintf(del_dims, sizeof(del_dims), "edt__lyr_del_dims %d %d", edt_num, top);
+    /* delete-all asks its question (answered Yes: the full system's command
+     * then only reports its name) */
+    static std::string dim_asked;
+    ASSERT_EQ(edt__lyr_set_question_rtn([](int, const char *q, int *ok_p) {
+                  dim_asked += q;
+                  *ok_p = 1;
+                  return E_OK;
+              }),
+              E_OK);
+    const char *del_dims = "All Dimensions in Layer - top will be deleted. Continue ?";
     struct {
         const char *id;
         int oper, pick_mode, dim_index;
@@ -446,17 +454,18 @@ TEST_F(DimPopup, ok_and_apply_issue_the_chosen_operation)
         dim().pick_mode = c.pick_mode;
         dim().dim_index = c.dim_index;
         edt__standin_trail_clear();
+        dim_asked.clear();
         const int bells = edt__gdi_bells();
         QAbstractButton *b = button(c.button, page);
         ASSERT_NE(b, nullptr);
         b->click();
         settle();
-        const std::string t = trail();
+        const std::string t = trail() + dim_asked;
         if (c.issued) {
             EXPECT_NE(t.find(c.issued), std::string::npos) << t;
         }
         for (const char *cmd : {"edt__dim_add", "edt__dim_creext", "edt__dim_change", "edt__dim_delete",
-                                "edt__dim_p2p_execute", "edt__lyr_del_dims"}) {
+                                "edt__dim_p2p_execute", "All Dimensions in Layer"}) {
             if (!c.issued || std::strstr(c.issued, cmd) == nullptr) {
                 EXPECT_EQ(t.find(cmd), std::string::npos) << cmd << " in " << t;
             }
@@ -464,6 +473,7 @@ TEST_F(DimPopup, ok_and_apply_issue_the_chosen_operation)
         EXPECT_EQ(shown(page), c.open_after);
         EXPECT_EQ(edt__gdi_bells() - bells, c.bell ? 1 : 0);
     }
+    edt__lyr_set_question_rtn(jox__edt_question);
 }
 
 TEST_F(DimPopup, an_unknown_operation_is_refused)
