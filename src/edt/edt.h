@@ -89,6 +89,13 @@ struct edt_pv_gest_struc {
 
 /* The editor record. A record is in use exactly while stpid is not -1;
  * every editor operation checks the editor number and the record first. */
+/* The online-check record of an editor: only the full system's online check
+ * makes one, so in the viewer an editor never has it. Its context goes with
+ * the feature operations of the commands that need it. */
+struct edt_ochk_struc {
+    dml_f_online_struc online;
+};
+
 struct edt_struc {
     int32_t num;        /* the record's own editor number, -1 when free */
     int32_t stpid;      /* the step, symbol or footprint shown; -1 when free */
@@ -183,6 +190,7 @@ struct edt_struc {
     int32_t search[2][7]; /* the Search popup's record, then the component search popup's */
     int32_t fhist_page;   /* the filter features histogram, -1 until opened */
     struct edt_notes_state_struc *notes; /* the notes popup's state (edt_notes.h), owned */
+    edt_ochk_struc *ochk; /* the online-check record, null in the viewer (not owned) */
     struct {
         edt_dim_struc dim; /* the dimension tool (edt_dim.h) */
         edt_sp_struc sp;   /* the sub-panel tool (edt_sp.h) */

@@ -171,5 +171,7 @@ int edt__dim_draw_arrow(int edt_num, int gd, int mode, int rb, double tip_x, dou
 #include "edt_dim_elem.h"
 /* The Dimensions Popup, its preview and element choice. */
 #include "edt_dim_popup.h"
+/* The four dimension commands and their workers. */
+#include "edt_dim_cmd.h"
 
 #endif

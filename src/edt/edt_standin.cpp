@@ -295,3 +295,15 @@ EDT_SI_DIM_CB(edt__dim_p2p_mode_cb)
 EDT_SI_DIM_CB(edt__dim_p2p_range_cb)
 EDT_SI_DIM_CB(edt__dim_grp_params_cb)
 EDT_SI_DIM_CB(edt__dim_grp_place_cb)
+
+/* ---- edt_fsingle: the single-feature edits ---- */
+
+/* No gap is cut: the feature stays whole and there is no second piece. */
+int edt__fsingle_cut_gap(int edt_num, int lyrid, int f_ind, int undo_id, int x, int y, int half_width,
+                         dml_f_online_struc *, int *ind_p)
+{
+    note("fsingle_cut_gap %d %d %d %d %d %d %d", edt_num, lyrid, f_ind, undo_id, x, y, half_width);
+    GEN_ASSERT(L_PTR(ind_p), EDT_DATA_STATUS_ARG);
+    *ind_p = -1;
+    return E_OK;
+}

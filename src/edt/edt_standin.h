@@ -60,19 +60,20 @@ int edt__hmap_weight_density_menu(int edt_num);
 int edt__dim_enter_mouse_state(int edt_num);
 int edt__dim_prompt(int edt_num);
 int edt__dim_pointer_shape(int edt_num);
-int edt__dim_creext(int edt_num);
-int edt__dim_add(int edt_num);
-int edt__dim_change(int edt_num);
-int edt__dim_delete(int edt_num);
 int edt__dim_p2p_reset(void);
 int edt__dim_p2p_execute(int edt_num, int page);
-int edt__dim_pad_place(int edt_num, int relid, int x, int y, int turn_only, dml_f_struc *pad, int sym_lyrid,
-                       int undo_id, void *check);
 /* Page routines of the connection form and of the group form's buttons. */
 int edt__dim_p2p_mode_cb(int pd, const char *name, struct gui_page_resp_struc *resp);
 int edt__dim_p2p_range_cb(int pd, const char *name, struct gui_page_resp_struc *resp);
 int edt__dim_grp_params_cb(int pd, const char *name, struct gui_page_resp_struc *resp);
 int edt__dim_grp_place_cb(int pd, const char *name, struct gui_page_resp_struc *resp);
+
+/* ---- edt_fsingle: the single-feature edits (stand-in) ---- */
+
+/* Cuts a gap of half width around (x, y) out of line or arc f_ind; the
+ * second piece's index into *ind_p. */
+int edt__fsingle_cut_gap(int edt_num, int lyrid, int f_ind, int undo_id, int x, int y, int half_width,
+                         dml_f_online_struc *check, int *ind_p);
 
 /* ---- stand-ins: the calls they received, for tests ---- */
 
