@@ -219,6 +219,7 @@ TEST_F(LyrOp, the_copy_popup_opens_once_per_editor_with_its_fields_primed)
 TEST_F(LyrOp, without_the_command_the_popup_is_refused)
 {
     EXPECT_EQ(edt__lyr_copy_popup(edt_num, -1), GEN_LINE_STATUS_UNKNOWN);
+    EXPECT_EQ(jox__edt_menu_action(edt_num, 515), GEN_LINE_STATUS_UNKNOWN) << "the menu's copy entry";
     EXPECT_EQ(copy("source_layer=top"), GEN_LINE_STATUS_UNKNOWN);
 }
 
