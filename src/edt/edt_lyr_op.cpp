@@ -98,6 +98,22 @@ int get_ent_name(int id, char *name)
     return E_OK;
 }
 
+/* The job of a name: the editor's own job by its name at once (the popup
+ * primes the field with it), any other through the host's job routine. */
+int job_of_name(const edt_struc *edt, const char *name, int *jobid_p)
+{
+    int32_t own = NULL_DID;
+    GEN_RAISE(get_int(edt->stpid, "jobid", &own));
+    char own_name[LEN_NAME + 1] = "";
+    GEN_RAISE(get_ent_name(own, own_name));
+    if (std::strcmp(name, own_name) == 0) {
+        *jobid_p = own;
+        return E_OK;
+    }
+    GEN_RAISE(edt__data_get_job(name, jobid_p));
+    return E_OK;
+}
+
 /* The editor of a popup page. */
 int page_editor(int pd)
 {
@@ -409,7 +425,8 @@ int edt__lyr_copy_source_ids(int edt_num, int *jobid_p, int *stpid_p)
     int status = get_text(edt_num, COPY_COMM, "source_step", &stp);
     if (status == E_OK && job && *job) {
         int jobid = -1;
-        if (edt__data_get_job(job, &jobid) == E_OK && jobid >= 0) {
+        edt_struc *edt = rec(edt_num);
+        if (L_PTR(edt) && job_of_name(edt, job, &jobid) == E_OK && jobid >= 0) {
             *jobid_p = jobid;
             if (stp && *stp) {
                 int32_t exists = 0;
@@ -445,7 +462,7 @@ int edt__lyr_copy_step_list_cb(int pd, const char *name, gui_page_resp_struc *)
     int jobid = -1, stpid = -1;
     GEN_RAISE(edt__lyr_copy_source_ids(edt_num, &jobid, &stpid));
     if (jobid < 0) {
-        gui__x_beep(50);
+        edt__gdi_beep(50);
         return E_OK;
     }
     GEN_RAISE(edt__stp_steps_popup(edt_num, jobid, 0, 1, 1, pd, name, 0, 0, choose_source_step));
@@ -460,7 +477,7 @@ int edt__lyr_copy_source_list_cb(int pd, const char *name, gui_page_resp_struc *
     int jobid = -1, stpid = -1;
     GEN_RAISE(edt__lyr_copy_source_ids(edt_num, &jobid, &stpid));
     if (jobid < 0 || stpid < 0) {
-        gui__x_beep(50);
+        edt__gdi_beep(50);
         return E_OK;
     }
     GEN_RAISE(edt__lyr_lyrs_popup(edt_num, stpid, pd, nullptr, -1, -1, 0, 0, choose_source_layer));
@@ -543,7 +560,7 @@ int edt__lyr_copy(int edt_num, const char *s_job, const char *s_stp, const char 
     GEN_RAISE(get_int(edt->stpid, "jobid", &own_job));
     int s_jobid = own_job;
     if (s_job && *s_job)
-        GEN_RAISE(edt__data_get_job(s_job, &s_jobid));
+        GEN_RAISE(job_of_name(edt, s_job, &s_jobid));
     int32_t exists = 0;
     int s_stpid = NULL_DID, s_lyrid = NULL_DID;
     GEN_RAISE(dml__data_find(DML_ENT_TYPE_STP, s_stp, s_jobid, 8, &exists, &s_stpid));

@@ -214,6 +214,70 @@ TEST_F(LyrOp, the_copy_popup_opens_once_per_editor_with_its_fields_primed)
     EXPECT_EQ(edt__lyr_copy_set_field(edt_num, "source_layer", "top"), EDT_LYR_STATUS_ARG);
 }
 
+/* The popup's list buttons and destination switch: the job list is the
+ * full system's (nothing opens); the steps and source layers need their
+ * source, else only the bell rings; a chosen destination shows in its
+ * field. */
+TEST_F(LyrOp, the_copy_popup_lists_and_switch)
+{
+    with_copy_command();
+    ASSERT_EQ(edt__lyr_copy_popup(edt_num, -1), E_OK);
+    settle();
+    int screen = -1, pd = -1;
+    ASSERT_EQ(gui__screen_find(edt_num, "copy_layer", &screen), E_OK);
+    ASSERT_EQ(gui__screen_page_num(screen, &pd), E_OK);
+    struct {
+        const char *id, *job, *step, *button;
+        int bells;
+    } cases[] = {
+        {"steps without a job", "", "", "source_step_pb", 1},
+        {"steps of a job not to be had", "nojob", "", "source_step_pb", 1},
+        {"steps of another job (no host routine here)", "demo", "", "source_step_pb", 1},
+        {"layers without a step", job_name.c_str(), "", "source_layer_pb", 1},
+        {"layers of a missing step", job_name.c_str(), "nostep", "source_layer_pb", 1},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_EQ(edt__lyr_copy_set_field(edt_num, "source_job", c.job), E_OK);
+        ASSERT_EQ(edt__lyr_copy_set_field(edt_num, "source_step", c.step), E_OK);
+        const int bells = edt__gdi_bells();
+        testing::internal::CaptureStderr();
+        button(c.button, pd)->click();
+        testing::internal::GetCapturedStderr();
+        settle();
+        EXPECT_EQ(edt__gdi_bells() - bells, c.bells);
+    }
+    int jobid = -1, stpid = -1;
+    ASSERT_EQ(edt__lyr_copy_set_field(edt_num, "source_job", job_name.c_str()), E_OK);
+    ASSERT_EQ(edt__lyr_copy_set_field(edt_num, "source_step", "pcb"), E_OK);
+    ASSERT_EQ(edt__lyr_copy_source_ids(edt_num, &jobid, &stpid), E_OK);
+    EXPECT_EQ(stpid, stp);
+
+    testing::internal::CaptureStdout();
+    button("source_job_pb", pd)->click();
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("edt__gpage_show_job_list_popup"), std::string::npos);
+
+    /* the destination list hands its choice to the field */
+    button("dest_layer_pb", pd)->click();
+    settle();
+    ASSERT_NE(edt()->lyr_list_popup.cb, nullptr);
+    ASSERT_EQ(edt()->lyr_list_popup.cb(edt_num, "doc"), E_OK);
+    EXPECT_EQ(field_text(pd, "dest_layer"), "doc");
+
+    for (int opt : {0, 1}) {
+        gui_page_resp_struc r = option_resp({opt});
+        ASSERT_EQ(edt__lyr_copy_dest_cb(pd, "dest", &r), E_OK);
+        int name_on = 0, emp_on = 0;
+        ASSERT_EQ(gui__page_get_sensitive(pd, "dest_layer_name_form", &name_on), E_OK);
+        ASSERT_EQ(gui__page_get_sensitive(pd, "dest_layer_emp_form", &emp_on), E_OK);
+        EXPECT_EQ(name_on != 0, opt == 1) << opt;
+        EXPECT_EQ(emp_on != 0, opt == 0) << opt;
+    }
+    gui_page_resp_struc two = option_resp({0, 1});
+    EXPECT_EQ(edt__lyr_copy_dest_cb(pd, "dest", &two), EDT_LYR_OPTION_STATUS_ARG);
+    gui__screen_destroy(screen);
+}
+
 /* Without the copy_layer command (the viewer's own tables) the popup is
  * refused by the command language. */
 TEST_F(LyrOp, without_the_command_the_popup_is_refused)
@@ -285,6 +349,23 @@ TEST_F(LyrOp, a_declined_popup_runs_nothing_and_shows_no_box)
     EXPECT_EQ(copy_runs, 0);
     EXPECT_FALSE(boxed);
     EXPECT_EQ(asked.size(), 1u);
+
+    /* Yes runs the command with the popup's values (the source job primed
+     * with the editor's own) */
+    const auto top = feats(lyr("top")), bot = feats(lyr("bot"));
+    ASSERT_EQ(edt__lyr_copy_set_field(edt_num, "source_layer", "top"), E_OK);
+    ASSERT_EQ(jox__comm_set_args(edt_num, "copy_layer", 2, "dest", JOX_ARG_OPTION, 1, "mode", JOX_ARG_OPTION, 1),
+              E_OK);
+    ASSERT_EQ(gui__screen_refresh(screen), E_OK);
+    EXPECT_EQ(field_text(pd, "source_job"), job_name);
+    asked.clear();
+    answers = {1};
+    std::string lines;
+    click(apply, &lines);
+    EXPECT_EQ(copy_runs, 1);
+    EXPECT_EQ(asked, (std::vector<std::string>{"Layer - bot will be changed. Continue ?"}));
+    EXPECT_EQ(feats(lyr("bot")).size(), bot.size() + top.size());
+    EXPECT_NE(lines.find("copy_layer,source_job=" + job_name), std::string::npos) << lines;
     gui__screen_destroy(screen);
 }
 
