@@ -9,6 +9,8 @@
 #include "../gui/gui_modal_answer.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QMenu>
 #include <QLabel>
 #include <QMessageBox>
 #include <map>
@@ -730,22 +732,58 @@ TEST_F(LyrOp, the_layer_menu_re_read_asks_in_boxes)
         });
     };
     /* No at the second question */
-    answer(true);
-    QTimer::singleShot(300, [&] { answer(false); });
-    EXPECT_EQ(jox__edt_layer_reread_cb(edt_num, top), EDT_LYR_STATUS_DECLINED);
-    ASSERT_EQ(shown_texts.size(), 2u);
-    EXPECT_NE(shown_texts[0].find("The most recently saved version of the layer -"), std::string::npos)
-        << shown_texts[0];
-    EXPECT_NE(shown_texts[0].find("top will be re-read from the hard disk. Continue ?"), std::string::npos);
-    EXPECT_NE(shown_texts[1].find("The operation cannot be undone. Continue ?"), std::string::npos);
-    EXPECT_EQ(feats(top).size(), 5u);
-
-    shown_texts.clear();
-    answer(true);
-    QTimer::singleShot(300, [&] { answer(true); });
-    EXPECT_EQ(jox__edt_layer_reread_cb(edt_num, top), E_OK);
-    EXPECT_EQ(shown_texts.size(), 2u);
-    EXPECT_EQ(feats(top).size(), 6u);
+    /* the layer's box right-clicked: its operations menu, item "Re-read"
+     * chosen as the user would (errors go to the editor's error box) */
+    const int event[6] = {0, 0, 0, 0, 0, 0};
+    auto reread_item = [&] {
+        ASSERT_EQ(edt__glyrs_ops_menu(edt_num, top, event, widget("lyrs_da")), E_OK);
+        QWidget *menu = QApplication::activePopupWidget();
+        ASSERT_NE(menu, nullptr);
+        /* the menu's entry 18 is the layer's "Re-read" */
+        std::vector<const edt_glyrs_act_struc *> trees{(const edt_glyrs_act_struc *)edt()->acts};
+        std::string label;
+        for (size_t t = 0; t < trees.size(); t++)
+            for (const edt_glyrs_act_struc *a = trees[t]; a && a->label && *a->label; a++) {
+                if (a->id == 18)
+                    label = a->label;
+                if (a->sub)
+                    trees.push_back(a->sub);
+            }
+        EXPECT_EQ(label, "Re-read");
+        menu->close();
+        gui__xm_menu_cb(nullptr, 18, 0);
+        for (int i = 0; i < 50; i++) { /* an error box would show meanwhile */
+            QCoreApplication::processEvents();
+            usleep(10000);
+        }
+    };
+    struct {
+        const char *id;
+        std::vector<bool> yes;
+        size_t features;
+    } cases[] = {
+        {"No at the first question", {false}, 5},
+        {"No at the second question", {true, false}, 5},
+        {"Yes twice", {true, true}, 6},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        shown_texts.clear();
+        answer(c.yes[0]);
+        if (c.yes.size() > 1) {
+            const bool second = c.yes[1];
+            QTimer::singleShot(300, [&answer, second] { answer(second); });
+        }
+        reread_item();
+        ASSERT_EQ(shown_texts.size(), c.yes.size()) << "one box a question, no error box";
+        EXPECT_NE(shown_texts[0].find("The most recently saved version of the layer -"), std::string::npos)
+            << shown_texts[0];
+        EXPECT_NE(shown_texts[0].find("top will be re-read from the hard disk. Continue ?"), std::string::npos);
+        if (c.yes.size() > 1) {
+            EXPECT_NE(shown_texts[1].find("The operation cannot be undone. Continue ?"), std::string::npos);
+        }
+        EXPECT_EQ(feats(top).size(), c.features);
+    }
 }
 
 } // namespace
