@@ -492,6 +492,12 @@ TEST_F(LyrOp, the_affected_layers_take_the_copy_but_the_source)
     ASSERT_EQ(dml__data_undo(edt_num, -1, nullptr, &done), E_OK);
     EXPECT_TRUE(done);
     EXPECT_EQ(feats(lyr("bot")), bot);
+
+    /* replacing holds the copies only, and is undone the same way */
+    ASSERT_EQ(copy("mode=replace"), E_OK);
+    EXPECT_EQ(feats(lyr("bot")), top);
+    ASSERT_EQ(dml__data_undo(edt_num, -1, nullptr, &done), E_OK);
+    EXPECT_EQ(feats(lyr("bot")), bot);
 }
 
 /* Replacing saves each destination before emptying it, so that a failure
