@@ -300,6 +300,7 @@ int edt__size_from_s_milmicron(int edt_num, const char *s_milmicron, int unit_fl
 #include "edt_gdisp_view.h"
 #include "edt_gdisp_color.h"
 #include "edt_lyr.h"
+#include "edt_lyr_op.h"
 #include "edt_gdisp_zoom.h"
 #include "edt_gdi.h"
 #include "edt_rbsnap.h"

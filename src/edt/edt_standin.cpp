@@ -158,12 +158,6 @@ int edt__lyr_popup(int edt_num, const char *which, int arg)
     return E_OK;
 }
 
-int edt__lyr_reread_ask(int edt_num, int lyrid)
-{
-    note("lyr_reread_ask %d %d", edt_num, lyrid);
-    return E_OK;
-}
-
 int edt__hmap_weight_density_menu(int edt_num)
 {
     gen__log_report("NONE", "edt__hmap_weight_density_menu (%d)", edt_num);
@@ -204,12 +198,6 @@ int edt__ffilter_ref_layer_ids(int edt_num, const char *layers, int read, int *i
                EDT_FFILTER_STATUS_ARG);
     note("ffilter_ref_layer_ids %d %s %d", edt_num, layers, read);
     *num_ids_p = 0;
-    return E_OK;
-}
-
-int edt__lyr_reread(int edt_num, const char *name)
-{
-    note("lyr_reread %d %s", edt_num, name ? name : "");
     return E_OK;
 }
 
@@ -282,12 +270,6 @@ int edt__dim_p2p_reset(void)
 int edt__dim_p2p_execute(int edt_num, int page)
 {
     note("edt__dim_p2p_execute %d %d", edt_num, page);
-    return E_OK;
-}
-
-int edt__lyr_del_dims(int edt_num, int lyrid)
-{
-    note("edt__lyr_del_dims %d %d", edt_num, lyrid);
     return E_OK;
 }
 

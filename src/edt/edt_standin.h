@@ -14,7 +14,6 @@
 
 int edt__lyr_text_refresh_all(int edt_num);
 int edt__lyr_margin_units(int edt_num);
-int edt__lyr_reread(int edt_num, const char *name);
 
 /* ---- layer roles and display: refreshes of later work (stand-in) ---- */
 
@@ -53,7 +52,6 @@ int edt__fselect_menu_action(int edt_num, int action);
 int edt__stp_popup(int edt_num, const char *which, int arg);
 int edt__stp_profile_popup(int edt_num, int a, int b);
 int edt__lyr_popup(int edt_num, const char *which, int arg);
-int edt__lyr_reread_ask(int edt_num, int lyrid);
 int edt__hmap_weight_density_menu(int edt_num);
 
 /* ---- the dimension tool's mouse state, commands, point connections and
@@ -64,7 +62,6 @@ int edt__dim_prompt(int edt_num);
 int edt__dim_pointer_shape(int edt_num);
 int edt__dim_p2p_reset(void);
 int edt__dim_p2p_execute(int edt_num, int page);
-int edt__lyr_del_dims(int edt_num, int lyrid);
 /* Page routines of the connection form and of the group form's buttons. */
 int edt__dim_p2p_mode_cb(int pd, const char *name, struct gui_page_resp_struc *resp);
 int edt__dim_p2p_range_cb(int pd, const char *name, struct gui_page_resp_struc *resp);
@@ -109,6 +106,12 @@ int edt__rout_set(int edt_num, int lyrid, int flag);
 int edt__compxtr_refresh_da(int edt_num);
 int edt__compxtr_disp_pad_attr(int edt_num);
 int edt__compxtr_show_sel_syms(int edt_num);
+/* Before a layer-wide change; issuers of truncate_layer and truncate_dims;
+ * the job list of a popup's button (no list opens). */
+int edt__fdrc_reduce_online(int edt_num);
+int edt__comm_truncate_layer_exec(int edt_num, const char *name);
+int edt__comm_truncate_dims_exec(int edt_num, const char *name);
+int edt__gpage_show_job_list_popup(int pd, const char *name, int edt_num, void *rtn);
 
 /* ---- stand-ins the drawing areas call (W7) ---- */
 

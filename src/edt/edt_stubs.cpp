@@ -27,6 +27,35 @@ EDT_STUB(edt__compxtr_disp_pad_attr, "edt__compxtr_disp_pad_attr")
 EDT_STUB(edt__compxtr_show_sel_syms, "edt__compxtr_show_sel_syms")
 EDT_STUB(edt__viewer_free, "edt__viewer_free")
 EDT_STUB(edt__rot_refresh_show_pin1, "edt__rot_refresh_show_pin1")
+EDT_STUB(edt__fdrc_reduce_online, "edt__fdrc_reduce_online")
+
+/* The issuers of the full system's layer commands. */
+int edt__comm_truncate_layer_exec(int edt_num, const char *name)
+{
+    (void)edt_num;
+    (void)name;
+    jox__stubs_print("edt__comm_truncate_layer_exec");
+    return E_OK;
+}
+
+int edt__comm_truncate_dims_exec(int edt_num, const char *name)
+{
+    (void)edt_num;
+    (void)name;
+    jox__stubs_print("edt__comm_truncate_dims_exec");
+    return E_OK;
+}
+
+/* The job list of a popup's button: no list opens. */
+int edt__gpage_show_job_list_popup(int pd, const char *name, int edt_num, void *rtn)
+{
+    (void)pd;
+    (void)name;
+    (void)edt_num;
+    (void)rtn;
+    jox__stubs_print("edt__gpage_show_job_list_popup");
+    return E_OK;
+}
 
 int edt__chk_release(int edt_num, int index)
 {

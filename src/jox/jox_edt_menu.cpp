@@ -435,7 +435,7 @@ int jox__edt_menu_action(int edt_num, int num)
     }
     case 515:
         GEN_RAISE(step_only(edt_num));
-        GEN_RAISE(edt__lyr_popup(edt_num, "copy_features", -1));
+        GEN_RAISE(edt__lyr_copy_popup(edt_num, -1));
         return E_OK;
     case 516:
         GEN_RAISE(step_only(edt_num));

@@ -421,8 +421,16 @@ TEST_F(DimPopup, the_operation_choice_sets_the_pick_mode)
  * nothing (the point to pick at is not known). */
 TEST_F(DimPopup, ok_and_apply_issue_the_chosen_operation)
 {
-    char del_dims[64];
-    std::snprintf(del_dims, sizeof(del_dims), "edt__lyr_del_dims %d %d", edt_num, top);
+    /* delete-all asks its question (answered Yes: the full system's command
+     * then only reports its name) */
+    static std::string dim_asked;
+    ASSERT_EQ(edt__lyr_set_question_rtn([](int, const char *q, int *ok_p) {
+                  dim_asked += q;
+                  *ok_p = 1;
+                  return E_OK;
+              }),
+              E_OK);
+    const char *del_dims = "All Dimensions in Layer - top will be deleted. Continue ?";
     struct {
         const char *id;
         int oper, pick_mode, dim_index;
@@ -452,17 +460,18 @@ TEST_F(DimPopup, ok_and_apply_issue_the_chosen_operation)
         dim().pick_mode = c.pick_mode;
         dim().dim_index = c.dim_index;
         edt__standin_trail_clear();
+        dim_asked.clear();
         const int bells = edt__gdi_bells();
         QAbstractButton *b = button(c.button, page);
         ASSERT_NE(b, nullptr);
         b->click();
         settle();
-        const std::string t = trail() + dim_cmd_fx::recorded();
+        const std::string t = trail() + dim_cmd_fx::recorded() + dim_asked;
         if (c.issued) {
             EXPECT_NE(t.find(c.issued), std::string::npos) << t;
         }
         for (const char *cmd : {"dim_add;", "dim_creext;", "dim_change;", "dim_delete;", "edt__dim_p2p_execute",
-                                "edt__lyr_del_dims"}) {
+                                "All Dimensions in Layer"}) {
             if (!c.issued || std::strstr(c.issued, cmd) == nullptr) {
                 EXPECT_EQ(t.find(cmd), std::string::npos) << cmd << " in " << t;
             }
@@ -471,6 +480,7 @@ TEST_F(DimPopup, ok_and_apply_issue_the_chosen_operation)
         EXPECT_EQ(edt__gdi_bells() - bells, c.bell ? 1 : 0);
     }
     ASSERT_EQ(dim_cmd_fx::restore(edt_num), E_OK);
+    edt__lyr_set_question_rtn(jox__edt_question);
 }
 
 TEST_F(DimPopup, an_unknown_operation_is_refused)
