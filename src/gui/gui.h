@@ -873,6 +873,8 @@ int gui__xqt_color_part(int percent);
 int gui__xqt_color_pixel(int rrggbb);
 int gui__xqt_mask_plane(unsigned int mask);
 int gui__xqt_widget_size(void *w, int *width, int *height);
+/* Calls rtn (w, data) when the widget is destroyed. */
+int gui__xqt_watch_destroyed(void *w, void (*rtn)(void *w, int data), int data);
 int gui__xqt_widget_shown(void *w, int *flag);
 int gui__xqt_screen_size(int *width, int *height, int *width_mm, int *height_mm);
 int gui__xqt_update(void *w);

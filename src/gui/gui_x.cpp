@@ -259,6 +259,22 @@ int gui__x_set_jpeg_cbs(void *read_jpg_cb_p, void *write_jpg_cb_p)
 
 /* ---- descriptors ---- */
 
+/* A drawing area destroyed with its window while its owner still holds its
+ * descriptor: the descriptor forgets the widget (nothing is drawn or
+ * refreshed through it any more) but stays taken until the owner destroys
+ * it, so that the owner's number never names another area. */
+static void window_gone(void *w, int gd)
+{
+    if (gd < 0 || gd >= draw_count)
+        return;
+    gui_x_draw_struc *draw = &draw_tab[gd];
+    if (draw->device == GUI_X_DEV_NONE || draw->kind != GUI_X_KIND_WINDOW || draw->target != w)
+        return;
+    draw->target = nullptr;
+    draw->plane_mode = false;
+    draw->pending_clear = false;
+}
+
 /* gui__x_create_window
  *     A descriptor for a drawing-area widget; its world is its pixels. */
 int gui__x_create_window(void *window, int unused1, int unused2, int *gd_p)
@@ -282,6 +298,7 @@ int gui__x_create_window(void *window, int unused1, int unused2, int *gd_p)
         GEN_TRACE();
         return st;
     }
+    GEN_RAISE(gui__xqt_watch_destroyed(window, window_gone, slot));
     *gd_p = slot;
     return E_OK;
 }

@@ -327,6 +327,15 @@ int gui__xqt_widget_size(void *w, int *width, int *height)
     return gui__qt_get_size(w, width, height);
 }
 
+int gui__xqt_watch_destroyed(void *w, void (*rtn)(void *w, int data), int data)
+{
+    QObject *o = zObject(w);
+    if (o == nullptr || rtn == nullptr)
+        return E_OK;
+    QObject::connect(o, &QObject::destroyed, [w, rtn, data] { rtn(w, data); });
+    return E_OK;
+}
+
 int gui__xqt_widget_shown(void *w, int *flag)
 {
     if (gui__x_no_display())

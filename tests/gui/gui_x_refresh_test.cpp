@@ -65,3 +65,30 @@ TEST(gui_x_refresh, held_below_level_0_and_recombined_when_raised)
     EXPECT_EQ(gui__x_refresh(), 0);
     EXPECT_EQ(a.area->pixmap, before);
 }
+
+TEST(gui_x_refresh, an_area_destroyed_with_its_window_is_left_alone_until_its_owner_lets_go)
+{
+    testApp();
+    const int colors[8] = {999999, 990000, 9900, 99, 999900, 990099, 9999, 505050};
+    ASSERT_EQ(gui__x_set_plane_colors(colors, 8), 0);
+    QWidget *window = new QWidget;
+    void *w = nullptr;
+    ASSERT_EQ(gui__qt_create_draw_area(window, "da", nullptr, 0, 0, &w, nullptr), 0);
+    int gd = -1;
+    ASSERT_EQ(gui__x_create_window(w, 0, 0, &gd), 0);
+    ASSERT_EQ(gui__x_set_plane(gd, 1), 0);
+    ASSERT_EQ(gui__x_rect(gd, 2, 2, 5, 5, 2), 0);
+    delete window; /* the area goes with it; its owner still holds gd */
+    EXPECT_EQ(gui__x_refresh(), 0) << "the refresh of every area does not touch the dead one";
+    EXPECT_EQ(gui__x_rect(gd, 2, 2, 5, 5, 2), 0);
+    EXPECT_EQ(gui__x_refresh(), 0);
+
+    /* a new area does not take the number while the owner holds it */
+    window_descriptor other;
+    EXPECT_NE(other.gd, gd);
+    EXPECT_EQ(gui__x_destroy(gd), 0);
+    ASSERT_EQ(gui__x_set_plane(other.gd, 1), 0);
+    ASSERT_EQ(gui__x_rect(other.gd, 10, 10, 10, 10, 2), 0);
+    EXPECT_EQ(gui__x_refresh(), 0);
+    EXPECT_NE(other.at(12, 12), other.at(1, 1)) << "the live area still draws";
+}
