@@ -97,13 +97,6 @@ EDT_SI_PRESS(edt__fselect_op_press)
 EDT_SI_MOTION(edt__fselect_op_motion)
 EDT_SI_FEEDBACK(edt__fselect_op_feedback)
 EDT_SI_FEEDBACK(edt__fselect_op_leave)
-EDT_SI_PROMPT(edt__dim_mouse_prompt)
-EDT_SI_PRESS(edt__dim_mouse_press)
-EDT_SI_MOTION(edt__dim_mouse_motion)
-EDT_SI_FEEDBACK(edt__dim_mouse_feedback)
-EDT_SI_KEY(edt__dim_mouse_key)
-EDT_SI_FEEDBACK(edt__dim_mouse_leave)
-EDT_SI_PROMPT(edt__dim_mouse_pointer)
 EDT_SI_PROMPT(edt__stp_profile_enter)
 EDT_SI_PROMPT(edt__stp_profile_prompt)
 EDT_SI_PRESS(edt__stp_profile_press)
@@ -269,25 +262,10 @@ int edt__eda_side_lyr(int edt_num, int stpid, int lyrid, int *eda_lyr_p)
         return E_OK;                                                                               \
     }
 
-EDT_SI_DIM(edt__dim_enter_mouse_state)
-EDT_SI_DIM(edt__dim_prompt)
-EDT_SI_DIM(edt__dim_pointer_shape)
 EDT_SI_DIM(edt__dim_creext)
 EDT_SI_DIM(edt__dim_add)
 EDT_SI_DIM(edt__dim_change)
 EDT_SI_DIM(edt__dim_delete)
-
-int edt__dim_p2p_reset(void)
-{
-    note("edt__dim_p2p_reset");
-    return E_OK;
-}
-
-int edt__dim_p2p_execute(int edt_num, int page)
-{
-    note("edt__dim_p2p_execute %d %d", edt_num, page);
-    return E_OK;
-}
 
 int edt__dim_pad_place(int edt_num, int relid, int x, int y, int turn_only, dml_f_struc *, int sym_lyrid, int undo_id,
                        void *)
@@ -301,18 +279,6 @@ int edt__lyr_del_dims(int edt_num, int lyrid)
     note("edt__lyr_del_dims %d %d", edt_num, lyrid);
     return E_OK;
 }
-
-#define EDT_SI_DIM_CB(rtn)                                                                         \
-    int rtn(int pd, const char *name, gui_page_resp_struc *resp)                                   \
-    {                                                                                              \
-        note(#rtn " %d %s %d", pd, name ? name : "", resp ? resp->client_data : -1);               \
-        return E_OK;                                                                               \
-    }
-
-EDT_SI_DIM_CB(edt__dim_p2p_mode_cb)
-EDT_SI_DIM_CB(edt__dim_p2p_range_cb)
-EDT_SI_DIM_CB(edt__dim_grp_params_cb)
-EDT_SI_DIM_CB(edt__dim_grp_place_cb)
 
 /* ---- edt_fsingle: the single-feature edits ---- */
 

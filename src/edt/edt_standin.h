@@ -59,17 +59,7 @@ int edt__hmap_weight_density_menu(int edt_num);
 /* ---- the dimension tool's mouse state, commands, point connections and
  * parameters popup (stand-in until they are built): each records its call ---- */
 
-int edt__dim_enter_mouse_state(int edt_num);
-int edt__dim_prompt(int edt_num);
-int edt__dim_pointer_shape(int edt_num);
-int edt__dim_p2p_reset(void);
-int edt__dim_p2p_execute(int edt_num, int page);
 int edt__lyr_del_dims(int edt_num, int lyrid);
-/* Page routines of the connection form and of the group form's buttons. */
-int edt__dim_p2p_mode_cb(int pd, const char *name, struct gui_page_resp_struc *resp);
-int edt__dim_p2p_range_cb(int pd, const char *name, struct gui_page_resp_struc *resp);
-int edt__dim_grp_params_cb(int pd, const char *name, struct gui_page_resp_struc *resp);
-int edt__dim_grp_place_cb(int pd, const char *name, struct gui_page_resp_struc *resp);
 
 /* ---- edt_fsingle: the single-feature edits (stand-in) ---- */
 

@@ -787,8 +787,13 @@ int gui__page_reset_bg_color(int pd, const char *name, int rrggbb)
         return gui__page_set_bg_color(pd, name, rrggbb);
     int pixel = 0;
     gui__qt_get_background_pixel(&pixel);
+    /* the palette is written only under the explicit style: without it a
+     * marked element would keep its marking */
+    const char saved = gui__qt_set_explicit_style(1);
     const gui_page_res_struc pairs[2] = {{"backgroundColor", (intptr_t)pixel}, {}};
-    return gui__page_set_values(pd, name, 0, nullptr, pairs, 1);
+    const int status = gui__page_set_values(pd, name, 0, nullptr, pairs, 1);
+    gui__qt_set_explicit_style(saved);
+    return status;
 }
 
 int gui__page_set_font(int pd, const char *name, const char *font)
