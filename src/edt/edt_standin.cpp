@@ -262,18 +262,6 @@ int edt__eda_side_lyr(int edt_num, int stpid, int lyrid, int *eda_lyr_p)
         return E_OK;                                                                               \
     }
 
-EDT_SI_DIM(edt__dim_creext)
-EDT_SI_DIM(edt__dim_add)
-EDT_SI_DIM(edt__dim_change)
-EDT_SI_DIM(edt__dim_delete)
-
-int edt__dim_pad_place(int edt_num, int relid, int x, int y, int turn_only, dml_f_struc *, int sym_lyrid, int undo_id,
-                       void *)
-{
-    note("edt__dim_pad_place %d %d %d %d %d %d %d", edt_num, relid, x, y, turn_only, sym_lyrid, undo_id);
-    return E_OK;
-}
-
 int edt__lyr_del_dims(int edt_num, int lyrid)
 {
     note("edt__lyr_del_dims %d %d", edt_num, lyrid);

@@ -91,6 +91,7 @@ int edt__rot_refresh_show_pin1(int edt_num);
 int edt__comp_reread_op(int page);
 int edt__comp_clean_selected(int edt_num, int page);
 int scr__main_set_mouse_inp_cb(void *rtn);
+int scr__main_is_active(int *active_p);
 int edt__drill_layer_changed(int edt_num, int lyrid);
 int edt__drill_inform_act(int edt_num, int lyrid, int act);
 int edt__drill_list_inform_act(int edt_num, int lyrid, int act);

@@ -295,6 +295,15 @@ int scr__main_run(const char *path, int mode, const char *arg1, const char *arg2
     return E_OK;
 }
 
+/* Whether the full system's main screen is active: reports its name and
+ * leaves the answer as the caller set it. */
+int scr__main_is_active(int *active_p)
+{
+    (void)active_p;
+    jox__stubs_print("scr__main_is_active");
+    return E_OK;
+}
+
 /* The library's layer sub-types after a user filter was deleted: kept by
  * the full system only. */
 int wox__comm_exec_matrix_layer_sub_type(int jobid, int flag)

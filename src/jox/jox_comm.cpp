@@ -786,6 +786,8 @@ int jox__comm_exec_cnum(int edt_num, int cnum)
     gui__x_refresh_level(0);
     int status = gen__line_exec_cnum(cnum, units, nullptr, nullptr);
     edt__dim_mark_changed();
+    /* the dimension tool may ask its question again, whatever the status */
+    edt__dim_arm_confirm();
     gui__x_refresh_level(1);
     gui__x_refresh();
     GEN_RAISE(status);
@@ -2498,6 +2500,7 @@ int jox__comm_set_edt_rtns(void)
     view.layer_elem = jox__edt_set_layer_elem;
     GEN_RAISE(edt__gdisp_set_win_rtns(&view));
     GEN_RAISE(edt__gsnap_set_settings_rtn(jox__edt_snap_settings));
+    GEN_RAISE(edt__dim_set_question_rtn(jox__edt_question));
     edt_gdi_win_rtns_struc gdi = {};
     gdi.mouse_mode = jox__edt_get_mouse_mode;
     gdi.set_mouse_mode = jox__edt_set_mouse_mode;

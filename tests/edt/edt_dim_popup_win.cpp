@@ -5,6 +5,7 @@
  * pad 2 and line 0 to pad 1 dimensioned):
  * which parts the user sees and may use, what its buttons and options do,
  * the construction preview it draws, and the choice of elements by pick. */
+#include "edt_dim_cmd_fixture.h"
 #include "edt_view_fixture.h"
 
 #include "gdm.h"
@@ -429,19 +430,24 @@ TEST_F(DimPopup, ok_and_apply_issue_the_chosen_operation)
         const char *issued; /* null: nothing */
         bool open_after, bell;
     } cases[] = {
-        {"apply add", 1, 0, -1, "dim_apply", "edt__dim_add", true, false},
-        {"ok add", 1, 0, -1, "dim_ok", "edt__dim_add", false, false},
-        {"apply create point", 0, 1, -1, "dim_apply", "edt__dim_creext", true, false},
-        {"apply change, chosen", 2, 3, 0, "dim_apply", "edt__dim_change", true, false},
-        {"ok delete, chosen", 3, 3, 1, "dim_ok", "edt__dim_delete", false, false},
+        {"apply add", 1, 0, -1, "dim_apply", "dim_add;", true, false},
+        {"ok add", 1, 0, -1, "dim_ok", "dim_add;", false, false},
+        {"apply create point", 0, 1, -1, "dim_apply", "dim_creext;", true, false},
+        {"apply change, chosen", 2, 3, 0, "dim_apply", "dim_change;", true, false},
+        {"ok delete, chosen", 3, 3, 1, "dim_ok", "dim_delete;", false, false},
         {"apply connect", 4, 4, -1, "dim_apply", "edt__dim_p2p_execute", true, false},
         {"apply delete all", 5, 0, -1, "dim_apply", del_dims, true, false},
         {"ok change, none chosen", 2, 3, -1, "dim_ok", nullptr, true, true},
         {"apply delete, none chosen", 3, 3, -1, "dim_apply", nullptr, true, true},
     };
+    /* the commands, which the viewer does not register, only recorded; a
+     * new element takes the symbol r10 */
+    ASSERT_EQ(dim_cmd_fx::register_recording_table(edt_num), E_OK);
+    put("sym_name", "r10");
     for (auto &c : cases) {
         SCOPED_TRACE(c.id);
         ASSERT_EQ(gui__page_show(page), E_OK);
+        dim_cmd_fx::recorded().clear();
         dim().oper = c.oper;
         dim().pick_mode = c.pick_mode;
         dim().dim_index = c.dim_index;
@@ -451,12 +457,12 @@ TEST_F(DimPopup, ok_and_apply_issue_the_chosen_operation)
         ASSERT_NE(b, nullptr);
         b->click();
         settle();
-        const std::string t = trail();
+        const std::string t = trail() + dim_cmd_fx::recorded();
         if (c.issued) {
             EXPECT_NE(t.find(c.issued), std::string::npos) << t;
         }
-        for (const char *cmd : {"edt__dim_add", "edt__dim_creext", "edt__dim_change", "edt__dim_delete",
-                                "edt__dim_p2p_execute", "edt__lyr_del_dims"}) {
+        for (const char *cmd : {"dim_add;", "dim_creext;", "dim_change;", "dim_delete;", "edt__dim_p2p_execute",
+                                "edt__lyr_del_dims"}) {
             if (!c.issued || std::strstr(c.issued, cmd) == nullptr) {
                 EXPECT_EQ(t.find(cmd), std::string::npos) << cmd << " in " << t;
             }
@@ -464,6 +470,7 @@ TEST_F(DimPopup, ok_and_apply_issue_the_chosen_operation)
         EXPECT_EQ(shown(page), c.open_after);
         EXPECT_EQ(edt__gdi_bells() - bells, c.bell ? 1 : 0);
     }
+    ASSERT_EQ(dim_cmd_fx::restore(edt_num), E_OK);
 }
 
 TEST_F(DimPopup, an_unknown_operation_is_refused)
