@@ -298,11 +298,14 @@ int edt__dim_p2p_execute(int edt_num, int)
 /* edt__dim_p2p_auto_exec
  *     The range's pads joined in number order under one undo step; with
  *     connect_last and more than two numbered features met the first pad is
- *     joined again, closing the chain (still the same step). */
+ *     joined again, closing the chain (still the same step). The chain
+ *     starts empty, so that a command replayed from a script does not join
+ *     its first pad to one an earlier run left. */
 int edt__dim_p2p_auto_exec(int edt_num, int connect_last, int from, int to)
 {
     DIM_REC(edt, edt_num);
     (void)edt;
+    GEN_RAISE(edt__dim_p2p_reset());
     int lyrid = NULL_DID, relid = NULL_DID;
     GEN_RAISE(edt__dim_work_rel(edt_num, &lyrid, &relid));
     int undo_id = -1;

@@ -12,6 +12,7 @@
 #include "iol.h"
 
 #include <QCursor>
+#include <cmath>
 #include <QWidget>
 #include <cstring>
 #include <string>
@@ -564,6 +565,189 @@ TEST_F(DimMouse, without_a_table_the_parameters_popup_is_refused)
     int s = -1;
     ASSERT_EQ(gui__screen_find(edt_num, "dim_grp_params", &s), E_OK);
     EXPECT_EQ(s, -1) << "no half-built screen is left";
+}
+
+} // namespace
+
+/* ---- point connections ---- */
+
+namespace
+{
+
+struct seg {
+    int x1, y1, x2, y2;
+};
+
+class DimP2p : public DimMouse
+{
+protected:
+    int a = -1, b = -1, c = -1; /* pads at (4, 1), (5, 1), (4.5, 2.5) */
+    void SetUp() override
+    {
+        DimMouse::SetUp();
+        a = ext_pad(4, 1);
+        b = ext_pad(5, 1);
+        c = ext_pad(4.5, 2.5);
+        ASSERT_EQ(ext_num(b), ext_num(a) + 1);
+        ASSERT_EQ(ext_num(c), ext_num(a) + 2);
+    }
+    /* The r10 lines from feature first on, as segments. */
+    std::vector<seg> lines_from(int first)
+    {
+        std::vector<seg> v;
+        const int n = count_features();
+        for (int i = first; i < n; i++) {
+            dml_f_struc f{};
+            EXPECT_EQ(dml__f_get(top, i, &f, __FILE__, __LINE__), E_OK);
+            if (F_TYPE(&f) == DML_F_TYPE_LINE)
+                v.push_back({f.f.line.xs, f.f.line.ys, f.f.line.xe, f.f.line.ye});
+            dml__f_arr_free(&f, 1);
+        }
+        return v;
+    }
+    /* Whether a segment joins the centres of two of the pads (either way). */
+    static bool joins(const seg &s, double ax, double ay, double bx, double by)
+    {
+        auto at = [](int x, int y, double px, double py) {
+            return std::abs(x - px * U) <= 10 && std::abs(y - py * U) <= 10;
+        };
+        return (at(s.x1, s.y1, ax, ay) && at(s.x2, s.y2, bx, by)) || (at(s.x1, s.y1, bx, by) && at(s.x2, s.y2, ax, ay));
+    }
+    std::string range(int connect_last, int from, int to)
+    {
+        return "p2p_auto,p2p_auto_connect_last=" + std::to_string(connect_last) + ",p2p_from=" +
+               std::to_string(from) + ",p2p_to=" + std::to_string(to);
+    }
+};
+
+TEST_F(DimP2p, p2p_auto_over_three_pads_with_connect_last_closes_a_triangle_over_two_not)
+{
+    register_table();
+    edt()->ochk = &ochk;
+    const int na = ext_num(a);
+    struct {
+        const char *id;
+        int connect_last, from, to;
+        std::vector<std::vector<double>> edges; /* pad centres joined */
+    } cases[] = {
+        {"three, closed", 1, na, na + 2, {{4, 1, 5, 1}, {5, 1, 4.5, 2.5}, {4.5, 2.5, 4, 1}}},
+        {"three, open", 0, na, na + 2, {{4, 1, 5, 1}, {5, 1, 4.5, 2.5}}},
+        {"two, connect last: not closed", 1, na, na + 1, {{4, 1, 5, 1}}},
+        {"one: nothing", 1, na + 2, na + 2, {}},
+    };
+    for (auto &k : cases) {
+        SCOPED_TRACE(k.id);
+        const int first = count_features();
+        const int dims = count_rels(DML_REL_TYPE_DIM);
+        ASSERT_EQ(run_edt(range(k.connect_last, k.from, k.to)), E_OK);
+        EXPECT_EQ(runs_p2p, 1);
+        runs_p2p = 0;
+        const std::vector<seg> made = lines_from(first);
+        ASSERT_EQ(made.size(), k.edges.size());
+        for (const auto &e : k.edges) {
+            bool found = false;
+            for (const seg &s : made)
+                found = found || joins(s, e[0], e[1], e[2], e[3]);
+            EXPECT_TRUE(found) << e[0] << "," << e[1] << " to " << e[2] << "," << e[3];
+        }
+        EXPECT_EQ(count_rels(DML_REL_TYPE_DIM) - dims, 2 * (int)k.edges.size()) << "two zero dimensions a line";
+    }
+}
+
+TEST_F(DimP2p, without_the_online_check_nothing_is_joined)
+{
+    register_table();
+    const int features = count_features(), rels = count_rels(DML_REL_TYPE_DIM) + count_rels(DML_REL_TYPE_CON);
+    std::string lines;
+    ASSERT_EQ(journal([&] { return edt__dim_p2p_auto_exec(edt_num, 1, ext_num(a), ext_num(c)); }, &lines),
+              EDT_DIM_STATUS_ARG);
+    EXPECT_NE(lines.find("(L_PTR(ochk)) at"), std::string::npos) << lines;
+    EXPECT_EQ(count_features(), features);
+    EXPECT_EQ(count_rels(DML_REL_TYPE_DIM) + count_rels(DML_REL_TYPE_CON), rels);
+}
+
+/* Under the viewer's own tables "p2p_auto" is refused and nothing changes. */
+TEST_F(DimP2p, the_viewer_refuses_p2p_auto)
+{
+    edt()->ochk = &ochk;
+    choose_oper(EDT_DIM_OPER_CONNECT);
+    QAbstractButton *automatic = choice(page, "p2p_auto_mode", 0);
+    ASSERT_NE(automatic, nullptr);
+    automatic->click();
+    settle();
+    ASSERT_EQ(dim().p2p_auto, 1);
+    const int features = count_features(), rels = count_rels(DML_REL_TYPE_DIM);
+    std::string lines;
+    EXPECT_EQ(journal([&] { return edt__dim_execute(edt_num, 1); }, &lines), 8008);
+    EXPECT_NE(lines.find("p2p_auto"), std::string::npos) << lines;
+    EXPECT_EQ(count_features(), features);
+    EXPECT_EQ(count_rels(DML_REL_TYPE_DIM), rels);
+}
+
+TEST_F(DimP2p, clicked_pads_are_joined_by_the_double_click)
+{
+    edt()->ochk = &ochk;
+    choose_oper(EDT_DIM_OPER_CONNECT);
+    const int first = count_features();
+    /* beside every pad: nothing is joined */
+    ASSERT_EQ(press(1, 1, 3 * U, 2 * U), E_OK);
+    ASSERT_EQ(press(1, 1, (int)(3.5 * U), (int)(2.5 * U)), E_OK);
+    ASSERT_EQ(press(1, 2, (int)(3.5 * U), (int)(2.5 * U)), E_OK);
+    EXPECT_EQ(count_features(), first);
+    EXPECT_EQ(dim().p2p_num_pnts, 0);
+    /* a, b, then c by a double click */
+    ASSERT_EQ(press(1, 1, 4 * U, U), E_OK);
+    ASSERT_EQ(press(1, 1, 5 * U, U), E_OK);
+    ASSERT_EQ(press(1, 1, (int)(4.5 * U), (int)(2.5 * U)), E_OK);
+    ASSERT_EQ(press(1, 2, (int)(4.5 * U), (int)(2.5 * U)), E_OK);
+    const std::vector<seg> made = lines_from(first);
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_TRUE(joins(made[0], 4, 1, 5, 1) || joins(made[1], 4, 1, 5, 1));
+    EXPECT_TRUE(joins(made[0], 5, 1, 4.5, 2.5) || joins(made[1], 5, 1, 4.5, 2.5));
+    EXPECT_EQ(dim().p2p_num_pnts, 0);
+    EXPECT_EQ(dim().p2p_pnts, nullptr);
+}
+
+/* The automatic mode's preview of a range: the pads' centres, closed
+ * with "Connect to first" only for more than two. */
+TEST_F(DimP2p, the_range_preview_holds_the_pads_in_number_order)
+{
+    choose_oper(EDT_DIM_OPER_CONNECT);
+    const int na = ext_num(a);
+    struct {
+        const char *id;
+        bool con;
+        int from, to;
+        std::vector<int> pts;
+    } cases[] = {
+        {"three, closed", true, na, na + 2, {4 * U, U, 5 * U, U, (int)(4.5 * U), (int)(2.5 * U), 4 * U, U}},
+        {"three, open", false, na, na + 2, {4 * U, U, 5 * U, U, (int)(4.5 * U), (int)(2.5 * U)}},
+        {"two, not closed", true, na + 1, na + 2, {5 * U, U, (int)(4.5 * U), (int)(2.5 * U)}},
+        {"one: a point, no line", true, na, na, {4 * U, U}},
+    };
+    QAbstractButton *automatic = choice(page, "p2p_auto_mode", 0);
+    ASSERT_NE(automatic, nullptr);
+    automatic->click();
+    settle();
+    ASSERT_EQ(dim().p2p_auto, 1);
+    for (auto &k : cases) {
+        SCOPED_TRACE(k.id);
+        QAbstractButton *con = choice(page, "p2p_con_mode", 0);
+        ASSERT_NE(con, nullptr);
+        if (con->isChecked() != k.con) {
+            con->click();
+            settle();
+        }
+        ASSERT_EQ(dim().p2p_con, k.con ? 1 : 0);
+        ASSERT_EQ(gui__page_set_text(page, "p2p_from_text", ("P" + std::to_string(k.from)).c_str()), E_OK);
+        ASSERT_EQ(gui__page_set_text(page, "p2p_to_text", ("P" + std::to_string(k.to)).c_str()), E_OK);
+        ASSERT_EQ(edt__dim_p2p_range_cb(page, "p2p_to_text", nullptr), E_OK);
+        ASSERT_EQ(dim().p2p_from, k.from);
+        EXPECT_EQ(points(), k.pts);
+        int items = 0;
+        ASSERT_EQ(edt__gdisp_rb_count(edt_num, -1, &items), E_OK);
+        EXPECT_EQ(items > 0, k.pts.size() > 2) << "lines only between two points or more";
+    }
 }
 
 } // namespace
