@@ -724,6 +724,8 @@ TEST_F(DimP2p, the_range_preview_holds_the_pads_in_number_order)
         {"three, open", false, na, na + 2, {4 * U, U, 5 * U, U, (int)(4.5 * U), (int)(2.5 * U)}},
         {"two, not closed", true, na + 1, na + 2, {5 * U, U, (int)(4.5 * U), (int)(2.5 * U)}},
         {"one: a point, no line", true, na, na, {4 * U, U}},
+        {"no bounds: every numbered pad", true, 0, 0,
+         {4 * U, U, 5 * U, U, (int)(4.5 * U), (int)(2.5 * U), 4 * U, U}},
     };
     QAbstractButton *automatic = choice(page, "p2p_auto_mode", 0);
     ASSERT_NE(automatic, nullptr);
@@ -739,8 +741,9 @@ TEST_F(DimP2p, the_range_preview_holds_the_pads_in_number_order)
             settle();
         }
         ASSERT_EQ(dim().p2p_con, k.con ? 1 : 0);
-        ASSERT_EQ(gui__page_set_text(page, "p2p_from_text", ("P" + std::to_string(k.from)).c_str()), E_OK);
-        ASSERT_EQ(gui__page_set_text(page, "p2p_to_text", ("P" + std::to_string(k.to)).c_str()), E_OK);
+        const std::string from = k.from ? "P" + std::to_string(k.from) : "", to = k.to ? "P" + std::to_string(k.to) : "";
+        ASSERT_EQ(gui__page_set_text(page, "p2p_from_text", from.c_str()), E_OK);
+        ASSERT_EQ(gui__page_set_text(page, "p2p_to_text", to.c_str()), E_OK);
         ASSERT_EQ(edt__dim_p2p_range_cb(page, "p2p_to_text", nullptr), E_OK);
         ASSERT_EQ(dim().p2p_from, k.from);
         EXPECT_EQ(points(), k.pts);
