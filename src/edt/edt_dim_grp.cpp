@@ -30,12 +30,12 @@ const char *const font_size_opts[5] = {"10", "12", "14", "18", "24"};
 /* an option menu of texts, or a row of picture buttons */
 #define MENU(arr)                                                                                                      \
     {                                                                                                                  \
-        2, 0, 0, 2, 0, (int)(sizeof(arr) / sizeof(arr[0])), const_cast<const char **>(arr), nullptr, "cbr12", 0,     \
+        2, 0, 0, 2, 0, (int)(sizeof(arr) / sizeof(arr[0])), const_cast<const char **>(arr), nullptr, "cbr12", 0,       \
             {0, 0}, 0, {0, 0}, 0                                                                                       \
     }
 #define PICTURES(arr)                                                                                                  \
     {                                                                                                                  \
-        0, 1, 0, 2, 0, (int)(sizeof(arr) / sizeof(arr[0])), const_cast<const char **>(arr), nullptr, "cbr12", 0,     \
+        0, 1, 0, 2, 0, (int)(sizeof(arr) / sizeof(arr[0])), const_cast<const char **>(arr), nullptr, "cbr12", 0,       \
             {0, 0}, 0, {0, 0}, 0                                                                                       \
     }
 
@@ -52,7 +52,7 @@ gui_page_opt_struc font_size_ext = MENU(font_size_opts);
 gui_page_textf_struc suffix_ext = {9, 1, "cbr12", 0, 0, 0, nullptr, nullptr, 0, 0, nullptr, 0, 1, 0, 0};
 
 /* The elements, in order, and the command fields they hold. */
-const char *const field_names[11] = {"dim_arrmode", "dim_boxmode", "ang_arrmode", "ang_boxmode",
+const char *const field_names[11] = {"dim_arrmode", "dim_boxmode",  "ang_arrmode", "ang_boxmode",
                                      "inline_mode", "outline_mode", "font_type",   "font_style",
                                      "font_mode",   "font_size",    "text_suffix"};
 
@@ -66,8 +66,8 @@ bool built = false;
 gui_page_e_struc el(unsigned type, const char *name, const char *text, bool new_row, bool first_row, void *ext)
 {
     const short top = first_row ? -1 : -3;
-    return gui__util_elem(type, name, EDT_DIM_BG_POPUP, "cbr12", text, new_row ? 0 : 1, top, -2, new_row ? -1 : -3,
-                          -2, nullptr, 0, ext);
+    return gui__util_elem(type, name, EDT_DIM_BG_POPUP, "cbr12", text, new_row ? 0 : 1, top, -2, new_row ? -1 : -3, -2,
+                          nullptr, 0, ext);
 }
 
 void build()

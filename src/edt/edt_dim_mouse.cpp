@@ -53,8 +53,8 @@ int bad(const char *what, const char *file, int line)
 /* Back to the pick mode of the operation: 3 for change and delete. */
 void default_pick_mode(edt_dim_struc &dim)
 {
-    dim.pick_mode = dim.oper == EDT_DIM_OPER_CHANGE || dim.oper == EDT_DIM_OPER_DELETE ? EDT_DIM_PICK_DIM
-                                                                                        : EDT_DIM_PICK_NONE;
+    dim.pick_mode =
+        dim.oper == EDT_DIM_OPER_CHANGE || dim.oper == EDT_DIM_OPER_DELETE ? EDT_DIM_PICK_DIM : EDT_DIM_PICK_NONE;
 }
 
 int redraw(int edt_num)
@@ -427,7 +427,8 @@ int edt__dim_p2p_press(int edt_num, int gd, int clicks, int button, int, int *x,
             return E_OK;
         }
         if (dim.p2p_num_pnts > 2) {
-            int32_t *pp = static_cast<int32_t *>(GEN_REALLOC(dim.p2p_pnts, sizeof(int32_t) * 2 * (dim.p2p_num_pnts - 1)));
+            int32_t *pp =
+                static_cast<int32_t *>(GEN_REALLOC(dim.p2p_pnts, sizeof(int32_t) * 2 * (dim.p2p_num_pnts - 1)));
             if (!L_PTR(pp)) {
                 free_points(dim);
                 BAD("L_PTR (pp)");

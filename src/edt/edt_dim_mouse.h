@@ -12,7 +12,7 @@
 #ifndef JOX_EDT_DIM_MOUSE_H
 #define JOX_EDT_DIM_MOUSE_H
 
-#define EDT_DIM_STATE 19      /* the editor's dimension mouse state */
+#define EDT_DIM_STATE 19       /* the editor's dimension mouse state */
 #define EDT_DIM_NEAR_PIXELS 50 /* how near an extension feature is picked */
 
 /* Pointer shapes of the pick modes (glyphs of the toolkit's cursor table). */

@@ -77,8 +77,7 @@ int refresh(int edt_num, int lyrid)
 /* A zero dimension from a pad (a point at its centre) to a line, a new
  * "r10" line at the pad (line_ind -1, its index written back) or the end
  * line_mode of an existing one. */
-int zero_dim(int edt_num, int relid, int pad_ind, int line_mode, int *line_ind, int undo_id,
-             dml_f_online_struc *online)
+int zero_dim(int edt_num, int relid, int pad_ind, int line_mode, int *line_ind, int undo_id, dml_f_online_struc *online)
 {
     edt_dim_add_struc a;
     std::memset(&a, 0, sizeof(a));

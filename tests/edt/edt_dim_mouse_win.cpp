@@ -69,12 +69,21 @@ int h_p2p_auto(int cnum, int group)
     return edt__dim_p2p_auto_exec(group, p2p_args[0], p2p_args[1], p2p_args[2]);
 }
 
-#define F_INT(n) {.type = GEN_LINE_INT, .name = n, .def = "0", .min_val = -2e9, .max_val = 2e9}
-#define F_DIST(n) {.type = GEN_LINE_REAL_DIST, .name = n, .def = "0", .min_val = -1000, .max_val = 1000}
-#define F_REAL(n) {.type = GEN_LINE_REAL, .name = n, .def = "0", .min_val = -1000, .max_val = 1000}
+#define F_INT(n)                                                                                                       \
+    {                                                                                                                  \
+        .type = GEN_LINE_INT, .name = n, .def = "0", .min_val = -2e9, .max_val = 2e9                                   \
+    }
+#define F_DIST(n)                                                                                                      \
+    {                                                                                                                  \
+        .type = GEN_LINE_REAL_DIST, .name = n, .def = "0", .min_val = -1000, .max_val = 1000                           \
+    }
+#define F_REAL(n)                                                                                                      \
+    {                                                                                                                  \
+        .type = GEN_LINE_REAL, .name = n, .def = "0", .min_val = -1000, .max_val = 1000                                \
+    }
 
 gen_line_field_struc creext_fields[] = {F_DIST("src_x"), F_DIST("src_y")};
-gen_line_field_struc change_fields[] = {F_INT("index"), F_DIST("dx"),    F_DIST("dy"),    F_REAL("angle"),
+gen_line_field_struc change_fields[] = {F_INT("index"),  F_DIST("dx"),    F_DIST("dy"),    F_REAL("angle"),
                                         F_DIST("dim_x"), F_DIST("dim_y"), F_DIST("ang_x"), F_DIST("ang_y")};
 gen_line_field_struc delete_fields[] = {F_INT("index")};
 gen_line_field_struc p2p_fields[] = {F_INT("p2p_auto_connect_last"), F_INT("p2p_from"), F_INT("p2p_to")};
@@ -87,13 +96,21 @@ const char *const font_type_opts[3] = {"times", "helvetica", "courier"};
 const char *const font_style_opts[2] = {"medium", "bold"};
 const char *const font_mode_opts[2] = {"regular", "italic"};
 const char *const font_size_opts[5] = {"10", "12", "14", "18", "24"};
-#define F_OPT(n, o) {.type = GEN_LINE_OPTION, .name = n, .def = o[0], .opts = o, .num_opts = (int)(sizeof(o) / sizeof(o[0]))}
-gen_line_field_struc grp_fields[] = {
-    F_OPT("dim_arrmode", arr_opts),     F_OPT("dim_boxmode", box_opts),     F_OPT("ang_arrmode", arr_opts),
-    F_OPT("ang_boxmode", box_opts),     F_OPT("inline_mode", inline_opts),  F_OPT("outline_mode", outline_opts),
-    F_OPT("font_type", font_type_opts), F_OPT("font_style", font_style_opts), F_OPT("font_mode", font_mode_opts),
-    F_OPT("font_size", font_size_opts),
-    {.type = GEN_LINE_TEXT, .name = "text_suffix", .def = "", .max_text_len = 9}};
+#define F_OPT(n, o)                                                                                                    \
+    {                                                                                                                  \
+        .type = GEN_LINE_OPTION, .name = n, .def = o[0], .opts = o, .num_opts = (int)(sizeof(o) / sizeof(o[0]))        \
+    }
+gen_line_field_struc grp_fields[] = {F_OPT("dim_arrmode", arr_opts),
+                                     F_OPT("dim_boxmode", box_opts),
+                                     F_OPT("ang_arrmode", arr_opts),
+                                     F_OPT("ang_boxmode", box_opts),
+                                     F_OPT("inline_mode", inline_opts),
+                                     F_OPT("outline_mode", outline_opts),
+                                     F_OPT("font_type", font_type_opts),
+                                     F_OPT("font_style", font_style_opts),
+                                     F_OPT("font_mode", font_mode_opts),
+                                     F_OPT("font_size", font_size_opts),
+                                     {.type = GEN_LINE_TEXT, .name = "text_suffix", .def = "", .max_text_len = 9}};
 
 gen_line_comm_struc test_comms[] = {
     {.name = "dim_creext", .rtn = h_count, .fields = creext_fields, .num_fields = 2, .view_ok = 1},
@@ -220,10 +237,7 @@ protected:
     /* The background of a button, and that of a marked one. */
     static int bg(QWidget *w) { return (int)(w->palette().color(w->backgroundRole()).rgb() & 0xffffff); }
     static int active_pixel() { return gui__x_color_pixel(EDT_DIM_ELEM_COLOUR_ON) & 0xffffff; }
-    std::vector<int> points()
-    {
-        return std::vector<int>(dim().p2p_pnts, dim().p2p_pnts + 2 * dim().p2p_num_pnts);
-    }
+    std::vector<int> points() { return std::vector<int>(dim().p2p_pnts, dim().p2p_pnts + 2 * dim().p2p_num_pnts); }
 };
 
 /* ---- clicks by pick mode ---- */
@@ -615,8 +629,8 @@ protected:
     }
     std::string range(int connect_last, int from, int to)
     {
-        return "p2p_auto,p2p_auto_connect_last=" + std::to_string(connect_last) + ",p2p_from=" +
-               std::to_string(from) + ",p2p_to=" + std::to_string(to);
+        return "p2p_auto,p2p_auto_connect_last=" + std::to_string(connect_last) + ",p2p_from=" + std::to_string(from) +
+               ",p2p_to=" + std::to_string(to);
     }
 };
 
@@ -724,8 +738,7 @@ TEST_F(DimP2p, the_range_preview_holds_the_pads_in_number_order)
         {"three, open", false, na, na + 2, {4 * U, U, 5 * U, U, (int)(4.5 * U), (int)(2.5 * U)}},
         {"two, not closed", true, na + 1, na + 2, {5 * U, U, (int)(4.5 * U), (int)(2.5 * U)}},
         {"one: a point, no line", true, na, na, {4 * U, U}},
-        {"no bounds: every numbered pad", true, 0, 0,
-         {4 * U, U, 5 * U, U, (int)(4.5 * U), (int)(2.5 * U), 4 * U, U}},
+        {"no bounds: every numbered pad", true, 0, 0, {4 * U, U, 5 * U, U, (int)(4.5 * U), (int)(2.5 * U), 4 * U, U}},
     };
     QAbstractButton *automatic = choice(page, "p2p_auto_mode", 0);
     ASSERT_NE(automatic, nullptr);
@@ -741,7 +754,8 @@ TEST_F(DimP2p, the_range_preview_holds_the_pads_in_number_order)
             settle();
         }
         ASSERT_EQ(dim().p2p_con, k.con ? 1 : 0);
-        const std::string from = k.from ? "P" + std::to_string(k.from) : "", to = k.to ? "P" + std::to_string(k.to) : "";
+        const std::string from = k.from ? "P" + std::to_string(k.from) : "",
+                          to = k.to ? "P" + std::to_string(k.to) : "";
         ASSERT_EQ(gui__page_set_text(page, "p2p_from_text", from.c_str()), E_OK);
         ASSERT_EQ(gui__page_set_text(page, "p2p_to_text", to.c_str()), E_OK);
         ASSERT_EQ(edt__dim_p2p_range_cb(page, "p2p_to_text", nullptr), E_OK);
