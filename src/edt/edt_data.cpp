@@ -477,6 +477,10 @@ int edt__data_free(edt_struc *edt)
     if (edt->symbol_name)
         GEN_FREE(edt->symbol_name);
     edt->symbol_name = nullptr;
+    if (edt->g.dim.p2p_pnts)
+        GEN_FREE(edt->g.dim.p2p_pnts);
+    edt->g.dim.p2p_pnts = nullptr;
+    edt->g.dim.p2p_num_pnts = 0;
     for (void *&w : edt->work) {
         if (w)
             GEN_FREE(w);

@@ -173,5 +173,7 @@ int edt__dim_draw_arrow(int edt_num, int gd, int mode, int rb, double tip_x, dou
 #include "edt_dim_popup.h"
 /* The four dimension commands and their workers. */
 #include "edt_dim_cmd.h"
+/* Mouse state 19, point connections, the group form. */
+#include "edt_dim_mouse.h"
 
 #endif

@@ -52,6 +52,13 @@ int profile_leave(int edt_num, int same)
     return edt__stp_profile_leave(same, edt ? edt->mouse_state : -1, edt_num);
 }
 
+/* The dimension state's leave erases its construction preview. */
+int dim_leave(int edt_num, int same)
+{
+    (void)same;
+    return edt__dim_leave(edt_num);
+}
+
 /* The step-and-repeat placement ends whenever its state is left. */
 int sr_place_leave(int edt_num, int same)
 {
@@ -79,9 +86,8 @@ const edt_gdi_state_struc states[] = {
      edt__fedit_gdi_term, edt__fedit_show_page, 0, 0, EDT_GDI_PTR_CROSSHAIR, NONE},
     {15, 18, edt__ffilter_prompt, edt__ffilter_press, edt__ffilter_motion, edt__ffilter_feedback, edt__ffilter_key,
      NONE, edt__ffilter_leave, NONE, 0, 0, EDT_GDI_PTR_LEFT_PTR, NONE},
-    {19, 19, edt__dim_mouse_prompt, edt__dim_mouse_press, edt__dim_mouse_motion, edt__dim_mouse_feedback,
-     edt__dim_mouse_key, NONE, edt__dim_mouse_leave, edt__dim_open_popup, 0, 0, EDT_GDI_PTR_BY_OWNER,
-     edt__dim_mouse_pointer},
+    {19, 19, edt__dim_prompt, edt__dim_press, edt__dim_motion, edt__dim_feedback, edt__dim_key, NONE, dim_leave,
+     edt__dim_open_popup, 0, 0, EDT_GDI_PTR_BY_OWNER, edt__dim_pointer_shape},
     {20, 21, edt__fsingle_prompt, edt__fsingle_press, edt__fsingle_motion, edt__fsingle_feedback, edt__fsingle_key,
      NONE, edt__fsingle_leave, NONE, 0, 0, EDT_GDI_PTR_CROSSHAIR, NONE},
     {22, 22, edt__rout_gdi_guide_line, edt__rout_gdi_button_press, NONE, edt__rout_gdi_rb, edt__rout_gdi_key, NONE,

@@ -267,14 +267,6 @@ int edt__fselect_op_press(int edt_num, int gd, int clicks, int button, int modif
 int edt__fselect_op_motion(int edt_num, int gd, int modifiers, int x, int y);
 int edt__fselect_op_feedback(int edt_num, int erase);
 int edt__fselect_op_leave(int edt_num, int same);
-/* Dimensions (19). */
-int edt__dim_mouse_prompt(int edt_num);
-int edt__dim_mouse_press(int edt_num, int gd, int clicks, int button, int modifiers, int *x, int *y, int *consumed);
-int edt__dim_mouse_motion(int edt_num, int gd, int modifiers, int x, int y);
-int edt__dim_mouse_feedback(int edt_num, int erase);
-int edt__dim_mouse_key(int edt_num, int gd, int keysym, int modifiers, int x, int y);
-int edt__dim_mouse_leave(int edt_num, int same);
-int edt__dim_mouse_pointer(int edt_num);
 /* Notes (23) and profile (106, 107). */
 int edt__notes_mouse_prompt(int edt_num);
 int edt__notes_mouse_press(int edt_num, int gd, int clicks, int button, int modifiers, int *x, int *y,

@@ -48,9 +48,6 @@ void edt__standin_trail_clear(void)
 
 /* ---- edt_gdisp ---- */
 
-
-
-
 /* ---- handlers of mouse states whose modules are not built yet: each
  * records its name and succeeds ---- */
 
@@ -97,13 +94,6 @@ EDT_SI_PRESS(edt__fselect_op_press)
 EDT_SI_MOTION(edt__fselect_op_motion)
 EDT_SI_FEEDBACK(edt__fselect_op_feedback)
 EDT_SI_FEEDBACK(edt__fselect_op_leave)
-EDT_SI_PROMPT(edt__dim_mouse_prompt)
-EDT_SI_PRESS(edt__dim_mouse_press)
-EDT_SI_MOTION(edt__dim_mouse_motion)
-EDT_SI_FEEDBACK(edt__dim_mouse_feedback)
-EDT_SI_KEY(edt__dim_mouse_key)
-EDT_SI_FEEDBACK(edt__dim_mouse_leave)
-EDT_SI_PROMPT(edt__dim_mouse_pointer)
 EDT_SI_PROMPT(edt__stp_profile_enter)
 EDT_SI_PROMPT(edt__stp_profile_prompt)
 EDT_SI_PRESS(edt__stp_profile_press)
@@ -125,8 +115,6 @@ int edt__stp_profile_leave(int same, int state, int edt_num)
     return E_OK;
 }
 
-
-
 int edt__fatr_popup_open(int edt_num)
 {
     note("fatr_popup_open %d", edt_num);
@@ -138,7 +126,6 @@ int edt__fselect_menu_action(int edt_num, int action)
     note("fselect_menu_action %d %d", edt_num, action);
     return E_OK;
 }
-
 
 int edt__stp_popup(int edt_num, const char *which, int arg)
 {
@@ -163,8 +150,6 @@ int edt__hmap_weight_density_menu(int edt_num)
     gen__log_report("NONE", "edt__hmap_weight_density_menu (%d)", edt_num);
     return E_OK;
 }
-
-
 
 #define EDT_NOTE_1(rtn, text)                                                                      \
     int rtn(int edt_num)                                                                           \
@@ -203,13 +188,6 @@ int edt__ffilter_ref_layer_ids(int edt_num, const char *layers, int read, int *i
 
 /* ---- edt_ffilter, edt_fselect ---- */
 
-
-
-
-
-
-
-
 /* ---- edt_eda, edt_efilter ---- */
 
 /* Component outlines are not drawn yet: none shown, mode Body. */
@@ -237,53 +215,6 @@ int edt__eda_side_lyr(int edt_num, int stpid, int lyrid, int *eda_lyr_p)
     *eda_lyr_p = NULL_DID;
     return E_OK;
 }
-
-/* ---- edt_stp, edt_dim, edt_sp ---- */
-
-/* ---- drawing areas ---- */
-
-
-/* ---- components of later work ---- */
-
-
-
-/* ---- the dimension tool's mouse state, commands, point connections and
- * parameters popup: the popup's calls recorded ---- */
-
-#define EDT_SI_DIM(rtn)                                                                            \
-    int rtn(int edt_num)                                                                           \
-    {                                                                                              \
-        note(#rtn " %d", edt_num);                                                                 \
-        return E_OK;                                                                               \
-    }
-
-EDT_SI_DIM(edt__dim_enter_mouse_state)
-EDT_SI_DIM(edt__dim_prompt)
-EDT_SI_DIM(edt__dim_pointer_shape)
-
-int edt__dim_p2p_reset(void)
-{
-    note("edt__dim_p2p_reset");
-    return E_OK;
-}
-
-int edt__dim_p2p_execute(int edt_num, int page)
-{
-    note("edt__dim_p2p_execute %d %d", edt_num, page);
-    return E_OK;
-}
-
-#define EDT_SI_DIM_CB(rtn)                                                                         \
-    int rtn(int pd, const char *name, gui_page_resp_struc *resp)                                   \
-    {                                                                                              \
-        note(#rtn " %d %s %d", pd, name ? name : "", resp ? resp->client_data : -1);               \
-        return E_OK;                                                                               \
-    }
-
-EDT_SI_DIM_CB(edt__dim_p2p_mode_cb)
-EDT_SI_DIM_CB(edt__dim_p2p_range_cb)
-EDT_SI_DIM_CB(edt__dim_grp_params_cb)
-EDT_SI_DIM_CB(edt__dim_grp_place_cb)
 
 /* ---- edt_fsingle: the single-feature edits ---- */
 

@@ -9,7 +9,6 @@
 
 /* ---- edt_gdisp: display (stand-in) ---- */
 
-
 /* ---- edt_lyr: the reference-text popup, sub-panel operations (stand-in) ---- */
 
 int edt__lyr_text_refresh_all(int edt_num);
@@ -53,20 +52,6 @@ int edt__stp_popup(int edt_num, const char *which, int arg);
 int edt__stp_profile_popup(int edt_num, int a, int b);
 int edt__lyr_popup(int edt_num, const char *which, int arg);
 int edt__hmap_weight_density_menu(int edt_num);
-
-/* ---- the dimension tool's mouse state, commands, point connections and
- * parameters popup (stand-in until they are built): each records its call ---- */
-
-int edt__dim_enter_mouse_state(int edt_num);
-int edt__dim_prompt(int edt_num);
-int edt__dim_pointer_shape(int edt_num);
-int edt__dim_p2p_reset(void);
-int edt__dim_p2p_execute(int edt_num, int page);
-/* Page routines of the connection form and of the group form's buttons. */
-int edt__dim_p2p_mode_cb(int pd, const char *name, struct gui_page_resp_struc *resp);
-int edt__dim_p2p_range_cb(int pd, const char *name, struct gui_page_resp_struc *resp);
-int edt__dim_grp_params_cb(int pd, const char *name, struct gui_page_resp_struc *resp);
-int edt__dim_grp_place_cb(int pd, const char *name, struct gui_page_resp_struc *resp);
 
 /* ---- edt_fsingle: the single-feature edits (stand-in) ---- */
 
@@ -114,6 +99,5 @@ int edt__comm_truncate_dims_exec(int edt_num, const char *name);
 int edt__gpage_show_job_list_popup(int pd, const char *name, int edt_num, void *rtn);
 
 /* ---- stand-ins the drawing areas call (W7) ---- */
-
 
 #endif

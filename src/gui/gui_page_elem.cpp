@@ -785,10 +785,12 @@ int gui__page_reset_bg_color(int pd, const char *name, int rrggbb)
     NO_DISPLAY_OK;
     if (gui__qt_explicit_style())
         return gui__page_set_bg_color(pd, name, rrggbb);
-    int pixel = 0;
-    gui__qt_get_background_pixel(&pixel);
-    const gui_page_res_struc pairs[2] = {{"backgroundColor", (intptr_t)pixel}, {}};
-    return gui__page_set_values(pd, name, 0, nullptr, pairs, 1);
+    /* the element's own colours are dropped (a marked element would keep
+     * its marking otherwise): it shows its form's background again */
+    ELEMENT(ep, pd, name);
+    void *w = ep->type == GUI_PAGE_E_LIST ? ep->ext.list.w_list : ep->w_int;
+    GEN_RAISE(gui__qt_reset_bg_palette(w));
+    return E_OK;
 }
 
 int gui__page_set_font(int pd, const char *name, const char *font)

@@ -169,4 +169,8 @@ int gui_page_scrollbar_rtn(void *w, int pd, int value);
 int gui_page_tree_rtn(void *w, int pd, int value);
 int gui_page_draw_rtn(void *w, int pd, int value);
 
+/* The toolkit's side of a reset background (gui_qt_widgets.cpp): the
+ * widget's own colours dropped, so that it shows its parent's again. */
+int gui__qt_reset_bg_palette(void *w);
+
 #endif

@@ -192,6 +192,16 @@ static QColor rgb3(int r, int g, int b)
 /* gui__qt_set_bg_palette
  *     Background of a widget with its shades, while the explicit-style flag
  *     is set. Returns 0 (nothing done) when the flag is clear, else 1. */
+int gui__qt_reset_bg_palette(void *w)
+{
+    QWidget *widget = zWidget(w);
+    if (widget == nullptr)
+        return E_OK;
+    widget->setPalette(QPalette());
+    widget->setAutoFillBackground(false);
+    return E_OK;
+}
+
 int gui__qt_set_bg_palette(void *w, int code, int pixel_flag)
 {
     if (!gui__qt_explicit_style())

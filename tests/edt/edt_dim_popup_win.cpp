@@ -207,9 +207,8 @@ TEST_F(DimPopup, opening_twice_makes_one_page_set_up_for_a_fresh_tool)
     EXPECT_TRUE(chosen("precision", 4));
     for (int i = 0; i < 5; i++)
         EXPECT_TRUE(chosen("filter", i)) << i;
-    EXPECT_NE(trail().find("edt__dim_prompt"), std::string::npos) << trail();
-    EXPECT_NE(trail().find("edt__dim_pointer_shape"), std::string::npos) << trail();
-    EXPECT_EQ(trail().find("edt__dim_enter_mouse_state"), std::string::npos) << "opening keeps the mouse state";
+    EXPECT_EQ(text_of("guide_label"), "<M1> - Select point location; <M1><M1> Execute ") << "the pick mode's prompt";
+    EXPECT_NE(edt()->mouse_state, 19) << "opening keeps the mouse state";
 
     /* closed by its button, opened again: the same page, its texts kept */
     ASSERT_EQ(gui__page_set_text(page, "sym_name", "r25"), E_OK);
@@ -410,9 +409,13 @@ TEST_F(DimPopup, the_operation_choice_sets_the_pick_mode)
         if (forced) {
             EXPECT_TRUE(chosen("src_num", 0));
         }
-        EXPECT_NE(trail().find("edt__dim_enter_mouse_state"), std::string::npos);
-        EXPECT_NE(trail().find("edt__dim_prompt"), std::string::npos);
-        EXPECT_EQ(trail().find("edt__dim_p2p_reset") != std::string::npos, c.oper == 4);
+        EXPECT_EQ(edt()->mouse_state, 19);
+        static const char *const prompts[7] = {"Add a dimension; <M1><M1> Execute ",
+                                               "<M1> - Select point location; <M1><M1> Execute ",
+                                               "",
+                                               "<M1> - Select a Dimension Box; <M1><M1> Execute ",
+                                               "<M1> - Select a Point "};
+        EXPECT_EQ(text_of("guide_label"), c.oper == 5 ? "Delete all dimensions " : prompts[c.pick_mode]);
     }
 }
 
@@ -443,7 +446,7 @@ TEST_F(DimPopup, ok_and_apply_issue_the_chosen_operation)
         {"apply create point", 0, 1, -1, "dim_apply", "dim_creext;", true, false},
         {"apply change, chosen", 2, 3, 0, "dim_apply", "dim_change;", true, false},
         {"ok delete, chosen", 3, 3, 1, "dim_ok", "dim_delete;", false, false},
-        {"apply connect", 4, 4, -1, "dim_apply", "edt__dim_p2p_execute", true, false},
+        {"apply connect, no point picked", 4, 4, -1, "dim_apply", nullptr, true, false},
         {"apply delete all", 5, 0, -1, "dim_apply", del_dims, true, false},
         {"ok change, none chosen", 2, 3, -1, "dim_ok", nullptr, true, true},
         {"apply delete, none chosen", 3, 3, -1, "dim_apply", nullptr, true, true},
