@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #define LENGTH(a) ((int)(sizeof(a) / sizeof((a)[0])))
@@ -72,6 +73,12 @@ static int dml_f_bar_rect(const mat_shape_struc *r, dml_f_struc *f, mat_limits_s
     GEN_RAISE(dml_f_bar_units(r->s.rect.pll.y, &s.s.rect.pll.y));
     GEN_RAISE(dml_f_bar_units(r->s.rect.w, &s.s.rect.w));
     GEN_RAISE(dml_f_bar_units(r->s.rect.h, &s.s.rect.h));
+    /* the far corner too lies in the int range */
+    int64_t far_x = (int64_t)s.s.rect.pll.x + s.s.rect.w, far_y = (int64_t)s.s.rect.pll.y + s.s.rect.h;
+    if (std::max(std::llabs(far_x), std::llabs(far_y)) > INT_MAX - 1) {
+        gen__log_report("INTERNAL", "(barcode length in range) at %s %d\n", __FILE__, __LINE__);
+        return DML_F_STATUS_ARG;
+    }
     if (box) {
         box->x_min = std::min(box->x_min, s.s.rect.pll.x);
         box->y_min = std::min(box->y_min, s.s.rect.pll.y);

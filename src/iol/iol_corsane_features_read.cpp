@@ -431,7 +431,10 @@ bool is_yes(char c)
 }
 
 /* The orientation field: a code below 8 carries quarter turns and the
- * mirror bit, 8 and above the mirror and an angle in degrees. */
+ * mirror bit, 8 and above the mirror and an angle in degrees. The angle is
+ * taken modulo whole turns (exactly), so that a number of any size names an
+ * angle the turn's normalisation reaches in a step; a number past the range
+ * of a double is refused. */
 int read_orient(const char **p, int *mirror, double *angle)
 {
     int code = 0;
@@ -442,6 +445,11 @@ int read_orient(const char **p, int *mirror, double *angle)
     } else {
         *mirror = (code - 8) & 1;
         GEN_RAISE(next_num(p, angle));
+        if (!std::isfinite(*angle)) {
+            gen__log_report("ERROR", "Illegal angle - a number past the range of angles");
+            return IOL_CORSANE_STATUS_ARG;
+        }
+        *angle = std::fmod(*angle, 360.0);
     }
     return E_OK;
 }
@@ -1015,7 +1023,9 @@ int read_text_rec(iol_read_state *st, const char *rest, dml_f_struc *f, bool bar
     if (!bar) {
         double v = 0;
         const char *q = skip_blanks(after);
-        if (*q && scan_num(q, &v, &q) == E_OK)
+        /* a number past the int range is no version, as a field that is no
+         * number is none */
+        if (*q && scan_num(q, &v, &q) == E_OK && std::fabs(v) < 2147483647.0)
             version = (int)v;
     }
     if (bar) {
