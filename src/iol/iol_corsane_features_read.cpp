@@ -1058,7 +1058,14 @@ int store_f(iol_read_state *st, dml_f_struc *f, int line_no, const char *atr_par
 {
     int ind = -1;
     if (dml__f_read_add(&st->fill, f, &ind) != E_OK) {
-        GEN_RAISE(dml__f_rebuild(f));
+        int status = dml__f_rebuild(f);
+        if (status != E_OK) {
+            /* the record's own blocks (a text's string and parameters) go
+             * with it */
+            dml__f_arr_free(f, 1);
+            GEN_TRACE();
+            return status;
+        }
         if (dml__f_read_add(&st->fill, f, &ind) != E_OK) {
             dml__f_arr_free(f, 1);
             set_deleted_line(f);
