@@ -141,6 +141,34 @@ static int dml_f_bar_text(const dml_f_struc *f, int jobid, const char *fnt_name,
     return E_OK;
 }
 
+/* Whether the box, turned, mirrored and moved as t places the bars, stays
+ * inside the coordinate bound; 44001 otherwise. */
+static int dml_f_bar_placed_in_bound(const mat_limits_struc &b, const mat_trans_struc &t)
+{
+    for (int corner = 0; corner < 4; corner++) {
+        double x = (double)((corner & 1) ? b.x_max : b.x_min) - t.origin.x;
+        double y = (double)((corner & 2) ? b.y_max : b.y_min) - t.origin.y;
+        double tx = x, ty = y;
+        switch (t.angle) {
+        case 0: break;
+        case 1: tx = y, ty = -x; break;
+        case 2: tx = -x, ty = -y; break;
+        case 3: tx = -y, ty = x; break;
+        default:
+            tx = x * t.cos_angle + y * t.sin_angle;
+            ty = y * t.cos_angle - x * t.sin_angle;
+            break;
+        }
+        if (t.mirror)
+            tx = -tx;
+        if (!(std::fabs(tx + t.offset.x) <= DML_MAX_COORD && std::fabs(ty + t.offset.y) <= DML_MAX_COORD)) {
+            gen__log_report("INTERNAL", "(barcode inside the coordinate bound) at %s %d\n", __FILE__, __LINE__);
+            return DML_F_STATUS_ARG;
+        }
+    }
+    return E_OK;
+}
+
 /* dml__f_bar_to_lines
  *     A barcode as features: its background of the opposite polarity (bit
  *     5), the bars and the strokes of its readable text (bit 6), in this
@@ -215,6 +243,14 @@ int dml__f_bar_to_lines(const dml_f_struc *f, int mode, dml_f_struc **bf_p, int 
     t.offset.x = f->f.text.x;
     t.offset.y = f->f.text.y;
     t.negative = F_POLARITY(f);
+    if (status == E_OK && num > 0) {
+        mat_limits_struc all = bars;
+        if (text) {
+            all.x_min = std::min(all.x_min, tbox.x_min), all.y_min = std::min(all.y_min, tbox.y_min);
+            all.x_max = std::max(all.x_max, tbox.x_max), all.y_max = std::max(all.y_max, tbox.y_max);
+        }
+        status = dml_f_bar_placed_in_bound(all, t);
+    }
     for (int i = 0; i < num && status == E_OK; i++)
         status = dml__f_transform(&bf[i], &t);
     if (status == E_OK && (word & 32)) {
@@ -236,8 +272,13 @@ int dml__f_bar_to_lines(const dml_f_struc *f, int mode, dml_f_struc **bf_p, int 
             status = dml__f_from_shape(&r, 0, &bg);
             bg.ind = -1;
         }
-        if (status == E_OK)
-            status = dml__f_transform(&bg, &t);
+        if (status == E_OK) {
+            status = dml_f_bar_placed_in_bound(bbox, t);
+            if (status == E_OK)
+                status = dml__f_transform(&bg, &t);
+            if (status != E_OK)
+                dml__f_arr_free(&bg, 1);
+        }
         if (status == E_OK) {
             F_SET_POLARITY(&bg, F_POLARITY(f) ? DML_F_POL_POS : DML_F_POL_NEG);
             dml_f_struc *_new_buf = (dml_f_struc *)GEN_REALLOC(bf, (size_t)(num + 1) * sizeof(dml_f_struc));
