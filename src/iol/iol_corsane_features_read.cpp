@@ -43,6 +43,9 @@
 namespace
 {
 
+/* The largest "$" line number but one. */
+constexpr int MAX_SYM_LINE_NUM = 10000000;
+
 struct iol_fsym_entry {
     int32_t kind; /* -1 unfilled */
     int32_t sym;
@@ -475,6 +478,12 @@ int fsym_line(iol_read_state *st, const char *rest)
     if (num < 0) {
         GEN_TRACE();
         return IOL_CORSANE_STATUS_SYM_NUM;
+    }
+    /* the number indexes a table grown to it: a short line must not ask
+     * for gigabytes (a written file numbers its symbols from 0 in order) */
+    if (num >= MAX_SYM_LINE_NUM) {
+        gen__log_report("ERROR", "Illegal symbol number - %d (0 to %d)", num, MAX_SYM_LINE_NUM - 1);
+        return IOL_CORSANE_STATUS_ARG;
     }
     char name[IOL_MAX_WORD + 1];
     GEN_RAISE(next_word(&p, name));

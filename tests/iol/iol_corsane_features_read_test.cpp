@@ -261,6 +261,8 @@ const fail_case fail_cases[] = {
     {"open_quote", "T 1 2 standard P 0 0.1 0.2 1.5 'abc\n", IOL_CORSANE_STATUS_QUOTE, 1},
     {"coordinate_beyond_bound", "$0 r10\nL 0 0 100.1 0 0 P 0\n", IOL_CORSANE_STATUS_FORMAT, 2},
     {"negative_symbol_number", "$-1 r10\n", IOL_CORSANE_STATUS_SYM_NUM, 1},
+    /* a symbol number would size the symbol table */
+    {"symbol_number_past_bound", "$0 r10\n$10000000 r10\n", IOL_CORSANE_STATUS_ARG, 2},
     {"barcode_without_e", "B 0 0 UPC39 standard P 0 X 0.1 0.2 Y N Y N B 'xy'\n", IOL_CORSANE_STATUS_ARG, 1},
     /* a file that ends inside a record or a contour line */
     {"record_cut_inside_number", "$0 r10\nL 0 0 1 0 0 P 0\nL 0 0 1 -", 3, 3},
