@@ -142,7 +142,8 @@ static int dml_f_bar_text(const dml_f_struc *f, int jobid, const char *fnt_name,
 }
 
 /* Whether the box, turned, mirrored and moved as t places the bars, stays
- * inside the coordinate bound; 44001 otherwise. */
+ * inside the int range; 44001 otherwise. (Bars may reach past the data's
+ * coordinate bound: a wide code near its edge is kept as written.) */
 static int dml_f_bar_placed_in_bound(const mat_limits_struc &b, const mat_trans_struc &t)
 {
     for (int corner = 0; corner < 4; corner++) {
@@ -161,8 +162,8 @@ static int dml_f_bar_placed_in_bound(const mat_limits_struc &b, const mat_trans_
         }
         if (t.mirror)
             tx = -tx;
-        if (!(std::fabs(tx + t.offset.x) <= DML_MAX_COORD && std::fabs(ty + t.offset.y) <= DML_MAX_COORD)) {
-            gen__log_report("INTERNAL", "(barcode inside the coordinate bound) at %s %d\n", __FILE__, __LINE__);
+        if (!(std::fabs(tx + t.offset.x) <= INT_MAX - 1 && std::fabs(ty + t.offset.y) <= INT_MAX - 1)) {
+            gen__log_report("INTERNAL", "(barcode placed in range) at %s %d\n", __FILE__, __LINE__);
             return DML_F_STATUS_ARG;
         }
     }

@@ -279,8 +279,10 @@ const fail_case fail_cases[] = {
      "T 0 0 standard P 8 1" + std::string(400, '0') + " 0.1 0.1 1 'a' 0\n", IOL_CORSANE_STATUS_ARG, 1},
     /* a text the layer refuses (no size) */
     {"text_without_size", "T 0 0 standard P 0 0 0 1 'a' 0\n", DML_F_STATUS_ARG, 1},
-    /* bars that would reach past the coordinate bound */
-    {"barcode_past_bound", "B 99 0 UPC39 standard P 0 E 0.1 0.2 Y N Y N B 'ABCDEFGH'\n", DML_F_STATUS_ARG, 1},
+    /* bars placed past the int range (their own widths fit it) */
+    {"barcode_placed_past_int_range", "B 99 0 UPC39 standard P 0 E 1 0.2 Y N Y N B 'ABCDEF'\n", DML_F_STATUS_ARG, 1},
+    {"barcode_turned_past_int_range", "B -99 0 UPC39 standard P 8 180 E 1 0.2 Y N Y N B 'ABCDEF'\n",
+     DML_F_STATUS_ARG, 1},
     {"arc_radii_apart", "$0 r10\nL 0 0 1 0 0 P 0\nA 0 0 1 0 5 0 0 P 0 Y\nL 0 0 1 0 0 P 0\n", DML_F_STATUS_ARG, 3},
 };
 
