@@ -12,6 +12,7 @@
 #include <vector>
 
 #define ENV_MAX_UNION 1000      /* more entries give the bounding rectangle */
+#define ENV_MAX_EXTENT 101600000 /* so does a width or height past ten inches */
 #define ENV_ROW_TOL 10          /* end centres this close make a row straight */
 #define ENV_ROW_NEAR 1000       /* size and offset slack of a row's middle pins */
 #define ENV_ORIENT_GROW 101600  /* a row's box grown by this to catch its pins */
@@ -383,6 +384,18 @@ static int env_core(const dml_eda_pkg_struc *pkg, const dml_eda_comp_struc *comp
 
     if (w.num_ops > ENV_MAX_UNION) {
         GEN_RAISE(dml__eda_shapes_limits_rect(w.ops, w.num_ops, envelope));
+        return E_OK;
+    }
+    /* the union is rastered a line per 254 units of height: a package
+     * larger than any real one would take millions of lines */
+    mat_limits_struc box = MAT_LIMITS_EMPTY_INIT;
+    for (int i = 0; i < w.num_ops; i++) {
+        mat_limits_struc l;
+        GEN_RAISE(mat__trans_shape_limits(&w.ops[i].shape, &l));
+        GEN_RAISE(mat__trans_limits_union(&l, &box));
+    }
+    if ((int64_t)box.x_max - box.x_min > ENV_MAX_EXTENT || (int64_t)box.y_max - box.y_min > ENV_MAX_EXTENT) {
+        GEN_RAISE(mat__trans_limits_to_rect(&box, envelope));
         return E_OK;
     }
     gen__com_progress_suspend(1, __FILE__, __LINE__);

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #define LENGTH(a) ((int)(sizeof(a) / sizeof((a)[0])))
@@ -72,6 +73,12 @@ static int dml_f_bar_rect(const mat_shape_struc *r, dml_f_struc *f, mat_limits_s
     GEN_RAISE(dml_f_bar_units(r->s.rect.pll.y, &s.s.rect.pll.y));
     GEN_RAISE(dml_f_bar_units(r->s.rect.w, &s.s.rect.w));
     GEN_RAISE(dml_f_bar_units(r->s.rect.h, &s.s.rect.h));
+    /* the far corner too lies in the int range */
+    int64_t far_x = (int64_t)s.s.rect.pll.x + s.s.rect.w, far_y = (int64_t)s.s.rect.pll.y + s.s.rect.h;
+    if (std::max(std::llabs(far_x), std::llabs(far_y)) > INT_MAX - 1) {
+        gen__log_report("INTERNAL", "(barcode length in range) at %s %d\n", __FILE__, __LINE__);
+        return DML_F_STATUS_ARG;
+    }
     if (box) {
         box->x_min = std::min(box->x_min, s.s.rect.pll.x);
         box->y_min = std::min(box->y_min, s.s.rect.pll.y);
@@ -131,6 +138,35 @@ static int dml_f_bar_text(const dml_f_struc *f, int jobid, const char *fnt_name,
     GEN_FREE(strokes);
     *bf_p = _new_buf;
     *num_p += num;
+    return E_OK;
+}
+
+/* Whether the box, turned, mirrored and moved as t places the bars, stays
+ * inside the int range; 44001 otherwise. (Bars may reach past the data's
+ * coordinate bound: a wide code near its edge is kept as written.) */
+static int dml_f_bar_placed_in_bound(const mat_limits_struc &b, const mat_trans_struc &t)
+{
+    for (int corner = 0; corner < 4; corner++) {
+        double x = (double)((corner & 1) ? b.x_max : b.x_min) - t.origin.x;
+        double y = (double)((corner & 2) ? b.y_max : b.y_min) - t.origin.y;
+        double tx = x, ty = y;
+        switch (t.angle) {
+        case 0: break;
+        case 1: tx = y, ty = -x; break;
+        case 2: tx = -x, ty = -y; break;
+        case 3: tx = -y, ty = x; break;
+        default:
+            tx = x * t.cos_angle + y * t.sin_angle;
+            ty = y * t.cos_angle - x * t.sin_angle;
+            break;
+        }
+        if (t.mirror)
+            tx = -tx;
+        if (!(std::fabs(tx + t.offset.x) <= INT_MAX - 1 && std::fabs(ty + t.offset.y) <= INT_MAX - 1)) {
+            gen__log_report("INTERNAL", "(barcode placed in range) at %s %d\n", __FILE__, __LINE__);
+            return DML_F_STATUS_ARG;
+        }
+    }
     return E_OK;
 }
 
@@ -208,6 +244,14 @@ int dml__f_bar_to_lines(const dml_f_struc *f, int mode, dml_f_struc **bf_p, int 
     t.offset.x = f->f.text.x;
     t.offset.y = f->f.text.y;
     t.negative = F_POLARITY(f);
+    if (status == E_OK && num > 0) {
+        mat_limits_struc all = bars;
+        if (text) {
+            all.x_min = std::min(all.x_min, tbox.x_min), all.y_min = std::min(all.y_min, tbox.y_min);
+            all.x_max = std::max(all.x_max, tbox.x_max), all.y_max = std::max(all.y_max, tbox.y_max);
+        }
+        status = dml_f_bar_placed_in_bound(all, t);
+    }
     for (int i = 0; i < num && status == E_OK; i++)
         status = dml__f_transform(&bf[i], &t);
     if (status == E_OK && (word & 32)) {
@@ -229,8 +273,13 @@ int dml__f_bar_to_lines(const dml_f_struc *f, int mode, dml_f_struc **bf_p, int 
             status = dml__f_from_shape(&r, 0, &bg);
             bg.ind = -1;
         }
-        if (status == E_OK)
-            status = dml__f_transform(&bg, &t);
+        if (status == E_OK) {
+            status = dml_f_bar_placed_in_bound(bbox, t);
+            if (status == E_OK)
+                status = dml__f_transform(&bg, &t);
+            if (status != E_OK)
+                dml__f_arr_free(&bg, 1);
+        }
         if (status == E_OK) {
             F_SET_POLARITY(&bg, F_POLARITY(f) ? DML_F_POL_POS : DML_F_POL_NEG);
             dml_f_struc *_new_buf = (dml_f_struc *)GEN_REALLOC(bf, (size_t)(num + 1) * sizeof(dml_f_struc));

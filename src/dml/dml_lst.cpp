@@ -7,6 +7,7 @@
 
 #include <strings.h>
 
+#include <climits>
 #include <cstring>
 
 const char *const dml_lst_lyr_type_names[11] = {"signal",   "power_ground", "mixed",      "solder_mask",
@@ -71,11 +72,13 @@ static void dml_lst_rows_free(dml_lst_stored_struc **elem, int num_rows, int num
 /* ---- Lifecycle ---- */
 
 /* dml__lst_new_uid
- *     The next element identity of the process (the first is 1). */
+ *     The next element identity of the process (the first is 1; after the
+ *     largest int the count starts again at 1). */
 int dml__lst_new_uid(int *uid_p)
 {
     GEN_ASSERT(L_PTR (uid_p), DML_LST_STATUS_ARG);
-    *uid_p = ++dml_lst_uid_counter;
+    dml_lst_uid_counter = dml_lst_uid_counter == INT_MAX ? 1 : dml_lst_uid_counter + 1;
+    *uid_p = dml_lst_uid_counter;
     return E_OK;
 }
 

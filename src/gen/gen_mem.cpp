@@ -77,6 +77,16 @@ int malloc_buf_num = 0;
 int free_head = -1;
 gen_mem_info_struc mem_info = {0, 0, 0, 0, 0};
 
+/* The serial of the next allocation, taken under mem_lock: the count wraps
+ * from the largest int to 0, so that a process past 2^31 allocations goes on
+ * with non-negative serials. */
+int take_serial()
+{
+    int serial = mem_info.serial;
+    mem_info.serial = serial == INT_MAX ? 0 : serial + 1;
+    return serial;
+}
+
 bool set_gmf_code = false;
 int gmf_code = 0;
 int heap_size_mib = 0;
@@ -206,7 +216,7 @@ int frame_and_enter(char *b, std::uint32_t bsize, const char *file, int line, in
             mb->file = file;
             mb->line = line;
             mb->link = 1;
-            mb->serial = mem_info.serial++;
+            mb->serial = take_serial();
             mb->chunk = chunk;
             word_at(b, bsize - 8) = (std::uint32_t)idx;
             mem_info.alloc_num++;
@@ -573,7 +583,7 @@ void *default_realloc(void *p, int size, int track, const char *file, int line)
         mb->p = b;
         mb->file = file;
         mb->line = line;
-        mb->serial = mem_info.serial++;
+        mb->serial = take_serial();
         mem_info.alloc_size = mem_info.alloc_size - old_bsize + bsize;
         std::uint64_t end = (std::uint64_t)(std::uintptr_t)(b + bsize);
         if (end > mem_info.highest)

@@ -43,6 +43,9 @@
 namespace
 {
 
+/* The largest "$" line number but one. */
+constexpr int MAX_SYM_LINE_NUM = 10000000;
+
 struct iol_fsym_entry {
     int32_t kind; /* -1 unfilled */
     int32_t sym;
@@ -431,7 +434,10 @@ bool is_yes(char c)
 }
 
 /* The orientation field: a code below 8 carries quarter turns and the
- * mirror bit, 8 and above the mirror and an angle in degrees. */
+ * mirror bit, 8 and above the mirror and an angle in degrees. The angle is
+ * taken modulo whole turns (exactly), so that a number of any size names an
+ * angle the turn's normalisation reaches in a step; a number past the range
+ * of a double is refused. */
 int read_orient(const char **p, int *mirror, double *angle)
 {
     int code = 0;
@@ -442,6 +448,11 @@ int read_orient(const char **p, int *mirror, double *angle)
     } else {
         *mirror = (code - 8) & 1;
         GEN_RAISE(next_num(p, angle));
+        if (!std::isfinite(*angle)) {
+            gen__log_report("ERROR", "Illegal angle - a number past the range of angles");
+            return IOL_CORSANE_STATUS_ARG;
+        }
+        *angle = std::fmod(*angle, 360.0);
     }
     return E_OK;
 }
@@ -467,6 +478,12 @@ int fsym_line(iol_read_state *st, const char *rest)
     if (num < 0) {
         GEN_TRACE();
         return IOL_CORSANE_STATUS_SYM_NUM;
+    }
+    /* the number indexes a table grown to it: a short line must not ask
+     * for gigabytes (a written file numbers its symbols from 0 in order) */
+    if (num >= MAX_SYM_LINE_NUM) {
+        gen__log_report("ERROR", "Illegal symbol number - %d (0 to %d)", num, MAX_SYM_LINE_NUM - 1);
+        return IOL_CORSANE_STATUS_ARG;
     }
     char name[IOL_MAX_WORD + 1];
     GEN_RAISE(next_word(&p, name));
@@ -1015,7 +1032,9 @@ int read_text_rec(iol_read_state *st, const char *rest, dml_f_struc *f, bool bar
     if (!bar) {
         double v = 0;
         const char *q = skip_blanks(after);
-        if (*q && scan_num(q, &v, &q) == E_OK)
+        /* a number past the int range is no version, as a field that is no
+         * number is none */
+        if (*q && scan_num(q, &v, &q) == E_OK && std::fabs(v) < 2147483647.0)
             version = (int)v;
     }
     if (bar) {
@@ -1048,7 +1067,14 @@ int store_f(iol_read_state *st, dml_f_struc *f, int line_no, const char *atr_par
 {
     int ind = -1;
     if (dml__f_read_add(&st->fill, f, &ind) != E_OK) {
-        GEN_RAISE(dml__f_rebuild(f));
+        int status = dml__f_rebuild(f);
+        if (status != E_OK) {
+            /* the record's own blocks (a text's string and parameters) go
+             * with it */
+            dml__f_arr_free(f, 1);
+            GEN_TRACE();
+            return status;
+        }
         if (dml__f_read_add(&st->fill, f, &ind) != E_OK) {
             dml__f_arr_free(f, 1);
             set_deleted_line(f);

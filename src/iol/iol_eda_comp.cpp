@@ -80,7 +80,7 @@ int next_angle(const char **p, double *value_p)
     const char *end = word + std::strlen(word);
     double v = 0;
     auto r = std::from_chars(word, end, v);
-    GEN_ASSERT(word[0] && r.ec == std::errc() && r.ptr == end, IOL_EDA_STATUS_ARG);
+    GEN_ASSERT(word[0] && r.ec == std::errc() && r.ptr == end && std::isfinite(v), IOL_EDA_STATUS_ARG);
     v = std::fmod(v, 360.0);
     if (v < 0)
         v += 360.0;

@@ -137,7 +137,9 @@ int iol_hxtx_get_angle(int ref, double *radians_p, int *orient_p)
     double deg = 0;
     if (!parse_double(text, &deg) || !std::isfinite(deg))
         return bad_number("angle", text);
-    *radians_p = deg * 0.017453292519943295;
+    /* whole turns taken off exactly: the turn's normalisation of a huge
+     * angle would step by one turn at a time */
+    *radians_p = std::fmod(deg, 360.0) * 0.017453292519943295;
     int orient = 0;
     GEN_RAISE(dml__trans_angle_to_orient(*radians_p, &orient));
     *orient_p = orient == 7 ? -1 : orient;

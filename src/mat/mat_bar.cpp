@@ -359,6 +359,8 @@ int mat__bar_element(bar_code *bc, const bar_elem *ep)
 {
     GEN_ASSERT(L_PTR(ep), MAT_BAR_STATUS_ARG);
     const int width = ep->count * (ep->wide ? bc->wide : bc->narrow);
+    /* a code too wide for the int range is refused */
+    GEN_ASSERT((int64_t)bc->total + width <= INT32_MAX, MAT_BAR_STATUS_ARG);
     if (ep->bar && !bc->measure)
         GEN_RAISE(mat__bar_add_bar(bc->total, 0, width, bc->height));
     bc->total += width;

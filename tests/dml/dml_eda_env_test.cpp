@@ -238,6 +238,21 @@ TEST_F(DmlEdaEnv, more_than_1000_entries_give_the_bounding_rectangle)
     EXPECT_LIMITS(limits_of(env), 0, 0, 150 * 1001, 1100);
 }
 
+TEST_F(DmlEdaEnv, a_package_past_ten_inches_gets_the_bounding_rectangle)
+{
+    /* a body of 60 inches would be rastered in millions of lines; one of
+     * ten inches is still united */
+    const int inch = 10160000;
+    int big = add_pkg("HUGE", rect(0, 0, 1000, 60 * inch), {rect(-400, 100, 200, 300)});
+    calc(big);
+    const mat_shape_struc &env = pkg(big)->envelope.shape;
+    ASSERT_EQ(env.type, MAT_SHAPE_RECT);
+    EXPECT_LIMITS(limits_of(env), -400, 0, 1000, 60 * inch);
+    int tall = add_pkg("TALL", rect(0, 0, 1000, 10 * inch), {rect(-400, 100, 200, 300)});
+    calc(tall);
+    EXPECT_EQ(pkg(tall)->envelope.shape.type, MAT_SHAPE_CONT);
+}
+
 TEST_F(DmlEdaEnv, a_pin_that_cannot_be_joined_falls_back_to_the_bounding_box)
 {
     /* a rectangular pin cannot be joined to a line body */

@@ -113,6 +113,22 @@ const read_case read_cases[] = {
          EXPECT_EQ(orig, 10 * 10160);
          EXPECT_DOUBLE_EQ(rot, 45.0);
      }},
+    /* angles of any size are taken modulo whole turns: 10^22 degrees is
+     * 280 degrees, 360 090 is a quarter turn; a version past the int range
+     * is none */
+    {"angles_of_many_digits",
+     "$0 s10\nT 0 0 standard P 8 10000000000000000000000 0.1 0.1 1 'a' 99999999999999999999\n"
+     "T 0 0 standard P 8 -3600090 0.1 0.1 1 'b' 1\nP 0 0 0 P 0 8 3600090\n",
+     [](features_reads &t) {
+         ASSERT_EQ(t.num_f(), 3);
+         EXPECT_EQ(F_ORIENT(t.f(0)), DML_F_ORIENT_FREE);
+         EXPECT_NEAR(t.f(0)->angle, 280 * M_PI / 180, 1e-12);
+         EXPECT_EQ(F_TEXT_FLAG(t.f(0)), 0);
+         EXPECT_EQ(F_ORIENT(t.f(1)), 3);
+         EXPECT_EQ(F_TEXT_FLAG(t.f(1)), 1);
+         EXPECT_EQ(F_SYM_TYPE(t.f(2)), DML_F_SYM_SQUARE);
+         EXPECT_EQ(F_ORIENT(t.f(2)), 1);
+     }},
     {"polarity_and_dcode", "$0 r10\nP 0 0 0 n 8193 0\nP 0 0 0 x 5 0\nP 0 0 0 p 0 0\n",
      [](features_reads &t) {
          ASSERT_EQ(t.num_f(), 3);
@@ -230,7 +246,7 @@ namespace
 
 struct fail_case {
     const char *id;
-    const char *text;
+    std::string text;
     int status;
     int line; /* of the report; 0: no report expected */
 };
@@ -245,6 +261,8 @@ const fail_case fail_cases[] = {
     {"open_quote", "T 1 2 standard P 0 0.1 0.2 1.5 'abc\n", IOL_CORSANE_STATUS_QUOTE, 1},
     {"coordinate_beyond_bound", "$0 r10\nL 0 0 100.1 0 0 P 0\n", IOL_CORSANE_STATUS_FORMAT, 2},
     {"negative_symbol_number", "$-1 r10\n", IOL_CORSANE_STATUS_SYM_NUM, 1},
+    /* a symbol number would size the symbol table */
+    {"symbol_number_past_bound", "$0 r10\n$10000000 r10\n", IOL_CORSANE_STATUS_ARG, 2},
     {"barcode_without_e", "B 0 0 UPC39 standard P 0 X 0.1 0.2 Y N Y N B 'xy'\n", IOL_CORSANE_STATUS_ARG, 1},
     /* a file that ends inside a record or a contour line */
     {"record_cut_inside_number", "$0 r10\nL 0 0 1 0 0 P 0\nL 0 0 1 -", 3, 3},
@@ -256,6 +274,15 @@ const fail_case fail_cases[] = {
      * 5 mils) fails the read at its own line */
     {"font_missing_after_one_found",
      "T 0 0 standard P 0 0.1 0.1 1 'a' 0\nT 0 0 nofont P 0 0.1 0.1 1 'b' 0\n", DML_F_STATUS_FNT_MISSING, 2},
+    /* an angle past the range of a double */
+    {"angle_past_double",
+     "T 0 0 standard P 8 1" + std::string(400, '0') + " 0.1 0.1 1 'a' 0\n", IOL_CORSANE_STATUS_ARG, 1},
+    /* a text the layer refuses (no size) */
+    {"text_without_size", "T 0 0 standard P 0 0 0 1 'a' 0\n", DML_F_STATUS_ARG, 1},
+    /* bars placed past the int range (their own widths fit it) */
+    {"barcode_placed_past_int_range", "B 99 0 UPC39 standard P 0 E 1 0.2 Y N Y N B 'ABCDEF'\n", DML_F_STATUS_ARG, 1},
+    {"barcode_turned_past_int_range", "B -99 0 UPC39 standard P 8 180 E 1 0.2 Y N Y N B 'ABCDEF'\n",
+     DML_F_STATUS_ARG, 1},
     {"arc_radii_apart", "$0 r10\nL 0 0 1 0 0 P 0\nA 0 0 1 0 5 0 0 P 0 Y\nL 0 0 1 0 0 P 0\n", DML_F_STATUS_ARG, 3},
 };
 
@@ -277,6 +304,14 @@ TEST_F(features_reads, failures_leave_the_layer_empty)
         int track = 0;
         dml__data_get_track(&track);
         EXPECT_EQ(track, 1);
+        /* a second failed reading leaves no block behind (the first may
+         * leave tables it keeps) */
+        gen_mem_info_struc before, after;
+        ASSERT_EQ(gen__mem_get_info(&before), E_OK);
+        dml_table[top].is_read = 1;
+        EXPECT_EQ(read(c.text), c.status);
+        ASSERT_EQ(gen__mem_get_info(&after), E_OK);
+        EXPECT_EQ(after.alloc_num, before.alloc_num);
     }
 }
 

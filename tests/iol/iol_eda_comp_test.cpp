@@ -180,6 +180,8 @@ const read_case read_cases[] = {
     {"a data-file record", "CMP 0 1 1 0 N U1 P\nNET GND\n", 314001, {}},
     {"a mirror of two letters", "CMP 0 1 1 0 MM U1 P\n", 314001, {}},
     {"a package out of range", "CMP 2 1 1 0 N U1 P\n", 314001, {}},
+    {"a rotation that is no finite number", "CMP 0 1 1 inf N U1 P\n", 314001, {}},
+    {"a pin rotation that is no finite number", "CMP 0 1 1 0 N U1 P\nTOP 0 1 1 nan N -1 5 1\n", 314001, {}},
     {"a toeprint before any component", "TOP 0 1 1 0 N -1 -1 1\n", 314001, {}},
     {"a net equal to the number of nets", "CMP 0 1 1 0 N U1 P\nTOP 0 1 1 0 N 3 0 1\n", 314001, {}},
     {"DSC before any component", "DSC text\n", 314001, {}},

@@ -165,6 +165,16 @@ TEST(mat_bar, refused)
         EXPECT_EQ(b.status, MAT_BAR_STATUS_ARG);
         EXPECT_TRUE(cap.has(std::string("INTERNAL|") + c.text)) << cap.all();
     }
+    {
+        /* a code wider than the int range: a narrow element of 10,000,000
+         * and twenty characters */
+        report_capture cap;
+        barcode wide("AAAAAAAAAAAAAAAAAAAA", 1, 3, 10000000);
+        EXPECT_EQ(wide.status, MAT_BAR_STATUS_ARG);
+        EXPECT_TRUE(cap.has("INTERNAL|((int64_t)bc->total + width <= INT32_MAX) at src/mat/mat_bar.cpp")) << cap.all();
+        barcode fits("AAAAAAAAAAAAAAAAAAAA", 1, 3, 1000000);
+        EXPECT_EQ(fits.status, 0);
+    }
     report_capture cap;
     mat_barcode_struc bc = {1, 700, 0, 0, 0, 0, 0};
     int n;
