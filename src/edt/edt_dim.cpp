@@ -215,6 +215,13 @@ int draw_one_do(int edt_num, edt_struc *edt, int relid, int gd, rel_elem *re, in
 
 /* ---- tool state ---- */
 
+int edt__dim_bad(const char *what, const char *file, int line)
+{
+    gen__log_report("INTERNAL", "(%s) at %s %d\n", what, file, line);
+    gen__err_sound();
+    return EDT_DIM_STATUS_ARG;
+}
+
 /* edt__dim_state_init
  *     The values the tool state takes when an editor is made: dimensions
  *     drawn with every display filter bit, five decimals, no popups. */

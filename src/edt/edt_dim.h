@@ -18,6 +18,16 @@
 #define EDT_DIM_STATUS_ARG 148001     /* failed precondition */
 #define EDT_DIM_STATUS_NO_WORK 148004 /* the editor has no work layer */
 
+/* A failed check of the dimension modules: reported as INTERNAL with the
+ * condition and place, the error sound; returns EDT_DIM_STATUS_ARG. */
+int edt__dim_bad(const char *what, const char *file, int line);
+#define EDT_DIM_BAD(what) return edt__dim_bad(what, __FILE__, __LINE__)
+/* The editor record of a number in use, or the failed check. */
+#define EDT_DIM_REC(edt, edt_num)                                                                                     \
+    edt_struc *edt = edt__data_rec(edt_num);                                                                           \
+    if (!L_PTR(edt))                                                                                                   \
+    EDT_DIM_BAD("L_PTR(edt)")
+
 #define EDT_DIM_UNPLACED 2147483647 /* a box position not placed yet */
 
 /* Element kinds of a dimension's ends. */

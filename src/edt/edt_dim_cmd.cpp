@@ -67,15 +67,6 @@ int ask(int edt_num, const char *question, int *yes_p)
     return E_OK;
 }
 
-/* Rolls the step back and passes the failure up. */
-int roll_back(int edt_num, int undo_id, int status)
-{
-    int done = 0;
-    dml__data_undo(edt_num, undo_id, nullptr, &done);
-    GEN_TRACE();
-    return status;
-}
-
 /* After a worker's success: the layer marked modified and redrawn. */
 int refresh(int edt_num, int lyrid)
 {
@@ -217,7 +208,7 @@ int edt__dim_creext_do(int edt_num, int x, int y, int *ind_p)
     if (status == E_OK)
         status = dml__rel_add_ext(relid, &point.f, &ind);
     if (status != E_OK)
-        return roll_back(edt_num, undo_id, status);
+        return edt__dim_roll_back(edt_num, undo_id, status);
     *ind_p = ind;
     GEN_RAISE(edt__gdisp_draw_items(edt_num));
     edt_dim_struc &d = edt->g.dim;
@@ -298,7 +289,7 @@ int edt__dim_add_rec(int edt_num, const edt_dim_add_struc *args)
             status = edt__dim_create(edt_num, relid, order[1], &ochk->online, undo_id, &dst);
     }
     if (status != E_OK)
-        return roll_back(edt_num, undo_id, status);
+        return edt__dim_roll_back(edt_num, undo_id, status);
     GEN_RAISE(refresh(edt_num, lyrid));
     return E_OK;
 }
@@ -779,7 +770,7 @@ int edt__dim_change_do(int edt_num, int index, int dx, int dy, double angle, int
         status = dml__rel_dim_change(relid, index, &re, &ochk->online, undo_id, edt_num);
     }
     if (status != E_OK)
-        return roll_back(edt_num, undo_id, status);
+        return edt__dim_roll_back(edt_num, undo_id, status);
     GEN_RAISE(refresh(edt_num, lyrid));
     return E_OK;
 }
@@ -801,7 +792,7 @@ int edt__dim_delete_do(int edt_num, int index)
     if (status == E_OK)
         status = dml__rel_delete(relid, index);
     if (status != E_OK)
-        return roll_back(edt_num, undo_id, status);
+        return edt__dim_roll_back(edt_num, undo_id, status);
     GEN_RAISE(refresh(edt_num, lyrid));
     return E_OK;
 }
@@ -843,4 +834,15 @@ int edt__dim_arm_confirm(void)
 {
     dim_confirm_armed = 1;
     return E_OK;
+}
+
+/* edt__dim_roll_back
+ *     A worker's failure after its step was opened: the step is rolled back
+ *     and the failure passed up (traced). */
+int edt__dim_roll_back(int edt_num, int undo_id, int status)
+{
+    int done = 0;
+    dml__data_undo(edt_num, undo_id, nullptr, &done);
+    GEN_TRACE();
+    return status;
 }

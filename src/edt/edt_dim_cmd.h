@@ -99,4 +99,8 @@ int edt__dim_confirm(const char *msg, int relid, int *answer_p);
  * operation. */
 int edt__dim_arm_confirm(void);
 
+/* A worker's failure after its step was opened: the step rolled back, the
+ * status passed up. */
+int edt__dim_roll_back(int edt_num, int undo_id, int status);
+
 #endif

@@ -97,13 +97,6 @@ void build()
     fields[11] = gui_screen_field_u_struc{};
 }
 
-int bad(const char *what, const char *file, int line)
-{
-    gen__log_report("INTERNAL", "(%s) at %s %d\n", what, file, line);
-    gen__err_sound();
-    return ARG;
-}
-
 /* The editor of a page of the Dimensions Popup. */
 int editor_of(int pd, edt_struc **edt_p, int *edt_num_p)
 {
@@ -111,7 +104,7 @@ int editor_of(int pd, edt_struc **edt_p, int *edt_num_p)
     GEN_RAISE(edt__dim_page_edt(pd, &edt_num));
     edt_struc *edt = edt__data_rec(edt_num);
     if (!L_PTR(edt))
-        return bad("L_PTR(edt)", __FILE__, __LINE__);
+        EDT_DIM_BAD("L_PTR(edt)");
     *edt_p = edt;
     *edt_num_p = edt_num;
     return E_OK;
@@ -172,7 +165,7 @@ int edt__dim_grp_place_cb(int pd, const char *name, gui_page_resp_struc *)
     } else if (std::strcmp(name, "dist_sel") == 0) {
         dim.pick_mode = EDT_DIM_PICK_DIST;
     } else {
-        return bad("0", __FILE__, __LINE__);
+        EDT_DIM_BAD("0");
     }
     GEN_RAISE(edt__dim_set_elem_colour(pd, name, 1, 0));
     if (other)

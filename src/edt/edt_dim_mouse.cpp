@@ -37,19 +37,6 @@ const mode_row modes[7] = {
 };
 const char *const delete_all_prompt = "Delete all dimensions";
 
-int bad(const char *what, const char *file, int line)
-{
-    gen__log_report("INTERNAL", "(%s) at %s %d\n", what, file, line);
-    gen__err_sound();
-    return ARG;
-}
-#define BAD(what) return bad(what, __FILE__, __LINE__)
-
-#define DIM_REC(edt, edt_num)                                                                                          \
-    edt_struc *edt = edt__data_rec(edt_num);                                                                           \
-    if (!L_PTR(edt))                                                                                                   \
-    BAD("L_PTR(edt)")
-
 /* Back to the pick mode of the operation: 3 for change and delete. */
 void default_pick_mode(edt_dim_struc &dim)
 {
@@ -232,7 +219,7 @@ int edt__dim_take_point(void)
  *     is in it. */
 int edt__dim_enter_mouse_state(int edt_num)
 {
-    DIM_REC(edt, edt_num);
+    EDT_DIM_REC(edt, edt_num);
     if (edt->mouse_state == EDT_DIM_STATE)
         return E_OK;
     const edt_gdi_win_rtns_struc *win = edt__gdi_win_rtns();
@@ -244,7 +231,7 @@ int edt__dim_enter_mouse_state(int edt_num)
 
 int edt__dim_leave(int edt_num)
 {
-    DIM_REC(edt, edt_num);
+    EDT_DIM_REC(edt, edt_num);
     (void)edt;
     GEN_RAISE(edt__gdisp_rb_clear(edt_num));
     return E_OK;
@@ -252,7 +239,7 @@ int edt__dim_leave(int edt_num)
 
 int edt__dim_key(int edt_num, int, int, int, int, int)
 {
-    DIM_REC(edt, edt_num);
+    EDT_DIM_REC(edt, edt_num);
     (void)edt;
     return E_OK;
 }
@@ -261,7 +248,7 @@ int edt__dim_key(int edt_num, int, int, int, int, int)
  *     The guide line of the pick mode; a mode without one writes nothing. */
 int edt__dim_prompt(int edt_num)
 {
-    DIM_REC(edt, edt_num);
+    EDT_DIM_REC(edt, edt_num);
     const edt_dim_struc &dim = edt->g.dim;
     if (dim.pick_mode < 0 || dim.pick_mode > EDT_DIM_PICK_DIST)
         return E_OK;
@@ -276,10 +263,10 @@ int edt__dim_prompt(int edt_num)
 
 int edt__dim_pointer_shape(int edt_num)
 {
-    DIM_REC(edt, edt_num);
+    EDT_DIM_REC(edt, edt_num);
     const int mode = edt->g.dim.pick_mode;
     if (mode < 0 || mode > EDT_DIM_PICK_DIST)
-        BAD("0");
+        EDT_DIM_BAD("0");
     gui_x_cursor_struc cursor;
     std::memset(&cursor, 0, sizeof(cursor));
     cursor.shape = modes[mode].pointer;
@@ -293,12 +280,12 @@ int edt__dim_pointer_shape(int edt_num)
  *     something. */
 int edt__dim_press(int edt_num, int gd, int clicks, int button, int modifiers, int *x, int *y, int *value)
 {
-    DIM_REC(edt, edt_num);
+    EDT_DIM_REC(edt, edt_num);
     GEN_RAISE(edt__fdrc_online_clear(edt_num));
     if (button != 1 && button != 2)
         return E_OK;
     if (edt->g.dim.page_num == -1)
-        BAD("page_num != -1");
+        EDT_DIM_BAD("page_num != -1");
     GEN_ASSERT(L_PTR(x) && L_PTR(y), ARG);
     bool acted = true;
     if (button == 1)
@@ -314,7 +301,7 @@ int edt__dim_press(int edt_num, int gd, int clicks, int button, int modifiers, i
 
 int edt__dim_motion(int edt_num, int gd, int modifiers, int x, int y)
 {
-    DIM_REC(edt, edt_num);
+    EDT_DIM_REC(edt, edt_num);
     edt_dim_struc &dim = edt->g.dim;
     switch (dim.pick_mode) {
     case EDT_DIM_PICK_BOX:
@@ -394,7 +381,7 @@ bool before_trailing_is(const edt_dim_struc &dim, int x, int y)
  *     dropped; a middle double click drops them all. */
 int edt__dim_p2p_press(int edt_num, int gd, int clicks, int button, int, int *x, int *y, int *)
 {
-    DIM_REC(edt, edt_num);
+    EDT_DIM_REC(edt, edt_num);
     edt_dim_struc &dim = edt->g.dim;
     if (button != 1 && button != 2)
         return E_OK;
@@ -431,7 +418,7 @@ int edt__dim_p2p_press(int edt_num, int gd, int clicks, int button, int, int *x,
                 static_cast<int32_t *>(GEN_REALLOC(dim.p2p_pnts, sizeof(int32_t) * 2 * (dim.p2p_num_pnts - 1)));
             if (!L_PTR(pp)) {
                 free_points(dim);
-                BAD("L_PTR (pp)");
+                EDT_DIM_BAD("L_PTR (pp)");
             }
             dim.p2p_pnts = pp;
             dim.p2p_num_pnts--;
@@ -478,7 +465,7 @@ int edt__dim_p2p_press(int edt_num, int gd, int clicks, int button, int, int *x,
  *     The trailing point follows the pointer once a point was taken. */
 int edt__dim_p2p_motion(int edt_num, int, int, int x, int y)
 {
-    DIM_REC(edt, edt_num);
+    EDT_DIM_REC(edt, edt_num);
     edt_dim_struc &dim = edt->g.dim;
     if (dim.p2p_num_pnts <= 1 || !dim.p2p_pnts)
         return E_OK;

@@ -22,19 +22,6 @@ namespace
 /* The last pad joined (-1: the chain is empty). */
 int p2p_prev_pad = -1;
 
-int bad(const char *what, const char *file, int line)
-{
-    gen__log_report("INTERNAL", "(%s) at %s %d\n", what, file, line);
-    gen__err_sound();
-    return ARG;
-}
-#define BAD(what) return bad(what, __FILE__, __LINE__)
-
-#define DIM_REC(edt, edt_num)                                                                                          \
-    edt_struc *edt = edt__data_rec(edt_num);                                                                           \
-    if (!L_PTR(edt))                                                                                                   \
-    BAD("L_PTR(edt)")
-
 void free_points(edt_dim_struc &dim)
 {
     if (dim.p2p_pnts)
@@ -55,16 +42,6 @@ int open_step(int edt_num, int relid, int *undo_id_p)
         return status;
     }
     return E_OK;
-}
-
-/* A failure after the step was opened: the step rolled back, the status
- * passed up. */
-int roll_back(int edt_num, int undo_id, int status)
-{
-    int done = 0;
-    dml__data_undo(edt_num, undo_id, nullptr, &done);
-    GEN_TRACE();
-    return status;
 }
 
 int refresh(int edt_num, int lyrid)
@@ -136,9 +113,9 @@ int edt__dim_p2p_reset(void)
  *     end and joined to both pads. */
 int edt__dim_p2p_join_pad(int edt_num, const dml_f_struc *pad, int undo_id)
 {
-    DIM_REC(edt, edt_num);
+    EDT_DIM_REC(edt, edt_num);
     if (!L_PTR(edt->ochk))
-        BAD("L_PTR(ochk)");
+        EDT_DIM_BAD("L_PTR(ochk)");
     GEN_ASSERT(L_PTR(pad), ARG);
     int lyrid = NULL_DID, relid = NULL_DID;
     GEN_RAISE(edt__dim_work_rel(edt_num, &lyrid, &relid));
@@ -160,7 +137,7 @@ int edt__dim_p2p_join_pad(int edt_num, const dml_f_struc *pad, int undo_id)
         status = dml__rel_connect(relid, line, F_IND(pad), DML_REL_MODE_PE, DML_REL_MODE_PS, 1, online);
     if (status != E_OK) {
         if (own)
-            return roll_back(edt_num, undo_id, status);
+            return edt__dim_roll_back(edt_num, undo_id, status);
         GEN_TRACE();
         return status;
     }
@@ -174,7 +151,7 @@ int edt__dim_p2p_join_pad(int edt_num, const dml_f_struc *pad, int undo_id)
  *     error. */
 int edt__dim_p2p_join_at(int edt_num, int x, int y, int undo_id)
 {
-    DIM_REC(edt, edt_num);
+    EDT_DIM_REC(edt, edt_num);
     int lyrid = NULL_DID, relid = NULL_DID;
     GEN_RAISE(edt__dim_work_rel(edt_num, &lyrid, &relid));
     int tol = 0;
@@ -200,7 +177,7 @@ int edt__dim_p2p_join_at(int edt_num, int x, int y, int undo_id)
  *     failure); the point list is freed either way. */
 int edt__dim_p2p_join_picked(int edt_num)
 {
-    DIM_REC(edt, edt_num);
+    EDT_DIM_REC(edt, edt_num);
     edt_dim_struc &dim = edt->g.dim;
     int lyrid = NULL_DID, relid = NULL_DID;
     int status = edt__dim_work_rel(edt_num, &lyrid, &relid);
@@ -216,7 +193,7 @@ int edt__dim_p2p_join_picked(int edt_num)
         status = edt__dim_p2p_join_at(edt_num, dim.p2p_pnts[2 * i], dim.p2p_pnts[2 * i + 1], undo_id);
     free_points(dim);
     if (status != E_OK)
-        return roll_back(edt_num, undo_id, status);
+        return edt__dim_roll_back(edt_num, undo_id, status);
     GEN_RAISE(refresh(edt_num, lyrid));
     return E_OK;
 }
@@ -227,7 +204,7 @@ int edt__dim_p2p_join_picked(int edt_num)
  *     first" is chosen. */
 int edt__dim_p2p_collect(int edt_num)
 {
-    DIM_REC(edt, edt_num);
+    EDT_DIM_REC(edt, edt_num);
     edt_dim_struc &dim = edt->g.dim;
     int lyrid = NULL_DID, relid = NULL_DID;
     GEN_RAISE(edt__dim_work_rel(edt_num, &lyrid, &relid));
@@ -273,7 +250,7 @@ int edt__dim_p2p_collect(int edt_num)
  *     preview and the points dropped, prompt and pointer renewed. */
 int edt__dim_p2p_execute(int edt_num, int)
 {
-    DIM_REC(edt, edt_num);
+    EDT_DIM_REC(edt, edt_num);
     edt_dim_struc &dim = edt->g.dim;
     GEN_RAISE(edt__dim_read_popup(edt_num));
     GEN_RAISE(edt__dim_p2p_reset());
@@ -302,7 +279,7 @@ int edt__dim_p2p_execute(int edt_num, int)
  *     its first pad to one an earlier run left. */
 int edt__dim_p2p_auto_exec(int edt_num, int connect_last, int from, int to)
 {
-    DIM_REC(edt, edt_num);
+    EDT_DIM_REC(edt, edt_num);
     (void)edt;
     GEN_RAISE(edt__dim_p2p_reset());
     int lyrid = NULL_DID, relid = NULL_DID;
@@ -338,7 +315,7 @@ int edt__dim_p2p_auto_exec(int edt_num, int connect_last, int from, int to)
     if (have_first)
         dml__f_arr_free(&first, 1);
     if (status != E_OK)
-        return roll_back(edt_num, undo_id, status);
+        return edt__dim_roll_back(edt_num, undo_id, status);
     return E_OK;
 }
 
@@ -349,7 +326,7 @@ int edt__dim_p2p_mode_cb(int pd, const char *, gui_page_resp_struc *)
 {
     int edt_num = -1;
     GEN_RAISE(edt__dim_page_edt(pd, &edt_num));
-    DIM_REC(edt, edt_num);
+    EDT_DIM_REC(edt, edt_num);
     edt_dim_struc &dim = edt->g.dim;
     int automatic = -1, con = -1;
     GEN_RAISE(gui__page_get_option(pd, "p2p_auto_mode", &automatic));
@@ -371,7 +348,7 @@ int edt__dim_p2p_range_cb(int pd, const char *, gui_page_resp_struc *)
 {
     int edt_num = -1;
     GEN_RAISE(edt__dim_page_edt(pd, &edt_num));
-    DIM_REC(edt, edt_num);
+    EDT_DIM_REC(edt, edt_num);
     edt_dim_struc &dim = edt->g.dim;
     GEN_RAISE(edt__dim_read_popup(edt_num));
     GEN_RAISE(edt__dim_p2p_reset());
