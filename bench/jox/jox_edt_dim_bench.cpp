@@ -9,6 +9,8 @@
 #include "gui.h"
 #include "jox.h"
 
+#include "jox_bench_demo.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -39,35 +41,8 @@ bench_setup &bench_get(void)
     static bench_setup b;
     if (b.edt_num >= 0 || !b.error.empty())
         return b;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    char tmpl[] = "/tmp/jox_edt_dim_bench_XXXXXX";
-    const std::string work = b.work = mkdtemp(tmpl) ? tmpl : "/tmp";
-    fs::create_directories(work + "/tmp");
-    fs::create_directories(work + "/home");
-    setenv("KAVRO_HOME", (work + "/home").c_str(), 1);
-    setenv("JOX_EDIR", (std::string(JOX_BENCH_SOURCE_DIR) + "/installation").c_str(), 1);
-    setenv("JOX_TMP", (work + "/tmp").c_str(), 1);
-    gui__x_set_no_display(0);
-    gui__qt_init();
-    csn__ver_set("08", "02", "81", "29Mar09", "154735");
-    char a0[] = "jox";
-    char *av[] = {a0, nullptr};
-    int file_type = -1;
-    jox__main_job_path(1, av, &file_type);
-    jox__main_init();
-    jox__main_modules_init();
-    jox__main_browser_init();
-    jox__clipb_create_main();
-    fs::copy(std::string(JOX_BENCH_SOURCE_DIR) + "/samples/demo", work + "/demo", fs::copy_options::recursive);
-    std::string p = work + "/demo/";
-    std::vector<char> path(p.begin(), p.end());
-    path.push_back('\0');
-    jox__db_open_path(path.data());
-    int job = NULL_DID, pcb = NULL_DID, top = NULL_DID, relid = NULL_DID;
-    jox__db_get_job_id("demo", &job);
-    jox__db_get_entity_id(job, "pcb", DML_ENT_TYPE_STP, 0, &pcb);
-    gen__line_run("open_entity,job=demo,type=step,name=pcb", GEN_LINE_GROUP_NULL, 0, nullptr, nullptr, 0, nullptr, -1);
-    edt__data_find_stp(pcb, &b.edt_num);
+    int pcb = NULL_DID, top = NULL_DID, relid = NULL_DID;
+    jox_bench_open_demo_pcb("jox_edt_dim_bench", &b.work, &pcb, &b.edt_num);
     if (b.edt_num < 0) {
         b.error = "no editor";
         return b;
