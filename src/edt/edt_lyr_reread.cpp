@@ -20,13 +20,20 @@ edt_struc *rec(int edt_num)
     return L_PTR(edt) && edt->stpid != -1 ? edt : nullptr;
 }
 
-/* The layer of a name in the editor's step; NULL_DID when missing. */
-int find_lyr(const edt_struc *edt, const char *layer, int *lyrid_p)
+/* The editor and the layer a worker names in the editor's step; a missing
+ * layer is reported ("layer does not exist") and gives 131010. */
+int worker_lyr(int edt_num, const char *layer, edt_struc **edt_p, int *lyrid_p)
 {
+    edt_struc *edt = rec(edt_num);
+    GEN_ASSERT(L_PTR (edt) && L_PTR (layer), EDT_LYR_STATUS_ARG);
     int32_t exists = 0;
     GEN_RAISE(dml__data_find(DML_ENT_TYPE_LYR, layer, edt->stpid, 0, &exists, lyrid_p));
-    if (!exists)
-        *lyrid_p = NULL_DID;
+    if (!exists) {
+        gen__log_report("ERROR", GEN_NLS_KEY("layer does not exist - %s"), layer);
+        return EDT_LYR_STATUS_NO_LYR;
+    }
+    if (edt_p)
+        *edt_p = edt;
     return E_OK;
 }
 
@@ -140,15 +147,9 @@ int edt__lyr_reread_ask(int edt_num, int lyrid)
  *     without a file in the job), or a callee's status. */
 int edt__lyr_reread(int edt_num, const char *layer)
 {
-    edt_struc *edt = rec(edt_num);
-    GEN_ASSERT(L_PTR (edt) && L_PTR (layer), EDT_LYR_STATUS_ARG);
+    edt_struc *edt = nullptr;
     int lyrid = NULL_DID;
-    GEN_RAISE(find_lyr(edt, layer, &lyrid));
-    if (lyrid == NULL_DID) {
-        gen__log_report("ERROR", GEN_NLS_KEY("layer does not exist - %s"), layer);
-        GEN_TRACE();
-        return EDT_LYR_STATUS_NO_LYR;
-    }
+    GEN_RAISE(worker_lyr(edt_num, layer, &edt, &lyrid));
     int32_t is_read = 0;
     dml_read_lyr_rtn read_f = nullptr;
     dml_data_arg a[2] = {DML_ARG("is_read", &is_read), DML_ARG("read_lyr_f", &read_f)};
@@ -188,14 +189,10 @@ int edt__lyr_truncate_ask(int edt_num, int lyrid)
  *     131010 or a callee's status. */
 int edt__lyr_truncate(int edt_num, const char *layer)
 {
-    edt_struc *edt = rec(edt_num);
-    GEN_ASSERT(L_PTR (edt) && L_PTR (layer), EDT_LYR_STATUS_ARG);
     int lyrid = NULL_DID;
-    GEN_RAISE(find_lyr(edt, layer, &lyrid));
-    if (lyrid == NULL_DID) {
-        gen__log_report("ERROR", GEN_NLS_KEY("layer does not exist - %s"), layer);
-        return EDT_LYR_STATUS_NO_LYR;
-    }
+    const int found = worker_lyr(edt_num, layer, nullptr, &lyrid);
+    if (found != E_OK)
+        return found;
     GEN_RAISE(dml__f_lyr_clear(lyrid));
     GEN_RAISE(set_is_read(lyrid, 1));
     GEN_RAISE(drop_undo(lyrid));
@@ -223,14 +220,10 @@ int edt__lyr_del_dims(int edt_num, int lyrid)
  *     relation entity. Returns 0, 131001, 131010 or a callee's status. */
 int edt__lyr_truncate_dims(int edt_num, const char *layer)
 {
-    edt_struc *edt = rec(edt_num);
-    GEN_ASSERT(L_PTR (edt) && L_PTR (layer), EDT_LYR_STATUS_ARG);
     int lyrid = NULL_DID;
-    GEN_RAISE(find_lyr(edt, layer, &lyrid));
-    if (lyrid == NULL_DID) {
-        gen__log_report("ERROR", GEN_NLS_KEY("layer does not exist - %s"), layer);
-        return EDT_LYR_STATUS_NO_LYR;
-    }
+    const int found = worker_lyr(edt_num, layer, nullptr, &lyrid);
+    if (found != E_OK)
+        return found;
     int relid = NULL_DID;
     GEN_RAISE(dml__rel_lyr_relid(lyrid, &relid));
     if (relid == NULL_DID)
