@@ -1704,6 +1704,33 @@ int mat__place_free_angle(const mat_place_poly_struc *poly, const mat_place_bord
 
 static void trans_release(mat_trans_struc **tr_p, int *ntr_p);
 
+/* Hands the limits box of every placed copy, in record order, to visit
+ * until it answers false. Returns 0 or the status of the expansion. */
+template <class Visit>
+static int each_copy_box(const mat_place_poly_struc *poly, const mat_place_sr_struc *sr, int num_sr,
+                         const mat_place_pack_struc *pack, int num_pack, Visit visit)
+{
+    const mat_point_struc origin = {0, 0};
+    bool more = true;
+    for (int i = 0; i < num_sr && more; i++) {
+        mat_trans_struc *tr = NULL;
+        int ntr = 0;
+        GEN_RAISE(mat__place_sr_trans(1, &sr[i], pack, num_pack, &origin, 0, &tr, &ntr));
+        for (int k = 0; k < ntr && more; k++) {
+            mat_limits_struc box;
+            const int st = mat__place_poly_limits(poly, &tr[k], &box);
+            if (st != E_OK) {
+                GEN_TRACE();
+                trans_release(&tr, &ntr);
+                return st;
+            }
+            more = visit(box);
+        }
+        trans_release(&tr, &ntr);
+    }
+    return E_OK;
+}
+
 /* mat__place_check_inside
  *     Whether a result keeps inside the area its packer was given: first the
  *     lower-left corner and the size of the result's limits, then every
@@ -1737,25 +1764,12 @@ int mat__place_check_inside(const mat_place_poly_struc *poly, const mat_place_sr
     const long long slack = EPS - min_poly_dist;
     const long long x0 = (long long)area->pll.x - slack, y0 = (long long)area->pll.y - slack;
     const long long x1 = (long long)area->pll.x + area->w + slack, y1 = (long long)area->pll.y + area->h + slack;
-    const mat_point_struc origin = {0, 0};
-    for (int i = 0; i < num_sr; i++) {
-        mat_trans_struc *tr = NULL;
-        int ntr = 0;
-        GEN_RAISE(mat__place_sr_trans(1, &sr[i], pack, num_pack, &origin, 0, &tr, &ntr));
-        for (int k = 0; k < ntr && inside; k++) {
-            mat_limits_struc box;
-            const int st = mat__place_poly_limits(poly, &tr[k], &box);
-            if (st != E_OK) {
-                GEN_TRACE();
-                trans_release(&tr, &ntr);
-                return st;
-            }
-            inside = GEN_CHECK((box.x_min >= x0 && box.y_min >= y0 && box.x_max <= x1 && box.y_max <= y1));
-        }
-        trans_release(&tr, &ntr);
-        if (!inside)
-            return E_OK;
-    }
+    GEN_RAISE(each_copy_box(poly, sr, num_sr, pack, num_pack, [&](const mat_limits_struc &box) {
+        inside = GEN_CHECK((box.x_min >= x0 && box.y_min >= y0 && box.x_max <= x1 && box.y_max <= y1));
+        return inside;
+    }));
+    if (!inside)
+        return E_OK;
     *inside_p = 1;
     return E_OK;
 }
@@ -2015,33 +2029,20 @@ int mat__place_limits(const mat_place_poly_struc *poly, const mat_place_sr_struc
     if (num_pack >= 1)
         GEN_ASSERT(L_PTR(pack), P_ARG);
     GEN_ASSERT(L_PTR(limit_out), P_ARG);
-    const mat_point_struc origin = {0, 0};
     bool first = true;
     mat_limits_struc all = MAT_LIMITS_EMPTY_INIT;
-    for (int i = 0; i < num_sr; i++) {
-        mat_trans_struc *tr = NULL;
-        int ntr = 0;
-        GEN_RAISE(mat__place_sr_trans(1, &sr[i], pack, num_pack, &origin, 0, &tr, &ntr));
-        for (int k = 0; k < ntr; k++) {
-            mat_limits_struc one;
-            const int st = mat__place_poly_limits(poly, &tr[k], &one);
-            if (st != E_OK) {
-                GEN_TRACE();
-                trans_release(&tr, &ntr);
-                return st;
-            }
-            if (first) {
-                all = one;
-                first = false;
-            } else {
-                all.x_min = std::min(all.x_min, one.x_min);
-                all.y_min = std::min(all.y_min, one.y_min);
-                all.x_max = std::max(all.x_max, one.x_max);
-                all.y_max = std::max(all.y_max, one.y_max);
-            }
+    GEN_RAISE(each_copy_box(poly, sr, num_sr, pack, num_pack, [&](const mat_limits_struc &one) {
+        if (first) {
+            all = one;
+            first = false;
+        } else {
+            all.x_min = std::min(all.x_min, one.x_min);
+            all.y_min = std::min(all.y_min, one.y_min);
+            all.x_max = std::max(all.x_max, one.x_max);
+            all.y_max = std::max(all.y_max, one.y_max);
         }
-        trans_release(&tr, &ntr);
-    }
+        return true;
+    }));
     *limit_out = all;
     return E_OK;
 }
