@@ -221,16 +221,11 @@ static int dml_f_check_arc(dml_f_struc *f, int32_t *sym, int strict, mat_limits_
         dml_f_arc_to_point_line(f);
         return E_OK;
     }
-    if (F_SYM_TYPE(f) == DML_F_SYM_ROUND && *sym / 10 > r1) {
-        mat_curve_struc c = {{a.xs, a.ys}, {a.xe, a.ye}, {a.xc, a.yc}, F_ARC_CW(f) ? MAT_CURVE_CW : 0u};
-        double w = 0, ang = 0, sweep = 0;
-        GEN_RAISE(mat__trans_curve_angles(0, &c, &w, &ang, &sweep));
-        if (std::fabs(sweep) > M_PI) {
-            dml_f_arc_to_point_line(f);
-            *sym += (int32_t)(2 * r1);
-        }
+    /* A round arc much wider than its radius stays as it is, centre and all:
+     * made a dot of its width grown by twice the radius, it would cover more
+     * than the arc does, change its limits and be saved as a line. */
+    if (F_SYM_TYPE(f) == DML_F_SYM_ROUND && *sym / 10 > r1)
         return E_OK;
-    }
     mat_dcurve_struc d = {{(double)a.xs, (double)a.ys},
                           {(double)a.xe, (double)a.ye},
                           {(double)a.xc, (double)a.yc},

@@ -212,10 +212,8 @@ inline int scan_num(const char *p, double *value_p, const char **rest_p)
     bool digits = p != from;
     if (*p == '.') {
         from = ++p;
-        const double *row = iol_frac.q[0], *rows_end = iol_frac.q[IOL_FRAC_DIGITS];
-        while ((d = (unsigned)(unsigned char)*p - '0') <= 9 && row < rows_end) {
-            v += row[d];
-            row += 10;
+        for (int k = 0; k < IOL_FRAC_DIGITS && (d = (unsigned)(unsigned char)*p - '0') <= 9; k++) {
+            v += iol_frac.q[k][d];
             p++;
         }
         if ((d = (unsigned)(unsigned char)*p - '0') <= 9) {

@@ -8,6 +8,7 @@
  * flag of the running call and the nesting counters of the count and of the
  * expansion are module state: one placement at a time. */
 #include "mat.h"
+#include "mat_place_p.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1701,6 +1702,78 @@ int mat__place_free_angle(const mat_place_poly_struc *poly, const mat_place_bord
 
 /* ==== Entry ==== */
 
+static void trans_release(mat_trans_struc **tr_p, int *ntr_p);
+
+/* Hands the limits box of every placed copy, in record order, to visit
+ * until it answers false. Returns 0 or the status of the expansion. */
+template <class Visit>
+static int each_copy_box(const mat_place_poly_struc *poly, const mat_place_sr_struc *sr, int num_sr,
+                         const mat_place_pack_struc *pack, int num_pack, Visit visit)
+{
+    const mat_point_struc origin = {0, 0};
+    bool more = true;
+    for (int i = 0; i < num_sr && more; i++) {
+        mat_trans_struc *tr = NULL;
+        int ntr = 0;
+        GEN_RAISE(mat__place_sr_trans(1, &sr[i], pack, num_pack, &origin, 0, &tr, &ntr));
+        for (int k = 0; k < ntr && more; k++) {
+            mat_limits_struc box;
+            const int st = mat__place_poly_limits(poly, &tr[k], &box);
+            if (st != E_OK) {
+                GEN_TRACE();
+                trans_release(&tr, &ntr);
+                return st;
+            }
+            more = visit(box);
+        }
+        trans_release(&tr, &ntr);
+    }
+    return E_OK;
+}
+
+/* mat__place_check_inside
+ *     Whether a result keeps inside the area its packer was given: first the
+ *     lower-left corner and the size of the result's limits, then every
+ *     placed copy's turned box against all four sides of the area (the first
+ *     test alone passes a result that is shifted past the area's upper or
+ *     right side). With a negative x spacing a copy may reach the smaller
+ *     spacing beyond the area; one unit is allowed for rounding. A failed
+ *     test is reported. Sets *inside_p; returns 0 or the status of the
+ *     expansion into transforms. */
+int mat__place_check_inside(const mat_place_poly_struc *poly, const mat_place_sr_struc *sr, int num_sr,
+                            const mat_place_pack_struc *pack, int num_pack, const mat_limits_struc *limit_p,
+                            const mat_place_rect_struc *area, const mat_place_cont_struc *cont, int *inside_p)
+{
+    GEN_ASSERT(L_PTR(poly) && L_PTR(sr) && L_PTR(limit_p) && L_PTR(area) && L_PTR(cont) && L_PTR(inside_p), P_ARG);
+    *inside_p = 0;
+    const mat_limits_struc &limit = *limit_p;
+    /* named as in the entry, whose reports quote these conditions */
+    struct {
+        mat_place_rect_struc border;
+    } const_border = {*area};
+    long long min_poly_dist = 0;
+    bool inside;
+    if (cont->poly_dist_x < 0) {
+        min_poly_dist = std::min(cont->poly_dist_x, cont->poly_dist_y);
+        inside = GEN_CHECK(( const_border.border.pll.x <= (limit.x_min - min_poly_dist + EPS) && const_border.border.pll.y <= (limit.y_min - min_poly_dist + EPS) && const_border.border.w >=(limit.x_max - limit.x_min + 2 * min_poly_dist - EPS) && const_border.border.h >=(limit.y_max - limit.y_min + 2 * min_poly_dist - EPS) ));
+    } else {
+        inside = GEN_CHECK(( const_border.border.pll.x <= (limit.x_min + EPS) && const_border.border.pll.y <= (limit.y_min + EPS) && const_border.border.w >=(limit.x_max - limit.x_min - EPS) && const_border.border.h >=(limit.y_max - limit.y_min - EPS) ));
+    }
+    if (!inside)
+        return E_OK;
+    const long long slack = EPS - min_poly_dist;
+    const long long x0 = (long long)area->pll.x - slack, y0 = (long long)area->pll.y - slack;
+    const long long x1 = (long long)area->pll.x + area->w + slack, y1 = (long long)area->pll.y + area->h + slack;
+    GEN_RAISE(each_copy_box(poly, sr, num_sr, pack, num_pack, [&](const mat_limits_struc &box) {
+        inside = GEN_CHECK((box.x_min >= x0 && box.y_min >= y0 && box.x_max <= x1 && box.y_max <= y1));
+        return inside;
+    }));
+    if (!inside)
+        return E_OK;
+    *inside_p = 1;
+    return E_OK;
+}
+
 int mat__place_panel(const mat_place_poly_struc *poly, const mat_place_border_struc *border,
                      const mat_place_cont_struc *cont, mat_place_pack_struc **pack_p, int *num_pack_p,
                      mat_place_sr_struc **sr_p, int *num_sr_p, double *util_p)
@@ -1785,17 +1858,14 @@ int mat__place_panel(const mat_place_poly_struc *poly, const mat_place_border_st
         return st;
     }
     if (num_sr > 0) {
-        bool inside;
-        if (cont->poly_dist_x < 0) {
-            const long long min_poly_dist = std::min(cont->poly_dist_x, cont->poly_dist_y);
-            inside = GEN_CHECK(( const_border.border.pll.x <= (limit.x_min - min_poly_dist + EPS) && const_border.border.pll.y <= (limit.y_min - min_poly_dist + EPS) && const_border.border.w >=(limit.x_max - limit.x_min + 2 * min_poly_dist - EPS) && const_border.border.h >=(limit.y_max - limit.y_min + 2 * min_poly_dist - EPS) ));
-        } else {
-            inside = GEN_CHECK(( const_border.border.pll.x <= (limit.x_min + EPS) && const_border.border.pll.y <= (limit.y_min + EPS) && const_border.border.w >=(limit.x_max - limit.x_min - EPS) && const_border.border.h >=(limit.y_max - limit.y_min - EPS) ));
-        }
-        if (!inside) {
+        int inside = 0;
+        st = mat__place_check_inside(poly, sr, num_sr, pack, num_pack, &limit, &const_border.border, cont, &inside);
+        if (st != E_OK || !inside) {
+            if (st != E_OK)
+                GEN_TRACE();
             sr_release(&sr, &num_sr);
             packs_release(&pack, &num_pack);
-            return P_ARG;
+            return st != E_OK ? st : P_ARG;
         }
     }
     *util_p = (double)n * area / border->border.w / border->border.h;
@@ -1959,33 +2029,20 @@ int mat__place_limits(const mat_place_poly_struc *poly, const mat_place_sr_struc
     if (num_pack >= 1)
         GEN_ASSERT(L_PTR(pack), P_ARG);
     GEN_ASSERT(L_PTR(limit_out), P_ARG);
-    const mat_point_struc origin = {0, 0};
     bool first = true;
     mat_limits_struc all = MAT_LIMITS_EMPTY_INIT;
-    for (int i = 0; i < num_sr; i++) {
-        mat_trans_struc *tr = NULL;
-        int ntr = 0;
-        GEN_RAISE(mat__place_sr_trans(1, &sr[i], pack, num_pack, &origin, 0, &tr, &ntr));
-        for (int k = 0; k < ntr; k++) {
-            mat_limits_struc one;
-            const int st = mat__place_poly_limits(poly, &tr[k], &one);
-            if (st != E_OK) {
-                GEN_TRACE();
-                trans_release(&tr, &ntr);
-                return st;
-            }
-            if (first) {
-                all = one;
-                first = false;
-            } else {
-                all.x_min = std::min(all.x_min, one.x_min);
-                all.y_min = std::min(all.y_min, one.y_min);
-                all.x_max = std::max(all.x_max, one.x_max);
-                all.y_max = std::max(all.y_max, one.y_max);
-            }
+    GEN_RAISE(each_copy_box(poly, sr, num_sr, pack, num_pack, [&](const mat_limits_struc &one) {
+        if (first) {
+            all = one;
+            first = false;
+        } else {
+            all.x_min = std::min(all.x_min, one.x_min);
+            all.y_min = std::min(all.y_min, one.y_min);
+            all.x_max = std::max(all.x_max, one.x_max);
+            all.y_max = std::max(all.y_max, one.y_max);
         }
-        trans_release(&tr, &ntr);
-    }
+        return true;
+    }));
     *limit_out = all;
     return E_OK;
 }

@@ -10,9 +10,12 @@
 #include <cstring>
 #include <vector>
 
-/* A node of a table's norm tree: a treap keyed by norm index under the norm
- * comparison. The comparison allows a tolerance, so it is no strict ordering
- * and the tree only answers "insert this or give me an equal one". */
+/* A node of a table's norm tree: a treap keyed by norm index under the exact
+ * norm comparison, so only identical shapes share a norm. Merging shapes
+ * that are merely alike would chain: a pad would be stood for by a norm up
+ * to a tolerance away from it, and two pads alike to each other could end up
+ * with norms that are not. The shape tolerance is applied pad by pad when
+ * the sample is matched. */
 struct mat_sort_node_struc {
     int32_t norm;
     uint32_t prio;
@@ -52,23 +55,25 @@ int sort_cmp_int(int64_t a, int64_t b, int tol)
     return 0;
 }
 
-/* The norm comparison: dx, dy and size within the shape tolerance, then the
- * flag words exactly, then an arc's centre within the tolerance. */
-int sort_norm_cmp(const mat_sort_norm_struc *a, const mat_sort_norm_struc *b)
+/* The norm comparison: dx, dy and size within tol, then the flag words
+ * exactly, then an arc's centre within tol. With a tolerance it only says
+ * whether two norms are alike (alikeness is not transitive); with tol 0 it
+ * is a strict order. */
+int sort_norm_cmp(const mat_sort_norm_struc *a, const mat_sort_norm_struc *b, int tol)
 {
     int c;
-    if ((c = sort_cmp_int(a->dx, b->dx, sort_shape_tol)) != 0)
+    if ((c = sort_cmp_int(a->dx, b->dx, tol)) != 0)
         return c;
-    if ((c = sort_cmp_int(a->dy, b->dy, sort_shape_tol)) != 0)
+    if ((c = sort_cmp_int(a->dy, b->dy, tol)) != 0)
         return c;
-    if ((c = sort_cmp_int(a->size, b->size, sort_shape_tol)) != 0)
+    if ((c = sort_cmp_int(a->size, b->size, tol)) != 0)
         return c;
     if (a->f != b->f)
         return a->f < b->f ? -1 : 1;
     if (MAT_SORT_NORM_TYPE(a->f) == MAT_SHAPE_ARC) {
-        if ((c = sort_cmp_int(a->cx, b->cx, sort_shape_tol)) != 0)
+        if ((c = sort_cmp_int(a->cx, b->cx, tol)) != 0)
             return c;
-        if ((c = sort_cmp_int(a->cy, b->cy, sort_shape_tol)) != 0)
+        if ((c = sort_cmp_int(a->cy, b->cy, tol)) != 0)
             return c;
     }
     return 0;
@@ -101,7 +106,7 @@ bool sort_tree_insert(mat_sort_node_struc **root, int key, int *found_p)
         *found_p = key;
         return true;
     }
-    int c = sort_norm_cmp(&sort_cur->norms[key], &sort_cur->norms[node->norm]);
+    int c = sort_norm_cmp(&sort_cur->norms[key], &sort_cur->norms[node->norm], 0);
     if (c == 0) {
         *found_p = node->norm;
         return true;
@@ -338,7 +343,7 @@ bool sort_norm_equal(const mat_sort_table *stable, int a, int b)
 {
     if (a == b)
         return true;
-    return sort_shape_tol != 0 && sort_norm_cmp(&stable->norms[a], &stable->norms[b]) == 0;
+    return sort_shape_tol != 0 && sort_norm_cmp(&stable->norms[a], &stable->norms[b], sort_shape_tol) == 0;
 }
 
 /* Looks for every repetition of the sample run at sort positions

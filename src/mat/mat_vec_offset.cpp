@@ -7,6 +7,8 @@
 #include "mat.h"
 #include "mat_vec_offset_p.h"
 
+#include <vector>
+
 static const double OFF_PI = 3.14159265358979323846;
 #define OFF_COPY_BELOW 100 /* offsets below this many units leave the polygon as it is */
 #define OFF_LINE 100       /* records of the offset line, slots of the loop set */
@@ -452,14 +454,95 @@ static int retry_rotate(const mat_poly_struc *poly, double distance, int one_pol
     return E_OK;
 }
 
+/* Whether a polygon is no outline: it runs against its island flag (the
+ * sliver left of a nearly consumed arc region can), or it crosses itself (a
+ * repeated vertex, a zero-length segment, is no crossing). */
+static int poly_broken(const mat_poly_struc *poly, bool *broken_p)
+{
+    double area = 0;
+    GEN_RAISE(mat__poly_area((mat_poly_struc *)poly, &area));
+    if ((area >= 0) != (C_POLY_ISLAND(poly) != 0)) {
+        *broken_p = true;
+        return E_OK;
+    }
+    const int n = C_POLY_NEDGE(poly);
+    std::vector<mat_cont_struc> copy(poly, poly + MAT_CONT_POLY_HDR_NUM);
+    for (int i = 0; i < n; i++) {
+        const mat_cont_struc *e = &poly[MAT_CONT_POLY_HDR_NUM + i];
+        if (C_TYPE(e) != MAT_CONT_TYPE_SEG || !PT_EQ_INT(e->e.seg.ps, e->e.seg.pe))
+            copy.push_back(*e);
+    }
+    copy[0].e.poly.nedge = (int)copy.size() - MAT_CONT_POLY_HDR_NUM;
+    int crossings = 0;
+    if (copy.size() > MAT_CONT_POLY_HDR_NUM)
+        GEN_RAISE(mat__poly_self_crossings(copy.data(), 1, NULL, &crossings));
+    *broken_p = crossings > 0;
+    return E_OK;
+}
+
+/* Whether some polygon of a result (a polygon or a contour) is no outline. */
+static int result_broken(mat_cont_struc *r, bool *broken_p)
+{
+    *broken_p = false;
+    if (result_empty(r))
+        return E_OK;
+    if (C_LEGAL_POLY(r))
+        return poly_broken(r, broken_p);
+    int ind = 0;
+    mat_poly_struc *poly = NULL;
+    while (!*broken_p && mat__cont_next_poly(r, &ind, &poly) == E_OK && poly)
+        GEN_RAISE(poly_broken(poly, broken_p));
+    return E_OK;
+}
+
+/* A result with a polygon that is no outline (a deep shrink that nearly
+ * consumes an arc region can leave one crossing itself, or a sliver running
+ * the wrong way) is contourized once more, which resolves both; a single
+ * polygon asked for, or a contour still holding such a polygon, gives the
+ * empty result. */
+static int mend_broken(mat_cont_struc **r_p, int one_poly)
+{
+    bool broken = false;
+    GEN_RAISE(result_broken(*r_p, &broken));
+    if (!broken)
+        return E_OK;
+    if (one_poly) {
+        free_result(r_p);
+        return E_OK;
+    }
+    if (mat__vec_cont_cleanup(r_p, 1, 1) != E_OK) {
+        free_result(r_p);
+        return E_OK;
+    }
+    GEN_RAISE(result_broken(*r_p, &broken));
+    if (broken)
+        free_result(r_p);
+    return E_OK;
+}
+
+static int offset_retry(const mat_poly_struc *poly, double distance, int one_poly, mat_cont_struc **off_cont_p);
+
 /* mat__vec_offset_poly_retry
  *     The offset with retries: a run; when it fails or gives nothing, a run
  *     without fold removal from the top edge, then one at a distance changed
  *     by a tenth (at most 1016); a shrink whose result is still too small is
  *     tried in 15 rotations. When no rotation helps, the third attempt's
- *     result and status come back, in the input's position.
+ *     result and status come back, in the input's position. A result with a
+ *     polygon crossing itself or running against its flag is contourized
+ *     again, or given up for the empty one.
  * Returns 0 or the status of the last attempt that counts. */
 int mat__vec_offset_poly_retry(const mat_poly_struc *poly, double distance, int one_poly, mat_cont_struc **off_cont_p)
+{
+    GEN_RAISE(offset_retry(poly, distance, one_poly, off_cont_p));
+    int st = mend_broken(off_cont_p, one_poly);
+    if (st != E_OK) {
+        free_result(off_cont_p);
+        GEN_RAISE(st);
+    }
+    return E_OK;
+}
+
+static int offset_retry(const mat_poly_struc *poly, double distance, int one_poly, mat_cont_struc **off_cont_p)
 {
     GEN_ASSERT(L_PTR(off_cont_p), MAT_VEC_STATUS_ARG);
     *off_cont_p = NULL;

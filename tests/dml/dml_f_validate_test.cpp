@@ -2,6 +2,8 @@
 #include "dml_f_fixture.h"
 
 #include <cmath>
+#include <random>
+#include <string>
 
 namespace
 {
@@ -73,8 +75,8 @@ TEST_F(DmlFValidate, arcs)
         int type;
         int size;
     } cases[] = {
-        {"round, big size, long sweep: point line", arc(5000, 0, 0, -5000, 0, 0, 100000, 0), 1, E_OK, DML_F_TYPE_LINE,
-         110000},
+        {"round, big size, long sweep: kept", arc(5000, 0, 0, -5000, 0, 0, 100000, 0), 1, E_OK, DML_F_TYPE_ARC,
+         100000},
         {"round, big size, short sweep: kept", arc(5000, 0, 0, -5000, 0, 0, 100000, 1), 1, E_OK, DML_F_TYPE_ARC,
          100000},
         {"start = end = centre", arc(7, 7, 7, 7, 7, 7, 1000, 0), 0, E_OK, DML_F_TYPE_LINE, 1000},
@@ -214,4 +216,42 @@ TEST_F(DmlFValidate, refused_record_leaves_layer_unchanged)
     int ind = -1;
     EXPECT_EQ(dml__f_add(top, &f, &ind, nullptr), DML_F_STATUS_RADII);
     EXPECT_EQ(lyr(top)->num_f, before);
+}
+
+/* A generated layer of 5,000 tiny arcs (radius up to 0.6 mil, widths of 1
+ * to 20 mils, any sweep): each stays the arc it was, in both modes, with its
+ * own limits, never a dot of the width grown by twice the radius. */
+TEST_F(DmlFValidate, tiny_arcs_keep_their_own_extent)
+{
+    std::mt19937 rng(5000);
+    std::uniform_int_distribution<int> radius(100, 6096), width(10160, 203200), deg(0, 359), coin(0, 1);
+    for (int i = 0; i < 5000; i++) {
+        const int r = radius(rng), w = width(rng), a0 = deg(rng), sweep = 1 + deg(rng), cw = coin(rng);
+        const double s0 = a0 * M_PI / 180, s1 = (a0 + (cw ? -sweep : sweep)) * M_PI / 180;
+        const int xc = 500000, yc = -300000;
+        dml_f_struc f0 = arc(xc + (int)std::lround(r * std::cos(s0)), yc + (int)std::lround(r * std::sin(s0)),
+                             xc + (int)std::lround(r * std::cos(s1)), yc + (int)std::lround(r * std::sin(s1)), xc,
+                             yc, w, cw);
+        mat_limits_struc want = {0, 0, 0, 0};
+        ASSERT_EQ(dml__f_limits(&f0, &want), E_OK);
+        for (int strict = 0; strict < 2; strict++) {
+            SCOPED_TRACE("arc " + std::to_string(i) + (strict ? " strict" : " inserted"));
+            dml_f_struc f = f0;
+            ASSERT_EQ(dml__f_check_norm(top, &f, strict), E_OK);
+            ASSERT_EQ(F_TYPE(&f), DML_F_TYPE_ARC);
+            EXPECT_EQ(f.sym, w);
+            /* one wider than ten times its radius is left exactly as it is
+             * (any other has its centre put on the true centre) */
+            const double r1 = std::hypot((double)f0.f.arc.xs - xc, (double)f0.f.arc.ys - yc);
+            if (w / 10 <= r1)
+                continue;
+            EXPECT_EQ(std::memcmp(&f.f.arc, &f0.f.arc, sizeof(f.f.arc)), 0);
+            mat_limits_struc got = {0, 0, 0, 0};
+            ASSERT_EQ(dml__f_limits(&f, &got), E_OK);
+            EXPECT_EQ(got.x_min, want.x_min);
+            EXPECT_EQ(got.y_min, want.y_min);
+            EXPECT_EQ(got.x_max, want.x_max);
+            EXPECT_EQ(got.y_max, want.y_max);
+        }
+    }
 }

@@ -7,7 +7,11 @@
  *     next input meets the same job. Readers keep a few buffers for the next
  *     reading, so blocks of the memory layer still held after an input are a
  *     leak only when they pile up: more than leak_margin over the level after
- *     the first input ends the process with a dump of the table.
+ *     the first input ends the process with a dump of the table. A target
+ *     that sets read_twice (through its set-up) has every input read a second
+ *     time: the buffers the first reading kept serve the second, so any block
+ *     more after the second reading than after the first is a leak of that
+ *     one input, and ends the process the same way.
  *
  * A target is one file that includes this header and defines
  *     int fuzz_read(const uint8_t *data, size_t size)
@@ -62,6 +66,8 @@ inline int on_setup(void (*rtn)(void))
 
 /* Blocks a reader may keep for later readings beyond what the first kept. */
 inline int leak_margin = 1000;
+/* Every input read twice, the second reading keeping no more blocks. */
+inline bool read_twice = false;
 
 inline void collect(int, const char *, const char *fmt, va_list args)
 {
@@ -147,6 +153,15 @@ inline world_struc &world()
     ((dml_fnt_struc *)ENT_PTR(w.fnt).any)->fnt_xsize = 1016000;
     ((dml_fnt_struc *)ENT_PTR(w.fnt).any)->fnt_ysize = 1016000;
     std::filesystem::create_directories(w.dir + "/steps/pcb/layers/top");
+    /* the message catalogue hands its texts out in a ring of buffers, each
+     * made when first used: all made now, they are not taken for blocks a
+     * reading kept */
+    const std::string key = std::string(GEN_NLS_MARKER) + "fuzz.cpp" + GEN_NLS_MARKER + "0" + GEN_NLS_MARKER + "1" +
+                            GEN_NLS_MARKER + "x";
+    for (int i = 0; i < 1000; i++) {
+        const char *text = nullptr;
+        gen__nls_cut(key.c_str(), nullptr, nullptr, nullptr, &text);
+    }
     if (target_setup != nullptr)
         target_setup();
     return w;
@@ -189,12 +204,10 @@ inline int blocks_in_use()
     return info.alloc_num;
 }
 
-/* Runs one input: the reader, then the entities it made deleted, the layer
- * emptied and the blocks counted. */
-inline int run(const uint8_t *data, size_t size)
+/* One reading of an input, then the entities it made deleted and the layer
+ * emptied; gives the blocks in use afterwards. */
+inline int read_once(const uint8_t *data, size_t size)
 {
-    static int level = -1;
-    world();
     std::vector<char> before = slots_in_use();
     last_error.clear();
     last_status = fuzz_read(data, size);
@@ -209,15 +222,32 @@ inline int run(const uint8_t *data, size_t size)
         }
     dml__f_lyr_clear(world().lyr);
     gen__err_ext_reset();
-    int now = blocks_in_use();
+    return blocks_in_use();
+}
+
+inline void leaked(int blocks, const char *what)
+{
+    gen__mem_dump_to("/dev/stderr");
+    std::fprintf(stderr, "fuzz: %d blocks of the memory layer left behind by %s (status %d)\n", blocks, what,
+                 last_status);
+    std::abort();
+}
+
+/* Runs one input (twice with read_twice) and counts the blocks. */
+inline int run(const uint8_t *data, size_t size)
+{
+    static int level = -1;
+    world();
+    int now = read_once(data, size);
+    if (read_twice) {
+        int again = read_once(data, size);
+        if (again > now)
+            leaked(again - now, "the second reading of this input");
+    }
     if (level < 0)
         level = now;
-    if (now > level + leak_margin) {
-        std::fprintf(stderr, "fuzz: %d blocks of the memory layer left behind by the readings (status %d)\n",
-                     now - level, last_status);
-        gen__mem_dump_to("/dev/stderr");
-        std::abort();
-    }
+    if (now > level + leak_margin)
+        leaked(now - level, "the readings");
     return 0;
 }
 

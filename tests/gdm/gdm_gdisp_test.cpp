@@ -6,6 +6,7 @@
 #include "gdm.h"
 
 #include <QKeyEvent>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -405,3 +406,76 @@ TEST(GdmGdispBoxes, intersection_and_world_lengths)
 }
 
 } // namespace
+
+/* A special pad of an asymmetric symbol (a bar from the origin to a round
+ * lobe at (40000, 0)) read at an angle, mirrored or not, as the features
+ * reader makes it: a quarter turn goes into the orientation code, a free
+ * angle into a rotated symbol. The pad's angle is the clockwise turn of the
+ * symbol before its mirror, so the lobe lies at mirror(turn(40000, 0)); the
+ * drawing, the outline, the limits and the picking all put it there and none
+ * puts it where the other order (or sense) would. */
+TEST_F(GdmGdisp, mirrored_pads_at_any_angle_are_turned_alike_everywhere)
+{
+    add_raw(sym_lyr, ftr_line(0, 0, 40000, 0, 8000));
+    add_raw(sym_lyr, ftr_pad(40000, 0, 20000));
+    const int cx = 100000, cy = 100000;
+    for (int mirror = 0; mirror < 2; mirror++)
+        for (double a : {0.0, 30.0, 90.0, 135.0}) {
+            SCOPED_TRACE(std::string(mirror ? "mirrored" : "plain") + " at " + std::to_string((int)a));
+            dml_f_struc f = ftr_pad(cx, cy, sym_lyr, DML_F_SYM_SPECIAL);
+            F_SET_MIRROR(&f, mirror);
+            int code = 0;
+            ASSERT_EQ(dml__trans_angle_to_orient(a * M_PI / 180.0, &code), E_OK);
+            if (code == DML_F_ORIENT_FREE) {
+                ASSERT_EQ(dml__f_pad_rotate(job, 0, &f, a, F_SYM_TYPE(&f), f.sym), E_OK);
+            } else {
+                F_SET_ORIENT(&f, code);
+            }
+            /* turned clockwise, then mirrored; and the lobe of the other order */
+            const double r = a * M_PI / 180.0, c = std::cos(r), s = std::sin(r);
+            const double tx = 40000 * c, ty = -40000 * s;
+            const int lx = cx + (int)std::lround(mirror ? -tx : tx), ly = cy + (int)std::lround(ty);
+            const int ox = cx + (int)std::lround(mirror ? -tx : tx), oy = cy - (int)std::lround(ty);
+            const bool distinct = std::abs(oy - ly) > 25000;
+
+            /* drawn with its layer */
+            ASSERT_EQ(gui__x_clear_bg(gd), E_OK);
+            const std::string name = std::string("turned") + (mirror ? "m" : "") + std::to_string((int)a);
+            ASSERT_EQ(dml__data_create(DML_ENT_TYPE_LYR, name.c_str(), pcb, 0, &cur), E_OK);
+            dml_table[cur].is_read = 1;
+            add_f(f);
+            ASSERT_EQ(draw(), E_OK);
+            EXPECT_TRUE(near_set(pa, lx / 1000, 200 - ly / 1000)) << "lobe " << lx << "," << ly;
+            if (distinct) {
+                EXPECT_FALSE(near_set(pa, ox / 1000, 200 - oy / 1000)) << "other " << ox << "," << oy;
+            }
+
+            /* outline: its box is the bar's and the lobe's */
+            mat_shape_struc outline;
+            ASSERT_EQ(dml__f_to_cont(&f, &outline), E_OK);
+            ASSERT_EQ(outline.type, MAT_SHAPE_CONT);
+            mat_limits_struc ol = {0, 0, 0, 0};
+            ASSERT_EQ(mat__cont_limits(outline.s.cont, &ol), E_OK);
+            mat__cont_free(outline.s.cont);
+            EXPECT_NEAR(ol.x_min, std::min(cx - 4000, lx - 10000), 300);
+            EXPECT_NEAR(ol.x_max, std::max(cx + 4000, lx + 10000), 300);
+            EXPECT_NEAR(ol.y_min, std::min(cy - 4000, ly - 10000), 300);
+            EXPECT_NEAR(ol.y_max, std::max(cy + 4000, ly + 10000), 300);
+
+            /* limits: hold the lobe, not the other one */
+            mat_limits_struc lim = {0, 0, 0, 0};
+            ASSERT_EQ(dml__f_limits(&f, &lim), E_OK);
+            EXPECT_TRUE(lim.x_min <= lx - 9000 && lim.x_max >= lx + 9000 && lim.y_min <= ly - 9000 &&
+                        lim.y_max >= ly + 9000)
+                << lim.x_min << " " << lim.y_min << " " << lim.x_max << " " << lim.y_max;
+            if (distinct) {
+                EXPECT_FALSE(lim.y_min <= oy && oy <= lim.y_max) << lim.y_min << " " << lim.y_max;
+            }
+
+            /* picked at the lobe, not at the other one */
+            EXPECT_TRUE(dml__fsnap_point_in_f(&f, lx, ly));
+            if (distinct) {
+                EXPECT_FALSE(dml__fsnap_point_in_f(&f, ox, oy));
+            }
+        }
+}

@@ -2,6 +2,7 @@
  * envelopes, the rectangle, circle and L-shape packers, the fixed angles and
  * the expansion into transforms, on worked cases. */
 #include "mat_place_fixture.h"
+#include "mat_place_p.h"
 
 #include "../gen/gen_report_capture.h"
 
@@ -134,6 +135,56 @@ TEST(mat_place_entry, zones_are_refused)
         EXPECT_TRUE(cap.has(std::string("ERROR|") + c.text)) << cap.all();
         EXPECT_EQ(p.num_sr, 0);
         EXPECT_EQ(p.util, 0.0);
+    }
+}
+
+/* The final check of a result: the lower-left corner and the size of its
+ * limits first, then every placed copy's turned box against all four sides
+ * of the area. A result shifted up or right past the area passes the first
+ * test alone. */
+TEST(mat_place_entry, every_copy_is_checked_against_the_area)
+{
+    const pts outline = fx_box(0, 0, 1000, 600);
+    mat_place_poly_struc poly = {const_cast<mat_point_struc *>(outline.data()), (int)outline.size()};
+    const mat_place_rect_struc area = {{0, 0}, 5000, 5000};
+    auto grid = [](int x, int y, int rotation) {
+        mat_place_sr_struc r;
+        mat__place_sr_make(&r, x, y, 4, 5, 1200, 1000, rotation);
+        return r;
+    };
+    const struct {
+        const char *id;
+        srs rows;
+        int spacing;
+        int inside;
+        bool first_test_passes;
+    } cases[] = {
+        {"grid inside", {grid(0, 0, 0)}, 0, 1, true},
+        {"grid shifted right past the area", {grid(1600, 0, 0)}, 0, 0, true},
+        {"grid shifted up past the area", {grid(0, 500, 0)}, 0, 0, true},
+        /* turned a quarter: a copy spans x .. x + 600, y - 1000 .. y */
+        {"turned copies inside", {grid(0, 1000, 1)}, 0, 1, true},
+        {"turned copies past the top", {grid(200, 1800, 1)}, 0, 0, true},
+        {"one unit over the right side is rounding", {grid(401, 0, 0)}, 0, 1, true},
+        {"two units over it", {grid(402, 0, 0)}, 0, 0, true},
+        {"negative spacing lets copies reach it", {grid(-150, -150, 0)}, -200, 1, true},
+        {"negative spacing, past it on the right", {grid(1000, 0, 0)}, -200, 0, true},
+        {"grid starting left of the area", {grid(-500, 0, 0)}, 0, 0, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        mat_place_cont_struc cont = {0, c.spacing, c.spacing, 0, 0, -1, 1, 1};
+        std::vector<mat_place_sr_struc> rows = c.rows;
+        mat_limits_struc limit;
+        ASSERT_EQ(mat__place_limits(&poly, rows.data(), (int)rows.size(), nullptr, 0, &limit), E_OK);
+        report_capture cap;
+        int inside = -1;
+        ASSERT_EQ(mat__place_check_inside(&poly, rows.data(), (int)rows.size(), nullptr, 0, &limit, &area, &cont,
+                                          &inside),
+                  E_OK);
+        EXPECT_EQ(inside, c.inside);
+        /* the first test's report names the corner and size condition */
+        EXPECT_EQ(cap.has("const_border.border.w"), !c.first_test_passes) << cap.all();
     }
 }
 

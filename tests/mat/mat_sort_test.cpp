@@ -226,6 +226,51 @@ TEST(mat_sort, position_tolerance_of_a_member)
     }
 }
 
+/* Copies of a one-up whose pad sizes vary in 2-mil steps, added in several
+ * orders with the shape tolerance of 5 mils at adding as at sorting: every
+ * copy whose sizes lie within the tolerance of the sample's is an occurrence,
+ * whatever copies of other sizes were added before it, and no other is. */
+TEST(mat_sort, sizes_in_small_steps_match_by_their_own_difference)
+{
+    const int MIL = 10160, TOL = 5 * MIL, STEP = 2 * MIL;
+    auto one_up = [](int x, int grow) {
+        return std::vector<mat_shape_struc>{circle(x, 0, 200000 + grow), square(x + 1000000, 0, 150000 + grow),
+                                            circle(x, 1000000, 120000 + grow)};
+    };
+    for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+        SCOPED_TRACE("order " + std::to_string(seed));
+        table t;
+        int id = 1000;
+        for (const mat_shape_struc &s : one_up(0, 0))
+            t.add(s, id++, 0, 0, TOL);
+        /* eleven copies, k = -5 .. 5 steps, added in a shuffled order */
+        std::vector<int> ks;
+        for (int k = -5; k <= 5; k++)
+            ks.push_back(k);
+        uint32_t x = seed * 2654435761u;
+        for (size_t i = ks.size() - 1; i > 0; i--) {
+            x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+            std::swap(ks[i], ks[x % (i + 1)]);
+        }
+        std::set<int> want_anchor_x;
+        for (int k : ks) {
+            int cx = (k + 6) * 5000000;
+            std::vector<mat_shape_struc> pads = one_up(cx, k * STEP);
+            for (size_t i = 0; i < pads.size(); i++)
+                t.add(pads[i], (k + 6) * 10 + (int)i, MAT_SORT_NO_GROUP, 0, TOL);
+            if (std::abs(k * STEP) <= TOL)
+                want_anchor_x.insert(cx);
+        }
+        families fam;
+        ASSERT_EQ(mat__sort_families(t.sortd, TOL, WINDOW, 1, &fam.f, &fam.n, 0), E_OK);
+        ASSERT_EQ(fam.n, 1);
+        std::set<int> got_anchor_x;
+        for (int g = 0; g < fam.f[0].num_groups; g++)
+            got_anchor_x.insert(fam.f[0].groups[g].x);
+        EXPECT_EQ(got_anchor_x, want_anchor_x);
+    }
+}
+
 TEST(mat_sort, empty_table_and_ignored_shapes_give_no_families)
 {
     mat_shape_struc rect = {};

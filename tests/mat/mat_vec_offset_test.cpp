@@ -11,6 +11,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -638,6 +639,67 @@ TEST(mat_vec_offset, tricky_inputs_give_a_valid_contour_or_nothing)
         }
         mat__poly_free(p);
     }
+}
+
+/* Random star-shaped islands with arcs bulging outwards, shrunk deeply
+ * (5 to 98 percent of the inner radius, nearly consuming some arc regions):
+ * 5,100 offsets by one seed, through the island entry and the single-polygon
+ * retrying entry; stars 1154, 1654 and 1671 once came back crossing
+ * themselves. Each gives a valid contour or nothing. */
+TEST(mat_vec_offset, deep_shrinks_of_random_stars_with_arcs_are_valid_or_nothing)
+{
+    std::mt19937 rng(4494);
+    std::uniform_real_distribution<double> u(0, 1);
+    std::uniform_int_distribution<int> corners(5, 12);
+    int results = 0;
+    for (int i = 0; i < 1700; i++) {
+        const double R = 100000 + 900000 * u(rng);
+        const int n = corners(rng);
+        std::vector<std::pair<int, int>> v;
+        double rmin = R;
+        for (int k = 0; k < n; k++) {
+            double t = -2 * M_PI * (k + (u(rng) - 0.5) * 0.6) / n, r = R * (0.45 + 0.55 * u(rng));
+            rmin = std::min(rmin, r);
+            v.push_back({(int)std::lround(r * std::cos(t)), (int)std::lround(r * std::sin(t))});
+        }
+        rmin *= std::cos(M_PI / n * 1.3);
+        std::vector<fx_edge> edges;
+        for (int k = 0; k < n; k++) {
+            auto [ax, ay] = v[(size_t)k];
+            auto [bx, by] = v[(size_t)(k + 1) % n];
+            if (u(rng) < 0.4) {
+                /* the centre right of the travel: a clockwise arc bulging out */
+                double dx = bx - ax, dy = by - ay, c = std::hypot(dx, dy), h = (0.05 + 0.4 * u(rng)) * c;
+                double rho = (c * c / 4 + h * h) / (2 * h);
+                edges.push_back(fx_curve(ax, ay, (int)std::lround((ax + bx) / 2.0 + dy / c * (rho - h)),
+                                         (int)std::lround((ay + by) / 2.0 - dx / c * (rho - h)), true));
+            } else {
+                edges.push_back(fx_seg(ax, ay));
+            }
+        }
+        double ds[3];
+        for (double &d : ds)
+            d = -(0.05 + 0.93 * u(rng)) * rmin;
+        mat_poly_struc *p = fx_poly(edges);
+        ASSERT_NE(p, nullptr) << i;
+        ASSERT_TRUE(C_POLY_ISLAND(p)) << i;
+        for (double d : ds) {
+            SCOPED_TRACE("star " + std::to_string(i) + " by " + std::to_string(d));
+            result_guard island, one;
+            ASSERT_EQ(mat__vec_offset_island(p, d, &island.r), E_OK);
+            if (island.r) {
+                EXPECT_TRUE(mat_valid_contour(island.r));
+                results++;
+            }
+            ASSERT_EQ(mat__vec_offset_poly_retry(p, d, 1, &one.r), E_OK);
+            if (one.r) {
+                EXPECT_TRUE(mat_valid_contour(one.r));
+            }
+        }
+        mat__poly_free(p);
+    }
+    /* nearly all of them leave something */
+    EXPECT_GT(results, 5000);
 }
 
 TEST(mat_vec_offset, a_comb_grown_past_its_gaps_fills_them)
