@@ -1109,11 +1109,6 @@ int dml__data_lib_find(int type, const char *name, int parent, int outermost, dm
                        bool *lib_del_p, int32_t *exists_p, int *id_p);
 int dml__data_lib_exists(int type, const char *name, int parent, int flags, int32_t *exists_p, int *id_p);
 int dml__data_lib_list(int type, char ***list_p, int *num_list_p);
-/* dml_eda, dml_edanets (the EDA record in dml_eda.h) */
-/* The EDA record's net-attribute layer; until the EDA record is built, the one
- * a test sets in dml_eda_standin_net_attr_lyrid (NULL_DID: none). */
-extern int dml_eda_standin_net_attr_lyrid;
-int dml__eda_net_attr_lyr(int edaid, int *lyrid_p);
 /* dml_f: validation, side effects, online record, text boxes, outlines */
 /* dml_f: a barcode gives no strokes */
 int dml__f_bar_to_lines(const dml_f_struc *f, int mode, dml_f_struc **bf_p, int *num_bf_p);

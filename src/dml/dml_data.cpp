@@ -5,6 +5,7 @@
 #include "dml.h"
 #include "csn.h"
 
+#include <climits>
 #include <cstdio>
 #include <ctime>
 
@@ -27,7 +28,17 @@ const char *const dml_ent_type_plurals[DML_ENT_TYPE_NUM] = {
     "footprints", "rule_sets",    "hdi_netlist", "user_filter"};
 
 static int dml_data_find_depth = 0;
-static int dml_data_temp_count = 0;
+/* The numbers in the names of temporary entities, one count for plain and
+ * one for AOI entities: 64 bits wide, so a long process never runs out; past
+ * the largest they start again at 1. */
+static long long dml_data_temp_count = 0;
+static long long dml_data_aoi_temp_count = 0;
+
+static long long dml_data_next_temp_count(long long *count)
+{
+    *count = *count == LLONG_MAX ? 1 : *count + 1;
+    return *count;
+}
 
 /* Records that the store allocates but that other modules lay out: one
  * zero-filled block of this size holds each of them. */
@@ -926,7 +937,6 @@ static int dml_data_aoi_init(int id)
 /* The common road of create and create under an AOI set. */
 static int dml_data_create_do(int type, const char *ent_name, int parent, int temporary, int *id, bool aoi)
 {
-    static int dml_data_aoi_temp_count = 0;
     GEN_ASSERT(L_PTR (id), DML_DATA_STATUS_ARG);
     if (!temporary)
         GEN_ASSERT(L_PTR (ent_name), DML_DATA_STATUS_ARG);
@@ -935,8 +945,8 @@ static int dml_data_create_do(int type, const char *ent_name, int parent, int te
         GEN_CHECK(STRLEN(ent_name) <= (sizeof(name)-1));
         gen__str_cpy(name, ent_name, sizeof(name) - 1);
     } else {
-        std::snprintf(name, sizeof(name), "_dml_data_temp_ent_._%d.%d", (int)std::time(nullptr),
-                      aoi ? ++dml_data_aoi_temp_count : ++dml_data_temp_count);
+        std::snprintf(name, sizeof(name), "_dml_data_temp_ent_._%d.%lld", (int)std::time(nullptr),
+                      dml_data_next_temp_count(aoi ? &dml_data_aoi_temp_count : &dml_data_temp_count));
     }
     if (parent != NULL_DID)
         GEN_ASSERT(VALID_ID(parent), DML_DATA_STATUS_ID);
@@ -1054,6 +1064,16 @@ int dml__data_create(int type, const char *ent_name, int parent, int temporary, 
 int dml__data_create_aoi(int type, const char *ent_name, int parent, int temporary, int *id)
 {
     return dml_data_create_do(type, ent_name, parent, temporary, id, true);
+}
+
+/* dml__data_temp_count_set
+ *     For tests: the count of plain temporary names goes on from count;
+ *     gives the count it had. */
+long long dml__data_temp_count_set(long long count)
+{
+    const long long old = dml_data_temp_count;
+    dml_data_temp_count = count;
+    return old;
 }
 
 /* ---- Delete ---- */

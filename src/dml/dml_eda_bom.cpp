@@ -229,13 +229,14 @@ int dml__eda_set_comp_mpn(int edaid, int side, int comp_num, const char *cpn, co
 }
 
 /* dml__eda_set_comp_mpn_attrs
- *     Changes the AVL entry of an MPN: the flags given and one description
- *     line. */
+ *     Changes the AVL entry of an MPN (of that vendor, when one is given,
+ *     as two vendors may sell the same MPN): the flags given and one
+ *     description line. */
 int dml__eda_set_comp_mpn_attrs(int edaid, int side, int comp_num, const char *cpn, const char *mpn,
                                 const char *vendor, const char *rlq_mpn, const char *rlq_vcode, const int *qualify_p,
                                 const int *chosen_p, const int *priority_p, const char *desc, int desc_num)
 {
-    (void)vendor, (void)rlq_mpn, (void)rlq_vcode;
+    (void)rlq_mpn, (void)rlq_vcode;
     GEN_ASSERT(L_PTR(mpn), DML_EDA_STATUS_ARG);
     dml_eda_struc *eda = nullptr;
     dml_eda_comp_struc *comp = nullptr;
@@ -244,10 +245,14 @@ int dml__eda_set_comp_mpn_attrs(int edaid, int side, int comp_num, const char *c
     GEN_RAISE(dml_eda_find_cp(eda, comp, cpn, &cp));
     GEN_ASSERT(cp != NULL, DML_EDA_STATUS_ARG);
     int hash = gen__str_hash_nc(mpn);
+    const bool by_vendor = L_PTR(vendor) && vendor[0] != '\0';
     dml_eda_mp_struc *mp = nullptr;
     for (int m = 0; m < cp->num_mp && !mp; m++) {
         const char *t = dml_eda_text(eda, cp->mp[m].manufact_part.name_ix);
-        if (cp->mp[m].manufact_part.hash == hash && t && strcasecmp(t, mpn) == 0)
+        if (cp->mp[m].manufact_part.hash != hash || !t || strcasecmp(t, mpn) != 0)
+            continue;
+        const char *v = dml_eda_text(eda, cp->mp[m].vendor_name.name_ix);
+        if (!by_vendor || (v && strcasecmp(v, vendor) == 0))
             mp = &cp->mp[m];
     }
     GEN_ASSERT(mp != NULL, DML_EDA_STATUS_ARG);

@@ -468,7 +468,8 @@ int dml__junc_set_triplet(dml_f_struc *mline_p, dml_f_struc *sline_p, dml_f_stru
 
 /* dml__junc_find_triplet
  *     See the header. A line end where the lookup meets no neighbour, or
- *     more features than a joint (strict), has no triplet. */
+ *     more features than a joint (strict), or a neighbour joined at the
+ *     other end, has no triplet. */
 int dml__junc_find_triplet(int lyrid, int tol, int m_ind, dml_f_struc *mline_p, dml_f_struc *sline_p,
                            dml_f_struc *eline_p, int *jtyp_s_p, int *jtyp_e_p, int strict, int *found_p)
 {
@@ -496,22 +497,19 @@ int dml__junc_find_triplet(int lyrid, int tol, int m_ind, dml_f_struc *mline_p, 
     if (si < 0)
         return E_OK;
     dml_f_struc sl = arr[si];
+    /* A short middle line within a wide tolerance can meet the far end's
+     * neighbour at its start (or the near one at its end): such a joint is
+     * not at that end, so there is no triplet. */
     joint_test(&ml, &sl, strict, &ok, &sj);
-    if (!ok)
+    if (!ok || !(sj & LINE1_S))
         return E_OK;
-    int *jtyp_s = &sj;
-    GEN_ASSERT(*jtyp_s & LINE1_S, DML_JUNC_STATUS_ARG);
     GEN_RAISE(end_neighbour(lyrid, ml.f.line.xe, ml.f.line.ye, tol, mi, strict, &ei));
-    if (ei < 0)
+    if (ei < 0 || ei == si)
         return E_OK;
     dml_f_struc el = arr[ei];
     joint_test(&ml, &el, strict, &ok, &ej);
-    if (!ok)
+    if (!ok || !(ej & LINE1_E))
         return E_OK;
-    int *jtyp_e = &ej;
-    GEN_ASSERT(*jtyp_e & LINE1_E, DML_JUNC_STATUS_ARG);
-    int m_ind2 = mi, s_ind = si, e_ind = ei;
-    GEN_ASSERT(m_ind2 != s_ind && m_ind2 != e_ind && s_ind != e_ind, DML_JUNC_STATUS_ARG);
     *found_p = 1;
     if (L_PTR(mline_p))
         *mline_p = ml;

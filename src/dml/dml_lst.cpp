@@ -82,6 +82,16 @@ int dml__lst_new_uid(int *uid_p)
     return E_OK;
 }
 
+/* dml__lst_uid_set
+ *     For tests: element identities go on after uid; gives the last one
+ *     handed out. */
+int dml__lst_uid_set(int uid)
+{
+    const int old = dml_lst_uid_counter;
+    dml_lst_uid_counter = uid;
+    return old;
+}
+
 static int dml_lst_uid(void)
 {
     int uid = 0;

@@ -252,11 +252,13 @@ int dml__lst_add_net_attr_lyrs(int jobid, int lstid)
         GEN_ASSERT(exists, DML_LST_STATUS_ARG);
         if (dml_table[stpid].temporary)
             continue;
-        int edaid = NULL_DID, lyrid = NULL_DID;
+        int edaid = NULL_DID;
         GEN_RAISE(dml__eda_get_edaid(stpid, &edaid));
         if (edaid == NULL_DID)
             continue;
-        GEN_RAISE(dml__eda_net_attr_lyr(edaid, &lyrid));
+        dml_eda_struc *eda = nullptr;
+        GEN_RAISE(dml__eda_get_eda(edaid, &eda));
+        const int lyrid = eda->net_attr_lyrid;
         if (lyrid == NULL_DID)
             continue;
         bool found = false;

@@ -191,7 +191,7 @@ int dml__rel_lyr_max_ext_num(int lyrid, int last_ind, int *max_num_p)
 
 /* dml__rel_lyr_ext_after
  *     The smallest number above after, with the index of its first feature;
- *     an after of -1 becomes one below the first number met. */
+ *     an after of -1 gives the smallest number of the layer. */
 int dml__rel_lyr_ext_after(int lyrid, int ignored, int after, int *ind_p, int *num_p, int *found_p)
 {
     (void)ignored;
@@ -202,9 +202,8 @@ int dml__rel_lyr_ext_after(int lyrid, int ignored, int after, int *ind_p, int *n
     GEN_RAISE(ext_walk(lyrid, [&](int ind, int v) {
         if (!is_number(v))
             return;
-        if (after == -1)
-            after = v - 1;
-        if (v > after && (!any || v < best)) {
+        /* -1: from the smallest number, wherever it lies */
+        if ((after == -1 || v > after) && (!any || v < best)) {
             any = true;
             best = v;
             best_ind = ind;

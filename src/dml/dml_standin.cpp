@@ -13,18 +13,6 @@
 #include <utility>
 #include <vector>
 
-
-
-/* dml_edanets: no net-attribute layer unless a test names one. */
-int dml_eda_standin_net_attr_lyrid = NULL_DID;
-int dml__eda_net_attr_lyr(int edaid, int *lyrid_p)
-{
-    GEN_ASSERT(L_PTR (lyrid_p), 230001);
-    (void)edaid;
-    *lyrid_p = dml_eda_standin_net_attr_lyrid;
-    return E_OK;
-}
-
 /* ---- Callees of the layer traversal ---- */
 
 

@@ -418,20 +418,15 @@ static int edt_full_release(edt_struc *edt)
 }
 
 /* edt__data_close
- *     Closes an editor and frees its record: command group, temporary step,
- *     layer table, the editing modules' state, window and popups. A failing
- *     report-page close is returned after the record is released. */
+ *     Closes an editor and frees its record: command group, layer table, the
+ *     editing modules' state, window and popups, then the temporary step. A
+ *     failing report-page close is returned after the record is released. */
 int edt__data_close(int edt_num)
 {
     edt_struc *edt = edt__data_rec(edt_num);
     GEN_ASSERT(L_PTR (edt), EDT_DATA_STATUS_ARG);
     if (win_rtns.unregister_editor)
         GEN_RAISE(win_rtns.unregister_editor(edt_num));
-    if (edt->temp_stpid != NULL_DID) {
-        if (IS_STP(edt->temp_stpid) && dml_table[edt->temp_stpid].temporary)
-            GEN_RAISE(dml__data_delete(edt->temp_stpid));
-        edt->temp_stpid = NULL_DID;
-    }
     if (edt->lyrs)
         GEN_FREE(edt->lyrs);
     edt->lyrs = nullptr;
@@ -454,6 +449,13 @@ int edt__data_close(int edt_num)
     }
     GEN_RAISE(edt__compxtr_free(edt_num));
     GEN_RAISE(edt__viewer_free(edt_num));
+    /* the temporary step goes once every module has freed its record of
+     * this opening, which the modules tell by it */
+    if (edt->temp_stpid != NULL_DID) {
+        if (IS_STP(edt->temp_stpid) && dml_table[edt->temp_stpid].temporary)
+            GEN_RAISE(dml__data_delete(edt->temp_stpid));
+        edt->temp_stpid = NULL_DID;
+    }
     /* the report page is closed last; the record is released whatever it says */
     int status = E_OK;
     if (L_PTR(edt->report_page) && *edt->report_page != -1)

@@ -224,7 +224,8 @@ int edt__dim_bad(const char *what, const char *file, int line)
 
 /* edt__dim_state_init
  *     The values the tool state takes when an editor is made: dimensions
- *     drawn with every display filter bit, five decimals, no popups. */
+ *     drawn with every display filter bit, five decimals, the font ".tmr10",
+ *     no popups. */
 int edt__dim_state_init(edt_dim_struc *dim)
 {
     GEN_ASSERT(L_PTR(dim), EDT_DIM_STATUS_ARG);
@@ -234,6 +235,9 @@ int edt__dim_state_init(edt_dim_struc *dim)
     dim->sym_popup = -1;
     dim->filter = 255;
     dim->precision = 4;
+    /* a replayed command may add dimensions before the popup was ever
+     * opened: they take the popup's font */
+    std::snprintf(dim->grp_prm.font_spec, sizeof(dim->grp_prm.font_spec), "%.9s", ".tmr10");
     return E_OK;
 }
 

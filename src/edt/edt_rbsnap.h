@@ -21,7 +21,9 @@
 #include <cstdint>
 
 /* The record a module keeps for each editor, fresh for each opening (told
- * by the editor's step and temporary step). */
+ * by the editor's step and temporary step). Closing an editor runs the
+ * modules' free routines before it deletes the temporary step, so each
+ * frees the record of the opening that ends. */
 template <class T> class edt_opening_recs
 {
 public:
@@ -31,12 +33,6 @@ public:
         if (!s.used || s.stpid != edt->stpid || s.temp_stpid != edt->temp_stpid)
             s = {true, edt->stpid, edt->temp_stpid, fresh};
         return &s.rec;
-    }
-    /* The record an editor holds, whatever opening it was made for; null
-     * when none was made. */
-    T *held(int num)
-    {
-        return num >= 0 && num < EDT_MAX_EDITORS && recs[num].used ? &recs[num].rec : nullptr;
     }
 
 private:

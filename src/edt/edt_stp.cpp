@@ -77,12 +77,8 @@ edt_stp_state_struc *edt__stp_state(int edt_num)
 
 int edt__stp_free(int edt_num)
 {
-    GEN_ASSERT(L_PTR(edt__data_rec(edt_num)), EDT_STP_STATUS_ARG);
-    /* the record of the opening that ends (the editor's temporary step may
-     * already be gone) */
-    edt_stp_state_struc *st = states.held(edt_num);
-    if (!st)
-        return E_OK;
+    edt_stp_state_struc *st = edt__stp_state(edt_num);
+    GEN_ASSERT(L_PTR(st), EDT_STP_STATUS_ARG);
     if (st->sr_tab.rows)
         GEN_FREE(st->sr_tab.rows);
     *st = fresh_state;

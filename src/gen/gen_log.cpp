@@ -347,7 +347,8 @@ double gen__log_now(void)
 
 /* gen__log_progress_rate
  *     Prints a progress line for every `every`-th item of `total`, and the rate
- *     line once the last full multiple is reached.
+ *     line at the steps from the last full multiple on (none for a total below
+ *     the step).
  * Returns true when a progress line was printed. */
 bool gen__log_progress_rate(int done, int every, const char *unit, int total, const char *fmt, ...)
 {
@@ -363,7 +364,10 @@ bool gen__log_progress_rate(int done, int every, const char *unit, int total, co
             rate_start_time = gen__log_now();
             rate_lines = 0;
         }
-        if (done >= every * (total / every)) {
+        /* the rate line at the steps from the last full multiple on, as the
+         * progress lines: a total below the step has none */
+        const int last_full = every * (total / every);
+        if (last_full > 0 && done >= last_full && done % every == 0) {
             double elapsed = gen__log_now() - rate_start_time;
             if (elapsed <= 0.0)
                 elapsed = 1e-6;

@@ -849,6 +849,17 @@ void *gen__mem_move(void *dest, const void *src, int size)
     return std::memmove(dest, src, (std::size_t)size);
 }
 
+/* gen__mem_serial_set
+ *     For tests: the next allocation takes serial; gives the serial it would
+ *     have taken. */
+int gen__mem_serial_set(int serial)
+{
+    std::lock_guard<std::mutex> guard(mem_lock);
+    const int old = mem_info.serial;
+    mem_info.serial = serial;
+    return old;
+}
+
 /* gen__mem_print_info
  *     Prints the one-line statistics on standard output. */
 void gen__mem_print_info(void)

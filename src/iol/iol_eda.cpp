@@ -232,7 +232,9 @@ int iol__eda_in_lib_job(int id, bool *in_lib_p)
 /* iol__eda_read
  *     Reads the EDA data of a step from its folder "eda" (path): "data", or
  *     "data.Z" uncompressed into a temporary file. No data file: success and
- *     no EDA entity. A bad record leaves the step without EDA entity. */
+ *     no EDA entity. A bad record leaves the step without EDA entity. Read
+ *     again, the data replace the old and the component layers are read
+ *     anew when next asked for. */
 int iol__eda_read(int stpid, const char *path, const char *lyrs_name, const char *comps_name)
 {
     GEN_ASSERT(L_PTR(path), IOL_EDA_STATUS_ARG);
@@ -275,9 +277,16 @@ int iol__eda_read(int stpid, const char *path, const char *lyrs_name, const char
     int32_t exists = 0;
     int edaid = NULL_DID;
     int status = dml__data_find(DML_ENT_TYPE_EDA, "eda", stpid, 0, &exists, &edaid);
-    if (status == E_OK && exists && IS_EDA(edaid))
+    if (status == E_OK && exists && IS_EDA(edaid)) {
         status = dml__eda_free_data(edaid);
-    else if (status == E_OK)
+        /* the component layers emptied with the old data are read again,
+         * with the new, when next asked for */
+        for (int side = EDA_SIDE_TOP; status == E_OK && side <= EDA_SIDE_BOT; side++) {
+            const int lyrid = DML_EDA_REC(edaid)->side[side].lyrid;
+            if (IS_LYR(lyrid))
+                status = dml__f_lyr_unread(lyrid);
+        }
+    } else if (status == E_OK)
         status = dml__data_create(DML_ENT_TYPE_EDA, "eda", stpid, 0, &edaid);
     int net_attr_lyrid = NULL_DID;
     if (status == E_OK)

@@ -2,6 +2,7 @@
 #include "dml_fixture.h"
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +68,39 @@ TEST_F(DmlJob, unnamed_temporaries_get_counted_names)
     /* A name is required for a lasting entity. */
     int id = NULL_DID;
     EXPECT_EQ(dml__data_create(DML_ENT_TYPE_SYM, nullptr, job, 0, &id), DML_DATA_STATUS_ARG);
+}
+
+/* Sets the count of plain temporary names, for tests (dml_data.cpp); gives
+ * the one it replaces. */
+long long dml__data_temp_count_set(long long count);
+
+/* The count in the names of temporaries goes past the largest int and,
+ * after the largest 64-bit count, on from 1. */
+TEST_F(DmlJob, temporary_name_count_goes_past_int_and_wraps)
+{
+    struct {
+        const char *id;
+        long long start, first, second;
+    } cases[] = {
+        {"past the largest int", INT_MAX - 1LL, INT_MAX, INT_MAX + 1LL},
+        {"after the largest count", LLONG_MAX - 1, LLONG_MAX, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        const long long saved = dml__data_temp_count_set(c.start);
+        int a = dml_test_create(DML_ENT_TYPE_SYM, nullptr, job, 1);
+        int b = dml_test_create(DML_ENT_TYPE_SYM, nullptr, job, 1);
+        dml__data_temp_count_set(saved);
+        ASSERT_TRUE(IS_SYM(a) && IS_SYM(b));
+        long long na = 0, nb = 0;
+        int t = 0;
+        ASSERT_EQ(std::sscanf(dml_table[a].name, "_dml_data_temp_ent_._%d.%lld", &t, &na), 2) << dml_table[a].name;
+        ASSERT_EQ(std::sscanf(dml_table[b].name, "_dml_data_temp_ent_._%d.%lld", &t, &nb), 2) << dml_table[b].name;
+        EXPECT_EQ(na, c.first);
+        EXPECT_EQ(nb, c.second);
+        EXPECT_EQ(dml__data_delete_no_record(a), E_OK);
+        EXPECT_EQ(dml__data_delete_no_record(b), E_OK);
+    }
 }
 
 TEST_F(DmlJob, long_name_is_cut_to_64)

@@ -657,6 +657,41 @@ TEST_F(DmlEdaBom, avl_description_lines_follow_vendor_and_mpn)
 
 /* ---- Attributes ---- */
 
+/* Two vendors selling the same MPN: a change names its entry by vendor and
+ * MPN together; without a vendor the first entry of the MPN is taken. */
+TEST_F(DmlEdaProp, avl_entry_changed_by_vendor_and_mpn)
+{
+    int c = add_comp(EDA_SIDE_TOP, "U1");
+    add_partner();
+    ASSERT_EQ(dml__eda_set_comp_bom(edaid, EDA_SIDE_TOP, c, "CPN-1", nullptr, "part", 0, nullptr), E_OK);
+    for (const char *v : {"ACME", "Globex"})
+        ASSERT_EQ(dml__eda_set_comp_mpn(edaid, EDA_SIDE_TOP, c, nullptr, "M-100", v, nullptr, nullptr, 0, 0, 0,
+                                        nullptr, 0),
+                  E_OK);
+    struct {
+        const char *id, *vendor;
+        int status, changed; /* the entry that gets qualify 7, -1 none */
+    } cases[] = {
+        {"the second vendor", "globex", E_OK, 1},
+        {"the first vendor", "ACME", E_OK, 0},
+        {"no vendor: the first entry of the MPN", nullptr, E_OK, 0},
+        {"a vendor without that MPN", "Initech", DML_EDA_STATUS_ARG, -1},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.id);
+        dml_eda_cp_struc *cp = &comp(rlq, c)->ext.cp[0];
+        ASSERT_EQ(cp->num_mp, 2);
+        cp->mp[0].qualify = cp->mp[1].qualify = 0;
+        const int q = 7;
+        EXPECT_EQ(dml__eda_set_comp_mpn_attrs(edaid, EDA_SIDE_TOP, c, nullptr, "m-100", k.vendor, nullptr, nullptr, &q,
+                                              nullptr, nullptr, nullptr, 0),
+                  k.status);
+        take();
+        for (int m = 0; m < 2; m++)
+            EXPECT_EQ(cp->mp[m].qualify, m == k.changed ? 7 : 0) << m;
+    }
+}
+
 TEST_F(DmlEdaProp, component_attributes_on_the_body_feature)
 {
     int tx = add_txt("note", "", 0, 100), in = add_int("count", 0, -100, 100);

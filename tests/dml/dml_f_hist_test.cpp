@@ -90,6 +90,37 @@ TEST_F(DmlFHist, appearance_keys)
     }
 }
 
+/* The rotation a pad is counted with: none for a round or square symbol,
+ * which looks the same under every quarter turn (and a round one under any
+ * angle), so such pads differing in orientation share a record; a special
+ * pad keeps its quarter turn or free angle. */
+TEST_F(DmlFHist, pad_rotation_only_for_special_symbols)
+{
+    dml_f_struc sp = dml_test_pad(0, 0, 0, DML_F_SYM_SPECIAL);
+    sp.sym = sym_lyr;
+    dml_f_struc free_sp = with_orient(sp, 7), free_round = with_orient(dml_test_pad(0, 0, 40), 7);
+    free_sp.angle = free_round.angle = 30.0 / 57.29577951308232;
+    struct {
+        const char *id;
+        dml_f_struc f;
+        double angle;
+    } cases[] = {
+        {"round at a quarter turn", with_orient(dml_test_pad(0, 0, 40), 1), 0},
+        {"round at a free angle", free_round, 0},
+        {"square at three quarter turns", with_orient(dml_test_pad(0, 0, 40, DML_F_SYM_SQUARE), 3), 0},
+        {"special at a quarter turn", with_orient(sp, 1), 90},
+        {"special at a free angle", free_sp, 30},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        int resize = -1;
+        double angle = -1;
+        ASSERT_EQ(dml__f_sym_rot_resize(&c.f, &resize, &angle, nullptr, 0), E_OK);
+        EXPECT_NEAR(angle, c.angle, 1e-9);
+        EXPECT_EQ(resize, 0);
+    }
+}
+
 TEST_F(DmlFHist, sorted_by_type_symbol_then_polarity)
 {
     dml_f_struc neg = dml_test_pad(0, 0, 30);

@@ -206,6 +206,37 @@ TEST_F(DmlJunc, find_triplet_strict)
     }
 }
 
+/* A middle line of 1016 units looked up with the editor's tolerance of 1024
+ * reaches the far end's neighbour from its start: no triplet, and no
+ * internal report. */
+TEST_F(DmlJunc, a_short_middle_line_reaching_the_far_neighbour_has_no_triplet)
+{
+    struct {
+        const char *id;
+        int strict;
+        bool with_sline;
+    } cases[] = {
+        {"no start neighbour", 0, false},
+        {"the start neighbour after the end one", 0, true},
+        {"strict: the middle point meets the neighbours too", 1, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        TearDown();
+        SetUp();
+        report_capture cap;
+        int m = line(0, 0, 1016, 0);
+        line(1016, 0, 1016, 3000);
+        if (c.with_sline)
+            line(0, -3000, 0, 0);
+        int found = -1, sj = 0, ej = 0;
+        EXPECT_EQ(dml__junc_find_triplet(top, 1024, m, nullptr, nullptr, nullptr, &sj, &ej, c.strict, &found), E_OK)
+            << cap.all();
+        EXPECT_EQ(found, 0);
+        EXPECT_EQ(cap.all().find("INTERNAL"), std::string::npos) << cap.all();
+    }
+}
+
 TEST_F(DmlJunc, set_triplet_moves_the_joined_ends)
 {
     dml_f_struc m = ln(0, 0, 800, 0), s = ln(0, -3000, 0, 0), e = ln(900, 100, 800, 0);

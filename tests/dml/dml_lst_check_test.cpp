@@ -139,8 +139,8 @@ TEST_F(DmlLst, sort_rows_puts_the_layers_in_stack_order)
     expect_consistent();
 }
 
-/* A step with EDA data gets a row for its net-attribute layer, once; steps
- * without EDA data and temporary steps add nothing. */
+/* A step with EDA data gets a row for the net-attribute layer its EDA record
+ * holds, once; steps without EDA data and temporary steps add nothing. */
 TEST_F(DmlLstCheck, net_attribute_layers_get_their_rows_once)
 {
     int eda = NULL_DID, net_lyr = NULL_DID;
@@ -158,7 +158,9 @@ TEST_F(DmlLstCheck, net_attribute_layers_get_their_rows_once)
     ASSERT_EQ(dml__lst_add_net_attr_lyrs(job, lst), E_OK);
     EXPECT_EQ(row_count(), before) << "an EDA record without net-attribute layer adds nothing";
 
-    dml_eda_standin_net_attr_lyrid = net_lyr;
+    dml_eda_struc *rec = nullptr;
+    ASSERT_EQ(dml__eda_get_eda(eda, &rec), E_OK);
+    rec->net_attr_lyrid = net_lyr;
     ASSERT_EQ(dml__lst_add_net_attr_lyrs(job, lst), E_OK);
     bool found = false;
     ASSERT_EQ(dml__lst_find_lyr(lst, "net_attr", nullptr, &found), E_OK);
@@ -170,11 +172,11 @@ TEST_F(DmlLstCheck, net_attribute_layers_get_their_rows_once)
 
     dml_table[pcb].temporary = 1;
     ASSERT_EQ(dml__data_create(DML_ENT_TYPE_LYR, "net_attr2", pcb, 1, &net_lyr), E_OK);
-    dml_eda_standin_net_attr_lyrid = net_lyr;
+    rec->net_attr_lyrid = net_lyr;
     ASSERT_EQ(dml__lst_add_net_attr_lyrs(job, lst), E_OK);
     EXPECT_EQ(row_count(), before + 1) << "a temporary step is passed over";
     dml_table[pcb].temporary = 0;
-    dml_eda_standin_net_attr_lyrid = NULL_DID;
+    rec->net_attr_lyrid = NULL_DID;
 
     ASSERT_EQ(dml__data_delete_no_record(panel), E_OK);
     EXPECT_EQ(dml__lst_add_net_attr_lyrs(job, lst), DML_LST_STATUS_ARG) << "a column without its step";

@@ -3,6 +3,8 @@
 #include "dml_lst_fixture.h"
 
 #include <algorithm>
+#include <climits>
+#include <vector>
 
 TEST_F(DmlLst, new_matrix_is_the_corner_30_empty_rows_and_5_empty_columns)
 {
@@ -30,6 +32,24 @@ TEST_F(DmlLst, new_matrix_is_the_corner_30_empty_rows_and_5_empty_columns)
     std::sort(uids.begin(), uids.end());
     EXPECT_EQ(std::adjacent_find(uids.begin(), uids.end()), uids.end()) << "uids are unique";
     EXPECT_EQ(dml__lst_val(lst), E_OK);
+}
+
+/* Sets the last element identity handed out, for tests (dml_lst.cpp); gives
+ * the one it replaces. */
+int dml__lst_uid_set(int uid);
+
+/* Element identities wrap from the largest int to 1, never to 0 or below. */
+TEST_F(DmlLst, element_identities_wrap_to_one)
+{
+    const int saved = dml__lst_uid_set(INT_MAX - 2);
+    std::vector<int> got;
+    for (int i = 0; i < 4; i++) {
+        int uid = 0;
+        EXPECT_EQ(dml__lst_new_uid(&uid), E_OK);
+        got.push_back(uid);
+    }
+    dml__lst_uid_set(saved);
+    EXPECT_EQ(got, (std::vector<int>{INT_MAX - 1, INT_MAX, 1, 2}));
 }
 
 TEST_F(DmlLst, check_accepts_an_empty_matrix_and_refuses_negative_counts)

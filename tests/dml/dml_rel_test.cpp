@@ -412,7 +412,7 @@ TEST_F(DmlRel, extension_after)
         ASSERT_EQ(dml__fatr_set_extended(top, i, vals[i]), E_OK);
     struct {
         int after, found, num, ind;
-    } cases[] = {{3, 1, 5, 1}, {-1, 1, 7, 0}, {7, 1, 9, 2}, {9, 0, -5, -5}};
+    } cases[] = {{3, 1, 5, 1}, {-1, 1, 5, 1}, {7, 1, 9, 2}, {9, 0, -5, -5}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.after);
         int ind = -5, num = -5, found = -1;

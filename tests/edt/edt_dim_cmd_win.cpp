@@ -76,8 +76,6 @@ protected:
         ASSERT_NE(relid, NULL_DID);
         ASSERT_EQ(dim_cmd_fx::register_table(edt_num), E_OK);
         edt()->ochk = &dim_cmd_fx::test_ochk();
-        /* the group parameters the Dimensions Popup gives at its opening */
-        std::snprintf(edt()->g.dim.grp_prm.font_spec, sizeof edt()->g.dim.grp_prm.font_spec, "%s", ".tmr10");
         edt__dim_set_question_rtn(test_question);
         question_answer = 0;
         questions_asked = 0;
@@ -263,6 +261,25 @@ TEST_F(DimCmd, the_replayed_script_builds_changes_and_deletes_with_relations_aft
     EXPECT_EQ(r_del.deleted, r_slot.deleted + 1);
     EXPECT_TRUE(rel_at(line_dim).deleted);
     EXPECT_EQ(num_f(), f_before);
+}
+
+/* A script replayed into a fresh editor, whose Dimensions Popup was never
+ * opened: the new dimension carries the popup's font and is drawn. */
+TEST_F(DimCmd, a_dimension_replayed_before_the_popup_was_opened_has_its_font_and_is_drawn)
+{
+    ASSERT_EQ(edt()->g.dim.page_num, -1);
+    int p[3];
+    make_points(p);
+    const rel_counts r0 = rels();
+    ASSERT_EQ(run("dim_add,src_type=point,src_ind=" + std::to_string(p[0]) +
+                  ",dst_type=line,dst_ind=-1,symbol=r10,dy=0.5,linetype=horz,dim_x=0.2,dim_y=3.2"),
+              E_OK);
+    ASSERT_EQ(rels().total, r0.total + 1);
+    const rel_elem added = rel_at(r0.total);
+    ASSERT_EQ(R_TYPE(&added), DML_REL_TYPE_DIM);
+    EXPECT_EQ(std::string(added.grp.prm.font_spec, strnlen(added.grp.prm.font_spec, sizeof added.grp.prm.font_spec)),
+              ".tmr10");
+    EXPECT_EQ(run("zoom_home"), E_OK) << "the layer's dimensions redraw";
 }
 
 TEST_F(DimCmd, one_undo_step_each_and_a_failing_second_source_rolls_back_the_first)

@@ -286,3 +286,28 @@ TEST(gen_log, progress_rate_every_100_of_1000)
     EXPECT_FALSE(gen__log_progress_rate(5, 10, "items", -20, nullptr));
     EXPECT_EQ(GetCapturedStderr(), "");
 }
+
+/* Totals that are no multiple of the step, or below it, print at the steps
+ * only: not a line for every block of a short list. */
+TEST(gen_log, progress_rate_prints_at_the_steps_for_any_total)
+{
+    struct {
+        const char *id;
+        int total, progress_lines, rate_lines;
+    } cases[] = {
+        {"below the step", 40, 1, 0},
+        {"past the last multiple", 250, 3, 1},
+        {"a multiple", 300, 3, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        CaptureStderr();
+        int printed = 0;
+        for (int done = 0; done < c.total; done++)
+            printed += gen__log_progress_rate(done, 100, "blocks", c.total, nullptr);
+        const std::string out = GetCapturedStderr();
+        EXPECT_EQ(printed, c.progress_lines);
+        EXPECT_EQ(count_of(out, " blocks of "), (size_t)c.progress_lines) << out;
+        EXPECT_EQ(count_of(out, " blocks in "), (size_t)c.rate_lines) << out;
+    }
+}

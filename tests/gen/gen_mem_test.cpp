@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <stdlib.h>
 
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
@@ -353,6 +359,44 @@ TEST(gen_mem, print_info_and_dump)
     EXPECT_NE(text.find("Number of slots in buffer : "), std::string::npos) << text;
     std::remove(path.c_str());
     GEN_FREE(p);
+}
+
+/* Sets the serial of the next allocation, for tests (gen_mem.cpp); gives
+ * the one it replaces. */
+int gen__mem_serial_set(int serial);
+
+/* Serials wrap from the largest int to 0 in a process past 2^31 allocations;
+ * the blocks keep the serials they were given. */
+TEST(gen_mem, serials_wrap_to_zero)
+{
+    char tmpl[] = "/tmp/gen_mem_serial_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl, path = dir + "/dump.txt";
+    const int saved = gen__mem_serial_set(INT_MAX - 1);
+    void *p[3];
+    for (int i = 0; i < 3; i++)
+        p[i] = GEN_MALLOC(21 + i);
+    const int next = info().serial;
+    CaptureStderr();
+    const int status = gen__mem_dump_to(path.c_str());
+    GetCapturedStderr();
+    for (void *b : p)
+        GEN_FREE(b);
+    gen__mem_serial_set(saved);
+    EXPECT_EQ(next, 1);
+    ASSERT_EQ(status, E_OK);
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string text = ss.str();
+    /* each serial on a line of a block of this file */
+    for (const char *serial : {"Mem 2147483646: ", "Mem 2147483647: ", "Mem 0: "}) {
+        bool ours = false;
+        for (std::size_t at = text.find(serial); at != std::string::npos && !ours; at = text.find(serial, at + 1))
+            ours = text.substr(at, text.find('\n', at) - at).find("tests/gen/gen_mem_test.cpp") != std::string::npos;
+        EXPECT_TRUE(ours) << serial;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(gen_mem, copy_routines)

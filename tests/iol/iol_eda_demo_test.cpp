@@ -5,6 +5,8 @@
 #include "iol_job_fixture.h"
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -65,6 +67,33 @@ TEST_F(eda_demo, the_eda_read_from_disk_passes_the_check)
         EXPECT_NE(eda->pkgs[k].outline.type, 0) << "every package has an outline after the repair";
         EXPECT_FALSE(STREMPTY(EDA_NAME(eda, eda->pkgs[k].name_ix)));
     }
+}
+
+/* Reading a step's EDA data again on the open job gives the components of
+ * the first reading, on both sides. */
+TEST_F(eda_demo, reading_the_eda_again_gives_the_same_components)
+{
+    auto names = [&](int side) {
+        std::vector<std::string> v;
+        for (int c = 0; c < num_comps(edaid, side); c++) {
+            char name[LEN_NAME * 4 + 1] = "";
+            EXPECT_EQ(dml__eda_get_comp_name(edaid, side, c, name, sizeof(name)), E_OK);
+            v.push_back(name);
+        }
+        return v;
+    };
+    const std::vector<std::string> top = names(EDA_SIDE_TOP), bot = names(EDA_SIDE_BOT);
+    ASSERT_GT(top.size() + bot.size(), 0u);
+    testing::internal::CaptureStderr();
+    const int status = iol__eda_read(pcb, (dir / "demo/steps/pcb/eda").c_str(), "layers", "components");
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(status, E_OK) << iol_test::all_reports();
+    int again = NULL_DID;
+    ASSERT_EQ(dml__eda_get_edaid(pcb, &again), E_OK);
+    EXPECT_EQ(again, edaid);
+    EXPECT_EQ(names(EDA_SIDE_TOP), top);
+    EXPECT_EQ(names(EDA_SIDE_BOT), bot);
+    EXPECT_EQ(dml__eda_check(edaid), E_OK) << iol_test::all_reports();
 }
 
 TEST_F(eda_demo, a_copied_step_carries_an_eda_naming_its_own_layers)
