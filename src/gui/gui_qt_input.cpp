@@ -7,6 +7,7 @@
 #include "gui_qt_p.h"
 
 #include <QMouseEvent>
+#include <initializer_list>
 
 static void *handle(QObject *o)
 {
@@ -190,6 +191,12 @@ static int createSeparator(void *parent, const gui_page_e_struc *e, void **w_p, 
     const gui_page_e_struc *el = L_PTR(e) ? e : nullptr;
     int a[4];
     gui__qt_element_layout(el, a);
+    /* only the line's thickness is fixed: it runs along its whole row (or
+     * column) instead of shrinking to a dash */
+    for (int side : horizontal ? std::initializer_list<int>{ZATT_LEFT, ZATT_RIGHT}
+                               : std::initializer_list<int>{ZATT_TOP, ZATT_BOTTOM})
+        if (a[side] == -2)
+            a[side] = -1;
     ZFrame *f;
     try {
         f = new ZFrame(zWidget(parent), el ? el->name : nullptr, a);
