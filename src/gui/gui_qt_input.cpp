@@ -7,7 +7,6 @@
 #include "gui_qt_p.h"
 
 #include <QMouseEvent>
-#include <initializer_list>
 
 static void *handle(QObject *o)
 {
@@ -193,8 +192,8 @@ static int createSeparator(void *parent, const gui_page_e_struc *e, void **w_p, 
     gui__qt_element_layout(el, a);
     /* only the line's thickness is fixed: it runs along its whole row (or
      * column) instead of shrinking to a dash */
-    for (int side : horizontal ? std::initializer_list<int>{ZATT_LEFT, ZATT_RIGHT}
-                               : std::initializer_list<int>{ZATT_TOP, ZATT_BOTTOM})
+    const int along[2] = {horizontal ? ZATT_LEFT : ZATT_TOP, horizontal ? ZATT_RIGHT : ZATT_BOTTOM};
+    for (int side : along)
         if (a[side] == -2)
             a[side] = -1;
     ZFrame *f;

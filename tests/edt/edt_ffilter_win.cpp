@@ -380,6 +380,18 @@ TEST_F(Popup, the_tool_bar_button_shows_a_restricting_filter)
     EXPECT_EQ(types(popup()), "11111");
 }
 
+/* The separators between the popup's parts are lines across the popup, not
+ * dashes at its left edge. */
+TEST_F(Popup, the_separators_run_across_the_popup)
+{
+    QWidget *sep = widget("sep", page), *params = widget("params_form", page);
+    ASSERT_NE(sep, nullptr);
+    ASSERT_NE(params, nullptr);
+    edt_fx::settle();
+    EXPECT_GE(sep->width(), params->width() * 9 / 10) << sep->width() << " of " << params->width();
+    EXPECT_LE(sep->height(), 4);
+}
+
 TEST_F(Popup, reset_keeps_the_popup_and_close_only_hides)
 {
     ASSERT_EQ(run_edt("filter_set,feat_types=pad"), E_OK);

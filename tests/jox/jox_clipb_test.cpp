@@ -187,6 +187,7 @@ TEST_F(Browser, the_loop_timer_writes_the_clock_at_most_once_a_minute)
     ASSERT_EQ(gui__page_set_values(pd, "time", 1, nullptr, res, 1), E_OK);
     jox__main_timer();
     EXPECT_EQ(label("time"), "marker");
+    ASSERT_EQ(jox__clipb_show_time(), E_OK) << "the clock back for the other tests";
 }
 
 TEST_F(Browser, a_job_folder_shows_its_contents_at_the_layout_cells)
@@ -419,6 +420,7 @@ TEST_F(Browser, the_clock_changes_at_most_once_a_minute)
     ASSERT_EQ(gui__page_set_values(pd, "time", 1, nullptr, res, 1), E_OK);
     ASSERT_EQ(jox__clipb_tick(), E_OK);
     EXPECT_EQ(label("time"), "marker");
+    ASSERT_EQ(jox__clipb_show_time(), E_OK) << "the clock back for the other tests";
 }
 
 /* The viewer windows titled so, closed again. */
@@ -779,6 +781,35 @@ TEST_F(Browser, a_folder_without_a_job_is_refused_and_changes_nothing)
     close_all();
     settle();
     EXPECT_EQ(label("clipb_title"), std::to_string(win()->num_elem) + " Database Jobs");
+}
+
+/* The filter bar in a job's contents is masked, keeping its place: the
+ * drawing area below stays where it is in the steps list; after "Go up" as
+ * after any other way into the contents. */
+TEST_F(Browser, the_filter_bar_is_masked_in_place_in_a_jobs_contents)
+{
+    open_demo();
+    ASSERT_EQ(win()->type, CLIPB_TYPE_STEPS);
+    void *bar = nullptr, *da = nullptr;
+    ASSERT_EQ(gui__page_get_widget(pd_main(), "filter_form", &bar, nullptr), E_OK);
+    ASSERT_EQ(gui__page_get_widget(pd_main(), "draw", nullptr, &da), E_OK);
+    QWidget *b = zWidget(bar), *area = zWidget(da);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(area, nullptr);
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_TRUE(b->isEnabled());
+    const int top = area->mapTo(area->window(), QPoint(0, 0)).y();
+    ASSERT_EQ(jox__clipb_go_up(1), E_OK);
+    settle();
+    ASSERT_EQ(win()->type, CLIPB_TYPE_JOB);
+    EXPECT_FALSE(b->isVisible());
+    EXPECT_FALSE(b->isEnabled());
+    EXPECT_EQ(area->mapTo(area->window(), QPoint(0, 0)).y(), top) << "the bar keeps its place";
+    ASSERT_EQ(jox__clipb_descend(1, "steps"), E_OK);
+    settle();
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_TRUE(b->isEnabled());
+    close_all();
 }
 
 } // namespace
