@@ -6,6 +6,7 @@
 #include "jox/jox_edt_fixture.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 
 using namespace edt_fx;
@@ -158,6 +159,9 @@ TEST_F(Home, a_new_editor_shows_the_whole_board_and_home_fits_it)
     EXPECT_TRUE(holds(view(ogd), p, U / 10)) << "the overview's frame";
     mat_limits_struc lim{};
     ASSERT_EQ(edt__data_limits(edt_num, &lim), E_OK);
+    /* a part of the board in the main area: the overview outlines the whole */
+    ASSERT_EQ(run_edt("zoom_area,x1=1,y1=1,x2=1.5,y2=1.5"), E_OK);
+    settle();
     const QImage img = saved("overview_da");
     ASSERT_FALSE(img.isNull());
     int plane2 = 0;
@@ -201,6 +205,21 @@ TEST_F(Home, a_panels_home_box_holds_its_repeats)
     ASSERT_EQ(run_edt("zoom_in"), E_OK);
     ASSERT_EQ(run_edt("zoom_home"), E_OK);
     EXPECT_TRUE(holds(main_view(), repeats, U / 20)) << "after Home";
+    /* Home in mode 3 toggles between the step's box and the smaller profile */
+    mat_limits_struc step{}, prf{};
+    ASSERT_EQ(edt__data_limits(edt_num, &step), E_OK);
+    ASSERT_EQ(edt__gdisp_home_prf_limits(edt_num, &prf), E_OK);
+    ASSERT_EQ(gen__cfg_set_level("edt_home_limits", "3", GEN_CFG_LEVEL_JOX), E_OK);
+    ASSERT_EQ(run_edt("zoom_in"), E_OK);
+    const mat_limits_struc *expected[] = {&step, &prf, &step};
+    for (const mat_limits_struc *box : expected) {
+        ASSERT_EQ(run_edt("zoom_home"), E_OK);
+        const mat_limits_struc v = main_view();
+        EXPECT_TRUE(holds(v, *box, -4000));
+        EXPECT_TRUE(std::abs((v.x_max - v.x_min) - (box->x_max - box->x_min)) <= 4000 ||
+                    std::abs((v.y_max - v.y_min) - (box->y_max - box->y_min)) <= 4000)
+            << str(v) << " fits " << str(*box);
+    }
 }
 
 /* A step without profile whose layer is empty keeps the datum grown by one

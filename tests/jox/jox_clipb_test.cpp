@@ -16,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QLabel>
 #include <QScrollBar>
@@ -158,6 +159,9 @@ protected:
 TEST_F(Browser, a_start_without_a_job_shows_the_empty_jobs_list)
 {
     ASSERT_NE(win(), nullptr);
+    /* as at start-up, whatever ran before */
+    close_all();
+    settle();
     EXPECT_EQ(win()->type, CLIPB_TYPE_JOBS);
     EXPECT_EQ(label("clipb_title"), "0 Database Jobs");
     void *shell = nullptr;
@@ -355,6 +359,7 @@ TEST_F(Browser, failed_refills_keep_the_old_list_and_filter)
  * jobs list at the row where it was left. */
 TEST_F(Browser, the_jobs_list_comes_back_at_its_old_row)
 {
+    close_all(); /* only the jobs made here are listed */
     static char names[40][8];
     for (int i = 0; i < 40; i++) {
         std::snprintf(names[i], sizeof(names[i]), "j%02d", i);
@@ -729,6 +734,7 @@ TEST_F(Browser, a_failed_double_click_shows_its_status_in_a_message_box)
  * open stays open and the jobs list and its title stay as they were. */
 TEST_F(Browser, a_folder_without_a_job_is_refused_and_changes_nothing)
 {
+    close_all();
     open_demo();
     ASSERT_EQ(jox__clipb_set(1, CLIPB_TYPE_JOBS, NULL_DID), E_OK);
     settle();
@@ -748,11 +754,16 @@ TEST_F(Browser, a_folder_without_a_job_is_refused_and_changes_nothing)
     for (const char *folder : {"empty", "other"}) {
         SCOPED_TRACE(folder);
         const std::string dir = work + "/" + folder;
-        std::string shown;
+        std::string shown, start_dir, start_dir_shown;
         onModal([&, dir](QWidget *w) {
             auto *d = qobject_cast<QFileDialog *>(w);
             if (!d)
                 return;
+            /* the directory row names the folder "Accept Dir" would take */
+            for (QLineEdit *e : d->findChildren<QLineEdit *>())
+                if (e->isReadOnly())
+                    start_dir_shown = e->text().toStdString();
+            start_dir = d->directory().absolutePath().toStdString();
             d->setDirectory(QString::fromStdString(dir));
             /* the box that follows the dialog */
             onModal([&shown](QWidget *b) {
@@ -770,6 +781,8 @@ TEST_F(Browser, a_folder_without_a_job_is_refused_and_changes_nothing)
         settle();
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(shown, status_text(JOX_DB_STATUS_NO_PATH) + "\nDirectory: " + dir);
+        EXPECT_FALSE(start_dir.empty());
+        EXPECT_EQ(start_dir_shown, start_dir);
         int id = NULL_DID;
         EXPECT_EQ(jox__db_get_job_id("demo", &id), E_OK) << "the open job stays";
         EXPECT_EQ(jox__db_get_job_id(folder, &id), JOX_MAIN_STATUS_NOT_OPEN);
