@@ -11,7 +11,8 @@
 
 using namespace edt_fx;
 
-namespace {
+namespace
+{
 
 constexpr int U = 10160000; /* world units per inch */
 
@@ -96,24 +97,15 @@ protected:
         EXPECT_EQ(gui__x_get_view_box(gd, v), E_OK);
         return {v[0], v[1], v[2], v[3]};
     }
-    mat_limits_struc main_view()
-    {
-        return view(edt()->main_da[0].gd);
-    }
+    mat_limits_struc main_view() { return view(edt()->main_da[0].gd); }
     mat_limits_struc profile()
     {
         mat_limits_struc p{};
         EXPECT_EQ(dml__stp_prf_limits(edt()->stpid, &p), E_OK);
         return p;
     }
-    static std::string demo()
-    {
-        return std::string(JOX_SOURCE_DIR) + "/samples/demo";
-    }
-    static std::string rout()
-    {
-        return std::string(JOX_TEST_DATA) + "/dml/jobs/rout";
-    }
+    static std::string demo() { return std::string(JOX_SOURCE_DIR) + "/samples/demo"; }
+    static std::string rout() { return std::string(JOX_TEST_DATA) + "/dml/jobs/rout"; }
 };
 
 /* The job's line in the message line counts the layer rows of its matrix:
