@@ -591,9 +591,9 @@ int edt__data_temp_counter(void)
 /* ---- limits of the edited step ---- */
 
 /* edt__data_limits
- *     The layers' limits, the datum and the profiles of the first and last
- *     repeat of each step-and-repeat line, grown by 5 % on each side (one
- *     inch where 5 % of a side is not above 0). */
+ *     The layers' limits, the datum, the step's profile and the profiles
+ *     of the first and last repeat of each step-and-repeat line, grown by
+ *     5 % on each side (one inch where 5 % of a side is not above 0). */
 int edt__data_limits(int edt_num, mat_limits_struc *limits)
 {
     edt_struc *edt = edt__data_rec(edt_num);
@@ -616,6 +616,12 @@ int edt__data_limits(int edt_num, mat_limits_struc *limits)
     GEN_RAISE(dml__data_get(edt->stpid, datum, 2));
     mat_point_struc d = {x_datum, y_datum};
     GEN_RAISE(mat__trans_limits_add_point(limits, &d));
+    /* the profile is there before any layer is read: the board is shown
+     * whole from the start */
+    mat_limits_struc own;
+    GEN_RAISE(dml__stp_prf_limits(edt->stpid, &own));
+    if (own.x_min < own.x_max || own.y_min < own.y_max)
+        GEN_RAISE(mat__trans_limits_union(&own, limits));
 
     dml_sr_struc sr = {nullptr, 0};
     dml_data_arg arg = DML_ARG("sr", &sr);

@@ -260,9 +260,14 @@ int dcode_list_ok(int client, const char *text)
 
 } // namespace
 
+/* Colours a button whose part of the filter is in force; any other gets its
+ * usual look back, the one it had before it was ever coloured. */
 static int set_bg(int pd, const char *name, int in_force)
 {
-    GEN_RAISE(gui__page_set_bg_color(pd, name, in_force ? EDT_FFILTER_BG_IN_FORCE : EDT_FFILTER_BG_USUAL));
+    if (in_force)
+        GEN_RAISE(gui__page_set_bg_color(pd, name, EDT_FFILTER_BG_IN_FORCE));
+    else
+        GEN_RAISE(gui__page_reset_bg_color(pd, name, EDT_FFILTER_BG_USUAL));
     return E_OK;
 }
 

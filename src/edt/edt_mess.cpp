@@ -605,14 +605,15 @@ int edt__mess_job_line(int edt_num, int jobid)
         return EDT_MESS_STATUS_ARG;
     char name[LEN_NAME + 1] = "";
     GEN_RAISE(dml__data_get_name(jobid, name));
-    int lstid = NULL_DID, edaid = NULL_DID, rows = 0, cols = 0;
+    int lstid = NULL_DID, edaid = NULL_DID, num_lyrs = 0;
     dml_data_arg lst_arg = DML_ARG("job_lstid", &lstid);
     GEN_RAISE(dml__data_get(jobid, &lst_arg, 1));
     /* the EDA record is the edited step's */
     dml_data_arg eda_arg = DML_ARG("edaid", &edaid);
     GEN_RAISE(dml__data_get(edt->stpid, &eda_arg, 1));
+    /* the layer rows of the matrix, not its empty rows */
     if (lstid != NULL_DID)
-        GEN_RAISE(dml__lst_size(lstid, &rows, &cols));
+        GEN_RAISE(dml__lst_count_lyrs(lstid, nullptr, -1, -1, -1, &num_lyrs));
     char source[1000] = "";
     if (edaid == NULL_DID) {
         dml_data_arg a = DML_ARG("job_source", source);
@@ -635,7 +636,7 @@ int edt__mess_job_line(int edt_num, int jobid)
                 comment[0] = '\0';
                 break;
             }
-    std::string line = fmt("%s, %d layers, source=%s, comment=%s", name, rows, source, comment);
+    std::string line = fmt("%s, %d layers, source=%s, comment=%s", name, num_lyrs, source, comment);
     GEN_RAISE(message_line(edt_num, line));
     return E_OK;
 }

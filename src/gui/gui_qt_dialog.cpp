@@ -109,6 +109,8 @@ int gui__qt_file_dialog(void *dialog, int mode, char *path, int path_len, const 
     } else {
         d->setDirectory(info.isDir() ? initial : info.absolutePath());
     }
+    /* the directory row names the folder "Accept Dir" takes from the start */
+    QMetaObject::invokeMethod(d, "setDirString", Qt::DirectConnection, Q_ARG(QString, d->directory().absolutePath()));
 
     d->setDirChoiceVisible(false);
     d->setOption(QFileDialog::DontUseNativeDialog, true);

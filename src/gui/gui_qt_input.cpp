@@ -190,6 +190,12 @@ static int createSeparator(void *parent, const gui_page_e_struc *e, void **w_p, 
     const gui_page_e_struc *el = L_PTR(e) ? e : nullptr;
     int a[4];
     gui__qt_element_layout(el, a);
+    /* only the line's thickness is fixed: it runs along its whole row (or
+     * column) instead of shrinking to a dash */
+    const int along[2] = {horizontal ? ZATT_LEFT : ZATT_TOP, horizontal ? ZATT_RIGHT : ZATT_BOTTOM};
+    for (int side : along)
+        if (a[side] == -2)
+            a[side] = -1;
     ZFrame *f;
     try {
         f = new ZFrame(zWidget(parent), el ? el->name : nullptr, a);

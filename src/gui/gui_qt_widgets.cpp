@@ -450,7 +450,8 @@ void gui__qt_set_active(void *w, int flag)
         /* Qt ignores an empty mask: the widget is hidden with its size kept. */
         p.setRetainSizeWhenHidden(true);
         widget->setSizePolicy(p);
-        if (!widget->isHidden()) {
+        /* a widget not shown yet counts as shown: its window would show it */
+        if (!widget->isHidden() || !widget->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
             widget->setProperty("zMasked", true);
             widget->hide();
         }

@@ -446,8 +446,10 @@ void ZMainWindow::closeEvent(QCloseEvent *e)
 
 void ZMainWindow::showEvent(QShowEvent *e)
 {
+    /* a tool bar masked away (an insensitive element) stays hidden */
     for (QToolBar *tb : findChildren<QToolBar *>())
-        tb->show();
+        if (!tb->property("zMasked").toBool())
+            tb->show();
     QWidget::showEvent(e);
 }
 

@@ -62,6 +62,15 @@ int make_job_folder(char *folder)
     return JOX_DB_STATUS_NO_PATH;
 }
 
+/* Whether a folder holds a job: a "matrix", "misc" or "steps" folder. */
+bool job_folder(const std::string &dir)
+{
+    for (const char *sub : {"/matrix", "/misc", "/steps"})
+        if (gen__fs_path_type((dir + sub).c_str()) == 2)
+            return true;
+    return false;
+}
+
 void remove_folder(char *folder)
 {
     if (folder[0])
@@ -303,6 +312,12 @@ int jox__db_open_path_do(const char *path)
     char folder[LEN_PATH + 1] = "";
     std::string convert; /* an HXT++(X) file to read into a new job */
     if (kind == 2) {
+        /* any folder that holds no job (the current one, say, accepted by
+         * mistake) is refused before the job opened last is closed */
+        if (!job_folder(p)) {
+            gen__err_ext_set(JOX_DB_STATUS_NO_PATH, "Directory: %s", path);
+            return JOX_DB_STATUS_NO_PATH;
+        }
         const size_t cut = p.find_last_of('/');
         std::snprintf(name, sizeof(name), "%s", p.substr(cut == std::string::npos ? 0 : cut + 1).c_str());
         std::snprintf(job_path, sizeof(job_path), "%s", path);

@@ -159,7 +159,9 @@ int step_print_prog(void) { return csn__fwutil_get_path(0, "hooks/lp_prog", prin
 int step_page_init(void)
 {
     gui__page_set_num_cb(jox__stubs_check_num);
-    return gui__page_init(nullptr, print_prog);
+    /* a failed action of any page without an error routine of its own shows
+     * its status text over that page */
+    return gui__page_init(jox__edt_page_err_act, print_prog);
 }
 
 int step_tips(void)

@@ -353,27 +353,43 @@ TEST_F(Popup, dcode_texts_are_trimmed_refused_or_taken_from_the_list)
 
 TEST_F(Popup, the_tool_bar_button_shows_a_restricting_filter)
 {
-    EXPECT_EQ(bg("filter", pd()), colour(608585));
+    /* the usual look is that of the buttons beside, which are never coloured */
+    const QRgb usual_bar = bg("control", pd()), usual_popup = bg("reset", page);
+    ASSERT_NE(usual_bar, colour(990000));
+    EXPECT_EQ(bg("filter", pd()), usual_bar);
     /* switched off, every other part initial: usual colour */
     std::string lines;
     click(choice(page, "active", 0), &lines);
     EXPECT_EQ(popup()->active, 0);
-    EXPECT_EQ(bg("filter", pd()), colour(608585));
+    EXPECT_EQ(bg("filter", pd()), usual_bar);
     click(choice(page, "profile", 1), &lines); /* "In  Profile" */
     EXPECT_NE(lines.find("profile=in"), std::string::npos) << lines;
     EXPECT_EQ(bg("filter", pd()), colour(990000));
     ASSERT_EQ(run_edt("filter_set,profile=all,active=yes,polarity=positive"), E_OK);
     EXPECT_EQ(bg("filter", pd()), colour(990000));
-    EXPECT_EQ(bg("advanced", page), colour(608585));
+    EXPECT_EQ(bg("advanced", page), usual_popup);
     ASSERT_EQ(run_edt("filter_adv_set,min_dx=1"), E_OK);
     EXPECT_EQ(bg("advanced", page), colour(990000));
-    /* "Close && Reset": filter_reset, the popup hidden, the usual colour */
+    /* "Close && Reset": filter_reset, the popup hidden, the look they had
+     * before they were ever coloured */
     click(button("close_and_reset", page), &lines);
     EXPECT_EQ(count_of(lines, "filter_reset,filter_name=popup"), 1) << lines;
     EXPECT_FALSE(shown(page));
-    EXPECT_EQ(bg("filter", pd()), colour(608585));
-    EXPECT_EQ(bg("advanced", page), colour(608585));
+    EXPECT_EQ(bg("filter", pd()), usual_bar);
+    EXPECT_EQ(bg("advanced", page), usual_popup);
     EXPECT_EQ(types(popup()), "11111");
+}
+
+/* The separators between the popup's parts are lines across the popup, not
+ * dashes at its left edge. */
+TEST_F(Popup, the_separators_run_across_the_popup)
+{
+    QWidget *sep = widget("sep", page), *params = widget("params_form", page);
+    ASSERT_NE(sep, nullptr);
+    ASSERT_NE(params, nullptr);
+    edt_fx::settle();
+    EXPECT_GE(sep->width(), params->width() * 9 / 10) << sep->width() << " of " << params->width();
+    EXPECT_LE(sep->height(), 4);
 }
 
 TEST_F(Popup, reset_keeps_the_popup_and_close_only_hides)

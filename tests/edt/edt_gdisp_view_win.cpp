@@ -160,9 +160,9 @@ TEST_F(View, a_box_shown_in_a_pop_view_opens_pop_view_one)
 
 /* ---- overview and coordinates ---- */
 
-/* The step's limits (here the datum grown by an inch: the layers are not
- * read yet) outlined on plane 2, the part the main area shows filled on
- * plane 1. */
+/* The step's limits (the board's profile and what the layers read so far
+ * hold, with a margin) outlined on plane 2, the part the main area shows
+ * filled on plane 1. */
 TEST_F(View, the_overview_outlines_the_step_and_fills_the_visible_part)
 {
     mat_limits_struc lim{};

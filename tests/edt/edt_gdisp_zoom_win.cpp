@@ -226,7 +226,11 @@ TEST_F(Zoom, home_toggles_between_the_layers_and_the_profile)
     ASSERT_EQ(edt__gdisp_home_prf_limits(edt_num, &profile), E_OK);
     EXPECT_TRUE(same(profile, {-3 * U / 20, -3 * U / 20, 3 * U + 3 * U / 20, 3 * U + 3 * U / 20}, 0))
         << "the 3-inch profile and 5 percent";
-    ASSERT_FALSE(same(layers, profile, U / 100));
+    /* the step's box holds the profile, and the sample's layers lie inside
+     * it: both boxes are the same here (a panel whose repeats reach past its
+     * profile shows the toggle between two different boxes, in
+     * edt_home_win.cpp) */
+    EXPECT_TRUE(same(layers, profile, U / 100));
     struct {
         const char *mode;
         std::vector<mat_limits_struc> homes;

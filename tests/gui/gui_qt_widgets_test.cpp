@@ -269,6 +269,39 @@ TEST(gui_qt_widgets, masking_keeps_the_place_in_the_layout)
     EXPECT_FALSE(a->isEnabled());
 }
 
+/* A widget masked before its window is first shown (a main window's tool
+ * bar made insensitive while the window is built) is not shown with the
+ * window, and keeps its place like one masked later. */
+TEST(gui_qt_widgets, masking_before_the_window_shows_holds)
+{
+    testApp();
+    QWidget early, late;
+    QPushButton *a[2], *b[2];
+    QWidget *tops[2] = {&early, &late};
+    for (int i = 0; i < 2; i++) {
+        QHBoxLayout *row = new QHBoxLayout(tops[i]);
+        a[i] = new QPushButton("a", tops[i]);
+        b[i] = new QPushButton("b", tops[i]);
+        row->addWidget(a[i]);
+        row->addWidget(b[i]);
+        tops[i]->resize(200, 40);
+    }
+    gui__qt_set_active(static_cast<QWidget *>(a[0]), 0);
+    early.show();
+    late.show();
+    QApplication::processEvents();
+    gui__qt_set_active(static_cast<QWidget *>(a[1]), 0);
+    QApplication::processEvents();
+    EXPECT_FALSE(a[0]->isVisible());
+    EXPECT_FALSE(a[0]->isEnabled());
+    late.layout()->activate();
+    early.layout()->activate();
+    EXPECT_EQ(b[0]->geometry(), b[1]->geometry()) << "the same place as when masked later";
+    gui__qt_set_active(static_cast<QWidget *>(a[0]), 1);
+    EXPECT_TRUE(a[0]->isVisible());
+    EXPECT_TRUE(a[0]->isEnabled());
+}
+
 TEST(gui_qt_widgets, destroy_hides_a_child_and_defers_a_window)
 {
     testApp();

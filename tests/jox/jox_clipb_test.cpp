@@ -15,6 +15,9 @@
 #include "wox.h"
 
 #include <QAbstractButton>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QLabel>
 #include <QScrollBar>
 #include <QMessageBox>
@@ -156,6 +159,9 @@ protected:
 TEST_F(Browser, a_start_without_a_job_shows_the_empty_jobs_list)
 {
     ASSERT_NE(win(), nullptr);
+    /* as at start-up, whatever ran before */
+    close_all();
+    settle();
     EXPECT_EQ(win()->type, CLIPB_TYPE_JOBS);
     EXPECT_EQ(label("clipb_title"), "0 Database Jobs");
     void *shell = nullptr;
@@ -185,6 +191,7 @@ TEST_F(Browser, the_loop_timer_writes_the_clock_at_most_once_a_minute)
     ASSERT_EQ(gui__page_set_values(pd, "time", 1, nullptr, res, 1), E_OK);
     jox__main_timer();
     EXPECT_EQ(label("time"), "marker");
+    ASSERT_EQ(jox__clipb_show_time(), E_OK) << "the clock back for the other tests";
 }
 
 TEST_F(Browser, a_job_folder_shows_its_contents_at_the_layout_cells)
@@ -352,6 +359,7 @@ TEST_F(Browser, failed_refills_keep_the_old_list_and_filter)
  * jobs list at the row where it was left. */
 TEST_F(Browser, the_jobs_list_comes_back_at_its_old_row)
 {
+    close_all(); /* only the jobs made here are listed */
     static char names[40][8];
     for (int i = 0; i < 40; i++) {
         std::snprintf(names[i], sizeof(names[i]), "j%02d", i);
@@ -417,6 +425,7 @@ TEST_F(Browser, the_clock_changes_at_most_once_a_minute)
     ASSERT_EQ(gui__page_set_values(pd, "time", 1, nullptr, res, 1), E_OK);
     ASSERT_EQ(jox__clipb_tick(), E_OK);
     EXPECT_EQ(label("time"), "marker");
+    ASSERT_EQ(jox__clipb_show_time(), E_OK) << "the clock back for the other tests";
 }
 
 /* The viewer windows titled so, closed again. */
@@ -647,6 +656,172 @@ TEST_F(Browser, a_second_path_closes_the_first_job)
     EXPECT_EQ(jox__db_get_job_id("demo", &id), JOX_MAIN_STATUS_NOT_OPEN);
     EXPECT_EQ(jox__db_get_job_id("second", &id), E_OK);
     EXPECT_EQ(label("clipb_title"), "Job : second, Steps List");
+    close_all();
+}
+
+/* ---- failures shown to the user ---- */
+
+/* The main window's menu bar. */
+ZMenuBar *menu_bar()
+{
+    void *shell = nullptr;
+    EXPECT_EQ(jox__clipb_main_widget(&shell), E_OK);
+    QWidget *w = zWidget(shell);
+    return w ? w->window()->findChild<ZMenuBar *>() : nullptr;
+}
+
+/* The text of the message box a user action opens (closed again), empty
+ * when none opens within a second. */
+template <class F> std::string box_of(F action)
+{
+    std::string shown;
+    onModal(
+        [&shown](QWidget *w) {
+            if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                shown = box->text().toStdString();
+                box->accept();
+            }
+        },
+        100);
+    testing::internal::CaptureStderr();
+    action();
+    settle();
+    testing::internal::GetCapturedStderr();
+    return shown;
+}
+
+/* The text the error box shows for a status. */
+std::string status_text(int status)
+{
+    char buf[1000] = "";
+    gen__err_status_text(status, buf);
+    return gen__nls_nlst(buf);
+}
+
+/* A double click on "attributes" in a job's contents fails: the failure
+ * reaches the user as a message box with the status text. */
+TEST_F(Browser, a_failed_double_click_shows_its_status_in_a_message_box)
+{
+    open_demo();
+    ASSERT_EQ(jox__clipb_go_up(1), E_OK);
+    ASSERT_EQ(win()->type, CLIPB_TYPE_JOB);
+    testing::internal::CaptureStderr();
+    const int status = jox__clipb_open_elem(1, "attributes");
+    gen__err_ext_reset();
+    testing::internal::GetCapturedStderr();
+    ASSERT_NE(status, E_OK) << "the viewer opens no job attributes";
+    int tw = 0, th = 0;
+    ASSERT_EQ(gui__x_text_extent("cbr12", "attributes", &tw, &th), E_OK);
+    const int cell_w = tw > 40 ? tw : 40;
+    const QPoint at(20 + 3 * (cell_w + 20) + 20, 36);
+    void *da = nullptr;
+    ASSERT_EQ(gui__page_get_widget(pd_main(), "draw", nullptr, &da), E_OK);
+    QWidget *area = zWidget(da);
+    const std::string shown = box_of([&] {
+        sendMouse(area, QEvent::MouseButtonPress, at);
+        sendMouse(area, QEvent::MouseButtonRelease, at);
+        sendMouse(area, QEvent::MouseButtonDblClick, at);
+        sendMouse(area, QEvent::MouseButtonRelease, at);
+    });
+    ASSERT_FALSE(shown.empty()) << "no message box";
+    EXPECT_EQ(shown.rfind(status_text(status), 0), 0u) << shown;
+    EXPECT_EQ(win()->type, CLIPB_TYPE_JOB);
+    close_all();
+}
+
+/* "&Open" with "Accept Dir" on a folder that holds no job (an empty one, or
+ * one of other files): a message box names the folder, the job that was
+ * open stays open and the jobs list and its title stay as they were. */
+TEST_F(Browser, a_folder_without_a_job_is_refused_and_changes_nothing)
+{
+    close_all();
+    open_demo();
+    ASSERT_EQ(jox__clipb_set(1, CLIPB_TYPE_JOBS, NULL_DID), E_OK);
+    settle();
+    ASSERT_EQ(win()->num_elem, 1);
+    ASSERT_EQ(label("clipb_title"), "1 Database Jobs");
+    fs::create_directories(work + "/empty");
+    fs::create_directories(work + "/other");
+    std::ofstream(work + "/other/notes.txt") << "no job here\n";
+    ZMenuBar *bar = menu_bar();
+    ASSERT_NE(bar, nullptr);
+    QAction *open = bar->findItem(103);
+    if (open == nullptr)
+        for (QAction *a : bar->window()->findChildren<QAction *>())
+            if (a->text() == "&Open" || a->text() == "Open")
+                open = a;
+    ASSERT_NE(open, nullptr);
+    for (const char *folder : {"empty", "other"}) {
+        SCOPED_TRACE(folder);
+        const std::string dir = work + "/" + folder;
+        std::string shown, start_dir, start_dir_shown;
+        onModal([&, dir](QWidget *w) {
+            auto *d = qobject_cast<QFileDialog *>(w);
+            if (!d)
+                return;
+            /* the directory row names the folder "Accept Dir" would take */
+            for (QLineEdit *e : d->findChildren<QLineEdit *>())
+                if (e->isReadOnly())
+                    start_dir_shown = e->text().toStdString();
+            start_dir = d->directory().absolutePath().toStdString();
+            d->setDirectory(QString::fromStdString(dir));
+            /* the box that follows the dialog */
+            onModal([&shown](QWidget *b) {
+                if (auto *box = qobject_cast<QMessageBox *>(b)) {
+                    shown = box->text().toStdString();
+                    box->accept();
+                }
+            });
+            for (QPushButton *b : d->findChildren<QPushButton *>())
+                if (b->text() == "Accept Dir")
+                    b->click();
+        });
+        testing::internal::CaptureStderr();
+        open->trigger();
+        settle();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(shown, status_text(JOX_DB_STATUS_NO_PATH) + "\nDirectory: " + dir);
+        EXPECT_FALSE(start_dir.empty());
+        EXPECT_EQ(start_dir_shown, start_dir);
+        int id = NULL_DID;
+        EXPECT_EQ(jox__db_get_job_id("demo", &id), E_OK) << "the open job stays";
+        EXPECT_EQ(jox__db_get_job_id(folder, &id), JOX_MAIN_STATUS_NOT_OPEN);
+        gen__err_ext_reset();
+        EXPECT_EQ(win()->type, CLIPB_TYPE_JOBS);
+        EXPECT_EQ(win()->num_elem, 1);
+        EXPECT_EQ(label("clipb_title"), "1 Database Jobs");
+    }
+    close_all();
+    settle();
+    EXPECT_EQ(label("clipb_title"), std::to_string(win()->num_elem) + " Database Jobs");
+}
+
+/* The filter bar in a job's contents is masked, keeping its place: the
+ * drawing area below stays where it is in the steps list; after "Go up" as
+ * after any other way into the contents. */
+TEST_F(Browser, the_filter_bar_is_masked_in_place_in_a_jobs_contents)
+{
+    open_demo();
+    ASSERT_EQ(win()->type, CLIPB_TYPE_STEPS);
+    void *bar = nullptr, *da = nullptr;
+    ASSERT_EQ(gui__page_get_widget(pd_main(), "filter_form", &bar, nullptr), E_OK);
+    ASSERT_EQ(gui__page_get_widget(pd_main(), "draw", nullptr, &da), E_OK);
+    QWidget *b = zWidget(bar), *area = zWidget(da);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(area, nullptr);
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_TRUE(b->isEnabled());
+    const int top = area->mapTo(area->window(), QPoint(0, 0)).y();
+    ASSERT_EQ(jox__clipb_go_up(1), E_OK);
+    settle();
+    ASSERT_EQ(win()->type, CLIPB_TYPE_JOB);
+    EXPECT_FALSE(b->isVisible());
+    EXPECT_FALSE(b->isEnabled());
+    EXPECT_EQ(area->mapTo(area->window(), QPoint(0, 0)).y(), top) << "the bar keeps its place";
+    ASSERT_EQ(jox__clipb_descend(1, "steps"), E_OK);
+    settle();
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_TRUE(b->isEnabled());
     close_all();
 }
 

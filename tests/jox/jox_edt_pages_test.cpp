@@ -61,6 +61,11 @@ TEST_F(EdtPages, effective_greys_the_bom_name_and_original_gives_it_back)
                                       nullptr, nullptr, 0),
               E_OK);
     ASSERT_EQ(gui__page_set_data(page, edt_num), E_OK);
+    /* outside its screen the field routines of these elements fail (33001):
+     * this page notes the failures instead of showing them in a box */
+    static int failures = 0;
+    failures = 0;
+    ASSERT_EQ(gui__page_set_err_act(page, [](int, const char *, int) { return ++failures, E_OK; }), E_OK);
     ASSERT_EQ(gui__page_show(page), E_OK);
     settle();
     choose_bom_type(page, 1);
