@@ -61,13 +61,15 @@ size_t fault_write(const void *data, size_t size, FILE *fp)
     return std::fwrite(data, 1, size, fp);
 }
 
-int fault_sync(int fd)
+/* The disk is not asked to sync in these runs (it only costs time here);
+ * the syncs are counted and one of them fails like the others. */
+int fault_sync(int)
 {
     if (fault_now("sync")) {
         errno = EIO;
         return -1;
     }
-    return ::fsync(fd);
+    return 0;
 }
 
 int fault_rename(const char *from, const char *to)
@@ -247,6 +249,7 @@ TEST_P(commit, a_failure_at_every_operation_leaves_the_old_or_the_new_job)
 {
     const std::string old_dump = jobdump(pristine, dir);
     ASSERT_EQ(old_dump.rfind("<jobdump", 0), std::string::npos) << old_dump;
+    gen__fs_io_set(&fault_io);
     fs::path ref = open_copy("ref");
     change();
     ASSERT_EQ(save(), E_OK) << iol_test::all_reports();
@@ -263,11 +266,9 @@ TEST_P(commit, a_failure_at_every_operation_leaves_the_old_or_the_new_job)
         const auto before = tree(copy);
         fault() = fault_state();
         fault().k = k;
-        gen__fs_io_set(&fault_io);
         int status = save();
-        gen__fs_io_set(nullptr);
         std::string hit = fault().hit;
-        fault() = fault_state();
+        fault() = fault_state(); /* no more faults; the table stays for its syncs */
         if (hit.empty()) {
             ASSERT_EQ(status, E_OK) << iol_test::all_reports();
             EXPECT_EQ(jobdump(copy, dir), new_dump);
