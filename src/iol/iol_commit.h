@@ -6,7 +6,8 @@
  *     ends by writing the intent ".jox-save-intent" that lists the renames
  *     and removals, carrying them out and removing both files. Opening a job
  *     finishes an intent it finds, or undoes a journal and removes the
- *     save's temporary files ("*.tmp").
+ *     save's temporary files ("*.tmp"); a deleted folder waits for the end
+ *     of the save as "<name>#jox-del".
  * Statuses 60001 (failed check), 60003 (rename), 60005 (open), 60025
  * (write or sync), 60041 (a path that leads out of the job). */
 #ifndef JOX_IOL_COMMIT_H

@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 #define INTENT_HEAD "jox-save-intent 1"
 #define JOURNAL_HEAD "jox-save-journal 1"
 #define TMP_EXT ".tmp"
-#define TRASH_EXT ".jox-del"
+#define TRASH_EXT "#jox-del" /* "#" is in no entity name */
 
 namespace
 {
@@ -202,7 +202,9 @@ bool read_lines(const std::string &path, const char *head, std::vector<std::stri
 }
 
 /* Removes the temporary files of a save under dir: regular files named
- * "*.tmp", never following a symbolic link. */
+ * "*.tmp", never following a symbolic link. The folders whose entities are
+ * single files (fonts, user filters, rule sets) are left alone: a name
+ * ending in ".tmp" is a legal entity name there. */
 void remove_temps(const std::string &dir)
 {
     std::error_code ec;
@@ -216,6 +218,11 @@ void remove_temps(const std::string &dir)
             continue;
         }
         const std::string name = p.filename().string();
+        if (it.depth() == 0 && it->is_directory(ec2) &&
+            (name == "fonts" || name == "user_filters" || name == "rule_sets")) {
+            it.disable_recursion_pending();
+            continue;
+        }
         if (name.size() > 4 && name.compare(name.size() - 4, 4, TMP_EXT) == 0 && it->is_regular_file(ec2))
             found.push_back(p);
     }
@@ -500,7 +507,7 @@ int iol__corsane_commit_move(const char *from, const char *to)
 /* iol__corsane_commit_remove_tree
  *     Removes a file or folder of the job with everything in it (a deleted
  *     entity), a symbolic link as a link. During a save it is moved aside
- *     under the name followed by ".jox-del" and removed when the save ends.
+ *     under the name followed by "#jox-del" and removed when the save ends.
  *     Returns 0, 60001 (it cannot be removed), 60003 or 60041. */
 int iol__corsane_commit_remove_tree(const char *path)
 {

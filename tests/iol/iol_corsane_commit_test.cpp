@@ -128,7 +128,7 @@ std::vector<std::string> leftovers(const fs::path &root)
         auto ends = [&](const std::string &x) {
             return name.size() >= x.size() && name.compare(name.size() - x.size(), x.size(), x) == 0;
         };
-        if (ends(".tmp") || ends(".jox-del") || name.rfind(".jox-save", 0) == 0)
+        if (ends(".tmp") || ends("#jox-del") || name.rfind(".jox-save", 0) == 0)
             left.push_back(fs::relative(e.path(), root).generic_string());
     }
     return left;
@@ -457,11 +457,11 @@ TEST_F(commit_edges, opening_finishes_an_intent_and_undoes_a_journal)
     EXPECT_EQ(leftovers(job), std::vector<std::string>{});
 
     /* a journal without intent: the moves go back, the folders made go */
-    fs::rename(job / "steps/pcb/layers/bot", job / "steps/pcb/layers/bot.jox-del");
+    fs::rename(job / "steps/pcb/layers/bot", job / "steps/pcb/layers/bot#jox-del");
     fs::create_directories(job / "steps/pcb/layers/new");
     iol_test::write_file(job / "steps/pcb/layers/new/features.tmp", "half");
     iol_test::write_file(job / ".jox-save-journal",
-                         "jox-save-journal 1\nM steps/pcb/layers/bot\tsteps/pcb/layers/bot.jox-del\n"
+                         "jox-save-journal 1\nM steps/pcb/layers/bot\tsteps/pcb/layers/bot#jox-del\n"
                          "K steps/pcb/layers/new\nend\n");
     ASSERT_EQ(iol__corsane_commit_recover(job.c_str()), E_OK) << iol_test::all_reports();
     EXPECT_TRUE(fs::exists(job / "steps/pcb/layers/bot/features"));

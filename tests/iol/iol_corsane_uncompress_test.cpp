@@ -1,5 +1,6 @@
 /* Uncompressing a layer file with its size checked against the companion:
  * retries, the report by the size that stays wrong, and the question. */
+#include "iol_env.h"
 #include "iol_fixture.h"
 
 #include <unistd.h>
@@ -194,9 +195,7 @@ TEST_F(iol_uncompress, nothing_is_left_in_the_temporary_folder)
 {
     std::filesystem::path tmpdir = dir / "tmp";
     std::filesystem::create_directories(tmpdir);
-    const char *old = std::getenv("TMPDIR");
-    std::string saved = old ? old : "";
-    setenv("TMPDIR", tmpdir.c_str(), 1);
+    iol_test::env_setting tmp("TMPDIR", tmpdir.c_str());
     auto entries = [&] {
         return std::distance(std::filesystem::directory_iterator(tmpdir), std::filesystem::directory_iterator());
     };
@@ -211,10 +210,6 @@ TEST_F(iol_uncompress, nothing_is_left_in_the_temporary_folder)
     EXPECT_EQ(iol__corsane_uncompress_file(compressed.c_str(), temp), 2015);
     *temp = '\0';
     EXPECT_EQ(entries(), 0);
-    if (old)
-        setenv("TMPDIR", saved.c_str(), 1);
-    else
-        unsetenv("TMPDIR");
 }
 
 TEST(iol_corsane_uncompress, read_checksum_null_arguments)
