@@ -4,6 +4,7 @@
  * benchmark makes its own job in a scratch folder and removes both at the
  * end. */
 #include "iol.h"
+#include "iol_bench_job.h"
 
 #include "csn.h"
 #include "dml.h"
@@ -31,51 +32,6 @@ const char *bench_login()
     return "bench";
 }
 
-bool write_text(const std::filesystem::path &path, const std::string &text)
-{
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    FILE *fp = std::fopen(path.c_str(), "w");
-    if (!fp)
-        return false;
-    std::fputs(text.c_str(), fp);
-    return std::fclose(fp) == 0;
-}
-
-/* The job folder: one step, SAVE_LAYERS signal layers of SAVE_RECORDS
- * lines and pads. */
-bool write_save_job(const std::filesystem::path &root)
-{
-    std::string matrix = "STEP {\n    COL=1\n    NAME=PCB\n}\n\n";
-    for (int l = 1; l <= SAVE_LAYERS; l++)
-        matrix += "LAYER {\n    ROW=" + std::to_string(l) + "\n    CONTEXT=BOARD\n    TYPE=SIGNAL\n    NAME=L" +
-                  std::to_string(l) +
-                  "\n    POLARITY=POSITIVE\n    START_NAME=\n    END_NAME=\n    OLD_NAME=\n    ADD_TYPE=\n"
-                  "    COLOR=0\n}\n\n";
-    if (!write_text(root / "matrix" / "matrix", matrix) ||
-        !write_text(root / "misc" / "info", "JOB_NAME=savejob\nHXT_VERSION_MAJOR=7\nHXT_VERSION_MINOR=0\n") ||
-        !write_text(root / "steps" / "pcb" / "stephdr", "X_DATUM=0\nY_DATUM=0\nX_ORIGIN=0\nY_ORIGIN=0\n"))
-        return false;
-    for (int l = 1; l <= SAVE_LAYERS; l++) {
-        std::filesystem::path dir = root / "steps" / "pcb" / "layers" / ("l" + std::to_string(l));
-        std::filesystem::create_directories(dir);
-        FILE *fp = std::fopen((dir / "features").c_str(), "w");
-        if (!fp)
-            return false;
-        std::fprintf(fp, "U I\nF %d\n$0 r10\n$1 s20\n", SAVE_RECORDS);
-        for (int i = 0; i < SAVE_RECORDS; i++) {
-            double x = (i % 1000) * 0.01, y = (i / 1000) * 0.01;
-            if (i % 2)
-                std::fprintf(fp, "P %.3f %.3f 1 P 0 8 0\n", x, y);
-            else
-                std::fprintf(fp, "L %.3f %.3f %.3f %.3f 0 P 0\n", x, y, x + 0.05, y);
-        }
-        if (std::fclose(fp) != 0)
-            return false;
-    }
-    return true;
-}
-
 /* Opens the job, reads its layers, then saves it with every layer changed
  * once per iteration. */
 void BM_job_save_3_layers_200k(benchmark::State &state)
@@ -94,7 +50,7 @@ void BM_job_save_3_layers_200k(benchmark::State &state)
     csn__ver_set_mode(CSN_VER_MODE_VIEWER);
     int jobid = NULL_DID;
     std::vector<int> lyrs;
-    if (!write_save_job(root) ||
+    if (!iol_bench_write_job(root, "savejob", SAVE_LAYERS, SAVE_RECORDS) ||
         iol__corsane_open(ROOT_ID, DML_ENT_TYPE_JOB, "savejob", root.c_str(), 1, &jobid) != E_OK) {
         state.SkipWithError("job not made");
     } else {

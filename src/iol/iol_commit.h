@@ -20,6 +20,7 @@
 int iol__corsane_commit_recover(const char *job_dir);
 int iol__corsane_commit_begin(const char *job_dir);
 bool iol__corsane_commit_active(void);
+int iol__corsane_commit_pause(bool pause);
 int iol__corsane_commit_check(const char *path);
 int iol__corsane_commit_file(const char *tmp, const char *final_path);
 bool iol__corsane_commit_pending(const char *path, char *tmp);

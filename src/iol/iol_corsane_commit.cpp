@@ -53,6 +53,7 @@ struct journal_step {
 
 struct commit_state {
     bool active = false;
+    int paused = 0;       /* a writer with a unit of its own runs */
     bool begun = false;   /* the journal exists */
     std::string job;      /* the job folder as the writers name it */
     std::string job_real; /* the same, symbolic links resolved */
@@ -396,7 +397,17 @@ int iol__corsane_commit_begin(const char *job_dir)
 /* iol__corsane_commit_active: whether a save of a job runs. */
 bool iol__corsane_commit_active(void)
 {
-    return cs.active;
+    return cs.active && cs.paused == 0;
+}
+
+/* iol__corsane_commit_pause
+ *     Lets a writer that makes its files whole in its own way (the
+ *     checklists' folder swap) write in place while a save runs (pause
+ *     TRUE), and takes the save up again (FALSE). Always 0. */
+int iol__corsane_commit_pause(bool pause)
+{
+    cs.paused += pause ? 1 : (cs.paused > 0 ? -1 : 0);
+    return E_OK;
 }
 
 /* iol__corsane_commit_check
@@ -405,7 +416,7 @@ bool iol__corsane_commit_active(void)
  *     Returns 0, 60041 (outside the job) or the journal's status. */
 int iol__corsane_commit_check(const char *path)
 {
-    GEN_ASSERT(cs.active && L_PTR(path), IOL_CORSANE_STATUS_ARG);
+    GEN_ASSERT(iol__corsane_commit_active() && L_PTR(path), IOL_CORSANE_STATUS_ARG);
     if (!inside_job(path))
         return outside_error(path);
     GEN_RAISE(begin_journal());
@@ -418,7 +429,7 @@ int iol__corsane_commit_check(const char *path)
  *     earlier one. Returns 0 or 60001. */
 int iol__corsane_commit_file(const char *tmp, const char *final_path)
 {
-    GEN_ASSERT(cs.active && L_PTR(tmp) && L_PTR(final_path), IOL_CORSANE_STATUS_ARG);
+    GEN_ASSERT(iol__corsane_commit_active() && L_PTR(tmp) && L_PTR(final_path), IOL_CORSANE_STATUS_ARG);
     GEN_ASSERT(!rel_of(cs.job, tmp).empty() && !rel_of(cs.job, final_path).empty(), IOL_CORSANE_STATUS_ARG);
     auto at = cs.by_final.find(final_path);
     if (at != cs.by_final.end()) {
@@ -438,7 +449,7 @@ int iol__corsane_commit_file(const char *tmp, const char *final_path)
  *     LEN_PATH + 1 bytes); false when the save writes no such file. */
 bool iol__corsane_commit_pending(const char *path, char *tmp)
 {
-    if (!cs.active || !L_PTR(path))
+    if (!iol__corsane_commit_active() || !L_PTR(path))
         return false;
     auto at = cs.by_final.find(path);
     if (at == cs.by_final.end() || cs.files[at->second].tmp.empty())
@@ -455,7 +466,7 @@ bool iol__corsane_commit_pending(const char *path, char *tmp)
 int iol__corsane_commit_unlink(const char *path)
 {
     GEN_ASSERT(L_PTR(path), IOL_CORSANE_STATUS_ARG);
-    if (!cs.active) {
+    if (!iol__corsane_commit_active()) {
         ::unlink(path);
         return E_OK;
     }
@@ -483,7 +494,8 @@ int iol__corsane_commit_unlink(const char *path)
 int iol__corsane_commit_move(const char *from, const char *to)
 {
     GEN_ASSERT(L_PTR(from) && L_PTR(to), IOL_CORSANE_STATUS_ARG);
-    if (cs.active) {
+    bool unit = iol__corsane_commit_active();
+    if (unit) {
         if (!inside_job(from))
             return outside_error(from);
         if (!inside_job(to))
@@ -492,11 +504,11 @@ int iol__corsane_commit_move(const char *from, const char *to)
     }
     if (gen__fs_io_rename(from, to) != 0) {
         GEN_SYS_ERROR("rename");
-        if (cs.active)
+        if (unit)
             cs.journal.pop_back(); /* the journal's extra step finds nothing to undo */
         return IOL_CORSANE_STATUS_RENAME;
     }
-    if (cs.active) {
+    if (unit) {
         GEN_RAISE(sync_dir(parent_of(from)));
         if (parent_of(from) != parent_of(to))
             GEN_RAISE(sync_dir(parent_of(to)));
@@ -513,7 +525,7 @@ int iol__corsane_commit_remove_tree(const char *path)
 {
     GEN_ASSERT(L_PTR(path), IOL_CORSANE_STATUS_ARG);
     std::error_code ec;
-    if (!cs.active) {
+    if (!iol__corsane_commit_active()) {
         fs::remove_all(path, ec); /* symbolic links are removed, not followed */
         return ec ? IOL_CORSANE_STATUS_ARG : E_OK;
     }
@@ -531,7 +543,7 @@ int iol__corsane_commit_remove_tree(const char *path)
 int iol__corsane_commit_mkdir(const char *path)
 {
     GEN_ASSERT(L_PTR(path), IOL_CORSANE_STATUS_ARG);
-    if (cs.active) {
+    if (iol__corsane_commit_active()) {
         std::vector<std::string> missing;
         for (std::string p = path; !p.empty() && p != cs.job && !exists_no_follow(p); p = parent_of(p))
             missing.push_back(p);
@@ -670,7 +682,7 @@ FILE *iol__corsane_plain_open(const char *path)
     if (!GEN_CHECK(L_PTR(path)) || iol__corsane_path_split(path, dir, file) != E_OK)
         return NULL;
     FILE *fp = NULL;
-    if (cs.active) {
+    if (iol__corsane_commit_active()) {
         if (iol__corsane_commit_check(path) != E_OK)
             return NULL;
         std::string tmp = std::string(path) + TMP_EXT;
@@ -693,20 +705,21 @@ FILE *iol__corsane_plain_open(const char *path)
 int iol__corsane_plain_close(FILE *fp)
 {
     GEN_ASSERT(L_PTR(fp), IOL_CORSANE_STATUS_ARG);
-    const char *dir_p = NULL, *file_p = NULL;
-    GEN_RAISE(gen__fs_file_info(fp, &dir_p, &file_p, NULL));
+    const char *dir_p = NULL, *file_p = NULL, *mode_p = NULL;
+    GEN_RAISE(gen__fs_file_info(fp, &dir_p, &file_p, &mode_p));
     std::string final_path = std::string(dir_p) + "/" + file_p;
+    bool unit = L_PTR(mode_p) && std::strchr(mode_p, 'x') != NULL; /* opened under its temporary name */
     bool ok = gen__fs_io_sync(fp) == 0;
     gen__fs_fclose(fp, __FILE__, __LINE__);
     std::string tmp = final_path + TMP_EXT;
     if (!ok) {
         GEN_SYS_ERROR("write");
         gen__log_report("ERROR", "Error during write operation - %s\n", final_path.c_str());
-        if (cs.active)
+        if (unit)
             ::unlink(tmp.c_str());
         return IOL_CORSANE_STATUS_WRITE;
     }
-    if (cs.active)
+    if (unit)
         GEN_RAISE(iol__corsane_commit_file(tmp.c_str(), final_path.c_str()));
     return E_OK;
 }

@@ -65,7 +65,14 @@ int write_by_type(int id, int type)
     case DML_ENT_TYPE_FNT: GEN_RAISE(iol__corsane_save_font(id)); break;
     case DML_ENT_TYPE_WHL: GEN_RAISE(iol__corsane_write_wheel(id)); break;
     case DML_ENT_TYPE_LST: GEN_RAISE(iol__corsane_write_matrix(id)); break;
-    case DML_ENT_TYPE_CHK: GEN_RAISE(iol__corsane_chk_save(id)); break;
+    case DML_ENT_TYPE_CHK: {
+        /* a checklist swaps its folder whole in its own way */
+        iol__corsane_commit_pause(true);
+        int status = iol__corsane_chk_save(id);
+        iol__corsane_commit_pause(false);
+        GEN_RAISE(status);
+        break;
+    }
     case DML_ENT_TYPE_ATR: GEN_RAISE(iol__corsane_write_sysattr(id)); break;
     case DML_ENT_TYPE_PCL: GEN_RAISE(iol__corsane_write_pnlclass(id)); break;
     case DML_ENT_TYPE_WTP: GEN_RAISE(iol__corsane_write_wtp(id)); break;
