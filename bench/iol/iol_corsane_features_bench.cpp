@@ -7,6 +7,7 @@
  * Every benchmark makes its own job and scratch folder and removes both when
  * it ends, so the benchmarks run alone or together in any order. */
 #include "iol.h"
+#include "iol_bench_job.h"
 
 #include "csn.h"
 #include "dml.h"
@@ -339,51 +340,6 @@ BENCHMARK(BM_features_read_memory)->Unit(benchmark::kMillisecond)->Iterations(1)
 const int OPEN_LAYERS = 20;
 const int OPEN_RECORDS = 100000;
 
-bool write_text(const std::filesystem::path &path, const std::string &text)
-{
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    FILE *fp = std::fopen(path.c_str(), "w");
-    if (!fp)
-        return false;
-    std::fputs(text.c_str(), fp);
-    return std::fclose(fp) == 0;
-}
-
-/* A job folder of one step of OPEN_LAYERS layers of OPEN_RECORDS lines and
- * pads each. */
-bool write_open_job(const std::filesystem::path &root)
-{
-    std::string matrix = "STEP {\n    COL=1\n    NAME=PCB\n}\n\n";
-    for (int l = 1; l <= OPEN_LAYERS; l++)
-        matrix += "LAYER {\n    ROW=" + std::to_string(l) + "\n    CONTEXT=BOARD\n    TYPE=SIGNAL\n    NAME=L" +
-                  std::to_string(l) +
-                  "\n    POLARITY=POSITIVE\n    START_NAME=\n    END_NAME=\n    OLD_NAME=\n    ADD_TYPE=\n"
-                  "    COLOR=0\n}\n\n";
-    if (!write_text(root / "matrix" / "matrix", matrix) ||
-        !write_text(root / "misc" / "info", "JOB_NAME=bigjob\nHXT_VERSION_MAJOR=7\nHXT_VERSION_MINOR=0\n") ||
-        !write_text(root / "steps" / "pcb" / "stephdr", "X_DATUM=0\nY_DATUM=0\nX_ORIGIN=0\nY_ORIGIN=0\n"))
-        return false;
-    for (int l = 1; l <= OPEN_LAYERS; l++) {
-        std::filesystem::path dir = root / "steps" / "pcb" / "layers" / ("l" + std::to_string(l));
-        std::filesystem::create_directories(dir);
-        FILE *fp = std::fopen((dir / "features").c_str(), "w");
-        if (!fp)
-            return false;
-        std::fprintf(fp, "U I\nF %d\n$0 r10\n$1 s20\n", OPEN_RECORDS);
-        for (int i = 0; i < OPEN_RECORDS; i++) {
-            double x = (i % 1000) * 0.01, y = (i / 1000) * 0.01;
-            if (i % 2)
-                std::fprintf(fp, "P %.3f %.3f 1 P 0 8 0\n", x, y);
-            else
-                std::fprintf(fp, "L %.3f %.3f %.3f %.3f 0 P 0\n", x, y, x + 0.05, y);
-        }
-        if (std::fclose(fp) != 0)
-            return false;
-    }
-    return true;
-}
-
 /* Every entry under a folder, each one stat'ed, as a listing tool does. */
 int64_t list_tree(const std::filesystem::path &root)
 {
@@ -411,7 +367,7 @@ struct open_job {
     open_job()
     {
         root = std::filesystem::path(scratch.dir) / "bigjob";
-        ok = !scratch.dir.empty() && write_open_job(root);
+        ok = !scratch.dir.empty() && iol_bench_write_job(root, "bigjob", OPEN_LAYERS, OPEN_RECORDS);
     }
 };
 

@@ -3,6 +3,9 @@
  *     the update pass that carries changes up the tree, the queries, the
  *     on-disk flag, and the change listeners with their inform records. */
 #include "dml.h"
+#include "dml_change_keep.h"
+
+#include <cstring>
 
 #include <vector>
 
@@ -529,5 +532,95 @@ int dml__data_inform_do(dml_inform_struc *inform_p)
 int dml__data_inform(dml_inform_struc *inform_p)
 {
     GEN_RAISE(dml__data_inform_do(inform_p));
+    return E_OK;
+}
+
+/* ---- Change records kept aside ---- */
+
+static int change_keep_tree(int id, std::vector<dml_change_keep_struc> &keep)
+{
+    if (!VALID_ID(id))
+        return E_OK;
+    dml_change_keep_struc k;
+    std::memset(&k, 0, sizeof(k));
+    k.id = id;
+    const dml_change_struc *c = dml_table[id].change;
+    if (c) {
+        k.change = *c;
+        k.change.del = nullptr;
+        if (c->num_del > 0) {
+            k.change.del = (dml_change_del_struc *)GEN_MALLOC((size_t)c->num_del * sizeof(dml_change_del_struc));
+            GEN_ASSERT(L_PTR(k.change.del), DML_DATA_STATUS_ARG);
+            std::memcpy(k.change.del, c->del, (size_t)c->num_del * sizeof(dml_change_del_struc));
+        }
+    }
+    gen__str_cpy(k.db_name, dml_table[id].db_name, LEN_NAME);
+    k.on_disk = dml_table[id].on_disk;
+    keep.push_back(k);
+    if (dml_table[id].children)
+        for (int i = 0; i < dml_table[id].children->num_ids; i++)
+            GEN_RAISE(change_keep_tree(dml_table[id].children->ids[i], keep));
+    return E_OK;
+}
+
+/* dml__data_change_keep
+ *     Copies the change records, names on disk and on-disk flags of an
+ *     entity and everything under it, so that a save that fails can give
+ *     them back (dml__data_change_give_back). *keep_p is freed by
+ *     dml__data_change_give_back or dml__data_change_keep_free. Returns 0
+ *     or 40001. */
+int dml__data_change_keep(int id, dml_change_keep_struc **keep_p, int *num_p)
+{
+    GEN_ASSERT(VALID_ID(id) && L_PTR(keep_p) && L_PTR(num_p), DML_DATA_STATUS_ARG);
+    *keep_p = nullptr;
+    *num_p = 0;
+    std::vector<dml_change_keep_struc> keep;
+    int status = change_keep_tree(id, keep);
+    if (status == E_OK && !keep.empty()) {
+        *keep_p = (dml_change_keep_struc *)GEN_MALLOC(keep.size() * sizeof(dml_change_keep_struc));
+        status = L_PTR(*keep_p) ? E_OK : DML_DATA_STATUS_ARG;
+    }
+    if (status != E_OK) {
+        for (dml_change_keep_struc &k : keep)
+            if (k.change.del)
+                GEN_FREE(k.change.del);
+        *keep_p = nullptr;
+        GEN_RAISE(status);
+    }
+    if (!keep.empty())
+        std::memcpy(*keep_p, keep.data(), keep.size() * sizeof(dml_change_keep_struc));
+    *num_p = (int)keep.size();
+    return E_OK;
+}
+
+/* dml__data_change_give_back
+ *     Puts the kept records back on the entities that still exist and frees
+ *     the copy. Always 0. */
+int dml__data_change_give_back(dml_change_keep_struc *keep, int num)
+{
+    for (int i = 0; i < num; i++) {
+        dml_change_keep_struc &k = keep[i];
+        if (!VALID_ID(k.id) || !dml_table[k.id].change)
+            continue;
+        dml_change_struc *c = dml_table[k.id].change;
+        if (c->del)
+            GEN_FREE(c->del);
+        *c = k.change;
+        k.change.del = nullptr;
+        gen__str_cpy(dml_table[k.id].db_name, k.db_name, LEN_NAME);
+        dml_table[k.id].on_disk = k.on_disk;
+    }
+    return dml__data_change_keep_free(keep, num);
+}
+
+/* dml__data_change_keep_free: frees a copy of change records. Always 0. */
+int dml__data_change_keep_free(dml_change_keep_struc *keep, int num)
+{
+    if (!keep)
+        return E_OK;
+    for (int i = 0; i < num; i++)
+        if (keep[i].change.del)
+            GEN_FREE(keep[i].change.del);
+    GEN_FREE(keep);
     return E_OK;
 }

@@ -3,6 +3,7 @@
  *     talking to the outside, programs run from argument vectors (never
  *     through a shell), the editor launchers and a small TCP layer. */
 #include "gen.h"
+#include "gen_fs_io.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -14,6 +15,8 @@
 #include <string>
 #include <sys/select.h>
 #include <sys/socket.h>
+#include <csignal>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -105,6 +108,88 @@ int gen__com_spawn(const char *const argv[], const char *in_path, const char *ou
     }
     if (L_PTR(code_p))
         *code_p = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return E_OK;
+}
+
+/* gen__com_run_child
+ *     Runs argv[0] (searched in PATH) as gen__com_spawn does with wait, as
+ *     a child that ends with this process: a save killed while its filter
+ *     runs leaves no program writing into the job. The file layer's table is
+ *     told the child's id once it runs. *code_p gets the exit code (-1 for a
+ *     death by signal). 0, or 5001 when the files cannot be opened or the
+ *     program cannot start. */
+int gen__com_run_child(const char *const argv[], const char *in_path, const char *out_path, int *code_p)
+{
+    GEN_ASSERT(L_PTR(argv) && L_PTR(argv[0]) && L_PTR(code_p), GEN_COM_STATUS_ARG);
+    int fin = -1, fout = -1;
+    if (L_PTR(in_path) && (fin = ::open(in_path, O_RDONLY | O_CLOEXEC)) < 0) {
+        GEN_SYS_ERROR("open");
+        return GEN_COM_STATUS_ARG;
+    }
+    if (L_PTR(out_path) && (fout = ::open(out_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)) < 0) {
+        GEN_SYS_ERROR("open");
+        if (fin >= 0)
+            ::close(fin);
+        return GEN_COM_STATUS_ARG;
+    }
+    int ready[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0) {
+        GEN_SYS_ERROR("pipe");
+        if (fin >= 0)
+            ::close(fin);
+        if (fout >= 0)
+            ::close(fout);
+        return GEN_COM_STATUS_ARG;
+    }
+    pid_t parent = ::getpid();
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        /* Only calls that are safe between fork and exec. */
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+        if ((fin >= 0 && ::dup2(fin, 0) < 0) || (fout >= 0 && ::dup2(fout, 1) < 0))
+            ::_exit(127);
+        ::execvp(argv[0], const_cast<char *const *>(argv));
+        int err = errno;
+        (void)!::write(ready[1], &err, sizeof(err));
+        ::_exit(127);
+    }
+    int fork_err = errno;
+    ::close(ready[1]);
+    if (fin >= 0)
+        ::close(fin);
+    if (fout >= 0)
+        ::close(fout);
+    if (pid < 0) {
+        ::close(ready[0]);
+        errno = fork_err;
+        GEN_SYS_ERROR("fork");
+        return GEN_COM_STATUS_ARG;
+    }
+    /* The pipe closes on exec; a number on it is exec's error. */
+    int err = 0;
+    ssize_t got;
+    while ((got = ::read(ready[0], &err, sizeof(err))) < 0 && errno == EINTR) {
+    }
+    ::close(ready[0]);
+    if (got == (ssize_t)sizeof(err))
+        gen__fs_io_child(-1);
+    else
+        gen__fs_io_child((int)pid);
+    int st = 0;
+    while (::waitpid(pid, &st, 0) < 0) {
+        if (errno != EINTR) {
+            GEN_SYS_ERROR("waitpid");
+            return GEN_COM_STATUS_ARG;
+        }
+    }
+    if (got == (ssize_t)sizeof(err)) {
+        errno = err;
+        GEN_SYS_ERROR("execvp");
+        return GEN_COM_STATUS_ARG;
+    }
+    *code_p = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     return E_OK;
 }
 

@@ -4,6 +4,7 @@
  *     unpacking tar and zip archives. Every program gets an argument vector;
  *     an archive is listed first and unpacked into a private folder. */
 #include "gen.h"
+#include "gen_fs_io.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -296,7 +297,7 @@ int gen__fs_run_filter(const char *in_path, const char *out_path, int mode, int 
         v.push_back(a.c_str());
     v.push_back(nullptr);
     int code = 0;
-    if (gen__com_spawn(v.data(), in_path, out_path, 1, &code) != E_OK) {
+    if (gen__com_run_child(v.data(), in_path, out_path, &code) != E_OK) {
         gen__log_report("INTERNAL", "System %s call error : %s at %s %d", "CreateProcess", gen__err_sys_text(),
                         __FILE__, __LINE__);
         return GEN_FS_STATUS_ARG;
@@ -306,7 +307,9 @@ int gen__fs_run_filter(const char *in_path, const char *out_path, int mode, int 
             *done_p = 1;
         return E_OK;
     }
-    if (mode == 0 || mode == 2 || (mode == 3 && code == 2))
+    /* compress and gzip end with 2 when the output would not be smaller;
+     * a program ended by a signal wrote nothing to be trusted. */
+    if (code >= 0 && (mode == 0 || mode == 2 || (mode == 3 && code == 2)))
         return E_OK;
     gen__log_report("ERROR", "Process Exit code - %d", code);
     GEN_TRACE();

@@ -4,12 +4,15 @@
  *     companion ".<file>.sum" is written and the file is renamed into place.
  *     Also the buffered output of the writers and the text-table reader. */
 #include "iol.h"
+#include "iol_commit.h"
 
 #include "csn.h"
 #include "dml.h"
+#include "gen_fs_io.h"
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -96,6 +99,10 @@ FILE *iol__corsane_file_open(const char *path, const char *mode)
     FILE *fp = NULL;
     if (write) {
         iol__corsane_msg(0, "write file - %s", path);
+        if (iol__corsane_commit_active() && iol__corsane_commit_check(path) != E_OK) {
+            GEN_TRACE();
+            return NULL;
+        }
         char tmp[LEN_PATH + 1];
         if (iol__corsane_tmp_path(dir, file, tmp) != E_OK)
             return NULL;
@@ -183,15 +190,37 @@ static int fill_companion(const char *tmp, iol_sum_struc *cs)
     return E_OK;
 }
 
-/* The data reaches the disk before its companion and the rename. */
-static int flush_data(FILE *fp)
+/* The data reaches the disk before its companion and the rename; a full
+ * disk is reported with the file's name. */
+static int flush_data(FILE *fp, const char *dir, const char *file)
 {
-    if (std::fflush(fp) != 0 || std::ferror(fp)) {
-        GEN_SYS_ERROR("fwrite");
+    if (gen__fs_io_sync(fp) != 0) {
+        GEN_SYS_ERROR("fsync");
+        gen__log_report("ERROR", "Error during write operation - %s/%s\n", dir, file);
         return IOL_CORSANE_STATUS_WRITE;
     }
-    if (::fsync(fileno(fp)) != 0 && errno != EINVAL) {
+    return E_OK;
+}
+
+/* The companion of a save is made afresh under its temporary name and
+ * synced when it is closed. */
+static FILE *open_new(const char *path, const char *mode)
+{
+    (void)mode;
+    ::unlink(path);
+    return gen__fs_fopen(path, "wbx", __FILE__, __LINE__);
+}
+
+static int close_synced(FILE *fp)
+{
+    const char *dir_p = NULL;
+    gen__fs_file_info(fp, &dir_p, NULL, NULL);
+    std::string path = L_PTR(dir_p) ? dir_p : "";
+    int rc = gen__fs_io_sync(fp);
+    gen__fs_fclose(fp, __FILE__, __LINE__);
+    if (rc != 0) {
         GEN_SYS_ERROR("fsync");
+        gen__log_report("ERROR", "Error during write operation - %s\n", path.c_str());
         return IOL_CORSANE_STATUS_WRITE;
     }
     return E_OK;
@@ -208,7 +237,7 @@ int iol__corsane_file_close(FILE *fp)
     GEN_ASSERT(L_PTR(fp), IOL_CORSANE_STATUS_ARG);
     char dir[LEN_PATH + 1], file[LEN_PATH + 1], mode[8];
     GEN_RAISE(file_names(fp, dir, file, mode));
-    int status = mode[0] == 'r' ? E_OK : flush_data(fp);
+    int status = mode[0] == 'r' ? E_OK : flush_data(fp, dir, file);
     gen__fs_fclose(fp, __FILE__, __LINE__);
     if (mode[0] == 'r')
         return E_OK;
@@ -220,6 +249,24 @@ int iol__corsane_file_close(FILE *fp)
     std::memset(&cs, 0, sizeof(cs));
     if (status == E_OK)
         status = fill_companion(tmp, &cs);
+    if (status == E_OK && iol__corsane_commit_active()) {
+        /* a save: both files wait under temporary names for its end */
+        char sum_tmp[LEN_PATH + 1];
+        status = iol_path_fmt(sum_tmp, "%s.tmp", sum_path);
+        if (status == E_OK)
+            status = gen__txt_write_rtn(sum_tmp, &cs, iol__corsane_checksum_fields(), open_new, close_synced,
+                                        iol__corsane_fclose_rtn, 0, 1);
+        if (status == E_OK)
+            status = iol__corsane_commit_file(sum_tmp, sum_path);
+        if (status == E_OK)
+            status = iol__corsane_commit_file(tmp, final_path);
+        if (status != E_OK) {
+            ::unlink(sum_tmp);
+            ::unlink(tmp);
+            GEN_RAISE(status);
+        }
+        return E_OK;
+    }
     if (status == E_OK)
         status = gen__txt_write_rtn(sum_path, &cs, iol__corsane_checksum_fields(), iol__corsane_fopen_visible,
                                     iol__corsane_fclose_rtn, iol__corsane_fclose_rtn, 0, 1);
@@ -266,10 +313,13 @@ static int out_flush(iol_out_struc *out)
 {
     if (out->size <= 0)
         return E_OK;
-    int actual = (int)std::fwrite(out->buf, 1, (size_t)out->size, out->fp);
+    int actual = (int)gen__fs_io_write(out->buf, (size_t)out->size, out->fp);
     if (actual != out->size) {
         GEN_CHECK(actual == out->size);
         GEN_SYS_ERROR("fwrite");
+        const char *dir_p = NULL, *file_p = NULL;
+        if (gen__fs_file_info(out->fp, &dir_p, &file_p, NULL) == E_OK && L_PTR(dir_p) && L_PTR(file_p))
+            gen__log_report("ERROR", "Error during write operation - %s/%s\n", dir_p, file_p);
         return IOL_CORSANE_STATUS_WRITE;
     }
     out->size = 0;

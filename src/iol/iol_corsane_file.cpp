@@ -4,6 +4,7 @@
  *     found in a job folder, a child's existence on disk, folder creation,
  *     path splitting and the plain file open. */
 #include "iol.h"
+#include "iol_commit.h"
 
 #include "dml.h"
 
@@ -162,7 +163,7 @@ int iol__corsane_mkdir(const char *path)
     if (gen__fs_path_type(path) == 2)
         return E_OK;
     iol__corsane_msg(0, gen__nls_nlst("create directory - %s"), path);
-    int status = gen__fs_mkdir(path, 509, 0, NULL);
+    int status = iol__corsane_commit_mkdir(path);
     if (status != E_OK) {
         gen__log_report("ERROR", "unable to create directory - %s", path);
         GEN_TRACE();

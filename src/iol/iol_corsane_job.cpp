@@ -2,6 +2,7 @@
  *     Reads a job directory into the entity store (job-wide entities, steps,
  *     symbols, footprints, matrix, reports) and writes a whole job back. */
 #include "iol.h"
+#include "iol_commit.h"
 
 #include "dml.h"
 
@@ -89,7 +90,10 @@ int iol__corsane_job_read(const char *name, const char *dir_path, bool read_all,
         gen__log_report("ERROR", "job does not exist - %s", dir);
         return drop(IOL_CORSANE_STATUS_NO_JOB);
     }
-    status = iol__corsane_read_info(jobid);
+    /* a save that was stopped is finished or undone before anything is read */
+    status = iol__corsane_commit_recover(dir);
+    if (status == E_OK)
+        status = iol__corsane_read_info(jobid);
     if (status == E_OK)
         status = read_job_parts(jobid, name, dir, read_all);
     if (status != E_OK)

@@ -2,13 +2,16 @@
  *     The small files a save rewrites: misc/last_save and misc/job_name; the
  *     text-table writer that keeps the case of its texts; a step's eda folder. */
 #include "iol.h"
+#include "iol_commit.h"
 
 #include "dml.h"
 
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <strings.h>
+#include <unistd.h>
 
 static int save_file_open_error(const char *path)
 {
@@ -46,7 +49,7 @@ int iol__corsane_write_last_save(int jobid)
     char dir[LEN_PATH + 1], path[LEN_PATH + 1];
     GEN_RAISE(iol__corsane_job_path(jobid, dir));
     GEN_RAISE(iol_path_fmt(path, "%s/%s/%s", dir, "misc", "last_save"));
-    FILE *fp = gen__fs_fopen(path, "w", __FILE__, __LINE__);
+    FILE *fp = iol__corsane_plain_open(path);
     if (!fp)
         return save_file_open_error(path);
     const char *y2k = NULL;
@@ -54,6 +57,8 @@ int iol__corsane_write_last_save(int jobid)
     int status = gen__cfg_get("y2k_last_saved", &y2k, &found);
     if (status != E_OK) {
         gen__fs_fclose(fp, __FILE__, __LINE__);
+        if (iol__corsane_commit_active())
+            ::unlink((std::string(path) + ".tmp").c_str());
         GEN_RAISE(status);
     }
     bool four = found && !STREMPTY(y2k) && strcasecmp(y2k, "no") != 0;
@@ -63,7 +68,7 @@ int iol__corsane_write_last_save(int jobid)
     char when[32];
     std::strftime(when, sizeof(when), four ? "%Y%m%d.%H%M%S" : "%y%m%d.%H%M%S", &lt);
     std::fprintf(fp, "%s\n", when);
-    gen__fs_fclose(fp, __FILE__, __LINE__);
+    GEN_RAISE(iol__corsane_plain_close(fp));
     return E_OK;
 }
 
@@ -71,11 +76,11 @@ static int write_job_name_in(const char *dir, const char *name)
 {
     char path[LEN_PATH + 1];
     GEN_RAISE(iol_path_fmt(path, "%s/%s/%s", dir, "misc", "job_name"));
-    FILE *fp = gen__fs_fopen(path, "w", __FILE__, __LINE__);
+    FILE *fp = iol__corsane_plain_open(path);
     if (!fp)
         return save_file_open_error(path);
     std::fprintf(fp, "%s\n", name);
-    gen__fs_fclose(fp, __FILE__, __LINE__);
+    GEN_RAISE(iol__corsane_plain_close(fp));
     return E_OK;
 }
 

@@ -5,6 +5,8 @@
  *     job lock and reads the side files; writing puts the features back,
  *     compressed from a number of feature slots, with the layer's children. */
 #include "iol.h"
+#include "iol_commit.h"
+#include "iol_eda_p.h"
 
 #include "dml.h"
 
@@ -25,9 +27,14 @@ static bool cfg_flag(const char *name, bool def)
     return iol_cfg_value(name, &v, NULL) ? v : def;
 }
 
-/* Removes a file; a failure is reported and answered 60001. */
+/* Removes a file (during a save, when the save ends); a failure is
+ * reported and answered 60001. */
 static int remove_file(const char *path)
 {
+    if (iol__corsane_commit_active()) {
+        GEN_RAISE(iol__corsane_commit_unlink(path));
+        return E_OK;
+    }
     int status = ::unlink(path) == 0 || errno == ENOENT ? 0 : -1;
     if (status != 0) {
         GEN_SYS_ERROR("unlink");
@@ -274,6 +281,8 @@ int iol__corsane_lyr_f_read(int lyrid)
     int track = 0;
     GEN_RAISE(dml__data_get_track(&track));
     int status = iol__corsane_lyr_read(lyrid);
+    if (status == E_OK)
+        status = iol__eda_fid_check_lyr(lyrid);
     dml__data_set_track(track);
     GEN_RAISE(status);
     return E_OK;
@@ -426,21 +435,10 @@ static int compress_file(const char *dir, const char *file, const char *message)
     GEN_RAISE(iol_path_fmt(packed, "%s/%s.Z", dir, file));
     iol__corsane_msg(0, message, plain);
     int done = 0;
-    int status = gen__fs_compress_file(plain, packed, &done);
-    if (status == GEN_FS_STATUS_ARG) {
-        /* The program is missing or cannot start: the file stays plain. */
-        ::unlink(packed);
-        return E_OK;
-    }
-    if (status != E_OK) {
-        ::unlink(packed);
-        GEN_RAISE(status);
-    }
-    if (!done) {
-        ::unlink(packed);
-        return E_OK;
-    }
-    GEN_RAISE(remove_file(plain));
+    int status = iol__corsane_commit_packed(plain, packed, &done);
+    if (status == GEN_FS_STATUS_ARG)
+        return E_OK; /* the program is missing or cannot start: the file stays plain */
+    GEN_RAISE(status);
     return E_OK;
 }
 

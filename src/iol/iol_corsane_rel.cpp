@@ -5,6 +5,7 @@
  *     set, and the saved table of the layer whose features were written last,
  *     through which relations follow their features into the new file. */
 #include "iol.h"
+#include "iol_commit.h"
 
 #include "dml.h"
 
@@ -482,9 +483,7 @@ int iol__corsane_write_relation(int relid)
     GEN_RAISE(iol_path_fmt(dir, "%s/%s", lyr_dir, "relation"));
     if (!dir_exists(dir))
         return E_OK;
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-    if (ec) {
+    if (iol__corsane_commit_remove_tree(dir) != E_OK) {
         gen__log_report("ERROR", "unable to delete - %s", dir);
         return IOL_CORSANE_STATUS_ARG;
     }

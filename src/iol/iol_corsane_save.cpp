@@ -5,8 +5,10 @@
  *     then refreshes the job's bookkeeping files; and whether a job has
  *     anything to save. */
 #include "iol.h"
+#include "iol_commit.h"
 
 #include "dml.h"
+#include "dml_change_keep.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -63,7 +65,14 @@ int write_by_type(int id, int type)
     case DML_ENT_TYPE_FNT: GEN_RAISE(iol__corsane_save_font(id)); break;
     case DML_ENT_TYPE_WHL: GEN_RAISE(iol__corsane_write_wheel(id)); break;
     case DML_ENT_TYPE_LST: GEN_RAISE(iol__corsane_write_matrix(id)); break;
-    case DML_ENT_TYPE_CHK: GEN_RAISE(iol__corsane_chk_save(id)); break;
+    case DML_ENT_TYPE_CHK: {
+        /* a checklist swaps its folder whole in its own way */
+        iol__corsane_commit_pause(true);
+        int status = iol__corsane_chk_save(id);
+        iol__corsane_commit_pause(false);
+        GEN_RAISE(status);
+        break;
+    }
     case DML_ENT_TYPE_ATR: GEN_RAISE(iol__corsane_write_sysattr(id)); break;
     case DML_ENT_TYPE_PCL: GEN_RAISE(iol__corsane_write_pnlclass(id)); break;
     case DML_ENT_TYPE_WTP: GEN_RAISE(iol__corsane_write_wtp(id)); break;
@@ -141,7 +150,9 @@ int iol__corsane_save_job_prev(int id, iol_corsane_msg_rtn msg_rtn, int msg_data
 
 /* iol__corsane_save
  *     Saves the changed entities of the tree of id under the job's write
- *     lock, then rewrites misc/last_save, the job name file and misc/info.
+ *     lock, then rewrites misc/last_save, the job name file and misc/info,
+ *     all as one unit: a save that fails (or is stopped) leaves the job on
+ *     disk as it was, and the change records as they were.
  * Returns 0, or the first failing status (the lock is released first). */
 int iol__corsane_save(int id)
 {
@@ -155,22 +166,43 @@ int iol__corsane_save(int id)
     GEN_RAISE(dml__data_get(id, &j, 1));
     dml_data_arg nm = DML_ARG("name", job_name);
     GEN_RAISE(dml__data_get(jobid, &nm, 1));
+    char job_dir[LEN_PATH + 1];
+    GEN_RAISE(iol__corsane_job_path(jobid, job_dir));
     GEN_RAISE(iol__corsane_lock("w", job_name));
 
-    frame_guard frame;
-    int stop = 0;
-    int status = progress_open_frame(SAVE_FRAME, n + 1, __FILE__, __LINE__, &stop);
-    frame.open = status == E_OK;
+    dml_change_keep_struc *keep = NULL;
+    int num_keep = 0;
+    int status = dml__data_change_keep(id, &keep, &num_keep);
+    bool unit = false;
+    if (status == E_OK && gen__fs_path_type(job_dir) == 2) {
+        status = iol__corsane_commit_begin(job_dir);
+        unit = status == E_OK;
+    }
+    {
+        frame_guard frame;
+        int stop = 0;
+        if (status == E_OK)
+            status = progress_open_frame(SAVE_FRAME, n + 1, __FILE__, __LINE__, &stop);
+        frame.open = status == E_OK;
+        if (status == E_OK)
+            status = iol__corsane_save_ent(id);
+        frame.close();
+    }
     if (status == E_OK)
-        status = iol__corsane_save_ent(id);
+        status = iol__corsane_write_last_save(jobid);
+    if (status == E_OK)
+        status = iol__corsane_write_job_name(job_name);
+    if (status == E_OK)
+        status = iol__corsane_save_info(jobid);
+    if (unit)
+        status = iol__corsane_commit_end(status);
+    if (status != E_OK)
+        dml__data_change_give_back(keep, num_keep);
+    else
+        dml__data_change_keep_free(keep, num_keep);
     int ustatus = iol__corsane_unlock("w", job_name);
     GEN_RAISE(status);
     GEN_RAISE(ustatus);
-    frame.close();
-
-    GEN_RAISE(iol__corsane_write_last_save(jobid));
-    GEN_RAISE(iol__corsane_write_job_name(job_name));
-    GEN_RAISE(iol__corsane_save_info(jobid));
 
     bool reset = false;
     if (iol_cfg_value("iol_save_undo_reset", &reset, NULL) && reset)
@@ -269,9 +301,7 @@ int iol__corsane_delete_file(int parent, int type, const char *db_name)
     if (!exists_no_follow(path))
         return E_OK;
     iol__corsane_msg(0, "delete file - %s", path);
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec); /* symbolic links are removed, not followed */
-    if (ec) {
+    if (iol__corsane_commit_remove_tree(path) != E_OK) {
         gen__log_report("ERROR", "unable to delete - %s", path);
         return IOL_CORSANE_STATUS_ARG;
     }
@@ -341,8 +371,7 @@ int iol__corsane_rename_file(int parent, int type, const char *name, const char 
         if (!on_disk)
             return E_OK;
     }
-    if (gen__unix_rename(old_path, new_path) != 0) {
-        GEN_SYS_ERROR("rename");
+    if (iol__corsane_commit_move(old_path, new_path) != E_OK) {
         gen__log_report("ERROR", "unable to rename entities (%s, %s)", old_path, new_path);
         return IOL_CORSANE_STATUS_RENAME;
     }

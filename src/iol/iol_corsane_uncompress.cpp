@@ -102,24 +102,16 @@ FILE *iol__corsane_fopen_visible(const char *path, const char *mode)
 }
 
 /* iol__corsane_temp_file
- *     A fresh temporary file, created exclusively (0600) in a folder of this
- *     process that only its owner may enter (0700); the caller deletes it.
- * temp_path holds LEN_PATH + 1 bytes. Returns 0 or 60005. */
+ *     A fresh temporary file "jox-uncompress-XXXXXX" in the temporary folder,
+ *     created exclusively and readable by its owner only (0600); the caller
+ *     deletes it, and nothing else is left behind. temp_path holds
+ *     LEN_PATH + 1 bytes. Returns 0 or 60005. */
 int iol__corsane_temp_file(char *temp_path)
 {
-    static std::string dir;
-    if (dir.empty() || gen__fs_path_type(dir.c_str()) != 2) {
-        const char *tmp = std::getenv("TMPDIR");
-        std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/jox-uncompress-XXXXXX";
-        if (templ.size() > LEN_PATH - 32)
-            templ = "/tmp/jox-uncompress-XXXXXX";
-        if (!mkdtemp(templ.data())) {
-            GEN_SYS_ERROR("mkdtemp");
-            return IOL_CORSANE_STATUS_OPEN;
-        }
-        dir = templ;
-    }
-    std::string name = dir + "/unc-XXXXXX";
+    const char *tmp = std::getenv("TMPDIR");
+    std::string name = std::string(tmp && *tmp ? tmp : "/tmp") + "/jox-uncompress-XXXXXX";
+    if (name.size() > LEN_PATH - 32)
+        name = "/tmp/jox-uncompress-XXXXXX";
     int fd = mkstemp(name.data());
     if (fd < 0) {
         GEN_SYS_ERROR("mkstemp");

@@ -4,6 +4,7 @@
  *     description), BOM templates and the image output count of a job
  *     (misc/img_count). */
 #include "iol.h"
+#include "iol_commit.h"
 
 #include <cctype>
 #include <cerrno>
@@ -170,7 +171,7 @@ int iol__corsane_write_wheel(int whlid)
     char dir[LEN_PATH + 1], path[LEN_PATH + 1];
     GEN_RAISE(iol__corsane_whl_path(whlid, dir));
     if (gen__fs_path_type(dir) != 0)
-        GEN_RAISE(gen__fs_remove(dir, 0));
+        GEN_RAISE(iol__corsane_commit_remove_tree(dir));
     GEN_RAISE(iol__corsane_mkdir(dir));
     GEN_RAISE(iol_path_fmt(path, "%s/dcodes", dir));
     FILE *fp = iol__corsane_file_open(path, "w");

@@ -4,6 +4,7 @@
  *     then the parts-library package text and the net properties), and
  *     writing the record back when the job is saved. */
 #include "iol.h"
+#include "iol_commit.h"
 #include "iol_eda_p.h"
 
 #include <cstring>
@@ -201,14 +202,10 @@ int write_body(iol_out_struc *out, int edaid, const char *path, bool pkg_flag)
 int place_data_file(const char *plain, const char *packed)
 {
     int done = 0;
-    int status = gen__fs_compress_file(plain, packed, &done);
-    if (status != E_OK || !done) {
-        /* the program is missing, failed or compression is off: plain stays */
-        ::unlink(packed);
-        return E_OK;
-    }
+    int status = iol__corsane_commit_packed(plain, packed, &done);
+    if (status != E_OK || !done)
+        return E_OK; /* the program is missing, failed or compression is off: plain stays */
     gen__log_print(GEN_LOG_TYPE_PLAIN, "write file - %s\n", packed);
-    ::unlink(plain);
     return E_OK;
 }
 
@@ -293,6 +290,7 @@ int iol__eda_read(int stpid, const char *path, const char *lyrs_name, const char
         status = dml__edanets_get_net_attr_lyr_create(edaid, &net_attr_lyrid);
     if (status != E_OK)
         return fail(status);
+    iol__eda_fid_forget(edaid);
     iol_eda_rd.cur_props = &DML_EDA_REC(edaid)->props;
     iol_eda_rd.add_fid_mode = 0;
     uint8_t pkg_flag = 0;
@@ -347,6 +345,7 @@ int iol__eda_read(int stpid, const char *path, const char *lyrs_name, const char
         }
     if (pkg_flag)
         DML_EDA_REC(edaid)->rlq_pkg_file = 1;
+    GEN_RAISE(iol__eda_fid_check(edaid));
     return E_OK;
 }
 
@@ -428,7 +427,7 @@ int iol__eda_write(int edaid, const char *path)
         std::string rlq = std::string(path) + "/rlq_pkgs";
         for (const std::string &form : {rlq + ".gz", rlq})
             if (gen__fs_file_size(form.c_str()) > 0)
-                ::unlink(form.c_str());
+                GEN_RAISE(iol__corsane_commit_unlink(form.c_str()));
     }
 
     /* The net constraints once the data file is in place: "net_prp" is
@@ -438,9 +437,9 @@ int iol__eda_write(int edaid, const char *path)
     if (!net_prp[0]) {
         char old_path[LEN_PATH + 1];
         GEN_RAISE(iol_path_fmt(old_path, "%s/net_prp", path));
-        ::unlink(old_path);
+        GEN_RAISE(iol__corsane_commit_unlink(old_path));
         GEN_RAISE(iol__corsane_sum_path(path, "net_prp", old_path));
-        ::unlink(old_path);
+        GEN_RAISE(iol__corsane_commit_unlink(old_path));
     }
     return E_OK;
 }

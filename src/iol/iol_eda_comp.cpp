@@ -4,6 +4,7 @@
  *     toeprints, properties, attributes and BOM data), writing them back,
  *     and the state of a step's parts-library files. */
 #include "iol.h"
+#include "iol_commit.h"
 #include "iol_eda_p.h"
 
 #include <charconv>
@@ -342,11 +343,11 @@ bool file_or_z(const char *path)
     return gen__fs_file_size(z.c_str()) > 0;
 }
 
-/* Removes a file when it exists. */
+/* Removes a file when it exists (during a save, when the save ends). */
 void remove_file(const char *path)
 {
     if (::access(path, F_OK) == 0)
-        ::unlink(path);
+        iol__corsane_commit_unlink(path);
 }
 
 /* Whether any feature of a layer carries an attribute. */
@@ -761,14 +762,11 @@ int iol__eda_write_comp_file(int edaid, int side, int force_mode, const char *pa
         },
         &args));
     int done = 0;
-    const int status = gen__fs_compress_file(path, packed.c_str(), &done);
-    if (status == E_OK && done) {
+    const int status = iol__corsane_commit_packed(path, packed.c_str(), &done);
+    if (status == E_OK && done)
         gen__log_print(GEN_LOG_TYPE_PLAIN, "write file - %s\n", packed.c_str());
-        ::unlink(path);
-    } else {
-        ::unlink(packed.c_str());
+    else
         gen__log_print(GEN_LOG_TYPE_PLAIN, "write file - %s\n", path);
-    }
     return E_OK;
 }
 

@@ -3,6 +3,7 @@
  *     the parts-library package text), the readers of its records HDR, LYR,
  *     NET, SNT, FID, FGR and PRP, and their writers. */
 #include "iol.h"
+#include "iol_eda_p.h"
 
 #include <charconv>
 #include <cmath>
@@ -624,6 +625,7 @@ int iol__eda_read_fid(const char *rest, const char *path, int line, int edaid)
     fid->ftype = ftype;
     fid->lyr_num = lyr_num;
     fid->nf = nf;
+    EDA_REC_RAISE(iol__eda_fid_note(edaid, path, lyr_num, nf, line), path, line);
     return E_OK;
 }
 

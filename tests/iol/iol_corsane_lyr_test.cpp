@@ -4,6 +4,7 @@
 #include "iol.h"
 
 #include "iol_cfg_rows.h"
+#include "iol_env.h"
 #include "iol_job_fixture.h"
 
 #include <gtest/gtest.h>
@@ -289,10 +290,14 @@ TEST_F(iol_lyr, lock_and_copy_released_on_every_path)
 {
     install_locks();
     setenv("CORSANE_DONT_VALIDATE_UNCOMPRESS", "1", 1);
-    /* The private folder of the uncompressed copies. */
+    /* The uncompressed copies go to the temporary folder, here a private
+     * one. */
+    fs::path copies = dir / "copies";
+    fs::create_directories(copies);
+    iol_test::env_setting tmpdir("TMPDIR", copies.c_str());
     char probe[LEN_PATH + 1];
     ASSERT_EQ(iol__corsane_temp_file(probe), E_OK);
-    fs::path copies = fs::path(probe).parent_path();
+    EXPECT_EQ(fs::path(probe).parent_path(), copies);
     fs::remove(probe);
     struct {
         const char *id;

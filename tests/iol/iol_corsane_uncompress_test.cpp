@@ -1,5 +1,6 @@
 /* Uncompressing a layer file with its size checked against the companion:
  * retries, the report by the size that stays wrong, and the question. */
+#include "iol_env.h"
 #include "iol_fixture.h"
 
 #include <unistd.h>
@@ -180,12 +181,35 @@ TEST_F(iol_uncompress, temporary_file_is_private)
     sizes = {1};
     ASSERT_EQ(iol__corsane_uncompress_file(compressed.c_str(), temp), 0);
     struct stat st;
-    ASSERT_EQ(stat(std::filesystem::path(temp).parent_path().c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(stat(temp, &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
     char second[LEN_PATH + 1];
     ASSERT_EQ(iol__corsane_uncompress_file(compressed.c_str(), second), 0);
     EXPECT_STRNE(second, temp);
     unlink(second);
+}
+
+/* Uncompressing leaves nothing in the temporary folder once the caller has
+ * deleted its file, and nothing at all when it fails. */
+TEST_F(iol_uncompress, nothing_is_left_in_the_temporary_folder)
+{
+    std::filesystem::path tmpdir = dir / "tmp";
+    std::filesystem::create_directories(tmpdir);
+    iol_test::env_setting tmp("TMPDIR", tmpdir.c_str());
+    auto entries = [&] {
+        return std::distance(std::filesystem::directory_iterator(tmpdir), std::filesystem::directory_iterator());
+    };
+    companion(3);
+    sizes = {3};
+    ASSERT_EQ(iol__corsane_uncompress_file(compressed.c_str(), temp), 0);
+    EXPECT_EQ(entries(), 1) << "the uncompressed file itself";
+    unlink(temp);
+    *temp = '\0';
+    EXPECT_EQ(entries(), 0);
+    tool_status = 2015;
+    EXPECT_EQ(iol__corsane_uncompress_file(compressed.c_str(), temp), 2015);
+    *temp = '\0';
+    EXPECT_EQ(entries(), 0);
 }
 
 TEST(iol_corsane_uncompress, read_checksum_null_arguments)

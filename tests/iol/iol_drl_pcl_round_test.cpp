@@ -6,48 +6,17 @@
  * text for it. */
 #include "iol_cfg_rows.h"
 #include "iol_job_fixture.h"
+#include "iol_jobdump.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <fcntl.h>
-
-extern char **environ;
-
-/* The jobdump program, given by the build (tests/tools). */
-const char *jox_test_jobdump_tool(void);
-
 namespace fs = std::filesystem;
+using iol_test::jobdump;
 
 namespace
 {
 
 fs::path data() { return fs::path(JOX_TEST_DATA) / "dml" / "drl_pcl"; }
-
-/* Runs jobdump on a job folder (an argument vector, no shell) and gives what
- * it prints. */
-std::string jobdump(const fs::path &job, const fs::path &scratch)
-{
-    fs::path out = scratch / "jobdump.txt";
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    std::string tool = jox_test_jobdump_tool();
-    std::string arg = job.string();
-    char *argv[] = {tool.data(), arg.data(), nullptr};
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, tool.c_str(), &fa, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0)
-        return "<jobdump did not start>";
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return "<jobdump failed>\n" + iol_test::read_file(out);
-    return iol_test::read_file(out);
-}
 
 class drl_pcl_round : public iol_test::iol_job_dir
 {

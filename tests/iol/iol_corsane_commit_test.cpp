@@ -1,0 +1,472 @@
+/* A save as one unit. On a copy of the sample job and on a generated job of
+ * three large layers (compressed when saved), the last feature of every
+ * layer is deleted and the job saved while the k-th write, sync or rename
+ * of the save fails, or the k-th compress program is killed, for every k
+ * until the save runs through: a failed save leaves every file as it was,
+ * jobdump (which opens the job) prints the old or the new job, no
+ * temporary file is left, and the next save succeeds and gives the new
+ * job. Saves killed at random moments (fixed seeds) open as the old or the
+ * new job. Also: an unchanged save leaves no intent, a full disk names the
+ * file, a save does not write through a symbolic link out of the job. */
+#include "iol_cfg_rows.h"
+#include "iol_commit.h"
+#include "iol_job_fixture.h"
+#include "iol_jobdump.h"
+
+#include "gen_fs_io.h"
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <map>
+#include <random>
+
+namespace fs = std::filesystem;
+using iol_test::jobdump;
+
+namespace
+{
+
+/* The fault of one run: the k-th operation through the file layer's table
+ * fails (k 0: none). */
+struct fault_state {
+    int k = 0;
+    int count = 0;
+    std::string hit; /* what failed, empty when nothing did */
+};
+
+fault_state &fault()
+{
+    static fault_state f;
+    return f;
+}
+
+bool fault_now(const char *what)
+{
+    fault_state &f = fault();
+    if (f.k <= 0 || ++f.count != f.k)
+        return false;
+    f.hit = what;
+    return true;
+}
+
+size_t fault_write(const void *data, size_t size, FILE *fp)
+{
+    if (fault_now("write")) {
+        errno = ENOSPC;
+        return 0;
+    }
+    return std::fwrite(data, 1, size, fp);
+}
+
+/* The disk is not asked to sync in these runs (it only costs time here);
+ * the syncs are counted and one of them fails like the others. */
+int fault_sync(int)
+{
+    if (fault_now("sync")) {
+        errno = EIO;
+        return -1;
+    }
+    return 0;
+}
+
+int fault_rename(const char *from, const char *to)
+{
+    if (fault_now("rename")) {
+        errno = EIO;
+        return -1;
+    }
+    return std::rename(from, to);
+}
+
+void fault_child(int pid)
+{
+    if (pid > 0 && fault_now("child"))
+        ::kill(pid, SIGKILL);
+}
+
+const gen_fs_io_struc fault_io = {fault_write, fault_sync, fault_rename, fault_child};
+
+/* Every file of a folder with its bytes; misc/last_read (appended by every
+ * open) aside. */
+std::map<std::string, std::string> tree(const fs::path &root)
+{
+    std::map<std::string, std::string> t;
+    for (const fs::directory_entry &e : fs::recursive_directory_iterator(root)) {
+        std::string rel = fs::relative(e.path(), root).generic_string();
+        if (rel == "misc/last_read")
+            continue;
+        t[rel] = e.is_regular_file() ? iol_test::read_file(e.path()) : std::string("<folder>");
+    }
+    return t;
+}
+
+/* The names that differ between two trees, for the failure text. */
+std::string differences(const std::map<std::string, std::string> &a, const std::map<std::string, std::string> &b)
+{
+    std::string d;
+    for (const auto &[k, v] : a)
+        if (!b.count(k))
+            d += "gone: " + k + "\n";
+        else if (b.at(k) != v)
+            d += "changed: " + k + "\n";
+    for (const auto &[k, v] : b)
+        if (!a.count(k))
+            d += "new: " + k + "\n";
+    return d;
+}
+
+/* What a save leaves behind when it does not end: temporary files, its
+ * journal or intent, folders moved aside. */
+std::vector<std::string> leftovers(const fs::path &root)
+{
+    std::vector<std::string> left;
+    for (const fs::directory_entry &e : fs::recursive_directory_iterator(root)) {
+        std::string name = e.path().filename().string();
+        auto ends = [&](const std::string &x) {
+            return name.size() >= x.size() && name.compare(name.size() - x.size(), x.size(), x) == 0;
+        };
+        if (ends(".tmp") || ends("#jox-del") || name.rfind(".jox-save", 0) == 0)
+            left.push_back(fs::relative(e.path(), root).generic_string());
+    }
+    return left;
+}
+
+/* A job of three signal layers of n lines each. */
+void make_three_layer_job(const fs::path &job, int n)
+{
+    fs::path demo = fs::path(JOX_SOURCE_DIR) / "samples" / "demo";
+    fs::create_directories(job / "misc");
+    fs::copy_file(demo / "misc" / "info", job / "misc" / "info");
+    fs::create_directories(job / "steps" / "pcb" / "layers");
+    fs::copy_file(demo / "steps" / "pcb" / "stephdr", job / "steps" / "pcb" / "stephdr");
+    fs::copy_file(demo / "steps" / "pcb" / "profile", job / "steps" / "pcb" / "profile");
+    std::string matrix = "\nSTEP {\n    COL=1\n    NAME=PCB\n}\n";
+    const char *names[] = {"l1", "l2", "l3"};
+    for (int l = 0; l < 3; l++) {
+        matrix += "\nLAYER {\n    ROW=" + std::to_string(l + 1) +
+                  "\n    CONTEXT=BOARD\n    TYPE=SIGNAL\n    NAME=" + names[l] +
+                  "\n    POLARITY=POSITIVE\n    START_NAME=\n    END_NAME=\n    OLD_NAME=\n    ADD_TYPE=\n"
+                  "    COLOR=0\n}\n";
+        std::string f = "#\n#Num Features\n#\nF " + std::to_string(n) + "\n\n#\n#Units\n#\nU INCH\n\n$0 r10\n\n";
+        for (int i = 0; i < n; i++) {
+            double x = 0.001 * (i % 1000), y = 0.01 * (i / 1000) + 0.1 * l;
+            char line[128];
+            std::snprintf(line, sizeof(line), "L %.3f %.3f %.3f %.3f 0 P 0\n", x, y, x + 0.0005, y);
+            f += line;
+        }
+        iol_test::write_file(job / "steps" / "pcb" / "layers" / names[l] / "features", f);
+    }
+    iol_test::write_file(job / "matrix" / "matrix", matrix);
+}
+
+struct job_case {
+    const char *id;
+    const char *name;
+};
+
+const job_case job_cases[] = {{"sample_job", "demo"}, {"three_layers", "three"}};
+
+class commit : public iol_test::iol_job_dir, public testing::WithParamInterface<job_case>
+{
+protected:
+    fs::path pristine;
+    int jobid = NULL_DID;
+
+    void SetUp() override
+    {
+        iol_test::iol_job_dir::SetUp();
+        use_system_compress();
+        pristine = dir / "pristine" / GetParam().name;
+        fs::create_directories(pristine.parent_path());
+        if (std::string(GetParam().id) == "sample_job")
+            fs::copy(fs::path(JOX_SOURCE_DIR) / "samples" / "demo", pristine, fs::copy_options::recursive);
+        else
+            make_three_layer_job(pristine, 1500);
+    }
+    void TearDown() override
+    {
+        gen__fs_io_set(nullptr);
+        fault() = fault_state();
+        drop();
+        iol_test::iol_job_dir::TearDown();
+    }
+    void drop()
+    {
+        if (jobid != NULL_DID) {
+            EXPECT_EQ(dml__data_delete_no_record(jobid), E_OK);
+        }
+        jobid = NULL_DID;
+    }
+
+    /* A fresh copy of the job under name, opened with every layer read. */
+    fs::path open_copy(const std::string &name)
+    {
+        fs::path copy = dir / name / GetParam().name;
+        fs::remove_all(copy.parent_path());
+        fs::create_directories(copy.parent_path());
+        fs::copy(pristine, copy, fs::copy_options::recursive);
+        EXPECT_EQ(iol__corsane_open(ROOT_ID, DML_ENT_TYPE_JOB, GetParam().name, copy.c_str(), 1, &jobid), E_OK)
+            << iol_test::all_reports();
+        for (int id : layers()) {
+            EXPECT_EQ(dml__f_lyr_read(id, 0), E_OK) << iol_test::all_reports();
+        }
+        return copy;
+    }
+    std::vector<int> layers()
+    {
+        std::vector<int> ids;
+        for (int id = 1; id < num_dml_table; id++) {
+            if (dml_table[id].type != DML_ENT_TYPE_LYR || dml_table[id].temporary)
+                continue;
+            int stp = ENT_PARENT(id);
+            if (VALID_ID(stp) && ENT_PARENT(stp) == jobid && dml_table[stp].type == DML_ENT_TYPE_STP)
+                ids.push_back(id);
+        }
+        return ids;
+    }
+    /* The change: the last feature of every layer goes (component layers
+     * keep theirs). */
+    void change()
+    {
+        for (int id : layers()) {
+            int n = 0;
+            ASSERT_EQ(dml__f_num_f(id, &n), E_OK);
+            if (n > 0) {
+                ASSERT_EQ(dml__f_delete(id, n - 1, 1, 0, nullptr), E_OK) << iol_test::all_reports();
+            }
+        }
+    }
+    int save()
+    {
+        return iol__corsane_save_job(jobid, nullptr, 0);
+    }
+};
+
+TEST_P(commit, a_failure_at_every_operation_leaves_the_old_or_the_new_job)
+{
+    const std::string old_dump = jobdump(pristine, dir);
+    ASSERT_EQ(old_dump.rfind("<jobdump", 0), std::string::npos) << old_dump;
+    gen__fs_io_set(&fault_io);
+    fs::path ref = open_copy("ref");
+    change();
+    ASSERT_EQ(save(), E_OK) << iol_test::all_reports();
+    drop();
+    const std::string new_dump = jobdump(ref, dir);
+    ASSERT_NE(new_dump, old_dump) << "the change shows in the dump";
+    EXPECT_EQ(leftovers(ref), std::vector<std::string>{});
+
+    int failed = 0;
+    for (int k = 1;; k++) {
+        SCOPED_TRACE("operation " + std::to_string(k));
+        fs::path copy = open_copy("k");
+        change();
+        const auto before = tree(copy);
+        fault() = fault_state();
+        fault().k = k;
+        int status = save();
+        std::string hit = fault().hit;
+        fault() = fault_state(); /* no more faults; the table stays for its syncs */
+        if (hit.empty()) {
+            ASSERT_EQ(status, E_OK) << iol_test::all_reports();
+            EXPECT_EQ(jobdump(copy, dir), new_dump);
+            drop();
+            break;
+        }
+        SCOPED_TRACE("failed " + hit);
+        if (status != E_OK) {
+            failed++;
+            EXPECT_EQ(differences(before, tree(copy)), "") << "a failed save leaves every file as it was";
+        }
+        std::string dump = jobdump(copy, dir);
+        EXPECT_TRUE(dump == (status == E_OK ? new_dump : old_dump)) << dump;
+        EXPECT_EQ(leftovers(copy), std::vector<std::string>{});
+        EXPECT_EQ(save(), E_OK) << "the next save" << iol_test::all_reports();
+        drop();
+        if (k % 4 == 0) { /* (every fourth run, to keep the test short) */
+            EXPECT_EQ(jobdump(copy, dir), new_dump) << "the next save writes the whole change";
+        }
+        iol_test::reports().clear();
+        if (HasFailure())
+            break;
+    }
+    EXPECT_GT(failed, 10);
+}
+
+TEST_P(commit, a_save_killed_at_random_moments_leaves_the_old_or_the_new_job)
+{
+    const std::string old_dump = jobdump(pristine, dir);
+    fs::path ref = open_copy("ref");
+    change();
+    auto t0 = std::chrono::steady_clock::now();
+    ASSERT_EQ(save(), E_OK) << iol_test::all_reports();
+    long long took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0)
+                         .count();
+    drop();
+    const std::string new_dump = jobdump(ref, dir);
+    for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 rng(seed);
+        long long wait_us = std::uniform_int_distribution<long long>(0, took + took / 2)(rng);
+        fs::path copy = open_copy("kill");
+        change();
+        std::fflush(nullptr);
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            int st = save();
+            ::_exit(st == E_OK ? 0 : 1);
+        }
+        ASSERT_GT(pid, 0);
+        ::usleep((useconds_t)wait_us);
+        ::kill(pid, SIGKILL);
+        int st = 0;
+        ::waitpid(pid, &st, 0);
+        drop();
+        std::string dump = jobdump(copy, dir);
+        EXPECT_TRUE(dump == old_dump || dump == new_dump) << dump;
+        EXPECT_EQ(leftovers(copy), std::vector<std::string>{});
+        int again = NULL_DID;
+        ASSERT_EQ(iol__corsane_open(ROOT_ID, DML_ENT_TYPE_JOB, GetParam().name, copy.c_str(), 1, &again), E_OK);
+        jobid = again;
+        for (int id : layers()) {
+            ASSERT_EQ(dml__f_lyr_read(id, 0), E_OK);
+        }
+        ASSERT_EQ(dml__data_mark_changed_tree(jobid), E_OK);
+        EXPECT_EQ(save(), E_OK) << "a save after the open" << iol_test::all_reports();
+        drop();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(jobs, commit, testing::ValuesIn(job_cases),
+                         [](const testing::TestParamInfo<job_case> &i) { return std::string(i.param.id); });
+
+class commit_edges : public iol_test::iol_job_dir
+{
+protected:
+    fs::path job;
+    int jobid = NULL_DID;
+
+    void SetUp() override
+    {
+        iol_test::iol_job_dir::SetUp();
+        use_system_compress();
+        job = dir / "demo";
+        fs::copy(fs::path(JOX_SOURCE_DIR) / "samples" / "demo", job, fs::copy_options::recursive);
+        ASSERT_EQ(iol__corsane_open(ROOT_ID, DML_ENT_TYPE_JOB, "demo", job.c_str(), 1, &jobid), E_OK)
+            << iol_test::all_reports();
+    }
+    void TearDown() override
+    {
+        gen__fs_io_set(nullptr);
+        fault() = fault_state();
+        if (jobid != NULL_DID) {
+            EXPECT_EQ(dml__data_delete_no_record(jobid), E_OK);
+        }
+        iol_test::iol_job_dir::TearDown();
+    }
+    int top()
+    {
+        int32_t exists = 0;
+        int stp = NULL_DID, lyr = NULL_DID;
+        EXPECT_EQ(dml__data_find(DML_ENT_TYPE_STP, "pcb", jobid, 0, &exists, &stp), E_OK);
+        EXPECT_EQ(dml__data_find(DML_ENT_TYPE_LYR, "top", stp, 0, &exists, &lyr), E_OK);
+        EXPECT_EQ(dml__f_lyr_read(lyr, 0), E_OK);
+        return lyr;
+    }
+};
+
+TEST_F(commit_edges, an_unchanged_save_writes_no_entity_file_and_leaves_no_intent)
+{
+    const auto before = tree(job);
+    ASSERT_EQ(iol__corsane_save_job(jobid, nullptr, 0), E_OK) << iol_test::all_reports();
+    auto after = tree(job);
+    for (const char *f : {"misc/last_save", "misc/job_name", "misc/info", "misc/.info.sum"}) {
+        after.erase(f);
+        EXPECT_TRUE(fs::exists(job / f)) << f;
+    }
+    auto old = before;
+    old.erase("misc/info");
+    old.erase("misc/.info.sum");
+    EXPECT_EQ(differences(old, after), "");
+    EXPECT_EQ(leftovers(job), std::vector<std::string>{});
+}
+
+TEST_F(commit_edges, a_full_disk_names_the_file_and_keeps_the_old_job)
+{
+    int lyr = top();
+    ASSERT_EQ(dml__f_delete(lyr, 0, 1, 0, nullptr), E_OK);
+    const auto before = tree(job);
+    /* the disk is full once the save's journal is written */
+    gen_fs_io_struc full = {[](const void *data, size_t size, FILE *fp) -> size_t {
+                                if (++fault().count > 1) {
+                                    errno = ENOSPC;
+                                    return 0;
+                                }
+                                return std::fwrite(data, 1, size, fp);
+                            },
+                            nullptr, nullptr, nullptr};
+    gen__fs_io_set(&full);
+    EXPECT_NE(iol__corsane_save_job(jobid, nullptr, 0), E_OK);
+    gen__fs_io_set(nullptr);
+    EXPECT_GE(iol_test::count_reports(GEN_LOG_TYPE_ERROR, "Error during write operation - " + job.string() + "/"), 1)
+        << iol_test::all_reports();
+    EXPECT_EQ(differences(before, tree(job)), "");
+    EXPECT_EQ(leftovers(job), std::vector<std::string>{});
+    uint8_t changed = 0;
+    ASSERT_EQ(dml__data_is_changed(lyr, &changed), E_OK);
+    EXPECT_TRUE(changed) << "the change is still to be saved";
+}
+
+TEST_F(commit_edges, a_save_does_not_write_through_a_link_out_of_the_job)
+{
+    int lyr = top();
+    ASSERT_EQ(dml__f_delete(lyr, 0, 1, 0, nullptr), E_OK);
+    /* the layer's folder is a link to a folder outside the job */
+    fs::path outside = dir / "outside";
+    fs::path folder = job / "steps/pcb/layers/top";
+    fs::rename(folder, outside);
+    fs::create_directory_symlink(outside, folder);
+    const auto before = tree(outside);
+    EXPECT_NE(iol__corsane_save_job(jobid, nullptr, 0), E_OK);
+    EXPECT_GE(iol_test::count_reports(GEN_LOG_TYPE_ERROR, "path leads out of the job - " +
+                                                              (folder / "features").string()),
+              1)
+        << iol_test::all_reports();
+    EXPECT_EQ(differences(before, tree(outside)), "");
+    EXPECT_EQ(leftovers(job), std::vector<std::string>{});
+}
+
+TEST_F(commit_edges, opening_finishes_an_intent_and_undoes_a_journal)
+{
+    /* an intent left by a stopped save: its renames and removals are done */
+    fs::path lyr = job / "steps/pcb/layers/top";
+    iol_test::write_file(lyr / "features.tmp", "#\nF 0\n");
+    iol_test::write_file(lyr / ".features.sum.tmp", "SIZE=6\n");
+    iol_test::write_file(job / "misc/stray.tmp", "x");
+    iol_test::write_file(job / ".jox-save-intent",
+                         "jox-save-intent 1\nX steps/pcb/layers/doc/features\n"
+                         "R steps/pcb/layers/top/.features.sum.tmp\tsteps/pcb/layers/top/.features.sum\n"
+                         "R steps/pcb/layers/top/features.tmp\tsteps/pcb/layers/top/features\nend\n");
+    iol_test::write_file(job / ".jox-save-journal", "jox-save-journal 1\nend\n");
+    ASSERT_EQ(iol__corsane_commit_recover(job.c_str()), E_OK) << iol_test::all_reports();
+    EXPECT_EQ(iol_test::read_file(lyr / "features"), "#\nF 0\n");
+    EXPECT_EQ(iol_test::read_file(lyr / ".features.sum"), "SIZE=6\n");
+    EXPECT_FALSE(fs::exists(job / "steps/pcb/layers/doc/features"));
+    EXPECT_EQ(leftovers(job), std::vector<std::string>{});
+
+    /* a journal without intent: the moves go back, the folders made go */
+    fs::rename(job / "steps/pcb/layers/bot", job / "steps/pcb/layers/bot#jox-del");
+    fs::create_directories(job / "steps/pcb/layers/new");
+    iol_test::write_file(job / "steps/pcb/layers/new/features.tmp", "half");
+    iol_test::write_file(job / ".jox-save-journal",
+                         "jox-save-journal 1\nM steps/pcb/layers/bot\tsteps/pcb/layers/bot#jox-del\n"
+                         "K steps/pcb/layers/new\nend\n");
+    ASSERT_EQ(iol__corsane_commit_recover(job.c_str()), E_OK) << iol_test::all_reports();
+    EXPECT_TRUE(fs::exists(job / "steps/pcb/layers/bot/features"));
+    EXPECT_FALSE(fs::exists(job / "steps/pcb/layers/new"));
+    EXPECT_EQ(leftovers(job), std::vector<std::string>{});
+}
+
+} // namespace
