@@ -646,6 +646,7 @@ static int dml_data_lyr_free(int id)
         dml__f_arr_release(lyr->f, lyr->alloc_f);
         lyr->f = nullptr;
         lyr->num_f = lyr->alloc_f = 0;
+        dml__fidx_drop(id);
     }
     if (lyr->text_index) {
         GEN_FREE(lyr->text_index);
