@@ -52,7 +52,28 @@ template <class T> struct fidx_alloc {
     template <class U> bool operator!=(const fidx_alloc<U> &o) const { return bytes != o.bytes; }
 };
 
-typedef bgi::rtree<fidx_value, bgi::linear<32, 8>, bgi::indexable<fidx_value>, bgi::equal_to<fidx_value>,
+/* The tree's parameters: 32 values a node, the linear split. */
+struct fidx_params : bgi::linear<32, 8> {
+};
+
+} // namespace
+
+/* Nodes whose elements are allocated apart at the count a packed node
+ * holds (the library's default gives every node room for the most elements
+ * of the larger kind). */
+namespace boost::geometry::index::detail::rtree
+{
+template <> struct options_type<fidx_params> {
+    typedef options<fidx_params, insert_default_tag, choose_by_content_diff_tag, split_default_tag, linear_tag,
+                    node_variant_dynamic_tag>
+        type;
+};
+} // namespace boost::geometry::index::detail::rtree
+
+namespace
+{
+
+typedef bgi::rtree<fidx_value, fidx_params, bgi::indexable<fidx_value>, bgi::equal_to<fidx_value>,
                    fidx_alloc<fidx_value>>
     fidx_tree;
 
@@ -178,7 +199,7 @@ fidx_rec *fidx_build(int lyrid)
                                                   fidx_cell(b.first.y_max, r->y0, r->shift))),
                               (uint32_t)b.second});
         std::vector<std::pair<mat_limits_struc, int32_t>>().swap(boxes);
-        r->tree = new fidx_tree(values.begin(), values.end(), bgi::linear<32, 8>(), bgi::indexable<fidx_value>(),
+        r->tree = new fidx_tree(values.begin(), values.end(), fidx_params(), bgi::indexable<fidx_value>(),
                                 bgi::equal_to<fidx_value>(), fidx_alloc<fidx_value>(&r->bytes));
     } catch (...) {
         fidx_free(r);
@@ -251,6 +272,41 @@ struct fidx_out {
     }
 };
 
+/* Puts a list of slots in ascending order without repeats: a short list
+ * sorted, a long one through a bit per slot. */
+std::vector<uint64_t> fidx_bits;
+
+int fidx_order(ind_str *list, bool repeats)
+{
+    int *b = list->ind, *e = list->ind + list->num_ind;
+    if (list->num_ind <= 256) {
+        std::sort(b, e);
+        if (repeats)
+            list->num_ind = (int)(std::unique(b, e) - b);
+        return E_OK;
+    }
+    int lo = *std::min_element(b, e), hi = *std::max_element(b, e);
+    try {
+        if (fidx_bits.size() <= (size_t)(hi >> 6))
+            fidx_bits.resize((size_t)(hi >> 6) + 1, 0);
+    } catch (...) {
+        GEN_ASSERT(0, DML_F_STATUS_ARG);
+    }
+    for (int *p = b; p < e; p++)
+        fidx_bits[(size_t)(*p >> 6)] |= 1ULL << (*p & 63);
+    int n = 0;
+    for (int w = lo >> 6; w <= (hi >> 6); w++) {
+        uint64_t bits = fidx_bits[(size_t)w];
+        fidx_bits[(size_t)w] = 0;
+        while (bits) {
+            list->ind[n++] = (w << 6) + __builtin_ctzll(bits);
+            bits &= bits - 1;
+        }
+    }
+    list->num_ind = n;
+    return E_OK;
+}
+
 } // namespace
 
 /* dml__fidx_query
@@ -302,10 +358,7 @@ int dml__fidx_query(int lyrid, const mat_limits_struc *box, int from, ind_str *l
             GEN_RAISE(fidx_list_add(list, l.slot));
             loose = true;
         }
-    int *b = list->ind, *e = list->ind + list->num_ind;
-    std::sort(b, e);
-    if (loose)
-        list->num_ind = (int)(std::unique(b, e) - b);
+    GEN_RAISE(fidx_order(list, loose));
     *used_p = 1;
     return E_OK;
 }
