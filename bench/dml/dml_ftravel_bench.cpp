@@ -187,3 +187,18 @@ static void BM_dml_fidx_build(benchmark::State &state)
     state.counters["bytes_per_feature"] = (double)dml__fidx_mem(b.lyr) / BENCH_N;
 }
 BENCHMARK(BM_dml_fidx_build)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/* One query of the 1 % window: the slots in order. */
+static void BM_dml_fidx_query(benchmark::State &state)
+{
+    bench_layer &b = bench_get_layer();
+    ind_str list = {nullptr, 0, 0};
+    int used = 0;
+    for (auto _ : state) {
+        dml__fidx_query(b.lyr, bench_window(1), 0, &list, &used);
+        benchmark::DoNotOptimize(used);
+    }
+    state.counters["slots"] = list.num_ind;
+    dml__f_ind_str_free(&list);
+}
+BENCHMARK(BM_dml_fidx_query)->Unit(benchmark::kMicrosecond);

@@ -2,7 +2,7 @@
  *     The spatial index of a layer's features: a packed R-tree of the boxes
  *     of the live slots, built on the first query after the layer was filled
  *     and kept by the edits of single features, which note the new box of the
- *     slot they touch in a short loose list. Boxes are kept in 16-bit cells of
+ *     slot they touch in a short loose list. Boxes are kept in 15-bit cells of
  *     the layer's extent (rounded outwards), so a query answers a superset of
  *     the features that meet its box: callers keep their own exact tests. */
 #include "dml.h"
@@ -150,11 +150,13 @@ void fidx_f_box(const dml_f_struc *f, const mat_limits_struc *limits, mat_limits
         *box = b;
 }
 
+/* A coordinate's cell: 32,768 cells across the layer, centred on 0 (the
+ * library's packing takes differences of coordinates in their own type). */
 int16_t fidx_cell(long long v, long long v0, int shift)
 {
     long long c = (v - v0) >> shift;
-    c = std::max(0LL, std::min(65535LL, c));
-    return (int16_t)(c - 32768);
+    c = std::max(0LL, std::min(32767LL, c));
+    return (int16_t)(c - 16384);
 }
 
 /* Builds the index of a layer; a layer that cannot be indexed gets none. */
@@ -188,7 +190,7 @@ fidx_rec *fidx_build(int lyrid)
             x1 = x2 = y1 = y2 = 0;
         r->x0 = x1, r->y0 = y1;
         long long span = std::max(x2 - x1, y2 - y1);
-        while ((span >> r->shift) > 65535)
+        while ((span >> r->shift) > 32767)
             r->shift++;
         std::vector<fidx_value> values;
         values.reserve(boxes.size());
