@@ -646,8 +646,8 @@ static int dml_data_lyr_free(int id)
         dml__f_arr_release(lyr->f, lyr->alloc_f);
         lyr->f = nullptr;
         lyr->num_f = lyr->alloc_f = 0;
-        dml__fidx_drop(id);
     }
+    dml__fidx_drop(id);
     if (lyr->text_index) {
         GEN_FREE(lyr->text_index);
         lyr->text_index = nullptr;
