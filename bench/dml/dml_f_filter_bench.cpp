@@ -53,10 +53,13 @@ void bench_point(int k, int *x, int *y)
 
 } // namespace
 
-/* Arg 0: tolerance 5 mil; arg 1: no tolerance (INT_MAX). */
+/* First argument 0: tolerance 5 mil; 1: no tolerance (INT_MAX). Second
+ * argument 1: the layer's spatial index switched off (the walk over every
+ * feature). */
 static void BM_dml_fsnap_nearest(benchmark::State &state)
 {
     int lyr = bench_layer();
+    const int was = dml__fidx_set_off((int)state.range(1));
     int tol = state.range(0) ? INT_MAX : 5 * BENCH_MIL;
     int k = 0, found = 0;
     for (auto _ : state) {
@@ -66,9 +69,10 @@ static void BM_dml_fsnap_nearest(benchmark::State &state)
         found += ind >= 0;
         benchmark::DoNotOptimize(ind);
     }
+    dml__fidx_set_off(was);
     state.counters["found"] = benchmark::Counter((double)found, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_dml_fsnap_nearest)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_dml_fsnap_nearest)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Unit(benchmark::kMicrosecond);
 
 /* The plain walk the filtered selections are measured against: a copy of
  * every live feature. */
@@ -89,10 +93,12 @@ static void BM_dml_f_filter_plain_walk(benchmark::State &state)
 BENCHMARK(BM_dml_f_filter_plain_walk)->Unit(benchmark::kMillisecond);
 
 /* Arg 0: a rectangle area in mode 0 (inside); arg 1: a diamond contour area
- * in mode 4 (touching). Both lie in the middle of the layer. */
+ * in mode 4 (touching). Both lie in the middle of the layer. Second
+ * argument 1: the spatial index switched off. */
 static void BM_dml_f_filter_select(benchmark::State &state)
 {
     int lyr = bench_layer();
+    const int was = dml__fidx_set_off((int)state.range(1));
     f_filter filter;
     dml__f_filter_init(&filter);
     const int lo = 450 * BENCH_PITCH, hi = 550 * BENCH_PITCH, mid = 500 * BENCH_PITCH;
@@ -111,6 +117,12 @@ static void BM_dml_f_filter_select(benchmark::State &state)
     }
     dml__f_filter_select(lyr, &filter, 0, nullptr, nullptr);
     dml__f_filter_free(&filter);
+    dml__fidx_set_off(was);
     state.counters["selected"] = (double)count;
 }
-BENCHMARK(BM_dml_f_filter_select)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_dml_f_filter_select)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);

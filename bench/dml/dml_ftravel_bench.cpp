@@ -2,7 +2,9 @@
  * pads, diagonal and straight lines, arcs, small surfaces): the plain
  * feature walk, the traversal into a routine (no copies) and the drawing
  * traversal into a counting batch routine, over the whole layer and over a
- * window of 1 % of its area. */
+ * window of 1 % of its area (second argument 1: the layer's spatial index
+ * switched off, the walk over every feature it replaces); the index's build
+ * and its bytes per feature. */
 #include "csn.h"
 #include "dml.h"
 
@@ -138,6 +140,7 @@ static void BM_dml_ftravel_lyr(benchmark::State &state)
 {
     bench_layer &b = bench_get_layer();
     long long n = 0;
+    const int was = dml__fidx_set_off((int)state.range(1));
     for (auto _ : state) {
         n = 0;
         dml_ftravel_struc ft = bench_settings(state, &n);
@@ -146,14 +149,16 @@ static void BM_dml_ftravel_lyr(benchmark::State &state)
         dml__ftravel_lyr(b.lyr, &ft, nullptr);
         benchmark::DoNotOptimize(n);
     }
+    dml__fidx_set_off(was);
     state.counters["features"] = (double)n;
 }
-BENCHMARK(BM_dml_ftravel_lyr)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_dml_ftravel_lyr)->Args({0, 0})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
 
 static void BM_dml_ftravel_draw(benchmark::State &state)
 {
     bench_layer &b = bench_get_layer();
     long long n = 0;
+    const int was = dml__fidx_set_off((int)state.range(1));
     for (auto _ : state) {
         n = 0;
         dml_ftravel_struc ft = bench_settings(state, &n);
@@ -161,6 +166,39 @@ static void BM_dml_ftravel_draw(benchmark::State &state)
         dml__ftravel_draw(b.lyr, &ft, nullptr, 5080, 2540, 0, 5080, 7620, 0, 1.0 / 2540, bench_count_batch, 0, 0);
         benchmark::DoNotOptimize(n);
     }
+    dml__fidx_set_off(was);
     state.counters["primitives"] = (double)n;
 }
-BENCHMARK(BM_dml_ftravel_draw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_dml_ftravel_draw)->Args({0, 0})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
+
+/* The spatial index built again from the layer (the first query after a
+ * read) and the bytes it holds per feature. */
+static void BM_dml_fidx_build(benchmark::State &state)
+{
+    bench_layer &b = bench_get_layer();
+    ind_str list = {nullptr, 0, 0};
+    int used = 0;
+    for (auto _ : state) {
+        dml__fidx_drop(b.lyr);
+        dml__fidx_query(b.lyr, bench_window(1), 0, &list, &used);
+        benchmark::DoNotOptimize(used);
+    }
+    dml__f_ind_str_free(&list);
+    state.counters["bytes_per_feature"] = (double)dml__fidx_mem(b.lyr) / BENCH_N;
+}
+BENCHMARK(BM_dml_fidx_build)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/* One query of the 1 % window: the slots in order. */
+static void BM_dml_fidx_query(benchmark::State &state)
+{
+    bench_layer &b = bench_get_layer();
+    ind_str list = {nullptr, 0, 0};
+    int used = 0;
+    for (auto _ : state) {
+        dml__fidx_query(b.lyr, bench_window(1), 0, &list, &used);
+        benchmark::DoNotOptimize(used);
+    }
+    state.counters["slots"] = list.num_ind;
+    dml__f_ind_str_free(&list);
+}
+BENCHMARK(BM_dml_fidx_query)->Unit(benchmark::kMicrosecond);

@@ -1,7 +1,8 @@
 /* Selection on a generated layer of 1,000,000 pads and lines (a 1000 x 1000
  * grid): the area selection (edt__ffilter_area_end with the filter "popup"
  * on a rectangle of 1% of the layer) beside a brute-force scan that takes
- * every feature whose box lies inside the rectangle, and the single pick
+ * every feature whose box lies inside the rectangle (the selection cleared
+ * before each timed run), and the single pick
  * (edt__ffilter_sel_single) at 100 random points beside a scan that
  * measures every feature and keeps the first within the tolerance; each
  * pair in the same run, the results compared (a difference aborts), and
@@ -121,10 +122,10 @@ void require(bool ok, const char *what)
     }
 }
 
-/* The area selection: the number selected. */
+/* The area selection: the number selected (the previous selection is
+ * cleared by the caller, outside the timing). */
 int area_fast(bench_setup &b)
 {
-    dml__f_unselect_all(b.lyr);
     edt__ffilter_area_strt(b.edt_num);
     edt__ffilter_area_xy(b.edt_num, b.box.x_min, b.box.y_min);
     edt__ffilter_area_xy(b.edt_num, b.box.x_max, b.box.y_max);
@@ -195,6 +196,7 @@ static void BM_edt_ffilter_area_end_vs_brute(benchmark::State &state)
     double t_fast = 0, t_brute = 0;
     int fast = 0, brute = 0;
     for (auto _ : state) {
+        dml__f_unselect_all(b.lyr);
         auto t0 = std::chrono::steady_clock::now();
         fast = area_fast(b);
         auto t1 = std::chrono::steady_clock::now();
@@ -211,7 +213,7 @@ static void BM_edt_ffilter_area_end_vs_brute(benchmark::State &state)
     state.counters["brute_features_per_s"] = t_brute > 0 ? BENCH_N / t_brute : 0;
     dml__f_unselect_all(b.lyr);
 }
-BENCHMARK(BM_edt_ffilter_area_end_vs_brute)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_edt_ffilter_area_end_vs_brute)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 static void BM_edt_ffilter_sel_single_vs_brute(benchmark::State &state)
 {

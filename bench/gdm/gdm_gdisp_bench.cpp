@@ -3,7 +3,9 @@
  * 1,600 x 1,200 plane-mode area, beside a bare QPainter loop drawing the
  * same primitives, precomputed in pixels, into a QImage of that size. The
  * comparison reports both times and their ratio; the layer's size in memory
- * is reported as bytes per feature. */
+ * is reported as bytes per feature. The drawing with the renderer's break
+ * routine registered beside the drawing without one gives the break check's
+ * cost. */
 #include "csn.h"
 #include "gdm.h"
 #include "gui_qt_p.h"
@@ -315,3 +317,29 @@ static void BM_gdm_renderer_vs_bare(benchmark::State &state)
     state.counters["bytes_per_feature"] = b.bytes_per_feature;
 }
 BENCHMARK(BM_gdm_renderer_vs_bare)->Unit(benchmark::kMillisecond);
+
+/* The drawing without a break routine and with the renderer's own (which
+ * looks at pending input at most every 50 ms), in one run: the break
+ * check's share of the drawing and the time per feature. */
+static void BM_gdm_gdisp_break_cost(benchmark::State &state)
+{
+    bench_setup &b = bench_get();
+    double plain = 0, checked = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        dml_data_hook off = {"break_rtn", nullptr};
+        dml__data_set_hooks(&off, 1);
+        plain += bench_renderer_once(b);
+        dml_data_hook on = {"break_rtn", reinterpret_cast<void *>(gdm__gdisp_break)};
+        dml__data_set_hooks(&on, 1);
+        checked += bench_renderer_once(b);
+        runs++;
+    }
+    dml_data_hook off = {"break_rtn", nullptr};
+    dml__data_set_hooks(&off, 1);
+    state.counters["plain_ms"] = plain / runs;
+    state.counters["with_break_ms"] = checked / runs;
+    state.counters["break_share"] = checked > 0 ? (checked - plain) / checked : 0;
+    state.counters["us_per_feature"] = checked / runs * 1000.0 / BENCH_N;
+}
+BENCHMARK(BM_gdm_gdisp_break_cost)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -303,7 +303,9 @@ void BM_features_line_count(benchmark::State &state)
 BENCHMARK(BM_features_line_count)->Unit(benchmark::kMillisecond);
 
 /* The memory a read layer holds: "mem_per_f" is the growth of the memory
- * layer's bytes per feature, "rss_per_f" the growth of the resident size. */
+ * layer's bytes per feature, "rss_per_f" the growth of the resident size;
+ * the "_index" counters with the layer's spatial index built as well (as the
+ * first windowed drawing builds it), "index_per_f" the index alone. */
 void BM_features_read_memory(benchmark::State &state)
 {
     features_job j;
@@ -311,7 +313,7 @@ void BM_features_read_memory(benchmark::State &state)
         state.SkipWithError("fixture not made");
         return;
     }
-    double mem = 0, rss = 0;
+    double mem = 0, rss = 0, mem_index = 0, rss_index = 0, index = 0;
     int64_t num_f = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -327,12 +329,24 @@ void BM_features_read_memory(benchmark::State &state)
         mem += held_bytes() - mem0;
         rss += resident_bytes() - rss0;
         num_f += ENT_PTR(lyr).lyr->num_f;
+        const mat_limits_struc &lim = ENT_PTR(lyr).lyr->limits;
+        mat_limits_struc corner = {lim.x_min, lim.y_min, lim.x_min, lim.y_min};
+        ind_str list = {nullptr, 0, 0};
+        int used = 0;
+        dml__fidx_query(lyr, &corner, 0, &list, &used);
+        dml__f_ind_str_free(&list);
+        mem_index += held_bytes() - mem0;
+        rss_index += resident_bytes() - rss0;
+        index += (double)dml__fidx_mem(lyr);
         dml__data_delete_no_record(lyr);
         state.ResumeTiming();
     }
     if (num_f > 0) {
         state.counters["mem_per_f"] = mem / (double)num_f;
         state.counters["rss_per_f"] = rss / (double)num_f;
+        state.counters["mem_per_f_index"] = mem_index / (double)num_f;
+        state.counters["rss_per_f_index"] = rss_index / (double)num_f;
+        state.counters["index_per_f"] = index / (double)num_f;
     }
 }
 BENCHMARK(BM_features_read_memory)->Unit(benchmark::kMillisecond)->Iterations(1);

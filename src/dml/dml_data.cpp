@@ -658,6 +658,7 @@ static int dml_data_lyr_free(int id)
         lyr->f = nullptr;
         lyr->num_f = lyr->alloc_f = 0;
     }
+    dml__fidx_drop(id);
     if (lyr->text_index) {
         GEN_FREE(lyr->text_index);
         lyr->text_index = nullptr;

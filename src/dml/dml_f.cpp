@@ -372,6 +372,7 @@ int dml__f_lyr_ff_setup(int lyrid)
     GEN_RAISE(dml__f_lyr_limits(lyrid, &box));
     if (box.x_min <= box.x_max)
         GEN_RAISE(mat__trans_limits_grow(&box, 5080000, 5080000));
+    dml__fidx_drop(lyrid);
     dml_lyr_struc *lyr = DML_F_LYR(lyrid);
     GEN_RAISE(dml__ff_calc_limits(ENT_PARENT(lyrid), &box, &lyr->ff_limits, &lyr->x_ffb, &lyr->y_ffb));
     for (int i = 0; i < DML_F_LYR(lyrid)->num_f; i++)

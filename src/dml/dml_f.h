@@ -462,6 +462,15 @@ int dml__stp_prf_check_shape(int stpid, const mat_shape_struc *shape, int own, i
                              int *check_prf_state_p);
 int dml__stp_prf_to_lyr(int undo_stack, int undo_id, int stpid, int lyrid, int width);
 
+/* ---- dml_fidx: the spatial index of a layer's features ---- */
+
+int dml__fidx_query(int lyrid, const mat_limits_struc *box, int from, ind_str *list, int *used_p);
+void dml__fidx_note(int lyrid, const dml_f_struc *f, const mat_limits_struc *limits);
+void dml__fidx_drop(int lyrid);
+unsigned long long dml__fidx_changes(void);
+long long dml__fidx_mem(int lyrid);
+int dml__fidx_set_off(int off);
+
 /* ---- dml_f_geom: feature geometry ---- */
 
 /* Change record: flags 1 rotate, 2 mirror, 4 scale. */

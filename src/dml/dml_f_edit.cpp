@@ -208,6 +208,9 @@ int dml__f_ff_update(int lyrid, dml_lyr_struc *lyr, dml_f_struc *f, int grow)
     GEN_RAISE(dml__ff_box_bits(&box, &lyr->ff_limits, lyr->x_ffb, lyr->y_ffb, &f->x_mask, &f->y_mask));
     if (F_TYPE(f) == DML_F_TYPE_SURFACE)
         GEN_RAISE(dml_f_cont_masks(lyr, F_SURFACE_CONT(f)));
+    /* a grown record is a new or changed one: the spatial index takes it */
+    if (grow)
+        dml__fidx_note(lyrid, f, &box);
     return E_OK;
 }
 
@@ -318,6 +321,7 @@ int dml__f_read_begin(int lyrid, dml_f_read_struc *rd)
                  (IS_STP(parent) && (lyr->type == DML_LYR_TYPE_DRL || lyr->type == DML_LYR_TYPE_ROUT));
     rd->bulk = !cache && !dml__f_sip_active();
     rd->jobs = {lyrid, 0, NULL_DID, NULL_DID, NULL_DID};
+    dml__fidx_drop(lyrid);
     return E_OK;
 }
 
@@ -377,6 +381,8 @@ int dml__f_read_end(dml_f_read_struc *rd)
     GEN_ASSERT(L_PTR (rd), DML_F_STATUS_ARG);
     int lyrid = rd->lyrid, stale = rd->stale;
     dml__f_read_free(rd);
+    if (IS_LYR(lyrid))
+        dml__fidx_drop(lyrid);
     if (stale <= 0 || !IS_LYR(lyrid))
         return E_OK;
     dml_lyr_struc *lyr = DML_F_LYR(lyrid);
@@ -667,6 +673,7 @@ int dml__f_lyr_truncate_one(int lyrid, int start)
     dml_lyr_struc *l = DML_F_LYR(lyrid);
     dml__f_arr_free(DML_LYR_F(l) + start, num_f - start);
     l->num_f = start;
+    dml__fidx_drop(lyrid);
     if (start == 0) {
         if (l->f)
             GEN_FREE(l->f);
@@ -747,6 +754,7 @@ int dml__f_lyr_clear(int lyrid)
     lyr->f = nullptr;
     lyr->num_f = 0;
     lyr->alloc_f = 0;
+    dml__fidx_drop(lyrid);
     dml_f_record_free(&lyr->f_cont);
     if (lyr->f2) {
         dml__f_arr_free((dml_f_struc *)lyr->f2, lyr->num_f2);

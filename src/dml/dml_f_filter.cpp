@@ -765,23 +765,48 @@ static int dml__f_filter_select_do(int lyrid, const f_filter *filter, int select
     int basic = 0, ext = 0;
     GEN_RAISE(dml__f_filter_is_active(lyrid, filter, &basic));
     GEN_RAISE(dml__f_filter_is_ext_active(lyrid, filter, &ext));
-    int count = 0, cnum = 0, ind = -1;
-    while (dml__f_next_ind(lyrid, 0, &cnum, nullptr, &ind)) {
+    /* an area that only passes features meeting its box narrows the walk to
+     * the slots the layer's spatial index finds under that box */
+    ind_str cand = {nullptr, 0, 0};
+    int indexed = 0, pos = 0;
+    for (int i = 0; i < filter->num_area && !indexed; i++) {
+        const f_filter_area *a = &filter->area[i];
+        if ((a->kind == DML_F_FILTER_AREA_RECT || a->kind == DML_F_FILTER_AREA_POLY) &&
+            (a->mode == 0 || a->mode == 2 || a->mode == 3 || a->mode == 4))
+            GEN_RAISE(dml__fidx_query(lyrid, &a->limits, 0, &cand, &indexed));
+    }
+    auto next = [&](int *cnum, int *ind_p) -> bool {
+        if (!indexed)
+            return dml__f_next_ind(lyrid, 0, cnum, nullptr, ind_p);
+        const dml_lyr_struc *l = dml_table[lyrid].ptr.lyr;
+        while (pos < cand.num_ind) {
+            int slot = cand.ind[pos++];
+            if (slot >= l->num_f || F_DELETE(DML_LYR_F(l) + slot))
+                continue;
+            *ind_p = F_IND(DML_LYR_F(l) + slot);
+            return true;
+        }
+        return false;
+    };
+    int count = 0, cnum = 0, ind = -1, status = E_OK;
+    while (status == E_OK && next(&cnum, &ind)) {
         /* the array may move when a special symbol is read */
         if (slots) {
             int pass = 0;
-            GEN_RAISE(dml_f_filter_slot_pass(DML_LYR_F(dml_table[lyrid].ptr.lyr) + ind, slots, &pass));
-            if (!pass)
+            status = dml_f_filter_slot_pass(DML_LYR_F(dml_table[lyrid].ptr.lyr) + ind, slots, &pass);
+            if (status != E_OK || !pass)
                 continue;
         }
         const dml_f_struc *f = DML_LYR_F(dml_table[lyrid].ptr.lyr) + ind;
         uint8_t found = 0;
-        GEN_RAISE(dml__f_filter_match(lyrid, f, filter, basic, ext, &found));
-        if (!found)
+        status = dml__f_filter_match(lyrid, f, filter, basic, ext, &found);
+        if (status != E_OK || !found)
             continue;
         count++;
-        GEN_RAISE(dml_f_filter_select_one(lyrid, ind, select, box_p));
+        status = dml_f_filter_select_one(lyrid, ind, select, box_p);
     }
+    dml__f_ind_str_free(&cand);
+    GEN_RAISE(status);
     if (count_p)
         *count_p = count;
     return E_OK;

@@ -268,40 +268,25 @@ static int dml__fsnap_nearest_arr(const dml_f_struc *arr, int num, int x, int y,
     return E_OK;
 }
 
-/* dml__fsnap_nearest
- *     The feature of the layer nearest to (x, y) within tol and its snap
- *     point; *ind_p -1 when nothing qualifies. */
-int dml__fsnap_nearest(int x, int y, int lid, const mat_trans_struc *trans, int mode, int text_opt, int tol,
-                       const int *type_filter, int first_flag, int start_ind, int exclude_ind, int *ind_p, int *x_p,
-                       int *y_p, int *dist_p)
+/* The nearest qualifying feature found by a walk. */
+struct dml_fsnap_found {
+    int found, x, y, d;
+};
+
+/* The walk of dml__fsnap_nearest over the slots from start_ind on (only
+ * those in cand when it is given, ascending), in the layer's coordinates. */
+static int dml_fsnap_nearest_walk(const dml_lyr_struc *lyr, int lx, int ly, int mode, int text_opt, int tol,
+                                  const int *type_filter, int first_flag, int start_ind, int exclude_ind,
+                                  uint32_t x_mask, uint32_t y_mask, const ind_str *cand, dml_fsnap_found *out)
 {
-    GEN_ASSERT(IS_LYR (lid), DML_FSNAP_STATUS_ARG);
-    GEN_ASSERT(L_PTR (ind_p) && L_PTR (x_p) && L_PTR (y_p) && L_PTR (dist_p), DML_FSNAP_STATUS_ARG);
-    *ind_p = -1;
-    GEN_ASSERT(start_ind >= 0, DML_FSNAP_STATUS_ARG);
-    int rlq = NULL_DID;
-    if (dml__eda_get_rlq_lyr(lid, &rlq) == E_OK && rlq != NULL_DID && IS_LYR(rlq))
-        lid = rlq;
-    dml_lyr_struc *lyr = dml_table[lid].ptr.lyr;
-    int lx = x, ly = y;
-    if (trans)
-        GEN_RAISE(dml__trans_point_rev(&lx, &ly, trans));
-    uint32_t x_mask = 0xffffffffu, y_mask = 0xffffffffu;
-    if (tol != INT_MAX) {
-        mat_limits_struc ll;
-        GEN_RAISE(dml__f_lyr_limits(lid, &ll));
-        if (ll.x_min > ll.x_max || (long long)lx < (long long)ll.x_min - tol || (long long)lx > (long long)ll.x_max + tol ||
-            (long long)ly < (long long)ll.y_min - tol || (long long)ly > (long long)ll.y_max + tol)
-            return E_OK;
-        mat_limits_struc q = {x - tol, y - tol, x + tol, y + tol};
-        if (trans)
-            GEN_RAISE(dml__trans_limits_rev(&q, trans));
-        GEN_RAISE(dml__ff_box_bits(&q, &lyr->ff_limits, lyr->x_ffb, lyr->y_ffb, &x_mask, &y_mask));
-    }
     const dml_f_struc *arr = DML_LYR_F(lyr);
     int best = INT_MAX, best_d = 0, found = -1, fx = 0, fy = 0;
     bool abs_mode = dml_fsnap_inside_mode == DML_FSNAP_INSIDE_IS_ABS;
-    for (int i = start_ind; i < lyr->num_f; i++) {
+    int num = cand ? cand->num_ind : lyr->num_f;
+    for (int k = cand ? 0 : start_ind; k < num; k++) {
+        int i = cand ? cand->ind[k] : k;
+        if (i >= lyr->num_f)
+            break;
         const dml_f_struc *f = &arr[i];
         if (F_DELETE(f) || i == exclude_ind)
             continue;
@@ -334,14 +319,64 @@ int dml__fsnap_nearest(int x, int y, int lid, const mat_trans_struc *trans, int 
                 break;
         }
     }
-    if (found < 0)
+    *out = {found, fx, fy, best_d};
+    return E_OK;
+}
+
+/* dml__fsnap_nearest
+ *     The feature of the layer nearest to (x, y) within tol and its snap
+ *     point; *ind_p -1 when nothing qualifies. */
+int dml__fsnap_nearest(int x, int y, int lid, const mat_trans_struc *trans, int mode, int text_opt, int tol,
+                       const int *type_filter, int first_flag, int start_ind, int exclude_ind, int *ind_p, int *x_p,
+                       int *y_p, int *dist_p)
+{
+    GEN_ASSERT(IS_LYR (lid), DML_FSNAP_STATUS_ARG);
+    GEN_ASSERT(L_PTR (ind_p) && L_PTR (x_p) && L_PTR (y_p) && L_PTR (dist_p), DML_FSNAP_STATUS_ARG);
+    *ind_p = -1;
+    GEN_ASSERT(start_ind >= 0, DML_FSNAP_STATUS_ARG);
+    int rlq = NULL_DID;
+    if (dml__eda_get_rlq_lyr(lid, &rlq) == E_OK && rlq != NULL_DID && IS_LYR(rlq))
+        lid = rlq;
+    dml_lyr_struc *lyr = dml_table[lid].ptr.lyr;
+    int lx = x, ly = y;
+    if (trans)
+        GEN_RAISE(dml__trans_point_rev(&lx, &ly, trans));
+    dml_fsnap_found found_rec = {-1, 0, 0, 0};
+    uint32_t x_mask = 0xffffffffu, y_mask = 0xffffffffu;
+    if (tol != INT_MAX) {
+        mat_limits_struc ll;
+        GEN_RAISE(dml__f_lyr_limits(lid, &ll));
+        if (ll.x_min > ll.x_max || (long long)lx < (long long)ll.x_min - tol || (long long)lx > (long long)ll.x_max + tol ||
+            (long long)ly < (long long)ll.y_min - tol || (long long)ly > (long long)ll.y_max + tol)
+            return E_OK;
+        mat_limits_struc q = {x - tol, y - tol, x + tol, y + tol};
+        if (trans)
+            GEN_RAISE(dml__trans_limits_rev(&q, trans));
+        GEN_RAISE(dml__ff_box_bits(&q, &lyr->ff_limits, lyr->x_ffb, lyr->y_ffb, &x_mask, &y_mask));
+    }
+    /* within a tolerance only the slots the spatial index finds near the
+     * point can qualify */
+    ind_str cand = {nullptr, 0, 0};
+    int indexed = 0;
+    if (tol != INT_MAX) {
+        auto clamp = [](long long v) { return (int32_t)std::max((long long)INT_MIN, std::min((long long)INT_MAX, v)); };
+        mat_limits_struc near = {clamp((long long)lx - tol), clamp((long long)ly - tol), clamp((long long)lx + tol),
+                                 clamp((long long)ly + tol)};
+        GEN_RAISE(dml__fidx_query(lid, &near, start_ind, &cand, &indexed));
+    }
+    int status = dml_fsnap_nearest_walk(lyr, lx, ly, mode, text_opt, tol, type_filter, first_flag, start_ind,
+                                        exclude_ind, x_mask, y_mask, indexed ? &cand : nullptr, &found_rec);
+    dml__f_ind_str_free(&cand);
+    GEN_RAISE(status);
+    if (found_rec.found < 0)
         return E_OK;
+    int fx = found_rec.x, fy = found_rec.y;
     if (trans)
         GEN_RAISE(dml__trans_point(&fx, &fy, trans));
-    *ind_p = found;
+    *ind_p = found_rec.found;
     *x_p = fx;
     *y_p = fy;
-    *dist_p = best_d;
+    *dist_p = found_rec.d;
     return E_OK;
 }
 

@@ -261,7 +261,26 @@ static int dml_ftravel_meets(const dml_f_struc *f, const mat_limits_struc *box, 
     return E_OK;
 }
 
-/* The feature loop over one layer (a travelled layer or a symbol's layer). */
+/* The slots of a windowed layer from `from` to below num_f that the spatial
+ * index finds under the window (every slot there when it cannot serve). */
+static int dml_ftravel_window_slots(const dml_ftravel_loop *lp, int from, int num_f, ind_str *cand)
+{
+    int used = 0;
+    GEN_RAISE(dml__fidx_query(lp->lyrid, &lp->box, from, cand, &used));
+    if (!used) {
+        cand->num_ind = 0;
+        for (int i = from; i < num_f; i++)
+            GEN_RAISE(dml__f_ind_str_add(cand, i));
+    }
+    while (cand->num_ind > 0 && cand->ind[cand->num_ind - 1] >= num_f)
+        cand->num_ind--;
+    return E_OK;
+}
+
+/* The feature loop over one layer (a travelled layer or a symbol's layer).
+ * A windowed layer's own features come from its spatial index; when any
+ * index changes while the break routine lets events through, the rest of
+ * the slots are asked for again. */
 int dml_ftravel_loop_run(const dml_ftravel_run *run, const dml_ftravel_loop *lp)
 {
     const dml_ftravel_struc *ft = lp->ft;
@@ -300,8 +319,19 @@ int dml_ftravel_loop_run(const dml_ftravel_run *run, const dml_ftravel_loop *lp)
     int num_items = listed ? (L_PTR(ft->ind) ? ft->ind->num_ind : 0) : num_f;
     int skip_ext = own && num_ext > 0 && (!ft->with_extended || run->draw);
     int status = E_OK;
+    ind_str cand = {nullptr, 0, 0};
+    int indexed = 0;
+    unsigned long long seen = 0;
+    if (own && !listed && lp->windowed) {
+        status = dml__fidx_query(lyrid, &lp->box, 0, &cand, &indexed);
+        while (indexed && cand.num_ind > 0 && cand.ind[cand.num_ind - 1] >= num_f)
+            cand.num_ind--;
+        if (indexed)
+            num_items = cand.num_ind;
+        seen = dml__fidx_changes();
+    }
     for (int k = 0; k < num_items && status == E_OK; k++) {
-        int ii = listed ? ft->ind->ind[k] : k;
+        int ii = listed ? ft->ind->ind[k] : indexed ? cand.ind[k] : k;
         if (ii == -1 && listed)
             continue;
         if (listed && !IS_BOUNDED(ii, num_f)) {
@@ -315,6 +345,13 @@ int dml_ftravel_loop_run(const dml_ftravel_run *run, const dml_ftravel_loop *lp)
             status = dml__data_break(DML_FTRAVEL_DRAW_BREAK_EVERY);
             if (status != E_OK)
                 break;
+        }
+        if (indexed && dml__fidx_changes() != seen) {
+            status = dml_ftravel_window_slots(lp, ii, num_f, &cand);
+            seen = dml__fidx_changes();
+            num_items = cand.num_ind;
+            k = -1;
+            continue;
         }
         if (own)
             lyr = dml_table[lyrid].ptr.lyr;
@@ -353,6 +390,7 @@ int dml_ftravel_loop_run(const dml_ftravel_run *run, const dml_ftravel_loop *lp)
         void *data = ft->ind_as_data ? (void *)&f->ind : ft->user_data;
         status = dml_ftravel_kind(run, lp, f, scale_flag, out_break, data);
     }
+    dml__f_ind_str_free(&cand);
     if (L_PTR(filled)) {
         dml__f_arr_free(filled, num_filled);
         GEN_FREE(filled);

@@ -11,6 +11,7 @@
 #include "gui_x_draw.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,7 @@ uint8_t direct_colour = 0;     /* 1: colours drawn directly, no planes */
 void *neg_dim_pixmap = nullptr; /* the stipple of dimmed negative data */
 void *lyr_hooks[2] = {nullptr, nullptr};
 int drawing = 0;               /* a layer drawing is running: the break key counts */
+std::chrono::steady_clock::time_point break_looked; /* when pending input was last looked at */
 int break_seen = 0;            /* the break key ended the running drawing */
 
 int round_half(double v)
@@ -516,6 +518,7 @@ int gdm__gdisp_draw_layer(int gd, int lyrid, int mode, ind_str *ind, const mat_l
     }
     drawing = 1;
     break_seen = 0;
+    break_looked = std::chrono::steady_clock::time_point(); /* the first call looks */
     int status = dml__ftravel_draw(lyrid, &ft, trans, w2px, w1px, rout_width, w2px_pad, w3px, code, ratio,
                                    gdm__gdisp_feat_cb, show_vertices, 0);
     drawing = 0;
@@ -619,14 +622,18 @@ int gdm__gdisp_call_hook2(int owner, int lyrid, int gd, int colour, int mode, co
 
 /* gdm__gdisp_break
  *     The data model's break routine: during a layer drawing, 30004 once the
- *     break key was pressed (pending window input is looked at, and dropped);
- *     0 otherwise. */
+ *     break key was pressed (pending window input is looked at, and dropped,
+ *     at most every 50 ms: the clock is asked first); 0 otherwise. */
 int gdm__gdisp_break(int count)
 {
     (void)count;
     if (!drawing)
         return E_OK;
     if (!break_seen) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - break_looked < std::chrono::milliseconds(50))
+            return E_OK;
+        break_looked = now;
         int pressed = 0;
         gui__x_break_pressed(&pressed);
         break_seen = pressed;

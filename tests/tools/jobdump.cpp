@@ -10,7 +10,8 @@
  *     feature counts by type, the count of
  *     negative features, the symbol names used, the feature histogram (one
  *     line per distinct appearance with its count) and the layer limits in
- *     inches. On failure prints the status and the errors reported and exits
+ *     inches (each layer's spatial index is built after its read, as the
+ *     first drawing would). On failure prints the status and the errors reported and exits
  *     with 1 (a layer that fails is reported and the others are still read);
  *     a wrong call exits with 2. The job folder's path is printed as "<job>"
  *     so that the text does not depend on where the job lies. */
@@ -433,6 +434,21 @@ void print_wheels(int jobid)
     }
 }
 
+/* The layer's spatial index built as the first drawing of a window would
+ * build it, so that the process's peak memory counts it; nothing printed
+ * depends on it. */
+static void build_index(int lyrid)
+{
+    mat_limits_struc lim, corner;
+    if (dml__f_lyr_limits(lyrid, &lim) != E_OK || lim.x_min > lim.x_max)
+        return;
+    corner = {lim.x_min, lim.y_min, lim.x_min, lim.y_min};
+    ind_str list = {nullptr, 0, 0};
+    int used = 0;
+    dml__fidx_query(lyrid, &corner, 0, &list, &used);
+    dml__f_ind_str_free(&list);
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 2 && argc != 3) {
@@ -502,6 +518,8 @@ int main(int argc, char **argv)
                 failed = true;
                 failures.push_back(failure_text(
                     "layer " + std::string(dml_table[stpid].name) + "/" + dml_table[lyrid].name, status));
+            } else {
+                build_index(lyrid);
             }
         }
     errors.clear();

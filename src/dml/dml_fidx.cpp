@@ -1,0 +1,439 @@
+/* dml_fidx.cpp
+ *     The spatial index of a layer's features: a packed R-tree of the boxes
+ *     of the live slots, built on the first query after the layer was filled
+ *     and kept by the edits of single features, which note the new box of the
+ *     slot they touch in a short loose list. Boxes are kept in 15-bit cells of
+ *     the layer's extent (rounded outwards), so a query answers a superset of
+ *     the features that meet its box: callers keep their own exact tests. */
+#include "dml.h"
+
+#include <boost/geometry/geometries/box.hpp>
+#include <boost/geometry/geometries/point.hpp>
+#include <boost/geometry/index/rtree.hpp>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <new>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace bg = boost::geometry;
+namespace bgi = boost::geometry::index;
+
+namespace
+{
+
+typedef bg::model::point<int16_t, 2, bg::cs::cartesian> fidx_point;
+typedef bg::model::box<fidx_point> fidx_box;
+typedef std::pair<fidx_box, uint32_t> fidx_value;
+
+/* The tree's allocator: the project's allocator, the bytes held counted. */
+template <class T> struct fidx_alloc {
+    typedef T value_type;
+    long long *bytes;
+    explicit fidx_alloc(long long *b) : bytes(b) {}
+    template <class U> fidx_alloc(const fidx_alloc<U> &o) : bytes(o.bytes) {}
+    T *allocate(std::size_t n)
+    {
+        void *p = GEN_MALLOC(n * sizeof(T));
+        if (!L_PTR(p))
+            throw std::bad_alloc();
+        *bytes += (long long)(n * sizeof(T));
+        return (T *)p;
+    }
+    void deallocate(T *p, std::size_t n)
+    {
+        *bytes -= (long long)(n * sizeof(T));
+        GEN_FREE(p);
+    }
+    template <class U> bool operator==(const fidx_alloc<U> &o) const { return bytes == o.bytes; }
+    template <class U> bool operator!=(const fidx_alloc<U> &o) const { return bytes != o.bytes; }
+};
+
+/* The tree's parameters: 32 values a node, the linear split. */
+struct fidx_params : bgi::linear<32, 8> {
+};
+
+} // namespace
+
+/* Nodes whose elements are allocated apart at the count a packed node
+ * holds (the library's default gives every node room for the most elements
+ * of the larger kind). */
+namespace boost::geometry::index::detail::rtree
+{
+template <> struct options_type<fidx_params> {
+    typedef options<fidx_params, insert_default_tag, choose_by_content_diff_tag, split_default_tag, linear_tag,
+                    node_variant_dynamic_tag>
+        type;
+};
+} // namespace boost::geometry::index::detail::rtree
+
+namespace
+{
+
+typedef bgi::rtree<fidx_value, fidx_params, bgi::indexable<fidx_value>, bgi::equal_to<fidx_value>,
+                   fidx_alloc<fidx_value>>
+    fidx_tree;
+
+/* A slot noted by an edit since the tree was built, with its exact box. */
+struct fidx_loose {
+    mat_limits_struc box;
+    int32_t slot;
+};
+
+/* The index of one layer: the layer record and slot count it was kept for,
+ * the cell grid (origin and shift), the tree and the loose slots. */
+struct fidx_rec {
+    const dml_lyr_struc *lyr;
+    int num_f;
+    long long x0, y0;
+    int shift;
+    long long bytes;
+    fidx_tree *tree;
+    std::vector<fidx_loose> loose;
+};
+
+std::unordered_map<int, fidx_rec *> fidx_table;
+unsigned long long fidx_changes = 0;
+int fidx_off = 0;
+
+/* Past this many loose slots (or a 32nd of the layer) the tree is built
+ * again on the next query. */
+const int FIDX_LOOSE_MIN = 4096;
+
+/* A query box covering more than this share of the layer's limits walks
+ * the whole array instead. */
+const double FIDX_MAX_SHARE = 0.25;
+
+void fidx_free(fidx_rec *r)
+{
+    delete r->tree;
+    delete r;
+}
+
+/* The box a feature is indexed under: its limits with the points the clip
+ * tests read (a pad's or text's place, a line's or arc's ends); the whole
+ * plane when the limits cannot be found. */
+void fidx_f_box(const dml_f_struc *f, const mat_limits_struc *limits, mat_limits_struc *box)
+{
+    mat_limits_struc b;
+    if (L_PTR(limits))
+        b = *limits;
+    else if (dml__f_limits(f, &b) != E_OK || b.x_min > b.x_max || b.y_min > b.y_max) {
+        *box = {INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+        return;
+    }
+    if (b.x_min > b.x_max || b.y_min > b.y_max)
+        b = {INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    auto add = [&b](int32_t x, int32_t y) {
+        b.x_min = std::min(b.x_min, x), b.y_min = std::min(b.y_min, y);
+        b.x_max = std::max(b.x_max, x), b.y_max = std::max(b.y_max, y);
+    };
+    switch (F_TYPE(f)) {
+    case DML_F_TYPE_PAD: add(f->f.pad.x, f->f.pad.y); break;
+    case DML_F_TYPE_TEXT: add(f->f.text.x, f->f.text.y); break;
+    case DML_F_TYPE_LINE:
+        add(f->f.line.xs, f->f.line.ys);
+        add(f->f.line.xe, f->f.line.ye);
+        break;
+    case DML_F_TYPE_ARC:
+        add(f->f.arc.xs, f->f.arc.ys);
+        add(f->f.arc.xe, f->f.arc.ye);
+        break;
+    default: break;
+    }
+    if (b.x_min > b.x_max)
+        *box = {INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+    else
+        *box = b;
+}
+
+/* A coordinate's cell: 32,768 cells across the layer, centred on 0 (the
+ * library's packing takes differences of coordinates in their own type). */
+int16_t fidx_cell(long long v, long long v0, int shift)
+{
+    long long c = (v - v0) >> shift;
+    c = std::max(0LL, std::min(32767LL, c));
+    return (int16_t)(c - 16384);
+}
+
+/* Builds the index of a layer; a layer that cannot be indexed gets none. */
+fidx_rec *fidx_build(int lyrid)
+{
+    const dml_lyr_struc *lyr = dml_table[lyrid].ptr.lyr;
+    const dml_f_struc *arr = DML_LYR_F(lyr);
+    fidx_rec *r = new (std::nothrow) fidx_rec();
+    if (!r)
+        return nullptr;
+    r->lyr = lyr;
+    r->num_f = lyr->num_f;
+    std::vector<std::pair<mat_limits_struc, int32_t>> boxes;
+    long long x1 = LLONG_MAX, y1 = LLONG_MAX, x2 = LLONG_MIN, y2 = LLONG_MIN;
+    try {
+        boxes.reserve((size_t)lyr->num_f);
+        for (int i = 0; i < lyr->num_f; i++) {
+            if (F_DELETE(&arr[i]))
+                continue;
+            mat_limits_struc b;
+            fidx_f_box(&arr[i], nullptr, &b);
+            if (b.x_min == INT_MIN && b.x_max == INT_MAX) {
+                r->loose.push_back({b, i});
+                continue;
+            }
+            x1 = std::min(x1, (long long)b.x_min), y1 = std::min(y1, (long long)b.y_min);
+            x2 = std::max(x2, (long long)b.x_max), y2 = std::max(y2, (long long)b.y_max);
+            boxes.push_back({b, i});
+        }
+        if (x1 > x2)
+            x1 = x2 = y1 = y2 = 0;
+        r->x0 = x1, r->y0 = y1;
+        long long span = std::max(x2 - x1, y2 - y1);
+        while ((span >> r->shift) > 32767)
+            r->shift++;
+        std::vector<fidx_value> values;
+        values.reserve(boxes.size());
+        for (const auto &b : boxes)
+            values.push_back({fidx_box(fidx_point(fidx_cell(b.first.x_min, r->x0, r->shift),
+                                                  fidx_cell(b.first.y_min, r->y0, r->shift)),
+                                       fidx_point(fidx_cell(b.first.x_max, r->x0, r->shift),
+                                                  fidx_cell(b.first.y_max, r->y0, r->shift))),
+                              (uint32_t)b.second});
+        std::vector<std::pair<mat_limits_struc, int32_t>>().swap(boxes);
+        r->tree = new fidx_tree(values.begin(), values.end(), fidx_params(), bgi::indexable<fidx_value>(),
+                                bgi::equal_to<fidx_value>(), fidx_alloc<fidx_value>(&r->bytes));
+    } catch (...) {
+        fidx_free(r);
+        return nullptr;
+    }
+    return r;
+}
+
+/* The kept index of a layer, built again when the layer is not the one it
+ * was kept for; null when none can be had. */
+fidx_rec *fidx_get(int lyrid)
+{
+    const dml_lyr_struc *lyr = dml_table[lyrid].ptr.lyr;
+    auto it = fidx_table.find(lyrid);
+    if (it != fidx_table.end()) {
+        fidx_rec *r = it->second;
+        if (r->lyr == lyr && r->num_f == lyr->num_f &&
+            (int)r->loose.size() <= std::max(FIDX_LOOSE_MIN, lyr->num_f / 32))
+            return r;
+        fidx_free(r);
+        fidx_table.erase(it);
+        fidx_changes++;
+    }
+    fidx_rec *r = fidx_build(lyrid);
+    if (r) {
+        try {
+            fidx_table[lyrid] = r;
+        } catch (...) {
+            fidx_free(r);
+            return nullptr;
+        }
+    }
+    return r;
+}
+
+bool fidx_meets(const mat_limits_struc &a, const mat_limits_struc &b)
+{
+    return !(a.x_max < b.x_min || a.x_min > b.x_max || a.y_max < b.y_min || a.y_min > b.y_max);
+}
+
+/* Appends an index to a list, growing it. */
+int fidx_list_add(ind_str *list, int ind)
+{
+    if (list->num_ind == list->alloc_ind) {
+        int alloc = std::max(64, list->alloc_ind * 2);
+        void *p = GEN_REALLOC(list->ind, sizeof(int) * (size_t)alloc);
+        GEN_ASSERT(L_PTR(p), DML_F_STATUS_ARG);
+        list->ind = (int *)p;
+        list->alloc_ind = alloc;
+    }
+    list->ind[list->num_ind++] = ind;
+    return E_OK;
+}
+
+/* Visits the tree's values meeting a cell box without building a result
+ * set of the library's own. */
+struct fidx_out {
+    ind_str *list;
+    int from, to;
+    int *status; /* the iterator is copied: the status is kept outside */
+    fidx_out &operator*() { return *this; }
+    fidx_out &operator++() { return *this; }
+    fidx_out &operator++(int) { return *this; }
+    fidx_out &operator=(const fidx_value &v)
+    {
+        int s = (int)v.second;
+        if (s >= from && s < to && *status == E_OK)
+            *status = fidx_list_add(list, s);
+        return *this;
+    }
+};
+
+/* Puts a list of slots in ascending order without repeats: a short list
+ * sorted, a long one through a bit per slot. */
+std::vector<uint64_t> fidx_bits;
+
+int fidx_order(ind_str *list, bool repeats)
+{
+    int *b = list->ind, *e = list->ind + list->num_ind;
+    if (list->num_ind <= 256) {
+        std::sort(b, e);
+        if (repeats)
+            list->num_ind = (int)(std::unique(b, e) - b);
+        return E_OK;
+    }
+    int lo = *std::min_element(b, e), hi = *std::max_element(b, e);
+    try {
+        if (fidx_bits.size() <= (size_t)(hi >> 6))
+            fidx_bits.resize((size_t)(hi >> 6) + 1, 0);
+    } catch (...) {
+        GEN_ASSERT(0, DML_F_STATUS_ARG);
+    }
+    for (int *p = b; p < e; p++)
+        fidx_bits[(size_t)(*p >> 6)] |= 1ULL << (*p & 63);
+    int n = 0;
+    for (int w = lo >> 6; w <= (hi >> 6); w++) {
+        uint64_t bits = fidx_bits[(size_t)w];
+        fidx_bits[(size_t)w] = 0;
+        while (bits) {
+            list->ind[n++] = (w << 6) + __builtin_ctzll(bits);
+            bits &= bits - 1;
+        }
+    }
+    list->num_ind = n;
+    return E_OK;
+}
+
+} // namespace
+
+/* dml__fidx_query
+ *     The slots of the layer from `from` on whose features may meet the box:
+ *     every live feature whose limits, or whose place or line ends, meet it
+ *     is among them (deleted slots and features beside the box may be too).
+ *     Fills list (emptied first) in ascending order without repeats and sets
+ *     *used_p 1; sets *used_p 0 and leaves the list empty when the box covers
+ *     so much of the layer that walking the whole array is as quick. */
+int dml__fidx_query(int lyrid, const mat_limits_struc *box, int from, ind_str *list, int *used_p)
+{
+    GEN_ASSERT(IS_LYR (lyrid) && L_PTR (box) && L_PTR (list) && L_PTR (used_p), DML_F_STATUS_ARG);
+    list->num_ind = 0;
+    *used_p = 0;
+    if (fidx_off)
+        return E_OK;
+    const dml_lyr_struc *lyr = dml_table[lyrid].ptr.lyr;
+    const mat_limits_struc &ll = lyr->limits;
+    if (box->x_min > box->x_max || box->y_min > box->y_max) {
+        *used_p = 1;
+        return E_OK;
+    }
+    if (ll.x_min <= ll.x_max && ll.y_min <= ll.y_max) {
+        double lw = (double)ll.x_max - ll.x_min + 1, lh = (double)ll.y_max - ll.y_min + 1;
+        double bw = (double)std::min(box->x_max, ll.x_max) - std::max(box->x_min, ll.x_min) + 1;
+        double bh = (double)std::min(box->y_max, ll.y_max) - std::max(box->y_min, ll.y_min) + 1;
+        if (bw > 0 && bh > 0 && bw * bh > FIDX_MAX_SHARE * lw * lh)
+            return E_OK;
+    }
+    fidx_rec *r = fidx_get(lyrid);
+    if (!r)
+        return E_OK;
+    int to = lyr->num_f;
+    from = std::max(0, from);
+    if (r->tree && !r->tree->empty()) {
+        long long qx2 = (long long)box->x_max - r->x0, qy2 = (long long)box->y_max - r->y0;
+        if (qx2 >= 0 && qy2 >= 0) {
+            fidx_box q(fidx_point(fidx_cell(box->x_min, r->x0, r->shift), fidx_cell(box->y_min, r->y0, r->shift)),
+                       fidx_point(fidx_cell(box->x_max, r->x0, r->shift), fidx_cell(box->y_max, r->y0, r->shift)));
+            int status = E_OK;
+            fidx_out out = {list, from, to, &status};
+            r->tree->query(bgi::intersects(q), out);
+            GEN_RAISE(status);
+        }
+    }
+    bool loose = false;
+    for (const fidx_loose &l : r->loose)
+        if (l.slot >= from && l.slot < to && fidx_meets(l.box, *box)) {
+            GEN_RAISE(fidx_list_add(list, l.slot));
+            loose = true;
+        }
+    GEN_RAISE(fidx_order(list, loose));
+    *used_p = 1;
+    return E_OK;
+}
+
+/* dml__fidx_note
+ *     An edit gave the slot F_IND(f) of the layer the record f (its limits
+ *     in limits, or null): the kept index takes its box. A slot past the end
+ *     of what the index knows, other than the next one, drops the index. */
+void dml__fidx_note(int lyrid, const dml_f_struc *f, const mat_limits_struc *limits)
+{
+    auto it = fidx_table.find(lyrid);
+    if (it == fidx_table.end())
+        return;
+    fidx_changes++;
+    fidx_rec *r = it->second;
+    const dml_lyr_struc *lyr = dml_table[lyrid].ptr.lyr;
+    int slot = F_IND(f);
+    bool keep = r->lyr == lyr && slot >= 0 && slot < lyr->num_f &&
+                (slot < r->num_f ? r->num_f == lyr->num_f : slot == r->num_f && lyr->num_f == slot + 1);
+    if (keep) {
+        mat_limits_struc b;
+        fidx_f_box(f, limits, &b);
+        try {
+            r->loose.push_back({b, slot});
+            r->num_f = lyr->num_f;
+            return;
+        } catch (...) {
+        }
+    }
+    fidx_free(r);
+    fidx_table.erase(it);
+}
+
+/* dml__fidx_drop
+ *     Frees the kept index of a layer (its array was filled, cut, emptied or
+ *     freed); the next query builds it again. */
+void dml__fidx_drop(int lyrid)
+{
+    auto it = fidx_table.find(lyrid);
+    if (it == fidx_table.end())
+        return;
+    fidx_changes++;
+    fidx_free(it->second);
+    fidx_table.erase(it);
+}
+
+/* dml__fidx_changes
+ *     A count that moves whenever any kept index changes: a walk over a
+ *     query's slots that lets events through asks again when it moved. */
+unsigned long long dml__fidx_changes(void)
+{
+    return fidx_changes;
+}
+
+/* dml__fidx_mem
+ *     The bytes held by the kept index of a layer (tree nodes and loose
+ *     slots; 0 when none is kept). */
+long long dml__fidx_mem(int lyrid)
+{
+    auto it = fidx_table.find(lyrid);
+    if (it == fidx_table.end())
+        return 0;
+    const fidx_rec *r = it->second;
+    return r->bytes + (long long)sizeof(fidx_rec) + (long long)sizeof(fidx_tree) +
+           (long long)(r->loose.capacity() * sizeof(fidx_loose));
+}
+
+/* dml__fidx_set_off
+ *     With off 1 no query is served (every caller walks the whole array, as
+ *     the tests and benchmarks compare); returns the previous setting. */
+int dml__fidx_set_off(int off)
+{
+    int was = fidx_off;
+    fidx_off = off;
+    return was;
+}
