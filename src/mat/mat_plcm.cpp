@@ -1287,6 +1287,8 @@ int mat__plcm_fit_pattern(mat_shape_struc *pattern, int num, int x, int y, int t
     GEN_ASSERT(IS_PLCM_DATA(&data) && IS_WRKSPC(&data.wspc), PLCM_ARG);
     GEN_RAISE(reset_candidates());
     GEN_RAISE(mat__plcm_cand_build(&data.cand, pattern, num, NULL));
+    for (double &w : data.pins_w)
+        w = 0;
     mat_plcm_hints_struc hints = {};
     hints.tol_given = 1;
     hints.tol = tol;
@@ -1321,6 +1323,8 @@ int mat__plcm_fit_two_pins(mat_shape_struc *candidate, int num_shps, int *pin_ty
     mat_point_struc c1, c2;
     GEN_RAISE(shape_centre(&candidate[1], &c1));
     GEN_RAISE(shape_centre(&candidate[2], &c2));
+    for (double &w : data.pins_w)
+        w = 0;
     int pin_dy = c1.y - c2.y;
     GEN_ASSERT(pin_dy == 0, PLCM_ARG);
     long long t = (long long)c1.x - c2.x;
@@ -1354,6 +1358,7 @@ int mat__plcm_fit_two_pins(mat_shape_struc *candidate, int num_shps, int *pin_ty
             pitch = (int)std::llabs(dx + dy);
         }
         *pin_dist_p = pitch;
+        vec_free(&data.resp.r.arr, &data.resp.r.num, &data.resp.r.alloc);
         resp_reset(&data.resp);
         GEN_RAISE(resp_add(&data.resp, 10000, tr));
         data.comp = hints->comp + 1;
