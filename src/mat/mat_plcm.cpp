@@ -5,28 +5,21 @@
  *     hint, the checks that match pins to pads, the refinement towards the
  *     pads and the quality score of each placement. */
 #include "mat.h"
+#include "mat_plcm_p.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-namespace {
+namespace mat_plcm_in {
 
-const int PLCM_ARG = MAT_PLCM_STATUS_ARG;
-const int PLCM_ALLOC = MAT_PLCM_STATUS_ALLOC;
-const int PLCM_INDEX = MAT_PLCM_STATUS_INDEX;
 const double DEG_TO_RAD = 0.017453292519943295;
 const double UNITS_PER_MIL = 10160.0;
 
 mat_plcm_data_struc data;
 int plcm_debug = 0;
 
-#define IS_PLCM_DATA(d) ((d)->init != 0)
-#define IS_WRKSPC(w) ((w)->magic == PLCM_WRKSPC_MAGIC)
-#define IS_CANDIDATE(c) (L_PTR(c) && (c)->magic == PLCM_CAND_MAGIC)
-#define IS_WRKSPC_SHAPE_IND(w, i) ((i) >= 0 && (i) < (w)->num)
-#define IS_BETWEEN(a, x, b) ((a) <= (x) && (x) <= (b))
 
 /* ---- Vectors ---- */
 
@@ -218,7 +211,9 @@ bool pin_counted(mat_plcm_cand_struc *cand, int i)
     return !(data.skip4 && cand->pin_types != NULL && (cand->pin_types[i] & 4) != 0);
 }
 
-} // namespace
+} // namespace mat_plcm_in
+
+using namespace mat_plcm_in;
 
 /* ==== Data block, workspace and response ==== */
 
@@ -547,7 +542,7 @@ static int poorly_seated(const mat_plcm_cand_struc *cand, double *wsum)
 
 /* ==== Pad choice and checks ==== */
 
-static int pin_pad(mat_plcm_cand_struc *cand, int pin, int pin_type, const mat_shape_struc *pin_shape, int size,
+int mat_plcm_in::pin_pad(mat_plcm_cand_struc *cand, int pin, int pin_type, const mat_shape_struc *pin_shape, int size,
                    int *pad_p, int *found_p, double *excess_p)
 {
     GEN_ASSERT(L_PTR(pin_shape) && L_PTR(pad_p) && L_PTR(found_p) && L_PTR(excess_p), PLCM_ARG);
@@ -644,7 +639,7 @@ int mat__plcm_pin_pad(int pin, int pin_type, const mat_shape_struc *pin_shape, i
     return E_OK;
 }
 
-static int pin_type_of(const mat_plcm_cand_struc *cand, int i)
+int mat_plcm_in::pin_type_of(const mat_plcm_cand_struc *cand, int i)
 {
     return cand->pin_types != NULL ? cand->pin_types[i] : 0;
 }
@@ -1430,78 +1425,5 @@ int mat__plcm_fit_two_pins(mat_shape_struc *candidate, int num_shps, int *pin_ty
     GEN_RAISE(st);
     GEN_RAISE(st2);
     resp_hand_over(resp);
-    return E_OK;
-}
-
-/* ==== Reservation and use ==== */
-
-int mat__plcm_reserve_pads(mat_shape_struc *shapes, int num, int comp)
-{
-    GEN_ASSERT(L_PTR(shapes), PLCM_ARG);
-    GEN_ASSERT(IS_PLCM_DATA(&data) && IS_WRKSPC(&data.wspc), PLCM_ARG);
-    GEN_ASSERT(data.sbset.num == 0, PLCM_ARG);
-    data.any_type = 1;
-    mat_plcm_wrkspc_struc *wspc = &data.wspc;
-    if (num == 1) {
-        mat_limits_struc l;
-        GEN_RAISE(shape_box(&shapes[0], &l));
-        GEN_RAISE(grid_query(&l, &data.query));
-        if (data.query.num > 1)
-            return E_OK;
-    }
-    int saved_comp = data.comp;
-    data.comp = 0;
-    for (int i = num > 2 ? 1 : 0; i < num; i++) {
-        int pad, found;
-        double ex;
-        int st = pin_pad(NULL, i, 0, &shapes[i], 0, &pad, &found, &ex);
-        if (st != E_OK) {
-            data.comp = saved_comp;
-            GEN_RAISE(st);
-        }
-        if (!found)
-            continue;
-        int &mark = wspc->shapes_id[pad];
-        if (mark == 0)
-            mark = comp + 1;
-        else if (mark > 0 && mark != comp + 1)
-            mark = -1;
-    }
-    data.comp = saved_comp;
-    return E_OK;
-}
-
-int mat__plcm_use_pads(mat_shape_struc *shapes, int num, int *pin_types, mat_trans_struc *trans)
-{
-    GEN_ASSERT(L_PTR(shapes), PLCM_ARG);
-    GEN_ASSERT(IS_PLCM_DATA(&data) && IS_WRKSPC(&data.wspc), PLCM_ARG);
-    mat_plcm_wrkspc_struc *wspc = &data.wspc;
-    GEN_RAISE(mat__plcm_cand_free(&data.work));
-    GEN_RAISE(mat__plcm_cand_init(&data.work));
-    GEN_RAISE(mat__plcm_cand_build(&data.work, shapes, num, pin_types));
-    if (trans != NULL)
-        GEN_RAISE(cand_compose(&data.work, *trans));
-    GEN_RAISE(mat__plcm_cand_apply(&data.work));
-    int st = E_OK;
-    for (int i = 0; i < data.work.pins.num && st == E_OK; i++) {
-        int pad, found;
-        double ex;
-        st = pin_pad(&data.work, i, pin_type_of(&data.work, i), &data.work.pins.arr[i], 1, &pad, &found, &ex);
-        if (st != E_OK || !found)
-            continue;
-        if (!IS_WRKSPC_SHAPE_IND(wspc, pad)) {
-            GEN_CHECK(IS_WRKSPC_SHAPE_IND(wspc, pad));
-            st = PLCM_ARG;
-            break;
-        }
-        if (wspc->shapes_id[pad] < 0)
-            wspc->shapes_id[pad]++;
-        else
-            st = gen__2d_remove(wspc->indx, pad);
-    }
-    int st2 = mat__plcm_cand_free(&data.work);
-    GEN_RAISE(st);
-    GEN_RAISE(st2);
-    GEN_RAISE(mat__plcm_cand_init(&data.work));
     return E_OK;
 }
