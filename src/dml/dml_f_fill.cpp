@@ -104,14 +104,18 @@ static void dml_f_fill_report(int cx, int cy)
 
 /* dml__cont_count
  *     The contour of a surface checked as a legal contour or polygon (53001
- *     otherwise), handed back with its used and allocated record counts. */
+ *     otherwise), handed back as its own data block with (size_p may be
+ *     NULL) its size in bytes, 32 a record. */
 int dml__cont_count(const mat_cont_struc *contour, const mat_cont_struc **contour_p, int *size_p)
 {
     GEN_ASSERT(L_PTR (contour) && L_PTR (contour_p), DML_CONT_STATUS_ARG);
     GEN_ASSERT(C_LEGAL_CP(contour), DML_CONT_STATUS_ARG);
     *contour_p = contour;
-    if (L_PTR(size_p))
-        *size_p = C_HDR_NREC(contour);
+    if (L_PTR(size_p)) {
+        int nrec = 0;
+        GEN_RAISE(mat__cont_nrec(contour, &nrec));
+        *size_p = nrec * 32;
+    }
     return E_OK;
 }
 

@@ -98,6 +98,9 @@ dml_f_src_runs *dml_f_src_of(int lyrid, bool make)
 /* The run that holds f_ind, -1 when f_ind lies before every run. */
 static int dml_f_src_run_at(const dml_f_src_runs *lyr, int f_ind)
 {
+    /* a reader appends: the last run first */
+    if (lyr->num > 0 && lyr->runs[lyr->num - 1].f_ind <= f_ind)
+        return lyr->num - 1;
     const dml_f_src_run *b = lyr->runs, *e = b + lyr->num;
     const dml_f_src_run *p =
         std::upper_bound(b, e, f_ind, [](int v, const dml_f_src_run &r) { return v < r.f_ind; });

@@ -51,6 +51,26 @@ int dml__f_int_circle_circle(double *x1, double *y1, double *x2, double *y2, dou
                              double xc2, double yc2, double r2);
 void dml__f_nearest_of_two(int32_t *x, int32_t *y, double x1, double y1, double x2, double y2, double xr, double yr);
 
+/* ---- dml_cont: surfaces as islands and holes ---- */
+
+/* Asks the user a question: *yes_p the answer. */
+typedef int (*dml_cont_confirm_rtn)(void *client, const char *text, int *yes_p);
+
+int dml__cont_f_count(const dml_f_struc *f_p, int *nholes_p, int *nisls_p, const mat_cont_struc **cont_p);
+int dml__cont_feats_in_poly(int lyr, const mat_poly_struc *poly, int *nftrs_p, int *ind_arr, int max);
+int dml__cont_confirm(void *client, const char *text);
+int dml__cont_break_surfaces(int lyr, int mode, int islands_lyr, int holes_lyr, int *num_changed_p,
+                             dml_cont_confirm_rtn confirm, void *client, int undo);
+int dml__cont_replace_surfaces(int lyr, int mode, int islands_lyr, int holes_lyr, int *count_p,
+                               dml_cont_confirm_rtn confirm, void *client, int undo);
+
+/* ---- dml_data: the memory-usage report ---- */
+
+int dml__data_mem_report(int id, char *path_p);
+int dml__data_mem_report_ent(int id, int level, const char *path, FILE *fp, long long *total_p);
+int dml__data_mem_report_children(int id, int level, const char *path, int first_number, FILE *fp,
+                                  long long *total_p);
+
 /* ---- dml_fsymlib: recognising a standard symbol in a contour ---- */
 
 /* Recognition setup: tolerance (units), one switch per family code, and the

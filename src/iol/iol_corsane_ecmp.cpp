@@ -46,9 +46,7 @@ static int ecmp_path(int stpid, char *path, bool *exists_p)
     char dir[LEN_PATH + 1];
     GEN_RAISE(iol__corsane_stp_path(stpid, dir));
     GEN_RAISE(iol_path_fmt(path, "%s/%s", dir, ECMP_FILE));
-    int state = 0;
-    GEN_RAISE(iol__corsane_file_stat(path, &state));
-    *exists_p = state != 0;
+    *exists_p = gen__fs_path_type(path) != 0;
     return E_OK;
 }
 

@@ -58,7 +58,7 @@ TEST_F(DmlFGeomStd, RectangleBecomesAStandardRectanglePad)
 
 TEST_F(DmlFGeomStd, SquarePadFilledWithRoundStrokes)
 {
-    dml_f_struc pad = dml_test_pad(500000, 0, 101600, DML_F_SYM_SQUARE, 1);
+    dml_f_struc pad = ftr_pad(500000, 0, 101600, DML_F_SYM_SQUARE, 1);
     dml_f_struc *f = nullptr;
     int num = 0;
     ASSERT_EQ(dml__f_square_fill(top, &pad, &f, &num), E_OK);
