@@ -271,6 +271,10 @@ static int recog_rect_corners(const mat_cont_struc *cont, int t, sym_struc *res,
     if (avr < 0 || avr > t || w <= 0 || h <= 0 || r <= 0)
         return E_OK;
     int type = round ? DML_FSYMLIB_TYPE_RECT_R : DML_FSYMLIB_TYPE_RECT_C;
+    /* the fit flags a cut corner, the record a sharp one (same corner order) */
+    bool all = corners[0] && corners[1] && corners[2] && corners[3];
+    for (int &c : corners)
+        c = c ? 0 : 1;
     sym_struc o, i;
     std::memset(&o, 0, sizeof o);
     std::memset(&i, 0, sizeof i);
@@ -293,7 +297,6 @@ static int recog_rect_corners(const mat_cont_struc *cont, int t, sym_struc *res,
     int gw = recog_grid(w), gh = recog_grid(h);
     int gr = std::min(recog_grid(r), std::min(gw, gh) / 2);
     std::memset(res, 0, sizeof *res);
-    bool all = corners[0] && corners[1] && corners[2] && corners[3];
     if (all && type == DML_FSYMLIB_TYPE_RECT_R && std::abs(r - std::min(w, h) / 2) <= 10) {
         res->type = DML_FSYMLIB_TYPE_OVAL;
         res->u.oval = {gw, gh};

@@ -223,11 +223,12 @@ static int ecmp_write_comp(int edaid, const dml_eda_struc *eda, const dml_ecmp_c
     GEN_RAISE(dml__data_val2str(c->size1, 0, 1, 1, s1));
     GEN_RAISE(dml__data_val2str(c->size2, 0, 1, 1, s2));
     int count = c->num_pts < 0 ? 0 : c->num_pts > DML_ECMP_MAX_POINTS ? DML_ECMP_MAX_POINTS : c->num_pts;
-    GEN_RAISE(iol__corsane_out_write(out, "%s %s %c %c %s %s %s %s %s %s %s %d\n",
+    if (iol__corsane_out_write(out, "%s %s %c %c %s %s %s %s %s %s %s %d\n",
                                      ecmp_name(EDA_NAME(eda, c->name_ix)).c_str(), lyr_name, c->cls ? 'C' : 'R',
                                      c->kind == 1 ? 'A' : 'S', ecmp_fixed(c->val[0]).c_str(),
                                      ecmp_fixed(c->val[1]).c_str(), ecmp_fixed(c->val[2]).c_str(), x, y, s1, s2,
-                                     count));
+                                     count) < 0)
+        return IOL_CORSANE_STATUS_WRITE;
     for (int i = 0; i < count; i++) {
         const dml_ecmp_point_struc *pt = c->pts + i;
         GEN_RAISE(dml__data_num2str((double)pt->x / DML_UNITS_PER_INCH, 8, 1, x));
@@ -235,7 +236,8 @@ static int ecmp_write_comp(int edaid, const dml_eda_struc *eda, const dml_ecmp_c
         const char *net = "";
         if (pt->net >= 0 && pt->net < eda->num_nets)
             net = EDA_NAME(eda, eda->nets[pt->net].name_ix);
-        GEN_RAISE(iol__corsane_out_write(out, "%s %s %s\n", x, y, ecmp_name(net).c_str()));
+        if (iol__corsane_out_write(out, "%s %s %s\n", x, y, ecmp_name(net).c_str()) < 0)
+            return IOL_CORSANE_STATUS_WRITE;
     }
     (void)edaid;
     return E_OK;
@@ -281,8 +283,8 @@ int iol__corsane_write_embedded_comps(int stpid)
         if (pos == at)
             break;
     }
-    if (status == E_OK)
-        status = iol__corsane_out_write(out, nullptr);
+    if (status == E_OK && iol__corsane_out_write(out, nullptr) < 0)
+        status = IOL_CORSANE_STATUS_WRITE;
     delete out;
     if (status != E_OK) {
         iol__corsane_file_close_err(fp);

@@ -145,6 +145,7 @@ TEST_F(DmlFRead, TravelStepReadsEveryLayer)
  * plain insertion marks it. */
 TEST_F(DmlFRead, InsertNoMarkLeavesMatrixUnmarked)
 {
+    dml_table[lst].is_read = 1;
     for (int marking = 0; marking < 2; marking++) {
         SCOPED_TRACE(marking);
         ASSERT_EQ(dml__data_change_reset(lst, 1), E_OK);

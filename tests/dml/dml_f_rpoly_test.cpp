@@ -30,26 +30,28 @@ protected:
     }
 };
 
+/* Coordinates are far apart against the 2 mil (20,320 units) a chain's
+ * ends may miss each other by. */
 TEST_F(DmlFRpoly, CollinearLinesMoveToOneSideAndKeepTheirJoint)
 {
-    ind_str l = list_of({dml_test_line(0, 0, 1000, 0, 254), dml_test_line(1000, 0, 2000, 0, 254)});
-    ASSERT_EQ(dml__f_rpoly_offset(top, &l, 200, nullptr), E_OK);
+    ind_str l = list_of({dml_test_line(0, 0, 100000, 0, 254), dml_test_line(100000, 0, 200000, 0, 254)});
+    ASSERT_EQ(dml__f_rpoly_offset(top, &l, 20000, nullptr), E_OK);
     std::vector<int> a = ends(0), b = ends(1);
-    EXPECT_EQ(std::abs(a[1]), 100);
+    EXPECT_EQ(std::abs(a[1]), 10000);
     EXPECT_EQ(a[1], a[3]);
     EXPECT_EQ(b[1], a[1]);
     EXPECT_EQ(b[3], a[1]);
     EXPECT_EQ(a[0], 0);
-    EXPECT_EQ(a[2], 1000);
-    EXPECT_EQ(b[0], 1000);
-    EXPECT_EQ(b[2], 2000);
+    EXPECT_EQ(a[2], 100000);
+    EXPECT_EQ(b[0], 100000);
+    EXPECT_EQ(b[2], 200000);
     dml__f_ind_str_free(&l);
 }
 
 TEST_F(DmlFRpoly, ChainGivenBackwardsIsReversed)
 {
     /* B first; only A's end meets B's start */
-    ind_str l = list_of({dml_test_line(1000, 0, 1000, 1000, 254), dml_test_line(0, 0, 1000, 0, 254)});
+    ind_str l = list_of({dml_test_line(100000, 0, 100000, 100000, 254), dml_test_line(0, 0, 100000, 0, 254)});
     ind_str order;
     dml__f_ind_str_init(&order);
     int32_t flags[2] = {-1, -1};
@@ -64,10 +66,10 @@ TEST_F(DmlFRpoly, ChainGivenBackwardsIsReversed)
     ASSERT_EQ(dml__f_rpoly_collect(top, &l, &order, flags, &f, &n), E_OK);
     ASSERT_EQ(n, 2);
     /* along B backwards, then along A backwards */
-    EXPECT_EQ(f[0].f.line.xs, 1000);
-    EXPECT_EQ(f[0].f.line.ys, 1000);
+    EXPECT_EQ(f[0].f.line.xs, 100000);
+    EXPECT_EQ(f[0].f.line.ys, 100000);
     EXPECT_EQ(f[0].f.line.ye, 0);
-    EXPECT_EQ(f[1].f.line.xs, 1000);
+    EXPECT_EQ(f[1].f.line.xs, 100000);
     EXPECT_EQ(f[1].f.line.xe, 0);
     dml__f_arr_free(f, n);
     GEN_FREE(f);
@@ -77,29 +79,38 @@ TEST_F(DmlFRpoly, ChainGivenBackwardsIsReversed)
 
 TEST_F(DmlFRpoly, ClockwiseSquareGrowsOutwardWithCornersRejoined)
 {
-    ind_str l = list_of({dml_test_line(0, 0, 0, 1000, 254), dml_test_line(0, 1000, 1000, 1000, 254),
-                         dml_test_line(1000, 1000, 1000, 0, 254), dml_test_line(1000, 0, 0, 0, 254)});
-    ASSERT_EQ(dml__f_rpoly_offset(top, &l, 200, nullptr), E_OK);
-    EXPECT_EQ(ends(0), (std::vector<int>{-100, -100, -100, 1100}));
-    EXPECT_EQ(ends(1), (std::vector<int>{-100, 1100, 1100, 1100}));
-    EXPECT_EQ(ends(2), (std::vector<int>{1100, 1100, 1100, -100}));
-    EXPECT_EQ(ends(3), (std::vector<int>{1100, -100, -100, -100}));
+    const int s = 100000;
+    ind_str l = list_of({dml_test_line(0, 0, 0, s, 254), dml_test_line(0, s, s, s, 254),
+                         dml_test_line(s, s, s, 0, 254), dml_test_line(s, 0, 0, 0, 254)});
+    ASSERT_EQ(dml__f_rpoly_offset(top, &l, 20000, nullptr), E_OK);
+    const int lo = -10000, hi = s + 10000;
+    EXPECT_EQ(ends(0), (std::vector<int>{lo, lo, lo, hi}));
+    EXPECT_EQ(ends(1), (std::vector<int>{lo, hi, hi, hi}));
+    EXPECT_EQ(ends(2), (std::vector<int>{hi, hi, hi, lo}));
+    EXPECT_EQ(ends(3), (std::vector<int>{hi, lo, lo, lo}));
     dml__f_ind_str_free(&l);
 }
 
 TEST_F(DmlFRpoly, ArcOfAClosedChainKeepsItsCentre)
 {
     /* a half disc, counter-clockwise: the base line and the arc over it */
-    ind_str l = list_of({dml_test_line(-1000, 0, 1000, 0, 254), ftr_arc(1000, 0, -1000, 0, 0, 0, 254)});
-    ASSERT_EQ(dml__f_rpoly_offset(top, &l, 100, nullptr), E_OK);
-    EXPECT_EQ(ends(0), (std::vector<int>{-1048, -50, 1048, -50}));
+    const int r = 100000;
+    ind_str l = list_of({dml_test_line(-r, 0, r, 0, 254), ftr_arc(r, 0, -r, 0, 0, 0, 254)});
+    ASSERT_EQ(dml__f_rpoly_offset(top, &l, 10000, nullptr), E_OK);
+    /* the line moves 5,000 down, the circle grows to 105,000: they meet
+     * where x = sqrt(105000^2 - 5000^2) = 104880.88 */
+    std::vector<int> line = ends(0);
     const dml_f_struc *a = slot(top, 1);
+    const std::vector<int> want = {-104880, -5000, 104880, -5000};
+    for (int k = 0; k < 4; k++)
+        EXPECT_NEAR(line[k], want[k], 1) << k;
     EXPECT_EQ(a->f.arc.xc, 0);
     EXPECT_EQ(a->f.arc.yc, 0);
-    EXPECT_EQ(a->f.arc.xs, 1048);
-    EXPECT_EQ(a->f.arc.ys, -50);
-    EXPECT_EQ(a->f.arc.xe, -1048);
-    EXPECT_EQ(a->f.arc.ye, -50);
+    /* the joints are shared */
+    EXPECT_EQ(a->f.arc.xs, line[2]);
+    EXPECT_EQ(a->f.arc.ys, line[3]);
+    EXPECT_EQ(a->f.arc.xe, line[0]);
+    EXPECT_EQ(a->f.arc.ye, line[1]);
     dml__f_ind_str_free(&l);
 }
 
@@ -112,12 +123,12 @@ TEST_F(DmlFRpoly, RefusalsLeaveTheLayerUntouched)
         int want;
     };
     const std::vector<kase> cases = {
-        {"short line", {dml_test_line(0, 0, 1000, 0, 254), dml_test_line(1000, 0, 1050, 0, 254)}, 44039},
+        {"short line", {dml_test_line(0, 0, 100000, 0, 254), dml_test_line(100000, 0, 100050, 0, 254)}, 44039},
         {"0.1 degree", {dml_test_line(0, 0, 100000, 0, 254), dml_test_line(100000, 0, 200000, (int)tenth, 254)},
          44038},
-        {"single line", {dml_test_line(0, 0, 1000, 0, 254)}, 44038},
-        {"gap", {dml_test_line(0, 0, 1000, 0, 254), dml_test_line(5000, 0, 6000, 0, 254)}, 44038},
-        {"pad", {dml_test_line(0, 0, 1000, 0, 254), dml_test_pad(1000, 0, 254)}, 44037},
+        {"single line", {dml_test_line(0, 0, 100000, 0, 254)}, 44038},
+        {"gap", {dml_test_line(0, 0, 100000, 0, 254), dml_test_line(500000, 0, 600000, 0, 254)}, 44038},
+        {"pad", {dml_test_line(0, 0, 100000, 0, 254), dml_test_pad(100000, 0, 254)}, 44037},
     };
     for (const kase &c : cases) {
         SCOPED_TRACE(c.id);

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -60,6 +62,7 @@ protected:
     {
         DmlAtrDefs<DmlF>::SetUp();
         add_bool(".out_break", 0);
+        add_bool(".out_scale", 0);
         std::memset(&cons, 0, sizeof cons);
         ASSERT_EQ(dml__fsymlib_constructs_load(job, "construct", MIL, &cons), E_OK);
     }
@@ -97,14 +100,18 @@ TEST_F(DmlConstruct, NoSymbol)
         std::vector<dml_fsymlib_shape_rec> shapes;
         int flags;
     };
-    mat_shape_struc holed = poly_shape({{0, 0}, {0, 200 * MIL}, {200 * MIL, 200 * MIL}, {200 * MIL, 0}});
-    mat_poly_struc *hole = nullptr;
-    mat_point_struc hp[4] = {{50 * MIL, 50 * MIL}, {50 * MIL, 150 * MIL}, {150 * MIL, 150 * MIL}, {150 * MIL, 50 * MIL}};
-    ASSERT_EQ(mat__cont_points_to_poly(hp, 4, 0, &hole), E_OK);
-    ASSERT_EQ(mat__poly_reverse(hole), E_OK);
-    hole[0].e.poly.flags &= ~MAT_POLY_ISLAND;
-    ASSERT_EQ(mat__cont_add_poly(hole, &holed.s.cont), E_OK);
-    mat__poly_free(hole);
+    cont_op ops[2];
+    std::memset(ops, 0, sizeof ops);
+    ops[0].shape.type = MAT_SHAPE_SQUARE;
+    ops[0].shape.s.square.r = 100 * MIL;
+    ops[0].op = CONT_OP_UNION;
+    ops[1].shape.type = MAT_SHAPE_SQUARE;
+    ops[1].shape.s.square.r = 50 * MIL;
+    ops[1].op = CONT_OP_DIFF;
+    mat_shape_struc holed;
+    std::memset(&holed, 0, sizeof holed);
+    holed.type = MAT_SHAPE_CONT;
+    ASSERT_EQ(mat__cop_contourize(ops, 2, mat__cop_setup_default(), &holed.s.cont), E_OK);
     std::vector<kase> cases = {
         {"small pieces", {{circle(0, 0, 2000), 0}, {circle(50000, 0, 2000), 0}}, 0},
         {"flag 2 with a hole", {{holed, 0}}, 2},
@@ -167,41 +174,34 @@ TEST_F(DmlConstruct, NegativeShapesMakeANewSymbolAtTheirPlace)
     EXPECT_EQ(cons.num, 0);
 }
 
-TEST_F(DmlConstruct, HalfOvalTurnedIsPlacedToRedrawIt)
+/* A rectangle turned by a free angle is oriented, recognised and placed at
+ * an angle in degrees (clockwise, as pads turn) that draws it back. */
+TEST_F(DmlConstruct, TurnedRectangleIsPlacedToRedrawIt)
 {
-    sym_struc oh;
-    std::memset(&oh, 0, sizeof oh);
-    oh.type = DML_FSYMLIB_TYPE_OVAL_H;
-    oh.u.oval_h = {60 * MIL, 30 * MIL};
-    for (int o = 0; o < 4; o++) {
-        SCOPED_TRACE(o);
-        mat_cont_struc *c = nullptr;
-        ASSERT_EQ(dml__fsymlib_build_oval_h(-1, &oh, DML_FSYMLIB_MODE_CONT, &c), E_OK);
-        mat_trans_struc tr;
-        std::memset(&tr, 0, sizeof tr);
-        tr.angle = o;
-        tr.cos_angle = 1;
-        tr.offset = {500000, 200000};
-        ASSERT_EQ(mat__cont_trans(c, &tr), E_OK);
+    for (double turn : {30.0, 110.0}) {
+        SCOPED_TRACE(turn);
+        double a = -turn * M_PI / 180, hw = 40 * MIL, hh = 15 * MIL;
+        std::vector<mat_point_struc> pts;
+        for (auto [x, y] : {std::pair{-hw, -hh}, {-hw, hh}, {hw, hh}, {hw, -hh}})
+            pts.push_back({(int32_t)std::lround(300000 + x * std::cos(a) - y * std::sin(a)),
+                           (int32_t)std::lround(100000 + x * std::sin(a) + y * std::cos(a))});
+        mat_shape_struc s = poly_shape(pts);
         mat_cont_struc *want = nullptr;
-        ASSERT_EQ(mat__cont_dup(c, &want, __FILE__, __LINE__), E_OK);
-        mat_shape_struc s;
-        std::memset(&s, 0, sizeof s);
-        s.type = MAT_SHAPE_CONT;
-        s.s.cont = c;
-        out r = run({{s, 0}}, 8);
+        ASSERT_EQ(mat__cont_dup(s.s.cont, &want, __FILE__, __LINE__), E_OK);
+        out r = run({{s, 0}}, 0);
         ASSERT_EQ(r.status, E_OK);
         ASSERT_EQ(r.type, DML_F_SYM_SPECIAL);
-        EXPECT_EQ(r.angle, o * 90);
-        /* a pad of the symbol at that angle draws the outline back */
+        EXPECT_EQ(std::string(dml_table[r.sym].name).rfind("rect80x30", 0), 0u) << dml_table[r.sym].name;
+        EXPECT_NEAR(r.x, 300000, 2);
+        EXPECT_NEAR(r.y, 100000, 2);
         dml_f_struc pad = dml_test_pad(r.x, r.y, r.sym, DML_F_SYM_SPECIAL);
-        F_SET_ORIENT(&pad, (r.angle / 90) % 4);
+        ASSERT_EQ(dml__trans_f_set_angle(r.angle * M_PI / 180, &pad), E_OK);
         mat_shape_struc got;
         ASSERT_EQ(dml__f_to_cont(&pad, &got), E_OK);
         ASSERT_EQ(got.type, MAT_SHAPE_CONT);
         char equal = 0;
         ASSERT_EQ(mat__cont_equal_tol(got.s.cont, want, MIL, &equal), E_OK);
-        EXPECT_TRUE(equal);
+        EXPECT_TRUE(equal) << "angle " << r.angle;
         mat__cont_free(got.s.cont);
         mat__cont_free(want);
     }

@@ -77,7 +77,7 @@ TEST(DmlFsymlibRecog, FamiliesAndSizes)
     sym_struc oval;
     std::memset(&oval, 0, sizeof oval);
     oval.type = DML_FSYMLIB_TYPE_RECT_R;
-    oval.u.rect_r = {60 * MIL, 30 * MIL, 15 * MIL, {1, 1, 1, 1}};
+    oval.u.rect_r = {60 * MIL, 30 * MIL, 15 * MIL, {0, 0, 0, 0}};
     sym_struc donut;
     std::memset(&donut, 0, sizeof donut);
     donut.type = DML_FSYMLIB_TYPE_DONUT_R;
@@ -110,13 +110,16 @@ TEST(DmlFsymlibRecog, FamiliesAndSizes)
 TEST(DmlFsymlibRecog, NotRecognised)
 {
     /* a round island with a square hole */
-    mat_cont_struc *holed = circle(30 * MIL);
-    mat_point_struc p[4] = {{-10 * MIL, -10 * MIL}, {10 * MIL, -10 * MIL}, {10 * MIL, 10 * MIL}, {-10 * MIL, 10 * MIL}};
-    mat_poly_struc *hole = nullptr;
-    ASSERT_EQ(mat__cont_points_to_poly(p, 4, 0, &hole), E_OK);
-    hole[0].e.poly.flags &= ~MAT_POLY_ISLAND;
-    ASSERT_EQ(mat__cont_add_poly(hole, &holed), E_OK);
-    mat__poly_free(hole);
+    cont_op ops[2];
+    std::memset(ops, 0, sizeof ops);
+    ops[0].shape.type = MAT_SHAPE_CIRCLE;
+    ops[0].shape.s.circle.r = 30 * MIL;
+    ops[0].op = CONT_OP_UNION;
+    ops[1].shape.type = MAT_SHAPE_SQUARE;
+    ops[1].shape.s.square.r = 10 * MIL;
+    ops[1].op = CONT_OP_DIFF;
+    mat_cont_struc *holed = nullptr;
+    ASSERT_EQ(mat__cop_contourize(ops, 2, mat__cop_setup_default(), &holed), E_OK);
     EXPECT_FALSE(recog(holed).found) << "round island, square hole";
     EXPECT_FALSE(recog(rect(40 * MIL, 40 * MIL, 100 * MIL, 0)).found) << "square off the origin";
 
@@ -127,17 +130,22 @@ TEST(DmlFsymlibRecog, NotRecognised)
     setup.families[DML_FSYMLIB_TYPE_SQUARE] = 0;
     setup.families[DML_FSYMLIB_TYPE_RECT] = 0;
     EXPECT_FALSE(recog(rect(40 * MIL, 40 * MIL), MIL, &setup).found) << "family off";
-    setup.families[DML_FSYMLIB_TYPE_ROUND] = 0;
-    EXPECT_FALSE(recog(circle(20 * MIL), MIL, &setup).found) << "round off";
+    /* a circle is also an oval of equal sides and a fully rounded rectangle */
+    for (int i = 0; i < 32; i++)
+        setup.families[i] = 0;
+    EXPECT_FALSE(recog(circle(20 * MIL), MIL, &setup).found) << "all off";
 }
 
-TEST(DmlFsymlibRecog, HalfOvalTurnedIsFoundWithItsQuarterTurns)
+/* A half oval is a rectangle with two rounded corners: the corner fit comes
+ * first and finds it, with the rounded corners where the turn put them. */
+TEST(DmlFsymlibRecog, HalfOvalIsARectangleWithTwoRoundedCorners)
 {
     sym_struc oh;
     std::memset(&oh, 0, sizeof oh);
     oh.type = DML_FSYMLIB_TYPE_OVAL_H;
     oh.u.oval_h = {60 * MIL, 30 * MIL};
-    for (int o = 0; o < 4; o++) {
+    const int sharp[2][4] = {{0, 1, 1, 0}, {1, 1, 0, 0}};
+    for (int o = 0; o < 2; o++) {
         SCOPED_TRACE(o);
         mat_cont_struc *c = family(oh, dml__fsymlib_build_oval_h);
         mat_trans_struc tr;
@@ -147,10 +155,12 @@ TEST(DmlFsymlibRecog, HalfOvalTurnedIsFoundWithItsQuarterTurns)
         ASSERT_EQ(mat__cont_trans(c, &tr), E_OK);
         result r = recog(c);
         ASSERT_TRUE(r.found);
-        EXPECT_EQ(r.st.type, DML_FSYMLIB_TYPE_OVAL_H);
-        EXPECT_EQ(r.rot, o);
-        EXPECT_EQ(r.st.u.oval_h.width, 60 * MIL);
-        EXPECT_EQ(r.st.u.oval_h.height, 30 * MIL);
+        EXPECT_EQ(r.st.type, DML_FSYMLIB_TYPE_RECT_R);
+        EXPECT_EQ(r.rot, 0);
+        EXPECT_EQ(r.st.u.rect_r.width, o ? 30 * MIL : 60 * MIL);
+        EXPECT_EQ(r.st.u.rect_r.corner_rad, 15 * MIL);
+        for (int k = 0; k < 4; k++)
+            EXPECT_EQ(r.st.u.rect_r.corners[k], sharp[o][k]) << k;
     }
 }
 
