@@ -65,22 +65,34 @@ int dml__f_rebuild(dml_f_struc *f)
 
 /* ---- Source lines ---- */
 
-/* The source lines of a layer: runs of features whose line is the index
- * plus one offset, each run starting at its first index; a feature before
- * the first run or in a run of DML_F_SRC_NONE has none (-1). A file read in
- * order gives one run per record that spans more than one line, so a layer
- * holds a few bytes per such record, nothing per feature. The runs of every
- * layer are kept here by layer id and go with the layer. */
+/* The source lines of a layer, kept as runs of features whose line is the
+ * index plus one offset, a run starting at its first index; a feature in a
+ * run of DML_F_SRC_NONE or past the last one set has none (-1). A file read
+ * in order adds a run only where a record spans more than one line, and the
+ * runs are packed: every 32nd run whole in a checkpoint, the others as two
+ * variable-length deltas (a byte or two each), so that a layer holds a
+ * fraction of a byte per feature. The runs of every layer are kept here by
+ * layer id and go with the layer. */
 #define DML_F_SRC_NONE INT32_MIN
+#define DML_F_SRC_BLOCK 32
 
 namespace {
 struct dml_f_src_run {
     int32_t f_ind;
     int32_t offset;
 };
+struct dml_f_src_cp {
+    int32_t f_ind, offset; /* the run at a checkpoint */
+    int32_t pos;           /* where the runs after it start in the bytes */
+};
 struct dml_f_src_runs {
-    dml_f_src_run *runs = nullptr;
-    int32_t num = 0, alloc = 0;
+    uint8_t *bytes = nullptr;
+    int32_t num_bytes = 0, alloc_bytes = 0;
+    dml_f_src_cp *cps = nullptr;
+    int32_t num_cps = 0, alloc_cps = 0;
+    int32_t num = 0;                       /* runs */
+    int32_t last_f = -1, last_off = 0;     /* the last run */
+    int32_t max_set = -1;                  /* the largest index set */
 };
 std::vector<dml_f_src_runs> dml_f_src_table;
 
@@ -93,48 +105,117 @@ dml_f_src_runs *dml_f_src_of(int lyrid, bool make)
     }
     return &dml_f_src_table[(size_t)lyrid];
 }
-} // namespace
 
-/* The run that holds f_ind, -1 when f_ind lies before every run. */
-static int dml_f_src_run_at(const dml_f_src_runs *lyr, int f_ind)
+void dml_f_src_clear(dml_f_src_runs *r)
 {
-    /* a reader appends: the last run first */
-    if (lyr->num > 0 && lyr->runs[lyr->num - 1].f_ind <= f_ind)
-        return lyr->num - 1;
-    const dml_f_src_run *b = lyr->runs, *e = b + lyr->num;
-    const dml_f_src_run *p =
-        std::upper_bound(b, e, f_ind, [](int v, const dml_f_src_run &r) { return v < r.f_ind; });
-    return (int)(p - b) - 1;
+    if (r->bytes)
+        GEN_FREE(r->bytes);
+    if (r->cps)
+        GEN_FREE(r->cps);
+    *r = dml_f_src_runs();
 }
 
-static int dml_f_src_insert(dml_f_src_runs *lyr, int pos, int f_ind, int32_t offset)
+int dml_f_src_put_byte(dml_f_src_runs *r, uint8_t b)
 {
-    if (lyr->num >= lyr->alloc) {
-        int alloc = std::max(16, lyr->alloc * 2);
-        dml_f_src_run *grown = (dml_f_src_run *)GEN_REALLOC(lyr->runs, (size_t)alloc * sizeof(dml_f_src_run));
+    if (r->num_bytes >= r->alloc_bytes) {
+        int alloc = std::max(64, r->alloc_bytes + r->alloc_bytes / 4);
+        uint8_t *grown = (uint8_t *)GEN_REALLOC(r->bytes, (size_t)alloc);
         GEN_ASSERT(L_PTR (grown), DML_F_STATUS_ARG);
-        lyr->runs = grown;
-        lyr->alloc = alloc;
+        r->bytes = grown;
+        r->alloc_bytes = alloc;
     }
-    dml_f_src_run *r = lyr->runs;
-    std::memmove(r + pos + 1, r + pos, (size_t)(lyr->num - pos) * sizeof(dml_f_src_run));
-    r[pos].f_ind = f_ind;
-    r[pos].offset = offset;
-    lyr->num++;
+    r->bytes[r->num_bytes++] = b;
     return E_OK;
 }
 
-static void dml_f_src_remove(dml_f_src_runs *lyr, int pos)
+int dml_f_src_put_var(dml_f_src_runs *r, uint64_t v)
 {
-    dml_f_src_run *r = lyr->runs;
-    std::memmove(r + pos, r + pos + 1, (size_t)(lyr->num - pos - 1) * sizeof(dml_f_src_run));
-    lyr->num--;
+    while (v >= 0x80) {
+        GEN_RAISE(dml_f_src_put_byte(r, (uint8_t)(v | 0x80)));
+        v >>= 7;
+    }
+    GEN_RAISE(dml_f_src_put_byte(r, (uint8_t)v));
+    return E_OK;
 }
 
-static int32_t dml_f_src_offset(const dml_f_src_runs *lyr, int run)
+uint64_t dml_f_src_get_var(const uint8_t *b, int *pos)
 {
-    return run < 0 ? DML_F_SRC_NONE : lyr->runs[run].offset;
+    uint64_t v = 0;
+    for (int shift = 0;; shift += 7) {
+        uint8_t c = b[(*pos)++];
+        v |= (uint64_t)(c & 0x7f) << shift;
+        if (!(c & 0x80))
+            return v;
+    }
 }
+
+uint64_t zig(int64_t v) { return ((uint64_t)v << 1) ^ (uint64_t)(v >> 63); }
+int64_t unzig(uint64_t v) { return (int64_t)(v >> 1) ^ -(int64_t)(v & 1); }
+
+/* Appends a run after the last one (f_ind above its start). */
+int dml_f_src_append(dml_f_src_runs *r, int32_t f_ind, int32_t offset)
+{
+    if (r->num % DML_F_SRC_BLOCK == 0) {
+        if (r->num_cps >= r->alloc_cps) {
+            int alloc = std::max(8, r->alloc_cps * 2);
+            auto *grown = (dml_f_src_cp *)GEN_REALLOC(r->cps, (size_t)alloc * sizeof(dml_f_src_cp));
+            GEN_ASSERT(L_PTR (grown), DML_F_STATUS_ARG);
+            r->cps = grown;
+            r->alloc_cps = alloc;
+        }
+        r->cps[r->num_cps++] = {f_ind, offset, r->num_bytes};
+    } else {
+        GEN_RAISE(dml_f_src_put_var(r, (uint64_t)((int64_t)f_ind - r->last_f)));
+        GEN_RAISE(dml_f_src_put_var(r, zig((int64_t)offset - r->last_off)));
+    }
+    r->num++;
+    r->last_f = f_ind;
+    r->last_off = offset;
+    return E_OK;
+}
+
+/* Every run, unpacked. */
+std::vector<dml_f_src_run> dml_f_src_unpack(const dml_f_src_runs *r)
+{
+    std::vector<dml_f_src_run> out;
+    out.reserve((size_t)r->num);
+    for (int c = 0; c < r->num_cps; c++) {
+        dml_f_src_run run = {r->cps[c].f_ind, r->cps[c].offset};
+        out.push_back(run);
+        int pos = r->cps[c].pos, end = c + 1 < r->num_cps ? r->cps[c + 1].pos : r->num_bytes;
+        while (pos < end) {
+            run.f_ind = (int32_t)(run.f_ind + (int64_t)dml_f_src_get_var(r->bytes, &pos));
+            run.offset = (int32_t)(run.offset + unzig(dml_f_src_get_var(r->bytes, &pos)));
+            out.push_back(run);
+        }
+    }
+    return out;
+}
+
+/* The offset of the run that holds f_ind (DML_F_SRC_NONE before the first). */
+int32_t dml_f_src_lookup(const dml_f_src_runs *r, int f_ind)
+{
+    if (r->num == 0 || f_ind > r->max_set)
+        return DML_F_SRC_NONE;
+    if (f_ind >= r->last_f)
+        return r->last_off;
+    const dml_f_src_cp *b = r->cps, *e = b + r->num_cps;
+    const dml_f_src_cp *p = std::upper_bound(b, e, f_ind, [](int v, const dml_f_src_cp &c) { return v < c.f_ind; });
+    if (p == b)
+        return DML_F_SRC_NONE;
+    --p;
+    int32_t f = p->f_ind, off = p->offset;
+    int pos = p->pos, end = p + 1 < e ? (p + 1)->pos : r->num_bytes;
+    while (pos < end) {
+        int32_t nf = (int32_t)(f + (int64_t)dml_f_src_get_var(r->bytes, &pos));
+        if (nf > f_ind)
+            break;
+        f = nf;
+        off = (int32_t)(off + unzig(dml_f_src_get_var(r->bytes, &pos)));
+    }
+    return off;
+}
+} // namespace
 
 /* dml__f_set_src_line
  *     Records the source line of a feature (-1 or less: none).
@@ -144,27 +225,44 @@ int dml__f_set_src_line(int lyrid, int f_ind, int line)
     GEN_ASSERT(IS_LYR (lyrid), DML_F_STATUS_NOT_LYR);
     GEN_ASSERT(f_ind >= 0 && f_ind < INT_MAX, DML_F_STATUS_ARG);
     int32_t want = line < 0 ? DML_F_SRC_NONE : (int32_t)((long long)line - f_ind);
-    dml_f_src_runs *lyr = dml_f_src_of(lyrid, want != DML_F_SRC_NONE);
-    if (!lyr)
+    dml_f_src_runs *r = dml_f_src_of(lyrid, want != DML_F_SRC_NONE);
+    if (!r)
         return E_OK;
-    int run = dml_f_src_run_at(lyr, f_ind);
-    int32_t have = dml_f_src_offset(lyr, run);
-    if (have == want)
+    if (f_ind > r->max_set) {
+        /* a reader appends: a run only where the offset changes */
+        if (f_ind > r->max_set + 1 && r->num > 0 && r->last_off != DML_F_SRC_NONE)
+            GEN_RAISE(dml_f_src_append(r, r->max_set + 1, DML_F_SRC_NONE));
+        int32_t have = r->num > 0 ? r->last_off : DML_F_SRC_NONE;
+        if (have != want || r->num == 0) {
+            if (!(r->num == 0 && want == DML_F_SRC_NONE))
+                GEN_RAISE(dml_f_src_append(r, f_ind, want));
+        }
+        r->max_set = f_ind;
         return E_OK;
-    /* the feature after it keeps its line */
-    if (run + 1 >= lyr->num || lyr->runs[run + 1].f_ind != f_ind + 1)
-        GEN_RAISE(dml_f_src_insert(lyr, run + 1, f_ind + 1, have));
-    if (run >= 0 && lyr->runs[run].f_ind == f_ind) {
-        lyr->runs[run].offset = want;
-    } else {
-        run++;
-        GEN_RAISE(dml_f_src_insert(lyr, run, f_ind, want));
     }
-    /* neighbours with the same offset are one run */
-    if (lyr->runs[run + 1].offset == want)
-        dml_f_src_remove(lyr, run + 1);
-    if (dml_f_src_offset(lyr, run - 1) == want)
-        dml_f_src_remove(lyr, run);
+    if (dml_f_src_lookup(r, f_ind) == want)
+        return E_OK;
+    /* a change inside: unpacked, changed and packed again */
+    std::vector<dml_f_src_run> runs = dml_f_src_unpack(r);
+    int max_set = r->max_set;
+    auto at = std::upper_bound(runs.begin(), runs.end(), f_ind,
+                               [](int v, const dml_f_src_run &x) { return v < x.f_ind; });
+    int k = (int)(at - runs.begin()) - 1;
+    int32_t have = k >= 0 ? runs[(size_t)k].offset : DML_F_SRC_NONE;
+    if (f_ind + 1 <= max_set && (k + 1 >= (int)runs.size() || runs[(size_t)k + 1].f_ind != f_ind + 1))
+        runs.insert(runs.begin() + (k + 1), {f_ind + 1, have});
+    if (k >= 0 && runs[(size_t)k].f_ind == f_ind)
+        runs[(size_t)k].offset = want;
+    else
+        runs.insert(runs.begin() + (++k), {f_ind, want});
+    std::vector<dml_f_src_run> merged;
+    for (const dml_f_src_run &x : runs)
+        if (merged.empty() ? x.offset != DML_F_SRC_NONE : merged.back().offset != x.offset)
+            merged.push_back(x);
+    dml_f_src_clear(r);
+    for (const dml_f_src_run &x : merged)
+        GEN_RAISE(dml_f_src_append(r, x.f_ind, x.offset));
+    r->max_set = max_set;
     return E_OK;
 }
 
@@ -176,10 +274,10 @@ int dml__f_get_src_line(int lyrid, int f_ind, int *line_p)
     GEN_ASSERT(IS_LYR (lyrid), DML_F_STATUS_NOT_LYR);
     GEN_ASSERT(L_PTR (line_p) && f_ind >= 0, DML_F_STATUS_ARG);
     *line_p = -1;
-    const dml_f_src_runs *lyr = dml_f_src_of(lyrid, false);
-    if (!lyr)
+    const dml_f_src_runs *r = dml_f_src_of(lyrid, false);
+    if (!r)
         return E_OK;
-    int32_t offset = dml_f_src_offset(lyr, dml_f_src_run_at(lyr, f_ind));
+    int32_t offset = dml_f_src_lookup(r, f_ind);
     *line_p = offset == DML_F_SRC_NONE ? -1 : (int)(offset + f_ind);
     return E_OK;
 }
@@ -188,21 +286,17 @@ int dml__f_get_src_line(int lyrid, int f_ind, int *line_p)
  *     How many runs hold the source lines of a layer. */
 int dml__f_src_lines_num(int lyrid)
 {
-    const dml_f_src_runs *lyr = dml_f_src_of(lyrid, false);
-    return lyr ? lyr->num : 0;
+    const dml_f_src_runs *r = dml_f_src_of(lyrid, false);
+    return r ? r->num : 0;
 }
 
 /* dml__f_src_lines_free
  *     Forgets the source lines of a layer (emptied or deleted). */
 void dml__f_src_lines_free(int lyrid)
 {
-    dml_f_src_runs *lyr = dml_f_src_of(lyrid, false);
-    if (!lyr)
-        return;
-    if (lyr->runs)
-        GEN_FREE(lyr->runs);
-    lyr->runs = nullptr;
-    lyr->num = lyr->alloc = 0;
+    dml_f_src_runs *r = dml_f_src_of(lyrid, false);
+    if (r)
+        dml_f_src_clear(r);
 }
 
 /* ---- Writing symbols ---- */
