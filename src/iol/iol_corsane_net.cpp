@@ -389,7 +389,7 @@ int iol__corsane_net_read(int stpid, const char *name, int *netid_p)
     }
     GEN_RAISE(iol_path_fmt(path, "%s/netlist", std::string(path).c_str()));
     GEN_RAISE(dml__net_close(netid));
-    if (iol__corsane_read_netlist_old(netid, path) != E_OK) {
+    if (iol__corsane_read_netlist_file(netid, path) != E_OK) {
         GEN_RAISE(dml__net_close(netid));
         return E_OK;
     }

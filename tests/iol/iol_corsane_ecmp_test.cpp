@@ -193,3 +193,37 @@ TEST_F(iol_ecmp, OldNetlistParserSkipsAtLines)
 }
 
 } // namespace
+
+namespace {
+
+/* Report paths: a job's under misc/reps, a step's under reps, any other
+ * parent refused. */
+TEST_F(iol_ecmp, ReportPathsByParent)
+{
+    int lyr = NULL_DID;
+    int32_t exists = 0;
+    ASSERT_EQ(dml__data_find(DML_ENT_TYPE_LYR, "top", stpid, 0, &exists, &lyr), E_OK);
+    struct kase {
+        const char *id;
+        int parent;
+        std::string want;
+        int status;
+    } cases[] = {
+        {"job", jobid, (job_dir / "misc" / "reps" / "r1").string(), E_OK},
+        {"step", stpid, (job_dir / "steps" / "pcb" / "reps" / "r1").string(), E_OK},
+        {"layer", lyr, "", 60001},
+    };
+    for (const kase &k : cases) {
+        SCOPED_TRACE(k.id);
+        int rep = NULL_DID;
+        ASSERT_EQ(dml__data_create(DML_ENT_TYPE_REP, "r1", k.parent, 0, &rep), E_OK);
+        char path[LEN_PATH + 1] = "";
+        EXPECT_EQ(iol__corsane_report_path(rep, path), k.status);
+        if (k.status == E_OK) {
+            EXPECT_EQ(std::string(path), k.want);
+        }
+        dml__data_delete_no_record(rep);
+    }
+}
+
+} // namespace
