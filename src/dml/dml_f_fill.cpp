@@ -244,13 +244,10 @@ int dml__f_square_fill_do(int lyrid, const dml_f_struc *f, int tool, dml_f_struc
     int status = mat__fill_lines_init(&fl, 1000);
     if (status == E_OK)
         status = mat__fill_cont(cont, &fl, &dml_f_square_setup);
+    /* the shared setup allows no arc strokes: only lines come back */
     dml_f_fill_arr a;
-    for (int i = 0; status == E_OK && i < fl.num; i++) {
-        const fill_line &l = fl.lines[i];
-        dml_f_struc g = dml_f_fill_line(l.ps.x, l.ps.y, l.pe.x, l.pe.y, F_POLARITY(f));
-        dml_f_fill_stroke_sym(&g, l.w);
-        status = dml_f_fill_arr_add(&a, &g, 0);
-    }
+    if (status == E_OK)
+        status = dml_f_fill_lines_to_f(&fl, F_POLARITY(f), &a);
     mat__cont_free(cont);
     mat__fill_lines_free(&fl);
     if (status != E_OK) {

@@ -298,10 +298,10 @@ static int net_parse(int netid, FILE *fp, int *line_p, bool *header_misplaced_p,
     return E_OK;
 }
 
-/* iol__corsane_read_netlist_file
- *     Parses a netlist file into the store of netlist netid. Returns 0,
- *     60005 or the status of the failing line (reported with its number). */
-int iol__corsane_read_netlist_file(int netid, const char *path)
+/* Parses a netlist file into the store: the current parser, or the older
+ * one (old: "@" lines skipped, progress "Read Netlist" every (file size /
+ * 2000 + 10) lines, no line number on failure). */
+static int net_read_file(int netid, const char *path, bool old)
 {
     GEN_ASSERT(L_PTR(path), IOL_CORSANE_STATUS_ARG);
     FILE *fp = iol__corsane_file_open(path, "r");
@@ -311,10 +311,21 @@ int iol__corsane_read_netlist_file(int netid, const char *path)
     }
     int line = 0;
     bool misplaced = false;
-    int status = net_parse(netid, fp, &line, &misplaced);
+    int status;
+    if (old) {
+        long size = 0;
+        if (std::fseek(fp, 0, SEEK_END) == 0)
+            size = std::ftell(fp);
+        std::rewind(fp);
+        int every = (int)(size / 2000 + 10);
+        gen_progress_frame frame("Read Netlist", (double)(size / every + 1));
+        status = net_parse(netid, fp, &line, &misplaced, every);
+    } else {
+        status = net_parse(netid, fp, &line, &misplaced);
+    }
     if (status != E_OK) {
         iol__corsane_file_close_err(fp);
-        if (!misplaced)
+        if (!misplaced && !old)
             gen__log_report("ERROR", "Error in file - %s line %d", path, line);
         GEN_TRACE();
         return status;
@@ -323,37 +334,21 @@ int iol__corsane_read_netlist_file(int netid, const char *path)
     return E_OK;
 }
 
+/* iol__corsane_read_netlist_file
+ *     Parses a netlist file into the store of netlist netid. Returns 0,
+ *     60005 or the status of the failing line (reported with its number). */
+int iol__corsane_read_netlist_file(int netid, const char *path)
+{
+    GEN_RAISE(net_read_file(netid, path, false));
+    return E_OK;
+}
+
 /* iol__corsane_read_netlist_old
- *     The older parser of a netlist file: the lines as the current one
- *     parses them, every "@" line skipped, progress "Read Netlist" every
- *     (file size / 2000 + 10) lines, no line number on failure. Returns 0,
- *     60005 or the status of the failing line. */
+ *     The older parser of a netlist file. Returns 0, 60005 or the status of
+ *     the failing line. */
 int iol__corsane_read_netlist_old(int netid, const char *path)
 {
-    GEN_ASSERT(L_PTR(path), IOL_CORSANE_STATUS_ARG);
-    FILE *fp = iol__corsane_file_open(path, "r");
-    if (!fp) {
-        gen__log_report("ERROR", "unable to open netlist file - %s", path);
-        return IOL_CORSANE_STATUS_OPEN;
-    }
-    long size = 0;
-    if (std::fseek(fp, 0, SEEK_END) == 0)
-        size = std::ftell(fp);
-    std::rewind(fp);
-    int every = (int)(size / 2000 + 10);
-    int line = 0;
-    bool misplaced = false;
-    int status;
-    {
-        gen_progress_frame frame("Read Netlist", (double)(size / every + 1));
-        status = net_parse(netid, fp, &line, &misplaced, every);
-    }
-    if (status != E_OK) {
-        iol__corsane_file_close_err(fp);
-        GEN_TRACE();
-        return status;
-    }
-    GEN_RAISE(iol__corsane_file_close(fp));
+    GEN_RAISE(net_read_file(netid, path, true));
     return E_OK;
 }
 
