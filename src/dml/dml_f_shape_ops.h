@@ -1,11 +1,15 @@
 /* dml_f_shape_ops.h
- *     Features (area header of dml.h): chains of lines and arcs moved
- *     sideways (RPOLY) with the line and circle intersections of their
- *     joins; recognising standard symbols in outlines and making symbols of
- *     shapes (constructs); surfaces broken into islands and holes; the
- *     memory report of an entity tree. */
+ *     Features (area header of dml.h): the source lines the job reader
+ *     keeps; shapes to standard pads and square pad fill; chains of lines
+ *     and arcs moved sideways (RPOLY) with the line and circle intersections
+ *     of their joins; surfaces broken into islands and holes; recognising
+ *     standard symbols in outlines and making symbols of shapes
+ *     (constructs); the memory report of an entity tree.
+ * Included in place by dml.h: callers include dml.h. */
 #ifndef JOX_DML_F_SHAPE_OPS_H
 #define JOX_DML_F_SHAPE_OPS_H
+
+#include <cstdio>
 
 /* ---- dml_f: the job reader's services (dml_f_read.cpp) ---- */
 
