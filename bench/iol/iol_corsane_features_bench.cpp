@@ -432,4 +432,62 @@ void BM_job_listing_20_layers(benchmark::State &state)
 }
 BENCHMARK(BM_job_listing_20_layers)->Unit(benchmark::kMillisecond);
 
+/* A layer of RECORDS pads, each with three attributes, read into a layer
+ * with the attribute table in loading mode (Arg 1: values appended unsorted
+ * and sorted once at the end) or without it (Arg 0), in one run. */
+struct attrs_job : bench_job {
+    std::string path;
+    bool ok = false;
+    attrs_job()
+    {
+        if (job == NULL_DID)
+            return;
+        int atrid = dml_table[job].ptr.job->atrid;
+        define_bool(atrid, ".bench_a");
+        define_bool(atrid, ".bench_b");
+        define_bool(atrid, ".bench_c");
+        path = scratch.dir + "/features_attrs";
+        FILE *fp = std::fopen(path.c_str(), "w");
+        if (!fp)
+            return;
+        std::fprintf(fp, "U I\nF %d\n$0 r10\n@0 .bench_a\n@1 .bench_b\n@2 .bench_c\n", RECORDS);
+        for (int i = 0; i < RECORDS; i++)
+            std::fprintf(fp, "P %.3f %.3f 0 P 0 0;0,1,2\n", (i % 1000) * 0.01, (i / 1000) * 0.01);
+        ok = std::fclose(fp) == 0;
+    }
+};
+
+void BM_features_read_attrs(benchmark::State &state)
+{
+    attrs_job j;
+    if (!j.ok) {
+        state.SkipWithError("fixture not made");
+        return;
+    }
+    bool load_mode = state.range(0) != 0;
+    for (auto _ : state) {
+        int lyr = NULL_DID;
+        if (dml__data_create(DML_ENT_TYPE_LYR, "attrs", j.stp, 0, &lyr) != E_OK) {
+            state.SkipWithError("layer not made");
+            return;
+        }
+        int status = load_mode ? dml__fatr_load_mode(lyr, true) : E_OK;
+        if (status == E_OK)
+            status = iol__corsane_read_features(j.path.c_str(), lyr);
+        if (status == E_OK && load_mode)
+            status = dml__fatr_load_mode(lyr, false);
+        if (status != E_OK) {
+            state.SkipWithError("read failed");
+            return;
+        }
+        benchmark::DoNotOptimize(ENT_PTR(lyr).lyr->num_f);
+        state.PauseTiming();
+        dml__data_delete_no_record(lyr);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * RECORDS);
+    state.SetLabel(load_mode ? "loading mode" : "without loading mode");
+}
+BENCHMARK(BM_features_read_attrs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -1024,7 +1024,8 @@ int dml__data_job_path(const char *job_name, char *path_p);
 #ifndef DML_FSYM_STATUS_RESIZE
 #define DML_FSYM_STATUS_RESIZE 43010 /* a symbol that cannot be enlarged or shrunk by that amount */
 #endif
-/* dml_f: rebuilding (never succeeds), source lines (not kept), room for features */
+/* dml_f: a record rebuilt from its shape, source lines of features (-1 none),
+ * room for num more features (dml_f_read.cpp) */
 int dml__f_rebuild(dml_f_struc *f);
 int dml__f_set_src_line(int lyrid, int f_ind, int line);
 int dml__f_reserve(int lyrid, int num);
@@ -1145,7 +1146,7 @@ int dml__f_travel_step(int stpid, int flag);
 #define DML_STP_STATUS_NO_COL 48017 /* a step without a matrix column */
 
 /* dml_f: a surface resized by dx in width and dy in height (44023 when
- * nothing is left); preparing a symbol layer for writing (nothing happens) */
+ * nothing is left); preparing a symbol layer's features for writing */
 #define DML_F_STATUS_SURF_GONE 44023
 int dml__f_sym_lyr_prepare(int lyrid);
 
@@ -1187,5 +1188,7 @@ int dml__lpd_free_struc(dml_lpd_struc *lpd);
 #include "dml_netwhl.h"
 #include "dml_stp_ops.h"
 #include "dml_ufilter.h"
+#include "dml_f_shape_ops.h"
+#include "dml_ecmp.h"
 
 #endif

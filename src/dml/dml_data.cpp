@@ -3,6 +3,7 @@
  *     creation and deletion of entities with the routines each type adds,
  *     and scratch layers. Ids are slot numbers; slot 0 is never used. */
 #include "dml.h"
+#include "dml_f_shape_ops.h"
 #include "csn.h"
 
 #include <climits>
@@ -663,6 +664,7 @@ static int dml_data_lyr_free(int id)
         GEN_FREE(lyr->text_index);
         lyr->text_index = nullptr;
     }
+    dml__f_src_lines_free(id);
     if (lyr->shapelist > 0)
         dml__fcb_lyr_close(id);
     if (VALID_ID(dml_table[id].ptr.lyr->netlist))

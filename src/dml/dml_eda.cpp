@@ -3,6 +3,7 @@
  *     name pool, the growth of the record's arrays and the handlers (create,
  *     free, copy, check) that the entity store calls for EDA entities. */
 #include "dml.h"
+#include "dml_ecmp.h"
 
 #include <cstring>
 
@@ -116,6 +117,7 @@ int dml__eda_create(int edaid)
 int dml__eda_free_data(int edaid)
 {
     GEN_RAISE(dml__edanets_reset_clearance_memo());
+    GEN_RAISE(dml__eda_ecmp_release(edaid));
     dml_eda_struc *eda = nullptr;
     GEN_RAISE(dml__eda_get_eda_ptr(edaid, &eda));
     if (eda)

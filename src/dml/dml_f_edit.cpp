@@ -5,6 +5,7 @@
  *     the selection count, relations, EDA data, change flags and the
  *     online-check record in step. */
 #include "dml.h"
+#include "dml_f_shape_ops.h"
 
 #include <climits>
 #include <cstring>
@@ -765,6 +766,7 @@ int dml__f_lyr_clear(int lyrid)
     if (lyr->text_index)
         GEN_FREE(lyr->text_index);
     lyr->text_index = nullptr;
+    dml__f_src_lines_free(lyrid);
     GEN_RAISE(dml__f_unselect_all(lyrid));
     lyr = DML_F_LYR(lyrid);
     dml__data_limits_init(&lyr->limits);

@@ -4,6 +4,7 @@
  *     fallback), or into copies of a pattern symbol with an optional outline
  *     drawn as strokes. Also the count of a layer's surface holes. */
 #include "dml.h"
+#include "dml_f_shape_ops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -103,14 +104,18 @@ static void dml_f_fill_report(int cx, int cy)
 
 /* dml__cont_count
  *     The contour of a surface checked as a legal contour or polygon (53001
- *     otherwise), handed back with its used and allocated record counts. */
+ *     otherwise), handed back as its own data block with (size_p may be
+ *     NULL) its size in bytes, 32 a record. */
 int dml__cont_count(const mat_cont_struc *contour, const mat_cont_struc **contour_p, int *size_p)
 {
     GEN_ASSERT(L_PTR (contour) && L_PTR (contour_p), DML_CONT_STATUS_ARG);
     GEN_ASSERT(C_LEGAL_CP(contour), DML_CONT_STATUS_ARG);
     *contour_p = contour;
-    if (L_PTR(size_p))
-        *size_p = C_HDR_NREC(contour);
+    if (L_PTR(size_p)) {
+        int nrec = 0;
+        GEN_RAISE(mat__cont_nrec(contour, &nrec));
+        *size_p = nrec * 32;
+    }
     return E_OK;
 }
 
@@ -210,6 +215,60 @@ int dml__f_surface_fill_lines(const dml_f_struc *f_surface, fill_setup *setup, d
         GEN_RAISE(status);
     }
     dml_f_fill_arr_take(&a, f_p, num_f_p);
+    return E_OK;
+}
+
+/* ---- Square pads filled with round tools ---- */
+
+/* The shared setup of square pad fills: accuracy and smallest round tool
+ * follow the last tool asked for. */
+static fill_setup dml_f_square_setup = {1, {30, 30, 10000, 30}, 0, 10160, 10160, 10160, 508000, 20320, 508000, 10160, 0};
+
+/* dml__f_square_fill_do
+ *     Round strokes of the tool size filling a square pad, with the pad's
+ *     polarity; the array is the caller's. Returns 0, 44001 (not a square
+ *     pad), or the fill's status. */
+int dml__f_square_fill_do(int lyrid, const dml_f_struc *f, int tool, dml_f_struc **f_p, int *num_f_p)
+{
+    GEN_ASSERT(L_PTR (f) && L_PTR (f_p) && L_PTR (num_f_p), DML_F_STATUS_ARG);
+    *f_p = nullptr;
+    *num_f_p = 0;
+    GEN_ASSERT(F_TYPE (f) == DML_F_TYPE_PAD, DML_F_STATUS_ARG);
+    GEN_ASSERT(F_SYM_TYPE (f) == DML_F_SYM_SQUARE, DML_F_STATUS_ARG);
+    dml_f_square_setup.accuracy = tool / 2;
+    dml_f_square_setup.min_round = tool;
+    mat_cont_struc *cont = nullptr;
+    GEN_RAISE(dml__fglobal_f_to_cont(lyrid, f, &cont));
+    GEN_ASSERT(L_PTR (cont), DML_F_STATUS_ARG);
+    fill_lines fl{};
+    int status = mat__fill_lines_init(&fl, 1000);
+    if (status == E_OK)
+        status = mat__fill_cont(cont, &fl, &dml_f_square_setup);
+    /* the shared setup allows no arc strokes: only lines come back */
+    dml_f_fill_arr a;
+    if (status == E_OK)
+        status = dml_f_fill_lines_to_f(&fl, F_POLARITY(f), &a);
+    mat__cont_free(cont);
+    mat__fill_lines_free(&fl);
+    if (status != E_OK) {
+        dml_f_fill_arr_free(&a);
+        GEN_RAISE(status);
+    }
+    dml_f_fill_arr_take(&a, f_p, num_f_p);
+    return E_OK;
+}
+
+int dml__f_square_fill_tool(int lyrid, const dml_f_struc *f, int tool, dml_f_struc **f_p, int *num_f_p)
+{
+    GEN_RAISE(dml__f_square_fill_do(lyrid, f, tool, f_p, num_f_p));
+    return E_OK;
+}
+
+/* dml__f_square_fill
+ *     dml__f_square_fill_tool with a tool of 5,080 units. */
+int dml__f_square_fill(int lyrid, const dml_f_struc *f, dml_f_struc **f_p, int *num_f_p)
+{
+    GEN_RAISE(dml__f_square_fill_do(lyrid, f, 5080, f_p, num_f_p));
     return E_OK;
 }
 

@@ -3,6 +3,7 @@
  *     limits boxes, box lines, transforms, moving, mirroring, rotating and
  *     scaling, and the change record that combines them. */
 #include "dml.h"
+#include "dml_f_shape_ops.h"
 
 #include <algorithm>
 #include <climits>
@@ -276,6 +277,45 @@ int dml__f_from_shape(const mat_shape_struc *shape, int pad, dml_f_struc *f)
     default:
         GEN_ASSERT(shape->type & 0, DML_F_STATUS_ARG);
     }
+    return E_OK;
+}
+
+/* dml__f_from_shape_std
+ *     dml__f_from_shape, except that with pad a rectangle becomes a pad at
+ *     its centre of the job's standard rectangle symbol of its sides (made
+ *     when the job lacks it). */
+int dml__f_from_shape_std(int jobid, const mat_shape_struc *shape, int pad, dml_f_struc *f)
+{
+    GEN_ASSERT(L_PTR(shape) && L_PTR(f), DML_F_STATUS_ARG);
+    if (!pad || shape->type != MAT_SHAPE_RECT) {
+        GEN_RAISE(dml__f_from_shape(shape, pad, f));
+        return E_OK;
+    }
+    const mat_rect_struc *r = &shape->s.rect;
+    sym_struc st;
+    std::memset(&st, 0, sizeof st);
+    st.type = DML_FSYMLIB_TYPE_RECT;
+    st.u.rect = {r->w, r->h};
+    int sym_type = 0, sym = NULL_DID;
+    GEN_RAISE(dml__fsymlib_struc_to_sym(jobid, &st, &sym_type, &sym));
+    std::memset(f, 0, sizeof(*f));
+    F_IND(f) = -1;
+    F_SET_TYPE(f, DML_F_TYPE_PAD);
+    F_SET_SYM_TYPE(f, sym_type);
+    f->sym = sym;
+    f->f.pad = {(int32_t)(r->pll.x + r->w / 2), (int32_t)(r->pll.y + r->h / 2)};
+    return E_OK;
+}
+
+/* dml__f_add_special
+ *     dml__f_add, a line or arc drawn with a special symbol (which no layer
+ *     takes) being first turned into the surface of its outline. */
+int dml__f_add_special(int lyrid, dml_f_struc *f, int *f_ind_p, dml_f_online_struc *online)
+{
+    GEN_ASSERT(L_PTR(f), DML_F_STATUS_ARG);
+    if (dml__f_sym_check(F_TYPE(f), F_SYM_TYPE(f), &f->sym) == DML_F_STATUS_SPECIAL)
+        GEN_RAISE(dml__f_to_surface(f));
+    GEN_RAISE(dml__f_add(lyrid, f, f_ind_p, online));
     return E_OK;
 }
 

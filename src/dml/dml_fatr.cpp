@@ -6,6 +6,7 @@
 #include "dml.h"
 
 #include <algorithm>
+#include <vector>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,18 @@ static_assert(sizeof(dml_fatr_pair) == 8, "a pair is its index word and its valu
 
 /* Number of out-of-order pairs that are merged at the next lookup. */
 #define DML_FATR_ADD_MERGE 30
+
+/* The layers whose tables are in loading mode (a reader fills a few at once
+ * at most). */
+static std::vector<int> dml_fatr_loading_lyrs;
+
+static bool dml_fatr_loading(int lyrid)
+{
+    for (int id : dml_fatr_loading_lyrs)
+        if (id == lyrid)
+            return true;
+    return false;
+}
 
 static const char *const dml_fatr_special_names[] = {".drill", ".n_electric", ".extended", ".smd", ".non_tp"};
 
@@ -160,6 +173,8 @@ int dml__fatr_lyr_fit(int lyrid)
 int dml__fatr_lyr_free(int lyrid)
 {
     GEN_ASSERT(IS_LYR (lyrid), DML_FATR_STATUS_ARG);
+    dml_fatr_loading_lyrs.erase(std::remove(dml_fatr_loading_lyrs.begin(), dml_fatr_loading_lyrs.end(), lyrid),
+                                dml_fatr_loading_lyrs.end());
     dml_fatr_lyr_struc *fatr_lyr = DML_FATR_LYR(lyrid);
     if (fatr_lyr->txt)
         GEN_FREE(fatr_lyr->txt);
@@ -465,6 +480,7 @@ int dml__fatr_add_val(int lyrid, dml_fatr_val *fatr_val, dml_fatr_struc *fatr_p,
 
 static bool dml_fatr_pair_less(const dml_fatr_pair &a, const dml_fatr_pair &b) { return a.f_ind < b.f_ind; }
 
+
 /* dml__fatr_sort
  *     Merges the out-of-order pairs of an attribute into its sorted pairs. */
 int dml__fatr_sort(dml_fatr_list_struc *list)
@@ -472,7 +488,24 @@ int dml__fatr_sort(dml_fatr_list_struc *list)
     GEN_ASSERT(L_PTR (list), DML_FATR_STATUS_ARG);
     if (list->num_add == 0)
         return E_OK;
-    std::sort(list->val_add, list->val_add + list->num_add, dml_fatr_pair_less);
+    /* a feature given a value twice keeps the later one, whether the earlier
+     * one is among the sorted pairs or the appended ones */
+    std::stable_sort(list->val_add, list->val_add + list->num_add, dml_fatr_pair_less);
+    int kept = 0;
+    for (int ai = 0; ai < list->num_add; ai++) {
+        const dml_fatr_pair &a = list->val_add[ai];
+        if (ai + 1 < list->num_add && list->val_add[ai + 1].f_ind == a.f_ind)
+            continue;
+        dml_fatr_pair *end = list->val_sort + list->num_sort;
+        dml_fatr_pair *p = std::lower_bound(list->val_sort, end, a, dml_fatr_pair_less);
+        if (p != end && p->f_ind == a.f_ind)
+            *p = a;
+        else
+            list->val_add[kept++] = a;
+    }
+    list->num_add = kept;
+    if (kept == 0)
+        return E_OK;
     if (list->num_sort + list->num_add >= list->alloc_sort)
         GEN_RAISE(dml_fatr_realloc(&list->val_sort, &list->alloc_sort, list->alloc_sort + 4 * list->num_add));
     /* from the back: each out-of-order pair finds its place by bisection and
@@ -642,7 +675,13 @@ int dml__fatr_assign(int lyrid, int record, dml_fatr_lyr_struc *fatr_lyr, const 
     GEN_ASSERT(IS_BOUNDED(f_ind, dml_table[lyrid].ptr.lyr->num_f), DML_FATR_STATUS_ARG);
     int atr_num = fatr_val->atr_num;
     dml_fatr_pair *pair = nullptr;
-    GEN_RAISE(dml__fatr_find_pair(fatr_lyr, atr_num, f_ind, &pair, nullptr));
+    /* in loading mode a value is appended without a look-up; the sort at
+     * the end keeps the later of two values of one feature */
+    if (!dml_fatr_loading(lyrid))
+        GEN_RAISE(dml__fatr_find_pair(fatr_lyr, atr_num, f_ind, &pair, nullptr));
+    else if (IS_BOUNDED(atr_num, fatr_lyr->num_list) && fatr_lyr->list[atr_num].num_sort > 0 &&
+             fatr_lyr->list[atr_num].val_sort[fatr_lyr->list[atr_num].num_sort - 1].f_ind == f_ind)
+        pair = fatr_lyr->list[atr_num].val_sort + fatr_lyr->list[atr_num].num_sort - 1;
     bool changed;
     if (pair) {
         changed = pair->deleted || !dml_fatr_same_u(pair->u, fatr_val->u);
@@ -801,6 +840,30 @@ int dml__fatr_set_f_mode(int lyrid, dml_fatr_struc *fatr, int f_ind, int replace
 int dml__fatr_set_f(int lyrid, dml_fatr_struc *fatr, int f_ind, int replace, dml_f_online_struc *online)
 {
     GEN_RAISE(dml__fatr_set_f_mode(lyrid, fatr, f_ind, replace, online, 0));
+    return E_OK;
+}
+
+/* dml__fatr_load_mode
+ *     Loading mode of a layer's attribute table: on, values are appended
+ *     without looking for a feature's earlier value; off, every attribute's
+ *     pairs are sorted once. Nothing for NULL_DID.
+ * Returns 0, 210001, or a sort's status. */
+int dml__fatr_load_mode(int lyrid, bool on)
+{
+    if (lyrid == NULL_DID)
+        return E_OK;
+    GEN_ASSERT(IS_LYR (lyrid), DML_FATR_STATUS_ARG);
+    auto at = std::find(dml_fatr_loading_lyrs.begin(), dml_fatr_loading_lyrs.end(), lyrid);
+    if (on) {
+        if (at == dml_fatr_loading_lyrs.end())
+            dml_fatr_loading_lyrs.push_back(lyrid);
+        return E_OK;
+    }
+    if (at != dml_fatr_loading_lyrs.end())
+        dml_fatr_loading_lyrs.erase(at);
+    dml_fatr_lyr_struc *fatr_lyr = DML_FATR_LYR(lyrid);
+    for (int k = 0; k < fatr_lyr->num_list; k++)
+        GEN_RAISE(dml__fatr_sort(fatr_lyr->list + k));
     return E_OK;
 }
 

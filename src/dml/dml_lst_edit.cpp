@@ -427,6 +427,18 @@ int dml__lst_insert_no_check(int lstid, const dml_lst_elem *lst_elem)
     return E_OK;
 }
 
+/* dml__lst_insert_no_mark
+ *     The job reader's insertion: the header is written and the listeners
+ *     told, and the matrix is not marked changed. The drill spans are not
+ *     checked here, because a span may name a row read later; the reader
+ *     puts them in order once every row is in. */
+int dml__lst_insert_no_mark(int lstid, const dml_lst_elem *lst_elem)
+{
+    GEN_RAISE(dml__lst_insert_do(lstid, lst_elem, 0));
+    GEN_RAISE(dml_lst_close(lstid, "l"));
+    return E_OK;
+}
+
 /* dml__lst_add_lyr
  *     A default layer row (signal, misc, positive) named name in the spare
  *     row; 57002 when a row has the name. */

@@ -32,27 +32,7 @@ int dml__fsym_sym_nest(int sym, int *sym_nest_p)
     return E_OK;
 }
 
-/* dml_lst: the reader's insertion, without marking the matrix changed and
- * without the span checks (the reader puts the spans in order afterwards). */
-int dml__lst_insert_no_mark(int lstid, const dml_lst_elem *lst_elem)
-{
-    int track = 0;
-    GEN_RAISE(dml__data_get_track(&track));
-    GEN_RAISE(dml__data_set_track(0));
-    int status = dml__lst_insert_no_check(lstid, lst_elem);
-    dml__data_set_track(track);
-    GEN_RAISE(status);
-    return E_OK;
-}
-
 /* ---- Layer reading and writing of the job database ---- */
-
-/* dml_fatr: loading mode of a layer's attribute table (nothing to sort yet). */
-int dml__fatr_load_mode(int lyrid, bool on)
-{
-    (void)lyrid, (void)on;
-    return E_OK;
-}
 
 /* dml_fcb: the full system's shape buffer of a layer; a stub here. */
 int dml__fcb_lyr2buf(int lyrid, char **buf_p, int *size_p)
@@ -79,38 +59,6 @@ int dml__stp_get_sr_unrotated(int stpid, dml_sr_struc *sr, int flag)
     sr->num_s = held->num_s;
     return E_OK;
 }
-
-int dml__f_travel_step(int stpid, int flag) { (void)stpid, (void)flag; return E_OK; }
-
-/* dml_f: no record is rebuilt from its shape. */
-int dml__f_rebuild(dml_f_struc *f)
-{
-    GEN_ASSERT(L_PTR (f), DML_F_STATUS_ARG);
-    return DML_F_STATUS_ARG;
-}
-
-/* dml_f: source lines of features are not kept. */
-int dml__f_set_src_line(int lyrid, int f_ind, int line)
-{
-    (void)f_ind;
-    (void)line;
-    GEN_ASSERT(IS_LYR (lyrid), DML_F_STATUS_ARG);
-    return E_OK;
-}
-
-/* dml_f: room for num more features. */
-int dml__f_reserve(int lyrid, int num)
-{
-    return dml__f_lyr_alloc(lyrid, num);
-}
-
-/* dml_f: preparing a symbol layer's features for writing does nothing. */
-int dml__f_sym_lyr_prepare(int lyrid)
-{
-    GEN_ASSERT(IS_LYR (lyrid), DML_F_STATUS_ARG);
-    return E_OK;
-}
-
 
 /* ---- Services of the HXT++(X) reader ---- */
 

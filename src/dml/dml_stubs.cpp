@@ -2,6 +2,7 @@
  *     Functions of the full CAM system that the entity store reaches and the
  *     viewer does not carry: each reports that it was reached and succeeds. */
 #include "dml.h"
+#include "dml_ecmp.h"
 
 #include <map>
 #include <string>
@@ -15,6 +16,20 @@ int dml__stubs_calls(const char *name)
     return it == dml_stubs_count.end() ? 0 : it->second;
 }
 
+int dml__ecmp_init(void **ecmp_p) { (void)ecmp_p; jox__stubs_print("dml__ecmp_init"); return E_OK; }
+int dml__ecmp_free(void *ecmp) { (void)ecmp; jox__stubs_print("dml__ecmp_free"); return E_OK; }
+int dml__ecmp_add_comp(void *ecmp, const dml_ecmp_comp_struc *comp)
+{
+    (void)ecmp, (void)comp;
+    jox__stubs_print("dml__ecmp_add_comp");
+    return E_OK;
+}
+int dml__ecmp_get_comp_info(void *ecmp, int *pos_p, dml_ecmp_comp_struc *comp)
+{
+    (void)ecmp, (void)pos_p, (void)comp;
+    jox__stubs_print("dml__ecmp_get_comp_info");
+    return E_OK;
+}
 int dml__bom_init(int id) { (void)id; jox__stubs_print("dml__bom_init"); return E_OK; }
 int dml__bom_free(int id) { (void)id; jox__stubs_print("dml__bom_free"); return E_OK; }
 int dml__bom_get(int id, void *bom_p) { (void)id, (void)bom_p; jox__stubs_print("dml__bom_get"); return E_OK; }

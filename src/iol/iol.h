@@ -523,7 +523,7 @@ int iol__hdinets_write(int id, const char *path);
 
 int iol__set_question_rtn(void *rtn);
 
-/* ---- iol_corsane: report paths (stand-in) ---- */
+/* ---- iol_corsane_path: report paths (J/misc/reps/D, S/reps/D) ---- */
 
 int iol__corsane_report_path(int repid, char *path);
 
@@ -551,10 +551,6 @@ int iol__corsane_save_as_version_6_3(int jobid, const char *dir);
 int iol__corsane_write_job_symbols(int jobid);
 int iol__corsane_simplify_job(int jobid);
 
-/* ---- embedded components whose reader is not built (stand-ins) ---- */
-
-int iol__corsane_emb_comps_read(int stpid);
-int iol__corsane_emb_comps_write(int stpid);
 /* ---- iol_eda_rlq: whether a step needs the parts-library package file, the
  * package order before a save, both component layers saved together ---- */
 int iol__eda_has_rlq_pkgs(int edaid, bool *needed_p);
@@ -1191,5 +1187,6 @@ int iol_hxtx_encode_start(void);
 #include "iol_eda.h"
 #include "iol_eda_comp.h"
 #include "iol_ufilter.h"
+#include "iol_corsane_ecmp.h"
 
 #endif

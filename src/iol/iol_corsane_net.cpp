@@ -4,6 +4,7 @@
  *     point (pad, via or test point: net, size, position, side and letters
  *     of properties), sizes and positions in inches. */
 #include "iol.h"
+#include "iol_corsane_ecmp.h"
 
 #include <cerrno>
 #include <cmath>
@@ -249,13 +250,18 @@ int iol__corsane_netlist_point(int netid, const char *line)
     return E_OK;
 }
 
-/* Parses the lines of an open netlist file; *line_p counts them. */
-static int net_parse(int netid, FILE *fp, int *line_p, bool *header_misplaced_p)
+/* Parses the lines of an open netlist file; *line_p counts them. The older
+ * form (every > 0: a progress step each every lines) skips every "@" line. */
+static int net_parse(int netid, FILE *fp, int *line_p, bool *header_misplaced_p, int every = 0)
 {
     char buf[NET_LINE_LEN];
     while (std::fgets(buf, sizeof(buf), fp)) {
         (*line_p)++;
+        if (every > 0 && *line_p % every == 0)
+            gen_progress_step step("Read Netlist");
         const char *p = net_skip(buf);
+        if (every > 0 && *p == '@')
+            continue;
         int status = E_OK;
         switch (*p) {
         case '\0':
@@ -292,10 +298,10 @@ static int net_parse(int netid, FILE *fp, int *line_p, bool *header_misplaced_p)
     return E_OK;
 }
 
-/* iol__corsane_read_netlist_file
- *     Parses a netlist file into the store of netlist netid. Returns 0,
- *     60005 or the status of the failing line (reported with its number). */
-int iol__corsane_read_netlist_file(int netid, const char *path)
+/* Parses a netlist file into the store: the current parser, or the older
+ * one (old: "@" lines skipped, progress "Read Netlist" every (file size /
+ * 2000 + 10) lines, no line number on failure). */
+static int net_read_file(int netid, const char *path, bool old)
 {
     GEN_ASSERT(L_PTR(path), IOL_CORSANE_STATUS_ARG);
     FILE *fp = iol__corsane_file_open(path, "r");
@@ -305,15 +311,44 @@ int iol__corsane_read_netlist_file(int netid, const char *path)
     }
     int line = 0;
     bool misplaced = false;
-    int status = net_parse(netid, fp, &line, &misplaced);
+    int status;
+    if (old) {
+        long size = 0;
+        if (std::fseek(fp, 0, SEEK_END) == 0)
+            size = std::ftell(fp);
+        std::rewind(fp);
+        int every = (int)(size / 2000 + 10);
+        gen_progress_frame frame("Read Netlist", (double)(size / every + 1));
+        status = net_parse(netid, fp, &line, &misplaced, every);
+    } else {
+        status = net_parse(netid, fp, &line, &misplaced);
+    }
     if (status != E_OK) {
         iol__corsane_file_close_err(fp);
-        if (!misplaced)
+        if (!misplaced && !old)
             gen__log_report("ERROR", "Error in file - %s line %d", path, line);
         GEN_TRACE();
         return status;
     }
     GEN_RAISE(iol__corsane_file_close(fp));
+    return E_OK;
+}
+
+/* iol__corsane_read_netlist_file
+ *     Parses a netlist file into the store of netlist netid. Returns 0,
+ *     60005 or the status of the failing line (reported with its number). */
+int iol__corsane_read_netlist_file(int netid, const char *path)
+{
+    GEN_RAISE(net_read_file(netid, path, false));
+    return E_OK;
+}
+
+/* iol__corsane_read_netlist_old
+ *     The older parser of a netlist file. Returns 0, 60005 or the status of
+ *     the failing line. */
+int iol__corsane_read_netlist_old(int netid, const char *path)
+{
+    GEN_RAISE(net_read_file(netid, path, true));
     return E_OK;
 }
 
@@ -555,7 +590,7 @@ int iol__corsane_read_netlist_path(int ignored, const char *path, int netid)
         return E_OK;
     GEN_ASSERT(L_PTR(path), IOL_CORSANE_STATUS_ARG);
     GEN_RAISE(dml__net_close(netid));
-    if (iol__corsane_read_netlist_file(netid, path) != E_OK) {
+    if (iol__corsane_read_netlist_old(netid, path) != E_OK) {
         GEN_RAISE(dml__net_close(netid));
         return E_OK;
     }

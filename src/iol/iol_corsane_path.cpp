@@ -206,6 +206,29 @@ int iol__corsane_bom_path(int id, char *path)
     return E_OK;
 }
 
+/* iol__corsane_report_path
+ *     A report of a job, J/misc/reps/D, or of a step, S/reps/D; a report
+ *     under any other parent is refused with 60001. */
+int iol__corsane_report_path(int id, char *path)
+{
+    GEN_ASSERT(id != NULL_DID && L_PTR (path), IOL_CORSANE_STATUS_ARG);
+    int parent = NULL_DID, type = DML_ENT_TYPE_NONE, ptype = DML_ENT_TYPE_NONE;
+    char name[LEN_PATH + 1], base[LEN_PATH + 1];
+    GEN_RAISE(ent_props(id, &parent, name, &type));
+    GEN_ASSERT(type == DML_ENT_TYPE_REP, IOL_CORSANE_STATUS_ARG);
+    GEN_RAISE(ent_type(parent, &ptype));
+    if (ptype == DML_ENT_TYPE_JOB) {
+        GEN_RAISE(iol__corsane_job_path(parent, base));
+        GEN_RAISE(iol_path_fmt(path, "%s/%s/%s/%s", base, "misc", "reps", name));
+    } else if (ptype == DML_ENT_TYPE_STP) {
+        GEN_RAISE(iol__corsane_stp_path(parent, base));
+        GEN_RAISE(iol_path_fmt(path, "%s/%s/%s", base, "reps", name));
+    } else {
+        return IOL_CORSANE_STATUS_ARG;
+    }
+    return E_OK;
+}
+
 /* iol__corsane_etr_path
  *     The attribute list of an entity: J/misc/attrlist for the job's own,
  *     P/attrlist for any other entity's. */

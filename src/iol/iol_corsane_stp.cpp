@@ -2,6 +2,7 @@
  *     Reads a step folder into a step entity (step header, profile, layers,
  *     checklists, netlists, EDA data, BOMs, reports) and writes a step back. */
 #include "iol.h"
+#include "iol_corsane_ecmp.h"
 
 #include "dml.h"
 #include "mat.h"
@@ -323,7 +324,7 @@ int iol__corsane_stp_read(int jobid, const char *name, bool read_layers, bool re
         *stpid_p = NULL_DID;
         GEN_RAISE(status);
     }
-    GEN_RAISE(iol__corsane_emb_comps_read(stpid));
+    GEN_RAISE(iol__corsane_read_embedded_comps(stpid));
     dml_data_arg r = DML_ARG("is_read", TRUE);
     GEN_RAISE(dml__data_set(stpid, &r, 1));
     return E_OK;
@@ -654,7 +655,7 @@ int iol__corsane_stp_write(int stpid)
     for (int id : ids)
         if (VALID_ID(id))
             GEN_RAISE(iol__corsane_save_ent(id));
-    GEN_RAISE(iol__corsane_emb_comps_write(stpid));
+    GEN_RAISE(iol__corsane_write_embedded_comps(stpid));
     return E_OK;
 }
 

@@ -20,24 +20,6 @@ int iol__set_question_rtn(void *rtn)
     return E_OK;
 }
 
-/* ---- iol_corsane: report paths ---- */
-
-/* A job's reports lie in misc/reps, a step's in reps. */
-int iol__corsane_report_path(int repid, char *path)
-{
-    GEN_ASSERT(L_PTR(path), IOL_CORSANE_STATUS_ARG);
-    int parent = NULL_DID, ptype = DML_ENT_TYPE_NONE;
-    char name[LEN_PATH + 1] = "";
-    dml_data_arg a[2] = {DML_ARG("parent", &parent), DML_ARG("db_name", name)};
-    GEN_RAISE(dml__data_get(repid, a, 2));
-    dml_data_arg t = DML_ARG("type", &ptype);
-    GEN_RAISE(dml__data_get(parent, &t, 1));
-    char dir[LEN_PATH + 1];
-    GEN_RAISE(iol__corsane_ent_path(parent, dir));
-    GEN_RAISE(iol_path_fmt(path, ptype == DML_ENT_TYPE_JOB ? "%s/misc/%s/%s" : "%s/%s/%s", dir, "reps", name));
-    return E_OK;
-}
-
 /* ---- iol_hdinets: HDI netlists ---- */
 
 /* Writes an empty file; a folder that does not exist fails. */
@@ -54,18 +36,4 @@ int iol__hdinets_write(int id, const char *path)
 {
     (void)id;
     return standin_empty_file(path);
-}
-
-/* ---- embedded components whose reader is not built ---- */
-
-int iol__corsane_emb_comps_read(int stpid)
-{
-    (void)stpid;
-    return E_OK;
-}
-
-int iol__corsane_emb_comps_write(int stpid)
-{
-    (void)stpid;
-    return E_OK;
 }

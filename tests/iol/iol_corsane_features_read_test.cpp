@@ -3,6 +3,7 @@
  * attribute part of records. */
 #include "dml.h"
 #include "iol_corsane_features_fixture.h"
+#include "dml_f_shape_ops.h"
 
 #include <algorithm>
 #include <cmath>
@@ -283,7 +284,6 @@ const fail_case fail_cases[] = {
     {"barcode_placed_past_int_range", "B 99 0 UPC39 standard P 0 E 1 0.2 Y N Y N B 'ABCDEF'\n", DML_F_STATUS_ARG, 1},
     {"barcode_turned_past_int_range", "B -99 0 UPC39 standard P 8 180 E 1 0.2 Y N Y N B 'ABCDEF'\n",
      DML_F_STATUS_ARG, 1},
-    {"arc_radii_apart", "$0 r10\nL 0 0 1 0 0 P 0\nA 0 0 1 0 5 0 0 P 0 Y\nL 0 0 1 0 0 P 0\n", DML_F_STATUS_ARG, 3},
 };
 
 } // namespace
@@ -312,6 +312,25 @@ TEST_F(features_reads, failures_leave_the_layer_empty)
         EXPECT_EQ(read(c.text), c.status);
         ASSERT_EQ(gen__mem_get_info(&after), E_OK);
         EXPECT_EQ(after.alloc_num, before.alloc_num);
+    }
+}
+
+/* A record the layer refuses even when rebuilt from its shape (an arc whose
+ * radii differ by more than 5 mils) keeps its slot as a deleted line; the
+ * records keep their source lines. */
+TEST_F(features_reads, refused_record_keeps_its_slot)
+{
+    ASSERT_EQ(read("$0 r10\nL 0 0 1 0 0 P 0\nA 0 0 1 0 5 0 0 P 0 Y\nL 0 0 1 0 0 P 0\n"), E_OK) << all_reports();
+    ASSERT_EQ(num_f(), 3);
+    const dml_f_struc *f = DML_LYR_F(dml_table[top].ptr.lyr);
+    EXPECT_FALSE(F_DELETE(f + 0));
+    EXPECT_TRUE(F_DELETE(f + 1));
+    EXPECT_EQ(F_TYPE(f + 1), DML_F_TYPE_LINE);
+    EXPECT_FALSE(F_DELETE(f + 2));
+    for (int i = 0; i < 3; i++) {
+        int line = -2;
+        ASSERT_EQ(dml__f_get_src_line(top, i, &line), E_OK);
+        EXPECT_EQ(line, i + 1) << i;
     }
 }
 
