@@ -308,7 +308,7 @@ TEST_F(DmlJob, failed_child_list_growth_deletes_the_new_entity)
 {
     int fp = dml_test_create(DML_ENT_TYPE_FTP, "fp", job);
     for (int i = 0; i < 20; i++) {
-        char name[16];
+        char name[8];
         std::snprintf(name, sizeof(name), "l%d", i);
         dml_test_create(DML_ENT_TYPE_LYR, name, fp);
     }

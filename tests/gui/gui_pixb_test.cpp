@@ -45,7 +45,7 @@ std::vector<gui_pixb_u_elem_struc> icons(int n)
 {
     std::vector<gui_pixb_u_elem_struc> v;
     for (int i = 0; i < n; i++) {
-        char t[16];
+        char t[8];
         std::snprintf(t, sizeof(t), "e%02d", i);
         v.push_back(icon(t, 100 + i));
     }
