@@ -314,10 +314,13 @@ int mat__tsp_ends_path(mat_tsp_point_struc **points_p, int *num_p, int entry_id,
     rout_guard g = {{&tmp, nullptr, nullptr}};
     GEN_ASSERT(tmp.rout[0] >= 0 && tmp.rout[0] < num, TSP_ST);
     int xpos = tmp.num - 1;
-    if (exit_id != entry_id)
+    if (exit_id != entry_id) {
         for (int i = 0; i < tmp.num; i++)
             if (tmp.rout[i] == exit_id)
                 xpos = i;
+    } else {
+        exit_id = tmp.rout[xpos];
+    }
     mat_point_struc fp = points[tmp.rout[0]].p, xp = points[exit_id].p, np = points[entry_id].p;
     GEN_ASSERT(point_eq(points[entry_id].p, fp), TSP_ST);
     /* runs */

@@ -366,3 +366,220 @@ TEST(mat_tsp, one_spaced_line_comes_back_in_order)
     EXPECT_TRUE(got == up || got == down) << ::testing::PrintToString(got);
     mat__tsp_rout_free(&sol);
 }
+
+TEST(mat_tsp, crossing_removal_keeps_the_ends)
+{
+    struct {
+        const char *id;
+        pts p;
+        std::vector<int> want;
+    } cases[] = {
+        /* the closing edge from the last point to the first crosses (1, 2) */
+        {"closing edge", {P(0, 0), P(100, -50), P(100, 50), P(200, 0)}, {0, 1, 2, 3}},
+        /* (0, 1) crosses (2, 3): the pair is exchanged, 0 and 4 stay the ends */
+        {"middle", {P(0, 0), P(100, 100), P(100, 0), P(0, 100), P(-100, 300)}, {0, 2, 1, 3, 4}},
+        {"none", {P(0, 0), P(100, 0), P(200, 0), P(300, 0), P(400, 0)}, {0, 1, 2, 3, 4}},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        int n = (int)c.p.size();
+        mat_tsp_rout_struc r;
+        mat__tsp_rout_init(&r);
+        r.num = n;
+        r.rout = (int32_t *)GEN_CALLOC(n, sizeof(int32_t));
+        for (int i = 0; i < n; i++)
+            r.rout[i] = i;
+        ASSERT_EQ(mat__tsp_rout_set_index(&r, 0, n - 1, c.p.data(), n), E_OK);
+        mat_tsp_edge_index_struc index;
+        ASSERT_EQ(mat__tsp_edge_index_build(&r, c.p.data(), n, &index), E_OK);
+        mat_tsp_rout_struc out;
+        int sweeps = 0;
+        ASSERT_EQ(mat__tsp_uncross_sweeps(&r, c.p.data(), n, &index, &out, &sweeps), E_OK);
+        EXPECT_EQ(route_of(out), c.want);
+        if (std::string(c.id) != "middle") {
+            EXPECT_EQ(sweeps, 1);
+        }
+        mat__tsp_edge_index_free(&index);
+        mat__tsp_rout_free(&out);
+        mat__tsp_rout_free(&r);
+    }
+}
+
+TEST(mat_tsp, fixed_ends_cut_and_drop)
+{
+    struct {
+        const char *id;
+        pts p;
+        int entry, exit;
+        std::vector<mat_point_struc> want;
+    } cases[] = {
+        /* entry and exit the same point: the path ends at the point before it */
+        {"same point", {P(0, 0), P(10, 0), P(20, 0), P(30, 0), P(40, 0)}, 2, 2,
+         {{20, 0}, {30, 0}, {40, 0}, {0, 0}, {10, 0}}},
+        /* a special hole between two ordinary ones is left out */
+        {"special dropped",
+         {P(0, 0), P(10, 0), P(20, 0, MAT_TSP_SET_OTHER + 3), P(30, 0), P(40, 0)},
+         0,
+         4,
+         {{0, 0}, {10, 0}, {30, 0}, {40, 0}}},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        int n = (int)c.p.size();
+        mat_tsp_point_struc *arr = (mat_tsp_point_struc *)GEN_MALLOC(sizeof(mat_tsp_point_struc) * n);
+        for (int i = 0; i < n; i++)
+            arr[i] = c.p[i];
+        mat_tsp_rout_struc r, out;
+        mat__tsp_rout_init(&r);
+        r.num = n;
+        r.rout = (int32_t *)GEN_CALLOC(n, sizeof(int32_t));
+        for (int i = 0; i < n; i++)
+            r.rout[i] = i;
+        ASSERT_EQ(mat__tsp_rout_set_index(&r, 0, n - 1, arr, n), E_OK);
+        int num = n;
+        ASSERT_EQ(mat__tsp_ends_path(&arr, &num, c.entry, c.exit, &r, &out), E_OK);
+        ASSERT_EQ(num, (int)c.want.size());
+        ASSERT_EQ(out.num, num);
+        for (int k = 0; k < num; k++) {
+            EXPECT_EQ(arr[out.rout[k]].p.x, c.want[k].x) << k;
+            EXPECT_EQ(arr[out.rout[k]].p.y, c.want[k].y) << k;
+        }
+        mat__tsp_rout_free(&out);
+        mat__tsp_rout_free(&r);
+        GEN_FREE(arr);
+    }
+}
+
+TEST(mat_tsp, passes_end_after_four_low_gain_passes)
+{
+    /* The first pass always gains on the unmeasured start, so a ratio no
+     * pass reaches ends the passes at the fifth. */
+    mat_tsp_space_struc s = space();
+    mat_tsp_constr_struc c = no_ends(254);
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<int> d(0, 100000000);
+    pts p;
+    for (int i = 0; i < 300; i++)
+        p.push_back(P(d(rng), d(rng)));
+    struct {
+        const char *id;
+        int passes;
+        double ratio;
+        int want;
+    } cases[] = {{"huge ratio", -1, 1e9, 5}, {"no pass", 0, 0.001, 0}, {"two passes", 2, 0.0, 2}};
+    for (auto &k : cases) {
+        SCOPED_TRACE(k.id);
+        mat_tsp_rout_struc sol;
+        ASSERT_EQ(mat__tsp_drill_path(&s, p.data(), 300, &c, k.passes, k.ratio, &sol), E_OK);
+        EXPECT_EQ(mat__tsp_passes_run(), k.want);
+        EXPECT_EQ(sol.num, 300);
+        EXPECT_EQ(mat__tsp_rout_check(&sol), E_OK);
+        mat__tsp_rout_free(&sol);
+    }
+}
+
+TEST(mat_tsp, ends_pin_the_path_and_half_given_ends_are_none)
+{
+    mat_tsp_space_struc s = space();
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> d(0, 100000000);
+    pts p;
+    for (int i = 0; i < 200; i++)
+        p.push_back(P(d(rng), d(rng)));
+    mat_tsp_constr_struc none = no_ends(254), half = none, ends = none;
+    half.sp = {0, 0};
+    ends.sp = {0, 0};
+    ends.ep = {100000000, 100000000};
+    mat_tsp_rout_struc a, b, e;
+    ASSERT_EQ(mat__tsp_drill_path(&s, p.data(), 200, &none, -1, 0.001, &a), E_OK);
+    ASSERT_EQ(mat__tsp_drill_path(&s, p.data(), 200, &half, -1, 0.001, &b), E_OK);
+    EXPECT_EQ(route_of(a), route_of(b));
+    ASSERT_EQ(mat__tsp_drill_path(&s, p.data(), 200, &ends, -1, 0.001, &e), E_OK);
+    int nearest = 0;
+    for (int i = 1; i < 200; i++)
+        if (std::hypot(p[i].p.x, p[i].p.y) < std::hypot(p[nearest].p.x, p[nearest].p.y))
+            nearest = i;
+    ASSERT_EQ(e.num, 200);
+    EXPECT_TRUE(e.rout[0] == nearest || e.rout[199] == nearest);
+    mat__tsp_rout_free(&a);
+    mat__tsp_rout_free(&b);
+    mat__tsp_rout_free(&e);
+}
+
+TEST(mat_tsp, exchange_pass_under_both_metrics)
+{
+    /* A convex ring in curve order is already optimal: a pass keeps it (read
+     * in either direction) and hands back the straight-line length. */
+    for (int metric : {1, 0}) {
+        SCOPED_TRACE(metric);
+        mat_tsp_space_struc s = space(1000, 1000, metric);
+        pts p;
+        for (int i = 0; i < 24; i++) {
+            double a = i * 2 * M_PI / 24;
+            p.push_back(P((int)(50000000 + 40000000 * std::cos(a)), (int)(50000000 + 40000000 * std::sin(a))));
+        }
+        mat_point_struc box[2] = {{0, 0}, {100000000, 100000000}};
+        mat_tsp_sfc_struc sfc;
+        ASSERT_EQ(mat__tsp_sfc_init(&s, box, 5080, &sfc), E_OK);
+        for (int i = 0; i < 24; i++)
+            p[i].id = p[i].index = i;
+        mat_tsp_rout_struc ring;
+        ASSERT_EQ(mat__tsp_rout_identity(p.data(), 24, &ring), E_OK);
+        ASSERT_EQ(mat__tsp_rout_length(&ring, p.data(), 24), E_OK);
+        mat__tsp_direction_set(0);
+        mat_tsp_rout_struc out;
+        ASSERT_EQ(mat__tsp_pass(p.data(), 24, &sfc, 14, &out), E_OK);
+        EXPECT_NEAR(out.length_act, ring.length_act, 1e-12);
+        mat__tsp_rout_free(&out);
+        mat__tsp_rout_free(&ring);
+    }
+}
+
+namespace {
+
+int cancel_cb(const char *, int, int, double, double, const char *, int, int, int, int *stop)
+{
+    if (stop)
+        *stop = 1;
+    return E_OK;
+}
+
+/* In a child process of its own (the progress callback stays installed):
+ * exit code 0 when a cancel after the first pass still gives a full route. */
+void cancel_child()
+{
+    gen__com_progress_init(cancel_cb, 0, 0, 1, 1e-9, 100);
+    mat_tsp_space_struc s = space();
+    mat_tsp_constr_struc c = no_ends(254);
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> d(0, 100000000);
+    pts p;
+    for (int i = 0; i < 500; i++)
+        p.push_back(P(d(rng), d(rng)));
+    mat_tsp_rout_struc sol;
+    int st = mat__tsp_drill_path(&s, p.data(), 500, &c, -1, 0.0, &sol);
+    bool ok = st == E_OK && mat__tsp_passes_run() == 1 && sol.num == 500 && mat__tsp_rout_check(&sol) == E_OK;
+    std::exit(ok ? 0 : 1);
+}
+
+} // namespace
+
+TEST(mat_tsp, cancel_keeps_the_tour_so_far)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(cancel_child(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(mat_tsp, first_point_of_a_negative_set_is_a_representative)
+{
+    pts p = {P(0, 0, -1), P(5, 5, -1), P(9, 9, 0), P(20, 20, MAT_TSP_SET_OTHER)};
+    for (int i = 0; i < 4; i++)
+        p[i].id = p[i].index = i;
+    mat_tsp_point_struc *reps = nullptr;
+    int n = 0;
+    ASSERT_EQ(mat__tsp_sets_representatives(p.data(), 4, &reps, &n), E_OK);
+    ASSERT_EQ(n, 3);
+    EXPECT_EQ(reps[0].set, -1);
+    EXPECT_EQ(reps[2].set, MAT_TSP_SET_OTHER);
+    GEN_FREE(reps);
+}
