@@ -380,6 +380,7 @@ TEST(mat_tsp, crossing_removal_keeps_the_ends)
         {"middle", {P(0, 0), P(100, 100), P(100, 0), P(0, 100), P(-100, 300)}, {0, 2, 1, 3, 4}},
         {"none", {P(0, 0), P(100, 0), P(200, 0), P(300, 0), P(400, 0)}, {0, 1, 2, 3, 4}},
     };
+    mat__tsp_metric_set(1); /* moves judged by straight-line distances */
     for (auto &c : cases) {
         SCOPED_TRACE(c.id);
         int n = (int)c.p.size();
@@ -533,6 +534,8 @@ TEST(mat_tsp, exchange_pass_under_both_metrics)
         mat__tsp_rout_free(&out);
         mat__tsp_rout_free(&ring);
     }
+    mat__tsp_metric_set(1);
+    mat__tsp_direction_set(0);
 }
 
 namespace {
