@@ -207,6 +207,18 @@ void mat__tsp_direction_set(int flag);
 int mat__tsp_neighbours(int pass, int n);
 int mat__tsp_pass(mat_tsp_point_struc *points, int n, const mat_tsp_sfc_struc *sfc, int pass,
                   mat_tsp_rout_struc *rout_p);
+/* The candidate search from node t under the bound in *current_gain_p (which
+ * receives the value, -1.0 without a candidate); *y_end_p the chosen node. */
+int mat__tsp_y_choose(int t, const mat_tsp_rout_struc *route, mat_tsp_chain_struc *chain,
+                      const mat_tsp_point_struc *points, int n, double *current_gain_p, int *y_end_p);
+/* The exchange chain search from position t1 on the module's work chain:
+ * *k_p its steps (0 when none), *gain_p its gain; the chain in best_chain. */
+int mat__tsp_chain_best(int t1, const mat_tsp_rout_struc *route, const mat_tsp_point_struc *points, int n,
+                        mat_tsp_chain_struc *best_chain, int *k_p, double *gain_p);
+/* One start at the point with array position j; keep_ends drops a chain that
+ * would move the route's first or last point. */
+int mat__tsp_try_start(mat_tsp_rout_struc *route, int j, mat_tsp_point_struc *points, int n,
+                       mat_tsp_chain_struc *best_chain, mat_tsp_rout_struc *help_rout, int keep_ends);
 int mat__tsp_pass_run(mat_tsp_point_struc *points, int n, const mat_tsp_sfc_struc *sfc, int pass, int keep_ends,
                       mat_tsp_rout_struc *rout_p);
 
@@ -218,6 +230,10 @@ int mat__tsp_edge_index_build(const mat_tsp_rout_struc *rout, const mat_tsp_poin
 int mat__tsp_edge_index_add(mat_tsp_edge_index_struc *index, const mat_tsp_rout_struc *base_rout,
                             const mat_tsp_point_struc *points, int num, int start_id, int end_id);
 int mat__tsp_edge_index_free(mat_tsp_edge_index_struc *index);
+/* Tries to uncross the edge from position s to s + 1 of R; *gain_p the gain
+ * (not above 0: R unchanged). */
+int mat__tsp_uncross_edge(int s, mat_tsp_rout_struc *R, mat_tsp_point_struc *points, int n,
+                          mat_tsp_edge_index_struc *index, mat_tsp_rout_struc *help, double *gain_p);
 int mat__tsp_uncross_sweeps(const mat_tsp_rout_struc *rout, mat_tsp_point_struc *points, int n,
                             mat_tsp_edge_index_struc *index, mat_tsp_rout_struc *rout_p, int *sweeps_p);
 int mat__tsp_ends_apply(mat_tsp_rout_struc *rout, mat_tsp_point_struc **points_p, int *num_p,

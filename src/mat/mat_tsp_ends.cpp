@@ -128,10 +128,8 @@ int mat__tsp_edge_index_build(const mat_tsp_rout_struc *rout, const mat_tsp_poin
     return E_OK;
 }
 
-namespace {
-
-int uncross_edge(int s, mat_tsp_rout_struc *R, mat_tsp_point_struc *points, int n, mat_tsp_edge_index_struc *index,
-                 mat_tsp_rout_struc *help, double *gain_p)
+int mat__tsp_uncross_edge(int s, mat_tsp_rout_struc *R, mat_tsp_point_struc *points, int n,
+                          mat_tsp_edge_index_struc *index, mat_tsp_rout_struc *help, double *gain_p)
 {
     *gain_p = -1;
     GEN_RAISE(mat__tsp_chain_init(&uncross_chain, R));
@@ -206,8 +204,6 @@ int uncross_edge(int s, mat_tsp_rout_struc *R, mat_tsp_point_struc *points, int 
     return E_OK;
 }
 
-} // namespace
-
 int mat__tsp_uncross_sweeps(const mat_tsp_rout_struc *rout, mat_tsp_point_struc *points, int n,
                             mat_tsp_edge_index_struc *index, mat_tsp_rout_struc *rout_p, int *sweeps_p)
 {
@@ -230,7 +226,7 @@ int mat__tsp_uncross_sweeps(const mat_tsp_rout_struc *rout, mat_tsp_point_struc 
         best = -1.0;
         for (int s = 0; st == E_OK && s < R.num - 1; s++) {
             double g = -1;
-            st = uncross_edge(s, &R, points, n, index, &help, &g);
+            st = mat__tsp_uncross_edge(s, &R, points, n, index, &help, &g);
             if (st != E_OK)
                 break;
             if (g > best)

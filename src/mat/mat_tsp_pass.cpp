@@ -76,9 +76,7 @@ int mat__tsp_neighbours(int pass, int n)
 
 /* ==== the candidate search and the chain search ==== */
 
-namespace {
-
-int y_choose(int t, const mat_tsp_rout_struc *route, mat_tsp_chain_struc *chain, const mat_tsp_point_struc *points,
+int mat__tsp_y_choose(int t, const mat_tsp_rout_struc *route, mat_tsp_chain_struc *chain, const mat_tsp_point_struc *points,
              int n, double *current_gain_p, int *y_end_p)
 {
     int a = route->rout[t];
@@ -123,11 +121,7 @@ int y_choose(int t, const mat_tsp_rout_struc *route, mat_tsp_chain_struc *chain,
     return E_OK;
 }
 
-} // namespace
-
-namespace {
-
-int chain_best(int t1, const mat_tsp_rout_struc *route, const mat_tsp_point_struc *points, int n,
+int mat__tsp_chain_best(int t1, const mat_tsp_rout_struc *route, const mat_tsp_point_struc *points, int n,
                mat_tsp_chain_struc *best_chain, int *k_p, double *gain_p)
 {
     mat_tsp_chain_struc *ch = &work_chain;
@@ -144,7 +138,7 @@ int chain_best(int t1, const mat_tsp_rout_struc *route, const mat_tsp_point_stru
         double d1 = D(t1, t2);
         double b = std::min(10 * d1, 4.6116860141324206e18);
         int t3 = -1;
-        GEN_RAISE(y_choose(t2, route, ch, points, n, &b, &t3));
+        GEN_RAISE(mat__tsp_y_choose(t2, route, ch, points, n, &b, &t3));
         if (b > 0 && t3 >= 0) {
             double g1 = d1 - D(t2, t3);
             int t4 = -1;
@@ -154,13 +148,13 @@ int chain_best(int t1, const mat_tsp_rout_struc *route, const mat_tsp_point_stru
                 GEN_RAISE(mat__tsp_chain_flip(ch, t4, t3, t2, t1, 1));
                 double v = d2;
                 int y = -1;
-                GEN_RAISE(y_choose(t4, route, ch, points, n, &v, &y));
+                GEN_RAISE(mat__tsp_y_choose(t4, route, ch, points, n, &v, &y));
                 if (v > 0) {
                     running = g1 + v;
                 } else {
                     v = g1 + d2;
                     y = -1;
-                    GEN_RAISE(y_choose(t4, route, ch, points, n, &v, &y));
+                    GEN_RAISE(mat__tsp_y_choose(t4, route, ch, points, n, &v, &y));
                     running = y >= 0 ? v : -1.0;
                 }
                 closing = g1 + d2 - D(t4, t1);
@@ -184,7 +178,7 @@ int chain_best(int t1, const mat_tsp_rout_struc *route, const mat_tsp_point_stru
             double d1 = D(t1, t2);
             double b = d1;
             int t3 = -1;
-            GEN_RAISE(y_choose(t2, route, ch, points, n, &b, &t3));
+            GEN_RAISE(mat__tsp_y_choose(t2, route, ch, points, n, &b, &t3));
             int t4 = -1;
             if (b > 0 && t3 >= 0)
                 GEN_RAISE(mat__tsp_chain_split(ch, t3, 0, &ok, &t4));
@@ -200,7 +194,7 @@ int chain_best(int t1, const mat_tsp_rout_struc *route, const mat_tsp_point_stru
                     t4a = t4;
                     double v = d2;
                     int y = -1;
-                    GEN_RAISE(y_choose(t4, route, ch, points, n, &v, &y));
+                    GEN_RAISE(mat__tsp_y_choose(t4, route, ch, points, n, &v, &y));
                     if (v > 0) {
                         running = v + h;
                         x_end = t4;
@@ -238,7 +232,7 @@ int chain_best(int t1, const mat_tsp_rout_struc *route, const mat_tsp_point_stru
         }
         double v = dx;
         int y = -1;
-        GEN_RAISE(y_choose(t2i, route, ch, points, n, &v, &y));
+        GEN_RAISE(mat__tsp_y_choose(t2i, route, ch, points, n, &v, &y));
         running = v;
         total += v;
         y_end = y;
@@ -253,8 +247,8 @@ int chain_best(int t1, const mat_tsp_rout_struc *route, const mat_tsp_point_stru
     return E_OK;
 }
 
-int try_start(mat_tsp_rout_struc *route, int j, mat_tsp_point_struc *points, int n, mat_tsp_chain_struc *best_chain,
-              mat_tsp_rout_struc *help_rout, int keep_ends)
+int mat__tsp_try_start(mat_tsp_rout_struc *route, int j, mat_tsp_point_struc *points, int n,
+                       mat_tsp_chain_struc *best_chain, mat_tsp_rout_struc *help_rout, int keep_ends)
 {
     int start_id = points[j].index;
     GEN_ASSERT(start_id >= 0 && start_id < route->num, TSP_ST);
@@ -262,7 +256,7 @@ int try_start(mat_tsp_rout_struc *route, int j, mat_tsp_point_struc *points, int
         return E_OK;
     int k = 0;
     double gain = 0;
-    GEN_RAISE(chain_best(start_id, route, points, n, best_chain, &k, &gain));
+    GEN_RAISE(mat__tsp_chain_best(start_id, route, points, n, best_chain, &k, &gain));
     if (k < 2 || !best_chain->closed)
         return E_OK;
     GEN_ASSERT(gain > 0, TSP_ST);
@@ -282,8 +276,6 @@ int try_start(mat_tsp_rout_struc *route, int j, mat_tsp_point_struc *points, int
     return E_OK;
 }
 
-} // namespace
-
 int mat__tsp_pass_run(mat_tsp_point_struc *points, int n, const mat_tsp_sfc_struc *sfc, int pass, int keep_ends,
                       mat_tsp_rout_struc *rout_p)
 {
@@ -300,7 +292,7 @@ int mat__tsp_pass_run(mat_tsp_point_struc *points, int n, const mat_tsp_sfc_stru
     if (st == E_OK)
         st = mat__tsp_rout_copy(&route, &help);
     for (int j = 0; st == E_OK && j < n; j++)
-        st = try_start(&route, j, points, n, &best, &help, keep_ends);
+        st = mat__tsp_try_start(&route, j, points, n, &best, &help, keep_ends);
     if (st == E_OK)
         st = mat__tsp_rout_length(&route, points, n);
     mat__tsp_chain_free(&best);
