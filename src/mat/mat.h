@@ -5,7 +5,7 @@
  * Calls gen (memory, reporter, bucket index) and csn only.
  * Statuses: mat_dist 15000, mat_int 16000, mat_query 17000, mat_trans 18000,
  * mat_cont 19000, mat_poly 20000, mat_cop 21000, mat_vec 23000, mat_place 24000, mat_sort 27000,
- * mat_sip 28000, mat_reg 29000, mat_plcm 279000, mat_sliver 670000
+ * mat_sip 28000, mat_reg 29000, mat_tsp 273000, mat_plcm 279000, mat_sliver 670000
  * (serial 1 a failed check, 2 as a rule a failed allocation).
  * A contour or polygon belongs to whoever holds its pointer and is given back with
  * mat__cont_free (polygons also with mat__poly_free); routines that may replace a
@@ -1304,6 +1304,12 @@ int mat__int_shapes(const mat_shape_struc *shape1, const mat_shape_struc *shape2
 #define MAT_PLCM_STATUS_INDEX 279003 /* mat_plcm: bad response index */
 
 #include "mat_plcm.h"
+
+/* ==== mat_tsp: drill path optimiser ==== */
+
+#define MAT_TSP_STATUS_ARG 273001 /* mat_tsp: failed check, allocation or consistency check */
+
+#include "mat_tsp.h"
 
 
 #endif
