@@ -78,8 +78,14 @@ protected:
         char templ[] = "/tmp/jox-iol-test-XXXXXX";
         ASSERT_NE(mkdtemp(templ), nullptr);
         dir = templ;
+        /* the job lock slots as a new embedding finds them: empty */
+        iol__corsane_lock_reset();
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void TearDown() override
+    {
+        iol__corsane_lock_reset();
+        std::filesystem::remove_all(dir);
+    }
 };
 
 } // namespace iol_test
