@@ -98,8 +98,9 @@ struct log_detach {
     }
     void reattach()
     {
-        if (!name.empty())
+        if (!name.empty()) {
             EXPECT_EQ(gen__log_open(name.c_str(), proc.c_str(), pid, login.c_str()), E_OK);
+        }
         name.clear();
     }
 };
