@@ -130,6 +130,12 @@ inline void start_viewer(int *job_p, int *pcb_p)
 {
     *job_p = *pcb_p = NULL_DID;
     ASSERT_NO_FATAL_FAILURE(start_toolkit());
+    /* the job-level commands, when a test without the viewer's start-up
+     * unregistered them */
+    int cnum = -1;
+    if (gen__line_find_do("open_entity", GEN_LINE_GROUP_NULL, 1, 0, &cnum) != E_OK) {
+        ASSERT_EQ(jox__comm_register_job(), E_OK);
+    }
     int job = NULL_DID, pcb = NULL_DID;
     if (jox__db_get_job_id("demo", &job) != E_OK || !VALID_ID(job)) {
         const std::string copy = work() + "/edt/demo";
