@@ -501,9 +501,11 @@ int csn__fwutil_job_dir_free(const char *name, char *path)
     return exists(path) ? CSN_FWUTIL_STATUS_EXISTS : E_OK;
 }
 
-/* csn__fwutil_reset: forgets the registered jobs and the cached lookups (tests). */
+/* csn__fwutil_reset: forgets the registered jobs and the cached lookups,
+ * the site paths among them (tests). */
 void csn__fwutil_reset(void)
 {
+    gen__kavro_reset();
     last_job_ind = -1;
     job_cache_set = false;
     user_dir_set = host_dir_set = share_dir_set = false;

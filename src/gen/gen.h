@@ -145,6 +145,7 @@ int gen__log_header_named(const char *severity, const char *data, char *buf, int
 void gen__log_status_break(void);
 void gen__log_set_redirect(gen_log_redirect_rtn rtn);
 bool gen__log_debug_on(const char *section);
+void gen__log_debug_reset(void);
 bool gen__log_progress_rate(int done, int every, const char *unit, int total, const char *fmt, ...)
     GEN_PRINTF_LIKE(5, 6);
 double gen__log_now(void);
@@ -809,6 +810,7 @@ const char *gen__kavro_sys_dir(void);
 const char *gen__kavro_sys_dir2(void);
 const char *gen__kavro_edir_all(void);
 int gen__kavro_dir_path(int mode, const char *name, char *path, int path_size, int *found_p);
+void gen__kavro_reset(void);
 int gen__kavro_name_check(const char *name);
 int gen__kavro_name_correct(char *name, char repl);
 int gen__kavro_name_accept(char *name);

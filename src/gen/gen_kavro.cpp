@@ -217,6 +217,15 @@ const char *gen__kavro_edir_all(void)
     return all_path;
 }
 
+/* gen__kavro_reset
+ *     Forgets the paths worked out so far, so that the next use reads the
+ *     environment again; the temporary override stays. For a test program
+ *     that runs many start-ups in one process. */
+void gen__kavro_reset(void)
+{
+    root_done = edir_done = tmp_done = user_done = host_done = sys_done = all_done = false;
+}
+
 /* gen__kavro_dir_path
  *     The first existing "<level>/<name>" over the levels in mode (user, host,
  *     system, installation "all", in that order) into path; *found_p (optional)

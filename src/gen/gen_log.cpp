@@ -314,10 +314,11 @@ void gen__log_status_break(void) {}
 
 /* gen__log_set_redirect
  *     From now on every message goes to rtn (type, data word, untranslated
- *     format, arguments) instead of the writer. An invalid pointer is ignored. */
+ *     format, arguments) instead of the writer; null gives them back to the
+ *     writer. Any other invalid pointer is ignored. */
 void gen__log_set_redirect(gen_log_redirect_rtn rtn)
 {
-    if (L_PTR(rtn))
+    if (rtn == nullptr || L_PTR(rtn))
         redirect_rtn = rtn;
 }
 
@@ -334,6 +335,16 @@ bool gen__log_debug_on(const char *section)
     if (!L_PTR(section))
         return false;
     return std::strstr(debug_list, section) != nullptr;
+}
+
+/* gen__log_debug_reset
+ *     Forgets the sections read, so that the next question reads
+ *     CORSANE_DEBUG again; for a test program that runs many start-ups in
+ *     one process. */
+void gen__log_debug_reset(void)
+{
+    debug_read = false;
+    debug_list[0] = '\0';
 }
 
 /* gen__log_now

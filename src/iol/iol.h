@@ -117,6 +117,7 @@ typedef int (*iol_corsane_lock_rtn)(const char *kind, int a, int b, const char *
 typedef int (*iol_corsane_unlock_rtn)(const char *kind, int a, const char *job_name, int b);
 
 int iol__corsane_set_lock_cbs(iol_corsane_lock_rtn lock_cb_p, iol_corsane_unlock_rtn unlock_cb_p);
+void iol__corsane_lock_reset(void);
 int iol__corsane_lock(const char *kind, const char *job_name);
 int iol__corsane_unlock(const char *kind, const char *job_name);
 int iol__corsane_set_chk_read_mode(bool flag);

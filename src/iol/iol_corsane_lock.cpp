@@ -22,6 +22,15 @@ int iol__corsane_set_lock_cbs(iol_corsane_lock_rtn lock_cb_p, iol_corsane_unlock
     return E_OK;
 }
 
+/* iol__corsane_lock_reset
+ *     Empties the lock slots, so that routines can be registered again; for
+ *     a test program that runs many embeddings in one process. */
+void iol__corsane_lock_reset(void)
+{
+    lock_cb = NULL;
+    unlock_cb = NULL;
+}
+
 /* iol__corsane_lock
  *     Takes the lock of kind "r" or "w" on a job name.
  * Returns the lock routine's status, 0 when none is registered. */

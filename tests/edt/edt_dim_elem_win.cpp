@@ -419,7 +419,7 @@ protected:
 
     void SetUp() override
     {
-        DimElem::SetUp();
+        ASSERT_NO_FATAL_FAILURE(DimElem::SetUp());
         testing::internal::CaptureStderr();
         const int st = edt__dim_open_popup(edt_num);
         testing::internal::GetCapturedStderr();

@@ -598,7 +598,7 @@ protected:
     int a = -1, b = -1, c = -1; /* pads at (4, 1), (5, 1), (4.5, 2.5) */
     void SetUp() override
     {
-        DimMouse::SetUp();
+        ASSERT_NO_FATAL_FAILURE(DimMouse::SetUp());
         a = ext_pad(4, 1);
         b = ext_pad(5, 1);
         c = ext_pad(4.5, 2.5);

@@ -59,7 +59,7 @@ protected:
 
     void SetUp() override
     {
-        MainView::SetUp();
+        ASSERT_NO_FATAL_FAILURE(MainView::SetUp());
         int32_t exists = 0;
         int top = NULL_DID;
         ASSERT_EQ(dml__data_find(DML_ENT_TYPE_LYR, "top", PCB, 0, &exists, &top), E_OK);

@@ -209,7 +209,7 @@ protected:
 
     void SetUp() override
     {
-        Editor::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Editor::SetUp());
         d = &info_data(JOB, PCB);
         ASSERT_GE(d->q9, 0);
     }
@@ -446,7 +446,7 @@ class EdaHistWin : public EdaInfoWin
 protected:
     void SetUp() override
     {
-        EdaInfoWin::SetUp();
+        ASSERT_NO_FATAL_FAILURE(EdaInfoWin::SetUp());
         ASSERT_EQ(run_edt("display_layer,name=comp_+_top,display=yes,number=1"), E_OK);
         ASSERT_EQ(run_edt("work_layer,name=comp_+_top"), E_OK);
     }

@@ -22,7 +22,7 @@ protected:
     int ff = -1;
     void SetUp() override
     {
-        Editor::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Editor::SetUp());
         ASSERT_EQ(run_edt("units,type=inch"), E_OK);
         ASSERT_EQ(run_edt("filter_reset"), E_OK);
         ASSERT_EQ(run_edt("filter_atr_reset"), E_OK);
@@ -149,7 +149,7 @@ protected:
     int adv = -1;
     void SetUp() override
     {
-        SubPopups::SetUp();
+        ASSERT_NO_FATAL_FAILURE(SubPopups::SetUp());
         click(button("advanced", ff), &ignored);
         edt_fx::settle();
         adv = edt()->adv_page;

@@ -285,7 +285,7 @@ protected:
     int page = -1;
     void SetUp() override
     {
-        Filters::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Filters::SetUp());
         ASSERT_EQ(run_edt("filter_reset"), E_OK);
         QAbstractButton *b = button("filter", pd());
         ASSERT_NE(b, nullptr);

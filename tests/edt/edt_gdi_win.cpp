@@ -22,7 +22,7 @@ protected:
 
     void SetUp() override
     {
-        Editor::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Editor::SetUp());
         gd = edt()->main_da[0].gd;
         ASSERT_GE(gd, 0);
         ASSERT_EQ(edt()->mouse_state, 0);

@@ -21,7 +21,7 @@ class Gesture : public MainView
 protected:
     void SetUp() override
     {
-        MainView::SetUp();
+        ASSERT_NO_FATAL_FAILURE(MainView::SetUp());
         ASSERT_EQ(run_edt("zoom_area,x1=0,y1=0,x2=3,y2=3"), E_OK);
         settle();
     }

@@ -19,7 +19,7 @@ class Gdisp : public MainView
 protected:
     void SetUp() override
     {
-        MainView::SetUp();
+        ASSERT_NO_FATAL_FAILURE(MainView::SetUp());
         ASSERT_EQ(edt()->draw_enabled, 1);
     }
     /* Shows a world box (inches) in the main area and redraws. */
@@ -404,7 +404,7 @@ class Lyrs : public Gdisp
 protected:
     void SetUp() override
     {
-        Gdisp::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Gdisp::SetUp());
         const int box[4] = {-U / 2, -U / 2, 3 * U + U / 2, 3 * U + U / 2};
         ASSERT_EQ(gui__x_set_limits(gd, box), E_OK);
         ASSERT_EQ(run_edt("clear_layers"), E_OK);

@@ -22,7 +22,7 @@ protected:
 
     void SetUp() override
     {
-        Editor::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Editor::SetUp());
         for (auto [name, id] : {std::pair{"top", &top}, {"bot", &bot}, {"drill", &drill}, {"doc", &doc},
                                 {"comp_+_top", &comp_top}, {"comp_+_bot", &comp_bot}})
             ASSERT_EQ(jox__db_get_layer_id(PCB, name, id), E_OK) << name;

@@ -31,7 +31,7 @@ protected:
 
     void SetUp() override
     {
-        MainView::SetUp();
+        ASSERT_NO_FATAL_FAILURE(MainView::SetUp());
         ASSERT_EQ(edt__lyr_find_by_name(edt_num, "top", &top), E_OK);
         ASSERT_EQ(edt__lyr_find_by_name(edt_num, "bot", &bot), E_OK);
         ASSERT_NE(top, NULL_DID);
@@ -499,7 +499,7 @@ protected:
     std::string path;
     void SetUp() override
     {
-        Notes::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Notes::SetUp());
         char p[LEN_PATH + 1] = "";
         ASSERT_EQ(csn__fwutil_get_path(1, "hooks/note_options", p, sizeof(p)), E_OK);
         path = p;
@@ -597,7 +597,7 @@ protected:
     std::string file;
     void SetUp() override
     {
-        Notes::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Notes::SetUp());
         file = edt_fx::work() + "/demo/steps/pcb/layers/top/notes";
     }
     void TearDown() override

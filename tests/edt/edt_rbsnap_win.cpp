@@ -32,7 +32,7 @@ protected:
 
     void SetUp() override
     {
-        Editor::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Editor::SetUp());
         gd = edt()->main_da[0].gd;
         ASSERT_GE(gd, 0);
         view(-0.5, -0.5, 3.5, 3.5);
@@ -495,7 +495,7 @@ protected:
     std::string dir;
     void SetUp() override
     {
-        RbSnap::SetUp();
+        ASSERT_NO_FATAL_FAILURE(RbSnap::SetUp());
         /* the viewer's table leaves the parameters out: a configuration that
          * knows them */
         static gen_cfg_param_struc rows[2] = {
@@ -523,6 +523,8 @@ protected:
     {
         gen__cfg_set_level("eda_sync_mode", nullptr, 8);
         gen__cfg_set_level("eda_sync_systems", nullptr, 8);
+        unsetenv("KAVRO_DOFILE_DIR");
+        eif__sync_reset();
         RbSnap::TearDown();
     }
     void define(const char *name, uint32_t mask)
@@ -684,7 +686,7 @@ class Measure : public RbSnap
 protected:
     void SetUp() override
     {
-        RbSnap::SetUp();
+        ASSERT_NO_FATAL_FAILURE(RbSnap::SetUp());
         ASSERT_EQ(edt__gdi_enter_mouse_state(edt_num, 2), E_OK);
     }
     void TearDown() override

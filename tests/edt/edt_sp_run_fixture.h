@@ -77,7 +77,7 @@ protected:
 
     void SetUp() override
     {
-        edtfix::editors::SetUp();
+        ASSERT_NO_FATAL_FAILURE(edtfix::editors::SetUp());
         char tmpl[] = "/tmp/edt_sp_run_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         work = tmpl;

@@ -600,7 +600,7 @@ class SubPanelPixels : public SubPanel
 protected:
     void SetUp() override
     {
-        SubPanel::SetUp();
+        ASSERT_NO_FATAL_FAILURE(SubPanel::SetUp());
         ASSERT_EQ(run_edt("display_layer,name=a,display=no"), E_OK);
         ASSERT_EQ(run_edt("display_layer,name=b,display=no"), E_OK);
         ASSERT_EQ(run_edt("zoom_area,x1=0,y1=0,x2=7,y2=4"), E_OK);

@@ -24,7 +24,7 @@ protected:
 
     void SetUp() override
     {
-        edt_fx::MainView::SetUp();
+        ASSERT_NO_FATAL_FAILURE(edt_fx::MainView::SetUp());
         int32_t exists = 0;
         ASSERT_EQ(dml__data_find(DML_ENT_TYPE_STP, "unit", JOB, 0, &exists, &unit), E_OK);
         if (!exists) {

@@ -49,7 +49,7 @@ protected:
 
     void SetUp() override
     {
-        edt_fx::MainView::SetUp();
+        ASSERT_NO_FATAL_FAILURE(edt_fx::MainView::SetUp());
         list_num = define(JOB, ".comp_variant_list", DML_ATR_TYPE_TXT, DML_ATR_MASK_COMPONENT);
         ignore_num = define(JOB, ".comp_ignore", DML_ATR_TYPE_BOL, DML_ATR_MASK_COMPONENT);
         override_num = define(JOB, ".cad_part_override", DML_ATR_TYPE_TXT, DML_ATR_MASK_COMPONENT);

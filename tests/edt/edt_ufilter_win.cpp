@@ -24,7 +24,7 @@ protected:
 
     void SetUp() override
     {
-        Editor::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Editor::SetUp());
         set_lib(1);
         csn__ver_set_mode(CSN_VER_MODE_VIEWER);
         ASSERT_EQ(run_edt("filter_reset"), E_OK);
@@ -251,7 +251,7 @@ protected:
     std::string dir;
     void SetUp() override
     {
-        Editor::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Editor::SetUp());
         char path[LEN_PATH + 1];
         ASSERT_EQ(csn__fwutil_get_path(1, "hooks/ffilters", path, sizeof(path)), E_OK);
         dir = path;

@@ -16,13 +16,19 @@ namespace edt_fx {
 inline int open_job_copy(const char *src, const char *job, const char *step,
                          void (*prepare)(const std::string &dir) = nullptr)
 {
+    int jobid = NULL_DID, stp = NULL_DID;
+    if (jox__db_get_job_id(job, &jobid) == E_OK && VALID_ID(jobid)) {
+        /* still open from an earlier test */
+        EXPECT_EQ(jox__db_get_entity_id(jobid, step, DML_ENT_TYPE_STP, 0, &stp), E_OK);
+        return stp;
+    }
     const std::string dir = work() + "/" + job;
+    fs::remove_all(dir); /* a copy an earlier suite closed: start afresh */
     fs::copy(std::string(JOX_TEST_DATA) + "/edt/" + src, dir, fs::copy_options::recursive);
     if (prepare)
         prepare(dir);
     testing::internal::CaptureStderr();
     EXPECT_EQ(csn__fwutil_job_add(dir.c_str(), job), E_OK);
-    int jobid = NULL_DID, stp = NULL_DID;
     EXPECT_EQ(jox__db_open_job(job, &jobid), E_OK);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(jox__db_get_entity_id(jobid, step, DML_ENT_TYPE_STP, 0, &stp), E_OK);
@@ -58,7 +64,7 @@ protected:
 
     void SetUp() override
     {
-        Editor::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Editor::SetUp());
         gd = edt()->main_da[0].gd;
         ASSERT_GE(gd, 0);
     }
@@ -78,7 +84,7 @@ class TopView : public MainView
 protected:
     void SetUp() override
     {
-        MainView::SetUp();
+        ASSERT_NO_FATAL_FAILURE(MainView::SetUp());
         ASSERT_EQ(run_edt("display_layer,name=top,display=yes,number=1"), E_OK);
         ASSERT_EQ(run_edt("work_layer,name=top"), E_OK);
         ASSERT_EQ(run_edt("zoom_area,x1=0,y1=0,x2=3,y2=3"), E_OK);

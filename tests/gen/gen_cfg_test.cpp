@@ -357,6 +357,7 @@ TEST(gen_cfg, check_routines_of_the_table)
 TEST(gen_cfg, unrecognized_names_are_reported_under_debug)
 {
     setenv("CORSANE_DEBUG", "gen_cfg", 1);
+    gen__log_debug_reset();
     gen__cfg_reset();
     report_capture cap;
     int v = 5;
@@ -368,6 +369,7 @@ TEST(gen_cfg, unrecognized_names_are_reported_under_debug)
     EXPECT_TRUE(cap.has("Unrecognized configuration parameter scr_history \n")) << cap.all();
     EXPECT_TRUE(cap.has("Used configuration parameter #-1 scr_history\n")) << cap.all();
     unsetenv("CORSANE_DEBUG");
+    gen__log_debug_reset();
 }
 
 } // namespace

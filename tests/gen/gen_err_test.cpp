@@ -35,7 +35,9 @@ TEST(gen_err, pages_of_statuses)
     EXPECT_STREQ(gen__err_text(0, nullptr), "OK");
     fd_capture err(2);
     EXPECT_EQ(gen__err_add(-5, "m", "negative", 0), -1);
-    EXPECT_EQ(gen__err_text(7002, &page), nullptr);
+    /* a number of the page no module uses (the low ones are the message
+     * catalogue's own, which other tests of the program register) */
+    EXPECT_EQ(gen__err_text(7498, &page), nullptr);
 }
 
 TEST(gen_err, per_module_files)

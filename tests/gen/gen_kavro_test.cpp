@@ -1,5 +1,6 @@
 /* Site paths and entity names. The paths are worked out once per process,
- * so each case that sets the environment runs in a child process. */
+ * so each case that sets the environment runs in a child process, which
+ * forgets what the parent worked out before it reads its environment. */
 #include "gen.h"
 #include "gen_test_util.h"
 
@@ -90,6 +91,7 @@ TEST(gen_kavro, level_search_order)
     test_dir d;
     EXPECT_EXIT(
         {
+            gen__kavro_reset(); /* the child starts with what the parent worked out */
             set_env("CORSANE_DIR", d / "root");
             set_env("KAVRO_HOME", d / "home");
             mkdir((d / "root").c_str(), 0755);
@@ -119,6 +121,7 @@ TEST(gen_kavro, relative_installation_directory)
 {
     EXPECT_EXIT(
         {
+            gen__kavro_reset(); /* the child starts with what the parent worked out */
             setenv("CORSANE_DIR", "/opt\\corsane", 1);
             setenv("CORSANE_EDIR", "install", 1);
             bool ok = std::string(gen__kavro_get_epath()) == "/opt/corsane/install";
@@ -129,12 +132,14 @@ TEST(gen_kavro, relative_installation_directory)
         testing::ExitedWithCode(0), "");
     EXPECT_EXIT(
         {
+            gen__kavro_reset(); /* the child starts with what the parent worked out */
             setenv("CORSANE_EDIR", "C:\\kavro\\inst", 1);
             std::exit(std::string(gen__kavro_get_epath()) == "C:/kavro/inst" ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
     EXPECT_EXIT(
         {
+            gen__kavro_reset(); /* the child starts with what the parent worked out */
             unsetenv("CORSANE_EDIR");
             setenv("CORSANE_DIR", "/r", 1);
             std::exit(std::string(gen__kavro_get_epath()) == "/r/" ? 0 : 1);
@@ -147,6 +152,7 @@ TEST(gen_kavro, temporary_directory)
     test_dir d;
     EXPECT_EXIT(
         {
+            gen__kavro_reset(); /* the child starts with what the parent worked out */
             unsetenv("CORSANE_TMP");
             set_env("CORSANE_DIR", d / "noroot");
             set_env("TMPDIR", d.path);
@@ -155,6 +161,7 @@ TEST(gen_kavro, temporary_directory)
         testing::ExitedWithCode(0), "");
     EXPECT_EXIT(
         {
+            gen__kavro_reset(); /* the child starts with what the parent worked out */
             unsetenv("CORSANE_TMP");
             unsetenv("TMPDIR");
             set_env("CORSANE_DIR", d / "noroot");
@@ -163,6 +170,7 @@ TEST(gen_kavro, temporary_directory)
         testing::ExitedWithCode(0), "");
     EXPECT_EXIT(
         {
+            gen__kavro_reset(); /* the child starts with what the parent worked out */
             unsetenv("CORSANE_TMP");
             set_env("CORSANE_DIR", d.path);
             mkdir((d / "tmp").c_str(), 0755);
@@ -176,8 +184,27 @@ TEST(gen_kavro, temporary_directory)
         testing::ExitedWithCode(0), "");
     EXPECT_EXIT(
         {
+            gen__kavro_reset(); /* the child starts with what the parent worked out */
             setenv("CORSANE_TMP", "/t\\x", 1);
             std::exit(std::string(gen__kavro_get_tmp()) == "/t/x" ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+/* The paths are kept until a reset, then read again from the environment. */
+TEST(gen_kavro, reset_reads_the_environment_again)
+{
+    test_dir d;
+    EXPECT_EXIT(
+        {
+            gen__kavro_reset();
+            set_env("KAVRO_HOME", d / "a");
+            bool ok = std::string(gen__kavro_user_dir()) == d / "a/.corsane";
+            set_env("KAVRO_HOME", d / "b");
+            ok = ok && std::string(gen__kavro_user_dir()) == d / "a/.corsane";
+            gen__kavro_reset();
+            ok = ok && std::string(gen__kavro_user_dir()) == d / "b/.corsane";
+            std::exit(ok ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }

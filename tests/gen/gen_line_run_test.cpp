@@ -287,12 +287,14 @@ protected:
         std::filesystem::create_directories(dir);
         out = std::filesystem::path(tmpl) / "out.txt";
         setenv("CORSANE_TMP", tmpl, 1);
+        gen__kavro_reset(); /* the temporary folder is read once */
     }
     void TearDown() override
     {
         gen__line_set_scripts(nullptr, nullptr, nullptr);
         std::filesystem::remove_all(dir.parent_path().parent_path());
         unsetenv("CORSANE_TMP");
+        gen__kavro_reset();
         registry::TearDown();
     }
     void script(const char *name, const std::string &body)

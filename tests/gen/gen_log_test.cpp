@@ -63,6 +63,7 @@ static void child_redirect()
 
 static void child_debug_sections()
 {
+    gen__log_debug_reset(); /* the child starts with what the parent read */
     setenv("CORSANE_DEBUG", "gen_cfg,dml_data", 1);
     bool ok = gen__log_debug_on("gen_cfg") && gen__log_debug_on("dml_data") && gen__log_debug_on("cfg,dml") &&
               gen__log_debug_on("gen") && !gen__log_debug_on("gen_fs") && !gen__log_debug_on("csn_cfg");
@@ -77,6 +78,7 @@ static void child_debug_cut()
     std::string v(120, 'x');
     v.replace(98, 2, "ab");
     v.replace(110, 5, "later");
+    gen__log_debug_reset();
     setenv("CORSANE_DEBUG", v.c_str(), 1);
     bool ok = gen__log_debug_on("xa") && !gen__log_debug_on("ab") && !gen__log_debug_on("later");
     std::exit(ok ? 0 : 1);
@@ -249,6 +251,33 @@ TEST(gen_log, keys_are_translated_and_markers_in_arguments_assert)
 TEST(gen_log, redirect_receives_every_message)
 {
     EXPECT_EXIT(child_redirect(), testing::ExitedWithCode(0), "");
+}
+
+/* A capture that ends gives the messages back to the writer: the next
+ * report reaches the error stream in its own form, not the capture's. */
+TEST(gen_log, redirect_removed_then_the_writer_reports_again)
+{
+    static int caught = 0;
+    caught = 0;
+    gen__log_set_redirect([](int, const char *, const char *, va_list) { caught++; });
+    gen__log_report("NONE", "to the capture");
+    gen__log_set_redirect(nullptr);
+    CaptureStderr();
+    gen__log_report("NONE", "to the writer");
+    EXPECT_EQ(GetCapturedStderr(), "to the writer\n");
+    EXPECT_EQ(caught, 1);
+}
+
+/* A section list read once, forgotten, is read again from the environment. */
+TEST(gen_log, debug_sections_read_again_after_a_reset)
+{
+    setenv("CORSANE_DEBUG", "gen_fs", 1);
+    gen__log_debug_reset();
+    EXPECT_TRUE(gen__log_debug_on("gen_fs"));
+    unsetenv("CORSANE_DEBUG");
+    EXPECT_TRUE(gen__log_debug_on("gen_fs")) << "read once";
+    gen__log_debug_reset();
+    EXPECT_FALSE(gen__log_debug_on("gen_fs"));
 }
 
 TEST(gen_log, debug_sections_are_substrings_of_the_list)

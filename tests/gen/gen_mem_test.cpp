@@ -351,10 +351,12 @@ TEST(gen_mem, print_info_and_dump)
     EXPECT_NE(GetCapturedStderr().find("Memory file written to: " + path), std::string::npos);
     FILE *fp = std::fopen(path.c_str(), "rb");
     ASSERT_NE(fp, nullptr);
+    /* the whole dump: blocks that earlier tests of the program keep come first */
+    std::string text;
     char buf[4096];
-    std::size_t n = std::fread(buf, 1, sizeof(buf) - 1, fp);
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof(buf), fp)) > 0;)
+        text.append(buf, n);
     std::fclose(fp);
-    std::string text(buf, n);
     EXPECT_NE(text.find(": s=   28 tests/gen/gen_mem_test.cpp - "), std::string::npos) << text;
     EXPECT_NE(text.find("Number of slots in buffer : "), std::string::npos) << text;
     std::remove(path.c_str());

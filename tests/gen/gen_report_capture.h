@@ -33,7 +33,12 @@ struct report_capture {
         gen__log_set_redirect(report_capture_detail::rtn);
         report_capture_detail::active = &lines;
     }
-    ~report_capture() { report_capture_detail::active = nullptr; }
+    /* the messages go back to the writer */
+    ~report_capture()
+    {
+        report_capture_detail::active = nullptr;
+        gen__log_set_redirect(nullptr);
+    }
     /* Whether some message holds the text. */
     bool has(const std::string &text) const
     {

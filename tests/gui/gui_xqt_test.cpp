@@ -26,6 +26,7 @@ protected:
         setenv("KAVRO_HOME", dir.path().toLocal8Bit().constData(), 1);
         setenv("CORSANE_EDIR", dir.path().toLocal8Bit().constData(), 1);
         unsetenv("CORSANE_LANG");
+        gen__kavro_reset(); /* the site paths come from the environment above */
         testApp();
     }
     void TearDown() override
@@ -33,6 +34,7 @@ protected:
         restoreEnv("KAVRO_HOME", home);
         restoreEnv("CORSANE_EDIR", edir);
         restoreEnv("CORSANE_LANG", lang);
+        gen__kavro_reset();
     }
     /* The fonts file at the user level and in the installation folder, so
      * that the site search finds it wherever it looks first. */

@@ -19,9 +19,12 @@ int unlock_b(const char *, int, const char *, int) { return 2; }
 
 } // namespace
 
-/* One binary, one registration: the order below is the lifetime of the slots. */
+/* One registration per embedding: the order below is the lifetime of the
+ * slots, emptied before and after as a new embedding would find them. */
 TEST(iol_corsane_lock, slots_empty_then_set_once)
 {
+    iol__corsane_lock_reset();
+    lock_a_calls = 0;
     EXPECT_EQ(iol__corsane_lock("r", "job1"), 0);
     EXPECT_EQ(iol__corsane_unlock("w", "job1"), 0);
 
@@ -33,6 +36,8 @@ TEST(iol_corsane_lock, slots_empty_then_set_once)
     EXPECT_EQ(iol__corsane_lock("w", "job1"), 77) << "the first routines stay";
     EXPECT_EQ(iol__corsane_unlock("w", "job1"), 78);
     EXPECT_EQ(lock_a_calls, 1);
+    iol__corsane_lock_reset();
+    EXPECT_EQ(iol__corsane_lock("w", "job1"), 0);
 }
 
 TEST_F(iol_dir, is_job_path)

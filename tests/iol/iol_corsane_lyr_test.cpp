@@ -43,11 +43,11 @@ int test_unlock(const char *kind, int, const char *job_name, int)
     return E_OK;
 }
 
-/* The lock routines can be registered once per process. */
+/* The lock routines, registered for one test (the job fixture empties the
+ * slots before and after). */
 void install_locks()
 {
-    static const int status = iol__corsane_set_lock_cbs(test_lock, test_unlock);
-    ASSERT_EQ(status, E_OK);
+    ASSERT_EQ(iol__corsane_set_lock_cbs(test_lock, test_unlock), E_OK);
 }
 
 void set_tools(const char *compress)

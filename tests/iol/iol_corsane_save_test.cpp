@@ -55,8 +55,7 @@ protected:
     void SetUp() override
     {
         iol_test::iol_job::SetUp();
-        static const int registered = iol__corsane_set_lock_cbs(test_lock, test_unlock);
-        ASSERT_EQ(registered, E_OK);
+        ASSERT_EQ(iol__corsane_set_lock_cbs(test_lock, test_unlock), E_OK);
         lock_calls().clear();
         messages().clear();
         iol__corsane_set_msg_rtn(capture, 0);

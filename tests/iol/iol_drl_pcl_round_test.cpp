@@ -64,7 +64,10 @@ protected:
     std::vector<int> codes()
     {
         std::vector<int> v;
-        const dml_lyr_struc *lyr = dml_table[drill()].ptr.lyr;
+        int id = drill();
+        if (!VALID_ID(id))
+            return v;
+        const dml_lyr_struc *lyr = dml_table[id].ptr.lyr;
         for (int i = 0; i < lyr->num_f; i++)
             v.push_back((int)F_DCODE(DML_LYR_F(lyr) + i));
         return v;
@@ -73,7 +76,7 @@ protected:
 
 TEST_F(drl_pcl_round, saved_and_read_back)
 {
-    open_read();
+    ASSERT_NO_FATAL_FAILURE(open_read());
     EXPECT_EQ(codes(), (std::vector<int>{1, 1, 0, 1, 0}));
     ASSERT_EQ(dml__data_mark_changed_tree(jobid), E_OK);
     ASSERT_EQ(iol__corsane_save_job(jobid, nullptr, 0), E_OK) << iol_test::all_reports();
@@ -89,7 +92,7 @@ TEST_F(drl_pcl_round, saved_and_read_back)
     ASSERT_EQ(dml__data_delete_no_record(jobid), E_OK);
     jobid = NULL_DID;
 
-    open_read();
+    ASSERT_NO_FATAL_FAILURE(open_read());
     dml_drl_tools kept;
     ASSERT_EQ(dml__drl_get_tools(drill(), 0, &kept), E_OK);
     ASSERT_EQ(kept.num_tools, 3);
@@ -133,7 +136,7 @@ TEST_F(drl_pcl_round, saved_features_carry_the_codes_of_the_tools_file)
         SCOPED_TRACE(k.id);
         iol_test::write_file(drill_dir / "features", coded_features);
         iol_test::write_file(drill_dir / "tools", coded_tools);
-        open_read();
+        ASSERT_NO_FATAL_FAILURE(open_read());
         ASSERT_EQ(dml__data_mark_changed_tree(jobid), E_OK);
         if (k.recount) {
             dml_drl_tools t;
@@ -157,7 +160,7 @@ TEST_F(drl_pcl_round, saved_features_carry_the_codes_of_the_tools_file)
         ASSERT_EQ(dml__data_delete_no_record(jobid), E_OK);
         jobid = NULL_DID;
 
-        open_read();
+        ASSERT_NO_FATAL_FAILURE(open_read());
         EXPECT_EQ(codes(), k.codes);
         dml_drl_tools stored, recounted;
         ASSERT_EQ(dml__drl_get_tools(drill(), 0, &stored), E_OK);

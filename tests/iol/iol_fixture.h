@@ -66,6 +66,16 @@ inline std::string read_file(const std::filesystem::path &p)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+/* Takes back the viewer-level values tests give the rows the job files
+ * read, so that the next test meets their defaults. */
+inline void clear_file_cfg()
+{
+    for (const char *name : {"iol_compress_hxt_files", "iol_keep_polygon_direction", "iol_create_checksum",
+                             "iol_min_f_comp", "iol_img_use_plotprms", "organization", "y2k_last_saved"})
+        if (gen__cfg_find(name) >= 0)
+            gen__cfg_set_level(name, nullptr, GEN_CFG_LEVEL_JOX);
+}
+
 class iol_dir : public testing::Test
 {
 protected:
@@ -78,8 +88,16 @@ protected:
         char templ[] = "/tmp/jox-iol-test-XXXXXX";
         ASSERT_NE(mkdtemp(templ), nullptr);
         dir = templ;
+        /* the job lock slots as a new embedding finds them: empty */
+        iol__corsane_lock_reset();
+        clear_file_cfg();
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void TearDown() override
+    {
+        iol__corsane_lock_reset();
+        clear_file_cfg();
+        std::filesystem::remove_all(dir);
+    }
 };
 
 } // namespace iol_test

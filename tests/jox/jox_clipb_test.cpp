@@ -6,6 +6,7 @@
  * folder, a compressed job, tar and zip archives and files of no known kind. */
 #include "../gui/gui_modal_answer.h"
 #include "../gui/gui_test_app.h"
+#include "jox_edt_fixture.h"
 #include "../test_tmpdir.h"
 #include "csn.h"
 #include "dml.h"
@@ -99,39 +100,20 @@ void close_all()
 class Browser : public ::testing::Test
 {
 protected:
+    /* The viewer as every fixture of this program starts it, with its main
+     * window shown, no job open and a copy of the sample job of its own. */
     static void SetUpTestSuite()
     {
-        static bool once = false;
-        if (once)
-            return;
-        once = true;
-        char tmpl[] = "/tmp/jox_clipb_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        work = tmpl;
-        test_remove_at_exit(work);
-        fs::create_directories(work + "/tmp");
-        /* a home of our own, fixed before anything reads the user directory
-         * (start-up would point it into the installation, which programs
-         * running side by side share) */
-        fs::create_directories(work + "/home");
-        setenv("KAVRO_HOME", (work + "/home").c_str(), 1);
-        gen__kavro_user_dir();
-        setenv("JOX_EDIR", (std::string(JOX_SOURCE_DIR) + "/installation").c_str(), 1);
-        setenv("JOX_TMP", (work + "/tmp").c_str(), 1);
-        testApp();
-        csn__ver_set("08", "02", "81", "29Mar09", "154735");
-        char a0[] = "jox";
-        char *av[] = {a0, nullptr};
-        int file_type = -1;
-        ASSERT_EQ(jox__main_job_path(1, av, &file_type), E_OK);
-        ASSERT_EQ(jox__main_init(), E_OK);
-        ASSERT_EQ(jox__main_modules_init(), E_OK);
-        ASSERT_EQ(jox__main_browser_init(), E_OK);
-        ASSERT_EQ(jox__clipb_create_main(), E_OK);
+        ASSERT_NO_FATAL_FAILURE(edt_fx::start_toolkit());
+        work = edt_fx::work();
+        edt_fx::close_jobs();
         ASSERT_EQ(jox__clipb_show_main(), E_OK);
         settle();
-        sh("cp -r '" + demo_src + "' '" + work + "/demo'");
+        if (!fs::exists(work + "/demo"))
+            sh("cp -r '" + demo_src + "' '" + work + "/demo'");
     }
+    /* the jobs these tests opened go with them */
+    static void TearDownTestSuite() { edt_fx::close_jobs(); }
     void TearDown() override
     {
         settle();

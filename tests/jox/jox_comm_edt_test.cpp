@@ -46,9 +46,11 @@ class table_b : public ::testing::Test {
 protected:
     int edt_num = -1;
     edt_struc *edt = nullptr;
+    joxfix::log_detach log;
 
     void SetUp() override
     {
+        log.detach();
         static bool once = false;
         if (!once) {
             once = true;
@@ -94,6 +96,7 @@ protected:
         gen__line_unregister(-2);
         edt_win_rtns_struc none = {};
         edt__data_set_win_rtns(&none);
+        log.reattach();
     }
 
     static int open(int id)

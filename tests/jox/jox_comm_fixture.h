@@ -77,12 +77,42 @@ inline int add_entity(int jobid, int type, const char *name)
     return id;
 }
 
+/* The log as a viewer that opened none has it, so that reports reach the
+ * console: a test detaches the log a started viewer of the same program
+ * holds, and reattach() opens it again (appending) when the test ends. */
+struct log_detach {
+    std::string name, proc, login;
+    int pid = 0;
+
+    void detach()
+    {
+        name.clear();
+        if (gen__log_fd() < 0)
+            return;
+        name = gen__log_name();
+        const char *p = nullptr, *l = nullptr;
+        gen__log_proc_info(&p, &pid, &l);
+        proc = p ? p : "";
+        login = l ? l : "";
+        gen__log_close(nullptr);
+    }
+    void reattach()
+    {
+        if (!name.empty()) {
+            EXPECT_EQ(gen__log_open(name.c_str(), proc.c_str(), pid, login.c_str()), E_OK);
+        }
+        name.clear();
+    }
+};
+
 class viewer : public ::testing::Test {
 protected:
     int edt_num = -1;
+    log_detach log;
 
     void SetUp() override
     {
+        log.detach();
         static bool once = false;
         if (!once) {
             once = true;
@@ -118,6 +148,7 @@ protected:
     {
         gen__line_unregister(-2);
         edt__data_close(edt_num);
+        log.reattach();
     }
 
     /* Runs a line; gives the status, the response and the console text. */

@@ -367,6 +367,7 @@ TEST_F(viewer, close_toolkit_saving_the_log_names_the_copy_and_prompts)
     EXPECT_EXIT(
         {
             setenv("CORSANE_DIR", root.c_str(), 1);
+            gen__kavro_reset(); /* the child reads the root above */
             dup2(2, 1);
             if (!std::freopen("/dev/null", "r", stdin))
                 std::_Exit(9);

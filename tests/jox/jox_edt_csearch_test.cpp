@@ -140,10 +140,7 @@ TEST_F(CompSearch, an_open_histogram_kind_is_refilled_and_its_row_starts_a_searc
 
 int srch_step()
 {
-    static int stp = NULL_DID;
-    if (stp == NULL_DID)
-        stp = open_job_copy("sel", "csrch", "s");
-    return stp;
+    return open_job_copy("sel", "csrch", "s");
 }
 
 class CompSearchNoEda : public JobEditor

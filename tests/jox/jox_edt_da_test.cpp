@@ -19,7 +19,7 @@ protected:
 
     void SetUp() override
     {
-        Editor::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Editor::SetUp());
         ASSERT_GE(edt()->main_da[0].gd, 0) << "the main area took its descriptor";
         ASSERT_EQ(edt__data_limits(edt_num, &step), E_OK);
         ASSERT_LT(step.x_min, step.x_max);

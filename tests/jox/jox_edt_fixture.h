@@ -87,46 +87,91 @@ template <class F> int journal_of(F f, std::string *lines)
     return status;
 }
 
-/* Starts the viewer once per program and opens the copy of the sample job. */
+/* Starts the viewer's toolkit once per program (every fixture that needs a
+ * started viewer comes here, in any order): its own home and temporary
+ * folder under work(), the initialisation chain, the modules and the job
+ * browser's main window (not shown). */
+inline void start_toolkit()
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    char tmpl[] = "/tmp/jox_edt_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    work() = tmpl;
+    test_remove_at_exit(work());
+    fs::create_directories(work() + "/tmp");
+    fs::create_directories(work() + "/home");
+    /* before anything reads the user's folder (start-up would point it
+     * into the installation, which programs running side by side share) */
+    setenv("KAVRO_HOME", (work() + "/home").c_str(), 1);
+    setenv("JOX_EDIR", (std::string(JOX_SOURCE_DIR) + "/installation").c_str(), 1);
+    setenv("JOX_TMP", (work() + "/tmp").c_str(), 1);
+    testApp();
+    csn__ver_set("08", "02", "81", "29Mar09", "154735");
+    char a0[] = "jox";
+    char *av[] = {a0, nullptr};
+    int file_type = -1;
+    ASSERT_EQ(jox__main_job_path(1, av, &file_type), E_OK);
+    setenv("KAVRO_HOME", (work() + "/home").c_str(), 1);
+    ASSERT_EQ(jox__main_init(), E_OK);
+    ASSERT_EQ(jox__main_modules_init(), E_OK);
+    ASSERT_EQ(jox__main_browser_init(), E_OK);
+    ASSERT_EQ(jox__clipb_create_main(), E_OK);
+    settle();
+    ASSERT_EQ(colors_file().rfind(work(), 0), 0u) << colors_file();
+}
+
+/* Starts the viewer once per program and opens the editors' copy of the
+ * sample job when it is not open (the job browser's tests close every job
+ * before and after them). */
 inline void start_viewer(int *job_p, int *pcb_p)
 {
-    static int job = NULL_DID, pcb = NULL_DID;
-    if (pcb == NULL_DID) {
-        char tmpl[] = "/tmp/jox_edt_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        work() = tmpl;
-        test_remove_at_exit(work());
-        fs::create_directories(work() + "/tmp");
-        fs::create_directories(work() + "/home");
-        /* before anything reads the user's folder */
-        setenv("KAVRO_HOME", (work() + "/home").c_str(), 1);
-        setenv("JOX_EDIR", (std::string(JOX_SOURCE_DIR) + "/installation").c_str(), 1);
-        setenv("JOX_TMP", (work() + "/tmp").c_str(), 1);
-        testApp();
-        csn__ver_set("08", "02", "81", "29Mar09", "154735");
-        char a0[] = "jox";
-        char *av[] = {a0, nullptr};
-        int file_type = -1;
-        ASSERT_EQ(jox__main_job_path(1, av, &file_type), E_OK);
-        setenv("KAVRO_HOME", (work() + "/home").c_str(), 1);
-        ASSERT_EQ(jox__main_init(), E_OK);
-        ASSERT_EQ(jox__main_modules_init(), E_OK);
-        ASSERT_EQ(jox__main_browser_init(), E_OK);
-        ASSERT_EQ(jox__clipb_create_main(), E_OK);
-        settle();
-        ASSERT_EQ(colors_file().rfind(work(), 0), 0u) << colors_file();
-        fs::copy(std::string(JOX_SOURCE_DIR) + "/samples/demo", work() + "/demo", fs::copy_options::recursive);
-        std::string p = work() + "/demo/";
+    *job_p = *pcb_p = NULL_DID;
+    ASSERT_NO_FATAL_FAILURE(start_toolkit());
+    /* the job-level commands, when a test without the viewer's start-up
+     * unregistered them */
+    int cnum = -1;
+    if (gen__line_find_do("open_entity", GEN_LINE_GROUP_NULL, 1, 0, &cnum) != E_OK) {
+        ASSERT_EQ(jox__comm_register_job(), E_OK);
+    }
+    int job = NULL_DID, pcb = NULL_DID;
+    if (jox__db_get_job_id("demo", &job) != E_OK || !VALID_ID(job)) {
+        const std::string copy = work() + "/edt/demo";
+        if (!fs::exists(copy)) {
+            fs::create_directories(work() + "/edt");
+            fs::copy(std::string(JOX_SOURCE_DIR) + "/samples/demo", copy, fs::copy_options::recursive);
+        }
+        std::string p = copy + "/";
         std::vector<char> buf(p.begin(), p.end());
         buf.push_back('\0');
         testing::internal::CaptureStderr();
-        ASSERT_EQ(jox__db_open_path(buf.data()), E_OK);
+        const int status = jox__db_open_path(buf.data());
         testing::internal::GetCapturedStderr();
+        ASSERT_EQ(status, E_OK);
         ASSERT_EQ(jox__db_get_job_id("demo", &job), E_OK);
-        ASSERT_EQ(jox__db_get_entity_id(job, "pcb", DML_ENT_TYPE_STP, 0, &pcb), E_OK);
     }
+    ASSERT_EQ(jox__db_get_entity_id(job, "pcb", DML_ENT_TYPE_STP, 0, &pcb), E_OK);
     *job_p = job;
     *pcb_p = pcb;
+}
+
+/* Closes every open job. */
+inline void close_jobs()
+{
+    char **names = nullptr;
+    int num = 0;
+    if (jox__db_list_jobs(&names, &num) != E_OK)
+        return;
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < num; i++)
+        jox__db_close_job(names[i]);
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    gen__str_list_free(names, num);
+    settle();
 }
 
 class Editor : public ::testing::Test
@@ -137,7 +182,7 @@ protected:
 
     void SetUp() override
     {
-        start_viewer(&JOB, &PCB);
+        ASSERT_NO_FATAL_FAILURE(start_viewer(&JOB, &PCB));
         ASSERT_NE(PCB, NULL_DID);
         fs::remove(colors_file());
         ASSERT_EQ(run_line("open_entity,job=demo,type=step,name=pcb"), E_OK);

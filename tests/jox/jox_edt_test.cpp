@@ -800,7 +800,7 @@ class Grid : public Editor
 protected:
     void SetUp() override
     {
-        Editor::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Editor::SetUp());
         ASSERT_EQ(jox__edt_snap_popup(edt_num), E_OK);
         ASSERT_GE(win()->snap_page, 0);
         ASSERT_EQ(jox__edt_show_grid(edt_num), E_OK);

@@ -18,6 +18,9 @@ static void run_viewer(const std::string &edir, const std::string &tmp, const st
     setenv("CORSANE_DEBUG", "gen_cfg", 1);
     unsetenv("JOX_LANG");
     unsetenv("KAVRO_HOME");
+    /* a child of the test program: forget what the parent read */
+    gen__log_debug_reset();
+    gen__kavro_reset();
     if (chdir(jobs.c_str()) != 0 || !std::freopen((tmp + "/stdout").c_str(), "w", stdout))
         std::exit(3);
     char a0[] = "jox", a1[] = "demo";
