@@ -923,7 +923,15 @@ int mat__sliver_bridge_crosses(const mat_poly_struc *poly, int x1, int y1, int x
     ps.type = MAT_SHAPE_CONT;
     ps.s.cont = (mat_cont_struc *)poly;
     GEN_RAISE(mat__int_shapes(&seg, &ps, &ip_cross, 0));
-    *crosses_p = ip_cross.num > 0;
+    /* A bridge that runs along an edge meets it only in its own ends: that
+     * is no crossing. */
+    for (int k = 0; k < ip_cross.num; k++) {
+        const mat_point_struc &q = ip_cross.pt[k];
+        bool at_end = (std::abs(q.x - seg.s.seg.ps.x) <= 1 && std::abs(q.y - seg.s.seg.ps.y) <= 1) ||
+                      (std::abs(q.x - seg.s.seg.pe.x) <= 1 && std::abs(q.y - seg.s.seg.pe.y) <= 1);
+        if (!at_end)
+            *crosses_p = 1;
+    }
     return E_OK;
 }
 

@@ -126,11 +126,12 @@ TEST_F(slot_fixture, each_sliver_mode_gives_one_entry_for_the_slot)
             ASSERT_EQ(s.type, MAT_SHAPE_CONT);
             mat_limits_struc l;
             ASSERT_EQ(mat__cont_limits(s.s.cont, &l), E_OK);
-            /* The gap inside the window, grown by 1,016: wider than the slot
-             * by about 2,032 and lying across its middle. */
+            /* The gap inside the window round the first bridge, grown by
+             * 1,016: wider than the slot by about 2,032, inside its length. */
             EXPECT_NEAR(l.x_max - l.x_min, 1000 + 2032, 100);
-            EXPECT_LT(l.y_min, 50000);
-            EXPECT_GT(l.y_max, 50000);
+            EXPECT_GE(l.y_min, 30000 - 1016 - 100);
+            EXPECT_LE(l.y_max, 70000 + 1016);
+            EXPECT_GT(l.y_max - l.y_min, 5080);
         } else {
             ASSERT_EQ(s.type, MAT_SHAPE_LINE);
             EXPECT_EQ(MAT_W_CAP(s.s.line.w), MAT_CAP_SQUARE);
