@@ -69,13 +69,16 @@ void run_find(benchmark::State &state, int mode)
         state.ResumeTiming();
         mat_sliver_param_struc p = {};
         p.mode = mode;
-        p.diff_net_mode = MAT_SLIVER_DIFF_NET_CHECK;
+        /* Necks are searched inside islands only; between islands the
+         * closing test serves the sliver mode alone. */
+        p.diff_net_mode = mode == MAT_SLIVER_FIND_BOTTLENECKS ? MAT_SLIVER_DIFF_NET_IGNORE : MAT_SLIVER_DIFF_NET_CHECK;
         p.max_dist = 2540;
         p.perim_min = 10160;
         p.size_min = 5080;
         p.dist2sliver_min = 4;
         mat_sliver_list_struc s = {}, n = {};
-        mat__sliver_find(&c, 1, &p, &s, &n);
+        if (mat__sliver_find(&c, 1, &p, &s, &n) != E_OK)
+            state.SkipWithError("mat__sliver_find failed");
         state.PauseTiming();
         free_list(&s);
         free_list(&n);

@@ -244,6 +244,23 @@ TEST(mat_sliver, two_squares_by_spacing_and_island_mode)
     }
 }
 
+TEST(mat_sliver, necks_between_islands_need_measure_or_ignore)
+{
+    mat_cont_struc *a = rect_cont(0, 0, 50000, 50000), *b = rect_cont(51000, 0, 50000, 50000);
+    {
+        run r({a, b}, params(MAT_SLIVER_FIND_BOTTLENECKS, MAT_SLIVER_DIFF_NET_CHECK));
+        EXPECT_EQ(r.st, MAT_SLIVER_STATUS_ARG);
+        EXPECT_EQ(r.slivers.num + r.necks.num, 0);
+    }
+    {
+        run r({a, b}, params(MAT_SLIVER_FIND_BOTTLENECKS, MAT_SLIVER_DIFF_NET_MEASURE));
+        EXPECT_EQ(r.st, E_OK);
+        EXPECT_GT(r.necks.num, 0);
+    }
+    mat__cont_free(a);
+    mat__cont_free(b);
+}
+
 TEST(mat_sliver, bad_arguments)
 {
     mat_sliver_param_struc p = params(MAT_SLIVER_FIND_SEGMENTS, MAT_SLIVER_DIFF_NET_CHECK);
