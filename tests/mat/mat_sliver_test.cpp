@@ -84,6 +84,8 @@ struct run {
     }
     ~run()
     {
+        /* The closing test's resizes leave the vector tolerances set. */
+        mat__vec_tol_reset();
         release(&slivers);
         release(&necks);
     }
