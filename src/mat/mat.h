@@ -1311,5 +1311,12 @@ int mat__int_shapes(const mat_shape_struc *shape1, const mat_shape_struc *shape2
 
 #include "mat_tsp.h"
 
+/* ==== mat_sliver: sliver finder ==== */
+
+#define MAT_SLIVER_STATUS_ARG 670000   /* mat_sliver: failed check */
+#define MAT_SLIVER_STATUS_ALLOC 670001 /* mat_sliver: failed allocation */
+
+#include "mat_sliver.h"
+
 
 #endif
