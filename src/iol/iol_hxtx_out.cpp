@@ -92,6 +92,8 @@ int open_temp(iol_hxtx_out_state_struc *out, const char *path)
         drop_temp(out);
         return E_IOL_HXTX_FILE_ERR;
     }
+    /* the output buffer is the only one: each block goes straight out */
+    setvbuf(out->file, nullptr, _IONBF, 0);
     return E_OK;
 }
 
@@ -343,16 +345,16 @@ int iol__hxtx_out_open(iol_hxtx_out_state_struc **out_p, int job, const char *pa
         int32_t *num;
     } atrs[] = {{".comment", 1, &out_state->comment_atr},
                 {".board_thickness", 1, &out_state->thickness_atr},
-                {".geometry", 2, &out_state->geometry_atr},
-                {".pad_usage", 2, &out_state->pad_usage_atr},
-                {".drill", 2, &out_state->drill_atr},
-                {".test_point", 2, &out_state->test_point_atr},
-                {".nomenclature", 2, &out_state->nomenclature_atr},
-                {".string", 2, &out_state->string_atr},
-                {".string_angle", 2, &out_state->string_angle_atr},
-                {".comp_mount_type", 4, &out_state->comp_mount_type_atr},
-                {".comp_height", 4, &out_state->comp_height_atr},
-                {".comp_weight", 4, &out_state->comp_weight_atr}};
+                {".geometry", DML_ATR_MASK_FEATURE, &out_state->geometry_atr},
+                {".pad_usage", DML_ATR_MASK_FEATURE, &out_state->pad_usage_atr},
+                {".drill", DML_ATR_MASK_FEATURE, &out_state->drill_atr},
+                {".test_point", DML_ATR_MASK_FEATURE, &out_state->test_point_atr},
+                {".nomenclature", DML_ATR_MASK_FEATURE, &out_state->nomenclature_atr},
+                {".string", DML_ATR_MASK_FEATURE, &out_state->string_atr},
+                {".string_angle", DML_ATR_MASK_FEATURE, &out_state->string_angle_atr},
+                {".comp_mount_type", DML_ATR_MASK_COMPONENT, &out_state->comp_mount_type_atr},
+                {".comp_height", DML_ATR_MASK_COMPONENT, &out_state->comp_height_atr},
+                {".comp_weight", DML_ATR_MASK_COMPONENT, &out_state->comp_weight_atr}};
     for (auto &t : atrs) {
         int num = -1;
         GEN_RAISE(dml__atr_name2num(out_state->job_atrid, t.name, t.mask, &num));

@@ -366,7 +366,7 @@ int iol__hxtx_outer_lyr(int stpid, int side, int *lyr_p)
 int iol__hxtx_write_fiducials(iol_hxtx_out_state_struc *out)
 {
     int rd_atr = -1;
-    GEN_RAISE(dml__atr_name2num(out->job_atrid, ".fiducial_rdlist", 2, &rd_atr));
+    GEN_RAISE(dml__atr_name2num(out->job_atrid, ".fiducial_rdlist", DML_ATR_MASK_FEATURE, &rd_atr));
     for (int usage = 2; usage <= 3; usage++) {
         bool opened = false;
         for (int side = 0; side <= 1; side++) {
@@ -388,7 +388,7 @@ int iol__hxtx_write_fiducials(iol_hxtx_out_state_struc *out)
 int iol__hxtx_write_marks(iol_hxtx_out_state_struc *out)
 {
     int mark_atr = -1;
-    GEN_RAISE(dml__atr_name2num(out->job_atrid, ".board_mark", 2, &mark_atr));
+    GEN_RAISE(dml__atr_name2num(out->job_atrid, ".board_mark", DML_ATR_MASK_FEATURE, &mark_atr));
     std::vector<good_mark> good;
     bool opened = false;
     for (int side = 0; side <= 1; side++) {
