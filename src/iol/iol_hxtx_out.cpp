@@ -143,9 +143,11 @@ int build_file_list(iol_hxtx_out_state_struc *out, const char *parent_dir)
             }
             out->files_num++;
         }
-        GEN_FREE(rel);
+        if (rel)
+            GEN_FREE(rel);
     }
-    GEN_FREE(recs);
+    if (recs)
+        GEN_FREE(recs);
     GEN_RAISE(st);
     GEN_RAISE(iol__hxtx_check_files(out));
     for (int i = out->files_num - 1; i >= 0; i--) {
@@ -198,8 +200,8 @@ int write_att(iol_hxtx_out_state_struc *out, int all, int entity, int atr_num, i
  *     Registers the routine that saves a job after a read and the three
  *     drawing routines of the layer images. A null save routine is stored,
  *     reported and refused with 647001, the drawing routines kept. */
-int iol__hxtx_set_save_job_cb(iol_hxtx_save_job_rtn save_job_cb, iol_hxtx_draw_cb draw_cb1,
-                              iol_hxtx_draw_cb draw_cb2, iol_hxtx_draw_cb draw_cb3)
+int iol__hxtx_set_save_job_cb(iol_hxtx_save_job_rtn save_job_cb, iol_hxtx_draw_cb draw_cb1, iol_hxtx_draw_cb draw_cb2,
+                              iol_hxtx_draw_cb draw_cb3)
 {
     if (save_job_cb == nullptr)
         iol_hxtx_save_job = nullptr;
@@ -357,7 +359,7 @@ int iol__hxtx_out_open(iol_hxtx_out_state_struc **out_p, int job, const char *pa
                 {".comp_weight", DML_ATR_MASK_COMPONENT, &out_state->comp_weight_atr}};
     for (auto &t : atrs) {
         int num = -1;
-        GEN_RAISE(dml__atr_name2num(out_state->job_atrid, t.name, t.mask, &num));
+        GEN_RAISE(dml__atr_name2num_try(out_state->job_atrid, t.name, t.mask, &num));
         *t.num = num;
     }
     char parent[LEN_PATH + 1];
@@ -380,10 +382,14 @@ int iol__hxtx_out_close(iol_hxtx_out_state_struc *out)
     if (!L_PTR(out))
         return E_OK;
     drop_temp(out);
-    GEN_FREE(out->out_buf);
-    GEN_FREE(out->files);
-    GEN_FREE(out->lyr_table);
-    GEN_FREE(out->f_state.cur_text);
+    if (out->out_buf)
+        GEN_FREE(out->out_buf);
+    if (out->files)
+        GEN_FREE(out->files);
+    if (out->lyr_table)
+        GEN_FREE(out->lyr_table);
+    if (out->f_state.cur_text)
+        GEN_FREE(out->f_state.cur_text);
     std::memset(out, 0, sizeof *out);
     GEN_FREE(out);
     return E_OK;

@@ -90,7 +90,8 @@ int write_rds(iol_hxtx_out_state_struc *out, int bomid, const dml_bom_struc *bom
         if (st == E_OK)
             st = iol__hxtx_elem_close(out, "BOM_RD_LOC", 12);
     }
-    GEN_FREE(list);
+    if (list)
+        GEN_FREE(list);
     GEN_RAISE(st);
     GEN_RAISE(iol__hxtx_elem_close(out, "BOM_RD_LOC_LIST", 10));
     return E_OK;
@@ -107,8 +108,7 @@ int write_vmpn(iol_hxtx_out_state_struc *out, const dml_bom_struc *bom, const dm
     std::snprintf(num, sizeof num, "%d", mp->priority < 0 ? 0 : mp->priority);
     GEN_RAISE(iol__hxtx_attr(out, "PRIORITY", num, 0));
     GEN_RAISE(iol__hxtx_tag_end(out, 0));
-    GEN_RAISE(iol__hxtx_elem_attr_loc(out, "AVL_MPN", "NAME", pool_text(bom, mp->mpn), mp->mpn_line, mp->mpn_file,
-                                      14));
+    GEN_RAISE(iol__hxtx_elem_attr_loc(out, "AVL_MPN", "NAME", pool_text(bom, mp->mpn), mp->mpn_line, mp->mpn_file, 14));
     GEN_RAISE(iol__hxtx_elem_attr_loc(out, "AVL_VENDOR", "NAME", pool_text(bom, mp->vendor), mp->vendor_line,
                                       mp->vendor_file, 14));
     if (mp->num_mpn_descs > 0) {
@@ -136,8 +136,12 @@ int iol__hxtx_set_bom_rtns(const iol_hxtx_bom_rtns_struc *rtns)
  *     The translator source named in every header's SOURCE. */
 int iol__hxtx_source_name(int code)
 {
-    static const char *const names[] = {nullptr, "MENTOR BOARDSTATION TO HXT++", "VISULA CADIF TO HXT++",
-                                        "ALLEGRO BRD TO HXT++", "CADENCE TO HXT++", "HXT++ TO HXT++(X)"};
+    static const char *const names[] = {nullptr,
+                                        "MENTOR BOARDSTATION TO HXT++",
+                                        "VISULA CADIF TO HXT++",
+                                        "ALLEGRO BRD TO HXT++",
+                                        "CADENCE TO HXT++",
+                                        "HXT++ TO HXT++(X)"};
     if (code >= 1 && code <= 5)
         std::snprintf(source_string, sizeof source_string, "%s", names[code]);
     return E_OK;
@@ -171,7 +175,7 @@ int iol__hxtx_write_header(iol_hxtx_out_state_struc *out, const char *title, int
     GEN_RAISE(iol__hxtx_attr(out, "TIME", tim, 0));
     GEN_RAISE(iol__hxtx_attr(out, "VERSION", out->version, 0));
     char *comment = nullptr;
-    if (with_comment && out->job != NULL_DID) {
+    if (with_comment && out->job != NULL_DID && out->comment_atr >= 0) {
         dml_atr_val val = {};
         if (dml__etr_get_val(out->job, out->comment_atr, &val) == E_OK) {
             if (L_PTR(val.u.t))
@@ -180,7 +184,8 @@ int iol__hxtx_write_header(iol_hxtx_out_state_struc *out, const char *title, int
         }
     }
     int st = iol__hxtx_attr_text(out, "COMMENT", comment ? comment : "");
-    GEN_FREE(comment);
+    if (comment)
+        GEN_FREE(comment);
     GEN_RAISE(st);
     GEN_RAISE(iol__hxtx_tag_end(out, 0));
     if (with_comment)
@@ -321,8 +326,8 @@ int iol__hxtx_write_bom_items(iol_hxtx_out_state_struc *out, int bomid)
         std::snprintf(num, sizeof num, "%d", item->serial);
         GEN_RAISE(iol__hxtx_attr(out, "SERIAL", num, 0));
         GEN_RAISE(iol__hxtx_tag_end(out, 0));
-        GEN_RAISE(
-            iol__hxtx_elem_attr_loc(out, "BOM_CPN", "NAME", pool_text(bom, item->cpn), item->cpn_line, item->cpn_file, 10));
+        GEN_RAISE(iol__hxtx_elem_attr_loc(out, "BOM_CPN", "NAME", pool_text(bom, item->cpn), item->cpn_line,
+                                          item->cpn_file, 10));
         GEN_RAISE(write_rds(out, bomid, bom, item));
         GEN_RAISE(iol__hxtx_elem_open(out, "BOM_DESC_LIST", 10));
         for (int k = 0; k < item->num_descs; k++) {
@@ -389,7 +394,8 @@ int iol__hxtx_write_avl_items(iol_hxtx_out_state_struc *out, int bomid)
         int *list = nullptr, num = 0;
         GEN_RAISE(bom_rtns.query_cpn_mpn(bomid, pool_text(bom, item->cpn), 0, 0, &list, &num, 0));
         if (num <= 0) {
-            GEN_FREE(list);
+            if (list)
+                GEN_FREE(list);
             continue;
         }
         int st = E_OK;
@@ -406,7 +412,8 @@ int iol__hxtx_write_avl_items(iol_hxtx_out_state_struc *out, int bomid)
             st = iol__hxtx_elem_open(out, "AVL_VMPN_LIST", 10);
         for (int k = 0; k < num && st == E_OK; k++)
             st = write_vmpn(out, bom, &bom->vmpns[list[k]]);
-        GEN_FREE(list);
+        if (list)
+            GEN_FREE(list);
         GEN_RAISE(st);
         GEN_RAISE(iol__hxtx_elem_close(out, "AVL_VMPN_LIST", 10));
         GEN_RAISE(iol__hxtx_elem_close(out, "AVL_ITEM", 8));

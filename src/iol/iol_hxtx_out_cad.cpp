@@ -223,8 +223,8 @@ int iol__hxtx_write_steps(iol_hxtx_out_state_struc *out, const int *step_list, i
             break;
         const char *stp_name = elem.u.stp.name;
         if (std::strlen(stp_name) > sizeof(out->stp_name) - 1)
-            gen__log_report("INTERNAL", "(STRLEN(stp_name) <= (sizeof(out_state->stp_name)-1)) at %s %d\n",
-                            __FILE__, __LINE__);
+            gen__log_report("INTERNAL", "(STRLEN(stp_name) <= (sizeof(out_state->stp_name)-1)) at %s %d\n", __FILE__,
+                            __LINE__);
         std::snprintf(out->stp_name, sizeof out->stp_name, "%s", stp_name);
         int32_t exists = 0;
         int stpid = NULL_DID;
@@ -279,10 +279,10 @@ int iol__hxtx_write_steps(iol_hxtx_out_state_struc *out, const int *step_list, i
             GEN_RAISE(iol__hxtx_drop_ent_files(out, out->edaid));
         GEN_RAISE(iol__hxtx_elem_close(out, "CAD_STEP", 8));
         GEN_RAISE(iol__hxtx_drop_ent_files(out, stpid));
-        GEN_FREE(out->f_state.cur_text);
+        if (out->f_state.cur_text)
+            GEN_FREE(out->f_state.cur_text);
         std::memset(&out->f_state, 0, sizeof out->f_state);
-        out->f_state.net = out->f_state.pad_usage = out->f_state.geometry = out->f_state.text =
-            out->f_state.drill = -1;
+        out->f_state.net = out->f_state.pad_usage = out->f_state.geometry = out->f_state.text = out->f_state.drill = -1;
     }
     GEN_RAISE(iol__hxtx_elem_close(out, "CAD_STEP_LIST", 6));
     return E_OK;
@@ -333,7 +333,8 @@ int iol__hxtx_write_step_frame(iol_hxtx_out_state_struc *out)
         if (st == E_OK)
             st = iol__hxtx_elem_close(out, "CAD_STEP_REPEAT_LIST", 10);
     }
-    GEN_FREE(sr.s);
+    if (sr.s)
+        GEN_FREE(sr.s);
     GEN_RAISE(st);
     return E_OK;
 }
@@ -376,8 +377,8 @@ int iol__hxtx_write_fiducials(iol_hxtx_out_state_struc *out)
                 GEN_RAISE(write_fids(out, lyrid, side, usage, rd_atr, &opened));
         }
         if (opened)
-            GEN_RAISE(iol__hxtx_elem_close(out, usage == 2 ? "CAD_GLOBAL_FIDUCIAL_LIST" : "CAD_LOCAL_FIDUCIAL_LIST",
-                                           10));
+            GEN_RAISE(
+                iol__hxtx_elem_close(out, usage == 2 ? "CAD_GLOBAL_FIDUCIAL_LIST" : "CAD_LOCAL_FIDUCIAL_LIST", 10));
     }
     return E_OK;
 }

@@ -14,8 +14,8 @@ const char *const sym_files[] = {"features", "features.Z", "attrlist"};
 const char *const net_files[] = {"netlist"};
 const char *const eda_files[] = {"data", "data.Z"};
 const char *const bom_files[] = {"bom"};
-const char *const comp_files[] = {"components",  "components.Z",  "components2",
-                                  "components2.Z", "components3", "components3.Z"};
+const char *const comp_files[] = {"components",    "components.Z", "components2",
+                                  "components2.Z", "components3",  "components3.Z"};
 const char *const fixed_files[] = {"misc/last_save", "misc/attrlist", "misc/job_name", "fonts/standard",
                                    "user/sharelists"};
 
@@ -241,7 +241,8 @@ int iol__hxtx_write_file_node(iol_hxtx_out_state_struc *out, int index, int ind,
             if (st == E_OK)
                 st = iol__hxtx_tag_end(out, 1);
         }
-        GEN_FREE(text);
+        if (text)
+            GEN_FREE(text);
         GEN_RAISE(st);
         GEN_RAISE(iol__hxtx_elem_close(out, "FILE", ind));
         GEN_RAISE(iol__hxtx_file_done(out, index));

@@ -17,7 +17,7 @@ typedef struct iol_hxtx_file_entry_struc {
     char path[LEN_PATH + 1]; /* parent of the job folder + relative path */
     char name[LEN_PATH + 1]; /* relative to the job folder; empty for it */
     short id;
-    short parent; /* -1 for the job folder */
+    short parent;     /* -1 for the job folder */
     int32_t children; /* entries below it not left out */
     uint8_t is_dir;
     uint8_t left_out;
@@ -39,8 +39,7 @@ typedef struct iol_hxtx_out_state_struc {
     uint32_t content;
     uint32_t opt_flags;
     int32_t comment_atr, thickness_atr;
-    int32_t geometry_atr, pad_usage_atr, drill_atr, test_point_atr, nomenclature_atr, string_atr,
-        string_angle_atr;
+    int32_t geometry_atr, pad_usage_atr, drill_atr, test_point_atr, nomenclature_atr, string_atr, string_angle_atr;
     int32_t comp_mount_type_atr, comp_height_atr, comp_weight_atr;
     FILE *file;
     char full_path[LEN_PATH + 1];
@@ -73,8 +72,8 @@ typedef struct iol_hxtx_out_state_struc {
 /* Save-job and drawing routines registered for the reader and the layer
  * images. */
 typedef int (*iol_hxtx_draw_cb)(void);
-int iol__hxtx_set_save_job_cb(iol_hxtx_save_job_rtn save_job_cb, iol_hxtx_draw_cb draw_cb1,
-                              iol_hxtx_draw_cb draw_cb2, iol_hxtx_draw_cb draw_cb3);
+int iol__hxtx_set_save_job_cb(iol_hxtx_save_job_rtn save_job_cb, iol_hxtx_draw_cb draw_cb1, iol_hxtx_draw_cb draw_cb2,
+                              iol_hxtx_draw_cb draw_cb3);
 
 /* ---- frame and output (iol_hxtx_out.cpp) ---- */
 int iol__hxtx_escape_init(void);
@@ -124,7 +123,6 @@ int iol__hxtx_attr_point(iol_hxtx_out_state_struc *out, int shift, const mat_poi
                          const char *name_y);
 int iol__hxtx_attr_dist(iol_hxtx_out_state_struc *out, const char *name, int32_t value);
 int iol__hxtx_attr_inch(iol_hxtx_out_state_struc *out, const char *name, double inches);
-
 
 /* ---- header, BOM and AVL (iol_hxtx_out_bom.cpp) ---- */
 /* The BOM store's routines: the record of a BOM entity and the indices of

@@ -149,9 +149,17 @@ TEST(iol_hxtx_out, numbers)
         std::function<int(iol_hxtx_out_state_struc *)> call;
         std::string expected;
     } cases[] = {
-        {"inch point", 0, [](auto *o) { mat_point_struc p = {10160, -5080}; return iol__hxtx_attr_point(o, 1, &p, "X", "Y"); },
+        {"inch point", 0,
+         [](auto *o) {
+             mat_point_struc p = {10160, -5080};
+             return iol__hxtx_attr_point(o, 1, &p, "X", "Y");
+         },
          " X=\"1\" Y=\"-0.5\""},
-        {"mm point", 1, [](auto *o) { mat_point_struc p = {10160, -5080}; return iol__hxtx_attr_point(o, 1, &p, "X", "Y"); },
+        {"mm point", 1,
+         [](auto *o) {
+             mat_point_struc p = {10160, -5080};
+             return iol__hxtx_attr_point(o, 1, &p, "X", "Y");
+         },
          " X=\"0.0254\" Y=\"-0.0127\""},
         {"zero", 0, [](auto *o) { return iol__hxtx_attr_dist(o, "W", 0); }, " W = \"0\""},
         {"1.5 mil", 0, [](auto *o) { return iol__hxtx_attr_dist(o, "W", 15240); }, " W = \"1.5\""},
@@ -267,18 +275,21 @@ TEST_F(hxtx_out_job, file_list)
         std::vector<std::pair<std::string, std::string>> files;
         std::string expected;
     } cases[] = {
-        {"only sums", {{"steps/pcb/a.sum", "x"}, {"b.sum", "y"}},
+        {"only sums", {{"steps/pcb/a.sum", "x"}, {"b.sum", "y"}}, "      <CAD_FILE_LIST>\n      </CAD_FILE_LIST>\n"},
+        {"fixed only",
+         {{"misc/last_save", "x"}, {"misc/job_name", "y"}},
          "      <CAD_FILE_LIST>\n      </CAD_FILE_LIST>\n"},
-        {"fixed only", {{"misc/last_save", "x"}, {"misc/job_name", "y"}},
-         "      <CAD_FILE_LIST>\n      </CAD_FILE_LIST>\n"},
-        {"info", {{"misc/info", std::string(100, 'i')}},
+        {"info",
+         {{"misc/info", std::string(100, 'i')}},
          "      <CAD_FILE_LIST>\n        <DIR NAME = \"misc\">\n          <FILE NAME = \"info\">\n"
          "            <ENCODE N=\"BASE64\" V=\"" +
              std::string(80, 'a').replace(0, 80, "aWlp") + "\"/>\n"},
-        {"empty file", {{"misc/empty", ""}},
+        {"empty file",
+         {{"misc/empty", ""}},
          "      <CAD_FILE_LIST>\n        <DIR NAME = \"misc\">\n          <FILE NAME = \"empty\">\n"
          "          </FILE>\n        </DIR>\n      </CAD_FILE_LIST>\n"},
-        {"exact fixed names", {{"MISC/last_save", "x"}},
+        {"exact fixed names",
+         {{"MISC/last_save", "x"}},
          "      <CAD_FILE_LIST>\n        <DIR NAME = \"MISC\">\n          <FILE NAME = \"last_save\">\n"},
     };
     for (auto &c : cases) {
@@ -379,7 +390,10 @@ int fx_list(const std::vector<int> &v, int **list_p, int *num_p)
     return E_OK;
 }
 
-int fx_rd(int, const char *cpn, int **list_p, int *num_p) { return fx_list(cur->rd_of[cpn], list_p, num_p); }
+int fx_rd(int, const char *cpn, int **list_p, int *num_p)
+{
+    return fx_list(cur->rd_of[cpn], list_p, num_p);
+}
 int fx_mpn(int, const char *cpn, int, int, int **list_p, int *num_p, int)
 {
     return fx_list(cur->mpn_of[cpn], list_p, num_p);
@@ -556,7 +570,6 @@ TEST_F(hxtx_out_job, export_steps)
     /* empty limits: a profile rectangle of zero size */
     EXPECT_NE(t.find("<OB X=\"0\" Y=\"0\"/>"), std::string::npos);
     EXPECT_EQ(dir_names(dir).size(), 3u) << "job, tmp and the document: no temporary file";
-
 }
 
 TEST_F(hxtx_out_job, failed_export_keeps_older_file)
@@ -569,8 +582,7 @@ TEST_F(hxtx_out_job, failed_export_keeps_older_file)
     int ghost = step("ghost");
     ASSERT_NE(ghost, NULL_DID);
     ASSERT_EQ(dml__data_delete_no_record(ghost), E_OK);
-    EXPECT_EQ(iol__hxtx_export_job(job, xml.c_str(), 0, 0, 0, 0, 0, nullptr, 0, nullptr, 0, 1, 0),
-              IOL_HXTX_STATUS_ARG);
+    EXPECT_EQ(iol__hxtx_export_job(job, xml.c_str(), 0, 0, 0, 0, 0, nullptr, 0, nullptr, 0, 1, 0), IOL_HXTX_STATUS_ARG);
     EXPECT_EQ(read_file(xml), "older");
     EXPECT_EQ(dir_names(dir).size(), 3u) << "job, tmp and the older file only";
 }
