@@ -52,6 +52,18 @@ int bom_step(iol_hxtx_out_state_struc *out, int bomid, char *stp_name, int *affe
     return E_OK;
 }
 
+/* Opens HXX_BOM or HXX_AVL with its header and data element. */
+int open_section(iol_hxtx_out_state_struc *out, int bomid, const char *section, const char *data, dml_bom_struc **bom_p,
+                 char *stp_name, int *affecting_p)
+{
+    GEN_RAISE(get_bom(bomid, bom_p));
+    GEN_RAISE(bom_step(out, bomid, stp_name, affecting_p));
+    GEN_RAISE(iol__hxtx_elem_open(out, section, 2));
+    GEN_RAISE(iol__hxtx_write_header(out, (*bom_p)->name, 0));
+    GEN_RAISE(iol__hxtx_elem_open(out, data, 4));
+    return E_OK;
+}
+
 int write_rds(iol_hxtx_out_state_struc *out, int bomid, const dml_bom_struc *bom, const dml_bom_item_struc *item)
 {
     int *list = nullptr, num = 0;
@@ -260,13 +272,9 @@ int iol__hxtx_write_boms(iol_hxtx_out_state_struc *out)
 int iol__hxtx_write_bom(iol_hxtx_out_state_struc *out, int bomid)
 {
     dml_bom_struc *bom = nullptr;
-    GEN_RAISE(get_bom(bomid, &bom));
     char stp_name[LEN_PATH + 1];
     int affecting = 0;
-    GEN_RAISE(bom_step(out, bomid, stp_name, &affecting));
-    GEN_RAISE(iol__hxtx_elem_open(out, "HXX_BOM", 2));
-    GEN_RAISE(iol__hxtx_write_header(out, bom->name, 0));
-    GEN_RAISE(iol__hxtx_elem_open(out, "BOM_DATA", 4));
+    GEN_RAISE(open_section(out, bomid, "HXX_BOM", "BOM_DATA", &bom, stp_name, &affecting));
     GEN_RAISE(iol__hxtx_tag_start(out, "BOM_DATA_HEADER", 6));
     GEN_RAISE(iol__hxtx_attr_text(out, "BOARD", pool_text(bom, bom->board)));
     GEN_RAISE(iol__hxtx_attr_text(out, "REVISION", pool_text(bom, bom->revision)));
@@ -367,13 +375,9 @@ int iol__hxtx_write_bom_files(iol_hxtx_out_state_struc *out, int bomid)
 int iol__hxtx_write_avl(iol_hxtx_out_state_struc *out, int bomid)
 {
     dml_bom_struc *bom = nullptr;
-    GEN_RAISE(get_bom(bomid, &bom));
     char stp_name[LEN_PATH + 1];
     int affecting = 0;
-    GEN_RAISE(bom_step(out, bomid, stp_name, &affecting));
-    GEN_RAISE(iol__hxtx_elem_open(out, "HXX_AVL", 2));
-    GEN_RAISE(iol__hxtx_write_header(out, bom->name, 0));
-    GEN_RAISE(iol__hxtx_elem_open(out, "AVL_DATA", 4));
+    GEN_RAISE(open_section(out, bomid, "HXX_AVL", "AVL_DATA", &bom, stp_name, &affecting));
     GEN_RAISE(iol__hxtx_tag_start(out, "AVL_DATA_HEADER", 6));
     GEN_RAISE(iol__hxtx_attr_text(out, "BOM_NAME", bom->name));
     GEN_RAISE(iol__hxtx_attr_text(out, "STEP", stp_name));

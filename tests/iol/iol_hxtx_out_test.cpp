@@ -236,6 +236,8 @@ protected:
     {
         attr_files = {"out_attrs", "eda_attrs"};
         hxtx_job::SetUp();
+        if (HasFatalFailure())
+            return;
         jobdir = dir / "job";
         xml = dir / "out.xml";
         std::filesystem::create_directories(jobdir);
@@ -410,6 +412,8 @@ protected:
     void SetUp() override
     {
         hxtx_out_job::SetUp();
+        if (HasFatalFailure())
+            return;
         pcb = add_step("pcb");
         ASSERT_EQ(dml__data_create(DML_ENT_TYPE_BOM, "bom1", pcb, 0, &fx.bomid), E_OK);
         fx.pool.reserve(4096);
