@@ -1180,6 +1180,7 @@ int dml__lpd_free_struc(dml_lpd_struc *lpd);
 #include "dml_junc.h"
 #include "dml_int.h"
 #include "dml_eda.h"
+#include "dml_bom.h"
 #include "dml_smd.h"
 #include "dml_fsymlib_fill.h"
 #include "dml_rout.h"

@@ -33,6 +33,24 @@ int dml__ecmp_get_comp_info(void *ecmp, int *pos_p, dml_ecmp_comp_struc *comp)
 int dml__bom_init(int id) { (void)id; jox__stubs_print("dml__bom_init"); return E_OK; }
 int dml__bom_free(int id) { (void)id; jox__stubs_print("dml__bom_free"); return E_OK; }
 int dml__bom_get(int id, void *bom_p) { (void)id, (void)bom_p; jox__stubs_print("dml__bom_get"); return E_OK; }
+int dml__bom_query_rd_cpn(int, const char *, int **list_p, int *num_p)
+{
+    if (list_p)
+        *list_p = nullptr;
+    if (num_p)
+        *num_p = 0;
+    jox__stubs_print("dml__bom_query_rd_cpn");
+    return E_OK;
+}
+int dml__bom_query_cpn_mpn(int, const char *, int, int, int **list_p, int *num_p, int)
+{
+    if (list_p)
+        *list_p = nullptr;
+    if (num_p)
+        *num_p = 0;
+    jox__stubs_print("dml__bom_query_cpn_mpn");
+    return E_OK;
+}
 int dml__bom_add_header(int, const char *, const char *)
 {
     jox__stubs_print("dml__bom_add_header");

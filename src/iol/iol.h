@@ -950,9 +950,10 @@ int iol__hxtx_cleanup_state(void);
 int iol_hxtx_attr_list_free(iol_hxtx_attr_list_struc *list, bool free_array);
 /* The root tag table of the element tree. */
 extern const iol_xml_tag_struc iol_hxtx_root_tags[];
-/* Registers a routine called after a read with (job name, 1); none in the viewer. */
+/* The routine called after a read with (job name, 1), registered by
+ * iol__hxtx_set_save_job_cb; none in the viewer. */
 typedef int (*iol_hxtx_save_job_rtn)(const char *job_name, int flag);
-int iol__hxtx_set_save_job_rtn(iol_hxtx_save_job_rtn rtn);
+extern iol_hxtx_save_job_rtn iol_hxtx_save_job;
 
 /* Value services (iol_hxtx_val.cpp). */
 int iol_hxtx_nop(void);
@@ -1189,5 +1190,6 @@ int iol_hxtx_encode_start(void);
 #include "iol_eda_comp.h"
 #include "iol_ufilter.h"
 #include "iol_corsane_ecmp.h"
+#include "iol_hxtx_write.h"
 
 #endif

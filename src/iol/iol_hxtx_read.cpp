@@ -16,8 +16,6 @@ iol_hxtx_global_state_struc *iol_hxtx_global_state = nullptr;
 namespace
 {
 
-iol_hxtx_save_job_rtn save_job_rtn = nullptr;
-
 const int TXT_SIZE = 200;
 
 /* A private temporary folder (mode 0700) in the program's temporary folder. */
@@ -68,9 +66,9 @@ int set_up(iol_hxtx_global_state_struc *gs, int jobid)
 
 int post_read(iol_hxtx_global_state_struc *gs)
 {
-    if (!save_job_rtn)
+    if (!iol_hxtx_save_job)
         return E_OK;
-    GEN_RAISE(save_job_rtn(gs->job_name, 1));
+    GEN_RAISE(iol_hxtx_save_job(gs->job_name, 1));
     char dir[LEN_PATH + 1];
     GEN_RAISE(iol__corsane_ent_path(gs->jobid, dir));
     if (gen__fs_path_type(gs->emb_dir) == 2)
@@ -113,11 +111,7 @@ int iol__hxtx_is_xml(const char *path, int *is_xml_p)
     return E_OK;
 }
 
-int iol__hxtx_set_save_job_rtn(iol_hxtx_save_job_rtn rtn)
-{
-    save_job_rtn = rtn;
-    return E_OK;
-}
+
 
 /* iol__hxtx_read
  *     Reads the HXT++(X) file at path into the job jobid. Whatever the outcome

@@ -109,7 +109,7 @@ class iol_hxtx_net : public iol_test::hxtx_job
 protected:
     void TearDown() override
     {
-        iol__hxtx_set_save_job_rtn(nullptr);
+        iol_hxtx_save_job = nullptr;
         hxtx_job::TearDown();
     }
 
@@ -434,7 +434,7 @@ TEST_F(iol_hxtx_net, bom_and_avl_sections_that_fail)
 
 TEST_F(iol_hxtx_net, embedded_files_are_recreated_privately)
 {
-    iol__hxtx_set_save_job_rtn(snapshot_emb);
+    iol__hxtx_set_save_job_cb(snapshot_emb, nullptr, nullptr, nullptr);
     /* "hello world\n" and ten thousand bytes of 0 to 255, encoded in pieces. */
     std::string hello = "aGVsbG8gd29ybGQK";
     std::string big_bytes;
@@ -479,7 +479,7 @@ TEST_F(iol_hxtx_net, embedded_files_are_recreated_privately)
 
 TEST_F(iol_hxtx_net, embedded_files_that_are_in_the_way_or_fail)
 {
-    iol__hxtx_set_save_job_rtn(snapshot_emb);
+    iol__hxtx_set_save_job_cb(snapshot_emb, nullptr, nullptr, nullptr);
     std::string hello = "<ENCODE N=\"BASE64\" V=\"aGVsbG8K\"/>";
     std::string other = "<ENCODE N=\"BASE64\" V=\"b3RoZXIK\"/>";
     struct file_case {
