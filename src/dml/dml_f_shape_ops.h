@@ -147,6 +147,8 @@ struct dml_fsymlib_constructs_struc {
 int dml__fsymlib_shapes_to_sym(int jobid, const char *prefix_name, const dml_fsymlib_shape_rec *shapes, int num_shapes,
                                int tol, dml_fsymlib_constructs_struc *constructs, int flags, int *sym_type_p,
                                int *sym_p, int *angle_p, int *xoff_p, int *yoff_p);
+int dml__fsymlib_shapes_outline(const dml_fsymlib_shape_rec *shapes, int num_shapes, int tol, int small_mode,
+                                mat_cont_struc **outline_p);
 int dml__fsymlib_constructs_load(int jobid, const char *prefix, int tol, dml_fsymlib_constructs_struc *constructs);
 int dml__fsymlib_constructs_add(const char *name, dml_fsymlib_constructs_struc *constructs, int tol, int sym_lyr);
 int dml__fsymlib_constructs_find(const mat_cont_struc *cont, const dml_fsymlib_constructs_struc *constructs, int tol,

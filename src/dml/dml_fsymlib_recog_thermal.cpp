@@ -335,10 +335,12 @@ int dml__fsymlib_cont_to_thermal(int jobid, const mat_cont_struc *cont, int tol,
     return E_OK;
 }
 
-/* The merged outline of drawn shapes, small polygons (mode as for
- * mat__cont_remove_small_polys) dropped; NULL when nothing remains. */
-static int thr_outline(const dml_fsymlib_shape_rec *shapes, int num_shapes, int tol, int small_mode,
-                       mat_cont_struc **outline_p)
+/* dml__fsymlib_shapes_outline
+ *     The merged outline of drawn shapes (merge sizes from the tolerance),
+ *     polygons smaller than 1 mil (mode as for mat__cont_remove_small_polys)
+ *     dropped; NULL when nothing remains. Returns 0 or a passed status. */
+int dml__fsymlib_shapes_outline(const dml_fsymlib_shape_rec *shapes, int num_shapes, int tol, int small_mode,
+                                mat_cont_struc **outline_p)
 {
     *outline_p = nullptr;
     std::vector<cont_op> ops((size_t)num_shapes);
@@ -370,7 +372,7 @@ int dml__fsymlib_shapes_to_thermal(int jobid, const dml_fsymlib_shape_rec *shape
     *xoff_p = *yoff_p = *equal_p = 0;
     thr_conts own;
     mat_cont_struc *outline = nullptr;
-    int status = thr_outline(shapes, num_shapes, tol, 0, &outline);
+    int status = dml__fsymlib_shapes_outline(shapes, num_shapes, tol, 0, &outline);
     own.c.push_back(outline);
     GEN_RAISE(status);
     if (!L_PTR(outline))
@@ -402,7 +404,7 @@ int dml__fsymlib_shapes_recog_sym(int jobid, const dml_fsymlib_shape_rec *shapes
     int tol = setup->tolerance;
     thr_conts own;
     mat_cont_struc *outline = nullptr;
-    int status = thr_outline(shapes, num_shapes, tol, 2, &outline);
+    int status = dml__fsymlib_shapes_outline(shapes, num_shapes, tol, 2, &outline);
     own.c.push_back(outline);
     GEN_RAISE(status);
     if (!L_PTR(outline))
