@@ -102,6 +102,21 @@ int dml__fsymlib_recog_cont_setup(const mat_cont_struc *cont, int width, int hei
                                   int *found_p, int *symmetric_p);
 int dml__fsymlib_recog_cont(const mat_cont_struc *cont, int width, int height, int tolerance, sym_struc *struc_p,
                             int *rotation_p, int *found_p, int *symmetric_p);
+/* A recognised size on the recognition grid (0.01 mil, or 1 micron metric). */
+int32_t dml__fsymlib_recog_grid(int32_t s);
+/* Thermals, the free-orientation recognition and the thermal symbols of an
+ * outline (dml_fsymlib_recog_thermal.cpp); no operation calls them yet. */
+int dml__fsymlib_recog_thermal(const mat_cont_struc *cont, const mat_cont_poly_ref *poly_list, int num_poly, int width,
+                               int height, const dml_fsymlib_recog_setup_struc *setup, sym_struc *struc_p,
+                               int *found_p, int *symmetric_p);
+struct dml_fsymlib_shape_rec;
+int dml__fsymlib_shapes_recog_sym(int jobid, const dml_fsymlib_shape_rec *shapes, int num_shapes,
+                                  const dml_fsymlib_recog_setup_struc *setup, int *sym_type_p, int *sym_p,
+                                  int *angle_p, int *xoff_p, int *yoff_p);
+int dml__fsymlib_cont_to_thermal(int jobid, const mat_cont_struc *cont, int tol, int *sym_type_p, int *sym_p,
+                                 int *xoff_p, int *yoff_p, int *equal_p);
+int dml__fsymlib_shapes_to_thermal(int jobid, const dml_fsymlib_shape_rec *shapes, int num_shapes, int tol,
+                                   int *sym_type_p, int *sym_p, int *xoff_p, int *yoff_p, int *equal_p);
 int dml__fsymlib_cont_match_do(int jobid, const mat_cont_struc *cont, int tolerance, int max_match,
                                dml_fsymlib_match_struc *match, int *num_match_p);
 int dml__fsymlib_cont_match(int jobid, const mat_cont_struc *cont, int tolerance, int max_match,
@@ -132,6 +147,8 @@ struct dml_fsymlib_constructs_struc {
 int dml__fsymlib_shapes_to_sym(int jobid, const char *prefix_name, const dml_fsymlib_shape_rec *shapes, int num_shapes,
                                int tol, dml_fsymlib_constructs_struc *constructs, int flags, int *sym_type_p,
                                int *sym_p, int *angle_p, int *xoff_p, int *yoff_p);
+int dml__fsymlib_shapes_outline(const dml_fsymlib_shape_rec *shapes, int num_shapes, int tol, int small_mode,
+                                mat_cont_struc **outline_p);
 int dml__fsymlib_constructs_load(int jobid, const char *prefix, int tol, dml_fsymlib_constructs_struc *constructs);
 int dml__fsymlib_constructs_add(const char *name, dml_fsymlib_constructs_struc *constructs, int tol, int sym_lyr);
 int dml__fsymlib_constructs_find(const mat_cont_struc *cont, const dml_fsymlib_constructs_struc *constructs, int tol,

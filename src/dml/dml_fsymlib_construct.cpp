@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#define CONSTRUCT_SMALL 10160
 #define CONSTRUCT_FILL_BRUSH 5080
 #define CONSTRUCT_LINE_MIN 10
 
@@ -349,19 +348,8 @@ int dml__fsymlib_shapes_to_sym(int jobid, const char *prefix_name, const dml_fsy
         return E_OK;
     }
 
-    std::vector<cont_op> ops((size_t)num_shapes);
-    for (int i = 0; i < num_shapes; i++) {
-        ops[i].shape = shapes[i].shape;
-        ops[i].op = CONT_OP_UNION;
-    }
-    cop_setup setup;
-    GEN_RAISE(mat__cop_setup_init(&setup));
-    setup.simplify_tol = std::min(2540, std::max(1016, tol));
-    setup.flatten_tol = 1016;
     cons_work w;
-    GEN_RAISE(mat__cop_contourize(ops.data(), num_shapes, &setup, &w.outline));
-    if (L_PTR(w.outline))
-        GEN_RAISE(mat__cont_remove_small_polys(&w.outline, CONSTRUCT_SMALL, 0));
+    GEN_RAISE(dml__fsymlib_shapes_outline(shapes, num_shapes, tol, 0, &w.outline));
     int npoly = 0;
     if (L_PTR(w.outline))
         GEN_RAISE(mat__cont_npoly(w.outline, &npoly));

@@ -53,6 +53,8 @@ static int32_t recog_grid(int32_t s)
     return (int32_t)(((10LL * s + 508) / 1016) * 1016 / 10);
 }
 
+int32_t dml__fsymlib_recog_grid(int32_t s) { return recog_grid(s); }
+
 static int32_t grow(int32_t s, int t) { return s + 2 * t + RECOG_PAD; }
 static int32_t shrink(int32_t s, int t) { return s - 2 * t - RECOG_PAD > 0 ? s - 2 * t - RECOG_PAD : 0; }
 

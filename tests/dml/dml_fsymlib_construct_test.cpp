@@ -116,6 +116,10 @@ TEST_F(DmlConstruct, NoSymbol)
         {"small pieces", {{circle(0, 0, 2000), 0}, {circle(50000, 0, 2000), 0}}, 0},
         {"flag 2 with a hole", {{holed, 0}}, 2},
         {"flag 4 unrecognised", {{ell(), 0}}, 4 | 8},
+        /* an L of arms narrower than the trial fill's brush */
+        {"trial fill fails",
+         {{poly_shape({{0, 0}, {0, 200 * MIL}, {2000, 200 * MIL}, {2000, 2000}, {200 * MIL, 2000}, {200 * MIL, 0}}), 0}},
+         8},
     };
     int before = symbols();
     for (kase &k : cases) {

@@ -1,0 +1,313 @@
+/* dml_fsymlib_recog_thermal_test.cpp
+ *     Thermals recognised in the islands of an outline anywhere on the
+ *     layer (family, sizes, spoke angle and count, the offset, the redraw),
+ *     outlines that are no thermal, a thermal family switched off, and
+ *     drawn shapes recognised at a free orientation and placed to redraw. */
+#include "dml_f_fixture.h"
+#include "dml_f_shape_ops.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int MIL = 10160;
+
+sym_struc thermal(int type, int outer, int inner, int angle, int spokes, int gap, int style)
+{
+    sym_struc st;
+    std::memset(&st, 0, sizeof st);
+    st.type = type;
+    if (type == DML_FSYMLIB_TYPE_THERMAL_SR)
+        st.u.thermal_sr = {outer * MIL, inner * MIL, angle, spokes, gap * MIL};
+    else
+        st.u.thermal_r = {outer * MIL, inner * MIL, angle, spokes, gap * MIL, style};
+    return st;
+}
+
+mat_cont_struc *built(const sym_struc &st, int dx = 0, int dy = 0)
+{
+    dml_fsymlib_build_rtn build = st.type == DML_FSYMLIB_TYPE_THERMAL_R   ? dml__fsymlib_build_thermal_r
+                                  : st.type == DML_FSYMLIB_TYPE_THERMAL_S ? dml__fsymlib_build_thermal_s
+                                                                          : dml__fsymlib_build_thermal_sr;
+    mat_cont_struc *c = nullptr;
+    EXPECT_EQ(build(-1, &st, DML_FSYMLIB_MODE_CONT, &c), E_OK);
+    mat_trans_struc tr;
+    std::memset(&tr, 0, sizeof tr);
+    tr.cos_angle = 1;
+    tr.offset = {dx, dy};
+    if (c) {
+        EXPECT_EQ(mat__cont_trans(c, &tr), E_OK);
+    }
+    return c;
+}
+
+mat_cont_struc *shape_cont(mat_shape_struc s)
+{
+    mat_cont_struc *c = nullptr;
+    EXPECT_EQ(mat__cont_shape_to_cont(&s, &c), E_OK);
+    return c;
+}
+
+mat_shape_struc circle(int x, int y, int r)
+{
+    mat_shape_struc s;
+    std::memset(&s, 0, sizeof s);
+    s.type = MAT_SHAPE_CIRCLE;
+    s.s.circle.pc = {x, y};
+    s.s.circle.r = r;
+    return s;
+}
+
+/* Appends the first polygon of src to *dst. */
+void add_first_poly(const mat_cont_struc *src, mat_cont_struc **dst)
+{
+    mat_cont_poly_ref *list = nullptr;
+    int num = 0;
+    ASSERT_EQ(mat__cont_poly_list(src, &list, &num), E_OK);
+    ASSERT_GE(num, 1);
+    EXPECT_EQ(mat__cont_add_poly(src + list[0].rec_ind, dst), E_OK);
+    GEN_FREE(list);
+}
+
+std::string sym_name(int sym_type, int sym)
+{
+    if (sym_type != DML_F_SYM_SPECIAL || !IS_LYR(sym))
+        return "";
+    return dml_table[ENT_PARENT(sym)].name;
+}
+
+class DmlRecogThermal : public DmlF
+{
+protected:
+    struct out {
+        int status = -1, type = -1, sym = -2, x = 0, y = 0, equal = -1;
+    };
+    out to_thermal(mat_cont_struc *c)
+    {
+        out o;
+        o.status = dml__fsymlib_cont_to_thermal(job, c, MIL, &o.type, &o.sym, &o.x, &o.y, &o.equal);
+        mat__cont_free(c);
+        return o;
+    }
+};
+
+TEST_F(DmlRecogThermal, ThermalOutlineGivesItsFamilySymbol)
+{
+    struct tcase {
+        const char *id;
+        sym_struc st;
+    } cases[] = {
+                {"round, square spokes", thermal(DML_FSYMLIB_TYPE_THERMAL_R, 100, 60, 45, 4, 20, DML_FSYMLIB_STYLE_SQUARE)},
+        {"round, four spokes at 30", thermal(DML_FSYMLIB_TYPE_THERMAL_R, 80, 50, 30, 4, 12, DML_FSYMLIB_STYLE_SQUARE)},
+        {"square", thermal(DML_FSYMLIB_TYPE_THERMAL_S, 100, 60, 45, 4, 20, DML_FSYMLIB_STYLE_SQUARE)},
+        {"square outer, round inner", thermal(DML_FSYMLIB_TYPE_THERMAL_SR, 100, 60, 45, 4, 20, 0)},
+    };
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.id);
+        char want[LEN_NAME + 1];
+        ASSERT_EQ(dml__fsymlib_struc_to_name(&c.st, 0, want), E_OK);
+        out o = to_thermal(built(c.st, 500 * MIL, -200 * MIL));
+        ASSERT_EQ(o.status, E_OK);
+        EXPECT_EQ(sym_name(o.type, o.sym), want);
+        EXPECT_EQ(o.x, 500 * MIL);
+        EXPECT_EQ(o.y, -200 * MIL);
+        EXPECT_EQ(o.equal, 1);
+    }
+}
+
+TEST_F(DmlRecogThermal, ThermalFromDrawnShapes)
+{
+    sym_struc st = thermal(DML_FSYMLIB_TYPE_THERMAL_R, 100, 60, 45, 4, 20, DML_FSYMLIB_STYLE_SQUARE);
+    dml_fsymlib_shape_rec rec;
+    std::memset(&rec, 0, sizeof rec);
+    rec.shape.type = MAT_SHAPE_CONT;
+    rec.shape.s.cont = built(st, 100 * MIL, 0);
+    int type = -1, sym = -2, x = 0, y = 0, eq = -1;
+    ASSERT_EQ(dml__fsymlib_shapes_to_thermal(job, &rec, 1, MIL, &type, &sym, &x, &y, &eq), E_OK);
+    mat__cont_free(rec.shape.s.cont);
+    char want[LEN_NAME + 1];
+    ASSERT_EQ(dml__fsymlib_struc_to_name(&st, 0, want), E_OK);
+    EXPECT_EQ(sym_name(type, sym), want);
+    EXPECT_EQ(x, 100 * MIL);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(eq, 1);
+}
+
+TEST_F(DmlRecogThermal, NoThermalIsRefused)
+{
+    sym_struc st = thermal(DML_FSYMLIB_TYPE_THERMAL_R, 100, 60, 45, 4, 20, DML_FSYMLIB_STYLE_ROUND);
+    /* a thermal with one spoke pushed: gaps no longer agree */
+    mat_cont_struc *uneven = nullptr;
+    {
+        mat_cont_struc *c = built(st);
+        mat_cont_poly_ref *list = nullptr;
+        int num = 0;
+        ASSERT_EQ(mat__cont_poly_list(c, &list, &num), E_OK);
+        std::vector<mat_shape_struc> parts;
+        for (int i = 0; i < num; i++) {
+            mat_cont_struc *p = nullptr;
+            ASSERT_EQ(mat__cont_poly_to_cont(c + list[i].rec_ind, 1, &p), E_OK);
+            if (i == 0) {
+                mat_trans_struc tr;
+                std::memset(&tr, 0, sizeof tr);
+                ASSERT_EQ(mat__trans_set_angle(&tr, 12.0), E_OK);
+                ASSERT_EQ(mat__cont_trans(p, &tr), E_OK);
+            }
+            mat_shape_struc s;
+            std::memset(&s, 0, sizeof s);
+            s.type = MAT_SHAPE_CONT;
+            s.s.cont = p;
+            parts.push_back(s);
+        }
+        GEN_FREE(list);
+        mat__cont_free(c);
+        ASSERT_EQ(mat__cont_alloc(400, &uneven, __FILE__, __LINE__), E_OK);
+        for (auto &s : parts) {
+            add_first_poly(s.s.cont, &uneven);
+            mat__cont_free(s.s.cont);
+        }
+    }
+    mat_cont_struc *three = nullptr;
+    ASSERT_EQ(mat__cont_alloc(40, &three, __FILE__, __LINE__), E_OK);
+    for (auto [x, y, r] : {std::tuple{0, 0, 10}, {60, 5, 20}, {20, 70, 15}}) {
+        mat_cont_struc *p = shape_cont(circle(x * MIL, y * MIL, r * MIL));
+        add_first_poly(p, &three);
+        mat__cont_free(p);
+    }
+    struct tcase {
+        const char *id;
+        mat_cont_struc *c;
+    } cases[] = {
+        {"a round pad", shape_cont(circle(0, 0, 30 * MIL))},
+        {"three unrelated circles", three},
+        {"one island turned out of step", uneven},
+    };
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.id);
+        out o = to_thermal(c.c);
+        ASSERT_EQ(o.status, E_OK);
+        EXPECT_EQ(o.sym, -1);
+    }
+}
+
+TEST_F(DmlRecogThermal, FamilySwitchedOffIsNotReported)
+{
+    sym_struc st = thermal(DML_FSYMLIB_TYPE_THERMAL_R, 100, 60, 45, 4, 20, DML_FSYMLIB_STYLE_ROUND);
+    mat_cont_struc *c = built(st);
+    mat_cont_poly_ref *list = nullptr;
+    int num = 0;
+    ASSERT_EQ(mat__cont_poly_list(c, &list, &num), E_OK);
+    mat_limits_struc lim;
+    ASSERT_EQ(mat__cont_limits(c, &lim), E_OK);
+    dml_fsymlib_recog_setup_struc setup;
+    ASSERT_EQ(dml__fsymlib_recog_setup_init(&setup), E_OK);
+    for (int on : {1, 0}) {
+        SCOPED_TRACE(on);
+        setup.families[DML_FSYMLIB_TYPE_THERMAL_R] = (uint8_t)on;
+        sym_struc got;
+        std::memset(&got, 0, sizeof got);
+        int found = -1, sym = -1;
+        ASSERT_EQ(dml__fsymlib_recog_thermal(c, list, num, lim.x_max - lim.x_min, lim.y_max - lim.y_min, &setup, &got,
+                                             &found, &sym),
+                  E_OK);
+        EXPECT_EQ(found, on);
+        if (on) {
+            EXPECT_EQ(got.type, DML_FSYMLIB_TYPE_THERMAL_R);
+            EXPECT_EQ(got.u.thermal_r.num_spokes, 4);
+            EXPECT_EQ(got.u.thermal_r.angle, 45);
+        }
+    }
+    EXPECT_EQ(dml__fsymlib_recog_thermal(c, list, num, 1, 1, &setup, nullptr, nullptr, nullptr), 42001);
+    GEN_FREE(list);
+    mat__cont_free(c);
+}
+
+/* ---- free orientation ---- */
+
+mat_shape_struc turned_rect(int cx, int cy, double hw, double hh, double turn)
+{
+    double a = -turn * M_PI / 180;
+    std::vector<mat_point_struc> pts;
+    for (auto [x, y] : {std::pair{-hw, -hh}, {-hw, hh}, {hw, hh}, {hw, -hh}})
+        pts.push_back({(int32_t)std::lround(cx + x * std::cos(a) - y * std::sin(a)),
+                       (int32_t)std::lround(cy + x * std::sin(a) + y * std::cos(a))});
+    mat_poly_struc *poly = nullptr;
+    EXPECT_EQ(mat__cont_points_to_poly(pts.data(), (int)pts.size(), 0, &poly), E_OK);
+    mat_cont_struc *cont = nullptr;
+    EXPECT_EQ(mat__cont_alloc(40, &cont, __FILE__, __LINE__), E_OK);
+    EXPECT_EQ(mat__cont_add_poly(poly, &cont), E_OK);
+    mat__poly_free(poly);
+    mat_shape_struc s;
+    std::memset(&s, 0, sizeof s);
+    s.type = MAT_SHAPE_CONT;
+    s.s.cont = cont;
+    return s;
+}
+
+mat_shape_struc line(int x1, int y1, int x2, int y2, int w)
+{
+    mat_shape_struc s;
+    std::memset(&s, 0, sizeof s);
+    s.type = MAT_SHAPE_LINE;
+    s.s.line.seg = {{x1, y1}, {x2, y2}};
+    s.s.line.w = w;
+    return s;
+}
+
+TEST_F(DmlRecogThermal, FreeOrientationRecognisesWithItsAngle)
+{
+    int dx = (int)std::lround(30 * MIL * std::cos(M_PI / 6)), dy = (int)std::lround(30 * MIL * std::sin(M_PI / 6));
+    struct tcase {
+        const char *id;
+        mat_shape_struc s;
+        const char *want;
+    } cases[] = {
+        {"rectangle at 30", turned_rect(300000, 100000, 40 * MIL, 15 * MIL, 30), "rect80x30"},
+        {"rectangle at 110", turned_rect(300000, 100000, 40 * MIL, 15 * MIL, 110), "rect80x30"},
+        {"oval at -30", line(300000 - dx, 100000 - dy, 300000 + dx, 100000 + dy, 20 * MIL), "oval80x20"},
+    };
+    dml_fsymlib_recog_setup_struc setup;
+    ASSERT_EQ(dml__fsymlib_recog_setup_init(&setup), E_OK);
+    for (const tcase &c : cases) {
+        SCOPED_TRACE(c.id);
+        mat_cont_struc *want = nullptr;
+        mat_shape_struc ws = c.s;
+        ASSERT_EQ(mat__cont_shape_to_cont(&ws, &want), E_OK);
+        dml_fsymlib_shape_rec rec;
+        std::memset(&rec, 0, sizeof rec);
+        rec.shape = c.s;
+        int type = -1, sym = -2, angle = -1, x = 0, y = 0;
+        ASSERT_EQ(dml__fsymlib_shapes_recog_sym(job, &rec, 1, &setup, &type, &sym, &angle, &x, &y), E_OK);
+        if (c.s.type == MAT_SHAPE_CONT)
+            mat__cont_free(c.s.s.cont);
+        EXPECT_EQ(sym_name(type, sym).rfind(c.want, 0), 0u) << sym_name(type, sym);
+        EXPECT_NEAR(x, 300000, 2);
+        EXPECT_NEAR(y, 100000, 2);
+        EXPECT_TRUE(angle >= 0 && angle < 3600) << angle;
+        dml_f_struc pad = dml_test_pad(x, y, sym, type);
+        ASSERT_EQ(dml__trans_f_set_angle(angle / 10.0 * M_PI / 180, &pad), E_OK);
+        mat_shape_struc got;
+        ASSERT_EQ(dml__f_to_cont(&pad, &got), E_OK);
+        ASSERT_EQ(got.type, MAT_SHAPE_CONT);
+        char equal = 0;
+        ASSERT_EQ(mat__cont_equal_tol(got.s.cont, want, MIL, &equal), E_OK);
+        EXPECT_TRUE(equal) << "angle " << angle;
+        mat__cont_free(got.s.cont);
+        mat__cont_free(want);
+    }
+    /* two polygons: no symbol */
+    dml_fsymlib_shape_rec two[2];
+    std::memset(two, 0, sizeof two);
+    two[0].shape = circle(0, 0, 10 * MIL);
+    two[1].shape = circle(100 * MIL, 0, 10 * MIL);
+    int type = -1, sym = -2, angle = -1, x = 0, y = 0;
+    ASSERT_EQ(dml__fsymlib_shapes_recog_sym(job, two, 2, &setup, &type, &sym, &angle, &x, &y), E_OK);
+    EXPECT_EQ(sym, -1);
+}
+
+} // namespace
