@@ -86,7 +86,6 @@ TEST_F(DmlJob, duplicate_names)
     dml_test_create(DML_ENT_TYPE_LYR, "top+1", pcb);
     std::string long64(64, 'a');
     dml_test_create(DML_ENT_TYPE_LYR, long64.c_str(), pcb);
-    const std::string long62_dup = std::string(62, 'a') + "+1";
     struct {
         const char *id;
         int parent;
@@ -98,7 +97,7 @@ TEST_F(DmlJob, duplicate_names)
         {"nothing of the name", sym1, "top+5", "top"},
         {"top+5 with top and top+1 taken", pcb, "top+5", "top+2"},
         {"free basic", pcb, "new+5", "new"},
-        {"64 characters taken", pcb, long64, long62_dup},
+        {"64 characters taken", pcb, long64, std::string(62, 'a') + "+1"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
