@@ -18,6 +18,7 @@ class StrayBoxWatch : public testing::EmptyTestEventListener
 {
     QTimer *timer = nullptr;
 
+public:
     void start()
     {
         if (timer != nullptr || qApp == nullptr)
@@ -47,8 +48,20 @@ public:
     void OnTestEnd(const testing::TestInfo &) override { start(); }
 };
 
+/* The watch also starts when the application object is made, so a test run
+ * alone (its application made in its own set-up) is watched too. */
+inline StrayBoxWatch *stray_box_watch = nullptr;
+
+static void stray_box_watch_app_made()
+{
+    if (stray_box_watch)
+        stray_box_watch->start();
+}
+Q_COREAPP_STARTUP_FUNCTION(stray_box_watch_app_made)
+
 inline bool stray_box_watch_added = [] {
-    testing::UnitTest::GetInstance()->listeners().Append(new StrayBoxWatch);
+    stray_box_watch = new StrayBoxWatch;
+    testing::UnitTest::GetInstance()->listeners().Append(stray_box_watch);
     return true;
 }();
 
