@@ -594,16 +594,28 @@ static void choose_top_row(int chooser, int *row_p)
 class PeerNotes : public Notes
 {
 protected:
-    std::string file;
+    std::string file, sum, kept;
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(Notes::SetUp());
-        file = edt_fx::work() + "/demo/steps/pcb/layers/top/notes";
+        /* the notes file of the open copy, wherever the fixture put it */
+        char path[LEN_PATH + 1] = "";
+        ASSERT_EQ(iol__corsane_not_path(notid_of(top), path), E_OK);
+        file = path;
+        sum = file.substr(0, file.rfind('/') + 1) + ".notes.sum";
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        kept = ss.str();
     }
     void TearDown() override
     {
-        edt_fx::fs::remove(file);
-        edt_fx::fs::remove(edt_fx::work() + "/demo/steps/pcb/layers/top/.notes.sum");
+        /* the copy's own notes file back for the other tests */
+        edt_fx::fs::remove(sum);
+        if (kept.empty())
+            edt_fx::fs::remove(file);
+        else
+            std::ofstream(file, std::ios::binary) << kept;
         Notes::TearDown();
     }
     void click_in(int p, const char *name)
@@ -622,15 +634,11 @@ protected:
  * second chosen: the view centres on it, its marker solid and the other
  * stippled; the right arrow; "Close" takes the markers away. Writing the
  * notes back gives the peer's bytes. */
-/* Disabled: since the merges of the crash-safe save and the whole-program
- * fixtures the popup shows the notes read when the step opened instead of the
- * peer's, and writing them back leaves an empty file; the cause is not found
- * yet. */
-TEST_F(PeerNotes, DISABLED_a_user_opens_a_peers_notes_from_the_actions_menu)
+TEST_F(PeerNotes, a_user_opens_a_peers_notes_from_the_actions_menu)
 {
     const std::string peer = "1600000000,\"smith, j\",0.5,0.5,,,,,,Check drill\\nsecond line, with commas\n"
                              "1600000100,jdoe,2.5,2.5,,,,,,a \\ lone backslash\n";
-    std::ofstream(file, std::ios::binary) << peer;
+    ASSERT_TRUE(std::ofstream(file, std::ios::binary) << peer) << file;
     int notid = NULL_DID;
     ASSERT_EQ(iol__corsane_read_notes(top, &notid), E_OK);
     ASSERT_EQ(dml__notes_get_notid(top, &notid), E_OK);
