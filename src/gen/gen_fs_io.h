@@ -10,18 +10,23 @@
 #include "gen.h"
 
 /* A null entry keeps the system's routine; child (optional) is told the
- * process id of a filter program once it runs, -1 when it did not start. */
+ * process id of a filter program once it runs, -1 when it did not start.
+ * sync_fs syncs the whole file system of an open folder; when a table
+ * replaces sync but not sync_fs, its sync serves both. */
 typedef struct gen_fs_io_struc {
     size_t (*write)(const void *data, size_t size, FILE *fp);
     int (*sync)(int fd);
     int (*rename)(const char *from, const char *to);
     void (*child)(int pid);
+    int (*sync_fs)(int fd);
 } gen_fs_io_struc;
 
 int gen__fs_io_set(const gen_fs_io_struc *io);
 size_t gen__fs_io_write(const void *data, size_t size, FILE *fp);
+int gen__fs_io_flush(FILE *fp);
 int gen__fs_io_sync(FILE *fp);
 int gen__fs_io_sync_dir(const char *path);
+int gen__fs_io_sync_fs(const char *path);
 int gen__fs_io_rename(const char *from, const char *to);
 void gen__fs_io_child(int pid);
 

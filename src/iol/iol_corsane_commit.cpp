@@ -1,6 +1,7 @@
 /* iol_corsane_commit.cpp
  *     A save as one unit. While a save runs, every file it writes goes to a
- *     temporary name inside the job and is synced; folders it moves or
+ *     temporary name inside the job (all synced at once before the
+ *     intent, with one sync of the job's file system); folders it moves or
  *     deletes are moved at once but written down first in the job's journal
  *     (".jox-save-journal"), so that they can be moved back. At the end one
  *     small intent file (".jox-save-intent", itself written under a
@@ -20,7 +21,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <set>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -111,6 +111,18 @@ int outside_error(const std::string &path)
 {
     gen__log_report("ERROR", "path leads out of the job - %s", path.c_str());
     return IOL_CORSANE_STATUS_OUTSIDE;
+}
+
+/* Syncs the file system of the job: what the save wrote reaches the disk
+ * in one call, names and removals included. */
+int sync_job_fs(const std::string &job)
+{
+    if (gen__fs_io_sync_fs(job.c_str()) != 0) {
+        GEN_SYS_ERROR("syncfs");
+        gen__log_report("ERROR", "unable to sync the job's files - %s", job.c_str());
+        return IOL_CORSANE_STATUS_WRITE;
+    }
+    return E_OK;
 }
 
 int sync_dir(const std::string &dir)
@@ -232,12 +244,13 @@ void remove_temps(const std::string &dir)
 }
 
 /* Carries out an intent: every rename whose temporary file is still there,
- * every removal; then the folders are synced. The first failure is
- * returned, the rest still tried, so that a second run can finish. */
+ * every removal; then the job's file system is synced once. The first
+ * failure is returned, the rest still tried, so that a second run can
+ * finish. */
 int roll_forward(const std::string &job, const std::vector<std::string> &lines)
 {
     int status = E_OK;
-    std::set<std::string> dirs;
+    bool done = false;
     for (const std::string &line : lines) {
         if (line.size() < 3 || line[1] != ' ')
             continue;
@@ -256,21 +269,19 @@ int roll_forward(const std::string &job, const std::vector<std::string> &lines)
                     status = IOL_CORSANE_STATUS_RENAME;
                 continue;
             }
-            dirs.insert(parent_of(to));
+            done = true;
         } else if (line[0] == 'X') {
             std::string path = job + "/" + rest;
             if (::unlink(path.c_str()) == 0)
-                dirs.insert(parent_of(path));
+                done = true;
         } else if (line[0] == 'T') {
             std::string path = job + "/" + rest;
             std::error_code ec;
-            fs::remove_all(path, ec);
-            dirs.insert(parent_of(path));
+            done = fs::remove_all(path, ec) > 0 || done;
         }
     }
-    for (const std::string &d : dirs)
-        if (status == E_OK && gen__fs_path_type(d.c_str()) == 2)
-            status = sync_dir(d);
+    if (status == E_OK && done)
+        status = sync_job_fs(job);
     return status;
 }
 
@@ -297,6 +308,10 @@ void roll_back(const std::string &job, const std::vector<std::string> &lines)
     }
 }
 
+/* Removes the journal, and only once its removal is on the disk the
+ * intent: a journal left without its intent would move back what the
+ * intent finished. An intent whose removal is lost is carried out again
+ * harmlessly by the next open. */
 int finish_files(const std::string &job)
 {
     std::string intent = job + "/" INTENT_NAME, journal = job + "/" JOURNAL_NAME;
@@ -304,13 +319,13 @@ int finish_files(const std::string &job)
         GEN_SYS_ERROR("unlink");
         return IOL_CORSANE_STATUS_WRITE;
     }
+    ::unlink((journal + TMP_EXT).c_str());
+    GEN_RAISE(sync_dir(job));
     if (::unlink(intent.c_str()) != 0 && errno != ENOENT) {
         GEN_SYS_ERROR("unlink");
         return IOL_CORSANE_STATUS_WRITE;
     }
     ::unlink((intent + TMP_EXT).c_str());
-    ::unlink((journal + TMP_EXT).c_str());
-    GEN_RAISE(sync_dir(job));
     return E_OK;
 }
 
@@ -424,7 +439,7 @@ int iol__corsane_commit_check(const char *path)
 }
 
 /* iol__corsane_commit_file
- *     Records that the synced temporary file tmp becomes final_path when the
+ *     Records that the temporary file tmp becomes final_path when the
  *     save ends; a later record for the same final path replaces the
  *     earlier one. Returns 0 or 60001. */
 int iol__corsane_commit_file(const char *tmp, const char *final_path)
@@ -558,8 +573,9 @@ int iol__corsane_commit_mkdir(const char *path)
 
 /* iol__corsane_commit_end
  *     Ends the save begun by iol__corsane_commit_begin. With status 0 the
- *     intent is written, the files take their places, the folders are
- *     synced and the intent and journal removed; with any other status (or
+ *     files written are synced, the intent is written, the files take their
+ *     places, the job's file system is synced and the journal and intent
+ *     removed; with any other status (or
  *     when the intent cannot be written) everything the save did is undone
  *     and the job stays as it was. Returns 0 or the failing status; a failure
  *     after the intent leaves it for the next open, which finishes the save. */
@@ -573,7 +589,6 @@ int iol__corsane_commit_end(int status)
         return status;
     }
     std::string text = INTENT_HEAD "\n";
-    std::set<std::string> dirs;
     for (const commit_file &f : cs.files) {
         if (f.tmp.empty())
             text += "X " + rel_of(cs.job, f.final_path) + "\n";
@@ -593,7 +608,10 @@ int iol__corsane_commit_end(int status)
         text += "T " + rel_of(cs.job, t) + "\n";
     text += "end\n";
     std::string job = cs.job;
-    status = write_atomic(job + "/" INTENT_NAME, text);
+    /* the new files on the disk before the intent that names them */
+    status = sync_job_fs(job);
+    if (status == E_OK)
+        status = write_atomic(job + "/" INTENT_NAME, text);
     if (status != E_OK) {
         abort_save();
         reset_state();
@@ -614,21 +632,6 @@ int iol__corsane_commit_end(int status)
             break;
     }
     GEN_RAISE(status);
-    return E_OK;
-}
-
-/* Syncs a file written by another program. */
-static int sync_file(const char *path)
-{
-    FILE *fp = gen__fs_fopen(path, "rb", __FILE__, __LINE__);
-    int rc = fp ? gen__fs_io_sync(fp) : -1;
-    if (fp)
-        gen__fs_fclose(fp, __FILE__, __LINE__);
-    if (rc != 0) {
-        GEN_SYS_ERROR("fsync");
-        gen__log_report("ERROR", "Error during write operation - %s\n", path);
-        return IOL_CORSANE_STATUS_WRITE;
-    }
     return E_OK;
 }
 
@@ -659,8 +662,6 @@ int iol__corsane_commit_packed(const char *plain, const char *packed, int *done_
     std::string out = std::string(packed) + TMP_EXT;
     ::unlink(out.c_str());
     int status = gen__fs_compress_file(src, out.c_str(), done_p);
-    if (status == E_OK && *done_p)
-        status = sync_file(out.c_str());
     if (status != E_OK || !*done_p) {
         *done_p = 0;
         ::unlink(out.c_str());
@@ -699,8 +700,9 @@ FILE *iol__corsane_plain_open(const char *path)
 }
 
 /* iol__corsane_plain_close
- *     Closes a file of iol__corsane_plain_open; during a save it is synced
- *     and becomes its final name when the save ends. Returns 0, 60001 or
+ *     Closes a file of iol__corsane_plain_open; during a save it becomes its
+ *     final name when the save ends (and reaches the disk with the save's
+ *     other files), otherwise it is synced. Returns 0, 60001 or
  *     60025 (a failed write; the temporary file is removed). */
 int iol__corsane_plain_close(FILE *fp)
 {
@@ -709,7 +711,7 @@ int iol__corsane_plain_close(FILE *fp)
     GEN_RAISE(gen__fs_file_info(fp, &dir_p, &file_p, &mode_p));
     std::string final_path = std::string(dir_p) + "/" + file_p;
     bool unit = L_PTR(mode_p) && std::strchr(mode_p, 'x') != NULL; /* opened under its temporary name */
-    bool ok = gen__fs_io_sync(fp) == 0;
+    bool ok = (unit ? gen__fs_io_flush(fp) : gen__fs_io_sync(fp)) == 0;
     gen__fs_fclose(fp, __FILE__, __LINE__);
     std::string tmp = final_path + TMP_EXT;
     if (!ok) {

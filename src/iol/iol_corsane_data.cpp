@@ -191,10 +191,13 @@ static int fill_companion(const char *tmp, iol_sum_struc *cs)
 }
 
 /* The data reaches the disk before its companion and the rename; a full
- * disk is reported with the file's name. */
+ * disk is reported with the file's name. During a save the file is only
+ * handed to the system: the save syncs all its files at once before its
+ * intent. */
 static int flush_data(FILE *fp, const char *dir, const char *file)
 {
-    if (gen__fs_io_sync(fp) != 0) {
+    int rc = iol__corsane_commit_active() ? gen__fs_io_flush(fp) : gen__fs_io_sync(fp);
+    if (rc != 0) {
         GEN_SYS_ERROR("fsync");
         gen__log_report("ERROR", "Error during write operation - %s/%s\n", dir, file);
         return IOL_CORSANE_STATUS_WRITE;
@@ -202,8 +205,8 @@ static int flush_data(FILE *fp, const char *dir, const char *file)
     return E_OK;
 }
 
-/* The companion of a save is made afresh under its temporary name and
- * synced when it is closed. */
+/* The companion of a save is made afresh under its temporary name; it
+ * reaches the disk with the save's other files. */
 static FILE *open_new(const char *path, const char *mode)
 {
     (void)mode;
@@ -211,15 +214,15 @@ static FILE *open_new(const char *path, const char *mode)
     return gen__fs_fopen(path, "wbx", __FILE__, __LINE__);
 }
 
-static int close_synced(FILE *fp)
+static int close_flushed(FILE *fp)
 {
     const char *dir_p = NULL;
     gen__fs_file_info(fp, &dir_p, NULL, NULL);
     std::string path = L_PTR(dir_p) ? dir_p : "";
-    int rc = gen__fs_io_sync(fp);
+    int rc = gen__fs_io_flush(fp);
     gen__fs_fclose(fp, __FILE__, __LINE__);
     if (rc != 0) {
-        GEN_SYS_ERROR("fsync");
+        GEN_SYS_ERROR("fwrite");
         gen__log_report("ERROR", "Error during write operation - %s\n", path.c_str());
         return IOL_CORSANE_STATUS_WRITE;
     }
@@ -254,7 +257,7 @@ int iol__corsane_file_close(FILE *fp)
         char sum_tmp[LEN_PATH + 1];
         status = iol_path_fmt(sum_tmp, "%s.tmp", sum_path);
         if (status == E_OK)
-            status = gen__txt_write_rtn(sum_tmp, &cs, iol__corsane_checksum_fields(), open_new, close_synced,
+            status = gen__txt_write_rtn(sum_tmp, &cs, iol__corsane_checksum_fields(), open_new, close_flushed,
                                         iol__corsane_fclose_rtn, 0, 1);
         if (status == E_OK)
             status = iol__corsane_commit_file(sum_tmp, sum_path);

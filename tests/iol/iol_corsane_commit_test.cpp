@@ -87,7 +87,7 @@ void fault_child(int pid)
         ::kill(pid, SIGKILL);
 }
 
-const gen_fs_io_struc fault_io = {fault_write, fault_sync, fault_rename, fault_child};
+const gen_fs_io_struc fault_io = {fault_write, fault_sync, fault_rename, fault_child, nullptr};
 
 /* Every file of a folder with its bytes; misc/last_read (appended by every
  * open) aside. */
@@ -406,7 +406,7 @@ TEST_F(commit_edges, a_full_disk_names_the_file_and_keeps_the_old_job)
                                 }
                                 return std::fwrite(data, 1, size, fp);
                             },
-                            nullptr, nullptr, nullptr};
+                            nullptr, nullptr, nullptr, nullptr};
     gen__fs_io_set(&full);
     EXPECT_NE(iol__corsane_save_job(jobid, nullptr, 0), E_OK);
     gen__fs_io_set(nullptr);
