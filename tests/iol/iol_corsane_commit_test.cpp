@@ -7,7 +7,10 @@
  * temporary file is left, and the next save succeeds and gives the new
  * job. Saves killed at random moments (fixed seeds) open as the old or the
  * new job. Also: an unchanged save leaves no intent, a full disk names the
- * file, a save does not write through a symbolic link out of the job. */
+ * file, a save does not write through a symbolic link out of the job, and
+ * the disk is asked for the new files before the intent and for the
+ * renames before the intent goes, and a compress program ends with its
+ * killed save. */
 #include "iol_cfg_rows.h"
 #include "iol_commit.h"
 #include "iol_job_fixture.h"
@@ -19,9 +22,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <map>
 #include <random>
+#include <set>
+#include <sstream>
 
 namespace fs = std::filesystem;
 using iol_test::jobdump;
@@ -435,6 +442,184 @@ TEST_F(commit_edges, a_save_does_not_write_through_a_link_out_of_the_job)
               1)
         << iol_test::all_reports();
     EXPECT_EQ(differences(before, tree(outside)), "");
+    EXPECT_EQ(leftovers(job), std::vector<std::string>{});
+}
+
+/* Whether a process has ended (gone, or a zombie left to its new parent). */
+bool process_ended(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    if (!std::getline(in, stat))
+        return true;
+    size_t close = stat.rfind(')');
+    return close == std::string::npos || stat.compare(close + 1, 3, " Z ") == 0;
+}
+
+int child_pipe = -1; /* where the killed save tells its filter program */
+
+/* A save killed while its compress program runs: the program ends with it
+ * and writes nothing more into the job, which opens as it was. */
+TEST_F(commit_edges, a_filter_program_ends_with_its_killed_save)
+{
+    const std::string old_dump = jobdump(job, dir);
+    const fs::path slow = dir / "slow-compress";
+    iol_test::write_file(slow, "#!/bin/sh\nexec sleep 60\n");
+    fs::permissions(slow, fs::perms::owner_all);
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    std::fflush(nullptr);
+    pid_t saver = ::fork();
+    if (saver == 0) {
+        ::close(fds[0]);
+        child_pipe = fds[1];
+        gen_arg_struc args[] = {{"Gen_fsNcompressFilePath", slow.c_str()}};
+        gen__fs_init(args, 1);
+        gen_fs_io_struc io = {nullptr, nullptr, nullptr,
+                              [](int pid) {
+                                  /* the save is killed once its compress
+                                   * program runs (not an uncompress) */
+                                  std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
+                                  std::string cmd((std::istreambuf_iterator<char>(in)), {});
+                                  if (cmd.find("slow-compress") == std::string::npos &&
+                                      cmd.find("sleep") == std::string::npos)
+                                      return;
+                                  (void)!::write(child_pipe, &pid, sizeof(pid));
+                                  ::kill(::getpid(), SIGKILL);
+                              },
+                              nullptr};
+        ASSERT_EQ(dml__f_delete(top(), 0, 1, 0, nullptr), E_OK);
+        gen__fs_io_set(&io);
+        iol__corsane_save_job(jobid, nullptr, 0);
+        ::_exit(3); /* the program never ran */
+    }
+    ::close(fds[1]);
+    ASSERT_GT(saver, 0);
+    int st = 0;
+    ::waitpid(saver, &st, 0);
+    pid_t filter = -1;
+    const bool told = ::read(fds[0], &filter, sizeof(filter)) == (ssize_t)sizeof(filter);
+    ::close(fds[0]);
+    ASSERT_TRUE(WIFSIGNALED(st) && told) << "the save ran its compress program";
+    ASSERT_GT(filter, 0);
+    bool ended = false;
+    for (int i = 0; i < 200 && !(ended = process_ended(filter)); i++)
+        ::usleep(50000);
+    EXPECT_TRUE(ended) << "the compress program outlived its save";
+    if (!ended)
+        ::kill(filter, SIGKILL);
+    EXPECT_EQ(dml__data_delete_no_record(jobid), E_OK);
+    jobid = NULL_DID;
+    EXPECT_EQ(jobdump(job, dir), old_dump);
+    EXPECT_EQ(leftovers(job), std::vector<std::string>{});
+}
+
+/* What the disk was asked for during a save, in order: syncs of a file or
+ * folder ('S'), of the whole file system ('F', with the temporary files
+ * there then) and renames ('R'); with each, whether the intent and the
+ * journal existed. */
+struct disk_event {
+    char kind;
+    std::string from, to;
+    bool intent, journal;
+    std::set<std::string> temps;
+};
+
+struct disk_log {
+    fs::path job;
+    std::vector<disk_event> events;
+    std::string intent_text;
+};
+
+disk_log &disk()
+{
+    static disk_log d;
+    return d;
+}
+
+void log_event(char kind, const std::string &from = "", const std::string &to = "")
+{
+    disk_log &d = disk();
+    disk_event e{kind, from, to, fs::exists(d.job / ".jox-save-intent"), fs::exists(d.job / ".jox-save-journal"), {}};
+    if (kind == 'F')
+        for (const fs::directory_entry &f : fs::recursive_directory_iterator(d.job))
+            if (f.path().extension() == ".tmp")
+                e.temps.insert(fs::relative(f.path(), d.job).generic_string());
+    if (kind == 'R' && fs::path(to).filename() == ".jox-save-intent")
+        d.intent_text = iol_test::read_file(from);
+    d.events.push_back(e);
+}
+
+/* The intent's renames are done only when the files they name are on the
+ * disk and the intent is; the intent goes only when the renames are on the
+ * disk and the journal is gone from it. */
+TEST_F(commit_edges, the_disk_holds_the_files_before_the_intent_and_the_renames_before_its_removal)
+{
+    int lyr = top();
+    ASSERT_EQ(dml__f_delete(lyr, 0, 1, 0, nullptr), E_OK);
+    disk() = disk_log();
+    disk().job = job;
+    gen_fs_io_struc io = {nullptr,
+                          [](int fd) {
+                              log_event('S');
+                              return ::fsync(fd);
+                          },
+                          [](const char *from, const char *to) {
+                              log_event('R', from, to);
+                              return std::rename(from, to);
+                          },
+                          nullptr,
+                          [](int fd) {
+                              log_event('F');
+                              return ::syncfs(fd);
+                          }};
+    gen__fs_io_set(&io);
+    const int status = iol__corsane_save_job(jobid, nullptr, 0);
+    gen__fs_io_set(nullptr);
+    ASSERT_EQ(status, E_OK) << iol_test::all_reports();
+    const std::vector<disk_event> ev = disk().events;
+    auto is_intent = [](const disk_event &e) { return e.kind == 'R' && fs::path(e.to).filename() == ".jox-save-intent"; };
+    auto is_data = [](const disk_event &e) {
+        const std::string name = fs::path(e.to).filename().string();
+        return e.kind == 'R' && name != ".jox-save-intent" && name != ".jox-save-journal";
+    };
+    const auto intent_at = std::find_if(ev.begin(), ev.end(), is_intent);
+    ASSERT_NE(intent_at, ev.end());
+    const size_t ir = (size_t)(intent_at - ev.begin());
+    size_t first = ev.size(), last = ev.size();
+    for (size_t i = 0; i < ev.size(); i++)
+        if (is_data(ev[i])) {
+            first = std::min(first, i);
+            last = i;
+        }
+    ASSERT_LT(first, ev.size()) << "the save renames its files";
+    EXPECT_GT(first, ir) << "no file takes its place before the intent";
+
+    /* every file the intent names was on the disk at a file system sync
+     * before the intent's own sync and rename */
+    std::set<std::string> named;
+    std::istringstream in(disk().intent_text);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("R ", 0) == 0)
+            named.insert(line.substr(2, line.find('\t') - 2));
+    ASSERT_FALSE(named.empty()) << disk().intent_text;
+    size_t f = ir;
+    while (f > 0 && ev[f - 1].kind != 'F')
+        f--;
+    ASSERT_GT(f, 0u) << "a file system sync before the intent";
+    for (const std::string &t : named)
+        EXPECT_TRUE(ev[f - 1].temps.count(t)) << t;
+    EXPECT_TRUE(std::any_of(ev.begin() + f, intent_at, [](const disk_event &e) { return e.kind == 'S'; }))
+        << "the intent is synced before its rename";
+    EXPECT_TRUE(std::any_of(intent_at + 1, ev.begin() + first, [](const disk_event &e) { return e.kind == 'S'; }))
+        << "the intent's name is synced before the first rename";
+
+    /* after the last rename: a file system sync while the intent is there,
+     * then a sync without the journal, the intent still there */
+    const auto fs_sync = std::find_if(ev.begin() + last, ev.end(),
+                                      [](const disk_event &e) { return e.kind == 'F' && e.intent; });
+    ASSERT_NE(fs_sync, ev.end());
+    EXPECT_TRUE(std::any_of(fs_sync, ev.end(), [](const disk_event &e) { return !e.journal && e.intent; }));
     EXPECT_EQ(leftovers(job), std::vector<std::string>{});
 }
 
