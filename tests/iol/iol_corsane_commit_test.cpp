@@ -9,8 +9,9 @@
  * new job. Also: an unchanged save leaves no intent, a full disk names the
  * file, a save does not write through a symbolic link out of the job, and
  * the disk is asked for the new files before the intent and for the
- * renames before the intent goes, and a compress program ends with its
- * killed save. */
+ * renames before the intent goes, a compress program ends with its killed
+ * save, and a save refused by the job's lock leaves another viewer's save
+ * alone. */
 #include "iol_cfg_rows.h"
 #include "iol_commit.h"
 #include "iol_job_fixture.h"
@@ -443,6 +444,29 @@ TEST_F(commit_edges, a_save_does_not_write_through_a_link_out_of_the_job)
         << iol_test::all_reports();
     EXPECT_EQ(differences(before, tree(outside)), "");
     EXPECT_EQ(leftovers(job), std::vector<std::string>{});
+}
+
+/* Another viewer saves the job: it holds the write lock, its journal and a
+ * temporary file are there. A save here is refused by the lock and touches
+ * nothing of the other save; the change stays to be saved. */
+TEST_F(commit_edges, a_save_refused_by_the_lock_leaves_another_viewers_save_alone)
+{
+    int lyr = top();
+    ASSERT_EQ(dml__f_delete(lyr, 0, 1, 0, nullptr), E_OK);
+    iol_test::write_file(job / ".jox-save-journal", "jox-save-journal 1\nend\n");
+    iol_test::write_file(job / "steps/pcb/layers/bot/features.tmp", "half written");
+    const auto before = tree(job);
+    ASSERT_EQ(iol__corsane_set_lock_cbs([](const char *kind, int, int, const char *, int) {
+                  return std::string(kind) == "w" ? 60001 : E_OK;
+              },
+                                        [](const char *, int, const char *, int) { return E_OK; }),
+              E_OK);
+    EXPECT_EQ(iol__corsane_save_job(jobid, nullptr, 0), 60001);
+    iol__corsane_lock_reset();
+    EXPECT_EQ(differences(before, tree(job)), "");
+    uint8_t changed = 0;
+    ASSERT_EQ(dml__data_is_changed(lyr, &changed), E_OK);
+    EXPECT_TRUE(changed);
 }
 
 /* Whether a process has ended (gone, or a zombie left to its new parent). */
