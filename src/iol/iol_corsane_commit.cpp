@@ -114,15 +114,28 @@ int outside_error(const std::string &path)
 }
 
 /* Syncs the file system of the job: what the save wrote reaches the disk
- * in one call, names and removals included. */
-int sync_job_fs(const std::string &job)
+ * in one call, names and removals included. When that fails (a disk that
+ * fills up only as the data reaches it) the files of the save are synced
+ * one by one to name the one that did not reach it. */
+int sync_job_fs(const std::string &job, const std::vector<commit_file> &files)
 {
-    if (gen__fs_io_sync_fs(job.c_str()) != 0) {
-        GEN_SYS_ERROR("syncfs");
-        gen__log_report("ERROR", "unable to sync the job's files - %s", job.c_str());
-        return IOL_CORSANE_STATUS_WRITE;
+    if (gen__fs_io_sync_fs(job.c_str()) == 0)
+        return E_OK;
+    GEN_SYS_ERROR("syncfs");
+    for (const commit_file &f : files) {
+        if (f.tmp.empty())
+            continue;
+        FILE *fp = gen__fs_fopen(f.tmp.c_str(), "rb", __FILE__, __LINE__);
+        int rc = fp ? gen__fs_io_sync(fp) : 0;
+        if (fp)
+            gen__fs_fclose(fp, __FILE__, __LINE__);
+        if (rc != 0) {
+            gen__log_report("ERROR", "Error during write operation - %s\n", f.final_path.c_str());
+            return IOL_CORSANE_STATUS_WRITE;
+        }
     }
-    return E_OK;
+    gen__log_report("ERROR", "unable to sync the job's files - %s", job.c_str());
+    return IOL_CORSANE_STATUS_WRITE;
 }
 
 int sync_dir(const std::string &dir)
@@ -281,7 +294,7 @@ int roll_forward(const std::string &job, const std::vector<std::string> &lines)
         }
     }
     if (status == E_OK && done)
-        status = sync_job_fs(job);
+        status = sync_job_fs(job, {});
     return status;
 }
 
@@ -609,7 +622,7 @@ int iol__corsane_commit_end(int status)
     text += "end\n";
     std::string job = cs.job;
     /* the new files on the disk before the intent that names them */
-    status = sync_job_fs(job);
+    status = sync_job_fs(job, cs.files);
     if (status == E_OK)
         status = write_atomic(job + "/" INTENT_NAME, text);
     if (status != E_OK) {

@@ -19,6 +19,7 @@
 
 #include "gen_fs_io.h"
 
+#include <climits>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -401,30 +402,68 @@ TEST_F(commit_edges, an_unchanged_save_writes_no_entity_file_and_leaves_no_inten
     EXPECT_EQ(leftovers(job), std::vector<std::string>{});
 }
 
+/* The path of an open descriptor. */
+std::string fd_path(int fd)
+{
+    char buf[PATH_MAX + 1];
+    ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), buf, PATH_MAX);
+    return n > 0 ? std::string(buf, (size_t)n) : std::string();
+}
+
+/* A full disk: a write fails once the save's journal is written, or the
+ * disk fills only as the data reaches it (the sync of the file system
+ * fails, and so does the sync of the layer top's new features). Either way
+ * the error names the file, the job stays as it was and the change is
+ * still to be saved. */
 TEST_F(commit_edges, a_full_disk_names_the_file_and_keeps_the_old_job)
 {
     int lyr = top();
     ASSERT_EQ(dml__f_delete(lyr, 0, 1, 0, nullptr), E_OK);
     const auto before = tree(job);
-    /* the disk is full once the save's journal is written */
-    gen_fs_io_struc full = {[](const void *data, size_t size, FILE *fp) -> size_t {
-                                if (++fault().count > 1) {
-                                    errno = ENOSPC;
-                                    return 0;
-                                }
-                                return std::fwrite(data, 1, size, fp);
-                            },
-                            nullptr, nullptr, nullptr, nullptr};
-    gen__fs_io_set(&full);
-    EXPECT_NE(iol__corsane_save_job(jobid, nullptr, 0), E_OK);
-    gen__fs_io_set(nullptr);
-    EXPECT_GE(iol_test::count_reports(GEN_LOG_TYPE_ERROR, "Error during write operation - " + job.string() + "/"), 1)
-        << iol_test::all_reports();
-    EXPECT_EQ(differences(before, tree(job)), "");
-    EXPECT_EQ(leftovers(job), std::vector<std::string>{});
-    uint8_t changed = 0;
-    ASSERT_EQ(dml__data_is_changed(lyr, &changed), E_OK);
-    EXPECT_TRUE(changed) << "the change is still to be saved";
+    const gen_fs_io_struc full_at_write = {[](const void *data, size_t size, FILE *fp) -> size_t {
+                                               if (++fault().count > 1) {
+                                                   errno = ENOSPC;
+                                                   return 0;
+                                               }
+                                               return std::fwrite(data, 1, size, fp);
+                                           },
+                                           nullptr, nullptr, nullptr, nullptr};
+    const gen_fs_io_struc full_at_sync = {nullptr,
+                                          [](int fd) {
+                                              if (fd_path(fd).find("/top/features") != std::string::npos) {
+                                                  errno = ENOSPC;
+                                                  return -1;
+                                              }
+                                              return ::fsync(fd);
+                                          },
+                                          nullptr, nullptr,
+                                          [](int) {
+                                              errno = ENOSPC;
+                                              return -1;
+                                          }};
+    const struct {
+        const char *id;
+        const gen_fs_io_struc *io;
+        std::string named;
+    } cases[] = {
+        {"a write fails", &full_at_write, job.string() + "/"},
+        {"the data does not reach the disk", &full_at_sync, job.string() + "/steps/pcb/layers/top/features"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        iol_test::reports().clear();
+        fault() = fault_state();
+        gen__fs_io_set(c.io);
+        EXPECT_NE(iol__corsane_save_job(jobid, nullptr, 0), E_OK);
+        gen__fs_io_set(nullptr);
+        EXPECT_GE(iol_test::count_reports(GEN_LOG_TYPE_ERROR, "Error during write operation - " + c.named), 1)
+            << iol_test::all_reports();
+        EXPECT_EQ(differences(before, tree(job)), "");
+        EXPECT_EQ(leftovers(job), std::vector<std::string>{});
+        uint8_t changed = 0;
+        ASSERT_EQ(dml__data_is_changed(lyr, &changed), E_OK);
+        EXPECT_TRUE(changed) << "the change is still to be saved";
+    }
 }
 
 TEST_F(commit_edges, a_save_does_not_write_through_a_link_out_of_the_job)
