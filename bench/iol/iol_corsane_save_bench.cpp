@@ -1,12 +1,13 @@
 /* Saving a job of one step of three layers of 200,000 lines and pads each,
- * every layer changed. "unit": the job save as one unit (temporary files,
- * companions, the intent, the folders synced). "in_place": the same
- * writers without the unit, each data file synced and renamed into place
- * and its companion written in place, as saves were before the unit; the
- * yardstick of the unit's cost, in the same run. Wall time: the save waits
- * for the disk; "syncs" counts the file and folder syncs of one save. The
- * benchmark makes its own job in a scratch folder (on the disk, not in a
- * memory file system) and removes both at the end. */
+ * every layer changed. "unit:1": the job save as one unit (temporary files
+ * and companions, one sync of the file system, the intent, the renames).
+ * "unit:0": the same writers without the unit, each data file synced and
+ * renamed into place and its companion written in place, as saves were
+ * before the unit; the yardstick of the unit's cost, in the same run. Wall
+ * time: the save waits for the disk; "syncs" counts the syncs of files,
+ * folders and the file system of one save. The benchmark makes its own job
+ * in a scratch folder (on the disk, not in a memory file system) and
+ * removes both at the end. */
 #include "iol.h"
 #include "iol_bench_job.h"
 
