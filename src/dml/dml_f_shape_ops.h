@@ -155,5 +155,6 @@ int dml__fsymlib_constructs_find(const mat_cont_struc *cont, const dml_fsymlib_c
                                  int *sym_p);
 int dml__fsymlib_constructs_free(dml_fsymlib_constructs_struc *constructs);
 int dml__fsymlib_struc_to_sym_angle(int jobid, const sym_struc *struc, double angle, int *sym_p, int *sym_type_p);
+int dml__fsymlib_rot_angle(int rot);
 
 #endif

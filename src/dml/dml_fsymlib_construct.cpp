@@ -174,6 +174,15 @@ int dml__fsymlib_constructs_find(const mat_cont_struc *cont, const dml_fsymlib_c
     return E_OK;
 }
 
+/* dml__fsymlib_rot_angle
+ *     The pad angle in degrees (clockwise, as pads turn) that draws a record
+ *     recognised on its outline turned by rot quarter turns back onto the
+ *     outline. */
+int dml__fsymlib_rot_angle(int rot)
+{
+    return rot * 90;
+}
+
 /* ---- A standard record at a free angle ---- */
 
 /* dml__fsymlib_struc_to_sym_angle
@@ -458,9 +467,7 @@ int dml__fsymlib_shapes_to_sym(int jobid, const char *prefix_name, const dml_fsy
     }
     if (found) {
         GEN_RAISE(dml__fsymlib_struc_to_sym(jobid, &struc, sym_type_p, sym_p));
-        /* a half oval found after turning is placed at that many quarter
-         * turns, in degrees, so that the pad redraws the outline */
-        *angle_p = rot * 90;
+        *angle_p = dml__fsymlib_rot_angle(rot);
         return E_OK;
     }
 

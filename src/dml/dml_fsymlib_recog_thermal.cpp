@@ -17,6 +17,7 @@
 #define THR_MAX_ISLANDS 5
 #define THR_SMALL 10160      /* polygons smaller than 1 mil are dropped from drawn shapes */
 #define THR_FIT_ORIENT 0.75  /* the least orientation fit that turns an outline */
+#define THR_MIN_PASS 100     /* a gap of one or two islands is wider than this */
 
 static int thr_report(const char *cond, int line)
 {
@@ -121,12 +122,115 @@ int thr_redraws(const sym_struc *st, const mat_cont_struc *cont, int tol, int *e
     return E_OK;
 }
 
+/* The edge records of a one-polygon contour, in order. */
+std::vector<const mat_cont_struc *> thr_edges(const mat_cont_struc *cont)
+{
+    std::vector<const mat_cont_struc *> e;
+    int nrec = C_HDR_NREC(cont);
+    for (int rec = 0; rec < nrec; rec++) {
+        int type = C_TYPE(cont + rec);
+        if (type == MAT_CONT_TYPE_SEG || type == MAT_CONT_TYPE_CURVE)
+            e.push_back(cont + rec);
+    }
+    return e;
+}
+
+/* A passage between two edges: its width and the middle of its narrowest place. */
+struct thr_pass {
+    double width = -1;
+    double mx = 0, my = 0;
+};
+
+/* Whether a point lies outside every island. */
+int thr_outside(const std::vector<mat_cont_struc *> &isl, const std::vector<std::pair<double, int>> &order, int n,
+                mat_point_struc pt, bool *out_p)
+{
+    *out_p = true;
+    for (int k = 0; k < n && *out_p; k++) {
+        int in = 0;
+        GEN_RAISE(mat__query_point_in_cont(isl[order[k].second], &pt, &in));
+        if (in)
+            *out_p = false;
+    }
+    return E_OK;
+}
+
+/* The passages between edge a of one island and edge b of another (or of
+ * the same island when they are not neighbours) that are wider than
+ * THR_MIN_PASS and run outside the islands. */
+int thr_passages(const std::vector<const mat_cont_struc *> &ea, const std::vector<const mat_cont_struc *> &eb,
+                 bool same, const std::vector<mat_cont_struc *> &isl, const std::vector<std::pair<double, int>> &order,
+                 int n, std::vector<thr_pass> *out)
+{
+    int na = (int)ea.size(), nb = (int)eb.size();
+    for (int i = 0; i < na; i++) {
+        for (int j = same ? i + 2 : 0; j < nb; j++) {
+            if (same && i == 0 && j == na - 1)
+                continue; /* the last edge closes onto the first */
+            mat_shape_struc a, b;
+            GEN_RAISE(mat__cont_edge_to_shape(ea[i], &a));
+            GEN_RAISE(mat__cont_edge_to_shape(eb[j], &b));
+            mat_dist_struc d;
+            GEN_RAISE(thr_dist(&a, &b, &d));
+            if (d.dist <= THR_MIN_PASS)
+                continue;
+            thr_pass p;
+            p.width = d.dist;
+            p.mx = ((double)d.p1.x + d.p2.x) / 2, p.my = ((double)d.p1.y + d.p2.y) / 2;
+            bool outside = false;
+            GEN_RAISE(thr_outside(isl, order, n, {(int32_t)std::lround(p.mx), (int32_t)std::lround(p.my)}, &outside));
+            if (outside)
+                out->push_back(p);
+        }
+    }
+    return E_OK;
+}
+
+/* The gaps of one or two islands: one island's narrowest passage between
+ * edges that are not neighbours; two islands' narrowest passage between
+ * them and the narrowest on the far side of the centre. The gaps are not
+ * found (an empty list) when there is no such passage. */
+int thr_few_gaps(const std::vector<mat_cont_struc *> &isl, const std::vector<std::pair<double, int>> &order, int n,
+                 std::vector<thr_pass> *gaps)
+{
+    gaps->clear();
+    std::vector<thr_pass> pass;
+    std::vector<const mat_cont_struc *> e0 = thr_edges(isl[order[0].second]);
+    if (n == 1)
+        GEN_RAISE(thr_passages(e0, e0, true, isl, order, n, &pass));
+    else
+        GEN_RAISE(thr_passages(e0, thr_edges(isl[order[1].second]), false, isl, order, n, &pass));
+    auto narrowest = [&](auto accept) {
+        const thr_pass *best = nullptr;
+        for (const thr_pass &p : pass)
+            if (accept(p) && (!best || p.width < best->width))
+                best = &p;
+        return best;
+    };
+    const thr_pass *first = narrowest([](const thr_pass &) { return true; });
+    if (!first)
+        return E_OK;
+    gaps->push_back(*first);
+    if (n == 2) {
+        thr_pass f = *first;
+        /* the second gap lies on the other side of the centre */
+        const thr_pass *second = narrowest([&](const thr_pass &p) { return p.mx * f.mx + p.my * f.my < 0; });
+        if (!second) {
+            gaps->clear();
+            return E_OK;
+        }
+        gaps->push_back(*second);
+    }
+    return E_OK;
+}
+
 } // namespace
 
 /* dml__fsymlib_recog_thermal
- *     A thermal in the islands of a contour (three to five spokes, islands
+ *     A thermal in the islands of a contour (one to five spokes, islands
  *     without holes, centred on the contour's box): the gaps between
- *     neighbouring islands agree within half the tolerance, their directions
+ *     neighbouring islands (of one island: between its edges that are not
+ *     neighbours) agree within half the tolerance, their directions
  *     follow at equal steps, every island is the first turned, and the
  *     record built from the measured sizes redraws the contour within the
  *     tolerance. Returns 0 (also when none is found), 42001 or a passed status. */
@@ -145,8 +249,6 @@ int dml__fsymlib_recog_thermal(const mat_cont_struc *cont, const mat_cont_poly_r
     int t = setup->tolerance;
     if (!(t / 2 >= std::abs(width - height) || num_poly <= 2))
         return E_OK;
-    if (num_poly < 3)
-        return E_OK; /* the one- and two-island forms are not analysed */
     for (int i = 0; i < num_poly; i++)
         if (!poly_list[i].is_island)
             return E_OK;
@@ -170,15 +272,27 @@ int dml__fsymlib_recog_thermal(const mat_cont_struc *cont, const mat_cont_poly_r
     int n = num_poly;
 
     /* gaps: width and direction of the middle of each nearest passage */
+    std::vector<thr_pass> pass;
+    if (n <= 2) {
+        GEN_RAISE(thr_few_gaps(isl.c, order, n, &pass));
+        if ((int)pass.size() != n)
+            return E_OK;
+    } else {
+        for (int k = 0; k < n; k++) {
+            mat_shape_struc a = thr_cont_shape(isl.c[order[k].second]);
+            mat_shape_struc b = thr_cont_shape(isl.c[order[(k + 1) % n].second]);
+            mat_dist_struc d;
+            GEN_RAISE(thr_dist(&a, &b, &d));
+            thr_pass p;
+            p.width = d.dist;
+            p.mx = ((double)d.p1.x + d.p2.x) / 2, p.my = ((double)d.p1.y + d.p2.y) / 2;
+            pass.push_back(p);
+        }
+    }
     std::vector<double> gaps, dirs;
-    for (int k = 0; k < n; k++) {
-        mat_shape_struc a = thr_cont_shape(isl.c[order[k].second]);
-        mat_shape_struc b = thr_cont_shape(isl.c[order[(k + 1) % n].second]);
-        mat_dist_struc d;
-        GEN_RAISE(thr_dist(&a, &b, &d));
-        gaps.push_back(d.dist);
-        double mx = ((double)d.p1.x + d.p2.x) / 2, my = ((double)d.p1.y + d.p2.y) / 2;
-        double dir = std::atan2(my, mx) * 180.0 / M_PI;
+    for (const thr_pass &p : pass) {
+        gaps.push_back(p.width);
+        double dir = std::atan2(p.my, p.mx) * 180.0 / M_PI;
         dirs.push_back(dir < 0 ? dir + 360.0 : dir);
     }
     double mean = 0;
@@ -253,7 +367,19 @@ int dml__fsymlib_recog_thermal(const mat_cont_struc *cont, const mat_cont_poly_r
         for (int style : {DML_FSYMLIB_STYLE_ROUND, DML_FSYMLIB_STYLE_SQUARE, DML_FSYMLIB_STYLE_ORTHOG}) {
             if (style == DML_FSYMLIB_STYLE_ORTHOG && !orthog)
                 continue;
-            c.u.thermal_r = {outer, inner, angle, n, gap, style};
+            int g = gap;
+            if (style == DML_FSYMLIB_STYLE_ROUND) {
+                /* round-ended spokes: the record's gap is the chord of the
+                 * gap's angle on the middle circle, the caps reach into it */
+                double rad = (outer + inner) * 0.25, cap = (outer - inner) * 0.5;
+                if (rad <= 0 || cap / 4 > rad || (mean + cap) / 2 > rad)
+                    continue;
+                double half = std::asin((mean + cap) / (2 * rad)) - 2 * std::asin(cap / 4 / rad);
+                if (half <= 0)
+                    continue;
+                g = dml__fsymlib_recog_grid((int32_t)std::lround(2 * rad * std::sin(half)));
+            }
+            c.u.thermal_r = {outer, inner, angle, n, g, style};
             cands.push_back(c);
         }
     } else {

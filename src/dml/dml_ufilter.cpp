@@ -430,14 +430,15 @@ int dml__ufilter_copy_from(int ufilter_id, int tmp_ufilter_id)
 }
 
 /* dml__ufilter_mem_usage
- *     The bytes of the lines: each its length plus 1, plus 4. */
+ *     The bytes of the lines: each its length plus 1, plus the pointer
+ *     that holds it (4 bytes on a 32-bit build, 8 on a 64-bit one). */
 int dml__ufilter_mem_usage(int ufilter_id, int *mem_usage_p)
 {
     GEN_ASSERT(IS_UFILTER(ufilter_id) && L_PTR(mem_usage_p), ARG);
     const dml_ufilter_struc *uf = uf_rec(ufilter_id);
     int sum = 0;
     for (int i = 0; i < uf->num_cmd_lines; i++)
-        sum += (int)std::strlen(uf->cmd_lines[i]) + 1 + 4;
+        sum += (int)(std::strlen(uf->cmd_lines[i]) + 1 + sizeof(char *));
     *mem_usage_p = sum;
     return E_OK;
 }

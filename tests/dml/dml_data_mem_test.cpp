@@ -105,6 +105,29 @@ TEST_F(DmlDataMem, TotalsIncludeChildren)
     EXPECT_GE(seen, 2);
 }
 
+TEST_F(DmlDataMem, UserFilterAddsItsLinesToItsOwnTotal)
+{
+    dml_data_arg lib = DML_ARG("is_lib", 1);
+    ASSERT_EQ(dml__data_set(job, &lib, 1), E_OK);
+    int uf = NULL_DID;
+    ASSERT_EQ(dml__ufilter_create("two lines", "", &uf), E_OK);
+    ASSERT_EQ(dml__ufilter_add_cmd(uf, "ab"), E_OK);
+    ASSERT_EQ(dml__ufilter_add_cmd(uf, "a"), E_OK);
+    std::string r = report(uf);
+    dml_data_arg nolib = DML_ARG("is_lib", 0);
+    EXPECT_EQ(dml__data_set(job, &nolib, 1), E_OK);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(
+        r, m, std::regex("<ENTITY_1 TYPE = \"user_filter\" NAME = \"[^\"]*\" ID = \"[0-9]+\" INITIAL_ALLOCATION = "
+                         "\"([0-9]+)\" IN_WORK = \"YES\">\n")))
+        << r;
+    long long initial = std::stoll(m[1]);
+    ASSERT_TRUE(std::regex_search(r, m, std::regex("<ENTITY_1_TOTAL ALLOCATIONS_INCLUDING_CHILDREN = \"([0-9]+)\"/>")));
+    /* "ab" and "a" with their ends: 5 bytes, and one pointer per line */
+    EXPECT_EQ(std::stoll(m[1]), initial + 5 + 2 * (long long)sizeof(char *));
+    EXPECT_EQ(dml__data_delete_no_record(uf), E_OK);
+}
+
 TEST_F(DmlDataMem, HdiNetlistAndPartialReport)
 {
     int hdi = NULL_DID;

@@ -1,7 +1,8 @@
 /* dml_f_read_test.cpp
  *     What the job reader and writer need of a layer: records rebuilt from
  *     their shape, source lines kept as runs, room reserved, a step's layers
- *     read when travelled, the attribute table's loading mode, and the
+ *     read when travelled, a symbol layer prepared for writing, the
+ *     attribute table's loading mode, and the
  *     reader's matrix insertion that leaves the matrix unmarked. */
 #include "dml_atr_fixture.h"
 #include "dml_f_fixture.h"
@@ -10,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -139,6 +142,45 @@ TEST_F(DmlFRead, TravelStepReadsEveryLayer)
     ASSERT_EQ(dml__f_travel_step(pcb, 0), E_OK);
     EXPECT_EQ(travel_reads, 2);
     EXPECT_NE(dml__f_travel_step(top, 0), E_OK);
+}
+
+/* Before a symbol layer is written, a pad of a standard symbol the file
+ * format cannot name draws with that symbol's "_spc" copy; a pad of a
+ * nameable standard symbol and a round pad keep theirs. */
+TEST_F(DmlFRead, SymbolLayerPreparedForWriting)
+{
+    sym_struc sr;
+    std::memset(&sr, 0, sizeof sr);
+    sr.type = DML_FSYMLIB_TYPE_DONUT_SR;
+    sr.u.donut_sr = {406400, 203200};
+    sym_struc rect;
+    std::memset(&rect, 0, sizeof rect);
+    rect.type = DML_FSYMLIB_TYPE_RECT;
+    rect.u.rect = {203200, 101600};
+    int sr_type = -1, sr_lyr = -1, rect_type = -1, rect_lyr = -1;
+    ASSERT_EQ(dml__fsymlib_struc_to_sym(job, &sr, &sr_type, &sr_lyr), E_OK);
+    ASSERT_EQ(dml__fsymlib_struc_to_sym(job, &rect, &rect_type, &rect_lyr), E_OK);
+    ASSERT_EQ(sr_type, DML_F_SYM_SPECIAL);
+    ASSERT_EQ(rect_type, DML_F_SYM_SPECIAL);
+    std::string sr_name = dml_table[ENT_PARENT(sr_lyr)].name;
+    int p0 = add_raw(sym_lyr, dml_test_pad(0, 0, sr_lyr, DML_F_SYM_SPECIAL));
+    int p1 = add_raw(sym_lyr, dml_test_pad(100000, 0, rect_lyr, DML_F_SYM_SPECIAL));
+    int p2 = add_raw(sym_lyr, dml_test_pad(200000, 0, sr_lyr, DML_F_SYM_SPECIAL));
+    int p3 = add_raw(sym_lyr, dml_test_pad(300000, 0, 2540));
+
+    ASSERT_EQ(dml__f_sym_lyr_prepare(sym_lyr), E_OK);
+    int spc = slot(sym_lyr, p0)->sym;
+    ASSERT_TRUE(IS_LYR(spc));
+    EXPECT_NE(spc, sr_lyr);
+    EXPECT_EQ(std::string(dml_table[ENT_PARENT(spc)].name), sr_name + "_spc");
+    EXPECT_EQ(slot(sym_lyr, p2)->sym, spc) << "every pad of the symbol";
+    EXPECT_EQ(slot(sym_lyr, p1)->sym, rect_lyr);
+    EXPECT_EQ(slot(sym_lyr, p3)->sym, 2540);
+
+    /* a second preparation finds the copy made the first time */
+    ASSERT_EQ(dml__f_sym_lyr_prepare(sym_lyr), E_OK);
+    EXPECT_EQ(slot(sym_lyr, p0)->sym, spc);
+    EXPECT_EQ(dml__f_sym_lyr_prepare(job), DML_F_STATUS_NOT_LYR);
 }
 
 /* The reader's insertion of a layer row leaves the matrix unmarked; the

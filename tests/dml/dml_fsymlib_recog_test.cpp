@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -167,6 +168,47 @@ TEST(DmlFsymlibRecog, HalfOvalIsARectangleWithTwoRoundedCorners)
 class DmlFsymlibMatch : public DmlF
 {
 };
+
+/* A half oval as tall as twice its width (a half disc) is no rounded
+ * rectangle: it is found as a half oval after quarter turns, and the pad of
+ * its symbol at the angle for those turns draws the outline back within
+ * the tolerance. */
+TEST_F(DmlFsymlibMatch, HalfOvalFoundAfterTurnsIsPlacedToRedrawIt)
+{
+    sym_struc oh;
+    std::memset(&oh, 0, sizeof oh);
+    oh.type = DML_FSYMLIB_TYPE_OVAL_H;
+    oh.u.oval_h = {30 * MIL, 60 * MIL};
+    for (int o = 0; o < 4; o++) {
+        SCOPED_TRACE(o);
+        mat_cont_struc *c = family(oh, dml__fsymlib_build_oval_h);
+        mat_trans_struc tr;
+        std::memset(&tr, 0, sizeof tr);
+        tr.angle = o;
+        tr.cos_angle = 1;
+        ASSERT_EQ(mat__cont_trans(c, &tr), E_OK);
+        mat_cont_struc *want = nullptr;
+        ASSERT_EQ(mat__cont_dup(c, &want, __FILE__, __LINE__), E_OK);
+        result r = recog(c);
+        ASSERT_TRUE(r.found);
+        ASSERT_EQ(r.st.type, DML_FSYMLIB_TYPE_OVAL_H);
+        EXPECT_EQ(r.st.u.oval_h.width, 30 * MIL);
+        EXPECT_EQ(r.st.u.oval_h.height, 60 * MIL);
+        int type = -1, sym = -1;
+        ASSERT_EQ(dml__fsymlib_struc_to_sym(job, &r.st, &type, &sym), E_OK);
+        int angle = dml__fsymlib_rot_angle(r.rot);
+        dml_f_struc pad = dml_test_pad(0, 0, sym, type);
+        ASSERT_EQ(dml__trans_f_set_angle(angle * M_PI / 180, &pad), E_OK);
+        mat_shape_struc got;
+        ASSERT_EQ(dml__f_to_cont(&pad, &got), E_OK);
+        ASSERT_EQ(got.type, MAT_SHAPE_CONT);
+        char equal = 0;
+        ASSERT_EQ(mat__cont_equal_tol(got.s.cont, want, MIL, &equal), E_OK);
+        EXPECT_TRUE(equal) << "rotation " << r.rot << ", angle " << angle;
+        mat__cont_free(got.s.cont);
+        mat__cont_free(want);
+    }
+}
 
 TEST_F(DmlFsymlibMatch, PopupEntryMakesTheSymbol)
 {

@@ -1,6 +1,7 @@
 /* dml_fsymlib_recog_thermal_test.cpp
  *     Thermals recognised in the islands of an outline anywhere on the
- *     layer (family, sizes, spoke angle and count, the offset, the redraw),
+ *     layer (family, sizes, spoke angle and count, the offset, the redraw;
+ *     one, two and more islands),
  *     outlines that are no thermal, a thermal family switched off, and
  *     drawn shapes recognised at a free orientation and placed to redraw. */
 #include "dml_f_fixture.h"
@@ -81,6 +82,67 @@ std::string sym_name(int sym_type, int sym)
     return dml_table[ENT_PARENT(sym)].name;
 }
 
+/* The outline of a thermal whose first island is turned by degrees. */
+mat_cont_struc *first_island_turned(const sym_struc &st, double degrees)
+{
+    mat_cont_struc *uneven = nullptr;
+    mat_cont_struc *c = built(st);
+    mat_cont_poly_ref *list = nullptr;
+    int num = 0;
+    EXPECT_EQ(mat__cont_poly_list(c, &list, &num), E_OK);
+    std::vector<mat_cont_struc *> parts;
+    for (int i = 0; i < num; i++) {
+        mat_cont_struc *p = nullptr;
+        EXPECT_EQ(mat__cont_poly_to_cont(c + list[i].rec_ind, 1, &p), E_OK);
+        if (i == 0) {
+            mat_trans_struc tr;
+            std::memset(&tr, 0, sizeof tr);
+            EXPECT_EQ(mat__trans_set_angle(&tr, degrees), E_OK);
+            EXPECT_EQ(mat__cont_trans(p, &tr), E_OK);
+        }
+        parts.push_back(p);
+    }
+    GEN_FREE(list);
+    mat__cont_free(c);
+    EXPECT_EQ(mat__cont_alloc(400, &uneven, __FILE__, __LINE__), E_OK);
+    for (mat_cont_struc *p : parts) {
+        add_first_poly(p, &uneven);
+        mat__cont_free(p);
+    }
+    return uneven;
+}
+
+/* A ring cut open by a wedge (no thermal builder draws it): one island. */
+mat_cont_struc *ring_cut_by_wedge()
+{
+    mat_cont_struc *c = nullptr;
+    mat_shape_struc ops_shapes[3];
+    std::memset(ops_shapes, 0, sizeof ops_shapes);
+    ops_shapes[0] = circle(0, 0, 50 * MIL);
+    ops_shapes[1] = circle(0, 0, 30 * MIL);
+    std::vector<mat_point_struc> wedge = {{0, 0}, {60 * MIL, 10 * MIL}, {60 * MIL, 40 * MIL}};
+    mat_poly_struc *poly = nullptr;
+    EXPECT_EQ(mat__cont_points_to_poly(wedge.data(), (int)wedge.size(), 0, &poly), E_OK);
+    mat_cont_struc *wc = nullptr;
+    EXPECT_EQ(mat__cont_alloc(20, &wc, __FILE__, __LINE__), E_OK);
+    EXPECT_EQ(mat__cont_add_poly(poly, &wc), E_OK);
+    mat__poly_free(poly);
+    ops_shapes[2].type = MAT_SHAPE_CONT;
+    ops_shapes[2].s.cont = wc;
+    cont_op ops[3];
+    std::memset(ops, 0, sizeof ops);
+    int kinds[3] = {CONT_OP_UNION, CONT_OP_DIFF, CONT_OP_DIFF};
+    for (int i = 0; i < 3; i++) {
+        ops[i].shape = ops_shapes[i];
+        ops[i].op = kinds[i];
+    }
+    cop_setup setup;
+    EXPECT_EQ(mat__cop_setup_init(&setup), E_OK);
+    EXPECT_EQ(mat__cop_contourize(ops, 3, &setup, &c), E_OK);
+    mat__cont_free(wc);
+    return c;
+}
+
 class DmlRecogThermal : public DmlF
 {
 protected:
@@ -106,6 +168,13 @@ TEST_F(DmlRecogThermal, ThermalOutlineGivesItsFamilySymbol)
         {"round, four spokes at 30", thermal(DML_FSYMLIB_TYPE_THERMAL_R, 80, 50, 30, 4, 12, DML_FSYMLIB_STYLE_SQUARE)},
         {"square", thermal(DML_FSYMLIB_TYPE_THERMAL_S, 100, 60, 45, 4, 20, DML_FSYMLIB_STYLE_SQUARE)},
         {"square outer, round inner", thermal(DML_FSYMLIB_TYPE_THERMAL_SR, 100, 60, 45, 4, 20, 0)},
+        {"round, one spoke (one island)", thermal(DML_FSYMLIB_TYPE_THERMAL_R, 100, 60, 45, 1, 20, DML_FSYMLIB_STYLE_SQUARE)},
+        {"round, one spoke at 120", thermal(DML_FSYMLIB_TYPE_THERMAL_R, 80, 40, 120, 1, 10, DML_FSYMLIB_STYLE_SQUARE)},
+        {"round, two spokes (two islands)", thermal(DML_FSYMLIB_TYPE_THERMAL_R, 100, 60, 45, 2, 20, DML_FSYMLIB_STYLE_SQUARE)},
+        {"round, two spokes at 30", thermal(DML_FSYMLIB_TYPE_THERMAL_R, 90, 50, 30, 2, 15, DML_FSYMLIB_STYLE_SQUARE)},
+        {"round, two round-ended spokes", thermal(DML_FSYMLIB_TYPE_THERMAL_R, 100, 60, 45, 2, 20, DML_FSYMLIB_STYLE_ROUND)},
+        {"round, one round-ended spoke", thermal(DML_FSYMLIB_TYPE_THERMAL_R, 100, 60, 45, 1, 20, DML_FSYMLIB_STYLE_ROUND)},
+        {"round, four round-ended spokes", thermal(DML_FSYMLIB_TYPE_THERMAL_R, 100, 60, 45, 4, 12, DML_FSYMLIB_STYLE_ROUND)},
     };
     for (const tcase &c : cases) {
         SCOPED_TRACE(c.id);
@@ -114,8 +183,9 @@ TEST_F(DmlRecogThermal, ThermalOutlineGivesItsFamilySymbol)
         out o = to_thermal(built(c.st, 500 * MIL, -200 * MIL));
         ASSERT_EQ(o.status, E_OK);
         EXPECT_EQ(sym_name(o.type, o.sym), want);
-        EXPECT_EQ(o.x, 500 * MIL);
-        EXPECT_EQ(o.y, -200 * MIL);
+        /* the box centre, within the rounding of the arcs' limits */
+        EXPECT_NEAR(o.x, 500 * MIL, 1);
+        EXPECT_NEAR(o.y, -200 * MIL, 1);
         EXPECT_EQ(o.equal, 1);
     }
 }
@@ -141,37 +211,9 @@ TEST_F(DmlRecogThermal, ThermalFromDrawnShapes)
 TEST_F(DmlRecogThermal, NoThermalIsRefused)
 {
     sym_struc st = thermal(DML_FSYMLIB_TYPE_THERMAL_R, 100, 60, 45, 4, 20, DML_FSYMLIB_STYLE_ROUND);
+    sym_struc two = thermal(DML_FSYMLIB_TYPE_THERMAL_R, 100, 60, 45, 2, 20, DML_FSYMLIB_STYLE_SQUARE);
     /* a thermal with one spoke pushed: gaps no longer agree */
-    mat_cont_struc *uneven = nullptr;
-    {
-        mat_cont_struc *c = built(st);
-        mat_cont_poly_ref *list = nullptr;
-        int num = 0;
-        ASSERT_EQ(mat__cont_poly_list(c, &list, &num), E_OK);
-        std::vector<mat_shape_struc> parts;
-        for (int i = 0; i < num; i++) {
-            mat_cont_struc *p = nullptr;
-            ASSERT_EQ(mat__cont_poly_to_cont(c + list[i].rec_ind, 1, &p), E_OK);
-            if (i == 0) {
-                mat_trans_struc tr;
-                std::memset(&tr, 0, sizeof tr);
-                ASSERT_EQ(mat__trans_set_angle(&tr, 12.0), E_OK);
-                ASSERT_EQ(mat__cont_trans(p, &tr), E_OK);
-            }
-            mat_shape_struc s;
-            std::memset(&s, 0, sizeof s);
-            s.type = MAT_SHAPE_CONT;
-            s.s.cont = p;
-            parts.push_back(s);
-        }
-        GEN_FREE(list);
-        mat__cont_free(c);
-        ASSERT_EQ(mat__cont_alloc(400, &uneven, __FILE__, __LINE__), E_OK);
-        for (auto &s : parts) {
-            add_first_poly(s.s.cont, &uneven);
-            mat__cont_free(s.s.cont);
-        }
-    }
+    mat_cont_struc *uneven = first_island_turned(st, 12.0);
     mat_cont_struc *three = nullptr;
     ASSERT_EQ(mat__cont_alloc(40, &three, __FILE__, __LINE__), E_OK);
     for (auto [x, y, r] : {std::tuple{0, 0, 10}, {60, 5, 20}, {20, 70, 15}}) {
@@ -186,6 +228,15 @@ TEST_F(DmlRecogThermal, NoThermalIsRefused)
         {"a round pad", shape_cont(circle(0, 0, 30 * MIL))},
         {"three unrelated circles", three},
         {"one island turned out of step", uneven},
+        {"two islands, one turned out of step", first_island_turned(two, 10.0)},
+        {"a ring cut by a wedge", ring_cut_by_wedge()},
+        {"a square pad", shape_cont([] {
+             mat_shape_struc q;
+             std::memset(&q, 0, sizeof q);
+             q.type = MAT_SHAPE_SQUARE;
+             q.s.square.r = 30 * MIL;
+             return q;
+         }())},
     };
     for (const tcase &c : cases) {
         SCOPED_TRACE(c.id);

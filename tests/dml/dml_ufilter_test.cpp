@@ -155,7 +155,8 @@ TEST_F(DmlLibFilters, get_cmd_limit_and_memory_of_the_lines)
     ASSERT_EQ(dml__ufilter_add_cmd(id2, "ab"), E_OK);
     ASSERT_EQ(dml__ufilter_add_cmd(id2, "a"), E_OK);
     ASSERT_EQ(dml__ufilter_mem_usage(id2, &mem), E_OK);
-    EXPECT_EQ(mem, 13);
+    /* "ab" and "a" with their ends, and the pointer of each line */
+    EXPECT_EQ(mem, (int)(3 + 2 + 2 * sizeof(char *)));
 }
 
 TEST_F(DmlLibFilters, without_a_library_every_lookup_is_813501)
