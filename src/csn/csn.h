@@ -69,6 +69,7 @@ const char *csn__ver_title(const char *text);
 int csn__ver_register(const char *name, csn_ver_comp_table_struc *table, const char *major, const char *minor,
                       const char *local, const char *date, const char *time);
 int csn__ver_print(const char *name);
+int csn__ver_error_text(int status, char *buf, int size);
 void csn__ver_set_mode(int mode);
 bool csn__ver_is_view_only(int code);
 bool csn__ver_is_direct_access(int code);

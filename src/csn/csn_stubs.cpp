@@ -75,12 +75,6 @@ int csn__lock_type2name(int, char *)
     return E_OK;
 }
 
-int csn__flow_build_run(const char *, const char *)
-{
-    jox__stubs_print("csn__flow_build_run");
-    return E_OK;
-}
-
 int csn__flow_auto_update(const char *, const char *)
 {
     jox__stubs_print("csn__flow_auto_update");
@@ -99,12 +93,6 @@ int csn__flow_close_comm(int, int)
     return E_OK;
 }
 
-int csn__form_build_run(const char *, const char *)
-{
-    jox__stubs_print("csn__form_build_run");
-    return E_OK;
-}
-
 int csn__form_close_comm(int, int)
 {
     jox__stubs_print("csn__form_close_comm");
@@ -120,12 +108,6 @@ int csn__form_auto_update(const char *, const char *)
 int csn__form_rename_do(const char *, const char *, const char *)
 {
     jox__stubs_print("csn__form_rename_do");
-    return E_OK;
-}
-
-int csn__formutil_init_params(void)
-{
-    jox__stubs_print("csn__formutil_init_params");
     return E_OK;
 }
 
