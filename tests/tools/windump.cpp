@@ -27,6 +27,7 @@
  *                           (for windows whose text changes from run to run)
  *         !pmenu, !select, !set, !press  act on another window's page (see
  *                           page_action)
+ *         !response         prints the response of the last command line
  *         !dump [<caption>] prints the shown windows, or only those whose
  *                           caption begins with the text given (a dump of
  *                           all follows the last line unless that was a dump
@@ -91,6 +92,7 @@ int dump_count = 0;
 long journal_at = 0; /* the log's size at the last "!journal" */
 
 std::string install_dir; /* the installation folder, masked too */
+std::string last_response; /* of the last command line */
 
 std::string mask(std::string s)
 {
@@ -485,6 +487,10 @@ int run_action(const std::string &line)
         dump_windows(arg);
         return E_OK;
     }
+    if (verb == "response") {
+        say("response: %s\n", mask(last_response).c_str());
+        return E_OK;
+    }
     if (verb == "pmenu" || verb == "select" || verb == "set" || verb == "press")
         return page_action(verb, arg);
     say("unknown action %s\n", line.c_str());
@@ -569,8 +575,7 @@ int main(int ac, char **av)
         {
             char *response = nullptr;
             status = gen__line_run(line.c_str(), GEN_LINE_GROUP_NULL, 0, nullptr, nullptr, 0, &response, -1);
-            if (status == E_OK && response && response[0])
-                say("response: %s\n", mask(response).c_str());
+            last_response = (status == E_OK && response) ? response : "";
         }
         }
         settle();

@@ -21,8 +21,11 @@
 config_edit,name=edt_home_limits,value=4
 # Answers to scripts, as text; an unknown name fails (351003).
 get_config,name=edt_home_limits
+!response
 get_config,name=edt_matrix_layer_name_length
+!response
 get_config,name=gui_auto_accept
+!response
 get_config,name=no_such_parameter
 # File > Update List reads the file back; File > Close hides the popup.
 !pmenu Configuration Parameters|10
