@@ -78,6 +78,14 @@ std::string strip_slash(const char *dir)
     return d;
 }
 
+/* A direct job's new directory: the old one's parent with the new name. */
+void sibling_dir(const char *old_dir, const char *new_name, char *out)
+{
+    std::string d(old_dir);
+    size_t sl = d.rfind('/');
+    std::snprintf(out, LEN_PATH + 1, "%s/%s", sl == std::string::npos ? "." : d.substr(0, sl).c_str(), new_name);
+}
+
 } // namespace
 
 /* csn__fw_lock_cb, csn__fw_unlock_cb: the job list's lock routines. */
@@ -195,10 +203,7 @@ int csn__fw_job_rename(const char *name, const char *new_name, const char *new_d
         GEN_RAISE(csn__fwutil_direct_rename(name, new_name));
     char new_dir[LEN_PATH + 1];
     if (direct_access()) {
-        std::string d(job.path);
-        size_t sl = d.rfind('/');
-        std::snprintf(new_dir, sizeof(new_dir), "%s/%s", sl == std::string::npos ? "." : d.substr(0, sl).c_str(),
-                      new_name);
+        sibling_dir(job.path, new_name, new_dir);
     } else {
         GEN_RAISE(csn__fwutil_job_dir(new_name, target_db, new_dir, (int)sizeof(new_dir)));
     }
@@ -234,10 +239,7 @@ int csn__fw_job_copy(const char *name, const char *new_name)
     GEN_RAISE(refuse_listed(new_name));
     char new_dir[LEN_PATH + 1];
     if (direct_access()) {
-        std::string d(job.path);
-        size_t sl = d.rfind('/');
-        std::snprintf(new_dir, sizeof(new_dir), "%s/%s", sl == std::string::npos ? "." : d.substr(0, sl).c_str(),
-                      new_name);
+        sibling_dir(job.path, new_name, new_dir);
     } else {
         GEN_RAISE(csn__fwutil_job_dir(new_name, job.db, new_dir, (int)sizeof(new_dir)));
     }
