@@ -44,7 +44,7 @@ struct csn_site : ::testing::Test {
     {
         csn__ver_set_mode(CSN_VER_MODE_VIEWER);
         gen__cfg_reset();
-        gen__cfg_set_is_jox(1);
+        gen__cfg_set_is_jox(0);
         csn__fwutil_lists_reset();
         csn__fwutil_reset();
         unsetenv("CORSANE_SHAREDIR");

@@ -19,6 +19,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
+/* An environment variable set for a scope, then given back its value. */
+struct env_guard {
+    std::string name, old;
+    bool had;
+    env_guard(const char *n, const std::string &value) : name(n), had(std::getenv(n) != nullptr)
+    {
+        if (had)
+            old = std::getenv(n);
+        setenv(n, value.c_str(), 1);
+    }
+    ~env_guard()
+    {
+        if (had)
+            setenv(name.c_str(), old.c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+};
+
 /* A folder of fixture programs put first on PATH for the test's life. */
 struct path_fixture {
     test_dir dir;
@@ -98,8 +117,13 @@ TEST(gen_err_sound, player_beep_and_toggle)
         ASSERT_EQ(gen__err_sound_toggle(), E_OK);
         EXPECT_EQ(read_file(home / "config"), "error_sound_enable=yes\n");
         gen__cfg_reset();
-        gen__cfg_set_is_jox(1);
+        gen__cfg_set_is_jox(0);
     }
+    /* the installation's sound is a short wave file the players take */
+    const std::string snd = read_file(std::string(JOX_SOURCE_DIR) + "/installation/all/error.snd");
+    ASSERT_GT(snd.size(), 44u);
+    EXPECT_EQ(snd.substr(0, 4), "RIFF");
+    EXPECT_EQ(snd.substr(8, 8), "WAVEfmt ");
     /* not registered: the toggle says so */
     EXPECT_EQ(gen__err_sound_toggle(), GEN_CFG_STATUS_UNKNOWN);
     gen__err_set_beep_rtn(nullptr);
@@ -181,22 +205,16 @@ TEST(gen_windows, choosers)
 struct desktop_site {
     path_fixture fx;
     test_dir data;
-    std::string saved_home;
+    env_guard home{"XDG_DATA_HOME", data.path};
+    env_guard dirs{"XDG_DATA_DIRS", data / "none"};
     desktop_site()
     {
         fs::create_directories(data / "mime");
         fs::create_directories(data / "applications");
         write_file(data / "mime/globs2", "50:application/x-joxtest:*.jxt\n10:text/plain:*.jxt\n");
-        setenv("XDG_DATA_HOME", data.path.c_str(), 1);
-        setenv("XDG_DATA_DIRS", (data / "none").c_str(), 1);
         const std::string xdg = fx.dir / "xdg-mime";
         write_file(xdg, "#!/bin/sh\n[ \"$1 $2 $3\" = 'query default application/x-joxtest' ] && echo joxtest.desktop\n");
         chmod(xdg.c_str(), 0755);
-    }
-    ~desktop_site()
-    {
-        unsetenv("XDG_DATA_HOME");
-        unsetenv("XDG_DATA_DIRS");
     }
     void exec_line(const std::string &exec)
     {
@@ -217,7 +235,7 @@ TEST(gen_windows, open_with_the_associated_program)
     const std::string out = site.fx.dir / "args";
     const std::string rec = site.fx.recorder("viewer-prog", out, "pwd > '" + site.fx.dir.path + "/cwd'\n");
     test_dir tmp;
-    setenv("TMPDIR", tmp.path.c_str(), 1);
+    env_guard tmpdir("TMPDIR", tmp.path);
     struct {
         const char *id;
         std::string exec;
@@ -249,7 +267,6 @@ TEST(gen_windows, open_with_the_associated_program)
     char path[] = "/data/x.jxt";
     EXPECT_EQ(gen__windows_find_exe(path, program), E_OK);
     EXPECT_EQ(std::string(program), rec);
-    unsetenv("TMPDIR");
 }
 
 TEST(gen_windows, nothing_to_open)
