@@ -15,9 +15,16 @@ namespace
 csn_cfg_rtn rtn_slots[50];
 int num_rtn_slots = 0;
 
-/* The toolkit's automatic-accept and automatic-focus settings. */
+/* The toolkit's automatic-accept and automatic-focus settings, and the
+ * toolkit's setters once start-up has registered them. */
 int tk_auto_accept = 0;
 int tk_auto_focus = 0;
+csn_cfg_rtn tk_accept_setter = nullptr;
+csn_cfg_rtn tk_focus_setter = nullptr;
+
+/* The popup's refresh after a saved value, and its current edit value. */
+csn_cfg_refresh_rtn popup_refresh = nullptr;
+char cur_edit_value[LEN_PATH + 1] = "";
 
 csn_cfg_rtn slot(int i)
 {
@@ -35,6 +42,8 @@ int csn__cfg_auto_focus_cb(const char *name, const char *value)
 {
     (void)name;
     tk_auto_focus = std::strcmp(text_or_empty(value), "yes") == 0;
+    if (tk_focus_setter)
+        tk_focus_setter(tk_auto_focus);
     return E_OK;
 }
 
@@ -42,6 +51,8 @@ int csn__cfg_auto_accept_cb(const char *name, const char *value)
 {
     (void)name;
     tk_auto_accept = std::strcmp(text_or_empty(value), "yes") == 0;
+    if (tk_accept_setter)
+        tk_accept_setter(tk_auto_accept);
     return E_OK;
 }
 
@@ -470,8 +481,142 @@ void csn__cfg_toolkit_settings(int *auto_accept_p, int *auto_focus_p)
         *auto_focus_p = tk_auto_focus;
 }
 
-/* csn__cfg_reset_rtns: empties the routine slots (tests). */
+/* csn__cfg_set_toolkit_rtns
+ *     The toolkit's automatic-accept and automatic-focus setters: called at
+ *     once with the settings recorded so far, then on every change. */
+int csn__cfg_set_toolkit_rtns(csn_cfg_rtn accept, csn_cfg_rtn focus)
+{
+    tk_accept_setter = accept;
+    tk_focus_setter = focus;
+    if (accept)
+        accept(tk_auto_accept);
+    if (focus)
+        focus(tk_auto_focus);
+    return E_OK;
+}
+
+/* csn__cfg_reset_rtns: empties the routine slots and the registered
+ * setters (tests). */
 void csn__cfg_reset_rtns(void)
 {
     num_rtn_slots = 0;
+    tk_accept_setter = tk_focus_setter = nullptr;
+    popup_refresh = nullptr;
+}
+
+/* ---- the commands "config_edit" and "get_config" ---- */
+
+namespace
+{
+
+const char *const cfg_modes[] = {"user", "host", "system"};
+
+gen_line_field_struc f_config_edit[] = {
+    {.type = GEN_LINE_TEXT, .name = "name", .def = "", .max_text_len = 64},
+    {.type = GEN_LINE_TEXT, .name = "value", .def = "", .max_text_len = 1000},
+    {.type = GEN_LINE_OPTION, .name = "mode", .def = "user", .opts = cfg_modes, .num_opts = 3}};
+gen_line_field_struc f_get_config[] = {{.type = GEN_LINE_TEXT, .name = "name", .def = "", .max_text_len = 64}};
+
+gen_line_comm_struc cfg_comms[] = {
+    {.name = "config_edit", .rtn = csn__cfg_edit_comm, .fields = f_config_edit, .num_fields = 3, .view_ok = 1},
+    {.name = "get_config", .rtn = csn__cfg_get_comm, .fields = f_get_config, .num_fields = 1, .view_ok = 1}};
+
+} // namespace
+
+/* csn__cfg_popup_register: registers "config_edit" and "get_config" with no
+ * group and empties the popup's edit value. */
+int csn__cfg_popup_register(void)
+{
+    int cnum = -1;
+    if (gen__line_find_do("config_edit", GEN_LINE_GROUP_NULL, 1, 0, &cnum) != E_OK || cnum < 0)
+        GEN_RAISE(gen__line_register(cfg_comms, 2, GEN_LINE_GROUP_NULL));
+    cur_edit_value[0] = '\0';
+    return E_OK;
+}
+
+/* csn__cfg_level_of_mode
+ *     The level a save goes to: the viewer level in view-only mode, else
+ *     user, host or system by the mode option (0, 1, 2), the privilege check
+ *     first for host and system. */
+int csn__cfg_level_of_mode(int mode, int *level_p)
+{
+    GEN_ASSERT(L_PTR(level_p) && mode >= 0 && mode <= 2, 351001);
+    if (csn__ver_is_view_only(0)) {
+        *level_p = GEN_CFG_LEVEL_JOX;
+        return E_OK;
+    }
+    if (mode > 0)
+        GEN_RAISE(csn__priv_check(1));
+    *level_p = mode == 0 ? GEN_CFG_LEVEL_USER : mode == 1 ? GEN_CFG_LEVEL_HOST : GEN_CFG_LEVEL_SYS;
+    return E_OK;
+}
+
+/* csn__cfg_edit_comm
+ *     "config_edit": saves the value at the mode's level (the viewer level
+ *     in the viewer) and refreshes the popup. 351003 without a name. */
+int csn__cfg_edit_comm(int cnum, int)
+{
+    char *name = nullptr, *value = nullptr;
+    int mode = 0;
+    gen_line_arg_struc args[3];
+    args[0].name = "name";
+    args[0].val.p = &name;
+    args[1].name = "value";
+    args[1].val.p = &value;
+    args[2].name = "mode";
+    args[2].val.p = &mode;
+    GEN_RAISE(gen__line_get_args(cnum, args, 3, 0));
+    char nm[LEN_NAME + 1] = "";
+    std::snprintf(nm, sizeof(nm), "%s", L_PTR(name) ? name : "");
+    std::string val = L_PTR(value) ? value : "";
+    if (name)
+        GEN_FREE(name);
+    if (value)
+        GEN_FREE(value);
+    if (!nm[0])
+        return 351003;
+    int level = 0;
+    GEN_RAISE(csn__cfg_level_of_mode(mode, &level));
+    GEN_RAISE(gen__cfg_save(nm, val.c_str(), level));
+    if (popup_refresh)
+        GEN_RAISE(popup_refresh(nm));
+    return E_OK;
+}
+
+/* csn__cfg_get_comm
+ *     "get_config": answers the parameter's value as text, whatever its
+ *     type. 351003 for a name that is not registered. */
+int csn__cfg_get_comm(int cnum, int)
+{
+    char *name = nullptr;
+    gen_line_arg_struc arg;
+    arg.name = "name";
+    arg.val.p = &name;
+    GEN_RAISE(gen__line_get_args(cnum, &arg, 1, 0));
+    std::string nm = L_PTR(name) ? name : "";
+    if (name)
+        GEN_FREE(name);
+    if (nm.empty() || gen__cfg_find(nm.c_str()) < 0)
+        return 351003;
+    std::string val;
+    bool found = false;
+    GEN_RAISE(gen__cfg_get_text(nm.c_str(), &val, &found));
+    GEN_RAISE(gen__line_response_set(val.c_str()));
+    return E_OK;
+}
+
+int csn__cfg_set_popup_refresh(csn_cfg_refresh_rtn rtn)
+{
+    popup_refresh = rtn;
+    return E_OK;
+}
+
+const char *csn__cfg_edit_value(void)
+{
+    return cur_edit_value;
+}
+
+void csn__cfg_set_edit_value(const char *value)
+{
+    std::snprintf(cur_edit_value, sizeof(cur_edit_value), "%s", L_PTR(value) ? value : "");
 }

@@ -346,17 +346,21 @@ int csn__fwutil_db_path(const char *db, const char *name, char *path)
     }
     csn_db_struc *dbs = nullptr;
     int num = 0;
-    GEN_RAISE(csn__fwutil_dblist_read(&dbs, &num));
+    GEN_RAISE(csn__fwutil_dblist_read());
+    GEN_RAISE(csn__fwutil_dblist_get(&dbs, &num));
     int found = -1;
     for (int i = 0; i < num && found < 0; i++)
         if (!L_PTR(db) ? i == 0 : std::strcmp(dbs[i].name, db) == 0)
             found = i;
     if (found < 0) {
+        GEN_FREE(dbs);
         gen__err_ext_set(CSN_FWUTIL_STATUS_NOT_FOUND, "Database: %s", L_PTR(db) ? db : "");
         return CSN_FWUTIL_STATUS_NOT_FOUND;
     }
     char expanded[LEN_PATH + 1];
-    GEN_RAISE(csn__fwutil_expand_path(dbs[found].path, expanded));
+    int st = csn__fwutil_expand_path(dbs[found].path, expanded);
+    GEN_FREE(dbs);
+    GEN_RAISE(st);
     dir = expanded;
     if (L_PTR(name)) {
         if (dir.empty() || dir.back() != '/')
@@ -427,9 +431,10 @@ int job_get(const char *name, csn_job_struc *job, bool last_for_lib)
         copy_cut(job->name, name, sizeof(job->name));
         copy_cut(job->path, lib_dir().c_str(), sizeof(job->path));
     } else {
-        csn_job_struc *jobs = nullptr;
+        const csn_joblist_struc *jobs = nullptr;
         int num = 0;
-        GEN_RAISE(csn__fwutil_joblist_read(&jobs, &num));
+        GEN_RAISE(csn__fwutil_joblist_read(true, false));
+        GEN_RAISE(csn__fwutil_joblist_entries(&jobs, &num));
         int found = -1, count = 0;
         if (last_for_lib && is_lib) {
             found = num - 1;
@@ -499,6 +504,51 @@ int csn__fwutil_job_dir_free(const char *name, char *path)
     GEN_ASSERT(L_PTR(name) && L_PTR(path), CSN_FWUTIL_STATUS_ARG);
     GEN_RAISE(csn__fwutil_job_dir(name, nullptr, path, LEN_PATH + 1));
     return exists(path) ? CSN_FWUTIL_STATUS_EXISTS : E_OK;
+}
+
+/* csn__fwutil_find_update_file
+ *     The first of the places the flags name that holds the name: the job's
+ *     "user" folder (1), the user directory (4), the host directory (16),
+ *     the system directory (8); else the installation's "/all/update/sys/"
+ *     (32). A single flag takes its place untested. *place_p the place. */
+int csn__fwutil_find_update_file(int flags, const char *name, const char *job, char *path, int size, int *place_p)
+{
+    GEN_ASSERT(L_PTR(name) && L_PTR(path) && size > 0, CSN_FWUTIL_STATUS_ARG);
+    static const int order[] = {1, 4, 16, 8};
+    bool single = flags == 1 || flags == 4 || flags == 16 || flags == 8 || flags == 32;
+    std::string found;
+    int place = 32;
+    for (int f : order) {
+        if (!(flags & f))
+            continue;
+        std::string dir;
+        if (f == 1) {
+            char jdir[LEN_PATH + 1];
+            if (!L_PTR(job) || csn__fwutil_job_path(job, jdir) != E_OK)
+                continue;
+            dir = std::string(jdir) + "/user";
+        } else if (f == 4)
+            dir = csn__fwutil_get_user_dir();
+        else if (f == 16)
+            dir = csn__fwutil_get_host_dir();
+        else
+            dir = gen__kavro_get_root("/sys");
+        std::string candidate = dir + "/" + name;
+        if (single || exists(candidate)) {
+            found = candidate;
+            place = f;
+            break;
+        }
+    }
+    if (found.empty()) {
+        const char *edir = gen__kavro_get_epath();
+        found = std::string(L_PTR(edir) ? edir : "") + "/all/update/sys/" + name;
+        place = 32;
+    }
+    std::snprintf(path, (size_t)size, "%s", found.c_str());
+    if (L_PTR(place_p))
+        *place_p = place;
+    return E_OK;
 }
 
 /* csn__fwutil_reset: forgets the registered jobs and the cached lookups,

@@ -370,3 +370,31 @@ void csn__ver_set_edition_flags(int flag1, int flag2, int flag3)
     ver.edition_flags[1] = flag2;
     ver.edition_flags[2] = flag3;
 }
+
+/* csn__ver_error_text
+ *     "%d.%d.%d %s-%d-%s": the version numbers (read once), the module, the
+ *     status and its catalogue text ("Error text cannot be determined" when
+ *     it has none, "Error text is too long" when the module, the text and
+ *     the status's extended text with 50 characters would not fit the
+ *     size). The extended text is taken and cleared. Returns the number of
+ *     characters written. */
+int csn__ver_error_text(int status, char *buf, int size)
+{
+    static int major_n = -1, minor_n = -1, local_n = -1;
+    if (!L_PTR(buf) || size <= 0)
+        return 0;
+    if (major_n < 0)
+        csn__ver_get_version(nullptr, nullptr, nullptr, nullptr, nullptr, &major_n, &minor_n, &local_n);
+    gen_err_page_struc *page = nullptr;
+    const char *found = gen__err_text(status, &page);
+    std::string text = found ? found : "Error text cannot be determined";
+    const char *module = (found && page) ? page->module : "";
+    const char *ext_p = gen__err_ext_get(status);
+    const std::string ext = ext_p ? ext_p : "";
+    gen__err_ext_reset();
+    if (std::strlen(module) + text.size() + ext.size() + 50 > (size_t)size)
+        text = "Error text is too long";
+    int n = std::snprintf(buf, (size_t)size, "%d.%d.%d %s-%d-%s", major_n, minor_n, local_n, module, status,
+                          text.c_str());
+    return n < 0 ? 0 : (n >= size ? size - 1 : n);
+}

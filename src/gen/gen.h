@@ -188,6 +188,11 @@ int gen__com_spawn(const char *const argv[], const char *in_path, const char *ou
 int gen__com_run(const char *const argv[], int convert, int exit_code);
 int gen__com_system(const char *const argv[]);
 int gen__com_run_script(const char *command);
+/* The service wrapper: on this system a program runs only in the console
+ * (services come with packaging); see gen_com_service.cpp. */
+int gen__com_service_start(int argc, char **argv, const char *name, int automatic);
+int gen__com_service_entry(int argc, char **argv, const char *name, int automatic);
+void gen__com_service_reset(void);
 int gen__com_system_disable(void);
 int gen__com_system_enable(void);
 int gen__com_escape(const char *text, char *out);
@@ -595,6 +600,36 @@ int gen__mem_map(void);
 #define GEN_REALLOC(p, size) gen__mem_realloc((p), (int)(size), 1, __FILE__, __LINE__)
 #define GEN_FREE(p) gen__mem_free((p), 1, __FILE__, __LINE__)
 
+/* ---- gen_windows: the desktop's shell services ----
+ * The choosers are the toolkit's, registered at start-up; without them a
+ * chooser answers "not chosen". */
+
+#define GEN_WINDOWS_STATUS_ARG 13501  /* failed argument check */
+#define GEN_WINDOWS_STATUS_NONE 13502 /* nothing found */
+#define GEN_WINDOWS_STATUS_FILE 13504 /* a file or mapping operation failed */
+
+/* The toolkit's file chooser: (owner, initial folder, filter form (texts
+ * each ended by a NUL, one more NUL at the end) and its length, title, save
+ * flag, in/out path (LEN_PATH + 1), typed filter out, chosen out). */
+typedef int (*gen_windows_file_rtn)(void *owner, const char *dir, const char *filter_form, int form_len,
+                                    const char *title, int save, char *path, char *typed_filter, int *chosen_p);
+/* The toolkit's folder chooser: (initial folder, title, folder out, chosen out). */
+typedef int (*gen_windows_dir_rtn)(const char *dir, const char *title, char *out, int *chosen_p);
+
+int gen__windows_set_rtns(gen_windows_file_rtn file, gen_windows_dir_rtn dir);
+int gen__windows_set_main(intptr_t window);
+int gen__windows_reset_main(void);
+intptr_t gen__windows_get_main(void);
+std::string gen__windows_file_filter(const char *const *filters);
+int gen__windows_file_dialog(void *owner, const char *dir, const char *const *filters, const char *title, int kind,
+                             char *path, char *typed_filter, int *chosen_p);
+int gen__windows_dir_dialog(void *owner, const char *dir, char *out, int *chosen_p);
+int gen__windows_assoc_command(const char *ext, char *command);
+int gen__windows_find_exe(char *path, char *program);
+int gen__windows_open_with(const char *user_path, int *handled_p);
+int gen__windows_read_text(const char *name, const char *path, char **text_p, int *size_p);
+int gen__windows_write_text(const char *name, const char *path, const char *text, int length);
+
 /* ---- gen_unix: POSIX layer and directory-tree parsing ---- */
 
 #define GEN_UNIX_STATUS_FAIL 14501     /* failed check or call */
@@ -701,6 +736,10 @@ int gen__unix_closedir(gen_unix_dir_struc *dir);
 int gen__unix_str_crypt(const char *ignored, const char *src, char *dest);
 int gen__unix_str_decrypt(const char *ignored, const char *src, char *dest);
 int gen__unix_uname(gen_unix_uname_struc *rec);
+int gen__unix_shell_path(char *path);
+int gen__unix_is_w2k(int *flag_p);
+int gen__unix_alarm(int seconds);
+int gen__unix_alarm_left(double *seconds_p);
 int fs_parse_dir(const char *path, gen_fs_parse_dir_struc **recs_p, int *count_p, int *alloc_p,
                  int level, int limit, int id, int parent_id);
 int gen__fs_parse_dir(char *path, gen_fs_parse_dir_struc **recs_p, int *count_p);
@@ -884,6 +923,9 @@ int gen__str_special_expand(const char *in_str, char *out_str);
 int gen__str_special_decode(const char *in_str, char *out_str);
 int gen__str_wide_to_ascii(char *text, int *len_p);
 int gen__str_circle_c_sign(char **out_p);
+int gen__str_special_ascii(const char *in, char *out);
+int gen__str_align_columns(char **texts, int num_str, char sep, int reserved, int num_space);
+int gen__str_text_size_snap(double *xsize_p, double *ysize_p, double *width_p, int kind);
 const char *gen__str_bits_text(unsigned char byte);
 
 /* ---- gen_sort: hash, text tables and unique ---- */
@@ -1028,6 +1070,10 @@ typedef struct gen_err_page_struc {
 } gen_err_page_struc;
 
 void gen__err_sound(void);
+/* The sound when no player program is found (the toolkit's beep). */
+typedef void (*gen_err_beep_rtn)(void);
+int gen__err_set_beep_rtn(gen_err_beep_rtn rtn);
+int gen__err_sound_toggle(void);
 const char *gen__err_sys_text(void);
 int gen__err_sound_init(const gen_arg_struc *args, int num_args);
 int gen__err_load(const char *dir, const char *wild);

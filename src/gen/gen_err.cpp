@@ -5,7 +5,13 @@
 #include "gen.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <string>
+
+extern char **environ;
 
 typedef struct err_pool_struc {
     char *buf;
@@ -56,18 +62,87 @@ int gen__err_sound_init(const gen_arg_struc *args, int num_args)
     return E_OK;
 }
 
+/* The toolkit's beep, registered at start-up: the sound when no player
+ * program is found. */
+static gen_err_beep_rtn beep_rtn = nullptr;
+
+int gen__err_set_beep_rtn(gen_err_beep_rtn rtn)
+{
+    beep_rtn = rtn;
+    return E_OK;
+}
+
+/* The full path of a program found in PATH, or empty. Nothing is reported:
+ * this runs inside the reporting of a failure. */
+static std::string err_find_program(const char *name)
+{
+    const char *path = std::getenv("PATH");
+    if (!path)
+        return "";
+    std::string dirs(path);
+    for (size_t from = 0; from <= dirs.size();) {
+        size_t to = dirs.find(':', from);
+        if (to == std::string::npos)
+            to = dirs.size();
+        std::string dir = dirs.substr(from, to - from);
+        std::string cand = (dir.empty() ? std::string(".") : dir) + "/" + name;
+        if (::access(cand.c_str(), X_OK) == 0)
+            return cand;
+        from = to + 1;
+    }
+    return "";
+}
+
 /* gen__err_sound
- *     Called after every assertion report. This platform has no sound
- *     library: the parameter and the path are read and nothing plays. */
+ *     Called after every assertion report: unless "error_sound_enable" is
+ *     registered and off, plays the sound file with the first player found
+ *     ("paplay", else "aplay"; by argument vector, waited for), else rings
+ *     the registered beep. */
 void gen__err_sound(void)
 {
+    static bool playing = false;
+    if (playing)
+        return;
     bool enable = true, found = false;
     if (gen__cfg_get("error_sound_enable", &enable, &found) != E_OK)
         return;
     if (found && !enable)
         return;
-    char path[LEN_PATH + 1];
-    gen__unix_path_convert(sound_path, path);
+    char path[LEN_PATH + 1] = "";
+    if (sound_path[0] && gen__unix_path_convert(sound_path, path) != E_OK)
+        return;
+    playing = true;
+    bool played = false;
+    for (const char *player : {"paplay", "aplay"}) {
+        const std::string prog = err_find_program(player);
+        if (prog.empty() || !path[0])
+            continue;
+        char *const argv[] = {const_cast<char *>(player), path, nullptr};
+        pid_t pid;
+        if (posix_spawn(&pid, prog.c_str(), nullptr, nullptr, argv, environ) == 0) {
+            int st = 0;
+            while (::waitpid(pid, &st, 0) < 0 && errno == EINTR)
+                ;
+            played = true;
+        }
+        break;
+    }
+    if (!played && beep_rtn)
+        beep_rtn();
+    playing = false;
+}
+
+/* gen__err_sound_toggle
+ *     Turns "error_sound_enable" from yes to no or back at the user level
+ *     and saves it; the configuration's status when it is not registered. */
+int gen__err_sound_toggle(void)
+{
+    bool enable = true, found = false;
+    GEN_RAISE(gen__cfg_get("error_sound_enable", &enable, &found));
+    if (!found)
+        return GEN_CFG_STATUS_UNKNOWN;
+    GEN_RAISE(gen__cfg_save("error_sound_enable", enable ? "no" : "yes", GEN_CFG_LEVEL_USER));
+    return E_OK;
 }
 
 static int err_pool_add(err_pool_struc *pool, const char *text)

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -779,5 +780,83 @@ int gen__fs_path_levels(const gen_fs_parse_dir_struc *recs, int, int index, char
     *path_p = (char *)GEN_MALLOC(p.size() + 1);
     GEN_ASSERT((*path_p) != NULL, 2);
     std::memcpy(*path_p, p.c_str(), p.size() + 1);
+    return E_OK;
+}
+
+/* ---- installation shell, system version and the alarm ---- */
+
+namespace
+{
+char shell_path[LEN_PATH + 1] = "";
+bool alarm_made = false;
+bool alarm_armed = false;
+timer_t alarm_timer;
+} // namespace
+
+/* gen__unix_shell_path
+ *     The installation's shell, "%s/qz/bin/csh" of the installation folder
+ *     (LEN_PATH + 1 bytes), found once; a missing one is reported ("%s does
+ *     not exist") with 14501 and looked for again on the next call. */
+int gen__unix_shell_path(char *path)
+{
+    GEN_ASSERT(L_PTR(path), GEN_UNIX_STATUS_FAIL);
+    if (!shell_path[0]) {
+        const char *edir = gen__kavro_get_epath();
+        GEN_ASSERT(L_PTR(edir) && edir[0], GEN_UNIX_STATUS_FAIL);
+        char candidate[LEN_PATH + 1];
+        std::snprintf(candidate, sizeof(candidate), "%s/qz/bin/csh", edir);
+        if (::access(candidate, F_OK) != 0) {
+            gen__log_report("ERROR", "%s does not exist", candidate);
+            return GEN_UNIX_STATUS_FAIL;
+        }
+        std::snprintf(shell_path, sizeof(shell_path), "%s", candidate);
+    }
+    std::snprintf(path, LEN_PATH + 1, "%s", shell_path);
+    return E_OK;
+}
+
+/* gen__unix_is_w2k: *flag_p 0; this system is never that platform version. */
+int gen__unix_is_w2k(int *flag_p)
+{
+    GEN_ASSERT(L_PTR(flag_p), GEN_UNIX_STATUS_FAIL);
+    *flag_p = 0;
+    return E_OK;
+}
+
+/* gen__unix_alarm
+ *     A timer of the given seconds that replaces any earlier one; 0 or
+ *     less cancels it. Its expiry is only recorded: it never ends or
+ *     interrupts the process. 14501 when it cannot be made. */
+int gen__unix_alarm(int seconds)
+{
+    if (!alarm_made) {
+        struct sigevent ev;
+        std::memset(&ev, 0, sizeof(ev));
+        ev.sigev_notify = SIGEV_NONE;
+        bool made = timer_create(CLOCK_MONOTONIC, &ev, &alarm_timer) == 0;
+        GEN_ASSERT(made, GEN_UNIX_STATUS_FAIL);
+        alarm_made = true;
+    }
+    struct itimerspec spec;
+    std::memset(&spec, 0, sizeof(spec));
+    spec.it_value.tv_sec = seconds > 0 ? seconds : 0;
+    bool set = timer_settime(alarm_timer, 0, &spec, nullptr) == 0;
+    GEN_ASSERT(set, GEN_UNIX_STATUS_FAIL);
+    alarm_armed = seconds > 0;
+    return E_OK;
+}
+
+/* gen__unix_alarm_left: the seconds left of the alarm (0 when none runs). */
+int gen__unix_alarm_left(double *seconds_p)
+{
+    GEN_ASSERT(L_PTR(seconds_p), GEN_UNIX_STATUS_FAIL);
+    *seconds_p = 0;
+    /* a cancelled timer is not asked: some kernels report a disarmed timer
+     * without a signal with its old time */
+    if (!alarm_made || !alarm_armed)
+        return E_OK;
+    struct itimerspec spec;
+    if (timer_gettime(alarm_timer, &spec) == 0)
+        *seconds_p = (double)spec.it_value.tv_sec + spec.it_value.tv_nsec * 1e-9;
     return E_OK;
 }

@@ -400,6 +400,7 @@ int gui__x_text_width(const char *font, const char *text, int n, int *width);
 int gui__x_text_bbox(const char *font, const char *text, int *width, int *height);
 int gui__x_font_size(const char *font, int *width_p, int *height_p);
 int gui__x_get_char_width(int gd, int *width);
+int gui__x_print_font(int gd);
 int gui__x_get_text_width(int gd, const char *text, int n, int *width);
 
 /* ---- gui_x: pixmap files and saved drawings (gui_x_pixmap.cpp) ---- */

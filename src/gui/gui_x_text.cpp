@@ -222,3 +222,17 @@ int gui__x_get_text_width(int gd, const char *text, int n, int *width)
     GEN_ASSERT((font_set != NULL), 30001);
     return gui__xqt_text_width(font_set, text, n, width);
 }
+
+/* gui__x_print_font
+ *     Reports the descriptor's font (family, metrics and properties) to the
+ *     log through the toolkit; 30001 when the descriptor has no font. */
+int gui__x_print_font(int gd)
+{
+    CHECK_GD(gd);
+    if (gui__x_no_display())
+        return E_OK;
+    void *font_set = gui_x_slot(gd)->int_gc.font_handle;
+    GEN_ASSERT((font_set != NULL), 30001);
+    GEN_RAISE(gui__xqt_print_font(font_set));
+    return E_OK;
+}

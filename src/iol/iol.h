@@ -520,9 +520,11 @@ int iol__corsane_job_changes(int job_id, bool *changed, bool *obsolete);
 
 int iol__hdinets_write(int id, const char *path);
 
-/* ---- iol: start-up services (stand-ins) ---- */
+/* ---- iol_question: the question routine of the job database ---- */
 
-int iol__set_question_rtn(void *rtn);
+/* The GUI's question: (page, message, out flag: 1 OK, 0 Cancel). */
+typedef int (*iol_question_rtn)(int pd, const char *message, int *ok_p);
+int iol__set_question_rtn(iol_question_rtn rtn);
 
 /* ---- iol_corsane_path: report paths (J/misc/reps/D, S/reps/D) ---- */
 

@@ -14,12 +14,6 @@
 #include <set>
 #include <string>
 
-int iol__set_question_rtn(void *rtn)
-{
-    (void)rtn;
-    return E_OK;
-}
-
 /* ---- iol_hdinets: HDI netlists ---- */
 
 /* Writes an empty file; a folder that does not exist fails. */

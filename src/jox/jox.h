@@ -12,6 +12,26 @@
 #include <cstdarg>
 #include <string>
 
+/* ---- jox_cfg: the configuration popup (the window of csn's configuration
+ * commands; its routines keep their csn names) ---- */
+
+struct gui_page_resp_struc;
+int jox__cfg_init(void);
+int jox__cfg_pages(int *popup_pd_p, int *edit_pd_p);
+std::string jox__cfg_cut_value(const char *text, int width);
+int csn__cfg_popup(void);
+int csn__cfg_list_fill(void);
+int csn__cfg_edit_open(const char *name);
+int csn__cfg_edit_fill(const char *name, int select_row);
+int csn__cfg_menu_cb(int pd, const char *name, struct gui_page_resp_struc *resp);
+int csn__cfg_list_cb(int pd, const char *name, struct gui_page_resp_struc *resp);
+int csn__cfg_close_cb(int pd, const char *name, struct gui_page_resp_struc *resp);
+int csn__cfg_name_choose(int pd, const char *name, struct gui_page_resp_struc *resp);
+int csn__cfg_name_check(int pd, const char *name, struct gui_page_resp_struc *resp);
+int csn__cfg_value_check(int pd, const char *name, struct gui_page_resp_struc *resp);
+int csn__cfg_mode_check(int pd, const char *name, struct gui_page_resp_struc *resp);
+int csn__fw_msg_popup(int pd, const char *dest);
+
 /* ---- jox_main: program entry and start-up chain ---- */
 
 #define JOX_MAIN_STATUS_ARG 112001 /* failed precondition */
@@ -38,6 +58,9 @@ int jox__main_browser_init(void);
 int jox__main_open_job(int ac, char **av, int file_type);
 void jox__main_loop(void);
 int jox__main_pixmaps_dir(char *buf);
+int jox__main_shell_init(void);
+int jox__main_read_pixmap(const char *path, int *int_pixmap_p);
+void *jox__main_icon_pixmap(int icon);
 const char *jox__main_login_name(void);
 int jox__main_isvo(int code);
 int jox__main_isdo(int code);

@@ -143,14 +143,28 @@ int step_fs_init(void)
     return gen__fs_init(args, 6);
 }
 
-int step_xm_init(void) { return gui__xm_init(0, 128); }
+int set_auto_accept(int flag) { return gui__qt_set_auto_accept(flag); }
+int set_auto_focus(int flag) { return gui__qt_set_auto_focus(flag); }
+void toolkit_beep(void) { gui__x_beep(10); }
+
+/* The application object; then the toolkit receives the recorded accept and
+ * focus settings (and every later change), and the error sound its beep. */
+int step_xm_init(void)
+{
+    GEN_RAISE(gui__xm_init(0, 128));
+    GEN_RAISE(csn__cfg_set_toolkit_rtns(set_auto_accept, set_auto_focus));
+    GEN_RAISE(gen__err_set_beep_rtn(toolkit_beep));
+    GEN_RAISE(jox__main_shell_init());
+    return E_OK;
+}
 int step_plane_colors(void) { return edt__gdisp_set_plane_colors(nullptr); }
 
 int step_x_args(void)
 {
     static char pixmaps[LEN_PATH + 1];
     std::snprintf(pixmaps, sizeof(pixmaps), "%s/all/pixmaps", csn__ver_get_epath());
-    const gen_arg_struc args[2] = {{"Gui_xNtrans_curve", nullptr}, {"Gui_xNpixmapsDir", pixmaps}};
+    const gen_arg_struc args[2] = {{"Gui_xNtrans_curve", reinterpret_cast<const char *>(mat__trans_curve_angles)},
+                                   {"Gui_xNpixmapsDir", pixmaps}};
     return gui__x_set_args(args, 2);
 }
 
@@ -209,7 +223,12 @@ int step_help_init(void)
     return gui__util_help_init(path);
 }
 
-int step_cfg_jox_init(void) { return csn__cfg_jox_init(); }
+int step_cfg_jox_init(void)
+{
+    GEN_RAISE(csn__cfg_jox_init());
+    GEN_RAISE(jox__cfg_init());
+    return E_OK;
+}
 
 int step_data_hooks(void)
 {
@@ -292,8 +311,8 @@ int step_jpeg_rtns(void)
 int step_trans_rtn(void) { return gui__x_set_trans_cb(mat__trans_xy); }
 int step_path_rtn(void) { return gui__x_set_colors_path_cb(csn__fwutil_get_path); }
 int step_arc_break(void) { return dml__trans_arc_break_k(); }
-int step_question_rtn(void) { return iol__set_question_rtn(nullptr); }
-int step_icon_rtn(void) { return dml__fatr_set_icon_rtn(nullptr); }
+int step_question_rtn(void) { return iol__set_question_rtn(gui__util_ok_cancel); }
+int step_icon_rtn(void) { return dml__fatr_set_icon_rtn(jox__main_read_pixmap); }
 
 jox_main_step_struc modules_steps[] = {
     {"online help", step_help_init, 1},

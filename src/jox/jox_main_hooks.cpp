@@ -8,6 +8,8 @@
 #include "gui.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 static int progress_dialog = 0; /* the progress popup is up */
 static int busy = 0;            /* a user event is being handled */
@@ -137,4 +139,92 @@ int jox__main_isvo(int)
 int jox__main_isdo(int)
 {
     return 0;
+}
+
+/* ---- the desktop's choosers and the attribute icons ---- */
+
+namespace
+{
+
+/* The toolkit's file chooser behind the runtime library's: the filter form
+ * (NUL-separated description and pattern texts, patterns joined by ";")
+ * becomes the toolkit's pairs with blank-separated patterns. */
+int shell_file_chooser(void *owner, const char *dir, const char *form, int form_len, const char *title, int save,
+                       char *path, char *typed_filter, int *chosen_p)
+{
+    (void)title;
+    std::vector<std::string> texts;
+    for (int i = 0; i < form_len && form[i] != '\0';) {
+        std::string t(form + i);
+        i += (int)t.size() + 1;
+        if (texts.size() % 2 == 1)
+            for (char &c : t)
+                if (c == ';')
+                    c = ' ';
+        texts.push_back(t);
+    }
+    std::vector<const char *> filters;
+    for (const std::string &t : texts)
+        filters.push_back(t.c_str());
+    filters.push_back(nullptr);
+    char file[LEN_PATH + 1] = "", folder[LEN_PATH + 1] = "", filter[LEN_PATH + 1] = "";
+    int ok = 0;
+    const char *start = L_PTR(path) && path[0] ? path : dir;
+    GEN_RAISE(gui__file_dialog(owner, save ? 1 : 0, start, filters.data(), file, folder, filter, &ok));
+    *chosen_p = ok;
+    if (ok) {
+        std::snprintf(path, LEN_PATH + 1, "%s", file);
+        if (L_PTR(typed_filter))
+            std::snprintf(typed_filter, LEN_PATH + 1, "%s", filter);
+    }
+    return E_OK;
+}
+
+int shell_dir_chooser(const char *dir, const char *title, char *out, int *chosen_p)
+{
+    (void)title;
+    char file[LEN_PATH + 1] = "", folder[LEN_PATH + 1] = "";
+    int ok = 0;
+    GEN_RAISE(gui__file_dialog(nullptr, 2, dir, nullptr, file, folder, nullptr, &ok));
+    *chosen_p = ok;
+    if (ok)
+        std::snprintf(out, LEN_PATH + 1, "%s", folder);
+    return E_OK;
+}
+
+/* Pixmaps read for the attribute icons; an icon is its place from 1. */
+std::vector<void *> icon_pixmaps;
+
+} // namespace
+
+/* jox__main_shell_init: the runtime library's choosers are the toolkit's. */
+int jox__main_shell_init(void)
+{
+    GEN_RAISE(gen__windows_set_rtns(shell_file_chooser, shell_dir_chooser));
+    return E_OK;
+}
+
+/* jox__main_read_pixmap
+ *     Reads an attribute icon's pixmap file; *int_pixmap_p its handle
+ *     (jox__main_icon_pixmap), 0 without a display. */
+int jox__main_read_pixmap(const char *path, int *int_pixmap_p)
+{
+    if (!(L_PTR(path) && L_PTR(int_pixmap_p))) {
+        gen__log_report("INTERNAL", "(L_PTR(path) && L_PTR(int_pixmap_p)) at %s %d\n", __FILE__, __LINE__);
+        gen__err_sound();
+        return JOX_MAIN_STATUS_ARG;
+    }
+    *int_pixmap_p = 0;
+    void *pixmap = gui__x_no_display() ? nullptr : gui__x_read_pixmap(path, 0, 999999, nullptr, nullptr);
+    if (pixmap) {
+        icon_pixmaps.push_back(pixmap);
+        *int_pixmap_p = (int)icon_pixmaps.size();
+    }
+    return E_OK;
+}
+
+/* jox__main_icon_pixmap: the pixmap of an icon handle, or none. */
+void *jox__main_icon_pixmap(int icon)
+{
+    return icon >= 1 && icon <= (int)icon_pixmaps.size() ? icon_pixmaps[(size_t)icon - 1] : nullptr;
 }

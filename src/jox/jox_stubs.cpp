@@ -1,7 +1,8 @@
 /* jox_stubs.cpp
  *     The two routines of the stubs module that are not stubs: a routine that
  *     only returns 0, and the numeric-text check of the page layer. The stub
- *     printer itself sits in the runtime library (gen_stubs.cpp). */
+ *     printer itself sits in the runtime library (gen_stubs.cpp). Below them
+ *     the stubs of the full system's interface, script and SQL modules. */
 #include "jox.h"
 
 #include <cstdio>
@@ -40,5 +41,49 @@ int jox__stubs_check_num(char *in_str, int, char **out_str, double *value)
         GEN_ASSERT((*out_str) != NULL, 2);
         std::memcpy(*out_str, in_str, n + 1);
     }
+    return E_OK;
+}
+
+/* ---- the full system's interface translators, scripts and SQL ---- */
+
+int aif__fatf_set_params(void)
+{
+    jox__stubs_print("aif__fatf_set_params");
+    return E_OK;
+}
+
+int aif__gencad_set_params(void)
+{
+    jox__stubs_print("aif__gencad_set_params");
+    return E_OK;
+}
+
+int aif__idf_set_params(void)
+{
+    jox__stubs_print("aif__idf_set_params");
+    return E_OK;
+}
+
+int scr__page_get_partial_menu(void)
+{
+    jox__stubs_print("scr__page_get_partial_menu");
+    return E_OK;
+}
+
+int scr__page_set_path_name(void)
+{
+    jox__stubs_print("scr__page_set_path_name");
+    return E_OK;
+}
+
+int scr__page_show_run(void)
+{
+    jox__stubs_print("scr__page_show_run");
+    return E_OK;
+}
+
+int sql__gen_set_print(void)
+{
+    jox__stubs_print("sql__gen_set_print");
     return E_OK;
 }

@@ -74,3 +74,47 @@ TEST(jox_stubs, check_num_accepts_only_whole_numbers)
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("(L_PTR(in_str) && STRLEN(in_str) > 0) at "), std::string::npos) << err;
 }
+
+int dml__fdrc_get_drc_net_stat(int lyrid, int *stat1_p, int *stat2_p);
+int dml__hdinets_get_list(int stpid, void **list_p, int *num_p);
+int edt__fatr_update_page(int edt_num);
+int csl__event_send(const char *event, const void *data, int size, const char *user, const char *display,
+                    const char *process);
+int sql__gen_set_print(void);
+int edt__hmap_zoom_update(void);
+
+TEST(jox_stubs, answers_and_names)
+{
+    struct {
+        const char *id;
+        int (*call)(void);
+        std::string printed;
+    } cases[] = {
+        {"drc net states", [] {
+             int a = 7, b = 7;
+             dml__fdrc_get_drc_net_stat(1, &a, &b);
+             return a * 10 + b;
+         },
+         ""},
+        {"drc net states, invalid pointers", [] { return dml__fdrc_get_drc_net_stat(1, nullptr, (int *)8); }, ""},
+        {"empty list", [] {
+             void *list = (void *)&list;
+             int n = 9;
+             dml__hdinets_get_list(1, &list, &n);
+             return n + (list == (void *)&list ? 100 : 0); /* the list pointer is left */
+         },
+         ""},
+        {"named as another", [] { return edt__fatr_update_page(3); }, "***** STUB ***** edt__fadd_update_page *****\n"},
+        {"event service", [] { return csl__event_send("csn_job_op", "x", 1, "*", "*", "*"); },
+         "***** STUB ***** csl__event_send *****\n"},
+        {"sql", [] { return sql__gen_set_print(); }, "***** STUB ***** sql__gen_set_print *****\n"},
+        {"silent", [] { return edt__hmap_zoom_update(); }, ""},
+    };
+    const int want[] = {22, 0, 100, 0, 0, 0, 0};
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); i++) {
+        SCOPED_TRACE(cases[i].id);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(cases[i].call(), want[i]);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), cases[i].printed);
+    }
+}

@@ -25,6 +25,9 @@
  *         !windows [<caption>] prints the captions of the shown windows, or
  *                           of those whose caption begins with the text
  *                           (for windows whose text changes from run to run)
+ *         !pmenu, !select, !set, !press  act on another window's page (see
+ *                           page_action)
+ *         !response         prints the response of the last command line
  *         !dump [<caption>] prints the shown windows, or only those whose
  *                           caption begins with the text given (a dump of
  *                           all follows the last line unless that was a dump
@@ -89,6 +92,7 @@ int dump_count = 0;
 long journal_at = 0; /* the log's size at the last "!journal" */
 
 std::string install_dir; /* the installation folder, masked too */
+std::string last_response; /* of the last command line */
 
 std::string mask(std::string s)
 {
@@ -351,6 +355,101 @@ void press_key(const std::string &name)
     QCoreApplication::sendEvent(target, &ev);
 }
 
+/* The shown page whose window caption begins with a text, or -1. */
+int page_of_caption(const std::string &caption)
+{
+    settle();
+    for (int pd = 0; pd < num_gui_pages; pd++) {
+        const gui_page_rec_struc &pg = gui_pages[pd];
+        if (!pg.busy || pg.num_elements == 0)
+            continue;
+        QWidget *first = zWidget(pg.elements[0].w_ext ? pg.elements[0].w_ext : pg.elements[0].w_int);
+        QWidget *top = first ? first->window() : nullptr;
+        if (top && top->isVisible() && mask(top->windowTitle().toStdString()).rfind(caption, 0) == 0)
+            return pd;
+    }
+    return -1;
+}
+
+/* Actions on another window's page, "<caption>|<element>|<value>":
+ *     !pmenu <caption>|<id>           the menu item of that id of its menu bar
+ *     !select <caption>|<list>|<rows> selects exactly the rows (from 0,
+ *                                     separated by ","; none for no row)
+ *     !set <caption>|<element>|<text> the text typed into a text field
+ *                                     and accepted
+ *     !press <caption>|<button>       the button pressed */
+int page_action(const std::string &verb, const std::string &arg)
+{
+    std::vector<std::string> parts;
+    for (size_t from = 0;;) {
+        const size_t bar = arg.find('|', from);
+        parts.push_back(arg.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
+        if (bar == std::string::npos)
+            break;
+        from = bar + 1;
+    }
+    const int pd = page_of_caption(parts[0]);
+    if (pd < 0) {
+        say("no window %s\n", parts[0].c_str());
+        return E_OK;
+    }
+    const gui_page_rec_struc &pg = gui_pages[pd];
+    auto element = [&](const std::string &name) -> const gui_page_elem_struc * {
+        for (int i = 0; i < pg.num_elements; i++)
+            if (name == pg.elements[i].name)
+                return &pg.elements[i];
+        return nullptr;
+    };
+    gui_page_resp_struc resp{};
+    if (verb == "pmenu") {
+        for (int i = 0; i < pg.num_elements; i++)
+            if (pg.elements[i].type == GUI_PAGE_E_MENUBAR && pg.elements[i].callback) {
+                resp.type = GUI_PAGE_E_MENUBAR;
+                resp.r.menubar.id = parts.size() > 1 ? std::atoi(parts[1].c_str()) : 0;
+                return pg.elements[i].callback(pd, pg.elements[i].name, &resp);
+            }
+        say("no menu bar\n");
+        return E_OK;
+    }
+    const gui_page_elem_struc *e = parts.size() > 1 ? element(parts[1]) : nullptr;
+    if (!e) {
+        say("no element %s\n", parts.size() > 1 ? parts[1].c_str() : "");
+        return E_OK;
+    }
+    if (verb == "select") {
+        GEN_RAISE(gui__page_list_select_pos(pd, e->name, -1, 0));
+        const std::string rows = parts.size() > 2 ? parts[2] : "";
+        for (size_t from = 0; from < rows.size();) {
+            size_t comma = rows.find(',', from);
+            if (comma == std::string::npos)
+                comma = rows.size();
+            GEN_RAISE(gui__page_list_select_pos(pd, e->name, std::atoi(rows.substr(from, comma - from).c_str()), 1));
+            from = comma + 1;
+        }
+        if (!e->callback)
+            return E_OK;
+        GEN_RAISE(gui__page_get_resp(pd, e->name, &resp));
+        const int status = e->callback(pd, e->name, &resp);
+        gui__page_free_resp(&resp);
+        return status;
+    }
+    if (verb == "set") {
+        GEN_RAISE(gui__page_set_text(pd, e->name, parts.size() > 2 ? parts[2].c_str() : ""));
+        if (!e->callback)
+            return E_OK;
+        GEN_RAISE(gui__page_get_resp(pd, e->name, &resp));
+        const int status = e->callback(pd, e->name, &resp);
+        gui__page_free_resp(&resp);
+        return status;
+    }
+    /* press */
+    if (!e->callback)
+        return E_OK;
+    resp.type = e->type;
+    resp.client_data = e->client_data;
+    return e->callback(pd, e->name, &resp);
+}
+
 int run_action(const std::string &line)
 {
     const size_t sp = line.find(' ');
@@ -388,6 +487,12 @@ int run_action(const std::string &line)
         dump_windows(arg);
         return E_OK;
     }
+    if (verb == "response") {
+        say("response: %s\n", mask(last_response).c_str());
+        return E_OK;
+    }
+    if (verb == "pmenu" || verb == "select" || verb == "set" || verb == "press")
+        return page_action(verb, arg);
     say("unknown action %s\n", line.c_str());
     return E_OK;
 }
@@ -467,7 +572,11 @@ int main(int ac, char **av)
         if (line[0] == '!') {
             status = run_action(line);
         } else {
-            status = gen__line_run(line.c_str(), GEN_LINE_GROUP_NULL, 0, nullptr, nullptr, 0, nullptr, -1);
+        {
+            char *response = nullptr;
+            status = gen__line_run(line.c_str(), GEN_LINE_GROUP_NULL, 0, nullptr, nullptr, 0, &response, -1);
+            last_response = (status == E_OK && response) ? response : "";
+        }
         }
         settle();
         if (status != E_OK) {

@@ -1,0 +1,363 @@
+/* dml_stubs_sys.cpp
+ *     Functions of the full system's data model that this system does not carry
+ *     and nothing here calls: each reports that it was reached (the silent
+ *     ones not even that) and answers with success. */
+#include "dml.h"
+
+int dml__assembly_add_comp2bom(void)
+{
+    jox__stubs_print("dml__assembly_add_comp2bom");
+    return E_OK;
+}
+
+int dml__assembly_bom2eda(void)
+{
+    jox__stubs_print("dml__assembly_bom2eda");
+    return E_OK;
+}
+
+int dml__assembly_construct_step_eda(void)
+{
+    jox__stubs_print("dml__assembly_construct_step_eda");
+    return E_OK;
+}
+
+int dml__assembly_highlight_rec(void)
+{
+    jox__stubs_silent("dml__assembly_highlight_rec");
+    return E_OK;
+}
+
+int dml__blaze_lyr(void)
+{
+    jox__stubs_print("dml__blaze_lyr");
+    return E_OK;
+}
+
+int dml__blaze_pad_substitute(void)
+{
+    jox__stubs_print("dml__blaze_pad_substitute");
+    return E_OK;
+}
+
+int dml__blaze_select_drawn(void)
+{
+    jox__stubs_print("dml__blaze_select_drawn");
+    return E_OK;
+}
+
+int dml__blaze_setup_by_type(void)
+{
+    jox__stubs_print("dml__blaze_setup_by_type");
+    return E_OK;
+}
+
+int dml__bom_copy(void)
+{
+    jox__stubs_print("dml__bom_copy");
+    return E_OK;
+}
+
+int dml__bom_find_cp(void)
+{
+    jox__stubs_print("dml__bom_find_cp");
+    return E_OK;
+}
+
+int dml__cam_copy(void)
+{
+    jox__stubs_print("dml__cam_copy");
+    return E_OK;
+}
+
+int dml__cam_free(void)
+{
+    jox__stubs_print("dml__cam_free");
+    return E_OK;
+}
+
+int dml__cam_hdr_free(void)
+{
+    jox__stubs_print("dml__cam_hdr_free");
+    return E_OK;
+}
+
+int dml__cam_hdr_get(void)
+{
+    jox__stubs_print("dml__cam_hdr_get");
+    return E_OK;
+}
+
+int dml__cam_hdr_set(void)
+{
+    jox__stubs_print("dml__cam_hdr_set");
+    return E_OK;
+}
+
+int dml__cam_init(void)
+{
+    jox__stubs_print("dml__cam_init");
+    return E_OK;
+}
+
+int dml__cam_poly_create(void)
+{
+    jox__stubs_print("dml__cam_poly_create");
+    return E_OK;
+}
+
+int dml__cam_val(void)
+{
+    jox__stubs_print("dml__cam_val");
+    return E_OK;
+}
+
+int dml__fcg_gage_net_to_net(void)
+{
+    jox__stubs_print("dml__fcg_gage_net_to_net");
+    return E_OK;
+}
+
+int dml__fcg_get_fc_next(void)
+{
+    jox__stubs_print("dml__fcg_get_fc_next");
+    return E_OK;
+}
+
+int dml__fcg_get_fclist_info(void)
+{
+    jox__stubs_print("dml__fcg_get_fclist_info");
+    return E_OK;
+}
+
+int dml__fcg_get_fcnet_by_net(void)
+{
+    jox__stubs_print("dml__fcg_get_fcnet_by_net");
+    return E_OK;
+}
+
+int dml__fcg_get_fcnet_by_point(void)
+{
+    jox__stubs_print("dml__fcg_get_fcnet_by_point");
+    return E_OK;
+}
+
+int dml__fcg_get_shape_by_fc_dup(void)
+{
+    jox__stubs_print("dml__fcg_get_shape_by_fc_dup");
+    return E_OK;
+}
+
+/* dml__fdrc_get_drc_net_stat: both net states are 2 (not checked). */
+int dml__fdrc_get_drc_net_stat(int lyrid, int *stat1_p, int *stat2_p)
+{
+    (void)lyrid;
+    jox__stubs_silent("dml__fdrc_get_drc_net_stat");
+    if (L_PTR(stat1_p))
+        *stat1_p = 2;
+    if (L_PTR(stat2_p))
+        *stat2_p = 2;
+    return E_OK;
+}
+
+int dml__ftp_get_layer_order(void)
+{
+    jox__stubs_print("dml__ftp_get_layer_order");
+    return E_OK;
+}
+
+int dml__ftp_get_lyr_type(void)
+{
+    jox__stubs_print("dml__ftp_get_lyr_type");
+    return E_OK;
+}
+
+int dml__fundo_restore(void)
+{
+    jox__stubs_print("dml__fundo_restore");
+    return E_OK;
+}
+
+int dml__fundo_save(void)
+{
+    jox__stubs_print("dml__fundo_save");
+    return E_OK;
+}
+
+int dml__fundo_term(void)
+{
+    jox__stubs_print("dml__fundo_term");
+    return E_OK;
+}
+
+/* dml__hdinets_get_list: an empty list. */
+int dml__hdinets_get_list(int stpid, void **list_p, int *num_p)
+{
+    (void)stpid, (void)list_p;
+    jox__stubs_silent("dml__hdinets_get_list");
+    if (L_PTR(num_p))
+        *num_p = 0;
+    return E_OK;
+}
+
+int dml__lpd_copy(void)
+{
+    jox__stubs_print("dml__lpd_copy");
+    return E_OK;
+}
+
+int dml__lpol_sort(void)
+{
+    jox__stubs_print("dml__lpol_sort");
+    return E_OK;
+}
+
+int dml__ncd_copy(void)
+{
+    jox__stubs_print("dml__ncd_copy");
+    return E_OK;
+}
+
+int dml__ncd_free(void)
+{
+    jox__stubs_print("dml__ncd_free");
+    return E_OK;
+}
+
+int dml__ncd_init(void)
+{
+    jox__stubs_print("dml__ncd_init");
+    return E_OK;
+}
+
+int dml__ncd_val(void)
+{
+    jox__stubs_print("dml__ncd_val");
+    return E_OK;
+}
+
+int dml__ncr_copy(void)
+{
+    jox__stubs_print("dml__ncr_copy");
+    return E_OK;
+}
+
+int dml__net_exists(void)
+{
+    jox__stubs_print("dml__net_exists");
+    return E_OK;
+}
+
+int dml__net_flip_netlists(void)
+{
+    jox__stubs_print("dml__net_flip_netlists");
+    return E_OK;
+}
+
+int dml__net_get_attr(void)
+{
+    jox__stubs_print("dml__net_get_attr");
+    return E_OK;
+}
+
+int dml__net_get_info(void)
+{
+    jox__stubs_print("dml__net_get_info");
+    return E_OK;
+}
+
+int dml__net_get_pt_attr(void)
+{
+    jox__stubs_print("dml__net_get_pt_attr");
+    return E_OK;
+}
+
+int dml__raster_cmp(void)
+{
+    jox__stubs_print("dml__raster_cmp");
+    return E_OK;
+}
+
+int dml__rep_add_item(void)
+{
+    jox__stubs_print("dml__rep_add_item");
+    return E_OK;
+}
+
+int dml__rep_copy(void)
+{
+    jox__stubs_print("dml__rep_copy");
+    return E_OK;
+}
+
+int dml__rep_create(void)
+{
+    jox__stubs_print("dml__rep_create");
+    return E_OK;
+}
+
+int dml__rep_get_item_data(void)
+{
+    jox__stubs_print("dml__rep_get_item_data");
+    return E_OK;
+}
+
+int dml__tpl_get_next_pin(void)
+{
+    jox__stubs_print("dml__tpl_get_next_pin");
+    return E_OK;
+}
+
+int dml__tpl_get_package_name_form(void)
+{
+    jox__stubs_print("dml__tpl_get_package_name_form");
+    return E_OK;
+}
+
+int dml__tpl_get_package_outline(void)
+{
+    jox__stubs_print("dml__tpl_get_package_outline");
+    return E_OK;
+}
+
+int dml__tpl_get_pgroup(void)
+{
+    jox__stubs_print("dml__tpl_get_pgroup");
+    return E_OK;
+}
+
+int dml__tpl_get_pin_count(void)
+{
+    jox__stubs_print("dml__tpl_get_pin_count");
+    return E_OK;
+}
+
+int dml__tpl_get_pin_outline(void)
+{
+    jox__stubs_print("dml__tpl_get_pin_outline");
+    return E_OK;
+}
+
+int dml__trk_move_triplet_bundle(void)
+{
+    jox__stubs_print("dml__trk_move_triplet_bundle");
+    return E_OK;
+}
+
+int dml__trk_recalc_limits(void)
+{
+    jox__stubs_print("dml__trk_recalc_limits");
+    return E_OK;
+}
+
+int dml__trk_space_tracks_evenly(void)
+{
+    jox__stubs_print("dml__trk_space_tracks_evenly");
+    return E_OK;
+}
+
+int dml__whl_copy(void)
+{
+    jox__stubs_print("dml__whl_copy");
+    return E_OK;
+}
