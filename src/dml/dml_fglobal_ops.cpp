@@ -13,15 +13,7 @@
 #include <strings.h>
 #include <vector>
 
-/* What the edit of one feature asks of the walk. */
-#define FG_WRITE 1 /* write the feature back */
-#define FG_COUNT 2 /* count it */
-
-/* The common frame of the rewriting operations: the prologue, then each
- * picked feature edited by edit (which sets FG_ bits in *what_p), written
- * back with rel_mode when asked and counted; the stop rule after each
- * feature; the count written at the normal end only. */
-static int dml_fglobal_rewrite(int lyrid, int mode, const void *sel, int rel_mode, int *count_p,
+int dml_fglobal_rewrite(int lyrid, int mode, const void *sel, int rel_mode, int *count_p,
                                dml_f_online_struc *online, const std::function<int(dml_f_struc *, int *)> &edit)
 {
     GEN_RAISE(dml__fglobal_prologue(lyrid, mode, sel, -1, online));

@@ -63,6 +63,57 @@ int stp_name(int id, std::string *name)
     return E_OK;
 }
 
+/* The matrix column of a step (-1 when it has none). */
+int stp_col(int lstid, const char *name, int *col_p)
+{
+    *col_p = -1;
+    dml_lst_elem e;
+    bool found = false;
+    GEN_RAISE(dml__lst_find_stp_do(lstid, name, &e, &found));
+    if (found)
+        *col_p = e.col;
+    return E_OK;
+}
+
+/* A copy of a step made over a new step column: the column's cells given
+ * the copy's layers of the rows' names. */
+int stp_copy_cells(int lstid, int stpid)
+{
+    if (!IS_LST(lstid))
+        return E_OK;
+    int col = -1, num_rows = 0, num_cols = 0;
+    GEN_RAISE(stp_col(lstid, dml_table[stpid].name, &col));
+    if (col < 0)
+        return E_OK;
+    GEN_RAISE(dml__lst_size(lstid, &num_rows, &num_cols));
+    for (int row = 1; row < num_rows; row++) {
+        dml_lst_elem h;
+        GEN_RAISE(dml__lst_get_elem(lstid, row, 0, &h));
+        if (h.type != DML_LST_LYR)
+            continue;
+        int lyrid = stp_child(DML_ENT_TYPE_LYR, h.u.lyr.name, stpid);
+        dml_lst_elem e;
+        GEN_RAISE(dml__lst_get_elem(lstid, row, col, &e));
+        if (lyrid == NULL_DID || (e.type == DML_LST_ENT && e.u.val == lyrid))
+            continue;
+        e.type = DML_LST_ENT;
+        e.row = row;
+        e.col = col;
+        e.u.val = lyrid;
+        GEN_RAISE(dml__lst_set_cell(lstid, &e));
+    }
+    return E_OK;
+}
+
+/* A new step of the job named name, a copy of s_stpid. */
+int stp_copy_new(int jobid, int s_stpid, const char *name, int *stpid_p)
+{
+    GEN_RAISE(dml__stp_create(jobid, name, NULL_DID, stpid_p));
+    GEN_RAISE(dml__data_copy(s_stpid, jobid, name, stpid_p));
+    GEN_RAISE(stp_copy_cells(dml_table[jobid].ptr.job->lstid, *stpid_p));
+    return E_OK;
+}
+
 } // namespace
 
 /* dml__stp_datum_trans
@@ -229,7 +280,7 @@ static int stp_flip_col(const dml_flip_data *fd, int *col_p)
         return E_OK;
     std::string name;
     GEN_RAISE(stp_name(fd->d_stpid, &name));
-    GEN_RAISE(dml__lst_stp_col(fd->lstid, name.c_str(), col_p));
+    GEN_RAISE(stp_col(fd->lstid, name.c_str(), col_p));
     return E_OK;
 }
 
@@ -361,13 +412,8 @@ int dml__stp_flip(int jobid, const char *source_step, const char *dest_step, int
     int status = dml__stp_flip_match(&fd);
     int d_stpid = NULL_DID;
     if (status == E_OK)
-        status = dml__stp_create(jobid, dest_step, NULL_DID, &d_stpid);
-    bool made = status == E_OK;
-    if (status == E_OK) {
-        int copy = NULL_DID;
-        status = dml__data_copy(s_stpid, jobid, dest_step, &copy);
-        d_stpid = status == E_OK ? copy : d_stpid;
-    }
+        status = stp_copy_new(jobid, s_stpid, dest_step, &d_stpid);
+    bool made = IS_STP(d_stpid);
     if (status == E_OK) {
         fd.d_stpid = d_stpid;
         fd.edaid = stp_child(DML_ENT_TYPE_EDA, "eda", d_stpid);
@@ -423,8 +469,7 @@ int dml__stp_rotate_copy(int jobid, int s_stpid, const char *new_name, int *stpi
     GEN_ASSERT(IS_JOB (jobid) && IS_STP (s_stpid) && L_PTR (new_name) && L_PTR (stpid_p), DML_STP_STATUS_ARG);
     GEN_RAISE(dml__data_check_name(new_name));
     int stpid = NULL_DID;
-    GEN_RAISE(dml__stp_create(jobid, new_name, NULL_DID, &stpid));
-    GEN_RAISE(dml__data_copy(s_stpid, jobid, new_name, &stpid));
+    GEN_RAISE(stp_copy_new(jobid, s_stpid, new_name, &stpid));
     int edaid = stp_child(DML_ENT_TYPE_EDA, "eda", stpid);
     dml_f_change_struc change = {};
     change.flags = DML_F_CHANGE_ROTATE;

@@ -50,10 +50,13 @@ protected:
 
     int cell(const char *lyr_name, const char *stp_name)
     {
-        int row = -1, col = -1, id = NULL_DID;
+        int row = -1, id = NULL_DID;
         EXPECT_EQ(dml__lst_lyr_row(lst, lyr_name, &row), E_OK);
-        EXPECT_EQ(dml__lst_stp_col(lst, stp_name, &col), E_OK);
-        EXPECT_EQ(dml__lst_get_id(lst, row, col, &id), E_OK);
+        dml_lst_elem e;
+        bool found = false;
+        EXPECT_EQ(dml__lst_find_stp(lst, stp_name, &e, &found), E_OK);
+        EXPECT_TRUE(found);
+        EXPECT_EQ(dml__lst_get_id(lst, row, e.col, &id), E_OK);
         return id;
     }
 
@@ -189,7 +192,7 @@ TEST_F(DmlStpFlip, rotated_and_flipped_steps_by_name)
     int rtop = child(DML_ENT_TYPE_LYR, "top", rot);
     ASSERT_EQ(lyr(rtop)->num_f, 1);
     EXPECT_NEAR(slot(rtop, 0)->f.pad.x, 10000 * std::cos(M_PI / 6), 1);
-    EXPECT_NEAR(slot(rtop, 0)->f.pad.y, 10000 * std::sin(M_PI / 6), 1);
+    EXPECT_NEAR(slot(rtop, 0)->f.pad.y, -10000 * std::sin(M_PI / 6), 1); /* angles turn clockwise */
     int again = NULL_DID;
     ASSERT_EQ(dml__stp_rotated(pcb, 30.0, &again, 0, 0), E_OK);
     EXPECT_EQ(again, rot);
