@@ -1138,7 +1138,6 @@ int dml__data_set_temporary(int ent_id, int flag);
 /* dml_data: copying symbols, steps (their layers by name) and layers (features,
  * units, standard record, dependency) */
 int dml__data_copy(int s_id, int parent, const char *name, int *d_id_p);
-int dml__stp_get_sr_unrotated(int stpid, dml_sr_struc *sr, int flag);
 int dml__fsym_get_base(int symid, int *base_p, int flag1, int flag2);
 int dml__data_undo_free_tree(int id);
 int dml__data_val(int id, bool only_changed, int depth, bool include_temporary, int *bad_id_p);

@@ -553,24 +553,12 @@ int dml__fglobal_scale_symbols(int lyrid, int mode, const void *sel, double fact
             *count_p = 0;
         return E_OK;
     }
-    GEN_RAISE(dml__fglobal_prologue(lyrid, mode, sel, -1, online));
-    dml_fglobal_walk w;
-    GEN_RAISE(dml_fglobal_walk_init(&w, lyrid, mode, sel));
-    dml_f_struc f;
-    int count = 0, status = E_OK;
-    while (dml_fglobal_walk_next(&w, &f, &status)) {
-        int st = dml__f_scale_sym(&f, factor);
-        if (st == E_OK)
-            status = dml__f_replace(lyrid, &f, 0, 2, online);
-        dml__f_arr_free(&f, 1);
-        GEN_RAISE(status);
-        count += st == E_OK ? 1 : 0;
-        if (dml_fglobal_stop(online))
-            return E_OK;
-    }
-    GEN_RAISE(status);
-    if (L_PTR(count_p))
-        *count_p = count;
+    auto edit = [factor](dml_f_struc *f, int *what) {
+        if (dml__f_scale_sym(f, factor) == E_OK)
+            *what = FG_WRITE | FG_COUNT;
+        return E_OK;
+    };
+    GEN_RAISE(dml_fglobal_rewrite(lyrid, mode, sel, 2, count_p, online, edit));
     return E_OK;
 }
 

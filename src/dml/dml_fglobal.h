@@ -91,6 +91,49 @@ int dml__fglobal_change_pads(int lyrid, int mode, const void *sel, int length, i
                              int line_bits, const char *drill, int line_sym, int *count_p, int **pads_p,
                              dml_f_online_struc *online);
 
+/* ---- dml_fglobal_ops: rewriting and replacing picked features ---- */
+
+/* negative 1 or 0; count: features visited. */
+int dml__fglobal_set_polarity(int lyrid, int mode, const void *sel, int negative, int *count_p,
+                              dml_f_online_struc *online);
+/* The value set given with the set mode; count: features visited. */
+int dml__fglobal_set_attrs(int lyrid, int mode, const void *sel, dml_fatr_struc *fatr, int set_mode, int *count_p,
+                           dml_f_online_struc *online);
+/* names ";"-separated (none or empty: nothing); naming every definition of
+ * the job's table clears whole sets; an unknown name fails before any
+ * change. count (required): features visited. */
+int dml__fglobal_delete_attrs(int lyrid, int mode, const void *sel, const char *names, int *count_p,
+                              dml_f_online_struc *online);
+/* Zero-length lines become pads; count: lines converted. */
+int dml__fglobal_lines_to_pads(int lyrid, int mode, const void *sel, int *count_p, dml_f_online_struc *online);
+/* A feature that cannot take the symbol ends the operation with its status. */
+int dml__fglobal_set_symbol(int lyrid, int mode, const void *sel, int sym_type, int sym, int *count_p,
+                            dml_f_online_struc *online);
+/* Texts get the string and sizes (text and online required). */
+int dml__fglobal_replace_text(int lyrid, int mode, const void *sel, const char *text, int xsize, int ysize,
+                              double width, int *count_p, dml_f_online_struc *online);
+/* size 0 (or a factor within 1e-6 of 1) does nothing and counts 0; features
+ * that refuse are left uncounted; option: the metric rounding flag. */
+int dml__fglobal_resize(int lyrid, int mode, const void *sel, int size, int *count_p, dml_f_online_struc *online,
+                        int option);
+int dml__fglobal_resize_special_pads(int lyrid, int mode, const void *sel, int size, int *count_p,
+                                     dml_f_online_struc *online, int option);
+int dml__fglobal_scale_area(int lyrid, int mode, const void *sel, double factor, int *count_p,
+                            dml_f_online_struc *online, int option);
+/* The picked features offset together as one chain by size. */
+int dml__fglobal_resize_polylines(int lyrid, int mode, const void *sel, int size, int *count_p,
+                                  dml_f_online_struc *online);
+/* Texts and special-symbol features broken into basic features; others
+ * moved to the layer's end uncounted. count: features broken. */
+int dml__fglobal_break(int lyrid, int mode, const void *sel, int *count_p, dml_f_online_struc *online);
+/* Arcs become lines within the tolerance; count: arcs replaced. */
+int dml__fglobal_arcs_to_lines(int lyrid, int mode, const void *sel, int tolerance, int *count_p,
+                               dml_f_online_struc *online);
+/* count (required): arcs inverted. */
+int dml__fglobal_invert_arcs(int lyrid, int mode, const void *sel, int *count_p, dml_f_online_struc *online);
+/* *out_p 1 when a picked feature is not within the box. */
+int dml__fglobal_outside_box(int lyrid, int mode, const void *sel, const mat_limits_struc *limits, int *out_p);
+
 /* ---- dml_fglobal_surf: surfaces, pad fill, replication ---- */
 
 /* Each picked surface resized by half of x_size and y_size (with the resize

@@ -476,7 +476,7 @@ int dml__fglobal_move_to_sr(int stpid, int s_lyrid, int panel_stpid, int xrep, i
     GEN_ASSERT(IS_STP (stpid) && IS_STP (panel_stpid) && IS_LYR (s_lyrid) && IS_LYR (d_lyrid),
                DML_FGLOBAL_STATUS_ARG);
     dml_sr_struc sr = {nullptr, 0};
-    GEN_RAISE(dml__stp_get_sr_unrotated(panel_stpid, &sr, 0));
+    GEN_RAISE(dml__stp_sr_unrotate(panel_stpid, &sr, 0));
     int count = 0, status = E_OK;
     bool any = false;
     for (int k = 0; k < sr.num_s && status == E_OK; k++) {

@@ -42,24 +42,6 @@ int dml__fcb_lyr2buf(int lyrid, char **buf_p, int *size_p)
     return E_OK;
 }
 
-/* dml_stp: the step-and-repeat table as it is; rows at a free angle are not
- * replaced by rotated copies. */
-int dml__stp_get_sr_unrotated(int stpid, dml_sr_struc *sr, int flag)
-{
-    (void)flag;
-    GEN_ASSERT(IS_STP(stpid) && L_PTR(sr), 48001);
-    const dml_sr_struc *held = &dml_table[stpid].ptr.stp->sr;
-    sr->s = nullptr;
-    sr->num_s = 0;
-    if (held->num_s <= 0)
-        return E_OK;
-    sr->s = (dml_sr_line_struc *)GEN_MALLOC((size_t)held->num_s * sizeof(dml_sr_line_struc));
-    GEN_ASSERT(sr->s != NULL, 48001);
-    std::memcpy(sr->s, held->s, (size_t)held->num_s * sizeof(dml_sr_line_struc));
-    sr->num_s = held->num_s;
-    return E_OK;
-}
-
 /* ---- Services of the HXT++(X) reader ---- */
 
 /* dml_data: an empty layer gets the empty limits box and its fast-find grid. */

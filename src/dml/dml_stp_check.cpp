@@ -150,3 +150,26 @@ int dml__stp_mark_sr_users(int stpid)
     }
     return E_OK;
 }
+
+/* dml__stp_origin_get
+ *     The origin of a step. */
+int dml__stp_origin_get(int stpid, int *x_origin, int *y_origin)
+{
+    int s_id = stpid;
+    GEN_ASSERT(IS_STP(s_id), DML_STP_STATUS_ID);
+    GEN_ASSERT(L_PTR(x_origin) && L_PTR(y_origin), DML_STP_STATUS_ARG);
+    *x_origin = dml_table[stpid].ptr.stp->x_origin;
+    *y_origin = dml_table[stpid].ptr.stp->y_origin;
+    return E_OK;
+}
+
+/* dml__stp_origin_set
+ *     Sets the origin of a step. */
+int dml__stp_origin_set(int stpid, int x_origin, int y_origin)
+{
+    int s_id = stpid;
+    GEN_ASSERT(IS_STP(s_id), DML_STP_STATUS_ID);
+    dml_table[stpid].ptr.stp->x_origin = x_origin;
+    dml_table[stpid].ptr.stp->y_origin = y_origin;
+    return E_OK;
+}

@@ -86,6 +86,11 @@ int dml__stp_pcl_get(int id, int index, dml_pcl_elem *elem_p);
 int dml__stp_pcl_num(int id, int *num_elem_p);
 int dml__stp_pcl_check_elem(const dml_pcl_elem *elem);
 int dml__stp_pcl_free(int pclid);
+/* The class of a name (without regard to case); *exists_p 0 when none. */
+int dml__stp_pcl_get_elem(int id, const char *name, int *exists_p, dml_pcl_elem *elem_p);
+/* Copies of the names in table order (null and 0 when empty); the caller
+ * frees each and the array. */
+int dml__stp_pcl_names(int id, char ***names_p, int *num_names_p);
 int dml__stp_pcl_val(int pclid);
 
 /* ---- dml_stp: step creation and copy (dml_stp_copy.cpp) ---- */
@@ -129,6 +134,83 @@ int dml__stp_lyr_gold_angle(int lyrid, int *exists_p, int *side_p);
 int dml__stp_sr_list_append(dml_sr_line_struc **s_p, int *num_s_p, int stpid, const mat_trans_struc *trans, int x,
                             int y, int nx, int ny, int dx, int dy);
 
+/* ---- dml_stp: panel-class matrix (dml_stp_mat.cpp) ---- */
+
+#define DML_STP_STATUS_NO_CLASS 48009 /* no panel class gives any repeat */
+#define DML_SR_CLASS_LEN 64
+
+/* One class of the matrix: its fill of the class's active area. */
+struct dml_sr_mat_struc {
+    char sr_class[DML_SR_CLASS_LEN + 1];
+    mat_limits_struc active;
+    dml_sr_line_struc *s; /* owned */
+    int32_t num_s;
+    double util;
+    double util_factor;
+};
+
+/* sort_mode 1: more repeats first, then higher utilisation; 0: higher
+ * utilisation first. pattern (or none) selects classes by name, "*" wild. */
+int dml__stp_sr_mat(int id, int sr_stpid, int centred_single, int gold_edge, int gold_side, int sort_mode,
+                    const char *pattern, dml_sr_mat_struc **sr_mat_p, int *num_sr_mat_p);
+int dml__stp_sr_mat_free(dml_sr_mat_struc *sr_mat, int num_sr_mat);
+int dml__stp_sr_mat_best(int id, int sr_stpid, int centred_single, int *found_p, dml_sr_mat_struc *sr_mat_p,
+                         const char *pattern, double *util_p);
+int dml__stp_panel_by_class(int stpid, int sr_stpid, int centred_single, int undo_id, int undo_stack,
+                            const char *pattern, int *num_repeat_p, double *util_p);
+
+/* ---- dml_stp: flipped and rotated copies (dml_stp_flip.cpp) ---- */
+
+#define DML_STP_STATUS_SYMMETRY 48019  /* the layer matrix is not symmetrical */
+#define DML_STP_STATUS_SAME_NAME 48024 /* source and destination of the same name */
+#define DML_STP_STATUS_HAS_SR 48025    /* the source step holds step-and-repeat data */
+
+/* One layer of a flip: its id, its matrix row and, for a drill layer, its
+ * span as positions among the stack layers and its counterpart. */
+struct dml_flip_lyr {
+    int32_t lyrid;
+    dml_lst_lyr_struc row;
+    int32_t start, end;
+    int32_t match;
+    int32_t matched;
+};
+
+/* The working record of one flip (its arrays owned). */
+struct dml_flip_data {
+    int32_t jobid, lstid;
+    int32_t s_stpid, d_stpid;
+    int32_t edaid;
+    int32_t num_flip, first_sig, last_sig;
+    dml_flip_lyr *flip_layers;
+    int32_t num_drill;
+    dml_flip_lyr *drill_layers;
+};
+
+int dml__stp_datum_trans(int stpid, const mat_trans_struc *trans);
+int dml__stp_flip(int jobid, const char *source_step, const char *dest_step, int s_stpid, int *d_stpid_p,
+                  int centre_flag);
+int dml__stp_flip_prepare(dml_flip_data *fd, int stpid);
+int dml__stp_flip_match(dml_flip_data *fd);
+int dml__stp_flip_drill_swap(dml_flip_data *fd);
+int dml__stp_flip_swap_layers(dml_flip_data *fd);
+int dml__stp_flip_layer_index(const dml_flip_data *fd, const char *name);
+int dml__stp_flip_drill_find(const dml_flip_data *fd, int skip, int start, int end);
+int dml__stp_flip_data_free(dml_flip_data *fd);
+int dml__stp_rotate_prepare_lyr(int jobid, int lyrid, double angle);
+int dml__stp_rotate_copy(int jobid, int s_stpid, const char *new_name, int *stpid_p, double angle);
+int dml__stp_rotated(int stpid, double angle, int *id_p, int flip, int temp);
+int dml__stp_sr_unrotate(int stpid, dml_sr_struc *dgr_sr, int temp);
+int dml__stp_sr_repeat_trans(const dml_sr_line_struc *s, int i, int j, mat_trans_struc *trans);
+int dml__stp_sr_repeat_hit(const dml_sr_line_struc *s, int x, int y, int nx, int ny, int *hit_p);
+int dml__stp_sr_next_repeat(int stpid, int x, int y, int line, int nx, int ny, int *line_p, int *nx_p, int *ny_p);
+int dml__stp_sr_repeat_place(int stpid, int line, int nx, int ny, int *sr_stpid_p, mat_trans_struc *trans,
+                             mat_limits_struc *limits, int step_limits);
+
+/* Full-system services a flip and a rotated copy call (stubs). */
+int dml__net_flip_netlists(int s_stpid, int d_stpid, int x, int y);
+int dml__net_get_pt_attr(int stpid, const mat_trans_struc *trans);
+int dml__assembly_construct_step_eda(int stpid);
+
 /* ---- dml_stp: parents, job steps (dml_stp_util.cpp) ---- */
 
 #define DML_STP_STATUS_NO_STEP 48017 /* the named step does not exist */
@@ -148,5 +230,8 @@ int dml__stp_online_net_check(int grpid, const dml_online_net_struc *online_net)
 int dml__stp_sr_remove_stp(int stpid, int sr_stpid);
 int dml__stp_sr_remove_refs(int jobid, int sr_stpid);
 int dml__stp_mark_sr_users(int stpid);
+/* The origin of a step (48002 for another entity). */
+int dml__stp_origin_get(int stpid, int *x_origin, int *y_origin);
+int dml__stp_origin_set(int stpid, int x_origin, int y_origin);
 
 #endif

@@ -130,3 +130,53 @@ int dml__stp_pcl_val(int pclid)
         GEN_RAISE(dml__stp_pcl_check_elem(&pcl->elem[i]));
     return E_OK;
 }
+
+/* dml__stp_pcl_get_elem
+ *     The class of a name (without regard to case): *exists_p 1 and a copy
+ *     in *elem_p, or *exists_p 0. */
+int dml__stp_pcl_get_elem(int id, const char *name, int *exists_p, dml_pcl_elem *elem_p)
+{
+    GEN_ASSERT(L_PTR (name) && L_PTR (exists_p) && L_PTR (elem_p), DML_STP_STATUS_ARG);
+    *exists_p = 0;
+    int pclid = NULL_DID;
+    GEN_RAISE(pcl_of(id, &pclid));
+    const dml_pcl_struc *pcl = pcl_rec(pclid);
+    for (int i = 0; i < pcl->num_elem; i++)
+        if (strcasecmp(pcl->elem[i].name, name) == 0) {
+            *elem_p = pcl->elem[i];
+            *exists_p = 1;
+            break;
+        }
+    return E_OK;
+}
+
+/* dml__stp_pcl_names
+ *     The class names in table order as an array of copies (the caller
+ *     frees each and the array); null and 0 for an empty table. */
+int dml__stp_pcl_names(int id, char ***names_p, int *num_names_p)
+{
+    GEN_ASSERT(L_PTR (names_p) && L_PTR (num_names_p), DML_STP_STATUS_ARG);
+    *names_p = nullptr;
+    *num_names_p = 0;
+    int pclid = NULL_DID;
+    GEN_RAISE(pcl_of(id, &pclid));
+    const dml_pcl_struc *pcl = pcl_rec(pclid);
+    int num_elem = pcl->num_elem;
+    GEN_ASSERT(num_elem >= 0, DML_STP_STATUS_ARG);
+    if (num_elem == 0)
+        return E_OK;
+    char **names = (char **)GEN_MALLOC((size_t)num_elem * sizeof(char *));
+    GEN_ASSERT(names != NULL, DML_STP_STATUS_ARG);
+    for (int i = 0; i < num_elem; i++) {
+        names[i] = GEN_STRDUP(pcl->elem[i].name);
+        if (!L_PTR(names[i])) {
+            for (int k = 0; k < i; k++)
+                GEN_FREE(names[k]);
+            GEN_FREE(names);
+            GEN_ASSERT(L_PTR (names[i]), DML_STP_STATUS_ARG);
+        }
+    }
+    *names_p = names;
+    *num_names_p = num_elem;
+    return E_OK;
+}

@@ -239,6 +239,15 @@ static void dml_stp_sr_repeat_trans(const dml_sr_line_struc *s, int i, int j, ma
     trans->negative = 0;
 }
 
+/* dml__stp_sr_repeat_trans
+ *     The transform of repeat (i, j) of a line. */
+int dml__stp_sr_repeat_trans(const dml_sr_line_struc *s, int i, int j, mat_trans_struc *trans)
+{
+    GEN_ASSERT(L_PTR (s) && L_PTR (trans) && VALID_ID(s->id), DML_STP_STATUS_ARG);
+    dml_stp_sr_repeat_trans(s, i, j, trans);
+    return E_OK;
+}
+
 /* dml__stp_sr_trans
  *     The repeated step and the transform of repeat (nx, ny) of a line; with
  *     limits, also the repeated step's profile box under that transform.

@@ -256,3 +256,23 @@ int dml__fcg_gage_f_to_f(int lyrid1, int num1, int lyrid2, int num2, mat_point_s
     jox__stubs_print("dml__fcg_gage_f_to_f");
     return E_OK;
 }
+
+/* Called by the step flip and the rotated copies. */
+int dml__net_flip_netlists(int s_stpid, int d_stpid, int x, int y)
+{
+    (void)s_stpid, (void)d_stpid, (void)x, (void)y;
+    jox__stubs_print("dml__net_flip_netlists");
+    return E_OK;
+}
+int dml__net_get_pt_attr(int stpid, const mat_trans_struc *trans)
+{
+    (void)stpid, (void)trans;
+    jox__stubs_print("dml__net_get_pt_attr");
+    return E_OK;
+}
+int dml__assembly_construct_step_eda(int stpid)
+{
+    (void)stpid;
+    jox__stubs_print("dml__assembly_construct_step_eda");
+    return E_OK;
+}

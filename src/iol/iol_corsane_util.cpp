@@ -128,7 +128,7 @@ static int simplify_steps(int jobid, int lstid, const int *stp_ids, int num)
 {
     for (int i = 0; i < num; i++) {
         dml_sr_struc sr = {nullptr, 0};
-        GEN_RAISE(dml__stp_get_sr_unrotated(stp_ids[i], &sr, 0));
+        GEN_RAISE(dml__stp_sr_unrotate(stp_ids[i], &sr, 0));
         int status = E_OK;
         if (sr.num_s > 0) {
             dml_data_arg a = DML_ARG("sr", &sr);
