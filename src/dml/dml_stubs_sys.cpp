@@ -16,12 +16,6 @@ int dml__assembly_bom2eda(void)
     return E_OK;
 }
 
-int dml__assembly_construct_step_eda(void)
-{
-    jox__stubs_print("dml__assembly_construct_step_eda");
-    return E_OK;
-}
-
 int dml__assembly_highlight_rec(void)
 {
     jox__stubs_silent("dml__assembly_highlight_rec");
@@ -248,12 +242,6 @@ int dml__net_exists(void)
     return E_OK;
 }
 
-int dml__net_flip_netlists(void)
-{
-    jox__stubs_print("dml__net_flip_netlists");
-    return E_OK;
-}
-
 int dml__net_get_attr(void)
 {
     jox__stubs_print("dml__net_get_attr");
@@ -263,12 +251,6 @@ int dml__net_get_attr(void)
 int dml__net_get_info(void)
 {
     jox__stubs_print("dml__net_get_info");
-    return E_OK;
-}
-
-int dml__net_get_pt_attr(void)
-{
-    jox__stubs_print("dml__net_get_pt_attr");
     return E_OK;
 }
 
