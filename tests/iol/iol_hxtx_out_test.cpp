@@ -234,6 +234,25 @@ TEST_F(iol_dir, hxtx_out_escape)
     EXPECT_EQ(count(m.text(), "&amp;"), 1500);
 }
 
+/* In a Shift_JIS language a byte of 128 or more starts a character of two
+ * bytes: its second byte is kept as it is, even when it is "<". */
+TEST(iol_hxtx_out, escape_in_a_two_byte_encoding)
+{
+    EXPECT_EXIT(
+        {
+            setenv("CORSANE_LANG", "ja", 1);
+            gen__nls_init();
+            const char *enc = nullptr;
+            gen__nls_encoding(&enc);
+            char out[64];
+            bool ok = enc && std::string(enc) == "Shift_JIS" && iol__hxtx_escape_init() == E_OK;
+            ok = ok && iol__hxtx_escape("\x82<a<", out, sizeof out) == E_OK && std::string(out) == "\x82<a&lt;";
+            ok = ok && iol__hxtx_escape("a&\x82", out, sizeof out) == E_OK && std::string(out) == "a&amp;\x82";
+            std::exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 /* A job with a folder on disk for the writer. */
 class hxtx_out_job : public hxtx_job
 {
