@@ -1,10 +1,11 @@
 /* iol_hxtx_golden_test.cpp
  *     The job folder tests/data/iol/hxtx/small (steps pcb and panel, the
  *     pcb's origin and datum, a step-and-repeat table, fiducials and board
- *     marks on both outer layers, a further file) exported whole in inches
- *     and in millimetres: each document equals its expected text but for
- *     the date and time, is well-formed XML and reads back into a job.
- *     JOX_WRITE_EXPECTED=1 rewrites the expected texts. */
+ *     marks on both outer layers, a text attribute of the pcb, a further
+ *     file) exported whole in inches and in millimetres: each document
+ *     equals its expected text but for the date and time, is well-formed XML
+ *     and reads back into a job. JOX_WRITE_EXPECTED=1 rewrites the expected
+ *     texts. */
 #include "iol_hxtx_fixture.h"
 #include "iol_hxtx_xml_check.h"
 
@@ -111,6 +112,8 @@ TEST_F(hxtx_golden, whole_job_in_inches_and_millimetres)
         size_t bottom_bad = text.find("<CAD_BAD_BOARD_MARK "), good = text.find("<CAD_GOOD_PANEL_MARK ");
         bottom_bad = text.find("SIDE = \"BOTTOM\"", bottom_bad);
         EXPECT_LT(bottom_bad, good) << "good-panel marks after every bad-board mark";
+        EXPECT_NE(text.find("<ATT N=\".customer\" V=\"Acme &amp; Sons &lt;&quot;ltd&quot;&gt;\"/>"), std::string::npos)
+            << "a step's text attribute escaped";
         EXPECT_NE(text.find("<FILE NAME = \"notes\">"), std::string::npos);
         EXPECT_EQ(text.find("last_read"), std::string::npos);
     }
