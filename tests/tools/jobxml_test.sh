@@ -6,7 +6,8 @@
 #     must be those of the job's own dump.
 #     With "fail" the copy's matrix gets a step column without its step's
 #     folder: jobxml must exit with 1 and leave an older file at the output
-#     path byte-identical, with nothing else beside it.
+#     path byte-identical, with nothing else beside it; a wrong call exits
+#     with 2.
 set -u
 jobxml=$1 jobdump=$2 job=$3 mode=${4:-}
 tmp=$(mktemp -d) || exit 1
@@ -31,6 +32,15 @@ if [ "$mode" = fail ]; then
     echo "the older file at the output path was changed"
     status=1
   fi
+  for call in "" "$tmp/$name" "$tmp/$name $tmp/out/x.xml feet"; do
+    # shellcheck disable=SC2086
+    "$jobxml" $call >/dev/null 2>&1
+    rc=$?
+    if [ "$rc" != 2 ]; then
+      echo "jobxml $call exited with $rc, expected 2 for a wrong call"
+      status=1
+    fi
+  done
   left=$(ls -A "$tmp/out")
   if [ "$left" != "$name.xml" ]; then
     echo "files beside the output: $left"
