@@ -505,6 +505,14 @@ int iol_hxtx_outline_start(void)
 
 int iol_hxtx_profile_end(void)
 {
+    /* A step written without a profile and without features has a profile
+     * of zero size, all its points at one place: the step keeps none. */
+    mat_limits_struc lim = {0, 0, 0, 0};
+    if (GS->poly && GS->poly_closed && mat__poly_limits(GS->poly, &lim) == E_OK && lim.x_min == lim.x_max &&
+        lim.y_min == lim.y_max) {
+        free_polygon();
+        return E_OK;
+    }
     GEN_RAISE(iol_hxtx_polygon_check());
     cont_op op;
     std::memset(&op, 0, sizeof op);

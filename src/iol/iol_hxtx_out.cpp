@@ -108,6 +108,9 @@ int build_file_list(iol_hxtx_out_state_struc *out, const char *parent_dir)
 {
     char dir[LEN_PATH + 1];
     std::snprintf(dir, sizeof dir, "%s", out->dir_path);
+    /* a job read from a document into a folder not yet made has no files */
+    if (gen__fs_path_type(dir) == 0)
+        return E_OK;
     gen_fs_parse_dir_struc *recs = nullptr;
     int num = 0;
     GEN_RAISE(gen__fs_parse_dir(dir, &recs, &num));

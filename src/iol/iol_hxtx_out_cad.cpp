@@ -176,15 +176,16 @@ int iol__hxtx_write_cad(iol_hxtx_out_state_struc *out, const int *step_list, int
     const char *units = nullptr;
     GEN_RAISE(iol__hxtx_enum_name(unit_names, 2, out->imperial, &units));
     GEN_RAISE(iol__hxtx_attr(out, "UNITS", units, 0));
+    /* A job opened without the installation's attribute definitions has no
+     * thickness either: it is reported and written as 0, so such a job
+     * still exports. */
     int num = -1;
-    int st = dml__atr_name2num(out->job_atrid, ".board_thickness", 1, &num);
-    if (st != E_OK) {
-        gen__log_report("ERROR", "Error: Cannot find attribute %s", ".board_thickness");
-        return st;
-    }
+    GEN_RAISE(dml__atr_name2num_try(out->job_atrid, ".board_thickness", 1, &num));
     double thickness = 0;
     dml_atr_val val = {};
-    if (dml__etr_get_val(out->job, num, &val) != E_OK) {
+    if (num < 0) {
+        gen__log_report("WARNING", "Error: Cannot find attribute %s", ".board_thickness");
+    } else if (dml__etr_get_val(out->job, num, &val) != E_OK) {
         gen__log_report("WARNING", "Warning: %s is not defined - 0 assumed", ".board_thickness");
     } else {
         thickness = val.u.f;
@@ -366,8 +367,12 @@ int iol__hxtx_outer_lyr(int stpid, int side, int *lyr_p)
 
 int iol__hxtx_write_fiducials(iol_hxtx_out_state_struc *out)
 {
-    int rd_atr = -1;
-    GEN_RAISE(dml__atr_name2num(out->job_atrid, ".fiducial_rdlist", DML_ATR_MASK_FEATURE, &rd_atr));
+    /* A job whose table lacks the definitions has no pad that carries them */
+    int usage_atr = -1, rd_atr = -1;
+    GEN_RAISE(dml__atr_name2num_try(out->job_atrid, ".pad_usage", DML_ATR_MASK_FEATURE, &usage_atr));
+    if (usage_atr < 0)
+        return E_OK;
+    GEN_RAISE(dml__atr_name2num_try(out->job_atrid, ".fiducial_rdlist", DML_ATR_MASK_FEATURE, &rd_atr));
     for (int usage = 2; usage <= 3; usage++) {
         bool opened = false;
         for (int side = 0; side <= 1; side++) {
@@ -389,7 +394,9 @@ int iol__hxtx_write_fiducials(iol_hxtx_out_state_struc *out)
 int iol__hxtx_write_marks(iol_hxtx_out_state_struc *out)
 {
     int mark_atr = -1;
-    GEN_RAISE(dml__atr_name2num(out->job_atrid, ".board_mark", DML_ATR_MASK_FEATURE, &mark_atr));
+    GEN_RAISE(dml__atr_name2num_try(out->job_atrid, ".board_mark", DML_ATR_MASK_FEATURE, &mark_atr));
+    if (mark_atr < 0)
+        return E_OK;
     std::vector<good_mark> good;
     bool opened = false;
     for (int side = 0; side <= 1; side++) {

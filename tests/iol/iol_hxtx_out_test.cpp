@@ -4,6 +4,7 @@
  *     files, the BOM and AVL sections and the CAD step sections, read back
  *     by the HXT++(X) reader. */
 #include "iol_hxtx_fixture.h"
+#include "iol_hxtx_xml_check.h"
 
 #include <sys/stat.h>
 
@@ -34,6 +35,14 @@ int count(const std::string &text, const std::string &part)
     for (size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1))
         n++;
     return n;
+}
+
+/* A written document, which must be well-formed XML. */
+std::string read_doc(const std::filesystem::path &p)
+{
+    std::string text = read_file(p);
+    EXPECT_EQ(xml_error(text), "") << p;
+    return text;
 }
 
 std::vector<std::string> dir_names(const std::filesystem::path &d)
@@ -225,6 +234,25 @@ TEST_F(iol_dir, hxtx_out_escape)
     EXPECT_EQ(count(m.text(), "&amp;"), 1500);
 }
 
+/* In a Shift_JIS language a byte of 128 or more starts a character of two
+ * bytes: its second byte is kept as it is, even when it is "<". */
+TEST(iol_hxtx_out, escape_in_a_two_byte_encoding)
+{
+    EXPECT_EXIT(
+        {
+            setenv("CORSANE_LANG", "ja", 1);
+            gen__nls_init();
+            const char *enc = nullptr;
+            gen__nls_encoding(&enc);
+            char out[64];
+            bool ok = enc && std::string(enc) == "Shift_JIS" && iol__hxtx_escape_init() == E_OK;
+            ok = ok && iol__hxtx_escape("\x82<a<", out, sizeof out) == E_OK && std::string(out) == "\x82<a&lt;";
+            ok = ok && iol__hxtx_escape("a&\x82", out, sizeof out) == E_OK && std::string(out) == "a&amp;\x82";
+            std::exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 /* A job with a folder on disk for the writer. */
 class hxtx_out_job : public hxtx_job
 {
@@ -259,7 +287,7 @@ protected:
         EXPECT_EQ(iol__hxtx_write_files(out), E_OK);
         EXPECT_EQ(iol__hxtx_out_finish(out), E_OK);
         iol__hxtx_out_close(out);
-        return read_file(xml);
+        return read_doc(xml);
     }
 
     int add_step(const char *name)
@@ -336,7 +364,7 @@ TEST_F(hxtx_out_job, file_list_leaves_represented_and_special_files)
     ASSERT_EQ(iol__hxtx_write_files(out), E_OK);
     ASSERT_EQ(iol__hxtx_out_finish(out), E_OK);
     iol__hxtx_out_close(out);
-    std::string text = read_file(xml);
+    std::string text = read_doc(xml);
     EXPECT_EQ(text.find("Profile"), std::string::npos) << "a represented file, whatever its case";
     EXPECT_NE(text.find("<FILE NAME = \"notes\">"), std::string::npos);
     EXPECT_NE(text.find("<FILE NAME = \"outside\">"), std::string::npos);
@@ -502,7 +530,7 @@ TEST_F(hxtx_out_bom, sections_of_a_job)
 TEST_F(hxtx_out_bom, bom_export_and_missing_records)
 {
     ASSERT_EQ(iol__hxtx_export_bom(fx.bomid, xml.c_str()), E_OK);
-    std::string t = read_file(xml);
+    std::string t = read_doc(xml);
     EXPECT_NE(t.find("STEP = \"\" AFFECTING = \"NO\""), std::string::npos);
     EXPECT_NE(t.find("COMMENT = \"\""), std::string::npos);
     EXPECT_EQ(t.find("FILE_LOC"), std::string::npos);
@@ -561,7 +589,7 @@ TEST_F(hxtx_out_job, export_steps)
     int step_list[3] = {pcb, panel, -1};
     ASSERT_EQ(iol__hxtx_export_job(job, xml.c_str(), 0, 1, 0, 0, 0, step_list, 0, nullptr, 0, 1, 0), E_OK)
         << all_reports();
-    std::string t = read_file(xml);
+    std::string t = read_doc(xml);
     EXPECT_NE(t.find("<CAD_STEP NAME = \"pcb\">"), std::string::npos);
     EXPECT_NE(t.find("<CAD_STEP NAME = \"panel\">"), std::string::npos);
     EXPECT_EQ(t.find("coupon"), std::string::npos) << "neither the step nor its folder";
@@ -594,8 +622,98 @@ TEST_F(hxtx_out_job, failed_export_keeps_older_file)
 TEST_F(hxtx_out_job, no_steps_and_missing_thickness_definition)
 {
     ASSERT_EQ(iol__hxtx_export_job(job, xml.c_str(), 1, 0, 0, 0, 0, nullptr, 0, nullptr, 0, 1, 0), E_OK);
-    std::string t = read_file(xml);
+    std::string t = read_doc(xml);
     EXPECT_EQ(t.find("CAD_STEP_LIST"), std::string::npos);
     EXPECT_NE(t.find("UNITS = \"METRIC\""), std::string::npos);
     EXPECT_NE(t.find("<CAD_FILE_LIST>"), std::string::npos);
+}
+
+TEST_F(hxtx_out_job, board_thickness_without_value_or_definition)
+{
+    struct {
+        const char *id;
+        bool definitions;
+        const char *report;
+    } cases[] = {
+        {"no value", true, "Warning: .board_thickness is not defined - 0 assumed"},
+        {"no definition", false, "Error: Cannot find attribute .board_thickness"},
+    };
+    /* a definition without a default: the job has no value of it */
+    const std::filesystem::path defs = dir / "thickness_attr";
+    write_file(defs, "FLOAT {\n    NAME=.board_thickness\n    MIN_VAL=0\n    MAX_VAL=10\n    ENTITY=job\n}\n");
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        reports().clear();
+        drop_job();
+        std::filesystem::remove_all(jobdir);
+        new_job(false);
+        if (c.definitions) {
+            ASSERT_EQ(iol__serv_read_atr(atrid, defs.c_str(), 0), E_OK) << all_reports();
+        }
+        std::filesystem::create_directories(jobdir);
+        add_step("pcb");
+        if (c.definitions) {
+            /* the store gives every definition its default: the job's value
+             * is taken out of its set */
+            int num = -1, etrid = NULL_DID;
+            ASSERT_EQ(dml__atr_name2num(atrid, ".board_thickness", 1, &num), E_OK);
+            ASSERT_EQ(dml__etr_get_etrid(job, &etrid), E_OK);
+            dml_etr_struc *etr = (dml_etr_struc *)ENT_PTR(etrid).any;
+            for (int k = 0; k < etr->num_val; k++)
+                if (etr->val[k].atr_num == num)
+                    std::swap(etr->val[k], etr->val[--etr->num_val]);
+        }
+        ASSERT_EQ(iol__hxtx_export_job(job, xml.c_str(), 0, 0, 0, 0, 0, nullptr, 0, nullptr, 0, 1, 0), E_OK)
+            << all_reports();
+        std::string t = read_doc(xml);
+        EXPECT_NE(t.find("THICKNESS = \"0\""), std::string::npos);
+        int found = 0;
+        for (const report &r : reports()) {
+            if (r.text.find(c.report) == std::string::npos)
+                continue;
+            found++;
+            EXPECT_LT(r.type, GEN_LOG_TYPE_ERROR) << "the export goes on";
+        }
+        EXPECT_EQ(found, 1) << all_reports();
+    }
+}
+
+TEST_F(hxtx_out_job, profile_of_zero_size_reads_back_as_none)
+{
+    add_step("pcb");
+    ASSERT_EQ(iol__hxtx_export_job(job, xml.c_str(), 0, 0, 0, 0, 0, nullptr, 0, nullptr, 0, 1, 0), E_OK)
+        << all_reports();
+    const std::string doc = read_doc(xml);
+    const std::string zero = "<OB X=\"0\" Y=\"0\"/>\n              <OS X=\"0\" Y=\"0\"/>";
+    ASSERT_NE(doc.find(zero), std::string::npos) << doc;
+    struct {
+        const char *id;
+        std::string text;
+        bool read;
+    } cases[] = {
+        {"a point: no profile", doc, true},
+        {"a line: refused",
+         std::string(doc).replace(doc.find(zero), zero.size(),
+                                  "<OB X=\"0\" Y=\"0\"/>\n              <OS X=\"1\" Y=\"0\"/>"),
+         false},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        fresh_job();
+        int st = read_text(c.text);
+        if (!c.read) {
+            EXPECT_NE(st, E_OK);
+            EXPECT_NE(all_reports().find("Illegal polygon shape"), std::string::npos) << all_reports();
+            continue;
+        }
+        ASSERT_EQ(st, E_OK) << all_reports();
+        int pcb = step("pcb");
+        ASSERT_NE(pcb, NULL_DID);
+        mat_poly_struc *poly = nullptr;
+        dml_f_struc prf;
+        ASSERT_EQ(dml__stp_prf_poly(pcb, &poly, &prf), E_OK);
+        EXPECT_EQ(poly, nullptr);
+        if (poly)
+            dml__f_arr_free(&prf, 1);
+    }
 }

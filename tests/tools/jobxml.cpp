@@ -85,7 +85,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: jobxml <job folder | HXT++(X) file> <out.xml> [inch|mm]\n");
         return 2;
     }
-    std::string src = argv[1];
+    std::string src = std::filesystem::absolute(argv[1]).lexically_normal().string();
     while (src.size() > 1 && src.back() == '/')
         src.pop_back();
     std::string out = std::filesystem::absolute(argv[2]).string();

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# jobxml_test.sh <jobxml> <jobdump> <job folder> [fail]
+#     Copies the job into a private folder (opening a job appends to its
+#     misc/last_read), exports it with jobxml in inches and in millimetres and
+#     dumps each document with jobdump: its step and step-and-repeat lines
+#     must be those of the job's own dump.
+#     With "fail" the copy's matrix gets a step column without its step's
+#     folder: jobxml must exit with 1 and leave an older file at the output
+#     path byte-identical, with nothing else beside it; a wrong call exits
+#     with 2.
+set -u
+jobxml=$1 jobdump=$2 job=$3 mode=${4:-}
+tmp=$(mktemp -d) || exit 1
+trap 'rm -rf "$tmp"' EXIT
+name=$(basename "$job")
+cp -R "$job" "$tmp/$name" || exit 1
+mkdir "$tmp/out" || exit 1
+status=0
+
+if [ "$mode" = fail ]; then
+  printf '\nSTEP {\n    COL=99\n    NAME=GHOST\n}\n' >>"$tmp/$name/matrix/matrix"
+  printf 'older\ndocument\0\377' >"$tmp/older"
+  cp "$tmp/older" "$tmp/out/$name.xml"
+  "$jobxml" "$tmp/$name" "$tmp/out/$name.xml" mm >"$tmp/log.txt" 2>&1
+  rc=$?
+  if [ "$rc" != 1 ]; then
+    echo "jobxml exited with $rc, expected 1"
+    cat "$tmp/log.txt"
+    status=1
+  fi
+  if ! cmp "$tmp/older" "$tmp/out/$name.xml"; then
+    echo "the older file at the output path was changed"
+    status=1
+  fi
+  for call in "" "$tmp/$name" "$tmp/$name $tmp/out/x.xml feet"; do
+    # shellcheck disable=SC2086
+    "$jobxml" $call >/dev/null 2>&1
+    rc=$?
+    if [ "$rc" != 2 ]; then
+      echo "jobxml $call exited with $rc, expected 2 for a wrong call"
+      status=1
+    fi
+  done
+  left=$(ls -A "$tmp/out")
+  if [ "$left" != "$name.xml" ]; then
+    echo "files beside the output: $left"
+    status=1
+  fi
+  exit $status
+fi
+
+lines() {
+  grep -E '^(step |  repeat )' "$1"
+}
+
+if ! "$jobdump" "$tmp/$name" >"$tmp/job.txt" 2>"$tmp/err.txt"; then
+  echo "jobdump of the job failed"
+  cat "$tmp/job.txt" "$tmp/err.txt"
+  exit 1
+fi
+lines "$tmp/job.txt" >"$tmp/want.txt"
+for units in inch mm; do
+  doc="$tmp/out/$name.xml"
+  if ! "$jobxml" "$tmp/$name" "$doc" $units >"$tmp/log.txt" 2>&1; then
+    echo "jobxml $units failed"
+    cat "$tmp/log.txt"
+    status=1
+    continue
+  fi
+  if ! "$jobdump" "$doc" >"$tmp/doc.txt" 2>"$tmp/err.txt"; then
+    echo "jobdump of the $units document failed"
+    cat "$tmp/doc.txt" "$tmp/err.txt"
+    status=1
+    continue
+  fi
+  lines "$tmp/doc.txt" >"$tmp/got.txt"
+  if ! diff -u "$tmp/want.txt" "$tmp/got.txt"; then
+    echo "the $units document dumps other steps than the job"
+    status=1
+  fi
+done
+exit $status
