@@ -228,6 +228,9 @@ static void BM_edt_ffilter_sel_single_vs_brute(benchmark::State &state)
     double t_fast = 0, t_brute = 0;
     int hits = 0;
     std::vector<int> selected;
+    /* the layer's index is built by a first pick */
+    pick_fast(b, b.points[0], &selected);
+    picked(b, &selected);
     for (auto _ : state) {
         t_fast = t_brute = 0;
         hits = 0;

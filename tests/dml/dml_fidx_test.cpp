@@ -231,6 +231,59 @@ TEST_F(DmlFidx, edits_keep_the_answers_equal)
     }
 }
 
+/* Clearing walks only the slots selected since the last clearing: after
+ * selections by area and by slot, moves, deletions, additions and undo with
+ * the selection open, nothing stays selected. */
+TEST_F(DmlFidx, clearing_the_selection_leaves_nothing_selected_after_edits)
+{
+    const int span = 10000000;
+    for (unsigned seed : {5u, 17u, 123u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        rng.seed(seed);
+        ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
+        fill(top, 2000, span, seed % 2 == 1);
+        EXPECT_EQ(dml__f_unselect_all(top), E_OK);
+        for (int round = 0; round < 6; round++) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            if (round == 3) {
+                ASSERT_EQ(dml__data_undo_save(top, 0, 0, 1, nullptr), E_OK);
+            }
+            select(top, random_box(span), 0, 0);
+            const int n = dml_table[top].ptr.lyr->num_f;
+            for (int e = 0; e < 60; e++) {
+                int ind = rnd(0, n - 1);
+                if (F_DELETE(stored(top, ind)))
+                    continue;
+                switch (e % 4) {
+                case 0: { /* move, the selection kept */
+                    dml_f_struc g = random_feature(span);
+                    g.ind = ind;
+                    ASSERT_EQ(dml__f_replace(top, &g, 0, 2, nullptr), E_OK);
+                    break;
+                }
+                case 1: ASSERT_EQ(dml__f_select(top, ind, 1), E_OK); break;
+                case 2: ASSERT_EQ(dml__f_delete_one(top, ind, 1, nullptr), E_OK); break;
+                default: add(top, random_feature(span));
+                }
+            }
+            if (round == 4) {
+                int done = 0;
+                ASSERT_EQ(dml__data_undo(0, -1, nullptr, &done), E_OK);
+            }
+            ASSERT_EQ(dml__f_unselect_all(top), E_OK);
+            EXPECT_EQ(fidx_selected(top), std::vector<int>());
+            const dml_lyr_struc *lyr = dml_table[top].ptr.lyr;
+            int left = 0;
+            for (int i = 0; i < lyr->num_f; i++)
+                left += F_SELECT(DML_LYR_F(lyr) + i) ? 1 : 0;
+            EXPECT_EQ(left, 0) << "no slot, deleted or not, keeps its bit";
+            int count = -1;
+            EXPECT_EQ(dml__f_num_select(top, &count), E_OK);
+            EXPECT_EQ(count, 0);
+        }
+    }
+}
+
 TEST_F(DmlFidx, nested_steps_use_their_own_index_at_every_repeat)
 {
     rng.seed(5);
