@@ -157,6 +157,27 @@ protected:
         return {ind, sx, sy, d};
     }
 
+    /* One edit of a random live slot of top below n, by turns a move (the
+     * selection kept), a deletion, an addition and, when asked, a
+     * selection. */
+    void random_edit(int e, int n, int span, bool with_select)
+    {
+        int ind = rnd(0, n - 1);
+        if (F_DELETE(stored(top, ind)))
+            return;
+        switch (e % (with_select ? 4 : 3)) {
+        case 0: {
+            dml_f_struc g = random_feature(span);
+            g.ind = ind;
+            ASSERT_EQ(dml__f_replace(top, &g, 0, 2, nullptr), E_OK);
+            break;
+        }
+        case 1: ASSERT_EQ(dml__f_delete_one(top, ind, 1, nullptr), E_OK); break;
+        case 2: add(top, random_feature(span)); break;
+        default: ASSERT_EQ(dml__f_select(top, ind, 1), E_OK);
+        }
+    }
+
     /* Every query compared with the walk over the whole array. */
     void compare(int lyrid, int span, int rounds)
     {
@@ -201,21 +222,8 @@ TEST_F(DmlFidx, edits_keep_the_answers_equal)
         compare(top, span, 3);
         ASSERT_EQ(dml__data_undo_save(top, 0, 0, 1, nullptr), E_OK);
         const int n = dml_table[top].ptr.lyr->num_f;
-        for (int e = 0; e < 300; e++) {
-            int ind = rnd(0, n - 1);
-            if (F_DELETE(stored(top, ind)))
-                continue;
-            switch (e % 3) {
-            case 0: { /* move */
-                dml_f_struc g = random_feature(span);
-                g.ind = ind;
-                ASSERT_EQ(dml__f_replace(top, &g, 0, 2, nullptr), E_OK);
-                break;
-            }
-            case 1: ASSERT_EQ(dml__f_delete_one(top, ind, 1, nullptr), E_OK); break;
-            default: add(top, random_feature(span));
-            }
-        }
+        for (int e = 0; e < 300; e++)
+            random_edit(e, n, span, false);
         compare(top, span, 6);
         /* undeleting brings a feature back where it was */
         for (int i = 0; i < n; i += 7) {
@@ -250,22 +258,8 @@ TEST_F(DmlFidx, clearing_the_selection_leaves_nothing_selected_after_edits)
             }
             select(top, random_box(span), 0, 0);
             const int n = dml_table[top].ptr.lyr->num_f;
-            for (int e = 0; e < 60; e++) {
-                int ind = rnd(0, n - 1);
-                if (F_DELETE(stored(top, ind)))
-                    continue;
-                switch (e % 4) {
-                case 0: { /* move, the selection kept */
-                    dml_f_struc g = random_feature(span);
-                    g.ind = ind;
-                    ASSERT_EQ(dml__f_replace(top, &g, 0, 2, nullptr), E_OK);
-                    break;
-                }
-                case 1: ASSERT_EQ(dml__f_select(top, ind, 1), E_OK); break;
-                case 2: ASSERT_EQ(dml__f_delete_one(top, ind, 1, nullptr), E_OK); break;
-                default: add(top, random_feature(span));
-                }
-            }
+            for (int e = 0; e < 60; e++)
+                random_edit(e, n, span, true);
             if (round == 4) {
                 int done = 0;
                 ASSERT_EQ(dml__data_undo(0, -1, nullptr, &done), E_OK);
