@@ -106,6 +106,14 @@ protected:
             add_square_surface(lyrid, -1000, -1000, span + 2000);
     }
 
+    /* top emptied and filled again as the seed makes it. */
+    void refill(unsigned seed, int n, int span, bool cover)
+    {
+        rng.seed(seed);
+        ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
+        fill(top, n, span, cover);
+    }
+
     mat_limits_struc random_box(int span)
     {
         int w = rnd(0, span / 5), h = rnd(0, span / 5);
@@ -203,9 +211,7 @@ TEST_F(DmlFidx, indexed_queries_equal_the_whole_walk_on_random_layers)
     const int span = 20000000;
     for (unsigned seed : {1u, 7u, 42u, 2026u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        rng.seed(seed);
-        ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
-        fill(top, 3000, span, seed % 2 == 0);
+        refill(seed, 3000, span, seed % 2 == 0);
         compare(top, span, 12);
         EXPECT_GT(dml__fidx_mem(top), 0) << "the index was built and kept";
     }
@@ -216,9 +222,7 @@ TEST_F(DmlFidx, edits_keep_the_answers_equal)
     const int span = 10000000;
     for (unsigned seed : {3u, 11u, 99u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        rng.seed(seed);
-        ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
-        fill(top, 2000, span, false);
+        refill(seed, 2000, span, false);
         compare(top, span, 3);
         ASSERT_EQ(dml__data_undo_save(top, 0, 0, 1, nullptr), E_OK);
         const int n = dml_table[top].ptr.lyr->num_f;
@@ -247,9 +251,7 @@ TEST_F(DmlFidx, clearing_the_selection_leaves_nothing_selected_after_edits)
     const int span = 10000000;
     for (unsigned seed : {5u, 17u, 123u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        rng.seed(seed);
-        ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
-        fill(top, 2000, span, seed % 2 == 1);
+        refill(seed, 2000, span, seed % 2 == 1);
         EXPECT_EQ(dml__f_unselect_all(top), E_OK);
         for (int round = 0; round < 6; round++) {
             SCOPED_TRACE("round " + std::to_string(round));
