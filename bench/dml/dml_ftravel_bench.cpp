@@ -188,12 +188,14 @@ static void BM_dml_fidx_build(benchmark::State &state)
 }
 BENCHMARK(BM_dml_fidx_build)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-/* One query of the 1 % window: the slots in order. */
+/* One query of the 1 % window: the slots in order (the index built by a
+ * first query outside the timing). */
 static void BM_dml_fidx_query(benchmark::State &state)
 {
     bench_layer &b = bench_get_layer();
     ind_str list = {nullptr, 0, 0};
     int used = 0;
+    dml__fidx_query(b.lyr, bench_window(1), 0, &list, &used);
     for (auto _ : state) {
         dml__fidx_query(b.lyr, bench_window(1), 0, &list, &used);
         benchmark::DoNotOptimize(used);

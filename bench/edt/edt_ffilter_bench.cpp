@@ -6,7 +6,9 @@
  * (edt__ffilter_sel_single) at 100 random points beside a scan that
  * measures every feature and keeps the first within the tolerance; each
  * pair in the same run, the results compared (a difference aborts), and
- * the features per second reported. */
+ * the features per second reported. The pick is timed again alone, one
+ * point after the other, without a scan of the layer between (whose
+ * sweep through memory leaves every pick beside it to start cold). */
 #include "csn.h"
 #include "edt.h"
 #include "gui_qt_p.h"
@@ -195,6 +197,9 @@ static void BM_edt_ffilter_area_end_vs_brute(benchmark::State &state)
     bench_setup &b = bench_get();
     double t_fast = 0, t_brute = 0;
     int fast = 0, brute = 0;
+    /* the layer's index is built by a first selection */
+    dml__f_unselect_all(b.lyr);
+    area_fast(b);
     for (auto _ : state) {
         dml__f_unselect_all(b.lyr);
         auto t0 = std::chrono::steady_clock::now();
@@ -202,18 +207,20 @@ static void BM_edt_ffilter_area_end_vs_brute(benchmark::State &state)
         auto t1 = std::chrono::steady_clock::now();
         brute = area_brute(b);
         auto t2 = std::chrono::steady_clock::now();
-        t_fast = std::chrono::duration<double>(t1 - t0).count();
-        t_brute = std::chrono::duration<double>(t2 - t1).count();
+        t_fast += std::chrono::duration<double>(t1 - t0).count();
+        t_brute += std::chrono::duration<double>(t2 - t1).count();
         if (fast != brute)
             std::fprintf(stderr, "fast %d brute %d\n", fast, brute);
         require(fast == brute, "the selected counts");
     }
+    const double runs = (double)state.iterations();
     state.counters["selected"] = fast;
-    state.counters["fast_features_per_s"] = t_fast > 0 ? BENCH_N / t_fast : 0;
-    state.counters["brute_features_per_s"] = t_brute > 0 ? BENCH_N / t_brute : 0;
+    state.counters["fast_us"] = t_fast / runs * 1e6;
+    state.counters["brute_us"] = t_brute / runs * 1e6;
+    state.counters["brute_over_fast"] = t_fast > 0 ? t_brute / t_fast : 0;
     dml__f_unselect_all(b.lyr);
 }
-BENCHMARK(BM_edt_ffilter_area_end_vs_brute)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_edt_ffilter_area_end_vs_brute)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 static void BM_edt_ffilter_sel_single_vs_brute(benchmark::State &state)
 {
@@ -221,6 +228,9 @@ static void BM_edt_ffilter_sel_single_vs_brute(benchmark::State &state)
     double t_fast = 0, t_brute = 0;
     int hits = 0;
     std::vector<int> selected;
+    /* the layer's index is built by a first pick */
+    pick_fast(b, b.points[0], &selected);
+    picked(b, &selected);
     for (auto _ : state) {
         t_fast = t_brute = 0;
         hits = 0;
@@ -241,7 +251,37 @@ static void BM_edt_ffilter_sel_single_vs_brute(benchmark::State &state)
     }
     state.counters["points"] = BENCH_POINTS;
     state.counters["hits"] = hits;
+    state.counters["fast_us_per_pick"] = t_fast / BENCH_POINTS * 1e6;
     state.counters["fast_features_per_s"] = t_fast > 0 ? (double)BENCH_N * BENCH_POINTS / t_fast : 0;
     state.counters["brute_features_per_s"] = t_brute > 0 ? (double)BENCH_N * BENCH_POINTS / t_brute : 0;
 }
 BENCHMARK(BM_edt_ffilter_sel_single_vs_brute)->Unit(benchmark::kSecond)->Iterations(1);
+
+/* The single pick alone, one point a run, timed by the clock around the
+ * call; the feature it selected (the one after which a cyclic pick on the
+ * work layer goes on) is unselected outside the timing. */
+static void BM_edt_ffilter_sel_single(benchmark::State &state)
+{
+    bench_setup &b = bench_get();
+    std::vector<int> selected;
+    size_t k = 0;
+    /* the layer's index is built by a first pick */
+    pick_fast(b, b.points[0], &selected);
+    picked(b, &selected);
+    for (int i : selected)
+        dml__f_select(b.lyr, i, 0);
+    for (auto _ : state) {
+        const auto &p = b.points[k++ % b.points.size()];
+        auto t0 = std::chrono::steady_clock::now();
+        edt__ffilter_sel_single(b.edt_num, 1, 0, p.first, p.second, b.tol, 0);
+        auto t1 = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        int n = 0;
+        dml__f_num_select(b.lyr, &n);
+        if (n > 0)
+            dml__f_select(b.lyr, edt__fselect_state(b.edt_num)->pile.cur - 1, 0);
+        dml__f_num_select(b.lyr, &n);
+        require(n == 0, "the picks unselected");
+    }
+}
+BENCHMARK(BM_edt_ffilter_sel_single)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(20000);

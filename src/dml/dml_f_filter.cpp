@@ -780,6 +780,9 @@ static int dml__f_filter_select_do(int lyrid, const f_filter *filter, int select
             return dml__f_next_ind(lyrid, 0, cnum, nullptr, ind_p);
         const dml_lyr_struc *l = dml_table[lyrid].ptr.lyr;
         while (pos < cand.num_ind) {
+            /* the records ahead are fetched while this one is tested */
+            if (pos + 16 < cand.num_ind)
+                __builtin_prefetch(DML_LYR_F(l) + cand.ind[pos + 16]);
             int slot = cand.ind[pos++];
             if (slot >= l->num_f || F_DELETE(DML_LYR_F(l) + slot))
                 continue;

@@ -4,7 +4,9 @@
  *     built on it, and the selection state of features with the
  *     application's "select_cb" and "select_change" routines. */
 #include "dml.h"
+#include "dml_fidx_p.h"
 
+#include <algorithm>
 #include <cstring>
 
 static dml_f_select_rtn dml_f_select_change_rtn = nullptr;
@@ -249,6 +251,8 @@ int dml__f_select_one(int lyrid, int f_ind, int select, int connect)
         f = DML_LYR_F(lyr) + f_ind;
     }
     F_SET_SELECT(f, select ? 1 : 0);
+    if (select)
+        dml__fidx_sel_note(lyrid, f_ind);
     if (!select && connect)
         GEN_RAISE(dml__fcb_f_select(lyrid, F_IND(f), 0));
     int now = DML_F_LYR(lyrid)->num_select;
@@ -286,8 +290,9 @@ int dml__f_is_selected(int lyrid, int f_ind, uint8_t *select_p)
 }
 
 /* dml__f_unselect_all
- *     Clears the selection of a whole layer; nothing is called when nothing
- *     was selected. */
+ *     Clears the selection of a whole layer (the span of slots selected
+ *     since the last clearing when it is known); nothing is called when
+ *     nothing was selected. */
 int dml__f_unselect_all(int lyrid)
 {
     GEN_ASSERT(IS_LYR (lyrid), DML_F_STATUS_NOT_LYR);
@@ -297,8 +302,14 @@ int dml__f_unselect_all(int lyrid)
     if (old <= 0)
         return E_OK;
     dml_f_struc *f = DML_LYR_F(lyr);
-    for (int i = 0; i < lyr->num_f; i++)
+    int lo = 0, hi = lyr->num_f - 1;
+    if (dml__fidx_sel_span(lyrid, &lo, &hi)) {
+        lo = std::max(lo, 0);
+        hi = std::min(hi, lyr->num_f - 1);
+    }
+    for (int i = lo; i <= hi; i++)
         F_SET_SELECT(&f[i], 0);
+    dml__fidx_sel_none(lyrid);
     GEN_RAISE(dml__fcb_fc_select(lyrid, nullptr, 0));
     if (L_PTR(dml_f_select_change_rtn))
         GEN_RAISE(dml_f_select_change_rtn(lyrid));

@@ -4,8 +4,11 @@
  *     and kept by the edits of single features, which note the new box of the
  *     slot they touch in a short loose list. Boxes are kept in 15-bit cells of
  *     the layer's extent (rounded outwards), so a query answers a superset of
- *     the features that meet its box: callers keep their own exact tests. */
+ *     the features that meet its box: callers keep their own exact tests.
+ *     Beside it, the span of slots selected since a layer's selection was
+ *     last cleared, so that the next clearing walks only that span. */
 #include "dml.h"
+#include "dml_fidx_p.h"
 
 #include <boost/geometry/geometries/box.hpp>
 #include <boost/geometry/geometries/point.hpp>
@@ -96,6 +99,13 @@ struct fidx_rec {
 };
 
 std::unordered_map<int, fidx_rec *> fidx_table;
+
+/* The span of the slots selected since the layer's selection was cleared
+ * (lo > hi: none); a layer without one has selected slots anywhere. */
+struct fidx_sel {
+    int lo, hi;
+};
+std::unordered_map<int, fidx_sel> fidx_sel_table;
 unsigned long long fidx_changes = 0;
 int fidx_off = 0;
 
@@ -256,29 +266,45 @@ int fidx_list_add(ind_str *list, int ind)
     return E_OK;
 }
 
+/* The lowest and highest slot a query put in its list. */
+struct fidx_span {
+    int lo = INT_MAX, hi = INT_MIN;
+    void add(int s)
+    {
+        lo = std::min(lo, s);
+        hi = std::max(hi, s);
+    }
+};
+
 /* Visits the tree's values meeting a cell box without building a result
  * set of the library's own. */
 struct fidx_out {
     ind_str *list;
     int from, to;
-    int *status; /* the iterator is copied: the status is kept outside */
+    int *status; /* the iterator is copied: the status and span are kept outside */
+    fidx_span *span;
     fidx_out &operator*() { return *this; }
     fidx_out &operator++() { return *this; }
     fidx_out &operator++(int) { return *this; }
     fidx_out &operator=(const fidx_value &v)
     {
         int s = (int)v.second;
-        if (s >= from && s < to && *status == E_OK)
+        if (s < from || s >= to || *status != E_OK)
+            return *this;
+        if (list->num_ind < list->alloc_ind)
+            list->ind[list->num_ind++] = s;
+        else
             *status = fidx_list_add(list, s);
+        span->add(s);
         return *this;
     }
 };
 
-/* Puts a list of slots in ascending order without repeats: a short list
- * sorted, a long one through a bit per slot. */
+/* Puts a list of slots (between span.lo and span.hi) in ascending order
+ * without repeats: a short list sorted, a long one through a bit per slot. */
 std::vector<uint64_t> fidx_bits;
 
-int fidx_order(ind_str *list, bool repeats)
+int fidx_order(ind_str *list, bool repeats, const fidx_span &span)
 {
     int *b = list->ind, *e = list->ind + list->num_ind;
     if (list->num_ind <= 256) {
@@ -287,7 +313,7 @@ int fidx_order(ind_str *list, bool repeats)
             list->num_ind = (int)(std::unique(b, e) - b);
         return E_OK;
     }
-    int lo = *std::min_element(b, e), hi = *std::max_element(b, e);
+    int lo = span.lo, hi = span.hi;
     try {
         if (fidx_bits.size() <= (size_t)(hi >> 6))
             fidx_bits.resize((size_t)(hi >> 6) + 1, 0);
@@ -343,13 +369,14 @@ int dml__fidx_query(int lyrid, const mat_limits_struc *box, int from, ind_str *l
         return E_OK;
     int to = lyr->num_f;
     from = std::max(0, from);
+    fidx_span span;
     if (r->tree && !r->tree->empty()) {
         long long qx2 = (long long)box->x_max - r->x0, qy2 = (long long)box->y_max - r->y0;
         if (qx2 >= 0 && qy2 >= 0) {
             fidx_box q(fidx_point(fidx_cell(box->x_min, r->x0, r->shift), fidx_cell(box->y_min, r->y0, r->shift)),
                        fidx_point(fidx_cell(box->x_max, r->x0, r->shift), fidx_cell(box->y_max, r->y0, r->shift)));
             int status = E_OK;
-            fidx_out out = {list, from, to, &status};
+            fidx_out out = {list, from, to, &status, &span};
             r->tree->query(bgi::intersects(q), out);
             GEN_RAISE(status);
         }
@@ -358,9 +385,10 @@ int dml__fidx_query(int lyrid, const mat_limits_struc *box, int from, ind_str *l
     for (const fidx_loose &l : r->loose)
         if (l.slot >= from && l.slot < to && fidx_meets(l.box, *box)) {
             GEN_RAISE(fidx_list_add(list, l.slot));
+            span.add(l.slot);
             loose = true;
         }
-    GEN_RAISE(fidx_order(list, loose));
+    GEN_RAISE(fidx_order(list, loose, span));
     *used_p = 1;
     return E_OK;
 }
@@ -371,6 +399,8 @@ int dml__fidx_query(int lyrid, const mat_limits_struc *box, int from, ind_str *l
  *     of what the index knows, other than the next one, drops the index. */
 void dml__fidx_note(int lyrid, const dml_f_struc *f, const mat_limits_struc *limits)
 {
+    if (F_SELECT(f))
+        dml__fidx_sel_note(lyrid, F_IND(f));
     auto it = fidx_table.find(lyrid);
     if (it == fidx_table.end())
         return;
@@ -399,6 +429,7 @@ void dml__fidx_note(int lyrid, const dml_f_struc *f, const mat_limits_struc *lim
  *     freed); the next query builds it again. */
 void dml__fidx_drop(int lyrid)
 {
+    fidx_sel_table.erase(lyrid);
     auto it = fidx_table.find(lyrid);
     if (it == fidx_table.end())
         return;
@@ -436,4 +467,40 @@ int dml__fidx_set_off(int off)
     int was = fidx_off;
     fidx_off = off;
     return was;
+}
+
+/* dml__fidx_sel_note
+ *     The slot of the layer was selected: the span of its selected slots
+ *     takes it. */
+void dml__fidx_sel_note(int lyrid, int slot)
+{
+    auto it = fidx_sel_table.find(lyrid);
+    if (it == fidx_sel_table.end())
+        return;
+    it->second.lo = std::min(it->second.lo, slot);
+    it->second.hi = std::max(it->second.hi, slot);
+}
+
+/* dml__fidx_sel_span
+ *     The span of slots of the layer that may be selected: returns 1 with
+ *     *lo_p and *hi_p (lo > hi: none), or 0 when any slot may be. */
+int dml__fidx_sel_span(int lyrid, int *lo_p, int *hi_p)
+{
+    auto it = fidx_sel_table.find(lyrid);
+    if (it == fidx_sel_table.end())
+        return 0;
+    *lo_p = it->second.lo;
+    *hi_p = it->second.hi;
+    return 1;
+}
+
+/* dml__fidx_sel_none
+ *     The layer's selection was cleared whole: no slot is selected. */
+void dml__fidx_sel_none(int lyrid)
+{
+    try {
+        fidx_sel_table[lyrid] = {INT_MAX, INT_MIN};
+    } catch (...) {
+        fidx_sel_table.erase(lyrid);
+    }
 }

@@ -17,11 +17,6 @@
 
 namespace {
 
-bool box_empty(const mat_limits_struc &b)
-{
-    return b.x_min > b.x_max || b.y_min > b.y_max;
-}
-
 /* The matrix side of a layer (DML_LYR_SIDE_*) and its type. */
 int lyr_side_type(int lyrid, int *side, int *type)
 {
@@ -346,7 +341,6 @@ int edt__ffilter_area_end(int edt_num, int lyrid, const char *name, int select, 
     const edt_eda_page_struc *eda_page = edt__eda_page(edt_num);
     const ffilter_sel_opts_struc *o = edt__ffilter_sel_opts(edt_num);
     GEN_ASSERT(L_PTR(o), EDT_FFILTER_STATUS_ARG);
-    mat_limits_struc change = MAT_LIMITS_EMPTY_INIT;
     int total = 0, status = E_OK;
     bool cancelled = false;
     GEN_RAISE(gen__com_progress_show(1));
@@ -372,6 +366,8 @@ int edt__ffilter_area_end(int edt_num, int lyrid, const char *name, int select, 
                 edt__fselect_step_close(text);
                 break;
             }
+            /* only the count is wanted (the selection is redrawn whole), so
+             * the features' selections do not gather the box of the change */
             int count = 0;
             mat_limits_struc box = MAT_LIMITS_EMPTY_INIT;
             status = edt__ffilter_cpr2_pass(edt_num, l, &filter, [&]() {
@@ -382,13 +378,13 @@ int edt__ffilter_area_end(int edt_num, int lyrid, const char *name, int select, 
                 } else if (lines_only || ovals_only) {
                     GEN_RAISE(edt__ffilter_check_slots(min_len, max_len, min_angle, max_angle));
                     if (lines_only)
-                        GEN_RAISE(dml__f_filter_select_lines(l, &filter, select, &count, &box, min_len, max_len,
+                        GEN_RAISE(dml__f_filter_select_lines(l, &filter, select, &count, nullptr, min_len, max_len,
                                                              min_angle, max_angle));
                     else
-                        GEN_RAISE(dml__f_filter_select_ovals(l, &filter, select, &count, &box, min_len, max_len,
+                        GEN_RAISE(dml__f_filter_select_ovals(l, &filter, select, &count, nullptr, min_len, max_len,
                                                              min_angle, max_angle));
                 } else {
-                    GEN_RAISE(dml__f_filter_select(l, &filter, select, &count, &box));
+                    GEN_RAISE(dml__f_filter_select(l, &filter, select, &count, nullptr));
                 }
                 return E_OK;
             });
@@ -399,11 +395,8 @@ int edt__ffilter_area_end(int edt_num, int lyrid, const char *name, int select, 
             }
             int slot = -1;
             status = edt__lyr_disp_lyr_of(edt_num, edt__lyr_to_cad(l), &slot);
-            if (status == E_OK && count > 0 && (slot >= 0 || o->display_mode == FFILTER_SEL_DISPLAY_ALL)) {
+            if (status == E_OK && count > 0 && (slot >= 0 || o->display_mode == FFILTER_SEL_DISPLAY_ALL))
                 total += count;
-                if (!box_empty(box))
-                    status = mat__trans_limits_union(&box, &change);
-            }
             const bool stop = edt__fselect_step_close(text);
             if (given != NULL_DID)
                 break;

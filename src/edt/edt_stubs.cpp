@@ -23,7 +23,6 @@ EDT_STUB(edt__fedit_free, "edt__fedit_free")
 EDT_STUB(edt__int_free, "edt__int_free")
 EDT_STUB(edt__fill_edit_free, "edt__fill_edit_free")
 EDT_STUB(edt__compxtr_free, "edt__compxtr_free")
-EDT_STUB(edt__compxtr_disp_pad_attr, "edt__compxtr_disp_pad_attr")
 EDT_STUB(edt__compxtr_show_sel_syms, "edt__compxtr_show_sel_syms")
 EDT_STUB(edt__viewer_free, "edt__viewer_free")
 EDT_STUB(edt__rot_refresh_show_pin1, "edt__rot_refresh_show_pin1")
@@ -105,6 +104,15 @@ int edt__drill_list_inform_act(int edt_num, int lyrid, int act)
     (void)lyrid;
     (void)act;
     jox__stubs_silent("edt__drill_list_inform_act");
+    return E_OK;
+}
+
+/* The pad attributes of a picked feature: a silent stub, as every single
+ * pick calls it. */
+int edt__compxtr_disp_pad_attr(int edt_num)
+{
+    (void)edt_num;
+    jox__stubs_silent("edt__compxtr_disp_pad_attr");
     return E_OK;
 }
 

@@ -106,6 +106,14 @@ protected:
             add_square_surface(lyrid, -1000, -1000, span + 2000);
     }
 
+    /* top emptied and filled again as the seed makes it. */
+    void refill(unsigned seed, int n, int span, bool cover)
+    {
+        rng.seed(seed);
+        ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
+        fill(top, n, span, cover);
+    }
+
     mat_limits_struc random_box(int span)
     {
         int w = rnd(0, span / 5), h = rnd(0, span / 5);
@@ -157,6 +165,27 @@ protected:
         return {ind, sx, sy, d};
     }
 
+    /* One edit of a random live slot of top below n, by turns a move (the
+     * selection kept), a deletion, an addition and, when asked, a
+     * selection. */
+    void random_edit(int e, int n, int span, bool with_select)
+    {
+        int ind = rnd(0, n - 1);
+        if (F_DELETE(stored(top, ind)))
+            return;
+        switch (e % (with_select ? 4 : 3)) {
+        case 0: {
+            dml_f_struc g = random_feature(span);
+            g.ind = ind;
+            ASSERT_EQ(dml__f_replace(top, &g, 0, 2, nullptr), E_OK);
+            break;
+        }
+        case 1: ASSERT_EQ(dml__f_delete_one(top, ind, 1, nullptr), E_OK); break;
+        case 2: add(top, random_feature(span)); break;
+        default: ASSERT_EQ(dml__f_select(top, ind, 1), E_OK);
+        }
+    }
+
     /* Every query compared with the walk over the whole array. */
     void compare(int lyrid, int span, int rounds)
     {
@@ -182,9 +211,7 @@ TEST_F(DmlFidx, indexed_queries_equal_the_whole_walk_on_random_layers)
     const int span = 20000000;
     for (unsigned seed : {1u, 7u, 42u, 2026u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        rng.seed(seed);
-        ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
-        fill(top, 3000, span, seed % 2 == 0);
+        refill(seed, 3000, span, seed % 2 == 0);
         compare(top, span, 12);
         EXPECT_GT(dml__fidx_mem(top), 0) << "the index was built and kept";
     }
@@ -195,27 +222,12 @@ TEST_F(DmlFidx, edits_keep_the_answers_equal)
     const int span = 10000000;
     for (unsigned seed : {3u, 11u, 99u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        rng.seed(seed);
-        ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
-        fill(top, 2000, span, false);
+        refill(seed, 2000, span, false);
         compare(top, span, 3);
         ASSERT_EQ(dml__data_undo_save(top, 0, 0, 1, nullptr), E_OK);
         const int n = dml_table[top].ptr.lyr->num_f;
-        for (int e = 0; e < 300; e++) {
-            int ind = rnd(0, n - 1);
-            if (F_DELETE(stored(top, ind)))
-                continue;
-            switch (e % 3) {
-            case 0: { /* move */
-                dml_f_struc g = random_feature(span);
-                g.ind = ind;
-                ASSERT_EQ(dml__f_replace(top, &g, 0, 2, nullptr), E_OK);
-                break;
-            }
-            case 1: ASSERT_EQ(dml__f_delete_one(top, ind, 1, nullptr), E_OK); break;
-            default: add(top, random_feature(span));
-            }
-        }
+        for (int e = 0; e < 300; e++)
+            random_edit(e, n, span, false);
         compare(top, span, 6);
         /* undeleting brings a feature back where it was */
         for (int i = 0; i < n; i += 7) {
@@ -228,6 +240,43 @@ TEST_F(DmlFidx, edits_keep_the_answers_equal)
         ASSERT_EQ(dml__data_undo(0, -1, nullptr, &done), E_OK);
         EXPECT_EQ(done, 1);
         compare(top, span, 4);
+    }
+}
+
+/* Clearing walks only the slots selected since the last clearing: after
+ * selections by area and by slot, moves, deletions, additions and undo with
+ * the selection open, nothing stays selected. */
+TEST_F(DmlFidx, clearing_the_selection_leaves_nothing_selected_after_edits)
+{
+    const int span = 10000000;
+    for (unsigned seed : {5u, 17u, 123u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        refill(seed, 2000, span, seed % 2 == 1);
+        EXPECT_EQ(dml__f_unselect_all(top), E_OK);
+        for (int round = 0; round < 6; round++) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            if (round == 3) {
+                ASSERT_EQ(dml__data_undo_save(top, 0, 0, 1, nullptr), E_OK);
+            }
+            select(top, random_box(span), 0, 0);
+            const int n = dml_table[top].ptr.lyr->num_f;
+            for (int e = 0; e < 60; e++)
+                random_edit(e, n, span, true);
+            if (round == 4) {
+                int done = 0;
+                ASSERT_EQ(dml__data_undo(0, -1, nullptr, &done), E_OK);
+            }
+            ASSERT_EQ(dml__f_unselect_all(top), E_OK);
+            EXPECT_EQ(fidx_selected(top), std::vector<int>());
+            const dml_lyr_struc *lyr = dml_table[top].ptr.lyr;
+            int left = 0;
+            for (int i = 0; i < lyr->num_f; i++)
+                left += F_SELECT(DML_LYR_F(lyr) + i) ? 1 : 0;
+            EXPECT_EQ(left, 0) << "no slot, deleted or not, keeps its bit";
+            int count = -1;
+            EXPECT_EQ(dml__f_num_select(top, &count), E_OK);
+            EXPECT_EQ(count, 0);
+        }
     }
 }
 

@@ -3,7 +3,8 @@
  *     then runs what a user would: "import_job" of the job folder,
  *     "open_entity" of the step, the editor's main area set to 800 x 600
  *     pixels, "display_layer" for each layer in slots 1, 2 ... and
- *     "zoom_home"; the main area is written as a PNG picture.
+ *     "zoom_home" (the drawing held until both ran, so the layers are drawn
+ *     once); the main area is written as a PNG picture.
  *
  *     A failing step prints its status with the status's text and ends with
  *     exit code 1; a wrong call ends with 2. */
@@ -122,12 +123,18 @@ int main(int ac, char **av)
     if (edt->main_da[0].gd >= 0)
         gui__x_update_size(edt->main_da[0].gd);
 
+    /* the layers are drawn once, at the home view: the editor's drawing is
+     * held while they are displayed and the view is set */
+    if ((status = jox__edt_set_drawing(0)) != E_OK)
+        return failed("drawing", status);
     for (size_t i = 0; i < layers.size(); i++)
         if ((status = run(edt_num, "display_layer,name=" + layers[i] + ",display=yes,number=" +
                                        std::to_string(i + 1))) != E_OK)
             return failed(("display_layer " + layers[i]).c_str(), status);
     if ((status = run(edt_num, "zoom_home")) != E_OK)
         return failed("zoom_home", status);
+    if ((status = jox__edt_set_drawing(1)) != E_OK)
+        return failed("drawing", status);
     settle();
     if (edt->main_da[0].gd < 0)
         return failed("main_da", EDT_DATA_STATUS_ARG);
