@@ -383,14 +383,14 @@ TEST_F(DmlFFont, characters_of_a_font)
         SCOPED_TRACE(r.id);
         report_capture cap;
         EXPECT_EQ(dml__f_fnt_char(fnt, r.chr, &r.f), r.want);
-        EXPECT_EQ(font(fnt)->chars['y'].num_f, 0);
+        EXPECT_EQ(font(fnt)->chars[int('y')].num_f, 0);
     }
 
     dml_f_struc *got = nullptr;
     int n = 0;
     ASSERT_EQ(dml__f_fnt_char_get(fnt, 'M', &got, &n), E_OK);
     ASSERT_EQ(n, 3);
-    EXPECT_NE(got, font(fnt)->chars['M'].f);
+    EXPECT_NE(got, font(fnt)->chars[int('M')].f);
     EXPECT_EQ(got[1].f.line.xe, 1000);
     dml__f_arr_free(got, n);
     gen__mem_free(got, 1, __FILE__, __LINE__);
@@ -403,16 +403,16 @@ TEST_F(DmlFFont, characters_of_a_font)
     add_char(copy, 'z', {{0, 0, 5, 5}});
     ASSERT_EQ(dml__f_fnt_copy(fnt, copy), E_OK);
     EXPECT_EQ(font(copy)->fnt_offset, 300);
-    EXPECT_EQ(font(copy)->chars['z'].num_f, 0);
-    EXPECT_EQ(font(copy)->chars['M'].num_f, 3);
-    EXPECT_NE(font(copy)->chars['M'].f, font(fnt)->chars['M'].f);
+    EXPECT_EQ(font(copy)->chars[int('z')].num_f, 0);
+    EXPECT_EQ(font(copy)->chars[int('M')].num_f, 3);
+    EXPECT_NE(font(copy)->chars[int('M')].f, font(fnt)->chars[int('M')].f);
     EXPECT_EQ(dml__f_fnt_check(copy), E_OK);
     dml_f_struc t = text("AMA");
     t.f.text.fntid = copy;
     EXPECT_EQ(strokes(t), strokes(text("AMA")));
 
     ASSERT_EQ(dml__f_fnt_char_clear(fnt, 'A'), E_OK);
-    EXPECT_EQ(font(fnt)->chars['A'].f, nullptr);
+    EXPECT_EQ(font(fnt)->chars[int('A')].f, nullptr);
     EXPECT_EQ(strokes(text("A")), std::vector<seg>{});
     font(copy)->fnt_offset = -1;
     report_capture cap;

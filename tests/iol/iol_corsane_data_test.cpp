@@ -302,8 +302,7 @@ protected:
     }
     std::string finish()
     {
-        const char *flush = nullptr;
-        EXPECT_EQ(iol__corsane_out_write(&out, flush), 0);
+        EXPECT_EQ(iol__corsane_out_write(&out, nullptr), 0); /* flushes */
         std::fclose(out.fp);
         out.fp = nullptr;
         return read_file(p);
@@ -344,8 +343,7 @@ TEST_F(iol_out, failed_block_write)
     out.fp = std::fopen(p.c_str(), "rb"); /* writing fails */
     ASSERT_NE(out.fp, nullptr);
     EXPECT_EQ(iol__corsane_out_write(&out, "%s", "line\n"), 5);
-    const char *flush = nullptr;
-    EXPECT_EQ(iol__corsane_out_write(&out, flush), -1);
+    EXPECT_EQ(iol__corsane_out_write(&out, nullptr), -1); /* flushes */
     EXPECT_NE(iol_test::all_reports().find("(actual == out->size)"), std::string::npos);
 }
 
