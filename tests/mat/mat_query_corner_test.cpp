@@ -42,20 +42,24 @@ TEST(mat_query_corner, corner_angle)
     struct angle_case {
         const char *id;
         mat_shape_struc s1, s2;
+        char check;
         double sin_abs, cos;
     };
     const angle_case cases[] = {
-        {"right angle at a shared point", sseg(0, 100, 0, 0), sseg(0, 0, 100, 0), 1, 0},
-        {"collinear, continuing", sseg(-100, 0, 0, 0), sseg(0, 0, 100, 0), 0, -1},
-        {"right angle, ends apart", sseg(0, 100, 0, 10), sseg(10, 0, 100, 0), 1, 0},
+        {"right angle at a shared point", sseg(0, 100, 0, 0), sseg(0, 0, 100, 0), 0, 1, 0},
+        {"collinear, continuing", sseg(-100, 0, 0, 0), sseg(0, 0, 100, 0), 0, 0, -1},
+        /* the angle at the crossing of the lines differs in sign from the one
+         * between the ends: it counts only when checked to lie beyond both ends */
+        {"right angle, ends apart, checked", sseg(0, 100, 0, 10), sseg(10, 0, 100, 0), 1, 1, 0},
+        {"right angle, ends apart, unchecked", sseg(0, 100, 0, 10), sseg(10, 0, 100, 0), 0, 0.99448, -0.10497},
         {"curve running smoothly into a segment", scurve(100, 0, 0, 100, 0, 0, false), sseg(0, 100, -100, 100), 0,
-         -1},
-        {"two vertical segments", sseg(0, 0, 0, 100), sseg(50, 200, 50, 300), 0, 1},
+         0, -1},
+        {"two vertical segments", sseg(0, 0, 0, 100), sseg(50, 200, 50, 300), 0, 0, 1},
     };
     for (const angle_case &c : cases) {
         SCOPED_TRACE(c.id);
         double s = 9, co = 9;
-        ASSERT_EQ(mat__query_corner_sin_cos(&c.s1, &c.s2, &s, &co, 0), E_OK);
+        ASSERT_EQ(mat__query_corner_sin_cos(&c.s1, &c.s2, &s, &co, c.check), E_OK);
         EXPECT_NEAR(std::fabs(s), c.sin_abs, 1e-3);
         EXPECT_NEAR(co, c.cos, 1e-3);
     }
