@@ -1314,6 +1314,7 @@ int mat__int_shapes(const mat_shape_struc *shape1, const mat_shape_struc *shape2
 #include "mat_cont_corner.h"
 #include "mat_shape_list.h"
 #include "mat_query_corner.h"
+#include "mat_clip_grid.h"
 
 
 #endif
