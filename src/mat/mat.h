@@ -1315,6 +1315,7 @@ int mat__int_shapes(const mat_shape_struc *shape1, const mat_shape_struc *shape2
 #include "mat_shape_list.h"
 #include "mat_query_corner.h"
 #include "mat_clip_grid.h"
+#include "mat_pline_join.h"
 
 
 #endif
