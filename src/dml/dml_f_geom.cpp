@@ -651,7 +651,7 @@ static int dml_f_cont_scale(mat_cont_struc **cont_p, int x, int y, double kx, do
     }
     if (kx < 0 || ky < 0)
         GEN_RAISE(mat__cont_clear_inh(c));
-    GEN_RAISE(mat__cont_recalc_limits(c));
+    GEN_RAISE(mat__cont_recalc_limits(c, NULL, 0));
     GEN_RAISE(mat__cont_to_inh(cont_p));
     return E_OK;
 }

@@ -536,12 +536,6 @@ int mat__trans_arc_doutline(const mat_arc_struc *arc, mat_doutline_struc *doutli
 int mat__trans_line_sq_hexagon(const mat_line_struc *line, mat_shape_struc *shape);
 int mat__trans_ring_halves(const mat_shape_struc *circ, mat_shape_struc *arc1, mat_shape_struc *arc2);
 
-/* ==== mat_cont: limits and box relation (stand-in) ==== */
-
-int mat__cont_calc_limits(mat_cont_struc *cont, const int *polys, int count);
-int mat__cont_recalc_limits(mat_cont_struc *cont);
-int mat__cont_box_relation(const mat_poly_struc *f_p, const mat_poly_struc *s_p, int *rel_p);
-
 /* ==== mat_query: edge directions, arcs and shape measures ==== */
 
 #define MAT_QUERY_EXT_TYPE_VALUE 0
@@ -1317,6 +1311,11 @@ int mat__int_shapes(const mat_shape_struc *shape1, const mat_shape_struc *shape2
 #define MAT_SLIVER_STATUS_ALLOC 670001 /* mat_sliver: failed allocation */
 
 #include "mat_sliver.h"
+#include "mat_cont_corner.h"
+#include "mat_shape_list.h"
+#include "mat_query_corner.h"
+#include "mat_clip_grid.h"
+#include "mat_pline_join.h"
 
 
 #endif

@@ -495,6 +495,8 @@ bool has_area(const mat_shape_struc *s)
     }
 }
 
+} // namespace
+
 /* Every record still to be cut becomes the contour of its part on the wanted
  * side, or the other side's record when that part is empty. A record without
  * area (a dot of no width) is judged by its point instead. */
@@ -538,6 +540,8 @@ int final_cut(mat_cont_struc *clipper, int ind, int mode, mat_clip_darray_struc 
     }
     return E_OK;
 }
+
+namespace {
 
 /* A bucket index of the clipper's edges when it has many (-1 otherwise), each
  * entered as (polygon position) * nrec + (edge position), so that the crossing

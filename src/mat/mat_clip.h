@@ -67,5 +67,9 @@ int mat__clip_darray_realloc(mat_clip_darray_struc *sa, int n_alloc);
 /* Grows the room by at least n_add, and by the room held when that is more. */
 int mat__clip_darray_add(mat_clip_darray_struc *sa, const mat_clip_struc *rec, int n_add);
 int mat__clip_darray_free(mat_clip_darray_struc *sa);
+/* The final cutting step: every record still to be cut (MAT_CLIP_CUT) becomes
+ * the contour of its part on the side mode wants, or the other side's record
+ * when that part is empty; ind is a bucket index of the clipper's edges or -1. */
+int final_cut(mat_cont_struc *clipper, int ind, int mode, mat_clip_darray_struc *arr);
 
 #endif

@@ -438,7 +438,7 @@ int mat__cont_cut_island(mat_cont_struc **cont_p, const mat_shape_struc *shape, 
             if (st == E_OK)
                 st = mat__cont_squeeze_deleted(*cont_p, MAT_CONT_CONT_HDR_NUM);
             if (st == E_OK)
-                st = mat__cont_recalc_limits(*cont_p);
+                st = mat__cont_recalc_limits(*cont_p, NULL, 0);
         }
     }
     if (L_PTR(merge))

@@ -370,11 +370,16 @@ static int edit_begin(mat_cont_struc *cont, int index, mat_cont_struc **copy_p, 
     return E_OK;
 }
 
-/* The end of an edit: the copy is checked and replaces *cont_p, or is released. */
-static int edit_end(mat_cont_struc **cont_p, mat_cont_struc *copy, int poly_ind, mat_poly_struc *island, int st)
+/* The end of an edit: the copy is checked and replaces *cont_p, or is released.
+ * (xs, ys)-(xe, ye) are the ends of an edited edge; old_edges and new_edges the
+ * edges before and after the edit. */
+static int edit_end(mat_cont_struc **cont_p, mat_cont_struc *copy, int poly_ind, mat_poly_struc *island, int st,
+                    const mat_point_struc &ps, const mat_point_struc &pe, const mat_cont_struc *old_edges,
+                    const mat_cont_struc *new_edges, int n_edges)
 {
     if (st == E_OK)
-        st = mat__cont_edit_validate(cont_p, copy, poly_ind, island);
+        st = mat__cont_edit_validate(cont_p, copy, poly_ind, island, ps.x, ps.y, pe.x, pe.y, old_edges, n_edges,
+                                     new_edges, n_edges);
     else
         mat__cont_free(copy);
     if (island)
@@ -426,7 +431,8 @@ int mat__cont_move_vertex(mat_cont_struc **cont_p, int index, int idx, int x, in
             st = MAT_CONT_STATUS_ARG;
         }
     }
-    GEN_RAISE(edit_end(cont_p, copy, poly_ind, island, st));
+    const mat_cont_struc old_edges[2] = {*cur0, *prv0}, new_edges[2] = {*cur, *prv};
+    GEN_RAISE(edit_end(cont_p, copy, poly_ind, island, st, edge_ps(cur), edge_pe(cur), old_edges, new_edges, 2));
     return E_OK;
 }
 
@@ -482,7 +488,8 @@ int mat__cont_set_edge_type(mat_cont_struc **cont_p, int index, int new_edge_typ
             mat__cont_free(island);
         return E_OK;
     }
-    GEN_RAISE(edit_end(cont_p, copy, poly_ind, island, E_OK));
+    const mat_cont_struc old_edge = *edge, new_edge = *e;
+    GEN_RAISE(edit_end(cont_p, copy, poly_ind, island, E_OK, edge_ps(e), edge_pe(e), &old_edge, &new_edge, 1));
     *changed_p = 1;
     return E_OK;
 }

@@ -43,13 +43,6 @@ int mat__cont_get_edge(const mat_cont_struc *cont, int index, int *found_p, int 
                        int *curve_xc, int *curve_yc, int *curve_cw);
 int mat__cont_split_edge(const mat_cont_struc *cont, int index, int x, int y, mat_cont_struc **new_cont_p);
 
-/* The record index of the polygon header that holds record rec. */
-int mat__cont_poly_of_record(const mat_cont_struc *cont, int rec, int *poly_ind_p);
-/* Checks an edited copy of *cont_p (the polygon at poly_ind edited; island_copy
- * that polygon before the edit, or null for a hole): a refused copy is released
- * and 19007 returned, else *cont_p is released and replaced by the copy. */
-int mat__cont_edit_validate(mat_cont_struc **cont_p, mat_cont_struc *edited, int poly_ind,
-                            const mat_poly_struc *island_copy);
 
 /* ==== mat_fill_cont: the surface fill driver ==== */
 

@@ -51,7 +51,7 @@ inline mat_cont_struc *cop_dump_make_cont(const std::vector<cop_dump_poly> &poly
         k += MAT_CONT_POLY_HDR_NUM + (int)p.edges.size();
     }
     C_HDR_NREC(cont) = k;
-    if (mat__cont_recalc_limits(cont) != E_OK) {
+    if (mat__cont_recalc_limits(cont, NULL, 0) != E_OK) {
         mat__cont_free(cont);
         return nullptr;
     }
