@@ -983,7 +983,7 @@ int mat__dipoly_is_end(const mat_dipoly_edge_struc *de, const mat_dpoint_struc *
 int mat__dipoly_crossings(mat_dipoly_struc *dpoly, int flag, mat_ip_struc *ip);
 int mat__dipoly_edge_to_shape(const mat_dipoly_edge_struc *edge, mat_shape_struc *shape);
 
-/* ==== mat_cont: violation list (stand-in) ==== */
+/* ==== mat_cont: violation list ==== */
 
 /* One violation: its kind and a marker shape. */
 struct mat_cont_viol_struc {
@@ -1317,6 +1317,10 @@ int mat__int_shapes(const mat_shape_struc *shape1, const mat_shape_struc *shape2
 #define MAT_SLIVER_STATUS_ALLOC 670001 /* mat_sliver: failed allocation */
 
 #include "mat_sliver.h"
+
+/* ==== mat_cont: checks and measures ==== */
+
+#include "mat_cont_check.h"
 
 
 #endif
