@@ -168,10 +168,15 @@ int mat__cont_cross_points(const mat_cont_struc *cont, int stop, mat_point_struc
     return E_OK;
 }
 
-static int add_points(mat_cont_viol_list *list, const mat_point_struc *pts, int n, int stop)
+/* Adds crossing points (only the first with stop) and frees their array. */
+static int add_points(mat_cont_viol_list *list, mat_point_struc *pts, int n, int stop)
 {
-    for (int k = 0; k < n && !(stop && list->num > 0); k++)
-        GEN_RAISE(mat__cont_violation_add_point(list, MAT_VIOL_CROSS, &pts[k]));
+    int st = E_OK;
+    for (int k = 0; k < n && st == E_OK && !(stop && list->num > 0); k++)
+        st = mat__cont_violation_add_point(list, MAT_VIOL_CROSS, &pts[k]);
+    if (pts != NULL)
+        GEN_FREE(pts);
+    GEN_RAISE(st);
     return E_OK;
 }
 
@@ -183,10 +188,7 @@ static int check_poly(const mat_cont_struc *cont, mat_poly_struc *poly, int npol
     mat_point_struc *pts = NULL;
     int n = 0;
     GEN_RAISE(mat__poly_self_crossings(poly, stop, &pts, &n));
-    int st = add_points(list, pts, n, stop);
-    if (pts != NULL)
-        GEN_FREE(pts);
-    GEN_RAISE(st);
+    GEN_RAISE(add_points(list, pts, n, stop));
     if (done())
         return E_OK;
     if (d > 0)
@@ -227,10 +229,7 @@ static int violations_list(const mat_cont_struc *cont, const mat_cont_poly_ref *
         mat_point_struc *pts = NULL;
         int n = 0;
         GEN_RAISE(mat__cont_cross_points(cont, stop, &pts, &n));
-        int st = add_points(list, pts, n, stop);
-        if (pts != NULL)
-            GEN_FREE(pts);
-        GEN_RAISE(st);
+        GEN_RAISE(add_points(list, pts, n, stop));
     }
     for (int k = 0; k < npoly && !(stop && list->num > 0); k++)
         GEN_RAISE(check_poly(cont, (mat_poly_struc *)&cont[pl[k].rec_ind], npoly, stop, b, c, d, e, list));
