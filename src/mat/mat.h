@@ -977,7 +977,7 @@ int mat__dipoly_is_end(const mat_dipoly_edge_struc *de, const mat_dpoint_struc *
 int mat__dipoly_crossings(mat_dipoly_struc *dpoly, int flag, mat_ip_struc *ip);
 int mat__dipoly_edge_to_shape(const mat_dipoly_edge_struc *edge, mat_shape_struc *shape);
 
-/* ==== mat_cont: violation list (stand-in) ==== */
+/* ==== mat_cont: violation list ==== */
 
 /* One violation: its kind and a marker shape. */
 struct mat_cont_viol_struc {
@@ -1316,6 +1316,10 @@ int mat__int_shapes(const mat_shape_struc *shape1, const mat_shape_struc *shape2
 #include "mat_query_corner.h"
 #include "mat_clip_grid.h"
 #include "mat_pline_join.h"
+
+/* ==== mat_cont: checks and measures ==== */
+
+#include "mat_cont_check.h"
 
 
 #endif

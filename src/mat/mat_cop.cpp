@@ -460,6 +460,7 @@ namespace
 const cont_op *g_input = NULL; /* input of the current call, for the debug output */
 int g_input_count = 0;
 int g_attempt = 0;
+int g_first_replaced = 0; /* the pre-pass replaced the first shape's contour */
 
 /* Private copies of the caller's shapes: every contour is duplicated so that the
  * retries move copies and the caller's input comes back as it was. */
@@ -500,11 +501,17 @@ int copy_input(const cont_op *ops, int count, work_copy *w)
 }
 
 /* When the hole punch moved the first contour's index into the result, the
- * caller's contour no longer owns it. */
-void index_handover(const cont_op *ops, const work_copy &w)
+ * caller's contour no longer owns it. A first contour replaced by the pre-pass
+ * has an index of its own, and when it became the result, the result owns it. */
+void index_handover(const cont_op *ops, work_copy &w, const mat_cont_struc *res)
 {
     if (w.owned.empty() || !w.owned[0] || !C_LEGAL_CONT(ops[0].shape.s.cont))
         return;
+    if (g_first_replaced) {
+        if (w.ops[0].shape.s.cont == res)
+            w.owned[0] = 0;
+        return;
+    }
     if (C_HDR_HIND(w.ops[0].shape.s.cont) == NO_HOLE_IND)
         C_HDR_HIND(ops[0].shape.s.cont) = NO_HOLE_IND;
 }
@@ -564,6 +571,21 @@ const cont_op *mat__cop_input(int *count_p)
     return g_input;
 }
 
+/* mat__cop_first_replaced_set
+ *     Records that the pre-pass replaced the first shape's contour of the
+ *     running contourization. */
+void mat__cop_first_replaced_set(int on)
+{
+    g_first_replaced = on;
+}
+
+/* mat__cop_first_replaced
+ *     1 when the pre-pass replaced the first shape's contour. */
+int mat__cop_first_replaced(void)
+{
+    return g_first_replaced;
+}
+
 /* mat__cop_attempt
  *     The attempt (0 to 9) the running contourization has reached. */
 int mat__cop_attempt(void)
@@ -585,6 +607,7 @@ int mat__cop_contourize(const cont_op *ops, int count, const cop_setup *setup, m
     g_input = ops;
     g_input_count = count;
     g_attempt = 0;
+    g_first_replaced = 0;
     mat__cop_keep_cp_set(env_is("MAT_COP_ERR_DEBUG", "1") ? 1 : 0);
     g_num_flagged = 0;
     mat_cont_struc *res = NULL;
@@ -640,7 +663,7 @@ int mat__cop_contourize(const cont_op *ops, int count, const cop_setup *setup, m
         mat__cop_dump(w.ops, count);
         GEN_RAISE(status);
     }
-    index_handover(ops, w);
+    index_handover(ops, w, res);
     if (mat__cop_check_res(res_cont_p) != E_OK) {
         mat__cont_free(res);
         return MAT_COP_STATUS_ARG;
@@ -667,6 +690,7 @@ static int two_conts(mat_cont_struc *c1, mat_cont_struc *c2, int op, mat_cont_st
     g_input = in;
     g_input_count = 2;
     g_num_flagged = 0;
+    g_first_replaced = 0;
     work_copy w;
     GEN_RAISE(copy_input(in, 2, &w));
     g_input = w.ops;
@@ -690,7 +714,7 @@ static int two_conts(mat_cont_struc *c1, mat_cont_struc *c2, int op, mat_cont_st
         after_failure(w.ops, 2);
     }
     if (status == E_OK)
-        index_handover(in, w);
+        index_handover(in, w, res);
     GEN_RAISE(mat__cop_check_res(res_cont_p));
     GEN_RAISE(status);
     *res_cont_p = res;

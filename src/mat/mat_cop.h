@@ -279,9 +279,18 @@ void mat__cop_dump(const cont_op *ops, int count);
 const char *mat__cop_dump_name(void);
 void mat__cop_kept_cp_print(const cont_op *points, int count);
 
-/* ==== mat_cop: islands-with-holes pre-pass (stand-in) ==== */
+/* ==== mat_cop: islands-with-holes pre-pass ==== */
 
 int mat__cop_inh_prepass(cont_op *ops, int count, mat_cont_struc **res_cont_p, const cop_setup *setup);
+int mat__cop_inh_sub_shape(mat_cont_struc **cont_p, const mat_shape_struc *shape, const cop_setup *setup,
+                           int *applied_p);
+void mat__cop_first_replaced_set(int on);
+int mat__cop_first_replaced(void);
+int mat__cop_preserve(const mat_cont_struc *cont);
+int mat__cop_restore(mat_cont_struc **cont_p);
+int mat__cop_restored(int clear);
+void mat__cop_cont_op_free_conts(cont_op *ops, int first, int count);
+int mat__cop_cont_op_free(cont_op **cont_op_p, int *num_cont_op_p, int *alloc_cont_op_p);
 
 /* ---- Reporting helpers of the geometry routines ---- */
 
