@@ -39,6 +39,9 @@ int dml__ecmp_init(void **ecmp_p);
 int dml__ecmp_free(void *ecmp);
 int dml__ecmp_add_comp(void *ecmp, const dml_ecmp_comp_struc *comp);
 int dml__ecmp_get_comp_info(void *ecmp, int *pos_p, dml_ecmp_comp_struc *comp);
+/* Whether a layer is an embedded-components layer: the flag is left as the
+ * caller set it (this system carries no such layers). */
+int dml__ecmp_is_ecmp_lyr(int lyrid, int *flag_p);
 
 /* The store handle of an EDA record (NULL when none), set by the reader; the
  * record's release frees the store through free_rtn (dml__ecmp_free when NULL). */

@@ -18,6 +18,12 @@ int dml__stubs_calls(const char *name)
 
 int dml__ecmp_init(void **ecmp_p) { (void)ecmp_p; jox__stubs_print("dml__ecmp_init"); return E_OK; }
 int dml__ecmp_free(void *ecmp) { (void)ecmp; jox__stubs_print("dml__ecmp_free"); return E_OK; }
+int dml__ecmp_is_ecmp_lyr(int lyrid, int *flag_p)
+{
+    (void)lyrid, (void)flag_p;
+    jox__stubs_print("dml__ecmp_is_ecmp_lyr");
+    return E_OK;
+}
 int dml__ecmp_add_comp(void *ecmp, const dml_ecmp_comp_struc *comp)
 {
     (void)ecmp, (void)comp;
