@@ -142,8 +142,9 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        if (VALID_ID(JOB))
+        if (VALID_ID(JOB)) {
             EXPECT_EQ(dml__data_delete_no_record(JOB), E_OK);
+        }
         JOB = STEP = MATRIX = STACKUP = FONT = ATTRS = PCLASSES = NULL_DID;
     }
     void SetUp() override

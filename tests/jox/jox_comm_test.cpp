@@ -94,8 +94,9 @@ TEST_F(viewer, open_entity_acts_by_entity_type)
         }
     }
     EXPECT_STREQ(gen__err_ext_get(JOX_MAIN_STATUS_ENTITY), "Entity name: nope");
-    if (has_main_window())
+    if (has_main_window()) {
         EXPECT_EQ(run("matrix_page_close,job=demo,matrix=matrix"), E_OK);
+    }
 }
 
 TEST_F(viewer, editor_group_answers_the_editor_of_the_entity)
@@ -364,8 +365,9 @@ TEST_F(viewer, open_entity_issuer_names_the_job_of_the_id)
     testing::internal::CaptureStderr();
     EXPECT_EQ(jox__comm_open_entity(JOB, DML_ENT_TYPE_STK, "stk"), JOX_MAIN_STATUS_STACKUP);
     testing::internal::GetCapturedStderr();
-    if (has_main_window())
+    if (has_main_window()) {
         EXPECT_EQ(run("matrix_page_close,job=demo,matrix=matrix"), E_OK);
+    }
 }
 
 TEST_F(viewer, missing_command_name_is_refused)

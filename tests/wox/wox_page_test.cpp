@@ -86,6 +86,15 @@ protected:
         testApp();
         /* a viewer another suite of this program started keeps its pages
          * and its listener; the job-level commands are registered once */
+        /* the sample job a started viewer opened gives way to this suite's */
+        int demo = NULL_DID;
+        if (jox__db_get_job_id("demo", &demo) == E_OK && VALID_ID(demo)) {
+            testing::internal::CaptureStderr();
+            testing::internal::CaptureStdout();
+            jox__db_close_job("demo");
+            testing::internal::GetCapturedStdout();
+            testing::internal::GetCapturedStderr();
+        }
         const jox_clipb_struc *main = jox__clipb_record(1);
         static bool page_inited = false;
         if (!(main && main->page >= 0) && !page_inited) {
@@ -119,8 +128,9 @@ protected:
     static void TearDownTestSuite()
     {
         for (int *job : {&J1, &J2, &J3}) {
-            if (VALID_ID(*job))
+            if (VALID_ID(*job)) {
                 EXPECT_EQ(dml__data_delete_no_record(*job), E_OK);
+            }
             *job = NULL_DID;
         }
         if (had_home)
