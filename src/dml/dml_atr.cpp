@@ -48,6 +48,16 @@ static int dml_atr_table(int atrid, dml_atr_struc **atr_p)
     return E_OK;
 }
 
+static int32_t atr_tables_made = 0;
+
+/* dml__atr_tables_made
+ *     How many attribute tables were made so far in this process: a number
+ *     cached against a table id is only good while it stays the same. */
+int32_t dml__atr_tables_made(void)
+{
+    return atr_tables_made;
+}
+
 /* dml__atr_init
  *     Type initialiser: the table must be empty. */
 int dml__atr_init(int atrid)
@@ -57,6 +67,7 @@ int dml__atr_init(int atrid)
     GEN_ASSERT(atr->elem == NULL && atr->num_elem == 0, DML_ATR_STATUS_ARG);
     GEN_ASSERT(atr->del_elem == NULL && atr->num_del_elem == 0, DML_ATR_STATUS_ARG);
     atr->comp_num = -1;
+    atr_tables_made++;
     return E_OK;
 }
 

@@ -96,11 +96,16 @@ int dml__atr_dup_name(int atrid, const char *name, char *dup_name);
 #define DML_ATR_EXTENDED_NONE 0
 #define DML_ATR_EXTENDED_HIDE -1
 
-/* The cached number of one accessor and the table it came from. */
+/* The cached number of one accessor and the table it came from; an absence
+ * is kept only while no table was made since (a new table may take the id
+ * of a deleted one). */
 struct dml_fatr_slot {
     int32_t atrid;
     int32_t num;
+    int32_t tables_made;
 };
+
+int32_t dml__atr_tables_made(void);
 
 int dml__fatr_slot_num(int id, const char *name, int mask, dml_fatr_slot *slot, int *atr_num_p);
 int dml__fatr_get_by_name(int lyrid, const char *name, int mask, dml_fatr_slot *slot, int f_ind,

@@ -33,7 +33,7 @@ int dml__fatr_slot_num(int id, const char *name, int mask, dml_fatr_slot *slot, 
 {
     int atrid = NULL_DID;
     GEN_RAISE(fatr_sys_table(id, &atrid));
-    dml_fatr_slot local = {NULL_DID, -1};
+    dml_fatr_slot local = {NULL_DID, -1, 0};
     if (!slot)
         slot = &local;
     if (!fatr_sys_slot_ok(slot, atrid, name)) {
@@ -56,7 +56,7 @@ static int fatr_sys_num_quiet(int id, const char *name, dml_fatr_slot *slot, int
     /* an absence is kept as -2 - the table's length, and asked again when
      * the table grows */
     const dml_atr_struc *atr = (const dml_atr_struc *)ENT_PTR(atrid).any;
-    if (slot->atrid == atrid && slot->num == -2 - atr->num_elem) {
+    if (slot->atrid == atrid && slot->num == -2 - atr->num_elem && slot->tables_made == dml__atr_tables_made()) {
         *atr_num_p = -1;
         return E_OK;
     }
@@ -65,6 +65,7 @@ static int fatr_sys_num_quiet(int id, const char *name, dml_fatr_slot *slot, int
         GEN_RAISE(dml__atr_name2num_try(atrid, name, DML_ATR_MASK_FEATURE, &num));
         slot->atrid = atrid;
         slot->num = num < 0 ? -2 - atr->num_elem : num;
+        slot->tables_made = dml__atr_tables_made();
     }
     *atr_num_p = slot->num < 0 ? -1 : slot->num;
     return E_OK;
@@ -212,43 +213,43 @@ int dml__fatr_set_int_name(int lyrid, int f_ind, const char *name, int value)
 #define FATR_SYS_BOOL(fn, name)                                                \
     int fn(int lyrid, int f_ind, int *value_p)                                 \
     {                                                                          \
-        static dml_fatr_slot slot = {NULL_DID, -1};                            \
+        static dml_fatr_slot slot = {NULL_DID, -1, 0};                            \
         return dml__fatr_get_bool(lyrid, f_ind, name, &slot, value_p);         \
     }
 #define FATR_SYS_INT(fn, name, def)                                            \
     int fn(int lyrid, int f_ind, int *value_p)                                 \
     {                                                                          \
-        static dml_fatr_slot slot = {NULL_DID, -1};                            \
+        static dml_fatr_slot slot = {NULL_DID, -1, 0};                            \
         return dml__fatr_get_int(lyrid, f_ind, name, &slot, value_p, def);     \
     }
 #define FATR_SYS_OPT(fn, name, def)                                            \
     int fn(int lyrid, int f_ind, int *value_p)                                 \
     {                                                                          \
-        static dml_fatr_slot slot = {NULL_DID, -1};                            \
+        static dml_fatr_slot slot = {NULL_DID, -1, 0};                            \
         return dml__fatr_get_opt(lyrid, f_ind, name, &slot, value_p, def);     \
     }
 #define FATR_SYS_TEXT(fn, name)                                                \
     int fn(int lyrid, int f_ind, char *value_p)                                \
     {                                                                          \
-        static dml_fatr_slot slot = {NULL_DID, -1};                            \
+        static dml_fatr_slot slot = {NULL_DID, -1, 0};                            \
         return dml__fatr_get_str(lyrid, f_ind, name, &slot, value_p, 64);      \
     }
 #define FATR_SYS_SET_INT(fn, name)                                             \
     int fn(int lyrid, int f_ind, int value)                                    \
     {                                                                          \
-        static dml_fatr_slot slot = {NULL_DID, -1};                            \
+        static dml_fatr_slot slot = {NULL_DID, -1, 0};                            \
         return dml__fatr_set_int(lyrid, f_ind, name, &slot, value);            \
     }
 #define FATR_SYS_SET_TEXT(fn, name)                                            \
     int fn(int lyrid, int f_ind, const char *value)                            \
     {                                                                          \
-        static dml_fatr_slot slot = {NULL_DID, -1};                            \
+        static dml_fatr_slot slot = {NULL_DID, -1, 0};                            \
         return dml__fatr_set_str(lyrid, f_ind, name, &slot, value);            \
     }
 #define FATR_SYS_COUNT(fn, name)                                               \
     int fn(int lyrid, int *num_p)                                              \
     {                                                                          \
-        static dml_fatr_slot slot = {NULL_DID, -1};                            \
+        static dml_fatr_slot slot = {NULL_DID, -1, 0};                            \
         return dml__fatr_val_get(lyrid, name, &slot, num_p);                   \
     }
 
@@ -317,13 +318,13 @@ static int fatr_sys_tolerant_int(int lyrid, int f_ind, const char *name, dml_fat
 
 int dml__fatr_get_extended(int lyrid, int f_ind, int *value_p)
 {
-    static dml_fatr_slot slot = {NULL_DID, -1};
+    static dml_fatr_slot slot = {NULL_DID, -1, 0};
     return fatr_sys_tolerant_int(lyrid, f_ind, ".extended", &slot, value_p, 0);
 }
 
 int dml__fatr_val_extended(int lyrid, int *num_p)
 {
-    static dml_fatr_slot slot = {NULL_DID, -1};
+    static dml_fatr_slot slot = {NULL_DID, -1, 0};
     GEN_ASSERT(IS_LYR (lyrid) && L_PTR (num_p), DML_FATR_STATUS_ARG);
     *num_p = 0;
     int num = -1;
@@ -342,20 +343,20 @@ static int fatr_sys_tolerant_bool(int lyrid, int f_ind, const char *name, dml_fa
 
 int dml__fatr_get_out_break(int lyrid, int f_ind, int *value_p)
 {
-    static dml_fatr_slot slot = {NULL_DID, -1};
+    static dml_fatr_slot slot = {NULL_DID, -1, 0};
     return fatr_sys_tolerant_bool(lyrid, f_ind, ".out_break", &slot, value_p);
 }
 
 int dml__fatr_get_out_scale(int lyrid, int f_ind, int *value_p)
 {
-    static dml_fatr_slot slot = {NULL_DID, -1};
+    static dml_fatr_slot slot = {NULL_DID, -1, 0};
     return fatr_sys_tolerant_bool(lyrid, f_ind, ".out_scale", &slot, value_p);
 }
 
 /* ".drill": not plated by default on a rout layer, else plated. */
 int dml__fatr_get_drill(int lyrid, int f_ind, int *value_p)
 {
-    static dml_fatr_slot slot = {NULL_DID, -1};
+    static dml_fatr_slot slot = {NULL_DID, -1, 0};
     GEN_ASSERT(IS_LYR (lyrid), DML_FATR_STATUS_ARG);
     int def = ENT_PTR(lyrid).lyr->type == DML_LYR_TYPE_ROUT ? DML_ATR_DRILL_NPLATE : DML_ATR_DRILL_PLATE;
     return dml__fatr_get_opt(lyrid, f_ind, ".drill", &slot, value_p, def);
@@ -364,7 +365,7 @@ int dml__fatr_get_drill(int lyrid, int f_ind, int *value_p)
 /* ".color": its text as an integer, 0 when empty. */
 int dml__fatr_get_color(int lyrid, int f_ind, int *value_p)
 {
-    static dml_fatr_slot slot = {NULL_DID, -1};
+    static dml_fatr_slot slot = {NULL_DID, -1, 0};
     GEN_ASSERT(L_PTR (value_p), DML_FATR_STATUS_ARG);
     char text[65];
     GEN_RAISE(dml__fatr_get_str(lyrid, f_ind, ".color", &slot, text, 64));
@@ -374,14 +375,14 @@ int dml__fatr_get_color(int lyrid, int f_ind, int *value_p)
 
 int dml__fatr_get_string(int lyrid, int f_ind, char *value_p, int max_len)
 {
-    static dml_fatr_slot slot = {NULL_DID, -1};
+    static dml_fatr_slot slot = {NULL_DID, -1, 0};
     return dml__fatr_get_str(lyrid, f_ind, ".string", &slot, value_p, max_len);
 }
 
 /* ".string": an empty text sets nothing. */
 int dml__fatr_set_string(int lyrid, int f_ind, const char *value)
 {
-    static dml_fatr_slot slot = {NULL_DID, -1};
+    static dml_fatr_slot slot = {NULL_DID, -1, 0};
     if (!value || !value[0])
         return E_OK;
     return dml__fatr_set_str(lyrid, f_ind, ".string", &slot, value);
@@ -409,7 +410,7 @@ int dml__fatr_get_break_away(int symid, int *value_p)
  *     library job's table. */
 int dml__fatr_trans_string(dml_fatr_struc *fatr, const mat_trans_struc *trans, int flag)
 {
-    static dml_fatr_slot angle_slot = {NULL_DID, -1}, mirror_slot = {NULL_DID, -1};
+    static dml_fatr_slot angle_slot = {NULL_DID, -1, 0}, mirror_slot = {NULL_DID, -1, 0};
     GEN_ASSERT(L_PTR(fatr) && L_PTR(trans), DML_FATR_STATUS_ARG);
     GEN_ASSERT(fatr->num_val + 2 <= DML_FATR_MAX_VALS, DML_FATR_STATUS_ARG);
     int angle_num = -1, mirror_num = -1;

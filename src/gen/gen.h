@@ -1284,6 +1284,7 @@ int gen__com_progress_set_clock(gen_progress_clock_rtn rtn);
 int gen__com_progress_init(gen_progress_callback callback, int mode, int first_delay,
                            int rep_time_interval, double rep_size_interval, double total_size);
 int gen__com_progress_reset(int mode);
+int gen__com_progress_forget(void);
 int gen__com_progress_title(const char *title);
 int gen__com_progress_show(int flag);
 int gen__com_progress_flag_set(int flag);

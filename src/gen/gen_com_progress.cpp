@@ -143,6 +143,21 @@ int gen__com_progress_init(gen_progress_callback callback, int mode, int first_d
     return E_OK;
 }
 
+/* gen__com_progress_forget
+ *     Forgets the registered callback, the open frames and a pending stop, so
+ *     that the registration may be made again (tests install their own
+ *     callback; the viewer registers once at start-up). */
+int gen__com_progress_forget(void)
+{
+    progress.inited = 0;
+    progress.callback = nullptr;
+    gen__com_progress_reset(0);
+    progress.title[0] = '\0';
+    progress.title_set = 0;
+    progress.show = 0;
+    return E_OK;
+}
+
 /* gen__com_progress_reset
  *     Clears all frames and tells the callback that progress ended. */
 int gen__com_progress_reset(int mode)

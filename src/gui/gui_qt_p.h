@@ -1148,11 +1148,26 @@ class ZCursorWatchWithTimer : public QObject
     Q_OBJECT
 public:
     ZCursorWatchWithTimer(QObject *parent, const char *name);
+    /* A watch that goes before its time gives the cursor back then. */
+    ~ZCursorWatchWithTimer() override;
     void startWatch(int ms);
     QTimer *timer = nullptr;
 
 private slots:
     void restoreAppCursor();
+
+private:
+    bool watching = false;
+};
+
+/* Ends a watch, if it is still there, when the scope that started it ends:
+ * the operation it covered is over (a dialog ended or was built). */
+struct ZCursorWatchEnd {
+    QPointer<ZCursorWatchWithTimer> watch;
+    explicit ZCursorWatchEnd(ZCursorWatchWithTimer *w) : watch(w) {}
+    ~ZCursorWatchEnd() { delete watch.data(); }
+    ZCursorWatchEnd(const ZCursorWatchEnd &) = delete;
+    ZCursorWatchEnd &operator=(const ZCursorWatchEnd &) = delete;
 };
 
 /* ---- Spreadsheet table, its cells, container and search bar ---- */
@@ -1777,8 +1792,9 @@ private:
     void reloadFromValues();
 };
 
-/* Starts a wait cursor "vt" that restores itself after half a second. */
-void zStartCursorWatch();
+/* Starts a wait cursor "vt" that restores itself after half a second (or
+ * when the watch given is deleted before). */
+ZCursorWatchWithTimer *zStartCursorWatch();
 
 /* Sets up a printer for one print; false when the user cancels. A test
  * replaces it to choose a file or cancel without a dialog. */

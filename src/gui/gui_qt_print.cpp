@@ -28,11 +28,12 @@ ZPrintPreview *previewOf(void *h)
 
 } // namespace
 
-void zStartCursorWatch()
+ZCursorWatchWithTimer *zStartCursorWatch()
 {
     ZCursorWatchWithTimer *watch = new ZCursorWatchWithTimer(QCoreApplication::instance(), "vt");
     watch->startWatch(500);
     QObject::connect(watch->timer, &QTimer::timeout, watch, &QObject::deleteLater);
+    return watch;
 }
 
 /* gui__qt_get_geometry
@@ -84,7 +85,7 @@ int gui__qt_print_preview(void *window, void *widget, int draw_area, void **prev
 {
     if (gui__x_no_display())
         return E_OK;
-    zStartCursorWatch();
+    ZCursorWatchEnd watch(zStartCursorWatch());
     if (preview) {
         preview->resetPrinter();
     } else {
@@ -116,7 +117,7 @@ int gui__qt_run_preview(void *h)
         return E_OK;
     ZPrintPreview *d = previewOf(h);
     GEN_ASSERT(d != nullptr, GUI_QT_STATUS_ARG);
-    zStartCursorWatch();
+    ZCursorWatchEnd watch(zStartCursorWatch());
     d->exec();
     return E_OK;
 }

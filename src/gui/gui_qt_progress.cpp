@@ -9,8 +9,6 @@
 #include <QScreen>
 #include <cstdio>
 
-static QPointer<QWidget> cancel_button;
-
 /* gui__qt_progress_create
  *     The progress dialog, shown at (x, y) with progress 0 of 100. */
 int gui__qt_progress_create(void **dialog_p, int x, int y)
@@ -70,12 +68,13 @@ int gui__qt_progress_update(void *prog, const char *caption, const char *label, 
     if (p == nullptr)
         return GUI_QT_STATUS_ARG;
     const QString text = gui__qt_display_text(label);
-    if (cancel_button.isNull())
-        for (QWidget *w : p->findChildren<QWidget *>())
-            if (w->objectName().compare("cancel", Qt::CaseInsensitive) == 0) {
-                cancel_button = w;
-                break;
-            }
+    /* the cancel button of this dialog: another one may still be open */
+    QWidget *cancel_button = nullptr;
+    for (QWidget *w : p->findChildren<QWidget *>())
+        if (w->objectName().compare("cancel", Qt::CaseInsensitive) == 0) {
+            cancel_button = w;
+            break;
+        }
     if (cancel_button)
         cancel_button->setVisible((cancel_shown & 0xff) != 0);
     p->setWindowTitle(caption ? gui__qt_display_text(caption) : gui__qt_catalogue_text("Progress"));

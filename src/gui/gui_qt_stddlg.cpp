@@ -324,7 +324,7 @@ int gui__qt_show_about(int major, const char *version, const char *os_name, cons
 {
     if (gui__x_no_display())
         return E_OK;
-    zStartCursorWatch();
+    ZCursorWatchEnd watch(zStartCursorWatch());
     ZAboutDialog *d = new ZAboutDialog(nullptr, "aboutDialog");
     d->setCompanyLogo(logoPath(pixmaps_dir, logo).constData());
     d->setProductLogo(logoPath(pixmaps_dir, splash_name).constData());

@@ -376,6 +376,7 @@ void gui__qt_popup(void *w)
         }
         ZCursorWatchWithTimer *watch = new ZCursorWatchWithTimer(d, "vt");
         watch->startWatch(500);
+        ZCursorWatchEnd end(watch);
         zModalRun(d);
         return;
     }

@@ -757,9 +757,15 @@ ZCursorWatchWithTimer::ZCursorWatchWithTimer(QObject *parent, const char *name) 
     setObjectName(name ? name : "");
 }
 
+ZCursorWatchWithTimer::~ZCursorWatchWithTimer()
+{
+    restoreAppCursor();
+}
+
 void ZCursorWatchWithTimer::startWatch(int ms)
 {
     QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    watching = true;
     timer = new QTimer(this);
     timer->setObjectName("RestoreStateTimer");
     timer->setSingleShot(true);
@@ -769,6 +775,11 @@ void ZCursorWatchWithTimer::startWatch(int ms)
 
 void ZCursorWatchWithTimer::restoreAppCursor()
 {
+    if (!watching)
+        return;
+    watching = false;
+    if (timer)
+        timer->stop();
     QApplication::restoreOverrideCursor();
 }
 

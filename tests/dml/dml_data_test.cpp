@@ -277,7 +277,9 @@ static int dml_test_grower(dml_inform_struc *inform)
         return E_OK;
     int parent = dml_test_grower_parent;
     dml_test_grower_parent = NULL_DID;
-    for (int i = 0; i < 60; i++) {
+    /* past the free rows earlier deletions left, so the table must grow */
+    const int start = num_dml_table;
+    for (int i = 0; (i < 60 || num_dml_table == start) && i < 1000000; i++) {
         int id = NULL_DID;
         if (dml__data_create(DML_ENT_TYPE_SYM, nullptr, parent, 1, &id) != E_OK)
             return 1;

@@ -249,7 +249,7 @@ TEST_F(DmlDrl, apply_gives_features_their_tools_size_and_kind)
     ASSERT_EQ(dml__fatr_get_via_type(top, a, &v), E_OK);
     EXPECT_EQ(v, 1);
     char bit[65] = "";
-    dml_fatr_slot s = {NULL_DID, -1};
+    dml_fatr_slot s = {NULL_DID, -1, 0};
     ASSERT_EQ(dml__fatr_get_str(top, a, ".bit", &s, bit, 64), E_OK);
     EXPECT_STREQ(bit, "B1");
     ASSERT_EQ(dml__fatr_get_drill(top, b, &v), E_OK);

@@ -3,6 +3,7 @@
  *     laid onto a reference layer's pads (left alone, already in place,
  *     shifted back under undo, cancelled part way, refused arguments). */
 #include "dml_f_fixture.h"
+#include "test_progress.h"
 
 #include <string>
 #include <vector>
@@ -231,7 +232,8 @@ TEST_F(DmlFReg, a_shifted_layer_is_moved_back_by_a_pure_shift_under_undo)
 
 TEST_F(DmlFReg, a_cancel_during_the_first_layer_leaves_the_others_as_given)
 {
-    ASSERT_EQ(gen__com_progress_init(stop_on_title, 0, 0, 1, 1e-9, 100), E_OK);
+    test_progress_callback progress(stop_on_title);
+    ASSERT_EQ(progress.status, E_OK);
     pads(l1, 1000, -500);
     pads(l2, 2000, 0);
     pads(l3, 0, 3000);

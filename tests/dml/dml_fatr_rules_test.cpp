@@ -246,13 +246,20 @@ class DmlFatrIcons : public DmlFatrRules
 {
 protected:
     int a_area = -1, a_keep = -1, s1 = -1, s2 = -1, s3 = -1;
-    std::string dir, name;
+    std::string dir, name, edir, old_edir;
+    bool had_edir = false;
 
+    /* an installation folder of the test's own, read afresh */
     void SetUp() override
     {
         char tmpl[] = "/tmp/jox_icons_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
-        setenv("CORSANE_EDIR", tmpl, 0);
+        edir = tmpl;
+        const char *was = std::getenv("CORSANE_EDIR");
+        had_edir = was != nullptr;
+        old_edir = was ? was : "";
+        setenv("CORSANE_EDIR", tmpl, 1);
+        gen__kavro_reset();
         DmlFatrRules::SetUp();
         a_area = add_txt(".area_name", "", 0, 64, DML_ATR_MASK_FEATURE);
         a_keep = add_bool(".drc_route_keepout", 0, DML_ATR_MASK_FEATURE);
@@ -275,8 +282,14 @@ protected:
     {
         dml__fatr_set_icon_rtn(nullptr);
         dml__fatr_icon_reset();
-        std::filesystem::remove(dir + "/all/area_pixmaps/" + name);
         DmlFatrRules::TearDown();
+        if (had_edir)
+            setenv("CORSANE_EDIR", old_edir.c_str(), 1);
+        else
+            unsetenv("CORSANE_EDIR");
+        gen__kavro_reset();
+        std::error_code ec;
+        std::filesystem::remove_all(edir, ec);
     }
 };
 

@@ -177,4 +177,43 @@ TEST_F(DmlFatrSys, numbers_cached_per_table)
     EXPECT_EQ(dml__data_delete_no_record(job2), E_OK);
 }
 
+/* A job closed and the next one opened: its attribute table may take the id
+ * of the old one, with as many definitions, and still define what the old
+ * one lacked. */
+TEST_F(DmlFatrSys, an_attribute_absent_from_a_deleted_table_is_found_in_the_next_one)
+{
+    struct made {
+        int job = NULL_DID, attr = NULL_DID, lyr = NULL_DID;
+    };
+    auto make_job = [this](const char *name, const char *only_attr) {
+        made m;
+        int stp = NULL_DID;
+        EXPECT_EQ(dml__data_create(DML_ENT_TYPE_JOB, name, ROOT_ID, 0, &m.job), E_OK);
+        EXPECT_EQ(dml__data_create(DML_ENT_TYPE_ATR, "attr", m.job, 0, &m.attr), E_OK);
+        dml_data_arg a = DML_ARG("job_atrid", m.attr);
+        EXPECT_EQ(dml__data_set(m.job, &a, 1), E_OK);
+        EXPECT_EQ(dml__data_create(DML_ENT_TYPE_STP, "pcb", m.job, 0, &stp), E_OK);
+        EXPECT_EQ(dml__data_create(DML_ENT_TYPE_LYR, "top", stp, 0, &m.lyr), E_OK);
+        dml_table[m.lyr].is_read = 1;
+        const int saved = attr;
+        attr = m.attr;
+        add_int(only_attr, DML_ATR_MASK_FEATURE, 0, -1, 1000);
+        attr = saved;
+        EXPECT_EQ(dml__fatr_job_refresh(m.job), E_OK);
+        add_raw(m.lyr, dml_test_pad(0, 0, 2540));
+        return m;
+    };
+    const made first = make_job("first", "count");
+    int v = -1;
+    ASSERT_EQ(dml__fatr_get_extended(first.lyr, 0, &v), E_OK);
+    EXPECT_EQ(v, 0) << "no definition: the default";
+    ASSERT_EQ(dml__data_delete_no_record(first.job), E_OK);
+
+    const made next = make_job("next", ".extended");
+    ASSERT_EQ(dml__fatr_set_extended(next.lyr, 0, 5), E_OK);
+    ASSERT_EQ(dml__fatr_get_extended(next.lyr, 0, &v), E_OK);
+    EXPECT_EQ(v, 5) << "the next table defines it (table " << next.attr << ", before " << first.attr << ")";
+    EXPECT_EQ(dml__data_delete_no_record(next.job), E_OK);
+}
+
 } // namespace

@@ -5,6 +5,7 @@
  *     replication inside a layer and into a panel's repeats. */
 #include "dml_atr_fixture.h"
 #include "dml_f_fixture.h"
+#include "test_progress.h"
 
 #include <gtest/gtest.h>
 
@@ -147,11 +148,8 @@ TEST_F(DmlFglobalSurf, resizing_grows_each_surface_and_a_vanishing_one_fails)
 
 TEST_F(DmlFglobalSurf, many_holes_show_progress_that_can_be_cancelled)
 {
-    static bool inited = false;
-    if (!inited) {
-        ASSERT_EQ(gen__com_progress_init(stop_on_title, 0, 0, 1, 1e-9, 100), E_OK);
-        inited = true;
-    }
+    test_progress_callback progress(stop_on_title);
+    ASSERT_EQ(progress.status, E_OK);
     int ind = add_raw(top, holed_surface(2000 * MIL, 1001, 10 * MIL));
     int holes = 0;
     ASSERT_EQ(dml__cont_count_holes(top, DML_F_FIND_ALL, nullptr, &holes), E_OK);

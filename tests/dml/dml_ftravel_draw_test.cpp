@@ -3,6 +3,7 @@
  * square pads, extended features, the vertex list and surfaces with holes
  * cut into simple polygons. */
 #include "dml_ftravel_fixture.h"
+#include "test_progress.h"
 
 #include <cmath>
 #include <map>
@@ -340,9 +341,11 @@ double ring_area(const std::vector<mat_point_struc> &p)
 }
 
 bool cancel_partition = false;
-int partition_cancel_cb(const char *, int, int, double, double, const char *, int, int, int, int *stop)
+int progress_ended = 0; /* the last report said progress ended: no frame open */
+int partition_cancel_cb(const char *, int, int ended, double, double, const char *, int, int, int, int *stop)
 {
-    if (cancel_partition)
+    progress_ended = ended;
+    if (cancel_partition && stop)
         *stop = 1;
     return E_OK;
 }
@@ -411,13 +414,18 @@ TEST_F(DmlFtravelDraw, a_surface_with_a_hole_is_cut_into_simple_polygons_on_requ
 TEST_F(DmlFtravelDraw, a_cancelled_partition_ends_the_drawing)
 {
     add_holed_surface(top);
-    ASSERT_EQ(gen__com_progress_init(partition_cancel_cb, 0, 0, 1, 1e-9, 100), E_OK);
+    test_progress_callback progress(partition_cancel_cb);
+    ASSERT_EQ(progress.status, E_OK);
     cancel_partition = true;
+    progress_ended = 0;
     report_capture cap;
     EXPECT_EQ(draw(top, 0, 0, 0, 1), MAT_FILL_STATUS_CANCEL);
     cancel_partition = false;
     EXPECT_TRUE(batches.empty()) << "nothing drawn";
     EXPECT_TRUE(cap.has("Status raised")) << cap.all();
+    EXPECT_EQ(progress_ended, 1) << "the cancelled drawing closes its progress frames";
+    progress_ended = 0;
     ASSERT_EQ(draw(top, 0, 0, 0, 1), E_OK) << "the next drawing runs";
     EXPECT_EQ(batches.size(), 1u);
+    EXPECT_EQ(progress_ended, 1) << "the full drawing closes its progress frames";
 }

@@ -2,6 +2,7 @@
  * levels, stopping and failing visits, repeat serials, the steps of a
  * nesting with their counts, repeated ids, and step limits over layers. */
 #include "dml_stp_fixture.h"
+#include "test_progress.h"
 
 #include <cmath>
 #include <string>
@@ -223,7 +224,7 @@ int cancel_title_hits = 0;
 /* Asks for a stop once the first layer is done. */
 int cancel_after_first(const char *, int, int, double position, double, const char *, int, int, int, int *stop)
 {
-    if (position > 0) {
+    if (position > 0 && stop) {
         cancel_title_hits++;
         *stop = 1;
     }
@@ -272,11 +273,8 @@ TEST_F(DmlStp, step_limits)
     EXPECT_GT(box.x_min, box.x_max) << "a job without matrix has no board layers";
 
     /* a cancel after the first layer */
-    static bool inited = false;
-    if (!inited) {
-        ASSERT_EQ(gen__com_progress_init(cancel_after_first, 0, 0, 1, 1e-9, 100), E_OK);
-        inited = true;
-    }
+    test_progress_callback progress(cancel_after_first);
+    ASSERT_EQ(progress.status, E_OK);
     cancel_title_hits = 0;
     testing::internal::CaptureStderr();
     EXPECT_EQ(dml__stp_limits(pcb, &box), DML_STP_STATUS_CANCEL);

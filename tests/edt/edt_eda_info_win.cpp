@@ -1,6 +1,7 @@
 /* Component information and component histograms in a real editor window,
- * offscreen, on the copy of the sample job: its pcb's EDA data gain, once
- * per program, a bottom component Q9 (package BOX25, 2.0 x 5.0 mm,
+ * offscreen, on a copy of the sample job of these tests' own ("demo_info"),
+ * so that nothing they add reaches the other tests' job: its pcb's EDA data
+ * gain, once per opening of the copy, a bottom component Q9 (package BOX25, 2.0 x 5.0 mm,
  * rotated 90 degrees and mirrored, 0.05 inch high), the attributes
  * ".comp_height", ".comp_type" (CAP, RES) and ".board_thickness" (0.062),
  * BOM data on the top components, properties of both kinds, and a net
@@ -79,9 +80,12 @@ void set_fatr(int edaid, int side, int comp, int atr_num, float f, int o = -1)
 const InfoData &info_data(int job, int pcb)
 {
     static InfoData d;
-    if (d.edaid != NULL_DID)
-        return d;
-    EXPECT_EQ(dml__eda_get_edaid(pcb, &d.edaid), E_OK);
+    int edaid_now = NULL_DID, q9 = -1;
+    EXPECT_EQ(dml__eda_get_edaid(pcb, &edaid_now), E_OK);
+    if (d.edaid == edaid_now && dml__eda_find_comp(edaid_now, EDA_SIDE_BOT, "Q9", &q9) == E_OK && q9 == d.q9)
+        return d; /* the copy still open with the data of before */
+    d = InfoData{};
+    d.edaid = edaid_now;
     const int edaid = d.edaid;
     for (int side : {EDA_SIDE_TOP, EDA_SIDE_BOT}) {
         int n = 0;
@@ -210,8 +214,31 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(Editor::SetUp());
+        /* the editor on the shared sample job gives way to one on this
+         * suite's copy */
+        close_editor();
+        const int stp = open_job_copy((std::string(JOX_SOURCE_DIR) + "/samples/demo").c_str(), COPY, "pcb");
+        ASSERT_NE(stp, NULL_DID);
+        ASSERT_EQ(jox__db_get_job_id(COPY, &JOB), E_OK);
+        PCB = stp;
+        ASSERT_EQ(run_line(std::string("open_entity,job=") + COPY + ",type=step,name=pcb"), E_OK);
+        ASSERT_EQ(edt__data_find_stp(PCB, &edt_num), E_OK);
+        ASSERT_GE(edt_num, 0);
+        settle();
         d = &info_data(JOB, PCB);
         ASSERT_GE(d->q9, 0);
+    }
+    static constexpr const char *COPY = "demo_info";
+    void close_editor()
+    {
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        if (edt__data_rec(edt_num))
+            edt__data_close(edt_num);
+        testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
+        edt_num = -1;
+        settle();
     }
     void TearDown() override
     {
@@ -718,6 +745,14 @@ TEST_F(EdaHistWin, net_statistics_name_at_most_300_layers)
     EXPECT_EQ(line.find("nm300"), std::string::npos) << "only the first 300 layers are named";
     EXPECT_EQ(message(), line.substr(0, 999));
     run_edt("sel_clear_feat");
+    /* the next test opens the copy afresh, without the 301 layers */
+    close_editor();
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(jox__db_close_job(COPY), E_OK);
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    settle();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
  * cancelled analysis keeping the old results, and the highlight buttons'
  * refusals; the result rows as the Preview Popup lists them. */
 #include "edt_sp_run_fixture.h"
+#include "test_progress.h"
 
 #include <cstring>
 
@@ -140,11 +141,8 @@ TEST_F(SpCut, a_cancel_keeps_the_old_results_and_the_highlights_refuse)
     const edt_sp_cut_struc *before = sp()->cut;
     EXPECT_GE(sp()->sr_preview_page, 0) << "the Preview Popup is made";
 
-    static bool inited = false;
-    if (!inited) {
-        ASSERT_EQ(gen__com_progress_init(stop_cb, 0, 0, 1, 1e-9, 100), E_OK);
-        inited = true;
-    }
+    test_progress_callback progress(stop_cb);
+    ASSERT_EQ(progress.status, E_OK);
     cancel_all = true;
     EXPECT_EQ(edt__sp_sr_preview(edt_num), EDT_SP_STATUS_CANCEL);
     cancel_all = false;

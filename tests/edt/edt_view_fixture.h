@@ -10,9 +10,10 @@
 
 namespace edt_fx {
 
-/* Opens a copy of a test job of tests/data/edt beside the sample job, which
- * stays open for the other tests (prepare may change the copy's files
- * first); gives the id of one of its steps. */
+/* Opens a copy of a test job of tests/data/edt (or of the folder an
+ * absolute path names) beside the sample job, which stays open for the
+ * other tests (prepare may change the copy's files first); gives the id of
+ * one of its steps. */
 inline int open_job_copy(const char *src, const char *job, const char *step,
                          void (*prepare)(const std::string &dir) = nullptr)
 {
@@ -24,7 +25,8 @@ inline int open_job_copy(const char *src, const char *job, const char *step,
     }
     const std::string dir = work() + "/" + job;
     fs::remove_all(dir); /* a copy an earlier suite closed: start afresh */
-    fs::copy(std::string(JOX_TEST_DATA) + "/edt/" + src, dir, fs::copy_options::recursive);
+    const std::string from = src[0] == '/' ? std::string(src) : std::string(JOX_TEST_DATA) + "/edt/" + src;
+    fs::copy(from, dir, fs::copy_options::recursive);
     if (prepare)
         prepare(dir);
     testing::internal::CaptureStderr();

@@ -33,21 +33,13 @@ int callback(const char *name, int, int ended, double position, double total, co
 
 class progress : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        static bool inited = false;
-        if (!inited) {
-            ASSERT_EQ(gen__com_progress_init(callback, 0, 3, 2, 5, 100), E_OK);
-            inited = true;
-        }
-    }
     void SetUp() override
     {
-        ASSERT_EQ(gen__com_progress_reset(0), E_OK);
+        ASSERT_EQ(gen__com_progress_init(callback, 0, 3, 2, 5, 100), E_OK);
         reports.clear();
         ask_stop = 0;
     }
-    void TearDown() override { gen__com_progress_reset(0); }
+    void TearDown() override { gen__com_progress_forget(); }
 
     /* The position as the callback sees it when a report is forced. */
     static double position()
@@ -69,6 +61,23 @@ TEST_F(progress, second_init_and_bad_arguments_are_refused)
     EXPECT_EQ(progress_open_frame(nullptr, 1, HERE, nullptr), GEN_COM_STATUS_ARG);
     EXPECT_EQ(gen__com_progress_title(nullptr), GEN_COM_STATUS_ARG);
     testing::internal::GetCapturedStderr();
+}
+
+TEST_F(progress, a_forgotten_registration_is_made_again_without_the_old_frames)
+{
+    ASSERT_EQ(progress_open_frame("outer", 10, HERE, nullptr), E_OK);
+    ASSERT_EQ(progress_step_open("outer", 4, 1, HERE, nullptr), E_OK);
+    ASSERT_EQ(gen__com_progress_forget(), E_OK);
+    reports.clear();
+    gen__com_progress_update();
+    EXPECT_TRUE(reports.empty()) << "no callback once forgotten";
+    ASSERT_EQ(gen__com_progress_init(callback, 0, 3, 2, 5, 100), E_OK);
+    ASSERT_EQ(progress_open_frame("next", 10, HERE, nullptr), E_OK);
+    ASSERT_EQ(progress_step_open("next", 5, 1, HERE, nullptr), E_OK);
+    EXPECT_DOUBLE_EQ(position(), 50) << "the new frame spans the whole, not a step of the old one";
+    int stop = 1;
+    gen__com_progress_stopped(&stop);
+    EXPECT_EQ(stop, 0);
 }
 
 TEST_F(progress, reset_tells_the_callback_progress_ended)

@@ -211,6 +211,11 @@ TEST_F(Popup, modal_owner_gets_a_modal_popup)
     ASSERT_EQ(gui__page_goto_line_popup(dialog), 0);
     EXPECT_EQ(title, QString("Goto Line Popup"));
     EXPECT_TRUE(modal);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the popup ended at once: no wait cursor left";
+    /* a second popup closed at once leaves the cursor as the first did */
+    onModal([](QWidget *w) { w->hide(); });
+    ASSERT_EQ(gui__page_goto_line_popup(dialog), 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(Popup, tree_popup_needs_a_tree_named_text)

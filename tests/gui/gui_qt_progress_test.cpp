@@ -29,6 +29,28 @@ TEST(gui_qt_progress, cancel_is_seen_once)
     delete p;
 }
 
+TEST(gui_qt_progress, a_second_dialog_shows_its_own_cancel_button)
+{
+    testApp();
+    void *first = nullptr, *second = nullptr;
+    ASSERT_EQ(gui__qt_progress_create(&first, 0, 0), 0);
+    ASSERT_EQ(gui__qt_progress_update(first, "One", "Reading", 10, 1), 0);
+    ASSERT_EQ(gui__qt_progress_create(&second, 0, 0), 0);
+    ASSERT_EQ(gui__qt_progress_update(second, "Two", "Reading", 10, 1), 0);
+    QProgressDialog *p1 = static_cast<QProgressDialog *>(static_cast<QObject *>(first));
+    QProgressDialog *p2 = static_cast<QProgressDialog *>(static_cast<QObject *>(second));
+    QPushButton *c1 = p1->findChild<QPushButton *>("cancel");
+    QPushButton *c2 = p2->findChild<QPushButton *>("cancel");
+    ASSERT_NE(c1, nullptr);
+    ASSERT_NE(c2, nullptr);
+    EXPECT_TRUE(c2->isVisible());
+    ASSERT_EQ(gui__qt_progress_update(second, "Two", "Reading", 20, 0), 0);
+    EXPECT_FALSE(c2->isVisible()) << "the second dialog's button goes";
+    EXPECT_TRUE(c1->isVisible()) << "the first dialog's stays";
+    delete p1;
+    delete p2;
+}
+
 TEST(gui_qt_progress, forms_follow_the_explicit_style)
 {
     testApp();

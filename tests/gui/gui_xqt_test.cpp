@@ -25,6 +25,7 @@ protected:
         saveEnv("CORSANE_LANG", lang);
         setenv("KAVRO_HOME", dir.path().toLocal8Bit().constData(), 1);
         setenv("CORSANE_EDIR", dir.path().toLocal8Bit().constData(), 1);
+        englishNls(); /* a test of the program may have chosen another language */
         unsetenv("CORSANE_LANG");
         gen__kavro_reset(); /* the site paths come from the environment above */
         testApp();
@@ -33,8 +34,15 @@ protected:
     {
         restoreEnv("KAVRO_HOME", home);
         restoreEnv("CORSANE_EDIR", edir);
+        englishNls();
         restoreEnv("CORSANE_LANG", lang);
         gen__kavro_reset();
+    }
+    /* The start-up's reading of the language, with English chosen. */
+    static void englishNls()
+    {
+        setenv("CORSANE_LANG", gen__nls_lang_folder(NLS_LANG_ENGLISH), 1);
+        gen__nls_init();
     }
     /* The fonts file at the user level and in the installation folder, so
      * that the site search finds it wherever it looks first. */

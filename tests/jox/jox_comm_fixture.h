@@ -21,7 +21,8 @@
 
 namespace joxfix {
 
-/* Entity ids of the open job "demo", made once. */
+/* Entity ids of the job "demo" of the viewer tests, made for their suite
+ * and deleted after it (the editor tests open the sample job of that name). */
 inline int JOB = NULL_DID, STEP = NULL_DID, MATRIX = NULL_DID, STACKUP = NULL_DID, FONT = NULL_DID, ATTRS = NULL_DID,
            PCLASSES = NULL_DID;
 
@@ -110,9 +111,8 @@ protected:
     int edt_num = -1;
     log_detach log;
 
-    void SetUp() override
+    static void SetUpTestSuite()
     {
-        log.detach();
         static bool once = false;
         if (!once) {
             once = true;
@@ -120,16 +120,36 @@ protected:
             ASSERT_EQ(gdm__etr_init(wox__db_set_attribute_exec, jox__comm_close_attr_page), E_OK);
             dml__data_set_track(1);
             csn__ver_set_mode(CSN_VER_MODE_VIEWER);
-            JOB = add_entity(NULL_DID, DML_ENT_TYPE_JOB, "demo");
-            ATTRS = add_entity(JOB, DML_ENT_TYPE_ATR, "attrs");
-            dml_data_arg atr = DML_ARG("job_atrid", ATTRS);
-            ASSERT_EQ(dml__data_set(JOB, &atr, 1), E_OK);
-            STEP = add_entity(JOB, DML_ENT_TYPE_STP, "pcb");
-            MATRIX = add_entity(JOB, DML_ENT_TYPE_LST, "matrix");
-            STACKUP = add_entity(JOB, DML_ENT_TYPE_STK, "stk");
-            FONT = add_entity(JOB, DML_ENT_TYPE_FNT, "f");
-            PCLASSES = add_entity(JOB, DML_ENT_TYPE_PCL, "pcl");
         }
+        /* the sample job an editor test left open gives way */
+        int open = NULL_DID;
+        if (jox__db_get_job_id("demo", &open) == E_OK && VALID_ID(open)) {
+            testing::internal::CaptureStderr();
+            testing::internal::CaptureStdout();
+            jox__db_close_job("demo");
+            testing::internal::GetCapturedStdout();
+            testing::internal::GetCapturedStderr();
+        }
+        JOB = add_entity(NULL_DID, DML_ENT_TYPE_JOB, "demo");
+        ATTRS = add_entity(JOB, DML_ENT_TYPE_ATR, "attrs");
+        dml_data_arg atr = DML_ARG("job_atrid", ATTRS);
+        ASSERT_EQ(dml__data_set(JOB, &atr, 1), E_OK);
+        STEP = add_entity(JOB, DML_ENT_TYPE_STP, "pcb");
+        MATRIX = add_entity(JOB, DML_ENT_TYPE_LST, "matrix");
+        STACKUP = add_entity(JOB, DML_ENT_TYPE_STK, "stk");
+        FONT = add_entity(JOB, DML_ENT_TYPE_FNT, "f");
+        PCLASSES = add_entity(JOB, DML_ENT_TYPE_PCL, "pcl");
+    }
+    static void TearDownTestSuite()
+    {
+        if (VALID_ID(JOB)) {
+            EXPECT_EQ(dml__data_delete_no_record(JOB), E_OK);
+        }
+        JOB = STEP = MATRIX = STACKUP = FONT = ATTRS = PCLASSES = NULL_DID;
+    }
+    void SetUp() override
+    {
+        log.detach();
         gen__line_unregister(-2);
         ASSERT_EQ(jox__comm_set_job_units(0), E_OK);
         ASSERT_EQ(jox__comm_register_job(), E_OK);

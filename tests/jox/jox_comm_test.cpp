@@ -13,6 +13,23 @@
 
 using namespace joxfix;
 
+namespace {
+
+/* A matrix page opens in the job browser's main window, which only a
+ * viewer started in this program (by another suite, in any order) has. */
+bool has_main_window()
+{
+    const jox_clipb_struc *main = jox__clipb_record(1);
+    return main && main->page >= 0;
+}
+
+int matrix_open_status()
+{
+    return has_main_window() ? E_OK : JOX_MAIN_STATUS_ARG;
+}
+
+} // namespace
+
 TEST_F(viewer, table_a_is_registered_under_no_group)
 {
     char **names = nullptr;
@@ -45,8 +62,8 @@ TEST_F(viewer, open_entity_acts_by_entity_type)
          false},
         {"step opens an editor", "open_entity,job=demo,type=step,name=pcb", E_OK, "", "", true},
         {"iconic step", "open_entity,job=demo,type=step,name=pcb,iconic=yes", E_OK, "", "", true},
-        {"matrix page needs the main window", "open_entity,job=demo,type=matrix,name=matrix,iconic=no",
-         JOX_MAIN_STATUS_ARG, "", "", false},
+        {"matrix page in the main window, if any", "open_entity,job=demo,type=matrix,name=matrix,iconic=no",
+         matrix_open_status(), "", "", false},
         {"font only refreshes", "open_entity,job=demo,type=font,name=f", E_OK, "", "", false},
         {"attributes page without its file", "open_entity,job=demo,type=attributes,name=attrs",
          WOX_PAGE_STATUS_NO_FILE, "", "", false},
@@ -77,6 +94,9 @@ TEST_F(viewer, open_entity_acts_by_entity_type)
         }
     }
     EXPECT_STREQ(gen__err_ext_get(JOX_MAIN_STATUS_ENTITY), "Entity name: nope");
+    if (has_main_window()) {
+        EXPECT_EQ(run("matrix_page_close,job=demo,matrix=matrix"), E_OK);
+    }
 }
 
 TEST_F(viewer, editor_group_answers_the_editor_of_the_entity)
@@ -338,13 +358,16 @@ TEST_F(viewer, attribute_popup_close_issues_the_job_or_step_command)
 TEST_F(viewer, open_entity_issuer_names_the_job_of_the_id)
 {
     testing::internal::CaptureStderr();
-    EXPECT_EQ(jox__comm_open_entity(JOB, DML_ENT_TYPE_LST, "matrix"), JOX_MAIN_STATUS_ARG);
+    EXPECT_EQ(jox__comm_open_entity(JOB, DML_ENT_TYPE_LST, "matrix"), matrix_open_status());
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("open_entity,job=demo,type=matrix,name=matrix,iconic=no (-1)"), std::string::npos) << err;
+    EXPECT_NE(err.find("open_entity,job=demo,type=matrix,name=matrix,iconic=no ("), std::string::npos) << err;
     EXPECT_STREQ(jox__standin_trail(), "");
     testing::internal::CaptureStderr();
     EXPECT_EQ(jox__comm_open_entity(JOB, DML_ENT_TYPE_STK, "stk"), JOX_MAIN_STATUS_STACKUP);
     testing::internal::GetCapturedStderr();
+    if (has_main_window()) {
+        EXPECT_EQ(run("matrix_page_close,job=demo,matrix=matrix"), E_OK);
+    }
 }
 
 TEST_F(viewer, missing_command_name_is_refused)

@@ -81,6 +81,10 @@ protected:
     {
         csn__ver_set_mode(CSN_VER_MODE_VIEWER);
         Page::TearDown();
+        /* the test's job goes with it */
+        if (VALID_ID(MJOB) && dml_table[MJOB].type == DML_ENT_TYPE_JOB) {
+            EXPECT_EQ(dml__data_delete_no_record(MJOB), E_OK);
+        }
     }
     int drill(const char *start, const char *end)
     {

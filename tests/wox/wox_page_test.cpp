@@ -72,16 +72,43 @@ protected:
         /* a home of our own before anything reads the user directory: tests
          * of this suite run side by side and rewrite the recent-jobs file */
         static char home[] = "/tmp/wox_page_test_XXXXXX";
-        ASSERT_NE(mkdtemp(home), nullptr);
-        test_remove_at_exit(home);
+        static bool made = false;
+        if (!made) {
+            ASSERT_NE(mkdtemp(home), nullptr);
+            test_remove_at_exit(home);
+            made = true;
+        }
+        const char *was = std::getenv("KAVRO_HOME");
+        old_home = was ? was : "";
+        had_home = was != nullptr;
         setenv("KAVRO_HOME", home, 1);
+        gen__kavro_reset();
         testApp();
-        gui__page_init(nullptr, "");
+        /* a viewer another suite of this program started keeps its pages
+         * and its listener; the job-level commands are registered once */
+        /* the sample job a started viewer opened gives way to this suite's */
+        int demo = NULL_DID;
+        if (jox__db_get_job_id("demo", &demo) == E_OK && VALID_ID(demo)) {
+            testing::internal::CaptureStderr();
+            testing::internal::CaptureStdout();
+            jox__db_close_job("demo");
+            testing::internal::GetCapturedStdout();
+            testing::internal::GetCapturedStderr();
+        }
+        const jox_clipb_struc *main = jox__clipb_record(1);
+        static bool page_inited = false;
+        if (!(main && main->page >= 0) && !page_inited) {
+            gui__page_init(nullptr, "");
+            ASSERT_EQ(wox__page_init(), E_OK);
+            page_inited = true;
+        }
         csn__ver_set_mode(CSN_VER_MODE_VIEWER);
         gen__line_set_mode_rtns(jox__main_isvo, jox__main_isdo);
-        ASSERT_EQ(wox__page_init(), E_OK);
         ASSERT_EQ(jox__comm_set_job_units(0), E_OK);
-        ASSERT_EQ(jox__comm_register_job(), E_OK);
+        int cnum = -1;
+        if (gen__line_find_do("open_entity", GEN_LINE_GROUP_NULL, 1, 0, &cnum) != E_OK) {
+            ASSERT_EQ(jox__comm_register_job(), E_OK);
+        }
         J1 = add_job("j1");
         ATR1 = NULL_DID;
         dml_data_arg arg = DML_ARG("job_atrid", &ATR1);
@@ -97,6 +124,23 @@ protected:
         add_entity(J2, DML_ENT_TYPE_STP, "edit");
         J3 = add_job("j3");
     }
+    /* the suite's jobs go with it; the user's folder of before comes back */
+    static void TearDownTestSuite()
+    {
+        for (int *job : {&J1, &J2, &J3}) {
+            if (VALID_ID(*job)) {
+                EXPECT_EQ(dml__data_delete_no_record(*job), E_OK);
+            }
+            *job = NULL_DID;
+        }
+        if (had_home)
+            setenv("KAVRO_HOME", old_home.c_str(), 1);
+        else
+            unsetenv("KAVRO_HOME");
+        gen__kavro_reset();
+    }
+    static inline std::string old_home;
+    static inline bool had_home = false;
 
     static std::string recent_file()
     {
