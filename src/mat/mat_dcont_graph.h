@@ -205,6 +205,13 @@ int mat__dcont_get_polys(int dcd, mat_poly_struc ***poly_list_p, int *count_p);
 int mat__dcont_next_poly(int dcd, mat_poly_struc **poly_p, int *cursor_p);
 int mat__dcont_get_inh_cont(int dcd, mat_cont_struc **cont_p);
 
+/* ---- Boxes and point relation ---- */
+
+int mat__dcont_box_dshapes(mat_dcont_struc *dcont, const double *box, mat_dshape_struc **shapes_p, int *count_p);
+int mat__dcont_box_edges(int dcd, const double *box, mat_dshape_struc **dshapes_p, int *count_p);
+int mat__dcont_point_relation(mat_dcont_struc *dcont, const mat_dpoint_struc *dpt, int *rel_p);
+int mat__dcont_point_rel(int dcd, const mat_dpoint_struc *dpt, int *rel_p);
+
 /* ---- Nesting levels ---- */
 
 int mat__dcont_dlevel_init(mat_dcont_dlevel_struc *dlevel);

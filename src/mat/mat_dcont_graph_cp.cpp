@@ -116,17 +116,26 @@ int mat__dcont_cp_unlink(mat_dcont_struc *dcont, int np)
 
 /* ---- Order ---- */
 
+/* Position order: x, then y, values within 1e-6 equal. */
+static int pos_cmp(double px, double py, double qx, double qy)
+{
+    if (px < qx - DP_TOL)
+        return -1;
+    if (px > qx + DP_TOL)
+        return 1;
+    if (py < qy - DP_TOL)
+        return -1;
+    if (py > qy + DP_TOL)
+        return 1;
+    return 0;
+}
+
 int mat__dcont_cp_cmp(const void *a, const void *b)
 {
     const mat_dcont_cp_struc *p = (const mat_dcont_cp_struc *)a, *q = (const mat_dcont_cp_struc *)b;
-    if (p->x < q->x - DP_TOL)
-        return -1;
-    if (p->x > q->x + DP_TOL)
-        return 1;
-    if (p->y < q->y - DP_TOL)
-        return -1;
-    if (p->y > q->y + DP_TOL)
-        return 1;
+    int c = pos_cmp(p->x, p->y, q->x, q->y);
+    if (c != 0)
+        return c;
     bool ps = (p->flags & DCP_START) != 0, qs = (q->flags & DCP_START) != 0;
     if (!ps && qs)
         return -1;
@@ -139,15 +148,7 @@ int mat__dcont_cp_cmp_point(const void *point, const void *cp)
 {
     const mat_dpoint_struc *p = (const mat_dpoint_struc *)point;
     const mat_dcont_cp_struc *q = (const mat_dcont_cp_struc *)cp;
-    if (p->x < q->x - DP_TOL)
-        return -1;
-    if (p->x > q->x + DP_TOL)
-        return 1;
-    if (p->y < q->y - DP_TOL)
-        return -1;
-    if (p->y > q->y + DP_TOL)
-        return 1;
-    return 0;
+    return pos_cmp(p->x, p->y, q->x, q->y);
 }
 
 static const void *elem(const void *array, int i, int size) { return (const char *)array + (size_t)i * size; }
@@ -238,6 +239,8 @@ static int relink(mat_dcont_struc *dcont, int from)
 {
     for (int i = from; i < dcont->cp_array_num; i++) {
         int nlocal_edge = dcont->cp_array[i].nlocal_edge;
+        if (nlocal_edge < 0)
+            continue;
         GEN_ASSERT(nlocal_edge < dcont->alloc_local_edges, DCONT_STATUS_ARG);
         if (dcont->cp_array[i].flags & DCP_START)
             dcont->local_edges[nlocal_edge].ps = i;
@@ -294,15 +297,7 @@ int mat__dcont_cp_count_groups(mat_dcont_struc *dcont)
 int mat__dcont_cp_relink(mat_dcont_struc *dcont)
 {
     GEN_ASSERT(L_PTR(dcont), DCONT_STATUS_ARG);
-    for (int i = 0; i < dcont->cp_array_num; i++)
-        if (dcont->cp_array[i].nlocal_edge >= 0) {
-            int nlocal_edge = dcont->cp_array[i].nlocal_edge;
-            GEN_ASSERT(nlocal_edge < dcont->alloc_local_edges, DCONT_STATUS_ARG);
-            if (dcont->cp_array[i].flags & DCP_START)
-                dcont->local_edges[nlocal_edge].ps = i;
-            else
-                dcont->local_edges[nlocal_edge].pe = i;
-        }
+    GEN_RAISE(relink(dcont, 0));
     return E_OK;
 }
 
