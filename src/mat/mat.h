@@ -503,6 +503,7 @@ int mat__trans_curve_limits(const mat_curve_struc *curve, mat_limits_struc *limi
 int mat__trans_dcurve_limits(const mat_dcurve_struc *dcurve, double r, mat_dlimits_struc *dlimits);
 int mat__trans_dcurve_radius(mat_dcurve_struc *curve, double *r_p);
 int mat__trans_dcurve_radius_keep_axis(mat_dcurve_struc *curve, double *r_p);
+int mat__trans_dcurve_start_radius(const mat_dcurve_struc *curve, double *r_p);
 int mat__trans_curve_angles(int mode, mat_curve_struc *curve, double *w, double *ang, double *sweep);
 int mat__trans_curve_to_angles(int mode, mat_curve_struc *curve, double *w, double *ang, double *sweep);
 int mat__trans_dcurve_angles(int mode, mat_dcurve_struc *dcurve, double *w, double *ang, double *sweep);
@@ -1320,6 +1321,7 @@ int mat__int_shapes(const mat_shape_struc *shape1, const mat_shape_struc *shape2
 /* ==== mat_cont: checks and measures ==== */
 
 #include "mat_cont_check.h"
+#include "mat_dcont_graph.h"
 
 
 #endif

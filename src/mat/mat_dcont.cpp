@@ -424,13 +424,13 @@ static int rebuild_ops(mat_cont_struc *cont, const mat_cont_poly_ref *poly_list,
     return E_OK;
 }
 
-/* mat__dcont_rebuild
+/* mat__dcont_ind_rebuild
  *     A new contour made by contourization of every island with its holes,
  *     less the holes named in ind_list (polygon numbers); *out_cont_p is null
  *     when the list is empty.
  * Returns 0, 19001 for a bad argument or a failed allocation, 702000 for a
  * list that is not initialised, or a raised status. */
-int mat__dcont_rebuild(mat_cont_struc *cont, const mat_cont_poly_ref *poly_list, int npoly,
+int mat__dcont_ind_rebuild(mat_cont_struc *cont, const mat_cont_poly_ref *poly_list, int npoly,
                        const gen_ind_list_struc *ind_list, mat_cont_struc **out_cont_p)
 {
     // clang-format off
@@ -486,7 +486,7 @@ static int repair(mat_cont_struc **cont_p, const mat_cont_poly_ref *poly_list, i
     if (bad->num == 0)
         return E_OK;
     mat_cont_struc *rebuilt = NULL;
-    GEN_RAISE(mat__dcont_rebuild(*cont_p, poly_list, npoly, bad, &rebuilt));
+    GEN_RAISE(mat__dcont_ind_rebuild(*cont_p, poly_list, npoly, bad, &rebuilt));
     if (rebuilt == NULL)
         return E_OK;
     int st = mat__cont_to_inh(&rebuilt);

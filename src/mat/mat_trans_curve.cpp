@@ -284,6 +284,16 @@ int mat__trans_dcurve_radius(mat_dcurve_struc *curve, double *r_p)
     return E_OK;
 }
 
+/* mat__trans_dcurve_start_radius
+ *     The radius of a double curve as the distance from its centre to its start.
+ * Fills *r_p; returns 0 or 18001 for a bad pointer. */
+int mat__trans_dcurve_start_radius(const mat_dcurve_struc *curve, double *r_p)
+{
+    GEN_ASSERT(L_PTR(curve) && L_PTR(r_p), MAT_TRANS_STATUS_ARG);
+    *r_p = std::hypot(curve->ps.x - curve->pc.x, curve->ps.y - curve->pc.y);
+    return E_OK;
+}
+
 int mat__trans_dcurve_radius_keep_axis(mat_dcurve_struc *curve, double *r_p)
 {
     GEN_ASSERT(L_PTR(curve) && L_PTR(r_p), MAT_TRANS_STATUS_ARG);

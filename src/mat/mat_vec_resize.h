@@ -84,7 +84,7 @@ int mat__dcont_poly_crossings(mat_dcont_ind_struc *dcont, int npoly, int np_chec
                               mat_ip_struc *ip);
 int mat__dcont_bad_holes(mat_cont_struc *cont, mat_dcont_ind_struc *dcont, const mat_cont_poly_ref *poly_list,
                          int npoly, gen_ind_list_struc *ind_list);
-int mat__dcont_rebuild(mat_cont_struc *cont, const mat_cont_poly_ref *poly_list, int npoly,
+int mat__dcont_ind_rebuild(mat_cont_struc *cont, const mat_cont_poly_ref *poly_list, int npoly,
                        const gen_ind_list_struc *ind_list, mat_cont_struc **out_cont_p);
 
 /* ==== mat_int: segment or curve against a contour ==== */

@@ -1,0 +1,221 @@
+/* mat_dcont_graph.h
+ *     The double-precision contour graph: directed local edges in doubles whose
+ *     ends are critical points sorted by position and grouped into vertices, the
+ *     edges linked into closed polygon runs. Graphs are addressed by handles from
+ *     50000 in one module table. Statuses 709000 (failed check), 709001 (failed
+ *     allocation), 709002 (cancel), 709003 (failed attempt), 709004 (inconsistent
+ *     intersection, the caller may retry). dshape arrays handed out belong to the
+ *     caller (GEN_FREE); contours and polygons are freed with mat__cont_free. */
+#ifndef JOX_MAT_DCONT_GRAPH_H
+#define JOX_MAT_DCONT_GRAPH_H
+
+#define DCONT_STATUS_ARG 709000   /* failed precondition */
+#define DCONT_STATUS_ALLOC 709001 /* failed allocation */
+#define DCONT_STATUS_CANCEL 709002
+#define DCONT_STATUS_FAIL 709003  /* unconnected point, odd vertex */
+#define DCONT_STATUS_RETRY 709004 /* inconsistent intersection */
+
+#define DCONT_HANDLE_BASE 50000
+
+/* Relations of a point to a graph. */
+#define DCONT_REL_NONE 0
+#define DCONT_REL_INSIDE 1
+#define DCONT_REL_OUTSIDE 2
+#define DCONT_REL_BOUNDARY 3
+
+/* Insertion modes: every edge its own chain, or one chain per polygon. */
+#define DCONT_MODE_EDGE 0
+#define DCONT_MODE_CHAIN 1
+
+/* Flags of a critical point; nt (points at the same position) from bit 9. */
+#define DCP_CURVE 0x1u
+#define DCP_CW 0x2u
+#define DCP_START 0x4u
+#define DCP_EXCLUDED 0x8u
+#define DCP_CUT 0x10u
+#define DCP_OTHER 0x80u
+#define DCP_VISITED 0x100u
+#define DCP_NT_SHIFT 9
+#define DCP_NT(cp) ((int)((cp).flags >> DCP_NT_SHIFT))
+#define DCP_SET_NT(cp, n) ((cp).flags = ((cp).flags & 0x1FFu) | ((uint32_t)(n) << DCP_NT_SHIFT))
+
+struct mat_dcont_cp_struc {
+    double x, y;
+    double dir;           /* bearing in twelfths of a turn, [0, 12) */
+    int32_t nlocal_edge;  /* -1: removed */
+    uint32_t flags;       /* DCP_* and nt */
+};
+
+/* Flags of a local edge. */
+#define DLE_BV_MASK 0x3Fu /* bv1, bv2, bve: two bits each, all BV_NONE (3) at creation */
+#define DLE_HORIZONTAL 0x40u
+#define DLE_SLOPED 0x80u
+#define DLE_DELETED 0x100u
+#define DLE_EOP 0x800u
+
+struct mat_dcont_edge_struc {
+    union {
+        mat_dseg_struc seg;
+        mat_dcurve_struc curve;
+    } s;
+    mat_dlimits_struc limits;
+    double d[3];       /* slope, intercept; or radius, start angle, sweep */
+    int32_t next, prev;
+    int32_t spare;
+    int32_t ps, pe;    /* critical points, -1 none */
+    int16_t type;      /* MAT_CONT_TYPE_SEG or MAT_CONT_TYPE_CURVE */
+    uint16_t flags;    /* DLE_* */
+};
+
+struct mat_dcont_struc {
+    int32_t first_edge, last_edge;
+    int32_t nedges_live;
+    int32_t index_id;
+    int32_t work1, work2, work3; /* work3: the old last edge while a second graph is appended */
+    mat_dlimits_struc limits;
+    mat_dcont_cp_struc *cp_array;
+    int32_t cp_array_num, alloc_cp_array;
+    mat_dcont_edge_struc *local_edges;
+    int32_t local_edges_num, alloc_local_edges;
+    int32_t poly_cursor;
+    int32_t spare;
+    unsigned char inited;
+};
+
+struct mat_dcont_vertex_info_struc {
+    int np;
+    int pair;
+    int nlocal_edge;
+    double dir;
+    double radius;
+    unsigned is_curve : 1;
+    unsigned cw : 1;
+    unsigned is_start : 1;
+};
+
+/* Nesting levels of a graph's runs: nodes sorted by level, then by parent, so
+ * that the children of a node are contiguous from its first child. */
+struct mat_dcont_dlevel_node_struc {
+    int cursor;     /* the polygon iterator's cursor of the run */
+    int first_edge;
+    int nedges;
+    int level;      /* 0 outermost */
+    int parent;     /* node, -1 none */
+    int child;      /* first child node, -1 none */
+    int orig;       /* index before the final sort */
+    double box[4];
+};
+
+struct mat_dcont_dlevel_struc {
+    mat_dcont_dlevel_node_struc *nodes;
+    int index_id;
+    int max_level;
+    int poly_num;
+    int n_alloc;
+};
+
+/* ---- Handles ---- */
+
+int mat__dcont_create(int *dcd_p);
+int mat__dcont_free(int dcd);
+int mat__dcont_copy(int source_dcd, int *dcd_p);
+int mat__dcont_inited(int dcd);
+int mat__dcont_record(int dcd, mat_dcont_struc **dcont_p);
+int mat__dcont_add_cont(const mat_cont_struc *cont, int dcd);
+int mat__dcont_limits(int dcd, double *limits);
+
+/* ---- Building ---- */
+
+int mat__dcont_init(mat_dcont_struc *dcont);
+int mat__dcont_clear(mat_dcont_struc *dcont);
+int mat__dcont_add_cont_op(const cont_op *op_in, mat_dcont_struc *dcont, int mode);
+int mat__dcont_add_cont_edges(const mat_cont_struc *cont, int op, mat_dcont_struc *dcont, int mode);
+int mat__dcont_add_dshapes(const mat_dshape_struc *dshapes, int n, int op, mat_dcont_struc *dcont, int mode);
+int mat__dcont_rebuild(mat_dcont_struc *dcont);
+int mat__dcont_walk_polys(mat_dcont_struc *dcont);
+int mat__dcont_walk_chains(mat_dcont_struc *dcont);
+int mat__dcont_next_cp(mat_dcont_struc *dcont, const mat_dcont_cp_struc *cp, int np, int *cont_np_p);
+
+/* ---- Local edges and grid index ---- */
+
+int mat__dcont_edges_alloc(mat_dcont_struc *dcont, int n);
+void mat__dcont_edges_detach(mat_dcont_struc *dcont);
+void mat__dcont_edges_free(mat_dcont_struc *dcont);
+int mat__dcont_edge_from_rec(const mat_cont_struc *rec, int reverse, mat_dcont_edge_struc *local_edge_p);
+int mat__dcont_edge_from_dshape(const mat_dshape_struc *dshape_in, int reverse, mat_dcont_edge_struc *local_edge_p);
+int mat__dcont_edge_append(mat_dcont_struc *dcont, const mat_dcont_edge_struc *edge, int *num_p);
+int mat__dcont_edge_insert_after(mat_dcont_struc *dcont, const mat_dcont_edge_struc *edge, int after, int *num_p);
+int mat__dcont_edge_register(mat_dcont_struc *dcont, int num);
+int mat__dcont_edge_delete(mat_dcont_struc *dcont, int num, int unlink);
+int mat__dcont_edge_next(mat_dcont_struc *dcont, int *cursor_p, mat_dcont_edge_struc **edge_p);
+int mat__dcont_edge_split_at(mat_dcont_struc *dcont, int num, const mat_dpoint_struc *point,
+                             mat_dcont_edge_struc *pieces);
+int mat__dcont_edges_add(mat_dcont_struc *dcont, const mat_dcont_edge_struc *local_edges, int n, int *first_p);
+int mat__dcont_edge_length(const mat_dcont_edge_struc *edge, double *len_p);
+int mat__dcont_edge_to_dshape(const mat_dcont_edge_struc *edge, mat_dshape_struc *dshape);
+int mat__dcont_rec_limits(const mat_dcont_struc *dcont, double *limits);
+int mat__dcont_index_add_edge(mat_dcont_struc *dcont, const mat_dcont_edge_struc *edge, int num);
+int mat__dcont_index_near_point(mat_dcont_struc *dcont, const mat_dpoint_struc *point, gen_ind_list_struc *ind_list);
+int mat__dcont_index_near_box(mat_dcont_struc *dcont, const double *box, gen_ind_list_struc *ind_list);
+int mat__dcont_index_in_box(mat_dcont_struc *dcont, const double *box, gen_ind_list_struc *ind_list);
+
+/* ---- Critical points ---- */
+
+typedef int (*mat_dcont_cp_cmp_rtn)(const void *a, const void *b);
+
+int mat__dcont_cp_add_edge(mat_dcont_struc *dcont, const mat_dcont_edge_struc *edge, int num, int cut);
+int mat__dcont_cp_add_start(mat_dcont_struc *dcont, const mat_dcont_edge_struc *edge, int num, int cut);
+int mat__dcont_cp_add_end(mat_dcont_struc *dcont, const mat_dcont_edge_struc *edge, int num, int cut);
+int mat__dcont_cp_unlink(mat_dcont_struc *dcont, int np);
+int mat__dcont_cp_sort(mat_dcont_struc *dcont, mat_dcont_cp_cmp_rtn cmp);
+int mat__dcont_cp_count_groups(mat_dcont_struc *dcont);
+int mat__dcont_cp_relink(mat_dcont_struc *dcont);
+int mat__dcont_cp_relink_clear(mat_dcont_struc *dcont);
+int mat__dcont_cp_compact(mat_dcont_struc *dcont);
+int mat__dcont_cp_merge(mat_dcont_struc *dcont1, mat_dcont_struc *dcont2);
+int mat__dcont_cp_vertex_info(mat_dcont_struc *dcont, const mat_dpoint_struc *point,
+                              mat_dcont_vertex_info_struc **info_p, int *count_p, int all);
+int mat__dcont_cp_x_pass(mat_dcont_struc *dcont, int np, int *pass_p);
+int mat__dcont_cp_cmp(const void *a, const void *b);
+int mat__dcont_cp_cmp_point(const void *point, const void *cp);
+int mat__dcont_bsearch_first(const void *array, int n, int size, mat_dcont_cp_cmp_rtn cmp, const void *key,
+                             int *index_p);
+int mat__dcont_bsearch_insert(const void *array, int n, int size, mat_dcont_cp_cmp_rtn cmp, const void *key,
+                              int *index_p, int *found_p);
+
+/* ---- Intersections in doubles and the round line outline ---- */
+
+int mat__dcont_int_dseg_circle(const mat_dseg_struc *dseg, const mat_dcircle_struc *circle, mat_ip_struc *ip);
+int mat__dcont_int_circle_circle(const mat_dcircle_struc *circle1, const mat_dcircle_struc *circle2,
+                                 mat_ip_struc *ip);
+int mat__dcont_int_dseg_dcurve(const mat_dseg_struc *dseg, const mat_dcurve_struc *dcurve, double radius,
+                               mat_ip_struc *ip);
+int mat__dcont_int_dcurve_dcurve(const mat_dcurve_struc *dcurve1, double radius1, const mat_dcurve_struc *dcurve2,
+                                 double radius2, mat_ip_struc *ip);
+int mat__dcont_line_outline(const mat_line_struc *line, mat_dshape_struc *dshapes, int *count_p);
+
+/* ---- Polygons and contours out ---- */
+
+int mat__dcont_poly_next(mat_dcont_struc *dcont, int *cursor_p, int *first_p, int *count_p);
+int mat__dcont_npolys(mat_dcont_struc *dcont, int *count_p);
+int mat__dcont_run_to_poly(mat_dcont_struc *dcont, int first, int count, mat_poly_struc **poly_p);
+int mat__dcont_to_cont(mat_dcont_struc *dcont, mat_cont_struc **cont_p, int tol);
+int mat__dcont_get_cont(int dcd, mat_cont_struc **cont_p, int tol);
+int mat__dcont_get_polys(int dcd, mat_poly_struc ***poly_list_p, int *count_p);
+int mat__dcont_next_poly(int dcd, mat_poly_struc **poly_p, int *cursor_p);
+int mat__dcont_get_inh_cont(int dcd, mat_cont_struc **cont_p);
+
+/* ---- Boxes and point relation ---- */
+
+int mat__dcont_box_dshapes(mat_dcont_struc *dcont, const double *box, mat_dshape_struc **shapes_p, int *count_p);
+int mat__dcont_box_edges(int dcd, const double *box, mat_dshape_struc **dshapes_p, int *count_p);
+int mat__dcont_point_relation(mat_dcont_struc *dcont, const mat_dpoint_struc *dpt, int *rel_p);
+int mat__dcont_point_rel(int dcd, const mat_dpoint_struc *dpt, int *rel_p);
+
+/* ---- Nesting levels ---- */
+
+int mat__dcont_dlevel_init(mat_dcont_dlevel_struc *dlevel);
+int mat__dcont_dlevel_compute(mat_dcont_struc *dcont, mat_dcont_dlevel_struc *dlevel);
+int mat__dcont_dlevel_free(mat_dcont_dlevel_struc *dlevel);
+
+#endif
