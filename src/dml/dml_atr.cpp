@@ -280,6 +280,18 @@ int dml__atr_find_prompt(int atrid, const char *prompt, int mask, int *num_p)
     return E_OK;
 }
 
+/* dml__atr_absent_reports_reset
+ *     Forgets every absent name and prompt reported so far. */
+int dml__atr_absent_reports_reset(void)
+{
+    for (gen_log_msg_count_struc *rec : {&dml_atr_name_rec, &dml_atr_prompt_rec})
+        if (rec->td >= 0) {
+            GEN_RAISE(gen__sort_ttable_free_p(&rec->td));
+            rec->td = -1;
+        }
+    return E_OK;
+}
+
 static int dml_atr_absent(gen_log_msg_count_struc *rec, const char *text)
 {
     if (rec->td < 0)

@@ -107,6 +107,11 @@ struct dml_fatr_slot {
 
 int32_t dml__atr_tables_made(void);
 
+/* Absent attribute names and prompts are reported a limited number of times
+ * per process; this forgets what was reported (for tests that count the
+ * reports, whatever ran before them). */
+int dml__atr_absent_reports_reset(void);
+
 int dml__fatr_slot_num(int id, const char *name, int mask, dml_fatr_slot *slot, int *atr_num_p);
 int dml__fatr_get_by_name(int lyrid, const char *name, int mask, dml_fatr_slot *slot, int f_ind,
                           dml_fatr_struc *fatr_p);

@@ -90,6 +90,7 @@ protected:
     void SetUp() override
     {
         DmlJob::SetUp();
+        ASSERT_EQ(dml__atr_absent_reports_reset(), E_OK);
         testing::internal::CaptureStderr();
     }
 
