@@ -45,6 +45,7 @@ static fatr_group_row attr_groups[] = {
  * looked up again for another table or after the table changed. */
 static int fatr_groups_atrid = NULL_DID;
 static int fatr_groups_num_elem = -1;
+static int32_t fatr_groups_tables_made = -1;
 
 /* Whether a cached number still names the attribute in the table. */
 static bool fatr_group_num_ok(const dml_atr_struc *atr, int num, const char *name)
@@ -58,7 +59,9 @@ int dml__fatr_order_init(int atrid)
 {
     GEN_RAISE(dml__atr_get_atrid(&atrid));
     const dml_atr_struc *atr = (const dml_atr_struc *)ENT_PTR(atrid).any;
-    bool ok = atrid == fatr_groups_atrid && atr->num_elem == fatr_groups_num_elem;
+    /* A table made since may have taken the id of the one the numbers came from. */
+    bool ok = atrid == fatr_groups_atrid && atr->num_elem == fatr_groups_num_elem &&
+              fatr_groups_tables_made == dml__atr_tables_made();
     for (int r = 0; ok && r < FATR_NUM_GROUPS; r++)
         ok = fatr_group_num_ok(atr, attr_groups[r].member_num, attr_groups[r].member) &&
              fatr_group_num_ok(atr, attr_groups[r].group_num, attr_groups[r].group);
@@ -74,6 +77,7 @@ int dml__fatr_order_init(int atrid)
     }
     fatr_groups_atrid = atrid;
     fatr_groups_num_elem = atr->num_elem;
+    fatr_groups_tables_made = dml__atr_tables_made();
     return E_OK;
 }
 
