@@ -837,10 +837,10 @@ int gen__unix_alarm(int seconds)
         GEN_ASSERT(made, GEN_UNIX_STATUS_FAIL);
         alarm_made = true;
     }
-    struct itimerspec spec;
-    std::memset(&spec, 0, sizeof(spec));
-    spec.it_value.tv_sec = seconds > 0 ? seconds : 0;
-    bool set = timer_settime(alarm_timer, 0, &spec, nullptr) == 0;
+    struct itimerspec expiry;
+    std::memset(&expiry, 0, sizeof(expiry));
+    expiry.it_value.tv_sec = seconds > 0 ? seconds : 0;
+    bool set = timer_settime(alarm_timer, 0, &expiry, nullptr) == 0;
     GEN_ASSERT(set, GEN_UNIX_STATUS_FAIL);
     alarm_armed = seconds > 0;
     return E_OK;
@@ -855,8 +855,8 @@ int gen__unix_alarm_left(double *seconds_p)
      * without a signal with its old time */
     if (!alarm_made || !alarm_armed)
         return E_OK;
-    struct itimerspec spec;
-    if (timer_gettime(alarm_timer, &spec) == 0)
-        *seconds_p = (double)spec.it_value.tv_sec + spec.it_value.tv_nsec * 1e-9;
+    struct itimerspec expiry;
+    if (timer_gettime(alarm_timer, &expiry) == 0)
+        *seconds_p = (double)expiry.it_value.tv_sec + expiry.it_value.tv_nsec * 1e-9;
     return E_OK;
 }
