@@ -55,6 +55,14 @@ int mat__dcont_split_curves(int dcd)
             num = next;
             continue;
         }
+        /* the pieces of an arc keep its own ends, which need not lie exactly on
+         * the circle through the start, so that they still meet their neighbours
+         * (a full circle's quarters close among themselves) */
+        const mat_dcurve_struc &c = edge->s.curve;
+        if (!(ADP_EQ(c.ps.x, c.pe.x) && ADP_EQ(c.ps.y, c.pe.y))) {
+            pieces[0].s.seg.ps = c.ps;
+            pieces[n_curves - 1].s.seg.pe = c.pe;
+        }
         int after = num;
         for (int k = 0; k < n_curves; k++) {
             mat_dcont_edge_struc piece;
@@ -256,6 +264,13 @@ static int ray_collect(mat_dcont_struc *dcont, const mat_dpoint_struc *pt, int d
             }
         } else if (!ends_here) {
             GEN_RAISE(mat__dcont_ray_curve(&ray, e, num, points_p, num_p, alloc_p, total_int_p));
+        } else if (ADP_EQ(e->s.curve.ps.y, pt->y) && ADP_EQ(e->s.curve.pe.y, pt->y) &&
+                   (dir == DCONT_RIGHT ? l.x_max > pt->x + DP_TOL : l.x_min < pt->x - DP_TOL)) {
+            /* a monotone piece with both ends on the ray is flat: like a
+             * horizontal side, a chord along it would only double it */
+            *num_p = 0;
+            *total_int_p = 0;
+            return E_OK;
         }
     }
     GEN_ASSERT(*total_int_p <= *num_p, DCONT_STATUS_ARG);

@@ -444,3 +444,46 @@ TEST(mat_dcont_graph_cut, edges_by_place)
             GEN_FREE(d);
     }
 }
+
+TEST(mat_dcont_graph_cut, flat_arc_gets_no_chord_along_it)
+{
+    /* the top side of a square holds a piece of arc 20 long whose ends are both
+     * at y 100: a chord from its end would run along it */
+    struct {
+        const char *id;
+        double cy; /* centre of the arc's circle */
+        int chords;
+    } cases[] = {{"flat arc", 100 - 1e5, 0}, {"segment", 0, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        int dcd = 0;
+        ASSERT_EQ(mat__dcont_create(&dcd), E_OK);
+        mat_dcont_struc *g = nullptr;
+        ASSERT_EQ(mat__dcont_record(dcd, &g), E_OK);
+        mat_dshape_struc arc = dseg(40, 100, 60, 100);
+        if (c.cy != 0) {
+            arc.type = MAT_SHAPE_CURVE;
+            arc.s.curve = {{40, 100}, {60, 100}, {50, c.cy}, MAT_CURVE_CW};
+        }
+        std::vector<mat_dshape_struc> d = {dseg(0, 0, 0, 100), dseg(0, 100, 40, 100), arc, dseg(60, 100, 100, 100),
+                                           dseg(100, 100, 100, 0), dseg(100, 0, 0, 0)};
+        ASSERT_EQ(mat__dcont_add_dshapes(d.data(), (int)d.size(), CONT_OP_UNION, g, DCONT_MODE_EDGE), E_OK);
+        ASSERT_EQ(mat__dcont_rebuild(g), E_OK);
+        EXPECT_EQ(g->local_edges[2].type, c.cy != 0 ? MAT_CONT_TYPE_CURVE : MAT_CONT_TYPE_SEG);
+        mat_dpoint_struc p = {40, 100}, hit;
+        int e, v, o, found = -1;
+        ASSERT_EQ(mat__dcont_ray_hit(g, &p, DCONT_RIGHT, &hit, &e, &v, &o, &found), E_OK);
+        EXPECT_EQ(found, 0);
+        ASSERT_EQ(mat__dcont_cut_vertices(dcd, 0), E_OK);
+        mat_dshape_struc *diags = nullptr;
+        int n = -1;
+        ASSERT_EQ(mat__dcont_get_diags(dcd, &diags, &n), E_OK);
+        EXPECT_EQ(n, c.chords);
+        if (diags != nullptr)
+            GEN_FREE(diags);
+        int runs = -1;
+        ASSERT_EQ(mat__dcont_npolys(g, &runs), E_OK);
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(mat__dcont_free(dcd), E_OK);
+    }
+}
