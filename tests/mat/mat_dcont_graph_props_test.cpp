@@ -175,6 +175,24 @@ void expect_same(const facts &got, const facts &want, double tol)
     EXPECT_NEAR(got.area, want.area, tol);
 }
 
+/* Runs f(seed, C) for every seed whose shapes the exact engine merges into C;
+ * the failing seed shows in the trace. */
+template <class F> int over_seeds(F f)
+{
+    int used = 0;
+    for (uint32_t seed = 1; seed <= SEEDS; seed++) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        shapes s;
+        mat_cont_struc *c = exact(seed, &s);
+        if (c == nullptr)
+            continue;
+        used++;
+        f(seed, c);
+        mat__cont_free(c);
+    }
+    return used;
+}
+
 /* A graph by handle, freed at the end. */
 struct graph {
     int dcd = 0;
@@ -191,14 +209,7 @@ struct graph {
 
 TEST(mat_dcont_graph_props, contour_reads_back_with_its_islands_holes_and_area)
 {
-    int used = 0;
-    for (uint32_t seed = 1; seed <= SEEDS; seed++) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        shapes s;
-        mat_cont_struc *c = exact(seed, &s);
-        if (c == nullptr)
-            continue;
-        used++;
+    int used = over_seeds([](uint32_t, mat_cont_struc *c) {
         facts want = facts_of(c);
         graph G;
         ASSERT_EQ(mat__dcont_add_cont(c, G.dcd), E_OK);
@@ -215,19 +226,13 @@ TEST(mat_dcont_graph_props, contour_reads_back_with_its_islands_holes_and_area)
         EXPECT_TRUE(mat_valid_contour(out));
         expect_same(facts_of(out), want, want.perimeter);
         mat__cont_free(out);
-        mat__cont_free(c);
-    }
+    });
     EXPECT_GT(used, SEEDS / 2);
 }
 
 TEST(mat_dcont_graph_props, point_relation_agrees_with_the_contour)
 {
-    for (uint32_t seed = 1; seed <= SEEDS; seed++) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        shapes s;
-        mat_cont_struc *c = exact(seed, &s);
-        if (c == nullptr)
-            continue;
+    over_seeds([](uint32_t seed, mat_cont_struc *c) {
         std::vector<mat_cont_struc> edges = edges_of(c);
         graph G;
         ASSERT_EQ(mat__dcont_add_cont(c, G.dcd), E_OK);
@@ -248,18 +253,12 @@ TEST(mat_dcont_graph_props, point_relation_agrees_with_the_contour)
             ASSERT_EQ(mat__dcont_point_rel(G.dcd, &dp, &rel), E_OK);
             EXPECT_EQ(rel, in ? DCONT_REL_INSIDE : DCONT_REL_OUTSIDE);
         }
-        mat__cont_free(c);
-    }
+    });
 }
 
 TEST(mat_dcont_graph_props, loose_edges_walk_into_the_exact_assembly)
 {
-    for (uint32_t seed = 1; seed <= SEEDS; seed++) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        shapes s;
-        mat_cont_struc *c = exact(seed, &s);
-        if (c == nullptr)
-            continue;
+    over_seeds([](uint32_t, mat_cont_struc *c) {
         std::vector<mat_cont_struc> edges = edges_of(c);
         mat_cont_struc *assembled = nullptr;
         ASSERT_EQ(mat__cop_edges_to_cont(edges.data(), (int)edges.size(), &assembled), E_OK);
@@ -279,18 +278,12 @@ TEST(mat_dcont_graph_props, loose_edges_walk_into_the_exact_assembly)
         EXPECT_TRUE(mat_valid_contour(out));
         expect_same(facts_of(out), want, want.perimeter);
         mat__cont_free(out);
-        mat__cont_free(c);
-    }
+    });
 }
 
 TEST(mat_dcont_graph_props, cut_pieces_cover_the_contour_once)
 {
-    for (uint32_t seed = 1; seed <= SEEDS; seed++) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        shapes s;
-        mat_cont_struc *c = exact(seed, &s);
-        if (c == nullptr)
-            continue;
+    over_seeds([](uint32_t, mat_cont_struc *c) {
         facts want = facts_of(c);
         graph G;
         ASSERT_EQ(mat__dcont_add_cont(c, G.dcd), E_OK);
@@ -328,6 +321,50 @@ TEST(mat_dcont_graph_props, cut_pieces_cover_the_contour_once)
         mat__cont_free(u);
         for (cont_op &op : pieces)
             mat__cont_free(op.shape.s.cont);
-        mat__cont_free(c);
+    });
+}
+
+TEST(mat_dcont_graph_props, edge_records_of_pads_and_lines_assemble_once_each)
+{
+    /* a square pad and a round-ended line: the edge records read to the end of
+     * the contour assemble into it again; the last record taken twice (the
+     * serial already -1) leaves a vertex of three ends, which the exact engine
+     * refuses */
+    mat_shape_struc pad{}, line{};
+    pad.type = MAT_SHAPE_SQUARE;
+    pad.s.square = {{0, 0}, 20000};
+    line.type = MAT_SHAPE_LINE;
+    line.s.line = {{{80000, 0}, {120000, 0}}, MAT_W_MAKE(10000, MAT_CAP_ROUND)};
+    mat_cont_struc *cont = nullptr;
+    ASSERT_EQ(mat__cont_alloc(2, &cont, __FILE__, __LINE__), E_OK);
+    for (const mat_shape_struc *s : {&pad, &line}) {
+        mat_cont_struc *one = nullptr;
+        ASSERT_EQ(mat__cont_shape_to_cont(s, &one), E_OK);
+        mat_poly_struc *poly = nullptr;
+        ASSERT_EQ(mat__cont_first_poly(one, &poly), E_OK);
+        ASSERT_EQ(mat__cont_add_poly(poly, &cont), E_OK);
+        mat__cont_free(one);
     }
+    facts want = facts_of(cont);
+    std::vector<mat_cont_struc> edges = edges_of(cont);
+    struct {
+        const char *id;
+        bool last_twice;
+        int status;
+    } cases[] = {{"every record once", false, E_OK}, {"last record twice", true, 21001}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        std::vector<mat_cont_struc> e = edges;
+        if (c.last_twice)
+            e.push_back(e.back());
+        mat_cont_struc *out = nullptr;
+        {
+            log_capture cap;
+            ASSERT_EQ(mat__cop_edges_to_cont(e.data(), (int)e.size(), &out), c.status);
+        }
+        if (c.status == E_OK)
+            expect_same(facts_of(out), want, 0);
+        mat__cont_free(out);
+    }
+    mat__cont_free(cont);
 }
