@@ -4,6 +4,7 @@
 #include "mat.h"
 
 #include "mat_contour_check.h"
+#include "mat_dcont_fixture.h"
 #include "mat_log_capture.h"
 #include "mat_poly_fixture.h"
 
@@ -83,14 +84,6 @@ std::vector<std::pair<int, int>> twelve_gon()
         p.push_back({(int)std::lround(1000 * std::cos(a)), (int)std::lround(1000 * std::sin(a))});
     }
     return p;
-}
-
-mat_dshape_struc dseg(double x1, double y1, double x2, double y2)
-{
-    mat_dshape_struc d{};
-    d.type = MAT_SHAPE_SEG;
-    d.s.seg = {{x1, y1}, {x2, y2}};
-    return d;
 }
 
 }  // namespace
@@ -298,10 +291,10 @@ TEST(mat_dcont_graph_cut, runs_with_their_dshapes)
     ASSERT_EQ(mat__dcont_create(&dcd), E_OK);
     mat_dcont_struc *g = nullptr;
     ASSERT_EQ(mat__dcont_record(dcd, &g), E_OK);
-    std::vector<mat_dshape_struc> d = {dseg(0, 0, 100, 0),     dseg(100, 0, 100, 100),   dseg(100, 100, 0, 100),
-                                       dseg(0, 100, 0, 0),     dseg(200, 0, 200, 0.4),   dseg(200, 0.4, 210, 0.4),
-                                       dseg(210, 0.4, 210, 0), dseg(210, 0, 200, 0),     dseg(300, 0, 310, 0),
-                                       dseg(310, 0, 320, 0),   dseg(320, 0, 310, 0),     dseg(310, 0, 300, 0)};
+    std::vector<mat_dshape_struc> d = hole_and_flat_run();
+    for (const mat_dshape_struc &z : {dseg(300, 0, 310, 0), dseg(310, 0, 320, 0), dseg(320, 0, 310, 0),
+                                      dseg(310, 0, 300, 0)})
+        d.push_back(z);
     ASSERT_EQ(mat__dcont_add_dshapes(d.data(), (int)d.size(), CONT_OP_UNION, g, DCONT_MODE_EDGE), E_OK);
     ASSERT_EQ(mat__dcont_rebuild(g), E_OK);
     struct want {

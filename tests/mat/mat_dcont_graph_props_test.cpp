@@ -175,6 +175,20 @@ void expect_same(const facts &got, const facts &want, double tol)
     EXPECT_NEAR(got.area, want.area, tol);
 }
 
+/* The graph read back as islands followed by their holes is a valid contour
+ * with the wanted counts and area (within 1 unit times the perimeter). */
+void expect_inh_cont(int dcd, const facts &want)
+{
+    mat_cont_struc *out = nullptr;
+    {
+        log_capture cap;
+        ASSERT_EQ(mat__dcont_get_inh_cont(dcd, &out), E_OK) << g_log;
+    }
+    EXPECT_TRUE(mat_valid_contour(out));
+    expect_same(facts_of(out), want, want.perimeter);
+    mat__cont_free(out);
+}
+
 /* Runs f(seed, C) for every seed whose shapes the exact engine merges into C;
  * the failing seed shows in the trace. */
 template <class F> int over_seeds(F f)
@@ -214,14 +228,8 @@ TEST(mat_dcont_graph_props, contour_reads_back_with_its_islands_holes_and_area)
         graph G;
         ASSERT_EQ(mat__dcont_add_cont(c, G.dcd), E_OK);
         ASSERT_EQ(mat__dcont_rebuild(G.g), E_OK);
+        expect_inh_cont(G.dcd, want);
         mat_cont_struc *out = nullptr;
-        {
-            log_capture cap;
-            ASSERT_EQ(mat__dcont_get_inh_cont(G.dcd, &out), E_OK) << g_log;
-        }
-        EXPECT_TRUE(mat_valid_contour(out));
-        expect_same(facts_of(out), want, want.perimeter);
-        mat__cont_free(out);
         ASSERT_EQ(mat__dcont_get_cont(G.dcd, &out, 0), E_OK);
         EXPECT_TRUE(mat_valid_contour(out));
         expect_same(facts_of(out), want, want.perimeter);
@@ -270,14 +278,7 @@ TEST(mat_dcont_graph_props, loose_edges_walk_into_the_exact_assembly)
         graph G;
         ASSERT_EQ(mat__dcont_add_dshapes(d.data(), (int)d.size(), CONT_OP_UNION, G.g, DCONT_MODE_EDGE), E_OK);
         ASSERT_EQ(mat__dcont_rebuild(G.g), E_OK);
-        mat_cont_struc *out = nullptr;
-        {
-            log_capture cap;
-            ASSERT_EQ(mat__dcont_get_inh_cont(G.dcd, &out), E_OK) << g_log;
-        }
-        EXPECT_TRUE(mat_valid_contour(out));
-        expect_same(facts_of(out), want, want.perimeter);
-        mat__cont_free(out);
+        expect_inh_cont(G.dcd, want);
     });
 }
 
