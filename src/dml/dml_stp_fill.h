@@ -76,6 +76,19 @@ int dml__drl_size_hook(dml_drl_hook_struc *hook);
 int dml__drl_tool_finish_size(int lyrid, int tool_num, int *size_p);
 int dml__drl_renumber_entry(int lyrid, const dml_drl_tool *tool, int num_tool, const int32_t *old_tcode);
 
+/* ---- dml_drl: tool-table services no path of the viewer calls (dml_drl.cpp) ---- */
+
+int dml__drl_set_via_mode(int mode);
+int dml__drl_merge_tools(int lyrid, int undo_key);
+int dml__drl_apply_sizes(int lyrid, int undo_key, const dml_drl_tool *tool, int num_tool);
+int dml__drl_tools_from_tcodes(int lyrid, dml_drl_tool **tool_p, int *num_tool_p);
+/* Copies marked by bit 14 of their first word, with path lines between hits. */
+int dml__drl_tool_features(int lyrid, int tcode, int path, dml_f_struc **f_p, int *num_f_p);
+int dml__drl_tool_hit(int lyrid, int tcode, int mode, int t_ind, int *t_ind_p, int *f_ind_p);
+int dml__drl_tool_first(int lyrid, int tcode, int *t_ind_p, int *f_ind_p);
+int dml__drl_tool_last(int lyrid, int tcode, int *t_ind_p, int *f_ind_p);
+int dml__drl_tool_nth(int lyrid, int tcode, int mode, int t_ind, int *t_ind_p, int *f_ind_p);
+
 /* ---- dml_stp: fill of steps (dml_stp_fill_lyrs.cpp) ---- */
 
 /* A fill of a step's free area on a list of layers. The fill is one
