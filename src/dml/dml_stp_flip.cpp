@@ -6,6 +6,7 @@
  *     step and needs neither a flip nor a free angle. */
 #include "dml.h"
 #include "dml_stp_fill.h"
+#include "dml_eda_upkeep.h"
 
 #include <cmath>
 #include <cstring>
@@ -357,6 +358,7 @@ static int stp_flip_mirror(dml_flip_data *fd, int centre_flag)
     }
     GEN_RAISE(dml__stp_flip_swap_layers(fd));
     if (fd->edaid != NULL_DID) {
+        GEN_RAISE(dml__eda_flip_stp_eda(fd->s_stpid, fd->d_stpid, fd->edaid));
         GEN_RAISE(dml__lst_set_comp_lyrs(fd->jobid, fd->lstid));
         int num_comps = 0;
         GEN_RAISE(dml__eda_trans_comps(fd->edaid, DML_F_FIND_ALL, &change, nullptr, &num_comps));
