@@ -529,6 +529,26 @@ int dml__drl_tool_count(int lyrid, int tcode, int *count_p)
 
 namespace {
 
+/* Runs work on the layer under an undo step of undo_key; a failure undoes
+ * the step. */
+template <typename F> int drl_under_undo(int lyrid, int undo_key, F work)
+{
+    GEN_RAISE(dml__f_lyr_read(lyrid, 0));
+    int undo_id = 0;
+    GEN_RAISE(dml__data_undo_open(undo_key, &undo_id));
+    GEN_RAISE(dml__data_undo_save(lyrid, undo_key, undo_id, 4, nullptr));
+    GEN_RAISE(dml__data_undo_save(lyrid, undo_key, undo_id, 3, nullptr));
+    int status = work();
+    if (status != E_OK) {
+        int done = 0;
+        int s = dml__data_undo(undo_key, undo_id, nullptr, &done);
+        GEN_CHECK(s == E_OK);
+        GEN_TRACE();
+        return status;
+    }
+    return E_OK;
+}
+
 /* Keeps .via_type on tools that are neither laser nor photo (modes 0-2). */
 bool drl_via_mode = false;
 
@@ -626,45 +646,13 @@ int dml__drl_apply_tools(int lyrid, int undo_key, const dml_drl_tools *tools)
     GEN_ASSERT(IS_LYR(lyrid), DML_DRL_STATUS_ARG);
     GEN_RAISE(dml__drl_tools_check(tools));
     GEN_RAISE(drl_check_codes(tools->tools, tools->num_tools));
-    GEN_RAISE(dml__f_lyr_read(lyrid, 0));
-    int undo_id = 0;
-    GEN_RAISE(dml__data_undo_open(undo_key, &undo_id));
-    GEN_RAISE(dml__data_undo_save(lyrid, undo_key, undo_id, 4, nullptr));
-    GEN_RAISE(dml__data_undo_save(lyrid, undo_key, undo_id, 3, nullptr));
-    int status = drl_apply(lyrid, tools);
-    if (status != E_OK) {
-        int done = 0;
-        int s = dml__data_undo(undo_key, undo_id, nullptr, &done);
-        GEN_CHECK(s == E_OK);
-        GEN_TRACE();
-        return status;
-    }
+    GEN_RAISE(drl_under_undo(lyrid, undo_key, [&]() { return drl_apply(lyrid, tools); }));
     return E_OK;
 }
 
 /* ---- Tool-table services no path of the viewer calls ---- */
 
 namespace {
-
-/* Runs work on the layer under an undo step of undo_key; a failure undoes
- * the step. */
-template <typename F> int drl_under_undo(int lyrid, int undo_key, F work)
-{
-    GEN_RAISE(dml__f_lyr_read(lyrid, 0));
-    int undo_id = 0;
-    GEN_RAISE(dml__data_undo_open(undo_key, &undo_id));
-    GEN_RAISE(dml__data_undo_save(lyrid, undo_key, undo_id, 4, nullptr));
-    GEN_RAISE(dml__data_undo_save(lyrid, undo_key, undo_id, 3, nullptr));
-    int status = work();
-    if (status != E_OK) {
-        int done = 0;
-        int s = dml__data_undo(undo_key, undo_id, nullptr, &done);
-        GEN_CHECK(s == E_OK);
-        GEN_TRACE();
-        return status;
-    }
-    return E_OK;
-}
 
 /* Rewrites one feature's size or tool code. */
 int drl_rewrite_f(int lyrid, int f_ind, int size, int tcode)

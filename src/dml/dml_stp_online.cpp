@@ -5,13 +5,11 @@
 #include "dml.h"
 #include "dml_stp_fill.h"
 
-/* dml__stp_online_refresh
- *     Refreshes the step's layers whose context and type pass the masks;
- *     the step's refresh flag becomes 0 when all three flags are set, else 1.
- * 0, or 48001 for an entity that is not a step. */
-int dml__stp_online_refresh(int stpid, int flag1, int flag2, int flag3, int context_mask, int type_mask)
+#include <functional>
+
+/* Runs fn on each layer of the step whose context and type pass the masks. */
+static int stp_each_lyr(int stpid, int context_mask, int type_mask, const std::function<int(int)> &fn)
 {
-    GEN_ASSERT(IS_STP (stpid), DML_STP_STATUS_ARG);
     dml_id_list_struc list = {nullptr, 0};
     GEN_RAISE(dml__data_children_get(stpid, &list));
     int status = E_OK;
@@ -21,11 +19,23 @@ int dml__stp_online_refresh(int stpid, int flag1, int flag2, int flag3, int cont
             continue;
         const dml_lyr_struc *lyr = ENT_PTR(id).lyr;
         if ((lyr->context & context_mask) && (lyr->type & type_mask))
-            status = dml__fdrc_lyr_refresh(id, flag1, flag2, flag3);
+            status = fn(id);
     }
     if (list.ids)
         GEN_FREE(list.ids);
     GEN_RAISE(status);
+    return E_OK;
+}
+
+/* dml__stp_online_refresh
+ *     Refreshes the step's layers whose context and type pass the masks;
+ *     the step's refresh flag becomes 0 when all three flags are set, else 1.
+ * 0, or 48001 for an entity that is not a step. */
+int dml__stp_online_refresh(int stpid, int flag1, int flag2, int flag3, int context_mask, int type_mask)
+{
+    GEN_ASSERT(IS_STP (stpid), DML_STP_STATUS_ARG);
+    GEN_RAISE(stp_each_lyr(stpid, context_mask, type_mask,
+                           [&](int id) { return dml__fdrc_lyr_refresh(id, flag1, flag2, flag3); }));
     ENT_PTR(stpid).stp->refresh = (flag1 && flag2 && flag3) ? 0 : 1;
     return E_OK;
 }
@@ -68,30 +78,16 @@ int dml__stp_online_close(int stpid, int close_buffers, int close_net_attrs, int
     dml_stp_struc *stp = ENT_PTR(stpid).stp;
     if (!stp->refresh)
         return E_OK;
-    if (close_buffers || close_nets) {
-        dml_id_list_struc list = {nullptr, 0};
-        GEN_RAISE(dml__data_children_get(stpid, &list));
-        int status = E_OK;
-        for (int i = 0; i < list.num_ids && status == E_OK; i++) {
-            int id = list.ids[i];
-            if (!IS_LYR(id))
-                continue;
-            const dml_lyr_struc *lyr = ENT_PTR(id).lyr;
-            if (!((lyr->context & context_mask) && (lyr->type & type_mask)))
-                continue;
-            if (close_buffers) {
-                status = dml__fcb_lyr_close(id);
-                continue;
-            }
+    if (close_buffers || close_nets)
+        GEN_RAISE(stp_each_lyr(stpid, context_mask, type_mask, [&](int id) {
+            if (close_buffers)
+                return dml__fcb_lyr_close(id);
             int netid = -1; /* nothing to close unless a net is named */
-            status = dml__net_exists(id, &netid);
-            if (status == E_OK && netid != -1)
-                status = dml__net_close(netid);
-        }
-        if (list.ids)
-            GEN_FREE(list.ids);
-        GEN_RAISE(status);
-    }
+            GEN_RAISE(dml__net_exists(id, &netid));
+            if (netid != -1)
+                GEN_RAISE(dml__net_close(netid));
+            return E_OK;
+        }));
     if (close_net_attrs) {
         int netid = -1;
         GEN_RAISE(dml__net_get_attr(stpid, 2, &netid));
