@@ -4,6 +4,7 @@
  *     filter's life (init, copy, release), its activity tests, the match of
  *     one feature, filtered travels and selections built on them. */
 #include "dml.h"
+#include "dml_fidx_p.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -395,10 +396,9 @@ int dml__f_filter_is_ext_active(int lyrid, const f_filter *filter, int *bits_p)
     return E_OK;
 }
 
-/* dml__f_filter_area_test
- *     Whether the feature passes the area; with fast set, buckets apart
- *     from the area's answer without geometry. */
-int dml__f_filter_area_test(const dml_f_struc *f, const f_filter_area *area, int fast)
+/* The area test, inlined where every candidate is matched. */
+[[gnu::always_inline]] static inline int dml_f_filter_area_test(const dml_f_struc *f, const f_filter_area *area,
+                                                                 int fast)
 {
     if (area->kind == DML_F_FILTER_AREA_NONE)
         return 1;
@@ -412,6 +412,14 @@ int dml__f_filter_area_test(const dml_f_struc *f, const f_filter_area *area, int
     return dml__fclip_test(area->mode, f, &area->limits, &area->shape) ? 1 : 0;
 }
 
+/* dml__f_filter_area_test
+ *     Whether the feature passes the area; with fast set, buckets apart
+ *     from the area's answer without geometry. */
+int dml__f_filter_area_test(const dml_f_struc *f, const f_filter_area *area, int fast)
+{
+    return dml_f_filter_area_test(f, area, fast);
+}
+
 /* dml__f_filter_match
  *     found 1 when the feature passes the areas and, as asked by basic and
  *     ext, the basic, advanced and component criteria. */
@@ -421,7 +429,7 @@ int dml__f_filter_match(int lyrid, const dml_f_struc *f, const f_filter *filter,
     GEN_ASSERT(L_PTR (f) && L_PTR (filter), DML_F_STATUS_ARG);
     *found_p = 0;
     for (int i = 0; i < filter->num_area; i++)
-        if (filter->area[i].kind != DML_F_FILTER_AREA_NONE && !dml__f_filter_area_test(f, &filter->area[i], 1))
+        if (filter->area[i].kind != DML_F_FILTER_AREA_NONE && !dml_f_filter_area_test(f, &filter->area[i], 1))
             return E_OK;
     if ((basic == 0 && ext == 0) || !filter->active) {
         *found_p = 1;
@@ -791,7 +799,17 @@ static int dml__f_filter_select_do(int lyrid, const f_filter *filter, int select
         }
         return false;
     };
-    int count = 0, cnum = 0, ind = -1, status = E_OK;
+    /* the candidates that pass are gathered at the front of their list and
+     * selected a few at a time, while their records are still at hand */
+    int count = 0, cnum = 0, ind = -1, status = E_OK, first = 0, passed = 0;
+    auto flush = [&]() -> int {
+        int num = passed - first;
+        const int st = dml__f_select_slots(lyrid, cand.ind + first, &num, select);
+        for (int k = 0; box_p && k < num; k++)
+            dml_f_filter_box_add(box_p, DML_LYR_F(dml_table[lyrid].ptr.lyr) + cand.ind[first + k]);
+        first = passed;
+        return st;
+    };
     while (status == E_OK && next(&cnum, &ind)) {
         /* the array may move when a special symbol is read */
         if (slots) {
@@ -806,7 +824,18 @@ static int dml__f_filter_select_do(int lyrid, const f_filter *filter, int select
         if (status != E_OK || !found)
             continue;
         count++;
-        status = dml_f_filter_select_one(lyrid, ind, select, box_p);
+        if (!indexed)
+            status = dml_f_filter_select_one(lyrid, ind, select, box_p);
+        else {
+            cand.ind[passed++] = ind;
+            if (passed - first == 64)
+                status = flush();
+        }
+    }
+    if (passed > first) {
+        const int st = flush();
+        if (status == E_OK)
+            status = st;
     }
     dml__f_ind_str_free(&cand);
     GEN_RAISE(status);

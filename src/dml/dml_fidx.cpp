@@ -106,6 +106,10 @@ struct fidx_sel {
     int lo, hi;
 };
 std::unordered_map<int, fidx_sel> fidx_sel_table;
+/* The layer a span was last looked up for and its span (null: none kept);
+ * selections come in long runs on one layer. */
+int fidx_sel_last_lyr = NULL_DID;
+fidx_sel *fidx_sel_last = nullptr;
 unsigned long long fidx_changes = 0;
 int fidx_off = 0;
 
@@ -430,6 +434,7 @@ void dml__fidx_note(int lyrid, const dml_f_struc *f, const mat_limits_struc *lim
 void dml__fidx_drop(int lyrid)
 {
     fidx_sel_table.erase(lyrid);
+    fidx_sel_last_lyr = NULL_DID;
     auto it = fidx_table.find(lyrid);
     if (it == fidx_table.end())
         return;
@@ -474,11 +479,15 @@ int dml__fidx_set_off(int off)
  *     takes it. */
 void dml__fidx_sel_note(int lyrid, int slot)
 {
-    auto it = fidx_sel_table.find(lyrid);
-    if (it == fidx_sel_table.end())
+    if (lyrid != fidx_sel_last_lyr) {
+        auto it = fidx_sel_table.find(lyrid);
+        fidx_sel_last = it == fidx_sel_table.end() ? nullptr : &it->second;
+        fidx_sel_last_lyr = lyrid;
+    }
+    if (!fidx_sel_last)
         return;
-    it->second.lo = std::min(it->second.lo, slot);
-    it->second.hi = std::max(it->second.hi, slot);
+    fidx_sel_last->lo = std::min(fidx_sel_last->lo, slot);
+    fidx_sel_last->hi = std::max(fidx_sel_last->hi, slot);
 }
 
 /* dml__fidx_sel_span
@@ -498,6 +507,7 @@ int dml__fidx_sel_span(int lyrid, int *lo_p, int *hi_p)
  *     The layer's selection was cleared whole: no slot is selected. */
 void dml__fidx_sel_none(int lyrid)
 {
+    fidx_sel_last_lyr = NULL_DID;
     try {
         fidx_sel_table[lyrid] = {INT_MAX, INT_MIN};
     } catch (...) {
