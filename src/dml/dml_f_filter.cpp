@@ -412,6 +412,15 @@ int dml__f_filter_is_ext_active(int lyrid, const f_filter *filter, int *bits_p)
     return dml__fclip_test(area->mode, f, &area->limits, &area->shape) ? 1 : 0;
 }
 
+/* Whether the feature passes every area of the filter. */
+[[gnu::always_inline]] static inline bool dml_f_filter_areas_pass(const dml_f_struc *f, const f_filter *filter)
+{
+    for (int i = 0; i < filter->num_area; i++)
+        if (filter->area[i].kind != DML_F_FILTER_AREA_NONE && !dml_f_filter_area_test(f, &filter->area[i], 1))
+            return false;
+    return true;
+}
+
 /* dml__f_filter_area_test
  *     Whether the feature passes the area; with fast set, buckets apart
  *     from the area's answer without geometry. */
@@ -428,9 +437,8 @@ int dml__f_filter_match(int lyrid, const dml_f_struc *f, const f_filter *filter,
     GEN_ASSERT(L_PTR(found_p), DML_F_STATUS_ARG);
     GEN_ASSERT(L_PTR (f) && L_PTR (filter), DML_F_STATUS_ARG);
     *found_p = 0;
-    for (int i = 0; i < filter->num_area; i++)
-        if (filter->area[i].kind != DML_F_FILTER_AREA_NONE && !dml_f_filter_area_test(f, &filter->area[i], 1))
-            return E_OK;
+    if (!dml_f_filter_areas_pass(f, filter))
+        return E_OK;
     if ((basic == 0 && ext == 0) || !filter->active) {
         *found_p = 1;
         return E_OK;
@@ -799,6 +807,8 @@ static int dml__f_filter_select_do(int lyrid, const f_filter *filter, int select
         }
         return false;
     };
+    /* a filter without active criteria passes what its areas pass */
+    const bool areas_only = (basic == 0 && ext == 0) || !filter->active;
     /* the candidates that pass are gathered at the front of their list and
      * selected a few at a time, while their records are still at hand */
     int count = 0, cnum = 0, ind = -1, status = E_OK, first = 0, passed = 0;
@@ -820,7 +830,10 @@ static int dml__f_filter_select_do(int lyrid, const f_filter *filter, int select
         }
         const dml_f_struc *f = DML_LYR_F(dml_table[lyrid].ptr.lyr) + ind;
         uint8_t found = 0;
-        status = dml__f_filter_match(lyrid, f, filter, basic, ext, &found);
+        if (areas_only)
+            found = dml_f_filter_areas_pass(f, filter);
+        else
+            status = dml__f_filter_match(lyrid, f, filter, basic, ext, &found);
         if (status != E_OK || !found)
             continue;
         count++;
