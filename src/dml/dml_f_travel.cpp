@@ -219,7 +219,7 @@ int dml__f_set_select_cb(void *routine)
 /* The selected bit of one slot set or cleared (the span of selected slots
  * noted when note is set); *changed_p tells whether the bit moved. */
 [[gnu::always_inline]] static inline int dml_f_select_slot(int lyrid, int f_ind, int select, int connect, int note,
-                                                          bool *changed_p)
+                                                           bool *changed_p)
 {
     *changed_p = false;
     dml_lyr_struc *lyr = DML_F_LYR(lyrid);
@@ -267,7 +267,7 @@ int dml__f_set_select_cb(void *routine)
  *     layer a feature with D-code 0 keeps its state. */
 int dml__f_select_one(int lyrid, int f_ind, int select, int connect)
 {
-    GEN_ASSERT(IS_LYR (lyrid), DML_F_STATUS_NOT_LYR);
+    GEN_ASSERT(IS_LYR(lyrid), DML_F_STATUS_NOT_LYR);
     bool changed = false;
     GEN_RAISE(dml_f_select_slot(lyrid, f_ind, select, connect, 1, &changed));
     return E_OK;
@@ -279,7 +279,7 @@ int dml__f_select_one(int lyrid, int f_ind, int select, int connect)
  *     a slot fails: those done before it). */
 int dml__f_select_slots(int lyrid, int *slots, int *num_p, int select)
 {
-    GEN_ASSERT(IS_LYR (lyrid) && L_PTR(num_p) && (*num_p == 0 || L_PTR(slots)), DML_F_STATUS_NOT_LYR);
+    GEN_ASSERT(IS_LYR(lyrid) && L_PTR(num_p) && (*num_p == 0 || L_PTR(slots)), DML_F_STATUS_NOT_LYR);
     const int num = *num_p;
     *num_p = 0;
     if (num <= 0)
