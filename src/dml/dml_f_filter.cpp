@@ -4,6 +4,7 @@
  *     filter's life (init, copy, release), its activity tests, the match of
  *     one feature, filtered travels and selections built on them. */
 #include "dml.h"
+#include "dml_fidx_p.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -395,10 +396,10 @@ int dml__f_filter_is_ext_active(int lyrid, const f_filter *filter, int *bits_p)
     return E_OK;
 }
 
-/* dml__f_filter_area_test
- *     Whether the feature passes the area; with fast set, buckets apart
- *     from the area's answer without geometry. */
-int dml__f_filter_area_test(const dml_f_struc *f, const f_filter_area *area, int fast)
+/* The area test, inlined where every candidate is matched; with inside
+ * set, the feature's points are known to lie inside the area. */
+[[gnu::always_inline]] static inline int dml_f_filter_area_test(const dml_f_struc *f, const f_filter_area *area,
+                                                                int fast, bool inside = false)
 {
     if (area->kind == DML_F_FILTER_AREA_NONE)
         return 1;
@@ -409,7 +410,29 @@ int dml__f_filter_area_test(const dml_f_struc *f, const f_filter_area *area, int
     if (fast && !(area->x_mask == 0xffffffffu && area->y_mask == 0xffffffffu) &&
         (!(area->x_mask & f->x_mask) || !(area->y_mask & f->y_mask)))
         return area->mode == 1 || area->mode == 5 || area->mode == 6;
+    if (inside)
+        return 1;
     return dml__fclip_test(area->mode, f, &area->limits, &area->shape) ? 1 : 0;
+}
+
+/* Whether the feature passes every area of the filter (its points known
+ * to lie inside the area numbered inside, -1 none). */
+[[gnu::always_inline]] static inline bool dml_f_filter_areas_pass(const dml_f_struc *f, const f_filter *filter,
+                                                                  int inside = -1)
+{
+    for (int i = 0; i < filter->num_area; i++)
+        if (filter->area[i].kind != DML_F_FILTER_AREA_NONE &&
+            !dml_f_filter_area_test(f, &filter->area[i], 1, i == inside))
+            return false;
+    return true;
+}
+
+/* dml__f_filter_area_test
+ *     Whether the feature passes the area; with fast set, buckets apart
+ *     from the area's answer without geometry. */
+int dml__f_filter_area_test(const dml_f_struc *f, const f_filter_area *area, int fast)
+{
+    return dml_f_filter_area_test(f, area, fast);
 }
 
 /* dml__f_filter_match
@@ -420,9 +443,8 @@ int dml__f_filter_match(int lyrid, const dml_f_struc *f, const f_filter *filter,
     GEN_ASSERT(L_PTR(found_p), DML_F_STATUS_ARG);
     GEN_ASSERT(L_PTR (f) && L_PTR (filter), DML_F_STATUS_ARG);
     *found_p = 0;
-    for (int i = 0; i < filter->num_area; i++)
-        if (filter->area[i].kind != DML_F_FILTER_AREA_NONE && !dml__f_filter_area_test(f, &filter->area[i], 1))
-            return E_OK;
+    if (!dml_f_filter_areas_pass(f, filter))
+        return E_OK;
     if ((basic == 0 && ext == 0) || !filter->active) {
         *found_p = 1;
         return E_OK;
@@ -768,12 +790,25 @@ static int dml__f_filter_select_do(int lyrid, const f_filter *filter, int select
     /* an area that only passes features meeting its box narrows the walk to
      * the slots the layer's spatial index finds under that box */
     ind_str cand = {nullptr, 0, 0};
-    int indexed = 0, pos = 0;
+    /* a filter without active criteria passes what its areas pass */
+    const bool areas_only = (basic == 0 && ext == 0) || !filter->active;
+    /* with those, a rectangle asking for features inside it passes its
+     * first `inner` candidates, which lie inside it, on their buckets */
+    int indexed = 0, pos = 0, inner = 0, inner_area = -1;
     for (int i = 0; i < filter->num_area && !indexed; i++) {
         const f_filter_area *a = &filter->area[i];
-        if ((a->kind == DML_F_FILTER_AREA_RECT || a->kind == DML_F_FILTER_AREA_POLY) &&
-            (a->mode == 0 || a->mode == 2 || a->mode == 3 || a->mode == 4))
+        if (!((a->kind == DML_F_FILTER_AREA_RECT || a->kind == DML_F_FILTER_AREA_POLY) &&
+              (a->mode == 0 || a->mode == 2 || a->mode == 3 || a->mode == 4)))
+            continue;
+        const mat_rect_struc &r = a->shape.s.rect;
+        if (areas_only && a->kind == DML_F_FILTER_AREA_RECT && a->mode == 0 && a->shape.type == MAT_SHAPE_RECT &&
+            r.pll.x == a->limits.x_min && r.pll.y == a->limits.y_min && (long long)r.pll.x + r.w == a->limits.x_max &&
+            (long long)r.pll.y + r.h == a->limits.y_max) {
+            GEN_RAISE(dml__fidx_query_inner(lyrid, &a->limits, &cand, &inner, &indexed));
+            inner_area = i;
+        } else {
             GEN_RAISE(dml__fidx_query(lyrid, &a->limits, 0, &cand, &indexed));
+        }
     }
     auto next = [&](int *cnum, int *ind_p) -> bool {
         if (!indexed)
@@ -791,7 +826,17 @@ static int dml__f_filter_select_do(int lyrid, const f_filter *filter, int select
         }
         return false;
     };
-    int count = 0, cnum = 0, ind = -1, status = E_OK;
+    /* the candidates that pass are gathered at the front of their list and
+     * selected a few at a time, while their records are still at hand */
+    int count = 0, cnum = 0, ind = -1, status = E_OK, first = 0, passed = 0;
+    auto flush = [&]() -> int {
+        int num = passed - first;
+        const int st = dml__f_select_slots(lyrid, cand.ind + first, &num, select);
+        for (int k = 0; box_p && k < num; k++)
+            dml_f_filter_box_add(box_p, DML_LYR_F(dml_table[lyrid].ptr.lyr) + cand.ind[first + k]);
+        first = passed;
+        return st;
+    };
     while (status == E_OK && next(&cnum, &ind)) {
         /* the array may move when a special symbol is read */
         if (slots) {
@@ -802,11 +847,30 @@ static int dml__f_filter_select_do(int lyrid, const f_filter *filter, int select
         }
         const dml_f_struc *f = DML_LYR_F(dml_table[lyrid].ptr.lyr) + ind;
         uint8_t found = 0;
-        status = dml__f_filter_match(lyrid, f, filter, basic, ext, &found);
+        if (areas_only) {
+            const int t = F_TYPE(f);
+            /* the test inside a rectangle reads a feature's points only */
+            const bool in =
+                indexed && pos <= inner &&
+                (t == DML_F_TYPE_PAD || t == DML_F_TYPE_LINE || t == DML_F_TYPE_ARC || t == DML_F_TYPE_TEXT);
+            found = dml_f_filter_areas_pass(f, filter, in ? inner_area : -1);
+        } else
+            status = dml__f_filter_match(lyrid, f, filter, basic, ext, &found);
         if (status != E_OK || !found)
             continue;
         count++;
-        status = dml_f_filter_select_one(lyrid, ind, select, box_p);
+        if (!indexed)
+            status = dml_f_filter_select_one(lyrid, ind, select, box_p);
+        else {
+            cand.ind[passed++] = ind;
+            if (passed - first == 64)
+                status = flush();
+        }
+    }
+    if (passed > first) {
+        const int st = flush();
+        if (status == E_OK)
+            status = st;
     }
     dml__f_ind_str_free(&cand);
     GEN_RAISE(status);

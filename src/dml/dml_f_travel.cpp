@@ -216,14 +216,12 @@ int dml__f_set_select_cb(void *routine)
     return E_OK;
 }
 
-/* dml__f_select_one
- *     Sets or clears the selected bit of one feature, keeping the layer's
- *     count and calling "select_cb" (parent id) when the count changes and
- *     "select_change" (layer id) when it moves to or from 0. On a component
- *     layer a feature with D-code 0 keeps its state. */
-int dml__f_select_one(int lyrid, int f_ind, int select, int connect)
+/* The selected bit of one slot set or cleared (the span of selected slots
+ * noted when note is set); *changed_p tells whether the bit moved. */
+[[gnu::always_inline]] static inline int dml_f_select_slot(int lyrid, int f_ind, int select, int connect, int note,
+                                                           bool *changed_p)
 {
-    GEN_ASSERT(IS_LYR (lyrid), DML_F_STATUS_NOT_LYR);
+    *changed_p = false;
     dml_lyr_struc *lyr = DML_F_LYR(lyrid);
     int ind = f_ind;
     GEN_ASSERT(IS_BOUNDED(ind, lyr->num_f), DML_F_STATUS_IND);
@@ -250,14 +248,60 @@ int dml__f_select_one(int lyrid, int f_ind, int select, int connect)
         lyr = DML_F_LYR(lyrid);
         f = DML_LYR_F(lyr) + f_ind;
     }
+    *changed_p = (int)F_SELECT(f) != (select ? 1 : 0);
     F_SET_SELECT(f, select ? 1 : 0);
-    if (select)
+    if (select && note)
         dml__fidx_sel_note(lyrid, f_ind);
     if (!select && connect)
         GEN_RAISE(dml__fcb_f_select(lyrid, F_IND(f), 0));
     int now = DML_F_LYR(lyrid)->num_select;
     if (changed && (old == 0) != (now == 0) && L_PTR(dml_f_select_change_rtn))
         GEN_RAISE(dml_f_select_change_rtn(lyrid));
+    return E_OK;
+}
+
+/* dml__f_select_one
+ *     Sets or clears the selected bit of one feature, keeping the layer's
+ *     count and calling "select_cb" (parent id) when the count changes and
+ *     "select_change" (layer id) when it moves to or from 0. On a component
+ *     layer a feature with D-code 0 keeps its state. */
+int dml__f_select_one(int lyrid, int f_ind, int select, int connect)
+{
+    GEN_ASSERT(IS_LYR(lyrid), DML_F_STATUS_NOT_LYR);
+    bool changed = false;
+    GEN_RAISE(dml_f_select_slot(lyrid, f_ind, select, connect, 1, &changed));
+    return E_OK;
+}
+
+/* dml__f_select_slots
+ *     dml__f_select on each slot of a list in turn; the list keeps, in its
+ *     order, the slots whose bit changed, their number in *num_p (also when
+ *     a slot fails: those done before it). */
+int dml__f_select_slots(int lyrid, int *slots, int *num_p, int select)
+{
+    GEN_ASSERT(IS_LYR(lyrid) && L_PTR(num_p) && (*num_p == 0 || L_PTR(slots)), DML_F_STATUS_NOT_LYR);
+    const int num = *num_p;
+    *num_p = 0;
+    if (num <= 0)
+        return E_OK;
+    if (select) {
+        /* the span of selected slots takes the list's lowest and highest at once */
+        const auto [lo, hi] = std::minmax_element(slots, slots + num);
+        dml__fidx_sel_note(lyrid, *lo);
+        dml__fidx_sel_note(lyrid, *hi);
+    }
+    int kept = 0;
+    for (int i = 0; i < num; i++) {
+        bool changed = false;
+        const int status = dml_f_select_slot(lyrid, slots[i], select, 1, 0, &changed);
+        if (changed)
+            slots[kept++] = slots[i];
+        if (status != E_OK) {
+            *num_p = kept;
+            GEN_RAISE(status);
+        }
+    }
+    *num_p = kept;
     return E_OK;
 }
 

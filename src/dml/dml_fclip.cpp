@@ -50,7 +50,7 @@ int dml__fclip_point_in_cont(const mat_cont_struc *cont, int x, int y)
 }
 
 /* The point test against the clip shape; rectangle edges count as inside. */
-static int dml_fclip_point(const mat_shape_struc *shape, int x, int y)
+[[gnu::always_inline]] static inline int dml_fclip_point(const mat_shape_struc *shape, int x, int y)
 {
     if (shape->type == MAT_SHAPE_RECT) {
         const mat_rect_struc &r = shape->s.rect;

@@ -106,6 +106,10 @@ struct fidx_sel {
     int lo, hi;
 };
 std::unordered_map<int, fidx_sel> fidx_sel_table;
+/* The layer a span was last looked up for and its span (null: none kept);
+ * selections come in long runs on one layer. */
+int fidx_sel_last_lyr = NULL_DID;
+fidx_sel *fidx_sel_last = nullptr;
 unsigned long long fidx_changes = 0;
 int fidx_off = 0;
 
@@ -281,8 +285,11 @@ struct fidx_span {
 struct fidx_out {
     ind_str *list;
     int from, to;
-    int *status; /* the iterator is copied: the status and span are kept outside */
+    int *status; /* the iterator is copied: the status and spans are kept outside */
     fidx_span *span;
+    ind_str *inner; /* when set, the values strictly inside q go there */
+    fidx_span *inner_span;
+    fidx_box q;
     fidx_out &operator*() { return *this; }
     fidx_out &operator++() { return *this; }
     fidx_out &operator++(int) { return *this; }
@@ -291,12 +298,22 @@ struct fidx_out {
         int s = (int)v.second;
         if (s < from || s >= to || *status != E_OK)
             return *this;
-        if (list->num_ind < list->alloc_ind)
-            list->ind[list->num_ind++] = s;
-        else
-            *status = fidx_list_add(list, s);
-        span->add(s);
+        const fidx_point &lo = v.first.min_corner(), &hi = v.first.max_corner();
+        if (inner && bg::get<0>(lo) > bg::get<0>(q.min_corner()) && bg::get<1>(lo) > bg::get<1>(q.min_corner()) &&
+            bg::get<0>(hi) < bg::get<0>(q.max_corner()) && bg::get<1>(hi) < bg::get<1>(q.max_corner())) {
+            add(inner, inner_span, s);
+            return *this;
+        }
+        add(list, span, s);
         return *this;
+    }
+    void add(ind_str *l, fidx_span *sp, int s)
+    {
+        if (l->num_ind < l->alloc_ind)
+            l->ind[l->num_ind++] = s;
+        else
+            *status = fidx_list_add(l, s);
+        sp->add(s);
     }
 };
 
@@ -337,14 +354,10 @@ int fidx_order(ind_str *list, bool repeats, const fidx_span &span)
 
 } // namespace
 
-/* dml__fidx_query
- *     The slots of the layer from `from` on whose features may meet the box:
- *     every live feature whose limits, or whose place or line ends, meet it
- *     is among them (deleted slots and features beside the box may be too).
- *     Fills list (emptied first) in ascending order without repeats and sets
- *     *used_p 1; sets *used_p 0 and leaves the list empty when the box covers
- *     so much of the layer that walking the whole array is as quick. */
-int dml__fidx_query(int lyrid, const mat_limits_struc *box, int from, ind_str *list, int *used_p)
+/* The query of dml__fidx_query; with inner set, the tree's slots whose
+ * cells lie strictly inside the box's go there instead (ascending, none
+ * that an edit noted since the tree was built). */
+static int fidx_query_do(int lyrid, const mat_limits_struc *box, int from, ind_str *list, ind_str *inner, int *used_p)
 {
     GEN_ASSERT(IS_LYR (lyrid) && L_PTR (box) && L_PTR (list) && L_PTR (used_p), DML_F_STATUS_ARG);
     list->num_ind = 0;
@@ -369,16 +382,36 @@ int dml__fidx_query(int lyrid, const mat_limits_struc *box, int from, ind_str *l
         return E_OK;
     int to = lyr->num_f;
     from = std::max(0, from);
-    fidx_span span;
+    fidx_span span, inner_span;
     if (r->tree && !r->tree->empty()) {
         long long qx2 = (long long)box->x_max - r->x0, qy2 = (long long)box->y_max - r->y0;
         if (qx2 >= 0 && qy2 >= 0) {
             fidx_box q(fidx_point(fidx_cell(box->x_min, r->x0, r->shift), fidx_cell(box->y_min, r->y0, r->shift)),
                        fidx_point(fidx_cell(box->x_max, r->x0, r->shift), fidx_cell(box->y_max, r->y0, r->shift)));
             int status = E_OK;
-            fidx_out out = {list, from, to, &status, &span};
+            fidx_out out = {list, from, to, &status, &span, inner, &inner_span, q};
             r->tree->query(bgi::intersects(q), out);
             GEN_RAISE(status);
+        }
+    }
+    if (inner && inner->num_ind > 0) {
+        GEN_RAISE(fidx_order(inner, false, inner_span));
+        if (!r->loose.empty()) {
+            /* a slot an edit noted has its tree box no more */
+            std::vector<int> noted;
+            try {
+                noted.reserve(r->loose.size());
+                for (const fidx_loose &l : r->loose)
+                    noted.push_back(l.slot);
+            } catch (...) {
+                GEN_ASSERT(0, DML_F_STATUS_ARG);
+            }
+            std::sort(noted.begin(), noted.end());
+            int kept = 0;
+            for (int k = 0; k < inner->num_ind; k++)
+                if (!std::binary_search(noted.begin(), noted.end(), inner->ind[k]))
+                    inner->ind[kept++] = inner->ind[k];
+            inner->num_ind = kept;
         }
     }
     bool loose = false;
@@ -390,6 +423,55 @@ int dml__fidx_query(int lyrid, const mat_limits_struc *box, int from, ind_str *l
         }
     GEN_RAISE(fidx_order(list, loose, span));
     *used_p = 1;
+    return E_OK;
+}
+
+/* dml__fidx_query
+ *     The slots of the layer from `from` on whose features may meet the box:
+ *     every live feature whose limits, or whose place or line ends, meet it
+ *     is among them (deleted slots and features beside the box may be too).
+ *     Fills list (emptied first) in ascending order without repeats and sets
+ *     *used_p 1; sets *used_p 0 and leaves the list empty when the box covers
+ *     so much of the layer that walking the whole array is as quick. */
+int dml__fidx_query(int lyrid, const mat_limits_struc *box, int from, ind_str *list, int *used_p)
+{
+    GEN_RAISE(fidx_query_do(lyrid, box, from, list, nullptr, used_p));
+    return E_OK;
+}
+
+/* dml__fidx_query_inner
+ *     dml__fidx_query from slot 0, the list in two parts: its first *inner_p
+ *     slots are features whose limits, place and line ends lie strictly
+ *     inside the box, the rest may meet it; each part ascending, no slot
+ *     twice. */
+int dml__fidx_query_inner(int lyrid, const mat_limits_struc *box, ind_str *list, int *inner_p, int *used_p)
+{
+    GEN_ASSERT(L_PTR(inner_p), DML_F_STATUS_ARG);
+    *inner_p = 0;
+    ind_str inner = {nullptr, 0, 0};
+    int status = fidx_query_do(lyrid, box, 0, list, &inner, used_p);
+    if (status == E_OK && inner.num_ind > 0) {
+        const int n = inner.num_ind + list->num_ind;
+        if (n > list->alloc_ind) {
+            void *p = GEN_REALLOC(list->ind, sizeof(int) * (size_t)n);
+            if (L_PTR(p)) {
+                list->ind = (int *)p;
+                list->alloc_ind = n;
+            } else {
+                status = DML_F_STATUS_ARG;
+            }
+        }
+        if (status == E_OK) {
+            std::memmove(list->ind + inner.num_ind, list->ind, sizeof(int) * (size_t)list->num_ind);
+            std::memcpy(list->ind, inner.ind, sizeof(int) * (size_t)inner.num_ind);
+            list->num_ind = n;
+            *inner_p = inner.num_ind;
+        }
+    }
+    dml__f_ind_str_free(&inner);
+    if (status != E_OK)
+        list->num_ind = 0;
+    GEN_RAISE(status);
     return E_OK;
 }
 
@@ -430,6 +512,7 @@ void dml__fidx_note(int lyrid, const dml_f_struc *f, const mat_limits_struc *lim
 void dml__fidx_drop(int lyrid)
 {
     fidx_sel_table.erase(lyrid);
+    fidx_sel_last_lyr = NULL_DID;
     auto it = fidx_table.find(lyrid);
     if (it == fidx_table.end())
         return;
@@ -474,11 +557,15 @@ int dml__fidx_set_off(int off)
  *     takes it. */
 void dml__fidx_sel_note(int lyrid, int slot)
 {
-    auto it = fidx_sel_table.find(lyrid);
-    if (it == fidx_sel_table.end())
+    if (lyrid != fidx_sel_last_lyr) {
+        auto it = fidx_sel_table.find(lyrid);
+        fidx_sel_last = it == fidx_sel_table.end() ? nullptr : &it->second;
+        fidx_sel_last_lyr = lyrid;
+    }
+    if (!fidx_sel_last)
         return;
-    it->second.lo = std::min(it->second.lo, slot);
-    it->second.hi = std::max(it->second.hi, slot);
+    fidx_sel_last->lo = std::min(fidx_sel_last->lo, slot);
+    fidx_sel_last->hi = std::max(fidx_sel_last->hi, slot);
 }
 
 /* dml__fidx_sel_span
@@ -498,6 +585,7 @@ int dml__fidx_sel_span(int lyrid, int *lo_p, int *hi_p)
  *     The layer's selection was cleared whole: no slot is selected. */
 void dml__fidx_sel_none(int lyrid)
 {
+    fidx_sel_last_lyr = NULL_DID;
     try {
         fidx_sel_table[lyrid] = {INT_MAX, INT_MIN};
     } catch (...) {

@@ -383,7 +383,8 @@ int jox__edt_popview_draw_cb(int pd, const char *, gui_page_resp_struc *resp)
 }
 
 /* The first call takes the main area's descriptor, sets it on the step's
- * limits and zooms home (without change tracking); every call redraws. */
+ * limits and zooms home (without change tracking) and redraws every area
+ * once at that view; every later call redraws the main area. */
 int jox__edt_main_draw_cb(int pd, const char *, gui_page_resp_struc *resp)
 {
     int edt_num = -1;
@@ -402,16 +403,21 @@ int jox__edt_main_draw_cb(int pd, const char *, gui_page_resp_struc *resp)
         GEN_RAISE(gui__x_set_limits(gd, box));
         if (lim.x_min < lim.x_max && lim.y_min < lim.y_max) {
             dml__data_set_track(0);
-            const int status = edt__gdisp_zoom_home(edt_num, 1);
+            const int status = edt__gdisp_zoom_home(edt_num, 0);
             dml__data_set_track(1);
             GEN_RAISE(status);
             homed = true;
         }
         GEN_RAISE(gui__page_set_configure_cb(pd, main_resize));
     }
+    /* the layers shown before the area came are drawn once, at home */
     if (homed)
         dml__data_set_track(0);
-    const int status = edt__gdisp_redraw_gd(edt_num, edt->main_da[0].gd);
+    int status = E_OK;
+    if (!homed)
+        status = edt__gdisp_redraw_gd(edt_num, edt->main_da[0].gd);
+    else if ((status = edt__gdisp_redraw(edt_num)) == E_OK && edt->draw_enabled)
+        status = edt__gdisp_cursor_redraw(edt_num, 0);
     if (homed)
         dml__data_set_track(1);
     GEN_RAISE(status);

@@ -1,6 +1,7 @@
 /* Walking a layer's features in the four travel modes, forward and back,
  * and the selection state with the application's two routines. */
 #include "dml_f_fixture.h"
+#include "dml_fidx_p.h"
 
 #include <string>
 #include <vector>
@@ -166,6 +167,57 @@ TEST_F(DmlFTravel, selection_calls_the_application_routines)
     uint8_t b = 1;
     ASSERT_EQ(dml__f_is_selected(top, 4, &b), E_OK);
     EXPECT_EQ(b, 0);
+}
+
+/* A list selected at once: the bits, count and hooks of selecting its slots
+ * one by one; the list keeps the slots whose bit moved. */
+TEST_F(DmlFTravel, a_list_of_slots_is_selected_as_one_by_one)
+{
+    struct step {
+        const char *id;
+        std::vector<int> slots;
+        int select, comp;
+        std::vector<int> moved;
+        int count;
+        std::vector<std::string> hooks;
+    } steps[] = {
+        {"empty list", {}, 1, 0, {}, 0, {}},
+        {"two, one repeated", {0, 3, 0}, 1, 0, {0, 3}, 2, {"select_cb", "select_change", "select_cb"}},
+        {"selected already beside a new one", {3, 4}, 1, 0, {4}, 3, {"select_cb"}},
+        {"component layer: no D-code keeps its bit", {1, 4}, 0, 1, {4}, 2, {"select_cb"}},
+        {"unselect the rest", {4, 0, 3}, 0, 0, {0, 3}, 0, {"select_cb", "select_cb", "select_change"}},
+    };
+    F_SET_DCODE(slot(top, 4), 12);
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.id);
+        lyr(top)->lyr_comp = s.comp ? LYR_COMP_TOP : LYR_COMP_NONE;
+        hook_calls().clear();
+        std::vector<int> list = s.slots;
+        int num = (int)list.size();
+        ASSERT_EQ(dml__f_select_slots(top, list.data(), &num, s.select), E_OK);
+        list.resize((size_t)num);
+        EXPECT_EQ(list, s.moved);
+        int n = -1;
+        ASSERT_EQ(dml__f_num_select(top, &n), E_OK);
+        EXPECT_EQ(n, s.count);
+        std::vector<std::string> got;
+        for (const auto &c : hook_calls())
+            got.push_back(c.hook);
+        EXPECT_EQ(got, s.hooks);
+    }
+    lyr(top)->lyr_comp = LYR_COMP_NONE;
+    /* a failing hook ends the list with count and bits in agreement */
+    cb_status = 99;
+    std::vector<int> list = {0, 1};
+    int num = 2;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(dml__f_select_slots(top, list.data(), &num, 1), 99);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(num, 0);
+    int n = -1;
+    ASSERT_EQ(dml__f_num_select(top, &n), E_OK);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(F_SELECT(slot(top, 0)) + F_SELECT(slot(top, 1)), 0);
 }
 
 TEST_F(DmlFTravel, a_failing_select_cb_leaves_count_and_bits_in_agreement)
