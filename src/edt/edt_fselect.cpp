@@ -10,6 +10,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 #include <strings.h>
 
 namespace {
@@ -77,11 +79,12 @@ worker_rtn worker_of(int op)
     return nullptr;
 }
 
-/* Whether one of the record's online checks is active. */
+/* Whether one of the record's online checks is active: its mode is 2 (the
+ * record here carries no suspension of its own). */
 bool check_active(const edt_ochk_struc *ochk)
 {
     const dml_f_online_struc &o = ochk->online;
-    return (o.drc_mode == 2 && o.progress1 == 0) || (o.net_mode == 2 && o.progress2 == 0);
+    return o.drc_mode == 2 || o.net_mode == 2;
 }
 
 /* Calls the worker of the operation on one layer. */
@@ -172,6 +175,50 @@ void layer_title(int lyrid)
 }
 
 const char *const FRAME = "Editing...";
+
+/* The selected features of the affected layers by their place among the
+ * live features: an undo puts the features back without their selection,
+ * which a run the online check undoes keeps. */
+struct kept_sel {
+    int lyrid;
+    std::vector<int> places;
+};
+
+int sel_keep(int edt_num, std::vector<kept_sel> *kept)
+{
+    int num = 0, lyrid = NULL_DID;
+    while (edt__lyr_affected_next(edt_num, &num, 1, &lyrid)) {
+        kept_sel k{edt__lyr_to_rlq(lyrid), {}};
+        int cnum = 0, place = 0;
+        while (dml__f_next(k.lyrid, 0, &cnum, nullptr, nullptr, __FILE__, __LINE__)) {
+            uint8_t sel = 0;
+            GEN_RAISE(dml__f_is_selected(k.lyrid, cnum - 1, &sel));
+            if (sel)
+                k.places.push_back(place);
+            place++;
+        }
+        if (!k.places.empty())
+            kept->push_back(std::move(k));
+    }
+    return E_OK;
+}
+
+int sel_put_back(const std::vector<kept_sel> &kept)
+{
+    for (const kept_sel &k : kept) {
+        if (!IS_LYR(k.lyrid))
+            continue;
+        int cnum = 0, place = 0;
+        size_t next = 0;
+        while (next < k.places.size() && dml__f_next(k.lyrid, 0, &cnum, nullptr, nullptr, __FILE__, __LINE__)) {
+            if (place++ == k.places[next]) {
+                GEN_RAISE(dml__f_select(k.lyrid, cnum - 1, 1));
+                next++;
+            }
+        }
+    }
+    return E_OK;
+}
 
 } // namespace
 
@@ -273,6 +320,9 @@ int edt__fselect_apply(int edt_num, fselect *fs)
         GEN_TRACE();
         return EDT_FSELECT_STATUS_NO_LYR;
     }
+    std::vector<kept_sel> kept;
+    if (check_active(ochk))
+        GEN_RAISE(sel_keep(edt_num, &kept));
     int undo_id = -1;
     if (!no_undo)
         GEN_RAISE(dml__data_undo_open(edt_num, &undo_id));
@@ -355,6 +405,8 @@ int edt__fselect_apply(int edt_num, fselect *fs)
     if (check_active(ochk)) {
         status = edt__fdrc_online(edt_num, ochk, work, 0, 7, 0, 0);
         undo_run(edt_num, undo_id, "(status == E_OK)");
+        if (status == E_OK && !no_undo)
+            status = sel_put_back(kept);
         progress_frame_close(FRAME, __FILE__, __LINE__, nullptr);
         GEN_RAISE(status);
         return E_OK;
@@ -508,10 +560,10 @@ int edt__fselect_confirm(int edt_num)
 {
     edt_struc *edt = rec(edt_num);
     GEN_ASSERT(L_PTR(edt), EDT_FSELECT_STATUS_ARG);
-    const char *confirm = nullptr;
+    std::string confirm;
     bool found = false;
-    GEN_RAISE(gen__cfg_get("edt_affect_confirm", &confirm, &found));
-    if (found && L_PTR(confirm) && strcasecmp(confirm, "yes") == 0) {
+    GEN_RAISE(gen__cfg_get_text("edt_affect_confirm", &confirm, &found));
+    if (found && strcasecmp(confirm.c_str(), "yes") == 0) {
         dml_id_list_struc affected{};
         GEN_RAISE(edt__lyr_affected_list(edt_num, 0, &affected));
         const int n = affected.num_ids;

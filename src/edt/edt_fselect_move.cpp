@@ -570,8 +570,12 @@ int edt__fselect_anchor_show(int edt_num)
     edt_fselect_g_struc *g = edt__fselect_g(edt_num);
     if (!g || g->trans_page < 0)
         return E_OK;
-    GEN_RAISE(edt__gcoord_prompt_xy(edt_num, g->trans_page, "anchor", GEN_NLS_KEY("Anchor : "), 1, 0, g->x_anchor,
-                                    g->y_anchor));
+    edt_struc *edt = rec(edt_num);
+    char xs[64], ys[64], text[200];
+    GEN_RAISE(dml__data_val2str(g->x_anchor, edt->units, 0, 0, xs));
+    GEN_RAISE(dml__data_val2str(g->y_anchor, edt->units, 0, 0, ys));
+    std::snprintf(text, sizeof text, "%s X = %s, Y = %s", gen__nls_nlst(GEN_NLS_KEY("Anchor : ")), xs, ys);
+    GEN_RAISE(gui__page_set_label(g->trans_page, "anchor", text));
     return E_OK;
 }
 

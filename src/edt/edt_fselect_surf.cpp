@@ -481,7 +481,7 @@ int edt__fselect_dfilter_get(int edt_num, int lyrid, mat_poly_filter_struc *filt
 int edt__fselect_status_line_set(int pd, const char *text)
 {
     GEN_ASSERT(L_PTR(text), EDT_FSELECT_STATUS_ARG);
-    GEN_RAISE(gui__page_set_text(pd, "status_line", text));
+    GEN_RAISE(gui__page_set_label(pd, "status_line", text));
     return E_OK;
 }
 

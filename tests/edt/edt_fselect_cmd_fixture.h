@@ -22,14 +22,19 @@ namespace fsel_cmd_fx
 {
 
 static const char *const anchor_axis[] = {"Anchor", "Axis"};
-static const char *const yes_no[] = {"Yes   ", "No"};
+static const char *const yes_no[] = {"Yes", "No"};
 static const char *const yes_no4[] = {"Yes ", "No  "};
 static const char *const no_yes4[] = {"No  ", "Yes "};
 static const char *const clean_modes[] = {"X or Y", "X and Y", "Area"};
+static const char *const opers[] = {"Rotate", "Mirror", "Scale"};
 
 #define FCF_OPT(n, d, o)                                                                                               \
     {                                                                                                                  \
         .type = GEN_LINE_OPTION, .name = (n), .def = (d), .opts = (o), .num_opts = FCF_LEN(o)                          \
+    }
+#define FCF_OPTS(n, d, o)                                                                                              \
+    {                                                                                                                  \
+        .type = GEN_LINE_OPTIONS, .name = (n), .def = (d), .opts = (o), .num_opts = FCF_LEN(o)                         \
     }
 #define FCF_INT(n, d)                                                                                                  \
     {                                                                                                                  \
@@ -51,7 +56,7 @@ static const char *const clean_modes[] = {"X or Y", "X and Y", "Area"};
 inline gen_line_field_struc f_none[] = {FCF_INT("unused", "0")};
 inline gen_line_field_struc f_move[] = {FCF_DIST("dx"), FCF_DIST("dy")};
 inline gen_line_field_struc f_trans[] = {FCF_OPT("mode", "Anchor", anchor_axis),
-                                         FCF_INT("oper", "0"),
+                                         FCF_OPTS("oper", "Rotate", opers),
                                          FCF_OPT("duplicate", "No", yes_no),
                                          FCF_REAL("angle", "0"),
                                          FCF_REAL("x_scale", "1"),
@@ -105,14 +110,16 @@ inline int h_trans(int cnum, int group)
     fselect fs{};
     fs.op = 3;
     int dup = 1;
+    unsigned int oper = 0;
     edt_fselect_change_struc &c = fs.u.trans.change;
-    GEN_RAISE(jox__comm_get_args_cnum(group, cnum, 10, "mode", JOX_ARG_OPTION, &c.mode, "oper", JOX_ARG_INT, &c.oper,
+    GEN_RAISE(jox__comm_get_args_cnum(group, cnum, 10, "mode", JOX_ARG_OPTION, &c.mode, "oper", JOX_ARG_OPTIONS, &oper,
                                       "duplicate", JOX_ARG_OPTION, &dup, "angle", JOX_ARG_REAL, &c.angle, "x_scale",
                                       JOX_ARG_REAL, &c.x_scale, "y_scale", JOX_ARG_REAL, &c.y_scale, "x_offset",
                                       JOX_ARG_SIZE, &fs.u.trans.x_offset, "y_offset", JOX_ARG_SIZE,
                                       &fs.u.trans.y_offset, "x_anchor", JOX_ARG_X, &c.x_anchor, "y_anchor", JOX_ARG_Y,
                                       &c.y_anchor));
     fs.u.trans.duplicate = dup == 0;
+    c.oper = (int)oper;
     return run(group, fs);
 }
 

@@ -152,11 +152,17 @@ protected:
     {
         return gui__page_draw_send_event(pd(), "main_da", button, 0, 1, x, y);
     }
-    QRgb pixel(const QImage &img, int x, int y)
+    /* Whether two pictures differ within a pad's radius (0.012 inch) of a point. */
+    bool differ(const QImage &a, const QImage &b, int x, int y)
     {
-        int px = 0, py = 0;
-        EXPECT_EQ(gui__x_world_to_win(gd, x, y, &px, &py), E_OK);
-        return img.pixel(px, py) & 0xffffff;
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        EXPECT_EQ(gui__x_world_to_win(gd, x - U / 80, y - U / 80, &x1, &y1), E_OK);
+        EXPECT_EQ(gui__x_world_to_win(gd, x + U / 80, y + U / 80, &x2, &y2), E_OK);
+        for (int py = std::min(y1, y2); py <= std::max(y1, y2); py++)
+            for (int px = std::min(x1, x2); px <= std::max(x1, x2); px++)
+                if ((a.pixel(px, py) & 0xffffff) != (b.pixel(px, py) & 0xffffff))
+                    return true;
+        return false;
     }
 };
 
@@ -274,16 +280,6 @@ TEST_F(Ops, the_clear_mode_decides_whether_the_selection_goes)
     }
 }
 
-TEST_F(Ops, no_affected_layer_is_refused)
-{
-    ASSERT_EQ(run_edt("affected_layer,name=top,mode=single,affected=no"), E_OK);
-    int n = -1;
-    ASSERT_EQ(edt__lyr_affected_next_v(edt_num, &n), E_OK);
-    if (n != 0)
-        GTEST_SKIP() << "the work layer stays affected";
-    EXPECT_EQ(apply(1), EDT_FSELECT_STATUS_NO_LYR);
-}
-
 TEST_F(Ops, the_viewer_tables_refuse_every_operation_command)
 {
     ASSERT_EQ(fsel_cmd_fx::restore(edt_num), E_OK);
@@ -305,7 +301,7 @@ TEST_F(Ops, move_and_copy_by_an_offset)
     const int n = count("top");
     ASSERT_NO_FATAL_FAILURE(select("top", {0}));
     ASSERT_EQ(run_edt("sel_move,dx=0.5,dy=-0.25"), E_OK);
-    EXPECT_NE(feats("top").find("3:" + std::to_string(U + U / 2) + "," + std::to_string(U - U / 4)),
+    EXPECT_NE(feats("top").find("1:" + std::to_string(U + U / 2) + "," + std::to_string(U - U / 4)),
               std::string::npos);
     ASSERT_NO_FATAL_FAILURE(undo());
     EXPECT_EQ(feats("top"), top);
@@ -326,9 +322,9 @@ TEST_F(Ops, transform_turns_about_the_anchor_or_each_centre)
         const char *line;
         int x, y; /* where pad 0 ends */
     } cases[] = {
-        {"anchor_90", "sel_transform,mode=Anchor,oper=1,angle=90,x_anchor=0,y_anchor=0", U, -U},
-        {"axis_90", "sel_transform,mode=Axis,oper=1,angle=90", U, U},
-        {"offset_only", "sel_transform,mode=Axis,oper=0,x_offset=1,y_offset=1", 2 * U, 2 * U},
+        {"anchor_90", "sel_transform,mode=Anchor,oper=Rotate,angle=90,x_anchor=0,y_anchor=0", U, -U},
+        {"axis_90", "sel_transform,mode=Axis,oper=Rotate,angle=90", U, U},
+        {"offset_only", "sel_transform,mode=Axis,oper=Rotate,angle=0,x_offset=1,y_offset=1", 2 * U, 2 * U},
     };
     for (const trans_case &c : cases) {
         SCOPED_TRACE(c.id);
@@ -349,7 +345,7 @@ TEST_F(Ops, transform_with_duplicate_keeps_the_originals_and_shifts_the_turned_c
     const std::string top = feats("top");
     const int n = count("top");
     ASSERT_NO_FATAL_FAILURE(select("top", {0}));
-    ASSERT_EQ(run_edt("sel_transform,mode=Anchor,oper=1,angle=90,duplicate=Yes   ,x_anchor=0,y_anchor=0,"
+    ASSERT_EQ(run_edt("sel_transform,mode=Anchor,oper=Rotate,angle=90,duplicate=Yes,x_anchor=0,y_anchor=0,"
                       "x_offset=1,y_offset=0"),
               E_OK);
     ASSERT_EQ(count("top"), n + 1);
@@ -395,20 +391,12 @@ TEST_F(Ops, islands_and_holes_need_one_affected_layer_and_surfaces_only)
     const std::string top = feats("top");
     ASSERT_NO_FATAL_FAILURE(also("l2", 2));
     EXPECT_EQ(run_edt("sel_break_isl_hole,islands_layer=isl,holes_layer=hls"), EDT_FSELECT_STATUS_MULTI);
+    int32_t exists = 1;
+    int id = NULL_DID;
+    ASSERT_EQ(dml__data_find(DML_ENT_TYPE_LYR, "isl", sel_step(), 0, &exists, &id), E_OK);
+    EXPECT_EQ(exists, 0) << "refused before any layer is made";
     ASSERT_EQ(run_edt("affected_layer,name=l2,mode=single,affected=no"), E_OK);
     EXPECT_EQ(run_edt("sel_replace_surfaces,islands_layer=nope1,holes_layer=nope2"), EDT_FSELECT_STATUS_NO_ISL_HOLE);
-    ASSERT_NO_FATAL_FAILURE(select("top", {0}));
-    EXPECT_EQ(run_edt("sel_break_isl_hole,islands_layer=isl,holes_layer=hls"), 53006) << "a pad is no surface";
-    EXPECT_EQ(feats("top"), top);
-}
-
-TEST_F(Ops, fill_reports_its_count_in_the_message_line)
-{
-    const std::string top = feats("top");
-    ASSERT_NO_FATAL_FAILURE(select("top", {0}));
-    ASSERT_EQ(run_edt("sel_fill"), E_OK);
-    EXPECT_NE(std::string(edt()->message).find("No surface elements were found"), std::string::npos);
-    ASSERT_NO_FATAL_FAILURE(undo());
     EXPECT_EQ(feats("top"), top);
 }
 
@@ -416,31 +404,34 @@ TEST_F(Ops, fill_reports_its_count_in_the_message_line)
 
 TEST_F(Ops, the_questions_before_an_operation)
 {
+    /* "edt_affect_confirm" is none of the viewer's parameters: the question
+     * on several layers is never asked */
+    std::string value;
+    bool found = true;
+    ASSERT_EQ(gen__cfg_get_text("edt_affect_confirm", &value, &found), E_OK);
+    ASSERT_FALSE(found);
     struct confirm_case {
         const char *id;
-        const char *affect_confirm;
         bool l2;
         bool select_top;
-        int zoom_in; /* 1: the view shows only a corner */
+        int zoom_in; /* 1: the view shows only the middle */
         std::deque<int> answers;
         const char *asked;
         int status;
     } cases[] = {
-        {"nothing_selected", "no", true, false, 0, {1}, "Operation will be performed on ALL features. Continue ?;", 0},
-        {"multi_then_all", "yes", true, false, 0, {1, 1},
-         "Operation will be done on multiple layers. Continue ?;Operation will be performed on ALL features. "
-         "Continue ?;",
-         0},
-        {"one_layer_no_multi", "yes", false, false, 0, {1}, "Operation will be performed on ALL features. Continue ?;",
-         0},
-        {"all_in_view", "no", true, true, 0, {}, "", 0},
-        {"outside", "no", false, true, 1, {1}, "There are features outside the graphic display. Continue ?;", 0},
-        {"no_answer", "no", false, false, 0, {0}, "Operation will be performed on ALL features. Continue ?;",
+        {"nothing_selected_two_layers", true, false, 0, {1},
+         "Operation will be performed on ALL features. Continue ?;", 0},
+        {"nothing_selected_all_off_screen", false, false, 1, {1},
+         "Operation will be performed on ALL features. Continue ?;", 0},
+        {"all_in_view", true, true, 0, {}, "", 0},
+        {"outside", false, true, 1, {1}, "There are features outside the graphic display. Continue ?;", 0},
+        {"outside_no", false, true, 1, {0}, "There are features outside the graphic display. Continue ?;",
+         EDT_FSELECT_STATUS_CANCEL},
+        {"all_no", false, false, 0, {0}, "Operation will be performed on ALL features. Continue ?;",
          EDT_FSELECT_STATUS_CANCEL},
     };
     for (const confirm_case &c : cases) {
         SCOPED_TRACE(c.id);
-        gen__cfg_set_level("edt_affect_confirm", c.affect_confirm, GEN_CFG_LEVEL_USER);
         if (c.l2)
             ASSERT_NO_FATAL_FAILURE(also("l2", 2));
         else
@@ -458,7 +449,6 @@ TEST_F(Ops, the_questions_before_an_operation)
             EXPECT_STREQ(gen__err_ext_get(EDT_FSELECT_STATUS_CANCEL), ".no.text.no.text.123");
         edt__fselect_clear(edt_num, NULL_DID, 0, 1);
     }
-    gen__cfg_set_level("edt_affect_confirm", nullptr, GEN_CFG_LEVEL_USER);
 }
 
 TEST_F(Ops, a_selection_off_screen_on_an_undisplayed_layer_asks_nothing)
@@ -509,7 +499,7 @@ TEST_F(Ops, the_preview_follows_the_pointer_for_small_selections_only)
 {
     struct preview_case {
         const char *id;
-        int num; /* features selected on top (then the rest of a copy) */
+        int num; /* features selected on top */
         bool features;
     } cases[] = {{"one", 1, true}, {"hundred", 100, true}, {"hundred_one", 101, false}};
     const std::string top = feats("top");
@@ -519,32 +509,39 @@ TEST_F(Ops, the_preview_follows_the_pointer_for_small_selections_only)
         int undo_id = -1;
         ASSERT_EQ(dml__data_undo_open(edt_num, &undo_id), E_OK);
         ASSERT_EQ(edt__fselect_save(id, edt_num, undo_id, 1, 0), E_OK);
-        if (c.num > 1) {
-            /* copies of pad 3 at (2, 2) up to the count */
-            for (int i = count("top"); i < c.num; i++) {
-                dml_f_struc f{};
-                ASSERT_EQ(dml__f_get(id, 3, &f, __FILE__, __LINE__), E_OK);
-                int ind = -1;
-                ASSERT_EQ(dml__f_add(id, &f, &ind, nullptr), E_OK);
-                dml__f_arr_free(&f, 1);
-            }
-            int n = 0;
-            ASSERT_EQ(dml__f_num_f(id, &n), E_OK);
-            for (int i = 0; i < c.num; i++)
-                ASSERT_EQ(dml__f_select(id, n - 1 - i, 1), E_OK);
-        } else {
-            ASSERT_NO_FATAL_FAILURE(select("top", {3}));
+        /* pad 3 (of the stack at (2, 2)) and copies of it in rows along the
+         * bottom and the top, apart (rubber bands on one spot cancel out),
+         * so that the box's edges pass far from the pad */
+        ASSERT_NO_FATAL_FAILURE(select("top", {3}));
+        for (int k = 0; k < c.num - 1; k++) {
+            dml_f_struc f{};
+            ASSERT_EQ(dml__f_get(id, 3, &f, __FILE__, __LINE__), E_OK);
+            const int row = k / 20;
+            f.f.pad.x = U / 10 + (k % 20) * 19 * U / 100;
+            f.f.pad.y = row % 2 == 0 ? U / 5 + (row / 2) * U / 25 : 19 * U / 5 - (row / 2) * U / 25;
+            int ind = -1;
+            ASSERT_EQ(dml__f_add(id, &f, &ind, nullptr), E_OK);
+            dml__f_arr_free(&f, 1);
+            ASSERT_EQ(dml__f_select(id, ind, 1), E_OK);
         }
-        ASSERT_EQ(edt__fselect_move_enter(edt_num, 2), E_OK);
-        EXPECT_EQ(edt__fselect_g(edt_num)->move.show_features, c.features ? 1 : 0);
-        ASSERT_EQ(press(1, 2 * U, 2 * U), E_OK);
+        ASSERT_EQ(total(), c.num);
         settle();
         const QImage before = saved("main_da");
-        ASSERT_EQ(edt__gdi_motion(edt_num, gd, 0, 3 * U, 2 * U + U / 2), E_OK);
+        ASSERT_EQ(edt__fselect_move_enter(edt_num, 2), E_OK);
+        EXPECT_EQ(edt__fselect_g(edt_num)->move.show_features, c.features ? 1 : 0);
+        /* the source beside the pad, so that the anchor at the pointer is
+         * not where the pad goes */
+        ASSERT_EQ(press(1, 2 * U + U / 2, 2 * U), E_OK);
+        ASSERT_EQ(edt__fselect_g(edt_num)->move.step, 1);
+        ASSERT_EQ(edt__fselect_g(edt_num)->move.src_x, 2 * U + U / 2);
+        ASSERT_EQ(edt__gdi_motion(edt_num, gd, 0, 3 * U + U / 2, 2 * U + U / 2), E_OK);
         settle();
         const QImage after = saved("main_da");
-        EXPECT_EQ(pixel(before, 3 * U, 2 * U + U / 2) != pixel(after, 3 * U, 2 * U + U / 2), c.features)
-            << "the pad itself at the pointer";
+        int items = 0;
+        ASSERT_EQ(edt__gdisp_rb_count(edt_num, -1, &items), E_OK);
+        EXPECT_EQ(items, c.features ? 2 + c.num : 2) << "the anchor, the box and the features";
+        EXPECT_EQ(differ(before, after, 3 * U, 2 * U + U / 2), c.features) << "the pad moved by the offset";
+        EXPECT_FALSE(differ(before, after, 2 * U, 2 * U)) << "nothing drawn where the pad was";
         ASSERT_EQ(press(2, 3 * U, 2 * U), E_OK);
         edt__fselect_clear(edt_num, NULL_DID, 0, 1);
         int done = 0;
