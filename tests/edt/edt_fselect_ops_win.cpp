@@ -7,9 +7,10 @@
  * undone. */
 #include "edt_fselect_cmd_fixture.h"
 #include "edt_view_fixture.h"
-#include "test_progress.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QProgressDialog>
 #include <array>
 #include <deque>
 #include <string>
@@ -41,6 +42,27 @@ int test_question(int, const char *question, int *ok_p)
     if (!answers.empty())
         answers.pop_front();
     return E_OK;
+}
+
+/* A progress clock that presses Cancel once the progress dialog names the
+ * layer l2, as a user would while the run is on the second layer. */
+bool cancelled_on_l2 = false;
+std::string labels_seen;
+double cancel_on_l2()
+{
+    static double t = 0;
+    t += 10;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *p = qobject_cast<QProgressDialog *>(w);
+        if (!p || !p->isVisible())
+            continue;
+        labels_seen += p->windowTitle().toStdString() + ":" + p->labelText().toStdString() + "|";
+        if (p->windowTitle().contains("l2") || p->labelText().contains("l2")) {
+            cancelled_on_l2 = true;
+            p->cancel();
+        }
+    }
+    return t;
 }
 
 class Ops : public JobEditor
@@ -209,14 +231,17 @@ TEST_F(Ops, a_cancel_on_the_second_layer_undoes_the_first)
 {
     ASSERT_NO_FATAL_FAILURE(also("l2", 2));
     const std::string top = feats("top"), l2 = feats("l2");
-    test_progress_callback cb([](const char *, int, int, double, double, const char *title, int, int, int,
-                                 int *stop) {
-        if (title && std::string(title) == "Working on layer l2")
-            *stop = 1;
-        return E_OK;
-    });
-    ASSERT_EQ(cb.status, E_OK);
-    EXPECT_EQ(apply(1), EDT_FSELECT_STATUS_CANCEL);
+    cancelled_on_l2 = false;
+    labels_seen.clear();
+    ASSERT_EQ(gen__com_progress_set_clock(cancel_on_l2), E_OK);
+    gen__com_progress_reset(0); /* as the event loop does before each user event */
+    const int status = apply(1);
+    gen__com_progress_set_clock(nullptr);
+    gen__com_progress_reset(0);
+    if (status == E_OK)
+        ASSERT_NO_FATAL_FAILURE(undo());
+    EXPECT_EQ(status, EDT_FSELECT_STATUS_CANCEL);
+    EXPECT_TRUE(cancelled_on_l2) << "the progress reached the second layer: " << labels_seen;
     EXPECT_EQ(feats("top"), top) << "top, done first, is back";
     EXPECT_EQ(feats("l2"), l2);
 }
