@@ -611,3 +611,111 @@ TEST_F(Ops, the_anchor_pick_shows_the_snapped_point_in_the_popup)
 }
 
 } // namespace
+
+namespace {
+
+/* ---- reference selection ---- */
+
+const int all_types[5] = {1, 1, 1, 1, 1};
+
+TEST_F(Ops, selected_features_become_the_references_and_are_unselected)
+{
+    ASSERT_NO_FATAL_FAILURE(also("l2", 2));
+    ASSERT_NO_FATAL_FAILURE(select("top", {0}));
+    int count = -1;
+    ASSERT_EQ(edt__ffilter_ref_select(edt_num, "", 1, 0, all_types, 0, nullptr, 0, nullptr, 0, nullptr, &count),
+              E_OK);
+    EXPECT_EQ(count, 1) << "the pad of l2 under the pad of top";
+    int n = 0;
+    ASSERT_EQ(dml__f_num_select(lyr("top"), &n), E_OK);
+    EXPECT_EQ(n, 0) << "the references are unselected";
+    uint8_t s = 0;
+    ASSERT_EQ(dml__f_is_selected(lyr("l2"), 0, &s), E_OK);
+    EXPECT_EQ(s, 1);
+}
+
+TEST_F(Ops, reference_layers_are_checked_before_anything_is_selected)
+{
+    ASSERT_NO_FATAL_FAILURE(also("l2", 2));
+    struct ref_case {
+        const char *id;
+        const char *layers;
+        int use;
+        int status;
+        const char *ext;
+    } cases[] = {
+        {"unknown", "nosuch", 0, 139011, "nosuch"},
+        {"affected", "l2", 0, 139012, "l2"},
+        {"nothing_selected", "", 1, 139013, nullptr},
+    };
+    for (const ref_case &c : cases) {
+        SCOPED_TRACE(c.id);
+        int count = -1;
+        EXPECT_EQ(edt__ffilter_ref_select(edt_num, c.layers, c.use, 0, all_types, 0, nullptr, 0, nullptr, 0, nullptr,
+                                          &count),
+                  c.status);
+        if (c.ext)
+            EXPECT_STREQ(gen__err_ext_get(c.status), c.ext);
+        EXPECT_EQ(total(), 0);
+    }
+}
+
+TEST_F(Ops, disjoint_and_covered_test_each_target_against_the_references)
+{
+    /* l2 is worked on alone; top holds the references (its surface from
+     * (3, 0) to (4, 1) with a hole, its pads at (1, 1) and (2, 2)) */
+    ASSERT_NO_FATAL_FAILURE(also("l2", 2));
+    ASSERT_EQ(run_edt("work_layer,name=l2"), E_OK);
+    ASSERT_EQ(run_edt("affected_layer,name=top,mode=single,affected=no"), E_OK);
+    const int l2 = lyr("l2");
+    const std::string before = feats("l2");
+    int undo_id = -1;
+    ASSERT_EQ(dml__data_undo_open(edt_num, &undo_id), E_OK);
+    ASSERT_EQ(edt__fselect_save(l2, edt_num, undo_id, 1, 0), E_OK);
+    /* copies of l2's pad (r50 at (1, 1)): inside the surface, across its
+     * left edge, far from everything */
+    int inside = -1, across = -1, far = -1;
+    const struct {
+        int x, y;
+        int *ind;
+    } pads[] = {{3 * U + U / 5, U / 5, &inside}, {3 * U, U / 2, &across}, {U / 2, 3 * U + U / 2, &far}};
+    for (const auto &p : pads) {
+        dml_f_struc f{};
+        ASSERT_EQ(dml__f_get(l2, 0, &f, __FILE__, __LINE__), E_OK);
+        ASSERT_EQ(F_TYPE(&f), DML_F_TYPE_PAD);
+        f.f.pad.x = p.x;
+        f.f.pad.y = p.y;
+        ASSERT_EQ(dml__f_add(l2, &f, p.ind, nullptr), E_OK);
+        dml__f_arr_free(&f, 1);
+    }
+    struct mode_case {
+        const char *id;
+        int mode;
+        const int types[5];
+        std::vector<int> want; /* of inside, across, far: selected (-1 either) */
+    } cases[] = {
+        {"disjoint", 1, {1, 1, 1, 1, 1}, {-1, 0, 1}},
+        {"covered_by_the_surface", 2, {0, 0, 1, 0, 0}, {1, 0, 0}},
+    };
+    for (const mode_case &c : cases) {
+        SCOPED_TRACE(c.id);
+        int count = -1;
+        ASSERT_EQ(edt__ffilter_ref_select(edt_num, "top", 0, c.mode, c.types, 0, nullptr, 0, nullptr, 0, nullptr,
+                                          &count),
+                  E_OK);
+        std::vector<int> got;
+        const int inds[] = {inside, across, far};
+        for (int k = 0; k < 3; k++) {
+            uint8_t s = 0;
+            ASSERT_EQ(dml__f_is_selected(l2, inds[k], &s), E_OK);
+            got.push_back(c.want[k] < 0 ? -1 : s);
+        }
+        EXPECT_EQ(got, c.want);
+        edt__fselect_clear(edt_num, NULL_DID, 0, 1);
+    }
+    int done = 0;
+    ASSERT_EQ(dml__data_undo(edt_num, undo_id, nullptr, &done), E_OK);
+    EXPECT_EQ(feats("l2"), before);
+}
+
+} // namespace
