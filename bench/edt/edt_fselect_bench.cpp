@@ -79,6 +79,22 @@ bench_setup &bench_get(void)
     b.refs = make_layer(stp, "refs", REF_REFS, 10 * BENCH_PITCH, 10, 12700, BENCH_PITCH / 4);
     edt__data_open(stp, nullptr, nullptr, nullptr, DML_ENT_TYPE_STP, 3, nullptr, nullptr, nullptr, 0, &b.edt_num);
     edt_struc *edt = edt__data_rec(b.edt_num);
+    if (!edt) {
+        std::fprintf(stderr, "no editor\n");
+        std::abort();
+    }
+    /* an editor without window has no filters, selection or popups record */
+    if (!edt->sel_opts)
+        edt__ffilter_init(b.edt_num);
+    edt__fselect_init(b.edt_num);
+    edt__fselect_g_init(b.edt_num);
+    for (int id : {b.lyr, b.targets, b.refs})
+        if (edt__lyr_table_index(edt, id) < 0)
+            edt__lyr_add(b.edt_num, id, 1);
+    edt->max_disp_lyrs = 4;
+    for (int s = 0; s < EDT_MAX_DISP_LYRS; s++)
+        edt->disp_lyr[s] = NULL_DID;
+    edt->disp_lyr[0] = b.lyr;
     edt->work_lyr = b.lyr;
     edt->ochk = &b.ochk;
     for (int i = 0; i < edt->num_lyrs; i++)
