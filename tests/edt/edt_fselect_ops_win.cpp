@@ -87,7 +87,7 @@ protected:
     }
     void TearDown() override
     {
-        edt__fselect_set_question_rtn(nullptr);
+        edt__fselect_set_question_rtn(jox__edt_question); /* the viewer's */
         if (edt__data_rec(edt_num)) {
             edt()->ochk = nullptr;
             edt__gdi_enter_mouse_state(edt_num, 0);
