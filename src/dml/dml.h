@@ -1190,5 +1190,6 @@ int dml__lpd_free_struc(dml_lpd_struc *lpd);
 #include "dml_ufilter.h"
 #include "dml_f_shape_ops.h"
 #include "dml_ecmp.h"
+#include "dml_eda_trans.h"
 
 #endif

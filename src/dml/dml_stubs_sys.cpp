@@ -23,8 +23,12 @@ int dml__assembly_highlight_rec(void)
     return E_OK;
 }
 
-int dml__blaze_lyr(void)
+int dml__blaze_lyr(int lyrid, int mode, const dml_blaze_setup_struc *setup, void *ochk)
 {
+    (void)lyrid;
+    (void)mode;
+    (void)setup;
+    (void)ochk;
     jox__stubs_print("dml__blaze_lyr");
     return E_OK;
 }
@@ -35,14 +39,19 @@ int dml__blaze_pad_substitute(void)
     return E_OK;
 }
 
-int dml__blaze_select_drawn(void)
+int dml__blaze_select_drawn(int lyrid, dml_blaze_select_struc *params, int *count_p)
 {
+    (void)lyrid;
+    (void)params;
+    (void)count_p;
     jox__stubs_print("dml__blaze_select_drawn");
     return E_OK;
 }
 
-int dml__blaze_setup_by_type(void)
+int dml__blaze_setup_by_type(int type, dml_blaze_setup_struc *setup)
 {
+    (void)type;
+    (void)setup;
     jox__stubs_print("dml__blaze_setup_by_type");
     return E_OK;
 }
@@ -131,8 +140,13 @@ int dml__fcg_get_fcnet_by_net(void)
     return E_OK;
 }
 
-int dml__fcg_get_fcnet_by_point(void)
+int dml__fcg_get_fcnet_by_point(int lyrid, int x, int y, int tol, int *net_p)
 {
+    (void)lyrid;
+    (void)x;
+    (void)y;
+    (void)tol;
+    (void)net_p;
     jox__stubs_print("dml__fcg_get_fcnet_by_point");
     return E_OK;
 }

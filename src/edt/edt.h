@@ -15,6 +15,7 @@
 #include "dml.h"
 #include "edt_dim.h"
 #include "edt_sp.h"
+#include "edt_fselect_ops.h"
 
 #include <cstdint>
 

@@ -269,6 +269,7 @@ static int edt_open_finish(edt_struc *edt, int units, int outline)
     }
     GEN_RAISE(edt__ffilter_init(num));
     GEN_RAISE(edt__fselect_init(num));
+    GEN_RAISE(edt__fselect_g_init(num));
     GEN_RAISE(edt__efilter_init(num));
     GEN_RAISE(edt__eda_init(num));
     edt->sym_popup_page = -1;

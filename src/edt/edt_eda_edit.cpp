@@ -1207,3 +1207,56 @@ int edt__eda_reinit_stp(int stpid)
     GEN_RAISE(edt__eda_init(edt_num));
     return E_OK;
 }
+
+/* ---- the selected components while the selection is dragged ---- */
+
+/* edt__eda_sel_comps_rb_draw
+ *     Each selected component of the default component layer of both sides
+ *     (active ones only when placed components alone are used): its body
+ *     and toeprint features, moved by the drag offset, drawn as rubber
+ *     bands in the mode given. Returns 0 or a callee's status. */
+int edt__eda_sel_comps_rb_draw(int edt_num, int mode)
+{
+    edt_struc *edt = edt__data_rec(edt_num);
+    edt_fselect_g_struc *g = edt__fselect_g(edt_num);
+    if (!L_PTR(edt) || !L_PTR(g))
+        return E_OK;
+    int edaid = NULL_DID;
+    GEN_RAISE(dml__eda_get_edaid(edt->stpid, &edaid));
+    if (edaid == NULL_DID)
+        return E_OK;
+    mat_trans_struc t{};
+    t.offset.x = g->move.cur_x - g->move.src_x;
+    t.offset.y = g->move.cur_y - g->move.src_y;
+    for (int side = EDA_SIDE_TOP; side <= EDA_SIDE_BOT; side++) {
+        int lyrid = NULL_DID;
+        GEN_RAISE(dml__eda_get_comp_lyr(edaid, side, &lyrid));
+        if (!IS_LYR(lyrid))
+            continue;
+        const dml_lyr_struc *lyr = dml_table[lyrid].ptr.lyr;
+        for (int c = 0; c < lyr->num_comps; c++) {
+            const dml_eda_comp_struc &comp = lyr->comps[c];
+            if (!IS_BOUNDED(comp.nf, lyr->num_f) || !F_SELECT(DML_LYR_F(lyr) + comp.nf))
+                continue;
+            int inactive = 0;
+            GEN_RAISE(edt__ffilter_comp_inactive(edt_num, lyrid, comp.nf, &inactive));
+            if (inactive)
+                continue;
+            std::vector<int> feats{comp.nf};
+            for (int k = 0; k < comp.num_toeprints; k++)
+                if (comp.toeprints[k].nf > 0)
+                    feats.push_back(comp.toeprints[k].nf);
+            for (int nf : feats) {
+                edt_rb_struc rb{};
+                rb.type = EDT_RB_F;
+                GEN_RAISE(dml__f_get(lyrid, nf, &rb.u.f, __FILE__, __LINE__));
+                int status = dml__f_transform(&rb.u.f, &t);
+                if (status == E_OK)
+                    status = edt__gdisp_rb_draw(edt_num, &rb, mode, 0);
+                dml__f_arr_free(&rb.u.f, 1);
+                GEN_RAISE(status);
+            }
+        }
+    }
+    return E_OK;
+}

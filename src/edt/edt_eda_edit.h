@@ -123,4 +123,10 @@ int edt__eda_pkg_display(int edt_num, int open, const char *const *pkgs, int num
 /* The package of a parts-library part; an empty text when unknown. */
 int edt__eda_rlq_part_pkg(const char *rlq_vendor, const char *rlq_mpn, char *pkg, int size);
 
+/* ---- the selected components while the selection is dragged ---- */
+
+/* Draws the selected components of both sides as rubber bands at the drag
+ * offset of the selection move (mode as the rubber bands'). */
+int edt__eda_sel_comps_rb_draw(int edt_num, int mode);
+
 #endif

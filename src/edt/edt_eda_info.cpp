@@ -549,8 +549,8 @@ int edt__eda_feat_comp_info(int edt_num, int lyrid, int f_ind, const mat_trans_s
     GEN_RAISE(shown_comp_of_feat(edt, edt_num, edaid, side, f_ind, &comp_num));
     if (comp_num < 0)
         return E_OK;
-    /* the editor has no selection information page to refresh */
     GEN_RAISE(edt__eda_comp_info_line(edt_num, stpid, side, comp_num, trans, 0));
+    GEN_RAISE(edt__fselect_comp_page_refresh(edt->edit_comp_p ? edt->edit_comp_p->page : -1, edt_num));
     return E_OK;
 }
 

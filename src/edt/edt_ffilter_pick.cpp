@@ -641,11 +641,7 @@ int edt__ffilter_single_info(int edt_num, int lyrid, int index)
     int comp = 0;
     GEN_RAISE(edt__ffilter_is_comp_lyr(lyrid, &comp));
     if (comp) {
-        int comp_num = -1, side = 0, stpid = NULL_DID;
-        GEN_RAISE(dml__eda_get_f_comp_num(lyrid, index, &comp_num));
-        GEN_RAISE(dml__eda_get_lyr_comp(lyrid, &side));
-        GEN_RAISE(edt__data_stpid(edt_num, &stpid));
-        GEN_RAISE(edt__eda_comp_info_line(edt_num, stpid, side == 2 ? 1 : 0, comp_num, nullptr, 1));
+        GEN_RAISE(edt__eda_feat_comp_info(edt_num, lyrid, index, nullptr));
         return E_OK;
     }
     dml_f_struc f{};

@@ -169,7 +169,6 @@ EDT_NOTE_1(edt__lyr_text_refresh_all, "text_refresh_all")
 EDT_NOTE_1(edt__fsingle_work_changed, "fsingle_work_changed")
 EDT_NOTE_1(edt__lyr_margin_units, "lyr_margin_units")
 EDT_NOTE_1(edt__fatr_free, "fatr_free")
-EDT_NOTE_1(edt__fselect_anchor_show, "anchor_show")
 EDT_NOTE_1(edt__fselect_sym_datum_show, "sym_datum_show")
 EDT_NOTE_1(edt__fselect_stp_datum_show, "stp_datum_show")
 EDT_NOTE_1(edt__eda_reread_comp, "reread_comp")
@@ -177,16 +176,40 @@ EDT_NOTE_1(edt__stp_auto_sr_update, "auto_sr_update")
 EDT_NOTE_1(edt__stp_fill_popup_units, "fill_popup_units")
 EDT_NOTE_1(edt__stp_profile_options_popup, "stp_profile_options_popup")
 
-int edt__ffilter_ref_layer_ids(int edt_num, const char *layers, int read, int *id_list, int *num_ids_p)
+/* ---- edt_ffilter, edt_fselect ---- */
+
+int edt__stp_fill_check(int edt_num, dml_fill_struc *fill)
 {
-    GEN_ASSERT(L_PTR(edt__data_rec(edt_num)) && L_PTR(layers) && L_PTR(id_list) && L_PTR(num_ids_p),
-               EDT_FFILTER_STATUS_ARG);
-    note("ffilter_ref_layer_ids %d %s %d", edt_num, layers, read);
-    *num_ids_p = 0;
+    note("stp_fill_check %d", edt_num);
+    GEN_ASSERT(L_PTR(fill), EDT_DATA_STATUS_ARG);
+    *fill = dml_fill_struc{};
+    fill->solid = 1;
+    fill->brush = 2540;
+    fill->dx = fill->dy = 2540;
     return E_OK;
 }
 
-/* ---- edt_ffilter, edt_fselect ---- */
+int edt__lyr_delete(int edt_num, const char *name)
+{
+    note("lyr_delete %d %s", edt_num, name ? name : "");
+    edt_struc *edt = edt__data_rec(edt_num);
+    GEN_ASSERT(L_PTR(edt) && L_PTR(name), EDT_DATA_STATUS_ARG);
+    int32_t exists = 0;
+    int lyrid = NULL_DID;
+    GEN_RAISE(dml__data_find(DML_ENT_TYPE_LYR, name, edt->stpid, 0, &exists, &lyrid));
+    if (!exists)
+        return EDT_LYR_STATUS_NO_LYR;
+    int32_t lstid = NULL_DID;
+    dml_data_arg a = DML_ARG("job_lstid", &lstid);
+    GEN_RAISE(dml__data_get(edt->stpid, &a, 1));
+    if (lstid != NULL_DID) {
+        GEN_RAISE(dml__lst_delete_lyr(lyrid));
+        GEN_RAISE(edt__data_job_lst_refresh(lstid));
+    }
+    if (IS_LYR(lyrid))
+        GEN_RAISE(dml__data_delete(lyrid));
+    return E_OK;
+}
 
 /* ---- edt_eda, edt_efilter ---- */
 

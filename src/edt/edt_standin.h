@@ -16,9 +16,6 @@ int edt__lyr_margin_units(int edt_num);
 
 /* ---- layer roles and display: refreshes of later work (stand-in) ---- */
 
-/* The layers named in a text (";" between names) of the reference selection
- * popup (later work): none is found. */
-int edt__ffilter_ref_layer_ids(int edt_num, const char *layers, int read, int *id_list, int *num_ids_p);
 int edt__fsingle_work_changed(int edt_num);
 int edt__eda_outlines_shown(int edt_num, int *shown);
 int edt__eda_outline_mode(int edt_num, int *mode);
@@ -26,9 +23,16 @@ int edt__eda_outline_mode(int edt_num, int *mode);
 /* ---- edt_ffilter, edt_fselect, edt_fatr: filters and selection (stand-in) ---- */
 
 int edt__fatr_free(int edt_num);
-int edt__fselect_anchor_show(int edt_num);
 int edt__fselect_sym_datum_show(int edt_num);
 int edt__fselect_stp_datum_show(int edt_num);
+
+/* The editor's fill parameters (the step popups, later work): the default
+ * set, always accepted. */
+int edt__stp_fill_check(int edt_num, struct dml_fill_struc *fill);
+/* Deletes a layer of the editor's step by name (the layer operations, later
+ * work): its matrix row when the step has a job list, else the entity;
+ * 131010 when there is no such layer. */
+int edt__lyr_delete(int edt_num, const char *name);
 
 /* ---- edt_eda, edt_efilter: components (stand-in) ---- */
 
@@ -97,6 +101,14 @@ int edt__fdrc_reduce_online(int edt_num);
 int edt__comm_truncate_layer_exec(int edt_num, const char *name);
 int edt__comm_truncate_dims_exec(int edt_num, const char *name);
 int edt__gpage_show_job_list_popup(int pd, const char *name, int edt_num, void *rtn);
+/* The online rule check after an operation and the drill filter of the
+ * surface resizes: they write no out-argument. */
+int edt__fdrc_online(int edt_num, struct edt_ochk_struc *ochk, int lyrid, int a, int mode, int b, int c);
+int edt__dfilter_chk_filter_active(int edt_num, int *active_p);
+int edt__dfilter_get_undrilled_lyrs(int edt_num, int *lyrids, int *num_p);
+int edt__dfilter_set_filter_status(int edt_num);
+int edt__dfilter_page(int edt_num, int arg);
+int edt__dfilter_do(mat_poly_struc *poly, void *data, unsigned char *passed, void *arg, int *enlarge_by);
 
 /* ---- stand-ins the drawing areas call (W7) ---- */
 

@@ -421,3 +421,56 @@ int edt__eda_rlq_part_pkg(const char *rlq_vendor, const char *rlq_mpn, char *pkg
         pkg[0] = '\0';
     return E_OK;
 }
+
+/* The online rule check after an operation. */
+int edt__fdrc_online(int edt_num, edt_ochk_struc *ochk, int lyrid, int a, int mode, int b, int c)
+{
+    (void)edt_num;
+    (void)ochk;
+    (void)lyrid;
+    (void)a;
+    (void)mode;
+    (void)b;
+    (void)c;
+    jox__stubs_print("edt__fdrc_online");
+    return E_OK;
+}
+
+/* The drill filter of the surface resizes. */
+int edt__dfilter_chk_filter_active(int edt_num, int *active_p)
+{
+    (void)edt_num;
+    (void)active_p;
+    jox__stubs_print("edt__dfilter_chk_filter_active");
+    return E_OK;
+}
+
+int edt__dfilter_get_undrilled_lyrs(int edt_num, int *lyrids, int *num_p)
+{
+    (void)edt_num;
+    (void)lyrids;
+    (void)num_p;
+    jox__stubs_print("edt__dfilter_get_undrilled_lyrs");
+    return E_OK;
+}
+
+EDT_STUB(edt__dfilter_set_filter_status, "edt__dfilter_set_filter_status")
+
+int edt__dfilter_page(int edt_num, int arg)
+{
+    (void)edt_num;
+    (void)arg;
+    jox__stubs_print("edt__dfilter_page");
+    return E_OK;
+}
+
+int edt__dfilter_do(mat_poly_struc *poly, void *data, unsigned char *passed, void *arg, int *enlarge_by)
+{
+    (void)poly;
+    (void)data;
+    (void)passed;
+    (void)arg;
+    (void)enlarge_by;
+    jox__stubs_print("edt__dfilter_do");
+    return E_OK;
+}

@@ -2521,5 +2521,6 @@ int jox__comm_set_edt_rtns(void)
     gdi.set_eda_flag = jox__edt_set_eda_flag;
     GEN_RAISE(edt__gdi_set_win_rtns(&gdi));
     GEN_RAISE(edt__lyr_set_question_rtn(jox__edt_question));
+    GEN_RAISE(edt__fselect_set_question_rtn(jox__edt_question));
     return E_OK;
 }

@@ -1,0 +1,721 @@
+/* Operations on the selection in a real editor window, offscreen, on the job
+ * "sel" (step s: on top three pads overlapping at (1, 1), a stack of ten
+ * pads at (2, 2), three lines, a surface with a hole and a text; l2, a drill
+ * layer, sm_top and bot). A test-only table registers the operation
+ * commands and a test online-check record stands for the full system's; the
+ * data is checked feature by feature and again after the run's undo step is
+ * undone. */
+#include "edt_fselect_cmd_fixture.h"
+#include "edt_view_fixture.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QProgressDialog>
+#include <array>
+#include <deque>
+#include <string>
+#include <vector>
+
+using namespace edt_fx;
+
+namespace {
+
+constexpr int U = 10160000; /* world units per inch */
+
+int sel_step()
+{
+    static int stp = NULL_DID;
+    if (stp == NULL_DID)
+        stp = open_job_copy("sel", "sel", "s");
+    return stp;
+}
+
+/* The answers the next questions get, and the questions asked. */
+std::deque<int> answers;
+std::string asked;
+
+int test_question(int, const char *question, int *ok_p)
+{
+    asked += question;
+    asked += ';';
+    *ok_p = answers.empty() ? 1 : answers.front();
+    if (!answers.empty())
+        answers.pop_front();
+    return E_OK;
+}
+
+/* A progress clock that presses Cancel once the progress dialog names the
+ * layer l2, as a user would while the run is on the second layer. */
+bool cancelled_on_l2 = false;
+std::string labels_seen;
+double cancel_on_l2()
+{
+    static double t = 0;
+    t += 10;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *p = qobject_cast<QProgressDialog *>(w);
+        if (!p || !p->isVisible())
+            continue;
+        labels_seen += p->windowTitle().toStdString() + ":" + p->labelText().toStdString() + "|";
+        if (p->windowTitle().contains("l2") || p->labelText().contains("l2")) {
+            cancelled_on_l2 = true;
+            p->cancel();
+        }
+    }
+    return t;
+}
+
+class Ops : public JobEditor
+{
+protected:
+    int gd = -1;
+
+    void SetUp() override
+    {
+        open_top("sel", sel_step);
+        if (HasFatalFailure())
+            return;
+        gd = edt()->main_da[0].gd;
+        ASSERT_GE(gd, 0);
+        ASSERT_EQ(run_edt("zoom_area,x1=0,y1=0,x2=4,y2=4"), E_OK);
+        ASSERT_EQ(fsel_cmd_fx::register_table(edt_num), E_OK);
+        fsel_cmd_fx::test_ochk() = edt_ochk_struc{};
+        edt()->ochk = &fsel_cmd_fx::test_ochk();
+        answers.clear();
+        asked.clear();
+        edt__fselect_set_question_rtn(test_question);
+    }
+    void TearDown() override
+    {
+        edt__fselect_set_question_rtn(jox__edt_question); /* the viewer's */
+        if (edt__data_rec(edt_num)) {
+            edt()->ochk = nullptr;
+            edt__gdi_enter_mouse_state(edt_num, 0);
+            edt__fselect_clear(edt_num, NULL_DID, 0, 1);
+            fsel_cmd_fx::restore(edt_num);
+        }
+        JobEditor::TearDown();
+    }
+    int lyr(const char *name)
+    {
+        int id = NULL_DID;
+        EXPECT_EQ(edt__lyr_find_by_name(edt_num, name, &id), E_OK);
+        EXPECT_EQ(edt__db_lyr_read(edt_num, id), E_OK);
+        return id;
+    }
+    /* Every live feature of a layer: type, position, symbol, polarity. */
+    std::string feats(const char *name)
+    {
+        const int id = lyr(name);
+        std::string out;
+        int cnum = 0;
+        dml_f_struc f{};
+        while (dml__f_next(id, 0, &cnum, nullptr, &f, __FILE__, __LINE__)) {
+            int x = 0, y = 0;
+            EXPECT_EQ(dml__f_center(&f, &x, &y), E_OK);
+            out += std::to_string(F_TYPE(&f)) + ":" + std::to_string(x) + "," + std::to_string(y) + ":" +
+                   std::to_string(f.sym) + (F_POLARITY(&f) ? "N" : "P") + ";";
+            dml__f_arr_free(&f, 1);
+        }
+        return out;
+    }
+    int count(const char *name)
+    {
+        int n = 0;
+        EXPECT_EQ(dml__f_count(lyr(name), &n), E_OK);
+        return n;
+    }
+    int negatives(const char *name)
+    {
+        const std::string s = feats(name);
+        int n = 0;
+        for (char c : s)
+            n += c == 'N';
+        return n;
+    }
+    int total()
+    {
+        int n = 0;
+        EXPECT_EQ(edt__fselect_count(edt_num, &n), E_OK);
+        return n;
+    }
+    void select(const char *name, std::initializer_list<int> inds)
+    {
+        const int id = lyr(name);
+        for (int i : inds)
+            ASSERT_EQ(dml__f_select(id, i, 1), E_OK);
+    }
+    void also(const char *name, int slot)
+    {
+        ASSERT_EQ(run_edt(std::string("display_layer,name=") + name + ",display=yes,number=" + std::to_string(slot)),
+                  E_OK);
+        ASSERT_EQ(run_edt(std::string("affected_layer,name=") + name + ",mode=single,affected=yes"), E_OK);
+    }
+    int newest_undo()
+    {
+        int oldest = -1, newest = -1;
+        EXPECT_EQ(dml__data_undo_range(edt_num, &oldest, &newest), E_OK);
+        return newest;
+    }
+    /* Undoes the newest undo step of the editor. */
+    void undo()
+    {
+        int done = 0;
+        ASSERT_EQ(dml__data_undo(edt_num, newest_undo(), nullptr, &done), E_OK);
+        edt__fselect_clear(edt_num, NULL_DID, 0, 1);
+    }
+    int apply(int op)
+    {
+        fselect fs{};
+        fs.op = op;
+        return edt__fselect_apply(edt_num, &fs);
+    }
+    int press(int button, int x, int y)
+    {
+        return gui__page_draw_send_event(pd(), "main_da", button, 0, 1, x, y);
+    }
+    /* Whether two pictures differ within a pad's radius (0.012 inch) of a point. */
+    bool differ(const QImage &a, const QImage &b, int x, int y)
+    {
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        EXPECT_EQ(gui__x_world_to_win(gd, x - U / 80, y - U / 80, &x1, &y1), E_OK);
+        EXPECT_EQ(gui__x_world_to_win(gd, x + U / 80, y + U / 80, &x2, &y2), E_OK);
+        for (int py = std::min(y1, y2); py <= std::max(y1, y2); py++)
+            for (int px = std::min(x1, x2); px <= std::max(x1, x2); px++)
+                if ((a.pixel(px, py) & 0xffffff) != (b.pixel(px, py) & 0xffffff))
+                    return true;
+        return false;
+    }
+};
+
+/* ---- the driver ---- */
+
+TEST_F(Ops, nothing_selected_works_every_affected_layer_whole_and_the_undo_gives_it_back)
+{
+    ASSERT_NO_FATAL_FAILURE(also("l2", 2));
+    const std::string top = feats("top"), l2 = feats("l2");
+    ASSERT_EQ(total(), 0);
+    ASSERT_EQ(run_edt("sel_invert"), E_OK);
+    EXPECT_EQ(negatives("top"), count("top")) << "every feature of top turned";
+    EXPECT_EQ(negatives("l2"), count("l2")) << "and of l2";
+    ASSERT_NO_FATAL_FAILURE(undo());
+    EXPECT_EQ(feats("top"), top);
+    EXPECT_EQ(feats("l2"), l2);
+}
+
+TEST_F(Ops, a_selection_on_one_layer_leaves_the_other_affected_layers)
+{
+    ASSERT_NO_FATAL_FAILURE(also("l2", 2));
+    const std::string top = feats("top"), l2 = feats("l2");
+    const int n = count("top");
+    ASSERT_NO_FATAL_FAILURE(select("top", {0, 13}));
+    ASSERT_EQ(run_edt("sel_delete"), E_OK);
+    EXPECT_EQ(count("top"), n - 2);
+    EXPECT_EQ(feats("l2"), l2) << "l2 had no selection and was skipped";
+    EXPECT_EQ(total(), 0) << "cleared after the run";
+    ASSERT_NO_FATAL_FAILURE(undo());
+    EXPECT_EQ(feats("top"), top);
+}
+
+TEST_F(Ops, operation_numbers_without_work_fail_on_the_first_layer_and_change_nothing)
+{
+    const std::string top = feats("top");
+    for (int op : {11, 12, 21, 22, 25, 46, 52, 56, 57}) {
+        SCOPED_TRACE(op);
+        EXPECT_EQ(apply(op), EDT_FSELECT_STATUS_ARG);
+        EXPECT_EQ(feats("top"), top);
+    }
+}
+
+TEST_F(Ops, a_cancel_on_the_second_layer_undoes_the_first)
+{
+    ASSERT_NO_FATAL_FAILURE(also("l2", 2));
+    const std::string top = feats("top"), l2 = feats("l2");
+    cancelled_on_l2 = false;
+    labels_seen.clear();
+    ASSERT_EQ(gen__com_progress_set_clock(cancel_on_l2), E_OK);
+    gen__com_progress_reset(0); /* as the event loop does before each user event */
+    const int status = apply(1);
+    gen__com_progress_set_clock(nullptr);
+    gen__com_progress_reset(0);
+    if (status == E_OK)
+        ASSERT_NO_FATAL_FAILURE(undo());
+    EXPECT_EQ(status, EDT_FSELECT_STATUS_CANCEL);
+    EXPECT_TRUE(cancelled_on_l2) << "the progress reached the second layer: " << labels_seen;
+    EXPECT_EQ(feats("top"), top) << "top, done first, is back";
+    EXPECT_EQ(feats("l2"), l2);
+}
+
+TEST_F(Ops, a_failure_on_a_later_layer_undoes_the_earlier_ones)
+{
+    ASSERT_NO_FATAL_FAILURE(also("l2", 2));
+    const std::string top = feats("top"), l2 = feats("l2");
+    static int calls;
+    calls = 0;
+    fselect fs{};
+    fs.op = 0;
+    fs.u.user.act = [](int edt, int lyrid, int mode, fselect *, int undo_id, int *n) -> int {
+        if (calls++ > 0)
+            return 4711;
+        GEN_RAISE(edt__fselect_save(lyrid, edt, undo_id, 2, mode));
+        return dml__fglobal_delete(lyrid, mode, nullptr, 1, n, nullptr);
+    };
+    EXPECT_EQ(edt__fselect_apply(edt_num, &fs), 4711);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(feats("top"), top);
+    EXPECT_EQ(feats("l2"), l2);
+}
+
+TEST_F(Ops, the_online_check_record_decides_the_run)
+{
+    const std::string top = feats("top");
+    ASSERT_NO_FATAL_FAILURE(select("top", {0}));
+    const int before = newest_undo();
+
+    /* without the record (the viewer's case) nothing runs, no undo step */
+    edt()->ochk = nullptr;
+    EXPECT_EQ(apply(10), EDT_FSELECT_STATUS_ARG);
+    EXPECT_EQ(newest_undo(), before);
+    EXPECT_EQ(feats("top"), top);
+
+    /* an active check: the run is undone, 0 returned, the selection kept */
+    edt()->ochk = &fsel_cmd_fx::test_ochk();
+    fsel_cmd_fx::test_ochk().online.drc_mode = 2;
+    EXPECT_EQ(apply(10), E_OK);
+    EXPECT_EQ(feats("top"), top);
+    EXPECT_EQ(total(), 1);
+}
+
+TEST_F(Ops, the_clear_mode_decides_whether_the_selection_goes)
+{
+    struct clear_case {
+        const char *id;
+        int mode;
+        int left;
+    } cases[] = {{"after", FFILTER_SEL_CLEAR_AFTER, 0}, {"none", FFILTER_SEL_CLEAR_NONE, 1}};
+    const int keep = edt()->sel_opts->clear_mode;
+    for (const clear_case &c : cases) {
+        SCOPED_TRACE(c.id);
+        edt()->sel_opts->clear_mode = c.mode;
+        ASSERT_NO_FATAL_FAILURE(select("top", {0}));
+        ASSERT_EQ(run_edt("sel_move,dx=0.1,dy=0"), E_OK);
+        EXPECT_EQ(total(), c.left);
+        edt()->sel_opts->clear_mode = keep;
+        ASSERT_NO_FATAL_FAILURE(undo());
+    }
+}
+
+TEST_F(Ops, the_viewer_tables_refuse_every_operation_command)
+{
+    ASSERT_EQ(fsel_cmd_fx::restore(edt_num), E_OK);
+    const std::string top = feats("top");
+    int n = 0;
+    gen_line_comm_struc *t = fsel_cmd_fx::table(&n);
+    for (int i = 0; i < n; i++) {
+        SCOPED_TRACE(t[i].name);
+        EXPECT_EQ(run_edt(t[i].name), GEN_LINE_STATUS_UNKNOWN);
+    }
+    EXPECT_EQ(feats("top"), top);
+}
+
+/* ---- move, copy, transform, polarity, arcs ---- */
+
+TEST_F(Ops, move_and_copy_by_an_offset)
+{
+    const std::string top = feats("top");
+    const int n = count("top");
+    ASSERT_NO_FATAL_FAILURE(select("top", {0}));
+    ASSERT_EQ(run_edt("sel_move,dx=0.5,dy=-0.25"), E_OK);
+    EXPECT_NE(feats("top").find("1:" + std::to_string(U + U / 2) + "," + std::to_string(U - U / 4)),
+              std::string::npos);
+    ASSERT_NO_FATAL_FAILURE(undo());
+    EXPECT_EQ(feats("top"), top);
+
+    ASSERT_NO_FATAL_FAILURE(select("top", {0}));
+    ASSERT_EQ(run_edt("sel_copy,dx=1,dy=0"), E_OK);
+    EXPECT_EQ(count("top"), n + 1);
+    EXPECT_EQ(feats("top").substr(0, top.size()), top) << "the original stays";
+    ASSERT_NO_FATAL_FAILURE(undo());
+    EXPECT_EQ(feats("top"), top);
+}
+
+TEST_F(Ops, transform_turns_about_the_anchor_or_each_centre)
+{
+    const std::string top = feats("top");
+    struct trans_case {
+        const char *id;
+        const char *line;
+        int x, y; /* where pad 0 ends */
+    } cases[] = {
+        {"anchor_90", "sel_transform,mode=Anchor,oper=Rotate,angle=90,x_anchor=0,y_anchor=0", U, -U},
+        {"axis_90", "sel_transform,mode=Axis,oper=Rotate,angle=90", U, U},
+        {"offset_only", "sel_transform,mode=Axis,oper=Rotate,angle=0,x_offset=1,y_offset=1", 2 * U, 2 * U},
+    };
+    for (const trans_case &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_NO_FATAL_FAILURE(select("top", {0}));
+        ASSERT_EQ(run_edt(c.line), E_OK);
+        dml_f_struc f{};
+        ASSERT_EQ(dml__f_get(lyr("top"), 0, &f, __FILE__, __LINE__), E_OK);
+        EXPECT_EQ(f.f.pad.x, c.x);
+        EXPECT_EQ(f.f.pad.y, c.y);
+        dml__f_arr_free(&f, 1);
+        ASSERT_NO_FATAL_FAILURE(undo());
+        EXPECT_EQ(feats("top"), top);
+    }
+}
+
+TEST_F(Ops, transform_with_duplicate_keeps_the_originals_and_shifts_the_turned_copies)
+{
+    const std::string top = feats("top");
+    const int n = count("top");
+    ASSERT_NO_FATAL_FAILURE(select("top", {0}));
+    ASSERT_EQ(run_edt("sel_transform,mode=Anchor,oper=Rotate,angle=90,duplicate=Yes,x_anchor=0,y_anchor=0,"
+                      "x_offset=1,y_offset=0"),
+              E_OK);
+    ASSERT_EQ(count("top"), n + 1);
+    EXPECT_EQ(feats("top").substr(0, top.size()), top);
+    int num = 0;
+    ASSERT_EQ(dml__f_num_f(lyr("top"), &num), E_OK);
+    dml_f_struc f{};
+    ASSERT_EQ(dml__f_get(lyr("top"), num - 1, &f, __FILE__, __LINE__), E_OK);
+    EXPECT_EQ(f.f.pad.x, 2 * U) << "turned to (1, -1), then shifted by 1";
+    EXPECT_EQ(f.f.pad.y, -U);
+    dml__f_arr_free(&f, 1);
+    ASSERT_NO_FATAL_FAILURE(undo());
+    EXPECT_EQ(feats("top"), top);
+}
+
+TEST_F(Ops, arc_direction_without_arcs_changes_and_marks_nothing)
+{
+    const std::string top = feats("top");
+    ASSERT_NO_FATAL_FAILURE(select("top", {0, 1}));
+    int changed = -1;
+    fselect fs{};
+    fs.op = 35;
+    ASSERT_EQ(edt__fselect_arc_dir(edt_num, lyr("top"), 1, &fs, newest_undo(), &changed, &fsel_cmd_fx::test_ochk(),
+                                   nullptr),
+              E_OK);
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(feats("top"), top);
+}
+
+TEST_F(Ops, a_factor_within_a_millionth_of_one_changes_nothing)
+{
+    const std::string top = feats("top");
+    ASSERT_NO_FATAL_FAILURE(select("top", {0}));
+    ASSERT_EQ(run_edt("sel_resize_factor,factor=1.0000005"), E_OK);
+    EXPECT_EQ(feats("top"), top);
+    ASSERT_NO_FATAL_FAILURE(undo());
+}
+
+/* ---- surfaces ---- */
+
+TEST_F(Ops, islands_and_holes_need_one_affected_layer_and_surfaces_only)
+{
+    const std::string top = feats("top");
+    ASSERT_NO_FATAL_FAILURE(also("l2", 2));
+    EXPECT_EQ(run_edt("sel_break_isl_hole,islands_layer=isl,holes_layer=hls"), EDT_FSELECT_STATUS_MULTI);
+    int32_t exists = 1;
+    int id = NULL_DID;
+    ASSERT_EQ(dml__data_find(DML_ENT_TYPE_LYR, "isl", sel_step(), 0, &exists, &id), E_OK);
+    EXPECT_EQ(exists, 0) << "refused before any layer is made";
+    ASSERT_EQ(run_edt("affected_layer,name=l2,mode=single,affected=no"), E_OK);
+    EXPECT_EQ(run_edt("sel_replace_surfaces,islands_layer=nope1,holes_layer=nope2"), EDT_FSELECT_STATUS_NO_ISL_HOLE);
+    EXPECT_EQ(feats("top"), top);
+}
+
+/* ---- the questions before an operation ---- */
+
+TEST_F(Ops, the_questions_before_an_operation)
+{
+    /* "edt_affect_confirm" is none of the viewer's parameters: the question
+     * on several layers is never asked */
+    std::string value;
+    bool found = true;
+    ASSERT_EQ(gen__cfg_get_text("edt_affect_confirm", &value, &found), E_OK);
+    ASSERT_FALSE(found);
+    struct confirm_case {
+        const char *id;
+        bool l2;
+        bool select_top;
+        int zoom_in; /* 1: the view shows only the middle */
+        std::deque<int> answers;
+        const char *asked;
+        int status;
+    } cases[] = {
+        {"nothing_selected_two_layers", true, false, 0, {1},
+         "Operation will be performed on ALL features. Continue ?;", 0},
+        {"nothing_selected_all_off_screen", false, false, 1, {1},
+         "Operation will be performed on ALL features. Continue ?;", 0},
+        {"all_in_view", true, true, 0, {}, "", 0},
+        {"outside", false, true, 1, {1}, "There are features outside the graphic display. Continue ?;", 0},
+        {"outside_no", false, true, 1, {0}, "There are features outside the graphic display. Continue ?;",
+         EDT_FSELECT_STATUS_CANCEL},
+        {"all_no", false, false, 0, {0}, "Operation will be performed on ALL features. Continue ?;",
+         EDT_FSELECT_STATUS_CANCEL},
+    };
+    for (const confirm_case &c : cases) {
+        SCOPED_TRACE(c.id);
+        if (c.l2)
+            ASSERT_NO_FATAL_FAILURE(also("l2", 2));
+        else
+            ASSERT_EQ(run_edt("affected_layer,name=l2,mode=single,affected=no"), E_OK);
+        if (c.select_top)
+            ASSERT_NO_FATAL_FAILURE(select("top", {0}));
+        ASSERT_EQ(run_edt(c.zoom_in ? "zoom_area,x1=1.5,y1=1.5,x2=2.5,y2=2.5" : "zoom_area,x1=0,y1=0,x2=4,y2=4"),
+                  E_OK);
+        answers = c.answers;
+        asked.clear();
+        gen__err_ext_set(EDT_FSELECT_STATUS_CANCEL, "%s", "");
+        EXPECT_EQ(edt__fselect_confirm(edt_num), c.status);
+        EXPECT_EQ(asked, c.asked);
+        if (c.status == EDT_FSELECT_STATUS_CANCEL)
+            EXPECT_STREQ(gen__err_ext_get(EDT_FSELECT_STATUS_CANCEL), ".no.text.no.text.123");
+        edt__fselect_clear(edt_num, NULL_DID, 0, 1);
+    }
+}
+
+TEST_F(Ops, a_selection_off_screen_on_an_undisplayed_layer_asks_nothing)
+{
+    ASSERT_EQ(run_edt("affected_layer,name=l2,mode=single,affected=yes"), E_OK);
+    ASSERT_EQ(run_edt("display_layer,name=l2,display=no"), E_OK);
+    int slot = 0;
+    ASSERT_EQ(edt__lyr_disp_lyr_of(edt_num, lyr("l2"), &slot), E_OK);
+    ASSERT_EQ(slot, -1);
+    ASSERT_NO_FATAL_FAILURE(select("l2", {0}));
+    ASSERT_EQ(run_edt("zoom_area,x1=3.5,y1=3.5,x2=4,y2=4"), E_OK);
+    EXPECT_EQ(edt__fselect_confirm(edt_num), E_OK);
+    EXPECT_EQ(asked, "");
+}
+
+/* ---- mouse state 104 ---- */
+
+TEST_F(Ops, two_points_issue_the_move_with_their_offset)
+{
+    ASSERT_EQ(fsel_cmd_fx::restore(edt_num), E_OK);
+    ASSERT_EQ(fsel_cmd_fx::register_recording_table(edt_num), E_OK);
+    struct move_case {
+        const char *id;
+        int op;
+        std::vector<std::array<int, 3>> presses; /* button, x, y */
+        const char *recorded;
+        bool left; /* the state was left */
+    } cases[] = {
+        {"half_inch", 2, {{1, U, U}, {1, U + U / 2, U}}, "sel_move 5080000 0;", true},
+        {"copy_same_point", 7, {{1, U, U}, {1, U, U}}, "sel_copy 0 0;", true},
+        {"m2_first", 2, {{2, U, U}}, "", true},
+    };
+    for (const move_case &c : cases) {
+        SCOPED_TRACE(c.id);
+        fsel_cmd_fx::recorded().clear();
+        ASSERT_NO_FATAL_FAILURE(select("top", {0}));
+        ASSERT_EQ(edt__fselect_move_enter(edt_num, c.op), E_OK);
+        ASSERT_EQ(edt()->mouse_state, 104);
+        for (const auto &p : c.presses)
+            ASSERT_EQ(press(p[0], p[1], p[2]), E_OK);
+        EXPECT_EQ(fsel_cmd_fx::recorded(), c.recorded);
+        EXPECT_EQ(edt()->mouse_state != 104, c.left);
+        edt__fselect_clear(edt_num, NULL_DID, 0, 1);
+    }
+}
+
+TEST_F(Ops, the_preview_follows_the_pointer_for_small_selections_only)
+{
+    struct preview_case {
+        const char *id;
+        int num; /* features selected on top */
+        bool features;
+    } cases[] = {{"one", 1, true}, {"hundred", 100, true}, {"hundred_one", 101, false}};
+    const std::string top = feats("top");
+    for (const preview_case &c : cases) {
+        SCOPED_TRACE(c.id);
+        const int id = lyr("top");
+        int undo_id = -1;
+        ASSERT_EQ(dml__data_undo_open(edt_num, &undo_id), E_OK);
+        ASSERT_EQ(edt__fselect_save(id, edt_num, undo_id, 1, 0), E_OK);
+        /* pad 3 (of the stack at (2, 2)) and copies of it in rows along the
+         * bottom and the top, apart (rubber bands on one spot cancel out),
+         * so that the box's edges pass far from the pad */
+        ASSERT_NO_FATAL_FAILURE(select("top", {3}));
+        for (int k = 0; k < c.num - 1; k++) {
+            dml_f_struc f{};
+            ASSERT_EQ(dml__f_get(id, 3, &f, __FILE__, __LINE__), E_OK);
+            const int row = k / 20;
+            f.f.pad.x = U / 10 + (k % 20) * 19 * U / 100;
+            f.f.pad.y = row % 2 == 0 ? U / 5 + (row / 2) * U / 25 : 19 * U / 5 - (row / 2) * U / 25;
+            int ind = -1;
+            ASSERT_EQ(dml__f_add(id, &f, &ind, nullptr), E_OK);
+            dml__f_arr_free(&f, 1);
+            ASSERT_EQ(dml__f_select(id, ind, 1), E_OK);
+        }
+        ASSERT_EQ(total(), c.num);
+        settle();
+        const QImage before = saved("main_da");
+        ASSERT_EQ(edt__fselect_move_enter(edt_num, 2), E_OK);
+        EXPECT_EQ(edt__fselect_g(edt_num)->move.show_features, c.features ? 1 : 0);
+        /* the source beside the pad, so that the anchor at the pointer is
+         * not where the pad goes */
+        ASSERT_EQ(press(1, 2 * U + U / 2, 2 * U), E_OK);
+        ASSERT_EQ(edt__fselect_g(edt_num)->move.step, 1);
+        ASSERT_EQ(edt__fselect_g(edt_num)->move.src_x, 2 * U + U / 2);
+        ASSERT_EQ(edt__gdi_motion(edt_num, gd, 0, 3 * U + U / 2, 2 * U + U / 2), E_OK);
+        settle();
+        const QImage after = saved("main_da");
+        int items = 0;
+        ASSERT_EQ(edt__gdisp_rb_count(edt_num, -1, &items), E_OK);
+        EXPECT_EQ(items, c.features ? 2 + c.num : 2) << "the anchor, the box and the features";
+        EXPECT_EQ(differ(before, after, 3 * U, 2 * U + U / 2), c.features) << "the pad moved by the offset";
+        EXPECT_FALSE(differ(before, after, 2 * U, 2 * U)) << "nothing drawn where the pad was";
+        ASSERT_EQ(press(2, 3 * U, 2 * U), E_OK);
+        edt__fselect_clear(edt_num, NULL_DID, 0, 1);
+        int done = 0;
+        ASSERT_EQ(dml__data_undo(edt_num, undo_id, nullptr, &done), E_OK);
+        EXPECT_EQ(feats("top"), top);
+    }
+}
+
+/* ---- popups ---- */
+
+TEST_F(Ops, a_popup_opens_once_per_editor_and_under_the_viewer_tables_not_at_all)
+{
+    /* the test table knows "sel_transform": one screen however often opened */
+    ASSERT_EQ(edt__fselect_popup_open(edt_num, 3, pd(), "menubar"), E_OK);
+    const int page = edt__fselect_g(edt_num)->trans_page;
+    ASSERT_GE(page, 0);
+    EXPECT_TRUE(shown(page));
+    ASSERT_EQ(edt__fselect_popup_open(edt_num, 3, pd(), "menubar"), E_OK);
+    EXPECT_EQ(edt__fselect_g(edt_num)->trans_page, page);
+
+    /* the viewer's own table: the command is unknown, no page stays */
+    int screen = -1;
+    ASSERT_EQ(gui__screen_find(edt_num, "sel_trans", &screen), E_OK);
+    ASSERT_EQ(gui__screen_destroy(screen), E_OK);
+    ASSERT_EQ(fsel_cmd_fx::restore(edt_num), E_OK);
+    EXPECT_EQ(edt__fselect_popup_open(edt_num, 5, pd(), "menubar"), GEN_LINE_STATUS_UNKNOWN);
+    int exists = 1;
+    ASSERT_EQ(gui__screen_popup_exists(edt_num, "sel_resize", &exists), E_OK);
+    EXPECT_EQ(exists, 0);
+}
+
+TEST_F(Ops, the_anchor_pick_shows_the_snapped_point_in_the_popup)
+{
+    ASSERT_EQ(edt__fselect_popup_open(edt_num, 3, pd(), "menubar"), E_OK);
+    ASSERT_EQ(edt__gdi_enter_mouse_state(edt_num, 111), E_OK);
+    ASSERT_EQ(press(1, U, U), E_OK);
+    EXPECT_EQ(edt__fselect_g(edt_num)->x_anchor, U);
+    EXPECT_EQ(edt__fselect_g(edt_num)->y_anchor, U);
+    EXPECT_EQ(edt()->mouse_state, 111) << "the state stays until left";
+    ASSERT_EQ(press(2, U, U), E_OK);
+    EXPECT_NE(edt()->mouse_state, 111);
+}
+
+} // namespace
+
+namespace {
+
+/* ---- reference selection ---- */
+
+const int all_types[5] = {1, 1, 1, 1, 1};
+
+TEST_F(Ops, selected_features_become_the_references_and_are_unselected)
+{
+    ASSERT_NO_FATAL_FAILURE(also("l2", 2));
+    ASSERT_NO_FATAL_FAILURE(select("top", {0}));
+    int count = -1;
+    ASSERT_EQ(edt__ffilter_ref_select(edt_num, "", 1, 0, all_types, 0, nullptr, 0, nullptr, 0, nullptr, &count),
+              E_OK);
+    EXPECT_EQ(count, 1) << "the pad of l2 under the pad of top";
+    int n = 0;
+    ASSERT_EQ(dml__f_num_select(lyr("top"), &n), E_OK);
+    EXPECT_EQ(n, 0) << "the references are unselected";
+    uint8_t s = 0;
+    ASSERT_EQ(dml__f_is_selected(lyr("l2"), 0, &s), E_OK);
+    EXPECT_EQ(s, 1);
+}
+
+TEST_F(Ops, reference_layers_are_checked_before_anything_is_selected)
+{
+    ASSERT_NO_FATAL_FAILURE(also("l2", 2));
+    struct ref_case {
+        const char *id;
+        const char *layers;
+        int use;
+        int status;
+        const char *ext;
+    } cases[] = {
+        {"unknown", "nosuch", 0, 139011, "nosuch"},
+        {"affected", "l2", 0, 139012, "l2"},
+        {"nothing_selected", "", 1, 139013, nullptr},
+    };
+    for (const ref_case &c : cases) {
+        SCOPED_TRACE(c.id);
+        int count = -1;
+        EXPECT_EQ(edt__ffilter_ref_select(edt_num, c.layers, c.use, 0, all_types, 0, nullptr, 0, nullptr, 0, nullptr,
+                                          &count),
+                  c.status);
+        if (c.ext)
+            EXPECT_STREQ(gen__err_ext_get(c.status), c.ext);
+        EXPECT_EQ(total(), 0);
+    }
+}
+
+TEST_F(Ops, disjoint_and_covered_test_each_target_against_the_references)
+{
+    /* l2 is worked on alone; top holds the references (its surface from
+     * (3, 0) to (4, 1) with a hole, its pads at (1, 1) and (2, 2)) */
+    ASSERT_NO_FATAL_FAILURE(also("l2", 2));
+    ASSERT_EQ(run_edt("work_layer,name=l2"), E_OK);
+    ASSERT_EQ(run_edt("affected_layer,name=top,mode=single,affected=no"), E_OK);
+    const int l2 = lyr("l2");
+    const std::string before = feats("l2");
+    int undo_id = -1;
+    ASSERT_EQ(dml__data_undo_open(edt_num, &undo_id), E_OK);
+    ASSERT_EQ(edt__fselect_save(l2, edt_num, undo_id, 1, 0), E_OK);
+    /* copies of l2's pad (r50 at (1, 1)): inside the surface, across its
+     * left edge, far from everything */
+    int inside = -1, across = -1, far = -1;
+    const struct {
+        int x, y;
+        int *ind;
+    } pads[] = {{3 * U + U / 5, U / 5, &inside}, {3 * U, U / 2, &across}, {U / 2, 3 * U + U / 2, &far}};
+    for (const auto &p : pads) {
+        dml_f_struc f{};
+        ASSERT_EQ(dml__f_get(l2, 0, &f, __FILE__, __LINE__), E_OK);
+        ASSERT_EQ(F_TYPE(&f), DML_F_TYPE_PAD);
+        f.f.pad.x = p.x;
+        f.f.pad.y = p.y;
+        ASSERT_EQ(dml__f_add(l2, &f, p.ind, nullptr), E_OK);
+        dml__f_arr_free(&f, 1);
+    }
+    struct mode_case {
+        const char *id;
+        int mode;
+        const int types[5];
+        std::vector<int> want; /* of inside, across, far: selected (-1 either) */
+    } cases[] = {
+        {"disjoint", 1, {1, 1, 1, 1, 1}, {-1, 0, 1}},
+        {"covered_by_the_surface", 2, {0, 0, 1, 0, 0}, {1, 0, 0}},
+    };
+    for (const mode_case &c : cases) {
+        SCOPED_TRACE(c.id);
+        int count = -1;
+        ASSERT_EQ(edt__ffilter_ref_select(edt_num, "top", 0, c.mode, c.types, 0, nullptr, 0, nullptr, 0, nullptr,
+                                          &count),
+                  E_OK);
+        std::vector<int> got;
+        const int inds[] = {inside, across, far};
+        for (int k = 0; k < 3; k++) {
+            uint8_t s = 0;
+            ASSERT_EQ(dml__f_is_selected(l2, inds[k], &s), E_OK);
+            got.push_back(c.want[k] < 0 ? -1 : s);
+        }
+        EXPECT_EQ(got, c.want);
+        edt__fselect_clear(edt_num, NULL_DID, 0, 1);
+    }
+    int done = 0;
+    ASSERT_EQ(dml__data_undo(edt_num, undo_id, nullptr, &done), E_OK);
+    EXPECT_EQ(feats("l2"), before);
+}
+
+} // namespace
