@@ -151,7 +151,18 @@ int close_poly(mat_poly_struc *poly, mat_cont_struc **res, const cop_setup *setu
                  MAT_CURVE_IS_CW(e0->e.curve) != MAT_CURVE_IS_CW(e1->e.curve))
             keep = false;
     }
+    /* A straight side traced through many shapes arrives in many pieces: merged
+     * first, so that only a polygon with more than 8 real corners is simplified
+     * (the simplifier's circle test would take a small square of many pieces
+     * for a circle within its tolerance). */
     if (keep && nedge > 8) {
+        st = mat__poly_merge_edges(&poly);
+        if (st != E_OK) {
+            mat__poly_free(poly);
+            GEN_RAISE(st);
+        }
+    }
+    if (keep && C_POLY_NEDGE(poly) > 8) {
         st = mat__poly_simplify(&poly, setup->simplify_tol, 40, 10160000, 0);
         if (st != E_OK) {
             mat__poly_free(poly);

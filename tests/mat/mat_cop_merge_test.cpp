@@ -447,3 +447,76 @@ TEST(mat_cop_merge, ultra_high_precision_keeps_slanted_lines)
         mat__cont_free(res);
     }
 }
+
+TEST(mat_cop_merge, straight_sides_in_many_pieces_stay_straight)
+{
+    /* A ring of cells around a hole: its traced sides come in one piece per
+     * cell, which the result stage must not take for a circle. */
+    const auto ring = [](int n, int c, bool as_contours, std::vector<mat_cont_struc *> *own) {
+        std::vector<cont_op> ops;
+        for (int i = 0; i < n; i++)
+            for (int j = 0; j < n; j++) {
+                if (i != 0 && j != 0 && i != n - 1 && j != n - 1)
+                    continue;
+                if (!as_contours) {
+                    ops.push_back(rect(i * c, j * c, (i + 1) * c, (j + 1) * c));
+                    continue;
+                }
+                mat_shape_struc s{};
+                EXPECT_EQ(mat__clip_grid_cell(i * c, j * c, c, c, &s, 0), E_OK);
+                own->push_back(s.s.cont);
+                cont_op o{};
+                o.shape = s;
+                o.op = CONT_OP_UNION;
+                ops.push_back(o);
+            }
+        return ops;
+    };
+    const struct {
+        const char *id;
+        int n, c;
+        bool as_contours;
+        int curves;
+        double area;
+    } cases[] = {
+        {"36 cells of 100 as contours", 10, 100, true, 0, 1000.0 * 1000 - 800.0 * 800},
+        {"36 cells of 100 as rectangles", 10, 100, false, 0, 1000.0 * 1000 - 800.0 * 800},
+        {"36 cells of 1000", 10, 1000, false, 0, 1e8 - 64e6},
+        {"28 cells of 50", 8, 50, true, 0, 400.0 * 400 - 300.0 * 300},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        std::vector<mat_cont_struc *> own;
+        std::vector<cont_op> ops = ring(c.n, c.c, c.as_contours, &own);
+        mat_cont_struc *res = NULL;
+        ASSERT_EQ(mat__cop_contourize(ops.data(), (int)ops.size(), NULL, &res), E_OK);
+        facts f = facts_of(res);
+        EXPECT_EQ(f.islands, 1);
+        EXPECT_EQ(f.holes, 1);
+        EXPECT_EQ(f.edges, 8);
+        int curves = 0;
+        for (int i = 0; i < C_HDR_NREC(res); i++)
+            curves += C_TYPE(&res[i]) == MAT_CONT_TYPE_CURVE;
+        EXPECT_EQ(curves, c.curves);
+        EXPECT_NEAR(f.area, c.area, 1e-6);
+        mat__cont_free(res);
+        for (mat_cont_struc *p : own)
+            mat__cont_free(p);
+    }
+
+    /* A small polygon of many corners is still taken for the circle it is. */
+    std::vector<std::pair<int, int>> pts;
+    for (int k = 0; k < 40; k++)
+        pts.push_back({(int)std::lround(500 * std::cos(-2 * M_PI * k / 40)),
+                       (int)std::lround(500 * std::sin(-2 * M_PI * k / 40))});
+    mat_cont_struc *gon = poly_cont(pts);
+    ASSERT_TRUE(gon != NULL);
+    std::vector<cont_op> ops = {cont_shape(gon, CONT_OP_UNION), rect(-100, -100, 100, 100)};
+    mat_cont_struc *res = NULL;
+    ASSERT_EQ(mat__cop_contourize(ops.data(), 2, NULL, &res), E_OK);
+    facts f = facts_of(res);
+    EXPECT_EQ(f.islands, 1);
+    EXPECT_EQ(f.edges, 1);
+    mat__cont_free(res);
+    mat__cont_free(gon);
+}
