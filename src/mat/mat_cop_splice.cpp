@@ -288,9 +288,12 @@ static int finish(mat_poly_struc *np, mat_cont_struc **res_p)
     return E_OK;
 }
 
-/* mat__cop_merge_single_at: the merge at P1's edge e crossed twice by P2. */
-static int mat__cop_merge_single_at(mat_poly_struc *p1, mat_poly_struc *p2, int e, mat_cont_struc **res_cont_p,
-                                    unsigned char *ok_p)
+/* N: e_first from its start to pt1, P2's stretch from pt1 to pt2, e_last from
+ * pt2 to its end, then P1's edges from rest_from up to edge e, closed and
+ * united into the result contour. *ok_p stays 0 when one of those crosses P2. */
+static int splice_at(mat_poly_struc *p1, mat_poly_struc *p2, int e, const mat_cont_struc *e_first,
+                     const mat_cont_struc *e_last, mat_point_struc pt1, int i1, mat_point_struc pt2, int i2,
+                     int rest_from, mat_cont_struc **res_cont_p, unsigned char *ok_p)
 {
     int n1 = 0, n2 = 0;
     GEN_RAISE(mat__poly_nedge(p1, &n1));
@@ -298,27 +301,18 @@ static int mat__cop_merge_single_at(mat_poly_struc *p1, mat_poly_struc *p2, int 
     mat_poly_struc *np = NULL;
     mat_cont_struc *res = NULL;
     GEN_RAISE(mat__poly_alloc(n1 + n2 + 4, &np, __FILE__, __LINE__));
-    int st = mat__cont_alloc(n1 + n2 + 10, &res, __FILE__, __LINE__);
-    mat_cont_struc *edge = NULL;
-    mat_point_struc pt1 = {}, pt2 = {};
-    int i1 = 0, i2 = 0, ok = 0;
+    int st = mat__cont_alloc(n1 + n2 + 10, &res, __FILE__, __LINE__), ok = 0;
+    mat_cont_struc head = piece(e_first, edge_start(e_first), pt1), tail = piece(e_last, pt2, edge_end(e_last));
     if (st == E_OK)
-        st = mat__poly_edge(p1, e, &edge);
-    if (st == E_OK)
-        st = mat__cop_two_crossings(edge, p2, &pt1, &i1, &pt2, &i2, &ok);
-    if (st == E_OK && ok) {
-        mat_cont_struc head = piece(edge, edge_start(edge), pt1);
         st = mat__poly_add_edges(&np, &head, 1);
-        if (st == E_OK)
-            st = splice_stretch(&np, p2, pt1, i1, pt2, i2);
-        mat_cont_struc tail = piece(edge, pt2, edge_end(edge));
-        if (st == E_OK)
-            st = mat__poly_add_edges(&np, &tail, 1);
-        if (st == E_OK)
-            st = append_rest(&np, p1, p2, e + 1, e, &ok);
-        if (st == E_OK && ok)
-            st = finish(np, &res);
-    }
+    if (st == E_OK)
+        st = splice_stretch(&np, p2, pt1, i1, pt2, i2);
+    if (st == E_OK)
+        st = mat__poly_add_edges(&np, &tail, 1);
+    if (st == E_OK)
+        st = append_rest(&np, p1, p2, rest_from, e, &ok);
+    if (st == E_OK && ok)
+        st = finish(np, &res);
     mat__poly_free(np);
     if (st != E_OK || !ok) {
         if (L_PTR(res))
@@ -331,52 +325,37 @@ static int mat__cop_merge_single_at(mat_poly_struc *p1, mat_poly_struc *p2, int 
     return E_OK;
 }
 
+/* mat__cop_merge_single_at: the merge at P1's edge e crossed twice by P2. */
+static int mat__cop_merge_single_at(mat_poly_struc *p1, mat_poly_struc *p2, int e, mat_cont_struc **res_cont_p,
+                                    unsigned char *ok_p)
+{
+    mat_cont_struc *edge = NULL;
+    mat_point_struc pt1 = {}, pt2 = {};
+    int i1 = 0, i2 = 0, ok = 0;
+    GEN_RAISE(mat__poly_edge(p1, e, &edge));
+    GEN_RAISE(mat__cop_two_crossings(edge, p2, &pt1, &i1, &pt2, &i2, &ok));
+    if (ok)
+        GEN_RAISE(splice_at(p1, p2, e, edge, edge, pt1, i1, pt2, i2, e + 1, res_cont_p, ok_p));
+    return E_OK;
+}
+
 /* mat__cop_merge_pair_at: the merge at P1's edges e and e + 1, each crossed once. */
 static int mat__cop_merge_pair_at(mat_poly_struc *p1, mat_poly_struc *p2, int e, mat_cont_struc **res_cont_p,
                                   unsigned char *ok_p)
 {
-    int n1 = 0, n2 = 0;
+    int n1 = 0;
     GEN_RAISE(mat__poly_nedge(p1, &n1));
-    GEN_RAISE(mat__poly_nedge(p2, &n2));
     if (n1 <= 1)
         return E_OK;
-    mat_poly_struc *np = NULL;
-    mat_cont_struc *res = NULL;
-    GEN_RAISE(mat__poly_alloc(n1 + n2 + 4, &np, __FILE__, __LINE__));
-    int st = mat__cont_alloc(n1 + n2 + 10, &res, __FILE__, __LINE__);
     mat_cont_struc *e1 = NULL, *e2 = NULL;
     mat_point_struc pt1 = {}, pt2 = {};
-    int i1 = 0, i2 = 0, f1 = 0, f2 = 0, ok = 0;
-    if (st == E_OK)
-        st = mat__poly_edge(p1, e, &e1);
-    if (st == E_OK)
-        st = mat__poly_edge(p1, (e + 1) % n1, &e2);
-    if (st == E_OK)
-        st = mat__cop_end_crossing(e1, p2, 0, &pt1, &i1, &f1);
-    if (st == E_OK)
-        st = mat__cop_end_crossing(e2, p2, 1, &pt2, &i2, &f2);
-    if (st == E_OK && f1 && f2) {
-        mat_cont_struc head = piece(e1, edge_start(e1), pt1);
-        st = mat__poly_add_edges(&np, &head, 1);
-        if (st == E_OK)
-            st = splice_stretch(&np, p2, pt1, i1, pt2, i2);
-        mat_cont_struc tail = piece(e2, pt2, edge_end(e2));
-        if (st == E_OK)
-            st = mat__poly_add_edges(&np, &tail, 1);
-        if (st == E_OK)
-            st = append_rest(&np, p1, p2, e + 2, e, &ok);
-        if (st == E_OK && ok)
-            st = finish(np, &res);
-    }
-    mat__poly_free(np);
-    if (st != E_OK || !ok) {
-        if (L_PTR(res))
-            mat__cont_free(res);
-        GEN_RAISE(st);
-        return E_OK;
-    }
-    *res_cont_p = res;
-    *ok_p = 1;
+    int i1 = 0, i2 = 0, f1 = 0, f2 = 0;
+    GEN_RAISE(mat__poly_edge(p1, e, &e1));
+    GEN_RAISE(mat__poly_edge(p1, (e + 1) % n1, &e2));
+    GEN_RAISE(mat__cop_end_crossing(e1, p2, 0, &pt1, &i1, &f1));
+    GEN_RAISE(mat__cop_end_crossing(e2, p2, 1, &pt2, &i2, &f2));
+    if (f1 && f2)
+        GEN_RAISE(splice_at(p1, p2, e, e1, e2, pt1, i1, pt2, i2, e + 2, res_cont_p, ok_p));
     return E_OK;
 }
 

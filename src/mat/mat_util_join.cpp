@@ -56,13 +56,19 @@ void free_shape(mat_shape_struc *s)
     std::memset(s, 0, sizeof(*s));
 }
 
-int empty_cont_shape(mat_shape_struc *out)
+/* *out becomes a contour shape that owns c. */
+void set_cont_shape(mat_shape_struc *out, mat_cont_struc *c)
 {
     std::memset(out, 0, sizeof(*out));
-    mat_cont_struc *c = NULL;
-    GEN_RAISE(mat__cont_alloc(MAT_CONT_CONT_HDR_NUM, &c, __FILE__, __LINE__));
     out->type = MAT_SHAPE_CONT;
     out->s.cont = c;
+}
+
+int empty_cont_shape(mat_shape_struc *out)
+{
+    mat_cont_struc *c = NULL;
+    GEN_RAISE(mat__cont_alloc(MAT_CONT_CONT_HDR_NUM, &c, __FILE__, __LINE__));
+    set_cont_shape(out, c);
     return E_OK;
 }
 
@@ -111,6 +117,7 @@ void drop(mat_shape_struc *s)
 {
     free_shape(s);
 }
+
 
 } // namespace
 
@@ -267,9 +274,7 @@ int mat__util_chain_to_poly(const mat_shape_struc *shapes, int n, int tol, mat_s
         GEN_RAISE(st);
         return MAT_UTIL_STATUS_ARG;
     }
-    std::memset(out, 0, sizeof(*out));
-    out->type = MAT_SHAPE_CONT;
-    out->s.cont = poly;
+    set_cont_shape(out, poly);
     return E_OK;
 }
 
@@ -500,10 +505,8 @@ int mat__util_join_grown(mat_shape_struc *shapes, int n, int size, int tol, int 
         mat__cont_free(outline);
         outline = NULL;
     }
-    if (L_PTR(outline)) {
-        out->type = MAT_SHAPE_CONT;
-        out->s.cont = outline;
-    }
+    if (L_PTR(outline))
+        set_cont_shape(out, outline);
     return E_OK;
 }
 
@@ -567,9 +570,7 @@ int join_by_plines(mat_shape_struc *shapes, int n, int tol, int close, int level
         mat__cont_free(res);
         return E_OK;
     }
-    std::memset(out, 0, sizeof(*out));
-    out->type = MAT_SHAPE_CONT;
-    out->s.cont = res;
+    set_cont_shape(out, res);
     *done_p = 1;
     return E_OK;
 }
@@ -683,10 +684,8 @@ int mat__util_shapes_join(mat_shape_struc *shapes, int n, int tol, int close, in
         }
         mat_cont_struc *prof = NULL;
         int st = mat__util_connect_shapes(edges.data(), (int)edges.size(), tol * levels * 2, &prof);
-        if (st == E_OK && L_PTR(prof)) {
-            out->type = MAT_SHAPE_CONT;
-            out->s.cont = prof;
-        }
+        if (st == E_OK && L_PTR(prof))
+            set_cont_shape(out, prof);
         connected = st == E_OK;
     }
     if (!connected)

@@ -11,6 +11,11 @@
 namespace
 {
 
+/* Resizes leave the offset engine's tolerances set: put the defaults back. */
+struct mat_cont_pin : testing::Test {
+    void TearDown() override { mat__vec_tol_reset(); }
+};
+
 mat_poly_struc *box(int x1, int y1, int x2, int y2)
 {
     mat_poly_struc *p = nullptr;
@@ -144,7 +149,7 @@ TEST(mat_cont_inner, side_moves)
     mat__cont_free(ell);
 }
 
-TEST(mat_cont_pin, one_limits_box)
+TEST_F(mat_cont_pin, one_limits_box)
 {
     mat_poly_struc *body = box(0, 0, 10000, 5000);
     struct tcase {
@@ -178,7 +183,7 @@ TEST(mat_cont_pin, one_limits_box)
     mat__cont_free(body);
 }
 
-TEST(mat_cont_pin, limits_array)
+TEST_F(mat_cont_pin, limits_array)
 {
     mat_poly_struc *body = box(0, 0, 10000, 5000);
     struct tcase {

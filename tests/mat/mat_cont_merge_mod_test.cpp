@@ -13,6 +13,11 @@
 namespace
 {
 
+/* Shrinks leave the offset engine's tolerances set: put the defaults back. */
+struct mat_cont_merge_mod : testing::Test {
+    void TearDown() override { mat__vec_tol_reset(); }
+};
+
 mat_poly_struc *poly_of(std::vector<mat_point_struc> pts)
 {
     pts.push_back(pts[0]);
@@ -41,7 +46,7 @@ std::vector<unsigned char> bytes(const mat_poly_struc *p)
     return std::vector<unsigned char>(b, b + sizeof(mat_cont_struc) * (C_POLY_NEDGE(p) + MAT_CONT_POLY_HDR_NUM));
 }
 
-TEST(mat_cont_merge_mod, merges)
+TEST_F(mat_cont_merge_mod, merges)
 {
     struct tcase {
         const char *id;
@@ -85,7 +90,7 @@ TEST(mat_cont_merge_mod, merges)
     }
 }
 
-TEST(mat_cont_merge_mod, refused_and_empty)
+TEST_F(mat_cont_merge_mod, refused_and_empty)
 {
     mat_cont_struc *res = reinterpret_cast<mat_cont_struc *>(0x1);
     ASSERT_EQ(mat__cont_merge_modified(nullptr, 0, &res), E_OK);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "mat.h"
+#include "mat_contour_check.h"
 #include "mat_log_capture.h"
 
 #include <cmath>
@@ -12,6 +13,11 @@
 
 namespace
 {
+
+/* Resizes leave the offset engine's tolerances set: put the defaults back. */
+struct mat_util_join : testing::Test {
+    void TearDown() override { mat__vec_tol_reset(); }
+};
 
 mat_shape_struc seg(int x1, int y1, int x2, int y2)
 {
@@ -42,7 +48,7 @@ void free_out(mat_shape_struc *s)
         mat__cont_free(s->s.cont);
 }
 
-TEST(mat_util_join, methods)
+TEST_F(mat_util_join, methods)
 {
     struct tcase {
         const char *id;
@@ -73,6 +79,8 @@ TEST(mat_util_join, methods)
         else
             EXPECT_TRUE(out.type == MAT_SHAPE_CONT || out.type == MAT_SHAPE_RECT || out.type == MAT_SHAPE_SQUARE)
                 << out.type;
+        if (out.type == MAT_SHAPE_CONT)
+            EXPECT_TRUE(mat_valid_contour(out.s.cont));
         mat_limits_struc l = limits(out);
         EXPECT_NEAR(l.x_min, c.lim.x_min, c.lim_tol);
         EXPECT_NEAR(l.y_min, c.lim.y_min, c.lim_tol);
@@ -92,7 +100,7 @@ TEST(mat_util_join, methods)
     free_out(&out);
 }
 
-TEST(mat_util_join, none_one_and_chains_that_fail)
+TEST_F(mat_util_join, none_one_and_chains_that_fail)
 {
     mat_shape_struc out = circle(1, 1, 1);
     ASSERT_EQ(mat__util_shapes_join(nullptr, 0, 10, 0, 1, 0, &out), E_OK);
@@ -118,7 +126,7 @@ TEST(mat_util_join, none_one_and_chains_that_fail)
     EXPECT_EQ(mat__util_chain_to_poly(flat.data(), 2, 10, &out), 30101);
 }
 
-TEST(mat_util_join, extend)
+TEST_F(mat_util_join, extend)
 {
     struct tcase {
         const char *id;
@@ -151,7 +159,7 @@ TEST(mat_util_join, extend)
     EXPECT_EQ(cv.s.curve.ps.y, 1000);
 }
 
-TEST(mat_util_join, large_joins_are_announced)
+TEST_F(mat_util_join, large_joins_are_announced)
 {
     /* a row of touching circles: every one an area shape of the grown join */
     std::vector<mat_shape_struc> shapes;
@@ -166,6 +174,7 @@ TEST(mat_util_join, large_joins_are_announced)
         EXPECT_NE(g_log.find("Joined 1001 shapes at "), std::string::npos) << g_log.substr(0, 400);
     }
     ASSERT_EQ(out.type, MAT_SHAPE_CONT);
+    EXPECT_TRUE(mat_valid_contour(out.s.cont));
     mat_limits_struc l = limits(out);
     EXPECT_LT(l.x_min, 0);
     EXPECT_GT(l.x_max, 149000);
