@@ -1323,6 +1323,7 @@ int mat__int_shapes(const mat_shape_struc *shape1, const mat_shape_struc *shape2
 #include "mat_cont_check.h"
 #include "mat_dcont_graph.h"
 #include "mat_debug.h"
+#include "mat_util_join.h"
 
 
 #endif

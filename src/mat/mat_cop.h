@@ -284,6 +284,12 @@ void mat__cop_kept_cp_print(const cont_op *points, int count);
 int mat__cop_inh_prepass(cont_op *ops, int count, mat_cont_struc **res_cont_p, const cop_setup *setup);
 int mat__cop_inh_sub_shape(mat_cont_struc **cont_p, const mat_shape_struc *shape, const cop_setup *setup,
                            int *applied_p);
+/* The parts of the indexed islands-with-holes contour at *cont_p that lie in
+ * the holes of cont2 (one island with holes), united into *add_isls_p: what
+ * subtracting cont2 gives back once its island is taken out. *cont_p is not
+ * changed. */
+int mat__cop_inh_sub_cont(mat_cont_struc **cont_p, const mat_cont_struc *cont2, const cop_setup *setup,
+                          mat_cont_struc **add_isls_p);
 void mat__cop_first_replaced_set(int on);
 int mat__cop_first_replaced(void);
 int mat__cop_preserve(const mat_cont_struc *cont);

@@ -310,6 +310,57 @@ int mat__cop_inh_sub_shape(mat_cont_struc **cont_p, const mat_shape_struc *shape
     return E_OK;
 }
 
+/* mat__cop_inh_sub_cont
+ *     The parts of the indexed islands-with-holes contour at *cont_p that lie
+ *     in the holes of cont2 (one island with holes), united into *add_isls_p:
+ *     the islands that subtracting cont2 gives back once its island is taken
+ *     out. *cont_p is not changed; *add_isls_p (NULL or a contour, owned by
+ *     the caller) is replaced by the union.
+ * Returns 0, 21001 for a bad argument, or a callee's status. */
+int mat__cop_inh_sub_cont(mat_cont_struc **cont_p, const mat_cont_struc *cont2, const cop_setup *setup,
+                          mat_cont_struc **add_isls_p)
+{
+    if (!(L_PTR(cont_p) && L_PTR(*cont_p) && L_PTR(cont2) && L_PTR(add_isls_p) && C_LEGAL_IND_INH(*cont_p) &&
+          C_LEGAL_CONT(cont2)))
+        MAT_FAIL("L_PTR(out_cont_p) && L_PTR(*out_cont_p) && L_PTR(inh_cont) && L_PTR(add_isls_cont_p) && "
+                 "C_LEGAL_IND_INH(*out_cont_p)",
+                 MAT_COP_STATUS_ARG);
+    for (int nr = MAT_CONT_CONT_HDR_NUM; nr < C_HDR_NREC(cont2);) {
+        const mat_poly_struc *poly = &cont2[nr];
+        if (C_TYPE(poly) != MAT_CONT_TYPE_POLY) {
+            nr++;
+            continue;
+        }
+        nr += C_POLY_NEDGE(poly) + MAT_CONT_POLY_HDR_NUM;
+        if (C_POLY_ISLAND(poly))
+            continue;
+        mat_cont_struc *hole = NULL, *part = NULL;
+        GEN_RAISE(mat__cont_poly_to_cont(poly, 0, &hole));
+        int st = mat__poly_reverse(&hole[MAT_CONT_CONT_HDR_NUM]);
+        if (st == E_OK)
+            st = mat__cop_cont_intersect(hole, *cont_p, &part, setup);
+        mat__cont_free(hole);
+        GEN_RAISE(st);
+        int n = 0;
+        st = L_PTR(part) ? mat__cont_npoly(part, &n) : E_OK;
+        if (st == E_OK && n > 0 && L_PTR(*add_isls_p)) {
+            mat_cont_struc *u = NULL;
+            st = mat__cop_cont_union(*add_isls_p, part, &u, setup);
+            if (st == E_OK) {
+                mat__cont_free(*add_isls_p);
+                *add_isls_p = u;
+            }
+        } else if (st == E_OK && n > 0) {
+            *add_isls_p = part;
+            part = NULL;
+        }
+        if (L_PTR(part))
+            mat__cont_free(part);
+        GEN_RAISE(st);
+    }
+    return E_OK;
+}
+
 /* ---- The pre-pass ---- */
 
 /* Whether the second shape is of a kind the pass takes: not a contour, or a
@@ -393,8 +444,19 @@ int mat__cop_inh_prepass(cont_op *ops, int count, mat_cont_struc **res_cont_p, c
         if (!fits)
             return E_OK;
     }
-    if (kind == INH_ONE_C)
-        return E_OK; /* the holes of the subtrahend would add islands back */
+    if (kind == INH_ONE_C) {
+        /* what lies in the subtrahend's holes stays; the pass takes only the
+         * case where nothing does, the pipeline merges the others */
+        mat_cont_struc *add_isls = NULL;
+        GEN_RAISE(mat__cop_inh_sub_cont(&ops[0].shape.s.cont, second->s.cont, setup, &add_isls));
+        int n_add = 0;
+        int st = L_PTR(add_isls) ? mat__cont_npoly(add_isls, &n_add) : E_OK;
+        if (L_PTR(add_isls))
+            mat__cont_free(add_isls);
+        GEN_RAISE(st);
+        if (n_add > 0)
+            return E_OK;
+    }
     /* the first contour's index becomes its own before anything is edited */
     int own_id = -1, borrowed_id = C_HDR_HIND(first);
     GEN_RAISE(own_index(first, &own_id));

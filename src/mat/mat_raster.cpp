@@ -3,7 +3,7 @@
  *     polarities and yield horizontal scan lines of covered runs. Shapes are
  *     indexed per slice of scan lines and rasterised only when their slice is
  *     reached; the runs of a slice live in one pool linked by index. */
-#include "mat.h"
+#include "mat_raster_p.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +25,28 @@ struct raster_circle {
     int step;   /* distance between rows */
     int d;      /* the class radius */
     mat_raster_run_struc *runs;
+};
+
+/* A map run: flag bit 0 set for a positive run. Each map line begins with a
+ * marker entry whose start is MAP_MARKER. */
+struct map_run {
+    int start, end;
+    unsigned flag;
+};
+const int MAP_MARKER = -2147483647;
+
+struct sym_map {
+    int valid;
+    int polarity; /* 1 positive, 0 negative, 2 mixed */
+    mat_limits_struc limits; /* relative to the symbol origin */
+    int num_runs;
+    map_run *runs;
+    int num_lines;
+    int *line_index; /* entry of each map line's marker */
+};
+
+struct sym_map_hdr_struc {
+    sym_map map;
 };
 
 struct raster_shape_entry {
@@ -59,7 +81,7 @@ struct raster_set {
     } circles;
     struct {
         int alloc_syms;
-        void *sym_map_hdr;
+        sym_map_hdr_struc *sym_map_hdr;
     } symbols;
     int num_shapes, alloc_shapes;
     raster_shape_entry *shapes;
@@ -76,6 +98,7 @@ struct raster_set {
         pool_run *run_pool;
     } working_slice;
     int in_use;
+    int dumping; /* the dump file of this set is open */
 };
 
 /* The descriptor table and the work buffers shared by every set. */
@@ -92,6 +115,9 @@ std::vector<mat_cont_struc> g_edges;
 std::vector<std::vector<int>> g_line_edges;
 std::vector<int> g_cross;
 
+/* Set while a symbol's private sets are opened: they write no dump. */
+int g_private_open = 0;
+
 #define LEGAL_RS(rsd) ((rsd) >= MAT_RASTER_RSD_BASE && (rsd) < MAT_RASTER_RSD_BASE + g_num_sets)
 
 raster_set *rs_of(int rsd)
@@ -106,8 +132,24 @@ int grow_size(int alloc, int count, int least)
 
 /* ---- Freeing ---- */
 
+void free_maps(raster_set *rs)
+{
+    for (int i = 0; i < rs->symbols.alloc_syms && L_PTR(rs->symbols.sym_map_hdr); i++) {
+        sym_map &m = rs->symbols.sym_map_hdr[i].map;
+        if (L_PTR(m.runs))
+            GEN_FREE(m.runs);
+        if (L_PTR(m.line_index))
+            GEN_FREE(m.line_index);
+    }
+    if (L_PTR(rs->symbols.sym_map_hdr))
+        GEN_FREE(rs->symbols.sym_map_hdr);
+    rs->symbols.sym_map_hdr = NULL;
+    rs->symbols.alloc_syms = 0;
+}
+
 void free_set(raster_set *rs)
 {
+    free_maps(rs);
     for (int i = 0; i < rs->num_shapes; i++) {
         mat_shape_struc &s = rs->shapes[i].shape.s.shape;
         if (rs->shapes[i].shape.kind == 1 && s.type == MAT_SHAPE_CONT && L_PTR(s.s.cont))
@@ -487,14 +529,43 @@ int rast_line(raster_set *rs, const mat_shape_struc *shape, int pol)
 
 /* ---- Rasterising one shape into the working slice ---- */
 
+/* The runs of a symbol map laid on the slice lines at the instance origin; a
+ * run is positive when its polarity is the instance's. */
+int rast_instance(raster_set *rs, const mat_raster_shape_struc *shape_p)
+{
+    const int sym = shape_p->s.sym.sym;
+    GEN_ASSERT(sym >= 0 && sym < rs->symbols.alloc_syms, MAT_RASTER_STATUS_ARG);
+    const sym_map *map = &rs->symbols.sym_map_hdr[sym].map;
+    GEN_ASSERT(map->valid, MAT_RASTER_STATUS_ARG);
+    if (map->num_runs == 0)
+        return E_OK;
+    const long long R = rs->setup.resolution;
+    const long long off = (long long)map->limits.y_min + shape_p->s.sym.y - rs->working_slice.y0;
+    const long long base = off >= 0 ? off / R : -((-off + R - 1) / R);
+    const int inst_pol = shape_p->polarity ? 1 : 0;
+    const long long dx = shape_p->s.sym.x;
+    const map_run *end_runs = map->runs + map->num_runs;
+    for (int j = (int)std::max<long long>(0, -base); j < map->num_lines; j++) {
+        const long long li = base + j;
+        if (li >= rs->working_slice.num_lines)
+            break;
+        const map_run *runs = map->runs + map->line_index[j];
+        GEN_ASSERT(runs >= map->runs && runs < end_runs && runs->start == MAP_MARKER, MAT_RASTER_STATUS_ARG);
+        for (runs++; runs < end_runs && runs->start != MAP_MARKER; runs++) {
+            int pol = (int)(runs->flag & 1u) == inst_pol ? 1 : 0;
+            int a = (int)std::max<long long>(runs->start + dx, -MAXINT);
+            int b = (int)std::min<long long>(runs->end + dx, MAXINT);
+            GEN_RAISE(list_run(rs, (int)li, a, b, pol));
+        }
+    }
+    return E_OK;
+}
+
 int rast_shape(raster_set *rs, const mat_raster_shape_struc *shape_p)
 {
     if (shape_p->kind != 1) {
-        gen__log_report("INTERNAL", "(" "shape_p->s.sym.sym < rs->symbols.alloc_syms && "
-                                    "rs->symbols.sym_map_hdr[shape_p->s.sym.sym].map.valid" ") at %s %d\n",
-                        __FILE__, __LINE__);
-        gen__err_sound();
-        return MAT_RASTER_STATUS_ARG;
+        GEN_RAISE(rast_instance(rs, shape_p));
+        return E_OK;
     }
     const mat_shape_struc &s = shape_p->s.shape;
     const int pol = shape_p->polarity ? 1 : 0;
@@ -810,6 +881,13 @@ int mat__raster_open(const mat_raster_setup_struc *setup_st, int *rsd_p)
     rs->handle = MAT_RASTER_RSD_BASE + d;
     rs->in_use = 1;
     *rsd_p = rs->handle;
+    if (!g_private_open) {
+        mat__raster_dump_open();
+        rs->dumping = mat__raster_dump_active();
+        for (int i = 0; i < g_num_sets; i++)
+            if (i != d)
+                g_sets[i]->dumping = 0;
+    }
     return E_OK;
 }
 
@@ -822,20 +900,38 @@ int mat__raster_add_shape(int rsd, const mat_raster_shape_struc *shape_p)
     raster_set *rs = rs_of(rsd);
     GEN_ASSERT(rs->in_use, MAT_RASTER_STATUS_ARG);
     GEN_ASSERT(rs->cur_line == -1, MAT_RASTER_STATUS_ARG);
-    if (shape_p->kind != 1)
-        GEN_ASSERT(shape_p->s.sym.sym < rs->symbols.alloc_syms && L_PTR(rs->symbols.sym_map_hdr),
+    const sym_map *map = NULL;
+    if (shape_p->kind != 1) {
+        GEN_ASSERT(shape_p->s.sym.sym >= 0 && shape_p->s.sym.sym < rs->symbols.alloc_syms &&
+                       rs->symbols.sym_map_hdr[shape_p->s.sym.sym].map.valid,
                    MAT_RASTER_STATUS_ARG);
+        map = &rs->symbols.sym_map_hdr[shape_p->s.sym.sym].map;
+    }
     mat_raster_shape_struc sh = *shape_p;
     int drop = 0;
-    GEN_RAISE(prepare_shape(rs, &sh, &drop));
+    if (map == NULL)
+        GEN_RAISE(prepare_shape(rs, &sh, &drop));
     if (drop)
         return E_OK;
-    const int pol = sh.polarity ? 1 : 0;
-    if (rs->num_shapes > 0 && pol != (rs->last_polarity ? 1 : 0))
+    /* An instance takes its map's polarity, inverted when it is negative; a
+     * mixed one (2) opens a group of its own. */
+    int pol = sh.polarity ? 1 : 0;
+    if (map != NULL)
+        pol = map->polarity == 2 ? 2 : (sh.polarity ? map->polarity : 1 - map->polarity);
+    if (rs->num_shapes > 0 && (pol != rs->last_polarity || pol == 2))
         rs->group++;
     rs->last_polarity = (char)pol;
     mat_limits_struc lim;
-    int st = mat__trans_shape_limits(&sh.s.shape, &lim);
+    int st = E_OK;
+    if (map == NULL) {
+        st = mat__trans_shape_limits(&sh.s.shape, &lim);
+    } else if (map->num_runs == 0) {
+        lim = {sh.s.sym.x, sh.s.sym.y, sh.s.sym.x, sh.s.sym.y};
+    } else {
+        auto mv = [](int a, int d) { return (int)std::max<long long>(-MAXINT, std::min<long long>(MAXINT, (long long)a + d)); };
+        lim = {mv(map->limits.x_min, sh.s.sym.x), mv(map->limits.y_min, sh.s.sym.y), mv(map->limits.x_max, sh.s.sym.x),
+               mv(map->limits.y_max, sh.s.sym.y)};
+    }
     if (st == E_OK && rs->num_shapes >= rs->alloc_shapes) {
         int n = rs->alloc_shapes + grow_size(rs->alloc_shapes, rs->num_shapes, 2000);
         void *_new_buf = GEN_REALLOC(rs->shapes, sizeof(raster_shape_entry) * (size_t)n);
@@ -849,7 +945,7 @@ int mat__raster_add_shape(int rsd, const mat_raster_shape_struc *shape_p)
         }
     }
     if (st != E_OK) {
-        if (sh.s.shape.type == MAT_SHAPE_CONT)
+        if (map == NULL && sh.s.shape.type == MAT_SHAPE_CONT)
             mat__cont_free(sh.s.shape.s.cont);
         GEN_RAISE(st);
     }
@@ -875,6 +971,12 @@ int mat__raster_next_line(int rsd, mat_raster_line_struc **line_p)
     GEN_ASSERT(rs->in_use, MAT_RASTER_STATUS_ARG);
     *line_p = NULL;
     if (rs->cur_line == -1) {
+        if (rs->dumping) {
+            for (int i = 0; i < rs->num_shapes; i++)
+                mat__raster_dump_shape(&rs->shapes[i].shape);
+            mat__raster_dump_close();
+            rs->dumping = 0;
+        }
         for (int s = 0; s < rs->num_slices; s++) {
             raster_slice &slice = rs->slices[s];
             const raster_shape_entry *shapes = rs->shapes;
@@ -911,6 +1013,245 @@ int mat__raster_close(int rsd)
     GEN_ASSERT(LEGAL_RS(rsd), MAT_RASTER_STATUS_ARG);
     raster_set *rs = rs_of(rsd);
     GEN_ASSERT(rs->in_use, MAT_RASTER_STATUS_ARG);
+    if (rs->dumping)
+        mat__raster_dump_close();
     free_set(rs);
+    return E_OK;
+}
+
+/* ---- Symbol maps ---- */
+
+namespace {
+
+/* The map builder's run array and line index, handed over to each finished map. */
+std::vector<map_run> g_map_runs;
+std::vector<int> g_map_lines;
+/* The line intersection's buffer. */
+mat_raster_run_struc *g_and_runs = NULL;
+int g_and_alloc = 0;
+
+/* Opens a private set over the symbol's limits and adds its shapes, inverted
+ * when invert is set. */
+int open_private(const raster_set *parent, const mat_raster_sym_shapes_struc *ss, int invert, int *rsd_p)
+{
+    mat_raster_setup_struc st = parent->setup;
+    st.limits = ss->limits;
+    st.lines_per_slice = (ss->limits.y_max - ss->limits.y_min) / st.resolution + 2;
+    st.shapes_hint = std::max(1, ss->num_shapes);
+    st.positive_runs = 1;
+    g_private_open = 1;
+    int status = mat__raster_open(&st, rsd_p);
+    g_private_open = 0;
+    GEN_RAISE(status);
+    for (int i = 0; i < ss->num_shapes; i++) {
+        mat_raster_shape_struc sh = ss->shapes[i];
+        if (invert)
+            sh.polarity = sh.polarity ? 0 : 1;
+        status = mat__raster_add_shape(*rsd_p, &sh);
+        if (status != E_OK) {
+            mat__raster_close(*rsd_p);
+            *rsd_p = -1;
+            GEN_RAISE(status);
+        }
+    }
+    return E_OK;
+}
+
+/* The positive runs of one line and the negative runs of the other merged
+ * by start behind a marker, a positive run before a negative one. */
+void map_line(const mat_raster_line_struc *line, const mat_raster_line_struc *neg_line)
+{
+    g_map_lines.push_back((int)g_map_runs.size());
+    g_map_runs.push_back({MAP_MARKER, MAP_MARKER, 0u});
+    int i = 0, j = 0;
+    const int ni = line->num_runs, nj = neg_line != NULL ? neg_line->num_runs : 0;
+    while (i < ni || j < nj) {
+        if (j >= nj || (i < ni && line->runs[i].start <= neg_line->runs[j].start)) {
+            g_map_runs.push_back({line->runs[i].start, line->runs[i].end, 1u});
+            i++;
+        } else {
+            g_map_runs.push_back({neg_line->runs[j].start, neg_line->runs[j].end, 0u});
+            j++;
+        }
+    }
+}
+
+int map_lines(int pos_rsd, int neg_rsd)
+{
+    const int neg_exists = neg_rsd >= 0;
+    for (;;) {
+        mat_raster_line_struc *line = NULL, *neg_line = NULL;
+        GEN_RAISE(mat__raster_next_line(pos_rsd, &line));
+        if (neg_exists)
+            GEN_RAISE(mat__raster_next_line(neg_rsd, &neg_line));
+        if (line == NULL) {
+            GEN_ASSERT(!neg_exists || neg_line == NULL, MAT_RASTER_STATUS_ARG);
+            return E_OK;
+        }
+        GEN_ASSERT(L_PTR(line) && (L_PTR(neg_line) || !neg_exists), MAT_RASTER_STATUS_ARG);
+        map_line(line, neg_line);
+    }
+}
+
+/* mat__raster_sym_map: rasterises one symbol into its map. */
+int build_map(raster_set *rs, const mat_raster_sym_shapes_struc *ss, sym_map *map)
+{
+    GEN_ASSERT(L_PTR(ss) && L_PTR(map) && L_PTR(rs), MAT_RASTER_STATUS_ARG);
+    GEN_ASSERT(!map->valid, MAT_RASTER_STATUS_ARG);
+    GEN_ASSERT(ss->num_shapes <= 0 || L_PTR(ss->shapes), MAT_RASTER_STATUS_ARG);
+    const int R = rs->setup.resolution;
+    std::memset(map, 0, sizeof(*map));
+    map->limits = ss->limits;
+    map->polarity = 1;
+    const long long w = (long long)ss->limits.x_max - ss->limits.x_min;
+    const long long h = (long long)ss->limits.y_max - ss->limits.y_min;
+    if (w < R || h < R) {
+        map->valid = 1;
+        return E_OK;
+    }
+    int any_pos = 0, any_neg = 0;
+    for (int i = 0; i < ss->num_shapes; i++) {
+        if (ss->shapes[i].polarity)
+            any_pos = 1;
+        else
+            any_neg = 1;
+    }
+    int pos_rsd = -1, neg_rsd = -1;
+    GEN_RAISE(open_private(rs, ss, 0, &pos_rsd));
+    int status = E_OK;
+    if (any_neg)
+        status = open_private(rs, ss, 1, &neg_rsd);
+    g_map_runs.clear();
+    g_map_lines.clear();
+    if (status == E_OK)
+        status = map_lines(pos_rsd, neg_rsd);
+    mat__raster_close(pos_rsd);
+    if (neg_rsd >= 0)
+        mat__raster_close(neg_rsd);
+    GEN_RAISE(status);
+    map->polarity = any_neg ? (any_pos ? 2 : 0) : 1;
+    map->num_lines = (int)g_map_lines.size();
+    if (g_map_runs.size() == g_map_lines.size()) { /* markers only: no run at all */
+        map->num_lines = 0;
+        map->valid = 1;
+        return E_OK;
+    }
+    map->runs = (map_run *)GEN_MALLOC(sizeof(map_run) * g_map_runs.size());
+    map->line_index = (int *)GEN_MALLOC(sizeof(int) * std::max<size_t>(1, g_map_lines.size()));
+    if (!L_PTR(map->runs) || !L_PTR(map->line_index)) {
+        if (L_PTR(map->runs))
+            GEN_FREE(map->runs);
+        if (L_PTR(map->line_index))
+            GEN_FREE(map->line_index);
+        map->runs = NULL;
+        map->line_index = NULL;
+        map->num_lines = 0;
+        MAT_FAIL("L_PTR(_new_buf)", MAT_RASTER_STATUS_ALLOC);
+    }
+    std::memcpy(map->runs, g_map_runs.data(), sizeof(map_run) * g_map_runs.size());
+    std::memcpy(map->line_index, g_map_lines.data(), sizeof(int) * g_map_lines.size());
+    map->num_runs = (int)g_map_runs.size();
+    map->valid = 1;
+    return E_OK;
+}
+
+/* Grows the symbol table to at least n map headers, the new ones empty. */
+int grow_maps(raster_set *rs, int n)
+{
+    if (n <= rs->symbols.alloc_syms)
+        return E_OK;
+    void *_new_buf = GEN_REALLOC(rs->symbols.sym_map_hdr, sizeof(sym_map_hdr_struc) * (size_t)n);
+    GEN_ASSERT(L_PTR(_new_buf), MAT_RASTER_STATUS_ALLOC);
+    rs->symbols.sym_map_hdr = (sym_map_hdr_struc *)_new_buf;
+    std::memset(rs->symbols.sym_map_hdr + rs->symbols.alloc_syms, 0,
+                sizeof(sym_map_hdr_struc) * (size_t)(n - rs->symbols.alloc_syms));
+    rs->symbols.alloc_syms = n;
+    return E_OK;
+}
+
+} // namespace
+
+/* mat__raster_add_symbol
+ *     Rasterises one symbol into the run map of its number; the table of
+ *     maps starts at 50 and grows by 10. A number mapped already is refused. */
+int mat__raster_add_symbol(int rsd, const mat_raster_sym_shapes_struc *sym_shape)
+{
+    GEN_ASSERT(LEGAL_RS(rsd) && L_PTR(sym_shape), MAT_RASTER_STATUS_ARG);
+    raster_set *rs = rs_of(rsd);
+    GEN_ASSERT(rs->in_use && rs->cur_line == -1 && sym_shape->sym >= 0, MAT_RASTER_STATUS_ARG);
+    if (rs->symbols.alloc_syms == 0)
+        GEN_RAISE(grow_maps(rs, std::max(50, sym_shape->sym + 1)));
+    else if (sym_shape->sym >= rs->symbols.alloc_syms)
+        GEN_RAISE(grow_maps(rs, std::max(rs->symbols.alloc_syms + 10, sym_shape->sym + 1)));
+    GEN_ASSERT(sym_shape->sym < rs->symbols.alloc_syms, MAT_RASTER_STATUS_ARG);
+    if (rs->dumping)
+        mat__raster_dump_symbol(sym_shape);
+    GEN_RAISE(build_map(rs, sym_shape, &rs->symbols.sym_map_hdr[sym_shape->sym].map));
+    return E_OK;
+}
+
+/* mat__raster_add_symbols
+ *     A table of num_syms maps, filled from num_shapes symbol records, each
+ *     of a number below num_syms. */
+int mat__raster_add_symbols(int rsd, int num_syms, int num_shapes, const mat_raster_sym_shapes_struc *sym_shapes)
+{
+    GEN_ASSERT(LEGAL_RS(rsd) && L_PTR(sym_shapes) && num_shapes >= num_syms, MAT_RASTER_STATUS_ARG);
+    raster_set *rs = rs_of(rsd);
+    GEN_ASSERT(rs->in_use && rs->cur_line == -1, MAT_RASTER_STATUS_ARG);
+    for (int i = 0; i < num_shapes; i++) {
+        const int sym = sym_shapes[i].sym;
+        GEN_ASSERT(sym < num_syms, MAT_RASTER_STATUS_ARG);
+    }
+    if (num_syms > rs->symbols.alloc_syms) {
+        void *_new_buf = GEN_REALLOC(rs->symbols.sym_map_hdr, sizeof(sym_map_hdr_struc) * (size_t)num_syms);
+        if (!L_PTR(_new_buf))
+            MAT_FAIL("L_PTR(rs->symbols.sym_map_hdr)", MAT_RASTER_STATUS_ALLOC);
+        rs->symbols.sym_map_hdr = (sym_map_hdr_struc *)_new_buf;
+        std::memset(rs->symbols.sym_map_hdr + rs->symbols.alloc_syms, 0,
+                    sizeof(sym_map_hdr_struc) * (size_t)(num_syms - rs->symbols.alloc_syms));
+        rs->symbols.alloc_syms = num_syms;
+    }
+    for (int i = 0; i < num_shapes; i++) {
+        GEN_ASSERT(sym_shapes[i].sym >= 0, MAT_RASTER_STATUS_ARG);
+        if (rs->dumping)
+            mat__raster_dump_symbol(&sym_shapes[i]);
+        GEN_RAISE(build_map(rs, &sym_shapes[i], &rs->symbols.sym_map_hdr[sym_shapes[i].sym].map));
+    }
+    return E_OK;
+}
+
+/* mat__raster_lines_and
+ *     The runs common to both lines, in a new run array of *int_line_p. */
+int mat__raster_lines_and(const mat_raster_line_struc *line1_p, const mat_raster_line_struc *line2_p,
+                          mat_raster_line_struc *int_line_p)
+{
+    GEN_ASSERT(L_PTR(line1_p) && L_PTR(line2_p) && L_PTR(int_line_p), MAT_RASTER_STATUS_ARG);
+    int n = 0, i = 0, j = 0;
+    while (i < line1_p->num_runs && j < line2_p->num_runs) {
+        const mat_raster_run_struc &a = line1_p->runs[i], &b = line2_p->runs[j];
+        const int cs = std::max(a.start, b.start), ce = std::min(a.end, b.end);
+        if (cs < ce) {
+            if (n >= g_and_alloc) {
+                void *_new_buf = GEN_REALLOC(g_and_runs, sizeof(mat_raster_run_struc) * (size_t)(g_and_alloc + 1056));
+                GEN_ASSERT(L_PTR(_new_buf), MAT_RASTER_STATUS_ALLOC);
+                g_and_runs = (mat_raster_run_struc *)_new_buf;
+                g_and_alloc += 1056;
+            }
+            g_and_runs[n++] = {cs, ce};
+        }
+        if (a.end < b.end)
+            i++;
+        else
+            j++;
+    }
+    int_line_p->runs = (mat_raster_run_struc *)GEN_MALLOC(sizeof(mat_raster_run_struc) * (size_t)std::max(1, n));
+    if (!L_PTR(int_line_p->runs)) {
+        int_line_p->runs = NULL;
+        MAT_FAIL("L_PTR (int_line_p->runs)", MAT_RASTER_STATUS_ARG);
+    }
+    if (n > 0)
+        std::memcpy(int_line_p->runs, g_and_runs, sizeof(mat_raster_run_struc) * (size_t)n);
+    int_line_p->num_runs = int_line_p->alloc_runs = n;
+    int_line_p->y = line1_p->y;
     return E_OK;
 }

@@ -60,6 +60,34 @@ int mat__raster_add_shape(int rsd, const mat_raster_shape_struc *shape_p);
 int mat__raster_next_line(int rsd, mat_raster_line_struc **line_p);
 int mat__raster_close(int rsd);
 
+/* ---- mat_raster symbols: run maps placed by instances ---- */
+
+/* The shapes of one symbol (number sym, from 0), limits relative to its origin. */
+struct mat_raster_sym_shapes_struc {
+    int sym;
+    int num_shapes;
+    mat_raster_shape_struc *shapes;
+    mat_limits_struc limits;
+};
+
+/* mat__raster_add_symbol rasterises one symbol into its run map (once per
+ * number); mat__raster_add_symbols makes a table of num_syms maps and fills it
+ * from num_shapes symbol records. A symbol is added before any instance that
+ * refers to it. Both before the first line is asked for. */
+int mat__raster_add_symbol(int rsd, const mat_raster_sym_shapes_struc *sym_shape);
+int mat__raster_add_symbols(int rsd, int num_syms, int num_shapes, const mat_raster_sym_shapes_struc *sym_shapes);
+/* The runs common to two lines into *int_line_p (y of the first line); its run
+ * array is new and the caller frees it with GEN_FREE. */
+int mat__raster_lines_and(const mat_raster_line_struc *line1_p, const mat_raster_line_struc *line2_p,
+                          mat_raster_line_struc *int_line_p);
+
+/* Debug dump: with MAT_RASTER_PRINT "1" at an open (and at every open after),
+ * the set's input goes to a new private file of the temporary directory, whose
+ * name is logged; the symbols as they are added, the other shapes when the
+ * first line is asked for, and the file is then closed. */
+const char *mat__raster_dump_name(void); /* the last dump file, "" before any */
+void mat__raster_dump_reset(void);       /* switches the dump off again */
+
 /* ==== mat_blaze: fast contourization ==== */
 
 #define MAT_BLAZE_STATUS_ARG 277001

@@ -240,3 +240,77 @@ TEST(mat_cop_inh, cont_op_array_release)
     EXPECT_EQ(mat__cop_cont_op_free(reinterpret_cast<cont_op **>(8), &num, &alloc), 19001);
     EXPECT_EQ(mat__cop_cont_op_free(&ops, nullptr, &alloc), 19001);
 }
+
+namespace
+{
+
+/* One island (a, a)-(b, b) with the hole (h, h)-(h + s, h + s). */
+mat_cont_struc *island_with_hole(int a, int b, int h, int s)
+{
+    mat_cont_struc *c = fx_cont({fx_poly(fx_segs({{a, a}, {a, b}, {b, b}, {b, a}})), hole_sq(h, h, s)});
+    if (c != nullptr)
+        c[0].e.hdr.is_inh |= MAT_HDR_INH;
+    return c;
+}
+
+} // namespace
+
+TEST(mat_cop_inh, sub_cont_gives_back_what_lies_in_the_holes)
+{
+    const struct {
+        const char *id;
+        int a, b, h, s;    /* the subtrahend */
+        double given_back; /* area of the islands given back, 0 for none */
+        bool prepass;      /* the pre-pass takes it */
+        double area;       /* of the pre-pass result */
+    } cases[] = {
+        /* the hole (35000..45000) holds first-contour area except the corner of the hole at 40000 */
+        {"hole over contour area", 30000, 60000, 35000, 10000, 100e6 - 25e6, false, 0},
+        /* the hole (41000..49000) lies in the first contour's hole (40000..50000) */
+        {"hole inside a hole", 38000, 52000, 41000, 8000, 0, true, 9.7e9 - (196e6 - 100e6)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        int id = -1;
+        mat_cont_struc *cont = indexed_island(&id);
+        ASSERT_NE(cont, nullptr);
+        mat_cont_struc *sub = island_with_hole(c.a, c.b, c.h, c.s);
+        ASSERT_NE(sub, nullptr);
+        std::vector<mat_cont_struc> before(cont, cont + C_HDR_NREC(cont));
+        mat_cont_struc *add = nullptr;
+        ASSERT_EQ(mat__cop_inh_sub_cont(&cont, sub, mat__cop_setup_default(), &add), E_OK);
+        EXPECT_EQ(add != nullptr, c.given_back > 0);
+        if (add != nullptr) {
+            EXPECT_TRUE(mat_valid_contour(add));
+            EXPECT_NEAR(area_of(add), c.given_back, 1e3);
+            mat__cont_free(add);
+        }
+        ASSERT_EQ(C_HDR_NREC(cont), (int)before.size());
+        EXPECT_EQ(std::memcmp(cont, before.data(), sizeof(mat_cont_struc) * before.size()), 0);
+
+        std::vector<cont_op> ops = {cont_op_of(cont, CONT_OP_UNION), cont_op_of(sub, CONT_OP_DIFF)};
+        ASSERT_EQ(mat__cop_skip_reset(2), E_OK);
+        mat__cop_first_replaced_set(0);
+        cop_setup setup = *mat__cop_setup_default();
+        setup.inh_merge = 1;
+        mat_cont_struc *res = nullptr;
+        EXPECT_EQ(mat__cop_inh_prepass(ops.data(), 2, &res, &setup), E_OK);
+        EXPECT_EQ(res != nullptr, c.prepass);
+        mat_cont_struc *now = ops[0].shape.s.cont;
+        if (res != nullptr) {
+            EXPECT_EQ(res, now);
+            EXPECT_TRUE(mat_valid_contour(res));
+            EXPECT_NEAR(area_of(res), c.area, 1e4);
+        }
+        if (C_HDR_HIND(now) != id)
+            gen__2d_free(id);
+        mat__cont_free(now);
+        mat__cont_free(sub);
+        mat__cop_first_replaced_set(0);
+    }
+    /* a contour without an index */
+    mat_cont_struc *plain = island_with_hole(0, 1000, 100, 100), *add = nullptr;
+    EXPECT_EQ(mat__cop_inh_sub_cont(&plain, plain, nullptr, &add), 21001);
+    EXPECT_EQ(mat__cop_inh_sub_cont(&plain, plain, nullptr, nullptr), 21001);
+    mat__cont_free(plain);
+}

@@ -26,6 +26,7 @@ mat_cont_struc curve_rec(int x1, int y1, int x2, int y2, int cx, int cy, bool cw
 }
 
 struct vec_tols : testing::Test {
+    void SetUp() override { mat__vec_tol_reset(); }
     void TearDown() override { mat__vec_tol_reset(); }
 };
 
