@@ -22,6 +22,20 @@
 #define DCONT_REL_INSIDE 1
 #define DCONT_REL_OUTSIDE 2
 #define DCONT_REL_BOUNDARY 3
+/* Relations of a shape or a second graph (first) to a graph (second). */
+#define DCONT_REL_DISJOINT 4
+#define DCONT_REL_TOUCH 5
+#define DCONT_REL_IN 6
+#define DCONT_REL_CONTAINS 7
+#define DCONT_REL_IN_TOUCH 8
+#define DCONT_REL_CONTAINS_TOUCH 9
+#define DCONT_REL_EQUAL 10
+#define DCONT_REL_CROSS 11
+
+/* A boundary edge of the other graph on the same place. */
+#define BE_NONE 0
+#define BE_SAME 1     /* same ends, same direction */
+#define BE_OPPOSITE 2 /* same ends, opposite direction */
 
 /* Directions of horizontal rays and cuts. */
 #define DCONT_LEFT 0
@@ -114,13 +128,13 @@ struct mat_dcont_dlevel_node_struc {
     int level;      /* 0 outermost */
     int parent;     /* node, -1 none */
     int child;      /* first child node, -1 none */
-    int orig;       /* index before the final sort */
+    int orig;       /* index in the order by box area */
     double box[4];
 };
 
 struct mat_dcont_dlevel_struc {
     mat_dcont_dlevel_node_struc *nodes;
-    int index_id;
+    int index_id;   /* bucket index of the nodes' boxes, 0 none */
     int max_level;
     int poly_num;
     int n_alloc;
@@ -259,10 +273,29 @@ int mat__dcont_poly_extremes(const mat_dcont_struc *dcont, int first, int count,
                              int *min_left_p, int *min_right_p, int *num_min_p, int *max_left_p, int *max_right_p,
                              int *num_max_p);
 
+/* ---- Boundary values, splitting at points, neighbours ---- */
+
+int mat__dcont_bv_edge(mat_dcont_struc *dcont_other, mat_dcont_edge_struc *local_edge, int *bve_p);
+int mat__dcont_bv_set(mat_dcont_struc *dcont, mat_dcont_struc *dcont_other);
+int mat__dcont_bv_all_outside(mat_dcont_struc *dcont);
+int mat__dcont_edge_split_points(mat_dcont_struc *dcont, int num, mat_dcont_int_point_struc *points, int count,
+                                 mat_dcont_edge_struc **pieces_p, int *npieces_p);
+int mat__dcont_edge_find_twin(mat_dcont_struc *dcont1, int num, mat_dcont_struc *dcont2, int *be_type_p,
+                              int *num2_p);
+int mat__dcont_edge_next_nb(mat_dcont_struc *dcont, const mat_dcont_edge_struc *local_edge,
+                            mat_dcont_edge_struc **edge_p, int *num_p);
+int mat__dcont_edge_prev_nb(mat_dcont_struc *dcont, const mat_dcont_edge_struc *local_edge,
+                            mat_dcont_edge_struc **edge_p, int *num_p);
+
 /* ---- Nesting levels ---- */
 
-int mat__dcont_dlevel_init(mat_dcont_dlevel_struc *dlevel);
+int mat__dcont_dlevel_init(mat_dcont_struc *dcont, mat_dcont_dlevel_struc *dlevel);
 int mat__dcont_dlevel_compute(mat_dcont_struc *dcont, mat_dcont_dlevel_struc *dlevel);
 int mat__dcont_dlevel_free(mat_dcont_dlevel_struc *dlevel);
+int mat__dcont_dlevel_index(mat_dcont_dlevel_struc *dlevel);
+int mat__dcont_dlevel_cmp_area(const void *a, const void *b);
+int mat__dcont_dlevel_cmp_level(const void *a, const void *b);
+int mat__dcont_rel_polys(mat_dcont_struc *dcont, int first1, int num1, int first2, int num2, int *relation_p);
+int mat__dcont_poly_list_free(mat_poly_struc **poly_list, int n, int free_each);
 
 #endif

@@ -326,7 +326,7 @@ int mat__dcont_get_inh_cont(int dcd, mat_cont_struc **cont_p)
     mat_dcont_struc *dcont;
     GEN_RAISE(mat__dcont_record(dcd, &dcont));
     mat_dcont_dlevel_struc dlevel;
-    GEN_RAISE(mat__dcont_dlevel_init(&dlevel));
+    GEN_RAISE(mat__dcont_dlevel_init(dcont, &dlevel));
     mat_cont_struc *cont = NULL;
     int st = mat__dcont_dlevel_compute(dcont, &dlevel);
     if (st == E_OK)
