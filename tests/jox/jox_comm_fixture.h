@@ -153,6 +153,11 @@ protected:
         gen__line_unregister(-2);
         ASSERT_EQ(jox__comm_set_job_units(0), E_OK);
         ASSERT_EQ(jox__comm_register_job(), E_OK);
+        /* an editor record without a window, as before the viewer starts: a
+         * started viewer's window routines stand aside for the test */
+        saved_win_rtns = *edt__data_win_rtns();
+        edt_win_rtns_struc none = {};
+        edt__data_set_win_rtns(&none);
         ASSERT_EQ(edt__data_open(STEP, "demo", "", "pcb", DML_ENT_TYPE_STP, 0, nullptr, "", "", 0, &edt_num), E_OK);
         ASSERT_EQ(gen__line_register(editor_table, 2, edt_num), E_OK);
         jox__standin_trail_clear();
@@ -169,7 +174,9 @@ protected:
         gen__line_unregister(-2);
         edt__data_close(edt_num);
         log.reattach();
+        edt__data_set_win_rtns(&saved_win_rtns);
     }
+    edt_win_rtns_struc saved_win_rtns = {};
 
     /* Runs a line; gives the status, the response and the console text. */
     static int run(const char *line, std::string *response = nullptr, std::string *console = nullptr)

@@ -137,7 +137,6 @@ TEST_F(EdtPages, neutral_net_names_are_reported_in_a_private_folder)
 TEST_F(EdtPages, a_report_that_cannot_be_made_fails_and_shows_nothing)
 {
     /* the temporary folder is a plain file: no folder can be made in it */
-    const std::string tmp = csn__ver_get_tmp();
     const std::string file = work() + "/not_a_folder";
     std::ofstream(file) << "x";
     ASSERT_EQ(gen__kavro_set_tmp(file.c_str()), E_OK);
@@ -151,7 +150,8 @@ TEST_F(EdtPages, a_report_that_cannot_be_made_fails_and_shows_nothing)
     testing::internal::CaptureStderr();
     const int status = jox__edt_neutralize_nets(edt_num, PCB);
     const std::string err = testing::internal::GetCapturedStderr();
-    ASSERT_EQ(gen__kavro_set_tmp(tmp.c_str()), E_OK);
+    /* the program sets no folder over the one it reads: none is left set */
+    ASSERT_EQ(gen__kavro_set_tmp(nullptr), E_OK);
     settle();
     EXPECT_NE(status, E_OK);
     EXPECT_FALSE(boxed) << "no success message";
