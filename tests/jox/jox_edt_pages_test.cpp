@@ -51,6 +51,10 @@ TEST_F(EdtPages, the_bom_popup_needs_its_command_and_a_valid_editor)
 
 TEST_F(EdtPages, effective_greys_the_bom_name_and_original_gives_it_back)
 {
+    /* the popup made first binds the shared elements to its screen */
+    testing::internal::CaptureStderr();
+    jox__edt_bom_open_popup(edt_num);
+    testing::internal::GetCapturedStderr();
     /* the popup's elements on a page of their own */
     gui_page_e_struc *elems = nullptr;
     ASSERT_EQ(jox__edt_bom_elements(&elems), E_OK);
