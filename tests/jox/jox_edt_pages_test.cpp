@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <memory>
 #include <sys/stat.h>
 
 using namespace edt_fx;
@@ -144,10 +145,14 @@ TEST_F(EdtPages, a_report_that_cannot_be_made_fails_and_shows_nothing)
     const std::string file = work() + "/not_a_folder";
     std::ofstream(file) << "x";
     ASSERT_EQ(gen__kavro_set_tmp(file.c_str()), E_OK);
-    bool boxed = false;
+    /* the answer's timer may outlive the test when no box comes: after the
+     * test it leaves the next test's boxes alone */
+    auto boxed = std::make_shared<int>(0);
     onModal(
-        [&](QWidget *w) {
-            boxed = true;
+        [boxed](QWidget *w) {
+            if (*boxed < 0)
+                return;
+            *boxed = 1;
             w->close();
         },
         20);
@@ -158,7 +163,8 @@ TEST_F(EdtPages, a_report_that_cannot_be_made_fails_and_shows_nothing)
     ASSERT_EQ(gen__kavro_set_tmp(nullptr), E_OK);
     settle();
     EXPECT_NE(status, E_OK);
-    EXPECT_FALSE(boxed) << "no success message";
+    EXPECT_EQ(*boxed, 0) << "no success message";
+    *boxed = -1;
 }
 
 TEST_F(EdtPages, the_symbol_replacement_popup_is_made_once_and_shown_again)
