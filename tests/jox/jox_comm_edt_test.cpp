@@ -75,6 +75,7 @@ protected:
             }
             SYM = child(BJOB, DML_ENT_TYPE_SYM, "sym");
         }
+        had_job_table = joxfix::job_table_registered();
         gen__line_unregister(-2);
         /* the window routines of before (a started viewer's) come back after */
         saved_win_rtns = *edt__data_win_rtns();
@@ -98,8 +99,13 @@ protected:
         gen__line_unregister(-2);
         edt__data_set_win_rtns(&saved_win_rtns);
         log.reattach();
+        /* a started viewer's job-level commands stay registered */
+        if (had_job_table) {
+            EXPECT_EQ(jox__comm_register_job(), E_OK);
+        }
     }
     edt_win_rtns_struc saved_win_rtns = {};
+    bool had_job_table = false;
 
     static int open(int id)
     {

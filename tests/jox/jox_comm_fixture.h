@@ -106,6 +106,16 @@ struct log_detach {
     }
 };
 
+/* True when the job-level commands are registered (a started viewer has them). */
+inline bool job_table_registered()
+{
+    int cnum = -1;
+    testing::internal::CaptureStderr();
+    const bool found = gen__line_find_do("open_entity", GEN_LINE_GROUP_NULL, 1, 0, &cnum) == E_OK;
+    testing::internal::GetCapturedStderr();
+    return found;
+}
+
 class viewer : public ::testing::Test {
 protected:
     int edt_num = -1;
@@ -150,6 +160,7 @@ protected:
     void SetUp() override
     {
         log.detach();
+        had_job_table = job_table_registered();
         gen__line_unregister(-2);
         ASSERT_EQ(jox__comm_set_job_units(0), E_OK);
         ASSERT_EQ(jox__comm_register_job(), E_OK);
@@ -175,8 +186,13 @@ protected:
         edt__data_close(edt_num);
         log.reattach();
         edt__data_set_win_rtns(&saved_win_rtns);
+        /* a started viewer's job-level commands stay registered */
+        if (had_job_table) {
+            EXPECT_EQ(jox__comm_register_job(), E_OK);
+        }
     }
     edt_win_rtns_struc saved_win_rtns = {};
+    bool had_job_table = false;
 
     /* Runs a line; gives the status, the response and the console text. */
     static int run(const char *line, std::string *response = nullptr, std::string *console = nullptr)
