@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
@@ -470,14 +471,16 @@ TEST_F(Browser, a_user_file_opens_in_a_desktop_program_only_when_confirmed)
         SCOPED_TRACE(c.id);
         fs::remove(calls);
         write_opener(c.code);
-        bool asked = false;
+        /* 1 once asked; -1 after the case, when the answer's timer (still
+         * waiting where no question came) leaves later boxes alone */
+        auto asked = std::make_shared<int>(0);
         const std::string answer = c.answer ? c.answer : "View";
         onModal(
-            [&asked, answer](QWidget *w) {
+            [asked, answer](QWidget *w) {
                 QMessageBox *box = qobject_cast<QMessageBox *>(w);
-                if (!box)
+                if (!box || *asked < 0)
                     return;
-                asked = true;
+                *asked = 1;
                 for (QAbstractButton *b : box->buttons())
                     if (b->text() == QString::fromStdString(answer))
                         b->click();
@@ -485,7 +488,8 @@ TEST_F(Browser, a_user_file_opens_in_a_desktop_program_only_when_confirmed)
             c.answer ? 500 : 20);
         ASSERT_EQ(jox__clipb_open_elem(1, c.file), E_OK);
         settle();
-        EXPECT_EQ(asked, c.answer != nullptr);
+        EXPECT_EQ(*asked == 1, c.answer != nullptr);
+        *asked = -1;
         const std::string path = user + "/" + c.file;
         EXPECT_EQ(read_file(calls), c.opener_called ? "1:" + path + "\n" : "");
         EXPECT_EQ(close_windows("User File Viewer"), c.viewer ? 1 : 0);
@@ -656,11 +660,17 @@ ZMenuBar *menu_bar()
  * when none opens within a second. */
 template <class F> std::string box_of(F action)
 {
-    std::string shown;
+    /* the answer's timer, still waiting when no box came, leaves later
+     * boxes alone once this returns */
+    struct answer_state {
+        std::string shown;
+        bool done = false;
+    };
+    auto state = std::make_shared<answer_state>();
     onModal(
-        [&shown](QWidget *w) {
-            if (auto *box = qobject_cast<QMessageBox *>(w)) {
-                shown = box->text().toStdString();
+        [state](QWidget *w) {
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && !state->done) {
+                state->shown = box->text().toStdString();
                 box->accept();
             }
         },
@@ -669,7 +679,8 @@ template <class F> std::string box_of(F action)
     action();
     settle();
     testing::internal::GetCapturedStderr();
-    return shown;
+    state->done = true;
+    return state->shown;
 }
 
 /* The text the error box shows for a status. */
