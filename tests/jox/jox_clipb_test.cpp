@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <fstream>
@@ -165,6 +166,10 @@ TEST_F(Browser, the_loop_timer_writes_the_clock_at_most_once_a_minute)
     const int pd = pd_main();
     const gui_page_res_struc res[1] = {{"text", (intptr_t) "marker"}};
     ASSERT_EQ(gui__page_set_values(pd, "time", 1, nullptr, res, 1), E_OK);
+    /* a minute since the last tick whatever ticked before this test */
+    static long long now = 0;
+    now = (long long)std::time(nullptr);
+    ASSERT_EQ(jox__clipb_set_clock([] { return now; }), E_OK);
     jox__main_timer();
     const std::string t = label("time");
     ASSERT_NE(t, "marker");
@@ -174,6 +179,10 @@ TEST_F(Browser, the_loop_timer_writes_the_clock_at_most_once_a_minute)
     ASSERT_EQ(gui__page_set_values(pd, "time", 1, nullptr, res, 1), E_OK);
     jox__main_timer();
     EXPECT_EQ(label("time"), "marker");
+    now += 60;
+    jox__main_timer();
+    EXPECT_NE(label("time"), "marker") << "a minute later";
+    ASSERT_EQ(jox__clipb_set_clock(nullptr), E_OK);
     ASSERT_EQ(jox__clipb_show_time(), E_OK) << "the clock back for the other tests";
 }
 
