@@ -338,11 +338,9 @@ TEST_F(Lyr, an_interrupted_drawing_keeps_the_slot_and_a_failed_one_empties_it)
     settle();
     ASSERT_EQ(run_edt("display_layer,name=top,display=yes"), E_OK);
 
-    /* a layer whose features cannot be read */
     int stray = NULL_DID;
     ASSERT_EQ(dml__data_create(DML_ENT_TYPE_LYR, "stray", PCB, 0, &stray), E_OK);
-    dml_data_arg reader = DML_ARG("read_lyr_f", (std::intptr_t) + [](int) { return DML_DATA_STATUS_ARG; });
-    ASSERT_EQ(dml__data_set(stray, &reader, 1), E_OK);
+    dml_table[stray].is_read = 1;
     ASSERT_EQ(edt__lyr_add(edt_num, stray, 1), E_OK);
     const int status = run_edt("display_layer,name=stray,number=2");
     EXPECT_NE(status, E_OK);
@@ -352,8 +350,8 @@ TEST_F(Lyr, an_interrupted_drawing_keeps_the_slot_and_a_failed_one_empties_it)
     EXPECT_FALSE(shows(saved("main_da"), plane(2)));
     EXPECT_EQ(at(saved("lyrs_da"), centre(top, EDT_ROW_DISP)), plane(0));
 
-    /* the unreadable layer leaves the table and the step before the next
-     * test opens the editor */
+    /* the row-less layer leaves the table (its row cannot be drawn again)
+     * and the step before the next test opens the editor */
     testing::internal::CaptureStderr();
     edt__lyr_remove(edt_num, stray);
     testing::internal::GetCapturedStderr();
