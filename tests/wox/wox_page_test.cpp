@@ -108,6 +108,7 @@ protected:
         int cnum = -1;
         if (gen__line_find_do("open_entity", GEN_LINE_GROUP_NULL, 1, 0, &cnum) != E_OK) {
             ASSERT_EQ(jox__comm_register_job(), E_OK);
+            registered_here = true;
         }
         J1 = add_job("j1");
         ATR1 = NULL_DID;
@@ -133,6 +134,11 @@ protected:
             }
             *job = NULL_DID;
         }
+        /* the job-level commands this suite registered go with it: a viewer
+         * started later registers its own */
+        if (registered_here)
+            gen__line_unregister(GEN_LINE_GROUP_NULL);
+        registered_here = false;
         if (had_home)
             setenv("KAVRO_HOME", old_home.c_str(), 1);
         else
@@ -141,6 +147,7 @@ protected:
     }
     static inline std::string old_home;
     static inline bool had_home = false;
+    static inline bool registered_here = false;
 
     static std::string recent_file()
     {
@@ -333,11 +340,14 @@ TEST_F(pages, choosing_a_step_opens_it_in_an_editor_and_main_clipboard_raises_th
 TEST_F(pages, opening_a_symbol_displays_its_layer_once_and_answers_the_editor)
 {
     /* a job of this test's own, with a matrix as a read job has: the
-     * suite's jobs stay as the menu tests expect them */
+     * suite's jobs stay as the menu tests expect them. A started viewer's
+     * editor window draws the layer by the type of its matrix row, so the
+     * matrix names it. */
     const int job = add_job("j4");
     const int matrix = add_entity(job, DML_ENT_TYPE_LST, "matrix");
     dml_data_arg lst = DML_ARG("job_lstid", matrix);
     ASSERT_EQ(dml__data_set(job, &lst, 1), E_OK);
+    ASSERT_EQ(dml__lst_add_lyr(matrix, "pad"), E_OK);
     struct job_gone {
         int id;
         ~job_gone() { EXPECT_EQ(dml__data_delete_no_record(id), E_OK); }
