@@ -99,10 +99,8 @@ int draw_one_lyr(int edt_num, edt_struc *edt, int gd, int lyrid, int plane, int 
 {
     int temporary = 0, lyr_type = 0;
     GEN_RAISE(lyr_int(lyrid, "temporary", &temporary));
-    /* the layer's type property: a symbol's layer, which has no matrix row, is
-     * a signal layer */
     if (!temporary)
-        GEN_RAISE(lyr_int(lyrid, "lyr_type", &lyr_type));
+        GEN_RAISE(dml__lst_lyr_type(lyrid, &lyr_type));
     int interrupted = 0;
     if (edt->drill_mode == 1 && (temporary || lyr_type == DML_LYR_TYPE_DRL || lyr_type == DML_LYR_TYPE_ROUT)) {
         if (plane > 0)
@@ -420,7 +418,7 @@ int edt__gdisp_draw_lyr_feats(int edt_num, int gd, int lyrid, int colour, int mo
     int temporary = 0, lyr_type = 0;
     GEN_RAISE(lyr_int(lyrid, "temporary", &temporary));
     if (!temporary)
-        GEN_RAISE(lyr_int(lyrid, "lyr_type", &lyr_type));
+        GEN_RAISE(dml__lst_lyr_type(lyrid, &lyr_type));
     GEN_RAISE(gui__x_set_tclip(gd, 0));
     int box[4] = {0, 0, 0, 0};
     GEN_RAISE(gui__x_get_view_box(gd, box));
