@@ -246,6 +246,9 @@ int jox__clipb_main_widget(void **widget_p);
 int jox__clipb_main_pd(int *pd_p);
 int jox__clipb_show_main(void);
 int jox__clipb_tick(void);
+/* Replaces the clock of the main window's time field (seconds); null gives the
+ * wall clock back. Either way the next tick writes the time. */
+int jox__clipb_set_clock(long long (*rtn)(void));
 int jox__clipb_show_time(void);
 int jox__clipb_refresh(int jobid, int type);
 int jox__clipb_refresh_do(int jobid, int type, int flag);

@@ -28,6 +28,11 @@ int update_flag = 1;
 void *main_widget = nullptr;
 int inform_registered = 0;
 long long last_tick = 0;
+long long wall_seconds(void)
+{
+    return (long long)std::time(nullptr);
+}
+long long (*tick_clock)(void) = wall_seconds;
 
 #define L_CLIPB(n) ((n) >= 1 && (n) < num_clipbs && clipbs[(n)].in_use)
 #define IS_MAIN_CLIPB(n) ((n) == 1)
@@ -626,9 +631,19 @@ int jox__clipb_show_time(void)
     return E_OK;
 }
 
+/* jox__clipb_set_clock
+ *     Replaces the clock the ticks read (null: the wall clock); the next tick
+ *     writes the time. */
+int jox__clipb_set_clock(long long (*rtn)(void))
+{
+    tick_clock = rtn ? rtn : wall_seconds;
+    last_tick = 0;
+    return E_OK;
+}
+
 int jox__clipb_tick(void)
 {
-    const long long now = (long long)std::time(nullptr);
+    const long long now = tick_clock();
     if (now - last_tick < 60)
         return E_OK;
     last_tick = now;

@@ -95,10 +95,13 @@ int jox__edt_bom_open_popup(int edt_num)
     return E_OK;
 }
 
-/* The popup's element table (for tests and other pages). */
+/* The popup's element table (for tests and other pages), with the popup's
+ * own routines: building the popup binds the shared table to the screen's
+ * routines, so the table is made again here. */
 int jox__edt_bom_elements(gui_page_e_struc **elements_p)
 {
     GEN_ASSERT(L_PTR(elements_p), JOX_EDT_MENU_STATUS_ARG);
+    bom_built = false;
     bom_build();
     *elements_p = bom_elems;
     return E_OK;

@@ -161,15 +161,17 @@ int mat__cop_edge_append(g_cont *cont, local_edge *edge, int num_edge, int keep_
     edge->next = -1;
     edge->prev = last;
     cont->last = num_edge;
-    if (cont->index_id >= 0)
-        GEN_RAISE(mat__cop_edge_index(cont, edge, num_edge, 0));
+    /* counted as soon as it is in the chain: when its index entry fails, the
+     * contour's clearing still gives it back to the pool with the rest */
+    cont->num++;
     if (!keep_limits) {
         if (edge->x_min < cont->x_min) cont->x_min = edge->x_min;
         if (edge->y_min < cont->y_min) cont->y_min = edge->y_min;
         if (edge->x_max > cont->x_max) cont->x_max = edge->x_max;
         if (edge->y_max > cont->y_max) cont->y_max = edge->y_max;
     }
-    cont->num++;
+    if (cont->index_id >= 0)
+        GEN_RAISE(mat__cop_edge_index(cont, edge, num_edge, 0));
     return E_OK;
 }
 

@@ -21,7 +21,7 @@ const int LONG = EDT_DIM_LONG_LINE;
 int elem_step()
 {
     static int stp = NULL_DID;
-    if (stp == NULL_DID) {
+    if (!still_open(stp, "dims_elem", "pcb")) {
         iol__corsane_switch_set_for_test(IOL_CORSANE_SWITCH_REL);
         stp = open_job_copy("dims", "dims_elem", "pcb");
         int32_t exists = 0;

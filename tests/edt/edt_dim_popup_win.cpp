@@ -27,7 +27,7 @@ const int U = 10160000; /* one inch */
 int popup_copy()
 {
     static int stp = NULL_DID;
-    if (stp == NULL_DID) {
+    if (!still_open(stp, "dims_popup", "pcb")) {
         iol__corsane_switch_set_for_test(IOL_CORSANE_SWITCH_REL);
         stp = open_job_copy("dims", "dims_popup", "pcb");
         int32_t exists = 0;

@@ -283,7 +283,7 @@ int dims_del_step()
 int plain_step()
 {
     static int stp = NULL_DID;
-    if (stp == NULL_DID)
+    if (!still_open(stp, "dims_plain", "pcb"))
         stp = open_job_copy("dims", "dims_plain", "pcb");
     return stp;
 }

@@ -40,7 +40,7 @@ std::vector<std::string> lines_of(const std::string &text)
 int srch_step()
 {
     static int stp = NULL_DID;
-    if (stp == NULL_DID)
+    if (!still_open(stp, "srch", "s"))
         stp = open_job_copy("sel", "srch", "s", [](const std::string &dir) {
             std::ofstream f(dir + "/steps/s/layers/top/features", std::ios::trunc);
             f << "U INCH\n$0 r10\n$1 r5\n";

@@ -22,7 +22,7 @@ constexpr int U = 10160000; /* world units per inch */
 int sel_step()
 {
     static int stp = NULL_DID;
-    if (stp == NULL_DID)
+    if (!still_open(stp, "sel", "s"))
         stp = open_job_copy("sel", "sel", "s");
     return stp;
 }

@@ -26,7 +26,7 @@ int in(double inch)
 int panel_step()
 {
     static int stp = NULL_DID;
-    if (stp == NULL_DID)
+    if (!still_open(stp, "flatpanel_t", "panel"))
         stp = open_job_copy("flatpanel", "flatpanel_t", "panel");
     return stp;
 }

@@ -37,6 +37,20 @@ inline int open_job_copy(const char *src, const char *job, const char *step,
     return stp;
 }
 
+/* True while the job of that name is open with stp as its step of that name:
+ * a step kept from an earlier test is opened again once another suite
+ * closed every job. */
+inline bool still_open(int stp, const char *job, const char *step)
+{
+    int jobid = NULL_DID, id = NULL_DID;
+    if (stp == NULL_DID || jox__db_get_job_id(job, &jobid) != E_OK || !VALID_ID(jobid))
+        return false;
+    testing::internal::CaptureStderr();
+    const bool same = jox__db_get_entity_id(jobid, step, DML_ENT_TYPE_STP, 0, &id) == E_OK && id == stp;
+    testing::internal::GetCapturedStderr();
+    return same;
+}
+
 /* An editor on a step of another open job (the step given, once the
  * viewer runs, by step_of), with top shown in the first slot and made the
  * work layer. */

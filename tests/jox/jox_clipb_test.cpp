@@ -26,7 +26,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
@@ -164,6 +166,10 @@ TEST_F(Browser, the_loop_timer_writes_the_clock_at_most_once_a_minute)
     const int pd = pd_main();
     const gui_page_res_struc res[1] = {{"text", (intptr_t) "marker"}};
     ASSERT_EQ(gui__page_set_values(pd, "time", 1, nullptr, res, 1), E_OK);
+    /* a minute since the last tick whatever ticked before this test */
+    static long long now = 0;
+    now = (long long)std::time(nullptr);
+    ASSERT_EQ(jox__clipb_set_clock([] { return now; }), E_OK);
     jox__main_timer();
     const std::string t = label("time");
     ASSERT_NE(t, "marker");
@@ -173,6 +179,10 @@ TEST_F(Browser, the_loop_timer_writes_the_clock_at_most_once_a_minute)
     ASSERT_EQ(gui__page_set_values(pd, "time", 1, nullptr, res, 1), E_OK);
     jox__main_timer();
     EXPECT_EQ(label("time"), "marker");
+    now += 60;
+    jox__main_timer();
+    EXPECT_NE(label("time"), "marker") << "a minute later";
+    ASSERT_EQ(jox__clipb_set_clock(nullptr), E_OK);
     ASSERT_EQ(jox__clipb_show_time(), E_OK) << "the clock back for the other tests";
 }
 
@@ -470,14 +480,16 @@ TEST_F(Browser, a_user_file_opens_in_a_desktop_program_only_when_confirmed)
         SCOPED_TRACE(c.id);
         fs::remove(calls);
         write_opener(c.code);
-        bool asked = false;
+        /* 1 once asked; -1 after the case, when the answer's timer (still
+         * waiting where no question came) leaves later boxes alone */
+        auto asked = std::make_shared<int>(0);
         const std::string answer = c.answer ? c.answer : "View";
         onModal(
-            [&asked, answer](QWidget *w) {
+            [asked, answer](QWidget *w) {
                 QMessageBox *box = qobject_cast<QMessageBox *>(w);
-                if (!box)
+                if (!box || *asked < 0)
                     return;
-                asked = true;
+                *asked = 1;
                 for (QAbstractButton *b : box->buttons())
                     if (b->text() == QString::fromStdString(answer))
                         b->click();
@@ -485,7 +497,8 @@ TEST_F(Browser, a_user_file_opens_in_a_desktop_program_only_when_confirmed)
             c.answer ? 500 : 20);
         ASSERT_EQ(jox__clipb_open_elem(1, c.file), E_OK);
         settle();
-        EXPECT_EQ(asked, c.answer != nullptr);
+        EXPECT_EQ(*asked == 1, c.answer != nullptr);
+        *asked = -1;
         const std::string path = user + "/" + c.file;
         EXPECT_EQ(read_file(calls), c.opener_called ? "1:" + path + "\n" : "");
         EXPECT_EQ(close_windows("User File Viewer"), c.viewer ? 1 : 0);
@@ -656,11 +669,17 @@ ZMenuBar *menu_bar()
  * when none opens within a second. */
 template <class F> std::string box_of(F action)
 {
-    std::string shown;
+    /* the answer's timer, still waiting when no box came, leaves later
+     * boxes alone once this returns */
+    struct answer_state {
+        std::string shown;
+        bool done = false;
+    };
+    auto state = std::make_shared<answer_state>();
     onModal(
-        [&shown](QWidget *w) {
-            if (auto *box = qobject_cast<QMessageBox *>(w)) {
-                shown = box->text().toStdString();
+        [state](QWidget *w) {
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && !state->done) {
+                state->shown = box->text().toStdString();
                 box->accept();
             }
         },
@@ -669,7 +688,8 @@ template <class F> std::string box_of(F action)
     action();
     settle();
     testing::internal::GetCapturedStderr();
-    return shown;
+    state->done = true;
+    return state->shown;
 }
 
 /* The text the error box shows for a status. */

@@ -75,7 +75,10 @@ protected:
             }
             SYM = child(BJOB, DML_ENT_TYPE_SYM, "sym");
         }
+        had_job_table = joxfix::job_table_registered();
         gen__line_unregister(-2);
+        /* the window routines of before (a started viewer's) come back after */
+        saved_win_rtns = *edt__data_win_rtns();
         ASSERT_EQ(jox__comm_set_edt_rtns(), E_OK);
         testing::internal::CaptureStderr();
         testing::internal::CaptureStdout();
@@ -94,10 +97,15 @@ protected:
         close_all();
         testing::internal::GetCapturedStdout();
         gen__line_unregister(-2);
-        edt_win_rtns_struc none = {};
-        edt__data_set_win_rtns(&none);
+        edt__data_set_win_rtns(&saved_win_rtns);
         log.reattach();
+        /* a started viewer's job-level commands stay registered */
+        if (had_job_table) {
+            EXPECT_EQ(jox__comm_register_job(), E_OK);
+        }
     }
+    edt_win_rtns_struc saved_win_rtns = {};
+    bool had_job_table = false;
 
     static int open(int id)
     {
@@ -414,7 +422,7 @@ TEST_F(table_b, memory_info_goes_to_a_plain_file_of_the_temporary_directory)
 {
     char tmpl[] = "/tmp/jox-mem-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
-    std::string dir = tmpl, old = gen__kavro_get_tmp() ? gen__kavro_get_tmp() : "";
+    std::string dir = tmpl;
     ASSERT_EQ(gen__kavro_set_tmp(dir.c_str()), E_OK);
     std::string target = dir + "/target";
     { std::ofstream(target) << "keep\n"; }
@@ -439,7 +447,7 @@ TEST_F(table_b, memory_info_goes_to_a_plain_file_of_the_temporary_directory)
     std::ifstream t(target);
     std::string kept((std::istreambuf_iterator<char>(t)), std::istreambuf_iterator<char>());
     EXPECT_EQ(kept, "keep\n");
-    gen__kavro_set_tmp(old.c_str());
+    gen__kavro_set_tmp(nullptr); /* the program sets none over the one it reads */
     std::filesystem::remove_all(dir);
 }
 

@@ -106,6 +106,16 @@ struct log_detach {
     }
 };
 
+/* True when the job-level commands are registered (a started viewer has them). */
+inline bool job_table_registered()
+{
+    int cnum = -1;
+    testing::internal::CaptureStderr();
+    const bool found = gen__line_find_do("open_entity", GEN_LINE_GROUP_NULL, 1, 0, &cnum) == E_OK;
+    testing::internal::GetCapturedStderr();
+    return found;
+}
+
 class viewer : public ::testing::Test {
 protected:
     int edt_num = -1;
@@ -150,9 +160,15 @@ protected:
     void SetUp() override
     {
         log.detach();
+        had_job_table = job_table_registered();
         gen__line_unregister(-2);
         ASSERT_EQ(jox__comm_set_job_units(0), E_OK);
         ASSERT_EQ(jox__comm_register_job(), E_OK);
+        /* an editor record without a window, as before the viewer starts: a
+         * started viewer's window routines stand aside for the test */
+        saved_win_rtns = *edt__data_win_rtns();
+        edt_win_rtns_struc none = {};
+        edt__data_set_win_rtns(&none);
         ASSERT_EQ(edt__data_open(STEP, "demo", "", "pcb", DML_ENT_TYPE_STP, 0, nullptr, "", "", 0, &edt_num), E_OK);
         ASSERT_EQ(gen__line_register(editor_table, 2, edt_num), E_OK);
         jox__standin_trail_clear();
@@ -169,7 +185,14 @@ protected:
         gen__line_unregister(-2);
         edt__data_close(edt_num);
         log.reattach();
+        edt__data_set_win_rtns(&saved_win_rtns);
+        /* a started viewer's job-level commands stay registered */
+        if (had_job_table) {
+            EXPECT_EQ(jox__comm_register_job(), E_OK);
+        }
     }
+    edt_win_rtns_struc saved_win_rtns = {};
+    bool had_job_table = false;
 
     /* Runs a line; gives the status, the response and the console text. */
     static int run(const char *line, std::string *response = nullptr, std::string *console = nullptr)

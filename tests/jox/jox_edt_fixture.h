@@ -194,8 +194,11 @@ protected:
     {
         testing::internal::CaptureStderr();
         testing::internal::CaptureStdout();
-        if (edt__data_rec(edt_num))
+        /* the features a test selected in the shared job go with it */
+        if (edt__data_rec(edt_num)) {
+            edt__fselect_clear(edt_num, NULL_DID, 0, 1);
             edt__data_close(edt_num);
+        }
         testing::internal::GetCapturedStdout();
         testing::internal::GetCapturedStderr();
         settle();

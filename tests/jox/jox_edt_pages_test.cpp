@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <memory>
 #include <sys/stat.h>
 
 using namespace edt_fx;
@@ -51,6 +52,10 @@ TEST_F(EdtPages, the_bom_popup_needs_its_command_and_a_valid_editor)
 
 TEST_F(EdtPages, effective_greys_the_bom_name_and_original_gives_it_back)
 {
+    /* the popup made first binds the shared elements to its screen */
+    testing::internal::CaptureStderr();
+    jox__edt_bom_open_popup(edt_num);
+    testing::internal::GetCapturedStderr();
     /* the popup's elements on a page of their own */
     gui_page_e_struc *elems = nullptr;
     ASSERT_EQ(jox__edt_bom_elements(&elems), E_OK);
@@ -137,24 +142,29 @@ TEST_F(EdtPages, neutral_net_names_are_reported_in_a_private_folder)
 TEST_F(EdtPages, a_report_that_cannot_be_made_fails_and_shows_nothing)
 {
     /* the temporary folder is a plain file: no folder can be made in it */
-    const std::string tmp = csn__ver_get_tmp();
     const std::string file = work() + "/not_a_folder";
     std::ofstream(file) << "x";
     ASSERT_EQ(gen__kavro_set_tmp(file.c_str()), E_OK);
-    bool boxed = false;
+    /* the answer's timer may outlive the test when no box comes: after the
+     * test it leaves the next test's boxes alone */
+    auto boxed = std::make_shared<int>(0);
     onModal(
-        [&](QWidget *w) {
-            boxed = true;
+        [boxed](QWidget *w) {
+            if (*boxed < 0)
+                return;
+            *boxed = 1;
             w->close();
         },
         20);
     testing::internal::CaptureStderr();
     const int status = jox__edt_neutralize_nets(edt_num, PCB);
     const std::string err = testing::internal::GetCapturedStderr();
-    ASSERT_EQ(gen__kavro_set_tmp(tmp.c_str()), E_OK);
+    /* the program sets no folder over the one it reads: none is left set */
+    ASSERT_EQ(gen__kavro_set_tmp(nullptr), E_OK);
     settle();
     EXPECT_NE(status, E_OK);
-    EXPECT_FALSE(boxed) << "no success message";
+    EXPECT_EQ(*boxed, 0) << "no success message";
+    *boxed = -1;
 }
 
 TEST_F(EdtPages, the_symbol_replacement_popup_is_made_once_and_shown_again)

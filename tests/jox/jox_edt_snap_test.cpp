@@ -16,6 +16,20 @@ const int U = 10160000; /* world units of one inch */
 class Snap : public Editor
 {
 protected:
+    /* the step's origin, which the origin tests move, comes back after */
+    int x0 = 0, y0 = 0;
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(Editor::SetUp());
+        dml_data_arg a[2] = {DML_ARG("x_origin", &x0), DML_ARG("y_origin", &y0)};
+        ASSERT_EQ(dml__data_get(PCB, a, 2), E_OK);
+    }
+    void TearDown() override
+    {
+        Editor::TearDown();
+        dml_data_arg a[2] = {DML_ARG("x_origin", x0), DML_ARG("y_origin", y0)};
+        EXPECT_EQ(dml__data_set(PCB, a, 2), E_OK);
+    }
     int open_snap()
     {
         QAbstractButton *b = button("snap", pd());

@@ -4,6 +4,7 @@
 #include "gui.h"
 #include "jox.h"
 #include "../gen/gen_test_util.h"
+#include "test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -32,15 +33,18 @@ static void run_viewer(const std::string &edir, const std::string &tmp, const st
 
 TEST(jox_main_cfg, unregistered_name_in_jox_config_is_reported)
 {
-    test_dir d;
+    test_fresh_death fresh;
+    test_death_dir d("jox_main_cfg");
     std::string edir = d / "inst", tmp = d / "tmp";
-    fs::copy(std::string(JOX_SOURCE_DIR) + "/installation", edir, fs::copy_options::recursive);
-    fs::create_directories(edir + "/.corsane");
-    fs::create_directories(tmp);
-    write_file(edir + "/.corsane/jox_config", "scr_history=5\nedt_home_limits=2\n");
-    /* a copy of the sample job: reading a job writes into it */
-    fs::create_directories(d / "jobs");
-    fs::copy(std::string(JOX_SOURCE_DIR) + "/samples/demo", d / "jobs/demo", fs::copy_options::recursive);
+    if (d.owner) {
+        fs::copy(std::string(JOX_SOURCE_DIR) + "/installation", edir, fs::copy_options::recursive);
+        fs::create_directories(edir + "/.corsane");
+        fs::create_directories(tmp);
+        write_file(edir + "/.corsane/jox_config", "scr_history=5\nedt_home_limits=2\n");
+        /* a copy of the sample job: reading a job writes into it */
+        fs::create_directories(d / "jobs");
+        fs::copy(std::string(JOX_SOURCE_DIR) + "/samples/demo", d / "jobs/demo", fs::copy_options::recursive);
+    }
     EXPECT_EXIT(run_viewer(edir, tmp, d / "jobs"), testing::ExitedWithCode(0), "");
     /* the warning goes to the log and, echoed, to the standard output */
     std::string log = read_file(tmp + "/stdout");

@@ -103,10 +103,21 @@ protected:
         char tmpl[] = "/tmp/jox_hooks_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir = tmpl;
-        /* a home of our own before anything reads the user directory */
+        /* a home of our own before anything reads the user directory (the
+         * one of before comes back after) */
+        const char *was = std::getenv("KAVRO_HOME");
+        had_home = was != nullptr;
+        old_home = was ? was : "";
         setenv("KAVRO_HOME", dir.c_str(), 1);
         testApp();
-        gui__page_init(nullptr, "");
+        /* the page table once per program, never under a started viewer's
+         * pages (another suite of this program may have started it) */
+        static bool page_inited = false;
+        const jox_clipb_struc *main = jox__clipb_record(1);
+        if (!page_inited && !(main && main->page >= 0))
+            gui__page_init(nullptr, "");
+        page_inited = true;
+        old_viewer_mode = gui__util_viewer_mode();
         const gui_page_e_struc elements[] = {page_element(GUI_PAGE_E_DRAW, "area", &area), gui_page_e_struc{}};
         gui_page_struc p{};
         p.bg = -1;
@@ -128,11 +139,18 @@ protected:
         zApp()->setBeforeHook(nullptr);
         zApp()->setAfterHook(nullptr);
         gui__util_set_open_rtn(old_open);
-        gui__util_set_viewer_mode(0);
+        gui__util_set_viewer_mode(old_viewer_mode);
         gui__page_destroy(pd, 1);
         settle();
         std::filesystem::remove_all(dir);
+        if (had_home)
+            setenv("KAVRO_HOME", old_home.c_str(), 1);
+        else
+            unsetenv("KAVRO_HOME");
     }
+    bool had_home = false;
+    std::string old_home;
+    int old_viewer_mode = 0;
     QWidget *drawing()
     {
         void *w = nullptr;

@@ -4,6 +4,7 @@
 #include "gui.h"
 #include "jox.h"
 #include "../gen/gen_test_util.h"
+#include "test_env.h"
 
 #include <gtest/gtest.h>
 #include <filesystem>
@@ -26,10 +27,12 @@ static void run_viewer(const std::string &tmp, const std::string &jobs)
 
 TEST(jox_main_log, log_in_the_temporary_folder)
 {
-    test_dir d;
+    test_fresh_death fresh;
+    test_death_dir d("jox_main_log_tmp");
     /* a copy of the sample job: reading a job writes into it */
-    test_dir jobs;
-    std::filesystem::copy(std::string(JOX_SOURCE_DIR) + "/samples/demo", jobs / "demo",
+    test_death_dir jobs("jox_main_log_jobs");
+    if (jobs.owner)
+        std::filesystem::copy(std::string(JOX_SOURCE_DIR) + "/samples/demo", jobs / "demo",
                           std::filesystem::copy_options::recursive);
     EXPECT_EXIT(run_viewer(d.path, jobs.path), testing::ExitedWithCode(0), "");
     char host[LEN_PATH + 1];

@@ -1,6 +1,7 @@
 /* Program entry: options, the command-line job path, the environment mapping
  * and the fatal end of a failing start-up step. */
 #include "jox.h"
+#include "test_env.h"
 
 #include "csn.h"
 
@@ -12,7 +13,9 @@
 #include <unistd.h>
 
 using testing::internal::CaptureStderr;
+using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStderr;
+using testing::internal::GetCapturedStdout;
 
 namespace {
 
@@ -20,6 +23,7 @@ namespace {
  * error stream so that the expected text can be matched. */
 void console_for_child(void)
 {
+    std::fflush(stdout); /* what the program printed before goes where it was going */
     if (!std::freopen("/dev/null", "r", stdin))
         std::abort();
     dup2(2, 1);
@@ -119,18 +123,21 @@ const std::string banner_line(52, '*');
 
 TEST(jox_main, failing_init_step_ends_with_the_prompt_and_code_1)
 {
+    test_fresh_death fresh;
     EXPECT_EXIT(run_with_failing_init_step(), testing::ExitedWithCode(1),
                 "fatal error \\(error = 4242\\)\n(.|\n)*Hit <Enter> to continue>\n$");
 }
 
 TEST(jox_main, failing_module_step_ends_with_code_1_and_traces_only)
 {
+    test_fresh_death fresh;
     EXPECT_EXIT(run_with_failing_module_step(), testing::ExitedWithCode(1),
                 "Status raised : module - src/jox/jox_main.cpp(.|\n)*Hit <Enter> to continue>\n$");
 }
 
 TEST(jox_main, options)
 {
+    test_fresh_death fresh;
     EXPECT_EXIT(run_options("samples/demo", "-help"), testing::ExitedWithCode(0),
                 "Usage:\n\tjox -help\n(.|\n)*  -eNAME               : Name of element to open on startup\nHit <Enter> to "
                 "continue>\n$");
@@ -188,6 +195,8 @@ TEST_F(jox_main_job_path, missing_path_is_reported_and_not_a_job)
 
 TEST(jox_main, environment_mapping)
 {
+    test_env_keep env;
+    gen__kavro_reset(); /* the paths are read again from what the mapping sets */
     setenv("JOX_EDIR", "/opt/jox/installation", 1);
     setenv("JOX_TMP", "/var/tmp/jox", 1);
     unsetenv("JOX_LANG");
@@ -206,12 +215,17 @@ TEST(jox_main, environment_mapping)
 
 TEST(jox_main, missing_installation_directory_is_reported)
 {
+    test_env_keep env;
     unsetenv("JOX_EDIR");
     unsetenv("CORSANE_EDIR");
     setenv("CORSANE_DIR", "/inherited/root", 1);
+    /* to the error stream, or echoed from the journal of a viewer another
+     * suite of this program started */
     CaptureStderr();
+    CaptureStdout();
     EXPECT_EQ(jox__main_env(), E_OK);
-    std::string err = GetCapturedStderr();
+    std::string err = GetCapturedStdout();
+    err += GetCapturedStderr();
     EXPECT_NE(err.find("(env) at src/jox/jox_main.cpp"), std::string::npos) << err;
     EXPECT_NE(err.find("cannot fing JOX_EDIR/CORSANE_EDIR environment variables\n"), std::string::npos) << err;
     EXPECT_TRUE(cleared("CORSANE_DIR"));

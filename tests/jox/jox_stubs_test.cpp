@@ -69,9 +69,13 @@ TEST(jox_stubs, check_num_accepts_only_whole_numbers)
             EXPECT_EQ(copy, nullptr);
         }
     }
+    /* to the error stream, or echoed from the journal of a viewer another
+     * suite of this program started */
     testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     EXPECT_EQ(jox__stubs_check_num(nullptr, 0, nullptr, nullptr), JOX_STUBS_STATUS_ARG);
-    std::string err = testing::internal::GetCapturedStderr();
+    std::string err = testing::internal::GetCapturedStdout();
+    err += testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("(L_PTR(in_str) && STRLEN(in_str) > 0) at "), std::string::npos) << err;
 }
 

@@ -33,7 +33,11 @@ TEST(mat_cont_records, dup_of_contour_drops_grid_index_and_fits_size)
     ASSERT_NE(cont, nullptr);
     cont[0].e.hdr.nalloc += 50; /* the source block is larger than needed */
     cont[0].e.hdr.is_inh = MAT_HDR_INH;
-    cont[0].e.hdr.h_ind_id = 10001;
+    /* a hole index of the source's own, which it frees with itself */
+    gen_2d_param_struc param = {30, 30, 10000, 30};
+    int index_id = -1;
+    ASSERT_EQ(gen__2d_create(NULL, 0, &param, &index_id), E_OK);
+    cont[0].e.hdr.h_ind_id = index_id;
     cont[0].e.hdr.ndel = 6;
 
     mat_cont_struc *dup = nullptr;

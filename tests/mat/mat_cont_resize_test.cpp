@@ -7,6 +7,7 @@
 #include "mat_contour_check.h"
 #include "mat_log_capture.h"
 #include "mat_cont_ops_fixture.h"
+#include "test_progress.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,14 +42,6 @@ int cancel_cb(const char *, int, int, double, double, const char *, int, int, in
         *stop = 1;
     return E_OK;
 }
-void progress_ready()
-{
-    static bool inited = false;
-    if (!inited)
-        gen__com_progress_init(cancel_cb, 0, 0, 1, 1e-9, 100);
-    inited = true;
-}
-
 struct hole_answer {
     int e;
     unsigned char passed;
@@ -193,7 +186,8 @@ TEST(MatContResize, holes_by_their_own_distance)
 
 TEST(MatContResize, cancel_leaves_the_contour)
 {
-    progress_ready();
+    test_progress_callback progress(cancel_cb);
+    ASSERT_EQ(progress.status, E_OK);
     mat_cont_struc *cont = holed_square();
     mat_cont_struc *before = cont;
     double area = area_of(cont);

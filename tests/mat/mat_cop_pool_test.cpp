@@ -121,3 +121,38 @@ TEST(mat_cop_pool, index_follows_edges)
     gen__2d_free(a.index_id);
     gen__sort_ind_list_free(&list);
 }
+
+/* An edge is in its contour's chain before its index entry is made: when the
+ * entry fails, clearing the contour still gives the edge back to the pool and
+ * counts it, so the free count and the free list agree for the next run. */
+TEST(mat_cop_pool, an_edge_whose_index_entry_failed_goes_back_with_its_contour)
+{
+    local_edges_control *ctl = mat__cop_edges_control();
+    g_cont a;
+    mat__cop_cont_init(&a);
+    gen_2d_param_struc p = {30, 30, 10000, 30};
+    int stale = -1;
+    ASSERT_EQ(gen__2d_create(NULL, 0, &p, &stale), E_OK);
+    ASSERT_EQ(gen__2d_free(stale), E_OK);
+    a.index_id = stale; /* an index that refuses every entry */
+    int n = -1;
+    ASSERT_EQ(mat__cop_edge_alloc(&n, ctl), E_OK);
+    const int free_after_take = *ctl->num_free;
+    local_edge *e = mat__cop_edge(n);
+    e->ps = {0, 0};
+    e->pe = {10, 10};
+    e->x_min = e->y_min = 0;
+    e->x_max = e->y_max = 10;
+    e->type = MAT_CONT_TYPE_SEG;
+    testing::internal::CaptureStderr();
+    const int st = mat__cop_edge_append(&a, e, n, 0, ctl);
+    testing::internal::GetCapturedStderr();
+    EXPECT_NE(st, E_OK);
+    a.index_id = -1;
+    ASSERT_EQ(mat__cop_cont_clear(&a), E_OK);
+    EXPECT_EQ(*ctl->num_free, free_after_take + 1);
+    int listed = 0;
+    for (int f = *ctl->free_local_edges; f >= 0 && listed <= *ctl->num_alloc; f = mat__cop_edge(f)->next)
+        listed++;
+    EXPECT_EQ(listed, *ctl->num_free);
+}

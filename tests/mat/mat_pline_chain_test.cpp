@@ -7,6 +7,7 @@
 #include "mat_log_capture.h"
 #include "mat_pline_fixture.h"
 #include "mat_cont_ops_fixture.h"
+#include "test_progress.h"
 
 #include <gtest/gtest.h>
 
@@ -215,32 +216,10 @@ int pl_cancel_cb(const char *, int, int, double position, double, const char *, 
     return E_OK;
 }
 
-/* Progress reset to the bottom; false when another callback was installed
- * first (the whole test program run in one process). */
-bool progress_ours()
-{
-    static bool tried = false;
-    if (!tried) {
-        log_capture cap;
-        gen__com_progress_init(pl_cancel_cb, 0, 0, 1, 1e-9, 100);
-    }
-    tried = true;
-    gen__com_progress_reset(0);
-    pl_cancel_above = 0;
-    int stop = 0;
-    progress_open_frame("probe", 1, __FILE__, __LINE__, &stop);
-    progress_step_open("probe", 1, 1, __FILE__, __LINE__, &stop);
-    bool ours = stop != 0;
-    progress_frame_close("probe", __FILE__, __LINE__, nullptr);
-    pl_cancel_above = -1;
-    gen__com_progress_reset(0);
-    return ours;
-}
-
 TEST(mat_pline_chain, cancel_in_the_seed_pass_keeps_the_first_pass)
 {
-    if (!progress_ours())
-        GTEST_SKIP() << "another progress callback is installed";
+    test_progress_callback progress(pl_cancel_cb);
+    ASSERT_EQ(progress.status, E_OK);
     std::vector<mat_cont_struc> edges = square_edges(0, 0, 1000);
     for (int x : {5000, 10000, 15000}) {
         std::vector<mat_cont_struc> b = square_edges(x, 0, 1000);
@@ -379,8 +358,8 @@ TEST(mat_pline_chain, polygons_to_contours)
 
 TEST(mat_pline_chain, cancel_while_nesting_delivers_nothing)
 {
-    if (!progress_ours())
-        GTEST_SKIP() << "another progress callback is installed";
+    test_progress_callback progress(pl_cancel_cb);
+    ASSERT_EQ(progress.status, E_OK);
     mat_poly_struc *A = isl(0, 0, 9000, 9000), *B = isl(1000, 1000, 8000, 8000);
     mat_poly_struc *polys[] = {A, B};
     conts_guard c;

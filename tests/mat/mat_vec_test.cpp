@@ -25,6 +25,8 @@ mat_cont_struc curve_rec(int x1, int y1, int x2, int y2, int cx, int cy, bool cw
     return r;
 }
 
+/* An offset run leaves its tolerances for the next run to set: these tests
+ * start from the defaults and leave them so. */
 struct vec_tols : testing::Test {
     void SetUp() override { mat__vec_tol_reset(); }
     void TearDown() override { mat__vec_tol_reset(); }

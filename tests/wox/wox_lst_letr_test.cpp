@@ -134,13 +134,16 @@ protected:
         ASSERT_NE(b, nullptr);
         b->click();
         settle();
-        int list_pd = -1;
+        /* the newest dialog with a list (a popup an earlier test left open
+         * may be newer than the layer page but has none) */
+        int list_pd = -1, ie = -1;
+        testing::internal::CaptureStderr();
         for (int p = num_gui_pages - 1; p >= 0 && list_pd == -1; p--)
-            if (gui_pages[p].busy && gui_pages[p].is_dialog && p != pd)
+            if (gui_pages[p].busy && gui_pages[p].is_dialog && p != pd &&
+                gui__page_find_element(p, "list", &ie) == E_OK)
                 list_pd = p;
+        testing::internal::GetCapturedStderr();
         ASSERT_GE(list_pd, 0);
-        int ie = -1;
-        ASSERT_EQ(gui__page_find_element(list_pd, "list", &ie), E_OK);
         auto *list = qobject_cast<QListWidget *>(zObject(gui_pages[list_pd].elements[ie].ext.list.w_list));
         ASSERT_NE(list, nullptr);
         const auto found = list->findItems(text, Qt::MatchExactly);

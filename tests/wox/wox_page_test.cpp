@@ -108,6 +108,7 @@ protected:
         int cnum = -1;
         if (gen__line_find_do("open_entity", GEN_LINE_GROUP_NULL, 1, 0, &cnum) != E_OK) {
             ASSERT_EQ(jox__comm_register_job(), E_OK);
+            registered_here = true;
         }
         J1 = add_job("j1");
         ATR1 = NULL_DID;
@@ -133,6 +134,11 @@ protected:
             }
             *job = NULL_DID;
         }
+        /* the job-level commands this suite registered go with it: a viewer
+         * started later registers its own */
+        if (registered_here)
+            gen__line_unregister(GEN_LINE_GROUP_NULL);
+        registered_here = false;
         if (had_home)
             setenv("KAVRO_HOME", old_home.c_str(), 1);
         else
@@ -141,6 +147,7 @@ protected:
     }
     static inline std::string old_home;
     static inline bool had_home = false;
+    static inline bool registered_here = false;
 
     static std::string recent_file()
     {
@@ -247,9 +254,10 @@ TEST_F(pages, installed_windows_menu_shows_greyed_entries_and_is_replaced_only_w
     EXPECT_EQ(seen[3], std::make_pair(std::string("j1"), true));
 
     /* a new entity marks the menu dirty: the next opening installs again */
-    add_entity(J3, DML_ENT_TYPE_SYM, "new_sym");
+    const int sym = add_entity(J3, DML_ENT_TYPE_SYM, "new_sym");
     open_windows_menu();
     EXPECT_EQ(installs, 2);
+    EXPECT_EQ(dml__data_delete_no_record(sym), E_OK);
     gui__page_destroy(pd, 1);
     settle();
 }
@@ -309,8 +317,20 @@ TEST_F(pages, choosing_a_step_opens_it_in_an_editor_and_main_clipboard_raises_th
     EXPECT_EQ(found, edt_num);
     edt__data_close(edt_num);
 
-    /* "Main Clipboard" raises the job browser; there is none here */
-    EXPECT_EQ(wox__page_win_menu_select(menu[0].id), JOX_MAIN_STATUS_ARG);
+    /* "Main Clipboard" raises the job browser: shown when a started viewer
+     * of this program made one (hidden again after), refused without one */
+    int main_pd = -1;
+    if (jox__clipb_main_pd(&main_pd) == E_OK && main_pd >= 0) {
+        int was_shown = 0, shown = 0;
+        ASSERT_EQ(gui__page_is_shown(main_pd, &was_shown), E_OK);
+        EXPECT_EQ(wox__page_win_menu_select(menu[0].id), E_OK);
+        ASSERT_EQ(gui__page_is_shown(main_pd, &shown), E_OK);
+        EXPECT_EQ(shown, 1);
+        if (!was_shown)
+            gui__page_hide(main_pd);
+    } else {
+        EXPECT_EQ(wox__page_win_menu_select(menu[0].id), JOX_MAIN_STATUS_ARG);
+    }
     /* the input page is not a command of this system */
     EXPECT_NE(wox__page_win_menu_select(menu[1].id), E_OK);
     EXPECT_EQ(wox__page_win_menu_select(WOX_PAGE_WIN_FIRST_ID - 1), WOX_PAGE_STATUS_ARG);
@@ -319,13 +339,26 @@ TEST_F(pages, choosing_a_step_opens_it_in_an_editor_and_main_clipboard_raises_th
 
 TEST_F(pages, opening_a_symbol_displays_its_layer_once_and_answers_the_editor)
 {
-    const int sym = add_entity(J2, DML_ENT_TYPE_SYM, "pad");
+    /* a job of this test's own, with a matrix as a read job has: the
+     * suite's jobs stay as the menu tests expect them. A started viewer's
+     * editor window draws the layer by the type of its matrix row, so the
+     * matrix names it. */
+    const int job = add_job("j4");
+    const int matrix = add_entity(job, DML_ENT_TYPE_LST, "matrix");
+    dml_data_arg lst = DML_ARG("job_lstid", matrix);
+    ASSERT_EQ(dml__data_set(job, &lst, 1), E_OK);
+    ASSERT_EQ(dml__lst_add_lyr(matrix, "pad"), E_OK);
+    struct job_gone {
+        int id;
+        ~job_gone() { EXPECT_EQ(dml__data_delete_no_record(id), E_OK); }
+    } gone{job};
+    const int sym = add_entity(job, DML_ENT_TYPE_SYM, "pad");
     int lyr = NULL_DID;
     ASSERT_EQ(dml__data_create(DML_ENT_TYPE_LYR, "pad", sym, 0, &lyr), E_OK);
     dml_table[lyr].is_read = 1; /* shown layers are read first: this one has nothing to read */
     char *resp = nullptr;
     edt__standin_trail_clear();
-    ASSERT_EQ(gen__line_run("open_entity,job=j2,type=symbol,name=pad", GEN_LINE_GROUP_NULL, 0, nullptr, nullptr, 0,
+    ASSERT_EQ(gen__line_run("open_entity,job=j4,type=symbol,name=pad", GEN_LINE_GROUP_NULL, 0, nullptr, nullptr, 0,
                             &resp, -1),
               E_OK);
     int edt_num = -1;
@@ -470,7 +503,14 @@ TEST_F(pages, forms_and_flows_go_to_the_runners_or_the_missing_commands)
         SCOPED_TRACE(c.id);
         ::testing::internal::CaptureStdout();
         const int status = wox__page_show_fw(c.job, c.job_name, c.kind, "f1");
-        const std::string printed = ::testing::internal::GetCapturedStdout();
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        /* a started viewer of this program echoes its journal's reports
+         * there too: only the stand-ins' lines count */
+        std::string printed, line;
+        std::istringstream lines(out);
+        while (std::getline(lines, line))
+            if (line.rfind("***** STUB", 0) == 0)
+                printed += line + "\n";
         EXPECT_EQ(status, c.status);
         EXPECT_EQ(printed, c.printed);
     }

@@ -1,0 +1,78 @@
+/* test_env.h
+ *     The process environment and the installation paths read from it, kept
+ *     for one test: a test that sets variables or runs the viewer's mapping of
+ *     them leaves the program as it found them, the paths read again. */
+#pragma once
+
+#include "gen.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+struct test_env_keep {
+    std::vector<std::string> vars;
+    test_env_keep()
+    {
+        for (char **e = environ; e && *e; e++)
+            vars.emplace_back(*e);
+    }
+    ~test_env_keep()
+    {
+        std::vector<std::string> now;
+        for (char **e = environ; e && *e; e++)
+            now.emplace_back(*e);
+        for (const std::string &v : now)
+            unsetenv(v.substr(0, v.find('=')).c_str());
+        for (const std::string &v : vars) {
+            const size_t eq = v.find('=');
+            setenv(v.substr(0, eq).c_str(), v.c_str() + eq + 1, 1);
+        }
+        gen__kavro_reset();
+    }
+    test_env_keep(const test_env_keep &) = delete;
+    test_env_keep &operator=(const test_env_keep &) = delete;
+};
+
+/* Death tests of one test in a fresh run of the program ("threadsafe" style)
+ * rather than a fork of this process, which may hold a viewer another suite
+ * started; the style of before comes back after the test. */
+#include <gtest/gtest.h>
+
+struct test_fresh_death {
+    std::string style = GTEST_FLAG_GET(death_test_style);
+    test_fresh_death() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    ~test_fresh_death() { GTEST_FLAG_SET(death_test_style, style); }
+    test_fresh_death(const test_fresh_death &) = delete;
+    test_fresh_death &operator=(const test_fresh_death &) = delete;
+};
+
+/* A folder a death test's statement and its fresh run share: the run repeats
+ * the test's body, so the folder is named by the parent program's process id
+ * (the parent makes and removes it). */
+#include <filesystem>
+
+struct test_death_dir {
+    std::string path;
+    bool owner;
+    explicit test_death_dir(const char *stem)
+    {
+        owner = GTEST_FLAG_GET(internal_run_death_test).empty();
+        path = std::string("/tmp/") + stem + "_" + std::to_string(owner ? getpid() : getppid());
+        if (owner)
+            std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    }
+    ~test_death_dir()
+    {
+        std::error_code ec;
+        if (owner)
+            std::filesystem::remove_all(path, ec);
+    }
+    std::string operator/(const std::string &leaf) const { return path + "/" + leaf; }
+    test_death_dir(const test_death_dir &) = delete;
+    test_death_dir &operator=(const test_death_dir &) = delete;
+};
