@@ -1,19 +1,22 @@
 /* The double-precision contour graph: a contour of 100,000 edges (square pads
  * and round-ended lines) loaded into a graph, walked and read back, beside the
- * exact engine assembling the same edge records into a contour. */
+ * exact engine assembling the same edge records into a contour; and 100,000
+ * points tested against a graph beside the same test on its contour. */
 #include "mat.h"
 
 #include <benchmark/benchmark.h>
 
+#include <random>
 #include <vector>
 
-/* 12,500 square pads (4 edges) and 12,500 round-ended lines (2 segments, 2 curves). */
-static mat_cont_struc *pads_and_lines()
+/* n / 2 square pads (4 edges) and n / 2 round-ended lines (2 segments, 2
+ * curves) in rows of 250. */
+static mat_cont_struc *pads_and_lines(int n = 25000)
 {
     mat_cont_struc *cont = NULL;
     if (mat__cont_alloc(2, &cont, __FILE__, __LINE__) != E_OK)
         return NULL;
-    for (int i = 0; i < 25000; i++) {
+    for (int i = 0; i < n; i++) {
         int x = (i % 250) * 100000, y = (i / 250) * 100000;
         mat_shape_struc s = {};
         if (i % 2 == 0) {
@@ -69,7 +72,8 @@ static void exact_edges_to_cont(benchmark::State &state)
     std::vector<mat_cont_struc> edges;
     int serial = 0;
     mat_cont_struc e;
-    while (serial >= 0 && mat__cont_next_edge(cont, &serial, &e) == E_OK)
+    /* the serial turns -1 after the last edge, which stays in e */
+    while (mat__cont_next_edge(cont, &serial, &e) == E_OK && serial >= 0)
         if (C_LEGAL_EDGE(&e))
             edges.push_back(e);
     int status = E_OK;
@@ -84,3 +88,63 @@ static void exact_edges_to_cont(benchmark::State &state)
     mat__cont_free(cont);
 }
 BENCHMARK(exact_edges_to_cont)->Unit(benchmark::kMillisecond);
+
+/* 100,000 points over a contour of 1,000 pads and lines (4,000 edges): the
+ * contour's own test visits every edge per point, the graph only those its
+ * grid index lists along the ray. */
+static std::vector<mat_point_struc> points_over(const mat_cont_struc *cont)
+{
+    std::mt19937 rng(7);
+    const mat_limits_struc &l = C_HDR_LIMITS(cont);
+    std::vector<mat_point_struc> pts(100000);
+    for (mat_point_struc &p : pts)
+        p = {l.x_min + (int)(rng() % (uint32_t)(l.x_max - l.x_min + 1)),
+             l.y_min + (int)(rng() % (uint32_t)(l.y_max - l.y_min + 1))};
+    return pts;
+}
+
+static void graph_point_rel(benchmark::State &state)
+{
+    mat_cont_struc *cont = pads_and_lines(1000);
+    std::vector<mat_point_struc> pts = points_over(cont);
+    int dcd = 0, status = mat__dcont_create(&dcd), inside = 0;
+    if (status == E_OK)
+        status = mat__dcont_add_cont(cont, dcd);
+    for (auto _ : state) {
+        inside = 0;
+        for (const mat_point_struc &p : pts) {
+            mat_dpoint_struc dp = {(double)p.x, (double)p.y};
+            int rel = 0;
+            if (status == E_OK)
+                status = mat__dcont_point_rel(dcd, &dp, &rel);
+            inside += rel == DCONT_REL_INSIDE;
+        }
+    }
+    if (status != E_OK)
+        state.SkipWithError("point relation failed");
+    state.counters["inside"] = inside;
+    mat__dcont_free(dcd);
+    mat__cont_free(cont);
+}
+BENCHMARK(graph_point_rel)->Unit(benchmark::kMillisecond);
+
+static void contour_point_in(benchmark::State &state)
+{
+    mat_cont_struc *cont = pads_and_lines(1000);
+    std::vector<mat_point_struc> pts = points_over(cont);
+    int status = E_OK, inside = 0;
+    for (auto _ : state) {
+        inside = 0;
+        for (const mat_point_struc &p : pts) {
+            int in = 0;
+            if (status == E_OK)
+                status = mat__query_point_in_cont(cont, &p, &in);
+            inside += in;
+        }
+    }
+    if (status != E_OK)
+        state.SkipWithError("point test failed");
+    state.counters["inside"] = inside;
+    mat__cont_free(cont);
+}
+BENCHMARK(contour_point_in)->Unit(benchmark::kMillisecond);

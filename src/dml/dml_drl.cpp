@@ -4,6 +4,7 @@
  *     pads and arcs) and rewrites their tool codes, and the application of a
  *     table to the features' sizes and attributes. */
 #include "dml.h"
+#include "dml_stp_fill.h"
 
 #define IS_BETWEEN(a, x, b) ((a) <= (x) && (x) <= (b))
 
@@ -528,6 +529,29 @@ int dml__drl_tool_count(int lyrid, int tcode, int *count_p)
 
 namespace {
 
+/* Runs work on the layer under an undo step of undo_key; a failure undoes
+ * the step. */
+template <typename F> int drl_under_undo(int lyrid, int undo_key, F work)
+{
+    GEN_RAISE(dml__f_lyr_read(lyrid, 0));
+    int undo_id = 0;
+    GEN_RAISE(dml__data_undo_open(undo_key, &undo_id));
+    GEN_RAISE(dml__data_undo_save(lyrid, undo_key, undo_id, 4, nullptr));
+    GEN_RAISE(dml__data_undo_save(lyrid, undo_key, undo_id, 3, nullptr));
+    int status = work();
+    if (status != E_OK) {
+        int done = 0;
+        int s = dml__data_undo(undo_key, undo_id, nullptr, &done);
+        GEN_CHECK(s == E_OK);
+        GEN_TRACE();
+        return status;
+    }
+    return E_OK;
+}
+
+/* Keeps .via_type on tools that are neither laser nor photo (modes 0-2). */
+bool drl_via_mode = false;
+
 /* Step 4 of applying a table: one feature given its tool's size and
  * attributes. */
 int drl_apply_f(int lyrid, const drl_atr_nums &nums, int f_ind, const dml_drl_tool *t)
@@ -567,7 +591,7 @@ int drl_apply_f(int lyrid, const drl_atr_nums &nums, int f_ind, const dml_drl_to
     if (t->type2 == DML_DRL_TYPE_LASER || t->type2 == DML_DRL_TYPE_PHOTO) {
         GEN_ASSERT(nums.via_type >= 0, DML_DRL_STATUS_ARG);
         GEN_RAISE(add(nums.via_type, t->type2 == DML_DRL_TYPE_LASER ? 1 : 2));
-    } else if (nums.via_type >= 0) {
+    } else if (nums.via_type >= 0 && !drl_via_mode) {
         GEN_RAISE(remove(nums.via_type));
     }
     GEN_RAISE(dml__fatr_set_f(lyrid, &set, f_ind, 0, nullptr));
@@ -622,18 +646,273 @@ int dml__drl_apply_tools(int lyrid, int undo_key, const dml_drl_tools *tools)
     GEN_ASSERT(IS_LYR(lyrid), DML_DRL_STATUS_ARG);
     GEN_RAISE(dml__drl_tools_check(tools));
     GEN_RAISE(drl_check_codes(tools->tools, tools->num_tools));
-    GEN_RAISE(dml__f_lyr_read(lyrid, 0));
-    int undo_id = 0;
-    GEN_RAISE(dml__data_undo_open(undo_key, &undo_id));
-    GEN_RAISE(dml__data_undo_save(lyrid, undo_key, undo_id, 4, nullptr));
-    GEN_RAISE(dml__data_undo_save(lyrid, undo_key, undo_id, 3, nullptr));
-    int status = drl_apply(lyrid, tools);
-    if (status != E_OK) {
-        int done = 0;
-        int s = dml__data_undo(undo_key, undo_id, nullptr, &done);
-        GEN_CHECK(s == E_OK);
-        GEN_TRACE();
-        return status;
+    GEN_RAISE(drl_under_undo(lyrid, undo_key, [&]() { return drl_apply(lyrid, tools); }));
+    return E_OK;
+}
+
+/* ---- Tool-table services no path of the viewer calls ---- */
+
+namespace {
+
+/* Rewrites one feature's size or tool code. */
+int drl_rewrite_f(int lyrid, int f_ind, int size, int tcode)
+{
+    dml_f_struc f;
+    GEN_RAISE(dml__f_get(lyrid, f_ind, &f, __FILE__, __LINE__));
+    if (size >= 0)
+        f.sym = size;
+    if (tcode >= 0)
+        F_SET_DCODE(&f, (uint32_t)tcode);
+    int status = dml__f_replace(lyrid, &f, 1, 2, nullptr);
+    dml__f_arr_free(&f, 1);
+    GEN_RAISE(status);
+    return E_OK;
+}
+
+bool drl_same_tool(const dml_drl_tool &a, const dml_drl_tool &b)
+{
+    return a.type == b.type && a.type2 == b.type2 && a.min_tol == b.min_tol && a.max_tol == b.max_tol &&
+           a.drill_size == b.drill_size && std::strcmp(a.bit, b.bit) == 0 &&
+           (a.finish_size == b.finish_size || a.finish_size == -1 || b.finish_size == -1);
+}
+
+} // namespace
+
+/* dml__drl_set_via_mode
+ *     Modes 0, 1 and 2 keep .via_type on tools that are neither laser nor
+ *     photo when a table is applied; any other mode removes it (the start). */
+int dml__drl_set_via_mode(int mode)
+{
+    drl_via_mode = mode >= 0 && mode <= 2;
+    return E_OK;
+}
+
+/* dml__drl_merge_tools
+ *     Recounts the layer's table, merges every later tool into an earlier
+ *     equal one (finished sizes equal or either unknown), numbers the tools
+ *     1, 2, 3 ... and rewrites the drill features' codes, under an undo
+ *     step of undo_key. Returns 0, 218001, or a callee's status. */
+int dml__drl_merge_tools(int lyrid, int undo_key)
+{
+    GEN_ASSERT(IS_LYR(lyrid), DML_DRL_STATUS_ARG);
+    dml_drl_tools tools;
+    std::memset(&tools, 0, sizeof(tools));
+    GEN_RAISE(dml__drl_get_tools(lyrid, 1, &tools));
+    std::vector<dml_drl_tool> kept;
+    std::vector<std::pair<int, int>> map; /* old number, new number */
+    for (int i = 0; i < tools.num_tools; i++) {
+        const dml_drl_tool &t = tools.tools[i];
+        size_t k = 0;
+        while (k < kept.size() && !drl_same_tool(kept[k], t))
+            k++;
+        if (k == kept.size()) {
+            kept.push_back(t);
+            kept.back().num = (int32_t)kept.size();
+        } else {
+            kept[k].count += t.count;
+            if (kept[k].finish_size == -1)
+                kept[k].finish_size = t.finish_size;
+        }
+        map.emplace_back(t.num, (int)k + 1);
     }
+    dml_drl_tools merged = tools;
+    merged.tools = kept.data();
+    merged.num_tools = (int32_t)kept.size();
+    int status = drl_under_undo(lyrid, undo_key, [&]() {
+        std::vector<std::pair<int, int>> moves;
+        GEN_RAISE(drl_travel(lyrid, [&](int ind, const drl_key &key) {
+            size_t j = 0;
+            while (j < map.size() && map[j].first != key.tcode)
+                j++;
+            GEN_ASSERT((j < map.size()), DML_DRL_STATUS_ARG);
+            if (map[j].second != key.tcode)
+                moves.emplace_back(ind, map[j].second);
+            return E_OK;
+        }));
+        for (const std::pair<int, int> &m : moves)
+            GEN_RAISE(drl_rewrite_f(lyrid, m.first, -1, m.second));
+        GEN_RAISE(dml__drl_set_tools(lyrid, &merged));
+        return E_OK;
+    });
+    dml__drl_tools_free(&tools);
+    GEN_RAISE(status);
+    return E_OK;
+}
+
+/* dml__drl_apply_sizes
+ *     Gives each drill feature whose code names a tool of the array that
+ *     tool's drill size (.extended features kept), under an undo step. */
+int dml__drl_apply_sizes(int lyrid, int undo_key, const dml_drl_tool *tool, int num_tool)
+{
+    GEN_ASSERT(IS_LYR(lyrid) && num_tool >= 0 && (num_tool == 0 || L_PTR(tool)), DML_DRL_STATUS_ARG);
+    GEN_RAISE(drl_under_undo(lyrid, undo_key, [&]() {
+        std::vector<std::pair<int, int>> work;
+        GEN_RAISE(drl_travel(lyrid, [&](int ind, const drl_key &key) {
+            for (int i = 0; i < num_tool; i++)
+                if (tool[i].num == key.tcode) {
+                    if (tool[i].drill_size != key.size)
+                        work.emplace_back(ind, tool[i].drill_size);
+                    break;
+                }
+            return E_OK;
+        }));
+        for (const std::pair<int, int> &w : work)
+            GEN_RAISE(drl_rewrite_f(lyrid, w.first, w.second, -1));
+        return E_OK;
+    }));
+    return E_OK;
+}
+
+/* dml__drl_tools_from_tcodes
+ *     One tool per code of the layer's sorted code list: its number, size
+ *     and count, every other field zero. The caller frees *tool_p. */
+int dml__drl_tools_from_tcodes(int lyrid, dml_drl_tool **tool_p, int *num_tool_p)
+{
+    GEN_ASSERT(IS_LYR(lyrid) && L_PTR(tool_p) && L_PTR(num_tool_p), DML_DRL_STATUS_ARG);
+    *tool_p = nullptr;
+    *num_tool_p = 0;
+    tcode *tc = nullptr;
+    int num = 0;
+    GEN_RAISE(dml__f_tcodes(lyrid, &tc, &num));
+    if (num == 0) {
+        if (tc)
+            GEN_FREE(tc);
+        return E_OK;
+    }
+    dml_drl_tool *t = (dml_drl_tool *)GEN_CALLOC(num, sizeof(dml_drl_tool));
+    if (!L_PTR(t))
+        GEN_FREE(tc);
+    GEN_ASSERT(L_PTR(t), DML_DRL_STATUS_ARG);
+    for (int i = 0; i < num; i++) {
+        t[i].num = tc[i].code;
+        t[i].drill_size = tc[i].size;
+        t[i].count = tc[i].count;
+    }
+    GEN_FREE(tc);
+    *tool_p = t;
+    *num_tool_p = num;
+    return E_OK;
+}
+
+/* dml__drl_tool_features
+ *     Copies of the live drill features of a code (-1: all) in index order,
+ *     each marked by bit 14 of its first word; with path, a 2-mil round line
+ *     from the previous hit's point (a pad's centre, a line's or arc's end)
+ *     to each pad's centre but the first hit's. The caller frees the copies
+ *     and the array. */
+int dml__drl_tool_features(int lyrid, int tcode, int path, dml_f_struc **f_p, int *num_f_p)
+{
+    GEN_ASSERT(IS_LYR(lyrid) && L_PTR(f_p) && L_PTR(num_f_p), DML_DRL_STATUS_ARG);
+    *f_p = nullptr;
+    *num_f_p = 0;
+    const dml_lyr_struc *lyr = dml_table[lyrid].ptr.lyr;
+    dml_f_struc *out = nullptr;
+    int num = 0, alloc = 0;
+    auto push = [&](const dml_f_struc &f) {
+        if (num == alloc) {
+            int next = alloc ? 2 * alloc : 16;
+            void *p = GEN_REALLOC(out, sizeof(dml_f_struc) * (size_t)next);
+            GEN_ASSERT(L_PTR(p), DML_DRL_STATUS_ARG);
+            out = (dml_f_struc *)p;
+            alloc = next;
+        }
+        out[num++] = f;
+        return E_OK;
+    };
+    bool have_prev = false;
+    mat_point_struc prev = {0, 0};
+    int status = E_OK;
+    for (int i = 0; i < lyr->num_f && status == E_OK; i++) {
+        const dml_f_struc *f = DML_LYR_F(lyr) + i;
+        if (!drl_is_drill_f(f) || (tcode != -1 && (int)F_DCODE(f) != tcode))
+            continue;
+        if (path && have_prev && F_TYPE(f) == DML_F_TYPE_PAD) {
+            dml_f_struc line;
+            std::memset(&line, 0, sizeof(line));
+            F_SET_TYPE(&line, DML_F_TYPE_LINE);
+            F_SET_SYM_TYPE(&line, DML_F_SYM_ROUND);
+            line.sym = 20320;
+            line.ind = -1;
+            line.f.line = {prev.x, prev.y, f->f.pad.x, f->f.pad.y};
+            DML_F_SET_BITS(&line, 14, 1, 1);
+            status = push(line);
+            if (status != E_OK)
+                break;
+        }
+        dml_f_struc copy;
+        status = dml__f_dup(f, &copy, __FILE__, __LINE__);
+        if (status != E_OK)
+            break;
+        DML_F_SET_BITS(&copy, 14, 1, 1);
+        status = push(copy);
+        if (status != E_OK) {
+            dml__f_arr_free(&copy, 1);
+            break;
+        }
+        have_prev = true;
+        if (F_TYPE(f) == DML_F_TYPE_PAD)
+            prev = {f->f.pad.x, f->f.pad.y};
+        else if (F_TYPE(f) == DML_F_TYPE_LINE)
+            prev = {f->f.line.xe, f->f.line.ye};
+        else
+            prev = {f->f.arc.xe, f->f.arc.ye};
+    }
+    if (status != E_OK) {
+        if (out) {
+            dml__f_arr_free(out, num);
+            GEN_FREE(out);
+        }
+        GEN_RAISE(status);
+    }
+    *f_p = out;
+    *num_f_p = num;
+    return E_OK;
+}
+
+/* dml__drl_tool_hit
+ *     The position among the live drill features of a code (-1: all), in
+ *     index order, and that feature's index: mode 0 the first, 1 the last,
+ *     2 the t_ind-th, 3 the one after t_ind, 4 the one before, clamped to
+ *     the features there are; both -1 when the code has none.
+ * Returns 0, or 218001 for another mode or bad arguments. */
+int dml__drl_tool_hit(int lyrid, int tcode, int mode, int t_ind, int *t_ind_p, int *f_ind_p)
+{
+    GEN_ASSERT(IS_LYR(lyrid) && L_PTR(t_ind_p) && L_PTR(f_ind_p), DML_DRL_STATUS_ARG);
+    GEN_ASSERT((mode >= 0 && mode <= 4), DML_DRL_STATUS_ARG);
+    *t_ind_p = *f_ind_p = -1;
+    const dml_lyr_struc *lyr = dml_table[lyrid].ptr.lyr;
+    std::vector<int> hits;
+    for (int i = 0; i < lyr->num_f; i++) {
+        const dml_f_struc *f = DML_LYR_F(lyr) + i;
+        if (drl_is_drill_f(f) && (tcode == -1 || (int)F_DCODE(f) == tcode))
+            hits.push_back(i);
+    }
+    if (hits.empty())
+        return E_OK;
+    long long pos = mode == 0 ? 0 : mode == 1 ? (long long)hits.size() - 1 : mode == 2 ? t_ind
+                                : mode == 3 ? (long long)t_ind + 1 : (long long)t_ind - 1;
+    pos = std::clamp(pos, 0LL, (long long)hits.size() - 1);
+    *t_ind_p = (int)pos;
+    *f_ind_p = hits[(size_t)pos];
+    return E_OK;
+}
+
+int dml__drl_tool_first(int lyrid, int tcode, int *t_ind_p, int *f_ind_p)
+{
+    GEN_RAISE(dml__drl_tool_hit(lyrid, tcode, 0, 0, t_ind_p, f_ind_p));
+    return E_OK;
+}
+
+int dml__drl_tool_last(int lyrid, int tcode, int *t_ind_p, int *f_ind_p)
+{
+    GEN_RAISE(dml__drl_tool_hit(lyrid, tcode, 1, 0, t_ind_p, f_ind_p));
+    return E_OK;
+}
+
+/* Modes 2 to 4 of dml__drl_tool_hit. */
+int dml__drl_tool_nth(int lyrid, int tcode, int mode, int t_ind, int *t_ind_p, int *f_ind_p)
+{
+    GEN_ASSERT((mode >= 2 && mode <= 4), DML_DRL_STATUS_ARG);
+    GEN_RAISE(dml__drl_tool_hit(lyrid, tcode, mode, t_ind, t_ind_p, f_ind_p));
     return E_OK;
 }

@@ -6,6 +6,7 @@
  *     half the tool size into another layer, placed by the step-and-repeat
  *     transforms of nested steps. */
 #include "dml.h"
+#include "dml_rout_seq.h"
 
 #include <algorithm>
 #include <climits>
@@ -1702,5 +1703,357 @@ int dml__rout_compensate(int lyrid, int d_lyrid, uint8_t nested, uint8_t unchain
     comp_struc.unchained = unchained;
     comp_struc.chains = chains;
     GEN_RAISE(dml__stp_travel(stpid, 1, 0, dml_rout_compensate_cb, nullptr));
+    return E_OK;
+}
+
+/* ---- Chain services no path of the viewer calls ---- */
+
+/* dml__rout_f_serial
+ *     The feature's chain parameters (copied out when asked) and its place
+ *     in its chain (-1 for a feature of no chain).
+ * Returns 223003 when the chain is missing, 223005 when the feature is not
+ * in it. */
+int dml__rout_f_serial(int lyrid, int f_ind, dml_rout_params *params_p, int *serial_p)
+{
+    GEN_ASSERT(IS_LYR(lyrid) && L_PTR(serial_p), DML_ROUT_STATUS_ARG);
+    *serial_p = -1;
+    dml_rout_params p;
+    GEN_RAISE(dml__rout_f_params(lyrid, f_ind, &p));
+    if (L_PTR(params_p))
+        *params_p = p;
+    if (p.num == 0)
+        return E_OK;
+    dml_rout_chain chain;
+    int exists = 0;
+    GEN_RAISE(dml__rout_chain_get(lyrid, p.num, &chain, &exists));
+    if (!exists)
+        return rout_no_chain(p.num);
+    for (int k = 0; k < chain.ind.num_ind && *serial_p < 0; k++)
+        if (chain.ind.ind[k] == f_ind)
+            *serial_p = k;
+    dml__rout_chain_arr_free(&chain, 1);
+    return *serial_p < 0 ? DML_ROUT_STATUS_BAD_F : E_OK;
+}
+
+/* dml__rout_max_num
+ *     The highest chain number of the layer, 0 when none. */
+int dml__rout_max_num(int lyrid, int *max_num_p)
+{
+    GEN_ASSERT(IS_LYR(lyrid) && L_PTR(max_num_p), DML_ROUT_STATUS_ARG);
+    GEN_RAISE(dml__rout_max_num_to(lyrid, rout_lyr(lyrid)->num_f - 1, max_num_p));
+    return E_OK;
+}
+
+/* dml__rout_chain_add_f
+ *     The listed features join chain num behind its feature after_ind (-1:
+ *     at its end) with its parameters; its pilot holes are laid again. An
+ *     empty list does nothing. Returns 223003 when chain num is missing. */
+int dml__rout_chain_add_f(int lyrid, ind_str *ind, int num, int after_ind)
+{
+    GEN_ASSERT(IS_LYR(lyrid) && L_PTR(ind) && num >= DML_MIN_CHAIN, DML_ROUT_STATUS_ARG);
+    if (ind->num_ind == 0)
+        return E_OK;
+    dml_rout_chain chain;
+    int exists = 0;
+    GEN_RAISE(dml__rout_chain_get(lyrid, num, &chain, &exists));
+    if (!exists)
+        return rout_no_chain(num);
+    dml_rout_params p = chain.params;
+    dml__rout_chain_arr_free(&chain, 1);
+    int max_num = 0;
+    GEN_RAISE(dml__rout_max_num(lyrid, &max_num));
+    p.num = max_num + 1;
+    GEN_RAISE(dml__rout_chain_create(lyrid, ind, &p, 0, -1, 0));
+    GEN_RAISE(dml__rout_chain_exists(lyrid, p.num, &exists));
+    if (exists)
+        GEN_RAISE(dml__rout_chain_merge(lyrid, after_ind, p.num, num));
+    GEN_RAISE(dml_rout_holes_rebuild(lyrid, num));
+    return E_OK;
+}
+
+/* dml__rout_chain_set_params
+ *     Every feature of chain num gets the size and the five attributes of
+ *     params (which may renumber it); its pilot holes are laid again for
+ *     the chain params->num. Returns 223004 when params->num is another
+ *     chain's number, 223003 when chain num is missing. */
+int dml__rout_chain_set_params(int lyrid, int num, const dml_rout_params *params)
+{
+    GEN_ASSERT(IS_LYR(lyrid) && L_PTR(params) && num >= DML_MIN_CHAIN && params->num >= DML_MIN_CHAIN,
+               DML_ROUT_STATUS_ARG);
+    int exists = 0;
+    if (params->num != num) {
+        GEN_RAISE(dml__rout_chain_exists(lyrid, params->num, &exists));
+        if (exists) {
+            gen__err_ext_set(DML_ROUT_STATUS_EXISTS, "Chain : %d", params->num);
+            return DML_ROUT_STATUS_EXISTS;
+        }
+    }
+    dml_rout_chain chain;
+    GEN_RAISE(dml__rout_chain_get(lyrid, num, &chain, &exists));
+    if (!exists)
+        return rout_no_chain(num);
+    int have = 0, size = 0;
+    rout_nums n;
+    int status = dml__rout_holes_get(lyrid, num, &have, &size);
+    if (status == E_OK)
+        status = rout_nums_get(lyrid, &n);
+    for (int k = 0; status == E_OK && k < chain.ind.num_ind; k++) {
+        int f_ind = chain.ind.ind[k];
+        dml_f_struc f;
+        status = dml__f_get(lyrid, f_ind, &f, __FILE__, __LINE__);
+        if (status != E_OK)
+            break;
+        f.sym = params->size;
+        status = dml__f_replace(lyrid, &f, 0, 0, nullptr);
+        dml__f_arr_free(&f, 1);
+        if (status == E_OK)
+            status = rout_params_merge(lyrid, n, f_ind, params);
+    }
+    dml__rout_chain_arr_free(&chain, 1);
+    GEN_RAISE(status);
+    if (have) {
+        GEN_RAISE(dml__rout_holes_delete(lyrid, num));
+        GEN_RAISE(dml__rout_holes_add(lyrid, params->num, size));
+    }
+    return E_OK;
+}
+
+/* dml__rout_chain_renumber
+ *     Chain num and its pilot holes take the number new_num. Returns 223004
+ *     when new_num is taken, 223003 when chain num is missing. */
+int dml__rout_chain_renumber(int lyrid, int num, int new_num)
+{
+    GEN_ASSERT(IS_LYR(lyrid) && num >= DML_MIN_CHAIN && new_num >= DML_MIN_CHAIN, DML_ROUT_STATUS_ARG);
+    if (num == new_num)
+        return E_OK;
+    int exists = 0;
+    GEN_RAISE(dml__rout_chain_exists(lyrid, new_num, &exists));
+    if (exists) {
+        gen__err_ext_set(DML_ROUT_STATUS_EXISTS, "Chain : %d", new_num);
+        return DML_ROUT_STATUS_EXISTS;
+    }
+    dml_rout_chain chain;
+    GEN_RAISE(dml__rout_chain_get(lyrid, num, &chain, &exists));
+    if (!exists)
+        return rout_no_chain(num);
+    rout_nums n;
+    int status = rout_nums_get(lyrid, &n);
+    for (int k = 0; status == E_OK && k < chain.ind.num_ind; k++)
+        status = rout_int_merge(lyrid, n.chain, chain.ind.ind[k], new_num);
+    dml__rout_chain_arr_free(&chain, 1);
+    GEN_RAISE(status);
+    GEN_RAISE(dml__rout_holes_renumber(lyrid, num, new_num));
+    return E_OK;
+}
+
+/* dml__rout_f_set_comp
+ *     Merges .comp = comp into the feature's attributes. */
+int dml__rout_f_set_comp(int lyrid, int f_ind, int comp)
+{
+    GEN_ASSERT(IS_LYR(lyrid), DML_ROUT_STATUS_ARG);
+    rout_nums n;
+    GEN_RAISE(rout_nums_get(lyrid, &n));
+    GEN_RAISE(rout_int_merge(lyrid, n.comp, f_ind, comp));
+    return E_OK;
+}
+
+/* dml__rout_holes_rebuild
+ *     The pilot holes of each listed chain laid again with size. */
+int dml__rout_holes_rebuild(int lyrid, const int *list, int list_num, int size)
+{
+    GEN_ASSERT(IS_LYR(lyrid), DML_ROUT_STATUS_ARG);
+    GEN_ASSERT((L_PTR(list) && list_num > 0), DML_ROUT_STATUS_ARG);
+    for (int k = 0; k < list_num; k++) {
+        GEN_RAISE(dml__rout_holes_delete(lyrid, list[k]));
+        GEN_RAISE(dml__rout_holes_add(lyrid, list[k], size));
+    }
+    return E_OK;
+}
+
+/* dml__rout_holes_delete_list
+ *     The pilot holes of each listed chain deleted. */
+int dml__rout_holes_delete_list(int lyrid, const int *list, int list_num)
+{
+    GEN_ASSERT(IS_LYR(lyrid), DML_ROUT_STATUS_ARG);
+    GEN_ASSERT((L_PTR(list) && list_num > 0), DML_ROUT_STATUS_ARG);
+    for (int k = 0; k < list_num; k++)
+        GEN_RAISE(dml__rout_holes_delete(lyrid, list[k]));
+    return E_OK;
+}
+
+int dml__rout_seq_next_chain(const dml_rout_seq_struc *seq, int num_seq, int prev, int *next_p, int *found_p)
+{
+    GEN_ASSERT((L_PTR(seq) || num_seq == 0) && L_PTR(next_p) && L_PTR(found_p), DML_ROUT_STATUS_ARG);
+    *found_p = 0;
+    for (int i = 0; i < num_seq; i++)
+        if (seq[i].num > prev && (!*found_p || seq[i].num < *next_p)) {
+            *next_p = seq[i].num;
+            *found_p = 1;
+        }
+    return E_OK;
+}
+
+/* Takes, again and again, the entry of the chain with the smallest order
+ * above the last one taken (the first on a tie), until none is left or the
+ * same feature would follow itself. */
+int dml__rout_seq_order(const dml_rout_seq_struc *seq, int num_seq, int num, int **f_ind_p, int *count_p)
+{
+    GEN_ASSERT((L_PTR(seq) || num_seq == 0) && L_PTR(f_ind_p) && L_PTR(count_p), DML_ROUT_STATUS_ARG);
+    std::vector<int> taken;
+    long long last_order = LLONG_MIN;
+    int last_f = -1;
+    for (;;) {
+        int best = -1;
+        for (int i = 0; i < num_seq; i++)
+            if (seq[i].num == num && seq[i].order > last_order && (best < 0 || seq[i].order < seq[best].order))
+                best = i;
+        if (best < 0 || (!taken.empty() && seq[best].f_ind == last_f))
+            break;
+        taken.push_back(seq[best].f_ind);
+        last_order = seq[best].order;
+        last_f = seq[best].f_ind;
+    }
+    *count_p = (int)taken.size();
+    *f_ind_p = (int *)GEN_MALLOC((taken.empty() ? 1 : taken.size()) * sizeof(int));
+    GEN_ASSERT(L_PTR(*f_ind_p), DML_ROUT_STATUS_ARG);
+    std::copy(taken.begin(), taken.end(), *f_ind_p);
+    return E_OK;
+}
+
+/* Writes chain num in the order of the features taken from the sequence.
+ * 223005 for a feature that is not the chain's or is taken twice. */
+static int dml_rout_seq_write(int lyrid, const dml_rout_chain &chain, const int *taken, int n)
+{
+    int *order = (int *)GEN_MALLOC((n > 0 ? n : 1) * sizeof(int));
+    GEN_ASSERT(L_PTR(order), DML_ROUT_STATUS_ARG);
+    std::vector<bool> used((size_t)n, false);
+    for (int k = 0; k < n; k++) {
+        int pos = -1;
+        for (int j = 0; j < n && pos < 0; j++)
+            if (chain.ind.ind[j] == taken[k] && !used[(size_t)j])
+                pos = j;
+        if (pos < 0) {
+            GEN_FREE(order);
+            gen__err_ext_set(DML_ROUT_STATUS_BAD_F, "Feature index : %d", taken[k] + 1);
+            return DML_ROUT_STATUS_BAD_F;
+        }
+        used[(size_t)pos] = true;
+        order[k] = pos;
+    }
+    dml_f_struc *f = nullptr;
+    dml_fatr_struc *fatr = nullptr;
+    int status = dml__rout_f_copies(lyrid, &chain.ind, &f, &fatr);
+    if (status != E_OK) {
+        GEN_FREE(order);
+        GEN_RAISE(status);
+    }
+    status = dml__rout_chain_write(lyrid, &chain.ind, f, fatr, order, n, 0);
+    dml__f_arr_free(f, n);
+    GEN_FREE(f);
+    GEN_FREE(fatr);
+    GEN_RAISE(status);
+    return E_OK;
+}
+
+/* dml__rout_chains_resequence
+ *     Reorders the chains that the sequence names, in ascending number. A
+ *     chain whose entries do not take every one of its features is
+ *     dissolved with an ERROR report and the next chain follows.
+ * Returns 223003 for a missing chain (the rest left as it is), 223005 for
+ * an entry naming a feature outside its chain. */
+int dml__rout_chains_resequence(int lyrid, const dml_rout_seq_struc *seq, int num_seq)
+{
+    GEN_ASSERT(IS_LYR(lyrid) && (L_PTR(seq) || num_seq == 0), DML_ROUT_STATUS_ARG);
+    int prev = 0;
+    for (;;) {
+        int num = 0, found = 0;
+        GEN_RAISE(dml__rout_seq_next_chain(seq, num_seq, prev, &num, &found));
+        if (!found)
+            return E_OK;
+        prev = num;
+        dml_rout_chain chain;
+        int exists = 0;
+        GEN_RAISE(dml__rout_chain_get(lyrid, num, &chain, &exists));
+        if (!exists)
+            return rout_no_chain(num);
+        int *taken = nullptr, count = 0;
+        int status = dml__rout_seq_order(seq, num_seq, num, &taken, &count);
+        if (status == E_OK && count != chain.ind.num_ind) {
+            gen__log_report("ERROR", gen__nls_nlst(GEN_NLS_KEY("Chain # %d is deleted due to bad data from Image")),
+                            num);
+            status = dml__rout_chain_unchain(lyrid, num, nullptr);
+        } else if (status == E_OK) {
+            status = dml_rout_seq_write(lyrid, chain, taken, count);
+        }
+        if (taken)
+            GEN_FREE(taken);
+        dml__rout_chain_arr_free(&chain, 1);
+        GEN_RAISE(status);
+    }
+}
+
+/* dml__rout_chain_reorder
+ *     Orders chain num by nearest neighbour from its first feature. */
+int dml__rout_chain_reorder(int lyrid, int num)
+{
+    GEN_RAISE(dml__rout_chain_order(lyrid, num, 1, nullptr, 0, -1, 0));
+    return E_OK;
+}
+
+/* dml__rout_chain_set_first
+ *     The first feature of chain num that ind lists (turned round with
+ *     reverse) becomes the chain's first, and the chain is ordered from it
+ *     by nearest neighbour; its pilot holes are laid again.
+ * Returns 223003 for a missing chain, 223007 when no listed feature is in
+ * it. */
+int dml__rout_chain_set_first(int lyrid, const ind_str *ind, int num, int reverse)
+{
+    GEN_ASSERT(IS_LYR(lyrid) && L_PTR(ind) && num >= DML_MIN_CHAIN, DML_ROUT_STATUS_ARG);
+    dml_rout_chain chain;
+    int exists = 0;
+    GEN_RAISE(dml__rout_chain_get(lyrid, num, &chain, &exists));
+    if (!exists)
+        return rout_no_chain(num);
+    int pos = -1;
+    for (int k = 0; k < chain.ind.num_ind && pos < 0; k++)
+        for (int j = 0; j < ind->num_ind && pos < 0; j++)
+            if (ind->ind[j] == chain.ind.ind[k])
+                pos = k;
+    if (pos < 0) {
+        dml__rout_chain_arr_free(&chain, 1);
+        gen__err_ext_set(DML_ROUT_STATUS_NOT_IN, "Chain : %d", num);
+        return DML_ROUT_STATUS_NOT_IN;
+    }
+    int f_ind = chain.ind.ind[pos], first = chain.ind.ind[0];
+    dml__rout_chain_arr_free(&chain, 1);
+    dml_f_struc f, g;
+    dml_fatr_struc fatr, gatr;
+    if (reverse) {
+        GEN_RAISE(dml_rout_reverse_take(lyrid, f_ind, &f, &fatr));
+        dml__f_arr_free(&f, 1);
+    }
+    if (f_ind != first) {
+        GEN_RAISE(dml__f_get(lyrid, f_ind, &f, __FILE__, __LINE__));
+        int status = dml__fatr_get_f(lyrid, -1, f_ind, &fatr);
+        if (status == E_OK)
+            status = dml__f_get(lyrid, first, &g, __FILE__, __LINE__);
+        if (status != E_OK) {
+            dml__f_arr_free(&f, 1);
+            GEN_RAISE(status);
+        }
+        status = dml__fatr_get_f(lyrid, -1, first, &gatr);
+        if (status == E_OK)
+            status = dml_rout_move_to(lyrid, &f, &fatr, first);
+        if (status == E_OK)
+            status = dml_rout_move_to(lyrid, &g, &gatr, f_ind);
+        dml__f_arr_free(&f, 1);
+        dml__f_arr_free(&g, 1);
+        GEN_RAISE(status);
+        GEN_RAISE(rout_unselect(lyrid, first));
+        GEN_RAISE(rout_unselect(lyrid, f_ind));
+        GEN_RAISE(rout_rel_renumber(lyrid, {f_ind, first}, {first, f_ind}));
+    }
+    GEN_RAISE(dml__rout_chain_order(lyrid, num, 1, nullptr, 0, -1, 0));
+    GEN_RAISE(dml_rout_holes_rebuild(lyrid, num));
     return E_OK;
 }

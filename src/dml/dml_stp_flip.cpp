@@ -5,6 +5,8 @@
  *     step-and-repeat table rewritten so that every repeat names such a
  *     step and needs neither a flip nor a free angle. */
 #include "dml.h"
+#include "dml_stp_fill.h"
+#include "dml_eda_upkeep.h"
 
 #include <cmath>
 #include <cstring>
@@ -356,6 +358,7 @@ static int stp_flip_mirror(dml_flip_data *fd, int centre_flag)
     }
     GEN_RAISE(dml__stp_flip_swap_layers(fd));
     if (fd->edaid != NULL_DID) {
+        GEN_RAISE(dml__eda_flip_stp_eda(fd->s_stpid, fd->d_stpid, fd->edaid));
         GEN_RAISE(dml__lst_set_comp_lyrs(fd->jobid, fd->lstid));
         int num_comps = 0;
         GEN_RAISE(dml__eda_trans_comps(fd->edaid, DML_F_FIND_ALL, &change, nullptr, &num_comps));
@@ -461,45 +464,114 @@ int dml__stp_rotate_prepare_lyr(int jobid, int lyrid, double angle)
     return E_OK;
 }
 
-/* dml__stp_rotate_copy
- *     A new step named new_name: the source turned by angle degrees about
- *     the origin, each feature keeping its orientation code. */
-int dml__stp_rotate_copy(int jobid, int s_stpid, const char *new_name, int *stpid_p, double angle)
+/* The layers a rotated copy turns: the matrix rows present in the step and
+ * not of type components, or (lib) the step's layers by name less its two
+ * component layers. */
+static int stp_rotate_layers(int jobid, int stpid, int edaid, bool lib, std::vector<int> *ids)
+{
+    if (!lib) {
+        int lstid = dml_table[jobid].ptr.job->lstid;
+        std::vector<dml_lst_lyr_struc> rows;
+        if (IS_LST(lstid))
+            GEN_RAISE(stp_rows(lstid, &rows));
+        for (const dml_lst_lyr_struc &r : rows) {
+            int lyrid = stp_child(DML_ENT_TYPE_LYR, r.name, stpid);
+            if (lyrid != NULL_DID && r.type != DML_LYR_TYPE_COMP)
+                ids->push_back(lyrid);
+        }
+        return E_OK;
+    }
+    int comp[2] = {NULL_DID, NULL_DID};
+    for (int side = 0; side < 2 && edaid != NULL_DID; side++)
+        GEN_RAISE(dml__eda_get_comp_lyr(edaid, side, &comp[side]));
+    char **names = nullptr;
+    int num = 0;
+    GEN_RAISE(dml__data_list_names(stpid, DML_ENT_TYPE_LYR, nullptr, false, false, &names, &num));
+    for (int i = 0; i < num; i++) {
+        int lyrid = stp_child(DML_ENT_TYPE_LYR, names[i], stpid);
+        if (lyrid != NULL_DID && lyrid != comp[0] && lyrid != comp[1])
+            ids->push_back(lyrid);
+    }
+    gen__str_list_free(names, num);
+    return E_OK;
+}
+
+/* The three ways of a rotated copy: about the origin by the matrix, about
+ * the origin in the library job, about the source's centre. */
+enum stp_rotate_way { STP_ROTATE_MATRIX, STP_ROTATE_LIB, STP_ROTATE_CENTRE };
+
+static int stp_rotate_copy_do(int jobid, int s_stpid, const char *new_name, int *stpid_p, double angle,
+                              stp_rotate_way way, int centre_flag)
 {
     GEN_ASSERT(IS_JOB (jobid) && IS_STP (s_stpid) && L_PTR (new_name) && L_PTR (stpid_p), DML_STP_STATUS_ARG);
     GEN_RAISE(dml__data_check_name(new_name));
+    int cx = 0, cy = 0;
+    if (way == STP_ROTATE_CENTRE && centre_flag)
+        GEN_RAISE(stp_centre(s_stpid, &cx, &cy));
     int stpid = NULL_DID;
     GEN_RAISE(stp_copy_new(jobid, s_stpid, new_name, &stpid));
     int edaid = stp_child(DML_ENT_TYPE_EDA, "eda", stpid);
     dml_f_change_struc change = {};
     change.flags = DML_F_CHANGE_ROTATE;
     change.angle = angle;
+    change.x = cx;
+    change.y = cy;
     mat_trans_struc t = {};
+    t.origin = {cx, cy};
+    t.offset = {cx, cy};
     t.angle = -1;
     t.rad_angle = angle * M_PI / 180.0;
     t.sin_angle = std::sin(t.rad_angle);
     t.cos_angle = std::cos(t.rad_angle);
-    int lstid = dml_table[jobid].ptr.job->lstid;
-    std::vector<dml_lst_lyr_struc> rows;
-    if (IS_LST(lstid))
-        GEN_RAISE(stp_rows(lstid, &rows));
-    for (const dml_lst_lyr_struc &r : rows) {
-        int lyrid = stp_child(DML_ENT_TYPE_LYR, r.name, stpid);
-        if (lyrid == NULL_DID || r.type == DML_LYR_TYPE_COMP)
-            continue;
+    std::vector<int> ids;
+    GEN_RAISE(stp_rotate_layers(jobid, stpid, edaid, way == STP_ROTATE_LIB, &ids));
+    for (int lyrid : ids) {
         GEN_RAISE(dml__stp_rotate_prepare_lyr(jobid, lyrid, angle));
-        GEN_RAISE(dml__fglobal_change_keep_orient(lyrid, DML_F_FIND_ALL, nullptr, &change, nullptr, nullptr));
+        if (way == STP_ROTATE_CENTRE)
+            GEN_RAISE(dml__fglobal_change(lyrid, DML_F_FIND_ALL, nullptr, &change, nullptr, nullptr));
+        else
+            GEN_RAISE(dml__fglobal_change_keep_orient(lyrid, DML_F_FIND_ALL, nullptr, &change, nullptr, nullptr));
     }
     int prfid = dml_table[stpid].ptr.stp->profile;
     if (IS_LYR(prfid))
         GEN_RAISE(dml__fglobal_change(prfid, DML_F_FIND_ALL, nullptr, &change, nullptr, nullptr));
     GEN_RAISE(dml__net_get_pt_attr(stpid, &t));
     if (edaid != NULL_DID) {
-        GEN_RAISE(dml__lst_set_comp_lyrs(jobid, lstid));
+        if (way != STP_ROTATE_LIB)
+            GEN_RAISE(dml__lst_set_comp_lyrs(jobid, dml_table[jobid].ptr.job->lstid));
         int num_comps = 0;
         GEN_RAISE(dml__eda_trans_comps(edaid, DML_F_FIND_ALL, &change, nullptr, &num_comps));
     }
     *stpid_p = stpid;
+    return E_OK;
+}
+
+/* dml__stp_rotate_copy
+ *     A new step named new_name: the source turned by angle degrees about
+ *     the origin, each feature keeping its orientation code. */
+int dml__stp_rotate_copy(int jobid, int s_stpid, const char *new_name, int *stpid_p, double angle)
+{
+    GEN_RAISE(stp_rotate_copy_do(jobid, s_stpid, new_name, stpid_p, angle, STP_ROTATE_MATRIX, 0));
+    return E_OK;
+}
+
+/* dml__stp_rotate_copy_lib
+ *     The same for a step of the library job: its layers by name, less its
+ *     component layers; component sides are left as they are. */
+int dml__stp_rotate_copy_lib(int jobid, int s_stpid, const char *new_name, int *stpid_p, double angle)
+{
+    GEN_RAISE(stp_rotate_copy_do(jobid, s_stpid, new_name, stpid_p, angle, STP_ROTATE_LIB, 0));
+    return E_OK;
+}
+
+/* dml__stp_rotate_copy_center
+ *     The same turned about the source's centre (its profile box's middle,
+ *     or its limits') when centre_flag is set, features turned with their
+ *     orientation. */
+int dml__stp_rotate_copy_center(int jobid, int s_stpid, const char *new_name, int *stpid_p, double angle,
+                                int centre_flag)
+{
+    GEN_RAISE(stp_rotate_copy_do(jobid, s_stpid, new_name, stpid_p, angle, STP_ROTATE_CENTRE, centre_flag));
     return E_OK;
 }
 
@@ -536,9 +608,12 @@ int dml__stp_rotated(int stpid, double angle, int *id_p, int flip, int temp)
             return E_OK;
         }
         if (rotated == NULL_DID) {
-            GEN_RAISE(dml__stp_rotate_copy(jobid, stpid, rname, &rotated, angle));
             int libid = NULL_DID;
             made_rot = dml__data_get_libid(&libid) != E_OK || libid != jobid;
+            if (made_rot)
+                GEN_RAISE(dml__stp_rotate_copy(jobid, stpid, rname, &rotated, angle));
+            else
+                GEN_RAISE(dml__stp_rotate_copy_lib(jobid, stpid, rname, &rotated, angle));
         }
         to_flip = rotated;
         name = rname;

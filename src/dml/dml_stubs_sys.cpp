@@ -3,6 +3,7 @@
  *     and nothing here calls: each reports that it was reached (the silent
  *     ones not even that) and answers with success. */
 #include "dml.h"
+#include "dml_stp_fill.h"
 
 int dml__assembly_add_comp2bom(void)
 {
@@ -236,14 +237,19 @@ int dml__ncr_copy(void)
     return E_OK;
 }
 
-int dml__net_exists(void)
+int dml__net_exists(int lyrid, int *netid_p)
 {
+    (void)lyrid;
+    (void)netid_p;
     jox__stubs_print("dml__net_exists");
     return E_OK;
 }
 
-int dml__net_get_attr(void)
+int dml__net_get_attr(int stpid, int attr, int *netid_p)
 {
+    (void)stpid;
+    (void)attr;
+    (void)netid_p;
     jox__stubs_print("dml__net_get_attr");
     return E_OK;
 }

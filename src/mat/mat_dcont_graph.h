@@ -23,6 +23,10 @@
 #define DCONT_REL_OUTSIDE 2
 #define DCONT_REL_BOUNDARY 3
 
+/* Directions of horizontal rays and cuts. */
+#define DCONT_LEFT 0
+#define DCONT_RIGHT 1
+
 /* Insertion modes: every edge its own chain, or one chain per polygon. */
 #define DCONT_MODE_EDGE 0
 #define DCONT_MODE_CHAIN 1
@@ -91,6 +95,14 @@ struct mat_dcont_vertex_info_struc {
     unsigned is_curve : 1;
     unsigned cw : 1;
     unsigned is_start : 1;
+};
+
+/* A crossing of a ray with an edge; flags bit 0 at the edge's start, bit 1 at
+ * its end. */
+struct mat_dcont_int_point_struc {
+    mat_dpoint_struc pt;
+    int32_t edge;
+    int16_t flags;
 };
 
 /* Nesting levels of a graph's runs: nodes sorted by level, then by parent, so
@@ -204,13 +216,48 @@ int mat__dcont_get_cont(int dcd, mat_cont_struc **cont_p, int tol);
 int mat__dcont_get_polys(int dcd, mat_poly_struc ***poly_list_p, int *count_p);
 int mat__dcont_next_poly(int dcd, mat_poly_struc **poly_p, int *cursor_p);
 int mat__dcont_get_inh_cont(int dcd, mat_cont_struc **cont_p);
+int mat__dcont_get_cont_polys(int dcd, mat_cont_struc **cont_p);
+int mat__dcont_poly_limits(mat_dcont_struc *dcont, int first, int count, double *limits);
+int mat__dcont_next_poly_shapes(int dcd, mat_poly_struc **poly_p, int *cursor_p, mat_dshape_struc **shapes_p,
+                                int *count_p, double *limits);
+int mat__dcont_vertex_edges(int dcd, const mat_dpoint_struc *point, mat_dshape_struc **shapes_p, int *count_p);
+int mat__dcont_vertex_info(int dcd, const mat_dpoint_struc *point, mat_dcont_vertex_info_struc **info_p,
+                           int *count_p);
+int mat__dcont_near_edges(int dcd, const mat_dpoint_struc *point, mat_dshape_struc **shapes_p, int *count_p);
 
 /* ---- Boxes and point relation ---- */
 
+int mat__dcont_list_dshapes(mat_dcont_struc *dcont, const gen_ind_list_struc *list, const double *box,
+                            mat_dshape_struc **shapes_p, int *count_p);
 int mat__dcont_box_dshapes(mat_dcont_struc *dcont, const double *box, mat_dshape_struc **shapes_p, int *count_p);
 int mat__dcont_box_edges(int dcd, const double *box, mat_dshape_struc **dshapes_p, int *count_p);
 int mat__dcont_point_relation(mat_dcont_struc *dcont, const mat_dpoint_struc *dpt, int *rel_p);
 int mat__dcont_point_rel(int dcd, const mat_dpoint_struc *dpt, int *rel_p);
+
+/* ---- Curve splits, horizontal cuts and rays ---- */
+
+int mat__dcont_split_curves(int dcd);
+int mat__dcont_cut_vertices(int dcd, int selected);
+int mat__dcont_limit_poly_edges(int dcd, int max);
+int mat__dcont_get_diags(int dcd, mat_dshape_struc **diags_p, int *count_p);
+int mat__dcont_is_diag(int dcd, const mat_dshape_struc *dshape, int *is_diag_p);
+int mat__dcont_vertex_cuts(mat_dcont_struc *dcont, int selected);
+int mat__dcont_vertex_cut(mat_dcont_struc *dcont, const mat_dpoint_struc *pt, int dir);
+int mat__dcont_ray_hit(mat_dcont_struc *dcont, const mat_dpoint_struc *pt, int dir, mat_dpoint_struc *hit_p,
+                       int *edge_p, int *is_vertex_p, int *on_edge_p, int *found_p);
+int mat__dcont_ray_points(mat_dcont_struc *dcont, const mat_dpoint_struc *pt, int dir,
+                          mat_dcont_int_point_struc **points_p, int *num_p, int *alloc_p, int *total_int_p);
+int mat__dcont_ray_seg(const mat_dseg_struc *ray, const mat_dcont_edge_struc *edge, int edge_num,
+                       mat_dcont_int_point_struc **points_p, int *num_p, int *alloc_p, int *total_int_p);
+int mat__dcont_ray_curve(const mat_dseg_struc *ray, const mat_dcont_edge_struc *edge, int edge_num,
+                         mat_dcont_int_point_struc **points_p, int *num_p, int *alloc_p, int *total_int_p);
+int mat__dcont_split_long_polys(mat_dcont_struc *dcont, int max, int *changed_p);
+int mat__dcont_poly_cut_points(const mat_dcont_struc *dcont, int first, int count, int max,
+                               mat_dpoint_struc **arr_points_p, int **arr_dir_p, int *alloc_p, int *num_p);
+int mat__dcont_poly_y_range(const mat_dcont_struc *dcont, int first, int count, double *y_min_p, double *y_max_p);
+int mat__dcont_poly_extremes(const mat_dcont_struc *dcont, int first, int count, double y_min, double y_max,
+                             int *min_left_p, int *min_right_p, int *num_min_p, int *max_left_p, int *max_right_p,
+                             int *num_max_p);
 
 /* ---- Nesting levels ---- */
 

@@ -4,6 +4,7 @@
  *     away from zero; a run only counts when it is more than one unit high. */
 #include "mat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -338,5 +339,199 @@ int mat__dcont_get_inh_cont(int dcd, mat_cont_struc **cont_p)
         GEN_RAISE(st);
     }
     *cont_p = cont;
+    return E_OK;
+}
+
+/* mat__dcont_get_cont_polys
+ *     The valid polygons, holes turned into islands, nested by the geometry core
+ *     into one contour of islands and holes. */
+int mat__dcont_get_cont_polys(int dcd, mat_cont_struc **cont_p)
+{
+    GEN_ASSERT(L_PTR(cont_p), DCONT_STATUS_ARG);
+    *cont_p = NULL;
+    mat_dcont_struc *dcont;
+    GEN_RAISE(mat__dcont_record(dcd, &dcont));
+    int npolys;
+    GEN_RAISE(mat__dcont_npolys(dcont, &npolys));
+    mat_poly_struc **poly_list = NULL;
+    if (npolys > 0) {
+        poly_list = (mat_poly_struc **)GEN_CALLOC(npolys, sizeof(mat_poly_struc *));
+        GEN_ASSERT(L_PTR(poly_list), DCONT_STATUS_ALLOC);
+    }
+    int n = 0, cursor = -1, st = E_OK;
+    while (st == E_OK && n < npolys) {
+        mat_poly_struc *poly;
+        st = next_valid(dcont, &cursor, &poly);
+        if (st != E_OK || poly == NULL)
+            break;
+        poly_list[n++] = poly;
+    }
+    if (st == E_OK && n > 0)
+        st = mat__cont_nest_islands(poly_list, n, 0, cont_p);
+    else if (st == E_OK)
+        st = mat__cont_alloc(2, cont_p, __FILE__, __LINE__);
+    for (int i = 0; i < n; i++)
+        mat__cont_free(poly_list[i]);
+    if (poly_list != NULL)
+        GEN_FREE(poly_list);
+    GEN_RAISE(st);
+    return E_OK;
+}
+
+/* mat__dcont_poly_limits
+ *     The union of the limits of a run's edges, from first to its run end. */
+int mat__dcont_poly_limits(mat_dcont_struc *dcont, int first, int count, double *limits)
+{
+    GEN_ASSERT(L_PTR(dcont) && L_PTR(limits), DCONT_STATUS_ARG);
+    limits[0] = limits[1] = MAXINT;
+    limits[2] = limits[3] = -MAXINT;
+    int k = 0;
+    for (int e = first; e >= 0 && k < count; e = dcont->local_edges[e].next, k++) {
+        const mat_dcont_edge_struc *le = &dcont->local_edges[e];
+        limits[0] = std::min(limits[0], le->limits.x_min);
+        limits[1] = std::min(limits[1], le->limits.y_min);
+        limits[2] = std::max(limits[2], le->limits.x_max);
+        limits[3] = std::max(limits[3], le->limits.y_max);
+        if (le->flags & DLE_EOP)
+            break;
+    }
+    return E_OK;
+}
+
+static int run_dshapes(mat_dcont_struc *dcont, int first, int count, mat_dshape_struc **shapes_p)
+{
+    mat_dshape_struc *shapes = (mat_dshape_struc *)GEN_MALLOC((size_t)count * sizeof(mat_dshape_struc));
+    GEN_ASSERT(shapes, DCONT_STATUS_ALLOC);
+    int k = 0, st = E_OK;
+    for (int e = first; st == E_OK && e >= 0 && k < count; e = dcont->local_edges[e].next)
+        st = mat__dcont_edge_to_dshape(&dcont->local_edges[e], &shapes[k++]);
+    if (st != E_OK) {
+        GEN_FREE(shapes);
+        GEN_RAISE(st);
+    }
+    *shapes_p = shapes;
+    return E_OK;
+}
+
+/* The next run after the cursor with a valid polygon, or checked but flat with a
+ * height above the tolerance in doubles (then without a polygon). */
+static int next_shapes_run(mat_dcont_struc *dcont, int *cursor_p, mat_poly_struc **poly_p, int *first_p, int *n_p,
+                           double *limits)
+{
+    for (;;) {
+        GEN_RAISE(mat__dcont_poly_next(dcont, cursor_p, first_p, n_p));
+        if (*cursor_p == -1)
+            return E_OK;
+        mat_poly_struc *poly;
+        GEN_RAISE(mat__dcont_run_to_poly(dcont, *first_p, *n_p, &poly));
+        GEN_RAISE(mat__dcont_poly_limits(dcont, *first_p, *n_p, limits));
+        if (poly_valid(poly)) {
+            int st = C_POLY_ISLAND(poly) ? E_OK : mat__poly_reverse(poly);
+            if (st != E_OK) {
+                mat__cont_free(poly);
+                GEN_RAISE(st);
+            }
+            *poly_p = poly;
+            return E_OK;
+        }
+        bool flat = C_LEGAL_POLY(poly) && limits[3] - limits[1] > DP_TOL;
+        mat__cont_free(poly);
+        if (flat)
+            return E_OK;
+    }
+}
+
+/* mat__dcont_next_poly_shapes
+ *     Like mat__dcont_next_poly, with the run's edges as a new dshape array and
+ *     its limits; a run too flat for a polygon but higher than the tolerance comes
+ *     without a polygon. At the end no polygon, no dshapes, cursor -1. */
+int mat__dcont_next_poly_shapes(int dcd, mat_poly_struc **poly_p, int *cursor_p, mat_dshape_struc **shapes_p,
+                                int *count_p, double *limits)
+{
+    GEN_ASSERT(L_PTR(poly_p) && L_PTR(cursor_p) && L_PTR(shapes_p) && L_PTR(count_p) && L_PTR(limits),
+               DCONT_STATUS_ARG);
+    *poly_p = NULL;
+    *shapes_p = NULL;
+    *count_p = 0;
+    limits[0] = limits[1] = MAXINT;
+    limits[2] = limits[3] = -MAXINT;
+    mat_dcont_struc *dcont;
+    GEN_RAISE(mat__dcont_record(dcd, &dcont));
+    int first = -1, n = 0;
+    GEN_RAISE(next_shapes_run(dcont, cursor_p, poly_p, &first, &n, limits));
+    if (*cursor_p == -1) {
+        limits[0] = limits[1] = MAXINT;
+        limits[2] = limits[3] = -MAXINT;
+        return E_OK;
+    }
+    int st = run_dshapes(dcont, first, n, shapes_p);
+    if (st != E_OK) {
+        mat__cont_free(*poly_p);
+        *poly_p = NULL;
+        GEN_RAISE(st);
+    }
+    *count_p = n;
+    return E_OK;
+}
+
+/* mat__dcont_vertex_info
+ *     By handle: the vertex information records at a point, cut points included. */
+int mat__dcont_vertex_info(int dcd, const mat_dpoint_struc *point, mat_dcont_vertex_info_struc **info_p, int *count_p)
+{
+    GEN_ASSERT(L_PTR(info_p) && L_PTR(count_p), DCONT_STATUS_ARG);
+    *info_p = NULL;
+    *count_p = 0;
+    mat_dcont_struc *dcont;
+    GEN_RAISE(mat__dcont_record(dcd, &dcont));
+    GEN_RAISE(mat__dcont_cp_vertex_info(dcont, point, info_p, count_p, 1));
+    return E_OK;
+}
+
+/* mat__dcont_vertex_edges
+ *     The edges that have an end at the point, as a new dshape array. */
+int mat__dcont_vertex_edges(int dcd, const mat_dpoint_struc *point, mat_dshape_struc **shapes_p, int *count_p)
+{
+    GEN_ASSERT(L_PTR(shapes_p) && L_PTR(count_p), DCONT_STATUS_ARG);
+    *shapes_p = NULL;
+    *count_p = 0;
+    mat_dcont_struc *dcont;
+    GEN_RAISE(mat__dcont_record(dcd, &dcont));
+    mat_dcont_vertex_info_struc *info = NULL;
+    int n = 0;
+    GEN_RAISE(mat__dcont_cp_vertex_info(dcont, point, &info, &n, 1));
+    if (n == 0)
+        return E_OK;
+    mat_dshape_struc *shapes = (mat_dshape_struc *)GEN_MALLOC((size_t)n * sizeof(mat_dshape_struc));
+    int st = GEN_CHECK(shapes) ? E_OK : DCONT_STATUS_ALLOC;
+    for (int i = 0; st == E_OK && i < n; i++)
+        st = mat__dcont_edge_to_dshape(&dcont->local_edges[info[i].nlocal_edge], &shapes[i]);
+    GEN_FREE(info);
+    if (st != E_OK) {
+        if (shapes != NULL)
+            GEN_FREE(shapes);
+        GEN_RAISE(st);
+    }
+    *shapes_p = shapes;
+    *count_p = n;
+    return E_OK;
+}
+
+/* mat__dcont_near_edges
+ *     The edges the grid index lists in the cells about the point (at least the
+ *     nearest ones when the graph has any), as a new dshape array. */
+int mat__dcont_near_edges(int dcd, const mat_dpoint_struc *point, mat_dshape_struc **shapes_p, int *count_p)
+{
+    GEN_ASSERT(L_PTR(shapes_p) && L_PTR(count_p), DCONT_STATUS_ARG);
+    *shapes_p = NULL;
+    *count_p = 0;
+    mat_dcont_struc *dcont;
+    GEN_RAISE(mat__dcont_record(dcd, &dcont));
+    gen_ind_list_struc list;
+    GEN_RAISE(gen__sort_ind_list_init(&list, 100, 100));
+    int st = mat__dcont_index_near_point(dcont, point, &list);
+    if (st == E_OK)
+        st = mat__dcont_list_dshapes(dcont, &list, NULL, shapes_p, count_p);
+    gen__sort_ind_list_free(&list);
+    GEN_RAISE(st);
     return E_OK;
 }

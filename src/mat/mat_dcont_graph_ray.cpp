@@ -6,6 +6,38 @@
 
 #include <cstring>
 
+/* mat__dcont_list_dshapes
+ *     The live edges of an index list as a new dshape array (NULL when none);
+ *     with a box, only those whose limits meet it. */
+int mat__dcont_list_dshapes(mat_dcont_struc *dcont, const gen_ind_list_struc *list, const double *box,
+                            mat_dshape_struc **shapes_p, int *count_p)
+{
+    GEN_ASSERT(L_PTR(dcont) && L_PTR(list) && L_PTR(shapes_p) && L_PTR(count_p), DCONT_STATUS_ARG);
+    *shapes_p = NULL;
+    *count_p = 0;
+    if (list->num <= 0)
+        return E_OK;
+    mat_dshape_struc *shapes = (mat_dshape_struc *)GEN_MALLOC((size_t)list->num * sizeof(mat_dshape_struc));
+    GEN_ASSERT(shapes, DCONT_STATUS_ALLOC);
+    int n = 0, st = E_OK;
+    for (int i = 0; st == E_OK && i < list->num; i++) {
+        const mat_dcont_edge_struc *e = &dcont->local_edges[list->ind[i]];
+        const mat_dlimits_struc &l = e->limits;
+        if ((e->flags & DLE_DELETED) ||
+            (box != NULL && (l.x_max < box[0] || l.x_min > box[2] || l.y_max < box[1] || l.y_min > box[3])))
+            continue;
+        st = mat__dcont_edge_to_dshape(e, &shapes[n++]);
+    }
+    if (st != E_OK || n == 0) {
+        GEN_FREE(shapes);
+        GEN_RAISE(st);
+        return E_OK;
+    }
+    *shapes_p = shapes;
+    *count_p = n;
+    return E_OK;
+}
+
 /* mat__dcont_box_dshapes
  *     The edges whose boxes meet the box (x_min, y_min, x_max, y_max) as a new
  *     dshape array (NULL when none). */
@@ -17,30 +49,10 @@ int mat__dcont_box_dshapes(mat_dcont_struc *dcont, const double *box, mat_dshape
     gen_ind_list_struc list;
     GEN_RAISE(gen__sort_ind_list_init(&list, 100, 100));
     int st = mat__dcont_index_in_box(dcont, box, &list);
-    mat_dshape_struc *shapes = NULL;
-    int n = 0;
-    if (st == E_OK && list.num > 0) {
-        shapes = (mat_dshape_struc *)GEN_MALLOC((size_t)list.num * sizeof(mat_dshape_struc));
-        if (!GEN_CHECK(shapes))
-            st = DCONT_STATUS_ALLOC;
-        for (int i = 0; st == E_OK && i < list.num; i++) {
-            const mat_dcont_edge_struc *e = &dcont->local_edges[list.ind[i]];
-            const mat_dlimits_struc &l = e->limits;
-            if ((e->flags & DLE_DELETED) || l.x_max < box[0] || l.x_min > box[2] || l.y_max < box[1] ||
-                l.y_min > box[3])
-                continue;
-            st = mat__dcont_edge_to_dshape(e, &shapes[n++]);
-        }
-    }
+    if (st == E_OK)
+        st = mat__dcont_list_dshapes(dcont, &list, box, shapes_p, count_p);
     gen__sort_ind_list_free(&list);
-    if (st != E_OK || n == 0) {
-        if (shapes != NULL)
-            GEN_FREE(shapes);
-        GEN_RAISE(st);
-        return E_OK;
-    }
-    *shapes_p = shapes;
-    *count_p = n;
+    GEN_RAISE(st);
     return E_OK;
 }
 

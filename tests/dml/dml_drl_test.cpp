@@ -5,6 +5,7 @@
 #include "../gen/gen_report_capture.h"
 #include "dml_atr_fixture.h"
 #include "dml_f_fixture.h"
+#include "dml_stp_fill.h"
 
 #include <cstring>
 #include <string>
@@ -298,6 +299,113 @@ TEST_F(DmlDrl, copy_and_empty_tables)
     ASSERT_EQ(t.num_tools, 1);
     EXPECT_STREQ(t.tools[0].bit, "X");
     dml__drl_tools_free(&t);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DmlDrl, tool_hits_clamp_to_the_features_of_a_code)
+{
+    hole(0, 10160, 1);
+    hole(1000, 20320, 2);
+    hole(2000, 10160, 1);
+    hole(3000, 10160, 1, DML_F_SYM_SQUARE); /* not a drill feature */
+    hole(4000, 10160, 1);
+    struct {
+        int tcode, mode, t_ind, pos, f_ind;
+    } cases[] = {
+        {1, 0, 5, 0, 0},   {1, 1, 0, 2, 4},  {1, 2, 1, 1, 2},   {1, 2, 9, 2, 4},  {1, 3, 2, 2, 4},
+        {1, 4, 0, 0, 0},   {1, 3, 0, 1, 2},  {-1, 1, 0, 3, 4},  {2, 1, 0, 0, 1},  {7, 0, 0, -1, -1},
+        {7, 4, 3, -1, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "tcode " << c.tcode << " mode " << c.mode << " t_ind " << c.t_ind);
+        int pos = -9, ind = -9;
+        ASSERT_EQ(dml__drl_tool_hit(top, c.tcode, c.mode, c.t_ind, &pos, &ind), E_OK);
+        EXPECT_EQ(pos, c.pos);
+        EXPECT_EQ(ind, c.f_ind);
+    }
+    int pos = -9, ind = -9;
+    EXPECT_EQ(dml__drl_tool_hit(top, 1, 5, 0, &pos, &ind), DML_DRL_STATUS_ARG);
+    EXPECT_EQ(dml__drl_tool_nth(top, 1, 1, 0, &pos, &ind), DML_DRL_STATUS_ARG);
+    ASSERT_EQ(dml__drl_tool_last(top, 1, &pos, &ind), E_OK);
+    EXPECT_EQ(ind, 4);
+    ASSERT_EQ(dml__drl_tool_first(top, 2, &pos, &ind), E_OK);
+    EXPECT_EQ(ind, 1);
+}
+
+TEST_F(DmlDrl, tool_features_with_the_path_between_hits)
+{
+    hole(0, 10160, 1);
+    dml_f_struc l = dml_test_line(100, 0, 500, 500, 10160);
+    F_SET_DCODE(&l, 1u);
+    add_raw(top, l);
+    hole(9000, 10160, 1);
+    hole(7000, 20320, 2);
+    dml_f_struc *f = nullptr;
+    int num = 0;
+    ASSERT_EQ(dml__drl_tool_features(top, 1, 1, &f, &num), E_OK);
+    ASSERT_EQ(num, 4);
+    EXPECT_EQ(F_TYPE(&f[0]), DML_F_TYPE_PAD);
+    EXPECT_EQ(F_TYPE(&f[1]), DML_F_TYPE_LINE);
+    EXPECT_EQ(f[1].sym, 10160);
+    EXPECT_EQ(F_TYPE(&f[2]), DML_F_TYPE_LINE);
+    EXPECT_EQ(f[2].sym, 20320);
+    EXPECT_EQ(f[2].f.line.xs, 500);
+    EXPECT_EQ(f[2].f.line.ys, 500);
+    EXPECT_EQ(f[2].f.line.xe, 9000);
+    for (int i = 0; i < num; i++)
+        EXPECT_EQ(DML_F_BITS(&f[i], 14, 1), 1u) << i;
+    dml__f_arr_free(f, num);
+    GEN_FREE(f);
+    ASSERT_EQ(dml__drl_tool_features(top, -1, 0, &f, &num), E_OK);
+    EXPECT_EQ(num, 4);
+    dml__f_arr_free(f, num);
+    GEN_FREE(f);
+}
+
+TEST_F(DmlDrl, equal_tools_merge_and_renumber)
+{
+    hole(0, 10160, 3);
+    hole(1000, 10160, 5);
+    hole(2000, 20320, 8);
+    hole(3000, 10160, 9);
+    set({tool(3, 10160, -1), tool(5, 10160, 20320), tool(8, 20320), tool(9, 10160, 30480)});
+    ASSERT_EQ(dml__drl_merge_tools(top, 1), E_OK);
+    std::vector<dml_drl_tool> t = get(0);
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_EQ(t[0].num, 1);
+    EXPECT_EQ(t[0].finish_size, 20320);
+    EXPECT_EQ(t[0].count, 2);
+    EXPECT_EQ(t[1].num, 2);
+    EXPECT_EQ(t[2].num, 3);
+    EXPECT_EQ(t[2].finish_size, 30480);
+    EXPECT_EQ(code(0), 1);
+    EXPECT_EQ(code(1), 1);
+    EXPECT_EQ(code(2), 2);
+    EXPECT_EQ(code(3), 3);
+}
+
+TEST_F(DmlDrl, sizes_applied_and_tools_from_codes)
+{
+    hole(0, 10160, 1);
+    hole(1000, 20320, 2);
+    hole(2000, 10160, 1);
+    dml_drl_tool *t = nullptr;
+    int num = 0;
+    ASSERT_EQ(dml__drl_tools_from_tcodes(top, &t, &num), E_OK);
+    ASSERT_EQ(num, 2);
+    EXPECT_EQ(t[0].num, 1);
+    EXPECT_EQ(t[0].drill_size, 10160);
+    EXPECT_EQ(t[0].count, 2);
+    EXPECT_EQ(t[1].num, 2);
+    t[0].drill_size = 15240;
+    ASSERT_EQ(dml__drl_apply_sizes(top, 1, t, 1), E_OK);
+    EXPECT_EQ(slot(top, 0)->sym, 15240);
+    EXPECT_EQ(slot(top, 1)->sym, 20320);
+    EXPECT_EQ(slot(top, 2)->sym, 15240);
+    GEN_FREE(t);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "dml_atr_fixture.h"
 #include "dml_f_fixture.h"
 #include "dml_stp_fixture.h"
+#include "dml_rout_seq.h"
 
 #include <gtest/gtest.h>
 
@@ -439,6 +440,137 @@ TEST_F(DmlRout, reordering_a_features_chain_rebuilds_its_holes)
     EXPECT_EQ(pts(top, 1), (std::vector<int>{1000000, 0, 2000000, 0}));
     EXPECT_EQ(pts(top, 2), (std::vector<int>{2000000, 0, 3000000, 0}));
     EXPECT_EQ(holes(1).size(), 1u);
+}
+
+TEST_F(DmlRout, renumbering_and_parameters_keep_numbers_unique)
+{
+    add(top, dml_test_line(0, 0, 1000000, 0, 127000), 1, 1);
+    add(top, dml_test_line(1000000, 0, 1000000, 1000000, 127000), 1, 1);
+    add(top, dml_test_line(0, 2000000, 1000000, 2000000, 127000), 4, 1);
+    ASSERT_EQ(dml__rout_holes_add(top, 1, 2 * MIL), E_OK);
+    int max_num = -1;
+    ASSERT_EQ(dml__rout_max_num(top, &max_num), E_OK);
+    EXPECT_EQ(max_num, 4);
+    EXPECT_EQ(dml__rout_chain_renumber(top, 1, 4), DML_ROUT_STATUS_EXISTS);
+    EXPECT_EQ(ext(DML_ROUT_STATUS_EXISTS), "Chain : 4");
+    EXPECT_EQ(dml__rout_chain_renumber(top, 2, 5), DML_ROUT_STATUS_NO_CHAIN);
+    EXPECT_EQ(ext(DML_ROUT_STATUS_NO_CHAIN), "Chain : 2");
+    ASSERT_EQ(dml__rout_chain_renumber(top, 1, 7), E_OK);
+    EXPECT_EQ(chain_of(0), 7);
+    EXPECT_EQ(chain_of(1), 7);
+    EXPECT_EQ(holes(7).size(), 1u);
+    EXPECT_TRUE(holes(1).empty());
+    dml_rout_params p = {4, 254000, 2, 0, 9, 0};
+    EXPECT_EQ(dml__rout_chain_set_params(top, 7, &p), DML_ROUT_STATUS_EXISTS);
+    p.num = 8;
+    ASSERT_EQ(dml__rout_chain_set_params(top, 7, &p), E_OK);
+    EXPECT_EQ(chain_of(0), 8);
+    EXPECT_EQ(slot(top, 1)->sym, 254000);
+    EXPECT_EQ(value(top, 1, a_comp), 2);
+    EXPECT_EQ(value(top, 1, a_feed), 9);
+    ASSERT_EQ(holes(8).size(), 1u);
+    EXPECT_EQ(slot(top, holes(8)[0])->sym, 2 * MIL);
+    dml_rout_params got;
+    int serial = -9;
+    ASSERT_EQ(dml__rout_f_serial(top, 1, &got, &serial), E_OK);
+    EXPECT_EQ(serial, 1);
+    EXPECT_EQ(got.num, 8);
+    ASSERT_EQ(dml__rout_f_set_comp(top, 2, 1), E_OK);
+    EXPECT_EQ(value(top, 2, a_comp), 1);
+    int lists[2] = {8, 4};
+    ASSERT_EQ(dml__rout_holes_rebuild(top, lists, 2, 3 * MIL), E_OK);
+    EXPECT_EQ(holes(4).size(), 1u);
+    ASSERT_EQ(dml__rout_holes_delete_list(top, lists, 2), E_OK);
+    EXPECT_TRUE(holes(4).empty());
+    EXPECT_TRUE(holes(8).empty());
+    EXPECT_EQ(dml__rout_holes_delete_list(top, lists, 0), DML_ROUT_STATUS_ARG);
+}
+
+TEST_F(DmlRout, features_added_behind_a_chain_feature)
+{
+    int a = add(top, dml_test_line(0, 0, 100000, 0, 127000), 3, 1, 5);
+    int b = add(top, dml_test_line(100000, 0, 200000, 0, 127000), 3, 1, 5);
+    int c = add(top, dml_test_line(200000, 0, 300000, 0, MIL));
+    std::vector<int> v = {c};
+    ind_str l = list(v);
+    EXPECT_EQ(dml__rout_chain_add_f(top, &l, 9, -1), DML_ROUT_STATUS_NO_CHAIN);
+    ASSERT_EQ(dml__rout_chain_add_f(top, &l, 3, b), E_OK);
+    EXPECT_EQ(chain_of(a), 3);
+    EXPECT_EQ(chain_of(c), 3);
+    EXPECT_EQ(slot(top, c)->sym, 127000);
+    int max_num = 0;
+    ASSERT_EQ(dml__rout_max_num(top, &max_num), E_OK);
+    EXPECT_EQ(max_num, 3);
+}
+
+TEST_F(DmlRout, an_outside_sequence_reorders_or_dissolves_chains)
+{
+    /* chain 1: three lines; chain 2: two lines */
+    add(top, dml_test_line(0, 0, 100000, 0, 127000), 1);
+    add(top, dml_test_line(100000, 0, 200000, 0, 127000), 1);
+    add(top, dml_test_line(200000, 0, 300000, 0, 127000), 1);
+    add(top, dml_test_line(0, 900000, 100000, 900000, 127000), 2);
+    add(top, dml_test_line(100000, 900000, 200000, 900000, 127000), 2);
+    struct {
+        const char *id;
+        std::vector<dml_rout_seq_struc> seq;
+        int status;
+        std::vector<int> first_xs; /* the start x of slots 0 to 4 */
+        int chain_of_0, chain_of_3;
+    } cases[] = {
+        {"both reversed", {{2, 1, 1}, {1, 1, 2}, {0, 1, 3}, {4, 2, 10}, {3, 2, 20}}, E_OK,
+         {200000, 100000, 0, 100000, 0}, 1, 2},
+        {"two of three", {{2, 1, 1}, {1, 1, 2}, {4, 2, 10}, {3, 2, 20}}, E_OK, {0, 100000, 200000, 100000, 0}, 0,
+         2},
+        {"a feature outside the chain", {{3, 1, 1}, {1, 1, 2}, {0, 1, 3}}, DML_ROUT_STATUS_BAD_F,
+         {0, 100000, 200000, 0, 100000}, 1, 2},
+        {"a missing chain", {{0, 6, 1}}, DML_ROUT_STATUS_NO_CHAIN, {0, 100000, 200000, 0, 100000}, 1, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        /* back to the layer as made */
+        for (int i = 0; i < 5; i++) {
+            dml_f_struc f = *slot(top, i);
+            int y = i < 3 ? 0 : 900000;
+            int k = i < 3 ? i : i - 3;
+            f.f.line = {k * 100000, y, k * 100000 + 100000, y};
+            F_IND(&f) = i;
+            ASSERT_EQ(dml__f_replace(top, &f, 0, 2, nullptr), E_OK);
+            dml_fatr_struc s;
+            s.num_val = 0;
+            put(&s, a_chain, i < 3 ? 1 : 2);
+            ASSERT_EQ(dml__fatr_set_f(top, &s, i, 0, nullptr), E_OK);
+        }
+        EXPECT_EQ(dml__rout_chains_resequence(top, c.seq.data(), (int)c.seq.size()), c.status);
+        std::vector<int> xs;
+        for (int i = 0; i < 5; i++)
+            xs.push_back(slot(top, i)->f.line.xs);
+        EXPECT_EQ(xs, c.first_xs);
+        EXPECT_EQ(chain_of(0), c.chain_of_0);
+        EXPECT_EQ(chain_of(3), c.chain_of_3);
+    }
+}
+
+TEST_F(DmlRout, a_chosen_feature_becomes_first)
+{
+    add(top, dml_test_line(0, 0, 100000, 0, 127000), 1);
+    add(top, dml_test_line(200000, 0, 300000, 0, 127000), 1);
+    add(top, dml_test_line(100000, 0, 200000, 0, 127000), 1);
+    int other = add(top, dml_test_line(0, 900000, 100000, 900000, 127000), 2);
+    std::vector<int> none = {other};
+    ind_str l = list(none);
+    EXPECT_EQ(dml__rout_chain_set_first(top, &l, 1, 0), DML_ROUT_STATUS_NOT_IN);
+    EXPECT_EQ(ext(DML_ROUT_STATUS_NOT_IN), "Chain : 1");
+    EXPECT_EQ(dml__rout_chain_set_first(top, &l, 5, 0), DML_ROUT_STATUS_NO_CHAIN);
+    std::vector<int> pick = {other, 1};
+    l = list(pick);
+    ASSERT_EQ(dml__rout_chain_set_first(top, &l, 1, 1), E_OK);
+    /* the reversed line from 300,000 runs first, then the nearest ones */
+    EXPECT_EQ(pts(top, 0), (std::vector<int>{300000, 0, 200000, 0}));
+    EXPECT_EQ(pts(top, 1), (std::vector<int>{200000, 0, 100000, 0}));
+    EXPECT_EQ(pts(top, 2), (std::vector<int>{100000, 0, 0, 0}));
+    ASSERT_EQ(dml__rout_chain_reorder(top, 1), E_OK);
+    EXPECT_EQ(pts(top, 0), (std::vector<int>{300000, 0, 200000, 0}));
 }
 
 TEST_F(DmlRout, mirroring_a_layer_reverses_its_touched_chains)

@@ -5,6 +5,7 @@
  *     the repeat under a point. */
 #include "../gen/gen_report_capture.h"
 #include "dml_f_fixture.h"
+#include "dml_stp_fill.h"
 
 #include <cmath>
 #include <cstring>
@@ -209,6 +210,67 @@ TEST_F(DmlStpFlip, rotated_and_flipped_steps_by_name)
     EXPECT_EQ(id, flip);
     EXPECT_TRUE(dml_table[rot].temporary);
     EXPECT_FALSE(dml_table[flip].temporary);
+}
+
+TEST_F(DmlStpFlip, copies_turned_about_the_origin_or_the_centre)
+{
+    const int IN = DML_UNITS_PER_INCH;
+    int extra = NULL_DID;
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_LYR, "extra", pcb, 0, &extra), E_OK);
+    read_all_lyrs();
+    dml_prf_set_struc req = {};
+    req.kind = DML_PRF_SET_RECT;
+    req.width = req.height = 2 * IN;
+    ASSERT_EQ(dml__stp_prf_set(pcb, &req), E_OK);
+    add(top, dml_test_pad(2 * IN, IN, 500));
+    add(extra, dml_test_pad(2 * IN, IN, 500));
+    struct {
+        const char *name;
+        int way, centre;
+        int x, y;          /* the pad of "top" after a quarter turn clockwise */
+        bool extra_turned; /* layers outside the matrix */
+    } cases[] = {
+        {"by_matrix", 0, 0, IN, -2 * IN, false},
+        {"in_library", 1, 0, IN, -2 * IN, true},
+        {"about_centre", 2, 1, IN, 0, false},
+        {"centre_flag_off", 2, 0, IN, -2 * IN, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        int id = NULL_DID;
+        if (c.way == 0)
+            ASSERT_EQ(dml__stp_rotate_copy(job, pcb, c.name, &id, 90.0), E_OK);
+        else if (c.way == 1)
+            ASSERT_EQ(dml__stp_rotate_copy_lib(job, pcb, c.name, &id, 90.0), E_OK);
+        else
+            ASSERT_EQ(dml__stp_rotate_copy_center(job, pcb, c.name, &id, 90.0, c.centre), E_OK);
+        int rtop = child(DML_ENT_TYPE_LYR, "top", id);
+        int rextra = child(DML_ENT_TYPE_LYR, "extra", id);
+        ASSERT_TRUE(IS_LYR(rtop));
+        ASSERT_TRUE(IS_LYR(rextra));
+        EXPECT_NEAR(slot(rtop, 0)->f.pad.x, c.x, 1);
+        EXPECT_NEAR(slot(rtop, 0)->f.pad.y, c.y, 1);
+        EXPECT_EQ(slot(rextra, 0)->f.pad.x != 2 * IN, c.extra_turned);
+    }
+}
+
+TEST_F(DmlStpFlip, closing_online_checks_keeps_the_flag_unless_all_are_asked)
+{
+    struct {
+        int buffers, net_attrs, nets, open_before, open_after;
+    } cases[] = {
+        {1, 1, 1, 1, 0}, {1, 0, 1, 1, 1}, {0, 0, 0, 1, 1}, {1, 1, 1, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.buffers << c.net_attrs << c.nets << c.open_before);
+        dml_table[pcb].ptr.stp->refresh = c.open_before;
+        ASSERT_EQ(dml__stp_online_close(pcb, c.buffers, c.net_attrs, c.nets, -1, -1), E_OK);
+        EXPECT_EQ(dml_table[pcb].ptr.stp->refresh, c.open_after);
+    }
+    dml_table[pcb].ptr.stp->refresh = 1;
+    ASSERT_EQ(dml__stp_job_online_close(job, 1, 1, 1), E_OK);
+    EXPECT_EQ(dml_table[pcb].ptr.stp->refresh, 0);
+    EXPECT_EQ(dml__stp_online_close(job, 1, 1, 1, -1, -1), DML_STP_STATUS_ARG);
 }
 
 TEST_F(DmlStpFlip, unrotate_names_flipped_steps)

@@ -4,6 +4,7 @@
 #include "mat.h"
 
 #include "mat_contour_check.h"
+#include "mat_dcont_fixture.h"
 #include "mat_log_capture.h"
 #include "mat_poly_fixture.h"
 
@@ -27,14 +28,6 @@ struct graph {
     graph() { mat__dcont_init(&g); }
     ~graph() { mat__dcont_clear(&g); }
 };
-
-mat_dshape_struc dseg(double x1, double y1, double x2, double y2)
-{
-    mat_dshape_struc d{};
-    d.type = MAT_SHAPE_SEG;
-    d.s.seg = {{x1, y1}, {x2, y2}};
-    return d;
-}
 
 int count_vertices(const mat_dcont_struc &g)
 {
@@ -404,10 +397,7 @@ TEST(mat_dcont_graph, flat_runs_give_no_polygon_and_holes_come_back_as_islands)
     ASSERT_EQ(mat__dcont_create(&dcd), E_OK);
     mat_dcont_struc *g = nullptr;
     ASSERT_EQ(mat__dcont_record(dcd, &g), E_OK);
-    /* a hole of 100 by 100 and a run 0.4 high */
-    std::vector<mat_dshape_struc> d = {dseg(0, 0, 100, 0), dseg(100, 0, 100, 100), dseg(100, 100, 0, 100),
-                                       dseg(0, 100, 0, 0), dseg(200, 0, 200, 0.4), dseg(200, 0.4, 210, 0.4),
-                                       dseg(210, 0.4, 210, 0), dseg(210, 0, 200, 0)};
+    std::vector<mat_dshape_struc> d = hole_and_flat_run();
     ASSERT_EQ(mat__dcont_add_dshapes(d.data(), (int)d.size(), CONT_OP_UNION, g, DCONT_MODE_EDGE), E_OK);
     ASSERT_EQ(mat__dcont_rebuild(g), E_OK);
     EXPECT_EQ(count_runs(g), 2);

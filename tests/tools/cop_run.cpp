@@ -1,7 +1,10 @@
-/* cop_run [--fast] <dump>
+/* cop_run [--fast | --graph] <dump>
  *     Reads a contourization dump, merges it and prints the result's islands,
  *     holes, edges and area (whole square units), or the failing status. With
- *     --fast the shapes go through fast contourization with its defaults. */
+ *     --fast the shapes go through fast contourization with its defaults. With
+ *     --graph the exact result is loaded into a contour graph in doubles and
+ *     read back, islands followed by their holes; its islands, holes and area
+ *     are printed. */
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -10,11 +13,33 @@
 #include "mat.h"
 #include "mat_cop_dump_read.h"
 
+/* The exact result through a contour graph: loaded, walked and read back. */
+static int through_graph(mat_cont_struc **res_p)
+{
+    int dcd = 0;
+    mat_dcont_struc *g = nullptr;
+    int status = mat__dcont_create(&dcd);
+    if (status == E_OK)
+        status = mat__dcont_add_cont(*res_p, dcd);
+    if (status == E_OK)
+        status = mat__dcont_record(dcd, &g);
+    if (status == E_OK)
+        status = mat__dcont_rebuild(g);
+    mat_cont_struc *back = nullptr;
+    if (status == E_OK)
+        status = mat__dcont_get_inh_cont(dcd, &back);
+    mat__dcont_free(dcd);
+    mat__cont_free(*res_p);
+    *res_p = back;
+    return status;
+}
+
 int main(int argc, char **argv)
 {
-    const bool fast = argc == 3 && std::string(argv[1]) == "--fast";
-    if (argc != 2 && !fast) {
-        std::fprintf(stderr, "usage: cop_run [--fast] <dump>\n");
+    const std::string mode = argc == 3 ? argv[1] : "";
+    const bool fast = mode == "--fast", graph = mode == "--graph";
+    if (argc != 2 && !fast && !graph) {
+        std::fprintf(stderr, "usage: cop_run [--fast | --graph] <dump>\n");
         return 2;
     }
     const char *path = argv[argc - 1];
@@ -27,6 +52,8 @@ int main(int argc, char **argv)
     int status = fast ? mat__blaze_contourize(ops.data(), (int)ops.size(), &res, nullptr)
                       : mat__cop_contourize(ops.data(), (int)ops.size(), nullptr, &res);
     cop_dump_free(&ops);
+    if (status == E_OK && graph)
+        status = through_graph(&res);
     if (status != E_OK) {
         std::printf("status %d\n", status);
         return 1;
@@ -35,7 +62,11 @@ int main(int argc, char **argv)
     double area = 0;
     mat__cont_counts(res, &holes, &islands, &edges);
     mat__cont_area(res, &area);
-    std::printf("islands %d\nholes %d\nedges %d\narea %lld\n", islands, holes, edges, (long long)std::llround(area));
+    if (graph)
+        std::printf("islands %d\nholes %d\narea %lld\n", islands, holes, (long long)std::llround(area));
+    else
+        std::printf("islands %d\nholes %d\nedges %d\narea %lld\n", islands, holes, edges,
+                    (long long)std::llround(area));
     mat__cont_free(res);
     return 0;
 }
