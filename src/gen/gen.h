@@ -1164,7 +1164,7 @@ typedef int (*gen_line_hook_rtn)(const char *script, const char *vars_file);
 typedef struct gen_line_comm_struc gen_line_comm_struc;
 typedef int (*gen_line_pre_rtn)(const char *line, gen_line_comm_struc *comm);
 
-typedef struct {
+typedef struct gen_line_field_struc {
     unsigned int type = 0; /* bits 0-29 field type, bit 30 zero, bit 31 the given mark */
     const char *name = nullptr;
     gen_line_value val = {};
@@ -1196,7 +1196,7 @@ struct gen_line_comm_struc {
     char view_ok = 0;
 };
 
-typedef struct {
+typedef struct gen_line_arg_struc {
     const char *name = nullptr;
     int reserved1 = 0;
     gen_line_value val = {}; /* setting: the typed value; reading: the out-address in p */

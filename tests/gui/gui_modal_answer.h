@@ -8,15 +8,22 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <functional>
+#include <gtest/gtest.h>
 
-/* Runs act on the next active modal window; gives up after about 5 seconds. */
-inline void onModal(std::function<void(QWidget *)> act, int tries = 500)
+/* Runs act on the next active modal window; gives up after tries ticks of
+ * 10 ms (a minute by default: a dialog can take seconds to open on a loaded
+ * machine, and one never answered would wait for ever) or when the test that
+ * asked ends, so that it never answers a later test's window. */
+inline void onModal(std::function<void(QWidget *)> act, int tries = 6000,
+                    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info())
 {
-    QTimer::singleShot(10, [act, tries] {
+    QTimer::singleShot(10, [act, tries, test] {
+        if (::testing::UnitTest::GetInstance()->current_test_info() != test)
+            return;
         if (QWidget *w = QApplication::activeModalWidget())
             act(w);
         else if (tries > 0)
-            onModal(act, tries - 1);
+            onModal(act, tries - 1, test);
     });
 }
 
