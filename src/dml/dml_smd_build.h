@@ -118,4 +118,29 @@ int dml__smd_stroke_probe(const dml_f_struc *f, int nf, int fcb, int min_size, i
                           const char *vdelete_array, int vdelete_count, dml_smd_pair_array_struc *pair_array,
                           int *set_aside_p);
 
+
+/* ---- dml_smd_groups: candidate groups ---- */
+/* dml__smd_find_groups
+ *     The candidate groups of the layer: features inside each rectangle of
+ *     the corner stage, then whole small nets covering a grid of points.
+ *     *ind_lists_p an array the caller frees with dml__smd_groups_free. */
+int dml__smd_find_groups(int lyr, int ref, int tol, const mat_limits_struc *clip, int max_size, int min_size,
+                         gen_ind_list_struc **ind_lists_p, int *num_ind_lists_p);
+int dml__smd_group_in_box(int lyr, int fcb, int used_hd, const mat_limits_struc *box, int min_size,
+                          gen_ind_list_struc *group, int *ok_p);
+int dml__smd_group_check(int lyr, int fcb, const mat_limits_struc *box, int min_size, const gen_ind_list_struc *group,
+                         int *ok_p);
+int dml__smd_pad_overhang(int lyr, const gen_ind_list_struc *group, const mat_limits_struc *pad_box, int *overhang_p);
+int dml__smd_locate_nets(int lyr, const mat_limits_struc *clip, int fcb, int max_size, int min_size, int min_count,
+                         int grid_type, gen_ind_list_struc **ind_lists_p, int *num_ind_lists_p);
+int dml__smd_grid_covered(int lyr, int fcb, int grid_type, const ind_str *items, const mat_limits_struc *box,
+                          int *covered_p);
+/* dml__smd_grid_points
+ *     The 13 sample points (point shapes) of grid type 1 or 2 over the box. */
+int dml__smd_grid_points(const mat_limits_struc *box, int grid_type, int grid_len, mat_shape_struc *points,
+                         int *num_p);
+/* dml__smd_bit_test_set
+ *     *was_set_p the bit's value before it is set; a bit beyond the array
+ *     reads false and sets nothing. */
+int dml__smd_bit_test_set(uint32_t *words, int num_words, int bit, int *was_set_p);
 #endif
