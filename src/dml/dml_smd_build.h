@@ -143,4 +143,22 @@ int dml__smd_grid_points(const mat_limits_struc *box, int grid_type, int grid_le
  *     *was_set_p the bit's value before it is set; a bit beyond the array
  *     reads false and sets nothing. */
 int dml__smd_bit_test_set(uint32_t *words, int num_words, int bit, int *was_set_p);
+
+/* ---- dml_smd_families: groups into the pad sort ---- */
+
+/* dml__smd_sort_add_feature
+ *     Adds feature nf (or the record f, its own index the key) turned by
+ *     rotation (1, 2, 4, 8: 0 to 3 quarter turns) to the pad sort under the
+ *     group number. Surfaces and texts add nothing; a special pad only when
+ *     it breaks into one feature. */
+int dml__smd_sort_add_feature(int lyr, const dml_f_struc *f, int nf, int rotation, int group, int tol, int sortd);
+/* dml__smd_groups_prune
+ *     Takes every family key out of the groups; a group left narrower or
+ *     lower than min_side, or with fewer than min_count members, is emptied. */
+int dml__smd_groups_prune(int lyr, gen_ind_list_struc *groups, int num_groups, const mat_sort_family_struc *families,
+                          int num_families, int min_side, int min_count, int f_count);
+/* dml__smd_group_list_free
+ *     Frees each group's list, and the array when free_array is set. */
+int dml__smd_group_list_free(gen_ind_list_struc *groups, int num_groups, int free_array);
+
 #endif
