@@ -161,4 +161,24 @@ int dml__smd_groups_prune(int lyr, gen_ind_list_struc *groups, int num_groups, c
  *     Frees each group's list, and the array when free_array is set. */
 int dml__smd_group_list_free(gen_ind_list_struc *groups, int num_groups, int free_array);
 
+/* ---- dml_smd_no90: construction through pad substitution ---- */
+
+/* The recognition setup handed to the pad substitution: the standard
+ * symbol library's, and the two words that follow its switches. */
+struct dml_smd_recog_struc {
+    dml_fsymlib_recog_setup_struc setup;
+    int32_t word_a, word_b;
+};
+
+/* dml__smd_construct_auto_no90
+ *     Hands the layer's candidate features (all of them, or those on the
+ *     reference layer, in the clip shape's box or selected) to the pad
+ *     substitution; *pads_p, *num_pads_p what it constructed. */
+int dml__smd_construct_auto_no90(int lyr, int ref_lyr, char sel_only, int tol, const mat_shape_struc *shape, int a,
+                                 int b, int unused, int flags, dml_f_struc **pads_p, int *num_pads_p, void *c);
+/* dml__smd_candidates
+ *     *find_mode_p 0 (every feature; the list stays empty) or 2 (the list). */
+int dml__smd_candidates(int lyr, int ref_lyr, const mat_shape_struc *shape, char sel_only, int *find_mode_p,
+                        ind_str *ind_p);
+
 #endif
