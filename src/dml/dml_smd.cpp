@@ -83,12 +83,7 @@ int dml__smd_shape_on_layer(const mat_shape_struc *shape, int fcid, int *item_p,
         box.y_max -= SMD_SHRINK;
     }
 
-    if (!dml_smd_query_list.ind) {
-        dml_smd_query_list.ind = (int *)GEN_CALLOC(20, sizeof(int));
-        GEN_ASSERT(L_PTR(dml_smd_query_list.ind), DML_SMD_STATUS_ALLOC);
-        dml_smd_query_list.alloc_ind = 20;
-    }
-    dml_smd_query_list.num_ind = 0;
+    GEN_RAISE(dml__smd_scratch_ready(&dml_smd_query_list));
     dml_fcg_query query;
     std::memset(&query, 0, sizeof(query));
     query.mode = 2;

@@ -56,6 +56,14 @@ extern int dml_smd_used_hd;
 /* Whether feature nf is in the used-features table. */
 int dml__smd_used_test(int nf, int *used_p);
 
+/* Empties a scratch list, making it on first use. */
+int dml__smd_scratch_ready(ind_str *list);
+/* dml__smd_item_next
+ *     The next item of a connectivity walk (*found_p 0 at the end), taking a
+ *     step of the progress frame name every 1000 items; 213003 on cancel. */
+int dml__smd_item_next(int fcb, const char *name, int *cursor_p, int *last_step_p, int *net_p, int *nf_p,
+                       int *found_p);
+
 /* ---- dml_smd_corners: corners and rectangles ---- */
 
 /* The module's corner and pad arrays (valid until the next search). */

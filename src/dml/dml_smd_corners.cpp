@@ -105,15 +105,37 @@ template <typename T> static int dml_smd_room(T **arr, int num, int *alloc, int 
     return E_OK;
 }
 
+int dml__smd_scratch_ready(ind_str *list)
+{
+    if (!list->ind) {
+        list->ind = (int *)GEN_CALLOC(20, sizeof(int));
+        GEN_ASSERT(L_PTR(list->ind), DML_SMD_STATUS_ALLOC);
+        list->alloc_ind = 20;
+    }
+    list->num_ind = 0;
+    return E_OK;
+}
+
+int dml__smd_item_next(int fcb, const char *name, int *cursor_p, int *last_step_p, int *net_p, int *nf_p,
+                       int *found_p)
+{
+    *found_p = 0;
+    GEN_RAISE(dml_smd_fc_all.get_fc_next(fcb, cursor_p, nullptr, net_p, nf_p, found_p, 0));
+    if (*found_p && *cursor_p - *last_step_p > 1000) {
+        int stop = 0;
+        progress_step_open(name, *cursor_p - *last_step_p, 1, __FILE__, __LINE__, &stop);
+        progress_step_close(name, 0, __FILE__, __LINE__, &stop);
+        *last_step_p = *cursor_p;
+        if (stop)
+            return DML_SMD_STATUS_CANCEL;
+    }
+    return E_OK;
+}
+
 /* Runs one connectivity query into the scratch list. */
 static int dml_smd_query(int fcb, int mode, int32_t x1, int32_t y1, int32_t x2, int32_t y2, ind_str **list_p)
 {
-    if (!g_query_list.ind) {
-        g_query_list.ind = (int *)GEN_CALLOC(20, sizeof(int));
-        GEN_ASSERT(L_PTR(g_query_list.ind), DML_SMD_STATUS_ALLOC);
-        g_query_list.alloc_ind = 20;
-    }
-    g_query_list.num_ind = 0;
+    GEN_RAISE(dml__smd_scratch_ready(&g_query_list));
     dml_fcg_query q;
     std::memset(&q, 0, sizeof(q));
     q.mode = mode;
@@ -251,18 +273,9 @@ int dml__smd_locate_corners(int lyr, const mat_limits_struc *clip, int ref, int 
     int st = E_OK, cursor = 0, last_step = 0;
     for (;;) {
         int net = -1, nf = -1, found = 0;
-        st = dml_smd_fc_all.get_fc_next(fcb, &cursor, nullptr, &net, &nf, &found, 0);
+        st = dml__smd_item_next(fcb, "Construct/Locate pads(1)", &cursor, &last_step, &net, &nf, &found);
         if (st != E_OK || !found)
             break;
-        if (cursor - last_step > 1000) {
-            progress_step_open("Construct/Locate pads(1)", cursor - last_step, 1, __FILE__, __LINE__, &stop);
-            progress_step_close("Construct/Locate pads(1)", 0, __FILE__, __LINE__, &stop);
-            last_step = cursor;
-            if (stop) {
-                st = DML_SMD_STATUS_CANCEL;
-                break;
-            }
-        }
         if (nf < 0)
             continue;
         dml_f_struc f;

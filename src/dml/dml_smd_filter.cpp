@@ -119,14 +119,9 @@ int dml__smd_stroke_probe(const dml_f_struc *f, int nf, int fcb, int min_size, i
     dml_smd_probe probes[5];
     int n = dml_smd_probes(f, r, u, h, len, probes);
 
-    if (!g_probe_list.ind) {
-        g_probe_list.ind = (int *)GEN_CALLOC(20, sizeof(int));
-        GEN_ASSERT(L_PTR(g_probe_list.ind), DML_SMD_STATUS_ALLOC);
-        g_probe_list.alloc_ind = 20;
-    }
     int dense = 0;
     for (int k = 0; k < n; k++) {
-        g_probe_list.num_ind = 0;
+        GEN_RAISE(dml__smd_scratch_ready(&g_probe_list));
         dml_fcg_query q;
         std::memset(&q, 0, sizeof(q));
         q.mode = DML_SMD_QUERY_SEGMENT;

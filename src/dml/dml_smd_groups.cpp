@@ -27,17 +27,6 @@ static ind_str g_box_list, g_net_list;
 static mat_shape_struc *g_net_shapes;
 static int g_alloc_net_shapes;
 
-static int dml_smd_list_ready(ind_str *l)
-{
-    if (!l->ind) {
-        l->ind = (int *)GEN_CALLOC(20, sizeof(int));
-        GEN_ASSERT(L_PTR(l->ind), DML_SMD_STATUS_ALLOC);
-        l->alloc_ind = 20;
-    }
-    l->num_ind = 0;
-    return E_OK;
-}
-
 static bool dml_smd_meet(const mat_limits_struc &a, const mat_limits_struc &b)
 {
     return a.x_min <= b.x_max && b.x_min <= a.x_max && a.y_min <= b.y_max && b.y_min <= a.y_max;
@@ -227,7 +216,7 @@ int dml__smd_group_in_box(int lyr, int fcb, int used_hd, const mat_limits_struc 
 {
     GEN_ASSERT(L_PTR(box) && L_PTR(group) && L_PTR(ok_p), DML_SMD_STATUS_ARG);
     *ok_p = 1;
-    GEN_RAISE(dml_smd_list_ready(&g_box_list));
+    GEN_RAISE(dml__smd_scratch_ready(&g_box_list));
     dml_fcg_query q;
     std::memset(&q, 0, sizeof(q));
     q.mode = DML_SMD_QUERY_BOX | DML_SMD_QUERY_FLAG;
@@ -276,7 +265,7 @@ static int dml_smd_group_room(gen_ind_list_struc **lists, int num, int *alloc)
 static int dml_smd_net_group(int lyr, int fcb, int net, int nf, int max_size, int min_size, int min_count,
                              int grid_type, gen_ind_list_struc **lists, int *num, int *alloc)
 {
-    GEN_RAISE(dml_smd_list_ready(&g_net_list));
+    GEN_RAISE(dml__smd_scratch_ready(&g_net_list));
     GEN_RAISE(dml_smd_fc_all.get_fcnet_by_net(lyr, net, 0, 0, &g_net_list));
     mat_limits_struc box = {0, 0, 0, 0};
     bool empty = true;
@@ -353,17 +342,9 @@ int dml__smd_locate_nets(int lyr, const mat_limits_struc *clip, int fcb, int max
     int st = E_OK, cursor = 0, last_step = 0;
     for (;;) {
         int net = -1, nf = -1, found = 0, used = 0, was = 0;
-        if ((st = dml_smd_fc_all.get_fc_next(fcb, &cursor, nullptr, &net, &nf, &found, 0)) != E_OK || !found)
+        st = dml__smd_item_next(fcb, "Construct/Locate pads(2)", &cursor, &last_step, &net, &nf, &found);
+        if (st != E_OK || !found)
             break;
-        if (cursor - last_step > 1000) {
-            progress_step_open("Construct/Locate pads(2)", cursor - last_step, 1, __FILE__, __LINE__, &stop);
-            progress_step_close("Construct/Locate pads(2)", 0, __FILE__, __LINE__, &stop);
-            last_step = cursor;
-            if (stop) {
-                st = DML_SMD_STATUS_CANCEL;
-                break;
-            }
-        }
         if (nf < 0)
             continue;
         if ((st = dml__smd_used_test(nf, &used)) != E_OK)
