@@ -165,6 +165,10 @@ int dml__smd_sort_add_feature(int lyr, const dml_f_struc *f, int nf, int rotatio
  *     lower than min_side, or with fewer than min_count members, is emptied. */
 int dml__smd_groups_prune(int lyr, gen_ind_list_struc *groups, int num_groups, const mat_sort_family_struc *families,
                           int num_families, int min_side, int min_count, int f_count);
+/* dml__smd_selected_groups
+ *     The connected sets of the listed features, one group per net (in net
+ *     order), found on a scratch copy; *groups_p null when none. */
+int dml__smd_selected_groups(int lyr, const gen_ind_list_struc *list, gen_ind_list_struc **groups_p, int *num_p);
 /* dml__smd_group_list_free
  *     Frees each group's list, and the array when free_array is set. */
 int dml__smd_group_list_free(gen_ind_list_struc *groups, int num_groups, int free_array);

@@ -132,3 +132,99 @@ int dml__smd_group_list_free(gen_ind_list_struc *groups, int num_groups, int fre
         GEN_FREE(groups);
     return E_OK;
 }
+
+/* The scratch copy of one listed feature: a text, a surface or a special
+ * feature becomes a square line across the middle of its box's longer
+ * side; anything else stays as it is, made positive. */
+static int dml_smd_selected_copy(int lyr, int nf, dml_f_struc *out)
+{
+    dml_f_struc f;
+    GEN_RAISE(dml__f_get(lyr, nf, &f, __FILE__, __LINE__));
+    int type = F_TYPE(&f);
+    if (type == DML_F_TYPE_TEXT || type == DML_F_TYPE_SURFACE || F_SYM_TYPE(&f) == DML_F_SYM_SPECIAL) {
+        mat_limits_struc l;
+        int st = dml__f_limits(&f, &l);
+        dml__f_arr_free(&f, 1);
+        GEN_RAISE(st);
+        int64_t bw = (int64_t)l.x_max - l.x_min, bh = (int64_t)l.y_max - l.y_min;
+        int32_t w = (int32_t)(2 * (std::min(bw, bh) / 2));
+        std::memset(out, 0, sizeof(*out));
+        F_SET_TYPE(out, DML_F_TYPE_LINE);
+        F_SET_SYM_TYPE(out, DML_F_SYM_SQUARE);
+        out->sym = w;
+        out->ind = -1;
+        out->f.line.xs = l.x_min + w / 2;
+        out->f.line.ys = l.y_min + w / 2;
+        if (bw > bh) {
+            out->f.line.xe = l.x_max - w / 2;
+            out->f.line.ye = l.y_min + w / 2;
+        } else {
+            out->f.line.xe = l.x_min + w / 2;
+            out->f.line.ye = l.y_max - w / 2;
+        }
+        return E_OK;
+    }
+    F_SET_POLARITY(&f, 0);
+    *out = f;
+    return E_OK;
+}
+
+static int dml_smd_selected_do(int lyr, int scratch, const gen_ind_list_struc *list, gen_ind_list_struc **groups_p,
+                               int *num_p)
+{
+    for (int i = 0; i < list->num; i++) {
+        dml_f_struc f;
+        GEN_RAISE(dml_smd_selected_copy(lyr, list->ind[i], &f));
+        int ind = -1;
+        int st = dml__f_add(scratch, &f, &ind, nullptr);
+        dml__f_arr_free(&f, 1);
+        GEN_RAISE(st);
+    }
+    int fcb = -1, num_items = 0, num_nets = 0;
+    GEN_RAISE(dml_smd_fc_all.lyr_create(scratch, 0, 0, &fcb));
+    GEN_RAISE(dml_smd_fc_all.get_fclist_info(fcb, 0, &num_items, &num_nets, 0));
+    if (num_nets <= 0)
+        return E_OK;
+    int num_ind_lists = num_nets;
+    gen_ind_list_struc *groups = (gen_ind_list_struc *)GEN_CALLOC(num_ind_lists, sizeof(*groups));
+    GEN_ASSERT(L_PTR(groups), DML_SMD_STATUS_ALLOC);
+    int st = E_OK;
+    for (int i = 0; st == E_OK && i < num_ind_lists; i++)
+        st = gen__sort_ind_list_init(&groups[i], 20, 200);
+    int cursor = 0, last_step = 0;
+    while (st == E_OK) {
+        int net = -1, new_nf = -1, found = 0;
+        st = dml__smd_item_next(fcb, "Construct/Selected", &cursor, &last_step, &net, &new_nf, &found);
+        if (st != E_OK || !found)
+            break;
+        if (!GEN_CHECK(IS_BOUNDED(net, num_ind_lists)) || !GEN_CHECK(IS_BOUNDED(new_nf, list->num)))
+            st = DML_SMD_STATUS_ARG;
+        else
+            st = gen__sort_ind_list_add(&groups[net], list->ind[new_nf]);
+    }
+    if (st != E_OK) {
+        dml__smd_group_list_free(groups, num_ind_lists, 1);
+        GEN_RAISE(st);
+    }
+    *groups_p = groups;
+    *num_p = num_ind_lists;
+    return E_OK;
+}
+
+/* dml__smd_selected_groups */
+int dml__smd_selected_groups(int lyr, const gen_ind_list_struc *list, gen_ind_list_struc **groups_p, int *num_p)
+{
+    GEN_ASSERT(L_PTR(list) && L_PTR(groups_p) && L_PTR(num_p), DML_SMD_STATUS_ARG);
+    *groups_p = nullptr;
+    *num_p = 0;
+    if (list->num <= 0)
+        return E_OK;
+    int parent = NULL_DID, scratch = NULL_DID;
+    dml_data_arg a = DML_ARG("parent", &parent);
+    GEN_RAISE(dml__data_get(lyr, &a, 1));
+    GEN_RAISE(dml__data_tmp_lyr_create(parent, &scratch));
+    int st = dml_smd_selected_do(lyr, scratch, list, groups_p, num_p);
+    dml__data_delete_no_record(scratch);
+    GEN_RAISE(st);
+    return E_OK;
+}

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -135,6 +136,51 @@ TEST_F(DmlSmdFamilies, prune_takes_family_keys_out)
     EXPECT_EQ(dml__smd_groups_prune(top, groups, 2, &fam, 1, 0, 0, f_count), DML_SMD_STATUS_ARG);
     EXPECT_TRUE(cap.has("IS_BOUNDED(nf, f_count)"));
     dml__smd_group_list_free(groups, 2, 0);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(DmlSmdFamilies, selected_features_split_into_connected_groups)
+{
+    smd_fc_scope fc;
+    /* two touching strokes, a lone pad far away, a negative stroke touching
+     * the pair (it joins them), in a list in no particular order */
+    int a = line(0, 0, 40 * MIL, 0);
+    int b = line(0, 15 * MIL / 10, 40 * MIL, 15 * MIL / 10);
+    int p = add_raw(top, dml_test_pad(500 * MIL, 0, 20 * MIL));
+    dml_f_struc neg = dml_test_line(20 * MIL, -10 * MIL, 20 * MIL, 0, 2 * MIL);
+    F_SET_POLARITY(&neg, 1);
+    int n = add_raw(top, neg);
+    int other = line(900 * MIL, 0, 940 * MIL, 0); /* not listed */
+    (void)other;
+    gen_ind_list_struc list;
+    std::memset(&list, 0, sizeof(list));
+    ASSERT_EQ(gen__sort_ind_list_init(&list, 100, 10), E_OK);
+    for (int nf : {p, a, n, b})
+        ASSERT_EQ(gen__sort_ind_list_add(&list, nf), E_OK);
+    gen_ind_list_struc *groups = nullptr;
+    int num = 0;
+    ASSERT_EQ(dml__smd_selected_groups(top, &list, &groups, &num), E_OK);
+    std::vector<std::vector<int>> got;
+    for (int i = 0; i < num; i++) {
+        std::vector<int> g(groups[i].ind, groups[i].ind + groups[i].num);
+        std::sort(g.begin(), g.end());
+        got.push_back(g);
+    }
+    std::sort(got.begin(), got.end());
+    std::vector<std::vector<int>> want = {{a, b, n}, {p}};
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want);
+    dml__smd_group_list_free(groups, num, 1);
+
+    list.num = 0; /* an empty list: no groups */
+    ASSERT_EQ(dml__smd_selected_groups(top, &list, &groups, &num), E_OK);
+    EXPECT_EQ(num, 0);
+    EXPECT_EQ(groups, nullptr);
+    gen__sort_ind_list_free(&list);
 }
 
 } // namespace
