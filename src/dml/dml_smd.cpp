@@ -5,6 +5,7 @@
  *     rectangles), packages of facing rows, the side of a pin within its
  *     package and the pitch of a set of shapes. */
 #include "dml.h"
+#include "dml_smd_build.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,16 +31,17 @@ static const int32_t dml_smd_consts[5] = {10160, 20320, 40640, 20320000, 2};
 
 /* ================= Shape test and groups ================= */
 
-static const dml_smd_fc_rtns_struc dml_smd_fc_own = {dml__fcg_filter, dml__fcg_get_shape_by_fc};
-static dml_smd_fc_rtns_struc dml_smd_fc = dml_smd_fc_own;
 
 /* The items the shape test's query met: made on first use, emptied on every
  * later one, kept for the process. */
 static ind_str dml_smd_query_list;
 
+/* Replaces the two queries of the shape test among the construction's
+ * connectivity calls; null restores the data model's own. */
 int dml__smd_set_fc_rtns(const dml_smd_fc_rtns_struc *rtns)
 {
-    dml_smd_fc = rtns ? *rtns : dml_smd_fc_own;
+    dml_smd_fc_all.filter = rtns ? rtns->filter : dml__fcg_filter;
+    dml_smd_fc_all.get_shape = rtns ? rtns->get_shape : dml__fcg_get_shape_by_fc;
     return E_OK;
 }
 
@@ -81,17 +83,12 @@ int dml__smd_shape_on_layer(const mat_shape_struc *shape, int fcid, int *item_p,
         box.y_max -= SMD_SHRINK;
     }
 
-    if (!dml_smd_query_list.ind) {
-        dml_smd_query_list.ind = (int *)GEN_CALLOC(20, sizeof(int));
-        GEN_ASSERT(L_PTR(dml_smd_query_list.ind), DML_SMD_STATUS_ALLOC);
-        dml_smd_query_list.alloc_ind = 20;
-    }
-    dml_smd_query_list.num_ind = 0;
+    GEN_RAISE(dml__smd_scratch_ready(&dml_smd_query_list));
     dml_fcg_query query;
     std::memset(&query, 0, sizeof(query));
     query.mode = 2;
     query.limits = box;
-    GEN_RAISE(dml_smd_fc.filter(fcid, &query, &dml_smd_query_list));
+    GEN_RAISE(dml_smd_fc_all.filter(fcid, &query, &dml_smd_query_list));
     if (dml_smd_query_list.num_ind <= 0)
         return E_OK;
 
@@ -121,7 +118,7 @@ int dml__smd_shape_on_layer(const mat_shape_struc *shape, int fcid, int *item_p,
         int item = dml_smd_query_list.ind[i];
         mat_shape_struc other;
         std::memset(&other, 0, sizeof(other));
-        GEN_RAISE(dml_smd_fc.get_shape(fcid, item, &other));
+        GEN_RAISE(dml_smd_fc_all.get_shape(fcid, item, &other));
         mat_dist_struc dist;
         std::memset(&dist, 0, sizeof(dist));
         GEN_RAISE(mat__dist_shapes(&small, &other, &dist, DIST_MODE_FULL_BOUNDED));

@@ -3,6 +3,7 @@
  *     viewer does not carry: each reports that it was reached and succeeds. */
 #include "dml.h"
 #include "dml_ecmp.h"
+#include "dml_smd_build.h"
 
 #include <map>
 #include <string>
@@ -227,6 +228,42 @@ int dml__fcg_get_info_by_fc(int fcid, int item, int *lyrid_p, int *f_ind_p, int 
 {
     (void)fcid, (void)item, (void)lyrid_p, (void)f_ind_p, (void)skip_p;
     jox__stubs_print("dml__fcg_get_info_by_fc");
+    return E_OK;
+}
+
+/* The full system's connectivity walks: the outputs stay as the caller set
+ * them, so a walk that starts at "none" ends at once. */
+int dml__fcg_get_fclist_info(int fcid, int zero, int *num_items_p, int *num_nets_p, int zero2)
+{
+    (void)fcid, (void)zero, (void)num_items_p, (void)num_nets_p, (void)zero2;
+    jox__stubs_print("dml__fcg_get_fclist_info");
+    return E_OK;
+}
+int dml__fcg_get_fc_next(int fcid, int *cursor_p, void *work, int *net_p, int *f_ind_p, int *found_p, int zero)
+{
+    (void)fcid, (void)cursor_p, (void)work, (void)net_p, (void)f_ind_p, (void)found_p, (void)zero;
+    jox__stubs_print("dml__fcg_get_fc_next");
+    return E_OK;
+}
+int dml__fcg_get_fcnet_by_net(int lyrid, int net, int zero, int zero2, ind_str *list)
+{
+    (void)lyrid, (void)net, (void)zero, (void)zero2, (void)list;
+    jox__stubs_print("dml__fcg_get_fcnet_by_net");
+    return E_OK;
+}
+
+/* The full system's pad substitution: nothing is recognised or replaced. */
+int dml__blaze_setup_by_type(const char *type, void *setup)
+{
+    (void)type, (void)setup;
+    jox__stubs_print("dml__blaze_setup_by_type");
+    return E_OK;
+}
+int dml__blaze_pad_substitute(int lyrid, int find_mode, const ind_str *list, void *setup, void *recog,
+                              dml_f_struc **pads_p, int *num_pads_p, void *chg)
+{
+    (void)lyrid, (void)find_mode, (void)list, (void)setup, (void)recog, (void)pads_p, (void)num_pads_p, (void)chg;
+    jox__stubs_print("dml__blaze_pad_substitute");
     return E_OK;
 }
 

@@ -196,9 +196,12 @@ int gen__sort_htable_free(int hd)
 {
     gen_sort_htable_struc *htable;
     GEN_RAISE(htable_get(hd, &htable));
-    GEN_FREE(htable->he);
-    GEN_FREE(htable->e);
-    GEN_FREE(htable->free_e);
+    if (htable->he)
+        GEN_FREE(htable->he);
+    if (htable->e)
+        GEN_FREE(htable->e);
+    if (htable->free_e) /* made only once an entry was removed */
+        GEN_FREE(htable->free_e);
     std::memset(htable, 0, sizeof(*htable));
     return E_OK;
 }
