@@ -13,6 +13,7 @@
 #define JOX_DML_SMD_BUILD_H
 
 #include "dml.h"
+#include "dml_eda_trans.h"
 
 #define DML_SMD_QUERY_POINT 1
 #define DML_SMD_QUERY_BOX 2
@@ -24,7 +25,6 @@
 int dml__fcg_get_fclist_info(int fcid, int zero, int *num_items_p, int *num_nets_p, int zero2);
 int dml__fcg_get_fc_next(int fcid, int *cursor_p, void *work, int *net_p, int *f_ind_p, int *found_p, int zero);
 int dml__fcg_get_fcnet_by_net(int lyrid, int net, int zero, int zero2, ind_str *list);
-int dml__blaze_setup_by_type(const char *type, void *setup);
 int dml__blaze_pad_substitute(int lyrid, int find_mode, const ind_str *list, void *setup, void *recog,
                               dml_f_struc **pads_p, int *num_pads_p, void *chg);
 
@@ -40,7 +40,7 @@ struct dml_smd_fc_all_struc {
     int (*get_fclist_info)(int fcid, int zero, int *num_items_p, int *num_nets_p, int zero2);
     int (*get_fc_next)(int fcid, int *cursor_p, void *work, int *net_p, int *f_ind_p, int *found_p, int zero);
     int (*get_fcnet_by_net)(int lyrid, int net, int zero, int zero2, ind_str *list);
-    int (*blaze_setup_by_type)(const char *type, void *setup);
+    int (*blaze_setup_by_type)(int type, dml_blaze_setup_struc *setup);
     int (*blaze_pad_substitute)(int lyrid, int find_mode, const ind_str *list, void *setup, void *recog,
                                 dml_f_struc **pads_p, int *num_pads_p, void *chg);
 };

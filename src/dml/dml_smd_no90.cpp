@@ -86,9 +86,9 @@ static const int dml_smd_flag_switch[13] = {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 15
 static int dml_smd_substitute(int lyr, int find_mode, const ind_str *ind, int tol, int a, int b, int flags,
                               dml_f_struc **pads_p, int *num_pads_p, void *c)
 {
-    char setup[256];
-    std::memset(setup, 0, sizeof(setup));
-    GEN_RAISE(dml_smd_fc_all.blaze_setup_by_type(nullptr, setup));
+    dml_blaze_setup_struc setup_rec{};
+    void *setup = &setup_rec;
+    GEN_RAISE(dml_smd_fc_all.blaze_setup_by_type(0, &setup_rec));
     dml_smd_recog_struc recog;
     std::memset(&recog, 0, sizeof(recog));
     GEN_RAISE(dml__fsymlib_recog_setup_init(&recog.setup));

@@ -253,12 +253,6 @@ int dml__fcg_get_fcnet_by_net(int lyrid, int net, int zero, int zero2, ind_str *
 }
 
 /* The full system's pad substitution: nothing is recognised or replaced. */
-int dml__blaze_setup_by_type(const char *type, void *setup)
-{
-    (void)type, (void)setup;
-    jox__stubs_print("dml__blaze_setup_by_type");
-    return E_OK;
-}
 int dml__blaze_pad_substitute(int lyrid, int find_mode, const ind_str *list, void *setup, void *recog,
                               dml_f_struc **pads_p, int *num_pads_p, void *chg)
 {

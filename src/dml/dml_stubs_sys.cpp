@@ -33,12 +33,6 @@ int dml__blaze_lyr(int lyrid, int mode, const dml_blaze_setup_struc *setup, void
     return E_OK;
 }
 
-int dml__blaze_pad_substitute(void)
-{
-    jox__stubs_print("dml__blaze_pad_substitute");
-    return E_OK;
-}
-
 int dml__blaze_select_drawn(int lyrid, dml_blaze_select_struc *params, int *count_p)
 {
     (void)lyrid;
@@ -119,24 +113,6 @@ int dml__cam_val(void)
 int dml__fcg_gage_net_to_net(void)
 {
     jox__stubs_print("dml__fcg_gage_net_to_net");
-    return E_OK;
-}
-
-int dml__fcg_get_fc_next(void)
-{
-    jox__stubs_print("dml__fcg_get_fc_next");
-    return E_OK;
-}
-
-int dml__fcg_get_fclist_info(void)
-{
-    jox__stubs_print("dml__fcg_get_fclist_info");
-    return E_OK;
-}
-
-int dml__fcg_get_fcnet_by_net(void)
-{
-    jox__stubs_print("dml__fcg_get_fcnet_by_net");
     return E_OK;
 }
 

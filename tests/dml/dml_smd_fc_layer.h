@@ -233,7 +233,7 @@ inline int smd_fc_net_items(int lyrid, int net, int, int, ind_str *list)
 
 inline int smd_fc_close(int) { smd_fc_now->closes++; return E_OK; }
 inline int smd_fc_del_quick(int) { smd_fc_now->del_quick++; return E_OK; }
-inline int smd_fc_setup(const char *, void *) { smd_fc_now->setups++; return E_OK; }
+inline int smd_fc_setup(int, dml_blaze_setup_struc *) { smd_fc_now->setups++; return E_OK; }
 inline int smd_fc_substitute(int, int, const ind_str *, void *, void *, dml_f_struc **, int *, void *)
 {
     smd_fc_now->substitutes++;
