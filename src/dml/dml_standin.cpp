@@ -79,11 +79,3 @@ int dml__hdinets_find_valid_rep(int stpid, int *repid_p, int *exists_p)
     *exists_p = 0;
     return E_OK;
 }
-
-/* dml_eda: after a change of the board layers an EDA's links are brought
- * up to date by rebuilding its point backs. */
-int dml__eda_refresh_fid_links(int edaid)
-{
-    GEN_RAISE(dml__eda_add_point_back(edaid));
-    return E_OK;
-}
