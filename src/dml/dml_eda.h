@@ -352,5 +352,6 @@ int dml__hdinets_find_valid_rep(int stpid, int *repid_p, int *exists_p);
 #include "dml_edanets.h"
 #include "dml_eda_upkeep.h"
 #include "dml_hdinets.h"
+#include "dml_eda_ctt.h"
 
 #endif

@@ -67,15 +67,3 @@ int dml__fsym_units_reset(void)
     dml_data_units_override = -1;
     return E_OK;
 }
-
-/* ---- EDA services of later work ---- */
-
-/* dml_hdinets: no step has a netlist validation report. */
-int dml__hdinets_find_valid_rep(int stpid, int *repid_p, int *exists_p)
-{
-    (void)stpid;
-    GEN_ASSERT(L_PTR(repid_p) && L_PTR(exists_p), 812001);
-    *repid_p = NULL_DID;
-    *exists_p = 0;
-    return E_OK;
-}
