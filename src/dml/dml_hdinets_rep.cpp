@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -125,5 +127,76 @@ int dml__hdinets_rep_failure(int repid, int stpid, int status)
     dml_rep_item_data_struc idata;
     GEN_RAISE(step_location(stpid, &idata));
     GEN_RAISE(dml__rep_add_item(repid, HDI_REP_FAILED, &idata, 0, buf));
+    return E_OK;
+}
+
+/* dml__hdinets_rep_overlap
+ *     A bump pad touching pads of other names (category 6): the pad's text
+ *     and those of the first three listed, dots for more. */
+int dml__hdinets_rep_overlap(int repid, const int *overlap_pads, int count, const dml_hdinets_bump_conn_struc *conn)
+{
+    GEN_ASSERT(L_PTR(overlap_pads) && L_PTR(conn) && count > 0, DML_HDINETS_STATUS_ARG);
+    const dml_lyr_struc *lyr = dml_table[conn->lyrid].ptr.lyr;
+    dml_rep_item_data_struc idata;
+    std::memset(&idata, 0, sizeof(idata));
+    idata.lyrs[0] = conn->lyrid;
+    idata.lyrs[1] = idata.lyrs[2] = -1;
+    const dml_f_struc *pad = DML_LYR_F(lyr) + conn->pad;
+    GEN_RAISE(dml__f_limits(pad, &idata.limits));
+    std::string text;
+    GEN_RAISE(dml__hdinets_pad_text(conn->lyrid, conn->pad, ' ', &text));
+    for (int k = 0; k < count; k++) {
+        if (k == 3) {
+            text += "\n..............";
+            break;
+        }
+        mat_limits_struc lim;
+        GEN_RAISE(dml__f_limits(DML_LYR_F(lyr) + overlap_pads[k], &lim));
+        GEN_RAISE(mat__trans_limits_union(&lim, &idata.limits));
+        std::string other;
+        GEN_RAISE(dml__hdinets_pad_text(conn->lyrid, overlap_pads[k], ' ', &other));
+        text += "\n" + other;
+    }
+    if (text.size() > 1920)
+        text.resize(1920);
+    GEN_RAISE(dml__f_to_shape_dup(pad, 0, &idata.shape));
+    int status = dml__rep_add_item(repid, 6, &idata, 0, text.c_str());
+    if (idata.shape.type == MAT_SHAPE_CONT && idata.shape.s.cont)
+        mat__cont_free(idata.shape.s.cont);
+    GEN_RAISE(status);
+    return E_OK;
+}
+
+/* dml__hdinets_rep_loose_wires
+ *     Every wire of a wire-bond layer (not of zero length) that no bump
+ *     connection of the layer names (category 5). */
+int dml__hdinets_rep_loose_wires(int repid, int wb_lyr, int copper_lyr, const dml_hdinets_bump_conn_struc *conns,
+                                 int num_conns)
+{
+    GEN_ASSERT(IS_LYR(wb_lyr) && (num_conns == 0 || L_PTR(conns)), DML_HDINETS_STATUS_ARG);
+    const dml_lyr_struc *lyr = dml_table[wb_lyr].ptr.lyr;
+    std::vector<char> named((size_t)lyr->num_f, 0);
+    for (int c = 0; c < num_conns; c++)
+        if (IS_BOUNDED(conns[c].line, lyr->num_f))
+            named[(size_t)conns[c].line] = 1;
+    for (int i = 0; i < lyr->num_f; i++) {
+        const dml_f_struc *f = DML_LYR_F(lyr) + i;
+        if (F_DELETE(f) || F_TYPE(f) != DML_F_TYPE_LINE || named[(size_t)i])
+            continue;
+        if (F_LINE_XS(f) == F_LINE_XE(f) && F_LINE_YS(f) == F_LINE_YE(f))
+            continue;
+        dml_rep_item_data_struc idata;
+        std::memset(&idata, 0, sizeof(idata));
+        idata.lyrs[0] = wb_lyr;
+        idata.lyrs[1] = copper_lyr;
+        idata.lyrs[2] = -1;
+        GEN_RAISE(dml__f_limits(f, &idata.limits));
+        GEN_RAISE(dml__f_to_shape(f, 0, &idata.shape));
+        std::string text;
+        GEN_RAISE(dml__hdinets_wire_text(wb_lyr, i, '\n', &text));
+        if (text.size() > 499)
+            text.resize(499);
+        GEN_RAISE(dml__rep_add_item(repid, 5, &idata, 0, text.c_str()));
+    }
     return E_OK;
 }

@@ -101,6 +101,8 @@ int dml__hdinets_set_fc_rtns(const dml_hdinets_fc_rtns_struc *rtns)
     return E_OK;
 }
 
+const dml_hdinets_fc_rtns_struc *dml__hdinets_fc_rtns(void) { return &fc_rtns; }
+
 /* dml__hdinets_valid_needed
  *     Sets *needed_p when the step has a wire-bond layer holding features. */
 int dml__hdinets_valid_needed(int stpid, int *needed_p)
@@ -309,6 +311,10 @@ int dml__hdinets_check_search(dml_hdinets_design_struc *design_data, int repid, 
             msg(GEN_NLS_KEY("Netlist does not contain neither\nnet point geometry nor gate names"))));
         return E_OK;
     }
+    for (dml_hdinets_wb_struc &wb : design_data->wb_data)
+        if (wb.wb_lyr_num > 0)
+            GEN_RAISE(dml__hdinets_bump_conn_build(design_data->stpid, design_data->netid, net->info.flags, repid,
+                                                   &wb));
     *success_p = 1;
     return E_OK;
 }
@@ -392,6 +398,7 @@ int dml__hdinets_design_free(dml_hdinets_design_struc *design_data)
 {
     GEN_ASSERT(L_PTR(design_data), DML_HDINETS_STATUS_ARG);
     for (dml_hdinets_wb_struc &wb : design_data->wb_data) {
+        dml__hdinets_bump_conn_free(&wb);
         if (wb.wb_lyrs)
             GEN_FREE(wb.wb_lyrs);
         wb.wb_lyrs = nullptr;

@@ -7,6 +7,7 @@
 #include "dml_atr_fixture.h"
 #include "dml_hdinets_valid.h"
 #include "dml_lst_fixture.h"
+#include "dml_f_records.h"
 
 #include <string>
 #include <vector>
@@ -319,5 +320,149 @@ TEST_F(DmlHdinetsValid, a_failure_item_names_status_module_and_text)
         }
         ASSERT_EQ(got.size(), before + 1);
         EXPECT_EQ(got.back(), (rep_line{0, 0, c.text}));
+    }
+}
+
+/* Bump pads and wires on the top wire-bond layer. */
+class DmlHdinetsConn : public DmlHdinetsValid
+{
+protected:
+    int wbl = NULL_DID, repid = NULL_DID;
+    int net_name = -1, comp_name = -1, pin_name = -1, bond_name = -1;
+    dml_hdinets_wb_struc wb{};
+
+    void SetUp() override
+    {
+        DmlHdinetsValid::SetUp();
+        net_name = add_txt(".net_name", "", 0, 64);
+        comp_name = add_txt(".comp_name", "", 0, 64);
+        pin_name = add_txt(".pin_name", "", 0, 64);
+        bond_name = add_txt(".bond_name", "", 0, 64);
+        top_design();
+        ASSERT_EQ(dml__fatr_job_refresh(job), E_OK);
+        wbl = lyr_of(pcb, "wb_top");
+        ASSERT_EQ(dml__hdinets_rep_create(pcb, &repid), E_OK);
+        wb.wb_lyrs = &wbl;
+        wb.wb_lyr_num = 1;
+        wb.copper_lyr = lyr_of(pcb, "top");
+    }
+    void TearDown() override
+    {
+        wb.wb_lyrs = nullptr;
+        wb.wb_lyr_num = 0;
+        dml__hdinets_bump_conn_free(&wb);
+        DmlHdinetsValid::TearDown();
+    }
+
+    void texts(int f, std::initializer_list<std::pair<int, const char *>> values)
+    {
+        dml_fatr_struc set;
+        set.num_val = 0;
+        for (const auto &v : values) {
+            set.val[set.num_val].atr_num = v.first;
+            ASSERT_EQ(dml__fatr_check_txt(wbl, v.second, &set.val[set.num_val].u.tind), E_OK);
+            set.num_val++;
+        }
+        ASSERT_EQ(dml__fatr_set_f(wbl, &set, f, 0, nullptr), E_OK);
+    }
+    int pad(int x, int y, const char *net, const char *comp, const char *pin)
+    {
+        dml_f_struc f = ftr_pad(x, y, 100000);
+        int ind = -1;
+        EXPECT_EQ(dml__f_add(wbl, &f, &ind, nullptr), E_OK);
+        texts(ind, {{net_name, net}, {comp_name, comp}, {pin_name, pin}});
+        return ind;
+    }
+    int wire(int xs, int ys, int xe, int ye, const char *bond)
+    {
+        dml_f_struc f = ftr_line(xs, ys, xe, ye, 10000);
+        int ind = -1;
+        EXPECT_EQ(dml__f_add(wbl, &f, &ind, nullptr), E_OK);
+        if (bond)
+            texts(ind, {{bond_name, bond}});
+        return ind;
+    }
+    std::vector<rep_line> items_of(int category) const
+    {
+        std::vector<rep_line> v;
+        for (const rep_line &l : lines())
+            if (l.category == category)
+                v.push_back(l);
+        return v;
+    }
+};
+
+TEST_F(DmlHdinetsConn, pads_with_their_wires)
+{
+    const int p0 = pad(0, 0, "N1", "D1", "1");
+    const int w0 = wire(0, 0, 500000, 0, "G1");
+    const int w1 = wire(600000, 100000, 10000, 10000, "G2");
+    const int p1 = pad(1000000, 0, "N2", "D1", "2");
+    const int dot = wire(1000000, 0, 1000000, 0, nullptr);
+    const int p2 = pad(0, 1000000, "N3", "D1", "3");
+    wire(2000000, 2000000, 3000000, 2000000, "W9");
+    ASSERT_EQ(dml__hdinets_bump_conn_build(pcb, netid, BUMP_FLAG_SEARCH_FLDS, repid, &wb), E_OK);
+    struct {
+        int pad, line, code;
+    } expected[] = {{p0, w0, BUMP_WIRE_START},
+                    {p0, w1, BUMP_WIRE_END},
+                    {p1, dot, BUMP_WIRE_POINT},
+                    {p2, -1, BUMP_WIRE_NONE}};
+    ASSERT_EQ(wb.bump_conn_num, (int)std::size(expected));
+    for (size_t i = 0; i < std::size(expected); i++) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(wb.bump_conn[i].lyrid, wbl);
+        EXPECT_EQ(wb.bump_conn[i].pad, expected[i].pad);
+        EXPECT_EQ(wb.bump_conn[i].line, expected[i].line);
+        EXPECT_EQ(wb.bump_conn[i].bump2wire, expected[i].code);
+    }
+    EXPECT_EQ(items_of(5), (std::vector<rep_line>{{5, 0, "Wire Bond name:W9"}})) << "the wire touching no pad";
+    EXPECT_TRUE(items_of(6).empty());
+
+    /* found by position and by gate */
+    int found[8], num = -1;
+    int sym_type = DML_F_SYM_ROUND;
+    const dml_hdinets_pt_struc at_p1 = {1000000, 0, sym_type, 100000};
+    ASSERT_EQ(dml__hdinets_find_conn_by_point(&at_p1, &wb, found, &num), E_OK);
+    ASSERT_EQ(num, 1);
+    EXPECT_EQ(found[0], 2);
+    const dml_hdinets_pt_struc nowhere = {7000000, 7000000, sym_type, 100000};
+    ASSERT_EQ(dml__hdinets_find_conn_by_point(&nowhere, &wb, found, &num), E_OK);
+    EXPECT_EQ(num, 0);
+    ASSERT_EQ(wb.comp2gate_link_num, 1);
+    ASSERT_EQ(dml__hdinets_find_conn_by_gate(nullptr, "G2", &wb, found, &num), E_OK);
+    ASSERT_EQ(num, 1) << "the only component's gates";
+    EXPECT_EQ(found[0], 1);
+    ASSERT_EQ(dml__hdinets_find_conn_by_gate("D9", "G1", &wb, found, &num), E_OK);
+    EXPECT_EQ(num, 1);
+}
+
+TEST_F(DmlHdinetsConn, overlapping_pads_of_other_names)
+{
+    struct {
+        const char *id;
+        std::vector<std::pair<int, const char *>> others; /* offset in x and the pin name */
+        std::vector<rep_line> expected;
+    } cases[] = {
+        {"the same names", {{60000, "1"}}, {}},
+        {"another pin", {{60000, "2"}}, {{6, 0, "Net:N1 Die:D1 Bump:1\nNet:N1 Die:D1 Bump:2"}}},
+        {"apart", {{200000, "2"}}, {}},
+        {"five pads",
+         {{60000, "2"}, {-60000, "3"}, {1, "4"}, {2, "5"}, {3, "6"}},
+         {{6, 0,
+           "Net:N1 Die:D1 Bump:1\nNet:N1 Die:D1 Bump:2\nNet:N1 Die:D1 Bump:3\nNet:N1 Die:D1 Bump:4\n.............."}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        if (&c != cases) {
+            TearDown();
+            SetUp();
+        }
+        pad(0, 0, "N1", "D1", "1");
+        for (const auto &o : c.others)
+            pad(o.first, o.first < 10 ? 40000 : 0, "N1", "D1", o.second);
+        ASSERT_EQ(dml__hdinets_bump_conn_build(pcb, netid, BUMP_FLAG_HAS_POINT, repid, &wb), E_OK);
+        EXPECT_EQ(items_of(6), c.expected) << "one item, at the pad of the lowest index";
+        EXPECT_EQ(wb.bump_conn_num, 1 + (int)c.others.size());
     }
 }
