@@ -6,6 +6,7 @@
  *     compatibility of netlist and design. */
 #include "dml_hdinets_valid.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -374,9 +375,10 @@ int dml__hdinets_check_compat(dml_hdinets_design_struc *design_data, int repid, 
     if (status == HDI_NET_COMPATIBILITY_CHECK) {
         bool all_tied = false;
         GEN_RAISE(count_tied_dies(net_str, &all_tied));
-        /* without tied dies the side of each bump is unknown: the geometric
-         * resolution of the side is not carried here */
-        status = all_tied ? HDI_NET_COMPATIBILITY_YES : HDI_NET_COMPATIBILITY_NO;
+        int found = 0;
+        if (!all_tied && (net_str->info.flags & BUMP_FLAG_HAS_POINT))
+            GEN_RAISE(dml__hdinets_compat_geometry(design_data, repid, &found));
+        status = all_tied || found ? HDI_NET_COMPATIBILITY_YES : HDI_NET_COMPATIBILITY_NO;
         GEN_RAISE(dml__hdinets_set_compat(netid, status));
     }
     if (status == HDI_NET_COMPATIBILITY_YES) {
@@ -389,6 +391,47 @@ int dml__hdinets_check_compat(dml_hdinets_design_struc *design_data, int repid, 
         return E_OK;
     }
     GEN_ASSERT(net_str->info.compatibility_status == HDI_NET_COMPATIBILITY_ABSENT, DML_HDINETS_STATUS_ARG);
+    return E_OK;
+}
+
+/* dml__hdinets_compat_geometry
+ *     The side of the netlist's dies found by the bump positions: a side
+ *     whose bump connections hold 80 % of the bumps, when only one does, is
+ *     kept and the other side's data of this run is dropped. The job is left
+ *     as it is: no matrix row and no feature is deleted. */
+int dml__hdinets_compat_geometry(dml_hdinets_design_struc *design_data, int repid, int *found_p)
+{
+    (void)repid;
+    GEN_ASSERT(L_PTR(design_data) && IS_HDINET(design_data->netid) && L_PTR(found_p), DML_HDINETS_STATUS_ARG);
+    *found_p = 0;
+    const dml_hdinets_struc *net = (const dml_hdinets_struc *)dml_table[design_data->netid].ptr.any;
+    int counts[2] = {0, 0};
+    const int room = std::max(design_data->wb_data[0].bump_conn_num, design_data->wb_data[1].bump_conn_num);
+    std::vector<int> conns((size_t)std::max(room, 10));
+    for (int b = 0; b < net->bumps_num; b++) {
+        const dml_hdinets_bump_struc *bump = &net->bumps[b];
+        if (!(bump->flags & BUMP_FLAG_HAS_POINT))
+            continue;
+        for (int side = 0; side < 2; side++) {
+            int num = 0;
+            GEN_RAISE(dml__hdinets_find_conn_by_point(&bump->pt, &design_data->wb_data[side], conns.data(), &num));
+            if (num > 0)
+                counts[side]++;
+        }
+    }
+    const int threshold = 8 * net->bumps_num / 10;
+    const bool top = counts[0] >= threshold, bot = counts[1] >= threshold;
+    if (top == bot)
+        return E_OK;
+    dml_hdinets_wb_struc *dropped = &design_data->wb_data[top ? 1 : 0];
+    GEN_RAISE(dml__hdinets_bump_conn_free(dropped));
+    if (dropped->wb_lyrs)
+        GEN_FREE(dropped->wb_lyrs);
+    dropped->wb_lyrs = nullptr;
+    dropped->wb_lyr_num = 0;
+    dropped->design_type = 0;
+    dropped->copper_lyr = dropped->copper_fcb = -1;
+    *found_p = 1;
     return E_OK;
 }
 

@@ -101,6 +101,7 @@ int dml__hdinets_check_legal(dml_hdinets_design_struc *design_data, int netid, i
 int dml__hdinets_check_search(dml_hdinets_design_struc *design_data, int repid, int *success_p);
 int dml__hdinets_check_net_names(dml_hdinets_design_struc *design_data, int repid);
 int dml__hdinets_check_compat(dml_hdinets_design_struc *design_data, int repid, int *is_compatible_p);
+int dml__hdinets_compat_geometry(dml_hdinets_design_struc *design_data, int repid, int *found_p);
 int dml__hdinets_design_free(dml_hdinets_design_struc *design_data);
 
 /* ---- Bump connections (dml_hdinets_match.cpp) ---- */

@@ -71,7 +71,7 @@ protected:
         int type = 0;
         char ref[65];
         ASSERT_EQ(dml__hdinets_get_comp(netid, 0, die, ref, &type), E_OK);
-        dml_hdinets_pt_struc pt = {0, 0, 0, -1};
+        dml_hdinets_pt_struc pt = {0, 0, DML_F_SYM_ROUND, 100000};
         ASSERT_EQ(dml__hdinets_add_bump(netid, &pt, die, "b0", net, "", "", net), E_OK);
         ASSERT_EQ(dml__hdinets_update_flags(netid), E_OK);
     }
@@ -465,4 +465,56 @@ TEST_F(DmlHdinetsConn, overlapping_pads_of_other_names)
         EXPECT_EQ(items_of(6), c.expected) << "one item, at the pad of the lowest index";
         EXPECT_EQ(wb.bump_conn_num, 1 + (int)c.others.size());
     }
+}
+
+TEST_F(DmlHdinetsConn, the_side_of_untied_dies_from_the_bump_positions)
+{
+    struct {
+        const char *id;
+        int on_top, on_bottom;
+        bool compatible;
+    } cases[] = {
+        {"8 of 10 on top, 7 on the bottom", 8, 7, true},
+        {"8 and 8", 8, 8, false},
+        {"7 and 7", 7, 7, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        TearDown();
+        DmlHdinetsValid::SetUp();
+        net_name = add_txt(".net_name", "", 0, 64);
+        design({{"comp_+_top", DML_LYR_TYPE_COMP},
+                {"wb_top", DML_LYR_TYPE_MASK, 0, 0, ::wb},
+                {"top", DML_LYR_TYPE_SIGNAL},
+                {"bot", DML_LYR_TYPE_SIGNAL},
+                {"wb_bot", DML_LYR_TYPE_MASK, 0, 0, ::wb},
+                {"comp_+_bot", DML_LYR_TYPE_COMP}});
+        ASSERT_EQ(dml__fatr_job_refresh(job), E_OK);
+        ASSERT_EQ(dml__hdinets_add_comp(netid, -1, 0, HDI_COMP_TYPE_DIE, "D1"), E_OK);
+        eda_net("N");
+        for (int i = 0; i < 10; i++) {
+            dml_hdinets_pt_struc pt = {i * 1000000, 0, DML_F_SYM_ROUND, 100000};
+            ASSERT_EQ(dml__hdinets_add_bump(netid, &pt, "D1", ("b" + std::to_string(i)).c_str(), "N", "", "", "N"),
+                      E_OK);
+            for (const char *side : {"wb_top", "wb_bot"}) {
+                if (i >= (side[3] == 't' ? c.on_top : c.on_bottom))
+                    continue;
+                dml_f_struc f = ftr_pad(i * 1000000, 0, 100000);
+                ASSERT_EQ(dml__f_add(lyr_of(pcb, side), &f, nullptr, nullptr), E_OK);
+            }
+        }
+        ASSERT_EQ(dml__hdinets_update_flags(netid), E_OK);
+        ASSERT_EQ(dml__hdinets_validate(pcb), E_OK);
+        const dml_hdinets_struc *net = (const dml_hdinets_struc *)dml_table[netid].ptr.any;
+        EXPECT_EQ(net->info.compatibility_status, c.compatible ? HDI_NET_COMPATIBILITY_YES : HDI_NET_COMPATIBILITY_NO);
+        bool reported = false;
+        for (const rep_line &l : lines())
+            reported |= l == rep_line{2, 0, "Netlist and design are not compatible"};
+        EXPECT_EQ(reported, !c.compatible);
+        EXPECT_NE(lyr_of(pcb, "wb_bot"), NULL_DID) << "the dropped side's layers stay in the job";
+        int count = -1;
+        ASSERT_EQ(dml__f_count(lyr_of(pcb, "wb_bot"), &count), E_OK);
+        EXPECT_EQ(count, c.on_bottom);
+    }
+    wbl = lyr_of(pcb, "wb_top");
 }
