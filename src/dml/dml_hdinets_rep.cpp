@@ -200,3 +200,72 @@ int dml__hdinets_rep_loose_wires(int repid, int wb_lyr, int copper_lyr, const dm
     }
     return E_OK;
 }
+
+/* ---- Items of one bump ---- */
+
+/* dml__hdinets_bump_text
+ *     "Net:", "Die:" and "Bump:" of a netlist bump, its position in the
+ *     netlist's units and its gate, sep before each of the last two. */
+int dml__hdinets_bump_text(int netid, int bump_ind, char sep, std::string *text)
+{
+    GEN_ASSERT(IS_HDINET(netid) && L_PTR(text), DML_HDINETS_STATUS_ARG);
+    const dml_hdinets_struc *netlist_data = (const dml_hdinets_struc *)dml_table[netid].ptr.any;
+    GEN_ASSERT(IS_BOUNDED(bump_ind, netlist_data->bumps_num), DML_HDINETS_STATUS_ARG);
+    const dml_hdinets_bump_struc *b = &netlist_data->bumps[bump_ind];
+    GEN_ASSERT(IS_BOUNDED(b->net_id, netlist_data->nets_num) && IS_BOUNDED(b->comp_id, netlist_data->comps_num),
+               DML_HDINETS_STATUS_ARG);
+    GEN_ASSERT(netlist_data->comps[b->comp_id].comp_type == HDI_COMP_TYPE_DIE, DML_HDINETS_STATUS_ARG);
+    char buf[500];
+    std::snprintf(buf, sizeof buf, "%s%s  %s%s  %s%s", gen__nls_nlst(GEN_NLS_KEY("Net:")),
+                  netlist_data->nets[b->net_id].name, gen__nls_nlst(GEN_NLS_KEY("Die:")),
+                  netlist_data->comps[b->comp_id].name, gen__nls_nlst(GEN_NLS_KEY("Bump:")), b->bump_name);
+    *text = buf;
+    if (b->flags & BUMP_FLAG_HAS_POINT) {
+        const bool mm = netlist_data->info.units == DML_UNITS_MM;
+        const double f = mm ? 25.4 / 10160000.0 : 1.0 / 10160000.0;
+        const char *unit = mm ? "mm" : "inch";
+        std::snprintf(buf, sizeof buf, "%cX=%f%s Y=%f%s", sep, b->pt.x * f, unit, b->pt.y * f, unit);
+        *text += buf;
+    }
+    if (b->flags & BUMP_FLAG_HAS_GATE) {
+        std::snprintf(buf, sizeof buf, "%c%s%s", sep, gen__nls_nlst(GEN_NLS_KEY("Gate:")), b->gate);
+        *text += buf;
+    }
+    return E_OK;
+}
+
+/* dml__hdinets_bump_location
+ *     The location of a bump with a position: its pad's box and the pad as
+ *     marker (a single shape moved to the position, a circle as its
+ *     inscribed square; several shapes or a contour give the box). */
+int dml__hdinets_bump_location(const dml_hdinets_bump_struc *bump, dml_rep_item_data_struc *idata)
+{
+    GEN_ASSERT(L_PTR(bump) && L_PTR(idata), DML_HDINETS_STATUS_ARG);
+    mat_limits_struc sym_box{};
+    GEN_RAISE(dml__fsym_limits(bump->pt.sym_type, bump->pt.sym, &sym_box));
+    const int hw = (sym_box.x_max - sym_box.x_min) / 2 + 1, hh = (sym_box.y_max - sym_box.y_min) / 2 + 1;
+    idata->limits = {bump->pt.x - hw, bump->pt.y - hh, bump->pt.x + hw, bump->pt.y + hh};
+    mat_shape_struc *shapes = nullptr;
+    int num = 0;
+    GEN_RAISE(dml__fsym_to_shapes(bump->pt.sym_type, bump->pt.sym, &shapes, &num));
+    if (num == 1 && shapes[0].type != MAT_SHAPE_CONT) {
+        idata->shape = shapes[0];
+        mat_trans_struc move{};
+        mat__trans_set_angle(&move, 0);
+        move.offset = {bump->pt.x, bump->pt.y};
+        mat__trans_shape(&idata->shape, &move);
+        if (idata->shape.type == MAT_SHAPE_CIRCLE) {
+            const mat_circle_struc c = idata->shape.s.circle;
+            idata->shape.type = MAT_SHAPE_SQUARE;
+            idata->shape.s.square = {c.pc, (int32_t)(c.r * 0.7071067811865475)};
+        }
+    } else {
+        GEN_RAISE(mat__trans_limits_to_rect(&idata->limits, &idata->shape));
+    }
+    for (int i = 0; i < num; i++)
+        if (shapes[i].type == MAT_SHAPE_CONT && shapes[i].s.cont)
+            mat__cont_free(shapes[i].s.cont);
+    if (shapes)
+        GEN_FREE(shapes);
+    return E_OK;
+}

@@ -489,6 +489,8 @@ int dml__hdinets_validate(int stpid)
         }
         if (status == E_OK && data_legal)
             status = dml__hdinets_check_net_names(&design_data, repid);
+        if (status == E_OK && data_legal)
+            status = dml__hdinets_match_bumps(&design_data, repid);
     }
     dml__hdinets_design_free(&design_data);
     if (status != E_OK)

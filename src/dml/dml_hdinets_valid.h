@@ -116,6 +116,10 @@ int dml__hdinets_find_conn_by_point(const dml_hdinets_pt_struc *pt, const dml_hd
 /* The connections of a gate of a component (comp_ref null: the only one). */
 int dml__hdinets_find_conn_by_gate(const char *comp_ref, const char *gate_name, const dml_hdinets_wb_struc *wb_data,
                                    int *conn_ind, int *num_p);
+/* Matches every bump with its connections, wires and destination. */
+int dml__hdinets_match_bumps(dml_hdinets_design_struc *design_data, int repid);
+int dml__hdinets_bump_text(int netid, int bump_ind, char sep, std::string *text);
+int dml__hdinets_bump_location(const dml_hdinets_bump_struc *bump, dml_rep_item_data_struc *idata);
 /* Frees a side's connections, index and gate tables. */
 int dml__hdinets_bump_conn_free(dml_hdinets_wb_struc *wb_data);
 /* The text of a feature attribute (empty when it has none). */

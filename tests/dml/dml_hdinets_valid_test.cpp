@@ -91,6 +91,16 @@ protected:
         return exists ? repid : -1;
     }
 
+    /* The items of the checks before the matching of bumps. */
+    std::vector<rep_line> checks() const
+    {
+        std::vector<rep_line> v;
+        for (const rep_line &l : lines())
+            if (l.category <= 4)
+                v.push_back(l);
+        return v;
+    }
+
     std::vector<rep_line> lines() const
     {
         std::vector<rep_line> v;
@@ -178,7 +188,7 @@ TEST_F(DmlHdinetsValid, the_netlist_lacks_are_listed_and_stop_the_run)
             die_and_bump("N0");
         eda_net("N0");
         ASSERT_EQ(dml__hdinets_validate(pcb), E_OK);
-        EXPECT_EQ(lines(), c.expected);
+        EXPECT_EQ(checks(), c.expected);
     }
 }
 
@@ -202,20 +212,20 @@ TEST_F(DmlHdinetsValid, unknown_net_names_beyond_the_allowance)
         ASSERT_EQ(dml__hdinets_add_comp(netid, -1, 0, HDI_COMP_TYPE_DIE, "D1"), E_OK);
         for (int i = 0; i < c.nets - 1; i++) {
             std::string name = "N" + std::to_string(i);
-            dml_hdinets_pt_struc pt = {i * 1000, 0, 0, -1};
+            dml_hdinets_pt_struc pt = {i * 1000, 0, DML_F_SYM_ROUND, 100000};
             ASSERT_EQ(dml__hdinets_add_bump(netid, &pt, "D1", name.c_str(), name.c_str(), "", "", name.c_str()), E_OK);
             if (i >= c.unknown)
                 eda_net(name.c_str());
         }
         /* the last net, a destination only, carries no bump and does not count */
-        dml_hdinets_pt_struc pt = {0, 0, 0, -1};
+        dml_hdinets_pt_struc pt = {0, 0, DML_F_SYM_ROUND, 100000};
         ASSERT_EQ(dml__hdinets_add_bump(netid, &pt, "D1", "x", "N0", "", "", "NOBUMP"), E_OK);
         ASSERT_EQ(dml__hdinets_update_flags(netid), E_OK);
         ASSERT_EQ(dml__hdinets_validate(pcb), E_OK);
         std::vector<rep_line> expected = {{2, 2, "Netlist does not contain destination pins"}};
         if (c.reported)
             expected.push_back({4, 1, "No report in some categories\n(See documentation for details)"});
-        EXPECT_EQ(lines(), expected);
+        EXPECT_EQ(checks(), expected);
     }
 }
 
@@ -507,6 +517,7 @@ TEST_F(DmlHdinetsConn, the_side_of_untied_dies_from_the_bump_positions)
         ASSERT_EQ(dml__hdinets_validate(pcb), E_OK);
         const dml_hdinets_struc *net = (const dml_hdinets_struc *)dml_table[netid].ptr.any;
         EXPECT_EQ(net->info.compatibility_status, c.compatible ? HDI_NET_COMPATIBILITY_YES : HDI_NET_COMPATIBILITY_NO);
+        EXPECT_EQ(lines().back().category, c.compatible ? 7 : 2) << "matched on the side kept";
         bool reported = false;
         for (const rep_line &l : lines())
             reported |= l == rep_line{2, 0, "Netlist and design are not compatible"};
@@ -517,4 +528,77 @@ TEST_F(DmlHdinetsConn, the_side_of_untied_dies_from_the_bump_positions)
         EXPECT_EQ(count, c.on_bottom);
     }
     wbl = lyr_of(pcb, "wb_top");
+}
+
+TEST_F(DmlHdinetsConn, each_bump_with_its_wires_and_copper)
+{
+    eda_net("N1");
+    ASSERT_EQ(dml__hdinets_add_comp(netid, -1, 0, HDI_COMP_TYPE_DIE, "D1"), E_OK);
+    struct bump_case {
+        const char *name;
+        int x;
+        const char *dest_net;
+        bool pad, wire;
+    } bumps[] = {
+        {"gone", 0, "N1", false, false},
+        {"bare", 1000000, "N1", true, false},
+        {"nc", 2000000, "NO_CONNECT", true, true},
+        {"loose", 3000000, "N1", true, true},
+    };
+    for (const bump_case &b : bumps) {
+        dml_hdinets_pt_struc pt = {b.x, 0, DML_F_SYM_ROUND, 100000};
+        ASSERT_EQ(dml__hdinets_add_bump(netid, &pt, "D1", b.name, "N1", "", "", b.dest_net), E_OK);
+        if (b.pad)
+            pad(b.x, 0, "N1", "D1", b.name);
+        if (b.wire)
+            wire(b.x, 0, b.x, 400000, "G");
+    }
+    ASSERT_EQ(dml__hdinets_update_flags(netid), E_OK);
+    ASSERT_EQ(dml__hdinets_validate(pcb), E_OK);
+    std::vector<std::pair<int, int>> got;
+    for (const rep_line &l : lines())
+        if (l.category >= 7)
+            got.emplace_back(l.category, l.severity);
+    EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{7, 0}, {8, 0}, {9, 2}, {10, 0}}))
+        << "missing, without wire, a wire of an isolated bump (and no copper item), a wire landing nowhere";
+    const std::vector<rep_line> all = lines();
+    for (const rep_line &l : all)
+        if (l.category == 7)
+            EXPECT_EQ(l.text, "MISSING NETLIST POINT DATA:\nNet:N1  Die:D1  Bump:gone\nX=0.000000inch Y=0.000000inch");
+}
+
+TEST_F(DmlHdinetsConn, a_bump_position_in_inches_and_millimetres)
+{
+    ASSERT_EQ(dml__hdinets_add_comp(netid, -1, 0, HDI_COMP_TYPE_DIE, "D1"), E_OK);
+    dml_hdinets_pt_struc pt = {10160000, -5080000, DML_F_SYM_ROUND, 100000};
+    ASSERT_EQ(dml__hdinets_add_bump(netid, &pt, "D1", "b1", "N1", "", "", "N1"), E_OK);
+    std::string text;
+    ASSERT_EQ(dml__hdinets_bump_text(netid, 0, ' ', &text), E_OK);
+    EXPECT_EQ(text, "Net:N1  Die:D1  Bump:b1 X=1.000000inch Y=-0.500000inch");
+    ASSERT_EQ(dml__hdinets_set_hdr(netid, "", "", DML_UNITS_MM), E_OK);
+    ASSERT_EQ(dml__hdinets_bump_text(netid, 0, '\n', &text), E_OK);
+    EXPECT_EQ(text, "Net:N1  Die:D1  Bump:b1\nX=25.400000mm Y=-12.700000mm");
+    dml_rep_item_data_struc loc{};
+    ASSERT_EQ(dml__hdinets_bump_location(&((dml_hdinets_struc *)dml_table[netid].ptr.any)->bumps[0], &loc), E_OK);
+    ASSERT_EQ(loc.shape.type, MAT_SHAPE_SQUARE) << "a round pad as its inscribed square";
+    EXPECT_EQ(loc.shape.s.square.r, (int)(50000 * 0.7071067811865475));
+    EXPECT_EQ(loc.shape.s.square.pc.x, 10160000);
+    EXPECT_EQ(loc.limits.x_max, 10160000 + 50001);
+}
+
+TEST_F(DmlHdinetsValid, a_compatible_two_sided_design_with_an_untied_die_fails)
+{
+    design({{"comp_+_top", DML_LYR_TYPE_COMP},
+            {"wb_top", DML_LYR_TYPE_MASK, 0, 0, wb},
+            {"top", DML_LYR_TYPE_SIGNAL},
+            {"bot", DML_LYR_TYPE_SIGNAL},
+            {"wb_bot", DML_LYR_TYPE_MASK, 0, 0, wb},
+            {"comp_+_bot", DML_LYR_TYPE_COMP}});
+    die_and_bump("N0");
+    eda_net("N0");
+    ASSERT_EQ(dml__hdinets_set_compat(netid, HDI_NET_COMPATIBILITY_YES), E_OK) << "cached by an earlier run";
+    EXPECT_EQ(dml__hdinets_validate(pcb), DML_HDINETS_STATUS_ARG);
+    ASSERT_FALSE(lines().empty());
+    EXPECT_EQ(lines().back().category, 0) << "the failure is written into the report";
+    EXPECT_EQ(lines().back().text.rfind("Failure 812001 (module ", 0), 0u) << lines().back().text;
 }
