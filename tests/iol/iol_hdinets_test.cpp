@@ -4,6 +4,7 @@
  *     bad records refused, a missing or empty file closing the netlist, and
  *     a failed write leaving the old file. */
 #include "iol_eda_fixture.h"
+#include "dml_hdinets_valid.h"
 
 #include <fstream>
 #include <sstream>
@@ -247,4 +248,57 @@ TEST_F(IolHdinets, a_failed_write_leaves_the_old_file)
     EXPECT_EQ(read_all(out), "old\n");
     for (const auto &e : std::filesystem::directory_iterator(dir))
         EXPECT_EQ(e.path().filename().string().find(".kept."), std::string::npos) << e.path();
+}
+
+namespace
+{
+
+/* The small package job tests/data/dml/hdi: a wire-bond layer over the top
+ * copper of the eda job, and its step's netlist file. */
+class IolHdinetsJob : public iol_job_dir
+{
+protected:
+    int jobid = NULL_DID, stpid = NULL_DID;
+
+    void SetUp() override
+    {
+        iol_job_dir::SetUp();
+        use_system_compress();
+        std::filesystem::copy(data_dir().parent_path() / "dml" / "hdi", dir / "hdi",
+                              std::filesystem::copy_options::recursive);
+        ASSERT_EQ(iol__corsane_open(ROOT_ID, DML_ENT_TYPE_JOB, "hdi", (dir / "hdi").c_str(), 1, &jobid), E_OK)
+            << all_reports();
+        int32_t exists = 0;
+        ASSERT_EQ(dml__data_find(DML_ENT_TYPE_STP, "pcb", jobid, 0, &exists, &stpid), E_OK);
+        ASSERT_TRUE(exists);
+    }
+    void TearDown() override
+    {
+        if (jobid != NULL_DID)
+            EXPECT_EQ(dml__data_delete_no_record(jobid), E_OK);
+        EXPECT_EQ(used_slots(), 0);
+        iol_dir::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(IolHdinetsJob, the_netlist_read_and_validated_gives_the_expected_report)
+{
+    ASSERT_EQ(iol__hdinets_read(stpid), E_OK) << all_reports();
+    ASSERT_EQ(dml__hdinets_validate(stpid), E_OK) << all_reports();
+    int repid = -1, exists = 0;
+    ASSERT_EQ(dml__hdinets_find_valid_rep(stpid, &repid, &exists), E_OK);
+    ASSERT_TRUE(exists);
+    const dml_rep_item_struc *items = nullptr;
+    int num = 0;
+    ASSERT_EQ(dml__rep_get_items(repid, &items, &num), E_OK);
+    std::string got;
+    for (int i = 0; i < num; i++) {
+        got += std::to_string(items[i].category) + " " + std::to_string(items[i].severity);
+        for (int l : items[i].data.lyrs)
+            got += std::string(" ") + (l >= 0 ? dml_table[l].name : "-");
+        got += " | " + std::string(items[i].text) + "\n";
+    }
+    EXPECT_EQ(got, read_all(data_dir().parent_path() / "dml" / "hdi" / "expected_report.txt"));
 }
