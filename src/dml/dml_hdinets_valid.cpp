@@ -23,12 +23,21 @@ int own_create(int lyrid, int one, int mode, int *fcid_p)
     return E_OK;
 }
 
+/* The layer's features whose limits meet the box: the candidates of the
+ * layer's spatial index (or every slot when it says walking is as quick),
+ * each tested exactly. */
 int own_filter(int fcid, const dml_fcg_query *query, ind_str *list)
 {
     GEN_ASSERT(IS_LYR(fcid) && L_PTR(query) && L_PTR(list), DML_HDINETS_STATUS_ARG);
-    list->num_ind = 0;
+    int used = 0;
+    GEN_RAISE(dml__fidx_query(fcid, &query->limits, 0, list, &used));
     const dml_lyr_struc *lyr = dml_table[fcid].ptr.lyr;
-    for (int i = 0; i < lyr->num_f; i++) {
+    const int num = used ? list->num_ind : lyr->num_f;
+    int kept = 0;
+    for (int k = 0; k < num; k++) {
+        const int i = used ? list->ind[k] : k;
+        if (!IS_BOUNDED(i, lyr->num_f))
+            continue;
         const dml_f_struc *f = DML_LYR_F(lyr) + i;
         if (F_DELETE(f))
             continue;
@@ -37,15 +46,16 @@ int own_filter(int fcid, const dml_fcg_query *query, ind_str *list)
         if (lim.x_max < query->limits.x_min || lim.x_min > query->limits.x_max || lim.y_max < query->limits.y_min ||
             lim.y_min > query->limits.y_max)
             continue;
-        if (list->num_ind == list->alloc_ind) {
+        if (!used && kept == list->alloc_ind) {
             int alloc = list->alloc_ind < 16 ? 16 : 2 * list->alloc_ind;
             int *grown = (int *)GEN_REALLOC(list->ind, alloc * (int)sizeof(int));
             GEN_ASSERT(grown != NULL, DML_HDINETS_STATUS_ALLOC);
             list->ind = grown;
             list->alloc_ind = alloc;
         }
-        list->ind[list->num_ind++] = i;
+        list->ind[kept++] = i;
     }
+    list->num_ind = kept;
     return E_OK;
 }
 
