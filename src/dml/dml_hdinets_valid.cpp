@@ -95,6 +95,23 @@ int row_lyr(int stpid, const char *name, int *lyrid_p)
     return E_OK;
 }
 
+/* The next wire-bonding mask row of the matrix from *pos_p on, with its
+ * layer in the step; *found_p false past the last. */
+int next_wb_row(int lstid, int stpid, int *pos_p, dml_lst_elem *elem, int *lyrid_p, bool *found_p)
+{
+    for (;;) {
+        GEN_RAISE(dml__lst_next_lyr(lstid, nullptr, DML_LYR_TYPE_MASK, DML_LYR_CONTEXT_BOARD, 0xff, pos_p, elem,
+                                    found_p));
+        if (!*found_p)
+            return E_OK;
+        GEN_RAISE(row_lyr(stpid, elem->u.lyr.name, lyrid_p));
+        int sub_type = 0;
+        GEN_RAISE(dml__lst_lyr_sub_type(*lyrid_p, &sub_type));
+        if (sub_type == 16)
+            return E_OK;
+    }
+}
+
 int count_tied_dies(const dml_hdinets_struc *net, bool *all_tied_p)
 {
     *all_tied_p = true;
@@ -126,16 +143,10 @@ int dml__hdinets_valid_needed(int stpid, int *needed_p)
     for (;;) {
         dml_lst_elem elem;
         bool found = false;
-        GEN_RAISE(dml__lst_next_lyr(lstid, nullptr, DML_LYR_TYPE_MASK, DML_LYR_CONTEXT_BOARD, 0xff, &pos, &elem,
-                                    &found));
+        int lyrid = NULL_DID;
+        GEN_RAISE(next_wb_row(lstid, stpid, &pos, &elem, &lyrid, &found));
         if (!found)
             return E_OK;
-        int lyrid = NULL_DID;
-        GEN_RAISE(row_lyr(stpid, elem.u.lyr.name, &lyrid));
-        int sub_type = 0;
-        GEN_RAISE(dml__lst_lyr_sub_type(lyrid, &sub_type));
-        if (sub_type != 16)
-            continue;
         int count = 0;
         GEN_RAISE(dml__f_lyr_read(lyrid, 0));
         GEN_RAISE(dml__f_count(lyrid, &count));
@@ -185,16 +196,10 @@ int dml__hdinets_wb_lyrs_get(dml_hdinets_design_struc *design_data, int repid, i
     for (;;) {
         dml_lst_elem elem;
         bool found = false;
-        GEN_RAISE(dml__lst_next_lyr(lstid, nullptr, DML_LYR_TYPE_MASK, DML_LYR_CONTEXT_BOARD, 0xff, &pos, &elem,
-                                    &found));
+        int lyrid = NULL_DID;
+        GEN_RAISE(next_wb_row(lstid, stpid, &pos, &elem, &lyrid, &found));
         if (!found)
             break;
-        int lyrid = NULL_DID;
-        GEN_RAISE(row_lyr(stpid, elem.u.lyr.name, &lyrid));
-        int sub_type = 0;
-        GEN_RAISE(dml__lst_lyr_sub_type(lyrid, &sub_type));
-        if (sub_type != 16)
-            continue;
         int lst_side = 0;
         GEN_RAISE(dml__lst_lyr_side(lstid, elem.u.lyr.name, &lst_side));
         int side = lst_side == DML_LYR_SIDE_TOP ? 0 : lst_side == DML_LYR_SIDE_BOTTOM ? 1 : -1;

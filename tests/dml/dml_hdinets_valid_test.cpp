@@ -602,3 +602,18 @@ TEST_F(DmlHdinetsValid, a_compatible_two_sided_design_with_an_untied_die_fails)
     EXPECT_EQ(lines().back().category, 0) << "the failure is written into the report";
     EXPECT_EQ(lines().back().text.rfind("Failure 812001 (module ", 0), 0u) << lines().back().text;
 }
+
+TEST_F(DmlHdinetsValid, a_step_needs_validating_when_a_wire_bond_layer_holds_features)
+{
+    top_design(false);
+    int needed = -1;
+    ASSERT_EQ(dml__hdinets_valid_needed(pcb, &needed), E_OK);
+    EXPECT_EQ(needed, 0) << "an empty wire-bond layer";
+    dml_f_struc f = ftr_pad(0, 0, 100000);
+    ASSERT_EQ(dml__f_add(lyr_of(pcb, "top"), &f, nullptr, nullptr), E_OK);
+    ASSERT_EQ(dml__hdinets_valid_needed(pcb, &needed), E_OK);
+    EXPECT_EQ(needed, 0) << "features on copper only";
+    ASSERT_EQ(dml__f_add(lyr_of(pcb, "wb_top"), &f, nullptr, nullptr), E_OK);
+    ASSERT_EQ(dml__hdinets_valid_needed(pcb, &needed), E_OK);
+    EXPECT_EQ(needed, 1);
+}
