@@ -563,17 +563,7 @@ int dml__atr_add_serv(int atrid, dml_atr_elem *elem)
 {
     GEN_ASSERT(IS_ATR (atrid) && L_PTR (elem), DML_ATR_STATUS_ARG);
     int fixed = 0;
-    if (elem->type == DML_ATR_TYPE_OPT &&
-        (gen__str_cmp_nc(elem->name, ".comp_type") == 0 || gen__str_cmp_nc(elem->name, "_comp_type") == 0) &&
-        L_PTR(elem->u.o.opts)) {
-        for (int k = 0; k < elem->u.o.num_opts; k++) {
-            char *opt = elem->u.o.opts[k];
-            if (!opt || !std::strchr(opt, '_'))
-                continue;
-            std::replace(opt, opt + std::strlen(opt), '_', '-');
-            fixed++;
-        }
-    }
+    GEN_RAISE(dml__eda_comp_type_opts_fix(elem, &fixed));
     GEN_RAISE(dml__atr_add(atrid, elem, 1, fixed > 0));
     return E_OK;
 }

@@ -341,8 +341,9 @@ int dml__eda_copy_comp_bom(const dml_eda_comp_struc *s_comp, dml_eda_comp_struc 
 int dml__eda_copy_props(const dml_eda_props_struc *s_props, dml_eda_props_struc *d_props, int clear);
 int dml__eda_copy_comp_lyr(int s_lyrid, int d_lyrid);
 
-/* ---- Services of later EDA work (stand-ins in dml_standin.cpp) ---- */
+/* ---- The step's netlist validation report (dml_hdinets_rep.cpp) ---- */
 
+/* The report "net_valid_rep" of a step: *repid_p -1, *exists_p 0 when none. */
 int dml__hdinets_find_valid_rep(int stpid, int *repid_p, int *exists_p);
 
 #include "dml_eda_model.h"
@@ -352,5 +353,6 @@ int dml__hdinets_find_valid_rep(int stpid, int *repid_p, int *exists_p);
 #include "dml_edanets.h"
 #include "dml_eda_upkeep.h"
 #include "dml_hdinets.h"
+#include "dml_eda_ctt.h"
 
 #endif

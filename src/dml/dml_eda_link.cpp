@@ -390,3 +390,58 @@ int dml__eda_job_any_link(int jobid, const dml_lst_elem *lst_elem, int *relevant
     }
     return E_OK;
 }
+
+/* ---- Links after a change of the board layers ---- */
+
+namespace {
+
+/* Drops the fids of a gone layer or past their layer's features. */
+int refresh_fids(const dml_eda_struc *eda, dml_eda_fid_struc *fids, int32_t *num_fids_p)
+{
+    int kept = 0;
+    for (int i = 0; i < *num_fids_p; i++) {
+        const dml_eda_fid_struc *fid = &fids[i];
+        bool keep = IS_BOUNDED(fid->lyr_num, eda->num_lyrs);
+        if (keep) {
+            int lyrid = eda->lyrs[fid->lyr_num].lyrid;
+            keep = IS_LYR(lyrid);
+            if (keep && dml_table[lyrid].is_read)
+                keep = fid->nf < dml_table[lyrid].ptr.lyr->num_f;
+        }
+        if (keep)
+            fids[kept++] = *fid;
+    }
+    *num_fids_p = kept;
+    return E_OK;
+}
+
+} // namespace
+
+/* dml__eda_refresh_fid_links
+ *     Brings an EDA's feature links up to date after a change of the job's
+ *     board layers: each EDA layer is found again by name under the step (-1
+ *     when gone), the fids of subnets and feature groups whose layer is gone
+ *     or whose feature lies past the layer's features are dropped, the point
+ *     backs are rebuilt and the EDA is marked changed. */
+int dml__eda_refresh_fid_links(int edaid)
+{
+    dml_eda_struc *eda = nullptr;
+    GEN_RAISE(dml__eda_get_eda(edaid, &eda));
+    const int stpid = ENT_PARENT(edaid);
+    for (int nl = 0; nl < eda->num_lyrs; nl++) {
+        int32_t found = 0;
+        int lyrid = NULL_DID;
+        GEN_RAISE(dml__data_find(DML_ENT_TYPE_LYR, eda->lyrs[nl].name, stpid, 0, &found, &lyrid));
+        eda->lyrs[nl].lyrid = found && IS_LYR(lyrid) ? lyrid : -1;
+    }
+    for (int n = 0; n < eda->num_nets; n++)
+        for (int s = 0; s < eda->nets[n].num_subnets; s++) {
+            dml_eda_subnet_struc *sub = &eda->nets[n].subnets[s];
+            GEN_RAISE(refresh_fids(eda, sub->fids, &sub->num_fids));
+        }
+    for (int g = 0; g < eda->num_fgroups; g++)
+        GEN_RAISE(refresh_fids(eda, eda->fgroups[g].fids, &eda->fgroups[g].num_fids));
+    GEN_RAISE(dml__eda_add_point_back(edaid));
+    GEN_RAISE(dml__data_mark_changed(edaid));
+    return E_OK;
+}

@@ -5,6 +5,7 @@
  *     the package names of a component, the neutral form of a component's
  *     package for output, and package variants with other pin shapes. */
 #include "dml.h"
+#include "dml_tpl.h"
 
 #include <cmath>
 #include <cstdio>
@@ -529,5 +530,146 @@ int dml__eda_pkg_variant(int edaid, int side, int comp_num, const char *suffix, 
     GEN_FREE(new_pkgname);
     GEN_RAISE(status);
     comp->pkg_num = pkg_num;
+    return E_OK;
+}
+
+/* ---- Parts-library packages from templates ---- */
+
+namespace {
+
+/* The index of "PIN" in the name pool, checked against the pool text. */
+int dml_eda_pin_name_ix = -1;
+
+int rlq_pin_name(int edaid, int *name_ix_p, int *hash_p)
+{
+    dml_eda_struc *eda = DML_EDA_REC(edaid);
+    const char *text = dml_eda_pin_name_ix >= 0 ? EDA_NAME(eda, dml_eda_pin_name_ix) : nullptr;
+    int hash = 0;
+    if (text == nullptr || std::strcmp(text, "PIN") != 0)
+        GEN_RAISE(dml__eda_add_name(edaid, "PIN", &dml_eda_pin_name_ix, &hash));
+    else
+        for (const char *c = "pin"; *c; c++)
+            hash += (unsigned char)*c;
+    *name_ix_p = dml_eda_pin_name_ix;
+    if (hash_p)
+        *hash_p = hash;
+    return E_OK;
+}
+
+/* One pin of the template appended to the package. */
+int rlq_pin(int edaid, int pkg_num, const dml_tpl_struc *tpl, int group, int num, int *pin_num_p, int *unknown_p)
+{
+    const mat_shape_struc *shape = nullptr;
+    mat_point_struc center{};
+    GEN_RAISE(dml__tpl_get_pin_outline(tpl, group, num, &shape, &center));
+    const dml_tpl_pgroup_struc *pg = nullptr;
+    GEN_RAISE(dml__tpl_get_pgroup(tpl, group, &pg));
+    dml_eda_pin_struc *pin = nullptr;
+    GEN_RAISE(dml__eda_add_pin(edaid, pkg_num, &pin, pin_num_p));
+    GEN_RAISE(rlq_pin_name(edaid, &pin->name_ix, &pin->hash));
+    pin->x = center.x;
+    pin->y = center.y;
+    GEN_RAISE(dml_eda_shape_dup(shape, &pin->shape));
+    pin->mount = pg->kind >= 0 && pg->kind <= 6 ? pg->kind + 1 : 0;
+    pin->etype = pg->type == 0 ? 1 : pg->type == 1 ? 2 : 0;
+    pin->direction = pg->direction;
+    pin->form = pg->form;
+    pin->length = pg->length;
+    const int codes[4] = {pin->etype, pin->mount, pin->direction, pin->form};
+    for (int k = 0; k < 4; k++)
+        if (codes[k] == 0)
+            *unknown_p |= 1 << k;
+    return E_OK;
+}
+
+} // namespace
+
+int dml__eda_make_rlq_pkg(int edaid, int side, int comp_num, const dml_tpl_struc *rlq_pkg,
+                          const mat_trans_struc *trans, int pin1_group, int pin1_num, int replace)
+{
+    GEN_ASSERT(L_PTR(rlq_pkg), DML_EDA_STATUS_ARG);
+    GEN_ASSERT(rlq_pkg->has_data, DML_EDA_STATUS_ARG);
+    GEN_ASSERT(pin1_group >= 0 && pin1_num >= 0, DML_EDA_STATUS_ARG);
+    int pin_ix = -1;
+    GEN_RAISE(rlq_pin_name(edaid, &pin_ix, nullptr));
+    const size_t len = std::strlen(rlq_pkg->name) + 2;
+    char *pkg_name = (char *)GEN_MALLOC((int)len);
+    GEN_ASSERT(pkg_name != NULL, DML_EDA_STATUS_ALLOC);
+    std::snprintf(pkg_name, len, "*%s", rlq_pkg->name);
+    int pkg_num = -1;
+    int status = dml__eda_find_pkg(edaid, pkg_name, &pkg_num, nullptr);
+    bool build = status == E_OK && (pkg_num < 0 || replace);
+    if (status == E_OK && pkg_num < 0) {
+        dml_eda_pkg_struc *pkg = nullptr;
+        status = dml__eda_add_pkg(edaid, &pkg, &pkg_num, 1);
+    } else if (status == E_OK && replace) {
+        dml_eda_pkg_struc *pkg = &DML_EDA_REC(edaid)->pkgs[pkg_num];
+        status = dml__eda_free_pkg(pkg, 1);
+        if (status == E_OK) {
+            std::memset(pkg, 0, sizeof(*pkg));
+            pkg->props.kind = 3;
+        }
+    }
+    if (status == E_OK && build) {
+        dml_eda_pkg_struc *pkg = &DML_EDA_REC(edaid)->pkgs[pkg_num];
+        status = dml__eda_add_name(edaid, pkg_name, &pkg->name_ix, &pkg->hash);
+    }
+    GEN_FREE(pkg_name);
+    GEN_RAISE(status);
+    if (build) {
+        dml_eda_pkg_struc *pkg = &DML_EDA_REC(edaid)->pkgs[pkg_num];
+        pkg->pkg_origin = rlq_pkg->kind != 0 ? rlq_pkg->kind : 1;
+        int rlq_pin_count = 0;
+        GEN_RAISE(dml__tpl_get_pin_count(rlq_pkg, &rlq_pin_count));
+        if (rlq_pin_count == 0) {
+            gen__err_ext_set(DML_EDA_STATUS_NO_PINS, "%s", rlq_pkg->name);
+            return DML_EDA_STATUS_NO_PINS;
+        }
+        const mat_shape_struc *outline = nullptr;
+        GEN_RAISE(dml__tpl_get_package_outline(rlq_pkg, &outline));
+        GEN_RAISE(dml_eda_shape_dup(outline, &pkg->outline));
+        if (trans != nullptr)
+            GEN_RAISE(mat__trans_shape(&pkg->outline, trans));
+        int unknown = 0, pin_num = -1;
+        GEN_RAISE(rlq_pin(edaid, pkg_num, rlq_pkg, pin1_group, pin1_num, &pin_num, &unknown));
+        GEN_ASSERT(pin_num == 0, DML_EDA_STATUS_ARG);
+        int pos = 0, group = 0, num = 0;
+        bool more = true;
+        for (;;) {
+            GEN_RAISE(dml__tpl_get_next_pin(rlq_pkg, &pos, &group, &num, &more));
+            if (!more)
+                break;
+            if (group == pin1_group && num == pin1_num)
+                continue;
+            GEN_RAISE(rlq_pin(edaid, pkg_num, rlq_pkg, group, num, &pin_num, &unknown));
+        }
+        static const char *const warnings[4] = {
+            GEN_NLS_KEY("Unrecognized pin type is treated as unknown. Pkg - %s"),
+            GEN_NLS_KEY("Unrecognized pin mount is treated as unknown. Pkg - %s"),
+            GEN_NLS_KEY("Unrecognized pin direction is treated as unknown. Pkg - %s"),
+            GEN_NLS_KEY("Unrecognized pin form is treated as unknown. Pkg - %s")};
+        for (int k = 0; k < 4; k++)
+            if (unknown & (1 << k))
+                gen__log_report("WARNING", gen__nls_nlst(warnings[k]), rlq_pkg->name);
+        pkg = &DML_EDA_REC(edaid)->pkgs[pkg_num];
+        GEN_ASSERT(rlq_pin_count == pkg->num_pins, DML_EDA_STATUS_ARG);
+        GEN_RAISE(dml__eda_calc_pkg_envelope(edaid, pkg, nullptr, &pkg->envelope));
+    }
+    dml_eda_comp_struc *comp = nullptr;
+    GEN_RAISE(dml__eda_get_comp_mode(edaid, side, COMP_FORCE_MODE_RLQ, comp_num, &comp));
+    comp->pkg_num = pkg_num;
+    const int num_pins = DML_EDA_REC(edaid)->pkgs[pkg_num].num_pins;
+    for (int i = 0; i < num_pins; i++) {
+        if (i >= comp->num_toeprints) {
+            dml_eda_toep_struc *toep = nullptr;
+            GEN_RAISE(dml__eda_add_toep(edaid, side, COMP_FORCE_MODE_RLQ, comp_num, &toep, nullptr));
+            GEN_RAISE(dml__eda_get_comp_mode(edaid, side, COMP_FORCE_MODE_RLQ, comp_num, &comp));
+        }
+        dml_eda_toep_struc *toep = &comp->toeprints[i];
+        GEN_RAISE(dml__eda_toep_from_pin(edaid, pkg_num, i, comp, toep));
+        toep->net_num = -1;
+        toep->subnet_num = -1;
+    }
+    comp->num_toeprints = num_pins;
     return E_OK;
 }

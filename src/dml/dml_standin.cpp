@@ -67,23 +67,3 @@ int dml__fsym_units_reset(void)
     dml_data_units_override = -1;
     return E_OK;
 }
-
-/* ---- EDA services of later work ---- */
-
-/* dml_hdinets: no step has a netlist validation report. */
-int dml__hdinets_find_valid_rep(int stpid, int *repid_p, int *exists_p)
-{
-    (void)stpid;
-    GEN_ASSERT(L_PTR(repid_p) && L_PTR(exists_p), 812001);
-    *repid_p = NULL_DID;
-    *exists_p = 0;
-    return E_OK;
-}
-
-/* dml_eda: after a change of the board layers an EDA's links are brought
- * up to date by rebuilding its point backs. */
-int dml__eda_refresh_fid_links(int edaid)
-{
-    GEN_RAISE(dml__eda_add_point_back(edaid));
-    return E_OK;
-}

@@ -94,7 +94,6 @@ int dml__btp_free(int id) { (void)id; jox__stubs_print("dml__btp_free"); return 
 int dml__ncr_init(int id) { (void)id; jox__stubs_print("dml__ncr_init"); return E_OK; }
 int dml__ncr_free(int id) { (void)id; jox__stubs_print("dml__ncr_free"); return E_OK; }
 int dml__wtp_free(int id) { (void)id; jox__stubs_print("dml__wtp_free"); return E_OK; }
-int dml__rep_free(int id) { (void)id; jox__stubs_print("dml__rep_free"); return E_OK; }
 int dml__net_type_of(int i) { (void)i; jox__stubs_print("dml__net call"); return 0; }
 int dml__fcb_lyr_close(int lyrid)
 {

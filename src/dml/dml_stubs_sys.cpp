@@ -256,21 +256,9 @@ int dml__raster_cmp(void)
     return E_OK;
 }
 
-int dml__rep_add_item(void)
-{
-    jox__stubs_print("dml__rep_add_item");
-    return E_OK;
-}
-
 int dml__rep_copy(void)
 {
     jox__stubs_print("dml__rep_copy");
-    return E_OK;
-}
-
-int dml__rep_create(void)
-{
-    jox__stubs_print("dml__rep_create");
     return E_OK;
 }
 
@@ -280,39 +268,9 @@ int dml__rep_get_item_data(void)
     return E_OK;
 }
 
-int dml__tpl_get_next_pin(void)
-{
-    jox__stubs_print("dml__tpl_get_next_pin");
-    return E_OK;
-}
-
 int dml__tpl_get_package_name_form(void)
 {
     jox__stubs_print("dml__tpl_get_package_name_form");
-    return E_OK;
-}
-
-int dml__tpl_get_package_outline(void)
-{
-    jox__stubs_print("dml__tpl_get_package_outline");
-    return E_OK;
-}
-
-int dml__tpl_get_pgroup(void)
-{
-    jox__stubs_print("dml__tpl_get_pgroup");
-    return E_OK;
-}
-
-int dml__tpl_get_pin_count(void)
-{
-    jox__stubs_print("dml__tpl_get_pin_count");
-    return E_OK;
-}
-
-int dml__tpl_get_pin_outline(void)
-{
-    jox__stubs_print("dml__tpl_get_pin_outline");
     return E_OK;
 }
 

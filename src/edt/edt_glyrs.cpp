@@ -9,6 +9,7 @@
  * becomes h - y - 2 (h the area's pixel height). The matrix switch (on at
  * first) suspends the drawing of every area while it is off. */
 #include "edt.h"
+#include "dml_rep.h"
 
 #include "gdm.h"
 #include "gui.h"
@@ -278,12 +279,20 @@ int draw_row_ind(int edt_num, edt_struc *edt, int ind)
         GEN_RAISE(edt__lyr_prop_int(edt->stpid, "job_lstid", &lstid));
         if (lstid != NULL_DID)
             GEN_RAISE(dml__lst_lyr_side(lstid, name, &side));
-        /* a validation report's items are not readable yet: a step with a
-         * report is not told defective */
+        /* defective while the step's validation report holds an item not
+         * in state 2 */
         const int kind = side == 2 ? 1 : 0;
-        int rep = NULL_DID, exists = 0;
+        int rep = NULL_DID, exists = 0, defective = 0;
         GEN_RAISE(dml__hdinets_find_valid_rep(edt->stpid, &rep, &exists));
-        GEN_RAISE(gdm__gdisp_wb_pixmap(gd, nb[0] + 3, h - (nb[3] - 1) - 2 + 2 + (side == 2 ? 0 : 1), kind, 0));
+        if (exists) {
+            const dml_rep_item_struc *items = nullptr;
+            int num_items = 0;
+            GEN_RAISE(dml__rep_get_items(rep, &items, &num_items));
+            for (int i = 0; i < num_items && !defective; i++)
+                defective = items[i].state != 2;
+        }
+        GEN_RAISE(gdm__gdisp_wb_pixmap(gd, nb[0] + 3, h - (nb[3] - 1) - 2 + 2 + (side == 2 ? 0 : 1), kind,
+                                       defective));
     } else {
         std::string text;
         GEN_RAISE(row_text(lyrid, name, &text));

@@ -516,9 +516,18 @@ int iol__corsane_ent_changes(int id, bool *changed, bool *obsolete);
 int iol__corsane_job_changes(int job_id, bool *changed, bool *obsolete);
 
 
-/* ---- iol_hdinets: HDI netlists (stand-in: an empty file) ---- */
+/* ---- iol_hdinets: the HDI netlist file of a step ---- */
 
-int iol__hdinets_write(int id, const char *path);
+#define IOL_HDINETS_STATUS_CONTENT 812003 /* a bad record in the file */
+#define IOL_HDINETS_STATUS_ARG 812501     /* failed argument check */
+#define IOL_HDINETS_STATUS_ALLOC 812502   /* failed allocation */
+
+/* Reads the step's netlist file into its "hdi_netlist" entity (made, or
+ * emptied first); a missing or empty file deletes the entity. */
+int iol__hdinets_read(int stpid);
+/* Writes the netlist entity netid to path through a private temporary
+ * sibling renamed into place; the old file stays on a failure. */
+int iol__hdinets_write(int netid, const char *path);
 
 /* ---- iol_question: the question routine of the job database ---- */
 

@@ -14,24 +14,6 @@
 #include <set>
 #include <string>
 
-/* ---- iol_hdinets: HDI netlists ---- */
-
-/* Writes an empty file; a folder that does not exist fails. */
-static int standin_empty_file(const char *path)
-{
-    FILE *fp = iol__corsane_file_open(path, "w");
-    if (!fp)
-        return IOL_CORSANE_STATUS_OPEN;
-    GEN_RAISE(iol__corsane_file_close(fp));
-    return E_OK;
-}
-
-int iol__hdinets_write(int id, const char *path)
-{
-    (void)id;
-    return standin_empty_file(path);
-}
-
 /* ---- iol_hxtx: HXT++(X) sections not built yet (write nothing) ---- */
 
 int iol__hxtx_write_layers(iol_hxtx_out_state_struc *) { return E_OK; }
