@@ -10,9 +10,13 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QProgressDialog>
 #include <array>
 #include <deque>
+#include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -70,9 +74,12 @@ class Ops : public JobEditor
 protected:
     int gd = -1;
 
+    /* The job the editor opens, with top the work layer. */
+    virtual void open_job() { open_top("sel", sel_step); }
+
     void SetUp() override
     {
-        open_top("sel", sel_step);
+        open_job();
         if (HasFatalFailure())
             return;
         gd = edt()->main_da[0].gd;
@@ -716,6 +723,383 @@ TEST_F(Ops, disjoint_and_covered_test_each_target_against_the_references)
     int done = 0;
     ASSERT_EQ(dml__data_undo(edt_num, undo_id, nullptr, &done), E_OK);
     EXPECT_EQ(feats("l2"), before);
+}
+
+} // namespace
+
+namespace {
+
+/* ---- surfaces on copies that define the attributes the operations set ---- */
+
+/* The attributes breaking surfaces and filling them mark their pieces with. */
+void define_surface_attrs(const std::string &dir)
+{
+    std::ofstream out(dir + "/misc/userattr");
+    out << "INTEGER {\n    NAME=.orig_surf\n    PROMPT=Original surface\n    MIN_VAL=-1\n    MAX_VAL=100000000\n"
+           "    ENTITY=FEATURE\n    DEF=0\n    GROUP=Surfaces\n}\n\n"
+           "BOOLEAN {\n    NAME=.pattern_fill\n    PROMPT=Pattern fill\n    ENTITY=FEATURE\n    DEF=NO\n"
+           "    GROUP=Surfaces\n}\n";
+}
+
+/* The demo job with the attributes, and on top a rect20x30 pad at (3, 1)
+ * turned by 0 degrees after its own features. */
+void demo_prepare(const std::string &dir)
+{
+    define_surface_attrs(dir);
+    const std::string path = dir + "/steps/pcb/layers/top/features";
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const size_t at = text.find("F 6");
+    if (at != std::string::npos)
+        text.replace(at, 3, "F 7");
+    std::ofstream(path) << text << (text.empty() || text.back() == '\n' ? "" : "\n") << "P 3 1 2 P 0 0\n";
+}
+
+int demo_surf_step()
+{
+    static int stp = NULL_DID;
+    if (stp == NULL_DID)
+        stp = open_job_copy((std::string(JOX_SOURCE_DIR) + "/samples/demo").c_str(), "demosurf", "pcb",
+                            demo_prepare);
+    return stp;
+}
+
+/* An editor on a copy of the demo job (its top: a line, an s20 pad at
+ * (1, 1), a rect20x30 pad turned 30 degrees at (2, 1.5), an arc, a surface
+ * of one island from (0.25, 1.75) to (1.75, 2.25) with one hole, a text and
+ * the rect20x30 pad at (3, 1); comp_+_top above it in the matrix). */
+class DemoSurf : public Ops
+{
+protected:
+    void open_job() override { open_top("demosurf", demo_surf_step); }
+
+    int first_of_type(const char *name, int type)
+    {
+        const int id = lyr(name);
+        int cnum = 0, found = -1;
+        dml_f_struc f{};
+        while (found < 0 && dml__f_next(id, 0, &cnum, nullptr, &f, __FILE__, __LINE__)) {
+            if (F_TYPE(&f) == type)
+                found = f.ind;
+            dml__f_arr_free(&f, 1);
+        }
+        return found;
+    }
+    /* Whether the surface at ind of a layer has the contour of want. */
+    bool same_contour(const char *name, int ind, const mat_cont_struc *want)
+    {
+        dml_f_struc f{};
+        EXPECT_EQ(dml__f_get(lyr(name), ind, &f, __FILE__, __LINE__), E_OK);
+        char equal = 0;
+        if (F_TYPE(&f) == DML_F_TYPE_SURFACE)
+            EXPECT_EQ(mat__cont_equal(F_SURFACE_CONT(&f), want, 0, &equal), E_OK);
+        dml__f_arr_free(&f, 1);
+        return equal != 0;
+    }
+    bool has_row(const char *name)
+    {
+        int32_t lstid = NULL_DID;
+        dml_data_arg a = DML_ARG("job_lstid", &lstid);
+        EXPECT_EQ(dml__data_get(demo_surf_step(), &a, 1), E_OK);
+        dml_lst_elem elem{};
+        bool found = false;
+        EXPECT_EQ(dml__lst_find_lyr(lstid, name, &elem, &found), E_OK);
+        return found;
+    }
+};
+
+TEST_F(DemoSurf, breaking_makes_the_missing_layers_and_replacing_rebuilds_the_surface)
+{
+    const std::string top = feats("top");
+    const int s = first_of_type("top", DML_F_TYPE_SURFACE);
+    ASSERT_GE(s, 0);
+    dml_f_struc orig{};
+    ASSERT_EQ(dml__f_get(lyr("top"), s, &orig, __FILE__, __LINE__), E_OK);
+    ASSERT_FALSE(has_row("isl_45"));
+
+    ASSERT_NO_FATAL_FAILURE(select("top", {s}));
+    ASSERT_EQ(run_edt("sel_break_isl_hole,islands_layer=isl_45,holes_layer=hls_45"), E_OK);
+    EXPECT_TRUE(has_row("isl_45"));
+    EXPECT_TRUE(has_row("hls_45"));
+    EXPECT_EQ(count("isl_45"), 1) << "the island";
+    EXPECT_EQ(count("hls_45"), 1) << "the hole, as an island of its own";
+    EXPECT_EQ(feats("top"), top) << "the surface stays where it was";
+
+    struct replace_case {
+        const char *id;
+        bool drop_hole; /* the hole piece deleted before the surface is rebuilt */
+    } cases[] = {{"as_broken", false}, {"hole_dropped", true}};
+    for (const replace_case &c : cases) {
+        SCOPED_TRACE(c.id);
+        if (c.drop_hole)
+            ASSERT_EQ(dml__f_delete_one(lyr("hls_45"), 0, 1, nullptr), E_OK);
+        ASSERT_NO_FATAL_FAILURE(select("top", {s}));
+        ASSERT_EQ(run_edt("sel_replace_surfaces,islands_layer=isl_45,holes_layer=hls_45"), E_OK);
+        const int now = first_of_type("top", DML_F_TYPE_SURFACE);
+        ASSERT_GE(now, 0);
+        EXPECT_EQ(same_contour("top", now, F_SURFACE_CONT(&orig)), !c.drop_hole);
+        dml_f_struc f{};
+        ASSERT_EQ(dml__f_get(lyr("top"), now, &f, __FILE__, __LINE__), E_OK);
+        int holes = -1, islands = -1;
+        const mat_cont_struc *cont = nullptr;
+        ASSERT_EQ(dml__cont_f_count(&f, &holes, &islands, &cont), E_OK);
+        dml__f_arr_free(&f, 1);
+        EXPECT_EQ(islands, 1);
+        EXPECT_EQ(holes, c.drop_hole ? 0 : 1);
+        ASSERT_NO_FATAL_FAILURE(undo());
+        EXPECT_TRUE(same_contour("top", s, F_SURFACE_CONT(&orig))) << "the undo gives the surface back";
+    }
+    dml__f_arr_free(&orig, 1);
+}
+
+TEST_F(DemoSurf, a_fill_names_the_surfaces_it_replaced)
+{
+    const std::string top = feats("top");
+    const int n = count("top");
+    struct fill_case {
+        const char *id;
+        int type;        /* the type of the one selected feature */
+        const char *msg; /* the message's start */
+        int replaced;
+    } cases[] = {
+        {"one_surface", DML_F_TYPE_SURFACE, "One surface element was replaced with ", 1},
+        {"a_pad", DML_F_TYPE_PAD, "No surface elements were found", 0},
+    };
+    for (const fill_case &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_NO_FATAL_FAILURE(select("top", {first_of_type("top", c.type)}));
+        ASSERT_EQ(run_edt("sel_fill"), E_OK);
+        const std::string msg = edt()->message ? edt()->message : "";
+        const int made = count("top") - (n - c.replaced);
+        if (c.replaced)
+            EXPECT_EQ(msg, c.msg + std::to_string(made) + " features");
+        else
+            EXPECT_EQ(msg, c.msg);
+        EXPECT_EQ(first_of_type("top", DML_F_TYPE_SURFACE) < 0, c.replaced == 1);
+        EXPECT_EQ(made > 1, c.replaced == 1) << "strokes in the surface's place";
+        ASSERT_NO_FATAL_FAILURE(undo());
+        EXPECT_EQ(feats("top"), top);
+    }
+}
+
+} // namespace
+
+namespace {
+
+/* ---- the surface resize: its progress and its status line ---- */
+
+/* top of a copy of "sel" holds two surfaces: A, an island from (0, 0) to
+ * (9, 6) inch with 1,000 square holes, and B, an island from (10, 0) to
+ * (11, 1) with one hole. */
+void many_holes(const std::string &dir)
+{
+    std::ofstream out(dir + "/steps/s/layers/top/features");
+    out << "F 2\nU INCH\n$0 r10\n";
+    auto square = [&out](double x1, double y1, double x2, double y2, char kind) {
+        if (kind == 'I')
+            out << "OB " << x1 << " " << y1 << " I\nOS " << x1 << " " << y2 << "\nOS " << x2 << " " << y2
+                << "\nOS " << x2 << " " << y1 << "\nOS " << x1 << " " << y1 << "\nOE\n";
+        else
+            out << "OB " << x1 << " " << y1 << " H\nOS " << x2 << " " << y1 << "\nOS " << x2 << " " << y2
+                << "\nOS " << x1 << " " << y2 << "\nOS " << x1 << " " << y1 << "\nOE\n";
+    };
+    out << "S P 0\n";
+    square(0, 0, 9, 6, 'I');
+    for (int i = 0; i < 40; i++)
+        for (int j = 0; j < 25; j++)
+            square(0.2 + 0.2 * i, 0.2 + 0.2 * j, 0.3 + 0.2 * i, 0.3 + 0.2 * j, 'H');
+    out << "SE\nS P 0\n";
+    square(10, 0, 11, 1, 'I');
+    square(10.4, 0.4, 10.6, 0.6, 'H');
+    out << "SE\n";
+}
+
+int holes_step()
+{
+    static int stp = NULL_DID;
+    if (stp == NULL_DID)
+        stp = open_job_copy("sel", "selholes", "s", many_holes);
+    return stp;
+}
+
+/* A progress clock that notes every progress dialog on screen. */
+double watch_progress()
+{
+    static double t = 0;
+    t += 10;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *p = qobject_cast<QProgressDialog *>(w);
+        if (p && p->isVisible())
+            labels_seen += p->windowTitle().toStdString() + ":" + p->labelText().toStdString() + "|";
+    }
+    return t;
+}
+
+class Holes : public Ops
+{
+protected:
+    void open_job() override { open_top("selholes", holes_step); }
+
+    /* The area of every surface of a layer. */
+    double area(const char *name)
+    {
+        const int id = lyr(name);
+        double sum = 0;
+        int cnum = 0;
+        dml_f_struc f{};
+        while (dml__f_next(id, 0, &cnum, nullptr, &f, __FILE__, __LINE__)) {
+            double a = 0;
+            if (F_TYPE(&f) == DML_F_TYPE_SURFACE)
+                EXPECT_EQ(mat__cont_area(F_SURFACE_CONT(&f), &a), E_OK);
+            sum += a;
+            dml__f_arr_free(&f, 1);
+        }
+        return sum;
+    }
+    std::string status_line(int page)
+    {
+        void *outer = nullptr, *inner = nullptr;
+        EXPECT_EQ(gui__page_get_widget(page, "status_line", &outer, &inner), E_OK);
+        auto *label = inner ? qobject_cast<QLabel *>(static_cast<QWidget *>(inner)) : nullptr;
+        if (!label && outer)
+            label = static_cast<QWidget *>(outer)->findChild<QLabel *>();
+        return label ? label->text().toStdString() : "?";
+    }
+};
+
+TEST_F(Holes, the_progress_comes_only_above_a_thousand_holes)
+{
+    const std::string top = feats("top");
+    const double before = area("top");
+    struct holes_case {
+        const char *id;
+        std::initializer_list<int> sel;
+        bool progress;
+    } cases[] = {{"b_1", {1}, false}, {"a_1000", {0}, false}, {"a_and_b_1001", {0, 1}, true}};
+    for (const holes_case &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_NO_FATAL_FAILURE(select("top", c.sel));
+        labels_seen.clear();
+        ASSERT_EQ(gen__com_progress_set_clock(watch_progress), E_OK);
+        gen__com_progress_reset(0);
+        const int status = run_edt("sel_resize_surface,island_size=0,hole_size=0.002");
+        gen__com_progress_set_clock(nullptr);
+        gen__com_progress_reset(0);
+        ASSERT_EQ(status, E_OK);
+        EXPECT_EQ(labels_seen.find("Resizing surfaces ...") != std::string::npos, c.progress) << labels_seen;
+        EXPECT_NE(area("top"), before) << "the holes were resized";
+        ASSERT_NO_FATAL_FAILURE(undo());
+        EXPECT_DOUBLE_EQ(area("top"), before);
+        EXPECT_EQ(feats("top"), top);
+    }
+}
+
+TEST_F(Holes, the_popup_status_line_counts_the_resized_holes)
+{
+    ASSERT_EQ(edt__fselect_popup_open(edt_num, 26, pd(), "menubar"), E_OK);
+    const int page = edt__fselect_g(edt_num)->resize_surf_page;
+    ASSERT_GE(page, 0);
+    struct count_case {
+        int count;
+        const char *text;
+    } cases[] = {{1, "One hole resized"}, {0, "0 holes resized"}, {1001, "1001 holes resized"}};
+    for (const count_case &c : cases) {
+        SCOPED_TRACE(c.count);
+        ASSERT_EQ(edt__fselect_holes_resized_show(page, c.count), E_OK);
+        EXPECT_EQ(status_line(page), c.text);
+    }
+    /* a run clears the line and writes its own count: B's one hole */
+    ASSERT_EQ(edt__fselect_status_line_set(page, "old"), E_OK);
+    ASSERT_NO_FATAL_FAILURE(select("top", {1}));
+    ASSERT_EQ(run_edt("sel_resize_surface,island_size=0,hole_size=0.002"), E_OK);
+    EXPECT_EQ(status_line(page), "One hole resized");
+    ASSERT_NO_FATAL_FAILURE(undo());
+    int screen = -1;
+    ASSERT_EQ(gui__screen_find(edt_num, "sel_resize_surface", &screen), E_OK);
+    ASSERT_EQ(gui__screen_destroy(screen), E_OK);
+}
+
+} // namespace
+
+namespace {
+
+/* ---- moves and turns on the demo job ---- */
+
+TEST_F(DemoSurf, quarter_turns_swap_a_rectangle_symbol_and_keep_orientation_0)
+{
+    const std::string top = feats("top");
+    int jobid = NULL_DID, kind = -1, rect = -1, rot = -1;
+    ASSERT_EQ(jox__db_get_job_id("demosurf", &jobid), E_OK);
+    ASSERT_EQ(dml__fsym_get_by_name(jobid, "rect20x30", 0, 0, &kind, &rect), E_OK);
+    ASSERT_EQ(dml__fsym_get_by_name(jobid, "rect30x20", 0, 0, &kind, &rot), E_OK);
+    const int pad = 6;
+    struct turn_case {
+        const char *id;
+        const char *angle;
+        int sym;
+    } cases[] = {{"plus_90", "90", rot}, {"plus_270", "270", rot}, {"plus_180", "180", rect}};
+    for (const turn_case &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_NO_FATAL_FAILURE(select("top", {pad}));
+        ASSERT_EQ(run_edt(std::string("sel_transform,mode=Axis,oper=Rotate,angle=") + c.angle), E_OK);
+        dml_f_struc f{};
+        ASSERT_EQ(dml__f_get(lyr("top"), pad, &f, __FILE__, __LINE__), E_OK);
+        EXPECT_EQ(f.sym, c.sym);
+        EXPECT_EQ(F_ORIENT(&f), 0) << "the turn is in the symbol";
+        EXPECT_EQ(f.f.pad.x, 3 * U) << "turned about its own centre";
+        dml__f_arr_free(&f, 1);
+        ASSERT_NO_FATAL_FAILURE(undo());
+        EXPECT_EQ(feats("top"), top);
+    }
+}
+
+TEST_F(DemoSurf, a_move_on_the_component_layer_turns_the_rest_of_the_run_into_a_transform)
+{
+    ASSERT_NO_FATAL_FAILURE(also("comp_+_top", 2));
+    const std::string top = feats("top");
+    fselect fs{};
+    fs.op = 2;
+    fs.u.move.dx = U / 2;
+    ASSERT_EQ(edt__fselect_apply(edt_num, &fs), E_OK);
+    EXPECT_EQ(fs.op, 3) << "the later layers were given the transform";
+    EXPECT_EQ(fs.u.trans.x_offset, U / 2);
+    dml_f_struc f{};
+    ASSERT_EQ(dml__f_get(lyr("top"), 1, &f, __FILE__, __LINE__), E_OK);
+    EXPECT_EQ(f.f.pad.x, U + U / 2) << "top, after the component layer, moved by the same offset";
+    EXPECT_EQ(f.f.pad.y, U);
+    dml__f_arr_free(&f, 1);
+    ASSERT_NO_FATAL_FAILURE(undo());
+    EXPECT_EQ(feats("top"), top);
+}
+
+TEST_F(DemoSurf, two_points_move_the_s20_pad_on_screen)
+{
+    const std::string top = feats("top");
+    ASSERT_NO_FATAL_FAILURE(select("top", {1}));
+    settle();
+    const QImage before = saved("main_da");
+    ASSERT_EQ(edt__fselect_move_enter(edt_num, 2), E_OK);
+    ASSERT_EQ(press(1, U, U), E_OK);
+    ASSERT_EQ(press(1, U + U / 2, U), E_OK);
+    EXPECT_NE(edt()->mouse_state, 104);
+    dml_f_struc f{};
+    ASSERT_EQ(dml__f_get(lyr("top"), 1, &f, __FILE__, __LINE__), E_OK);
+    EXPECT_EQ(f.f.pad.x, U + U / 2);
+    dml__f_arr_free(&f, 1);
+    edt__fselect_clear(edt_num, NULL_DID, 0, 1);
+    settle();
+    const QImage after = saved("main_da");
+    const QImage blank = [&] {
+        QImage img = after;
+        img.fill(after.pixel(2, 2));
+        return img;
+    }();
+    EXPECT_TRUE(differ(blank, after, U + U / 2, U)) << "the pad drawn in its new box";
+    EXPECT_FALSE(differ(blank, after, U, U)) << "nothing left in the old box";
+    EXPECT_TRUE(differ(blank, before, U, U)) << "it was there before";
+    ASSERT_NO_FATAL_FAILURE(undo());
+    EXPECT_EQ(feats("top"), top);
 }
 
 } // namespace
