@@ -5,6 +5,7 @@
  *     online check; the questions asked before an operation runs; and the
  *     operation popups' record of an editor. */
 #include "edt.h"
+#include "edt_fselect_p.h"
 
 #include "gui.h"
 
@@ -20,24 +21,6 @@ edt_fselect_question_rtn question_rtn = nullptr;
 bool no_undo = false;
 uint8_t drill_question = 0;
 edt_fselect_g_struc g_recs[EDT_MAX_EDITORS];
-
-/* The record of an editor in use, null otherwise. */
-edt_struc *rec(int edt_num)
-{
-    if (edt_num < 0 || edt_num >= EDT_MAX_EDITORS)
-        return nullptr;
-    edt_struc *edt = edt__data_rec(edt_num);
-    return L_PTR(edt) && edt->stpid != -1 ? edt : nullptr;
-}
-
-/* A failed check found after the fact: reported, the module's status. */
-int bad(const char *cond, const char *file, int line)
-{
-    gen__log_report("INTERNAL", "%s at %s %d\n", cond, file, line);
-    gen__err_sound();
-    return EDT_FSELECT_STATUS_ARG;
-}
-#define FSEL_BAD(cond) bad("(" cond ")", __FILE__, __LINE__)
 
 typedef int (*worker_rtn)(int edt_num, int lyrid, int find_mode, fselect *fs, int undo_id, int *num_changed_p,
                           edt_ochk_struc *ochk, int *modified_p);
@@ -162,7 +145,7 @@ void undo_run(int edt_num, int undo_id, const char *cond)
         return;
     int done = 0;
     if (dml__data_undo(edt_num, undo_id, nullptr, &done) != E_OK)
-        bad(cond, __FILE__, __LINE__);
+        edt_fselect_bad(cond, __FILE__, __LINE__);
 }
 
 /* The frame's progress title for a layer. */
@@ -240,7 +223,7 @@ int edt__fselect_ask(int edt_num, const char *question)
     if (question_rtn) {
         GEN_RAISE(question_rtn(edt_num, question, &ok));
     } else {
-        edt_struc *edt = rec(edt_num);
+        edt_struc *edt = edt_fselect_rec(edt_num);
         GEN_ASSERT(L_PTR(edt), EDT_FSELECT_STATUS_ARG);
         GEN_RAISE(gui__util_question(edt->page, question, "Yes", "No", &ok));
     }
@@ -253,7 +236,7 @@ int edt__fselect_ask(int edt_num, const char *question)
 
 edt_fselect_g_struc *edt__fselect_g(int edt_num)
 {
-    return rec(edt_num) ? &g_recs[edt_num] : nullptr;
+    return edt_fselect_rec(edt_num) ? &g_recs[edt_num] : nullptr;
 }
 
 /* edt__fselect_g_init
@@ -307,7 +290,7 @@ int edt__fselect_save(int lyrid, int edt_num, int undo_id, int kind, int find_mo
  *     layer), or the worker's status. */
 int edt__fselect_apply(int edt_num, fselect *fs)
 {
-    edt_struc *edt = rec(edt_num);
+    edt_struc *edt = edt_fselect_rec(edt_num);
     GEN_ASSERT(L_PTR (edt) && L_PTR (fs), EDT_FSELECT_STATUS_ARG);
     edt_ochk_struc *ochk = edt->ochk;
     GEN_ASSERT(L_PTR(ochk), EDT_FSELECT_STATUS_ARG);
@@ -427,7 +410,7 @@ int edt__fselect_apply(int edt_num, fselect *fs)
  *     driver, or 133046 for a step without EDA data. */
 int edt__fselect_apply_nets(int edt_num, fselect *fs)
 {
-    edt_struc *edt = rec(edt_num);
+    edt_struc *edt = edt_fselect_rec(edt_num);
     GEN_ASSERT(L_PTR (edt) && L_PTR (fs), EDT_FSELECT_STATUS_ARG);
     edt_ochk_struc *ochk = edt->ochk;
     GEN_ASSERT(L_PTR(ochk), EDT_FSELECT_STATUS_ARG);
@@ -437,7 +420,7 @@ int edt__fselect_apply_nets(int edt_num, fselect *fs)
     int edaid = NULL_DID;
     int status = dml__eda_get_edaid(edt->stpid, &edaid);
     if (status == E_OK && edaid == NULL_DID) {
-        bad("(edaid != NULL_DID)", __FILE__, __LINE__);
+        edt_fselect_bad("(edaid != NULL_DID)", __FILE__, __LINE__);
         status = EDT_FSELECT_STATUS_NO_EDA;
     }
     int lyrid = NULL_DID;
@@ -521,7 +504,7 @@ int edt__fselect_apply_nets(int edt_num, fselect *fs)
  *     133001. */
 int edt__fselect_outside_view(int edt_num, int *out_p)
 {
-    edt_struc *edt = rec(edt_num);
+    edt_struc *edt = edt_fselect_rec(edt_num);
     GEN_ASSERT(L_PTR (edt) && L_PTR (out_p), EDT_FSELECT_STATUS_ARG);
     *out_p = 0;
     const int gd = edt->main_da[0].gd;
@@ -558,7 +541,7 @@ int edt__fselect_outside_view(int edt_num, int *out_p)
  *     callee's status. */
 int edt__fselect_confirm(int edt_num)
 {
-    edt_struc *edt = rec(edt_num);
+    edt_struc *edt = edt_fselect_rec(edt_num);
     GEN_ASSERT(L_PTR(edt), EDT_FSELECT_STATUS_ARG);
     std::string confirm;
     bool found = false;

@@ -6,6 +6,7 @@
  *     polarity and arc direction of the selection, with the anchor pick of
  *     mouse state 111. */
 #include "edt.h"
+#include "edt_fselect_p.h"
 
 #include "gui.h"
 
@@ -15,22 +16,6 @@
 #include <cstring>
 
 namespace {
-
-edt_struc *rec(int edt_num)
-{
-    if (edt_num < 0 || edt_num >= EDT_MAX_EDITORS)
-        return nullptr;
-    edt_struc *edt = edt__data_rec(edt_num);
-    return L_PTR(edt) && edt->stpid != -1 ? edt : nullptr;
-}
-
-int bad(const char *cond, const char *file, int line)
-{
-    gen__log_report("INTERNAL", "%s at %s %d\n", cond, file, line);
-    gen__err_sound();
-    return EDT_FSELECT_STATUS_ARG;
-}
-#define FSEL_BAD(cond) bad("(" cond ")", __FILE__, __LINE__)
 
 dml_f_online_struc *online_of(edt_ochk_struc *ochk)
 {
@@ -291,7 +276,7 @@ int edt__fselect_arc_dir(int edt_num, int lyrid, int find_mode, fselect *fs, int
  *     transform's status (nothing handed back then). */
 int edt__fselect_sel_transformed(int edt_num, const mat_trans_struc *trans, dml_f_struc **f_p, int *num_f_p)
 {
-    edt_struc *edt = rec(edt_num);
+    edt_struc *edt = edt_fselect_rec(edt_num);
     if (!L_PTR(edt) || !L_PTR(f_p) || !L_PTR(num_f_p))
         return FSEL_BAD("L_PTR (edt) && L_PTR (f_p) && L_PTR (num_f_p)");
     *f_p = nullptr;
@@ -354,7 +339,7 @@ int edt__fselect_sel_transformed(int edt_num, const mat_trans_struc *trans, dml_
  *     Fills the move record for a move (2) or copy (7) and enters state 104. */
 int edt__fselect_move_enter(int edt_num, int op)
 {
-    edt_struc *edt = rec(edt_num);
+    edt_struc *edt = edt_fselect_rec(edt_num);
     edt_fselect_g_struc *g = edt__fselect_g(edt_num);
     GEN_ASSERT(L_PTR (edt) && L_PTR (g), EDT_FSELECT_STATUS_ARG);
     edt_fselect_move_struc &m = g->move;
@@ -570,7 +555,7 @@ int edt__fselect_anchor_show(int edt_num)
     edt_fselect_g_struc *g = edt__fselect_g(edt_num);
     if (!g || g->trans_page < 0)
         return E_OK;
-    edt_struc *edt = rec(edt_num);
+    edt_struc *edt = edt_fselect_rec(edt_num);
     char xs[64], ys[64], text[200];
     GEN_RAISE(dml__data_val2str(g->x_anchor, edt->units, 0, 0, xs));
     GEN_RAISE(dml__data_val2str(g->y_anchor, edt->units, 0, 0, ys));
@@ -583,7 +568,7 @@ int edt__fselect_anchor_show(int edt_num)
  *     The popup's "anchor" element editable (on) or read-only (off). */
 int edt__fselect_anchor_sensitive(int edt_num, int on)
 {
-    edt_struc *edt = rec(edt_num);
+    edt_struc *edt = edt_fselect_rec(edt_num);
     edt_fselect_g_struc *g = edt__fselect_g(edt_num);
     if (!edt || !g || g->trans_page < 0)
         return E_OK;

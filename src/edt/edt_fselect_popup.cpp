@@ -5,6 +5,7 @@
  *     opener does afterwards); and the callbacks of the Transformation,
  *     islands and holes, and surface resize popups. */
 #include "edt.h"
+#include "edt_fselect_p.h"
 
 #include "gui.h"
 
@@ -15,29 +16,13 @@
 
 namespace {
 
-edt_struc *rec(int edt_num)
-{
-    if (edt_num < 0 || edt_num >= EDT_MAX_EDITORS)
-        return nullptr;
-    edt_struc *edt = edt__data_rec(edt_num);
-    return L_PTR(edt) && edt->stpid != -1 ? edt : nullptr;
-}
-
-int bad(const char *cond, const char *file, int line)
-{
-    gen__log_report("INTERNAL", "%s at %s %d\n", cond, file, line);
-    gen__err_sound();
-    return EDT_FSELECT_STATUS_ARG;
-}
-#define FSEL_BAD(cond) bad("(" cond ")", __FILE__, __LINE__)
-
 /* The editor of a popup page (its screen's group). */
 int editor_of(int pd, int *edt_num_p)
 {
     int screen = -1;
     GEN_RAISE(gui__screen_of_page(pd, &screen));
     for (int e = 0; e < EDT_MAX_EDITORS; e++) {
-        if (!rec(e))
+        if (!edt_fselect_rec(e))
             continue;
         int s = -1;
         int p = -1;
@@ -423,7 +408,7 @@ int lyrs_popup_open(int pd, const char *name, edt_lyr_list_rtn rtn)
 {
     int edt_num = -1;
     GEN_RAISE(editor_of(pd, &edt_num));
-    edt_struc *edt = rec(edt_num);
+    edt_struc *edt = edt_fselect_rec(edt_num);
     if (!edt || edt->stpid == NULL_DID) {
         gui__x_beep(50);
         return E_OK;
@@ -543,7 +528,7 @@ int edt__fselect_popup_open(int edt_num, int action, int parent_pd, const char *
     GEN_ASSERT(i >= 0, EDT_FSELECT_STATUS_ARG);
     if (!L_PTR(parent_ename))
         return FSEL_BAD("L_PTR (parent_ename)");
-    edt_struc *edt = rec(edt_num);
+    edt_struc *edt = edt_fselect_rec(edt_num);
     if (!L_PTR(edt))
         return FSEL_BAD("L_PTR (edt)");
     const popup_row &row = popups[i];

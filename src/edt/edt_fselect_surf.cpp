@@ -5,6 +5,7 @@
  *     a factor or an area factor, surface islands and holes with the drill
  *     filter, contourize and resize, polylines). */
 #include "edt.h"
+#include "edt_fselect_p.h"
 
 #include "gui.h"
 
@@ -15,22 +16,6 @@
 #include <strings.h>
 
 namespace {
-
-edt_struc *rec(int edt_num)
-{
-    if (edt_num < 0 || edt_num >= EDT_MAX_EDITORS)
-        return nullptr;
-    edt_struc *edt = edt__data_rec(edt_num);
-    return L_PTR(edt) && edt->stpid != -1 ? edt : nullptr;
-}
-
-int bad(const char *cond, const char *file, int line)
-{
-    gen__log_report("INTERNAL", "%s at %s %d\n", cond, file, line);
-    gen__err_sound();
-    return EDT_FSELECT_STATUS_ARG;
-}
-#define FSEL_BAD(cond) bad("(" cond ")", __FILE__, __LINE__)
 
 dml_f_online_struc *online_of(edt_ochk_struc *ochk)
 {
@@ -70,7 +55,7 @@ int cfg_yes(const char *name)
 
 int units_of(int edt_num)
 {
-    edt_struc *edt = rec(edt_num);
+    edt_struc *edt = edt_fselect_rec(edt_num);
     return edt ? edt->units : 0;
 }
 
@@ -162,7 +147,7 @@ int edt__fselect_isl_hole_lyrs_find(const fselect *fs, int stpid, int *isl_p, in
  *     Finds the two layers in the editor's step, creating a missing one. */
 int edt__fselect_isl_hole_lyrs_get(int edt_num, const fselect *fs, int *isl_p, int *hole_p)
 {
-    edt_struc *edt = rec(edt_num);
+    edt_struc *edt = edt_fselect_rec(edt_num);
     GEN_ASSERT(L_PTR(edt), EDT_FSELECT_STATUS_ARG);
     GEN_RAISE(edt__fselect_isl_hole_lyrs_find(fs, edt->stpid, isl_p, hole_p));
     if (*isl_p == NULL_DID)
@@ -203,7 +188,7 @@ EDT_FSELECT_WORKER(edt__fselect_replace_surfaces)
 {
     (void)ochk;
     (void)modified_p;
-    edt_struc *edt = rec(edt_num);
+    edt_struc *edt = edt_fselect_rec(edt_num);
     GEN_ASSERT(L_PTR (edt) && L_PTR (fs) && L_PTR (num_changed_p), EDT_FSELECT_STATUS_ARG);
     *num_changed_p = 0;
     int isl = NULL_DID, hole = NULL_DID;
@@ -450,7 +435,7 @@ int edt__fselect_lyr_is_drilled(int lyrid, const int *undrilled_arr, int num, in
  *     asks once per run whether to go on without it (No: 133043). */
 int edt__fselect_dfilter_get(int edt_num, int lyrid, mat_poly_filter_struc *filter_p, int *has_p)
 {
-    GEN_ASSERT(L_PTR (rec(edt_num)) && L_PTR (filter_p) && L_PTR (has_p), EDT_FSELECT_STATUS_ARG);
+    GEN_ASSERT(L_PTR (edt_fselect_rec(edt_num)) && L_PTR (filter_p) && L_PTR (has_p), EDT_FSELECT_STATUS_ARG);
     stat_edt_num = edt_num;
     *has_p = 0;
     *filter_p = mat_poly_filter_struc{};
