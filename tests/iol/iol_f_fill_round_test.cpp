@@ -4,6 +4,7 @@
  * saving the result once more writes the same features file. */
 #include "iol_cfg_rows.h"
 #include "iol_job_fixture.h"
+#include "iol_jobdump.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -14,40 +15,12 @@
 #include <cstring>
 #include <sstream>
 
-extern char **environ;
-
-/* The jobdump program, given by the build (tests/tools). */
-const char *jox_test_jobdump_tool(void);
-
 namespace fs = std::filesystem;
 
 namespace
 {
 
 const int MIL = 10160;
-
-/* What jobdump prints for a job folder (an argument vector, no shell). */
-std::string jobdump_of(const fs::path &job, const fs::path &scratch)
-{
-    fs::path out = scratch / "jobdump.txt";
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    std::string tool = jox_test_jobdump_tool();
-    std::string arg = job.string();
-    char *argv[] = {tool.data(), arg.data(), nullptr};
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, tool.c_str(), &fa, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0)
-        return "<jobdump did not start>";
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return "<jobdump failed>\n" + iol_test::read_file(out);
-    return iol_test::read_file(out);
-}
 
 /* The lines of one layer's block in jobdump's text. */
 std::string layer_block(const std::string &dump, const std::string &name)
@@ -147,7 +120,7 @@ TEST_F(fill_round, filled_top_saved_and_read_back)
     close_job();
     EXPECT_EQ(iol_test::read_file(features), saved) << "a read and a save change nothing";
 
-    EXPECT_EQ(layer_block(jobdump_of(job, dir), "top"),
+    EXPECT_EQ(layer_block(iol_test::jobdump(job, dir), "top"),
               iol_test::read_file(iol_test::data_dir() / "expected" / "fill_round_top.txt"));
 }
 

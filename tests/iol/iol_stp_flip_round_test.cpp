@@ -3,6 +3,7 @@
  * the board's bottom holds, its limits mirrored, and the board unchanged. */
 #include "iol_cfg_rows.h"
 #include "iol_job_fixture.h"
+#include "iol_jobdump.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -13,37 +14,10 @@
 #include <cstdio>
 #include <sstream>
 
-extern char **environ;
-
-/* The jobdump program, given by the build (tests/tools). */
-const char *jox_test_jobdump_tool(void);
-
 namespace fs = std::filesystem;
 
 namespace
 {
-
-std::string dump_job(const fs::path &job, const fs::path &scratch)
-{
-    fs::path out = scratch / "jobdump.txt";
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    std::string tool = jox_test_jobdump_tool();
-    std::string arg = job.string();
-    char *argv[] = {tool.data(), arg.data(), nullptr};
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, tool.c_str(), &fa, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0)
-        return "<jobdump did not start>";
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return "<jobdump failed>\n" + iol_test::read_file(out);
-    return iol_test::read_file(out);
-}
 
 /* The lines of one layer of one step in jobdump's text. */
 std::vector<std::string> layer_lines(const std::string &dump, const std::string &step, const std::string &name)
@@ -96,7 +70,7 @@ protected:
 
 TEST_F(stp_flip_round, the_flipped_board_holds_the_bottom_on_top)
 {
-    const std::string before = dump_job(job, dir);
+    const std::string before = iol_test::jobdump(job, dir);
     ASSERT_EQ(iol__corsane_open(ROOT_ID, DML_ENT_TYPE_JOB, "demo", job.c_str(), 1, &jobid), E_OK)
         << iol_test::all_reports();
     int32_t exists = 0;
@@ -110,7 +84,7 @@ TEST_F(stp_flip_round, the_flipped_board_holds_the_bottom_on_top)
     ASSERT_EQ(dml__data_delete_no_record(jobid), E_OK);
     jobid = NULL_DID;
 
-    const std::string after = dump_job(job, dir);
+    const std::string after = iol_test::jobdump(job, dir);
     std::vector<std::string> bot = layer_lines(before, "pcb", "bot");
     std::vector<std::string> top = layer_lines(after, "pcb.flip", "top");
     ASSERT_FALSE(bot.empty()) << before;
