@@ -160,18 +160,12 @@ int write_mark(iol_hxtx_out_state_struc *out, const char *tag, dml_f_struc *f, i
 
 } // namespace
 
-/* iol__hxtx_write_cad
- *     HXX_CAD at 2: the job's header, CAD_DATA with its header, layers,
- *     symbols, steps and (content bit 11) the embedded files. */
-int iol__hxtx_write_cad(iol_hxtx_out_state_struc *out, const int *step_list, int lyrs_mode, const int *lyrs,
-                        int lyrs_num)
+/* iol__hxtx_write_data_header
+ *     CAD_DATA_HEADER at 6 with UNITS and THICKNESS. A job without the
+ *     ".board_thickness" definition is reported and written as 0 (with
+ *     strict set the export fails with the report's status instead). */
+int iol__hxtx_write_data_header(iol_hxtx_out_state_struc *out, int strict)
 {
-    char name[LEN_PATH + 1] = "";
-    dml_data_arg a = DML_ARG("name", name);
-    GEN_RAISE(dml__data_get(out->job, &a, 1));
-    GEN_RAISE(iol__hxtx_elem_open(out, "HXX_CAD", 2));
-    GEN_RAISE(iol__hxtx_write_header(out, name, 1));
-    GEN_RAISE(iol__hxtx_elem_open(out, "CAD_DATA", 4));
     GEN_RAISE(iol__hxtx_tag_start(out, "CAD_DATA_HEADER", 6));
     const char *units = nullptr;
     GEN_RAISE(iol__hxtx_enum_name(unit_names, 2, out->imperial, &units));
@@ -184,7 +178,9 @@ int iol__hxtx_write_cad(iol_hxtx_out_state_struc *out, const int *step_list, int
     double thickness = 0;
     dml_atr_val val = {};
     if (num < 0) {
-        gen__log_report("WARNING", "Error: Cannot find attribute %s", ".board_thickness");
+        gen__log_report(strict ? "ERROR" : "WARNING", "Error: Cannot find attribute %s", ".board_thickness");
+        if (strict)
+            return DML_ATR_STATUS_NOATR;
     } else if (dml__etr_get_val(out->job, num, &val) != E_OK) {
         gen__log_report("WARNING", "Warning: %s is not defined - 0 assumed", ".board_thickness");
     } else {
@@ -193,6 +189,22 @@ int iol__hxtx_write_cad(iol_hxtx_out_state_struc *out, const int *step_list, int
     }
     GEN_RAISE(iol__hxtx_attr_inch(out, "THICKNESS", thickness));
     GEN_RAISE(iol__hxtx_tag_end(out, 1));
+    return E_OK;
+}
+
+/* iol__hxtx_write_cad
+ *     HXX_CAD at 2: the job's header, CAD_DATA with its header, layers,
+ *     symbols, steps and (content bit 11) the embedded files. */
+int iol__hxtx_write_cad(iol_hxtx_out_state_struc *out, const int *step_list, int lyrs_mode, const int *lyrs,
+                        int lyrs_num)
+{
+    char name[LEN_PATH + 1] = "";
+    dml_data_arg a = DML_ARG("name", name);
+    GEN_RAISE(dml__data_get(out->job, &a, 1));
+    GEN_RAISE(iol__hxtx_elem_open(out, "HXX_CAD", 2));
+    GEN_RAISE(iol__hxtx_write_header(out, name, 1));
+    GEN_RAISE(iol__hxtx_elem_open(out, "CAD_DATA", 4));
+    GEN_RAISE(iol__hxtx_write_data_header(out, 0));
     GEN_RAISE(iol__hxtx_write_layers(out));
     GEN_RAISE(iol__hxtx_write_symbols(out));
     GEN_RAISE(iol__hxtx_write_steps(out, step_list, lyrs_mode, lyrs, lyrs_num));

@@ -6,6 +6,7 @@
 #include "iol.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -344,5 +345,132 @@ int iol__hxtx_out_components(iol_hxtx_out_state_struc *out, int mode, int first_
     int m = mode == COMP_FORCE_MODE_CAD ? COMP_FORCE_MODE_CAD : COMP_FORCE_MODE_RLQ;
     GEN_RAISE(comps_section(out, m, first_side, last_side, top_labels, bottom_labels,
                             m == COMP_FORCE_MODE_CAD ? "CAD_COMPONENT_LIST" : "CAD_RLQ_COMPONENT_LIST"));
+    return E_OK;
+}
+
+/* A copy of f turned by degrees about the origin, its limits united into
+ * box. */
+static int unite_turned(const dml_f_struc *f, double degrees, mat_limits_struc *box)
+{
+    dml_f_struc copy = *f;
+    mat_trans_struc tr;
+    std::memset(&tr, 0, sizeof tr);
+    tr.cos_angle = 1;
+    double d = std::fmod(degrees, 360.0);
+    if (d != 0)
+        GEN_RAISE(mat__trans_set_angle(&tr, d));
+    if (d != 0)
+        GEN_RAISE(dml__f_transform(&copy, &tr));
+    mat_limits_struc lim = MAT_LIMITS_EMPTY_INIT;
+    GEN_RAISE(dml__f_limits(&copy, &lim));
+    GEN_RAISE(mat__trans_limits_union(&lim, box));
+    return E_OK;
+}
+
+/* The label boxes of one side's n components from the silk-screen layer
+ * silk; the first component of a name takes its texts. */
+static int side_labels(iol_hxtx_out_state_struc *out, int side, int n, int silk, iol_hxtx_label_struc *labels)
+{
+    int td = -1;
+    GEN_RAISE(gen__sort_ttable_create(&td, "comp_list", n, 1));
+    int st = E_OK;
+    for (int k = 0; k < n && st == E_OK; k++) {
+        char name[LEN_PATH + 1] = "";
+        st = dml__eda_get_comp_name(out->edaid, side, k, name, LEN_PATH);
+        int value = 0, found = 0;
+        if (st == E_OK)
+            st = gen__sort_ttable_find(td, name, &value, &found);
+        if (st == E_OK && !found)
+            st = gen__sort_ttable_add(td, name, k);
+    }
+    if (st == E_OK)
+        st = dml__f_lyr_read(silk, 0);
+    int cnum = 0;
+    dml_f_struc f;
+    std::memset(&f, 0, sizeof f);
+    while (st == E_OK && dml__f_next(silk, 0, &cnum, nullptr, &f, __FILE__, __LINE__)) {
+        dml_fatr_struc fatr;
+        std::memset(&fatr, 0, sizeof fatr);
+        const char *text = nullptr;
+        int k = -1, found = 0;
+        if (F_HAS_ATTR(&f) && out->string_atr >= 0)
+            st = dml__fatr_get_f(silk, out->string_atr, cnum - 1, &fatr);
+        if (st == E_OK && fatr.num_val > 0)
+            st = dml__fatr_get_txt(silk, fatr.val[0].u.tind, &text);
+        if (st == E_OK && L_PTR(text))
+            st = gen__sort_ttable_find(td, text, &k, &found);
+        if (st == E_OK && found && k >= 0 && k < n) {
+            iol_hxtx_label_struc *l = &labels[k];
+            if (!l->found) {
+                l->found = 1;
+                std::memset(&fatr, 0, sizeof fatr);
+                if (out->string_angle_atr >= 0)
+                    st = dml__fatr_get_f(silk, out->string_angle_atr, cnum - 1, &fatr);
+                l->angle = st == E_OK && fatr.num_val > 0 ? fatr.val[0].u.f : 0;
+            }
+            if (st == E_OK)
+                st = unite_turned(&f, l->angle != 0 ? 360.0 - l->angle : 0, &l->box);
+        }
+        dml__f_arr_free(&f, 1);
+    }
+    gen__sort_ttable_free(td);
+    GEN_RAISE(st);
+    for (int k = 0; k < n; k++) {
+        iol_hxtx_label_struc *l = &labels[k];
+        if (!l->found || l->angle == 0)
+            continue;
+        int w = l->box.x_max - l->box.x_min, h = l->box.y_max - l->box.y_min;
+        mat_trans_struc tr;
+        std::memset(&tr, 0, sizeof tr);
+        tr.cos_angle = 1;
+        GEN_RAISE(mat__trans_set_angle(&tr, l->angle));
+        int x = l->box.x_min, y = l->box.y_min;
+        GEN_RAISE(dml__trans_point(&x, &y, &tr));
+        l->box = {x, y, x + w, y + h};
+    }
+    return E_OK;
+}
+
+/* iol__hxtx_label_boxes
+ *     The label boxes of the components of the sides first to last into
+ *     *top_p and *bottom_p (the caller frees them); a side without
+ *     components or without a silk-screen layer gets none. */
+int iol__hxtx_label_boxes(iol_hxtx_out_state_struc *out, int first_side, int last_side,
+                          iol_hxtx_label_struc **top_p, iol_hxtx_label_struc **bottom_p)
+{
+    GEN_ASSERT(L_PTR(out) && L_PTR(top_p) && L_PTR(bottom_p) && first_side >= 0 && last_side <= 1,
+               IOL_HXTX_STATUS_ARG);
+    *top_p = *bottom_p = nullptr;
+    if (out->edaid == NULL_DID)
+        return E_OK;
+    for (int side = first_side; side <= last_side; side++) {
+        int lyr = NULL_DID, n = 0, silk = NULL_DID;
+        int st = dml__eda_get_comp_lyr_mode(out->edaid, side, 0, &lyr);
+        if (st == E_OK && lyr != NULL_DID)
+            st = dml__eda_get_num_comps_mode(out->edaid, side, 0, 1, &n);
+        if (st == E_OK && n > 0)
+            st = dml__lst_side_lyr(out->stpid, side, DML_LYR_TYPE_SILK_SCREEN, &silk);
+        iol_hxtx_label_struc *labels = nullptr;
+        if (st == E_OK && n > 0 && silk != NULL_DID) {
+            labels = (iol_hxtx_label_struc *)GEN_CALLOC((size_t)n, sizeof *labels);
+            if (!labels) {
+                gen__log_report("INTERNAL", "(ss_labels != NULL) at %s %d\n", __FILE__, __LINE__);
+                st = IOL_HXTX_STATUS_ALLOC;
+            }
+            for (int k = 0; labels && k < n; k++)
+                labels[k].box = MAT_LIMITS_EMPTY_INIT;
+            if (st == E_OK)
+                st = side_labels(out, side, n, silk, labels);
+        }
+        if (st != E_OK) {
+            if (labels)
+                GEN_FREE(labels);
+            if (*top_p)
+                GEN_FREE(*top_p);
+            *top_p = nullptr;
+            GEN_RAISE(st);
+        }
+        (side == 0 ? *top_p : *bottom_p) = labels;
+    }
     return E_OK;
 }

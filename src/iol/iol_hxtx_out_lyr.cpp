@@ -31,9 +31,12 @@ static int attr_enum(iol_hxtx_out_state_struc *out, const char *attr, const iol_
     return E_OK;
 }
 
-/* A new entry at the end of the layer table. */
-static int table_add(iol_hxtx_out_state_struc *out, iol_hxtx_lyr_entry_struc **entry_p)
+/* iol__hxtx_lyr_table_add
+ *     Appends a matrix layer row to the output state's layer table with its
+ *     side as the matrix works it out. */
+int iol__hxtx_lyr_table_add(iol_hxtx_out_state_struc *out, const dml_lst_lyr_struc *row)
 {
+    GEN_ASSERT(L_PTR(out) && L_PTR(row), IOL_HXTX_STATUS_ARG);
     if (out->lyr_num >= out->lyr_capacity) {
         int grow = out->lyr_capacity * 2;
         grow = grow < 30 ? 30 : grow > 1000000 ? 1000000 : grow;
@@ -43,8 +46,18 @@ static int table_add(iol_hxtx_out_state_struc *out, iol_hxtx_lyr_entry_struc **e
         out->lyr_table = t;
         out->lyr_capacity += grow;
     }
-    *entry_p = &out->lyr_table[out->lyr_num++];
-    std::memset(*entry_p, 0, sizeof **entry_p);
+    iol_hxtx_lyr_entry_struc *t = &out->lyr_table[out->lyr_num];
+    std::memset(t, 0, sizeof *t);
+    if (std::strlen(row->name) > sizeof t->name - 1)
+        gen__log_report("INTERNAL", "(STRLEN(lyr_elem->name) <= (sizeof(lyr->lyr_name)-1)) at %s %d\n", __FILE__,
+                        __LINE__);
+    std::snprintf(t->name, sizeof t->name, "%s", row->name);
+    t->type = row->type;
+    t->context = row->context;
+    int side = DML_LYR_SIDE_NONE;
+    GEN_RAISE(dml__lst_lyr_side(out->job_lstid, row->name, &side));
+    t->side = side;
+    out->lyr_num++;
     return E_OK;
 }
 
@@ -66,18 +79,9 @@ int iol__hxtx_write_layers(iol_hxtx_out_state_struc *out)
             break;
         if (written++ == 0)
             GEN_RAISE(iol__hxtx_elem_open(out, "CAD_LAYER_LIST", 6));
-        iol_hxtx_lyr_entry_struc *t = nullptr;
-        GEN_RAISE(table_add(out, &t));
         const dml_lst_lyr_struc *row = &e.u.lyr;
-        if (std::strlen(row->name) > sizeof t->name - 1)
-            gen__log_report("INTERNAL", "(STRLEN(lyr_elem->name) <= (sizeof(lyr->lyr_name)-1)) at %s %d\n", __FILE__,
-                            __LINE__);
-        std::snprintf(t->name, sizeof t->name, "%s", row->name);
-        t->type = row->type;
-        t->context = row->context;
-        int side = DML_LYR_SIDE_NONE;
-        GEN_RAISE(dml__lst_lyr_side(lstid, row->name, &side));
-        t->side = side;
+        GEN_RAISE(iol__hxtx_lyr_table_add(out, row));
+        int side = out->lyr_table[out->lyr_num - 1].side;
         bool mask = row->type == DML_LYR_TYPE_MASK;
         GEN_RAISE(iol__hxtx_tag_start(out, "CAD_LAYER", 8));
         GEN_RAISE(iol__hxtx_attr_text(out, "NAME", row->name));

@@ -89,10 +89,10 @@ int iol__hxtx_is_comp_label(int td, const char *text, int edaid, int side, int *
     if (edaid == NULL_DID)
         return E_OK;
     int num = 0;
-    GEN_RAISE(dml__eda_get_num_comps_mode(edaid, side, COMP_FORCE_MODE_CAD, 0, &num));
+    GEN_RAISE(dml__eda_get_num_comps_mode(edaid, side, COMP_FORCE_MODE_CAD, 1, &num));
     for (int k = 0; k < num; k++) {
         char name[LEN_PATH + 1] = "";
-        GEN_RAISE(dml__eda_get_comp_name_mode(edaid, side, COMP_FORCE_MODE_CAD, k, name, LEN_PATH));
+        GEN_RAISE(dml__eda_get_comp_name(edaid, side, k, name, LEN_PATH));
         if (std::strcmp(name, text) == 0) {
             GEN_RAISE(gen__sort_ttable_add(td, text, 1));
             *keep_p = 0;

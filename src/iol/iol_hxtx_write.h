@@ -174,6 +174,7 @@ int iol__hxtx_write_files(iol_hxtx_out_state_struc *out);
 int iol__hxtx_write_file_node(iol_hxtx_out_state_struc *out, int index, int ind, int recursive);
 
 /* ---- CAD data and steps (iol_hxtx_out_cad.cpp) ---- */
+int iol__hxtx_write_data_header(iol_hxtx_out_state_struc *out, int strict);
 int iol__hxtx_write_cad(iol_hxtx_out_state_struc *out, const int *step_list, int lyrs_mode, const int *lyrs,
                         int lyrs_num);
 int iol__hxtx_write_steps(iol_hxtx_out_state_struc *out, const int *step_list, int lyrs_mode, const int *lyrs,
@@ -205,6 +206,7 @@ int iol__hxtx_pad_angle(const dml_f_struc *f, double rotation, int add_orient, c
 
 /* ---- layers and packages (iol_hxtx_out_lyr.cpp) ---- */
 int iol__hxtx_write_layers(iol_hxtx_out_state_struc *out);
+int iol__hxtx_lyr_table_add(iol_hxtx_out_state_struc *out, const dml_lst_lyr_struc *row);
 int iol__hxtx_step_lyr(iol_hxtx_out_state_struc *out, const char *name, int *lyr_p);
 int iol__hxtx_write_layer_atts(iol_hxtx_out_state_struc *out);
 int iol__hxtx_write_outline(iol_hxtx_out_state_struc *out, int shift, int ind, const mat_shape_struc *shape);
@@ -249,6 +251,25 @@ int iol__hxtx_write_f_atts(iol_hxtx_out_state_struc *out, int lyr, const dml_f_s
 int iol__hxtx_write_atr_state(iol_hxtx_out_state_struc *out, int lyr, const dml_fatr_struc *vals);
 int iol__hxtx_is_sys_atr(const iol_hxtx_out_state_struc *out, const dml_fatr_val *val, int *skip_p);
 int iol__hxtx_is_comp_label(int td, const char *text, int edaid, int side, int *keep_p);
+
+/* ---- fragments (iol_hxtx_out_frag.cpp) ---- */
+int iol__hxtx_select_step(iol_hxtx_out_state_struc *out, const char *stp_name);
+int iol__hxtx_fragment_symbols(int job, char **buf_p, int *len_p);
+int iol__hxtx_fragment_layers(int job, char **buf_p, int *len_p);
+int iol__hxtx_fragment_step_eda(int job, const char *stp_name, int extra_flag, int first_side, int last_side,
+                                int with_labels, char **buf_p, int *len_p);
+int iol__hxtx_fragment_step_eda_labels(int job, const char *stp_name, int extra_flag, int first_side, int last_side,
+                                       char **buf_p, int *len_p);
+int iol__hxtx_fragment_layer(int job, const char *stp_name, const char *lyr_name, int extra_flag, char **buf_p,
+                             int *len_p);
+int iol__hxtx_fragment_steps(int job, char **buf_p, int *len_p);
+int iol__hxtx_fragment_step_names(int job, char **buf_p, int *len_p);
+int iol__hxtx_fragment_step(int job, const char *stp_name, char **buf_p, int *len_p);
+int iol__hxtx_fragment_fiducials(int job, const char *stp_name, char *top_path, char *bottom_path, char **buf_p,
+                                 int *len_p);
+int iol__hxtx_fragment_header(int job, char **buf_p, int *len_p);
+int iol__hxtx_export_fragment(int job, char **buf_p, int *len_p);
+int iol__hxtx_layer_sides(int job, int type_mask, uint16_t *flags_p);
 
 /* ---- components of fragments and label boxes (iol_hxtx_out_comp.cpp) ---- */
 int iol__hxtx_label_boxes(iol_hxtx_out_state_struc *out, int first_side, int last_side,

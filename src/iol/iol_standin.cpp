@@ -35,12 +35,3 @@ int iol__hdinets_write(int id, const char *path)
 /* ---- iol_hxtx: HXT++(X) sections not built yet (write nothing) ---- */
 
 int iol__hxtx_write_pnets(iol_hxtx_out_state_struc *) { return E_OK; }
-int iol__hxtx_label_boxes(iol_hxtx_out_state_struc *, int, int, iol_hxtx_label_struc **top_p,
-                          iol_hxtx_label_struc **bottom_p)
-{
-    if (top_p)
-        *top_p = nullptr;
-    if (bottom_p)
-        *bottom_p = nullptr;
-    return E_OK;
-}
