@@ -160,3 +160,66 @@ int iol__hxtx_write_pnp(iol_hxtx_out_state_struc *out, const dml_net_pt_struc *p
     GEN_RAISE(iol__hxtx_tag_end(out, 1));
     return E_OK;
 }
+
+static const iol_hxtx_enum_struc pnet_group_names[] = {{"CAD", 0}, {"REFERENCE", 1}, {"CURRENT", 2}, {"CURRENT_CAD", 3}};
+
+/* The CAD_PNET of net j of the netlist of kind. */
+static int write_pnet(iol_hxtx_out_state_struc *out, int netid, int kind, int j, int tol)
+{
+    char name[LEN_PATH + 1] = "";
+    GEN_RAISE(dml__net_get_name(netid, j, name));
+    GEN_RAISE(iol__hxtx_elem_attr(out, "CAD_PNET", "NAME", name, 16, 0));
+    dml_net_pt_struc *pts = nullptr;
+    int num = 0;
+    GEN_RAISE(dml__net_get_points(out->stpid, kind, j, tol, &pts, &num));
+    int st = E_OK;
+    for (int i = 0; i < num && st == E_OK; i++)
+        st = iol__hxtx_write_pnp(out, &pts[i]);
+    if (pts)
+        GEN_FREE(pts);
+    GEN_RAISE(st);
+    GEN_RAISE(iol__hxtx_elem_close(out, "CAD_PNET", 16));
+    return E_OK;
+}
+
+/* iol__hxtx_write_pnets
+ *     CAD_PNET_GROUP_LIST of the current step at indentation 10: one group
+ *     per netlist kind the step has with nets. */
+int iol__hxtx_write_pnets(iol_hxtx_out_state_struc *out)
+{
+    GEN_ASSERT(L_PTR(out), IOL_HXTX_STATUS_ARG);
+    gen__log_print(2, " Writing step %s physical nets section\n", out->stp_name);
+    int tol = 5080;
+    GEN_RAISE(dml__net_get_info(out->stpid, &tol));
+    int groups = 0;
+    for (int kind = 0; kind < 4; kind++) {
+        int netid = NULL_DID;
+        GEN_RAISE(dml__net_get_attr(out->stpid, kind, &netid));
+        if (netid == NULL_DID)
+            continue;
+        GEN_ASSERT(DML_IS_TYPE(netid, DML_ENT_TYPE_NET), IOL_HXTX_STATUS_ARG);
+        int num = 0;
+        GEN_RAISE(dml__net_get_num(netid, &num));
+        if (num <= 0)
+            continue;
+        if (groups++ == 0)
+            GEN_RAISE(iol__hxtx_elem_open(out, "CAD_PNET_GROUP_LIST", 10));
+        bool optimized = false;
+        GEN_RAISE(dml__net_get_optimize(netid, &optimized));
+        const char *group = nullptr;
+        GEN_RAISE(iol__hxtx_enum_name(pnet_group_names, 4, kind, &group));
+        GEN_RAISE(iol__hxtx_tag_start(out, "CAD_PNET_GROUP", 12));
+        GEN_RAISE(iol__hxtx_attr(out, "NAME", group, 0));
+        GEN_RAISE(iol__hxtx_attr(out, "OPTIMIZED", optimized ? "YES" : "NO", 0));
+        GEN_RAISE(iol__hxtx_tag_end(out, 0));
+        GEN_RAISE(iol__hxtx_elem_open(out, "CAD_PNET_LIST", 14));
+        for (int j = 0; j < num; j++)
+            GEN_RAISE(write_pnet(out, netid, kind, j, tol));
+        GEN_RAISE(iol__hxtx_elem_close(out, "CAD_PNET_LIST", 14));
+        GEN_RAISE(iol__hxtx_elem_close(out, "CAD_PNET_GROUP", 12));
+        GEN_RAISE(iol__hxtx_drop_ent_files(out, netid));
+    }
+    if (groups)
+        GEN_RAISE(iol__hxtx_elem_close(out, "CAD_PNET_GROUP_LIST", 10));
+    return E_OK;
+}

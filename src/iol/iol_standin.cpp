@@ -32,6 +32,3 @@ int iol__hdinets_write(int id, const char *path)
     return standin_empty_file(path);
 }
 
-/* ---- iol_hxtx: HXT++(X) sections not built yet (write nothing) ---- */
-
-int iol__hxtx_write_pnets(iol_hxtx_out_state_struc *) { return E_OK; }

@@ -461,3 +461,107 @@ TEST_F(hxtx_write, physical_net_points)
     }
     iol__hxtx_out_close(out);
 }
+
+/* ---- fragments ---- */
+
+namespace
+{
+
+/* A fragment as text; its buffer freed. */
+std::string take(char *buf, int len)
+{
+    std::string s = buf ? std::string(buf, (size_t)len) : std::string("<null>");
+    if (buf)
+        GEN_FREE(buf);
+    return s;
+}
+
+} // namespace
+
+TEST_F(hxtx_write, fragments)
+{
+    ASSERT_EQ(read_text(doc(eda_step() + features("top", pad()))), E_OK) << all_reports();
+    char *buf = nullptr;
+    int len = 0;
+    ASSERT_EQ(iol__hxtx_fragment_symbols(job, &buf, &len), E_OK);
+    EXPECT_EQ(take(buf, len), "<?xml version = \"1.0\" encoding = \"ISO-8859-1\"?>\n  <HXX_FRAGMENT>\n"
+                              "  </HXX_FRAGMENT>\n")
+        << "no symbols: the frame only, never NULL";
+
+    ASSERT_EQ(iol__hxtx_fragment_layer(job, "pcb", "top", 0, &buf, &len), E_OK) << all_reports();
+    std::string t = take(buf, len);
+    EXPECT_EQ(xml_error(t), "");
+    EXPECT_EQ(count(t, "<CAD_LYR_F "), 1) << t;
+    EXPECT_NE(t.find("<CAD_P X=\"0.039\" Y=\"0.079\""), std::string::npos) << "inches: " << t;
+
+    reports().clear();
+    EXPECT_EQ(iol__hxtx_fragment_layer(job, "pcb", "nosuch", 0, &buf, &len), IOL_HXTX_STATUS_ARG);
+    EXPECT_EQ(buf, nullptr);
+
+    ASSERT_EQ(iol__hxtx_fragment_step_eda(job, "pcb", 0, 0, 1, 0, &buf, &len), E_OK) << all_reports();
+    t = take(buf, len);
+    EXPECT_NE(t.find("<CAD_PACKAGE NAME = \"PK\">"), std::string::npos);
+    EXPECT_NE(t.find("<CAD_COMPONENT NAME = \"U2\""), std::string::npos);
+
+    ASSERT_EQ(iol__hxtx_fragment_step_names(job, &buf, &len), E_OK);
+    EXPECT_NE(take(buf, len).find("<CAD_STEP NAME = \"pcb\"/>"), std::string::npos);
+
+    reports().clear();
+    ASSERT_EQ(iol__hxtx_export_fragment(job, &buf, &len), E_OK);
+    t = take(buf, len);
+    EXPECT_NE(t.find("      <CAD_DATA_HEADER UNITS = \"IMPERIAL\" THICKNESS = \"0\"/>"), std::string::npos) << t;
+    EXPECT_EQ(count_reports(GEN_LOG_TYPE_WARNING, "Warning: .board_thickness is not defined - 0 assumed"), 1)
+        << all_reports();
+}
+
+TEST_F(hxtx_write, source_name_code_out_of_table_keeps_the_text)
+{
+    ASSERT_EQ(iol__hxtx_source_name(3), E_OK);
+    ASSERT_EQ(iol__hxtx_source_name(9), E_OK);
+    ASSERT_EQ(read_text(doc(features("top", pad()))), E_OK);
+    char *buf = nullptr;
+    int len = 0;
+    ASSERT_EQ(iol__hxtx_fragment_header(job, &buf, &len), E_OK);
+    EXPECT_NE(take(buf, len).find("ALLEGRO BRD TO HXT++"), std::string::npos);
+    iol__hxtx_source_name(5);
+}
+
+/* Silk-screen texts naming components give their label boxes; the first
+ * component of a name takes them, and a turned text is measured unturned. */
+TEST_F(hxtx_write, label_boxes)
+{
+    std::string comps = "<CAD_COMPONENT_LIST>"
+                        "<CAD_COMPONENT NAME=\"U1\" PACKAGE=\"PK\" PART=\"P\" SIDE=\"TOP\" ANGLE=\"0\" MIRROR=\"NO\">"
+                        "<LOCATION X=\"10\" Y=\"10\"/></CAD_COMPONENT>"
+                        "<CAD_COMPONENT NAME=\"U9\" PACKAGE=\"PK\" PART=\"P\" SIDE=\"TOP\" ANGLE=\"0\" MIRROR=\"NO\">"
+                        "<LOCATION X=\"30\" Y=\"10\"/></CAD_COMPONENT></CAD_COMPONENT_LIST>";
+    std::string step = "<CAD_PACKAGE_LIST><CAD_PACKAGE NAME=\"PK\">" + outline_square(5) +
+                       "</CAD_PACKAGE></CAD_PACKAGE_LIST>" + comps +
+                       features("silk", "<CAD_SET TEXT=\"U1\"/><CAD_P X=\"1\" Y=\"2\" SYM=\"rect200x100\"/>"
+                                        "<CAD_SET TEXT=\"U9\"/><ATT N=\".string_angle\" V=\"90\"/>"
+                                        "<CAD_P X=\"4\" Y=\"2\" SYM=\"rect200x100\"/>"
+                                        "<CAD_SET TEXT=\"nobody\"/><CAD_P X=\"9\" Y=\"9\" SYM=\"r10\"/>");
+    ASSERT_EQ(read_text(doc(step)), E_OK) << all_reports();
+    iol_hxtx_out_state_struc *out = nullptr;
+    ASSERT_EQ(iol__hxtx_out_open(&out, job, nullptr, 1, 0, 0, 1, 0, 0, 1, 1), E_OK);
+    ASSERT_EQ(iol__hxtx_select_step(out, "pcb"), E_OK);
+    iol_hxtx_label_struc *top = nullptr, *bottom = nullptr;
+    ASSERT_EQ(iol__hxtx_label_boxes(out, 0, 1, &top, &bottom), E_OK) << all_reports();
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(bottom, nullptr) << "no bottom components";
+    const int mm = 400000;
+    EXPECT_TRUE(top[0].found);
+    EXPECT_EQ(top[0].angle, 0);
+    EXPECT_EQ(top[0].box.x_min, 1 * mm - 40000);
+    EXPECT_EQ(top[0].box.x_max, 1 * mm + 40000);
+    EXPECT_EQ(top[0].box.y_min, 2 * mm - 20000);
+    EXPECT_TRUE(top[1].found);
+    EXPECT_EQ(top[1].angle, 90);
+    /* measured unturned: the 0.2 x 0.1 box keeps its size in the text's
+     * direction, so it lies 0.1 wide and 0.2 high once turned back */
+    EXPECT_EQ(top[1].box.x_max - top[1].box.x_min, 40000);
+    EXPECT_EQ(top[1].box.y_max - top[1].box.y_min, 80000);
+    EXPECT_NE(top[1].box.x_min, 4 * mm - 20000) << "the lower-left corner is turned";
+    GEN_FREE(top);
+    iol__hxtx_out_close(out);
+}
