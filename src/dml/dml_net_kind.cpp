@@ -2,7 +2,7 @@
  *     The netlists of a step by kind (0 the CAD netlist, 1 the reference,
  *     2 the current and 3 the current CAD netlist, each a netlist entity of
  *     the step under its own name), and the points of one net of them. */
-#include "dml.h"
+#include "dml_net_kind.h"
 
 #include <cstring>
 

@@ -58,12 +58,6 @@ int dml__net_get_net_pt(int netid, int net, int *pos_p, dml_net_pt_struc *pt, bo
 int dml__net_next_free_pt(int netid, int *pos_p, dml_net_pt_struc *pt, bool *more_p);
 int dml__net_num_pts(int netid, int *num_p);
 
-/* ---- netlists of a step by kind (dml_net_kind.cpp) ---- */
-int dml__net_kind_name(int kind, const char **name_p);
-int dml__net_get_attr(int stpid, int kind, int *netid_p);
-int dml__net_get_info(int stpid, int *tol_p);
-int dml__net_get_points(int stpid, int kind, int net, int tol, dml_net_pt_struc **pts_p, int *num_p);
-
 int dml__whl_free(int whlid);
 int dml__whl_add_dcode(int whlid, int dcode, int sym_type, int sym, int a, int b);
 /* The D-code at *pos_p (from 0) and *pos_p advanced; 0 when there is none. */

@@ -4,6 +4,7 @@
  *     toeprints, vias, traces and planes to their nets, and the physical
  *     netlist handed point by point to the netlist operations. */
 #include "iol.h"
+#include "dml_net_kind.h"
 
 #include <cstdio>
 #include <cstring>

@@ -3,6 +3,7 @@
  *     they connect, a toeprint subnet resolved to its component and pin, and
  *     the points of the physical netlists. */
 #include "iol.h"
+#include "dml_net_kind.h"
 
 #include <cstdio>
 #include <cstring>
