@@ -565,3 +565,30 @@ TEST_F(hxtx_write, label_boxes)
     GEN_FREE(top);
     iol__hxtx_out_close(out);
 }
+
+/* A physical netlist read from a document is written back as it was. */
+TEST_F(hxtx_write, physical_nets_read_back)
+{
+    std::string t = round(doc(features("top", pad())));
+    EXPECT_EQ(t.find("CAD_PNET_GROUP_LIST"), std::string::npos) << "no netlist, no list";
+
+    std::string pnets =
+        "<CAD_PNET_GROUP_LIST><CAD_PNET_GROUP NAME=\"CAD\" OPTIMIZED=\"YES\"><CAD_PNET_LIST><CAD_PNET NAME=\"A\">"
+        "<CAD_PNP SIDE=\"INNER\" EP=\"M\" EXP=\"S\" INNER_LYR=\"2\" SYM=\"s8\" COMMENT=\"NO\" VIA=\"NO\" "
+        "FIDUCIAL=\"NO\" TEST=\"NO\" STGR=\"0\" X=\"1\" Y=\"1\" STGX=\"0\" STGY=\"0\"/>"
+        "<CAD_PNP SIDE=\"TOP\" EP=\"E\" EXP=\"P\" SYM=\"r4\" COMMENT=\"NO\" VIA=\"YES\" "
+        "FIDUCIAL=\"NO\" TEST=\"YES\" X=\"2\" Y=\"1\"/>"
+        "</CAD_PNET></CAD_PNET_LIST></CAD_PNET_GROUP></CAD_PNET_GROUP_LIST>";
+    t = round(doc(pnets + features("top", pad())));
+    EXPECT_NE(t.find("<CAD_PNET_GROUP NAME = \"CAD\" OPTIMIZED = \"YES\">"), std::string::npos) << t;
+    EXPECT_NE(t.find("<CAD_PNET NAME = \"A\">"), std::string::npos);
+    EXPECT_EQ(count(t, "<CAD_PNP "), 2);
+    EXPECT_NE(t.find("SIDE = \"INNER\" EP = \"M\" EXP = \"S\" INNER_LYR = \"2\" SYM = \"s8\""), std::string::npos);
+    EXPECT_NE(t.find("SIDE = \"TOP\" EP = \"E\" EXP = \"P\" SYM = \"r4\""), std::string::npos);
+    EXPECT_EQ(count(t, "CAD_PNET_GROUP NAME"), 1) << "only the kind the step has";
+    auto block = [](const std::string &d) {
+        size_t a = d.find("<CAD_PNET_GROUP_LIST>");
+        return a == std::string::npos ? std::string() : d.substr(a, d.find("</CAD_PNET_GROUP_LIST>") - a);
+    };
+    EXPECT_EQ(block(round(t)), block(t)) << "read back the same";
+}
