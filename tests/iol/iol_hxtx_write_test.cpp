@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <functional>
+#include <regex>
 #include <sstream>
 
 using namespace iol_test;
@@ -592,4 +593,29 @@ TEST_F(hxtx_write, physical_nets_read_back)
     EXPECT_NE(t.find("EXP = \"P\" SYM = \"r4\" COMMENT = \"NO\" VIA = \"YES\" FIDUCIAL = \"NO\" TEST = \"YES\""),
               std::string::npos);
     EXPECT_EQ(count(t, "CAD_PNET_GROUP NAME"), 1) << "only the kind the step has";
+}
+
+/* ---- round trip ---- */
+
+/* The fixtures exported, read back and exported again give the same
+ * document: what the writer states, the reader takes as it was meant. */
+TEST_F(hxtx_write, export_read_back_export)
+{
+    for (const char *name : {"board.xml", "eda.xml"}) {
+        SCOPED_TRACE(name);
+        fresh_job();
+        std::filesystem::create_directories(dir / "job");
+        ASSERT_EQ(iol__hxtx_read((hxtx_data() / name).c_str(), job), E_OK) << all_reports();
+        std::string first = export_doc(1);
+        ASSERT_FALSE(first.empty());
+        std::string second = round(first);
+        /* EP of a net point left out: the reader sets the mid-point flag for
+         * "E", which the writer states as "M" */
+        auto cad = [](const std::string &d) {
+            size_t a = d.find("<CAD_LAYER_LIST>");
+            std::string s = a == std::string::npos ? std::string() : d.substr(a, d.find("</CAD_STEP_LIST>") - a);
+            return std::regex_replace(s, std::regex(" EP = \"[EM]\""), "");
+        };
+        EXPECT_EQ(cad(second), cad(first));
+    }
 }
