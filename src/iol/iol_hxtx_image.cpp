@@ -35,21 +35,21 @@ void resolutions(double res[4])
     const char *env = std::getenv("JPEG_RESOLUTION_RANGE");
     if (!env)
         return;
+    std::string t = env;
     double v[4];
     int n = 0;
-    const char *p = env;
-    while (n < 4) {
-        const char *rest = nullptr;
-        if (gen__str_to_num(p, &v[n], &rest) != E_OK || !rest || v[n] < 0)
+    size_t start = 0;
+    for (;;) {
+        size_t colon = t.find(':', start);
+        std::string piece = t.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+        if (n == 4 || piece.empty() || gen__str_to_num(piece.c_str(), &v[n], nullptr) != E_OK || v[n] < 0)
             return;
         n++;
-        if (*rest == '\0')
+        if (colon == std::string::npos)
             break;
-        if (*rest != ':')
-            return;
-        p = rest + 1;
+        start = colon + 1;
     }
-    if (n == 4 && std::strchr(p, ':') == nullptr)
+    if (n == 4)
         std::memcpy(res, v, sizeof v);
 }
 
@@ -166,7 +166,7 @@ int produce(int job, int stpid, int side, int set, const std::string &path, int 
         any = true;
         GEN_RAISE(dml__f_lyr_read(lyrs[i], 0));
         mat_limits_struc lim = MAT_LIMITS_EMPTY_INIT;
-        GEN_RAISE(dml__f_lyr_limits(lyrs[i], &lim));
+        GEN_RAISE(dml__f_lyr_limits_ext(lyrs[i], &lim));
         GEN_RAISE(mat__trans_limits_union(&lim, &box));
     }
     int dims = cfg_int("output_image_dimensions", 1);

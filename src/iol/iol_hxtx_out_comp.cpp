@@ -314,7 +314,9 @@ static int comps_section(iol_hxtx_out_state_struc *out, int mode, int first_side
             GEN_RAISE(iol__hxtx_write_bom_item(out, &comp->ext, 14));
             GEN_RAISE(iol__hxtx_elem_close(out, "CAD_RLQ_COMPONENT", 12));
         }
-        GEN_RAISE(iol__hxtx_drop_ent_files(out, lyrs[side]));
+        /* the parts-library layers are made in memory: no row, no files */
+        if (mode == COMP_FORCE_MODE_CAD)
+            GEN_RAISE(iol__hxtx_drop_ent_files(out, lyrs[side]));
     }
     if (count > 0)
         GEN_RAISE(iol__hxtx_elem_close(out, tag, 10));

@@ -28,8 +28,9 @@ int iol__hxtx_f_state_clear(iol_hxtx_out_state_struc *out)
 }
 
 /* iol__hxtx_sym_name
- *     The document's name of the feature's symbol, from the one-entry cache
- *     when the (kind, symbol) pair is the cached one. */
+ *     The document's name of the feature's symbol (sizes in microns or mils,
+ *     as the reader takes them), from the one-entry cache when the (kind,
+ *     symbol) pair is the cached one. */
 int iol__hxtx_sym_name(iol_hxtx_out_state_struc *out, const dml_f_struc *f, char *name)
 {
     GEN_ASSERT(L_PTR(out) && L_PTR(f) && L_PTR(name), IOL_HXTX_STATUS_ARG);
@@ -37,7 +38,7 @@ int iol__hxtx_sym_name(iol_hxtx_out_state_struc *out, const dml_f_struc *f, char
     int kind = F_SYM_TYPE(f);
     if (st->sym_cache_sym != f->sym || st->sym_cache_kind != kind) {
         char buf[LEN_PATH + 1] = "";
-        GEN_RAISE(dml__fsym_get_name_ext(buf, out->metric_text, out->inch_text, kind, f->sym));
+        GEN_RAISE(dml__fsym_get_name_ext(buf, out->metric_text, 1, kind, f->sym));
         std::snprintf(st->sym_cache_name, sizeof st->sym_cache_name, "%s", buf);
         st->sym_cache_kind = kind;
         st->sym_cache_sym = f->sym;
@@ -127,7 +128,7 @@ int iol__hxtx_pad_sym(iol_hxtx_out_state_struc *out, const dml_f_struc *f, char 
             rotation = 0;
         }
     }
-    GEN_RAISE(dml__fsym_get_name_ext(name, out->metric_text, out->inch_text, sym_type, sym));
+    GEN_RAISE(dml__fsym_get_name_ext(name, out->metric_text, 1, sym_type, sym));
     *rotation_p = rotation;
     *offset_p = offset;
     return E_OK;

@@ -44,7 +44,7 @@ int rec_open(const mat_limits_struc *, int width, int height, int *gd_p, int *ok
 int rec_close(int, const char *, const char *, int) { return E_OK; }
 
 /* A metric document with a top signal layer holding one w x h mm
- * rectangle and, when given, a bottom silk screen. */
+ * rectangle, an empty bottom one and a bottom silk screen. */
 std::string board(double w, double h)
 {
     char rect[512];
@@ -56,6 +56,7 @@ std::string board(double w, double h)
            "<!-- a document of the layer image tests, long enough for the file test of two hundred bytes -->\n"
            "<HXX>\n<HXX_CAD>\n<CAD_DATA>\n<CAD_DATA_HEADER UNITS=\"METRIC\"/>\n<CAD_LAYER_LIST>\n"
            "<CAD_LAYER NAME=\"top\" CONTEXT=\"BOARD\" TYPE=\"SIGNAL\" SIDE=\"TOP\" POLARITY=\"P\"/>\n"
+           "<CAD_LAYER NAME=\"bot\" CONTEXT=\"BOARD\" TYPE=\"SIGNAL\" SIDE=\"BOTTOM\" POLARITY=\"P\"/>\n"
            "<CAD_LAYER NAME=\"ssb\" CONTEXT=\"BOARD\" TYPE=\"SILK_SCREEN\" SIDE=\"BOTTOM\" POLARITY=\"P\"/>\n"
            "</CAD_LAYER_LIST>\n<CAD_STEP_LIST>\n<CAD_STEP NAME=\"pcb\">\n"
            "<CAD_LYR_F_LIST><CAD_LYR_F LYR_NAME=\"top\">" +
@@ -155,7 +156,7 @@ TEST_F(hxtx_image, image_of_a_side)
     ASSERT_EQ(read_text(board(101.6, 127)), E_OK) << all_reports();
     int c[4];
     ASSERT_EQ(image(1, nullptr, c), E_OK) << all_reports();
-    ASSERT_EQ(opens().size(), 1u);
+    ASSERT_EQ(opens().size(), 1u) << all_reports();
     EXPECT_EQ(opens()[0].width, 2000) << "4 x 5 inches at 500 dpi";
     EXPECT_EQ(opens()[0].height, 2500);
     EXPECT_EQ(colors(), std::vector<int>({1}));
@@ -163,11 +164,11 @@ TEST_F(hxtx_image, image_of_a_side)
     EXPECT_TRUE(std::filesystem::exists(dir / "board_pcb_top.inf"));
 
     opens().clear();
-    ASSERT_EQ(gen__cfg_set_level("output_image_layers", "3", GEN_CFG_LEVEL_JOX), E_OK);
-    ASSERT_EQ(image(0, nullptr, c), E_OK) << "no bottom copper: nothing drawn";
+    ASSERT_EQ(gen__cfg_set_level("output_image_layers", "4", GEN_CFG_LEVEL_JOX), E_OK);
+    ASSERT_EQ(image(1, nullptr, c), E_OK) << "silk screen only, and no top silk screen: nothing drawn";
     EXPECT_TRUE(opens().empty());
     EXPECT_EQ(c[0] | c[1] | c[2] | c[3], 0);
-    EXPECT_EQ(read_file(dir / "board_pcb_bottom.inf"),
+    EXPECT_EQ(read_file(dir / "board_pcb_top.inf"),
               "UNITS = MM\nLOWER LEFT CORNER  = 0.000000 0.000000\nUPPER RIGHT CORNER = 0.000000 0.000000\n");
 }
 
