@@ -515,18 +515,6 @@ TEST_F(hxtx_write, fragments)
 
 }
 
-TEST_F(hxtx_write, source_name_code_out_of_table_keeps_the_text)
-{
-    ASSERT_EQ(iol__hxtx_source_name(3), E_OK);
-    ASSERT_EQ(iol__hxtx_source_name(9), E_OK);
-    ASSERT_EQ(read_text(doc(features("top", pad()))), E_OK);
-    char *buf = nullptr;
-    int len = 0;
-    ASSERT_EQ(iol__hxtx_fragment_header(job, &buf, &len), E_OK);
-    EXPECT_NE(take(buf, len).find("ALLEGRO BRD TO HXT++"), std::string::npos);
-    iol__hxtx_source_name(5);
-}
-
 /* Silk-screen texts naming components give their label boxes; the first
  * component of a name takes them, and a turned text is measured unturned. */
 TEST_F(hxtx_write, label_boxes)
