@@ -353,13 +353,14 @@ int dml__fatr_get_out_scale(int lyrid, int f_ind, int *value_p)
     return fatr_sys_tolerant_bool(lyrid, f_ind, ".out_scale", &slot, value_p);
 }
 
-/* ".drill": not plated by default on a rout layer, else plated. */
+/* ".drill": not plated by default on a rout layer, else plated; asked of
+ * every hole, so a table without the definition means the default. */
 int dml__fatr_get_drill(int lyrid, int f_ind, int *value_p)
 {
     static dml_fatr_slot slot = {NULL_DID, -1, 0};
     GEN_ASSERT(IS_LYR (lyrid), DML_FATR_STATUS_ARG);
     int def = ENT_PTR(lyrid).lyr->type == DML_LYR_TYPE_ROUT ? DML_ATR_DRILL_NPLATE : DML_ATR_DRILL_PLATE;
-    return dml__fatr_get_opt(lyrid, f_ind, ".drill", &slot, value_p, def);
+    return fatr_sys_tolerant_int(lyrid, f_ind, ".drill", &slot, value_p, def);
 }
 
 /* ".color": its text as an integer, 0 when empty. */
