@@ -4,6 +4,7 @@
  *     toeprints, vias, traces and planes to their nets, and the physical
  *     netlist handed point by point to the netlist operations. */
 #include "iol.h"
+#include "dml_net_kind.h"
 
 #include <cstdio>
 #include <cstring>
@@ -349,7 +350,9 @@ int iol_hxtx_pnet_group_start(void)
         gen__log_report("INTERNAL", "(i < LENGTH(s_netlist_table)) at %s %d\n", __FILE__, __LINE__);
         return IOL_HXTX_STATUS_ARG;
     }
-    dml__net_type_of(s_netlist_table[i].value);
+    const char *kind_name = nullptr;
+    GEN_RAISE(dml__net_kind_name(s_netlist_table[i].value, &kind_name));
+    GEN_RAISE(dml__net_set_type(LS->stpid, kind_name, &GS->netlist_holder));
     if (have_holder()) {
         GEN_RAISE(dml__net_close(GS->netlist_holder));
         GEN_RAISE(dml__net_begin(GS->netlist_holder));
