@@ -117,9 +117,12 @@ int iol__hxtx_pad_sym(iol_hxtx_out_state_struc *out, const dml_f_struc *f, char 
         GEN_RAISE(dml__data_dependent_get(ENT_PARENT(sym), &is_dep, &orig, &orig_type, &offset, &rotation));
         if (is_dep) {
             if (orig_type == DML_F_SYM_SPECIAL) {
+                /* a standard base is named by the base itself; another one
+                 * by the job's symbol of its name */
                 int base_sym = sym;
                 GEN_RAISE(dml__fsym_base(sym, 0, nullptr, nullptr, nullptr, nullptr, &base_sym));
-                orig = base_sym;
+                if (base_sym != sym)
+                    orig = base_sym;
             }
             sym_type = orig_type;
             sym = orig;

@@ -8,8 +8,66 @@
 #include <cstdio>
 #include <cstring>
 
+/* Whether toeprint toep of comp is the one whose subnet this is. */
+static bool points_back(const dml_eda_struc *eda, const dml_eda_comp_struc *comp, int toep,
+                        const dml_eda_subnet_struc *subnet)
+{
+    if (toep < 0 || toep >= comp->num_toeprints)
+        return false;
+    const dml_eda_toep_struc *t = &comp->toeprints[toep];
+    if (t->net_num < 0 || t->net_num >= eda->num_nets)
+        return false;
+    const dml_eda_net_struc *n = &eda->nets[t->net_num];
+    return t->subnet_num >= 0 && t->subnet_num < n->num_subnets && &n->subnets[t->subnet_num] == subnet;
+}
+
+/* The component of a toeprint subnet and the placement it lies in: the
+ * current one, unless only the other (CAD or parts-library) placement has
+ * a component of that number whose toeprint points back at the subnet, as
+ * a document read with both lists gives. */
+static int subnet_comp(int edaid, const dml_eda_struc *eda, const dml_eda_subnet_struc *subnet,
+                       dml_eda_comp_struc **comp_p, int *mode_p)
+{
+    int comp_num = subnet->p1, side = subnet->p2, toep = subnet->p3;
+    const int modes[] = {0, COMP_FORCE_MODE_CAD, COMP_FORCE_MODE_RLQ};
+    for (int mode : modes) {
+        int num = 0;
+        GEN_RAISE(dml__eda_get_num_comps_mode(edaid, side, mode, 0, &num));
+        if (comp_num < 0 || comp_num >= num)
+            continue;
+        dml_eda_comp_struc *comp = nullptr;
+        GEN_RAISE(dml__eda_get_comp_mode(edaid, side, mode, comp_num, &comp));
+        if (points_back(eda, comp, toep, subnet)) {
+            *comp_p = comp;
+            *mode_p = mode;
+            return E_OK;
+        }
+    }
+    *mode_p = 0;
+    GEN_RAISE(dml__eda_get_comp_mode(edaid, side, 0, comp_num, comp_p));
+    return E_OK;
+}
+
+/* Whether a component of a placement is active: no ".comp_ignore" value. */
+static int comp_active(int edaid, int side, int mode, int comp_num, int *active_p)
+{
+    *active_p = 1;
+    if (mode == 0) {
+        GEN_RAISE(dml__eda_is_comp_active(edaid, side, comp_num, active_p));
+        return E_OK;
+    }
+    int atr_num = -1;
+    GEN_RAISE(dml__atr_name2num_try(edaid, ".comp_ignore", DML_ATR_MASK_COMPONENT, &atr_num));
+    if (atr_num < 0)
+        return E_OK;
+    dml_fatr_struc set;
+    GEN_RAISE(dml__eda_get_comp_atr_mode(edaid, side, mode, comp_num, atr_num, &set));
+    *active_p = set.num_val == 0 ? 1 : 0;
+    return E_OK;
+}
+
 /* iol__hxtx_toeprint
- *     The component name, pin name, pin number (when pin_num_p is given) and
+ *     The component's (original) name, pin name, pin number (when pin_num_p is given) and
  *     active flag of a toeprint subnet. Returns 0, 647001, or 647010 for a
  *     toeprint index past the component's toeprints. */
 int iol__hxtx_toeprint(int edaid, dml_eda_struc *eda, const dml_eda_subnet_struc *subnet, const char **comp_name_p,
@@ -17,10 +75,14 @@ int iol__hxtx_toeprint(int edaid, dml_eda_struc *eda, const dml_eda_subnet_struc
 {
     GEN_ASSERT(L_PTR(eda) && L_PTR(subnet) && L_PTR(comp_name_p) && L_PTR(pin_name_p) && L_PTR(active_p),
                IOL_HXTX_STATUS_ARG);
-    int comp_num = subnet->p1, side = subnet->p2, toep = subnet->p3;
+    int comp_num = subnet->p1, side = subnet->p2, toep = subnet->p3, mode = 0;
     dml_eda_comp_struc *comp = nullptr;
-    GEN_RAISE(dml__eda_get_comp_mode(edaid, side, 0, comp_num, &comp));
-    const char *comp_name = EDA_NAME(eda, comp->name_ix);
+    GEN_RAISE(subnet_comp(edaid, eda, subnet, &comp, &mode));
+    GEN_ASSERT(EDA_NAME(eda, comp->name_ix) != NULL, IOL_HXTX_STATUS_ARG);
+    /* the name a reader keys the pins by: the original one of a component
+     * renamed as a duplicate */
+    const char *comp_name = nullptr;
+    GEN_RAISE(dml__eda_get_orig_name(edaid, comp->name_ix, &comp->props, &comp_name));
     GEN_ASSERT(comp_name != NULL, IOL_HXTX_STATUS_ARG);
     if (toep < 0 || toep >= comp->num_toeprints) {
         gen__log_report("ERROR", "Invalid toeprint data.Possible reason : Board Merge was not performed");
@@ -34,7 +96,7 @@ int iol__hxtx_toeprint(int edaid, dml_eda_struc *eda, const dml_eda_subnet_struc
     if (pin_num_p)
         *pin_num_p = t->pin_num;
     int active = 1;
-    GEN_RAISE(dml__eda_is_comp_active(edaid, side, comp_num, &active));
+    GEN_RAISE(comp_active(edaid, side, mode, comp_num, &active));
     *active_p = active;
     return E_OK;
 }

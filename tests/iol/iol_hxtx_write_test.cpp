@@ -157,6 +157,14 @@ TEST_F(hxtx_write, feature_state_and_elements)
              EXPECT_EQ(count(b, "MIRROR = \"YES\""), 1) << b;
              EXPECT_EQ(count(b, "MIRROR"), 1) << b;
          }},
+        {"a standard symbol at a free angle, named by the symbol itself",
+         "<CAD_P X=\"1\" Y=\"2\" SYM=\"rect20x30\" ANGLE=\"30\"/>"
+         "<CAD_P X=\"1\" Y=\"2\" SYM=\"rect20x30\" ANGLE=\"-90\"/>",
+         [](const std::string &b) {
+             EXPECT_EQ(count(b, "SYM = \"rect20x30\" ANGLE = \"30\"/>"), 1) << b;
+             EXPECT_EQ(count(b, "SYM = \"rect20x30\" ANGLE = \"270\"/>"), 1) << b;
+             EXPECT_EQ(count(b, "v-+"), 0) << b;
+         }},
         {"island and hole",
          "<CAD_S><ISLAND>" + square(0, 0, 4) + "</ISLAND><HOLE>" + square(1, 1, 1) + "</HOLE></CAD_S>",
          [](const std::string &b) {
@@ -572,11 +580,52 @@ TEST_F(hxtx_write, physical_nets_read_back)
     EXPECT_NE(t.find("<CAD_PNET_GROUP NAME = \"CAD\" OPTIMIZED = \"YES\">"), std::string::npos) << t;
     EXPECT_NE(t.find("<CAD_PNET NAME = \"A\">"), std::string::npos);
     EXPECT_EQ(count(t, "<CAD_PNP "), 2);
-    /* EP is left out: the reader sets the mid-point flag for "E", which the
-     * writer states as "M" */
     EXPECT_NE(t.find("SIDE = \"INNER\""), std::string::npos) << t;
     EXPECT_NE(t.find("INNER_LYR = \"2\" SYM = \"s"), std::string::npos);
     EXPECT_NE(t.find("EXP = \"P\" SYM = \"r"), std::string::npos);
     EXPECT_NE(t.find("COMMENT = \"NO\" VIA = \"YES\" FIDUCIAL = \"NO\" TEST = \"YES\"/>"), std::string::npos);
     EXPECT_EQ(count(t, "CAD_PNET_GROUP NAME"), 1) << "only the kind the step has";
+}
+
+/* Net points of a metric document come back as written: the EP code, the
+ * symbol and the stagger in mils, and no stagger where none was written. */
+TEST_F(hxtx_write, net_points_come_back_as_written)
+{
+    const char *const points[] = {
+        "<CAD_PNP X=\"1\" Y=\"1\" SIDE = \"TOP\" EP = \"E\" EXP = \"C\" SYM = \"rect2x1\" COMMENT = \"NO\" "
+        "VIA = \"NO\" FIDUCIAL = \"NO\" TEST = \"YES\" STGX = \"1.5\" STGY = \"-2\" STGR = \"3\"/>",
+        "<CAD_PNP X=\"2\" Y=\"1\" SIDE = \"BOTTOM\" EP = \"M\" EXP = \"S\" SYM = \"s8\" COMMENT = \"YES\" "
+        "VIA = \"NO\" FIDUCIAL = \"YES\" TEST = \"NO\"/>",
+        "<CAD_PNP X=\"3\" Y=\"1\" SIDE = \"BOTH\" EP = \"M\" EXP = \"P\" SYM = \"r31.5\" COMMENT = \"NO\" "
+        "VIA = \"YES\" FIDUCIAL = \"NO\" TEST = \"NO\"/>",
+    };
+    std::string pnets = "<CAD_PNET_GROUP_LIST><CAD_PNET_GROUP NAME=\"CAD\" OPTIMIZED=\"NO\"><CAD_PNET_LIST>"
+                        "<CAD_PNET NAME=\"A\">";
+    for (const char *p : points)
+        pnets += p;
+    pnets += "</CAD_PNET></CAD_PNET_LIST></CAD_PNET_GROUP></CAD_PNET_GROUP_LIST>";
+    std::string t = round(doc(pnets + features("top", pad())));
+    for (const char *p : points) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(count(t, p), 1) << t;
+    }
+    /* and once more from what was written */
+    std::string again = round(t);
+    for (const char *p : points)
+        EXPECT_EQ(count(again, p), 1) << again;
+}
+
+/* Pins of the CAD and of the parts-library components are written, whichever
+ * placement is current, and the document reads back. */
+TEST_F(hxtx_write, pins_of_both_placements)
+{
+    std::string t = round(read_file(hxtx_data() / "eda.xml"));
+    for (const char *lnp : {"<CAD_LNP C = \"U1\" P = \"1\" T = \"GND_PAD\"/>", "<CAD_LNP C = \"Q1\" P = \"3\" T = \"S\"/>",
+                            "<CAD_LNP C = \"C1\" P = \"1\" T = \"1\"/>", "<CAD_LNP C = \"C2\" P = \"1\" T = \"1\"/>"}) {
+        SCOPED_TRACE(lnp);
+        EXPECT_EQ(count(t, lnp), 1) << t;
+    }
+    EXPECT_NE(t.find("PIN = \"U1:1\""), std::string::npos);
+    std::string again = round(t);
+    EXPECT_EQ(count(again, "<CAD_LNP "), count(t, "<CAD_LNP "));
 }
