@@ -781,3 +781,27 @@ int iol__hxtx_export_bom(int bomid, const char *path)
     GEN_RAISE(st);
     return E_OK;
 }
+
+iol_hxtx_progress::iol_hxtx_progress(const char *key, double size) : stopped(0)
+{
+    gen__str_cpy(name, gen__nls_nlst(key), (int)sizeof name - 1);
+    progress_open_frame(name, size, __FILE__, __LINE__, &stopped);
+}
+
+iol_hxtx_progress::~iol_hxtx_progress()
+{
+    progress_frame_close(name, __FILE__, __LINE__, nullptr);
+}
+
+int iol_hxtx_progress::step(int k, int by)
+{
+    if (by > 1 && (k + 1) % by != 0)
+        return E_OK;
+    int stop = 0;
+    progress_step_open(name, by, 1, __FILE__, __LINE__, &stop);
+    if (stop || stopped) {
+        GEN_TRACE();
+        return IOL_HXTX_STATUS_CANCEL;
+    }
+    return E_OK;
+}

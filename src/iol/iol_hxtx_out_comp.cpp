@@ -287,8 +287,10 @@ static int comps_section(iol_hxtx_out_state_struc *out, int mode, int first_side
         GEN_RAISE(dml__eda_get_num_comps_mode(out->edaid, side, mode, 1, &num));
         count += num;
     }
+    iol_hxtx_progress progress(GEN_NLS_KEY("Exporting (Components)"), count);
     if (count > 0)
         GEN_RAISE(iol__hxtx_elem_open(out, tag, 10));
+    int running = 0;
     for (int side = first_side; side <= last_side; side++) {
         if (lyrs[side] == NULL_DID)
             continue;
@@ -296,6 +298,7 @@ static int comps_section(iol_hxtx_out_state_struc *out, int mode, int first_side
         int num = 0;
         GEN_RAISE(dml__eda_get_num_comps_mode(out->edaid, side, mode, 1, &num));
         for (int k = 0; k < num; k++) {
+            GEN_RAISE(progress.step(running++, 100));
             if (out->active_only) {
                 int active = 1;
                 GEN_RAISE(dml__eda_is_comp_active(out->edaid, side, k, &active));

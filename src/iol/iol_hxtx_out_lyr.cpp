@@ -243,8 +243,10 @@ int iol__hxtx_write_pkgs(iol_hxtx_out_state_struc *out)
     gen__log_print(2, " Writing step %s packages section\n", out->stp_name);
     if (out->edaid == NULL_DID || !out->eda || out->eda->num_pkgs <= 0)
         return E_OK;
+    iol_hxtx_progress progress(GEN_NLS_KEY("Exporting (Packages)"), out->eda->num_pkgs);
     GEN_RAISE(iol__hxtx_elem_open(out, "CAD_PACKAGE_LIST", 10));
     for (int i = 0; i < out->eda->num_pkgs; i++) {
+        GEN_RAISE(progress.step(i, 50));
         const dml_eda_pkg_struc *pkg = &out->eda->pkgs[i];
         if (out->has_rlq_pkgs && is_maker_pkg(pkg))
             continue;
@@ -271,7 +273,7 @@ int iol__hxtx_elem_attr_raw(iol_hxtx_out_state_struc *out, const char *tag, cons
 
 /* The header with the three counts and the maker's packages, gathered in
  * the diverted output buffer. */
-static int gather_rlq(iol_hxtx_out_state_struc *out, int cad, int user, int maker)
+static int gather_rlq(iol_hxtx_out_state_struc *out, iol_hxtx_progress *progress, int cad, int user, int maker)
 {
     GEN_RAISE(iol__hxtx_elem_open(out, "RLQ_PACKAGE_DATA_HEADER", 10));
     const char *tags[3] = {"RLQ_PACKAGE_DATA_CAD_NUM", "RLQ_PACKAGE_DATA_USER_NUM", "RLQ_PACKAGE_DATA_KAVRO_NUM"};
@@ -284,9 +286,11 @@ static int gather_rlq(iol_hxtx_out_state_struc *out, int cad, int user, int make
     GEN_RAISE(iol__hxtx_elem_close(out, "RLQ_PACKAGE_DATA_HEADER", 10));
     if (maker > 0) {
         GEN_RAISE(iol__hxtx_elem_open(out, "CAD_PACKAGE_LIST", 10));
-        for (int i = 0; i < out->eda->num_pkgs; i++)
+        for (int i = 0; i < out->eda->num_pkgs; i++) {
+            GEN_RAISE(progress->step(i, 50));
             if (is_maker_pkg(&out->eda->pkgs[i]))
                 GEN_RAISE(write_pkg(out, &out->eda->pkgs[i]));
+        }
         GEN_RAISE(iol__hxtx_elem_close(out, "CAD_PACKAGE_LIST", 10));
     }
     int filler_len = 0;
@@ -357,9 +361,10 @@ int iol__hxtx_write_rlq_pkgs(iol_hxtx_out_state_struc *out)
         gen__log_echo_on();
         return E_OK;
     }
+    iol_hxtx_progress progress(GEN_NLS_KEY("Exporting (Packages)"), out->eda->num_pkgs);
     GEN_RAISE(iol__hxtx_out_append(out, "", 0, 1));
     out->divert = 1;
-    GEN_RAISE(gather_rlq(out, cad, user, maker));
+    GEN_RAISE(gather_rlq(out, &progress, cad, user, maker));
     char *text = nullptr;
     GEN_RAISE(encode_rlq(out, &text));
     out->out_size = 0;

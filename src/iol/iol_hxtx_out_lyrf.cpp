@@ -379,8 +379,10 @@ int iol__hxtx_write_lyr_features(iol_hxtx_out_state_struc *out, int lyrs_mode, c
     if (lyrs && lyrs_num > 0)
         lyrs_mode = 3;
     gen__log_print(2, " Writing step %s features section\n", out->stp_name);
+    iol_hxtx_progress progress(GEN_NLS_KEY("Exporting (Features)"), out->lyr_num);
     GEN_RAISE(iol__hxtx_elem_open(out, "CAD_LYR_F_LIST", 10));
     for (int i = 0; i < out->lyr_num; i++) {
+        GEN_RAISE(progress.step(i, 1));
         const iol_hxtx_lyr_entry_struc *t = &out->lyr_table[i];
         if (t->type == DML_LYR_TYPE_COMP)
             continue;

@@ -143,8 +143,10 @@ int iol__hxtx_write_lnets(iol_hxtx_out_state_struc *out)
         return E_OK;
     gen__log_print(2, " Writing step %s logical nets section\n", out->stp_name);
     dml_eda_struc *eda = out->eda;
+    iol_hxtx_progress progress(GEN_NLS_KEY("Exporting (Nets)"), eda->num_nets);
     GEN_RAISE(iol__hxtx_elem_open(out, "CAD_LNET_LIST", 10));
     for (int n = 0; n < eda->num_nets; n++) {
+        GEN_RAISE(progress.step(n, 20));
         const dml_eda_net_struc *net = &eda->nets[n];
         const char *name = EDA_NAME(eda, net->name_ix);
         GEN_ASSERT(name != NULL, IOL_HXTX_STATUS_ARG);

@@ -277,4 +277,18 @@ int iol__hxtx_label_boxes(iol_hxtx_out_state_struc *out, int first_side, int las
 int iol__hxtx_out_components(iol_hxtx_out_state_struc *out, int mode, int first_side, int last_side,
                              const iol_hxtx_label_struc *top_labels, const iol_hxtx_label_struc *bottom_labels);
 
+/* ---- progress of the long sections (iol_hxtx_out.cpp) ---- */
+/* A progress frame named by a catalogue text, open while it lives: step(k, by)
+ * advances by `by` at every by-th item (k counted from 0) and returns 0, or
+ * 647006 when the user stopped the export; the frame closes with it. */
+struct iol_hxtx_progress {
+    char name[129];
+    int stopped;
+    iol_hxtx_progress(const char *key, double size);
+    ~iol_hxtx_progress();
+    int step(int k, int by);
+    iol_hxtx_progress(const iol_hxtx_progress &) = delete;
+    iol_hxtx_progress &operator=(const iol_hxtx_progress &) = delete;
+};
+
 #endif

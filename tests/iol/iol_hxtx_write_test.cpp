@@ -4,6 +4,7 @@
  *     exported, and the written elements compared. */
 #include "iol_hxtx_fixture.h"
 #include "iol_hxtx_xml_check.h"
+#include "test_progress.h"
 
 #include <cstring>
 #include <functional>
@@ -628,4 +629,45 @@ TEST_F(hxtx_write, pins_of_both_placements)
     EXPECT_NE(t.find("PIN = \"U1:1\""), std::string::npos);
     std::string again = round(t);
     EXPECT_EQ(count(again, "<CAD_LNP "), count(t, "<CAD_LNP "));
+}
+
+/* ---- progress ---- */
+
+namespace
+{
+
+std::string stop_frame;
+
+int stop_in_frame(const char *name, int, int, double, double, const char *, int, int, int, int *stop)
+{
+    if (name && stop_frame == name && stop)
+        *stop = 1;
+    return E_OK;
+}
+
+} // namespace
+
+/* A stop asked for while the features or the nets are written ends the
+ * export with 647006 and leaves no document. */
+TEST_F(hxtx_write, a_stop_cancels_the_export)
+{
+    std::string nets = "<CAD_LNET_LIST>";
+    for (int n = 0; n < 25; n++)
+        nets += "<CAD_LNET NAME=\"N" + std::to_string(n) + "\"/>";
+    nets += "</CAD_LNET_LIST>";
+    ASSERT_EQ(read_text(doc(eda_step("", nets) + features("top", pad()))), E_OK) << all_reports();
+    for (const char *frame : {"Exporting (Features)", "Exporting (Nets)"}) {
+        SCOPED_TRACE(frame);
+        std::filesystem::remove(xml);
+        stop_frame = frame;
+        {
+            test_progress_callback progress(stop_in_frame);
+            ASSERT_EQ(progress.status, E_OK);
+            EXPECT_EQ(iol__hxtx_export_job(job, xml.c_str(), 1, 0, 0, 0, 0, nullptr, 0, nullptr, 0, 1, 0),
+                      IOL_HXTX_STATUS_CANCEL);
+        }
+        EXPECT_FALSE(std::filesystem::exists(xml));
+    }
+    stop_frame.clear();
+    EXPECT_NE(export_doc().find("<CAD_LNET NAME = \"N24\">"), std::string::npos) << "no stop, no cancel";
 }
