@@ -5,8 +5,8 @@
 #     dumps each document with jobdump: its step and step-and-repeat lines
 #     must be those of the job's own dump. Each document read back and
 #     exported again dumps as the document itself (what one export loses the
-#     next one keeps). With an expected dump, the millimetre document dumps
-#     as that text but for its first line (the job's name).
+#     next one keeps). With an expected dump, each document dumps as that
+#     text but for its first line (the job's name).
 #     With "fail" the copy's matrix gets a step column without its step's
 #     folder: jobxml must exit with 1 and leave an older file at the output
 #     path byte-identical, with nothing else beside it; a wrong call exits
@@ -69,17 +69,24 @@ if ! "$jobdump" "$src" >"$tmp/job.txt" 2>"$tmp/err.txt"; then
   exit 1
 fi
 lines "$tmp/job.txt" >"$tmp/want.txt"
+# export_dump <from> <document> <units> <dump> <what>: exports and dumps the
+# document; on failure says what failed and returns 1.
+export_dump() {
+  if ! "$jobxml" "$1" "$2" "$3" >"$tmp/log.txt" 2>&1; then
+    echo "jobxml $3 of $5 failed"
+    cat "$tmp/log.txt"
+    return 1
+  fi
+  if ! "$jobdump" "$2" >"$4" 2>"$tmp/err.txt"; then
+    echo "jobdump of the $3 document of $5 failed"
+    cat "$4" "$tmp/err.txt"
+    return 1
+  fi
+}
+
 for units in inch mm; do
   doc="$tmp/out/$name.xml"
-  if ! "$jobxml" "$src" "$doc" $units >"$tmp/log.txt" 2>&1; then
-    echo "jobxml $units failed"
-    cat "$tmp/log.txt"
-    status=1
-    continue
-  fi
-  if ! "$jobdump" "$doc" >"$tmp/doc.txt" 2>"$tmp/err.txt"; then
-    echo "jobdump of the $units document failed"
-    cat "$tmp/doc.txt" "$tmp/err.txt"
+  if ! export_dump "$src" "$doc" $units "$tmp/doc.txt" "the job"; then
     status=1
     continue
   fi
@@ -88,21 +95,13 @@ for units in inch mm; do
     echo "the $units document dumps other steps than the job"
     status=1
   fi
-  if [ -n "$expected" ] && [ $units = mm ] &&
+  if [ -n "$expected" ] &&
     ! diff -u <(tail -n +2 "$expected") <(tail -n +2 "$tmp/doc.txt"); then
     echo "the $units document dumps other text than $expected"
     status=1
   fi
   again="$tmp/out/again.xml"
-  if ! "$jobxml" "$doc" "$again" $units >"$tmp/log.txt" 2>&1; then
-    echo "jobxml $units of the document read back failed"
-    cat "$tmp/log.txt"
-    status=1
-    continue
-  fi
-  if ! "$jobdump" "$again" >"$tmp/again.txt" 2>"$tmp/err.txt"; then
-    echo "jobdump of the $units document exported again failed"
-    cat "$tmp/again.txt" "$tmp/err.txt"
+  if ! export_dump "$doc" "$again" $units "$tmp/again.txt" "the document read back"; then
     status=1
     continue
   fi
