@@ -671,3 +671,33 @@ TEST_F(hxtx_write, a_stop_cancels_the_export)
     stop_frame.clear();
     EXPECT_NE(export_doc().find("<CAD_LNET NAME = \"N24\">"), std::string::npos) << "no stop, no cancel";
 }
+
+/* A metric job exported in inches and read back: a pad on the grid of a
+ * thousandth of a mil keeps its place, one off that grid moves by at most
+ * five units. */
+TEST_F(hxtx_write, inch_documents_keep_places_on_their_grid)
+{
+    struct {
+        const char *id, *x;
+        int32_t want, tolerance;
+    } cases[] = {
+        {"on the grid: 1 mil", "0.0254", 10160, 0},
+        {"on the grid: 2.5 mils", "0.0635", 25400, 0},
+        {"off the grid: one unit past 1 mm", "1.0000025", 400001, 5},
+        {"off the grid: 0.3333 mm", "0.3333", 133320, 5},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        std::string t = round(doc(features("top", "<CAD_P X=\"" + std::string(c.x) + "\" Y=\"0\" SYM=\"r20\"/>")), 0);
+        ASSERT_FALSE(t.empty());
+        fresh_job();
+        ASSERT_EQ(read_text(t), E_OK) << all_reports();
+        int lyr = layer("top");
+        ASSERT_NE(lyr, NULL_DID);
+        ASSERT_EQ(dml__f_lyr_read(lyr, 0), E_OK);
+        ASSERT_EQ(ENT_PTR(lyr).lyr->num_f, 1);
+        const dml_f_struc *f = DML_LYR_F(ENT_PTR(lyr).lyr);
+        EXPECT_NEAR(f->f.pad.x, c.want, c.tolerance) << t.substr(t.find("<CAD_P "), 60);
+        EXPECT_EQ(f->f.pad.y, 0);
+    }
+}
