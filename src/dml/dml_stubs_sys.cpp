@@ -235,21 +235,6 @@ int dml__net_exists(int lyrid, int *netid_p)
     return E_OK;
 }
 
-int dml__net_get_attr(int stpid, int attr, int *netid_p)
-{
-    (void)stpid;
-    (void)attr;
-    (void)netid_p;
-    jox__stubs_print("dml__net_get_attr");
-    return E_OK;
-}
-
-int dml__net_get_info(void)
-{
-    jox__stubs_print("dml__net_get_info");
-    return E_OK;
-}
-
 int dml__raster_cmp(void)
 {
     jox__stubs_print("dml__raster_cmp");

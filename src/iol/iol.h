@@ -646,6 +646,7 @@ long long iol__xml_read_fd(int fd, char *buf, long long size);
 #define IOL_HXTX_STATUS_ALLOC 647002
 #define IOL_HXTX_STATUS_DATA 647003
 #define IOL_HXTX_STATUS_CANCEL 647006
+#define IOL_HXTX_STATUS_TOEPRINT 647010 /* a subnet past its component's toeprints */
 #define E_IOL_HXTX_FILE_ERR 647007
 #define IOL_HXTX_STATUS_NOT_XML 647008
 

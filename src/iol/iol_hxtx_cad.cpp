@@ -1139,7 +1139,8 @@ int pad_do(void)
         double radians = 0;
         int ignored = 0;
         GEN_RAISE(iol_hxtx_get_angle(GS->attr[1], &radians, &ignored));
-        degrees = radians / 0.017453292519943295;
+        /* back to the degrees of the text: 30 stays 30, not 29.999... */
+        degrees = std::round(radians / 0.017453292519943295 * 1e9) / 1e9;
         if (degrees == 0 || degrees == 90 || degrees == 180 || degrees == 270)
             orient = (int)(degrees / 90);
         else if (degrees == 360)

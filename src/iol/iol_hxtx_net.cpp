@@ -4,6 +4,7 @@
  *     toeprints, vias, traces and planes to their nets, and the physical
  *     netlist handed point by point to the netlist operations. */
 #include "iol.h"
+#include "dml_net_kind.h"
 
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,7 @@ namespace
 
 const iol_hxtx_keyword_struc s_netlist_table[] = {{"CAD", 0}, {"REFERENCE", 1}, {"CURRENT", 2}, {"CURRENT_CAD", 3}};
 const iol_hxtx_keyword_struc s_net_point_side_table[] = {{"TOP", 'u'}, {"BOTTOM", 'd'}, {"BOTH", 'b'}, {"INNER", 'i'}};
+/* EP: "E" an end point (1), "M" a mid point (0) */
 const iol_hxtx_keyword_struc s_net_point_mid_pt_table[] = {{"E", 1}, {"M", 0}};
 const iol_hxtx_keyword_struc s_net_point_exp_pt_table[] = {{"E", 0}, {"P", 1}, {"S", 2}, {"C", 3}};
 
@@ -27,7 +29,7 @@ struct net_point {
     int32_t x, y, stg_x, stg_y, stg_r;
     int32_t w, h, d;
     int inner_lyr;
-    int via, fiducial, test, mid_pt, exposure, comment;
+    int via, fiducial, test, end_pt, exposure, comment;
     char side;
     bool round;
 };
@@ -349,7 +351,9 @@ int iol_hxtx_pnet_group_start(void)
         gen__log_report("INTERNAL", "(i < LENGTH(s_netlist_table)) at %s %d\n", __FILE__, __LINE__);
         return IOL_HXTX_STATUS_ARG;
     }
-    dml__net_type_of(s_netlist_table[i].value);
+    const char *kind_name = nullptr;
+    GEN_RAISE(dml__net_kind_name(s_netlist_table[i].value, &kind_name));
+    GEN_RAISE(dml__net_set_type(LS->stpid, kind_name, &GS->netlist_holder));
     if (have_holder()) {
         GEN_RAISE(dml__net_close(GS->netlist_holder));
         GEN_RAISE(dml__net_begin(GS->netlist_holder));
@@ -392,7 +396,7 @@ int add_net_point(const net_point &pt)
     bool holder = have_holder();
     if (pt.round) {
         if (holder)
-            GEN_RAISE(dml__net_add_pt_and_via(GS->netlist_holder, net_num, pt.x, pt.y, pt.d, pt.side, pt.mid_pt == 0,
+            GEN_RAISE(dml__net_add_pt_and_via(GS->netlist_holder, net_num, pt.x, pt.y, pt.d, pt.side, pt.end_pt != 0,
                                               pt.exposure, pt.comment != 0, pt.via != 0, pt.fiducial != 0,
                                               pt.test != 0));
         else
@@ -409,7 +413,7 @@ int add_net_point(const net_point &pt)
         else
             jox__stubs_print("dml__net_add_pt_short");
     } else if (holder)
-        GEN_RAISE(dml__net_add_pt_full(GS->netlist_holder, net_num, pt.x, pt.y, pt.w, pt.h, pt.side, pt.mid_pt == 0,
+        GEN_RAISE(dml__net_add_pt_full(GS->netlist_holder, net_num, pt.x, pt.y, pt.w, pt.h, pt.side, pt.end_pt != 0,
                                        pt.exposure, pt.comment != 0, pt.fiducial != 0, pt.test != 0, pt.stg_r,
                                        pt.stg_x, pt.stg_y));
     else
@@ -431,6 +435,26 @@ int point_keyword(const iol_hxtx_keyword_struc *table, int count, int ref, const
     return E_OK;
 }
 
+/* The stagger of a point, in mils whatever the document's units; a point
+ * without STGX, STGY and STGR is not staggered (radius -1). */
+int stagger(net_point *pt)
+{
+    pt->stg_x = pt->stg_y = 0;
+    pt->stg_r = -1;
+    if (GS->x2 <= 0 && GS->y2 <= 0 && GS->attr[9] <= 0)
+        return E_OK;
+    double factor = GS->units_factor;
+    GS->units_factor = DML_UNITS_PER_MIL;
+    int st = iol_hxtx_get_coord(GS->x2, &pt->stg_x);
+    if (st == E_OK)
+        st = iol_hxtx_get_coord(GS->y2, &pt->stg_y);
+    if (st == E_OK)
+        st = iol_hxtx_get_coord(GS->attr[9], &pt->stg_r);
+    GS->units_factor = factor;
+    GEN_RAISE(st);
+    return E_OK;
+}
+
 } // namespace
 
 int iol_hxtx_pnp_start(void)
@@ -439,9 +463,7 @@ int iol_hxtx_pnp_start(void)
     std::memset(&pt, 0, sizeof pt);
     GEN_RAISE(iol_hxtx_get_coord(GS->x, &pt.x));
     GEN_RAISE(iol_hxtx_get_coord(GS->y, &pt.y));
-    GEN_RAISE(iol_hxtx_get_coord(GS->x2, &pt.stg_x));
-    GEN_RAISE(iol_hxtx_get_coord(GS->y2, &pt.stg_y));
-    GEN_RAISE(iol_hxtx_get_coord(GS->attr[9], &pt.stg_r));
+    GEN_RAISE(stagger(&pt));
     GEN_RAISE(iol_hxtx_get_yes_no(GS->attr[6], &pt.via));
     GEN_RAISE(iol_hxtx_get_yes_no(GS->attr[7], &pt.fiducial));
     GEN_RAISE(iol_hxtx_get_yes_no(GS->attr[8], &pt.test));
@@ -451,7 +473,7 @@ int iol_hxtx_pnp_start(void)
                             "(i < LENGTH(s_net_point_side_table)) at %s %d\n", &side));
     pt.side = (char)side;
     GEN_RAISE(point_keyword(s_net_point_mid_pt_table, COUNT(s_net_point_mid_pt_table), GS->attr[1],
-                            "(i < LENGTH(s_net_point_mid_pt_table)) at %s %d\n", &pt.mid_pt));
+                            "(i < LENGTH(s_net_point_mid_pt_table)) at %s %d\n", &pt.end_pt));
     GEN_RAISE(point_keyword(s_net_point_exp_pt_table, COUNT(s_net_point_exp_pt_table), GS->attr[2],
                             "(i < LENGTH(s_net_point_exp_pt_table)) at %s %d\n", &pt.exposure));
     if (GS->attr[3] > 0) {
@@ -466,7 +488,7 @@ int iol_hxtx_pnp_start(void)
     if (gen__str_cmp_nc(sym, "r0") == 0)
         return E_OK;
     int sym_type = 0, sym_val = 0;
-    GEN_RAISE(dml__fsym_get_by_name(LS->stpid, sym, GS->units == 0 ? 1 : 0, 0, &sym_type, &sym_val));
+    GEN_RAISE(dml__fsym_get_by_name(LS->stpid, sym, 0, 0, &sym_type, &sym_val));
     dml_f_struc f;
     std::memset(&f, 0, sizeof f);
     F_SET_TYPE(&f, DML_F_TYPE_PAD);

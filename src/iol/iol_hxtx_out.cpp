@@ -283,7 +283,8 @@ int iol__hxtx_out_open(iol_hxtx_out_state_struc **out_p, int job, const char *pa
     GEN_ASSERT(out_state != NULL, IOL_HXTX_STATUS_ALLOC);
     *out_p = out_state;
     out_state->edaid = NULL_DID;
-    out_state->f_state.sym_kind = -1;
+    out_state->f_state.sym_cache_kind = -1;
+    out_state->f_state.sym_cache_sym = -1;
     out_state->out_buf = (char *)GEN_CALLOC(1, IOL_HXTX_OUT_BUF);
     GEN_ASSERT(out_state->out_buf != NULL, IOL_HXTX_STATUS_ALLOC);
     out_state->out_capacity = IOL_HXTX_OUT_BUF;
@@ -391,8 +392,8 @@ int iol__hxtx_out_close(iol_hxtx_out_state_struc *out)
         GEN_FREE(out->files);
     if (out->lyr_table)
         GEN_FREE(out->lyr_table);
-    if (out->f_state.cur_text)
-        GEN_FREE(out->f_state.cur_text);
+    if (out->f_state.set_text)
+        GEN_FREE(out->f_state.set_text);
     std::memset(out, 0, sizeof *out);
     GEN_FREE(out);
     return E_OK;
@@ -778,5 +779,29 @@ int iol__hxtx_export_bom(int bomid, const char *path)
         st = iol__hxtx_out_finish(out);
     iol__hxtx_out_close(out);
     GEN_RAISE(st);
+    return E_OK;
+}
+
+iol_hxtx_progress::iol_hxtx_progress(const char *key, double size) : stopped(0)
+{
+    gen__str_cpy(name, gen__nls_nlst(key), (int)sizeof name - 1);
+    progress_open_frame(name, size, __FILE__, __LINE__, &stopped);
+}
+
+iol_hxtx_progress::~iol_hxtx_progress()
+{
+    progress_frame_close(name, __FILE__, __LINE__, nullptr);
+}
+
+int iol_hxtx_progress::step(int k, int by)
+{
+    if (by > 1 && (k + 1) % by != 0)
+        return E_OK;
+    int stop = 0;
+    progress_step_open(name, by, 1, __FILE__, __LINE__, &stop);
+    if (stop || stopped) {
+        GEN_TRACE();
+        return IOL_HXTX_STATUS_CANCEL;
+    }
     return E_OK;
 }

@@ -160,18 +160,12 @@ int write_mark(iol_hxtx_out_state_struc *out, const char *tag, dml_f_struc *f, i
 
 } // namespace
 
-/* iol__hxtx_write_cad
- *     HXX_CAD at 2: the job's header, CAD_DATA with its header, layers,
- *     symbols, steps and (content bit 11) the embedded files. */
-int iol__hxtx_write_cad(iol_hxtx_out_state_struc *out, const int *step_list, int lyrs_mode, const int *lyrs,
-                        int lyrs_num)
+/* iol__hxtx_write_data_header
+ *     CAD_DATA_HEADER at 6 with UNITS and THICKNESS. A job without the
+ *     ".board_thickness" definition is reported and written as 0 (with
+ *     strict set the export fails with the report's status instead). */
+int iol__hxtx_write_data_header(iol_hxtx_out_state_struc *out, int strict)
 {
-    char name[LEN_PATH + 1] = "";
-    dml_data_arg a = DML_ARG("name", name);
-    GEN_RAISE(dml__data_get(out->job, &a, 1));
-    GEN_RAISE(iol__hxtx_elem_open(out, "HXX_CAD", 2));
-    GEN_RAISE(iol__hxtx_write_header(out, name, 1));
-    GEN_RAISE(iol__hxtx_elem_open(out, "CAD_DATA", 4));
     GEN_RAISE(iol__hxtx_tag_start(out, "CAD_DATA_HEADER", 6));
     const char *units = nullptr;
     GEN_RAISE(iol__hxtx_enum_name(unit_names, 2, out->imperial, &units));
@@ -184,7 +178,9 @@ int iol__hxtx_write_cad(iol_hxtx_out_state_struc *out, const int *step_list, int
     double thickness = 0;
     dml_atr_val val = {};
     if (num < 0) {
-        gen__log_report("WARNING", "Error: Cannot find attribute %s", ".board_thickness");
+        gen__log_report(strict ? "ERROR" : "WARNING", "Error: Cannot find attribute %s", ".board_thickness");
+        if (strict)
+            return DML_ATR_STATUS_NOATR;
     } else if (dml__etr_get_val(out->job, num, &val) != E_OK) {
         gen__log_report("WARNING", "Warning: %s is not defined - 0 assumed", ".board_thickness");
     } else {
@@ -193,6 +189,22 @@ int iol__hxtx_write_cad(iol_hxtx_out_state_struc *out, const int *step_list, int
     }
     GEN_RAISE(iol__hxtx_attr_inch(out, "THICKNESS", thickness));
     GEN_RAISE(iol__hxtx_tag_end(out, 1));
+    return E_OK;
+}
+
+/* iol__hxtx_write_cad
+ *     HXX_CAD at 2: the job's header, CAD_DATA with its header, layers,
+ *     symbols, steps and (content bit 11) the embedded files. */
+int iol__hxtx_write_cad(iol_hxtx_out_state_struc *out, const int *step_list, int lyrs_mode, const int *lyrs,
+                        int lyrs_num)
+{
+    char name[LEN_PATH + 1] = "";
+    dml_data_arg a = DML_ARG("name", name);
+    GEN_RAISE(dml__data_get(out->job, &a, 1));
+    GEN_RAISE(iol__hxtx_elem_open(out, "HXX_CAD", 2));
+    GEN_RAISE(iol__hxtx_write_header(out, name, 1));
+    GEN_RAISE(iol__hxtx_elem_open(out, "CAD_DATA", 4));
+    GEN_RAISE(iol__hxtx_write_data_header(out, 0));
     GEN_RAISE(iol__hxtx_write_layers(out));
     GEN_RAISE(iol__hxtx_write_symbols(out));
     GEN_RAISE(iol__hxtx_write_steps(out, step_list, lyrs_mode, lyrs, lyrs_num));
@@ -266,8 +278,13 @@ int iol__hxtx_write_steps(iol_hxtx_out_state_struc *out, const int *step_list, i
         if (out->content & IOL_HXTX_C_EDA) {
             GEN_RAISE(iol__hxtx_write_pkgs(out));
             GEN_RAISE(iol__hxtx_write_rlq_pkgs(out));
-            GEN_RAISE(iol__hxtx_out_components(out, 1, 0, 1, nullptr, nullptr));
-            GEN_RAISE(iol__hxtx_out_components(out, 2, 0, 1, nullptr, nullptr));
+            if (out->fragment_comps) {
+                GEN_RAISE(iol__hxtx_out_components(out, 1, 0, 1, nullptr, nullptr));
+                GEN_RAISE(iol__hxtx_out_components(out, 2, 0, 1, nullptr, nullptr));
+            } else {
+                GEN_RAISE(iol__hxtx_write_comps(out, COMP_FORCE_MODE_CAD));
+                GEN_RAISE(iol__hxtx_write_comps(out, COMP_FORCE_MODE_RLQ));
+            }
             if (out->with_nets)
                 GEN_RAISE(iol__hxtx_write_lnets(out));
         }
@@ -280,10 +297,7 @@ int iol__hxtx_write_steps(iol_hxtx_out_state_struc *out, const int *step_list, i
             GEN_RAISE(iol__hxtx_drop_ent_files(out, out->edaid));
         GEN_RAISE(iol__hxtx_elem_close(out, "CAD_STEP", 8));
         GEN_RAISE(iol__hxtx_drop_ent_files(out, stpid));
-        if (out->f_state.cur_text)
-            GEN_FREE(out->f_state.cur_text);
-        std::memset(&out->f_state, 0, sizeof out->f_state);
-        out->f_state.net = out->f_state.pad_usage = out->f_state.geometry = out->f_state.text = out->f_state.drill = -1;
+        GEN_RAISE(iol__hxtx_f_state_clear(out));
     }
     GEN_RAISE(iol__hxtx_elem_close(out, "CAD_STEP_LIST", 6));
     return E_OK;
@@ -453,38 +467,13 @@ int iol__hxtx_write_mark(iol_hxtx_out_state_struc *out, const mat_point_struc *l
 int iol__hxtx_out_pad_sym_attrs(iol_hxtx_out_state_struc *out, dml_f_struc *f, int side)
 {
     GEN_ASSERT(L_PTR(out) && L_PTR(f), IOL_HXTX_STATUS_ARG);
-    int sym_type = F_SYM_TYPE(f), sym = f->sym, offset = 0;
+    char name[LEN_PATH + 1] = "", angle[64] = "";
     double rotation = 0;
-    if (sym_type == DML_F_SYM_SPECIAL && IS_LYR(sym)) {
-        int is_dep = 0, orig = -1, orig_type = -1;
-        GEN_RAISE(dml__data_dependent_get(ENT_PARENT(sym), &is_dep, &orig, &orig_type, &offset, &rotation));
-        if (is_dep) {
-            if (orig_type == DML_F_SYM_SPECIAL) {
-                int base_sym = sym;
-                GEN_RAISE(dml__fsym_base(sym, 0, nullptr, nullptr, nullptr, nullptr, &base_sym));
-                orig = base_sym;
-            }
-            sym_type = orig_type;
-            sym = orig;
-        } else {
-            offset = 0;
-            rotation = 0;
-        }
-    }
-    char name[LEN_PATH + 1] = "";
-    GEN_RAISE(dml__fsym_get_name_ext(name, out->metric_text, out->inch_text, sym_type, sym));
+    int offset = 0;
+    GEN_RAISE(iol__hxtx_pad_sym(out, f, name, &rotation, &offset));
     GEN_RAISE(iol__hxtx_attr_text(out, "SYM", name));
     GEN_RAISE(iol__hxtx_attr(out, "SIDE", side == 0 ? "TOP" : "BOTTOM", 0));
-    char angle[64] = "";
-    if (rotation == 0) {
-        int code = F_ORIENT(f);
-        if (code != 0) {
-            GEN_ASSERT(F_ORIENT(f) > 0 && F_ORIENT(f) <= 3, IOL_HXTX_STATUS_ARG);
-            std::snprintf(angle, sizeof angle, "%d", code * 90);
-        }
-    } else {
-        std::snprintf(angle, sizeof angle, "%g", rotation);
-    }
+    GEN_RAISE(iol__hxtx_pad_angle(f, rotation, 0, angle, (int)sizeof angle));
     if (angle[0])
         GEN_RAISE(iol__hxtx_attr(out, "ANGLE", angle, 0));
     if (offset != 0)

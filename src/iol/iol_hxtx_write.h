@@ -23,14 +23,32 @@ typedef struct iol_hxtx_file_entry_struc {
     uint8_t left_out;
 } iol_hxtx_file_entry_struc;
 
-/* The working state of the feature writers; cleared after every step. */
+/* The working state of the feature writers: what the last CAD_SET, ATT
+ * and ATT_RESET elements of the current feature list stated. Cleared after
+ * every step, reset at every layer and (polarity and symbol) symbol. */
+#define IOL_HXTX_SYM_NAME_LEN 68
 typedef struct iol_hxtx_f_state_struc {
-    int32_t sym_kind; /* kind of the cached symbol name; -1 none */
-    char sym_name[LEN_PATH + 1];
-    char *cur_text; /* owned */
-    int32_t net, pad_usage, geometry, text, drill;
-    int32_t polarity, symbol;
+    int32_t sym_cache_kind; /* kind of the cached symbol name; -1 none */
+    int32_t sym_cache_sym;  /* symbol of the cached name; -1 none */
+    char sym_cache_name[IOL_HXTX_SYM_NAME_LEN];
+    int32_t set_net, set_usage;
+    uint8_t set_test_point;
+    int32_t set_geometry;
+    char *set_text; /* owned */
+    int32_t set_text_index, set_drill;
+    dml_fatr_val atr_vals[DML_FATR_MAX_VALS];
+    int32_t atr_num;
+    int32_t set_polarity; /* 0 positive, 1 negative, 999 none yet */
+    char set_symbol[IOL_HXTX_SYM_NAME_LEN];
 } iol_hxtx_f_state_struc;
+
+/* One layer of the matrix as the later sections walk it. */
+typedef struct iol_hxtx_lyr_entry_struc {
+    char name[65];
+    int32_t type;
+    int32_t side; /* 1 top, 2 bottom, 4 inner, 8 none */
+    int32_t context;
+} iol_hxtx_lyr_entry_struc;
 
 typedef struct iol_hxtx_out_state_struc {
     int32_t job, job_lstid, job_atrid;
@@ -53,7 +71,7 @@ typedef struct iol_hxtx_out_state_struc {
     struct dml_eda_struc *eda;
     int32_t x_origin, y_origin;
     iol_hxtx_f_state_struc f_state;
-    int32_t *lyr_table;
+    struct iol_hxtx_lyr_entry_struc *lyr_table;
     int32_t lyr_num, lyr_capacity;
     iol_hxtx_file_entry_struc *files;
     int32_t files_capacity, files_num;
@@ -156,6 +174,7 @@ int iol__hxtx_write_files(iol_hxtx_out_state_struc *out);
 int iol__hxtx_write_file_node(iol_hxtx_out_state_struc *out, int index, int ind, int recursive);
 
 /* ---- CAD data and steps (iol_hxtx_out_cad.cpp) ---- */
+int iol__hxtx_write_data_header(iol_hxtx_out_state_struc *out, int strict);
 int iol__hxtx_write_cad(iol_hxtx_out_state_struc *out, const int *step_list, int lyrs_mode, const int *lyrs,
                         int lyrs_num);
 int iol__hxtx_write_steps(iol_hxtx_out_state_struc *out, const int *step_list, int lyrs_mode, const int *lyrs,
@@ -170,19 +189,106 @@ int iol__hxtx_out_pad_sym_attrs(iol_hxtx_out_state_struc *out, dml_f_struc *f, i
 int iol__hxtx_write_poly(iol_hxtx_out_state_struc *out, int shift, int ind, mat_poly_struc *poly);
 int iol__hxtx_write_polygon(iol_hxtx_out_state_struc *out, int shift, int ind, mat_cont_struc *contour);
 
-/* ---- sections built later (stand-ins write nothing) ---- */
-int iol__hxtx_write_layers(iol_hxtx_out_state_struc *out);
+/* ---- symbols and features (iol_hxtx_out_feat.cpp) ---- */
+int iol__hxtx_f_state_clear(iol_hxtx_out_state_struc *out);
 int iol__hxtx_write_symbols(iol_hxtx_out_state_struc *out);
+int iol__hxtx_write_symbol(iol_hxtx_out_state_struc *out, int symbol, const char *name);
+int iol__hxtx_write_feature(iol_hxtx_out_state_struc *out, int ind, int lyr, dml_f_struc *f);
+int iol__hxtx_write_line(iol_hxtx_out_state_struc *out, int ind, int lyr, dml_f_struc *f);
+int iol__hxtx_write_pad(iol_hxtx_out_state_struc *out, int ind, int lyr, dml_f_struc *f);
+int iol__hxtx_write_arc(iol_hxtx_out_state_struc *out, int ind, int lyr, dml_f_struc *f);
+int iol__hxtx_write_surface(iol_hxtx_out_state_struc *out, int ind, int lyr, dml_f_struc *f);
+int iol__hxtx_write_text(iol_hxtx_out_state_struc *out, int ind, int lyr, dml_f_struc *f);
+int iol__hxtx_sym_name(iol_hxtx_out_state_struc *out, const dml_f_struc *f, char *name);
+int iol__hxtx_pad_sym(iol_hxtx_out_state_struc *out, const dml_f_struc *f, char *name, double *rotation_p,
+                      int *offset_p);
+int iol__hxtx_pad_angle(const dml_f_struc *f, double rotation, int add_orient, char *angle, int size);
+
+/* ---- layers and packages (iol_hxtx_out_lyr.cpp) ---- */
+int iol__hxtx_write_layers(iol_hxtx_out_state_struc *out);
+int iol__hxtx_lyr_table_add(iol_hxtx_out_state_struc *out, const dml_lst_lyr_struc *row);
+int iol__hxtx_step_lyr(iol_hxtx_out_state_struc *out, const char *name, int *lyr_p);
 int iol__hxtx_write_layer_atts(iol_hxtx_out_state_struc *out);
+int iol__hxtx_write_outline(iol_hxtx_out_state_struc *out, int shift, int ind, const mat_shape_struc *shape);
+int iol__hxtx_write_pins(iol_hxtx_out_state_struc *out, const dml_eda_pkg_struc *pkg);
 int iol__hxtx_write_pkgs(iol_hxtx_out_state_struc *out);
 int iol__hxtx_write_rlq_pkgs(iol_hxtx_out_state_struc *out);
-int iol__hxtx_write_comps(iol_hxtx_out_state_struc *out, int kind, int first_side, int last_side);
+int iol__hxtx_elem_attr_raw(iol_hxtx_out_state_struc *out, const char *tag, const char *name, const char *value,
+                            int ind, int empty);
+
+/* ---- components and BOM items (iol_hxtx_out_comp.cpp) ---- */
+/* The silk-screen box of a component's name, measured in the text's own
+ * direction, one per component of a side. */
+typedef struct iol_hxtx_label_struc {
+    mat_limits_struc box;
+    double angle; /* degrees */
+    uint8_t found;
+} iol_hxtx_label_struc;
+int iol__hxtx_write_comps(iol_hxtx_out_state_struc *out, int mode);
+int iol__hxtx_write_comp(iol_hxtx_out_state_struc *out, int edaid, dml_eda_struc *eda, int side, int lyr,
+                         const dml_eda_comp_struc *comp, int comp_num, int ind, int mode,
+                         const iol_hxtx_label_struc *ss_refdes);
+int iol__hxtx_write_comp_atts(iol_hxtx_out_state_struc *out, int lyr, const dml_fatr_struc *vals, int ind);
+int iol__hxtx_is_comp_atr(const iol_hxtx_out_state_struc *out, const dml_fatr_val *val, int *skip_p);
+int iol__hxtx_write_fatr(iol_hxtx_out_state_struc *out, int lyr, int ind, const dml_fatr_val *val);
+int iol__hxtx_write_bom_item(iol_hxtx_out_state_struc *out, const dml_eda_comp_ext_struc *ext, int ind);
+
+/* ---- nets (iol_hxtx_out_net.cpp) ---- */
+int iol__hxtx_toeprint(int edaid, dml_eda_struc *eda, const dml_eda_subnet_struc *subnet, const char **comp_name_p,
+                       const char **pin_name_p, int *pin_num_p, int *active_p);
 int iol__hxtx_write_lnets(iol_hxtx_out_state_struc *out);
+int iol__hxtx_write_net_atts(iol_hxtx_out_state_struc *out, int lyr, const dml_fatr_struc *vals, int ind);
 int iol__hxtx_write_pnets(iol_hxtx_out_state_struc *out);
+int iol__hxtx_write_pnp(iol_hxtx_out_state_struc *out, const dml_net_pt_struc *pt);
+
+/* ---- layer features (iol_hxtx_out_lyrf.cpp) ---- */
+/* lyrs: layers whose names select the written ones (mode 3). */
 int iol__hxtx_write_lyr_features(iol_hxtx_out_state_struc *out, int lyrs_mode, const int *lyrs, int lyrs_num);
-int iol__hxtx_label_boxes(iol_hxtx_out_state_struc *out, int first_side, int last_side, mat_limits_struc **top_p,
-                          mat_limits_struc **bottom_p);
+int iol__hxtx_reset_lyr_set(iol_hxtx_out_state_struc *out, int lyr);
+int iol__hxtx_write_f_set(iol_hxtx_out_state_struc *out, int lyr, const dml_f_struc *f, int side, int *keep_p,
+                          int silk_lyr, int td);
+int iol__hxtx_write_f_atts(iol_hxtx_out_state_struc *out, int lyr, const dml_f_struc *f);
+int iol__hxtx_write_atr_state(iol_hxtx_out_state_struc *out, int lyr, const dml_fatr_struc *vals);
+int iol__hxtx_is_sys_atr(const iol_hxtx_out_state_struc *out, const dml_fatr_val *val, int *skip_p);
+int iol__hxtx_is_comp_label(int td, const char *text, int edaid, int side, int *keep_p);
+
+/* ---- fragments (iol_hxtx_out_frag.cpp) ---- */
+int iol__hxtx_select_step(iol_hxtx_out_state_struc *out, const char *stp_name);
+int iol__hxtx_fragment_symbols(int job, char **buf_p, int *len_p);
+int iol__hxtx_fragment_layers(int job, char **buf_p, int *len_p);
+int iol__hxtx_fragment_step_eda(int job, const char *stp_name, int extra_flag, int first_side, int last_side,
+                                int with_labels, char **buf_p, int *len_p);
+int iol__hxtx_fragment_step_eda_labels(int job, const char *stp_name, int extra_flag, int first_side, int last_side,
+                                       char **buf_p, int *len_p);
+int iol__hxtx_fragment_layer(int job, const char *stp_name, const char *lyr_name, int extra_flag, char **buf_p,
+                             int *len_p);
+int iol__hxtx_fragment_steps(int job, char **buf_p, int *len_p);
+int iol__hxtx_fragment_step_names(int job, char **buf_p, int *len_p);
+int iol__hxtx_fragment_step(int job, const char *stp_name, char **buf_p, int *len_p);
+int iol__hxtx_fragment_fiducials(int job, const char *stp_name, char *top_path, char *bottom_path, char **buf_p,
+                                 int *len_p);
+int iol__hxtx_fragment_header(int job, char **buf_p, int *len_p);
+int iol__hxtx_export_fragment(int job, char **buf_p, int *len_p);
+int iol__hxtx_layer_sides(int job, int type_mask, uint16_t *flags_p);
+
+/* ---- components of fragments and label boxes (iol_hxtx_out_comp.cpp) ---- */
+int iol__hxtx_label_boxes(iol_hxtx_out_state_struc *out, int first_side, int last_side,
+                          iol_hxtx_label_struc **top_p, iol_hxtx_label_struc **bottom_p);
 int iol__hxtx_out_components(iol_hxtx_out_state_struc *out, int mode, int first_side, int last_side,
-                             mat_limits_struc *top_labels, mat_limits_struc *bottom_labels);
+                             const iol_hxtx_label_struc *top_labels, const iol_hxtx_label_struc *bottom_labels);
+
+/* ---- progress of the long sections (iol_hxtx_out.cpp) ---- */
+/* A progress frame named by a catalogue text, open while it lives: step(k, by)
+ * advances by `by` at every by-th item (k counted from 0) and returns 0, or
+ * 647006 when the user stopped the export; the frame closes with it. */
+struct iol_hxtx_progress {
+    char name[129];
+    int stopped;
+    iol_hxtx_progress(const char *key, double size);
+    ~iol_hxtx_progress();
+    int step(int k, int by);
+    iol_hxtx_progress(const iol_hxtx_progress &) = delete;
+    iol_hxtx_progress &operator=(const iol_hxtx_progress &) = delete;
+};
 
 #endif
