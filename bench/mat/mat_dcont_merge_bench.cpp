@@ -29,37 +29,43 @@ static std::vector<cont_op> pads_and_lines(int n)
     return ops;
 }
 
-static void dcont_contourize(benchmark::State &state)
+typedef int (*contourize_rtn)(const std::vector<cont_op> &ops, const cop_setup *setup, mat_cont_struc **res_p);
+
+/* Times one contourization of the shapes per iteration. */
+static void run_contourize(benchmark::State &state, const std::vector<cont_op> &ops, contourize_rtn rtn)
 {
-    std::vector<cont_op> ops = pads_and_lines((int)state.range(0));
     cop_setup setup;
     mat__cop_setup_init(&setup);
     setup.simplify_tol = 0;
     int status = E_OK;
     for (auto _ : state) {
         mat_cont_struc *res = NULL;
-        status = mat__dcont_contourize(ops.data(), (int)ops.size(), &res, &setup);
+        status = rtn(ops, &setup, &res);
         mat__cont_free(res);
     }
     if (status != E_OK)
-        state.SkipWithError("dcont contourize failed");
+        state.SkipWithError("contourization failed");
+}
+
+static int by_graph(const std::vector<cont_op> &ops, const cop_setup *setup, mat_cont_struc **res_p)
+{
+    return mat__dcont_contourize(ops.data(), (int)ops.size(), res_p, setup);
+}
+
+static int by_exact(const std::vector<cont_op> &ops, const cop_setup *setup, mat_cont_struc **res_p)
+{
+    return mat__cop_contourize(ops.data(), (int)ops.size(), setup, res_p);
+}
+
+static void dcont_contourize(benchmark::State &state)
+{
+    run_contourize(state, pads_and_lines((int)state.range(0)), by_graph);
 }
 BENCHMARK(dcont_contourize)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 static void cop_contourize(benchmark::State &state)
 {
-    std::vector<cont_op> ops = pads_and_lines((int)state.range(0));
-    cop_setup setup;
-    mat__cop_setup_init(&setup);
-    setup.simplify_tol = 0;
-    int status = E_OK;
-    for (auto _ : state) {
-        mat_cont_struc *res = NULL;
-        status = mat__cop_contourize(ops.data(), (int)ops.size(), &setup, &res);
-        mat__cont_free(res);
-    }
-    if (status != E_OK)
-        state.SkipWithError("exact contourize failed");
+    run_contourize(state, pads_and_lines((int)state.range(0)), by_exact);
 }
 BENCHMARK(cop_contourize)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
@@ -91,7 +97,10 @@ static mat_cont_struc *holed_island()
     return cont;
 }
 
-static void decompose_cont(benchmark::State &state)
+typedef int (*decompose_rtn)(const mat_cont_struc *cont, poly_list *list);
+
+/* Times one decomposition of the holed island per iteration. */
+static void run_decompose(benchmark::State &state, decompose_rtn rtn)
 {
     mat_cont_struc *cont = holed_island();
     int status = cont ? E_OK : 1;
@@ -99,44 +108,29 @@ static void decompose_cont(benchmark::State &state)
         if (!cont)
             break;
         poly_list list = {};
-        status = mat__decompose_cont(cont, 0, 0, &list);
+        status = rtn(cont, &list);
         if (list.polys != NULL)
             mat__poly_list_free(&list, 1);
     }
     mat__cont_free(cont);
     if (status != E_OK)
         state.SkipWithError("decomposition failed");
+}
+
+static void decompose_cont(benchmark::State &state)
+{
+    run_decompose(state, [](const mat_cont_struc *c, poly_list *l) { return mat__decompose_cont(c, 0, 0, l); });
 }
 BENCHMARK(decompose_cont)->Unit(benchmark::kMillisecond);
 
 static void decompose_dcont(benchmark::State &state)
 {
-    mat_cont_struc *cont = holed_island();
-    int status = cont ? E_OK : 1;
-    for (auto _ : state) {
-        if (!cont)
-            break;
-        poly_list list = {};
-        status = mat__decompose_dcont(cont, -1, &list);
-        if (list.polys != NULL)
-            mat__poly_list_free(&list, 1);
-    }
-    mat__cont_free(cont);
-    if (status != E_OK)
-        state.SkipWithError("decomposition failed");
+    run_decompose(state, [](const mat_cont_struc *c, poly_list *l) { return mat__decompose_dcont(c, -1, l); });
 }
 BENCHMARK(decompose_dcont)->Unit(benchmark::kMillisecond);
 
 static void cop_contourize_holed_island(benchmark::State &state)
 {
-    std::vector<cont_op> ops = island_with_holes();
-    int status = E_OK;
-    for (auto _ : state) {
-        mat_cont_struc *res = NULL;
-        status = mat__cop_contourize(ops.data(), (int)ops.size(), NULL, &res);
-        mat__cont_free(res);
-    }
-    if (status != E_OK)
-        state.SkipWithError("exact contourize failed");
+    run_contourize(state, island_with_holes(), by_exact);
 }
 BENCHMARK(cop_contourize_holed_island)->Unit(benchmark::kMillisecond);

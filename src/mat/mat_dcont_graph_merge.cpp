@@ -86,6 +86,62 @@ static void dseg_cross(const mat_dseg_struc &a, const mat_dseg_struc &b, std::ve
     pts.push_back({a.ps.x + t * d1x, a.ps.y + t * d1y});
 }
 
+/* Whether the direction at angle a from a curve's centre falls on the curve. */
+static bool on_curve_angle(const mat_dcurve_struc &c, double a)
+{
+    if (dpt_eq(c.ps, c.pe))
+        return true;
+    double as = std::atan2(c.ps.y - c.pc.y, c.ps.x - c.pc.x), ae = std::atan2(c.pe.y - c.pc.y, c.pe.x - c.pc.x);
+    bool cw = (c.flags & MAT_CURVE_CW) != 0;
+    auto norm = [](double v) {
+        v = std::fmod(v, 2 * M_PI);
+        return v < 0 ? v + 2 * M_PI : v;
+    };
+    double sweep = cw ? norm(as - ae) : norm(ae - as), off = cw ? norm(as - a) : norm(a - as);
+    return off <= sweep + 1e-12 || off >= 2 * M_PI - 1e-12;
+}
+
+/* A touching point of a curve with a segment or another curve that the
+ * crossing routines leave out (a tangency). */
+static void tangent_point(const mat_dcont_edge_struc *e1, const mat_dcont_edge_struc *e2,
+                          std::vector<mat_dpoint_struc> &found)
+{
+    const mat_dcont_edge_struc *c = e1->type == MAT_CONT_TYPE_CURVE ? e1 : e2;
+    const mat_dcont_edge_struc *o = c == e1 ? e2 : e1;
+    const mat_dcurve_struc &cc = c->s.curve;
+    double r = std::hypot(cc.ps.x - cc.pc.x, cc.ps.y - cc.pc.y);
+    if (o->type == MAT_CONT_TYPE_SEG) {
+        mat_dpoint_struc q;
+        double dx = o->s.seg.pe.x - o->s.seg.ps.x, dy = o->s.seg.pe.y - o->s.seg.ps.y, l2 = dx * dx + dy * dy;
+        if (l2 <= 0)
+            return;
+        double t = ((cc.pc.x - o->s.seg.ps.x) * dx + (cc.pc.y - o->s.seg.ps.y) * dy) / l2;
+        if (t < 0 || t > 1)
+            return;
+        q = {o->s.seg.ps.x + t * dx, o->s.seg.ps.y + t * dy};
+        double d = std::hypot(q.x - cc.pc.x, q.y - cc.pc.y);
+        if (std::fabs(d - r) <= DP_TOL && d > 0 && on_curve_angle(cc, std::atan2(q.y - cc.pc.y, q.x - cc.pc.x)))
+            found.push_back(q);
+        return;
+    }
+    const mat_dcurve_struc &oc = o->s.curve;
+    double r2 = std::hypot(oc.ps.x - oc.pc.x, oc.ps.y - oc.pc.y);
+    double dx = oc.pc.x - cc.pc.x, dy = oc.pc.y - cc.pc.y, d = std::hypot(dx, dy);
+    if (d <= DP_TOL)
+        return;
+    mat_dpoint_struc q;
+    if (std::fabs(d - (r + r2)) <= DP_TOL)
+        q = {cc.pc.x + dx / d * r, cc.pc.y + dy / d * r};
+    else if (std::fabs(d - std::fabs(r - r2)) <= DP_TOL)
+        q = r >= r2 ? mat_dpoint_struc{cc.pc.x + dx / d * r, cc.pc.y + dy / d * r}
+                    : mat_dpoint_struc{cc.pc.x - dx / d * r, cc.pc.y - dy / d * r};
+    else
+        return;
+    if (on_curve_angle(cc, std::atan2(q.y - cc.pc.y, q.x - cc.pc.x)) &&
+        on_curve_angle(oc, std::atan2(q.y - oc.pc.y, q.x - oc.pc.x)))
+        found.push_back(q);
+}
+
 /* mat__dcont_edge_cross
  *     The common points of two local edges (segment or curve either way round),
  *     at most DCONT_CROSS_MAX; a point within reach of an end of either edge is
@@ -118,6 +174,8 @@ int mat__dcont_edge_cross(const mat_dcont_edge_struc *e1, const mat_dcont_edge_s
             add_unique(found, p);
         }
     }
+    if (found.empty() && (e1->type == MAT_CONT_TYPE_CURVE || e2->type == MAT_CONT_TYPE_CURVE))
+        tangent_point(e1, e2, found);
     for (size_t k = 0; k < found.size() && *n_p < DCONT_CROSS_MAX; k++)
         pts[(*n_p)++] = found[k];
     return E_OK;
@@ -707,6 +765,12 @@ static bool limits_meet(const mat_dlimits_struc &a, const mat_dlimits_struc &b)
              a.y_min > b.y_max + DP_TOL);
 }
 
+static void bv_reset(mat_dcont_struc *dcont)
+{
+    for (int e = dcont->first_edge; e >= 0; e = dcont->local_edges[e].next)
+        dcont->local_edges[e].flags |= (uint16_t)DLE_BV_MASK;
+}
+
 /* mat__dcont_merge
  *     Merges graph 2 into graph 1 by the operation; graph 2 is split and loses
  *     the pieces the operation drops. 709004: inconsistent crossings, the caller
@@ -730,6 +794,9 @@ int mat__dcont_merge(mat_dcont_struc *dcont1, mat_dcont_struc *dcont2, int op)
         GEN_FREE(int_points2);
     GEN_RAISE(st);
     int disjoint = 0;
+    /* values left from an earlier merge would stop the run along a chain */
+    bv_reset(dcont1);
+    bv_reset(dcont2);
     if (count > 0 || limits_meet(dcont1->limits, dcont2->limits)) {
         GEN_RAISE(mat__dcont_bv_set(dcont1, dcont2));
         GEN_RAISE(mat__dcont_bv_set(dcont2, dcont1));
