@@ -23,11 +23,6 @@ namespace {
 
 const uint32_t FIRST_SEED = 1, LAST_SEED = 200;
 
-/* Seeds whose shapes the graph's contourization does not yet merge (an arc
- * band intersected with a star and a circle stops at an unconnected point);
- * left out of the comparison until the merge handles them. */
-bool merge_not_yet(uint32_t seed) { return seed == 120; }
-
 /* Pieces smaller than this (square units) are slivers that the exact engine's
  * result stage drops and the graph keeps; they are not counted. */
 const double SLIVER_AREA = 1000;
@@ -210,8 +205,6 @@ TEST(mat_dcont_merge_props, contourize_agrees_with_the_exact_engine)
     setup.simplify_tol = 0;
     for (uint32_t seed = FIRST_SEED; seed <= LAST_SEED; seed++) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        if (merge_not_yet(seed))
-            continue;
         shapes s;
         random_ops(seed, &s);
         mat_cont_struc *want = nullptr, *got = nullptr;
