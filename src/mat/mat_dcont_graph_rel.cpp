@@ -457,6 +457,17 @@ int mat__dcont_rel_curve(const mat_dcurve_struc *curve, mat_dcont_struc *dcont, 
     return E_OK;
 }
 
+/* The relation of a shape's outline contour to the graph. */
+static int rel_of_outline(const mat_shape_struc *shape, mat_dcont_struc *dcont, int full, int *relation_p)
+{
+    mat_cont_struc *cont = NULL;
+    GEN_RAISE(mat__cont_shape_to_cont(shape, &cont));
+    int st = mat__dcont_rel_cont(cont, dcont, full, relation_p);
+    mat__cont_free(cont);
+    GEN_RAISE(st);
+    return E_OK;
+}
+
 /* The relation of a shape with a width from its skeleton's relation and the
  * skeleton's distance d to the graph (r the half width). *rel_p 0: not
  * decided here (square caps: the outline decides). */
@@ -503,7 +514,8 @@ int mat__dcont_rel_line(const mat_line_struc *line, mat_dcont_struc *dcont, int 
     GEN_RAISE(mat__dcont_dist_dshape(dcont, &d, NULL, &dist));
     int rel = DCONT_REL_NONE;
     GEN_RAISE(width_rel(rel_skeleton, dist, r, MAT_W_CAP(line->w) == MAT_CAP_ROUND, &rel));
-    if (rel == DCONT_REL_NONE) {
+    /* a wide shape over the graph may hold all of it: its outline tells */
+    if (rel == DCONT_REL_NONE || rel == DCONT_REL_CROSS) {
         mat_cont_struc *cont = NULL;
         GEN_RAISE(mat__cont_line_to_cont(line, &cont));
         int st = mat__dcont_rel_cont(cont, dcont, full, &rel);
@@ -517,7 +529,6 @@ int mat__dcont_rel_line(const mat_line_struc *line, mat_dcont_struc *dcont, int 
 /* mat__dcont_rel_arc: as a round-capped line whatever its cap. */
 int mat__dcont_rel_arc(const mat_arc_struc *arc, mat_dcont_struc *dcont, int full, int *relation_p)
 {
-    (void)full;
     GEN_ASSERT(L_PTR(arc) && L_PTR(dcont) && L_PTR(relation_p), DCONT_STATUS_ARG);
     *relation_p = DCONT_REL_NONE;
     int r = MAT_W_R(arc->w);
@@ -534,6 +545,13 @@ int mat__dcont_rel_arc(const mat_arc_struc *arc, mat_dcont_struc *dcont, int ful
     double dist = 0;
     GEN_RAISE(mat__dcont_dist_dshape(dcont, &d, NULL, &dist));
     GEN_RAISE(width_rel(rel_skeleton, dist, r, true, relation_p));
+    if (*relation_p == DCONT_REL_CROSS) {
+        mat_shape_struc round{};
+        round.type = MAT_SHAPE_ARC;
+        round.s.arc = *arc;
+        round.s.arc.w = MAT_W_MAKE(r, MAT_CAP_ROUND);
+        GEN_RAISE(rel_of_outline(&round, dcont, full, relation_p));
+    }
     return E_OK;
 }
 
@@ -554,8 +572,13 @@ int mat__dcont_rel_circle(const mat_circle_struc *circle, mat_dcont_struc *dcont
     double d = 0, r = circle->r;
     GEN_RAISE(mat__dcont_dist_point(dcont, &pc, &d));
     bool in = rel_skeleton == DCONT_REL_INSIDE;
-    if (d < r - DP_TOL)
-        *relation_p = DCONT_REL_CROSS;
+    if (d < r - DP_TOL) {
+        /* the circle may hold all of the graph: its outline tells */
+        mat_shape_struc sh{};
+        sh.type = MAT_SHAPE_CIRCLE;
+        sh.s.circle = *circle;
+        GEN_RAISE(rel_of_outline(&sh, dcont, 1, relation_p));
+    }
     else if (d <= r + DP_TOL)
         *relation_p = in ? DCONT_REL_IN_TOUCH : DCONT_REL_TOUCH;
     else

@@ -171,6 +171,9 @@ TEST(mat_dcont_graph_rel, relation_of_shapes)
         {"circle inside touching", circle(900, 500, 100), DCONT_REL_IN_TOUCH},
         {"circle outside touching", circle(1100, 500, 100), DCONT_REL_TOUCH},
         {"circle outside", circle(1200, 500, 100), DCONT_REL_DISJOINT},
+        {"circle across an edge", circle(1100, 500, 200), DCONT_REL_CROSS},
+        {"circle holding the whole graph", circle(500, 500, 1000), DCONT_REL_CONTAINS},
+        {"round line holding the whole graph", line(500, 500, 600, 500, 1000, MAT_CAP_ROUND), DCONT_REL_CONTAINS},
         {"rectangle containing the graph", rect_shape(-100, -100, 1200, 1200), DCONT_REL_CONTAINS},
         {"rectangle crossing", rect_shape(900, 100, 200, 200), DCONT_REL_CROSS},
     };
