@@ -1324,6 +1324,7 @@ int mat__int_shapes(const mat_shape_struc *shape1, const mat_shape_struc *shape2
 #include "mat_dcont_graph.h"
 #include "mat_debug.h"
 #include "mat_util_join.h"
+#include "mat_decompose.h"
 
 
 #endif

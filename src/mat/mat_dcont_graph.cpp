@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #define ADP_EQ(a, b) (std::fabs((a) - (b)) <= DP_TOL)
 
@@ -400,19 +401,36 @@ static void edge_turn(mat_dcont_struc *dcont, mat_dcont_edge_struc *e)
         }
 }
 
-/* The continuation at the vertex of arrival point a. */
-static int walk_continue(mat_dcont_struc *dcont, int a, int *next_p)
+/* The continuation at the vertex of arrival point a. A chain is never walked
+ * backwards: over chains the ends of other chains at the vertex are no
+ * continuation. */
+static int walk_continue(mat_dcont_struc *dcont, int a, int *next_p, bool chains)
 {
     const mat_dcont_cp_struc &A = dcont->cp_array[a];
     if (DCP_NT(A) == 2) {
         for (int k : {a + 1, a - 1})
             if (k >= 0 && k < dcont->cp_array_num && cp_at(dcont->cp_array[k], A.x, A.y) &&
-                !(dcont->cp_array[k].flags & DCP_VISITED)) {
+                !(dcont->cp_array[k].flags & DCP_VISITED) && (!chains || (dcont->cp_array[k].flags & DCP_START))) {
                 *next_p = k;
                 return E_OK;
             }
     }
-    GEN_RAISE(mat__dcont_next_cp(dcont, &A, a, next_p));
+    std::vector<int> hidden;
+    if (chains) {
+        for (int step : {-1, 1})
+            for (int k = a + step; k >= 0 && k < dcont->cp_array_num && cp_at(dcont->cp_array[k], A.x, A.y);
+                 k += step) {
+                uint32_t &f = dcont->cp_array[k].flags;
+                if (!(f & DCP_START) && !(f & DCP_VISITED)) {
+                    f |= DCP_VISITED;
+                    hidden.push_back(k);
+                }
+            }
+    }
+    int st = mat__dcont_next_cp(dcont, &A, a, next_p);
+    for (int k : hidden)
+        dcont->cp_array[k].flags &= ~DCP_VISITED;
+    GEN_RAISE(st);
     return E_OK;
 }
 
@@ -473,7 +491,7 @@ static int walk(mat_dcont_struc *dcont, bool chains)
                 le->next = -1;
                 break;
             }
-            GEN_RAISE(walk_continue(dcont, np_next, &nps));
+            GEN_RAISE(walk_continue(dcont, np_next, &nps, chains));
         }
     }
     return E_OK;

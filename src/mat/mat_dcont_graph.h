@@ -287,6 +287,67 @@ int mat__dcont_edge_next_nb(mat_dcont_struc *dcont, const mat_dcont_edge_struc *
 int mat__dcont_edge_prev_nb(mat_dcont_struc *dcont, const mat_dcont_edge_struc *local_edge,
                             mat_dcont_edge_struc **edge_p, int *num_p);
 
+/* ---- Crossings of two graphs, merge and "Dcont Contourize" ---- */
+
+#define DCONT_CROSS_MAX 4 /* common points of two edges at most */
+int mat__dcont_edge_cross(const mat_dcont_edge_struc *e1, const mat_dcont_edge_struc *e2, mat_ip_struc *ip,
+                          mat_dpoint_struc *pts, int *n_p);
+int mat__dcont_int_points_two(mat_dcont_struc *dcont1, mat_dcont_struc *dcont2,
+                              mat_dcont_int_point_struc **int_points1_p, mat_dcont_int_point_struc **int_points2_p,
+                              int *count_p);
+int mat__dcont_int_points_snap(mat_dcont_struc *dcont, mat_dcont_struc *dcont_other,
+                               mat_dcont_int_point_struc **int_points1_p, int *alloc1_p,
+                               mat_dcont_int_point_struc **int_points2_p, int *alloc2_p, int *count_p);
+int mat__dcont_split_at_points(mat_dcont_struc *dcont, mat_dcont_int_point_struc *points, int count);
+int mat__dcont_merge_cps(mat_dcont_struc *dcont, mat_dcont_struc *tdcont);
+int mat__dcont_select_edges(mat_dcont_struc *dcont1, mat_dcont_struc *dcont2, int op, int disjoint);
+int mat__dcont_join(mat_dcont_struc *dcont1, mat_dcont_struc *dcont2, int disjoint);
+int mat__dcont_merge(mat_dcont_struc *dcont1, mat_dcont_struc *dcont2, int op);
+int mat__dcont_contourize(const cont_op *ops, int n, mat_cont_struc **res_cont_p, const cop_setup *setup);
+int mat__dcont_combine(int dcd1, int dcd2, int op, int *dcd_p);
+int mat__dcont_int_points(int dcd1, int dcd2, mat_dcont_int_point_struc **int_points1_p,
+                          mat_dcont_int_point_struc **int_points2_p, int *count_p);
+int mat__dcont_graphs_int(int dcd1, int dcd2, mat_ip_struc *ip, int first_only);
+
+/* ---- Relations and distances ---- */
+
+int mat__dcont_rel_dconts(mat_dcont_struc *dcont1, mat_dcont_struc *dcont2,
+                          const mat_dcont_int_point_struc *int_points1, const mat_dcont_int_point_struc *int_points2,
+                          int count, int full, int *relation_p);
+int mat__dcont_rel_shape(const mat_shape_struc *shape, mat_dcont_struc *dcont, int full, int *relation_p);
+int mat__dcont_rel_seg(const mat_dseg_struc *seg, mat_dcont_struc *dcont, int *relation_p);
+int mat__dcont_rel_curve(const mat_dcurve_struc *curve, mat_dcont_struc *dcont, int *relation_p);
+int mat__dcont_rel_line(const mat_line_struc *line, mat_dcont_struc *dcont, int full, int *relation_p);
+int mat__dcont_rel_arc(const mat_arc_struc *arc, mat_dcont_struc *dcont, int full, int *relation_p);
+int mat__dcont_rel_circle(const mat_circle_struc *circle, mat_dcont_struc *dcont, int *relation_p);
+int mat__dcont_rel_square(const mat_square_struc *square, mat_dcont_struc *dcont, int full, int *relation_p);
+int mat__dcont_rel_rect(const mat_rect_struc *rect, mat_dcont_struc *dcont, int full, int *relation_p);
+int mat__dcont_rel_cont(const mat_cont_struc *cont, mat_dcont_struc *dcont, int full, int *relation_p);
+int mat__dcont_shape_rel(const mat_shape_struc *shape, int dcd, int *relation_p);
+int mat__dcont_dshape_int_points(mat_dcont_struc *dcont, const mat_dshape_struc *dshape,
+                                 mat_dcont_int_point_struc **int_points_p, int *count_p);
+int mat__dcont_dist_edges(const mat_dcont_edge_struc *edge1, const mat_dcont_edge_struc *edge2, double *dist_p,
+                          mat_dpoint_struc *nearest);
+int mat__dcont_dist_dshape(mat_dcont_struc *dcont, const mat_dshape_struc *dshape, mat_dpoint_struc *nearest,
+                           double *dist_p);
+int mat__dcont_dist_point(mat_dcont_struc *dcont, const mat_dpoint_struc *point, double *dist_p);
+int mat__dcont_dist_point_max(mat_dcont_struc *dcont, const mat_dpoint_struc *point, double dist_max, double *dist_p);
+int mat__dcont_dist_dconts(mat_dcont_struc *dcont1, mat_dcont_struc *dcont2, int relation, mat_dpoint_struc *nearest,
+                           double *dist_p, int *found_p);
+int mat__dcont_dist_shape(mat_dcont_struc *dcont, const mat_shape_struc *shape, int relation, mat_dpoint_struc *nearest,
+                          double *dist_p);
+int mat__dcont_is_near(mat_dcont_struc *dcont, const mat_shape_struc *shape, int tol, int relation, double *dist_p,
+                       int *is_near_p);
+int mat__dcont_dist(int dcd1, int dcd2, double *dist_p, double *nearest, int *relation_p, int *found_p);
+int mat__dcont_shape_dist(int dcd, const mat_shape_struc *shape, int tol, int *dist_p, int *is_near_p);
+int mat__dcont_shape_dist_full(int dcd, const mat_shape_struc *shape, int tol, mat_dist_struc *mat_dist_p,
+                               int *is_near_p);
+int mat__dcont_point_dist(int dcd, const mat_dpoint_struc *point, double *dist_p);
+int mat__dcont_point_dist_max(int dcd, const mat_dpoint_struc *point, double dist_max, double *dist_p);
+int mat__dcont_shapes_dist(const mat_shape_struc *shape1, const mat_shape_struc *shape2, mat_dist_struc *mat_dist,
+                           int *is_near_p);
+int mat__dcont_cont_normalise(const mat_cont_struc *cont, mat_cont_struc **result_p);
+
 /* ---- Nesting levels ---- */
 
 int mat__dcont_dlevel_init(mat_dcont_struc *dcont, mat_dcont_dlevel_struc *dlevel);

@@ -4,6 +4,8 @@
  *     the crossings of a horizontal ray. */
 #include "mat.h"
 
+#include <cmath>
+
 #include <cstring>
 
 /* mat__dcont_list_dshapes
@@ -82,15 +84,24 @@ int mat__dcont_point_relation(mat_dcont_struc *dcont, const mat_dpoint_struc *dp
     const mat_dlimits_struc &l = dcont->limits;
     if (dpt->x < l.x_min - 1 || dpt->x > l.x_max + 1 || dpt->y < l.y_min - 1 || dpt->y > l.y_max + 1)
         return E_OK;
-    double box[4] = {dpt->x, dpt->y, l.x_max + 100, dpt->y};
+    double box[4] = {dpt->x - DP_TOL, dpt->y - DP_TOL, l.x_max + 100, dpt->y + DP_TOL};
     mat_dshape_struc *shapes = NULL;
     int n = 0;
     GEN_RAISE(mat__dcont_box_dshapes(dcont, box, &shapes, &n));
     if (n == 0)
         return E_OK;
+    /* a point level with an end within the tolerance is taken at that end's
+     * height, so that the ray meets the vertex exactly and counts it once */
+    mat_dpoint_struc q = *dpt;
+    for (int i = 0; i < n; i++) {
+        const mat_dseg_struc &sg = shapes[i].s.seg;
+        for (const mat_dpoint_struc *ep : {&sg.ps, &sg.pe})
+            if (ep->x > q.x && std::fabs(ep->y - q.y) <= DP_TOL)
+                q.y = ep->y;
+    }
     int count = 0;
     char on = 0;
-    int st = mat__query_dpoint_in_dshapes(dpt, shapes, n, &count, &on);
+    int st = mat__query_dpoint_in_dshapes(&q, shapes, n, &count, &on);
     GEN_FREE(shapes);
     GEN_RAISE(st);
     *rel_p = on ? DCONT_REL_BOUNDARY : (count % 2 == 1 ? DCONT_REL_INSIDE : DCONT_REL_OUTSIDE);

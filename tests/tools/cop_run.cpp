@@ -1,10 +1,12 @@
-/* cop_run [--fast | --graph] <dump>
+/* cop_run [--fast | --graph | --dcont] <dump>
  *     Reads a contourization dump, merges it and prints the result's islands,
  *     holes, edges and area (whole square units), or the failing status. With
  *     --fast the shapes go through fast contourization with its defaults. With
  *     --graph the exact result is loaded into a contour graph in doubles and
  *     read back, islands followed by their holes; its islands, holes and area
- *     are printed. */
+ *     are printed. With --dcont the shapes are merged by the contour graph's
+ *     own contourization instead of the exact engine; its islands, holes and
+ *     area are printed. */
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -37,9 +39,9 @@ static int through_graph(mat_cont_struc **res_p)
 int main(int argc, char **argv)
 {
     const std::string mode = argc == 3 ? argv[1] : "";
-    const bool fast = mode == "--fast", graph = mode == "--graph";
-    if (argc != 2 && !fast && !graph) {
-        std::fprintf(stderr, "usage: cop_run [--fast | --graph] <dump>\n");
+    const bool fast = mode == "--fast", graph = mode == "--graph", dcont = mode == "--dcont";
+    if (argc != 2 && !fast && !graph && !dcont) {
+        std::fprintf(stderr, "usage: cop_run [--fast | --graph | --dcont] <dump>\n");
         return 2;
     }
     const char *path = argv[argc - 1];
@@ -49,8 +51,12 @@ int main(int argc, char **argv)
         return 2;
     }
     mat_cont_struc *res = nullptr;
-    int status = fast ? mat__blaze_contourize(ops.data(), (int)ops.size(), &res, nullptr)
-                      : mat__cop_contourize(ops.data(), (int)ops.size(), nullptr, &res);
+    cop_setup setup;
+    mat__cop_setup_init(&setup);
+    setup.simplify_tol = 0;
+    int status = fast    ? mat__blaze_contourize(ops.data(), (int)ops.size(), &res, nullptr)
+                 : dcont ? mat__dcont_contourize(ops.data(), (int)ops.size(), &res, &setup)
+                         : mat__cop_contourize(ops.data(), (int)ops.size(), nullptr, &res);
     cop_dump_free(&ops);
     if (status == E_OK && graph)
         status = through_graph(&res);
@@ -62,7 +68,7 @@ int main(int argc, char **argv)
     double area = 0;
     mat__cont_counts(res, &holes, &islands, &edges);
     mat__cont_area(res, &area);
-    if (graph)
+    if (graph || dcont)
         std::printf("islands %d\nholes %d\narea %lld\n", islands, holes, (long long)std::llround(area));
     else
         std::printf("islands %d\nholes %d\nedges %d\narea %lld\n", islands, holes, edges,
