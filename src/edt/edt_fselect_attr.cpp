@@ -1,0 +1,277 @@
+/* edt_fselect_attr.cpp
+ *     Attribute operations on the selected features: the editor's current
+ *     attributes given to them (added or replacing), and chosen attributes
+ *     deleted from them; with the Change Attributes button colour and the
+ *     list, group and pattern of the Delete Attributes popup. */
+#include "edt.h"
+#include "edt_fselect_p.h"
+
+#include "gui.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <strings.h>
+#include <vector>
+
+namespace {
+
+const char *const ALL_GROUPS = "All Groups";
+const char *const OBSOLETE = "Obsolete";
+
+dml_f_online_struc *online_of(edt_ochk_struc *ochk)
+{
+    return ochk ? &ochk->online : nullptr;
+}
+
+bool cfg_flag(const char *name, bool def)
+{
+    const char *val = nullptr;
+    bool found = false;
+    if (gen__cfg_get(name, &val, &found) != E_OK || !found || !L_PTR(val) || !*val)
+        return def;
+    return strcasecmp(val, "yes") == 0;
+}
+
+int job_atrid(int edt_num, int *atrid_p)
+{
+    edt_struc *edt = edt_fselect_rec(edt_num);
+    GEN_ASSERT(L_PTR(edt), EDT_FSELECT_STATUS_ARG);
+    *atrid_p = NULL_DID;
+    dml_data_arg a = DML_ARG("job_atrid", atrid_p);
+    GEN_RAISE(dml__data_get(edt->stpid, &a, 1));
+    return E_OK;
+}
+
+std::string page_text(int pd, const char *name)
+{
+    char buf[LEN_NAME + 2] = "";
+    if (gui__page_get_text(pd, name, buf, sizeof buf) != E_OK)
+        return "";
+    if (std::strlen(buf) > LEN_NAME)
+        buf[LEN_NAME] = 0;
+    return buf;
+}
+
+int kind_mask(int pd, int *mask_p)
+{
+    int chosen = 0;
+    GEN_RAISE(gui__page_get_option(pd, "delete_atr_type", &chosen));
+    if (chosen < 0)
+        return FSEL_BAD("oresp.r.opt.num_options == 1");
+    *mask_p = chosen == 1 ? DML_ATR_MASK_COMPONENT : DML_ATR_MASK_FEATURE;
+    return E_OK;
+}
+
+} // namespace
+
+/* edt__fselect_area_name_check
+ *     *has_p 1 when the job defines the feature attribute ".area_name" and
+ *     the set holds it. */
+int edt__fselect_area_name_check(int lyrid, const dml_fatr_struc *fatr, int *has_p)
+{
+    GEN_ASSERT(L_PTR (fatr) && L_PTR (has_p), EDT_FSELECT_STATUS_ARG);
+    *has_p = 0;
+    int atrid = NULL_DID;
+    dml_data_arg a = DML_ARG("job_atrid", &atrid);
+    GEN_RAISE(dml__data_get(lyrid, &a, 1));
+    int num = -1;
+    if (dml__atr_name2num_try(atrid, ".area_name", DML_ATR_MASK_FEATURE, &num) != E_OK || num < 0)
+        return E_OK;
+    for (int i = 0; i < fatr->num_val; i++)
+        if (fatr->val[i].atr_num == num)
+            *has_p = 1;
+    return E_OK;
+}
+
+/* edt__fselect_change_atr
+ *     Operation 13: the current attributes added to (mode 0) or replacing
+ *     (mode 1) those of the features; the layer counts as modified only when
+ *     ".area_name" is among them, else as changed. */
+EDT_FSELECT_WORKER(edt__fselect_change_atr)
+{
+    GEN_ASSERT(L_PTR (fs) && L_PTR (num_changed_p) && L_PTR (modified_p), EDT_FSELECT_STATUS_ARG);
+    *num_changed_p = 0;
+    *modified_p = 0;
+    GEN_RAISE(edt__fselect_save(lyrid, edt_num, undo_id, 4, find_mode));
+    dml_fatr_struc fatr{};
+    GEN_RAISE(edt__fatr_get_fatr(edt_num, lyrid, &fatr));
+    GEN_RAISE(edt__fselect_area_name_check(lyrid, &fatr, modified_p));
+    GEN_RAISE(dml__fglobal_set_attrs(lyrid, find_mode, nullptr, &fatr, fs->u.change_atr.mode, num_changed_p,
+                                     online_of(ochk)));
+    return E_OK;
+}
+
+/* edt__fselect_delete_atr
+ *     Operation 19: the attributes named in the ";"-ended list removed. */
+EDT_FSELECT_WORKER(edt__fselect_delete_atr)
+{
+    GEN_ASSERT(L_PTR (fs) && L_PTR (num_changed_p), EDT_FSELECT_STATUS_ARG);
+    *num_changed_p = 0;
+    if (modified_p)
+        *modified_p = 1;
+    GEN_RAISE(edt__fselect_save(lyrid, edt_num, undo_id, 4, find_mode));
+    GEN_RAISE(dml__fglobal_delete_attrs(lyrid, find_mode, nullptr, fs->u.delete_atr.attributes, num_changed_p,
+                                        online_of(ochk)));
+    return E_OK;
+}
+
+/* edt__fselect_change_atr_color
+ *     The "attr" button of the open Change Attributes Popup is coloured
+ *     while the editor holds current attributes. */
+int edt__fselect_change_atr_color(int edt_num)
+{
+    edt_fselect_g_struc *g = edt__fselect_g(edt_num);
+    if (!L_PTR(g) || g->chg_atr_page < 0)
+        return E_OK;
+    int active = 0;
+    GEN_RAISE(edt__fatr_is_active(edt_num, &active));
+    GEN_RAISE(gui__page_set_bg_color(g->chg_atr_page, "attr", active ? 990000 : 608585));
+    return E_OK;
+}
+
+/* edt__fselect_delete_atr_list_fill
+ *     "list": the definitions of the chosen kind in the chosen group ("All
+ *     Groups" all; "Obsolete" only on request) matching the pattern, by
+ *     prompt or name, sorted. */
+int edt__fselect_delete_atr_list_fill(int edt_num, int pd)
+{
+    int mask = 0;
+    GEN_RAISE(kind_mask(pd, &mask));
+    std::string pattern = page_text(pd, "atr_filter");
+    std::vector<char> pat(pattern.begin(), pattern.end());
+    pat.push_back('\0');
+    gen__str_trim_space(pat.data());
+    const std::string group = page_text(pd, "group_filter");
+    const bool all = strcasecmp(group.c_str(), ALL_GROUPS) == 0;
+    int atrid = NULL_DID;
+    GEN_RAISE(job_atrid(edt_num, &atrid));
+    const bool prompt = cfg_flag("edt_disp_attr_by_prompt", true), obsolete = cfg_flag("edt_show_obsolete_attrs", false);
+    GEN_RAISE(gui__page_list_clear(pd, "list"));
+    int pos = 0;
+    dml_atr_elem *elem = nullptr;
+    while (dml__atr_next_elem(atrid, 1, mask, &pos, &elem) == E_OK && elem) {
+        if (!all && strcasecmp(elem->group, group.c_str()) != 0)
+            continue;
+        if (!obsolete && strcasecmp(elem->group, OBSOLETE) == 0)
+            continue;
+        const char *text = prompt && elem->prompt[0] ? elem->prompt : elem->name;
+        if (gen__str_match(text, pat.data()))
+            GEN_RAISE(gui__page_list_add(pd, "list", text, pos - 1));
+    }
+    GEN_RAISE(gui__page_list_sort(pd, "list", 1));
+    return E_OK;
+}
+
+/* edt__fselect_delete_atr_groups
+ *     "All Groups" and the distinct groups of the kind (case ignored, in
+ *     definition order, then sorted case-sensitively); 143001 at a 99th
+ *     group. The names are the caller's (gen__str_list_free). */
+int edt__fselect_delete_atr_groups(int edt_num, int components, char ***names_p, int *num_p)
+{
+    GEN_ASSERT(L_PTR (names_p) && L_PTR (num_p), EDT_FSELECT_STATUS_ARG);
+    *names_p = nullptr;
+    *num_p = 0;
+    int atrid = NULL_DID;
+    GEN_RAISE(job_atrid(edt_num, &atrid));
+    const bool obsolete = cfg_flag("edt_show_obsolete_attrs", false);
+    const int mask = components ? DML_ATR_MASK_COMPONENT : DML_ATR_MASK_FEATURE;
+    std::vector<std::string> names{ALL_GROUPS};
+    int pos = 0;
+    dml_atr_elem *elem = nullptr;
+    while (dml__atr_next_elem(atrid, 1, mask, &pos, &elem) == E_OK && elem) {
+        if (!elem->group[0] || (!obsolete && strcasecmp(elem->group, OBSOLETE) == 0))
+            continue;
+        bool known = false;
+        for (size_t i = 1; i < names.size(); i++)
+            known = known || strcasecmp(names[i].c_str(), elem->group) == 0;
+        if (known)
+            continue;
+        names.push_back(elem->group);
+        if ((int)names.size() >= EDT_MAX_ATR_GROUPS - 1) {
+            gen__log_report("INTERNAL", "%s at %s %d\n", "(names_list_num < MAX_ATR_GROUPS)", __FILE__, __LINE__);
+            gen__err_sound();
+            return EDT_FATR_STATUS_ARG;
+        }
+    }
+    std::sort(names.begin() + 1, names.end(),
+              [](const std::string &a, const std::string &b) { return std::strcmp(a.c_str(), b.c_str()) < 0; });
+    char **out = (char **)GEN_MALLOC((int)(names.size() * sizeof(char *)));
+    GEN_ASSERT(L_PTR(out), EDT_FSELECT_STATUS_ARG);
+    for (size_t i = 0; i < names.size(); i++)
+        out[i] = GEN_STRDUP(names[i].c_str());
+    *names_p = out;
+    *num_p = (int)names.size();
+    return E_OK;
+}
+
+/* edt__fselect_delete_atr_group_set
+ *     The chosen group (or an empty text) into "group_filter"; the list
+ *     refilled. */
+int edt__fselect_delete_atr_group_set(int edt_num, int pd, const char *name)
+{
+    GEN_RAISE(gui__page_set_text(pd, "group_filter", L_PTR(name) ? name : ""));
+    GEN_RAISE(edt__fselect_delete_atr_list_fill(edt_num, pd));
+    return E_OK;
+}
+
+/* edt__fselect_delete_atr_kind
+ *     After "delete_atr_type" changed: a group that the new kind does not
+ *     have becomes "All Groups"; the list refilled. */
+int edt__fselect_delete_atr_kind(int edt_num, int pd, int components)
+{
+    const std::string group = page_text(pd, "group_filter");
+    if (strcasecmp(group.c_str(), ALL_GROUPS) != 0) {
+        int atrid = NULL_DID;
+        GEN_RAISE(job_atrid(edt_num, &atrid));
+        bool used = false;
+        int pos = 0;
+        dml_atr_elem *elem = nullptr;
+        const int mask = components ? DML_ATR_MASK_COMPONENT : DML_ATR_MASK_FEATURE;
+        while (!used && dml__atr_next_elem(atrid, 1, mask, &pos, &elem) == E_OK && elem)
+            used = strcasecmp(elem->group, group.c_str()) == 0;
+        if (!used)
+            GEN_RAISE(gui__page_set_text(pd, "group_filter", ALL_GROUPS));
+    }
+    GEN_RAISE(edt__fselect_delete_atr_list_fill(edt_num, pd));
+    return E_OK;
+}
+
+/* edt__fselect_delete_atr_check
+ *     Before "sel_delete_atr": the questions, then the chosen items as
+ *     names, each followed by ";", into the field "attributes". */
+int edt__fselect_delete_atr_check(int edt_num, int pd)
+{
+    int atrid = NULL_DID;
+    GEN_RAISE(job_atrid(edt_num, &atrid));
+    const bool prompt = cfg_flag("edt_disp_attr_by_prompt", true);
+    GEN_RAISE(edt__fselect_confirm(edt_num));
+    void *w = nullptr;
+    GEN_RAISE(gui__page_get_list_widget(pd, "list", &w));
+    int num = 0, *positions = nullptr;
+    char **texts = nullptr;
+    GEN_RAISE(gui__qt_list_get_selected(w, &num, &positions, &texts));
+    std::string names;
+    int status = E_OK;
+    for (int i = 0; i < num && status == E_OK; i++) {
+        if (!prompt) {
+            names += std::string(texts[i]) + ";";
+            continue;
+        }
+        int n = -1;
+        dml_atr_elem *elem = nullptr;
+        status = dml__atr_prompt2num(atrid, texts[i], DML_ATR_MASK_FEATURE | DML_ATR_MASK_COMPONENT, &n);
+        if (status == E_OK)
+            status = dml__atr_get_elem(atrid, n, &elem);
+        if (status == E_OK && elem)
+            names += std::string(elem->name) + ";";
+    }
+    for (int i = 0; texts && i < num; i++)
+        GEN_FREE(texts[i]);
+    GEN_RAISE(status);
+    const edt_win_rtns_struc *win = edt__data_win_rtns();
+    GEN_ASSERT(L_PTR (win) && L_PTR (win->set_args), EDT_FSELECT_STATUS_ARG);
+    GEN_RAISE(win->set_args(edt_num, "sel_delete_atr", 1, "attributes", EDT_ARG_TEXT, names.c_str()));
+    return E_OK;
+}
