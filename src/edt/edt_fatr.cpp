@@ -45,11 +45,11 @@ edt_fatr_struc *rec_of(int edt_num)
 
 bool cfg_flag(const char *name, bool def)
 {
-    const char *val = nullptr;
+    std::string val;
     bool found = false;
-    if (gen__cfg_get(name, &val, &found) != E_OK || !found || !L_PTR(val) || !*val)
+    if (gen__cfg_get_text(name, &val, &found) != E_OK || !found || val.empty())
         return def;
-    return strcasecmp(val, "yes") == 0;
+    return strcasecmp(val.c_str(), "yes") == 0;
 }
 
 bool by_prompt()

@@ -7,6 +7,7 @@
 #include "edt_fselect_p.h"
 
 #include "gui.h"
+#include "gui_util.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -27,11 +28,11 @@ dml_f_online_struc *online_of(edt_ochk_struc *ochk)
 
 bool cfg_flag(const char *name, bool def)
 {
-    const char *val = nullptr;
+    std::string val;
     bool found = false;
-    if (gen__cfg_get(name, &val, &found) != E_OK || !found || !L_PTR(val) || !*val)
+    if (gen__cfg_get_text(name, &val, &found) != E_OK || !found || val.empty())
         return def;
-    return strcasecmp(val, "yes") == 0;
+    return strcasecmp(val.c_str(), "yes") == 0;
 }
 
 int job_atrid(int edt_num, int *atrid_p)
@@ -273,5 +274,83 @@ int edt__fselect_delete_atr_check(int edt_num, int pd)
     const edt_win_rtns_struc *win = edt__data_win_rtns();
     GEN_ASSERT(L_PTR (win) && L_PTR (win->set_args), EDT_FSELECT_STATUS_ARG);
     GEN_RAISE(win->set_args(edt_num, "sel_delete_atr", 1, "attributes", EDT_ARG_TEXT, names.c_str()));
+    return E_OK;
+}
+
+/* ---- the popups' callbacks ---- */
+
+namespace {
+
+int group_chosen(int client, const char *text)
+{
+    int edt_num = -1;
+    GEN_RAISE(edt__fselect_popup_editor(client, &edt_num));
+    GEN_RAISE(edt__fselect_delete_atr_group_set(edt_num, client, text));
+    return E_OK;
+}
+
+} // namespace
+
+int edt__fselect_change_atr_pb(int pd, const char *, gui_page_resp_struc *)
+{
+    int edt_num = -1;
+    GEN_RAISE(edt__fselect_popup_editor(pd, &edt_num));
+    GEN_RAISE(edt__fatr_popup_open(edt_num));
+    return E_OK;
+}
+
+/* The list button of "group_filter": the groups of the chosen kind. */
+int edt__fselect_delete_atr_group_pb(int pd, const char *, gui_page_resp_struc *)
+{
+    int edt_num = -1, chosen = 0;
+    GEN_RAISE(edt__fselect_popup_editor(pd, &edt_num));
+    GEN_RAISE(gui__page_get_option(pd, "delete_atr_type", &chosen));
+    char **names = nullptr;
+    int num = 0;
+    GEN_RAISE(edt__fselect_delete_atr_groups(edt_num, chosen == 1, &names, &num));
+    static std::vector<std::string> kept;
+    static std::vector<const char *> items;
+    kept.assign(names, names + num);
+    gen__str_list_free(names, num);
+    items.clear();
+    for (const std::string &n : kept)
+        items.push_back(n.c_str());
+    static gui_util_list_ext_struc ext{};
+    ext.title = "Select Attribute by Group";
+    ext.ok_cb = group_chosen;
+    GEN_RAISE(gui__util_list_popup(pd, "group_filter", items.data(), (int)items.size(), pd, &ext));
+    return E_OK;
+}
+
+int edt__fselect_delete_atr_type_cb(int pd, const char *, gui_page_resp_struc *resp)
+{
+    int edt_num = -1;
+    GEN_RAISE(edt__fselect_popup_editor(pd, &edt_num));
+    if (!L_PTR(resp) || resp->r.opt.num != 1)
+        return FSEL_BAD("oresp.r.opt.num_options == 1");
+    GEN_RAISE(edt__fselect_delete_atr_kind(edt_num, pd, resp->r.opt.opts[0] == 1));
+    return E_OK;
+}
+
+int edt__fselect_delete_atr_filter_cb(int pd, const char *, gui_page_resp_struc *)
+{
+    int edt_num = -1;
+    GEN_RAISE(edt__fselect_popup_editor(pd, &edt_num));
+    GEN_RAISE(edt__fselect_delete_atr_list_fill(edt_num, pd));
+    return E_OK;
+}
+
+int edt__fselect_delete_atr_all(int pd, const char *, gui_page_resp_struc *)
+{
+    int n = 0;
+    GEN_RAISE(gui__page_list_count(pd, "list", &n));
+    for (int i = 1; i <= n; i++)
+        GEN_RAISE(gui__page_list_select_pos(pd, "list", i, 1));
+    return E_OK;
+}
+
+int edt__fselect_delete_atr_reset(int pd, const char *, gui_page_resp_struc *)
+{
+    GEN_RAISE(gui__page_list_select_pos(pd, "list", -1, 0));
     return E_OK;
 }

@@ -9,12 +9,15 @@
 #include "edt_fselect_p.h"
 
 #include "gui.h"
+#include "gui_util.h"
+#include "gdm.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -574,5 +577,115 @@ int edt__fselect_ops2_init(int edt_num)
     GEN_RAISE(edt__fselect_conv_init(edt_num));
     GEN_RAISE(edt__fatr_init(edt_num));
     GEN_RAISE(edt__fselect_stretch_init(edt_num));
+    return E_OK;
+}
+
+/* ---- the popups' element callbacks ---- */
+
+namespace {
+
+int chooser_chosen(const char *name, int client)
+{
+    return edt__fselect_change_sym_chosen(name, client);
+}
+
+int chooser_closed(int client)
+{
+    edt_fselect_g_struc *g = edt__fselect_g(client);
+    if (g)
+        g->chg_sym_chooser_page = -1;
+    return E_OK;
+}
+
+int dyn_chosen(int client, const char *name)
+{
+    return edt__fselect_dyn_text_chosen(client, name);
+}
+
+} // namespace
+
+/* "sym_sel": the next click picks the feature whose symbol the field takes. */
+int edt__fselect_change_sym_pick_cb(int pd, const char *name, gui_page_resp_struc *)
+{
+    int edt_num = -1;
+    GEN_RAISE(edt__fselect_popup_editor(pd, &edt_num));
+    GEN_RAISE(edt__gdi_f_sel_start(edt_num, 0, pd, name, edt__fselect_change_sym_picked));
+    return E_OK;
+}
+
+/* "sym_pb": the Symbol Selection Popup, loaded with the field's symbol. */
+int edt__fselect_change_sym_pb(int pd, const char *, gui_page_resp_struc *)
+{
+    int edt_num = -1;
+    GEN_RAISE(edt__fselect_popup_editor(pd, &edt_num));
+    edt_struc *edt = edt_fselect_rec(edt_num);
+    edt_fselect_g_struc *g = edt__fselect_g(edt_num);
+    GEN_ASSERT(L_PTR (edt) && L_PTR (g), EDT_FSELECT_STATUS_ARG);
+    if (g->chg_sym_chooser_page < 0) {
+        int jobid = NULL_DID;
+        GEN_RAISE(dml__data_jobid_get(edt->stpid, &jobid));
+        GEN_RAISE(gdm__fsym_sel_popup_open(pd, "symbol", jobid, 0, 0, edt->units, edt_num, chooser_chosen,
+                                           chooser_closed, &g->chg_sym_chooser_page));
+    }
+    char text[LEN_NAME + 2] = "";
+    GEN_RAISE(gui__page_get_text(pd, "symbol", text, sizeof text));
+    GEN_RAISE(gdm__fsym_sel_popup_set_symbol(g->chg_sym_chooser_page, text));
+    return E_OK;
+}
+
+/* "text_pb": the dynamic text fields of the editor's first layer to choose. */
+int edt__fselect_change_txt_pb(int pd, const char *, gui_page_resp_struc *)
+{
+    int edt_num = -1;
+    GEN_RAISE(edt__fselect_popup_editor(pd, &edt_num));
+    edt_struc *edt = edt_fselect_rec(edt_num);
+    GEN_ASSERT(L_PTR(edt), EDT_FSELECT_STATUS_ARG);
+    if (edt->num_lyrs < 1) {
+        gui__x_beep(50);
+        return E_OK;
+    }
+    char **names = nullptr;
+    int num = 0;
+    GEN_RAISE(dml__f_text_dyn_names(edt->lyrs[0].lyrid, &names, &num));
+    static std::vector<std::string> kept;
+    static std::vector<const char *> items;
+    kept.assign(names, names + num);
+    gen__str_list_free(names, num);
+    items.clear();
+    for (const std::string &n : kept)
+        items.push_back(n.c_str());
+    static gui_util_list_ext_struc ext{};
+    ext.title = "Dynamic Text Names";
+    ext.ok_cb = dyn_chosen;
+    GEN_RAISE(gui__util_list_popup(pd, "text", items.data(), (int)items.size(), edt_num, &ext));
+    return E_OK;
+}
+
+/* "x_size", "y_size": a size above 0, else the field is refused (133045). */
+int edt__fselect_txt_size_cb(int pd, const char *name, gui_page_resp_struc *)
+{
+    int edt_num = -1;
+    GEN_RAISE(edt__fselect_popup_editor(pd, &edt_num));
+    char text[200] = "";
+    GEN_RAISE(gui__page_get_text(pd, name, text, sizeof text));
+    GEN_RAISE(edt__fselect_txt_size_check(edt_num, text));
+    return E_OK;
+}
+
+/* "width": the editor's line-width factor. */
+int edt__fselect_txt_width_cb(int pd, const char *name, gui_page_resp_struc *)
+{
+    int edt_num = -1;
+    GEN_RAISE(edt__fselect_popup_editor(pd, &edt_num));
+    char text[200] = "";
+    GEN_RAISE(gui__page_get_text(pd, name, text, sizeof text));
+    GEN_RAISE(edt__fselect_txt_width_set(edt_num, text));
+    return E_OK;
+}
+
+int edt__fselect_spacing_mode_cb(int pd, const char *, gui_page_resp_struc *resp)
+{
+    const int mode = L_PTR(resp) && resp->r.opt.num > 0 ? resp->r.opt.opts[0] : 0;
+    GEN_RAISE(edt__fselect_fixed_space_sensitive(pd, mode));
     return E_OK;
 }

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -261,5 +262,88 @@ int edt__fselect_other_check(int edt_num, int dest, const char *layer)
     std::snprintf(question, sizeof question, gen__nls_nlst(GEN_NLS_KEY("Layer - %s does not exist. Create it ?")),
                   name);
     GEN_RAISE(edt__fselect_ask(edt_num, question));
+    return E_OK;
+}
+
+/* ---- the popups' callbacks and checks ---- */
+
+namespace {
+
+/* A command field of the editor's group as text (empty when unread). */
+std::string comm_text(int edt_num, const char *comm, const char *field)
+{
+    int cnum = -1;
+    if (gen__line_find(comm, edt_num, &cnum) != E_OK)
+        return "";
+    char *text = nullptr;
+    gen_line_arg_struc arg{};
+    arg.name = field;
+    arg.val.p = &text;
+    if (gen__line_get_args(cnum, &arg, 1, 0) != E_OK)
+        return "";
+    std::string s = text ? text : "";
+    if (text)
+        GEN_FREE(text);
+    return s;
+}
+
+int comm_option(int edt_num, const char *comm, const char *field, int *value_p)
+{
+    int cnum = -1;
+    GEN_RAISE(gen__line_find(comm, edt_num, &cnum));
+    gen_line_arg_struc arg{};
+    arg.name = field;
+    arg.val.p = value_p;
+    GEN_RAISE(gen__line_get_args(cnum, &arg, 1, 0));
+    return E_OK;
+}
+
+int lyrs_popup(int pd, edt_lyr_list_rtn rtn)
+{
+    int edt_num = -1;
+    GEN_RAISE(edt__fselect_popup_editor(pd, &edt_num));
+    edt_struc *edt = edt_fselect_rec(edt_num);
+    GEN_ASSERT(L_PTR(edt), EDT_FSELECT_STATUS_ARG);
+    GEN_RAISE(edt__lyr_lyrs_popup(edt_num, edt->stpid, pd, nullptr, -1, -1, 0, 0, rtn));
+    return E_OK;
+}
+
+} // namespace
+
+/* "dest": the layer name offered for the first choice only. */
+int edt__fselect_copy_other_dest_cb(int pd, const char *, gui_page_resp_struc *resp)
+{
+    const int choice = L_PTR(resp) && resp->r.opt.num > 0 ? resp->r.opt.opts[0] : -1;
+    if (choice != 0 && choice != 1)
+        return FSEL_BAD("0");
+    GEN_RAISE(gui__page_set_sensitivity(pd, "target_layer_pb", choice == 0));
+    GEN_RAISE(gui__page_set_sensitivity(pd, "target_layer", choice == 0));
+    return E_OK;
+}
+
+int edt__fselect_copy_other_lyr_pb(int pd, const char *, gui_page_resp_struc *)
+{
+    GEN_RAISE(lyrs_popup(pd, edt__fselect_copy_other_lyr_cb));
+    return E_OK;
+}
+
+int edt__fselect_move_other_lyr_pb(int pd, const char *, gui_page_resp_struc *)
+{
+    GEN_RAISE(lyrs_popup(pd, edt__fselect_move_other_lyr_cb));
+    return E_OK;
+}
+
+/* The checks before "sel_copy_other" and "sel_move_other". */
+int edt__fselect_copy_other_check(int edt_num)
+{
+    int dest = 0;
+    GEN_RAISE(comm_option(edt_num, "sel_copy_other", "dest", &dest));
+    GEN_RAISE(edt__fselect_other_check(edt_num, dest, comm_text(edt_num, "sel_copy_other", "target_layer").c_str()));
+    return E_OK;
+}
+
+int edt__fselect_move_other_check(int edt_num)
+{
+    GEN_RAISE(edt__fselect_other_check(edt_num, 0, comm_text(edt_num, "sel_move_other", "target_layer").c_str()));
     return E_OK;
 }

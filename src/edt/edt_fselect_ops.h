@@ -268,6 +268,8 @@ int edt__fselect_holes_resized_show(int pd, int count);
 /* ---- edt_fselect_popup: the operation popups ---- */
 
 int edt__fselect_popup_open(int edt_num, int action, int parent_pd, const char *parent_ename);
+int edt__fselect_popup_open_menubar(int edt_num, int action);
+int edt__fselect_popup_editor(int pd, int *edt_num_p);
 int edt__fselect_trans_pre_exec(int edt_num);
 int edt__fselect_replace_surfaces_pre_exec(int pd, int edt_num);
 int edt__fselect_resize_factor_pre_exec(int edt_num);

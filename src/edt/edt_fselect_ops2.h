@@ -152,6 +152,34 @@ int edt__fselect_stp_datum_leave(int edt_num, int same);
 int edt__fselect_single_surface_cont(int edt_num, mat_cont_struc **cont_p);
 int edt__fselect_profile_from_sel(int edt_num);
 
+/* ---- the element callbacks and checks of their operation popups ---- */
+
+int edt__fselect_change_sym_pick_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__fselect_change_sym_pb(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__fselect_change_txt_pb(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__fselect_txt_size_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__fselect_txt_width_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__fselect_spacing_mode_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__fselect_copy_other_dest_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__fselect_copy_other_lyr_pb(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__fselect_move_other_lyr_pb(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__fselect_copy_other_check(int edt_num);
+int edt__fselect_move_other_check(int edt_num);
+int edt__fselect_move_repeat_stp_pb(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__fselect_move_repeat_stp_cb(int edt_num, const char *name);
+int edt__fselect_change_atr_pb(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__fselect_delete_atr_group_pb(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__fselect_delete_atr_type_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__fselect_delete_atr_filter_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__fselect_delete_atr_all(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__fselect_delete_atr_reset(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__fselect_create_sym_atr_pb(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__fselect_create_stp_atr_pb(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__fselect_sym_datum_pan(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__fselect_stp_datum_pan(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__fselect_sym_datum_pb(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__fselect_stp_datum_pb(int pd, const char *name, gui_page_resp_struc *resp);
+
 /* ---- edt_fselect_stretch: states 121 and 122 ---- */
 
 /* The stretch record of an editor (state 121). */

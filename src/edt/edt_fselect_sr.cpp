@@ -127,3 +127,25 @@ int edt__fselect_move_repeat_field_set(int edt_num, const char *name)
     GEN_RAISE(gui__screen_refresh(screen));
     return E_OK;
 }
+
+int edt__fselect_move_repeat_stp_cb(int edt_num, const char *name)
+{
+    GEN_RAISE(edt__fselect_move_repeat_field_set(edt_num, name));
+    return E_OK;
+}
+
+/* "dest_step_pb": the job's steps to choose (a bell without a job). */
+int edt__fselect_move_repeat_stp_pb(int pd, const char *name, gui_page_resp_struc *)
+{
+    int edt_num = -1;
+    GEN_RAISE(edt__fselect_popup_editor(pd, &edt_num));
+    edt_struc *edt = edt_fselect_rec(edt_num);
+    GEN_ASSERT(L_PTR(edt), EDT_FSELECT_STATUS_ARG);
+    int jobid = NULL_DID;
+    if (dml__data_jobid_get(edt->stpid, &jobid) != E_OK || jobid == NULL_DID) {
+        gui__x_beep(50);
+        return E_OK;
+    }
+    GEN_RAISE(edt__stp_steps_popup(edt_num, jobid, 0, 0, 0, pd, name, 0, 0, edt__fselect_move_repeat_stp_cb));
+    return E_OK;
+}

@@ -9,6 +9,7 @@
 #include "edt_fselect_p.h"
 
 #include "gui.h"
+#include "gdm.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -44,8 +45,12 @@ int datum_show(int edt_num, const datum_kind &k)
     edt_fselect_g_struc *g = edt__fselect_g(edt_num);
     if (!g || g->*k.page < 0)
         return E_OK;
-    GEN_RAISE(edt__gcoord_prompt_xy(edt_num, g->*k.page, "datum", gen__nls_nlst(GEN_NLS_KEY("Datum : ")), 1, 0,
-                                    g->*k.x, g->*k.y));
+    edt_struc *edt = edt_fselect_rec(edt_num);
+    char xs[64], ys[64], text[200];
+    GEN_RAISE(dml__data_val2str(g->*k.x, edt->units, 0, 0, xs));
+    GEN_RAISE(dml__data_val2str(g->*k.y, edt->units, 0, 0, ys));
+    std::snprintf(text, sizeof text, "%s X = %s, Y = %s", gen__nls_nlst(GEN_NLS_KEY("Datum : ")), xs, ys);
+    GEN_RAISE(gui__page_set_label(g->*k.page, "datum", text));
     return E_OK;
 }
 
@@ -677,4 +682,81 @@ int edt__fselect_profile_from_sel(int edt_num)
     GEN_RAISE(edt__gdisp_draw_items(edt_num));
     GEN_RAISE(edt__gdisp_overview_draw(edt_num));
     return E_OK;
+}
+
+/* ---- the popups' buttons ---- */
+
+namespace {
+
+int atr_pb(int pd, bool sym)
+{
+    int edt_num = -1;
+    GEN_RAISE(edt__fselect_popup_editor(pd, &edt_num));
+    edt_struc *edt = edt_fselect_rec(edt_num);
+    GEN_ASSERT(L_PTR(edt), EDT_FSELECT_STATUS_ARG);
+    char text[200] = "";
+    GEN_RAISE(gui__page_get_text(pd, sym ? "symbol" : "step", text, sizeof text));
+    gen__str_trim_space(text);
+    if (!*text) {
+        GEN_TRACE();
+        return sym ? EDT_FSELECT_STATUS_SYM_NAME : EDT_FSELECT_STATUS_STP_NAME;
+    }
+    int jobid = NULL_DID;
+    GEN_RAISE(dml__data_jobid_get(edt->stpid, &jobid));
+    int32_t exists = 0;
+    int id = NULL_DID;
+    GEN_RAISE(dml__data_find(sym ? DML_ENT_TYPE_SYM : DML_ENT_TYPE_STP, text, jobid, 0, &exists, &id));
+    if (!exists) {
+        GEN_TRACE();
+        return sym ? EDT_FSELECT_STATUS_NO_SYM : EDT_FSELECT_STATUS_NO_STP;
+    }
+    GEN_RAISE(gdm__etr_open(id));
+    return E_OK;
+}
+
+int datum_pan(int pd, const datum_kind &k)
+{
+    int edt_num = -1;
+    GEN_RAISE(edt__fselect_popup_editor(pd, &edt_num));
+    edt_fselect_g_struc *g = edt__fselect_g(edt_num);
+    GEN_ASSERT(L_PTR(g), EDT_FSELECT_STATUS_ARG);
+    GEN_RAISE(edt__gdisp_cmd_pan_center(edt_num, g->*k.x, g->*k.y));
+    return E_OK;
+}
+
+int datum_pb(int pd, const datum_kind &k, int state)
+{
+    int edt_num = -1;
+    GEN_RAISE(edt__fselect_popup_editor(pd, &edt_num));
+    GEN_RAISE(edt__gdi_enter_mouse_state(edt_num, state));
+    GEN_RAISE(datum_sensitive(edt_num, k, 1));
+    GEN_RAISE(datum_rb(edt_num, k, 2));
+    return E_OK;
+}
+
+} // namespace
+
+int edt__fselect_create_sym_atr_pb(int pd, const char *, gui_page_resp_struc *)
+{
+    return atr_pb(pd, true);
+}
+int edt__fselect_create_stp_atr_pb(int pd, const char *, gui_page_resp_struc *)
+{
+    return atr_pb(pd, false);
+}
+int edt__fselect_sym_datum_pan(int pd, const char *, gui_page_resp_struc *)
+{
+    return datum_pan(pd, SYM);
+}
+int edt__fselect_stp_datum_pan(int pd, const char *, gui_page_resp_struc *)
+{
+    return datum_pan(pd, STP);
+}
+int edt__fselect_sym_datum_pb(int pd, const char *, gui_page_resp_struc *)
+{
+    return datum_pb(pd, SYM, 103);
+}
+int edt__fselect_stp_datum_pb(int pd, const char *, gui_page_resp_struc *)
+{
+    return datum_pb(pd, STP, 105);
 }

@@ -10,6 +10,7 @@
 
 #include "edt_fselect_cmd_fixture.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace fsel_s4_fx
@@ -34,21 +35,20 @@ static const char *const drill_types[] = {"plated", "non_plated", "via"};
     }
 
 inline gen_line_field_struc f_none[] = {FS4_INT("unused", "0")};
-inline gen_line_field_struc f_sym[] = {FS4_INT("sym_type", "0"), FS4_INT("sym", "0")};
+inline gen_line_field_struc f_sym[] = {FS4_INT("sym_type", "0"), FS4_INT("sym", "0"), FS4_TEXT("symbol")};
 inline gen_line_field_struc f_cont2pad[] = {FS4_INT("match_tol", "0"), FS4_INT("restriction", "0"),
                                             FS4_INT("max_size", "2147483647"), FS4_INT("min_size", "0"),
                                             FS4_TEXT("suffix")};
-inline gen_line_field_struc f_txt[] = {FS4_TEXT("text"), FS4_INT("x_size", "0"), FS4_INT("y_size", "0"),
-                                       FS4_INT("width", "0")};
+inline gen_line_field_struc f_txt[] = {FS4_TEXT("text"), FS4_TEXT("x_size"), FS4_TEXT("y_size"), FS4_TEXT("width")};
 inline gen_line_field_struc f_slots[] = {FS4_INT("len", "0"),        FS4_INT("center_shift", "0"),
                                          FS4_INT("angle", "0"),      FS4_INT("slot_dcode", "0"),
                                          FCF_OPT("drill_type", "plated", drill_types), FS4_INT("slot_sym", "0")};
 inline gen_line_field_struc f_arc[] = {FS4_INT("arc_line_tol", "0")};
 inline gen_line_field_struc f_copy_other[] = {FCF_OPT("dest", "Layer Name", dests), FS4_TEXT("target_layer"),
-                                              FCF_OPT("invert", "No", yes_no),      FS4_INT("dx", "0"),
-                                              FS4_INT("dy", "0"),                  FS4_INT("size", "0")};
-inline gen_line_field_struc f_move_other[] = {FS4_TEXT("target_layer"), FCF_OPT("invert", "No", yes_no),
-                                              FS4_INT("dx", "0"), FS4_INT("dy", "0"), FS4_INT("size", "0")};
+                                              FCF_OPT("invert", "No", yes_no),      FCF_DIST("dx"),
+                                              FCF_DIST("dy"),                      FCF_DIST("size")};
+inline gen_line_field_struc f_move_other[] = {FS4_TEXT("target_layer"), FCF_OPT("invert", "No", yes_no), FCF_DIST("dx"),
+                                              FCF_DIST("dy"), FCF_DIST("size")};
 inline gen_line_field_struc f_copy_repeat[] = {FS4_INT("nx", "1"), FS4_INT("ny", "1"), FS4_INT("dx", "0"),
                                                FS4_INT("dy", "0")};
 inline gen_line_field_struc f_move_repeat[] = {FS4_TEXT("dest_step"), FCF_OPT("x_repeats", "0", reps),
@@ -120,9 +120,10 @@ inline int h_txt(int cnum, int group)
 {
     fselect fs{};
     fs.op = 38;
-    int width = 0;
-    GEN_RAISE(jox__comm_get_args_cnum(group, cnum, 3, "x_size", JOX_ARG_INT, &fs.u.change_txt.x_size, "y_size",
-                                      JOX_ARG_INT, &fs.u.change_txt.y_size, "width", JOX_ARG_INT, &width));
+    /* sizes and width in world units */
+    fs.u.change_txt.x_size = std::atoi(text_arg(group, cnum, "x_size").c_str());
+    fs.u.change_txt.y_size = std::atoi(text_arg(group, cnum, "y_size").c_str());
+    const double width = std::strtod(text_arg(group, cnum, "width").c_str(), nullptr);
     const std::string text = text_arg(group, cnum, "text");
     fs.u.change_txt.text = text.c_str();
     fs.u.change_txt.width = width;
@@ -158,8 +159,8 @@ inline int h_copy_other(int cnum, int group)
     auto &c = fs.u.copy_other;
     int invert = 1;
     GEN_RAISE(jox__comm_get_args_cnum(group, cnum, 5, "dest", JOX_ARG_OPTION, &c.dest, "invert", JOX_ARG_OPTION,
-                                      &invert, "dx", JOX_ARG_INT, &c.dx, "dy", JOX_ARG_INT, &c.dy, "size", JOX_ARG_INT,
-                                      &c.size));
+                                      &invert, "dx", JOX_ARG_SIZE, &c.dx, "dy", JOX_ARG_SIZE, &c.dy, "size",
+                                      JOX_ARG_SIZE, &c.size));
     c.invert = invert == 0;
     gen__str_cpy(c.layer, text_arg(group, cnum, "target_layer").c_str(), LEN_NAME);
     return run(group, fs);
@@ -171,8 +172,8 @@ inline int h_move_other(int cnum, int group)
     fs.op = 30;
     auto &c = fs.u.move_other;
     int invert = 1;
-    GEN_RAISE(jox__comm_get_args_cnum(group, cnum, 4, "invert", JOX_ARG_OPTION, &invert, "dx", JOX_ARG_INT, &c.dx,
-                                      "dy", JOX_ARG_INT, &c.dy, "size", JOX_ARG_INT, &c.size));
+    GEN_RAISE(jox__comm_get_args_cnum(group, cnum, 4, "invert", JOX_ARG_OPTION, &invert, "dx", JOX_ARG_SIZE, &c.dx,
+                                      "dy", JOX_ARG_SIZE, &c.dy, "size", JOX_ARG_SIZE, &c.size));
     c.invert = invert == 0;
     gen__str_cpy(c.layer, text_arg(group, cnum, "target_layer").c_str(), LEN_NAME);
     return run(group, fs);

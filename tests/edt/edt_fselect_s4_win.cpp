@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <deque>
@@ -505,7 +506,7 @@ TEST_F(S4, copy_to_a_missing_layer_asks_and_creates_it_and_resizes_only_the_copi
     answers = {1, 1};
     ASSERT_EQ(edt__fselect_other_check(edt_num, 0, "newl"), E_OK);
     EXPECT_NE(asked.find("Layer - newl does not exist. Create it ?"), std::string::npos) << asked;
-    ASSERT_EQ(run_edt("sel_copy_other,target_layer=newl,size=" + std::to_string(U / 100)), E_OK);
+    ASSERT_EQ(run_edt("sel_copy_other,target_layer=newl,size=0.01"), E_OK);
     int32_t exists = 0;
     int id = NULL_DID;
     ASSERT_EQ(dml__data_find(DML_ENT_TYPE_LYR, "newl", stp(), 0, &exists, &id), E_OK);
@@ -541,11 +542,11 @@ TEST_F(S4, move_to_another_layer_deletes_the_originals_and_refuses_its_own_layer
     EXPECT_EQ(feats("top"), top);
     ASSERT_NO_FATAL_FAILURE(select("top", {13}));
     const int n = count("top"), m = count("l2");
-    ASSERT_EQ(run_edt("sel_move_other,target_layer=l2,dx=1000,invert=Yes"), E_OK);
+    ASSERT_EQ(run_edt("sel_move_other,target_layer=l2,dx=0.0001,invert=Yes"), E_OK);
     EXPECT_EQ(count("top"), n - 1);
     EXPECT_EQ(count("l2"), m + 1);
     dml_f_struc f = get("l2", 2);
-    EXPECT_EQ(f.f.line.xs, U / 5 + 1000);
+    EXPECT_EQ(f.f.line.xs, U / 5 + 1016);
     EXPECT_EQ(F_POLARITY(&f), 1) << "inverted";
     dml__f_arr_free(&f, 1);
     ASSERT_NO_FATAL_FAILURE(undo());
@@ -1141,6 +1142,144 @@ TEST_F(S4, the_orthogonal_stretch_needs_a_rectangle_and_forgets_it_after_the_com
     EXPECT_EQ(feats("top"), top);
 }
 
+/* ---- the operation popups ---- */
+
+/* The items of a popup's list. */
+std::vector<std::string> list_items(int page, const char *name)
+{
+    void *w = nullptr;
+    EXPECT_EQ(gui__page_get_list_widget(page, name, &w), E_OK);
+    char **texts = nullptr;
+    int n = 0;
+    EXPECT_EQ(gui__qt_list_get_items(w, 0, &texts, &n), E_OK);
+    std::vector<std::string> out(texts, texts + n);
+    gen__str_list_free(texts, n);
+    return out;
+}
+
+bool has(const std::vector<std::string> &v, const char *s)
+{
+    return std::find(v.begin(), v.end(), s) != v.end();
+}
+
+int screen_page(int edt_num, const char *screen_name)
+{
+    int screen = -1, page = -1;
+    EXPECT_EQ(gui__screen_find(edt_num, screen_name, &screen), E_OK);
+    EXPECT_GE(screen, 0);
+    EXPECT_EQ(gui__screen_page_num(screen, &page), E_OK);
+    return page;
+}
+
+TEST_F(S4, delete_attributes_popup_lists_kinds_groups_and_patterns_and_fills_the_names)
+{
+    ASSERT_EQ(edt__fselect_popup_open(edt_num, 19, pd(), "menubar"), E_OK);
+    const int page = screen_page(edt_num, "sel_delete_atr");
+    EXPECT_EQ(field_text(page, "group_filter"), "All Groups");
+    std::vector<std::string> items = list_items(page, "list");
+    struct {
+        const char *item;
+        bool listed;
+    } cases[] = {{"Area name", true}, {"Drill", true},  {"Finish", true}, {"Mark", true},
+                 {"Old a", false},    {"Old b", false}, {"Part", false}, {".area_name", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.item);
+        EXPECT_EQ(has(items, c.item), c.listed);
+    }
+    /* the viewer registers no "edt_show_obsolete_attrs": the group
+     * "Obsolete", in any letter case, is never offered */
+    char **names = nullptr;
+    int num = 0;
+    ASSERT_EQ(edt__fselect_delete_atr_groups(edt_num, 0, &names, &num), E_OK);
+    std::vector<std::string> groups(names, names + num);
+    gen__str_list_free(names, num);
+    EXPECT_EQ(groups, (std::vector<std::string>{"All Groups", "Areas", "Drill", "Features only"}));
+    /* a pattern and a group narrow the list */
+    ASSERT_EQ(gui__page_set_text(page, "atr_filter", "M*"), E_OK);
+    ASSERT_EQ(gui__page_set_text(page, "group_filter", "Features only"), E_OK);
+    ASSERT_EQ(edt__fselect_delete_atr_list_fill(edt_num, page), E_OK);
+    EXPECT_EQ(list_items(page, "list"), (std::vector<std::string>{"Mark"}));
+    /* components: the feature-only group gives way to "All Groups" */
+    ASSERT_EQ(edt__fselect_delete_atr_kind(edt_num, page, 1), E_OK);
+    EXPECT_EQ(field_text(page, "group_filter"), "All Groups");
+    /* the check turns the chosen prompts into names */
+    ASSERT_EQ(gui__page_set_text(page, "atr_filter", "*"), E_OK);
+    ASSERT_EQ(edt__fselect_delete_atr_kind(edt_num, page, 0), E_OK);
+    items = list_items(page, "list");
+    const auto at = std::find(items.begin(), items.end(), "Area name");
+    ASSERT_NE(at, items.end());
+    ASSERT_EQ(gui__page_list_select_pos(page, "list", (int)(at - items.begin()), 1), E_OK);
+    answers = {1};
+    ASSERT_EQ(edt__fselect_delete_atr_check(edt_num, page), E_OK);
+    int cnum = -1;
+    ASSERT_EQ(gen__line_find("sel_delete_atr", edt_num, &cnum), E_OK);
+    EXPECT_EQ(fsel_s4_fx::text_arg(edt_num, cnum, "attributes"), ".area_name;");
+}
+
+TEST_F(S4, the_move_popups_work_in_inches_in_a_metric_editor)
+{
+    ASSERT_EQ(run_edt("units,type=mm"), E_OK);
+    for (const char *c : {"sel_move_other", "sel_copy_other"})
+        ASSERT_EQ(jox__comm_set_args(edt_num, c, 1, "dx", JOX_ARG_SIZE, U / 10), E_OK);
+    ASSERT_EQ(edt__fselect_popup_open_menubar(edt_num, 30), E_OK);
+    ASSERT_EQ(edt__fselect_popup_open_menubar(edt_num, 24), E_OK);
+    ASSERT_EQ(edt__fselect_popup_open_menubar(edt_num, 50), E_OK);
+    const std::string move = field_text(screen_page(edt_num, "sel_move_other"), "dx");
+    const std::string copy = field_text(screen_page(edt_num, "sel_copy_other"), "dx");
+    EXPECT_NEAR(std::strtod(move.c_str(), nullptr), 0.1, 1e-6) << move;
+    EXPECT_NEAR(std::strtod(copy.c_str(), nullptr), 2.54, 1e-6) << copy;
+    EXPECT_TRUE(shown(screen_page(edt_num, "sel_move_repeat")));
+    ASSERT_EQ(run_edt("units,type=inch"), E_OK);
+}
+
+TEST_F(S4, the_symbol_popup_takes_picked_lines_and_pads_and_rings_at_a_text)
+{
+    ASSERT_EQ(edt__fselect_popup_open(edt_num, 6, pd(), "menubar"), E_OK);
+    const int page = screen_page(edt_num, "sel_change_sym");
+    EXPECT_EQ(edt__fselect_g(edt_num)->chg_sym_page, page);
+    edt_gsnap_ge_struc pad{1, 0, 0, 0, 0}, text{1, 17, 0, 0, 0};
+    ASSERT_EQ(edt__fselect_change_sym_picked(edt_num, 0, lyr("top"), &pad), E_OK);
+    EXPECT_EQ(field_text(page, "symbol"), "r50");
+    ASSERT_EQ(edt__fselect_change_sym_picked(edt_num, 0, lyr("top"), &text), E_OK);
+    EXPECT_EQ(field_text(page, "symbol"), "r50") << "a text only rings";
+}
+
+TEST_F(S4, the_text_popup_takes_a_text_features_values_in_the_editors_units)
+{
+    struct {
+        const char *units;
+        const char *size;
+    } cases[] = {{"inch", "100"}, {"mm", "2540"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.units);
+        ASSERT_EQ(run_edt(std::string("units,type=") + c.units), E_OK);
+        ASSERT_EQ(edt__fselect_popup_open(edt_num, 38, pd(), "menubar"), E_OK);
+        const int page = screen_page(edt_num, "sel_change_txt");
+        ASSERT_EQ(edt__fselect_change_txt_from_f(edt_num, lyr("top"), 17), E_OK);
+        EXPECT_EQ(field_text(page, "text"), "SEL");
+        EXPECT_EQ(field_text(page, "x_size"), c.size);
+        EXPECT_EQ(field_text(page, "y_size"), c.size);
+    }
+    ASSERT_EQ(run_edt("units,type=inch"), E_OK);
+}
+
+TEST_F(S4, the_create_symbol_popup_shows_its_datum_and_its_button_starts_the_datum_state)
+{
+    edt__fselect_g(edt_num)->sym_datum_x = U;
+    ASSERT_EQ(edt__fselect_popup_open(edt_num, 11, pd(), "menubar"), E_OK);
+    const int page = screen_page(edt_num, "sel_create_sym");
+    EXPECT_EQ(edt__fselect_g(edt_num)->sym_page, page);
+    const std::string datum = text_of("datum", page);
+    EXPECT_NE(datum.find("Datum"), std::string::npos) << datum;
+    ASSERT_EQ(edt__fselect_sym_datum_pb(page, "datum", nullptr), E_OK);
+    EXPECT_EQ(edt()->mouse_state, 103);
+    /* the check asks to create, then gives the datum to the command */
+    ASSERT_EQ(jox__comm_set_args(edt_num, "sel_create_sym", 1, "symbol", JOX_ARG_TEXT, "fresh"), E_OK);
+    answers = {0};
+    EXPECT_EQ(edt__fselect_create_sym_check(edt_num), EDT_FSELECT_STATUS_CANCEL);
+    EXPECT_EQ(asked, "Symbol - fresh will be created. Continue ?;");
+}
+
 /* ---- the viewer's tables ---- */
 
 TEST_F(S4, the_viewer_tables_refuse_every_command_and_the_popup_add)
@@ -1162,6 +1301,15 @@ TEST_F(S4, the_viewer_tables_refuse_every_command_and_the_popup_add)
     v.u.t = (char *)"x";
     EXPECT_EQ(edt__fatr_cmd_set(edt_num, &v), GEN_LINE_STATUS_UNKNOWN);
     EXPECT_EQ(edt__fatr_rec(edt_num)->num_cur_val, 0);
+    /* a popup with fields cannot open; the Delete Attributes Popup opens and
+     * its run is refused */
+    EXPECT_EQ(edt__fselect_popup_open_menubar(edt_num, 24), GEN_LINE_STATUS_UNKNOWN);
+    ASSERT_EQ(edt__fselect_popup_open(edt_num, 19, pd(), "menubar"), E_OK);
+    int screen = -1;
+    ASSERT_EQ(gui__screen_find(edt_num, "sel_delete_atr", &screen), E_OK);
+    answers = {1};
+    EXPECT_EQ(gui__screen_apply(screen), GEN_LINE_STATUS_UNKNOWN);
+    EXPECT_EQ(feats("top"), top);
 }
 
 } // namespace
