@@ -342,10 +342,12 @@ int edt__fatr_free(int edt_num)
     edt_fatr_struc *r = rec_of(edt_num);
     if (!L_PTR(r))
         return FATR_BAD("L_PTR (edt)");
-    int atrid = NULL_DID;
-    GEN_RAISE(job_atrid(edt_num, &atrid));
-    for (int i = 0; i < r->num_cur_val; i++)
-        free_text(atrid, &r->cur_val[i]);
+    if (r->num_cur_val > 0) {
+        int atrid = NULL_DID;
+        GEN_RAISE(job_atrid(edt_num, &atrid));
+        for (int i = 0; i < r->num_cur_val; i++)
+            free_text(atrid, &r->cur_val[i]);
+    }
     r->num_cur_val = 0;
     GEN_RAISE(edt__fatr_vals_update(edt_num));
     if (!csn__ver_is_view_only(0))

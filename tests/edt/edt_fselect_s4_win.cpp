@@ -1255,7 +1255,9 @@ TEST_F(S4, the_text_popup_takes_a_text_features_values_in_the_editors_units)
         ASSERT_EQ(run_edt(std::string("units,type=") + c.units), E_OK);
         ASSERT_EQ(edt__fselect_popup_open(edt_num, 38, pd(), "menubar"), E_OK);
         const int page = screen_page(edt_num, "sel_change_txt");
-        ASSERT_EQ(edt__fselect_change_txt_from_f(edt_num, lyr("top"), 17), E_OK);
+        ASSERT_EQ(jox__comm_set_args(edt_num, "sel_change_txt", 1, "text", JOX_ARG_TEXT, ""), E_OK);
+        /* a single pick of the text fills the open popup */
+        ASSERT_EQ(edt__ffilter_sel_layer_feat(edt_num, 1, lyr("top"), 17), E_OK);
         EXPECT_EQ(field_text(page, "text"), "SEL");
         EXPECT_EQ(field_text(page, "x_size"), c.size);
         EXPECT_EQ(field_text(page, "y_size"), c.size);
