@@ -169,6 +169,42 @@ void aside_restore(int edt_num, int aside_id)
     dml__data_undo_close(aside_stack(edt_num));
 }
 
+/* Empties a layer feature by feature: emptying it whole would drop the
+ * undo history that keeps its content aside. */
+int lyr_empty(int lyrid)
+{
+    GEN_RAISE(dml__f_lyr_read(lyrid, 0));
+    int n = 0;
+    GEN_RAISE(dml__fglobal_delete(lyrid, 0, nullptr, 1, &n, nullptr));
+    return E_OK;
+}
+
+/* Keeps an existing step aside (its table and every layer) and empties it. */
+int stp_empty_aside(int edt_num, int stpid, int aside_id)
+{
+    GEN_RAISE(dml__data_undo_save(stpid, aside_stack(edt_num), aside_id, 0, nullptr));
+    dml_sr_struc empty = {nullptr, 0};
+    dml_data_arg a = DML_ARG("sr", &empty);
+    GEN_RAISE(dml__data_set(stpid, &a, 1));
+    dml_id_list_struc kids{};
+    GEN_RAISE(dml__data_children_get(stpid, &kids));
+    int status = E_OK;
+    for (int i = 0; i < kids.num_ids && status == E_OK; i++) {
+        const int id = kids.ids[i];
+        if (!IS_LYR(id) || dml_table[id].temporary)
+            continue;
+        status = dml__f_lyr_read(id, 0);
+        if (status == E_OK)
+            status = dml__data_undo_save(id, aside_stack(edt_num), aside_id, 1, nullptr);
+        if (status == E_OK)
+            status = lyr_empty(id);
+    }
+    if (kids.ids)
+        GEN_FREE(kids.ids);
+    GEN_RAISE(status);
+    return E_OK;
+}
+
 int redraw_after(int edt_num, int del)
 {
     GEN_RAISE(edt__fselect_clear(edt_num, NULL_DID, 1, 0));
@@ -213,7 +249,7 @@ int edt__fselect_create_sym(int edt_num, const char *symbol, int x_datum, int y_
         GEN_RAISE(dml__f_lyr_read(sym_lyr, 0));
         GEN_RAISE(dml__data_undo_open(aside_stack(edt_num), &aside_id));
         GEN_RAISE(dml__data_undo_save(sym_lyr, aside_stack(edt_num), aside_id, 1, nullptr));
-        GEN_RAISE(dml__f_lyr_clear(sym_lyr));
+        GEN_RAISE(lyr_empty(sym_lyr));
     } else {
         GEN_RAISE(dml__fsym_create(jobid, symbol, &sym_lyr, 1));
     }
@@ -323,7 +359,7 @@ int edt__fselect_create_stp(int edt_num, const char *stp, int x_datum, int y_dat
         if (stpid == edt->stpid)
             return FSEL_BAD("stpid2 != edt->stpid");
         GEN_RAISE(dml__data_undo_open(aside_stack(edt_num), &aside_id));
-        GEN_RAISE(dml__stp_clear(stpid, aside_id, aside_stack(edt_num)));
+        GEN_RAISE(stp_empty_aside(edt_num, stpid, aside_id));
     } else {
         GEN_RAISE(dml__stp_create(jobid, stp, edt->stpid, &stpid));
         GEN_RAISE(edt__data_job_lst_refresh(jobid));

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -845,11 +846,7 @@ TEST_F(S4, a_step_over_an_existing_one_loses_its_content_and_takes_the_copies_wi
     int n = 0;
     ASSERT_EQ(dml__f_count(otop, &n), E_OK);
     EXPECT_EQ(n, 1) << "the line of the first run is gone";
-    dml_f_struc f{};
-    ASSERT_EQ(dml__f_get(otop, 0, &f, __FILE__, __LINE__), E_OK);
-    EXPECT_EQ(F_TYPE(&f), DML_F_TYPE_PAD);
-    EXPECT_EQ(f.f.pad.x, 0);
-    dml__f_arr_free(&f, 1);
+    EXPECT_EQ(feats_of(otop).substr(0, 6), "1:0,0:") << "the pad at the datum, at the origin";
     ASSERT_EQ(dml__f_count(odrill, &n), E_OK);
     EXPECT_EQ(n, 1);
     dml_drl_tools tools{};
@@ -1280,6 +1277,72 @@ TEST_F(S4, the_create_symbol_popup_shows_its_datum_and_its_button_starts_the_dat
     answers = {0};
     EXPECT_EQ(edt__fselect_create_sym_check(edt_num), EDT_FSELECT_STATUS_CANCEL);
     EXPECT_EQ(asked, "Symbol - fresh will be created. Continue ?;");
+}
+
+/* A progress clock that presses Cancel at the first progress dialog. */
+bool cancelled = false;
+double cancel_at_once()
+{
+    static double t = 0;
+    t += 10;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *p = qobject_cast<QProgressDialog *>(w);
+        if (p && p->isVisible() && !cancelled) {
+            cancelled = true;
+            p->cancel();
+        }
+    }
+    return t;
+}
+
+TEST_F(S4, a_cancelled_symbol_over_an_existing_one_leaves_it_and_the_layers_as_they_were)
+{
+    ASSERT_NO_FATAL_FAILURE(select("top", {0}));
+    ASSERT_EQ(run_edt("sel_create_sym,symbol=kept"), E_OK);
+    int32_t exists = 0;
+    int sym_lyr = NULL_DID;
+    ASSERT_EQ(dml__fsym_exists(jobid(), "kept", 2, &exists, &sym_lyr), E_OK);
+    const std::string sym = feats_of(sym_lyr);
+    ASSERT_FALSE(sym.empty());
+    ASSERT_NO_FATAL_FAILURE(select("top", {13, 14}));
+    const std::string top = feats("top");
+    cancelled = false;
+    ASSERT_EQ(gen__com_progress_set_clock(cancel_at_once), E_OK);
+    gen__com_progress_reset(0);
+    const int status = edt__fselect_create_sym(edt_num, "kept", 0, 0, 0, 0, 1);
+    gen__com_progress_set_clock(nullptr);
+    gen__com_progress_reset(0);
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(status, EDT_FSELECT_STATUS_CANCEL);
+    EXPECT_EQ(feats_of(sym_lyr), sym) << "the symbol keeps its content";
+    EXPECT_EQ(feats("top"), top) << "the deleted features are back";
+}
+
+TEST_F(S4, the_attributes_popup_offers_live_options_and_takes_millimetres_for_inch_values)
+{
+    ASSERT_EQ(run_edt("units,type=mm"), E_OK);
+    ASSERT_EQ(edt__fatr_popup_open(edt_num), E_OK);
+    const int page = edt__fatr_rec(edt_num)->atr_popup;
+    int atrid = NULL_DID;
+    dml_data_arg a = DML_ARG("job_atrid", &atrid);
+    ASSERT_EQ(dml__data_get(stp(), &a, 1), E_OK);
+    int finish = -1;
+    ASSERT_EQ(dml__atr_name2num(atrid, ".finish", DML_ATR_MASK_FEATURE, &finish), E_OK);
+    ASSERT_EQ(edt__fatr_form_show(edt_num, finish, DML_ATR_TYPE_OPT), E_OK);
+    EXPECT_EQ(list_items(page, "opt"), (std::vector<std::string>{"gold", "tin"})) << "no reserved, no deleted";
+    /* the names list by prompt; "Gap" is in inches */
+    const std::vector<std::string> names = list_items(page, "atr_name_list");
+    EXPECT_FALSE(has(names, "Old a"));
+    const auto at = std::find(names.begin(), names.end(), "Gap");
+    ASSERT_NE(at, names.end());
+    ASSERT_EQ(gui__page_list_select_pos(page, "atr_name_list", (int)(at - names.begin()), 1), E_OK);
+    ASSERT_EQ(gui__page_set_text(page, "inch_flt", "2.54"), E_OK);
+    ASSERT_EQ(edt__fatr_add(page), E_OK);
+    edt_fatr_struc *r = edt__fatr_rec(edt_num);
+    ASSERT_EQ(r->num_cur_val, 1);
+    EXPECT_NEAR(r->cur_val[0].u.f, 0.1, 1e-6);
+    EXPECT_EQ(list_items(page, "atr_vals_list"), (std::vector<std::string>{"Gap = 2.5400 mm"}));
+    ASSERT_EQ(run_edt("units,type=inch"), E_OK);
 }
 
 /* ---- the viewer's tables ---- */
