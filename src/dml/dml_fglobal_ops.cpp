@@ -182,16 +182,14 @@ int dml__fglobal_lines_to_pads(int lyrid, int mode, const void *sel, int *count_
 }
 
 /* dml__fglobal_set_symbol
- *     Every picked line, pad and arc takes the symbol (surfaces and texts
- *     keep theirs); a feature that cannot take it ends the operation with
- *     its status. count: features changed. */
+ *     Every picked feature takes the symbol; a feature that cannot (a
+ *     surface or text) ends the operation with its status. count: features
+ *     changed. */
 int dml__fglobal_set_symbol(int lyrid, int mode, const void *sel, int sym_type, int sym, int *count_p,
                             dml_f_online_struc *online)
 {
     GEN_ASSERT(IS_LYR (lyrid), DML_FGLOBAL_STATUS_ARG);
     auto edit = [=](dml_f_struc *f, int *what) {
-        if (F_TYPE(f) == DML_F_TYPE_SURFACE || F_TYPE(f) >= DML_F_TYPE_TEXT)
-            return E_OK; /* surfaces and texts keep their own */
         GEN_RAISE(dml__f_sym_change(f, 0, sym_type, sym));
         *what = FG_WRITE | FG_COUNT;
         return E_OK;

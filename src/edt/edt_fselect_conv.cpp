@@ -94,8 +94,23 @@ EDT_FSELECT_WORKER(edt__fselect_change_sym)
     GEN_ASSERT(L_PTR (fs) && L_PTR (num_changed_p), EDT_FSELECT_STATUS_ARG);
     *num_changed_p = 0;
     GEN_RAISE(edt__fselect_save(lyrid, edt_num, undo_id, 3, find_mode));
-    GEN_RAISE(dml__fglobal_set_symbol(lyrid, find_mode, nullptr, fs->u.change_sym.sym_type, fs->u.change_sym.sym,
-                                      num_changed_p, online_of(ochk)));
+    /* the data model refuses a symbol for a surface or text: they keep
+     * theirs, so only the lines, pads and arcs are handed over */
+    std::vector<int> inds;
+    int cnum = 0;
+    dml_f_struc f{};
+    while (dml__f_next(lyrid, find_mode, &cnum, nullptr, &f, __FILE__, __LINE__)) {
+        const int type = F_TYPE(&f);
+        if (type == DML_F_TYPE_LINE || type == DML_F_TYPE_PAD || type == DML_F_TYPE_ARC)
+            inds.push_back(F_IND(&f));
+        dml__f_arr_free(&f, 1);
+        f = dml_f_struc{};
+    }
+    if (inds.empty())
+        return E_OK;
+    ind_str list{inds.data(), (int)inds.size(), (int)inds.size()};
+    GEN_RAISE(dml__fglobal_set_symbol(lyrid, DML_F_FIND_LIST, &list, fs->u.change_sym.sym_type,
+                                      fs->u.change_sym.sym, num_changed_p, online_of(ochk)));
     return E_OK;
 }
 
