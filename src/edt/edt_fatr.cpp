@@ -639,7 +639,7 @@ int edt__fatr_group_list(int edt_num, char ***names_p, int *num_p)
         if (known)
             continue;
         names.push_back(elem->group);
-        if ((int)names.size() >= EDT_MAX_ATR_GROUPS - 1)
+        if ((int)names.size() >= EDT_MAX_ATR_GROUPS)
             return FATR_BAD("names_list_num < MAX_ATR_GROUPS");
     }
     char **out = (char **)GEN_MALLOC((int)(names.size() * sizeof(char *)));

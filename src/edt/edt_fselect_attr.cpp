@@ -190,7 +190,7 @@ int edt__fselect_delete_atr_groups(int edt_num, int components, char ***names_p,
         if (known)
             continue;
         names.push_back(elem->group);
-        if ((int)names.size() >= EDT_MAX_ATR_GROUPS - 1) {
+        if ((int)names.size() >= EDT_MAX_ATR_GROUPS) {
             gen__log_report("INTERNAL", "%s at %s %d\n", "(names_list_num < MAX_ATR_GROUPS)", __FILE__, __LINE__);
             gen__err_sound();
             return EDT_FATR_STATUS_ARG;

@@ -1345,6 +1345,54 @@ TEST_F(S4, the_attributes_popup_offers_live_options_and_takes_millimetres_for_in
     ASSERT_EQ(run_edt("units,type=inch"), E_OK);
 }
 
+/* A copy of "sel" whose feature attributes have one group each: 98 or 99. */
+int groups_job(int n)
+{
+    static int count;
+    count = n;
+    return open_job_copy("sel", n == 99 ? "s4groups99" : "s4groups98", "s", [](const std::string &dir) {
+        define_attrs(dir);
+        std::ofstream out(dir + "/misc/userattr", std::ios::app);
+        for (int i = 0; i < count - 3; i++) /* "Areas", "Drill", "Features only" are there */
+            out << "\nTEXT {\n    NAME=.g" << i << "\n    PROMPT=G" << i << "\n    MIN_LEN=0\n    MAX_LEN=64\n"
+                << "    ENTITY=FEATURE\n    DEF=\n    GROUP=group" << i << "\n}\n";
+    });
+}
+
+TEST_F(S4, the_group_lists_hold_all_groups_and_at_most_98_groups)
+{
+    struct {
+        const char *id;
+        int groups, status;
+    } cases[] = {{"98 groups", 98, E_OK}, {"a 99th group", 99, EDT_FATR_STATUS_ARG}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        const int stpid = groups_job(c.groups);
+        ASSERT_NE(stpid, NULL_DID);
+        char step[LEN_NAME + 1] = "";
+        ASSERT_EQ(dml__data_get_name(stpid, step), E_OK);
+        ASSERT_EQ(run_line(std::string("open_entity,job=") + (c.groups == 99 ? "s4groups99" : "s4groups98") +
+                           ",type=step,name=" + step),
+                  E_OK);
+        int other = -1;
+        ASSERT_EQ(edt__data_find_stp(stpid, &other), E_OK);
+        ASSERT_GE(other, 0);
+        char **names = nullptr;
+        int num = 0;
+        EXPECT_EQ(edt__fselect_delete_atr_groups(other, 0, &names, &num), c.status);
+        if (c.status == E_OK) {
+            EXPECT_EQ(num, 99);
+            gen__str_list_free(names, num);
+        }
+        EXPECT_EQ(edt__fatr_group_list(other, &names, &num), c.status);
+        if (c.status == E_OK)
+            gen__str_list_free(names, num);
+        testing::internal::CaptureStdout();
+        edt__data_close(other);
+        testing::internal::GetCapturedStdout();
+    }
+}
+
 /* ---- the viewer's tables ---- */
 
 TEST_F(S4, the_viewer_tables_refuse_every_command_and_the_popup_add)
