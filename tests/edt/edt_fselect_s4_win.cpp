@@ -847,6 +847,12 @@ TEST_F(S4, a_step_over_an_existing_one_loses_its_content_and_takes_the_copies_wi
     ASSERT_EQ(dml__f_count(otop, &n), E_OK);
     EXPECT_EQ(n, 1) << "the line of the first run is gone";
     EXPECT_EQ(feats_of(otop).substr(0, 6), "1:0,0:") << "the pad at the datum, at the origin";
+    mat_limits_struc prf{}, lim{};
+    ASSERT_EQ(dml__stp_prf_limits(other, &prf), E_OK);
+    ASSERT_EQ(dml__stp_limits_do(other, 1, 0, &lim), E_OK);
+    EXPECT_EQ(prf.x_min, lim.x_min) << "the profile is the rectangle of the step's limits";
+    EXPECT_EQ(prf.y_max, lim.y_max);
+    EXPECT_LT(prf.x_min, prf.x_max);
     ASSERT_EQ(dml__f_count(odrill, &n), E_OK);
     EXPECT_EQ(n, 1);
     dml_drl_tools tools{};
