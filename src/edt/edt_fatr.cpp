@@ -57,11 +57,6 @@ bool by_prompt()
     return cfg_flag("edt_disp_attr_by_prompt", true);
 }
 
-bool show_obsolete()
-{
-    return cfg_flag("edt_show_obsolete_attrs", false);
-}
-
 int job_atrid(int edt_num, int *atrid_p)
 {
     edt_struc *edt = edt_fselect_rec(edt_num);
@@ -579,31 +574,12 @@ int edt__fatr_names_update(int edt_num, int reset)
     if (r->atr_popup < 0)
         return E_OK;
     const int pd = r->atr_popup;
-    const bool prompt = by_prompt(), obsolete = show_obsolete();
-    const int mask = entity_mask(pd);
-    GEN_RAISE(gui__page_list_clear(pd, "atr_name_list"));
-    std::string pattern =
+    const std::string pattern =
         field_text(pd, "atr_filter", "(STRLEN(tresp.r.textf.text) <= (sizeof(atr_filter)-1))");
     const std::string group =
         field_text(pd, "group_filter", "(STRLEN(tresp.r.textf.text) <= (sizeof(group_filter)-1))");
-    std::vector<char> pat(pattern.begin(), pattern.end());
-    pat.push_back('\0');
-    gen__str_trim_space(pat.data());
-    int atrid = NULL_DID;
-    GEN_RAISE(job_atrid(edt_num, &atrid));
-    const bool all = strcasecmp(group.c_str(), ALL_GROUPS) == 0;
-    int pos = 0;
-    dml_atr_elem *elem = nullptr;
-    while (dml__atr_next_elem(atrid, 1, mask, &pos, &elem) == E_OK && elem) {
-        if (!all && strcasecmp(elem->group, group.c_str()) != 0)
-            continue;
-        if (!obsolete && strcasecmp(elem->group, OBSOLETE) == 0)
-            continue;
-        const char *text = prompt && elem->prompt[0] ? elem->prompt : elem->name;
-        if (gen__str_match(text, pat.data()))
-            GEN_RAISE(gui__page_list_add(pd, "atr_name_list", text, pos - 1));
-    }
-    GEN_RAISE(gui__page_list_sort(pd, "atr_name_list", 1));
+    GEN_RAISE(
+        edt__fselect_atr_names_fill(edt_num, pd, "atr_name_list", entity_mask(pd), group.c_str(), pattern.c_str()));
     if (reset)
         GEN_RAISE(edt__fatr_form_show(edt_num, -1, -1));
     return E_OK;
@@ -623,32 +599,8 @@ int edt__fatr_group_list(int edt_num, char ***names_p, int *num_p)
     GEN_ASSERT(L_PTR (r) && L_PTR (names_p) && L_PTR (num_p), ARG);
     *names_p = nullptr;
     *num_p = 0;
-    const bool obsolete = show_obsolete();
     const int mask = r->atr_popup >= 0 ? entity_mask(r->atr_popup) : DML_ATR_MASK_FEATURE;
-    int atrid = NULL_DID;
-    GEN_RAISE(job_atrid(edt_num, &atrid));
-    std::vector<std::string> names{ALL_GROUPS};
-    int pos = 0;
-    dml_atr_elem *elem = nullptr;
-    while (dml__atr_next_elem(atrid, 1, mask, &pos, &elem) == E_OK && elem) {
-        if (!elem->group[0] || (!obsolete && strcasecmp(elem->group, OBSOLETE) == 0))
-            continue;
-        bool known = false;
-        for (size_t i = 1; i < names.size(); i++)
-            known = known || strcasecmp(names[i].c_str(), elem->group) == 0;
-        if (known)
-            continue;
-        names.push_back(elem->group);
-        if ((int)names.size() >= EDT_MAX_ATR_GROUPS)
-            return FATR_BAD("names_list_num < MAX_ATR_GROUPS");
-    }
-    char **out = (char **)GEN_MALLOC((int)(names.size() * sizeof(char *)));
-    GEN_ASSERT(L_PTR(out), ARG);
-    for (size_t i = 0; i < names.size(); i++)
-        out[i] = GEN_STRDUP(names[i].c_str());
-    std::qsort(out + 1, names.size() - 1, sizeof(char *), edt__fatr_group_cmp);
-    *names_p = out;
-    *num_p = (int)names.size();
+    GEN_RAISE(edt__fselect_atr_groups(edt_num, mask, names_p, num_p));
     return E_OK;
 }
 
@@ -884,13 +836,8 @@ int kind_cb(int pd, const char *, gui_page_resp_struc *)
     const std::string group =
         field_text(pd, "group_filter", "(STRLEN(tresp.r.textf.text) <= (sizeof(group_filter)-1))");
     if (strcasecmp(group.c_str(), ALL_GROUPS) != 0) {
-        int atrid = NULL_DID;
-        GEN_RAISE(job_atrid(edt_num, &atrid));
-        bool used = false;
-        int pos = 0;
-        dml_atr_elem *elem = nullptr;
-        while (!used && dml__atr_next_elem(atrid, 1, entity_mask(pd), &pos, &elem) == E_OK && elem)
-            used = strcasecmp(elem->group, group.c_str()) == 0;
+        int used = 0;
+        GEN_RAISE(edt__fselect_atr_group_of_kind(edt_num, entity_mask(pd), group.c_str(), &used));
         if (!used)
             GEN_RAISE(gui__page_set_text(pd, "group_filter", ALL_GROUPS));
     }
@@ -911,17 +858,10 @@ int group_pb_cb(int pd, const char *, gui_page_resp_struc *)
     char **names = nullptr;
     int num = 0;
     GEN_RAISE(edt__fatr_group_list(edt_num, &names, &num));
-    static std::vector<std::string> kept;
-    static std::vector<const char *> items;
-    kept.assign(names, names + num);
+    const int status =
+        edt__fselect_list_popup(pd, "group_filter", "Select Attribute by Group", names, num, pd, group_chosen);
     gen__str_list_free(names, num);
-    items.clear();
-    for (const std::string &n : kept)
-        items.push_back(n.c_str());
-    static gui_util_list_ext_struc ext{};
-    ext.title = "Select Attribute by Group";
-    ext.ok_cb = group_chosen;
-    GEN_RAISE(gui__util_list_popup(pd, "group_filter", items.data(), (int)items.size(), pd, &ext));
+    GEN_RAISE(status);
     return E_OK;
 }
 

@@ -132,36 +132,79 @@ int edt__fselect_change_atr_color(int edt_num)
     return E_OK;
 }
 
-/* edt__fselect_delete_atr_list_fill
- *     "list": the definitions of the chosen kind in the chosen group ("All
- *     Groups" all; "Obsolete" only on request) matching the pattern, by
- *     prompt or name, sorted. */
-int edt__fselect_delete_atr_list_fill(int edt_num, int pd)
+/* edt__fselect_atr_names_fill
+ *     A list element of a page: the definitions of the mask in the group
+ *     ("All Groups" all; "Obsolete" only on request) matching the pattern, by
+ *     prompt or name, sorted; each item's data is its attribute number. */
+int edt__fselect_atr_names_fill(int edt_num, int pd, const char *list, int mask, const char *group,
+                                const char *pattern)
 {
-    int mask = 0;
-    GEN_RAISE(kind_mask(pd, &mask));
-    std::string pattern = page_text(pd, "atr_filter");
-    std::vector<char> pat(pattern.begin(), pattern.end());
+    std::vector<char> pat(pattern, pattern + std::strlen(pattern));
     pat.push_back('\0');
     gen__str_trim_space(pat.data());
-    const std::string group = page_text(pd, "group_filter");
-    const bool all = strcasecmp(group.c_str(), ALL_GROUPS) == 0;
+    const bool all = strcasecmp(group, ALL_GROUPS) == 0;
     int atrid = NULL_DID;
     GEN_RAISE(job_atrid(edt_num, &atrid));
     const bool prompt = cfg_flag("edt_disp_attr_by_prompt", true), obsolete = cfg_flag("edt_show_obsolete_attrs", false);
-    GEN_RAISE(gui__page_list_clear(pd, "list"));
+    GEN_RAISE(gui__page_list_clear(pd, list));
     int pos = 0;
     dml_atr_elem *elem = nullptr;
     while (dml__atr_next_elem(atrid, 1, mask, &pos, &elem) == E_OK && elem) {
-        if (!all && strcasecmp(elem->group, group.c_str()) != 0)
+        if (!all && strcasecmp(elem->group, group) != 0)
             continue;
         if (!obsolete && strcasecmp(elem->group, OBSOLETE) == 0)
             continue;
         const char *text = prompt && elem->prompt[0] ? elem->prompt : elem->name;
         if (gen__str_match(text, pat.data()))
-            GEN_RAISE(gui__page_list_add(pd, "list", text, pos - 1));
+            GEN_RAISE(gui__page_list_add(pd, list, text, pos - 1));
     }
-    GEN_RAISE(gui__page_list_sort(pd, "list", 1));
+    GEN_RAISE(gui__page_list_sort(pd, list, 1));
+    return E_OK;
+}
+
+/* edt__fselect_atr_group_of_kind
+ *     *has_p 1 when a definition of the mask belongs to the group (case
+ *     ignored). */
+int edt__fselect_atr_group_of_kind(int edt_num, int mask, const char *group, int *has_p)
+{
+    *has_p = 0;
+    int atrid = NULL_DID;
+    GEN_RAISE(job_atrid(edt_num, &atrid));
+    int pos = 0;
+    dml_atr_elem *elem = nullptr;
+    while (!*has_p && dml__atr_next_elem(atrid, 1, mask, &pos, &elem) == E_OK && elem)
+        *has_p = strcasecmp(elem->group, group) == 0;
+    return E_OK;
+}
+
+/* edt__fselect_list_popup
+ *     The standard list popup over a page's element with the names (copied:
+ *     the popup keeps them while it is up) and the choice routine. */
+int edt__fselect_list_popup(int pd, const char *element, const char *title, char **names, int num, int client,
+                            int (*chosen)(int client, const char *text))
+{
+    static std::vector<std::string> kept;
+    static std::vector<const char *> items;
+    kept.assign(names, names + num);
+    items.clear();
+    for (const std::string &n : kept)
+        items.push_back(n.c_str());
+    static gui_util_list_ext_struc ext{};
+    ext.title = title;
+    ext.ok_cb = chosen;
+    GEN_RAISE(gui__util_list_popup(pd, element, items.data(), (int)items.size(), client, &ext));
+    return E_OK;
+}
+
+/* edt__fselect_delete_atr_list_fill
+ *     "list" of the Delete Attributes Popup from its kind, group and
+ *     pattern. */
+int edt__fselect_delete_atr_list_fill(int edt_num, int pd)
+{
+    int mask = 0;
+    GEN_RAISE(kind_mask(pd, &mask));
+    GEN_RAISE(edt__fselect_atr_names_fill(edt_num, pd, "list", mask, page_text(pd, "group_filter").c_str(),
+                                          page_text(pd, "atr_filter").c_str()));
     return E_OK;
 }
 
@@ -171,13 +214,21 @@ int edt__fselect_delete_atr_list_fill(int edt_num, int pd)
  *     group. The names are the caller's (gen__str_list_free). */
 int edt__fselect_delete_atr_groups(int edt_num, int components, char ***names_p, int *num_p)
 {
+    GEN_RAISE(edt__fselect_atr_groups(edt_num, components ? DML_ATR_MASK_COMPONENT : DML_ATR_MASK_FEATURE, names_p,
+                                      num_p));
+    return E_OK;
+}
+
+/* edt__fselect_atr_groups
+ *     The group list of the attribute popups for a mask. */
+int edt__fselect_atr_groups(int edt_num, int mask, char ***names_p, int *num_p)
+{
     GEN_ASSERT(L_PTR (names_p) && L_PTR (num_p), EDT_FSELECT_STATUS_ARG);
     *names_p = nullptr;
     *num_p = 0;
     int atrid = NULL_DID;
     GEN_RAISE(job_atrid(edt_num, &atrid));
     const bool obsolete = cfg_flag("edt_show_obsolete_attrs", false);
-    const int mask = components ? DML_ATR_MASK_COMPONENT : DML_ATR_MASK_FEATURE;
     std::vector<std::string> names{ALL_GROUPS};
     int pos = 0;
     dml_atr_elem *elem = nullptr;
@@ -224,14 +275,9 @@ int edt__fselect_delete_atr_kind(int edt_num, int pd, int components)
 {
     const std::string group = page_text(pd, "group_filter");
     if (strcasecmp(group.c_str(), ALL_GROUPS) != 0) {
-        int atrid = NULL_DID;
-        GEN_RAISE(job_atrid(edt_num, &atrid));
-        bool used = false;
-        int pos = 0;
-        dml_atr_elem *elem = nullptr;
-        const int mask = components ? DML_ATR_MASK_COMPONENT : DML_ATR_MASK_FEATURE;
-        while (!used && dml__atr_next_elem(atrid, 1, mask, &pos, &elem) == E_OK && elem)
-            used = strcasecmp(elem->group, group.c_str()) == 0;
+        int used = 0;
+        GEN_RAISE(edt__fselect_atr_group_of_kind(
+            edt_num, components ? DML_ATR_MASK_COMPONENT : DML_ATR_MASK_FEATURE, group.c_str(), &used));
         if (!used)
             GEN_RAISE(gui__page_set_text(pd, "group_filter", ALL_GROUPS));
     }
@@ -308,17 +354,10 @@ int edt__fselect_delete_atr_group_pb(int pd, const char *, gui_page_resp_struc *
     char **names = nullptr;
     int num = 0;
     GEN_RAISE(edt__fselect_delete_atr_groups(edt_num, chosen == 1, &names, &num));
-    static std::vector<std::string> kept;
-    static std::vector<const char *> items;
-    kept.assign(names, names + num);
+    const int status =
+        edt__fselect_list_popup(pd, "group_filter", "Select Attribute by Group", names, num, pd, group_chosen);
     gen__str_list_free(names, num);
-    items.clear();
-    for (const std::string &n : kept)
-        items.push_back(n.c_str());
-    static gui_util_list_ext_struc ext{};
-    ext.title = "Select Attribute by Group";
-    ext.ok_cb = group_chosen;
-    GEN_RAISE(gui__util_list_popup(pd, "group_filter", items.data(), (int)items.size(), pd, &ext));
+    GEN_RAISE(status);
     return E_OK;
 }
 

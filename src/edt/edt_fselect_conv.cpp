@@ -662,17 +662,9 @@ int edt__fselect_change_txt_pb(int pd, const char *, gui_page_resp_struc *)
     char **names = nullptr;
     int num = 0;
     GEN_RAISE(dml__f_text_dyn_names(edt->lyrs[0].lyrid, &names, &num));
-    static std::vector<std::string> kept;
-    static std::vector<const char *> items;
-    kept.assign(names, names + num);
+    const int status = edt__fselect_list_popup(pd, "text", "Dynamic Text Names", names, num, edt_num, dyn_chosen);
     gen__str_list_free(names, num);
-    items.clear();
-    for (const std::string &n : kept)
-        items.push_back(n.c_str());
-    static gui_util_list_ext_struc ext{};
-    ext.title = "Dynamic Text Names";
-    ext.ok_cb = dyn_chosen;
-    GEN_RAISE(gui__util_list_popup(pd, "text", items.data(), (int)items.size(), edt_num, &ext));
+    GEN_RAISE(status);
     return E_OK;
 }
 

@@ -122,6 +122,12 @@ EDT_FSELECT_WORKER(edt__fselect_change_atr);
 EDT_FSELECT_WORKER(edt__fselect_delete_atr);
 int edt__fselect_area_name_check(int lyrid, const dml_fatr_struc *fatr, int *has_p);
 int edt__fselect_change_atr_color(int edt_num);
+int edt__fselect_atr_names_fill(int edt_num, int pd, const char *list, int mask, const char *group,
+                                const char *pattern);
+int edt__fselect_atr_group_of_kind(int edt_num, int mask, const char *group, int *has_p);
+int edt__fselect_atr_groups(int edt_num, int mask, char ***names_p, int *num_p);
+int edt__fselect_list_popup(int pd, const char *element, const char *title, char **names, int num, int client,
+                            int (*chosen)(int client, const char *text));
 int edt__fselect_delete_atr_list_fill(int edt_num, int pd);
 int edt__fselect_delete_atr_groups(int edt_num, int components, char ***names_p, int *num_p);
 int edt__fselect_delete_atr_group_set(int edt_num, int pd, const char *name);
