@@ -650,6 +650,8 @@ int edt__ffilter_single_info(int edt_num, int lyrid, int index)
     dml__f_arr_free(&f, 1);
     GEN_RAISE(status);
     GEN_RAISE(edt__compxtr_disp_pad_attr(edt_num));
+    /* a picked text fills an open Change Text Popup */
+    GEN_RAISE(edt__fselect_change_txt_from_f(edt_num, lyrid, index));
     return E_OK;
 }
 

@@ -52,6 +52,23 @@ const worker_row workers[] = {
     {48, edt__fselect_drawn_to_surface},
     {49, edt__fselect_clean_surface},
     {58, edt__fselect_resize_area},
+    {4, edt__fselect_break},
+    {6, edt__fselect_change_sym},
+    {8, edt__fselect_line2pad},
+    {9, edt__fselect_pad2line},
+    {13, edt__fselect_change_atr},
+    {19, edt__fselect_delete_atr},
+    {23, edt__fselect_pads_fill},
+    {24, edt__fselect_copy_other},
+    {28, edt__fselect_copy_repeat},
+    {30, edt__fselect_move_other},
+    {34, edt__fselect_stretch},
+    {36, edt__fselect_orth_stretch},
+    {37, edt__fselect_cont2pad},
+    {38, edt__fselect_change_txt},
+    {39, edt__fselect_pads2slots},
+    {40, edt__fselect_arc2lines},
+    {42, edt__fselect_space_evenly},
 };
 
 worker_rtn worker_of(int op)
@@ -85,6 +102,9 @@ int run_worker(int edt_num, edt_struc *edt, int lyrid, int find_mode, int num_se
     case 18:
         GEN_RAISE(edt__fselect_polarity(edt_num, lyrid, find_mode, fs, fs->op == 18 ? 1 : 0, undo_id, num_changed_p,
                                         ochk, modified_p));
+        return E_OK;
+    case 50:
+        GEN_RAISE(edt__fselect_move_repeat(edt_num, lyrid, find_mode, fs, num_changed_p, ochk));
         return E_OK;
     case 59:
         if (num_sel < 1)
@@ -249,6 +269,7 @@ int edt__fselect_g_init(int edt_num)
     g.chg_sym_page = g.chg_sym_chooser_page = g.chg_txt_page = g.sym_page = g.stp_page = g.trans_page = -1;
     g.chg_atr_page = g.cont_resize_page = g.resize_surf_page = -1;
     g.move.limits = MAT_LIMITS_EMPTY_INIT;
+    GEN_RAISE(edt__fselect_ops2_init(edt_num));
     return E_OK;
 }
 

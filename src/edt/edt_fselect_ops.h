@@ -97,11 +97,60 @@ struct fselect {
             int32_t type, therm_analyze, accuracy, unused1, unused2, clean_hole_size, clean_hole_mode;
         } drawn; /* 48 */
         struct {
-            int32_t layer;
-        } copy_other, move_other;
+            int32_t sym_type, sym;
+        } change_sym; /* 6 */
+        dml_fill_setup pads_fill; /* 23 */
         struct {
-            int32_t dest_step;
-        } move_sr;
+            int32_t match_tol, restriction, max_size, min_size;
+            char suffix[LEN_NAME + 1];
+        } cont2pad; /* 37 */
+        struct {
+            const char *text;
+            int32_t x_size, y_size, unused;
+            double width;
+        } change_txt; /* 38 */
+        struct {
+            int32_t len, center_shift, angle, slot_dcode;
+            const char *drill_type;
+            int32_t slot_sym;
+        } pads2slots; /* 39 */
+        struct {
+            int32_t arc_line_tol;
+        } arc2lines; /* 40 */
+        struct {
+            int32_t spacing_mode, fixed_space;
+        } space_evenly; /* 42 */
+        struct {
+            int32_t dest;
+            char layer[LEN_NAME + 1];
+            uint8_t invert;
+            int32_t dx, dy, size;
+        } copy_other; /* 24 */
+        struct {
+            char layer[LEN_NAME + 1];
+            uint8_t invert;
+            int32_t dx, dy, size;
+        } move_other; /* 30 */
+        struct {
+            char dest_step[LEN_NAME + 1];
+            int32_t x_repeats, y_repeats;
+            uint8_t delete_orig;
+        } move_sr; /* 50 */
+        struct {
+            int32_t nx, ny, dx, dy;
+        } copy_repeat; /* 28 */
+        struct {
+            int32_t mode;
+        } change_atr; /* 13 */
+        struct {
+            const char *attributes;
+        } delete_atr; /* 19 */
+        struct {
+            int32_t index, start, x_new, y_new;
+        } stretch; /* 34 */
+        struct {
+            int32_t diff, direction, xmin, ymin, xmax, ymax;
+        } orth_stretch; /* 36 */
     } u;
 };
 
@@ -219,6 +268,8 @@ int edt__fselect_holes_resized_show(int pd, int count);
 /* ---- edt_fselect_popup: the operation popups ---- */
 
 int edt__fselect_popup_open(int edt_num, int action, int parent_pd, const char *parent_ename);
+int edt__fselect_popup_open_menubar(int edt_num, int action);
+int edt__fselect_popup_editor(int pd, int *edt_num_p);
 int edt__fselect_trans_pre_exec(int edt_num);
 int edt__fselect_replace_surfaces_pre_exec(int pd, int edt_num);
 int edt__fselect_resize_factor_pre_exec(int edt_num);

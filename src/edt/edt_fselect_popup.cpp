@@ -62,6 +62,7 @@ struct pel {
     const char *field;
     gui_page_cb cb;
     gui_page_cb changed;
+    void *ext = nullptr; /* an element's own extension, else the usual one */
 };
 
 #define P_TEXT(n, l) {GUI_PAGE_E_TEXTF, n, l, nullptr, 0, 0, nullptr, nullptr, nullptr}
@@ -74,6 +75,10 @@ struct pel {
 #define P_LABEL(n, l) {GUI_PAGE_E_LABELS, n, l, nullptr, 0, 0, "", nullptr, nullptr}
 #define P_FORM(n) {GUI_PAGE_E_FORM, n, nullptr, nullptr, 0, 0, "", nullptr, nullptr}
 #define P_END {0, nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr, nullptr}
+#define P_TEXTC(n, l, chg) {GUI_PAGE_E_TEXTF, n, l, nullptr, 0, 0, nullptr, nullptr, chg}
+#define P_TEXTX(n, l, ext, cb) {GUI_PAGE_E_TEXTF, n, l, nullptr, 0, 0, "", cb, nullptr, ext}
+#define P_LIST(n, ext) {GUI_PAGE_E_LIST, n, nullptr, nullptr, 0, 0, "", nullptr, nullptr, ext}
+#define P_OPTN(n, l, o, cb) {GUI_PAGE_E_OPTION, n, l, o, (int)(sizeof(o) / sizeof(o[0])), 0, "", nullptr, cb}
 
 int trans_mode_cb(int pd, const char *name, gui_page_resp_struc *resp);
 int trans_oper_cb(int pd, const char *name, gui_page_resp_struc *resp);
@@ -163,8 +168,101 @@ const pel e_cut_data[] = {P_TEXT("con_tol", "Con. Tol.  : "),
                           P_OPT("delete_doubles", "Erase duplicates    : ", yes_no5, nullptr),
                           P_END};
 
+const char *drill_types[] = {" Plated       ", " Non Plated   ", " Via          "};
+const char *spacing_modes[] = {" Across ", " Up     ", " Down   "};
+const char *dests[] = {"Layer Name     ", "Affected Layers"};
+const char *invert15[] = {"Yes            ", "No             "};
+const char *repeats[] = {"-1", " 0", "+1"};
+const char *yes_no3[] = {"Yes", "No "};
+const char *yes_no2[] = {"Yes", "No"};
+const char *add_replace[] = {"Add", "Replace"};
+const char *entity_kinds[] = {"Features", "Components"};
+gui_page_textf_struc delete_group_ext = {10, 1, "cbr12", 0, 0, 0, nullptr, nullptr, 0, 2, edt__fselect_delete_atr_group_pb,
+                                         0, 0, 0, 0};
+gui_page_textf_struc delete_filter_ext = {10, 1, "cbr12", 0, 0, 0, nullptr, nullptr, 0, 0, nullptr, 0, 0, 0, 0};
+gui_page_list_struc delete_list_ext = {12, 1, nullptr, 1, nullptr};
+
+const pel e_change_sym[] = {P_PIX("sym_sel", "sym_sel", edt__fselect_change_sym_pick_cb),
+                            P_BUTTON("sym_pb", "Symbol : ", edt__fselect_change_sym_pb), P_TEXT("symbol", nullptr),
+                            P_END};
+const pel e_change_txt[] = {P_BUTTON("text_pb", "New Text   : ", edt__fselect_change_txt_pb),
+                            P_TEXT("text", nullptr),
+                            P_TEXTC("x_size", "X Size     : ", edt__fselect_txt_size_cb),
+                            P_TEXTC("y_size", "Y Size     : ", edt__fselect_txt_size_cb),
+                            P_TEXTC("width", "Line width : ", edt__fselect_txt_width_cb),
+                            P_END};
+const pel e_pads2slots[] = {P_TEXT("slot_sym", "Symbol      : "),
+                            P_TEXT("len", "Length      : "),
+                            P_TEXT("center_shift", "Center shift: "),
+                            P_TEXT("angle", "Angle (deg) : "),
+                            P_TEXT("slot_dcode", "Dcode       : "),
+                            P_OPT("drill_type", nullptr, drill_types, nullptr),
+                            P_END};
+const pel e_space_evenly[] = {P_OPT("spacing_mode", "Space evenly : ", spacing_modes, edt__fselect_spacing_mode_cb),
+                              P_TEXT("fixed_space", "Fixed space  : "), P_END};
+const pel e_copy_other[] = {P_OPT("dest", "Destination  : ", dests, edt__fselect_copy_other_dest_cb),
+                            P_BUTTON("target_layer_pb", "Layer  name  : ", edt__fselect_copy_other_lyr_pb),
+                            P_TEXT("target_layer", nullptr),
+                            P_OPT("invert", "Invert       : ", invert15, nullptr),
+                            P_TEXT("dx", "X offset     : "),
+                            P_TEXT("dy", "Y offset     : "),
+                            P_TEXT("size", "Resize by    : "),
+                            P_END};
+const pel e_move_other[] = {P_BUTTON("target_layer_pb", "Target layer : ", edt__fselect_move_other_lyr_pb),
+                            P_TEXT("target_layer", nullptr),
+                            P_OPT("invert", "Invert       : ", yes_no5, nullptr),
+                            P_TEXT("dx", "X offset     : "),
+                            P_TEXT("dy", "Y offset     : "),
+                            P_TEXT("size", "Resize by    : "),
+                            P_END};
+const pel e_move_repeat[] = {P_BUTTON("dest_step_pb", "Dest step   : ", edt__fselect_move_repeat_stp_pb),
+                             P_TEXT("dest_step", nullptr),
+                             P_OPT("x_repeats", "X Repeats   : ", repeats, nullptr),
+                             P_OPT("y_repeats", "Y Repeats   : ", repeats, nullptr),
+                             P_OPT("delete_orig", "Delete orig : ", yes_no3, nullptr),
+                             P_END};
+const pel e_copy_repeat[] = {P_TEXT("nx", "Nx : "), P_TEXT("dx", "Dx : "), P_TEXT("ny", "Ny : "),
+                             P_TEXT("dy", "Dy : "), P_END};
+const pel e_change_atr[] = {P_OPT("mode", "Operation mode : ", add_replace, nullptr),
+                            P_BUTTON("attr", " Attributes ... ", edt__fselect_change_atr_pb), P_END};
+const pel e_delete_atr[] = {P_LABEL("title", "Attributes"),
+                            P_OPTN("delete_atr_type", "Entity : ", entity_kinds, edt__fselect_delete_atr_type_cb),
+                            P_TEXTX("group_filter", "Group  : ", &delete_group_ext, nullptr),
+                            P_TEXTX("atr_filter", "Filter : ", &delete_filter_ext, edt__fselect_delete_atr_filter_cb),
+                            P_LIST("list", &delete_list_ext),
+                            P_BUTTON("all", "All", edt__fselect_delete_atr_all),
+                            P_BUTTON("reset", "Reset", edt__fselect_delete_atr_reset),
+                            P_END};
+const pel e_create_sym[] = {P_TEXT("symbol", "Symbol      : "),
+                            P_TEXT("fill_dx", "Pat. fill dx: "),
+                            P_TEXT("fill_dy", "Pat. fill dy: "),
+                            P_OPT("delete", "Auto delete : ", yes_no2, nullptr),
+                            P_BUTTON("atr", "Attributes ...", edt__fselect_create_sym_atr_pb),
+                            P_PIX("pan_datum", "edt_xy_s", edt__fselect_sym_datum_pan),
+                            P_BUTTON("datum", "Datum", edt__fselect_sym_datum_pb),
+                            P_END};
+const pel e_create_stp[] = {P_TEXT("step", "Step        : "),
+                            P_OPT("delete", "Auto delete : ", yes_no2, nullptr),
+                            P_BUTTON("atr", "Attributes ...", edt__fselect_create_stp_atr_pb),
+                            P_PIX("pan_datum", "edt_xy_s", edt__fselect_stp_datum_pan),
+                            P_BUTTON("datum", "Datum", edt__fselect_stp_datum_pb),
+                            P_END};
+
 /* What an opener does after its popup is up. */
-enum after_kind { AFTER_NONE, AFTER_TRANS, AFTER_RESHOW, AFTER_RESIZE_SURF, AFTER_CONT_RESIZE };
+enum after_kind {
+    AFTER_NONE,
+    AFTER_TRANS,
+    AFTER_RESHOW,
+    AFTER_RESIZE_SURF,
+    AFTER_CONT_RESIZE,
+    AFTER_CHG_SYM,
+    AFTER_CHG_TXT,
+    AFTER_SPACE,
+    AFTER_CHG_ATR,
+    AFTER_DEL_ATR,
+    AFTER_SYM,
+    AFTER_STP
+};
 /* Initial fields from the configuration before a first opening. */
 enum init_kind { INIT_NONE, INIT_CONT, INIT_ACCURACY };
 
@@ -178,6 +276,7 @@ struct popup_row {
     const pel *elems;
     after_kind after;
     init_kind init;
+    int menubar = 0; /* 1 under the editor window's menubar, 2 so and in inches */
 };
 
 int trans_check(int group, int value, int pd, const char *command)
@@ -212,6 +311,67 @@ int area_check(int group, int value, int pd, const char *command)
     (void)pd;
     (void)command;
     GEN_RAISE(edt__fselect_resize_area_pre_exec(value));
+    return E_OK;
+}
+
+int confirm_pd_check(int group, int value, int pd, const char *command)
+{
+    (void)group;
+    (void)command;
+    GEN_RAISE(edt__fselect_pre_exec_confirm(pd, value));
+    return E_OK;
+}
+
+int copy_other_check(int group, int value, int pd, const char *command)
+{
+    (void)group;
+    (void)pd;
+    (void)command;
+    GEN_RAISE(edt__fselect_copy_other_check(value));
+    return E_OK;
+}
+
+int move_other_check(int group, int value, int pd, const char *command)
+{
+    (void)group;
+    (void)pd;
+    (void)command;
+    GEN_RAISE(edt__fselect_move_other_check(value));
+    return E_OK;
+}
+
+int move_repeat_check(int group, int value, int pd, const char *command)
+{
+    (void)group;
+    (void)pd;
+    (void)command;
+    GEN_RAISE(edt__fselect_move_repeat_check(value));
+    return E_OK;
+}
+
+int delete_atr_check(int group, int value, int pd, const char *command)
+{
+    (void)group;
+    (void)command;
+    GEN_RAISE(edt__fselect_delete_atr_check(value, pd));
+    return E_OK;
+}
+
+int create_sym_check(int group, int value, int pd, const char *command)
+{
+    (void)group;
+    (void)pd;
+    (void)command;
+    GEN_RAISE(edt__fselect_create_sym_check(value));
+    return E_OK;
+}
+
+int create_stp_check(int group, int value, int pd, const char *command)
+{
+    (void)group;
+    (void)pd;
+    (void)command;
+    GEN_RAISE(edt__fselect_create_stp_check(value));
     return E_OK;
 }
 
@@ -251,6 +411,30 @@ const popup_row popups[] = {
      e_design2rout, AFTER_NONE, INIT_NONE},
     {33, "Cutting Data Popup", "sel_cut_data", "sel_cut_data", 575, edt__fselect_confirm_hook, e_cut_data,
      AFTER_NONE, INIT_NONE},
+    {6, "Change Feature Symbols Popup", "sel_change_sym", "sel_change_sym", 300, edt__fselect_confirm_hook,
+     e_change_sym, AFTER_CHG_SYM, INIT_NONE},
+    {38, "Change Text Popup", "sel_change_txt", "sel_change_txt", 300, edt__fselect_confirm_hook, e_change_txt,
+     AFTER_CHG_TXT, INIT_NONE},
+    {39, "Pads To Slots Popup", "sel_pads2slots", "sel_pads2slots", 320, confirm_pd_check, e_pads2slots, AFTER_NONE,
+     INIT_NONE},
+    {42, "Space Evenly Popup", "sel_space_evenly", "sel_space_evenly", 320, confirm_pd_check, e_space_evenly,
+     AFTER_SPACE, INIT_NONE},
+    {24, "Copy To Other Layer Popup", "sel_copy_other", "sel_copy_other", 0, copy_other_check, e_copy_other,
+     AFTER_NONE, INIT_NONE, 1},
+    {30, "Move To Other Layer Popup", "sel_move_other", "sel_move_other", 0, move_other_check, e_move_other,
+     AFTER_NONE, INIT_NONE, 2},
+    {50, "Move S&R to Panel", "sel_move_repeat", "sel_move_repeat", 0, move_repeat_check, e_move_repeat, AFTER_NONE,
+     INIT_NONE, 2},
+    {28, "Step & Repeat Selected Features", "sel_copy_repeat", "sel_copy_repeat", 0, edt__fselect_confirm_hook,
+     e_copy_repeat, AFTER_NONE, INIT_NONE, 1},
+    {13, "Change Attributes Popup", "sel_change_atr", "sel_change_atr", 0, edt__fselect_confirm_hook, e_change_atr,
+     AFTER_CHG_ATR, INIT_NONE},
+    {19, "Delete Attributes Popup", "sel_delete_atr", "sel_delete_atr", 250, delete_atr_check, e_delete_atr,
+     AFTER_DEL_ATR, INIT_NONE},
+    {11, "Create Symbol Popup", "sel_create_sym", "sel_create_sym", 350, create_sym_check, e_create_sym, AFTER_SYM,
+     INIT_NONE},
+    {12, "Create Step Popup", "sel_create_step", "sel_create_step", 350, create_stp_check, e_create_stp, AFTER_STP,
+     INIT_NONE},
 };
 constexpr int NUM_POPUPS = (int)(sizeof(popups) / sizeof(popups[0]));
 constexpr int MAX_ELEMS = 12;
@@ -276,8 +460,9 @@ void build(int i)
     const popup_row &row = popups[i];
     int n = 0, nf = 0;
     for (const pel *p = row.elems; p->name; p++, n++) {
-        const void *ext = nullptr;
-        if (p->type == GUI_PAGE_E_OPTION) {
+        const void *ext = p->ext;
+        if (ext) {
+        } else if (p->type == GUI_PAGE_E_OPTION) {
             gui_page_opt_struc &o = b.opts[n];
             o.mode = p->opt_mode;
             o.num_options = p->num_opts;
@@ -360,6 +545,38 @@ int after_open(int edt_num, const popup_row &row)
         GEN_RAISE(gui__screen_show(screen));
         break;
     }
+    case AFTER_CHG_SYM:
+        GEN_RAISE(page_of(edt_num, row.screen, &g->chg_sym_page));
+        break;
+    case AFTER_CHG_TXT:
+        GEN_RAISE(page_of(edt_num, row.screen, &g->chg_txt_page));
+        break;
+    case AFTER_SPACE: {
+        GEN_RAISE(page_of(edt_num, row.screen, &pd));
+        int opt = 0;
+        GEN_RAISE(gui__page_get_option(pd, "spacing_mode", &opt));
+        GEN_RAISE(edt__fselect_fixed_space_sensitive(pd, opt));
+        break;
+    }
+    case AFTER_CHG_ATR:
+        GEN_RAISE(page_of(edt_num, row.screen, &g->chg_atr_page));
+        GEN_RAISE(edt__fselect_change_atr_color(edt_num));
+        break;
+    case AFTER_DEL_ATR:
+        GEN_RAISE(page_of(edt_num, row.screen, &pd));
+        GEN_RAISE(gui__page_set_text(pd, "group_filter", "All Groups"));
+        GEN_RAISE(gui__page_set_text(pd, "atr_filter", "*"));
+        GEN_RAISE(gui__page_set_focus(pd, "delete_atr_type"));
+        GEN_RAISE(edt__fselect_delete_atr_list_fill(edt_num, pd));
+        break;
+    case AFTER_SYM:
+        GEN_RAISE(page_of(edt_num, row.screen, &g->sym_page));
+        GEN_RAISE(edt__fselect_sym_datum_show(edt_num));
+        break;
+    case AFTER_STP:
+        GEN_RAISE(page_of(edt_num, row.screen, &g->stp_page));
+        GEN_RAISE(edt__fselect_stp_datum_show(edt_num));
+        break;
     case AFTER_RESIZE_SURF:
     case AFTER_CONT_RESIZE: {
         GEN_RAISE(page_of(edt_num, row.screen, &pd));
@@ -541,10 +758,48 @@ int edt__fselect_popup_open(int edt_num, int action, int parent_pd, const char *
     build(i);
     popup_built &b = built[i];
     gui_screen_u_struc desc{b.fields, b.comms, 255, row.check, nullptr};
+    const int y = row.action == 13 ? -50 : row.action == 19 ? -100 : 0;
+    const int height = row.action == 19 ? 400 : 0;
     GEN_RAISE(gui__screen_create(row.screen, &desc, &b.page, b.elems, edt_num, edt_num, gen__nls_nlst(row.title),
-                                 edt->units, parent_pd, parent_ename, 0, 0, row.width, 0, nullptr));
+                                 row.menubar == 2 ? 0 : edt->units, parent_pd, parent_ename, 0, y, row.width, height,
+                                 nullptr));
     GEN_RAISE(after_open(edt_num, row));
     return E_OK;
+}
+
+/* edt__fselect_popup_open_menubar
+ *     The popups of actions 24, 28, 30 and 50, under the editor window's
+ *     menubar (nothing for an editor without its window). */
+int edt__fselect_popup_open_menubar(int edt_num, int action)
+{
+    edt_struc *edt = edt_fselect_rec(edt_num);
+    if (!L_PTR(edt))
+        return FSEL_BAD("L_PTR (edt)");
+    if (edt->page < 0)
+        return E_OK;
+    GEN_RAISE(edt__fselect_popup_open(edt_num, action, edt->page, "menubar"));
+    return E_OK;
+}
+
+/* edt__fselect_popup_editor
+ *     The editor whose operation popup a page is. Returns 0, or 133001. */
+int edt__fselect_popup_editor(int pd, int *edt_num_p)
+{
+    GEN_ASSERT(L_PTR(edt_num_p), EDT_FSELECT_STATUS_ARG);
+    *edt_num_p = -1;
+    for (int e = 0; e < EDT_MAX_EDITORS; e++) {
+        if (!edt_fselect_rec(e))
+            continue;
+        for (const popup_row &row : popups) {
+            int screen = -1, p = -1;
+            if (gui__screen_find(e, row.screen, &screen) == E_OK && screen >= 0 &&
+                gui__screen_page_num(screen, &p) == E_OK && p == pd) {
+                *edt_num_p = e;
+                return E_OK;
+            }
+        }
+    }
+    return FSEL_BAD("L_PTR (edt)");
 }
 
 /* edt__fselect_trans_pre_exec

@@ -115,12 +115,6 @@ int edt__stp_profile_leave(int same, int state, int edt_num)
     return E_OK;
 }
 
-int edt__fatr_popup_open(int edt_num)
-{
-    note("fatr_popup_open %d", edt_num);
-    return E_OK;
-}
-
 int edt__fselect_menu_action(int edt_num, int action)
 {
     note("fselect_menu_action %d %d", edt_num, action);
@@ -168,9 +162,6 @@ int edt__hmap_weight_density_menu(int edt_num)
 EDT_NOTE_1(edt__lyr_text_refresh_all, "text_refresh_all")
 EDT_NOTE_1(edt__fsingle_work_changed, "fsingle_work_changed")
 EDT_NOTE_1(edt__lyr_margin_units, "lyr_margin_units")
-EDT_NOTE_1(edt__fatr_free, "fatr_free")
-EDT_NOTE_1(edt__fselect_sym_datum_show, "sym_datum_show")
-EDT_NOTE_1(edt__fselect_stp_datum_show, "stp_datum_show")
 EDT_NOTE_1(edt__eda_reread_comp, "reread_comp")
 EDT_NOTE_1(edt__stp_auto_sr_update, "auto_sr_update")
 EDT_NOTE_1(edt__stp_fill_popup_units, "fill_popup_units")

@@ -22,9 +22,6 @@ int edt__eda_outline_mode(int edt_num, int *mode);
 
 /* ---- edt_ffilter, edt_fselect, edt_fatr: filters and selection (stand-in) ---- */
 
-int edt__fatr_free(int edt_num);
-int edt__fselect_sym_datum_show(int edt_num);
-int edt__fselect_stp_datum_show(int edt_num);
 
 /* The editor's fill parameters (the step popups, later work): the default
  * set, always accepted. */
@@ -50,7 +47,6 @@ int edt__stp_profile_options_popup(int edt_num);
 
 /* ---- stand-ins the editor window calls (drawing W5, W7; layers W6; popups W8-W11, N1, K4, E5) ---- */
 
-int edt__fatr_popup_open(int edt_num);
 int edt__fselect_menu_action(int edt_num, int action);
 int edt__stp_popup(int edt_num, const char *which, int arg);
 int edt__stp_profile_popup(int edt_num, int a, int b);

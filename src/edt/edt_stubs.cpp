@@ -474,3 +474,14 @@ int edt__dfilter_do(mat_poly_struc *poly, void *data, unsigned char *passed, voi
     jox__stubs_print("edt__dfilter_do");
     return E_OK;
 }
+
+/* The contour editor's temporary layer: the module word only; the layer id
+ * is left as the caller set it. */
+int edt__cont_tmp_lyr(int edt_num, int *lyrid_p)
+{
+    (void)edt_num;
+    (void)lyrid_p;
+    jox__stubs_print("edt__cont call");
+    gui__x_beep(10);
+    return E_OK;
+}
