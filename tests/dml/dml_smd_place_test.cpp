@@ -1,0 +1,200 @@
+/* SMD construction, placement: a family of equal shapes gets a symbol and its
+ * groups become pads replacing their members, within the tests on single
+ * members and on what lies beside a pad. Families are made by hand here, so
+ * each case shows the group it places or refuses. */
+#include "dml_atr_fixture.h"
+#include "dml_f_fixture.h"
+#include "dml_smd_fc_layer.h"
+
+#include "../gen/gen_report_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const int MIL = 10160;
+
+class DmlSmdPlace : public DmlAtrDefs<DmlF>
+{
+protected:
+    smd_fc_scope *fc = nullptr;
+    dml_f_struc *pads = nullptr;
+    int num_pads = 0, alloc_pads = 0;
+    std::vector<mat_sort_shape_struc> shapes;
+    std::vector<int32_t> keys;
+    mat_sort_group_struc group{};
+    mat_sort_family_struc fam{};
+
+    void SetUp() override
+    {
+        DmlAtrDefs<DmlF>::SetUp();
+        add_bool(".out_break", 0);
+        add_bool(".out_scale", 0);
+        fc = new smd_fc_scope;
+    }
+    void TearDown() override
+    {
+        if (pads)
+            GEN_FREE(pads);
+        delete fc;
+        DmlAtrDefs<DmlF>::TearDown();
+    }
+    /* One family of one group (number 5) whose members and shapes are the
+     * given features, at reference point (0, 0). */
+    void family_of(const std::vector<int> &nfs)
+    {
+        shapes.clear();
+        keys.assign(nfs.begin(), nfs.end());
+        for (int nf : nfs) {
+            dml_f_struc f;
+            ASSERT_EQ(dml__f_get(top, nf, &f, __FILE__, __LINE__), E_OK);
+            mat_sort_shape_struc s{};
+            s.id = nf;
+            s.group = 0;
+            ASSERT_EQ(dml__f_to_shape(&f, 0, &s.shape), E_OK);
+            shapes.push_back(s);
+            dml__f_arr_free(&f, 1);
+        }
+        group = {};
+        group.group = 5;
+        group.keys = keys.data();
+        group.num_keys = group.alloc_keys = (int)keys.size();
+        fam = {};
+        fam.shapes = shapes.data();
+        fam.num_shapes = (int)shapes.size();
+        fam.groups = &group;
+        fam.num_groups = fam.alloc_groups = 1;
+    }
+    int place(int last_group, int flags, int modify, int select, int keep_existing = 0)
+    {
+        return dml__smd_families_place(top, -1, &fam, 1, last_group, 2540, flags, 1, 1, modify, keep_existing, nullptr,
+                                       0, 0, &pads, &num_pads, &alloc_pads, nullptr, select, nullptr);
+    }
+    std::vector<int> live()
+    {
+        std::vector<int> out;
+        int cnum = 0, nf = -1;
+        while (dml__f_next_ind(top, 0, &cnum, nullptr, &nf))
+            out.push_back(nf);
+        return out;
+    }
+};
+
+TEST_F(DmlSmdPlace, group_of_three_becomes_one_pad)
+{
+    struct place_case {
+        const char *id;
+        int last_group, flags, placed;
+    } cases[] = {
+        {"placed", 4, 2 | 8, 1},
+        {"numbered_as_a_candidate_group", 5, 2 | 8, 0},
+        {"no_symbol_for_two_outlines", 4, 2 | 8, 0},
+    };
+    for (const place_case &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
+        std::vector<int> nfs = smd_paint(top, 0, 0, 40, 5); /* three strokes */
+        ASSERT_EQ(nfs.size(), 3u);
+        if (std::string(c.id) == "no_symbol_for_two_outlines") /* one stroke far off: two polygons */
+            nfs[2] = add_raw(top, dml_test_line(200 * MIL, 0, 240 * MIL, 0, 2 * MIL));
+        /* members in no particular order */
+        std::reverse(nfs.begin(), nfs.end());
+        family_of(nfs);
+        std::vector<int> before = live();
+        num_pads = 0;
+        ASSERT_EQ(place(c.last_group, c.flags, 1, 0), E_OK);
+        ASSERT_EQ(num_pads, c.placed);
+        std::vector<int> all = live();
+        if (!c.placed) {
+            EXPECT_EQ(all, before);
+            continue;
+        }
+        /* the pad took the lowest index; the other two are gone */
+        int lowest = *std::min_element(nfs.begin(), nfs.end());
+        ASSERT_EQ(all, std::vector<int>{lowest});
+        dml_f_struc f;
+        ASSERT_EQ(dml__f_get(top, lowest, &f, __FILE__, __LINE__), E_OK);
+        EXPECT_EQ(F_TYPE(&f), DML_F_TYPE_PAD);
+        EXPECT_EQ(f.f.pad.x, 20 * MIL);
+        EXPECT_EQ(f.f.pad.y, 25 * MIL / 10);
+        EXPECT_EQ(f.sym, pads[0].sym);
+        EXPECT_FALSE(F_SELECT(&f));
+        dml__f_arr_free(&f, 1);
+    }
+}
+
+TEST_F(DmlSmdPlace, single_members_that_stay)
+{
+    struct single_case {
+        const char *id;
+        dml_f_struc f;
+        int placed;
+    } cases[] = {
+        {"stroke", dml_test_line(0, 0, 40 * MIL, 0, 10 * MIL), 1},
+        {"stroke_of_no_length", dml_test_line(0, 0, 0, 0, 10 * MIL), 0},
+        {"pad", dml_test_pad(0, 0, 10 * MIL, DML_F_SYM_SQUARE), 0},
+    };
+    for (const single_case &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
+        int nf = add_raw(top, c.f);
+        family_of({nf});
+        num_pads = 0;
+        ASSERT_EQ(place(-1, 8, 1, 0), E_OK);
+        EXPECT_EQ(num_pads, c.placed);
+        dml_f_struc f;
+        ASSERT_EQ(dml__f_get(top, nf, &f, __FILE__, __LINE__), E_OK);
+        EXPECT_EQ(F_TYPE(&f), c.placed ? DML_F_TYPE_PAD : F_TYPE(&c.f));
+        dml__f_arr_free(&f, 1);
+    }
+}
+
+TEST_F(DmlSmdPlace, modify_and_select_together_fail)
+{
+    family_of(smd_paint(top, 0, 0, 40, 5));
+    std::vector<int> before = live();
+    report_capture cap;
+    EXPECT_EQ(place(4, 2 | 8, 1, 1), DML_SMD_STATUS_ARG);
+    EXPECT_TRUE(cap.has("(!in_modify_mode || !in_select_mode)"));
+    EXPECT_EQ(live(), before);
+    EXPECT_EQ(num_pads, 0);
+}
+
+TEST_F(DmlSmdPlace, clearance_probes_the_long_sides)
+{
+    /* a pad of 100 by 50 mils (a square-ended stroke) and its turned twin,
+     * with one stroke just outside one side */
+    struct clear_case {
+        const char *id;
+        bool wide;
+        int xs, ys, xe, ye;
+        int ok;
+    } cases[] = {
+        {"wide_nothing_beside", true, 500, 500, 510, 500, 1},
+        {"wide_stroke_above", true, 40, 51, 60, 51, 0},
+        {"wide_stroke_below", true, 40, -1, 60, -1, 0},
+        {"wide_stroke_left_unprobed", true, -1, 20, -1, 30, 1},
+        {"tall_stroke_left", false, -1, 40, -1, 60, 0},
+        {"tall_stroke_above_unprobed", false, 20, 101, 30, 101, 1},
+    };
+    for (const clear_case &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
+        add_raw(top, dml_test_line(c.xs * MIL, c.ys * MIL, c.xe * MIL, c.ye * MIL, MIL));
+        int fcb = -1;
+        ASSERT_EQ(dml_smd_fc_all.lyr_create(top, 0, 0, &fcb), E_OK);
+        dml_f_struc pad = c.wide ? dml_test_line(25 * MIL, 25 * MIL, 75 * MIL, 25 * MIL, 50 * MIL, DML_F_SYM_SQUARE)
+                                 : dml_test_line(25 * MIL, 25 * MIL, 25 * MIL, 75 * MIL, 50 * MIL, DML_F_SYM_SQUARE);
+        gen_ind_list_struc g{};
+        int ok = -1;
+        ASSERT_EQ(dml__smd_pad_clearance(fcb, &g, &pad, &ok), E_OK);
+        EXPECT_EQ(ok, c.ok);
+    }
+}
+
+} // namespace
