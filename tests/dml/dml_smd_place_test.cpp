@@ -197,4 +197,43 @@ TEST_F(DmlSmdPlace, clearance_probes_the_long_sides)
     }
 }
 
+TEST_F(DmlSmdPlace, groups_sorted_and_numbered_per_rotation)
+{
+    /* groups of 1, 0, 10 and 3 members */
+    std::vector<std::vector<int>> members = {{add_raw(top, dml_test_line(300 * MIL, 0, 340 * MIL, 0, 10 * MIL))},
+                                             {},
+                                             smd_paint(top, 0, 0, 40, 16),
+                                             smd_paint(top, 100, 0, 40, 5)};
+    ASSERT_EQ(members[2].size(), 10u);
+    gen_ind_list_struc groups[4];
+    for (int g = 0; g < 4; g++) {
+        groups[g] = {};
+        ASSERT_EQ(gen__sort_ind_list_init(&groups[g], 8, 8), E_OK);
+        for (int nf : members[(size_t)g])
+            ASSERT_EQ(gen__sort_ind_list_add(&groups[g], nf), E_OK);
+    }
+    std::vector<int> before = live();
+    mat_sort_family_struc *families = nullptr;
+    int num_families = 0;
+    /* neither mode: the layer is left alone */
+    ASSERT_EQ(dml__smd_groups_to_pads(top, -1, 2540, nullptr, 15, groups, 4, 0, 1, 1, 0, 1, nullptr, 0, 0, &families,
+                                      &num_families, &pads, &num_pads, &alloc_pads, nullptr, 0, 0, nullptr),
+              E_OK);
+    EXPECT_EQ(groups[0].num, 10);
+    EXPECT_EQ(groups[1].num, 3);
+    EXPECT_EQ(groups[2].num, 1);
+    EXPECT_EQ(groups[3].num, 0);
+    /* three groups in four rotations: candidate groups 0 to 11, one family
+     * each; what the families found is numbered above them */
+    EXPECT_EQ(num_families, 12);
+    int found = 0;
+    for (int i = 0; i < num_families; i++)
+        for (int k = 0; k < families[i].num_groups; k++, found++)
+            EXPECT_GT(families[i].groups[k].group, 11);
+    EXPECT_GE(found, 3);
+    EXPECT_EQ(live(), before);
+    mat__sort_free_families(&families, &num_families);
+    dml__smd_group_list_free(groups, 4, 0);
+}
+
 } // namespace
