@@ -1,0 +1,129 @@
+/* A copy of the sample job whose top layer holds four pads painted with
+ * strokes and one lone stroke: the SMD construction (through the tests'
+ * connectivity layer) makes four pads of one constructed symbol; the job is
+ * saved and read back: jobdump shows the four pads and their symbol, and
+ * reading and saving the result once more writes the same features file. */
+#include "iol_cfg_rows.h"
+#include "iol_job_fixture.h"
+#include "iol_jobdump.h"
+
+#include "../dml/dml_smd_fc_layer.h"
+
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+const int MIL = 10160;
+
+/* the attributes a constructed symbol carries */
+const char *const construct_attrs = "BOOLEAN {\n    NAME=.out_break\n    PROMPT=Break\n    DEF=NO\n    GROUP=Output\n}\n"
+                                    "BOOLEAN {\n    NAME=.out_scale\n    PROMPT=Scale\n    DEF=NO\n    GROUP=Output\n}\n";
+
+class smd_round : public iol_test::iol_job_dir
+{
+protected:
+    fs::path job;
+    int jobid = NULL_DID;
+
+    void SetUp() override
+    {
+        iol_test::iol_job_dir::SetUp();
+        use_system_compress();
+        job = dir / "demo";
+        fs::copy(fs::path(JOX_SOURCE_DIR) / "samples/demo", job, fs::copy_options::recursive);
+        iol_test::write_file(job / "misc" / "userattr", construct_attrs);
+    }
+
+    void TearDown() override
+    {
+        if (VALID_ID(jobid)) {
+            EXPECT_EQ(dml__data_delete_no_record(jobid), E_OK);
+        }
+        iol_test::iol_dir::TearDown();
+    }
+
+    int open_top()
+    {
+        EXPECT_EQ(iol__corsane_open(ROOT_ID, DML_ENT_TYPE_JOB, "demo", job.c_str(), 1, &jobid), E_OK)
+            << iol_test::all_reports();
+        int32_t exists = 0;
+        int pcb = NULL_DID, top = NULL_DID;
+        EXPECT_EQ(dml__data_find(DML_ENT_TYPE_STP, "pcb", jobid, 0, &exists, &pcb), E_OK);
+        EXPECT_EQ(dml__data_find(DML_ENT_TYPE_LYR, "top", pcb, 0, &exists, &top), E_OK);
+        EXPECT_EQ(dml__f_lyr_read(top, 0), E_OK) << iol_test::all_reports();
+        return top;
+    }
+
+    void close_job()
+    {
+        ASSERT_EQ(dml__data_delete_no_record(jobid), E_OK);
+        jobid = NULL_DID;
+    }
+};
+
+/* The heading and symbols lines of the top layer in jobdump's text. */
+std::vector<std::string> top_lines(const std::string &dump)
+{
+    std::istringstream in(dump);
+    std::string line;
+    std::vector<std::string> out;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("  layer ", 0) == 0)
+            inside = line.rfind("  layer top ", 0) == 0;
+        if (inside && (line.rfind("  layer ", 0) == 0 || line.rfind("    symbols ", 0) == 0))
+            out.push_back(line);
+    }
+    return out;
+}
+
+TEST_F(smd_round, constructed_pads_saved_and_read_back)
+{
+    int top = open_top();
+    ASSERT_NE(top, NULL_DID);
+    ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
+    int origins[4][2] = {{100, 100}, {200, 100}, {100, 200}, {200, 200}};
+    for (auto &o : origins)
+        ASSERT_EQ(smd_paint(top, o[0], o[1], 40, 12).size(), 7u);
+    dml_f_struc lone;
+    std::memset(&lone, 0, sizeof(lone));
+    F_SET_TYPE(&lone, DML_F_TYPE_LINE);
+    lone.sym = 2 * MIL;
+    lone.ind = -1;
+    lone.f.line = {400 * MIL, 100 * MIL, 440 * MIL, 100 * MIL};
+    int ind = -1;
+    ASSERT_EQ(dml__f_add_raw(top, &lone, &ind), E_OK);
+    {
+        smd_fc_scope fc;
+        dml_f_struc *pads = nullptr;
+        int num = 0;
+        ASSERT_EQ(dml__smd_construct_auto(top, NULL_DID, 2540, nullptr, 100 * MIL, 5 * MIL, 0, 0, &pads, &num, nullptr,
+                                          0),
+                  E_OK)
+            << iol_test::all_reports();
+        EXPECT_EQ(num, 4);
+        if (pads)
+            GEN_FREE(pads);
+    }
+    ASSERT_EQ(iol__corsane_save_job(jobid, nullptr, 0), E_OK) << iol_test::all_reports();
+    close_job();
+
+    const fs::path features = job / "steps" / "pcb" / "layers" / "top" / "features";
+    const std::string saved = iol_test::read_file(features);
+    top = open_top();
+    ASSERT_EQ(dml__data_mark_changed_tree(jobid), E_OK);
+    ASSERT_EQ(iol__corsane_save_job(jobid, nullptr, 0), E_OK) << iol_test::all_reports();
+    close_job();
+    EXPECT_EQ(iol_test::read_file(features), saved) << "a read and a save change nothing";
+
+    std::vector<std::string> lines = top_lines(iol_test::jobdump(job, dir));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("  layer top lines 1 pads 4 surfaces 0 arcs 0 texts 0", 0), 0u) << lines[0];
+    /* the lone stroke's symbol and the one constructed symbol of the pads */
+    EXPECT_EQ(lines[1], "    symbols construct r2") << lines[1];
+}
+
+} // namespace
