@@ -46,11 +46,13 @@ static bool dml_smd_round_line(const dml_f_struc *f)
     return F_TYPE(f) == DML_F_TYPE_LINE && F_SYM_TYPE(f) == DML_F_SYM_ROUND;
 }
 
+/* Whether the shapes meet: they touch or cross, or one lies inside the
+ * other. */
 static bool dml_smd_touch(const mat_shape_struc *a, const mat_shape_struc *b, int mode)
 {
     mat_dist_struc d;
     std::memset(&d, 0, sizeof(d));
-    return mat__dist_shapes(a, b, &d, mode) == E_OK && d.intersect;
+    return mat__dist_shapes(a, b, &d, mode) == E_OK && (d.intersect || d.dist <= 0);
 }
 
 /* dml__smd_feature_shape */
@@ -152,17 +154,34 @@ int dml__smd_tmp_layer_copy(int step, int src, int *tmp_lyr, int *fcb_id)
     return E_OK;
 }
 
-/* The scratch feature of a connectivity item (*got_p false without one). */
-static int dml_smd_item_feature(int tmp_lyr, int fcb_id, int item, dml_f_struc *f, bool *got_p)
+/* The scratch feature of a connectivity item (*got_p false without one)
+ * and, for a pad, its shape in *pad_shape (type 0 otherwise; released with
+ * dml_smd_item_release). */
+static int dml_smd_item_feature(int tmp_lyr, int fcb_id, int item, dml_f_struc *f, mat_shape_struc *pad_shape,
+                                bool *got_p)
 {
     *got_p = false;
+    std::memset(pad_shape, 0, sizeof(*pad_shape));
     int net = -1, nf = -1, flag = 0;
     GEN_RAISE(dml_smd_fc_all.get_info(fcb_id, item, &net, &nf, &flag));
     if (nf < 0)
         return E_OK;
     GEN_RAISE(dml__f_get(tmp_lyr, nf, f, __FILE__, __LINE__));
+    if (F_TYPE(f) == DML_F_TYPE_PAD) {
+        int st = dml__smd_feature_shape(tmp_lyr, f, pad_shape);
+        if (st != E_OK) {
+            dml__f_arr_free(f, 1);
+            GEN_RAISE(st);
+        }
+    }
     *got_p = true;
     return E_OK;
+}
+
+static void dml_smd_item_release(dml_f_struc *f, mat_shape_struc *pad_shape)
+{
+    dml_smd_shape_release(pad_shape);
+    dml__f_arr_free(f, 1);
 }
 
 /* dml__smd_pad_over_pad */
@@ -181,24 +200,17 @@ int dml__smd_pad_over_pad(int tmp_lyr, int fcb_id, const gen_ind_list_struc *gro
     /* the scan below queries nothing, so the list stays as it is */
     for (int i = 0; i < g_place_list.num_ind && *is_real_pad_p; i++) {
         dml_f_struc f;
+        mat_shape_struc s;
         bool got = false;
-        GEN_RAISE(dml_smd_item_feature(tmp_lyr, fcb_id, g_place_list.ind[i], &f, &got));
+        GEN_RAISE(dml_smd_item_feature(tmp_lyr, fcb_id, g_place_list.ind[i], &f, &s, &got));
         if (!got)
             continue;
-        int st = E_OK;
-        if (F_TYPE(&f) == DML_F_TYPE_PAD) {
-            mat_shape_struc s;
-            st = dml__smd_feature_shape(tmp_lyr, &f, &s);
-            if (st == E_OK) {
-                mat_dist_struc d;
-                std::memset(&d, 0, sizeof(d));
-                st = mat__dist_shapes(sub_shape, &s, &d, DIST_MODE_FULL);
-                if (st == E_OK && d.inclusion == MAT_DIST_INC_1_IN_2)
-                    *is_real_pad_p = 0;
-                dml_smd_shape_release(&s);
-            }
-        }
-        dml__f_arr_free(&f, 1);
+        mat_dist_struc d;
+        std::memset(&d, 0, sizeof(d));
+        int st = s.type ? mat__dist_shapes(sub_shape, &s, &d, DIST_MODE_FULL) : E_OK;
+        if (st == E_OK && s.type && d.inclusion == MAT_DIST_INC_1_IN_2)
+            *is_real_pad_p = 0;
+        dml_smd_item_release(&f, &s);
         GEN_RAISE(st);
     }
     return E_OK;
@@ -277,27 +289,18 @@ int dml__smd_line_end_free(int tmp_lyr, int fcb_id, const dml_f_struc *line, int
         pt.s.point = {e[0], e[1]};
         for (int i = 0; i < g_place_list.num_ind; i++) {
             dml_f_struc f;
+            mat_shape_struc s;
             bool got = false;
-            GEN_RAISE(dml_smd_item_feature(tmp_lyr, fcb_id, g_place_list.ind[i], &f, &got));
+            GEN_RAISE(dml_smd_item_feature(tmp_lyr, fcb_id, g_place_list.ind[i], &f, &s, &got));
             if (!got)
                 continue;
-            bool stop = false;
-            int st = E_OK;
-            if (F_TYPE(&f) == DML_F_TYPE_PAD) {
-                mat_shape_struc s;
-                st = dml__smd_feature_shape(tmp_lyr, &f, &s);
-                if (st == E_OK && dml_smd_touch(&s, &pt, DIST_MODE_FULL))
-                    *ok_p = 0, stop = true;
-                if (st == E_OK)
-                    dml_smd_shape_release(&s);
-            } else if (dml_smd_round_line(&f) && f.sym >= line->sym) {
-                bool same = false;
-                if (dml_smd_ends_meet(line, &f, &same) && !same)
-                    *ok_p = 0;
-            }
-            dml__f_arr_free(&f, 1);
-            GEN_RAISE(st);
-            if (stop)
+            bool in_pad = s.type && dml_smd_touch(&s, &pt, DIST_MODE_FULL), same = false;
+            if (in_pad)
+                *ok_p = 0;
+            else if (dml_smd_round_line(&f) && f.sym >= line->sym && dml_smd_ends_meet(line, &f, &same) && !same)
+                *ok_p = 0;
+            dml_smd_item_release(&f, &s);
+            if (in_pad)
                 break;
         }
     }
@@ -315,21 +318,13 @@ static int dml_smd_line_meets_pad(int tmp_lyr, int fcb_id, const dml_f_struc *li
     GEN_RAISE(dml_smd_place_query(fcb_id, DML_SMD_QUERY_BOX, b.x_min, b.y_min, b.x_max, b.y_max));
     for (int i = 0; i < g_place_list.num_ind && !*meets_p; i++) {
         dml_f_struc f;
+        mat_shape_struc s;
         bool got = false;
-        GEN_RAISE(dml_smd_item_feature(tmp_lyr, fcb_id, g_place_list.ind[i], &f, &got));
+        GEN_RAISE(dml_smd_item_feature(tmp_lyr, fcb_id, g_place_list.ind[i], &f, &s, &got));
         if (!got)
             continue;
-        int st = E_OK;
-        if (F_TYPE(&f) == DML_F_TYPE_PAD) {
-            mat_shape_struc s;
-            st = dml__smd_feature_shape(tmp_lyr, &f, &s);
-            if (st == E_OK) {
-                *meets_p = dml_smd_touch(&ls, &s, DIST_MODE_FULL);
-                dml_smd_shape_release(&s);
-            }
-        }
-        dml__f_arr_free(&f, 1);
-        GEN_RAISE(st);
+        *meets_p = s.type && dml_smd_touch(&ls, &s, DIST_MODE_FULL);
+        dml_smd_item_release(&f, &s);
     }
     return E_OK;
 }
@@ -347,15 +342,16 @@ int dml__smd_line_end_pads(int tmp_lyr, int fcb_id, const dml_f_struc *line, int
         GEN_RAISE(dml_smd_place_query(fcb_id, DML_SMD_QUERY_POINT, e[0], e[1], e[0], e[1]));
         for (int i = 0; i < g_place_list.num_ind && !continued; i++) {
             dml_f_struc f;
+            mat_shape_struc s;
             bool got = false;
-            GEN_RAISE(dml_smd_item_feature(tmp_lyr, fcb_id, g_place_list.ind[i], &f, &got));
+            GEN_RAISE(dml_smd_item_feature(tmp_lyr, fcb_id, g_place_list.ind[i], &f, &s, &got));
             if (!got)
                 continue;
             bool same = false;
             if (dml_smd_round_line(&f) && F_POLARITY(&f) == DML_F_POL_POS && f.sym >= line->sym &&
                 dml_smd_ends_meet(line, &f, &same) && !same)
                 continued = true;
-            dml__f_arr_free(&f, 1);
+            dml_smd_item_release(&f, &s);
         }
     }
     if (continued) {
@@ -551,8 +547,7 @@ static int dml_smd_place_apply(dml_smd_place_ctx *c, const mat_sort_group_struc 
     return E_OK;
 }
 
-static int dml_smd_place_family(dml_smd_place_ctx *c, const mat_sort_family_struc *fam, int *done_p, int every,
-                                int total)
+static int dml_smd_place_family(dml_smd_place_ctx *c, const mat_sort_family_struc *fam, int *done_p, int every)
 {
     int flags = c->flags;
     if (fam->num_groups < c->min_instances)
@@ -577,7 +572,6 @@ static int dml_smd_place_family(dml_smd_place_ctx *c, const mat_sort_family_stru
             if (stop)
                 return DML_SMD_STATUS_CANCEL;
         }
-        (void)total;
         const mat_sort_group_struc *g = &fam->groups[i];
         if (g->group <= c->last_group || g->num_keys <= 0)
             continue;
@@ -640,7 +634,7 @@ int dml__smd_families_place(int lyr, int ref, const mat_sort_family_struc *famil
     progress_open_frame(PLACE_FRAME, total, __FILE__, __LINE__, &stop);
     for (int i = 0; st == E_OK && i < num_families; i++)
         if (families[i].num_groups > 0)
-            st = dml_smd_place_family(&c, &families[i], &done, every, total);
+            st = dml_smd_place_family(&c, &families[i], &done, every);
     progress_frame_close(PLACE_FRAME, __FILE__, __LINE__, nullptr);
     if (c.constructs_loaded)
         dml__fsymlib_constructs_free(&c.constructs);

@@ -130,19 +130,27 @@ TEST_F(DmlSmdPlace, group_of_three_becomes_one_pad)
 
 TEST_F(DmlSmdPlace, single_members_that_stay)
 {
+    const dml_f_struc none = {};
     struct single_case {
         const char *id;
-        dml_f_struc f;
+        dml_f_struc f, beside;
         int placed;
     } cases[] = {
-        {"stroke", dml_test_line(0, 0, 40 * MIL, 0, 10 * MIL), 1},
-        {"stroke_of_no_length", dml_test_line(0, 0, 0, 0, 10 * MIL), 0},
-        {"pad", dml_test_pad(0, 0, 10 * MIL, DML_F_SYM_SQUARE), 0},
+        {"stroke", dml_test_line(0, 0, 40 * MIL, 0, 10 * MIL), none, 1},
+        {"stroke_of_no_length", dml_test_line(0, 0, 0, 0, 10 * MIL), none, 0},
+        {"pad", dml_test_pad(0, 0, 10 * MIL, DML_F_SYM_SQUARE), none, 0},
+        {"stroke_ending_in_a_pad", dml_test_line(0, 0, 40 * MIL, 0, 10 * MIL), dml_test_pad(40 * MIL, 0, 10 * MIL), 0},
+        {"stroke_continued", dml_test_line(0, 0, 40 * MIL, 0, 10 * MIL),
+         dml_test_line(40 * MIL, 0, 80 * MIL, 0, 10 * MIL), 0},
+        {"thinner_stroke_at_the_end", dml_test_line(0, 0, 40 * MIL, 0, 10 * MIL),
+         dml_test_line(40 * MIL, 0, 80 * MIL, 0, 5 * MIL), 1},
     };
     for (const single_case &c : cases) {
         SCOPED_TRACE(c.id);
         ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
         int nf = add_raw(top, c.f);
+        if (c.beside.sym) /* something beside it */
+            add_raw(top, c.beside);
         family_of({nf});
         num_pads = 0;
         ASSERT_EQ(place(-1, 8, 1, 0), E_OK);
