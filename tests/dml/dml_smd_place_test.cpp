@@ -244,4 +244,36 @@ TEST_F(DmlSmdPlace, groups_sorted_and_numbered_per_rotation)
     dml__smd_group_list_free(groups, 4, 0);
 }
 
+TEST_F(DmlSmdPlace, pad_on_reference_samples_its_box)
+{
+    /* the reference: a square pad 100 mils wide at the origin */
+    add_raw(top, dml_test_pad(0, 0, 100 * MIL, DML_F_SYM_SQUARE));
+    int ref = -1;
+    ASSERT_EQ(dml_smd_fc_all.lyr_create(top, 1, 1, &ref), E_OK);
+    struct ref_case {
+        const char *id;
+        int x0, y0, x1, y1, single, ok;
+    } cases[] = {
+        {"inside", -40, -40, 40, 40, 0, 1},
+        /* the quarter points reach x 55 beyond the edge at 50 */
+        {"quarter_point_outside", -20, -10, 100, 10, 0, 0},
+        /* one member: the long side is sampled one mil from its ends */
+        {"single_inside", -48, -10, 48, 10, 1, 1},
+        {"single_end_outside", -48, -10, 52, 10, 1, 0},
+        /* five members see only the middle part of the same box */
+        {"group_end_outside", -48, -10, 52, 10, 0, 1},
+    };
+    for (const ref_case &c : cases) {
+        SCOPED_TRACE(c.id);
+        mat_shape_struc r{};
+        r.type = MAT_SHAPE_RECT;
+        r.s.rect.pll = {c.x0 * MIL, c.y0 * MIL};
+        r.s.rect.w = (c.x1 - c.x0) * MIL;
+        r.s.rect.h = (c.y1 - c.y0) * MIL;
+        int ok = -1;
+        ASSERT_EQ(dml__smd_pad_on_reference(&r, ref, c.single, &ok), E_OK);
+        EXPECT_EQ(ok, c.ok);
+    }
+}
+
 } // namespace
