@@ -1,10 +1,15 @@
 /* SMD pads: the rows of a 40 x 40 grid of pads beside a plain sort of their
- * centres (the row search sorts them twice and walks the sorted arrays). */
+ * centres (the row search sorts them twice and walks the sorted arrays); the
+ * construction of pads from drawn outlines beside the pad sort alone. */
+#include "csn.h"
 #include "dml.h"
+#include "../../tests/dml/dml_smd_fc_layer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -56,12 +61,6 @@ BENCHMARK(BM_smd_sort_centres);
  * four strokes each beside 2,000 thin traces, read through the tests'
  * connectivity layer (a grid of cells), constructed automatically; beside
  * it the pad sort of the same pads' strokes alone. Pads per second. */
-#include "csn.h"
-#include "../../tests/dml/dml_smd_fc_layer.h"
-
-#include <cstdio>
-#include <cstring>
-
 namespace
 {
 
