@@ -155,8 +155,7 @@ int dml__smd_tmp_layer_copy(int step, int src, int *tmp_lyr, int *fcb_id)
 }
 
 /* The scratch feature of a connectivity item (*got_p false without one)
- * and, for a pad, its shape in *pad_shape (type 0 otherwise; released with
- * dml_smd_item_release). */
+ * and, for a pad, its shape in *pad_shape (type 0 otherwise). */
 static int dml_smd_item_feature(int tmp_lyr, int fcb_id, int item, dml_f_struc *f, mat_shape_struc *pad_shape,
                                 bool *got_p)
 {
@@ -178,10 +177,27 @@ static int dml_smd_item_feature(int tmp_lyr, int fcb_id, int item, dml_f_struc *
     return E_OK;
 }
 
-static void dml_smd_item_release(dml_f_struc *f, mat_shape_struc *pad_shape)
+/* Runs visit(feature, pad shape, &status) on the scratch feature of each
+ * item of the last query, in order, until it returns true or sets a
+ * status. */
+template <typename V> static int dml_smd_items_each(int tmp_lyr, int fcb_id, V visit)
 {
-    dml_smd_shape_release(pad_shape);
-    dml__f_arr_free(f, 1);
+    for (int i = 0; i < g_place_list.num_ind; i++) {
+        dml_f_struc f;
+        mat_shape_struc s;
+        bool got = false;
+        GEN_RAISE(dml_smd_item_feature(tmp_lyr, fcb_id, g_place_list.ind[i], &f, &s, &got));
+        if (!got)
+            continue;
+        int st = E_OK;
+        bool stop = visit(f, s, &st);
+        dml_smd_shape_release(&s);
+        dml__f_arr_free(&f, 1);
+        GEN_RAISE(st);
+        if (stop)
+            break;
+    }
+    return E_OK;
 }
 
 /* dml__smd_pad_over_pad */
@@ -197,22 +213,16 @@ int dml__smd_pad_over_pad(int tmp_lyr, int fcb_id, const gen_ind_list_struc *gro
     mat_point_struc c;
     GEN_RAISE(mat__trans_shape_center(sub_shape, &c));
     GEN_RAISE(dml_smd_place_query(fcb_id, DML_SMD_QUERY_POINT | DML_SMD_QUERY_FLAG, c.x, c.y, c.x, c.y));
-    /* the scan below queries nothing, so the list stays as it is */
-    for (int i = 0; i < g_place_list.num_ind && *is_real_pad_p; i++) {
-        dml_f_struc f;
-        mat_shape_struc s;
-        bool got = false;
-        GEN_RAISE(dml_smd_item_feature(tmp_lyr, fcb_id, g_place_list.ind[i], &f, &s, &got));
-        if (!got)
-            continue;
+    GEN_RAISE(dml_smd_items_each(tmp_lyr, fcb_id, [&](const dml_f_struc &, const mat_shape_struc &ps, int *st_p) {
+        if (!ps.type)
+            return false;
         mat_dist_struc d;
         std::memset(&d, 0, sizeof(d));
-        int st = s.type ? mat__dist_shapes(sub_shape, &s, &d, DIST_MODE_FULL) : E_OK;
-        if (st == E_OK && s.type && d.inclusion == MAT_DIST_INC_1_IN_2)
+        *st_p = mat__dist_shapes(sub_shape, &ps, &d, DIST_MODE_FULL);
+        if (*st_p == E_OK && d.inclusion == MAT_DIST_INC_1_IN_2)
             *is_real_pad_p = 0;
-        dml_smd_item_release(&f, &s);
-        GEN_RAISE(st);
-    }
+        return !*is_real_pad_p;
+    }));
     return E_OK;
 }
 
@@ -287,22 +297,12 @@ int dml__smd_line_end_free(int tmp_lyr, int fcb_id, const dml_f_struc *line, int
         std::memset(&pt, 0, sizeof(pt));
         pt.type = MAT_SHAPE_POINT;
         pt.s.point = {e[0], e[1]};
-        for (int i = 0; i < g_place_list.num_ind; i++) {
-            dml_f_struc f;
-            mat_shape_struc s;
-            bool got = false;
-            GEN_RAISE(dml_smd_item_feature(tmp_lyr, fcb_id, g_place_list.ind[i], &f, &s, &got));
-            if (!got)
-                continue;
-            bool in_pad = s.type && dml_smd_touch(&s, &pt, DIST_MODE_FULL), same = false;
-            if (in_pad)
+        GEN_RAISE(dml_smd_items_each(tmp_lyr, fcb_id, [&](const dml_f_struc &f, const mat_shape_struc &ps, int *) {
+            bool in_pad = ps.type && dml_smd_touch(&ps, &pt, DIST_MODE_FULL), same = false;
+            if (in_pad || (dml_smd_round_line(&f) && f.sym >= line->sym && dml_smd_ends_meet(line, &f, &same) && !same))
                 *ok_p = 0;
-            else if (dml_smd_round_line(&f) && f.sym >= line->sym && dml_smd_ends_meet(line, &f, &same) && !same)
-                *ok_p = 0;
-            dml_smd_item_release(&f, &s);
-            if (in_pad)
-                break;
-        }
+            return in_pad;
+        }));
     }
     return E_OK;
 }
@@ -316,16 +316,10 @@ static int dml_smd_line_meets_pad(int tmp_lyr, int fcb_id, const dml_f_struc *li
     GEN_RAISE(dml__f_to_shape(line, 0, &ls));
     GEN_RAISE(dml__f_limits(line, &b));
     GEN_RAISE(dml_smd_place_query(fcb_id, DML_SMD_QUERY_BOX, b.x_min, b.y_min, b.x_max, b.y_max));
-    for (int i = 0; i < g_place_list.num_ind && !*meets_p; i++) {
-        dml_f_struc f;
-        mat_shape_struc s;
-        bool got = false;
-        GEN_RAISE(dml_smd_item_feature(tmp_lyr, fcb_id, g_place_list.ind[i], &f, &s, &got));
-        if (!got)
-            continue;
-        *meets_p = s.type && dml_smd_touch(&ls, &s, DIST_MODE_FULL);
-        dml_smd_item_release(&f, &s);
-    }
+    GEN_RAISE(dml_smd_items_each(tmp_lyr, fcb_id, [&](const dml_f_struc &, const mat_shape_struc &ps, int *) {
+        *meets_p = ps.type && dml_smd_touch(&ls, &ps, DIST_MODE_FULL);
+        return *meets_p;
+    }));
     return E_OK;
 }
 
@@ -340,19 +334,12 @@ int dml__smd_line_end_pads(int tmp_lyr, int fcb_id, const dml_f_struc *line, int
     for (int k = 0; k < 2 && !continued; k++) {
         const int32_t *e = ends[k];
         GEN_RAISE(dml_smd_place_query(fcb_id, DML_SMD_QUERY_POINT, e[0], e[1], e[0], e[1]));
-        for (int i = 0; i < g_place_list.num_ind && !continued; i++) {
-            dml_f_struc f;
-            mat_shape_struc s;
-            bool got = false;
-            GEN_RAISE(dml_smd_item_feature(tmp_lyr, fcb_id, g_place_list.ind[i], &f, &s, &got));
-            if (!got)
-                continue;
+        GEN_RAISE(dml_smd_items_each(tmp_lyr, fcb_id, [&](const dml_f_struc &f, const mat_shape_struc &, int *) {
             bool same = false;
-            if (dml_smd_round_line(&f) && F_POLARITY(&f) == DML_F_POL_POS && f.sym >= line->sym &&
-                dml_smd_ends_meet(line, &f, &same) && !same)
-                continued = true;
-            dml_smd_item_release(&f, &s);
-        }
+            continued = dml_smd_round_line(&f) && F_POLARITY(&f) == DML_F_POL_POS && f.sym >= line->sym &&
+                        dml_smd_ends_meet(line, &f, &same) && !same;
+            return continued;
+        }));
     }
     if (continued) {
         bool meets = false;
