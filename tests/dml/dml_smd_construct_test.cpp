@@ -2,9 +2,7 @@
  * features sharing one symbol, or the features that would be replaced are
  * selected; read through the test connectivity layer, and with the viewer's
  * own connectivity stubs. */
-#include "dml_atr_fixture.h"
-#include "dml_f_fixture.h"
-#include "dml_smd_fc_layer.h"
+#include "dml_smd_fixture.h"
 
 #include "../gen/gen_report_capture.h"
 
@@ -20,34 +18,11 @@ namespace
 
 const int MIL = 10160;
 
-class DmlSmdConstruct : public DmlAtrDefs<DmlF>
+class DmlSmdConstruct : public DmlSmdLayer
 {
 protected:
-    smd_fc_scope *fc = nullptr;
-    dml_f_struc *pads = nullptr;
-    int num_pads = 0;
     std::vector<std::vector<int>> strokes; /* of each painted pad */
 
-    void SetUp() override
-    {
-        DmlAtrDefs<DmlF>::SetUp();
-        add_bool(".out_break", 0);
-        add_bool(".out_scale", 0);
-        fc = new smd_fc_scope;
-    }
-    void TearDown() override
-    {
-        free_pads();
-        delete fc;
-        DmlAtrDefs<DmlF>::TearDown();
-    }
-    void free_pads()
-    {
-        if (pads)
-            GEN_FREE(pads);
-        pads = nullptr;
-        num_pads = 0;
-    }
     /* four equal painted pads 40 by 12 mils and one lone stroke */
     void painted_fixture()
     {

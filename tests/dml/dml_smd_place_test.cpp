@@ -2,9 +2,7 @@
  * groups become pads replacing their members, within the tests on single
  * members and on what lies beside a pad. Families are made by hand here, so
  * each case shows the group it places or refuses. */
-#include "dml_atr_fixture.h"
-#include "dml_f_fixture.h"
-#include "dml_smd_fc_layer.h"
+#include "dml_smd_fixture.h"
 
 #include "../gen/gen_report_capture.h"
 
@@ -19,31 +17,14 @@ namespace
 
 const int MIL = 10160;
 
-class DmlSmdPlace : public DmlAtrDefs<DmlF>
+class DmlSmdPlace : public DmlSmdLayer
 {
 protected:
-    smd_fc_scope *fc = nullptr;
-    dml_f_struc *pads = nullptr;
-    int num_pads = 0, alloc_pads = 0;
     std::vector<mat_sort_shape_struc> shapes;
     std::vector<int32_t> keys;
     mat_sort_group_struc group{};
     mat_sort_family_struc fam{};
 
-    void SetUp() override
-    {
-        DmlAtrDefs<DmlF>::SetUp();
-        add_bool(".out_break", 0);
-        add_bool(".out_scale", 0);
-        fc = new smd_fc_scope;
-    }
-    void TearDown() override
-    {
-        if (pads)
-            GEN_FREE(pads);
-        delete fc;
-        DmlAtrDefs<DmlF>::TearDown();
-    }
     /* One family of one group (number 5) whose members and shapes are the
      * given features, at reference point (0, 0). */
     void family_of(const std::vector<int> &nfs)
