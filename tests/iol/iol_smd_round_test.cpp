@@ -4,7 +4,7 @@
  * saved and read back: jobdump shows the four pads and their symbol, and
  * reading and saving the result once more writes the same features file. */
 #include "iol_cfg_rows.h"
-#include "iol_job_fixture.h"
+#include "iol_demo_top_fixture.h"
 #include "iol_jobdump.h"
 
 #include "../dml/dml_smd_fc_layer.h"
@@ -22,45 +22,13 @@ const int MIL = 10160;
 const char *const construct_attrs = "BOOLEAN {\n    NAME=.out_break\n    PROMPT=Break\n    DEF=NO\n    GROUP=Output\n}\n"
                                     "BOOLEAN {\n    NAME=.out_scale\n    PROMPT=Scale\n    DEF=NO\n    GROUP=Output\n}\n";
 
-class smd_round : public iol_test::iol_job_dir
+class smd_round : public iol_demo_top
 {
 protected:
-    fs::path job;
-    int jobid = NULL_DID;
-
     void SetUp() override
     {
-        iol_test::iol_job_dir::SetUp();
-        use_system_compress();
-        job = dir / "demo";
-        fs::copy(fs::path(JOX_SOURCE_DIR) / "samples/demo", job, fs::copy_options::recursive);
+        iol_demo_top::SetUp();
         iol_test::write_file(job / "misc" / "userattr", construct_attrs);
-    }
-
-    void TearDown() override
-    {
-        if (VALID_ID(jobid)) {
-            EXPECT_EQ(dml__data_delete_no_record(jobid), E_OK);
-        }
-        iol_test::iol_dir::TearDown();
-    }
-
-    int open_top()
-    {
-        EXPECT_EQ(iol__corsane_open(ROOT_ID, DML_ENT_TYPE_JOB, "demo", job.c_str(), 1, &jobid), E_OK)
-            << iol_test::all_reports();
-        int32_t exists = 0;
-        int pcb = NULL_DID, top = NULL_DID;
-        EXPECT_EQ(dml__data_find(DML_ENT_TYPE_STP, "pcb", jobid, 0, &exists, &pcb), E_OK);
-        EXPECT_EQ(dml__data_find(DML_ENT_TYPE_LYR, "top", pcb, 0, &exists, &top), E_OK);
-        EXPECT_EQ(dml__f_lyr_read(top, 0), E_OK) << iol_test::all_reports();
-        return top;
-    }
-
-    void close_job()
-    {
-        ASSERT_EQ(dml__data_delete_no_record(jobid), E_OK);
-        jobid = NULL_DID;
     }
 };
 
