@@ -91,6 +91,11 @@ int dml__smd_construct_auto(int lyr, int ref_lyr, int tol, const mat_limits_stru
     if (groups)
         dml__smd_groups_free(groups, num_groups);
     progress_frame_close(AUTO_FRAME, __FILE__, __LINE__, nullptr);
+    if (st != E_OK && *pads_p) {
+        GEN_FREE(*pads_p);
+        *pads_p = nullptr;
+        *num_pads_p = 0;
+    }
     if (st == DML_SMD_STATUS_CANCEL)
         return st;
     GEN_RAISE(st);
