@@ -21,6 +21,25 @@ static void dml_smd_step_close(const char *frame, int *stop_p)
     progress_step_close(frame, 0, __FILE__, __LINE__, stop_p);
 }
 
+/* The end of a construction: the families freed, the frame closed and, on
+ * a failure, the pad list freed; the status returned (a cancel untraced). */
+static int dml_smd_entry_end(const char *frame, int st, mat_sort_family_struc **fam_p, int *num_fam_p,
+                             dml_f_struc **pads_p, int *num_pads_p)
+{
+    if (*fam_p)
+        mat__sort_free_families(fam_p, num_fam_p);
+    progress_frame_close(frame, __FILE__, __LINE__, nullptr);
+    if (st != E_OK && *pads_p) {
+        GEN_FREE(*pads_p);
+        *pads_p = nullptr;
+        *num_pads_p = 0;
+    }
+    if (st == DML_SMD_STATUS_CANCEL)
+        return st;
+    GEN_RAISE(st);
+    return E_OK;
+}
+
 /* The reference layer's connectivity handle (-1 without one). */
 static int dml_smd_ref_handle(int ref_lyr, int *ref_p)
 {
@@ -86,20 +105,9 @@ int dml__smd_construct_auto(int lyr, int ref_lyr, int tol, const mat_limits_stru
     if (st == E_OK)
         st = dml_smd_auto_do(lyr, ref, tol, clip, max_size, min_size, flags, pads_p, num_pads_p, &alloc_pads, chg,
                              sel_only, &groups, &num_groups, &fam, &num_fam);
-    if (fam)
-        mat__sort_free_families(&fam, &num_fam);
     if (groups)
         dml__smd_groups_free(groups, num_groups);
-    progress_frame_close(AUTO_FRAME, __FILE__, __LINE__, nullptr);
-    if (st != E_OK && *pads_p) {
-        GEN_FREE(*pads_p);
-        *pads_p = nullptr;
-        *num_pads_p = 0;
-    }
-    if (st == DML_SMD_STATUS_CANCEL)
-        return st;
-    GEN_RAISE(st);
-    return E_OK;
+    return dml_smd_entry_end(AUTO_FRAME, st, &fam, &num_fam, pads_p, num_pads_p);
 }
 
 /* The layer's selected features in one index list. */
@@ -178,18 +186,7 @@ int dml__smd_construct_selected(int lyr, int ref_lyr, int tol, const mat_limits_
             dml__smd_group_list_free(groups, num_groups, 1);
         gen__sort_ind_list_free(&list);
     }
-    if (fam)
-        mat__sort_free_families(&fam, &num_fam);
-    progress_frame_close(SEL_FRAME, __FILE__, __LINE__, nullptr);
-    if (st != E_OK && *pads_p) {
-        GEN_FREE(*pads_p);
-        *pads_p = nullptr;
-        *num_pads_p = 0;
-    }
-    if (st == DML_SMD_STATUS_CANCEL)
-        return st;
-    GEN_RAISE(st);
-    return E_OK;
+    return dml_smd_entry_end(SEL_FRAME, st, &fam, &num_fam, pads_p, num_pads_p);
 }
 
 /* dml__smd_select_constructible */

@@ -1,7 +1,8 @@
 /* iol_demo_top_fixture.h
  *     A copy of the sample job in the test's scratch folder, opened and
  *     closed as a whole; open_top reads the features of step "pcb", layer
- *     "top". */
+ *     "top"; save_then_read_and_save checks that a saved top reads and saves
+ *     back unchanged. */
 #ifndef JOX_TESTS_IOL_DEMO_TOP_FIXTURE_H
 #define JOX_TESTS_IOL_DEMO_TOP_FIXTURE_H
 
@@ -48,6 +49,21 @@ protected:
     {
         ASSERT_EQ(dml__data_delete_no_record(jobid), E_OK);
         jobid = NULL_DID;
+    }
+
+    /* Saves and closes the open job, then reads it and saves it once more:
+     * top's features file must not change. */
+    void save_then_read_and_save()
+    {
+        ASSERT_EQ(iol__corsane_save_job(jobid, nullptr, 0), E_OK) << iol_test::all_reports();
+        close_job();
+        const std::filesystem::path features = job / "steps" / "pcb" / "layers" / "top" / "features";
+        const std::string saved = iol_test::read_file(features);
+        open_top();
+        ASSERT_EQ(dml__data_mark_changed_tree(jobid), E_OK);
+        ASSERT_EQ(iol__corsane_save_job(jobid, nullptr, 0), E_OK) << iol_test::all_reports();
+        close_job();
+        EXPECT_EQ(iol_test::read_file(features), saved) << "a read and a save change nothing";
     }
 };
 

@@ -77,16 +77,9 @@ TEST_F(fill_round, filled_top_saved_and_read_back)
         << iol_test::all_reports();
     EXPECT_EQ(nsurf, 1);
     EXPECT_GT(nlines, 8);
-    ASSERT_EQ(iol__corsane_save_job(jobid, nullptr, 0), E_OK) << iol_test::all_reports();
-    close_job();
-
-    const fs::path features = job / "steps" / "pcb" / "layers" / "top" / "features";
-    const std::string saved = iol_test::read_file(features);
-    top = open_top();
-    ASSERT_EQ(dml__data_mark_changed_tree(jobid), E_OK);
-    ASSERT_EQ(iol__corsane_save_job(jobid, nullptr, 0), E_OK) << iol_test::all_reports();
-    close_job();
-    EXPECT_EQ(iol_test::read_file(features), saved) << "a read and a save change nothing";
+    save_then_read_and_save();
+    if (HasFatalFailure())
+        return;
 
     EXPECT_EQ(layer_block(iol_test::jobdump(job, dir), "top"),
               iol_test::read_file(iol_test::data_dir() / "expected" / "fill_round_top.txt"));

@@ -76,16 +76,9 @@ TEST_F(smd_round, constructed_pads_saved_and_read_back)
         if (pads)
             GEN_FREE(pads);
     }
-    ASSERT_EQ(iol__corsane_save_job(jobid, nullptr, 0), E_OK) << iol_test::all_reports();
-    close_job();
-
-    const fs::path features = job / "steps" / "pcb" / "layers" / "top" / "features";
-    const std::string saved = iol_test::read_file(features);
-    top = open_top();
-    ASSERT_EQ(dml__data_mark_changed_tree(jobid), E_OK);
-    ASSERT_EQ(iol__corsane_save_job(jobid, nullptr, 0), E_OK) << iol_test::all_reports();
-    close_job();
-    EXPECT_EQ(iol_test::read_file(features), saved) << "a read and a save change nothing";
+    save_then_read_and_save();
+    if (HasFatalFailure())
+        return;
 
     std::vector<std::string> lines = top_lines(iol_test::jobdump(job, dir));
     ASSERT_EQ(lines.size(), 2u);
