@@ -173,6 +173,77 @@ int dml__smd_selected_groups(int lyr, const gen_ind_list_struc *list, gen_ind_li
  *     Frees each group's list, and the array when free_array is set. */
 int dml__smd_group_list_free(gen_ind_list_struc *groups, int num_groups, int free_array);
 
+/* dml__smd_groups_to_pads
+ *     The members of the groups (in the rotations of the mask: 1, 2, 4, 8
+ *     quarter turns 0 to 3; 31 all four with the oriented symbol search) and
+ *     the layer's single features into the pad sort; its families placed by
+ *     dml__smd_families_place. Sorts the groups (larger ones first). The
+ *     families go to *families_p (freed by the caller with
+ *     mat__sort_free_families); pads are appended to the caller's list. */
+int dml__smd_groups_to_pads(int lyr, int ref, int tol, const mat_limits_struc *clip, int rotations,
+                            gen_ind_list_struc *ind_lists, int num_ind_lists, int flags, int min_instances,
+                            int min_shapes, int in_modify_mode, int keep_existing, const dml_f_struc *tmpl, int x_off,
+                            int y_off, mat_sort_family_struc **families_p, int *num_families_p, dml_f_struc **pads_p,
+                            int *num_pads_p, int *alloc_pads_p, const uint32_t *word0, int in_select_mode,
+                            char sel_only, dml_f_online_struc *chg);
+
+/* ---- dml_smd_place: families into pads ---- */
+
+/* dml__smd_families_place
+ *     One symbol per family (or the template's), one pad per family group
+ *     numbered above last_group that passes the tests: it replaces the
+ *     group's lowest member and deletes the others (modify mode), or the
+ *     members are selected (select mode); appended to the pad list (in/out,
+ *     the caller owns it). word0: bits 16-28 given to the pads, or null. */
+int dml__smd_families_place(int lyr, int ref, const mat_sort_family_struc *families, int num_families, int last_group,
+                            int tol, int flags, int min_instances, int min_shapes, int in_modify_mode,
+                            int keep_existing, const dml_f_struc *tmpl, int x_off, int y_off, dml_f_struc **pads_p,
+                            int *num_pads_p, int *alloc_pads_p, const uint32_t *word0, int in_select_mode,
+                            dml_f_online_struc *chg);
+/* *ok_p whether every sample point of the shape's box (five, or ten for a
+ * group of one member) meets the reference layer ref. */
+int dml__smd_pad_on_reference(const mat_shape_struc *shape, int ref, int single, int *ok_p);
+/* The shape of a feature; a special pad gives its contour (the caller frees
+ * a MAT_SHAPE_CONT shape's contour). */
+int dml__smd_feature_shape(int lyr, const dml_f_struc *f, mat_shape_struc *mshape);
+/* A scratch layer under the step holding a copy of src's features, and its
+ * connectivity handle. */
+int dml__smd_tmp_layer_copy(int step, int src, int *tmp_lyr, int *fcb_id);
+/* *is_real_pad_p false when the shape lies inside a pad of the scratch copy. */
+int dml__smd_pad_over_pad(int tmp_lyr, int fcb_id, const gen_ind_list_struc *group, const mat_shape_struc *sub_shape,
+                          int *is_real_pad_p);
+/* *ok_p false when something touches a probe one mil outside the pad's
+ * long sides. */
+int dml__smd_pad_clearance(int fcb_id, const gen_ind_list_struc *group, const dml_f_struc *pad, int *ok_p);
+/* *ok_p false when an end of the round line lies in a pad or meets another
+ * round line at least as wide. */
+int dml__smd_line_end_free(int tmp_lyr, int fcb_id, const dml_f_struc *line, int *ok_p);
+/* *ok_p false when the round line is continued by another positive round
+ * line at least as wide and meets a pad. */
+int dml__smd_line_end_pads(int tmp_lyr, int fcb_id, const dml_f_struc *line, int *ok_p);
+
+/* ---- dml_smd_construct: the entry operations ---- */
+
+/* dml__smd_construct_auto
+ *     Constructs the pads of the layer's candidate groups (two family passes
+ *     into one list). ref_lyr NULL_DID or a layer covering the pads; clip
+ *     null or a box; flags bit 0: first pass with construct flags 6. The
+ *     list *pads_p (*num_pads_p records) belongs to the caller. */
+int dml__smd_construct_auto(int lyr, int ref_lyr, int tol, const mat_limits_struc *clip, int max_size, int min_size,
+                            int unused, int flags, dml_f_struc **pads_p, int *num_pads_p, dml_f_online_struc *chg,
+                            char sel_only);
+/* dml__smd_construct_selected
+ *     Constructs pads from the selected features (one group, or one per
+ *     connected set); with a template pad (one group only, else 213004) the
+ *     pads take its symbol, its bits 16-28 and its place. */
+int dml__smd_construct_selected(int lyr, int ref_lyr, int tol, const mat_limits_struc *clip, int rotations,
+                                char one_group, const dml_f_struc *tmpl, char sel_only, dml_f_struc **pads_p,
+                                int *num_pads_p, dml_f_online_struc *chg);
+/* dml__smd_select_constructible
+ *     Selects the selected features' groups that would become pads and
+ *     counts those pads in *nsel_p; the layer is otherwise left alone. */
+int dml__smd_select_constructible(int lyr, int tol, int *nsel_p, dml_f_online_struc *chg);
+
 /* ---- dml_smd_no90: construction through pad substitution ---- */
 
 /* The recognition setup handed to the pad substitution: the standard

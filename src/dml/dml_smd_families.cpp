@@ -228,3 +228,163 @@ int dml__smd_selected_groups(int lyr, const gen_ind_list_struc *list, gen_ind_li
     GEN_RAISE(st);
     return E_OK;
 }
+
+/* Group order of the sort: groups of more than three members first, by
+ * ascending size, then those of three, two, one and none. */
+static int64_t dml_smd_group_key(const gen_ind_list_struc &g)
+{
+    return g.num > 3 ? g.num : (int64_t)2147483647 - g.num;
+}
+
+/* Whether the job's attribute table defines the nomenclature attribute (a
+ * table without it means no feature carries it). */
+static int dml_smd_nomenclature_defined(int lyr, bool *defined_p)
+{
+    *defined_p = false;
+    int atrid = lyr, num = -1;
+    GEN_RAISE(dml__atr_get_atrid(&atrid));
+    GEN_RAISE(dml__atr_name2num_try(atrid, ".nomenclature", DML_ATR_MASK_FEATURE, &num));
+    *defined_p = num >= 0;
+    return E_OK;
+}
+
+/* The layer's single features (all, or the selected ones, within the clip
+ * box) into the pad sort outside every group; features with the
+ * nomenclature attribute stay out. */
+static int dml_smd_sort_add_singles(int lyr, const mat_limits_struc *clip, char sel_only, int tol, int sortd)
+{
+    f_filter filter;
+    std::memset(&filter, 0, sizeof(filter));
+    GEN_RAISE(dml__f_filter_init(&filter));
+    uint32_t x_mask = 0xFFFFFFFFu, y_mask = 0xFFFFFFFFu;
+    if (clip) {
+        int st = dml__f_filter_set_box(lyr, clip, 4, &filter);
+        if (st == E_OK && filter.num_area > 0 && filter.area)
+            x_mask = filter.area[0].x_mask, y_mask = filter.area[0].y_mask;
+        dml__f_filter_free(&filter);
+        GEN_RAISE(st);
+    }
+    bool nomenclature_defined = false;
+    GEN_RAISE(dml_smd_nomenclature_defined(lyr, &nomenclature_defined));
+    const char *frame = "Construct/Groups...";
+    int count = 0, stop = 0;
+    GEN_RAISE(dml__f_count(lyr, &count));
+    progress_open_frame(frame, count > 0 ? count : 1, __FILE__, __LINE__, &stop);
+    int cnum = 0, seen = 0, st = E_OK;
+    dml_f_struc f;
+    while (st == E_OK && dml__f_next(lyr, sel_only ? 1 : 0, &cnum, nullptr, &f, __FILE__, __LINE__)) {
+        if (++seen % 2000 == 0) {
+            progress_step_open(frame, 2000, 1, __FILE__, __LINE__, &stop);
+            progress_step_close(frame, 0, __FILE__, __LINE__, &stop);
+            if (stop)
+                st = DML_SMD_STATUS_CANCEL;
+        }
+        bool take = st == E_OK;
+        if (take && clip) {
+            bool masks_all = x_mask == 0xFFFFFFFFu && y_mask == 0xFFFFFFFFu;
+            take = masks_all || ((f.x_mask & x_mask) && (f.y_mask & y_mask));
+            take = take && dml__fclip_test(2, &f, clip, nullptr);
+        }
+        if (take && nomenclature_defined) {
+            int nomenclature = 0;
+            st = dml__fatr_get_nomenclature(lyr, f.ind, &nomenclature);
+            take = st == E_OK && !nomenclature;
+        }
+        if (take)
+            st = dml__smd_sort_add_feature(lyr, &f, f.ind, 1, MAT_SORT_NO_GROUP, tol, sortd);
+        dml__f_arr_free(&f, 1);
+    }
+    progress_frame_close(frame, __FILE__, __LINE__, nullptr);
+    if (st == DML_SMD_STATUS_CANCEL)
+        return st;
+    GEN_RAISE(st);
+    return E_OK;
+}
+
+static int dml_smd_groups_to_pads_do(int lyr, int ref, int tol, const mat_limits_struc *clip, int rotations,
+                                     gen_ind_list_struc *ind_lists, int num_ind_lists, int flags, int min_instances,
+                                     int min_shapes, int in_modify_mode, int keep_existing, const dml_f_struc *tmpl,
+                                     int x_off, int y_off, mat_sort_family_struc **families_p, int *num_families_p,
+                                     dml_f_struc **pads_p, int *num_pads_p, int *alloc_pads_p,
+                                     const uint32_t *word0, int in_select_mode, char sel_only,
+                                     dml_f_online_struc *chg, int sortd)
+{
+    const char *frame = "Construct/Groups";
+    int stop = 0, last_group = -1;
+    progress_step_open(frame, 1, 0, __FILE__, __LINE__, &stop);
+    static const int rots[4] = {1, 2, 4, 8};
+    for (int r : rots) {
+        if (!(rotations & r))
+            continue;
+        for (int i = 0; i < num_ind_lists; i++) {
+            if (ind_lists[i].num <= 0)
+                continue;
+            last_group++;
+            for (int k = 0; k < ind_lists[i].num; k++)
+                GEN_RAISE(dml__smd_sort_add_feature(lyr, nullptr, ind_lists[i].ind[k], r, last_group, tol, sortd));
+        }
+    }
+    progress_step_close(frame, 0, __FILE__, __LINE__, &stop);
+    if (last_group < 0)
+        return E_OK;
+    progress_step_open(frame, 1, 0, __FILE__, __LINE__, &stop);
+    int st = dml_smd_sort_add_singles(lyr, clip, sel_only, tol, sortd);
+    progress_step_close(frame, 0, __FILE__, __LINE__, &stop);
+    if (st != E_OK)
+        return st;
+    progress_step_open(frame, 5, 0, __FILE__, __LINE__, &stop);
+    st = mat__sort_families(sortd, std::min(tol / 2, 5080), tol, 0, families_p, num_families_p, 0);
+    progress_step_close(frame, 0, __FILE__, __LINE__, &stop);
+    GEN_RAISE(st);
+    progress_step_open(frame, 3, 0, __FILE__, __LINE__, &stop);
+    st = dml__smd_families_place(lyr, ref, *families_p, *num_families_p, last_group, tol,
+                                 rotations == 31 ? flags : flags | 8, min_instances, min_shapes, in_modify_mode,
+                                 keep_existing, tmpl, x_off, y_off, pads_p, num_pads_p, alloc_pads_p, word0,
+                                 in_select_mode, chg);
+    progress_step_close(frame, 0, __FILE__, __LINE__, &stop);
+    if (st == DML_SMD_STATUS_CANCEL)
+        return st;
+    GEN_RAISE(st);
+    return E_OK;
+}
+
+/* dml__smd_groups_to_pads */
+int dml__smd_groups_to_pads(int lyr, int ref, int tol, const mat_limits_struc *clip, int rotations,
+                            gen_ind_list_struc *ind_lists, int num_ind_lists, int flags, int min_instances,
+                            int min_shapes, int in_modify_mode, int keep_existing, const dml_f_struc *tmpl, int x_off,
+                            int y_off, mat_sort_family_struc **families_p, int *num_families_p, dml_f_struc **pads_p,
+                            int *num_pads_p, int *alloc_pads_p, const uint32_t *word0, int in_select_mode,
+                            char sel_only, dml_f_online_struc *chg)
+{
+    GEN_ASSERT(L_PTR(ind_lists), DML_SMD_STATUS_ARG);
+    GEN_ASSERT(L_PTR(families_p), DML_SMD_STATUS_ARG);
+    GEN_ASSERT(L_PTR(num_families_p), DML_SMD_STATUS_ARG);
+    GEN_ASSERT(L_PTR(pads_p), DML_SMD_STATUS_ARG);
+    GEN_ASSERT(L_PTR(num_pads_p), DML_SMD_STATUS_ARG);
+    GEN_ASSERT(L_PTR(alloc_pads_p), DML_SMD_STATUS_ARG);
+    *families_p = nullptr;
+    *num_families_p = 0;
+    if (num_ind_lists > 1)
+        std::stable_sort(ind_lists, ind_lists + num_ind_lists,
+                         [](const gen_ind_list_struc &a, const gen_ind_list_struc &b) {
+                             return dml_smd_group_key(a) < dml_smd_group_key(b);
+                         });
+    gen__com_progress_show(1);
+    int stop = 0, sortd = -1;
+    progress_open_frame("Construct/Groups", 10, __FILE__, __LINE__, &stop);
+    int st = mat__sort_open(&sortd);
+    if (st == E_OK)
+        st = dml_smd_groups_to_pads_do(lyr, ref, tol, clip, rotations, ind_lists, num_ind_lists, flags,
+                                       min_instances, min_shapes, in_modify_mode, keep_existing, tmpl, x_off, y_off,
+                                       families_p, num_families_p, pads_p, num_pads_p, alloc_pads_p, word0,
+                                       in_select_mode, sel_only, chg, sortd);
+    if (sortd >= 0)
+        mat__sort_close(sortd);
+    progress_frame_close("Construct/Groups", __FILE__, __LINE__, nullptr);
+    if (st != E_OK && *families_p)
+        mat__sort_free_families(families_p, num_families_p);
+    if (st == DML_SMD_STATUS_CANCEL)
+        return st;
+    GEN_RAISE(st);
+    return E_OK;
+}

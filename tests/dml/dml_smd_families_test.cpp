@@ -183,4 +183,33 @@ TEST_F(DmlSmdFamilies, selected_features_split_into_connected_groups)
     gen__sort_ind_list_free(&list);
 }
 
+TEST_F(DmlSmdFamilies, special_pad_counts_only_as_one_feature)
+{
+    /* a pad drawn with a symbol of one feature, then of two */
+    struct special_case {
+        const char *id;
+        int features, families;
+    } cases[] = {{"one_feature", 1, 1}, {"two_features", 2, 0}};
+    for (const special_case &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_EQ(dml__f_lyr_clear(sym_lyr), E_OK);
+        ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
+        for (int i = 0; i < c.features; i++)
+            add_raw(sym_lyr, dml_test_pad(i * 30 * MIL, 0, 10 * MIL));
+        int nf = add_raw(top, dml_test_pad(0, 0, sym_lyr, DML_F_SYM_SPECIAL));
+        ASSERT_EQ(mat__sort_open(&sortd), E_OK);
+        ASSERT_EQ(dml__smd_sort_add_feature(top, nullptr, nf, 1, 0, 2540, sortd), E_OK);
+        dml_f_struc single = dml_test_pad(0, 0, 10 * MIL);
+        single.ind = 50;
+        ASSERT_EQ(dml__smd_sort_add_feature(top, &single, -1, 1, MAT_SORT_NO_GROUP, 2540, sortd), E_OK);
+        mat_sort_family_struc *fam = nullptr;
+        int num = 0;
+        ASSERT_EQ(mat__sort_families(sortd, 1270, 2540, 0, &fam, &num, 0), E_OK);
+        EXPECT_EQ(num, c.families);
+        mat__sort_free_families(&fam, &num);
+        mat__sort_close(sortd);
+        sortd = -1;
+    }
+}
+
 } // namespace

@@ -240,6 +240,30 @@ inline int smd_fc_substitute(int, int, const ind_str *, void *, void *, dml_f_st
     return E_OK;
 }
 
+/* A pad w by h mils with its lower-left corner at (x, y) mils, painted on the
+ * layer with horizontal round strokes of 2 mils, 1.5 mils apart; the
+ * strokes' indices in order. */
+inline std::vector<int> smd_paint(int lyr, int x, int y, int w, int h)
+{
+    const int mil = 10160;
+    std::vector<int> nfs;
+    int n = (h * mil - 2 * mil) / (3 * mil / 2);
+    for (int i = 0; i <= n; i++) {
+        int yy = y * mil + mil + (i * (h * mil - 2 * mil)) / n;
+        dml_f_struc f;
+        std::memset(&f, 0, sizeof(f));
+        F_SET_TYPE(&f, DML_F_TYPE_LINE);
+        F_SET_SYM_TYPE(&f, DML_F_SYM_ROUND);
+        f.sym = 2 * mil;
+        f.ind = -1;
+        f.f.line = {x * mil + mil, yy, (x + w) * mil - mil, yy};
+        int ind = -1;
+        if (dml__f_add_raw(lyr, &f, &ind) == E_OK)
+            nfs.push_back(ind);
+    }
+    return nfs;
+}
+
 /* Puts the test connectivity layer in place for the life of the record. */
 struct smd_fc_scope {
     smd_fc_world world;

@@ -1,7 +1,7 @@
 /* SMD construction, stroke filter: which features are set aside before the
  * net search, on layers built in code and read through the test
  * connectivity layer. */
-#include "dml_f_fixture.h"
+#include "dml_f_filter_fixture.h"
 #include "dml_smd_fc_layer.h"
 
 #include "../gen/gen_report_capture.h"
@@ -100,6 +100,19 @@ TEST_F(DmlSmdFilter, clip_sets_aside_negatives_never)
     add_raw(top, dml_test_pad(900 * MIL, 0, 10 * MIL)); /* outside the clip box */
     mat_limits_struc clip = {-100 * MIL, -100 * MIL, 100 * MIL, 100 * MIL};
     EXPECT_EQ(run(5 * MIL, 500 * MIL, 2540, &clip), (std::vector<char>{0, 0, 1}));
+}
+
+TEST_F(DmlSmdFilter, surface_set_aside_unless_negative)
+{
+    dml_f_struc pos = dml_test_square_surface(0, 0, 20 * MIL, 20 * MIL);
+    dml_f_struc neg = dml_test_square_surface(100 * MIL, 0, 120 * MIL, 20 * MIL);
+    F_SET_POLARITY(&neg, 1);
+    int a = -1, b = -1;
+    ASSERT_EQ(dml__f_add(top, &pos, &a, nullptr), E_OK);
+    ASSERT_EQ(dml__f_add(top, &neg, &b, nullptr), E_OK);
+    dml__f_arr_free(&pos, 1);
+    dml__f_arr_free(&neg, 1);
+    EXPECT_EQ(run(5 * MIL, 500 * MIL, 2540), (std::vector<char>{1, 0}));
 }
 
 TEST_F(DmlSmdFilter, set_aside_spreads_to_strokes_leaning_on_it)

@@ -3,7 +3,7 @@
  * and read back: jobdump prints the expected text for top, and reading and
  * saving the result once more writes the same features file. */
 #include "iol_cfg_rows.h"
-#include "iol_job_fixture.h"
+#include "iol_demo_top_fixture.h"
 #include "iol_jobdump.h"
 
 #include <spawn.h>
@@ -40,45 +40,13 @@ std::string layer_block(const std::string &dump, const std::string &name)
 const char *const pattern_fill_attr = "BOOLEAN {\n    NAME=.pattern_fill\n    PROMPT=Pattern fill\n"
                                       "    ENTITY=FEATURE\n    DEF=NO\n    GROUP=Fill\n}\n";
 
-class fill_round : public iol_test::iol_job_dir
+class fill_round : public iol_demo_top
 {
 protected:
-    fs::path job;
-    int jobid = NULL_DID;
-
     void SetUp() override
     {
-        iol_test::iol_job_dir::SetUp();
-        use_system_compress();
-        job = dir / "demo";
-        fs::copy(fs::path(JOX_SOURCE_DIR) / "samples/demo", job, fs::copy_options::recursive);
+        iol_demo_top::SetUp();
         iol_test::write_file(job / "misc" / "userattr", pattern_fill_attr);
-    }
-
-    void TearDown() override
-    {
-        if (VALID_ID(jobid)) {
-            EXPECT_EQ(dml__data_delete_no_record(jobid), E_OK);
-        }
-        iol_test::iol_dir::TearDown();
-    }
-
-    int open_top()
-    {
-        EXPECT_EQ(iol__corsane_open(ROOT_ID, DML_ENT_TYPE_JOB, "demo", job.c_str(), 1, &jobid), E_OK)
-            << iol_test::all_reports();
-        int32_t exists = 0;
-        int pcb = NULL_DID, top = NULL_DID;
-        EXPECT_EQ(dml__data_find(DML_ENT_TYPE_STP, "pcb", jobid, 0, &exists, &pcb), E_OK);
-        EXPECT_EQ(dml__data_find(DML_ENT_TYPE_LYR, "top", pcb, 0, &exists, &top), E_OK);
-        EXPECT_EQ(dml__f_lyr_read(top, 0), E_OK) << iol_test::all_reports();
-        return top;
-    }
-
-    void close_job()
-    {
-        ASSERT_EQ(dml__data_delete_no_record(jobid), E_OK);
-        jobid = NULL_DID;
     }
 };
 
@@ -109,16 +77,9 @@ TEST_F(fill_round, filled_top_saved_and_read_back)
         << iol_test::all_reports();
     EXPECT_EQ(nsurf, 1);
     EXPECT_GT(nlines, 8);
-    ASSERT_EQ(iol__corsane_save_job(jobid, nullptr, 0), E_OK) << iol_test::all_reports();
-    close_job();
-
-    const fs::path features = job / "steps" / "pcb" / "layers" / "top" / "features";
-    const std::string saved = iol_test::read_file(features);
-    top = open_top();
-    ASSERT_EQ(dml__data_mark_changed_tree(jobid), E_OK);
-    ASSERT_EQ(iol__corsane_save_job(jobid, nullptr, 0), E_OK) << iol_test::all_reports();
-    close_job();
-    EXPECT_EQ(iol_test::read_file(features), saved) << "a read and a save change nothing";
+    save_then_read_and_save();
+    if (HasFatalFailure())
+        return;
 
     EXPECT_EQ(layer_block(iol_test::jobdump(job, dir), "top"),
               iol_test::read_file(iol_test::data_dir() / "expected" / "fill_round_top.txt"));
