@@ -63,30 +63,12 @@ void report(benchmark::State &state, int status, mat_cont_struc *res)
     state.counters["area_mm2"] = area / (400000.0 * 400000.0);
 }
 
-/* The same input through the fast method or the exact engine; a second
- * argument gives the fast method's accuracy (its grid about a quarter of it). */
-void run(benchmark::State &state, bool fast_method)
-{
-    std::vector<cont_op> ops = pads_and_lines((int)state.range(0));
-    cop_setup setup;
-    mat__cop_setup_init(&setup);
-    const bool own = state.range(1) > 0;
-    if (own)
-        setup.simplify_tol = (int)state.range(1);
-    int status = E_OK;
-    mat_cont_struc *res = NULL;
-    for (auto _ : state) {
-        mat__cont_free(res);
-        res = NULL;
-        status = fast_method ? mat__blaze_contourize(ops.data(), (int)ops.size(), &res, own ? &setup : NULL)
-                             : mat__cop_contourize(ops.data(), (int)ops.size(), NULL, &res);
-    }
-    report(state, status, res);
-    mat__cont_free(res);
-}
+enum engine { FAST, EXACT, CHOSEN };
 
-/* The engine the callers' rule chooses for the input (counter exact 1 or 0). */
-void chosen(benchmark::State &state)
+/* The same input through the fast method, the exact engine or the one the
+ * callers' rule chooses (counter exact 1 or 0); a second argument gives the
+ * fast method's accuracy (its grid about a quarter of it). */
+void run(benchmark::State &state, engine how)
 {
     std::vector<cont_op> ops = pads_and_lines((int)state.range(0));
     cop_setup setup;
@@ -94,29 +76,36 @@ void chosen(benchmark::State &state)
     const bool own = state.range(1) > 0;
     if (own)
         setup.simplify_tol = (int)state.range(1);
-    int status = E_OK, exact = 0;
+    int status = E_OK, exact = how == EXACT;
     mat_cont_struc *res = NULL;
     for (auto _ : state) {
         mat__cont_free(res);
         res = NULL;
-        status = mat__blaze_prefer_exact(ops.data(), (int)ops.size(), own ? &setup : NULL, &exact);
+        status = how == CHOSEN ? mat__blaze_prefer_exact(ops.data(), (int)ops.size(), own ? &setup : NULL, &exact)
+                               : E_OK;
         if (status == E_OK)
             status = exact ? mat__cop_contourize(ops.data(), (int)ops.size(), NULL, &res)
                            : mat__blaze_contourize(ops.data(), (int)ops.size(), &res, own ? &setup : NULL);
     }
-    state.counters["exact"] = exact;
+    if (how == CHOSEN)
+        state.counters["exact"] = exact;
     report(state, status, res);
     mat__cont_free(res);
 }
 
+void chosen(benchmark::State &state)
+{
+    run(state, CHOSEN);
+}
+
 void fast(benchmark::State &state)
 {
-    run(state, true);
+    run(state, FAST);
 }
 
 void exact(benchmark::State &state)
 {
-    run(state, false);
+    run(state, EXACT);
 }
 
 } // namespace
