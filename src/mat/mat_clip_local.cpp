@@ -233,7 +233,7 @@ int near_edges(const mat_cont_struc *clipper, int ind, const std::vector<int> &s
             (!z_in && on_box_line(b, z) && z.x >= b.x0 && z.x <= b.x1 && z.y >= b.y0 && z.y <= b.y1))
             return E_OK;
         double len = std::hypot((double)z.x - a.x, (double)z.y - a.y);
-        if ((t1 - t0) * len < 4.0)
+        if (!(a_in && z_in) && (t1 - t0) * len < 4.0)
             return E_OK;
         near->push_back({id, rec, a_in ? 0.0 : t0, z_in ? 1.0 : t1, false});
     }
