@@ -1,8 +1,10 @@
 /* Fast contourization beside exact contourization of the same input: 10,000
  * and 100,000 overlapping round and square pads joined by traces, a tenth of
- * the traces cut away again. Counters: islands, holes and area (square
+ * the traces cut away again; the fast method on coarser grids too, and the
+ * engine the callers' rule chooses. Counters: islands, holes and area (square
  * millimetres) of the result. */
 #include "mat.h"
+#include "mat_blaze_rule.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,33 +63,70 @@ void report(benchmark::State &state, int status, mat_cont_struc *res)
     state.counters["area_mm2"] = area / (400000.0 * 400000.0);
 }
 
-/* The same input through the fast method or the exact engine. */
-void run(benchmark::State &state, bool fast_method)
+enum engine { FAST, EXACT, CHOSEN };
+
+/* The same input through the fast method, the exact engine or the one the
+ * callers' rule chooses (counter exact 1 or 0); a second argument gives the
+ * fast method's accuracy (its grid about a quarter of it). */
+void run(benchmark::State &state, engine how)
 {
     std::vector<cont_op> ops = pads_and_lines((int)state.range(0));
-    int status = E_OK;
+    cop_setup setup;
+    mat__cop_setup_init(&setup);
+    const bool own = state.range(1) > 0;
+    if (own)
+        setup.simplify_tol = (int)state.range(1);
+    int status = E_OK, exact = how == EXACT;
     mat_cont_struc *res = NULL;
     for (auto _ : state) {
         mat__cont_free(res);
         res = NULL;
-        status = fast_method ? mat__blaze_contourize(ops.data(), (int)ops.size(), &res, NULL)
-                             : mat__cop_contourize(ops.data(), (int)ops.size(), NULL, &res);
+        status = how == CHOSEN ? mat__blaze_prefer_exact(ops.data(), (int)ops.size(), own ? &setup : NULL, &exact)
+                               : E_OK;
+        if (status == E_OK)
+            status = exact ? mat__cop_contourize(ops.data(), (int)ops.size(), NULL, &res)
+                           : mat__blaze_contourize(ops.data(), (int)ops.size(), &res, own ? &setup : NULL);
     }
+    if (how == CHOSEN)
+        state.counters["exact"] = exact;
     report(state, status, res);
     mat__cont_free(res);
 }
 
+void chosen(benchmark::State &state)
+{
+    run(state, CHOSEN);
+}
+
 void fast(benchmark::State &state)
 {
-    run(state, true);
+    run(state, FAST);
 }
 
 void exact(benchmark::State &state)
 {
-    run(state, false);
+    run(state, EXACT);
 }
 
 } // namespace
 
-BENCHMARK(fast)->Name("fast_contourize")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(exact)->Name("exact_contourize")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(fast)
+    ->Name("fast_contourize")
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({10000, 10160})
+    ->Args({10000, 40640})
+    ->Args({10000, 162560})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(chosen)
+    ->Name("chosen_contourize")
+    ->Args({10000, 0})
+    ->Args({10000, 40640})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(exact)
+    ->Name("exact_contourize")
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);

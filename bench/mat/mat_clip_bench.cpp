@@ -1,5 +1,6 @@
 /* Clipping 10,000 lines by a clipper of 10,000 and 100,000 edges, beside the
- * contour engine's intersection of that clipper with a rectangle. */
+ * same cutting by the whole clipper instead of its part near each piece, and
+ * the contour engine's intersection of that clipper with a rectangle. */
 #include "mat.h"
 #include "mat_bench_island.h"
 
@@ -30,8 +31,9 @@ static std::vector<mat_shape_struc> lines(int n)
     return s;
 }
 
-/* The lines, or their centre segments with bare. */
-static void clip_lines(benchmark::State &state, bool bare)
+/* The lines, or their centre segments with bare; whole cuts the short pieces
+ * by the whole clipper. */
+static void clip_lines(benchmark::State &state, bool bare, bool whole)
 {
     mat_cont_struc *cont = wavy_island((int)state.range(0));
     std::vector<mat_shape_struc> shapes = lines(LINES);
@@ -44,7 +46,8 @@ static void clip_lines(benchmark::State &state, bool bare)
     mat_shape_struc clipper;
     clipper.type = MAT_SHAPE_CONT;
     clipper.s.cont = cont;
-    int pieces = 0, cut = 0;
+    int pieces = 0, cut = 0, was = 0;
+    mat__clip_local_set(whole ? 0 : 1, &was);
     for (auto _ : state) {
         mat_clip_struc *res = NULL;
         pieces = cut = 0;
@@ -58,12 +61,18 @@ static void clip_lines(benchmark::State &state, bool bare)
         if (res != NULL)
             GEN_FREE(res);
     }
+    mat__clip_local_set(was, NULL);
     state.counters["pieces"] = pieces;
     state.counters["cut_exactly"] = cut; /* short pieces cut by the contour engine */
     mat__cont_free(cont);
 }
-BENCHMARK_CAPTURE(clip_lines, lines, false)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(clip_lines, segments, true)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(clip_lines, lines, false, false)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(clip_lines, lines_whole_clipper, false, true)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(clip_lines, segments, true, false)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 static void intersect_rect(benchmark::State &state)
 {

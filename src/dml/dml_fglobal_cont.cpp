@@ -8,6 +8,7 @@
  *     features reach these routines again through the feature outlines.
  *     Status module 46. */
 #include "dml_fglobal_p.h"
+#include "mat_blaze_rule.h"
 
 #include <algorithm>
 #include <cstring>
@@ -403,6 +404,11 @@ static int dml_fglobal_cont_merge(dml_fglobal_cont_run *run, int mode, const voi
     cs.flatten_tol = std::max(cs.flatten_tol, (int)(setup->tolerance / 8));
     int n = list.num - skip;
     bool exact = setup->copmethod == 1 || (setup->copmethod == 0 && (n <= 100 || setup->tolerance < 2032));
+    if (!exact && setup->copmethod == 0) {
+        int prefer = 0;
+        GEN_RAISE(mat__blaze_prefer_exact(list.ops + skip, n, &cs, &prefer));
+        exact = prefer != 0;
+    }
     if (exact)
         GEN_RAISE(mat__cop_contourize(list.ops + skip, n, &cs, &run->cont));
     else

@@ -4,6 +4,7 @@
  *     its staircase smoothed, the closed chains turned into island polygons
  *     and nested into the result contour. */
 #include "mat.h"
+#include "mat_blaze_rule.h"
 
 #include <algorithm>
 #include <cmath>
@@ -762,6 +763,49 @@ int mat__blaze_contourize(cont_op *ops, int num_ops, mat_cont_struc **res_cont_p
     else
         GEN_RAISE(mat__cont_nest_islands(kept.data(), (int)kept.size(), 2 * T, &res));
     *res_cont_p = res;
+    return E_OK;
+}
+
+/* The fast method's work grows with the raster rows its shapes cross, the
+ * exact engine's a little faster than the shape count: on pads joined by
+ * traces the two took the same time at 36 rows a shape among 10,000 shapes,
+ * and the share the fast method may spend grows with the count to the power
+ * 0.64 (the exact engine's time went up 44 times from 10,000 to 100,000
+ * shapes, the fast method's 8 times). */
+#define BLAZE_EVEN_ROWS 36.0
+#define BLAZE_EVEN_SHAPES 10000.0
+#define BLAZE_EXACT_GROWTH 0.64
+
+/* mat__blaze_prefer_exact
+ *     Sets *exact_p to 1 when the exact engine is expected to merge the shapes
+ *     sooner than the fast method with this setup (NULL: its defaults), by the
+ *     raster rows the shapes cross against their count; else 0.
+ * Returns 0, or 277001 for a bad argument. */
+int mat__blaze_prefer_exact(const cont_op *ops, int num_ops, const cop_setup *setup, int *exact_p)
+{
+    GEN_ASSERT(L_PTR(exact_p), MAT_BLAZE_STATUS_ARG);
+    GEN_ASSERT(num_ops <= 0 || L_PTR(ops), MAT_BLAZE_STATUS_ARG);
+    *exact_p = 0;
+    if (num_ops <= 0)
+        return E_OK;
+    if (setup == NULL)
+        setup = &blaze_setup_default;
+    const double R = setup->simplify_tol > 1015 ? (setup->simplify_tol / 16) * 4 : 254;
+    double rows = 0;
+    for (int i = 0; i < num_ops; i++) {
+        mat_limits_struc l;
+        const mat_shape_struc &sh = ops[i].shape;
+        if (sh.type == MAT_SHAPE_CONT && L_PTR(sh.s.cont) && C_LEGAL_CONT(sh.s.cont))
+            l = C_HDR_LIMITS(sh.s.cont);
+        else if (sh.type == MAT_SHAPE_CONT && L_PTR(sh.s.cont) && C_LEGAL_POLY(sh.s.cont))
+            l = C_POLY_LIMITS(sh.s.cont);
+        else if (sh.type == MAT_SHAPE_POLY || sh.type == MAT_SHAPE_CONT || mat__trans_shape_limits(&sh, &l) != E_OK)
+            continue;
+        if (l.y_max >= l.y_min)
+            rows += ((double)l.y_max - l.y_min) / R + 1;
+    }
+    const double n = num_ops;
+    *exact_p = rows > n * BLAZE_EVEN_ROWS * std::pow(n / BLAZE_EVEN_SHAPES, BLAZE_EXACT_GROWTH) ? 1 : 0;
     return E_OK;
 }
 

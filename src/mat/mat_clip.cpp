@@ -495,6 +495,38 @@ bool has_area(const mat_shape_struc *s)
     }
 }
 
+#define CLIP_LOCAL_MARGIN 2000 /* least room between a record and its local clipper's box */
+#define CLIP_SPECK 4           /* side of the speck standing for a clipper far away */
+
+/* The clipper's part around the shape, or NULL where the whole clipper serves;
+ * an empty contour when nothing of the clipper is near and the inside is
+ * wanted. */
+int local_clipper(const mat_cont_struc *clipper, int ind, const mat_shape_struc *shape, bool outside,
+                  mat_cont_struc **local_p)
+{
+    *local_p = NULL;
+    if (ind < 0)
+        return E_OK;
+    mat_limits_struc l;
+    GEN_RAISE(mat__trans_shape_limits(shape, &l));
+    int64_t m = CLIP_LOCAL_MARGIN + std::max((int64_t)l.x_max - l.x_min, (int64_t)l.y_max - l.y_min) / 4;
+    mat_limits_struc box = {clamp32(l.x_min - m), clamp32(l.y_min - m), clamp32(l.x_max + m), clamp32(l.y_max + m)};
+    GEN_RAISE(mat__clip_local_cont(clipper, ind, &box, local_p));
+    if (*local_p != NULL && C_HDR_NREC(*local_p) == MAT_CONT_CONT_HDR_NUM && outside) {
+        /* Nothing of the clipper near the record: a speck in the box's corner,
+         * away from the record, stands for it, so that the engine still cuts
+         * by a clipper. */
+        mat__cont_free(*local_p);
+        *local_p = NULL;
+        mat_shape_struc speck;
+        std::memset(&speck, 0, sizeof speck);
+        speck.type = MAT_SHAPE_RECT;
+        speck.s.rect = {{box.x_min, box.y_min}, CLIP_SPECK, CLIP_SPECK};
+        GEN_RAISE(mat__cont_shape_to_cont(&speck, local_p));
+    }
+    return E_OK;
+}
+
 } // namespace
 
 /* Every record still to be cut becomes the contour of its part on the wanted
@@ -519,8 +551,20 @@ int final_cut(mat_cont_struc *clipper, int ind, int mode, mat_clip_darray_struc 
             continue;
         }
         ops[0].shape = r->shape;
+        mat_cont_struc *local = NULL;
+        GEN_RAISE(local_clipper(clipper, ind, &r->shape, outside, &local));
+        if (local != NULL && C_HDR_NREC(local) == MAT_CONT_CONT_HDR_NUM) {
+            /* No part of the clipper near the record: nothing of it inside. */
+            mat__cont_free(local);
+            r->relation = MAT_CLIP_OUTSIDE;
+            continue;
+        }
+        ops[1].shape.s.cont = local != NULL ? local : clipper;
         mat_cont_struc *res = NULL;
-        GEN_RAISE(mat__cop_contourize(ops, 2, NULL, &res));
+        int st_cut = mat__cop_contourize(ops, 2, NULL, &res);
+        if (local != NULL)
+            mat__cont_free(local);
+        GEN_RAISE(st_cut);
         mat_cont_kind kind = UNDEF_C;
         int st = mat__cont_type(res, &kind);
         if (st != E_OK) {

@@ -72,4 +72,15 @@ int mat__clip_darray_free(mat_clip_darray_struc *sa);
  * when that part is empty; ind is a bucket index of the clipper's edges or -1. */
 int final_cut(mat_cont_struc *clipper, int ind, int mode, mat_clip_darray_struc *arr);
 
+/* ==== mat_clip_local: the clipper's part near one record ==== */
+
+/* The part of the clipper inside the box as a new contour made from the edges
+ * near it (found through the bucket index ind), or NULL when the whole clipper
+ * must serve; cutting a record that lies inside the box by either gives the
+ * same result. */
+int mat__clip_local_cont(const mat_cont_struc *clipper, int ind, const mat_limits_struc *box,
+                         mat_cont_struc **local_p);
+/* Turns the local clipper on or off (for comparisons); *was_p gets the former. */
+int mat__clip_local_set(int on, int *was_p);
+
 #endif

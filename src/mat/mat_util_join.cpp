@@ -5,6 +5,7 @@
  *     of edges, the connect operation, grown edges over several levels,
  *     polylines, and the limits box. */
 #include "mat.h"
+#include "mat_blaze_rule.h"
 
 #include <algorithm>
 #include <cmath>
@@ -435,8 +436,11 @@ int mat__util_join_grown(mat_shape_struc *shapes, int n, int size, int tol, int 
         gen__com_timer_start();
     }
     mat_cont_struc *res = NULL;
-    int st = nops < JOIN_FAST_OPS ? mat__cop_contourize(ops.data(), nops, NULL, &res)
-                                  : mat__blaze_contourize(ops.data(), nops, &res, NULL);
+    int exact = 1;
+    int st = nops < JOIN_FAST_OPS ? E_OK : mat__blaze_prefer_exact(ops.data(), nops, NULL, &exact);
+    if (st == E_OK)
+        st = exact ? mat__cop_contourize(ops.data(), nops, NULL, &res)
+                   : mat__blaze_contourize(ops.data(), nops, &res, NULL);
     if (timed) {
         long elapsed = 0;
         gen__com_timer_stop(&elapsed);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "mat.h"
+#include "mat_blaze_rule.h"
 #include "mat_contour_check.h"
 #include "mat_cop_dump_read.h"
 #include "mat_log_capture.h"
@@ -381,4 +382,38 @@ TEST(mat_blaze, flushes_keep_every_island)
     EXPECT_EQ(f.islands, n * (n - 1));
     EXPECT_EQ(f.holes, 0);
     EXPECT_NEAR(f.area, (double)n * (n - 1) * side * side, n * (n - 1) * 632.0 * 4 * side);
+}
+
+/* The choice between the engines: pads many raster rows tall go to the exact
+ * engine, small ones on a coarse grid to the fast method, and the rows a
+ * shape may cross before the exact engine wins grow with the shape count. */
+TEST(mat_blaze, prefer_exact_by_rows_and_count)
+{
+    struct rule_case {
+        const char *id;
+        int count, radius, accuracy; /* accuracy 0: the fast defaults (grid 632) */
+        int exact;
+    };
+    const rule_case cases[] = {
+        {"pads_on_the_default_grid", 10000, 150000, 0, 1},
+        {"small_pads_on_a_coarse_grid", 10000, 5000, 40640, 0},
+        {"mid_pads_among_ten_thousand", 10000, 38000, 0, 1},
+        {"mid_pads_among_a_hundred_thousand", 100000, 38000, 0, 0},
+        {"none", 0, 1000, 0, 0},
+    };
+    for (const rule_case &c : cases) {
+        SCOPED_TRACE(c.id);
+        std::vector<cont_op> ops;
+        for (int i = 0; i < c.count; i++)
+            ops.push_back(op_of(circle((i % 300) * 400000, (i / 300) * 400000, c.radius)));
+        cop_setup setup;
+        ASSERT_EQ(mat__cop_setup_init(&setup), E_OK);
+        setup.simplify_tol = c.accuracy;
+        int exact = -1;
+        ASSERT_EQ(mat__blaze_prefer_exact(ops.data(), (int)ops.size(), c.accuracy > 0 ? &setup : nullptr, &exact),
+                  E_OK);
+        EXPECT_EQ(exact, c.exact);
+    }
+    log_capture cap;
+    EXPECT_EQ(mat__blaze_prefer_exact(nullptr, 0, nullptr, nullptr), MAT_BLAZE_STATUS_ARG);
 }

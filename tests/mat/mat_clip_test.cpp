@@ -736,3 +736,151 @@ TEST(MatClipProperties, ManyEdgedClipperGivesThePlainSearchResults)
 }
 
 } // namespace
+
+namespace
+{
+
+/* A wavy ring of n segments around (cx, cy). */
+mat_cont_struc *wavy_ring(int cx, int cy, int r0, int amp, int waves, int n)
+{
+    std::vector<mat_point_struc> ring;
+    for (int i = 0; i < n; i++) {
+        double a = -2 * M_PI * i / n, r = r0 + amp * std::sin(waves * a) + (i % 2 ? amp / 15 : 0);
+        ring.push_back({cx + (int)(r * std::cos(a)), cy + (int)(r * std::sin(a))});
+    }
+    mat_poly_struc *poly = NULL;
+    EXPECT_EQ(mat__cont_points_to_poly(ring.data(), (int)ring.size(), 0, &poly), E_OK);
+    mat_cont_struc *cont = NULL;
+    EXPECT_EQ(mat__clip_poly_to_cont(poly, &cont), E_OK);
+    mat__poly_free(poly);
+    return cont;
+}
+
+/* The contour's edges as sorted rows, to compare two contours whatever the
+ * order of their polygons. */
+std::vector<std::vector<int>> edge_rows(const mat_cont_struc *c)
+{
+    std::vector<std::vector<int>> rows;
+    for (int i = 0; i < C_HDR_NREC(c); i++) {
+        if (!C_LEGAL_EDGE(&c[i]))
+            continue;
+        const mat_cont_struc &e = c[i];
+        std::vector<int> row = {C_TYPE(&e), e.e.seg.ps.x, e.e.seg.ps.y, e.e.seg.pe.x, e.e.seg.pe.y};
+        if (C_TYPE(&e) == MAT_CONT_TYPE_CURVE)
+            row.insert(row.end(), {e.e.curve.pc.x, e.e.curve.pc.y, (int)(e.e.curve.flags & MAT_CURVE_CW)});
+        rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+/* The exact cutting against a many-edged clipper works on the clipper's part
+ * near each record: every record must come out as the cutting by the whole
+ * clipper gives it, on random clippers with holes (a round one among them,
+ * whose curved edges send the records near it to the whole clipper). */
+TEST(MatClipProperties, LocalClipperCutsAsTheWholeClipper)
+{
+    struct clipper_case {
+        const char *id;
+        unsigned seed;
+        bool round_hole;
+    };
+    const clipper_case cases[] = {
+        {"wavy", 3, false},
+        {"wavy_other", 88, false},
+        {"round_hole", 5, true},
+    };
+    for (const clipper_case &cc : cases) {
+        SCOPED_TRACE(cc.id);
+        std::mt19937 rng(cc.seed);
+        auto uni = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        mat_cont_struc *outer = wavy_ring(0, 0, 40000, 3000, 11, 1500);
+        mat_cont_struc *hole = wavy_ring(uni(-8000, 8000), uni(-8000, 8000), 12000, 1500, 7, 400);
+        mat_cont_struc *inner = wavy_ring(0, 0, 5000, 800, 5, 200); /* an island in the hole */
+        mat_cont_struc *tmp = NULL, *tmp2 = NULL, *cont = NULL;
+        ASSERT_EQ(mat__cop_cont_diff(outer, hole, &tmp, NULL), E_OK);
+        if (cc.round_hole) {
+            mat_shape_struc h = circle(25000, 0, 4000);
+            mat_cont_struc *ch = NULL;
+            ASSERT_EQ(mat__cont_shape_to_cont(&h, &ch), E_OK);
+            ASSERT_EQ(mat__cop_cont_diff(tmp, ch, &tmp2, NULL), E_OK);
+            mat__cont_free(ch);
+        } else {
+            ASSERT_EQ(mat__cont_dup(tmp, &tmp2, __FILE__, __LINE__), E_OK);
+        }
+        ASSERT_EQ(mat__cop_cont_union(tmp2, inner, &cont, NULL), E_OK);
+        for (mat_cont_struc *c : {outer, hole, inner, tmp, tmp2})
+            mat__cont_free(c);
+        mat_shape_struc clipper = blank(MAT_SHAPE_CONT);
+        clipper.s.cont = cont;
+
+        std::vector<mat_shape_struc> shapes;
+        std::vector<mat_poly_struc *> polys;
+        for (int i = 0; i < 240; i++) {
+            /* Mostly near the outlines, where the cutting happens. */
+            double a = 2 * M_PI * uni(0, 9999) / 10000.0;
+            int r = i % 3 == 0 ? uni(37000, 43000) : i % 3 == 1 ? uni(9000, 15000) : uni(0, 46000);
+            int x = (int)(r * std::cos(a)), y = (int)(r * std::sin(a));
+            switch (i % 6) {
+            case 0:
+                shapes.push_back(line(x, y, x, y, uni(50, 2500)));
+                break;
+            case 1:
+                shapes.push_back(line(x, y, x + uni(-3000, 3000), y + uni(-3000, 3000), uni(50, 800)));
+                break;
+            case 2:
+                shapes.push_back(circle(x, y, uni(20, 4000)));
+                break;
+            case 3:
+                shapes.push_back(rect_shape(x, y, uni(10, 9000), uni(10, 9000)));
+                break;
+            case 4:
+                shapes.push_back(square_pad(x, y, i % 24 == 4 ? uni(20000, 60000) : uni(20, 3000)));
+                break;
+            default: {
+                mat_point_struc p[4] = {{x, y},
+                                        {x + uni(-2000, 2000), y + uni(200, 2500)},
+                                        {x + uni(300, 3000), y + uni(-500, 3000)},
+                                        {x + uni(200, 2500), y - uni(100, 2000)}};
+                mat_poly_struc *poly = NULL;
+                ASSERT_EQ(mat__cont_points_to_poly(p, 4, 0, &poly), E_OK);
+                polys.push_back(poly);
+                mat_shape_struc s = blank(MAT_SHAPE_CONT);
+                s.s.cont = poly;
+                shapes.push_back(s);
+            }
+            }
+        }
+        for (int mode : {17, 18}) {
+            SCOPED_TRACE(mode);
+            int was = 0;
+            clip_result whole, local;
+            ASSERT_EQ(mat__clip_local_set(0, &was), E_OK);
+            clip(shapes, clipper, mode, &whole, 1);
+            ASSERT_EQ(mat__clip_local_set(1, NULL), E_OK);
+            clip(shapes, clipper, mode, &local, 1);
+            ASSERT_EQ(mat__clip_local_set(was, NULL), E_OK);
+            ASSERT_EQ(whole.status, E_OK);
+            ASSERT_EQ(local.status, E_OK);
+            ASSERT_EQ(local.num, whole.num);
+            int cut = 0;
+            for (int k = 0; k < whole.num; k++) {
+                SCOPED_TRACE(k);
+                const mat_clip_struc &w = whole.rec[k], &l = local.rec[k];
+                EXPECT_EQ(l.parent, w.parent);
+                EXPECT_EQ(l.relation, w.relation);
+                ASSERT_EQ(l.shape.type, w.shape.type);
+                if (w.shape.type != MAT_SHAPE_CONT)
+                    continue;
+                cut++;
+                EXPECT_EQ(edge_rows(l.shape.s.cont), edge_rows(w.shape.s.cont));
+            }
+            EXPECT_GT(cut, 0);
+        }
+        for (mat_poly_struc *p : polys)
+            mat__poly_free(p);
+        mat__cont_free(cont);
+    }
+}
+
+} // namespace
