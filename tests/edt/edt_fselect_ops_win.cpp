@@ -1174,7 +1174,7 @@ namespace {
 
 /* ---- moves and turns on the demo job ---- */
 
-TEST_F(DemoSurf, quarter_turns_swap_a_rectangle_symbol_and_keep_orientation_0)
+TEST_F(DemoSurf, quarter_turns_swap_a_rectangle_symbol_and_free_turns_keep_it_at_a_free_angle)
 {
     const std::string top = feats("top");
     int jobid = NULL_DID, kind = -1, rect = -1, rot = -1;
@@ -1184,20 +1184,33 @@ TEST_F(DemoSurf, quarter_turns_swap_a_rectangle_symbol_and_keep_orientation_0)
     const int pad = 6;
     struct turn_case {
         const char *id;
-        const char *angle;
+        std::vector<const char *> angles; /* one run each */
         int sym;
-    } cases[] = {{"plus_90", "90", rot}, {"plus_270", "270", rot}, {"plus_180", "180", rect}};
+        int orient;
+        double degrees; /* the pad's own angle */
+    } cases[] = {
+        {"plus_90", {"90"}, rot, 0, 0},
+        {"plus_270", {"270"}, rot, 0, 0},
+        {"plus_180", {"180"}, rect, 0, 0},
+        {"plus_45", {"45"}, rect, DML_F_ORIENT_FREE, 45},
+        {"plus_30_then_60", {"30", "60"}, rot, 0, 0},
+    };
     for (const turn_case &c : cases) {
         SCOPED_TRACE(c.id);
-        ASSERT_NO_FATAL_FAILURE(select("top", {pad}));
-        ASSERT_EQ(run_edt(std::string("sel_transform,mode=Axis,oper=Rotate,angle=") + c.angle), E_OK);
+        for (const char *angle : c.angles) {
+            ASSERT_NO_FATAL_FAILURE(select("top", {pad}));
+            ASSERT_EQ(run_edt(std::string("sel_transform,mode=Axis,oper=Rotate,angle=") + angle), E_OK);
+        }
         dml_f_struc f{};
         ASSERT_EQ(dml__f_get(lyr("top"), pad, &f, __FILE__, __LINE__), E_OK);
         EXPECT_EQ(f.sym, c.sym);
-        EXPECT_EQ(F_ORIENT(&f), 0) << "the turn is in the symbol";
+        EXPECT_EQ(F_SYM_TYPE(&f), kind);
+        EXPECT_EQ(F_ORIENT(&f), c.orient);
+        EXPECT_NEAR(f.angle * 180 / M_PI, c.degrees, 1e-6);
         EXPECT_EQ(f.f.pad.x, 3 * U) << "turned about its own centre";
         dml__f_arr_free(&f, 1);
-        ASSERT_NO_FATAL_FAILURE(undo());
+        for (size_t i = 0; i < c.angles.size(); i++)
+            ASSERT_NO_FATAL_FAILURE(undo());
         EXPECT_EQ(feats("top"), top);
     }
 }
