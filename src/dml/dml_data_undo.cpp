@@ -19,8 +19,6 @@
 #include <cstring>
 #include <vector>
 
-#include <sys/mman.h>
-
 /* Callees that the full system carries (stubs in dml_stubs.cpp) and that
  * later work builds (stand-in in dml_standin.cpp). */
 int dml__fundo_save_comp(int lyrid, int mode, void *data, void **snap_p);
@@ -31,6 +29,9 @@ int dml__net_copy_struc(int netid, void **snap_p);
 int dml__net_free_struc(void **snap_p);
 int dml__bom_copy_struc(int bomid, void **snap_p);
 int dml__bom_free_struc(void **snap_p);
+/* Large pages under a large block (dml_f.cpp): a snapshot's feature array
+ * is written at once, and small pages cost a fault every 4 kB. */
+void dml__f_huge_pages(void *p, size_t bytes);
 
 namespace {
 
@@ -82,20 +83,6 @@ struct dml_undo_rel_snap {
     int32_t count;
 };
 
-/* Large pages under a snapshot's feature array: writing a million
- * features into fresh memory otherwise costs a page fault every 4 kB. */
-void dml_undo_huge_pages(void *p, size_t bytes)
-{
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    const uintptr_t huge = (uintptr_t)2 << 20;
-    uintptr_t b = ((uintptr_t)p + huge - 1) & ~(huge - 1), e = ((uintptr_t)p + bytes) & ~(huge - 1);
-    if (e > b)
-        (void)madvise((void *)b, e - b, MADV_HUGEPAGE);
-#else
-    (void)p, (void)bytes;
-#endif
-}
-
 dml_undo_struc *dml_undo_rec(int id) { return dml_table[id].undo_stack; }
 dml_undo_entry *dml_undo_entries(int id) { return (dml_undo_entry *)dml_undo_rec(id)->entries; }
 
@@ -133,7 +120,7 @@ int dml_undo_lyr_fill(int id, int mode, void *data, dml_undo_lyr_snap *s)
     const size_t max_f = (size_t)std::max(dml_table[id].ptr.lyr->num_f, 1);
     s->f = (dml_f_struc *)GEN_MALLOC(max_f * sizeof(dml_f_struc));
     GEN_ASSERT((s->f) != NULL, DML_DATA_STATUS_ARG);
-    dml_undo_huge_pages(s->f, max_f * sizeof(dml_f_struc));
+    dml__f_huge_pages(s->f, max_f * sizeof(dml_f_struc));
     int cnum = 0;
     dml_fatr_struc fatr;
     while (dml__f_next(id, 0, &cnum, nullptr, &s->f[s->num_f], __FILE__, __LINE__)) {
