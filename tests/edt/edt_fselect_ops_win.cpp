@@ -850,6 +850,20 @@ TEST_F(Ops, the_drawn_data_popup_runs_the_full_systems_recognition_which_selects
     EXPECT_EQ(edt__ffilter_drawn_select_cmd(edt_num, &params), 139007);
 }
 
+TEST_F(Ops, the_net_pass_selects_nothing_and_the_net_attribute_clear_needs_eda_data)
+{
+    ASSERT_NO_FATAL_FAILURE(also("l2", 2));
+    const std::string top = feats("top"), l2 = feats("l2");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(edt__ffilter_sel_net(edt_num, 1, U, U, U / 100), E_OK);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(count_of(out, "dml__fcg_get_fcnet_by_point"), 2) << "each affected layer asked: " << out;
+    EXPECT_EQ(total(), 0);
+    EXPECT_EQ(feats("top"), top);
+    EXPECT_EQ(feats("l2"), l2);
+    EXPECT_EQ(edt__fselect_clear_net_attr(edt_num, 1), EDT_FSELECT_STATUS_NO_EDA) << "the job sel has no EDA data";
+}
+
 TEST_F(Ops, the_popups_element_routines_refuse_what_they_cannot_use)
 {
     gui_page_resp_struc two = option_resp({0, 1});
