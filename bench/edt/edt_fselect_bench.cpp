@@ -2,8 +2,9 @@
  * 1000 x 1000 grid), all selected: the operation driver moving them
  * (edt__fselect_apply, operation 2: its undo step with the layer's
  * snapshot, progress frame and marks) beside a bare dml__fglobal_transform
- * of the selected features by the same offset, in the same run, the
- * driver's run undone outside the timing; the ratio is reported. And the
+ * of the same selected features by the same offset, in the same run, the
+ * driver's run undone (and checked) outside the timing; the ratio is
+ * reported. And the
  * reference test "touch" of 10,000 target pads against 1,000 reference pads
  * through the references' bucket index (edt__ffilter_ref_hit) beside a
  * pairwise scan of every target against every reference; the hit counts
@@ -145,6 +146,18 @@ static void BM_edt_fselect_apply_move_vs_transform(benchmark::State &state)
         int oldest = -1, newest = -1, done = 0;
         dml__data_undo_range(b.edt_num, &oldest, &newest);
         dml__data_undo(b.edt_num, newest, nullptr, &done);
+        /* the undo gives every pad its place back; the undone layer has
+         * no selection, so the bare transform gets the same one again */
+        for (int i = 0; i < BENCH_N; i += 997) {
+            dml_f_struc f{};
+            dml__f_get(b.lyr, i, &f, __FILE__, __LINE__);
+            if (f.f.pad.x != (i % 1000) * BENCH_PITCH || f.f.pad.y != (i / 1000) * BENCH_PITCH) {
+                std::fprintf(stderr, "pad %d not restored\n", i);
+                std::abort();
+            }
+        }
+        for (int i = 0; i < BENCH_N; i++)
+            dml__f_select(b.lyr, i, 1);
         state.ResumeTiming();
         mat_trans_struc t{};
         t.offset.x = 1000;
@@ -152,6 +165,10 @@ static void BM_edt_fselect_apply_move_vs_transform(benchmark::State &state)
         t0 = std::chrono::steady_clock::now();
         dml__fglobal_transform(b.lyr, 1, nullptr, &t, &n, nullptr);
         t_bare += secs(t0);
+        if (n != BENCH_N) {
+            std::fprintf(stderr, "the bare transform moved %d pads\n", n);
+            std::abort();
+        }
         t.offset.x = -1000;
         dml__fglobal_transform(b.lyr, 1, nullptr, &t, &n, nullptr);
     }

@@ -29,6 +29,9 @@ int dml__net_copy_struc(int netid, void **snap_p);
 int dml__net_free_struc(void **snap_p);
 int dml__bom_copy_struc(int bomid, void **snap_p);
 int dml__bom_free_struc(void **snap_p);
+/* Large pages under a large block (dml_f.cpp): a snapshot's feature array
+ * is written at once, and small pages cost a fault every 4 kB. */
+void dml__f_huge_pages(void *p, size_t bytes);
 
 namespace {
 
@@ -50,9 +53,12 @@ struct dml_undo_stp_snap {
     dml_sr_struc sr;
 };
 
-struct dml_undo_f_snap {
-    dml_f_struc f;
-    dml_fatr_struc fatr;
+/* The attribute values of a feature of a layer snapshot: its position in
+ * the snapshot's features and where its values lie in the value list. */
+struct dml_undo_f_atr {
+    int32_t pos;
+    int32_t first_val;
+    int32_t num_val;
 };
 
 struct dml_undo_lyr_snap {
@@ -61,7 +67,10 @@ struct dml_undo_lyr_snap {
     dml_drl_tools tools;
     dml_lpd_struc lpd;
     void *comp_undo;
-    std::vector<dml_undo_f_snap> *f;
+    dml_f_struc *f; /* the live features in index order, own copies */
+    int32_t num_f;
+    std::vector<dml_undo_f_atr> *atrs; /* of the few features that have values */
+    std::vector<dml_fatr_val> *vals;
 };
 
 /* The full system's copy of a netlist or BOM. */
@@ -82,16 +91,21 @@ bool dml_undo_grp(int id) { return IS_STP(id) || IS_SYM(id) || IS_FTP(id); }
 void dml_undo_lyr_features_free(dml_undo_lyr_snap *s)
 {
     if (s->f) {
-        for (dml_undo_f_snap &e : *s->f)
-            dml__f_arr_free(&e.f, 1);
-        delete s->f;
+        dml__f_arr_free(s->f, s->num_f);
+        GEN_FREE(s->f);
         s->f = nullptr;
+        s->num_f = 0;
     }
+    delete s->atrs;
+    s->atrs = nullptr;
+    delete s->vals;
+    s->vals = nullptr;
 }
 
 /* Fills the snapshot of a layer: a component layer its limits and the
  * component undo; an ordinary one its limits, drill tools, pad data and
- * every live feature with its attribute values. */
+ * every live feature (one flat array on large pages) with the attribute
+ * values of those that have some. */
 int dml_undo_lyr_fill(int id, int mode, void *data, dml_undo_lyr_snap *s)
 {
     s->comp = dml_table[id].ptr.lyr->lyr_comp;
@@ -101,14 +115,21 @@ int dml_undo_lyr_fill(int id, int mode, void *data, dml_undo_lyr_snap *s)
         return E_OK;
     }
     GEN_RAISE(dml__f_lyr_read(id, 0));
-    s->f = new std::vector<dml_undo_f_snap>;
+    s->atrs = new std::vector<dml_undo_f_atr>;
+    s->vals = new std::vector<dml_fatr_val>;
+    const size_t max_f = (size_t)std::max(dml_table[id].ptr.lyr->num_f, 1);
+    s->f = (dml_f_struc *)GEN_MALLOC(max_f * sizeof(dml_f_struc));
+    GEN_ASSERT((s->f) != NULL, DML_DATA_STATUS_ARG);
+    dml__f_huge_pages(s->f, max_f * sizeof(dml_f_struc));
     int cnum = 0;
-    dml_undo_f_snap e;
-    std::memset(&e, 0, sizeof(e));
-    while (dml__f_next(id, 0, &cnum, nullptr, &e.f, __FILE__, __LINE__)) {
-        s->f->push_back(e);
-        std::memset(&e, 0, sizeof(e));
-        GEN_RAISE(dml__fatr_get_f(id, -1, s->f->back().f.ind, &s->f->back().fatr));
+    dml_fatr_struc fatr;
+    while (dml__f_next(id, 0, &cnum, nullptr, &s->f[s->num_f], __FILE__, __LINE__)) {
+        const dml_f_struc *f = &s->f[s->num_f++];
+        if (!F_HAS_ATTR(f))
+            continue;
+        GEN_RAISE(dml__fatr_get_f(id, -1, f->ind, &fatr));
+        s->atrs->push_back({s->num_f - 1, (int32_t)s->vals->size(), fatr.num_val});
+        s->vals->insert(s->vals->end(), fatr.val, fatr.val + fatr.num_val);
     }
     s->limits = dml_table[id].ptr.lyr->limits;
     GEN_RAISE(dml__drl_get_tools(id, 0, &s->tools));
@@ -132,11 +153,18 @@ int dml_undo_lyr_restore(int id, int mode, dml_undo_lyr_snap *s)
     dml__data_undo_free_do(id);
     *dml_undo_rec(id) = kept;
     GEN_RAISE(status);
-    for (dml_undo_f_snap &e : *s->f) {
+    GEN_RAISE(dml__f_lyr_alloc(id, s->num_f));
+    dml_fatr_struc fatr;
+    size_t next = 0;
+    for (int k = 0; k < s->num_f; k++) {
         int ind = -1;
-        GEN_RAISE(dml__f_add(id, &e.f, &ind, nullptr));
-        if (e.fatr.num_val > 0)
-            GEN_RAISE(dml__fatr_set_f(id, &e.fatr, ind, 1, nullptr));
+        GEN_RAISE(dml__f_add(id, &s->f[k], &ind, nullptr));
+        if (next >= s->atrs->size() || (*s->atrs)[next].pos != k)
+            continue;
+        const dml_undo_f_atr &a = (*s->atrs)[next++];
+        fatr.num_val = a.num_val;
+        std::copy(s->vals->begin() + a.first_val, s->vals->begin() + a.first_val + a.num_val, fatr.val);
+        GEN_RAISE(dml__fatr_set_f(id, &fatr, ind, 1, nullptr));
     }
     dml_table[id].ptr.lyr->limits = s->limits;
     GEN_RAISE(dml__drl_set_tools(id, &s->tools));

@@ -50,7 +50,7 @@ static int dml_f_grow_step(int lyrid, int num_f)
  * first touch of every small page would cost a fault of its own. Only the
  * whole huge pages inside the array are marked; nothing changes where the
  * system has no huge pages. */
-static void dml_f_huge_pages(void *p, size_t bytes)
+void dml__f_huge_pages(void *p, size_t bytes)
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     const uintptr_t huge = (uintptr_t)2 << 20;
@@ -121,7 +121,7 @@ int dml__f_lyr_alloc(int lyrid, int num)
     }
     dml_f_struc *f2 = (dml_f_struc *)GEN_REALLOC(lyr->f, (size_t)target * sizeof(dml_f_struc));
     GEN_ASSERT(L_PTR (f2), DML_F_STATUS_ARG);
-    dml_f_huge_pages(f2, (size_t)target * sizeof(dml_f_struc));
+    dml__f_huge_pages(f2, (size_t)target * sizeof(dml_f_struc));
     lyr->f = f2;
     lyr->alloc_f = (int32_t)target;
     return E_OK;

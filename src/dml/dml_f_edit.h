@@ -66,6 +66,7 @@ int dml__f_text_lines_change(const dml_f_struc *f, const dml_f_change_struc *cha
 /* The editor context (units, step) in which dml__f_rotate_sym renames a
  * pad's standard symbol instead of keeping its orientation code. */
 int dml__f_editor_ctx_set(int units, int stpid);
+int dml__f_editor_ctx_get(int *set_p);
 int dml__f_editor_ctx_reset(void);
 int dml__f_sym_name_suffix(const char *suffix, int *angle_p, int *ok_p);
 int dml__f_sym_name_can_modify(int units, const char *sym_name, int *can_modify_name);

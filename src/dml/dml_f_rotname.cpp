@@ -34,6 +34,15 @@ int dml__f_editor_ctx_reset(void)
     return E_OK;
 }
 
+/* dml__f_editor_ctx_get
+ *     Whether the editor context is set: *set_p 1 or 0. Returns 0. */
+int dml__f_editor_ctx_get(int *set_p)
+{
+    GEN_ASSERT(L_PTR (set_p), DML_F_STATUS_ARG);
+    *set_p = glbEditorSet ? 1 : 0;
+    return E_OK;
+}
+
 /* The first "_" of a name when a digit follows it, else null. */
 static char *dml_rotname_suffix_pos(char *name)
 {

@@ -457,14 +457,22 @@ int dml__fglobal_transform(int lyrid, int mode, const void *sel, const mat_trans
 }
 
 /* One feature of a change: a pad turned by a free angle gets a rotated
- * symbol; the keep-orientation variant puts the orientation code back. */
+ * symbol, except in the editor context, where the pad keeps its symbol and
+ * takes the free angle into its orientation (a quarter turn of a standard
+ * symbol renames it there, dml__f_rotate_sym); the keep-orientation variant
+ * puts the orientation code back. */
 static int dml_fglobal_change_one(int jobid, dml_f_struc *f, const dml_f_change_struc *change, bool keep_orient)
 {
     if (F_TYPE(f) == DML_F_TYPE_PAD && (change->flags & DML_F_CHANGE_ROTATE) && change->angle != 0.0) {
         mat_trans_struc t;
         std::memset(&t, 0, sizeof(t));
         GEN_RAISE(mat__trans_set_angle(&t, change->angle));
-        if (t.angle == -1) {
+        int editor = 0;
+        GEN_RAISE(dml__f_editor_ctx_get(&editor));
+        const bool turns = F_SYM_TYPE(f) != DML_F_SYM_ROUND && !(F_SYM_TYPE(f) == DML_F_SYM_SQUARE && f->sym == 0);
+        if (t.angle == -1 && editor && turns) {
+            GEN_RAISE(dml__trans_f_apply(f, &t));
+        } else if (t.angle == -1 && !editor) {
             double deg = keep_orient && F_MIRROR(f) ? 360.0 - change->angle : change->angle;
             GEN_RAISE(dml__f_pad_rotate(jobid, 0, f, deg, F_SYM_TYPE(f), f->sym));
         }

@@ -3,11 +3,15 @@
  *     avoid, lie inside or contain the features of reference layers (named
  *     layers through a filter, or the selected features), found through a
  *     bucket index of the references' boxes; the layer names of a reference
- *     text; drawn data selection over the full system's recognition; and the
- *     net selection and net-attribute clear that no path calls. */
+ *     text; drawn data selection over the full system's recognition; the
+ *     two popups bound to "sel_ref_feat" and "sel_drawn" with their element
+ *     routines; and the net selection and net-attribute clear that no path
+ *     calls. */
 #include "edt.h"
 
 #include "gui.h"
+
+#include "gui_util.h"
 
 #include <cstdio>
 #include <cstring>
@@ -263,6 +267,7 @@ int ref_targets(int edt_num, const std::vector<int> &targets, int index_id, int 
     if (cancel)
         return EDT_FFILTER_STATUS_CANCEL;
     *total_p = total;
+    GEN_RAISE(gen__line_response_set(std::to_string(total).c_str()));
     return E_OK;
 }
 
@@ -389,6 +394,179 @@ int edt__ffilter_ref_select(int edt_num, const char *layers, int use, int mode, 
     return E_OK;
 }
 
+/* ---- the Reference Selection Popup ---- */
+
+namespace {
+
+const char *ref_use_opts[] = {"Filter", "Selected"};
+const char *ref_mode_opts[] = {"Touch ", "Disjoint", "Covered", "Includes"};
+const char *ref_type_pix[] = {"edt_line", "edt_pad", "edt_surface", "edt_arc", "edt_text"};
+const char *ref_pol_pix[] = {"edt_positive", "edt_negative"};
+gui_page_opt_struc ref_use_ext = {0, 0, 0, 2, 0, 2, ref_use_opts, nullptr, "cbr12", 0, {0, 0}, 0, {0, 0}, 0};
+gui_page_opt_struc ref_mode_ext = {0, 0, 0, 2, 0, 4, ref_mode_opts, nullptr, "cbr12", 0, {0, 0}, 0, {0, 0}, 0};
+gui_page_opt_struc ref_types_ext = {1, 1, 1, 2, 0, 5, ref_type_pix, nullptr, "cbr12", 0, {0, 0}, 0, {0, 0}, 0};
+gui_page_opt_struc ref_pol_ext = {1, 1, 1, 2, 0, 2, ref_pol_pix, nullptr, "cbr12", 0, {0, 0}, 0, {0, 0}, 0};
+gui_page_textf_struc ref_layers_ext = {30, 1, "cbr12", 0, 0, 0, nullptr, nullptr, 0, 1, nullptr, 0, 0, 0, 0};
+gui_page_textf_struc ref_syms_ext = {20, 1, "cbr12", 0, 0, 0, nullptr, nullptr, 0, 1, nullptr, 0, 0, 0, 0};
+
+/* The elements that "Filter" offers and "Selected" takes away, in order. */
+const char *const ref_filter_elems[] = {"layer_pb",        "layers",       "f_types",         "polarity",
+                                        "include_syms_pb", "include_syms", "exclude_syms_pb", "exclude_syms"};
+
+gui_page_e_struc ref_elems[11];
+gui_screen_field_u_struc ref_fields[8];
+const char *ref_comms[2] = {"sel_ref_feat", nullptr};
+gui_page_struc ref_page_desc;
+bool ref_built = false;
+
+gui_page_e_struc ref_el(unsigned type, const char *name, int bg, const char *text, short row, short top, short left,
+                        gui_page_cb cb, void *ext)
+{
+    return gui__util_elem(type, name, bg, "cbr12", text, row, top, -2, left, -2, cb, 0, ext);
+}
+
+void ref_build()
+{
+    if (ref_built)
+        return;
+    ref_built = true;
+    const int U = EDT_FFILTER_BG_USUAL, F = EDT_FFILTER_BG_FIELD;
+    int i = 0;
+    ref_elems[i++] = ref_el(GUI_PAGE_E_OPTION, "use", U, "Use  :", 0, -1, -1, nullptr, &ref_use_ext);
+    ref_elems[i++] = ref_el(GUI_PAGE_E_OPTION, "mode", U, "Mode :", 0, -3, -1, nullptr, &ref_mode_ext);
+    ref_elems[i++] = ref_el(GUI_PAGE_E_BUTTON, "layer_pb", U, "Reference Layers :", 0, -3, -1,
+                            edt__ffilter_ref_layers_pb, nullptr);
+    ref_elems[i++] = ref_el(GUI_PAGE_E_TEXTF, "layers", F, nullptr, 1, -3, -3, nullptr, &ref_layers_ext);
+    ref_elems[i++] = ref_el(GUI_PAGE_E_OPTION, "f_types", U, nullptr, 0, -3, -1, nullptr, &ref_types_ext);
+    ref_elems[i++] = ref_el(GUI_PAGE_E_OPTION, "polarity", F, nullptr, 1, -3, -3, nullptr, &ref_pol_ext);
+    ref_elems[i++] = ref_el(GUI_PAGE_E_BUTTON, "include_syms_pb", U, "Include Symbols : ", 0, -3, -1,
+                            edt__ffilter_syms_list_open, nullptr);
+    ref_elems[i++] = ref_el(GUI_PAGE_E_TEXTF, "include_syms", F, nullptr, 1, -3, -3, nullptr, &ref_syms_ext);
+    ref_elems[i++] = ref_el(GUI_PAGE_E_BUTTON, "exclude_syms_pb", U, "Exclude Symbols : ", 0, -3, -1,
+                            edt__ffilter_syms_list_open, nullptr);
+    ref_elems[i++] = ref_el(GUI_PAGE_E_TEXTF, "exclude_syms", F, nullptr, 1, -3, -3, nullptr, &ref_syms_ext);
+    ref_elems[i] = gui_page_e_struc{};
+    const char *const bound[] = {"use", "mode", "layers", "f_types", "polarity", "include_syms", "exclude_syms"};
+    int n = 0;
+    for (const char *name : bound)
+        ref_fields[n++] = {name, "sel_ref_feat", name, 0, 0, nullptr,
+                           std::strcmp(name, "use") == 0 ? edt__ffilter_ref_use_cb : nullptr};
+    ref_fields[n] = gui_screen_field_u_struc{};
+    ref_page_desc = gui_page_struc{};
+    ref_page_desc.bg = 328068;
+}
+
+/* The client record of the layer list: the reference popup's page and the
+ * element the list was opened from, one per editor. */
+struct ref_list_udata {
+    int pd;
+    char ename[65];
+};
+ref_list_udata list_udata[EDT_MAX_EDITORS];
+bool list_udata_set[EDT_MAX_EDITORS];
+
+} // namespace
+
+/* edt__ffilter_ref_popup
+ *     Opens the Reference Selection Popup of an editor (the screen
+ *     "sel_ref_feat", shown again when it exists) and keeps its page; a new
+ *     popup starts with no symbol histogram of its own. Returns 0, 139001, or
+ *     the screen's status (a command the group does not know fails it). */
+int edt__ffilter_ref_popup(int edt_num, int parent_pd, const char *parent_ename)
+{
+    edt_struc *edt = rec(edt_num);
+    if (!L_PTR(edt))
+        return REF_BAD("L_PTR (edt)");
+    int exists = 0;
+    GEN_RAISE(gui__screen_popup_exists(edt_num, "sel_ref_feat", &exists));
+    ref_build();
+    gui_screen_u_struc desc{ref_fields, ref_comms, 255, nullptr, nullptr};
+    int screen = -1;
+    GEN_RAISE(gui__screen_create("sel_ref_feat", &desc, &ref_page_desc, ref_elems, edt_num, edt_num,
+                                 gen__nls_nlst(GEN_NLS_KEY("Reference Selection Popup")), edt->units, parent_pd,
+                                 parent_ename, 0, 0, 480, 0, &screen));
+    if (screen < 0)
+        GEN_RAISE(gui__screen_find(edt_num, "sel_ref_feat", &screen));
+    GEN_RAISE(gui__screen_page_num(screen, &edt->ref_page));
+    if (!exists) {
+        edt->syms_hist_page[2] = -1;
+        edt->syms_hist_page[3] = -1;
+    }
+    return E_OK;
+}
+
+/* edt__ffilter_ref_use_cb
+ *     "Use  :" changed: "Filter" offers the layers, types, polarity and
+ *     symbol lists, "Selected" takes them away. */
+int edt__ffilter_ref_use_cb(int pd, const char *name, gui_page_resp_struc *resp)
+{
+    (void)name;
+    if (!L_PTR(resp) || resp->r.opt.num != 1)
+        return REF_BAD("num_options == 1");
+    const int on = resp->r.opt.opts[0] == 0 ? 1 : 0;
+    for (const char *elem : ref_filter_elems)
+        GEN_RAISE(gui__page_set_sensitivity(pd, elem, on));
+    return E_OK;
+}
+
+/* edt__ffilter_ref_layers_pb
+ *     "Reference Layers :": the job's layers in matrix order in a list
+ *     popup whose choice goes to the "layers" field. */
+int edt__ffilter_ref_layers_pb(int pd, const char *name, gui_page_resp_struc *resp)
+{
+    (void)resp;
+    int edt_num = -1;
+    GEN_RAISE(edt__ffilter_page_editor(pd, &edt_num));
+    edt_struc *edt = rec(edt_num);
+    if (!L_PTR(edt))
+        return REF_BAD("L_PTR (edt)");
+    const char *ename = L_PTR(name) ? name : "layer_pb";
+    if (std::strlen(ename) > sizeof(list_udata[0].ename) - 1)
+        return REF_BAD("STRLEN(ename) <= (sizeof(list_udata.ename)-1)");
+    int lstid = NULL_DID;
+    dml_data_arg arg = DML_ARG("job_lstid", &lstid);
+    GEN_RAISE(dml__data_get(edt->stpid, &arg, 1));
+    static std::vector<std::string> names;
+    static std::vector<const char *> items;
+    names.clear();
+    items.clear();
+    if (lstid != NULL_DID) {
+        int num = 0;
+        GEN_RAISE(dml__lst_count_lyrs(lstid, nullptr, -1, 3, -1, &num));
+        names.reserve((size_t)num);
+        for (int pos = 0;;) {
+            dml_lst_elem e{};
+            bool found = false;
+            GEN_RAISE(dml__lst_next_lyr(lstid, nullptr, -1, 3, -1, &pos, &e, &found));
+            if (!found)
+                break;
+            names.emplace_back(e.u.lyr.name);
+        }
+    }
+    for (const std::string &n : names)
+        items.push_back(n.c_str());
+    list_udata[edt_num].pd = pd;
+    gen__str_cpy(list_udata[edt_num].ename, ename, (int)sizeof(list_udata[0].ename) - 1);
+    list_udata_set[edt_num] = true;
+    gui_util_list_ext_struc ext{};
+    ext.title = gen__nls_nlst(GEN_NLS_KEY("Reference Layers Popup"));
+    ext.ok_cb = edt__ffilter_ref_layers_set;
+    ext.sel_mode = 1;
+    GEN_RAISE(gui__util_list_popup(pd, ename, items.data(), (int)items.size(), edt_num, &ext));
+    return E_OK;
+}
+
+/* edt__ffilter_ref_layers_set
+ *     The chosen layer names (";" between) into the "layers" field of the
+ *     reference popup the list was opened from. */
+int edt__ffilter_ref_layers_set(int client, const char *text)
+{
+    if (client < 0 || client >= EDT_MAX_EDITORS || !list_udata_set[client])
+        return REF_BAD("L_PTR(lu)");
+    GEN_RAISE(gui__page_set_text(list_udata[client].pd, "layers", L_PTR(text) ? text : ""));
+    return E_OK;
+}
+
 /* ---- drawn data ---- */
 
 /* edt__ffilter_drawn_layer
@@ -449,6 +627,57 @@ int edt__ffilter_drawn_select(int edt_num, int take_part, dml_blaze_select_struc
 int edt__ffilter_drawn_select_cmd(int edt_num, dml_blaze_select_struc *params)
 {
     GEN_RAISE(edt__ffilter_drawn_select(edt_num, 1, params));
+    return E_OK;
+}
+
+/* ---- the Drawn Data Selection Popup ---- */
+
+namespace {
+
+const char *drawn_type_opts[] = {"Mixed", "Cross Hatch", "Power Ground"};
+const char *drawn_therm_opts[] = {"Yes ", "No  "};
+gui_page_opt_struc drawn_type_ext = {0, 0, 0, 2, 0, 3, drawn_type_opts, nullptr, "cbr12", 0, {0, 0}, 0, {0, 0}, 0};
+gui_page_opt_struc drawn_therm_ext = {0, 0, 0, 2, 0, 2, drawn_therm_opts, nullptr, "cbr12", 0, {0, 0}, 0, {0, 0}, 0};
+gui_page_e_struc drawn_elems[3];
+gui_screen_field_u_struc drawn_fields[3];
+const char *drawn_comms[2] = {"sel_drawn", nullptr};
+gui_page_struc drawn_page_desc;
+bool drawn_built = false;
+
+void drawn_build()
+{
+    if (drawn_built)
+        return;
+    drawn_built = true;
+    drawn_elems[0] = ref_el(GUI_PAGE_E_OPTION, "dr2srf_type", EDT_FFILTER_BG_USUAL, "Type of drawn data  :", 0, -1, -1,
+                            nullptr, &drawn_type_ext);
+    drawn_elems[1] = ref_el(GUI_PAGE_E_OPTION, "thermal_analyze", EDT_FFILTER_BG_USUAL, "Analyze thermal pads:", 0,
+                            -3, -1, nullptr, &drawn_therm_ext);
+    drawn_elems[2] = gui_page_e_struc{};
+    drawn_fields[0] = {"dr2srf_type", "sel_drawn", "type", 0, 0, nullptr, nullptr};
+    drawn_fields[1] = {"thermal_analyze", "sel_drawn", "therm_analyze", 0, 0, nullptr, nullptr};
+    drawn_fields[2] = gui_screen_field_u_struc{};
+    drawn_page_desc = gui_page_struc{};
+    drawn_page_desc.bg = 328068;
+}
+
+} // namespace
+
+/* edt__ffilter_drawn_popup
+ *     Opens the Drawn Data Selection Popup of an editor (the screen
+ *     "sel_drawn"). Returns 0, 139001, or the screen's status. */
+int edt__ffilter_drawn_popup(int edt_num, int parent_pd, const char *parent_ename)
+{
+    if (!L_PTR(parent_ename))
+        return REF_BAD("L_PTR (parent_ename)");
+    edt_struc *edt = rec(edt_num);
+    if (!L_PTR(edt))
+        return REF_BAD("L_PTR (edt)");
+    drawn_build();
+    gui_screen_u_struc desc{drawn_fields, drawn_comms, 255, nullptr, nullptr};
+    GEN_RAISE(gui__screen_create("sel_drawn", &desc, &drawn_page_desc, drawn_elems, edt_num, edt_num,
+                                 gen__nls_nlst(GEN_NLS_KEY("Drawn Data Selection Popup")), edt->units, parent_pd,
+                                 parent_ename, 0, 0, 380, 0, nullptr));
     return E_OK;
 }
 

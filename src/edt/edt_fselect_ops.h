@@ -289,6 +289,11 @@ int edt__ffilter_ref_shape_of_id(int item, const int *ref_lyrids, int num_ref, m
 int edt__ffilter_drawn_layer(int lyrid, const char *frame, dml_blaze_select_struc *params, int *total_p);
 int edt__ffilter_drawn_select(int edt_num, int take_part, dml_blaze_select_struc *params);
 int edt__ffilter_drawn_select_cmd(int edt_num, dml_blaze_select_struc *params);
+int edt__ffilter_ref_popup(int edt_num, int parent_pd, const char *parent_ename);
+int edt__ffilter_ref_use_cb(int pd, const char *name, struct gui_page_resp_struc *resp);
+int edt__ffilter_ref_layers_pb(int pd, const char *name, struct gui_page_resp_struc *resp);
+int edt__ffilter_ref_layers_set(int client, const char *text);
+int edt__ffilter_drawn_popup(int edt_num, int parent_pd, const char *parent_ename);
 int edt__ffilter_sel_net(int edt_num, int select, int x, int y, int tol);
 int edt__fselect_clear_net_attr(int edt_num, int force);
 

@@ -3,7 +3,8 @@
  * "sel_copy", "sel_transform", "sel_invert", "sel_chng_arc_dir",
  * "sel_resize_factor", "sel_fill", "sel_contourize", "sel_resize_surface",
  * "sel_break_isl_hole", "sel_replace_surfaces") in an editor's group, each
- * handler filling the operation record and running the driver, and a
+ * handler filling the operation record and running the driver, the two
+ * selections bound to popups ("sel_ref_feat", "sel_drawn"), and a
  * stand-in online-check record the driver requires. A recording table with
  * the same commands keeps the fields each run was given. */
 #ifndef JOX_TESTS_EDT_FSELECT_CMD_FIXTURE_H
@@ -27,6 +28,11 @@ static const char *const yes_no4[] = {"Yes ", "No  "};
 static const char *const no_yes4[] = {"No  ", "Yes "};
 static const char *const clean_modes[] = {"X or Y", "X and Y", "Area"};
 static const char *const opers[] = {"Rotate", "Mirror", "Scale"};
+static const char *const ref_uses[] = {"Filter", "Selected"};
+static const char *const ref_modes[] = {"Touch", "Disjoint", "Covered", "Includes"};
+static const char *const feat_types[] = {"line", "pad", "surface", "arc", "text"};
+static const char *const polarities[] = {"positive", "negative"};
+static const char *const drawn_types[] = {"Mixed", "Cross Hatch", "Power Ground"};
 
 #define FCF_OPT(n, d, o)                                                                                               \
     {                                                                                                                  \
@@ -72,6 +78,16 @@ inline gen_line_field_struc f_surf[] = {FCF_DIST("island_size"), FCF_DIST("hole_
                                         FCF_OPT("drill_filter", "No  ", no_yes4)};
 inline gen_line_field_struc f_isl[] = {FCF_TEXT("islands_layer"), FCF_TEXT("holes_layer"),
                                        FCF_OPT("remove_layers", "No  ", no_yes4)};
+
+inline gen_line_field_struc f_ref[] = {FCF_OPT("use", "Filter", ref_uses),
+                                       FCF_OPT("mode", "Touch", ref_modes),
+                                       FCF_TEXT("layers"),
+                                       FCF_OPTS("f_types", "line;pad;surface;arc;text", feat_types),
+                                       FCF_OPTS("polarity", "positive;negative", polarities),
+                                       FCF_TEXT("include_syms"),
+                                       FCF_TEXT("exclude_syms")};
+inline gen_line_field_struc f_drawn[] = {FCF_OPT("type", "Mixed", drawn_types),
+                                         FCF_OPT("therm_analyze", "Yes", yes_no)};
 
 /* The status of the last driver run of a handler. */
 inline int &last_status()
@@ -178,6 +194,40 @@ inline int h_isl(int cnum, int group)
     return st;
 }
 
+/* "sel_ref_feat": the reference selection with the fields as given (a
+ * symbol list counts as given when it is not empty). */
+inline int h_ref(int cnum, int group)
+{
+    int use = 0, mode = 0;
+    unsigned int types = 0, pol = 0;
+    char *layers = nullptr, *inc = nullptr, *exc = nullptr;
+    int st = jox__comm_get_args_cnum(group, cnum, 7, "use", JOX_ARG_OPTION, &use, "mode", JOX_ARG_OPTION, &mode,
+                                     "layers", JOX_ARG_TEXT, &layers, "f_types", JOX_ARG_OPTIONS, &types, "polarity",
+                                     JOX_ARG_OPTIONS, &pol, "include_syms", JOX_ARG_TEXT, &inc, "exclude_syms",
+                                     JOX_ARG_TEXT, &exc);
+    if (st == E_OK) {
+        int t[5], p[2] = {(pol & 1) ? 1 : 0, (pol & 2) ? 1 : 0};
+        for (int i = 0; i < 5; i++)
+            t[i] = (types >> i) & 1;
+        int count = 0;
+        st = edt__ffilter_ref_select(group, layers ? layers : "", use, mode, t, inc && *inc, inc, exc && *exc, exc, 1,
+                                     p, &count);
+    }
+    for (char *text : {layers, inc, exc})
+        if (text)
+            GEN_FREE(text);
+    return st;
+}
+
+/* "sel_drawn": the drawn data selection over every affected layer. */
+inline int h_drawn(int cnum, int group)
+{
+    dml_blaze_select_struc params{};
+    GEN_RAISE(jox__comm_get_args_cnum(group, cnum, 2, "type", JOX_ARG_OPTION, &params.type, "therm_analyze",
+                                      JOX_ARG_OPTION, &params.therm_analyze));
+    return edt__ffilter_drawn_select_cmd(group, &params);
+}
+
 #define FCF_ROW(n, h, f)                                                                                               \
     {                                                                                                                  \
         .name = (n), .rtn = (h), .fields = (f), .num_fields = FCF_LEN(f), .view_ok = 1                                 \
@@ -198,6 +248,8 @@ inline gen_line_comm_struc *table(int *num_p)
         FCF_ROW("sel_resize_surface", h_surf, f_surf),
         FCF_ROW("sel_break_isl_hole", h_isl, f_isl),
         FCF_ROW("sel_replace_surfaces", h_isl, f_isl),
+        FCF_ROW("sel_ref_feat", h_ref, f_ref),
+        FCF_ROW("sel_drawn", h_drawn, f_drawn),
     };
     *num_p = FCF_LEN(t);
     return t;

@@ -7,6 +7,7 @@
  * undone. */
 #include "edt_fselect_cmd_fixture.h"
 #include "edt_view_fixture.h"
+#include "gui_page_p.h"
 
 #include <QApplication>
 #include <QImage>
@@ -16,6 +17,7 @@
 #include <deque>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -725,6 +727,166 @@ TEST_F(Ops, disjoint_and_covered_test_each_target_against_the_references)
     EXPECT_EQ(feats("l2"), before);
 }
 
+/* The open list chooser's page (a dialog with "list" and "ok"), -1 when none. */
+int chooser_page()
+{
+    for (int p = num_gui_pages - 1; p >= 0; p--)
+        if (gui_pages[p].busy && gui_pages[p].is_dialog && gui__page_element_exists(p, "list") &&
+            gui__page_element_exists(p, "ok"))
+            return p;
+    return -1;
+}
+
+TEST_F(Ops, the_reference_popup_selects_through_its_fields_and_its_layer_list)
+{
+    /* l2 is worked on alone; top gives the references */
+    ASSERT_NO_FATAL_FAILURE(also("l2", 2));
+    ASSERT_EQ(run_edt("work_layer,name=l2"), E_OK);
+    ASSERT_EQ(run_edt("affected_layer,name=top,mode=single,affected=no"), E_OK);
+    ASSERT_EQ(edt__ffilter_ref_popup(edt_num, pd(), "menubar"), E_OK);
+    const int page = edt()->ref_page;
+    ASSERT_GE(page, 0);
+    EXPECT_TRUE(shown(page));
+    EXPECT_EQ(widget("use", page)->window()->windowTitle().toStdString(), "Reference Selection Popup");
+    ASSERT_EQ(edt__ffilter_ref_popup(edt_num, pd(), "menubar"), E_OK);
+    EXPECT_EQ(edt()->ref_page, page) << "opened again, not built again";
+
+    /* "Selected" takes the filter's elements away, "Filter" gives them back */
+    const char *filter_elems[] = {"layer_pb",        "layers",       "f_types",         "polarity",
+                                  "include_syms_pb", "include_syms", "exclude_syms_pb", "exclude_syms"};
+    for (int use : {1, 0}) {
+        SCOPED_TRACE(use);
+        QAbstractButton *b = choice(page, "use", use);
+        ASSERT_NE(b, nullptr);
+        b->click();
+        settle();
+        for (const char *name : filter_elems) {
+            int sensitive = -1;
+            ASSERT_EQ(gui__page_get_sensitive(page, name, &sensitive), E_OK);
+            EXPECT_EQ(sensitive, use == 0 ? 1 : 0) << name;
+        }
+    }
+
+    /* "Reference Layers :" lists the job's layers; the choice fills "layers" */
+    QAbstractButton *layer_pb = button("layer_pb", page);
+    ASSERT_NE(layer_pb, nullptr);
+    layer_pb->click();
+    settle();
+    const int chooser = chooser_page();
+    ASSERT_GE(chooser, 0);
+    EXPECT_EQ(widget("list", chooser)->window()->windowTitle().toStdString(), "Reference Layers Popup");
+    int rows = 0, top_row = -1;
+    ASSERT_EQ(gui__page_list_count(chooser, "list", &rows), E_OK);
+    for (int i = 0; i < rows; i++) {
+        ASSERT_EQ(gui__page_list_select_pos(chooser, "list", i, 1), E_OK);
+        char *text = nullptr;
+        ASSERT_EQ(gui__util_list_selection(chooser, "list", &text), E_OK);
+        const std::string t = text ? text : "";
+        if (text)
+            GEN_FREE(text);
+        if (t == "top")
+            top_row = i;
+        ASSERT_EQ(gui__page_list_select_pos(chooser, "list", i, 0), E_OK);
+    }
+    ASSERT_GE(top_row, 0) << "top is a row of the list";
+    EXPECT_GE(rows, 4) << "top, l2, sm_top and bot";
+    ASSERT_EQ(gui__page_list_select_pos(chooser, "list", top_row, 1), E_OK);
+    std::string lines;
+    click(button("ok", chooser), &lines);
+    settle();
+    EXPECT_EQ(field_text(page, "layers"), "top");
+
+    /* Apply runs "sel_ref_feat": l2's pad under top's pad at (1, 1) touches */
+    click(button("screen_apply", page), &lines);
+    EXPECT_EQ(count_of(lines, "sel_ref_feat"), 1) << lines;
+    uint8_t s = 0;
+    ASSERT_EQ(dml__f_is_selected(lyr("l2"), 0, &s), E_OK);
+    EXPECT_EQ(s, 1);
+    EXPECT_EQ(total(), 1);
+    EXPECT_TRUE(shown(page)) << "Apply leaves the popup open";
+
+    /* under the viewer's own table the popup cannot open */
+    int screen = -1;
+    ASSERT_EQ(gui__screen_find(edt_num, "sel_ref_feat", &screen), E_OK);
+    ASSERT_EQ(gui__screen_destroy(screen), E_OK);
+    ASSERT_EQ(fsel_cmd_fx::restore(edt_num), E_OK);
+    EXPECT_EQ(edt__ffilter_ref_popup(edt_num, pd(), "menubar"), GEN_LINE_STATUS_UNKNOWN);
+    int exists = 1;
+    ASSERT_EQ(gui__screen_popup_exists(edt_num, "sel_ref_feat", &exists), E_OK);
+    EXPECT_EQ(exists, 0);
+}
+
+TEST_F(Ops, the_drawn_data_popup_runs_the_full_systems_recognition_which_selects_nothing)
+{
+    ASSERT_NO_FATAL_FAILURE(also("l2", 2));
+    const std::string top = feats("top"), l2 = feats("l2");
+    ASSERT_EQ(edt__ffilter_drawn_popup(edt_num, pd(), "menubar"), E_OK);
+    int screen = -1, page = -1;
+    ASSERT_EQ(gui__screen_find(edt_num, "sel_drawn", &screen), E_OK);
+    ASSERT_EQ(gui__screen_page_num(screen, &page), E_OK);
+    EXPECT_TRUE(shown(page));
+    EXPECT_EQ(widget("dr2srf_type", page)->window()->windowTitle().toStdString(), "Drawn Data Selection Popup");
+    QAbstractButton *cross = choice(page, "dr2srf_type", 1);
+    ASSERT_NE(cross, nullptr);
+    cross->click();
+    settle();
+    std::string lines;
+    testing::internal::CaptureStdout();
+    click(button("screen_ok", page), &lines);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(lines.find("sel_drawn"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("Cross Hatch"), std::string::npos) << "the chosen type went to the command: " << lines;
+    EXPECT_EQ(count_of(out, "dml__blaze_select_drawn"), 2) << "each affected layer asked: " << out;
+    EXPECT_EQ(total(), 0);
+    EXPECT_EQ(feats("top"), top);
+    EXPECT_EQ(feats("l2"), l2);
+    EXPECT_FALSE(shown(page)) << "OK hides the popup";
+
+    /* no affected layer: 139007 */
+    ASSERT_EQ(run_edt("display_layer,name=top,display=no"), E_OK);
+    ASSERT_EQ(run_edt("display_layer,name=l2,display=no"), E_OK);
+    ASSERT_EQ(run_edt("affected_layer,mode=all,affected=no"), E_OK);
+    dml_blaze_select_struc params{};
+    EXPECT_EQ(edt__ffilter_drawn_select_cmd(edt_num, &params), 139007);
+}
+
+TEST_F(Ops, the_net_pass_selects_nothing_and_the_net_attribute_clear_needs_eda_data)
+{
+    ASSERT_NO_FATAL_FAILURE(also("l2", 2));
+    const std::string top = feats("top"), l2 = feats("l2");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(edt__ffilter_sel_net(edt_num, 1, U, U, U / 100), E_OK);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(count_of(out, "dml__fcg_get_fcnet_by_point"), 2) << "each affected layer asked: " << out;
+    EXPECT_EQ(total(), 0);
+    EXPECT_EQ(feats("top"), top);
+    EXPECT_EQ(feats("l2"), l2);
+    EXPECT_EQ(edt__fselect_clear_net_attr(edt_num, 1), EDT_FSELECT_STATUS_NO_EDA) << "the job sel has no EDA data";
+}
+
+TEST_F(Ops, the_popups_element_routines_refuse_what_they_cannot_use)
+{
+    gui_page_resp_struc two = option_resp({0, 1});
+    gui_page_resp_struc none = option_resp({});
+    struct bad_case {
+        const char *id;
+        std::function<int()> run;
+    } cases[] = {
+        {"use_with_two_choices", [&] { return edt__ffilter_ref_use_cb(pd(), "use", &two); }},
+        {"use_with_no_choice", [&] { return edt__ffilter_ref_use_cb(pd(), "use", &none); }},
+        {"layers_set_without_a_list", [&] { return edt__ffilter_ref_layers_set(EDT_MAX_EDITORS, "top"); }},
+        {"drawn_popup_without_parent", [&] { return edt__ffilter_drawn_popup(edt_num, pd(), nullptr); }},
+        {"drawn_popup_of_no_editor", [&] { return edt__ffilter_drawn_popup(EDT_MAX_EDITORS, pd(), "menubar"); }},
+        {"ref_popup_of_no_editor", [&] { return edt__ffilter_ref_popup(-1, pd(), "menubar"); }},
+    };
+    for (const bad_case &c : cases) {
+        SCOPED_TRACE(c.id);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(c.run(), 139001);
+        testing::internal::GetCapturedStderr();
+    }
+}
+
 } // namespace
 
 namespace {
@@ -1026,7 +1188,7 @@ namespace {
 
 /* ---- moves and turns on the demo job ---- */
 
-TEST_F(DemoSurf, quarter_turns_swap_a_rectangle_symbol_and_keep_orientation_0)
+TEST_F(DemoSurf, quarter_turns_swap_a_rectangle_symbol_and_free_turns_keep_it_at_a_free_angle)
 {
     const std::string top = feats("top");
     int jobid = NULL_DID, kind = -1, rect = -1, rot = -1;
@@ -1036,20 +1198,33 @@ TEST_F(DemoSurf, quarter_turns_swap_a_rectangle_symbol_and_keep_orientation_0)
     const int pad = 6;
     struct turn_case {
         const char *id;
-        const char *angle;
+        std::vector<const char *> angles; /* one run each */
         int sym;
-    } cases[] = {{"plus_90", "90", rot}, {"plus_270", "270", rot}, {"plus_180", "180", rect}};
+        int orient;
+        double degrees; /* the pad's own angle */
+    } cases[] = {
+        {"plus_90", {"90"}, rot, 0, 0},
+        {"plus_270", {"270"}, rot, 0, 0},
+        {"plus_180", {"180"}, rect, 0, 0},
+        {"plus_45", {"45"}, rect, DML_F_ORIENT_FREE, 45},
+        {"plus_30_then_60", {"30", "60"}, rot, 0, 0},
+    };
     for (const turn_case &c : cases) {
         SCOPED_TRACE(c.id);
-        ASSERT_NO_FATAL_FAILURE(select("top", {pad}));
-        ASSERT_EQ(run_edt(std::string("sel_transform,mode=Axis,oper=Rotate,angle=") + c.angle), E_OK);
+        for (const char *angle : c.angles) {
+            ASSERT_NO_FATAL_FAILURE(select("top", {pad}));
+            ASSERT_EQ(run_edt(std::string("sel_transform,mode=Axis,oper=Rotate,angle=") + angle), E_OK);
+        }
         dml_f_struc f{};
         ASSERT_EQ(dml__f_get(lyr("top"), pad, &f, __FILE__, __LINE__), E_OK);
         EXPECT_EQ(f.sym, c.sym);
-        EXPECT_EQ(F_ORIENT(&f), 0) << "the turn is in the symbol";
+        EXPECT_EQ(F_SYM_TYPE(&f), kind);
+        EXPECT_EQ(F_ORIENT(&f), c.orient);
+        EXPECT_NEAR(f.angle * 180 / M_PI, c.degrees, 1e-6);
         EXPECT_EQ(f.f.pad.x, 3 * U) << "turned about its own centre";
         dml__f_arr_free(&f, 1);
-        ASSERT_NO_FATAL_FAILURE(undo());
+        for (size_t i = 0; i < c.angles.size(); i++)
+            ASSERT_NO_FATAL_FAILURE(undo());
         EXPECT_EQ(feats("top"), top);
     }
 }
