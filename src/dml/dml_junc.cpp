@@ -295,6 +295,22 @@ int end_neighbour(int lyrid, int x, int y, int tol, int m_ind, int strict, int *
     }
 }
 
+/* Copies a found triplet into the records and junction types given. */
+void copy_out(const dml_f_struc &ml, const dml_f_struc &sl, const dml_f_struc &el, int sj, int ej,
+              dml_f_struc *mline_p, dml_f_struc *sline_p, dml_f_struc *eline_p, int *jtyp_s_p, int *jtyp_e_p)
+{
+    if (L_PTR(mline_p))
+        *mline_p = ml;
+    if (L_PTR(sline_p))
+        *sline_p = sl;
+    if (L_PTR(eline_p))
+        *eline_p = el;
+    if (L_PTR(jtyp_s_p))
+        *jtyp_s_p = sj;
+    if (L_PTR(jtyp_e_p))
+        *jtyp_e_p = ej;
+}
+
 } // namespace
 
 /* ---- Line functions ---- */
@@ -513,16 +529,7 @@ int dml__junc_find_triplet(int lyrid, int tol, int m_ind, dml_f_struc *mline_p, 
     if (!ok || !(ej & LINE1_E))
         return E_OK;
     *found_p = 1;
-    if (L_PTR(mline_p))
-        *mline_p = ml;
-    if (L_PTR(sline_p))
-        *sline_p = sl;
-    if (L_PTR(eline_p))
-        *eline_p = el;
-    if (L_PTR(jtyp_s_p))
-        *jtyp_s_p = sj;
-    if (L_PTR(jtyp_e_p))
-        *jtyp_e_p = ej;
+    copy_out(ml, sl, el, sj, ej, mline_p, sline_p, eline_p, jtyp_s_p, jtyp_e_p);
     return E_OK;
 }
 
@@ -695,16 +702,7 @@ int dml__junc_triplet_by_ind(int lyrid, int m_ind, int s_ind, int e_ind, int str
         ej = nearest_jtyp(&ml, &el);
     }
     *found_p = 1;
-    if (L_PTR(mline_p))
-        *mline_p = ml;
-    if (L_PTR(sline_p))
-        *sline_p = sl;
-    if (L_PTR(eline_p))
-        *eline_p = el;
-    if (L_PTR(jtyp_s_p))
-        *jtyp_s_p = sj;
-    if (L_PTR(jtyp_e_p))
-        *jtyp_e_p = ej;
+    copy_out(ml, sl, el, sj, ej, mline_p, sline_p, eline_p, jtyp_s_p, jtyp_e_p);
     return E_OK;
 }
 
