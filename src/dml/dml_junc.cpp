@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 
 namespace
 {
@@ -293,6 +295,22 @@ int end_neighbour(int lyrid, int x, int y, int tol, int m_ind, int strict, int *
     }
 }
 
+/* Copies a found triplet into the records and junction types given. */
+void copy_out(const dml_f_struc &ml, const dml_f_struc &sl, const dml_f_struc &el, int sj, int ej,
+              dml_f_struc *mline_p, dml_f_struc *sline_p, dml_f_struc *eline_p, int *jtyp_s_p, int *jtyp_e_p)
+{
+    if (L_PTR(mline_p))
+        *mline_p = ml;
+    if (L_PTR(sline_p))
+        *sline_p = sl;
+    if (L_PTR(eline_p))
+        *eline_p = el;
+    if (L_PTR(jtyp_s_p))
+        *jtyp_s_p = sj;
+    if (L_PTR(jtyp_e_p))
+        *jtyp_e_p = ej;
+}
+
 } // namespace
 
 /* ---- Line functions ---- */
@@ -511,15 +529,358 @@ int dml__junc_find_triplet(int lyrid, int tol, int m_ind, dml_f_struc *mline_p, 
     if (!ok || !(ej & LINE1_E))
         return E_OK;
     *found_p = 1;
-    if (L_PTR(mline_p))
-        *mline_p = ml;
-    if (L_PTR(sline_p))
-        *sline_p = sl;
-    if (L_PTR(eline_p))
-        *eline_p = el;
-    if (L_PTR(jtyp_s_p))
-        *jtyp_s_p = sj;
-    if (L_PTR(jtyp_e_p))
-        *jtyp_e_p = ej;
+    copy_out(ml, sl, el, sj, ej, mline_p, sline_p, eline_p, jtyp_s_p, jtyp_e_p);
+    return E_OK;
+}
+
+/* ---- Junction edits the viewer does not call ---- */
+
+namespace
+{
+
+/* The junction type of the nearest ends of two lines; ties go to 10, then
+ * 6, then 9, then 5. */
+int nearest_jtyp(const dml_f_struc *l1, const dml_f_struc *l2)
+{
+    const auto &a = l1->f.line, &b = l2->f.line;
+    struct {
+        int dist;
+        int jt;
+    } c[4] = {{round_dist(a.xe, a.ye, b.xe, b.ye), JTYP_E_TO_E},
+              {round_dist(a.xe, a.ye, b.xs, b.ys), JTYP_E_TO_S},
+              {round_dist(a.xs, a.ys, b.xe, b.ye), JTYP_S_TO_E},
+              {round_dist(a.xs, a.ys, b.xs, b.ys), JTYP_S_TO_S}};
+    int best = 0;
+    for (int i = 1; i < 4; i++)
+        if (c[i].dist < c[best].dist)
+            best = i;
+    return c[best].jt;
+}
+
+bool jtyp_ok(int junc_typ) { return JTYP_S_TO_S <= junc_typ && junc_typ <= JTYP_E_TO_E; }
+
+/* Sets the joined ends of line 1 and line 2 (by junction type) to (x, y). */
+int set_joint(dml_f_struc *l1, dml_f_struc *l2, int junc_typ, int x, int y)
+{
+    GEN_ASSERT(JTYP_S_TO_S <= junc_typ && junc_typ <= JTYP_E_TO_E, DML_JUNC_STATUS_JTYPE);
+    if (junc_typ & LINE1_E)
+        l1->f.line.xe = x, l1->f.line.ye = y;
+    else
+        l1->f.line.xs = x, l1->f.line.ys = y;
+    if (junc_typ & LINE2_E)
+        l2->f.line.xe = x, l2->f.line.ye = y;
+    else
+        l2->f.line.xs = x, l2->f.line.ys = y;
+    return E_OK;
+}
+
+} // namespace
+
+/* dml__junc_move
+ *     Moves the middle line of a request and writes it and both neighbours
+ *     back into the layer. */
+int dml__junc_move(int lyrid, const dml_junc_params_struc *params, int sj, int ej, int report, int *cannot_move_p)
+{
+    GEN_ASSERT(L_PTR(params) && IS_LYR(lyrid), DML_JUNC_STATUS_ARG);
+    GEN_ASSERT(!report || L_PTR(cannot_move_p), DML_JUNC_STATUS_ARG);
+    if (report)
+        *cannot_move_p = 1;
+    for (int junc_typ : {sj, ej})
+        GEN_ASSERT(JTYP_S_TO_S <= junc_typ && junc_typ <= JTYP_E_TO_E, DML_JUNC_STATUS_JTYPE);
+    int no_move = 1, xs = 0, ys = 0, xe = 0, ye = 0;
+    GEN_RAISE(dml__junc_move_calc(params, lyrid, &no_move, &xs, &ys, &xe, &ye));
+    if (no_move)
+        return E_OK;
+    dml_f_struc ml, sl, el;
+    GEN_RAISE(raw_line(lyrid, params->mline, &ml));
+    GEN_RAISE(raw_line(lyrid, params->sline, &sl));
+    GEN_RAISE(raw_line(lyrid, params->eline, &el));
+    GEN_RAISE(set_joint(&ml, &sl, sj, xs, ys));
+    GEN_RAISE(set_joint(&ml, &el, ej, xe, ye));
+    GEN_RAISE(dml__f_replace(lyrid, &ml, 0, 0, nullptr));
+    GEN_RAISE(dml__f_replace(lyrid, &sl, 0, 0, nullptr));
+    GEN_RAISE(dml__f_replace(lyrid, &el, 0, 0, nullptr));
+    if (report)
+        *cannot_move_p = 0;
+    return E_OK;
+}
+
+/* dml__junc_single_line
+ *     Whether two joined lines may be replaced by one: almost in line, no
+ *     arrow, and the bend moves the longer line's end less than half of
+ *     the value. */
+int dml__junc_single_line(const dml_f_struc *l1, const dml_f_struc *l2, int junc_typ, int value, int *single_p)
+{
+    GEN_ASSERT(L_PTR(l1) && L_PTR(l2) && L_PTR(single_p), DML_JUNC_STATUS_ARG);
+    *single_p = 0;
+    GEN_ASSERT(is_line(l1) && is_line(l2), DML_JUNC_STATUS_NOT_LINE);
+    GEN_ASSERT(jtyp_ok(junc_typ), DML_JUNC_STATUS_JTYPE);
+    int len1 = round_len(l1), len2 = round_len(l2);
+    double angle = 0;
+    bool arrow = false;
+    joint_angle(l1, l2, len1, len2, junc_typ, &angle, &arrow);
+    double longer = len1 > len2 ? len1 : len2;
+    if (angle < 5.0 && !arrow && value / 2.0 > angle / RAD2DEG * longer)
+        *single_p = 1;
+    return E_OK;
+}
+
+/* dml__junc_merge
+ *     Replaces two joined lines by the longer one stretched to the far end
+ *     of the shorter, which is deleted. Both changes are saved under the
+ *     undo step (undo_id < 0: none). */
+int dml__junc_merge(int lyrid, int l1_ind, int l2_ind, int shorter_line, int undo_stack, int undo_id)
+{
+    GEN_ASSERT(IS_LYR(lyrid), DML_JUNC_STATUS_ARG);
+    GEN_ASSERT(shorter_line == L1_SHORTER || shorter_line == L2_SHORTER, DML_JUNC_STATUS_ARG);
+    dml_f_struc l1, l2;
+    GEN_RAISE(raw_line(lyrid, l1_ind, &l1));
+    GEN_RAISE(raw_line(lyrid, l2_ind, &l2));
+    GEN_ASSERT(is_line(&l1) && is_line(&l2), DML_JUNC_STATUS_NOT_LINE);
+    GEN_ASSERT(l1_ind != l2_ind, DML_JUNC_STATUS_ARG);
+    dml_f_struc *lng = shorter_line == L1_SHORTER ? &l2 : &l1;
+    dml_f_struc *sht = shorter_line == L1_SHORTER ? &l1 : &l2;
+    int jt = nearest_jtyp(lng, sht);
+    int fx = (jt & LINE2_E) ? sht->f.line.xs : sht->f.line.xe;
+    int fy = (jt & LINE2_E) ? sht->f.line.ys : sht->f.line.ye;
+    if (jt & LINE1_E)
+        lng->f.line.xe = fx, lng->f.line.ye = fy;
+    else
+        lng->f.line.xs = fx, lng->f.line.ys = fy;
+    ind_str list;
+    int status = E_OK;
+    if (undo_id >= 0) {
+        dml__f_ind_str_init(&list);
+        status = dml__f_ind_str_add(&list, F_IND(lng));
+        if (status == E_OK)
+            status = dml__data_undo_save(lyrid, undo_stack, undo_id, 3, &list);
+        dml__f_ind_str_free(&list);
+        GEN_RAISE(status);
+    }
+    GEN_RAISE(dml__f_replace(lyrid, lng, 0, 0, nullptr));
+    if (undo_id >= 0) {
+        dml__f_ind_str_init(&list);
+        status = dml__f_ind_str_add(&list, F_IND(sht));
+        if (status == E_OK)
+            status = dml__data_undo_save(lyrid, undo_stack, undo_id, 3, &list);
+        dml__f_ind_str_free(&list);
+        GEN_RAISE(status);
+    }
+    GEN_RAISE(dml__f_delete(lyrid, F_IND(sht), 1, 0, nullptr));
+    return E_OK;
+}
+
+/* dml__junc_triplet_by_ind
+ *     The triplet of three given lines: none deleted; the junction types by
+ *     the joint test (strict) or by the nearest ends. */
+int dml__junc_triplet_by_ind(int lyrid, int m_ind, int s_ind, int e_ind, int strict, dml_f_struc *mline_p,
+                             dml_f_struc *sline_p, dml_f_struc *eline_p, int *jtyp_s_p, int *jtyp_e_p, int *found_p)
+{
+    GEN_ASSERT(IS_LYR(lyrid) && L_PTR(found_p), DML_JUNC_STATUS_ARG);
+    *found_p = 0;
+    if (m_ind < 0 || s_ind < 0 || e_ind < 0)
+        return E_OK;
+    GEN_ASSERT(m_ind != s_ind && m_ind != e_ind && s_ind != e_ind, DML_JUNC_STATUS_ARG);
+    dml_f_struc ml, sl, el;
+    GEN_RAISE(raw_line(lyrid, m_ind, &ml));
+    GEN_RAISE(raw_line(lyrid, s_ind, &sl));
+    GEN_RAISE(raw_line(lyrid, e_ind, &el));
+    if (F_DELETE(&ml) || F_DELETE(&sl) || F_DELETE(&el))
+        return E_OK;
+    GEN_ASSERT(is_line(&ml) && is_line(&sl) && is_line(&el), DML_JUNC_STATUS_NOT_LINE);
+    int sj = 0, ej = 0;
+    if (strict) {
+        bool ok = false;
+        joint_test(&ml, &sl, 1, &ok, &sj);
+        if (!ok)
+            return E_OK;
+        joint_test(&ml, &el, 1, &ok, &ej);
+        if (!ok)
+            return E_OK;
+    } else {
+        sj = nearest_jtyp(&ml, &sl);
+        ej = nearest_jtyp(&ml, &el);
+    }
+    *found_p = 1;
+    copy_out(ml, sl, el, sj, ej, mline_p, sline_p, eline_p, jtyp_s_p, jtyp_e_p);
+    return E_OK;
+}
+
+/* dml__junc_point_dist
+ *     The distance of a point from a line's supporting line, and the side
+ *     (1 when x >= X of a vertical line, or y >= B x + C). */
+int dml__junc_point_dist(const dml_f_struc *line, int x, int y, int *dist_p, int *side_p)
+{
+    GEN_ASSERT(L_PTR(line) && L_PTR(dist_p) && L_PTR(side_p), DML_JUNC_STATUS_ARG);
+    GEN_ASSERT(is_line(line), DML_JUNC_STATUS_NOT_LINE);
+    lin l = lin_of(line);
+    if (l.vert) {
+        *dist_p = (int)std::fabs(x - l.x);
+        *side_p = x >= l.x ? 1 : 0;
+        return E_OK;
+    }
+    double on = l.B * x + l.C;
+    *side_p = y >= on ? 1 : 0;
+    if (l.B == 0.0) {
+        *dist_p = (int)std::fabs(y - l.C);
+        return E_OK;
+    }
+    int xf = (int)((x - l.B * l.C + l.B * y) / (l.B * l.B + 1));
+    int yf = (int)(l.B * xf + l.C);
+    *dist_p = round_dist(x, y, xf, yf);
+    return E_OK;
+}
+
+/* dml__junc_line_dist
+ *     The distance of the second line's start from the first line; the
+ *     lines' whole-degree angles differ by at most 4. */
+int dml__junc_line_dist(const dml_f_struc *l1, const dml_f_struc *l2, int *dist_p)
+{
+    GEN_ASSERT(L_PTR(l1) && L_PTR(l2) && L_PTR(dist_p), DML_JUNC_STATUS_ARG);
+    GEN_ASSERT(is_line(l1) && is_line(l2), DML_JUNC_STATUS_NOT_LINE);
+    int a1 = 0, a2 = 0;
+    GEN_RAISE(dml__junc_line_angle_int(l1, &a1));
+    GEN_RAISE(dml__junc_line_angle_int(l2, &a2));
+    int DEBUG_VAR = std::abs(a1 - a2);
+    GEN_ASSERT(DEBUG_VAR < 5, DML_JUNC_STATUS_NOT_PAR);
+    int side = 0;
+    GEN_RAISE(dml__junc_point_dist(l1, l2->f.line.xs, l2->f.line.ys, dist_p, &side));
+    return E_OK;
+}
+
+/* dml__junc_rotate
+ *     Turns the middle line of a triplet to a new angle about the start,
+ *     the middle or the end of the middle line, whichever moves its middle
+ *     point least; the neighbours' joined ends follow. The records change
+ *     in place. */
+int dml__junc_rotate(dml_f_struc *mline_p, dml_f_struc *sline_p, dml_f_struc *eline_p, int sj, int ej,
+                     int new_angle)
+{
+    GEN_ASSERT(L_PTR(mline_p) && L_PTR(sline_p) && L_PTR(eline_p), DML_JUNC_STATUS_ARG);
+    GEN_ASSERT(0 <= new_angle && new_angle <= 360, DML_JUNC_STATUS_ARG);
+    GEN_ASSERT(is_line(mline_p) && is_line(sline_p) && is_line(eline_p), DML_JUNC_STATUS_NOT_LINE);
+    GEN_ASSERT(jtyp_ok(sj) && jtyp_ok(ej), DML_JUNC_STATUS_JTYPE);
+    const auto &m = mline_p->f.line;
+    int mx = 0, my = 0;
+    GEN_RAISE(dml__junc_mid_point(mline_p, &mx, &my));
+    int px[3] = {m.xs, mx, m.xe}, py[3] = {m.ys, my, m.ye};
+    dml_f_struc res[3][3];
+    int moved[3] = {0, 0, 0};
+    int status[3];
+    lin sl = lin_of(sline_p), el = lin_of(eline_p);
+    bool vert = new_angle == 90 || new_angle == 270;
+    double B = vert ? 0.0 : std::tan(new_angle / RAD2DEG);
+    for (int k = 0; k < 3; k++) {
+        status[k] = E_OK;
+        res[k][0] = *mline_p, res[k][1] = *sline_p, res[k][2] = *eline_p;
+        lin nl = {vert, (double)px[k], B, py[k] - B * px[k]};
+        int xs = 0, ys = 0, xe = 0, ye = 0;
+        if (nl.vert && (sl.vert || el.vert)) {
+            status[k] = DML_JUNC_STATUS_ARG;
+            continue;
+        }
+        if (!nl.vert && !sl.vert && !el.vert && (nl.B == sl.B || nl.B == el.B)) {
+            status[k] = DML_JUNC_STATUS_ARG;
+            continue;
+        }
+        if (nl.vert) {
+            xs = xe = (int)nl.x;
+            ys = (int)(sl.B * nl.x + sl.C);
+            ye = (int)(el.B * nl.x + el.C);
+        } else {
+            status[k] = cross(nl, sl, &xs, &ys);
+            if (status[k] == E_OK)
+                status[k] = cross(nl, el, &xe, &ye);
+            if (status[k] != E_OK)
+                continue;
+        }
+        res[k][0].f.line = {xs, ys, xe, ye};
+        set_joint(&res[k][0], &res[k][1], sj, xs, ys);
+        set_joint(&res[k][0], &res[k][2], ej, xe, ye);
+        if (round_len(&res[k][0]) <= 0) {
+            status[k] = DML_JUNC_STATUS_ARG;
+            continue;
+        }
+        int nx = 0, ny = 0;
+        status[k] = dml__junc_mid_point(&res[k][0], &nx, &ny);
+        moved[k] = round_dist(mx, my, nx, ny);
+    }
+    int best = -1;
+    for (int k = 0; k < 3; k++)
+        if (status[k] == E_OK && (best < 0 || moved[k] < moved[best]))
+            best = k;
+    GEN_ASSERT(best >= 0, DML_JUNC_STATUS_ARG);
+    int got = 0;
+    GEN_RAISE(dml__junc_line_angle_int(&res[best][0], &got));
+    int want = new_angle % 180;
+    int DEBUG_VAR = std::abs(got - want);
+    if (DEBUG_VAR > 90)
+        DEBUG_VAR = 180 - DEBUG_VAR;
+    GEN_ASSERT(DEBUG_VAR < 2, DML_JUNC_STATUS_ARG);
+    *mline_p = res[best][0], *sline_p = res[best][1], *eline_p = res[best][2];
+    return E_OK;
+}
+
+/* dml__junc_cross_in_range
+ *     See the header; parallel lines never cross. */
+int dml__junc_cross_in_range(const dml_f_struc *l1, const dml_f_struc *l2, int *in_p)
+{
+    GEN_ASSERT(L_PTR(l1) && L_PTR(l2) && L_PTR(in_p), DML_JUNC_STATUS_ARG);
+    GEN_ASSERT(is_line(l1) && is_line(l2), DML_JUNC_STATUS_NOT_LINE);
+    *in_p = 0;
+    lin a = lin_of(l1), b = lin_of(l2);
+    if ((a.vert && b.vert) || (!a.vert && !b.vert && a.B == b.B))
+        return E_OK;
+    int x = 0, y = 0;
+    GEN_RAISE(cross(a, b, &x, &y));
+    const auto &r = a.vert ? l2->f.line : l1->f.line;
+    int lo = r.xs < r.xe ? r.xs : r.xe, hi = r.xs < r.xe ? r.xe : r.xs;
+    *in_p = lo <= x && x <= hi ? 1 : 0;
+    return E_OK;
+}
+
+/* dml__junc_project_ends
+ *     The feet of the perpendiculars from line 2's ends onto line 1. */
+int dml__junc_project_ends(const dml_f_struc *l1, const dml_f_struc *l2, int *ps_p, int *pe_p)
+{
+    GEN_ASSERT(L_PTR(l1) && L_PTR(l2) && L_PTR(ps_p) && L_PTR(pe_p), DML_JUNC_STATUS_ARG);
+    GEN_ASSERT(is_line(l1) && is_line(l2), DML_JUNC_STATUS_NOT_LINE);
+    lin a = lin_of(l1);
+    const auto &b = l2->f.line;
+    if (a.vert) {
+        *ps_p = b.ys, *pe_p = b.ye;
+        return E_OK;
+    }
+    *ps_p = (int)((b.xs - a.B * a.C + a.B * b.ys) / (a.B * a.B + 1));
+    *pe_p = (int)((b.xe - a.B * a.C + a.B * b.ye) / (a.B * a.B + 1));
+    return E_OK;
+}
+
+/* dml__junc_quad_roots
+ *     The real roots truncated, the smaller first; a = 0 gives the root of
+ *     b x + c. */
+int dml__junc_quad_roots(double a, double b, double c, int *num_p, int *r1_p, int *r2_p)
+{
+    GEN_ASSERT(L_PTR(num_p) && L_PTR(r1_p) && L_PTR(r2_p), DML_JUNC_STATUS_ARG);
+    *num_p = 0;
+    if (a == 0.0) {
+        if (b != 0.0) {
+            *num_p = 1;
+            *r1_p = (int)(-c / b);
+        }
+        return E_OK;
+    }
+    double d = b * b - 4 * a * c;
+    if (d < 0)
+        return E_OK;
+    double s = std::sqrt(d), x1 = (-b - s) / (2 * a), x2 = (-b + s) / (2 * a);
+    if (x1 > x2)
+        std::swap(x1, x2);
+    *r1_p = (int)x1;
+    *num_p = 1;
+    if (d > 0) {
+        *r2_p = (int)x2;
+        *num_p = 2;
+    }
     return E_OK;
 }

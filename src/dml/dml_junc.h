@@ -71,4 +71,38 @@ int dml__junc_set_triplet(dml_f_struc *mline_p, dml_f_struc *sline_p, dml_f_stru
 int dml__junc_line_angle(const dml_f_struc *line, double *angle_p);
 int dml__junc_line_angle_int(const dml_f_struc *line, int *angle_p);
 
+/* Which of two joined lines is the shorter, for a merge. */
+#define L1_SHORTER 31
+#define L2_SHORTER 32
+
+/* Junction edits the viewer does not call. */
+/* Moves the middle line of a request (sj, ej: its joints with the start
+ * and end neighbours) and writes the three lines back into the layer;
+ * with report set, *cannot_move_p is 1 until the lines are written. */
+int dml__junc_move(int lyrid, const dml_junc_params_struc *params, int sj, int ej, int report, int *cannot_move_p);
+/* Whether two joined lines may become one (*single_p 1). */
+int dml__junc_single_line(const dml_f_struc *l1, const dml_f_struc *l2, int junc_typ, int value, int *single_p);
+/* Merges two joined lines of the layer into the longer; shorter_line is
+ * L1_SHORTER or L2_SHORTER. */
+int dml__junc_merge(int lyrid, int l1_ind, int l2_ind, int shorter_line, int undo_stack, int undo_id);
+/* The triplet of three given lines (not found when one is deleted). */
+int dml__junc_triplet_by_ind(int lyrid, int m_ind, int s_ind, int e_ind, int strict, dml_f_struc *mline_p,
+                             dml_f_struc *sline_p, dml_f_struc *eline_p, int *jtyp_s_p, int *jtyp_e_p, int *found_p);
+/* The distance of a point from a line, and its side. */
+int dml__junc_point_dist(const dml_f_struc *line, int x, int y, int *dist_p, int *side_p);
+/* The distance between two lines at most 4 whole degrees apart. */
+int dml__junc_line_dist(const dml_f_struc *l1, const dml_f_struc *l2, int *dist_p);
+/* Turns the middle line of a triplet to a new angle (0..360), the
+ * neighbours following; the records change in place. */
+int dml__junc_rotate(dml_f_struc *mline_p, dml_f_struc *sline_p, dml_f_struc *eline_p, int sj, int ej,
+                     int new_angle);
+/* Whether the supporting lines cross within the x range of the first line
+ * (of the second when the first is vertical). */
+int dml__junc_cross_in_range(const dml_f_struc *l1, const dml_f_struc *l2, int *in_p);
+/* The ends of line 2 projected onto line 1: as x, or as y when line 1 is
+ * vertical. */
+int dml__junc_project_ends(const dml_f_struc *l1, const dml_f_struc *l2, int *ps_p, int *pe_p);
+/* The integer real roots of a x^2 + b x + c (*num_p 0..2). */
+int dml__junc_quad_roots(double a, double b, double c, int *num_p, int *r1_p, int *r2_p);
+
 #endif
