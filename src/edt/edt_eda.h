@@ -67,6 +67,7 @@ struct edt_eda_page_struc {
     int32_t alloc_highlights;
     uint8_t use_placed_comp_only; /* components with ".comp_ignore" are left out */
     int32_t outline_mode;         /* 0 Body, 1 Envelope, 2 T-Envelope */
+    uint8_t outline_items;        /* the component-outline flag: outlines drawn as overlay items too */
     int32_t hmap_index;           /* the full system's weight-density map, -1 none */
 };
 
@@ -198,7 +199,8 @@ int edt__eda_hist_text(edt_eda_hist_struc *hists, int num_comps, int pins, std::
 int edt__eda_outline_mode(int edt_num, int *mode);
 /* 1 when the editor has its component display state and EDA data. */
 int edt__eda_outlines_shown(int edt_num, int *shown);
-/* The default component layer of the side that lyrid carries, else -1. */
+/* The default component layer of the side that lyrid carries while the
+ * editor's component-outline flag is set, else -1. */
 int edt__eda_side_lyr(int edt_num, int stpid, int lyrid, int *eda_lyr_p);
 
 /* ---- edt_eda_reg: component registration, deletion, drawing to layers ---- */

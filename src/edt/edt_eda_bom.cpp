@@ -85,6 +85,19 @@ int private_temp(const char *word, std::string *path)
     return E_OK;
 }
 
+/* The step's affecting BOM, -1 when it has none. */
+int effect_bom(int stpid, int *bomid_p)
+{
+    *bomid_p = -1;
+    const int status = edt__eda_get_effect_bom(stpid, bomid_p, nullptr);
+    if (status == EDT_EDA_STATUS_NO_BOM) {
+        *bomid_p = -1;
+        return E_OK;
+    }
+    GEN_RAISE(status);
+    return E_OK;
+}
+
 int side_of(int edaid, int lyrid, int *side_p)
 {
     *side_p = -1;
@@ -285,7 +298,7 @@ int edt__eda_reversed_bom(int edt_num, int selected_only, int bomid, const char 
         GEN_RAISE(rtns.bom_init(bomid));
     int effect = -1;
     if (copy_effect)
-        GEN_RAISE(edt__eda_get_effect_bom(edt->stpid, &effect, nullptr));
+        GEN_RAISE(effect_bom(edt->stpid, &effect));
     int item = 1;
     for (int side = EDA_SIDE_TOP; side <= EDA_SIDE_BOT; side++) {
         int lyrid = NULL_DID;
@@ -319,7 +332,7 @@ int edt__eda_reversed_bom(int edt_num, int selected_only, int bomid, const char 
     if (rtns.bom_get)
         GEN_RAISE(rtns.bom_get(bomid, &bom));
     if (effect == -1)
-        GEN_RAISE(edt__eda_get_effect_bom(edt->stpid, &effect, nullptr));
+        GEN_RAISE(effect_bom(edt->stpid, &effect));
     edt_eda_bom_rec_struc *eff = nullptr;
     if (bom && effect != -1 && rtns.bom_get)
         GEN_RAISE(rtns.bom_get(effect, &eff));

@@ -36,14 +36,16 @@ int edt__eda_outlines_shown(int edt_num, int *shown)
 
 /* edt__eda_side_lyr
  *     The default component layer of the side whose component layer lyrid
- *     is (top first); NULL_DID when the step has no EDA data or the layer
- *     carries no side. */
+ *     is (top first), for the overlay of component outlines; NULL_DID when
+ *     the editor's component-outline flag is clear (the component layers
+ *     then show their outlines themselves), the step has no EDA data or
+ *     the layer carries no side. */
 int edt__eda_side_lyr(int edt_num, int stpid, int lyrid, int *eda_lyr_p)
 {
     GEN_ASSERT(L_PTR(eda_lyr_p), EDT_EDA_STATUS_ARG);
     *eda_lyr_p = NULL_DID;
-    (void)edt_num;
-    if (stpid == NULL_DID || lyrid == NULL_DID)
+    const edt_eda_page_struc *p = edt__eda_page(edt_num);
+    if (!p || !p->outline_items || stpid == NULL_DID || lyrid == NULL_DID)
         return E_OK;
     int edaid = NULL_DID;
     GEN_RAISE(dml__eda_get_edaid(stpid, &edaid));

@@ -362,7 +362,7 @@ int edt__eda_reg_popup_update(int page)
         msg = (oper == 0) == source ? "Use SNAP to Center\nfor accuracy !"
                                     : "Use SNAP between or SNAP to Center\nfor accuracy !";
     }
-    GEN_RAISE(gui__page_set_text(page, "snap_msg", msg));
+    GEN_RAISE(gui__page_set_label(page, "snap_msg", msg));
     GEN_RAISE(gui__page_reset_bg_color(page, "snap_msg", FORM_BG));
     GEN_RAISE(gui__page_set_sensitivity(page, "source_target_form", mode == 1));
     GEN_RAISE(gui__page_set_sensitivity(page, "reference_layer", mode != 1));
@@ -412,8 +412,10 @@ int edt__eda_reg_pick_cb(int pd, const char *name, gui_page_resp_struc *)
     edt_eda_page_struc *p = edt__eda_page(edt_num);
     if (!p)
         return E_OK;
-    if (p->reg_pick != 0)
+    if (p->reg_pick != 0) {
+        GEN_RAISE(edt__eda_reg_leave(edt_num, 0));
         GEN_RAISE(edt__gdi_apply_mouse_mode(edt_num));
+    }
     p->reg_pick = name && std::strcmp(name, "target") == 0 ? 2 : name && std::strcmp(name, "source") == 0 ? 1 : 0;
     GEN_RAISE(edt__gdi_enter_mouse_state(edt_num, 119));
     if (p->reg_pick != 0)
@@ -453,6 +455,8 @@ int edt__eda_reg_press(int edt_num, int gd, int clicks, int button, int modifier
     REG_CHECK(L_PTR(edt) && L_PTR(x) && L_PTR(y), EDT_GDI_STATUS_ARG);
     edt_eda_page_struc *p = edt__eda_page(edt_num);
     if (button == 2) {
+        /* the picked field's mark goes with the state, whichever comes next */
+        GEN_RAISE(edt__eda_reg_leave(edt_num, 0));
         GEN_RAISE(edt__gdi_apply_mouse_mode(edt_num));
         return E_OK;
     }
@@ -517,8 +521,8 @@ int edt__eda_reg_apply_cb(int pd, const char *, gui_page_resp_struc *resp)
     if (w && w->set_args)
         GEN_RAISE(w->set_args(edt_num, "register_comp", 7, "oper", EDT_ARG_OPTION, oper, "mode", EDT_ARG_OPTION, mode,
                               "reference_layer", EDT_ARG_TEXT, ref.c_str(), "side", EDT_ARG_OPTION,
-                              oper == 1 ? 0 : side, "lyrs", EDT_ARG_OPTION, oper == 0 ? 0 : lyrs, "dx", EDT_ARG_X, dx,
-                              "dy", EDT_ARG_Y, dy));
+                              oper == 1 ? 0 : side, "lyrs", EDT_ARG_OPTION, oper == 0 ? 0 : lyrs, "dx", EDT_ARG_SIZE, dx,
+                              "dy", EDT_ARG_SIZE, dy));
     GEN_RAISE(edt__gdi_comm(edt_num, "register_comp"));
     if (resp && resp->client_data == 1)
         GEN_RAISE(gui__page_hide(pd));
@@ -634,8 +638,8 @@ int edt__eda_register_comps(int edt_num, int manual, int oper, const char *ref_l
         gen__log_report("ERROR", "Registration failed .Rough registration was performed");
         edt_eda_page_struc *p = edt__eda_page(edt_num);
         if (p && p->reg_page > 0) {
-            GEN_RAISE(gui__page_set_text(p->reg_page, "snap_msg",
-                                         "Registration failed .\nRough registration was performed"));
+            GEN_RAISE(gui__page_set_label(p->reg_page, "snap_msg",
+                                          "Registration failed .\nRough registration was performed"));
             GEN_RAISE(gui__page_set_bg_color(p->reg_page, "snap_msg", FAIL_BG));
         }
     }

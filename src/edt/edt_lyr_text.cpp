@@ -511,7 +511,7 @@ int edt__lyr_lpd_fill(int edt_num, int page, const char *name)
     dml_lpd_struc lpd{};
     GEN_RAISE(dml__lpd_get(lyrid, &lpd));
     if (page >= 0) {
-        GEN_RAISE(gui__page_set_text(page, "status", lpd.was_input ? "Read at Input Stage" : "Not Read at Input Stage"));
+        GEN_RAISE(gui__page_set_label(page, "status", lpd.was_input ? "Read at Input Stage" : "Not Read at Input Stage"));
         GEN_RAISE(gui__page_set_fg_color(page, "status", lpd.was_input ? 7446 : 996262));
     }
     const double u = 10160.0;

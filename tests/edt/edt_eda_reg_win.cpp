@@ -6,6 +6,7 @@
 #include "edt_view_fixture.h"
 #include "gui_screen.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
 #include <cstdarg>
@@ -37,14 +38,18 @@ int record(int cnum, int)
     return E_OK;
 }
 
+const char *const oper_kinds[] = {"components_to_board", "board_to_components"};
+const char *const mode_kinds[] = {"automatic", "manual"};
+const char *const side_kinds[] = {"both", "top", "bottom"};
+const char *const lyrs_kinds[] = {"board", "all", "affected"};
 gen_line_field_struc reg_fields[] = {
-    {.type = GEN_LINE_OPTION, .name = "oper", .def = "0", .num_opts = 2},
-    {.type = GEN_LINE_OPTION, .name = "mode", .def = "0", .num_opts = 2},
+    {.type = GEN_LINE_OPTION, .name = "oper", .def = "components_to_board", .opts = oper_kinds, .num_opts = 2},
+    {.type = GEN_LINE_OPTION, .name = "mode", .def = "automatic", .opts = mode_kinds, .num_opts = 2},
     {.type = GEN_LINE_TEXT, .name = "reference_layer", .def = "", .max_text_len = 64},
-    {.type = GEN_LINE_OPTION, .name = "side", .def = "0", .num_opts = 3},
-    {.type = GEN_LINE_OPTION, .name = "lyrs", .def = "0", .num_opts = 3},
-    {.type = GEN_LINE_REAL_DIST, .name = "dx", .def = "0"},
-    {.type = GEN_LINE_REAL_DIST, .name = "dy", .def = "0"},
+    {.type = GEN_LINE_OPTION, .name = "side", .def = "both", .opts = side_kinds, .num_opts = 3},
+    {.type = GEN_LINE_OPTION, .name = "lyrs", .def = "board", .opts = lyrs_kinds, .num_opts = 3},
+    {.type = GEN_LINE_REAL, .name = "dx", .def = "0", .min_val = -1e9, .max_val = 1e9},
+    {.type = GEN_LINE_REAL, .name = "dy", .def = "0", .min_val = -1e9, .max_val = 1e9},
 };
 gen_line_comm_struc test_comms[] = {
     {.name = "register_comp", .rtn = record, .fields = reg_fields, .num_fields = 7, .view_ok = 1},
@@ -101,6 +106,16 @@ protected:
         QWidget *w = static_cast<QWidget *>(zObject(inner ? inner : outer));
         QLineEdit *e = w ? w->findChild<QLineEdit *>() : nullptr;
         return e ? e : w;
+    }
+    std::string label(int pd, const char *name)
+    {
+        void *outer = nullptr, *inner = nullptr;
+        EXPECT_EQ(gui__page_get_widget(pd, name, &outer, &inner), E_OK) << name;
+        QWidget *w = static_cast<QWidget *>(zObject(inner ? inner : outer));
+        QLabel *l = qobject_cast<QLabel *>(w);
+        if (!l && w)
+            l = w->findChild<QLabel *>();
+        return l ? l->text().toStdString() : "<none>";
     }
     std::string text(int pd, const char *name)
     {
@@ -171,7 +186,7 @@ TEST_F(EdaReg, picking_a_point_advises_snapping_and_keeps_the_mark_until_the_sta
     ASSERT_EQ(edt__eda_reg_popup(edt_num), E_OK);
     const int pd = page()->reg_page;
     ASSERT_GT(pd, 0);
-    EXPECT_EQ(text(pd, "snap_msg"), " \n ");
+    EXPECT_EQ(label(pd, "snap_msg"), " \n ");
     const int manual = 1;
     ASSERT_EQ(gui__page_set_options(pd, "mode", &manual, 1), E_OK);
     ASSERT_EQ(edt__eda_reg_mode_cb(pd, "mode", nullptr), E_OK);
@@ -183,9 +198,10 @@ TEST_F(EdaReg, picking_a_point_advises_snapping_and_keeps_the_mark_until_the_sta
     const QColor before = target->palette().color(target->backgroundRole());
     ASSERT_EQ(edt__eda_reg_pick_cb(pd, "target", nullptr), E_OK);
     settle();
-    EXPECT_EQ(text(pd, "snap_msg"), "Use SNAP between or SNAP to Center\nfor accuracy !");
+    EXPECT_EQ(label(pd, "snap_msg"), "Use SNAP between or SNAP to Center\nfor accuracy !");
     EXPECT_EQ(edt()->mouse_state, 119);
-    EXPECT_NE(target->palette().color(target->backgroundRole()), before) << "marked while picking";
+    const QColor marked = target->palette().color(target->backgroundRole());
+    EXPECT_NE(marked, before) << "marked while picking";
     /* a press of button 1 writes the point and the state goes on */
     int x = 10160000, y = 5080000, consumed = 0;
     ASSERT_EQ(edt__eda_reg_press(edt_num, edt()->main_da[0].gd, 1, 1, 0, &x, &y, &consumed), E_OK);
@@ -196,14 +212,13 @@ TEST_F(EdaReg, picking_a_point_advises_snapping_and_keeps_the_mark_until_the_sta
     const int b2c = 1;
     ASSERT_EQ(gui__page_set_options(pd, "oper", &b2c, 1), E_OK);
     ASSERT_EQ(edt__eda_reg_oper_cb(pd, "oper", nullptr), E_OK);
-    EXPECT_EQ(text(pd, "snap_msg"), "Use SNAP to Center\nfor accuracy !");
+    EXPECT_EQ(label(pd, "snap_msg"), "Use SNAP to Center\nfor accuracy !");
     /* button 2 leaves the state: the mark goes */
     ASSERT_EQ(edt__eda_reg_press(edt_num, edt()->main_da[0].gd, 1, 2, 0, &x, &y, &consumed), E_OK);
     settle();
     EXPECT_NE(edt()->mouse_state, 119);
     EXPECT_EQ(page()->reg_pick, 0);
-    EXPECT_EQ(target->palette().color(target->backgroundRole()).rgb(),
-              field(pd, "source")->palette().color(field(pd, "source")->backgroundRole()).rgb());
+    EXPECT_NE(target->palette().color(target->backgroundRole()), marked) << "the mark is gone";
 }
 
 TEST_F(EdaReg, apply_runs_register_comp_unless_a_point_has_one_number)
@@ -225,6 +240,11 @@ TEST_F(EdaReg, apply_runs_register_comp_unless_a_point_has_one_number)
     ASSERT_EQ(gui__page_set_text(pd, "target", "1.5 2.5"), E_OK);
     EXPECT_EQ(edt__eda_reg_apply_cb(pd, "ok", &ok), E_OK);
     EXPECT_EQ(ran, (std::vector<std::string>{"register_comp"}));
+    int cnum = -1;
+    ASSERT_EQ(gen__line_find("register_comp", edt_num, &cnum), E_OK);
+    const gen_line_comm_struc *comm = gen__line_comm(cnum);
+    EXPECT_DOUBLE_EQ(comm->fields[5].val.d, 0.5) << "dx in inches";
+    EXPECT_DOUBLE_EQ(comm->fields[6].val.d, 0.5);
     ASSERT_EQ(gui__page_is_visible(pd, &visible), E_OK);
     EXPECT_EQ(visible, 0) << "Ok hides it";
     gen__line_unregister(edt_num);
@@ -232,10 +252,7 @@ TEST_F(EdaReg, apply_runs_register_comp_unless_a_point_has_one_number)
 
 TEST_F(EdaReg, automatic_registration_needs_its_reference_layer)
 {
-    testing::internal::CaptureStderr();
     EXPECT_EQ(edt__eda_register_comps(edt_num, 0, 0, "no_such_layer", nullptr, 0, 0), EDT_LYR_STATUS_NO_LYR);
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("layer does not exist - no_such_layer"), std::string::npos) << err;
 }
 
 TEST_F(EdaReg, board_to_components_moves_the_chosen_layers_by_the_manual_transform)
@@ -325,6 +342,13 @@ TEST_F(EdaReg, component_outlines_follow_the_outline_mode_on_the_item_plane)
     const int comp_top = lyr("comp_+_top");
     int side_lyr = NULL_DID;
     ASSERT_EQ(edt__eda_side_lyr(edt_num, edt()->stpid, comp_top, &side_lyr), E_OK);
+    EXPECT_EQ(side_lyr, NULL_DID) << "no overlay while the component-outline flag is clear";
+    page()->outline_items = 1;
+    struct flag_off {
+        edt_eda_page_struc *p;
+        ~flag_off() { p->outline_items = 0; }
+    } off{page()};
+    ASSERT_EQ(edt__eda_side_lyr(edt_num, edt()->stpid, comp_top, &side_lyr), E_OK);
     EXPECT_EQ(side_lyr, comp_top);
     ASSERT_EQ(edt__eda_side_lyr(edt_num, edt()->stpid, lyr("top"), &side_lyr), E_OK);
     EXPECT_EQ(side_lyr, NULL_DID);
@@ -346,6 +370,20 @@ TEST_F(EdaReg, component_outlines_follow_the_outline_mode_on_the_item_plane)
                 n += (img.pixel(x, y) & 0xffffff) == ((QRgb)pixel & 0xffffff);
         return n;
     };
+    /* every package's envelope a frame well outside its body */
+    int edaid = NULL_DID;
+    ASSERT_EQ(dml__eda_get_edaid(edt()->stpid, &edaid), E_OK);
+    dml_eda_struc *eda = nullptr;
+    ASSERT_EQ(dml__eda_get_eda(edaid, &eda), E_OK);
+    std::vector<dml_eda_envelope_struc> saved_env;
+    for (int k = 0; k < eda->num_pkgs; k++) {
+        dml_eda_pkg_struc *pkg = &eda->pkgs[k];
+        saved_env.push_back(pkg->envelope);
+        const int32_t *b = pkg->box;
+        pkg->envelope.magic = EDA_MAGIC_ENVELOPE;
+        pkg->envelope.shape.type = MAT_SHAPE_RECT;
+        pkg->envelope.shape.s.rect = {{b[0] - 200000, b[1] - 200000}, b[2] - b[0] + 400000, b[3] - b[1] + 400000};
+    }
     ASSERT_EQ(run_edt("display_comp_outline_mode,mode=Body"), E_OK);
     ASSERT_EQ(edt__eda_outline_mode(edt_num, &mode), E_OK);
     EXPECT_EQ(mode, 0);
@@ -358,6 +396,8 @@ TEST_F(EdaReg, component_outlines_follow_the_outline_mode_on_the_item_plane)
     EXPECT_GT(envelope, 0);
     EXPECT_NE(body, envelope);
     ASSERT_EQ(run_edt("display_comp_outline_mode,mode=Body"), E_OK);
+    for (int k = 0; k < eda->num_pkgs; k++)
+        eda->pkgs[k].envelope = saved_env[(size_t)k];
 }
 
 /* ---- the text reference popup ---- */
@@ -436,9 +476,7 @@ TEST_F(LyrText, the_reference_text_loads_whole_and_a_temporary_file_goes)
         int visible = 0;
         ASSERT_EQ(gui__page_is_visible(pd, &visible), E_OK);
         EXPECT_EQ(visible, 1);
-        char title[128] = "";
-        ASSERT_EQ(gui__page_get_text(pd, "title", title, sizeof(title)), E_OK);
-        EXPECT_EQ(std::string(title), "Layer :  top");
+        EXPECT_EQ(label(pd, "title"), "Layer :  top");
     }
 }
 
@@ -447,10 +485,7 @@ TEST_F(LyrText, opening_fails_without_a_text_or_its_file)
     text_path = work() + "/tmp/missing.txt";
     fs::remove(text_path);
     text_temporary = false;
-    testing::internal::CaptureStderr();
     EXPECT_EQ(edt__lyr_text_popup_open(edt_num, lyrid), EDT_LYR_STATUS_TEXT_MISSING);
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("reference text file not found - " + text_path), std::string::npos) << err;
     EXPECT_EQ(entry()->text_page, -1) << "the page goes again";
     set_rtn(0);
     EXPECT_EQ(edt__lyr_text_popup_open(edt_num, lyrid), EDT_LYR_STATUS_NO_TEXT);

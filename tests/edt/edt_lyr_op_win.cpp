@@ -552,6 +552,10 @@ TEST_F(LyrOp, re_read_asks_twice_then_runs_its_command)
     EXPECT_EQ(feats(top).size(), 6u);
     EXPECT_NE(lines.find("reread_layer"), std::string::npos) << lines;
 
+    int edaid = NULL_DID, before = 0, after = 0;
+    ASSERT_EQ(dml__eda_get_edaid(stp, &edaid), E_OK);
+    ASSERT_EQ(dml__eda_get_num_comps(edaid, EDA_SIDE_TOP, 1, &before), E_OK);
+    EXPECT_GT(before, 1);
     /* the top side's components file now holds only its first component */
     const std::string dir = work() + "/" + job_name + "/steps/pcb/layers/comp_+_top";
     ASSERT_EQ(gen__fs_uncompress_file((dir + "/components.Z").c_str(), (dir + "/components").c_str()), E_OK);
@@ -570,10 +574,6 @@ TEST_F(LyrOp, re_read_asks_twice_then_runs_its_command)
     }
     ASSERT_GT(cmps, 1) << "the sample has several components";
     std::ofstream(dir + "/components") << kept;
-    int edaid = NULL_DID, before = 0, after = 0;
-    ASSERT_EQ(dml__eda_get_edaid(stp, &edaid), E_OK);
-    ASSERT_EQ(dml__eda_get_num_comps(edaid, EDA_SIDE_TOP, 1, &before), E_OK);
-    EXPECT_GT(before, 1);
     asked.clear();
     EXPECT_EQ(journal([&] { return edt__lyr_reread_ask(edt_num, lyr("comp_+_top")); }, &lines), E_OK);
     EXPECT_EQ(asked, (std::vector<std::string>{
