@@ -223,6 +223,7 @@ int edt__eda_register_comps(int edt_num, int manual, int oper, const char *ref_l
                             int side_opt, int lyrs_opt);
 int edt__eda_delete_comp_ask(int edt_num);
 int edt__eda_delete_comp_data(int edt_num);
+int edt__eda_draw_to_lyr_preset(int edaid, int *side_p, int *mode_p);
 int edt__eda_draw_to_lyr_popup(int edt_num);
 int edt__eda_draw_to_lyr_screen(int edt_num);
 int edt__eda_draw_to_lyr_check(int edt_num, int side_opt, const char *top_name, const char *bot_name);

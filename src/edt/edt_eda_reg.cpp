@@ -718,6 +718,24 @@ int edt__eda_delete_comp_data(int edt_num)
 
 /* ================= draw to layers ================= */
 
+/* edt__eda_draw_to_lyr_preset
+ *     The popup's "side" (2 Bottom without a top component layer, 1 Top
+ *     without a bottom one, else 0 Both) and "layer_mode" (1 when the chosen
+ *     side, top when both, has a parts-library layer). */
+int edt__eda_draw_to_lyr_preset(int edaid, int *side_p, int *mode_p)
+{
+    REG_CHECK(L_PTR(side_p) && L_PTR(mode_p), EDT_EDA_STATUS_ARG);
+    int top = NULL_DID, bot = NULL_DID;
+    GEN_RAISE(dml__eda_get_comp_lyr_mode(edaid, EDA_SIDE_TOP, COMP_FORCE_MODE_CAD, &top));
+    GEN_RAISE(dml__eda_get_comp_lyr_mode(edaid, EDA_SIDE_BOT, COMP_FORCE_MODE_CAD, &bot));
+    *side_p = top == NULL_DID ? 2 : bot == NULL_DID ? 1 : 0;
+    int rlq = NULL_DID;
+    GEN_RAISE(
+        dml__eda_get_comp_lyr_mode(edaid, *side_p == 2 ? EDA_SIDE_BOT : EDA_SIDE_TOP, COMP_FORCE_MODE_RLQ, &rlq));
+    *mode_p = rlq != NULL_DID ? 1 : 0;
+    return E_OK;
+}
+
 /* edt__eda_draw_to_lyr_popup
  *     Presets "side" (the sides the step has) and "layer_mode" (the parts
  *     library when the chosen side has it) and raises the screen. */
@@ -729,17 +747,12 @@ int edt__eda_draw_to_lyr_popup(int edt_num)
     GEN_RAISE(step_edaid(edt, &edaid));
     if (edt->page < 0 || edaid == NULL_DID)
         return E_OK;
-    int top = NULL_DID, bot = NULL_DID;
-    GEN_RAISE(dml__eda_get_comp_lyr_mode(edaid, EDA_SIDE_TOP, COMP_FORCE_MODE_CAD, &top));
-    GEN_RAISE(dml__eda_get_comp_lyr_mode(edaid, EDA_SIDE_BOT, COMP_FORCE_MODE_CAD, &bot));
-    const int side = top == NULL_DID ? 2 : bot == NULL_DID ? 1 : 0;
-    int rlq = NULL_DID;
-    GEN_RAISE(dml__eda_get_comp_lyr_mode(edaid, side == 2 ? EDA_SIDE_BOT : EDA_SIDE_TOP, COMP_FORCE_MODE_RLQ, &rlq));
+    int side = 0, layer_mode = 0;
+    GEN_RAISE(edt__eda_draw_to_lyr_preset(edaid, &side, &layer_mode));
     const edt_gdi_win_rtns_struc *w = edt__gdi_win_rtns();
     if (w && w->set_args) {
         GEN_RAISE(w->set_args(edt_num, "comp_draw_to_layer", 1, "side", EDT_ARG_OPTION, side));
-        GEN_RAISE(w->set_args(edt_num, "comp_draw_to_layer", 1, "layer_mode", EDT_ARG_OPTION,
-                              rlq != NULL_DID ? 1 : 0));
+        GEN_RAISE(w->set_args(edt_num, "comp_draw_to_layer", 1, "layer_mode", EDT_ARG_OPTION, layer_mode));
     }
     GEN_RAISE(edt__eda_draw_to_lyr_screen(edt_num));
     return E_OK;

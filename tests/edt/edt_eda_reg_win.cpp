@@ -56,30 +56,6 @@ gen_line_comm_struc test_comms[] = {
     {.name = "delete_comp", .rtn = record, .fields = nullptr, .num_fields = 0, .view_ok = 1},
 };
 
-/* The fields "side" and "layer_mode" handed to "comp_draw_to_layer". */
-struct preset {
-    int side = -1, mode = -1;
-};
-preset preset_got;
-int preset_args(int, const char *name, int num, ...)
-{
-    va_list ap;
-    va_start(ap, num);
-    for (int i = 0; i < num; i++) {
-        const char *field = va_arg(ap, const char *);
-        const int kind = va_arg(ap, int);
-        const int value = kind == EDT_ARG_REAL ? (int)va_arg(ap, double)
-                          : kind == EDT_ARG_TEXT ? (va_arg(ap, const char *), 0)
-                                                 : va_arg(ap, int);
-        if (std::strcmp(name, "comp_draw_to_layer") == 0 && std::strcmp(field, "side") == 0)
-            preset_got.side = value;
-        if (std::strcmp(name, "comp_draw_to_layer") == 0 && std::strcmp(field, "layer_mode") == 0)
-            preset_got.mode = value;
-    }
-    va_end(ap);
-    return E_OK;
-}
-
 class EdaReg : public Editor
 {
 protected:
@@ -134,7 +110,7 @@ protected:
 
 } // namespace
 
-TEST(EdaRegPoints, the_distance_between_the_picked_points_in_world_units)
+TEST_F(EdaReg, the_distance_between_the_picked_points_in_world_units)
 {
     struct {
         const char *id;
@@ -159,7 +135,7 @@ TEST(EdaRegPoints, the_distance_between_the_picked_points_in_world_units)
     }
 }
 
-TEST(EdaRegPins, pin_type_codes_give_electrical_and_mount_types)
+TEST_F(EdaReg, pin_type_codes_give_electrical_and_mount_types)
 {
     struct {
         int code, status, etype, mount;
@@ -274,11 +250,6 @@ TEST_F(EdaReg, the_draw_to_layer_popup_presets_the_sides_the_step_has)
     ASSERT_NE(edaid, NULL_DID);
     ASSERT_EQ(dml__eda_get_comp_lyr(edaid, EDA_SIDE_BOT, &bot), E_OK);
     ASSERT_NE(bot, NULL_DID);
-    preset_got = preset{};
-    edt_gdi_win_rtns_struc w = *edt__gdi_win_rtns();
-    const edt_gdi_win_rtns_struc saved = w;
-    w.set_args = preset_args;
-    ASSERT_EQ(edt__gdi_set_win_rtns(&w), E_OK);
     struct {
         const char *id;
         bool drop_bottom;
@@ -288,14 +259,12 @@ TEST_F(EdaReg, the_draw_to_layer_popup_presets_the_sides_the_step_has)
         SCOPED_TRACE(c.id);
         if (c.drop_bottom)
             ASSERT_EQ(dml__eda_set_comp_lyr(edaid, EDA_SIDE_BOT, NULL_DID), E_OK);
-        testing::internal::CaptureStderr();
-        edt__eda_draw_to_lyr_popup(edt_num); /* the screen itself needs the full system's command */
-        testing::internal::GetCapturedStderr();
-        EXPECT_EQ(preset_got.side, c.side);
-        EXPECT_EQ(preset_got.mode, 0) << "no parts-library layer";
+        int side = -1, mode = -1;
+        EXPECT_EQ(edt__eda_draw_to_lyr_preset(edaid, &side, &mode), E_OK);
+        EXPECT_EQ(side, c.side);
+        EXPECT_EQ(mode, 0) << "no parts-library layer";
     }
     ASSERT_EQ(dml__eda_set_comp_lyr(edaid, EDA_SIDE_BOT, bot), E_OK);
-    ASSERT_EQ(edt__gdi_set_win_rtns(&saved), E_OK);
 }
 
 TEST_F(EdaReg, deleting_component_data_asks_twice_and_passes_over_steps_without_it)
@@ -600,7 +569,7 @@ int st_write(int, const char *path)
 
 } // namespace
 
-TEST(EdaBomctl, the_argument_vector_of_the_bom_manager)
+TEST_F(EdaReg, the_argument_vector_of_the_bom_manager)
 {
     edt__eda_set_bomctl_rtns(nullptr);
     struct {
@@ -625,7 +594,7 @@ TEST(EdaBomctl, the_argument_vector_of_the_bom_manager)
     }
 }
 
-TEST(EdaPcr, the_list_file_writes_vendor_mpn_mpn_vendor)
+TEST_F(EdaReg, the_list_file_writes_vendor_mpn_mpn_vendor)
 {
     char dir[] = "/tmp/edt_pcr_XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
