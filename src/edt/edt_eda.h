@@ -25,6 +25,11 @@
 #define EDT_EDA_STATUS_CANCEL 152003 /* refused by the user */
 #define EDT_EDA_STATUS_NO_EDA 152007 /* the step has no EDA data */
 #define EDT_EDA_STATUS_NO_BOM 152009 /* the step has no affecting BOM */
+#define EDT_EDA_STATUS_ROUGH 152004  /* only a rough registration was possible */
+#define EDT_EDA_STATUS_POINTS 152005 /* a point text without two numbers */
+#define EDT_EDA_STATUS_NO_FILE 152006 /* a script file that cannot be read */
+#define EDT_EDA_STATUS_NO_CAD 152008 /* a side without its CAD component layer */
+#define EDT_DRAW_STATUS_ARG 126001   /* a bad side option of the draw-to-layer check */
 
 #define EDT_EDA_NAME_HISTS 10 /* names histogram pages, one per kind */
 #define EDT_EDA_DESC_MAX 100  /* description lines of a BOM part or AVL entry shown */
@@ -62,6 +67,7 @@ struct edt_eda_page_struc {
     int32_t alloc_highlights;
     uint8_t use_placed_comp_only; /* components with ".comp_ignore" are left out */
     int32_t outline_mode;         /* 0 Body, 1 Envelope, 2 T-Envelope */
+    uint8_t outline_items;        /* the component-outline flag: outlines drawn as overlay items too */
     int32_t hmap_index;           /* the full system's weight-density map, -1 none */
 };
 
@@ -186,6 +192,52 @@ int edt__eda_hist_sort(edt_eda_hist_struc *hist);
 int edt__eda_hist_compare(const edt_eda_hist_struc *hist, int a, int b);
 int edt__eda_hist_print(edt_eda_hist_struc *hist, const char *title, int dashes, std::string *text, int *line_p);
 int edt__eda_hist_text(edt_eda_hist_struc *hists, int num_comps, int pins, std::string *text);
+
+/* ---- edt_eda_outl: component outlines ---- */
+
+/* The editor's outline mode (0 Body, 1 Envelope, 2 T-Envelope). */
+int edt__eda_outline_mode(int edt_num, int *mode);
+/* 1 when the editor has its component display state and EDA data. */
+int edt__eda_outlines_shown(int edt_num, int *shown);
+/* The default component layer of the side that lyrid carries while the
+ * editor's component-outline flag is set, else -1. */
+int edt__eda_side_lyr(int edt_num, int stpid, int lyrid, int *eda_lyr_p);
+
+/* ---- edt_eda_reg: component registration, deletion, drawing to layers ---- */
+
+int edt__eda_reread_comp(int edt_num);
+int edt__eda_reg_popup(int edt_num);
+int edt__eda_reg_popup_update(int page);
+int edt__eda_reg_oper_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__eda_reg_mode_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__eda_reg_ref_lyr_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__eda_reg_ref_lyr_set(int edt_num, const char *name);
+int edt__eda_reg_pick_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__eda_reg_apply_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__eda_reg_close_cb(int pd, const char *name, gui_page_resp_struc *resp);
+/* Source and target texts ("x y", editor units) to world distances; 152005. */
+int edt__eda_reg_points(int units, const char *source, const char *target, int *dx_p, int *dy_p);
+/* The worker of "register_comp": side_opt 0 both, 1 top, 2 bottom;
+ * lyrs_opt 0 board, 1 all, 2 affected. */
+int edt__eda_register_comps(int edt_num, int manual, int oper, const char *ref_lyr, const mat_trans_struc *trans,
+                            int side_opt, int lyrs_opt);
+int edt__eda_delete_comp_ask(int edt_num);
+int edt__eda_delete_comp_data(int edt_num);
+int edt__eda_draw_to_lyr_preset(int edaid, int *side_p, int *mode_p);
+int edt__eda_draw_to_lyr_popup(int edt_num);
+int edt__eda_draw_to_lyr_screen(int edt_num);
+int edt__eda_draw_to_lyr_check(int edt_num, int side_opt, const char *top_name, const char *bot_name);
+int edt__eda_draw_to_lyrs(int edt_num, int side_opt, int layer_mode, int flags, const char *top_name,
+                          const char *bot_name, int font);
+int edt__eda_script_popup(int edt_num);
+int edt__eda_script_path(int level, std::string *path);
+int edt__eda_script_select_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__eda_script_view_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__eda_script_exec_cb(int pd, const char *name, gui_page_resp_struc *resp);
+int edt__eda_script_close_cb(int pd, const char *name, gui_page_resp_struc *resp);
+/* The electrical and mount types of a pin-type code 0 to 12 (152001 else). */
+int edt__eda_pin_type_values(int code, int *etype_p, int *mount_p);
+int edt__eda_set_pin_type(int edt_num, int code);
 
 /* ---- edt_eda_lookup: component lookups ---- */
 

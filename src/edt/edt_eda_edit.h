@@ -21,6 +21,9 @@
 #ifndef JOX_EDT_EDA_EDIT_H
 #define JOX_EDT_EDA_EDIT_H
 
+#include <string>
+#include <vector>
+
 #define EDT_EDA_STATUS_NO_COMP_LYR 152007 /* a needed component layer is missing or was not made */
 #define EDT_EDA_STATUS_NONE_SEL 152011    /* no component was selected */
 #define EDT_EDA_STATUS_NO_AVL_LINE 152012 /* no AVL line or no package to view */
@@ -122,6 +125,72 @@ int edt__eda_lib_merge(int edt_num, int top_lyrid, int bot_lyrid);
 int edt__eda_pkg_display(int edt_num, int open, const char *const *pkgs, int num_pkgs);
 /* The package of a parts-library part; an empty text when unknown. */
 int edt__eda_rlq_part_pkg(const char *rlq_vendor, const char *rlq_mpn, char *pkg, int size);
+
+/* ---- edt_eda_bom: partial BOM merge, reversed BOM, parts change request ----
+ * 152013 more than one parts-library part, 152014 an empty BOM of selected
+ * components, 152017 a missing BOM file ("BOM: %s"), 152018 no EDA data or
+ * an empty BOM, 152019 the BOM manager failed. */
+
+#define EDT_EDA_STATUS_PCR_PARTS 152013
+#define EDT_EDA_STATUS_EMPTY_SEL_BOM 152014
+#define EDT_EDA_STATUS_NO_BOM_FILE 152017
+#define EDT_EDA_STATUS_EMPTY_BOM 152018
+#define EDT_EDA_STATUS_BOMCTL 152019
+#define EDT_EDA_BOM_ALIASES 10
+
+struct edt_eda_bom_alias_struc {
+    char desc[65], desc_part[65], lang_desc[65], lang_desc_part[65], english_desc[65], english_desc_part[65];
+};
+
+/* A BOM record as the BOM store holds it. */
+struct edt_eda_bom_rec_struc {
+    int32_t num_items;
+    char lang[50];
+    int32_t num_aliases;
+    edt_eda_bom_alias_struc aliases[EDT_EDA_BOM_ALIASES];
+    char files_dir[LEN_PATH + 1];
+};
+
+/* The full system's BOM store, parts library and login; a missing routine
+ * does nothing (the store then has no record). */
+struct edt_eda_bomctl_rtns_struc {
+    int (*bom_init)(int bomid);
+    int (*bom_free)(int bomid);
+    int (*bom_get)(int bomid, edt_eda_bom_rec_struc **rec_p);
+    int (*bom_add_comp)(int edaid, int side, int comp_num, int bomid, int effect_bomid, int *item_p);
+    int (*bom_header)(int bomid, int effect_bomid);
+    int (*bom_write)(int bomid, const char *path);
+    int (*bom_read)(int bomid, const char *path);
+    int (*bom_to_eda)(int bomid, int stpid, int edaid);
+    int (*bom_comp_names)(int bomid, char ***names_p, int *num_p);
+    int (*rlq_find_part)(const char *vendor_mpn, int *found_p);
+    int (*rlq_export)(const char *list_path, const char *export_path);
+    int (*login_name)(char *name, int size);
+    int (*login_password)(char *password, int size);
+};
+int edt__eda_set_bomctl_rtns(const edt_eda_bomctl_rtns_struc *rtns);
+/* The last temporary BOM file of a partial merge ("" none). */
+const char *edt__eda_partial_bom_path(void);
+
+int edt__eda_bomctl_argv(const char *path, const char *opt1, const char *opt2, std::vector<std::string> *argv);
+int edt__eda_run_bomctl(const char *path, const char *opt1, const char *opt2, int wait);
+int edt__eda_sel_merge_partial_bom(int edt_num, int lyrid, const char *opt1, const char *opt2, int merge,
+                                   int travel_mode, int *count_p);
+int edt__eda_merge_partial_bom(int edt_num, int merge, const char *path);
+int edt__eda_reversed_bom(int edt_num, int selected_only, int bomid, const char *path, int copy_effect);
+
+struct edt_eda_pcr_entry_struc {
+    std::string vendor, mpn;
+};
+struct edt_eda_pcr_list_struc {
+    std::vector<edt_eda_pcr_entry_struc> entries;
+};
+int edt__eda_pcr_list(int edt_num, edt_eda_pcr_list_struc *list);
+int edt__eda_pcr_list_write(const char *path, const edt_eda_pcr_list_struc *list);
+int edt__eda_sel_change_request(int edt_num, int parent_pd);
+/* The component-edit state's list of changed names (null: no editor). */
+std::string *edt__eda_edit_changed_list(int edt_num);
+int edt__eda_edit_changed_add(int edt_num, const char *name);
 
 /* ---- the selected components while the selection is dragged ---- */
 

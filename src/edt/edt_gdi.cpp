@@ -144,7 +144,7 @@ const edt_gdi_state_struc states[] = {
      edt__gdi_scr_leave, NONE, 0, 1, EDT_GDI_PTR_CROSS, NONE},
     {118, 118, edt__int_gdi_guide_line, edt__int_gdi_button_press, NONE, NONE, NONE, NONE, edt__int_gdi_term,
      edt__int_gdi_start, 1, 0, EDT_GDI_PTR_LEFT_SIDE, NONE},
-    {119, 119, edt__eda_reg_prompt, edt__eda_reg_press, NONE, NONE, NONE, NONE, edt__eda_reg_enter, NONE, 0, 1,
+    {119, 119, edt__eda_reg_prompt, edt__eda_reg_press, NONE, NONE, NONE, NONE, edt__eda_reg_leave, NONE, 0, 1,
      EDT_GDI_PTR_DOTBOX, NONE},
     {120, 120, edt__sub_guide_line, edt__sub_gdi_button_press, NONE, edt__sub_gdi_rb, NONE, NONE, edt__sub_term, NONE,
      0, 1, EDT_GDI_PTR_DOTBOX, NONE},

@@ -302,7 +302,7 @@ int edt__sp_rect_leave(int edt_num, int same);
 /* EDA component registration (119). */
 int edt__eda_reg_prompt(int edt_num);
 int edt__eda_reg_press(int edt_num, int gd, int clicks, int button, int modifiers, int *x, int *y, int *consumed);
-int edt__eda_reg_enter(int edt_num, int same);
+int edt__eda_reg_leave(int edt_num, int same);
 
 /* ---- the full system's editing states (stubs, edt_stubs.cpp) ---- */
 

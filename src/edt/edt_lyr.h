@@ -179,4 +179,25 @@ int edt__glyrs_ops_action(int edt_num, int id);
 /* The matrix switch (1 on). */
 int edt__glyrs_switch(void);
 
+/* ---- edt_lyr_text: the reference text and production parameters popups ----
+ * 131027 a layer without reference text; 131005, 131006, 131007 its file
+ * is missing, cannot be opened or cannot be read whole. */
+
+#define EDT_LYR_STATUS_TEXT_MISSING 131005
+#define EDT_LYR_STATUS_TEXT_OPEN 131006
+#define EDT_LYR_STATUS_TEXT_READ 131007
+#define EDT_LYR_STATUS_NO_TEXT 131027
+
+int edt__lyr_text_popup_open(int edt_num, int lyrid);
+int edt__lyr_text_load(int edt_num, int lyrid);
+int edt__lyr_text_reload(int edt_num, int lyrid);
+int edt__lyr_text_title(int edt_num, int lyrid);
+int edt__lyr_text_refresh_all(int edt_num);
+int edt__lyr_text_show_feat(int edt_num, int lyrid, int f_ind);
+/* Lines first to last selected (selected 0: none) in a text popup. */
+int edt__lyr_text_select(int page, int selected, int first, int last);
+int edt__lyr_lpd_popup_open(int edt_num, int lyrid);
+int edt__lyr_lpd_fill(int edt_num, int page, const char *name);
+int edt__lyr_lpd_confirm(int edt_num);
+
 #endif

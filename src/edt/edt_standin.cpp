@@ -105,9 +105,6 @@ EDT_SI_PRESS(edt__sp_clip_press)
 EDT_SI_MOTION(edt__sp_clip_motion)
 EDT_SI_FEEDBACK(edt__sp_clip_feedback)
 EDT_SI_FEEDBACK(edt__sp_clip_leave)
-EDT_SI_PROMPT(edt__eda_reg_prompt)
-EDT_SI_PRESS(edt__eda_reg_press)
-EDT_SI_FEEDBACK(edt__eda_reg_enter)
 
 int edt__stp_profile_leave(int same, int state, int edt_num)
 {
@@ -159,10 +156,8 @@ int edt__hmap_weight_density_menu(int edt_num)
         return E_OK;                                                                               \
     }
 
-EDT_NOTE_1(edt__lyr_text_refresh_all, "text_refresh_all")
 EDT_NOTE_1(edt__fsingle_work_changed, "fsingle_work_changed")
 EDT_NOTE_1(edt__lyr_margin_units, "lyr_margin_units")
-EDT_NOTE_1(edt__eda_reread_comp, "reread_comp")
 EDT_NOTE_1(edt__stp_auto_sr_update, "auto_sr_update")
 EDT_NOTE_1(edt__stp_fill_popup_units, "fill_popup_units")
 EDT_NOTE_1(edt__stp_profile_options_popup, "stp_profile_options_popup")
@@ -202,33 +197,17 @@ int edt__lyr_delete(int edt_num, const char *name)
     return E_OK;
 }
 
+/* ---- edt_lyr: layer registration ---- */
+
+/* The layers are not moved: the call is recorded. */
+int edt__lyr_register_manual(int edt_num, const char *names, const mat_trans_struc *trans)
+{
+    note("lyr_register_manual %d %s %d %d", edt_num, names ? names : "", trans ? trans->offset.x : 0,
+         trans ? trans->offset.y : 0);
+    return E_OK;
+}
+
 /* ---- edt_eda, edt_efilter ---- */
-
-/* Component outlines are not drawn yet: none shown, mode Body. */
-int edt__eda_outlines_shown(int edt_num, int *shown)
-{
-    note("eda_outlines_shown %d", edt_num);
-    GEN_ASSERT(L_PTR(shown), EDT_DATA_STATUS_ARG);
-    *shown = 0;
-    return E_OK;
-}
-
-int edt__eda_outline_mode(int edt_num, int *mode)
-{
-    GEN_ASSERT(L_PTR(mode), EDT_DATA_STATUS_ARG);
-    (void)edt_num;
-    *mode = 0;
-    return E_OK;
-}
-
-/* No layer is a component layer's EDA layer yet. */
-int edt__eda_side_lyr(int edt_num, int stpid, int lyrid, int *eda_lyr_p)
-{
-    note("eda_side_lyr %d %d %d", edt_num, stpid, lyrid);
-    GEN_ASSERT(L_PTR(eda_lyr_p), EDT_DATA_STATUS_ARG);
-    *eda_lyr_p = NULL_DID;
-    return E_OK;
-}
 
 /* ---- edt_fsingle: the single-feature edits ---- */
 

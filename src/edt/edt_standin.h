@@ -11,14 +11,11 @@
 
 /* ---- edt_lyr: the reference-text popup, sub-panel operations (stand-in) ---- */
 
-int edt__lyr_text_refresh_all(int edt_num);
 int edt__lyr_margin_units(int edt_num);
 
 /* ---- layer roles and display: refreshes of later work (stand-in) ---- */
 
 int edt__fsingle_work_changed(int edt_num);
-int edt__eda_outlines_shown(int edt_num, int *shown);
-int edt__eda_outline_mode(int edt_num, int *mode);
 
 /* ---- edt_ffilter, edt_fselect, edt_fatr: filters and selection (stand-in) ---- */
 
@@ -33,8 +30,9 @@ int edt__lyr_delete(int edt_num, const char *name);
 
 /* ---- edt_eda, edt_efilter: components (stand-in) ---- */
 
-int edt__eda_reread_comp(int edt_num);
-int edt__eda_side_lyr(int edt_num, int stpid, int lyrid, int *eda_lyr_p);
+/* Layer registration (not built): moves the named layers (";"-joined) by
+ * a transform; records its call. */
+int edt__lyr_register_manual(int edt_num, const char *names, const mat_trans_struc *trans);
 
 /* A user filter of a name applied to a filter: no hook filter yet (139001). */
 
@@ -83,6 +81,8 @@ int edt__rot_refresh_show_pin1(int edt_num);
 int edt__comp_reread_op(int page);
 int edt__comp_clean_selected(int edt_num, int page);
 int scr__main_set_mouse_inp_cb(void *rtn);
+int scr__page_show_run(void);
+int scr__page_set_path_name(const char *dir, const char *file, const char *params);
 int scr__main_is_active(int *active_p);
 int edt__drill_layer_changed(int edt_num, int lyrid);
 int edt__drill_inform_act(int edt_num, int lyrid, int act);

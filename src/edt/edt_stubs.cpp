@@ -80,6 +80,20 @@ int scr__main_set_mouse_inp_cb(void *rtn)
     return E_OK;
 }
 
+/* The full system's script runner. */
+int scr__page_show_run(void)
+{
+    jox__stubs_print("scr__page_show_run");
+    return E_OK;
+}
+
+int scr__page_set_path_name(const char *dir, const char *file, const char *params)
+{
+    (void)dir, (void)file, (void)params;
+    jox__stubs_print("scr__page_set_path_name");
+    return E_OK;
+}
+
 /* Editor upkeep of the full system after layer changes. */
 int edt__drill_layer_changed(int edt_num, int lyrid)
 {

@@ -92,6 +92,17 @@ int gdm__eda_toep_feat_next(int edaid, const struct dml_eda_toep_struc *toep, in
                             int *nf_p);
 int gdm__eda_font(int gd, int size, int *char_size_p);
 
+/* The editor's slot pixel (-1 keep the descriptor's) and display options
+ * of a component layer, for gdm__eda_draw_step_comps. */
+typedef int (*gdm_eda_step_disp_rtn)(int edt_num, int lyrid, int *pixel_p, gdm_eda_disp_struc *disp);
+int gdm__eda_set_step_disp_rtn(gdm_eda_step_disp_rtn rtn);
+/* The components of a step's sides on a component layer (nested: the
+ * step-and-repeat instances first, until *stop_p is set) into a
+ * descriptor, placed by trans (null: where they lie), clipped to box (null:
+ * the visible box); only active ones with active_only. */
+int gdm__eda_draw_step_comps(int gd, int stpid, int lyrid, int edt_num, int font_size, const mat_limits_struc *box,
+                             const mat_trans_struc *trans, int nested, int *stop_p, int active_only);
+
 /* The opener's routine of a histogram popup's button. */
 typedef int (*gdm_eda_hist_rtn)(int client, int page);
 
@@ -114,30 +125,9 @@ int gdm__eda_hist_destroy(int page);
 /* The registry's number of entries ever filled and its allocation. */
 int gdm__eda_hist_registry(int *num_p, int *alloc_p);
 
-/* ---- gdm_fsym: the Symbols Histogram popup (stand-in) ---- */
-
-struct dml_fsym_hist_struc;
-/* A choice of rows (handed back as histogram entries) with the client value
- * and the popup's page; the popup's closing with the same two. */
-typedef int (*gdm_fsym_hist_sel_rtn)(const struct dml_fsym_hist_struc *hist, int num, int client, int page);
-typedef int (*gdm_fsym_hist_close_rtn)(int client, int page);
-
-/* Opens the "Symbols Histogram Popup" of the entries, placed by an element
- * of the parent page; its page goes into *page_p. */
-int gdm__fsym_hist_open(const struct dml_fsym_hist_struc *hist, int num, int units, int parent_pd,
-                        const char *elem, int v1, int v2, int x, int y, int client, gdm_fsym_hist_sel_rtn replace_rtn,
-                        gdm_fsym_hist_sel_rtn add_rtn, gdm_fsym_hist_close_rtn close_rtn, int *page_p);
-/* Whether a page is a Symbols Histogram popup and whether it is visible. */
-int gdm__fsym_hist_is_shown(int page, int *exists_p, int *visible_p);
-
 /* ---- gdm_stubs: the full system's report popup ---- */
 
 int gdm__tpl_report_close(int page);
-
-/* ---- stand-ins: the calls they received, for tests ---- */
-
-const char *gdm__standin_trail(void);
-void gdm__standin_trail_clear(void);
 
 #include "gdm_fsym.h"
 #include "gdm_gdisp.h"

@@ -1073,6 +1073,27 @@ int gdm__fsym_find(int page, gdm_fsym_popup_struc **rec_p)
     return E_OK;
 }
 
+/* gdm__fsym_new_target
+ *     The symbol-creation routine of the New Symbol popups (NULL when
+ *     start-up gave none). */
+gdm_fsym_cre_rtn gdm__fsym_new_target(void)
+{
+    return cre_new_sym;
+}
+
+/* gdm__fsym_refresh_special
+ *     Refills the popup's symbol list when it shows its special form. */
+int gdm__fsym_refresh_special(int page)
+{
+    gdm_fsym_popup_struc *rec = nullptr;
+    GEN_RAISE(find_rec(page, &rec));
+    int t = -1;
+    GEN_RAISE(sym_type_of(page, &t));
+    if (t == 1)
+        GEN_RAISE(refresh_list(rec));
+    return E_OK;
+}
+
 int gdm__fsym_table_len(void)
 {
     return num_recs;

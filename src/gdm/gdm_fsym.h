@@ -97,15 +97,85 @@ int gdm__fsym_write_corners(int page, const char *elem, const int32_t corners[4]
 /* The element names of a family: its form and its fields in order. */
 int gdm__fsym_family_form(int family, const char **form_p, const char **first_field_p);
 
-/* ---- the New Symbol and Symbol Replacement popups (not built yet) ---- */
+/* ---- the New Symbol, Symbols Histogram and Symbol Replacement popups
+ * (gdm_fsym_pop.cpp) ---- */
 
-/* The "new" button of a Symbol Selection Popup. */
+/* The symbol-creation routine given at start-up, and the refill of a
+ * Symbol Selection Popup's list when it shows its special form. */
+gdm_fsym_cre_rtn gdm__fsym_new_target(void);
+int gdm__fsym_refresh_special(int page);
+
+/* The "new" button of a Symbol Selection Popup: opens (once) and shows its
+ * "New Symbol Popup". */
 int gdm__fsym_new_open(int page);
+
+struct dml_fsym_hist_struc;
+/* The chosen rows (copies of the histogram entries) with the client value
+ * and the popup's page; the popup's release with the same two. */
+typedef int (*gdm_fsym_hist_sel_rtn)(const struct dml_fsym_hist_struc *hist, int num, int client, int page);
+typedef int (*gdm_fsym_hist_close_rtn)(int client, int page);
+
+/* One Symbols Histogram popup (page -1: free record). */
+struct gdm_fsym_hist_struc {
+    int32_t page;
+    int32_t client;
+    struct dml_fsym_hist_struc *fsym_hist; /* owned copy */
+    int32_t num_fsym_hist;
+    int32_t units;
+    gdm_fsym_hist_sel_rtn ok_rtn, add_rtn;
+    gdm_fsym_hist_close_rtn close_rtn;
+};
+
+/* gdm__fsym_hist_open
+ *     Creates and shows a "Symbols Histogram Popup" of the entries, placed
+ *     at (x, y) from an element of the parent page, one row "%-32s - %d"
+ *     (name in units, count) per entry; rows and sel_type go to its list.
+ *     OK and Add hand the selected entries to their routine and destroy the
+ *     popup; the page's destruction frees the record and calls close_rtn.
+ * Returns 0, 160001 or a callee's status. */
+int gdm__fsym_hist_open(const struct dml_fsym_hist_struc *hist, int num, int units, int parent_pd,
+                        const char *elem, int rows, int sel_type, int x, int y, int client, gdm_fsym_hist_sel_rtn ok_rtn,
+                        gdm_fsym_hist_sel_rtn add_rtn, gdm_fsym_hist_close_rtn close_rtn, int *page_p);
+/* Whether a histogram record has the page, and whether its page is visible. */
+int gdm__fsym_hist_is_shown(int page, int *exists_p, int *visible_p);
+/* The record of a histogram popup; 160001 when none has the page. */
+int gdm__fsym_hist_find(int page, gdm_fsym_hist_struc **rec_p);
 
 typedef int (*gdm_fsym_repl_rtn)(int client, int page);
 typedef int (*gdm_fsym_repl_close_rtn)(int page);
+
+#define GDM_FSYM_MAX_MATCHES 100
+
+/* One Symbol Replacement popup (page -1: free record). */
+struct gdm_fsym_srep_struc {
+    int32_t page;
+    int32_t viewer_page; /* -1 until Show */
+    int32_t viewer;      /* the viewer's graphic view, -1 until Show */
+    int32_t units;
+    int32_t jobid;
+    int32_t client;
+    int32_t matches[GDM_FSYM_MAX_MATCHES][3];
+    int32_t num_matches;
+    int32_t sel_match; /* -1 none */
+    gdm_fsym_repl_rtn replace_rtn;
+    gdm_fsym_repl_close_rtn close_rtn;
+    int32_t tol;        /* the tolerance of the last matching */
+    int32_t viewer_sym; /* the symbol the viewer was homed on, -1 none */
+};
+
+/* gdm__fsym_repl_open
+ *     Creates the hidden "Symbol Replacement Popup" and fills its list of
+ *     the job's symbols through the filter "contruct*". */
 int gdm__fsym_repl_open(int parent_pd, const char *parent_name, int jobid, int x, int y, int units, int client,
                         gdm_fsym_repl_rtn replace_rtn, gdm_fsym_repl_close_rtn close_rtn, int *page_p);
 int gdm__fsym_repl_show(int page);
+/* Destroys the popup's viewer (when made) and page and frees its record. */
+int gdm__fsym_repl_close(int page);
+int gdm__fsym_repl_find(int page, gdm_fsym_srep_struc **rec_p);
+/* The matching tolerance of the popup's "tol" text: read in the popup's
+ * units, 0 to 5 mils; 1 mil when the text is no number. */
+int gdm__fsym_repl_tol(int page, int32_t *tol_p);
+/* The viewer's graphic view draw routine (tag: the popup's page). */
+int gdm__fsym_repl_draw(int view, int gd, int page);
 
 #endif

@@ -6,6 +6,7 @@
 #include "jox_edt_p.h"
 
 #include "csn.h"
+#include "gdm.h"
 #include "gui_screen.h"
 
 #include <cmath>
@@ -423,6 +424,11 @@ int jox__edt_close(int edt_num)
         return E_OK;
     GEN_RAISE(jox__edt_guide_clear_points(edt_num));
     GEN_RAISE(edt__gdisp_rb_clear(edt_num));
+    if (win->symrepl_page != -1) {
+        const int repl = win->symrepl_page;
+        win->symrepl_page = -1;
+        GEN_RAISE(gdm__fsym_repl_close(repl));
+    }
     if (edt->page >= 0) {
         const int pd = edt->page;
         edt->page = -1;

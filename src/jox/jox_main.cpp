@@ -279,7 +279,7 @@ int step_once_symbols(void)
 {
     if (once_symbols)
         return E_OK;
-    return once(&once_symbols, gdm__fsym_init(nullptr));
+    return once(&once_symbols, gdm__fsym_init(wox__page_create_symbol));
 }
 
 int step_once_job_pages(void)

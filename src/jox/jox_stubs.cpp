@@ -70,18 +70,6 @@ int scr__page_get_partial_menu(void)
     return E_OK;
 }
 
-int scr__page_set_path_name(void)
-{
-    jox__stubs_print("scr__page_set_path_name");
-    return E_OK;
-}
-
-int scr__page_show_run(void)
-{
-    jox__stubs_print("scr__page_show_run");
-    return E_OK;
-}
-
 int sql__gen_set_print(void)
 {
     jox__stubs_print("sql__gen_set_print");

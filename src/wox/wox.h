@@ -85,6 +85,8 @@ int wox__page_recent_path(char *path, size_t size);
 
 int wox__db_set_attribute_exec(int id, const char *attr_name, const char *value);
 int wox__comm_exec_create_entity(int jobid, int type, const char *name);
+/* The New Symbol popups' creation routine: creation, then "open_entity". */
+int wox__page_create_symbol(int jobid, const char *name);
 int wox__clipb_get_job_step_name(char *job, char *step);
 int wox__db_adjust_direct_mode_path(char *path);
 int gdm__whl_id2num(int id, int *num_p);

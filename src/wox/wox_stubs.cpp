@@ -3,6 +3,8 @@
  *     each reports that it was reached and answers with success. */
 #include "wox.h"
 
+#include "jox.h"
+
 /* wox__db_set_attribute_exec
  *     Setting an attribute from the attributes popup: not carried. */
 int wox__db_set_attribute_exec(int, const char *, const char *)
@@ -16,6 +18,16 @@ int wox__db_set_attribute_exec(int, const char *, const char *)
 int wox__comm_exec_create_entity(int, int, const char *)
 {
     jox__stubs_print("wox__comm_exec_create_entity");
+    return E_OK;
+}
+
+/* wox__page_create_symbol
+ *     The creation routine of the New Symbol popups: the full system's
+ *     entity creation, then the symbol opened in an editor. */
+int wox__page_create_symbol(int jobid, const char *name)
+{
+    GEN_RAISE(wox__comm_exec_create_entity(jobid, DML_ENT_TYPE_SYM, name));
+    GEN_RAISE(jox__comm_open_entity(jobid, DML_ENT_TYPE_SYM, name));
     return E_OK;
 }
 

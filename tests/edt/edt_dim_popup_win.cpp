@@ -820,7 +820,6 @@ TEST_F(DimPopup, the_symbol_selection_popup_opens_once_per_editor)
 {
     new_from_pad1(EDT_DIM_ELEM_LINE);
     ASSERT_TRUE(seen("sym_name_pb"));
-    gdm__standin_trail_clear();
     ASSERT_EQ(gui__page_set_text(page, "sym_name", "s30"), E_OK);
     QAbstractButton *b = button("sym_name_pb", page);
     ASSERT_NE(b, nullptr);

@@ -490,46 +490,57 @@ TEST_F(SubPopups, the_histogram_counts_what_passes_the_filter_without_its_symbol
     ASSERT_EQ(run_edt("affected_layer,name=top,affected=yes"), E_OK);
     struct {
         const char *filter;
-        const char *opened;
+        int rows;
     } cases[] = {
-        {"filter_set,feat_types=line,include_syms=r20,exclude_syms=r10", "fsym_hist_open 1 "},
-        {"filter_set,feat_types=pad", "fsym_hist_open 2 "},
-        {"filter_set,feat_types=pad,active=no", "fsym_hist_open 3 "},
+        {"filter_set,feat_types=line,include_syms=r20,exclude_syms=r10", 1},
+        {"filter_set,feat_types=pad", 2},
+        {"filter_set,feat_types=pad,active=no", 3},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.filter);
         ASSERT_EQ(run_edt("filter_reset"), E_OK);
         ASSERT_EQ(run_edt(c.filter), E_OK);
-        gdm__standin_trail_clear();
         ASSERT_EQ(edt__ffilter_syms_hist_open(ff, 0), E_OK);
-        EXPECT_EQ(std::string(gdm__standin_trail()).rfind(c.opened, 0), 0u) << gdm__standin_trail();
-        ASSERT_EQ(edt__ffilter_syms_hist_closed(edt_num, edt()->syms_hist_page[0]), E_OK);
+        const int hist_page = edt()->syms_hist_page[0];
+        ASSERT_NE(hist_page, -1);
+        int rows = -1;
+        ASSERT_EQ(gui__page_list_count(hist_page, "hist_list", &rows), E_OK);
+        EXPECT_EQ(rows, c.rows);
+        /* the popup's window closed empties the slot */
+        ASSERT_EQ(gui__page_destroy(hist_page, 1), E_OK);
+        EXPECT_EQ(edt()->syms_hist_page[0], -1);
     }
     EXPECT_EQ(edt__ffilter_syms_hist_open(ff, 4), EDT_FFILTER_STATUS_ARG);
 }
 
 TEST_F(SubPopups, a_second_press_keeps_the_one_histogram_popup)
 {
-    gdm__standin_trail_clear();
     click(button("include_syms_pb_f", ff), &ignored);
-    click(button("include_syms_pb_f", ff), &ignored);
-    EXPECT_EQ(count_of(gdm__standin_trail(), "fsym_hist_open"), 1) << gdm__standin_trail();
     const int page = edt()->syms_hist_page[0];
     ASSERT_NE(page, -1);
+    click(button("include_syms_pb_f", ff), &ignored);
+    EXPECT_EQ(edt()->syms_hist_page[0], page) << "the visible popup is kept";
+    int exists = 0, visible = 0;
+    ASSERT_EQ(gdm__fsym_hist_is_shown(page, &exists, &visible), E_OK);
+    EXPECT_EQ(exists + visible, 2);
     /* a choice in it is written into the include list */
     const dml_fsym_hist_struc r20 = {0, 203200, 1, 0, 0};
     ASSERT_EQ(edt__ffilter_syms_hist_ok(&r20, 1, edt_num, page), E_OK);
     EXPECT_EQ(field_text(ff, "include_syms"), "r20");
     EXPECT_EQ(edt__ffilter_syms_hist_chosen(&r20, 1, edt_num, page + 1000, 0), EDT_FFILTER_STATUS_ARG);
     /* closed, the next press builds a new one; the exclude list has its own */
-    ASSERT_EQ(edt__ffilter_syms_hist_closed(edt_num, page), E_OK);
+    ASSERT_EQ(gui__page_destroy(page, 1), E_OK);
+    edt_fx::settle();
     EXPECT_EQ(edt()->syms_hist_page[0], -1);
     click(button("include_syms_pb_f", ff), &ignored);
     click(button("exclude_syms_pb", ff), &ignored);
-    EXPECT_EQ(count_of(gdm__standin_trail(), "fsym_hist_open"), 3) << gdm__standin_trail();
+    EXPECT_NE(edt()->syms_hist_page[0], -1);
     EXPECT_NE(edt()->syms_hist_page[1], -1);
-    ASSERT_EQ(edt__ffilter_syms_hist_closed(edt_num, edt()->syms_hist_page[0]), E_OK);
-    ASSERT_EQ(edt__ffilter_syms_hist_closed(edt_num, edt()->syms_hist_page[1]), E_OK);
+    EXPECT_NE(edt()->syms_hist_page[0], edt()->syms_hist_page[1]);
+    ASSERT_EQ(gui__page_destroy(edt()->syms_hist_page[0], 1), E_OK);
+    ASSERT_EQ(gui__page_destroy(edt()->syms_hist_page[1], 1), E_OK);
+    EXPECT_EQ(edt()->syms_hist_page[0], -1);
+    EXPECT_EQ(edt()->syms_hist_page[1], -1);
 }
 
 } // namespace

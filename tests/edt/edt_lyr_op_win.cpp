@@ -13,7 +13,9 @@
 #include <QMenu>
 #include <QLabel>
 #include <QMessageBox>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <vector>
 
 using namespace edt_fx;
@@ -550,12 +552,37 @@ TEST_F(LyrOp, re_read_asks_twice_then_runs_its_command)
     EXPECT_EQ(feats(top).size(), 6u);
     EXPECT_NE(lines.find("reread_layer"), std::string::npos) << lines;
 
+    int edaid = NULL_DID, before = 0, after = 0;
+    ASSERT_EQ(dml__eda_get_edaid(stp, &edaid), E_OK);
+    ASSERT_EQ(dml__eda_get_num_comps(edaid, EDA_SIDE_TOP, 1, &before), E_OK);
+    EXPECT_GT(before, 1);
+    /* the top side's components file now holds only its first component */
+    const std::string dir = work() + "/" + job_name + "/steps/pcb/layers/comp_+_top";
+    ASSERT_EQ(gen__fs_uncompress_file((dir + "/components.Z").c_str(), (dir + "/components").c_str()), E_OK);
+    fs::remove(dir + "/components.Z");
+    std::string text, kept;
+    {
+        std::ifstream in(dir + "/components");
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    int cmps = 0;
+    std::istringstream lines_in(text);
+    for (std::string line; std::getline(lines_in, line);) {
+        if (line.rfind("CMP ", 0) == 0 && ++cmps > 1)
+            break;
+        kept += line + "\n";
+    }
+    ASSERT_GT(cmps, 1) << "the sample has several components";
+    std::ofstream(dir + "/components") << kept;
     asked.clear();
-    edt__standin_trail_clear();
-    EXPECT_EQ(edt__lyr_reread_ask(edt_num, lyr("comp_+_top")), E_OK);
+    EXPECT_EQ(journal([&] { return edt__lyr_reread_ask(edt_num, lyr("comp_+_top")); }, &lines), E_OK);
     EXPECT_EQ(asked, (std::vector<std::string>{
                          "Component information (both sides) will be\nre-read from the hard disk. Continue ?", q2}));
-    EXPECT_NE(std::string(edt__standin_trail()).find("reread_comp"), std::string::npos);
+    EXPECT_NE(lines.find("reread_comp"), std::string::npos) << lines;
+    ASSERT_EQ(dml__eda_get_edaid(stp, &edaid), E_OK);
+    ASSERT_NE(edaid, NULL_DID);
+    ASSERT_EQ(dml__eda_get_num_comps(edaid, EDA_SIDE_TOP, 1, &after), E_OK);
+    EXPECT_EQ(after, 1) << "the count of the changed file";
 }
 
 TEST_F(LyrOp, re_read_of_layers_in_memory_and_never_read)

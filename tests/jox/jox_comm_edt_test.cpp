@@ -125,7 +125,6 @@ protected:
     {
         jox__standin_trail_clear();
         edt__standin_trail_clear();
-        gdm__standin_trail_clear();
     }
 
     /* Runs a line in a group with the units value; gives the status, the
@@ -217,7 +216,6 @@ TEST_F(table_b, unchanged_settings_call_nothing)
         ASSERT_EQ(run3(c.line), E_OK);
         EXPECT_STREQ(edt__standin_trail(), c.edt_trail);
         EXPECT_EQ(edt__data_rec(3)->redraw_pending, c.drawn);
-        EXPECT_STREQ(gdm__standin_trail(), "");
     }
 }
 

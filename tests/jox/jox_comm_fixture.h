@@ -174,7 +174,6 @@ protected:
         jox__standin_trail_clear();
         edt__standin_trail_clear();
         wox__standin_trail_clear();
-        gdm__standin_trail_clear();
         last_percent = -1;
         pan_runs = 0;
         fail_pan = 0;

@@ -136,12 +136,10 @@ TEST_F(viewer, job_commands_reach_their_windows)
     for (auto &c : cases) {
         SCOPED_TRACE(c.id);
         jox__standin_trail_clear();
-        gdm__standin_trail_clear();
         edt__standin_trail_clear();
         wox__standin_trail_clear();
         EXPECT_EQ(run(c.line), c.status);
         EXPECT_EQ(jox__standin_trail(), ids(c.jox_trail));
-        EXPECT_EQ(gdm__standin_trail(), ids(c.gdm_trail));
         EXPECT_STREQ(edt__standin_trail(), c.edt_trail);
         EXPECT_EQ(wox__standin_trail(), ids(c.wox_trail));
     }
@@ -346,12 +344,10 @@ TEST_F(viewer, attribute_popup_close_issues_the_job_or_step_command)
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.id);
-        gdm__standin_trail_clear();
         testing::internal::CaptureStderr();
         EXPECT_EQ(jox__comm_close_attr_page(c.entity), E_OK);
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find(c.line), std::string::npos) << err;
-        EXPECT_EQ(gdm__standin_trail(), ids(c.gdm));
     }
 }
 

@@ -169,14 +169,19 @@ TEST_F(EdtPages, a_report_that_cannot_be_made_fails_and_shows_nothing)
 
 TEST_F(EdtPages, the_symbol_replacement_popup_is_made_once_and_shown_again)
 {
-    gdm__standin_trail_clear();
     ASSERT_EQ(jox__edt_menu_action(edt_num, 316), E_OK);
     const int page = win()->symrepl_page;
-    EXPECT_GE(page, 0);
+    ASSERT_GE(page, 0);
+    int visible = 0;
+    ASSERT_EQ(gui__page_is_visible(page, &visible), E_OK);
+    EXPECT_EQ(visible, 1);
+    gdm_fsym_srep_struc *rec = nullptr;
+    ASSERT_EQ(gdm__fsym_repl_find(page, &rec), E_OK);
+    EXPECT_EQ(rec->jobid, JOB);
+    EXPECT_EQ(rec->client, edt_num);
+    ASSERT_EQ(gui__page_hide(page), E_OK);
     ASSERT_EQ(jox__edt_menu_action(edt_num, 316), E_OK);
     EXPECT_EQ(win()->symrepl_page, page);
-    const std::string expected = "fsym_repl_open menubar " + std::to_string(JOB) + " " + std::to_string(edt_num) +
-                                 ";fsym_repl_show " + std::to_string(page) + ";fsym_repl_show " + std::to_string(page) +
-                                 ";";
-    EXPECT_EQ(gdm__standin_trail(), expected);
+    ASSERT_EQ(gui__page_is_visible(page, &visible), E_OK);
+    EXPECT_EQ(visible, 1) << "shown again";
 }

@@ -53,13 +53,11 @@ TEST_F(Mem, double_clicks_on_a_step_without_an_entity_open_nothing)
     } cases[] = {{"the step head", 0, 1, 0}, {"a cell of the step", 1, 1, 0}, {"a cell with shift", 1, 1, 1}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
-        gdm__standin_trail_clear();
         const auto b = box(c.row, c.col, o_num);
         std::string lines;
         ASSERT_EQ(journal([&] { return double_click((b[0] + b[2]) / 2, (b[1] + b[3]) / 2, c.state, o_num); }, &lines),
                   E_OK);
         EXPECT_EQ(lines.find("open_entity"), std::string::npos) << lines;
-        EXPECT_STREQ(gdm__standin_trail(), "");
         EXPECT_EQ(lst(o_num)->view_page, -1) << "no popup";
         int n = 0;
         for (int e = 0; e < EDT_MAX_EDITORS; e++)

@@ -358,10 +358,8 @@ TEST_F(Page, double_clicks_open_the_step_the_viewer_popup_or_nothing)
     } nothing[] = {{"empty row", 8, 0}, {"empty column", 0, 3}, {"corner", 0, 0}, {"cell of an empty row", 8, 1}};
     for (const auto &c : nothing) {
         SCOPED_TRACE(c.id);
-        gdm__standin_trail_clear();
         ASSERT_EQ(d(c.row, c.col, 0, &lines), E_OK);
         EXPECT_EQ(lines.find("open_entity"), std::string::npos) << lines;
-        EXPECT_STREQ(gdm__standin_trail(), "");
         EXPECT_EQ(lst()->view_page, -1);
     }
     ASSERT_EQ(d(0, 1, 0, &lines), E_OK);
@@ -370,7 +368,6 @@ TEST_F(Page, double_clicks_open_the_step_the_viewer_popup_or_nothing)
     ASSERT_EQ(edt__data_find_stp(PCB, &edt_num), E_OK);
     EXPECT_NE(edt_num, -1) << "the editor of pcb";
 
-    gdm__standin_trail_clear();
     ASSERT_EQ(d(2, 1, 0, &lines), E_OK);
     ASSERT_NE(lst()->view_page, -1);
     int flag = 0;
@@ -394,7 +391,6 @@ TEST_F(Page, double_clicks_open_the_step_the_viewer_popup_or_nothing)
     ASSERT_EQ(gui__page_is_shown(lst()->view_page, &flag), E_OK);
     EXPECT_EQ(flag, 0);
     const int page = lst()->view_page;
-    gdm__standin_trail_clear();
     ASSERT_EQ(d(3, 1, 0, &lines), E_OK);
     EXPECT_EQ(lst()->view_page, page) << "the same popup";
     ASSERT_EQ(gui__page_is_shown(page, &flag), E_OK);
