@@ -18,9 +18,7 @@ TEST(gui_file, second_dialog_starts_where_the_first_ended)
     fs::create_directories(dir / "sub");
     const fs::path file = dir / "sub" / "chosen.txt";
     std::ofstream(file) << "x\n";
-    onModal([file](QWidget *w) {
-        QFileDialog *d = qobject_cast<QFileDialog *>(w);
-        ASSERT_NE(d, nullptr);
+    onModalOf<QFileDialog>([file](QFileDialog *d) {
         d->setDirectory(QString::fromStdString(file.parent_path().string()));
         d->selectFile(QString::fromStdString(file.string()));
         static_cast<QDialog *>(d)->accept();
@@ -31,9 +29,7 @@ TEST(gui_file, second_dialog_starts_where_the_first_ended)
     EXPECT_EQ(ok, 1);
     EXPECT_EQ(fs::path(chosen), file);
     QString second;
-    onModal([&second](QWidget *w) {
-        QFileDialog *d = qobject_cast<QFileDialog *>(w);
-        ASSERT_NE(d, nullptr);
+    onModalOf<QFileDialog>([&second](QFileDialog *d) {
         second = d->directory().absolutePath();
         d->reject();
     });

@@ -1,5 +1,6 @@
 /* The file dialog call run to its end by a timer (accept a directory, cancel),
  * the default filter list, and message-box argument checks. */
+#include "gui_modal_answer.h"
 #include "gui_test_app.h"
 
 #include <QDir>
@@ -100,13 +101,11 @@ TEST(gui_qt_dialog, choice_box_index_of_the_third_button)
     testApp();
     QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     int shape = -1;
-    QTimer::singleShot(0, [&shape] {
+    onModalOf<QMessageBox>([&shape](QMessageBox *box) {
         shape = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : -1;
-        if (QMessageBox *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            for (QAbstractButton *b : box->buttons())
-                if (b->text() == "Later")
-                    b->click();
-        }
+        for (QAbstractButton *b : box->buttons())
+            if (b->text() == "Later")
+                b->click();
     });
     int index = -1;
     ASSERT_EQ(gui__qt_choice_box(nullptr, "Save?", 1, 1, "Yes", "No", "Later", &index), 0);

@@ -75,10 +75,7 @@ TEST(gui_qt_stddlg, option_dialog_answers_the_choice_plus_one)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         QString title;
-        onModal([&c, &title](QWidget *w) {
-            ZOptionDialog *d = qobject_cast<ZOptionDialog *>(w);
-            if (d == nullptr)
-                return;
+        onModalOf<ZOptionDialog>([&c, &title](ZOptionDialog *d) {
             title = d->windowTitle();
             if (d->comboBox)
                 d->comboBox->setCurrentIndex(2);
@@ -99,10 +96,7 @@ TEST(gui_qt_stddlg, option_dialog_answers_the_choice_plus_one)
     EXPECT_EQ(choice, 0);
     gui__x_set_no_display(0);
     int viaXm = -1;
-    onModal([](QWidget *w) {
-        if (ZOptionDialog *d = qobject_cast<ZOptionDialog *>(w))
-            d->pbOk->click();
-    });
+    onModalOf<ZOptionDialog>([](ZOptionDialog *d) { d->pbOk->click(); });
     EXPECT_EQ(gui__xm_option_dialog_ex(0, "Pick", "Which one?", fourOptions, 1, &viaXm), 0);
     EXPECT_EQ(viaXm, 1);
 }
@@ -142,10 +136,8 @@ TEST(gui_qt_stddlg, modal_codes_callbacks_and_close)
     QWidget parent;
     for (int n = 0; n < 3; n++) {
         SCOPED_TRACE(n);
-        onModal([n](QWidget *w) {
-            if (ZMessageBoxDialog *d = qobject_cast<ZMessageBoxDialog *>(w))
-                (n == 0 ? d->pb0 : n == 1 ? d->pb1 : d->pb2)->click();
-        });
+        onModalOf<ZMessageBoxDialog>(
+            [n](ZMessageBoxDialog *d) { (n == 0 ? d->pb0 : n == 1 ? d->pb1 : d->pb2)->click(); });
         int result = -1;
         void *d = nullptr;
         ASSERT_EQ(gui__qt_message_dialog(&parent, "Go?", 0, nullptr, nullptr, nullptr, nullptr, "Third", nullptr, 1, &d,
@@ -210,12 +202,10 @@ TEST(gui_qt_stddlg, check_box_of_a_modal_box)
 {
     testApp();
     QString shown;
-    onModal([&shown](QWidget *w) {
-        if (ZMessageBoxDialog *d = qobject_cast<ZMessageBoxDialog *>(w)) {
-            shown = d->chkBox->text();
-            d->chkBox->setChecked(true);
-            d->pb0->click();
-        }
+    onModalOf<ZMessageBoxDialog>([&shown](ZMessageBoxDialog *d) {
+        shown = d->chkBox->text();
+        d->chkBox->setChecked(true);
+        d->pb0->click();
     });
     int result = 0, checked = 0;
     void *d = nullptr;

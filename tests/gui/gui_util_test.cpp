@@ -303,9 +303,7 @@ TEST_F(Util, questions_give_the_button_chosen)
     for (auto &c : cases) {
         SCOPED_TRACE(c.id);
         const int button = c.button;
-        onModal([button](QWidget *w) {
-            QMessageBox *box = qobject_cast<QMessageBox *>(w);
-            ASSERT_NE(box, nullptr);
+        onModalOf<QMessageBox>([button](QMessageBox *box) {
             const QString want = button == 0 ? "Keep" : "Drop";
             for (QAbstractButton *b : box->buttons())
                 if (b->text() == want)
@@ -315,9 +313,7 @@ TEST_F(Util, questions_give_the_button_chosen)
         ASSERT_EQ(gui__util_question(parent, "Keep it?", "Keep", "Drop", &ok), 0);
         EXPECT_EQ(ok, c.ok);
     }
-    onModal([](QWidget *w) {
-        QMessageBox *box = qobject_cast<QMessageBox *>(w);
-        ASSERT_NE(box, nullptr);
+    onModalOf<QMessageBox>([](QMessageBox *box) {
         EXPECT_EQ(box->buttons().size(), 2);
         for (QAbstractButton *b : box->buttons())
             if (b->text() == "Later")
