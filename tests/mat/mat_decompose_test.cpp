@@ -237,6 +237,7 @@ TEST(mat_decompose, turned_trial_gives_pieces_in_the_input_orientation)
     poly_list list{};
     ASSERT_EQ(mat__decompose_cont(cont, 0, 0, &list), E_OK);
     EXPECT_EQ(g_hook.trials, 2);
+    /* the failed trial at 0 had already listed its four pieces: gone again */
     EXPECT_EQ(list.num, 4);
     expect_islands(list);
     EXPECT_NEAR(list_area(list), cont_area(cont), 4 * 4 * 300);
