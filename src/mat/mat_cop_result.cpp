@@ -398,7 +398,11 @@ int mat__cop_cp_next(double x, double y, int np, int *next_p)
         int cls = cp_class(c);
         if (std::fabs(t) < DP_TOL && (((c->flags & CP_CURVE) && cls == 0) || bending))
             t = 12;
-        if (bending && cls != 1)
+        /* The arrival's own bend only orders candidates that leave along the
+         * arrival's tangent; among others leaving side by side in another
+         * direction their own bends decide (a straight side leaving between
+         * two tangent arcs would otherwise be taken against its sense). */
+        if (bending && cls != 1 && (t < 0.001 || t > 12 - 0.001))
             cls = 2 - cls;
         if (best < 0 || std::fabs(l - t) >= 0.001) {
             if (best < 0 || t > l) {

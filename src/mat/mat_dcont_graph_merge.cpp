@@ -6,6 +6,7 @@
  *     on top of it "Dcont Contourize", a contourization of shapes one at a time
  *     through merges, and the by-handle combination and crossing queries. */
 #include "mat.h"
+#include "mat_dcont_hook.h"
 
 #include <algorithm>
 #include <cmath>
@@ -835,6 +836,17 @@ static int reload_result(mat_dcont_struc *r, int tol)
     return E_OK;
 }
 
+static mat_dcont_merge_hook_rtn merge_hook = NULL;
+
+/* mat__dcont_merge_hook_set
+ *     Installs the test hook of "Dcont Contourize"; returns the one before. */
+mat_dcont_merge_hook_rtn mat__dcont_merge_hook_set(mat_dcont_merge_hook_rtn hook)
+{
+    mat_dcont_merge_hook_rtn old = merge_hook;
+    merge_hook = hook;
+    return old;
+}
+
 static int contourize_loop(const cont_op *ops, int n, mat_dcont_struc *r, mat_dcont_struc *s, int tol, int every)
 {
     GEN_RAISE(load_record(&ops[0], r));
@@ -843,6 +855,8 @@ static int contourize_loop(const cont_op *ops, int n, mat_dcont_struc *r, mat_dc
         int st = load_record(&ops[i], s);
         if (st == E_OK)
             st = mat__dcont_merge(r, s, ops[i].op);
+        if (st == E_OK && merge_hook != NULL)
+            st = merge_hook(i, retry ? 1 : 0);
         GEN_RAISE(mat__dcont_clear(s));
         if (st == DCONT_STATUS_RETRY) {
             if (i == 1 || retry)

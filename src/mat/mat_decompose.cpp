@@ -320,15 +320,16 @@ static const int dec_angles[] = {0, 90, 30, 45, 60, 120, 135, 150};
 static int trial(mat_cont_struc *island, int angle, int max_edges, unsigned char holes_only, int method, int unused,
                  const dec_setup *setup, poly_list *list)
 {
+    int st = method == 3 ? mat__decompose_by_dcont(island, max_edges, list)
+                         : mat__decompose_cut(island, max_edges, holes_only, method, unused, setup, list);
+    /* the test hook is asked once the trial has run: a failure it answers
+     * finds the trial's pieces already in the list */
     if (dec_hook) {
-        int st = dec_hook(DEC_EVENT_TRIAL, angle, island);
-        if (st != E_OK)
-            return st;
+        int hst = dec_hook(DEC_EVENT_TRIAL, angle, island);
+        if (st == E_OK)
+            st = hst;
     }
-    if (method == 3)
-        GEN_RAISE(mat__decompose_by_dcont(island, max_edges, list));
-    else
-        GEN_RAISE(mat__decompose_cut(island, max_edges, holes_only, method, unused, setup, list));
+    GEN_RAISE(st);
     return E_OK;
 }
 

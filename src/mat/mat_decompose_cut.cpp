@@ -162,10 +162,39 @@ static int add_curve(dec_cut_ctx *c, mat_dpoint_struc ps, mat_dpoint_struc pe, m
         mat__cop_curve_angles(e);
     }
     curve_limits(e);
-    if (std::fabs(t->x_max - std::round(e->x_max)) <= 1)
-        t->x_max = std::round(e->x_max);
-    if (std::fabs(t->x_min - std::round(e->x_min)) <= 1)
-        t->x_min = std::round(e->x_min);
+    bool near_target = false;
+    auto snap_targets = [&]() {
+        if (std::fabs(t->x_max - std::round(e->x_max)) <= 1) {
+            t->x_max = std::round(e->x_max);
+            near_target = true;
+        }
+        if (std::fabs(t->x_min - std::round(e->x_min)) <= 1) {
+            t->x_min = std::round(e->x_min);
+            near_target = true;
+        }
+    };
+    snap_targets();
+    if (!ADP_EQ(ps.x, pe.x) || !ADP_EQ(ps.y, pe.y)) {
+        /* An end a little off the vertical through the centre (rounded
+         * centres do that): the centre slides along the chord's bisector
+         * until it stands exactly below or above that end, so the quarter
+         * turn falls on the end and leaves no sliver piece beside it. */
+        double offs = std::fabs(dxs), offe = std::fabs(dxe);
+        bool near_s = offs >= DP_TOL && offs < 50, near_e = offe >= DP_TOL && offe < 50;
+        if ((near_s || near_e) && std::fabs(pe.y - ps.y) >= DP_TOL) {
+            const mat_dpoint_struc &ref = near_s && near_e ? (offe < offs ? pe : ps) : near_s ? ps : pe;
+            mat_dpoint_struc npc = {ref.x, pc.y - (pc.x - ref.x) * (ps.x - pe.x) / (pe.y - ps.y)};
+            r = std::fabs(ref.y - npc.y);
+            pc = npc;
+            e->pc = pc;
+            e->cons.curve.r = r;
+            mat__cop_curve_angles(e);
+            if (near_target) {
+                curve_limits(e);
+                snap_targets();
+            }
+        }
+    }
     GEN_RAISE(mat__cop_cont_add_edge(&c->gc, e, num, 0, c->le));
     /* split at the quarter turns more than one unit of arc from both ends */
     double as = e->cons.curve.ang_s, sweep = e->cons.curve.sweep;

@@ -46,6 +46,20 @@ cont_op line(int xs, int ys, int xe, int ye, int r, int op = CONT_OP_UNION)
     return o;
 }
 
+/* A round-capped arc of half width r from ps to pe about pc, counter-clockwise. */
+cont_op arc(int xc, int yc, int xs, int ys, int xe, int ye, int r, int op = CONT_OP_UNION)
+{
+    cont_op o = {};
+    o.shape.type = MAT_SHAPE_ARC;
+    o.shape.s.arc.curve.pc = {xc, yc};
+    o.shape.s.arc.curve.ps = {xs, ys};
+    o.shape.s.arc.curve.pe = {xe, ye};
+    o.shape.s.arc.curve.flags = 0;
+    o.shape.s.arc.w = MAT_W_MAKE(r, MAT_CAP_ROUND);
+    o.op = (int16_t)op;
+    return o;
+}
+
 cont_op cont_shape(mat_cont_struc *c, int op)
 {
     cont_op o = {};
@@ -134,6 +148,25 @@ TEST(mat_cop_merge, contourize_table)
          2000},
         {"circle less circle", {circle(0, 0, 1000), circle(1000, 0, 1000, CONT_OP_DIFF)}, 0, 1, 0, T, 1913222.9, 2000},
         {"ring", {circle(0, 0, 2000), circle(0, 0, 1000, CONT_OP_DIFF)}, 0, 1, 1, 2, 3e6 * M_PI, 1},
+        /* The band's inner edge, its end caps and the square's sides are
+         * tangent where they meet: the walk leaves along the cap, not along
+         * the square's side against its sense (which took the square away). */
+        {"square touching a half ring's caps",
+         {arc(31000, 9000, 31000, 13000, 31000, 5000, 1000), rect(31000, 6000, 35000, 12000)},
+         0,
+         2,
+         0,
+         T,
+         9e6 * M_PI + 24e6,
+         1},
+        {"half ring added to a square touching its caps",
+         {rect(31000, 6000, 35000, 12000), arc(31000, 9000, 31000, 13000, 31000, 5000, 1000)},
+         0,
+         2,
+         0,
+         T,
+         9e6 * M_PI + 24e6,
+         1},
         {"trailing degenerate shape",
          {rect(0, 0, 1000, 1000), rect(500, 500, 1500, 1500, CONT_OP_INTERSECT),
           line(0, 0, 9, 9, 0, CONT_OP_INTERSECT)},

@@ -1,6 +1,7 @@
 /* Tests of the contour graph's merge of two graphs, "Dcont Contourize" and the
  * combination of two graphs by handle. */
 #include "mat.h"
+#include "mat_dcont_hook.h"
 
 #include "mat_contour_check.h"
 
@@ -351,4 +352,65 @@ TEST(mat_dcont_graph_merge, cancel_answers_709002)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(cancel_child(), ::testing::ExitedWithCode(0), "");
+}
+
+namespace {
+
+/* The merge hook: answers 709004 for one record, on first tries only or on
+ * retries too; notes the retries seen. */
+struct retry_hook_state {
+    int fail_nrec = -1;
+    bool fail_retry = false;
+    int retries = 0;
+} g_retry;
+
+int retry_hook(int nrec, int retry)
+{
+    if (retry)
+        g_retry.retries++;
+    if (nrec == g_retry.fail_nrec && (!retry || g_retry.fail_retry))
+        return DCONT_STATUS_RETRY;
+    return E_OK;
+}
+
+}  // namespace
+
+TEST(mat_dcont_graph_merge, inconsistent_merge_retries_once_from_the_result)
+{
+    const struct {
+        const char *id;
+        int fail_nrec;
+        bool fail_retry;
+        int status, retries;
+    } cases[] = {
+        {"third record retried from the rounded result", 2, false, E_OK, 1},
+        {"retry failing again", 2, true, DCONT_STATUS_FAIL, 1},
+        {"second record never retried", 1, false, DCONT_STATUS_FAIL, 0},
+    };
+    /* two squares united, a third overlapping both */
+    std::vector<cont_op> ops = {rect_op(0, 0, 1000, 1000, CONT_OP_UNION), rect_op(3000, 0, 1000, 1000, CONT_OP_UNION),
+                                rect_op(500, 200, 3000, 600, CONT_OP_UNION)};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        g_retry = retry_hook_state();
+        g_retry.fail_nrec = c.fail_nrec;
+        g_retry.fail_retry = c.fail_retry;
+        mat_dcont_merge_hook_rtn old = mat__dcont_merge_hook_set(retry_hook);
+        mat_cont_struc *res = nullptr;
+        int st = mat__dcont_contourize(ops.data(), (int)ops.size(), &res, nullptr);
+        mat__dcont_merge_hook_set(old);
+        EXPECT_EQ(st, c.status);
+        EXPECT_EQ(g_retry.retries, c.retries);
+        if (c.status == E_OK) {
+            ASSERT_NE(res, nullptr);
+            EXPECT_TRUE(mat_valid_contour(res));
+            counts n = count_of(res);
+            EXPECT_EQ(n.islands, 1);
+            EXPECT_EQ(n.holes, 0);
+            EXPECT_NEAR(std::fabs(n.area), 2e6 + 2000 * 600, 1e-6);
+        } else {
+            EXPECT_EQ(res, nullptr);
+        }
+        mat__cont_free(res);
+    }
 }

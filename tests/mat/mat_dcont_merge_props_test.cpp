@@ -21,7 +21,7 @@
 
 namespace {
 
-const uint32_t FIRST_SEED = 1, LAST_SEED = 200;
+const uint32_t FIRST_SEED = 1, LAST_SEED = 400;
 
 /* Pieces smaller than this (square units) are slivers that the exact engine's
  * result stage drops and the graph keeps; they are not counted. */
@@ -203,6 +203,8 @@ TEST(mat_dcont_merge_props, contourize_agrees_with_the_exact_engine)
     cop_setup setup;
     mat__cop_setup_init(&setup);
     setup.simplify_tol = 0;
+    /* the exact engine would flatten short arcs within 20 units of their chord */
+    setup.flatten_tol = 0;
     for (uint32_t seed = FIRST_SEED; seed <= LAST_SEED; seed++) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         shapes s;
@@ -227,6 +229,7 @@ TEST(mat_dcont_merge_props, combine_agrees_with_the_exact_engine)
     cop_setup setup;
     mat__cop_setup_init(&setup);
     setup.simplify_tol = 0;
+    setup.flatten_tol = 0;
     const int ops[] = {CONT_OP_UNION, CONT_OP_INTERSECT, CONT_OP_DIFF};
     for (uint32_t seed = FIRST_SEED; seed <= LAST_SEED; seed++) {
         SCOPED_TRACE("seed " + std::to_string(seed));

@@ -237,6 +237,7 @@ TEST(mat_decompose, turned_trial_gives_pieces_in_the_input_orientation)
     poly_list list{};
     ASSERT_EQ(mat__decompose_cont(cont, 0, 0, &list), E_OK);
     EXPECT_EQ(g_hook.trials, 2);
+    /* the failed trial at 0 had already listed its four pieces: gone again */
     EXPECT_EQ(list.num, 4);
     expect_islands(list);
     EXPECT_NEAR(list_area(list), cont_area(cont), 4 * 4 * 300);
@@ -411,4 +412,49 @@ TEST(mat_decompose, cancel_answers_920003)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(cancel_child(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(mat_decompose, arc_ends_a_little_off_the_vertical_move_the_centre_under_them)
+{
+    /* A half disc right of x = 0 whose arc runs from (0, 1000) to (0, -1000)
+     * about a centre c units to the right, with a square hole: an arc end
+     * less than 50 units off the vertical through the centre slides the
+     * centre along the chord's bisector until it stands under the end, so
+     * the quarter turn falls on the end; farther off the arc is kept. */
+    struct {
+        const char *id;
+        int c;
+        int centre_x;
+    } cases[] = {
+        {"centre under the ends", 0, 0},
+        {"10 units off", 10, 0},
+        {"49 units off", 49, 0},
+        {"50 units off: kept", 50, 50},
+        {"60 units off: kept", 60, 60},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        mat_cont_struc *cont = fx_cont({fx_poly({fx_seg(0, -1000), fx_seg(0, 1000), fx_curve(0, 1000, c.c, 0, true)}),
+                                        square_poly(300, -100, 200, 200, false)});
+        ASSERT_TRUE(mat_valid_contour(cont));
+        poly_list list{};
+        ASSERT_EQ(mat__decompose_cont(cont, 0, 0, &list), E_OK);
+        expect_islands(list);
+        /* a moved centre moves the arc by as much */
+        EXPECT_NEAR(list_area(list), cont_area(cont), (std::abs(c.c - c.centre_x) + 4) * 3200.0);
+        int curves = 0;
+        for (int k = 0; k < list.num; k++) {
+            for (int j = 0; j < C_POLY_NEDGE(list.polys[k]); j++) {
+                const mat_cont_struc *e = &list.polys[k][MAT_CONT_POLY_HDR_NUM + j];
+                if (C_TYPE(e) != MAT_CONT_TYPE_CURVE)
+                    continue;
+                curves++;
+                EXPECT_EQ(e->e.curve.pc.x, c.centre_x);
+                EXPECT_EQ(e->e.curve.pc.y, 0);
+            }
+        }
+        EXPECT_GT(curves, 0);
+        list_free(&list);
+        mat__cont_free(cont);
+    }
 }
