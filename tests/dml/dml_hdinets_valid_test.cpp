@@ -628,6 +628,15 @@ protected:
     struct dest_pin {
         const char *comp, *pin;
     };
+    int tech = -1, usage = -1;
+
+    void SetUp() override
+    {
+        DmlHdinetsConn::SetUp();
+        tech = add_opt(".hdi_assembly_tech", {"none", "wire_bond", "flip_chip", "both"}, 0);
+        usage = add_opt(".pad_usage", {"toeprint", "via"}, 0);
+        ASSERT_EQ(dml__fatr_job_refresh(job), E_OK);
+    }
 
     /* A package of pins named prefix0, prefix1, ... and its component on
      * top, every pin a toeprint subnet of net 0. */
@@ -664,13 +673,18 @@ protected:
 
     /* The design with the bump's destination: a ball, or the destination
      * pins of net N1; the category 14 items of the run. */
-    std::vector<rep_line> run(const dest_pin *ball, const std::vector<dest_pin> &dests)
+    std::vector<rep_line> run(const dest_pin *ball, const std::vector<dest_pin> &dests, int *no_copper = nullptr,
+                              bool point = false, const char *assembly = nullptr, int pad_usage = 0)
     {
         eda_net("N1");
         const int copper = lyr_of(pcb, "top");
-        dml_f_struc f = ftr_pad(400000, 0, 100000);
+        const int end = point ? 0 : 400000;
+        dml_f_struc f = ftr_pad(end, 0, 100000);
         int landing = -1, nl = -1, sn = -1;
         EXPECT_EQ(dml__f_add(copper, &f, &landing, nullptr), E_OK);
+        EXPECT_EQ(dml__fatr_set_pad_usage(copper, landing, pad_usage), E_OK);
+        if (assembly)
+            EXPECT_EQ(dml__etr_set_str(wbl, tech, assembly), E_OK);
         EXPECT_EQ(dml__eda_add_lyr(edaid, copper, &nl), E_OK);
         dml_eda_subnet_struc *trace = nullptr;
         EXPECT_EQ(dml__eda_add_subnet(edaid, 0, &trace, &sn), E_OK);
@@ -691,9 +705,12 @@ protected:
             EXPECT_EQ(dml__hdinets_add_dest(netid, d.comp, d.pin, "N1"), E_OK);
         EXPECT_EQ(dml__hdinets_update_flags(netid), E_OK);
         pad(0, 0, "N1", "D1", "b0");
-        wire(0, 0, 400000, 0, "G");
+        wire(0, 0, end, 0, "G");
         EXPECT_EQ(dml__hdinets_validate(pcb), E_OK);
-        EXPECT_TRUE(items_of(10).empty()) << "the wire lands on the copper pad";
+        if (no_copper)
+            *no_copper = (int)items_of(10).size();
+        else
+            EXPECT_TRUE(items_of(10).empty()) << "the wire lands on the copper pad";
         return items_of(14);
     }
 };
@@ -726,5 +743,32 @@ TEST_F(DmlHdinetsWalk, the_pins_of_the_board_net_are_walked_for_the_destination)
             ASSERT_EQ(missing.size(), 1u);
             EXPECT_EQ(missing[0].severity, 0);
         }
+    }
+}
+
+/* A zero-length wire on the bump pad over a copper pad: followed to the
+ * copper on a flip-chip side (a pad used as a toeprint only), not on a
+ * side that is wire bond only. The destination pin is on no pin of the net,
+ * so a followed wire ends in a no-destination item. */
+TEST_F(DmlHdinetsWalk, a_point_wire_is_followed_to_the_copper_on_a_flip_chip_side)
+{
+    struct point_case {
+        const char *id, *assembly;
+        int pad_usage;
+        int no_copper, no_dest;
+    } cases[] = {
+        {"wire bond only", "wire_bond", 0, 0, 0},
+        {"flip chip", "flip_chip", 0, 0, 1},
+        {"flip chip over a via pad", "flip_chip", 1, 1, 0},
+        {"both", "both", 0, 0, 1},
+    };
+    for (const point_case &c : cases) {
+        SCOPED_TRACE(c.id);
+        TearDown();
+        SetUp();
+        int no_copper = -1;
+        const std::vector<rep_line> missing = run(nullptr, {{"J1", "p99"}}, &no_copper, true, c.assembly, c.pad_usage);
+        EXPECT_EQ(no_copper, c.no_copper);
+        EXPECT_EQ((int)missing.size(), c.no_dest);
     }
 }
