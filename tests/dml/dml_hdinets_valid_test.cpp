@@ -683,8 +683,12 @@ protected:
         int landing = -1, nl = -1, sn = -1;
         EXPECT_EQ(dml__f_add(copper, &f, &landing, nullptr), E_OK);
         EXPECT_EQ(dml__fatr_set_pad_usage(copper, landing, pad_usage), E_OK);
-        if (assembly)
+        if (assembly) {
+            int etrid = NULL_DID;
+            EXPECT_EQ(dml__etr_get_etrid(wbl, &etrid), E_OK);
+            EXPECT_EQ(dml__etr_complete(etrid), E_OK) << "the layer's attribute set holds the definition";
             EXPECT_EQ(dml__etr_set_str(wbl, tech, assembly), E_OK);
+        }
         EXPECT_EQ(dml__eda_add_lyr(edaid, copper, &nl), E_OK);
         dml_eda_subnet_struc *trace = nullptr;
         EXPECT_EQ(dml__eda_add_subnet(edaid, 0, &trace, &sn), E_OK);
