@@ -585,6 +585,27 @@ TEST_F(DmlHdinetsConn, a_bump_position_in_inches_and_millimetres)
     EXPECT_EQ(loc.shape.s.square.r, (int)(50000 * 0.7071067811865475));
     EXPECT_EQ(loc.shape.s.square.pc.x, 10160000);
     EXPECT_EQ(loc.limits.x_max, 10160000 + 50001);
+
+    /* a pad of a symbol of two pads: the box of the symbol at the position */
+    int sym = NULL_DID, sym_lyr = NULL_DID;
+    add_bool(".out_break", 0);
+    add_bool(".out_scale", 0);
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_SYM, "two", job, 0, &sym), E_OK);
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_LYR, "two", sym, 0, &sym_lyr), E_OK);
+    dml_table[sym].is_read = dml_table[sym_lyr].is_read = 1;
+    for (int x : {-30000, 30000}) {
+        dml_f_struc f = ftr_pad(x, 0, 20000);
+        ASSERT_EQ(dml__f_add(sym_lyr, &f, nullptr, nullptr), E_OK);
+    }
+    dml_hdinets_pt_struc two = {1000000, 2000000, DML_F_SYM_SPECIAL, sym_lyr};
+    ASSERT_EQ(dml__hdinets_add_bump(netid, &two, "D1", "b2", "N1", "", "", "N1"), E_OK);
+    loc = dml_rep_item_data_struc{};
+    ASSERT_EQ(dml__hdinets_bump_location(&((dml_hdinets_struc *)dml_table[netid].ptr.any)->bumps[1], &loc), E_OK);
+    EXPECT_EQ(loc.limits.x_min, 1000000 - 40001);
+    EXPECT_EQ(loc.limits.x_max, 1000000 + 40001);
+    ASSERT_EQ(loc.shape.type, MAT_SHAPE_RECT) << "several shapes give the box";
+    EXPECT_EQ(loc.shape.s.rect.pll.x, loc.limits.x_min);
+    EXPECT_EQ(loc.shape.s.rect.w, loc.limits.x_max - loc.limits.x_min);
 }
 
 TEST_F(DmlHdinetsValid, a_compatible_two_sided_design_with_an_untied_die_fails)
