@@ -354,5 +354,6 @@ int dml__hdinets_find_valid_rep(int stpid, int *repid_p, int *exists_p);
 #include "dml_eda_upkeep.h"
 #include "dml_hdinets.h"
 #include "dml_eda_ctt.h"
+#include "dml_eda_flat.h"
 
 #endif

@@ -225,11 +225,6 @@ int dml__eda_free_comp_data(dml_eda_comp_struc *comp);
 int dml__eda_free_comp_ext(dml_eda_comp_struc *comp);
 int dml__eda_reset_rlq_comp(int edaid, int side, int comp_num, int placement);
 
-/* ---- Services of later EDA work (stand-ins in dml_standin.cpp) ---- */
-
-/* The full system's netlist module (a stub here). */
-int dml__net_add_net(int netlist, int net_num, const char *name);
-
 /* ---- dml_eda_filter: components against a features filter, selection ---- */
 
 /* The name-list test: an empty list, a matching pattern, or "<NONE>" with

@@ -75,7 +75,7 @@ int dml__eda_get_subnet_info(int edaid, int net_num, int subnet_num, int *type_p
 int dml__eda_count_cpn(int edaid, const char *cpn, int *count_p);
 int dml__eda_clear_rlq_avl_choice(int edaid, int side, int comp_num);
 
-/* ---- Services of later EDA work (stand-ins in dml_standin.cpp) ---- */
+/* ---- dml_eda_link: links after a change of the board layers ---- */
 
 /* Brings an EDA's feature and toeprint links up to date after a change of
  * the job's board layers. */

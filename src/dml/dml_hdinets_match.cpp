@@ -624,7 +624,9 @@ int check_landing(const dml_hdinets_design_struc *dd, int side, int b, int c, in
         for (int k = 0; k < net_str->dests_num && !found; k++)
             if (net_str->dests[k].net_id == d.net)
                 GEN_RAISE(pin_matches(dd, &net_str->dests[k], comp_num, cside, toep, &found));
-        if (!found && ++examined == 20) {
+        /* After 20 unmatched pins, the component of the next one examined
+         * is not examined further. */
+        if (!found && examined++ == 20) {
             passed_comp = comp_num;
             passed_side = cside;
         }

@@ -3,7 +3,8 @@
  *     categories, the design data of the matrix (inner, missing and
  *     two-sided wire-bond layers, a missing copper layer), the netlist's
  *     legality, the allowance of unknown net names and the compatibility of
- *     a two-sided design. */
+ *     a two-sided design; bump pads, wires, copper landings and the walk of
+ *     a board net's pins for a bump's destination. */
 #include "dml_atr_fixture.h"
 #include "dml_hdinets_valid.h"
 #include "dml_lst_fixture.h"
@@ -584,6 +585,27 @@ TEST_F(DmlHdinetsConn, a_bump_position_in_inches_and_millimetres)
     EXPECT_EQ(loc.shape.s.square.r, (int)(50000 * 0.7071067811865475));
     EXPECT_EQ(loc.shape.s.square.pc.x, 10160000);
     EXPECT_EQ(loc.limits.x_max, 10160000 + 50001);
+
+    /* a pad of a symbol of two pads: the box of the symbol at the position */
+    int sym = NULL_DID, sym_lyr = NULL_DID;
+    add_bool(".out_break", 0);
+    add_bool(".out_scale", 0);
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_SYM, "two", job, 0, &sym), E_OK);
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_LYR, "two", sym, 0, &sym_lyr), E_OK);
+    dml_table[sym].is_read = dml_table[sym_lyr].is_read = 1;
+    for (int x : {-30000, 30000}) {
+        dml_f_struc f = ftr_pad(x, 0, 20000);
+        ASSERT_EQ(dml__f_add(sym_lyr, &f, nullptr, nullptr), E_OK);
+    }
+    dml_hdinets_pt_struc two = {1000000, 2000000, DML_F_SYM_SPECIAL, sym_lyr};
+    ASSERT_EQ(dml__hdinets_add_bump(netid, &two, "D1", "b2", "N1", "", "", "N1"), E_OK);
+    loc = dml_rep_item_data_struc{};
+    ASSERT_EQ(dml__hdinets_bump_location(&((dml_hdinets_struc *)dml_table[netid].ptr.any)->bumps[1], &loc), E_OK);
+    EXPECT_EQ(loc.limits.x_min, 1000000 - 40001);
+    EXPECT_EQ(loc.limits.x_max, 1000000 + 40001);
+    ASSERT_EQ(loc.shape.type, MAT_SHAPE_RECT) << "several shapes give the box";
+    EXPECT_EQ(loc.shape.s.rect.pll.x, loc.limits.x_min);
+    EXPECT_EQ(loc.shape.s.rect.w, loc.limits.x_max - loc.limits.x_min);
 }
 
 TEST_F(DmlHdinetsValid, a_compatible_two_sided_design_with_an_untied_die_fails)
@@ -616,4 +638,162 @@ TEST_F(DmlHdinetsValid, a_step_needs_validating_when_a_wire_bond_layer_holds_fea
     ASSERT_EQ(dml__f_add(lyr_of(pcb, "wb_top"), &f, nullptr, nullptr), E_OK);
     ASSERT_EQ(dml__hdinets_valid_needed(pcb, &needed), E_OK);
     EXPECT_EQ(needed, 1);
+}
+
+/* A bump whose wire lands on a copper pad of board net N1; the net's pins
+ * are the 25 pins of component J1 in order, then the one pin of K1. The
+ * walk of the net's pins looks for the bump's destination. */
+class DmlHdinetsWalk : public DmlHdinetsConn
+{
+protected:
+    struct dest_pin {
+        const char *comp, *pin;
+    };
+    int tech = -1, usage = -1;
+
+    void SetUp() override
+    {
+        DmlHdinetsConn::SetUp();
+        tech = add_opt(".hdi_assembly_tech", {"none", "wire_bond", "flip_chip", "both"}, 0);
+        usage = add_opt(".pad_usage", {"toeprint", "via"}, 0);
+        ASSERT_EQ(dml__fatr_job_refresh(job), E_OK);
+    }
+
+    /* A package of pins named prefix0, prefix1, ... and its component on
+     * top, every pin a toeprint subnet of net 0. */
+    void eda_comp(const char *name, const char *prefix, int pins)
+    {
+        dml_eda_pkg_struc *pkg = nullptr;
+        int pkg_num = -1;
+        ASSERT_EQ(dml__eda_add_pkg(edaid, &pkg, &pkg_num, 0), E_OK);
+        ASSERT_EQ(dml__eda_add_name(edaid, name, &pkg->name_ix, &pkg->hash), E_OK);
+        for (int k = 0; k < pins; k++) {
+            dml_eda_pin_struc *pin = nullptr;
+            ASSERT_EQ(dml__eda_add_pin(edaid, pkg_num, &pin, nullptr), E_OK);
+            const std::string pin_name = prefix + std::to_string(k);
+            ASSERT_EQ(dml__eda_add_name(edaid, pin_name.c_str(), &pin->name_ix, &pin->hash), E_OK);
+        }
+        dml_eda_comp_struc *comp = nullptr;
+        int comp_num = -1;
+        ASSERT_EQ(dml__eda_add_comp(edaid, EDA_SIDE_TOP, COMP_FORCE_MODE_CAD, &comp, &comp_num), E_OK);
+        ASSERT_EQ(dml__eda_add_name(edaid, name, &comp->name_ix, &comp->hash), E_OK);
+        comp->pkg_num = pkg_num;
+        for (int k = 0; k < pins; k++) {
+            dml_eda_toep_struc *toep = nullptr;
+            int toep_num = -1;
+            ASSERT_EQ(dml__eda_add_toep(edaid, EDA_SIDE_TOP, COMP_FORCE_MODE_CAD, comp_num, &toep, &toep_num), E_OK);
+            toep->pin_num = k;
+            dml_eda_subnet_struc *sub = nullptr;
+            int sn = -1;
+            ASSERT_EQ(dml__eda_add_subnet(edaid, 0, &sub, &sn), E_OK);
+            sub->type = EDA_SUBNET_TOEP;
+            sub->p1 = comp_num, sub->p2 = EDA_SIDE_TOP, sub->p3 = toep_num;
+        }
+        ASSERT_EQ(dml__hdinets_add_comp(netid, -1, EDA_SIDE_TOP, HDI_COMP_TYPE_BGA, name), E_OK);
+    }
+
+    /* The design with the bump's destination: a ball, or the destination
+     * pins of net N1; the category 14 items of the run. */
+    std::vector<rep_line> run(const dest_pin *ball, const std::vector<dest_pin> &dests, int *no_copper = nullptr,
+                              bool point = false, const char *assembly = nullptr, int pad_usage = 0)
+    {
+        eda_net("N1");
+        const int copper = lyr_of(pcb, "top");
+        const int end = point ? 0 : 400000;
+        dml_f_struc f = ftr_pad(end, 0, 100000);
+        int landing = -1, nl = -1, sn = -1;
+        EXPECT_EQ(dml__f_add(copper, &f, &landing, nullptr), E_OK);
+        EXPECT_EQ(dml__fatr_set_pad_usage(copper, landing, pad_usage), E_OK);
+        if (assembly) {
+            int etrid = NULL_DID;
+            EXPECT_EQ(dml__etr_get_etrid(wbl, &etrid), E_OK);
+            EXPECT_EQ(dml__etr_complete(etrid), E_OK) << "the layer's attribute set holds the definition";
+            EXPECT_EQ(dml__etr_set_str(wbl, tech, assembly), E_OK);
+        }
+        EXPECT_EQ(dml__eda_add_lyr(edaid, copper, &nl), E_OK);
+        dml_eda_subnet_struc *trace = nullptr;
+        EXPECT_EQ(dml__eda_add_subnet(edaid, 0, &trace, &sn), E_OK);
+        trace->type = EDA_SUBNET_TRC;
+        dml_eda_fid_struc *fid = nullptr;
+        EXPECT_EQ(dml__eda_add_subnet_fid(edaid, 0, sn, &fid, nullptr), E_OK);
+        *fid = {nl, landing, EDA_FTYPE_CPR};
+        eda_comp("J1", "p", 25);
+        eda_comp("K1", "k", 1);
+        EXPECT_EQ(dml__eda_add_point_back(edaid), E_OK);
+
+        EXPECT_EQ(dml__hdinets_add_comp(netid, -1, EDA_SIDE_TOP, HDI_COMP_TYPE_DIE, "D1"), E_OK);
+        dml_hdinets_pt_struc pt = {0, 0, DML_F_SYM_ROUND, 100000};
+        EXPECT_EQ(dml__hdinets_add_bump(netid, &pt, "D1", "b0", "N1", ball ? ball->comp : "", ball ? ball->pin : "",
+                                        ball ? "" : "N1"),
+                  E_OK);
+        for (const dest_pin &d : dests)
+            EXPECT_EQ(dml__hdinets_add_dest(netid, d.comp, d.pin, "N1"), E_OK);
+        EXPECT_EQ(dml__hdinets_update_flags(netid), E_OK);
+        pad(0, 0, "N1", "D1", "b0");
+        wire(0, 0, end, 0, "G");
+        EXPECT_EQ(dml__hdinets_validate(pcb), E_OK);
+        if (no_copper)
+            *no_copper = (int)items_of(10).size();
+        else
+            EXPECT_TRUE(items_of(10).empty()) << "the wire lands on the copper pad";
+        return items_of(14);
+    }
+};
+
+TEST_F(DmlHdinetsWalk, the_pins_of_the_board_net_are_walked_for_the_destination)
+{
+    const dest_pin j1_23 = {"J1", "p23"};
+    struct walk_case {
+        const char *id;
+        const dest_pin *ball;
+        std::vector<dest_pin> dests;
+        bool found;
+    } cases[] = {
+        {"the first pin", nullptr, {{"J1", "p0"}}, true},
+        {"the pin after 20 unmatched ones is still examined", nullptr, {{"J1", "P20"}}, true},
+        {"the rest of that component is passed over", nullptr, {{"J1", "p21"}}, false},
+        {"a later component is examined", nullptr, {{"K1", "k0"}}, true},
+        {"any destination pin of the net", nullptr, {{"J1", "p24"}, {"K1", "k0"}}, true},
+        {"no pin of the net is a destination", nullptr, {{"J1", "p99"}}, false},
+        {"a ball is looked for past 20 pins", &j1_23, {}, true},
+    };
+    for (const walk_case &c : cases) {
+        SCOPED_TRACE(c.id);
+        TearDown();
+        SetUp();
+        const std::vector<rep_line> missing = run(c.ball, c.dests);
+        if (c.found) {
+            EXPECT_TRUE(missing.empty()) << missing.size();
+        } else {
+            ASSERT_EQ(missing.size(), 1u);
+            EXPECT_EQ(missing[0].severity, 0);
+        }
+    }
+}
+
+/* A zero-length wire on the bump pad over a copper pad: followed to the
+ * copper on a flip-chip side (a pad used as a toeprint only), not on a
+ * side that is wire bond only. The destination pin is on no pin of the net,
+ * so a followed wire ends in a no-destination item. */
+TEST_F(DmlHdinetsWalk, a_point_wire_is_followed_to_the_copper_on_a_flip_chip_side)
+{
+    struct point_case {
+        const char *id, *assembly;
+        int pad_usage;
+        int no_copper, no_dest;
+    } cases[] = {
+        {"wire bond only", "wire_bond", 0, 0, 0},
+        {"flip chip", "flip_chip", 0, 0, 1},
+        {"flip chip over a via pad", "flip_chip", 1, 1, 0},
+        {"both", "both", 0, 0, 1},
+    };
+    for (const point_case &c : cases) {
+        SCOPED_TRACE(c.id);
+        TearDown();
+        SetUp();
+        int no_copper = -1;
+        const std::vector<rep_line> missing = run(nullptr, {{"J1", "p99"}}, &no_copper, true, c.assembly, c.pad_usage);
+        EXPECT_EQ(no_copper, c.no_copper);
+        EXPECT_EQ((int)missing.size(), c.no_dest);
+    }
 }
