@@ -379,8 +379,8 @@ TEST_F(DimElem, a_new_point_between_two_source_lines)
 
 TEST_F(DimElem, element_names)
 {
-    ASSERT_EQ(dml__fatr_set_extended(top, 1, 7), E_OK); /* pad 1 is extension point 7 */
-    ASSERT_EQ(dml__fatr_set_extended(top, 0, 8), E_OK); /* line 0 is extension line 8 */
+    ASSERT_EQ(set_extended(top, 1, 7), E_OK); /* pad 1 is extension point 7 */
+    ASSERT_EQ(set_extended(top, 0, 8), E_OK); /* line 0 is extension line 8 */
     struct {
         const char *text;
         int kind, ind;
@@ -406,8 +406,8 @@ TEST_F(DimElem, element_names)
         EXPECT_EQ(kind, c.kind);
         EXPECT_EQ(ind, c.ind);
     }
-    ASSERT_EQ(dml__fatr_set_extended(top, 1, DML_ATR_EXTENDED_NONE), E_OK);
-    ASSERT_EQ(dml__fatr_set_extended(top, 0, DML_ATR_EXTENDED_NONE), E_OK);
+    ASSERT_EQ(set_extended(top, 1, DML_ATR_EXTENDED_NONE), E_OK);
+    ASSERT_EQ(set_extended(top, 0, DML_ATR_EXTENDED_NONE), E_OK);
 }
 
 /* The Dimensions Popup opened on the editor, its fields set as a user
@@ -470,7 +470,7 @@ protected:
 
 TEST_F(DimFields, source_names_read_by_operation)
 {
-    ASSERT_EQ(dml__fatr_set_extended(top, 1, 7), E_OK);
+    ASSERT_EQ(set_extended(top, 1, 7), E_OK);
     struct {
         const char *id;
         int oper;
@@ -496,7 +496,7 @@ TEST_F(DimFields, source_names_read_by_operation)
             EXPECT_EQ(edt()->g.dim.src_type, c.type);
         }
     }
-    ASSERT_EQ(dml__fatr_set_extended(top, 1, DML_ATR_EXTENDED_NONE), E_OK);
+    ASSERT_EQ(set_extended(top, 1, DML_ATR_EXTENDED_NONE), E_OK);
 }
 
 TEST_F(DimFields, point_numbers_of_the_connection_fields)
@@ -602,14 +602,14 @@ TEST_F(DimFields, a_loaded_dimension_shows_its_ends_and_values)
     EXPECT_EQ(size_of("dy_text"), U);
 
     /* a destination that is an extension point: P and its number, no symbol */
-    ASSERT_EQ(dml__fatr_set_extended(top, 2, 5), E_OK);
+    ASSERT_EQ(set_extended(top, 2, 5), E_OK);
     ASSERT_EQ(edt__dim_load(edt_num, top, relid, 0), E_OK);
     EXPECT_EQ(d.dst_type, EDT_DIM_ELEM_POINT);
     EXPECT_EQ(d.sym_type, -1);
     EXPECT_EQ(d.sym, -1);
     EXPECT_EQ(text_of("dst_text"), "P5");
     EXPECT_EQ(text_of("src2_text"), "") << "no second source";
-    ASSERT_EQ(dml__fatr_set_extended(top, 2, DML_ATR_EXTENDED_NONE), E_OK);
+    ASSERT_EQ(set_extended(top, 2, DML_ATR_EXTENDED_NONE), E_OK);
 
     /* the connection is no dimension */
     testing::internal::CaptureStderr();

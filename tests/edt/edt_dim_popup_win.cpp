@@ -705,7 +705,7 @@ TEST_F(DimPopup, two_sources_place_the_second_box_anew_on_every_reset)
 
 TEST_F(DimPopup, picks_write_the_element_texts)
 {
-    ASSERT_EQ(dml__fatr_set_extended(top, 1, 7), E_OK);
+    ASSERT_EQ(set_extended(top, 1, 7), E_OK);
     struct {
         const char *id;
         int row, f_ind, srcs;
@@ -738,7 +738,7 @@ TEST_F(DimPopup, picks_write_the_element_texts)
         EXPECT_EQ(field_text(page, c.element), c.text ? c.text : "unchanged");
         EXPECT_EQ(edt__gdi_bells() - bells, c.bells);
     }
-    ASSERT_EQ(dml__fatr_set_extended(top, 1, DML_ATR_EXTENDED_NONE), E_OK);
+    ASSERT_EQ(set_extended(top, 1, DML_ATR_EXTENDED_NONE), E_OK);
 }
 
 TEST_F(DimPopup, a_whole_line_picked_as_the_source_takes_the_destination_whole)

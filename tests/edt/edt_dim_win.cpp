@@ -474,10 +474,10 @@ TEST_F(Dims, an_extension_point_shows_a_cross_and_its_number)
     const QPoint c = pix(1, 1);
     const QRect arm(c.x() + 3, c.y() - 5, 3, 3), label(c.x() + 6, c.y() - 16, 24, 16);
     const QImage before = picture();
-    ASSERT_EQ(dml__fatr_set_extended(top, 1, 3), E_OK);
+    ASSERT_EQ(set_extended(top, 1, 3), E_OK);
     redraw();
     const QImage img = picture();
-    ASSERT_EQ(dml__fatr_set_extended(top, 1, DML_ATR_EXTENDED_NONE), E_OK);
+    ASSERT_EQ(set_extended(top, 1, DML_ATR_EXTENDED_NONE), E_OK);
     EXPECT_GT(count(img, colour(5), arm), 0) << "an arm of the cross";
     EXPECT_GT(count(img, colour(5), label), count(before, colour(5), label)) << "the label P3";
 }
@@ -487,7 +487,7 @@ TEST_F(Dims, an_extension_point_shrinks_when_5_pixels_exceed_a_tenth_of_an_inch)
     dml_f_struc f{};
     F_SET_TYPE(&f, DML_F_TYPE_PAD);
     /* pad 1 of top with an extension number in memory */
-    ASSERT_EQ(dml__fatr_set_extended(top, 1, 3), E_OK);
+    ASSERT_EQ(set_extended(top, 1, 3), E_OK);
     ASSERT_EQ(dml__f_get(top, 1, &f, __FILE__, __LINE__), E_OK);
     struct {
         const char *id;
@@ -517,7 +517,7 @@ TEST_F(Dims, an_extension_point_shrinks_when_5_pixels_exceed_a_tenth_of_an_inch)
         }
     }
     dml__f_arr_free(&f, 1);
-    ASSERT_EQ(dml__fatr_set_extended(top, 1, DML_ATR_EXTENDED_NONE), E_OK);
+    ASSERT_EQ(set_extended(top, 1, DML_ATR_EXTENDED_NONE), E_OK);
 }
 
 } // namespace

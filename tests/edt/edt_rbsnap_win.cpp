@@ -521,6 +521,8 @@ protected:
     }
     void TearDown() override
     {
+        /* the names a test gave the shared job's step and layers */
+        clear_names();
         gen__cfg_set_level("eda_sync_mode", nullptr, 8);
         gen__cfg_set_level("eda_sync_systems", nullptr, 8);
         unsetenv("KAVRO_DOFILE_DIR");
@@ -549,6 +551,22 @@ protected:
         ASSERT_EQ(dml__atr_name2num(atrid, name, -1, &num), E_OK);
         ASSERT_EQ(dml__etr_complete_up(id), E_OK);
         ASSERT_EQ(dml__etr_set_str(id, num, value), E_OK);
+    }
+    void clear_names()
+    {
+        int num = -1;
+        if (atrid == NULL_DID || !edt__data_rec(edt_num))
+            return;
+        if (dml__atr_name2num_try(atrid, ".all_eda_layers", -1, &num) == E_OK && num >= 0)
+            dml__etr_set_str(edt()->stpid, num, "");
+        if (dml__atr_name2num_try(atrid, ".eda_layers", -1, &num) != E_OK || num < 0)
+            return;
+        for (const char *name : {"top", "bot"}) {
+            int32_t found = 0;
+            int id = NULL_DID;
+            if (dml__data_find(DML_ENT_TYPE_LYR, name, edt()->stpid, 0, &found, &id) == E_OK && found)
+                dml__etr_set_str(id, num, "");
+        }
     }
     /* A command file of the cycle ("" when none was written). */
     std::string file(const char *name) const

@@ -7,6 +7,7 @@
 
 #include <QRect>
 #include <algorithm>
+#include <vector>
 
 namespace edt_fx {
 
@@ -57,6 +58,51 @@ inline bool still_open(int stp, const char *job, const char *step)
 class JobEditor : public Editor
 {
 protected:
+    void TearDown() override
+    {
+        restore_features();
+        Editor::TearDown();
+    }
+    /* Gives a feature an extension number (DML_ATR_EXTENDED_NONE for none).
+     * A numbered feature loses its symbol, which taking the number away
+     * does not give back: the feature comes back as the test found it at
+     * the test's end (the jobs stay open for the other tests). */
+    int set_extended(int lyrid, int ind, int value)
+    {
+        keep_feature(lyrid, ind);
+        return dml__fatr_set_extended(lyrid, ind, value);
+    }
+    void keep_feature(int lyrid, int ind)
+    {
+        for (const Kept &k : kept)
+            if (k.lyrid == lyrid && F_IND(&k.f) == ind)
+                return;
+        Kept k{lyrid, {}, 0};
+        if (dml__f_get(lyrid, ind, &k.f, __FILE__, __LINE__) != E_OK)
+            return;
+        dml__fatr_get_extended(lyrid, ind, &k.extended);
+        kept.push_back(k);
+    }
+    void restore_features()
+    {
+        testing::internal::CaptureStderr();
+        for (auto k = kept.rbegin(); k != kept.rend(); ++k) {
+            if (IS_LYR(k->lyrid)) {
+                EXPECT_EQ(dml__fatr_set_extended(k->lyrid, F_IND(&k->f), k->extended), E_OK);
+                EXPECT_EQ(dml__f_replace(k->lyrid, &k->f, 1, 2, nullptr), E_OK);
+            }
+            dml__f_arr_free(&k->f, 1);
+        }
+        testing::internal::GetCapturedStderr();
+        kept.clear();
+    }
+    struct Kept {
+        int lyrid;
+        dml_f_struc f;
+        int extended;
+    };
+    std::vector<Kept> kept;
+
     void open_top(const char *job, int (*step_of)())
     {
         start_viewer(&JOB, &PCB);
@@ -67,6 +113,7 @@ protected:
         ASSERT_EQ(run_line(std::string("open_entity,job=") + job + ",type=step,name=" + step), E_OK);
         ASSERT_EQ(edt__data_find_stp(stpid, &edt_num), E_OK);
         ASSERT_GE(edt_num, 0);
+        keep_origin(stpid);
         settle();
         ASSERT_EQ(run_edt("display_layer,name=top,display=yes,number=1"), E_OK);
         ASSERT_EQ(run_edt("work_layer,name=top"), E_OK);

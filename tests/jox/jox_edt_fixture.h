@@ -188,6 +188,7 @@ protected:
         ASSERT_EQ(run_line("open_entity,job=demo,type=step,name=pcb"), E_OK);
         ASSERT_EQ(edt__data_find_stp(PCB, &edt_num), E_OK);
         ASSERT_GE(edt_num, 0);
+        keep_origin(PCB);
         settle();
     }
     void TearDown() override
@@ -199,9 +200,24 @@ protected:
             edt__fselect_clear(edt_num, NULL_DID, 0, 1);
             edt__data_close(edt_num);
         }
+        /* the origin is kept with the step: the next test's editor starts
+         * from the one this test found */
+        if (kept_stp != NULL_DID && IS_STP(kept_stp))
+            dml__stp_origin_set(kept_stp, kept_origin[0], kept_origin[1]);
+        kept_stp = NULL_DID;
         testing::internal::GetCapturedStdout();
         testing::internal::GetCapturedStderr();
         settle();
+    }
+
+    /* The step's origin as the test found it, put back at its end. */
+    int kept_stp = NULL_DID;
+    int kept_origin[2] = {0, 0};
+    void keep_origin(int stpid)
+    {
+        kept_stp = NULL_DID;
+        if (dml__stp_origin_get(stpid, &kept_origin[0], &kept_origin[1]) == E_OK)
+            kept_stp = stpid;
     }
 
     edt_struc *edt()
