@@ -73,7 +73,7 @@ static int dml_f_net(int lyrid, dml_f_online_struc *online, int net_mode, bool *
     *changed_p = false;
     if (!L_PTR(online) || DML_F_LYR(lyrid)->context != DML_LYR_CONTEXT_BOARD)
         return E_OK;
-    int state;
+    int state = 0;
     switch (net_mode) {
     case 0: state = 0; break;
     case 1: state = 1; break;

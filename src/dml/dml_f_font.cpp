@@ -434,7 +434,7 @@ int dml__f_text_to_lines(const dml_f_struc *f, int mode, dml_f_struc **bf, int *
         return status;
     }
     /* A font without "M" lays out versioned texts by their first character. */
-    int ref = F_TEXT_FLAG(f) && fnt->chars['M'].num_f > 0 ? 'M' : first;
+    int ref = F_TEXT_FLAG(f) && fnt->chars[(unsigned char)'M'].num_f > 0 ? 'M' : first;
     mat_limits_struc box;
     status = dml_fnt_ref_box(fnt, ref, xsize, ysize, wf, &box);
     dml_f_struc *nf = nullptr;

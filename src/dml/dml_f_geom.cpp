@@ -103,6 +103,7 @@ static int dml_f_to_shape_do(const dml_f_struc *f, int skeleton, mat_shape_struc
     default:
         GEN_ASSERT(F_TYPE (f) & 0, DML_F_STATUS_ARG);
     }
+    return DML_F_STATUS_ARG;
 }
 
 /* dml__f_to_shape
@@ -205,6 +206,7 @@ int dml__f_to_cont(dml_f_struc *f, mat_shape_struc *shape)
         return E_OK;
     }
     GEN_ASSERT(F_TYPE (f) & 0, DML_F_STATUS_ARG);
+    return DML_F_STATUS_ARG;
 }
 
 /* ---- Shapes to features ---- */
@@ -402,6 +404,7 @@ int dml__f_limits_mode(const dml_f_struc *f, int mode, mat_limits_struc *limits)
     default:
         GEN_ASSERT(F_TYPE(f) & 0, DML_F_STATUS_TYPE);
     }
+    return DML_F_STATUS_TYPE;
 }
 
 /* dml__f_limits

@@ -272,6 +272,7 @@ int dml__fclip_atr_num(int atr_type, const dml_fatr_struc *fatr, int *value_p)
     default:
         GEN_ASSERT(atr_type != atr_type, DML_FCLIP_STATUS_ARG);
     }
+    return DML_FCLIP_STATUS_ARG;
 }
 
 /* dml__fclip_atr_text
@@ -315,6 +316,7 @@ int dml__fclip_atr_text(int lyrid, int atr_type, const dml_fatr_struc *fatr, con
     default:
         GEN_ASSERT(atr_type != atr_type, DML_FCLIP_STATUS_ARG);
     }
+    return DML_FCLIP_STATUS_ARG;
 }
 
 /* ---- Shape classes ---- */

@@ -187,6 +187,7 @@ int end_text(const dml_act_meas_end_struc *end, int units, std::string &text)
     default:
         GEN_ASSERT(end->kind & 0, IOL_CORSANE_STATUS_ARG);
     }
+    return IOL_CORSANE_STATUS_ARG;
 }
 
 int write_meas_lines(iol_chk_out_struc *out, const dml_act_lyr_res_struc *lyr)

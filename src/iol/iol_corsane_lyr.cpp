@@ -482,8 +482,7 @@ int iol__corsane_shapes_write(const char *path, int lyrid)
         }
     }
     GEN_FREE(buf);
-    const char *flush = NULL;
-    int flushed = iol__corsane_out_write(out, flush);
+    int flushed = iol__corsane_out_write(out, NULL);
     GEN_FREE(out);
     if (flushed < 0) {
         iol__corsane_file_close_err(fp);

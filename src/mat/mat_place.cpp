@@ -142,12 +142,12 @@ int mat__place_sr_rotate(mat_place_sr_struc *dst, const mat_place_sr_struc *sr, 
         rot_sr.ny = sr->nx;
         rot_sr.dx = sr->dy;
         rot_sr.dy = sr->dx;
-        GEN_ASSERT(abs((float)rot_sr.dy * (rot_sr.ny-1))< MAXINT/2, P_ARG);
+        GEN_ASSERT(abs((double)rot_sr.dy * (rot_sr.ny-1))< MAXINT/2, P_ARG);
         rot_sr.x = (int)y;
         rot_sr.y = clamp_int(-x - (long long)(sr->nx - 1) * sr->dx);
         break;
     case 2:
-        GEN_ASSERT(abs((float)rot_sr.dy * (rot_sr.ny-1))< MAXINT/2 &&abs((float)rot_sr.dx * (rot_sr.nx-1))< MAXINT/2,
+        GEN_ASSERT(abs((double)rot_sr.dy * (rot_sr.ny-1))< MAXINT/2 &&abs((double)rot_sr.dx * (rot_sr.nx-1))< MAXINT/2,
                    P_ARG);
         rot_sr.x = clamp_int(-(x + (long long)(sr->nx - 1) * sr->dx));
         rot_sr.y = clamp_int(-(y + (long long)(sr->ny - 1) * sr->dy));
@@ -157,7 +157,7 @@ int mat__place_sr_rotate(mat_place_sr_struc *dst, const mat_place_sr_struc *sr, 
         rot_sr.ny = sr->nx;
         rot_sr.dx = sr->dy;
         rot_sr.dy = sr->dx;
-        GEN_ASSERT(abs((float)rot_sr.dx * (rot_sr.nx-1))< MAXINT/2, P_ARG);
+        GEN_ASSERT(abs((double)rot_sr.dx * (rot_sr.nx-1))< MAXINT/2, P_ARG);
         rot_sr.x = clamp_int(-y - (long long)(sr->ny - 1) * sr->dy);
         rot_sr.y = (int)x;
         break;
@@ -680,9 +680,9 @@ static int rows_core(bool twin, const mat_place_rect_struc *rect0, const mat_pla
     if (rows_standing <= 0 && rows_laying <= 0)
         return E_OK;
     if (twin)
-        GEN_ASSERT((((float)border->h-(float)rect90->w * rows_standing<MAXINT) &&((float)border->h-(float)rect0->h * rows_laying<MAXINT)), P_ARG);
+        GEN_ASSERT((((double)border->h-(double)rect90->w * rows_standing<MAXINT) &&((double)border->h-(double)rect0->h * rows_laying<MAXINT)), P_ARG);
     else
-        GEN_ASSERT((((float)border->h-(float)rect->w * rows_standing<MAXINT) &&((float)border->h-(float)rect->h * rows_laying<MAXINT)), P_ARG);
+        GEN_ASSERT((((double)border->h-(double)rect->w * rows_standing<MAXINT) &&((double)border->h-(double)rect->h * rows_laying<MAXINT)), P_ARG);
     long long spacing_stand_y = (g + BH - pitch_stand * rows_standing) / (rows_standing + 1);
     long long spacing_lay_y = (g + BH - pitch_lay * rows_laying) / (rows_laying + 1);
     GEN_ASSERT(spacing_stand_y >= 0 && spacing_lay_y >= 0, P_ARG);
@@ -697,9 +697,9 @@ static int rows_core(bool twin, const mat_place_rect_struc *rect0, const mat_pla
     } else {
         for (long long boundary = 0; boundary <= BW; boundary += RW0) {
             if (twin)
-                GEN_ASSERT((((float)((int)(boundary/rect0->w))* rows_laying + (float)((int)((border->w-boundary)/rect90->h)) * rows_standing)<MAXINT), P_ARG);
+                GEN_ASSERT((((double)((int)(boundary/rect0->w))* rows_laying + (double)((int)((border->w-boundary)/rect90->h)) * rows_standing)<MAXINT), P_ARG);
             else
-                GEN_ASSERT((((float)((int)(boundary/rect->w))* rows_laying + (float)((int)((border->w-boundary)/rect->h)) * rows_standing)<MAXINT), P_ARG);
+                GEN_ASSERT((((double)((int)(boundary/rect->w))* rows_laying + (double)((int)((border->w-boundary)/rect->h)) * rows_standing)<MAXINT), P_ARG);
             const long long count = rows_laying * (boundary / RW0) + rows_standing * ((BW - boundary) / RH90);
             if (count > best) {
                 best = count;
@@ -718,9 +718,9 @@ static int rows_core(bool twin, const mat_place_rect_struc *rect0, const mat_pla
     if (n_stand <= 0 && n_lay <= 0)
         return E_OK;
     if (twin)
-        GEN_ASSERT((float)rect0->w* n_lay<MAXINT && (float)rect90->h * n_stand<MAXINT, P_ARG);
+        GEN_ASSERT((double)rect0->w* n_lay<MAXINT && (double)rect90->h * n_stand<MAXINT, P_ARG);
     else
-        GEN_ASSERT((float)rect->w* n_lay<MAXINT && (float)rect->h * n_stand<MAXINT, P_ARG);
+        GEN_ASSERT((double)rect->w* n_lay<MAXINT && (double)rect->h * n_stand<MAXINT, P_ARG);
     long long spacing_x = (BW - RH90 * n_stand - RW0 * n_lay) / (n_lay + n_stand + 1);
     GEN_ASSERT(spacing_x>=0, P_ARG);
     /* the rows of a block are g apart; the spare room is spread below, between
@@ -896,7 +896,7 @@ int mat__place_circle_count(int w, int h, int r, int *count_p)
     const long long diam = v.diam, basic_row_step = v.basic_row_step;
     const long long rows_1 = v.rows_1, cols_1 = v.cols_1, rows_2 = v.rows_2, cols_2 = v.cols_2;
     GEN_ASSERT(diam>EPS&&basic_row_step>EPS, P_ARG);
-    GEN_ASSERT((float)rows_1*cols_1 + (float)rows_2*cols_2<MAXINT, P_ARG);
+    GEN_ASSERT((double)rows_1*cols_1 + (double)rows_2*cols_2<MAXINT, P_ARG);
     *count_p = (int)(rows_1 * cols_1 + rows_2 * cols_2);
     return E_OK;
 }
@@ -915,16 +915,16 @@ int mat__place_circle_sr(int w, int h, const mat_place_circle_struc *circle, mat
     const int n = rows_2 != 0 && cols_2 != 0 ? 2 : 1;
     long long spacing_x, spacing_y;
     if (cols_2 >= cols_1) {
-        GEN_ASSERT((float)cols_2 * diam<(float)MAXINT, P_ARG);
+        GEN_ASSERT((double)cols_2 * diam<(double)MAXINT, P_ARG);
         spacing_x = (w - cols_2 * diam - r) / (cols_2 + 1);
     } else {
         spacing_x = (w - cols_1 * diam) / (cols_1 + 1);
     }
     if (rows_2 >= rows_1) {
-        GEN_ASSERT((float)(rows_2-1) * 2*basic_row_step<(float)MAXINT, P_ARG);
+        GEN_ASSERT((double)(rows_2-1) * 2*basic_row_step<(double)MAXINT, P_ARG);
         spacing_y = (h - (2 * rows_2 - 1) * basic_row_step - diam) / (rows_1 + rows_2 + 1);
     } else {
-        GEN_ASSERT((float)(rows_1-1) * 2*basic_row_step<(float)MAXINT, P_ARG);
+        GEN_ASSERT((double)(rows_1-1) * 2*basic_row_step<(double)MAXINT, P_ARG);
         spacing_y = (h - 2 * (rows_1 - 1) * basic_row_step - diam) / (rows_1 + rows_2 + 1);
     }
     GEN_ASSERT(spacing_y>=0&&spacing_x>=0, P_ARG);
@@ -993,7 +993,7 @@ int mat__place_circle(const mat_place_circle_struc *circle, const mat_place_bord
     GEN_RAISE(outs_clear(pack_p, num_pack_p, sr_p, num_sr_p));
     if (border->zones != NULL)
         GEN_RAISE(mat__place_circle_zones(border));
-    GEN_ASSERT((float)( (int)(border->border.w/(2*circle->r))) * (int)(border->border.h/(2*circle->r)) < (float)MAXINT, P_ARG);
+    GEN_ASSERT((double)( (int)(border->border.w/(2*circle->r))) * (int)(border->border.h/(2*circle->r)) < (double)MAXINT, P_ARG);
     const int grid = (border->border.w / (2 * circle->r)) * (border->border.h / (2 * circle->r));
     mat_place_sr_struc *sr = NULL;
     int num_sr = 0, n = 0;
@@ -1030,9 +1030,9 @@ int mat__place_l_pair(const mat_place_env_struc *l, int vertical, int a, mat_pla
     *offset_y_p = 0;
     GEN_ASSERT(l->type <= L_MAX_TYPE && l->type >= L_MIN_TYPE, P_ARG);
     if (vertical)
-        GEN_ASSERT(2.*(float)l->s.l.int_rect.w<(float)MAXINT, P_ARG);
+        GEN_ASSERT(2.*(double)l->s.l.int_rect.w<(double)MAXINT, P_ARG);
     else
-        GEN_ASSERT(2.*(float)l->s.l.int_rect.h<(float)MAXINT, P_ARG);
+        GEN_ASSERT(2.*(double)l->s.l.int_rect.h<(double)MAXINT, P_ARG);
     const int kind = l->type;
     const long long W = l->s.l.ext_rect.w, H = l->s.l.ext_rect.h, X = l->s.l.ext_rect.pll.x,
                     Y = l->s.l.ext_rect.pll.y, nw = l->s.l.int_rect.w, nh = l->s.l.int_rect.h;

@@ -8,7 +8,6 @@
 #include <cmath>
 
 static const double TWO_PI = 6.283185307179586;
-static const double PI = 3.141592653589793;
 static const double HALF_PI = 1.5707963267948966;
 
 static int32_t round_half(double v)

@@ -346,6 +346,7 @@ static int connect_ray(int type, int i, const mat_util_darray_struc *isolated, c
     default:
         GEN_ASSERT(type & 0, MAT_UTIL_STATUS_ARG);
     }
+    return MAT_UTIL_STATUS_ARG;
 }
 
 /* Every ray tries the first entries of the order; the connections found
