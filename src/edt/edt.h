@@ -245,6 +245,9 @@ int edt__data_open(int stpid, const char *job, const char *job_dir, const char *
 int edt__data_close(int edt_num);
 int edt__data_free(edt_struc *edt);
 int edt__data_free_num(int edt_num);
+/* Undoes the newest step of the editor's undo stack (edt_data_undo.cpp):
+ * 120005 when it holds nothing. */
+int edt__data_undo(int edt_num);
 edt_struc *edt__data_rec(int edt_num);
 int edt__data_find_stp(int stpid, int *edt_num_p);
 int edt__data_stpid(int edt_num, int *stpid);
@@ -308,6 +311,7 @@ int edt__size_from_s_milmicron(int edt_num, const char *s_milmicron, int unit_fl
 #include "edt_ffilter.h"
 #include "edt_fselect.h"
 #include "edt_fselect_ops2.h"
+#include "edt_fselect_ops3.h"
 #include "edt_eda.h"
 #include "edt_eda_edit.h"
 #include "edt_ffilter_adv.h"

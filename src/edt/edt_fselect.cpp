@@ -69,6 +69,18 @@ const worker_row workers[] = {
     {39, edt__fselect_pads2slots},
     {40, edt__fselect_arc2lines},
     {42, edt__fselect_space_evenly},
+    {51, edt__fselect_tpl_import},
+    {53, edt__fselect_comp_lib_merge},
+    {54, edt__fselect_comp_lib_merge_sel},
+    {55, edt__fselect_comp_reset_pkg},
+    {59, edt__fselect_comp_cpn},
+    {60, edt__fselect_comp_move},
+    {61, edt__fselect_comp_partial_bom},
+    {62, edt__fselect_comp_avl},
+    {63, edt__fselect_comp_lib_merge_sel2},
+    {64, edt__fselect_comp_ignore},
+    {65, edt__fselect_comp_ignore},
+    {66, edt__fselect_comp_delete},
 };
 
 worker_rtn worker_of(int op)
@@ -102,6 +114,10 @@ int run_worker(int edt_num, edt_struc *edt, int lyrid, int find_mode, int num_se
     case 18:
         GEN_RAISE(edt__fselect_polarity(edt_num, lyrid, find_mode, fs, fs->op == 18 ? 1 : 0, undo_id, num_changed_p,
                                         ochk, modified_p));
+        return E_OK;
+    case 20:
+        GEN_RAISE(edt__fselect_buffer_copy(edt_num, lyrid, first ? 1 : 0, find_mode, fs, undo_id, num_changed_p,
+                                           modified_p));
         return E_OK;
     case 50:
         GEN_RAISE(edt__fselect_move_repeat(edt_num, lyrid, find_mode, fs, num_changed_p, ochk));
@@ -225,6 +241,14 @@ int sel_put_back(const std::vector<kept_sel> &kept)
 
 } // namespace
 
+/* edt__fselect_ochk_active
+ *     Whether an online check of the record is active (the driver's and
+ *     the paste's test). */
+int edt__fselect_ochk_active(const edt_ochk_struc *ochk)
+{
+    return L_PTR(ochk) && check_active(ochk) ? 1 : 0;
+}
+
 /* edt__fselect_set_question_rtn
  *     Takes the yes/no question the operations ask (null: the plain question
  *     over the editor window). Returns 0. */
@@ -270,6 +294,7 @@ int edt__fselect_g_init(int edt_num)
     g.chg_atr_page = g.cont_resize_page = g.resize_surf_page = -1;
     g.move.limits = MAT_LIMITS_EMPTY_INIT;
     GEN_RAISE(edt__fselect_ops2_init(edt_num));
+    GEN_RAISE(edt__fselect_buffer_ed_init(edt_num));
     return E_OK;
 }
 
@@ -420,6 +445,8 @@ int edt__fselect_apply(int edt_num, fselect *fs)
         status = edt__fselect_clear(edt_num, NULL_DID, 1, 0);
     if (status == E_OK)
         status = edt__gdisp_lyrs_redraw(edt_num, -1, 1);
+    if (status == E_OK && fs->op == 20)
+        status = edt__fselect_buffer_views_refresh();
     progress_frame_close(FRAME, __FILE__, __LINE__, nullptr);
     GEN_RAISE(status);
     return E_OK;

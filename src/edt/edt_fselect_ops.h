@@ -52,6 +52,21 @@ struct edt_fselect_change_struc {
     double x_scale, y_scale;
 };
 
+/* Members of the operation record that the component operations read: the
+ * handlers that fill them belong to the full system. */
+struct edt_fselect_comp_op_struc {
+    char name1[LEN_NAME + 1]; /* 51 first name; 53 name; 54, 63 first text */
+    char name2[LEN_NAME + 1]; /* 51 second name; 53 reftop */
+    char name3[LEN_NAME + 1]; /* 53 refbot */
+    const char *lib_name;     /* 54, 63 the library */
+    int32_t value;            /* 51, 53, 61 */
+    char text[512];           /* 61 first text; 59 part number; 62 first text */
+    char text2[LEN_NAME + 1]; /* 61, 59, 62 second text */
+    uint8_t flag;             /* 59 */
+    int32_t value2;           /* 62 */
+    const void *block;        /* 59, 62 handed on whole */
+};
+
 /* The operation record: the operation number and its parameters. */
 struct fselect {
     int32_t op;
@@ -151,6 +166,10 @@ struct fselect {
         struct {
             int32_t diff, direction, xmin, ymin, xmax, ymax;
         } orth_stretch; /* 36 */
+        struct {
+            int32_t x_datum, y_datum;
+        } buffer; /* 20 */
+        edt_fselect_comp_op_struc comp; /* 51, 53 to 66 */
     } u;
 };
 
@@ -192,6 +211,8 @@ int edt__fselect_g_init(int edt_num);
 
 int edt__fselect_apply(int edt_num, fselect *fs);
 int edt__fselect_apply_nets(int edt_num, fselect *fs);
+/* 1 when an online check of the record is active (mode 2). */
+int edt__fselect_ochk_active(const edt_ochk_struc *ochk);
 int edt__fselect_undo_off(void);
 int edt__fselect_undo_on(void);
 /* The drill-question flag of a run (set at every start). */

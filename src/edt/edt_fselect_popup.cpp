@@ -105,6 +105,10 @@ const pel e_trans[] = {P_OPT("mode", "Mode      : ", trans_modes, trans_mode_cb)
 const pel e_break[] = {P_BUTTON("isl_layer_pb", "Islands layer : ", break_isl_pb), P_TEXT("islands_layer", nullptr),
                        P_BUTTON("hole_layer_pb", "Holes layer   : ", break_hole_pb), P_TEXT("holes_layer", nullptr),
                        P_END};
+const pel e_lib_merge[] = {P_BUTTON("reftop_pb", "Top Ref Layer   : ", edt__fselect_reftop_pb),
+                           P_TEXT("reftop", nullptr),
+                           P_BUTTON("refbot_pb", "Bottom Ref Layer: ", edt__fselect_refbot_pb),
+                           P_TEXT("refbot", nullptr), P_END};
 const pel e_replace[] = {P_BUTTON("isl_layer_pb", "Islands layer : ", replace_isl_pb),
                          P_TEXT("islands_layer", nullptr),
                          P_BUTTON("hole_layer_pb", "Holes layer   : ", replace_hole_pb),
@@ -251,6 +255,7 @@ const pel e_create_stp[] = {P_TEXT("step", "Step        : "),
 /* What an opener does after its popup is up. */
 enum after_kind {
     AFTER_NONE,
+    AFTER_LIB_MERGE,
     AFTER_TRANS,
     AFTER_RESHOW,
     AFTER_RESIZE_SURF,
@@ -433,6 +438,8 @@ const popup_row popups[] = {
      AFTER_DEL_ATR, INIT_NONE},
     {11, "Create Symbol Popup", "sel_create_sym", "sel_create_sym", 350, create_sym_check, e_create_sym, AFTER_SYM,
      INIT_NONE},
+    {53, "Library Merge Popup", "sel_comp_lib_merge", "sel_comp_lib_merge", 380, edt__fselect_confirm_hook,
+     e_lib_merge, AFTER_LIB_MERGE, INIT_NONE},
     {12, "Create Step Popup", "sel_create_step", "sel_create_step", 350, create_stp_check, e_create_stp, AFTER_STP,
      INIT_NONE},
 };
@@ -532,6 +539,9 @@ int after_open(int edt_num, const popup_row &row)
     int pd = -1;
     switch (row.after) {
     case AFTER_NONE:
+        break;
+    case AFTER_LIB_MERGE:
+        GEN_RAISE(edt__fselect_lib_merge_after_open(edt_num));
         break;
     case AFTER_TRANS:
         GEN_RAISE(page_of(edt_num, row.screen, &g->trans_page));

@@ -112,9 +112,10 @@ int edt__stp_profile_leave(int same, int state, int edt_num)
     return E_OK;
 }
 
-int edt__fselect_menu_action(int edt_num, int action)
+/* The move triplets' start (later): records its call. */
+int edt__fselect_tri_start(int edt_num, int mode)
 {
-    note("fselect_menu_action %d %d", edt_num, action);
+    note("fselect_tri_start %d %d", edt_num, mode);
     return E_OK;
 }
 

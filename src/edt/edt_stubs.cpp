@@ -499,3 +499,35 @@ int edt__cont_tmp_lyr(int edt_num, int *lyrid_p)
     gui__x_beep(10);
     return E_OK;
 }
+
+/* The full system's editor functions of the selection menu and the
+ * component operations: each reports itself and writes no out-argument. */
+int edt__comm_sel_polarity_exec(int edt_num, int polarity)
+{
+    (void)edt_num, (void)polarity;
+    jox__stubs_print("edt__comm_sel_polarity_exec");
+    return E_OK;
+}
+
+int edt__cont_popup(int edt_num, int parent_pd, const char *parent_ename)
+{
+    (void)edt_num, (void)parent_pd, (void)parent_ename;
+    jox__stubs_print("edt__cont call");
+    return E_OK;
+}
+
+int edt__reng_merge_rlq(int edt_num, int one, int find_mode, int value, int top_lyrid, int bot_lyrid,
+                        const char *name, int one2, int *count_p)
+{
+    (void)edt_num, (void)one, (void)find_mode, (void)value, (void)top_lyrid, (void)bot_lyrid, (void)name,
+        (void)one2, (void)count_p;
+    jox__stubs_print("edt__reng_merge_rlq");
+    return E_OK;
+}
+
+int edt__tpl_sel_import_rlq(int edt_num, int lyrid, const char *name2, const char *name1, int value)
+{
+    (void)edt_num, (void)lyrid, (void)name2, (void)name1, (void)value;
+    jox__stubs_print("edt__tpl_sel_import_rlq");
+    return E_OK;
+}

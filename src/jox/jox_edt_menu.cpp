@@ -338,10 +338,10 @@ int jox__edt_menu_action(int edt_num, int num)
     case 106:
         return run(edt_num, "editor_page_close");
     case 218:
-        GEN_RAISE(edt__fselect_menu_action(edt_num, 16));
+        GEN_RAISE(edt__fselect_menu_action(edt_num, 16, edt->page, "menubar"));
         return E_OK;
     case 219:
-        GEN_RAISE(edt__fselect_menu_action(edt_num, 49));
+        GEN_RAISE(edt__fselect_menu_action(edt_num, 49, edt->page, "menubar"));
         return E_OK;
     case 301: case 302: case 303: case 304: case 305: case 306: case 307: {
         GEN_RAISE(step_only(edt_num));
