@@ -822,6 +822,65 @@ TEST_F(S5aComp, a_part_number_with_a_separator_or_without_a_selection_fails_befo
     EXPECT_EQ(edt__fselect_cpn_check("PN-1"), E_OK);
 }
 
+TEST_F(S5aComp, the_library_merge_popup_offers_the_default_reference_layers_and_takes_a_choice)
+{
+    ASSERT_EQ(edt__fselect_menu_action(edt_num, 53, pd(), "menubar"), E_OK);
+    int screen = -1, page = -1;
+    ASSERT_EQ(gui__screen_find(edt_num, "sel_comp_lib_merge", &screen), E_OK);
+    ASSERT_GE(screen, 0);
+    ASSERT_EQ(gui__screen_page_num(screen, &page), E_OK);
+    EXPECT_TRUE(shown(page));
+    const char *fields[2] = {"reftop", "refbot"};
+    for (int side = 0; side < 2; side++) {
+        SCOPED_TRACE(fields[side]);
+        char name[LEN_NAME + 1] = "";
+        int lyrid = NULL_DID;
+        ASSERT_EQ(dml__lst_default_ref_lyr(stp(), side, &lyrid, name), E_OK);
+        EXPECT_EQ(field_text(page, fields[side]), lyrid == NULL_DID ? std::string() : std::string(name));
+    }
+    /* a choice of the Layers Popup goes into its field */
+    ASSERT_EQ(edt__fselect_refbot_cb(edt_num, "drill"), E_OK);
+    EXPECT_EQ(field_text(page, "refbot"), "drill");
+    ASSERT_EQ(edt__fselect_reftop_cb(edt_num, "top"), E_OK);
+    EXPECT_EQ(field_text(page, "reftop"), "top");
+    /* opened again: the same page */
+    ASSERT_EQ(edt__fselect_menu_action(edt_num, 53, pd(), "menubar"), E_OK);
+    int again = -1;
+    ASSERT_EQ(gui__screen_page_num(screen, &again), E_OK);
+    EXPECT_EQ(again, page);
+}
+
+TEST_F(S5aComp, the_dragged_box_of_a_move_covers_the_selected_components_and_a_copys_does_not)
+{
+    const int ctop = lyr("comp_+_top");
+    ASSERT_NO_FATAL_FAILURE(also("top", 1));
+    ASSERT_EQ(dml__f_select(ctop, 0, 1), E_OK);
+    select("top", {0});
+    mat_limits_struc comps = MAT_LIMITS_EMPTY_INIT;
+    ASSERT_EQ(dml__eda_sel_comps_limits(edaid, &comps), E_OK);
+    ASSERT_LT(comps.x_min, comps.x_max) << "a component is selected";
+    const struct {
+        const char *id;
+        int action;
+        bool covers;
+    } cases[] = {{"move", 2, true}, {"copy", 7, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_EQ(edt__gdi_enter_mouse_state(edt_num, 0), E_OK);
+        answers = {1, 1, 1};
+        ASSERT_EQ(edt__fselect_menu_action(edt_num, c.action, pd(), "menubar"), E_OK);
+        const mat_limits_struc &box = edt__fselect_g(edt_num)->move.limits;
+        mat_limits_struc plain = MAT_LIMITS_EMPTY_INIT;
+        ASSERT_EQ(edt__fselect_limits(edt_num, &plain), E_OK);
+        const bool covers = box.x_min <= comps.x_min && box.y_min <= comps.y_min && box.x_max >= comps.x_max &&
+                            box.y_max >= comps.y_max;
+        EXPECT_EQ(covers, c.covers || (plain.x_min <= comps.x_min && plain.y_min <= comps.y_min &&
+                                       plain.x_max >= comps.x_max && plain.y_max >= comps.y_max));
+        if (c.covers)
+            EXPECT_TRUE(covers);
+    }
+}
+
 /* ---- undo ---- */
 
 TEST_F(S5a, undo_gives_each_edit_back_and_an_empty_stack_is_120005)
