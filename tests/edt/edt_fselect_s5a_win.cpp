@@ -881,6 +881,45 @@ TEST_F(S5aComp, the_dragged_box_of_a_move_covers_the_selected_components_and_a_c
     }
 }
 
+TEST_F(S5aComp, the_partial_bom_merge_saves_both_parts_library_layers_instead_of_its_own)
+{
+    const int ctop = lyr("comp_+_top");
+    int rlq[2] = {NULL_DID, NULL_DID};
+    for (int side = 0; side < 2; side++) {
+        ASSERT_EQ(dml__eda_create_rlq_lyr(edaid, side, 1, &rlq[side]), E_OK);
+        ASSERT_NE(rlq[side], NULL_DID);
+    }
+    fselect fs{};
+    fs.op = 61;
+    int undo_id = -1, changed = 0, modified = 1;
+    ASSERT_EQ(dml__data_undo_open(edt_num, &undo_id), E_OK);
+    /* nothing selected: the merge refuses an empty BOM after the saves */
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(edt__fselect_comp_partial_bom(edt_num, ctop, 1, &fs, undo_id, &changed, &fsel_cmd_fx::test_ochk(),
+                                            &modified),
+              EDT_EDA_STATUS_EMPTY_SEL_BOM);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(modified, 0);
+    const struct {
+        const char *id;
+        int lyrid;
+        bool saved;
+    } cases[] = {{"top parts library", rlq[0], true}, {"bottom parts library", rlq[1], true},
+                 {"the layer itself", ctop, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        bool top = false;
+        EXPECT_EQ(dml__data_undo_is_top(c.lyrid, edt_num, undo_id, &top), E_OK);
+        EXPECT_EQ(top, c.saved);
+    }
+    int done = 0;
+    EXPECT_EQ(dml__data_undo(edt_num, undo_id, nullptr, &done), E_OK);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(edt__fselect_comp_partial_bom(-1, ctop, 1, &fs, -1, &changed, nullptr, &modified),
+              EDT_FSELECT_STATUS_BOM_ARG);
+    testing::internal::GetCapturedStderr();
+}
+
 /* ---- undo ---- */
 
 TEST_F(S5a, undo_gives_each_edit_back_and_an_empty_stack_is_120005)
