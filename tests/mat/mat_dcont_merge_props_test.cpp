@@ -25,8 +25,9 @@ const uint32_t FIRST_SEED = 1, LAST_SEED = 400;
 
 /* The exact engine's result stage drops a polygon whose box is this wide or
  * high, or less; the graph's read-out keeps every checked polygon higher than
- * one unit, whatever its width, so such slivers (left where a cut grazes a
- * shape) are not counted in either result. */
+ * one unit, whatever its width. Such slivers (a three-edge piece 28 units
+ * wide where two shapes' edges nearly meet, in these seeds) are counted in
+ * neither result; everything else is compared as it stands. */
 const double SLIVER_SIZE = 50;
 
 struct shapes {
