@@ -99,18 +99,18 @@ protected:
             }
         return best;
     }
-    /* The step's netlist read and validated; the report's item count. */
-    void validate(int *items_p)
+    /* The step's netlist read and validated; the report and its item count. */
+    void validate(int *repid_p, int *items_p)
     {
         testing::internal::CaptureStderr();
         ASSERT_EQ(iol__hdinets_read(stp), E_OK);
         ASSERT_EQ(dml__hdinets_validate(stp), E_OK);
         testing::internal::GetCapturedStderr();
-        int repid = NULL_DID, exists = 0;
-        ASSERT_EQ(dml__hdinets_find_valid_rep(stp, &repid, &exists), E_OK);
+        int exists = 0;
+        ASSERT_EQ(dml__hdinets_find_valid_rep(stp, repid_p, &exists), E_OK);
         ASSERT_TRUE(exists);
         const dml_rep_item_struc *items = nullptr;
-        ASSERT_EQ(dml__rep_get_items(repid, &items, items_p), E_OK);
+        ASSERT_EQ(dml__rep_get_items(*repid_p, &items, items_p), E_OK);
     }
     int ind(int lyrid)
     {
@@ -150,13 +150,9 @@ TEST_F(HdiRow, the_wire_bond_row_shows_whether_the_validation_found_defects)
     EXPECT_GT(fewest_misses(area, defective), tolerance);
 
     /* a run with findings */
-    testing::internal::CaptureStderr();
-    ASSERT_EQ(iol__hdinets_read(stp), E_OK);
-    ASSERT_EQ(dml__hdinets_validate(stp), E_OK);
-    testing::internal::GetCapturedStderr();
-    int repid = NULL_DID, exists = 0;
-    ASSERT_EQ(dml__hdinets_find_valid_rep(stp, &repid, &exists), E_OK);
-    ASSERT_TRUE(exists);
+    int repid = NULL_DID, items = 0;
+    ASSERT_NO_FATAL_FAILURE(validate(&repid, &items));
+    EXPECT_GT(items, 0);
     redraw();
     area = saved("lyrs_da");
     EXPECT_LE(fewest_misses(area, defective), tolerance) << "the defective mark";
@@ -177,8 +173,8 @@ TEST_F(HdiRowClean, a_clean_run_keeps_the_plain_mark)
     ASSERT_FALSE(defective.isNull());
     const int tolerance = 2;
 
-    int items = -1;
-    ASSERT_NO_FATAL_FAILURE(validate(&items));
+    int repid = NULL_DID, items = -1;
+    ASSERT_NO_FATAL_FAILURE(validate(&repid, &items));
     EXPECT_EQ(items, 0) << "every bump matched";
     redraw();
     const QImage area = saved("lyrs_da");
