@@ -16,6 +16,7 @@ class HdiRow : public Editor
 {
 protected:
     int job = NULL_DID, stp = NULL_DID, wb = NULL_DID;
+    bool clean = false;
 
     void SetUp() override
     {
@@ -25,6 +26,15 @@ protected:
             fs::remove_all(copy);
             fs::create_directories(work() + "/edt");
             fs::copy(std::string(JOX_SOURCE_DIR) + "/tests/data/dml/hdi", copy, fs::copy_options::recursive);
+            if (clean) {
+                /* the netlist, wire-bond layer and attribute definitions that match fully */
+                const std::string from = std::string(JOX_SOURCE_DIR) + "/tests/data/dml/hdi_clean/";
+                fs::copy_file(from + "hdi_netlist", copy + "/steps/pcb/eda/hdi_netlist",
+                              fs::copy_options::overwrite_existing);
+                fs::copy_file(from + "wb_top_features", copy + "/steps/pcb/layers/wb_top/features",
+                              fs::copy_options::overwrite_existing);
+                fs::copy_file(from + "userattr", copy + "/misc/userattr", fs::copy_options::overwrite_existing);
+            }
             std::string p = copy + "/";
             std::vector<char> buf(p.begin(), p.end());
             buf.push_back('\0');
@@ -89,6 +99,19 @@ protected:
             }
         return best;
     }
+    /* The step's netlist read and validated; the report and its item count. */
+    void validate(int *repid_p, int *items_p)
+    {
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(iol__hdinets_read(stp), E_OK);
+        ASSERT_EQ(dml__hdinets_validate(stp), E_OK);
+        testing::internal::GetCapturedStderr();
+        int exists = 0;
+        ASSERT_EQ(dml__hdinets_find_valid_rep(stp, repid_p, &exists), E_OK);
+        ASSERT_TRUE(exists);
+        const dml_rep_item_struc *items = nullptr;
+        ASSERT_EQ(dml__rep_get_items(*repid_p, &items, items_p), E_OK);
+    }
     int ind(int lyrid)
     {
         int i = -1;
@@ -100,6 +123,14 @@ protected:
         ASSERT_EQ(edt__glyrs_draw(edt_num), E_OK);
         settle();
     }
+};
+
+/* The same job with the netlist, wire-bond layer and attribute definitions of
+ * tests/data/dml/hdi_clean. */
+class HdiRowClean : public HdiRow
+{
+protected:
+    HdiRowClean() { clean = true; }
 };
 
 } // namespace
@@ -119,13 +150,9 @@ TEST_F(HdiRow, the_wire_bond_row_shows_whether_the_validation_found_defects)
     EXPECT_GT(fewest_misses(area, defective), tolerance);
 
     /* a run with findings */
-    testing::internal::CaptureStderr();
-    ASSERT_EQ(iol__hdinets_read(stp), E_OK);
-    ASSERT_EQ(dml__hdinets_validate(stp), E_OK);
-    testing::internal::GetCapturedStderr();
-    int repid = NULL_DID, exists = 0;
-    ASSERT_EQ(dml__hdinets_find_valid_rep(stp, &repid, &exists), E_OK);
-    ASSERT_TRUE(exists);
+    int repid = NULL_DID, items = 0;
+    ASSERT_NO_FATAL_FAILURE(validate(&repid, &items));
+    EXPECT_GT(items, 0);
     redraw();
     area = saved("lyrs_da");
     EXPECT_LE(fewest_misses(area, defective), tolerance) << "the defective mark";
@@ -136,5 +163,22 @@ TEST_F(HdiRow, the_wire_bond_row_shows_whether_the_validation_found_defects)
     redraw();
     area = saved("lyrs_da");
     EXPECT_LE(fewest_misses(area, ok), tolerance) << "the plain mark again";
+    EXPECT_GT(fewest_misses(area, defective), tolerance);
+}
+
+TEST_F(HdiRowClean, a_clean_run_keeps_the_plain_mark)
+{
+    const QImage ok = picture("edt_wb_top_ok"), defective = picture("edt_wb_top_def");
+    ASSERT_FALSE(ok.isNull());
+    ASSERT_FALSE(defective.isNull());
+    const int tolerance = 2;
+
+    int repid = NULL_DID, items = -1;
+    ASSERT_NO_FATAL_FAILURE(validate(&repid, &items));
+    EXPECT_EQ(items, 0) << "every bump matched";
+    redraw();
+    const QImage area = saved("lyrs_da");
+    ASSERT_FALSE(area.isNull());
+    EXPECT_LE(fewest_misses(area, ok), tolerance) << "the plain mark after the run";
     EXPECT_GT(fewest_misses(area, defective), tolerance);
 }

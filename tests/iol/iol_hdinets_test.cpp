@@ -260,12 +260,26 @@ class IolHdinetsJob : public iol_job_dir
 protected:
     int jobid = NULL_DID, stpid = NULL_DID;
 
-    void SetUp() override
+    void SetUp() override { open_job(false); }
+
+    /* The job copied and opened; clean: with the netlist, the wire-bond layer
+     * and the attribute definitions of tests/data/dml/hdi_clean, which match
+     * fully. */
+    void open_job(bool clean)
     {
         iol_job_dir::SetUp();
         use_system_compress();
-        std::filesystem::copy(data_dir().parent_path() / "dml" / "hdi", dir / "hdi",
-                              std::filesystem::copy_options::recursive);
+        const std::filesystem::path data = data_dir().parent_path() / "dml";
+        std::filesystem::copy(data / "hdi", dir / "hdi", std::filesystem::copy_options::recursive);
+        const std::filesystem::path stp = dir / "hdi" / "steps" / "pcb";
+        if (clean) {
+            std::filesystem::copy_file(data / "hdi_clean" / "hdi_netlist", stp / "eda" / "hdi_netlist",
+                                       std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::copy_file(data / "hdi_clean" / "wb_top_features", stp / "layers" / "wb_top" / "features",
+                                       std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::copy_file(data / "hdi_clean" / "userattr", dir / "hdi" / "misc" / "userattr",
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
         ASSERT_EQ(iol__corsane_open(ROOT_ID, DML_ENT_TYPE_JOB, "hdi", (dir / "hdi").c_str(), 1, &jobid), E_OK)
             << all_reports();
         int32_t exists = 0;
@@ -285,20 +299,39 @@ protected:
 
 TEST_F(IolHdinetsJob, the_netlist_read_and_validated_gives_the_expected_report)
 {
-    ASSERT_EQ(iol__hdinets_read(stpid), E_OK) << all_reports();
-    ASSERT_EQ(dml__hdinets_validate(stpid), E_OK) << all_reports();
-    int repid = -1, exists = 0;
-    ASSERT_EQ(dml__hdinets_find_valid_rep(stpid, &repid, &exists), E_OK);
-    ASSERT_TRUE(exists);
-    const dml_rep_item_struc *items = nullptr;
-    int num = 0;
-    ASSERT_EQ(dml__rep_get_items(repid, &items, &num), E_OK);
-    std::string got;
-    for (int i = 0; i < num; i++) {
-        got += std::to_string(items[i].category) + " " + std::to_string(items[i].severity);
-        for (int l : items[i].data.lyrs)
-            got += std::string(" ") + (l >= 0 ? dml_table[l].name : "-");
-        got += " | " + std::string(items[i].text) + "\n";
+    /* the job as it stands, then with the clean netlist of tests/data/dml/hdi_clean
+     * (its bump pad named for the bump and a destination pin on the bump's net):
+     * every bump matched, nothing reported */
+    const std::filesystem::path data = data_dir().parent_path() / "dml";
+    struct report_case {
+        const char *id;
+        bool clean;
+        std::string expected;
+    } cases[] = {
+        {"the job's own netlist", false, read_all(data / "hdi" / "expected_report.txt")},
+        {"a netlist that matches fully", true, ""},
+    };
+    for (const report_case &c : cases) {
+        SCOPED_TRACE(c.id);
+        if (c.clean) {
+            TearDown();
+            open_job(true);
+        }
+        ASSERT_EQ(iol__hdinets_read(stpid), E_OK) << all_reports();
+        ASSERT_EQ(dml__hdinets_validate(stpid), E_OK) << all_reports();
+        int repid = -1, exists = 0;
+        ASSERT_EQ(dml__hdinets_find_valid_rep(stpid, &repid, &exists), E_OK);
+        ASSERT_TRUE(exists);
+        const dml_rep_item_struc *items = nullptr;
+        int num = 0;
+        ASSERT_EQ(dml__rep_get_items(repid, &items, &num), E_OK);
+        std::string got;
+        for (int i = 0; i < num; i++) {
+            got += std::to_string(items[i].category) + " " + std::to_string(items[i].severity);
+            for (int l : items[i].data.lyrs)
+                got += std::string(" ") + (l >= 0 ? dml_table[l].name : "-");
+            got += " | " + std::string(items[i].text) + "\n";
+        }
+        EXPECT_EQ(got, c.expected);
     }
-    EXPECT_EQ(got, read_all(data_dir().parent_path() / "dml" / "hdi" / "expected_report.txt"));
 }

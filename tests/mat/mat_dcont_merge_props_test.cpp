@@ -23,9 +23,12 @@ namespace {
 
 const uint32_t FIRST_SEED = 1, LAST_SEED = 400;
 
-/* Pieces smaller than this (square units) are slivers that the exact engine's
- * result stage drops and the graph keeps; they are not counted. */
-const double SLIVER_AREA = 1000;
+/* The exact engine's result stage drops a polygon whose box is this wide or
+ * high, or less; the graph's read-out keeps every checked polygon higher than
+ * one unit, whatever its width. Such slivers (a three-edge piece 28 units
+ * wide where two shapes' edges nearly meet, in these seeds) are counted in
+ * neither result; everything else is compared as it stands. */
+const double SLIVER_SIZE = 50;
 
 struct shapes {
     std::vector<cont_op> ops;
@@ -120,9 +123,8 @@ facts facts_of(const mat_cont_struc *cont)
         mat_poly_struc *p = nullptr;
         if (mat__cont_next_poly(const_cast<mat_cont_struc *>(cont), &ind, &p) != E_OK || p == nullptr)
             break;
-        double a = 0;
-        mat__poly_area(p, &a);
-        if (std::fabs(a) < SLIVER_AREA)
+        const mat_limits_struc &b = C_POLY_LIMITS(p);
+        if ((double)b.x_max - b.x_min <= SLIVER_SIZE || (double)b.y_max - b.y_min <= SLIVER_SIZE)
             continue;
         (C_POLY_ISLAND(p) ? f.islands : f.holes)++;
     }

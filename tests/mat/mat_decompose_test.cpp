@@ -229,6 +229,37 @@ TEST(mat_decompose, failed_direct_decomposition_subdivides_above_twelve_records)
     }
 }
 
+/* A bar 30,000 wide whose left side is a saw of 100 teeth one unit deep:
+ * the first column of every subdivision holds the whole saw, hundreds of
+ * records, so no column becomes small enough to end the subdivision before
+ * the columns are a few units wide. With every trial failing, the nested
+ * subdivisions stop at their depth bound with 920001 instead. */
+TEST(mat_decompose, subdivisions_that_never_shrink_stop_at_their_depth_bound)
+{
+    std::vector<std::pair<int, int>> pts = {{0, 0}};
+    for (int y = 50; y < 10000; y += 100) {
+        pts.push_back({1, y});
+        pts.push_back({0, y + 50});
+    }
+    pts.push_back({0, 10000});
+    pts.push_back({30000, 10000});
+    pts.push_back({30000, 0});
+    mat_cont_struc *cont = fx_cont({fx_poly(fx_segs(pts))});
+    int nrec = 0;
+    ASSERT_EQ(mat__cont_nrec(cont, &nrec), E_OK);
+    ASSERT_LT(nrec, 5000) << "tried directly first";
+    hook_guard guard;
+    g_hook.fail_all_status = DEC_STATUS_ARG;
+    poly_list list{};
+    log_capture log;
+    EXPECT_EQ(mat__decompose_cont(cont, 0, 0, &list), DEC_STATUS_ARG);
+    EXPECT_EQ(g_hook.subdivisions, 7) << "six nested subdivisions, the seventh refused";
+    EXPECT_NE(g_log.find("dec_depth"), std::string::npos) << g_log;
+    EXPECT_EQ(list.num, 0);
+    list_free(&list);
+    mat__cont_free(cont);
+}
+
 TEST(mat_decompose, turned_trial_gives_pieces_in_the_input_orientation)
 {
     mat_cont_struc *cont = fx_cont({square_poly(0, 0, 300, 200, true), square_poly(100, 50, 100, 100, false)});

@@ -7,6 +7,10 @@
 #     exported again dumps as the document itself (what one export loses the
 #     next one keeps). With an expected dump, each document dumps as that
 #     text but for its first line (the job's name).
+#     A job folder's documents dump as the folder itself, whole, once both
+#     dumps are brought to what the document carries (see whole()); the
+#     dump's 0.0001 inch hides the moves of off-grid places in an inch
+#     document (up to 5 units), which these jobs do not have.
 #     With "fail" the copy's matrix gets a step column without its step's
 #     folder: jobxml must exit with 1 and leave an older file at the output
 #     path byte-identical, with nothing else beside it; a wrong call exits
@@ -69,6 +73,83 @@ if ! "$jobdump" "$src" >"$tmp/job.txt" 2>"$tmp/err.txt"; then
   exit 1
 fi
 lines "$tmp/job.txt" >"$tmp/want.txt"
+
+# whole <dump> <text layers>: the dump as far as the document carries it.
+#   - Component layers have no row of their own in the document: the reader
+#     adds them where the component data puts them, so their rows are listed
+#     after the others, and row numbers are left out. Their features are drawn
+#     from the packages, whose pins the document holds as outlines (a square
+#     pin comes back a rectangle, a surface in place of an s pad): left out.
+#   - Every step of the document holds EDA data, so an empty EDA record is
+#     left out. Feature groups have no element in the document, and each pin
+#     without a net comes back on a net of its own: the net and group counts
+#     are left out.
+#   - A text is written as the lines of its strokes: of the layers holding
+#     texts in the folder (the <text layers> file, "step layer" a line) only
+#     the pads, surfaces and arcs are compared.
+#   - Notes, checklists and wheels are embedded files, which the reader
+#     writes into its folder without reading them: left out (the test program
+#     compares the files).
+#   - A physical net point on no net has no net to be listed under: the
+#     "no net" points and the point counts are left out.
+whole() {
+  awk -v textlyrs="$2" '
+    BEGIN { while ((getline l < textlyrs) > 0) drop[l] = 1 }
+    function flush_rows(  i) { for (i = 1; i <= ncomp; i++) print comp[i]; ncomp = 0 }
+    /^[^ ]/ {
+      if (inmatrix) flush_rows()
+      inmatrix = ($1 == "matrix"); skip2 = 0; skip4 = 0; strokes = 0
+      if ($1 == "step") step = $2
+      skiptop = ($1 == "wheel")
+      if (!skiptop) print
+      next
+    }
+    skiptop { next }
+    inmatrix && /^  row / {
+      sub(/^  row [0-9]+ /, "  row ")
+      last = ($0 ~ / components /) ? "comp" : "plain"
+      if (last == "comp") comp[++ncomp] = $0
+      else print
+      next
+    }
+    inmatrix { if (last == "comp") comp[ncomp] = comp[ncomp] "\n" $0; else print; next }
+    /^  [^ ]/ {
+      skip2 = 0; skip4 = 0; strokes = 0
+      if ($1 == "eda") {
+        zero = 1
+        for (i = 2; i <= NF; i++) if ($i ~ /^[0-9]+$/ && $i != 0) zero = 0
+        if (zero) next
+        sub(/ nets [0-9]+/, ""); sub(/ groups [0-9]+/, "")
+      } else if ($1 == "layer" && $2 ~ /^comp_\+_/) {
+        skip2 = 1; next
+      } else if ($1 == "layer" && ((step " " $2) in drop)) {
+        strokes = 1
+        sub(/ lines [0-9]+/, ""); sub(/ texts [0-9]+/, ""); sub(/ negative [0-9]+/, "")
+        print
+        next
+      } else if ($1 == "checklist") {
+        skip2 = 1; next
+      } else if ($1 == "netlist") {
+        sub(/ points [0-9]+/, "")
+      }
+      print
+      next
+    }
+    skip2 { next }
+    /^    [^ ]/ {
+      skip4 = ($0 == "    no net")
+      if (skip4 || $1 == "note") next
+      if (strokes && !($1 == "hist" && ($2 == "pads" || $2 == "surfaces" || $2 == "arcs"))) next
+      print
+      next
+    }
+    skip4 { next }
+    { print }
+    END { if (inmatrix) flush_rows() }
+  ' "$1"
+}
+awk '/^step / { s = $2 } /^  layer / { for (i = 3; i < NF; i++) if ($i == "texts" && $(i + 1) > 0) print s " " $2 }' \
+  "$tmp/job.txt" >"$tmp/text_layers.txt"
 # export_dump <from> <document> <units> <dump> <what>: exports and dumps the
 # document; on failure says what failed and returns 1.
 export_dump() {
@@ -98,6 +179,11 @@ for units in inch mm; do
   if [ -n "$expected" ] &&
     ! diff -u <(tail -n +2 "$expected") <(tail -n +2 "$tmp/doc.txt"); then
     echo "the $units document dumps other text than $expected"
+    status=1
+  fi
+  if [ -d "$job" ] &&
+    ! diff -u <(whole "$tmp/job.txt" "$tmp/text_layers.txt") <(whole "$tmp/doc.txt" "$tmp/text_layers.txt"); then
+    echo "the $units document dumps other text than the job, beyond what the document cannot carry"
     status=1
   fi
   again="$tmp/out/again.xml"
