@@ -64,6 +64,14 @@ int guide(int edt_num, const char *text)
     return E_OK;
 }
 
+/* The guide line of a stretch state (0 to 2) from its three texts. */
+int state_prompt(int edt_num, int state, const char *const texts[3])
+{
+    if (state < 0 || state > 2)
+        return FSEL_BAD("0");
+    return guide(edt_num, texts[state]);
+}
+
 /* Copies of the operation's features (identity transform); the caller
  * frees them. */
 int collect(int edt_num, std::vector<dml_f_struc> *out)
@@ -422,20 +430,10 @@ int edt__fselect_stretch_prompt(int edt_num)
 {
     edt_fselect_stretch_struc *s = edt__fselect_stretch_rec(edt_num);
     GEN_ASSERT(L_PTR(s), EDT_FSELECT_STATUS_ARG);
-    switch (s->state) {
-    case 0:
-        GEN_RAISE(guide(edt_num, "<M1> - Select line edge to be stretched"));
-        break;
-    case 1:
-        GEN_RAISE(guide(edt_num, "<M1> - Select new point;<M1><M1> - Select point & execute"));
-        break;
-    case 2:
-        GEN_RAISE(guide(edt_num, "<M1><M1> - Execute stretch"));
-        break;
-    default:
-        return FSEL_BAD("0");
-    }
-    return E_OK;
+    static const char *const texts[3] = {"<M1> - Select line edge to be stretched",
+                                         "<M1> - Select new point;<M1><M1> - Select point & execute",
+                                         "<M1><M1> - Execute stretch"};
+    return state_prompt(edt_num, s->state, texts);
 }
 
 int edt__fselect_stretch_feedback(int edt_num, int mode)
@@ -851,20 +849,10 @@ int edt__fselect_orth_stretch_prompt(int edt_num)
 {
     edt_fselect_orth_stretch_struc *o = edt__fselect_orth_stretch_rec(edt_num);
     GEN_ASSERT(L_PTR(o), EDT_FSELECT_STATUS_ARG);
-    switch (o->state) {
-    case 0:
-        GEN_RAISE(guide(edt_num, "<M1> - Select point to be stretched in the wanted direction"));
-        break;
-    case 1:
-        GEN_RAISE(guide(edt_num, "<M1> - Select new point;<M1><M1> - Select point & execute"));
-        break;
-    case 2:
-        GEN_RAISE(guide(edt_num, "<M1><M1> - Execute orthogonal stretch"));
-        break;
-    default:
-        return FSEL_BAD("0");
-    }
-    return E_OK;
+    static const char *const texts[3] = {"<M1> - Select point to be stretched in the wanted direction",
+                                         "<M1> - Select new point;<M1><M1> - Select point & execute",
+                                         "<M1><M1> - Execute orthogonal stretch"};
+    return state_prompt(edt_num, o->state, texts);
 }
 
 int edt__fselect_orth_stretch_feedback(int edt_num, int mode)
