@@ -13,9 +13,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QProgressDialog>
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -1275,6 +1277,204 @@ TEST_F(DemoSurf, two_points_move_the_s20_pad_on_screen)
     EXPECT_TRUE(differ(blank, before, U, U)) << "it was there before";
     ASSERT_NO_FATAL_FAILURE(undo());
     EXPECT_EQ(feats("top"), top);
+}
+
+} // namespace
+
+namespace {
+
+/* ---- two editors, components on the demo job ---- */
+
+TEST_F(Ops, a_popup_opened_in_two_editors_gives_each_editor_its_own_screen)
+{
+    ASSERT_EQ(run_line("open_entity,job=demo,type=step,name=pcb"), E_OK);
+    int other = -1;
+    ASSERT_EQ(edt__data_find_stp(PCB, &other), E_OK);
+    ASSERT_GE(other, 0);
+    ASSERT_NE(other, edt_num);
+    struct close_other {
+        int n;
+        ~close_other()
+        {
+            fsel_cmd_fx::restore(n);
+            testing::internal::CaptureStderr();
+            edt__data_close(n);
+            testing::internal::GetCapturedStderr();
+            settle();
+        }
+    } closer{other};
+    ASSERT_EQ(fsel_cmd_fx::register_table(other), E_OK);
+    ASSERT_EQ(edt__fselect_popup_open(edt_num, 3, pd(), "menubar"), E_OK);
+    ASSERT_EQ(edt__fselect_popup_open(other, 3, edt__data_rec(other)->page, "menubar"), E_OK);
+    const int mine = edt__fselect_g(edt_num)->trans_page, theirs = edt__fselect_g(other)->trans_page;
+    ASSERT_GE(mine, 0);
+    ASSERT_GE(theirs, 0);
+    EXPECT_NE(mine, theirs);
+    EXPECT_TRUE(shown(mine));
+    EXPECT_TRUE(shown(theirs));
+    EXPECT_NE(widget("mode", mine)->window(), widget("mode", theirs)->window()) << "two windows on screen";
+    int s1 = -1, s2 = -1;
+    ASSERT_EQ(gui__screen_find(edt_num, "sel_trans", &s1), E_OK);
+    ASSERT_EQ(gui__screen_find(other, "sel_trans", &s2), E_OK);
+    EXPECT_GE(s1, 0);
+    EXPECT_GE(s2, 0);
+    EXPECT_NE(s1, s2);
+    /* opened again in the second editor: still its one page */
+    ASSERT_EQ(edt__fselect_popup_open(other, 3, edt__data_rec(other)->page, "menubar"), E_OK);
+    EXPECT_EQ(edt__fselect_g(other)->trans_page, theirs);
+    EXPECT_EQ(edt__fselect_g(edt_num)->trans_page, mine);
+}
+
+/* The demo copy's components on comp_+_top (inch): R1 at (1, 1) over top's
+ * s20 pad, U1 at (1.5, 2) inside top's surface, R2 at (2, 1) turned 90
+ * degrees away from everything, TP1 at (2, 1.5) over top's rect20x30 pad. */
+class DemoComps : public DemoSurf
+{
+protected:
+    int comp_top = NULL_DID, edaid = NULL_DID;
+
+    void SetUp() override
+    {
+        DemoSurf::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_NO_FATAL_FAILURE(also("comp_+_top", 2));
+        comp_top = lyr("comp_+_top");
+        ASSERT_EQ(dml__eda_get_edaid(edt()->stpid, &edaid), E_OK);
+        ASSERT_NE(edaid, NULL_DID);
+    }
+    /* The component of that reference designator on the top side. */
+    const dml_eda_comp_struc *comp(const char *name)
+    {
+        const dml_lyr_struc *l = dml_table[comp_top].ptr.lyr;
+        for (int c = 0; c < l->num_comps; c++) {
+            const char *n = nullptr;
+            EXPECT_EQ(dml__eda_get_comp_name_p(edaid, EDA_SIDE_TOP, c, &n), E_OK);
+            if (n && std::string(n) == name)
+                return &l->comps[c];
+        }
+        ADD_FAILURE() << name;
+        return nullptr;
+    }
+    /* The selected features of comp_+_top, as the components they stand for
+     * ("body" when the component's own feature, "toeprint" else). */
+    std::string selected_comps()
+    {
+        std::string out;
+        const dml_lyr_struc *l = dml_table[comp_top].ptr.lyr;
+        for (int c = 0; c < l->num_comps; c++) {
+            const char *n = nullptr;
+            EXPECT_EQ(dml__eda_get_comp_name_p(edaid, EDA_SIDE_TOP, c, &n), E_OK);
+            const dml_eda_comp_struc &cp = l->comps[c];
+            if (F_SELECT(DML_LYR_F(l) + cp.nf))
+                out += std::string(n ? n : "?") + ";";
+            for (int k = 0; k < cp.num_toeprints; k++)
+                if (IS_BOUNDED(cp.toeprints[k].nf, l->num_f) && cp.toeprints[k].nf != cp.nf &&
+                    F_SELECT(DML_LYR_F(l) + cp.toeprints[k].nf))
+                    out += std::string(n ? n : "?") + ".toeprint;";
+        }
+        return out;
+    }
+};
+
+TEST_F(DemoComps, a_reference_selection_on_a_component_layer_selects_whole_components)
+{
+    ASSERT_EQ(run_edt("work_layer,name=comp_+_top"), E_OK);
+    ASSERT_EQ(run_edt("affected_layer,name=top,mode=single,affected=no"), E_OK);
+    struct comp_case {
+        const char *id;
+        int mode;
+        const int types[5];
+        const char *want; /* the components selected, by their own features */
+    } cases[] = {
+        {"touching_top", 0, {1, 1, 1, 1, 1}, "R1;U1;TP1;"},
+        {"apart_from_top", 1, {1, 1, 1, 1, 1}, "R2;"},
+        {"covered_by_the_surface", 2, {0, 0, 1, 0, 0}, "U1;"},
+    };
+    for (const comp_case &c : cases) {
+        SCOPED_TRACE(c.id);
+        int count = -1;
+        ASSERT_EQ(edt__ffilter_ref_select(edt_num, "top", 0, c.mode, c.types, 0, nullptr, 0, nullptr, 0, nullptr,
+                                          &count),
+                  E_OK);
+        EXPECT_EQ(selected_comps(), c.want);
+        EXPECT_EQ(count, (int)std::count(c.want, c.want + std::strlen(c.want), ';'));
+        edt__fselect_clear(edt_num, NULL_DID, 0, 1);
+    }
+}
+
+TEST_F(DemoComps, the_component_filter_decides_which_components_are_tested)
+{
+    ASSERT_EQ(run_edt("work_layer,name=comp_+_top"), E_OK);
+    ASSERT_EQ(run_edt("affected_layer,name=top,mode=single,affected=no"), E_OK);
+    f_filter *popup = nullptr;
+    ASSERT_EQ(edt__ffilter_find(edt_num, EDT_FFILTER_POPUP, nullptr, &popup), E_OK);
+    ASSERT_NE(popup, nullptr);
+    struct filter_off {
+        std::function<void()> reset;
+        ~filter_off() { reset(); }
+    } off{[this] { run_edt("filter_comp_reset,filter_name=popup"); }};
+    ASSERT_EQ(run_edt("filter_comp_set,filter_name=popup,ref_des_names=R*"), E_OK);
+    int count = -1;
+    ASSERT_EQ(edt__ffilter_ref_select(edt_num, "top", 0, 0, all_types, 0, nullptr, 0, nullptr, 0, nullptr, &count),
+              E_OK);
+    EXPECT_EQ(selected_comps(), "R1;") << "U1 and TP1 touch too but fail the filter";
+    EXPECT_EQ(count, 1);
+    edt__fselect_clear(edt_num, NULL_DID, 0, 1);
+}
+
+TEST_F(DemoComps, a_pick_on_the_component_layer_shows_the_components_line)
+{
+    const dml_eda_comp_struc *r1 = comp("R1");
+    ASSERT_NE(r1, nullptr);
+    ASSERT_GT(r1->num_toeprints, 0);
+    struct pick_case {
+        const char *id;
+        int lyrid, ind;
+        const char *starts;
+    } cases[] = {
+        {"the_body", comp_top, r1->nf, "TOP #1 R1 "},
+        {"a_toeprint", comp_top, r1->toeprints[0].nf, "TOP #1 R1 "},
+        {"a_pad_of_top", lyr("top"), 1, ""},
+    };
+    for (const pick_case &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_EQ(edt__ffilter_single_info(edt_num, c.lyrid, c.ind), E_OK);
+        const std::string m = edt()->message ? edt()->message : "";
+        if (*c.starts)
+            EXPECT_EQ(m.rfind(c.starts, 0), 0u) << m;
+        else
+            EXPECT_EQ(m.find(" R1 "), std::string::npos) << m;
+        EXPECT_FALSE(m.empty());
+    }
+}
+
+TEST_F(DemoComps, a_dragged_selection_draws_its_components_at_the_offset)
+{
+    const dml_eda_comp_struc *r1 = comp("R1");
+    ASSERT_NE(r1, nullptr);
+    ASSERT_EQ(dml__f_select(comp_top, r1->nf, 1), E_OK);
+    ASSERT_EQ(run_edt("display_layer,name=top,display=no"), E_OK);
+    settle();
+    const QImage before = saved("main_da");
+    edt_fselect_g_struc *g = edt__fselect_g(edt_num);
+    g->move.src_x = U;
+    g->move.src_y = U;
+    g->move.cur_x = U + U / 2;
+    g->move.cur_y = U + U / 2;
+    ASSERT_EQ(edt__eda_sel_comps_rb_draw(edt_num, 0), E_OK);
+    settle();
+    const QImage drawn = saved("main_da");
+    int items = 0;
+    ASSERT_EQ(edt__gdisp_rb_count(edt_num, -1, &items), E_OK);
+    EXPECT_EQ(items, 1 + r1->num_toeprints) << "the body and each toeprint";
+    EXPECT_TRUE(differ(before, drawn, U + U / 2, U + U / 2)) << "R1 drawn half an inch up and right";
+    EXPECT_FALSE(differ(before, drawn, U, U)) << "nothing drawn where R1 stands";
+    EXPECT_FALSE(differ(before, drawn, 2 * U + U / 2, U + U / 2)) << "R2 unselected: not drawn at its offset";
+    ASSERT_EQ(edt__eda_sel_comps_rb_draw(edt_num, 1), E_OK);
+    settle();
+    EXPECT_FALSE(differ(before, saved("main_da"), U + U / 2, U + U / 2)) << "erased again";
+    edt__fselect_clear(edt_num, NULL_DID, 0, 1);
 }
 
 } // namespace

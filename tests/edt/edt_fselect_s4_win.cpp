@@ -9,6 +9,7 @@
 #include "edt_view_fixture.h"
 #include "gui/gui_modal_answer.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -17,10 +18,13 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <strings.h>
 
 using namespace edt_fx;
 
@@ -1429,6 +1433,171 @@ TEST_F(S4, the_viewer_tables_refuse_every_command_and_the_popup_add)
     answers = {1};
     EXPECT_EQ(gui__screen_apply(screen), GEN_LINE_STATUS_UNKNOWN);
     EXPECT_EQ(feats("top"), top);
+}
+
+/* ---- the obsolete attributes, the source limits, step tables, spacing ---- */
+
+TEST_F(S4, the_obsolete_group_is_offered_only_with_its_switch)
+{
+    ASSERT_EQ(edt__fselect_popup_open(edt_num, 19, pd(), "menubar"), E_OK);
+    const int del_page = screen_page(edt_num, "sel_delete_atr");
+    ASSERT_EQ(edt__fatr_popup_open(edt_num), E_OK);
+    const int atr_page = edt__fatr_rec(edt_num)->atr_popup;
+    ASSERT_GE(atr_page, 0);
+    /* the switch as the full system's parameter table has it (a text, empty
+     * by default: off); the viewer leaves it out, the row here is the
+     * viewer's level */
+    if (gen__cfg_find("edt_show_obsolete_attrs") < 0) {
+        const gen_cfg_param_struc row = {GEN_CFG_TEXT, "edt_show_obsolete_attrs", "edt_show_obsolete_attrs", 0, 0,
+                                         nullptr, 0, 512, nullptr, nullptr, nullptr, GEN_CFG_LEVEL_USER | GEN_CFG_LEVEL_JOX, "",
+                                         nullptr, nullptr, nullptr, nullptr, 0};
+        ASSERT_EQ(gen__cfg_params_set(&row, 1), E_OK);
+    }
+    struct switch_off {
+        ~switch_off() { gen__cfg_set_level("edt_show_obsolete_attrs", nullptr, GEN_CFG_LEVEL_JOX); }
+    } off;
+    struct {
+        const char *value; /* nullptr: unset */
+        bool shown;
+    } cases[] = {{nullptr, false}, {"no", false}, {"yes", true}, {"YES", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "unset");
+        ASSERT_EQ(gen__cfg_set_level("edt_show_obsolete_attrs", c.value, GEN_CFG_LEVEL_JOX), E_OK);
+        for (int popup = 0; popup < 2; popup++) {
+            SCOPED_TRACE(popup ? "Attributes Popup" : "Delete Attributes Popup");
+            char **names = nullptr;
+            int num = 0;
+            if (popup)
+                ASSERT_EQ(edt__fatr_group_list(edt_num, &names, &num), E_OK);
+            else
+                ASSERT_EQ(edt__fselect_delete_atr_groups(edt_num, 0, &names, &num), E_OK);
+            std::vector<std::string> groups(names, names + num);
+            gen__str_list_free(names, num);
+            int obsolete = 0;
+            for (const std::string &g : groups)
+                obsolete += strcasecmp(g.c_str(), "obsolete") == 0;
+            EXPECT_EQ(obsolete, c.shown ? 1 : 0) << "one group whatever the letter case";
+        }
+        ASSERT_EQ(gui__page_set_text(del_page, "atr_filter", "*"), E_OK);
+        ASSERT_EQ(gui__page_set_text(del_page, "group_filter", "All Groups"), E_OK);
+        ASSERT_EQ(edt__fselect_delete_atr_list_fill(edt_num, del_page), E_OK);
+        const std::vector<std::string> del_items = list_items(del_page, "list");
+        EXPECT_EQ(has(del_items, "Old a"), c.shown);
+        EXPECT_EQ(has(del_items, "Old b"), c.shown);
+        EXPECT_TRUE(has(del_items, "Mark"));
+        ASSERT_EQ(edt__fatr_names_update(edt_num, 0), E_OK);
+        const std::vector<std::string> atr_items = list_items(atr_page, "atr_name_list");
+        EXPECT_EQ(has(atr_items, "Old a"), c.shown);
+        EXPECT_EQ(has(atr_items, "Old b"), c.shown);
+        EXPECT_TRUE(has(atr_items, "Gap"));
+    }
+}
+
+TEST_F(S4, a_move_to_another_layer_recomputes_the_source_limits_only_after_deleting)
+{
+    const int top = lyr("top");
+    struct {
+        const char *id;
+        bool select;
+        bool recomputed;
+    } cases[] = {{"nothing_selected_nothing_deleted", false, false}, {"one_moved_away", true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::string before = feats("top");
+        if (c.select)
+            ASSERT_NO_FATAL_FAILURE(select("top", {13}));
+        /* stale limits far outside the layer's features */
+        dml_lyr_struc *l = dml_table[top].ptr.lyr;
+        const mat_limits_struc stale = {-50 * U, -50 * U, 50 * U, 50 * U};
+        l->limits = stale;
+        int undo_id = -1;
+        ASSERT_EQ(dml__data_undo_open(edt_num, &undo_id), E_OK);
+        fselect fs{};
+        fs.op = 30;
+        std::strcpy(fs.u.move_other.layer, "l2");
+        int changed = -1;
+        ASSERT_EQ(edt__fselect_move_other(edt_num, top, DML_F_FIND_SELECT, &fs, undo_id, &changed, nullptr, nullptr),
+                  E_OK);
+        EXPECT_EQ(changed, c.select ? 1 : 0);
+        const mat_limits_struc now = dml_table[top].ptr.lyr->limits;
+        EXPECT_EQ(now.x_min == stale.x_min && now.x_max == stale.x_max, !c.recomputed)
+            << now.x_min << " " << now.x_max;
+        if (c.recomputed) {
+            EXPECT_GE(now.x_min, 0);
+            EXPECT_LE(now.x_max, 5 * U);
+        }
+        int done = 0;
+        ASSERT_EQ(dml__data_undo(edt_num, undo_id, nullptr, &done), E_OK);
+        edt__fselect_clear(edt_num, NULL_DID, 0, 1);
+        ASSERT_EQ(dml__f_lyr_calc_limits(top), E_OK);
+        EXPECT_EQ(feats("top"), before);
+    }
+}
+
+TEST_F(S4, a_step_made_over_an_existing_one_empties_its_step_and_repeat_table)
+{
+    ASSERT_NO_FATAL_FAILURE(select("top", {13}));
+    ASSERT_EQ(run_edt("sel_create_step,step=inner"), E_OK);
+    ASSERT_NO_FATAL_FAILURE(select("top", {13}));
+    ASSERT_EQ(run_edt("sel_create_step,step=other"), E_OK);
+    int32_t exists = 0;
+    int other = NULL_DID, inner = NULL_DID;
+    ASSERT_EQ(dml__data_find(DML_ENT_TYPE_STP, "other", jobid(), 0, &exists, &other), E_OK);
+    ASSERT_EQ(dml__data_find(DML_ENT_TYPE_STP, "inner", jobid(), 0, &exists, &inner), E_OK);
+    dml_sr_line_struc line{};
+    line.id = inner;
+    line.dx = U;
+    line.dy = U;
+    line.nx = 2;
+    line.ny = 1;
+    ASSERT_EQ(dml__stp_sr_insert(other, &line, -1), E_OK);
+    auto table_size = [&] {
+        dml_sr_struc sr{};
+        dml_data_arg a = DML_ARG("sr", &sr);
+        EXPECT_EQ(dml__data_get(other, &a, 1), E_OK);
+        return sr.num_s;
+    };
+    ASSERT_EQ(table_size(), 1);
+    ASSERT_NO_FATAL_FAILURE(select("top", {0}));
+    ASSERT_EQ(run_edt("sel_create_step,step=other"), E_OK);
+    EXPECT_EQ(table_size(), 0) << "the step and repeat table went with the old content";
+    int otop = NULL_DID;
+    ASSERT_EQ(dml__data_find(DML_ENT_TYPE_LYR, "top", other, 0, &exists, &otop), E_OK);
+    ASSERT_EQ(dml__f_lyr_read(otop, 0), E_OK);
+    int n = 0;
+    ASSERT_EQ(dml__f_count(otop, &n), E_OK);
+    EXPECT_EQ(n, 1) << "only the new copy";
+}
+
+TEST_F(S4, space_evenly_leaves_the_tracks_to_the_full_system_and_offers_a_fixed_space_up_and_down)
+{
+    ASSERT_NO_FATAL_FAILURE(select("top", {13}));
+    const std::string top = feats("top");
+    testing::internal::CaptureStdout();
+    const int status = run_edt("sel_space_evenly,fixed_space=0.01");
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, E_OK);
+    EXPECT_NE(out.find("dml__trk_space_tracks_evenly"), std::string::npos) << "the full system's spacing";
+    EXPECT_EQ(feats("top"), top);
+    EXPECT_EQ(edt__fselect_space_evenly_hl(edt_num), -1);
+
+    ASSERT_EQ(edt__fselect_popup_open(edt_num, 42, pd(), "menubar"), E_OK);
+    const int page = screen_page(edt_num, "sel_space_evenly");
+    ASSERT_GE(page, 0);
+    EXPECT_TRUE(shown(page));
+    EXPECT_FALSE(widget("fixed_space", page)->isEnabled()) << "Across, the first choice";
+    struct {
+        int choice;
+        bool enabled;
+    } cases[] = {{1, true}, {0, false}, {2, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.choice);
+        QAbstractButton *b = choice(page, "spacing_mode", c.choice);
+        ASSERT_NE(b, nullptr);
+        b->click();
+        settle();
+        EXPECT_EQ(widget("fixed_space", page)->isEnabled(), c.enabled);
+    }
 }
 
 } // namespace
