@@ -1050,6 +1050,85 @@ TEST_F(S4, a_click_halfway_takes_the_start)
     EXPECT_EQ(edt__fselect_stretch_rec(edt_num)->start, 1);
 }
 
+TEST_F(S4, both_stretch_gestures_guide_each_state_and_step_back_with_the_middle_button)
+{
+    ASSERT_NO_FATAL_FAILURE(select("top", {13, 14}));
+    edt_fselect_state_struc *st = edt__fselect_state(edt_num);
+    ASSERT_NE(st, nullptr);
+    const mat_point_struc corners[2] = {{19 * U / 10, 19 * U / 10}, {21 * U / 10, 21 * U / 10}};
+    struct gesture_case {
+        const char *id;
+        int state;      /* the mouse state */
+        int x0, y0;     /* the point to stretch */
+        const char *g0; /* the guide line of state 0 */
+        const char *g2; /* of state 2 */
+    } cases[] = {
+        {"parallel", 121, 6 * U / 5, 3 * U, "<M1> - Select line edge to be stretched", "<M1><M1> - Execute stretch"},
+        {"orthogonal", 122, 19 * U / 10, 2 * U, "<M1> - Select point to be stretched in the wanted direction",
+         "<M1><M1> - Execute orthogonal stretch"},
+    };
+    for (const gesture_case &c : cases) {
+        SCOPED_TRACE(c.id);
+        auto state = [&] {
+            return c.state == 121 ? edt__fselect_stretch_rec(edt_num)->state
+                                  : edt__fselect_orth_stretch_rec(edt_num)->state;
+        };
+        auto press = [&](int button, int clicks, int x, int y) {
+            return c.state == 121 ? edt__fselect_stretch_press(edt_num, gd, clicks, button, 0, &x, &y, nullptr)
+                                  : edt__fselect_orth_stretch_press(edt_num, gd, clicks, button, 0, &x, &y, nullptr);
+        };
+        if (c.state == 121) {
+            ASSERT_EQ(edt__fselect_stretch_start(edt_num), E_OK);
+        } else {
+            ASSERT_EQ(edt__ffilter_cmd_filter_area(edt_num, lyr("top"), "popup", 1, 0, 0, 0, 0, 0, 0, EDT_AREA_RECT,
+                                                   1, 0, corners, 2),
+                      E_OK);
+            ASSERT_EQ(edt__fselect_orth_stretch_start(edt_num), E_OK);
+        }
+        ASSERT_EQ(edt()->mouse_state, c.state);
+        ASSERT_EQ(state(), 0);
+        ASSERT_EQ(press(1, 2, c.x0, c.y0), E_OK);
+        EXPECT_EQ(state(), 0) << "a double click cannot choose the point";
+        ASSERT_EQ(press(1, 1, c.x0, c.y0), E_OK);
+        EXPECT_EQ(state(), 1);
+        EXPECT_NE(text_of("guide_label").find("<M1> - Select new point"), std::string::npos);
+        ASSERT_EQ(press(1, 1, c.x0 + U / 2, c.y0), E_OK);
+        EXPECT_EQ(state(), 2);
+        EXPECT_NE(text_of("guide_label").find(c.g2), std::string::npos) << text_of("guide_label");
+        int items = 0;
+        ASSERT_EQ(edt__gdisp_rb_count(edt_num, -1, &items), E_OK);
+        EXPECT_GT(items, 0) << "the stretched features shown";
+        ASSERT_EQ(press(2, 1, c.x0, c.y0), E_OK);
+        EXPECT_EQ(state(), 1);
+        ASSERT_EQ(press(2, 1, c.x0, c.y0), E_OK);
+        EXPECT_EQ(state(), 0);
+        EXPECT_NE(text_of("guide_label").find(c.g0), std::string::npos) << text_of("guide_label");
+        EXPECT_EQ(edt()->mouse_state, c.state) << "still in the gesture";
+        const std::string top = feats("top");
+        ASSERT_EQ(press(2, 2, c.x0, c.y0), E_OK);
+        EXPECT_NE(edt()->mouse_state, c.state) << "a middle double click leaves";
+        EXPECT_EQ(feats("top"), top) << "nothing executed";
+        ASSERT_EQ(edt__gdi_enter_mouse_state(edt_num, 0), E_OK);
+    }
+}
+
+TEST_F(S4, a_double_click_in_the_last_state_stretches_to_the_point_chosen_before)
+{
+    ASSERT_NO_FATAL_FAILURE(select("top", {13}));
+    /* the parallel stretch executes with the point chosen before */
+    ASSERT_EQ(edt__fselect_stretch_start(edt_num), E_OK);
+    int x = 6 * U / 5, y = 3 * U;
+    ASSERT_EQ(edt__fselect_stretch_press(edt_num, gd, 1, 1, 0, &x, &y, nullptr), E_OK);
+    x = 2 * U;
+    ASSERT_EQ(edt__fselect_stretch_press(edt_num, gd, 1, 1, 0, &x, &y, nullptr), E_OK);
+    x = 3 * U;
+    ASSERT_EQ(edt__fselect_stretch_press(edt_num, gd, 2, 1, 0, &x, &y, nullptr), E_OK);
+    dml_f_struc a = get("top", 13);
+    EXPECT_NEAR(a.f.line.xe, 2 * U, U / 50) << "the chosen point, not the double click's";
+    dml__f_arr_free(&a, 1);
+    ASSERT_NO_FATAL_FAILURE(undo());
+}
+
 /* ---- the orthogonal stretch ---- */
 
 TEST(fselect_orth_stretch, ties_go_left_right_bottom_top)
