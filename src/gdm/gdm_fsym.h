@@ -140,6 +140,8 @@ int gdm__fsym_hist_open(const struct dml_fsym_hist_struc *hist, int num, int uni
 int gdm__fsym_hist_is_shown(int page, int *exists_p, int *visible_p);
 /* The record of a histogram popup; 160001 when none has the page. */
 int gdm__fsym_hist_find(int page, gdm_fsym_hist_struc **rec_p);
+/* The bells the symbol popups rang since the program started. */
+int gdm__fsym_bells(void);
 
 typedef int (*gdm_fsym_repl_rtn)(int client, int page);
 typedef int (*gdm_fsym_repl_close_rtn)(int page);

@@ -21,6 +21,15 @@ const int FG = 608585, FORM_BG = 328068, LIST_BG = 999980;
 const int SYM_PLANE = 1, MATCH_PLANE = 2; /* the viewer's planes */
 const int VIEWER_SIZE = 300;              /* pixels of the viewer's square area */
 
+int bells = 0;
+
+/* The toolkit's bell, counted. */
+void bell()
+{
+    bells++;
+    gui__x_beep(50);
+}
+
 gui_page_e_struc elem(unsigned type, const char *name, int bg, const char *text, short row, short top, short bottom,
                       short left, short right, gui_page_cb cb = nullptr, void *ext = nullptr, int client = 0)
 {
@@ -231,7 +240,7 @@ int hist_choose(int pd, int which)
     GEN_RAISE(selected_values(pd, "hist_list", &sel));
     if (sel.empty()) {
         GEN_RAISE(gui__page_destroy(pd, 1));
-        gui__x_beep(50);
+        bell();
         return E_OK;
     }
     std::vector<dml_fsym_hist_struc> chosen;
@@ -611,6 +620,11 @@ int gdm__fsym_hist_find(int page, gdm_fsym_hist_struc **rec_p)
     GEN_ASSERT(L_PTR(rec_p), GDM_FSYM_STATUS_ARG);
     GEN_RAISE(hist_find(page, rec_p));
     return E_OK;
+}
+
+int gdm__fsym_bells(void)
+{
+    return bells;
 }
 
 /* ---- Symbol Replacement Popup ---- */
