@@ -537,6 +537,80 @@ TEST_F(LyrText, production_parameters_refuse_an_unknown_layer_and_a_no)
     EXPECT_NE(asked[0].find("Production params will be updated. Continue ?"), std::string::npos) << asked[0];
 }
 
+namespace
+{
+
+/* The full system's "image_set_lpd", stood in for with its 27 fields. */
+const char *const lpd_polarities[] = {"positive", "negative"};
+const char *const lpd_media[] = {"first", "second", "third"};
+const char *const lpd_resolutions[] = {"half_mil", "quarter_mil", "eighth_mil"};
+const char *const lpd_smoothings[] = {"smooth", "rough"};
+const char *const lpd_swaps[] = {"no_swap", "swap"};
+#define LPD_REAL(n) {.type = GEN_LINE_REAL, .name = (n), .def = "0", .min_val = -1e9, .max_val = 1e9}
+#define LPD_INT(n) {.type = GEN_LINE_INT, .name = (n), .def = "0", .min_val = -2147483647.0, .max_val = 2147483647.0}
+#define LPD_OPT(n, o, k) {.type = GEN_LINE_OPTION, .name = (n), .def = (o)[0], .opts = (o), .num_opts = (k)}
+gen_line_field_struc lpd_test_fields[] = {
+    {.type = GEN_LINE_TEXT, .name = "layer", .def = "", .max_text_len = 64},
+    LPD_OPT("polarity", lpd_polarities, 2), LPD_INT("speed"), LPD_REAL("xstretch"), LPD_REAL("ystretch"),
+    LPD_REAL("xshift"), LPD_REAL("yshift"), LPD_REAL("xmirror"), LPD_REAL("ymirror"), LPD_REAL("copper_area"),
+    LPD_REAL("xcenter"), LPD_REAL("ycenter"), LPD_INT("plot_kind1"), LPD_INT("plot_kind2"), LPD_REAL("minvec"),
+    LPD_REAL("advec"), LPD_REAL("minflash"), LPD_REAL("adflash"), LPD_REAL("conductors1"), LPD_REAL("conductors2"),
+    LPD_REAL("conductors3"), LPD_REAL("conductors4"), LPD_REAL("conductors5"), LPD_OPT("media", lpd_media, 3),
+    LPD_OPT("resolution", lpd_resolutions, 3), LPD_OPT("smoothing", lpd_smoothings, 2),
+    LPD_OPT("swap_axes", lpd_swaps, 2),
+};
+std::vector<std::string> lpd_layers; /* the "layer" of each run */
+int lpd_record(int cnum, int)
+{
+    const gen_line_comm_struc *comm = gen__line_comm(cnum);
+    lpd_layers.push_back(comm->fields[0].val.s ? comm->fields[0].val.s : "");
+    return E_OK;
+}
+gen_line_comm_struc lpd_test_comm[] = {
+    {.name = "image_set_lpd", .rtn = lpd_record, .fields = lpd_test_fields, .num_fields = 27, .view_ok = 1},
+};
+
+} // namespace
+
+TEST_F(LyrText, the_production_parameters_screen_issues_image_set_lpd_with_its_27_fields)
+{
+    /* the viewer's tables know no "image_set_lpd": no screen */
+    testing::internal::CaptureStdout();
+    const int refused = edt__lyr_lpd_popup_open(edt_num, lyrid);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(refused, GEN_LINE_STATUS_UNKNOWN);
+    int screen = -1;
+    ASSERT_EQ(gui__screen_find(edt_num, "image_set_lpd", &screen), E_OK);
+    EXPECT_LT(screen, 0);
+
+    ASSERT_EQ(sizeof(lpd_test_fields) / sizeof(lpd_test_fields[0]), 27u);
+    ASSERT_EQ(gen__line_register(lpd_test_comm, 1, edt_num), E_OK);
+    struct unregister {
+        int n;
+        ~unregister() { gen__line_unregister(n); }
+    } off{edt_num};
+    lpd_layers.clear();
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(edt__lyr_lpd_popup_open(edt_num, lyrid), E_OK);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("dml__lpd_get"), std::string::npos) << "the full system's parameters";
+    EXPECT_EQ(lpd_layers, (std::vector<std::string>{"top"})) << "one run, for the layer";
+    ASSERT_EQ(gui__screen_find(edt_num, "image_set_lpd", &screen), E_OK);
+    ASSERT_GE(screen, 0);
+    int pd = -1;
+    ASSERT_EQ(gui__screen_page_num(screen, &pd), E_OK);
+    EXPECT_TRUE(shown(pd));
+    EXPECT_EQ(text(pd, "layer"), "top");
+    EXPECT_EQ(label(pd, "status"), "Not Read at Input Stage");
+    /* another layer typed into the field refills the screen */
+    ASSERT_EQ(gui__page_set_text(pd, "layer", "bot"), E_OK);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(edt__lyr_lpd_fill(edt_num, pd, "bot"), E_OK);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(lpd_layers, (std::vector<std::string>{"top", "bot"}));
+    EXPECT_EQ(text(pd, "layer"), "bot");
+}
+
 /* ---- BOM work ---- */
 
 namespace
