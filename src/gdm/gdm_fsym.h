@@ -16,6 +16,8 @@
 #include "dml.h"
 #include "gui.h"
 
+#include <string>
+
 #define GDM_FSYM_STATUS_ARG 160001     /* failed argument or precondition */
 #define GDM_FSYM_STATUS_SIZE 160002    /* a size field is not a number or negative */
 #define GDM_FSYM_STATUS_COUNT 160003   /* a count or angle field out of range */
@@ -142,6 +144,9 @@ int gdm__fsym_hist_is_shown(int page, int *exists_p, int *visible_p);
 int gdm__fsym_hist_find(int page, gdm_fsym_hist_struc **rec_p);
 /* The bells the symbol popups rang since the program started. */
 int gdm__fsym_bells(void);
+/* A popup's text field, cut at max characters (reported with cond),
+ * without blanks and tabs at its ends; also for the editor's popups. */
+int gdm__fsym_field_text(int page, const char *name, size_t max, const char *cond, std::string *text);
 
 typedef int (*gdm_fsym_repl_rtn)(int client, int page);
 typedef int (*gdm_fsym_repl_close_rtn)(int page);

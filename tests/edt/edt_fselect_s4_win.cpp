@@ -1527,9 +1527,12 @@ TEST_F(S4, the_obsolete_group_is_offered_only_with_its_switch)
      * by default: off); the viewer leaves it out, the row here is the
      * viewer's level */
     if (gen__cfg_find("edt_show_obsolete_attrs") < 0) {
-        const gen_cfg_param_struc row = {GEN_CFG_TEXT, "edt_show_obsolete_attrs", "edt_show_obsolete_attrs", 0, 0,
-                                         nullptr, 0, 512, nullptr, nullptr, nullptr, GEN_CFG_LEVEL_USER | GEN_CFG_LEVEL_JOX, "",
-                                         nullptr, nullptr, nullptr, nullptr, 0};
+        gen_cfg_param_struc row{};
+        row.type = GEN_CFG_TEXT;
+        row.name = row.desc = "edt_show_obsolete_attrs";
+        row.max_len = 512;
+        row.loc_mask = GEN_CFG_LEVEL_USER | GEN_CFG_LEVEL_JOX;
+        row.def_val = "";
         ASSERT_EQ(gen__cfg_params_set(&row, 1), E_OK);
     }
     struct switch_off {

@@ -98,7 +98,8 @@ TEST_F(GdmEdaStep, one_side_draws_its_own_components_and_a_third_side_fails)
     struct {
         const char *id;
         int side, status, drawn;
-    } cases[] = {{"top", EDA_SIDE_TOP, E_OK, 1}, {"bottom", EDA_SIDE_BOT, E_OK, 0}, {"side 2", 2, GDM_EDA_STATUS_ARG, 0}};
+    } cases[] = {
+        {"top", EDA_SIDE_TOP, E_OK, 1}, {"bottom", EDA_SIDE_BOT, E_OK, 0}, {"side 2", 2, GDM_EDA_STATUS_ARG, 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         ASSERT_EQ(gui__x_clear(gd, 0), E_OK);
