@@ -1478,3 +1478,91 @@ TEST_F(DemoComps, a_dragged_selection_draws_its_components_at_the_offset)
 }
 
 } // namespace
+
+namespace {
+
+/* ---- the driver's refusals, the anchor's display, the contour popup's default ---- */
+
+TEST_F(Ops, no_affected_layer_stops_the_run_before_any_work)
+{
+    const std::string top = feats("top");
+    /* top, the only affected layer, taken off the screen: no work layer */
+    ASSERT_EQ(run_edt("display_layer,name=top,display=no"), E_OK);
+    const int undo_before = newest_undo();
+    const int status = apply(1);
+    if (status == E_OK)
+        ASSERT_NO_FATAL_FAILURE(undo()); /* the shared job as it was */
+    EXPECT_EQ(status, EDT_FSELECT_STATUS_NO_LYR);
+    EXPECT_EQ(feats("top"), top);
+    EXPECT_EQ(newest_undo(), undo_before) << "no undo step";
+}
+
+TEST_F(DemoSurf, breaking_islands_and_holes_of_a_line_fails_and_leaves_the_layer)
+{
+    const std::string top = feats("top");
+    const int line = first_of_type("top", DML_F_TYPE_LINE);
+    ASSERT_GE(line, 0);
+    ASSERT_NO_FATAL_FAILURE(select("top", {line}));
+    const int status = run_edt("sel_break_isl_hole,islands_layer=isl_line,holes_layer=hls_line");
+    EXPECT_EQ(status, 53006) << "not a surface";
+    EXPECT_EQ(feats("top"), top) << "undone";
+}
+
+TEST_F(Ops, the_anchor_pick_marks_the_point_and_writes_it_into_the_popup)
+{
+    ASSERT_EQ(edt__fselect_popup_open(edt_num, 3, pd(), "menubar"), E_OK);
+    const int page = edt__fselect_g(edt_num)->trans_page;
+    ASSERT_GE(page, 0);
+    ASSERT_EQ(edt__gdi_enter_mouse_state(edt_num, 111), E_OK);
+    settle();
+    const QImage before = saved("main_da");
+    /* a point a little off the pad at (2, 2): the snap takes the pad's centre */
+    ASSERT_EQ(press(1, U + U / 2, U + U / 2), E_OK);
+    settle();
+    const QImage after = saved("main_da");
+    const int x = edt__fselect_g(edt_num)->x_anchor, y = edt__fselect_g(edt_num)->y_anchor;
+    EXPECT_TRUE(differ(before, after, x, y)) << "the marker at the anchor";
+    EXPECT_FALSE(differ(before, after, 3 * U, 3 * U + U / 2)) << "nothing elsewhere";
+    const std::string text = text_of("anchor", page); /* the button's label */
+    EXPECT_EQ(text.rfind("Anchor : ", 0), 0u) << text;
+    EXPECT_NE(text.find("X = 1.5"), std::string::npos) << text;
+    ASSERT_EQ(press(2, U, U), E_OK);
+}
+
+TEST_F(Ops, the_contourize_popup_first_opens_on_the_configured_break_to_islands)
+{
+    /* the parameter as the full system's table has it (a text, empty by
+     * default); the viewer leaves it out, the row here is the viewer's level */
+    if (gen__cfg_find("edt_cont_brk2islands") < 0) {
+        gen_cfg_param_struc row{};
+        row.type = GEN_CFG_TEXT;
+        row.name = row.desc = "edt_cont_brk2islands";
+        row.max_len = 512;
+        row.loc_mask = GEN_CFG_LEVEL_USER | GEN_CFG_LEVEL_JOX;
+        row.def_val = "";
+        ASSERT_EQ(gen__cfg_params_set(&row, 1), E_OK);
+    }
+    struct param_off {
+        ~param_off() { gen__cfg_set_level("edt_cont_brk2islands", nullptr, GEN_CFG_LEVEL_JOX); }
+    } off;
+    struct {
+        const char *value; /* nullptr: unset */
+        int option;        /* 0 "Yes ", 1 "No  " */
+    } cases[] = {{"yes", 0}, {nullptr, 1}, {"no", 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "unset");
+        ASSERT_EQ(gen__cfg_set_level("edt_cont_brk2islands", c.value, GEN_CFG_LEVEL_JOX), E_OK);
+        ASSERT_EQ(edt__fselect_popup_open(edt_num, 14, pd(), "menubar"), E_OK);
+        int screen = -1, page = -1;
+        ASSERT_EQ(gui__screen_find(edt_num, "contourize", &screen), E_OK);
+        ASSERT_GE(screen, 0);
+        ASSERT_EQ(gui__screen_page_num(screen, &page), E_OK);
+        EXPECT_TRUE(shown(page));
+        int opt = -1;
+        ASSERT_EQ(gui__page_get_option(page, "break_to_islands", &opt), E_OK);
+        EXPECT_EQ(opt, c.option);
+        ASSERT_EQ(gui__screen_destroy(screen), E_OK);
+    }
+}
+
+} // namespace
