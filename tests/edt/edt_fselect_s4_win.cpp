@@ -1516,6 +1516,27 @@ TEST_F(S4, the_viewer_tables_refuse_every_command_and_the_popup_add)
 
 /* ---- the obsolete attributes, the source limits, step tables, spacing ---- */
 
+/* A switch as the full system's parameter table has it (a text, empty by
+ * default); the viewer leaves it out, the row here is the viewer's level. */
+void register_switch(const char *name)
+{
+    if (gen__cfg_find(name) >= 0)
+        return;
+    gen_cfg_param_struc row{};
+    row.type = GEN_CFG_TEXT;
+    row.name = row.desc = name;
+    row.max_len = 512;
+    row.loc_mask = GEN_CFG_LEVEL_USER | GEN_CFG_LEVEL_JOX;
+    row.def_val = "";
+    ASSERT_EQ(gen__cfg_params_set(&row, 1), E_OK);
+}
+
+/* Unsets the switch at the end of a test. */
+struct switch_off {
+    const char *name;
+    ~switch_off() { gen__cfg_set_level(name, nullptr, GEN_CFG_LEVEL_JOX); }
+};
+
 TEST_F(S4, the_obsolete_group_is_offered_only_with_its_switch)
 {
     ASSERT_EQ(edt__fselect_popup_open(edt_num, 19, pd(), "menubar"), E_OK);
@@ -1523,21 +1544,8 @@ TEST_F(S4, the_obsolete_group_is_offered_only_with_its_switch)
     ASSERT_EQ(edt__fatr_popup_open(edt_num), E_OK);
     const int atr_page = edt__fatr_rec(edt_num)->atr_popup;
     ASSERT_GE(atr_page, 0);
-    /* the switch as the full system's parameter table has it (a text, empty
-     * by default: off); the viewer leaves it out, the row here is the
-     * viewer's level */
-    if (gen__cfg_find("edt_show_obsolete_attrs") < 0) {
-        gen_cfg_param_struc row{};
-        row.type = GEN_CFG_TEXT;
-        row.name = row.desc = "edt_show_obsolete_attrs";
-        row.max_len = 512;
-        row.loc_mask = GEN_CFG_LEVEL_USER | GEN_CFG_LEVEL_JOX;
-        row.def_val = "";
-        ASSERT_EQ(gen__cfg_params_set(&row, 1), E_OK);
-    }
-    struct switch_off {
-        ~switch_off() { gen__cfg_set_level("edt_show_obsolete_attrs", nullptr, GEN_CFG_LEVEL_JOX); }
-    } off;
+    ASSERT_NO_FATAL_FAILURE(register_switch("edt_show_obsolete_attrs"));
+    switch_off off{"edt_show_obsolete_attrs"};
     struct {
         const char *value; /* nullptr: unset */
         bool shown;
@@ -1572,6 +1580,38 @@ TEST_F(S4, the_obsolete_group_is_offered_only_with_its_switch)
         EXPECT_EQ(has(atr_items, "Old a"), c.shown);
         EXPECT_EQ(has(atr_items, "Old b"), c.shown);
         EXPECT_TRUE(has(atr_items, "Gap"));
+    }
+}
+
+TEST_F(S4, with_prompts_switched_off_the_lists_show_and_look_up_names)
+{
+    ASSERT_NO_FATAL_FAILURE(register_switch("edt_disp_attr_by_prompt"));
+    switch_off off{"edt_disp_attr_by_prompt"};
+    ASSERT_EQ(edt__fselect_popup_open(edt_num, 19, pd(), "menubar"), E_OK);
+    const int page = screen_page(edt_num, "sel_delete_atr");
+    struct {
+        const char *value; /* nullptr: unset, prompts */
+        const char *shown, *hidden;
+    } cases[] = {{nullptr, "Mark", ".mark"}, {"no", ".mark", "Mark"}, {"yes", "Mark", ".mark"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "unset");
+        ASSERT_EQ(gen__cfg_set_level("edt_disp_attr_by_prompt", c.value, GEN_CFG_LEVEL_JOX), E_OK);
+        ASSERT_EQ(gui__page_set_text(page, "atr_filter", "*"), E_OK);
+        ASSERT_EQ(gui__page_set_text(page, "group_filter", "All Groups"), E_OK);
+        ASSERT_EQ(edt__fselect_delete_atr_list_fill(edt_num, page), E_OK);
+        const std::vector<std::string> items = list_items(page, "list");
+        EXPECT_TRUE(has(items, c.shown));
+        EXPECT_FALSE(has(items, c.hidden));
+        /* the chosen row looked up as the list shows it */
+        const auto at = std::find(items.begin(), items.end(), c.shown);
+        ASSERT_NE(at, items.end());
+        ASSERT_EQ(gui__page_list_select_pos(page, "list", (int)(at - items.begin()), 1), E_OK);
+        answers = {1};
+        ASSERT_EQ(edt__fselect_delete_atr_check(edt_num, page), E_OK);
+        int cnum = -1;
+        ASSERT_EQ(gen__line_find("sel_delete_atr", edt_num, &cnum), E_OK);
+        EXPECT_EQ(fsel_s4_fx::text_arg(edt_num, cnum, "attributes"), ".mark;");
+        ASSERT_EQ(gui__page_list_select_pos(page, "list", (int)(at - items.begin()), 0), E_OK);
     }
 }
 
