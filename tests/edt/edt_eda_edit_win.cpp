@@ -711,7 +711,8 @@ namespace
 
 /* The full system's BOM store and parts library as the tests see them. */
 struct bom_store {
-    edt_eda_bom_rec_struc rec{};
+    edt_eda_bom_rec_struc rec{}, effect{};
+    int effect_id = NULL_DID; /* the affecting BOM's entity */
     std::vector<std::string> calls;
     std::vector<std::string> names; /* the components a read BOM names */
     std::string list_text;          /* the parts list the export was given */
@@ -723,9 +724,9 @@ int bs_init(int)
     store.calls.push_back("init");
     return E_OK;
 }
-int bs_get(int, edt_eda_bom_rec_struc **rec_p)
+int bs_get(int bomid, edt_eda_bom_rec_struc **rec_p)
 {
-    *rec_p = &store.rec;
+    *rec_p = bomid == store.effect_id ? &store.effect : &store.rec;
     return E_OK;
 }
 int bs_add(int, int, int comp, int, int, int *item_p)
@@ -837,6 +838,38 @@ TEST_F(EdaEdit, PartialMergeWritesAPrivateBomOfTheSelectedAndMergesItBack)
         EXPECT_EQ(s, k == 2 ? 1 : 0);
     }
     fs::remove(second);
+}
+
+TEST_F(EdaEdit, TheReversedBomTakesTheAffectingBomsAliasesOnePartAtATime)
+{
+    make(true);
+    use_store();
+    store_off off;
+    int effect = NULL_DID, rev = NULL_DID;
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_BOM, "affecting", pcb, 1, &effect), E_OK);
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_BOM, "reversed", pcb, 1, &rev), E_OK);
+    dml_data_arg a = DML_ARG("effect_bomid", effect);
+    ASSERT_EQ(dml__data_set(pcb, &a, 1), E_OK);
+    store.effect_id = effect;
+    std::strcpy(store.effect.lang, "de");
+    std::strcpy(store.effect.aliases[0].desc_part, "Teil"); /* a description part only */
+    std::strcpy(store.effect.aliases[2].desc, "Wert");
+    std::strcpy(store.effect.aliases[2].desc_part, "Typ");
+    char dir[] = "/tmp/edt_rev_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string out = std::string(dir) + "/rev.bom";
+    testing::internal::CaptureStdout();
+    const int status = edt__eda_reversed_bom(edt_num, 0, rev, out.c_str(), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, E_OK);
+    EXPECT_STREQ(store.rec.lang, "de");
+    EXPECT_EQ(store.rec.num_aliases, 3) << "the first alias counts once, the third twice";
+    EXPECT_STREQ(store.rec.aliases[0].desc_part, "Teil");
+    EXPECT_STREQ(store.rec.aliases[0].desc, "");
+    EXPECT_TRUE(fs::exists(out)) << "written";
+    fs::remove_all(dir);
+    a = DML_ARG("effect_bomid", -1);
+    dml__data_set(pcb, &a, 1);
 }
 
 TEST_F(EdaEdit, TheChangeRequestListsOnePartsLibraryPartAndRefusesTwo)

@@ -732,3 +732,43 @@ TEST_F(EdaReg, the_edit_changed_list_keeps_each_name_once)
     }
     list->clear();
 }
+
+TEST_F(EdaReg, reread_comp_takes_the_changed_components_file)
+{
+    const int stpid = open_job_copy((std::string(JOX_SOURCE_DIR) + "/samples/demo").c_str(), "rereadjob", "pcb");
+    ASSERT_NE(stpid, NULL_DID);
+    ASSERT_EQ(run_line("open_entity,job=rereadjob,type=step,name=pcb"), E_OK);
+    int other = -1;
+    ASSERT_EQ(edt__data_find_stp(stpid, &other), E_OK);
+    ASSERT_GE(other, 0);
+    struct close_other {
+        int n;
+        ~close_other()
+        {
+            testing::internal::CaptureStdout();
+            edt__data_close(n);
+            testing::internal::GetCapturedStdout();
+            settle();
+        }
+    } closer{other};
+    auto top_comps = [&] {
+        int edaid = NULL_DID, n = -1;
+        EXPECT_EQ(dml__eda_get_edaid(stpid, &edaid), E_OK);
+        if (edaid != NULL_DID)
+            EXPECT_EQ(dml__eda_get_num_comps(edaid, EDA_SIDE_TOP, 1, &n), E_OK);
+        return n;
+    };
+    ASSERT_EQ(top_comps(), 4);
+    /* the components file written again with a fifth component */
+    const std::string dir = work() + "/rereadjob/steps/pcb/layers/comp_+_top";
+    fs::remove(dir + "/components.Z");
+    std::ofstream(dir + "/components")
+        << "# CMP 0\nCMP 0 1 1 0.0 N R1 RES_10K \n#\n# CMP 1\nCMP 1 1.5 2 0.0 N U1 MCU_SOT \n#\n"
+           "# CMP 2\nCMP 0 2 1 90.0 N R2 RES_10K \n#\n# CMP 3\nCMP 2 2 1.5 0.0 N TP1 TESTPOINT \n#\n"
+           "# CMP 4\nCMP 2 2.5 2.5 0.0 N TP2 TESTPOINT \n#\n";
+    std::swap(edt_num, other); /* the command runs in that editor */
+    const int status = run_edt("reread_comp");
+    std::swap(edt_num, other);
+    ASSERT_EQ(status, E_OK);
+    EXPECT_EQ(top_comps(), 5) << "the new count";
+}
