@@ -1565,4 +1565,29 @@ TEST_F(Ops, the_contourize_popup_first_opens_on_the_configured_break_to_islands)
     }
 }
 
+TEST_F(Ops, more_than_256_reference_layers_are_refused_not_aliased)
+{
+    /* l2 named once, and 257 times: one more than the index's layer field holds */
+    struct {
+        int times, status;
+    } cases[] = {{1, E_OK}, {257, 139001}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.times);
+        std::string names;
+        for (int i = 0; i < c.times; i++)
+            names += "l2;";
+        int count = -1;
+        testing::internal::CaptureStderr();
+        const int status =
+            edt__ffilter_ref_select(edt_num, names.c_str(), 0, 0, all_types, 0, nullptr, 0, nullptr, 0, nullptr, &count);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, c.status);
+        if (c.status == E_OK)
+            EXPECT_EQ(count, 3) << "the three pads of top over l2's pad";
+        else
+            EXPECT_EQ(total(), 0) << "nothing selected";
+        edt__fselect_clear(edt_num, NULL_DID, 0, 1);
+    }
+}
+
 } // namespace
