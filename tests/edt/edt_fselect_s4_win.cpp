@@ -1248,6 +1248,24 @@ bool has(const std::vector<std::string> &v, const char *s)
     return std::find(v.begin(), v.end(), s) != v.end();
 }
 
+/* The names the Delete Attributes Popup's check hands its command when the
+ * row of that text is chosen (and confirmed); "" when no row has it. */
+std::string checked_names(int edt_num, int page, const char *row)
+{
+    const std::vector<std::string> items = list_items(page, "list");
+    const auto at = std::find(items.begin(), items.end(), row);
+    if (at == items.end())
+        return "";
+    const int pos = (int)(at - items.begin());
+    EXPECT_EQ(gui__page_list_select_pos(page, "list", pos, 1), E_OK);
+    answers = {1};
+    EXPECT_EQ(edt__fselect_delete_atr_check(edt_num, page), E_OK);
+    EXPECT_EQ(gui__page_list_select_pos(page, "list", pos, 0), E_OK);
+    int cnum = -1;
+    EXPECT_EQ(gen__line_find("sel_delete_atr", edt_num, &cnum), E_OK);
+    return fsel_s4_fx::text_arg(edt_num, cnum, "attributes");
+}
+
 int screen_page(int edt_num, const char *screen_name)
 {
     int screen = -1, page = -1;
@@ -1291,15 +1309,7 @@ TEST_F(S4, delete_attributes_popup_lists_kinds_groups_and_patterns_and_fills_the
     /* the check turns the chosen prompts into names */
     ASSERT_EQ(gui__page_set_text(page, "atr_filter", "*"), E_OK);
     ASSERT_EQ(edt__fselect_delete_atr_kind(edt_num, page, 0), E_OK);
-    items = list_items(page, "list");
-    const auto at = std::find(items.begin(), items.end(), "Area name");
-    ASSERT_NE(at, items.end());
-    ASSERT_EQ(gui__page_list_select_pos(page, "list", (int)(at - items.begin()), 1), E_OK);
-    answers = {1};
-    ASSERT_EQ(edt__fselect_delete_atr_check(edt_num, page), E_OK);
-    int cnum = -1;
-    ASSERT_EQ(gen__line_find("sel_delete_atr", edt_num, &cnum), E_OK);
-    EXPECT_EQ(fsel_s4_fx::text_arg(edt_num, cnum, "attributes"), ".area_name;");
+    EXPECT_EQ(checked_names(edt_num, page, "Area name"), ".area_name;");
 }
 
 TEST_F(S4, the_move_popups_work_in_inches_in_a_metric_editor)
@@ -1602,16 +1612,7 @@ TEST_F(S4, with_prompts_switched_off_the_lists_show_and_look_up_names)
         const std::vector<std::string> items = list_items(page, "list");
         EXPECT_TRUE(has(items, c.shown));
         EXPECT_FALSE(has(items, c.hidden));
-        /* the chosen row looked up as the list shows it */
-        const auto at = std::find(items.begin(), items.end(), c.shown);
-        ASSERT_NE(at, items.end());
-        ASSERT_EQ(gui__page_list_select_pos(page, "list", (int)(at - items.begin()), 1), E_OK);
-        answers = {1};
-        ASSERT_EQ(edt__fselect_delete_atr_check(edt_num, page), E_OK);
-        int cnum = -1;
-        ASSERT_EQ(gen__line_find("sel_delete_atr", edt_num, &cnum), E_OK);
-        EXPECT_EQ(fsel_s4_fx::text_arg(edt_num, cnum, "attributes"), ".mark;");
-        ASSERT_EQ(gui__page_list_select_pos(page, "list", (int)(at - items.begin()), 0), E_OK);
+        EXPECT_EQ(checked_names(edt_num, page, c.shown), ".mark;") << "looked up as the list shows it";
     }
 }
 
