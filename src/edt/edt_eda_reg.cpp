@@ -9,6 +9,7 @@
 #include "edt.h"
 
 #include "csn.h"
+#include "gdm.h"
 #include "iol.h"
 
 #include <charconv>
@@ -53,23 +54,6 @@ gui_page_e_struc element(unsigned type, const char *name, const char *text, gui_
     return gui__util_elem(type, name, FG, "cbr12", text, row, -1, -1, -1, -1, cb, client, ext);
 }
 
-/* The text of a field, at most max characters (a longer one is reported
- * and cut), blanks and tabs stripped. */
-int field_text(int pd, const char *name, size_t max, const char *cond, std::string *text)
-{
-    gui_page_resp_struc resp{};
-    GEN_RAISE(gui__page_get_resp(pd, name, &resp));
-    std::string t = resp.type == GUI_PAGE_E_TEXTF && resp.r.textf.text ? resp.r.textf.text : "";
-    gui__page_free_resp(&resp);
-    if (t.size() > max) {
-        gen__log_report("INTERNAL", "%s at %s %d\n", cond, __FILE__, __LINE__);
-        t.resize(max);
-    }
-    const size_t b = t.find_first_not_of(" \t");
-    const size_t e = t.find_last_not_of(" \t");
-    *text = b == std::string::npos ? std::string() : t.substr(b, e - b + 1);
-    return E_OK;
-}
 
 /* The one choice of an option element; 152001 unless there is exactly one. */
 int one_option(int pd, const char *name, const char *cond, int *value_p)
@@ -212,7 +196,7 @@ void script_build()
  * characters; 152006 ("File : %s") when it cannot be read. */
 int script_file(int pd, bool need_slash, std::string *path)
 {
-    GEN_RAISE(field_text(pd, "script_fname", 512, "(STRLEN(tresp.r.textf.text) <= (sizeof(path)-1))", path));
+    GEN_RAISE(gdm__fsym_field_text(pd, "script_fname", 512, "(STRLEN(tresp.r.textf.text) <= (sizeof(path)-1))", path));
     if ((need_slash && path->find('/') == std::string::npos) || access(path->c_str(), R_OK) != 0) {
         gen__err_ext_set(EDT_EDA_STATUS_NO_FILE, "File : %s", path->c_str());
         return EDT_EDA_STATUS_NO_FILE;
@@ -510,12 +494,14 @@ int edt__eda_reg_apply_cb(int pd, const char *, gui_page_resp_struc *resp)
         std::string texts[2];
         const char *names[2] = {"source", "target"};
         for (int k = 0; k < 2; k++)
-            GEN_RAISE(field_text(pd, names[k], 199, "(STRLEN(tresp.r.textf.text) <= (sizeof(text)-1))", &texts[k]));
+            GEN_RAISE(
+                gdm__fsym_field_text(pd, names[k], 199, "(STRLEN(tresp.r.textf.text) <= (sizeof(text)-1))", &texts[k]));
         const int status = edt__eda_reg_points(edt->units, texts[0].c_str(), texts[1].c_str(), &dx, &dy);
         if (status != E_OK)
             return status;
     } else {
-        GEN_RAISE(field_text(pd, "reference_layer", 64, "(STRLEN(tresp.r.textf.text) <= (sizeof(ref_lyr)-1))", &ref));
+        GEN_RAISE(gdm__fsym_field_text(pd, "reference_layer", 64, "(STRLEN(tresp.r.textf.text) <= (sizeof(ref_lyr)-1))",
+                                       &ref));
     }
     const edt_gdi_win_rtns_struc *w = edt__gdi_win_rtns();
     if (w && w->set_args)
@@ -920,7 +906,7 @@ int edt__eda_script_exec_cb(int pd, const char *, gui_page_resp_struc *)
         return E_OK;
     std::string path, params;
     GEN_RAISE(script_file(pd, true, &path));
-    GEN_RAISE(field_text(pd, "params", 64, "(STRLEN(tresp.r.textf.text) <= (sizeof(params)-1))", &params));
+    GEN_RAISE(gdm__fsym_field_text(pd, "params", 64, "(STRLEN(tresp.r.textf.text) <= (sizeof(params)-1))", &params));
     const size_t cut = path.rfind('/');
     const std::string dir = path.substr(0, cut), file = path.substr(cut + 1);
     GEN_RAISE(scr__page_show_run());

@@ -208,6 +208,45 @@ int edt__ffilter_ref_layer_ids(int edt_num, const char *layers, int read, int *i
 
 namespace {
 
+/* The EDA data and side of a component layer; side -1 for other layers. */
+int comp_side(int lyrid, int *edaid_p, int *side_p)
+{
+    int32_t lyr_comp = 0, edaid = NULL_DID;
+    dml_data_arg props[2] = {DML_ARG("lyr_comp", &lyr_comp), DML_ARG("edaid", &edaid)};
+    GEN_RAISE(dml__data_get(lyrid, props, 2));
+    *edaid_p = edaid;
+    *side_p = edaid == NULL_DID ? -1 : lyr_comp == 1 ? EDA_SIDE_TOP : lyr_comp == 2 ? EDA_SIDE_BOT : -1;
+    return E_OK;
+}
+
+/* A feature of a component layer stands for its component: a feature of
+ * the component before it is skipped, the component is tested against the
+ * filter, and *f becomes the component's own feature (index *ind_p). */
+int comp_feature(int edaid, int side, int lyrid, const f_filter *popup, int *prev_comp_p, dml_f_struc *f, int *ind_p,
+                 int *skip_p, int *pass_p)
+{
+    int nc = -1;
+    GEN_RAISE(dml__eda_get_f_comp_num(lyrid, *ind_p, &nc));
+    if (nc == *prev_comp_p) {
+        *skip_p = 1;
+        return E_OK;
+    }
+    *prev_comp_p = nc;
+    if (popup)
+        GEN_RAISE(dml__eda_filter_comp_def(edaid, side, nc, popup, 1, 1, pass_p));
+    if (!*pass_p)
+        return E_OK;
+    dml_eda_comp_struc *comp = nullptr;
+    GEN_RAISE(dml__eda_get_comp(edaid, side, nc, &comp));
+    if (comp->nf == *ind_p)
+        return E_OK;
+    dml__f_arr_free(f, 1);
+    *f = dml_f_struc{};
+    GEN_RAISE(dml__f_get(lyrid, comp->nf, f, __FILE__, __LINE__));
+    *ind_p = comp->nf;
+    return E_OK;
+}
+
 /* The targets tested against the index, under one progress frame. */
 int ref_targets(int edt_num, const std::vector<int> &targets, int index_id, int mode, const int *refs, int num_ref,
                 mat_limits_struc box, int *total_p)
@@ -226,18 +265,25 @@ int ref_targets(int edt_num, const std::vector<int> &targets, int index_id, int 
             cancel = true;
             break;
         }
+        int edaid = NULL_DID, side = -1;
+        status = comp_side(lyrid, &edaid, &side);
         mat_limits_struc lbox = MAT_LIMITS_EMPTY_INIT;
-        int hits = 0, cnum = 0;
+        int hits = 0, cnum = 0, prev_comp = -1;
         dml_f_struc f{};
         while (status == E_OK && dml__f_next(lyrid, 0, &cnum, nullptr, &f, __FILE__, __LINE__)) {
-            uint8_t pass = 1;
-            if (popup)
-                status = dml__f_filter_match(lyrid, &f, popup, 1, 1, &pass);
+            int ind = cnum - 1, pass = 1, skip = 0;
+            if (side >= 0)
+                status = comp_feature(edaid, side, lyrid, popup, &prev_comp, &f, &ind, &skip, &pass);
+            else if (popup) {
+                uint8_t found = 1;
+                status = dml__f_filter_match(lyrid, &f, popup, 1, 1, &found);
+                pass = found;
+            }
             int hit = 0;
-            if (status == E_OK && pass)
+            if (status == E_OK && !skip && pass)
                 status = edt__ffilter_ref_hit(lyrid, &f, index_id, mode, refs, num_ref, &hit);
             if (status == E_OK && hit) {
-                status = dml__f_select(lyrid, cnum - 1, 1);
+                status = dml__f_select(lyrid, ind, 1);
                 mat_limits_struc b;
                 if (status == E_OK && dml__f_limits(&f, &b) == E_OK)
                     mat__trans_limits_union(&b, &lbox);

@@ -64,6 +64,7 @@ int guide(int edt_num, const char *text)
     return E_OK;
 }
 
+
 /* Copies of the operation's features (identity transform); the caller
  * frees them. */
 int collect(int edt_num, std::vector<dml_f_struc> *out)
@@ -121,9 +122,123 @@ int has_work_layer(int edt_num)
     return work != NULL_DID;
 }
 
-int set_swallow(int edt_num)
+/* The gesture of both stretches (mouse states 121 and 122): state 0 waits
+ * for the point to stretch, state 1 lets the new point follow the pointer,
+ * state 2 holds a chosen new point; a double click executes, the middle
+ * button steps back one state. What differs is told by a table. */
+struct stretch_kind {
+    int32_t *(*state)(int edt_num);
+    /* state 0: the first click; *taken_p 0 rings the bell */
+    int (*first)(int edt_num, int gd, int clicks, int x, int y, int *taken_p);
+    /* the new point, at a click or a motion */
+    int (*track)(int edt_num, int x, int y);
+    /* state 2: a double click's point before the command */
+    int (*last)(int edt_num, int x, int y);
+    /* the middle button in state 0 (from 0) or back from state 1 (from 1) */
+    int (*back)(int edt_num, int from);
+    int (*feedback)(int edt_num, int mode);
+    int (*exec)(int edt_num);
+    const char *texts[3]; /* the guide line of each state */
+};
+
+int gesture_prompt(const stretch_kind &k, int edt_num)
 {
-    GEN_RAISE(edt__gdi_swallow_middle(edt_num));
+    int32_t *state = k.state(edt_num);
+    GEN_ASSERT(L_PTR(state), EDT_FSELECT_STATUS_ARG);
+    if (*state < 0 || *state > 2)
+        return FSEL_BAD("0");
+    GEN_RAISE(guide(edt_num, k.texts[*state]));
+    return E_OK;
+}
+
+int gesture_exec_and_leave(const stretch_kind &k, int edt_num)
+{
+    const int status = k.exec(edt_num);
+    GEN_RAISE(edt__gdi_apply_mouse_mode(edt_num));
+    GEN_RAISE(status);
+    return E_OK;
+}
+
+int gesture_press(const stretch_kind &k, int edt_num, int gd, int clicks, int button, int *x, int *y)
+{
+    int32_t *state = k.state(edt_num);
+    GEN_ASSERT(L_PTR (state) && L_PTR (x) && L_PTR (y), EDT_FSELECT_STATUS_ARG);
+    if (button == 1) {
+        GEN_RAISE(edt__gsnap_snap(edt_num, gd, 1, 1, -1, x, y));
+        switch (*state) {
+        case 0: {
+            int taken = 0;
+            GEN_RAISE(k.first(edt_num, gd, clicks, *x, *y, &taken));
+            if (!taken) {
+                gui__x_beep(50);
+                return E_OK;
+            }
+            *state = 1;
+            GEN_RAISE(k.feedback(edt_num, 2));
+            break;
+        }
+        case 1:
+            GEN_RAISE(k.track(edt_num, *x, *y));
+            if (clicks >= 2)
+                return gesture_exec_and_leave(k, edt_num);
+            GEN_RAISE(edt__gdisp_rb_clear(edt_num));
+            *state = 2;
+            GEN_RAISE(k.feedback(edt_num, 2));
+            break;
+        case 2:
+            if (clicks >= 2) {
+                GEN_RAISE(k.last(edt_num, *x, *y));
+                return gesture_exec_and_leave(k, edt_num);
+            }
+            GEN_RAISE(edt__gdisp_rb_clear(edt_num));
+            GEN_RAISE(k.track(edt_num, *x, *y));
+            GEN_RAISE(k.feedback(edt_num, 2));
+            break;
+        default:
+            return FSEL_BAD("0");
+        }
+        GEN_RAISE(gesture_prompt(k, edt_num));
+        return E_OK;
+    }
+    if (button == 2) {
+        if (clicks >= 2) {
+            GEN_RAISE(edt__gdi_apply_mouse_mode(edt_num));
+            return E_OK;
+        }
+        if (*state != 0) {
+            GEN_RAISE(edt__gdi_swallow_middle(edt_num));
+            GEN_RAISE(edt__gdisp_rb_clear(edt_num));
+        }
+        switch (*state) {
+        case 0:
+            GEN_RAISE(k.back(edt_num, 0));
+            break;
+        case 1:
+            *state = 0;
+            GEN_RAISE(k.back(edt_num, 1));
+            break;
+        case 2:
+            *state = 1;
+            GEN_RAISE(k.feedback(edt_num, 2));
+            break;
+        default:
+            return FSEL_BAD("0");
+        }
+        GEN_RAISE(gesture_prompt(k, edt_num));
+    }
+    return E_OK;
+}
+
+int gesture_motion(const stretch_kind &k, int edt_num, int gd, int x, int y)
+{
+    int32_t *state = k.state(edt_num);
+    GEN_ASSERT(L_PTR(state), EDT_FSELECT_STATUS_ARG);
+    if (*state != 1)
+        return E_OK;
+    GEN_RAISE(edt__gsnap_snap(edt_num, gd, 1, 1, -1, &x, &y));
+    GEN_RAISE(edt__gdisp_rb_clear(edt_num));
+    GEN_RAISE(k.track(edt_num, x, y));
+    GEN_RAISE(k.feedback(edt_num, 2));
     return E_OK;
 }
 
@@ -396,6 +511,80 @@ int edt__fselect_stretch_lines(int edt_num, int index, int start, int x_new, int
     return E_OK;
 }
 
+namespace {
+
+int32_t *stretch_state(int edt_num)
+{
+    edt_fselect_stretch_struc *s = edt__fselect_stretch_rec(edt_num);
+    return s ? &s->state : nullptr;
+}
+
+/* The line end nearest the click on the work layer becomes the end to
+ * stretch (the start when it is nearer or as near). */
+int stretch_first(int edt_num, int gd, int clicks, int x, int y, int *taken_p)
+{
+    edt_fselect_stretch_struc *s = edt__fselect_stretch_rec(edt_num);
+    *taken_p = 0;
+    int work = NULL_DID;
+    GEN_RAISE(edt__lyr_work_lyr(edt_num, 1, &work));
+    if (clicks >= 2 || work == NULL_DID)
+        return E_OK;
+    int tol = 0;
+    GEN_RAISE(edt__gdisp_pixels_to_world(gd, 5, &tol));
+    const int types[5] = {1, 0, 0, 0, 0};
+    int ind = -1, fx = 0, fy = 0, d = 0;
+    GEN_RAISE(dml__fsnap_nearest(x, y, work, nullptr, DML_FSNAP_SKELETON, -1, tol, types, 0, 0, -1, &ind, &fx, &fy,
+                                 &d));
+    if (ind < 0)
+        return E_OK;
+    dml_f_struc f{};
+    GEN_RAISE(dml__f_get(work, ind, &f, __FILE__, __LINE__));
+    const int type = F_TYPE(&f);
+    const double d1 = std::trunc(std::hypot((double)x - f.f.line.xs, (double)y - f.f.line.ys));
+    const double d2 = std::trunc(std::hypot((double)x - f.f.line.xe, (double)y - f.f.line.ye));
+    dml__f_arr_free(&f, 1);
+    if (type != DML_F_TYPE_LINE)
+        return FSEL_BAD("F_TYPE (&f) == DML_F_TYPE_LINE");
+    s->index = ind;
+    s->start = d1 <= d2 ? 1 : 0;
+    s->x_new = x;
+    s->y_new = y;
+    *taken_p = 1;
+    return E_OK;
+}
+
+int stretch_track(int edt_num, int x, int y)
+{
+    edt_fselect_stretch_struc *s = edt__fselect_stretch_rec(edt_num);
+    s->x_new = x;
+    s->y_new = y;
+    return E_OK;
+}
+
+/* a double click in state 2 executes with the point already chosen */
+int stretch_last(int, int, int)
+{
+    return E_OK;
+}
+
+int stretch_back(int, int)
+{
+    return E_OK;
+}
+
+const stretch_kind stretch_gesture = {stretch_state,
+                                      stretch_first,
+                                      stretch_track,
+                                      stretch_last,
+                                      stretch_back,
+                                      edt__fselect_stretch_feedback,
+                                      edt__fselect_stretch_exec,
+                                      {"<M1> - Select line edge to be stretched",
+                                       "<M1> - Select new point;<M1><M1> - Select point & execute",
+                                       "<M1><M1> - Execute stretch"}};
+
+} // namespace
+
 /* ---- mouse state 121 ---- */
 
 /* edt__fselect_stretch_start
@@ -420,21 +609,7 @@ int edt__fselect_stretch_enter(int edt_num)
 
 int edt__fselect_stretch_prompt(int edt_num)
 {
-    edt_fselect_stretch_struc *s = edt__fselect_stretch_rec(edt_num);
-    GEN_ASSERT(L_PTR(s), EDT_FSELECT_STATUS_ARG);
-    switch (s->state) {
-    case 0:
-        GEN_RAISE(guide(edt_num, "<M1> - Select line edge to be stretched"));
-        break;
-    case 1:
-        GEN_RAISE(guide(edt_num, "<M1> - Select new point;<M1><M1> - Select point & execute"));
-        break;
-    case 2:
-        GEN_RAISE(guide(edt_num, "<M1><M1> - Execute stretch"));
-        break;
-    default:
-        return FSEL_BAD("0");
-    }
+    GEN_RAISE(gesture_prompt(stretch_gesture, edt_num));
     return E_OK;
 }
 
@@ -478,107 +653,14 @@ int edt__fselect_stretch_press(int edt_num, int gd, int clicks, int button, int 
 {
     (void)modifiers;
     (void)done;
-    edt_fselect_stretch_struc *s = edt__fselect_stretch_rec(edt_num);
-    GEN_ASSERT(L_PTR (s) && L_PTR (x) && L_PTR (y), EDT_FSELECT_STATUS_ARG);
-    if (button == 1) {
-        GEN_RAISE(edt__gsnap_snap(edt_num, gd, 1, 1, -1, x, y));
-        switch (s->state) {
-        case 0: {
-            int work = NULL_DID;
-            GEN_RAISE(edt__lyr_work_lyr(edt_num, 1, &work));
-            if (clicks >= 2 || work == NULL_DID) {
-                gui__x_beep(50);
-                return E_OK;
-            }
-            int tol = 0;
-            GEN_RAISE(edt__gdisp_pixels_to_world(gd, 5, &tol));
-            const int types[5] = {1, 0, 0, 0, 0};
-            int ind = -1, fx = 0, fy = 0, d = 0;
-            GEN_RAISE(dml__fsnap_nearest(*x, *y, work, nullptr, DML_FSNAP_SKELETON, -1, tol, types, 0, 0, -1, &ind,
-                                         &fx, &fy, &d));
-            if (ind < 0) {
-                gui__x_beep(50);
-                return E_OK;
-            }
-            dml_f_struc f{};
-            GEN_RAISE(dml__f_get(work, ind, &f, __FILE__, __LINE__));
-            const int type = F_TYPE(&f);
-            const double d1 = std::trunc(std::hypot((double)*x - f.f.line.xs, (double)*y - f.f.line.ys));
-            const double d2 = std::trunc(std::hypot((double)*x - f.f.line.xe, (double)*y - f.f.line.ye));
-            dml__f_arr_free(&f, 1);
-            if (type != DML_F_TYPE_LINE)
-                return FSEL_BAD("F_TYPE (&f) == DML_F_TYPE_LINE");
-            s->index = ind;
-            s->start = d1 <= d2 ? 1 : 0;
-            s->x_new = *x;
-            s->y_new = *y;
-            s->state = 1;
-            GEN_RAISE(edt__fselect_stretch_feedback(edt_num, 2));
-            break;
-        }
-        case 1:
-            s->x_new = *x;
-            s->y_new = *y;
-            if (clicks >= 2) {
-                const int status = edt__fselect_stretch_exec(edt_num);
-                GEN_RAISE(edt__gdi_apply_mouse_mode(edt_num));
-                GEN_RAISE(status);
-                return E_OK;
-            }
-            GEN_RAISE(edt__gdisp_rb_clear(edt_num));
-            s->state = 2;
-            GEN_RAISE(edt__fselect_stretch_feedback(edt_num, 2));
-            break;
-        case 2:
-            if (clicks >= 2) {
-                const int status = edt__fselect_stretch_exec(edt_num);
-                GEN_RAISE(edt__gdi_apply_mouse_mode(edt_num));
-                GEN_RAISE(status);
-                return E_OK;
-            }
-            GEN_RAISE(edt__gdisp_rb_clear(edt_num));
-            s->x_new = *x;
-            s->y_new = *y;
-            GEN_RAISE(edt__fselect_stretch_feedback(edt_num, 2));
-            break;
-        default:
-            return FSEL_BAD("0");
-        }
-        GEN_RAISE(edt__fselect_stretch_prompt(edt_num));
-        return E_OK;
-    }
-    if (button == 2) {
-        if (clicks >= 2) {
-            GEN_RAISE(edt__gdi_apply_mouse_mode(edt_num));
-            return E_OK;
-        }
-        if (s->state != 0) {
-            GEN_RAISE(set_swallow(edt_num));
-            GEN_RAISE(edt__gdisp_rb_clear(edt_num));
-        }
-        if (s->state == 1) {
-            s->state = 0;
-        } else if (s->state == 2) {
-            s->state = 1;
-            GEN_RAISE(edt__fselect_stretch_feedback(edt_num, 2));
-        }
-        GEN_RAISE(edt__fselect_stretch_prompt(edt_num));
-    }
+    GEN_RAISE(gesture_press(stretch_gesture, edt_num, gd, clicks, button, x, y));
     return E_OK;
 }
 
 int edt__fselect_stretch_motion(int edt_num, int gd, int modifiers, int x, int y)
 {
     (void)modifiers;
-    edt_fselect_stretch_struc *s = edt__fselect_stretch_rec(edt_num);
-    GEN_ASSERT(L_PTR(s), EDT_FSELECT_STATUS_ARG);
-    if (s->state != 1)
-        return E_OK;
-    GEN_RAISE(edt__gsnap_snap(edt_num, gd, 1, 1, -1, &x, &y));
-    GEN_RAISE(edt__gdisp_rb_clear(edt_num));
-    s->x_new = x;
-    s->y_new = y;
-    GEN_RAISE(edt__fselect_stretch_feedback(edt_num, 2));
+    GEN_RAISE(gesture_motion(stretch_gesture, edt_num, gd, x, y));
     return E_OK;
 }
 
@@ -820,6 +902,72 @@ mat_limits_struc *area_box(int edt_num)
     return st ? &st->sel_area_box : nullptr;
 }
 
+int32_t *orth_state(int edt_num)
+{
+    edt_fselect_orth_stretch_struc *o = edt__fselect_orth_stretch_rec(edt_num);
+    return o && area_box(edt_num) ? &o->state : nullptr;
+}
+
+/* The first point chooses the side of the rectangle that moves. */
+int orth_first(int edt_num, int, int clicks, int x, int y, int *taken_p)
+{
+    edt_fselect_orth_stretch_struc *o = edt__fselect_orth_stretch_rec(edt_num);
+    const mat_limits_struc *box = area_box(edt_num);
+    *taken_p = 0;
+    if (clicks >= 2 || !has_work_layer(edt_num))
+        return E_OK;
+    o->x_first = x;
+    o->y_first = y;
+    GEN_RAISE(edt__fselect_orth_stretch_side(box->x_min, box->y_min, box->x_max, box->y_max, x, y, &o->direction));
+    *taken_p = 1;
+    return E_OK;
+}
+
+int orth_track(int edt_num, int x, int y)
+{
+    edt_fselect_orth_stretch_struc *o = edt__fselect_orth_stretch_rec(edt_num);
+    GEN_RAISE(edt__fselect_orth_stretch_diff(o->x_first, o->y_first, x, y, o->direction, &o->diff));
+    return E_OK;
+}
+
+/* a double click in state 2 takes its own point only when none was chosen */
+int orth_last(int edt_num, int x, int y)
+{
+    edt_fselect_orth_stretch_struc *o = edt__fselect_orth_stretch_rec(edt_num);
+    int d = 0;
+    GEN_RAISE(edt__fselect_orth_stretch_diff(o->x_first, o->y_first, x, y, o->direction, &d));
+    if (o->diff == 0)
+        o->diff = d;
+    return E_OK;
+}
+
+/* Back in state 0: the first point forgotten; back from state 1: the
+ * rectangle shown alone again. */
+int orth_back(int edt_num, int from)
+{
+    edt_fselect_orth_stretch_struc *o = edt__fselect_orth_stretch_rec(edt_num);
+    const mat_limits_struc *box = area_box(edt_num);
+    if (from == 0) {
+        o->x_first = o->y_first = o->diff = 0;
+        return E_OK;
+    }
+    o->diff = 0;
+    GEN_RAISE(edt__fselect_orth_stretch_box(edt_num, 2, o->direction, 0, box->x_min, box->y_min, box->x_max,
+                                            box->y_max));
+    return E_OK;
+}
+
+const stretch_kind orth_gesture = {orth_state,
+                                   orth_first,
+                                   orth_track,
+                                   orth_last,
+                                   orth_back,
+                                   edt__fselect_orth_stretch_feedback,
+                                   edt__fselect_orth_stretch_exec,
+                                   {"<M1> - Select point to be stretched in the wanted direction",
+                                    "<M1> - Select new point;<M1><M1> - Select point & execute",
+                                    "<M1><M1> - Execute orthogonal stretch"}};
+
 } // namespace
 
 /* edt__fselect_orth_stretch_start
@@ -849,21 +997,7 @@ int edt__fselect_orth_stretch_enter(int edt_num)
 
 int edt__fselect_orth_stretch_prompt(int edt_num)
 {
-    edt_fselect_orth_stretch_struc *o = edt__fselect_orth_stretch_rec(edt_num);
-    GEN_ASSERT(L_PTR(o), EDT_FSELECT_STATUS_ARG);
-    switch (o->state) {
-    case 0:
-        GEN_RAISE(guide(edt_num, "<M1> - Select point to be stretched in the wanted direction"));
-        break;
-    case 1:
-        GEN_RAISE(guide(edt_num, "<M1> - Select new point;<M1><M1> - Select point & execute"));
-        break;
-    case 2:
-        GEN_RAISE(guide(edt_num, "<M1><M1> - Execute orthogonal stretch"));
-        break;
-    default:
-        return FSEL_BAD("0");
-    }
+    GEN_RAISE(gesture_prompt(orth_gesture, edt_num));
     return E_OK;
 }
 
@@ -916,99 +1050,14 @@ int edt__fselect_orth_stretch_press(int edt_num, int gd, int clicks, int button,
 {
     (void)modifiers;
     (void)done;
-    edt_fselect_orth_stretch_struc *o = edt__fselect_orth_stretch_rec(edt_num);
-    mat_limits_struc *box = area_box(edt_num);
-    GEN_ASSERT(L_PTR (o) && L_PTR (box) && L_PTR (x) && L_PTR (y), EDT_FSELECT_STATUS_ARG);
-    if (button == 1) {
-        GEN_RAISE(edt__gsnap_snap(edt_num, gd, 1, 1, -1, x, y));
-        int d = 0;
-        switch (o->state) {
-        case 0:
-            if (clicks >= 2 || !has_work_layer(edt_num)) {
-                gui__x_beep(50);
-                return E_OK;
-            }
-            o->x_first = *x;
-            o->y_first = *y;
-            o->state = 1;
-            GEN_RAISE(edt__fselect_orth_stretch_side(box->x_min, box->y_min, box->x_max, box->y_max, *x, *y,
-                                                     &o->direction));
-            GEN_RAISE(edt__fselect_orth_stretch_feedback(edt_num, 2));
-            break;
-        case 1:
-            GEN_RAISE(edt__fselect_orth_stretch_diff(o->x_first, o->y_first, *x, *y, o->direction, &o->diff));
-            if (clicks >= 2) {
-                const int status = edt__fselect_orth_stretch_exec(edt_num);
-                GEN_RAISE(edt__gdi_apply_mouse_mode(edt_num));
-                GEN_RAISE(status);
-                return E_OK;
-            }
-            GEN_RAISE(edt__gdisp_rb_clear(edt_num));
-            o->state = 2;
-            GEN_RAISE(edt__fselect_orth_stretch_feedback(edt_num, 2));
-            break;
-        case 2:
-            GEN_RAISE(edt__fselect_orth_stretch_diff(o->x_first, o->y_first, *x, *y, o->direction, &d));
-            if (clicks >= 2) {
-                if (o->diff == 0)
-                    o->diff = d;
-                const int status = edt__fselect_orth_stretch_exec(edt_num);
-                GEN_RAISE(edt__gdi_apply_mouse_mode(edt_num));
-                GEN_RAISE(status);
-                return E_OK;
-            }
-            GEN_RAISE(edt__gdisp_rb_clear(edt_num));
-            o->diff = d;
-            GEN_RAISE(edt__fselect_orth_stretch_feedback(edt_num, 2));
-            break;
-        default:
-            return FSEL_BAD("0");
-        }
-        GEN_RAISE(edt__fselect_orth_stretch_prompt(edt_num));
-        return E_OK;
-    }
-    if (button == 2) {
-        if (clicks >= 2) {
-            GEN_RAISE(edt__gdi_apply_mouse_mode(edt_num));
-            return E_OK;
-        }
-        if (o->state != 0) {
-            GEN_RAISE(set_swallow(edt_num));
-            GEN_RAISE(edt__gdisp_rb_clear(edt_num));
-        }
-        switch (o->state) {
-        case 0:
-            o->x_first = o->y_first = o->diff = 0;
-            break;
-        case 1:
-            o->state = 0;
-            o->diff = 0;
-            GEN_RAISE(edt__fselect_orth_stretch_box(edt_num, 2, o->direction, 0, box->x_min, box->y_min, box->x_max,
-                                                    box->y_max));
-            break;
-        case 2:
-            o->state = 1;
-            GEN_RAISE(edt__fselect_orth_stretch_feedback(edt_num, 2));
-            break;
-        default:
-            return FSEL_BAD("0");
-        }
-        GEN_RAISE(edt__fselect_orth_stretch_prompt(edt_num));
-    }
+    GEN_RAISE(gesture_press(orth_gesture, edt_num, gd, clicks, button, x, y));
     return E_OK;
 }
 
 int edt__fselect_orth_stretch_motion(int edt_num, int gd, int modifiers, int x, int y)
 {
     (void)modifiers;
-    edt_fselect_orth_stretch_struc *o = edt__fselect_orth_stretch_rec(edt_num);
-    GEN_ASSERT(L_PTR(o), EDT_FSELECT_STATUS_ARG);
-    if (o->state != 1)
-        return E_OK;
-    GEN_RAISE(edt__gsnap_snap(edt_num, gd, 1, 1, -1, &x, &y));
-    GEN_RAISE(edt__gdisp_rb_clear(edt_num));
-    GEN_RAISE(edt__fselect_orth_stretch_diff(o->x_first, o->y_first, x, y, o->direction, &o->diff));
-    GEN_RAISE(edt__fselect_orth_stretch_feedback(edt_num, 2));
+    GEN_RAISE(gesture_motion(orth_gesture, edt_num, gd, x, y));
     return E_OK;
 }
 

@@ -205,6 +205,17 @@ int stp_empty_aside(int edt_num, int stpid, int aside_id)
     return E_OK;
 }
 
+/* Deletes the features of a layer that went into the symbol or step, and marks
+ * the layer modified when any went. */
+int delete_copied(int edt_num, int lyrid, int find_mode)
+{
+    int deleted = 0;
+    int status = dml__fglobal_delete(lyrid, find_mode, nullptr, 1, &deleted, nullptr);
+    if (status == E_OK && deleted > 0)
+        status = edt__lyr_modified(edt_num, lyrid);
+    return status;
+}
+
 int redraw_after(int edt_num, int del)
 {
     GEN_RAISE(edt__fselect_clear(edt_num, NULL_DID, 1, 0));
@@ -291,12 +302,8 @@ int edt__fselect_create_sym(int edt_num, const char *symbol, int x_datum, int y_
                     dml__f_arr_free(&f, 1);
                     f = dml_f_struc{};
                 }
-                if (status == E_OK && del) {
-                    int deleted = 0;
-                    status = dml__fglobal_delete(lyrid, find_mode, nullptr, 1, &deleted, nullptr);
-                    if (status == E_OK && deleted > 0)
-                        status = edt__lyr_modified(edt_num, lyrid);
-                }
+                if (status == E_OK && del)
+                    status = delete_copied(edt_num, lyrid, find_mode);
             }
             if (step_close(SYM_FRAME))
                 cancel = true;
@@ -416,12 +423,8 @@ int edt__fselect_create_stp(int edt_num, const char *stp, int x_datum, int y_dat
                         status = dml__drl_get_tools(dest, 1, &tools);
                     dml__drl_tools_free(&tools);
                 }
-                if (status == E_OK && del) {
-                    int deleted = 0;
-                    status = dml__fglobal_delete(lyrid, find_mode, nullptr, 1, &deleted, nullptr);
-                    if (status == E_OK && deleted > 0)
-                        status = edt__lyr_modified(edt_num, lyrid);
-                }
+                if (status == E_OK && del)
+                    status = delete_copied(edt_num, lyrid, find_mode);
             }
             if (step_close(STP_FRAME))
                 cancel = true;

@@ -102,6 +102,10 @@ int gdm__eda_set_step_disp_rtn(gdm_eda_step_disp_rtn rtn);
  * the visible box); only active ones with active_only. */
 int gdm__eda_draw_step_comps(int gd, int stpid, int lyrid, int edt_num, int font_size, const mat_limits_struc *box,
                              const mat_trans_struc *trans, int nested, int *stop_p, int active_only);
+/* The same for one side of the step itself (168001 for a side other than
+ * top or bottom); *drawn_p counts the components drawn. */
+int gdm__eda_draw_side_comps(int gd, int stpid, int lyrid, int ns, int edt_num, int font_size,
+                             const mat_limits_struc *box, const mat_trans_struc *trans, int active_only, int *drawn_p);
 
 /* The opener's routine of a histogram popup's button. */
 typedef int (*gdm_eda_hist_rtn)(int client, int page);

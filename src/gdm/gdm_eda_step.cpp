@@ -32,59 +32,9 @@ bool meets(const mat_limits_struc &a, const mat_limits_struc &b)
 int draw_own(int gd, int stpid, int lyrid, int edt_num, int font_size, const mat_limits_struc *box,
              const mat_trans_struc *trans, int active_only, int *drawn_p)
 {
-    int edaid = NULL_DID;
-    GEN_RAISE(dml__eda_get_edaid(stpid, &edaid));
-    if (edaid == NULL_DID)
-        return E_OK;
-    for (int ns = EDA_SIDE_TOP; ns < 2; ns++) {
-        GEN_RAISE(side_check(ns));
-        int ok = 0;
-        GEN_RAISE(dml__eda_is_side_comp_lyr(edaid, ns, lyrid, &ok));
-        if (!ok)
-            continue;
-        gdm_eda_disp_struc disp{0, font_size, 0, 1, 0, 0};
-        int pixel = -1;
-        if (disp_rtn)
-            GEN_RAISE(disp_rtn(edt_num, lyrid, &pixel, &disp));
-        if (pixel >= 0)
-            GEN_RAISE(gui__x_set_fg_index(gd, pixel));
-        int char_size = 0;
-        GEN_RAISE(gdm__eda_font(gd, font_size, &char_size));
-        mat_limits_struc window{};
-        if (box) {
-            window = *box;
-            int p[4] = {0, 0, 0, 0};
-            GEN_RAISE(gui__x_world_to_win(gd, box->x_min, box->y_max, &p[0], &p[1]));
-            GEN_RAISE(gui__x_world_to_win(gd, box->x_max, box->y_min, &p[2], &p[3]));
-            GEN_RAISE(gui__x_set_clip(gd, p[0], p[1], p[2] - p[0] + 1, p[3] - p[1] + 1));
-        } else {
-            int v[4] = {0, 0, 0, 0};
-            GEN_RAISE(gui__x_get_view_box(gd, v));
-            window = mat_limits_struc{v[0], v[1], v[2], v[3]};
-        }
-        mat_limits_struc stp_box{};
-        GEN_RAISE(dml__stp_limits(stpid, &stp_box));
-        if (trans && stp_box.x_min <= stp_box.x_max)
-            mat__trans_limits(&stp_box, trans);
-        if (stp_box.x_min <= stp_box.x_max && !meets(stp_box, window))
-            continue;
-        double scale = 0.0;
-        GEN_RAISE(gui__x_get_ratio(gd, &scale));
-        int num = 0;
-        GEN_RAISE(dml__eda_get_num_comps(edaid, ns, 1, &num));
-        for (int c = 0; c < num; c++) {
-            if (active_only) {
-                int active = 0;
-                GEN_RAISE(dml__eda_is_comp_active(edaid, ns, c, &active));
-                if (!active)
-                    continue;
-            }
-            GEN_RAISE(gdm__eda_draw_comp(edaid, ns, c, -1, trans, gd, &disp, &window, char_size, scale));
-            ++*drawn_p;
-            if (*drawn_p % 100 == 0)
-                GEN_RAISE(gdm__gdisp_break(*drawn_p));
-        }
-    }
+    for (int ns = EDA_SIDE_TOP; ns < 2; ns++)
+        GEN_RAISE(gdm__eda_draw_side_comps(gd, stpid, lyrid, ns, edt_num, font_size, box, trans, active_only,
+                                           drawn_p));
     return E_OK;
 }
 
@@ -133,6 +83,70 @@ int draw_step(int gd, int stpid, int lyrid, int edt_num, int font_size, const ma
 }
 
 } // namespace
+
+/* gdm__eda_draw_side_comps
+ *     The components of one side (top or bottom) of a step when lyrid is
+ *     that side's component layer, in the slot colour, font and window of
+ *     gdm__eda_draw_step_comps; *drawn_p counts them (the break routine
+ *     runs after every 100). Returns 0, 168001 for another side, or a
+ *     callee's status. */
+int gdm__eda_draw_side_comps(int gd, int stpid, int lyrid, int ns, int edt_num, int font_size,
+                             const mat_limits_struc *box, const mat_trans_struc *trans, int active_only, int *drawn_p)
+{
+    GEN_ASSERT(L_PTR(drawn_p), GDM_EDA_STATUS_ARG);
+    GEN_RAISE(side_check(ns));
+    int edaid = NULL_DID;
+    GEN_RAISE(dml__eda_get_edaid(stpid, &edaid));
+    if (edaid == NULL_DID)
+        return E_OK;
+    int ok = 0;
+    GEN_RAISE(dml__eda_is_side_comp_lyr(edaid, ns, lyrid, &ok));
+    if (!ok)
+        return E_OK;
+    gdm_eda_disp_struc disp{0, font_size, 0, 1, 0, 0};
+    int pixel = -1;
+    if (disp_rtn)
+        GEN_RAISE(disp_rtn(edt_num, lyrid, &pixel, &disp));
+    if (pixel >= 0)
+        GEN_RAISE(gui__x_set_fg_index(gd, pixel));
+    int char_size = 0;
+    GEN_RAISE(gdm__eda_font(gd, font_size, &char_size));
+    mat_limits_struc window{};
+    if (box) {
+        window = *box;
+        int p[4] = {0, 0, 0, 0};
+        GEN_RAISE(gui__x_world_to_win(gd, box->x_min, box->y_max, &p[0], &p[1]));
+        GEN_RAISE(gui__x_world_to_win(gd, box->x_max, box->y_min, &p[2], &p[3]));
+        GEN_RAISE(gui__x_set_clip(gd, p[0], p[1], p[2] - p[0] + 1, p[3] - p[1] + 1));
+    } else {
+        int v[4] = {0, 0, 0, 0};
+        GEN_RAISE(gui__x_get_view_box(gd, v));
+        window = mat_limits_struc{v[0], v[1], v[2], v[3]};
+    }
+    mat_limits_struc stp_box{};
+    GEN_RAISE(dml__stp_limits(stpid, &stp_box));
+    if (trans && stp_box.x_min <= stp_box.x_max)
+        mat__trans_limits(&stp_box, trans);
+    if (stp_box.x_min <= stp_box.x_max && !meets(stp_box, window))
+        return E_OK;
+    double scale = 0.0;
+    GEN_RAISE(gui__x_get_ratio(gd, &scale));
+    int num = 0;
+    GEN_RAISE(dml__eda_get_num_comps(edaid, ns, 1, &num));
+    for (int c = 0; c < num; c++) {
+        if (active_only) {
+            int active = 0;
+            GEN_RAISE(dml__eda_is_comp_active(edaid, ns, c, &active));
+            if (!active)
+                return E_OK;
+        }
+        GEN_RAISE(gdm__eda_draw_comp(edaid, ns, c, -1, trans, gd, &disp, &window, char_size, scale));
+        ++*drawn_p;
+        if (*drawn_p % 100 == 0)
+            GEN_RAISE(gdm__gdisp_break(*drawn_p));
+    }
+    return E_OK;
+}
 
 int gdm__eda_set_step_disp_rtn(gdm_eda_step_disp_rtn rtn)
 {

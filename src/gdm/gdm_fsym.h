@@ -16,6 +16,8 @@
 #include "dml.h"
 #include "gui.h"
 
+#include <string>
+
 #define GDM_FSYM_STATUS_ARG 160001     /* failed argument or precondition */
 #define GDM_FSYM_STATUS_SIZE 160002    /* a size field is not a number or negative */
 #define GDM_FSYM_STATUS_COUNT 160003   /* a count or angle field out of range */
@@ -140,6 +142,11 @@ int gdm__fsym_hist_open(const struct dml_fsym_hist_struc *hist, int num, int uni
 int gdm__fsym_hist_is_shown(int page, int *exists_p, int *visible_p);
 /* The record of a histogram popup; 160001 when none has the page. */
 int gdm__fsym_hist_find(int page, gdm_fsym_hist_struc **rec_p);
+/* The bells the symbol popups rang since the program started. */
+int gdm__fsym_bells(void);
+/* A popup's text field, cut at max characters (reported with cond),
+ * without blanks and tabs at its ends; also for the editor's popups. */
+int gdm__fsym_field_text(int page, const char *name, size_t max, const char *cond, std::string *text);
 
 typedef int (*gdm_fsym_repl_rtn)(int client, int page);
 typedef int (*gdm_fsym_repl_close_rtn)(int page);

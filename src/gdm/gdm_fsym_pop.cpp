@@ -21,29 +21,21 @@ const int FG = 608585, FORM_BG = 328068, LIST_BG = 999980;
 const int SYM_PLANE = 1, MATCH_PLANE = 2; /* the viewer's planes */
 const int VIEWER_SIZE = 300;              /* pixels of the viewer's square area */
 
+int bells = 0;
+
+/* The toolkit's bell, counted. */
+void bell()
+{
+    bells++;
+    gui__x_beep(50);
+}
+
 gui_page_e_struc elem(unsigned type, const char *name, int bg, const char *text, short row, short top, short bottom,
                       short left, short right, gui_page_cb cb = nullptr, void *ext = nullptr, int client = 0)
 {
     return gui__util_elem(type, name, bg, "cbr12", text, row, top, bottom, left, right, cb, client, ext);
 }
 
-/* The text of a field, at most max characters (a longer one is reported
- * with the condition text and cut), blanks and tabs stripped at both ends. */
-int field_text(int page, const char *name, size_t max, const char *cond, std::string *text)
-{
-    gui_page_resp_struc resp{};
-    GEN_RAISE(gui__page_get_resp(page, name, &resp));
-    std::string t = resp.type == GUI_PAGE_E_TEXTF && resp.r.textf.text ? resp.r.textf.text : "";
-    gui__page_free_resp(&resp);
-    if (t.size() > max) {
-        gen__log_report("INTERNAL", "%s at %s %d\n", cond, __FILE__, __LINE__);
-        t.resize(max);
-    }
-    const size_t b = t.find_first_not_of(" \t");
-    const size_t e = t.find_last_not_of(" \t");
-    *text = b == std::string::npos ? std::string() : t.substr(b, e - b + 1);
-    return E_OK;
-}
 
 /* The item values of a list's selected rows. */
 int selected_values(int page, const char *name, std::vector<int> *values)
@@ -111,7 +103,7 @@ int new_create_cb(int pd, const char *, gui_page_resp_struc *resp)
     int target = 0;
     GEN_RAISE(gui__page_get_option(pd, "job", &target));
     std::string name;
-    GEN_RAISE(field_text(pd, "symbol", 199, "(STRLEN(resp2.r.textf.text) <= (sizeof(name)-1))", &name));
+    GEN_RAISE(gdm__fsym_field_text(pd, "symbol", 199, "(STRLEN(resp2.r.textf.text) <= (sizeof(name)-1))", &name));
     int jobid = rec->jobid;
     if (target == 1)
         GEN_RAISE(dml__data_get_libid(&jobid));
@@ -231,7 +223,7 @@ int hist_choose(int pd, int which)
     GEN_RAISE(selected_values(pd, "hist_list", &sel));
     if (sel.empty()) {
         GEN_RAISE(gui__page_destroy(pd, 1));
-        gui__x_beep(50);
+        bell();
         return E_OK;
     }
     std::vector<dml_fsym_hist_struc> chosen;
@@ -372,7 +364,8 @@ int repl_fill(int page)
     GEN_RAISE(srep_find(page, &rec));
     GEN_RAISE(gui__page_list_clear(page, "sym_list"));
     std::string filter;
-    GEN_RAISE(field_text(page, "sym_filter", 199, "(STRLEN(resp.r.textf.text) <= (sizeof(filter)-1))", &filter));
+    GEN_RAISE(
+        gdm__fsym_field_text(page, "sym_filter", 199, "(STRLEN(resp.r.textf.text) <= (sizeof(filter)-1))", &filter));
     char **patterns = nullptr;
     int num_patterns = 0;
     GEN_RAISE(gen__str_split(filter.empty() ? "*" : filter.c_str(), ";", &patterns, &num_patterns));
@@ -613,6 +606,32 @@ int gdm__fsym_hist_find(int page, gdm_fsym_hist_struc **rec_p)
     return E_OK;
 }
 
+int gdm__fsym_bells(void)
+{
+    return bells;
+}
+
+/* gdm__fsym_field_text
+ *     The text of a popup's text field, at most max characters (a longer
+ *     one is reported with the condition text and cut), blanks and tabs
+ *     stripped at both ends. Returns 0 or the page layer's status. */
+int gdm__fsym_field_text(int page, const char *name, size_t max, const char *cond, std::string *text)
+{
+    GEN_ASSERT(L_PTR(text), GDM_FSYM_STATUS_ARG);
+    gui_page_resp_struc resp{};
+    GEN_RAISE(gui__page_get_resp(page, name, &resp));
+    std::string t = resp.type == GUI_PAGE_E_TEXTF && resp.r.textf.text ? resp.r.textf.text : "";
+    gui__page_free_resp(&resp);
+    if (t.size() > max) {
+        gen__log_report("INTERNAL", "%s at %s %d\n", cond, __FILE__, __LINE__);
+        t.resize(max);
+    }
+    const size_t b = t.find_first_not_of(" \t");
+    const size_t e = t.find_last_not_of(" \t");
+    *text = b == std::string::npos ? std::string() : t.substr(b, e - b + 1);
+    return E_OK;
+}
+
 /* ---- Symbol Replacement Popup ---- */
 
 int gdm__fsym_repl_open(int parent_pd, const char *parent_name, int jobid, int x, int y, int units, int client,
@@ -686,7 +705,7 @@ int gdm__fsym_repl_tol(int page, int32_t *tol_p)
     gdm_fsym_srep_struc *rec = nullptr;
     GEN_RAISE(srep_find(page, &rec));
     std::string t;
-    GEN_RAISE(field_text(page, "tol", 199, "(STRLEN(resp.r.textf.text) <= (sizeof(text)-1))", &t));
+    GEN_RAISE(gdm__fsym_field_text(page, "tol", 199, "(STRLEN(resp.r.textf.text) <= (sizeof(text)-1))", &t));
     double v = 0;
     const char *b = t.c_str(), *e = b + t.size();
     if (b < e && *b == '+')

@@ -703,3 +703,214 @@ TEST_F(EdaEdit, ConfirmationsAndTheRenamePick)
 }
 
 } // namespace
+
+/* ---- partial BOM merge and the parts change request ---- */
+
+namespace
+{
+
+/* The full system's BOM store and parts library as the tests see them. */
+struct bom_store {
+    edt_eda_bom_rec_struc rec{}, effect{};
+    int effect_id = NULL_DID; /* the affecting BOM's entity */
+    std::vector<std::string> calls;
+    std::vector<std::string> names; /* the components a read BOM names */
+    std::string list_text;          /* the parts list the export was given */
+} store;
+
+int bs_init(int)
+{
+    store.rec = edt_eda_bom_rec_struc{};
+    store.calls.push_back("init");
+    return E_OK;
+}
+int bs_get(int bomid, edt_eda_bom_rec_struc **rec_p)
+{
+    *rec_p = bomid == store.effect_id ? &store.effect : &store.rec;
+    return E_OK;
+}
+int bs_add(int, int, int comp, int, int, int *item_p)
+{
+    store.calls.push_back("add " + std::to_string(comp));
+    store.rec.num_items = (*item_p)++;
+    return E_OK;
+}
+int bs_write(int, const char *path)
+{
+    std::ofstream(path) << "partial bom\n";
+    store.calls.push_back("write");
+    return E_OK;
+}
+int bs_read(int, const char *)
+{
+    store.calls.push_back("read");
+    return E_OK;
+}
+int bs_to_eda(int, int, int)
+{
+    store.calls.push_back("to_eda");
+    return E_OK;
+}
+int bs_names(int, char ***names_p, int *num_p)
+{
+    *num_p = (int)store.names.size();
+    *names_p = (char **)GEN_MALLOC((int)sizeof(char *) * (*num_p > 0 ? *num_p : 1));
+    for (int i = 0; i < *num_p; i++)
+        (*names_p)[i] = GEN_STRDUP(store.names[i].c_str());
+    return E_OK;
+}
+int bs_find_part(const char *, int *found_p)
+{
+    *found_p = 1;
+    return E_OK;
+}
+int bs_export(const char *list_path, const char *)
+{
+    std::ifstream in(list_path);
+    store.list_text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    store.calls.push_back("export");
+    return E_OK;
+}
+
+void use_store()
+{
+    store = bom_store{};
+    edt_eda_bomctl_rtns_struc r{};
+    r.bom_init = bs_init;
+    r.bom_get = bs_get;
+    r.bom_add_comp = bs_add;
+    r.bom_write = bs_write;
+    r.bom_read = bs_read;
+    r.bom_to_eda = bs_to_eda;
+    r.bom_comp_names = bs_names;
+    r.rlq_find_part = bs_find_part;
+    r.rlq_export = bs_export;
+    edt__eda_set_bomctl_rtns(&r);
+}
+
+struct store_off {
+    ~store_off() { edt__eda_set_bomctl_rtns(nullptr); }
+};
+
+} // namespace
+
+TEST_F(EdaEdit, PartialMergeWritesAPrivateBomOfTheSelectedAndMergesItBack)
+{
+    make(true);
+    use_store();
+    store_off off;
+    select(u[1], COMP_FORCE_MODE_RLQ);
+    int count = -1;
+    testing::internal::CaptureStderr();
+    const int status = edt__eda_sel_merge_partial_bom(edt_num, rtop, "", "", 0, 1, &count);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(count, 0);
+    /* the test installation ships no BOM manager: its run fails and the merge-back is skipped */
+    EXPECT_NE(status, E_OK);
+    EXPECT_EQ(store.calls, (std::vector<std::string>{"init", "init", "add " + std::to_string(u[1]), "write"}))
+        << "only the selected component, written before the manager runs";
+    const std::string first = edt__eda_partial_bom_path();
+    ASSERT_FALSE(first.empty());
+    ASSERT_TRUE(fs::exists(first));
+    EXPECT_EQ(fs::status(first).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+    /* a second merge removes the first file */
+    testing::internal::CaptureStderr();
+    edt__eda_sel_merge_partial_bom(edt_num, rtop, "", "", 0, 1, &count);
+    testing::internal::GetCapturedStderr();
+    const std::string second = edt__eda_partial_bom_path();
+    EXPECT_NE(second, first);
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_TRUE(fs::exists(second));
+
+    /* the manager's file merged back: read, applied, the components it names selected */
+    ASSERT_EQ(dml__f_select(rtop, comp(u[1], COMP_FORCE_MODE_RLQ)->nf, 0), E_OK);
+    store.calls.clear();
+    store.names = {"U3", "NOSUCH"};
+    ASSERT_EQ(edt__eda_merge_partial_bom(edt_num, 0, nullptr), E_OK);
+    EXPECT_EQ(store.calls, (std::vector<std::string>{"read", "to_eda"}));
+    int lyrid = NULL_DID;
+    ASSERT_EQ(dml__eda_get_comp_lyr(edaid, EDA_SIDE_TOP, &lyrid), E_OK);
+    for (int k = 0; k < 3; k++) {
+        SCOPED_TRACE(k);
+        uint8_t s = 0;
+        ASSERT_EQ(dml__f_is_selected(lyrid, comp(u[k], COMP_FORCE_MODE_RLQ)->nf, &s), E_OK);
+        EXPECT_EQ(s, k == 2 ? 1 : 0);
+    }
+    fs::remove(second);
+}
+
+TEST_F(EdaEdit, TheReversedBomTakesTheAffectingBomsAliasesOnePartAtATime)
+{
+    make(true);
+    use_store();
+    store_off off;
+    int effect = NULL_DID, rev = NULL_DID;
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_BOM, "affecting", pcb, 1, &effect), E_OK);
+    ASSERT_EQ(dml__data_create(DML_ENT_TYPE_BOM, "reversed", pcb, 1, &rev), E_OK);
+    dml_data_arg a = DML_ARG("effect_bomid", effect);
+    ASSERT_EQ(dml__data_set(pcb, &a, 1), E_OK);
+    store.effect_id = effect;
+    std::strcpy(store.effect.lang, "de");
+    std::strcpy(store.effect.aliases[0].desc_part, "Teil"); /* a description part only */
+    std::strcpy(store.effect.aliases[2].desc, "Wert");
+    std::strcpy(store.effect.aliases[2].desc_part, "Typ");
+    char dir[] = "/tmp/edt_rev_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string out = std::string(dir) + "/rev.bom";
+    testing::internal::CaptureStdout();
+    const int status = edt__eda_reversed_bom(edt_num, 0, rev, out.c_str(), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, E_OK);
+    EXPECT_STREQ(store.rec.lang, "de");
+    EXPECT_EQ(store.rec.num_aliases, 3) << "the first alias counts once, the third twice";
+    EXPECT_STREQ(store.rec.aliases[0].desc_part, "Teil");
+    EXPECT_STREQ(store.rec.aliases[0].desc, "");
+    EXPECT_TRUE(fs::exists(out)) << "written";
+    fs::remove_all(dir);
+    a = DML_ARG("effect_bomid", -1);
+    dml__data_set(pcb, &a, 1);
+}
+
+TEST_F(EdaEdit, TheChangeRequestListsOnePartsLibraryPartAndRefusesTwo)
+{
+    make(true);
+    give_part(u[0], "C7", {{"V1", "M1", "RV", 1, 1, 1}});
+    give_part(u[1], "C8", {{"V1", "M1", "RV", 1, 1, 1}});
+    give_part(u[2], "C9", {{"V2", "M2", "RW", 1, 1, 1}});
+    use_store();
+    store_off off;
+    struct {
+        const char *id;
+        std::vector<int> selected;
+        int status;
+        const char *list; /* the list the export got, nullptr: no export */
+    } cases[] = {
+        {"the same part twice", {0, 1}, E_OK, "RV|LM|LM|RV\n"},
+        {"two parts", {0, 2}, EDT_EDA_STATUS_PCR_PARTS, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        edt__fselect_clear(edt_num, NULL_DID, 0, 1);
+        for (int k : c.selected)
+            select(u[k], COMP_FORCE_MODE_RLQ);
+        store.calls.clear();
+        store.list_text.clear();
+        edt_eda_pcr_list_struc list;
+        EXPECT_EQ(edt__eda_pcr_list(edt_num, &list), c.status);
+        EXPECT_EQ(list.entries.size(), c.status == E_OK ? 1u : 0u);
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(edt__eda_sel_change_request(edt_num, edt__data_rec(edt_num)->page), c.status);
+        const std::string err = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+        if (c.list) {
+            EXPECT_EQ(store.calls, (std::vector<std::string>{"export"}));
+            EXPECT_EQ(store.list_text, c.list);
+            EXPECT_NE(err.find("eda_rlq_pcr_url"), std::string::npos) << "no address: no browser";
+            EXPECT_TRUE(window_shown("Rlq Parts Change Request ")) << "the exported file's path shown";
+        } else {
+            EXPECT_TRUE(store.calls.empty()) << "nothing listed or exported";
+        }
+    }
+    edt__fselect_clear(edt_num, NULL_DID, 0, 1);
+}

@@ -537,6 +537,80 @@ TEST_F(LyrText, production_parameters_refuse_an_unknown_layer_and_a_no)
     EXPECT_NE(asked[0].find("Production params will be updated. Continue ?"), std::string::npos) << asked[0];
 }
 
+namespace
+{
+
+/* The full system's "image_set_lpd", stood in for with its 27 fields. */
+const char *const lpd_polarities[] = {"positive", "negative"};
+const char *const lpd_media[] = {"first", "second", "third"};
+const char *const lpd_resolutions[] = {"half_mil", "quarter_mil", "eighth_mil"};
+const char *const lpd_smoothings[] = {"smooth", "rough"};
+const char *const lpd_swaps[] = {"no_swap", "swap"};
+#define LPD_REAL(n) {.type = GEN_LINE_REAL, .name = (n), .def = "0", .min_val = -1e9, .max_val = 1e9}
+#define LPD_INT(n) {.type = GEN_LINE_INT, .name = (n), .def = "0", .min_val = -2147483647.0, .max_val = 2147483647.0}
+#define LPD_OPT(n, o, k) {.type = GEN_LINE_OPTION, .name = (n), .def = (o)[0], .opts = (o), .num_opts = (k)}
+gen_line_field_struc lpd_test_fields[] = {
+    {.type = GEN_LINE_TEXT, .name = "layer", .def = "", .max_text_len = 64},
+    LPD_OPT("polarity", lpd_polarities, 2), LPD_INT("speed"), LPD_REAL("xstretch"), LPD_REAL("ystretch"),
+    LPD_REAL("xshift"), LPD_REAL("yshift"), LPD_REAL("xmirror"), LPD_REAL("ymirror"), LPD_REAL("copper_area"),
+    LPD_REAL("xcenter"), LPD_REAL("ycenter"), LPD_INT("plot_kind1"), LPD_INT("plot_kind2"), LPD_REAL("minvec"),
+    LPD_REAL("advec"), LPD_REAL("minflash"), LPD_REAL("adflash"), LPD_REAL("conductors1"), LPD_REAL("conductors2"),
+    LPD_REAL("conductors3"), LPD_REAL("conductors4"), LPD_REAL("conductors5"), LPD_OPT("media", lpd_media, 3),
+    LPD_OPT("resolution", lpd_resolutions, 3), LPD_OPT("smoothing", lpd_smoothings, 2),
+    LPD_OPT("swap_axes", lpd_swaps, 2),
+};
+std::vector<std::string> lpd_layers; /* the "layer" of each run */
+int lpd_record(int cnum, int)
+{
+    const gen_line_comm_struc *comm = gen__line_comm(cnum);
+    lpd_layers.push_back(comm->fields[0].val.s ? comm->fields[0].val.s : "");
+    return E_OK;
+}
+gen_line_comm_struc lpd_test_comm[] = {
+    {.name = "image_set_lpd", .rtn = lpd_record, .fields = lpd_test_fields, .num_fields = 27, .view_ok = 1},
+};
+
+} // namespace
+
+TEST_F(LyrText, the_production_parameters_screen_issues_image_set_lpd_with_its_27_fields)
+{
+    /* the viewer's tables know no "image_set_lpd": no screen */
+    testing::internal::CaptureStdout();
+    const int refused = edt__lyr_lpd_popup_open(edt_num, lyrid);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(refused, GEN_LINE_STATUS_UNKNOWN);
+    int screen = -1;
+    ASSERT_EQ(gui__screen_find(edt_num, "image_set_lpd", &screen), E_OK);
+    EXPECT_LT(screen, 0);
+
+    ASSERT_EQ(sizeof(lpd_test_fields) / sizeof(lpd_test_fields[0]), 27u);
+    ASSERT_EQ(gen__line_register(lpd_test_comm, 1, edt_num), E_OK);
+    struct unregister {
+        int n;
+        ~unregister() { gen__line_unregister(n); }
+    } off{edt_num};
+    lpd_layers.clear();
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(edt__lyr_lpd_popup_open(edt_num, lyrid), E_OK);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("dml__lpd_get"), std::string::npos) << "the full system's parameters";
+    EXPECT_EQ(lpd_layers, (std::vector<std::string>{"top"})) << "one run, for the layer";
+    ASSERT_EQ(gui__screen_find(edt_num, "image_set_lpd", &screen), E_OK);
+    ASSERT_GE(screen, 0);
+    int pd = -1;
+    ASSERT_EQ(gui__screen_page_num(screen, &pd), E_OK);
+    EXPECT_TRUE(shown(pd));
+    EXPECT_EQ(text(pd, "layer"), "top");
+    EXPECT_EQ(label(pd, "status"), "Not Read at Input Stage");
+    /* another layer typed into the field refills the screen */
+    ASSERT_EQ(gui__page_set_text(pd, "layer", "bot"), E_OK);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(edt__lyr_lpd_fill(edt_num, pd, "bot"), E_OK);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(lpd_layers, (std::vector<std::string>{"top", "bot"}));
+    EXPECT_EQ(text(pd, "layer"), "bot");
+}
+
 /* ---- BOM work ---- */
 
 namespace
@@ -657,4 +731,44 @@ TEST_F(EdaReg, the_edit_changed_list_keeps_each_name_once)
         EXPECT_EQ(*list, c.after);
     }
     list->clear();
+}
+
+TEST_F(EdaReg, reread_comp_takes_the_changed_components_file)
+{
+    const int stpid = open_job_copy((std::string(JOX_SOURCE_DIR) + "/samples/demo").c_str(), "rereadjob", "pcb");
+    ASSERT_NE(stpid, NULL_DID);
+    ASSERT_EQ(run_line("open_entity,job=rereadjob,type=step,name=pcb"), E_OK);
+    int other = -1;
+    ASSERT_EQ(edt__data_find_stp(stpid, &other), E_OK);
+    ASSERT_GE(other, 0);
+    struct close_other {
+        int n;
+        ~close_other()
+        {
+            testing::internal::CaptureStdout();
+            edt__data_close(n);
+            testing::internal::GetCapturedStdout();
+            settle();
+        }
+    } closer{other};
+    auto top_comps = [&] {
+        int edaid = NULL_DID, n = -1;
+        EXPECT_EQ(dml__eda_get_edaid(stpid, &edaid), E_OK);
+        if (edaid != NULL_DID)
+            EXPECT_EQ(dml__eda_get_num_comps(edaid, EDA_SIDE_TOP, 1, &n), E_OK);
+        return n;
+    };
+    ASSERT_EQ(top_comps(), 4);
+    /* the components file written again with a fifth component */
+    const std::string dir = work() + "/rereadjob/steps/pcb/layers/comp_+_top";
+    fs::remove(dir + "/components.Z");
+    std::ofstream(dir + "/components")
+        << "# CMP 0\nCMP 0 1 1 0.0 N R1 RES_10K \n#\n# CMP 1\nCMP 1 1.5 2 0.0 N U1 MCU_SOT \n#\n"
+           "# CMP 2\nCMP 0 2 1 90.0 N R2 RES_10K \n#\n# CMP 3\nCMP 2 2 1.5 0.0 N TP1 TESTPOINT \n#\n"
+           "# CMP 4\nCMP 2 2.5 2.5 0.0 N TP2 TESTPOINT \n#\n";
+    std::swap(edt_num, other); /* the command runs in that editor */
+    const int status = run_edt("reread_comp");
+    std::swap(edt_num, other);
+    ASSERT_EQ(status, E_OK);
+    EXPECT_EQ(top_comps(), 5) << "the new count";
 }

@@ -13,9 +13,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QProgressDialog>
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -1275,6 +1277,317 @@ TEST_F(DemoSurf, two_points_move_the_s20_pad_on_screen)
     EXPECT_TRUE(differ(blank, before, U, U)) << "it was there before";
     ASSERT_NO_FATAL_FAILURE(undo());
     EXPECT_EQ(feats("top"), top);
+}
+
+} // namespace
+
+namespace {
+
+/* ---- two editors, components on the demo job ---- */
+
+TEST_F(Ops, a_popup_opened_in_two_editors_gives_each_editor_its_own_screen)
+{
+    ASSERT_EQ(run_line("open_entity,job=demo,type=step,name=pcb"), E_OK);
+    int other = -1;
+    ASSERT_EQ(edt__data_find_stp(PCB, &other), E_OK);
+    ASSERT_GE(other, 0);
+    ASSERT_NE(other, edt_num);
+    struct close_other {
+        int n;
+        ~close_other()
+        {
+            fsel_cmd_fx::restore(n);
+            testing::internal::CaptureStderr();
+            edt__data_close(n);
+            testing::internal::GetCapturedStderr();
+            settle();
+        }
+    } closer{other};
+    ASSERT_EQ(fsel_cmd_fx::register_table(other), E_OK);
+    ASSERT_EQ(edt__fselect_popup_open(edt_num, 3, pd(), "menubar"), E_OK);
+    ASSERT_EQ(edt__fselect_popup_open(other, 3, edt__data_rec(other)->page, "menubar"), E_OK);
+    const int mine = edt__fselect_g(edt_num)->trans_page, theirs = edt__fselect_g(other)->trans_page;
+    ASSERT_GE(mine, 0);
+    ASSERT_GE(theirs, 0);
+    EXPECT_NE(mine, theirs);
+    EXPECT_TRUE(shown(mine));
+    EXPECT_TRUE(shown(theirs));
+    EXPECT_NE(widget("mode", mine)->window(), widget("mode", theirs)->window()) << "two windows on screen";
+    int s1 = -1, s2 = -1;
+    ASSERT_EQ(gui__screen_find(edt_num, "sel_trans", &s1), E_OK);
+    ASSERT_EQ(gui__screen_find(other, "sel_trans", &s2), E_OK);
+    EXPECT_GE(s1, 0);
+    EXPECT_GE(s2, 0);
+    EXPECT_NE(s1, s2);
+    /* opened again in the second editor: still its one page */
+    ASSERT_EQ(edt__fselect_popup_open(other, 3, edt__data_rec(other)->page, "menubar"), E_OK);
+    EXPECT_EQ(edt__fselect_g(other)->trans_page, theirs);
+    EXPECT_EQ(edt__fselect_g(edt_num)->trans_page, mine);
+}
+
+/* The demo copy's components on comp_+_top (inch): R1 at (1, 1) over top's
+ * s20 pad, U1 at (1.5, 2) inside top's surface, R2 at (2, 1) turned 90
+ * degrees away from everything, TP1 at (2, 1.5) over top's rect20x30 pad. */
+class DemoComps : public DemoSurf
+{
+protected:
+    int comp_top = NULL_DID, edaid = NULL_DID;
+
+    void SetUp() override
+    {
+        DemoSurf::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_NO_FATAL_FAILURE(also("comp_+_top", 2));
+        comp_top = lyr("comp_+_top");
+        ASSERT_EQ(dml__eda_get_edaid(edt()->stpid, &edaid), E_OK);
+        ASSERT_NE(edaid, NULL_DID);
+    }
+    /* The component of that reference designator on the top side. */
+    const dml_eda_comp_struc *comp(const char *name)
+    {
+        const dml_lyr_struc *l = dml_table[comp_top].ptr.lyr;
+        for (int c = 0; c < l->num_comps; c++) {
+            const char *n = nullptr;
+            EXPECT_EQ(dml__eda_get_comp_name_p(edaid, EDA_SIDE_TOP, c, &n), E_OK);
+            if (n && std::string(n) == name)
+                return &l->comps[c];
+        }
+        ADD_FAILURE() << name;
+        return nullptr;
+    }
+    /* The selected features of comp_+_top, as the components they stand for
+     * ("body" when the component's own feature, "toeprint" else). */
+    std::string selected_comps()
+    {
+        std::string out;
+        const dml_lyr_struc *l = dml_table[comp_top].ptr.lyr;
+        for (int c = 0; c < l->num_comps; c++) {
+            const char *n = nullptr;
+            EXPECT_EQ(dml__eda_get_comp_name_p(edaid, EDA_SIDE_TOP, c, &n), E_OK);
+            const dml_eda_comp_struc &cp = l->comps[c];
+            if (F_SELECT(DML_LYR_F(l) + cp.nf))
+                out += std::string(n ? n : "?") + ";";
+            for (int k = 0; k < cp.num_toeprints; k++)
+                if (IS_BOUNDED(cp.toeprints[k].nf, l->num_f) && cp.toeprints[k].nf != cp.nf &&
+                    F_SELECT(DML_LYR_F(l) + cp.toeprints[k].nf))
+                    out += std::string(n ? n : "?") + ".toeprint;";
+        }
+        return out;
+    }
+};
+
+TEST_F(DemoComps, a_reference_selection_on_a_component_layer_selects_whole_components)
+{
+    ASSERT_EQ(run_edt("work_layer,name=comp_+_top"), E_OK);
+    ASSERT_EQ(run_edt("affected_layer,name=top,mode=single,affected=no"), E_OK);
+    struct comp_case {
+        const char *id;
+        int mode;
+        const int types[5];
+        const char *want; /* the components selected, by their own features */
+    } cases[] = {
+        {"touching_top", 0, {1, 1, 1, 1, 1}, "R1;U1;TP1;"},
+        {"apart_from_top", 1, {1, 1, 1, 1, 1}, "R2;"},
+        {"covered_by_the_surface", 2, {0, 0, 1, 0, 0}, "U1;"},
+    };
+    for (const comp_case &c : cases) {
+        SCOPED_TRACE(c.id);
+        int count = -1;
+        ASSERT_EQ(edt__ffilter_ref_select(edt_num, "top", 0, c.mode, c.types, 0, nullptr, 0, nullptr, 0, nullptr,
+                                          &count),
+                  E_OK);
+        EXPECT_EQ(selected_comps(), c.want);
+        EXPECT_EQ(count, (int)std::count(c.want, c.want + std::strlen(c.want), ';'));
+        edt__fselect_clear(edt_num, NULL_DID, 0, 1);
+    }
+}
+
+TEST_F(DemoComps, the_component_filter_decides_which_components_are_tested)
+{
+    ASSERT_EQ(run_edt("work_layer,name=comp_+_top"), E_OK);
+    ASSERT_EQ(run_edt("affected_layer,name=top,mode=single,affected=no"), E_OK);
+    f_filter *popup = nullptr;
+    ASSERT_EQ(edt__ffilter_find(edt_num, EDT_FFILTER_POPUP, nullptr, &popup), E_OK);
+    ASSERT_NE(popup, nullptr);
+    struct filter_off {
+        std::function<void()> reset;
+        ~filter_off() { reset(); }
+    } off{[this] { run_edt("filter_comp_reset,filter_name=popup"); }};
+    ASSERT_EQ(run_edt("filter_comp_set,filter_name=popup,ref_des_names=R*"), E_OK);
+    int count = -1;
+    ASSERT_EQ(edt__ffilter_ref_select(edt_num, "top", 0, 0, all_types, 0, nullptr, 0, nullptr, 0, nullptr, &count),
+              E_OK);
+    EXPECT_EQ(selected_comps(), "R1;") << "U1 and TP1 touch too but fail the filter";
+    EXPECT_EQ(count, 1);
+    edt__fselect_clear(edt_num, NULL_DID, 0, 1);
+}
+
+TEST_F(DemoComps, a_pick_on_the_component_layer_shows_the_components_line)
+{
+    const dml_eda_comp_struc *r1 = comp("R1");
+    ASSERT_NE(r1, nullptr);
+    ASSERT_GT(r1->num_toeprints, 0);
+    struct pick_case {
+        const char *id;
+        int lyrid, ind;
+        const char *starts;
+    } cases[] = {
+        {"the_body", comp_top, r1->nf, "TOP #1 R1 "},
+        {"a_toeprint", comp_top, r1->toeprints[0].nf, "TOP #1 R1 "},
+        {"a_pad_of_top", lyr("top"), 1, ""},
+    };
+    for (const pick_case &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_EQ(edt__ffilter_single_info(edt_num, c.lyrid, c.ind), E_OK);
+        const std::string m = edt()->message ? edt()->message : "";
+        if (*c.starts)
+            EXPECT_EQ(m.rfind(c.starts, 0), 0u) << m;
+        else
+            EXPECT_EQ(m.find(" R1 "), std::string::npos) << m;
+        EXPECT_FALSE(m.empty());
+    }
+}
+
+TEST_F(DemoComps, a_dragged_selection_draws_its_components_at_the_offset)
+{
+    const dml_eda_comp_struc *r1 = comp("R1");
+    ASSERT_NE(r1, nullptr);
+    ASSERT_EQ(dml__f_select(comp_top, r1->nf, 1), E_OK);
+    ASSERT_EQ(run_edt("display_layer,name=top,display=no"), E_OK);
+    settle();
+    const QImage before = saved("main_da");
+    edt_fselect_g_struc *g = edt__fselect_g(edt_num);
+    g->move.src_x = U;
+    g->move.src_y = U;
+    g->move.cur_x = U + U / 2;
+    g->move.cur_y = U + U / 2;
+    ASSERT_EQ(edt__eda_sel_comps_rb_draw(edt_num, 0), E_OK);
+    settle();
+    const QImage drawn = saved("main_da");
+    int items = 0;
+    ASSERT_EQ(edt__gdisp_rb_count(edt_num, -1, &items), E_OK);
+    EXPECT_EQ(items, 1 + r1->num_toeprints) << "the body and each toeprint";
+    EXPECT_TRUE(differ(before, drawn, U + U / 2, U + U / 2)) << "R1 drawn half an inch up and right";
+    EXPECT_FALSE(differ(before, drawn, U, U)) << "nothing drawn where R1 stands";
+    EXPECT_FALSE(differ(before, drawn, 2 * U + U / 2, U + U / 2)) << "R2 unselected: not drawn at its offset";
+    ASSERT_EQ(edt__eda_sel_comps_rb_draw(edt_num, 1), E_OK);
+    settle();
+    EXPECT_FALSE(differ(before, saved("main_da"), U + U / 2, U + U / 2)) << "erased again";
+    edt__fselect_clear(edt_num, NULL_DID, 0, 1);
+}
+
+} // namespace
+
+namespace {
+
+/* ---- the driver's refusals, the anchor's display, the contour popup's default ---- */
+
+TEST_F(Ops, no_affected_layer_stops_the_run_before_any_work)
+{
+    const std::string top = feats("top");
+    /* top, the only affected layer, taken off the screen: no work layer */
+    ASSERT_EQ(run_edt("display_layer,name=top,display=no"), E_OK);
+    const int undo_before = newest_undo();
+    const int status = apply(1);
+    if (status == E_OK)
+        ASSERT_NO_FATAL_FAILURE(undo()); /* the shared job as it was */
+    EXPECT_EQ(status, EDT_FSELECT_STATUS_NO_LYR);
+    EXPECT_EQ(feats("top"), top);
+    EXPECT_EQ(newest_undo(), undo_before) << "no undo step";
+}
+
+TEST_F(DemoSurf, breaking_islands_and_holes_of_a_line_fails_and_leaves_the_layer)
+{
+    const std::string top = feats("top");
+    const int line = first_of_type("top", DML_F_TYPE_LINE);
+    ASSERT_GE(line, 0);
+    ASSERT_NO_FATAL_FAILURE(select("top", {line}));
+    const int status = run_edt("sel_break_isl_hole,islands_layer=isl_line,holes_layer=hls_line");
+    EXPECT_EQ(status, 53006) << "not a surface";
+    EXPECT_EQ(feats("top"), top) << "undone";
+}
+
+TEST_F(Ops, the_anchor_pick_marks_the_point_and_writes_it_into_the_popup)
+{
+    ASSERT_EQ(edt__fselect_popup_open(edt_num, 3, pd(), "menubar"), E_OK);
+    const int page = edt__fselect_g(edt_num)->trans_page;
+    ASSERT_GE(page, 0);
+    ASSERT_EQ(edt__gdi_enter_mouse_state(edt_num, 111), E_OK);
+    settle();
+    const QImage before = saved("main_da");
+    /* a point a little off the pad at (2, 2): the snap takes the pad's centre */
+    ASSERT_EQ(press(1, U + U / 2, U + U / 2), E_OK);
+    settle();
+    const QImage after = saved("main_da");
+    const int x = edt__fselect_g(edt_num)->x_anchor, y = edt__fselect_g(edt_num)->y_anchor;
+    EXPECT_TRUE(differ(before, after, x, y)) << "the marker at the anchor";
+    EXPECT_FALSE(differ(before, after, 3 * U, 3 * U + U / 2)) << "nothing elsewhere";
+    const std::string text = text_of("anchor", page); /* the button's label */
+    EXPECT_EQ(text.rfind("Anchor : ", 0), 0u) << text;
+    EXPECT_NE(text.find("X = 1.5"), std::string::npos) << text;
+    ASSERT_EQ(press(2, U, U), E_OK);
+}
+
+TEST_F(Ops, the_contourize_popup_first_opens_on_the_configured_break_to_islands)
+{
+    /* the parameter as the full system's table has it (a text, empty by
+     * default); the viewer leaves it out, the row here is the viewer's level */
+    if (gen__cfg_find("edt_cont_brk2islands") < 0) {
+        gen_cfg_param_struc row{};
+        row.type = GEN_CFG_TEXT;
+        row.name = row.desc = "edt_cont_brk2islands";
+        row.max_len = 512;
+        row.loc_mask = GEN_CFG_LEVEL_USER | GEN_CFG_LEVEL_JOX;
+        row.def_val = "";
+        ASSERT_EQ(gen__cfg_params_set(&row, 1), E_OK);
+    }
+    struct param_off {
+        ~param_off() { gen__cfg_set_level("edt_cont_brk2islands", nullptr, GEN_CFG_LEVEL_JOX); }
+    } off;
+    struct {
+        const char *value; /* nullptr: unset */
+        int option;        /* 0 "Yes ", 1 "No  " */
+    } cases[] = {{"yes", 0}, {nullptr, 1}, {"no", 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "unset");
+        ASSERT_EQ(gen__cfg_set_level("edt_cont_brk2islands", c.value, GEN_CFG_LEVEL_JOX), E_OK);
+        ASSERT_EQ(edt__fselect_popup_open(edt_num, 14, pd(), "menubar"), E_OK);
+        int screen = -1, page = -1;
+        ASSERT_EQ(gui__screen_find(edt_num, "contourize", &screen), E_OK);
+        ASSERT_GE(screen, 0);
+        ASSERT_EQ(gui__screen_page_num(screen, &page), E_OK);
+        EXPECT_TRUE(shown(page));
+        int opt = -1;
+        ASSERT_EQ(gui__page_get_option(page, "break_to_islands", &opt), E_OK);
+        EXPECT_EQ(opt, c.option);
+        ASSERT_EQ(gui__screen_destroy(screen), E_OK);
+    }
+}
+
+TEST_F(Ops, more_than_256_reference_layers_are_refused_not_aliased)
+{
+    /* l2 named once, and 257 times: one more than the index's layer field holds */
+    struct {
+        int times, status;
+    } cases[] = {{1, E_OK}, {257, 139001}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.times);
+        std::string names;
+        for (int i = 0; i < c.times; i++)
+            names += "l2;";
+        int count = -1;
+        testing::internal::CaptureStderr();
+        const int status =
+            edt__ffilter_ref_select(edt_num, names.c_str(), 0, 0, all_types, 0, nullptr, 0, nullptr, 0, nullptr, &count);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, c.status);
+        if (c.status == E_OK)
+            EXPECT_EQ(count, 3) << "the three pads of top over l2's pad";
+        else
+            EXPECT_EQ(total(), 0) << "nothing selected";
+        edt__fselect_clear(edt_num, NULL_DID, 0, 1);
+    }
 }
 
 } // namespace

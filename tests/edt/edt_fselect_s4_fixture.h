@@ -1,7 +1,8 @@
 /* A test-only command table for the operations the viewer leaves out that
  * convert, copy to other layers, repeat, change attributes, create symbols
  * and steps, make profiles and stretch ("sel_break", "sel_change_sym",
- * "sel_copy_other", "sel_create_sym", "sel_stretch", "cur_atr_set" ...):
+ * "sel_copy_other", "sel_create_sym", "sel_stretch", "sel_space_evenly",
+ * "cur_atr_set" ...):
  * each handler fills the operation record from its fields and runs the
  * driver (or the routine of its own). Registered beside the table of the
  * first operations (edt_fselect_cmd_fixture.h). */
@@ -24,6 +25,7 @@ static const char *const reps[] = {"-1", "0", "+1"};
 static const char *const add_replace[] = {"Add", "Replace"};
 static const char *const ends[] = {"end", "start"};
 static const char *const drill_types[] = {"plated", "non_plated", "via"};
+static const char *const spacings[] = {" Across ", " Up     ", " Down   "};
 
 #define FS4_INT(n, d)                                                                                                  \
     {                                                                                                                  \
@@ -64,6 +66,7 @@ inline gen_line_field_struc f_stretch[] = {FS4_INT("index", "1"), FCF_OPT("start
                                            FCF_DIST("y_new")};
 inline gen_line_field_struc f_orth[] = {FS4_INT("diff", "0"), FS4_INT("direction", "0"), FCF_DIST("x_s"),
                                         FCF_DIST("y_s"),      FCF_DIST("x_e"),           FCF_DIST("y_e")};
+inline gen_line_field_struc f_space[] = {FCF_OPT("spacing_mode", " Across ", spacings), FCF_DIST("fixed_space")};
 inline gen_line_field_struc f_cur_atr[] = {FS4_TEXT("attribute"), FS4_TEXT("text"), FS4_TEXT("option"),
                                            FS4_INT("int", "0"),
                                            {.type = GEN_LINE_REAL, .name = "float", .def = "0", .min_val = -1e9,
@@ -267,6 +270,16 @@ inline int h_orth(int cnum, int group)
     return run(group, fs);
 }
 
+inline int h_space(int cnum, int group)
+{
+    fselect fs{};
+    fs.op = 42;
+    auto &s = fs.u.space_evenly;
+    GEN_RAISE(jox__comm_get_args_cnum(group, cnum, 2, "spacing_mode", JOX_ARG_OPTION, &s.spacing_mode, "fixed_space",
+                                      JOX_ARG_SIZE, &s.fixed_space));
+    return run(group, fs);
+}
+
 inline int h_cur_atr_set(int cnum, int group)
 {
     int ival = 0;
@@ -304,6 +317,7 @@ inline gen_line_comm_struc *table(int *num_p)
         FCF_ROW("sel_create_profile", h_profile, f_none),
         FCF_ROW("sel_stretch", h_stretch, f_stretch),
         FCF_ROW("sel_orthogonal_stretch", h_orth, f_orth),
+        FCF_ROW("sel_space_evenly", h_space, f_space),
         FCF_ROW("cur_atr_set", h_cur_atr_set, f_cur_atr),
         FCF_ROW("cur_atr_reset", h_cur_atr_reset, f_none),
     };

@@ -9,6 +9,7 @@
 #include "edt_view_fixture.h"
 #include "gui/gui_modal_answer.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -17,10 +18,13 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <strings.h>
 
 using namespace edt_fx;
 
@@ -1046,6 +1050,85 @@ TEST_F(S4, a_click_halfway_takes_the_start)
     EXPECT_EQ(edt__fselect_stretch_rec(edt_num)->start, 1);
 }
 
+TEST_F(S4, both_stretch_gestures_guide_each_state_and_step_back_with_the_middle_button)
+{
+    ASSERT_NO_FATAL_FAILURE(select("top", {13, 14}));
+    edt_fselect_state_struc *st = edt__fselect_state(edt_num);
+    ASSERT_NE(st, nullptr);
+    const mat_point_struc corners[2] = {{19 * U / 10, 19 * U / 10}, {21 * U / 10, 21 * U / 10}};
+    struct gesture_case {
+        const char *id;
+        int state;      /* the mouse state */
+        int x0, y0;     /* the point to stretch */
+        const char *g0; /* the guide line of state 0 */
+        const char *g2; /* of state 2 */
+    } cases[] = {
+        {"parallel", 121, 6 * U / 5, 3 * U, "<M1> - Select line edge to be stretched", "<M1><M1> - Execute stretch"},
+        {"orthogonal", 122, 19 * U / 10, 2 * U, "<M1> - Select point to be stretched in the wanted direction",
+         "<M1><M1> - Execute orthogonal stretch"},
+    };
+    for (const gesture_case &c : cases) {
+        SCOPED_TRACE(c.id);
+        auto state = [&] {
+            return c.state == 121 ? edt__fselect_stretch_rec(edt_num)->state
+                                  : edt__fselect_orth_stretch_rec(edt_num)->state;
+        };
+        auto press = [&](int button, int clicks, int x, int y) {
+            return c.state == 121 ? edt__fselect_stretch_press(edt_num, gd, clicks, button, 0, &x, &y, nullptr)
+                                  : edt__fselect_orth_stretch_press(edt_num, gd, clicks, button, 0, &x, &y, nullptr);
+        };
+        if (c.state == 121) {
+            ASSERT_EQ(edt__fselect_stretch_start(edt_num), E_OK);
+        } else {
+            ASSERT_EQ(edt__ffilter_cmd_filter_area(edt_num, lyr("top"), "popup", 1, 0, 0, 0, 0, 0, 0, EDT_AREA_RECT,
+                                                   1, 0, corners, 2),
+                      E_OK);
+            ASSERT_EQ(edt__fselect_orth_stretch_start(edt_num), E_OK);
+        }
+        ASSERT_EQ(edt()->mouse_state, c.state);
+        ASSERT_EQ(state(), 0);
+        ASSERT_EQ(press(1, 2, c.x0, c.y0), E_OK);
+        EXPECT_EQ(state(), 0) << "a double click cannot choose the point";
+        ASSERT_EQ(press(1, 1, c.x0, c.y0), E_OK);
+        EXPECT_EQ(state(), 1);
+        EXPECT_NE(text_of("guide_label").find("<M1> - Select new point"), std::string::npos);
+        ASSERT_EQ(press(1, 1, c.x0 + U / 2, c.y0), E_OK);
+        EXPECT_EQ(state(), 2);
+        EXPECT_NE(text_of("guide_label").find(c.g2), std::string::npos) << text_of("guide_label");
+        int items = 0;
+        ASSERT_EQ(edt__gdisp_rb_count(edt_num, -1, &items), E_OK);
+        EXPECT_GT(items, 0) << "the stretched features shown";
+        ASSERT_EQ(press(2, 1, c.x0, c.y0), E_OK);
+        EXPECT_EQ(state(), 1);
+        ASSERT_EQ(press(2, 1, c.x0, c.y0), E_OK);
+        EXPECT_EQ(state(), 0);
+        EXPECT_NE(text_of("guide_label").find(c.g0), std::string::npos) << text_of("guide_label");
+        EXPECT_EQ(edt()->mouse_state, c.state) << "still in the gesture";
+        const std::string top = feats("top");
+        ASSERT_EQ(press(2, 2, c.x0, c.y0), E_OK);
+        EXPECT_NE(edt()->mouse_state, c.state) << "a middle double click leaves";
+        EXPECT_EQ(feats("top"), top) << "nothing executed";
+        ASSERT_EQ(edt__gdi_enter_mouse_state(edt_num, 0), E_OK);
+    }
+}
+
+TEST_F(S4, a_double_click_in_the_last_state_stretches_to_the_point_chosen_before)
+{
+    ASSERT_NO_FATAL_FAILURE(select("top", {13}));
+    /* the parallel stretch executes with the point chosen before */
+    ASSERT_EQ(edt__fselect_stretch_start(edt_num), E_OK);
+    int x = 6 * U / 5, y = 3 * U;
+    ASSERT_EQ(edt__fselect_stretch_press(edt_num, gd, 1, 1, 0, &x, &y, nullptr), E_OK);
+    x = 2 * U;
+    ASSERT_EQ(edt__fselect_stretch_press(edt_num, gd, 1, 1, 0, &x, &y, nullptr), E_OK);
+    x = 3 * U;
+    ASSERT_EQ(edt__fselect_stretch_press(edt_num, gd, 2, 1, 0, &x, &y, nullptr), E_OK);
+    dml_f_struc a = get("top", 13);
+    EXPECT_NEAR(a.f.line.xe, 2 * U, U / 50) << "the chosen point, not the double click's";
+    dml__f_arr_free(&a, 1);
+    ASSERT_NO_FATAL_FAILURE(undo());
+}
+
 /* ---- the orthogonal stretch ---- */
 
 TEST(fselect_orth_stretch, ties_go_left_right_bottom_top)
@@ -1165,6 +1248,24 @@ bool has(const std::vector<std::string> &v, const char *s)
     return std::find(v.begin(), v.end(), s) != v.end();
 }
 
+/* The names the Delete Attributes Popup's check hands its command when the
+ * row of that text is chosen (and confirmed); "" when no row has it. */
+std::string checked_names(int edt_num, int page, const char *row)
+{
+    const std::vector<std::string> items = list_items(page, "list");
+    const auto at = std::find(items.begin(), items.end(), row);
+    if (at == items.end())
+        return "";
+    const int pos = (int)(at - items.begin());
+    EXPECT_EQ(gui__page_list_select_pos(page, "list", pos, 1), E_OK);
+    answers = {1};
+    EXPECT_EQ(edt__fselect_delete_atr_check(edt_num, page), E_OK);
+    EXPECT_EQ(gui__page_list_select_pos(page, "list", pos, 0), E_OK);
+    int cnum = -1;
+    EXPECT_EQ(gen__line_find("sel_delete_atr", edt_num, &cnum), E_OK);
+    return fsel_s4_fx::text_arg(edt_num, cnum, "attributes");
+}
+
 int screen_page(int edt_num, const char *screen_name)
 {
     int screen = -1, page = -1;
@@ -1208,15 +1309,7 @@ TEST_F(S4, delete_attributes_popup_lists_kinds_groups_and_patterns_and_fills_the
     /* the check turns the chosen prompts into names */
     ASSERT_EQ(gui__page_set_text(page, "atr_filter", "*"), E_OK);
     ASSERT_EQ(edt__fselect_delete_atr_kind(edt_num, page, 0), E_OK);
-    items = list_items(page, "list");
-    const auto at = std::find(items.begin(), items.end(), "Area name");
-    ASSERT_NE(at, items.end());
-    ASSERT_EQ(gui__page_list_select_pos(page, "list", (int)(at - items.begin()), 1), E_OK);
-    answers = {1};
-    ASSERT_EQ(edt__fselect_delete_atr_check(edt_num, page), E_OK);
-    int cnum = -1;
-    ASSERT_EQ(gen__line_find("sel_delete_atr", edt_num, &cnum), E_OK);
-    EXPECT_EQ(fsel_s4_fx::text_arg(edt_num, cnum, "attributes"), ".area_name;");
+    EXPECT_EQ(checked_names(edt_num, page, "Area name"), ".area_name;");
 }
 
 TEST_F(S4, the_move_popups_work_in_inches_in_a_metric_editor)
@@ -1429,6 +1522,205 @@ TEST_F(S4, the_viewer_tables_refuse_every_command_and_the_popup_add)
     answers = {1};
     EXPECT_EQ(gui__screen_apply(screen), GEN_LINE_STATUS_UNKNOWN);
     EXPECT_EQ(feats("top"), top);
+}
+
+/* ---- the obsolete attributes, the source limits, step tables, spacing ---- */
+
+/* A switch as the full system's parameter table has it (a text, empty by
+ * default); the viewer leaves it out, the row here is the viewer's level. */
+void register_switch(const char *name)
+{
+    if (gen__cfg_find(name) >= 0)
+        return;
+    gen_cfg_param_struc row{};
+    row.type = GEN_CFG_TEXT;
+    row.name = row.desc = name;
+    row.max_len = 512;
+    row.loc_mask = GEN_CFG_LEVEL_USER | GEN_CFG_LEVEL_JOX;
+    row.def_val = "";
+    ASSERT_EQ(gen__cfg_params_set(&row, 1), E_OK);
+}
+
+/* Unsets the switch at the end of a test. */
+struct switch_off {
+    const char *name;
+    ~switch_off() { gen__cfg_set_level(name, nullptr, GEN_CFG_LEVEL_JOX); }
+};
+
+TEST_F(S4, the_obsolete_group_is_offered_only_with_its_switch)
+{
+    ASSERT_EQ(edt__fselect_popup_open(edt_num, 19, pd(), "menubar"), E_OK);
+    const int del_page = screen_page(edt_num, "sel_delete_atr");
+    ASSERT_EQ(edt__fatr_popup_open(edt_num), E_OK);
+    const int atr_page = edt__fatr_rec(edt_num)->atr_popup;
+    ASSERT_GE(atr_page, 0);
+    ASSERT_NO_FATAL_FAILURE(register_switch("edt_show_obsolete_attrs"));
+    switch_off off{"edt_show_obsolete_attrs"};
+    struct {
+        const char *value; /* nullptr: unset */
+        bool shown;
+    } cases[] = {{nullptr, false}, {"no", false}, {"yes", true}, {"YES", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "unset");
+        ASSERT_EQ(gen__cfg_set_level("edt_show_obsolete_attrs", c.value, GEN_CFG_LEVEL_JOX), E_OK);
+        for (int popup = 0; popup < 2; popup++) {
+            SCOPED_TRACE(popup ? "Attributes Popup" : "Delete Attributes Popup");
+            char **names = nullptr;
+            int num = 0;
+            if (popup)
+                ASSERT_EQ(edt__fatr_group_list(edt_num, &names, &num), E_OK);
+            else
+                ASSERT_EQ(edt__fselect_delete_atr_groups(edt_num, 0, &names, &num), E_OK);
+            std::vector<std::string> groups(names, names + num);
+            gen__str_list_free(names, num);
+            int obsolete = 0;
+            for (const std::string &g : groups)
+                obsolete += strcasecmp(g.c_str(), "obsolete") == 0;
+            EXPECT_EQ(obsolete, c.shown ? 1 : 0) << "one group whatever the letter case";
+        }
+        ASSERT_EQ(gui__page_set_text(del_page, "atr_filter", "*"), E_OK);
+        ASSERT_EQ(gui__page_set_text(del_page, "group_filter", "All Groups"), E_OK);
+        ASSERT_EQ(edt__fselect_delete_atr_list_fill(edt_num, del_page), E_OK);
+        const std::vector<std::string> del_items = list_items(del_page, "list");
+        EXPECT_EQ(has(del_items, "Old a"), c.shown);
+        EXPECT_EQ(has(del_items, "Old b"), c.shown);
+        EXPECT_TRUE(has(del_items, "Mark"));
+        ASSERT_EQ(edt__fatr_names_update(edt_num, 0), E_OK);
+        const std::vector<std::string> atr_items = list_items(atr_page, "atr_name_list");
+        EXPECT_EQ(has(atr_items, "Old a"), c.shown);
+        EXPECT_EQ(has(atr_items, "Old b"), c.shown);
+        EXPECT_TRUE(has(atr_items, "Gap"));
+    }
+}
+
+TEST_F(S4, with_prompts_switched_off_the_lists_show_and_look_up_names)
+{
+    ASSERT_NO_FATAL_FAILURE(register_switch("edt_disp_attr_by_prompt"));
+    switch_off off{"edt_disp_attr_by_prompt"};
+    ASSERT_EQ(edt__fselect_popup_open(edt_num, 19, pd(), "menubar"), E_OK);
+    const int page = screen_page(edt_num, "sel_delete_atr");
+    struct {
+        const char *value; /* nullptr: unset, prompts */
+        const char *shown, *hidden;
+    } cases[] = {{nullptr, "Mark", ".mark"}, {"no", ".mark", "Mark"}, {"yes", "Mark", ".mark"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "unset");
+        ASSERT_EQ(gen__cfg_set_level("edt_disp_attr_by_prompt", c.value, GEN_CFG_LEVEL_JOX), E_OK);
+        ASSERT_EQ(gui__page_set_text(page, "atr_filter", "*"), E_OK);
+        ASSERT_EQ(gui__page_set_text(page, "group_filter", "All Groups"), E_OK);
+        ASSERT_EQ(edt__fselect_delete_atr_list_fill(edt_num, page), E_OK);
+        const std::vector<std::string> items = list_items(page, "list");
+        EXPECT_TRUE(has(items, c.shown));
+        EXPECT_FALSE(has(items, c.hidden));
+        EXPECT_EQ(checked_names(edt_num, page, c.shown), ".mark;") << "looked up as the list shows it";
+    }
+}
+
+TEST_F(S4, a_move_to_another_layer_recomputes_the_source_limits_only_after_deleting)
+{
+    const int top = lyr("top");
+    struct {
+        const char *id;
+        bool select;
+        bool recomputed;
+    } cases[] = {{"nothing_selected_nothing_deleted", false, false}, {"one_moved_away", true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::string before = feats("top");
+        if (c.select)
+            ASSERT_NO_FATAL_FAILURE(select("top", {13}));
+        /* stale limits far outside the layer's features */
+        dml_lyr_struc *l = dml_table[top].ptr.lyr;
+        const mat_limits_struc stale = {-50 * U, -50 * U, 50 * U, 50 * U};
+        l->limits = stale;
+        int undo_id = -1;
+        ASSERT_EQ(dml__data_undo_open(edt_num, &undo_id), E_OK);
+        fselect fs{};
+        fs.op = 30;
+        std::strcpy(fs.u.move_other.layer, "l2");
+        int changed = -1;
+        ASSERT_EQ(edt__fselect_move_other(edt_num, top, DML_F_FIND_SELECT, &fs, undo_id, &changed, nullptr, nullptr),
+                  E_OK);
+        EXPECT_EQ(changed, c.select ? 1 : 0);
+        const mat_limits_struc now = dml_table[top].ptr.lyr->limits;
+        EXPECT_EQ(now.x_min == stale.x_min && now.x_max == stale.x_max, !c.recomputed)
+            << now.x_min << " " << now.x_max;
+        if (c.recomputed) {
+            EXPECT_GE(now.x_min, 0);
+            EXPECT_LE(now.x_max, 5 * U);
+        }
+        int done = 0;
+        ASSERT_EQ(dml__data_undo(edt_num, undo_id, nullptr, &done), E_OK);
+        edt__fselect_clear(edt_num, NULL_DID, 0, 1);
+        ASSERT_EQ(dml__f_lyr_calc_limits(top), E_OK);
+        EXPECT_EQ(feats("top"), before);
+    }
+}
+
+TEST_F(S4, a_step_made_over_an_existing_one_empties_its_step_and_repeat_table)
+{
+    ASSERT_NO_FATAL_FAILURE(select("top", {13}));
+    ASSERT_EQ(run_edt("sel_create_step,step=inner"), E_OK);
+    ASSERT_NO_FATAL_FAILURE(select("top", {13}));
+    ASSERT_EQ(run_edt("sel_create_step,step=other"), E_OK);
+    int32_t exists = 0;
+    int other = NULL_DID, inner = NULL_DID;
+    ASSERT_EQ(dml__data_find(DML_ENT_TYPE_STP, "other", jobid(), 0, &exists, &other), E_OK);
+    ASSERT_EQ(dml__data_find(DML_ENT_TYPE_STP, "inner", jobid(), 0, &exists, &inner), E_OK);
+    dml_sr_line_struc line{};
+    line.id = inner;
+    line.dx = U;
+    line.dy = U;
+    line.nx = 2;
+    line.ny = 1;
+    ASSERT_EQ(dml__stp_sr_insert(other, &line, -1), E_OK);
+    auto table_size = [&] {
+        dml_sr_struc sr{};
+        dml_data_arg a = DML_ARG("sr", &sr);
+        EXPECT_EQ(dml__data_get(other, &a, 1), E_OK);
+        return sr.num_s;
+    };
+    ASSERT_EQ(table_size(), 1);
+    ASSERT_NO_FATAL_FAILURE(select("top", {0}));
+    ASSERT_EQ(run_edt("sel_create_step,step=other"), E_OK);
+    EXPECT_EQ(table_size(), 0) << "the step and repeat table went with the old content";
+    int otop = NULL_DID;
+    ASSERT_EQ(dml__data_find(DML_ENT_TYPE_LYR, "top", other, 0, &exists, &otop), E_OK);
+    ASSERT_EQ(dml__f_lyr_read(otop, 0), E_OK);
+    int n = 0;
+    ASSERT_EQ(dml__f_count(otop, &n), E_OK);
+    EXPECT_EQ(n, 1) << "only the new copy";
+}
+
+TEST_F(S4, space_evenly_leaves_the_tracks_to_the_full_system_and_offers_a_fixed_space_up_and_down)
+{
+    ASSERT_NO_FATAL_FAILURE(select("top", {13}));
+    const std::string top = feats("top");
+    testing::internal::CaptureStdout();
+    const int status = run_edt("sel_space_evenly,fixed_space=0.01");
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, E_OK);
+    EXPECT_NE(out.find("dml__trk_space_tracks_evenly"), std::string::npos) << "the full system's spacing";
+    EXPECT_EQ(feats("top"), top);
+    EXPECT_EQ(edt__fselect_space_evenly_hl(edt_num), -1);
+
+    ASSERT_EQ(edt__fselect_popup_open(edt_num, 42, pd(), "menubar"), E_OK);
+    const int page = screen_page(edt_num, "sel_space_evenly");
+    ASSERT_GE(page, 0);
+    EXPECT_TRUE(shown(page));
+    EXPECT_FALSE(widget("fixed_space", page)->isEnabled()) << "Across, the first choice";
+    struct {
+        int choice;
+        bool enabled;
+    } cases[] = {{1, true}, {0, false}, {2, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.choice);
+        QAbstractButton *b = choice(page, "spacing_mode", c.choice);
+        ASSERT_NE(b, nullptr);
+        b->click();
+        settle();
+        EXPECT_EQ(widget("fixed_space", page)->isEnabled(), c.enabled);
+    }
 }
 
 } // namespace

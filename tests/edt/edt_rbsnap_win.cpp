@@ -709,8 +709,11 @@ protected:
     }
     void TearDown() override
     {
-        if (edt__data_rec(edt_num))
+        if (edt__data_rec(edt_num)) {
+            /* a measure left after its first pick would greet the next editor in this slot */
+            edt__gdi_measure_reset(edt_num);
             edt__gdi_enter_mouse_state(edt_num, 0);
+        }
         RbSnap::TearDown();
     }
     void click(int x, int y, int button = 1)

@@ -92,3 +92,23 @@ TEST_F(GdmEdaStep, a_font_size_other_than_the_four_fails)
     EXPECT_EQ(gdm__eda_draw_step_comps(gd, pcb, ctop, -1, 11, nullptr, nullptr, 0, &flag, 0), GDM_EDA_STATUS_ARG);
     testing::internal::GetCapturedStderr();
 }
+
+TEST_F(GdmEdaStep, one_side_draws_its_own_components_and_a_third_side_fails)
+{
+    struct {
+        const char *id;
+        int side, status, drawn;
+    } cases[] = {
+        {"top", EDA_SIDE_TOP, E_OK, 1}, {"bottom", EDA_SIDE_BOT, E_OK, 0}, {"side 2", 2, GDM_EDA_STATUS_ARG, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_EQ(gui__x_clear(gd, 0), E_OK);
+        int drawn = 0;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(gdm__eda_draw_side_comps(gd, pcb, ctop, c.side, -1, 12, nullptr, nullptr, 0, &drawn), c.status);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(drawn, c.drawn);
+        if (c.status != E_OK)
+            EXPECT_NE(err.find("(ns <= EDA_SIDE_BOT)"), std::string::npos) << err;
+    }
+}

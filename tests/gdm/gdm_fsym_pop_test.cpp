@@ -195,19 +195,22 @@ TEST_F(GdmFsymPop, histogram_buttons_hand_the_selection_and_destroy_the_popup)
         std::vector<int> picked;
         const char *routine; /* the opener's routine called first, or "" */
         std::vector<int> syms;
+        int bells;
     } cases[] = {
-        {"Ok with no row", "hist_ok", {}, "", {}},
-        {"Add with no row", "hist_add", {}, "", {}},
-        {"Ok with both rows", "hist_ok", {1, 0}, "ok", {203200, 0}},
-        {"Add with the second row", "hist_add", {1}, "add", {0}},
-        {"Close", "hist_close", {0}, "", {}},
+        {"Ok with no row", "hist_ok", {}, "", {}, 1},
+        {"Add with no row", "hist_add", {}, "", {}, 1},
+        {"Ok with both rows", "hist_ok", {1, 0}, "ok", {203200, 0}, 0},
+        {"Add with the second row", "hist_add", {1}, "add", {0}, 0},
+        {"Close", "hist_close", {0}, "", {}, 0},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.id);
         calls.clear();
         const int pd = open_hist(5);
         select(pd, "hist_list", c.picked);
+        const int bells = gdm__fsym_bells();
         press(pd, c.button);
+        EXPECT_EQ(gdm__fsym_bells() - bells, c.bells);
         EXPECT_FALSE(alive(pd)) << "the popup is gone";
         std::vector<std::string> seen;
         for (auto &k : calls)
