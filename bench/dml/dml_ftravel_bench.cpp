@@ -4,7 +4,7 @@
  * traversal into a counting batch routine, over the whole layer and over a
  * window of 1 % of its area (second argument 1: the layer's spatial index
  * switched off, the walk over every feature it replaces); the index's build
- * and its bytes per feature. */
+ * and its bytes per feature. The traversals find the index built. */
 #include "csn.h"
 #include "dml.h"
 
@@ -136,11 +136,22 @@ static void BM_dml_f_next_loop(benchmark::State &state)
 }
 BENCHMARK(BM_dml_f_next_loop)->Unit(benchmark::kMillisecond);
 
+/* The layer's index built outside the timing (by a first query), as a
+ * viewer has it after the layer's first drawing. */
+static void bench_index_built(bench_layer &b)
+{
+    ind_str list = {nullptr, 0, 0};
+    int used = 0;
+    dml__fidx_query(b.lyr, bench_window(1), 0, &list, &used);
+    dml__f_ind_str_free(&list);
+}
+
 static void BM_dml_ftravel_lyr(benchmark::State &state)
 {
     bench_layer &b = bench_get_layer();
     long long n = 0;
     const int was = dml__fidx_set_off((int)state.range(1));
+    bench_index_built(b);
     for (auto _ : state) {
         n = 0;
         dml_ftravel_struc ft = bench_settings(state, &n);
@@ -159,6 +170,7 @@ static void BM_dml_ftravel_draw(benchmark::State &state)
     bench_layer &b = bench_get_layer();
     long long n = 0;
     const int was = dml__fidx_set_off((int)state.range(1));
+    bench_index_built(b);
     for (auto _ : state) {
         n = 0;
         dml_ftravel_struc ft = bench_settings(state, &n);

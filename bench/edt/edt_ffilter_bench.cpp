@@ -15,11 +15,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -116,6 +118,16 @@ bench_setup &bench_get(void)
     return b;
 }
 
+/* The middle value of a series of times (sorted in place). */
+double median(std::vector<double> &v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 void require(bool ok, const char *what)
 {
     if (!ok) {
@@ -195,7 +207,7 @@ int pick_brute(bench_setup &b, const std::pair<int, int> &p)
 static void BM_edt_ffilter_area_end_vs_brute(benchmark::State &state)
 {
     bench_setup &b = bench_get();
-    double t_fast = 0, t_brute = 0;
+    std::vector<double> t_fast, t_brute;
     int fast = 0, brute = 0;
     /* the layer's index is built by a first selection */
     dml__f_unselect_all(b.lyr);
@@ -207,17 +219,23 @@ static void BM_edt_ffilter_area_end_vs_brute(benchmark::State &state)
         auto t1 = std::chrono::steady_clock::now();
         brute = area_brute(b);
         auto t2 = std::chrono::steady_clock::now();
-        t_fast += std::chrono::duration<double>(t1 - t0).count();
-        t_brute += std::chrono::duration<double>(t2 - t1).count();
+        t_fast.push_back(std::chrono::duration<double>(t1 - t0).count());
+        t_brute.push_back(std::chrono::duration<double>(t2 - t1).count());
         if (fast != brute)
             std::fprintf(stderr, "fast %d brute %d\n", fast, brute);
         require(fast == brute, "the selected counts");
     }
-    const double runs = (double)state.iterations();
+    /* a run the machine's other work interrupts weighs on the short
+     * selection far more than on the scan: the ratio is taken of the
+     * medians, the means beside it */
+    const double mean_fast = std::accumulate(t_fast.begin(), t_fast.end(), 0.0) / (double)t_fast.size();
+    const double mean_brute = std::accumulate(t_brute.begin(), t_brute.end(), 0.0) / (double)t_brute.size();
+    const double med_fast = median(t_fast), med_brute = median(t_brute);
     state.counters["selected"] = fast;
-    state.counters["fast_us"] = t_fast / runs * 1e6;
-    state.counters["brute_us"] = t_brute / runs * 1e6;
-    state.counters["brute_over_fast"] = t_fast > 0 ? t_brute / t_fast : 0;
+    state.counters["fast_us"] = med_fast * 1e6;
+    state.counters["brute_us"] = med_brute * 1e6;
+    state.counters["brute_over_fast"] = med_fast > 0 ? med_brute / med_fast : 0;
+    state.counters["brute_over_fast_mean"] = mean_fast > 0 ? mean_brute / mean_fast : 0;
     dml__f_unselect_all(b.lyr);
 }
 BENCHMARK(BM_edt_ffilter_area_end_vs_brute)->Unit(benchmark::kMillisecond)->Iterations(50);

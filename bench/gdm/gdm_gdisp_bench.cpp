@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -296,27 +297,42 @@ static void BM_gdm_bare_qpainter(benchmark::State &state)
 }
 BENCHMARK(BM_gdm_bare_qpainter)->Unit(benchmark::kMillisecond);
 
-/* Both in one run, with the ratio of the renderer to the bare loop. */
+/* The middle of a series of times (sorted in place). */
+static double bench_median(std::vector<double> &v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+/* Both in one run, one after the other in each iteration, with the ratio
+ * of the renderer to the bare loop: of the medians (a run the machine's
+ * other work interrupts counts once), the ratio of the means beside it. */
 static void BM_gdm_renderer_vs_bare(benchmark::State &state)
 {
     bench_setup &b = bench_get();
     const bench_prims &p = bench_get_prims();
     QImage img(BENCH_W, BENCH_H, QImage::Format_RGB32);
-    double renderer = 0, bare = 0;
-    int runs = 0;
+    std::vector<double> renderer, bare;
     for (auto _ : state) {
-        renderer += bench_renderer_once(b);
+        renderer.push_back(bench_renderer_once(b));
         auto t0 = std::chrono::steady_clock::now();
         bench_bare(img, p);
-        bare += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        runs++;
+        bare.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
-    state.counters["renderer_ms"] = renderer / runs;
-    state.counters["bare_ms"] = bare / runs;
-    state.counters["ratio"] = bare > 0 ? renderer / bare : 0;
+    double sum_r = 0, sum_b = 0;
+    for (size_t i = 0; i < renderer.size(); i++)
+        sum_r += renderer[i], sum_b += bare[i];
+    const double med_r = bench_median(renderer), med_b = bench_median(bare);
+    state.counters["renderer_ms"] = med_r;
+    state.counters["bare_ms"] = med_b;
+    state.counters["ratio"] = med_b > 0 ? med_r / med_b : 0;
+    state.counters["ratio_mean"] = sum_b > 0 ? sum_r / sum_b : 0;
     state.counters["bytes_per_feature"] = b.bytes_per_feature;
 }
-BENCHMARK(BM_gdm_renderer_vs_bare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_gdm_renderer_vs_bare)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 /* The drawing without a break routine and with the renderer's own (which
  * looks at pending input at most every 50 ms), in one run: the break

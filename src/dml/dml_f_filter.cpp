@@ -837,6 +837,33 @@ static int dml__f_filter_select_do(int lyrid, const f_filter *filter, int select
         first = passed;
         return st;
     };
+    /* the candidates inside the rectangle, when only the areas decide: a
+     * tight pass over their records, selected a chunk at a time */
+    if (indexed && areas_only && !slots) {
+        while (status == E_OK && pos < inner) {
+            const dml_lyr_struc *l = dml_table[lyrid].ptr.lyr;
+            const dml_f_struc *arr = DML_LYR_F(l);
+            const int end = std::min(inner, pos + 64);
+            for (; pos < end; pos++) {
+                if (pos + 16 < cand.num_ind)
+                    __builtin_prefetch(arr + cand.ind[pos + 16]);
+                const int slot = cand.ind[pos];
+                if (slot >= l->num_f)
+                    continue;
+                const dml_f_struc *f = arr + slot;
+                if (F_DELETE(f))
+                    continue;
+                const int t = F_TYPE(f);
+                const bool in =
+                    t == DML_F_TYPE_PAD || t == DML_F_TYPE_LINE || t == DML_F_TYPE_ARC || t == DML_F_TYPE_TEXT;
+                if (!dml_f_filter_areas_pass(f, filter, in ? inner_area : -1))
+                    continue;
+                count++;
+                cand.ind[passed++] = F_IND(f);
+            }
+            status = flush();
+        }
+    }
     while (status == E_OK && next(&cnum, &ind)) {
         /* the array may move when a special symbol is read */
         if (slots) {

@@ -55,8 +55,9 @@ template <class T> struct fidx_alloc {
     template <class U> bool operator!=(const fidx_alloc<U> &o) const { return bytes != o.bytes; }
 };
 
-/* The tree's parameters: 32 values a node, the linear split. */
-struct fidx_params : bgi::linear<32, 8> {
+/* The tree's parameters: 64 values a node (a wide window reads fewer,
+ * longer leaves), the linear split. */
+struct fidx_params : bgi::linear<64, 16> {
 };
 
 } // namespace

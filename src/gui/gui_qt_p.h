@@ -851,6 +851,9 @@ public:
      * empty while no plane has been composited since the pixmap was filled */
     std::vector<uint32_t> planeMask;
     int currentPlane = -1;
+    /* per plane, the pictures begun in it: the first drawing after each
+     * clearing starts one */
+    unsigned pictures[ZDRAW_PLANES] = {};
     int drawWidth = 0, drawHeight = 0;
     QColor background;
     bool sizeChanged = false;

@@ -282,6 +282,7 @@ QImage *ZDrawArea::device()
     if (!p.dirty && p.bits.isNull() && p.width > 0 && p.height > 0) {
         p.bits = QImage(p.width, p.height, QImage::Format_RGB32);
         p.bits.fill(Qt::black);
+        pictures[currentPlane]++;
     }
     p.dirty = true;
     return &p.bits;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <regex>
+#include <vector>
 
 using namespace edt_fx;
 
@@ -277,6 +278,109 @@ TEST_F(Popview, a_size_change_redraws_the_frames_of_the_open_pop_views)
     ASSERT_EQ(gui__page_draw_send_event(edt()->main_da[1].page, "pv_da", 1, 0, 0, 0, 0), E_OK);
     EXPECT_EQ(edt()->cursor_x, 0) << "the press position is the editor's cursor";
     EXPECT_EQ(edt()->cursor_y, 0);
+}
+
+/* How often the main area's layer pictures are drawn: each drawing pass of
+ * a layer begins a new picture in its plane of the area. */
+class AreaDrawing : public Editor
+{
+protected:
+    ZDrawArea *area()
+    {
+        QWidget *w = widget("main_da");
+        ZDrawArea *a = dynamic_cast<ZDrawArea *>(w);
+        if (a == nullptr && w != nullptr)
+            a = w->findChild<ZDrawArea *>();
+        return a;
+    }
+    std::vector<unsigned> pictures()
+    {
+        ZDrawArea *a = area();
+        EXPECT_NE(a, nullptr);
+        return a ? std::vector<unsigned>(a->pictures, a->pictures + ZDRAW_PLANES) : std::vector<unsigned>();
+    }
+    /* The plane of the displayed layer's slot (one layer displayed). */
+    int layer_plane()
+    {
+        for (int s = 0; s < EDT_MAX_DISP_LYRS; s++) {
+            if (edt()->disp_lyr[s] == NULL_DID)
+                continue;
+            int plane = 0, mask = 0, colour = 0;
+            EXPECT_EQ(edt__gdisp_disp_lyr_color(edt_num, s, &plane, &mask, &colour), E_OK);
+            return plane;
+        }
+        return -1;
+    }
+};
+
+TEST_F(AreaDrawing, a_layer_shown_and_the_view_set_are_drawn_once)
+{
+    /* the editors' drawing is on again whatever happens below */
+    struct Drawing {
+        ~Drawing() { jox__edt_set_drawing(1); }
+    } drawing_back;
+    enum { BEFORE_AREA, HELD, SHOWN_THEN_HOMED };
+    const struct {
+        const char *id;
+        int how;
+        unsigned shown, homed; /* the layer's pictures after its display, after the home view */
+    } cases[] = {
+        /* shown before the main area came: the area's first drawing (here
+         * at a size change) sets the home view and draws the layer there */
+        {"shown_before_the_area", BEFORE_AREA, 0, 1},
+        /* the drawing held while the layer is shown and the view set, as
+         * the picture tool does */
+        {"held_while_shown_and_homed", HELD, 0, 1},
+        /* each command draws it once */
+        {"shown_then_homed", SHOWN_THEN_HOMED, 1, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_EQ(run_edt("clear_layers"), E_OK);
+        settle();
+        /* the area as before its first drawing: without its descriptor */
+        if (c.how == BEFORE_AREA)
+            edt()->main_da[0].gd = -1;
+        const std::vector<unsigned> before = pictures();
+        ASSERT_EQ(before.size(), (size_t)ZDRAW_PLANES);
+        if (c.how == HELD)
+            ASSERT_EQ(jox__edt_set_drawing(0), E_OK);
+        ASSERT_EQ(run_edt("display_layer,name=top,display=yes,number=1"), E_OK);
+        settle();
+        const int plane = layer_plane();
+        ASSERT_GT(plane, 0);
+        EXPECT_EQ(pictures()[plane] - before[plane], c.shown) << "after the display";
+        if (c.how == BEFORE_AREA) {
+            QWidget *top = area()->window();
+            top->resize(top->size() + QSize(40, 30));
+        } else {
+            ASSERT_EQ(run_edt("zoom_home"), E_OK);
+        }
+        if (c.how == HELD)
+            ASSERT_EQ(jox__edt_set_drawing(1), E_OK);
+        settle();
+        ASSERT_GE(edt()->main_da[0].gd, 0);
+        EXPECT_EQ(pictures()[plane] - before[plane], c.homed) << "after the view";
+        /* the one drawing is the whole picture: the layer shows, and a full
+         * redraw at the same view changes no pixel */
+        const QImage once = saved("main_da");
+        ASSERT_FALSE(once.isNull());
+        int box[4] = {0, 0, 0, 0};
+        ASSERT_EQ(gui__x_get_view_box(edt()->main_da[0].gd, box), E_OK);
+        ASSERT_EQ(edt__gdisp_redraw(edt_num), E_OK);
+        settle();
+        EXPECT_EQ(saved("main_da"), once);
+        ASSERT_EQ(run_edt("clear_layers"), E_OK);
+        settle();
+        const QImage empty = saved("main_da");
+        EXPECT_NE(empty, once) << "the layer showed";
+        /* the view is the home view */
+        ASSERT_EQ(run_edt("zoom_home"), E_OK);
+        int home[4] = {0, 0, 0, 0};
+        ASSERT_EQ(gui__x_get_view_box(edt()->main_da[0].gd, home), E_OK);
+        for (int i = 0; i < 4; i++)
+            EXPECT_EQ(box[i], home[i]) << i;
+    }
 }
 
 } // namespace
