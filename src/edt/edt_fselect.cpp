@@ -69,6 +69,10 @@ const worker_row workers[] = {
     {39, edt__fselect_pads2slots},
     {40, edt__fselect_arc2lines},
     {42, edt__fselect_space_evenly},
+    {29, edt__fselect_design2rout},
+    {33, edt__fselect_cut_data},
+    {43, edt__fselect_tri_bundle},
+    {44, edt__fselect_tri_bundle},
 };
 
 worker_rtn worker_of(int op)

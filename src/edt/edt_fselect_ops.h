@@ -151,6 +151,15 @@ struct fselect {
         struct {
             int32_t diff, direction, xmin, ymin, xmax, ymax;
         } orth_stretch; /* 36 */
+        struct {
+            int32_t shift, direction, mode;
+        } move_triplets; /* 43, 44 */
+        struct {
+            int32_t con_tol, rad_tol;
+        } design2rout; /* 29 */
+        struct {
+            int32_t con_tol, rad_tol, filter_overlaps, use_order, delete_doubles, ignore_width, ignore_holes;
+        } cut_data; /* 33 */
     } u;
 };
 
