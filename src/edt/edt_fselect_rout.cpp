@@ -239,8 +239,13 @@ EDT_FSELECT_WORKER(edt__fselect_cut_data)
     int exists = 0, res = NULL_DID;
     GEN_RAISE(dml__data_lyr_add(edt->stpid, res_name, nullptr, 0, &exists, &res));
     if (exists) {
+        /* emptied feature by feature: clearing the layer would drop the
+         * saved state the undo needs */
+        GEN_RAISE(dml__f_lyr_read(res, 0));
         GEN_RAISE(edt__fselect_save(res, edt_num, undo_id, 2, find_mode));
-        GEN_RAISE(dml__f_lyr_clear(res));
+        int cnum = 0, ind = -1;
+        while (dml__f_next_ind(res, 0, &cnum, nullptr, &ind))
+            GEN_RAISE(dml__f_delete(res, ind, 1, 0, online_of(ochk)));
         GEN_RAISE(edt__fselect_save(res, edt_num, undo_id, 1, find_mode));
     }
     uint8_t ultra = 0;
