@@ -267,6 +267,7 @@ protected:
                   E_OK);
         ASSERT_EQ(run_edt(std::string("affected_layer,name=") + name + ",mode=single,affected=yes"), E_OK);
     }
+    int kept_work = NULL_DID;
     edt_mv_tri_bundle_struc *rec()
     {
         return edt__fselect_tri_rec(edt_num);
@@ -412,8 +413,10 @@ TEST_F(S5c, the_start_checks_the_selection_and_stays_in_123_only_when_it_passes)
 
 TEST_F(S5c, two_affected_layers_refuse_before_any_question_and_a_bad_mode_fails_the_check)
 {
-    const tri_lines a = triplet(0.5, 0), b = triplet(0.8, 0);
-    ASSERT_NO_FATAL_FAILURE(select({a.m, b.m}));
+    /* nothing selected: one affected layer asks about all features first */
+    EXPECT_EQ(edt__fselect_tri_start(edt_num, TRI_MODE_FIXLEN), EDT_FSELECT_STATUS_TRI_FEW);
+    EXPECT_EQ(asked, "Operation will be performed on ALL features. Continue ?;");
+    asked.clear();
     ASSERT_NO_FATAL_FAILURE(also("l2", 2));
     EXPECT_EQ(edt__fselect_tri_start(edt_num, TRI_MODE_FIXLEN), EDT_FSELECT_STATUS_MULTI);
     EXPECT_EQ(asked, "");
@@ -516,7 +519,11 @@ TEST_F(S5c, a_failed_collection_frames_its_line_5_pixels_wide_until_the_next_sou
     const QImage none = items_full();
     EXPECT_EQ(differing(viewer, none), 0);
 
+    /* a direct call frames the line on the main area alone */
     rec()->hl_ind = lone;
+    ASSERT_EQ(edt__fselect_draw_problem_frames(edt_num, gd, 0), E_OK);
+    ASSERT_EQ(gui__x_refresh(), E_OK);
+    EXPECT_EQ(band(none, grab(), pixel(2.55, 1.5), 12), EDT_PROBLEM_FRAME_WIDTH);
     const QImage framed = items_full();
     const QPoint mid = pixel(2.55, 1.5);
     EXPECT_EQ(band(none, framed, mid, 12), EDT_PROBLEM_FRAME_WIDTH) << "a horizontal line's frame";
@@ -549,6 +556,12 @@ TEST_F(S5c, a_frame_goes_with_its_feature_the_work_layer_or_another_mouse_mode)
         {"deleted feature",
          [this, lone]() { ASSERT_EQ(dml__f_delete(lyr("top"), lone, 1, 0, nullptr), E_OK); },
          [this, lone]() { ASSERT_EQ(dml__f_delete(lyr("top"), lone, 0, 0, nullptr), E_OK); }, lone},
+        {"no work layer",
+         [this]() {
+             kept_work = edt()->work_lyr;
+             edt()->work_lyr = NULL_DID;
+         },
+         [this]() { edt()->work_lyr = kept_work; }, lone},
         {"another mouse mode",
          [this]() { ASSERT_EQ(jox__edt_set_mouse_mode(edt_num, 0), E_OK); },
          [this]() { ASSERT_EQ(jox__edt_set_mouse_mode(edt_num, 15), E_OK); }, -1},
@@ -579,7 +592,7 @@ TEST_F(S5c, design_to_rout_chains_lines_with_the_first_ones_look_and_leaves_the_
     const int l4 = add_line(in(2.3), in(2.8), in(2.3), in(2.3002), 4);
     const int ext = add_line(in(0.3), in(1.6), in(0.8), in(1.6));
     ASSERT_EQ(set_extended(lyr("top"), ext, 1), E_OK);
-    ASSERT_NO_FATAL_FAILURE(select({0, 16, l1, l2, l3, l4, ext}));
+    ASSERT_NO_FATAL_FAILURE(select({0, 16, 17, l1, l2, l3, l4, ext}));
     const std::string top = feats("top");
     int before = 0;
     ASSERT_EQ(dml__f_count(lyr("top"), &before), E_OK);
@@ -614,8 +627,8 @@ TEST_F(S5c, design_to_rout_chains_lines_with_the_first_ones_look_and_leaves_the_
     EXPECT_NEAR(box.y_min, in(2.3), 10);
     EXPECT_NEAR(box.x_max, in(2.8), 10);
     EXPECT_NEAR(box.y_max, in(2.8), 10);
-    /* the pad, the surface and the .extended line stay as they were */
-    for (int i : {0, 16, ext}) {
+    /* the pad, the surface, the text and the .extended line stay */
+    for (int i : {0, 16, 17, ext}) {
         SCOPED_TRACE(i);
         dml_f_struc g = get("top", i);
         EXPECT_FALSE(F_DELETE(&g));
