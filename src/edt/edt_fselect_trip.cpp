@@ -49,6 +49,17 @@ int work_layer(int edt_num, int *work_p)
     return E_OK;
 }
 
+/* The work layer, read; 133034 without one. */
+int required_work(int edt_num, int *work_p)
+{
+    GEN_RAISE(work_layer(edt_num, work_p));
+    if (*work_p == NULL_DID) {
+        GEN_TRACE();
+        return EDT_FSELECT_STATUS_TRI_NO_WORK;
+    }
+    return E_OK;
+}
+
 int set_guide(int edt_num, const char *text, int x, int y)
 {
     const edt_gdi_win_rtns_struc *win = edt__gdi_win_rtns();
@@ -161,11 +172,7 @@ int edt__fselect_tri_collect(int edt_num)
     edt_mv_tri_bundle_struc *r = edt__fselect_tri_rec(edt_num);
     GEN_ASSERT(L_PTR(r), EDT_FSELECT_STATUS_ARG);
     int work = NULL_DID;
-    GEN_RAISE(work_layer(edt_num, &work));
-    if (work == NULL_DID) {
-        GEN_TRACE();
-        return EDT_FSELECT_STATUS_TRI_NO_WORK;
-    }
+    GEN_RAISE(required_work(edt_num, &work));
     r->num = 0;
     r->first_mline = -1;
     int cnum = 0, ind = -1;
@@ -229,11 +236,7 @@ int edt__fselect_tri_parallel(int edt_num, int *ok_p)
     GEN_ASSERT(L_PTR (r) && L_PTR (ok_p), EDT_FSELECT_STATUS_ARG);
     *ok_p = 0;
     int work = NULL_DID;
-    GEN_RAISE(work_layer(edt_num, &work));
-    if (work == NULL_DID) {
-        GEN_TRACE();
-        return EDT_FSELECT_STATUS_TRI_NO_WORK;
-    }
+    GEN_RAISE(required_work(edt_num, &work));
     int angles[EDT_TRI_MAX];
     long sum = 0;
     for (int i = 0; i < r->num; i++) {
@@ -505,11 +508,7 @@ int edt__fselect_tri_issue(int edt_num)
     edt_mv_tri_bundle_struc *r = edt__fselect_tri_rec(edt_num);
     GEN_ASSERT(L_PTR(r), EDT_FSELECT_STATUS_ARG);
     int work = NULL_DID;
-    GEN_RAISE(work_layer(edt_num, &work));
-    if (work == NULL_DID) {
-        GEN_TRACE();
-        return EDT_FSELECT_STATUS_TRI_NO_WORK;
-    }
+    GEN_RAISE(required_work(edt_num, &work));
     GEN_RAISE(edt__fselect_tri_feedback(edt_num, 1, 0, 0));
     if (!mode_ok(r->mode))
         return FSEL_BAD("mode == TRI_MODE_FIXLEN || mode == TRI_MODE_FIXANGLE");
