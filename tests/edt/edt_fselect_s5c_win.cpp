@@ -664,6 +664,48 @@ TEST_F(S5c, separate_chains_each_keep_their_own_first_feature)
     (void)b1;
 }
 
+TEST_F(S5c, an_arc_of_a_chain_comes_back_as_an_arc_bending_the_same_way)
+{
+    /* the upper half of a disc: a line along its diameter and an arc back
+     * over the top, counter-clockwise */
+    const int l = add_line(in(2.3), in(2.3), in(2.7), in(2.3));
+    dml_f_struc f = get("top", l);
+    F_SET_TYPE(&f, DML_F_TYPE_ARC);
+    f.f.arc = {in(2.7), in(2.3), in(2.3), in(2.3), in(2.5), in(2.3)};
+    F_SET_ARC_CW(&f, 0);
+    int a = -1;
+    ASSERT_EQ(dml__f_add(lyr("top"), &f, &a, nullptr), E_OK);
+    dml__f_arr_free(&f, 1);
+    ASSERT_NO_FATAL_FAILURE(select({l, a}));
+    ASSERT_EQ(run_edt("sel_design2rout,con_tol=1000,rad_tol=254"), E_OK);
+    int lines = 0, arcs = 0, cnum = 0;
+    dml_f_struc g{};
+    while (dml__f_next(lyr("top"), 0, &cnum, nullptr, &g, __FILE__, __LINE__)) {
+        if (F_IND(&g) > a) {
+            lines += F_TYPE(&g) == DML_F_TYPE_LINE;
+            if (F_TYPE(&g) == DML_F_TYPE_ARC) {
+                arcs++;
+                EXPECT_NEAR(g.f.arc.xc, in(2.5), 2);
+                EXPECT_NEAR(g.f.arc.yc, in(2.3), 2);
+                /* the middle of the arc's sweep lies above the diameter */
+                const double as = std::atan2(g.f.arc.ys - (double)g.f.arc.yc, g.f.arc.xs - (double)g.f.arc.xc);
+                double sweep = std::atan2(g.f.arc.ye - (double)g.f.arc.yc, g.f.arc.xe - (double)g.f.arc.xc) - as;
+                if (F_ARC_CW(&g)) {
+                    if (sweep >= 0)
+                        sweep -= 2 * M_PI;
+                } else if (sweep <= 0) {
+                    sweep += 2 * M_PI;
+                }
+                EXPECT_GT(std::sin(as + sweep / 2), 0.9);
+            }
+        }
+        dml__f_arr_free(&g, 1);
+        g = dml_f_struc{};
+    }
+    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(arcs, 1);
+}
+
 /* ---- cutting data ---- */
 
 TEST_F(S5c, cutting_data_empties_the_plus_layer_and_the_engine_leaves_it_empty)
