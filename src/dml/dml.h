@@ -928,6 +928,20 @@ int dml__ftp_sym_exists_all(int jobid, const char *symname, int *exists_p);
 
 struct dml_f_online_struc;
 
+/* The full system's track routines and cutting engine: each reports that it
+ * was reached, answers 0 and writes none of its out-arguments (callers set
+ * them first). The bundle move takes the step, the layer, the travel mode,
+ * the selected and affected-layer counts, shift, direction, mode and joint
+ * tolerance; the limits routine grows a box by a line; the cutting takes
+ * its source and result layers and the seven cutting parameters. */
+int dml__trk_move_triplet_bundle(int stpid, int lyrid, int find_mode, int num_selected, int num_lyrs, int shift,
+                                 int direction, int mode, int tol, int *num_changed_p, int *failed_p, int *f_ind_p,
+                                 dml_f_online_struc *online);
+int dml__trk_recalc_limits(const dml_f_struc *line, mat_limits_struc *limits);
+int dml__cut_call(int src_lyrid, int find_mode, int rad_tol, int con_tol, int filter_overlaps, int use_order,
+                  int delete_doubles, int ignore_width, int ignore_holes, int res_lyrid, int *count_p,
+                  dml_f_online_struc *online);
+
 int dml__fcb_f_add(int lyrid, int f_ind, dml_f_online_struc *online);
 int dml__fcb_f_del(int lyrid, int f_ind, dml_f_online_struc *online);
 int dml__fcb_f_chg(int lyrid, int f_ind, dml_f_online_struc *online);

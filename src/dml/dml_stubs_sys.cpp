@@ -259,14 +259,19 @@ int dml__tpl_get_package_name_form(void)
     return E_OK;
 }
 
-int dml__trk_move_triplet_bundle(void)
+int dml__trk_move_triplet_bundle(int stpid, int lyrid, int find_mode, int num_selected, int num_lyrs, int shift,
+                                 int direction, int mode, int tol, int *num_changed_p, int *failed_p, int *f_ind_p,
+                                 dml_f_online_struc *online)
 {
+    (void)stpid, (void)lyrid, (void)find_mode, (void)num_selected, (void)num_lyrs, (void)shift;
+    (void)direction, (void)mode, (void)tol, (void)num_changed_p, (void)failed_p, (void)f_ind_p, (void)online;
     jox__stubs_print("dml__trk_move_triplet_bundle");
     return E_OK;
 }
 
-int dml__trk_recalc_limits(void)
+int dml__trk_recalc_limits(const dml_f_struc *line, mat_limits_struc *limits)
 {
+    (void)line, (void)limits;
     jox__stubs_print("dml__trk_recalc_limits");
     return E_OK;
 }
@@ -274,6 +279,16 @@ int dml__trk_recalc_limits(void)
 int dml__trk_space_tracks_evenly(void)
 {
     jox__stubs_print("dml__trk_space_tracks_evenly");
+    return E_OK;
+}
+
+int dml__cut_call(int src_lyrid, int find_mode, int rad_tol, int con_tol, int filter_overlaps, int use_order,
+                  int delete_doubles, int ignore_width, int ignore_holes, int res_lyrid, int *count_p,
+                  dml_f_online_struc *online)
+{
+    (void)src_lyrid, (void)find_mode, (void)rad_tol, (void)con_tol, (void)filter_overlaps, (void)use_order;
+    (void)delete_doubles, (void)ignore_width, (void)ignore_holes, (void)res_lyrid, (void)count_p, (void)online;
+    jox__stubs_print("dml__cut call");
     return E_OK;
 }
 

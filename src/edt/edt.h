@@ -312,6 +312,7 @@ int edt__size_from_s_milmicron(int edt_num, const char *s_milmicron, int unit_fl
 #include "edt_fselect.h"
 #include "edt_fselect_ops2.h"
 #include "edt_fselect_ops3.h"
+#include "edt_fselect_trip.h"
 #include "edt_eda.h"
 #include "edt_eda_edit.h"
 #include "edt_ffilter_adv.h"

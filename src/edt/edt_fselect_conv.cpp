@@ -592,6 +592,7 @@ int edt__fselect_ops2_init(int edt_num)
     GEN_RAISE(edt__fselect_conv_init(edt_num));
     GEN_RAISE(edt__fatr_init(edt_num));
     GEN_RAISE(edt__fselect_stretch_init(edt_num));
+    GEN_RAISE(edt__fselect_tri_init(edt_num));
     return E_OK;
 }
 

@@ -35,9 +35,6 @@ struct act_row {
     const char *command; /* RUN */
 };
 
-constexpr int TRI_FIXLEN = 0;
-constexpr int TRI_FIXANGLE = 1;
-
 const act_row actions[] = {
     {1, RUN, "sel_delete"},         {2, MOUSE, nullptr},        {3, POPUP, nullptr},
     {4, RUN, "sel_break"},          {5, POPUP, nullptr},        {6, POPUP, nullptr},
@@ -125,7 +122,7 @@ int do_action(int edt_num, const act_row &r, int parent_pd, const char *parent_e
         GEN_RAISE(edt__fselect_orth_stretch_start(edt_num));
         return E_OK;
     case TRIPLETS:
-        GEN_RAISE(edt__fselect_tri_start(edt_num, r.action == 43 ? TRI_FIXANGLE : TRI_FIXLEN));
+        GEN_RAISE(edt__fselect_tri_start(edt_num, r.action == 43 ? TRI_MODE_FIXANGLE : TRI_MODE_FIXLEN));
         return E_OK;
     case CONT:
         GEN_RAISE(edt__cont_popup(edt_num, parent_pd, parent_ename));

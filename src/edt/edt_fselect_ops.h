@@ -170,6 +170,14 @@ struct fselect {
             int32_t x_datum, y_datum;
         } buffer; /* 20 */
         edt_fselect_comp_op_struc comp; /* 51, 53 to 66 */
+            int32_t shift, direction, mode;
+        } move_triplets; /* 43, 44 */
+        struct {
+            int32_t con_tol, rad_tol;
+        } design2rout; /* 29 */
+        struct {
+            int32_t con_tol, rad_tol, filter_overlaps, use_order, delete_doubles, ignore_width, ignore_holes;
+        } cut_data; /* 33 */
     } u;
 };
 

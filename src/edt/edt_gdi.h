@@ -261,12 +261,6 @@ int edt__ffilter_leave(int edt_num, int same);
 int edt__ffilter_is_comp_lyr(int lyrid, int *flag_p);
 /* The side (0 top, 1 bottom) and part text of a component of a layer. */
 int edt__eda_comp_part(int edt_num, int lyrid, int comp_num, int *side_p, char *part, int size);
-int edt__fselect_op_prompt(int edt_num);
-int edt__fselect_op_press(int edt_num, int gd, int clicks, int button, int modifiers, int *x, int *y,
-                          int *consumed);
-int edt__fselect_op_motion(int edt_num, int gd, int modifiers, int x, int y);
-int edt__fselect_op_feedback(int edt_num, int erase);
-int edt__fselect_op_leave(int edt_num, int same);
 /* Notes (23) and profile (106, 107). */
 int edt__notes_mouse_prompt(int edt_num);
 int edt__notes_mouse_press(int edt_num, int gd, int clicks, int button, int modifiers, int *x, int *y,

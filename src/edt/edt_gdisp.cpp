@@ -6,6 +6,7 @@
  *     partial-display warning when a drawing is interrupted, the overlay items
  *     in their fixed order, and the redraw after a layer change. */
 #include "edt.h"
+#include "csn.h"
 
 #include "gdm.h"
 #include "gui.h"
@@ -593,8 +594,13 @@ int edt__gdisp_draw_items(int edt_num)
         return E_OK;
     GEN_RAISE(edt__gdisp_clear_plane(edt_num, EDT_ROLE_ITEMS));
     int cur = 0, gd = -1;
-    while (edt__gdisp_next_gd(edt_num, &cur, &gd))
+    while (edt__gdisp_next_gd(edt_num, &cur, &gd)) {
         GEN_RAISE(items_gd(edt_num, edt, gd, cur == 1, true, true));
+        /* the frames of features that stopped a track edit (never in the
+         * view-only viewer) */
+        if (!csn__ver_is_view_only(0))
+            GEN_RAISE(edt__fselect_draw_problem_frames(edt_num, gd, 0));
+    }
     GEN_RAISE(gui__x_refresh());
     return E_OK;
 }

@@ -89,11 +89,6 @@ EDT_SI_FEEDBACK(edt__fsingle_feedback)
 EDT_SI_KEY(edt__fsingle_key)
 EDT_SI_FEEDBACK(edt__fsingle_leave)
 
-EDT_SI_PROMPT(edt__fselect_op_prompt)
-EDT_SI_PRESS(edt__fselect_op_press)
-EDT_SI_MOTION(edt__fselect_op_motion)
-EDT_SI_FEEDBACK(edt__fselect_op_feedback)
-EDT_SI_FEEDBACK(edt__fselect_op_leave)
 EDT_SI_PROMPT(edt__stp_profile_enter)
 EDT_SI_PROMPT(edt__stp_profile_prompt)
 EDT_SI_PRESS(edt__stp_profile_press)
@@ -109,13 +104,6 @@ EDT_SI_FEEDBACK(edt__sp_clip_leave)
 int edt__stp_profile_leave(int same, int state, int edt_num)
 {
     note("edt__stp_profile_leave %d %d %d", edt_num, state, same);
-    return E_OK;
-}
-
-/* The move triplets' start (later): records its call. */
-int edt__fselect_tri_start(int edt_num, int mode)
-{
-    note("fselect_tri_start %d %d", edt_num, mode);
     return E_OK;
 }
 

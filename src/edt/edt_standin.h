@@ -45,8 +45,6 @@ int edt__stp_profile_options_popup(int edt_num);
 
 /* ---- stand-ins the editor window calls (drawing W5, W7; layers W6; popups W8-W11, N1, K4, E5) ---- */
 
-/* Move triplets (later): mode 0 fixed length, 1 fixed angle. */
-int edt__fselect_tri_start(int edt_num, int mode);
 int edt__stp_popup(int edt_num, const char *which, int arg);
 int edt__stp_profile_popup(int edt_num, int a, int b);
 int edt__lyr_popup(int edt_num, const char *which, int arg);

@@ -340,6 +340,8 @@ int gui__x_clear(int gd, int bg);
 int gui__x_clear_bg(int gd);
 int gui__x_line(int gd, int x1, int y1, int x2, int y2);
 int gui__x_rect(int gd, int x, int y, int w, int h, int flags);
+/* The outline of the rectangle with two opposite corners (world units). */
+int gui__x_rect_corners(int gd, int x1, int y1, int x2, int y2);
 int gui__x_parallelogram(int gd, int x, int y, int dx1, int dy1, int dx2, int dy2, int flags);
 int gui__x_ellipse(int gd, int cx, int cy, int rx, int ry, int flags);
 int gui__x_ellipse_min(int gd, int cx, int cy, int rx, int ry, int flags);

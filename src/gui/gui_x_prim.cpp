@@ -5,6 +5,7 @@
  *     its 16-bit range. */
 #include "gui_x_p.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -209,6 +210,17 @@ int gui__x_line(int gd, int x1, int y1, int x2, int y2)
     GEN_RAISE(record(draw, 30, {x1, y1, x2, y2}));
     GEN_RAISE(gui_x_prepare_plane(draw));
     gui__xqt_line(draw->target, (int)px1, (int)py1, (int)px2, (int)py2, gui_x_tflag(draw));
+    return E_OK;
+}
+
+/* gui__x_rect_corners
+ *     The outline of a rectangle given by two opposite corners, drawn with
+ *     the area's current state. */
+int gui__x_rect_corners(int gd, int x1, int y1, int x2, int y2)
+{
+    const long long w = (long long)x2 - x1, h = (long long)y2 - y1;
+    GEN_ASSERT(w >= INT_MIN && w <= INT_MAX && h >= INT_MIN && h <= INT_MAX, 30001);
+    GEN_RAISE(gui__x_rect(gd, x1, y1, (int)w, (int)h, 1));
     return E_OK;
 }
 
