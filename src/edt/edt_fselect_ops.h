@@ -170,6 +170,7 @@ struct fselect {
             int32_t x_datum, y_datum;
         } buffer; /* 20 */
         edt_fselect_comp_op_struc comp; /* 51, 53 to 66 */
+        struct {
             int32_t shift, direction, mode;
         } move_triplets; /* 43, 44 */
         struct {
