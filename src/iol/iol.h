@@ -683,6 +683,16 @@ typedef struct iol_hxtx_attr_list_struc {
     int32_t alloc_attrs;
 } iol_hxtx_attr_list_struc;
 
+/* A value of an attribute the job's table does not define yet, kept until
+ * the job's own definitions (misc/userattr, embedded at the end of the file)
+ * are read: the entity as for iol_hxtx_assign_attrs, the line of its element,
+ * the name and a copy of the value text. */
+typedef struct iol_hxtx_pending_attr_struc {
+    int32_t target, index, mode;
+    int32_t line;
+    iol_hxtx_attr_struc attr;
+} iol_hxtx_pending_attr_struc;
+
 /* A layer of the file's layer list. */
 typedef struct iol_hxtx_layer_struc {
     iol_hxtx_attr_list_struc attrs; /* the layer's attributes in the current step */
@@ -947,6 +957,11 @@ typedef struct iol_hxtx_global_state_struc {
     int32_t empty_steps[IOL_HXTX_MAX_EMPTY_STEPS];
     int32_t num_empty_steps;
     int32_t missing_warned[7]; /* one warning per system attribute the table lacks */
+    iol_hxtx_pending_attr_struc *pending_attrs;
+    int32_t num_pending_attrs;
+    int32_t alloc_pending_attrs;
+    int32_t user_attrs_done; /* the job's own definitions read (or never coming) */
+    int32_t message_line;    /* when > 0, the line messages report */
 } iol_hxtx_global_state_struc;
 
 /* The reader's state, null between reads. */
@@ -1002,6 +1017,11 @@ int iol_hxtx_set_ent_attr(int ent_kind, const char *ent_name, const char *lyr_na
 int iol_hxtx_add_attr(iol_hxtx_attr_list_struc *list, const char *attr_name, const char *value);
 int iol_hxtx_add_props(dml_eda_props_struc *target, int start, int end);
 int iol_hxtx_message(int severity);
+/* Attribute values waiting for the job's own definitions. */
+int iol_hxtx_pend_attr(int target, int index, int mode, const iol_hxtx_attr_struc *attr);
+int iol_hxtx_pending_drop_layer(int lyrid);
+int iol_hxtx_user_attrs(const char *path);
+void iol_hxtx_pending_free(void);
 
 /* Keyword and symbol services (iol_hxtx_val.cpp). */
 typedef struct iol_hxtx_keyword_struc {

@@ -688,6 +688,7 @@ int iol_hxtx_lyr_f_start(void)
     int lyrid = NULL_DID;
     GEN_RAISE(step_layer(name, &lyrid));
     GEN_RAISE(dml__f_lyr_clear(lyrid));
+    GEN_RAISE(iol_hxtx_pending_drop_layer(lyrid));
     GEN_RAISE(dml__data_lyr_init_ff(lyrid));
     GEN_RAISE(dml__data_mark_changed_tree(lyrid));
     GEN_RAISE(set_is_read(lyrid));
@@ -811,6 +812,11 @@ int iol_hxtx_assign_attrs(int target, int index, const iol_hxtx_attr_list_struc 
         int num = -1;
         if (IS_ATR(GS->atrid))
             GEN_RAISE(dml__atr_name2num_try(GS->atrid, a.name, (int)masks[mode], &num));
+        if (num < 0 && !GS->user_attrs_done && a.name[0] != '.') {
+            /* the job's own definitions come at the end of the file */
+            GEN_RAISE(iol_hxtx_pend_attr(target, index, mode, &a));
+            continue;
+        }
         if (num < 0) {
             gen__log_report("WARNING", "Warning: Attribute %s does not exist", a.name);
             GEN_RAISE(iol_hxtx_message(1));

@@ -245,9 +245,16 @@ int iol_hxtx_file_end(void)
         drop_temp();
         return IOL_HXTX_STATUS_ARG;
     }
-    if (link(CF.tmp_path, CF.final_path) != 0)
+    bool linked = link(CF.tmp_path, CF.final_path) == 0;
+    if (!linked)
         in_the_way("file", CF.final_path);
     drop_temp();
+    /* the job's own attribute definitions: the values waiting for them
+     * are assigned now */
+    char userattr[LEN_PATH + 1];
+    if (linked && !GS->user_attrs_done && iol_path_fmt(userattr, "%s/misc/userattr", GS->emb_dir) == E_OK &&
+        std::strcmp(CF.final_path, userattr) == 0)
+        GEN_RAISE(iol_hxtx_user_attrs(CF.final_path));
     return E_OK;
 }
 

@@ -151,6 +151,8 @@ int iol__hxtx_read(const char *path, int jobid)
         status = iol_hxtx_feature_reset();
     if (status == E_OK)
         status = iol__xml_read_file(path, iol_hxtx_root_tags, iol_hxtx_event);
+    if (status == E_OK && !global_state->user_attrs_done)
+        status = iol_hxtx_user_attrs(nullptr);
     if (status == E_OK)
         status = post_read(global_state);
 
@@ -293,6 +295,7 @@ int iol__hxtx_cleanup_state(void)
     gs->prop_vals = nullptr;
     gs->num_props = gs->num_prop_vals = 0;
     iol_hxtx_attr_list_free(&gs->attr_list, true);
+    iol_hxtx_pending_free();
     remove_temp_dir(gs->emb_dir);
     progress_step_open(frame, 11, 1, __FILE__, __LINE__, &stop);
     progress_step_close(frame, 0, __FILE__, __LINE__, &stop);

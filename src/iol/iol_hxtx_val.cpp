@@ -318,8 +318,101 @@ int iol_hxtx_message(int severity)
 {
     static const char *const words[3] = {"Error", "Warning", "Info"};
     GEN_ASSERT(IS_BOUNDED(severity, 3), IOL_HXTX_STATUS_ARG);
-    gen__log_report("ERROR", "%s in line %d", words[severity], iol__xml_cur_line());
+    int line = GS && GS->message_line > 0 ? GS->message_line : iol__xml_cur_line();
+    gen__log_report("ERROR", "%s in line %d", words[severity], line);
     return E_OK;
+}
+
+/* ---- Attribute values waiting for their definitions ---- */
+
+/* iol_hxtx_pend_attr
+ *     Keeps a value of an attribute the job's table does not define yet for
+ *     iol_hxtx_user_attrs, with the line of the element being read. */
+int iol_hxtx_pend_attr(int target, int index, int mode, const iol_hxtx_attr_struc *attr)
+{
+    GEN_ASSERT(GS && L_PTR(attr), IOL_HXTX_STATUS_ARG);
+    GEN_RAISE(iol_grow(&GS->pending_attrs, GS->num_pending_attrs, &GS->alloc_pending_attrs, 100,
+                       IOL_HXTX_STATUS_ALLOC));
+    iol_hxtx_pending_attr_struc *p = &GS->pending_attrs[GS->num_pending_attrs];
+    std::memset(p, 0, sizeof *p);
+    p->target = target;
+    p->index = index;
+    p->mode = mode;
+    p->line = iol__xml_cur_line();
+    gen__str_cpy(p->attr.name, attr->name, LEN_NAME);
+    p->attr.value = GEN_STRDUP(attr->value ? attr->value : "");
+    GEN_ASSERT(L_PTR(p->attr.value), IOL_HXTX_STATUS_ALLOC);
+    GS->num_pending_attrs++;
+    return E_OK;
+}
+
+/* iol_hxtx_pending_drop_layer
+ *     A layer emptied for new features loses the waiting values of its
+ *     features. */
+int iol_hxtx_pending_drop_layer(int lyrid)
+{
+    GEN_ASSERT(GS, IOL_HXTX_STATUS_ARG);
+    int kept = 0;
+    for (int i = 0; i < GS->num_pending_attrs; i++) {
+        iol_hxtx_pending_attr_struc &p = GS->pending_attrs[i];
+        if (p.mode == 0 && p.target == lyrid) {
+            if (p.attr.value)
+                GEN_FREE(p.attr.value);
+            continue;
+        }
+        GS->pending_attrs[kept++] = p;
+    }
+    GS->num_pending_attrs = kept;
+    return E_OK;
+}
+
+/* iol_hxtx_user_attrs
+ *     Reads the job's own attribute definitions at path (none when path is
+ *     null) into the job's table and assigns the waiting values in the order
+ *     they came; a name still undefined is reported at its element's line
+ *     and dropped. Later unknown names are reported at once. */
+int iol_hxtx_user_attrs(const char *path)
+{
+    GEN_ASSERT(GS, IOL_HXTX_STATUS_ARG);
+    GS->user_attrs_done = 1;
+    if (L_PTR(path) && IS_ATR(GS->atrid) && iol__serv_read_atr(GS->atrid, path, 0) != E_OK) {
+        gen__log_report("WARNING", "Warning: Attribute definitions %s not read", path);
+        GEN_RAISE(iol_hxtx_message(1));
+    }
+    int status = E_OK, refreshed = NULL_DID;
+    for (int i = 0; i < GS->num_pending_attrs && status == E_OK; i++) {
+        iol_hxtx_pending_attr_struc &p = GS->pending_attrs[i];
+        if (!IS_LYR(p.target))
+            continue;
+        /* a layer's stores follow the table's new definitions (the hidden
+         * layer of net attributes too) */
+        if (p.target != refreshed) {
+            status = dml__fatr_lyr_refresh(p.target);
+            refreshed = p.target;
+            if (status != E_OK)
+                break;
+        }
+        iol_hxtx_attr_list_struc one = {&p.attr, 1, 1};
+        GS->message_line = p.line;
+        status = iol_hxtx_assign_attrs(p.target, p.index, &one, p.mode);
+        GS->message_line = 0;
+    }
+    iol_hxtx_pending_free();
+    GEN_RAISE(status);
+    return E_OK;
+}
+
+void iol_hxtx_pending_free(void)
+{
+    if (!GS)
+        return;
+    for (int i = 0; i < GS->num_pending_attrs; i++)
+        if (GS->pending_attrs[i].attr.value)
+            GEN_FREE(GS->pending_attrs[i].attr.value);
+    if (GS->pending_attrs)
+        GEN_FREE(GS->pending_attrs);
+    GS->pending_attrs = nullptr;
+    GS->num_pending_attrs = GS->alloc_pending_attrs = 0;
 }
 
 /* ---- Keywords ---- */

@@ -1,12 +1,17 @@
 /* iol_hxtx_round_test.cpp
- *     The job folder tests/data/iol/jobs/extras exported in inches and in
- *     millimetres and read back into a new job: the files the document carries
+ *     Job folders exported in inches and in millimetres and read back into a
+ *     new job. tests/data/iol/jobs/extras: the files the document carries
  *     embedded (a layer's notes, both checklists with their results, the
  *     wheel's D-codes) come back into the reader's folder byte for byte,
- *     but for the ".sum" files, which no document carries. */
+ *     but for the ".sum" files, which no document carries.
+ *     tests/data/iol/eda with the net attributes of tests/data/iol/netattr:
+ *     the values of the job's own attributes, whose definitions the document
+ *     carries as an embedded file after the nets, come back on their nets. */
 #include "iol_hxtx_fixture.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <vector>
 
 using namespace iol_test;
@@ -20,6 +25,13 @@ class hxtx_round : public iol_job_dir
 protected:
     int jobid = NULL_DID, backid = NULL_DID;
     fs::path job;
+    std::string name = "extras";
+
+    /* The job's folder made from the test data. */
+    virtual void make_job()
+    {
+        fs::copy(fs::path(JOX_TEST_DATA) / "iol" / "jobs" / "extras", job, fs::copy_options::recursive);
+    }
 
     void SetUp() override
     {
@@ -29,9 +41,9 @@ protected:
         use_system_compress();
         fs::create_directories(dir / "tmp");
         gen__kavro_set_tmp((dir / "tmp").c_str());
-        job = dir / "extras";
-        fs::copy(fs::path(JOX_TEST_DATA) / "iol" / "jobs" / "extras", job, fs::copy_options::recursive);
-        ASSERT_EQ(iol__corsane_open(ROOT_ID, DML_ENT_TYPE_JOB, "extras", job.c_str(), 1, &jobid), E_OK)
+        job = dir / name;
+        make_job();
+        ASSERT_EQ(iol__corsane_open(ROOT_ID, DML_ENT_TYPE_JOB, name.c_str(), job.c_str(), 1, &jobid), E_OK)
             << all_reports();
     }
 
@@ -50,13 +62,21 @@ protected:
         iol_job_dir::TearDown();
     }
 
-    /* The job's document in the units read back into the job "back" in its
-     * own folder; that folder. */
-    fs::path read_back(int units)
+    /* The job's document in the units. */
+    fs::path export_doc(int units)
     {
-        const fs::path doc = dir / "extras.xml";
+        const fs::path doc = dir / (name + ".xml");
         EXPECT_EQ(iol__hxtx_export_job(jobid, doc.c_str(), units, 1, 0, 0, 0, nullptr, 0, nullptr, 0, 1, 0), E_OK)
             << all_reports();
+        return doc;
+    }
+
+    /* The job's document in the units read back into the job "back" in its
+     * own folder; that folder. */
+    fs::path read_back(int units) { return read_doc(export_doc(units), units); }
+
+    fs::path read_doc(const fs::path &doc, int units)
+    {
         if (backid != NULL_DID)
             EXPECT_EQ(dml__data_delete_no_record(backid), E_OK);
         backid = NULL_DID;
@@ -113,4 +133,100 @@ TEST_F(hxtx_round, embedded_files_come_back_byte_for_byte)
             EXPECT_EQ(read_file(back / f), read_file(job / f));
         }
     }
+}
+
+namespace
+{
+
+/* The EDA job with nets carrying values of the job's own attributes of every
+ * kind (boolean, text, option, integer, float). */
+class hxtx_net_attrs : public hxtx_round
+{
+protected:
+    hxtx_net_attrs() { name = "eda"; }
+
+    void make_job() override
+    {
+        const fs::path data = fs::path(JOX_TEST_DATA) / "iol";
+        fs::copy(data / "eda", job, fs::copy_options::recursive);
+        fs::copy_file(data / "netattr" / "userattr", job / "misc" / "userattr", fs::copy_options::overwrite_existing);
+        fs::copy_file(data / "netattr" / "data", job / "steps" / "pcb" / "eda" / "data",
+                      fs::copy_options::overwrite_existing);
+    }
+
+    /* "net attribute=value" of every attribute value of the nets of the
+     * job's step pcb, sorted. */
+    static std::vector<std::string> net_values(int id)
+    {
+        std::vector<std::string> out;
+        int32_t exists = 0;
+        int stpid = NULL_DID, edaid = NULL_DID;
+        EXPECT_EQ(dml__data_find(DML_ENT_TYPE_STP, "pcb", id, 0, &exists, &stpid), E_OK);
+        EXPECT_TRUE(exists);
+        dml_eda_struc *eda = nullptr;
+        if (!exists || dml__eda_get_edaid(stpid, &edaid) != E_OK || edaid == NULL_DID ||
+            dml__eda_get_eda(edaid, &eda) != E_OK)
+            return out;
+        for (int n = 0; n < eda->num_nets; n++) {
+            dml_fatr_struc fatr;
+            std::memset(&fatr, 0, sizeof fatr);
+            EXPECT_EQ(dml__edanets_get_net_atr_vals(edaid, n, -1, &fatr), E_OK);
+            for (int i = 0; i < fatr.num_val; i++) {
+                char attr[DML_ATR_LEN_NAME + 1] = "", text[DML_FATR_LEN_VAL_TEXT + 1] = "";
+                EXPECT_EQ(dml__fatr_val2str(eda->net_attr_lyrid, &fatr.val[i], 0, attr, text), E_OK);
+                out.push_back(std::string(EDA_NAME(eda, eda->nets[n].name_ix)) + " " + attr + "=" + text);
+            }
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(hxtx_net_attrs, values_of_the_jobs_own_attributes_come_back_on_their_nets)
+{
+    const std::vector<std::string> want = {
+        "GND max_vias=4",        "GND net_class=POWER",    "GND shield=ground",
+        "SIG max_length=0.5000", "SIG max_vias=12",        "SIG net_class=CLOCK & DATA <fast>",
+        "SIG shield=guard",      "VCC high_speed=",        "VCC max_length=1.2500",
+        "VCC net_class=POWER"};
+    for (int units : {0, 1}) {
+        SCOPED_TRACE(units ? "mm" : "inch");
+        const fs::path doc = export_doc(units);
+        ASSERT_EQ(net_values(jobid), want) << "the folder's nets";
+        reports().clear();
+        read_doc(doc, units);
+        EXPECT_EQ(net_values(backid), want) << all_reports();
+        EXPECT_EQ(count_reports(GEN_LOG_TYPE_WARNING, "does not exist"), 0) << all_reports();
+        /* the definitions arrive with the values and go with the folder */
+        EXPECT_EQ(read_file(dir / ("back_" + std::to_string(units)) / "misc" / "userattr"),
+                  read_file(job / "misc" / "userattr"));
+    }
+}
+
+/* A value of an attribute that nothing defines is still reported, at the line
+ * of its net's attribute list, and dropped; the other values of its net
+ * stay. */
+TEST_F(hxtx_net_attrs, value_of_an_attribute_never_defined_is_reported_and_dropped)
+{
+    const fs::path doc = export_doc(1);
+    const std::vector<std::string> want = net_values(jobid);
+    std::string text = read_file(doc);
+    const std::string anchor = "<ATT N=\"net_class\" V=\"POWER\"/>";
+    const size_t at = text.find(anchor);
+    ASSERT_NE(at, std::string::npos);
+    const std::string stray = "<ATT N=\"never_defined\" V=\"7\"/>";
+    text.insert(at, stray + "\n");
+    /* the values of a net's list are assigned at its end */
+    const size_t end = text.find("</ATT_LIST>", at);
+    ASSERT_NE(end, std::string::npos);
+    const int line = 1 + (int)std::count(text.begin(), text.begin() + (long)end, '\n');
+    write_file(doc, text);
+    reports().clear();
+    read_doc(doc, 1);
+    EXPECT_EQ(net_values(backid), want);
+    EXPECT_EQ(count_reports(GEN_LOG_TYPE_WARNING, "Warning: Attribute never_defined does not exist"), 1)
+        << all_reports();
+    EXPECT_EQ(count_reports(GEN_LOG_TYPE_ERROR, "Warning in line " + std::to_string(line)), 1) << all_reports();
 }

@@ -5,7 +5,8 @@
 #     dumps each document with jobdump: its step and step-and-repeat lines
 #     must be those of the job's own dump. Each document read back and
 #     exported again dumps as the document itself (what one export loses the
-#     next one keeps). With an expected dump, each document dumps as that
+#     next one keeps), and carries the same attribute values. With an
+#     expected dump, each document dumps as that
 #     text but for its first line (the job's name).
 #     A job folder's documents dump as the folder itself, whole, once both
 #     dumps are brought to what the document carries (see whole()); the
@@ -150,6 +151,17 @@ whole() {
 }
 awk '/^step / { s = $2 } /^  layer / { for (i = 3; i < NF; i++) if ($i == "texts" && $(i + 1) > 0) print s " " $2 }' \
   "$tmp/job.txt" >"$tmp/text_layers.txt"
+# atts <document>: the attribute values of the document (the dump shows
+#   none), each with its step and its net or layer and in its order there;
+#   those of the job's own definitions come before the embedded file that
+#   defines them. Steps and nets may come back in another order.
+atts() {
+  awk '
+    /<CAD_STEP / { step = $0; sub(/^ */, "", step); owner = ""; n = 0 }
+    /<[A-Z_]+ (NAME|LYR_NAME) ?=/ { owner = $0; sub(/^ */, "", owner); n = 0 }
+    /<(ATT |ATT_RESET)/ { line = $0; sub(/^ */, "", line); printf "%s | %s | %06d %s\n", step, owner, ++n, line }
+  ' "$1" | sort
+}
 # export_dump <from> <document> <units> <dump> <what>: exports and dumps the
 # document; on failure says what failed and returns 1.
 export_dump() {
@@ -193,6 +205,10 @@ for units in inch mm; do
   fi
   if ! diff -u <(tail -n +2 "$tmp/doc.txt") <(tail -n +2 "$tmp/again.txt"); then
     echo "the $units document read back and exported again dumps other text"
+    status=1
+  fi
+  if ! diff -u <(atts "$doc") <(atts "$again"); then
+    echo "the $units document read back and exported again carries other attribute values"
     status=1
   fi
   rm -f "$again"
