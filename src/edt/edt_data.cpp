@@ -435,6 +435,7 @@ int edt__data_close(int edt_num)
     GEN_RAISE(edt_full_release(edt));
     GEN_RAISE(edt__ffilter_free(edt_num));
     GEN_RAISE(edt__fselect_free(edt_num));
+    GEN_RAISE(edt__fsingle_free(edt_num));
     GEN_RAISE(edt__fatr_free(edt_num));
     GEN_RAISE(edt__sp_free(edt_num));
     if (win_rtns.close)
