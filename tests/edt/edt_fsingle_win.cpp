@@ -751,12 +751,18 @@ TEST_F(FSingle, the_working_copy_follows_the_pointer_on_the_screen)
 /* ---- component layers: a copy of the sample job, whose comp_+_top holds
  * R1 at (1, 1), with ".comp_ignore" defined for components ---- */
 
+/* A fresh copy for every test: the test's own edits of the components stay
+ * out of the next one. */
+int demo_serial = 0;
+
+std::string demo_name()
+{
+    return "fsgdemo" + std::to_string(demo_serial);
+}
+
 int demo_step()
 {
-    static int stp = NULL_DID;
-    if (!still_open(stp, "fsgdemo", "pcb"))
-        stp = open_job_copy((std::string(JOX_SOURCE_DIR) + "/samples/demo").c_str(), "fsgdemo", "pcb");
-    return stp;
+    return open_job_copy((std::string(JOX_SOURCE_DIR) + "/samples/demo").c_str(), demo_name().c_str(), "pcb");
 }
 
 class FSingleComp : public JobEditor
@@ -765,7 +771,8 @@ protected:
     int gd = -1, ctop = NULL_DID, edaid = NULL_DID, atr_num = -1;
     void SetUp() override
     {
-        open_top("fsgdemo", demo_step);
+        demo_serial++;
+        open_top(demo_name().c_str(), demo_step);
         if (HasFatalFailure())
             return;
         gd = edt()->main_da[0].gd;
