@@ -4,6 +4,7 @@
  *     the feature at the same point on every other affected layer, under one
  *     undo step that a trial run, a failure or a cancel undoes again. */
 #include "edt.h"
+#include "edt_fsingle_p.h"
 
 #include "gui.h"
 
@@ -13,26 +14,11 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 const char *const FRAME = "Single operation in progress ...";
 const int MARGIN = 508000; /* 0.05 inch round the boxes of a redraw */
-
-edt_struc *rec(int edt_num)
-{
-    if (edt_num < 0 || edt_num >= EDT_MAX_EDITORS)
-        return nullptr;
-    edt_struc *edt = edt__data_rec(edt_num);
-    return L_PTR(edt) && edt->stpid != -1 ? edt : nullptr;
-}
-
-int bad(const char *cond, const char *file, int line)
-{
-    gen__log_report("INTERNAL", "%s at %s %d\n", cond, file, line);
-    gen__err_sound();
-    return EDT_FSINGLE_STATUS_ARG;
-}
-#define BAD(cond) bad("(" cond ")", __FILE__, __LINE__)
 
 dml_f_online_struc *online_of(edt_ochk_struc *ochk)
 {
@@ -143,14 +129,14 @@ int edt__fsingle_undo_save(int edt_num, int lyrid, int undo_id, int kind, const 
 int edt__fsingle_find(int edt_num, int lyrid, int x, int y, const int *types, int start, int tol, dml_f_struc *f,
                       int *found_p)
 {
-    edt_struc *edt = rec(edt_num);
+    edt_struc *edt = edt_fsingle_rec(edt_num);
     if (!edt || !L_PTR(found_p) || !L_PTR(f))
-        return BAD("L_PTR (edt) && L_PTR (found)");
+        return FSINGLE_BAD("L_PTR (edt) && L_PTR (found)");
     *found_p = 0;
     for (;;) {
         int ind = -1, fx = 0, fy = 0, d = INT_MAX;
-        GEN_RAISE(dml__fsnap_nearest(x, y, lyrid, nullptr, DML_FSNAP_EDGE, edt->text_display, tol, types, 1, start,
-                                     -1, &ind, &fx, &fy, &d));
+        GEN_RAISE(dml__fsnap_nearest(x, y, lyrid, nullptr, DML_FSNAP_EDGE, edt->text_display, tol, types, 1, start, -1,
+                                     &ind, &fx, &fy, &d));
         if (ind < 0)
             return E_OK;
         int ext = 0;
@@ -228,7 +214,7 @@ int edt__fsingle_stretch(int edt_num, int lyrid, dml_f_struc *f, int undo_id, in
  *     about its centre. */
 int edt__fsingle_rotate(int edt_num, int lyrid, dml_f_struc *f, int undo_id, double angle, edt_ochk_struc *ochk)
 {
-    edt_struc *edt = rec(edt_num);
+    edt_struc *edt = edt_fsingle_rec(edt_num);
     GEN_ASSERT(L_PTR(edt) && L_PTR(f), EDT_FSINGLE_STATUS_ARG);
     GEN_RAISE(edt__fsingle_undo_save(edt_num, lyrid, undo_id, 3, f));
     if (F_TYPE(f) == DML_F_TYPE_PAD) {
@@ -294,8 +280,7 @@ int edt__fsingle_invert(int edt_num, int lyrid, dml_f_struc *f, int undo_id, edt
  *     along it, the second starts |P - S| + length along it, both clamped to
  *     the line. An arc loses the angle asin (2 length / D) on each side of P;
  *     a gap wider than the diameter D is refused. */
-int edt__fsingle_break_pieces(const dml_f_struc *f, int x, int y, int length, dml_f_struc *first,
-                              dml_f_struc *second)
+int edt__fsingle_break_pieces(const dml_f_struc *f, int x, int y, int length, dml_f_struc *first, dml_f_struc *second)
 {
     GEN_ASSERT(L_PTR(f) && L_PTR(first) && L_PTR(second), EDT_FSINGLE_STATUS_ARG);
     if (F_TYPE(f) == DML_F_TYPE_LINE) {
@@ -326,7 +311,7 @@ int edt__fsingle_break_pieces(const dml_f_struc *f, int x, int y, int length, dm
     double w = 0, ang = 0, sweep = 0;
     GEN_RAISE(mat__trans_curve_angles(0, &curve, &w, &ang, &sweep));
     if (!(2.0 * length <= w))
-        return BAD("2 * length <= diameter");
+        return FSINGLE_BAD("2 * length <= diameter");
     const double alpha = std::asin(2.0 * length / w);
     mat_point_struc end1 = s, start2 = e;
     GEN_RAISE(arc_cut(s, p, c, F_ARC_CW(f) != 0, alpha, &end1));
@@ -383,8 +368,8 @@ int edt__fsingle_break(int edt_num, int lyrid, dml_f_struc *f, int undo_id, int 
 /* edt__fsingle_pull
  *     The line becomes two lines; the second has neither attributes nor
  *     relations. */
-int edt__fsingle_pull(int edt_num, int lyrid, dml_f_struc *f, int undo_id, int x1s, int y1s, int x1e, int y1e,
-                      int x2s, int y2s, int x2e, int y2e, edt_ochk_struc *ochk, mat_limits_struc *limits)
+int edt__fsingle_pull(int edt_num, int lyrid, dml_f_struc *f, int undo_id, int x1s, int y1s, int x1e, int y1e, int x2s,
+                      int y2s, int x2e, int y2e, edt_ochk_struc *ochk, mat_limits_struc *limits)
 {
     GEN_ASSERT(L_PTR(f), EDT_FSINGLE_STATUS_ARG);
     if (F_TYPE(f) != DML_F_TYPE_LINE) {
@@ -418,17 +403,27 @@ int edt__fsingle_oper(int edt_num, int lyrid, fsingle *fs, dml_f_struc *f, int u
     GEN_ASSERT(L_PTR(fs) && L_PTR(f), EDT_FSINGLE_STATUS_ARG);
     const int32_t *p = fs->prm;
     switch (fs->oper) {
-    case EDT_FSINGLE_DELETE: GEN_RAISE(edt__fsingle_delete(edt_num, lyrid, f, undo_id, ochk)); break;
-    case EDT_FSINGLE_MOVE: GEN_RAISE(edt__fsingle_move(edt_num, lyrid, f, undo_id, p[0], p[1], ochk)); break;
-    case EDT_FSINGLE_COPY: GEN_RAISE(edt__fsingle_copy(edt_num, lyrid, f, undo_id, p[0], p[1], ochk)); break;
+    case EDT_FSINGLE_DELETE:
+        GEN_RAISE(edt__fsingle_delete(edt_num, lyrid, f, undo_id, ochk));
+        break;
+    case EDT_FSINGLE_MOVE:
+        GEN_RAISE(edt__fsingle_move(edt_num, lyrid, f, undo_id, p[0], p[1], ochk));
+        break;
+    case EDT_FSINGLE_COPY:
+        GEN_RAISE(edt__fsingle_copy(edt_num, lyrid, f, undo_id, p[0], p[1], ochk));
+        break;
     case EDT_FSINGLE_STRETCH:
         GEN_RAISE(edt__fsingle_stretch(edt_num, lyrid, f, undo_id, p[0], p[1], p[2], p[3], ochk));
         break;
     case EDT_FSINGLE_ROTATE:
         GEN_RAISE(edt__fsingle_rotate(edt_num, lyrid, f, undo_id, edt__fsingle_angle(fs), ochk));
         break;
-    case EDT_FSINGLE_MIRROR: GEN_RAISE(edt__fsingle_mirror(edt_num, lyrid, f, undo_id, ochk)); break;
-    case EDT_FSINGLE_INVERT: GEN_RAISE(edt__fsingle_invert(edt_num, lyrid, f, undo_id, ochk)); break;
+    case EDT_FSINGLE_MIRROR:
+        GEN_RAISE(edt__fsingle_mirror(edt_num, lyrid, f, undo_id, ochk));
+        break;
+    case EDT_FSINGLE_INVERT:
+        GEN_RAISE(edt__fsingle_invert(edt_num, lyrid, f, undo_id, ochk));
+        break;
     case EDT_FSINGLE_BREAK:
         GEN_RAISE(edt__fsingle_break(edt_num, lyrid, f, undo_id, p[0], p[1], p[2], ochk, nullptr));
         break;
@@ -436,7 +431,8 @@ int edt__fsingle_oper(int edt_num, int lyrid, fsingle *fs, dml_f_struc *f, int u
         GEN_RAISE(edt__fsingle_pull(edt_num, lyrid, f, undo_id, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], ochk,
                                     limits));
         return E_OK;
-    default: return BAD("fsingle->oper & 0");
+    default:
+        return FSINGLE_BAD("fsingle->oper & 0");
     }
     GEN_RAISE(limits_of(f, limits));
     return E_OK;
@@ -463,17 +459,14 @@ int edt__fsingle_redraw(int edt_num, const mat_limits_struc *before, const mat_l
  *     work layer), 132002, 132003, 132006, or an operation's status. */
 int edt__fsingle_apply(int edt_num, fsingle *fs, int trial)
 {
-    edt_struc *edt = rec(edt_num);
+    edt_struc *edt = edt_fsingle_rec(edt_num);
     if (!edt || !L_PTR(fs))
-        return BAD("L_PTR (edt) && L_PTR (fsingle)");
+        return FSINGLE_BAD("L_PTR (edt) && L_PTR (fsingle)");
     if (!L_PTR(edt->ochk))
-        return BAD("L_PTR(ochk)");
+        return FSINGLE_BAD("L_PTR(ochk)");
     edt_ochk_struc *ochk = edt->ochk;
-    dml_id_list_struc affected{};
-    GEN_RAISE(edt__lyr_affected_list(edt_num, 0, &affected));
-    const int num_affected = affected.num_ids;
-    if (affected.ids)
-        GEN_FREE(affected.ids);
+    int num_affected = 0;
+    GEN_RAISE(edt__lyr_affected_next_v(edt_num, &num_affected));
     if (num_affected < 1) {
         GEN_TRACE();
         return EDT_FSINGLE_STATUS_NO_LYR;

@@ -14,14 +14,14 @@
 struct edt_ochk_struc;
 struct fselect;
 
-#define EDT_FSINGLE_STATUS_ARG 132001      /* failed check, bad operation, cancel at the work layer */
-#define EDT_FSINGLE_STATUS_NO_LYR 132002   /* no affected layer or no work layer */
+#define EDT_FSINGLE_STATUS_ARG 132001       /* failed check, bad operation, cancel at the work layer */
+#define EDT_FSINGLE_STATUS_NO_LYR 132002    /* no affected layer or no work layer */
 #define EDT_FSINGLE_STATUS_NOT_FOUND 132003 /* no feature at the point on the work layer */
-#define EDT_FSINGLE_STATUS_TYPE 132004     /* stretch or break of neither a line nor an arc */
-#define EDT_FSINGLE_STATUS_CANCEL 132006   /* cancelled during the other layers */
-#define EDT_FSINGLE_STATUS_COMP 132007     /* the state has no edit on a component layer */
-#define EDT_FSINGLE_STATUS_NOT_LINE 132008 /* pull of a feature that is not a line */
-#define EDT_FSINGLE_STATUS_ONLINE 132009   /* break while the second online check runs */
+#define EDT_FSINGLE_STATUS_TYPE 132004      /* stretch or break of neither a line nor an arc */
+#define EDT_FSINGLE_STATUS_CANCEL 132006    /* cancelled during the other layers */
+#define EDT_FSINGLE_STATUS_COMP 132007      /* the state has no edit on a component layer */
+#define EDT_FSINGLE_STATUS_NOT_LINE 132008  /* pull of a feature that is not a line */
+#define EDT_FSINGLE_STATUS_ONLINE 132009    /* break while the second online check runs */
 
 /* Operations of the single-operation record. */
 enum edt_fsingle_oper {
@@ -57,7 +57,7 @@ struct edt_fsingle_state_struc {
     int32_t m_state; /* 0 the working copy follows the pointer, 1 it stays */
     int32_t lyrid;   /* the layer of the edit, -1 after the state ended */
     int32_t picked;
-    int32_t x, y;    /* the pick point (the pull point in state 21) */
+    int32_t x, y;     /* the pick point (the pull point in state 21) */
     dml_f_struc orig; /* the picked feature as the layer holds it */
     dml_f_struc work; /* the working copy; its index names the feature */
     int32_t turns;
@@ -85,8 +85,8 @@ int edt__fsingle_invert(int edt_num, int lyrid, dml_f_struc *f, int undo_id, edt
  * allows (2 length > the diameter of the part broken), before any save. */
 int edt__fsingle_break(int edt_num, int lyrid, dml_f_struc *f, int undo_id, int x, int y, int length,
                        edt_ochk_struc *ochk, int *ind_p);
-int edt__fsingle_pull(int edt_num, int lyrid, dml_f_struc *f, int undo_id, int x1s, int y1s, int x1e, int y1e,
-                      int x2s, int y2s, int x2e, int y2e, edt_ochk_struc *ochk, mat_limits_struc *limits);
+int edt__fsingle_pull(int edt_num, int lyrid, dml_f_struc *f, int undo_id, int x1s, int y1s, int x1e, int y1e, int x2s,
+                      int y2s, int x2e, int y2e, edt_ochk_struc *ochk, mat_limits_struc *limits);
 int edt__fsingle_undo_save(int edt_num, int lyrid, int undo_id, int kind, const dml_f_struc *f);
 /* types: five flags (line, pad, surface, arc, text) or null for all. */
 int edt__fsingle_find(int edt_num, int lyrid, int x, int y, const int *types, int start, int tol, dml_f_struc *f,
@@ -94,8 +94,7 @@ int edt__fsingle_find(int edt_num, int lyrid, int x, int y, const int *types, in
 int edt__fsingle_redraw(int edt_num, const mat_limits_struc *before, const mat_limits_struc *after);
 /* The two pieces a break at (x, y) with a half gap of length makes of a
  * line or arc (132004 for other types, 132001 for a gap too wide). */
-int edt__fsingle_break_pieces(const dml_f_struc *f, int x, int y, int length, dml_f_struc *first,
-                              dml_f_struc *second);
+int edt__fsingle_break_pieces(const dml_f_struc *f, int x, int y, int length, dml_f_struc *first, dml_f_struc *second);
 
 /* ---- edt_fsingle_mouse: mouse states 4-12, 20, 21 (handlers in edt_gdi.h) ---- */
 

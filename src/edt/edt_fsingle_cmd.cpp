@@ -4,30 +4,16 @@
  *     by its index and the pick point, and the component edits of the
  *     delete, move, rotate and mirror states on a component layer. */
 #include "edt.h"
+#include "edt_fsingle_p.h"
 
 #include <cstring>
 
-namespace {
-
-int bad(const char *cond, const char *file, int line)
+namespace
 {
-    gen__log_report("INTERNAL", "%s at %s %d\n", cond, file, line);
-    gen__err_sound();
-    return EDT_FSINGLE_STATUS_ARG;
-}
-#define BAD(cond) bad("(" cond ")", __FILE__, __LINE__)
-
-edt_struc *rec(int edt_num)
-{
-    if (edt_num < 0 || edt_num >= EDT_MAX_EDITORS)
-        return nullptr;
-    edt_struc *edt = edt__data_rec(edt_num);
-    return L_PTR(edt) && edt->stpid != -1 ? edt : nullptr;
-}
 
 const edt_win_rtns_struc *win_of(int edt_num, edt_fsingle_state_struc **s_p)
 {
-    *s_p = rec(edt_num) ? edt__fsingle_state(edt_num) : nullptr;
+    *s_p = edt_fsingle_rec(edt_num) ? edt__fsingle_state(edt_num) : nullptr;
     const edt_win_rtns_struc *w = edt__data_win_rtns();
     return *s_p && w && w->set_args && w->exec ? w : nullptr;
 }
@@ -36,7 +22,7 @@ const edt_win_rtns_struc *win_of(int edt_num, edt_fsingle_state_struc **s_p)
     edt_fsingle_state_struc *s = nullptr;                                                                              \
     const edt_win_rtns_struc *w = win_of(n, &s);                                                                       \
     if (!w)                                                                                                            \
-        return BAD("L_PTR (edt)")
+    return FSINGLE_BAD("L_PTR (edt)")
 
 int run(const edt_win_rtns_struc *w, int edt_num, const char *name)
 {
@@ -48,8 +34,8 @@ int run(const edt_win_rtns_struc *w, int edt_num, const char *name)
 int simple(int edt_num, const char *name, int tol)
 {
     WIN(w, s, edt_num);
-    GEN_RAISE(w->set_args(edt_num, name, 4, "index", EDT_ARG_INT, F_IND(&s->work), "x", EDT_ARG_X, s->x, "y",
-                          EDT_ARG_Y, s->y, "tol", EDT_ARG_SIZE_MIL, tol));
+    GEN_RAISE(w->set_args(edt_num, name, 4, "index", EDT_ARG_INT, F_IND(&s->work), "x", EDT_ARG_X, s->x, "y", EDT_ARG_Y,
+                          s->y, "tol", EDT_ARG_SIZE_MIL, tol));
     GEN_RAISE(run(w, edt_num, name));
     return E_OK;
 }
@@ -57,9 +43,8 @@ int simple(int edt_num, const char *name, int tol)
 int moved(int edt_num, const char *name, int tol)
 {
     WIN(w, s, edt_num);
-    GEN_RAISE(w->set_args(edt_num, name, 6, "index", EDT_ARG_INT, F_IND(&s->work), "x", EDT_ARG_X, s->x, "y",
-                          EDT_ARG_Y, s->y, "dx", EDT_ARG_SIZE, s->dx, "dy", EDT_ARG_SIZE, s->dy, "tol",
-                          EDT_ARG_SIZE_MIL, tol));
+    GEN_RAISE(w->set_args(edt_num, name, 6, "index", EDT_ARG_INT, F_IND(&s->work), "x", EDT_ARG_X, s->x, "y", EDT_ARG_Y,
+                          s->y, "dx", EDT_ARG_SIZE, s->dx, "dy", EDT_ARG_SIZE, s->dy, "tol", EDT_ARG_SIZE_MIL, tol));
     GEN_RAISE(run(w, edt_num, name));
     return E_OK;
 }
@@ -110,8 +95,8 @@ int edt__fsingle_stretch_cmd(int edt_num, int tol)
 int edt__fsingle_rotate_cmd(int edt_num)
 {
     WIN(w, s, edt_num);
-    GEN_RAISE(w->set_args(edt_num, "rotate_feat", 4, "index", EDT_ARG_INT, F_IND(&s->work), "x", EDT_ARG_X, s->x,
-                          "y", EDT_ARG_Y, s->y, "angle", EDT_ARG_REAL, (double)(s->turns * 90)));
+    GEN_RAISE(w->set_args(edt_num, "rotate_feat", 4, "index", EDT_ARG_INT, F_IND(&s->work), "x", EDT_ARG_X, s->x, "y",
+                          EDT_ARG_Y, s->y, "angle", EDT_ARG_REAL, (double)(s->turns * 90)));
     GEN_RAISE(run(w, edt_num, "rotate_feat"));
     return E_OK;
 }
@@ -119,9 +104,9 @@ int edt__fsingle_rotate_cmd(int edt_num)
 /* Issued only when the working copy is mirrored. */
 int edt__fsingle_mirror_cmd(int edt_num, int tol)
 {
-    edt_fsingle_state_struc *s = rec(edt_num) ? edt__fsingle_state(edt_num) : nullptr;
+    edt_fsingle_state_struc *s = edt_fsingle_rec(edt_num) ? edt__fsingle_state(edt_num) : nullptr;
     if (!s)
-        return BAD("L_PTR (edt)");
+        return FSINGLE_BAD("L_PTR (edt)");
     if (s->mirrored != 1)
         return E_OK;
     GEN_RAISE(simple(edt_num, "mirror_feat", tol));
@@ -151,8 +136,7 @@ int edt__fsingle_pull_cmd(int edt_num, int tol)
     GEN_RAISE(w->set_args(edt_num, "pull_feat", 12, "index", EDT_ARG_INT, F_IND(&f), "x", EDT_ARG_X, s->x, "y",
                           EDT_ARG_Y, s->y, "x1s", EDT_ARG_X, f.f.line.xs, "y1s", EDT_ARG_Y, f.f.line.ys, "x1e",
                           EDT_ARG_X, s->x, "y1e", EDT_ARG_Y, s->y, "x2s", EDT_ARG_X, s->x, "y2s", EDT_ARG_Y, s->y,
-                          "x2e", EDT_ARG_X, f.f.line.xe, "y2e", EDT_ARG_Y, f.f.line.ye, "tol", EDT_ARG_SIZE_MIL,
-                          tol));
+                          "x2e", EDT_ARG_X, f.f.line.xe, "y2e", EDT_ARG_Y, f.f.line.ye, "tol", EDT_ARG_SIZE_MIL, tol));
     GEN_RAISE(run(w, edt_num, "pull_feat"));
     return E_OK;
 }
@@ -163,9 +147,9 @@ int edt__fsingle_pull_cmd(int edt_num, int tol)
  *     turns each 90 degrees about its centre, mirror mirrors each. */
 int edt__fsingle_comp_oper(int edt_num)
 {
-    edt_struc *edt = rec(edt_num);
+    edt_struc *edt = edt_fsingle_rec(edt_num);
     if (!edt)
-        return BAD("L_PTR (edt)");
+        return FSINGLE_BAD("L_PTR (edt)");
     int total = 0;
     GEN_RAISE(edt__fselect_count(edt_num, &total));
     if (total == 0)
@@ -176,7 +160,9 @@ int edt__fsingle_comp_oper(int edt_num)
         fs.op = 0;
         fs.u.user.act = edt__fsingle_comp_ignore_act;
         break;
-    case 5: GEN_RAISE(edt__fselect_menu_action(edt_num, 2)); break;
+    case 5:
+        GEN_RAISE(edt__fselect_menu_action(edt_num, 2));
+        break;
     case 10:
     case 11:
         fs.op = 3;
@@ -185,7 +171,8 @@ int edt__fsingle_comp_oper(int edt_num)
         fs.u.trans.change.angle = edt->mouse_state == 10 ? 90.0 : 0.0;
         fs.u.trans.change.x_scale = fs.u.trans.change.y_scale = 1.0;
         break;
-    default: return BAD("edt->g.m.mouse_state & 0");
+    default:
+        return FSINGLE_BAD("edt->g.m.mouse_state & 0");
     }
     if (edt->mouse_state != 5)
         GEN_RAISE(edt__fselect_apply(edt_num, &fs));
@@ -202,9 +189,9 @@ int edt__fsingle_comp_oper(int edt_num)
 int edt__fsingle_comp_ignore_act(int edt_num, int lyrid, int find_mode, fselect *fs, int undo_id, int *count_p)
 {
     (void)fs;
-    edt_struc *edt = rec(edt_num);
+    edt_struc *edt = edt_fsingle_rec(edt_num);
     if (!edt)
-        return BAD("L_PTR (edt)");
+        return FSINGLE_BAD("L_PTR (edt)");
     if (count_p)
         *count_p = 0;
     int stpid = NULL_DID, side = 0, num = -1;

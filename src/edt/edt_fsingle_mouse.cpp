@@ -6,11 +6,13 @@
  *     as a command; on a component layer delete, move, rotate and mirror act
  *     on the component under the pointer instead. */
 #include "edt.h"
+#include "edt_fsingle_p.h"
 
 #include <cmath>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 edt_fsingle_state_struc states[EDT_MAX_EDITORS];
 bool states_set = [] {
@@ -21,26 +23,10 @@ bool states_set = [] {
     return true;
 }();
 
-edt_struc *rec(int edt_num)
-{
-    if (edt_num < 0 || edt_num >= EDT_MAX_EDITORS)
-        return nullptr;
-    edt_struc *edt = edt__data_rec(edt_num);
-    return L_PTR(edt) && edt->stpid != -1 ? edt : nullptr;
-}
-
-int bad(const char *cond, const char *file, int line)
-{
-    gen__log_report("INTERNAL", "%s at %s %d\n", cond, file, line);
-    gen__err_sound();
-    return EDT_FSINGLE_STATUS_ARG;
-}
-#define BAD(cond) bad("(" cond ")", __FILE__, __LINE__)
-
 #define STATE(edt, s, n)                                                                                               \
-    edt_struc *edt = rec(n);                                                                                           \
+    edt_struc *edt = edt_fsingle_rec(n);                                                                               \
     if (!edt)                                                                                                          \
-        return BAD("L_PTR (edt)");                                                                                     \
+        return FSINGLE_BAD("L_PTR (edt)");                                                                             \
     edt_fsingle_state_struc &s = states[n]
 
 bool ours(int state)
@@ -148,7 +134,7 @@ int redup(edt_fsingle_state_struc &s)
 
 int drag_move(int edt_num, int gd, int mods, int *x, int *y)
 {
-    edt_struc *edt = rec(edt_num);
+    edt_struc *edt = edt_fsingle_rec(edt_num);
     edt_fsingle_state_struc &s = states[edt_num];
     int px = *x, py = *y;
     const int skip = edt->mouse_state == 5 ? F_IND(&s.orig) : -1;
@@ -175,7 +161,7 @@ int drag_move(int edt_num, int gd, int mods, int *x, int *y)
 
 int drag_stretch(int edt_num, int gd, int mods, int *x, int *y)
 {
-    edt_struc *edt = rec(edt_num);
+    edt_struc *edt = edt_fsingle_rec(edt_num);
     edt_fsingle_state_struc &s = states[edt_num];
     int px = *x, py = *y;
     GEN_RAISE(edt__gsnap_snap(edt_num, gd, 1, 1, F_IND(&s.orig), &px, &py));
@@ -222,17 +208,21 @@ int drag_stretch(int edt_num, int gd, int mods, int *x, int *y)
 
 int drag(int edt_num, int gd, int drawing, int mods, int *x, int *y)
 {
-    edt_struc *edt = rec(edt_num);
+    edt_struc *edt = edt_fsingle_rec(edt_num);
     if (!L_PTR(x) || !L_PTR(y))
-        return BAD("L_PTR(x_p) && L_PTR(y_p)");
+        return FSINGLE_BAD("L_PTR(x_p) && L_PTR(y_p)");
     edt_fsingle_state_struc &s = states[edt_num];
     if (drawing)
         GEN_RAISE(edt__fsingle_feedback(edt_num, 1));
     switch (edt->mouse_state) {
     case 5:
-    case 6: GEN_RAISE(drag_move(edt_num, gd, mods, x, y)); break;
+    case 6:
+        GEN_RAISE(drag_move(edt_num, gd, mods, x, y));
+        break;
     case 8:
-    case 9: GEN_RAISE(drag_stretch(edt_num, gd, mods, x, y)); break;
+    case 9:
+        GEN_RAISE(drag_stretch(edt_num, gd, mods, x, y));
+        break;
     case 20: {
         int px = *x, py = *y;
         GEN_RAISE(edt__gsnap_snap(edt_num, gd, 1, 1, -1, &px, &py));
@@ -246,7 +236,8 @@ int drag(int edt_num, int gd, int drawing, int mods, int *x, int *y)
         s.y = py;
         break;
     }
-    default: return BAD("edt->g.m.mouse_state & 0");
+    default:
+        return FSINGLE_BAD("edt->g.m.mouse_state & 0");
     }
     if (drawing)
         GEN_RAISE(edt__fsingle_feedback(edt_num, 0));
@@ -260,7 +251,7 @@ int drag(int edt_num, int gd, int drawing, int mods, int *x, int *y)
  * (*handled_p set), or the state refuses (no handled flag: 132007). */
 int pick(int edt_num, int gd, int next, int x, int y, const int *types, int snap, int *handled_p, int *found_p)
 {
-    edt_struc *edt = rec(edt_num);
+    edt_struc *edt = edt_fsingle_rec(edt_num);
     edt_fsingle_state_struc &s = states[edt_num];
     *found_p = 0;
     int work = NULL_DID;
@@ -317,17 +308,36 @@ const int LINE_ONLY[5] = {1, 0, 0, 0, 0};
 int issue(int edt_num, int state, int tol)
 {
     switch (state) {
-    case 4: GEN_RAISE(edt__fsingle_delete_cmd(edt_num, tol)); break;
-    case 5: GEN_RAISE(edt__fsingle_move_cmd(edt_num, tol)); break;
-    case 6: GEN_RAISE(edt__fsingle_copy_cmd(edt_num, tol)); break;
+    case 4:
+        GEN_RAISE(edt__fsingle_delete_cmd(edt_num, tol));
+        break;
+    case 5:
+        GEN_RAISE(edt__fsingle_move_cmd(edt_num, tol));
+        break;
+    case 6:
+        GEN_RAISE(edt__fsingle_copy_cmd(edt_num, tol));
+        break;
     case 8:
-    case 9: GEN_RAISE(edt__fsingle_stretch_cmd(edt_num, tol)); break;
-    case 10: GEN_RAISE(edt__fsingle_rotate_cmd(edt_num)); break;
-    case 11: GEN_RAISE(edt__fsingle_mirror_cmd(edt_num, tol)); break;
-    case 12: GEN_RAISE(edt__fsingle_invert_cmd(edt_num, tol)); break;
-    case 20: GEN_RAISE(edt__fsingle_break_cmd(edt_num, tol)); break;
-    case 21: GEN_RAISE(edt__fsingle_pull_cmd(edt_num, tol)); break;
-    default: return BAD("edt->g.m.mouse_state & 0");
+    case 9:
+        GEN_RAISE(edt__fsingle_stretch_cmd(edt_num, tol));
+        break;
+    case 10:
+        GEN_RAISE(edt__fsingle_rotate_cmd(edt_num));
+        break;
+    case 11:
+        GEN_RAISE(edt__fsingle_mirror_cmd(edt_num, tol));
+        break;
+    case 12:
+        GEN_RAISE(edt__fsingle_invert_cmd(edt_num, tol));
+        break;
+    case 20:
+        GEN_RAISE(edt__fsingle_break_cmd(edt_num, tol));
+        break;
+    case 21:
+        GEN_RAISE(edt__fsingle_pull_cmd(edt_num, tol));
+        break;
+    default:
+        return FSINGLE_BAD("edt->g.m.mouse_state & 0");
     }
     return E_OK;
 }
@@ -352,7 +362,7 @@ int turn(edt_fsingle_state_struc &s)
 
 int press_button1(int edt_num, int gd, int count, int mods, int next, int *x, int *y, int tol)
 {
-    edt_struc *edt = rec(edt_num);
+    edt_struc *edt = edt_fsingle_rec(edt_num);
     edt_fsingle_state_struc &s = states[edt_num];
     const int state = edt->mouse_state;
     int found = 0, handled = 0;
@@ -385,8 +395,8 @@ int press_button1(int edt_num, int gd, int count, int mods, int next, int *x, in
             if (stretch) {
                 int xs = 0, ys = 0, xe = 0, ye = 0;
                 ends(s.work, &xs, &ys, &xe, &ye);
-                s.start_moves = std::hypot((double)*x - xs, (double)*y - ys) <
-                                std::hypot((double)*x - xe, (double)*y - ye);
+                s.start_moves =
+                    std::hypot((double)*x - xs, (double)*y - ys) < std::hypot((double)*x - xe, (double)*y - ye);
             }
             if (count >= 2)
                 GEN_RAISE(issue_unpick(edt_num, state, tol));
@@ -421,8 +431,8 @@ int press_button1(int edt_num, int gd, int count, int mods, int next, int *x, in
         if (was && count == 1) {
             if (mods & 4) {
                 fsingle fs = record(s, EDT_FSINGLE_ROTATE);
-                edt__fsingle_set_angle(&fs, F_ORIENT(&s.work) == 7 ? s.work.angle * 180.0 / M_PI
-                                                                    : F_ORIENT(&s.work) * 90.0);
+                edt__fsingle_set_angle(&fs,
+                                       F_ORIENT(&s.work) == 7 ? s.work.angle * 180.0 / M_PI : F_ORIENT(&s.work) * 90.0);
                 GEN_RAISE(trial(edt_num, &fs));
             } else {
                 GEN_RAISE(trial(edt_num, nullptr));
@@ -460,8 +470,10 @@ int press_button1(int edt_num, int gd, int count, int mods, int next, int *x, in
         GEN_RAISE(issue_unpick(edt_num, state, tol));
         return E_OK;
     }
-    case 7: return E_OK;
-    default: return BAD("edt->g.m.mouse_state & 0");
+    case 7:
+        return E_OK;
+    default:
+        return FSINGLE_BAD("edt->g.m.mouse_state & 0");
     }
 }
 
@@ -473,7 +485,7 @@ int press_do(int edt_num, int gd, int count, int button, int mods, int next, int
     if (edt->work_lyr == NULL_DID)
         return E_OK;
     if (!ours(edt->mouse_state))
-        return BAD("edt->g.m.mouse_state & 0");
+        return FSINGLE_BAD("edt->g.m.mouse_state & 0");
     const int m_state = s.m_state;
     s.lyrid = edt->work_lyr;
     int tol = 0;
@@ -482,7 +494,7 @@ int press_do(int edt_num, int gd, int count, int button, int mods, int next, int
         GEN_RAISE(press_button1(edt_num, gd, count, mods, next, x, y, tol));
     } else if (button == 2) {
         if (s.m_state != 0 && s.m_state != 1)
-            return BAD("m_state & 0");
+            return FSINGLE_BAD("m_state & 0");
         if (dragging(edt->mouse_state) && s.m_state == 1)
             s.m_state = 0;
         else if (edt->mouse_state != 7)
@@ -598,7 +610,7 @@ int edt__fsingle_motion(int edt_num, int gd, int modifiers, int x, int y)
 {
     STATE(edt, s, edt_num);
     if (!ours(edt->mouse_state))
-        return BAD("edt->g.m.mouse_state & 0");
+        return FSINGLE_BAD("edt->g.m.mouse_state & 0");
     if (!dragging(edt->mouse_state) || !s.picked || s.m_state != 0)
         return E_OK;
     GEN_RAISE(drag(edt_num, gd, 1, modifiers, &x, &y));
@@ -611,10 +623,17 @@ int edt__fsingle_prompt(int edt_num)
     const bool p = s.picked != 0;
     const char *target = GEN_NLS_KEY("<M1> - Select target position ; <M1><M1> - Execute");
     switch (edt->mouse_state) {
-    case 4: GEN_RAISE(guide(edt_num, GEN_NLS_KEY("<M1> - Select feature to be deleted ; <M1><M1> - Execute"))); break;
-    case 5: GEN_RAISE(guide(edt_num, p ? target : GEN_NLS_KEY("<M1> - Select feature to be moved"))); break;
-    case 6: GEN_RAISE(guide(edt_num, p ? target : GEN_NLS_KEY("<M1> - Select feature to be copied"))); break;
-    case 7: break;
+    case 4:
+        GEN_RAISE(guide(edt_num, GEN_NLS_KEY("<M1> - Select feature to be deleted ; <M1><M1> - Execute")));
+        break;
+    case 5:
+        GEN_RAISE(guide(edt_num, p ? target : GEN_NLS_KEY("<M1> - Select feature to be moved")));
+        break;
+    case 6:
+        GEN_RAISE(guide(edt_num, p ? target : GEN_NLS_KEY("<M1> - Select feature to be copied")));
+        break;
+    case 7:
+        break;
     case 8:
         GEN_RAISE(guide(edt_num, p ? GEN_NLS_KEY("<M1> - Select line end point ; <M1><M1> - Execute")
                                    : GEN_NLS_KEY("<M1> - Select line feature to be stretched & rotated")));
@@ -653,7 +672,8 @@ int edt__fsingle_prompt(int edt_num)
         GEN_RAISE(guide(edt_num, p ? GEN_NLS_KEY("<M1> - Select break point ; <M1><M1> - Execute")
                                    : GEN_NLS_KEY("<M1> - Select feature & pull")));
         break;
-    default: return BAD("edt->g.m.mouse_state & 0");
+    default:
+        return FSINGLE_BAD("edt->g.m.mouse_state & 0");
     }
     return E_OK;
 }

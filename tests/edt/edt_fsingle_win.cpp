@@ -18,7 +18,8 @@
 
 using namespace edt_fx;
 
-namespace {
+namespace
+{
 
 constexpr int U = 10160000; /* world units per inch */
 
@@ -57,22 +58,34 @@ void define_atr(int stpid, const char *name, int mask, int type = DML_ATR_TYPE_B
 
 /* ---- a table that records the nine commands ---- */
 
-#define FS_INT(n) {.type = GEN_LINE_INT, .name = (n), .def = "0", .min_val = -1, .max_val = 2147483647}
-#define FS_DIST(n) {.type = GEN_LINE_REAL_DIST, .name = (n), .def = "0", .min_val = -100, .max_val = 100}
-#define FS_MIL(n) {.type = GEN_LINE_REAL_DIST, .name = (n), .def = "0", .min_val = -100000, .max_val = 100000}
-#define FS_REAL(n) {.type = GEN_LINE_REAL, .name = (n), .def = "0", .min_val = -1000, .max_val = 1000}
+#define FS_INT(n)                                                                                                      \
+    {                                                                                                                  \
+        .type = GEN_LINE_INT, .name = (n), .def = "0", .min_val = -1, .max_val = 2147483647                            \
+    }
+#define FS_DIST(n)                                                                                                     \
+    {                                                                                                                  \
+        .type = GEN_LINE_REAL_DIST, .name = (n), .def = "0", .min_val = -100, .max_val = 100                           \
+    }
+#define FS_MIL(n)                                                                                                      \
+    {                                                                                                                  \
+        .type = GEN_LINE_REAL_DIST, .name = (n), .def = "0", .min_val = -100000, .max_val = 100000                     \
+    }
+#define FS_REAL(n)                                                                                                     \
+    {                                                                                                                  \
+        .type = GEN_LINE_REAL, .name = (n), .def = "0", .min_val = -1000, .max_val = 1000                              \
+    }
 #define FS_LEN(a) ((int)(sizeof(a) / sizeof((a)[0])))
 
 gen_line_field_struc f_simple[] = {FS_INT("index"), FS_DIST("x"), FS_DIST("y"), FS_MIL("tol")};
-gen_line_field_struc f_moved[] = {FS_INT("index"), FS_DIST("x"), FS_DIST("y"), FS_DIST("dx"), FS_DIST("dy"),
-                                  FS_MIL("tol")};
-gen_line_field_struc f_stretch[] = {FS_INT("index"), FS_DIST("x"),  FS_DIST("y"),  FS_DIST("xs"), FS_DIST("ys"),
-                                    FS_DIST("xe"),   FS_DIST("ye"), FS_MIL("tol")};
+gen_line_field_struc f_moved[] = {FS_INT("index"), FS_DIST("x"),  FS_DIST("y"),
+                                  FS_DIST("dx"),   FS_DIST("dy"), FS_MIL("tol")};
+gen_line_field_struc f_stretch[] = {FS_INT("index"), FS_DIST("x"),  FS_DIST("y"),  FS_DIST("xs"),
+                                    FS_DIST("ys"),   FS_DIST("xe"), FS_DIST("ye"), FS_MIL("tol")};
 gen_line_field_struc f_rotate[] = {FS_INT("index"), FS_DIST("x"), FS_DIST("y"), FS_REAL("angle")};
 gen_line_field_struc f_break[] = {FS_INT("ind"), FS_DIST("x"), FS_DIST("y"), FS_DIST("length")};
-gen_line_field_struc f_pull[] = {FS_INT("index"), FS_DIST("x"),   FS_DIST("y"),   FS_DIST("x1s"), FS_DIST("y1s"),
-                                 FS_DIST("x1e"),  FS_DIST("y1e"), FS_DIST("x2s"), FS_DIST("y2s"), FS_DIST("x2e"),
-                                 FS_DIST("y2e"),  FS_MIL("tol")};
+gen_line_field_struc f_pull[] = {FS_INT("index"), FS_DIST("x"),   FS_DIST("y"),   FS_DIST("x1s"),
+                                 FS_DIST("y1s"),  FS_DIST("x1e"), FS_DIST("y1e"), FS_DIST("x2s"),
+                                 FS_DIST("y2s"),  FS_DIST("x2e"), FS_DIST("y2e"), FS_MIL("tol")};
 
 std::string &recorded()
 {
@@ -107,8 +120,8 @@ int h_record(int cnum, int group)
         values = num((int)std::lround(a));
     } else if (name == "stretch_feat") {
         int xs = 0, ys = 0, xe = 0, ye = 0;
-        GEN_RAISE(jox__comm_get_args_cnum(group, cnum, 4, "xs", JOX_ARG_X, &xs, "ys", JOX_ARG_Y, &ys, "xe",
-                                          JOX_ARG_X, &xe, "ye", JOX_ARG_Y, &ye));
+        GEN_RAISE(jox__comm_get_args_cnum(group, cnum, 4, "xs", JOX_ARG_X, &xs, "ys", JOX_ARG_Y, &ys, "xe", JOX_ARG_X,
+                                          &xe, "ye", JOX_ARG_Y, &ye));
         values = num(xs) + num(ys) + num(xe) + num(ye);
     } else if (name == "pull_feat") {
         int x = 0, y = 0;
@@ -119,14 +132,17 @@ int h_record(int cnum, int group)
     return E_OK;
 }
 
-#define FS_ROW(n, f) {.name = (n), .rtn = h_record, .fields = (f), .num_fields = FS_LEN(f), .view_ok = 1}
+#define FS_ROW(n, f)                                                                                                   \
+    {                                                                                                                  \
+        .name = (n), .rtn = h_record, .fields = (f), .num_fields = FS_LEN(f), .view_ok = 1                             \
+    }
 
 int register_recording(int edt_num)
 {
     static gen_line_comm_struc t[] = {
-        FS_ROW("delete_feat", f_simple), FS_ROW("move_feat", f_moved),    FS_ROW("copy_feat", f_moved),
+        FS_ROW("delete_feat", f_simple),   FS_ROW("move_feat", f_moved),    FS_ROW("copy_feat", f_moved),
         FS_ROW("stretch_feat", f_stretch), FS_ROW("rotate_feat", f_rotate), FS_ROW("mirror_feat", f_simple),
-        FS_ROW("invert_feat", f_simple), FS_ROW("break_feat", f_break),    FS_ROW("pull_feat", f_pull),
+        FS_ROW("invert_feat", f_simple),   FS_ROW("break_feat", f_break),   FS_ROW("pull_feat", f_pull),
     };
     recorded().clear();
     return jox__comm_register_group(edt_num, t, FS_LEN(t));
@@ -198,11 +214,14 @@ public:
     {
         auto p = [](int x, int y) { return "(" + std::to_string(x) + "," + std::to_string(y) + ")"; };
         switch (F_TYPE(&f)) {
-        case DML_F_TYPE_LINE: return "L" + p(f.f.line.xs, f.f.line.ys) + p(f.f.line.xe, f.f.line.ye);
+        case DML_F_TYPE_LINE:
+            return "L" + p(f.f.line.xs, f.f.line.ys) + p(f.f.line.xe, f.f.line.ye);
         case DML_F_TYPE_ARC:
             return "A" + p(f.f.arc.xs, f.f.arc.ys) + p(f.f.arc.xe, f.f.arc.ye) + p(f.f.arc.xc, f.f.arc.yc);
-        case DML_F_TYPE_PAD: return "P" + p(f.f.pad.x, f.f.pad.y);
-        default: return "?";
+        case DML_F_TYPE_PAD:
+            return "P" + p(f.f.pad.x, f.f.pad.y);
+        default:
+            return "?";
         }
     }
     int newest_undo()
@@ -249,35 +268,20 @@ public:
         return n;
     }
     /* ---- the mouse ---- */
-    int state_of(int s)
-    {
-        return edt__gdi_enter_mouse_state(edt_num, s);
-    }
+    int state_of(int s) { return edt__gdi_enter_mouse_state(edt_num, s); }
     int press(int x, int y, int clicks = 1, int button = 1, int mods = 0)
     {
         return gui__page_draw_send_event(pd(), "main_da", button, mods, clicks, x, y);
     }
-    int motion(int x, int y, int mods = 0)
-    {
-        return edt__gdi_motion(edt_num, gd, mods, x, y);
-    }
+    int motion(int x, int y, int mods = 0) { return edt__gdi_motion(edt_num, gd, mods, x, y); }
     int key(int keysym, int x, int y)
     {
         gui_page_resp_struc r{};
         return edt__gdi_key_command(edt_num, pd(), "main_da", gd, &r, keysym, x, y, 0);
     }
-    edt_fsingle_state_struc &st()
-    {
-        return *edt__fsingle_state(edt_num);
-    }
-    int extend(int lyrid, int ind, int value)
-    {
-        return set_extended(lyrid, ind, value);
-    }
-    int line(const std::string &text)
-    {
-        return run_edt(text);
-    }
+    edt_fsingle_state_struc &st() { return *edt__fsingle_state(edt_num); }
+    int extend(int lyrid, int ind, int value) { return set_extended(lyrid, ind, value); }
+    int line(const std::string &text) { return run_edt(text); }
 };
 
 /* ---- the operations ---- */
@@ -294,7 +298,10 @@ TEST_F(FSingle, each_operation_changes_the_feature_and_its_undo_step_gives_the_d
 {
     const std::vector<OpCase> cases = {
         {"break a line, length 0.1 at its middle; bot's line too, not bot's pad",
-         [](FSingle &t) { return t.op(EDT_FSINGLE_BREAK, 0, U / 2, 0, {U / 2, 0, U / 10}); }, true, E_OK,
+         [](FSingle &t) {
+             return t.op(EDT_FSINGLE_BREAK, 0, U / 2, 0, {U / 2, 0, U / 10});
+         },
+         true, E_OK,
          [](FSingle &t, const std::string &, const std::string &b0) {
              dml_f_struc a = t.feat(t.top, 0), b = t.feat(t.top, t.num_f(t.top) - 1);
              EXPECT_EQ(FSingle::geom(a), "L(0,0)(" + std::to_string(2 * U / 5) + ",0)");
@@ -313,7 +320,10 @@ TEST_F(FSingle, each_operation_changes_the_feature_and_its_undo_step_gives_the_d
              dml__f_arr_free(&d, 1);
          }},
         {"break within length of the start: a first piece of zero length",
-         [](FSingle &t) { return t.op(EDT_FSINGLE_BREAK, 0, U / 20, 0, {U / 20, 0, U / 10}); }, false, E_OK,
+         [](FSingle &t) {
+             return t.op(EDT_FSINGLE_BREAK, 0, U / 20, 0, {U / 20, 0, U / 10});
+         },
+         false, E_OK,
          [](FSingle &t, const std::string &, const std::string &) {
              dml_f_struc a = t.feat(t.top, 0), b = t.feat(t.top, t.num_f(t.top) - 1);
              EXPECT_EQ(FSingle::geom(a), "L(0,0)(0,0)");
@@ -334,7 +344,8 @@ TEST_F(FSingle, each_operation_changes_the_feature_and_its_undo_step_gives_the_d
              EXPECT_EQ(a.f.arc.xs, 2 * U);
              EXPECT_EQ(b.f.arc.xe, U);
              EXPECT_EQ(b.f.arc.ye, 2 * U);
-             const double r1 = std::hypot(a.f.arc.xe - U, a.f.arc.ye - U), r2 = std::hypot(b.f.arc.xs - U, b.f.arc.ys - U);
+             const double r1 = std::hypot(a.f.arc.xe - U, a.f.arc.ye - U),
+                          r2 = std::hypot(b.f.arc.xs - U, b.f.arc.ys - U);
              EXPECT_NEAR(r1, U, 2);
              EXPECT_NEAR(r2, U, 2);
              /* the chord of the gap is 2 * length */
@@ -356,20 +367,26 @@ TEST_F(FSingle, each_operation_changes_the_feature_and_its_undo_step_gives_the_d
          }},
         {"nothing near the point", [](FSingle &t) { return t.op(EDT_FSINGLE_DELETE, -1, 3 * U, 3 * U); }, false,
          EDT_FSINGLE_STATUS_NOT_FOUND, nullptr},
-        {"move by (0.1, 0.2)", [](FSingle &t) { return t.op(EDT_FSINGLE_MOVE, 3, 0, 0, {U / 10, U / 5}); }, false,
-         E_OK,
+        {"move by (0.1, 0.2)",
+         [](FSingle &t) {
+             return t.op(EDT_FSINGLE_MOVE, 3, 0, 0, {U / 10, U / 5});
+         },
+         false, E_OK,
          [](FSingle &t, const std::string &, const std::string &) {
              dml_f_struc a = t.feat(t.top, 3);
              EXPECT_EQ(FSingle::geom(a), "P(" + std::to_string(4 * U + U / 10) + "," + std::to_string(U / 5) + ")");
              dml__f_arr_free(&a, 1);
          }},
-        {"copy carries the attributes", [](FSingle &t) { return t.op(EDT_FSINGLE_COPY, 0, 0, 0, {0, U / 2}); },
+        {"copy carries the attributes",
+         [](FSingle &t) {
+             return t.op(EDT_FSINGLE_COPY, 0, 0, 0, {0, U / 2});
+         },
          false, E_OK,
          [](FSingle &t, const std::string &, const std::string &) {
              const int last = t.num_f(t.top) - 1;
              dml_f_struc a = t.feat(t.top, last);
-             EXPECT_EQ(FSingle::geom(a), "L(0," + std::to_string(U / 2) + ")(" + std::to_string(U) + "," +
-                                             std::to_string(U / 2) + ")");
+             EXPECT_EQ(FSingle::geom(a),
+                       "L(0," + std::to_string(U / 2) + ")(" + std::to_string(U) + "," + std::to_string(U / 2) + ")");
              int pilot = 0;
              EXPECT_EQ(dml__fatr_get_pilot_hole(t.top, last, &pilot), E_OK);
              EXPECT_EQ(pilot, 1);
@@ -424,23 +441,31 @@ TEST_F(FSingle, each_operation_changes_the_feature_and_its_undo_step_gives_the_d
              EXPECT_EQ(F_POLARITY(&a), 1);
              dml__f_arr_free(&a, 1);
          }},
-        {"stretch a line to new ends", [](FSingle &t) { return t.op(EDT_FSINGLE_STRETCH, 0, 0, 0, {0, U, U, U}); },
+        {"stretch a line to new ends",
+         [](FSingle &t) {
+             return t.op(EDT_FSINGLE_STRETCH, 0, 0, 0, {0, U, U, U});
+         },
          false, E_OK,
          [](FSingle &t, const std::string &, const std::string &) {
              dml_f_struc a = t.feat(t.top, 0);
-             EXPECT_EQ(FSingle::geom(a), "L(0," + std::to_string(U) + ")(" + std::to_string(U) + "," +
-                                             std::to_string(U) + ")");
+             EXPECT_EQ(FSingle::geom(a),
+                       "L(0," + std::to_string(U) + ")(" + std::to_string(U) + "," + std::to_string(U) + ")");
              dml__f_arr_free(&a, 1);
          }},
-        {"stretch a pad", [](FSingle &t) { return t.op(EDT_FSINGLE_STRETCH, 3, 0, 0, {0, 0, U, U}); }, false,
-         EDT_FSINGLE_STATUS_TYPE, nullptr},
-        {"pull an arc", [](FSingle &t) { return t.op(EDT_FSINGLE_PULL, 1, 0, 0); }, false,
-         EDT_FSINGLE_STATUS_NOT_LINE, nullptr},
-        {"an operation number out of range", [](FSingle &t) { return t.op(9, 0, 0, 0); }, false,
-         EDT_FSINGLE_STATUS_ARG, nullptr},
+        {"stretch a pad",
+         [](FSingle &t) {
+             return t.op(EDT_FSINGLE_STRETCH, 3, 0, 0, {0, 0, U, U});
+         },
+         false, EDT_FSINGLE_STATUS_TYPE, nullptr},
+        {"pull an arc", [](FSingle &t) { return t.op(EDT_FSINGLE_PULL, 1, 0, 0); }, false, EDT_FSINGLE_STATUS_NOT_LINE,
+         nullptr},
+        {"an operation number out of range", [](FSingle &t) { return t.op(9, 0, 0, 0); }, false, EDT_FSINGLE_STATUS_ARG,
+         nullptr},
         {"arc gap wider than its diameter: refused before any save",
-         [](FSingle &t) { return t.op(EDT_FSINGLE_BREAK, 1, 2 * U, 2 * U, {2 * U, U, 3 * U / 2}); }, false,
-         EDT_FSINGLE_STATUS_ARG, nullptr},
+         [](FSingle &t) {
+             return t.op(EDT_FSINGLE_BREAK, 1, 2 * U, 2 * U, {2 * U, U, 3 * U / 2});
+         },
+         false, EDT_FSINGLE_STATUS_ARG, nullptr},
     };
     for (const OpCase &c : cases) {
         SCOPED_TRACE(c.id);
@@ -833,6 +858,13 @@ TEST_F(FSingleComp, states_without_a_component_edit_refuse_and_delete_marks_the_
     int done = 0;
     ASSERT_EQ(dml__data_undo(edt_num, newest1, nullptr, &done), E_OK);
     EXPECT_EQ(ignored(0), 0) << "the run's undo step gives the attribute back";
+    /* the layer put back takes a second delete and a second undo */
+    EXPECT_EQ(press(4, U, U), E_OK);
+    EXPECT_EQ(ignored(0), 1);
+    int newest2 = -1;
+    ASSERT_EQ(dml__data_undo_range(edt_num, &oldest, &newest2), E_OK);
+    ASSERT_EQ(dml__data_undo(edt_num, newest2, nullptr, &done), E_OK);
+    EXPECT_EQ(ignored(0), 0);
 }
 
 } // namespace
