@@ -868,3 +868,64 @@ TEST_F(FSingleComp, states_without_a_component_edit_refuse_and_delete_marks_the_
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(FSingle, the_guide_line_tells_what_the_next_click_does)
+{
+    struct Case {
+        int state;
+        const char *before, *after;
+    };
+    const Case cases[] = {
+        {5, "<M1> - Select feature to be moved ", "<M1> - Select target position ; <M1><M1> - Execute "},
+        {8, "<M1> - Select line feature to be stretched & rotated ",
+         "<M1> - Select line end point ; <M1><M1> - Execute "},
+        {10, "<M1> - Select feature to be rotated ", "<M1> - rotate by 90 degrees ; <M1><M1> - Execute "},
+        {20, "<M1> - Select feature & position to be broken ", "<M1> - Select length of break ; <M1><M1> - Execute "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.state);
+        ASSERT_EQ(state_of(c.state), E_OK);
+        EXPECT_EQ(text_of("guide_label"), c.before);
+        ASSERT_EQ(press(U / 2, 0), E_OK);
+        ASSERT_EQ(st().picked, 1);
+        EXPECT_EQ(text_of("guide_label"), c.after);
+        ASSERT_EQ(state_of(15), E_OK);
+    }
+}
+
+TEST_F(FSingle, with_shift_held_a_stretched_line_turns_in_steps_of_45_degrees)
+{
+    ASSERT_EQ(state_of(8), E_OK);
+    ASSERT_EQ(press(U - U / 10, 0), E_OK);
+    ASSERT_EQ(st().picked, 1);
+    ASSERT_EQ(st().start_moves, 0) << "the end nearer the click moves";
+    ASSERT_EQ(press(U / 2, U / 2 - U / 20, 1, 1, 1), E_OK);
+    EXPECT_EQ(st().work.f.line.xs, 0);
+    EXPECT_EQ(st().work.f.line.ys, 0);
+    EXPECT_GT(st().work.f.line.xe, 0);
+    EXPECT_NEAR(st().work.f.line.xe, st().work.f.line.ye, 1) << "45 degrees from the fixed end";
+    ASSERT_EQ(press(U / 2, U / 2 - U / 20), E_OK);
+    EXPECT_EQ(st().work.f.line.xe, U / 2) << "without Shift the end goes where the click is";
+    EXPECT_EQ(st().work.f.line.ye, U / 2 - U / 20);
+}
+
+TEST_F(FSingle, a_drag_with_ctrl_held_tries_the_change_and_leaves_the_data)
+{
+    const std::string t0 = feats(top);
+    for (int state : {5, 6, 9}) {
+        SCOPED_TRACE(state);
+        ASSERT_EQ(state_of(state), E_OK);
+        ASSERT_EQ(press(state == 9 ? U - U / 10 : 4 * U, 0), E_OK);
+        ASSERT_EQ(st().picked, 1);
+        ASSERT_EQ(motion(2 * U, 3 * U, 4), E_OK);
+        EXPECT_EQ(feats(top), t0);
+        EXPECT_EQ(fsel_cmd_fx::test_ochk().trial, 1) << "the driver ran a trial";
+        fsel_cmd_fx::test_ochk().trial = 0;
+        ASSERT_EQ(state_of(15), E_OK);
+    }
+}
+
+} // namespace
