@@ -867,6 +867,22 @@ TEST_F(FSingleComp, states_without_a_component_edit_refuse_and_delete_marks_the_
     EXPECT_EQ(ignored(0), 0);
 }
 
+TEST_F(FSingleComp, rotate_turns_the_picked_component_a_quarter_turn_each_click)
+{
+    auto rotation = [&]() {
+        dml_eda_comp_struc *c = nullptr;
+        EXPECT_EQ(dml__eda_get_comp_mode(edaid, EDA_SIDE_TOP, 0, 0, &c), E_OK);
+        return c ? (int)std::lround(c->rotation) : -1;
+    };
+    ASSERT_EQ(rotation(), 0);
+    for (int turn = 1; turn <= 4; turn++) {
+        SCOPED_TRACE(turn);
+        EXPECT_EQ(press(10, U, U), E_OK);
+        EXPECT_EQ(rotation(), (turn * 90) % 360);
+        EXPECT_EQ(edt__fsingle_state(edt_num)->picked, 0) << "a component is edited, never picked";
+    }
+}
+
 } // namespace
 
 namespace
