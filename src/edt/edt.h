@@ -95,6 +95,8 @@ struct edt_pv_gest_struc {
  * the feature operations of the commands that need it. */
 struct edt_ochk_struc {
     dml_f_online_struc online;
+    int32_t suspended[2]; /* the first (rule) and second (net) check held back */
+    int32_t trial;        /* 1 while a single-feature trial runs */
 };
 
 struct edt_struc {
@@ -321,5 +323,6 @@ int edt__size_from_s_milmicron(int edt_num, const char *s_milmicron, int unit_fl
 #include "edt_ufilter.h"
 #include "edt_stp.h"
 #include "edt_notes.h"
+#include "edt_fsingle.h"
 
 #endif

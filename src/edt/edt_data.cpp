@@ -436,6 +436,7 @@ int edt__data_close(int edt_num)
     GEN_RAISE(edt__ffilter_free(edt_num));
     GEN_RAISE(edt__fselect_free(edt_num));
     GEN_RAISE(edt__fselect_buffer_ed_free(edt_num));
+    GEN_RAISE(edt__fsingle_free(edt_num));
     GEN_RAISE(edt__fatr_free(edt_num));
     GEN_RAISE(edt__sp_free(edt_num));
     if (win_rtns.close)

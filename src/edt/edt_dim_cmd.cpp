@@ -709,7 +709,13 @@ int edt__dim_pad_connect(int edt_num, int relid, int line_ind, const ind_str *in
     const int mx = (int)std::lround((x1 + x2) / 2), my = (int)std::lround((y1 + y2) / 2);
     const int half = (int)std::lround(std::hypot(x2 - x1, y2 - y1) / 2);
     int second = -1;
-    GEN_RAISE(edt__fsingle_cut_gap(edt_num, lyrid, line_ind, undo_id, mx, my, half, check, &second));
+    {
+        /* the check context is the online part of the editor's check record */
+        rec_guard line;
+        GEN_RAISE(dml__f_get(lyrid, line_ind, &line.f, __FILE__, __LINE__));
+        edt_ochk_struc *ochk = reinterpret_cast<edt_ochk_struc *>(check);
+        GEN_RAISE(edt__fsingle_break(edt_num, lyrid, &line.f, undo_id, mx, my, half, ochk, &second));
+    }
     if (second < 0)
         return E_OK;
     rec_guard first;

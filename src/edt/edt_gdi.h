@@ -103,6 +103,9 @@ struct edt_gdi_win_rtns_struc {
                         const gui_page_e_struc *elements, const char *title, int x, int y, int width, int height,
                         int *pd_p, int shown);
     int (*set_eda_flag)(int edt_num, int flag); /* the component display redrawn with the flag */
+    int (*guide_value)(int edt_num, int kind, int x, int y, int dx, int dy); /* the guide's value at a point */
+    /* a point constrained relative to (x0, y0) by the editor's line mode */
+    int (*snap_point)(int edt_num, int x0, int y0, int force, int *x, int *y);
 };
 
 /* Work records of an editor kept by the graphic input (reset when the

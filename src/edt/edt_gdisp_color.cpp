@@ -232,7 +232,11 @@ int square_side(const dml_f_struc *f)
     char name[LEN_NAME + 1] = "";
     int units = 0, lyrid = NULL_DID;
     dml_data_arg arg = DML_ARG("name", name);
-    if (dml__data_get(f->sym, &arg, 1) != E_OK || dml__fsym_sym_lyr(f->sym, &lyrid) != E_OK ||
+    /* a feature's symbol is the symbol's own layer; a symbol entity names it */
+    if (IS_FSYM(f->sym))
+        lyrid = f->sym;
+    if (dml__data_get(f->sym, &arg, 1) != E_OK ||
+        (lyrid == NULL_DID && dml__fsym_sym_lyr(f->sym, &lyrid) != E_OK) ||
         dml__data_lyr_units(lyrid, &units) != E_OK)
         return -1;
     sym_struc s;

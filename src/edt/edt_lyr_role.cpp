@@ -135,6 +135,7 @@ int edt__lyr_work_layer(int edt_num, int lyrid)
     GEN_RAISE(edt__lyr_lhist_refresh_all(edt_num));
     GEN_RAISE(edt__lyr_shist_refresh_all(edt_num));
     GEN_RAISE(edt__dim_reset_refs(edt_num));
+    GEN_RAISE(edt__fsingle_work_changed(edt_num));
     return E_OK;
 }
 

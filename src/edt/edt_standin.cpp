@@ -82,13 +82,6 @@ void edt__standin_trail_clear(void)
         return E_OK;                                                                               \
     }
 
-EDT_SI_PROMPT(edt__fsingle_prompt)
-EDT_SI_PRESS(edt__fsingle_press)
-EDT_SI_MOTION(edt__fsingle_motion)
-EDT_SI_FEEDBACK(edt__fsingle_feedback)
-EDT_SI_KEY(edt__fsingle_key)
-EDT_SI_FEEDBACK(edt__fsingle_leave)
-
 EDT_SI_PROMPT(edt__stp_profile_enter)
 EDT_SI_PROMPT(edt__stp_profile_prompt)
 EDT_SI_PRESS(edt__stp_profile_press)
@@ -145,7 +138,6 @@ int edt__hmap_weight_density_menu(int edt_num)
         return E_OK;                                                                               \
     }
 
-EDT_NOTE_1(edt__fsingle_work_changed, "fsingle_work_changed")
 EDT_NOTE_1(edt__lyr_margin_units, "lyr_margin_units")
 EDT_NOTE_1(edt__stp_auto_sr_update, "auto_sr_update")
 EDT_NOTE_1(edt__stp_fill_popup_units, "fill_popup_units")
@@ -197,15 +189,3 @@ int edt__lyr_register_manual(int edt_num, const char *names, const mat_trans_str
 }
 
 /* ---- edt_eda, edt_efilter ---- */
-
-/* ---- edt_fsingle: the single-feature edits ---- */
-
-/* No gap is cut: the feature stays whole and there is no second piece. */
-int edt__fsingle_cut_gap(int edt_num, int lyrid, int f_ind, int undo_id, int x, int y, int half_width,
-                         dml_f_online_struc *, int *ind_p)
-{
-    note("fsingle_cut_gap %d %d %d %d %d %d %d", edt_num, lyrid, f_ind, undo_id, x, y, half_width);
-    GEN_ASSERT(L_PTR(ind_p), EDT_DATA_STATUS_ARG);
-    *ind_p = -1;
-    return E_OK;
-}

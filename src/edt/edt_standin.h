@@ -13,10 +13,6 @@
 
 int edt__lyr_margin_units(int edt_num);
 
-/* ---- layer roles and display: refreshes of later work (stand-in) ---- */
-
-int edt__fsingle_work_changed(int edt_num);
-
 /* ---- edt_ffilter, edt_fselect, edt_fatr: filters and selection (stand-in) ---- */
 
 
@@ -49,13 +45,6 @@ int edt__stp_popup(int edt_num, const char *which, int arg);
 int edt__stp_profile_popup(int edt_num, int a, int b);
 int edt__lyr_popup(int edt_num, const char *which, int arg);
 int edt__hmap_weight_density_menu(int edt_num);
-
-/* ---- edt_fsingle: the single-feature edits (stand-in) ---- */
-
-/* Cuts a gap of half width around (x, y) out of line or arc f_ind; the
- * second piece's index into *ind_p. */
-int edt__fsingle_cut_gap(int edt_num, int lyrid, int f_ind, int undo_id, int x, int y, int half_width,
-                         dml_f_online_struc *check, int *ind_p);
 
 /* ---- stand-ins: the calls they received, for tests ---- */
 

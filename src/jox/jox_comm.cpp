@@ -2519,6 +2519,8 @@ int jox__comm_set_edt_rtns(void)
     gdi.exec = jox__comm_exec;
     gdi.create_popup = jox__edt_create_popup;
     gdi.set_eda_flag = jox__edt_set_eda_flag;
+    gdi.guide_value = jox__edt_guide_value;
+    gdi.snap_point = jox__edt_snap_point;
     GEN_RAISE(edt__gdi_set_win_rtns(&gdi));
     GEN_RAISE(edt__lyr_set_question_rtn(jox__edt_question));
     GEN_RAISE(edt__fselect_set_question_rtn(jox__edt_question));

@@ -149,6 +149,12 @@ int jox__edt_resp_text(const gui_page_resp_struc *resp, char **text_p);
 int jox__edt_set_guide(int edt_num, const char *label, int active, int present, int coord, int x, int y);
 int jox__edt_guide(int edt_num, const char *label);
 int jox__edt_guide_value(int edt_num, int kind, int x, int y, int dx, int dy);
+/* Constrains (x, y) relative to (x0, y0) by the editor's line mode: 0 free,
+ * 1 same x, 2 same y, 3 the nearer axis, 4 the nearest multiple of 45
+ * degrees at the same distance; force selects 4. The viewer offers no line
+ * mode, so its editors draw free unless forced. */
+int jox__edt_snap_point(int edt_num, int x0, int y0, int force, int *x, int *y);
+int jox__edt_snap_point_mode(int mode, int x0, int y0, int *x, int *y);
 int jox__edt_guide_is_active(int edt_num, int *flag_p);
 int jox__edt_guide_show_point(int edt_num);
 int jox__edt_guide_show_point_fwd(int edt_num);

@@ -5,6 +5,7 @@
  *     "Origin" and "Prev Origin". */
 #include "jox_edt_p.h"
 
+#include <cmath>
 #include <iterator>
 
 using namespace jox_edt_p;
@@ -408,5 +409,44 @@ int jox__edt_snap_settings(int edt_num, edt_snap_set_struc *set)
     const edt_eda_page_struc *eda_page = edt__eda_page(edt_num);
     set->comp_flags[0] = L_PTR(eda_page) ? eda_page->show_pins : 0;
     set->comp_flags[1] = L_PTR(eda_page) ? eda_page->outline_mode : 0;
+    return E_OK;
+}
+
+/* ---- the line mode ---- */
+
+int jox__edt_snap_point_mode(int mode, int x0, int y0, int *x, int *y)
+{
+    GEN_ASSERT(L_PTR(x) && L_PTR(y), JOX_EDT_STATUS_ARG);
+    const double dx = (double)*x - x0, dy = (double)*y - y0;
+    switch (mode) {
+    case 0: break;
+    case 1: *x = x0; break;
+    case 2: *y = y0; break;
+    case 3:
+        if (std::fabs(dx) >= std::fabs(dy))
+            *y = y0;
+        else
+            *x = x0;
+        break;
+    case 4: {
+        const double d = std::hypot(dx, dy);
+        const double a = std::round(std::atan2(dy, dx) / (M_PI / 4)) * (M_PI / 4);
+        *x = x0 + (int)std::lround(d * std::cos(a));
+        *y = y0 + (int)std::lround(d * std::sin(a));
+        break;
+    }
+    default: GEN_ASSERT(mode & 0, JOX_EDT_STATUS_ARG);
+    }
+    return E_OK;
+}
+
+int jox__edt_snap_point(int edt_num, int x0, int y0, int force, int *x, int *y)
+{
+    edt_struc *edt = nullptr;
+    jox_edt_win_struc *win = nullptr;
+    JOX_EDT_CHECK(edt_num, &edt, &win);
+    (void)edt;
+    (void)win;
+    GEN_RAISE(jox__edt_snap_point_mode(force ? 4 : 0, x0, y0, x, y));
     return E_OK;
 }
