@@ -464,13 +464,25 @@ int edt__eda_pcr_list(int edt_num, edt_eda_pcr_list_struc *list)
 namespace
 {
 
-int pcr_page = -1;
+/* Each editor's open request dialog, -1 when none: forgotten when the page
+ * goes (its Ok, its editor's window, the editor's close). */
+struct pcr_slot {
+    int page = -1;
+};
+pcr_slot pcr_pages[EDT_MAX_EDITORS];
+
+int pcr_destroyed_cb(int pd)
+{
+    for (pcr_slot &s : pcr_pages)
+        if (s.page == pd)
+            s.page = -1;
+    return E_OK;
+}
 
 int pcr_ok_cb(int pd, const char *, gui_page_resp_struc *)
 {
     gui__page_hide(pd);
     GEN_RAISE(gui__page_destroy(pd, 1));
-    pcr_page = -1;
     gui__xm_process_events();
     return E_OK;
 }
@@ -498,6 +510,7 @@ int edt__eda_sel_change_request(int edt_num, int parent_pd)
         status = edt__eda_pcr_list_write(list_path.c_str(), &list);
     if (status == E_OK && rtns.rlq_export)
         status = rtns.rlq_export(list_path.c_str(), export_path.c_str());
+    int &pcr_page = pcr_pages[edt_num].page;
     if (status == E_OK && pcr_page == -1) {
         pcr_elems[0] = gui__util_elem(GUI_PAGE_E_LABELS, "file_label", 608585, "tbr12",
                                       "Please copy this path and press Ok. \nPaste it in the attachment field on the "
@@ -509,6 +522,7 @@ int edt__eda_sel_change_request(int edt_num, int parent_pd)
                                       0, nullptr);
         pcr_elems[3] = gui_page_e_struc{};
         pcr_desc.bg = 328068;
+        pcr_desc.destroy_cb = pcr_destroyed_cb;
         status = gui__page_create_dialog("Rlq Parts Change Request ", 0, parent_pd, "menubar", 0, 0, 250, 250, 1,
                                          &pcr_desc, pcr_elems, &pcr_page, nullptr, nullptr, 0);
     }
@@ -531,6 +545,20 @@ int edt__eda_sel_change_request(int edt_num, int parent_pd)
     if (status != E_OK && !export_path.empty())
         unlink(export_path.c_str());
     GEN_RAISE(status);
+    return E_OK;
+}
+
+/* edt__eda_bom_free
+ *     Releases what the BOM work keeps for an editor that closes: its
+ *     request dialog, when still open, and its list of changed names. */
+int edt__eda_bom_free(int edt_num)
+{
+    BOM_CHECK(edt_num >= 0 && edt_num < EDT_MAX_EDITORS);
+    changed_lists[edt_num].clear();
+    const int pd = pcr_pages[edt_num].page;
+    pcr_pages[edt_num].page = -1;
+    if (pd != -1)
+        GEN_RAISE(gui__page_destroy(pd, 1));
     return E_OK;
 }
 

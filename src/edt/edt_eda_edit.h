@@ -188,6 +188,7 @@ struct edt_eda_pcr_list_struc {
 int edt__eda_pcr_list(int edt_num, edt_eda_pcr_list_struc *list);
 int edt__eda_pcr_list_write(const char *path, const edt_eda_pcr_list_struc *list);
 int edt__eda_sel_change_request(int edt_num, int parent_pd);
+int edt__eda_bom_free(int edt_num);
 /* The component-edit state's list of changed names (null: no editor). */
 std::string *edt__eda_edit_changed_list(int edt_num);
 int edt__eda_edit_changed_add(int edt_num, const char *name);

@@ -6,6 +6,7 @@
  *     (the job's symbols through a name filter, a viewer window and the
  *     matching of a symbol's outline against the standard symbols). */
 #include "gdm.h"
+#include "gui_page_ext.h"
 
 #include <charconv>
 #include <cmath>
@@ -253,6 +254,22 @@ int hist_btn_cb(int pd, const char *, gui_page_resp_struc *resp)
 int hist_default_cb(int pd, const char *, gui_page_resp_struc *)
 {
     GEN_RAISE(hist_choose(pd, 0));
+    return E_OK;
+}
+
+/* Widens the popup until its list holds its widest row: a row is a name
+ * padded to 32 places and its count, which must not be cut off. */
+int hist_fit_list(int pd)
+{
+    const int SLACK = 40; /* the list's frame, scroll bar and row margins */
+    void *w = nullptr;
+    GEN_RAISE(gui__page_get_list_widget(pd, "hist_list", &w));
+    int widest = -1, width = 0, height = 0;
+    if (!L_PTR(w) || gui__qt_list_max_width(w, &widest) != E_OK || widest <= 0)
+        return E_OK;
+    GEN_RAISE(gui__qt_get_size(w, &width, &height));
+    if (widest + SLACK > width)
+        GEN_RAISE(gui__qt_grow(gui__qt_get_top_level(w), widest + SLACK - width, 0));
     return E_OK;
 }
 
@@ -583,6 +600,7 @@ int gdm__fsym_hist_open(const dml_fsym_hist_struc *hist, int num, int units, int
     *rec = gdm_fsym_hist_struc{pd, client, copy, num, units, ok_rtn, add_rtn, close_rtn};
     *page_p = pd;
     GEN_RAISE(gui__page_show(pd));
+    GEN_RAISE(hist_fit_list(pd));
     return E_OK;
 }
 

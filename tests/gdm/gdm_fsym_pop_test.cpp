@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -186,6 +187,39 @@ TEST_F(GdmFsymPop, histogram_rows_are_padded_names_with_counts)
     int visible = 0;
     ASSERT_EQ(gui__page_is_visible(pd, &visible), E_OK);
     EXPECT_EQ(visible, 1);
+}
+
+TEST_F(GdmFsymPop, histogram_rows_show_whole_with_their_counts)
+{
+    const int long_sym = add_sym("a_special_symbol_named_past_the_padding_width");
+    struct {
+        const char *id;
+        std::vector<dml_fsym_hist_struc> hist;
+    } cases[] = {
+        {"padded names", {{DML_F_SYM_ROUND, 203200, 3, 0, 0}, {DML_F_SYM_SPECIAL, sym_lyr, 7, 0, 0}}},
+        {"a name past the padding", {{DML_F_SYM_ROUND, 203200, 3, 0, 0}, {DML_F_SYM_SPECIAL, long_sym, 123456, 0, 0}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        int pd = -1;
+        ASSERT_EQ(gdm__fsym_hist_open(c.hist.data(), (int)c.hist.size(), 0, parent, "menubar", 15, 1, 0, 0, 5, on_ok,
+                                      on_add, on_close, &pd),
+                  E_OK);
+        settle();
+        QListWidget *l = list(pd, "hist_list");
+        ASSERT_NE(l, nullptr);
+        ASSERT_EQ(l->count(), (int)c.hist.size());
+        for (int i = 0; i < l->count(); i++) {
+            SCOPED_TRACE(l->item(i)->text().toStdString());
+            const QRect row = l->visualItemRect(l->item(i));
+            const int text = l->fontMetrics().horizontalAdvance(l->item(i)->text());
+            EXPECT_GE(row.width(), text) << "the row holds its whole text";
+            EXPECT_LE(row.right(), l->viewport()->width()) << "the count is not cut off at the list's edge";
+        }
+        EXPECT_EQ(l->horizontalScrollBar()->maximum(), 0) << "nothing to scroll sideways to";
+        gui__page_destroy(pd, 1);
+        settle();
+    }
 }
 
 TEST_F(GdmFsymPop, histogram_buttons_hand_the_selection_and_destroy_the_popup)
