@@ -130,12 +130,18 @@ int gui_x_fast_shapes(gui_x_draw_struc *draw, int kind, const mat_shape_struc *s
     if (kind == 0) {
         /* Circles below two pixels are points. Where drawing a pixel twice
          * leaves what drawing it once does (every operation but XOR, with an
-         * opaque pen), the points go to the painter together, as one call
-         * strokes them in groups; else one by one. */
+         * opaque pen), a run of points goes to the painter together, as one
+         * call strokes them in groups; else one by one. A run ends before
+         * any other shape, so the order of the drawing stays. */
         const bool batch = p.d->rasterOp != ZROP_XOR && pt.pen().brush().isOpaque();
         std::vector<QPoint> points;
         if (batch)
             points.reserve((size_t)num_shapes);
+        auto flush = [&] {
+            if (!points.empty())
+                pt.drawPoints(points.data(), (int)points.size());
+            points.clear();
+        };
         for (int i = 0; i < num_shapes; i++) {
             const mat_circle_struc &c = shapes[i].s.circle;
             int cx = c.pc.x, cy = c.pc.y;
@@ -154,13 +160,15 @@ int gui_x_fast_shapes(gui_x_draw_struc *draw, int kind, const mat_shape_struc *s
                     points.emplace_back(x0, y0);
                 else
                     pt.drawPoint(x0, y0);
-            } else if (pw >= 2 && ph > 1)
+            } else if (pw >= 2 && ph > 1) {
+                flush();
                 pt.drawEllipse(x0, y0, pw, ph);
-            else
+            } else {
+                flush();
                 pt.drawLine(x0, y0, x0 + pw - 1, y0 + ph - 1);
+            }
         }
-        if (!points.empty())
-            pt.drawPoints(points.data(), (int)points.size());
+        flush();
     } else if (kind == 1) {
         for (int i = 0; i < num_shapes; i++) {
             int x, y, w, h;
