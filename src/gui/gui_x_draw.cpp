@@ -131,13 +131,20 @@ int gui_x_fast_shapes(gui_x_draw_struc *draw, int kind, const mat_shape_struc *s
         /* Circles below two pixels are points. Where drawing a pixel twice
          * leaves what drawing it once does (every operation but XOR, with an
          * opaque pen), a run of points goes to the painter together, as one
-         * call strokes them in groups; else one by one. A run ends before
+         * call strokes them in groups; else one by one. When the circles
+         * paint in more than the pen's one solid colour, a run ends before
          * any other shape, so the order of the drawing stays. */
-        const bool batch = p.d->rasterOp != ZROP_XOR && pt.pen().brush().isOpaque();
+        const QBrush &pen_brush = pt.pen().brush();
+        const bool batch =
+            p.d->rasterOp != ZROP_XOR && pen_brush.style() == Qt::SolidPattern && pen_brush.isOpaque();
+        const bool one_colour =
+            !fill || (pt.brush().style() == Qt::SolidPattern && pt.brush().color() == pen_brush.color());
         std::vector<QPoint> points;
         if (batch)
             points.reserve((size_t)num_shapes);
-        auto flush = [&] {
+        auto flush = [&](bool always) {
+            if (!always && one_colour)
+                return;
             if (!points.empty())
                 pt.drawPoints(points.data(), (int)points.size());
             points.clear();
@@ -161,14 +168,14 @@ int gui_x_fast_shapes(gui_x_draw_struc *draw, int kind, const mat_shape_struc *s
                 else
                     pt.drawPoint(x0, y0);
             } else if (pw >= 2 && ph > 1) {
-                flush();
+                flush(false);
                 pt.drawEllipse(x0, y0, pw, ph);
             } else {
-                flush();
+                flush(false);
                 pt.drawLine(x0, y0, x0 + pw - 1, y0 + ph - 1);
             }
         }
-        flush();
+        flush(true);
     } else if (kind == 1) {
         for (int i = 0; i < num_shapes; i++) {
             int x, y, w, h;
