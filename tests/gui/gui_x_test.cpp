@@ -301,18 +301,21 @@ TEST(gui_x, tiny_filled_ellipse_is_three_pixels)
 }
 
 /* Circles below two pixels are drawn as points; many in one call give the
- * pixels that one call per circle gives, under every raster operation: a
- * point drawn twice with XOR is gone again, with the others it stays. */
+ * pixels that one call per circle gives, under every raster operation and
+ * with a fill of another colour over a point: a point drawn twice with XOR
+ * is gone again, with the others it stays. */
 TEST(gui_x, tiny_circles_in_one_call_draw_as_one_call_each)
 {
     struct {
         const char *id;
         int rop;
+        bool red_fill; /* circles filled in another colour than the pen's */
         bool twice_gone;
     } cases[] = {
-        {"copy", ZROP_COPY, false},
-        {"or", ZROP_OR, false},
-        {"xor", ZROP_XOR, true},
+        {"copy", ZROP_COPY, false, false},
+        {"copy, red fill", ZROP_COPY, true, false},
+        {"or", ZROP_OR, false, false},
+        {"xor", ZROP_XOR, false, true},
     };
     const int box[4] = {0, 0, 600, 400};
     std::vector<mat_shape_struc> circles;
@@ -326,6 +329,11 @@ TEST(gui_x, tiny_circles_in_one_call_draw_as_one_call_each)
         circles.push_back(s);
         if (i % 3 == 0)
             circles.push_back(s);
+        /* a larger circle drawn over a point after it */
+        if (i % 10 == 5) {
+            s.s.circle.r = 40;
+            circles.push_back(s);
+        }
     }
     /* the pixels drawn on the black background */
     auto lit = [](const Pix &p) {
@@ -343,6 +351,8 @@ TEST(gui_x, tiny_circles_in_one_call_draw_as_one_call_each)
             gui__x_set_limits(p->gd, box);
             gui__x_clear(p->gd, gui__x_color_pixel(BLACK));
             gui__x_set_fg_color(p->gd, WHITE);
+            if (c.red_fill)
+                static_cast<ZDrawPixmap *>(p->pm)->brush = QBrush(QColor(255, 0, 0));
             static_cast<ZDrawPixmap *>(p->pm)->setRasterOp(c.rop);
         }
         ASSERT_EQ(gui__x_fill_circles(all.gd, circles.data(), (int)circles.size()), 0);
