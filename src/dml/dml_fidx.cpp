@@ -18,6 +18,9 @@
 #include <climits>
 #include <cstring>
 #include <new>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -53,6 +56,38 @@ template <class T> struct fidx_alloc {
     }
     template <class U> bool operator==(const fidx_alloc<U> &o) const { return bytes == o.bytes; }
     template <class U> bool operator!=(const fidx_alloc<U> &o) const { return bytes != o.bytes; }
+};
+
+/* The allocator of the arrays that live only while a tree is built (the
+ * values and the library's packing entries): each is mapped from the
+ * system and unmapped when freed, so that its pages are given back at once
+ * instead of staying with the process as free heap after the build. */
+template <class T> struct fidx_scratch {
+    typedef T value_type;
+    fidx_scratch() = default;
+    template <class U> fidx_scratch(const fidx_scratch<U> &) {}
+    T *allocate(std::size_t n)
+    {
+#if defined(__linux__)
+        void *p = mmap(nullptr, std::max<std::size_t>(n, 1) * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        return (T *)p;
+#else
+        return (T *)::operator new(n * sizeof(T));
+#endif
+    }
+    void deallocate(T *p, std::size_t n)
+    {
+#if defined(__linux__)
+        munmap(p, std::max<std::size_t>(n, 1) * sizeof(T));
+#else
+        (void)n;
+        ::operator delete(p);
+#endif
+    }
+    template <class U> bool operator==(const fidx_scratch<U> &) const { return true; }
+    template <class U> bool operator!=(const fidx_scratch<U> &) const { return false; }
 };
 
 /* The tree's parameters: 64 values a node (a wide window reads fewer,
@@ -174,7 +209,10 @@ int16_t fidx_cell(long long v, long long v0, int shift)
     return (int16_t)(c - 16384);
 }
 
-/* Builds the index of a layer; a layer that cannot be indexed gets none. */
+/* Builds the index of a layer; a layer that cannot be indexed gets none.
+ * The boxes are found twice, once for the extent that fixes the cells and
+ * once as they go into the tree's values, so that no array of exact boxes
+ * is held beside the values. */
 fidx_rec *fidx_build(int lyrid)
 {
     const dml_lyr_struc *lyr = dml_table[lyrid].ptr.lyr;
@@ -184,10 +222,9 @@ fidx_rec *fidx_build(int lyrid)
         return nullptr;
     r->lyr = lyr;
     r->num_f = lyr->num_f;
-    std::vector<std::pair<mat_limits_struc, int32_t>> boxes;
     long long x1 = LLONG_MAX, y1 = LLONG_MAX, x2 = LLONG_MIN, y2 = LLONG_MIN;
+    size_t num = 0;
     try {
-        boxes.reserve((size_t)lyr->num_f);
         for (int i = 0; i < lyr->num_f; i++) {
             if (F_DELETE(&arr[i]))
                 continue;
@@ -199,7 +236,7 @@ fidx_rec *fidx_build(int lyrid)
             }
             x1 = std::min(x1, (long long)b.x_min), y1 = std::min(y1, (long long)b.y_min);
             x2 = std::max(x2, (long long)b.x_max), y2 = std::max(y2, (long long)b.y_max);
-            boxes.push_back({b, i});
+            num++;
         }
         if (x1 > x2)
             x1 = x2 = y1 = y2 = 0;
@@ -207,17 +244,24 @@ fidx_rec *fidx_build(int lyrid)
         long long span = std::max(x2 - x1, y2 - y1);
         while ((span >> r->shift) > 32767)
             r->shift++;
-        std::vector<fidx_value> values;
-        values.reserve(boxes.size());
-        for (const auto &b : boxes)
-            values.push_back({fidx_box(fidx_point(fidx_cell(b.first.x_min, r->x0, r->shift),
-                                                  fidx_cell(b.first.y_min, r->y0, r->shift)),
-                                       fidx_point(fidx_cell(b.first.x_max, r->x0, r->shift),
-                                                  fidx_cell(b.first.y_max, r->y0, r->shift))),
-                              (uint32_t)b.second});
-        std::vector<std::pair<mat_limits_struc, int32_t>>().swap(boxes);
+        std::vector<fidx_value, fidx_scratch<fidx_value>> values;
+        values.reserve(num);
+        for (int i = 0; i < lyr->num_f; i++) {
+            if (F_DELETE(&arr[i]))
+                continue;
+            mat_limits_struc b;
+            fidx_f_box(&arr[i], nullptr, &b);
+            if (b.x_min == INT_MIN && b.x_max == INT_MAX)
+                continue;
+            values.push_back({fidx_box(fidx_point(fidx_cell(b.x_min, r->x0, r->shift),
+                                                  fidx_cell(b.y_min, r->y0, r->shift)),
+                                       fidx_point(fidx_cell(b.x_max, r->x0, r->shift),
+                                                  fidx_cell(b.y_max, r->y0, r->shift))),
+                              (uint32_t)i});
+        }
         r->tree = new fidx_tree(values.begin(), values.end(), fidx_params(), bgi::indexable<fidx_value>(),
-                                bgi::equal_to<fidx_value>(), fidx_alloc<fidx_value>(&r->bytes));
+                                bgi::equal_to<fidx_value>(), fidx_alloc<fidx_value>(&r->bytes),
+                                fidx_scratch<void>());
     } catch (...) {
         fidx_free(r);
         return nullptr;

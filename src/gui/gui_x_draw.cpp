@@ -128,6 +128,27 @@ int gui_x_fast_shapes(gui_x_draw_struc *draw, int kind, const mat_shape_struc *s
     QPainter &pt = p.d->painter;
     const int W = draw->limits.width, H = draw->limits.height;
     if (kind == 0) {
+        /* Circles below two pixels are points. Where drawing a pixel twice
+         * leaves what drawing it once does (every operation but XOR, with an
+         * opaque pen), a run of points goes to the painter together, as one
+         * call strokes them in groups; else one by one. When the circles
+         * paint in more than the pen's one solid colour, a run ends before
+         * any other shape, so the order of the drawing stays. */
+        const QBrush &pen_brush = pt.pen().brush();
+        const bool batch =
+            p.d->rasterOp != ZROP_XOR && pen_brush.style() == Qt::SolidPattern && pen_brush.isOpaque();
+        const bool one_colour =
+            !fill || (pt.brush().style() == Qt::SolidPattern && pt.brush().color() == pen_brush.color());
+        std::vector<QPoint> points;
+        if (batch)
+            points.reserve((size_t)num_shapes);
+        auto flush = [&](bool always) {
+            if (!always && one_colour)
+                return;
+            if (!points.empty())
+                pt.drawPoints(points.data(), (int)points.size());
+            points.clear();
+        };
         for (int i = 0; i < num_shapes; i++) {
             const mat_circle_struc &c = shapes[i].s.circle;
             int cx = c.pc.x, cy = c.pc.y;
@@ -141,13 +162,20 @@ int gui_x_fast_shapes(gui_x_draw_struc *draw, int kind, const mat_shape_struc *s
             int pw = round_i(bx - x0), ph = round_i(by - y0);
             if (x0 > W || y0 > H || x0 + pw < 0 || y0 + ph < 0)
                 continue;
-            if (pw < 2 && ph <= 1)
-                pt.drawPoint(x0, y0);
-            else if (pw >= 2 && ph > 1)
+            if (pw < 2 && ph <= 1) {
+                if (batch)
+                    points.emplace_back(x0, y0);
+                else
+                    pt.drawPoint(x0, y0);
+            } else if (pw >= 2 && ph > 1) {
+                flush(false);
                 pt.drawEllipse(x0, y0, pw, ph);
-            else
+            } else {
+                flush(false);
                 pt.drawLine(x0, y0, x0 + pw - 1, y0 + ph - 1);
+            }
         }
+        flush(true);
     } else if (kind == 1) {
         for (int i = 0; i < num_shapes; i++) {
             int x, y, w, h;

@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -296,6 +298,74 @@ TEST(gui_x, tiny_filled_ellipse_is_three_pixels)
     auto b = p.ink();
     EXPECT_EQ(b[2] - b[0] + 1, 3);
     EXPECT_EQ(b[3] - b[1] + 1, 3);
+}
+
+/* Circles below two pixels are drawn as points; many in one call give the
+ * pixels that one call per circle gives, under every raster operation and
+ * with a fill of another colour over a point: a point drawn twice with XOR
+ * is gone again, with the others it stays. */
+TEST(gui_x, tiny_circles_in_one_call_draw_as_one_call_each)
+{
+    struct {
+        const char *id;
+        int rop;
+        bool red_fill; /* circles filled in another colour than the pen's */
+        bool twice_gone;
+    } cases[] = {
+        {"copy", ZROP_COPY, false, false},
+        {"copy, red fill", ZROP_COPY, true, false},
+        {"or", ZROP_OR, false, false},
+        {"xor", ZROP_XOR, false, true},
+    };
+    const int box[4] = {0, 0, 600, 400};
+    std::vector<mat_shape_struc> circles;
+    for (int i = 0; i < 300; i++) {
+        mat_shape_struc s;
+        std::memset(&s, 0, sizeof s);
+        s.type = MAT_SHAPE_CIRCLE;
+        /* the positions repeat, so that points meet on one pixel */
+        s.s.circle.pc = {(i * 37) % 590 + 5, (i * 53) % 390 + 5};
+        s.s.circle.r = 3 + i % 2;
+        circles.push_back(s);
+        if (i % 3 == 0)
+            circles.push_back(s);
+        /* a larger circle drawn over a point after it */
+        if (i % 10 == 5) {
+            s.s.circle.r = 40;
+            circles.push_back(s);
+        }
+    }
+    /* the pixels drawn on the black background */
+    auto lit = [](const Pix &p) {
+        QImage img = p.image();
+        int n = 0;
+        for (int y = 0; y < img.height(); y++)
+            for (int x = 0; x < img.width(); x++)
+                n += (img.pixel(x, y) & 0xffffffu) != 0;
+        return n;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        Pix all(60, 40), each(60, 40), once(60, 40), twice(60, 40);
+        for (Pix *p : {&all, &each, &once, &twice}) {
+            gui__x_set_limits(p->gd, box);
+            gui__x_clear(p->gd, gui__x_color_pixel(BLACK));
+            gui__x_set_fg_color(p->gd, WHITE);
+            if (c.red_fill)
+                static_cast<ZDrawPixmap *>(p->pm)->brush = QBrush(QColor(255, 0, 0));
+            static_cast<ZDrawPixmap *>(p->pm)->setRasterOp(c.rop);
+        }
+        ASSERT_EQ(gui__x_fill_circles(all.gd, circles.data(), (int)circles.size()), 0);
+        for (const mat_shape_struc &s : circles)
+            ASSERT_EQ(gui__x_fill_circles(each.gd, &s, 1), 0);
+        EXPECT_GT(lit(all), 0);
+        EXPECT_TRUE(all.image() == each.image());
+        ASSERT_EQ(gui__x_fill_circles(once.gd, circles.data(), 1), 0);
+        EXPECT_EQ(lit(once), 1);
+        const mat_shape_struc same[2] = {circles[0], circles[0]};
+        ASSERT_EQ(gui__x_fill_circles(twice.gd, same, 2), 0);
+        EXPECT_EQ(lit(twice), c.twice_gone ? 0 : 1);
+    }
 }
 
 TEST(gui_x, far_segment_is_clipped_to_the_square)
