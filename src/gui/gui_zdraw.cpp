@@ -61,6 +61,21 @@ bool ZDraw::begin()
     QImage *t = target();
     if (t == nullptr || t->isNull())
         return false;
+    if (holdDepth > 0 && painter.isActive() && painter.device() == t && t != &contour) {
+        /* the held painter starts each primitive as a new one would */
+        painter.resetTransform();
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.setBackgroundMode(Qt::TransparentMode);
+        painter.setCompositionMode(zCompositionOf(rasterOp));
+        if (clipRect.isValid())
+            painter.setClipRect(clipRect);
+        else
+            painter.setClipping(false);
+        return true;
+    }
+    if (painter.isActive())
+        painter.end();
     if (!painter.begin(t))
         return false;
     if (t == &contour && !contourOrigin.isNull())
@@ -74,7 +89,19 @@ bool ZDraw::begin()
 
 void ZDraw::end()
 {
+    if (holdDepth > 0 && painter.isActive() && painter.device() != &contour)
+        return;
     if (painter.isActive())
+        painter.end();
+}
+
+void ZDraw::hold(bool on)
+{
+    if (on) {
+        holdDepth++;
+        return;
+    }
+    if (holdDepth > 0 && --holdDepth == 0 && painter.isActive())
         painter.end();
 }
 
@@ -176,8 +203,54 @@ void ZDraw::drawRect(int x, int y, int w, int h)
     if (!begin())
         return;
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(x, y, w > 0 ? w - 1 : w, h > 0 ? h - 1 : h);
+    strokeRect(x, y, w, h);
     end();
+}
+
+/* The pixels of a rectangle's outline as bands of solid fill, or false when
+ * the painter's stroke must draw it. Within the device and without a clip,
+ * turn or smoothing, the bands give the stroke's very pixels: a pen of one
+ * pixel (or a cosmetic one) draws the rectangle's border rows and columns
+ * and nothing for a single pixel, when each pixel is painted once over; a
+ * wider solid pen with mitred corners reaches pw / 2 outside the lines and
+ * the rest inside. */
+static bool outlineBands(QPainter &painter, int x, int y, int w, int h)
+{
+    const QPen &p = painter.pen();
+    const qreal pwf = p.widthF();
+    const int pw = (int)pwf;
+    if (w < 1 || h < 1 || pwf != (qreal)pw || p.style() != Qt::SolidLine || p.brush().style() != Qt::SolidPattern ||
+        painter.testRenderHint(QPainter::Antialiasing) || painter.transform().type() != QTransform::TxNone ||
+        painter.hasClipping())
+        return false;
+    const bool thin = pw <= 1;
+    if (thin ? painter.compositionMode() != QPainter::CompositionMode_SourceOver
+             : (w < 2 || h < 2 || p.joinStyle() != Qt::MiterJoin))
+        return false;
+    const int q = thin ? 1 : pw;
+    const int ox = x - q / 2, oy = y - q / 2, ow = w - 1 + q, oh = h - 1 + q;
+    const QPaintDevice *dev = painter.device();
+    if (dev == nullptr || ox < 0 || oy < 0 || ox + ow > dev->width() || oy + oh > dev->height())
+        return false;
+    if (thin && w == 1 && h == 1)
+        return true;
+    const QBrush &b = p.brush();
+    if (ow <= 2 * q || oh <= 2 * q) {
+        painter.fillRect(ox, oy, ow, oh, b);
+        return true;
+    }
+    /* the bands do not overlap, so an exclusive-or mode draws each pixel once */
+    painter.fillRect(ox, oy, ow, q, b);
+    painter.fillRect(ox, oy + oh - q, ow, q, b);
+    painter.fillRect(ox, oy + q, q, oh - 2 * q, b);
+    painter.fillRect(ox + ow - q, oy + q, q, oh - 2 * q, b);
+    return true;
+}
+
+void ZDraw::strokeRect(int x, int y, int w, int h)
+{
+    if (!outlineBands(painter, x, y, w, h))
+        painter.drawRect(x, y, w > 0 ? w - 1 : w, h > 0 ? h - 1 : h);
 }
 
 void ZDraw::fillRect(int x, int y, int w, int h)
