@@ -63,14 +63,20 @@ bool ZDraw::begin()
         return false;
     if (holdDepth > 0 && painter.isActive() && painter.device() == t && t != &contour) {
         /* the held painter starts each primitive as a new one would */
-        painter.resetTransform();
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        painter.setBackgroundMode(Qt::TransparentMode);
-        painter.setCompositionMode(zCompositionOf(rasterOp));
+        if (painter.transform().type() != QTransform::TxNone)
+            painter.resetTransform();
+        if (painter.pen() != pen)
+            painter.setPen(pen);
+        if (painter.brush().style() != Qt::NoBrush)
+            painter.setBrush(Qt::NoBrush);
+        if (painter.backgroundMode() != Qt::TransparentMode)
+            painter.setBackgroundMode(Qt::TransparentMode);
+        const QPainter::CompositionMode mode = zCompositionOf(rasterOp);
+        if (painter.compositionMode() != mode)
+            painter.setCompositionMode(mode);
         if (clipRect.isValid())
             painter.setClipRect(clipRect);
-        else
+        else if (painter.hasClipping())
             painter.setClipping(false);
         return true;
     }
@@ -183,7 +189,15 @@ void ZDraw::drawLine(int x1, int y1, int x2, int y2)
 {
     if (!begin())
         return;
-    painter.drawLine(x1, y1, x2, y2);
+    /* a line of no length under a solid pen of one pixel (or a cosmetic
+     * one) is the one pixel */
+    const QPen &p = painter.pen();
+    if (x1 == x2 && y1 == y2 && (p.widthF() == 0 || p.widthF() == 1) && p.style() == Qt::SolidLine &&
+        p.brush().style() == Qt::SolidPattern && !painter.testRenderHint(QPainter::Antialiasing) &&
+        painter.transform().type() == QTransform::TxNone && !painter.hasClipping())
+        painter.fillRect(x1, y1, 1, 1, p.brush());
+    else
+        painter.drawLine(x1, y1, x2, y2);
     end();
 }
 
@@ -219,7 +233,8 @@ static bool outlineBands(QPainter &painter, int x, int y, int w, int h)
     const QPen &p = painter.pen();
     const qreal pwf = p.widthF();
     const int pw = (int)pwf;
-    if (w < 1 || h < 1 || pwf != (qreal)pw || p.style() != Qt::SolidLine || p.brush().style() != Qt::SolidPattern ||
+    const QBrush b = p.brush();
+    if (w < 1 || h < 1 || pwf != (qreal)pw || p.style() != Qt::SolidLine || b.style() != Qt::SolidPattern ||
         painter.testRenderHint(QPainter::Antialiasing) || painter.transform().type() != QTransform::TxNone ||
         painter.hasClipping())
         return false;
@@ -234,7 +249,6 @@ static bool outlineBands(QPainter &painter, int x, int y, int w, int h)
         return false;
     if (thin && w == 1 && h == 1)
         return true;
-    const QBrush &b = p.brush();
     if (ow <= 2 * q || oh <= 2 * q) {
         painter.fillRect(ox, oy, ow, oh, b);
         return true;
