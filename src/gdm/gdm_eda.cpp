@@ -136,6 +136,55 @@ int draw_text(int gd, const mat_limits_struc &box, const char *text, double room
     return E_OK;
 }
 
+/* Outlined pins that land as axis-parallel rectangles, kept to be drawn by
+ * one array call. */
+struct rect_batch {
+    static const int ROOM = 64;
+    bool on;
+    int num = 0;
+    mat_shape_struc rects[ROOM];
+    explicit rect_batch(bool use) : on(use) {}
+    bool full() const { return num == ROOM; }
+    /* Takes a shape placed by trans when it is a square or a rectangle. */
+    bool add(const mat_shape_struc &shape, const mat_trans_struc *trans)
+    {
+        if (!on || (shape.type != MAT_SHAPE_SQUARE && shape.type != MAT_SHAPE_RECT))
+            return false;
+        mat_shape_struc s = shape;
+        if (mat__trans_shape(&s, trans) != E_OK || (s.type != MAT_SHAPE_SQUARE && s.type != MAT_SHAPE_RECT)) {
+            if (s.type == MAT_SHAPE_CONT && L_PTR(s.s.cont))
+                mat__cont_free(s.s.cont);
+            return false;
+        }
+        mat_shape_struc &r = rects[num++];
+        r = {};
+        r.type = MAT_SHAPE_RECT;
+        if (s.type == MAT_SHAPE_SQUARE)
+            r.s.rect = {{s.s.square.pc.x - s.s.square.r, s.s.square.pc.y - s.s.square.r}, 2 * s.s.square.r,
+                        2 * s.s.square.r};
+        else
+            r.s.rect = s.s.rect;
+        return true;
+    }
+    int flush(int gd)
+    {
+        const int n = num;
+        num = 0;
+        if (n > 0)
+            GEN_RAISE(gui__x_draw_rects(gd, rects, n));
+        return E_OK;
+    }
+};
+
+/* The descriptor's painter held open while one component is drawn. */
+struct painter_hold {
+    int gd;
+    explicit painter_hold(int g) : gd(g) { gui__x_hold(gd, 1); }
+    ~painter_hold() { gui__x_hold(gd, 0); }
+    painter_hold(const painter_hold &) = delete;
+    painter_hold &operator=(const painter_hold &) = delete;
+};
+
 /* The size of the first-pin mark of a pin box (package units). */
 int pin1_mark_size(const mat_limits_struc &pin_box)
 {
@@ -544,6 +593,7 @@ int gdm__eda_draw_comp(int edaid, int side, int comp_num, int toep_num, const ma
     const mat_limits_struc comp_box = placed_box(pkg_box, &place);
     if (!boxes_meet(comp_box, *box))
         return E_OK;
+    const painter_hold held(gd);
 
     mat_trans_struc view{};
     if (disp->show_pins == 5) {
@@ -602,13 +652,21 @@ int gdm__eda_draw_comp(int edaid, int side, int comp_num, int toep_num, const ma
     if (disp->show_pins != 0) {
         if (pkg_mode && pkg->num_pins != comp->num_toeprints)
             comp_cross = true;
+        /* without pin texts nothing opaque comes between the pins, so their
+         * rectangles go to the toolkit together */
+        rect_batch batch(disp->show_pins < 2);
         for (int t = 0; t < comp->num_toeprints; t++) {
             const dml_eda_toep_struc *toep = &comp->toeprints[t];
             const int pin_num = toep->pin_num;
-            if (!IS_BOUNDED(pin_num, pkg->num_pins))
+            if (!IS_BOUNDED(pin_num, pkg->num_pins)) {
+                batch.flush(gd);
                 EDA_FAIL("(IS_BOUNDED(pin_num, pkg->num_pins))");
+            }
             const dml_eda_pin_struc *pin = &pkg->pins[pin_num];
-            GEN_RAISE(gdm__eda_draw_shape(gd, &pin->shape, &place, 1));
+            if (!batch.add(pin->shape, &place))
+                GEN_RAISE(gdm__eda_draw_shape(gd, &pin->shape, &place, 1));
+            if (batch.full())
+                GEN_RAISE(batch.flush(gd));
             mat_limits_struc pin_box{};
             GEN_RAISE(shape_box(&pin->shape, &pin_box));
             int mark = 0;
@@ -651,6 +709,7 @@ int gdm__eda_draw_comp(int edaid, int side, int comp_num, int toep_num, const ma
             GEN_RAISE(draw_text(gd, at, text.c_str(), room, char_width, opaque));
             GEN_RAISE(gdm__eda_draw_cross(gd, cross, &text_box));
         }
+        GEN_RAISE(batch.flush(gd));
     }
 
     /* the label */

@@ -354,6 +354,9 @@ int gui__x_pixmap(int gd, int x, int y, void *pixmap, int w, int h, int anchor);
 int gui__x_draw_image_file(int gd, const char *path, const char *format, int n);
 int gui__x_fill_rects(int gd, const mat_shape_struc *shapes, int num_shapes);
 int gui__x_draw_rects(int gd, const mat_shape_struc *shapes, int num_shapes);
+/* Keeps the painter of a descriptor open between drawing calls (on 1) until
+ * the matching release (on 0); the calls nest. */
+int gui__x_hold(int gd, int on);
 int gui__x_fill_circles(int gd, const mat_shape_struc *shapes, int num_shapes);
 int gui__x_draw_circles(int gd, const mat_shape_struc *shapes, int num_shapes);
 int gui__x_fill_arcs(int gd, const mat_shape_struc *shapes, int num_shapes);

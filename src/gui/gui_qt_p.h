@@ -751,6 +751,9 @@ public:
     virtual QSize drawingSize() = 0;
     virtual bool begin();
     virtual void end();
+    /* While held (calls nest), the painter stays open between primitives on
+     * the same image; the last release closes it. */
+    void hold(bool on);
 
     void setPenAttributes(int width, int style, int cap, int join);
     void setRasterOp(int op) { rasterOp = op; }
@@ -766,6 +769,9 @@ public:
     void drawLine(int x1, int y1, int x2, int y2);
     void drawLineSegments(const QPolygon &pts);
     void drawRect(int x, int y, int w, int h);
+    /* The outline of a rectangle (size w x h pixels) on the open painter,
+     * filled as bands where that gives the stroke's own pixels. */
+    void strokeRect(int x, int y, int w, int h);
     void fillRect(int x, int y, int w, int h);
     void drawEllipse(int x, int y, int w, int h, bool fill);
     void drawArc(int x, int y, int w, int h, int a, int alen, bool fill);
@@ -782,6 +788,7 @@ public:
     QPoint contourOrigin; /* the mask's top-left corner in the drawing */
     bool contourAdditive = false;
     bool transparentFill = false;
+    int holdDepth = 0;
 
 protected:
     QImage *target();

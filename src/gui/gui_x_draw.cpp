@@ -119,9 +119,12 @@ bool gui_x_fast_arrays(const gui_x_draw_struc *draw)
 }
 
 /* Circles (kind 0), rectangles (1) or segments (2), filled or outlined, in
- * one painter pass. */
-int gui_x_fast_shapes(gui_x_draw_struc *draw, int kind, const mat_shape_struc *shapes, int num_shapes, bool fill)
+ * one painter pass; a rectangle beyond the 16-bit range is drawn afterwards
+ * by gui__x_rect, as a single call draws it. */
+int gui_x_fast_shapes(gui_x_draw_struc *draw, int gd, int kind, const mat_shape_struc *shapes, int num_shapes,
+                      bool fill)
 {
+    std::vector<int> far;
     pass p;
     if (!begin_pass(draw, fill && kind != 2, &p))
         return E_OK;
@@ -181,15 +184,17 @@ int gui_x_fast_shapes(gui_x_draw_struc *draw, int kind, const mat_shape_struc *s
             int x, y, w, h;
             rect_box(draw, shapes[i].s.rect, &x, &y, &w, &h);
             QRect r;
-            if (!pixel_box(draw, x, y, w, h, &r))
+            if (!pixel_box(draw, x, y, w, h, &r)) {
+                far.push_back(i);
                 continue;
+            }
             r = r.intersected(QRect(-1, -1, W + 2, H + 2));
             if (r.isEmpty())
                 continue;
             if (fill)
                 pt.fillRect(r, p.d->brush);
             else
-                pt.drawRect(r.x(), r.y(), r.width() - 1, r.height() - 1);
+                p.d->strokeRect(r.x(), r.y(), r.width(), r.height());
         }
     } else {
         std::vector<QLine> lines;
@@ -219,6 +224,24 @@ int gui_x_fast_shapes(gui_x_draw_struc *draw, int kind, const mat_shape_struc *s
             pt.drawLines(lines.data(), (int)lines.size());
     }
     end_pass(&p);
+    for (int i : far) {
+        const mat_rect_struc &rc = shapes[i].s.rect;
+        GEN_RAISE(gui__x_rect(gd, rc.pll.x, rc.pll.y, rc.w, rc.h, fill ? 2 : 1));
+    }
+    return E_OK;
+}
+
+/* gui__x_hold
+ *     With on set, keeps the descriptor's painter open between the drawing
+ *     calls that follow, until the matching call with on clear (calls nest).
+ *     Nothing but drawing calls may come between. Returns 0 or 30001. */
+int gui__x_hold(int gd, int on)
+{
+    if (gui__x_no_display())
+        return E_OK;
+    GEN_ASSERT((gd >= 0 && gd < gui_x_count()), 30001);
+    if (ZDraw *d = draw_of(gui_x_slot(gd)))
+        d->hold(on != 0);
     return E_OK;
 }
 

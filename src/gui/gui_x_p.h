@@ -94,7 +94,8 @@ int gui__x_rb_replay(int gd, const gui_x_rb_op *ops, int count);
 /* The array calls in one painter pass (gui_x_draw.cpp); kind 0 circles,
  * 1 rectangles, 2 segments. */
 bool gui_x_fast_arrays(const gui_x_draw_struc *draw);
-int gui_x_fast_shapes(gui_x_draw_struc *draw, int kind, const mat_shape_struc *shapes, int num_shapes, bool fill);
+int gui_x_fast_shapes(gui_x_draw_struc *draw, int gd, int kind, const mat_shape_struc *shapes, int num_shapes,
+                      bool fill);
 int gui_x_fast_arcs(gui_x_draw_struc *draw, int gd, const mat_shape_struc *shapes, int num_shapes);
 
 #endif

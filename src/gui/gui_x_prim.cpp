@@ -615,7 +615,7 @@ int gui__x_draw_image_file(int gd, const char *path, const char *format, int n)
         GEN_ASSERT((gd >= 0 && gd < gui_x_count()), 30001);                                                            \
         gui_x_draw_struc *fast_draw_ = gui_x_slot(gd);                                                                 \
         if (gui_x_fast_arrays(fast_draw_))                                                                             \
-            return gui_x_fast_shapes(fast_draw_, (kind), shapes, num_shapes, (fill));                                  \
+            return gui_x_fast_shapes(fast_draw_, gd, (kind), shapes, num_shapes, (fill));                              \
     } while (0)
 
 int gui__x_fill_rects(int gd, const mat_shape_struc *shapes, int num_shapes)
@@ -708,7 +708,7 @@ int gui__x_draw_lines(int gd, const mat_shape_struc *shapes, int num_shapes)
     gui_x_draw_struc *draw = gui_x_slot(gd);
     GEN_ASSERT((draw->device != GUI_X_DEV_NONE), 30001);
     if (gui_x_fast_arrays(draw))
-        return gui_x_fast_shapes(draw, 2, shapes, num_shapes, false);
+        return gui_x_fast_shapes(draw, gd, 2, shapes, num_shapes, false);
     std::vector<gui_xqt_segment_struc> segs;
     segs.reserve(num_shapes);
     for (int i = 0; i < num_shapes; i++) {

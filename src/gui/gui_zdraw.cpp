@@ -61,6 +61,27 @@ bool ZDraw::begin()
     QImage *t = target();
     if (t == nullptr || t->isNull())
         return false;
+    if (holdDepth > 0 && painter.isActive() && painter.device() == t && t != &contour) {
+        /* the held painter starts each primitive as a new one would */
+        if (painter.transform().type() != QTransform::TxNone)
+            painter.resetTransform();
+        if (painter.pen() != pen)
+            painter.setPen(pen);
+        if (painter.brush().style() != Qt::NoBrush)
+            painter.setBrush(Qt::NoBrush);
+        if (painter.backgroundMode() != Qt::TransparentMode)
+            painter.setBackgroundMode(Qt::TransparentMode);
+        const QPainter::CompositionMode mode = zCompositionOf(rasterOp);
+        if (painter.compositionMode() != mode)
+            painter.setCompositionMode(mode);
+        if (clipRect.isValid())
+            painter.setClipRect(clipRect);
+        else if (painter.hasClipping())
+            painter.setClipping(false);
+        return true;
+    }
+    if (painter.isActive())
+        painter.end();
     if (!painter.begin(t))
         return false;
     if (t == &contour && !contourOrigin.isNull())
@@ -74,7 +95,19 @@ bool ZDraw::begin()
 
 void ZDraw::end()
 {
+    if (holdDepth > 0 && painter.isActive() && painter.device() != &contour)
+        return;
     if (painter.isActive())
+        painter.end();
+}
+
+void ZDraw::hold(bool on)
+{
+    if (on) {
+        holdDepth++;
+        return;
+    }
+    if (holdDepth > 0 && --holdDepth == 0 && painter.isActive())
         painter.end();
 }
 
@@ -156,7 +189,15 @@ void ZDraw::drawLine(int x1, int y1, int x2, int y2)
 {
     if (!begin())
         return;
-    painter.drawLine(x1, y1, x2, y2);
+    /* a line of no length under a solid pen of one pixel (or a cosmetic
+     * one) is the one pixel */
+    const QPen &p = painter.pen();
+    if (x1 == x2 && y1 == y2 && (p.widthF() == 0 || p.widthF() == 1) && p.style() == Qt::SolidLine &&
+        p.brush().style() == Qt::SolidPattern && !painter.testRenderHint(QPainter::Antialiasing) &&
+        painter.transform().type() == QTransform::TxNone && !painter.hasClipping())
+        painter.fillRect(x1, y1, 1, 1, p.brush());
+    else
+        painter.drawLine(x1, y1, x2, y2);
     end();
 }
 
@@ -176,8 +217,54 @@ void ZDraw::drawRect(int x, int y, int w, int h)
     if (!begin())
         return;
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(x, y, w > 0 ? w - 1 : w, h > 0 ? h - 1 : h);
+    strokeRect(x, y, w, h);
     end();
+}
+
+/* The pixels of a rectangle's outline as bands of solid fill, or false when
+ * the painter's stroke must draw it. Within the device and without a clip,
+ * turn or smoothing, the bands give the stroke's very pixels: a pen of one
+ * pixel (or a cosmetic one) draws the rectangle's border rows and columns
+ * and nothing for a single pixel, when each pixel is painted once over; a
+ * wider solid pen with mitred corners reaches pw / 2 outside the lines and
+ * the rest inside. */
+static bool outlineBands(QPainter &painter, int x, int y, int w, int h)
+{
+    const QPen &p = painter.pen();
+    const qreal pwf = p.widthF();
+    const int pw = (int)pwf;
+    const QBrush b = p.brush();
+    if (w < 1 || h < 1 || pwf != (qreal)pw || p.style() != Qt::SolidLine || b.style() != Qt::SolidPattern ||
+        painter.testRenderHint(QPainter::Antialiasing) || painter.transform().type() != QTransform::TxNone ||
+        painter.hasClipping())
+        return false;
+    const bool thin = pw <= 1;
+    if (thin ? painter.compositionMode() != QPainter::CompositionMode_SourceOver
+             : (w < 2 || h < 2 || p.joinStyle() != Qt::MiterJoin))
+        return false;
+    const int q = thin ? 1 : pw;
+    const int ox = x - q / 2, oy = y - q / 2, ow = w - 1 + q, oh = h - 1 + q;
+    const QPaintDevice *dev = painter.device();
+    if (dev == nullptr || ox < 0 || oy < 0 || ox + ow > dev->width() || oy + oh > dev->height())
+        return false;
+    if (thin && w == 1 && h == 1)
+        return true;
+    if (ow <= 2 * q || oh <= 2 * q) {
+        painter.fillRect(ox, oy, ow, oh, b);
+        return true;
+    }
+    /* the bands do not overlap, so an exclusive-or mode draws each pixel once */
+    painter.fillRect(ox, oy, ow, q, b);
+    painter.fillRect(ox, oy + oh - q, ow, q, b);
+    painter.fillRect(ox, oy + q, q, oh - 2 * q, b);
+    painter.fillRect(ox + ow - q, oy + q, q, oh - 2 * q, b);
+    return true;
+}
+
+void ZDraw::strokeRect(int x, int y, int w, int h)
+{
+    if (!outlineBands(painter, x, y, w, h))
+        painter.drawRect(x, y, w > 0 ? w - 1 : w, h > 0 ? h - 1 : h);
 }
 
 void ZDraw::fillRect(int x, int y, int w, int h)

@@ -262,6 +262,63 @@ TEST_F(GdmEda, bad_turns_and_toeprints_fail_with_168001)
     EXPECT_NE(err.find("(size & 0)"), std::string::npos);
 }
 
+/* Pins that land as rectangles are drawn together with the painter held
+ * open; the picture must be the one of drawing the body and every pin by
+ * itself, turned, mirrored, cut by the image's edges or below a pixel. */
+TEST_F(GdmEda, pins_drawn_together_give_the_pixels_of_single_calls)
+{
+    struct {
+        const char *id;
+        double rotation;
+        bool mirror;
+        int x, y, half; /* the component's place, the square pins' half side */
+    } cases[] = {
+        {"plain", 0, false, 100 * PX, 100 * PX, 3 * PX},    {"quarter", 90, false, 101 * PX + 499, 80 * PX, 2 * PX + 700},
+        {"half_mirror", 180, true, 60 * PX + 250, 120 * PX + 501, 3 * PX},
+        {"three_quarters", 270, false, 150 * PX, 40 * PX, 4 * PX + 333},
+        {"free_turn", 30, false, 100 * PX, 100 * PX, 3 * PX}, {"left_edge", 0, false, 5 * PX + 400, 100 * PX, 3 * PX},
+        {"corner", 90, true, 197 * PX, 3 * PX, 5 * PX},      {"sub_pixel", 0, false, 100 * PX + 300, 99 * PX + 800, 300},
+    };
+    disp.show_pins = 1;
+    disp.show_pin1 = 0;
+    disp.name_disp = 3; /* no label */
+    std::vector<pin_def> pins;
+    for (int k = 0; k < 8; k++)
+        pins.push_back({square(-30 * PX + (k % 4) * 20 * PX, k < 4 ? -12 * PX : 12 * PX, 0)});
+    mat_shape_struc round{};
+    round.type = MAT_SHAPE_CIRCLE;
+    round.s.circle = {{0, 0}, 4 * PX};
+    pins.push_back({round});
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.id);
+        for (pin_def &pd : pins)
+            if (pd.shape.type == MAT_SHAPE_SQUARE)
+                pd.shape.s.square.r = k.half;
+        const int p = add_pkg(k.id, 80 * PX, 40 * PX, pins);
+        const int c = add_comp("U", p, k.x, k.y);
+        dml_eda_comp_struc *comp = nullptr;
+        ASSERT_EQ(dml__eda_get_comp(edaid, EDA_SIDE_TOP, c, &comp), E_OK);
+        comp->rotation = k.rotation;
+        if (k.mirror)
+            comp->flags |= EDA_COMP_MIRROR;
+        clear();
+        ASSERT_EQ(draw(c), E_OK);
+        const QImage together = image();
+
+        clear();
+        mat_trans_struc place{};
+        ASSERT_EQ(dml__eda_get_comp_trans(comp, &place), E_OK);
+        const dml_eda_pkg_struc *pkg = &eda->pkgs[p];
+        ASSERT_EQ(gui__x_set_line_width_win(gd, 2), E_OK);
+        ASSERT_EQ(gdm__eda_draw_shape(gd, &pkg->outline, &place, 1), E_OK);
+        ASSERT_EQ(gui__x_set_line_width_win(gd, 1), E_OK);
+        for (int n = 0; n < pkg->num_pins; n++)
+            ASSERT_EQ(gdm__eda_draw_shape(gd, &pkg->pins[n].shape, &place, 1), E_OK);
+        EXPECT_GT(lit(together, 0, 0, 199, 199), 0);
+        EXPECT_EQ(together, image());
+    }
+}
+
 TEST_F(GdmEda, the_window_box_grows_by_two_pixels_and_one_unit)
 {
     const mat_limits_struc in = {1000, 2000, 3000, 4000};
