@@ -140,13 +140,18 @@ int dml_undo_lyr_fill(int id, int mode, void *data, dml_undo_lyr_snap *s)
 /* Puts a layer back as its snapshot holds it. */
 int dml_undo_lyr_restore(int id, int mode, dml_undo_lyr_snap *s)
 {
+    /* Emptying a layer drops its undo history, which is being restored
+     * (this snapshot with it): the record is kept aside meanwhile. */
     if (s->comp != LYR_COMP_NONE) {
-        GEN_RAISE(dml__fundo_restore_comp(id, mode, &s->comp_undo));
+        dml_undo_struc kept = *dml_undo_rec(id);
+        std::memset(dml_undo_rec(id), 0, sizeof(kept));
+        int status = dml__fundo_restore_comp(id, mode, &s->comp_undo);
+        dml__data_undo_free_do(id);
+        *dml_undo_rec(id) = kept;
+        GEN_RAISE(status);
         dml_table[id].ptr.lyr->limits = s->limits;
         return E_OK;
     }
-    /* Emptying a layer drops its undo history, which is being restored:
-     * the record is kept aside meanwhile. */
     dml_undo_struc kept = *dml_undo_rec(id);
     std::memset(dml_undo_rec(id), 0, sizeof(kept));
     int status = dml__f_lyr_clear(id);
