@@ -64,6 +64,33 @@ static void edt_reset(edt_struc *edt)
     edt->g.dim.page_num = edt->g.dim.grp_screen = edt->g.dim.sym_popup = -1; /* no dimension popups */
 }
 
+/* The modules' records of the editors' openings (edt_opening_recs). */
+#define EDT_MAX_OPENING_RECS 16
+static struct {
+    void *recs;
+    edt_opening_forget_rtn forget;
+} opening_recs[EDT_MAX_OPENING_RECS];
+static int num_opening_recs = 0;
+
+void edt__opening_recs_add(void *recs, edt_opening_forget_rtn forget)
+{
+    if (num_opening_recs >= EDT_MAX_OPENING_RECS) {
+        gen__log_report("INTERNAL", "(num_opening_recs < EDT_MAX_OPENING_RECS) at %s %d\n", __FILE__, __LINE__);
+        return;
+    }
+    opening_recs[num_opening_recs].recs = recs;
+    opening_recs[num_opening_recs].forget = forget;
+    num_opening_recs++;
+}
+
+void edt__opening_recs_end(int edt_num)
+{
+    if (edt_num < 0 || edt_num >= EDT_MAX_EDITORS)
+        return;
+    for (int i = 0; i < num_opening_recs; i++)
+        opening_recs[i].forget(opening_recs[i].recs, edt_num);
+}
+
 /* All records are free from the start; start-up resets them again. */
 static const bool edts_free = [] {
     for (edt_struc &edt : edts)
@@ -307,6 +334,7 @@ int edt__data_open(int stpid, const char *job, const char *job_dir, const char *
     }
     edt_struc *edt = &edts[num];
     edt_reset(edt);
+    edt__opening_recs_end(num);
     if (mode == 3) {
         edt->num = num;
         edt->stpid = stpid;
@@ -466,6 +494,7 @@ int edt__data_close(int edt_num)
         status = gdm__tpl_report_close(*edt->report_page);
     edt__data_free(edt);
     edt__gdi_free(edt_num);
+    edt__opening_recs_end(edt_num);
     edt_reset(edt);
     GEN_RAISE(status);
     return E_OK;

@@ -411,12 +411,9 @@ int edt__fatr_set_from_fatr(int edt_num, int lyrid, const dml_fatr_struc *fatr)
     GEN_RAISE(edt__fatr_free(edt_num));
     for (int i = 0; i < fatr->num_val; i++) {
         dml_atr_val v{};
+        /* a text value is the layer's own, copied by the setting */
         GEN_RAISE(dml__fatr_val2atr(lyrid, &fatr->val[i], &v));
-        const int status = edt__fatr_set_val(edt_num, &v);
-        int atrid = NULL_DID;
-        if (job_atrid(edt_num, &atrid) == E_OK)
-            free_text(atrid, &v);
-        GEN_RAISE(status);
+        GEN_RAISE(edt__fatr_set_val(edt_num, &v));
     }
     return E_OK;
 }
@@ -775,12 +772,9 @@ int edt__fatr_picked(int edt_num, int data, int lyrid, const void *pick)
     GEN_RAISE(edt__fatr_cmd_reset(edt_num));
     for (int i = 0; i < fatr.num_val; i++) {
         dml_atr_val v{};
+        /* a text value is the layer's own, copied by the command */
         GEN_RAISE(dml__fatr_val2atr(lyrid, &fatr.val[i], &v));
-        const int status = edt__fatr_cmd_set(edt_num, &v);
-        int atrid = NULL_DID;
-        if (job_atrid(edt_num, &atrid) == E_OK)
-            free_text(atrid, &v);
-        GEN_RAISE(status);
+        GEN_RAISE(edt__fatr_cmd_set(edt_num, &v));
     }
     return E_OK;
 }

@@ -20,13 +20,33 @@
 
 #include <cstdint>
 
-/* The record a module keeps for each editor, fresh for each opening (told
- * by the editor's step and temporary step). Closing an editor runs the
+/* edt__opening_recs_add
+ *     Registers a module's records of the editors' openings with the routine
+ *     that forgets one editor's record; at most 16 modules.
+ * edt__opening_recs_end
+ *     Forgets every module's record of the editor's opening (the editor
+ *     closes), so that the next opening of the same slot starts fresh. */
+typedef void (*edt_opening_forget_rtn)(void *recs, int edt_num);
+void edt__opening_recs_add(void *recs, edt_opening_forget_rtn forget);
+void edt__opening_recs_end(int edt_num);
+
+/* The record a module keeps for each editor, fresh for each opening: it is
+ * forgotten when the editor closes, and made again when the editor's step or
+ * temporary step is not the one it was made for. Closing an editor runs the
  * modules' free routines before it deletes the temporary step, so each
  * frees the record of the opening that ends. */
 template <class T> class edt_opening_recs
 {
 public:
+    edt_opening_recs()
+    {
+        edt__opening_recs_add(this, [](void *recs, int edt_num) {
+            static_cast<edt_opening_recs *>(recs)->recs[edt_num].used = false;
+        });
+    }
+    edt_opening_recs(const edt_opening_recs &) = delete;
+    edt_opening_recs &operator=(const edt_opening_recs &) = delete;
+
     T *of(const edt_struc *edt, const T &fresh)
     {
         slot &s = recs[edt->num];

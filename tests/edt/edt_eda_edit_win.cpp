@@ -18,6 +18,7 @@
 #include <QWidget>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 using namespace edt_fx;
 
@@ -527,6 +528,49 @@ TEST_F(EdaEdit, DeleteThenUndoRestores)
     EXPECT_EQ(edt__eda_sel_delete_comps(edt_num, ctop, 1, undo_id, &count), EDT_EDA_STATUS_NONE_SEL);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(num_comps(EDA_SIDE_TOP), 3);
+}
+
+/* Each undo of a component layer keeps the older steps of its history:
+ * two deletes undone in turn bring back both components and the layer's
+ * box. */
+TEST_F(EdaEdit, TwoDeletesUndoneInTurnRestoreBoth)
+{
+    make(false);
+    const mat_limits_struc box = dml_table[ctop].ptr.lyr->limits;
+    std::vector<int> ids;
+    for (int step = 0; step < 2; step++) {
+        SCOPED_TRACE(step);
+        select(0);
+        int undo_id = -1, count = -1;
+        ASSERT_EQ(dml__data_undo_open(edt_num, &undo_id), E_OK);
+        ASSERT_EQ(edt__eda_sel_delete_comps(edt_num, ctop, 1, undo_id, &count), E_OK);
+        EXPECT_EQ(count, 1);
+        ids.push_back(undo_id);
+    }
+    ASSERT_EQ(num_comps(EDA_SIDE_TOP), 1);
+    struct {
+        const char *id;
+        int comps;
+    } cases[] = {{"the second delete undone", 2}, {"the first delete undone", 3}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        int done = 0;
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(dml__data_undo(edt_num, ids.back(), nullptr, &done), E_OK);
+        testing::internal::GetCapturedStdout();
+        ids.pop_back();
+        EXPECT_TRUE(done);
+        ASSERT_EQ(num_comps(EDA_SIDE_TOP), c.comps);
+    }
+    std::set<std::string> names;
+    for (int n = 0; n < 3; n++)
+        names.insert(name_of(EDA_SIDE_TOP, n));
+    EXPECT_EQ(names, (std::set<std::string>{"U1", "U2", "U3"}));
+    const mat_limits_struc back = dml_table[ctop].ptr.lyr->limits;
+    EXPECT_EQ(back.x_min, box.x_min);
+    EXPECT_EQ(back.y_min, box.y_min);
+    EXPECT_EQ(back.x_max, box.x_max);
+    EXPECT_EQ(back.y_max, box.y_max);
 }
 
 TEST_F(EdaEdit, HighlightLimitsJoinTheHighlightedBoxes)

@@ -206,8 +206,14 @@ protected:
     {
         testing::internal::CaptureStderr();
         testing::internal::CaptureStdout();
-        if (edt__data_rec(edt_num))
+        /* the components a test selected in the shared job go with it */
+        if (edaid != NULL_DID)
+            for (int side : {EDA_SIDE_TOP, EDA_SIDE_BOT})
+                dml__eda_unselect_comps(edaid, side);
+        if (edt__data_rec(edt_num)) {
+            edt__eda_clear_highlight(edt_num);
             edt__data_close(edt_num);
+        }
         testing::internal::GetCapturedStdout();
         testing::internal::GetCapturedStderr();
         settle();

@@ -553,7 +553,7 @@ TEST_F(Ops, the_preview_follows_the_pointer_for_small_selections_only)
             dml_f_struc f{};
             ASSERT_EQ(dml__f_get(id, 3, &f, __FILE__, __LINE__), E_OK);
             const int row = k / 20;
-            f.f.pad.x = U / 10 + (k % 20) * 19 * U / 100;
+            f.f.pad.x = U / 10 + (int)((int64_t)(k % 20) * 19 * U / 100);
             f.f.pad.y = row % 2 == 0 ? U / 5 + (row / 2) * U / 25 : 19 * U / 5 - (row / 2) * U / 25;
             int ind = -1;
             ASSERT_EQ(dml__f_add(id, &f, &ind, nullptr), E_OK);

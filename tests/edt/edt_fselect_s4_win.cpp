@@ -780,6 +780,49 @@ TEST_F(S4, the_pick_takes_one_features_attributes_and_two_only_ring)
     EXPECT_STREQ(edt__fatr_rec(edt_num)->cur_val[0].u.t, "zone");
 }
 
+/* A picked feature's text attribute is the layer's own: taking it as the
+ * current attributes, by the pick or from the set, leaves it with the layer
+ * and the allocator reports no bad release. */
+TEST_F(S4, a_picked_text_attribute_stays_with_its_layer)
+{
+    ASSERT_EQ(run_edt("cur_atr_set,attribute=.area_name,text=zone"), E_OK);
+    ASSERT_NO_FATAL_FAILURE(select("top", {13}));
+    ASSERT_EQ(run_edt("sel_change_atr,mode=Add"), E_OK);
+    ASSERT_EQ(run_edt("cur_atr_reset"), E_OK);
+    const int top = lyr("top");
+    const char *kinds[] = {"pick", "set"};
+    for (const char *kind : kinds) {
+        SCOPED_TRACE(kind);
+        for (int round = 0; round < 2; round++) {
+            testing::internal::CaptureStdout();
+            testing::internal::CaptureStderr();
+            int status = E_OK;
+            if (std::strcmp(kind, "pick") == 0) {
+                edt_gsnap_ge_struc one{1, 13, 0, 0, 0};
+                status = edt__fatr_picked(edt_num, 0, top, &one);
+            } else {
+                dml_fatr_struc fatr{};
+                status = dml__fatr_get_f(top, -1, 13, &fatr);
+                if (status == E_OK)
+                    status = edt__fatr_set_from_fatr(edt_num, top, &fatr);
+            }
+            std::string err = testing::internal::GetCapturedStderr();
+            err += testing::internal::GetCapturedStdout();
+            ASSERT_EQ(status, E_OK);
+            EXPECT_EQ(err.find("gen__mem_free/ error"), std::string::npos) << err;
+            ASSERT_EQ(edt__fatr_rec(edt_num)->num_cur_val, 1);
+            EXPECT_STREQ(edt__fatr_rec(edt_num)->cur_val[0].u.t, "zone");
+            dml_fatr_struc fatr{};
+            ASSERT_EQ(dml__fatr_get_f(top, -1, 13, &fatr), E_OK);
+            ASSERT_EQ(fatr.num_val, 1);
+            dml_atr_val v{};
+            ASSERT_EQ(dml__fatr_val2atr(top, &fatr.val[0], &v), E_OK);
+            ASSERT_NE(v.u.t, nullptr);
+            EXPECT_STREQ(v.u.t, "zone") << "the layer keeps its text";
+        }
+    }
+}
+
 /* ---- symbol and step ---- */
 
 TEST_F(S4, a_symbol_from_three_layers_holds_all_features_relative_to_the_datum)

@@ -341,17 +341,17 @@ TEST_F(LyrOp, a_declined_popup_runs_nothing_and_shows_no_box)
     ASSERT_EQ(gui__screen_find(edt_num, "copy_layer", &screen), E_OK);
     ASSERT_EQ(gui__screen_page_num(screen, &pd), E_OK);
     answers = {0};
-    bool boxed = false;
-    onModal([&](QWidget *w) { boxed = true; w->close(); }, 30);
     QAbstractButton *apply = button("screen_apply", pd);
     ASSERT_NE(apply, nullptr);
-    apply->click();
-    for (int i = 0; i < 40; i++) {
-        QCoreApplication::processEvents();
-        usleep(10000);
+    {
+        const NoModal no_box;
+        apply->click();
+        for (int i = 0; i < 40; i++) {
+            QCoreApplication::processEvents();
+            usleep(10000);
+        }
     }
     EXPECT_EQ(copy_runs, 0);
-    EXPECT_FALSE(boxed);
     EXPECT_EQ(asked.size(), 1u);
 
     /* Yes runs the command with the popup's values (the source job primed
@@ -748,15 +748,20 @@ TEST_F(LyrOp, the_layer_menu_re_read_asks_in_boxes)
     const int top = lyr("top");
     ASSERT_EQ(dml__f_delete(top, 2, 1, 2, nullptr), E_OK);
     std::vector<std::string> shown_texts;
-    auto answer = [&](bool yes) {
-        onModal([&shown_texts, yes](QWidget *w) {
+    /* Answers the boxes in turn: each answer, once given, awaits the next
+     * box. */
+    std::function<void(std::vector<bool>)> answer = [&](std::vector<bool> yes) {
+        if (yes.empty())
+            return;
+        onModalOf<QMessageBox>([&shown_texts, &answer, yes](QMessageBox *w) {
             std::string text;
             for (QLabel *l : w->findChildren<QLabel *>())
                 text += l->text().toStdString();
             shown_texts.push_back(text);
+            answer(std::vector<bool>(yes.begin() + 1, yes.end()));
             for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
                 const QString t = b->text().remove('&').toLower();
-                if ((yes && (t == "ok" || t == "yes")) || (!yes && (t == "cancel" || t == "no"))) {
+                if ((yes[0] && (t == "ok" || t == "yes")) || (!yes[0] && (t == "cancel" || t == "no"))) {
                     b->click();
                     return;
                 }
@@ -802,11 +807,7 @@ TEST_F(LyrOp, the_layer_menu_re_read_asks_in_boxes)
     for (auto &c : cases) {
         SCOPED_TRACE(c.id);
         shown_texts.clear();
-        answer(c.yes[0]);
-        if (c.yes.size() > 1) {
-            const bool second = c.yes[1];
-            QTimer::singleShot(300, [&answer, second] { answer(second); });
-        }
+        answer(c.yes);
         reread_item();
         ASSERT_EQ(shown_texts.size(), c.yes.size()) << "one box a question, no error box";
         EXPECT_NE(shown_texts[0].find("The most recently saved version of the layer -"), std::string::npos)

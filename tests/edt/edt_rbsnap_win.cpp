@@ -827,6 +827,28 @@ TEST_F(Measure, a_middle_click_after_the_first_pick_cancels_and_swallows_the_rel
     EXPECT_EQ(rb_count(), 0);
 }
 
+TEST_F(Measure, an_editor_closed_after_the_first_pick_opens_again_at_the_first_pick)
+{
+    click(in(1), in(1));
+    ASSERT_EQ(edt__gdi_measure_rec(edt_num)->phase, 1);
+    close_editor(edt_num);
+    ASSERT_EQ(run_line("open_entity,job=demo,type=step,name=pcb"), E_OK);
+    ASSERT_EQ(edt__data_find_stp(PCB, &edt_num), E_OK);
+    ASSERT_GE(edt_num, 0);
+    settle();
+    gd = edt()->main_da[0].gd;
+    view(-0.5, -0.5, 3.5, 3.5);
+    ASSERT_EQ(edt__gdi_enter_mouse_state(edt_num, 2), E_OK);
+    EXPECT_EQ(edt__gdi_measure_rec(edt_num)->phase, 0);
+    const QImage before = saved("main_da");
+    click(in(2), in(2));
+    move(in(2.5), in(1.5));
+    EXPECT_EQ(edt__gdi_measure_rec(edt_num)->phase, 1) << "the click was the first pick";
+    EXPECT_EQ(rb_count(), 3);
+    EXPECT_NE(saved("main_da"), before);
+    EXPECT_EQ(text_item().first, measure_text(in(2), in(2), in(2.5), in(1.5)));
+}
+
 TEST_F(Measure, snapped_to_pad_centres_and_a_mode_changed_between_the_picks_fails)
 {
     const int lyr = layer("meas_pads", {pad(1, 1, 0.05), pad(2.2, 1.4, 0.05)});

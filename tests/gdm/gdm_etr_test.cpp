@@ -4,6 +4,7 @@
  * editor routines say that editor 3 shows step pcb in the units a test
  * chooses. */
 #include "dml/dml_atr_fixture.h"
+#include "gui/gui_modal_answer.h"
 #include "gui/gui_test_app.h"
 
 #include "gdm.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QTimer>
 
 #include <cstdlib>
 #include <string>
@@ -169,16 +169,14 @@ protected:
      * and counts the questions and their texts. */
     void answer(bool ok, std::vector<std::string> *asked)
     {
-        QTimer::singleShot(0, [ok, asked] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                asked->push_back(box->text().toStdString());
-                const auto buttons = box->buttons();
-                for (QAbstractButton *b : buttons)
-                    if ((box->buttonRole(b) == QMessageBox::AcceptRole) == ok) {
-                        b->click();
-                        return;
-                    }
-            }
+        onModalOf<QMessageBox>([ok, asked](QMessageBox *box) {
+            asked->push_back(box->text().toStdString());
+            const auto buttons = box->buttons();
+            for (QAbstractButton *b : buttons)
+                if ((box->buttonRole(b) == QMessageBox::AcceptRole) == ok) {
+                    b->click();
+                    return;
+                }
         });
     }
 };
@@ -322,7 +320,10 @@ TEST_F(GdmEtr, closing_with_changes_asks_once_and_cancel_keeps_the_window)
 
     /* without changes a step's popup closes through its close routine */
     ASSERT_EQ(gdm__etr_open(pcb), E_OK);
-    press(page(pcb), "close");
+    {
+        const NoModal nothing_to_lose;
+        press(page(pcb), "close");
+    }
     EXPECT_EQ(asked.size(), 2u) << "nothing to lose: no question";
     EXPECT_EQ(close_calls, std::vector<int>{pcb});
 }

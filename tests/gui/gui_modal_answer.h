@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace modal_answer
@@ -101,6 +102,22 @@ void awaitModal(std::function<void(W *)> act, QElapsedTimer since, int quiet_tri
     });
 }
 
+/* While alive is set and the test runs: each modal window shown fails the
+ * test and is closed. */
+inline void refuseModals(std::shared_ptr<bool> alive, const ::testing::TestInfo *test)
+{
+    QTimer::singleShot(10, [alive, test] {
+        if (!*alive || !running(test))
+            return;
+        QWidget *m = QApplication::activeModalWidget();
+        if (m != nullptr && m->isVisible()) {
+            ADD_FAILURE() << "a modal window opened where none should, closed: " << describe(m).toStdString();
+            closeWindow(m);
+        }
+        refuseModals(alive, test);
+    });
+}
+
 /* At the end of every test, each modal window still shown is closed and the
  * test fails, so that no later test meets it. */
 class LeftoverWatch : public ::testing::EmptyTestEventListener
@@ -138,6 +155,35 @@ void onModalOf(std::function<void(W *)> act, int quiet_tries = -1)
     modal_answer::awaitModal<W>(std::move(act), since, quiet_tries,
                                 ::testing::UnitTest::GetInstance()->current_test_info());
 }
+
+/* For code that must open no modal window: while an object of this class
+ * lives, every modal window shown fails the test and is closed. Its end
+ * leaves the windows of the rest of the test alone. */
+class NoModal
+{
+public:
+    NoModal() : alive(std::make_shared<bool>(true))
+    {
+        modal_answer::refuseModals(alive, ::testing::UnitTest::GetInstance()->current_test_info());
+    }
+    ~NoModal()
+    {
+        /* a window shown without waiting for an answer is still met */
+        *alive = false;
+        QCoreApplication::processEvents();
+        QWidget *m = QApplication::activeModalWidget();
+        if (m != nullptr && m->isVisible()) {
+            ADD_FAILURE() << "a modal window opened where none should, closed: "
+                          << modal_answer::describe(m).toStdString();
+            modal_answer::closeWindow(m);
+        }
+    }
+    NoModal(const NoModal &) = delete;
+    NoModal &operator=(const NoModal &) = delete;
+
+private:
+    std::shared_ptr<bool> alive;
+};
 
 /* Runs act on the next modal window of any class. */
 inline void onModal(std::function<void(QWidget *)> act, int quiet_tries = -1)

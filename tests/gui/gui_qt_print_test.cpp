@@ -317,8 +317,9 @@ TEST_F(Print, the_user_prints_the_preview_into_a_kept_pdf)
     ZPrintPreview *d = preparePreview(f);
     d->pbReset->click();
     d->leTitleTop->setText("Fixture window");
-    pdfTarget = QDir::current().absoluteFilePath("print_preview_fixture.pdf");
-    QFile::remove(pdfTarget);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    pdfTarget = dir.filePath("print_preview_fixture.pdf");
     d->pbOk->click();
     EXPECT_EQ(setups, 1);
     const QByteArray pdf = fileBytes(pdfTarget);

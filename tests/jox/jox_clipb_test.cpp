@@ -480,25 +480,23 @@ TEST_F(Browser, a_user_file_opens_in_a_desktop_program_only_when_confirmed)
         SCOPED_TRACE(c.id);
         fs::remove(calls);
         write_opener(c.code);
-        /* 1 once asked; -1 after the case, when the answer's timer (still
-         * waiting where no question came) leaves later boxes alone */
-        auto asked = std::make_shared<int>(0);
-        const std::string answer = c.answer ? c.answer : "View";
-        onModal(
-            [asked, answer](QWidget *w) {
-                QMessageBox *box = qobject_cast<QMessageBox *>(w);
-                if (!box || *asked < 0)
-                    return;
-                *asked = 1;
+        if (c.answer) {
+            bool asked = false;
+            const std::string answer = c.answer;
+            onModalOf<QMessageBox>([&asked, answer](QMessageBox *box) {
+                asked = true;
                 for (QAbstractButton *b : box->buttons())
                     if (b->text() == QString::fromStdString(answer))
                         b->click();
-            },
-            c.answer ? 500 : 20);
-        ASSERT_EQ(jox__clipb_open_elem(1, c.file), E_OK);
-        settle();
-        EXPECT_EQ(*asked == 1, c.answer != nullptr);
-        *asked = -1;
+            });
+            ASSERT_EQ(jox__clipb_open_elem(1, c.file), E_OK);
+            settle();
+            EXPECT_TRUE(asked);
+        } else {
+            const NoModal unasked;
+            ASSERT_EQ(jox__clipb_open_elem(1, c.file), E_OK);
+            settle();
+        }
         const std::string path = user + "/" + c.file;
         EXPECT_EQ(read_file(calls), c.opener_called ? "1:" + path + "\n" : "");
         EXPECT_EQ(close_windows("User File Viewer"), c.viewer ? 1 : 0);
@@ -666,30 +664,19 @@ ZMenuBar *menu_bar()
 }
 
 /* The text of the message box a user action opens (closed again), empty
- * when none opens within a second. */
+ * when none opens. */
 template <class F> std::string box_of(F action)
 {
-    /* the answer's timer, still waiting when no box came, leaves later
-     * boxes alone once this returns */
-    struct answer_state {
-        std::string shown;
-        bool done = false;
-    };
-    auto state = std::make_shared<answer_state>();
-    onModal(
-        [state](QWidget *w) {
-            if (auto *box = qobject_cast<QMessageBox *>(w); box && !state->done) {
-                state->shown = box->text().toStdString();
-                box->accept();
-            }
-        },
-        100);
+    std::string shown;
+    onModalOf<QMessageBox>([&shown](QMessageBox *box) {
+        shown = box->text().toStdString();
+        box->accept();
+    });
     testing::internal::CaptureStderr();
     action();
     settle();
     testing::internal::GetCapturedStderr();
-    state->done = true;
-    return state->shown;
+    return shown;
 }
 
 /* The text the error box shows for a status. */
@@ -757,10 +744,7 @@ TEST_F(Browser, a_folder_without_a_job_is_refused_and_changes_nothing)
         SCOPED_TRACE(folder);
         const std::string dir = work + "/" + folder;
         std::string shown, start_dir, start_dir_shown;
-        onModal([&, dir](QWidget *w) {
-            auto *d = qobject_cast<QFileDialog *>(w);
-            if (!d)
-                return;
+        onModalOf<QFileDialog>([&, dir](QFileDialog *d) {
             /* the directory row names the folder "Accept Dir" would take */
             for (QLineEdit *e : d->findChildren<QLineEdit *>())
                 if (e->isReadOnly())
@@ -768,11 +752,9 @@ TEST_F(Browser, a_folder_without_a_job_is_refused_and_changes_nothing)
             start_dir = d->directory().absolutePath().toStdString();
             d->setDirectory(QString::fromStdString(dir));
             /* the box that follows the dialog */
-            onModal([&shown](QWidget *b) {
-                if (auto *box = qobject_cast<QMessageBox *>(b)) {
-                    shown = box->text().toStdString();
-                    box->accept();
-                }
+            onModalOf<QMessageBox>([&shown](QMessageBox *box) {
+                shown = box->text().toStdString();
+                box->accept();
             });
             for (QPushButton *b : d->findChildren<QPushButton *>())
                 if (b->text() == "Accept Dir")

@@ -113,11 +113,9 @@ TEST_F(EdtPages, the_netlist_page_is_refused_in_a_symbol_editor)
 TEST_F(EdtPages, neutral_net_names_are_reported_in_a_private_folder)
 {
     std::string shown;
-    onModal([&](QWidget *w) {
-        if (auto *box = qobject_cast<QMessageBox *>(w)) {
-            shown = box->text().toStdString();
-            box->accept();
-        }
+    onModalOf<QMessageBox>([&](QMessageBox *box) {
+        shown = box->text().toStdString();
+        box->accept();
     });
     testing::internal::CaptureStderr();
     const int status = jox__edt_menu_action(edt_num, 310);
@@ -145,26 +143,17 @@ TEST_F(EdtPages, a_report_that_cannot_be_made_fails_and_shows_nothing)
     const std::string file = work() + "/not_a_folder";
     std::ofstream(file) << "x";
     ASSERT_EQ(gen__kavro_set_tmp(file.c_str()), E_OK);
-    /* the answer's timer may outlive the test when no box comes: after the
-     * test it leaves the next test's boxes alone */
-    auto boxed = std::make_shared<int>(0);
-    onModal(
-        [boxed](QWidget *w) {
-            if (*boxed < 0)
-                return;
-            *boxed = 1;
-            w->close();
-        },
-        20);
-    testing::internal::CaptureStderr();
-    const int status = jox__edt_neutralize_nets(edt_num, PCB);
-    const std::string err = testing::internal::GetCapturedStderr();
-    /* the program sets no folder over the one it reads: none is left set */
-    ASSERT_EQ(gen__kavro_set_tmp(nullptr), E_OK);
-    settle();
+    int status = E_OK;
+    {
+        const NoModal no_success_message;
+        testing::internal::CaptureStderr();
+        status = jox__edt_neutralize_nets(edt_num, PCB);
+        testing::internal::GetCapturedStderr();
+        /* the program sets no folder over the one it reads: none is left set */
+        ASSERT_EQ(gen__kavro_set_tmp(nullptr), E_OK);
+        settle();
+    }
     EXPECT_NE(status, E_OK);
-    EXPECT_EQ(*boxed, 0) << "no success message";
-    *boxed = -1;
 }
 
 TEST_F(EdtPages, the_symbol_replacement_popup_is_made_once_and_shown_again)

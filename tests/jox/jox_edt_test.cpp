@@ -5,6 +5,7 @@
  * messages, the guide line's typed input and the point stack; clocks,
  * "Selected" counts, layer-coloured labels and closing. */
 #include "jox_edt_fixture.h"
+#include "../gui/gui_modal_answer.h"
 #include "csn.h"
 #include "dml.h"
 #include "edt.h"
@@ -18,7 +19,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -220,10 +220,8 @@ protected:
     /* Answers the next modal box with Ok or Cancel. */
     static void answer(bool ok)
     {
-        QTimer::singleShot(0, [ok] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
-                box->button(ok ? QMessageBox::Ok : QMessageBox::Cancel)->click();
-        });
+        onModalOf<QMessageBox>(
+            [ok](QMessageBox *box) { box->button(ok ? QMessageBox::Ok : QMessageBox::Cancel)->click(); });
     }
 };
 

@@ -4,12 +4,13 @@
  * Output; and double clicks on a step that has no entity. */
 #include "wox_lst_mem_fixture.h"
 
+#include "gui/gui_modal_answer.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QTimer>
 
 using namespace lst_mem;
 
@@ -128,22 +129,31 @@ protected:
         g_shown.clear();
     }
     /* Answers the next question box with Ok or Cancel, keeping its text
-     * ("<none>" when no box came). */
+     * ("<none>" until a box came). */
     std::string asked;
     void answer(bool ok)
     {
         asked = "<none>";
-        QTimer::singleShot(0, [this, ok] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                asked = box->text().toStdString();
-                box->button(ok ? QMessageBox::Ok : QMessageBox::Cancel)->click();
-            }
+        onModalOf<QMessageBox>([this, ok](QMessageBox *box) {
+            asked = box->text().toStdString();
+            box->button(ok ? QMessageBox::Ok : QMessageBox::Cancel)->click();
         });
     }
     /* A menu item answered yes or no: its status, journal and printed lines. */
     int menu(int id, bool ok, std::string *lines, std::string *printed)
     {
         answer(ok);
+        return run_menu(id, lines, printed);
+    }
+    /* A menu item that must ask nothing: a box it opens fails the test. */
+    int menu_unasked(int id, std::string *lines, std::string *printed)
+    {
+        asked = "<none>";
+        const NoModal unasked;
+        return run_menu(id, lines, printed);
+    }
+    int run_menu(int id, std::string *lines, std::string *printed)
+    {
         testing::internal::CaptureStdout();
         const int status = journal([&] { return wox__lst_menu_action(m_num, id); }, lines);
         *printed = testing::internal::GetCapturedStdout();
@@ -250,7 +260,7 @@ TEST_F(Edit, delete_asks_and_on_yes_removes_the_selected_rows_and_columns_and_re
 TEST_F(Edit, delete_without_a_selection_asks_nothing)
 {
     std::string lines, printed;
-    EXPECT_EQ(menu(202, true, &lines, &printed), WOX_LST_STATUS_NONE);
+    EXPECT_EQ(menu_unasked(202, &lines, &printed), WOX_LST_STATUS_NONE);
     EXPECT_EQ(asked, "<none>");
     EXPECT_EQ(layer_names().size(), 13u);
 }

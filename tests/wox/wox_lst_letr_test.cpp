@@ -4,6 +4,8 @@
  * Attributes Popup" and the entity letters with their typed values. */
 #include "wox_lst_mem_fixture.h"
 
+#include "gui/gui_modal_answer.h"
+
 #include "gui_page_p.h"
 
 #include <QAbstractButton>
@@ -12,7 +14,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QTimer>
 
 #include <cstdlib>
 
@@ -118,11 +119,9 @@ protected:
     void answer(bool ok)
     {
         asked = "<none>";
-        QTimer::singleShot(0, [this, ok] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                asked = box->text().toStdString();
-                box->button(ok ? QMessageBox::Ok : QMessageBox::Cancel)->click();
-            }
+        onModalOf<QMessageBox>([this, ok](QMessageBox *box) {
+            asked = box->text().toStdString();
+            box->button(ok ? QMessageBox::Ok : QMessageBox::Cancel)->click();
         });
     }
     /* Chooses an entry of the attribute list through the popup's "atr". */
@@ -178,9 +177,12 @@ TEST_F(Letr, more_than_four_layers_ask_first_and_no_opens_none)
         EXPECT_EQ(popup_of(lyr(row, 1)), -1) << row;
 
     select(5, 1, 0);
-    answer(true);
-    ASSERT_EQ(wox__lst_entity_attributes(m_num), E_OK);
-    settle();
+    asked = "<none>";
+    {
+        const NoModal four_open_unasked;
+        ASSERT_EQ(wox__lst_entity_attributes(m_num), E_OK);
+        settle();
+    }
     EXPECT_EQ(asked, "<none>") << "four open unasked";
     for (int row = 1; row <= 4; row++)
         EXPECT_GE(popup_of(lyr(row, 1)), 0) << row;
@@ -192,9 +194,12 @@ TEST_F(Letr, a_selected_step_head_opens_only_the_steps_popup_and_never_asks)
     for (int row = 1; row <= 6; row++)
         select(row, 2);
     select(0, 2);
-    answer(true);
-    ASSERT_EQ(wox__lst_entity_attributes(m_num), E_OK);
-    settle();
+    asked = "<none>";
+    {
+        const NoModal never_asks;
+        ASSERT_EQ(wox__lst_entity_attributes(m_num), E_OK);
+        settle();
+    }
     EXPECT_EQ(asked, "<none>");
     int stpid = NULL_DID;
     ASSERT_EQ(wox__lst_stp_id(lst(m_num), "b", &stpid), E_OK);
