@@ -11,7 +11,8 @@ set(JOX_BENCH_ALONE_bench_dml
   dml/dml_fsymlib_ring_bench.cpp dml/dml_ftravel_bench.cpp dml/dml_ftravel_hist_bench.cpp
   dml/dml_hdinets_bench.cpp dml/dml_rel_fglobal_bench.cpp dml/dml_rout_bench.cpp)
 set(JOX_BENCH_ALONE_bench_edt
-  edt/edt_ffilter_bench.cpp edt/edt_fselect_bench.cpp edt/edt_fselect_stretch_bench.cpp
+  edt/edt_ffilter_bench.cpp edt/edt_fselect_bench.cpp edt/edt_fselect_buf_bench.cpp
+  edt/edt_fselect_stretch_bench.cpp
   edt/edt_gsnap_bench.cpp edt/edt_sp_bench.cpp edt/edt_sp_cut_bench.cpp)
 set(JOX_BENCH_ALONE_bench_gdm
   gdm/gdm_eda_step_bench.cpp gdm/gdm_gdisp_bench.cpp)
