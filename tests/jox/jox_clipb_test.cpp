@@ -4,6 +4,7 @@
  * one, double clicks, "Go up", the filters, the refusals of "Entity
  * attributes", the listener's refills, the clock, and jobs opened from a
  * folder, a compressed job, tar and zip archives and files of no known kind. */
+#include "../gen/gen_test_util.h"
 #include "../gui/gui_modal_answer.h"
 #include "../gui/gui_test_app.h"
 #include "jox_edt_fixture.h"
@@ -431,12 +432,6 @@ int close_windows(const char *title)
         }
     settle();
     return n;
-}
-
-std::string read_file(const std::string &path)
-{
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 /* A user file goes to the desktop program only when the user says "Open" and
