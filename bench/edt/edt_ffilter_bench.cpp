@@ -9,9 +9,7 @@
  * the features per second reported. The pick is timed again alone, one
  * point after the other, without a scan of the layer between (whose
  * sweep through memory leaves every pick beside it to start cold). */
-#include "csn.h"
-#include "edt.h"
-#include "gui_qt_p.h"
+#include "edt_bench_fixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,16 +59,8 @@ bench_setup &bench_get(void)
     static bench_setup b;
     if (b.lyr != NULL_DID)
         return b;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    csn__ver_set_mode(CSN_VER_MODE_VIEWER);
-    gui__x_set_no_display(0);
-    gui__qt_init();
-    int job = NULL_DID, attr = NULL_DID, stp = NULL_DID;
-    dml__data_create(DML_ENT_TYPE_JOB, "selbench", ROOT_ID, 0, &job);
-    dml__data_create(DML_ENT_TYPE_ATR, "attr", job, 0, &attr);
-    dml_data_arg a = DML_ARG("job_atrid", attr);
-    dml__data_set(job, &a, 1);
-    dml__data_create(DML_ENT_TYPE_STP, "pcb", job, 0, &stp);
+    edt_bench_qt_start();
+    const int stp = edt_bench_job_step("selbench", "pcb");
     dml__data_create(DML_ENT_TYPE_LYR, "top", stp, 0, &b.lyr);
     dml_table[b.lyr].is_read = 1;
     dml_f_read_struc rd;

@@ -9,9 +9,7 @@
  * through the references' bucket index (edt__ffilter_ref_hit) beside a
  * pairwise scan of every target against every reference; the hit counts
  * are compared (a difference aborts). */
-#include "csn.h"
-#include "edt.h"
-#include "gui_qt_p.h"
+#include "edt_bench_fixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -65,16 +63,8 @@ bench_setup &bench_get(void)
     static bench_setup b;
     if (b.lyr != NULL_DID)
         return b;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    csn__ver_set_mode(CSN_VER_MODE_VIEWER);
-    gui__x_set_no_display(0);
-    gui__qt_init();
-    int job = NULL_DID, attr = NULL_DID, stp = NULL_DID;
-    dml__data_create(DML_ENT_TYPE_JOB, "fselbench", ROOT_ID, 0, &job);
-    dml__data_create(DML_ENT_TYPE_ATR, "attr", job, 0, &attr);
-    dml_data_arg a = DML_ARG("job_atrid", attr);
-    dml__data_set(job, &a, 1);
-    dml__data_create(DML_ENT_TYPE_STP, "pcb", job, 0, &stp);
+    edt_bench_qt_start();
+    const int stp = edt_bench_job_step("fselbench", "pcb");
     b.lyr = make_layer(stp, "top", BENCH_N, BENCH_PITCH, 1000, 12700, 0);
     b.targets = make_layer(stp, "targets", REF_TARGETS, BENCH_PITCH, 100, 12700, 0);
     b.refs = make_layer(stp, "refs", REF_REFS, 10 * BENCH_PITCH, 10, 12700, BENCH_PITCH / 4);

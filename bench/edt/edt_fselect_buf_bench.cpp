@@ -5,9 +5,7 @@
  * through the same offset, in the same run; the paste is checked and
  * undone, the bare copies emptied, outside the timing. The ratio is
  * reported. */
-#include "csn.h"
-#include "edt.h"
-#include "gui_qt_p.h"
+#include "edt_bench_fixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -49,16 +47,8 @@ bench_setup &bench_get(void)
     static bench_setup b;
     if (b.top != NULL_DID)
         return b;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    csn__ver_set_mode(CSN_VER_MODE_VIEWER);
-    gui__x_set_no_display(0);
-    gui__qt_init();
-    int job = NULL_DID, attr = NULL_DID, stp = NULL_DID;
-    dml__data_create(DML_ENT_TYPE_JOB, "fbufbench", ROOT_ID, 0, &job);
-    dml__data_create(DML_ENT_TYPE_ATR, "attr", job, 0, &attr);
-    dml_data_arg a = DML_ARG("job_atrid", attr);
-    dml__data_set(job, &a, 1);
-    dml__data_create(DML_ENT_TYPE_STP, "pcb", job, 0, &stp);
+    edt_bench_qt_start();
+    const int stp = edt_bench_job_step("fbufbench", "pcb");
     b.top = make_layer(stp, "top");
     b.l2 = make_layer(stp, "l2");
     edt__data_open(stp, nullptr, nullptr, nullptr, DML_ENT_TYPE_STP, 3, nullptr, nullptr, nullptr, 0, &b.edt_num);

@@ -5,9 +5,7 @@
  * beside one edt__fselect_sel_transformed of the same selection, in the
  * same run; the ratio is reported. The gesture's first motion, which
  * collects and classifies, runs before the timing. */
-#include "csn.h"
-#include "edt.h"
-#include "gui_qt_p.h"
+#include "edt_bench_fixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,16 +37,8 @@ stretch_setup &setup_get(void)
     static stretch_setup b;
     if (b.lyr != NULL_DID)
         return b;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    csn__ver_set_mode(CSN_VER_MODE_VIEWER);
-    gui__x_set_no_display(0);
-    gui__qt_init();
-    int job = NULL_DID, attr = NULL_DID, stp = NULL_DID;
-    dml__data_create(DML_ENT_TYPE_JOB, "stretchbench", ROOT_ID, 0, &job);
-    dml__data_create(DML_ENT_TYPE_ATR, "attr", job, 0, &attr);
-    dml_data_arg a = DML_ARG("job_atrid", attr);
-    dml__data_set(job, &a, 1);
-    dml__data_create(DML_ENT_TYPE_STP, "pcb", job, 0, &stp);
+    edt_bench_qt_start();
+    const int stp = edt_bench_job_step("stretchbench", "pcb");
     dml__data_create(DML_ENT_TYPE_LYR, "top", stp, 0, &b.lyr);
     dml_table[b.lyr].is_read = 1;
     dml_f_read_struc rd;

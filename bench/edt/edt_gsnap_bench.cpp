@@ -6,9 +6,7 @@
  * keeps the first one within the same tolerance, on the first 100 of the
  * points, in the same run. The comparison reports both times per point,
  * their ratio and at how many points the two found the same feature. */
-#include "csn.h"
-#include "edt.h"
-#include "gui_qt_p.h"
+#include "edt_bench_fixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -65,16 +63,8 @@ bench_setup &bench_get(void)
     static bench_setup b;
     if (b.lyr != NULL_DID)
         return b;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    csn__ver_set_mode(CSN_VER_MODE_VIEWER);
-    gui__x_set_no_display(0);
-    gui__qt_init();
-    int attr = NULL_DID, stp = NULL_DID;
-    dml__data_create(DML_ENT_TYPE_JOB, "snapbench", ROOT_ID, 0, &b.job);
-    dml__data_create(DML_ENT_TYPE_ATR, "attr", b.job, 0, &attr);
-    dml_data_arg a = DML_ARG("job_atrid", attr);
-    dml__data_set(b.job, &a, 1);
-    dml__data_create(DML_ENT_TYPE_STP, "pcb", b.job, 0, &stp);
+    edt_bench_qt_start();
+    const int stp = edt_bench_job_step("snapbench", "pcb", &b.job);
     dml__data_create(DML_ENT_TYPE_LYR, "top", stp, 0, &b.lyr);
     dml_table[b.lyr].is_read = 1;
     dml_f_read_struc rd;

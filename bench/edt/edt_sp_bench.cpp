@@ -7,10 +7,8 @@
  * a plain scan that puts every feature to the clip test per repeat, in the
  * same run, the results compared (a difference aborts) and the clip tests
  * per feature reported for both. */
-#include "csn.h"
-#include "edt.h"
+#include "edt_bench_fixture.h"
 #include "gui.h"
-#include "gui_qt_p.h"
 
 #include <benchmark/benchmark.h>
 
@@ -72,17 +70,9 @@ bench_setup &bench_get(void)
     static bench_setup b;
     if (b.edt_num >= 0)
         return b;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("CORSANE_EDIR", "/tmp", 0);
-    csn__ver_set_mode(CSN_VER_MODE_VIEWER);
-    gui__x_set_no_display(0);
-    gui__qt_init();
-    int job = NULL_DID, attr = NULL_DID, stp = NULL_DID;
-    dml__data_create(DML_ENT_TYPE_JOB, "spbench", ROOT_ID, 0, &job);
-    dml__data_create(DML_ENT_TYPE_ATR, "attr", job, 0, &attr);
-    dml_data_arg a = DML_ARG("job_atrid", attr);
-    dml__data_set(job, &a, 1);
-    dml__data_create(DML_ENT_TYPE_STP, "panel", job, 0, &stp);
+    edt_bench_qt_start();
+    const int stp = edt_bench_job_step("spbench", "panel");
     std::mt19937 rng(20261215);
     for (int l = 0; l < LAYERS; l++) {
         char name[8];

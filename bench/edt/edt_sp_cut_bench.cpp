@@ -4,8 +4,7 @@
  * candidate) beside the same matching by a plain full scan per repeat (every
  * feature of the layer clip-tested, every search from the first candidate),
  * in the same run; features per second and compares per feature. */
-#include "csn.h"
-#include "edt.h"
+#include "edt_bench_fixture.h"
 #include "gui.h"
 
 #include <benchmark/benchmark.h>
@@ -57,12 +56,7 @@ bench_setup &bench_get(void)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     csn__ver_set_mode(CSN_VER_MODE_VIEWER);
     gui__x_set_no_display(1);
-    int job = NULL_DID, attr = NULL_DID, stp = NULL_DID;
-    dml__data_create(DML_ENT_TYPE_JOB, "spbench", ROOT_ID, 0, &job);
-    dml__data_create(DML_ENT_TYPE_ATR, "attr", job, 0, &attr);
-    dml_data_arg a = DML_ARG("job_atrid", attr);
-    dml__data_set(job, &a, 1);
-    dml__data_create(DML_ENT_TYPE_STP, "panel", job, 0, &stp);
+    const int stp = edt_bench_job_step("spbench", "panel");
     const char *names[LAYERS] = {"l1", "l2", "l3", "l4"};
     for (int l = 0; l < LAYERS; l++) {
         dml__data_create(DML_ENT_TYPE_LYR, names[l], stp, 0, &b.lyrs[l]);

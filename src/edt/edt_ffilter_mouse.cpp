@@ -43,14 +43,6 @@ int guide(int edt_num, const char *text)
     return E_OK;
 }
 
-int message(int edt_num, const char *text)
-{
-    const edt_gdisp_win_rtns_struc *w = edt__gdisp_win_rtns();
-    if (w && w->message)
-        GEN_RAISE(w->message(edt_num, text));
-    return E_OK;
-}
-
 /* The selected features of the reference layer: the work layer's
  * parts-library partner, else the work layer; 0 without one. */
 int ref_count(int edt_num, int *count)
@@ -109,7 +101,7 @@ int click(int edt_num, int gd, int clicks, int button, int modifiers, int x, int
     if (clicks < 2) {
         if (button == 1 && !shift) {
             GEN_RAISE(edt__ffilter_clear_if_any(edt_num));
-            GEN_RAISE(message(edt_num, gen__nls_nlst("No features selected")));
+            GEN_RAISE(edt__gdisp_message(edt_num, gen__nls_nlst("No features selected")));
         }
         const edt_measure_struc *m = edt__gdi_measure_rec(edt_num);
         if (edt__ffilter_pileup_on(edt_num) == 1 || (m && m->mode == 1)) {
@@ -150,7 +142,7 @@ int click(int edt_num, int gd, int clicks, int button, int modifiers, int x, int
     if (button == 1 && !shift)
         GEN_RAISE(edt__ffilter_clear_if_any(edt_num));
     if (found_lyr == NULL_DID) {
-        GEN_RAISE(message(edt_num, gen__nls_nlst("No features selected")));
+        GEN_RAISE(edt__gdisp_message(edt_num, gen__nls_nlst("No features selected")));
         return E_OK;
     }
     int count0 = 0;
@@ -179,7 +171,7 @@ int click(int edt_num, int gd, int clicks, int button, int modifiers, int x, int
                           gen__nls_nlst("Components were selected"));
         else
             std::snprintf(text, sizeof(text), "%s", gen__nls_nlst("No components selected"));
-        GEN_RAISE(message(edt_num, text));
+        GEN_RAISE(edt__gdisp_message(edt_num, text));
         return E_OK;
     }
     dml_f_struc f{};
@@ -209,7 +201,7 @@ int click(int edt_num, int gd, int clicks, int button, int modifiers, int x, int
         std::snprintf(text, sizeof(text), gen__nls_nlst("%d %s"), count1 - count0, gen__nls_nlst(done[type]));
     else
         std::snprintf(text, sizeof(text), gen__nls_nlst("%d %s %s"), count1 - count0, sym, gen__nls_nlst(done[type]));
-    GEN_RAISE(message(edt_num, text));
+    GEN_RAISE(edt__gdisp_message(edt_num, text));
     return E_OK;
 }
 

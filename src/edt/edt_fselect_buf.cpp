@@ -210,11 +210,8 @@ int edt__fselect_buffer_paste(int edt_num, int x, int y)
         GEN_TRACE();
         return EDT_FSELECT_STATUS_BUF_EMPTY;
     }
-    dml_id_list_struc affected{};
-    GEN_RAISE(edt__lyr_affected_list(edt_num, 0, &affected));
-    const int num_affected = affected.num_ids;
-    if (affected.ids)
-        GEN_FREE(affected.ids);
+    int num_affected = 0;
+    GEN_RAISE(edt__lyr_affected_count(edt_num, &num_affected));
     if (num_affected < 1) {
         GEN_TRACE();
         return EDT_FSELECT_STATUS_NO_LYR;

@@ -28,12 +28,19 @@ int save_comp_lyr(int lyrid, int edt_num, int undo_id, int kind, int find_mode)
 
 /* The common frame of most workers: the modified flag off, the layer saved
  * for undo with the component-data kind. */
-int comp_begin(int edt_num, int lyrid, int find_mode, int undo_id, int *num_changed_p, int *modified_p, int kind = 6)
+/* The checks every component operation opens with; clears *modified_p. */
+int comp_args(int edt_num, int *num_changed_p, int *modified_p)
 {
     if (!edt_fselect_rec(edt_num))
         return FSEL_BAD("L_PTR (edt)");
     GEN_ASSERT(L_PTR (num_changed_p) && L_PTR (modified_p), EDT_FSELECT_STATUS_ARG);
     *modified_p = 0;
+    return E_OK;
+}
+
+int comp_begin(int edt_num, int lyrid, int find_mode, int undo_id, int *num_changed_p, int *modified_p, int kind = 6)
+{
+    GEN_RAISE(comp_args(edt_num, num_changed_p, modified_p));
     GEN_RAISE(save_comp_lyr(lyrid, edt_num, undo_id, kind, find_mode));
     return E_OK;
 }
@@ -220,10 +227,7 @@ EDT_FSELECT_WORKER(edt__fselect_comp_cpn)
 EDT_FSELECT_WORKER(edt__fselect_comp_move)
 {
     (void)fs, (void)ochk;
-    if (!edt_fselect_rec(edt_num))
-        return FSEL_BAD("L_PTR (edt)");
-    GEN_ASSERT(L_PTR (num_changed_p) && L_PTR (modified_p), EDT_FSELECT_STATUS_ARG);
-    *modified_p = 0;
+    GEN_RAISE(comp_args(edt_num, num_changed_p, modified_p));
     GEN_RAISE(comp_set_changed(edt_num, undo_id,
                                edt__eda_sel_move_comps(edt_num, lyrid, find_mode, undo_id, num_changed_p)));
     return E_OK;
@@ -232,10 +236,7 @@ EDT_FSELECT_WORKER(edt__fselect_comp_move)
 EDT_FSELECT_WORKER(edt__fselect_comp_delete)
 {
     (void)fs, (void)ochk;
-    if (!edt_fselect_rec(edt_num))
-        return FSEL_BAD("L_PTR (edt)");
-    GEN_ASSERT(L_PTR (num_changed_p) && L_PTR (modified_p), EDT_FSELECT_STATUS_ARG);
-    *modified_p = 0;
+    GEN_RAISE(comp_args(edt_num, num_changed_p, modified_p));
     GEN_RAISE(comp_set_changed(edt_num, undo_id,
                                edt__eda_sel_delete_comps(edt_num, lyrid, find_mode, undo_id, num_changed_p)));
     return E_OK;

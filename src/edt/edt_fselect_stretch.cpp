@@ -421,11 +421,8 @@ int edt__fselect_stretch_check(int edt_num)
         GEN_TRACE();
         return EDT_FSELECT_STATUS_ONE_LYR;
     }
-    dml_id_list_struc affected{};
-    GEN_RAISE(edt__lyr_affected_list(edt_num, 0, &affected));
-    const int n = affected.num_ids;
-    if (affected.ids)
-        GEN_FREE(affected.ids);
+    int n = 0;
+    GEN_RAISE(edt__lyr_affected_count(edt_num, &n));
     if (n >= 2) {
         GEN_TRACE();
         return EDT_FSELECT_STATUS_ONE_LYR;

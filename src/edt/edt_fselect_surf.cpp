@@ -271,9 +271,7 @@ EDT_FSELECT_WORKER(edt__fselect_fill)
     else
         std::snprintf(text, sizeof text, gen__nls_nlst(GEN_NLS_KEY("%d surface elements were replaced with %d features")),
                       nsurf, nfeat);
-    const edt_gdisp_win_rtns_struc *w = edt__gdisp_win_rtns();
-    if (w && w->message)
-        GEN_RAISE(w->message(edt_num, text));
+    GEN_RAISE(edt__gdisp_message(edt_num, text));
     *num_changed_p = nsurf;
     return E_OK;
 }

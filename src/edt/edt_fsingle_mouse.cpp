@@ -47,14 +47,6 @@ int pick_tol(int gd, int *tol)
     return E_OK;
 }
 
-int message(int edt_num, const char *text)
-{
-    const edt_gdisp_win_rtns_struc *w = edt__gdisp_win_rtns();
-    if (w && w->message)
-        GEN_RAISE(w->message(edt_num, text));
-    return E_OK;
-}
-
 const edt_gdi_win_rtns_struc *gdi_win()
 {
     return edt__gdi_win_rtns();
@@ -76,7 +68,7 @@ int unpick(int edt_num)
     s.picked = s.start_moves = s.m_state = s.turns = s.mirrored = 0;
     free_rec(&s.work);
     free_rec(&s.orig);
-    GEN_RAISE(message(edt_num, " "));
+    GEN_RAISE(edt__gdisp_message(edt_num, " "));
     return E_OK;
 }
 

@@ -48,6 +48,16 @@ const edt_gdisp_win_rtns_struc *edt__gdisp_win_rtns(void)
     return &win_rtns;
 }
 
+/* edt__gdisp_message
+ *     Shows a text on the editor's message line, when a window registered
+ *     one. Returns 0 or the window's status. */
+int edt__gdisp_message(int edt_num, const char *text)
+{
+    if (win_rtns.message)
+        GEN_RAISE(win_rtns.message(edt_num, text));
+    return E_OK;
+}
+
 /* edt__gdisp_page_text
  *     A text as the resource "text" of a page element (labels included). */
 int edt__gdisp_page_text(int pd, const char *name, const char *text)

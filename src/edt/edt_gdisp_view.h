@@ -45,6 +45,7 @@ struct edt_gdisp_win_rtns_struc {
 
 int edt__gdisp_set_win_rtns(const edt_gdisp_win_rtns_struc *rtns);
 const edt_gdisp_win_rtns_struc *edt__gdisp_win_rtns(void);
+int edt__gdisp_message(int edt_num, const char *text);
 int edt__gdisp_page_text(int pd, const char *name, const char *text);
 
 /* ---- edt_gdisp_ovw: overview area and coordinates ---- */

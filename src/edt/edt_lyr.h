@@ -92,6 +92,7 @@ int edt__lyr_check_work(int edt_num);
 int edt__lyr_check_snap(int edt_num);
 int edt__glyrs_next_snap(int edt_num, int keep);
 int edt__lyr_affected_next(int edt_num, int *num, int read, int *lyrid);
+int edt__lyr_affected_count(int edt_num, int *count);
 int edt__lyr_affected_next_v(int edt_num, int *count);
 int edt__lyr_affected_list(int edt_num, int read, dml_id_list_struc *ids_list);
 /* The layers whose affected flag is set, in table order; *ids_p is

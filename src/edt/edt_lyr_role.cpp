@@ -272,7 +272,10 @@ int edt__lyr_affected_next(int edt_num, int *num, int read, int *lyrid)
     return 0;
 }
 
-int edt__lyr_affected_next_v(int edt_num, int *count)
+/* edt__lyr_affected_count
+ *     Counts the affected layers through the iterator, without reading
+ *     them. Fills *count; returns 0, or 131001 for a bad editor. */
+int edt__lyr_affected_count(int edt_num, int *count)
 {
     edt_struc *edt = rec(edt_num);
     GEN_ASSERT(L_PTR (edt) && L_PTR (count), EDT_LYR_STATUS_ARG);
@@ -281,6 +284,11 @@ int edt__lyr_affected_next_v(int edt_num, int *count)
     while (edt__lyr_affected_next(edt_num, &num, 0, &lyrid))
         (*count)++;
     return E_OK;
+}
+
+int edt__lyr_affected_next_v(int edt_num, int *count)
+{
+    return edt__lyr_affected_count(edt_num, count);
 }
 
 /* edt__lyr_affected_list
