@@ -56,7 +56,7 @@ bench_setup &bench_get(void)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     csn__ver_set_mode(CSN_VER_MODE_VIEWER);
     gui__x_set_no_display(1);
-    const int stp = edt_bench_job_step("spbench", "panel");
+    const int stp = edt_bench_job_step("spcutbench", "panel");
     const char *names[LAYERS] = {"l1", "l2", "l3", "l4"};
     for (int l = 0; l < LAYERS; l++) {
         dml__data_create(DML_ENT_TYPE_LYR, names[l], stp, 0, &b.lyrs[l]);
