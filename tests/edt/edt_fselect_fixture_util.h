@@ -172,6 +172,17 @@ inline int differing(const QImage &a, const QImage &b)
     return n;
 }
 
+/* Gives an editor the test online-check record, fresh, and the test
+ * question routine with no answers queued. */
+inline void attach_editor(int edt_num)
+{
+    fsel_cmd_fx::test_ochk() = edt_ochk_struc{};
+    edt__data_rec(edt_num)->ochk = &fsel_cmd_fx::test_ochk();
+    answers().clear();
+    asked().clear();
+    edt__fselect_set_question_rtn(test_question);
+}
+
 /* Puts an editor that ran the test tables back as the viewer has it: no
  * online-check record, the plain mouse state, nothing selected, the
  * viewer's command table alone. */

@@ -96,11 +96,7 @@ protected:
         ASSERT_GE(gd, 0);
         ASSERT_EQ(run_edt("zoom_area,x1=0,y1=0,x2=4,y2=4"), E_OK);
         ASSERT_EQ(fsel_s4_fx::register_table(edt_num), E_OK);
-        fsel_cmd_fx::test_ochk() = edt_ochk_struc{};
-        edt()->ochk = &fsel_cmd_fx::test_ochk();
-        answers.clear();
-        asked.clear();
-        edt__fselect_set_question_rtn(test_question);
+        fsel_util_fx::attach_editor(edt_num);
     }
     void TearDown() override
     {

@@ -136,12 +136,8 @@ protected:
         ASSERT_GE(gd, 0);
         ASSERT_EQ(run_edt("zoom_area,x1=0,y1=0,x2=4,y2=4"), E_OK);
         ASSERT_EQ(register_s5a(edt_num), E_OK);
-        fsel_cmd_fx::test_ochk() = edt_ochk_struc{};
-        edt()->ochk = &fsel_cmd_fx::test_ochk();
-        answers.clear();
-        asked.clear();
         issued.clear();
-        edt__fselect_set_question_rtn(test_question);
+        fsel_util_fx::attach_editor(edt_num);
         empty_buffer();
     }
     void TearDown() override

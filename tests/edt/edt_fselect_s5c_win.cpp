@@ -152,12 +152,8 @@ protected:
         int n = 0;
         gen_line_comm_struc *t = table(&n);
         ASSERT_EQ(jox__comm_register_group(edt_num, t, n), E_OK);
-        fsel_cmd_fx::test_ochk() = edt_ochk_struc{};
-        edt()->ochk = &fsel_cmd_fx::test_ochk();
-        answers.clear();
-        asked.clear();
         issued().clear();
-        edt__fselect_set_question_rtn(test_question);
+        fsel_util_fx::attach_editor(edt_num);
         ASSERT_EQ(jox__edt_set_mouse_mode(edt_num, 15), E_OK);
         ASSERT_EQ(edt__gdi_apply_mouse_mode(edt_num), E_OK);
     }
