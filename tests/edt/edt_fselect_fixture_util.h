@@ -197,6 +197,29 @@ inline void release_editor(int edt_num)
     fsel_cmd_fx::restore(edt_num);
 }
 
+/* An editor on a fresh copy of a job, each test's copy named afresh. */
+class SelEditor : public edt_fx::JobEditor
+{
+protected:
+    int gd = -1;
+
+    /* Opens the copy that fresh makes under a new name (prefix and a
+     * serial number, kept in name), with top the work layer. */
+    void open_fresh(std::string &name, const char *prefix, int (*fresh)())
+    {
+        static int serial = 0;
+        name = prefix + std::to_string(++serial);
+        open_top(name.c_str(), fresh);
+    }
+    /* The main drawing area, zoomed on the first four inches. */
+    void zoom_main()
+    {
+        gd = edt()->main_da[0].gd;
+        ASSERT_GE(gd, 0);
+        ASSERT_EQ(run_edt("zoom_area,x1=0,y1=0,x2=4,y2=4"), E_OK);
+    }
+};
+
 } // namespace fsel_util_fx
 
 #endif

@@ -80,21 +80,15 @@ std::deque<int> &answers = fsel_util_fx::answers();
 std::string &asked = fsel_util_fx::asked();
 using fsel_util_fx::test_question;
 
-class S4 : public JobEditor
+class S4 : public fsel_util_fx::SelEditor
 {
 protected:
-    int gd = -1;
-
     void SetUp() override
     {
-        static int serial = 0;
-        job_name() = "s4j" + std::to_string(++serial);
-        open_top(job_name().c_str(), fresh_step);
+        open_fresh(job_name(), "s4j", fresh_step);
         if (HasFatalFailure())
             return;
-        gd = edt()->main_da[0].gd;
-        ASSERT_GE(gd, 0);
-        ASSERT_EQ(run_edt("zoom_area,x1=0,y1=0,x2=4,y2=4"), E_OK);
+        ASSERT_NO_FATAL_FAILURE(zoom_main());
         ASSERT_EQ(fsel_s4_fx::register_table(edt_num), E_OK);
         fsel_util_fx::attach_editor(edt_num);
     }

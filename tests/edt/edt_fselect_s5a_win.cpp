@@ -116,25 +116,19 @@ void empty_buffer()
         EXPECT_EQ(dml__f_lyr_clear(lyrid), E_OK);
 }
 
-class S5a : public JobEditor
+class S5a : public fsel_util_fx::SelEditor
 {
 protected:
-    int gd = -1;
-
     void SetUp() override
     {
-        static int serial = 0;
-        job_name() = "s5aj" + std::to_string(++serial);
-        open_top(job_name().c_str(), fresh_step);
+        open_fresh(job_name(), "s5aj", fresh_step);
         if (HasFatalFailure())
             return;
         prepare();
     }
     void prepare()
     {
-        gd = edt()->main_da[0].gd;
-        ASSERT_GE(gd, 0);
-        ASSERT_EQ(run_edt("zoom_area,x1=0,y1=0,x2=4,y2=4"), E_OK);
+        ASSERT_NO_FATAL_FAILURE(zoom_main());
         ASSERT_EQ(register_s5a(edt_num), E_OK);
         issued.clear();
         fsel_util_fx::attach_editor(edt_num);
@@ -646,9 +640,7 @@ class S5aComp : public S5a
 protected:
     void SetUp() override
     {
-        static int serial = 0;
-        job_name() = "s5ac" + std::to_string(++serial);
-        open_top(job_name().c_str(), fresh_demo);
+        open_fresh(job_name(), "s5ac", fresh_demo);
         if (HasFatalFailure())
             return;
         ASSERT_EQ(run_edt("display_layer,name=comp_+_top,display=yes,number=2"), E_OK);

@@ -133,21 +133,15 @@ struct tri_lines {
     int s, m, e;
 };
 
-class S5c : public JobEditor
+class S5c : public fsel_util_fx::SelEditor
 {
 protected:
-    int gd = -1;
-
     void SetUp() override
     {
-        static int serial = 0;
-        job_name() = "s5cj" + std::to_string(++serial);
-        open_top(job_name().c_str(), fresh_step);
+        open_fresh(job_name(), "s5cj", fresh_step);
         if (HasFatalFailure())
             return;
-        gd = edt()->main_da[0].gd;
-        ASSERT_GE(gd, 0);
-        ASSERT_EQ(run_edt("zoom_area,x1=0,y1=0,x2=4,y2=4"), E_OK);
+        ASSERT_NO_FATAL_FAILURE(zoom_main());
         ASSERT_EQ(fsel_cmd_fx::register_table(edt_num), E_OK);
         int n = 0;
         gen_line_comm_struc *t = table(&n);
