@@ -6,6 +6,7 @@
  * data is checked feature by feature and again after the run's undo step is
  * undone. */
 #include "edt_fselect_cmd_fixture.h"
+#include "edt_fselect_fixture_util.h"
 #include "edt_view_fixture.h"
 #include "gui_page_p.h"
 
@@ -39,18 +40,9 @@ int sel_step()
 }
 
 /* The answers the next questions get, and the questions asked. */
-std::deque<int> answers;
-std::string asked;
-
-int test_question(int, const char *question, int *ok_p)
-{
-    asked += question;
-    asked += ';';
-    *ok_p = answers.empty() ? 1 : answers.front();
-    if (!answers.empty())
-        answers.pop_front();
-    return E_OK;
-}
+std::deque<int> &answers = fsel_util_fx::answers();
+std::string &asked = fsel_util_fx::asked();
+using fsel_util_fx::test_question;
 
 /* A progress clock that presses Cancel once the progress dialog names the
  * layer l2, as a user would while the run is on the second layer. */
@@ -90,29 +82,17 @@ protected:
         ASSERT_GE(gd, 0);
         ASSERT_EQ(run_edt("zoom_area,x1=0,y1=0,x2=4,y2=4"), E_OK);
         ASSERT_EQ(fsel_cmd_fx::register_table(edt_num), E_OK);
-        fsel_cmd_fx::test_ochk() = edt_ochk_struc{};
-        edt()->ochk = &fsel_cmd_fx::test_ochk();
-        answers.clear();
-        asked.clear();
-        edt__fselect_set_question_rtn(test_question);
+        fsel_util_fx::attach_editor(edt_num);
     }
     void TearDown() override
     {
         edt__fselect_set_question_rtn(jox__edt_question); /* the viewer's */
-        if (edt__data_rec(edt_num)) {
-            edt()->ochk = nullptr;
-            edt__gdi_enter_mouse_state(edt_num, 0);
-            edt__fselect_clear(edt_num, NULL_DID, 0, 1);
-            fsel_cmd_fx::restore(edt_num);
-        }
+        fsel_util_fx::release_editor(edt_num);
         JobEditor::TearDown();
     }
     int lyr(const char *name)
     {
-        int id = NULL_DID;
-        EXPECT_EQ(edt__lyr_find_by_name(edt_num, name, &id), E_OK);
-        EXPECT_EQ(edt__db_lyr_read(edt_num, id), E_OK);
-        return id;
+        return fsel_util_fx::edt_lyr(edt_num, name);
     }
     /* Every live feature of a layer: type, position, symbol, polarity. */
     std::string feats(const char *name)
@@ -152,28 +132,20 @@ protected:
     }
     void select(const char *name, std::initializer_list<int> inds)
     {
-        const int id = lyr(name);
-        for (int i : inds)
-            ASSERT_EQ(dml__f_select(id, i, 1), E_OK);
+        fsel_util_fx::select_in(lyr(name), inds);
     }
     void also(const char *name, int slot)
     {
-        ASSERT_EQ(run_edt(std::string("display_layer,name=") + name + ",display=yes,number=" + std::to_string(slot)),
-                  E_OK);
-        ASSERT_EQ(run_edt(std::string("affected_layer,name=") + name + ",mode=single,affected=yes"), E_OK);
+        fsel_util_fx::show_affected([this](const std::string &l) { return run_edt(l); }, name, slot);
     }
     int newest_undo()
     {
-        int oldest = -1, newest = -1;
-        EXPECT_EQ(dml__data_undo_range(edt_num, &oldest, &newest), E_OK);
-        return newest;
+        return fsel_util_fx::newest_undo(edt_num);
     }
     /* Undoes the newest undo step of the editor. */
     void undo()
     {
-        int done = 0;
-        ASSERT_EQ(dml__data_undo(edt_num, newest_undo(), nullptr, &done), E_OK);
-        edt__fselect_clear(edt_num, NULL_DID, 0, 1);
+        fsel_util_fx::undo_newest(edt_num, true);
     }
     int apply(int op)
     {

@@ -5,6 +5,7 @@
  * component tests on a copy of the sample job. A test-only table registers
  * the commands beside those of the earlier operations; a test online-check
  * record stands for the full system's. */
+#include "edt_fselect_fixture_util.h"
 #include "edt_fselect_s4_fixture.h"
 #include "edt_view_fixture.h"
 #include "gui/gui_modal_answer.h"
@@ -103,18 +104,9 @@ int fresh_step()
     return open_job_copy("sel", job_name().c_str(), "s");
 }
 
-std::deque<int> answers;
-std::string asked;
-
-int test_question(int, const char *question, int *ok_p)
-{
-    asked += question;
-    asked += ';';
-    *ok_p = answers.empty() ? 1 : answers.front();
-    if (!answers.empty())
-        answers.pop_front();
-    return E_OK;
-}
+std::deque<int> &answers = fsel_util_fx::answers();
+std::string &asked = fsel_util_fx::asked();
+using fsel_util_fx::test_question;
 
 /* The buffer is the process's: each test starts and ends with it empty. */
 void empty_buffer()
@@ -124,44 +116,30 @@ void empty_buffer()
         EXPECT_EQ(dml__f_lyr_clear(lyrid), E_OK);
 }
 
-class S5a : public JobEditor
+class S5a : public fsel_util_fx::SelEditor
 {
 protected:
-    int gd = -1;
-
     void SetUp() override
     {
-        static int serial = 0;
-        job_name() = "s5aj" + std::to_string(++serial);
-        open_top(job_name().c_str(), fresh_step);
+        open_fresh(job_name(), "s5aj", fresh_step);
         if (HasFatalFailure())
             return;
         prepare();
     }
     void prepare()
     {
-        gd = edt()->main_da[0].gd;
-        ASSERT_GE(gd, 0);
-        ASSERT_EQ(run_edt("zoom_area,x1=0,y1=0,x2=4,y2=4"), E_OK);
+        ASSERT_NO_FATAL_FAILURE(zoom_main());
         ASSERT_EQ(register_s5a(edt_num), E_OK);
-        fsel_cmd_fx::test_ochk() = edt_ochk_struc{};
-        edt()->ochk = &fsel_cmd_fx::test_ochk();
-        answers.clear();
-        asked.clear();
         issued.clear();
-        edt__fselect_set_question_rtn(test_question);
+        fsel_util_fx::attach_editor(edt_num);
         empty_buffer();
     }
     void TearDown() override
     {
         edt__fselect_set_question_rtn(jox__edt_question);
         empty_buffer();
-        if (edt__data_rec(edt_num) && edt()->stpid != NULL_DID) {
-            edt()->ochk = nullptr;
-            edt__gdi_enter_mouse_state(edt_num, 0);
-            edt__fselect_clear(edt_num, NULL_DID, 0, 1);
-            fsel_cmd_fx::restore(edt_num);
-        }
+        if (edt__data_rec(edt_num) && edt()->stpid != NULL_DID)
+            fsel_util_fx::release_editor(edt_num);
         JobEditor::TearDown();
     }
     int stp()
@@ -170,60 +148,17 @@ protected:
     }
     int lyr(const char *name)
     {
-        int id = NULL_DID;
-        EXPECT_EQ(edt__lyr_find_by_name(edt_num, name, &id), E_OK);
-        EXPECT_NE(id, NULL_DID) << name;
-        if (id != NULL_DID)
-            EXPECT_EQ(dml__f_lyr_read(id, 0), E_OK);
-        return id;
+        return fsel_util_fx::lyr_of(edt_num, stp(), name);
     }
     /* Every live feature of a layer: type, position (a line's two ends). */
     static std::string feats_of(int id, int dx = 0, int dy = 0)
     {
-        std::string out;
-        int cnum = 0;
-        dml_f_struc f{};
-        while (dml__f_next(id, 0, &cnum, nullptr, &f, __FILE__, __LINE__)) {
-            out += std::to_string(F_TYPE(&f)) + ":";
-            if (F_TYPE(&f) == DML_F_TYPE_LINE)
-                out += std::to_string(f.f.line.xs + dx) + "," + std::to_string(f.f.line.ys + dy) + "-" +
-                       std::to_string(f.f.line.xe + dx) + "," + std::to_string(f.f.line.ye + dy);
-            else {
-                int x = 0, y = 0;
-                EXPECT_EQ(dml__f_center(&f, &x, &y), E_OK);
-                out += std::to_string(x + dx) + "," + std::to_string(y + dy);
-            }
-            out += F_POLARITY(&f) ? "N;" : "P;";
-            dml__f_arr_free(&f, 1);
-            f = dml_f_struc{};
-        }
-        return out;
+        return fsel_util_fx::feats_of(id, fsel_util_fx::FORM_POS, dx, dy);
     }
     /* The selected features of a layer, as feats_of shows them. */
     static std::string selected_of(int id, int dx = 0, int dy = 0)
     {
-        std::string out;
-        int cnum = 0;
-        dml_f_struc f{};
-        while (dml__f_next(id, 0, &cnum, nullptr, &f, __FILE__, __LINE__)) {
-            uint8_t sel = 0;
-            EXPECT_EQ(dml__f_is_selected(id, cnum - 1, &sel), E_OK);
-            if (sel) {
-                out += std::to_string(F_TYPE(&f)) + ":";
-                if (F_TYPE(&f) == DML_F_TYPE_LINE)
-                    out += std::to_string(f.f.line.xs + dx) + "," + std::to_string(f.f.line.ys + dy) + "-" +
-                           std::to_string(f.f.line.xe + dx) + "," + std::to_string(f.f.line.ye + dy);
-                else {
-                    int x = 0, y = 0;
-                    EXPECT_EQ(dml__f_center(&f, &x, &y), E_OK);
-                    out += std::to_string(x + dx) + "," + std::to_string(y + dy);
-                }
-                out += F_POLARITY(&f) ? "N;" : "P;";
-            }
-            dml__f_arr_free(&f, 1);
-            f = dml_f_struc{};
-        }
-        return out;
+        return fsel_util_fx::feats_of(id, fsel_util_fx::FORM_POS_SELECTED, dx, dy);
     }
     int count(int id)
     {
@@ -233,15 +168,11 @@ protected:
     }
     void select(const char *name, std::initializer_list<int> inds)
     {
-        const int id = lyr(name);
-        for (int i : inds)
-            ASSERT_EQ(dml__f_select(id, i, 1), E_OK);
+        fsel_util_fx::select_in(lyr(name), inds);
     }
     void also(const char *name, int slot)
     {
-        ASSERT_EQ(run_edt(std::string("display_layer,name=") + name + ",display=yes,number=" + std::to_string(slot)),
-                  E_OK);
-        ASSERT_EQ(run_edt(std::string("affected_layer,name=") + name + ",mode=single,affected=yes"), E_OK);
+        fsel_util_fx::show_affected([this](const std::string &l) { return run_edt(l); }, name, slot);
     }
     void not_affected(const char *name)
     {
@@ -275,17 +206,11 @@ protected:
     }
     static int differing(const QImage &a, const QImage &b)
     {
-        int n = 0;
-        for (int y = 0; y < std::min(a.height(), b.height()); y++)
-            for (int x = 0; x < std::min(a.width(), b.width()); x++)
-                n += (a.pixel(x, y) & 0xffffff) != (b.pixel(x, y) & 0xffffff);
-        return n;
+        return fsel_util_fx::differing(a, b);
     }
     int undo_depth()
     {
-        int oldest = -1, newest = -1;
-        EXPECT_EQ(dml__data_undo_range(edt_num, &oldest, &newest), E_OK);
-        return newest;
+        return fsel_util_fx::newest_undo(edt_num);
     }
 };
 
@@ -715,9 +640,7 @@ class S5aComp : public S5a
 protected:
     void SetUp() override
     {
-        static int serial = 0;
-        job_name() = "s5ac" + std::to_string(++serial);
-        open_top(job_name().c_str(), fresh_demo);
+        open_fresh(job_name(), "s5ac", fresh_demo);
         if (HasFatalFailure())
             return;
         ASSERT_EQ(run_edt("display_layer,name=comp_+_top,display=yes,number=2"), E_OK);

@@ -5,6 +5,7 @@
  * table registers the commands, a test online-check record stands for the
  * full system's; the viewer's own tables refuse them. */
 #include "edt_fselect_cmd_fixture.h"
+#include "edt_fselect_fixture_util.h"
 #include "edt_view_fixture.h"
 
 #include <QImage>
@@ -123,49 +124,30 @@ int fresh_step()
     return open_job_copy("sel", job_name().c_str(), "s", define_attrs);
 }
 
-std::deque<int> answers;
-std::string asked;
-
-int test_question(int, const char *question, int *ok_p)
-{
-    asked += question;
-    asked += ';';
-    *ok_p = answers.empty() ? 1 : answers.front();
-    if (!answers.empty())
-        answers.pop_front();
-    return E_OK;
-}
+std::deque<int> &answers = fsel_util_fx::answers();
+std::string &asked = fsel_util_fx::asked();
+using fsel_util_fx::test_question;
 
 /* The three lines of one triplet on the layer. */
 struct tri_lines {
     int s, m, e;
 };
 
-class S5c : public JobEditor
+class S5c : public fsel_util_fx::SelEditor
 {
 protected:
-    int gd = -1;
-
     void SetUp() override
     {
-        static int serial = 0;
-        job_name() = "s5cj" + std::to_string(++serial);
-        open_top(job_name().c_str(), fresh_step);
+        open_fresh(job_name(), "s5cj", fresh_step);
         if (HasFatalFailure())
             return;
-        gd = edt()->main_da[0].gd;
-        ASSERT_GE(gd, 0);
-        ASSERT_EQ(run_edt("zoom_area,x1=0,y1=0,x2=4,y2=4"), E_OK);
+        ASSERT_NO_FATAL_FAILURE(zoom_main());
         ASSERT_EQ(fsel_cmd_fx::register_table(edt_num), E_OK);
         int n = 0;
         gen_line_comm_struc *t = table(&n);
         ASSERT_EQ(jox__comm_register_group(edt_num, t, n), E_OK);
-        fsel_cmd_fx::test_ochk() = edt_ochk_struc{};
-        edt()->ochk = &fsel_cmd_fx::test_ochk();
-        answers.clear();
-        asked.clear();
         issued().clear();
-        edt__fselect_set_question_rtn(test_question);
+        fsel_util_fx::attach_editor(edt_num);
         ASSERT_EQ(jox__edt_set_mouse_mode(edt_num, 15), E_OK);
         ASSERT_EQ(edt__gdi_apply_mouse_mode(edt_num), E_OK);
     }
@@ -173,12 +155,7 @@ protected:
     {
         csn__ver_set_mode(CSN_VER_MODE_VIEWER);
         edt__fselect_set_question_rtn(jox__edt_question);
-        if (edt__data_rec(edt_num)) {
-            edt()->ochk = nullptr;
-            edt__gdi_enter_mouse_state(edt_num, 0);
-            edt__fselect_clear(edt_num, NULL_DID, 0, 1);
-            fsel_cmd_fx::restore(edt_num);
-        }
+        fsel_util_fx::release_editor(edt_num);
         JobEditor::TearDown();
     }
     int stp()
@@ -187,45 +164,16 @@ protected:
     }
     int lyr(const char *name)
     {
-        int id = NULL_DID;
-        EXPECT_EQ(edt__lyr_find_by_name(edt_num, name, &id), E_OK);
-        if (id == NULL_DID) {
-            int32_t exists = 0;
-            EXPECT_EQ(dml__data_find(DML_ENT_TYPE_LYR, name, stp(), 0, &exists, &id), E_OK);
-        }
-        EXPECT_NE(id, NULL_DID) << name;
-        if (id != NULL_DID)
-            EXPECT_EQ(dml__f_lyr_read(id, 0), E_OK);
-        return id;
+        return fsel_util_fx::lyr_of(edt_num, stp(), name);
     }
     /* Every live feature of a layer: type, position, symbol, polarity. */
     std::string feats(const char *name)
     {
-        const int id = lyr(name);
-        std::string out;
-        int cnum = 0;
-        dml_f_struc f{};
-        while (dml__f_next(id, 0, &cnum, nullptr, &f, __FILE__, __LINE__)) {
-            out += std::to_string(F_TYPE(&f)) + ":";
-            if (F_TYPE(&f) == DML_F_TYPE_LINE)
-                out += std::to_string(f.f.line.xs) + "," + std::to_string(f.f.line.ys) + "-" +
-                       std::to_string(f.f.line.xe) + "," + std::to_string(f.f.line.ye);
-            else {
-                int x = 0, y = 0;
-                EXPECT_EQ(dml__f_center(&f, &x, &y), E_OK);
-                out += std::to_string(x) + "," + std::to_string(y);
-            }
-            out += ":" + std::to_string(f.sym) + (F_POLARITY(&f) ? "N" : "P") + ";";
-            dml__f_arr_free(&f, 1);
-            f = dml_f_struc{};
-        }
-        return out;
+        return fsel_util_fx::feats_of(lyr(name));
     }
     dml_f_struc get(const char *name, int ind)
     {
-        dml_f_struc f{};
-        EXPECT_EQ(dml__f_get(lyr(name), ind, &f, __FILE__, __LINE__), E_OK);
-        return f;
+        return fsel_util_fx::feat_get(lyr(name), ind);
     }
     int add_line(int xs, int ys, int xe, int ye, int sym = -1, int polarity = 0)
     {
@@ -263,9 +211,7 @@ protected:
     }
     void also(const char *name, int slot)
     {
-        ASSERT_EQ(run_edt(std::string("display_layer,name=") + name + ",display=yes,number=" + std::to_string(slot)),
-                  E_OK);
-        ASSERT_EQ(run_edt(std::string("affected_layer,name=") + name + ",mode=single,affected=yes"), E_OK);
+        fsel_util_fx::show_affected([this](const std::string &l) { return run_edt(l); }, name, slot);
     }
     int kept_work = NULL_DID;
     edt_mv_tri_bundle_struc *rec()
@@ -276,17 +222,9 @@ protected:
     {
         return edt__gdi_press(edt_num, gd, 1, button, 0, in(x), in(y), nullptr);
     }
-    int newest_undo()
-    {
-        int oldest = -1, newest = -1;
-        EXPECT_EQ(dml__data_undo_range(edt_num, &oldest, &newest), E_OK);
-        return newest;
-    }
     void undo()
     {
-        int done = 0;
-        ASSERT_EQ(dml__data_undo(edt_num, newest_undo(), nullptr, &done), E_OK);
-        edt__fselect_clear(edt_num, NULL_DID, 0, 1);
+        fsel_util_fx::undo_newest(edt_num, true);
     }
     QImage grab()
     {
@@ -307,11 +245,7 @@ protected:
     }
     static int differing(const QImage &a, const QImage &b)
     {
-        int n = 0;
-        for (int y = 0; y < std::min(a.height(), b.height()); y++)
-            for (int x = 0; x < std::min(a.width(), b.width()); x++)
-                n += differ(a, b, x, y);
-        return n;
+        return fsel_util_fx::differing(a, b);
     }
     /* The rows of one column, near a row, where two pictures differ. */
     static int band(const QImage &a, const QImage &b, QPoint at, int reach)

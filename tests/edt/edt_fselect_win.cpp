@@ -4,6 +4,7 @@
  * bottom, sm_top and bot) and the sample job's pcb for the pictures. What
  * is checked is the selected flags, the counts, the journal lines, the
  * message line and the pixels of the main area. */
+#include "edt_fselect_fixture_util.h"
 #include "edt_view_fixture.h"
 
 #include <QImage>
@@ -22,9 +23,7 @@ constexpr int U = 10160000; /* world units per inch */
 int sel_step()
 {
     static int stp = NULL_DID;
-    if (!still_open(stp, "sel", "s"))
-        stp = open_job_copy("sel", "sel", "s");
-    return stp;
+    return fsel_util_fx::step_kept_open(stp, "sel", "sel", "s");
 }
 
 class Sel : public JobEditor
@@ -51,10 +50,7 @@ protected:
     }
     int lyr(const char *name)
     {
-        int id = NULL_DID;
-        EXPECT_EQ(edt__lyr_find_by_name(edt_num, name, &id), E_OK);
-        EXPECT_EQ(edt__db_lyr_read(edt_num, id), E_OK);
-        return id;
+        return fsel_util_fx::edt_lyr(edt_num, name);
     }
     /* The selected indices of a layer. */
     std::vector<int> selected(const char *name)
@@ -97,9 +93,7 @@ protected:
     }
     void also(const char *name, int slot)
     {
-        ASSERT_EQ(run_edt(std::string("display_layer,name=") + name + ",display=yes,number=" + std::to_string(slot)),
-                  E_OK);
-        ASSERT_EQ(run_edt(std::string("affected_layer,name=") + name + ",mode=single,affected=yes"), E_OK);
+        fsel_util_fx::show_affected([this](const std::string &l) { return run_edt(l); }, name, slot);
     }
 };
 

@@ -8,6 +8,7 @@
  * through the editor's dispatch under a test table that records the
  * commands they issue. */
 #include "edt_fselect_cmd_fixture.h"
+#include "edt_fselect_fixture_util.h"
 #include "edt_view_fixture.h"
 
 #include <QImage>
@@ -26,9 +27,7 @@ constexpr int U = 10160000; /* world units per inch */
 int fsg_step()
 {
     static int stp = NULL_DID;
-    if (!still_open(stp, "fsg", "s"))
-        stp = open_job_copy("fsg", "fsg", "s");
-    return stp;
+    return fsel_util_fx::step_kept_open(stp, "fsg", "fsg", "s");
 }
 
 /* Defines a boolean attribute in the job's table of the step unless it has one. */
@@ -171,20 +170,12 @@ public:
     }
     void TearDown() override
     {
-        if (edt__data_rec(edt_num)) {
-            edt()->ochk = nullptr;
-            edt__gdi_enter_mouse_state(edt_num, 0);
-            edt__fselect_clear(edt_num, NULL_DID, 0, 1);
-            fsel_cmd_fx::restore(edt_num);
-        }
+        fsel_util_fx::release_editor(edt_num);
         JobEditor::TearDown();
     }
     int lyr(const char *name)
     {
-        int id = NULL_DID;
-        EXPECT_EQ(edt__lyr_find_by_name(edt_num, name, &id), E_OK);
-        EXPECT_EQ(edt__db_lyr_read(edt_num, id), E_OK);
-        return id;
+        return fsel_util_fx::edt_lyr(edt_num, name);
     }
     void also_bot()
     {
@@ -226,14 +217,11 @@ public:
     }
     int newest_undo()
     {
-        int oldest = -1, newest = -1;
-        EXPECT_EQ(dml__data_undo_range(edt_num, &oldest, &newest), E_OK);
-        return newest;
+        return fsel_util_fx::newest_undo(edt_num);
     }
     void undo()
     {
-        int done = 0;
-        ASSERT_EQ(dml__data_undo(edt_num, newest_undo(), nullptr, &done), E_OK);
+        fsel_util_fx::undo_newest(edt_num, false);
     }
     fsingle op(int oper, int index, int x, int y, std::initializer_list<int> prm = {})
     {
