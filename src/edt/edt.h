@@ -15,6 +15,7 @@
 #include "dml.h"
 #include "edt_dim.h"
 #include "edt_sp.h"
+#include "edt_stp_prof.h"
 #include "edt_fselect_ops.h"
 
 #include <cstdint>
@@ -198,9 +199,7 @@ struct edt_struc {
         edt_dim_struc dim; /* the dimension tool (edt_dim.h) */
         edt_sp_struc sp;   /* the sub-panel tool (edt_sp.h) */
         struct {
-            struct {
-                int32_t user; /* 1: the profile polygon goes to the sub-panel tool */
-            } prf;
+            edt_stp_prf_struc prf; /* the step profile (edt_stp_prof.h) */
         } m; /* the step editor's modes */
     } g;
 };

@@ -75,40 +75,16 @@ void edt__standin_trail_clear(void)
         note(#rtn " %d %d", edt_num, erase);                                                       \
         return E_OK;                                                                               \
     }
-#define EDT_SI_KEY(rtn)                                                                            \
-    int rtn(int edt_num, int, int keysym, int, int, int)                                           \
-    {                                                                                              \
-        note(#rtn " %d %#x", edt_num, keysym);                                                     \
-        return E_OK;                                                                               \
-    }
 
-EDT_SI_PROMPT(edt__stp_profile_enter)
-EDT_SI_PROMPT(edt__stp_profile_prompt)
-EDT_SI_PRESS(edt__stp_profile_press)
-EDT_SI_MOTION(edt__stp_profile_motion)
-EDT_SI_FEEDBACK(edt__stp_profile_finish)
-EDT_SI_KEY(edt__stp_profile_key)
 EDT_SI_PROMPT(edt__sp_clip_prompt)
 EDT_SI_PRESS(edt__sp_clip_press)
 EDT_SI_MOTION(edt__sp_clip_motion)
 EDT_SI_FEEDBACK(edt__sp_clip_feedback)
 EDT_SI_FEEDBACK(edt__sp_clip_leave)
 
-int edt__stp_profile_leave(int same, int state, int edt_num)
-{
-    note("edt__stp_profile_leave %d %d %d", edt_num, state, same);
-    return E_OK;
-}
-
 int edt__stp_popup(int edt_num, const char *which, int arg)
 {
     note("stp_popup %d %s %d", edt_num, which ? which : "", arg);
-    return E_OK;
-}
-
-int edt__stp_profile_popup(int edt_num, int a, int b)
-{
-    note("stp_profile_popup %d %d %d", edt_num, a, b);
     return E_OK;
 }
 
@@ -141,7 +117,6 @@ int edt__hmap_weight_density_menu(int edt_num)
 EDT_NOTE_1(edt__lyr_margin_units, "lyr_margin_units")
 EDT_NOTE_1(edt__stp_auto_sr_update, "auto_sr_update")
 EDT_NOTE_1(edt__stp_fill_popup_units, "fill_popup_units")
-EDT_NOTE_1(edt__stp_profile_options_popup, "stp_profile_options_popup")
 
 /* ---- edt_ffilter, edt_fselect ---- */
 

@@ -410,6 +410,29 @@ int edt__panedt_sr_tab_update(int edt_num)
     return E_OK;
 }
 
+/* The step profile's operations of the full system: by rectangle, by the
+ * selection, by the step's limits and by the affected layers. */
+int edt__comm_profile_rect_exec(int edt_num, int x1, int y1, int x2, int y2)
+{
+    (void)edt_num, (void)x1, (void)y1, (void)x2, (void)y2;
+    jox__stubs_print("edt__comm_profile_rect_exec");
+    gui__x_beep(10);
+    return E_OK;
+}
+
+#define EDT_PROFILE_STUB(rtn)                                                                      \
+    int rtn(int edt_num)                                                                           \
+    {                                                                                              \
+        (void)edt_num;                                                                             \
+        jox__stubs_print(#rtn);                                                                    \
+        gui__x_beep(10);                                                                           \
+        return E_OK;                                                                               \
+    }
+
+EDT_PROFILE_STUB(edt__comm_profile_sel_exec)
+EDT_PROFILE_STUB(edt__comm_profile_limits_exec)
+EDT_PROFILE_STUB(edt__comm_profile_affected_exec)
+
 /* The library merge engine of the full system, after a change of the BOM
  * data of components. */
 int edt__eda_lib_merge(int edt_num, int top_lyrid, int bot_lyrid)

@@ -2524,5 +2524,6 @@ int jox__comm_set_edt_rtns(void)
     GEN_RAISE(edt__gdi_set_win_rtns(&gdi));
     GEN_RAISE(edt__lyr_set_question_rtn(jox__edt_question));
     GEN_RAISE(edt__fselect_set_question_rtn(jox__edt_question));
+    GEN_RAISE(edt__stp_prof_set_question_rtn(jox__edt_question));
     return E_OK;
 }

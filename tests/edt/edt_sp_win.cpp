@@ -402,25 +402,41 @@ TEST_F(SubPanel, selection_limits_the_profile_to_the_selected_features)
         dml__f_select(lyrid, i, 0);
 }
 
+int yes_question(int, const char *, int *ok_p)
+{
+    *ok_p = 1;
+    return E_OK;
+}
+
 TEST_F(SubPanel, polygon_hands_the_drawing_to_the_step_editor)
 {
     const int page = popup();
-    edt__standin_trail_clear();
     button("prf_poly", page)->click();
-    EXPECT_NE(std::string(edt__standin_trail()).find("stp_profile_options_popup"), std::string::npos);
+    ASSERT_GE(edt()->g.m.prf.page, 0);
+    EXPECT_TRUE(shown(edt()->g.m.prf.page)) << "the Profile Options Popup";
     EXPECT_EQ(edt()->mouse_state, 107);
     EXPECT_EQ(edt()->g.m.prf.user, 1);
-    /* the step editor hands its closed polygon back */
-    mat_shape_struc tri[3] = {};
+    /* a triangle drawn in the step editor's polygon state and closed by "C"
+     * comes back as the tool's profile */
+    ASSERT_EQ(edt__stp_prof_set_question_rtn(yes_question), E_OK);
     const mat_point_struc p[4] = {{0, 0}, {in(1), in(1)}, {in(2), 0}, {0, 0}};
-    for (int i = 0; i < 3; i++) {
-        tri[i].type = MAT_SHAPE_SEG;
-        tri[i].s.seg = {p[i], p[i + 1]};
+    testing::internal::CaptureStdout();
+    for (const mat_point_struc &pt : p) {
+        int x = pt.x, y = pt.y;
+        ASSERT_EQ(edt__stp_profile_press(edt_num, gd, 1, 1, 0, &x, &y, nullptr), E_OK);
     }
-    ASSERT_EQ(edt__sp_profile_set(edt_num, tri, 3), E_OK);
+    ASSERT_EQ(edt__stp_profile_key(edt_num, gd, 'C', 0, 0, 0), E_OK);
+    testing::internal::GetCapturedStdout();
+    edt__stp_prof_set_question_rtn(jox__edt_question);
     EXPECT_EQ(sp()->num_shape, 3);
+    mat_limits_struc box{};
+    ASSERT_EQ(edt__sp_shapes_limits(sp()->shapes, sp()->num_shape, 0, nullptr, &box), E_OK);
+    EXPECT_EQ(box.x_max, in(2));
+    EXPECT_EQ(box.y_max, in(1));
+    EXPECT_NE(edt()->mouse_state, 107) << "the taken polygon ends the state";
+    EXPECT_EQ(edt()->g.m.prf.num_shape, 0);
+    mat_shape_struc tri[1] = {};
     EXPECT_EQ(edt__sp_profile_set(edt_num, tri, 0), EDT_SP_STATUS_ARG);
-    EXPECT_EQ(edt__sp_poly_leave(edt_num), E_OK);
     edt()->g.m.prf.user = 0;
 }
 
