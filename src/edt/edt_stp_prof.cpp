@@ -644,12 +644,20 @@ int edt__stp_profile_popup(int edt_num, int action, int from_sel)
 
 /* ---- the mouse-state handlers (106 rectangle, 107 polygon) ---- */
 
+/* edt__stp_profile_enter
+ *     The polygon state marks "Define Profile" busy. Entered from another
+ *     state it starts without edges: the display enters its zoom state
+ *     without leaving the state before, so a polygon left from then goes. */
 int edt__stp_profile_enter(int edt_num)
 {
     edt_struc *edt = state_edt(edt_num);
     GEN_ASSERT(L_PTR(edt), EDT_STP_STATUS_ARG);
-    if (edt->mouse_state == POLY && edt->g.m.prf.page != -1)
-        GEN_RAISE(edt__gcoord_elem_sensitive(edt_num, edt->g.m.prf.page, "define", 1));
+    edt_stp_prf_struc *p = &edt->g.m.prf;
+    if (edt->mouse_state == POLY && !p->reentering && p->num_shape > 0)
+        GEN_RAISE(discard(edt_num, p));
+    p->reentering = 0;
+    if (edt->mouse_state == POLY && p->page != -1)
+        GEN_RAISE(edt__gcoord_elem_sensitive(edt_num, p->page, "define", 1));
     return E_OK;
 }
 
@@ -666,9 +674,11 @@ int edt__stp_profile_leave(int same_state, int state, int edt_num)
         gen__err_sound();
         return EDT_STP_STATUS_ARG;
     }
-    if (same_state)
-        return E_OK;
     edt_stp_prf_struc *p = &edt->g.m.prf;
+    if (same_state) {
+        p->reentering = 1;
+        return E_OK;
+    }
     if (state == RECT) {
         GEN_RAISE(edt__gdisp_rb_clear(edt_num));
         return E_OK;

@@ -42,6 +42,7 @@ struct edt_stp_prf_struc {
     int32_t cw;          /* 1 "Clockwise ", 0 "CClockwise" */
     int32_t curve_state; /* EDT_PRF_CURVE_* */
     int32_t user;        /* 1: the profile polygon goes to the sub-panel tool */
+    int32_t reentering;  /* the state is being entered again from itself */
     mat_shape_struc *shape; /* the edges, the moving one last; owned */
     int32_t num_shape;
     /* the chain of the polygon commands */

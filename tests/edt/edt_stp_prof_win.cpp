@@ -482,9 +482,16 @@ TEST_F(Prof, leaving_the_polygon_discards_it_leaving_the_rectangle_keeps_its_cor
     ASSERT_EQ(start_polygon(), E_OK);
     ASSERT_EQ(click(1, -5, -5), E_OK);
     ASSERT_EQ(click(1, -3, -5), E_OK);
-    ASSERT_EQ(edt__gdi_enter_mouse_state(edt_num, 0), E_OK);
+    ASSERT_EQ(edt__gdi_enter_mouse_state(edt_num, 2), E_OK);
     EXPECT_EQ(prf()->num_shape, 0);
     EXPECT_EQ(rb_count(), 0);
+    /* the zoom state is entered without leaving: the polygon goes when the
+     * polygon state starts again */
+    ASSERT_EQ(start_polygon(), E_OK);
+    ASSERT_EQ(click(1, -5, -5), E_OK);
+    ASSERT_EQ(edt__gdi_enter_mouse_state(edt_num, 0), E_OK);
+    ASSERT_EQ(start_polygon(), E_OK);
+    EXPECT_EQ(prf()->num_shape, 0);
 
     testing::internal::CaptureStdout();
     ASSERT_EQ(jox__edt_menu_action(edt_num, 541), E_OK);
@@ -493,7 +500,7 @@ TEST_F(Prof, leaving_the_polygon_discards_it_leaving_the_rectangle_keeps_its_cor
     ASSERT_EQ(click(1, -5, -5), E_OK);
     ASSERT_EQ(move(-3, -3), E_OK);
     EXPECT_EQ(rb_count(), 1);
-    ASSERT_EQ(edt__gdi_enter_mouse_state(edt_num, 0), E_OK);
+    ASSERT_EQ(edt__gdi_enter_mouse_state(edt_num, 2), E_OK);
     EXPECT_EQ(rb_count(), 0);
     EXPECT_EQ(prf()->rect_pending, 1) << "the first corner is kept";
     prf()->rect_pending = 0;
@@ -507,7 +514,9 @@ TEST_F(Prof, leaving_the_polygon_discards_it_leaving_the_rectangle_keeps_its_cor
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("edt__comm_profile_rect_exec"), std::string::npos) << out;
     EXPECT_NE(edt()->mouse_state, 106);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(edt__stp_profile_popup(edt_num, 7, 0), EDT_STP_STATUS_ARG);
+    testing::internal::GetCapturedStderr();
 }
 
 TEST_F(Prof, in_the_viewer_closing_rings_and_the_polygon_stays_drawn)
@@ -552,6 +561,7 @@ TEST_F(Prof, a_drawn_arc_keeps_its_turn_through_commands_save_and_reread)
     testing::internal::CaptureStdout();
     ASSERT_EQ(iol__corsane_save_job(jobid, nullptr, 0), E_OK);
     edt__data_close(edt_num);
+    kept_stp = NULL_DID; /* the step goes with the job */
     has_kept = false; /* the job is read again: its step is a new one */
     dml__f_arr_free(&kept, 1);
     ASSERT_EQ(jox__db_close_job("demo_prof"), E_OK);
