@@ -871,19 +871,30 @@ TEST_F(FSingleComp, rotate_turns_the_picked_component_a_quarter_turn_each_click)
     }
 }
 
-TEST_F(FSingleComp, mirror_flips_the_picked_component_each_click)
+TEST_F(FSingleComp, mirror_and_rotate_turn_the_picked_component_and_each_undo_step_turns_it_back)
 {
-    auto mirrored = [&]() {
+    auto placed = [&]() {
         dml_eda_comp_struc *c = nullptr;
         EXPECT_EQ(dml__eda_get_comp_mode(edaid, EDA_SIDE_TOP, 0, 0, &c), E_OK);
-        return c ? (c->flags & EDA_COMP_MIRROR) != 0 : false;
+        return c ? std::to_string(c->flags & EDA_COMP_MIRROR) + "/" + std::to_string(std::lround(c->rotation)) : "";
     };
-    ASSERT_FALSE(mirrored());
-    for (int click = 1; click <= 2; click++) {
-        SCOPED_TRACE(click);
-        EXPECT_EQ(press(11, U, U), E_OK);
-        EXPECT_EQ(mirrored(), click == 1);
+    ASSERT_EQ(placed(), "0/0");
+    const struct {
+        int state;
+        const char *after;
+    } clicks[] = {{11, "1/0"}, {10, "1/90"}, {11, "0/90"}};
+    std::vector<std::string> seen = {placed()};
+    for (const auto &c : clicks) {
+        SCOPED_TRACE(c.state);
+        EXPECT_EQ(press(c.state, U, U), E_OK);
+        EXPECT_EQ(placed(), c.after);
         EXPECT_EQ(edt__fsingle_state(edt_num)->picked, 0) << "a component is edited, never picked";
+        seen.push_back(placed());
+    }
+    for (size_t k = seen.size() - 1; k > 0; k--) {
+        SCOPED_TRACE(k);
+        ASSERT_EQ(edt__data_undo(edt_num), E_OK);
+        EXPECT_EQ(placed(), seen[k - 1]);
     }
 }
 
