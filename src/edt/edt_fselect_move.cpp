@@ -128,7 +128,11 @@ int edt__fselect_comp_trans(int edt_num, int lyrid, int find_mode, fselect *fs, 
     (void)modified_p;
     GEN_ASSERT(L_PTR (fs) && L_PTR (num_changed_p), EDT_FSELECT_STATUS_ARG);
     *num_changed_p = 0;
-    GEN_RAISE(edt__fselect_save(lyrid, edt_num, undo_id, 6, find_mode));
+    /* the whole component layer, its components with it: a save naming the
+     * selection would keep features only, and the undo would leave the
+     * components turned or mirrored */
+    if (undo_id >= 0)
+        GEN_RAISE(dml__data_undo_save(lyrid, edt_num, undo_id, 6, nullptr));
     const dml_f_change_struc change = change_of(fs->u.trans.change);
     mat_trans_struc t{};
     t.offset.x = fs->u.trans.x_offset;

@@ -155,7 +155,9 @@ int edt__fsingle_comp_oper(int edt_num)
     if (total == 0)
         return E_OK;
     fselect fs{};
-    switch (edt->mouse_state) {
+    /* the move enters the selection's own mouse state: the state is taken first */
+    const int state = edt->mouse_state;
+    switch (state) {
     case 4:
         fs.op = 0;
         fs.u.user.act = edt__fsingle_comp_ignore_act;
@@ -167,14 +169,14 @@ int edt__fsingle_comp_oper(int edt_num)
     case 11:
         fs.op = 3;
         fs.u.trans.change.mode = 1;
-        fs.u.trans.change.oper = edt->mouse_state == 10 ? 1 : 2;
-        fs.u.trans.change.angle = edt->mouse_state == 10 ? 90.0 : 0.0;
+        fs.u.trans.change.oper = state == 10 ? 1 : 2;
+        fs.u.trans.change.angle = state == 10 ? 90.0 : 0.0;
         fs.u.trans.change.x_scale = fs.u.trans.change.y_scale = 1.0;
         break;
     default:
         return FSINGLE_BAD("edt->g.m.mouse_state & 0");
     }
-    if (edt->mouse_state != 5)
+    if (state != 5)
         GEN_RAISE(edt__fselect_apply(edt_num, &fs));
     int stpid = NULL_DID, side = 0, num = -1;
     current_comp(edt, &stpid, &side, &num);

@@ -492,7 +492,10 @@ int press_do(int edt_num, int gd, int count, int button, int mods, int next, int
         else if (edt->mouse_state != 7)
             GEN_RAISE(unpick(edt_num));
     }
-    GEN_RAISE(edt__fsingle_prompt(edt_num));
+    /* a component move hands the editor to the selection's move state,
+     * which shows its own prompt */
+    if (ours(edt->mouse_state))
+        GEN_RAISE(edt__fsingle_prompt(edt_num));
     if (button == 2 && s.m_state != m_state)
         GEN_RAISE(edt__gdi_swallow_middle(edt_num));
     return E_OK;

@@ -257,19 +257,28 @@ int hist_default_cb(int pd, const char *, gui_page_resp_struc *)
     return E_OK;
 }
 
-/* Widens the popup until its list holds its widest row: a row is a name
- * padded to 32 places and its count, which must not be cut off. */
+/* Gives the popup the size of its laid-out page, its list as many rows
+ * high as asked, then widens it until the list holds its widest row: a
+ * row is a name padded to 32 places and its count, which must not be cut
+ * off. The page's forms place their last children once the pending events
+ * run: before that the popup would keep the height of a part of its page,
+ * a row or two of the list. */
 int hist_fit_list(int pd)
 {
     const int SLACK = 40; /* the list's frame, scroll bar and row margins */
     void *w = nullptr;
     GEN_RAISE(gui__page_get_list_widget(pd, "hist_list", &w));
+    if (!L_PTR(w))
+        return E_OK;
+    void *top = gui__qt_get_top_level(w);
+    gui__xqt_process_events();
+    GEN_RAISE(gui__qt_resize_to_hint(top));
     int widest = -1, width = 0, height = 0;
-    if (!L_PTR(w) || gui__qt_list_max_width(w, &widest) != E_OK || widest <= 0)
+    if (gui__qt_list_max_width(w, &widest) != E_OK || widest <= 0)
         return E_OK;
     GEN_RAISE(gui__qt_get_size(w, &width, &height));
     if (widest + SLACK > width)
-        GEN_RAISE(gui__qt_grow(gui__qt_get_top_level(w), widest + SLACK - width, 0));
+        GEN_RAISE(gui__qt_grow(top, widest + SLACK - width, 0));
     return E_OK;
 }
 

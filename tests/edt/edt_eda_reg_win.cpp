@@ -106,6 +106,31 @@ protected:
         EXPECT_EQ(dml__data_find(DML_ENT_TYPE_LYR, name, edt()->stpid, 0, &found, &id), E_OK);
         return found ? id : NULL_DID;
     }
+    /* The pixels of the item plane's colour in the main drawing area, redrawn. */
+    int item_pixels()
+    {
+        int mask = 0, plane = 0, pixel = 0;
+        EXPECT_EQ(gui__x_plane_mask(5, &mask), E_OK);
+        EXPECT_EQ(gui__x_pixel_to_plane(mask, &plane), E_OK);
+        EXPECT_EQ(gui__x_plane_color(plane, &pixel), E_OK);
+        EXPECT_EQ(edt__gdisp_redraw(edt_num), E_OK);
+        settle();
+        const std::string path = work() + "/tmp/outl_main_da.xpm";
+        fs::remove(path);
+        EXPECT_EQ(gui__page_draw_save(edt()->page, "main_da", path.c_str()), E_OK);
+        const QImage img(QString::fromStdString(path));
+        fs::remove(path);
+        int n = 0;
+        for (int y = 0; y < img.height(); y++)
+            for (int x = 0; x < img.width(); x++)
+                n += (img.pixel(x, y) & 0xffffff) == ((QRgb)pixel & 0xffffff);
+        return n;
+    }
+    int outline_pixels(const char *mode)
+    {
+        EXPECT_EQ(run_edt(std::string("display_comp_outline_mode,mode=") + mode), E_OK);
+        return item_pixels();
+    }
 };
 
 } // namespace
@@ -367,6 +392,78 @@ TEST_F(EdaReg, component_outlines_follow_the_outline_mode_on_the_item_plane)
     ASSERT_EQ(run_edt("display_comp_outline_mode,mode=Body"), E_OK);
     for (int k = 0; k < eda->num_pkgs; k++)
         eda->pkgs[k].envelope = saved_env[(size_t)k];
+}
+
+TEST_F(EdaReg, the_envelope_outline_is_the_computed_one_and_reaches_out_to_a_pin_beyond_the_body)
+{
+    page()->outline_items = 1;
+    struct flag_off {
+        edt_eda_page_struc *p;
+        ~flag_off() { p->outline_items = 0; }
+    } off{page()};
+    ASSERT_EQ(run_edt("display_layer,name=comp_+_top,display=yes,number=1"), E_OK);
+    int edaid = NULL_DID;
+    ASSERT_EQ(dml__eda_get_edaid(edt()->stpid, &edaid), E_OK);
+    dml_eda_struc *eda = nullptr;
+    ASSERT_EQ(dml__eda_get_eda(edaid, &eda), E_OK);
+    ASSERT_GT(eda->num_pkgs, 0);
+    auto limits = [](const mat_shape_struc &s) {
+        mat_limits_struc l = MAT_LIMITS_EMPTY_INIT;
+        EXPECT_EQ(mat__trans_shape_limits(&s, &l), E_OK);
+        return l;
+    };
+    auto envelope_of = [&](dml_eda_pkg_struc *pkg) {
+        mat_shape_struc env{};
+        EXPECT_EQ(dml__eda_get_pkg_envelope(pkg, &env), E_OK);
+        return limits(env);
+    };
+    /* the sample's pins all lie inside their bodies: each envelope is its body */
+    for (int k = 0; k < eda->num_pkgs; k++) {
+        SCOPED_TRACE(k);
+        const mat_limits_struc env = envelope_of(&eda->pkgs[k]), body = limits(eda->pkgs[k].outline);
+        EXPECT_EQ(env.x_min, body.x_min);
+        EXPECT_EQ(env.y_min, body.y_min);
+        EXPECT_EQ(env.x_max, body.x_max);
+        EXPECT_EQ(env.y_max, body.y_max);
+    }
+    const int body0 = outline_pixels("Body"), env0 = outline_pixels("Envelope");
+    EXPECT_GT(body0, 0);
+    EXPECT_NEAR(env0, body0, body0 / 50 + 5) << "each envelope is drawn over its body's outline";
+
+    /* the second pin of the resistors' package moved 0.05 inch out of the
+     * body's right end: the computed envelope reaches out to it */
+    dml_eda_pkg_struc *pkg = &eda->pkgs[0];
+    ASSERT_GE(pkg->num_pins, 2);
+    dml_eda_pin_struc *pin = &pkg->pins[1];
+    ASSERT_EQ(pin->shape.type, MAT_SHAPE_RECT);
+    const int32_t shift = 508000;
+    struct pin_back {
+        int edaid;
+        dml_eda_pkg_struc *pkg;
+        dml_eda_pin_struc *pin;
+        int32_t shift;
+        ~pin_back()
+        {
+            pin->shape.s.rect.pll.x -= shift;
+            pin->x -= shift;
+            dml__eda_calc_pkg_envelope(edaid, pkg, nullptr, &pkg->envelope);
+            dml__eda_calc_pkgs_limits(edaid);
+        }
+    } back{edaid, pkg, pin, shift};
+    pin->shape.s.rect.pll.x += shift;
+    pin->x += shift;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(dml__eda_calc_pkg_envelope(edaid, pkg, nullptr, &pkg->envelope), E_OK);
+    ASSERT_EQ(dml__eda_calc_pkgs_limits(edaid), E_OK);
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string warned = testing::internal::GetCapturedStdout() + err;
+    EXPECT_EQ(warned.find("Problem in envelope calculation"), std::string::npos) << warned;
+    const mat_limits_struc env = envelope_of(pkg), body = limits(pkg->outline);
+    EXPECT_GT(env.x_max, body.x_max) << "the envelope takes the pin in";
+    const int body1 = outline_pixels("Body"), env1 = outline_pixels("Envelope");
+    EXPECT_GT(env1 - body1, env0 - body0 + 20) << "the envelope's outline around the moved pins shows";
+    ASSERT_EQ(run_edt("display_comp_outline_mode,mode=Body"), E_OK);
 }
 
 /* ---- the text reference popup ---- */

@@ -843,6 +843,94 @@ TEST_F(S5aComp, the_partial_bom_merge_saves_both_parts_library_layers_instead_of
     testing::internal::GetCapturedStderr();
 }
 
+/* The BOM store's start, counted: each partial BOM merge that gets past its
+ * checks starts the store first. At the start, whether each side's
+ * parts-library layer is already in the run's undo step. */
+struct merge_watch {
+    int started = 0;
+    int edt_num = -1;
+    int rlq[2] = {NULL_DID, NULL_DID};
+    bool saved[2] = {false, false};
+} watch;
+int watch_bom_init(int)
+{
+    if (watch.started++ == 0)
+        for (int side = 0; side < 2; side++)
+            if (watch.rlq[side] != NULL_DID)
+                EXPECT_EQ(dml__data_undo_is_top(watch.rlq[side], watch.edt_num,
+                                                fsel_util_fx::newest_undo(watch.edt_num), &watch.saved[side]),
+                          E_OK);
+    return E_OK;
+}
+
+TEST_F(S5aComp, the_driver_runs_the_partial_bom_merge_for_the_first_worked_layer_only)
+{
+    dml_eda_struc *eda = nullptr;
+    ASSERT_EQ(dml__eda_get_eda(edaid, &eda), E_OK);
+    struct restore {
+        dml_eda_struc *eda;
+        int mode;
+        ~restore()
+        {
+            eda->comp_mode = mode;
+            edt__eda_set_bomctl_rtns(nullptr);
+            if (*edt__eda_partial_bom_path())
+                fs::remove(edt__eda_partial_bom_path());
+        }
+    } back{eda, eda->comp_mode};
+    /* the parts-library layers are the ones shown: a merge for a side that
+     * has its parts-library layer gets past its checks */
+    eda->comp_mode = 1;
+    edt_eda_bomctl_rtns_struc r{};
+    r.bom_init = watch_bom_init;
+    ASSERT_EQ(edt__eda_set_bomctl_rtns(&r), E_OK);
+    watch = merge_watch{};
+    watch.edt_num = edt_num;
+    ASSERT_EQ(dml__eda_create_rlq_lyr(edaid, EDA_SIDE_BOT, 1, &watch.rlq[EDA_SIDE_BOT]), E_OK);
+    ASSERT_NO_FATAL_FAILURE(also("comp_+_bot", 3));
+    ASSERT_NO_FATAL_FAILURE(also("top", 1));
+    auto run = [&]() {
+        watch.started = 0;
+        watch.saved[0] = watch.saved[1] = false;
+        fselect fs{};
+        fs.op = 61;
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        const int status = edt__fselect_apply(edt_num, &fs);
+        testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
+        return status;
+    };
+
+    /* nothing selected: comp_+_top, comp_+_bot and top all worked, comp_+_top
+     * first; its side has no parts-library layer, so its merge finds
+     * nothing; comp_+_bot's would start the store, but it gets none */
+    int before = undo_depth();
+    EXPECT_EQ(run(), E_OK);
+    EXPECT_EQ(watch.started, 0);
+    const int undo_id = undo_depth();
+    ASSERT_NE(undo_id, before);
+    bool saved = false;
+    EXPECT_EQ(dml__data_undo_is_top(watch.rlq[EDA_SIDE_BOT], edt_num, undo_id, &saved), E_OK);
+    EXPECT_TRUE(saved) << "the bottom parts-library layer is saved all the same";
+    EXPECT_EQ(edt__data_undo(edt_num), E_OK);
+
+    /* both sides with their parts-library layer and a top component
+     * selected: comp_+_top's merge runs, once, after both layers were saved;
+     * the test's store holds no BOM record, so the run fails and is undone */
+    ASSERT_EQ(dml__eda_create_rlq_lyr(edaid, EDA_SIDE_TOP, 1, &watch.rlq[EDA_SIDE_TOP]), E_OK);
+    before = undo_depth();
+    /* a component of the top side selected: only comp_+_top is worked */
+    dml_eda_comp_struc *comp = nullptr;
+    ASSERT_EQ(dml__eda_get_comp_mode(edaid, EDA_SIDE_TOP, COMP_FORCE_MODE_RLQ, 0, &comp), E_OK);
+    ASSERT_EQ(dml__f_select(watch.rlq[EDA_SIDE_TOP], comp->nf, 1), E_OK);
+    EXPECT_NE(run(), E_OK);
+    EXPECT_EQ(watch.started, 2) << "one merge starts the store twice: its own BOM and the reversed one";
+    EXPECT_TRUE(watch.saved[EDA_SIDE_TOP]);
+    EXPECT_TRUE(watch.saved[EDA_SIDE_BOT]);
+    EXPECT_EQ(undo_depth(), before) << "the failed run is undone";
+}
+
 /* ---- undo ---- */
 
 TEST_F(S5a, undo_gives_each_edit_back_and_an_empty_stack_is_120005)

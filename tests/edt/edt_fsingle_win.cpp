@@ -871,6 +871,59 @@ TEST_F(FSingleComp, rotate_turns_the_picked_component_a_quarter_turn_each_click)
     }
 }
 
+TEST_F(FSingleComp, mirror_and_rotate_turn_the_picked_component_and_each_undo_step_turns_it_back)
+{
+    auto placed = [&]() {
+        dml_eda_comp_struc *c = nullptr;
+        EXPECT_EQ(dml__eda_get_comp_mode(edaid, EDA_SIDE_TOP, 0, 0, &c), E_OK);
+        return c ? std::to_string(c->flags & EDA_COMP_MIRROR) + "/" + std::to_string(std::lround(c->rotation)) : "";
+    };
+    ASSERT_EQ(placed(), "0/0");
+    const struct {
+        int state;
+        const char *after;
+    } clicks[] = {{11, "1/0"}, {10, "1/90"}, {11, "0/90"}};
+    std::vector<std::string> seen = {placed()};
+    for (const auto &c : clicks) {
+        SCOPED_TRACE(c.state);
+        EXPECT_EQ(press(c.state, U, U), E_OK);
+        EXPECT_EQ(placed(), c.after);
+        EXPECT_EQ(edt__fsingle_state(edt_num)->picked, 0) << "a component is edited, never picked";
+        seen.push_back(placed());
+    }
+    for (size_t k = seen.size() - 1; k > 0; k--) {
+        SCOPED_TRACE(k);
+        ASSERT_EQ(edt__data_undo(edt_num), E_OK);
+        EXPECT_EQ(placed(), seen[k - 1]);
+    }
+}
+
+TEST_F(FSingleComp, move_only_opens_the_selections_move_and_moves_nothing_yet)
+{
+    auto where = [&]() {
+        dml_eda_comp_struc *c = nullptr;
+        EXPECT_EQ(dml__eda_get_comp_mode(edaid, EDA_SIDE_TOP, 0, 0, &c), E_OK);
+        return c ? std::make_pair(c->x, c->y) : std::make_pair(-1, -1);
+    };
+    /* the move's questions answered yes */
+    fsel_util_fx::answers().clear();
+    edt__fselect_set_question_rtn(fsel_util_fx::test_question);
+    struct question_back {
+        ~question_back() { edt__fselect_set_question_rtn(jox__edt_question); }
+    } back;
+    const auto before = where();
+    const std::string feats0 = fsel_util_fx::feats_of(edt()->work_lyr, fsel_util_fx::FORM_POS);
+    EXPECT_EQ(press(5, U, U), E_OK);
+    EXPECT_EQ(edt()->mouse_state, 104) << "the selection's move waits for its points";
+    const edt_fselect_g_struc *g = edt__fselect_g(edt_num);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->move.op, 2);
+    EXPECT_EQ(g->move.num_selected, 1) << "the component under the pointer";
+    EXPECT_EQ(where(), before);
+    EXPECT_EQ(fsel_util_fx::feats_of(edt()->work_lyr, fsel_util_fx::FORM_POS), feats0);
+    EXPECT_EQ(edt__fsingle_state(edt_num)->picked, 0);
+}
+
 } // namespace
 
 namespace

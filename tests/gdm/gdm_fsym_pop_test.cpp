@@ -222,6 +222,32 @@ TEST_F(GdmFsymPop, histogram_rows_show_whole_with_their_counts)
     }
 }
 
+TEST_F(GdmFsymPop, the_histogram_list_shows_the_asked_number_of_rows)
+{
+    std::vector<dml_fsym_hist_struc> hist;
+    for (int i = 0; i < 30; i++)
+        hist.push_back({DML_F_SYM_ROUND, 25400 * (i + 1), i + 1, 0, 0});
+    for (int rows : {15, 5}) {
+        SCOPED_TRACE(rows);
+        int pd = -1;
+        ASSERT_EQ(gdm__fsym_hist_open(hist.data(), (int)hist.size(), 0, parent, "menubar", rows, 1, 0, 0, 5, on_ok,
+                                      on_add, on_close, &pd),
+                  E_OK);
+        settle();
+        QListWidget *l = list(pd, "hist_list");
+        ASSERT_NE(l, nullptr);
+        ASSERT_TRUE(l->isVisible());
+        int whole = 0;
+        for (int i = 0; i < l->count(); i++)
+            whole += l->viewport()->rect().contains(l->visualItemRect(l->item(i))) ? 1 : 0;
+        EXPECT_GE(whole, rows) << "rows shown whole";
+        EXPECT_LE(whole, rows + 1);
+        EXPECT_GE(l->viewport()->height(), rows * l->sizeHintForRow(0));
+        gui__page_destroy(pd, 1);
+        settle();
+    }
+}
+
 TEST_F(GdmFsymPop, histogram_buttons_hand_the_selection_and_destroy_the_popup)
 {
     struct {

@@ -174,3 +174,22 @@ TEST_F(EdtPages, the_symbol_replacement_popup_is_made_once_and_shown_again)
     ASSERT_EQ(gui__page_is_visible(page, &visible), E_OK);
     EXPECT_EQ(visible, 1) << "shown again";
 }
+
+TEST_F(EdtPages, closing_the_editor_destroys_its_symbol_replacement_popup)
+{
+    ASSERT_EQ(jox__edt_menu_action(edt_num, 316), E_OK);
+    const int page = win()->symrepl_page;
+    ASSERT_GE(page, 0);
+    gdm_fsym_srep_struc *rec = nullptr;
+    ASSERT_EQ(gdm__fsym_repl_find(page, &rec), E_OK);
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    edt__fselect_clear(edt_num, NULL_DID, 0, 1);
+    EXPECT_EQ(edt__data_close(edt_num), E_OK);
+    settle();
+    EXPECT_NE(gdm__fsym_repl_find(page, &rec), E_OK) << "the popup's record is freed";
+    int visible = 0;
+    EXPECT_NE(gui__page_is_visible(page, &visible), E_OK) << "its page is gone";
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+}
