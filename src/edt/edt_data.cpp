@@ -472,6 +472,7 @@ int edt__data_close(int edt_num)
     GEN_RAISE(edt__eda_free(edt_num));
     GEN_RAISE(edt__eda_bom_free(edt_num));
     GEN_RAISE(edt__stp_free(edt_num));
+    GEN_RAISE(edt__stp_fill_free(edt_num));
     GEN_RAISE(edt__notes_free(edt_num));
     if (!csn__ver_is_view_only(0))
         GEN_RAISE(edt__int_free(edt_num));
