@@ -405,15 +405,15 @@ int edt__stp_fill_popup(int edt_num)
         GEN_RAISE(edt__stp_fill_preview(edt_num, 0));
         return E_OK;
     }
+    /* without a configured value the set keeps the half mil it got when
+     * the editor opened (a zero brush would be refused by the check) */
     std::string val;
     bool found = false;
-    int brush = 0;
-    if (gen__cfg_get_text("edt_fill_min_brush", &val, &found) == E_OK && found && !val.empty())
-    {
-        double mils = 0;
-        if (gen__str_to_num(val.c_str(), &mils, nullptr) == E_OK)
-            brush = (int)std::lround(mils * UNITS_PER_MIL);
-    }
+    int brush = (int)std::lround(0.5 * UNITS_PER_MIL);
+    double mils = 0;
+    if (gen__cfg_get_text("edt_fill_min_brush", &val, &found) == E_OK && found && !val.empty() &&
+        gen__str_to_num(val.c_str(), &mils, nullptr) == E_OK)
+        brush = (int)std::lround(mils * UNITS_PER_MIL);
     GEN_RAISE(set_real(edt_num, "min_brush", brush / UNITS_PER_MIL));
     st->fill.min_brush = brush;
     build();
