@@ -133,8 +133,12 @@ void build()
     const char *const names[] = {"type",      "solid_type",    "min_brush",     "use_arcs",      "symbol",
                                  "dx",        "dy",            "break_partial", "cut_prims",     "origin_type",
                                  "outline_draw", "outline_width", "outline_invert"};
+    /* the screen calls the element routines once it stored the element */
+    const gui_page_cb rtns[] = {edt__stp_fill_type_cb, edt__stp_fill_solid_type_cb, nullptr, nullptr,
+                                edt__stp_fill_symbol_cb, edt__stp_fill_spacing_cb, edt__stp_fill_spacing_cb, nullptr,
+                                nullptr, nullptr, edt__stp_fill_outline_cb, nullptr, nullptr};
     for (int i = 0; i < 13; i++)
-        fields[i] = gui_screen_field_u_struc{names[i], COMM, names[i], 0, 0, nullptr, nullptr};
+        fields[i] = gui_screen_field_u_struc{names[i], COMM, names[i], 0, 0, nullptr, rtns[i]};
     fields[13] = gui_screen_field_u_struc{nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr};
     page_desc.bg = BG;
 }

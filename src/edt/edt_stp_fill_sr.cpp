@@ -103,8 +103,12 @@ void build()
                                  "consider_feat", "feat_margin",   "consider_drill", "drill_margin",
                                  "polarity",     "dest",           "layer"};
     int i = 0;
-    for (; i < 11; i++)
-        fields[i] = gui_screen_field_u_struc{names[i], COMM, names[i], 0, 0, nullptr, nullptr};
+    for (; i < 11; i++) {
+        const bool option = std::strcmp(names[i], "consider_feat") == 0 || std::strcmp(names[i], "consider_drill") == 0 ||
+                            std::strcmp(names[i], "dest") == 0;
+        fields[i] = gui_screen_field_u_struc{names[i], COMM, names[i], 0, 0, nullptr,
+                                             option ? edt__stp_sr_fill_option_cb : nullptr};
+    }
     fields[i] = gui_screen_field_u_struc{nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr};
     page_desc.bg = BG;
 }

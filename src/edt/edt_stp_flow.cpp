@@ -242,8 +242,10 @@ int edt__stp_flow_popup(int edt_num)
     GEN_RAISE(gui__page_show(st->flow.page));
     if (st->flow.da_gd < 0) {
         int gd = -1;
-        if (gui__page_get_gd(st->flow.page, "fdp_view_da", &gd) == E_OK && gd >= 0)
+        if (gui__page_get_gd(st->flow.page, "fdp_view_da", &gd) == E_OK && gd >= 0) {
             st->flow.da_gd = gd;
+            GEN_RAISE(edt__gdisp_init_gd(edt_num, gd));
+        }
     }
     gui_page_resp_struc resp{};
     resp.r.opt.num = 1;
@@ -350,7 +352,10 @@ int edt__stp_flow_da_cb(int pd, const char *, gui_page_resp_struc *resp)
     edt_stp_fill_state_struc *st = nullptr;
     GEN_RAISE(page_edt(pd, &edt_num, &st));
     FLOW_CHECK(L_PTR(resp));
-    st->flow.da_gd = resp->r.draw.gd;
+    if (resp->r.draw.gd != st->flow.da_gd) {
+        st->flow.da_gd = resp->r.draw.gd;
+        GEN_RAISE(edt__gdisp_init_gd(edt_num, st->flow.da_gd));
+    }
     GEN_RAISE(edt__stp_flow_draw(edt_num));
     return E_OK;
 }

@@ -100,14 +100,62 @@ int fp_handler(int cnum, int group)
     return status;
 }
 
+/* "sr_fill" for tests: its handler passes the fields to the worker and
+ * keeps the attributes flag it was given. */
+const char *const sf_pol[] = {"positive", "negative"};
+const char *const sf_dest[] = {"affected", "name"};
+#define SF_DIST(n) {.type = GEN_LINE_REAL, .name = (n), .def = "0", .min_val = -100, .max_val = 100}
+
+gen_line_field_struc sf_fields[] = {FP_OPT("nest_sr", fp_yes_no),
+                                    SF_DIST("step_margin"),
+                                    SF_DIST("step_max_dist"),
+                                    SF_DIST("sr_margin"),
+                                    FP_OPT("consider_feat", fp_yes_no),
+                                    SF_DIST("feat_margin"),
+                                    FP_OPT("consider_drill", fp_yes_no),
+                                    SF_DIST("drill_margin"),
+                                    FP_OPT("polarity", sf_pol),
+                                    FP_OPT("dest", sf_dest),
+                                    {.type = GEN_LINE_TEXT, .name = "layer", .def = "", .max_text_len = 64},
+                                    {.type = GEN_LINE_INT, .name = "attributes", .def = "0", .min_val = 0,
+                                     .max_val = 1}};
+
+int sf_attributes = -1;
+
+int sf_handler(int cnum, int group)
+{
+    int nest = 0, feat = 0, drill = 0, pol = 0, dest = 0, attributes = 0;
+    double margin = 0, max_dist = 0, sr_margin = 0, feat_margin = 0, drill_margin = 0;
+    char *layer = nullptr;
+    GEN_RAISE(jox__comm_get_args_cnum(
+        group, cnum, 12, "nest_sr", JOX_ARG_OPTION, &nest, "step_margin", JOX_ARG_REAL, &margin, "step_max_dist",
+        JOX_ARG_REAL, &max_dist, "sr_margin", JOX_ARG_REAL, &sr_margin, "consider_feat", JOX_ARG_OPTION, &feat,
+        "feat_margin", JOX_ARG_REAL, &feat_margin, "consider_drill", JOX_ARG_OPTION, &drill, "drill_margin",
+        JOX_ARG_REAL, &drill_margin, "polarity", JOX_ARG_OPTION, &pol, "dest", JOX_ARG_OPTION, &dest, "layer",
+        JOX_ARG_TEXT, &layer, "attributes", JOX_ARG_INT, &attributes));
+    sf_attributes = attributes;
+    auto u = [](double inch) { return (int)std::lround(inch * INCH); };
+    const int status = edt__stp_sr_fill(group, pol, u(margin), u(max_dist), u(sr_margin), nest == 0, feat == 0,
+                                        u(feat_margin), drill == 0, u(drill_margin), dest, layer ? layer : "",
+                                        attributes);
+    if (layer)
+        GEN_FREE(layer);
+    return status;
+}
+
 int register_fill_params(int edt_num)
 {
     static gen_line_comm_struc table[] = {{.name = "fill_params",
                                            .rtn = fp_handler,
                                            .fields = fp_fields,
                                            .num_fields = DCF_LEN(fp_fields),
+                                           .view_ok = 1},
+                                          {.name = "sr_fill",
+                                           .rtn = sf_handler,
+                                           .fields = sf_fields,
+                                           .num_fields = DCF_LEN(sf_fields),
                                            .view_ok = 1}};
-    return jox__comm_register_group(edt_num, table, 1);
+    return jox__comm_register_group(edt_num, table, 2);
 }
 
 class StpFillSet : public JobEditor
@@ -374,7 +422,7 @@ TEST_F(StpPanelFill, the_area_check_answers_for_repeats_features_and_profile)
     ASSERT_GE(p.x, INCH);
     const mat_limits_struc on_pad{p.x - 100, p.y - 100, p.x + 100, p.y + 100};
     const mat_limits_struc free_area{7 * INCH, 5 * INCH, 7 * INCH + 100, 5 * INCH + 100};
-    const mat_limits_struc across{-INCH, -INCH, INCH / 2, INCH / 2};
+    const mat_limits_struc across{-INCH, -INCH, 3 * INCH / 2, 3 * INCH / 2};
     const mat_limits_struc outside{9 * INCH, 9 * INCH, 10 * INCH, 10 * INCH};
     const struct {
         const mat_limits_struc *box;
@@ -404,4 +452,29 @@ TEST_F(StpPanelFill, the_area_check_answers_for_repeats_features_and_profile)
     EXPECT_NE(lines.find("layer does not exist - nosuch"), std::string::npos) << lines;
     check(on_pad, 4, "top", 0, 0, &status);
     EXPECT_EQ(status, EDT_STP_STATUS_ARG);
+}
+
+TEST_F(StpPanelFill, the_popup_runs_the_fill_with_attributes_and_the_viewer_refuses_it)
+{
+    std::string lines;
+    EXPECT_EQ(journal([&] { return edt__stp_sr_fill_popup(edt_num, top); }, &lines), GEN_LINE_STATUS_UNKNOWN);
+    int screen = -1;
+    ASSERT_EQ(gui__screen_find(edt_num, "sr_fill", &screen), E_OK);
+    EXPECT_LT(screen, 0) << "no popup is left";
+    ASSERT_EQ(register_fill_params(edt_num), E_OK);
+    ASSERT_EQ(edt__stp_sr_fill_popup(edt_num, top), E_OK);
+    ASSERT_EQ(gui__screen_find(edt_num, "sr_fill", &screen), E_OK);
+    ASSERT_GT(screen, 0);
+    int page = -1;
+    ASSERT_EQ(gui__screen_page_num(screen, &page), E_OK);
+    EXPECT_EQ(field_text(page, "layer"), "top");
+    ASSERT_EQ(jox__comm_set_args(edt_num, "sr_fill", 4, "dest", JOX_ARG_OPTION, 1, "layer", JOX_ARG_TEXT, "top",
+                                 "step_margin", JOX_ARG_REAL, 0.0, "step_max_dist", JOX_ARG_REAL, 2.0),
+              E_OK);
+    ASSERT_EQ(gui__screen_refresh(screen), E_OK);
+    sf_attributes = -1;
+    EXPECT_EQ(gui__screen_apply(screen), E_OK);
+    EXPECT_EQ(sf_attributes, 1) << "the check routine sets the attributes flag";
+    EXPECT_GT(num_f(top), 0);
+    dim_cmd_fx::restore(edt_num);
 }
