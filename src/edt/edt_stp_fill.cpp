@@ -283,8 +283,15 @@ edt_stp_fill_state_struc *edt__stp_fill_state(int edt_num)
         return nullptr;
     edt_stp_fill_state_struc *st = states.of(edt, fresh_state);
     if (!st->made) {
+        /* the configured brush in mils, half a mil without a value */
         st->made = 1;
-        st->fill.min_brush = edt->min_brush;
+        std::string val;
+        bool found = false;
+        double mils = 0.5;
+        if (gen__cfg_get_text("edt_fill_min_brush", &val, &found) != E_OK || !found || val.empty() ||
+            gen__str_to_num(val.c_str(), &mils, nullptr) != E_OK)
+            mils = 0.5;
+        st->fill.min_brush = (int)std::lround(mils * UNITS_PER_MIL);
     }
     return st;
 }
