@@ -6,7 +6,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 struct rr_box {
     double x0, y0, x1, y1;
@@ -107,7 +108,7 @@ int dml__stp_rect_relation(int stpid, const mat_shape_struc *rect, int check_pro
     GEN_ASSERT(IS_STP(stpid) && L_PTR(rect) && L_PTR(state_p) && rect->type == MAT_SHAPE_RECT, DML_STP_STATUS_ARG);
     *state_p = DML_STP_REL_NONE;
     const rr_box b = {(double)rect->s.rect.pll.x, (double)rect->s.rect.pll.y,
-                        (double)rect->s.rect.pll.x + rect->s.rect.w, (double)rect->s.rect.pll.y + rect->s.rect.h};
+                      (double)rect->s.rect.pll.x + rect->s.rect.w, (double)rect->s.rect.pll.y + rect->s.rect.h};
     if (check_profile)
         GEN_RAISE(rr_profile(stpid, nullptr, b, state_p));
     if (check_sr) {

@@ -15,7 +15,8 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace
+{
 
 const int BG = 608585;
 const double UNITS_PER_MIL = 10160.0;

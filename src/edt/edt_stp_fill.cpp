@@ -17,7 +17,8 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace
+{
 
 const int BG = 608585;
 const int FORM_BG = 328068;
@@ -88,8 +89,7 @@ void build()
     if (built)
         return;
     built = true;
-    solid_kids[0] = el(GUI_PAGE_E_OPTION, "solid_type", "Solid type    : ", 0, edt__stp_fill_solid_type_cb,
-                       &opt_solid);
+    solid_kids[0] = el(GUI_PAGE_E_OPTION, "solid_type", "Solid type    : ", 0, edt__stp_fill_solid_type_cb, &opt_solid);
     solid_kids[1] = gui_page_e_struc{};
     brush_data_kids[0] = el(GUI_PAGE_E_TEXTF, "min_brush", "Min brush     : ", 0, nullptr, &text10);
     brush_data_kids[1] = el(GUI_PAGE_E_OPTION, "use_arcs", "Use Arcs      : ", 0, nullptr, &opt_yes_no);
@@ -119,8 +119,8 @@ void build()
     outline_data_kids[2] = gui_page_e_struc{};
     outline_emp_kids[0] = el(GUI_PAGE_E_LABELS, "outline_emp", " ", 0, nullptr);
     outline_emp_kids[1] = gui_page_e_struc{};
-    outline_kids[0] = el(GUI_PAGE_E_OPTION, "outline_draw", "Outline       : ", 0, edt__stp_fill_outline_cb,
-                         &opt_yes_no);
+    outline_kids[0] =
+        el(GUI_PAGE_E_OPTION, "outline_draw", "Outline       : ", 0, edt__stp_fill_outline_cb, &opt_yes_no);
     outline_kids[1] = form("outline_emp_form", 0, outline_emp_kids);
     outline_kids[2] = form("outline_data_form", 0, outline_data_kids);
     outline_kids[3] = gui_page_e_struc{};
@@ -130,13 +130,23 @@ void build()
     elems[3] = form("outline_form", 0, outline_kids);
     elems[4] = gui_page_e_struc{};
     elems[5] = gui_page_e_struc{};
-    const char *const names[] = {"type",      "solid_type",    "min_brush",     "use_arcs",      "symbol",
-                                 "dx",        "dy",            "break_partial", "cut_prims",     "origin_type",
-                                 "outline_draw", "outline_width", "outline_invert"};
+    const char *const names[] = {
+        "type",      "solid_type",  "min_brush",    "use_arcs",      "symbol",        "dx", "dy", "break_partial",
+        "cut_prims", "origin_type", "outline_draw", "outline_width", "outline_invert"};
     /* the screen calls the element routines once it stored the element */
-    const gui_page_cb rtns[] = {edt__stp_fill_type_cb, edt__stp_fill_solid_type_cb, nullptr, nullptr,
-                                edt__stp_fill_symbol_cb, edt__stp_fill_spacing_cb, edt__stp_fill_spacing_cb, nullptr,
-                                nullptr, nullptr, edt__stp_fill_outline_cb, nullptr, nullptr};
+    const gui_page_cb rtns[] = {edt__stp_fill_type_cb,
+                                edt__stp_fill_solid_type_cb,
+                                nullptr,
+                                nullptr,
+                                edt__stp_fill_symbol_cb,
+                                edt__stp_fill_spacing_cb,
+                                edt__stp_fill_spacing_cb,
+                                nullptr,
+                                nullptr,
+                                nullptr,
+                                edt__stp_fill_outline_cb,
+                                nullptr,
+                                nullptr};
     for (int i = 0; i < 13; i++)
         fields[i] = gui_screen_field_u_struc{names[i], COMM, names[i], 0, 0, nullptr, rtns[i]};
     fields[13] = gui_screen_field_u_struc{nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr};
@@ -559,8 +569,8 @@ int edt__stp_fill_symbol_pb(int pd, const char *name, gui_page_resp_struc *)
     }
     int jobid = NULL_DID;
     GEN_RAISE(job_of(edt_num, &jobid));
-    GEN_RAISE(gdm__fsym_sel_popup_open(pd, name, jobid, 0, -100, edt->units, edt_num,
-                                       edt__stp_fill_symbol_chosen, nullptr, &st->sym_page));
+    GEN_RAISE(gdm__fsym_sel_popup_open(pd, name, jobid, 0, -100, edt->units, edt_num, edt__stp_fill_symbol_chosen,
+                                       nullptr, &st->sym_page));
     return E_OK;
 }
 

@@ -37,8 +37,8 @@ struct edt_stp_fill_set_struc {
     int32_t type;        /* 0 solid, 1 pattern */
     int32_t origin_type; /* 0 "Datum", 1 "Limits" */
     int32_t unused[2];
-    int32_t solid_type;  /* 0 "Surface", 1 "Filled " */
-    int32_t min_brush;   /* units */
+    int32_t solid_type; /* 0 "Surface", 1 "Filled " */
+    int32_t min_brush;  /* units */
     uint8_t use_arcs;
     int32_t sym_type, sym; /* the pattern symbol, -1 none */
     int32_t dx, dy;        /* pattern spacing, units */

@@ -15,7 +15,8 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+namespace
+{
 
 const int BG = 608585;
 const char *const COMM = "sr_fill";
@@ -80,34 +81,34 @@ void build()
     elems[n++] = el(GUI_PAGE_E_TEXTF, "step_margin", "Step          margin : ", 0, nullptr, &text20);
     elems[n++] = el(GUI_PAGE_E_TEXTF, "step_max_dist", "Step maximal distance: ", 0, nullptr, &text20);
     elems[n++] = el(GUI_PAGE_E_TEXTF, "sr_margin", "Step & Repeat margin : ", 0, nullptr, &text20);
-    elems[n++] = el(GUI_PAGE_E_OPTION, "consider_feat", "Consider  features   : ", 0, edt__stp_sr_fill_option_cb,
-                    &opt_yes_no);
+    elems[n++] =
+        el(GUI_PAGE_E_OPTION, "consider_feat", "Consider  features   : ", 0, edt__stp_sr_fill_option_cb, &opt_yes_no);
     elems[n++] = gui__util_elem(GUI_PAGE_E_FORM, "feat_margin_data_form", BG, "cbr12", nullptr, 0, -1, -1, -1, -1,
                                 nullptr, 0, feat_data_kids);
     elems[n++] = gui__util_elem(GUI_PAGE_E_FORM, "feat_margin_emp_form", BG, "cbr12", nullptr, 0, -1, -1, -1, -1,
                                 nullptr, 0, feat_emp_kids);
-    elems[n++] = el(GUI_PAGE_E_OPTION, "consider_drill", "Consider  drill holes: ", 0, edt__stp_sr_fill_option_cb,
-                    &opt_yes_no);
+    elems[n++] =
+        el(GUI_PAGE_E_OPTION, "consider_drill", "Consider  drill holes: ", 0, edt__stp_sr_fill_option_cb, &opt_yes_no);
     elems[n++] = gui__util_elem(GUI_PAGE_E_FORM, "drill_margin_data_form", BG, "cbr12", nullptr, 0, -1, -1, -1, -1,
                                 nullptr, 0, drill_data_kids);
     elems[n++] = gui__util_elem(GUI_PAGE_E_FORM, "drill_margin_emp_form", BG, "cbr12", nullptr, 0, -1, -1, -1, -1,
                                 nullptr, 0, drill_emp_kids);
     elems[n++] = el(GUI_PAGE_E_OPTION, "polarity", "Polarity             : ", 0, nullptr, &opt_pol);
     elems[n++] = el(GUI_PAGE_E_OPTION, "dest", "Destination          : ", 0, edt__stp_sr_fill_option_cb, &opt_dest);
-    elems[n++] = gui__util_elem(GUI_PAGE_E_FORM, "layer_name_form", BG, "cbr12", nullptr, 0, -1, -1, -1, -1, nullptr,
-                                0, layer_name_kids);
-    elems[n++] = gui__util_elem(GUI_PAGE_E_FORM, "layer_emp_form", BG, "cbr12", nullptr, 0, -1, -1, -1, -1, nullptr,
-                                0, layer_emp_kids);
+    elems[n++] = gui__util_elem(GUI_PAGE_E_FORM, "layer_name_form", BG, "cbr12", nullptr, 0, -1, -1, -1, -1, nullptr, 0,
+                                layer_name_kids);
+    elems[n++] = gui__util_elem(GUI_PAGE_E_FORM, "layer_emp_form", BG, "cbr12", nullptr, 0, -1, -1, -1, -1, nullptr, 0,
+                                layer_emp_kids);
     elems[n] = gui_page_e_struc{};
-    const char *const names[] = {"nest_sr",      "step_margin",    "step_max_dist", "sr_margin",
-                                 "consider_feat", "feat_margin",   "consider_drill", "drill_margin",
-                                 "polarity",     "dest",           "layer"};
+    const char *const names[] = {"nest_sr",       "step_margin", "step_max_dist",  "sr_margin",
+                                 "consider_feat", "feat_margin", "consider_drill", "drill_margin",
+                                 "polarity",      "dest",        "layer"};
     int i = 0;
     for (; i < 11; i++) {
-        const bool option = std::strcmp(names[i], "consider_feat") == 0 || std::strcmp(names[i], "consider_drill") == 0 ||
-                            std::strcmp(names[i], "dest") == 0;
-        fields[i] = gui_screen_field_u_struc{names[i], COMM, names[i], 0, 0, nullptr,
-                                             option ? edt__stp_sr_fill_option_cb : nullptr};
+        const bool option = std::strcmp(names[i], "consider_feat") == 0 ||
+                            std::strcmp(names[i], "consider_drill") == 0 || std::strcmp(names[i], "dest") == 0;
+        fields[i] = gui_screen_field_u_struc{
+            names[i], COMM, names[i], 0, 0, nullptr, option ? edt__stp_sr_fill_option_cb : nullptr};
     }
     fields[i] = gui_screen_field_u_struc{nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr};
     page_desc.bg = BG;
@@ -332,7 +333,7 @@ int edt__stp_sr_fill(int edt_num, int polarity, int step_margin, int step_max_di
         for (size_t i = 0; i < ids.size(); i++)
             GEN_RAISE(edt__fatr_get_fatr(edt_num, ids[i], &fatr[i]));
     }
-        dml_stp_fill_struc req{};
+    dml_stp_fill_struc req{};
     req.stpid = edt->stpid;
     req.fill = &fill;
     req.prf_dist = step_margin;

@@ -11,7 +11,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 const int BG = 608585;
 const int FORM_BG = 328068;
@@ -40,7 +41,8 @@ int fail(const char *cond, int line)
             return fail("(" #c ")", __LINE__);                                                                         \
     } while (0)
 
-gui_page_opt_struc opt_process{0, 0, 0, 0, 0, 4, (const char **)process_opts, nullptr, nullptr, 0, {0, 0}, 0, {0, 0}, 0};
+gui_page_opt_struc opt_process{0,       0,       0, 0,      0, 4,      (const char **)process_opts,
+                               nullptr, nullptr, 0, {0, 0}, 0, {0, 0}, 0};
 gui_page_opt_struc opt_line{0, 0, 0, 0, 0, 2, (const char **)line_opts, nullptr, nullptr, 0, {0, 0}, 0, {0, 0}, 0};
 gui_page_draw_struc da_ext{300, 200, nullptr, 0};
 
@@ -78,18 +80,18 @@ void build()
         return;
     built = true;
     left_btn_kids[0] = el(GUI_PAGE_E_LABELS, "fix_rotation", "Rotate:", 0, nullptr, nullptr, LABEL_BG);
-    left_btn_kids[1] = el(GUI_PAGE_E_PIXBUTTON, "rotate_right", "edt_rotate_right", 1, edt__stp_flow_rotate_cb,
-                          nullptr, BG, 2);
-    left_btn_kids[2] = el(GUI_PAGE_E_PIXBUTTON, "rotate_left", "edt_rotate_left", 1, edt__stp_flow_rotate_cb,
-                          nullptr, BG, 1);
+    left_btn_kids[1] =
+        el(GUI_PAGE_E_PIXBUTTON, "rotate_right", "edt_rotate_right", 1, edt__stp_flow_rotate_cb, nullptr, BG, 2);
+    left_btn_kids[2] =
+        el(GUI_PAGE_E_PIXBUTTON, "rotate_left", "edt_rotate_left", 1, edt__stp_flow_rotate_cb, nullptr, BG, 1);
     left_btn_kids[3] = gui_page_e_struc{};
     mid_kids[0] = gui__util_elem(GUI_PAGE_E_FORM, "fdp_left_btn_form", FORM_BG, "cbr12", nullptr, 0, -1, -1, -1, -1,
                                  nullptr, 0, left_btn_kids);
     mid_kids[1] = el(GUI_PAGE_E_LABELS, "dummy_label", "                    ", 1, nullptr, nullptr, LABEL_BG);
     mid_kids[2] = el(GUI_PAGE_E_LABELS, "fdp_view_label", " View from Top      ", 0, nullptr, nullptr, LABEL_BG);
     mid_kids[3] = el(GUI_PAGE_E_DRAW, "fdp_view_da", nullptr, 0, edt__stp_flow_da_cb, &da_ext);
-    mid_kids[4] = el(GUI_PAGE_E_LABELS, "fdp_line_direction_label", " --> Line Direction --> ", 0, nullptr, nullptr,
-                     LABEL_BG);
+    mid_kids[4] =
+        el(GUI_PAGE_E_LABELS, "fdp_line_direction_label", " --> Line Direction --> ", 0, nullptr, nullptr, LABEL_BG);
     mid_kids[5] = gui_page_e_struc{};
     btn_kids[0] = el(GUI_PAGE_E_BUTTON, "ok", "Ok", 0, edt__stp_flow_ok_cb);
     btn_kids[1] = el(GUI_PAGE_E_BUTTON, "apply", "  Apply  ", 1, edt__stp_flow_apply_cb);
@@ -97,8 +99,8 @@ void build()
     btn_kids[3] = gui_page_e_struc{};
     int n = 0;
     elems[n++] = el(GUI_PAGE_E_OPTION, "fdp_process_opt", "Process: ", 0, edt__stp_flow_option_cb, &opt_process);
-    elems[n++] = el(GUI_PAGE_E_OPTION, "fdp_line_direction_opt", "Line Direction: ", 0, edt__stp_flow_option_cb,
-                    &opt_line);
+    elems[n++] =
+        el(GUI_PAGE_E_OPTION, "fdp_line_direction_opt", "Line Direction: ", 0, edt__stp_flow_option_cb, &opt_line);
     elems[n++] = el(GUI_PAGE_E_HSEP, "sep1", nullptr, 0, nullptr);
     elems[n++] = gui__util_elem(GUI_PAGE_E_FORM, "fdp_mid_form", FORM_BG, "cbr12", nullptr, 0, -1, -1, -1, -1, nullptr,
                                 0, mid_kids);
@@ -370,8 +372,8 @@ int edt__stp_flow_option_cb(int pd, const char *name, gui_page_resp_struc *resp)
     const int v = resp->r.opt.opts[0];
     if (std::strcmp(name, "fdp_process_opt") == 0) {
         FLOW_CHECK(v >= 0 && v < 4);
-        GEN_RAISE(gui__page_set_label(pd, "fdp_view_label",
-                                      process_mirror[v] ? " View from Bottom " : " View from Top    "));
+        GEN_RAISE(
+            gui__page_set_label(pd, "fdp_view_label", process_mirror[v] ? " View from Bottom " : " View from Top    "));
         GEN_RAISE(edt__glyrs_clear_layers(edt_num));
         int lyrid = NULL_DID;
         GEN_RAISE(process_layer(edt_num, v, &lyrid));

@@ -85,8 +85,14 @@ const char *const fp_solid[] = {"surface", "filled"};
 const char *const fp_origin[] = {"datum", "limits"};
 const char *const fp_yes_no[] = {"yes", "no"};
 
-#define FP_OPT(n, o) {.type = GEN_LINE_OPTION, .name = (n), .def = (o)[0], .opts = (o), .num_opts = 2}
-#define FP_REAL(n, d) {.type = GEN_LINE_REAL, .name = (n), .def = (d), .min_val = 0, .max_val = 1000}
+#define FP_OPT(n, o)                                                                                                   \
+    {                                                                                                                  \
+        .type = GEN_LINE_OPTION, .name = (n), .def = (o)[0], .opts = (o), .num_opts = 2                                \
+    }
+#define FP_REAL(n, d)                                                                                                  \
+    {                                                                                                                  \
+        .type = GEN_LINE_REAL, .name = (n), .def = (d), .min_val = 0, .max_val = 1000                                  \
+    }
 
 gen_line_field_struc fp_fields[] = {FP_OPT("type", fp_types),
                                     FP_OPT("solid_type", fp_solid),
@@ -109,15 +115,13 @@ int fp_handler(int cnum, int group)
     char *symbol = nullptr;
     GEN_RAISE(jox__comm_get_args_cnum(group, cnum, 13, "type", JOX_ARG_OPTION, &type, "solid_type", JOX_ARG_OPTION,
                                       &solid, "min_brush", JOX_ARG_REAL, &brush, "use_arcs", JOX_ARG_OPTION, &arcs,
-                                      "symbol", JOX_ARG_TEXT, &symbol, "dx", JOX_ARG_REAL, &dx, "dy", JOX_ARG_REAL,
-                                      &dy, "break_partial", JOX_ARG_OPTION, &brk, "cut_prims", JOX_ARG_OPTION, &cut,
-                                      "origin_type", JOX_ARG_OPTION, &origin, "outline_draw", JOX_ARG_OPTION,
-                                      &outline, "outline_width", JOX_ARG_REAL, &width, "outline_invert",
-                                      JOX_ARG_OPTION, &inv));
+                                      "symbol", JOX_ARG_TEXT, &symbol, "dx", JOX_ARG_REAL, &dx, "dy", JOX_ARG_REAL, &dy,
+                                      "break_partial", JOX_ARG_OPTION, &brk, "cut_prims", JOX_ARG_OPTION, &cut,
+                                      "origin_type", JOX_ARG_OPTION, &origin, "outline_draw", JOX_ARG_OPTION, &outline,
+                                      "outline_width", JOX_ARG_REAL, &width, "outline_invert", JOX_ARG_OPTION, &inv));
     const int status = edt__stp_fill_set(group, type, origin, solid, (int)std::lround(brush * 10160), arcs == 0,
-                                         symbol ? symbol : "", (int)std::lround(dx * INCH),
-                                         (int)std::lround(dy * INCH), brk == 0, cut == 0, outline == 0,
-                                         (int)std::lround(width * 10160), inv == 0);
+                                         symbol ? symbol : "", (int)std::lround(dx * INCH), (int)std::lround(dy * INCH),
+                                         brk == 0, cut == 0, outline == 0, (int)std::lround(width * 10160), inv == 0);
     if (symbol)
         GEN_FREE(symbol);
     return status;
@@ -127,21 +131,24 @@ int fp_handler(int cnum, int group)
  * keeps the attributes flag it was given. */
 const char *const sf_pol[] = {"positive", "negative"};
 const char *const sf_dest[] = {"affected", "name"};
-#define SF_DIST(n) {.type = GEN_LINE_REAL, .name = (n), .def = "0", .min_val = -100, .max_val = 100}
+#define SF_DIST(n)                                                                                                     \
+    {                                                                                                                  \
+        .type = GEN_LINE_REAL, .name = (n), .def = "0", .min_val = -100, .max_val = 100                                \
+    }
 
-gen_line_field_struc sf_fields[] = {FP_OPT("nest_sr", fp_yes_no),
-                                    SF_DIST("step_margin"),
-                                    SF_DIST("step_max_dist"),
-                                    SF_DIST("sr_margin"),
-                                    FP_OPT("consider_feat", fp_yes_no),
-                                    SF_DIST("feat_margin"),
-                                    FP_OPT("consider_drill", fp_yes_no),
-                                    SF_DIST("drill_margin"),
-                                    FP_OPT("polarity", sf_pol),
-                                    FP_OPT("dest", sf_dest),
-                                    {.type = GEN_LINE_TEXT, .name = "layer", .def = "", .max_text_len = 64},
-                                    {.type = GEN_LINE_INT, .name = "attributes", .def = "0", .min_val = 0,
-                                     .max_val = 1}};
+gen_line_field_struc sf_fields[] = {
+    FP_OPT("nest_sr", fp_yes_no),
+    SF_DIST("step_margin"),
+    SF_DIST("step_max_dist"),
+    SF_DIST("sr_margin"),
+    FP_OPT("consider_feat", fp_yes_no),
+    SF_DIST("feat_margin"),
+    FP_OPT("consider_drill", fp_yes_no),
+    SF_DIST("drill_margin"),
+    FP_OPT("polarity", sf_pol),
+    FP_OPT("dest", sf_dest),
+    {.type = GEN_LINE_TEXT, .name = "layer", .def = "", .max_text_len = 64},
+    {.type = GEN_LINE_INT, .name = "attributes", .def = "0", .min_val = 0, .max_val = 1}};
 
 int sf_attributes = -1;
 
@@ -158,9 +165,9 @@ int sf_handler(int cnum, int group)
         JOX_ARG_TEXT, &layer, "attributes", JOX_ARG_INT, &attributes));
     sf_attributes = attributes;
     auto u = [](double inch) { return (int)std::lround(inch * INCH); };
-    const int status = edt__stp_sr_fill(group, pol, u(margin), u(max_dist), u(sr_margin), nest == 0, feat == 0,
-                                        u(feat_margin), drill == 0, u(drill_margin), dest, layer ? layer : "",
-                                        attributes);
+    const int status =
+        edt__stp_sr_fill(group, pol, u(margin), u(max_dist), u(sr_margin), nest == 0, feat == 0, u(feat_margin),
+                         drill == 0, u(drill_margin), dest, layer ? layer : "", attributes);
     if (layer)
         GEN_FREE(layer);
     return status;
@@ -168,30 +175,17 @@ int sf_handler(int cnum, int group)
 
 int register_fill_params(int edt_num)
 {
-    static gen_line_comm_struc table[] = {{.name = "fill_params",
-                                           .rtn = fp_handler,
-                                           .fields = fp_fields,
-                                           .num_fields = DCF_LEN(fp_fields),
-                                           .view_ok = 1},
-                                          {.name = "sr_fill",
-                                           .rtn = sf_handler,
-                                           .fields = sf_fields,
-                                           .num_fields = DCF_LEN(sf_fields),
-                                           .view_ok = 1}};
+    static gen_line_comm_struc table[] = {
+        {.name = "fill_params", .rtn = fp_handler, .fields = fp_fields, .num_fields = DCF_LEN(fp_fields), .view_ok = 1},
+        {.name = "sr_fill", .rtn = sf_handler, .fields = sf_fields, .num_fields = DCF_LEN(sf_fields), .view_ok = 1}};
     return jox__comm_register_group(edt_num, table, 2);
 }
 
 class StpFillSet : public JobEditor
 {
 protected:
-    void SetUp() override
-    {
-        open_top(COPY, copy_pcb);
-    }
-    edt_stp_fill_set_struc &set()
-    {
-        return edt__stp_fill_state(edt_num)->fill;
-    }
+    void SetUp() override { open_top(COPY, copy_pcb); }
+    edt_stp_fill_set_struc &set() { return edt__stp_fill_state(edt_num)->fill; }
     /* The pad centres of a layer, in feature order. */
     static std::vector<std::pair<int, int>> pads(int lyrid)
     {
@@ -251,8 +245,8 @@ protected:
     }
     int fill(int margin, int max_dist, int by_name, const char *lyr, std::string *lines)
     {
-        return journal([&] { return edt__stp_sr_fill(edt_num, 0, margin, max_dist, 0, 1, 0, 0, 0, 0, by_name, lyr, 0); },
-                       lines);
+        return journal(
+            [&] { return edt__stp_sr_fill(edt_num, 0, margin, max_dist, 0, 1, 0, 0, 0, 0, by_name, lyr, 0); }, lines);
     }
     /* A pad of pcb's top as the panel shows it (through the repeat). */
     mat_point_struc repeated_pad()

@@ -102,10 +102,7 @@ protected:
         ASSERT_EQ(edt__stp_flow_set_attr_rtn(test_setter), E_OK);
         stored.clear();
     }
-    edt_stp_flow_struc &flow()
-    {
-        return edt__stp_fill_state(edt_num)->flow;
-    }
+    edt_stp_flow_struc &flow() { return edt__stp_fill_state(edt_num)->flow; }
     void choose(const char *name, int value)
     {
         const int page = flow().page;
@@ -131,8 +128,8 @@ protected:
         define(id, ".se_coupon_split_num", DML_ATR_TYPE_OPT, STEP, {"1", "2"});
         define(id, ".se_coupon_method", DML_ATR_TYPE_OPT, LAYER, {"none", "calc", "point"});
         define(id, ".se_coupon_dist_type", DML_ATR_TYPE_OPT, LAYER, {"edge", "centre"});
-        for (const char *n : {".se_coupon_dist", ".se_coupon_min_size", ".se_coupon_max_size",
-                              ".se_coupon_slot_length", ".se_coupon_slot_angle"})
+        for (const char *n : {".se_coupon_dist", ".se_coupon_min_size", ".se_coupon_max_size", ".se_coupon_slot_length",
+                              ".se_coupon_slot_angle"})
             define(id, n, DML_ATR_TYPE_FLT, LAYER);
         define(id, ".se_coupon_min_hits", DML_ATR_TYPE_INT, LAYER);
         define(id, ".se_coupon_direct", DML_ATR_TYPE_OPT, LAYER, {"cw", "ccw"});
@@ -252,9 +249,9 @@ TEST_F(StpFlow, each_turn_stores_the_tables_value_through_the_setter)
     choose("fdp_line_direction_opt", 1);
     flow().rotation = 1;
     ASSERT_EQ(edt__stp_flow_store(flow().page), E_OK);
-    const std::vector<std::string> want = {
-        ".smt_direction_bottom=right2left", ".smt_direction_bottom=top2bottom", ".smt_direction_bottom=left2right",
-        ".smt_direction_bottom=bottom2top", ".fs_direction_top=top2bottom"};
+    const std::vector<std::string> want = {".smt_direction_bottom=right2left", ".smt_direction_bottom=top2bottom",
+                                           ".smt_direction_bottom=left2right", ".smt_direction_bottom=bottom2top",
+                                           ".fs_direction_top=top2bottom"};
     EXPECT_EQ(stored, want);
 }
 
