@@ -7,6 +7,7 @@
 #include "edt_view_fixture.h"
 #include "gui_util.h"
 
+#include <QImage>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -103,6 +104,13 @@ protected:
         stored.clear();
     }
     edt_stp_flow_struc &flow() { return edt__stp_fill_state(edt_num)->flow; }
+    QImage area_image()
+    {
+        const std::string path = work() + "/tmp/fdp_view_da.xpm";
+        fs::remove(path);
+        EXPECT_EQ(gui__page_draw_save(flow().page, "fdp_view_da", path.c_str()), E_OK);
+        return QImage(QString::fromStdString(path));
+    }
     void choose(const char *name, int value)
     {
         const int page = flow().page;
@@ -221,6 +229,17 @@ TEST_F(StpFlow, the_stored_direction_shows_as_turns_and_mirror_of_the_process)
     EXPECT_EQ(flow().rotation, 0) << "SMT Bottom, Left: left2right";
     EXPECT_GE(flow().da_gd, 0);
     EXPECT_EQ(edt__gdisp_draw_selected(edt_num), E_OK) << "the view is redrawn with the selection";
+    /* the step is drawn, and a quarter turn draws it otherwise */
+    const QImage before = area_image();
+    ASSERT_FALSE(before.isNull());
+    const QRgb bg = before.pixel(0, 0);
+    int drawn = 0;
+    for (int y = 0; y < before.height(); y++)
+        for (int x = 0; x < before.width(); x++)
+            drawn += before.pixel(x, y) != bg;
+    EXPECT_GT(drawn, 0);
+    ASSERT_EQ(edt__stp_flow_rotate(edt_num, 2), E_OK);
+    EXPECT_NE(area_image(), before);
 }
 
 TEST_F(StpFlow, rotate_left_turns_the_other_way_on_a_mirrored_view)
