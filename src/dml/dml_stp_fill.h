@@ -118,6 +118,21 @@ int dml__stp_fill_feats(const mat_cont_struc *cont, const dml_fill_struc *fill, 
 int dml__stp_fill_cut_layer(const mat_cont_struc *cont, int lyrid, int clearance, int nested,
                             mat_cont_struc **cont2_p);
 
+/* ---- dml_stp: how a rectangle lies to a step (dml_stp_rect.cpp) ---- */
+
+#define DML_STP_REL_NONE 0
+#define DML_STP_REL_OUTSIDE 1
+#define DML_STP_REL_INSIDE 2
+#define DML_STP_REL_INTERSECT 3
+
+/* How a rectangle shape lies to the step's profile (check_profile) or to
+ * the profiles of its repeats (check_sr; through nested steps when nested):
+ * none (no profile, no repeat with one), outside, inside (of one repeat),
+ * intersect (meeting an outline). With both flags the repeats answer when
+ * any has a profile. */
+int dml__stp_rect_relation(int stpid, const mat_shape_struc *rect, int check_profile, int check_sr, int nested,
+                           int *state_p);
+
 /* ---- dml_stp: rotated copies in the library job and about a centre (dml_stp_flip.cpp) ---- */
 
 int dml__stp_rotate_copy_lib(int jobid, int s_stpid, const char *new_name, int *stpid_p, double angle);

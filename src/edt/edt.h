@@ -321,6 +321,7 @@ int edt__size_from_s_milmicron(int edt_num, const char *s_milmicron, int unit_fl
 #include "edt_efilter.h"
 #include "edt_ufilter.h"
 #include "edt_stp.h"
+#include "edt_stp_fill.h"
 #include "edt_notes.h"
 #include "edt_fsingle.h"
 

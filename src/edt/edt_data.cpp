@@ -468,6 +468,7 @@ int edt__data_close(int edt_num)
     GEN_RAISE(edt__fsingle_free(edt_num));
     GEN_RAISE(edt__fatr_free(edt_num));
     GEN_RAISE(edt__sp_free(edt_num));
+    GEN_RAISE(edt__stp_fill_free(edt_num));
     if (win_rtns.close)
         GEN_RAISE(win_rtns.close(edt_num));
     GEN_RAISE(edt__eda_free(edt_num));

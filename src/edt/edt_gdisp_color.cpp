@@ -630,8 +630,9 @@ int edt__gdisp_draw_selected_lyr(int edt_num, int lyrid, const mat_limits_struc 
 }
 
 /* edt__gdisp_draw_selected
- *     Redraws role 6 in every drawing area of the editor, or only marks a
- *     redraw pending while its drawing is off. */
+ *     Redraws role 6 in every drawing area of the editor, then the flow
+ *     direction popup's view, or only marks a redraw pending while its
+ *     drawing is off. */
 int edt__gdisp_draw_selected(int edt_num)
 {
     edt_struc *edt = rec_of(edt_num);
@@ -646,6 +647,7 @@ int edt__gdisp_draw_selected(int edt_num)
     for (int a = 0; a < EDT_MAX_DA; a++)
         if (edt->main_da[a].gd != -1)
             GEN_RAISE(edt__gdisp_draw_selected_gd(edt_num, edt->main_da[a].gd));
+    GEN_RAISE(edt__stp_flow_draw(edt_num));
     GEN_RAISE(gui__x_refresh());
     return E_OK;
 }

@@ -116,20 +116,8 @@ int edt__hmap_weight_density_menu(int edt_num)
 
 EDT_NOTE_1(edt__lyr_margin_units, "lyr_margin_units")
 EDT_NOTE_1(edt__stp_auto_sr_update, "auto_sr_update")
-EDT_NOTE_1(edt__stp_fill_popup_units, "fill_popup_units")
 
 /* ---- edt_ffilter, edt_fselect ---- */
-
-int edt__stp_fill_check(int edt_num, dml_fill_struc *fill)
-{
-    note("stp_fill_check %d", edt_num);
-    GEN_ASSERT(L_PTR(fill), EDT_DATA_STATUS_ARG);
-    *fill = dml_fill_struc{};
-    fill->solid = 1;
-    fill->brush = 2540;
-    fill->dx = fill->dy = 2540;
-    return E_OK;
-}
 
 int edt__lyr_delete(int edt_num, const char *name)
 {

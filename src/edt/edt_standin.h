@@ -16,9 +16,6 @@ int edt__lyr_margin_units(int edt_num);
 /* ---- edt_ffilter, edt_fselect, edt_fatr: filters and selection (stand-in) ---- */
 
 
-/* The editor's fill parameters (the step popups, later work): the default
- * set, always accepted. */
-int edt__stp_fill_check(int edt_num, struct dml_fill_struc *fill);
 /* Deletes a layer of the editor's step by name (the layer operations, later
  * work): its matrix row when the step has a job list, else the entity;
  * 131010 when there is no such layer. */
@@ -35,7 +32,6 @@ int edt__lyr_register_manual(int edt_num, const char *names, const mat_trans_str
 /* ---- edt_stp, edt_dim: steps, dimensions (stand-in) ---- */
 
 int edt__stp_auto_sr_update(int edt_num);
-int edt__stp_fill_popup_units(int edt_num);
 
 /* ---- stand-ins the editor window calls (drawing W5, W7; layers W6; popups W8-W11, N1, K4, E5) ---- */
 
