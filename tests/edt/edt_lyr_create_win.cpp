@@ -4,6 +4,8 @@
  * trip through a save read back by jobdump. */
 #include "edt_lyr_job_fixture.h"
 
+#include "iol.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -161,10 +163,11 @@ TEST_F(LyrCreate, create_places_the_row_and_keeps_only_known_sub_types)
     for (auto &c : refused) {
         SCOPED_TRACE(c.id);
         const int status = edt__lyr_create(edt_num, c.name, DML_LYR_CONTEXT_BOARD, 1, 0, "", c.ins);
-        if (c.status >= 0)
+        if (c.status >= 0) {
             EXPECT_EQ(status, c.status);
-        else
+        } else {
             EXPECT_NE(status, E_OK);
+        }
         if (std::string(c.name) != "bot") {
             EXPECT_EQ(lyr(c.name), NULL_DID);
             EXPECT_EQ(row_of(c.name), -1);
@@ -279,10 +282,11 @@ TEST_F(LyrCreate, delete_and_rename_work_on_the_matrix_row)
     for (auto &c : refused) {
         SCOPED_TRACE(c.id);
         const int status = edt__lyr_rename(edt_num, c.name, c.new_name);
-        if (c.status >= 0)
+        if (c.status >= 0) {
             EXPECT_EQ(status, c.status);
-        else
+        } else {
             EXPECT_NE(status, E_OK);
+        }
         EXPECT_GT(row_of("bottom"), 0);
     }
     EXPECT_EQ(edt__lyr_delete(edt_num, "nosuch"), EDT_LYR_STATUS_NO_LYR);
@@ -323,8 +327,9 @@ TEST_F(LyrCreate, delete_asks_twice_then_issues_its_command)
         EXPECT_EQ(status, c.issued ? E_OK : EDT_LYR_STATUS_DECLINED);
         ASSERT_EQ(asked().size(), c.asked);
         EXPECT_EQ(asked()[0], "Layer - doc will be deleted from the matrix. Continue ?");
-        if (c.asked > 1)
+        if (c.asked > 1) {
             EXPECT_EQ(asked()[1], "The operation cannot be undone. Continue ?");
+        }
         EXPECT_EQ(out.find("edt__comm_delete_layer_exec") != std::string::npos, c.issued) << out;
         EXPECT_EQ(out.find("edt__gpage_bad_connectivity_warning"), std::string::npos) << "doc: not relevant";
     }
