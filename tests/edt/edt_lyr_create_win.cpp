@@ -131,10 +131,10 @@ TEST_F(LyrCreate, the_uid_table_is_counted_and_searched_by_type)
 TEST_F(LyrCreate, create_places_the_row_and_keeps_only_known_sub_types)
 {
     signal_sub_type("fancy", 4242);
-    int rows = 0, cols = 0;
-    ASSERT_EQ(dml__lst_size(lstid(), &rows, &cols), E_OK);
+    int last = 0;
+    ASSERT_EQ(dml__lst_last_row(lstid(), &last), E_OK);
     ASSERT_EQ(edt__lyr_create(edt_num, "last", DML_LYR_CONTEXT_BOARD, 1, 0, "fancy", ""), E_OK);
-    EXPECT_EQ(row_of("last"), rows) << "a new last row";
+    EXPECT_EQ(row_of("last"), last + 1) << "a new last row";
     EXPECT_EQ(row("last").u.lyr.context, DML_LYR_CONTEXT_BOARD);
     EXPECT_STREQ(row("last").u.lyr.sub_type, "fancy");
     EXPECT_EQ(row("last").u.lyr.color, 4242) << "the sub type's uid";
@@ -360,21 +360,23 @@ TEST_F(LyrCreate, a_round_trip_through_the_saved_job)
 {
     signal_sub_type("fancy", 4242);
     ASSERT_EQ(edt__lyr_create(edt_num, "inner1", DML_LYR_CONTEXT_BOARD, 1, 0, "fancy", "bot"), E_OK);
+    ASSERT_EQ(edt__lyr_create(edt_num, "scratch", DML_LYR_CONTEXT_MISC, 256, 0, "", ""), E_OK);
     ASSERT_EQ(edt__lyr_rename(edt_num, "inner1", "inner2"), E_OK);
-    ASSERT_EQ(edt__lyr_delete(edt_num, "doc"), E_OK);
+    ASSERT_EQ(edt__lyr_delete(edt_num, "scratch"), E_OK);
     const std::string dir = work() + "/" + job_name;
     const auto before = rows_of(jobdump(dir));
     testing::internal::CaptureStderr();
-    ASSERT_EQ(iol__corsane_save_job(jobid(), nullptr, 0), E_OK);
+    const int saved = iol__corsane_save_job(jobid(), nullptr, 0);
     testing::internal::GetCapturedStderr();
+    ASSERT_EQ(saved, E_OK);
     const auto after = rows_of(jobdump(dir));
-    ASSERT_EQ(after.size(), before.size()) << "one row made, one deleted";
+    ASSERT_EQ(after.size(), before.size() + 1) << "two rows made, one deleted";
     std::string joined;
     for (const std::string &l : after)
         joined += l + "\n";
     EXPECT_NE(joined.find("inner2 board signal positive sub type fancy uid 4242"), std::string::npos) << joined;
     EXPECT_EQ(joined.find("inner1"), std::string::npos) << joined;
-    EXPECT_EQ(joined.find(" doc "), std::string::npos) << joined;
+    EXPECT_EQ(joined.find("scratch"), std::string::npos) << joined;
     /* inner2 stands where bot stood, bot right after it */
     size_t at = 0;
     for (; at < after.size() && after[at].find(" inner2 ") == std::string::npos; at++)

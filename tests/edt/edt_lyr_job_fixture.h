@@ -182,16 +182,13 @@ protected:
         const char *t = gen__err_ext_get(status);
         return t ? t : "";
     }
-    /* The number of undo steps the editor holds (each undone to count it,
-     * so only at a test's end). */
-    int undo_steps()
+    /* The newest undo step of the editor (to tell whether a call opened
+     * one). */
+    int newest_undo()
     {
-        int n = 0;
-        testing::internal::CaptureStderr();
-        while (n < 20 && edt__data_undo(edt_num) == E_OK)
-            n++;
-        testing::internal::GetCapturedStderr();
-        return n;
+        int oldest = -1, newest = -1;
+        EXPECT_EQ(dml__data_undo_range(edt_num, &oldest, &newest), E_OK);
+        return newest;
     }
 };
 

@@ -191,6 +191,7 @@ TEST_F(LyrMerge, merge_edges_and_refusals)
 TEST_F(LyrMerge, unmerge_splits_the_polarity_runs)
 {
     const int mix = three_runs("mix");
+    const int undo_before = newest_undo();
     const auto top = feats(lyr("top"));
     int count = -1;
     EXPECT_EQ(edt__lyr_unmerge(edt_num, "mix", "_u", 2, &count), EDT_LYR_STATUS_TOO_MANY_RUNS);
@@ -215,7 +216,7 @@ TEST_F(LyrMerge, unmerge_splits_the_polarity_runs)
         EXPECT_EQ(row(n).type, DML_LST_LYR);
     }
     EXPECT_EQ(feats(mix).size(), 3 * top.size()) << "the source stays";
-    EXPECT_EQ(undo_steps(), 0) << "unmerge opens no undo step";
+    EXPECT_EQ(newest_undo(), undo_before) << "unmerge opens no undo step";
     EXPECT_EQ(edt__lyr_unmerge(edt_num, "nosuch", "_u", 3, &count), EDT_LYR_STATUS_NO_LYR);
     EXPECT_NE(edt__lyr_unmerge(edt_num, "mix", "/", 3, &count), E_OK) << "names that break the rule";
     EXPECT_EQ(lyr("mix/1p"), NULL_DID);

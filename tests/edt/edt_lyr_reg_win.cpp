@@ -64,16 +64,16 @@ const char *angle_opts[] = {"0", "90", "180", "270"};
 const char *yes_no[] = {"yes", "no"};
 gen_line_field_struc reg_fields[] = {
     {.type = GEN_LINE_TEXT, .name = "reference_layer", .def = "", .max_text_len = 200},
-    {.type = GEN_LINE_REAL, .name = "tolerance", .def = "1.5"},
+    {.type = GEN_LINE_REAL, .name = "tolerance", .def = "1.5", .min_val = 0, .max_val = 1e6},
     {.type = GEN_LINE_OPTION, .name = "reg_mode", .def = "affected_layers", .opts = mode_opts, .num_opts = 2},
     {.type = GEN_LINE_TEXT, .name = "register_layer", .def = "", .max_text_len = 200},
 };
 gen_line_field_struc manual_fields[] = {
     {.type = GEN_LINE_TEXT, .name = "layers", .def = "", .max_text_len = 2000},
-    {.type = GEN_LINE_REAL, .name = "x_anchor", .def = "0"},
-    {.type = GEN_LINE_REAL, .name = "y_anchor", .def = "0"},
-    {.type = GEN_LINE_REAL, .name = "x_off", .def = "0"},
-    {.type = GEN_LINE_REAL, .name = "y_off", .def = "0"},
+    {.type = GEN_LINE_REAL, .name = "x_anchor", .def = "0", .min_val = -1e9, .max_val = 1e9},
+    {.type = GEN_LINE_REAL, .name = "y_anchor", .def = "0", .min_val = -1e9, .max_val = 1e9},
+    {.type = GEN_LINE_REAL, .name = "x_off", .def = "0", .min_val = -1e9, .max_val = 1e9},
+    {.type = GEN_LINE_REAL, .name = "y_off", .def = "0", .min_val = -1e9, .max_val = 1e9},
     {.type = GEN_LINE_OPTION, .name = "angle", .def = "0", .opts = angle_opts, .num_opts = 4},
     {.type = GEN_LINE_OPTION, .name = "mirror", .def = "no", .opts = yes_no, .num_opts = 2},
 };
@@ -124,9 +124,13 @@ protected:
         pads(other, 127000, -254000);
         nopads = new_layer("nopads");
         append(lyr("bot"), nopads, 0);
-        for (int id : {ref, shifted, nopads})
+        /* the reference is the work layer, which is always affected */
+        ASSERT_EQ(run_edt("display_layer,name=ref,display=yes,number=2"), E_OK);
+        ASSERT_EQ(run_edt("work_layer,name=ref"), E_OK);
+        for (int i = 0; i < edt()->num_lyrs; i++)
+            ASSERT_EQ(edt__lyr_set_affected(edt_num, edt()->lyrs[i].lyrid, 0, 0), E_OK);
+        for (int id : {shifted, nopads})
             ASSERT_EQ(edt__lyr_set_affected(edt_num, id, 1, 0), E_OK);
-        ASSERT_EQ(edt__lyr_set_affected(edt_num, lyr("top"), 0, 0), E_OK);
     }
     void TearDown() override
     {
@@ -188,19 +192,17 @@ TEST_F(LyrReg, registration_moves_the_shifted_layer_and_reports_each_kind)
 }
 
 /* The reference alone stores nothing; a missing reference or layer is
- * refused before any undo step opens; no affected layer: 131015. */
+ * refused before any undo step opens. */
 TEST_F(LyrReg, registration_edges_keep_what_was_stored)
 {
+    const int undo_before = newest_undo();
     EXPECT_EQ(edt__lyr_register(edt_num, "ref", 1, "ref", tol), E_OK);
     EXPECT_EQ(edt()->num_reg, 0);
     EXPECT_EQ(edt()->reg, nullptr);
     EXPECT_EQ(edt__lyr_register(edt_num, "nosuch", 1, "shifted", tol), EDT_LYR_STATUS_NO_LYR);
     EXPECT_EQ(edt__lyr_register(edt_num, "ref", 1, "nosuch", tol), EDT_LYR_STATUS_NO_LYR);
     EXPECT_EQ(edt__lyr_register(edt_num, "ref", 7, "", tol), EDT_LYR_STATUS_ARG);
-    for (int id : {ref, shifted, nopads})
-        ASSERT_EQ(edt__lyr_set_affected(edt_num, id, 0, 0), E_OK);
-    EXPECT_EQ(edt__lyr_register(edt_num, "ref", 0, "", tol), EDT_LYR_STATUS_NO_AFFECTED);
-    EXPECT_EQ(undo_steps(), 0) << "no undo step for a refused registration";
+    EXPECT_EQ(newest_undo(), undo_before) << "no undo step for a refused registration";
 }
 
 /* Reference registration: the chosen layers move by exactly the transform
@@ -231,7 +233,7 @@ TEST_F(LyrReg, reference_registration_moves_by_the_reference_transform)
     /* "other" was not part of the registration: offer it and choose it */
     const char *offered[] = {"other"};
     ASSERT_EQ(gui__page_list_set_items(page, "list", offered, nullptr, 1), E_OK);
-    ASSERT_EQ(gui__page_list_select_pos(page, "list", 1, 1), E_OK);
+    ASSERT_EQ(gui__page_list_select_pos(page, "list", 0, 1), E_OK);
     ok.client_data = 1;
     ASSERT_EQ(edt__lyr_reg_manual_ok(page, "screen_apply", &ok), E_OK);
     EXPECT_EQ(manual_runs, 1);
