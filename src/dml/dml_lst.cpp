@@ -801,6 +801,26 @@ int dml__lst_color_get(int lstid, int index, char *sub_type_p, int *lyr_type_p, 
     return E_OK;
 }
 
+/* dml__lst_uid_count
+ *     The number of uid-table entries of a layer type (of all entries for a
+ *     negative type); 0 for a job without a matrix. */
+int dml__lst_uid_count(int lstid, int lyr_type, int *count_p)
+{
+    GEN_ASSERT(L_PTR (count_p), DML_LST_STATUS_ARG);
+    GEN_RAISE(dml__lst_color_count(lstid, lyr_type, count_p));
+    return E_OK;
+}
+
+/* dml__lst_uid_find
+ *     The uid of the entry of a layer type and a sub-type name; 608585 and
+ *     found false when there is none. */
+int dml__lst_uid_find(int lstid, int lyr_type, const char *name, int *uid_p, bool *found_p)
+{
+    GEN_ASSERT(L_PTR (name) && L_PTR (uid_p) && L_PTR (found_p), DML_LST_STATUS_ARG);
+    GEN_RAISE(dml__lst_color_find(lstid, lyr_type, name, uid_p, found_p));
+    return E_OK;
+}
+
 /* dml__lst_sub_types
  *     New copies of the sub-type names registered for a layer type, in table
  *     order; the caller frees them with gen__str_list_free. */

@@ -165,6 +165,11 @@ int dml__lst_color_find(int lstid, int lyr_type, const char *sub_type, int *colo
 int dml__lst_color_count(int lstid, int lyr_type, int *num_p);
 int dml__lst_color_get(int lstid, int index, char *sub_type_p, int *lyr_type_p, int *color_p);
 int dml__lst_sub_types(int lstid, int lyr_type, char ***names_p, int *num_p);
+/* The uid table is the sub-type table above: an entry's uid is its colour.
+ * Count of a type's entries (all for a negative type); uid of a type and
+ * name (608585, found false, when absent). */
+int dml__lst_uid_count(int lstid, int lyr_type, int *count_p);
+int dml__lst_uid_find(int lstid, int lyr_type, const char *name, int *uid_p, bool *found_p);
 int dml__lst_add_change_cb(dml_lst_change_rtn routine, int key);
 int dml__lst_add_row_cb(dml_lst_row_rtn routine);
 int dml__lst_inform(int lstid);

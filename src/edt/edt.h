@@ -195,6 +195,11 @@ struct edt_struc {
     int32_t fhist_page;   /* the filter features histogram, -1 until opened */
     struct edt_notes_state_struc *notes; /* the notes popup's state (edt_notes.h), owned */
     edt_ochk_struc *ochk; /* the online-check record, null in the viewer (not owned) */
+    /* the last layer registration and its popups (edt_lyr_reg.h) */
+    struct dml_reg_struc *reg; /* owned */
+    int32_t num_reg;
+    int32_t reg_report_pd; /* the Registration Report Popup, -1 until made */
+    int32_t reg_manual_pd; /* the Reference Registration Popup, -1 until made */
     struct {
         edt_dim_struc dim; /* the dimension tool (edt_dim.h) */
         edt_sp_struc sp;   /* the sub-panel tool (edt_sp.h) */
@@ -306,6 +311,9 @@ int edt__size_from_s_milmicron(int edt_num, const char *s_milmicron, int unit_fl
 #include "edt_gdisp_color.h"
 #include "edt_lyr.h"
 #include "edt_lyr_op.h"
+#include "edt_lyr_merge.h"
+#include "edt_lyr_create.h"
+#include "edt_lyr_reg.h"
 #include "edt_gdisp_zoom.h"
 #include "edt_gdi.h"
 #include "edt_rbsnap.h"

@@ -63,6 +63,7 @@ static void edt_reset(edt_struc *edt)
     sp->page_num = sp->sr_draw_gd = sp->prf_preview_page = sp->sr_preview_page = sp->review_page = -1;
     edt->g.dim.page_num = edt->g.dim.grp_screen = edt->g.dim.sym_popup = -1; /* no dimension popups */
     edt__stp_prof_reset(&edt->g.m.prf);
+    edt->reg_report_pd = edt->reg_manual_pd = -1;
 }
 
 /* The modules' records of the editors' openings (edt_opening_recs). */
@@ -469,6 +470,7 @@ int edt__data_close(int edt_num)
     GEN_RAISE(edt__fatr_free(edt_num));
     GEN_RAISE(edt__sp_free(edt_num));
     GEN_RAISE(edt__stp_fill_free(edt_num));
+    GEN_RAISE(edt__lyr_reg_free(edt_num));
     if (win_rtns.close)
         GEN_RAISE(win_rtns.close(edt_num));
     GEN_RAISE(edt__eda_free(edt_num));

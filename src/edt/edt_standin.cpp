@@ -119,36 +119,4 @@ EDT_NOTE_1(edt__stp_auto_sr_update, "auto_sr_update")
 
 /* ---- edt_ffilter, edt_fselect ---- */
 
-int edt__lyr_delete(int edt_num, const char *name)
-{
-    note("lyr_delete %d %s", edt_num, name ? name : "");
-    edt_struc *edt = edt__data_rec(edt_num);
-    GEN_ASSERT(L_PTR(edt) && L_PTR(name), EDT_DATA_STATUS_ARG);
-    int32_t exists = 0;
-    int lyrid = NULL_DID;
-    GEN_RAISE(dml__data_find(DML_ENT_TYPE_LYR, name, edt->stpid, 0, &exists, &lyrid));
-    if (!exists)
-        return EDT_LYR_STATUS_NO_LYR;
-    int32_t lstid = NULL_DID;
-    dml_data_arg a = DML_ARG("job_lstid", &lstid);
-    GEN_RAISE(dml__data_get(edt->stpid, &a, 1));
-    if (lstid != NULL_DID) {
-        GEN_RAISE(dml__lst_delete_lyr(lyrid));
-        GEN_RAISE(edt__data_job_lst_refresh(lstid));
-    }
-    if (IS_LYR(lyrid))
-        GEN_RAISE(dml__data_delete(lyrid));
-    return E_OK;
-}
-
-/* ---- edt_lyr: layer registration ---- */
-
-/* The layers are not moved: the call is recorded. */
-int edt__lyr_register_manual(int edt_num, const char *names, const mat_trans_struc *trans)
-{
-    note("lyr_register_manual %d %s %d %d", edt_num, names ? names : "", trans ? trans->offset.x : 0,
-         trans ? trans->offset.y : 0);
-    return E_OK;
-}
-
 /* ---- edt_eda, edt_efilter ---- */

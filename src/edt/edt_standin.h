@@ -16,16 +16,8 @@ int edt__lyr_margin_units(int edt_num);
 /* ---- edt_ffilter, edt_fselect, edt_fatr: filters and selection (stand-in) ---- */
 
 
-/* Deletes a layer of the editor's step by name (the layer operations, later
- * work): its matrix row when the step has a job list, else the entity;
- * 131010 when there is no such layer. */
-int edt__lyr_delete(int edt_num, const char *name);
-
 /* ---- edt_eda, edt_efilter: components (stand-in) ---- */
 
-/* Layer registration (not built): moves the named layers (";"-joined) by
- * a transform; records its call. */
-int edt__lyr_register_manual(int edt_num, const char *names, const mat_trans_struc *trans);
 
 /* A user filter of a name applied to a filter: no hook filter yet (139001). */
 
@@ -77,6 +69,7 @@ int edt__compxtr_show_sel_syms(int edt_num);
 int edt__fdrc_reduce_online(int edt_num);
 int edt__comm_truncate_layer_exec(int edt_num, const char *name);
 int edt__comm_truncate_dims_exec(int edt_num, const char *name);
+int edt__comm_delete_layer_exec(int edt_num, const char *name);
 int edt__gpage_show_job_list_popup(int pd, const char *name, int edt_num, void *rtn);
 /* The online rule check after an operation and the drill filter of the
  * surface resizes: they write no out-argument. */

@@ -45,6 +45,14 @@ int edt__comm_truncate_dims_exec(int edt_num, const char *name)
     return E_OK;
 }
 
+int edt__comm_delete_layer_exec(int edt_num, const char *name)
+{
+    (void)edt_num;
+    (void)name;
+    jox__stubs_print("edt__comm_delete_layer_exec");
+    return E_OK;
+}
+
 /* The job list of a popup's button: no list opens. */
 int edt__gpage_show_job_list_popup(int pd, const char *name, int edt_num, void *rtn)
 {

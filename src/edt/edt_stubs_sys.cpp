@@ -4,12 +4,6 @@
  *     ones not even that) and answers with success. */
 #include "edt.h"
 
-int edt__comm_delete_layer_exec(void)
-{
-    jox__stubs_print("edt__comm_delete_layer_exec");
-    return E_OK;
-}
-
 int edt__comm_profile_affected_exec(void)
 {
     jox__stubs_print("edt__comm_profile_affected_exec");

@@ -283,6 +283,10 @@ int iol_hxtx_add_attr(iol_hxtx_attr_list_struc *list, const char *attr_name, con
         elem.u.lyr.type = DML_LYR_TYPE_MASK;
         elem.u.lyr.context = DML_LYR_CONTEXT_BOARD;
         gen__str_cpy(elem.u.lyr.sub_type, "embedded_r", LEN_NAME);
+        int uid = DML_LST_DEFAULT_COLOR;
+        bool known = false;
+        GEN_RAISE(dml__lst_uid_find(GS->lstid, DML_LYR_TYPE_MASK, "embedded_r", &uid, &known));
+        elem.u.lyr.color = uid;
         GEN_RAISE(dml__lst_set_elem(GS->lstid, &elem));
     }
     return E_OK;

@@ -260,12 +260,24 @@ TEST_F(EdaReg, board_to_components_moves_the_chosen_layers_by_the_manual_transfo
 {
     mat_trans_struc t{};
     t.offset = {1000, 2000};
-    edt__standin_trail_clear();
+    t.cos_angle = 1.0;
+    EXPECT_EQ(edt__eda_register_comps(edt_num, 1, 1, "", &t, 0, 0), EDT_LYR_STATUS_ARG)
+        << "moving layers needs the full system's online-check record";
+    int32_t exists = 0;
+    int top = NULL_DID;
+    ASSERT_EQ(dml__data_find(DML_ENT_TYPE_LYR, "top", edt()->stpid, 0, &exists, &top), E_OK);
+    ASSERT_EQ(dml__f_lyr_read(top, 0), E_OK);
+    const mat_limits_struc before = dml_table[top].ptr.lyr->limits;
+    edt_ochk_struc ochk{};
+    edt()->ochk = &ochk;
     ASSERT_EQ(edt__eda_register_comps(edt_num, 1, 1, "", &t, 0, 0), E_OK);
-    const std::string trail = edt__standin_trail();
-    EXPECT_NE(trail.find("lyr_register_manual"), std::string::npos) << trail;
-    EXPECT_NE(trail.find(" 1000 2000;"), std::string::npos) << trail;
-    EXPECT_NE(trail.find("top"), std::string::npos) << "a board layer is named: " << trail;
+    const mat_limits_struc moved = dml_table[top].ptr.lyr->limits;
+    EXPECT_EQ(moved.x_min, before.x_min + 1000) << "a board layer moved by the transform";
+    EXPECT_EQ(moved.y_max, before.y_max + 2000);
+    /* the shared job gets its layers back */
+    ASSERT_EQ(edt__data_undo(edt_num), E_OK);
+    EXPECT_EQ(dml_table[top].ptr.lyr->limits.x_min, before.x_min);
+    edt()->ochk = nullptr;
 }
 
 TEST_F(EdaReg, the_draw_to_layer_popup_presets_the_sides_the_step_has)

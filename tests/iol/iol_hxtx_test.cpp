@@ -271,6 +271,27 @@ TEST_F(iol_hxtx, layer_attributes_reach_the_step_layer_found_without_case)
     EXPECT_STREQ(str, "outer");
 }
 
+/* A layer whose ".ecmp_layer_tech" is not "none" becomes an embedded
+ * component row with the uid the matrix holds for that sub type. */
+TEST_F(iol_hxtx, an_embedded_component_layer_takes_the_uid_of_its_sub_type)
+{
+    const int lstid = ENT_PTR(job).job->lstid;
+    int got = 0;
+    ASSERT_EQ(dml__lst_lyr_color(lstid, "embedded_r", DML_LYR_TYPE_MASK, 4242, 0, &got), E_OK);
+    ASSERT_EQ(read_text(doc("<CAD_LAYER_ATT_LIST><CAD_LAYER_ATT LYR_NAME=\"top\"><ATT_LIST>"
+                            "<ATT N=\".ecmp_layer_tech\" V=\"resistor\"/></ATT_LIST></CAD_LAYER_ATT>"
+                            "</CAD_LAYER_ATT_LIST>")),
+              E_OK)
+        << all_reports();
+    dml_lst_elem row{};
+    bool found = false;
+    ASSERT_EQ(dml__lst_find_lyr(lstid, "top", &row, &found), E_OK);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(row.u.lyr.type, DML_LYR_TYPE_MASK);
+    EXPECT_STREQ(row.u.lyr.sub_type, "embedded_r");
+    EXPECT_EQ(row.u.lyr.color, 4242);
+}
+
 TEST_F(iol_hxtx, layer_attribute_lists_are_emptied_at_each_step)
 {
     std::string text = doc("<CAD_LAYER_ATT_LIST><CAD_LAYER_ATT LYR_NAME=\"top\"><ATT_LIST>"

@@ -4,7 +4,8 @@
  *     private temporary folder, as the viewer's opener does, and optionally
  *     saved into a folder of the job's name inside the given one), reads every
  *     layer and prints what was read as
- *     plain text: the matrix rows, the steps with their step-and-repeat
+ *     plain text: the matrix rows (a row's sub type and uid when it has
+ *     one), the steps with their step-and-repeat
  *     lines, the counts of each step's EDA data (packages, nets, groups and
  *     components per side and force mode), and per step and layer the
  *     feature counts by type, the count of
@@ -179,8 +180,11 @@ void print_matrix(int jobid)
         const char *context = l.context == DML_LYR_CONTEXT_BOARD  ? dml_lst_context_names[0]
                               : l.context == DML_LYR_CONTEXT_MISC ? dml_lst_context_names[1]
                                                                   : "?";
-        std::printf("  row %d %s %s %s %s\n", row, l.name, context, type_name(l.type),
+        std::printf("  row %d %s %s %s %s", row, l.name, context, type_name(l.type),
                     dml_lst_polarity_names[l.polarity ? 1 : 0]);
+        if (l.sub_type[0])
+            std::printf(" sub type %s uid %d", l.sub_type, l.color);
+        std::printf("\n");
         if (l.context == DML_LYR_CONTEXT_BOARD && (l.type == DML_LYR_TYPE_DRL || l.type == DML_LYR_TYPE_ROUT))
             print_span(lstid, row, cols, l.name);
     }
