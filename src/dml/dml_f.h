@@ -461,6 +461,10 @@ int dml__stp_prf_union(int stpid, int include_self, int nested, int self_resize,
 int dml__stp_prf_check_shape(int stpid, const mat_shape_struc *shape, int own, int combined, int nested,
                              int *check_prf_state_p);
 int dml__stp_prf_to_lyr(int undo_stack, int undo_id, int stpid, int lyrid, int width);
+/* How a rectangle lies to the step's profile and/or repeats: 0 none, 1
+ * outside, 2 inside, 3 intersect (dml_stp_rect.cpp). */
+int dml__stp_rect_relation(int stpid, const mat_shape_struc *rect, int check_prf, int check_sr, int nested,
+                           int *state_p);
 
 /* ---- dml_fidx: the spatial index of a layer's features ---- */
 

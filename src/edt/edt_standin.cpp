@@ -100,9 +100,17 @@ int edt__stp_profile_leave(int same, int state, int edt_num)
     return E_OK;
 }
 
-int edt__stp_popup(int edt_num, const char *which, int arg)
+/* The contour fill and step-and-repeat fill pattern popups the panel menu
+ * entries open (later work): each records its call. */
+int edt__stp_fill_popup(int edt_num)
 {
-    note("stp_popup %d %s %d", edt_num, which ? which : "", arg);
+    note("stp_fill_popup %d", edt_num);
+    return E_OK;
+}
+
+int edt__stp_sr_fill_popup(int edt_num, int arg)
+{
+    note("stp_sr_fill_popup %d %d", edt_num, arg);
     return E_OK;
 }
 
@@ -139,7 +147,6 @@ int edt__hmap_weight_density_menu(int edt_num)
     }
 
 EDT_NOTE_1(edt__lyr_margin_units, "lyr_margin_units")
-EDT_NOTE_1(edt__stp_auto_sr_update, "auto_sr_update")
 EDT_NOTE_1(edt__stp_fill_popup_units, "fill_popup_units")
 EDT_NOTE_1(edt__stp_profile_options_popup, "stp_profile_options_popup")
 

@@ -34,14 +34,12 @@ int edt__lyr_register_manual(int edt_num, const char *names, const mat_trans_str
 
 /* ---- edt_stp, edt_dim: steps, dimensions (stand-in) ---- */
 
-int edt__stp_auto_sr_update(int edt_num);
 int edt__stp_fill_popup_units(int edt_num);
 /* The step editor's "Profile Options Popup" (later work). */
 int edt__stp_profile_options_popup(int edt_num);
 
 /* ---- stand-ins the editor window calls (drawing W5, W7; layers W6; popups W8-W11, N1, K4, E5) ---- */
 
-int edt__stp_popup(int edt_num, const char *which, int arg);
 int edt__stp_profile_popup(int edt_num, int a, int b);
 int edt__lyr_popup(int edt_num, const char *which, int arg);
 int edt__hmap_weight_density_menu(int edt_num);
