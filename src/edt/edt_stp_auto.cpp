@@ -160,6 +160,20 @@ int page_edt(int pd, int *edt_num_p)
     return E_OK;
 }
 
+/* The editor of a drawing area's page once the popup is made (its areas
+ * report while the window is being built). */
+bool area_edt(int pd, int *edt_num_p)
+{
+    int edt_num = -1;
+    if (gui__page_get_data(pd, &edt_num) != E_OK)
+        return false;
+    edt_sr_mat_struc *sm = state_of(edt_num);
+    if (!L_PTR(sm) || sm->pd != pd)
+        return false;
+    *edt_num_p = edt_num;
+    return true;
+}
+
 int show_size(int edt_num, int pd, const char *name, int value)
 {
     char text[100] = "";
@@ -370,7 +384,8 @@ int page_cb(int pd, const char *name, gui_page_resp_struc *resp)
 int da_cb(int pd, const char *, gui_page_resp_struc *resp)
 {
     int edt_num = -1;
-    GEN_RAISE(page_edt(pd, &edt_num));
+    if (!area_edt(pd, &edt_num))
+        return E_OK;
     if (L_PTR(resp) && resp->r.draw.gd >= 0)
         state_of(edt_num)->gd = resp->r.draw.gd;
     GEN_RAISE(edt__stp_auto_sr_draw(edt_num));
@@ -380,7 +395,8 @@ int da_cb(int pd, const char *, gui_page_resp_struc *resp)
 int da_stp_cb(int pd, const char *, gui_page_resp_struc *resp)
 {
     int edt_num = -1;
-    GEN_RAISE(page_edt(pd, &edt_num));
+    if (!area_edt(pd, &edt_num))
+        return E_OK;
     if (L_PTR(resp) && resp->r.draw.gd >= 0)
         state_of(edt_num)->gd_stp = resp->r.draw.gd;
     GEN_RAISE(edt__stp_auto_sr_draw_step(edt_num));
@@ -395,7 +411,8 @@ bool button1_press(const gui_page_resp_struc *resp)
 int da_input_cb(int pd, const char *, gui_page_resp_struc *resp)
 {
     int edt_num = -1;
-    GEN_RAISE(page_edt(pd, &edt_num));
+    if (!area_edt(pd, &edt_num))
+        return E_OK;
     edt_sr_mat_struc *sm = state_of(edt_num);
     if (L_PTR(resp) && resp->r.draw.gd >= 0 && sm->gd < 0)
         sm->gd = resp->r.draw.gd;
@@ -409,7 +426,8 @@ int da_input_cb(int pd, const char *, gui_page_resp_struc *resp)
 int da_stp_input_cb(int pd, const char *, gui_page_resp_struc *resp)
 {
     int edt_num = -1;
-    GEN_RAISE(page_edt(pd, &edt_num));
+    if (!area_edt(pd, &edt_num))
+        return E_OK;
     edt_sr_mat_struc *sm = state_of(edt_num);
     if (L_PTR(resp) && resp->r.draw.gd >= 0 && sm->gd_stp < 0)
         sm->gd_stp = resp->r.draw.gd;
@@ -605,17 +623,18 @@ int edt__stp_auto_sr_popup(int edt_num, int parent_pd, const char *parent_name, 
         sm->width = 182880000;
         sm->height = 243840000;
         GEN_RAISE(gui__page_set_data(pd, edt_num));
-        int gd = -1;
-        if (gui__page_get_gd(pd, "da", &gd) == E_OK && gd >= 0)
-            sm->gd = gd;
-        gd = -1;
-        if (gui__page_get_gd(pd, "da_stp", &gd) == E_OK && gd >= 0)
-            sm->gd_stp = gd;
     }
+    GEN_RAISE(gui__page_show(sm->pd));
+    /* the areas have their descriptors once the window is shown */
+    int gd = -1;
+    if (sm->gd < 0 && gui__page_get_gd(sm->pd, "da", &gd) == E_OK && gd >= 0)
+        sm->gd = gd;
+    gd = -1;
+    if (sm->gd_stp < 0 && gui__page_get_gd(sm->pd, "da_stp", &gd) == E_OK && gd >= 0)
+        sm->gd_stp = gd;
     GEN_RAISE(edt__stp_auto_sr_gold_detect(edt_num, 1));
     GEN_RAISE(edt__stp_auto_sr_recalc(edt_num));
     GEN_RAISE(edt__stp_auto_sr_update(edt_num));
-    GEN_RAISE(gui__page_show(sm->pd));
     return E_OK;
 }
 

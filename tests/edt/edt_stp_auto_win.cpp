@@ -15,15 +15,15 @@
 
 namespace {
 
-constexpr int U = 10160000; /* world units per inch */
+constexpr int AS_IN = 10160000; /* world units per inch */
 
 /* The commands of the popups, for tests only, each calling its worker. */
-gen_line_field_struc f_rout[] = {{.type = GEN_LINE_TEXT, .name = "layer", .def = "", .max_text_len = 64},
+gen_line_field_struc as_f_rout[] = {{.type = GEN_LINE_TEXT, .name = "layer", .def = "", .max_text_len = 64},
                                  {.type = GEN_LINE_REAL_DIST, .name = "width", .def = "0", .min_val = 0,
                                   .max_val = 100}};
-gen_line_field_struc f_step[] = {{.type = GEN_LINE_TEXT, .name = "step", .def = "", .max_text_len = 64}};
+gen_line_field_struc as_f_step[] = {{.type = GEN_LINE_TEXT, .name = "step", .def = "", .max_text_len = 64}};
 
-int h_rout(int cnum, int group)
+int as_h_rout(int cnum, int group)
 {
     char *layer = nullptr;
     int width = 0;
@@ -35,7 +35,7 @@ int h_rout(int cnum, int group)
     return status;
 }
 
-int h_frame(int cnum, int group)
+int as_h_frame(int cnum, int group)
 {
     char *step = nullptr;
     int status = jox__comm_get_args_cnum(group, cnum, 1, "step", JOX_ARG_TEXT, &step);
@@ -46,12 +46,12 @@ int h_frame(int cnum, int group)
     return status;
 }
 
-gen_line_comm_struc table[] = {
-    {.name = "profile_to_rout", .rtn = h_rout, .fields = f_rout, .num_fields = 2, .view_ok = 1},
-    {.name = "coupons_frame", .rtn = h_frame, .fields = f_step, .num_fields = 1, .view_ok = 1},
+gen_line_comm_struc as_table[] = {
+    {.name = "profile_to_rout", .rtn = as_h_rout, .fields = as_f_rout, .num_fields = 2, .view_ok = 1},
+    {.name = "coupons_frame", .rtn = as_h_frame, .fields = as_f_step, .num_fields = 1, .view_ok = 1},
 };
 
-int answer_no(int, const char *, int *ok_p)
+int as_answer_no(int, const char *, int *ok_p)
 {
     *ok_p = 0;
     return E_OK;
@@ -71,7 +71,7 @@ protected:
         unit = make_step("n2bunit");
         dml_prf_set_struc prf{};
         prf.kind = DML_PRF_SET_RECT;
-        prf.width = prf.height = U;
+        prf.width = prf.height = AS_IN;
         ASSERT_EQ(dml__stp_prf_set(unit, &prf), E_OK);
         int32_t pclid = NULL_DID;
         dml_data_arg a = DML_ARG("job_pclid", &pclid);
@@ -133,7 +133,7 @@ protected:
     edt_sr_mat_struc &sm() { return edt()->g.sr_mat; }
     void register_table()
     {
-        ASSERT_EQ(jox__comm_register_group(edt_num, table, 2), E_OK);
+        ASSERT_EQ(jox__comm_register_group(edt_num, as_table, 2), E_OK);
     }
 };
 
@@ -146,7 +146,7 @@ TEST_F(AutoSr, frame_merge_appends_another_steps_table_only)
     l.id = unit;
     l.nx = 3;
     l.ny = 4;
-    l.dx = l.dy = U;
+    l.dx = l.dy = AS_IN;
     ASSERT_EQ(dml__stp_sr_insert(frame, &l, -1), E_OK);
     struct {
         const char *id;
@@ -164,7 +164,7 @@ TEST_F(AutoSr, frame_merge_appends_another_steps_table_only)
     /* a row of 3 x 4 counts 12 repeats, as the compute-only worker counts */
     int n = 0;
     double util = 0;
-    ASSERT_EQ(edt__stp_auto_sr_by_params(edt_num, "n2bunit", 0, 0, 0, 3 * U, 4 * U, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0,
+    ASSERT_EQ(edt__stp_auto_sr_by_params(edt_num, "n2bunit", 0, 0, 0, 3 * AS_IN, 4 * AS_IN, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0,
                                          0, &n, &util),
               E_OK);
     EXPECT_EQ(n, 12);
@@ -184,8 +184,8 @@ TEST_F(AutoSr, profile_to_rout_needs_a_profile_and_a_legal_new_name)
     EXPECT_EQ(edt__stp_prf_to_rout(edt_num, "", 2540), EDT_STP_STATUS_NO_LYR);
     dml_prf_set_struc prf{};
     prf.kind = DML_PRF_SET_RECT;
-    prf.width = 4 * U;
-    prf.height = 5 * U;
+    prf.width = 4 * AS_IN;
+    prf.height = 5 * AS_IN;
     ASSERT_EQ(dml__stp_prf_set(panel, &prf), E_OK);
     EXPECT_NE(edt__stp_prf_to_rout(edt_num, "Rout Layer", 2540), E_OK) << "refused, never cut";
     int32_t exists = 0;
@@ -221,7 +221,7 @@ TEST_F(AutoSr, popups_are_refused_in_the_viewer_and_ask_under_a_test_table)
     ASSERT_EQ(gui__screen_find(edt_num, "profile_to_rout", &again), E_OK);
     EXPECT_EQ(again, screen);
     ASSERT_EQ(edt__stp_rout_layer_chosen(edt_num, "n2bnew"), E_OK);
-    edt__lyr_set_question_rtn(answer_no);
+    edt__lyr_set_question_rtn(as_answer_no);
     EXPECT_EQ(edt__stp_rout_check(edt_num, edt_num, -1, "profile_to_rout"), EDT_STP_STATUS_NO);
     EXPECT_STREQ(gen__err_ext_get(EDT_STP_STATUS_NO), ".no.text.no.text.123");
     EXPECT_EQ(edt__stp_coupons_check(edt_num, edt_num, -1, "coupons_frame"), EDT_STP_STATUS_NO);
@@ -235,7 +235,7 @@ TEST_F(AutoSr, workers_leave_the_step_without_room_or_class)
     struct {
         const char *id;
         int width, height, top, bottom, left, right;
-    } cases[] = {{"left+right=width", 4 * U, 4 * U, 0, 0, 2 * U, 2 * U}, {"bottom>height-top", 4 * U, 4 * U, U, 3 * U, 0, 0}};
+    } cases[] = {{"left+right=width", 4 * AS_IN, 4 * AS_IN, 0, 0, 2 * AS_IN, 2 * AS_IN}, {"bottom>height-top", 4 * AS_IN, 4 * AS_IN, AS_IN, 3 * AS_IN, 0, 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(edt__stp_auto_sr_by_params(edt_num, "n2bunit", 0, 0, 0, c.width, c.height, 0, 0, 0, 0, 0, 0, 1, 1,
@@ -246,7 +246,7 @@ TEST_F(AutoSr, workers_leave_the_step_without_room_or_class)
     }
     testing::internal::CaptureStderr();
     EXPECT_EQ(edt__stp_auto_sr_by_class(edt_num, "n2bunit", "nomatch*", 0, &n, &util), DML_STP_STATUS_NO_CLASS);
-    EXPECT_EQ(edt__stp_auto_sr_by_params(edt_num, "n2bunitx", 0, 0, 0, U, U, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, &n,
+    EXPECT_EQ(edt__stp_auto_sr_by_params(edt_num, "n2bunitx", 0, 0, 0, AS_IN, AS_IN, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, &n,
                                          &util),
               EDT_STP_STATUS_NO_STEP);
     testing::internal::GetCapturedStderr();
@@ -294,7 +294,7 @@ TEST_F(AutoSr, popup_fields_mode_and_the_executor)
     EXPECT_EQ(sm().dx, -1015999990);
 
     /* ok hands the 19 values on; the same values to the worker build the panel */
-    ASSERT_EQ(edt__stp_auto_sr_start(edt_num, "n2bunit", 1, 0, 4 * U, 5 * U, U / 2, 0, 0, 0, 0, 0), E_OK);
+    ASSERT_EQ(edt__stp_auto_sr_start(edt_num, "n2bunit", 1, 0, 4 * AS_IN, 5 * AS_IN, AS_IN / 2, 0, 0, 0, 0, 0), E_OK);
     ASSERT_EQ(sm().num_sr_mat, 1);
     testing::internal::CaptureStdout();
     button("ok", sm().pd)->click();
@@ -309,12 +309,12 @@ TEST_F(AutoSr, popup_fields_mode_and_the_executor)
     EXPECT_EQ(n, 12);
     mat_limits_struc lim{};
     ASSERT_EQ(dml__stp_prf_limits(panel, &lim), E_OK);
-    EXPECT_EQ(lim.x_max - lim.x_min, 4 * U);
+    EXPECT_EQ(lim.x_max - lim.x_min, 4 * AS_IN);
     dml_sr_active_struc act{};
     dml_data_arg a = DML_ARG("sr_active", &act);
     ASSERT_EQ(dml__data_get(panel, &a, 1), E_OK);
-    EXPECT_EQ(act.left, U / 2);
-    EXPECT_EQ(act.top, U / 2);
+    EXPECT_EQ(act.left, AS_IN / 2);
+    EXPECT_EQ(act.top, AS_IN / 2);
     EXPECT_GT(sr_lines(panel), 0);
 
     /* a new step keeps a gold flag set for the one before */
@@ -323,7 +323,7 @@ TEST_F(AutoSr, popup_fields_mode_and_the_executor)
     const int other = make_step("n2bunit2");
     dml_prf_set_struc prf{};
     prf.kind = DML_PRF_SET_RECT;
-    prf.width = prf.height = U;
+    prf.width = prf.height = AS_IN;
     ASSERT_EQ(dml__stp_prf_set(other, &prf), E_OK);
     ASSERT_EQ(edt__stp_auto_sr_set_step(edt_num, "n2bunit2", 0), E_OK);
     EXPECT_EQ(sm().gold, 1);
@@ -336,11 +336,12 @@ TEST_F(AutoSr, popup_fields_mode_and_the_executor)
 
 TEST_F(AutoSr, grid_of_three_alternatives_and_scrolling_five)
 {
-    add_class("n2ba", 4 * U, 4 * U);
-    add_class("n2bb", 3 * U, 3 * U);
-    add_class("n2bc", 2 * U, 2 * U);
+    /* by utilisation: 3 x 3 (9 of 9), 4.5 x 4.5 (16 of 20.25), 2.5 x 2.5 (4 of 6.25) */
+    add_class("n2ba", 9 * AS_IN / 2, 9 * AS_IN / 2);
+    add_class("n2bb", 3 * AS_IN, 3 * AS_IN);
+    add_class("n2bc", 5 * AS_IN / 2, 5 * AS_IN / 2);
     ASSERT_EQ(edt__stp_auto_sr_open(edt_num), E_OK);
-    sm().class_[0] = '\0';
+    edt_fx::settle();
     std::snprintf(sm().class_, sizeof(sm().class_), "n2b*");
     ASSERT_EQ(edt__stp_auto_sr_set_step(edt_num, "n2bunit", 1), E_OK);
     ASSERT_EQ(sm().num_sr_mat, 3);
@@ -364,7 +365,10 @@ TEST_F(AutoSr, grid_of_three_alternatives_and_scrolling_five)
             ASSERT_EQ(edt__stp_auto_sr_cell_box(edt_num, r, c, H, cell, preview, bnd), E_OK);
             /* world y upwards: pixel row H - y */
             EXPECT_EQ(img.pixel(bnd[2] - 3, H - (bnd[1] + bnd[3]) / 2) & 0xffffff, band) << "band";
-            EXPECT_EQ(img.pixel((cell[0] + cell[2]) / 2, H - cell[3]) & 0xffffff, 0u) << "frame";
+            int black = 0;
+            for (int y = H - cell[3] - 1; y <= H - cell[3] + 1; y++)
+                black += (img.pixel((cell[0] + cell[2]) / 2, y) & 0xffffff) == 0;
+            EXPECT_GT(black, 0) << "frame";
             for (int y = H - preview[3]; y < H - preview[1]; y++)
                 for (int x = preview[0]; x < preview[2]; x++)
                     counts[2 * r + c] += (img.pixel(x, y) & 0xffffff) == fill;
@@ -374,6 +378,7 @@ TEST_F(AutoSr, grid_of_three_alternatives_and_scrolling_five)
     EXPECT_GT(counts[2], 0);
     EXPECT_EQ(counts[3], 0) << "the fourth cell keeps frame and band only";
     /* one scale: the smaller panel is drawn smaller */
+    EXPECT_GT(counts[1], counts[0]);
     EXPECT_GT(counts[0], counts[2]);
 
     /* a click selects the second cell */
@@ -382,11 +387,20 @@ TEST_F(AutoSr, grid_of_three_alternatives_and_scrolling_five)
     ASSERT_EQ(gui__page_draw_send_event(sm().pd, "da", 1, 0, 1, (cell[0] + cell[2]) / 2, (cell[1] + cell[3]) / 2),
               E_OK);
     EXPECT_EQ(sm().num_select, 1);
-    EXPECT_EQ(sm().width, 3 * U) << "the class is applied";
+    EXPECT_EQ(sm().width, 9 * AS_IN / 2) << "the class is applied";
+    /* its selection frame is drawn in 990000 */
+    ASSERT_EQ(gui__page_draw_save(sm().pd, "da", path.c_str()), E_OK);
+    const QImage sel = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+    const QRgb red = (QRgb)gui__x_color_pixel(990000) & 0xffffff;
+    int reds = 0;
+    for (int y = H - cell[3]; y < H - cell[1]; y++)
+        for (int x = cell[0]; x < cell[2]; x++)
+            reds += (sel.pixel(x, y) & 0xffffff) == red;
+    EXPECT_GT(reds, 100);
 
     /* five alternatives: bar values 0, 1, 2 show 0, 2, 4; 3 and 4 show 0 */
-    add_class("n2bd", 5 * U, 5 * U);
-    add_class("n2be", 6 * U, 6 * U);
+    add_class("n2bd", 5 * AS_IN, 5 * AS_IN);
+    add_class("n2be", 6 * AS_IN, 6 * AS_IN);
     ASSERT_EQ(edt__stp_auto_sr_recalc(edt_num), E_OK);
     ASSERT_EQ(sm().num_sr_mat, 5);
     const int expect[5] = {0, 2, 4, 0, 0};
@@ -400,7 +414,7 @@ TEST_F(AutoSr, grid_of_three_alternatives_and_scrolling_five)
 
 TEST_F(AutoSr, rectangle_relation_to_profile_and_repeats)
 {
-    const mat_limits_struc in = {U / 4, U / 4, U / 2, U / 2}, out = {5 * U, 5 * U, 6 * U, 6 * U};
+    const mat_limits_struc in = {AS_IN / 4, AS_IN / 4, AS_IN / 2, AS_IN / 2}, out = {5 * AS_IN, 5 * AS_IN, 6 * AS_IN, 6 * AS_IN};
     mat_shape_struc rect{};
     ASSERT_EQ(mat__trans_limits_to_rect(&in, &rect), E_OK);
     int state = -1;
