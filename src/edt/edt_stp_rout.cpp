@@ -47,7 +47,7 @@ gui_page_textf_struc margin_ext = textf(8);
 struct screen_def {
     const char *comm;
     const char *title;
-    int height;
+    int width; /* the size value the screen is made with */
     gui_screen_before_rtn check;
     gui_page_e_struc elems[5];
     gui_screen_field_u_struc fields[5];
@@ -104,7 +104,6 @@ void build()
     screen_def &a = defs[4];
     a.comm = "sr_active";
     a.title = "Step & Repeat Active Popup";
-    a.height = 0;
     const char *names[4] = {"top", "bottom", "left", "right"};
     const char *labels[4] = {"Top    margin : ", "Bottom margin : ", "Left   margin : ", "Right  margin : "};
     for (int i = 0; i < 4; i++) {
@@ -112,6 +111,7 @@ void build()
         a.fields[i] = bind(a.comm, names[i]);
     }
     for (screen_def &d : defs) {
+        d.width = &d == &a ? 0 : 300;
         d.comms[0] = d.comm;
         d.comms[1] = nullptr;
         d.desc = {d.fields, d.comms, 7, d.check, nullptr};
@@ -133,7 +133,7 @@ int open_screen(int edt_num, screen_def &d)
         return E_OK;
     }
     GEN_RAISE(gui__screen_create(d.comm, &d.desc, &d.page, d.elems, edt_num, edt_num, d.title, edt->units,
-                                 edt->page, "menubar", 100, 0, 300, 0, &screen));
+                                 edt->page, "menubar", 100, 0, d.width, 0, &screen));
     return E_OK;
 }
 
