@@ -294,6 +294,8 @@ TEST_F(AutoSr, popup_fields_mode_and_the_executor)
     EXPECT_EQ(sm().dx, -1015999990);
 
     /* ok hands the 19 values on; the same values to the worker build the panel */
+    ASSERT_EQ(gui__page_set_text(sm().pd, "stp_margin_x", "0"), E_OK);
+    ASSERT_EQ(gui__page_set_text(sm().pd, "l_active", "0"), E_OK);
     ASSERT_EQ(edt__stp_auto_sr_start(edt_num, "n2bunit", 1, 0, 4 * AS_IN, 5 * AS_IN, AS_IN / 2, 0, 0, 0, 0, 0), E_OK);
     ASSERT_EQ(sm().num_sr_mat, 1);
     testing::internal::CaptureStdout();
