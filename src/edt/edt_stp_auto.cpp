@@ -301,12 +301,16 @@ int class_name_changed(int edt_num)
     edt_sr_mat_struc *sm = state_of(edt_num);
     char text[200] = "";
     GEN_RAISE(gui__page_get_text(sm->pd, "class_name", text, sizeof(text)));
-    std::string t = text;
-    const size_t b = t.find_first_not_of(" \t");
-    t = b == std::string::npos ? std::string() : t.substr(b, t.find_last_not_of(" \t") - b + 1);
-    if (t.empty())
-        t = "*";
-    std::snprintf(sm->class_, sizeof(sm->class_), "%s", t.c_str());
+    const char *b = text;
+    while (*b == ' ' || *b == '\t')
+        b++;
+    size_t n = std::strlen(b);
+    while (n > 0 && (b[n - 1] == ' ' || b[n - 1] == '\t'))
+        n--;
+    if (n == 0)
+        std::snprintf(sm->class_, sizeof(sm->class_), "*");
+    else
+        std::snprintf(sm->class_, sizeof(sm->class_), "%.*s", (int)n, b);
     GEN_RAISE(edt__stp_auto_sr_update(edt_num));
     GEN_RAISE(edt__stp_auto_sr_recalc(edt_num));
     return E_OK;
