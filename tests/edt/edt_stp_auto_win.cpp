@@ -366,7 +366,7 @@ TEST_F(AutoSr, grid_of_three_alternatives_and_scrolling_five)
             int cell[4], preview[4], bnd[4];
             ASSERT_EQ(edt__stp_auto_sr_cell_box(edt_num, r, c, H, cell, preview, bnd), E_OK);
             /* world y upwards: pixel row H - y */
-            EXPECT_EQ(img.pixel(bnd[2] - 3, H - (bnd[1] + bnd[3]) / 2) & 0xffffff, band) << "band";
+            EXPECT_EQ(img.pixel(bnd[2] - 8, H - (bnd[1] + bnd[3]) / 2) & 0xffffff, band) << "band";
             int black = 0;
             for (int y = H - cell[3] - 1; y <= H - cell[3] + 1; y++)
                 black += (img.pixel((cell[0] + cell[2]) / 2, y) & 0xffffff) == 0;
