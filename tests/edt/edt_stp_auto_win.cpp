@@ -200,6 +200,10 @@ TEST_F(AutoSr, profile_to_rout_needs_a_profile_and_a_legal_new_name)
     EXPECT_EQ(num, 4) << "four edges of the rectangle";
     testing::internal::CaptureStderr();
     edt__lyr_delete(edt_num, "n2brout");
+    /* the matrix row gave the sample's pcb the layer too */
+    ASSERT_EQ(dml__data_find(DML_ENT_TYPE_LYR, "n2brout", PCB, 0, &exists, &lyrid), E_OK);
+    if (exists)
+        dml__data_delete(lyrid);
     testing::internal::GetCapturedStderr();
 }
 
