@@ -6,6 +6,7 @@
  * panel classes made for it; all of them go again afterwards. */
 #include "edt_view_fixture.h"
 #include "gui_page_p.h"
+#include "iol.h"
 
 #include <QImage>
 #include <QLineEdit>
@@ -432,4 +433,72 @@ TEST_F(AutoSr, rectangle_relation_to_profile_and_repeats)
     ASSERT_EQ(mat__trans_limits_to_rect(&out, &far), E_OK);
     ASSERT_EQ(dml__stp_rect_relation(unit, &far, 1, 0, 0, &state), E_OK);
     EXPECT_EQ(state, 1);
+}
+
+namespace {
+
+/* An editor on a panel step of a copy of the sample job (the copy stays
+ * open for a repeated run, as the other copies do). */
+class AutoSrSaved : public edt_fx::Editor
+{
+protected:
+    int job2 = NULL_DID, panel2 = NULL_DID;
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(edt_fx::Editor::SetUp());
+        edt__data_close(edt_num);
+        edt_num = -1;
+        const std::string demo = std::string(JOX_SOURCE_DIR) + "/samples/demo";
+        ASSERT_NE(edt_fx::open_job_copy(demo.c_str(), "n2bdemo", "pcb"), NULL_DID);
+        ASSERT_EQ(jox__db_get_job_id("n2bdemo", &job2), E_OK);
+        int32_t exists = 0;
+        ASSERT_EQ(dml__data_find(DML_ENT_TYPE_STP, "n2bpanel", job2, 0, &exists, &panel2), E_OK);
+        if (!exists)
+            ASSERT_EQ(dml__stp_create(job2, "n2bpanel", -1, &panel2), E_OK);
+        ASSERT_EQ(edt_fx::run_line("open_entity,job=n2bdemo,type=step,name=n2bpanel"), E_OK);
+        ASSERT_EQ(edt__data_find_stp(panel2, &edt_num), E_OK);
+        ASSERT_GE(edt_num, 0);
+        edt_fx::settle();
+    }
+    static std::string file_text(const std::string &path)
+    {
+        std::string text;
+        if (FILE *fp = std::fopen(path.c_str(), "r")) {
+            char buf[512];
+            size_t n = 0;
+            while ((n = std::fread(buf, 1, sizeof(buf), fp)) > 0)
+                text.append(buf, n);
+            std::fclose(fp);
+        }
+        return text;
+    }
+};
+
+} // namespace
+
+TEST_F(AutoSrSaved, a_panel_filled_by_parameters_is_saved_with_table_active_area_and_profile)
+{
+    int n = 0;
+    double util = 0;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(edt__stp_auto_sr_by_params(edt_num, "pcb", 0, 0, 0, 10 * AS_IN, 12 * AS_IN, AS_IN / 2, AS_IN / 10,
+                                         AS_IN / 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, &n, &util),
+              E_OK);
+    testing::internal::GetCapturedStdout();
+    EXPECT_GE(n, 6);
+    EXPECT_GT(util, 0);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(iol__corsane_save_job(job2, nullptr, 0), E_OK);
+    testing::internal::GetCapturedStderr();
+    const std::string dir = edt_fx::work() + "/n2bdemo/steps/n2bpanel/";
+    const std::string hdr = file_text(dir + "stephdr");
+    std::string listing;
+    for (const auto &e : std::filesystem::recursive_directory_iterator(edt_fx::work() + "/n2bdemo/steps"))
+        listing += e.path().string() + "\n";
+    EXPECT_NE(hdr.find("STEP-REPEAT"), std::string::npos) << hdr << listing;
+    EXPECT_NE(hdr.find("NAME=PCB"), std::string::npos) << hdr;
+    EXPECT_NE(hdr.find("TOP_ACTIVE=0.5"), std::string::npos) << hdr;
+    EXPECT_NE(hdr.find("LEFT_ACTIVE=0.5"), std::string::npos) << hdr;
+    EXPECT_TRUE(std::filesystem::exists(dir + "profile")) << "the profile layer";
 }
