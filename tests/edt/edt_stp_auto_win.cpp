@@ -419,6 +419,35 @@ TEST_F(AutoSr, grid_of_three_alternatives_and_scrolling_five)
     edt__stp_auto_sr_close(edt_num);
 }
 
+TEST_F(AutoSr, step_preview_marks_the_clicked_side_gold)
+{
+    ASSERT_EQ(edt__stp_auto_sr_open(edt_num), E_OK);
+    edt_fx::settle();
+    ASSERT_EQ(edt__stp_auto_sr_set_step(edt_num, "n2bunit", 1), E_OK);
+    ASSERT_GE(sm().gd_stp, 0);
+    int W = 0, H = 0;
+    ASSERT_EQ(gui__x_get_size(sm().gd_stp, &W, &H), E_OK);
+    ASSERT_EQ(sm().gold, 0);
+    /* a press on the right bar marks it; one beside every bar clears it */
+    ASSERT_EQ(gui__page_draw_send_event(sm().pd, "da_stp", 1, 0, 1, W - 10, H / 2), E_OK);
+    EXPECT_EQ(sm().gold, 1);
+    EXPECT_EQ(sm().gold_side, 0);
+    edt_fx::settle();
+    const std::string path = edt_fx::work() + "/tmp/n2b_da_stp.xpm";
+    std::filesystem::remove(path);
+    ASSERT_EQ(gui__page_draw_save(sm().pd, "da_stp", path.c_str()), E_OK);
+    const QImage img = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(img.isNull());
+    const QRgb gold = (QRgb)gui__x_color_pixel(856700) & 0xffffff;
+    const QRgb fill = (QRgb)gui__x_color_pixel(328068) & 0xffffff;
+    EXPECT_EQ(img.pixel(W - 10, H / 2) & 0xffffff, gold) << "the right bar";
+    EXPECT_NE(img.pixel(10, H / 2) & 0xffffff, gold) << "the left bar";
+    EXPECT_EQ(img.pixel(W / 2 + 5, H / 2 + 5) & 0xffffff, fill) << "the step, filled";
+    ASSERT_EQ(gui__page_draw_send_event(sm().pd, "da_stp", 1, 0, 1, W / 2, H / 2), E_OK);
+    EXPECT_EQ(sm().gold, 0);
+    edt__stp_auto_sr_close(edt_num);
+}
+
 TEST_F(AutoSr, rectangle_relation_to_profile_and_repeats)
 {
     const mat_limits_struc in = {AS_IN / 4, AS_IN / 4, AS_IN / 2, AS_IN / 2}, out = {5 * AS_IN, 5 * AS_IN, 6 * AS_IN, 6 * AS_IN};
