@@ -16,6 +16,7 @@
 #include "edt_dim.h"
 #include "edt_sp.h"
 #include "edt_stp_prof.h"
+#include "edt_stp_auto.h"
 #include "edt_fselect_ops.h"
 
 #include <cstdint>
@@ -203,6 +204,7 @@ struct edt_struc {
     struct {
         edt_dim_struc dim; /* the dimension tool (edt_dim.h) */
         edt_sp_struc sp;   /* the sub-panel tool (edt_sp.h) */
+        edt_sr_mat_struc sr_mat; /* the Automatic Step & Repeat popup (edt_stp_auto.h) */
         struct {
             edt_stp_prf_struc prf; /* the step profile (edt_stp_prof.h) */
         } m; /* the step editor's modes */

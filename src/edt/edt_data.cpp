@@ -64,6 +64,7 @@ static void edt_reset(edt_struc *edt)
     edt->g.dim.page_num = edt->g.dim.grp_screen = edt->g.dim.sym_popup = -1; /* no dimension popups */
     edt__stp_prof_reset(&edt->g.m.prf);
     edt->reg_report_pd = edt->reg_manual_pd = -1;
+    edt->g.sr_mat.pd = edt->g.sr_mat.gd = edt->g.sr_mat.gd_stp = -1; /* no Automatic Step & Repeat popup */
 }
 
 /* The modules' records of the editors' openings (edt_opening_recs). */
@@ -477,6 +478,7 @@ int edt__data_close(int edt_num)
     GEN_RAISE(edt__eda_bom_free(edt_num));
     GEN_RAISE(edt__stp_free(edt_num));
     GEN_RAISE(edt__stp_prof_free(edt_num));
+    GEN_RAISE(edt__stp_auto_sr_free(edt_num));
     GEN_RAISE(edt__notes_free(edt_num));
     if (!csn__ver_is_view_only(0))
         GEN_RAISE(edt__int_free(edt_num));

@@ -82,12 +82,6 @@ EDT_SI_MOTION(edt__sp_clip_motion)
 EDT_SI_FEEDBACK(edt__sp_clip_feedback)
 EDT_SI_FEEDBACK(edt__sp_clip_leave)
 
-int edt__stp_popup(int edt_num, const char *which, int arg)
-{
-    note("stp_popup %d %s %d", edt_num, which ? which : "", arg);
-    return E_OK;
-}
-
 int edt__lyr_popup(int edt_num, const char *which, int arg)
 {
     note("lyr_popup %d %s %d", edt_num, which ? which : "", arg);
@@ -115,7 +109,6 @@ int edt__hmap_weight_density_menu(int edt_num)
     }
 
 EDT_NOTE_1(edt__lyr_margin_units, "lyr_margin_units")
-EDT_NOTE_1(edt__stp_auto_sr_update, "auto_sr_update")
 
 /* ---- edt_ffilter, edt_fselect ---- */
 

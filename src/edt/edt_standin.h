@@ -23,11 +23,8 @@ int edt__lyr_margin_units(int edt_num);
 
 /* ---- edt_stp, edt_dim: steps, dimensions (stand-in) ---- */
 
-int edt__stp_auto_sr_update(int edt_num);
-
 /* ---- stand-ins the editor window calls (drawing W5, W7; layers W6; popups W8-W11, N1, K4, E5) ---- */
 
-int edt__stp_popup(int edt_num, const char *which, int arg);
 int edt__lyr_popup(int edt_num, const char *which, int arg);
 int edt__hmap_weight_density_menu(int edt_num);
 

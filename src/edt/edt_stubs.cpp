@@ -562,3 +562,17 @@ int edt__tpl_sel_import_rlq(int edt_num, int lyrid, const char *name2, const cha
     jox__stubs_print("edt__tpl_sel_import_rlq");
     return E_OK;
 }
+
+/* The full system's automatic step-and-repeat of a panel: the 19 values
+ * of the parameters worker are not used here. */
+int edt__comm_sr_auto_exec(int edt_num, const char *stp, int num_stps, int xmin, int ymin, int width, int height,
+                           int margin, int dx, int dy, int gold, int gold_side, int orient, int compute_only,
+                           int individual, int top, int bottom, int left, int right)
+{
+    (void)edt_num, (void)stp, (void)num_stps, (void)xmin, (void)ymin, (void)width, (void)height, (void)margin;
+    (void)dx, (void)dy, (void)gold, (void)gold_side, (void)orient, (void)compute_only, (void)individual;
+    (void)top, (void)bottom, (void)left, (void)right;
+    jox__stubs_print("edt__comm_sr_auto_exec");
+    gui__x_beep(10);
+    return E_OK;
+}

@@ -34,12 +34,6 @@ int edt__comm_sel_polarity_exec(void)
     return E_OK;
 }
 
-int edt__comm_sr_auto_exec(void)
-{
-    jox__stubs_print("edt__comm_sr_auto_exec");
-    return E_OK;
-}
-
 int edt__comm_sr_tab_add_exec(void)
 {
     jox__stubs_print("edt__comm_sr_tab_add_exec");
