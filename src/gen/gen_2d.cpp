@@ -6,6 +6,8 @@
 #include "gen.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #define NO_KEY (-2147483647)
@@ -132,29 +134,45 @@ static int first_sort(gen_2d_indx_struc *indx)
     return E_OK;
 }
 
-/* Inserts the new entries of one axis group by group, each group kept in start order. */
+/* Inserts the new entries of one axis group by group, each group kept in start
+ * order (an old entry before a new one of the same start), in place: the new
+ * entries are ordered by group and start, and the groups move up by the
+ * number of new entries below them, from the last group down, each merged
+ * from its end. The array has room for all of them. */
 static void merge_axis(gen_2d_indx_struc *indx, gen_2d_b_ind_struc *arr, gen_2d_group_struc *groups,
                        std::vector<gen_2d_b_ind_struc> &fresh)
 {
-    std::vector<std::vector<gen_2d_b_ind_struc>> per(indx->num_d_groups);
-    for (const gen_2d_b_ind_struc &e : fresh)
-        per[group_of(indx, groups, e.d)].push_back(e);
-    std::vector<gen_2d_b_ind_struc> out;
-    out.reserve((size_t)indx->num_index + fresh.size());
-    for (int g = 0; g < indx->num_d_groups; g++) {
-        size_t start = out.size();
-        out.insert(out.end(), arr + groups[g].b_ind_start, arr + groups[g].b_ind_start + groups[g].num);
-        size_t mid = out.size();
-        std::stable_sort(per[g].begin(), per[g].end(),
-                         [](const gen_2d_b_ind_struc &a, const gen_2d_b_ind_struc &b) { return a.start < b.start; });
-        out.insert(out.end(), per[g].begin(), per[g].end());
-        std::inplace_merge(out.begin() + (long)start, out.begin() + (long)mid, out.end(),
-                           [](const gen_2d_b_ind_struc &a, const gen_2d_b_ind_struc &b) { return a.start < b.start; });
-        groups[g].b_ind_start = (int)start;
-        groups[g].num = (int)(out.size() - start);
+    const int ng = indx->num_d_groups;
+    std::vector<int> first_new((size_t)ng + 1, 0);
+    std::vector<std::pair<int, gen_2d_b_ind_struc>> keyed;
+    keyed.reserve(fresh.size());
+    for (const gen_2d_b_ind_struc &e : fresh) {
+        const int g = group_of(indx, groups, e.d);
+        keyed.push_back({g, e});
+        first_new[(size_t)g + 1]++;
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
+        return a.first != b.first ? a.first < b.first : a.second.start < b.second.start;
+    });
+    for (int g = 0; g < ng; g++)
+        first_new[(size_t)g + 1] += first_new[(size_t)g];
+    for (int g = ng - 1; g >= 0; g--) {
+        const int s = groups[g].b_ind_start, n = groups[g].num;
+        const int f0 = first_new[(size_t)g], f1 = first_new[(size_t)g + 1];
+        const int new_s = s + f0;
+        int i = s + n - 1, j = f1 - 1, k = new_s + n + (f1 - f0) - 1;
+        while (j >= f0) {
+            if (i >= s && arr[i].start > keyed[(size_t)j].second.start)
+                arr[k--] = arr[i--];
+            else
+                arr[k--] = keyed[(size_t)j--].second;
+        }
+        if (f0 > 0 && i >= s)
+            std::memmove(arr + new_s, arr + s, sizeof(gen_2d_b_ind_struc) * (size_t)(i - s + 1));
+        groups[g].b_ind_start = new_s;
+        groups[g].num = n + (f1 - f0);
         groups[g].num_new = 0;
     }
-    std::copy(out.begin(), out.end(), arr);
 }
 
 static int merge(gen_2d_indx_struc *indx)
