@@ -260,6 +260,8 @@ int gen__2d_create(const int *d_groups, int num_d_groups, const gen_2d_param_str
         indx->d_group_y[g].d_max = (uint16_t)d_groups[g];
     }
     reset_memory(indx);
+    indx->touched_lo = 2147483647;
+    indx->touched_hi = -1;
     indx->busy = 1;
     *id_p = GEN_2D_ID_BASE + slot;
     return E_OK;
@@ -298,6 +300,8 @@ int gen__2d_add(int id, int x1, int y1, int x2, int y2, int ind)
         indx->alloc_b = n;
         indx->next_alloc_b = indx->param.alloc_b_step;
     }
+    indx->touched_lo = std::min(indx->touched_lo, ind);
+    indx->touched_hi = std::max(indx->touched_hi, ind);
     gen_2d_b_struc *b = &indx->b_array[ind];
     if (!(b->flags & B_PRESENT)) {
         b->x = (int16_t)sx1;
@@ -501,14 +505,25 @@ int gen__2d_clear(int id)
         indx->d_group_y[g].b_ind_start = indx->d_group_y[g].num = indx->d_group_y[g].num_new = 0;
     }
     reset_memory(indx);
-    if (indx->alloc_hint > 0) {
+    if (indx->alloc_hint > 0 && indx->alloc_b > indx->alloc_hint) {
+        /* An index cleared and filled again with the same large item numbers
+         * (the contour engine's edges) keeps its item array: only the items
+         * added since the last clear are set empty, as every other item is. */
+        if (indx->touched_hi >= indx->touched_lo)
+            std::memset(indx->b_array + indx->touched_lo, 0,
+                        sizeof(gen_2d_b_struc) * (size_t)(indx->touched_hi - indx->touched_lo + 1));
+    } else if (indx->alloc_hint > 0) {
         GEN_RAISE(grow_array((void **)&indx->b_array, sizeof(gen_2d_b_struc), indx->alloc_hint));
         std::memset(indx->b_array, 0, sizeof(gen_2d_b_struc) * (size_t)indx->alloc_hint);
-    } else if (indx->b_array != NULL) {
-        GEN_FREE(indx->b_array);
+        indx->alloc_b = indx->alloc_hint;
+    } else {
+        if (indx->b_array != NULL)
+            GEN_FREE(indx->b_array);
         indx->b_array = NULL;
+        indx->alloc_b = 0;
     }
-    indx->alloc_b = indx->alloc_hint;
+    indx->touched_lo = 2147483647;
+    indx->touched_hi = -1;
     indx->next_alloc_b = indx->param.alloc_b_step;
     return E_OK;
 }
