@@ -194,7 +194,9 @@ static int merge(gen_2d_indx_struc *indx)
     }
     int used = (int)fx.size();
     if (indx->num_index + used > indx->alloc_index) {
-        int cap = indx->num_index + 2 * used;
+        /* by half the room at least, so that merges of a growing index do not
+         * copy both arrays each time */
+        int cap = std::max(indx->num_index + 2 * used, indx->alloc_index + indx->alloc_index / 2);
         GEN_RAISE(grow_array((void **)&indx->b_ind_x, sizeof(gen_2d_b_ind_struc), cap));
         GEN_RAISE(grow_array((void **)&indx->b_ind_y, sizeof(gen_2d_b_ind_struc), cap));
         indx->alloc_index = cap;
