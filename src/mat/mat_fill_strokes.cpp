@@ -8,6 +8,7 @@
 #include "mat_fill_class_p.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 /* mat__fill_mid_line
@@ -56,7 +57,8 @@ static std::vector<cont_op> cont_op_buf, cont_op_near;
  * and a stroke that stays clear of the polygon's box cannot take anything
  * from it. The margin is the whole width (a square end reaches r times the
  * square root of 2 beyond its end point) and two units. */
-static bool stroke_may_meet(const mat_limits_struc &lim, int x1, int y1, int x2, int y2, int32_t w)
+static bool stroke_may_meet(const mat_limits_struc &lim, long long x1, long long y1, long long x2, long long y2,
+                            int32_t w)
 {
     const long long m = 2LL * MAT_W_R(w) + 2;
     return x1 - m <= lim.x_max && x2 + m >= lim.x_min && y1 - m <= lim.y_max && y2 + m >= lim.y_min;
@@ -118,16 +120,18 @@ int mat__fill_cont_op(mat_poly_struc *poly, g_cont *cont, fill_lines *fill_lines
                 if (k < 0 || k >= fill_lines->num_arcs)
                     continue;
                 const fill_arc &a = fill_lines->arcs[k];
-                const mat_curve_struc curve = {a.ps, a.pe, a.pc, (a.cw & 1u) ? MAT_CURVE_CW : 0u};
-                mat_limits_struc box = MAT_LIMITS_EMPTY_INIT;
-                GEN_RAISE(mat__trans_curve_limits(&curve, &box));
+                /* the arc lies within its circle */
+                const double rad = std::max(std::hypot((double)a.ps.x - a.pc.x, (double)a.ps.y - a.pc.y),
+                                            std::hypot((double)a.pe.x - a.pc.x, (double)a.pe.y - a.pc.y));
+                const long long reach = (long long)std::min(std::ceil(rad) + 1, 4e9);
+                const long long cx = a.pc.x, cy = a.pc.y;
                 cont_op op{};
                 op.shape.type = MAT_SHAPE_ARC;
-                op.shape.s.arc.curve = curve;
+                op.shape.s.arc.curve = {a.ps, a.pe, a.pc, (a.cw & 1u) ? MAT_CURVE_CW : 0u};
                 op.shape.s.arc.w = a.w;
                 op.op = CONT_OP_DIFF;
                 cont_op_buf.push_back(op);
-                if (stroke_may_meet(lim, box.x_min, box.y_min, box.x_max, box.y_max, a.w))
+                if (stroke_may_meet(lim, cx - reach, cy - reach, cx + reach, cy + reach, a.w))
                     cont_op_near.push_back(op);
             }
         }
