@@ -1425,6 +1425,7 @@ struct gen_2d_indx_struc {
     int num_index, alloc_index;
     gen_2d_b_struc *b_array;
     int alloc_b;
+    int touched_lo, touched_hi; /* items added since the creation or the last clear (hi < lo: none) */
     gen_2d_group_struc *d_group_x, *d_group_y;
     int num_d_groups;
     gen_2d_unsort_struc *b_unsort_array;

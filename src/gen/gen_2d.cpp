@@ -6,6 +6,8 @@
 #include "gen.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #define NO_KEY (-2147483647)
@@ -132,29 +134,45 @@ static int first_sort(gen_2d_indx_struc *indx)
     return E_OK;
 }
 
-/* Inserts the new entries of one axis group by group, each group kept in start order. */
+/* Inserts the new entries of one axis group by group, each group kept in start
+ * order (an old entry before a new one of the same start), in place: the new
+ * entries are ordered by group and start, and the groups move up by the
+ * number of new entries below them, from the last group down, each merged
+ * from its end. The array has room for all of them. */
 static void merge_axis(gen_2d_indx_struc *indx, gen_2d_b_ind_struc *arr, gen_2d_group_struc *groups,
                        std::vector<gen_2d_b_ind_struc> &fresh)
 {
-    std::vector<std::vector<gen_2d_b_ind_struc>> per(indx->num_d_groups);
-    for (const gen_2d_b_ind_struc &e : fresh)
-        per[group_of(indx, groups, e.d)].push_back(e);
-    std::vector<gen_2d_b_ind_struc> out;
-    out.reserve((size_t)indx->num_index + fresh.size());
-    for (int g = 0; g < indx->num_d_groups; g++) {
-        size_t start = out.size();
-        out.insert(out.end(), arr + groups[g].b_ind_start, arr + groups[g].b_ind_start + groups[g].num);
-        size_t mid = out.size();
-        std::stable_sort(per[g].begin(), per[g].end(),
-                         [](const gen_2d_b_ind_struc &a, const gen_2d_b_ind_struc &b) { return a.start < b.start; });
-        out.insert(out.end(), per[g].begin(), per[g].end());
-        std::inplace_merge(out.begin() + (long)start, out.begin() + (long)mid, out.end(),
-                           [](const gen_2d_b_ind_struc &a, const gen_2d_b_ind_struc &b) { return a.start < b.start; });
-        groups[g].b_ind_start = (int)start;
-        groups[g].num = (int)(out.size() - start);
+    const int ng = indx->num_d_groups;
+    std::vector<int> first_new((size_t)ng + 1, 0);
+    std::vector<std::pair<int, gen_2d_b_ind_struc>> keyed;
+    keyed.reserve(fresh.size());
+    for (const gen_2d_b_ind_struc &e : fresh) {
+        const int g = group_of(indx, groups, e.d);
+        keyed.push_back({g, e});
+        first_new[(size_t)g + 1]++;
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
+        return a.first != b.first ? a.first < b.first : a.second.start < b.second.start;
+    });
+    for (int g = 0; g < ng; g++)
+        first_new[(size_t)g + 1] += first_new[(size_t)g];
+    for (int g = ng - 1; g >= 0; g--) {
+        const int s = groups[g].b_ind_start, n = groups[g].num;
+        const int f0 = first_new[(size_t)g], f1 = first_new[(size_t)g + 1];
+        const int new_s = s + f0;
+        int i = s + n - 1, j = f1 - 1, k = new_s + n + (f1 - f0) - 1;
+        while (j >= f0) {
+            if (i >= s && arr[i].start > keyed[(size_t)j].second.start)
+                arr[k--] = arr[i--];
+            else
+                arr[k--] = keyed[(size_t)j--].second;
+        }
+        if (f0 > 0 && i >= s)
+            std::memmove(arr + new_s, arr + s, sizeof(gen_2d_b_ind_struc) * (size_t)(i - s + 1));
+        groups[g].b_ind_start = new_s;
+        groups[g].num = n + (f1 - f0);
         groups[g].num_new = 0;
     }
-    std::copy(out.begin(), out.end(), arr);
 }
 
 static int merge(gen_2d_indx_struc *indx)
@@ -176,7 +194,9 @@ static int merge(gen_2d_indx_struc *indx)
     }
     int used = (int)fx.size();
     if (indx->num_index + used > indx->alloc_index) {
-        int cap = indx->num_index + 2 * used;
+        /* by half the room at least, so that merges of a growing index do not
+         * copy both arrays each time */
+        int cap = std::max(indx->num_index + 2 * used, indx->alloc_index + indx->alloc_index / 2);
         GEN_RAISE(grow_array((void **)&indx->b_ind_x, sizeof(gen_2d_b_ind_struc), cap));
         GEN_RAISE(grow_array((void **)&indx->b_ind_y, sizeof(gen_2d_b_ind_struc), cap));
         indx->alloc_index = cap;
@@ -242,6 +262,8 @@ int gen__2d_create(const int *d_groups, int num_d_groups, const gen_2d_param_str
         indx->d_group_y[g].d_max = (uint16_t)d_groups[g];
     }
     reset_memory(indx);
+    indx->touched_lo = 2147483647;
+    indx->touched_hi = -1;
     indx->busy = 1;
     *id_p = GEN_2D_ID_BASE + slot;
     return E_OK;
@@ -280,6 +302,8 @@ int gen__2d_add(int id, int x1, int y1, int x2, int y2, int ind)
         indx->alloc_b = n;
         indx->next_alloc_b = indx->param.alloc_b_step;
     }
+    indx->touched_lo = std::min(indx->touched_lo, ind);
+    indx->touched_hi = std::max(indx->touched_hi, ind);
     gen_2d_b_struc *b = &indx->b_array[ind];
     if (!(b->flags & B_PRESENT)) {
         b->x = (int16_t)sx1;
@@ -483,14 +507,25 @@ int gen__2d_clear(int id)
         indx->d_group_y[g].b_ind_start = indx->d_group_y[g].num = indx->d_group_y[g].num_new = 0;
     }
     reset_memory(indx);
-    if (indx->alloc_hint > 0) {
+    if (indx->alloc_hint > 0 && indx->alloc_b > indx->alloc_hint) {
+        /* An index cleared and filled again with the same large item numbers
+         * (the contour engine's edges) keeps its item array: only the items
+         * added since the last clear are set empty, as every other item is. */
+        if (indx->touched_hi >= indx->touched_lo)
+            std::memset(indx->b_array + indx->touched_lo, 0,
+                        sizeof(gen_2d_b_struc) * (size_t)(indx->touched_hi - indx->touched_lo + 1));
+    } else if (indx->alloc_hint > 0) {
         GEN_RAISE(grow_array((void **)&indx->b_array, sizeof(gen_2d_b_struc), indx->alloc_hint));
         std::memset(indx->b_array, 0, sizeof(gen_2d_b_struc) * (size_t)indx->alloc_hint);
-    } else if (indx->b_array != NULL) {
-        GEN_FREE(indx->b_array);
+        indx->alloc_b = indx->alloc_hint;
+    } else {
+        if (indx->b_array != NULL)
+            GEN_FREE(indx->b_array);
         indx->b_array = NULL;
+        indx->alloc_b = 0;
     }
-    indx->alloc_b = indx->alloc_hint;
+    indx->touched_lo = 2147483647;
+    indx->touched_hi = -1;
     indx->next_alloc_b = indx->param.alloc_b_step;
     return E_OK;
 }

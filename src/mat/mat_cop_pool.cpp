@@ -2,7 +2,8 @@
  *     The contour engine's pool of local edges: taking records, chaining them into
  *     engine contours, unlinking them, and keeping a contour's bucket index over
  *     its edge boxes. Records are addressed by number and never move in meaning;
- *     the pool grows by 1000 records and never shrinks. */
+ *     the pool grows by half its size (at least 1000 records) and never shrinks,
+ *     so that a large working set is not copied again every 1000 records. */
 #include "mat.h"
 
 #define POOL_STEP 1000
@@ -69,7 +70,9 @@ int mat__cop_cont_clear(g_cont *cont)
 }
 
 /* mat__cop_edge_alloc
- *     Takes a record from the pool, growing it by 1000 when none is free.
+ *     Takes a record from the pool, growing it when none is free: the new
+ *     records are taken in number order, as the pool's order of numbers does
+ *     not depend on the size of a growth step.
  * Stores its number; returns 0, 21001 or 21002. */
 int mat__cop_edge_alloc(int *num_edge_p, local_edges_control *local_edges_control)
 {
@@ -77,16 +80,18 @@ int mat__cop_edge_alloc(int *num_edge_p, local_edges_control *local_edges_contro
     struct local_edges_control *c = local_edges_control;
     if (*c->free_local_edges < 0) {
         int old = *c->num_alloc;
+        GEN_ASSERT(old < MAXINT / 2, MAT_COP_STATUS_ALLOC);
+        const int step = old / 2 > POOL_STEP ? old / 2 : POOL_STEP;
         local_edge *_new_buf =
-            (local_edge *)GEN_REALLOC(*c->local_edges, sizeof(local_edge) * (size_t)(old + POOL_STEP));
+            (local_edge *)GEN_REALLOC(*c->local_edges, sizeof(local_edge) * ((size_t)old + (size_t)step));
         GEN_ASSERT(L_PTR(_new_buf), MAT_COP_STATUS_ALLOC);
         *c->local_edges = _new_buf;
-        for (int i = old; i < old + POOL_STEP; i++)
+        for (int i = old; i < old + step; i++)
             _new_buf[i].next = i + 1;
-        _new_buf[old + POOL_STEP - 1].next = *c->free_local_edges;
+        _new_buf[old + step - 1].next = *c->free_local_edges;
         *c->free_local_edges = old;
-        *c->num_alloc = old + POOL_STEP;
-        *c->num_free += POOL_STEP;
+        *c->num_alloc = old + step;
+        *c->num_free += step;
     }
     int *free_local_edges = c->free_local_edges, *alloc_local_edges = c->num_alloc;
     GEN_ASSERT(*free_local_edges < *alloc_local_edges, MAT_COP_STATUS_ARG);

@@ -77,11 +77,13 @@ int move_point(int from, int to)
     return E_OK;
 }
 
+/* Room for need more points (or one more edge below): the arrays grow by
+ * their step or by half their size, whichever is more. */
 int grow_cp(cp_control_struc *cpc, int need)
 {
     if (*cpc->num + need <= *cpc->alloc)
         return E_OK;
-    int n = *cpc->alloc + CP_STEP;
+    int n = *cpc->alloc + std::max(CP_STEP, *cpc->alloc / 2);
     crit_point *_new_buf = (crit_point *)GEN_REALLOC(*cpc->array, sizeof(crit_point) * (size_t)n);
     GEN_ASSERT(L_PTR(_new_buf), MAT_COP_STATUS_ALLOC);
     *cpc->array = _new_buf;
@@ -93,7 +95,7 @@ int grow_ce(ce_control_struc *cec)
 {
     if (*cec->num < *cec->alloc)
         return E_OK;
-    int n = *cec->alloc + CE_STEP;
+    int n = *cec->alloc + std::max(CE_STEP, *cec->alloc / 2);
     crit_edge *_new_buf = (crit_edge *)GEN_REALLOC(*cec->array, sizeof(crit_edge) * (size_t)n);
     GEN_ASSERT(L_PTR(_new_buf), MAT_COP_STATUS_ALLOC);
     *cec->array = _new_buf;

@@ -762,6 +762,12 @@ int mat__fill_partition_scan(fill_lines *fill_lines, int progress, int snap)
     return E_OK;
 }
 
+/* Extent groups (in cells) of the edge set's grid index. Nearly every edge of
+ * an island spans one or two cells, and the scan's rays and the fillers' tests
+ * query one or two rows of cells: fine groups keep a query to the rows it
+ * meets, where the index's default first group would scan twenty rows back. */
+static const int EDGE_INDEX_GROUPS[] = {0, 1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 64, 128, 256, 1024, 4096, 65535};
+
 /* Prepares the grid index of the edge set by the current setup's use_index:
  * created (or emptied) when on, released when off. */
 static int prepare_edge_index(void)
@@ -772,7 +778,8 @@ static int prepare_edge_index(void)
         if (g->index_id < 0) {
             gen_2d_param_struc param = {setup->index_param[0], setup->index_param[1], setup->index_param[2],
                                         setup->index_param[3]};
-            GEN_RAISE(gen__2d_create(NULL, 0, &param, &g->index_id));
+            GEN_RAISE(gen__2d_create(EDGE_INDEX_GROUPS, (int)(sizeof(EDGE_INDEX_GROUPS) / sizeof(int)), &param,
+                                     &g->index_id));
         } else {
             GEN_RAISE(gen__2d_clear(g->index_id));
         }

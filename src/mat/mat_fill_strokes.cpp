@@ -7,6 +7,8 @@
 
 #include "mat_fill_class_p.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 /* mat__fill_mid_line
@@ -48,12 +50,29 @@ int mat__fill_mid_line(mat_poly_struc *poly, int unused, fill_lines *fill_lines)
     return E_OK;
 }
 
-static std::vector<cont_op> cont_op_buf;
+static std::vector<cont_op> cont_op_buf, cont_op_near;
+
+/* Whether a stroke of width w along a path within the box (x1, y1)-(x2, y2)
+ * can reach the polygon's box: the grid cells of the stroke index are coarse,
+ * and a stroke that stays clear of the polygon's box cannot take anything
+ * from it. The margin is the whole width (a square end reaches r times the
+ * square root of 2 beyond its end point) and two units. */
+static bool stroke_may_meet(const mat_limits_struc &lim, long long x1, long long y1, long long x2, long long y2,
+                            int32_t w)
+{
+    const long long m = 2LL * MAT_W_R(w) + 2;
+    return x1 - m <= lim.x_max && x2 + m >= lim.x_min && y1 - m <= lim.y_max && y2 + m >= lim.y_min;
+}
 
 /* mat__fill_cont_op
  *     The fill of a thin polygon: what the strokes already made leave of it gets
  *     one horizontal stroke per remaining piece; a band not much thinner than
- *     min_round gets one stroke over the overlap of its horizontal edges. */
+ *     min_round gets one stroke over the overlap of its horizontal edges.
+ *     The polygon is contourized first against the strokes that can reach its
+ *     box only; when that needs more than the engine's first attempt (whose
+ *     retries move and clean the shapes they are given), it is contourized
+ *     again against every stroke of the cells it meets, as the retries of that
+ *     set decide the result. */
 int mat__fill_cont_op(mat_poly_struc *poly, g_cont *cont, fill_lines *fill_lines)
 {
     GEN_ASSERT(L_PTR(fill_lines) && L_PTR(poly) && C_LEGAL_POLY(poly), MAT_FILL_STATUS_ARG);
@@ -72,6 +91,7 @@ int mat__fill_cont_op(mat_poly_struc *poly, g_cont *cont, fill_lines *fill_lines
         first.shape = fill_poly_shape(poly);
         first.op = CONT_OP_UNION;
         cont_op_buf.push_back(first);
+        cont_op_near.assign(1, first);
         GEN_RAISE(mat__fill_init_once());
         if (mat_fill_lines_index_id != -1) {
             GEN_RAISE(gen__2d_query(mat_fill_lines_index_id, lim.x_min >> 16, lim.y_min >> 16, lim.x_max >> 16,
@@ -80,12 +100,16 @@ int mat__fill_cont_op(mat_poly_struc *poly, g_cont *cont, fill_lines *fill_lines
                 const int k = mat_fill_ind_list2.ind[i];
                 if (k < 0 || k >= fill_lines->num)
                     continue;
+                const fill_line &l = fill_lines->lines[k];
                 cont_op op{};
                 op.shape.type = MAT_SHAPE_LINE;
-                op.shape.s.line.seg = {fill_lines->lines[k].ps, fill_lines->lines[k].pe};
-                op.shape.s.line.w = fill_lines->lines[k].w;
+                op.shape.s.line.seg = {l.ps, l.pe};
+                op.shape.s.line.w = l.w;
                 op.op = CONT_OP_DIFF;
                 cont_op_buf.push_back(op);
+                if (stroke_may_meet(lim, std::min(l.ps.x, l.pe.x), std::min(l.ps.y, l.pe.y),
+                                    std::max(l.ps.x, l.pe.x), std::max(l.ps.y, l.pe.y), l.w))
+                    cont_op_near.push_back(op);
             }
         }
         if (mat_fill_arcs_index_id != -1) {
@@ -96,17 +120,34 @@ int mat__fill_cont_op(mat_poly_struc *poly, g_cont *cont, fill_lines *fill_lines
                 if (k < 0 || k >= fill_lines->num_arcs)
                     continue;
                 const fill_arc &a = fill_lines->arcs[k];
+                /* the arc lies within its circle */
+                const double rad = std::max(std::hypot((double)a.ps.x - a.pc.x, (double)a.ps.y - a.pc.y),
+                                            std::hypot((double)a.pe.x - a.pc.x, (double)a.pe.y - a.pc.y));
+                const long long reach = (long long)std::min(std::ceil(rad) + 1, 4e9);
+                const long long cx = a.pc.x, cy = a.pc.y;
                 cont_op op{};
                 op.shape.type = MAT_SHAPE_ARC;
                 op.shape.s.arc.curve = {a.ps, a.pe, a.pc, (a.cw & 1u) ? MAT_CURVE_CW : 0u};
                 op.shape.s.arc.w = a.w;
                 op.op = CONT_OP_DIFF;
                 cont_op_buf.push_back(op);
+                if (stroke_may_meet(lim, cx - reach, cy - reach, cx + reach, cy + reach, a.w))
+                    cont_op_near.push_back(op);
             }
         }
         mat_cont_struc *res = NULL;
         gen__com_progress_suspend(1, __FILE__, __LINE__);
-        int st = mat__cop_contourize(cont_op_buf.data(), (int)cont_op_buf.size(), NULL, &res);
+        int st = MAT_COP_STATUS_FAIL;
+        if (cont_op_near.size() < cont_op_buf.size()) {
+            st = mat__cop_contourize(cont_op_near.data(), (int)cont_op_near.size(), NULL, &res);
+            if (st != E_OK || mat__cop_attempt() != 0) {
+                mat__cont_free(res);
+                res = NULL;
+                st = MAT_COP_STATUS_FAIL;
+            }
+        }
+        if (st != E_OK)
+            st = mat__cop_contourize(cont_op_buf.data(), (int)cont_op_buf.size(), NULL, &res);
         gen__com_progress_suspend(0, __FILE__, __LINE__);
         GEN_RAISE(st);
         if (res == NULL)

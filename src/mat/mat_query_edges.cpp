@@ -24,9 +24,13 @@ static void math_error(const char *name)
 }
 
 /* Runs one library function with the error flags cleared and reports a domain,
- * pole or range error it raised. */
-template <typename F> static double checked(const char *name, F f)
+ * pole or range error it raised. Within its quiet domain (quiet) the function
+ * raises none of them, and it runs without the flags, whose clearing and test
+ * cost more than the function itself. */
+template <typename F> static double checked(const char *name, bool quiet, F f)
 {
+    if (quiet)
+        return f();
     std::feclearexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
     double r = f();
     if (std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW))
@@ -36,27 +40,27 @@ template <typename F> static double checked(const char *name, F f)
 
 double mat__query_acos(double x)
 {
-    return checked("acos", [x] { return std::acos(x); });
+    return checked("acos", x >= -1 && x <= 1, [x] { return std::acos(x); });
 }
 
 double mat__query_asin(double x)
 {
-    return checked("asin", [x] { return std::asin(x); });
+    return checked("asin", x >= -1 && x <= 1, [x] { return std::asin(x); });
 }
 
 double mat__query_sqrt(double x)
 {
-    return checked("sqrt", [x] { return std::sqrt(x); });
+    return checked("sqrt", x >= 0, [x] { return std::sqrt(x); });
 }
 
 double mat__query_atan2(double y, double x)
 {
-    return checked("atan2", [x, y] { return std::atan2(y, x); });
+    return checked("atan2", !std::isnan(x) && !std::isnan(y), [x, y] { return std::atan2(y, x); });
 }
 
 double mat__query_tan(double x)
 {
-    return checked("tan", [x] { return std::tan(x); });
+    return checked("tan", std::isfinite(x), [x] { return std::tan(x); });
 }
 
 static double pdist(mat_point_struc a, mat_point_struc b)

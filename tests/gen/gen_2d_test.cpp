@@ -149,6 +149,30 @@ TEST_F(bucket_index, present_item_grown_keeps_both_areas)
     EXPECT_EQ(query(70, 0, 71, 1), (std::vector<int>{7}));
 }
 
+/* Cleared after items of large numbers (the array grown past its hint) and
+ * filled again: nothing of the earlier items is found, neither their boxes nor
+ * their removals, and the new items answer as in a fresh index. */
+TEST_F(bucket_index, cleared_index_forgets_items_of_large_numbers)
+{
+    std::mt19937 rng(23);
+    for (int i = 0; i < 400; i++)
+        add(50000 + i, random_box(rng));
+    compare_random_queries(rng, 20);
+    for (int i = 0; i < 400; i += 3) {
+        ASSERT_EQ(gen__2d_remove(id, 50000 + i), E_OK);
+        items[50000 + i].present = false;
+    }
+    compare_random_queries(rng, 20);
+    ASSERT_EQ(gen__2d_clear(id), E_OK);
+    items.assign(items.size(), {0, 0, 0, 0, false});
+    EXPECT_EQ(query(-30000, -30000, 30000, 30000), std::vector<int>{});
+    /* the same numbers and new ones, with other boxes */
+    for (int i = 200; i < 700; i++)
+        add(50000 + i, random_box(rng));
+    add(3, random_box(rng));
+    compare_random_queries(rng, 60);
+}
+
 TEST_F(bucket_index, stamps_restart_after_16383_queries)
 {
     for (int i = 0; i < 300; i++)

@@ -36,23 +36,34 @@ std::vector<int> chain(const g_cont &c)
 
 } // namespace
 
-TEST(mat_cop_pool, empty_pool_grows_by_exactly_1000)
+TEST(mat_cop_pool, an_exhausted_pool_grows_keeping_numbers_and_records)
 {
     local_edges_control *ctl = mat__cop_edges_control();
     g_cont hold;
     mat__cop_cont_init(&hold);
     while (*ctl->num_free > 0)
         take_edge(&hold, 0, 0, 1, 1);
-    int before = *ctl->num_alloc;
+    /* a record taken before the growth keeps its number and contents */
+    const int old_last = hold.last;
+    mat__cop_edge(old_last)->ps = {-7.5, 3.25};
+    const int before = *ctl->num_alloc;
     int n = take_edge(&hold, 0, 0, 1, 1);
     EXPECT_EQ(n, before);
-    EXPECT_EQ(*ctl->num_alloc, before + 1000);
-    EXPECT_EQ(*ctl->num_free, 999);
-    int m = take_edge(&hold, 0, 0, 1, 1);
-    EXPECT_EQ(m, before + 1);
+    const int grown = *ctl->num_alloc - before;
+    EXPECT_GE(grown, 1000);
+    EXPECT_EQ(*ctl->num_free, grown - 1);
+    EXPECT_EQ(mat__cop_edge(old_last)->ps.x, -7.5);
+    EXPECT_EQ(mat__cop_edge(old_last)->ps.y, 3.25);
+    EXPECT_EQ(mat__cop_edge(old_last)->next, n);
+    /* the new records are taken in number order, all of them addressable */
+    for (int k = 1; k < grown; k++)
+        ASSERT_EQ(take_edge(&hold, 0, 0, 1, 1), before + k);
+    EXPECT_EQ(*ctl->num_free, 0);
+    EXPECT_NE(mat__cop_edge(before + grown - 1), nullptr);
+    EXPECT_EQ(mat__cop_edge(before + grown), nullptr);
     int total = hold.num;
     ASSERT_EQ(mat__cop_cont_clear(&hold), E_OK);
-    EXPECT_EQ(*ctl->num_free, 998 + total);
+    EXPECT_EQ(*ctl->num_free, total);
     EXPECT_EQ(hold.first, -1);
     EXPECT_EQ(hold.num, 0);
     EXPECT_EQ(hold.x_min, MAXINT);

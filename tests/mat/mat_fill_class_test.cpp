@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -176,6 +177,42 @@ TEST_F(mat_fill_class_f, thin_band_and_rectangles)
     EXPECT_EQ(fl.num_arcs, 0);
     EXPECT_TRUE(mat_fill_covers(r, &fl, fs.accuracy));
     mat__poly_free(r);
+}
+
+/* The thin polygon's fill takes away what earlier strokes cover, a stroke
+ * whose path runs beside the polygon's box and reaches in by its width too; a
+ * stroke in the same cells of the stroke index that stays clear changes
+ * nothing. */
+TEST_F(mat_fill_class_f, thin_polygon_fill_takes_strokes_reaching_in_by_their_width)
+{
+    mat_poly_struc *isl = rect(0, -20000, 200000, 24000);
+    island(isl);
+    mat_poly_struc *band = rect(20000, 0, 180000, 4000);
+    /* above the band's box, reaching below its bottom between x 47,709 and 102,291 */
+    ASSERT_EQ(mat__fill_add_line(50000, 5000, 100000, 5000, 5500, MAT_CAP_ROUND, &fl), 0);
+    /* in the same cells, 56,000 above the band */
+    ASSERT_EQ(mat__fill_add_line(20000, 60000, 180000, 60000, 5000, MAT_CAP_ROUND, &fl), 0);
+    ASSERT_EQ(mat__fill_lines_index(&fl, &mat_fill_lines_index_id), 0);
+    const int before = fl.num;
+    EXPECT_EQ(mat__fill_cont_op(band, &mat_fill_edges, &fl), 0);
+    gen__2d_free_p(&mat_fill_lines_index_id);
+    mat_fill_lines_index_id = -1;
+    ASSERT_EQ(fl.num, before + 2);
+    int left = 0, right = 0;
+    for (int i = before; i < fl.num; i++) {
+        const fill_line &l = fl.lines[i];
+        const int x1 = std::min(l.ps.x, l.pe.x), x2 = std::max(l.ps.x, l.pe.x);
+        EXPECT_EQ(l.ps.y, 2000);
+        EXPECT_EQ(l.pe.y, 2000);
+        if (x1 == 20000 && x2 > 40000 && x2 <= 47709)
+            left++;
+        if (x1 >= 102291 && x1 < 110000 && x2 == 180000)
+            right++;
+    }
+    EXPECT_EQ(left, 1);
+    EXPECT_EQ(right, 1);
+    mat__poly_free(band);
+    mat__poly_free(isl);
 }
 
 TEST_F(mat_fill_class_f, touching_concave_sides_add_nothing)

@@ -316,6 +316,11 @@ TEST(mat_query_edges, math_errors_are_reported)
         {"asin out of domain", [] { return mat__query_asin(-3.0); }, "matherr : asin"},
         {"sqrt in domain", [] { return mat__query_sqrt(4.0); }, ""},
         {"atan2 of zeros", [] { return mat__query_atan2(0.0, 0.0); }, ""},
+        /* the edges of the domains the functions run in without the flags */
+        {"acos just past 1", [] { return mat__query_acos(1.0000000000000002); }, "matherr : acos"},
+        {"acos of -1", [] { return mat__query_acos(-1.0); }, ""},
+        {"sqrt of minus zero", [] { return mat__query_sqrt(-0.0); }, ""},
+        {"atan2 of infinities", [] { return mat__query_atan2(-INFINITY, INFINITY); }, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
