@@ -88,11 +88,6 @@ EDT_SI_PRESS(edt__stp_profile_press)
 EDT_SI_MOTION(edt__stp_profile_motion)
 EDT_SI_FEEDBACK(edt__stp_profile_finish)
 EDT_SI_KEY(edt__stp_profile_key)
-EDT_SI_PROMPT(edt__sp_clip_prompt)
-EDT_SI_PRESS(edt__sp_clip_press)
-EDT_SI_MOTION(edt__sp_clip_motion)
-EDT_SI_FEEDBACK(edt__sp_clip_feedback)
-EDT_SI_FEEDBACK(edt__sp_clip_leave)
 
 int edt__stp_profile_leave(int same, int state, int edt_num)
 {
@@ -138,7 +133,6 @@ int edt__hmap_weight_density_menu(int edt_num)
         return E_OK;                                                                               \
     }
 
-EDT_NOTE_1(edt__lyr_margin_units, "lyr_margin_units")
 EDT_NOTE_1(edt__stp_auto_sr_update, "auto_sr_update")
 EDT_NOTE_1(edt__stp_fill_popup_units, "fill_popup_units")
 EDT_NOTE_1(edt__stp_profile_options_popup, "stp_profile_options_popup")
