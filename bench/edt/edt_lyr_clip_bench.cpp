@@ -3,8 +3,8 @@
  * clip_area_end (area check, filter, undo step, deleting what lies apart,
  * the clip, the editor's bookkeeping) beside the features module's clip of
  * the same layer by the same filter alone, in the same run. An editor
- * window on a copy of the sample job, offscreen; the layer is filled again
- * before each clip, untimed, and the result checked once. */
+ * window on a copy of the sample job, offscreen, its doc layer (not shown)
+ * filled again before each clip, untimed; the result is checked once. */
 #include "csn.h"
 #include "dml.h"
 #include "edt.h"
@@ -88,7 +88,8 @@ bench_setup &bench_get(void)
     }
     edt_struc *edt = edt__data_rec(b.edt_num);
     edt->ochk = &b.ochk;
-    if (dml__data_create(DML_ENT_TYPE_LYR, "clip", edt->stpid, 0, &b.lyrid) != E_OK ||
+    int32_t exists = 0;
+    if (dml__data_find(DML_ENT_TYPE_LYR, "doc", edt->stpid, 0, &exists, &b.lyrid) != E_OK || !exists ||
         dml__f_lyr_read(b.lyrid, 0) != E_OK) {
         b.error = "no layer";
         return b;
@@ -97,7 +98,7 @@ bench_setup &bench_get(void)
         b.feats.push_back(feature(i));
     if (fill(b) != E_OK || edt__lyr_clip_area_strt(b.edt_num) != E_OK ||
         edt__lyr_clip_area_xy(b.edt_num, X1, Y1) != E_OK || edt__lyr_clip_area_xy(b.edt_num, X2, Y2) != E_OK ||
-        edt__lyr_clip_area_end(b.edt_num, 1, "clip", 0, 0, 0, 0, 0) != E_OK) {
+        edt__lyr_clip_area_end(b.edt_num, 1, "doc", 0, 0, 0, 0, 0) != E_OK) {
         b.error = "the clip failed";
         return b;
     }
@@ -120,7 +121,7 @@ void BM_clip_area_end(benchmark::State &state)
         state.PauseTiming();
         const int filled = fill(b);
         state.ResumeTiming();
-        if (filled != E_OK || edt__lyr_clip_area_end(b.edt_num, 1, "clip", 0, 0, 0, 0, 0) != E_OK) {
+        if (filled != E_OK || edt__lyr_clip_area_end(b.edt_num, 1, "doc", 0, 0, 0, 0, 0) != E_OK) {
             state.SkipWithError("the clip failed");
             break;
         }
