@@ -8,7 +8,6 @@
 #include "csn.h"
 #include "dml.h"
 #include "edt.h"
-#include "edt_lyr_clip.h"
 #include "gui.h"
 #include "jox.h"
 
@@ -146,7 +145,7 @@ void BM_f_lyr_clip_alone(benchmark::State &state)
         std::memset(&filter, 0, sizeof(filter));
         int undo_id = -1;
         if (status == E_OK)
-            status = edt__lyr_clip_filter(b.edt_num, b.lyrid, 0, 0, edt__lyr_clip_of(edt)->xy_p, edt__lyr_clip_of(edt)->num_xy, 0, 0,
+            status = edt__lyr_clip_filter(b.edt_num, b.lyrid, 0, 0, edt->g.clip.xy_p, edt->g.clip.num_xy, 0, 0,
                                           &filter);
         if (status == E_OK)
             status = dml__data_undo_open(b.edt_num, &undo_id);

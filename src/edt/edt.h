@@ -15,6 +15,7 @@
 #include "dml.h"
 #include "edt_dim.h"
 #include "edt_sp.h"
+#include "edt_lyr_clip.h"
 #include "edt_fselect_ops.h"
 
 #include <cstdint>
@@ -197,6 +198,7 @@ struct edt_struc {
     struct {
         edt_dim_struc dim; /* the dimension tool (edt_dim.h) */
         edt_sp_struc sp;   /* the sub-panel tool (edt_sp.h) */
+        edt_lyr_clip_struc clip; /* the clip area (edt_lyr_clip.h) */
         struct {
             struct {
                 int32_t user; /* 1: the profile polygon goes to the sub-panel tool */

@@ -62,6 +62,7 @@ static void edt_reset(edt_struc *edt)
     edt_sp_struc *sp = &edt->g.sp;
     sp->page_num = sp->sr_draw_gd = sp->prf_preview_page = sp->sr_preview_page = sp->review_page = -1;
     edt->g.dim.page_num = edt->g.dim.grp_screen = edt->g.dim.sym_popup = -1; /* no dimension popups */
+    edt->g.clip.page = -1;
 }
 
 /* The modules' records of the editors' openings (edt_opening_recs). */
@@ -516,6 +517,12 @@ int edt__data_free(edt_struc *edt)
         GEN_FREE(edt->g.dim.p2p_pnts);
     edt->g.dim.p2p_pnts = nullptr;
     edt->g.dim.p2p_num_pnts = 0;
+    for (mat_point_struc **pp : {&edt->g.clip.p, &edt->g.clip.xy_p}) {
+        if (*pp)
+            GEN_FREE(*pp);
+        *pp = nullptr;
+    }
+    edt->g.clip.num_p = edt->g.clip.num_xy = 0;
     for (void *&w : edt->work) {
         if (w)
             GEN_FREE(w);

@@ -5,7 +5,6 @@
  *     state, the middle-button drag that pans and zooms in every state, and
  *     the right-button "Actions" menu. */
 #include "edt.h"
-#include "edt_lyr_clip.h"
 
 #include "gui.h"
 

@@ -6,34 +6,12 @@
  *     under one undo step) and the filter that restricts a layer to the area,
  *     which the popup's preview uses as well. */
 #include "edt.h"
-#include "edt_lyr_clip.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 namespace {
-
-/* The clip records, one per editor; an editor that closes leaves its record
- * fresh for the next opening. */
-edt_lyr_clip_struc clips[EDT_MAX_EDITORS];
-
-void clip_forget(void *, int edt_num)
-{
-    edt_lyr_clip_struc *clip = &clips[edt_num];
-    for (mat_point_struc **pp : {&clip->p, &clip->xy_p})
-        if (*pp)
-            GEN_FREE(*pp);
-    *clip = edt_lyr_clip_struc{};
-    clip->page = -1;
-}
-
-const bool clips_ready = [] {
-    for (int i = 0; i < EDT_MAX_EDITORS; i++)
-        clips[i].page = -1;
-    edt__opening_recs_add(clips, clip_forget);
-    return true;
-}();
 
 /* The record of an editor in use, null otherwise. */
 edt_struc *rec(int edt_num)
@@ -47,7 +25,7 @@ edt_struc *rec(int edt_num)
 /* Checks the area before any layer changes. */
 int check_area(const edt_struc *edt, int area, int area_type)
 {
-    const edt_lyr_clip_struc *clip = edt__lyr_clip_of(edt);
+    const edt_lyr_clip_struc *clip = &edt->g.clip;
     if (area == 1) {
         GEN_RAISE(dml__stp_prf_check(edt->stpid));
     } else if (area == 0 && area_type == 1) {
@@ -127,7 +105,7 @@ int clip_one(int edt_num, edt_struc *edt, int lyrid, int area, int area_type, in
     GEN_RAISE(dml__f_lyr_read(lyrid, 0));
     f_filter filter;
     std::memset(&filter, 0, sizeof(filter));
-    GEN_RAISE(edt__lyr_clip_filter(edt_num, lyrid, area, area_type, edt__lyr_clip_of(edt)->xy_p, edt__lyr_clip_of(edt)->num_xy, inout,
+    GEN_RAISE(edt__lyr_clip_filter(edt_num, lyrid, area, area_type, edt->g.clip.xy_p, edt->g.clip.num_xy, inout,
                                    margin, &filter));
     int status = delete_apart(lyrid, &filter, undo_id, edt_num, online);
     if (status == E_OK)
@@ -141,12 +119,6 @@ int clip_one(int edt_num, edt_struc *edt, int lyrid, int area, int area_type, in
 
 } // namespace
 
-edt_lyr_clip_struc *edt__lyr_clip_of(const edt_struc *edt)
-{
-    (void)clips_ready;
-    return &clips[edt->num];
-}
-
 /* edt__lyr_clip_area_strt
  *     The worker of clip_area_strt: forgets the points given so far.
  * Returns 0 or 131001. */
@@ -154,10 +126,10 @@ int edt__lyr_clip_area_strt(int edt_num)
 {
     edt_struc *edt = rec(edt_num);
     GEN_ASSERT(L_PTR (edt), EDT_LYR_STATUS_ARG);
-    if (edt__lyr_clip_of(edt)->xy_p)
-        GEN_FREE(edt__lyr_clip_of(edt)->xy_p);
-    edt__lyr_clip_of(edt)->xy_p = nullptr;
-    edt__lyr_clip_of(edt)->num_xy = 0;
+    if (edt->g.clip.xy_p)
+        GEN_FREE(edt->g.clip.xy_p);
+    edt->g.clip.xy_p = nullptr;
+    edt->g.clip.num_xy = 0;
     return E_OK;
 }
 
@@ -168,7 +140,7 @@ int edt__lyr_clip_area_xy(int edt_num, int x, int y)
 {
     edt_struc *edt = rec(edt_num);
     GEN_ASSERT(L_PTR (edt), EDT_LYR_STATUS_ARG);
-    edt_lyr_clip_struc *clip = edt__lyr_clip_of(edt);
+    edt_lyr_clip_struc *clip = &edt->g.clip;
     const int size = (clip->num_xy + 1) * (int)sizeof(mat_point_struc);
     mat_point_struc *_new_buf =
         (mat_point_struc *)(clip->xy_p ? GEN_REALLOC(clip->xy_p, size) : GEN_MALLOC(size));

@@ -1,11 +1,11 @@
-/* edt_lyr_clip.h
+/* edt_lyr_clip.h (included from edt.h)
  *     Clipping the layers of an editor's step by an area: the editor's clip
  *     record, the three workers of the commands clip_area_strt, clip_area_xy
  *     and clip_area_end and the area filter (edt_lyr_clip.cpp); the "Clip
  *     Area Popup" with its preview and the mouse state 114 that draws the
  *     rectangle or polygon (edt_lyr_clip_popup.cpp, edt_lyr_clip_mouse.cpp).
- * The clip record of each editor is kept here, fresh for each opening of
- * the editor; it owns both point arrays, freed when the editor closes.
+ * The editor record holds the clip record (edt->g.clip), which owns both
+ * point arrays; they are freed with the record's other buffers.
  * Statuses: 131001 failed precondition; 131010 the named layer is not in the
  * step (extended text "Layer - %s"); 131013 cancelled; 131015 no affected
  * layer; 131021 a rectangle of fewer than two points or a step without
@@ -40,13 +40,9 @@ struct edt_lyr_clip_struc {
     int32_t contour_cut; /* the popup's option: 0 Yes, 1 No */
 };
 
-struct edt_struc;
 struct gui_page_resp_struc;
 
 /* ---- edt_lyr_clip: the commands' workers and the area filter ---- */
-
-/* The clip record of an editor in use. */
-edt_lyr_clip_struc *edt__lyr_clip_of(const struct edt_struc *edt);
 /* clip_area_strt: forgets the given points. */
 int edt__lyr_clip_area_strt(int edt_num);
 /* clip_area_xy: appends one point. */

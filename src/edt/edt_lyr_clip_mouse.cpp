@@ -3,7 +3,6 @@
  *     or a polygon point by point (a floating last point follows the pointer
  *     and a double click closes it), with the rubber band and the prompt. */
 #include "edt.h"
-#include "edt_lyr_clip.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,7 +15,7 @@ edt_lyr_clip_struc *clip_of(int edt_num)
     if (edt_num < 0 || edt_num >= EDT_MAX_EDITORS)
         return nullptr;
     edt_struc *edt = edt__data_rec(edt_num);
-    return L_PTR(edt) && edt->stpid != -1 ? edt__lyr_clip_of(edt) : nullptr;
+    return L_PTR(edt) && edt->stpid != -1 ? &edt->g.clip : nullptr;
 }
 
 /* Resizes the point array to num points (freed at 0); a failure frees and

@@ -5,7 +5,6 @@
  *     preview highlights the drawn outline and what a clip would keep, and Ok
  *     and Apply issue clip_area_strt, clip_area_xy and clip_area_end. */
 #include "edt.h"
-#include "edt_lyr_clip.h"
 
 #include "gui.h"
 
@@ -129,8 +128,8 @@ void build()
 int destroyed(int pd)
 {
     edt_struc *edt = rec(page_editor(pd));
-    if (edt && edt__lyr_clip_of(edt)->page == pd)
-        edt__lyr_clip_of(edt)->page = -1;
+    if (edt && edt->g.clip.page == pd)
+        edt->g.clip.page = -1;
     return E_OK;
 }
 
@@ -161,8 +160,8 @@ int mode_cb(int pd, const char *, gui_page_resp_struc *resp)
 int choose_layer(int edt_num, const char *name)
 {
     edt_struc *edt = rec(edt_num);
-    GEN_ASSERT(L_PTR (edt) && edt__lyr_clip_of(edt)->page != -1, EDT_LYR_STATUS_ARG);
-    GEN_RAISE(gui__page_set_text(edt__lyr_clip_of(edt)->page, "layer", name ? name : ""));
+    GEN_ASSERT(L_PTR (edt) && edt->g.clip.page != -1, EDT_LYR_STATUS_ARG);
+    GEN_RAISE(gui__page_set_text(edt->g.clip.page, "layer", name ? name : ""));
     return E_OK;
 }
 
@@ -187,9 +186,9 @@ int area_cb(int pd, const char *, gui_page_resp_struc *resp)
     GEN_ASSERT(L_PTR (edt), EDT_LYR_STATUS_ARG);
     int opt = 0;
     GEN_RAISE(chosen(resp, &opt));
-    if (opt != edt__lyr_clip_of(edt)->area) {
+    if (opt != edt->g.clip.area) {
         GEN_RAISE(edt__lyr_clip_reset(edt_num));
-        edt__lyr_clip_of(edt)->area = opt;
+        edt->g.clip.area = opt;
         GEN_RAISE(edt__lyr_clip_sens(edt_num));
     }
     return E_OK;
@@ -199,7 +198,7 @@ int inout_cb(int pd, const char *, gui_page_resp_struc *resp)
 {
     edt_struc *edt = rec(page_editor(pd));
     GEN_ASSERT(L_PTR (edt), EDT_LYR_STATUS_ARG);
-    GEN_RAISE(chosen(resp, &edt__lyr_clip_of(edt)->inout));
+    GEN_RAISE(chosen(resp, &edt->g.clip.inout));
     return E_OK;
 }
 
@@ -207,7 +206,7 @@ int contour_cut_cb(int pd, const char *, gui_page_resp_struc *resp)
 {
     edt_struc *edt = rec(page_editor(pd));
     GEN_ASSERT(L_PTR (edt), EDT_LYR_STATUS_ARG);
-    GEN_RAISE(chosen(resp, &edt__lyr_clip_of(edt)->contour_cut));
+    GEN_RAISE(chosen(resp, &edt->g.clip.contour_cut));
     return E_OK;
 }
 
@@ -218,7 +217,7 @@ int start_shape(int pd, int area_type)
     edt_struc *edt = rec(edt_num);
     GEN_ASSERT(L_PTR (edt), EDT_LYR_STATUS_ARG);
     GEN_RAISE(edt__lyr_clip_reset(edt_num));
-    edt__lyr_clip_of(edt)->area_type = area_type;
+    edt->g.clip.area_type = area_type;
     GEN_RAISE(edt__gdi_enter_mouse_state(edt_num, 114));
     GEN_RAISE(edt__lyr_clip_shape_mark(edt_num, 1));
     return E_OK;
@@ -288,7 +287,7 @@ int edt__lyr_clip_popup(int edt_num, int lyrid)
 {
     edt_struc *edt = rec(edt_num);
     GEN_ASSERT(L_PTR (edt), EDT_LYR_STATUS_ARG);
-    edt_lyr_clip_struc *clip = edt__lyr_clip_of(edt);
+    edt_lyr_clip_struc *clip = &edt->g.clip;
     if (clip->page == -1) {
         build();
         const edt_gdi_win_rtns_struc *w = edt__gdi_win_rtns();
@@ -321,11 +320,11 @@ int edt__lyr_clip_margin_show(int edt_num)
 {
     edt_struc *edt = rec(edt_num);
     GEN_ASSERT(L_PTR (edt), EDT_LYR_STATUS_ARG);
-    if (edt__lyr_clip_of(edt)->page == -1)
+    if (edt->g.clip.page == -1)
         return E_OK;
     char text[100] = "";
-    GEN_RAISE(edt__size_to_s_milmicron(edt_num, edt__lyr_clip_of(edt)->margin, 0, text));
-    GEN_RAISE(gui__page_set_text(edt__lyr_clip_of(edt)->page, "margin", text));
+    GEN_RAISE(edt__size_to_s_milmicron(edt_num, edt->g.clip.margin, 0, text));
+    GEN_RAISE(gui__page_set_text(edt->g.clip.page, "margin", text));
     return E_OK;
 }
 
@@ -336,15 +335,15 @@ int edt__lyr_clip_sens(int edt_num)
 {
     edt_struc *edt = rec(edt_num);
     GEN_ASSERT(L_PTR (edt), EDT_LYR_STATUS_ARG);
-    const int pd = edt__lyr_clip_of(edt)->page;
+    const int pd = edt->g.clip.page;
     if (pd == -1)
         return E_OK;
     const char *shapes[] = {"emp_margin", "rect", "poly"};
-    if (edt__lyr_clip_of(edt)->area == 1) {
+    if (edt->g.clip.area == 1) {
         GEN_RAISE(gui__page_set_sensitive(pd, "margin"));
         for (const char *s : shapes)
             GEN_RAISE(gui__page_set_insensitive(pd, s));
-    } else if (edt__lyr_clip_of(edt)->area == 0) {
+    } else if (edt->g.clip.area == 0) {
         GEN_RAISE(gui__page_set_insensitive(pd, "margin"));
         for (const char *s : shapes)
             GEN_RAISE(gui__page_set_sensitive(pd, s));
@@ -362,10 +361,10 @@ int edt__lyr_clip_margin_cb(int pd, const char *, gui_page_resp_struc *)
 {
     const int edt_num = page_editor(pd);
     edt_struc *edt = rec(edt_num);
-    if (!edt || edt__lyr_clip_of(edt)->page == -1)
+    if (!edt || edt->g.clip.page == -1)
         return E_OK;
     gui_page_resp_struc resp{};
-    GEN_RAISE(gui__page_get_resp(edt__lyr_clip_of(edt)->page, "margin", &resp));
+    GEN_RAISE(gui__page_get_resp(edt->g.clip.page, "margin", &resp));
     char buf[100] = "";
     const char *t = resp.r.textf.text ? resp.r.textf.text : "";
     if (!GEN_CHECK(STRLEN(resp.r.textf.text) <= (sizeof(buf)-1)))
@@ -381,7 +380,7 @@ int edt__lyr_clip_margin_cb(int pd, const char *, gui_page_resp_struc *)
         GEN_TRACE();
         return status;
     }
-    edt__lyr_clip_of(edt)->margin = margin;
+    edt->g.clip.margin = margin;
     GEN_RAISE(edt__lyr_clip_margin_show(edt_num));
     return E_OK;
 }
@@ -393,16 +392,16 @@ int edt__lyr_clip_shape_mark(int edt_num, int flag)
 {
     edt_struc *edt = rec(edt_num);
     GEN_ASSERT(L_PTR (edt), EDT_LYR_STATUS_ARG);
-    if (edt__lyr_clip_of(edt)->page == -1)
+    if (edt->g.clip.page == -1)
         return E_OK;
     const char *name = nullptr;
-    if (edt__lyr_clip_of(edt)->area_type == 0)
+    if (edt->g.clip.area_type == 0)
         name = "rect";
-    else if (edt__lyr_clip_of(edt)->area_type == 1)
+    else if (edt->g.clip.area_type == 1)
         name = "poly";
     else
         GEN_ASSERT(0, EDT_LYR_STATUS_ARG);
-    GEN_RAISE(edt__gcoord_elem_sensitive(edt_num, edt__lyr_clip_of(edt)->page, name, flag));
+    GEN_RAISE(edt__gcoord_elem_sensitive(edt_num, edt->g.clip.page, name, flag));
     return E_OK;
 }
 
@@ -422,7 +421,7 @@ int edt__lyr_clip_area_clear(int edt_num)
 {
     edt_struc *edt = rec(edt_num);
     GEN_ASSERT(L_PTR (edt), EDT_LYR_STATUS_ARG);
-    edt_lyr_clip_struc *clip = edt__lyr_clip_of(edt);
+    edt_lyr_clip_struc *clip = &edt->g.clip;
     if (clip->p)
         GEN_FREE(clip->p);
     clip->p = nullptr;
@@ -458,7 +457,7 @@ int edt__lyr_clip_layers(int edt_num, int *mode_p, dml_id_list_struc *list)
 {
     edt_struc *edt = rec(edt_num);
     GEN_ASSERT(L_PTR (edt) && L_PTR (mode_p) && L_PTR (list), EDT_LYR_STATUS_ARG);
-    const int page_num = edt__lyr_clip_of(edt)->page;
+    const int page_num = edt->g.clip.page;
     GEN_ASSERT(page_num != -1, EDT_LYR_STATUS_ARG);
     list->ids = nullptr;
     list->num_ids = 0;
@@ -504,7 +503,7 @@ int edt__lyr_clip_display_check(int edt_num, int *pass_p)
 {
     edt_struc *edt = rec(edt_num);
     GEN_ASSERT(L_PTR (edt) && L_PTR (pass_p), EDT_LYR_STATUS_ARG);
-    const edt_lyr_clip_struc *clip = edt__lyr_clip_of(edt);
+    const edt_lyr_clip_struc *clip = &edt->g.clip;
     *pass_p = 1;
     if (clip->area == 1 || clip->num_p == 0 || !clip->p)
         return E_OK;
@@ -533,7 +532,7 @@ int edt__lyr_clip_apply(int pd, const char *, gui_page_resp_struc *resp)
     const int edt_num = page_editor(pd);
     edt_struc *edt = rec(edt_num);
     GEN_ASSERT(L_PTR (edt), EDT_LYR_STATUS_ARG);
-    const edt_lyr_clip_struc *clip = edt__lyr_clip_of(edt);
+    const edt_lyr_clip_struc *clip = &edt->g.clip;
     if (clip->area == 0 && !clip->drawn) {
         GEN_TRACE();
         return EDT_LYR_STATUS_NOT_DRAWN;
@@ -556,7 +555,7 @@ int edt__lyr_clip_apply(int pd, const char *, gui_page_resp_struc *resp)
     GEN_RAISE(edt__lyr_clip_reset(edt_num));
     const int client = L_PTR(resp) ? resp->client_data : 0;
     if (client == 0)
-        GEN_RAISE(gui__page_hide(edt__lyr_clip_of(edt)->page));
+        GEN_RAISE(gui__page_hide(edt->g.clip.page));
     return E_OK;
 }
 
@@ -570,7 +569,7 @@ int edt__lyr_clip_exec(int edt_num)
     GEN_ASSERT(L_PTR (edt), EDT_LYR_STATUS_ARG);
     const edt_gdi_win_rtns_struc *w = edt__gdi_win_rtns();
     GEN_ASSERT(L_PTR (w) && L_PTR (w->set_args) && L_PTR (w->exec), EDT_LYR_STATUS_ARG);
-    const edt_lyr_clip_struc *clip = edt__lyr_clip_of(edt);
+    const edt_lyr_clip_struc *clip = &edt->g.clip;
     GEN_RAISE(w->exec(edt_num, "clip_area_strt"));
     for (int i = 0; i < clip->num_p; i++) {
         GEN_RAISE(w->set_args(edt_num, "clip_area_xy", 2, "x", EDT_ARG_X, clip->p[i].x, "y", EDT_ARG_Y,
@@ -605,7 +604,7 @@ int edt__lyr_clip_preview_cb(int pd, const char *, gui_page_resp_struc *)
     const int edt_num = page_editor(pd);
     edt_struc *edt = rec(edt_num);
     GEN_ASSERT(L_PTR (edt), EDT_LYR_STATUS_ARG);
-    if (edt__lyr_clip_of(edt)->area == 0 && !edt__lyr_clip_of(edt)->drawn) {
+    if (edt->g.clip.area == 0 && !edt->g.clip.drawn) {
         GEN_TRACE();
         return EDT_LYR_STATUS_NOT_DRAWN;
     }
@@ -630,7 +629,7 @@ int edt__lyr_clip_draw(int edt_num, int preview)
 {
     edt_struc *edt = rec(edt_num);
     GEN_ASSERT(L_PTR (edt), EDT_LYR_STATUS_ARG);
-    const edt_lyr_clip_struc *clip = edt__lyr_clip_of(edt);
+    const edt_lyr_clip_struc *clip = &edt->g.clip;
     if (clip->area == 0 && !clip->drawn)
         return E_OK;
     GEN_RAISE(edt__gdisp_highlight_clear(edt_num, EDT_TAG_NONE, 0));
@@ -663,7 +662,7 @@ int edt__lyr_clip_preview(int edt_num)
 {
     edt_struc *edt = rec(edt_num);
     GEN_ASSERT(L_PTR (edt), EDT_LYR_STATUS_ARG);
-    const edt_lyr_clip_struc *clip = edt__lyr_clip_of(edt);
+    const edt_lyr_clip_struc *clip = &edt->g.clip;
     if (clip->area == 0 && !clip->drawn)
         return E_OK;
     int mode = 0;

@@ -7,7 +7,6 @@
 
 #include "dml.h"
 #include "edt.h"
-#include "edt_lyr_clip.h"
 #include "gdm.h"
 #include "gui.h"
 #include "wox.h"

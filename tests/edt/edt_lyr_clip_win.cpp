@@ -7,7 +7,6 @@
  * outline and preview are read off the pixels of "main_da". */
 #include "edt_view_fixture.h"
 
-#include "edt_lyr_clip.h"
 
 #include "dml/dml_f_records.h"
 
@@ -250,7 +249,7 @@ protected:
     }
     int page()
     {
-        return edt__lyr_clip_of(edt())->page;
+        return edt()->g.clip.page;
     }
     int open_popup()
     {
@@ -437,15 +436,15 @@ TEST_F(Clip, a_rectangle_off_the_display_asks_and_no_changes_nothing)
     ASSERT_EQ(edt()->mouse_state, 114);
     ASSERT_EQ(press(5, 5), E_OK);
     ASSERT_EQ(press(6, 6), E_OK);
-    ASSERT_EQ(edt__lyr_clip_of(edt())->drawn, 1);
+    ASSERT_EQ(edt()->g.clip.drawn, 1);
     EXPECT_NE(edt()->mouse_state, 114) << "the second corner ends the state";
     answers = {0};
     EXPECT_EQ(apply(1), E_OK);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], "The clip area is out of the display. Continue ?");
     EXPECT_TRUE(runs.empty());
-    EXPECT_EQ(edt__lyr_clip_of(edt())->drawn, 1) << "the area stays";
-    EXPECT_EQ(edt__lyr_clip_of(edt())->num_p, 2);
+    EXPECT_EQ(edt()->g.clip.drawn, 1) << "the area stays";
+    EXPECT_EQ(edt()->g.clip.num_p, 2);
     EXPECT_EQ(snapshot(lyr("doc")), before);
     EXPECT_TRUE(shown(page()));
 }
@@ -455,22 +454,22 @@ TEST_F(Clip, a_polygon_refuses_a_crossing_click_and_a_double_click_on_two_points
     ASSERT_EQ(open_popup(), E_OK);
     button("poly", page())->click();
     ASSERT_EQ(edt()->mouse_state, 114);
-    ASSERT_EQ(edt__lyr_clip_of(edt())->area_type, 1);
+    ASSERT_EQ(edt()->g.clip.area_type, 1);
     const int bells = edt__gdi_bells();
     ASSERT_EQ(press(0.5, 0.5), E_OK);
-    ASSERT_EQ(edt__lyr_clip_of(edt())->num_p, 2) << "the point and its floating copy";
+    ASSERT_EQ(edt()->g.clip.num_p, 2) << "the point and its floating copy";
     ASSERT_EQ(press(0.5, 0.5, 2), E_OK);
     EXPECT_EQ(edt__gdi_bells() - bells, 1);
-    EXPECT_EQ(edt__lyr_clip_of(edt())->num_p, 0) << "forgotten";
+    EXPECT_EQ(edt()->g.clip.num_p, 0) << "forgotten";
     EXPECT_NE(edt()->mouse_state, 114);
 
     button("poly", page())->click();
     for (auto p : {std::pair{0.5, 0.5}, {1.5, 1.5}, {1.5, 0.5}})
         ASSERT_EQ(press(p.first, p.second), E_OK);
-    ASSERT_EQ(edt__lyr_clip_of(edt())->num_p, 4);
+    ASSERT_EQ(edt()->g.clip.num_p, 4);
     ASSERT_EQ(press(0.5, 1.5), E_OK) << "this side would cross the first";
     EXPECT_EQ(edt__gdi_bells() - bells, 2);
-    EXPECT_EQ(edt__lyr_clip_of(edt())->num_p, 4) << "no point was added";
+    EXPECT_EQ(edt()->g.clip.num_p, 4) << "no point was added";
     EXPECT_EQ(edt()->mouse_state, 114);
 }
 
@@ -485,19 +484,19 @@ TEST_F(Clip, apply_issues_the_commands_and_forgets_the_area)
     for (const auto &p : pts)
         ASSERT_EQ(press(p[0], p[1]), E_OK);
     ASSERT_EQ(press(0.5, 1.5, 2), E_OK);
-    ASSERT_EQ(edt__lyr_clip_of(edt())->drawn, 1);
-    const int num_p = edt__lyr_clip_of(edt())->num_p;
+    ASSERT_EQ(edt()->g.clip.drawn, 1);
+    const int num_p = edt()->g.clip.num_p;
     ASSERT_GE(num_p, 5);
-    EXPECT_EQ(edt__lyr_clip_of(edt())->p[num_p - 1].x, in(0.5));
-    EXPECT_EQ(edt__lyr_clip_of(edt())->p[num_p - 1].y, in(0.5)) << "closed on its first point";
+    EXPECT_EQ(edt()->g.clip.p[num_p - 1].x, in(0.5));
+    EXPECT_EQ(edt()->g.clip.p[num_p - 1].y, in(0.5)) << "closed on its first point";
     ASSERT_EQ(apply(1), E_OK);
     ASSERT_EQ(runs.size(), (size_t)num_p + 2);
     EXPECT_EQ(runs.front(), "strt");
     EXPECT_EQ(runs[1], "xy " + std::to_string(in(0.5)) + " " + std::to_string(in(0.5)));
     EXPECT_EQ(runs[(size_t)num_p], "xy " + std::to_string(in(0.5)) + " " + std::to_string(in(0.5)));
     EXPECT_EQ(runs.back(), "end doc");
-    EXPECT_EQ(edt__lyr_clip_of(edt())->num_p, 0);
-    EXPECT_EQ(edt__lyr_clip_of(edt())->drawn, 0);
+    EXPECT_EQ(edt()->g.clip.num_p, 0);
+    EXPECT_EQ(edt()->g.clip.drawn, 0);
     EXPECT_TRUE(shown(page()));
     const std::vector<Feat> got = feats(lyr("doc"));
     ASSERT_EQ(got.size(), 2u);
@@ -530,5 +529,5 @@ TEST_F(Clip, the_outline_and_preview_show_until_cancel)
     const QImage after = picture();
     for (QPoint p : {side, kept, cut, gone})
         EXPECT_FALSE(differ(after, plain, p)) << p.x() << "," << p.y();
-    EXPECT_EQ(edt__lyr_clip_of(edt())->num_p, 0);
+    EXPECT_EQ(edt()->g.clip.num_p, 0);
 }
