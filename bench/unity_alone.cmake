@@ -13,7 +13,8 @@ set(JOX_BENCH_ALONE_bench_dml
 set(JOX_BENCH_ALONE_bench_edt
   edt/edt_ffilter_bench.cpp edt/edt_fselect_bench.cpp edt/edt_fselect_buf_bench.cpp
   edt/edt_fselect_stretch_bench.cpp
-  edt/edt_gsnap_bench.cpp edt/edt_sp_bench.cpp edt/edt_sp_cut_bench.cpp edt/edt_stp_auto_bench.cpp)
+  edt/edt_gsnap_bench.cpp edt/edt_lyr_clip_bench.cpp edt/edt_sp_bench.cpp edt/edt_sp_cut_bench.cpp
+  edt/edt_stp_auto_bench.cpp)
 set(JOX_BENCH_ALONE_bench_gdm
   gdm/gdm_eda_step_bench.cpp gdm/gdm_gdisp_bench.cpp)
 set(JOX_BENCH_ALONE_bench_gui

@@ -17,6 +17,7 @@
 #include "edt_sp.h"
 #include "edt_stp_prof.h"
 #include "edt_stp_auto.h"
+#include "edt_lyr_clip.h"
 #include "edt_fselect_ops.h"
 
 #include <cstdint>
@@ -205,6 +206,7 @@ struct edt_struc {
         edt_dim_struc dim; /* the dimension tool (edt_dim.h) */
         edt_sp_struc sp;   /* the sub-panel tool (edt_sp.h) */
         edt_sr_mat_struc sr_mat; /* the Automatic Step & Repeat popup (edt_stp_auto.h) */
+        edt_lyr_clip_struc clip; /* the clip area (edt_lyr_clip.h) */
         struct {
             edt_stp_prf_struc prf; /* the step profile (edt_stp_prof.h) */
         } m; /* the step editor's modes */

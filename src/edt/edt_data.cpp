@@ -65,6 +65,7 @@ static void edt_reset(edt_struc *edt)
     edt__stp_prof_reset(&edt->g.m.prf);
     edt->reg_report_pd = edt->reg_manual_pd = -1;
     edt->g.sr_mat.pd = edt->g.sr_mat.gd = edt->g.sr_mat.gd_stp = -1; /* no Automatic Step & Repeat popup */
+    edt->g.clip.page = -1;
 }
 
 /* The modules' records of the editors' openings (edt_opening_recs). */
@@ -523,6 +524,12 @@ int edt__data_free(edt_struc *edt)
         GEN_FREE(edt->g.dim.p2p_pnts);
     edt->g.dim.p2p_pnts = nullptr;
     edt->g.dim.p2p_num_pnts = 0;
+    for (mat_point_struc **pp : {&edt->g.clip.p, &edt->g.clip.xy_p}) {
+        if (*pp)
+            GEN_FREE(*pp);
+        *pp = nullptr;
+    }
+    edt->g.clip.num_p = edt->g.clip.num_xy = 0;
     for (void *&w : edt->work) {
         if (w)
             GEN_FREE(w);

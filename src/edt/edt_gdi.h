@@ -282,12 +282,7 @@ int edt__stp_profile_finish(int edt_num, int erase);
 int edt__stp_profile_key(int edt_num, int gd, int keysym, int modifiers, int x, int y);
 int edt__stp_profile_leave(int same, int state, int edt_num);
 /* Step datum (101) and step-and-repeat placement (108): edt_stp.h. */
-/* Sub-panels: clip area (114), step datum (115), rectangle (116). */
-int edt__sp_clip_prompt(int edt_num);
-int edt__sp_clip_press(int edt_num, int gd, int clicks, int button, int modifiers, int *x, int *y, int *consumed);
-int edt__sp_clip_motion(int edt_num, int gd, int modifiers, int x, int y);
-int edt__sp_clip_feedback(int edt_num, int erase);
-int edt__sp_clip_leave(int edt_num, int same);
+/* Clip area (114): edt_lyr_clip.h. Sub-panels: step datum (115), rectangle (116). */
 int edt__sp_datum_prompt(int edt_num);
 int edt__sp_datum_press(int edt_num, int gd, int clicks, int button, int modifiers, int *x, int *y, int *consumed);
 int edt__sp_datum_leave(int edt_num, int same);

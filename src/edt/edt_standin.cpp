@@ -76,11 +76,6 @@ void edt__standin_trail_clear(void)
         return E_OK;                                                                               \
     }
 
-EDT_SI_PROMPT(edt__sp_clip_prompt)
-EDT_SI_PRESS(edt__sp_clip_press)
-EDT_SI_MOTION(edt__sp_clip_motion)
-EDT_SI_FEEDBACK(edt__sp_clip_feedback)
-EDT_SI_FEEDBACK(edt__sp_clip_leave)
 
 int edt__lyr_popup(int edt_num, const char *which, int arg)
 {
@@ -108,7 +103,6 @@ int edt__hmap_weight_density_menu(int edt_num)
         return E_OK;                                                                               \
     }
 
-EDT_NOTE_1(edt__lyr_margin_units, "lyr_margin_units")
 
 /* ---- edt_ffilter, edt_fselect ---- */
 

@@ -11,8 +11,6 @@
 
 /* ---- edt_lyr: the reference-text popup, sub-panel operations (stand-in) ---- */
 
-int edt__lyr_margin_units(int edt_num);
-
 /* ---- edt_ffilter, edt_fselect, edt_fatr: filters and selection (stand-in) ---- */
 
 

@@ -1260,7 +1260,7 @@ static int units_refresh(int edt_num, int units)
     GEN_RAISE(gdm__gdisp_set_units(edt_num, units));
     GEN_RAISE(gdm__etr_units_changed(edt_num, units));
     GEN_RAISE(edt__fselect_anchor_show(edt_num));
-    GEN_RAISE(edt__lyr_margin_units(edt_num));
+    GEN_RAISE(edt__lyr_clip_margin_show(edt_num));
     GEN_RAISE(edt__sp_units_changed(edt_num));
     GEN_RAISE(jox__edt_show_units_options(edt_num));
     return E_OK;
