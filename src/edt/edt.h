@@ -99,6 +99,22 @@ struct edt_ochk_struc {
     int32_t trial;        /* 1 while a single-feature trial runs */
 };
 
+/* One number of the drill report: its tool size (-1 the Total row), its
+ * layer and its first and last character offsets in the report text. */
+struct drl_report_span {
+    int32_t tool_size;
+    int32_t lyrid;
+    int32_t first, last;
+};
+struct edt_drl_spans_struc {
+    drl_report_span *items; /* owned */
+    int32_t num, alloc;
+};
+/* Which names of the netlist-to-layers popup the user set. */
+struct edt_n2l_struc {
+    int32_t top_set, bot_set, thr_set, inn_set;
+};
+
 struct edt_struc {
     int32_t num;        /* the record's own editor number, -1 when free */
     int32_t stpid;      /* the step, symbol or footprint shown; -1 when free */
@@ -202,6 +218,10 @@ struct edt_struc {
                 int32_t user; /* 1: the profile polygon goes to the sub-panel tool */
             } prf;
         } m; /* the step editor's modes */
+        /* layer operations (edt_lyr_tools.h) */
+        edt_drl_spans_struc drl_spans;   /* the drill reports' numbers */
+        char cmp_names[4][LEN_NAME + 1]; /* layer1, job2, step2, layer2 as last seen */
+        edt_n2l_struc *n2l_p;            /* owned by the editor window */
     } g;
 };
 
@@ -307,6 +327,7 @@ int edt__size_from_s_milmicron(int edt_num, const char *s_milmicron, int unit_fl
 #include "edt_gdisp_color.h"
 #include "edt_lyr.h"
 #include "edt_lyr_op.h"
+#include "edt_lyr_tools.h"
 #include "edt_gdisp_zoom.h"
 #include "edt_gdi.h"
 #include "edt_rbsnap.h"

@@ -112,12 +112,6 @@ int edt__stp_profile_popup(int edt_num, int a, int b)
     return E_OK;
 }
 
-int edt__lyr_popup(int edt_num, const char *which, int arg)
-{
-    note("lyr_popup %d %s %d", edt_num, which ? which : "", arg);
-    return E_OK;
-}
-
 int edt__hmap_weight_density_menu(int edt_num)
 {
     gen__log_report("NONE", "edt__hmap_weight_density_menu (%d)", edt_num);

@@ -43,7 +43,6 @@ int edt__stp_profile_options_popup(int edt_num);
 
 int edt__stp_popup(int edt_num, const char *which, int arg);
 int edt__stp_profile_popup(int edt_num, int a, int b);
-int edt__lyr_popup(int edt_num, const char *which, int arg);
 int edt__hmap_weight_density_menu(int edt_num);
 
 /* ---- stand-ins: the calls they received, for tests ---- */
