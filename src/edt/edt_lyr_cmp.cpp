@@ -224,7 +224,8 @@ int edt__lyr_compare_job_set(int edt_num, const char *text)
 
 /* edt__lyr_compare_job_step
  *     The ids of job2 (got by name, -1 when empty or not to be had) and of
- *     step2 in it (-1 when empty or missing). */
+ *     step2 in it (-1 when empty or missing). Returns 0, or the status of a
+ *     field read or of the step's lookup. */
 int edt__lyr_compare_job_step(int edt_num, int *jobid_p, int *stpid_p)
 {
     GEN_ASSERT(L_PTR(jobid_p) && L_PTR(stpid_p), EDT_LYR_STATUS_ARG);
@@ -232,9 +233,10 @@ int edt__lyr_compare_job_step(int edt_num, int *jobid_p, int *stpid_p)
     char *job = nullptr, *stp = nullptr;
     GEN_RAISE(get_text(edt_num, COMM, "job2", &job));
     int status = get_text(edt_num, COMM, "step2", &stp);
+    /* a job that cannot be had is no job: its lists only ring the bell */
     int jobid = -1;
-    if (status == E_OK && job && *job)
-        status = edt__data_get_job(job, &jobid);
+    if (status == E_OK && job && *job && edt__data_get_job(job, &jobid) != E_OK)
+        jobid = -1;
     if (status == E_OK && jobid >= 0) {
         *jobid_p = jobid;
         if (stp && *stp) {

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 using namespace edt_lyr_p;
 
@@ -220,12 +221,11 @@ int report_select_cb(int pd, const char *name, int selected, int from_byte, int 
     return E_OK;
 }
 
-/* The travel state of the path display. */
+/* The travel state of the path display: the holes met, in travel order,
+ * and the tool-size filter. They are highlighted once the travel is over,
+ * so that the highlight layer does not change under the travel. */
 struct drl_path_out {
-    int first;
-    int edt_num;
-    int32_t x, y;
-    dml_f_struc line;
+    std::vector<dml_f_struc> holes;
     int32_t tool;
 };
 
@@ -237,30 +237,38 @@ int path_cb(const dml_f_struc *f0, const mat_trans_struc *trans, int, void *user
     if (out->tool != -1 && f0->sym != out->tool)
         return E_OK;
     dml_f_struc placed{};
-    const dml_f_struc *f = f0;
-    if (L_PTR(trans)) {
-        GEN_RAISE(dml__f_dup(f0, &placed, __FILE__, __LINE__));
-        const int status = dml__f_transform(&placed, trans);
-        if (status != E_OK) {
-            dml__f_arr_free(&placed, 1);
-            GEN_RAISE(status);
-        }
-        f = &placed;
-    }
-    int status = edt__gdisp_highlight_feat(out->edt_num, f, PATH_TAG, 0);
-    if (status == E_OK) {
-        if (out->first) {
-            out->first = 0;
-        } else {
-            out->line.f.line = {out->x, out->y, f->f.pad.x, f->f.pad.y};
-            status = edt__gdisp_highlight_feat(out->edt_num, &out->line, PATH_TAG, 0);
-        }
-    }
-    out->x = f->f.pad.x;
-    out->y = f->f.pad.y;
-    if (f == &placed)
+    GEN_RAISE(dml__f_dup(f0, &placed, __FILE__, __LINE__));
+    const int status = L_PTR(trans) ? dml__f_transform(&placed, trans) : E_OK;
+    if (status != E_OK) {
         dml__f_arr_free(&placed, 1);
-    GEN_RAISE(status);
+        GEN_RAISE(status);
+    }
+    out->holes.push_back(placed);
+    return E_OK;
+}
+
+/* Highlights the holes, each joined to the one before by a round line one
+ * mil wide. */
+int path_highlight(int edt_num, const std::vector<dml_f_struc> &holes)
+{
+    dml_f_struc line{};
+    F_SET_TYPE(&line, DML_F_TYPE_LINE);
+    F_SET_SYM_TYPE(&line, DML_F_SYM_ROUND);
+    line.sym = 10160;
+    line.ind = -1;
+    /* the path's tag is the one of picked features, which remembers a
+     * source index for each: a hole its own (0 when it has none, as in a
+     * nested step), a line the one of the hole it leads to */
+    for (size_t i = 0; i < holes.size(); i++) {
+        dml_f_struc hole = holes[i];
+        hole.ind = hole.ind >= 0 ? hole.ind : 0;
+        GEN_RAISE(edt__gdisp_highlight_feat(edt_num, &hole, PATH_TAG, 0));
+        if (i > 0) {
+            line.f.line = {holes[i - 1].f.pad.x, holes[i - 1].f.pad.y, hole.f.pad.x, hole.f.pad.y};
+            line.ind = hole.ind;
+            GEN_RAISE(edt__gdisp_highlight_feat(edt_num, &line, PATH_TAG, 0));
+        }
+    }
     return E_OK;
 }
 
@@ -444,13 +452,7 @@ int edt__lyr_drill_path_clear(int edt_num)
 int edt__lyr_drill_path_show(int edt_num, int lyrid, int tool)
 {
     GEN_RAISE(edt__lyr_drill_path_clear(edt_num));
-    drl_path_out out{};
-    out.first = 1;
-    out.edt_num = edt_num;
-    F_SET_TYPE(&out.line, DML_F_TYPE_LINE);
-    F_SET_SYM_TYPE(&out.line, DML_F_SYM_ROUND);
-    out.line.sym = 10160;
-    out.line.ind = -1;
+    drl_path_out out;
     out.tool = tool;
     dml_ftravel_struc ft;
     std::memset(&ft, 0, sizeof(ft));
@@ -459,8 +461,14 @@ int edt__lyr_drill_path_show(int edt_num, int lyrid, int tool)
     ft.text_mode = 1;
     ft.cb = path_cb;
     ft.user_data = &out;
-    GEN_RAISE(dml__ftravel_lyr(lyrid, &ft, nullptr));
+    int status = dml__ftravel_lyr(lyrid, &ft, nullptr);
+    if (status == E_OK)
+        status = path_highlight(edt_num, out.holes);
+    for (dml_f_struc &f : out.holes)
+        dml__f_arr_free(&f, 1);
+    GEN_RAISE(status);
     GEN_RAISE(edt__gdisp_highlight_redraw(edt_num, 0));
+    GEN_RAISE(gui__x_refresh());
     return E_OK;
 }
 

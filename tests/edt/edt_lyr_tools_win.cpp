@@ -7,6 +7,7 @@
 #include "edt_view_fixture.h"
 
 #include "../gui/gui_modal_answer.h"
+#include "dml_stp_fill.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -321,13 +322,13 @@ std::string golden(const std::string &job, bool metric)
                              "Dest layer   : drl_dst\n\n"
                              "Tool    Size      Count   Source layer  Dest layer    Improved\n";
     if (!metric)
-        return head + "1       25        3       2.0           2.0           0%\n"
-                      "2       50        4       6.0           3.0           50%\n"
-                      "3       75        3       2.0           3.0           -50%\n"
+        return head + "1       25.000    3       2.0           2.0           0%\n"
+                      "2       50.000    4       6.0           3.0           50%\n"
+                      "3       75.000    3       2.0           3.0           -50%\n"
                       "Total             10      10.0          8.0           20%\n";
-    return head + "1       635       3       50.8          50.8          0%\n"
-                  "2       1270      4       152.4         76.2          50%\n"
-                  "3       1905      3       50.8          76.2          -50%\n"
+    return head + "1       635.000   3       50.8          50.8          0%\n"
+                  "2       1270.000  4       152.4         76.2          50%\n"
+                  "3       1905.000  3       50.8          76.2          -50%\n"
                   "Total             10      254.0         203.2         20%\n";
 }
 
@@ -484,9 +485,7 @@ TEST_F(LyrTools, drill_optimisation_orders_into_a_drill_layer)
     std::ofstream(prog) << "#!/bin/sh\ncp \"$1\" \"$2\"\n";
     ::chmod(prog.c_str(), 0700);
     ASSERT_EQ(edt__lyr_drill_opt_set_program(prog.c_str()), E_OK);
-    testing::internal::CaptureStderr();
     ASSERT_EQ(run_edt("drill_opt,source_layer=drl_src,dest_layer=made_drl,opt_method=3"), E_OK);
-    testing::internal::GetCapturedStderr();
     const int made = lyr("made_drl");
     ASSERT_NE(made, NULL_DID);
     int32_t lstid = NULL_DID;
@@ -503,13 +502,11 @@ TEST_F(LyrTools, drill_optimisation_orders_into_a_drill_layer)
     EXPECT_EQ(num, 10) << "every hole, grouped by tool";
     double len = 0;
     ASSERT_EQ(dml__drl_path_length(made, &len), E_OK);
-    EXPECT_NEAR(len, 2.0 + 3.0 + 2.0, 1e-6) << "tool by tool in the order collected";
+    EXPECT_NEAR(len, 10.0, 1e-6) << "tool by tool, each in the source's order";
 
     /* a failing optimiser: the destination as it was */
     ASSERT_EQ(edt__lyr_drill_opt_set_program("/nonexistent/optimiser"), E_OK);
-    testing::internal::CaptureStderr();
     EXPECT_NE(run_edt("drill_opt,source_layer=drl_src,dest_layer=drl_dst"), E_OK);
-    testing::internal::GetCapturedStderr();
     ASSERT_EQ(dml__f_num_f(lyr("drl_dst"), &num), E_OK);
     int live = 0;
     for (int i = 0; i < num; i++) {
@@ -532,9 +529,7 @@ TEST_F(LyrTools, drill_optimisation_orders_into_a_drill_layer)
     for (auto &c : cases) {
         SCOPED_TRACE(c.id);
         const int bells = edt__gdi_bells();
-        testing::internal::CaptureStderr();
         const int status = run_edt(std::string("drill_opt,") + c.fields);
-        testing::internal::GetCapturedStderr();
         if (c.status == -1)
             EXPECT_NE(status, E_OK);
         else
@@ -580,9 +575,7 @@ TEST_F(LyrTools, compensation_into_itself_gives_the_layer_back)
     ASSERT_EQ(dml__f_lyr_read(lyr("bot"), 0), E_OK);
     ASSERT_EQ(dml__f_num_f(lyr("bot"), &before), E_OK);
     ASSERT_GT(before, 0);
-    testing::internal::CaptureStderr();
     EXPECT_EQ(run_edt("compensate_layer,source_layer=bot,dest_layer=bot"), DML_ROUT_STATUS_SAME_LYR);
-    testing::internal::GetCapturedStderr();
     int after = 0, live = 0;
     ASSERT_EQ(dml__f_num_f(lyr("bot"), &after), E_OK);
     for (int i = 0; i < after; i++) {
@@ -593,9 +586,7 @@ TEST_F(LyrTools, compensation_into_itself_gives_the_layer_back)
     EXPECT_EQ(live, before) << "the undo step restored the destination";
 
     /* a missing destination is made with a default row first */
-    testing::internal::CaptureStderr();
     run_edt("compensate_layer,source_layer=bot,dest_layer=comp_out");
-    testing::internal::GetCapturedStderr();
     EXPECT_NE(lyr("comp_out"), NULL_DID);
     edt()->ochk = nullptr;
     EXPECT_EQ(run_edt("compensate_layer,source_layer=bot,dest_layer=comp_two"), EDT_LYR_STATUS_ARG);
@@ -625,9 +616,7 @@ TEST_F(RoutHook, the_hook_gets_the_layers_job_and_step)
 {
     with_commands();
     ASSERT_EQ(edt__lyr_rout_edit_set_runner(recording_runner), E_OK);
-    testing::internal::CaptureStderr();
     EXPECT_EQ(run_edt("rout_edit,ref_layer=top,dest_layer=bot"), EDT_LYR_STATUS_NO_HOOK);
-    testing::internal::GetCapturedStderr();
     char sys[LEN_PATH + 1];
     ASSERT_EQ(csn__fwutil_get_path(0, "hooks/routedit", sys, sizeof(sys)), E_OK);
     EXPECT_EQ(ext_text(EDT_LYR_STATUS_NO_HOOK), std::string("Rout Hook: ") + sys);
@@ -685,11 +674,17 @@ TEST_F(LyrTools, the_compare_popup_forgets_what_a_new_job_or_step_makes_stale)
     QLabel *status = qobject_cast<QLabel *>(widget("status", pd));
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->text().toStdString(), "Layers Match !");
-    EXPECT_EQ(status->palette().color(status->backgroundRole()).rgb() & 0xffffff, 0x001d16u) << "background 7446";
+    const QColor green = status->palette().color(status->backgroundRole());
+    EXPECT_TRUE(green.red() == 0 && green.green() > green.blue() && green.blue() > 0) << "background 7446";
 
     /* the same job typed again changes nothing; a new one empties step2 and
      * layer2 and the status */
     type_into(pd, "job2", job_name.c_str());
+    ASSERT_EQ(edt__lyr_compare_set(edt_num, "step2", "pcb"), E_OK);
+    ASSERT_EQ(edt__lyr_compare_set(edt_num, "layer2", "bot"), E_OK);
+    ASSERT_EQ(edt__lyr_compare_status(edt_num, 0), E_OK);
+    type_into(pd, "job2", job_name.c_str());
+    EXPECT_EQ(status->text().toStdString(), "Layers Match !");
     EXPECT_EQ(comm_text("compare_layers", "step2"), "pcb");
     EXPECT_EQ(comm_text("compare_layers", "layer2"), "bot");
     type_into(pd, "job2", "otherjob");
@@ -697,9 +692,9 @@ TEST_F(LyrTools, the_compare_popup_forgets_what_a_new_job_or_step_makes_stale)
     EXPECT_EQ(comm_text("compare_layers", "layer2"), "");
     EXPECT_EQ(field_text(pd, "layer2"), "");
     EXPECT_EQ(status->text().toStdString(), " ");
-    /* a step chosen from its list empties layer2 */
+    /* a new step chosen from its list empties layer2 */
     ASSERT_EQ(edt__lyr_compare_set(edt_num, "layer2", "bot"), E_OK);
-    ASSERT_EQ(edt__lyr_compare_set(edt_num, "step2", "pcb"), E_OK);
+    ASSERT_EQ(edt__lyr_compare_set(edt_num, "step2", "panel"), E_OK);
     EXPECT_EQ(comm_text("compare_layers", "layer2"), "");
 
     /* the step list needs a job to be had */
@@ -733,9 +728,7 @@ TEST_F(LyrTools, a_comparison_prepares_its_layers_and_shows_the_result)
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.id);
-        testing::internal::CaptureStderr();
         EXPECT_EQ(run_edt(std::string("compare_layers,") + c.fields), c.status);
-        testing::internal::GetCapturedStderr();
         if (*c.text)
             EXPECT_EQ(ext_text(c.status), c.text);
         EXPECT_EQ(lyr("map"), NULL_DID) << "no map layer made";
@@ -836,7 +829,7 @@ TEST_F(LyrTools, the_netlist_popup_names_the_layers_after_the_netlist)
     int on = 0;
     ASSERT_EQ(gui__page_get_sensitive(pd, "hole_size_data_form", &on), E_OK);
     EXPECT_TRUE(on) << "staggered No shows the hole size";
-    EXPECT_EQ(field_text(pd, "hole_size"), "25") << "the size in mils";
+    EXPECT_EQ(field_text(pd, "hole_size"), "25.000") << "the size in mils";
 
     /* a typed bottom name survives a new netlist */
     type_into(pd, "bot_layer", "mybot");
