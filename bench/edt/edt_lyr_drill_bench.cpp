@@ -27,7 +27,10 @@ drill_setup &drill_get(void)
     if (b.lyr != NULL_DID)
         return b;
     edt_bench_qt_start();
-    const int stp = edt_bench_job_step("drillbench", "pcb");
+    int job = NULL_DID, temp = NULL_DID;
+    const int stp = edt_bench_job_step("drillbench", "pcb", &job);
+    /* the step that holds the editor's highlight layer */
+    dml__data_create(DML_ENT_TYPE_STP, "hl_temp", job, 1, &temp);
     dml__data_create(DML_ENT_TYPE_LYR, "drill", stp, 0, &b.lyr);
     dml_table[b.lyr].is_read = 1;
     dml_f_read_struc rd;
@@ -44,6 +47,7 @@ drill_setup &drill_get(void)
     }
     dml__f_read_end(&rd);
     edt__data_open(stp, nullptr, nullptr, nullptr, DML_ENT_TYPE_STP, 3, nullptr, nullptr, nullptr, 0, &b.edt_num);
+    edt__data_rec(b.edt_num)->temp_stpid = temp;
     return b;
 }
 
