@@ -222,8 +222,7 @@ int report_select_cb(int pd, const char *name, int selected, int from_byte, int 
 }
 
 /* The travel state of the path display: the holes met, in travel order,
- * and the tool-size filter. They are highlighted once the travel is over,
- * so that the highlight layer does not change under the travel. */
+ * and the tool-size filter; they are highlighted once the travel is over. */
 struct drl_path_out {
     std::vector<dml_f_struc> holes;
     int32_t tool;
