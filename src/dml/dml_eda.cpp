@@ -45,44 +45,6 @@ int dml__eda_get_eda(int edaid, dml_eda_struc **eda_p)
     return E_OK;
 }
 
-/* dml__eda_job_has_nets
- *     *flag_p 1 when some step of the job has EDA data in memory with nets,
- *     or a netlist entity. */
-int dml__eda_job_has_nets(int jobid, int *flag_p)
-{
-    GEN_ASSERT(IS_JOB(jobid) && L_PTR(flag_p), DML_EDA_STATUS_ARG);
-    *flag_p = 0;
-    dml_id_list_struc stps = {nullptr, 0};
-    GEN_RAISE(dml__data_children_get(jobid, &stps));
-    int status = E_OK;
-    for (int i = 0; i < stps.num_ids && status == E_OK && !*flag_p; i++) {
-        const int stpid = stps.ids[i];
-        if (!IS_STP(stpid))
-            continue;
-        int edaid = NULL_DID;
-        status = dml__eda_get_edaid(stpid, &edaid);
-        dml_eda_struc *eda = nullptr;
-        if (status == E_OK && edaid != NULL_DID)
-            status = dml__eda_get_eda_ptr(edaid, &eda);
-        if (status == E_OK && eda && eda->num_nets > 0) {
-            *flag_p = 1;
-            break;
-        }
-        dml_id_list_struc kids = {nullptr, 0};
-        if (status == E_OK)
-            status = dml__data_children_get(stpid, &kids);
-        for (int k = 0; status == E_OK && k < kids.num_ids; k++)
-            if (DML_IS_TYPE(kids.ids[k], DML_ENT_TYPE_NET))
-                *flag_p = 1;
-        if (kids.ids)
-            GEN_FREE(kids.ids);
-    }
-    if (stps.ids)
-        GEN_FREE(stps.ids);
-    GEN_RAISE(status);
-    return E_OK;
-}
-
 /* dml__eda_names_add
  *     Appends a name to the record's pool (an empty or missing name is index
  *     0 and stores nothing); the hash is the sum of its lower-case codes. */

@@ -281,8 +281,6 @@ struct dml_eda_struc {
 
 int dml__eda_get_edaid(int stpid, int *edaid_p);
 int dml__eda_get_eda(int edaid, dml_eda_struc **eda_p);
-/* 1 when some step of the job has EDA data with nets or a netlist. */
-int dml__eda_job_has_nets(int jobid, int *flag_p);
 int dml__eda_get_eda_ptr(int edaid, dml_eda_struc **eda_p);
 int dml__eda_add_name(int edaid, const char *name, int *name_ix_p, int *hash_p);
 int dml__eda_names_add(dml_eda_struc *eda, const char *name, int *name_ix_p, int *hash_p);

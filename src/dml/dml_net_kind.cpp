@@ -88,3 +88,38 @@ int dml__net_get_points(int stpid, int kind, int net, int tol, dml_net_pt_struc 
     }
     return E_OK;
 }
+
+/* dml__eda_job_has_nets
+ *     Whether some step of the job has EDA data holding nets, or a netlist
+ *     of any kind: *has_nets_p 1, else 0. EDA data not read yet counts as
+ *     none. Returns 0, 245001, or a callee's status. */
+int dml__eda_job_has_nets(int jobid, int *has_nets_p)
+{
+    GEN_ASSERT(L_PTR(has_nets_p), DML_NET_STATUS_ARG);
+    *has_nets_p = 0;
+    dml_id_list_struc kids{};
+    GEN_RAISE(dml__data_children_get(jobid, &kids));
+    int status = E_OK;
+    for (int i = 0; status == E_OK && !*has_nets_p && i < kids.num_ids; i++) {
+        const int stpid = kids.ids[i];
+        if (!IS_STP(stpid))
+            continue;
+        int edaid = NULL_DID;
+        status = dml__eda_get_edaid(stpid, &edaid);
+        dml_eda_struc *eda = nullptr;
+        if (status == E_OK && edaid != NULL_DID)
+            status = dml__eda_get_eda_ptr(edaid, &eda);
+        if (status == E_OK && eda && eda->num_nets > 0)
+            *has_nets_p = 1;
+        for (int kind = 0; status == E_OK && !*has_nets_p && kind < 4; kind++) {
+            int netid = NULL_DID;
+            status = dml__net_get_attr(stpid, kind, &netid);
+            if (status == E_OK && netid != NULL_DID)
+                *has_nets_p = 1;
+        }
+    }
+    if (kids.ids)
+        GEN_FREE(kids.ids);
+    GEN_RAISE(status);
+    return E_OK;
+}

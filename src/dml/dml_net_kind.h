@@ -10,6 +10,8 @@
 int dml__net_kind_name(int kind, const char **name_p);
 int dml__net_get_attr(int stpid, int kind, int *netid_p);
 int dml__net_get_info(int stpid, int *tol_p);
+/* Whether some step of a job has EDA data with nets, or a netlist. */
+int dml__eda_job_has_nets(int jobid, int *has_nets_p);
 int dml__net_get_points(int stpid, int kind, int net, int tol, dml_net_pt_struc **pts_p, int *num_p);
 
 #endif

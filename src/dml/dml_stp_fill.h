@@ -145,6 +145,12 @@ int dml__stp_rotate_copy_center(int jobid, int s_stpid, const char *new_name, in
  * dml_stubs_sys.cpp: nothing written). */
 int dml__fdrc_get_drc_net_stat(int id, int *stat1_p, int *stat2_p);
 int dml__net_exists(int lyrid, int *netid_p);
+/* The full system's raster comparison of two layers into a map layer (the
+ * count of differences) and polarity-level sort into a new temporary layer:
+ * stubs in dml_stubs_sys.cpp that write none of their outputs. */
+int dml__raster_cmp(int lyrid1, int lyrid2, int tol, int grid, int map_res, int map_lyrid, int *num_diff_p);
+int dml__lpol_sort(int lyrid, int max_levels, int max_feats, int min_levels, int opt1, int opt2, int opt3, int opt4,
+                   int *tmp_lyrid_p, void **buffer_p);
 int dml__net_get_attr(int stpid, int attr, int *netid_p);
 /* The online checks of a step's layers (context and type masks) closed as
  * asked; the step's open flag cleared when all three are asked. */

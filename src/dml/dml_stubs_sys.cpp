@@ -191,8 +191,11 @@ int dml__lpd_copy(void)
     return E_OK;
 }
 
-int dml__lpol_sort(void)
+int dml__lpol_sort(int lyrid, int max_levels, int max_feats, int min_levels, int opt1, int opt2, int opt3, int opt4,
+                   int *tmp_lyrid_p, void **buffer_p)
 {
+    (void)lyrid, (void)max_levels, (void)max_feats, (void)min_levels, (void)opt1, (void)opt2, (void)opt3, (void)opt4;
+    (void)tmp_lyrid_p, (void)buffer_p;
     jox__stubs_print("dml__lpol_sort");
     return E_OK;
 }
@@ -235,8 +238,9 @@ int dml__net_exists(int lyrid, int *netid_p)
     return E_OK;
 }
 
-int dml__raster_cmp(void)
+int dml__raster_cmp(int lyrid1, int lyrid2, int tol, int grid, int map_res, int map_lyrid, int *num_diff_p)
 {
+    (void)lyrid1, (void)lyrid2, (void)tol, (void)grid, (void)map_res, (void)map_lyrid, (void)num_diff_p;
     jox__stubs_print("dml__raster_cmp");
     return E_OK;
 }

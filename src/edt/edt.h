@@ -102,6 +102,22 @@ struct edt_ochk_struc {
     int32_t trial;        /* 1 while a single-feature trial runs */
 };
 
+/* One number of the drill report: its tool size (-1 the Total row), its
+ * layer and its first and last character offsets in the report text. */
+struct drl_report_span {
+    int32_t tool_size;
+    int32_t lyrid;
+    int32_t first, last;
+};
+struct edt_drl_spans_struc {
+    drl_report_span *items; /* owned */
+    int32_t num, alloc;
+};
+/* Which names of the netlist-to-layers popup the user set. */
+struct edt_n2l_struc {
+    int32_t top_set, bot_set, thr_set, inn_set;
+};
+
 struct edt_struc {
     int32_t num;        /* the record's own editor number, -1 when free */
     int32_t stpid;      /* the step, symbol or footprint shown; -1 when free */
@@ -210,6 +226,10 @@ struct edt_struc {
         struct {
             edt_stp_prf_struc prf; /* the step profile (edt_stp_prof.h) */
         } m; /* the step editor's modes */
+        /* layer operations (edt_lyr_tools.h) */
+        edt_drl_spans_struc drl_spans;   /* the drill reports' numbers */
+        char cmp_names[4][LEN_NAME + 1]; /* layer1, job2, step2, layer2 as last seen */
+        edt_n2l_struc *n2l_p;            /* owned by the editor window */
     } g;
 };
 
@@ -318,6 +338,7 @@ int edt__size_from_s_milmicron(int edt_num, const char *s_milmicron, int unit_fl
 #include "edt_lyr_merge.h"
 #include "edt_lyr_create.h"
 #include "edt_lyr_reg.h"
+#include "edt_lyr_tools.h"
 #include "edt_gdisp_zoom.h"
 #include "edt_gdi.h"
 #include "edt_rbsnap.h"

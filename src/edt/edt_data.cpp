@@ -535,6 +535,10 @@ int edt__data_free(edt_struc *edt)
             GEN_FREE(w);
         w = nullptr;
     }
+    if (edt->g.drl_spans.items)
+        GEN_FREE(edt->g.drl_spans.items);
+    edt->g.drl_spans = edt_drl_spans_struc{};
+    edt__lyr_n2l_free(edt);
     return E_OK;
 }
 

@@ -7,25 +7,6 @@
 
 #include "dml.h"
 
-/* ---- edt_gdisp: display (stand-in) ---- */
-
-/* ---- edt_lyr: the reference-text popup, sub-panel operations (stand-in) ---- */
-
-/* ---- edt_ffilter, edt_fselect, edt_fatr: filters and selection (stand-in) ---- */
-
-
-/* ---- edt_eda, edt_efilter: components (stand-in) ---- */
-
-
-/* A user filter of a name applied to a filter: no hook filter yet (139001). */
-
-/* ---- edt_stp, edt_dim: steps, dimensions (stand-in) ---- */
-
-/* ---- stand-ins the editor window calls (drawing W5, W7; layers W6; popups W8-W11, N1, K4, E5) ---- */
-
-int edt__lyr_popup(int edt_num, const char *which, int arg);
-int edt__hmap_weight_density_menu(int edt_num);
-
 /* ---- stand-ins: the calls they received, for tests ---- */
 
 const char *edt__standin_trail(void);
@@ -33,6 +14,7 @@ void edt__standin_trail_clear(void);
 
 /* ---- edt_stubs: the full system's editing functions ---- */
 
+int edt__hmap_weight_density_menu(int edt_num);
 int edt__fdrc_init(int edt_num);
 int edt__fedit_init(int edt_num);
 int edt__int_init(int edt_num);

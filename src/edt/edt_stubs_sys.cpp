@@ -396,6 +396,12 @@ int edt__int_coord_do(void)
     return E_OK;
 }
 
+int edt__hmap_weight_density_menu(int)
+{
+    jox__stubs_print("edt__hmap_weight_density_menu");
+    return E_OK;
+}
+
 int edt__int_show_page(void)
 {
     jox__stubs_print("edt__int_show_page");

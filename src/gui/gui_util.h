@@ -124,6 +124,7 @@ typedef struct {
     uint8_t own_colors;  /* 1: the two colours below are used */
     int menu_color;      /* rrggbb, default 608585 */
     int text_color;      /* rrggbb, default 328068 */
+    gui_page_select_cb select_cb; /* told when text gets selected or unselected */
 } gui_util_view_struc;
 
 int gui__util_view_file(int pd, const char *name, int reserved, const char *path, const gui_util_view_struc *view,

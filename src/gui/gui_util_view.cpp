@@ -164,6 +164,7 @@ int view_file(int parent_pd, const char *parent_name, const char *path, const gu
 
     text_rec.rows = view->rows > 0 ? view->rows : default_rows;
     text_rec.columns = view->columns > 0 ? view->columns : default_columns;
+    text_rec.select_cb = view->select_cb;
     menubar.pd_bg = view->own_colors == 1 ? view->menu_color : default_menu_color;
     gui_page_e_struc elements[] = {element(GUI_PAGE_E_MENUBAR, "menubar", -1, "cbr12", &menubar),
                                    element(GUI_PAGE_E_TEXTF, "text",

@@ -240,6 +240,7 @@ int jox__edt_init_state(int edt_num)
     edt->pv_cont_mode = edt->feat_hist_update = edt->lin_hist_update = edt->cursor_mode = edt->grid_mode = 0;
     edt->chain_display = edt->comp_display = 0;
     GEN_RAISE(edt__dim_state_init(&edt->g.dim));
+    GEN_RAISE(edt__lyr_n2l_alloc(edt));
     edt->sr_display = 1;
     edt->xgrid = edt->ygrid = 1016000;
 

@@ -354,7 +354,7 @@ int jox__edt_menu_action(int edt_num, int num)
         GEN_RAISE(jox__edt_netlist_page(edt_num));
         return E_OK;
     case 309:
-        GEN_RAISE(edt__lyr_popup(edt_num, "netlist2layer", 0));
+        GEN_RAISE(edt__lyr_netlist2layer_popup(edt_num, edt->page, "menubar"));
         return E_OK;
     case 310:
         GEN_RAISE(jox__edt_neutralize_nets(edt_num, edt->stpid));
