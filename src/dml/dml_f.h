@@ -461,6 +461,13 @@ int dml__stp_prf_union(int stpid, int include_self, int nested, int self_resize,
 int dml__stp_prf_check_shape(int stpid, const mat_shape_struc *shape, int own, int combined, int nested,
                              int *check_prf_state_p);
 int dml__stp_prf_to_lyr(int undo_stack, int undo_id, int stpid, int lyrid, int width);
+/* How a rectangle shape lies to the step's profile (check_prf) or to
+ * the profiles of its repeats (check_sr; through nested steps when nested):
+ * none (no profile, no repeat with one), outside, inside (of one repeat),
+ * intersect (meeting an outline). With both flags the repeats answer when
+ * any has a profile. */
+int dml__stp_rect_relation(int stpid, const mat_shape_struc *rect, int check_prf, int check_sr, int nested,
+                           int *state_p);
 
 /* ---- dml_fidx: the spatial index of a layer's features ---- */
 

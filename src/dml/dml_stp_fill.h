@@ -125,13 +125,7 @@ int dml__stp_fill_cut_layer(const mat_cont_struc *cont, int lyrid, int clearance
 #define DML_STP_REL_INSIDE 2
 #define DML_STP_REL_INTERSECT 3
 
-/* How a rectangle shape lies to the step's profile (check_profile) or to
- * the profiles of its repeats (check_sr; through nested steps when nested):
- * none (no profile, no repeat with one), outside, inside (of one repeat),
- * intersect (meeting an outline). With both flags the repeats answer when
- * any has a profile. */
-int dml__stp_rect_relation(int stpid, const mat_shape_struc *rect, int check_profile, int check_sr, int nested,
-                           int *state_p);
+/* dml__stp_rect_relation answers one of these (dml_f.h). */
 
 /* ---- dml_stp: rotated copies in the library job and about a centre (dml_stp_flip.cpp) ---- */
 

@@ -6,6 +6,7 @@
  *     row, so a change reaches the layer of that name in every step. */
 #include "edt.h"
 #include "edt_lyr_frame.h"
+#include "dml_net_kind.h"
 
 #include "gui_util.h"
 

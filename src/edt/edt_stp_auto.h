@@ -22,7 +22,7 @@
 
 #define EDT_STP_STATUS_NO_PRF 138005
 #define EDT_STP_STATUS_NO 138010
-#define EDT_STP_STATUS_NO_LYR 138011
+#define EDT_STP_STATUS_EMPTY_LYR_NAME 138011
 
 /* The Automatic Step & Repeat popup's state (one per editor). */
 struct edt_sr_mat_struc {

@@ -315,7 +315,7 @@ int edt__stp_prf_to_rout(int edt_num, const char *layer, int width)
     GEN_ASSERT((L_PTR(edt) && L_PTR(layer) && width >= 0), EDT_STP_STATUS_ARG);
     if (layer[0] == '\0') {
         GEN_TRACE();
-        return EDT_STP_STATUS_NO_LYR;
+        return EDT_STP_STATUS_EMPTY_LYR_NAME;
     }
     mat_limits_struc limits{};
     GEN_RAISE(dml__stp_prf_limits(edt->stpid, &limits));

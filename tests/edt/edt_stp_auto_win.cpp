@@ -182,7 +182,7 @@ TEST_F(AutoSr, profile_to_rout_needs_a_profile_and_a_legal_new_name)
     testing::internal::CaptureStderr();
     EXPECT_EQ(edt__stp_prf_to_rout(edt_num, "n2brout", 2540), EDT_STP_STATUS_NO_PRF);
     EXPECT_NE(edt__lyr_find_by_name(edt_num, "n2brout", &lyrid) == E_OK && lyrid != NULL_DID, true);
-    EXPECT_EQ(edt__stp_prf_to_rout(edt_num, "", 2540), EDT_STP_STATUS_NO_LYR);
+    EXPECT_EQ(edt__stp_prf_to_rout(edt_num, "", 2540), EDT_STP_STATUS_EMPTY_LYR_NAME);
     dml_prf_set_struc prf{};
     prf.kind = DML_PRF_SET_RECT;
     prf.width = 4 * AS_IN;
