@@ -20,8 +20,6 @@ set(JOX_TEST_ALONE_test_edt_win
   edt/edt_stp_tab_win.cpp)
 set(JOX_TEST_ALONE_test_gdm
   gdm/gdm_eda_test.cpp gdm/gdm_fsym_pop_test.cpp)
-set(JOX_TEST_ALONE_test_gen
-  gen/gen_crypt_test.cpp gen/gen_fs_tools_test.cpp gen/gen_log_file_test.cpp gen/gen_txt_test.cpp)
 set(JOX_TEST_ALONE_test_gui
   gui/gui_page_print_test.cpp gui/gui_page_test.cpp gui/gui_pixb_test.cpp gui/gui_popup_test.cpp
   gui/gui_qt_list_test.cpp gui/gui_qt_lview_test.cpp gui/gui_qt_text_test.cpp
