@@ -35,21 +35,13 @@ set(JOX_TEST_ALONE_test_jox
   jox/jox_edt_da_test.cpp jox/jox_edt_pages_test.cpp jox/jox_edt_zoom_test.cpp
   jox/jox_main_cfg_test.cpp)
 set(JOX_TEST_ALONE_test_mat
-  mat/mat_clip_grid_test.cpp mat/mat_clip_test.cpp mat/mat_cont_edges_test.cpp
-  mat/mat_cont_edit_props_test.cpp mat/mat_cont_edit_test.cpp mat/mat_cont_inner_test.cpp
-  mat/mat_cont_merge_mod_test.cpp mat/mat_cont_test.cpp mat/mat_cop_dump_test.cpp
+  mat/mat_clip_test.cpp mat/mat_cont_edges_test.cpp mat/mat_cont_edit_props_test.cpp
   mat/mat_cop_inh_test.cpp mat/mat_cop_merge_test.cpp mat/mat_cop_result_test.cpp
-  mat/mat_cop_select_test.cpp mat/mat_cop_splice_test.cpp mat/mat_dcont_graph_level_test.cpp
-  mat/mat_dcont_graph_merge_test.cpp mat/mat_dcont_graph_props_test.cpp
-  mat/mat_dcont_graph_rel_test.cpp mat/mat_dcont_graph_test.cpp mat/mat_dcont_merge_props_test.cpp
-  mat/mat_dcont_test.cpp mat/mat_debug_test.cpp mat/mat_decompose_test.cpp mat/mat_dist_test.cpp
-  mat/mat_fill_cont_test.cpp mat/mat_fill_scan_test.cpp mat/mat_int_seg_cont_test.cpp
-  mat/mat_int_shapes_test.cpp mat/mat_pat_side_test.cpp mat/mat_place_props_test.cpp
-  mat/mat_place_test.cpp mat/mat_plcm_test.cpp mat/mat_pline_chain_test.cpp
-  mat/mat_pline_edges_test.cpp mat/mat_pline_trim_test.cpp mat/mat_poly_transform_test.cpp
-  mat/mat_raster_sym_test.cpp mat/mat_raster_test.cpp mat/mat_sip_test.cpp mat/mat_sliver_test.cpp
-  mat/mat_sort_test.cpp mat/mat_trans_outline_test.cpp mat/mat_trans_test.cpp mat/mat_tsp_test.cpp
-  mat/mat_util_join_test.cpp mat/mat_util_test.cpp mat/mat_vec_darray_test.cpp
-  mat/mat_vec_offset_test.cpp mat/mat_vec_resize_test.cpp mat/mat_vec_test.cpp)
+  mat/mat_cop_select_test.cpp mat/mat_dcont_graph_merge_test.cpp mat/mat_dcont_graph_props_test.cpp
+  mat/mat_dcont_merge_props_test.cpp mat/mat_decompose_test.cpp mat/mat_fill_scan_test.cpp
+  mat/mat_int_seg_cont_test.cpp mat/mat_int_shapes_test.cpp mat/mat_pat_side_test.cpp
+  mat/mat_place_props_test.cpp mat/mat_place_test.cpp mat/mat_pline_trim_test.cpp
+  mat/mat_poly_transform_test.cpp mat/mat_raster_sym_test.cpp mat/mat_raster_test.cpp
+  mat/mat_sip_test.cpp mat/mat_sort_test.cpp mat/mat_vec_offset_test.cpp)
 set(JOX_TEST_ALONE_test_wox
   wox/wox_page_test.cpp)
