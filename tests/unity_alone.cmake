@@ -35,13 +35,8 @@ set(JOX_TEST_ALONE_test_jox
   jox/jox_edt_da_test.cpp jox/jox_edt_pages_test.cpp jox/jox_edt_zoom_test.cpp
   jox/jox_main_cfg_test.cpp)
 set(JOX_TEST_ALONE_test_mat
-  mat/mat_clip_test.cpp mat/mat_cont_edges_test.cpp mat/mat_cont_edit_props_test.cpp
-  mat/mat_cop_inh_test.cpp mat/mat_cop_merge_test.cpp mat/mat_cop_result_test.cpp
-  mat/mat_cop_select_test.cpp mat/mat_dcont_graph_merge_test.cpp mat/mat_dcont_graph_props_test.cpp
-  mat/mat_dcont_merge_props_test.cpp mat/mat_decompose_test.cpp mat/mat_fill_scan_test.cpp
-  mat/mat_int_seg_cont_test.cpp mat/mat_int_shapes_test.cpp mat/mat_pat_side_test.cpp
-  mat/mat_place_props_test.cpp mat/mat_place_test.cpp mat/mat_pline_trim_test.cpp
-  mat/mat_poly_transform_test.cpp mat/mat_raster_sym_test.cpp mat/mat_raster_test.cpp
-  mat/mat_sip_test.cpp mat/mat_sort_test.cpp mat/mat_vec_offset_test.cpp)
+  mat/mat_cont_edges_test.cpp mat/mat_cop_merge_test.cpp mat/mat_cop_result_test.cpp
+  mat/mat_cop_select_test.cpp mat/mat_fill_scan_test.cpp mat/mat_int_seg_cont_test.cpp
+  mat/mat_place_props_test.cpp mat/mat_place_test.cpp mat/mat_raster_test.cpp mat/mat_sip_test.cpp)
 set(JOX_TEST_ALONE_test_wox
   wox/wox_page_test.cpp)
