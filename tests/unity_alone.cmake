@@ -7,21 +7,6 @@
 # a file included from build/tests/unity/jox_test_<program>_<k>.cpp): add the
 # source the error names (or the one the note names) here, or better move the
 # shared helper into a header of the test folder.
-set(JOX_TEST_ALONE_test_dml
-  dml/dml_eda_draw_test.cpp dml/dml_eda_env_test.cpp dml/dml_eda_test.cpp
-  dml/dml_f_filter_test.cpp dml/dml_fclip_test.cpp dml/dml_fglobal_surf_test.cpp
-  dml/dml_fsnap_test.cpp dml/dml_fsym_derive_test.cpp dml/dml_fsym_filter_test.cpp
-  dml/dml_fsym_ref_shapes_test.cpp dml/dml_fsym_used_test.cpp dml/dml_fsymlib_construct_test.cpp
-  dml/dml_fsymlib_fill_test.cpp dml/dml_fsymlib_recog_test.cpp
-  dml/dml_fsymlib_recog_thermal_test.cpp dml/dml_fsymlib_ring_test.cpp
-  dml/dml_fsymlib_stretch_test.cpp dml/dml_fsymlib_test.cpp dml/dml_fsymlib_thermal_test.cpp
-  dml/dml_ftravel_hist_test.cpp dml/dml_int_test.cpp dml/dml_junc_test.cpp
-  dml/dml_lst_filter_test.cpp dml/dml_lst_lyr_test.cpp dml/dml_rel_solve_test.cpp
-  dml/dml_rel_test.cpp dml/dml_rout_test.cpp dml/dml_smd_construct_test.cpp
-  dml/dml_smd_corners_test.cpp dml/dml_smd_families_test.cpp dml/dml_smd_filter_test.cpp
-  dml/dml_smd_groups_test.cpp dml/dml_smd_no90_test.cpp dml/dml_smd_place_test.cpp
-  dml/dml_smd_test.cpp dml/dml_stp_fill_lyrs_test.cpp dml/dml_stp_fill_test.cpp
-  dml/dml_stp_mat_test.cpp dml/dml_stp_overlap_test.cpp dml/dml_stp_travel_test.cpp)
 set(JOX_TEST_ALONE_test_edt
   edt/edt_sp_cmd_test.cpp edt/edt_sp_cut_test.cpp edt/edt_stp_test.cpp)
 set(JOX_TEST_ALONE_test_edt_win
@@ -36,8 +21,6 @@ set(JOX_TEST_ALONE_test_edt_win
   edt/edt_stp_tab_win.cpp)
 set(JOX_TEST_ALONE_test_gdm
   gdm/gdm_eda_test.cpp gdm/gdm_fsym_pop_test.cpp)
-set(JOX_TEST_ALONE_test_gen
-  gen/gen_crypt_test.cpp gen/gen_fs_tools_test.cpp gen/gen_log_file_test.cpp gen/gen_txt_test.cpp)
 set(JOX_TEST_ALONE_test_gui
   gui/gui_page_print_test.cpp gui/gui_page_test.cpp gui/gui_pixb_test.cpp gui/gui_popup_test.cpp
   gui/gui_qt_list_test.cpp gui/gui_qt_lview_test.cpp gui/gui_qt_text_test.cpp
@@ -53,29 +36,8 @@ set(JOX_TEST_ALONE_test_jox
   jox/jox_edt_da_test.cpp jox/jox_edt_pages_test.cpp jox/jox_edt_zoom_test.cpp
   jox/jox_main_cfg_test.cpp)
 set(JOX_TEST_ALONE_test_mat
-  mat/mat_clip_grid_test.cpp mat/mat_clip_test.cpp mat/mat_cont_edges_test.cpp
-  mat/mat_cont_edit_props_test.cpp mat/mat_cont_edit_test.cpp mat/mat_cont_inner_test.cpp
-  mat/mat_cont_merge_mod_test.cpp mat/mat_cont_nest_test.cpp mat/mat_cont_resize_test.cpp
-  mat/mat_cont_scale_test.cpp mat/mat_cont_strokes_test.cpp mat/mat_cont_test.cpp
-  mat/mat_cop_dump_test.cpp mat/mat_cop_entry_test.cpp mat/mat_cop_inh_test.cpp
-  mat/mat_cop_merge_test.cpp mat/mat_cop_result_test.cpp mat/mat_cop_select_test.cpp
-  mat/mat_cop_splice_test.cpp mat/mat_cop_state_test.cpp mat/mat_cop_test.cpp
-  mat/mat_dcont_graph_bv_test.cpp mat/mat_dcont_graph_cut_test.cpp
-  mat/mat_dcont_graph_level_test.cpp mat/mat_dcont_graph_merge_test.cpp
-  mat/mat_dcont_graph_props_test.cpp mat/mat_dcont_graph_rel_test.cpp mat/mat_dcont_graph_test.cpp
-  mat/mat_dcont_merge_props_test.cpp mat/mat_dcont_test.cpp mat/mat_debug_test.cpp
-  mat/mat_decompose_test.cpp mat/mat_dist_test.cpp mat/mat_fill_class_test.cpp
-  mat/mat_fill_cont_test.cpp mat/mat_fill_scan_test.cpp mat/mat_int_seg_cont_test.cpp
-  mat/mat_int_shapes_test.cpp mat/mat_pat_bitmap_test.cpp mat/mat_pat_cut_test.cpp
-  mat/mat_pat_fill_test.cpp mat/mat_pat_side_test.cpp mat/mat_pat_test.cpp
-  mat/mat_place_props_test.cpp mat/mat_place_test.cpp mat/mat_plcm_test.cpp
-  mat/mat_pline_chain_test.cpp mat/mat_pline_edges_test.cpp mat/mat_pline_trim_test.cpp
-  mat/mat_poly_transform_test.cpp mat/mat_query_corner_test.cpp mat/mat_query_inclusion_test.cpp
-  mat/mat_raster_sym_test.cpp mat/mat_raster_test.cpp mat/mat_reg_test.cpp mat/mat_sip_test.cpp
-  mat/mat_sliver_test.cpp mat/mat_sort_test.cpp mat/mat_trans_outline_test.cpp
-  mat/mat_trans_test.cpp mat/mat_tsp_test.cpp mat/mat_util_conn_test.cpp
-  mat/mat_util_join_test.cpp mat/mat_util_sweep_test.cpp mat/mat_util_test.cpp
-  mat/mat_vec_darray_test.cpp mat/mat_vec_offset_test.cpp mat/mat_vec_resize_test.cpp
-  mat/mat_vec_test.cpp)
+  mat/mat_cont_edges_test.cpp mat/mat_cop_merge_test.cpp mat/mat_cop_result_test.cpp
+  mat/mat_cop_select_test.cpp mat/mat_fill_scan_test.cpp mat/mat_int_seg_cont_test.cpp
+  mat/mat_place_props_test.cpp mat/mat_place_test.cpp mat/mat_raster_test.cpp mat/mat_sip_test.cpp)
 set(JOX_TEST_ALONE_test_wox
   wox/wox_page_test.cpp)

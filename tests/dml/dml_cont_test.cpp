@@ -5,6 +5,7 @@
 #include "dml_atr_fixture.h"
 #include "dml_f_fixture.h"
 #include "dml_f_shape_ops.h"
+#include "dml_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -13,18 +14,6 @@
 #include <vector>
 
 namespace {
-
-mat_poly_struc *square_poly(int x, int y, int s, bool hole)
-{
-    mat_point_struc p[4] = {{x, y}, {x, y + s}, {x + s, y + s}, {x + s, y}};
-    mat_poly_struc *poly = nullptr;
-    EXPECT_EQ(mat__cont_points_to_poly(p, 4, 0, &poly), E_OK);
-    if (hole && poly) {
-        EXPECT_EQ(mat__poly_reverse(poly), E_OK);
-        poly[0].e.poly.flags &= ~MAT_POLY_ISLAND;
-    }
-    return poly;
-}
 
 /* Polygons {x, y, side, hole} as one surface. */
 dml_f_struc surface(std::initializer_list<std::vector<int>> polys, int negative = 0)

@@ -5,6 +5,7 @@
  *     and the drill-size hook answered by a site script. */
 #include "dml_f_fixture.h"
 #include "dml_stp_fill.h"
+#include "dml_test_util.h"
 #include "test_tmpdir.h"
 
 #include <gtest/gtest.h>
@@ -20,9 +21,6 @@
 const char *jox_test_drill_opt_tool(void);
 
 namespace {
-
-const int MIL = 10160;
-const int IN = DML_UNITS_PER_INCH;
 
 std::string slurp(const std::string &path)
 {
@@ -129,10 +127,10 @@ TEST_F(DmlDrlOpt, the_level_handed_to_the_optimiser)
 
 TEST_F(DmlDrlOpt, holes_go_out_by_tool_in_first_met_order_and_come_back_in_the_answer_order)
 {
-    pad(drill, 1 * IN, 0, 20 * MIL);
-    pad(drill, 2 * IN, IN / 4, 10 * MIL);
-    pad(drill, 3 * IN, -IN / 2, 20 * MIL);
-    add_raw(drill, ftr_pad(5 * IN, 5 * IN, 30 * MIL, DML_F_SYM_SQUARE));
+    pad(drill, 1 * INCH, 0, 20 * MIL);
+    pad(drill, 2 * INCH, INCH / 4, 10 * MIL);
+    pad(drill, 3 * INCH, -INCH / 2, 20 * MIL);
+    add_raw(drill, ftr_pad(5 * INCH, 5 * INCH, 30 * MIL, DML_F_SYM_SQUARE));
     env_word log("JOX_TEST_DROPT_LOG", dir + "/log");
     ASSERT_EQ(dml__drl_optimize(drill, out, 4, jox_test_drill_opt_tool()), E_OK);
     EXPECT_EQ(slurp(dir + "/log"), "level 5\n"
@@ -150,7 +148,7 @@ TEST_F(DmlDrlOpt, holes_go_out_by_tool_in_first_met_order_and_come_back_in_the_a
 TEST_F(DmlDrlOpt, answer_lines_read_back)
 {
     pad(drill, 0, 0, 20 * MIL);
-    pad(drill, IN, 0, 10 * MIL);
+    pad(drill, INCH, 0, 10 * MIL);
     struct {
         const char *id;
         const char *answer;
@@ -193,10 +191,10 @@ TEST_F(DmlDrlOpt, only_an_absolute_executable_program_runs)
 TEST_F(DmlDrlOpt, the_drill_path_by_tool)
 {
     pad(drill, 0, 0, 20 * MIL);
-    pad(drill, IN, 0, 20 * MIL);
-    pad(drill, 5 * IN, 5 * IN, 10 * MIL);
-    pad(drill, IN, IN, 20 * MIL);
-    add_raw(drill, ftr_line(0, 0, 9 * IN, 0, 20 * MIL));
+    pad(drill, INCH, 0, 20 * MIL);
+    pad(drill, 5 * INCH, 5 * INCH, 10 * MIL);
+    pad(drill, INCH, INCH, 20 * MIL);
+    add_raw(drill, ftr_line(0, 0, 9 * INCH, 0, 20 * MIL));
     dml_drl_path_report *rep = nullptr;
     int num = 0;
     ASSERT_EQ(dml__drl_path_report(drill, &rep, &num), E_OK);
@@ -204,8 +202,8 @@ TEST_F(DmlDrlOpt, the_drill_path_by_tool)
     EXPECT_EQ(rep[0].sym, 20 * MIL);
     EXPECT_NEAR(rep[0].length, 2.0, 1e-9);
     EXPECT_EQ(rep[0].count, 3);
-    EXPECT_EQ(rep[0].last.x, IN);
-    EXPECT_EQ(rep[0].last.y, IN);
+    EXPECT_EQ(rep[0].last.x, INCH);
+    EXPECT_EQ(rep[0].last.y, INCH);
     EXPECT_EQ(rep[1].length, 0.0);
     EXPECT_EQ(rep[1].count, 1);
     GEN_FREE(rep);

@@ -2,6 +2,7 @@
  * repaired (names, default shapes, outlines), component names unique
  * without regard to case, rotations within [0, 360]. */
 #include "dml_eda_fixture.h"
+#include "dml_test_util.h"
 
 #include <cmath>
 #include <string>
@@ -9,18 +10,9 @@
 namespace
 {
 
-mat_shape_struc circle(int x, int y, int r)
-{
-    mat_shape_struc s;
-    std::memset(&s, 0, sizeof(s));
-    s.type = MAT_SHAPE_CIRCLE;
-    s.s.circle = {{x, y}, r};
-    return s;
-}
-
 /* A counter-clockwise arc of radius 10,000 about (0, 0) from angle 0 over
  * the given sweep, half width 500. */
-mat_shape_struc arc(double sweep_deg)
+mat_shape_struc arc_shape(double sweep_deg)
 {
     mat_shape_struc s;
     std::memset(&s, 0, sizeof(s));
@@ -31,16 +23,6 @@ mat_shape_struc arc(double sweep_deg)
     s.s.arc.curve.pc = {0, 0};
     s.s.arc.curve.flags = 0;
     s.s.arc.w = MAT_W_MAKE(500, MAT_CAP_ROUND);
-    return s;
-}
-
-mat_shape_struc line(int x1, int y1, int x2, int y2, int r)
-{
-    mat_shape_struc s;
-    std::memset(&s, 0, sizeof(s));
-    s.type = MAT_SHAPE_LINE;
-    s.s.line.seg = {{x1, y1}, {x2, y2}};
-    s.s.line.w = MAT_W_MAKE(r, MAT_CAP_ROUND);
     return s;
 }
 
@@ -113,8 +95,8 @@ TEST_F(DmlEdaCheck, outlines_are_normalised)
         {"tiny pin circle becomes a point grown by 20,320", circle(7, 9, 200), 5080, 1, E_OK, MAT_SHAPE_CIRCLE, 10160},
         {"small pin circle grows by 10,160", circle(0, 0, 1000), 5080, 1, E_OK, MAT_SHAPE_CIRCLE, 11160},
         {"a big circle stays", circle(0, 0, 30000), 5080, 1, E_OK, MAT_SHAPE_CIRCLE, 30000},
-        {"arc of 300 degrees", arc(300), 5080, 1, DML_EDA_STATUS_ARG, MAT_SHAPE_ARC, 0},
-        {"arc of 320 degrees becomes a circle", arc(320), 5080, 1, E_OK, MAT_SHAPE_CIRCLE, 10500},
+        {"arc of 300 degrees", arc_shape(300), 5080, 1, DML_EDA_STATUS_ARG, MAT_SHAPE_ARC, 0},
+        {"arc of 320 degrees becomes a circle", arc_shape(320), 5080, 1, E_OK, MAT_SHAPE_CIRCLE, 10500},
         {"pin line becomes a contour", line(0, 0, 50000, 0, 1000), 5080, 1, E_OK, MAT_SHAPE_CONT, 0},
         {"package line refused", line(0, 0, 50000, 50000, 1000), 20320, 0, DML_EDA_STATUS_ARG, MAT_SHAPE_LINE, 0},
     };

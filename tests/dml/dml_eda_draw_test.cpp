@@ -6,6 +6,7 @@
  *     features, and the outline lines of one feature. */
 #include "dml_eda_fixture.h"
 #include "dml_f_fixture.h"
+#include "dml_test_util.h"
 
 #include <string>
 #include <vector>
@@ -13,7 +14,6 @@
 namespace
 {
 
-const int MIL = 10160;
 const int CX = 1000000, CY = 1000000; /* where U1 lies */
 
 class DmlEdaDraw : public DmlEdaStep

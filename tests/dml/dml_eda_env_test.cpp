@@ -4,25 +4,18 @@
  *     the body, component envelopes with their stale sides, and the pad
  *     groups of a component envelope. */
 #include "dml_eda_fixture.h"
+#include "dml_test_util.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-static mat_shape_struc rect(int x, int y, int w, int h)
+static mat_shape_struc env_rect(int x, int y, int w, int h)
 {
     mat_shape_struc s = {};
     s.type = MAT_SHAPE_RECT;
     s.s.rect = {{x, y}, w, h};
-    return s;
-}
-
-static mat_shape_struc circle(int x, int y, int r)
-{
-    mat_shape_struc s = {};
-    s.type = MAT_SHAPE_CIRCLE;
-    s.s.circle = {{x, y}, r};
     return s;
 }
 
@@ -31,14 +24,6 @@ static mat_shape_struc square(int x, int y, int r)
     mat_shape_struc s = {};
     s.type = MAT_SHAPE_SQUARE;
     s.s.square = {{x, y}, r};
-    return s;
-}
-
-static mat_shape_struc line(int xs, int ys, int xe, int ye, int r)
-{
-    mat_shape_struc s = {};
-    s.type = MAT_SHAPE_LINE;
-    s.s.line = {{{xs, ys}, {xe, ye}}, MAT_W_MAKE(r, MAT_CAP_ROUND)};
     return s;
 }
 
@@ -161,7 +146,7 @@ protected:
 
 TEST_F(DmlEdaEnv, package_envelope_shapes)
 {
-    const mat_shape_struc body = rect(0, 0, 1000, 500);
+    const mat_shape_struc body = env_rect(0, 0, 1000, 500);
     struct env_case {
         const char *id;
         std::vector<mat_shape_struc> pins;
@@ -169,14 +154,14 @@ TEST_F(DmlEdaEnv, package_envelope_shapes)
         mat_limits_struc limits;
     } cases[] = {
         {"no pins", {}, MAT_SHAPE_RECT, {0, 0, 1000, 500}},
-        {"all inside", {circle(200, 250, 50), rect(600, 100, 100, 100)}, MAT_SHAPE_RECT, {0, 0, 1000, 500}},
+        {"all inside", {circle(200, 250, 50), env_rect(600, 100, 100, 100)}, MAT_SHAPE_RECT, {0, 0, 1000, 500}},
         {"a box encloses the body: the first such",
-         {circle(-300, 250, 50), rect(-100, -100, 1200, 700), rect(-200, -200, 1400, 900)},
+         {circle(-300, 250, 50), env_rect(-100, -100, 1200, 700), env_rect(-200, -200, 1400, 900)},
          MAT_SHAPE_RECT,
          {-100, -100, 1100, 600}},
         {"one circle encloses the body", {circle(500, 250, 2000)}, MAT_SHAPE_CIRCLE, {-1500, -1750, 2500, 2250}},
         {"one circle crosses the body", {circle(1000, 250, 300)}, MAT_SHAPE_CONT, {0, -50, 1300, 550}},
-        {"pins apart are joined", {rect(-400, 100, 200, 300), rect(1200, 100, 200, 300)}, MAT_SHAPE_CONT,
+        {"pins apart are joined", {env_rect(-400, 100, 200, 300), env_rect(1200, 100, 200, 300)}, MAT_SHAPE_CONT,
          {-400, 0, 1400, 500}},
     };
     for (const env_case &c : cases) {
@@ -196,7 +181,7 @@ TEST_F(DmlEdaEnv, package_envelope_shapes)
 
 TEST_F(DmlEdaEnv, pins_apart_join_the_body_by_thin_connectors)
 {
-    int p = add_pkg("SIP", rect(0, 0, 1000, 500), {rect(-400, 100, 200, 300)});
+    int p = add_pkg("SIP", env_rect(0, 0, 1000, 500), {env_rect(-400, 100, 200, 300)});
     calc(p);
     const mat_shape_struc &env = pkg(p)->envelope.shape;
     ASSERT_EQ(env.type, MAT_SHAPE_CONT);
@@ -212,9 +197,9 @@ TEST_F(DmlEdaEnv, pins_apart_join_the_body_by_thin_connectors)
 
 TEST_F(DmlEdaEnv, pins_round_a_hollow_leave_no_hole)
 {
-    std::vector<mat_shape_struc> frame = {rect(0, 0, 1000, 100), rect(0, 900, 1000, 100), rect(0, 0, 100, 1000),
-                                          rect(900, 0, 100, 1000)};
-    int p = add_pkg("FRAME", rect(450, 450, 100, 100), frame);
+    std::vector<mat_shape_struc> frame = {env_rect(0, 0, 1000, 100), env_rect(0, 900, 1000, 100), env_rect(0, 0, 100, 1000),
+                                          env_rect(900, 0, 100, 1000)};
+    int p = add_pkg("FRAME", env_rect(450, 450, 100, 100), frame);
     calc(p);
     const mat_shape_struc &env = pkg(p)->envelope.shape;
     ASSERT_EQ(env.type, MAT_SHAPE_CONT);
@@ -230,8 +215,8 @@ TEST_F(DmlEdaEnv, more_than_1000_entries_give_the_bounding_rectangle)
     accurate(true);
     std::vector<mat_shape_struc> pins;
     for (int i = 0; i < 1001; i++)
-        pins.push_back(rect(i * 150, 900, 100, 200));
-    int p = add_pkg("BIG", rect(0, 0, 150 * 1001, 1000), pins);
+        pins.push_back(env_rect(i * 150, 900, 100, 200));
+    int p = add_pkg("BIG", env_rect(0, 0, 150 * 1001, 1000), pins);
     calc(p);
     const mat_shape_struc &env = pkg(p)->envelope.shape;
     ASSERT_EQ(env.type, MAT_SHAPE_RECT);
@@ -243,12 +228,12 @@ TEST_F(DmlEdaEnv, a_package_past_ten_inches_gets_the_bounding_rectangle)
     /* a body of 60 inches would be rastered in millions of lines; one of
      * ten inches is still united */
     const int inch = 10160000;
-    int big = add_pkg("HUGE", rect(0, 0, 1000, 60 * inch), {rect(-400, 100, 200, 300)});
+    int big = add_pkg("HUGE", env_rect(0, 0, 1000, 60 * inch), {env_rect(-400, 100, 200, 300)});
     calc(big);
     const mat_shape_struc &env = pkg(big)->envelope.shape;
     ASSERT_EQ(env.type, MAT_SHAPE_RECT);
     EXPECT_LIMITS(limits_of(env), -400, 0, 1000, 60 * inch);
-    int tall = add_pkg("TALL", rect(0, 0, 1000, 10 * inch), {rect(-400, 100, 200, 300)});
+    int tall = add_pkg("TALL", env_rect(0, 0, 1000, 10 * inch), {env_rect(-400, 100, 200, 300)});
     calc(tall);
     EXPECT_EQ(pkg(tall)->envelope.shape.type, MAT_SHAPE_CONT);
 }
@@ -256,7 +241,7 @@ TEST_F(DmlEdaEnv, a_package_past_ten_inches_gets_the_bounding_rectangle)
 TEST_F(DmlEdaEnv, a_pin_that_cannot_be_joined_falls_back_to_the_bounding_box)
 {
     /* a rectangular pin cannot be joined to a line body */
-    int p = add_pkg("LINEBODY", line(0, 0, 1000, 0, 50), {rect(300, 400, 200, 100)});
+    int p = add_pkg("LINEBODY", line(0, 0, 1000, 0, 50), {env_rect(300, 400, 200, 100)});
     std::string out = calc(p);
     EXPECT_NE(out.find("Problem in envelope calculation for package LINEBODY: "), std::string::npos) << out;
     EXPECT_NE(out.find("Unsupported shape of body"), std::string::npos) << out;
@@ -271,7 +256,7 @@ TEST_F(DmlEdaEnv, a_pin_that_cannot_be_joined_falls_back_to_the_bounding_box)
 
 TEST_F(DmlEdaEnv, a_recomputed_envelope_releases_the_old_contour)
 {
-    int p = add_pkg("SIP", rect(0, 0, 1000, 500), {rect(-400, 100, 200, 300)});
+    int p = add_pkg("SIP", env_rect(0, 0, 1000, 500), {env_rect(-400, 100, 200, 300)});
     calc(p);
     ASSERT_EQ(pkg(p)->envelope.shape.type, MAT_SHAPE_CONT);
     int before = blocks_in_use();
@@ -303,7 +288,7 @@ void env_release(void *p) { std::free(p); }
 
 TEST_F(DmlEdaEnv, a_failed_allocation_stores_nothing_and_leaks_nothing)
 {
-    int p = add_pkg("SIP", rect(0, 0, 1000, 500), {rect(-400, 100, 200, 300), circle(1300, 250, 100)});
+    int p = add_pkg("SIP", env_rect(0, 0, 1000, 500), {env_rect(-400, 100, 200, 300), circle(1300, 250, 100)});
     calc(p); /* the contour engine's scratch lists are made on first use */
     const gen_mem_heap_struc failing = {env_alloc, env_resize, env_release};
     int failed = 0;
@@ -341,7 +326,7 @@ TEST_F(DmlEdaEnv, a_failed_allocation_stores_nothing_and_leaks_nothing)
 
 TEST_F(DmlEdaEnv, skip_variable_even_empty_computes_nothing)
 {
-    int p = add_pkg("SIP", rect(0, 0, 1000, 500), {rect(-400, 100, 200, 300)});
+    int p = add_pkg("SIP", env_rect(0, 0, 1000, 500), {env_rect(-400, 100, 200, 300)});
     setenv("KZB_SKIP_PKGS_ENVELOPE", "", 1);
     EXPECT_EQ(dml__eda_calc_envelopes(edaid), E_OK);
     EXPECT_NE(pkg(p)->envelope.magic, EDA_MAGIC_ENVELOPE);
@@ -352,7 +337,7 @@ TEST_F(DmlEdaEnv, skip_variable_even_empty_computes_nothing)
 
 TEST_F(DmlEdaEnv, envelope_getter_computes_once_and_shares_the_contour)
 {
-    int p = add_pkg("SIP", rect(0, 0, 1000, 500), {rect(-400, 100, 200, 300)});
+    int p = add_pkg("SIP", env_rect(0, 0, 1000, 500), {env_rect(-400, 100, 200, 300)});
     mat_shape_struc a = {}, b = {};
     ASSERT_EQ(dml__eda_get_pkg_envelope(pkg(p), &a), E_OK);
     ASSERT_EQ(a.type, MAT_SHAPE_CONT);
@@ -373,14 +358,14 @@ TEST_F(DmlEdaEnv, pins_of_rows_face_away_from_the_centre)
     /* a body 300 mil square with a row of 3 pins 20 mil square on each side */
     std::vector<mat_shape_struc> pins;
     for (int i = 0; i < 3; i++)
-        pins.push_back(rect((90 + i * 50) * U, -30 * U, 20 * U, 20 * U)); /* bottom row */
+        pins.push_back(env_rect((90 + i * 50) * U, -30 * U, 20 * U, 20 * U)); /* bottom row */
     for (int i = 0; i < 3; i++)
-        pins.push_back(rect((90 + i * 50) * U, 310 * U, 20 * U, 20 * U)); /* top row */
+        pins.push_back(env_rect((90 + i * 50) * U, 310 * U, 20 * U, 20 * U)); /* top row */
     for (int i = 0; i < 3; i++)
-        pins.push_back(rect(-30 * U, (90 + i * 50) * U, 20 * U, 20 * U)); /* left column */
+        pins.push_back(env_rect(-30 * U, (90 + i * 50) * U, 20 * U, 20 * U)); /* left column */
     for (int i = 0; i < 3; i++)
-        pins.push_back(rect(310 * U, (90 + i * 50) * U, 20 * U, 20 * U)); /* right column */
-    int p = add_pkg("QUAD", rect(0, 0, 300 * U, 300 * U), pins);
+        pins.push_back(env_rect(310 * U, (90 + i * 50) * U, 20 * U, 20 * U)); /* right column */
+    int p = add_pkg("QUAD", env_rect(0, 0, 300 * U, 300 * U), pins);
     calc(p);
     const int expect[4] = {90, 270, 180, 0};
     for (int i = 0; i < 12; i++) {
@@ -394,22 +379,22 @@ TEST_F(DmlEdaEnv, pins_on_the_centre_line_and_pins_without_rows)
     /* a row along the centroid's y gets 90, a column along its x 180 */
     std::vector<mat_shape_struc> row, col;
     for (int i = 0; i < 3; i++)
-        row.push_back(rect((10 + i * 50) * U, 40 * U, 20 * U, 20 * U));
-    int r = add_pkg("ROW", rect(0, 0, 140 * U, 100 * U), row);
+        row.push_back(env_rect((10 + i * 50) * U, 40 * U, 20 * U, 20 * U));
+    int r = add_pkg("ROW", env_rect(0, 0, 140 * U, 100 * U), row);
     calc(r);
     for (int i = 0; i < 3; i++)
         EXPECT_EQ(pkg(r)->pins[i].orientation, 90) << i;
     for (int i = 0; i < 3; i++)
-        col.push_back(rect(40 * U, (10 + i * 50) * U, 20 * U, 20 * U));
-    int c = add_pkg("COL", rect(0, 0, 100 * U, 140 * U), col);
+        col.push_back(env_rect(40 * U, (10 + i * 50) * U, 20 * U, 20 * U));
+    int c = add_pkg("COL", env_rect(0, 0, 100 * U, 140 * U), col);
     calc(c);
     for (int i = 0; i < 3; i++)
         EXPECT_EQ(pkg(c)->pins[i].orientation, 180) << i;
 
     /* four pins, one on each side: by their side */
-    int s = add_pkg("CROSS", rect(0, 0, 100 * U, 100 * U),
-                    {rect(45 * U, 110 * U, 10 * U, 10 * U), rect(45 * U, -20 * U, 10 * U, 10 * U),
-                     rect(-20 * U, 45 * U, 10 * U, 10 * U), rect(110 * U, 45 * U, 10 * U, 10 * U)});
+    int s = add_pkg("CROSS", env_rect(0, 0, 100 * U, 100 * U),
+                    {env_rect(45 * U, 110 * U, 10 * U, 10 * U), env_rect(45 * U, -20 * U, 10 * U, 10 * U),
+                     env_rect(-20 * U, 45 * U, 10 * U, 10 * U), env_rect(110 * U, 45 * U, 10 * U, 10 * U)});
     calc(s);
     const int expect[4] = {270, 90, 180, 0};
     for (int i = 0; i < 4; i++)
@@ -422,9 +407,9 @@ TEST_F(DmlEdaEnv, overlapping_pins_of_a_row_are_reported_but_united)
      * along the row once the row is one rectangle from first to last (the
      * middle one is taller, so that neither lies inside another) */
     const int y = 200000, x0 = 100000;
-    int p = add_pkg("OVL", rect(0, 0, 300000, 100000),
-                    {rect(x0 - 15080, y, 30160, 20000), rect(x0 + 2000, y, 20000, 50000),
-                     rect(x0 + 24000 - 15080, y, 30160, 20000)});
+    int p = add_pkg("OVL", env_rect(0, 0, 300000, 100000),
+                    {env_rect(x0 - 15080, y, 30160, 20000), env_rect(x0 + 2000, y, 20000, 50000),
+                     env_rect(x0 + 24000 - 15080, y, 30160, 20000)});
     std::string out = calc(p);
     EXPECT_NE(out.find("Problem in envelope calculation for package OVL: "), std::string::npos) << out;
     EXPECT_NE(out.find("Pins overlapping"), std::string::npos) << out;
@@ -465,7 +450,7 @@ static void expect_seg(const mat_shape_struc &c, int xs, int ys, int xe, int ye)
 
 TEST_F(DmlEdaEnv, connectors_by_the_shapes_of_pin_and_body)
 {
-    const mat_shape_struc body = rect(0, 0, 100, 100);
+    const mat_shape_struc body = env_rect(0, 0, 100, 100);
     {
         SCOPED_TRACE("a round pin apart: one connector along its nearest points, 10 into both");
         conn_result r = join(circle(300, 50, 50), body);
@@ -475,7 +460,7 @@ TEST_F(DmlEdaEnv, connectors_by_the_shapes_of_pin_and_body)
     }
     {
         SCOPED_TRACE("a rectangular pin facing the body: two corners within 10");
-        conn_result r = join(rect(0, 300, 100, 100), body);
+        conn_result r = join(env_rect(0, 300, 100, 100), body);
         ASSERT_EQ(r.status, E_OK);
         ASSERT_EQ(r.num, 2);
         expect_seg(r.c[0], 0, 310, 0, 90);
@@ -495,7 +480,7 @@ TEST_F(DmlEdaEnv, connectors_by_the_shapes_of_pin_and_body)
     }
     {
         SCOPED_TRACE("a wide pin above a narrow body, lower corners apart by more than 10: the body's upper corners");
-        conn_result r = join(rect(-500, 300, 700, 100), body);
+        conn_result r = join(env_rect(-500, 300, 700, 100), body);
         ASSERT_EQ(r.status, E_OK);
         ASSERT_EQ(r.num, 2);
         expect_seg(r.c[0], 0, 90, 0, 310);
@@ -503,7 +488,7 @@ TEST_F(DmlEdaEnv, connectors_by_the_shapes_of_pin_and_body)
     }
     {
         SCOPED_TRACE("the same pin centred over the body: its own lower corners");
-        conn_result r = join(rect(-300, 300, 700, 100), body);
+        conn_result r = join(env_rect(-300, 300, 700, 100), body);
         ASSERT_EQ(r.status, E_OK);
         ASSERT_EQ(r.num, 2);
         /* from (-300, 300) and (400, 300) towards the body's upper corners */
@@ -516,13 +501,13 @@ TEST_F(DmlEdaEnv, connector_dead_ends_set_their_problem_bits)
 {
     {
         SCOPED_TRACE("a corner touching the body");
-        conn_result r = join(rect(100, 100, 50, 50), rect(0, 0, 100, 100));
+        conn_result r = join(env_rect(100, 100, 50, 50), env_rect(0, 0, 100, 100));
         EXPECT_EQ(r.status, DML_EDA_STATUS_ENVELOPE);
         EXPECT_EQ(dml_eda_envelope_problems & ENVELOPE_NO_CONNECTION, ENVELOPE_NO_CONNECTION);
     }
     {
         SCOPED_TRACE("a rectangular pin to a line body");
-        conn_result r = join(rect(300, 400, 200, 100), line(0, 0, 1000, 0, 50));
+        conn_result r = join(env_rect(300, 400, 200, 100), line(0, 0, 1000, 0, 50));
         EXPECT_EQ(r.status, DML_EDA_STATUS_ENVELOPE);
         EXPECT_EQ(dml_eda_envelope_problems, ENVELOPE_BAD_BODY);
     }
@@ -546,7 +531,7 @@ TEST_F(DmlEdaEnv, connector_dead_ends_set_their_problem_bits)
 TEST_F(DmlEdaEnv, box_corners_run_round_from_lower_left)
 {
     mat_shape_struc c[4];
-    mat_shape_struc r = rect(10, 20, 30, 40), s = square(0, 0, 5);
+    mat_shape_struc r = env_rect(10, 20, 30, 40), s = square(0, 0, 5);
     ASSERT_EQ(dml__eda_box_corners(&r, c), E_OK);
     const int want_r[4][2] = {{10, 20}, {10, 60}, {40, 60}, {40, 20}};
     for (int i = 0; i < 4; i++)
@@ -561,13 +546,13 @@ TEST_F(DmlEdaEnv, box_corners_run_round_from_lower_left)
 
 TEST_F(DmlEdaEnv, each_component_envelope_is_its_placed_outline)
 {
-    int p = add_pkg("SIP", rect(0, 0, 1000, 500), {rect(-400, 100, 200, 300)});
+    int p = add_pkg("SIP", env_rect(0, 0, 1000, 500), {env_rect(-400, 100, 200, 300)});
     int c0 = add_comp(EDA_SIDE_TOP, "U1", p, 5000, 7000, 0);
     int c1 = add_comp(EDA_SIDE_TOP, "U2", p, 5000, 7000, 90);
     mat_shape_struc e0 = {}, e1 = {};
     ASSERT_EQ(dml__eda_get_comp_envelope(edaid, EDA_SIDE_TOP, c0, &e0), E_OK);
     ASSERT_EQ(dml__eda_get_comp_envelope(edaid, EDA_SIDE_TOP, c1, &e1), E_OK);
-    mat_shape_struc placed0 = rect(0, 0, 1000, 500), placed1 = rect(0, 0, 1000, 500);
+    mat_shape_struc placed0 = env_rect(0, 0, 1000, 500), placed1 = env_rect(0, 0, 1000, 500);
     mat_trans_struc t;
     ASSERT_EQ(dml__eda_get_comp_trans(comp(EDA_SIDE_TOP, c0), &t), E_OK);
     ASSERT_EQ(mat__trans_area_shape(&placed0, &t), E_OK);
@@ -590,7 +575,7 @@ TEST_F(DmlEdaEnv, each_component_envelope_is_its_placed_outline)
 
 TEST_F(DmlEdaEnv, a_stale_side_invalidates_all_its_envelopes_at_the_next_request)
 {
-    int p = add_pkg("SIP", rect(0, 0, 1000, 500), {});
+    int p = add_pkg("SIP", env_rect(0, 0, 1000, 500), {});
     int c0 = add_comp(EDA_SIDE_TOP, "U1", p, 0, 0, 0);
     int c1 = add_comp(EDA_SIDE_TOP, "U2", p, 3000, 0, 0);
     int b0 = add_comp(EDA_SIDE_BOT, "U3", p, 0, 0, 0);
@@ -609,7 +594,7 @@ TEST_F(DmlEdaEnv, a_stale_side_invalidates_all_its_envelopes_at_the_next_request
 
 TEST_F(DmlEdaEnv, envelopes_of_components_drawn_into_layers)
 {
-    int p = add_pkg("SIP", rect(0, 0, 1000, 500), {rect(-400, 100, 200, 300)});
+    int p = add_pkg("SIP", env_rect(0, 0, 1000, 500), {env_rect(-400, 100, 200, 300)});
     int c0 = add_comp(EDA_SIDE_BOT, "U1", p, 0, 0, 0);
     ASSERT_EQ(dml__eda_calc_comp_envelope_mode(edaid, EDA_SIDE_BOT, c0, COMP_FORCE_MODE_CAD), E_OK);
     EXPECT_EQ(comp(EDA_SIDE_BOT, c0)->envelope.magic, EDA_MAGIC_ENVELOPE);
@@ -627,18 +612,18 @@ TEST_F(DmlEdaEnv, envelopes_of_components_drawn_into_layers)
 
 TEST_F(DmlEdaEnv, pads_against_a_rectangular_body)
 {
-    mat_shape_struc body = rect(0, 0, 1000, 1000);
+    mat_shape_struc body = env_rect(0, 0, 1000, 1000);
     mat_limits_struc B = limits_of(body);
     struct {
         const char *id;
         mat_shape_struc pad;
         int relation;
     } cases[] = {
-        {"inside", rect(100, 100, 100, 100), PAD_INSIDE_BODY},
-        {"on the border, inside", rect(0, 0, 100, 100), PAD_INSIDE_BODY},
+        {"inside", env_rect(100, 100, 100, 100), PAD_INSIDE_BODY},
+        {"on the border, inside", env_rect(0, 0, 100, 100), PAD_INSIDE_BODY},
         {"apart", circle(2000, 500, 100), PAD_OUTSIDE_BODY},
         {"overlapping the box only", circle(1070, 1070, 100), PAD_OVERLAP_BODY},
-        {"including the body", rect(-10, -10, 2000, 2000), PAD_OVERLAP_BODY},
+        {"including the body", env_rect(-10, -10, 2000, 2000), PAD_OVERLAP_BODY},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.id);
@@ -648,7 +633,7 @@ TEST_F(DmlEdaEnv, pads_against_a_rectangular_body)
     }
     mat_shape_struc round_body = circle(0, 0, 500);
     mat_limits_struc RB = limits_of(round_body);
-    mat_shape_struc big = circle(0, 0, 900), corner = rect(400, 400, 90, 90);
+    mat_shape_struc big = circle(0, 0, 900), corner = env_rect(400, 400, 90, 90);
     int rel = 0;
     ASSERT_EQ(dml__eda_pad_body_relation(&round_body, &RB, &big, &rel), E_OK);
     EXPECT_EQ(rel, PAD_INCLUDE_BODY);
@@ -656,7 +641,7 @@ TEST_F(DmlEdaEnv, pads_against_a_rectangular_body)
     EXPECT_EQ(rel, PAD_OUTSIDE_BODY);
 
     dml_eda_pads_struc out = {}, over = {}, inc = {};
-    mat_shape_struc inside = rect(100, 100, 100, 100), apart = circle(2000, 500, 100);
+    mat_shape_struc inside = env_rect(100, 100, 100, 100), apart = circle(2000, 500, 100);
     ASSERT_EQ(dml__eda_classify_pad(&body, &B, &inside, &out, &over, &inc), E_OK);
     ASSERT_EQ(dml__eda_classify_pad(&body, &B, &apart, &out, &over, &inc), E_OK);
     EXPECT_EQ(out.num, 1);
@@ -666,7 +651,7 @@ TEST_F(DmlEdaEnv, pads_against_a_rectangular_body)
 
 TEST_F(DmlEdaEnv, an_exposed_pad_without_mask_over_it_does_not_count)
 {
-    mat_shape_struc body = rect(0, 0, 1000, 1000), pad = rect(1200, 0, 100, 100);
+    mat_shape_struc body = env_rect(0, 0, 1000, 1000), pad = env_rect(1200, 0, 100, 100);
     mat_limits_struc B = limits_of(body);
     dml_eda_pads_struc out = {}, over = {}, inc = {};
     ASSERT_EQ(dml__eda_classify_exposed_pad(&body, &B, &pad, &out, &over, &inc, NULL_DID, NULL_DID), E_OK);
@@ -695,13 +680,13 @@ TEST_F(DmlEdaEnv, pad_groups)
 {
     {
         SCOPED_TRACE("two pads never form a group");
-        dml_eda_pads_struc p = pad_list({rect(0, 0, 10 * U, 10 * U), rect(30 * U, 0, 10 * U, 10 * U)});
+        dml_eda_pads_struc p = pad_list({env_rect(0, 0, 10 * U, 10 * U), env_rect(30 * U, 0, 10 * U, 10 * U)});
         ASSERT_EQ(dml__eda_group_pads(&p), E_OK);
         EXPECT_EQ(p.num, 2);
         pads_free(p);
     }
-    const std::vector<mat_shape_struc> three = {rect(0, 0, 10 * U, 10 * U), rect(30 * U, 0, 10 * U, 10 * U),
-                                                rect(60 * U, 0, 10 * U, 10 * U)};
+    const std::vector<mat_shape_struc> three = {env_rect(0, 0, 10 * U, 10 * U), env_rect(30 * U, 0, 10 * U, 10 * U),
+                                                env_rect(60 * U, 0, 10 * U, 10 * U)};
     {
         SCOPED_TRACE("highest accuracy keeps the list");
         accurate(true);
@@ -723,7 +708,7 @@ TEST_F(DmlEdaEnv, pad_groups)
     {
         SCOPED_TRACE("a row of round pads becomes one contour of its end pads and two bridges");
         dml_eda_pads_struc p = pad_list({circle(50 * U, 50 * U, 20 * U), circle(150 * U, 50 * U, 20 * U),
-                                         circle(250 * U, 50 * U, 20 * U), rect(0, 300 * U, 10 * U, 10 * U)});
+                                         circle(250 * U, 50 * U, 20 * U), env_rect(0, 300 * U, 10 * U, 10 * U)});
         ASSERT_EQ(dml__eda_group_pads(&p), E_OK);
         ASSERT_EQ(p.num, 2);
         const mat_shape_struc &g = p.toeps[0];

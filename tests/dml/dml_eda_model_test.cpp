@@ -6,6 +6,7 @@
 #include "dml_atr_fixture.h"
 #include "dml_f_records.h"
 #include "dml_lst_fixture.h"
+#include "dml_test_util.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -14,8 +15,6 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
-
-static const int CMP = DML_LYR_TYPE_COMP, SIG = DML_LYR_TYPE_SIGNAL;
 
 struct test_pin {
     int x, y, r;

@@ -4,10 +4,9 @@
  *     found, deleted and copied. */
 #include "dml_eda_fixture.h"
 #include "dml_f_records.h"
+#include "dml_test_util.h"
 
 #include <string>
-
-static const int CMP = DML_LYR_TYPE_COMP;
 
 class DmlEda : public DmlEdaStep
 {

@@ -4,6 +4,7 @@
  *     report, and the pattern fill: symbol checks, circles as zero-length
  *     lines, the origin modes and the outline strokes. */
 #include "dml_f_fixture.h"
+#include "dml_test_util.h"
 #include "mat/mat_fill_check.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,6 @@
 #include <vector>
 
 namespace {
-
-const int INCH = 10160000;
 
 int fail_every_attempt(int) { return 1; }
 

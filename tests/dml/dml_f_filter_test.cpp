@@ -3,12 +3,12 @@
  * slot selections, pads by attribute and the drill pad tests. */
 #include "dml_atr_fixture.h"
 #include "dml_f_filter_fixture.h"
+#include "dml_test_util.h"
 
 #include <string>
 #include <vector>
 
 namespace {
-const int MIL = DML_TEST_MIL;
 } // namespace
 
 TEST_F(DmlFFilter, basic_criteria)

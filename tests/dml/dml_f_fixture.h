@@ -18,6 +18,9 @@ inline dml_f_struc dml_test_line(int xs, int ys, int xe, int ye, int size, int s
     return ftr_line(xs, ys, xe, ye, size, sym_type);
 }
 
+/* A thin line (size 2): distances to it are to its centre line. */
+inline dml_f_struc ln(int xs, int ys, int xe, int ye) { return dml_test_line(xs, ys, xe, ye, 2); }
+
 class DmlF : public DmlLst
 {
 protected:

@@ -4,12 +4,12 @@
 #include "../gen/gen_report_capture.h"
 #include "dml_atr_fixture.h"
 #include "dml_f_filter_fixture.h"
+#include "dml_test_util.h"
 
 #include <string>
 #include <vector>
 
 namespace {
-const int MIL = DML_TEST_MIL;
 } // namespace
 
 class DmlFclip : public DmlFFilter

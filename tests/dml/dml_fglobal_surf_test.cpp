@@ -5,6 +5,7 @@
  *     replication inside a layer and into a panel's repeats. */
 #include "dml_atr_fixture.h"
 #include "dml_f_fixture.h"
+#include "dml_test_util.h"
 #include "test_progress.h"
 
 #include <gtest/gtest.h>
@@ -18,12 +19,10 @@
 
 namespace {
 
-const int MIL = 10160;
-
 /* The progress display: it answers a stop for the frame named by cancel_title. */
 std::string cancel_title;
 int titles_seen = 0;
-int stop_on_title(const char *name, int, int, double, double, const char *, int, int, int, int *stop)
+int stop_on_name(const char *name, int, int, double, double, const char *, int, int, int, int *stop)
 {
     if (name && !cancel_title.empty() && cancel_title == name) {
         titles_seen++;
@@ -31,20 +30,6 @@ int stop_on_title(const char *name, int, int, double, double, const char *, int,
             *stop = 1;
     }
     return E_OK;
-}
-
-/* A square polygon of side s with its lower-left corner at (x, y): an
- * island, or a hole turned the other way. */
-mat_poly_struc *square_poly(int x, int y, int s, bool hole)
-{
-    mat_point_struc p[4] = {{x, y}, {x, y + s}, {x + s, y + s}, {x + s, y}};
-    mat_poly_struc *poly = nullptr;
-    EXPECT_EQ(mat__cont_points_to_poly(p, 4, 0, &poly), E_OK);
-    if (hole && poly) {
-        EXPECT_EQ(mat__poly_reverse(poly), E_OK);
-        poly[0].e.poly.flags &= ~MAT_POLY_ISLAND;
-    }
-    return poly;
 }
 
 /* A square surface of side s with holes of side h on a grid of pitch 2h. */
@@ -148,7 +133,7 @@ TEST_F(DmlFglobalSurf, resizing_grows_each_surface_and_a_vanishing_one_fails)
 
 TEST_F(DmlFglobalSurf, many_holes_show_progress_that_can_be_cancelled)
 {
-    test_progress_callback progress(stop_on_title);
+    test_progress_callback progress(stop_on_name);
     ASSERT_EQ(progress.status, E_OK);
     int ind = add_raw(top, holed_surface(2000 * MIL, 1001, 10 * MIL));
     int holes = 0;

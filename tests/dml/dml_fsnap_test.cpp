@@ -1,12 +1,12 @@
 /* Snapping: the nearest feature of a layer within a tolerance, how points
  * inside features rank, type filters, and the snap point of each mode. */
 #include "dml_f_fixture.h"
+#include "dml_test_util.h"
 
 #include <climits>
 #include <cmath>
 
 namespace {
-const int MIL = 10160;
 } // namespace
 
 class DmlFsnap : public DmlF

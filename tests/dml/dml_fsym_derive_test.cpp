@@ -3,14 +3,13 @@
  *     derived names, resizes that go back to the base, stretches that add
  *     up, and the preparation of symbols for saving. */
 #include "dml_fixture.h"
+#include "dml_test_util.h"
 
 #include <cmath>
 #include <cstring>
 #include <string>
 
 namespace {
-
-const int MIL = 10160;
 
 /* A special symbol holding a surface: a square of side units centred on
  * the origin. Returns its layer. */

@@ -2,12 +2,11 @@
  *     Symbol-name filters: parsing in either unit system, matching round,
  *     square, special and derived references, and the text form. */
 #include "dml_fixture.h"
+#include "dml_test_util.h"
 
 #include <string>
 
 namespace {
-
-const int MIL = 10160;
 
 struct parsed {
     std::vector<fsym_filter> elems;

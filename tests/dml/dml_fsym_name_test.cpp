@@ -3,20 +3,12 @@
  *     stretched and derived name parsers, shortened unique names, and the
  *     base of a derived symbol. */
 #include "dml_fixture.h"
+#include "dml_test_util.h"
 
 #include <cstring>
 #include <string>
 
 namespace {
-
-/* Runs a call whose failure report is expected and returns its status. */
-template <typename F> int quiet(F f)
-{
-    testing::internal::CaptureStderr();
-    int st = f();
-    testing::internal::GetCapturedStderr();
-    return st;
-}
 
 } // namespace
 

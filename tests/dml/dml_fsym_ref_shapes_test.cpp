@@ -3,19 +3,12 @@
  *     comparison, a feature against a special pad, the first matching symbol
  *     of a job and the kept outline of a standard symbol. */
 #include "dml_f_fixture.h"
+#include "dml_test_util.h"
 
 #include <cstring>
 #include <string>
 
 namespace {
-
-template <typename F> int quiet(F f)
-{
-    testing::internal::CaptureStderr();
-    int st = f();
-    testing::internal::GetCapturedStderr();
-    return st;
-}
 
 /* A surface of one square island, half side h, centred at (x, y). */
 dml_f_struc square_surface(int x, int y, int h)

@@ -2,6 +2,7 @@
  *     Where a symbol is used: symbols, derived symbols and step layers in
  *     memory or on disk (through the listing hook), and reading the users. */
 #include "dml_fixture.h"
+#include "dml_test_util.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,13 +11,13 @@
 
 namespace {
 
-int hook_calls = 0;
+int used_hook_calls = 0;
 
 /* Layer "bot" of every step names "PAD" in its features file on disk. */
 int test_lyr_syms_list(int jobid, const char *stp_name, const char *lyr_name, char ***list_p, int *num_list_p)
 {
     (void)jobid, (void)stp_name;
-    hook_calls++;
+    used_hook_calls++;
     *list_p = nullptr;
     *num_list_p = 0;
     if (std::strcmp(lyr_name, "bot") != 0)
@@ -44,7 +45,7 @@ protected:
         DmlJob::SetUp();
         dml_data_hook h = {"lyr_syms_list", (void *)test_lyr_syms_list};
         ASSERT_EQ(dml__data_set_hooks(&h, 1), E_OK);
-        hook_calls = 0;
+        used_hook_calls = 0;
         pad = make_sym("pad", DML_F_SYM_ROUND, 25400);
         user = make_sym("user", DML_F_SYM_SPECIAL, pad);
         derived = make_sym("pad_45", DML_F_SYM_ROUND, 25400);
@@ -123,9 +124,9 @@ TEST_F(DmlUsed, users_in_symbols_derived_symbols_and_steps)
     };
     for (const used_case &c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.first_only ? " first only" : ""));
-        hook_calls = 0;
+        used_hook_calls = 0;
         EXPECT_EQ(where_used(c.name, c.first_only), c.users);
-        EXPECT_EQ(hook_calls, c.hook_calls) << "only unread layers ask the disk";
+        EXPECT_EQ(used_hook_calls, c.hook_calls) << "only unread layers ask the disk";
         EXPECT_EQ(dml_table[pcb_lyrs[1]].is_read, 0) << "an unread user stays unread";
     }
 

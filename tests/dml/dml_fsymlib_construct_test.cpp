@@ -6,6 +6,7 @@
 #include "dml_atr_fixture.h"
 #include "dml_f_fixture.h"
 #include "dml_f_shape_ops.h"
+#include "dml_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,6 @@
 #include <vector>
 
 namespace {
-
-const int MIL = 10160;
 
 mat_shape_struc poly_shape(std::vector<mat_point_struc> pts)
 {
@@ -42,16 +41,6 @@ mat_shape_struc ell(int notch = 0)
         return poly_shape({{0, 0}, {0, a}, {b, a}, {b, b}, {a, b}, {a, 0}});
     return poly_shape({{0, 0}, {0, a}, {b, a}, {b, b}, {a, b}, {a, 0}, {150 * MIL, 0}, {150 * MIL, notch},
                        {120 * MIL, notch}, {120 * MIL, 0}});
-}
-
-mat_shape_struc circle(int x, int y, int r)
-{
-    mat_shape_struc s;
-    std::memset(&s, 0, sizeof s);
-    s.type = MAT_SHAPE_CIRCLE;
-    s.s.circle.pc = {x, y};
-    s.s.circle.r = r;
-    return s;
 }
 
 class DmlConstruct : public DmlAtrDefs<DmlF>

@@ -5,6 +5,7 @@
  *     symbol layer's fill cache. */
 #include "dml_f_records.h"
 #include "dml_fixture.h"
+#include "dml_test_util.h"
 #include "gen/gen_report_capture.h"
 #include "mat/mat_fill_check.h"
 
@@ -13,8 +14,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int MIL = 10160;
 
 class DmlFill : public DmlJob
 {

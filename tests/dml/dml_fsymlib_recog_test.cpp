@@ -4,6 +4,7 @@
  *     off, and the popup's entry that makes the symbol in the job. */
 #include "dml_f_fixture.h"
 #include "dml_f_shape_ops.h"
+#include "dml_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +15,7 @@
 
 namespace {
 
-const int MIL = 10160;
-
-mat_cont_struc *shape_cont(mat_shape_struc s)
-{
-    mat_cont_struc *c = nullptr;
-    EXPECT_EQ(mat__cont_shape_to_cont(&s, &c), E_OK);
-    return c;
-}
-
-mat_cont_struc *rect(int w, int h, int x = 0, int y = 0)
+mat_cont_struc *rect_cont(int w, int h, int x = 0, int y = 0)
 {
     mat_shape_struc s;
     std::memset(&s, 0, sizeof s);
@@ -34,7 +26,7 @@ mat_cont_struc *rect(int w, int h, int x = 0, int y = 0)
     return shape_cont(s);
 }
 
-mat_cont_struc *circle(int r)
+mat_cont_struc *circle_cont(int r)
 {
     mat_shape_struc s;
     std::memset(&s, 0, sizeof s);
@@ -90,10 +82,10 @@ TEST(DmlFsymlibRecog, FamiliesAndSizes)
         std::vector<int> sizes;
     };
     std::vector<kase> cases = {
-        {"square 40", rect(40 * MIL, 40 * MIL), DML_FSYMLIB_TYPE_SQUARE, {406400}},
-        {"40 x 41", rect(40 * MIL, 41 * MIL), DML_FSYMLIB_TYPE_SQUARE, {411480}},
-        {"40 x 44", rect(40 * MIL, 44 * MIL), DML_FSYMLIB_TYPE_RECT, {406400, 447040}},
-        {"circle 203241", circle(203241 / 2), DML_FSYMLIB_TYPE_ROUND, {203200}},
+        {"square 40", rect_cont(40 * MIL, 40 * MIL), DML_FSYMLIB_TYPE_SQUARE, {406400}},
+        {"40 x 41", rect_cont(40 * MIL, 41 * MIL), DML_FSYMLIB_TYPE_SQUARE, {411480}},
+        {"40 x 44", rect_cont(40 * MIL, 44 * MIL), DML_FSYMLIB_TYPE_RECT, {406400, 447040}},
+        {"circle 203241", circle_cont(203241 / 2), DML_FSYMLIB_TYPE_ROUND, {203200}},
         {"half-side corners", family(oval, dml__fsymlib_build_rect_r), DML_FSYMLIB_TYPE_OVAL, {609600, 304800}},
         {"round donut", family(donut, dml__fsymlib_build_donut), DML_FSYMLIB_TYPE_DONUT_R, {508000, 304800}},
     };
@@ -122,7 +114,7 @@ TEST(DmlFsymlibRecog, NotRecognised)
     mat_cont_struc *holed = nullptr;
     ASSERT_EQ(mat__cop_contourize(ops, 2, mat__cop_setup_default(), &holed), E_OK);
     EXPECT_FALSE(recog(holed).found) << "round island, square hole";
-    EXPECT_FALSE(recog(rect(40 * MIL, 40 * MIL, 100 * MIL, 0)).found) << "square off the origin";
+    EXPECT_FALSE(recog(rect_cont(40 * MIL, 40 * MIL, 100 * MIL, 0)).found) << "square off the origin";
 
     dml_fsymlib_recog_setup_struc setup;
     ASSERT_EQ(dml__fsymlib_recog_setup_init(&setup), E_OK);
@@ -130,11 +122,11 @@ TEST(DmlFsymlibRecog, NotRecognised)
     EXPECT_EQ(setup.families[DML_FSYMLIB_TYPE_NULL], 0);
     setup.families[DML_FSYMLIB_TYPE_SQUARE] = 0;
     setup.families[DML_FSYMLIB_TYPE_RECT] = 0;
-    EXPECT_FALSE(recog(rect(40 * MIL, 40 * MIL), MIL, &setup).found) << "family off";
+    EXPECT_FALSE(recog(rect_cont(40 * MIL, 40 * MIL), MIL, &setup).found) << "family off";
     /* a circle is also an oval of equal sides and a fully rounded rectangle */
     for (int i = 0; i < 32; i++)
         setup.families[i] = 0;
-    EXPECT_FALSE(recog(circle(20 * MIL), MIL, &setup).found) << "all off";
+    EXPECT_FALSE(recog(circle_cont(20 * MIL), MIL, &setup).found) << "all off";
 }
 
 /* A half oval is a rectangle with two rounded corners: the corner fit comes
@@ -214,14 +206,14 @@ TEST_F(DmlFsymlibMatch, PopupEntryMakesTheSymbol)
 {
     dml_fsymlib_match_struc m[100];
     int num = -1;
-    mat_cont_struc *c = rect(40 * MIL, 44 * MIL);
+    mat_cont_struc *c = rect_cont(40 * MIL, 44 * MIL);
     ASSERT_EQ(dml__fsymlib_cont_match(job, c, MIL, 100, m, &num), E_OK);
     mat__cont_free(c);
     ASSERT_EQ(num, 1);
     EXPECT_EQ(m[0].sym_type, DML_F_SYM_SPECIAL);
     ASSERT_TRUE(IS_LYR(m[0].sym));
     EXPECT_STREQ(dml_table[ENT_PARENT(m[0].sym)].name, "rect40x44");
-    c = rect(40 * MIL, 40 * MIL);
+    c = rect_cont(40 * MIL, 40 * MIL);
     ASSERT_EQ(dml__fsymlib_cont_match(job, c, MIL, 100, m, &num), E_OK);
     mat__cont_free(c);
     ASSERT_EQ(num, 1);

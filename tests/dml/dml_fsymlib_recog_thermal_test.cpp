@@ -6,6 +6,7 @@
  *     drawn shapes recognised at a free orientation and placed to redraw. */
 #include "dml_f_fixture.h"
 #include "dml_f_shape_ops.h"
+#include "dml_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,6 @@
 #include <vector>
 
 namespace {
-
-const int MIL = 10160;
 
 sym_struc thermal(int type, int outer, int inner, int angle, int spokes, int gap, int style)
 {
@@ -45,23 +44,6 @@ mat_cont_struc *built(const sym_struc &st, int dx = 0, int dy = 0)
         EXPECT_EQ(mat__cont_trans(c, &tr), E_OK);
     }
     return c;
-}
-
-mat_cont_struc *shape_cont(mat_shape_struc s)
-{
-    mat_cont_struc *c = nullptr;
-    EXPECT_EQ(mat__cont_shape_to_cont(&s, &c), E_OK);
-    return c;
-}
-
-mat_shape_struc circle(int x, int y, int r)
-{
-    mat_shape_struc s;
-    std::memset(&s, 0, sizeof s);
-    s.type = MAT_SHAPE_CIRCLE;
-    s.s.circle.pc = {x, y};
-    s.s.circle.r = r;
-    return s;
 }
 
 /* Appends the first polygon of src to *dst. */
@@ -300,7 +282,7 @@ mat_shape_struc turned_rect(int cx, int cy, double hw, double hh, double turn)
     return s;
 }
 
-mat_shape_struc line(int x1, int y1, int x2, int y2, int w)
+mat_shape_struc raw_line(int x1, int y1, int x2, int y2, int w)
 {
     mat_shape_struc s;
     std::memset(&s, 0, sizeof s);
@@ -320,7 +302,7 @@ TEST_F(DmlRecogThermal, FreeOrientationRecognisesWithItsAngle)
     } cases[] = {
         {"rectangle at 30", turned_rect(300000, 100000, 40 * MIL, 15 * MIL, 30), "rect80x30"},
         {"rectangle at 110", turned_rect(300000, 100000, 40 * MIL, 15 * MIL, 110), "rect80x30"},
-        {"oval at -30", line(300000 - dx, 100000 - dy, 300000 + dx, 100000 + dy, 20 * MIL), "oval80x20"},
+        {"oval at -30", raw_line(300000 - dx, 100000 - dy, 300000 + dx, 100000 + dy, 20 * MIL), "oval80x20"},
     };
     dml_fsymlib_recog_setup_struc setup;
     ASSERT_EQ(dml__fsymlib_recog_setup_init(&setup), E_OK);

@@ -5,12 +5,11 @@
 #define JOX_TEST_DML_FSYMLIB_RING_FIXTURE_H
 
 #include "dml_f_fixture.h"
+#include "dml_test_util.h"
 #include "../gen/gen_report_capture.h"
 
 #include <cmath>
 #include <initializer_list>
-
-static constexpr int MIL = 10160;
 
 /* A record of a family from its words in field order (corner flags inline). */
 inline sym_struc ring_rec(int type, std::initializer_list<int32_t> words)

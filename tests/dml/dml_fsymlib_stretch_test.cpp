@@ -3,15 +3,14 @@
  *     changes, corner mode, the families stretched through their outline)
  *     and orienting them by quarter turns and mirror. */
 #include "dml_fixture.h"
+#include "dml_test_util.h"
 
 #include <cstring>
 #include <string>
 
 namespace {
 
-const int MIL = 10160;
-
-sym_struc parse(const char *name)
+sym_struc parse_sym(const char *name)
 {
     sym_struc s;
     std::memset(&s, 0, sizeof(s));
@@ -19,7 +18,7 @@ sym_struc parse(const char *name)
     return s;
 }
 
-std::string format(const sym_struc &s)
+std::string format_sym(const sym_struc &s)
 {
     char name[LEN_NAME + 1] = "";
     EXPECT_EQ(dml__fsymlib_struc_to_name(&s, 0, name), E_OK);
@@ -100,10 +99,10 @@ TEST_F(DmlFsymlibStretch, records_change_family)
     };
     for (const stretch_case &c : cases) {
         SCOPED_TRACE(c.id);
-        sym_struc s = parse(c.name);
+        sym_struc s = parse_sym(c.name);
         int kind = -9, sym = -9;
         EXPECT_EQ(dml__fsymlib_struc_stretch(&s, job, c.dx * MIL, c.dy * MIL, c.tol, &kind, &sym), c.status);
-        EXPECT_EQ(format(s), c.result);
+        EXPECT_EQ(format_sym(s), c.result);
         EXPECT_EQ(kind, c.kind);
         EXPECT_EQ(sym, c.sym);
     }
@@ -125,10 +124,10 @@ TEST_F(DmlFsymlibStretch, corner_mode_and_special_families)
         };
         for (const corner_case &c : cases) {
             SCOPED_TRACE(c.id);
-            sym_struc s = parse(c.name);
+            sym_struc s = parse_sym(c.name);
             int kind = -9, sym = -9;
             ASSERT_EQ(dml__fsymlib_struc_stretch(&s, job, c.dx * MIL, c.dy * MIL, 508, &kind, &sym), E_OK);
-            EXPECT_EQ(format(s), c.result);
+            EXPECT_EQ(format_sym(s), c.result);
         }
     }
 
@@ -146,7 +145,7 @@ TEST_F(DmlFsymlibStretch, corner_mode_and_special_families)
     EXPECT_EQ(dml__fsymlib_struc_stretch(&null_rec, job, MIL, 2 * MIL, 508, &kind, &sym), E_OK);
     EXPECT_EQ(null_rec.type, DML_FSYMLIB_TYPE_NULL);
 
-    sym_struc bad = parse("r10");
+    sym_struc bad = parse_sym("r10");
     bad.type = 40;
     testing::internal::CaptureStderr();
     EXPECT_EQ(dml__fsymlib_struc_stretch(&bad, job, MIL, MIL, 508, &kind, &sym), DML_FSYMLIB_STATUS_TYPE);
@@ -158,7 +157,7 @@ TEST_F(DmlFsymlibStretch, corner_mode_and_special_families)
 
 TEST_F(DmlFsymlibStretch, rings_become_special_symbols)
 {
-    sym_struc s = parse("donut_r20x10");
+    sym_struc s = parse_sym("donut_r20x10");
     sym_struc before = s;
     int kind = -9, sym = -9;
     ASSERT_EQ(dml__fsymlib_struc_stretch(&s, job, 2 * MIL, 4 * MIL, 508, &kind, &sym), E_OK);
@@ -206,13 +205,13 @@ TEST(dml_fsymlib_stretch, orientation)
     };
     for (const orient_case &c : cases) {
         SCOPED_TRACE(c.id);
-        sym_struc s = parse(c.name);
+        sym_struc s = parse_sym(c.name);
         char ok = 9;
         ASSERT_EQ(dml__fsymlib_struc_orient(&s, c.angle, c.mirror, &ok), E_OK);
-        EXPECT_EQ(format(s), c.result);
+        EXPECT_EQ(format_sym(s), c.result);
         EXPECT_EQ(ok, c.ok);
     }
-    sym_struc s = parse("r10");
+    sym_struc s = parse_sym("r10");
     char ok = 0;
     testing::internal::CaptureStderr();
     EXPECT_EQ(dml__fsymlib_struc_orient(nullptr, 90, 0, &ok), DML_FSYMLIB_STATUS_ARG);

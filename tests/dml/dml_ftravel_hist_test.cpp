@@ -4,6 +4,7 @@
  *     symbol histogram that leaves surfaces out. */
 #include "dml_f_fixture.h"
 #include "dml_ftravel_hist.h"
+#include "dml_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,6 @@
 #include <vector>
 
 namespace {
-
-const int MIL = 10160;
 
 class DmlFtravelHist : public DmlF
 {

@@ -3,6 +3,7 @@
  * carriers, rounding arcs tangent at their radius, chamfers cutting their
  * distances), plus the row's own expectations. */
 #include "dml_f_records.h"
+#include "dml_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ dml_int_mode_struc chamfer(double x, int tx, double y, int ty)
     return {DML_INT_MODE_CHAMFER, x, y, 0, tx, ty};
 }
 
-dml_f_struc line(int xs, int ys, int xe, int ye, int ind)
+dml_f_struc f_line(int xs, int ys, int xe, int ye, int ind)
 {
     dml_f_struc f = ftr_line(xs, ys, xe, ye, 2000);
     f.ind = ind;
@@ -55,7 +56,7 @@ dml_f_struc pad(int x, int y, int ind)
     return f;
 }
 
-dml_f_struc arc(int xs, int ys, int xe, int ye, int xc, int yc, int cw, int ind)
+dml_f_struc f_arc(int xs, int ys, int xe, int ye, int xc, int yc, int cw, int ind)
 {
     dml_f_struc f;
     std::memset(&f, 0, sizeof(f));
@@ -238,7 +239,7 @@ int_row row(const char *id, dml_f_struc f1, dml_f_struc f2, dml_int_mode_struc m
 std::vector<int_row> join_rows()
 {
     std::vector<int_row> rows;
-    const dml_f_struc h = line(0, 0, 1000000, 0, 11), v = line(0, 0, 0, 1000000, 12);
+    const dml_f_struc h = f_line(0, 0, 1000000, 0, 11), v = f_line(0, 0, 0, 1000000, 12);
     int_row r = row("perpendicular lines sharing an end: centre on the bisector", h, v, corner(), 0, 1);
     r.num_f = 2;
     r.has_c = true;
@@ -248,31 +249,31 @@ std::vector<int_row> join_rows()
     r.num_f = 3;
     r.radius = 254000;
     rows.push_back(r);
-    r = row("an X: four by remaining length", line(-1000000, 0, 2000000, 0, 1), line(0, -500000, 0, 3000000, 2),
+    r = row("an X: four by remaining length", f_line(-1000000, 0, 2000000, 0, 1), f_line(0, -500000, 0, 3000000, 2),
             corner(), 0, 4);
     r.num_f = 2;
     rows.push_back(r);
-    r = row("line and pad: two", line(0, 0, 1000000, 0, 3), pad(300000, 200000, 4), corner(), 0, 2);
+    r = row("line and pad: two", f_line(0, 0, 1000000, 0, 3), pad(300000, 200000, 4), corner(), 0, 2);
     rows.push_back(r);
-    r = row("pad first", pad(300000, 200000, 4), line(0, 0, 1000000, 0, 3), corner(), 0, 2);
+    r = row("pad first", pad(300000, 200000, 4), f_line(0, 0, 1000000, 0, 3), corner(), 0, 2);
     rows.push_back(r);
-    r = row("horizontal and (3, 4) rounded at 500,000", line(0, 0, 3000000, 0, 5), line(0, 0, 3000000, 4000000, 6),
+    r = row("horizontal and (3, 4) rounded at 500,000", f_line(0, 0, 3000000, 0, 5), f_line(0, 0, 3000000, 4000000, 6),
             round_at(500000), 0, 1);
     r.num_f = 3;
     r.radius = 500000;
     rows.push_back(r);
-    r = row("a 30 degree pair", line(0, 0, 2000000, 0, 7), line(0, 0, 1732051, 1000000, 8), corner(), 0, 1);
+    r = row("a 30 degree pair", f_line(0, 0, 2000000, 0, 7), f_line(0, 0, 1732051, 1000000, 8), corner(), 0, 1);
     r.num_f = 2;
     rows.push_back(r);
-    r = row("a 30 degree pair rounded", line(0, 0, 2000000, 0, 7), line(0, 0, 1732051, 1000000, 8),
+    r = row("a 30 degree pair rounded", f_line(0, 0, 2000000, 0, 7), f_line(0, 0, 1732051, 1000000, 8),
             round_at(300000), 0, 1);
     r.num_f = 3;
     r.radius = 300000;
     rows.push_back(r);
-    rows.push_back(row("parallel", h, line(0, 1000, 100000, 1000, 2), corner(), DML_INT_STATUS_NOMEET, 0));
-    rows.push_back(row("collinear", line(0, 0, 100000, 0, 1), line(200000, 0, 300000, 0, 2), corner(),
+    rows.push_back(row("parallel", h, f_line(0, 1000, 100000, 1000, 2), corner(), DML_INT_STATUS_NOMEET, 0));
+    rows.push_back(row("collinear", f_line(0, 0, 100000, 0, 1), f_line(200000, 0, 300000, 0, 2), corner(),
                        DML_INT_STATUS_NOMEET, 0));
-    rows.push_back(row("meeting beyond the coordinate bound", v, line(2000, 0, 2001, 1000000, 2), corner(), 0, 0));
+    rows.push_back(row("meeting beyond the coordinate bound", v, f_line(2000, 0, 2001, 1000000, 2), corner(), 0, 0));
     rows.push_back(row("two pads", pad(0, 0, 1), pad(1000, 0, 2), corner(), DML_INT_STATUS_PAIR, 0));
     rows.push_back(row("chamfer angle 90.0001", h, v,
                        chamfer(100000, DML_INT_INPUT_TYPE_DIST, 90.0001, DML_INT_INPUT_TYPE_ANGLE),
@@ -282,16 +283,16 @@ std::vector<int_row> join_rows()
     rows.push_back(row("chamfer of a line and a pad", h, pad(1000, 1000, 2),
                        chamfer(10, DML_INT_INPUT_TYPE_DIST, 10, DML_INT_INPUT_TYPE_DIST), DML_INT_STATUS_MODE, 0));
     rows.push_back(row("rounded line and pad", h, pad(1000, 1000, 2), round_at(1000), DML_INT_STATUS_PADMODE, 0));
-    rows.push_back(row("a kept end 5 units from the join", h, line(5, -1000000, 5, 1000000, 2), corner(), 0, 2));
+    rows.push_back(row("a kept end 5 units from the join", h, f_line(5, -1000000, 5, 1000000, 2), corner(), 0, 2));
     r = row("chamfer fitting", h, v, chamfer(100000, DML_INT_INPUT_TYPE_DIST, 200000, DML_INT_INPUT_TYPE_DIST), 0, 1);
     r.num_f = 3;
     r.d0 = 100000;
     r.d1 = 200000;
     rows.push_back(r);
-    rows.push_back(row("chamfer distance equal to the length", h, line(0, 0, 0, 500000, 2),
+    rows.push_back(row("chamfer distance equal to the length", h, f_line(0, 0, 0, 500000, 2),
                        chamfer(500000, DML_INT_INPUT_TYPE_DIST, 500000, DML_INT_INPUT_TYPE_DIST), 0, 0));
-    r = row("truncated slopes 0.3 and 0.9: y to f[0]", line(-1000000, -300000, 0, 0, 1),
-            line(0, 0, 1000000, 900000, 2), chamfer(100000, DML_INT_INPUT_TYPE_DIST, 50000, DML_INT_INPUT_TYPE_DIST),
+    r = row("truncated slopes 0.3 and 0.9: y to f[0]", f_line(-1000000, -300000, 0, 0, 1),
+            f_line(0, 0, 1000000, 900000, 2), chamfer(100000, DML_INT_INPUT_TYPE_DIST, 50000, DML_INT_INPUT_TYPE_DIST),
             0, 1);
     r.num_f = 3;
     r.d0 = 50000;
@@ -303,26 +304,26 @@ std::vector<int_row> join_rows()
     r.d0 = 100000;
     r.d1 = 100000;
     rows.push_back(r);
-    const dml_f_struc top = arc(1000000, 0, -1000000, 0, 0, 0, 0, 21);
-    r = row("a line 50 units outside the circle: the foot", line(-500000, 1000050, 500000, 1000050, 20), top, corner(),
+    const dml_f_struc top = f_arc(1000000, 0, -1000000, 0, 0, 0, 0, 21);
+    r = row("a line 50 units outside the circle: the foot", f_line(-500000, 1000050, 500000, 1000050, 20), top, corner(),
             0, 4);
     r.mode3 = 1;
     rows.push_back(r);
-    r = row("arc first", top, line(-500000, 1000050, 500000, 1000050, 20), corner(), 0, 4);
+    r = row("arc first", top, f_line(-500000, 1000050, 500000, 1000050, 20), corner(), 0, 4);
     r.mode3 = 1;
     rows.push_back(r);
-    rows.push_back(row("a line 150 units outside the circle", line(-500000, 1000150, 500000, 1000150, 20), top,
+    rows.push_back(row("a line 150 units outside the circle", f_line(-500000, 1000150, 500000, 1000150, 20), top,
                        corner(), DML_INT_STATUS_NOMEET, 0));
-    r = row("a full circle joined to a line", line(2000000, 0, 3000000, 0, 20),
-            arc(1000000, 0, 1000000, 0, 0, 0, 1, 21), corner(), 0, 4);
+    r = row("a full circle joined to a line", f_line(2000000, 0, 3000000, 0, 20),
+            f_arc(1000000, 0, 1000000, 0, 0, 0, 1, 21), corner(), 0, 4);
     rows.push_back(r);
-    r = row("a line crossing the arc, rounded at 100,100", line(-2000000, 500000, 2000000, 500000, 20), top,
+    r = row("a line crossing the arc, rounded at 100,100", f_line(-2000000, 500000, 2000000, 500000, 20), top,
             round_at(100100), 0, -1);
     r.num_f = 3;
     r.radius = 100000;
     rows.push_back(r);
-    rows.push_back(row("a line under 39 units: no candidate", line(2000000, 0, 2000030, 0, 20), top, corner(), 0, 0));
-    rows.push_back(row("arc-arc chamfer", top, arc(0, 0, 10, 10, 5, 5, 0, 22),
+    rows.push_back(row("a line under 39 units: no candidate", f_line(2000000, 0, 2000030, 0, 20), top, corner(), 0, 0));
+    rows.push_back(row("arc-arc chamfer", top, f_arc(0, 0, 10, 10, 5, 5, 0, 22),
                        chamfer(10, DML_INT_INPUT_TYPE_DIST, 10, DML_INT_INPUT_TYPE_ANGLE), DML_INT_STATUS_MODE, 0));
     rows.push_back(row("arc-pad chamfer", pad(0, 0, 1), top,
                        chamfer(10, DML_INT_INPUT_TYPE_DIST, 10, DML_INT_INPUT_TYPE_ANGLE), DML_INT_STATUS_MODE, 0));
@@ -391,7 +392,7 @@ namespace {
 
 TEST(dml_int, arc_pad_places_the_pad)
 {
-    const dml_f_struc top = arc(1000000, 0, -1000000, 0, 0, 0, 0, 21), p = pad(200000, 0, 4);
+    const dml_f_struc top = f_arc(1000000, 0, -1000000, 0, 0, 0, 0, 21), p = pad(200000, 0, 4);
     const dml_int_mode_struc m = corner();
     int num = 0;
     dml_int_opt_struc *opts = nullptr;
@@ -426,12 +427,12 @@ struct arcs_row {
 
 TEST(dml_int, arc_arc_joins)
 {
-    const dml_f_struc top1 = arc(1000000, 0, -1000000, 0, 0, 0, 0, 31);
+    const dml_f_struc top1 = f_arc(1000000, 0, -1000000, 0, 0, 0, 0, 31);
     const arcs_row rows[] = {
-        {"crossing circles", top1, arc(2000000, 0, 0, 0, 1000000, 0, 0, 32), 0, 1},
-        {"crossing circles, clockwise second", top1, arc(0, 0, 2000000, 0, 1000000, 0, 1, 32), 0, 1},
-        {"concentric", top1, arc(500000, 0, -500000, 0, 0, 0, 0, 32), DML_INT_STATUS_NOMEET, 0},
-        {"apart", top1, arc(5000000, 0, 3000000, 0, 4000000, 0, 0, 32), DML_INT_STATUS_NOMEET, 0},
+        {"crossing circles", top1, f_arc(2000000, 0, 0, 0, 1000000, 0, 0, 32), 0, 1},
+        {"crossing circles, clockwise second", top1, f_arc(0, 0, 2000000, 0, 1000000, 0, 1, 32), 0, 1},
+        {"concentric", top1, f_arc(500000, 0, -500000, 0, 0, 0, 0, 32), DML_INT_STATUS_NOMEET, 0},
+        {"apart", top1, f_arc(5000000, 0, 3000000, 0, 4000000, 0, 0, 32), DML_INT_STATUS_NOMEET, 0},
     };
     for (const arcs_row &r : rows) {
         SCOPED_TRACE(r.id);
@@ -515,16 +516,16 @@ struct conn_row {
 
 TEST(dml_int, connections_table)
 {
-    const dml_f_struc left = arc(1000000, 0, -1000000, 0, 0, 0, 0, 41);
+    const dml_f_struc left = f_arc(1000000, 0, -1000000, 0, 0, 0, 0, 41);
     const conn_row rows[] = {
-        {"separate circles: four tangents", left, arc(5000000, 0, 3000000, 0, 4000000, 0, 0, 42), 0, 0, 0, 4, nullptr},
-        {"overlapping circles: two", left, arc(2500000, 0, 500000, 0, 1500000, 0, 0, 42), 0, 0, 0, 2, nullptr},
-        {"nested circles: none", left, arc(300000, 0, -300000, 0, 0, 100000, 0, 42), 0, 0, 0, 0, nullptr},
+        {"separate circles: four tangents", left, f_arc(5000000, 0, 3000000, 0, 4000000, 0, 0, 42), 0, 0, 0, 4, nullptr},
+        {"overlapping circles: two", left, f_arc(2500000, 0, 500000, 0, 1500000, 0, 0, 42), 0, 0, 0, 2, nullptr},
+        {"nested circles: none", left, f_arc(300000, 0, -300000, 0, 0, 100000, 0, 42), 0, 0, 0, 0, nullptr},
         {"arc and pad outside: two", left, pad(3000000, 0, 43), 0, 0, 0, 2, nullptr},
-        {"line and arc: none", line(0, 0, 10, 10, 44), left, 0, 0, 0, 0, nullptr},
+        {"line and arc: none", f_line(0, 0, 10, 10, 44), left, 0, 0, 0, 0, nullptr},
         {"two pads", pad(0, 0, 1), pad(10, 0, 2), 0, 0, DML_INT_STATUS_PAIR, 0, nullptr},
         {"connecting arc between two pads", pad(0, 0, 1), pad(10, 0, 2), 1, 1000, DML_INT_STATUS_PAIR, 0, nullptr},
-        {"radius equal to the half width", arc(1000000, 0, -1000000, 0, 0, 0, 0, 41), pad(3000000, 0, 43), 1, 1000,
+        {"radius equal to the half width", f_arc(1000000, 0, -1000000, 0, 0, 0, 0, 41), pad(3000000, 0, 43), 1, 1000,
          DML_INT_STATUS_ARG, 0, "(width < r)"},
         {"round ends about one centre", left, pad(0, 0, 43), 1, 400000, 0, 0, nullptr},
         {"connecting arcs of an arc and a pad: outside only", left, pad(3000000, 0, 43), 1, 2000000, 0, 2, nullptr},
@@ -570,7 +571,7 @@ namespace {
 
 TEST(dml_int, trimmed_arc_ends_at_the_tangent_point)
 {
-    const dml_f_struc a = arc(0, 1000000, 0, -1000000, 0, 0, 1, 41), p = pad(3000000, 0, 43);
+    const dml_f_struc a = f_arc(0, 1000000, 0, -1000000, 0, 0, 1, 41), p = pad(3000000, 0, 43);
     const dml_int_mode_struc m = corner();
     int num = 0;
     dml_int_opt_struc *opts = nullptr;

@@ -12,8 +12,6 @@
 namespace
 {
 
-dml_f_struc ln(int xs, int ys, int xe, int ye) { return dml_test_line(xs, ys, xe, ye, 2); }
-
 class DmlJuncEdit : public DmlAtrDefs<DmlF>
 {
 protected:

@@ -11,11 +11,6 @@
 namespace
 {
 
-dml_f_struc ln(int xs, int ys, int xe, int ye)
-{
-    return dml_test_line(xs, ys, xe, ye, 2); /* thin: distances are to the centre line */
-}
-
 class DmlJunc : public DmlAtrDefs<DmlF>
 {
 protected:

@@ -2,6 +2,7 @@
  * small stack with drills, HDI types and a layer outside the matrix. */
 #include "dml_atr_fixture.h"
 #include "dml_lst_fixture.h"
+#include "dml_test_util.h"
 
 #include <cstring>
 #include <string>
@@ -9,15 +10,11 @@
 
 namespace {
 
-const int PG = DML_LYR_TYPE_POWER_GROUND, DRL = DML_LYR_TYPE_DRL,
-          DOC = DML_LYR_TYPE_DOC, SM = DML_LYR_TYPE_SOLDER_MASK;
-const int MISC = DML_LYR_CONTEXT_MISC;
-
-struct parsed {
+struct lyr_parsed {
     dml_lst_filter_struc f;
     int status;
-    explicit parsed(const char *text) { status = dml__lst_filter_parse(text, &f); }
-    ~parsed() { dml__lst_filter_free(&f); }
+    explicit lyr_parsed(const char *text) { status = dml__lst_filter_parse(text, &f); }
+    ~lyr_parsed() { dml__lst_filter_free(&f); }
     std::string print()
     {
         char *t = nullptr;
@@ -53,7 +50,7 @@ TEST(DmlLstFilter, parses_keys_names_and_aliases)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
-        parsed p(c.text);
+        lyr_parsed p(c.text);
         EXPECT_EQ(p.status, c.status);
         EXPECT_EQ(p.f.magic, DML_LST_FILTER_MAGIC);
         EXPECT_EQ(p.f.type, c.type);
@@ -67,32 +64,32 @@ TEST(DmlLstFilter, parses_keys_names_and_aliases)
 
 TEST(DmlLstFilter, name_parts)
 {
-    parsed w("wname=a*;b*");
+    lyr_parsed w("wname=a*;b*");
     ASSERT_EQ(w.status, E_OK);
     EXPECT_EQ(w.f.name_def, DML_LST_FILTER_WNAMES);
     ASSERT_EQ(w.f.num_names, 2);
     EXPECT_STREQ(w.f.names[1], "b*");
 
-    parsed n("name=top&sub_type=x");
+    lyr_parsed n("name=top&sub_type=x");
     EXPECT_EQ(n.f.name_def, DML_LST_FILTER_NAME);
     EXPECT_STREQ(n.f.name, "top");
     EXPECT_TRUE(n.f.sub_type_def);
 
-    parsed later("wname=a*;b*&rname=^l[0-9]$");
+    lyr_parsed later("wname=a*;b*&rname=^l[0-9]$");
     ASSERT_EQ(later.status, E_OK);
     EXPECT_EQ(later.f.name_def, DML_LST_FILTER_RNAME);
     EXPECT_EQ(later.f.names, nullptr) << "a later name part replaces the list";
     EXPECT_NE(later.f.re, nullptr);
 
     testing::internal::CaptureStderr();
-    parsed bad("rname=l[");
+    lyr_parsed bad("rname=l[");
     testing::internal::GetCapturedStderr();
     EXPECT_NE(bad.status, E_OK);
     EXPECT_EQ(bad.f.name_def, DML_LST_FILTER_NAME_NONE);
 
     std::string longname = "name=" + std::string(70, 'a');
     testing::internal::CaptureStderr();
-    parsed cut(longname.c_str());
+    lyr_parsed cut(longname.c_str());
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(cut.status, E_OK);
     EXPECT_EQ(std::strlen(cut.f.name), 64u);
@@ -117,11 +114,11 @@ TEST(DmlLstFilter, prints_back_what_parses_to_the_same_test)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
-        parsed p(c.text);
+        lyr_parsed p(c.text);
         ASSERT_EQ(p.status, E_OK);
         const std::string printed = p.print();
         EXPECT_EQ(printed, c.printed);
-        parsed again(printed.c_str());
+        lyr_parsed again(printed.c_str());
         ASSERT_EQ(again.status, E_OK);
         EXPECT_EQ(again.print(), printed);
         EXPECT_EQ(again.f.type, p.f.type == 2047 ? -1 : p.f.type);
@@ -182,7 +179,7 @@ protected:
     /* The layers of pcb that pass the filter, in row order. */
     std::string passing(const char *text, const std::vector<const char *> &names)
     {
-        parsed p(text);
+        lyr_parsed p(text);
         EXPECT_EQ(p.status, E_OK);
         std::string out;
         for (const char *n : names) {
@@ -255,7 +252,7 @@ TEST_F(DmlLstFilterLyrs, sub_types_and_rows_with_a_given_side)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
-        parsed p(c.text);
+        lyr_parsed p(c.text);
         ASSERT_EQ(dml__lst_filter_elem(&e, c.side, &p.f, &found), E_OK);
         EXPECT_EQ(found, c.want);
     }
@@ -265,7 +262,7 @@ TEST_F(DmlLstFilterLyrs, a_layer_outside_the_matrix_is_not_found)
 {
     int extra = NULL_DID;
     ASSERT_EQ(dml__data_create(DML_ENT_TYPE_LYR, "extra", pcb, 0, &extra), E_OK);
-    parsed p("");
+    lyr_parsed p("");
     bool found = true;
     EXPECT_EQ(dml__lst_filter_lyr(extra, &p.f, &found), E_OK);
     EXPECT_FALSE(found);
@@ -313,7 +310,7 @@ TEST_F(DmlLst, hdi_test_only_for_copper_rows_the_filter_takes)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.text) + " " + c.layer);
-        parsed p(c.text);
+        lyr_parsed p(c.text);
         bool found = !c.found;
         testing::internal::CaptureStderr();
         const int status = dml__lst_filter_lyr(lyr_of(pcb, c.layer), &p.f, &found);

@@ -1,16 +1,14 @@
 /* Layer properties kept in the matrix: sides worked out from the row order,
  * the row text, sub types, the reference layer and component layers. */
 #include "dml_lst_fixture.h"
+#include "dml_test_util.h"
 
 namespace {
 
-const int SIG = DML_LYR_TYPE_SIGNAL, PG = DML_LYR_TYPE_POWER_GROUND, SM = DML_LYR_TYPE_SOLDER_MASK,
-          SS = DML_LYR_TYPE_SILK_SCREEN, SP = DML_LYR_TYPE_SOLDER_PASTE, DRL = DML_LYR_TYPE_DRL,
-          DOC = DML_LYR_TYPE_DOC, CMP = DML_LYR_TYPE_COMP, MSK = DML_LYR_TYPE_MASK;
+const int SS = DML_LYR_TYPE_SILK_SCREEN, SP = DML_LYR_TYPE_SOLDER_PASTE, MSK = DML_LYR_TYPE_MASK;
 const int TOP = DML_LYR_SIDE_TOP, BOT = DML_LYR_SIDE_BOTTOM, INN = DML_LYR_SIDE_INNER, NONE = DML_LYR_SIDE_NONE;
-const int MISC = DML_LYR_CONTEXT_MISC;
 
-struct side_case {
+struct lyr_side_case {
     const char *id;
     std::vector<dml_lst_test_row> rows;
     std::vector<int> sides;
@@ -21,7 +19,7 @@ struct side_case {
 
 TEST_F(DmlLst, sides_follow_the_row_order)
 {
-    const std::vector<side_case> cases = {
+    const std::vector<lyr_side_case> cases = {
         {"stack",
          {{"ss1", SS}, {"sm1", SM}, {"l1", SIG}, {"l2", PG}, {"l3", SIG}, {"sm2", SM}, {"ss2", SS}, {"d1", DRL}, {"doc", DOC}},
          {TOP, TOP, TOP, INN, BOT, BOT, BOT, NONE, NONE},

@@ -6,46 +6,13 @@
 #include "../gen/gen_report_capture.h"
 #include "dml_atr_fixture.h"
 #include "dml_f_fixture.h"
+#include "dml_test_util.h"
 
 #include <string>
 #include <vector>
 
 namespace
 {
-
-rel_f_ref ref(int index, int mode = DML_REL_MODE_ALL)
-{
-    rel_f_ref r;
-    std::memset(&r, 0, sizeof r);
-    r.type = DML_REL_REF_FEAT;
-    r.index = index;
-    r.mode = mode;
-    return r;
-}
-
-rel_elem dim(int src, int dst, int dx, int dy)
-{
-    rel_elem e;
-    std::memset(&e, 0, sizeof e);
-    e.rel_type = DML_REL_TYPE_DIM;
-    e.dim.dmode = DML_REL_DMODE_DXDY;
-    e.dim.src = ref(src);
-    e.dim.dst = ref(dst);
-    e.dim.dx = dx;
-    e.dim.dy = dy;
-    return e;
-}
-
-rel_elem con(int f1, int mode1, int f2, int mode2, int f3 = -1)
-{
-    rel_elem e;
-    std::memset(&e, 0, sizeof e);
-    e.rel_type = DML_REL_TYPE_CON;
-    e.con.f1 = ref(f1, mode1);
-    e.con.f2 = ref(f2, mode2);
-    e.con.f3 = ref(f3);
-    return e;
-}
 
 class DmlRelFglobal : public DmlAtrDefs<DmlF>
 {

@@ -5,6 +5,7 @@
 #include "../gen/gen_report_capture.h"
 #include "dml_atr_fixture.h"
 #include "dml_f_fixture.h"
+#include "dml_test_util.h"
 
 #include <string>
 #include <vector>
@@ -12,30 +13,7 @@
 namespace
 {
 
-rel_f_ref ref(int index, int mode = DML_REL_MODE_ALL)
-{
-    rel_f_ref r;
-    std::memset(&r, 0, sizeof r);
-    r.type = DML_REL_REF_FEAT;
-    r.index = index;
-    r.mode = mode;
-    return r;
-}
-
-rel_elem dim(int src, int dst, int dx, int dy, int src_mode = DML_REL_MODE_ALL, int dst_mode = DML_REL_MODE_ALL)
-{
-    rel_elem e;
-    std::memset(&e, 0, sizeof e);
-    e.rel_type = DML_REL_TYPE_DIM;
-    e.dim.dmode = DML_REL_DMODE_DXDY;
-    e.dim.src = ref(src, src_mode);
-    e.dim.dst = ref(dst, dst_mode);
-    e.dim.dx = dx;
-    e.dim.dy = dy;
-    return e;
-}
-
-rel_elem con(int f1, int mode1, int f2, int mode2, int f3 = -1)
+rel_elem line_arc_con(int f1, int mode1, int f2, int mode2, int f3 = -1)
 {
     rel_elem e;
     std::memset(&e, 0, sizeof e);
@@ -276,7 +254,7 @@ TEST_F(DmlRelSolve, a_joint_moves_the_other_end_by_the_shift)
 {
     int x = pad(0, -1000000), a = line(0, 0, 1000000, 0), b = line(1000000, 0, 1000000, 1000000);
     add(dim(x, a, 0, 1000000));
-    add(con(a, PE, b, PS));
+    add(line_arc_con(a, PE, b, PS));
     ASSERT_EQ(change(0, 50000, 1000000), E_OK);
     EXPECT_EQ(f(a)->f.line.xe, 1050000);
     EXPECT_EQ(f(b)->f.line.xs, 1050000);
@@ -304,7 +282,7 @@ TEST_F(DmlRelSolve, a_joint_moves_a_line_by_exactly_the_shift_and_an_arc_not_at_
         int x = pad(0, -1000000), a = line(0, 0, 1000000, 0);
         int b = c.arc ? arc(1000000, 0, 2000000, 0, 1500000, 0, 1) : line(1000000, 0, 1000000, 1000000);
         add(dim(x, a, 0, 1000000));
-        add(con(a, PE, b, PS));
+        add(line_arc_con(a, PE, b, PS));
         r(0).driving = 1;
         dml_f_struc before = *f(b), na = *f(a);
         na.f.line = {300, 70000, 1000300, 70000};
@@ -411,7 +389,7 @@ TEST_F(DmlRelSolve, a_fillet_is_removed_the_lines_move_and_a_new_fillet_is_recor
     int x = pad(0, -1000000), a = line(0, 0, 900000, 0), b = line(1000000, 100000, 1000000, 1000000);
     int c = arc(900000, 0, 1000000, 100000, 900000, 100000);
     add(dim(x, a, 0, 1000000));
-    rel_elem j = con(a, PE, b, PS, c);
+    rel_elem j = line_arc_con(a, PE, b, PS, c);
     j.con.mode = DML_REL_CON_ROUND;
     j.con.size1 = 100000;
     add(j);
@@ -442,8 +420,8 @@ TEST_F(DmlRelSolve, a_joint_that_no_longer_meets_is_given_up_on_the_retry)
         int a = line(0, 0, 1000000, 0);
         int b = c.arc ? arc(5000000, 5000000, 5200000, 5000000, 5100000, 5000000) : line(0, 500000, 1000000, 500000);
         int keep1 = line(0, 2000000, 1000000, 2000000), keep2 = line(1000000, 2000000, 1000000, 3000000);
-        add(con(a, PE, b, PS));
-        add(con(keep1, PE, keep2, PS));
+        add(line_arc_con(a, PE, b, PS));
+        add(line_arc_con(keep1, PE, keep2, PS));
         r(0).affected = 1;
         r(1).affected = 1;
         r(0).driving = r(1).driving = 1;
@@ -476,7 +454,7 @@ TEST_F(DmlRelSolve, new_dimensions_that_contradict_are_refused)
     int a = line(0, 3000000, 900000, 3000000), b = line(1000000, 3100000, 1000000, 4000000);
     int fillet = arc(900000, 3000000, 1000000, 3100000, 900000, 3100000);
     add(dim(l1, p, 0, 400000));
-    add(con(a, PE, b, PS, fillet));
+    add(line_arc_con(a, PE, b, PS, fillet));
     struct {
         const char *id;
         rel_elem re;
@@ -565,8 +543,8 @@ TEST_F(DmlRelBreak, a_line_held_at_both_ends_gets_a_hidden_spanning_line)
 TEST_F(DmlRelBreak, relations_at_the_moved_end_follow_the_new_piece)
 {
     int m = line(500000, 0, 500000, 500000), k = line(0, 0, 0, -500000);
-    add(con(m, PS, l, PE));
-    add(con(l, PS, k, PS));
+    add(line_arc_con(m, PS, l, PE));
+    add(line_arc_con(l, PS, k, PS));
     ASSERT_EQ(dml__rel_break(relid, top, l, PE, n), E_OK);
     EXPECT_EQ(r(0).con.f2.index, n) << "held at the moved end";
     EXPECT_EQ(r(1).con.f1.index, l) << "held at the start";
@@ -575,7 +553,7 @@ TEST_F(DmlRelBreak, relations_at_the_moved_end_follow_the_new_piece)
 TEST_F(DmlRelBreak, breaking_a_corner_feature_gives_its_joint_up)
 {
     int a = line(-500000, -500000, 0, -500000), b = line(0, 500000, 0, 1000000);
-    add(con(a, PE, b, PS, l));
+    add(line_arc_con(a, PE, b, PS, l));
     struct {
         const char *id;
         bool callback;
@@ -636,7 +614,7 @@ TEST_F(DmlRelSolve, a_reversed_line_swaps_the_modes_of_its_relations)
 {
     int l = line(0, 0, 1000000, 0), p = pad(0, 200000), m = line(1000000, 0, 1000000, 500000);
     add(dim(l, p, 0, 200000, PS));
-    add(con(l, PE, m, PS));
+    add(line_arc_con(l, PE, m, PS));
     r(1).con.p_mode = PE;
     dml_f_struc rev = *f(l);
     rev.f.line = {1000000, 0, 0, 0};
@@ -668,7 +646,7 @@ TEST_F(DmlRelSolve, a_replace_keeps_what_it_does_not_break)
         SetUp();
         int a = pad(0, 0), b = pad(100000, 0), m = line(100000, 0, 100000, 500000);
         add(dim(a, b, 100000, 0));
-        add(con(m, PS, b, DML_REL_MODE_ALL));
+        add(line_arc_con(m, PS, b, DML_REL_MODE_ALL));
         dml_f_struc nb = *f(b);
         nb.f.pad.x += c.move_x;
         ASSERT_EQ(dml__f_replace(top, &nb, 0, c.mode, nullptr), E_OK);
@@ -680,7 +658,7 @@ TEST_F(DmlRelSolve, a_replace_keeps_what_it_does_not_break)
 TEST_F(DmlRelSolve, a_line_replaced_with_its_joined_end_in_place_keeps_the_joint)
 {
     int l = line(0, 0, 1000000, 0), m = line(0, 0, 0, 500000);
-    add(con(l, PS, m, PS));
+    add(line_arc_con(l, PS, m, PS));
     dml_f_struc nl = *f(l);
     nl.f.line.xe = 800000;
     ASSERT_EQ(dml__f_replace(top, &nl, 0, 0, nullptr), E_OK);
@@ -735,7 +713,7 @@ TEST_F(DmlRelSolve, renumbering_follows_features_to_their_new_places)
     for (int i = 0; i < 6; i++)
         pad(i * 100000, 0);
     add(dim(3, 5, 200000, 0));
-    add(con(4, PS, 1, PE, 3));
+    add(line_arc_con(4, PS, 1, PE, 3));
     int o1[] = {3, 5}, n1[] = {5, 3};
     ind_str o = {o1, 2, 2}, n = {n1, 2, 2};
     ASSERT_EQ(dml__rel_renumber(relid, &o, &n), E_OK);

@@ -4,6 +4,7 @@
 #include "../gen/gen_report_capture.h"
 #include "dml_atr_fixture.h"
 #include "dml_f_fixture.h"
+#include "dml_test_util.h"
 
 #include <climits>
 #include <cmath>
@@ -19,30 +20,6 @@ rel_f_ref feat(int index, int mode = DML_REL_MODE_ALL)
     r.index = index;
     r.mode = mode;
     return r;
-}
-
-rel_elem dim(int src, int dst, int dx = 0, int dy = 0)
-{
-    rel_elem e;
-    std::memset(&e, 0, sizeof e);
-    e.rel_type = DML_REL_TYPE_DIM;
-    e.dim.dmode = DML_REL_DMODE_DXDY;
-    e.dim.src = feat(src);
-    e.dim.dst = feat(dst);
-    e.dim.dx = dx;
-    e.dim.dy = dy;
-    return e;
-}
-
-rel_elem con(int f1, int mode1, int f2, int mode2, int f3 = -1)
-{
-    rel_elem e;
-    std::memset(&e, 0, sizeof e);
-    e.rel_type = DML_REL_TYPE_CON;
-    e.con.f1 = feat(f1, mode1);
-    e.con.f2 = feat(f2, mode2);
-    e.con.f3 = feat(f3);
-    return e;
 }
 
 class DmlRel : public DmlAtrDefs<DmlF>

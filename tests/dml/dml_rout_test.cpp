@@ -6,6 +6,7 @@
 #include "dml_f_fixture.h"
 #include "dml_stp_fixture.h"
 #include "dml_rout_seq.h"
+#include "dml_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,6 @@
 #include <vector>
 
 namespace {
-
-const int MIL = 10160;
 
 class DmlRout : public DmlAtrDefs<DmlF>
 {

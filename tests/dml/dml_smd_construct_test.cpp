@@ -3,6 +3,7 @@
  * selected; read through the test connectivity layer, and with the viewer's
  * own connectivity stubs. */
 #include "dml_smd_fixture.h"
+#include "dml_test_util.h"
 
 #include "../gen/gen_report_capture.h"
 
@@ -15,8 +16,6 @@
 
 namespace
 {
-
-const int MIL = 10160;
 
 class DmlSmdConstruct : public DmlSmdLayer
 {

@@ -3,6 +3,7 @@
  * test connectivity layer. */
 #include "dml_f_fixture.h"
 #include "dml_smd_fc_layer.h"
+#include "dml_test_util.h"
 
 #include "../gen/gen_report_capture.h"
 
@@ -14,8 +15,6 @@
 
 namespace
 {
-
-const int MIL = 10160;
 
 class DmlSmdCorners : public DmlF
 {

@@ -2,6 +2,7 @@
  * rotations, and groups pruned of what a first family pass took. */
 #include "dml_f_fixture.h"
 #include "dml_smd_fc_layer.h"
+#include "dml_test_util.h"
 
 #include "../gen/gen_report_capture.h"
 
@@ -13,8 +14,6 @@
 
 namespace
 {
-
-const int MIL = 10160;
 
 class DmlSmdFamilies : public DmlF
 {

@@ -3,6 +3,7 @@
  * net bit array. */
 #include "dml_f_fixture.h"
 #include "dml_smd_fc_layer.h"
+#include "dml_test_util.h"
 
 #include "../gen/gen_report_capture.h"
 
@@ -13,8 +14,6 @@
 
 namespace
 {
-
-const int MIL = 10160;
 
 TEST(dml_smd_grid_points, clamps_cross_on_a_narrow_box)
 {

@@ -3,6 +3,7 @@
  * (stubs) that construct nothing. */
 #include "dml_f_fixture.h"
 #include "dml_smd_fc_layer.h"
+#include "dml_test_util.h"
 
 #include "../gen/gen_report_capture.h"
 
@@ -15,8 +16,6 @@
 
 namespace
 {
-
-const int MIL = 10160;
 
 /* What the substitution was handed. */
 struct substitution_seen {

@@ -3,6 +3,7 @@
  * members and on what lies beside a pad. Families are made by hand here, so
  * each case shows the group it places or refuses. */
 #include "dml_smd_fixture.h"
+#include "dml_test_util.h"
 
 #include "../gen/gen_report_capture.h"
 
@@ -14,8 +15,6 @@
 
 namespace
 {
-
-const int MIL = 10160;
 
 class DmlSmdPlace : public DmlSmdLayer
 {

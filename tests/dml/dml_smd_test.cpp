@@ -3,6 +3,7 @@
  * package's pitch, and the shape test against a connectivity layer through
  * a test double of the connectivity queries. */
 #include "dml.h"
+#include "dml_test_util.h"
 
 #include "../gen/gen_report_capture.h"
 
@@ -16,8 +17,6 @@
 
 namespace
 {
-
-const int INCH = 10160000;
 
 dml_smd_rect_struc rect_at(int cx, int cy, int w, int h)
 {
@@ -190,15 +189,15 @@ TEST(dml_smd, pad_rows_errors)
 
 /* A heap that fails every request from the nth on. */
 int heap_calls = 0, heap_fail_from = -1;
-void *heap_alloc(std::size_t n)
+void *smd_heap_alloc(std::size_t n)
 {
     return heap_fail_from >= 0 && ++heap_calls >= heap_fail_from ? nullptr : std::malloc(n);
 }
-void *heap_resize(void *p, std::size_t n)
+void *smd_heap_resize(void *p, std::size_t n)
 {
     return heap_fail_from >= 0 && ++heap_calls >= heap_fail_from ? nullptr : std::realloc(p, n);
 }
-const gen_mem_heap_struc failing_heap = {heap_alloc, heap_resize, std::free};
+const gen_mem_heap_struc failing_heap = {smd_heap_alloc, smd_heap_resize, std::free};
 
 /* Each allocation of the row search failing in turn gives 213002, no rows
  * and no block left behind. */
@@ -440,16 +439,6 @@ TEST(dml_smd, pin_side)
     EXPECT_EQ(dml__smd_pin_side(two.pins.data(), &two.pkg, 2, &side), DML_SMD_STATUS_ARG);
     EXPECT_TRUE(cap.has("(IS_BOUNDED(pin_num, num_rects)) at ")) << cap.all();
     EXPECT_EQ(dml__smd_pin_side(nullptr, &two.pkg, 0, &side), DML_SMD_STATUS_ARG);
-}
-
-mat_shape_struc circle(int x, int y, int r)
-{
-    mat_shape_struc s;
-    std::memset(&s, 0, sizeof(s));
-    s.type = MAT_SHAPE_CIRCLE;
-    s.s.circle.pc = {x, y};
-    s.s.circle.r = r;
-    return s;
 }
 
 mat_shape_struc rect_shape(int x, int y, int w, int h)

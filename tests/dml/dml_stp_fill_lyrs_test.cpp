@@ -7,6 +7,7 @@
 #include "dml_atr_fixture.h"
 #include "dml_f_fixture.h"
 #include "dml_stp_fill.h"
+#include "dml_test_util.h"
 
 #include <cmath>
 #include <cstring>
@@ -15,8 +16,7 @@
 
 namespace {
 
-const double INCH = DML_UNITS_PER_INCH;
-const int IN = DML_UNITS_PER_INCH;
+const double INCH_D = DML_UNITS_PER_INCH;
 
 void fill_feat_cfg_row()
 {
@@ -63,11 +63,11 @@ protected:
         ptop = lyr_of(panel, "top");
         pdrill = lyr_of(panel, "drill");
         read_all(job);
-        prf(pcb, 0, 0, 2 * IN, 2 * IN);
+        prf(pcb, 0, 0, 2 * INCH, 2 * INCH);
         dml_sr_line_struc s = {};
         s.id = pcb;
-        s.x = 4 * IN;
-        s.y = 4 * IN;
+        s.x = 4 * INCH;
+        s.y = 4 * INCH;
         s.nx = s.ny = 1;
         dml_sr_struc sr = {&s, 1};
         dml_data_arg a = DML_ARG("sr", &sr);
@@ -131,7 +131,7 @@ protected:
                 continue;
             double a = 0;
             EXPECT_EQ(mat__cont_area(F_SURFACE_CONT(f), &a), E_OK);
-            v.push_back(std::fabs(a) / (INCH * INCH));
+            v.push_back(std::fabs(a) / (INCH_D * INCH_D));
         }
         return v;
     }
@@ -155,15 +155,15 @@ TEST_F(DmlStpFillLyrs, a_step_without_a_profile_is_not_filled)
 
 TEST_F(DmlStpFillLyrs, the_whole_free_area_or_a_band_along_the_profile)
 {
-    prf(panel, 0, 0, 10 * IN, 10 * IN);
+    prf(panel, 0, 0, 10 * INCH, 10 * INCH);
     struct {
         const char *id;
         int band, prf_dist;
         double area;
     } cases[] = {
         {"whole", -1, 0, 100.0 - 4.0},
-        {"band of a quarter inch", IN / 4, 0, 100.0 - 9.5 * 9.5},
-        {"whole, half an inch off the profile", -1, IN / 2, 81.0 - 4.0},
+        {"band of a quarter inch", INCH / 4, 0, 100.0 - 9.5 * 9.5},
+        {"whole, half an inch off the profile", -1, INCH / 2, 81.0 - 4.0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
@@ -182,8 +182,8 @@ TEST_F(DmlStpFillLyrs, the_whole_free_area_or_a_band_along_the_profile)
 
 TEST_F(DmlStpFillLyrs, a_second_fill_ignores_the_first_and_cuts_other_features)
 {
-    prf(panel, 0, 0, 10 * IN, 10 * IN);
-    add(ptop, ftr_pad(2 * IN, 2 * IN, IN, DML_F_SYM_SQUARE));
+    prf(panel, 0, 0, 10 * INCH, 10 * INCH);
+    add(ptop, ftr_pad(2 * INCH, 2 * INCH, INCH, DML_F_SYM_SQUARE));
     int ids[1] = {ptop};
     dml_stp_fill_struc r = request(ids, 1);
     r.cut = 1;
@@ -200,8 +200,8 @@ TEST_F(DmlStpFillLyrs, a_second_fill_ignores_the_first_and_cuts_other_features)
 
 TEST_F(DmlStpFillLyrs, features_are_cut_out_as_boxes_or_as_outlines)
 {
-    prf(panel, 0, 0, 10 * IN, 10 * IN);
-    add(ptop, ftr_pad(2 * IN, 2 * IN, IN));
+    prf(panel, 0, 0, 10 * INCH, 10 * INCH);
+    add(ptop, ftr_pad(2 * INCH, 2 * INCH, INCH));
     const double r = 0.6; /* half an inch and the clearance */
     struct {
         const char *id;
@@ -216,12 +216,12 @@ TEST_F(DmlStpFillLyrs, features_are_cut_out_as_boxes_or_as_outlines)
         SCOPED_TRACE(c.id);
         ASSERT_EQ(gen__cfg_set_level("edt_sr_fill_feat", c.mode, 8), E_OK);
         mat_cont_struc *area = nullptr, *cut = nullptr;
-        mat_rect_struc rect = {{0, 0}, 10 * IN, 10 * IN};
+        mat_rect_struc rect = {{0, 0}, 10 * INCH, 10 * INCH};
         ASSERT_EQ(mat__cont_rect_to_cont(&rect, &area), E_OK);
-        ASSERT_EQ(dml__stp_fill_cut_layer(area, ptop, IN / 10, 0, &cut), E_OK);
+        ASSERT_EQ(dml__stp_fill_cut_layer(area, ptop, INCH / 10, 0, &cut), E_OK);
         double a = 0;
         EXPECT_EQ(mat__cont_area(cut, &a), E_OK);
-        EXPECT_NEAR(100.0 - std::fabs(a) / (INCH * INCH), c.cut, 0.01);
+        EXPECT_NEAR(100.0 - std::fabs(a) / (INCH_D * INCH_D), c.cut, 0.01);
         mat__cont_free(area);
         mat__cont_free(cut);
     }
@@ -229,12 +229,12 @@ TEST_F(DmlStpFillLyrs, features_are_cut_out_as_boxes_or_as_outlines)
 
 TEST_F(DmlStpFillLyrs, drill_holes_of_a_crossing_drill_layer_keep_their_clearance)
 {
-    prf(panel, 0, 0, 10 * IN, 10 * IN);
-    add(pdrill, ftr_pad(1 * IN, 1 * IN, IN / 2));
+    prf(panel, 0, 0, 10 * INCH, 10 * INCH);
+    add(pdrill, ftr_pad(1 * INCH, 1 * INCH, INCH / 2));
     int ids[1] = {ptop};
     dml_stp_fill_struc r = request(ids, 1);
     r.drill = 1;
-    r.drill_clearance = IN / 4;
+    r.drill_clearance = INCH / 4;
     r.negative = 1;
     ASSERT_EQ(dml__stp_fill(&r), E_OK);
     std::vector<double> a = surface_areas(ptop);
@@ -245,7 +245,7 @@ TEST_F(DmlStpFillLyrs, drill_holes_of_a_crossing_drill_layer_keep_their_clearanc
 
 TEST_F(DmlStpFillLyrs, a_cancel_stops_before_the_cancelled_layer)
 {
-    prf(panel, 0, 0, 10 * IN, 10 * IN);
+    prf(panel, 0, 0, 10 * INCH, 10 * INCH);
     test_progress_callback cb(stop_fill);
     ASSERT_EQ(cb.status, E_OK);
     int ids[2] = {pdrill, ptop};

@@ -4,14 +4,13 @@
 #include "dml_atr_fixture.h"
 #include "dml_f_fixture.h"
 #include "dml_stp_fixture.h"
+#include "dml_test_util.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
-
-const int INCH = DML_UNITS_PER_INCH;
 
 void util_cfg_row()
 {

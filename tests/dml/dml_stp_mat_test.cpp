@@ -2,14 +2,13 @@
  *     The panel-class matrix of a board, the best class and a panel built
  *     from it; panel classes found by name and listed; a step's origin. */
 #include "dml_stp_fixture.h"
+#include "dml_test_util.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
-
-const int INCH = DML_UNITS_PER_INCH;
 
 class DmlStpMat : public DmlStp
 {

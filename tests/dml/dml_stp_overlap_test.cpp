@@ -5,15 +5,13 @@
  *     inside a board's placed area. */
 #include "dml_f_fixture.h"
 #include "dml_stp_fill.h"
+#include "dml_test_util.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 namespace {
-
-const int IN = DML_UNITS_PER_INCH;
-const int MIL = 10160;
 
 class DmlStpOverlap : public DmlF
 {
@@ -27,8 +25,8 @@ protected:
         ptop = lyr_of(panel, "top");
         dml_table[top].is_read = 1;
         dml_table[ptop].is_read = 1;
-        prf(pcb, 0, 0, IN, IN);
-        prf(panel, 0, 0, 5 * IN, 5 * IN);
+        prf(pcb, 0, 0, INCH, INCH);
+        prf(panel, 0, 0, 5 * INCH, 5 * INCH);
         place(pcb);
     }
 
@@ -47,8 +45,8 @@ protected:
     {
         dml_sr_line_struc s = {};
         s.id = stpid;
-        s.x = IN;
-        s.y = IN;
+        s.x = INCH;
+        s.y = INCH;
         s.nx = s.ny = 1;
         dml_sr_struc sr = {&s, 1};
         dml_data_arg a = DML_ARG("sr", &sr);
@@ -64,8 +62,8 @@ protected:
 
 TEST_F(DmlStpOverlap, boards_without_negative_data_are_not_checked)
 {
-    add_raw(top, ftr_pad(3 * IN, 3 * IN, 20 * MIL));
-    add_raw(ptop, ftr_pad(IN + IN / 2, IN + IN / 2, 20 * MIL));
+    add_raw(top, ftr_pad(3 * INCH, 3 * INCH, 20 * MIL));
+    add_raw(ptop, ftr_pad(INCH + INCH / 2, INCH + INCH / 2, 20 * MIL));
     unsigned char out, ovr, neg;
     ASSERT_EQ(check(&out, &ovr, &neg), E_OK);
     EXPECT_EQ(out, 0);
@@ -80,15 +78,15 @@ TEST_F(DmlStpOverlap, a_board_layer_beyond_its_profile)
         int x, y, beyond;
         unsigned char out;
     } cases[] = {
-        {"right by the tolerance", IN, IN / 2, 5080, 0},
-        {"right by one more", IN, IN / 2, 5081, 1},
-        {"below by one more", IN / 2, 0, 5081, 1},
-        {"left by the tolerance", 0, IN / 2, 5080, 0},
+        {"right by the tolerance", INCH, INCH / 2, 5080, 0},
+        {"right by one more", INCH, INCH / 2, 5081, 1},
+        {"below by one more", INCH / 2, 0, 5081, 1},
+        {"left by the tolerance", 0, INCH / 2, 5080, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
-        add_raw(top, ftr_pad(IN / 2, IN / 2, 10 * MIL, DML_F_SYM_ROUND, 1));
+        add_raw(top, ftr_pad(INCH / 2, INCH / 2, 10 * MIL, DML_F_SYM_ROUND, 1));
         add_raw(top, ftr_pad(c.x, c.y, 2 * c.beyond, DML_F_SYM_SQUARE));
         unsigned char out, ovr, neg;
         ASSERT_EQ(check(&out, &ovr, &neg), E_OK);
@@ -100,12 +98,12 @@ TEST_F(DmlStpOverlap, a_board_layer_beyond_its_profile)
 
 TEST_F(DmlStpOverlap, panel_data_inside_a_placed_board)
 {
-    add_raw(top, ftr_pad(IN / 2, IN / 2, 10 * MIL, DML_F_SYM_ROUND, 1));
-    add_raw(ptop, ftr_pad(4 * IN, 4 * IN, 20 * MIL));
+    add_raw(top, ftr_pad(INCH / 2, INCH / 2, 10 * MIL, DML_F_SYM_ROUND, 1));
+    add_raw(ptop, ftr_pad(4 * INCH, 4 * INCH, 20 * MIL));
     unsigned char out, ovr, neg;
     ASSERT_EQ(check(&out, &ovr, &neg), E_OK);
     EXPECT_EQ(neg, 0);
-    add_raw(ptop, ftr_pad(IN + IN / 2, IN + IN / 2, 20 * MIL));
+    add_raw(ptop, ftr_pad(INCH + INCH / 2, INCH + INCH / 2, 20 * MIL));
     ASSERT_EQ(check(&out, &ovr, &neg), E_OK);
     EXPECT_EQ(out, 0);
     EXPECT_EQ(ovr, 0);
@@ -116,7 +114,7 @@ TEST_F(DmlStpOverlap, a_board_without_the_layer_fails)
 {
     int bare = NULL_DID;
     ASSERT_EQ(dml__data_create(DML_ENT_TYPE_STP, "bare", job, 0, &bare), E_OK);
-    prf(bare, 0, 0, IN, IN);
+    prf(bare, 0, 0, INCH, INCH);
     place(bare);
     unsigned char out, ovr, neg;
     EXPECT_EQ(check(&out, &ovr, &neg), DML_STP_STATUS_ARG);

@@ -3,6 +3,7 @@
  * transform of a repeat, the free angle, and the limits and point search
  * over the placed profiles. */
 #include "dml_stp_fixture.h"
+#include "dml_test_util.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +11,6 @@
 #include <tuple>
 
 namespace {
-
-const double PI = 3.14159265358979323846;
 
 /* Every repeat of a table: step, offset, orient, mirror of its transform,
  * flip; sorted, so that tables placing the same repeats compare equal. */

@@ -2,6 +2,7 @@
  * levels, stopping and failing visits, repeat serials, the steps of a
  * nesting with their counts, repeated ids, and step limits over layers. */
 #include "dml_stp_fixture.h"
+#include "dml_test_util.h"
 #include "test_progress.h"
 
 #include <cmath>
@@ -39,8 +40,6 @@ bool is_zero(const dml_stp_trans_struc &st)
            t.angle == 0 && t.mirror == 0 && t.negative == 0 && t.rad_angle == 0 && t.sin_angle == 0 &&
            t.cos_angle == 0;
 }
-
-const double PI = 3.14159265358979323846;
 
 } // namespace
 

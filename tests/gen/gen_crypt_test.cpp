@@ -20,7 +20,7 @@ std::vector<unsigned char> bytes_of_hex(const char *hex)
     return v;
 }
 
-std::string text_of(int n)
+std::string measure_text(int n)
 {
     std::string s;
     for (int i = 0; (int)s.size() < n; i++)
@@ -85,7 +85,7 @@ TEST(gen_crypt, block_function_vectors)
 
 TEST(gen_crypt, round_trips_of_every_set_and_form)
 {
-    std::vector<std::string> texts = {text_of(1), text_of(5000), text_of(70000), std::string(300, '\n'),
+    std::vector<std::string> texts = {measure_text(1), measure_text(5000), measure_text(70000), std::string(300, '\n'),
                                       std::string("no newline at all")};
     for (int set = 0; set < GEN_CRYPT_PARAMS_SETS_NUM; set++)
         for (int flags : {0, GEN_CRYPT_HEX, GEN_CRYPT_BY_SIZE, GEN_CRYPT_HEX | GEN_CRYPT_BY_SIZE})
@@ -110,7 +110,7 @@ TEST(gen_crypt, round_trips_of_every_set_and_form)
 TEST(gen_crypt, damaged_forms)
 {
     report_capture cap;
-    std::string t = text_of(3000);
+    std::string t = measure_text(3000);
     std::string back;
     std::string hex = encrypt(2 | GEN_CRYPT_HEX, t);
     std::string raw = encrypt(1, t);
@@ -161,7 +161,7 @@ TEST(gen_crypt, damaged_forms)
 TEST(gen_crypt, fixed_keys_are_settings)
 {
     report_capture cap;
-    std::string t = text_of(500);
+    std::string t = measure_text(500);
     std::string form = encrypt(0, t), back;
     const unsigned char other[] = "another header key";
     ASSERT_EQ(gen__crypt_key_set(0, 0, other, (int)sizeof(other) - 1), E_OK);

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char *tool = JOX_TEST_EXIT_TOOL;
+const char *exit_tool = JOX_TEST_EXIT_TOOL;
 
 void set_tools(const char *gzip, const char *gunzip, const char *compress, const char *uncompress,
                const char *tar = "/usr/bin/tar", const char *unzip = "/usr/bin/unzip")
@@ -26,7 +26,7 @@ void set_tools(const char *gzip, const char *gunzip, const char *compress, const
     ASSERT_EQ(gen__fs_init(args, 6), E_OK);
 }
 
-int run(const std::string &cwd, std::initializer_list<const char *> args)
+int run_tool(const std::string &cwd, std::initializer_list<const char *> args)
 {
     std::vector<const char *> v(args);
     v.push_back(nullptr);
@@ -97,7 +97,7 @@ TEST(gen_fs_tools, a_missing_program_is_reported_and_the_input_kept)
 TEST(gen_fs_tools, exit_code_rules_of_the_filters)
 {
     test_dir dir;
-    set_tools(tool, tool, tool, tool);
+    set_tools(exit_tool, exit_tool, exit_tool, exit_tool);
     std::string in = dir / "in", out = dir / "out";
     write_file(in, "payload");
     struct {
@@ -128,7 +128,7 @@ TEST(gen_fs_tools, exit_code_rules_of_the_filters)
 TEST(gen_fs_tools, filter_input_and_output_are_the_programs_streams)
 {
     test_dir dir;
-    set_tools(tool, tool, tool, tool);
+    set_tools(exit_tool, exit_tool, exit_tool, exit_tool);
     std::string in = dir / "in", out = dir / "out", args = dir / "args";
     write_file(in, "stream me");
     setenv("JOX_TEST_COPY", "1", 1);
@@ -145,7 +145,7 @@ TEST(gen_fs_tools, filter_input_and_output_are_the_programs_streams)
 TEST(gen_fs_tools, gzip_failure_keeps_the_input)
 {
     test_dir dir;
-    set_tools(tool, tool, tool, tool);
+    set_tools(exit_tool, exit_tool, exit_tool, exit_tool);
     std::string in = dir / "in", out = dir / "out";
     write_file(in, "keep");
     setenv("JOX_TEST_EXIT_CODE", "1", 1);
@@ -208,15 +208,15 @@ TEST(gen_fs_tools, archives_reaching_outside_are_refused)
     fs::create_directories(dir / "out");
 
     /* a member named with ".." */
-    ASSERT_EQ(run(dir / "w/sub", {"/usr/bin/tar", "-P", "-cf", "../dotdot.tar", "--", "../x"}), 0);
+    ASSERT_EQ(run_tool(dir / "w/sub", {"/usr/bin/tar", "-P", "-cf", "../dotdot.tar", "--", "../x"}), 0);
     /* an absolute member */
     std::string abs_x = dir / "w/x";
-    ASSERT_EQ(run(dir / "w", {"/usr/bin/tar", "-P", "-cf", "abs.tar", abs_x.c_str()}), 0);
+    ASSERT_EQ(run_tool(dir / "w", {"/usr/bin/tar", "-P", "-cf", "abs.tar", abs_x.c_str()}), 0);
     /* a link leading outside */
     fs::create_symlink("../../x", dir / "w/sub/link");
-    ASSERT_EQ(run(dir / "w", {"/usr/bin/tar", "-cf", "link.tar", "sub"}), 0);
+    ASSERT_EQ(run_tool(dir / "w", {"/usr/bin/tar", "-cf", "link.tar", "sub"}), 0);
     /* a zip with ".." */
-    ASSERT_EQ(run(dir / "w/sub", {"/usr/bin/zip", "-q", "../dotdot.zip", "../x"}), 0);
+    ASSERT_EQ(run_tool(dir / "w/sub", {"/usr/bin/zip", "-q", "../dotdot.zip", "../x"}), 0);
 
     for (const char *a : {"dotdot.tar", "abs.tar", "link.tar"}) {
         SCOPED_TRACE(a);
@@ -234,7 +234,7 @@ TEST(gen_fs_tools, zip_made_here_unzips)
     set_tools("/usr/bin/gzip", "/usr/bin/gunzip", "/usr/bin/compress", "/usr/bin/gzip");
     fs::create_directories(dir / "w/job/misc");
     write_file(dir / "w/job/misc/info", "UNITS=MM\n");
-    ASSERT_EQ(run(dir / "w", {"/usr/bin/zip", "-q", "-r", "job.zip", "job"}), 0);
+    ASSERT_EQ(run_tool(dir / "w", {"/usr/bin/zip", "-q", "-r", "job.zip", "job"}), 0);
     fs::create_directories(dir / "out");
     EXPECT_EQ(gen__fs_extract((dir / "w/job.zip").c_str(), (dir / "out").c_str(), 0, 2), E_OK);
     EXPECT_EQ(read_file(dir / "out/job/misc/info"), "UNITS=MM\n");

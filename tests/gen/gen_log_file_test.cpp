@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 
 /* Runs f with standard output and error captured. */
-template <class F> static void captured(F f, std::string &out, std::string &err)
+template <class F> static void run_captured(F f, std::string &out, std::string &err)
 {
     fd_capture e(2);
     fd_capture o(1);
@@ -21,7 +21,7 @@ TEST(gen_log_file, before_opening_errors_go_to_stderr)
 {
     ASSERT_EQ(gen__log_fd(), -1);
     std::string out, err;
-    captured([] { gen__log_report("ERROR", "no log %d", 1); }, out, err);
+    run_captured([] { gen__log_report("ERROR", "no log %d", 1); }, out, err);
     EXPECT_EQ(out, "");
     EXPECT_EQ(err.rfind("*********** ERROR ", 0), 0u) << err;
     EXPECT_NE(err.find("\nno log 1\n"), std::string::npos);
@@ -41,7 +41,7 @@ TEST(gen_log_file, routing_after_opening)
     EXPECT_EQ(pid, 4242);
 
     std::string out, err;
-    captured([] { gen__log_report("WARNING", "careful %s", "now"); }, out, err);
+    run_captured([] { gen__log_report("WARNING", "careful %s", "now"); }, out, err);
     std::string in_log = read_file(log);
     EXPECT_NE(in_log.find("*********** WARNING "), std::string::npos);
     EXPECT_NE(in_log.find(" WOX 4242 "), std::string::npos);
@@ -49,14 +49,14 @@ TEST(gen_log_file, routing_after_opening)
     EXPECT_EQ(out, in_log);
     EXPECT_EQ(err, "");
 
-    captured([] { gen__log_report("NONE", "Status raised : module - %s, line - %d", "x.cpp", 3); }, out, err);
+    run_captured([] { gen__log_report("NONE", "Status raised : module - %s, line - %d", "x.cpp", 3); }, out, err);
     EXPECT_EQ(err, "Status raised : module - x.cpp, line - 3\n");
     EXPECT_EQ(out, "");
     EXPECT_EQ(read_file(log), in_log);
 
     /* Echo off: the log only. */
     gen__log_echo_off();
-    captured([] { gen__log_report("ACTION", "quiet"); }, out, err);
+    run_captured([] { gen__log_report("ACTION", "quiet"); }, out, err);
     gen__log_echo_on();
     EXPECT_EQ(out, "");
     EXPECT_NE(read_file(log).find("quiet\n"), std::string::npos);
@@ -74,11 +74,11 @@ TEST(gen_log_file, print_off_keeps_the_echo)
     gen_arg_struc off[] = {{"Gen_logNlogPrintOff", "0"}};
     ASSERT_EQ(gen__log_init(on, 1), E_OK);
     std::string out, err;
-    captured([] { gen__log_report("NONE", "a trace"); gen__log_report("WARNING", "before the log"); }, out, err);
+    run_captured([] { gen__log_report("NONE", "a trace"); gen__log_report("WARNING", "before the log"); }, out, err);
     EXPECT_EQ(out, "");
     EXPECT_EQ(err, "");
     ASSERT_EQ(gen__log_open(log.c_str(), "WOX", 1, ""), E_OK);
-    captured([] { gen__log_report("NONE", "a trace"); gen__log_report("WARNING", "in the log"); }, out, err);
+    run_captured([] { gen__log_report("NONE", "a trace"); gen__log_report("WARNING", "in the log"); }, out, err);
     EXPECT_EQ(err, "");
     EXPECT_NE(out.find("in the log"), std::string::npos);
     EXPECT_NE(read_file(log).find("in the log"), std::string::npos);

@@ -37,7 +37,7 @@ struct pt {
     int x;
     double y;
 };
-struct info {
+struct txt_info {
     int count;
     double size;
     int side;
@@ -47,7 +47,7 @@ struct info {
     int num_pts;
     pt origin;
 };
-info ti;
+txt_info ti;
 pt tp;
 const gen_txt_field_struc pt_fields[] = {
     {"X", GEN_TXT_INT, "0", &tp.x, &tp, 0, 0, nullptr, nullptr, nullptr, nullptr},
@@ -71,7 +71,7 @@ struct gen_txt_files : ::testing::Test {
     test_dir dir;
     std::string path;
     void SetUp() override { path = dir / "table"; }
-    int read_info(const std::string &text, info *out, int case_mode = 2)
+    int read_info(const std::string &text, txt_info *out, int case_mode = 2)
     {
         write_file(path, text);
         std::memset(out, 0x5a, sizeof(*out));
@@ -81,7 +81,7 @@ struct gen_txt_files : ::testing::Test {
 
 TEST_F(gen_txt_files, defaults_and_values_by_type)
 {
-    info r;
+    txt_info r;
     ASSERT_EQ(read_info("", &r), E_OK);
     EXPECT_EQ(r.count, 5);
     EXPECT_EQ(r.size, 0.5);
@@ -114,7 +114,7 @@ TEST_F(gen_txt_files, refused_values)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         report_capture cap;
-        info r;
+        txt_info r;
         EXPECT_EQ(read_info(c.text, &r), 6001);
         EXPECT_TRUE(cap.has(std::string("ERROR|") + c.message)) << cap.all();
         EXPECT_TRUE(cap.has("Error during read operation - " + path)) << cap.all();
@@ -123,7 +123,7 @@ TEST_F(gen_txt_files, refused_values)
 
 TEST_F(gen_txt_files, string_case_modes)
 {
-    info r;
+    txt_info r;
     ASSERT_EQ(read_info("TEXT=MiXed\n", &r, 0), E_OK);
     EXPECT_STREQ(r.text, "mixed");
     ASSERT_EQ(read_info("TEXT=MiXed\n", &r, 1), E_OK);
@@ -135,7 +135,7 @@ TEST_F(gen_txt_files, string_case_modes)
 
 TEST_F(gen_txt_files, blocks_nested_and_fixed)
 {
-    info r;
+    txt_info r;
     ASSERT_EQ(read_info("PTS {\n X=1\n Y=2.5\n}\nORIGIN {\nX=3\n}\nORIGIN {\nY=4\n}\nPTS {\nX=2\n}\nCOUNT=9\n", &r),
               E_OK);
     ASSERT_EQ(r.num_pts, 2);
@@ -153,7 +153,7 @@ TEST_F(gen_txt_files, blocks_nested_and_fixed)
 TEST_F(gen_txt_files, unknown_blocks_and_the_outer_close)
 {
     report_capture cap;
-    info r;
+    txt_info r;
     /* the skip ends at the first "}", so the nested block's close ends it and
      * the rest of the outer unknown block is read as fields */
     ASSERT_EQ(read_info("NOPE {\n COUNT=1\n INNER {\n COUNT=2\n }\n COUNT=3\n}\n", &r), E_OK);
@@ -204,7 +204,7 @@ TEST_F(gen_txt_files, job_list_written_and_read_back)
 
 TEST_F(gen_txt_files, writing_scalars_and_a_bad_option)
 {
-    info r{};
+    txt_info r{};
     r.count = -3;
     r.size = 0.1;
     r.side = 2;

@@ -9,7 +9,7 @@
 
 namespace {
 
-mat_shape_struc rect(int x, int y, int w, int h)
+mat_shape_struc clip_grid_rect(int x, int y, int w, int h)
 {
     mat_shape_struc s{};
     s.type = MAT_SHAPE_RECT;
@@ -17,7 +17,7 @@ mat_shape_struc rect(int x, int y, int w, int h)
     return s;
 }
 
-double area_of(const mat_cont_struc *c)
+double clip_grid_area_of(const mat_cont_struc *c)
 {
     double a = 0;
     EXPECT_EQ(mat__cont_area(c, &a), E_OK);
@@ -50,14 +50,14 @@ TEST(mat_clip_grid, cells_kept_by_each_mode)
     const grid_case cases[] = {
         /* 9 x 9 cells meet the area, the inner 7 x 7 lie wholly inside it */
         /* 10 x 10 cells meet the area, the inner 8 x 8 lie wholly inside it */
-        {"boundary cells only", rect(50, 50, 900, 900), 0, 0, MAT_CLIP_GRID_BOUNDARY, 100 - 64},
-        {"all cells", rect(50, 50, 900, 900), 0, 0, MAT_CLIP_GRID_ALL, 100},
-        {"area inside one cell, boundary", rect(20, 20, 60, 60), 0, 0, MAT_CLIP_GRID_BOUNDARY, 1},
-        {"area inside one cell, all", rect(20, 20, 60, 60), 0, 0, MAT_CLIP_GRID_ALL, 1},
+        {"boundary cells only", clip_grid_rect(50, 50, 900, 900), 0, 0, MAT_CLIP_GRID_BOUNDARY, 100 - 64},
+        {"all cells", clip_grid_rect(50, 50, 900, 900), 0, 0, MAT_CLIP_GRID_ALL, 100},
+        {"area inside one cell, boundary", clip_grid_rect(20, 20, 60, 60), 0, 0, MAT_CLIP_GRID_BOUNDARY, 1},
+        {"area inside one cell, all", clip_grid_rect(20, 20, 60, 60), 0, 0, MAT_CLIP_GRID_ALL, 1},
         /* touching an inset cell counts as meeting it */
-        {"area touching the cells beside a grid line", rect(99, 20, 2, 60), 0, 0, MAT_CLIP_GRID_ALL, 2},
-        {"area across a grid line", rect(90, 20, 20, 60), 0, 0, MAT_CLIP_GRID_ALL, 2},
-        {"diamonds inside one", rect(-10, 20, 20, 20), 0, 1, MAT_CLIP_GRID_ALL, 1},
+        {"area touching the cells beside a grid line", clip_grid_rect(99, 20, 2, 60), 0, 0, MAT_CLIP_GRID_ALL, 2},
+        {"area across a grid line", clip_grid_rect(90, 20, 20, 60), 0, 0, MAT_CLIP_GRID_ALL, 2},
+        {"diamonds inside one", clip_grid_rect(-10, 20, 20, 20), 0, 1, MAT_CLIP_GRID_ALL, 1},
     };
     for (const grid_case &c : cases) {
         SCOPED_TRACE(c.id);
@@ -80,7 +80,7 @@ TEST(mat_clip_grid, cells_kept_by_each_mode)
 
 TEST(mat_clip_grid, kept_cells_grow_by_half_the_growth)
 {
-    const mat_shape_struc a = rect(20, 20, 60, 60);
+    const mat_shape_struc a = clip_grid_rect(20, 20, 60, 60);
     mat_cont_struc *area = NULL;
     ASSERT_EQ(mat__cont_shape_to_cont(&a, &area), E_OK);
     mat_shape_struc as{};
@@ -105,7 +105,7 @@ TEST(mat_clip_grid, kept_cells_grow_by_half_the_growth)
 TEST(mat_clip_grid, boundary_cells_cut_to_the_area)
 {
     /* two rows of cells, none wholly inside: all united and cut to the area */
-    const mat_shape_struc area = rect(50, 50, 900, 100);
+    const mat_shape_struc area = clip_grid_rect(50, 50, 900, 100);
     mat_clip_struc *clipped = NULL;
     int n = -1;
     ASSERT_EQ(mat__clip_grid_boundary(0, 0, 100, 100, 2, 0, &area, &clipped, &n), E_OK);
@@ -116,12 +116,12 @@ TEST(mat_clip_grid, boundary_cells_cut_to_the_area)
     EXPECT_TRUE(mat_valid_contour(cut));
     EXPECT_TRUE(covers(cut, 60, 60));
     EXPECT_FALSE(covers(cut, 20, 20));
-    EXPECT_NEAR(area_of(cut), 900.0 * 100, 1);
+    EXPECT_NEAR(clip_grid_area_of(cut), 900.0 * 100, 1);
     mat__clip_free_shapes(n, clipped);
     GEN_FREE(clipped);
 
     /* an area inside one cell keeps that cell */
-    const mat_shape_struc inner = rect(101, 101, 98, 98);
+    const mat_shape_struc inner = clip_grid_rect(101, 101, 98, 98);
     ASSERT_EQ(mat__clip_grid_boundary(0, 0, 100, 100, 0, 0, &inner, &clipped, &n), E_OK);
     EXPECT_EQ(n, 1);
     mat__clip_free_shapes(n, clipped);
@@ -132,7 +132,7 @@ TEST(mat_clip_grid, the_pad_kept_within_itself_gives_its_area)
 {
     for (char diamond : {0, 1}) {
         SCOPED_TRACE(diamond ? "diamonds" : "squares");
-        mat_shape_struc pad = rect(30, 40, 730, 520);
+        mat_shape_struc pad = clip_grid_rect(30, 40, 730, 520);
         mat_shape_struc keep{};
         keep.type = MAT_SHAPE_CONT;
         ASSERT_EQ(mat__cont_shape_to_cont(&pad, &keep.s.cont), E_OK);
@@ -141,7 +141,7 @@ TEST(mat_clip_grid, the_pad_kept_within_itself_gives_its_area)
         ASSERT_NE(res, nullptr);
         EXPECT_EQ(pad.type, MAT_SHAPE_CONT);
         EXPECT_TRUE(mat_valid_contour(res));
-        EXPECT_NEAR(area_of(res), 730.0 * 520, 1);
+        EXPECT_NEAR(clip_grid_area_of(res), 730.0 * 520, 1);
         mat__cont_free(res);
         mat__cont_free(keep.s.cont);
         mat__cont_free(pad.s.cont);

@@ -47,14 +47,14 @@ mat_shape_struc segment(int x1, int y1, int x2, int y2)
     return s;
 }
 
-mat_shape_struc line(int x1, int y1, int x2, int y2, int r, int cap = MAT_CAP_ROUND)
+mat_shape_struc clip_line(int x1, int y1, int x2, int y2, int r, int cap = MAT_CAP_ROUND)
 {
     mat_shape_struc s = blank(MAT_SHAPE_LINE);
     s.s.line = {{{x1, y1}, {x2, y2}}, MAT_W_MAKE(r, cap)};
     return s;
 }
 
-mat_shape_struc circle(int x, int y, int r)
+mat_shape_struc clip_circle(int x, int y, int r)
 {
     mat_shape_struc s = blank(MAT_SHAPE_CIRCLE);
     s.s.circle = {{x, y}, r};
@@ -90,7 +90,7 @@ void clip(const std::vector<mat_shape_struc> &shapes, const mat_shape_struc &cli
                                    mode, &out->rec, &out->num);
 }
 
-double cont_area(const mat_cont_struc *c)
+double clip_cont_area(const mat_cont_struc *c)
 {
     double a = 0;
     EXPECT_EQ(mat__cont_area(c, &a), E_OK);
@@ -101,10 +101,10 @@ double cont_area(const mat_cont_struc *c)
 double record_area(const mat_clip_struc &r)
 {
     if (r.shape.type == MAT_SHAPE_CONT)
-        return cont_area(r.shape.s.cont);
+        return clip_cont_area(r.shape.s.cont);
     mat_cont_struc *c = NULL;
     EXPECT_EQ(mat__cont_shape_to_cont(&r.shape, &c), E_OK);
-    double a = cont_area(c);
+    double a = clip_cont_area(c);
     mat__cont_free(c);
     return a;
 }
@@ -145,7 +145,7 @@ TEST(MatClipShapes, SegmentPieces)
         SCOPED_TRACE(c.id);
         clip_result r;
         /* the segment third, so that its parent shows */
-        clip({point(1, 1), circle(-500, -500, 10), c.seg}, rect_shape(0, 0, S, S), c.mode, &r);
+        clip({point(1, 1), clip_circle(-500, -500, 10), c.seg}, rect_shape(0, 0, S, S), c.mode, &r);
         ASSERT_EQ(r.status, E_OK);
         std::vector<mat_seg_struc> got;
         for (int i = 0; i < r.num; i++) {
@@ -236,14 +236,14 @@ TEST(MatClipShapes, LinePiecesEndWhereTheStrokeMeetsTheBoundary)
     };
     const int w = MAT_W_MAKE(100, MAT_CAP_ROUND), wsq = MAT_W_MAKE(100, MAT_CAP_SQUARE);
     const line_case cases[] = {
-        {"round, inside part", line(-1000, 5000, 5000, 5000, 100), 1, {{{{100, 5000}, {5000, 5000}}, w}}},
-        {"round, outside part", line(-1000, 5000, 5000, 5000, 100), 2, {{{{-1000, 5000}, {-100, 5000}}, w}}},
+        {"round, inside part", clip_line(-1000, 5000, 5000, 5000, 100), 1, {{{{100, 5000}, {5000, 5000}}, w}}},
+        {"round, outside part", clip_line(-1000, 5000, 5000, 5000, 100), 2, {{{{-1000, 5000}, {-100, 5000}}, w}}},
         {"square, both ends cut",
-         line(-1000, 3000, 11000, 3000, 100, MAT_CAP_SQUARE),
+         clip_line(-1000, 3000, 11000, 3000, 100, MAT_CAP_SQUARE),
          1,
          {{{{100, 3000}, {S - 100, 3000}}, wsq}}},
         {"diagonal, step along the larger component",
-         line(-1000, 4000, 2000, 5000, 100),
+         clip_line(-1000, 4000, 2000, 5000, 100),
          1,
          {{{{100, 4366}, {2000, 5000}}, w}}},
     };
@@ -272,26 +272,26 @@ TEST(MatClipShapes, DotsAndShortRoundMiddlePiecesAreCutExactly)
      * narrower than its width as the part of its stroke within the strip. */
     mat_shape_struc strip = rect_shape(0, 0, S, 100);
     clip_result r;
-    clip({line(5000, 5000, 5000, 5000, 100), line(3000, -1000, 3000, 1000, 100)}, rect_shape(0, 0, S, S), 1, &r);
+    clip({clip_line(5000, 5000, 5000, 5000, 100), clip_line(3000, -1000, 3000, 1000, 100)}, rect_shape(0, 0, S, S), 1, &r);
     ASSERT_EQ(r.status, E_OK);
     ASSERT_EQ(r.num, 2);
     EXPECT_EQ(r.rec[0].relation, MAT_CLIP_INSIDE);
     ASSERT_EQ(r.rec[0].shape.type, MAT_SHAPE_CONT);
-    EXPECT_NEAR(cont_area(r.rec[0].shape.s.cont), M_PI * 100 * 100, 0.01 * M_PI * 100 * 100);
+    EXPECT_NEAR(clip_cont_area(r.rec[0].shape.s.cont), M_PI * 100 * 100, 0.01 * M_PI * 100 * 100);
 
     clip_result s;
-    clip({line(3000, -1000, 3000, 1000, 100)}, strip, 1, &s);
+    clip({clip_line(3000, -1000, 3000, 1000, 100)}, strip, 1, &s);
     ASSERT_EQ(s.status, E_OK);
     ASSERT_EQ(s.num, 1);
     EXPECT_EQ(s.rec[0].relation, MAT_CLIP_INSIDE);
     ASSERT_EQ(s.rec[0].shape.type, MAT_SHAPE_CONT);
     /* the dot stands at the middle piece's middle, (3000, 50) */
-    mat_shape_struc dot = line(3000, 50, 3000, 50, 100);
+    mat_shape_struc dot = clip_line(3000, 50, 3000, 50, 100);
     mat_cont_struc *dc = NULL, *sc = NULL, *common = NULL;
     ASSERT_EQ(mat__cont_shape_to_cont(&dot, &dc), E_OK);
     ASSERT_EQ(mat__cont_shape_to_cont(&strip, &sc), E_OK);
     ASSERT_EQ(mat__cop_cont_intersect(dc, sc, &common, NULL), E_OK);
-    EXPECT_NEAR(cont_area(s.rec[0].shape.s.cont), cont_area(common), 1.0);
+    EXPECT_NEAR(clip_cont_area(s.rec[0].shape.s.cont), clip_cont_area(common), 1.0);
     mat__cont_free(dc);
     mat__cont_free(sc);
     mat__cont_free(common);
@@ -310,12 +310,12 @@ TEST(MatClipShapes, PadsByTheirCentreOrCutWithBit16)
     };
     const double half_disc = 0; /* measured below against the engine */
     const pad_case cases[] = {
-        {"straddling, by centre", circle(100, 5000, 500), 1, MAT_CLIP_INSIDE, false, 0},
-        {"straddling, centre outside", circle(-100, 5000, 500), 1, MAT_CLIP_OUTSIDE, false, 0},
-        {"straddling, cut", circle(100, 5000, 500), 17, MAT_CLIP_INSIDE, true, half_disc},
-        {"straddling, cut, outside part", circle(100, 5000, 500), 18, MAT_CLIP_OUTSIDE, true, half_disc},
-        {"wholly inside, cut", circle(5000, 5000, 500), 17, MAT_CLIP_INSIDE, true, M_PI * 500 * 500},
-        {"wholly inside, outside part empty", circle(5000, 5000, 500), 18, MAT_CLIP_INSIDE, false, 0},
+        {"straddling, by centre", clip_circle(100, 5000, 500), 1, MAT_CLIP_INSIDE, false, 0},
+        {"straddling, centre outside", clip_circle(-100, 5000, 500), 1, MAT_CLIP_OUTSIDE, false, 0},
+        {"straddling, cut", clip_circle(100, 5000, 500), 17, MAT_CLIP_INSIDE, true, half_disc},
+        {"straddling, cut, outside part", clip_circle(100, 5000, 500), 18, MAT_CLIP_OUTSIDE, true, half_disc},
+        {"wholly inside, cut", clip_circle(5000, 5000, 500), 17, MAT_CLIP_INSIDE, true, M_PI * 500 * 500},
+        {"wholly inside, outside part empty", clip_circle(5000, 5000, 500), 18, MAT_CLIP_INSIDE, false, 0},
         {"touching from outside", square_pad(-500, 5000, 500), 17, MAT_CLIP_OUTSIDE, false, 0},
         {"rectangle by integer centre", rect_shape(-9, 100, 19, 50), 9, MAT_CLIP_INSIDE, false, 0},
         {"rectangle by centre outside", rect_shape(-10, 100, 19, 50), 9, MAT_CLIP_OUTSIDE, false, 0},
@@ -344,12 +344,12 @@ TEST(MatClipShapes, PadsByTheirCentreOrCutWithBit16)
                 ASSERT_EQ(mat__cop_cont_intersect(disc, boxc, &res, NULL), E_OK);
             else
                 ASSERT_EQ(mat__cop_cont_diff(disc, boxc, &res, NULL), E_OK);
-            want = cont_area(res);
+            want = clip_cont_area(res);
             mat__cont_free(disc);
             mat__cont_free(boxc);
             mat__cont_free(res);
         }
-        EXPECT_NEAR(cont_area(r.rec[0].shape.s.cont), want, 0.01 * want);
+        EXPECT_NEAR(clip_cont_area(r.rec[0].shape.s.cont), want, 0.01 * want);
     }
 }
 
@@ -376,12 +376,12 @@ TEST(MatClipShapes, SurfacesWholeOrCut)
     ASSERT_EQ(r.rec[0].shape.type, MAT_SHAPE_CONT);
     EXPECT_NE(r.rec[0].shape.s.cont, inner); /* a copy of its own */
     EXPECT_EQ(r.rec[1].relation, MAT_CLIP_INSIDE);
-    EXPECT_NEAR(cont_area(r.rec[1].shape.s.cont), 2000.0 * (1000 + 2000) / 2, 50.0);
+    EXPECT_NEAR(clip_cont_area(r.rec[1].shape.s.cont), 2000.0 * (1000 + 2000) / 2, 50.0);
     /* a polygon shape goes on as a contour of its own (pulled in by the
      * offset engine, which leaves distances this small as they are) */
     EXPECT_EQ(r.rec[2].relation, MAT_CLIP_INSIDE);
     ASSERT_EQ(r.rec[2].shape.type, MAT_SHAPE_CONT);
-    double a2 = cont_area(r.rec[2].shape.s.cont);
+    double a2 = clip_cont_area(r.rec[2].shape.s.cont);
     EXPECT_GE(a2, 980.0 * 980 - 1);
     EXPECT_LE(a2, 1000.0 * 1000 + 1);
     mat__cont_free(inner);
@@ -407,7 +407,7 @@ TEST(MatClipShapes, ArgumentChecks)
         {"mode 5", 5, rect_shape(0, 0, S, S), MAT_CLIP_STATUS_ARG, "(mode != mode) at "},
         {"mode 24", 24, rect_shape(0, 0, S, S), MAT_CLIP_STATUS_ARG, "(mode != mode) at "},
         {"two-point polygon", 1, poly2, MAT_CLIP_STATUS_INNER, "(sp->s.poly.num_p>2) at "},
-        {"circle clipper", 1, circle(0, 0, 10), MAT_CLIP_STATUS_INNER, "(sp->type!=sp->type) at "},
+        {"circle clipper", 1, clip_circle(0, 0, 10), MAT_CLIP_STATUS_INNER, "(sp->type!=sp->type) at "},
     };
     for (const check_case &c : cases) {
         SCOPED_TRACE(c.id);
@@ -463,12 +463,12 @@ TEST(MatClipShapes, TestWholeSendsTouchingAreasToTheCutting)
     poly.type = MAT_SHAPE_POLY;
     poly.s.poly = {pts, 4};
     clip_result r;
-    clip({poly, circle(100, 5000, 500), circle(-2000, 5000, 500)}, rect_shape(0, 0, S, S), 1, &r, 1);
+    clip({poly, clip_circle(100, 5000, 500), clip_circle(-2000, 5000, 500)}, rect_shape(0, 0, S, S), 1, &r, 1);
     ASSERT_EQ(r.status, E_OK);
     ASSERT_EQ(r.num, 3);
     ASSERT_EQ(r.rec[0].shape.type, MAT_SHAPE_CONT);
     EXPECT_EQ(r.rec[0].relation, MAT_CLIP_INSIDE);
-    EXPECT_NEAR(cont_area(r.rec[0].shape.s.cont), 1000.0 * 1000, 1.0);
+    EXPECT_NEAR(clip_cont_area(r.rec[0].shape.s.cont), 1000.0 * 1000, 1.0);
     EXPECT_EQ(r.rec[1].shape.type, MAT_SHAPE_CONT);
     EXPECT_EQ(r.rec[2].relation, MAT_CLIP_OUTSIDE);
     EXPECT_EQ(r.rec[2].shape.type, MAT_SHAPE_CIRCLE);
@@ -476,7 +476,7 @@ TEST(MatClipShapes, TestWholeSendsTouchingAreasToTheCutting)
     /* Shapes without area are cut as they would be without the test: the
      * engine would hand back the clipper for them. */
     clip_result n;
-    clip({segment(-1000, 5000, 5000, 5000), line(300, 300, 300, 300, 0), line(-300, 300, -300, 300, 0)},
+    clip({segment(-1000, 5000, 5000, 5000), clip_line(300, 300, 300, 300, 0), clip_line(-300, 300, -300, 300, 0)},
          rect_shape(0, 0, S, S), 1, &n, 1);
     ASSERT_EQ(n.status, E_OK);
     ASSERT_EQ(n.num, 3);
@@ -522,7 +522,7 @@ struct holed_clipper {
     {
         mat_cont_struc *outer = NULL, *h1 = NULL, *h2 = NULL, *tmp = NULL;
         mat_shape_struc o = rect_shape(0, 0, S, S), a = rect_shape(2000, 2000, 2500, 3000),
-                        b = circle(7000, 6500, 1500);
+                        b = clip_circle(7000, 6500, 1500);
         EXPECT_EQ(mat__cont_shape_to_cont(&o, &outer), E_OK);
         EXPECT_EQ(mat__cont_shape_to_cont(&a, &h1), E_OK);
         EXPECT_EQ(mat__cont_shape_to_cont(&b, &h2), E_OK);
@@ -565,7 +565,7 @@ TEST(MatClipProperties, RandomPadsSurfacesAndSegmentsAgainstAClipperWithHoles)
     for (int i = 0; i < 500; i++) {
         int kind = i % 5, x = uni(-1500, S + 1500), y = uni(-1500, S + 1500);
         if (kind == 0)
-            areas.push_back(circle(x, y, uni(20, 1500)));
+            areas.push_back(clip_circle(x, y, uni(20, 1500)));
         else if (kind == 1)
             areas.push_back(square_pad(x, y, uni(20, 1500)));
         else if (kind == 2)
@@ -608,13 +608,13 @@ TEST(MatClipProperties, RandomPadsSurfacesAndSegmentsAgainstAClipperWithHoles)
         SCOPED_TRACE(i);
         mat_cont_struc *c = NULL, *common = NULL;
         ASSERT_EQ(mat__cont_shape_to_cont(&areas[(size_t)i], &c), E_OK);
-        double area = cont_area(c), perim = 0;
+        double area = clip_cont_area(c), perim = 0;
         ASSERT_EQ(mat__cont_circumference(c, &perim), E_OK);
         ASSERT_EQ(mat__cop_cont_intersect(c, clipper.cont, &common, NULL), E_OK);
-        double want_in = cont_area(common);
+        double want_in = clip_cont_area(common);
         mat__cont_free(common);
         ASSERT_EQ(mat__cop_cont_diff(c, clipper.cont, &common, NULL), E_OK);
-        double want_out = cont_area(common);
+        double want_out = clip_cont_area(common);
         mat__cont_free(common);
         mat__cont_free(c);
         double got_in = parent_area(in, i, MAT_CLIP_INSIDE), got_out = parent_area(out, i, MAT_CLIP_OUTSIDE);
@@ -683,7 +683,7 @@ TEST(MatClipProperties, ManyEdgedClipperGivesThePlainSearchResults)
     mat_cont_struc *wavy = NULL, *hole = NULL, *cont = NULL;
     ASSERT_EQ(mat__clip_poly_to_cont(poly, &wavy), E_OK);
     mat__poly_free(poly);
-    mat_shape_struc h = circle(5500, 4800, 900);
+    mat_shape_struc h = clip_circle(5500, 4800, 900);
     ASSERT_EQ(mat__cont_shape_to_cont(&h, &hole), E_OK);
     ASSERT_EQ(mat__cop_cont_diff(wavy, hole, &cont, NULL), E_OK);
     mat__cont_free(wavy);
@@ -800,7 +800,7 @@ TEST(MatClipProperties, LocalClipperCutsAsTheWholeClipper)
         mat_cont_struc *tmp = NULL, *tmp2 = NULL, *cont = NULL;
         ASSERT_EQ(mat__cop_cont_diff(outer, hole, &tmp, NULL), E_OK);
         if (cc.round_hole) {
-            mat_shape_struc h = circle(25000, 0, 4000);
+            mat_shape_struc h = clip_circle(25000, 0, 4000);
             mat_cont_struc *ch = NULL;
             ASSERT_EQ(mat__cont_shape_to_cont(&h, &ch), E_OK);
             ASSERT_EQ(mat__cop_cont_diff(tmp, ch, &tmp2, NULL), E_OK);
@@ -823,13 +823,13 @@ TEST(MatClipProperties, LocalClipperCutsAsTheWholeClipper)
             int x = (int)(r * std::cos(a)), y = (int)(r * std::sin(a));
             switch (i % 6) {
             case 0:
-                shapes.push_back(line(x, y, x, y, uni(50, 2500)));
+                shapes.push_back(clip_line(x, y, x, y, uni(50, 2500)));
                 break;
             case 1:
-                shapes.push_back(line(x, y, x + uni(-3000, 3000), y + uni(-3000, 3000), uni(50, 800)));
+                shapes.push_back(clip_line(x, y, x + uni(-3000, 3000), y + uni(-3000, 3000), uni(50, 800)));
                 break;
             case 2:
-                shapes.push_back(circle(x, y, uni(20, 4000)));
+                shapes.push_back(clip_circle(x, y, uni(20, 4000)));
                 break;
             case 3:
                 shapes.push_back(rect_shape(x, y, uni(10, 9000), uni(10, 9000)));

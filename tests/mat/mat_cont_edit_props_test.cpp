@@ -20,7 +20,7 @@ namespace
 const int SIDE = 100000; /* the island (0, 0)-(SIDE, SIDE) */
 const mat_limits_struc HOLES[2] = {{20000, 20000, 30000, 30000}, {60000, 55000, 75000, 70000}};
 
-mat_cont_struc *indexed_island()
+mat_cont_struc *cont_edit_props_indexed_island()
 {
     std::vector<mat_poly_struc *> polys = {isl(0, 0, SIDE, SIDE)};
     for (const mat_limits_struc &h : HOLES)
@@ -28,7 +28,7 @@ mat_cont_struc *indexed_island()
     return fx_indexed(polys);
 }
 
-struct placed {
+struct cont_edit_props_placed {
     mat_shape_struc shape;
     mat_limits_struc box;
     double perimeter;
@@ -52,13 +52,13 @@ bool clear_of_outline(const mat_limits_struc &b)
 
 /* 200 circles and rectangles, apart from each other and from the holes, some
  * of them across the island's outline, some wholly outside it. */
-std::vector<placed> random_shapes(uint32_t seed)
+std::vector<cont_edit_props_placed> cont_edit_props_random_shapes(uint32_t seed)
 {
     std::mt19937 rng(seed);
     auto pick = [&](int lo, int hi) { return lo + (int)(rng() % (uint32_t)(hi - lo + 1)); };
-    std::vector<placed> out;
+    std::vector<cont_edit_props_placed> out;
     while (out.size() < 200) {
-        placed p{};
+        cont_edit_props_placed p{};
         int cx = pick(-1500, SIDE + 1500), cy = pick(-1500, SIDE + 1500);
         switch (rng() % 6) { /* one in three near the outline */
         case 0: cx = pick(-800, 800); break;
@@ -84,7 +84,7 @@ std::vector<placed> random_shapes(uint32_t seed)
         bool ok = clear_of_outline(p.box);
         for (const mat_limits_struc &h : HOLES)
             ok = ok && boxes_apart(p.box, h, 100);
-        for (const placed &q : out)
+        for (const cont_edit_props_placed &q : out)
             ok = ok && boxes_apart(p.box, q.box, 100);
         if (ok)
             out.push_back(p);
@@ -98,15 +98,15 @@ TEST(MatContEditProps, incremental_equals_all_at_once)
 {
     for (uint32_t seed : {1u, 2u, 3u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        std::vector<placed> shapes = random_shapes(seed);
-        mat_cont_struc *cont = indexed_island();
+        std::vector<cont_edit_props_placed> shapes = cont_edit_props_random_shapes(seed);
+        mat_cont_struc *cont = cont_edit_props_indexed_island();
         mat_cont_struc *extra = nullptr;
         gen_ind_list_struc list{};
         int added = 0, cut = 0;
         double perimeter = 4.0 * SIDE;
         for (size_t k = 0; k < shapes.size(); k++) {
             SCOPED_TRACE("shape " + std::to_string(k));
-            const placed &p = shapes[k];
+            const cont_edit_props_placed &p = shapes[k];
             unsigned char outside = 0;
             ASSERT_EQ(mat__cont_shape_touch(cont, &p.shape, &list, &outside, nullptr), E_OK);
             if (list.num == 0 && !outside) {
@@ -128,7 +128,7 @@ TEST(MatContEditProps, incremental_equals_all_at_once)
         EXPECT_EQ(extra, nullptr) << "no cut splits the island";
 
         /* the engine's difference of the whole set, in one run */
-        mat_cont_struc *plain = indexed_island();
+        mat_cont_struc *plain = cont_edit_props_indexed_island();
         gen__2d_free(C_HDR_HIND(plain));
         C_HDR_HIND(plain) = NO_HOLE_IND;
         std::vector<cont_op> ops(1 + shapes.size());

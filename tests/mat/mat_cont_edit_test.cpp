@@ -19,7 +19,7 @@ mat_cont_struc *indexed()
     return fx_indexed({isl(0, 0, 10000, 10000), hole(1000, 1000, 2000, 2000), hole(7000, 7000, 8000, 8000)});
 }
 
-mat_shape_struc circle(int x, int y, int r)
+mat_shape_struc cont_edit_circle(int x, int y, int r)
 {
     mat_shape_struc s{};
     s.type = MAT_SHAPE_CIRCLE;
@@ -27,7 +27,7 @@ mat_shape_struc circle(int x, int y, int r)
     s.s.circle.r = r;
     return s;
 }
-mat_shape_struc rect(int x0, int y0, int x1, int y1)
+mat_shape_struc cont_edit_rect(int x0, int y0, int x1, int y1)
 {
     mat_shape_struc s{};
     s.type = MAT_SHAPE_RECT;
@@ -55,12 +55,12 @@ TEST(MatContEdit, touch_lists)
         unsigned char outside;
         int status; /* exact test */
     } cases[] = {
-        {"inside, away from the holes", circle(5000, 5000, 500), {}, 0, 0},
-        {"outside the island", circle(20000, 5000, 500), {}, 1, 0},
-        {"crossing a hole", circle(2000, 2000, 500), {8}, 0, 0},
-        {"crossing the island's outline", circle(10000, 5000, 500), {2}, 0, 0},
-        {"touching a hole at one point", circle(2500, 1500, 500), {}, 0, 1},
-        {"touching the island from outside", circle(10500, 5000, 500), {}, 0, 2},
+        {"inside, away from the holes", cont_edit_circle(5000, 5000, 500), {}, 0, 0},
+        {"outside the island", cont_edit_circle(20000, 5000, 500), {}, 1, 0},
+        {"crossing a hole", cont_edit_circle(2000, 2000, 500), {8}, 0, 0},
+        {"crossing the island's outline", cont_edit_circle(10000, 5000, 500), {2}, 0, 0},
+        {"touching a hole at one point", cont_edit_circle(2500, 1500, 500), {}, 0, 1},
+        {"touching the island from outside", cont_edit_circle(10500, 5000, 500), {}, 0, 2},
     };
     mat_cont_struc *cont = indexed();
     gen_ind_list_struc list{};
@@ -82,11 +82,11 @@ TEST(MatContEdit, untouch)
     mat_cont_struc *cont = indexed();
     gen_ind_list_struc list{};
     unsigned char outside = 0;
-    mat_shape_struc s = circle(2500, 1500, 500);
+    mat_shape_struc s = cont_edit_circle(2500, 1500, 500);
     ASSERT_EQ(mat__cont_shape_untouch(cont, &s, &list, &outside), E_OK);
     EXPECT_EQ(s.s.circle.r, 475) << "one try of 50 off the diameter clears the hole";
     EXPECT_EQ(list.num, 0);
-    s = circle(10500, 5000, 500);
+    s = cont_edit_circle(10500, 5000, 500);
     ASSERT_EQ(mat__cont_shape_untouch(cont, &s, &list, &outside), E_OK);
     EXPECT_EQ(s.s.circle.r, 502) << "one try of 5 on the diameter crosses the island's outline";
     EXPECT_EQ(std::vector<int>(list.ind, list.ind + list.num), std::vector<int>{2});
@@ -99,7 +99,7 @@ TEST(MatContEdit, holes_and_cuts)
     /* a circle added as a hole is found through the index */
     mat_cont_struc *cont = indexed();
     int at = C_HDR_NREC(cont);
-    mat_shape_struc s = circle(5000, 5000, 500);
+    mat_shape_struc s = cont_edit_circle(5000, 5000, 500);
     ASSERT_EQ(mat__cont_add_shape_hole(&cont, &s), E_OK);
     gen_ind_list_struc list{};
     unsigned char outside = 0;
@@ -115,9 +115,9 @@ TEST(MatContEdit, holes_and_cuts)
         int islands, extra;
         double area;
     } cases[] = {
-        {"a notch", rect(4000, 9000, 6000, 11000), true, 1, 0, 1e8 - 2e6 - 2e6},
-        {"two halves", rect(4900, -100, 5100, 10100), false, 2, 0, 1e8 - 2e6 - 2e6},
-        {"a large and a small part", rect(-100, 500, 10100, 600), true, 1, 1, 1e8 - 1e6 - 2e6},
+        {"a notch", cont_edit_rect(4000, 9000, 6000, 11000), true, 1, 0, 1e8 - 2e6 - 2e6},
+        {"two halves", cont_edit_rect(4900, -100, 5100, 10100), false, 2, 0, 1e8 - 2e6 - 2e6},
+        {"a large and a small part", cont_edit_rect(-100, 500, 10100, 600), true, 1, 1, 1e8 - 1e6 - 2e6},
     };
     for (const cut_case &c : cases) {
         SCOPED_TRACE(c.id);
@@ -179,7 +179,7 @@ TEST(MatContEdit, islands_added)
     mat__cont_free(cont);
     mat__cont_free(isls);
     cont = indexed();
-    mat_shape_struc far = circle(50000, 50000, 100);
+    mat_shape_struc far = cont_edit_circle(50000, 50000, 100);
     EXPECT_EQ(mat__cont_add_shape_hole(&cont, &far), 19001);
     mat__cont_free(cont);
     gen__sort_ind_list_free(&list);
@@ -214,12 +214,12 @@ TEST(MatContEdit, clip_shape)
         double area;
         int polys;
     } cases[] = {
-        {"touching nothing: the shape itself", rect(4000, 4000, 5000, 4500), 500000, 1},
-        {"outside the island: the shape itself", rect(20000, 0, 21000, 1000), 1000000, 1},
-        {"across a hole: less the hole", rect(1500, 1200, 2500, 1800), 300000, 1},
-        {"across the outline: within the island", rect(9000, 4000, 11000, 5000), 1000000, 1},
-        {"across the outline and a hole", rect(-1000, 1500, 1500, 1800), 300000, 1},
-        {"across the outline and both holes", rect(-1000, 1500, 7500, 7500), 7500.0 * 6000 - 1000 * 500 - 500 * 500, 1},
+        {"touching nothing: the shape itself", cont_edit_rect(4000, 4000, 5000, 4500), 500000, 1},
+        {"outside the island: the shape itself", cont_edit_rect(20000, 0, 21000, 1000), 1000000, 1},
+        {"across a hole: less the hole", cont_edit_rect(1500, 1200, 2500, 1800), 300000, 1},
+        {"across the outline: within the island", cont_edit_rect(9000, 4000, 11000, 5000), 1000000, 1},
+        {"across the outline and a hole", cont_edit_rect(-1000, 1500, 1500, 1800), 300000, 1},
+        {"across the outline and both holes", cont_edit_rect(-1000, 1500, 7500, 7500), 7500.0 * 6000 - 1000 * 500 - 500 * 500, 1},
     };
     mat_cont_struc *cont = indexed();
     for (const clip_case &c : cases) {
@@ -238,7 +238,7 @@ TEST(MatContEdit, clip_shape)
     log_capture log;
     mat_cont_struc *plain = fx_cont({isl(0, 0, 10000, 10000)});
     mat_cont_struc *res = nullptr;
-    mat_shape_struc s = rect(0, 0, 100, 100);
+    mat_shape_struc s = cont_edit_rect(0, 0, 100, 100);
     EXPECT_EQ(mat__cont_clip_shape(&s, plain, &res), 19001);
     EXPECT_EQ(res, nullptr);
     mat__cont_free(plain);
@@ -252,8 +252,8 @@ TEST(MatContEdit, holes_move_only_when_the_island_needs_room)
         std::vector<int> hole_recs; /* record indices of the holes, in record order */
         int hole1_rec;              /* where the index finds the hole (1000, 1000)-(2000, 2000) */
     } cases[] = {
-        {"a strip off one side: four edges, the holes stay", rect(-100, -100, 10100, 500), {8, 14}, 8},
-        {"a notch: eight edges, the first hole moves to the end", rect(4000, 9000, 6000, 11000), {14, 20}, 20},
+        {"a strip off one side: four edges, the holes stay", cont_edit_rect(-100, -100, 10100, 500), {8, 14}, 8},
+        {"a notch: eight edges, the first hole moves to the end", cont_edit_rect(4000, 9000, 6000, 11000), {14, 20}, 20},
     };
     for (const room_case &c : cases) {
         SCOPED_TRACE(c.id);
@@ -268,7 +268,7 @@ TEST(MatContEdit, holes_move_only_when_the_island_needs_room)
         EXPECT_EQ(recs, c.hole_recs);
         gen_ind_list_struc list{};
         unsigned char outside = 0;
-        mat_shape_struc s = circle(2000, 2000, 500);
+        mat_shape_struc s = cont_edit_circle(2000, 2000, 500);
         ASSERT_EQ(mat__cont_shape_touch(cont, &s, &list, &outside, nullptr), E_OK);
         EXPECT_EQ(std::vector<int>(list.ind, list.ind + list.num), std::vector<int>{c.hole1_rec});
         EXPECT_TRUE(mat_valid_contour(cont));

@@ -16,14 +16,14 @@ struct mat_cont_pin : testing::Test {
     void TearDown() override { mat__vec_tol_reset(); }
 };
 
-mat_poly_struc *box(int x1, int y1, int x2, int y2)
+mat_poly_struc *cont_inner_box(int x1, int y1, int x2, int y2)
 {
     mat_poly_struc *p = nullptr;
     EXPECT_EQ(mat__cont_box_to_poly(x1, y1, x2, y2, &p), E_OK);
     return p;
 }
 
-mat_poly_struc *poly_of(std::vector<mat_point_struc> pts)
+mat_poly_struc *cont_inner_poly_of(std::vector<mat_point_struc> pts)
 {
     pts.push_back(pts[0]);
     mat_poly_struc *p = nullptr;
@@ -32,9 +32,9 @@ mat_poly_struc *poly_of(std::vector<mat_point_struc> pts)
 }
 
 /* A square island 0..10000 with a square hole 4000..6000. */
-mat_cont_struc *ring()
+mat_cont_struc *cont_inner_ring()
 {
-    mat_poly_struc *outer = box(0, 0, 10000, 10000), *hole = box(4000, 4000, 6000, 6000);
+    mat_poly_struc *outer = cont_inner_box(0, 0, 10000, 10000), *hole = cont_inner_box(4000, 4000, 6000, 6000);
     mat_cont_struc *res = nullptr;
     EXPECT_EQ(mat__cop_cont_diff(outer, hole, &res, nullptr), E_OK);
     mat__cont_free(outer);
@@ -55,7 +55,7 @@ std::string text(const mat_limits_struc &l)
 
 TEST(mat_cont_inner, rectangle_and_ring)
 {
-    mat_poly_struc *rect = box(0, 0, 10000, 6000);
+    mat_poly_struc *rect = cont_inner_box(0, 0, 10000, 6000);
     ASSERT_TRUE(C_POLY_ISLAND(rect));
     mat_limits_struc in;
     ASSERT_EQ(mat__cont_inner_rect(rect, &in), E_OK);
@@ -71,7 +71,7 @@ TEST(mat_cont_inner, rectangle_and_ring)
         EXPECT_EQ(flag, t.expect);
     }
     /* the centre lies in the hole: the seed is the middle of the widest span */
-    mat_cont_struc *r = ring();
+    mat_cont_struc *r = cont_inner_ring();
     mat_point_struc seed = {};
     unsigned char found = 0;
     ASSERT_EQ(mat__cont_inner_seed(r, 0, 0, 10000, 10000, &seed, &found), E_OK);
@@ -85,7 +85,7 @@ TEST(mat_cont_inner, rectangle_and_ring)
     ASSERT_EQ(mat__cont_is_nearly_box(r, 1000, &flag), E_OK);
     EXPECT_EQ(flag, 0);
     /* an L: the opened rectangle stays inside it */
-    mat_poly_struc *ell = poly_of({{0, 0}, {0, 10000}, {3000, 10000}, {3000, 3000}, {10000, 3000}, {10000, 0}});
+    mat_poly_struc *ell = cont_inner_poly_of({{0, 0}, {0, 10000}, {3000, 10000}, {3000, 3000}, {10000, 3000}, {10000, 0}});
     ASSERT_EQ(mat__cont_inner_rect(ell, &in), E_OK);
     mat_shape_struc rs = {}, es = {};
     mat__trans_limits_to_rect(&in, &rs);
@@ -103,7 +103,7 @@ TEST(mat_cont_inner, rectangle_and_ring)
 TEST(mat_cont_inner, side_moves)
 {
     /* an L: the bar along y 0..3000 runs to x 10000, the upright up to y 10000 within x 0..3000 */
-    mat_poly_struc *ell = poly_of({{0, 0}, {0, 10000}, {3000, 10000}, {3000, 3000}, {10000, 3000}, {10000, 0}});
+    mat_poly_struc *ell = cont_inner_poly_of({{0, 0}, {0, 10000}, {3000, 10000}, {3000, 3000}, {10000, 3000}, {10000, 0}});
     const mat_point_struc seed = {1500, 1500};
     const int right[2] = {1, 0}, left[2] = {-1, 0}, top[2] = {0, 1}, bad[2] = {1, 1};
     struct tcase {
@@ -151,17 +151,17 @@ TEST(mat_cont_inner, side_moves)
 
 TEST_F(mat_cont_pin, one_limits_box)
 {
-    mat_poly_struc *body = box(0, 0, 10000, 5000);
+    mat_poly_struc *body = cont_inner_box(0, 0, 10000, 5000);
     struct tcase {
         const char *id;
         mat_poly_struc *pin;
         mat_limits_struc expect;
     } cases[] = {
-        {"a pin 200 clear: its own limits", box(10200, 1000, 11000, 2000), {10200, 1000, 11000, 2000}},
-        {"a pin inside the body grown by 100", poly_of({{1000, 1000}, {1500, 2000}, {2000, 1000}}),
+        {"a pin 200 clear: its own limits", cont_inner_box(10200, 1000, 11000, 2000), {10200, 1000, 11000, 2000}},
+        {"a pin inside the body grown by 100", cont_inner_poly_of({{1000, 1000}, {1500, 2000}, {2000, 1000}}),
          {1000, 1000, 2000, 2000}},
-        {"a rectangular pin overlapping the body", box(9000, 1000, 11000, 2000), {9000, 1000, 11000, 2000}},
-        {"an L-shaped pin: its outside part", poly_of({{8000, 1000}, {8000, 1500}, {9000, 1500}, {9000, 2000},
+        {"a rectangular pin overlapping the body", cont_inner_box(9000, 1000, 11000, 2000), {9000, 1000, 11000, 2000}},
+        {"an L-shaped pin: its outside part", cont_inner_poly_of({{8000, 1000}, {8000, 1500}, {9000, 1500}, {9000, 2000},
                                                      {11000, 2000}, {11000, 1000}}),
          {10000, 1000, 11000, 2000}},
     };
@@ -185,16 +185,16 @@ TEST_F(mat_cont_pin, one_limits_box)
 
 TEST_F(mat_cont_pin, limits_array)
 {
-    mat_poly_struc *body = box(0, 0, 10000, 5000);
+    mat_poly_struc *body = cont_inner_box(0, 0, 10000, 5000);
     struct tcase {
         const char *id;
         mat_poly_struc *pin;
         std::vector<std::string> expect;
     } cases[] = {
-        {"within the band: nothing", box(2000, 1000, 3000, 2000), {}},
-        {"sticking out above", box(2000, 4000, 3000, 6000), {"2000 5000 3000 6000"}},
-        {"sticking out to the right", box(9000, 1000, 11000, 2000), {"10000 1000 11000 2000"}},
-        {"out to the left and below", box(-1000, -1000, 1000, 1000),
+        {"within the band: nothing", cont_inner_box(2000, 1000, 3000, 2000), {}},
+        {"sticking out above", cont_inner_box(2000, 4000, 3000, 6000), {"2000 5000 3000 6000"}},
+        {"sticking out to the right", cont_inner_box(9000, 1000, 11000, 2000), {"10000 1000 11000 2000"}},
+        {"out to the left and below", cont_inner_box(-1000, -1000, 1000, 1000),
          {"-1000 -1000 1000 0", "-1000 0 0 1000"}},
     };
     for (auto &c : cases) {

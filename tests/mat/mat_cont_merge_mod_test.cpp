@@ -18,7 +18,7 @@ struct mat_cont_merge_mod : testing::Test {
     void TearDown() override { mat__vec_tol_reset(); }
 };
 
-mat_poly_struc *poly_of(std::vector<mat_point_struc> pts)
+mat_poly_struc *cont_merge_mod_poly_of(std::vector<mat_point_struc> pts)
 {
     pts.push_back(pts[0]);
     mat_poly_struc *p = nullptr;
@@ -26,9 +26,9 @@ mat_poly_struc *poly_of(std::vector<mat_point_struc> pts)
     return p;
 }
 
-mat_poly_struc *square(int x, int y, int s)
+mat_poly_struc *cont_merge_mod_square(int x, int y, int s)
 {
-    return poly_of({{x, y}, {x, y + s}, {x + s, y + s}, {x + s, y}});
+    return cont_merge_mod_poly_of({{x, y}, {x, y + s}, {x + s, y + s}, {x + s, y}});
 }
 
 /* The islands ('i') and holes ('h') of a contour in record order. */
@@ -40,7 +40,7 @@ std::string kinds(mat_cont_struc *c)
     return k;
 }
 
-std::vector<unsigned char> bytes(const mat_poly_struc *p)
+std::vector<unsigned char> cont_merge_mod_bytes(const mat_poly_struc *p)
 {
     const unsigned char *b = reinterpret_cast<const unsigned char *>(p);
     return std::vector<unsigned char>(b, b + sizeof(mat_cont_struc) * (C_POLY_NEDGE(p) + MAT_CONT_POLY_HDR_NUM));
@@ -54,25 +54,25 @@ TEST_F(mat_cont_merge_mod, merges)
         std::string kinds;
         double area;
     } cases[] = {
-        {"one polygon: a duplicate", {square(0, 0, 1000)}, "i", 1e6},
-        {"two disjoint squares: two islands", {square(0, 0, 1000), square(2000, 0, 1000)}, "ii", 2e6},
+        {"one polygon: a duplicate", {cont_merge_mod_square(0, 0, 1000)}, "i", 1e6},
+        {"two disjoint squares: two islands", {cont_merge_mod_square(0, 0, 1000), cont_merge_mod_square(2000, 0, 1000)}, "ii", 2e6},
         {"three nested squares: island, hole, island",
-         {square(0, 0, 10000), square(2000, 2000, 6000), square(4000, 4000, 2000)}, "ihi",
+         {cont_merge_mod_square(0, 0, 10000), cont_merge_mod_square(2000, 2000, 6000), cont_merge_mod_square(4000, 4000, 2000)}, "ihi",
          100e6 - 36e6 + 4e6},
-        {"nested given inside out", {square(4000, 4000, 2000), square(2000, 2000, 6000), square(0, 0, 10000)}, "ihi",
+        {"nested given inside out", {cont_merge_mod_square(4000, 4000, 2000), cont_merge_mod_square(2000, 2000, 6000), cont_merge_mod_square(0, 0, 10000)}, "ihi",
          100e6 - 36e6 + 4e6},
-        {"two overlapping squares united", {square(0, 0, 1000), square(500, 0, 1000)}, "i", 1.5e6},
+        {"two overlapping squares united", {cont_merge_mod_square(0, 0, 1000), cont_merge_mod_square(500, 0, 1000)}, "i", 1.5e6},
         /* the square crosses the L's inner corner and lies in its box: shrunk by 1016 first */
         {"crossing a larger polygon whose box holds it",
-         {poly_of({{0, 0}, {0, 10000}, {5000, 10000}, {5000, 5000}, {10000, 5000}, {10000, 0}}),
-          square(3000, 3000, 4000)},
+         {cont_merge_mod_poly_of({{0, 0}, {0, 10000}, {5000, 10000}, {5000, 5000}, {10000, 5000}, {10000, 0}}),
+          cont_merge_mod_square(3000, 3000, 4000)},
          "i", 75e6 + 984.0 * 984.0},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.id);
         std::vector<std::vector<unsigned char>> before;
         for (mat_poly_struc *p : c.polys)
-            before.push_back(bytes(p));
+            before.push_back(cont_merge_mod_bytes(p));
         mat_cont_struc *res = nullptr;
         ASSERT_EQ(mat__cont_merge_modified(c.polys.data(), (int)c.polys.size(), &res), E_OK);
         ASSERT_NE(res, nullptr);
@@ -82,7 +82,7 @@ TEST_F(mat_cont_merge_mod, merges)
         ASSERT_EQ(mat__cont_area(res, &area), E_OK);
         EXPECT_NEAR(area, c.area, 1e3);
         for (size_t i = 0; i < c.polys.size(); i++) {
-            EXPECT_EQ(bytes(c.polys[i]), before[i]) << i;
+            EXPECT_EQ(cont_merge_mod_bytes(c.polys[i]), before[i]) << i;
             EXPECT_NE(res, c.polys[i]);
             mat__cont_free(c.polys[i]);
         }
@@ -95,7 +95,7 @@ TEST_F(mat_cont_merge_mod, refused_and_empty)
     mat_cont_struc *res = reinterpret_cast<mat_cont_struc *>(0x1);
     ASSERT_EQ(mat__cont_merge_modified(nullptr, 0, &res), E_OK);
     EXPECT_EQ(res, reinterpret_cast<mat_cont_struc *>(0x1));
-    mat_poly_struc *hole = square(0, 0, 1000), *isl = square(2000, 0, 1000);
+    mat_poly_struc *hole = cont_merge_mod_square(0, 0, 1000), *isl = cont_merge_mod_square(2000, 0, 1000);
     ASSERT_EQ(mat__poly_reverse(hole), E_OK);
     std::vector<mat_poly_struc *> polys = {isl, hole};
     log_capture cap;

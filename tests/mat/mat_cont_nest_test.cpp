@@ -16,7 +16,7 @@
 namespace
 {
 
-mat_poly_struc *sq(int cx, int cy, int side)
+mat_poly_struc *nest_sq(int cx, int cy, int side)
 {
     return isl(cx - side / 2, cy - side / 2, cx + side / 2, cy + side / 2);
 }
@@ -176,7 +176,7 @@ TEST(MatContNest, failures_and_renest)
     mat__poly_free(h);
 
     /* holes marked as islands come back as holes */
-    mat_cont_struc *wrong = fx_cont({sq(0, 0, 10000), sq(0, 0, 6000), sq(0, 0, 2000)});
+    mat_cont_struc *wrong = fx_cont({nest_sq(0, 0, 10000), nest_sq(0, 0, 6000), nest_sq(0, 0, 2000)});
     ASSERT_EQ(mat__cont_renest(&wrong), E_OK);
     EXPECT_EQ(polys_text(wrong), (std::vector<std::string>{"I(-5000, -5000)-(5000, 5000)",
                                                           "H(-3000, -3000)-(3000, 3000)",

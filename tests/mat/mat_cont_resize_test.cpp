@@ -36,7 +36,7 @@ mat_cont_struc *holed_square()
 }
 
 bool cancel_now = false;
-int cancel_cb(const char *, int, int, double, double, const char *, int, int, int, int *stop)
+int resize_cancel_cb(const char *, int, int, double, double, const char *, int, int, int, int *stop)
 {
     if (cancel_now)
         *stop = 1;
@@ -186,7 +186,7 @@ TEST(MatContResize, holes_by_their_own_distance)
 
 TEST(MatContResize, cancel_leaves_the_contour)
 {
-    test_progress_callback progress(cancel_cb);
+    test_progress_callback progress(resize_cancel_cb);
     ASSERT_EQ(progress.status, E_OK);
     mat_cont_struc *cont = holed_square();
     mat_cont_struc *before = cont;

@@ -8,7 +8,7 @@
 namespace {
 
 /* Closed square polygon, (x, y) lower left, clockwise (island) or not (hole). */
-mat_poly_struc *square_poly(int x, int y, int s, bool island)
+mat_poly_struc *cont_square_poly(int x, int y, int s, bool island)
 {
     mat_point_struc cwp[4] = {{x, y}, {x, y + s}, {x + s, y + s}, {x + s, y}};
     mat_poly_struc *poly = NULL;
@@ -24,17 +24,17 @@ mat_poly_struc *square_poly(int x, int y, int s, bool island)
     return poly;
 }
 
-struct sq {
+struct cont_sq {
     int x, y, s;
     bool island;
 };
 
-mat_cont_struc *contour_of(const std::vector<sq> &polys)
+mat_cont_struc *cont_contour_of(const std::vector<cont_sq> &polys)
 {
     mat_cont_struc *cont = NULL;
     EXPECT_EQ(mat__cont_alloc(2, &cont, __FILE__, __LINE__), E_OK);
-    for (const sq &q : polys) {
-        mat_poly_struc *p = square_poly(q.x, q.y, q.s, q.island);
+    for (const cont_sq &q : polys) {
+        mat_poly_struc *p = cont_square_poly(q.x, q.y, q.s, q.island);
         EXPECT_EQ(mat__cont_add_poly(p, &cont), E_OK);
         mat__poly_free(p);
     }
@@ -42,9 +42,9 @@ mat_cont_struc *contour_of(const std::vector<sq> &polys)
 }
 
 /* One island of 1000 x 1000 with n small holes in a row inside it. */
-std::vector<sq> island_with_holes(int n)
+std::vector<cont_sq> island_with_holes(int n)
 {
-    std::vector<sq> v = {{0, 0, 1000000, true}};
+    std::vector<cont_sq> v = {{0, 0, 1000000, true}};
     for (int i = 0; i < n; i++)
         v.push_back({10000 + i * 70000, 500000, 20000, false});
     return v;
@@ -81,7 +81,7 @@ void expect_edges(const mat_poly_struc *poly, const std::vector<edge_want> &want
 
 TEST(mat_cont, record_counts_and_access)
 {
-    mat_poly_struc *poly = square_poly(0, 0, 10, true);
+    mat_poly_struc *poly = cont_square_poly(0, 0, 10, true);
     int nrec = 0;
     ASSERT_EQ(mat__cont_nrec(poly, &nrec), E_OK);
     EXPECT_EQ(nrec, 6);
@@ -100,7 +100,7 @@ TEST(mat_cont, record_counts_and_access)
     EXPECT_EQ(C_HDR_NREC(cont), 8);
     EXPECT_FALSE(C_HDR_INH(cont));
     mat_cont_struc *after_first = cont;
-    mat_poly_struc *hole = square_poly(2, 2, 3, false);
+    mat_poly_struc *hole = cont_square_poly(2, 2, 3, false);
     ASSERT_EQ(mat__cont_add_poly(hole, &cont), E_OK);
     EXPECT_EQ(cont, after_first); /* room was reserved */
     EXPECT_EQ(C_HDR_NREC(cont), 14);
@@ -145,7 +145,7 @@ TEST(mat_cont, record_counts_and_access)
 
 TEST(mat_cont, polygon_filter_callbacks)
 {
-    mat_poly_struc *isl = square_poly(0, 0, 10, true), *hole = square_poly(2, 2, 3, false);
+    mat_poly_struc *isl = cont_square_poly(0, 0, 10, true), *hole = cont_square_poly(2, 2, 3, false);
     static int islands_seen, holes_seen;
     islands_seen = holes_seen = 0;
     mat_poly_filter_struc f = {};
@@ -318,7 +318,7 @@ TEST(mat_cont, island_hole_form_and_hole_index)
     } cases[] = {{"9 holes", 9, INH_ONE_C, false}, {"10 holes", 10, IND_INH_ONE_C, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
-        mat_cont_struc *cont = contour_of(island_with_holes(c.holes));
+        mat_cont_struc *cont = cont_contour_of(island_with_holes(c.holes));
         mat_cont_struc *before = cont;
         ASSERT_EQ(mat__cont_to_inh(&cont), E_OK);
         EXPECT_EQ(cont, before); /* already in form: nothing moves */
@@ -334,7 +334,7 @@ TEST(mat_cont, island_hole_form_and_hole_index)
 
 TEST(mat_cont, holes_only_become_empty)
 {
-    mat_cont_struc *cont = contour_of({{0, 0, 10, false}, {20, 0, 10, false}});
+    mat_cont_struc *cont = cont_contour_of({{0, 0, 10, false}, {20, 0, 10, false}});
     ASSERT_EQ(mat__cont_to_inh(&cont), E_OK);
     EXPECT_EQ(C_HDR_NREC(cont), 2);
     EXPECT_EQ(kind_of(cont), EMPTY_C);
@@ -343,12 +343,12 @@ TEST(mat_cont, holes_only_become_empty)
 
 TEST(mat_cont, contour_kinds)
 {
-    mat_poly_struc *p = square_poly(0, 0, 10, true);
+    mat_poly_struc *p = cont_square_poly(0, 0, 10, true);
     EXPECT_EQ(kind_of(p), POLY_C);
     mat__poly_free(p);
     struct {
         const char *id;
-        std::vector<sq> polys;
+        std::vector<cont_sq> polys;
         mat_cont_kind kind;
     } cases[] = {
         {"empty", {}, EMPTY_C},
@@ -358,7 +358,7 @@ TEST(mat_cont, contour_kinds)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
-        mat_cont_struc *cont = contour_of(c.polys);
+        mat_cont_struc *cont = cont_contour_of(c.polys);
         EXPECT_EQ(kind_of(cont), c.kind);
         mat__cont_free(cont);
     }
@@ -367,7 +367,7 @@ TEST(mat_cont, contour_kinds)
 /* Holes are given to the innermost island that holds them, whatever the order. */
 TEST(mat_cont, general_normalising_finds_the_inner_island)
 {
-    mat_cont_struc *cont = contour_of({
+    mat_cont_struc *cont = cont_contour_of({
         {400, 400, 50, false},   /* hole inside the inner island */
         {0, 0, 1000, true},      /* outer island */
         {5000, 0, 100, true},    /* a separate island */
@@ -403,7 +403,7 @@ TEST(mat_cont, general_normalising_finds_the_inner_island)
 
 TEST(mat_cont, get_island_moves_the_hole_index)
 {
-    mat_cont_struc *cont = contour_of(island_with_holes(12));
+    mat_cont_struc *cont = cont_contour_of(island_with_holes(12));
     ASSERT_EQ(mat__cont_to_inh(&cont), E_OK);
     int id = C_HDR_HIND(cont);
     ASSERT_NE(id, NO_HOLE_IND);
@@ -419,7 +419,7 @@ TEST(mat_cont, get_island_moves_the_hole_index)
 
 TEST(mat_cont, delete_and_compact_keep_the_index_right)
 {
-    mat_cont_struc *cont = contour_of(island_with_holes(12));
+    mat_cont_struc *cont = cont_contour_of(island_with_holes(12));
     ASSERT_EQ(mat__cont_to_inh(&cont), E_OK);
     ASSERT_NE(C_HDR_HIND(cont), NO_HOLE_IND);
     const int first_hole = 2 + 6;
@@ -447,7 +447,7 @@ TEST(mat_cont, delete_and_compact_keep_the_index_right)
 
 TEST(mat_cont, outer_islands_and_one_polygon_contours)
 {
-    mat_cont_struc *cont = contour_of({{0, 0, 1000, true}, {100, 100, 50, true}, {5000, 0, 10, true}});
+    mat_cont_struc *cont = cont_contour_of({{0, 0, 1000, true}, {100, 100, 50, true}, {5000, 0, 10, true}});
     ASSERT_EQ(mat__cont_to_inh(&cont), E_OK);
     int n = 0;
     mat_cont_struc *out = NULL;
@@ -470,7 +470,7 @@ TEST(mat_cont, outer_islands_and_one_polygon_contours)
 
 TEST(mat_cont, closest_hole_at_a_point)
 {
-    mat_cont_struc *cont = contour_of({{0, 0, 1000, true}, {100, 100, 100, false}, {400, 400, 100, false}});
+    mat_cont_struc *cont = cont_contour_of({{0, 0, 1000, true}, {100, 100, 100, false}, {400, 400, 100, false}});
     ASSERT_EQ(mat__cont_to_inh(&cont), E_OK);
     mat_point_struc pt = {450, 450};
     mat_poly_struc *hole = NULL;
@@ -492,7 +492,7 @@ TEST(mat_cont, closest_hole_at_a_point)
 TEST(mat_cont, island_memo_follows_changes)
 {
     mat_cont_struc *cont =
-        contour_of({{0, 0, 100, true}, {10, 10, 5, false}, {1000, 0, 10, true}, {2000, 0, 10, true}});
+        cont_contour_of({{0, 0, 100, true}, {10, 10, 5, false}, {1000, 0, 10, true}, {2000, 0, 10, true}});
     ASSERT_EQ(mat__cont_to_inh(&cont), E_OK);
     ASSERT_EQ(C_POLY_LIMITS(&cont[8]).x_min, 10); /* the hole follows its island */
     mat_cont_struc *isl = NULL;
@@ -512,7 +512,7 @@ TEST(mat_cont, island_memo_follows_changes)
  * one gives it back. */
 TEST(mat_cont, freeing_one_link_keeps_block_and_index)
 {
-    mat_cont_struc *cont = contour_of(island_with_holes(11));
+    mat_cont_struc *cont = cont_contour_of(island_with_holes(11));
     ASSERT_EQ(mat__cont_to_inh(&cont), E_OK);
     int id = C_HDR_HIND(cont);
     ASSERT_NE(id, NO_HOLE_IND);

@@ -17,22 +17,22 @@
 namespace
 {
 
-std::string g_log;
+std::string dump_log;
 
-void collect(int, const char *, const char *fmt, va_list args)
+void cop_dump_collect(int, const char *, const char *fmt, va_list args)
 {
     char buf[512];
     std::vsnprintf(buf, sizeof buf, fmt, args);
-    g_log += buf;
+    dump_log += buf;
 }
 
-struct log_capture {
-    log_capture()
+struct dump_log_capture {
+    dump_log_capture()
     {
-        g_log.clear();
-        gen__log_set_redirect(collect);
+        dump_log.clear();
+        gen__log_set_redirect(cop_dump_collect);
     }
-    ~log_capture() { gen__log_set_redirect(NULL); }
+    ~dump_log_capture() { gen__log_set_redirect(NULL); }
 };
 
 std::string dump_text(const cont_op *ops, int count)
@@ -47,7 +47,7 @@ std::string dump_text(const cont_op *ops, int count)
     return s;
 }
 
-std::string file_text(const std::string &path)
+std::string cop_dump_file_text(const std::string &path)
 {
     std::ifstream in(path);
     std::stringstream ss;
@@ -57,7 +57,7 @@ std::string file_text(const std::string &path)
 
 const std::string DATA = std::string(JOX_TEST_DATA) + "/mat/";
 
-cont_op rect_cont(int x1, int y1, int x2, int y2, int op)
+cont_op cop_dump_rect_cont(int x1, int y1, int x2, int y2, int op)
 {
     mat_rect_struc r = {{x1, y1}, x2 - x1, y2 - y1};
     cont_op o = {};
@@ -71,10 +71,10 @@ cont_op rect_cont(int x1, int y1, int x2, int y2, int op)
 
 TEST(mat_cop_dump, two_contours_with_intersect)
 {
-    std::vector<cont_op> ops = {rect_cont(0, 0, 1000, 1000, CONT_OP_UNION),
-                                rect_cont(500, 500, 1500, 1500, CONT_OP_INTERSECT)};
+    std::vector<cont_op> ops = {cop_dump_rect_cont(0, 0, 1000, 1000, CONT_OP_UNION),
+                                cop_dump_rect_cont(500, 500, 1500, 1500, CONT_OP_INTERSECT)};
     std::string text = dump_text(ops.data(), 2);
-    EXPECT_EQ(text, file_text(DATA + "cop_two_squares.dump"));
+    EXPECT_EQ(text, cop_dump_file_text(DATA + "cop_two_squares.dump"));
     cop_dump_free(&ops);
 }
 
@@ -115,7 +115,7 @@ TEST(mat_cop_dump, read_and_write_again_unchanged)
         std::string path = DATA + name;
         std::vector<cont_op> ops;
         ASSERT_TRUE(cop_dump_read(path, &ops));
-        EXPECT_EQ(dump_text(ops.data(), (int)ops.size()), file_text(path));
+        EXPECT_EQ(dump_text(ops.data(), (int)ops.size()), cop_dump_file_text(path));
         cop_dump_free(&ops);
     }
 }
@@ -127,12 +127,12 @@ TEST(mat_cop_dump, bad_contour_writes_nothing)
     char *buf = NULL;
     size_t len = 0;
     FILE *fp = open_memstream(&buf, &len);
-    log_capture cap;
+    dump_log_capture cap;
     EXPECT_EQ(mat__cop_dump_cont(junk, fp), MAT_COP_STATUS_ARG);
     std::fclose(fp);
     EXPECT_EQ(len, 0u);
     std::free(buf);
-    EXPECT_NE(g_log.find("(fp != NULL && L_PTR(contour) && C_LEGAL_CP(contour)) at"), std::string::npos) << g_log;
+    EXPECT_NE(dump_log.find("(fp != NULL && L_PTR(contour) && C_LEGAL_CP(contour)) at"), std::string::npos) << dump_log;
 }
 
 TEST(mat_cop_dump, kept_points_print_in_inches)
@@ -144,17 +144,17 @@ TEST(mat_cop_dump, kept_points_print_in_inches)
     kept[1].shape.type = MAT_SHAPE_SEG;
     kept[1].shape.s.seg = {{0, 0}, {10160000, 1016}};
     kept[1].op = 2;
-    log_capture cap;
+    dump_log_capture cap;
     mat__cop_kept_cp_print(kept, 2);
-    EXPECT_EQ(g_log, "\n ******** 2 critical points: ********\n"
+    EXPECT_EQ(dump_log, "\n ******** 2 critical points: ********\n"
                      "  0: 1\n"
                      "POINT   0.001000 -  -0.500000\n"
                      "  1: 2\n"
                      "SEG: PS   0.000000 -   0.000000\n"
                      "     PE   1.000000 -   0.000100\n");
-    g_log.clear();
+    dump_log.clear();
     mat__cop_kept_cp_print(kept, 0);
-    EXPECT_EQ(g_log, "");
+    EXPECT_EQ(dump_log, "");
 }
 
 #ifdef JOX_COP_RUN_TOOL
@@ -181,7 +181,7 @@ TEST(mat_cop_dump, stored_dumps_through_cop_run)
         while (std::fgets(buf, sizeof buf, p))
             out += buf;
         EXPECT_EQ(pclose(p), 0);
-        EXPECT_EQ(out, file_text(dir + n + ".out"));
+        EXPECT_EQ(out, cop_dump_file_text(dir + n + ".out"));
     }
 }
 #endif

@@ -13,7 +13,7 @@
 namespace {
 
 /* Clockwise square island. */
-mat_poly_struc *square(int x0, int y0, int side)
+mat_poly_struc *entry_square(int x0, int y0, int side)
 {
     return fx_poly(fx_segs({{x0, y0}, {x0, y0 + side}, {x0 + side, y0 + side}, {x0 + side, y0}}));
 }
@@ -90,10 +90,10 @@ TEST(MatCopEntry, segment_crossings)
  * outline is judged by its middle. */
 TEST(MatCopEntry, edge_against_a_contour)
 {
-    mat_poly_struc *sq = square(0, 0, 1000);
+    mat_poly_struc *sq = entry_square(0, 0, 1000);
     mat_poly_struc *ell = fx_poly(fx_segs({{0, 0}, {0, 1000}, {500, 1000}, {500, 500}, {1000, 500}, {1000, 0}}));
     ASSERT_TRUE(sq && ell);
-    mat_cont_struc *sq_cont = fx_cont({square(0, 0, 1000)});
+    mat_cont_struc *sq_cont = fx_cont({entry_square(0, 0, 1000)});
     struct {
         const char *id;
         const mat_cont_struc *cont;
@@ -152,11 +152,11 @@ TEST(MatCopEntry, edge_against_a_contour)
 
 TEST(MatCopEntry, polygon_relation)
 {
-    mat_poly_struc *big = square(0, 0, 1000);
+    mat_poly_struc *big = entry_square(0, 0, 1000);
     mat_poly_struc *small = fx_poly(fx_segs({{100, 100}, {100, 300}, {200, 400}, {300, 300}, {300, 100}}));
-    mat_poly_struc *far = square(5000, 0, 100);
+    mat_poly_struc *far = entry_square(5000, 0, 100);
     mat_poly_struc *notch_ell = fx_poly(fx_segs({{0, 0}, {0, 1000}, {500, 1000}, {500, 500}, {1000, 500}, {1000, 0}}));
-    mat_poly_struc *in_notch = square(600, 600, 300);
+    mat_poly_struc *in_notch = entry_square(600, 600, 300);
     ASSERT_TRUE(big && small && far && notch_ell && in_notch);
     struct {
         const char *id;

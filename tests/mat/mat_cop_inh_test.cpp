@@ -13,7 +13,7 @@
 namespace
 {
 
-cont_op rect_op(int x1, int y1, int x2, int y2, int op)
+cont_op cop_inh_rect_op(int x1, int y1, int x2, int y2, int op)
 {
     cont_op o = {};
     o.shape.type = MAT_SHAPE_RECT;
@@ -31,17 +31,17 @@ cont_op cont_op_of(mat_cont_struc *c, int op)
     return o;
 }
 
-mat_poly_struc *hole_sq(int x, int y, int s)
+mat_poly_struc *cop_inh_hole_sq(int x, int y, int s)
 {
     return fx_poly(fx_segs({{x, y}, {x + s, y}, {x + s, y + s}, {x, y + s}}));
 }
 
 /* The island (0, 0)-(100000, 100000) with three holes, indexed. */
-mat_cont_struc *indexed_island(int *id_p)
+mat_cont_struc *cop_inh_indexed_island(int *id_p)
 {
     mat_cont_struc *cont = fx_cont({fx_poly(fx_segs({{0, 0}, {0, 100000}, {100000, 100000}, {100000, 0}})),
-                                    hole_sq(10000, 10000, 10000), hole_sq(40000, 40000, 10000),
-                                    hole_sq(70000, 70000, 10000)});
+                                    cop_inh_hole_sq(10000, 10000, 10000), cop_inh_hole_sq(40000, 40000, 10000),
+                                    cop_inh_hole_sq(70000, 70000, 10000)});
     if (cont == nullptr)
         return nullptr;
     cont[0].e.hdr.is_inh |= MAT_HDR_INH;
@@ -64,7 +64,7 @@ int find_poly(const mat_cont_struc *cont, const mat_poly_struc *poly)
     return -1;
 }
 
-double area_of(const mat_cont_struc *c)
+double cop_inh_area_of(const mat_cont_struc *c)
 {
     double a = -1;
     mat__cont_area(c, &a);
@@ -81,14 +81,14 @@ TEST(mat_cop_inh, subtraction_changes_only_the_holes_near_the_shape)
         int kept_holes; /* record indexes in the caller's contour */
         std::vector<int> kept;
     } cases[] = {
-        {"rectangle across the middle hole", rect_op(45000, 30000, 46000, 60000, CONT_OP_DIFF), 3, {8, 20}},
-        {"rectangle clear of every hole", rect_op(60000, 20000, 61000, 21000, CONT_OP_DIFF), 4, {8, 14, 20}},
-        {"rectangle joining two holes", rect_op(15000, 15000, 45000, 45000, CONT_OP_DIFF), 2, {20}},
+        {"rectangle across the middle hole", cop_inh_rect_op(45000, 30000, 46000, 60000, CONT_OP_DIFF), 3, {8, 20}},
+        {"rectangle clear of every hole", cop_inh_rect_op(60000, 20000, 61000, 21000, CONT_OP_DIFF), 4, {8, 14, 20}},
+        {"rectangle joining two holes", cop_inh_rect_op(15000, 15000, 45000, 45000, CONT_OP_DIFF), 2, {20}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         int id = -1;
-        mat_cont_struc *cont = indexed_island(&id);
+        mat_cont_struc *cont = cop_inh_indexed_island(&id);
         ASSERT_NE(cont, nullptr);
         std::vector<mat_cont_struc> before(cont, cont + C_HDR_NREC(cont));
 
@@ -116,7 +116,7 @@ TEST(mat_cop_inh, subtraction_changes_only_the_holes_near_the_shape)
         for (int k : c.kept)
             EXPECT_GT(find_poly(res, &before[k]), 0) << "hole at " << k;
         double perim = 2.0 * (c.shape.shape.s.rect.w + c.shape.shape.s.rect.h);
-        EXPECT_NEAR(area_of(res), area_of(plain), perim);
+        EXPECT_NEAR(cop_inh_area_of(res), cop_inh_area_of(plain), perim);
         /* the caller's contour and index as they were */
         ASSERT_EQ(C_HDR_NREC(cont), (int)before.size());
         EXPECT_EQ(std::memcmp(cont, before.data(), sizeof(mat_cont_struc) * before.size()), 0);
@@ -129,7 +129,7 @@ TEST(mat_cop_inh, subtraction_changes_only_the_holes_near_the_shape)
 
 TEST(mat_cop_inh, prepass_applies_only_where_it_should)
 {
-    mat_cont_struc *hole_c = fx_cont({hole_sq(45000, 30000, 1000)});
+    mat_cont_struc *hole_c = fx_cont({cop_inh_hole_sq(45000, 30000, 1000)});
     mat_cont_struc *empty_c = nullptr;
     ASSERT_EQ(mat__cont_alloc(2, &empty_c, __FILE__, __LINE__), E_OK);
     const struct {
@@ -140,16 +140,16 @@ TEST(mat_cop_inh, prepass_applies_only_where_it_should)
         bool result; /* the result is the first contour */
         bool replaced;
     } cases[] = {
-        {"three shapes", {rect_op(1, 1, 2, 2, CONT_OP_DIFF), rect_op(3, 3, 4, 4, CONT_OP_DIFF)}, CONT_OP_UNION, E_OK,
+        {"three shapes", {cop_inh_rect_op(1, 1, 2, 2, CONT_OP_DIFF), cop_inh_rect_op(3, 3, 4, 4, CONT_OP_DIFF)}, CONT_OP_UNION, E_OK,
          false, false},
-        {"a union", {rect_op(45000, 30000, 46000, 60000, CONT_OP_UNION)}, CONT_OP_UNION, E_OK, false, false},
+        {"a union", {cop_inh_rect_op(45000, 30000, 46000, 60000, CONT_OP_UNION)}, CONT_OP_UNION, E_OK, false, false},
         {"an empty second contour", {cont_op_of(empty_c, CONT_OP_DIFF)}, CONT_OP_UNION, E_OK, true, true},
         {"a second contour of one hole", {cont_op_of(hole_c, CONT_OP_DIFF)}, CONT_OP_UNION, 21001, false, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         int id = -1;
-        mat_cont_struc *cont = indexed_island(&id);
+        mat_cont_struc *cont = cop_inh_indexed_island(&id);
         ASSERT_NE(cont, nullptr);
         std::vector<mat_cont_struc> before(cont, cont + C_HDR_NREC(cont));
         std::vector<cont_op> ops = {cont_op_of(cont, c.first_op)};
@@ -209,7 +209,7 @@ TEST(mat_cop_inh, preserved_copy_and_restore)
     mat__poly_free(poly);
 
     int id = -1;
-    mat_cont_struc *cont = indexed_island(&id);
+    mat_cont_struc *cont = cop_inh_indexed_island(&id);
     ASSERT_NE(cont, nullptr);
     ASSERT_EQ(mat__cop_preserve(cont), E_OK);
     EXPECT_EQ(C_HDR_HIND(cont), id);
@@ -228,7 +228,7 @@ TEST(mat_cop_inh, cont_op_array_release)
 {
     cont_op *ops = (cont_op *)GEN_MALLOC(sizeof(cont_op) * 3);
     ASSERT_NE(ops, nullptr);
-    ops[0] = rect_op(0, 0, 10, 10, CONT_OP_UNION);
+    ops[0] = cop_inh_rect_op(0, 0, 10, 10, CONT_OP_UNION);
     mat_cont_struc *c = nullptr;
     ASSERT_EQ(mat__cont_shape_to_cont(&ops[0].shape, &c), E_OK);
     ops[1] = cont_op_of(c, CONT_OP_DIFF);
@@ -245,9 +245,9 @@ namespace
 {
 
 /* One island (a, a)-(b, b) with the hole (h, h)-(h + s, h + s). */
-mat_cont_struc *island_with_hole(int a, int b, int h, int s)
+mat_cont_struc *cop_inh_island_with_hole(int a, int b, int h, int s)
 {
-    mat_cont_struc *c = fx_cont({fx_poly(fx_segs({{a, a}, {a, b}, {b, b}, {b, a}})), hole_sq(h, h, s)});
+    mat_cont_struc *c = fx_cont({fx_poly(fx_segs({{a, a}, {a, b}, {b, b}, {b, a}})), cop_inh_hole_sq(h, h, s)});
     if (c != nullptr)
         c[0].e.hdr.is_inh |= MAT_HDR_INH;
     return c;
@@ -272,9 +272,9 @@ TEST(mat_cop_inh, sub_cont_gives_back_what_lies_in_the_holes)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         int id = -1;
-        mat_cont_struc *cont = indexed_island(&id);
+        mat_cont_struc *cont = cop_inh_indexed_island(&id);
         ASSERT_NE(cont, nullptr);
-        mat_cont_struc *sub = island_with_hole(c.a, c.b, c.h, c.s);
+        mat_cont_struc *sub = cop_inh_island_with_hole(c.a, c.b, c.h, c.s);
         ASSERT_NE(sub, nullptr);
         std::vector<mat_cont_struc> before(cont, cont + C_HDR_NREC(cont));
         mat_cont_struc *add = nullptr;
@@ -282,7 +282,7 @@ TEST(mat_cop_inh, sub_cont_gives_back_what_lies_in_the_holes)
         EXPECT_EQ(add != nullptr, c.given_back > 0);
         if (add != nullptr) {
             EXPECT_TRUE(mat_valid_contour(add));
-            EXPECT_NEAR(area_of(add), c.given_back, 1e3);
+            EXPECT_NEAR(cop_inh_area_of(add), c.given_back, 1e3);
             mat__cont_free(add);
         }
         ASSERT_EQ(C_HDR_NREC(cont), (int)before.size());
@@ -300,7 +300,7 @@ TEST(mat_cop_inh, sub_cont_gives_back_what_lies_in_the_holes)
         if (res != nullptr) {
             EXPECT_EQ(res, now);
             EXPECT_TRUE(mat_valid_contour(res));
-            EXPECT_NEAR(area_of(res), c.area, 1e4);
+            EXPECT_NEAR(cop_inh_area_of(res), c.area, 1e4);
         }
         if (C_HDR_HIND(now) != id)
             gen__2d_free(id);
@@ -309,7 +309,7 @@ TEST(mat_cop_inh, sub_cont_gives_back_what_lies_in_the_holes)
         mat__cop_first_replaced_set(0);
     }
     /* a contour without an index */
-    mat_cont_struc *plain = island_with_hole(0, 1000, 100, 100), *add = nullptr;
+    mat_cont_struc *plain = cop_inh_island_with_hole(0, 1000, 100, 100), *add = nullptr;
     EXPECT_EQ(mat__cop_inh_sub_cont(&plain, plain, nullptr, &add), 21001);
     EXPECT_EQ(mat__cop_inh_sub_cont(&plain, plain, nullptr, nullptr), 21001);
     mat__cont_free(plain);

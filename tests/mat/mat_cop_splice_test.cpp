@@ -11,7 +11,7 @@
 namespace
 {
 
-mat_poly_struc *box(int x1, int y1, int x2, int y2)
+mat_poly_struc *cop_splice_box(int x1, int y1, int x2, int y2)
 {
     mat_poly_struc *p = nullptr;
     EXPECT_EQ(mat__cont_box_to_poly(x1, y1, x2, y2, &p), E_OK);
@@ -19,16 +19,16 @@ mat_poly_struc *box(int x1, int y1, int x2, int y2)
 }
 
 /* A contour holding the box. */
-mat_cont_struc *box_cont(int x1, int y1, int x2, int y2)
+mat_cont_struc *cop_splice_box_cont(int x1, int y1, int x2, int y2)
 {
-    mat_poly_struc *p = box(x1, y1, x2, y2);
+    mat_poly_struc *p = cop_splice_box(x1, y1, x2, y2);
     mat_cont_struc *c = nullptr;
     EXPECT_EQ(mat__cont_poly_to_cont(p, 0, &c), E_OK);
     mat__cont_free(p);
     return c;
 }
 
-std::vector<unsigned char> bytes(const mat_cont_struc *c)
+std::vector<unsigned char> cop_splice_bytes(const mat_cont_struc *c)
 {
     const unsigned char *b = reinterpret_cast<const unsigned char *>(c);
     return std::vector<unsigned char>(b, b + sizeof(mat_cont_struc) * C_HDR_NREC(c));
@@ -60,9 +60,9 @@ TEST(mat_cop_splice, merges)
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.id);
-        mat_cont_struc *c1 = box_cont(0, 0, 1000, 1000);
-        mat_cont_struc *c2 = box_cont(c.p2[0], c.p2[1], c.p2[2], c.p2[3]);
-        const std::vector<unsigned char> c1_before = bytes(c1), c2_before = bytes(c2);
+        mat_cont_struc *c1 = cop_splice_box_cont(0, 0, 1000, 1000);
+        mat_cont_struc *c2 = cop_splice_box_cont(c.p2[0], c.p2[1], c.p2[2], c.p2[3]);
+        const std::vector<unsigned char> c1_before = cop_splice_bytes(c1), c2_before = cop_splice_bytes(c2);
         mat_cont_struc *res = reinterpret_cast<mat_cont_struc *>(0x1);
         unsigned char ok = 9;
         ASSERT_EQ(c.merge(c1, c2, &res, c.keep, &ok), E_OK);
@@ -77,8 +77,8 @@ TEST(mat_cop_splice, merges)
         } else {
             EXPECT_EQ(res, nullptr);
         }
-        EXPECT_EQ(bytes(c1), c1_before);
-        EXPECT_EQ(bytes(c2), c2_before);
+        EXPECT_EQ(cop_splice_bytes(c1), c1_before);
+        EXPECT_EQ(cop_splice_bytes(c2), c2_before);
         mat__cont_free(c1);
         mat__cont_free(c2);
     }

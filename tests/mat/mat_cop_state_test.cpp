@@ -11,7 +11,7 @@ namespace {
 
 std::string g_out;
 
-void collect(int, const char *, const char *fmt, va_list args)
+void state_collect(int, const char *, const char *fmt, va_list args)
 {
     char buf[512];
     std::vsnprintf(buf, sizeof buf, fmt, args);
@@ -22,7 +22,7 @@ struct capture {
     capture()
     {
         g_out.clear();
-        gen__log_set_redirect(collect);
+        gen__log_set_redirect(state_collect);
     }
     ~capture() { gen__log_set_redirect(NULL); }
 };

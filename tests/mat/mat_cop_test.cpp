@@ -12,7 +12,7 @@
 
 namespace {
 
-cont_op line(int xs, int ys, int xe, int ye, int w, int op = CONT_OP_UNION)
+cont_op op_line(int xs, int ys, int xe, int ye, int w, int op = CONT_OP_UNION)
 {
     cont_op o = {};
     o.shape.type = MAT_SHAPE_LINE;
@@ -51,7 +51,7 @@ TEST(mat_cop, setup_defaults_follow_ultra_high_precision)
 
 TEST(mat_cop, degenerate_shapes_are_flagged)
 {
-    cont_op ops[6] = {line(0, 0, 100, 0, MAT_W_MAKE(0, MAT_CAP_SQUARE)), line(0, 0, 100, 0, MAT_W_MAKE(5, 0)), {}, {}, {},
+    cont_op ops[6] = {op_line(0, 0, 100, 0, MAT_W_MAKE(0, MAT_CAP_SQUARE)), op_line(0, 0, 100, 0, MAT_W_MAKE(5, 0)), {}, {}, {},
                       {}};
     ops[2].shape.type = MAT_SHAPE_CIRCLE;
     ops[2].shape.s.circle.r = 0;
@@ -78,12 +78,12 @@ TEST(mat_cop, duplicate_lines_keep_the_last_of_equal_operations)
         std::vector<cont_op> ops;
         std::vector<int> flagged;
     } cases[] = {
-        {"same", {line(0, 0, 100, 0, w), line(0, 0, 100, 0, w)}, {1, 0}},
-        {"reversed", {line(0, 0, 100, 0, w), line(100, 0, 0, 0, w)}, {1, 0}},
-        {"three", {line(0, 0, 100, 0, w), line(100, 0, 0, 0, w), line(0, 0, 100, 0, w)}, {1, 1, 0}},
-        {"other op", {line(0, 0, 100, 0, w), line(0, 0, 100, 0, w, CONT_OP_DIFF)}, {0, 0}},
-        {"other width", {line(0, 0, 100, 0, w), line(0, 0, 100, 0, w | 1)}, {0, 0}},
-        {"same mid", {line(0, 0, 100, 0, w), line(50, -50, 50, 50, w)}, {0, 0}},
+        {"same", {op_line(0, 0, 100, 0, w), op_line(0, 0, 100, 0, w)}, {1, 0}},
+        {"reversed", {op_line(0, 0, 100, 0, w), op_line(100, 0, 0, 0, w)}, {1, 0}},
+        {"three", {op_line(0, 0, 100, 0, w), op_line(100, 0, 0, 0, w), op_line(0, 0, 100, 0, w)}, {1, 1, 0}},
+        {"other op", {op_line(0, 0, 100, 0, w), op_line(0, 0, 100, 0, w, CONT_OP_DIFF)}, {0, 0}},
+        {"other width", {op_line(0, 0, 100, 0, w), op_line(0, 0, 100, 0, w | 1)}, {0, 0}},
+        {"same mid", {op_line(0, 0, 100, 0, w), op_line(50, -50, 50, 50, w)}, {0, 0}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
@@ -110,18 +110,18 @@ TEST(mat_cop, gluing_joins_lines_that_continue_each_other)
         int glued;
         mat_seg_struc first; /* the first line afterwards */
     } cases[] = {
-        {"continues", {line(0, 0, 1000, 0, w), line(1000, 0, 3000, 0, w)}, 1, {{0, 0}, {3000, 0}}},
-        {"precedes", {line(1000, 0, 3000, 0, w), line(0, 0, 1000, 0, w)}, 1, {{0, 0}, {3000, 0}}},
-        {"starts meet", {line(1000, 0, 3000, 0, w), line(1000, 0, 0, 0, w)}, 1, {{0, 0}, {3000, 0}}},
-        {"ends meet", {line(0, 0, 1000, 0, w), line(3000, 0, 1000, 0, w)}, 1, {{0, 0}, {3000, 0}}},
-        {"ends within 10", {line(0, 0, 1000, 0, w), line(1006, 8, 3000, 8, w)}, 1, {{0, 0}, {3000, 8}}},
-        {"ends 11 apart", {line(0, 0, 1000, 0, w), line(1011, 0, 3000, 0, w)}, 0, {{0, 0}, {1000, 0}}},
-        {"corner", {line(0, 0, 1000, 0, w), line(1000, 0, 1000, 1000, w)}, 0, {{0, 0}, {1000, 0}}},
-        {"other op", {line(0, 0, 1000, 0, w), line(1000, 0, 3000, 0, w, CONT_OP_DIFF)}, 0, {{0, 0}, {1000, 0}}},
-        {"duplicate", {line(0, 0, 1000, 0, w), line(1000, 3, 0, 0, w)}, 1, {{0, 0}, {1000, 0}}},
-        {"back over a longer one", {line(0, 0, 1000, 0, w), line(1000, 0, -2000, 0, w)}, 1, {{-2000, 0}, {1000, 0}}},
-        {"back over a shorter one", {line(0, 0, 3000, 0, w), line(3000, 0, 2000, 0, w)}, 1, {{0, 0}, {3000, 0}}},
-        {"not neighbours", {line(0, 0, 1000, 0, w), line(0, 500, 0, 900, w), line(1000, 0, 3000, 0, w)}, 0,
+        {"continues", {op_line(0, 0, 1000, 0, w), op_line(1000, 0, 3000, 0, w)}, 1, {{0, 0}, {3000, 0}}},
+        {"precedes", {op_line(1000, 0, 3000, 0, w), op_line(0, 0, 1000, 0, w)}, 1, {{0, 0}, {3000, 0}}},
+        {"starts meet", {op_line(1000, 0, 3000, 0, w), op_line(1000, 0, 0, 0, w)}, 1, {{0, 0}, {3000, 0}}},
+        {"ends meet", {op_line(0, 0, 1000, 0, w), op_line(3000, 0, 1000, 0, w)}, 1, {{0, 0}, {3000, 0}}},
+        {"ends within 10", {op_line(0, 0, 1000, 0, w), op_line(1006, 8, 3000, 8, w)}, 1, {{0, 0}, {3000, 8}}},
+        {"ends 11 apart", {op_line(0, 0, 1000, 0, w), op_line(1011, 0, 3000, 0, w)}, 0, {{0, 0}, {1000, 0}}},
+        {"corner", {op_line(0, 0, 1000, 0, w), op_line(1000, 0, 1000, 1000, w)}, 0, {{0, 0}, {1000, 0}}},
+        {"other op", {op_line(0, 0, 1000, 0, w), op_line(1000, 0, 3000, 0, w, CONT_OP_DIFF)}, 0, {{0, 0}, {1000, 0}}},
+        {"duplicate", {op_line(0, 0, 1000, 0, w), op_line(1000, 3, 0, 0, w)}, 1, {{0, 0}, {1000, 0}}},
+        {"back over a longer one", {op_line(0, 0, 1000, 0, w), op_line(1000, 0, -2000, 0, w)}, 1, {{-2000, 0}, {1000, 0}}},
+        {"back over a shorter one", {op_line(0, 0, 3000, 0, w), op_line(3000, 0, 2000, 0, w)}, 1, {{0, 0}, {3000, 0}}},
+        {"not neighbours", {op_line(0, 0, 1000, 0, w), op_line(0, 500, 0, 900, w), op_line(1000, 0, 3000, 0, w)}, 0,
          {{0, 0}, {1000, 0}}},
     };
     for (const auto &c : cases) {
@@ -169,7 +169,7 @@ TEST(mat_cop, shift_levels_and_zigzag)
         SCOPED_TRACE(z.k);
         std::vector<cont_op> ops;
         for (size_t i = 0; i < z.moves.size(); i++)
-            ops.push_back(line(0, 100, 1000, 200, 10));
+            ops.push_back(op_line(0, 100, 1000, 200, 10));
         log_capture cap;
         ASSERT_EQ(mat__cop_shift_shapes(ops.data(), (int)ops.size(), z.k), E_OK);
         for (size_t i = 0; i < ops.size(); i++) {

@@ -60,7 +60,7 @@ struct loaded {
     }
 };
 
-mat_cont_struc *poly_cont(const std::vector<std::pair<int, int>> &pts)
+mat_cont_struc *cut_poly_cont(const std::vector<std::pair<int, int>> &pts)
 {
     return fx_cont({fx_poly(fx_segs(pts))});
 }
@@ -103,7 +103,7 @@ TEST(mat_dcont_graph_cut, curves_split_into_monotone_pieces)
         /* a half disc above the x axis: its arc crosses the top quarter line */
         {"half disc", fx_cont({fx_poly({fx_seg(1000, 0), fx_curve(-1000, 0, 0, 0, true)})}), 3, 2,
          M_PI * 1000 * 1000 / 2},
-        {"square", poly_cont({{0, 0}, {0, 10}, {10, 10}, {10, 0}}), 4, 0, 100},
+        {"square", cut_poly_cont({{0, 0}, {0, 10}, {10, 10}, {10, 0}}), 4, 0, 100},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.id);
@@ -138,26 +138,26 @@ TEST(mat_dcont_graph_cut, vertex_chords)
         int runs;
         double area;
     } cases[] = {
-        {"square: no chord", poly_cont({{0, 0}, {0, 100}, {100, 100}, {100, 0}}), 0, {}, 1, 10000},
+        {"square: no chord", cut_poly_cont({{0, 0}, {0, 100}, {100, 100}, {100, 0}}), 0, {}, 1, 10000},
         {"V-notch in the top side",
-         poly_cont({{0, 0}, {0, 100}, {40, 100}, {50, 50}, {60, 100}, {100, 100}, {100, 0}}),
+         cut_poly_cont({{0, 0}, {0, 100}, {40, 100}, {50, 50}, {60, 100}, {100, 100}, {100, 0}}),
          0,
          {dseg(0, 50, 50, 50), dseg(50, 50, 100, 50)},
          3,
          9500},
         {"V-notch, selected vertices",
-         poly_cont({{0, 0}, {0, 100}, {40, 100}, {50, 50}, {60, 100}, {100, 100}, {100, 0}}),
+         cut_poly_cont({{0, 0}, {0, 100}, {40, 100}, {50, 50}, {60, 100}, {100, 100}, {100, 0}}),
          1,
          {dseg(0, 50, 50, 50), dseg(50, 50, 100, 50)},
          3,
          9500},
         /* a vertex where the outline passes on upwards is left alone when selected */
-        {"bend passed over", poly_cont({{0, 0}, {0, 100}, {100, 100}, {100, 60}, {80, 50}, {100, 40}, {100, 0}}),
+        {"bend passed over", cut_poly_cont({{0, 0}, {0, 100}, {100, 100}, {100, 60}, {80, 50}, {100, 40}, {100, 0}}),
          1,
          {},
          1,
          10000 - 200},
-        {"bend cut", poly_cont({{0, 0}, {0, 100}, {100, 100}, {100, 60}, {80, 50}, {100, 40}, {100, 0}}), 0,
+        {"bend cut", cut_poly_cont({{0, 0}, {0, 100}, {100, 100}, {100, 60}, {80, 50}, {100, 40}, {100, 0}}), 0,
          {dseg(0, 40, 100, 40), dseg(0, 50, 80, 50), dseg(0, 60, 100, 60)}, 4, 10000 - 200},
         {"circle across its middle", circle_cont(1000), 0, {dseg(-1000, 0, 1000, 0)}, 2, M_PI * 1000 * 1000},
     };
@@ -200,8 +200,8 @@ TEST(mat_dcont_graph_cut, ray_hits)
 {
     /* a square 0..100 with the V-notch whose bottom is (50, 50), and a diamond
      * with its corners at the middles of that square's sides */
-    loaded L(poly_cont({{0, 0}, {0, 100}, {40, 100}, {50, 50}, {60, 100}, {100, 100}, {100, 0}}));
-    loaded D(poly_cont({{0, 50}, {50, 100}, {100, 50}, {50, 0}}));
+    loaded L(cut_poly_cont({{0, 0}, {0, 100}, {40, 100}, {50, 50}, {60, 100}, {100, 100}, {100, 0}}));
+    loaded D(cut_poly_cont({{0, 50}, {50, 100}, {100, 50}, {50, 0}}));
     struct {
         const char *id;
         bool diamond;
@@ -249,7 +249,7 @@ TEST(mat_dcont_graph_cut, ray_hits)
 
 TEST(mat_dcont_graph_cut, cut_from_a_point_on_an_edge_splits_it)
 {
-    loaded L(poly_cont({{0, 0}, {0, 100}, {100, 100}, {100, 0}}));
+    loaded L(cut_poly_cont({{0, 0}, {0, 100}, {100, 100}, {100, 0}}));
     mat_dpoint_struc p = {0, 30};
     ASSERT_EQ(mat__dcont_vertex_cut(L.g, &p, DCONT_RIGHT), E_OK);
     EXPECT_EQ(L.g->nedges_live, 5);
@@ -273,7 +273,7 @@ TEST(mat_dcont_graph_cut, long_runs_cut_to_a_maximum)
     } cases[] = {{"at the maximum", 12, 1, 0}, {"above half", 6, 3, 2}, {"no maximum", 0, 1, 0}, {"negative", -3, 1, 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
-        loaded L(poly_cont(twelve_gon()));
+        loaded L(cut_poly_cont(twelve_gon()));
         double before = L.area();
         ASSERT_EQ(mat__dcont_limit_poly_edges(L.dcd, c.max), E_OK);
         EXPECT_EQ(L.runs(), c.runs);
@@ -350,9 +350,9 @@ TEST(mat_dcont_graph_cut, contour_read_backs)
         int islands, holes, edges;
         double area;
     } cases[] = {
-        {"eight edges never simplified", poly_cont(eight), 10, 1, 0, 8, 1e6},
-        {"nine edges simplified", poly_cont(nine), 10, 1, 0, 4, 1e6},
-        {"nine edges at tolerance 0", poly_cont(nine), 0, 1, 0, 9, 1e6},
+        {"eight edges never simplified", cut_poly_cont(eight), 10, 1, 0, 8, 1e6},
+        {"nine edges simplified", cut_poly_cont(nine), 10, 1, 0, 4, 1e6},
+        {"nine edges at tolerance 0", cut_poly_cont(nine), 0, 1, 0, 9, 1e6},
         {"island with hole",
          fx_cont({fx_poly(fx_segs({{0, 0}, {0, 100}, {100, 100}, {100, 0}})),
                   fx_poly(fx_segs({{40, 40}, {60, 40}, {60, 60}, {40, 60}}))}),
@@ -409,7 +409,7 @@ TEST(mat_dcont_graph_cut, closing_edge_rounding_to_a_point_ends_its_polygon)
 
 TEST(mat_dcont_graph_cut, edges_by_place)
 {
-    loaded L(poly_cont({{0, 0}, {0, 100}, {100, 100}, {100, 0}}));
+    loaded L(cut_poly_cont({{0, 0}, {0, 100}, {100, 100}, {100, 0}}));
     struct {
         const char *id;
         double x, y;

@@ -19,7 +19,7 @@ mat_poly_struc *run_square(int x, int y, int s, bool cw)
     return fx_poly(fx_segs({{x, y}, {x + s, y}, {x + s, y + s}, {x, y + s}}));
 }
 
-struct sq {
+struct dcont_graph_level_sq {
     int x, y, s;
     bool cw;
     int level;  /* expected */
@@ -29,7 +29,7 @@ struct sq {
 struct level_graph {
     int dcd = 0;
     mat_dcont_struc *g = nullptr;
-    explicit level_graph(const std::vector<sq> &sqs)
+    explicit level_graph(const std::vector<dcont_graph_level_sq> &sqs)
     {
         EXPECT_EQ(mat__dcont_create(&dcd), E_OK);
         if (sqs.empty())
@@ -47,7 +47,7 @@ struct level_graph {
 };
 
 /* The square of the case whose box the node has. */
-int square_of(const std::vector<sq> &sqs, const mat_dcont_dlevel_node_struc &n)
+int dcont_graph_level_square_of(const std::vector<dcont_graph_level_sq> &sqs, const mat_dcont_dlevel_node_struc &n)
 {
     for (size_t i = 0; i < sqs.size(); i++)
         if (n.box[0] == sqs[i].x && n.box[1] == sqs[i].y && n.box[2] == sqs[i].x + sqs[i].s)
@@ -61,7 +61,7 @@ TEST(mat_dcont_graph_level, levels_parents_and_children)
 {
     struct {
         const char *id;
-        std::vector<sq> sqs;
+        std::vector<dcont_graph_level_sq> sqs;
         int max_level;
     } cases[] = {
         {"two disjoint squares", {{0, 0, 100, true, 0, -1}, {200, 0, 50, true, 0, -1}}, 0},
@@ -99,7 +99,7 @@ TEST(mat_dcont_graph_level, levels_parents_and_children)
         EXPECT_EQ(dl.max_level, c.max_level);
         std::vector<int> node_of(c.sqs.size(), -1);
         for (int i = 0; i < dl.poly_num; i++) {
-            int s = square_of(c.sqs, dl.nodes[i]);
+            int s = dcont_graph_level_square_of(c.sqs, dl.nodes[i]);
             ASSERT_GE(s, 0) << "node " << i;
             node_of[(size_t)s] = i;
         }
@@ -157,7 +157,7 @@ TEST(mat_dcont_graph_level, relation_of_two_runs)
 {
     struct {
         const char *id;
-        std::vector<sq> sqs; /* the first two are the runs compared */
+        std::vector<dcont_graph_level_sq> sqs; /* the first two are the runs compared */
         int relation;
     } cases[] = {
         {"boxes apart", {{0, 0, 100, true, 0, 0}, {200, 0, 100, true, 0, 0}}, 4},
@@ -172,7 +172,7 @@ TEST(mat_dcont_graph_level, relation_of_two_runs)
         ASSERT_EQ(mat__dcont_dlevel_init(lg.g, &dl), E_OK);
         int n1 = -1, n2 = -1;
         for (int i = 0; i < dl.poly_num; i++) {
-            int s = square_of(c.sqs, dl.nodes[i]);
+            int s = dcont_graph_level_square_of(c.sqs, dl.nodes[i]);
             if (s == 0)
                 n1 = i;
             if (s == 1)

@@ -14,7 +14,7 @@
 
 namespace {
 
-cont_op rect_op(int x, int y, int w, int h, int op)
+cont_op dcont_graph_merge_rect_op(int x, int y, int w, int h, int op)
 {
     cont_op c{};
     c.shape.type = MAT_SHAPE_RECT;
@@ -35,7 +35,7 @@ cont_op circle_op(int x, int y, int r, int op)
     return c;
 }
 
-cont_op line_op(int x1, int y1, int x2, int y2, int r, int op)
+cont_op dcont_graph_merge_line_op(int x1, int y1, int x2, int y2, int r, int op)
 {
     cont_op c{};
     c.shape.type = MAT_SHAPE_LINE;
@@ -45,14 +45,14 @@ cont_op line_op(int x1, int y1, int x2, int y2, int r, int op)
     return c;
 }
 
-struct counts {
+struct dcont_graph_merge_counts {
     int islands = -1, holes = -1;
     double area = -1;
 };
 
-counts count_of(mat_cont_struc *cont)
+dcont_graph_merge_counts dcont_graph_merge_count_of(mat_cont_struc *cont)
 {
-    counts c;
+    dcont_graph_merge_counts c;
     int nedges = 0;
     EXPECT_EQ(mat__cont_counts(cont, &c.holes, &c.islands, &nedges), E_OK);
     EXPECT_EQ(mat__cont_area(cont, &c.area), E_OK);
@@ -83,39 +83,39 @@ TEST(mat_dcont_graph_merge, contourize_of_rectangles)
         double area;
         bool meet = false; /* polygons meeting at a point are no valid contour */
     } cases[] = {
-        {"one record is its own contour", {rect_op(0, 0, 100, 50, U)}, 1, 0, 5000},
-        {"disjoint squares united", {rect_op(0, 0, 100, 100, U), rect_op(300, 0, 100, 100, U)}, 2, 0, 20000},
-        {"squares sharing a side united", {rect_op(0, 0, 100, 100, U), rect_op(100, 0, 100, 100, U)}, 1, 0, 20000},
-        {"overlapping squares united", {rect_op(0, 0, 100, 100, U), rect_op(50, 50, 100, 100, U)}, 1, 0, 17500},
-        {"overlap intersected", {rect_op(0, 0, 100, 100, U), rect_op(50, 50, 100, 100, I)}, 1, 0, 2500},
-        {"difference cuts a notch", {rect_op(0, 0, 100, 100, U), rect_op(50, 50, 100, 100, D)}, 1, 0, 7500},
-        {"difference inside makes a hole", {rect_op(0, 0, 100, 100, U), rect_op(25, 25, 50, 50, D)}, 1, 1, 7500},
-        {"disjoint squares intersected are empty", {rect_op(0, 0, 100, 100, U), rect_op(300, 0, 100, 100, I)}, 0,
+        {"one record is its own contour", {dcont_graph_merge_rect_op(0, 0, 100, 50, U)}, 1, 0, 5000},
+        {"disjoint squares united", {dcont_graph_merge_rect_op(0, 0, 100, 100, U), dcont_graph_merge_rect_op(300, 0, 100, 100, U)}, 2, 0, 20000},
+        {"squares sharing a side united", {dcont_graph_merge_rect_op(0, 0, 100, 100, U), dcont_graph_merge_rect_op(100, 0, 100, 100, U)}, 1, 0, 20000},
+        {"overlapping squares united", {dcont_graph_merge_rect_op(0, 0, 100, 100, U), dcont_graph_merge_rect_op(50, 50, 100, 100, U)}, 1, 0, 17500},
+        {"overlap intersected", {dcont_graph_merge_rect_op(0, 0, 100, 100, U), dcont_graph_merge_rect_op(50, 50, 100, 100, I)}, 1, 0, 2500},
+        {"difference cuts a notch", {dcont_graph_merge_rect_op(0, 0, 100, 100, U), dcont_graph_merge_rect_op(50, 50, 100, 100, D)}, 1, 0, 7500},
+        {"difference inside makes a hole", {dcont_graph_merge_rect_op(0, 0, 100, 100, U), dcont_graph_merge_rect_op(25, 25, 50, 50, D)}, 1, 1, 7500},
+        {"disjoint squares intersected are empty", {dcont_graph_merge_rect_op(0, 0, 100, 100, U), dcont_graph_merge_rect_op(300, 0, 100, 100, I)}, 0,
          0, 0},
         {"difference of a disjoint square keeps the first",
-         {rect_op(0, 0, 100, 100, U), rect_op(300, 0, 100, 100, D)},
+         {dcont_graph_merge_rect_op(0, 0, 100, 100, U), dcont_graph_merge_rect_op(300, 0, 100, 100, D)},
          1,
          0,
          10000},
-        {"same square united", {rect_op(0, 0, 100, 100, U), rect_op(0, 0, 100, 100, U)}, 1, 0, 10000},
-        {"same square subtracted", {rect_op(0, 0, 100, 100, U), rect_op(0, 0, 100, 100, D)}, 0, 0, 0},
-        {"inner square united", {rect_op(0, 0, 100, 100, U), rect_op(25, 25, 50, 50, U)}, 1, 0, 10000},
+        {"same square united", {dcont_graph_merge_rect_op(0, 0, 100, 100, U), dcont_graph_merge_rect_op(0, 0, 100, 100, U)}, 1, 0, 10000},
+        {"same square subtracted", {dcont_graph_merge_rect_op(0, 0, 100, 100, U), dcont_graph_merge_rect_op(0, 0, 100, 100, D)}, 0, 0, 0},
+        {"inner square united", {dcont_graph_merge_rect_op(0, 0, 100, 100, U), dcont_graph_merge_rect_op(25, 25, 50, 50, U)}, 1, 0, 10000},
         {"cross of two bars",
-         {rect_op(0, 40, 100, 20, U), rect_op(40, 0, 20, 100, U)},
+         {dcont_graph_merge_rect_op(0, 40, 100, 20, U), dcont_graph_merge_rect_op(40, 0, 20, 100, U)},
          1,
          0,
          3600},
         {"three in a row then a hole punched",
-         {rect_op(0, 0, 100, 100, U), rect_op(100, 0, 100, 100, U), rect_op(200, 0, 100, 100, U),
-          rect_op(120, 20, 60, 60, D)},
+         {dcont_graph_merge_rect_op(0, 0, 100, 100, U), dcont_graph_merge_rect_op(100, 0, 100, 100, U), dcont_graph_merge_rect_op(200, 0, 100, 100, U),
+          dcont_graph_merge_rect_op(120, 20, 60, 60, D)},
          1,
          1,
          26400},
-        {"hole filled again", {rect_op(0, 0, 100, 100, U), rect_op(25, 25, 50, 50, D), rect_op(20, 20, 60, 60, U)},
+        {"hole filled again", {dcont_graph_merge_rect_op(0, 0, 100, 100, U), dcont_graph_merge_rect_op(25, 25, 50, 50, D), dcont_graph_merge_rect_op(20, 20, 60, 60, U)},
          1,
          0,
          10000},
-        {"corner touch stays two islands", {rect_op(0, 0, 100, 100, U), rect_op(100, 100, 100, 100, U)}, 2, 0,
+        {"corner touch stays two islands", {dcont_graph_merge_rect_op(0, 0, 100, 100, U), dcont_graph_merge_rect_op(100, 100, 100, 100, U)}, 2, 0,
          20000, true},
     };
     for (const auto &c : cases) {
@@ -126,7 +126,7 @@ TEST(mat_dcont_graph_merge, contourize_of_rectangles)
         setup.simplify_tol = 0;
         ASSERT_EQ(mat__dcont_contourize(c.ops.data(), (int)c.ops.size(), &res, &setup), E_OK);
         ASSERT_NE(res, nullptr);
-        counts n = count_of(res);
+        dcont_graph_merge_counts n = dcont_graph_merge_count_of(res);
         EXPECT_EQ(n.islands, c.islands);
         EXPECT_EQ(n.holes, c.holes);
         EXPECT_NEAR(std::fabs(n.area), c.area, 1e-6);
@@ -154,7 +154,7 @@ TEST(mat_dcont_graph_merge, contourize_of_round_shapes_keeps_their_area)
          5},
         {"ring", {circle_op(0, 0, 1000, CONT_OP_UNION), circle_op(0, 0, 500, CONT_OP_DIFF)}, 1, 1, M_PI * 0.75e6, 5},
         {"round line over a square",
-         {rect_op(0, 0, 1000, 1000, CONT_OP_UNION), line_op(500, 500, 2500, 500, 100, CONT_OP_UNION)},
+         {dcont_graph_merge_rect_op(0, 0, 1000, 1000, CONT_OP_UNION), dcont_graph_merge_line_op(500, 500, 2500, 500, 100, CONT_OP_UNION)},
          1,
          0,
          1e6 + 2000 * 200 - 500 * 200 + M_PI * 100 * 100 / 2,
@@ -167,7 +167,7 @@ TEST(mat_dcont_graph_merge, contourize_of_round_shapes_keeps_their_area)
         mat__cop_setup_init(&setup);
         setup.simplify_tol = 0;
         ASSERT_EQ(mat__dcont_contourize(c.ops.data(), (int)c.ops.size(), &res, &setup), E_OK);
-        counts n = count_of(res);
+        dcont_graph_merge_counts n = dcont_graph_merge_count_of(res);
         EXPECT_EQ(n.islands, c.islands);
         EXPECT_EQ(n.holes, c.holes);
         EXPECT_NEAR(std::fabs(n.area), c.area, c.area * 1e-3 + c.tol);
@@ -181,7 +181,7 @@ TEST(mat_dcont_graph_merge, contourize_of_no_record_is_empty)
     mat_cont_struc *res = nullptr;
     ASSERT_EQ(mat__dcont_contourize(nullptr, 0, &res, nullptr), E_OK);
     ASSERT_NE(res, nullptr);
-    counts n = count_of(res);
+    dcont_graph_merge_counts n = dcont_graph_merge_count_of(res);
     EXPECT_EQ(n.islands, 0);
     EXPECT_EQ(n.holes, 0);
     mat__cont_free(res);
@@ -194,7 +194,7 @@ TEST(mat_dcont_graph_merge, crossing_at_a_vertex_gives_one_entry_on_each_edge)
     mat_dcont_struc g1, g2;
     mat__dcont_init(&g1);
     mat__dcont_init(&g2);
-    cont_op a = rect_op(0, 0, 100, 100, CONT_OP_UNION);
+    cont_op a = dcont_graph_merge_rect_op(0, 0, 100, 100, CONT_OP_UNION);
     /* a clockwise triangle whose side x + y = 200 passes the corner (100, 100) */
     mat_dshape_struc tri[3];
     tri[0] = {};
@@ -230,7 +230,7 @@ TEST(mat_dcont_graph_merge, crossing_at_a_vertex_gives_one_entry_on_each_edge)
     ASSERT_EQ(mat__dcont_merge(&g1, &g2, CONT_OP_UNION), E_OK);
     mat_cont_struc *res = nullptr;
     ASSERT_EQ(mat__dcont_to_cont(&g1, &res, 0), E_OK);
-    counts c = count_of(res);
+    dcont_graph_merge_counts c = dcont_graph_merge_count_of(res);
     EXPECT_EQ(c.islands, 1);
     EXPECT_NEAR(std::fabs(c.area), 10000 + 7500 - 4375, 1e-6);
     EXPECT_TRUE(mat_valid_contour(res));
@@ -261,8 +261,8 @@ TEST(mat_dcont_graph_merge, combine_by_handle)
         if (c.empty_first)
             ASSERT_EQ(mat__dcont_create(&d1), E_OK);
         else
-            d1 = graph_of(rect_op(0, 0, 100, 100, CONT_OP_UNION));
-        int d2 = graph_of(rect_op(50, 50, 100, 100, CONT_OP_UNION));
+            d1 = graph_of(dcont_graph_merge_rect_op(0, 0, 100, 100, CONT_OP_UNION));
+        int d2 = graph_of(dcont_graph_merge_rect_op(50, 50, 100, 100, CONT_OP_UNION));
         mat_dcont_struc *g1 = nullptr;
         ASSERT_EQ(mat__dcont_record(d1, &g1), E_OK);
         int n1 = g1->nedges_live;
@@ -273,7 +273,7 @@ TEST(mat_dcont_graph_merge, combine_by_handle)
         EXPECT_EQ(g1->nedges_live, n1); /* the first graph is not changed */
         mat_cont_struc *res = nullptr;
         ASSERT_EQ(mat__dcont_get_cont(d, &res, 0), E_OK);
-        counts n = count_of(res);
+        dcont_graph_merge_counts n = dcont_graph_merge_count_of(res);
         EXPECT_EQ(n.islands, c.islands);
         EXPECT_EQ(n.holes, c.holes);
         EXPECT_NEAR(std::fabs(n.area), c.area, 1e-6);
@@ -282,7 +282,7 @@ TEST(mat_dcont_graph_merge, combine_by_handle)
         mat__dcont_free(d1);
         mat__dcont_free(d2);
     }
-    int d1 = graph_of(rect_op(0, 0, 100, 100, CONT_OP_UNION));
+    int d1 = graph_of(dcont_graph_merge_rect_op(0, 0, 100, 100, CONT_OP_UNION));
     int d = 0;
     EXPECT_EQ(mat__dcont_combine(d1, d1, 7, &d), DCONT_STATUS_ARG);
     EXPECT_EQ(d, 0);
@@ -292,9 +292,9 @@ TEST(mat_dcont_graph_merge, combine_by_handle)
 
 TEST(mat_dcont_graph_merge, graphs_int_lists_crossings)
 {
-    int d1 = graph_of(rect_op(0, 0, 100, 100, CONT_OP_UNION));
-    int d2 = graph_of(rect_op(50, 50, 100, 100, CONT_OP_UNION));
-    int d3 = graph_of(rect_op(500, 500, 10, 10, CONT_OP_UNION));
+    int d1 = graph_of(dcont_graph_merge_rect_op(0, 0, 100, 100, CONT_OP_UNION));
+    int d2 = graph_of(dcont_graph_merge_rect_op(50, 50, 100, 100, CONT_OP_UNION));
+    int d3 = graph_of(dcont_graph_merge_rect_op(500, 500, 10, 10, CONT_OP_UNION));
     struct {
         const char *id;
         int other;
@@ -326,7 +326,7 @@ TEST(mat_dcont_graph_merge, graphs_int_lists_crossings)
 
 namespace {
 
-int cancel_cb(const char *name, int, int, double, double, const char *, int, int, int, int *stop)
+int dcont_graph_merge_cancel_cb(const char *name, int, int, double, double, const char *, int, int, int, int *stop)
 {
     if (stop && std::string(name) == "Dcont Contourize")
         *stop = 1;
@@ -335,12 +335,12 @@ int cancel_cb(const char *name, int, int, double, double, const char *, int, int
 
 /* In a child process (the progress callback is installed once per process):
  * exit code 0 when the contourization was cancelled with 709002. */
-void cancel_child()
+void dcont_graph_merge_cancel_child()
 {
-    gen__com_progress_init(cancel_cb, 0, 0, 1, 1e-9, 100);
+    gen__com_progress_init(dcont_graph_merge_cancel_cb, 0, 0, 1, 1e-9, 100);
     std::vector<cont_op> ops;
     for (int i = 0; i < 60; i++)
-        ops.push_back(rect_op(i * 50, 0, 40, 40, CONT_OP_UNION));
+        ops.push_back(dcont_graph_merge_rect_op(i * 50, 0, 40, 40, CONT_OP_UNION));
     mat_cont_struc *res = nullptr;
     int st = mat__dcont_contourize(ops.data(), (int)ops.size(), &res, nullptr);
     std::exit(st == DCONT_STATUS_CANCEL && res == nullptr ? 0 : 1);
@@ -351,7 +351,7 @@ void cancel_child()
 TEST(mat_dcont_graph_merge, cancel_answers_709002)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(cancel_child(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(dcont_graph_merge_cancel_child(), ::testing::ExitedWithCode(0), "");
 }
 
 namespace {
@@ -388,8 +388,8 @@ TEST(mat_dcont_graph_merge, inconsistent_merge_retries_once_from_the_result)
         {"second record never retried", 1, false, DCONT_STATUS_FAIL, 0},
     };
     /* two squares united, a third overlapping both */
-    std::vector<cont_op> ops = {rect_op(0, 0, 1000, 1000, CONT_OP_UNION), rect_op(3000, 0, 1000, 1000, CONT_OP_UNION),
-                                rect_op(500, 200, 3000, 600, CONT_OP_UNION)};
+    std::vector<cont_op> ops = {dcont_graph_merge_rect_op(0, 0, 1000, 1000, CONT_OP_UNION), dcont_graph_merge_rect_op(3000, 0, 1000, 1000, CONT_OP_UNION),
+                                dcont_graph_merge_rect_op(500, 200, 3000, 600, CONT_OP_UNION)};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         g_retry = retry_hook_state();
@@ -404,7 +404,7 @@ TEST(mat_dcont_graph_merge, inconsistent_merge_retries_once_from_the_result)
         if (c.status == E_OK) {
             ASSERT_NE(res, nullptr);
             EXPECT_TRUE(mat_valid_contour(res));
-            counts n = count_of(res);
+            dcont_graph_merge_counts n = dcont_graph_merge_count_of(res);
             EXPECT_EQ(n.islands, 1);
             EXPECT_EQ(n.holes, 0);
             EXPECT_NEAR(std::fabs(n.area), 2e6 + 2000 * 600, 1e-6);

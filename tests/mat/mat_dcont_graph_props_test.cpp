@@ -21,10 +21,10 @@ namespace {
 
 const int SEEDS = 300;
 
-struct shapes {
+struct dcont_graph_props_shapes {
     std::vector<cont_op> ops;
     std::vector<mat_poly_struc *> owned;
-    ~shapes()
+    ~dcont_graph_props_shapes()
     {
         for (mat_poly_struc *p : owned)
             mat__poly_free(p);
@@ -33,7 +33,7 @@ struct shapes {
 
 /* Three to seven shapes in a field of 200,000 units; the first is added, the
  * others added or (one in four) taken away. */
-void random_shapes(uint32_t seed, shapes *s)
+void dcont_graph_props_random_shapes(uint32_t seed, dcont_graph_props_shapes *s)
 {
     std::mt19937 rng(seed);
     auto pick = [&](int lo, int hi) { return lo + (int)(rng() % (uint32_t)(hi - lo + 1)); };
@@ -89,14 +89,14 @@ void random_shapes(uint32_t seed, shapes *s)
     }
 }
 
-struct facts {
+struct dcont_graph_props_facts {
     int islands = -1, holes = -1;
     double area = 0, perimeter = 0;
 };
 
-facts facts_of(const mat_cont_struc *cont)
+dcont_graph_props_facts dcont_graph_props_facts_of(const mat_cont_struc *cont)
 {
-    facts f;
+    dcont_graph_props_facts f;
     int edges = 0;
     mat__cont_counts(cont, &f.holes, &f.islands, &edges);
     mat__cont_area(cont, &f.area);
@@ -110,7 +110,7 @@ facts facts_of(const mat_cont_struc *cont)
     return f;
 }
 
-std::vector<mat_cont_struc> edges_of(const mat_cont_struc *cont)
+std::vector<mat_cont_struc> dcont_graph_props_edges_of(const mat_cont_struc *cont)
 {
     std::vector<mat_cont_struc> v;
     int serial = 0;
@@ -137,7 +137,7 @@ mat_dshape_struc dshape_of(const mat_cont_struc &e)
 }
 
 /* Whether the point lies more than d units from every edge. */
-bool clear_of_edges(const std::vector<mat_cont_struc> &edges, mat_point_struc p, int d)
+bool dcont_graph_props_clear_of_edges(const std::vector<mat_cont_struc> &edges, mat_point_struc p, int d)
 {
     for (const mat_cont_struc &e : edges) {
         mat_point_struc foot;
@@ -156,9 +156,9 @@ bool clear_of_edges(const std::vector<mat_cont_struc> &edges, mat_point_struc p,
 }
 
 /* The exact engine's merge of the seed's shapes; null when it refuses them. */
-mat_cont_struc *exact(uint32_t seed, shapes *s)
+mat_cont_struc *exact(uint32_t seed, dcont_graph_props_shapes *s)
 {
-    random_shapes(seed, s);
+    dcont_graph_props_random_shapes(seed, s);
     mat_cont_struc *c = nullptr;
     log_capture cap;
     if (mat__cop_contourize(s->ops.data(), (int)s->ops.size(), nullptr, &c) != E_OK) {
@@ -168,7 +168,7 @@ mat_cont_struc *exact(uint32_t seed, shapes *s)
     return c;
 }
 
-void expect_same(const facts &got, const facts &want, double tol)
+void expect_same(const dcont_graph_props_facts &got, const dcont_graph_props_facts &want, double tol)
 {
     EXPECT_EQ(got.islands, want.islands);
     EXPECT_EQ(got.holes, want.holes);
@@ -177,7 +177,7 @@ void expect_same(const facts &got, const facts &want, double tol)
 
 /* The graph read back as islands followed by their holes is a valid contour
  * with the wanted counts and area (within 1 unit times the perimeter). */
-void expect_inh_cont(int dcd, const facts &want)
+void expect_inh_cont(int dcd, const dcont_graph_props_facts &want)
 {
     mat_cont_struc *out = nullptr;
     {
@@ -185,7 +185,7 @@ void expect_inh_cont(int dcd, const facts &want)
         ASSERT_EQ(mat__dcont_get_inh_cont(dcd, &out), E_OK) << g_log;
     }
     EXPECT_TRUE(mat_valid_contour(out));
-    expect_same(facts_of(out), want, want.perimeter);
+    expect_same(dcont_graph_props_facts_of(out), want, want.perimeter);
     mat__cont_free(out);
 }
 
@@ -196,7 +196,7 @@ template <class F> int over_seeds(F f)
     int used = 0;
     for (uint32_t seed = 1; seed <= SEEDS; seed++) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        shapes s;
+        dcont_graph_props_shapes s;
         mat_cont_struc *c = exact(seed, &s);
         if (c == nullptr)
             continue;
@@ -224,7 +224,7 @@ struct graph {
 TEST(mat_dcont_graph_props, contour_reads_back_with_its_islands_holes_and_area)
 {
     int used = over_seeds([](uint32_t, mat_cont_struc *c) {
-        facts want = facts_of(c);
+        dcont_graph_props_facts want = dcont_graph_props_facts_of(c);
         graph G;
         ASSERT_EQ(mat__dcont_add_cont(c, G.dcd), E_OK);
         ASSERT_EQ(mat__dcont_rebuild(G.g), E_OK);
@@ -232,7 +232,7 @@ TEST(mat_dcont_graph_props, contour_reads_back_with_its_islands_holes_and_area)
         mat_cont_struc *out = nullptr;
         ASSERT_EQ(mat__dcont_get_cont(G.dcd, &out, 0), E_OK);
         EXPECT_TRUE(mat_valid_contour(out));
-        expect_same(facts_of(out), want, want.perimeter);
+        expect_same(dcont_graph_props_facts_of(out), want, want.perimeter);
         mat__cont_free(out);
     });
     EXPECT_GT(used, SEEDS / 2);
@@ -241,7 +241,7 @@ TEST(mat_dcont_graph_props, contour_reads_back_with_its_islands_holes_and_area)
 TEST(mat_dcont_graph_props, point_relation_agrees_with_the_contour)
 {
     over_seeds([](uint32_t seed, mat_cont_struc *c) {
-        std::vector<mat_cont_struc> edges = edges_of(c);
+        std::vector<mat_cont_struc> edges = dcont_graph_props_edges_of(c);
         graph G;
         ASSERT_EQ(mat__dcont_add_cont(c, G.dcd), E_OK);
         std::mt19937 rng(seed);
@@ -252,7 +252,7 @@ TEST(mat_dcont_graph_props, point_relation_agrees_with_the_contour)
             /* a point on the level of a vertex puts the ray through it */
             if (k % 4 == 0 && !edges.empty())
                 p.y = edges[rng() % edges.size()].e.seg.ps.y;
-            if (!clear_of_edges(edges, p, 2))
+            if (!dcont_graph_props_clear_of_edges(edges, p, 2))
                 continue;
             SCOPED_TRACE(std::to_string(p.x) + " " + std::to_string(p.y));
             int in = -1, rel = -1;
@@ -267,10 +267,10 @@ TEST(mat_dcont_graph_props, point_relation_agrees_with_the_contour)
 TEST(mat_dcont_graph_props, loose_edges_walk_into_the_exact_assembly)
 {
     over_seeds([](uint32_t, mat_cont_struc *c) {
-        std::vector<mat_cont_struc> edges = edges_of(c);
+        std::vector<mat_cont_struc> edges = dcont_graph_props_edges_of(c);
         mat_cont_struc *assembled = nullptr;
         ASSERT_EQ(mat__cop_edges_to_cont(edges.data(), (int)edges.size(), &assembled), E_OK);
-        facts want = facts_of(assembled);
+        dcont_graph_props_facts want = dcont_graph_props_facts_of(assembled);
         mat__cont_free(assembled);
         std::vector<mat_dshape_struc> d;
         for (const mat_cont_struc &e : edges)
@@ -285,7 +285,7 @@ TEST(mat_dcont_graph_props, loose_edges_walk_into_the_exact_assembly)
 TEST(mat_dcont_graph_props, cut_pieces_cover_the_contour_once)
 {
     over_seeds([](uint32_t, mat_cont_struc *c) {
-        facts want = facts_of(c);
+        dcont_graph_props_facts want = dcont_graph_props_facts_of(c);
         graph G;
         ASSERT_EQ(mat__dcont_add_cont(c, G.dcd), E_OK);
         ASSERT_EQ(mat__dcont_rebuild(G.g), E_OK);
@@ -303,7 +303,7 @@ TEST(mat_dcont_graph_props, cut_pieces_cover_the_contour_once)
             ASSERT_EQ(mat__dcont_next_poly(G.dcd, &poly, &cursor), E_OK);
             if (cursor == -1)
                 break;
-            facts f = facts_of(poly);
+            dcont_graph_props_facts f = dcont_graph_props_facts_of(poly);
             sum += f.area;
             perimeter += f.perimeter;
             cont_op op{};
@@ -318,7 +318,7 @@ TEST(mat_dcont_graph_props, cut_pieces_cover_the_contour_once)
             log_capture cap;
             ASSERT_EQ(mat__cop_contourize(pieces.data(), (int)pieces.size(), nullptr, &u), E_OK) << g_log;
         }
-        EXPECT_NEAR(facts_of(u).area, sum, perimeter);
+        EXPECT_NEAR(dcont_graph_props_facts_of(u).area, sum, perimeter);
         mat__cont_free(u);
         for (cont_op &op : pieces)
             mat__cont_free(op.shape.s.cont);
@@ -346,8 +346,8 @@ TEST(mat_dcont_graph_props, edge_records_of_pads_and_lines_assemble_once_each)
         ASSERT_EQ(mat__cont_add_poly(poly, &cont), E_OK);
         mat__cont_free(one);
     }
-    facts want = facts_of(cont);
-    std::vector<mat_cont_struc> edges = edges_of(cont);
+    dcont_graph_props_facts want = dcont_graph_props_facts_of(cont);
+    std::vector<mat_cont_struc> edges = dcont_graph_props_edges_of(cont);
     struct {
         const char *id;
         bool last_twice;
@@ -364,7 +364,7 @@ TEST(mat_dcont_graph_props, edge_records_of_pads_and_lines_assemble_once_each)
             ASSERT_EQ(mat__cop_edges_to_cont(e.data(), (int)e.size(), &out), c.status);
         }
         if (c.status == E_OK)
-            expect_same(facts_of(out), want, 0);
+            expect_same(dcont_graph_props_facts_of(out), want, 0);
         mat__cont_free(out);
     }
     mat__cont_free(cont);

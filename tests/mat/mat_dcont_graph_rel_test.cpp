@@ -11,7 +11,7 @@
 
 namespace {
 
-mat_shape_struc rect_shape(int x, int y, int w, int h)
+mat_shape_struc dcont_graph_rel_rect_shape(int x, int y, int w, int h)
 {
     mat_shape_struc s{};
     s.type = MAT_SHAPE_RECT;
@@ -22,7 +22,7 @@ mat_shape_struc rect_shape(int x, int y, int w, int h)
 }
 
 /* A graph by handle of the contours of the shapes (added as one contour). */
-int graph_of(const std::vector<mat_shape_struc> &shapes)
+int dcont_graph_rel_graph_of(const std::vector<mat_shape_struc> &shapes)
 {
     int dcd = 0;
     EXPECT_EQ(mat__dcont_create(&dcd), E_OK);
@@ -38,7 +38,7 @@ int graph_of(const std::vector<mat_shape_struc> &shapes)
     return dcd;
 }
 
-int graph_rect(int x, int y, int w, int h) { return graph_of({rect_shape(x, y, w, h)}); }
+int graph_rect(int x, int y, int w, int h) { return dcont_graph_rel_graph_of({dcont_graph_rel_rect_shape(x, y, w, h)}); }
 
 mat_dcont_struc *rec(int dcd)
 {
@@ -70,28 +70,28 @@ TEST(mat_dcont_graph_rel, relation_of_two_graphs)
         int full;
         int expect;
     } cases[] = {
-        {"boxes apart", {rect_shape(0, 0, 100, 100)}, {rect_shape(300, 0, 100, 100)}, 1, DCONT_REL_DISJOINT},
-        {"empty first graph", {}, {rect_shape(0, 0, 100, 100)}, 1, DCONT_REL_DISJOINT},
+        {"boxes apart", {dcont_graph_rel_rect_shape(0, 0, 100, 100)}, {dcont_graph_rel_rect_shape(300, 0, 100, 100)}, 1, DCONT_REL_DISJOINT},
+        {"empty first graph", {}, {dcont_graph_rel_rect_shape(0, 0, 100, 100)}, 1, DCONT_REL_DISJOINT},
         {"boxes meet, shapes apart",
-         {rect_shape(0, 0, 100, 100), rect_shape(0, 200, 300, 100)},
-         {rect_shape(200, 0, 100, 100)},
+         {dcont_graph_rel_rect_shape(0, 0, 100, 100), dcont_graph_rel_rect_shape(0, 200, 300, 100)},
+         {dcont_graph_rel_rect_shape(200, 0, 100, 100)},
          1,
          DCONT_REL_DISJOINT},
-        {"strictly inside", {rect_shape(25, 25, 50, 50)}, {rect_shape(0, 0, 100, 100)}, 1, DCONT_REL_IN},
-        {"strictly containing", {rect_shape(0, 0, 100, 100)}, {rect_shape(25, 25, 50, 50)}, 1, DCONT_REL_CONTAINS},
-        {"inside touching", {rect_shape(0, 25, 50, 50)}, {rect_shape(0, 0, 100, 100)}, 1, DCONT_REL_IN_TOUCH},
-        {"containing touching", {rect_shape(0, 0, 100, 100)}, {rect_shape(0, 25, 50, 50)}, 1,
+        {"strictly inside", {dcont_graph_rel_rect_shape(25, 25, 50, 50)}, {dcont_graph_rel_rect_shape(0, 0, 100, 100)}, 1, DCONT_REL_IN},
+        {"strictly containing", {dcont_graph_rel_rect_shape(0, 0, 100, 100)}, {dcont_graph_rel_rect_shape(25, 25, 50, 50)}, 1, DCONT_REL_CONTAINS},
+        {"inside touching", {dcont_graph_rel_rect_shape(0, 25, 50, 50)}, {dcont_graph_rel_rect_shape(0, 0, 100, 100)}, 1, DCONT_REL_IN_TOUCH},
+        {"containing touching", {dcont_graph_rel_rect_shape(0, 0, 100, 100)}, {dcont_graph_rel_rect_shape(0, 25, 50, 50)}, 1,
          DCONT_REL_CONTAINS_TOUCH},
-        {"side by side", {rect_shape(0, 0, 100, 100)}, {rect_shape(100, 0, 100, 100)}, 1, DCONT_REL_TOUCH},
-        {"identical with full", {rect_shape(0, 0, 100, 100)}, {rect_shape(0, 0, 100, 100)}, 1, DCONT_REL_EQUAL},
-        {"identical without full", {rect_shape(0, 0, 100, 100)}, {rect_shape(0, 0, 100, 100)}, 0, DCONT_REL_CROSS},
-        {"crossing", {rect_shape(0, 0, 100, 100)}, {rect_shape(50, 50, 100, 100)}, 1, DCONT_REL_CROSS},
-        {"inside touching without full", {rect_shape(0, 25, 50, 50)}, {rect_shape(0, 0, 100, 100)}, 0,
+        {"side by side", {dcont_graph_rel_rect_shape(0, 0, 100, 100)}, {dcont_graph_rel_rect_shape(100, 0, 100, 100)}, 1, DCONT_REL_TOUCH},
+        {"identical with full", {dcont_graph_rel_rect_shape(0, 0, 100, 100)}, {dcont_graph_rel_rect_shape(0, 0, 100, 100)}, 1, DCONT_REL_EQUAL},
+        {"identical without full", {dcont_graph_rel_rect_shape(0, 0, 100, 100)}, {dcont_graph_rel_rect_shape(0, 0, 100, 100)}, 0, DCONT_REL_CROSS},
+        {"crossing", {dcont_graph_rel_rect_shape(0, 0, 100, 100)}, {dcont_graph_rel_rect_shape(50, 50, 100, 100)}, 1, DCONT_REL_CROSS},
+        {"inside touching without full", {dcont_graph_rel_rect_shape(0, 25, 50, 50)}, {dcont_graph_rel_rect_shape(0, 0, 100, 100)}, 0,
          DCONT_REL_CROSS},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
-        int d1 = graph_of(c.a), d2 = graph_of(c.b);
+        int d1 = dcont_graph_rel_graph_of(c.a), d2 = dcont_graph_rel_graph_of(c.b);
         EXPECT_EQ(rel_of_graphs(d1, d2, c.full), c.expect);
         mat__dcont_free(d1);
         mat__dcont_free(d2);
@@ -174,8 +174,8 @@ TEST(mat_dcont_graph_rel, relation_of_shapes)
         {"circle across an edge", circle(1100, 500, 200), DCONT_REL_CROSS},
         {"circle holding the whole graph", circle(500, 500, 1000), DCONT_REL_CONTAINS},
         {"round line holding the whole graph", line(500, 500, 600, 500, 1000, MAT_CAP_ROUND), DCONT_REL_CONTAINS},
-        {"rectangle containing the graph", rect_shape(-100, -100, 1200, 1200), DCONT_REL_CONTAINS},
-        {"rectangle crossing", rect_shape(900, 100, 200, 200), DCONT_REL_CROSS},
+        {"rectangle containing the graph", dcont_graph_rel_rect_shape(-100, -100, 1200, 1200), DCONT_REL_CONTAINS},
+        {"rectangle crossing", dcont_graph_rel_rect_shape(900, 100, 200, 200), DCONT_REL_CROSS},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
@@ -189,7 +189,7 @@ TEST(mat_dcont_graph_rel, relation_of_shapes)
 TEST(mat_dcont_graph_rel, segment_leaving_between_inside_ends_crosses)
 {
     /* a U shape: both ends of the segment lie in its arms, its middle in the gap */
-    int dcd = graph_of({rect_shape(0, 0, 100, 300), rect_shape(200, 0, 100, 300), rect_shape(0, 0, 300, 100)});
+    int dcd = dcont_graph_rel_graph_of({dcont_graph_rel_rect_shape(0, 0, 100, 300), dcont_graph_rel_rect_shape(200, 0, 100, 300), dcont_graph_rel_rect_shape(0, 0, 300, 100)});
     mat_shape_struc s{};
     s.type = MAT_SHAPE_SEG;
     s.s.seg = {{50, 200}, {250, 200}};
@@ -261,12 +261,12 @@ TEST(mat_dcont_graph_rel, shape_dist_full_and_near_test)
         int near;
         int dist, intersect, inclusion;
     } cases[] = {
-        {"apart within the tolerance", rect_shape(1100, 0, 100, 100), 200, 1, 100, 0, MAT_DIST_INC_NONE},
-        {"apart beyond the tolerance", rect_shape(1100, 0, 100, 100), 50, 0, MAXINT, 0, 0},
-        {"apart with tolerance 0", rect_shape(1100, 0, 100, 100), 0, 0, MAXINT, 0, 0},
-        {"inside", rect_shape(100, 100, 100, 100), 0, 1, -100, 0, MAT_DIST_INC_1_IN_2},
-        {"crossing", rect_shape(900, 100, 200, 100), 0, 1, 0, 1, MAT_DIST_INC_NONE},
-        {"containing", rect_shape(-50, -50, 1100, 1100), 0, 1, -50, 0, MAT_DIST_INC_2_IN_1},
+        {"apart within the tolerance", dcont_graph_rel_rect_shape(1100, 0, 100, 100), 200, 1, 100, 0, MAT_DIST_INC_NONE},
+        {"apart beyond the tolerance", dcont_graph_rel_rect_shape(1100, 0, 100, 100), 50, 0, MAXINT, 0, 0},
+        {"apart with tolerance 0", dcont_graph_rel_rect_shape(1100, 0, 100, 100), 0, 0, MAXINT, 0, 0},
+        {"inside", dcont_graph_rel_rect_shape(100, 100, 100, 100), 0, 1, -100, 0, MAT_DIST_INC_1_IN_2},
+        {"crossing", dcont_graph_rel_rect_shape(900, 100, 200, 100), 0, 1, 0, 1, MAT_DIST_INC_NONE},
+        {"containing", dcont_graph_rel_rect_shape(-50, -50, 1100, 1100), 0, 1, -50, 0, MAT_DIST_INC_2_IN_1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
@@ -282,7 +282,7 @@ TEST(mat_dcont_graph_rel, shape_dist_full_and_near_test)
         EXPECT_EQ(near2, c.near);
     }
     /* nearest points: on the shape, then on the graph */
-    mat_shape_struc s = rect_shape(1100, 400, 100, 100);
+    mat_shape_struc s = dcont_graph_rel_rect_shape(1100, 400, 100, 100);
     mat_dist_struc md;
     int near = 0;
     ASSERT_EQ(mat__dcont_shape_dist_full(dcd, &s, 500, &md, &near), E_OK);
@@ -301,14 +301,14 @@ TEST(mat_dcont_graph_rel, distance_between_graphs_gives_points_in_order)
         double dist;
         double p1x, p2x;
     } cases[] = {
-        {"apart", rect_shape(0, 0, 100, 100), rect_shape(300, 0, 100, 100), DCONT_REL_DISJOINT, 200, 100, 300},
-        {"first inside", rect_shape(10, 40, 10, 10), rect_shape(0, 0, 100, 100), DCONT_REL_IN, 10, 10, 0},
-        {"second inside", rect_shape(0, 0, 100, 100), rect_shape(10, 40, 10, 10), DCONT_REL_CONTAINS, 10, 0, 10},
-        {"crossing", rect_shape(0, 0, 100, 100), rect_shape(50, 50, 100, 100), DCONT_REL_CROSS, 0, -1, -1},
+        {"apart", dcont_graph_rel_rect_shape(0, 0, 100, 100), dcont_graph_rel_rect_shape(300, 0, 100, 100), DCONT_REL_DISJOINT, 200, 100, 300},
+        {"first inside", dcont_graph_rel_rect_shape(10, 40, 10, 10), dcont_graph_rel_rect_shape(0, 0, 100, 100), DCONT_REL_IN, 10, 10, 0},
+        {"second inside", dcont_graph_rel_rect_shape(0, 0, 100, 100), dcont_graph_rel_rect_shape(10, 40, 10, 10), DCONT_REL_CONTAINS, 10, 0, 10},
+        {"crossing", dcont_graph_rel_rect_shape(0, 0, 100, 100), dcont_graph_rel_rect_shape(50, 50, 100, 100), DCONT_REL_CROSS, 0, -1, -1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
-        int d1 = graph_of({c.a}), d2 = graph_of({c.b});
+        int d1 = dcont_graph_rel_graph_of({c.a}), d2 = dcont_graph_rel_graph_of({c.b});
         double dist = -1, nearest[4];
         int rel = -1, found = -1;
         ASSERT_EQ(mat__dcont_dist(d1, d2, &dist, nearest, &rel, &found), E_OK);
@@ -326,7 +326,7 @@ TEST(mat_dcont_graph_rel, distance_between_graphs_gives_points_in_order)
 
 TEST(mat_dcont_graph_rel, contour_normalised_through_a_graph)
 {
-    mat_shape_struc s = rect_shape(0, 0, 100, 50);
+    mat_shape_struc s = dcont_graph_rel_rect_shape(0, 0, 100, 50);
     mat_cont_struc *cont = nullptr, *res = nullptr;
     ASSERT_EQ(mat__cont_shape_to_cont(&s, &cont), E_OK);
     ASSERT_EQ(mat__dcont_cont_normalise(cont, &res), E_OK);

@@ -17,16 +17,16 @@
 namespace {
 
 /* A clockwise square island from (x, y) with side s. */
-mat_poly_struc *square(int x, int y, int s)
+mat_poly_struc *dcont_graph_square(int x, int y, int s)
 {
     return fx_poly(fx_segs({{x, y}, {x, y + s}, {x + s, y + s}, {x + s, y}}));
 }
 
 /* A graph record loaded with a contour; cleared by the destructor. */
-struct graph {
+struct dcont_graph_graph {
     mat_dcont_struc g;
-    graph() { mat__dcont_init(&g); }
-    ~graph() { mat__dcont_clear(&g); }
+    dcont_graph_graph() { mat__dcont_init(&g); }
+    ~dcont_graph_graph() { mat__dcont_clear(&g); }
 };
 
 int count_vertices(const mat_dcont_struc &g)
@@ -126,7 +126,7 @@ TEST(mat_dcont_graph, copy_reads_back_the_same_contour)
 {
     int dcd = 0, copy = 0;
     ASSERT_EQ(mat__dcont_create(&dcd), E_OK);
-    mat_cont_struc *in = fx_cont({square(0, 0, 100), square(200, 0, 50)});
+    mat_cont_struc *in = fx_cont({dcont_graph_square(0, 0, 100), dcont_graph_square(200, 0, 50)});
     ASSERT_EQ(mat__dcont_add_cont(in, dcd), E_OK);
     ASSERT_EQ(mat__dcont_copy(dcd, &copy), E_OK);
     ASSERT_NE(copy, 0);
@@ -147,7 +147,7 @@ TEST(mat_dcont_graph, copy_reads_back_the_same_contour)
 
 TEST(mat_dcont_graph, zero_length_segment_adds_no_point)
 {
-    graph G;
+    dcont_graph_graph G;
     mat_dshape_struc d = dseg(5, 5, 5, 5);
     mat_dcont_edge_struc e;
     ASSERT_EQ(mat__dcont_edge_from_dshape(&d, 0, &e), E_OK);
@@ -169,8 +169,8 @@ TEST(mat_dcont_graph, square_sorts_into_four_vertices_end_first)
     } cases[] = {{"edge", DCONT_MODE_EDGE, 8, 4}, {"chain", DCONT_MODE_CHAIN, 2, 1}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
-        graph G;
-        mat_poly_struc *sq = square(0, 0, 10);
+        dcont_graph_graph G;
+        mat_poly_struc *sq = dcont_graph_square(0, 0, 10);
         ASSERT_EQ(mat__dcont_add_cont_edges(sq, CONT_OP_UNION, &G.g, c.mode), E_OK);
         mat__poly_free(sq);
         EXPECT_EQ(G.g.nedges_live, 4);
@@ -194,7 +194,7 @@ TEST(mat_dcont_graph, square_sorts_into_four_vertices_end_first)
 
 TEST(mat_dcont_graph, three_edge_ends_at_one_point_fail)
 {
-    graph G;
+    dcont_graph_graph G;
     mat_dshape_struc d[3] = {dseg(0, 0, 10, 0), dseg(10, 0, 10, 10), dseg(10, 0, 20, 0)};
     log_capture cap;
     EXPECT_EQ(mat__dcont_add_dshapes(d, 3, CONT_OP_UNION, &G.g, DCONT_MODE_EDGE), 709003);
@@ -203,7 +203,7 @@ TEST(mat_dcont_graph, three_edge_ends_at_one_point_fail)
 
 TEST(mat_dcont_graph, vertex_info_leaves_out_cut_points_unless_all)
 {
-    graph G;
+    dcont_graph_graph G;
     mat_dshape_struc d[4] = {dseg(0, 0, 0, 10), dseg(0, 10, 10, 10), dseg(10, 10, 10, 0), dseg(10, 0, 0, 0)};
     ASSERT_EQ(mat__dcont_add_dshapes(d, 4, CONT_OP_UNION, &G.g, DCONT_MODE_EDGE), E_OK);
     mat_dshape_struc cut[2] = {dseg(0, 0, 5, 5), dseg(5, 5, 0, 0)};
@@ -245,9 +245,9 @@ TEST(mat_dcont_graph, vertex_info_leaves_out_cut_points_unless_all)
 TEST(mat_dcont_graph, x_pass_tells_a_passing_vertex)
 {
     /* clockwise diamond: bottom, left, top, right */
-    graph G;
+    dcont_graph_graph G;
     mat_poly_struc *dia = fx_poly(fx_segs({{0, -10}, {-10, 0}, {0, 10}, {10, 0}}));
-    mat_poly_struc *sq = square(100, 100, 10);
+    mat_poly_struc *sq = dcont_graph_square(100, 100, 10);
     mat_cont_struc *cont = fx_cont({dia, sq});
     ASSERT_EQ(mat__dcont_add_cont_edges(cont, CONT_OP_UNION, &G.g, DCONT_MODE_EDGE), E_OK);
     mat__cont_free(cont);
@@ -283,8 +283,8 @@ TEST(mat_dcont_graph, point_merge_joins_vertices_and_refuses_odd_ones)
                  {"odd", {dseg(0, 0, 5, 5)}, 709004, 8, 2}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
-        graph G1, G2;
-        mat_poly_struc *sq = square(0, 0, 10);
+        dcont_graph_graph G1, G2;
+        mat_poly_struc *sq = dcont_graph_square(0, 0, 10);
         ASSERT_EQ(mat__dcont_add_cont_edges(sq, CONT_OP_UNION, &G1.g, DCONT_MODE_EDGE), E_OK);
         mat__poly_free(sq);
         std::vector<mat_dcont_edge_struc> e(c.second.size());
@@ -315,8 +315,8 @@ TEST(mat_dcont_graph, difference_runs_counter_clockwise)
     } cases[] = {{"union", CONT_OP_UNION, true}, {"intersect", CONT_OP_INTERSECT, true}, {"diff", CONT_OP_DIFF, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
-        graph G;
-        mat_poly_struc *sq = square(0, 0, 10);
+        dcont_graph_graph G;
+        mat_poly_struc *sq = dcont_graph_square(0, 0, 10);
         ASSERT_EQ(mat__dcont_add_cont_edges(sq, c.op, &G.g, DCONT_MODE_EDGE), E_OK);
         mat__poly_free(sq);
         ASSERT_EQ(mat__dcont_rebuild(&G.g), E_OK);
@@ -328,8 +328,8 @@ TEST(mat_dcont_graph, difference_runs_counter_clockwise)
         EXPECT_EQ(C_POLY_ISLAND(poly), c.island);
         mat__cont_free(poly);
     }
-    graph G;
-    mat_poly_struc *sq = square(0, 0, 10);
+    dcont_graph_graph G;
+    mat_poly_struc *sq = dcont_graph_square(0, 0, 10);
     log_capture cap;
     EXPECT_EQ(mat__dcont_add_cont_edges(sq, 4, &G.g, DCONT_MODE_EDGE), 709000);
     mat__poly_free(sq);
@@ -346,7 +346,7 @@ TEST(mat_dcont_graph, squares_touching_at_a_corner_stay_two_runs)
         SCOPED_TRACE(c.id);
         int dcd = 0;
         ASSERT_EQ(mat__dcont_create(&dcd), E_OK);
-        mat_cont_struc *cont = fx_cont({square(0, 0, 10), fx_poly(fx_segs(c.second))});
+        mat_cont_struc *cont = fx_cont({dcont_graph_square(0, 0, 10), fx_poly(fx_segs(c.second))});
         ASSERT_EQ(mat__dcont_add_cont(cont, dcd), E_OK);
         mat_dcont_struc *g = nullptr;
         ASSERT_EQ(mat__dcont_record(dcd, &g), E_OK);
@@ -372,14 +372,14 @@ TEST(mat_dcont_graph, squares_touching_at_a_corner_stay_two_runs)
 TEST(mat_dcont_graph, walk_without_continuation_fails)
 {
     /* an open path: its end has no edge leaving */
-    graph G;
+    dcont_graph_graph G;
     mat_dshape_struc d[2] = {dseg(0, 0, 10, 0), dseg(10, 0, 10, 10)};
     {
         log_capture cap;
         ASSERT_EQ(mat__dcont_add_dshapes(d, 2, CONT_OP_UNION, &G.g, DCONT_MODE_CHAIN), 709003);
     }
-    graph H;
-    mat_poly_struc *sq = square(0, 0, 10);
+    dcont_graph_graph H;
+    mat_poly_struc *sq = dcont_graph_square(0, 0, 10);
     ASSERT_EQ(mat__dcont_add_cont_edges(sq, CONT_OP_UNION, &H.g, DCONT_MODE_EDGE), E_OK);
     mat__poly_free(sq);
     for (int i = 0; i < H.g.cp_array_num; i++)
@@ -423,7 +423,7 @@ TEST(mat_dcont_graph, round_line_enters_through_its_outline)
     } cases[] = {{"round", MAT_CAP_ROUND, 4}, {"square", MAT_CAP_SQUARE, 4}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
-        graph G;
+        dcont_graph_graph G;
         cont_op op{};
         op.shape.type = MAT_SHAPE_LINE;
         op.shape.s.line.seg = {{0, 0}, {1000, 0}};
@@ -517,7 +517,7 @@ TEST(mat_dcont_graph, flat_curves_become_chords)
 
 TEST(mat_dcont_graph, deleting_the_only_edge_empties_the_list)
 {
-    graph G;
+    dcont_graph_graph G;
     mat_dshape_struc d = dseg(0, 0, 10, 0);
     mat_dcont_edge_struc e;
     int num;
@@ -543,7 +543,7 @@ TEST(mat_dcont_graph, deleting_the_only_edge_empties_the_list)
 
 TEST(mat_dcont_graph, curve_split_at_its_start)
 {
-    graph G;
+    dcont_graph_graph G;
     mat_dshape_struc d{};
     d.type = MAT_SHAPE_CURVE;
     d.s.curve = {{-10, 0}, {10, 0}, {0, 0}, MAT_CURVE_CW};
@@ -694,7 +694,7 @@ TEST(mat_dcont_graph, islands_come_back_followed_by_their_holes)
         std::vector<std::pair<int, int>> hole = {{20, 20}, {40, 20}, {40, 40}, {20, 40}};
         if (c.hole_as_island)
             hole = {{20, 20}, {20, 40}, {40, 40}, {40, 20}};
-        mat_cont_struc *in = fx_cont({square(200, 0, 50), fx_poly(fx_segs(hole)), square(0, 0, 100)});
+        mat_cont_struc *in = fx_cont({dcont_graph_square(200, 0, 50), fx_poly(fx_segs(hole)), dcont_graph_square(0, 0, 100)});
         int dcd = 0;
         ASSERT_EQ(mat__dcont_create(&dcd), E_OK);
         ASSERT_EQ(mat__dcont_add_cont(in, dcd), E_OK);
@@ -736,7 +736,7 @@ TEST(mat_dcont_graph, islands_come_back_followed_by_their_holes)
 TEST(mat_dcont_graph, point_relation_by_ray_crossings)
 {
     /* a square 0..100 with a square hole 40..60; a V-free outline keeps the ray simple */
-    mat_cont_struc *in = fx_cont({square(0, 0, 100), fx_poly(fx_segs({{40, 40}, {60, 40}, {60, 60}, {40, 60}}))});
+    mat_cont_struc *in = fx_cont({dcont_graph_square(0, 0, 100), fx_poly(fx_segs({{40, 40}, {60, 40}, {60, 60}, {40, 60}}))});
     int dcd = 0;
     ASSERT_EQ(mat__dcont_create(&dcd), E_OK);
     ASSERT_EQ(mat__dcont_add_cont(in, dcd), E_OK);

@@ -30,10 +30,10 @@ const uint32_t FIRST_SEED = 1, LAST_SEED = 400;
  * neither result; everything else is compared as it stands. */
 const double SLIVER_SIZE = 50;
 
-struct shapes {
+struct dcont_merge_props_shapes {
     std::vector<cont_op> ops;
     std::vector<mat_poly_struc *> owned;
-    ~shapes()
+    ~dcont_merge_props_shapes()
     {
         for (mat_poly_struc *p : owned)
             mat__poly_free(p);
@@ -45,7 +45,7 @@ using rng_t = std::mt19937;
 int pick(rng_t &rng, int lo, int hi) { return lo + (int)(rng() % (uint32_t)(hi - lo + 1)); }
 
 /* A random shape with area on the 1,000-unit grid. */
-mat_shape_struc random_shape(rng_t &rng, shapes *s)
+mat_shape_struc dcont_merge_props_random_shape(rng_t &rng, dcont_merge_props_shapes *s)
 {
     const int G = 1000;
     int cx = pick(rng, 0, 40) * G, cy = pick(rng, 0, 40) * G;
@@ -96,27 +96,27 @@ mat_shape_struc random_shape(rng_t &rng, shapes *s)
     return sh;
 }
 
-void random_ops(uint32_t seed, shapes *s)
+void random_ops(uint32_t seed, dcont_merge_props_shapes *s)
 {
     rng_t rng(seed);
     int n = pick(rng, 2, 6);
     for (int i = 0; i < n; i++) {
         cont_op op{};
-        op.shape = random_shape(rng, s);
+        op.shape = dcont_merge_props_random_shape(rng, s);
         int r = (int)(rng() % 6);
         op.op = i == 0 || r < 3 ? CONT_OP_UNION : r < 5 ? CONT_OP_DIFF : CONT_OP_INTERSECT;
         s->ops.push_back(op);
     }
 }
 
-struct facts {
+struct dcont_merge_props_facts {
     int islands = -1, holes = -1;
     double area = 0, perimeter = 0;
 };
 
-facts facts_of(const mat_cont_struc *cont)
+dcont_merge_props_facts dcont_merge_props_facts_of(const mat_cont_struc *cont)
 {
-    facts f;
+    dcont_merge_props_facts f;
     f.islands = f.holes = 0;
     int ind = 0;
     for (;;) {
@@ -140,7 +140,7 @@ facts facts_of(const mat_cont_struc *cont)
     return f;
 }
 
-std::vector<mat_cont_struc> edges_of(const mat_cont_struc *cont)
+std::vector<mat_cont_struc> dcont_merge_props_edges_of(const mat_cont_struc *cont)
 {
     std::vector<mat_cont_struc> v;
     int serial = 0;
@@ -150,7 +150,7 @@ std::vector<mat_cont_struc> edges_of(const mat_cont_struc *cont)
     return v;
 }
 
-bool clear_of_edges(const std::vector<mat_cont_struc> &edges, mat_point_struc p, int d)
+bool dcont_merge_props_clear_of_edges(const std::vector<mat_cont_struc> &edges, mat_point_struc p, int d)
 {
     for (const mat_cont_struc &e : edges) {
         mat_point_struc foot;
@@ -171,18 +171,18 @@ bool clear_of_edges(const std::vector<mat_cont_struc> &edges, mat_point_struc p,
 /* Same counts, area within the perimeter, same inclusion at clear points. */
 void expect_same_result(mat_cont_struc *got, mat_cont_struc *want, uint32_t seed)
 {
-    facts g = facts_of(got), w = facts_of(want);
+    dcont_merge_props_facts g = dcont_merge_props_facts_of(got), w = dcont_merge_props_facts_of(want);
     EXPECT_EQ(g.islands, w.islands);
     EXPECT_EQ(g.holes, w.holes);
     EXPECT_NEAR(g.area, w.area, std::fmax(w.perimeter, g.perimeter) + 1);
     /* polygons meeting at a point are left so by either engine */
     if (mat_valid_contour(want))
         EXPECT_TRUE(mat_valid_contour(got));
-    std::vector<mat_cont_struc> eg = edges_of(got), ew = edges_of(want);
+    std::vector<mat_cont_struc> eg = dcont_merge_props_edges_of(got), ew = dcont_merge_props_edges_of(want);
     rng_t rng(seed * 7919u);
     for (int k = 0; k < 40; k++) {
         mat_point_struc p = {pick(rng, -15000, 55000), pick(rng, -15000, 55000)};
-        if (!clear_of_edges(eg, p, 2) || !clear_of_edges(ew, p, 2))
+        if (!dcont_merge_props_clear_of_edges(eg, p, 2) || !dcont_merge_props_clear_of_edges(ew, p, 2))
             continue;
         int in_g = 0, in_w = 0;
         mat__query_point_in_cont(got, &p, &in_g);
@@ -209,7 +209,7 @@ TEST(mat_dcont_merge_props, contourize_agrees_with_the_exact_engine)
     setup.flatten_tol = 0;
     for (uint32_t seed = FIRST_SEED; seed <= LAST_SEED; seed++) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        shapes s;
+        dcont_merge_props_shapes s;
         random_ops(seed, &s);
         mat_cont_struc *want = nullptr, *got = nullptr;
         log_capture cap;
@@ -236,8 +236,8 @@ TEST(mat_dcont_merge_props, combine_agrees_with_the_exact_engine)
     for (uint32_t seed = FIRST_SEED; seed <= LAST_SEED; seed++) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         rng_t rng(seed);
-        shapes s;
-        mat_shape_struc a = random_shape(rng, &s), b = random_shape(rng, &s);
+        dcont_merge_props_shapes s;
+        mat_shape_struc a = dcont_merge_props_random_shape(rng, &s), b = dcont_merge_props_random_shape(rng, &s);
         int op = ops[seed % 3];
         mat_cont_struc *ca = nullptr, *cb = nullptr;
         ASSERT_EQ(mat__cont_shape_to_cont(&a, &ca), E_OK);
@@ -283,8 +283,8 @@ TEST(mat_dcont_merge_props, shape_distance_agrees_with_the_distance_module)
     for (uint32_t seed = FIRST_SEED; seed <= LAST_SEED; seed++) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         rng_t rng(seed + 1000);
-        shapes s;
-        mat_shape_struc a = random_shape(rng, &s), b = random_shape(rng, &s);
+        dcont_merge_props_shapes s;
+        mat_shape_struc a = dcont_merge_props_random_shape(rng, &s), b = dcont_merge_props_random_shape(rng, &s);
         mat_cont_struc *ca = nullptr;
         ASSERT_EQ(mat__cont_shape_to_cont(&a, &ca), E_OK);
         int dcd = 0;
@@ -328,7 +328,7 @@ TEST(mat_dcont_merge_props, decomposition_pieces_cover_the_input)
     };
     for (uint32_t seed = FIRST_SEED; seed <= LAST_SEED; seed += 4) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        shapes s;
+        dcont_merge_props_shapes s;
         random_ops(seed, &s);
         mat_cont_struc *cont = nullptr;
         log_capture cap;
@@ -336,7 +336,7 @@ TEST(mat_dcont_merge_props, decomposition_pieces_cover_the_input)
             mat__cont_free(cont);
             continue;
         }
-        facts f = facts_of(cont);
+        dcont_merge_props_facts f = dcont_merge_props_facts_of(cont);
         for (size_t e = 0; e < sizeof(entries) / sizeof(entries[0]); e++) {
             SCOPED_TRACE("entry " + std::to_string(e));
             poly_list list{};

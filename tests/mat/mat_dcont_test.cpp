@@ -16,13 +16,13 @@
 namespace
 {
 
-using ring = std::vector<std::pair<int, int>>;
+using dcont_ring = std::vector<std::pair<int, int>>;
 
 /* The square island (0, 0)-(10000, 10000), clockwise, with each side cut into
  * `cuts` segments (more than 10 edges in all builds the bucket index). */
-ring square(int cuts)
+dcont_ring dcont_square(int cuts)
 {
-    ring r;
+    dcont_ring r;
     const std::pair<int, int> corner[4] = {{0, 0}, {0, 10000}, {10000, 10000}, {10000, 0}};
     for (int s = 0; s < 4; s++) {
         auto [x0, y0] = corner[s];
@@ -34,16 +34,16 @@ ring square(int cuts)
 }
 
 /* A counter-clockwise diamond about (cx, cy) with half diagonal h. */
-ring diamond(int cx, int cy, int h)
+dcont_ring diamond(int cx, int cy, int h)
 {
     return {{cx + h, cy}, {cx, cy + h}, {cx - h, cy}, {cx, cy - h}};
 }
 
 /* A contour in island/hole form of the island and its holes. */
-mat_cont_struc *inh(const ring &island, const std::vector<ring> &holes)
+mat_cont_struc *inh(const dcont_ring &island, const std::vector<dcont_ring> &holes)
 {
     std::vector<mat_poly_struc *> polys = {fx_poly(fx_segs(island))};
-    for (const ring &h : holes)
+    for (const dcont_ring &h : holes)
         polys.push_back(fx_poly(fx_segs(h)));
     for (mat_poly_struc *p : polys)
         if (p == nullptr)
@@ -54,7 +54,7 @@ mat_cont_struc *inh(const ring &island, const std::vector<ring> &holes)
     return cont;
 }
 
-double area(const mat_cont_struc *cont)
+double dcont_area(const mat_cont_struc *cont)
 {
     double a = 0;
     EXPECT_EQ(mat__cont_area(cont, &a), E_OK);
@@ -69,14 +69,14 @@ TEST(mat_dcont, a_hole_poking_across_one_island_edge_is_subtracted_and_the_conto
      * and (10000, 5500): a tip of 250,000 square units lies outside */
     for (int cuts : {1, 5}) {
         SCOPED_TRACE(cuts == 1 ? "without index" : "with index");
-        mat_cont_struc *cont = inh(square(cuts), {diamond(9500, 5000, 1000)});
+        mat_cont_struc *cont = inh(dcont_square(cuts), {diamond(9500, 5000, 1000)});
         ASSERT_NE(cont, nullptr);
         mat_cont_struc *before = cont;
         ASSERT_EQ(mat__dcont_fix_crossings(&cont), E_OK);
         EXPECT_NE(cont, before);
         ASSERT_TRUE(C_LEGAL_CONT(cont));
         EXPECT_TRUE(C_HDR_INH(cont));
-        EXPECT_NEAR(area(cont), 1e8 - (2e6 - 250000), 1e3);
+        EXPECT_NEAR(dcont_area(cont), 1e8 - (2e6 - 250000), 1e3);
         int nholes = 0, nisls = 0, nedges = 0;
         ASSERT_EQ(mat__cont_counts(cont, &nholes, &nisls, &nedges), E_OK);
         EXPECT_EQ(nisls, 1);
@@ -97,7 +97,7 @@ TEST(mat_dcont, holes_that_do_not_cross_a_single_edge_are_left_alone)
 {
     struct keep_case {
         const char *id;
-        std::vector<ring> holes;
+        std::vector<dcont_ring> holes;
     };
     const keep_case cases[] = {
         {"holes inside", {diamond(3000, 3000, 1000), diamond(7000, 7000, 1500)}},
@@ -110,7 +110,7 @@ TEST(mat_dcont, holes_that_do_not_cross_a_single_edge_are_left_alone)
     for (const keep_case &c : cases) {
         for (int cuts : {1, 5}) {
             SCOPED_TRACE(std::string(c.id) + (cuts == 1 ? " without index" : " with index"));
-            mat_cont_struc *cont = inh(square(cuts), c.holes);
+            mat_cont_struc *cont = inh(dcont_square(cuts), c.holes);
             ASSERT_NE(cont, nullptr);
             int nrec = C_HDR_NREC(cont);
             std::vector<mat_cont_struc> copy(cont, cont + nrec);
@@ -126,26 +126,26 @@ TEST(mat_dcont, holes_that_do_not_cross_a_single_edge_are_left_alone)
 TEST(mat_dcont, a_second_island_keeps_its_own_holes_while_a_bad_hole_is_repaired)
 {
     std::vector<mat_poly_struc *> polys = {
-        fx_poly(fx_segs(square(1))), fx_poly(fx_segs(diamond(9500, 5000, 1000))),
+        fx_poly(fx_segs(dcont_square(1))), fx_poly(fx_segs(diamond(9500, 5000, 1000))),
         fx_poly(fx_segs({{20000, 0}, {20000, 10000}, {30000, 10000}, {30000, 0}})),
         fx_poly(fx_segs(diamond(25000, 5000, 2000)))};
     mat_cont_struc *cont = fx_cont(polys);
     ASSERT_NE(cont, nullptr);
     ASSERT_EQ(mat__cont_to_inh(&cont), E_OK);
-    double before_area = area(cont);
+    double before_area = dcont_area(cont);
     ASSERT_EQ(mat__dcont_fix_crossings(&cont), E_OK);
     int nholes = 0, nisls = 0, nedges = 0;
     ASSERT_EQ(mat__cont_counts(cont, &nholes, &nisls, &nedges), E_OK);
     EXPECT_EQ(nisls, 2);
     EXPECT_EQ(nholes, 1);
     /* before: the whole diamond counted as removed; after: only its inside part */
-    EXPECT_NEAR(area(cont), before_area + 250000, 1e3);
+    EXPECT_NEAR(dcont_area(cont), before_area + 250000, 1e3);
     mat__cont_free(cont);
 }
 
 TEST(mat_dcont, a_contour_not_in_island_hole_form_is_refused)
 {
-    mat_cont_struc *cont = fx_cont({fx_poly(fx_segs(square(1))), fx_poly(fx_segs(diamond(9500, 5000, 1000)))});
+    mat_cont_struc *cont = fx_cont({fx_poly(fx_segs(dcont_square(1))), fx_poly(fx_segs(diamond(9500, 5000, 1000)))});
     ASSERT_NE(cont, nullptr);
     ASSERT_FALSE(C_HDR_INH(cont));
     mat_cont_struc *before = cont;
@@ -163,7 +163,7 @@ TEST(mat_dcont, candidates_come_from_other_polygons_only_with_and_without_index)
 {
     for (int cuts : {1, 5}) {
         SCOPED_TRACE(cuts);
-        mat_cont_struc *cont = inh(square(cuts), {diamond(9500, 5000, 1000)});
+        mat_cont_struc *cont = inh(dcont_square(cuts), {diamond(9500, 5000, 1000)});
         ASSERT_NE(cont, nullptr);
         mat_cont_poly_ref *list = nullptr;
         int npoly = 0;
@@ -210,14 +210,14 @@ TEST(mat_dcont, candidates_come_from_other_polygons_only_with_and_without_index)
 TEST(mat_dcont, a_failed_allocation_anywhere_in_the_repair_leaves_the_contour_as_it_was)
 {
     /* one repair first, so that the contour engine's own working records exist */
-    mat_cont_struc *warm = inh(square(5), {diamond(9500, 5000, 1000), diamond(3000, 3000, 1000)});
+    mat_cont_struc *warm = inh(dcont_square(5), {diamond(9500, 5000, 1000), diamond(3000, 3000, 1000)});
     ASSERT_NE(warm, nullptr);
     ASSERT_EQ(mat__dcont_fix_crossings(&warm), E_OK);
     mat__cont_free(warm);
     int k = 0;
     for (;; k++) {
         SCOPED_TRACE(k);
-        mat_cont_struc *cont = inh(square(5), {diamond(9500, 5000, 1000), diamond(3000, 3000, 1000)});
+        mat_cont_struc *cont = inh(dcont_square(5), {diamond(9500, 5000, 1000), diamond(3000, 3000, 1000)});
         ASSERT_NE(cont, nullptr);
         int nrec = C_HDR_NREC(cont);
         std::vector<mat_cont_struc> copy(cont, cont + nrec);

@@ -58,7 +58,7 @@ struct debug_dir {
     void out_to_in() const { write_in(read_out()); }
 };
 
-std::vector<std::string> lines_of(const std::string &text)
+std::vector<std::string> debug_lines_of(const std::string &text)
 {
     std::vector<std::string> r;
     std::stringstream ss(text);
@@ -68,7 +68,7 @@ std::vector<std::string> lines_of(const std::string &text)
     return r;
 }
 
-mat_curve_struc curve(int xs, int ys, int xe, int ye, int xc, int yc, unsigned flags)
+mat_curve_struc debug_curve(int xs, int ys, int xe, int ye, int xc, int yc, unsigned flags)
 {
     mat_curve_struc c{};
     c.ps = {xs, ys};
@@ -79,7 +79,7 @@ mat_curve_struc curve(int xs, int ys, int xe, int ye, int xc, int yc, unsigned f
 }
 
 /* An island of a segment square with a curved side and a square hole. */
-mat_cont_struc *island_with_hole()
+mat_cont_struc *debug_island_with_hole()
 {
     mat_poly_struc *isl = fx_poly({fx_seg(0, 0), fx_seg(0, 1000), fx_seg(1000, 1000), fx_curve(1000, 0, 500, 0, true)});
     mat_poly_struc *hole = fx_poly(fx_segs({{200, 200}, {400, 200}, {400, 400}, {200, 400}}));
@@ -96,7 +96,7 @@ mat_cont_struc *square_cont(int x, int y, int s)
 TEST(mat_debug, shapes_read_back_as_dumped)
 {
     debug_dir d;
-    mat_cont_struc *cont = island_with_hole();
+    mat_cont_struc *cont = debug_island_with_hole();
     ASSERT_NE(cont, nullptr);
     std::vector<mat_shape_struc> shapes(9);
     shapes[0].type = MAT_SHAPE_POINT;
@@ -104,7 +104,7 @@ TEST(mat_debug, shapes_read_back_as_dumped)
     shapes[1].type = MAT_SHAPE_SEG;
     shapes[1].s.seg = {{1, 2}, {-300, 400}};
     shapes[2].type = MAT_SHAPE_CURVE;
-    shapes[2].s.curve = curve(100, 0, 0, 100, 0, 0, MAT_CURVE_CW | MAT_CURVE_CONVEX);
+    shapes[2].s.curve = debug_curve(100, 0, 0, 100, 0, 0, MAT_CURVE_CW | MAT_CURVE_CONVEX);
     shapes[3].type = MAT_SHAPE_LINE;
     shapes[3].s.line = {{{0, 0}, {5000, 10}}, MAT_W_MAKE(250, MAT_CAP_SQUARE)};
     shapes[4].type = MAT_SHAPE_CIRCLE;
@@ -114,7 +114,7 @@ TEST(mat_debug, shapes_read_back_as_dumped)
     shapes[6].type = MAT_SHAPE_RECT;
     shapes[6].s.rect = {{-10, -20}, 300, 40};
     shapes[7].type = MAT_SHAPE_ARC;
-    shapes[7].s.arc = {curve(0, 100, 100, 0, 0, 0, 0), MAT_W_MAKE(31, MAT_CAP_ROUND)};
+    shapes[7].s.arc = {debug_curve(0, 100, 100, 0, 0, 0, 0), MAT_W_MAKE(31, MAT_CAP_ROUND)};
     shapes[8].type = MAT_SHAPE_CONT;
     shapes[8].s.cont = cont;
     for (const mat_shape_struc &s : shapes)
@@ -155,7 +155,7 @@ TEST(mat_debug, shapes_read_back_as_dumped)
     poly.type = MAT_SHAPE_POLY;
     poly.s.poly = {pts, 3};
     ASSERT_EQ(mat__debug_print_shape(&poly), E_OK);
-    const std::vector<std::string> l = lines_of(d.read_out());
+    const std::vector<std::string> l = debug_lines_of(d.read_out());
     ASSERT_GE(l.size(), 3u);
     EXPECT_EQ(l[l.size() - 3], "   MAT_SHAPE_POLY");
     EXPECT_EQ(l[l.size() - 2], " -- unimplemented");
@@ -185,7 +185,7 @@ TEST(mat_debug, dump_layout)
     s.type = MAT_SHAPE_CONT;
     s.s.cont = sq;
     ASSERT_EQ(mat__debug_print_shape(&s), E_OK);
-    const std::vector<std::string> l = lines_of(d.read_out());
+    const std::vector<std::string> l = debug_lines_of(d.read_out());
     ASSERT_GE(l.size(), 6u);
     EXPECT_EQ(l[0], "---------------------------------");
     EXPECT_EQ(l[1], "MAT_SHAPE");
@@ -220,7 +220,7 @@ TEST(mat_debug, dump_layout)
     ASSERT_EQ(mat__debug_print_int(&ip), E_OK);
     mat__int_free(&ip);
     ASSERT_EQ(mat__debug_memo("100%s %n done"), E_OK);
-    const std::vector<std::string> m = lines_of(d.read_out());
+    const std::vector<std::string> m = debug_lines_of(d.read_out());
     const std::vector<std::string> want_m = {
         "---------------------------------",
         "MAT_DIST",
@@ -379,7 +379,7 @@ TEST(mat_debug, two_shape_tests)
 
 TEST(mat_debug, contour_statistics)
 {
-    mat_cont_struc *c = island_with_hole();
+    mat_cont_struc *c = debug_island_with_hole();
     log_capture cap;
     ASSERT_EQ(mat__debug_analyze_cont(c), E_OK);
     EXPECT_NE(g_log.find("Contour has: 14 records. 7 segments. 1 curves."), std::string::npos) << g_log;

@@ -16,7 +16,7 @@
 
 namespace {
 
-mat_poly_struc *square_poly(int x, int y, int w, int h, bool island)
+mat_poly_struc *decompose_square_poly(int x, int y, int w, int h, bool island)
 {
     if (island)
         return fx_poly(fx_segs({{x, y}, {x, y + h}, {x + w, y + h}, {x + w, y}}));
@@ -24,13 +24,13 @@ mat_poly_struc *square_poly(int x, int y, int w, int h, bool island)
 }
 
 /* An island 300 x 300 with a centred 100 x 100 hole. */
-mat_cont_struc *square_with_hole()
+mat_cont_struc *decompose_square_with_hole()
 {
-    return fx_cont({square_poly(0, 0, 300, 300, true), square_poly(100, 100, 100, 100, false)});
+    return fx_cont({decompose_square_poly(0, 0, 300, 300, true), decompose_square_poly(100, 100, 100, 100, false)});
 }
 
 /* A regular polygon of n edges (a single island). */
-mat_cont_struc *ngon(int n, double r)
+mat_cont_struc *decompose_ngon(int n, double r)
 {
     std::vector<std::pair<int, int>> pts;
     for (int k = 0; k < n; k++) {
@@ -58,7 +58,7 @@ double list_area(const poly_list &list)
     return sum;
 }
 
-double cont_area(mat_cont_struc *cont)
+double decompose_cont_area(mat_cont_struc *cont)
 {
     double a = 0;
     EXPECT_EQ(mat__cont_area(cont, &a), E_OK);
@@ -132,14 +132,14 @@ TEST(mat_decompose, square_with_hole_gives_four_pieces_of_its_area)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
-        mat_cont_struc *cont = square_with_hole();
+        mat_cont_struc *cont = decompose_square_with_hole();
         poly_list list{};
         ASSERT_EQ(c.run(cont, &list), E_OK);
         if (c.pieces >= 0)
             EXPECT_EQ(list.num, c.pieces);
         EXPECT_GE(list.num, 2);
         expect_islands(list);
-        EXPECT_NEAR(list_area(list), cont_area(cont), 1e-6);
+        EXPECT_NEAR(list_area(list), decompose_cont_area(cont), 1e-6);
         list_free(&list);
         mat__cont_free(cont);
     }
@@ -148,9 +148,9 @@ TEST(mat_decompose, square_with_hole_gives_four_pieces_of_its_area)
 TEST(mat_decompose, refused_and_empty_inputs)
 {
     log_capture log;
-    mat_cont_struc *cont = square_with_hole();
+    mat_cont_struc *cont = decompose_square_with_hole();
     poly_list list{};
-    mat_poly_struc *extra = square_poly(0, 0, 10, 10, true);
+    mat_poly_struc *extra = decompose_square_poly(0, 0, 10, 10, true);
     ASSERT_EQ(mat__poly_list_add(&list, extra), E_OK);
     EXPECT_EQ(mat__decompose_cont(cont, 0, 0, &list), DEC_STATUS_ARG);
     EXPECT_EQ(list.num, 1);
@@ -173,7 +173,7 @@ TEST(mat_decompose, refused_and_empty_inputs)
 
 TEST(mat_decompose, record_threshold_chooses_subdivision)
 {
-    mat_cont_struc *probe = ngon(8, 100000);
+    mat_cont_struc *probe = decompose_ngon(8, 100000);
     int nrec8 = 0;
     ASSERT_EQ(mat__cont_nrec(probe, &nrec8), E_OK);
     mat__cont_free(probe);
@@ -184,7 +184,7 @@ TEST(mat_decompose, record_threshold_chooses_subdivision)
     } cases[] = {{"4999 records decomposed directly", 4999, false}, {"5000 records subdivided", 5000, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
-        mat_cont_struc *cont = ngon(8 + c.nrec - nrec8, 2000000);
+        mat_cont_struc *cont = decompose_ngon(8 + c.nrec - nrec8, 2000000);
         int nrec = 0;
         ASSERT_EQ(mat__cont_nrec(cont, &nrec), E_OK);
         ASSERT_EQ(nrec, c.nrec);
@@ -206,14 +206,14 @@ TEST(mat_decompose, failed_direct_decomposition_subdivides_above_twelve_records)
         int edges;
         bool subdivided;
     } cases[] = {{"small island", 0, false}, {"one record more", 1, true}};
-    mat_cont_struc *probe = ngon(8, 100000);
+    mat_cont_struc *probe = decompose_ngon(8, 100000);
     int nrec8 = 0;
     ASSERT_EQ(mat__cont_nrec(probe, &nrec8), E_OK);
     mat__cont_free(probe);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         int n = 8 + (12 - nrec8) + c.edges;
-        mat_cont_struc *cont = ngon(n, 100000);
+        mat_cont_struc *cont = decompose_ngon(n, 100000);
         int nrec = 0;
         ASSERT_EQ(mat__cont_nrec(cont, &nrec), E_OK);
         ASSERT_EQ(nrec, 12 + c.edges);
@@ -262,7 +262,7 @@ TEST(mat_decompose, subdivisions_that_never_shrink_stop_at_their_depth_bound)
 
 TEST(mat_decompose, turned_trial_gives_pieces_in_the_input_orientation)
 {
-    mat_cont_struc *cont = fx_cont({square_poly(0, 0, 300, 200, true), square_poly(100, 50, 100, 100, false)});
+    mat_cont_struc *cont = fx_cont({decompose_square_poly(0, 0, 300, 200, true), decompose_square_poly(100, 50, 100, 100, false)});
     hook_guard guard;
     g_hook.fail_angle = 0;
     poly_list list{};
@@ -271,7 +271,7 @@ TEST(mat_decompose, turned_trial_gives_pieces_in_the_input_orientation)
     /* the failed trial at 0 had already listed its four pieces: gone again */
     EXPECT_EQ(list.num, 4);
     expect_islands(list);
-    EXPECT_NEAR(list_area(list), cont_area(cont), 4 * 4 * 300);
+    EXPECT_NEAR(list_area(list), decompose_cont_area(cont), 4 * 4 * 300);
     /* turned back: every piece inside the input's box (two rotations of rounding) */
     for (int k = 0; k < list.num; k++) {
         mat_limits_struc l = C_POLY_LIMITS(list.polys[k]);
@@ -294,12 +294,12 @@ TEST(mat_decompose, turned_trial_gives_pieces_in_the_input_orientation)
 
 TEST(mat_decompose, methods_of_max_edges)
 {
-    mat_cont_struc *cont = square_with_hole();
+    mat_cont_struc *cont = decompose_square_with_hole();
     poly_list l3{}, l7{}, l4{};
     ASSERT_EQ(mat__decompose_max_edges(cont, -1, 3, &l3), E_OK);
     ASSERT_EQ(mat__decompose_max_edges(cont, -1, 7, &l7), E_OK);
     EXPECT_EQ(l7.num, l3.num);
-    EXPECT_NEAR(list_area(l7), cont_area(cont), 1e-6);
+    EXPECT_NEAR(list_area(l7), decompose_cont_area(cont), 1e-6);
     ASSERT_EQ(mat__decompose_max_edges(cont, -1, 4, &l4), E_OK);
     EXPECT_EQ(l4.num, 0);
     list_free(&l3);
@@ -353,10 +353,10 @@ TEST(mat_decompose, overlap_stage_leaves_out_small_pieces)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         /* the whole: a large block with the piece's area on its left */
-        mat_cont_struc *whole = fx_cont({square_poly(-5000, 0, 10000, 5000, true)});
+        mat_cont_struc *whole = fx_cont({decompose_square_poly(-5000, 0, 10000, 5000, true)});
         poly_list list{};
-        ASSERT_EQ(mat__poly_list_add(&list, square_poly(0, 0, c.w, c.h, true)), E_OK);
-        ASSERT_EQ(mat__poly_list_add(&list, square_poly(2000, 0, 2000, 2000, true)), E_OK);
+        ASSERT_EQ(mat__poly_list_add(&list, decompose_square_poly(0, 0, c.w, c.h, true)), E_OK);
+        ASSERT_EQ(mat__poly_list_add(&list, decompose_square_poly(2000, 0, 2000, 2000, true)), E_OK);
         ASSERT_EQ(mat__decompose_overlap_polys(whole, 200, &setup, &list), E_OK);
         EXPECT_EQ(list.num, c.kept);
         expect_islands(list);
@@ -380,7 +380,7 @@ TEST(mat_decompose, traced_faces_below_the_height_limit_are_dropped)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
-        mat_cont_struc *cont = fx_cont({square_poly(0, 0, 1000, c.h, true)});
+        mat_cont_struc *cont = fx_cont({decompose_square_poly(0, 0, 1000, c.h, true)});
         poly_list list{};
         int st = c.holes_only ? mat__decompose_holes(cont, 0, 0, &list) : mat__decompose_cont(cont, 0, 0, &list);
         ASSERT_EQ(st, E_OK);
@@ -401,7 +401,7 @@ TEST(mat_decompose, seam_lines_one_per_cut)
     } cases[] = {{"no seam width, no lines", 0, 0}, {"seam width 1", 1, 4}, {"seam width 20", 20, 4}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
-        mat_cont_struc *cont = square_with_hole();
+        mat_cont_struc *cont = decompose_square_with_hole();
         dec_setup setup;
         mat__decompose_setup_init(&setup);
         setup.cont_tol = 0;
@@ -421,17 +421,17 @@ TEST(mat_decompose, seam_lines_one_per_cut)
 
 namespace {
 
-int cancel_cb(const char *name, int, int, double, double, const char *, int, int, int, int *stop)
+int decompose_cancel_cb(const char *name, int, int, double, double, const char *, int, int, int, int *stop)
 {
     if (stop && std::string(name) == "Decompose ...")
         *stop = 1;
     return 0;
 }
 
-void cancel_child()
+void decompose_cancel_child()
 {
-    gen__com_progress_init(cancel_cb, 0, 0, 1, 1e-9, 100);
-    mat_cont_struc *cont = square_with_hole();
+    gen__com_progress_init(decompose_cancel_cb, 0, 0, 1, 1e-9, 100);
+    mat_cont_struc *cont = decompose_square_with_hole();
     poly_list list{};
     int st = mat__decompose_cont(cont, 0, 0, &list);
     std::exit(st == DEC_STATUS_CANCEL ? 0 : 1);
@@ -442,7 +442,7 @@ void cancel_child()
 TEST(mat_decompose, cancel_answers_920003)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(cancel_child(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(decompose_cancel_child(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(mat_decompose, arc_ends_a_little_off_the_vertical_move_the_centre_under_them)
@@ -466,13 +466,13 @@ TEST(mat_decompose, arc_ends_a_little_off_the_vertical_move_the_centre_under_the
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         mat_cont_struc *cont = fx_cont({fx_poly({fx_seg(0, -1000), fx_seg(0, 1000), fx_curve(0, 1000, c.c, 0, true)}),
-                                        square_poly(300, -100, 200, 200, false)});
+                                        decompose_square_poly(300, -100, 200, 200, false)});
         ASSERT_TRUE(mat_valid_contour(cont));
         poly_list list{};
         ASSERT_EQ(mat__decompose_cont(cont, 0, 0, &list), E_OK);
         expect_islands(list);
         /* a moved centre moves the arc by as much */
-        EXPECT_NEAR(list_area(list), cont_area(cont), (std::abs(c.c - c.centre_x) + 4) * 3200.0);
+        EXPECT_NEAR(list_area(list), decompose_cont_area(cont), (std::abs(c.c - c.centre_x) + 4) * 3200.0);
         int curves = 0;
         for (int k = 0; k < list.num; k++) {
             for (int j = 0; j < C_POLY_NEDGE(list.polys[k]); j++) {

@@ -135,7 +135,7 @@ mat_shape_struc make(int type, bool mirrored, int dx)
     return s;
 }
 
-void release(mat_shape_struc &s)
+void dist_release(mat_shape_struc &s)
 {
     if (s.type == MAT_SHAPE_CONT)
         mat__poly_free(s.s.cont);
@@ -269,8 +269,8 @@ TEST(mat_dist, every_type_pair_both_orders)
                 t.dist = 1000;
                 ASSERT_EQ(mat__dist_shapes(&a, &b, &t, DIST_MODE_FULL_BOUNDED), E_OK);
                 EXPECT_NEAR(t.dist, gap, 1) << "bounded";
-                release(a);
-                release(b);
+                dist_release(a);
+                dist_release(b);
             }
 }
 
@@ -355,8 +355,8 @@ TEST(mat_dist, dispatcher_finishing)
         md.dist = 0; /* bound 0: every edge is visited */
         ASSERT_EQ(mat__dist_shapes(&a, &b, &md, DIST_MODE_FULL_BOUNDED), E_OK);
         EXPECT_EQ(md.dist, 500);
-        release(a);
-        release(b);
+        dist_release(a);
+        dist_release(b);
     }
 }
 
@@ -377,8 +377,8 @@ TEST(mat_dist, reset_and_state)
     ASSERT_EQ(mat__dist_shapes(&c1, &c2, &md, DIST_MODE_FULL), E_OK);
     EXPECT_EQ(st->ip.pt, pts) << "one set-up serves every call";
     EXPECT_EQ(C_HDR_NREC(st->ring), 8);
-    release(a);
-    release(b);
+    dist_release(a);
+    dist_release(b);
 }
 
 /* Points, segments, curves and discs. */
@@ -598,8 +598,8 @@ TEST(mat_dist, variants)
     EXPECT_EQ(dist, 80);
     ASSERT_EQ(mat__dist_shapes_within(&c1, &c2, 50, DIST_MODE_FULL, &within, &dist), E_OK);
     EXPECT_EQ(within, 0);
-    release(c1);
-    release(c2);
+    dist_release(c1);
+    dist_release(c2);
 
     /* lines through segments */
     mat_seg_struc s1 = {{0, 0}, {100, 0}}, s2 = {{0, 10}, {100, 10}}, s3 = {{150, 40}, {250, 140}};
@@ -779,7 +779,7 @@ mat_shape_struc point_at(int x, int y)
     return s;
 }
 
-mat_shape_struc box_cont(int x0, int y0, int x1, int y1)
+mat_shape_struc dist_box_cont(int x0, int y0, int x1, int y1)
 {
     mat_shape_struc s = {};
     s.type = MAT_SHAPE_CONT;
@@ -813,12 +813,12 @@ TEST(mat_dist, one_inside_the_other)
         {"line holds disc", line_at(0, 0, 1000, 0, 50, MAT_CAP_ROUND), circle_at(500, 0, 20), -30},
         {"rect holds line", rect_at(0, 0, 1000, 200), line_at(100, 100, 500, 100, 10, MAT_CAP_ROUND), -90},
         {"square-capped line holds disc", line_at(0, 0, 1000, 0, 50, MAT_CAP_SQUARE), circle_at(500, 0, 20), -30},
-        {"contour holds disc", box_cont(0, 0, 1000, 1000), circle_at(500, 500, 100), -400},
-        {"contour holds rect", box_cont(0, 0, 1000, 1000), rect_at(100, 200, 300, 300), -100},
-        {"contour holds line", box_cont(0, 0, 1000, 1000), line_at(300, 500, 700, 500, 50, MAT_CAP_ROUND), -250},
-        {"contour holds contour", box_cont(0, 0, 1000, 1000), box_cont(100, 200, 900, 800), -100},
-        {"disc holds contour", circle_at(500, 500, 1000), box_cont(400, 400, 600, 600), -858},
-        {"rect holds contour", rect_at(0, 0, 1000, 1000), box_cont(100, 200, 900, 800), -100},
+        {"contour holds disc", dist_box_cont(0, 0, 1000, 1000), circle_at(500, 500, 100), -400},
+        {"contour holds rect", dist_box_cont(0, 0, 1000, 1000), rect_at(100, 200, 300, 300), -100},
+        {"contour holds line", dist_box_cont(0, 0, 1000, 1000), line_at(300, 500, 700, 500, 50, MAT_CAP_ROUND), -250},
+        {"contour holds contour", dist_box_cont(0, 0, 1000, 1000), dist_box_cont(100, 200, 900, 800), -100},
+        {"disc holds contour", circle_at(500, 500, 1000), dist_box_cont(400, 400, 600, 600), -858},
+        {"rect holds contour", rect_at(0, 0, 1000, 1000), dist_box_cont(100, 200, 900, 800), -100},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.id);
@@ -835,8 +835,8 @@ TEST(mat_dist, one_inside_the_other)
         mat_dist_struc t = {};
         ASSERT_EQ(mat__dist_shapes(&c.inner, &c.outer, &t, DIST_MODE_INT_ONLY), E_OK);
         EXPECT_EQ(t.intersect, 1) << "inside counts as touching";
-        release(c.outer);
-        release(c.inner);
+        dist_release(c.outer);
+        dist_release(c.inner);
     }
 }
 
@@ -899,10 +899,10 @@ TEST(mat_dist, indexed_island_with_holes)
         {"disc in the material", circle_at(5800, 5350, 100), -100, 1, 0},
         {"disc over a hole", circle_at(5350, 5350, 1000), 0, 0, 1},
         {"disc across a hole's edge", circle_at(5100, 5350, 50), 0, 0, 1},
-        {"contour in a hole", box_cont(5200, 5200, 5400, 5400), 100, 0, 0},
-        {"contour in the material", box_cont(5700, 5700, 5800, 5800), -141, 1, 0},
-        {"contour around a hole", box_cont(5000, 5000, 5700, 5700), 0, 0, 1},
-        {"contour across a hole's edge", box_cont(5000, 5200, 5200, 5400), 0, 0, 1},
+        {"contour in a hole", dist_box_cont(5200, 5200, 5400, 5400), 100, 0, 0},
+        {"contour in the material", dist_box_cont(5700, 5700, 5800, 5800), -141, 1, 0},
+        {"contour around a hole", dist_box_cont(5000, 5000, 5700, 5700), 0, 0, 1},
+        {"contour across a hole's edge", dist_box_cont(5000, 5200, 5200, 5400), 0, 0, 1},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.id);
@@ -918,7 +918,7 @@ TEST(mat_dist, indexed_island_with_holes)
             ASSERT_EQ(mat__dist_shapes(&c.other, &sc, &t, DIST_MODE_INT_ONLY), E_OK);
             EXPECT_EQ(t.intersect, c.dist <= 0 ? 1 : 0) << "touch only";
         }
-        release(c.other);
+        dist_release(c.other);
     }
     mat__cont_free(cont);
 }
@@ -1048,7 +1048,7 @@ TEST(mat_dist, random_pairs_both_orders)
         case MAT_SHAPE_RECT: return rect_at(x, y, rnd(1, 3000), rnd(1, 3000));
         default: {
             int r = rnd(300, 2000);
-            return box_cont(x, y, x + r, y + rnd(300, 2000));
+            return dist_box_cont(x, y, x + r, y + rnd(300, 2000));
         }
         }
     };
@@ -1068,7 +1068,7 @@ TEST(mat_dist, random_pairs_both_orders)
                     EXPECT_LE(boundary_d(b, ab.p2), 3.0);
                     EXPECT_NEAR(std::hypot(ab.p1.x - ab.p2.x, ab.p1.y - ab.p2.y), ab.dist, 2.0);
                 }
-                release(a);
-                release(b);
+                dist_release(a);
+                dist_release(b);
             }
 }

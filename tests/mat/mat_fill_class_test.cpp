@@ -22,7 +22,7 @@ mat_poly_struc *as_hole(mat_poly_struc *p)
     return p;
 }
 
-mat_poly_struc *rect(int x0, int y0, int x1, int y1)
+mat_poly_struc *class_rect(int x0, int y0, int x1, int y1)
 {
     return fx_poly(fx_segs({{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}));
 }
@@ -58,7 +58,7 @@ TEST_F(mat_fill_class_f, classes_of_polygons)
         {"triangle without horizontal side", fx_poly(fx_segs({{0, 0}, {10000, 90000}, {120000, 30000}})), 20},
         {"curve bulging below the lowest end",
          fx_poly({fx_seg(0, 0), fx_seg(0, 20000), fx_curve(20000, 0, 10000, 10000, true)}), 20},
-        {"rectangle", rect(0, 0, 200000, 8000), 4},
+        {"rectangle", class_rect(0, 0, 200000, 8000), 4},
         {"horizontal edges not bottom and top",
          fx_poly({fx_seg(0, 0), fx_seg(0, 20000), fx_curve(20000, 20000, 30000, 10000, true), fx_seg(20000, 0)}), 20},
         {"trapezoid", fx_poly(fx_segs({{0, 0}, {20000, 30000}, {60000, 30000}, {80000, 0}})), 11},
@@ -81,7 +81,7 @@ TEST_F(mat_fill_class_f, classes_of_polygons)
 TEST_F(mat_fill_class_f, flat_band_and_general_polygons)
 {
     /* class 19 gets no strokes */
-    mat_poly_struc *band = rect(0, 0, 20000, 10000);
+    mat_poly_struc *band = class_rect(0, 0, 20000, 10000);
     EXPECT_EQ(mat__fill_poly_by_class(band, FILL_CLASS_FLAT, &fl), 0);
     EXPECT_EQ(fl.num, 0);
     mat__poly_free(band);
@@ -153,7 +153,7 @@ TEST_F(mat_fill_class_f, thin_band_and_rectangles)
     /* 200,000 x 8,000 without squares: class 4, the cont_op fill's one stroke */
     fs.max_square = 0;
     fs.min_square = 0;
-    mat_poly_struc *band = rect(0, 0, 200000, 8000);
+    mat_poly_struc *band = class_rect(0, 0, 200000, 8000);
     int cls = -1;
     ASSERT_EQ(fill(band, &cls), 0);
     EXPECT_EQ(cls, 4);
@@ -169,7 +169,7 @@ TEST_F(mat_fill_class_f, thin_band_and_rectangles)
     mat__poly_free(band);
     /* a rectangle with squares gets square strokes only */
     fl.num = 0;
-    mat_poly_struc *r = rect(0, 0, 100000, 30000);
+    mat_poly_struc *r = class_rect(0, 0, 100000, 30000);
     ASSERT_EQ(fill(r), 0);
     ASSERT_GT(fl.num, 0);
     for (int i = 0; i < fl.num; i++)
@@ -239,7 +239,7 @@ TEST_F(mat_fill_class_f, toolkit_in_a_square_island)
     int ok = -1;
     EXPECT_EQ(mat__fill_full_circle_ok(50000, 50000, 1000, &ok), 0);
     EXPECT_EQ(ok, 0);
-    mat_poly_struc *sq = rect(0, 0, 100000, 100000);
+    mat_poly_struc *sq = class_rect(0, 0, 100000, 100000);
     island(sq);
     int clear = -1;
     EXPECT_EQ(mat__fill_stroke_clear(&seg, &p, &e, 1, 10001, &mat_fill_edges, MAT_CAP_ROUND, &clear), 0);
@@ -260,7 +260,7 @@ TEST_F(mat_fill_class_f, toolkit_in_a_square_island)
     mat__poly_free(sq);
 
     /* a test circle holding a whole short edge (a small hole) does not fit */
-    mat_cont_struc *with_hole = fx_cont({rect(0, 0, 100000, 100000),
+    mat_cont_struc *with_hole = fx_cont({class_rect(0, 0, 100000, 100000),
                                          as_hole(fx_poly(fx_segs({{50000, 50000}, {50100, 50000}, {50100, 50100},
                                                                   {50000, 50100}})))});
     island(with_hole);
@@ -284,7 +284,7 @@ TEST_F(mat_fill_class_f, toolkit_in_a_square_island)
 
 TEST_F(mat_fill_class_f, slider_strokes)
 {
-    mat_poly_struc *r = rect(0, 0, 100000, 20320);
+    mat_poly_struc *r = class_rect(0, 0, 100000, 20320);
     island(r);
     int next = 0;
     ASSERT_EQ(mat__fill_slider(r, &r[2], &r[4], 10160, 0, 20320, &next, &fl), 0);
@@ -295,7 +295,7 @@ TEST_F(mat_fill_class_f, slider_strokes)
 
     /* the last stroke that would pass ymax is lowered to 2 below it */
     fl.num = 0;
-    mat_poly_struc *tall = rect(0, 0, 100000, 50000);
+    mat_poly_struc *tall = class_rect(0, 0, 100000, 50000);
     island(tall);
     ASSERT_EQ(mat__fill_slider(tall, &tall[2], &tall[4], 10160, 0, 50000, &next, &fl), 0);
     ASSERT_GT(fl.num, 0);
@@ -452,7 +452,7 @@ TEST_F(mat_fill_class_f, large_circle_with_arcs)
 
 TEST_F(mat_fill_class_f, bottleneck_split)
 {
-    mat_poly_struc *r = rect(0, 0, 100000, 40000);
+    mat_poly_struc *r = class_rect(0, 0, 100000, 40000);
     island(r);
     /* a cut inside: the two parts shrunk by the radius bound the neck, which gets no strokes */
     ASSERT_EQ(mat__fill_bottleneck_split(r, 20000, 5080, &fl), 0);

@@ -138,7 +138,7 @@ int count_square_caps(const fill_lines &fl)
     return n;
 }
 
-std::vector<fill_line> lines_of(const fill_lines &fl)
+std::vector<fill_line> fill_cont_lines_of(const fill_lines &fl)
 {
     return std::vector<fill_line>(fl.lines, fl.lines + fl.num);
 }
@@ -269,7 +269,7 @@ TEST_F(FillCont, the_pre_pass_switch_follows_its_environment_variable)
     mat_cont_struc *cont = keep(one_round_hole());
     unsetenv("MAT_FILL_NO_ROUND_TO_SQUARE");
     ASSERT_EQ(mat__fill_cont(cont, &fl, &fs), E_OK);
-    const std::vector<fill_line> with = lines_of(fl);
+    const std::vector<fill_line> with = fill_cont_lines_of(fl);
     /* the strokes of an attempt that skips the pre-pass */
     mat_cont_struc *island = nullptr;
     ASSERT_EQ(mat__cont_dup(cont, &island, __FILE__, __LINE__), E_OK);
@@ -277,21 +277,21 @@ TEST_F(FillCont, the_pre_pass_switch_follows_its_environment_variable)
     ASSERT_EQ(mat__cont_to_inh(&conts.back()), E_OK);
     fl.num = fl.num_arcs = 0;
     ASSERT_EQ(mat__fill_island_try(conts.back(), 0, &fl, &fs), E_OK);
-    const std::vector<fill_line> without = lines_of(fl);
+    const std::vector<fill_line> without = fill_cont_lines_of(fl);
     ASSERT_FALSE(same_lines(with, without));
 
     setenv("MAT_FILL_NO_ROUND_TO_SQUARE", "1", 1);
     ASSERT_EQ(mat__fill_cont(cont, &fl, &fs), E_OK);
-    EXPECT_TRUE(same_lines(lines_of(fl), without));
+    EXPECT_TRUE(same_lines(fill_cont_lines_of(fl), without));
     unsetenv("MAT_FILL_NO_ROUND_TO_SQUARE");
     ASSERT_EQ(mat__fill_cont(cont, &fl, &fs), E_OK);
-    EXPECT_TRUE(same_lines(lines_of(fl), without)) << "unset keeps the switch off";
+    EXPECT_TRUE(same_lines(fill_cont_lines_of(fl), without)) << "unset keeps the switch off";
     setenv("MAT_FILL_NO_ROUND_TO_SQUARE", "0", 1);
     ASSERT_EQ(mat__fill_cont(cont, &fl, &fs), E_OK);
-    EXPECT_TRUE(same_lines(lines_of(fl), with));
+    EXPECT_TRUE(same_lines(fill_cont_lines_of(fl), with));
     unsetenv("MAT_FILL_NO_ROUND_TO_SQUARE");
     ASSERT_EQ(mat__fill_cont(cont, &fl, &fs), E_OK);
-    EXPECT_TRUE(same_lines(lines_of(fl), with)) << "unset keeps the switch on";
+    EXPECT_TRUE(same_lines(fill_cont_lines_of(fl), with)) << "unset keeps the switch on";
 }
 
 TEST_F(FillCont, missing_arguments_are_refused)
@@ -305,17 +305,17 @@ TEST_F(FillCont, missing_arguments_are_refused)
 
 /* A cancel from the progress display ends the fill with 22004 with the
  * switches off; in a child process, because the callback is installed once. */
-int cancel_cb(const char *, int, int, double, double, const char *, int, int, int, int *stop)
+int fill_cont_cancel_cb(const char *, int, int, double, double, const char *, int, int, int, int *stop)
 {
     if (stop)
         *stop = 1;
     return E_OK;
 }
 
-void cancel_child()
+void fill_cont_cancel_child()
 {
     set_fill_cfg("yes", "yes");
-    gen__com_progress_init(cancel_cb, 0, 0, 1, 1e-9, 100);
+    gen__com_progress_init(fill_cont_cancel_cb, 0, 0, 1, 1e-9, 100);
     fill_setup fs;
     mat__fill_setup_init(&fs, 0);
     fill_lines fl;
@@ -329,7 +329,7 @@ void cancel_child()
 TEST(mat_fill_cont, cancel_ends_the_fill_with_the_switches_off)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(cancel_child(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(fill_cont_cancel_child(), ::testing::ExitedWithCode(0), "");
 }
 
 /* ---- Round-hole pre-pass ---- */

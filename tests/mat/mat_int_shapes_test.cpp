@@ -10,34 +10,34 @@
 
 namespace {
 
-using pts = std::vector<std::pair<int, int>>;
+using int_shapes_pts = std::vector<std::pair<int, int>>;
 
 struct ip_set {
     mat_ip_struc ip{};
     ip_set() { EXPECT_EQ(mat__int_init(&ip, 2), E_OK); }
     ~ip_set() { mat__int_free(&ip); }
-    pts list() const
+    int_shapes_pts list() const
     {
-        pts v;
+        int_shapes_pts v;
         for (int i = 0; i < ip.num; i++)
             v.push_back({ip.pt[i].x, ip.pt[i].y});
         return v;
     }
-    pts sorted() const
+    int_shapes_pts sorted() const
     {
-        pts v = list();
+        int_shapes_pts v = list();
         std::sort(v.begin(), v.end());
         return v;
     }
 };
 
-pts sorted(pts v)
+int_shapes_pts sorted(int_shapes_pts v)
 {
     std::sort(v.begin(), v.end());
     return v;
 }
 
-mat_shape_struc seg(int x1, int y1, int x2, int y2)
+mat_shape_struc int_shapes_seg(int x1, int y1, int x2, int y2)
 {
     mat_shape_struc s{};
     s.type = MAT_SHAPE_SEG;
@@ -53,7 +53,7 @@ mat_shape_struc curve(int x1, int y1, int x2, int y2, int cx, int cy, bool cw)
     return s;
 }
 
-mat_shape_struc line(int x1, int y1, int x2, int y2, int r, int cap)
+mat_shape_struc int_shapes_line(int x1, int y1, int x2, int y2, int r, int cap)
 {
     mat_shape_struc s{};
     s.type = MAT_SHAPE_LINE;
@@ -61,7 +61,7 @@ mat_shape_struc line(int x1, int y1, int x2, int y2, int r, int cap)
     return s;
 }
 
-mat_shape_struc circle(int x, int y, int r)
+mat_shape_struc int_shapes_circle(int x, int y, int r)
 {
     mat_shape_struc s{};
     s.type = MAT_SHAPE_CIRCLE;
@@ -69,7 +69,7 @@ mat_shape_struc circle(int x, int y, int r)
     return s;
 }
 
-mat_shape_struc square(int x, int y, int r)
+mat_shape_struc int_shapes_square(int x, int y, int r)
 {
     mat_shape_struc s{};
     s.type = MAT_SHAPE_SQUARE;
@@ -77,7 +77,7 @@ mat_shape_struc square(int x, int y, int r)
     return s;
 }
 
-mat_shape_struc rect(int x, int y, int w, int h)
+mat_shape_struc int_shapes_rect(int x, int y, int w, int h)
 {
     mat_shape_struc s{};
     s.type = MAT_SHAPE_RECT;
@@ -86,7 +86,7 @@ mat_shape_struc rect(int x, int y, int w, int h)
 }
 
 /* Arc of half width r along a counter-clockwise half circle. */
-mat_shape_struc arc(int x1, int y1, int x2, int y2, int cx, int cy, int r)
+mat_shape_struc int_shapes_arc(int x1, int y1, int x2, int y2, int cx, int cy, int r)
 {
     mat_shape_struc s{};
     s.type = MAT_SHAPE_ARC;
@@ -115,55 +115,55 @@ TEST(mat_int_shapes, every_type_pair_both_orders)
 {
     std::vector<mat_cont_struc *> owned;
     const mat_shape_struc upper = curve(10, 0, -10, 0, 0, 0, false);
-    const mat_shape_struc big_arc = arc(2000, 0, -2000, 0, 0, 0, 200);
+    const mat_shape_struc big_arc = int_shapes_arc(2000, 0, -2000, 0, 0, 0, 200);
     const struct {
         const char *id;
         mat_shape_struc a, b;
-        pts want;
+        int_shapes_pts want;
     } cases[] = {
-        {"seg seg", seg(0, -20, 0, 20), seg(-20, 5, 20, 5), {{0, 5}}},
-        {"seg curve", seg(0, -20, 0, 20), upper, {{0, 10}}},
-        {"seg circle", seg(0, -20, 0, 20), circle(0, 0, 10), {{0, -10}, {0, 10}}},
+        {"seg seg", int_shapes_seg(0, -20, 0, 20), int_shapes_seg(-20, 5, 20, 5), {{0, 5}}},
+        {"seg curve", int_shapes_seg(0, -20, 0, 20), upper, {{0, 10}}},
+        {"seg circle", int_shapes_seg(0, -20, 0, 20), int_shapes_circle(0, 0, 10), {{0, -10}, {0, 10}}},
         {"curve curve", upper, curve(20, 0, 0, 0, 10, 0, false), {{5, 9}}},
-        {"circle circle", circle(0, 0, 10), circle(10, 0, 10), {{5, -9}, {5, 9}}},
-        {"curve circle", upper, circle(10, 0, 10), {{5, 9}}},
-        {"line line", line(-20, 0, 20, 0, 2, MAT_CAP_ROUND), line(0, -20, 0, 20, 2, MAT_CAP_ROUND),
+        {"circle circle", int_shapes_circle(0, 0, 10), int_shapes_circle(10, 0, 10), {{5, -9}, {5, 9}}},
+        {"curve circle", upper, int_shapes_circle(10, 0, 10), {{5, 9}}},
+        {"line line", int_shapes_line(-20, 0, 20, 0, 2, MAT_CAP_ROUND), int_shapes_line(0, -20, 0, 20, 2, MAT_CAP_ROUND),
          {{-2, -2}, {-2, 2}, {2, -2}, {2, 2}}},
-        {"seg line", seg(0, -20, 0, 20), line(-20, 0, 20, 0, 2, MAT_CAP_ROUND), {{0, -2}, {0, 2}}},
-        {"curve line", upper, line(-20, 0, 20, 0, 2, MAT_CAP_ROUND), {{-10, 2}, {10, 2}}},
-        {"circle line", circle(0, 0, 10), line(-20, 0, 20, 0, 2, MAT_CAP_ROUND),
+        {"seg line", int_shapes_seg(0, -20, 0, 20), int_shapes_line(-20, 0, 20, 0, 2, MAT_CAP_ROUND), {{0, -2}, {0, 2}}},
+        {"curve line", upper, int_shapes_line(-20, 0, 20, 0, 2, MAT_CAP_ROUND), {{-10, 2}, {10, 2}}},
+        {"circle line", int_shapes_circle(0, 0, 10), int_shapes_line(-20, 0, 20, 0, 2, MAT_CAP_ROUND),
          {{-10, -2}, {-10, 2}, {10, -2}, {10, 2}}},
-        {"square square", square(0, 0, 5), square(5, 5, 5), {{0, 5}, {5, 0}}},
-        {"seg square", seg(0, -20, 0, 20), square(0, 0, 5), {{0, -5}, {0, 5}}},
-        {"curve square", upper, square(0, 0, 8), {{-8, 6}, {-6, 8}, {6, 8}, {8, 6}}},
-        {"line square", line(-20, 0, 20, 0, 2, MAT_CAP_ROUND), square(0, 0, 5),
+        {"square square", int_shapes_square(0, 0, 5), int_shapes_square(5, 5, 5), {{0, 5}, {5, 0}}},
+        {"seg square", int_shapes_seg(0, -20, 0, 20), int_shapes_square(0, 0, 5), {{0, -5}, {0, 5}}},
+        {"curve square", upper, int_shapes_square(0, 0, 8), {{-8, 6}, {-6, 8}, {6, 8}, {8, 6}}},
+        {"line square", int_shapes_line(-20, 0, 20, 0, 2, MAT_CAP_ROUND), int_shapes_square(0, 0, 5),
          {{-5, -2}, {-5, 2}, {5, -2}, {5, 2}}},
-        {"circle square", circle(0, 0, 10), square(0, 0, 8),
+        {"circle square", int_shapes_circle(0, 0, 10), int_shapes_square(0, 0, 8),
          {{-8, -6}, {-8, 6}, {-6, -8}, {-6, 8}, {6, -8}, {6, 8}, {8, -6}, {8, 6}}},
-        {"rect rect", rect(0, 0, 10, 10), rect(5, 5, 10, 10), {{5, 10}, {10, 5}}},
-        {"seg rect", seg(-20, 5, 20, 5), rect(-3, -30, 6, 60), {{-3, 5}, {3, 5}}},
-        {"curve rect", upper, rect(-3, -30, 6, 60), {{-3, 10}, {3, 10}}},
-        {"line rect", line(-20, 0, 20, 0, 2, MAT_CAP_ROUND), rect(-3, -30, 6, 60),
+        {"rect rect", int_shapes_rect(0, 0, 10, 10), int_shapes_rect(5, 5, 10, 10), {{5, 10}, {10, 5}}},
+        {"seg rect", int_shapes_seg(-20, 5, 20, 5), int_shapes_rect(-3, -30, 6, 60), {{-3, 5}, {3, 5}}},
+        {"curve rect", upper, int_shapes_rect(-3, -30, 6, 60), {{-3, 10}, {3, 10}}},
+        {"line rect", int_shapes_line(-20, 0, 20, 0, 2, MAT_CAP_ROUND), int_shapes_rect(-3, -30, 6, 60),
          {{-3, -2}, {-3, 2}, {3, -2}, {3, 2}}},
-        {"circle rect", circle(0, 0, 10), rect(-3, -30, 6, 60), {{-3, -10}, {-3, 10}, {3, -10}, {3, 10}}},
-        {"square rect", square(0, 0, 5), rect(-3, -30, 6, 60), {{-3, -5}, {-3, 5}, {3, -5}, {3, 5}}},
-        {"arc arc", big_arc, arc(5000, 0, 1000, 0, 3000, 0, 200),
+        {"circle rect", int_shapes_circle(0, 0, 10), int_shapes_rect(-3, -30, 6, 60), {{-3, -10}, {-3, 10}, {3, -10}, {3, 10}}},
+        {"square rect", int_shapes_square(0, 0, 5), int_shapes_rect(-3, -30, 6, 60), {{-3, -5}, {-3, 5}, {3, -5}, {3, 5}}},
+        {"arc arc", big_arc, int_shapes_arc(5000, 0, 1000, 0, 3000, 0, 200),
          {{1233, 1311}, {1500, 995}, {1500, 1609}, {1767, 1311}}},
-        {"seg arc", seg(0, -3000, 0, 3000), big_arc, {{0, 1800}, {0, 2200}}},
+        {"seg arc", int_shapes_seg(0, -3000, 0, 3000), big_arc, {{0, 1800}, {0, 2200}}},
         {"curve arc", curve(3000, 0, 1000, 0, 2000, 0, false), big_arc, {{1560, 898}, {1960, 999}}},
-        {"line arc", line(0, -3000, 0, 3000, 200, MAT_CAP_ROUND), big_arc,
+        {"line arc", int_shapes_line(0, -3000, 0, 3000, 200, MAT_CAP_ROUND), big_arc,
          {{-200, 1789}, {-200, 2191}, {200, 1789}, {200, 2191}}},
-        {"circle arc", circle(2000, 0, 1000), big_arc, {{1560, 898}, {1960, 999}}},
-        {"square arc", square(0, 2000, 300), big_arc, {{-300, 1775}, {-300, 2179}, {300, 1775}, {300, 2179}}},
-        {"rect arc", rect(-300, -3000, 600, 6000), big_arc, {{-300, 1775}, {-300, 2179}, {300, 1775}, {300, 2179}}},
+        {"circle arc", int_shapes_circle(2000, 0, 1000), big_arc, {{1560, 898}, {1960, 999}}},
+        {"square arc", int_shapes_square(0, 2000, 300), big_arc, {{-300, 1775}, {-300, 2179}, {300, 1775}, {300, 2179}}},
+        {"rect arc", int_shapes_rect(-300, -3000, 600, 6000), big_arc, {{-300, 1775}, {-300, 2179}, {300, 1775}, {300, 2179}}},
         {"cont cont", cont(0, 0, 10, 10, owned), cont(5, 5, 10, 10, owned), {{5, 10}, {10, 5}}},
-        {"seg cont", seg(-20, 5, 20, 5), cont(-15, -15, 30, 30, owned), {{-15, 5}, {15, 5}}},
+        {"seg cont", int_shapes_seg(-20, 5, 20, 5), cont(-15, -15, 30, 30, owned), {{-15, 5}, {15, 5}}},
         {"curve cont", upper, cont(-5, -30, 10, 60, owned), {{-5, 9}, {5, 9}}},
-        {"line cont", line(-20, 0, 20, 0, 2, MAT_CAP_ROUND), cont(-5, -30, 10, 60, owned),
+        {"line cont", int_shapes_line(-20, 0, 20, 0, 2, MAT_CAP_ROUND), cont(-5, -30, 10, 60, owned),
          {{-5, -2}, {-5, 2}, {5, -2}, {5, 2}}},
-        {"circle cont", circle(0, 0, 10), cont(-5, -30, 10, 60, owned), {{-5, -9}, {-5, 9}, {5, -9}, {5, 9}}},
-        {"square cont", square(0, 0, 5), cont(-3, -30, 6, 60, owned), {{-3, -5}, {-3, 5}, {3, -5}, {3, 5}}},
-        {"rect cont", rect(-3, -30, 6, 60), cont(-5, -5, 10, 10, owned), {{-3, -5}, {-3, 5}, {3, -5}, {3, 5}}},
+        {"circle cont", int_shapes_circle(0, 0, 10), cont(-5, -30, 10, 60, owned), {{-5, -9}, {-5, 9}, {5, -9}, {5, 9}}},
+        {"square cont", int_shapes_square(0, 0, 5), cont(-3, -30, 6, 60, owned), {{-3, -5}, {-3, 5}, {3, -5}, {3, 5}}},
+        {"rect cont", int_shapes_rect(-3, -30, 6, 60), cont(-5, -5, 10, 10, owned), {{-3, -5}, {-3, 5}, {3, -5}, {3, 5}}},
         {"arc cont", big_arc, cont(-300, -3000, 600, 6000, owned),
          {{-300, 1775}, {-300, 2179}, {300, 1775}, {300, 2179}}},
     };
@@ -191,11 +191,11 @@ TEST(mat_int_shapes, pairs_without_operation)
         const char *id;
         mat_shape_struc a, b;
     } cases[] = {
-        {"point seg", point, seg(-5, 0, 5, 0)},
-        {"seg point", seg(-5, 0, 5, 0), point},
+        {"point seg", point, int_shapes_seg(-5, 0, 5, 0)},
+        {"seg point", int_shapes_seg(-5, 0, 5, 0), point},
         {"point point", point, point},
-        {"poly circle", vpoly, circle(0, 0, 5)},
-        {"rect poly", rect(0, 0, 5, 5), vpoly},
+        {"poly circle", vpoly, int_shapes_circle(0, 0, 5)},
+        {"rect poly", int_shapes_rect(0, 0, 5, 5), vpoly},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
@@ -207,14 +207,14 @@ TEST(mat_int_shapes, pairs_without_operation)
         EXPECT_EQ(s.ip.num, 0);
     }
     ip_set s;
-    mat_shape_struc sg = seg(0, 0, 1, 1);
+    mat_shape_struc sg = int_shapes_seg(0, 0, 1, 1);
     EXPECT_EQ(mat__int_shapes(NULL, &sg, &s.ip, 0), MAT_INT_STATUS_ARG);
 }
 
 TEST(mat_int_shapes, appending_keeps_earlier_points)
 {
     ip_set s;
-    mat_shape_struc a = circle(0, 0, 10), b = seg(0, -20, 0, 20), c = seg(-20, 0, 20, 0);
+    mat_shape_struc a = int_shapes_circle(0, 0, 10), b = int_shapes_seg(0, -20, 0, 20), c = int_shapes_seg(-20, 0, 20, 0);
     ASSERT_EQ(mat__int_shapes(&a, &b, &s.ip, 0), E_OK);
     ASSERT_EQ(mat__int_shapes(&a, &c, &s.ip, 1), E_OK);
     EXPECT_EQ(s.sorted(), sorted({{0, -10}, {0, 10}, {-10, 0}, {10, 0}}));
@@ -228,7 +228,7 @@ TEST(mat_int_shapes, rectangle_pairs)
     const struct {
         const char *id;
         mat_rect_struc a, b;
-        pts want;
+        int_shapes_pts want;
     } cases[] = {
         {"overlap", {{0, 0}, 10, 10}, {{5, 5}, 10, 10}, {{5, 10}, {10, 5}}},
         {"cross", {{0, 4}, 10, 2}, {{4, 0}, 2, 10}, {{4, 4}, {4, 6}, {6, 4}, {6, 6}}},
@@ -246,7 +246,7 @@ TEST(mat_int_shapes, rectangle_pairs)
     ip_set s;
     mat_square_struc q1 = {{0, 0}, 5}, q2 = {{5, 5}, 5};
     ASSERT_EQ(mat__int_square_square(&q1, &q2, &s.ip, 0), E_OK);
-    EXPECT_EQ(s.list(), (pts{{0, 5}, {5, 0}}));
+    EXPECT_EQ(s.list(), (int_shapes_pts{{0, 5}, {5, 0}}));
 }
 
 TEST(mat_int_shapes, size_checks)
@@ -288,8 +288,8 @@ TEST(mat_int_shapes, outline_pairs_hold_no_repeats)
     ASSERT_EQ(mat__trans_rect_outline(&r2, &o2), E_OK);
     ip_set s;
     ASSERT_EQ(mat__int_outline_outline(&o1, &o2, &s.ip), E_OK);
-    pts got = s.list();
-    pts uniq = sorted(got);
+    int_shapes_pts got = s.list();
+    int_shapes_pts uniq = sorted(got);
     uniq.erase(std::unique(uniq.begin(), uniq.end()), uniq.end());
     EXPECT_EQ(got.size(), uniq.size());
     EXPECT_FALSE(got.empty());
@@ -306,7 +306,7 @@ TEST(mat_int_shapes, line_through_segment_meets_circle_and_rect)
     mat_seg_struc sg = {{0, 0}, {40, 0}};
     mat_circle_struc c = {{1000, 0}, 100};
     ASSERT_EQ(mat__int_line_of_seg_circle(&sg, &c, &s.ip, 0), E_OK);
-    EXPECT_EQ(s.list(), (pts{{900, 0}, {1100, 0}}));
+    EXPECT_EQ(s.list(), (int_shapes_pts{{900, 0}, {1100, 0}}));
     EXPECT_EQ(sg.ps.x, -1080);
     EXPECT_EQ(sg.pe.x, 1120);
 
@@ -339,7 +339,7 @@ TEST(mat_int_shapes, lines_through_two_segments)
     const struct {
         const char *id;
         mat_seg_struc a, b;
-        pts want;
+        int_shapes_pts want;
         char out1, out2;
     } cases[] = {
         {"perpendicular", {{0, 0}, {10, 0}}, {{5, 5}, {5, 10}}, {{5, 0}}, 0, 1},
@@ -363,7 +363,7 @@ TEST(mat_int_shapes, lines_through_two_segments)
 
 namespace {
 
-mat_poly_struc *square_poly(int x, int y, int s, bool island)
+mat_poly_struc *int_shapes_square_poly(int x, int y, int s, bool island)
 {
     mat_point_struc cwp[4] = {{x, y}, {x, y + s}, {x + s, y + s}, {x + s, y}};
     mat_poly_struc *poly = NULL;
@@ -384,11 +384,11 @@ mat_cont_struc *island_with_far_holes()
 {
     mat_cont_struc *cont = NULL;
     EXPECT_EQ(mat__cont_alloc(2, &cont, __FILE__, __LINE__), E_OK);
-    mat_poly_struc *isl = square_poly(0, 0, 1000000, true);
+    mat_poly_struc *isl = int_shapes_square_poly(0, 0, 1000000, true);
     EXPECT_EQ(mat__cont_add_poly(isl, &cont), E_OK);
     mat__poly_free(isl);
     for (int i = 0; i < 12; i++) {
-        mat_poly_struc *h = square_poly(10000 + i * 80000, 500000, 20000, false);
+        mat_poly_struc *h = int_shapes_square_poly(10000 + i * 80000, 500000, 20000, false);
         EXPECT_EQ(mat__cont_add_poly(h, &cont), E_OK);
         mat__poly_free(h);
     }
@@ -416,7 +416,7 @@ TEST(mat_int_shapes, segment_against_island)
     const struct {
         const char *id;
         mat_seg_struc sg;
-        pts want;
+        int_shapes_pts want;
     } cases[] = {
         {"across", {{-5, 5}, {15, 5}}, {{0, 5}, {10, 5}}},
         {"through two vertices", {{-5, -5}, {15, 15}}, {{0, 0}, {10, 10}}},
@@ -509,7 +509,7 @@ TEST(mat_int_shapes, edge_pairs_and_tangents)
         const char *id;
         const mat_cont_struc *a, *b;
         int keep;
-        pts want;
+        int_shapes_pts want;
     } cases[] = {
         {"segments, drop", &sa, &sb, 0, {{0, 0}}},
         {"segments, keep", &sa, &sb, 1, {{0, 0}}},

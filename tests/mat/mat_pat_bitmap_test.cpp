@@ -9,7 +9,7 @@
 
 namespace {
 
-mat_poly_struc *rect_poly(int x, int y, int w, int h, bool hole = false)
+mat_poly_struc *bitmap_rect_poly(int x, int y, int w, int h, bool hole = false)
 {
     mat_rect_struc r = {{x, y}, w, h};
     mat_cont_struc *p = nullptr;
@@ -155,7 +155,7 @@ TEST(MatPatBitmap, SizesAboveTheRangeAreRefused)
 
 TEST_F(TraceFixture, IslandColouring)
 {
-    polys.push_back(rect_poly(0, 0, 1000, 1000));
+    polys.push_back(bitmap_rect_poly(0, 0, 1000, 1000));
     mat_pat_r2p_struc r2p = r2p_of(polys[0], 100, 100);
     ASSERT_EQ(mat__pat_trace_build(&r2p, 1, 100, 100, &bmp, &trc, &n), E_OK);
     ASSERT_GT(n, 0);
@@ -182,8 +182,8 @@ TEST_F(TraceFixture, IslandColouring)
 
 TEST_F(TraceFixture, HoleCellsAndDistances)
 {
-    polys.push_back(rect_poly(0, 0, 2000, 2000));
-    polys.push_back(rect_poly(800, 800, 400, 400, true));
+    polys.push_back(bitmap_rect_poly(0, 0, 2000, 2000));
+    polys.push_back(bitmap_rect_poly(800, 800, 400, 400, true));
     mat_pat_r2p_struc r2p[2] = {r2p_of(polys[0], 100, 100), r2p_of(polys[1], 100, 100)};
     /* put the hole's rectangle on the island's grid */
     r2p[1].r.x = r2p[0].r.x + 900;
@@ -205,7 +205,7 @@ TEST_F(TraceFixture, HoleCellsAndDistances)
 
 TEST_F(TraceFixture, ShortSegmentAddsNothing)
 {
-    polys.push_back(rect_poly(0, 0, 1000, 1000));
+    polys.push_back(bitmap_rect_poly(0, 0, 1000, 1000));
     mat_pat_r2p_struc r2p = r2p_of(polys[0], 100, 100);
     ASSERT_EQ(mat__pat_bmp_init(&r2p, 100, 100, BMP_PIXEL_FREE, &bmp), E_OK);
     int size = 10;
@@ -232,8 +232,8 @@ TEST_F(TraceFixture, ShortSegmentAddsNothing)
  * does not search at all. */
 TEST_F(TraceFixture, PocketsOutsideFloodedInsideKept)
 {
-    polys.push_back(rect_poly(-100, -100, 1300, 550));  /* the cells north of the row are outside */
-    polys.push_back(rect_poly(-100, -100, 1300, 1300)); /* and here inside */
+    polys.push_back(bitmap_rect_poly(-100, -100, 1300, 550));  /* the cells north of the row are outside */
+    polys.push_back(bitmap_rect_poly(-100, -100, 1300, 1300)); /* and here inside */
     struct {
         const char *id;
         int poly, n;

@@ -19,7 +19,7 @@ mat_cont_struc *island(bool hole)
     return c;
 }
 
-mat_shape_struc line(int x1, int y1, int x2, int y2, int r)
+mat_shape_struc cut_line(int x1, int y1, int x2, int y2, int r)
 {
     mat_shape_struc s{};
     s.type = MAT_SHAPE_LINE;
@@ -63,11 +63,11 @@ TEST(MatPatCut, LinesClippedAtTheBorder)
         mat_shape_struc l;
         int pieces;
     } cases[] = {
-        {"inside", line(1000, 1000, 3000, 1000, 50), 1},
-        {"outside", line(-3000, -1000, -1000, -1000, 50), 0},
-        {"through the hole", line(1000, 5000, 9000, 5000, 50), 2},
-        {"across the outline", line(-1000, 2000, 3000, 2000, 50), 1},
-        {"a sliver past the outline", line(9949, 2000, 9951, 2000, 50), 0},
+        {"inside", cut_line(1000, 1000, 3000, 1000, 50), 1},
+        {"outside", cut_line(-3000, -1000, -1000, -1000, 50), 0},
+        {"through the hole", cut_line(1000, 5000, 9000, 5000, 50), 2},
+        {"across the outline", cut_line(-1000, 2000, 3000, 2000, 50), 1},
+        {"a sliver past the outline", cut_line(9949, 2000, 9951, 2000, 50), 0},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.id);

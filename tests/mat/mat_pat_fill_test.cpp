@@ -18,7 +18,7 @@ using fill_fx::rect_poly;
 
 namespace {
 
-constexpr int SIDE = 1000000; /* the island square */
+constexpr int FILL_SIDE = 1000000; /* the island square */
 constexpr int CELL = 50000;   /* step 49,998 + 2 */
 
 /* The two-shape pattern: a circle and a line of width word 6,000 (half width 3,000). */
@@ -74,7 +74,7 @@ mat_shape_struc copy_line(mat_point_struc cell)
 /* The island square with a round hole of radius r about (cx, cy). */
 mat_cont_struc *round_holed(int cx, int cy, int r)
 {
-    return contour_of({rect_poly(0, 0, SIDE, SIDE, true), circle_poly(cx, cy, r, false)});
+    return contour_of({rect_poly(0, 0, FILL_SIDE, FILL_SIDE, true), circle_poly(cx, cy, r, false)});
 }
 
 /* The outputs of one fill. */
@@ -148,8 +148,8 @@ double tiled_missing(mat_cont_struc *within, const shape_set &region, const shap
 {
     const int T = 100000;
     double sum = 0;
-    for (int ty = -T + 1007; ty < SIDE + T; ty += T)
-        for (int tx = -T + 1007; tx < SIDE + T; tx += T) {
+    for (int ty = -T + 1007; ty < FILL_SIDE + T; ty += T)
+        for (int tx = -T + 1007; tx < FILL_SIDE + T; tx += T) {
             SCOPED_TRACE(::testing::Message() << "tile " << tx << " " << ty);
             const mat_fill_check_box tile = {(double)tx, (double)ty, (double)tx + T, (double)ty + T};
             std::vector<cont_op> ops;
@@ -217,7 +217,7 @@ bool copy_fits(mat_point_struc cell, mat_point_struc c, int r, double m)
     const mat_point_struc pc = ci.s.circle.pc;
     const mat_seg_struc g = li.s.line.seg;
     auto in_square = [&](double x0, double y0, double x1, double y1) {
-        return x0 >= m && y0 >= m && x1 <= SIDE - m && y1 <= SIDE - m;
+        return x0 >= m && y0 >= m && x1 <= FILL_SIDE - m && y1 <= FILL_SIDE - m;
     };
     return in_square(pc.x - 8000, pc.y - 8000, pc.x + 8000, pc.y + 8000) &&
            in_square(g.ps.x - LINE_R, g.ps.y - LINE_R, g.pe.x + LINE_R, g.pe.y + LINE_R) &&
@@ -269,7 +269,7 @@ TEST(MatPatFill, RoundHoleStaysEmpty)
         }
         EXPECT_EQ(in_hole, 0) << "copies in the hole";
         EXPECT_EQ(circles, lines) << "every copy whole";
-        for (const mat_point_struc &cell : grid_cells(0, SIDE)) {
+        for (const mat_point_struc &cell : grid_cells(0, FILL_SIDE)) {
             const bool got = circles.count({cell.x, cell.y}) > 0;
             /* a copy that fits with room to spare is placed; one that does not fit is not */
             if (copy_fits(cell, h.c, h.r, 3)) {
@@ -345,7 +345,7 @@ TEST(MatPatFill, PropertyTable)
     ASSERT_EQ(mat_fill_check_offset(cont, 2, 0, &eroded), E_OK);
     /* every copy of the grid that meets the island */
     shape_set copies;
-    for (const mat_point_struc &cell : grid_cells(-40000, SIDE)) {
+    for (const mat_point_struc &cell : grid_cells(-40000, FILL_SIDE)) {
         const mat_shape_struc s[2] = {copy_circle(cell), copy_line(cell)};
         copies.add(s, 2);
     }
@@ -422,8 +422,8 @@ TEST(MatPatFill, PropertyTable)
     run_fill(cont, &p.pat, pc, &o);
     ASSERT_EQ(o.st, E_OK);
     ASSERT_GT(o.nb, 0);
-    mat_cont_struc *band = contour_of({rect_poly(-2, -2, SIDE + 2, SIDE + 2, true),
-                                       rect_poly(20000 - 2, 20000 - 2, SIDE - 20000 + 2, SIDE - 20000 + 2, false)});
+    mat_cont_struc *band = contour_of({rect_poly(-2, -2, FILL_SIDE + 2, FILL_SIDE + 2, true),
+                                       rect_poly(20000 - 2, 20000 - 2, FILL_SIDE - 20000 + 2, FILL_SIDE - 20000 + 2, false)});
     shape_set borders;
     double area = 0;
     for (int i = 0; i < o.nb; i++) {

@@ -14,7 +14,7 @@ mat_cont_struc seg_edge(int xs, int ys, int xe, int ye)
     return e;
 }
 
-mat_shape_struc line(int x1, int y1, int x2, int y2, int r, int cap)
+mat_shape_struc pat_side_line(int x1, int y1, int x2, int y2, int r, int cap)
 {
     mat_shape_struc s{};
     s.type = MAT_SHAPE_LINE;
@@ -23,7 +23,7 @@ mat_shape_struc line(int x1, int y1, int x2, int y2, int r, int cap)
     return s;
 }
 
-mat_shape_struc circle(int x, int y, int r)
+mat_shape_struc pat_side_circle(int x, int y, int r)
 {
     mat_shape_struc s{};
     s.type = MAT_SHAPE_CIRCLE;
@@ -31,7 +31,7 @@ mat_shape_struc circle(int x, int y, int r)
     return s;
 }
 
-mat_shape_struc square(int x, int y, int r)
+mat_shape_struc pat_side_square(int x, int y, int r)
 {
     mat_shape_struc s{};
     s.type = MAT_SHAPE_SQUARE;
@@ -50,20 +50,20 @@ TEST(MatPatSide, SegmentEdge)
         mat_shape_struc s;
         int rel;
     } cases[] = {
-        {"line inside", line(100, 300, 100, 700, 10, MAT_CAP_ROUND), MAT_PAT_REL_IN},
-        {"line outside", line(-100, 300, -100, 700, 10, MAT_CAP_ROUND), MAT_PAT_REL_OUT},
-        {"round cap at 12", line(12, 300, 12, 700, 10, MAT_CAP_ROUND), MAT_PAT_REL_IN},
-        {"square cap at 12", line(12, 300, 12, 700, 10, MAT_CAP_SQUARE), MAT_PAT_REL_CROSS},
-        {"square cap at 15", line(15, 300, 15, 700, 10, MAT_CAP_SQUARE), MAT_PAT_REL_IN},
-        {"line across", line(-50, 500, 50, 500, 10, MAT_CAP_ROUND), MAT_PAT_REL_CROSS},
-        {"line past the end", line(100, 500, 100, 1200, 10, MAT_CAP_ROUND), MAT_PAT_REL_UNDEF},
-        {"circle inside", circle(100, 500, 50), MAT_PAT_REL_IN},
-        {"circle outside", circle(-100, 500, 50), MAT_PAT_REL_OUT},
-        {"circle across", circle(20, 500, 50), MAT_PAT_REL_CROSS},
-        {"circle near the end", circle(100, 980, 50), MAT_PAT_REL_UNDEF},
-        {"square inside", square(100, 500, 50), MAT_PAT_REL_IN},
-        {"square outside", square(-100, 500, 50), MAT_PAT_REL_OUT},
-        {"square touching", square(50, 500, 50), MAT_PAT_REL_CROSS},
+        {"line inside", pat_side_line(100, 300, 100, 700, 10, MAT_CAP_ROUND), MAT_PAT_REL_IN},
+        {"line outside", pat_side_line(-100, 300, -100, 700, 10, MAT_CAP_ROUND), MAT_PAT_REL_OUT},
+        {"round cap at 12", pat_side_line(12, 300, 12, 700, 10, MAT_CAP_ROUND), MAT_PAT_REL_IN},
+        {"square cap at 12", pat_side_line(12, 300, 12, 700, 10, MAT_CAP_SQUARE), MAT_PAT_REL_CROSS},
+        {"square cap at 15", pat_side_line(15, 300, 15, 700, 10, MAT_CAP_SQUARE), MAT_PAT_REL_IN},
+        {"line across", pat_side_line(-50, 500, 50, 500, 10, MAT_CAP_ROUND), MAT_PAT_REL_CROSS},
+        {"line past the end", pat_side_line(100, 500, 100, 1200, 10, MAT_CAP_ROUND), MAT_PAT_REL_UNDEF},
+        {"circle inside", pat_side_circle(100, 500, 50), MAT_PAT_REL_IN},
+        {"circle outside", pat_side_circle(-100, 500, 50), MAT_PAT_REL_OUT},
+        {"circle across", pat_side_circle(20, 500, 50), MAT_PAT_REL_CROSS},
+        {"circle near the end", pat_side_circle(100, 980, 50), MAT_PAT_REL_UNDEF},
+        {"square inside", pat_side_square(100, 500, 50), MAT_PAT_REL_IN},
+        {"square outside", pat_side_square(-100, 500, 50), MAT_PAT_REL_OUT},
+        {"square touching", pat_side_square(50, 500, 50), MAT_PAT_REL_CROSS},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.id);
@@ -74,7 +74,7 @@ TEST(MatPatSide, SegmentEdge)
     /* a segment shorter than 2 units decides nothing */
     const mat_cont_struc dot = seg_edge(0, 0, 1, 0);
     int rel = -1;
-    const mat_shape_struc c = circle(100, 500, 50);
+    const mat_shape_struc c = pat_side_circle(100, 500, 50);
     ASSERT_EQ(mat__pat_edge_relation(&c, &dot, &rel), E_OK);
     EXPECT_EQ(rel, MAT_PAT_REL_UNDEF);
     mat_shape_struc arc{};
@@ -98,14 +98,14 @@ TEST(MatPatSide, CurveEdge)
         mat_shape_struc s;
         int rel;
     } cases[] = {
-        {"circle outside", circle(0, 1200, 50), 1},
-        {"circle inside", circle(0, 800, 50), 0},
-        {"circle across", circle(0, 1000, 50), MAT_PAT_REL_CROSS},
-        {"line outside", line(-100, 1200, 100, 1200, 10, MAT_CAP_ROUND), 1},
-        {"line inside", line(-100, 500, 100, 500, 10, MAT_CAP_ROUND), 0},
-        {"line over the circle", line(-1500, 1100, 1500, -1100, 10, MAT_CAP_ROUND), MAT_PAT_REL_CROSS},
-        {"square inside", square(0, 500, 50), 0},
-        {"square across", square(0, 1000, 50), MAT_PAT_REL_CROSS},
+        {"circle outside", pat_side_circle(0, 1200, 50), 1},
+        {"circle inside", pat_side_circle(0, 800, 50), 0},
+        {"circle across", pat_side_circle(0, 1000, 50), MAT_PAT_REL_CROSS},
+        {"line outside", pat_side_line(-100, 1200, 100, 1200, 10, MAT_CAP_ROUND), 1},
+        {"line inside", pat_side_line(-100, 500, 100, 500, 10, MAT_CAP_ROUND), 0},
+        {"line over the circle", pat_side_line(-1500, 1100, 1500, -1100, 10, MAT_CAP_ROUND), MAT_PAT_REL_CROSS},
+        {"square inside", pat_side_square(0, 500, 50), 0},
+        {"square across", pat_side_square(0, 1000, 50), MAT_PAT_REL_CROSS},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.id);
@@ -116,7 +116,7 @@ TEST(MatPatSide, CurveEdge)
     /* a curve tighter than the pattern box decides nothing */
     PAT_W = 1000;
     int rel = -1;
-    const mat_shape_struc c = circle(0, 1200, 50);
+    const mat_shape_struc c = pat_side_circle(0, 1200, 50);
     ASSERT_EQ(mat__pat_edge_relation(&c, &e, &rel), E_OK);
     EXPECT_EQ(rel, MAT_PAT_REL_UNDEF);
     PAT_W = 80;

@@ -10,7 +10,7 @@
 
 namespace {
 
-mat_shape_struc circle(int x, int y, int r)
+mat_shape_struc pat_circle(int x, int y, int r)
 {
     mat_shape_struc s{};
     s.type = MAT_SHAPE_CIRCLE;
@@ -22,7 +22,7 @@ mat_shape_struc circle(int x, int y, int r)
 
 TEST(MatPatPattern, ExtentOfTwoShapes)
 {
-    mat_shape_struc shapes[2] = {circle(10000, 10000, 8000), {}};
+    mat_shape_struc shapes[2] = {pat_circle(10000, 10000, 8000), {}};
     shapes[1].type = MAT_SHAPE_LINE;
     shapes[1].s.line.seg = {{0, 30000}, {30000, 30000}};
     shapes[1].s.line.w = 6000;
@@ -40,7 +40,7 @@ TEST(MatPatPattern, TilingIntoASuperCell)
     mat_rect_struc r = {{0, 0}, 100000, 100000};
     mat_cont_struc *island = nullptr;
     ASSERT_EQ(mat__cont_rect_to_cont(&r, &island), E_OK);
-    mat_shape_struc s = circle(10, 10, 10);
+    mat_shape_struc s = pat_circle(10, 10, 10);
     const mat_shape_struc before = s;
     mat_pat_struc pat = {&s, 1, 100, 100};
     ASSERT_EQ(mat__pat_extent(&pat, nullptr), E_OK);
@@ -69,7 +69,7 @@ TEST(MatPatSecondary, BorderCopiesInsideOnly)
     mat_cont_struc *poly = nullptr;
     ASSERT_EQ(mat__cont_rect_to_cont(&r, &poly), E_OK);
     ASSERT_EQ(mat__cont_add_poly(poly, &cont), E_OK);
-    mat_shape_struc s[2] = {circle(100, 100, 100), circle(700, 700, 100)};
+    mat_shape_struc s[2] = {pat_circle(100, 100, 100), pat_circle(700, 700, 100)};
     mat_pat_struc pat = {s, 2, 998, 998};
     ASSERT_EQ(mat__pat_extent(&pat, nullptr), E_OK);
     LARGE_PATTERN = 0;
@@ -146,7 +146,7 @@ TEST(MatPatSecondary, TwoPolygonsNeverTakeTheQuickTest)
     t[1].poly = hole;
     t[1].edge = 0;
     LARGE_PATTERN = 0;
-    const mat_shape_struc c = circle(5000, 3900, 300);
+    const mat_shape_struc c = pat_circle(5000, 3900, 300);
     int rel = -1;
     /* one entry: the bottom edge alone says inside */
     ASSERT_EQ(mat__pat_shape_relation(&c, cont, t, 1, 1, &rel), E_OK);

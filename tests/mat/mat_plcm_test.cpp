@@ -14,7 +14,7 @@
 
 namespace {
 
-using shapes = std::vector<mat_shape_struc>;
+using plcm_shapes = std::vector<mat_shape_struc>;
 
 mat_shape_struc rect_c(int cx, int cy, int w, int h)
 {
@@ -26,7 +26,7 @@ mat_shape_struc rect_c(int cx, int cy, int w, int h)
     return s;
 }
 
-mat_shape_struc circle(int cx, int cy, int r)
+mat_shape_struc plcm_circle(int cx, int cy, int r)
 {
     mat_shape_struc s = {};
     s.type = MAT_SHAPE_CIRCLE;
@@ -37,10 +37,10 @@ mat_shape_struc circle(int cx, int cy, int r)
 
 /* Body, then four pins on each side (top, right, bottom, left), centred on
  * the origin: every quarter turn seats it, and the hint angle decides. */
-shapes sixteen_pins()
+plcm_shapes sixteen_pins()
 {
     const int sx = 0, sy = 0;
-    shapes s = {rect_c(sx, sy, 500000, 500000)};
+    plcm_shapes s = {rect_c(sx, sy, 500000, 500000)};
     const int pos[4] = {-152400, -50800, 50800, 152400};
     for (int p : pos)
         s.push_back(rect_c(sx + p, sy + 304800, 25400, 76200));
@@ -53,9 +53,9 @@ shapes sixteen_pins()
     return s;
 }
 
-shapes eight_pins()
+plcm_shapes eight_pins()
 {
-    shapes s = {rect_c(0, 0, 300000, 240000)};
+    plcm_shapes s = {rect_c(0, 0, 300000, 240000)};
     for (int i = 0; i < 4; i++)
         s.push_back(rect_c(-150000 + 100000 * i, 150000, 20000, 60000));
     for (int i = 0; i < 4; i++)
@@ -73,9 +73,9 @@ mat_trans_struc make_t(int mirror)
 }
 
 /* The pins (not the body) carried by t, then 40 round distractors. */
-shapes workspace(const shapes &comp, const mat_trans_struc &t, int drop = -1)
+plcm_shapes workspace(const plcm_shapes &comp, const mat_trans_struc &t, int drop = -1)
 {
-    shapes w;
+    plcm_shapes w;
     for (size_t i = 1; i < comp.size(); i++) {
         if ((int)i == drop)
             continue;
@@ -85,7 +85,7 @@ shapes workspace(const shapes &comp, const mat_trans_struc &t, int drop = -1)
     }
     for (int i = 0; i < 8; i++)
         for (int j = 0; j < 5; j++)
-            w.push_back(circle(t.offset.x - 1600000 + 400000 * i, t.offset.y + 900000 + 350000 * j,
+            w.push_back(plcm_circle(t.offset.x - 1600000 + 400000 * i, t.offset.y + 900000 + 350000 * j,
                                30000 + 2000 * j));
     return w;
 }
@@ -146,9 +146,9 @@ TEST(mat_plcm, fit_finds_the_transform_of_the_pads)
     for (const fit_case &c : cases) {
         SCOPED_TRACE(c.id);
         plcm_session session;
-        shapes comp = c.sixteen ? sixteen_pins() : eight_pins();
+        plcm_shapes comp = c.sixteen ? sixteen_pins() : eight_pins();
         mat_trans_struc t = make_t(c.mirror);
-        shapes pads = workspace(comp, t, c.drop);
+        plcm_shapes pads = workspace(comp, t, c.drop);
         ASSERT_EQ(mat__plcm_set_pads(pads.data(), (int)pads.size(), NULL), 0);
         std::vector<int> marks_before(mat__plcm_data()->wspc.shapes_id,
                                       mat__plcm_data()->wspc.shapes_id + pads.size());
@@ -204,7 +204,7 @@ TEST(mat_plcm, pads_with_an_empty_box_are_never_chosen)
     mat_shape_struc e = {};
     e.type = MAT_SHAPE_CONT;
     e.s.cont = empty;
-    shapes pads = {e, circle(5000000, 0, 10000)};
+    plcm_shapes pads = {e, plcm_circle(5000000, 0, 10000)};
     ASSERT_EQ(mat__plcm_set_pads(pads.data(), 2, NULL), 0);
     mat_shape_struc pin = rect_c(0, 0, 20000, 20000);
     int pad, found;
@@ -219,7 +219,7 @@ TEST(mat_plcm, pads_with_an_empty_box_are_never_chosen)
 TEST(mat_plcm, reservation_and_use_of_pads)
 {
     plcm_session session;
-    shapes pads = {rect_c(0, 0, 20000, 20000), rect_c(40000, 0, 20000, 20000), rect_c(2000000, 0, 20000, 20000)};
+    plcm_shapes pads = {rect_c(0, 0, 20000, 20000), rect_c(40000, 0, 20000, 20000), rect_c(2000000, 0, 20000, 20000)};
     ASSERT_EQ(mat__plcm_set_pads(pads.data(), 3, NULL), 0);
     mat_plcm_wrkspc_struc *w = &mat__plcm_data()->wspc;
 
@@ -230,7 +230,7 @@ TEST(mat_plcm, reservation_and_use_of_pads)
     EXPECT_EQ(w->shapes_id[1], 0);
 
     /* Two components claim the far pad: it is shared. */
-    shapes part = {rect_c(2000000, 0, 40000, 40000), rect_c(2000000, 0, 10000, 10000)};
+    plcm_shapes part = {rect_c(2000000, 0, 40000, 40000), rect_c(2000000, 0, 10000, 10000)};
     EXPECT_EQ(mat__plcm_reserve_pads(part.data(), 2, 0), 0);
     EXPECT_EQ(w->shapes_id[2], 1);
     EXPECT_EQ(mat__plcm_reserve_pads(part.data(), 2, 0), 0);
@@ -261,7 +261,7 @@ TEST(mat_plcm, moves_of_quarter_free_and_full_turns)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         plcm_session session;
-        shapes part = {rect_c(0, 0, 400000, 400000), circle(100000, 0, 10000), circle(-100000, 0, 10000)};
+        plcm_shapes part = {rect_c(0, 0, 400000, 400000), plcm_circle(100000, 0, 10000), plcm_circle(-100000, 0, 10000)};
         mat_plcm_cand_struc *cand = &mat__plcm_data()->cand;
         ASSERT_EQ(mat__plcm_cand_build(cand, part.data(), 3, NULL), 0);
         ASSERT_EQ(mat__plcm_cand_move(cand, 0, 0, c.angle, 0), 0);
@@ -280,16 +280,16 @@ TEST(mat_plcm, pin_weights)
 {
     struct {
         const char *id;
-        shapes pins;
+        plcm_shapes pins;
         double w[3];
     } cases[] = {
-        {"three on a line", {circle(0, 0, 1000), circle(200000, 0, 1000), circle(400000, 0, 1000)}, {0, 0, 0}},
-        {"two and one off", {circle(0, 0, 1000), circle(400000, 0, 1000), circle(200000, 200000, 1000)}, {1, 1, 2}},
+        {"three on a line", {plcm_circle(0, 0, 1000), plcm_circle(200000, 0, 1000), plcm_circle(400000, 0, 1000)}, {0, 0, 0}},
+        {"two and one off", {plcm_circle(0, 0, 1000), plcm_circle(400000, 0, 1000), plcm_circle(200000, 200000, 1000)}, {1, 1, 2}},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.id);
         plcm_session session;
-        shapes part = {rect_c(0, 0, 10, 10)};
+        plcm_shapes part = {rect_c(0, 0, 10, 10)};
         part.insert(part.end(), c.pins.begin(), c.pins.end());
         mat_plcm_cand_struc *cand = &mat__plcm_data()->cand;
         ASSERT_EQ(mat__plcm_cand_build(cand, part.data(), (int)part.size(), NULL), 0);
@@ -302,7 +302,7 @@ TEST(mat_plcm, pin_weights)
 TEST(mat_plcm, one_shape_leaves_the_response)
 {
     plcm_session session;
-    shapes pads = {circle(0, 0, 1000)};
+    plcm_shapes pads = {plcm_circle(0, 0, 1000)};
     ASSERT_EQ(mat__plcm_set_pads(pads.data(), 1, NULL), 0);
     mat_plcm_hints_struc hints = {};
     mat_plcm_resp_struc resp = {7, 8, {NULL, 9, 10}};
@@ -321,10 +321,10 @@ TEST(mat_plcm, hint_angle_only_tries_one_rotation_per_pad)
     for (int only = 0; only < 2; only++) {
         SCOPED_TRACE(only);
         plcm_session session;
-        shapes pads = {circle(0, 0, 20000), circle(200000, 0, 20000), circle(-200000, 0, 20000),
-                       circle(0, 200000, 20000), circle(0, -200000, 20000)};
+        plcm_shapes pads = {plcm_circle(0, 0, 20000), plcm_circle(200000, 0, 20000), plcm_circle(-200000, 0, 20000),
+                       plcm_circle(0, 200000, 20000), plcm_circle(0, -200000, 20000)};
         ASSERT_EQ(mat__plcm_set_pads(pads.data(), 5, NULL), 0);
-        shapes part = {rect_c(0, 0, 800000, 800000), circle(0, 0, 10000), circle(200000, 0, 10000)};
+        plcm_shapes part = {rect_c(0, 0, 800000, 800000), plcm_circle(0, 0, 10000), plcm_circle(200000, 0, 10000)};
         mat_plcm_hints_struc hints = {};
         hints.angle_only = (unsigned char)only;
         resp_holder resp;
@@ -341,7 +341,7 @@ TEST(mat_plcm, pin_takes_the_pad_it_lies_inside)
 {
     struct {
         const char *id;
-        shapes pads;
+        plcm_shapes pads;
         int expect;
     } cases[] = {
         {"touching, then inside", {rect_c(15000, 0, 20000, 20000), rect_c(0, 0, 40000, 40000)}, 1},
@@ -371,10 +371,10 @@ TEST(mat_plcm, two_pin_shortcut)
     for (auto &c : cases) {
         SCOPED_TRACE(c.id);
         plcm_session session;
-        shapes pads = {circle(5000000, 0, 1000)};
+        plcm_shapes pads = {plcm_circle(5000000, 0, 1000)};
         ASSERT_EQ(mat__plcm_set_pads(pads.data(), 1, NULL), 0);
-        shapes part = {rect_c(0, 0, 10, 10), circle(-50000, 0, 10000), circle(50000, 0, 10000)};
-        shapes hint_shapes = {rect_c(0, 0, 10, 10), circle(0, 0, 10000), circle(c.p2.x, c.p2.y, 10000)};
+        plcm_shapes part = {rect_c(0, 0, 10, 10), plcm_circle(-50000, 0, 10000), plcm_circle(50000, 0, 10000)};
+        plcm_shapes hint_shapes = {rect_c(0, 0, 10, 10), plcm_circle(0, 0, 10000), plcm_circle(c.p2.x, c.p2.y, 10000)};
         mat_plcm_hints_struc hints = {};
         hints.shortcut = 1;
         hints.shapes = hint_shapes.data();
@@ -393,9 +393,9 @@ TEST(mat_plcm, two_pin_shortcut)
 TEST(mat_plcm, two_pin_pitch_search)
 {
     plcm_session session;
-    shapes pads = {circle(-1016000, 0, 100000), circle(1016000, 0, 100000)};
+    plcm_shapes pads = {plcm_circle(-1016000, 0, 100000), plcm_circle(1016000, 0, 100000)};
     ASSERT_EQ(mat__plcm_set_pads(pads.data(), 2, NULL), 0);
-    shapes part = {rect_c(0, 0, 10, 10), circle(-50000, 0, 50000), circle(50000, 0, 50000)};
+    plcm_shapes part = {rect_c(0, 0, 10, 10), plcm_circle(-50000, 0, 50000), plcm_circle(50000, 0, 50000)};
     mat_plcm_hints_struc hints = {};
     resp_holder resp;
     int pitch = 0;
@@ -418,9 +418,9 @@ TEST(mat_plcm, two_pin_pitch_search)
 TEST(mat_plcm, half_turn_from_the_hint_angle)
 {
     plcm_session session;
-    shapes comp = sixteen_pins();
+    plcm_shapes comp = sixteen_pins();
     mat_trans_struc t = make_t(0);
-    shapes pads = workspace(comp, t);
+    plcm_shapes pads = workspace(comp, t);
     ASSERT_EQ(mat__plcm_set_pads(pads.data(), (int)pads.size(), NULL), 0);
     mat_plcm_hints_struc hints = {};
     resp_holder resp;
@@ -437,11 +437,11 @@ TEST(mat_plcm, half_turn_from_the_hint_angle)
 TEST(mat_plcm, one_poorly_seated_pin_of_five)
 {
     plcm_session session;
-    shapes part = {rect_c(0, 0, 800000, 800000)};
+    plcm_shapes part = {rect_c(0, 0, 800000, 800000)};
     const mat_point_struc at[5] = {{0, 0}, {300000, 0}, {0, 300000}, {300000, 300000}, {150000, 150000}};
     for (mat_point_struc p : at)
         part.push_back(rect_c(p.x, p.y, 20000, 20000));
-    shapes pads;
+    plcm_shapes pads;
     for (int i = 0; i < 5; i++)
         pads.push_back(rect_c(at[i].x, at[i].y, i == 4 ? 16000 : 40000, 40000));
     ASSERT_EQ(mat__plcm_set_pads(pads.data(), 5, NULL), 0);
@@ -461,9 +461,9 @@ TEST(mat_plcm, one_poorly_seated_pin_of_five)
 TEST(mat_plcm, refinement_undoes_a_worse_move)
 {
     plcm_session session;
-    shapes part = {rect_c(200000, 100000, 800000, 800000), rect_c(0, 0, 20000, 20000),
+    plcm_shapes part = {rect_c(200000, 100000, 800000, 800000), rect_c(0, 0, 20000, 20000),
                    rect_c(400000, 0, 20000, 20000), rect_c(200000, 200000, 20000, 20000)};
-    shapes pads = {rect_c(0, 0, 20000, 20000), rect_c(400000, 0, 20000, 20000), rect_c(203000, 200000, 24000, 20000)};
+    plcm_shapes pads = {rect_c(0, 0, 20000, 20000), rect_c(400000, 0, 20000, 20000), rect_c(203000, 200000, 24000, 20000)};
     ASSERT_EQ(mat__plcm_set_pads(pads.data(), 3, NULL), 0);
     mat_plcm_hints_struc hints = {};
     resp_holder resp;
@@ -488,8 +488,8 @@ TEST(mat_plcm, side_alignment)
     for (int long_pads = 1; long_pads >= 0; long_pads--) {
         SCOPED_TRACE(long_pads);
         plcm_session session;
-        shapes comp = sixteen_pins();
-        shapes pads;
+        plcm_shapes comp = sixteen_pins();
+        plcm_shapes pads;
         for (size_t i = 1; i < comp.size(); i++) {
             mat_shape_struc s = comp[i];
             bool row = i <= 4 || (i >= 9 && i <= 12);
@@ -533,9 +533,9 @@ TEST(mat_plcm, side_alignment)
 TEST(mat_plcm, small_two_pin_part_scores)
 {
     plcm_session session;
-    shapes pads = {circle(-6000, 0, 3000), circle(6000, 0, 3000)};
+    plcm_shapes pads = {plcm_circle(-6000, 0, 3000), plcm_circle(6000, 0, 3000)};
     ASSERT_EQ(mat__plcm_set_pads(pads.data(), 2, NULL), 0);
-    shapes part = {rect_c(0, 0, 8000, 4000), circle(-6000, 0, 2000), circle(6000, 0, 2000)};
+    plcm_shapes part = {rect_c(0, 0, 8000, 4000), plcm_circle(-6000, 0, 2000), plcm_circle(6000, 0, 2000)};
     mat_plcm_hints_struc hints = {};
     resp_holder resp;
     ASSERT_EQ(mat__plcm_fit(part.data(), 3, NULL, 100, 0, 0, 0, &hints, &resp.r), 0);

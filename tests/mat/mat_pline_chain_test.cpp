@@ -16,10 +16,10 @@
 
 namespace {
 
-struct edge_set_guard {
+struct pline_chain_edge_set_guard {
     std::vector<mat_shape_struc> shapes;
     mat_edge_set_struc es{};
-    explicit edge_set_guard(const std::vector<mat_cont_struc> &edges, int index_tol)
+    explicit pline_chain_edge_set_guard(const std::vector<mat_cont_struc> &edges, int index_tol)
         : shapes(pl_shapes(edges))
     {
         EXPECT_EQ(mat__pline_edge_set_build(shapes.data(), NULL, (int)shapes.size(), 20, "edges", &es, NULL), E_OK);
@@ -27,7 +27,7 @@ struct edge_set_guard {
             EXPECT_EQ(mat__pline_index_build(es.edge, es.used, es.num, index_tol, &es.index), E_OK);
         }
     }
-    ~edge_set_guard() { mat__pline_edge_set_free(&es); }
+    ~pline_chain_edge_set_guard() { mat__pline_edge_set_free(&es); }
 };
 
 std::vector<mat_cont_struc> square_edges(int x0, int y0, int s)
@@ -37,7 +37,7 @@ std::vector<mat_cont_struc> square_edges(int x0, int y0, int s)
 
 TEST(mat_pline_chain, square_in_order_closes_through_the_input_successor)
 {
-    edge_set_guard g(square_edges(0, 0, 1000), 0); /* no end-point index at all */
+    pline_chain_edge_set_guard g(square_edges(0, 0, 1000), 0); /* no end-point index at all */
     mat_pline_struc pl;
     ASSERT_EQ(mat__pline_grow(0, &g.es, 40, &pl, NULL), E_OK);
     EXPECT_EQ(pl_points(pl), "(0,0)(1000,0)(1000,1000)(0,1000)(0,0)");
@@ -74,7 +74,7 @@ TEST(mat_pline_chain, choosing_the_next_edge)
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.id);
-        edge_set_guard g(c.edges, 100);
+        pline_chain_edge_set_guard g(c.edges, 100);
         /* the input successor is left out: ids far apart */
         for (int k = 0; k < g.es.num; k++)
             g.es.orig_id[k] = 10 * k;
@@ -94,7 +94,7 @@ TEST(mat_pline_chain, look_ahead_budget_spent_takes_the_longest_chord)
                                          pl_seg(1000, 0, 1000, -500), pl_seg(1000, -500, 0, -500)};
     for (int spent : {0, 100}) {
         SCOPED_TRACE(spent);
-        edge_set_guard g(edges, 40);
+        pline_chain_edge_set_guard g(edges, 40);
         for (int k = 0; k < g.es.num; k++)
             g.es.orig_id[k] = 10 * k;
         mat_pline_join_tol = 40;
@@ -117,7 +117,7 @@ TEST(mat_pline_chain, look_ahead_budget_spent_takes_the_longest_chord)
 }
 
 /* Chains the edges as the editor does; answers the plines' point texts. */
-std::vector<std::string> chain(const std::vector<mat_cont_struc> &edges, int tol, int *closed_p = nullptr)
+std::vector<std::string> pline_chain_chain(const std::vector<mat_cont_struc> &edges, int tol, int *closed_p = nullptr)
 {
     std::vector<mat_shape_struc> shapes = pl_shapes(edges);
     pl_set_guard g;
@@ -137,10 +137,10 @@ TEST(mat_pline_chain, chaining_passes)
 {
     std::vector<mat_cont_struc> sq = square_edges(0, 0, 1000);
     int closed = 0;
-    EXPECT_EQ(chain(sq, 40, &closed), std::vector<std::string>{"(0,0)(1000,0)(1000,1000)(0,1000)(0,0)"});
+    EXPECT_EQ(pline_chain_chain(sq, 40, &closed), std::vector<std::string>{"(0,0)(1000,0)(1000,1000)(0,1000)(0,0)"});
     EXPECT_EQ(closed, 1);
     std::vector<mat_cont_struc> shuffled = {sq[0], sq[2], sq[1], sq[3]};
-    std::vector<std::string> got = chain(shuffled, 40, &closed);
+    std::vector<std::string> got = pline_chain_chain(shuffled, 40, &closed);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(closed, 1) << "the seed pass closes the square given as 1, 3, 2, 4";
     EXPECT_EQ(std::count(got[0].begin(), got[0].end(), '('), 5) << got[0];
@@ -149,8 +149,8 @@ TEST(mat_pline_chain, chaining_passes)
     std::vector<mat_cont_struc> open = {pl_seg(0, 0, 1000, 0), pl_seg(1000, 0, 1000, 1000),
                                         pl_seg(5000, 5000, 6000, 6000), pl_seg(1000, 1030, 0, 1030),
                                         pl_seg(0, 1030, 0, 2000)};
-    EXPECT_EQ(chain(open, 20).size(), 3u) << "a gap of 30 stays open at tolerance 20";
-    got = chain(open, 50);
+    EXPECT_EQ(pline_chain_chain(open, 20).size(), 3u) << "a gap of 30 stays open at tolerance 20";
+    got = pline_chain_chain(open, 50);
     ASSERT_EQ(got.size(), 2u) << "and is joined at 50";
     EXPECT_TRUE(got[0] == "(0,0)(1000,0)(1000,1030)(0,1030)(0,2000)" ||
                 got[0] == "(0,2000)(0,1030)(1000,1030)(1000,0)(0,0)")
@@ -158,19 +158,19 @@ TEST(mat_pline_chain, chaining_passes)
 
     /* a segment followed by its reverse vanishes in the pre-filter; apart they are duplicates */
     std::vector<mat_cont_struc> pair = {pl_seg(0, 0, 1000, 0), pl_seg(1000, 0, 0, 0)};
-    EXPECT_TRUE(chain(pair, 40).empty());
+    EXPECT_TRUE(pline_chain_chain(pair, 40).empty());
     std::vector<mat_cont_struc> apart = {pl_seg(0, 0, 1000, 0), pl_seg(5000, 0, 6000, 0), pl_seg(1000, 0, 0, 0)};
-    EXPECT_EQ(chain(apart, 40).size(), 2u);
+    EXPECT_EQ(pline_chain_chain(apart, 40).size(), 2u);
 
     /* a lone segment is dissolved after the seed pass and ends as a one-edge open pline */
-    got = chain({pl_seg(0, 0, 1000, 0)}, 40, &closed);
+    got = pline_chain_chain({pl_seg(0, 0, 1000, 0)}, 40, &closed);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_TRUE(got[0] == "(0,0)(1000,0)" || got[0] == "(1000,0)(0,0)") << got[0];
     EXPECT_EQ(closed, 0);
 
     /* a full circle, wherever it stands */
     std::vector<mat_cont_struc> circ = {pl_seg(5000, 0, 6000, 0), pl_curve(1000, 0, 1000, 0, 0, 0, false)};
-    got = chain(circ, 40, &closed);
+    got = pline_chain_chain(circ, 40, &closed);
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(std::count(got.begin(), got.end(), "(1000,0)(1000,0)"), 1);
 }
@@ -385,7 +385,7 @@ struct gen_poly {
 
 /* A star-shaped polygon about (cx, cy) of radius up to R, some edges arcs
  * bulging outwards, running counter-clockwise. */
-gen_poly star(std::mt19937 &rng, int cx, int cy, double R, int level)
+gen_poly pline_chain_star(std::mt19937 &rng, int cx, int cy, double R, int level)
 {
     std::uniform_int_distribution<int> nd(6, 10);
     std::uniform_real_distribution<double> u(0, 1);
@@ -429,10 +429,10 @@ TEST(mat_pline_chain, shuffled_edges_of_nested_polygons_give_the_engines_area)
     std::vector<gen_poly> polys;
     for (int cell = 0; cell < 20; cell++) {
         int cx = (cell % 5) * 200000 - 300000, cy = (cell / 5) * 200000 - 250000;
-        polys.push_back(star(rng, cx, cy, 80000, 0));
-        polys.push_back(star(rng, cx, cy, 28000, 1));
+        polys.push_back(pline_chain_star(rng, cx, cy, 80000, 0));
+        polys.push_back(pline_chain_star(rng, cx, cy, 28000, 1));
         if (cell % 2 == 0)
-            polys.push_back(star(rng, cx, cy, 9600, 2));
+            polys.push_back(pline_chain_star(rng, cx, cy, 9600, 2));
     }
     ASSERT_EQ(polys.size(), 50u);
 

@@ -8,10 +8,10 @@
 
 namespace {
 
-struct edge_set_guard {
+struct pline_edges_edge_set_guard {
     mat_edge_set_struc es{};
     gen_ind_list_struc zeros{};
-    ~edge_set_guard()
+    ~pline_edges_edge_set_guard()
     {
         mat__pline_edge_set_free(&es);
         if (zeros.magic == IND_LIST_MAGIC)
@@ -28,7 +28,7 @@ TEST(mat_pline_edges, build_marks_zero_length_segments_and_flattens_arcs)
     std::vector<mat_shape_struc> shapes = pl_shapes({pl_seg(0, 0, 8, 5), pl_seg(0, 0, 11, 0),
                                                      pl_arc_deg(0, 0, 200, 0, 10), pl_arc_deg(0, 0, 100000, 0, 10),
                                                      pl_arc_deg(0, 0, 100, 0, 90)});
-    edge_set_guard g;
+    pline_edges_edge_set_guard g;
     ASSERT_EQ(g.build(shapes), E_OK);
     ASSERT_EQ(g.es.num, 5);
     EXPECT_EQ(g.es.used[0], 1);
@@ -49,7 +49,7 @@ TEST(mat_pline_edges, build_refuses_other_shapes)
     circle.type = MAT_SHAPE_CIRCLE;
     circle.s.circle = {{0, 0}, 500};
     shapes.push_back(circle);
-    edge_set_guard g;
+    pline_edges_edge_set_guard g;
     log_capture cap;
     EXPECT_EQ(g.build(shapes), MAT_PLINE_STATUS_ARG);
     EXPECT_EQ(g.es.num, 0);
@@ -76,7 +76,7 @@ TEST(mat_pline_edges, duplicates)
     for (auto &c : cases) {
         SCOPED_TRACE(c.id);
         std::vector<mat_shape_struc> shapes = pl_shapes(c.edges);
-        edge_set_guard g;
+        pline_edges_edge_set_guard g;
         ASSERT_EQ(g.build(shapes), E_OK);
         gen_ind_list_struc list{};
         ASSERT_EQ(gen__sort_ind_list_init(&list, 10, 10), E_OK);
@@ -94,7 +94,7 @@ TEST(mat_pline_edges, index_holds_the_free_edges_only)
 {
     std::vector<mat_shape_struc> shapes =
         pl_shapes({pl_seg(0, 0, 1000, 0), pl_seg(0, 0, 5, 5), pl_seg(100000, 0, 100000, 1000)});
-    edge_set_guard g;
+    pline_edges_edge_set_guard g;
     ASSERT_EQ(g.build(shapes), E_OK);
     ASSERT_EQ(mat__pline_index_build(g.es.edge, g.es.used, g.es.num, 40, &g.es.index), E_OK);
     ASSERT_EQ(g.es.index.num, 4);
@@ -121,12 +121,12 @@ TEST(mat_pline_edges, index_holds_the_free_edges_only)
 }
 
 /* Runs the overlap merge on the edges; answers the edge set's state. */
-struct merge_case {
+struct pline_edges_merge_case {
     std::vector<mat_shape_struc> shapes;
-    edge_set_guard g;
+    pline_edges_edge_set_guard g;
     gen_ind_list_struc doubles{}, changed{};
-    explicit merge_case(const std::vector<mat_cont_struc> &edges) : shapes(pl_shapes(edges)) {}
-    ~merge_case()
+    explicit pline_edges_merge_case(const std::vector<mat_cont_struc> &edges) : shapes(pl_shapes(edges)) {}
+    ~pline_edges_merge_case()
     {
         gen__sort_ind_list_free(&doubles);
         gen__sort_ind_list_free(&changed);
@@ -166,7 +166,7 @@ TEST(mat_pline_edges, overlapping_segments_merge_into_the_first)
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.id);
-        merge_case m(c.edges);
+        pline_edges_merge_case m(c.edges);
         ASSERT_EQ(m.run(), E_OK);
         for (size_t k = 0; k < c.used.size(); k++) {
             EXPECT_EQ(m.g.es.used[k], c.used[k]) << k;
@@ -204,7 +204,7 @@ TEST(mat_pline_edges, arcs_of_one_circle_merge_into_one_ccw_arc)
     }
     for (auto &c : cases) {
         SCOPED_TRACE(c.id);
-        merge_case m(c.edges);
+        pline_edges_merge_case m(c.edges);
         ASSERT_EQ(m.run(), E_OK);
         EXPECT_EQ(m.g.es.used[1], c.merged ? 1 : 0);
         if (!c.merged)

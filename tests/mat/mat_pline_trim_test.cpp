@@ -15,7 +15,7 @@ namespace {
 /* Cancels once the progress position passes cancel_above (never when negative). */
 double cancel_above = -1;
 int last_ended = -1; /* the ended flag of the last report */
-int cancel_cb(const char *, int, int ended, double position, double, const char *, int, int, int, int *stop)
+int pline_trim_cancel_cb(const char *, int, int ended, double position, double, const char *, int, int, int, int *stop)
 {
     last_ended = ended;
     if (stop && cancel_above >= 0 && position > cancel_above)
@@ -23,7 +23,7 @@ int cancel_cb(const char *, int, int ended, double position, double, const char 
     return E_OK;
 }
 
-void fill_set(mat_pline_set_struc *set, const std::vector<std::vector<mat_cont_struc>> &plines)
+void pline_trim_fill_set(mat_pline_set_struc *set, const std::vector<std::vector<mat_cont_struc>> &plines)
 {
     ASSERT_EQ(mat__pline_set_init(set), E_OK);
     for (const auto &edges : plines) {
@@ -32,7 +32,7 @@ void fill_set(mat_pline_set_struc *set, const std::vector<std::vector<mat_cont_s
     }
 }
 
-std::vector<std::string> points_of(const mat_pline_set_struc &set)
+std::vector<std::string> pline_trim_points_of(const mat_pline_set_struc &set)
 {
     std::vector<std::string> r;
     for (int i = 0; i < set.num; i++)
@@ -88,9 +88,9 @@ TEST(mat_pline_trim, trim_and_join_table)
         for (int other : {0, 7, 5000}) {
             SCOPED_TRACE(other);
             pl_set_guard g;
-            fill_set(&g.set, c.plines);
+            pline_trim_fill_set(&g.set, c.plines);
             ASSERT_EQ(mat__pline_set_trim_join(&g.set, other, c.con_tol, other, 0), E_OK);
-            EXPECT_EQ(points_of(g.set), c.result);
+            EXPECT_EQ(pline_trim_points_of(g.set), c.result);
         }
     }
 }
@@ -107,14 +107,14 @@ TEST(mat_pline_trim, partner_must_cross_back)
         {pl_seg(100, -1000, 100, 40)},  /* P */
     };
     pl_set_guard g;
-    fill_set(&g.set, plines);
+    pline_trim_fill_set(&g.set, plines);
     mat_pline_rel_list_struc cross{};
     ASSERT_EQ(mat__pline_crossings(&g.set, 100, &cross), E_OK);
     ASSERT_EQ(mat__pline_set_trim(&g.set, &cross, 100), E_OK);
     mat__pline_rel_list_free(&cross);
     const std::vector<std::string> want = {"(50,0)(150,0)", "(50,-1000)(50,0)", "(150,-1000)(150,0)",
                                            "(100,-1000)(100,40)"};
-    EXPECT_EQ(points_of(g.set), want);
+    EXPECT_EQ(pline_trim_points_of(g.set), want);
 }
 
 TEST(mat_pline_trim, crossings_along_an_edge)
@@ -150,23 +150,23 @@ TEST(mat_pline_trim, tolerances_out_of_range_are_refused)
     for (const auto &t : tols) {
         SCOPED_TRACE(std::to_string(t[0]) + " " + std::to_string(t[1]) + " " + std::to_string(t[2]));
         pl_set_guard g;
-        fill_set(&g.set, {{pl_seg(0, 0, 1050, 0)}, {pl_seg(1000, -50, 1000, 1000)}});
+        pline_trim_fill_set(&g.set, {{pl_seg(0, 0, 1050, 0)}, {pl_seg(1000, -50, 1000, 1000)}});
         log_capture cap;
         EXPECT_EQ(mat__pline_set_trim_join(&g.set, t[0], t[1], t[2], 0), MAT_PLINE_STATUS_ARG);
         EXPECT_EQ(g.set.num, 2);
     }
     /* the largest tolerance is taken */
     pl_set_guard g;
-    fill_set(&g.set, {{pl_seg(0, 0, 1050, 0)}, {pl_seg(1000, -50, 1000, 1000)}});
+    pline_trim_fill_set(&g.set, {{pl_seg(0, 0, 1050, 0)}, {pl_seg(1000, -50, 1000, 1000)}});
     EXPECT_EQ(mat__pline_set_trim_join(&g.set, MAXINT / 2, 100, MAXINT / 2, 0), E_OK);
 }
 
 TEST(mat_pline_trim, cancel_closes_the_frame)
 {
-    test_progress_callback cb(cancel_cb);
+    test_progress_callback cb(pline_trim_cancel_cb);
     ASSERT_EQ(cb.status, E_OK);
     pl_set_guard g;
-    fill_set(&g.set, {{pl_seg(0, 0, 1050, 0)}, {pl_seg(1000, -50, 1000, 1000)}});
+    pline_trim_fill_set(&g.set, {{pl_seg(0, 0, 1050, 0)}, {pl_seg(1000, -50, 1000, 1000)}});
     cancel_above = 0.5; /* cancelled at the first report */
     last_ended = -1;
     const int st = mat__pline_set_trim_join(&g.set, 0, 100, 0, 0);
@@ -175,10 +175,10 @@ TEST(mat_pline_trim, cancel_closes_the_frame)
     EXPECT_EQ(last_ended, 1) << "the frame was left open";
     /* a new run goes through */
     pl_set_guard again;
-    fill_set(&again.set, {{pl_seg(0, 0, 1050, 0)}, {pl_seg(1000, -50, 1000, 1000)}});
+    pline_trim_fill_set(&again.set, {{pl_seg(0, 0, 1050, 0)}, {pl_seg(1000, -50, 1000, 1000)}});
     EXPECT_EQ(mat__pline_set_trim_join(&again.set, 0, 100, 0, 0), E_OK);
     EXPECT_EQ(last_ended, 1);
-    EXPECT_EQ(points_of(again.set), std::vector<std::string>{"(0,0)(1000,0)(1000,1000)"});
+    EXPECT_EQ(pline_trim_points_of(again.set), std::vector<std::string>{"(0,0)(1000,0)(1000,1000)"});
 }
 
 /* ---- Closing inside areas ---- */
@@ -235,7 +235,7 @@ TEST(mat_pline_close, close_in_polys_table)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         pl_set_guard g;
-        fill_set(&g.set, c.plines);
+        pline_trim_fill_set(&g.set, c.plines);
         if (c.plines[0].back().e.seg.pe.x == c.plines[0].front().e.seg.ps.x &&
             c.plines[0].back().e.seg.pe.y == c.plines[0].front().e.seg.ps.y) {
             unsigned char ok = 0;
@@ -248,7 +248,7 @@ TEST(mat_pline_close, close_in_polys_table)
         mat_cont_struc *none = nullptr;
         EXPECT_EQ(mat__pline_set_close_in_polys(&g.set, c.t, polys.empty() ? &none : polys.data(), (int)polys.size(), 0),
                   E_OK);
-        EXPECT_EQ(points_of(g.set), c.result);
+        EXPECT_EQ(pline_trim_points_of(g.set), c.result);
         std::vector<int> attach;
         for (int i = 0; i < g.set.num; i++)
             attach.push_back(g.set.pline[i].end_attach);
@@ -265,20 +265,20 @@ TEST(mat_pline_close, third_free_end_finds_no_partner)
      * nearest partner, the third is left as it is. */
     const int C = 65536;
     pl_set_guard g;
-    fill_set(&g.set, {pl_path({{-3 * C, 500}, {400, 500}}), pl_path({{600, 500}, {600, -3 * C}}),
+    pline_trim_fill_set(&g.set, {pl_path({{-3 * C, 500}, {400, 500}}), pl_path({{600, 500}, {600, -3 * C}}),
                       pl_path({{500, 900}, {500, 3 * C}})});
     mat_cont_struc *a = area(0, 0, 1000, 1000);
     ASSERT_EQ(mat__pline_set_close_in_polys(&g.set, 50, &a, 1, 0), E_OK);
     mat__cont_free(a);
     const std::vector<std::string> want = {"(-196608,500)(400,500)(600,500)(600,-196608)",
                                            "(500,900)(500,196608)"};
-    EXPECT_EQ(points_of(g.set), want);
+    EXPECT_EQ(pline_trim_points_of(g.set), want);
 }
 
 TEST(mat_pline_close, bad_arguments)
 {
     pl_set_guard g;
-    fill_set(&g.set, {pl_path({{0, 0}, {1000, 0}})});
+    pline_trim_fill_set(&g.set, {pl_path({{0, 0}, {1000, 0}})});
     mat_cont_struc *a = area(0, 0, 1000, 1000);
     log_capture cap;
     EXPECT_EQ(mat__pline_set_close_in_polys(nullptr, 10, &a, 1, 0), MAT_PLINE_STATUS_ARG);
@@ -286,6 +286,6 @@ TEST(mat_pline_close, bad_arguments)
     mat_cont_struc *none = nullptr;
     EXPECT_EQ(mat__pline_set_close_in_polys(&g.set, 10, &none, 1, 0), MAT_PLINE_STATUS_ARG);
     EXPECT_EQ(mat__pline_set_close_in_polys(&g.set, 0, &a, 1, 0), MAT_PLINE_STATUS_ARG);
-    EXPECT_EQ(points_of(g.set), std::vector<std::string>{"(0,0)(1000,0)"});
+    EXPECT_EQ(pline_trim_points_of(g.set), std::vector<std::string>{"(0,0)(1000,0)"});
     mat__cont_free(a);
 }

@@ -189,7 +189,7 @@ TEST(mat_poly_transform, snapping)
 namespace {
 
 /* A contour of a 10 x 10 island with a 2 x 2 hole inside. */
-mat_cont_struc *island_with_hole()
+mat_cont_struc *poly_transform_island_with_hole()
 {
     return fx_cont({square_of(0, 0, 10), square_of(4, 4, 2, true)});
 }
@@ -198,7 +198,7 @@ mat_cont_struc *island_with_hole()
 
 TEST(mat_cont_walk, walking_edges)
 {
-    mat_cont_struc *cont = island_with_hole();
+    mat_cont_struc *cont = poly_transform_island_with_hole();
     ASSERT_NE(cont, nullptr);
     std::vector<int> xs;
     int serial = 0;
@@ -255,7 +255,7 @@ TEST(mat_cont_walk, rotation_and_measures)
     EXPECT_EQ(mat__cont_rotate_dir(cont, &o, 5, 5, 5, 5), 19001);
     mat__cont_free(cont);
 
-    cont = island_with_hole();
+    cont = poly_transform_island_with_hole();
     double area = 0, len = 0;
     ASSERT_EQ(mat__cont_area(cont, &area), E_OK);
     EXPECT_DOUBLE_EQ(area, 96);

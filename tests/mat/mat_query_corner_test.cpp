@@ -8,7 +8,7 @@
 
 namespace {
 
-mat_shape_struc sseg(int x1, int y1, int x2, int y2)
+mat_shape_struc corner_sseg(int x1, int y1, int x2, int y2)
 {
     mat_shape_struc s{};
     s.type = MAT_SHAPE_SEG;
@@ -46,15 +46,15 @@ TEST(mat_query_corner, corner_angle)
         double sin_abs, cos;
     };
     const angle_case cases[] = {
-        {"right angle at a shared point", sseg(0, 100, 0, 0), sseg(0, 0, 100, 0), 0, 1, 0},
-        {"collinear, continuing", sseg(-100, 0, 0, 0), sseg(0, 0, 100, 0), 0, 0, -1},
+        {"right angle at a shared point", corner_sseg(0, 100, 0, 0), corner_sseg(0, 0, 100, 0), 0, 1, 0},
+        {"collinear, continuing", corner_sseg(-100, 0, 0, 0), corner_sseg(0, 0, 100, 0), 0, 0, -1},
         /* the angle at the crossing of the lines differs in sign from the one
          * between the ends: it counts only when checked to lie beyond both ends */
-        {"right angle, ends apart, checked", sseg(0, 100, 0, 10), sseg(10, 0, 100, 0), 1, 1, 0},
-        {"right angle, ends apart, unchecked", sseg(0, 100, 0, 10), sseg(10, 0, 100, 0), 0, 0.99448, -0.10497},
-        {"curve running smoothly into a segment", scurve(100, 0, 0, 100, 0, 0, false), sseg(0, 100, -100, 100), 0,
+        {"right angle, ends apart, checked", corner_sseg(0, 100, 0, 10), corner_sseg(10, 0, 100, 0), 1, 1, 0},
+        {"right angle, ends apart, unchecked", corner_sseg(0, 100, 0, 10), corner_sseg(10, 0, 100, 0), 0, 0.99448, -0.10497},
+        {"curve running smoothly into a segment", scurve(100, 0, 0, 100, 0, 0, false), corner_sseg(0, 100, -100, 100), 0,
          0, -1},
-        {"two vertical segments", sseg(0, 0, 0, 100), sseg(50, 200, 50, 300), 0, 0, 1},
+        {"two vertical segments", corner_sseg(0, 0, 0, 100), corner_sseg(50, 200, 50, 300), 0, 0, 1},
     };
     for (const angle_case &c : cases) {
         SCOPED_TRACE(c.id);
@@ -64,14 +64,14 @@ TEST(mat_query_corner, corner_angle)
         EXPECT_NEAR(co, c.cos, 1e-3);
     }
     mat_shape_struc circle = disc(0, 10);
-    const mat_shape_struc seg = sseg(0, 0, 1, 1);
+    const mat_shape_struc seg = corner_sseg(0, 0, 1, 1);
     double s, co;
     EXPECT_EQ(mat__query_corner_sin_cos(&circle, &seg, &s, &co, 0), MAT_QUERY_STATUS_ARG);
 }
 
 TEST(mat_query_corner, closing_segment)
 {
-    const mat_shape_struc a = sseg(0, 1000, 0, 0), b = sseg(0, 0, 1000, 0);
+    const mat_shape_struc a = corner_sseg(0, 1000, 0, 0), b = corner_sseg(0, 0, 1000, 0);
     mat_shape_struc cs{};
     char ok = 0;
     ASSERT_EQ(mat__query_close_seg(&a, &b, 100, &cs, &ok), E_OK);
@@ -81,13 +81,13 @@ TEST(mat_query_corner, closing_segment)
     EXPECT_TRUE(PT_EQ_INT(cs.s.seg.pe, (mat_point_struc{70, 0})));
 
     /* short edges limit the cut to their lengths */
-    const mat_shape_struc sa = sseg(0, 30, 0, 0), sb = sseg(0, 0, 1000, 0);
+    const mat_shape_struc sa = corner_sseg(0, 30, 0, 0), sb = corner_sseg(0, 0, 1000, 0);
     ASSERT_EQ(mat__query_close_seg(&sa, &sb, 100, &cs, &ok), E_OK);
     EXPECT_TRUE(PT_EQ_INT(cs.s.seg.ps, (mat_point_struc{0, 30})));
     EXPECT_TRUE(PT_EQ_INT(cs.s.seg.pe, (mat_point_struc{30, 0})));
 
     /* a segment running into a curve: a segment of length d between the two edges */
-    const mat_shape_struc s = sseg(-10000, 10000, 0, 10000), c = scurve(0, 10000, 10000, 0, 0, 0, true);
+    const mat_shape_struc s = corner_sseg(-10000, 10000, 0, 10000), c = scurve(0, 10000, 10000, 0, 0, 0, true);
     ASSERT_EQ(mat__query_close_seg(&s, &c, 100, &cs, &ok), E_OK);
     EXPECT_TRUE(ok);
     EXPECT_NEAR(dist(cs.s.seg.ps, cs.s.seg.pe), 100, 2);
@@ -97,7 +97,7 @@ TEST(mat_query_corner, closing_segment)
 
 TEST(mat_query_corner, halves_and_cut_curves)
 {
-    mat_shape_struc seg = sseg(0, 0, 5, 0), second{};
+    mat_shape_struc seg = corner_sseg(0, 0, 5, 0), second{};
     ASSERT_EQ(mat__query_shape_split_half(&seg, &second), E_OK);
     EXPECT_TRUE(PT_EQ_INT(seg.s.seg.pe, (mat_point_struc{2, 0})));
     EXPECT_TRUE(PT_EQ_INT(second.s.seg.ps, (mat_point_struc{2, 0})));

@@ -41,7 +41,7 @@ void expect_grid(mat_cont_struc *cont, int lo, int hi, int step, const std::func
         }
 }
 
-mat_poly_struc *square_island()
+mat_poly_struc *incl_square_island()
 {
     return fx_poly({fx_seg(0, 0), fx_seg(0, 100), fx_seg(100, 100), fx_seg(100, 0)});
 }
@@ -69,7 +69,7 @@ int circle_ref(int x, int y, double r)
 
 TEST(mat_query_inclusion, square_island)
 {
-    mat_poly_struc *sq = square_island();
+    mat_poly_struc *sq = incl_square_island();
     ASSERT_TRUE(C_POLY_ISLAND(sq));
     expect_probes(sq, {{50, 50, 1},
                        {0, 50, 1},
@@ -92,7 +92,7 @@ TEST(mat_query_inclusion, island_with_hole)
 {
     mat_poly_struc *hole = fx_poly({fx_seg(25, 25), fx_seg(75, 25), fx_seg(75, 75), fx_seg(25, 75)});
     ASSERT_FALSE(C_POLY_ISLAND(hole));
-    mat_cont_struc *cont = fx_cont({square_island(), hole});
+    mat_cont_struc *cont = fx_cont({incl_square_island(), hole});
     ASSERT_NE(cont, nullptr);
     expect_probes(cont, {{50, 50, 0},
                          {10, 50, 1},
@@ -179,7 +179,7 @@ TEST(mat_query_inclusion, rays_through_vertices_and_along_edges)
 
 TEST(mat_query_inclusion, box_first_and_refusals)
 {
-    mat_poly_struc *sq = square_island();
+    mat_poly_struc *sq = incl_square_island();
     /* a broken edge record is not visited for a point outside the box */
     C_SET_TYPE(&sq[3], MAT_CONT_TYPE_DEL);
     mat_point_struc out = {200, 50}, in = {50, 50};

@@ -18,8 +18,8 @@
 namespace
 {
 
-const int R = 100;
-typedef std::vector<std::pair<int, int>> runs_t;
+const int raster_sym_R = 100;
+typedef std::vector<std::pair<int, int>> raster_sym_runs_t;
 
 mat_raster_shape_struc plain(const mat_shape_struc &s, int polarity = 1)
 {
@@ -42,17 +42,17 @@ mat_raster_shape_struc instance(int sym, int x, int y, int polarity = 1)
 }
 
 /* The square of half side h about the origin. */
-mat_shape_struc square(int h)
+mat_shape_struc raster_sym_square(int h)
 {
     return raster_rect(-h, -h, 2 * h, 2 * h);
 }
 
-mat_raster_setup_struc setup_of(mat_limits_struc lim)
+mat_raster_setup_struc raster_sym_setup_of(mat_limits_struc lim)
 {
     mat_raster_setup_struc st = {};
     st.limits = lim;
-    st.resolution = R;
-    st.circle_quantum = R / 8;
+    st.resolution = raster_sym_R;
+    st.circle_quantum = raster_sym_R / 8;
     st.shapes_hint = -1;
     st.positive_runs = 1;
     return st;
@@ -70,10 +70,10 @@ struct sym_def {
 };
 
 /* The runs of every line of a set of the symbols and shapes, by line centre. */
-std::vector<std::pair<int, runs_t>> raster(std::vector<sym_def> syms, const std::vector<mat_raster_shape_struc> &shapes,
+std::vector<std::pair<int, raster_sym_runs_t>> raster_sym_raster(std::vector<sym_def> syms, const std::vector<mat_raster_shape_struc> &shapes,
                                            mat_limits_struc lim = {-1000, -1000, 1000, 1000})
 {
-    mat_raster_setup_struc st = setup_of(lim);
+    mat_raster_setup_struc st = raster_sym_setup_of(lim);
     int rsd = -1;
     EXPECT_EQ(mat__raster_open(&st, &rsd), E_OK);
     for (sym_def &d : syms) {
@@ -82,13 +82,13 @@ std::vector<std::pair<int, runs_t>> raster(std::vector<sym_def> syms, const std:
     }
     for (const auto &s : shapes)
         EXPECT_EQ(mat__raster_add_shape(rsd, &s), E_OK);
-    std::vector<std::pair<int, runs_t>> out;
+    std::vector<std::pair<int, raster_sym_runs_t>> out;
     for (;;) {
         mat_raster_line_struc *line = nullptr;
         EXPECT_EQ(mat__raster_next_line(rsd, &line), E_OK);
         if (line == nullptr)
             break;
-        runs_t r;
+        raster_sym_runs_t r;
         for (int i = 0; i < line->num_runs; i++)
             r.push_back({line->runs[i].start, line->runs[i].end});
         out.push_back({line->y, r});
@@ -97,7 +97,7 @@ std::vector<std::pair<int, runs_t>> raster(std::vector<sym_def> syms, const std:
     return out;
 }
 
-runs_t runs_at(const std::vector<std::pair<int, runs_t>> &lines, int y)
+raster_sym_runs_t raster_sym_runs_at(const std::vector<std::pair<int, raster_sym_runs_t>> &lines, int y)
 {
     for (const auto &l : lines)
         if (l.first == y)
@@ -108,13 +108,13 @@ runs_t runs_at(const std::vector<std::pair<int, runs_t>> &lines, int y)
 
 sym_def plain_square(int sym, int h)
 {
-    return {sym, {plain(square(h))}, {-h, -h, h, h}};
+    return {sym, {plain(raster_sym_square(h))}, {-h, -h, h, h}};
 }
 
 /* A square of half side 300 with a hole of half side 100. */
 sym_def framed_square(int sym)
 {
-    return {sym, {plain(square(300)), plain(square(100), 0)}, {-300, -300, 300, 300}};
+    return {sym, {plain(raster_sym_square(300)), plain(raster_sym_square(100), 0)}, {-300, -300, 300, 300}};
 }
 
 TEST(mat_raster_sym, instances_placed_by_their_maps)
@@ -125,9 +125,9 @@ TEST(mat_raster_sym, instances_placed_by_their_maps)
         std::vector<sym_def> syms;
         std::vector<mat_raster_shape_struc> shapes;
         int y;          /* a line through the instances */
-        runs_t expect;
+        raster_sym_runs_t expect;
         int y_out;      /* a line outside the instances */
-        runs_t expect_out;
+        raster_sym_runs_t expect_out;
     } cases[] = {
         {"positive square placed twice", {plain_square(0, 200)},
          {instance(0, -400, 0), instance(0, 400, 0)}, 50, {{-600, -200}, {200, 600}}, 450, {}},
@@ -143,9 +143,9 @@ TEST(mat_raster_sym, instances_placed_by_their_maps)
         {"mixed instance keeps a group of its own", {framed_square(0)},
          {plain(raster_rect(-150, -150, 300, 300)), instance(0, 0, 0)}, 50, {{-300, -100}, {100, 300}}, 250,
          {{-300, 300}}},
-        {"negative-only symbol: positive instance subtracts", {{0, {plain(square(200), 0)}, {-200, -200, 200, 200}}},
+        {"negative-only symbol: positive instance subtracts", {{0, {plain(raster_sym_square(200), 0)}, {-200, -200, 200, 200}}},
          {bed, instance(0, 0, 0)}, 50, {{-1000, -200}, {200, 1000}}, 350, {{-1000, 1000}}},
-        {"negative-only symbol: negative instance adds", {{0, {plain(square(200), 0)}, {-200, -200, 200, 200}}},
+        {"negative-only symbol: negative instance adds", {{0, {plain(raster_sym_square(200), 0)}, {-200, -200, 200, 200}}},
          {instance(0, 0, 0, 0)}, 50, {{-200, 200}}, 350, {}},
         {"symbol narrower than a line: valid, nothing drawn", {{0, {plain(raster_rect(0, -200, 40, 400))}, {0, -200, 40, 200}}},
          {instance(0, 0, 0)}, 50, {}, 150, {}},
@@ -155,9 +155,9 @@ TEST(mat_raster_sym, instances_placed_by_their_maps)
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.id);
-        auto lines = raster(c.syms, c.shapes);
-        EXPECT_EQ(runs_at(lines, c.y), c.expect);
-        EXPECT_EQ(runs_at(lines, c.y_out), c.expect_out);
+        auto lines = raster_sym_raster(c.syms, c.shapes);
+        EXPECT_EQ(raster_sym_runs_at(lines, c.y), c.expect);
+        EXPECT_EQ(raster_sym_runs_at(lines, c.y_out), c.expect_out);
     }
 }
 
@@ -168,7 +168,7 @@ TEST(mat_raster_sym, lines_and)
     struct tcase {
         const char *id;
         mat_raster_line_struc l1, l2;
-        runs_t expect;
+        raster_sym_runs_t expect;
     } cases[] = {
         {"a line with itself", {3, 3, 50, a}, {3, 3, 50, a}, {{0, 100}, {200, 300}, {400, 500}}},
         {"overlapping pairs; touching ends give nothing", {3, 3, 50, a}, {3, 3, 50, b},
@@ -179,7 +179,7 @@ TEST(mat_raster_sym, lines_and)
         SCOPED_TRACE(c.id);
         mat_raster_line_struc out = {};
         ASSERT_EQ(mat__raster_lines_and(&c.l1, &c.l2, &out), E_OK);
-        runs_t got;
+        raster_sym_runs_t got;
         for (int i = 0; i < out.num_runs; i++)
             got.push_back({out.runs[i].start, out.runs[i].end});
         EXPECT_EQ(got, c.expect);
@@ -194,7 +194,7 @@ TEST(mat_raster_sym, lines_and)
 
 TEST(mat_raster_sym, refused_symbols_and_instances)
 {
-    mat_raster_setup_struc st = setup_of({-1000, -1000, 1000, 1000});
+    mat_raster_setup_struc st = raster_sym_setup_of({-1000, -1000, 1000, 1000});
     sym_def sq = plain_square(0, 200), sq3 = plain_square(3, 200);
     mat_raster_sym_shapes_struc recs[] = {sq.rec(), sq3.rec()};
     struct tcase {
@@ -282,7 +282,7 @@ TEST(mat_raster_sym, dump_of_a_small_set)
                       {-300, -300, 300, 300}};
     sym_def cont_sym = {1, {plain(tr)}, {0, 0, 400, 400}};
 
-    mat_raster_setup_struc st = setup_of({-1000, -1000, 1000, 1000});
+    mat_raster_setup_struc st = raster_sym_setup_of({-1000, -1000, 1000, 1000});
     int rsd = -1;
     {
         log_capture cap;

@@ -16,12 +16,12 @@
 
 namespace {
 
-using pts = std::vector<mat_point_struc>;
+using reg_pts = std::vector<mat_point_struc>;
 
 const int TOL = 15240;
 
 /* Twelve points without any symmetry, spread over a few million units. */
-const pts twelve = {{0, 0},           {3100000, 250000},  {5200000, 4100000}, {-1700000, 2900000},
+const reg_pts twelve = {{0, 0},           {3100000, 250000},  {5200000, 4100000}, {-1700000, 2900000},
                     {800000, 6100000}, {4400000, -2300000}, {-3900000, -1200000}, {2100000, 1900000},
                     {6600000, 900000}, {-900000, -4700000}, {1500000, 3700000}, {-2600000, 5300000}};
 
@@ -32,9 +32,9 @@ mat_point_struc carried(mat_point_struc p, const mat_trans_struc &t)
     return {x, y};
 }
 
-pts carried_all(const pts &in, const mat_trans_struc &t)
+reg_pts carried_all(const reg_pts &in, const mat_trans_struc &t)
 {
-    pts out;
+    reg_pts out;
     for (const mat_point_struc &p : in)
         out.push_back(carried(p, t));
     return out;
@@ -57,7 +57,7 @@ struct reg_result {
 
 /* One registration inside its own run; the reference points are copied, so
  * the caller's vector keeps its order. */
-reg_result run_register(pts ref, pts reg, int corelation, int tolerance)
+reg_result run_register(reg_pts ref, reg_pts reg, int corelation, int tolerance)
 {
     int ind = 0;
     EXPECT_EQ(mat__reg_time_start(&ind), E_OK);
@@ -81,7 +81,7 @@ bool is_identity(const mat_trans_struc &t)
 
 /* How many register points the transform carries within tol of a reference
  * point. */
-int hits(const pts &ref, const pts &reg, const mat_trans_struc &t, int tol)
+int hits(const reg_pts &ref, const reg_pts &reg, const mat_trans_struc &t, int tol)
 {
     int n = 0;
     for (const mat_point_struc &p : reg) {
@@ -118,7 +118,7 @@ TEST(mat_reg, turned_and_mirrored_sets_are_carried_back)
                 {"mirrored", 0, 1},     {"mirrored and turned", 1, 1}};
     for (const row &c : rows) {
         SCOPED_TRACE(c.id);
-        pts reg = carried_all(twelve, turn_shift(c.angle, c.mirror, 1000000, -500000));
+        reg_pts reg = carried_all(twelve, turn_shift(c.angle, c.mirror, 1000000, -500000));
         reg_result r = run_register(twelve, reg, 30, TOL);
         ASSERT_EQ(r.status, E_OK);
         ASSERT_EQ(r.match, 1);
@@ -140,7 +140,7 @@ TEST(mat_reg, turned_and_mirrored_sets_are_carried_back)
 
 TEST(mat_reg, a_small_disturbance_within_the_tolerance_still_matches)
 {
-    pts reg = carried_all(twelve, turn_shift(1, 0, 1000000, -500000));
+    reg_pts reg = carried_all(twelve, turn_shift(1, 0, 1000000, -500000));
     for (size_t i = 0; i < reg.size(); i++)
         reg[i].x += (i % 2 ? 1 : -1) * 7000;
     reg_result r = run_register(twelve, reg, 100, TOL);
@@ -152,16 +152,16 @@ TEST(mat_reg, a_small_disturbance_within_the_tolerance_still_matches)
  * written. So do sets too small for four matched points. */
 TEST(mat_reg, no_candidate_gives_no_match_and_the_identity)
 {
-    pts line, line_reg;
+    reg_pts line, line_reg;
     for (int i = 0; i < 10; i++) {
         line.push_back({i * 300000 + (i * i) % 7, 2 * i * 300000});
         line_reg.push_back({i * 300000 + 5000000, 2 * i * 300000 + 3000000});
     }
-    pts three = {{0, 0}, {1000000, 0}, {0, 2000000}};
-    pts three_reg = {{5000000, 5000000}, {6000000, 5000000}, {5000000, 7000000}};
+    reg_pts three = {{0, 0}, {1000000, 0}, {0, 2000000}};
+    reg_pts three_reg = {{5000000, 5000000}, {6000000, 5000000}, {5000000, 7000000}};
     struct row {
         const char *id;
-        pts ref, reg;
+        reg_pts ref, reg;
     } rows[] = {{"collinear", line, line_reg}, {"three points", three, three_reg}};
     for (const row &c : rows) {
         SCOPED_TRACE(c.id);
@@ -198,7 +198,7 @@ TEST(mat_reg, correlation_threshold)
     };
     for (const row &c : rows) {
         SCOPED_TRACE(c.id);
-        pts ref, reg;
+        reg_pts ref, reg;
         for (int i = 0; i < c.n_ref; i++)
             ref.push_back({i * 1000000, (i * 7 % 5) * 1000000});
         for (int i = 0; i < c.n_reg; i++)
@@ -217,7 +217,7 @@ TEST(mat_reg, correlation_threshold)
  * the call gives 29001 with no match. */
 TEST(mat_reg, argument_checks_in_order)
 {
-    pts a = twelve, b = twelve;
+    reg_pts a = twelve, b = twelve;
     mat_reg_pt_set good1 = {a.data(), (int)a.size(), -1}, good2 = {b.data(), (int)b.size(), -1};
     mat_reg_pt_set no_pt1 = {nullptr, 3, -1}, no_pt2 = {nullptr, 3, -1};
     int ind = -1;
@@ -260,14 +260,14 @@ TEST(mat_reg, argument_checks_in_order)
 
 TEST(mat_reg, the_reference_points_are_left_in_x_then_y_order)
 {
-    pts ref = twelve;
-    pts reg = carried_all(twelve, turn_shift(3, 0, -200000, 400000));
+    reg_pts ref = twelve;
+    reg_pts reg = carried_all(twelve, turn_shift(3, 0, -200000, 400000));
     int ind = 0;
     mat__reg_time_start(&ind);
     mat_reg_pt_set s1 = {ref.data(), (int)ref.size(), -1}, s2 = {reg.data(), (int)reg.size(), -1};
     mat_trans_struc t = {};
     char match = 0;
-    pts reg_before = reg;
+    reg_pts reg_before = reg;
     ASSERT_EQ(mat__reg_register(&s1, &ind, &s2, 30, TOL, &t, &match), E_OK);
     EXPECT_EQ(match, 1);
     EXPECT_EQ(ind, -1);
@@ -334,12 +334,12 @@ namespace {
 /* Eight outlying points around the origin in two rings of four, and twelve
  * points near the centre: the outliers fill the first two passes of the
  * extreme subsets (depth 8); the centre points come only at depth 16. */
-const pts outliers = {{50000000, 1000000},  {-48000000, 3000000}, {2000000, 47000000}, {-1000000, -49000000},
+const reg_pts outliers = {{50000000, 1000000},  {-48000000, 3000000}, {2000000, 47000000}, {-1000000, -49000000},
                       {30000000, -5000000}, {-32000000, 4000000}, {6000000, 31000000}, {-3000000, -29000000}};
 
-pts centre_points()
+reg_pts centre_points()
 {
-    pts c;
+    reg_pts c;
     for (const mat_point_struc &p : twelve)
         c.push_back({p.x / 8, p.y / 8});
     return c;
@@ -350,14 +350,14 @@ pts centre_points()
 TEST(mat_reg, deeper_search_only_when_the_outer_points_give_no_candidate)
 {
     const mat_trans_struc inner_t = turn_shift(1, 0, 300000, -200000);
-    pts ref = outliers;
+    reg_pts ref = outliers;
     for (const mat_point_struc &p : centre_points())
         ref.push_back(p);
-    pts reg_centre = carried_all(centre_points(), inner_t);
+    reg_pts reg_centre = carried_all(centre_points(), inner_t);
 
     /* The register set's outliers match nothing: depth 8 has no candidate,
      * depth 16 finds the centre's transform. */
-    pts reg = reg_centre;
+    reg_pts reg = reg_centre;
     for (const mat_point_struc &p : outliers)
         reg.push_back({p.x / 10 * 9 + 123457, p.y / 10 * 9 - 98765});
     reg_result r = run_register(ref, reg, 30, TOL);
@@ -386,7 +386,7 @@ TEST(mat_reg, deeper_search_only_when_the_outer_points_give_no_candidate)
 TEST(mat_reg, points_of_near_x_are_all_found)
 {
     run_register(twelve, twelve, 30, 10); /* tolerance in force: 10 */
-    pts ref = {{1, 0}, {2, 100000}, {0, 5000}};
+    reg_pts ref = {{1, 0}, {2, 100000}, {0, 5000}};
     mat_reg_pt_set s = {nullptr, 0, -1};
     ASSERT_EQ(mat__reg_set_sort(ref.data(), (int)ref.size(), &s), E_OK);
     EXPECT_EQ(s.ind, 1);
@@ -402,7 +402,7 @@ TEST(mat_reg, points_of_near_x_are_all_found)
     }
 
     /* The same through a whole registration: every point must count. */
-    pts reg = ref;
+    reg_pts reg = ref;
     reg_result r = run_register(ref, reg, 100, 10);
     EXPECT_EQ(r.match, 1);
     EXPECT_TRUE(is_identity(r.trans));

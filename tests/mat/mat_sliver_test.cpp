@@ -15,7 +15,7 @@
 
 namespace {
 
-mat_cont_struc *rect_cont(int x, int y, int w, int h)
+mat_cont_struc *sliver_rect_cont(int x, int y, int w, int h)
 {
     mat_rect_struc r = {{x, y}, w, h};
     mat_cont_struc *c = NULL;
@@ -54,7 +54,7 @@ mat_sliver_param_struc params(int mode, int diff_net)
     return p;
 }
 
-void release(mat_sliver_list_struc *l)
+void sliver_release(mat_sliver_list_struc *l)
 {
     for (int i = 0; i < l->num; i++)
         if (l->arr[i].type == MAT_SHAPE_CONT)
@@ -86,8 +86,8 @@ struct run {
     {
         /* The closing test's resizes leave the vector tolerances set. */
         mat__vec_tol_reset();
-        release(&slivers);
-        release(&necks);
+        sliver_release(&slivers);
+        sliver_release(&necks);
     }
 };
 
@@ -101,7 +101,7 @@ double seg_len(const mat_seg_struc &s)
  * 100,500. */
 struct slot_fixture : ::testing::Test {
     mat_cont_struc *cont = NULL;
-    void SetUp() override { cont = diff(rect_cont(0, 0, 200000, 100000), rect_cont(99500, 30000, 1000, 40000)); }
+    void SetUp() override { cont = diff(sliver_rect_cont(0, 0, 200000, 100000), sliver_rect_cont(99500, 30000, 1000, 40000)); }
     void TearDown() override { mat__cont_free(cont); }
 };
 
@@ -178,8 +178,8 @@ TEST_F(slot_fixture, no_sliver_without_an_outline_ratio)
 /* Two 50,000 squares joined by a neck 1,000 wide and 20,000 long (y 24,500 to 25,500). */
 mat_cont_struc *neck_cont()
 {
-    mat_cont_struc *c = unite(rect_cont(0, 0, 50000, 50000), rect_cont(70000, 0, 50000, 50000));
-    return unite(c, rect_cont(49000, 24500, 22000, 1000));
+    mat_cont_struc *c = unite(sliver_rect_cont(0, 0, 50000, 50000), sliver_rect_cont(70000, 0, 50000, 50000));
+    return unite(c, sliver_rect_cont(49000, 24500, 22000, 1000));
 }
 
 TEST(mat_sliver, neck_is_a_bottleneck_and_no_sliver)
@@ -220,7 +220,7 @@ TEST(mat_sliver, two_squares_by_spacing_and_island_mode)
     };
     for (auto &c : cases) {
         SCOPED_TRACE(::testing::Message() << "gap " << c.gap << " diff_net " << c.diff_net);
-        mat_cont_struc *a = rect_cont(0, 0, 50000, 50000), *b = rect_cont(50000 + c.gap, 0, 50000, 50000);
+        mat_cont_struc *a = sliver_rect_cont(0, 0, 50000, 50000), *b = sliver_rect_cont(50000 + c.gap, 0, 50000, 50000);
         {
             run r({a, b}, params(MAT_SLIVER_FIND_SEGMENTS, c.diff_net));
             ASSERT_EQ(r.st, E_OK);
@@ -248,7 +248,7 @@ TEST(mat_sliver, two_squares_by_spacing_and_island_mode)
 
 TEST(mat_sliver, necks_between_islands_need_measure_or_ignore)
 {
-    mat_cont_struc *a = rect_cont(0, 0, 50000, 50000), *b = rect_cont(51000, 0, 50000, 50000);
+    mat_cont_struc *a = sliver_rect_cont(0, 0, 50000, 50000), *b = sliver_rect_cont(51000, 0, 50000, 50000);
     {
         run r({a, b}, params(MAT_SLIVER_FIND_BOTTLENECKS, MAT_SLIVER_DIFF_NET_CHECK));
         EXPECT_EQ(r.st, MAT_SLIVER_STATUS_ARG);
@@ -266,7 +266,7 @@ TEST(mat_sliver, necks_between_islands_need_measure_or_ignore)
 TEST(mat_sliver, bad_arguments)
 {
     mat_sliver_param_struc p = params(MAT_SLIVER_FIND_SEGMENTS, MAT_SLIVER_DIFF_NET_CHECK);
-    mat_cont_struc *c = rect_cont(0, 0, 1000, 1000);
+    mat_cont_struc *c = sliver_rect_cont(0, 0, 1000, 1000);
     EXPECT_EQ(mat__sliver_find(&c, 1, NULL, NULL, NULL), MAT_SLIVER_STATUS_ARG);
     EXPECT_EQ(mat__sliver_find(NULL, 1, &p, NULL, NULL), MAT_SLIVER_STATUS_ARG);
     /* The measure with a mode it cannot report in. */
@@ -276,7 +276,7 @@ TEST(mat_sliver, bad_arguments)
     rec.dist = 1000;
     mat_sliver_param_struc q = params(7, MAT_SLIVER_DIFF_NET_CHECK);
     q.window = 6096;
-    mat_cont_struc *gap = rect_cont(-500, -3000, 2000, 6000);
+    mat_cont_struc *gap = sliver_rect_cont(-500, -3000, 2000, 6000);
     mat_sliver_list_struc s = {}, n = {};
     EXPECT_EQ(mat__sliver_measure(gap, &rec, &q, &s, &n, 0, 0, 0, NULL), MAT_SLIVER_STATUS_ARG);
     /* Without a gap contour only an error, a neck search or a measurement may report. */
@@ -284,10 +284,10 @@ TEST(mat_sliver, bad_arguments)
     EXPECT_EQ(mat__sliver_measure(NULL, &rec, &q, &s, &n, 0, 0, 0, NULL), MAT_SLIVER_STATUS_ARG);
     EXPECT_EQ(mat__sliver_measure(NULL, &rec, &q, &s, &n, 1, 0, 0, NULL), E_OK);
     EXPECT_EQ(n.num, 1);
-    release(&s);
+    sliver_release(&s);
     GEN_FREE(n.key);
     n.key = NULL;
-    release(&n);
+    sliver_release(&n);
     mat__cont_free(gap);
     mat__cont_free(c);
 }
@@ -311,7 +311,7 @@ TEST(mat_sliver, a_triangle_has_nothing)
 
 /* ---- Outline test pieces ---- */
 
-mat_dipoly_edge_struc seg_edge(double x1, double y1, double x2, double y2)
+mat_dipoly_edge_struc sliver_seg_edge(double x1, double y1, double x2, double y2)
 {
     mat_dipoly_edge_struc e = {};
     e.type = MAT_SHAPE_SEG;
@@ -336,7 +336,7 @@ mat_shape_struc bridge(int x1, int y1, int x2, int y2)
 
 TEST(mat_sliver, touch_codes)
 {
-    mat_dipoly_edge_struc e = seg_edge(0, 0, 10000, 0);
+    mat_dipoly_edge_struc e = sliver_seg_edge(0, 0, 10000, 0);
     struct {
         const char *id;
         mat_shape_struc b;
@@ -361,7 +361,7 @@ TEST(mat_sliver, touch_codes)
 
 TEST(mat_sliver, edge_extent_across_a_bridge)
 {
-    mat_dipoly_edge_struc e = seg_edge(0, 0, 0, 3000);
+    mat_dipoly_edge_struc e = sliver_seg_edge(0, 0, 0, 3000);
     double ext = 0;
     mat_shape_struc tiny = bridge(5, 5, 5, 5);
     ASSERT_EQ(mat__sliver_edge_extent(&e, &tiny, &ext), E_OK);
@@ -378,8 +378,8 @@ TEST(mat_sliver, edge_extent_across_a_bridge)
  * edges 0 and 2 of a polygon, the bridge ends on both. */
 TEST(mat_sliver, perim_check_ratio_of_outline_to_width)
 {
-    mat_dipoly_edge_struc edges[4] = {seg_edge(0, 0, 20000, 0), seg_edge(20000, 0, 20000, 1000),
-                                      seg_edge(20000, 1000, 0, 1000), seg_edge(0, 1000, 0, 0)};
+    mat_dipoly_edge_struc edges[4] = {sliver_seg_edge(0, 0, 20000, 0), sliver_seg_edge(20000, 0, 20000, 1000),
+                                      sliver_seg_edge(20000, 1000, 0, 1000), sliver_seg_edge(0, 1000, 0, 0)};
     double pos = 0;
     for (auto &e : edges) {
         e.start_len = pos;
@@ -442,7 +442,7 @@ TEST(mat_sliver, measured_spacings_of_random_rectangles)
     int x = 0;
     for (int k = 0; k < 12; k++) {
         int w = size(rng), h = size(rng);
-        conts.push_back(rect_cont(x, -h / 2, w, h));
+        conts.push_back(sliver_rect_cont(x, -h / 2, w, h));
         int g = gap(rng);
         gaps.push_back(g);
         x += w + g;

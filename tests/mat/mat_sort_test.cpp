@@ -17,7 +17,7 @@ namespace {
 
 const int SHAPE_TOL = 5085, WINDOW = 10170;
 
-mat_shape_struc circle(int x, int y, int r)
+mat_shape_struc sort_circle(int x, int y, int r)
 {
     mat_shape_struc s = {};
     s.type = MAT_SHAPE_CIRCLE;
@@ -25,7 +25,7 @@ mat_shape_struc circle(int x, int y, int r)
     return s;
 }
 
-mat_shape_struc square(int x, int y, int r)
+mat_shape_struc sort_square(int x, int y, int r)
 {
     mat_shape_struc s = {};
     s.type = MAT_SHAPE_SQUARE;
@@ -33,7 +33,7 @@ mat_shape_struc square(int x, int y, int r)
     return s;
 }
 
-mat_shape_struc line(int x1, int y1, int x2, int y2, int half_w)
+mat_shape_struc sort_line(int x1, int y1, int x2, int y2, int half_w)
 {
     mat_shape_struc s = {};
     s.type = MAT_SHAPE_LINE;
@@ -41,7 +41,7 @@ mat_shape_struc line(int x1, int y1, int x2, int y2, int half_w)
     return s;
 }
 
-mat_shape_struc arc(int xs, int ys, int xe, int ye, int xc, int yc, bool cw, int half_w)
+mat_shape_struc sort_arc(int xs, int ys, int xe, int ye, int xc, int yc, bool cw, int half_w)
 {
     mat_shape_struc s = {};
     s.type = MAT_SHAPE_ARC;
@@ -54,15 +54,15 @@ mat_shape_struc arc(int xs, int ys, int xe, int ye, int xc, int yc, bool cw, int
  * round at (0, 0) has the lowest x and anchors every occurrence. */
 std::vector<mat_shape_struc> sample()
 {
-    return {circle(0, 0, 200000),
-            square(1000000, 300000, 150000),
-            line(400000, 1200000, 1400000, 1500000, 50000),
-            arc(2000000, 500000, 2500000, 0, 2000000, 0, true, 40000),
-            circle(300000, -800000, 100000)};
+    return {sort_circle(0, 0, 200000),
+            sort_square(1000000, 300000, 150000),
+            sort_line(400000, 1200000, 1400000, 1500000, 50000),
+            sort_arc(2000000, 500000, 2500000, 0, 2000000, 0, true, 40000),
+            sort_circle(300000, -800000, 100000)};
 }
 
 /* The sample turned by quarter turns and moved to (x, y). */
-std::vector<mat_shape_struc> placed(int quarter_turns, int x, int y)
+std::vector<mat_shape_struc> sort_placed(int quarter_turns, int x, int y)
 {
     mat_trans_struc t = {};
     t.angle = quarter_turns;
@@ -109,7 +109,7 @@ std::vector<std::set<int>> fill_panel(table &t, int nudge, int grow = 0)
 {
     int id = 0;
     for (int k = 0; k < 4; k++)
-        for (const mat_shape_struc &s : placed(k, 0, 0))
+        for (const mat_shape_struc &s : sort_placed(k, 0, 0))
             t.add(s, 1000 + id++, k);
     struct copy {
         int turns, x, y;
@@ -118,7 +118,7 @@ std::vector<std::set<int>> fill_panel(table &t, int nudge, int grow = 0)
     std::vector<std::set<int>> ids;
     id = 0;
     for (int c = 0; c < 7; c++) {
-        std::vector<mat_shape_struc> pads = placed(copies[c].turns, copies[c].x, copies[c].y);
+        std::vector<mat_shape_struc> pads = sort_placed(copies[c].turns, copies[c].x, copies[c].y);
         if (c == 2) {
             pads[1].s.square.pc.x += nudge;
             pads[1].s.square.r += grow;
@@ -133,7 +133,7 @@ std::vector<std::set<int>> fill_panel(table &t, int nudge, int grow = 0)
     /* Strays of the sample's own shapes, none with its neighbours in place. */
     for (int i = 0; i < 50; i++) {
         int x = -30000000 + i * 1700000, y = -40000000 - (i % 7) * 900000;
-        t.add(i % 2 ? circle(x, y, 200000) : square(x, y, 150000), 500 + i);
+        t.add(i % 2 ? sort_circle(x, y, 200000) : sort_square(x, y, 150000), 500 + i);
     }
     return ids;
 }
@@ -234,8 +234,8 @@ TEST(mat_sort, sizes_in_small_steps_match_by_their_own_difference)
 {
     const int MIL = 10160, TOL = 5 * MIL, STEP = 2 * MIL;
     auto one_up = [](int x, int grow) {
-        return std::vector<mat_shape_struc>{circle(x, 0, 200000 + grow), square(x + 1000000, 0, 150000 + grow),
-                                            circle(x, 1000000, 120000 + grow)};
+        return std::vector<mat_shape_struc>{sort_circle(x, 0, 200000 + grow), sort_square(x + 1000000, 0, 150000 + grow),
+                                            sort_circle(x, 1000000, 120000 + grow)};
     };
     for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
         SCOPED_TRACE("order " + std::to_string(seed));
@@ -303,11 +303,11 @@ TEST(mat_sort, line_and_arc_directions_share_one_norm)
         mat_shape_struc sample, other;
         int ref_x, ref_y;
     } rows[] = {
-        {"line reversed", line(10, 0, 0, 0, 50), line(0, 0, 10, 0, 50), 0, 0},
-        {"line nearly vertical", line(3, 0, 0, 1000, 50), line(0, 1000, 3, 0, 50), 3, 0},
-        {"arc reversed", arc(1000, 0, 0, 1000, 0, 0, false, 20), arc(0, 1000, 1000, 0, 0, 0, true, 20), 0, 1000},
-        {"full circle from another start", arc(0, 500, 0, 500, 0, 0, true, 20),
-         arc(-500, 0, -500, 0, 0, 0, true, 20), 500, 0},
+        {"line reversed", sort_line(10, 0, 0, 0, 50), sort_line(0, 0, 10, 0, 50), 0, 0},
+        {"line nearly vertical", sort_line(3, 0, 0, 1000, 50), sort_line(0, 1000, 3, 0, 50), 3, 0},
+        {"arc reversed", sort_arc(1000, 0, 0, 1000, 0, 0, false, 20), sort_arc(0, 1000, 1000, 0, 0, 0, true, 20), 0, 1000},
+        {"full circle from another start", sort_arc(0, 500, 0, 500, 0, 0, true, 20),
+         sort_arc(-500, 0, -500, 0, 0, 0, true, 20), 500, 0},
     };
     for (const row &c : rows) {
         SCOPED_TRACE(c.id);
@@ -331,10 +331,10 @@ TEST(mat_sort, family_shapes_order)
     for (int negative = 0; negative < 2; negative++) {
         SCOPED_TRACE(negative);
         table t;
-        t.add(circle(0, 0, 100), 9, 0);
-        t.add(circle(5000, 0, 200), 3, 0, negative);
-        t.add(circle(1000000, 0, 100), 20);
-        t.add(circle(1005000, 0, 200), 10, MAT_SORT_NO_GROUP, negative);
+        t.add(sort_circle(0, 0, 100), 9, 0);
+        t.add(sort_circle(5000, 0, 200), 3, 0, negative);
+        t.add(sort_circle(1000000, 0, 100), 20);
+        t.add(sort_circle(1005000, 0, 200), 10, MAT_SORT_NO_GROUP, negative);
         families fam;
         ASSERT_EQ(mat__sort_families(t.sortd, 1, 10, 0, &fam.f, &fam.n, 0), E_OK);
         ASSERT_EQ(fam.n, 1);
@@ -374,8 +374,8 @@ TEST(mat_sort, pattern_mode_follows_the_ids)
         SCOPED_TRACE(c.id);
         table t;
         for (int i = 0; i < c.members; i++) {
-            t.add(circle(i * 1000, i * 300, 100 + 100 * i), c.sample_base + i, 0);
-            t.add(circle(1000000 + i * 1000, i * 300, 100 + 100 * i), c.anchor_id + i * c.step);
+            t.add(sort_circle(i * 1000, i * 300, 100 + 100 * i), c.sample_base + i, 0);
+            t.add(sort_circle(1000000 + i * 1000, i * 300, 100 + 100 * i), c.anchor_id + i * c.step);
         }
         families fam;
         ASSERT_EQ(mat__sort_families(t.sortd, 1, 10, 0, &fam.f, &fam.n, c.pattern), E_OK);
@@ -399,7 +399,7 @@ TEST(mat_sort, handles_and_their_checks)
     EXPECT_EQ(again, 20002);
 
     mat_sort_shape_struc in = {};
-    in.shape = circle(0, 0, 10);
+    in.shape = sort_circle(0, 0, 10);
     mat_sort_family_struc *f = nullptr;
     int n = 0;
     struct row {
@@ -448,7 +448,7 @@ int stop_cb(const char *, int, int, double, double, const char *, int, int, int,
 /* Runs in a child process of its own (the progress callback is installed
  * once per process): exit code 0 when the families call was cancelled with
  * 27003 and handed back nothing. */
-void cancel_child()
+void sort_cancel_child()
 {
     gen__com_progress_init(stop_cb, 0, 0, 1, 1e-9, 100);
     table t;
@@ -464,5 +464,5 @@ void cancel_child()
 TEST(mat_sort, cancel_hands_back_no_families)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(cancel_child(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(sort_cancel_child(), ::testing::ExitedWithCode(0), "");
 }

@@ -23,7 +23,7 @@ class outline : public ::testing::Test {
     }
 };
 
-void expect_box(const mat_limits_struc &l, int x1, int y1, int x2, int y2)
+void trans_outline_expect_box(const mat_limits_struc &l, int x1, int y1, int x2, int y2)
 {
     EXPECT_EQ(l.x_min, x1);
     EXPECT_EQ(l.y_min, y1);
@@ -64,7 +64,7 @@ TEST_F(outline, lines)
         SCOPED_TRACE(c.id);
         ASSERT_EQ(mat__trans_line_outline(&c.line, &ol), E_OK);
         EXPECT_EQ(types(), c.types);
-        expect_box(ol.limits, c.box.x_min, c.box.y_min, c.box.x_max, c.box.y_max);
+        trans_outline_expect_box(ol.limits, c.box.x_min, c.box.y_min, c.box.x_max, c.box.y_max);
     }
     /* both half circles of the round horizontal line bulge outwards */
     mat_line_struc h = {{{0, 0}, {100, 0}}, MAT_W_MAKE(10, MAT_CAP_ROUND)};
@@ -149,7 +149,7 @@ TEST_F(outline, arcs)
     /* the quarter arc's box is its curve box grown by the half width */
     mat_arc_struc q = {{{0, 10000}, {10000, 0}, {0, 0}, MAT_CURVE_CW}, MAT_W_MAKE(500, MAT_CAP_ROUND)};
     ASSERT_EQ(mat__trans_arc_outline(&q, &ol), E_OK);
-    expect_box(ol.limits, -500, -500, 10500, 10500);
+    trans_outline_expect_box(ol.limits, -500, -500, 10500, 10500);
 }
 
 TEST_F(outline, simple_shapes_and_records)
@@ -182,7 +182,7 @@ TEST_F(outline, thick_arcs)
     mat_arc_struc meet = {{{1000, 0}, {0, -1000}, {0, 0}, 0}, MAT_W_MAKE(750, MAT_CAP_ROUND)};
     ASSERT_EQ(mat__trans_arc_outline(&meet, &ol), E_OK);
     EXPECT_EQ(types(), std::vector<int>(6, MAT_SHAPE_CURVE));
-    expect_box(ol.limits, -1750, -1750, 1750, 1750);
+    trans_outline_expect_box(ol.limits, -1750, -1750, 1750, 1750);
     mat_arc_struc fat = {{{1000, 0}, {0, -1000}, {0, 0}, 0}, MAT_W_MAKE(1000, MAT_CAP_ROUND)};
     ASSERT_EQ(mat__trans_arc_outline(&fat, &ol), E_OK);
     EXPECT_EQ(types(), std::vector<int>(3, MAT_SHAPE_CURVE));

@@ -17,12 +17,12 @@ mat_trans_struc quarter(int ox, int oy, int fx, int fy, int angle, int mirror)
     return t;
 }
 
-mat_curve_struc curve(int xs, int ys, int xe, int ye, int xc, int yc, bool cw)
+mat_curve_struc trans_curve(int xs, int ys, int xe, int ye, int xc, int yc, bool cw)
 {
     return {{xs, ys}, {xe, ye}, {xc, yc}, cw ? MAT_CURVE_CW : 0u};
 }
 
-void expect_box(const mat_limits_struc &l, int x1, int y1, int x2, int y2)
+void trans_expect_box(const mat_limits_struc &l, int x1, int y1, int x2, int y2)
 {
     EXPECT_EQ(l.x_min, x1);
     EXPECT_EQ(l.y_min, y1);
@@ -31,7 +31,7 @@ void expect_box(const mat_limits_struc &l, int x1, int y1, int x2, int y2)
 }
 
 /* Polygon of a closed square, (x, y) lower left, with the given winding. */
-mat_poly_struc *square_poly(int x, int y, int s, bool cw)
+mat_poly_struc *trans_square_poly(int x, int y, int s, bool cw)
 {
     mat_point_struc cwp[4] = {{x, y}, {x, y + s}, {x + s, y + s}, {x + s, y}};
     mat_poly_struc *poly = NULL;
@@ -142,7 +142,7 @@ TEST(mat_trans, mirrored_contour_keeps_islands_clockwise)
 {
     mat_cont_struc *cont = NULL;
     ASSERT_EQ(mat__cont_alloc(2, &cont, __FILE__, __LINE__), E_OK);
-    mat_poly_struc *isl = square_poly(0, 0, 100, true), *hole = square_poly(20, 20, 10, false);
+    mat_poly_struc *isl = trans_square_poly(0, 0, 100, true), *hole = trans_square_poly(20, 20, 10, false);
     ASSERT_EQ(mat__cont_add_poly(isl, &cont), E_OK);
     ASSERT_EQ(mat__cont_add_poly(hole, &cont), E_OK);
     mat__poly_free(isl);
@@ -159,7 +159,7 @@ TEST(mat_trans, mirrored_contour_keeps_islands_clockwise)
         ASSERT_EQ(mat__poly_close(p), E_OK);
         EXPECT_EQ(C_POLY_ISLAND(p), was);
     }
-    expect_box(C_HDR_LIMITS(cont), -100, -100, 0, 0);
+    trans_expect_box(C_HDR_LIMITS(cont), -100, -100, 0, 0);
     mat__cont_free(cont);
 }
 
@@ -185,27 +185,27 @@ TEST(mat_trans, limits_operations)
 {
     mat_limits_struc e = MAT_LIMITS_EMPTY_INIT, b = {1, 2, 3, 4};
     ASSERT_EQ(mat__trans_limits_union(&b, &e), E_OK);
-    expect_box(e, 1, 2, 3, 4);
+    trans_expect_box(e, 1, 2, 3, 4);
     mat_limits_struc p = MAT_LIMITS_EMPTY_INIT;
     mat_point_struc pt = {5, 7};
     ASSERT_EQ(mat__trans_limits_add_point(&p, &pt), E_OK);
-    expect_box(p, 5, 7, 5, 7);
+    trans_expect_box(p, 5, 7, 5, 7);
 
     mat_limits_struc a = {0, 0, 10, 10}, c = {10, 0, 20, 10}, o = {};
     int ov = 0;
     ASSERT_EQ(mat__trans_limits_overlap(&a, &c, &o, &ov), E_OK);
     EXPECT_EQ(ov, 1);
-    expect_box(o, 10, 0, 10, 10);
+    trans_expect_box(o, 10, 0, 10, 10);
 
     mat_trans_struc t = {};
     mat__trans_set_angle(&t, 37);
     mat_limits_struc empty = MAT_LIMITS_EMPTY_INIT;
     mat__trans_limits(&empty, &t);
-    expect_box(empty, MAXINT, MAXINT, -MAXINT, -MAXINT);
+    trans_expect_box(empty, MAXINT, MAXINT, -MAXINT, -MAXINT);
     mat_limits_struc sq = {-50, -50, 50, 50};
     mat__trans_set_angle(&t, 45);
     mat__trans_limits(&sq, &t);
-    expect_box(sq, -70, -70, 70, 70); /* corners turned by 45 degrees, truncated */
+    trans_expect_box(sq, -70, -70, 70, 70); /* corners turned by 45 degrees, truncated */
 }
 
 TEST(mat_trans, shape_limits)
@@ -229,17 +229,17 @@ TEST(mat_trans, shape_limits)
     cases[2].box = {-14, -14, 114, 114};
     cases[3].id = "arc with width";
     cases[3].s.type = MAT_SHAPE_ARC;
-    cases[3].s.s.arc = {curve(10, 0, 0, 10, 0, 0, false), MAT_W_MAKE(2, MAT_CAP_ROUND)};
+    cases[3].s.s.arc = {trans_curve(10, 0, 0, 10, 0, 0, false), MAT_W_MAKE(2, MAT_CAP_ROUND)};
     cases[3].box = {-2, -2, 12, 12};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         mat_limits_struc l;
         ASSERT_EQ(mat__trans_shape_limits(&c.s, &l), E_OK);
-        expect_box(l, c.box.x_min, c.box.y_min, c.box.x_max, c.box.y_max);
+        trans_expect_box(l, c.box.x_min, c.box.y_min, c.box.x_max, c.box.y_max);
     }
     mat_shape_struc arc = {};
     arc.type = MAT_SHAPE_ARC;
-    arc.s.arc = {curve(0, 10, 10, 0, 0, 0, true), 0};
+    arc.s.arc = {trans_curve(0, 10, 10, 0, 0, 0, true), 0};
     mat_point_struc centre;
     ASSERT_EQ(mat__trans_shape_center(&arc, &centre), E_OK);
     EXPECT_EQ(centre.x, 5);
@@ -253,18 +253,18 @@ TEST(mat_trans, curve_limits)
         mat_curve_struc c;
         mat_limits_struc box;
     } cases[] = {
-        {"ccw quarter", curve(10, 0, 0, 10, 0, 0, false), {0, 0, 10, 10}},
-        {"cw three quarters", curve(10, 0, 0, 10, 0, 0, true), {-10, -10, 10, 10}},
-        {"full circle", curve(-10, 0, -10, 0, 0, 0, true), {-10, -10, 10, 10}},
-        {"vertical chord, ccw down", curve(0, 10, 0, -10, 0, 0, false), {-10, -10, 0, 10}},
-        {"vertical chord, cw down", curve(0, 10, 0, -10, 0, 0, true), {0, -10, 10, 10}},
-        {"ccw half through the top", curve(10, 0, -10, 0, 0, 0, false), {-10, 0, 10, 10}},
+        {"ccw quarter", trans_curve(10, 0, 0, 10, 0, 0, false), {0, 0, 10, 10}},
+        {"cw three quarters", trans_curve(10, 0, 0, 10, 0, 0, true), {-10, -10, 10, 10}},
+        {"full circle", trans_curve(-10, 0, -10, 0, 0, 0, true), {-10, -10, 10, 10}},
+        {"vertical chord, ccw down", trans_curve(0, 10, 0, -10, 0, 0, false), {-10, -10, 0, 10}},
+        {"vertical chord, cw down", trans_curve(0, 10, 0, -10, 0, 0, true), {0, -10, 10, 10}},
+        {"ccw half through the top", trans_curve(10, 0, -10, 0, 0, 0, false), {-10, 0, 10, 10}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         mat_limits_struc l;
         ASSERT_EQ(mat__trans_curve_limits(&c.c, &l), E_OK);
-        expect_box(l, c.box.x_min, c.box.y_min, c.box.x_max, c.box.y_max);
+        trans_expect_box(l, c.box.x_min, c.box.y_min, c.box.x_max, c.box.y_max);
     }
 }
 
@@ -287,7 +287,7 @@ TEST(mat_trans, arc_chord_points)
 
 TEST(mat_trans, curve_angles)
 {
-    mat_curve_struc half = curve(10, 0, -10, 0, 0, 0, true);
+    mat_curve_struc half = trans_curve(10, 0, -10, 0, 0, 0, true);
     double w, ang, sweep;
     ASSERT_EQ(mat__trans_curve_angles(0, &half, &w, &ang, &sweep), E_OK);
     EXPECT_DOUBLE_EQ(w, 20);
@@ -342,7 +342,7 @@ TEST(mat_trans, segment_tangent_to_curve)
     seg.e.seg.ps = {-10, 5};
     seg.e.seg.pe = {10, 5};
     C_SET_TYPE(&crv, MAT_CONT_TYPE_CURVE);
-    crv.e.curve = curve(5, 0, -5, 0, 0, 0, false);
+    crv.e.curve = trans_curve(5, 0, -5, 0, 0, 0, false);
     mat_point_struc tp;
     int tangent = 0;
     ASSERT_EQ(mat__trans_seg_curve_tangent(&seg, &crv, &tp, &tangent), E_OK);

@@ -15,7 +15,7 @@
 
 namespace {
 
-using pts = std::vector<mat_tsp_point_struc>;
+using tsp_pts = std::vector<mat_tsp_point_struc>;
 
 mat_tsp_point_struc P(int x, int y, int set = 0)
 {
@@ -41,7 +41,7 @@ std::vector<int> route_of(const mat_tsp_rout_struc &r)
     return std::vector<int>(r.rout, r.rout + r.num);
 }
 
-double closed_inch(const pts &p, const mat_tsp_rout_struc &r)
+double closed_inch(const tsp_pts &p, const mat_tsp_rout_struc &r)
 {
     double s = 0;
     for (int i = 0; i < r.num; i++) {
@@ -55,7 +55,7 @@ double closed_inch(const pts &p, const mat_tsp_rout_struc &r)
 
 TEST(mat_tsp, route_lengths_rotation_and_index_checks)
 {
-    pts p = {P(0, 0), P(10, 0), P(20, 0)};
+    tsp_pts p = {P(0, 0), P(10, 0), P(20, 0)};
     mat_tsp_rout_struc r;
     ASSERT_EQ(mat__tsp_rout_identity(p.data(), 3, &r), E_OK);
     EXPECT_DOUBLE_EQ(r.length_act, 21.0);
@@ -64,7 +64,7 @@ TEST(mat_tsp, route_lengths_rotation_and_index_checks)
     mat__tsp_rout_free(&r);
 
     log_capture cap;
-    pts q = {P(0, 0), P(1, 1), P(2, 2)};
+    tsp_pts q = {P(0, 0), P(1, 1), P(2, 2)};
     q[0].index = 0, q[1].index = 1, q[2].index = 1;
     EXPECT_EQ(mat__tsp_rout_from_points(q.data(), 3, 1, 0, &r), MAT_TSP_STATUS_ARG);
     mat__tsp_rout_free(&r);
@@ -83,7 +83,7 @@ TEST(mat_tsp, route_lengths_rotation_and_index_checks)
 
 TEST(mat_tsp, space_scaling_shrinks_the_faster_axis)
 {
-    pts p = {P(3, 5), P(-3, 7)};
+    tsp_pts p = {P(3, 5), P(-3, 7)};
     mat_tsp_space_struc in = space(2000, 1000), out;
     ASSERT_EQ(mat__tsp_space_scale(&in, p.data(), 2, &out), E_OK);
     EXPECT_EQ(p[0].p.x, 2);
@@ -137,7 +137,7 @@ TEST(mat_tsp, curve_codes_and_table)
 
 TEST(mat_tsp, sets_of_columns_lines_and_clusters)
 {
-    pts col;
+    tsp_pts col;
     for (int i = 0; i < 5; i++)
         col.push_back(P(0, i * 1000000));
     for (size_t i = 0; i < col.size(); i++)
@@ -165,7 +165,7 @@ TEST(mat_tsp, sets_of_columns_lines_and_clusters)
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.id);
-        pts p;
+        tsp_pts p;
         for (size_t i = 0; i < c.ys.size(); i++) {
             p.push_back(P(0, c.ys[i]));
             p.back().id = p.back().index = (int)i;
@@ -174,7 +174,7 @@ TEST(mat_tsp, sets_of_columns_lines_and_clusters)
         for (auto &q : p)
             EXPECT_EQ(q.set, c.want);
     }
-    pts caller = {P(0, 0, 7), P(0, 1000000, 7), P(0, 2000000, 7), P(0, 3000000, 7)};
+    tsp_pts caller = {P(0, 0, 7), P(0, 1000000, 7), P(0, 2000000, 7), P(0, 3000000, 7)};
     ASSERT_EQ(mat__tsp_sets_find(caller.data(), 1, 4, 2540), E_OK);
     for (auto &q : caller)
         EXPECT_EQ(q.set, 7);
@@ -214,7 +214,7 @@ TEST(mat_tsp, chain_split_flip_and_next)
 
 TEST(mat_tsp, neighbour_sweep_and_pass_sizes)
 {
-    pts p = {P(0, 0), P(10, 0), P(20, 0), P(30, 0), P(40, 0)};
+    tsp_pts p = {P(0, 0), P(10, 0), P(20, 0), P(30, 0), P(40, 0)};
     int a[5] = {0, 2, 1, 3, 4};
     mat_tsp_rout_struc r = {5, -1, -1, a}, out;
     ASSERT_EQ(mat__tsp_swap_sweep(&r, p.data(), 5, &out), E_OK);
@@ -232,7 +232,7 @@ TEST(mat_tsp, driver_small_counts_and_errors)
 {
     mat_tsp_space_struc s = space();
     mat_tsp_constr_struc c = no_ends();
-    pts p = {P(0, 0), P(1000, 0), P(0, 1000)};
+    tsp_pts p = {P(0, 0), P(1000, 0), P(0, 1000)};
     for (int n = 1; n <= 3; n++) {
         SCOPED_TRACE(n);
         mat_tsp_rout_struc sol;
@@ -255,7 +255,7 @@ namespace {
 
 struct layout {
     const char *id;
-    pts p;
+    tsp_pts p;
     bool ends;
 };
 
@@ -264,34 +264,34 @@ std::vector<layout> layouts()
     std::vector<layout> out;
     std::mt19937 rng(7);
     auto uni = [&](int n) {
-        pts p;
+        tsp_pts p;
         std::uniform_int_distribution<int> d(0, 200000000);
         for (int i = 0; i < n; i++)
             p.push_back(P(d(rng), d(rng)));
         return p;
     };
-    pts grid;
+    tsp_pts grid;
     for (int i = 0; i < 20; i++)
         for (int j = 0; j < 20; j++)
             grid.push_back(P(i * 1016000, j * 1016000));
-    pts pins;
+    tsp_pts pins;
     for (int r = 0; r < 10; r++)
         for (int k = 0; k < 10; k++)
             pins.push_back(P(k * 254000 + r * 37, r * 5000000));
-    pts clusters;
+    tsp_pts clusters;
     for (int c = 0; c < 25; c++)
         for (int k = 0; k < 4; k++)
             clusters.push_back(P(c * 7000000 + k * 500, (c % 5) * 9000000 + k * 300));
-    pts coincident;
+    tsp_pts coincident;
     for (int i = 0; i < 100; i++)
         coincident.push_back(P((i % 10) * 1000000, (i / 20) * 1000000));
-    pts line;
+    tsp_pts line;
     for (int i = 0; i < 100; i++)
         line.push_back(P(i * 1000000, 0));
-    pts caller = uni(100);
+    tsp_pts caller = uni(100);
     for (int i = 0; i < 100; i++)
         caller[i].set = i % 3 == 0 ? 1 + i % 5 : 0;
-    pts neg = uni(100);
+    tsp_pts neg = uni(100);
     for (int i = 0; i < 100; i++)
         neg[i].set = i % 4 == 0 ? -1 - i % 3 : (i % 7 == 0 ? MAT_TSP_SET_OTHER + 1 : 0);
     for (bool e : {false, true}) {
@@ -356,7 +356,7 @@ TEST(mat_tsp, one_spaced_line_comes_back_in_order)
     mat_tsp_space_struc s = space();
     mat_tsp_constr_struc c = no_ends();
     const int ys[8] = {3, 0, 5, 1, 7, 2, 6, 4};
-    pts p;
+    tsp_pts p;
     for (int y : ys)
         p.push_back(P(0, y * 1000000));
     mat_tsp_rout_struc sol;
@@ -371,7 +371,7 @@ TEST(mat_tsp, crossing_removal_keeps_the_ends)
 {
     struct {
         const char *id;
-        pts p;
+        tsp_pts p;
         std::vector<int> want;
     } cases[] = {
         /* the closing edge from the last point to the first crosses (1, 2) */
@@ -410,7 +410,7 @@ TEST(mat_tsp, fixed_ends_cut_and_drop)
 {
     struct {
         const char *id;
-        pts p;
+        tsp_pts p;
         int entry, exit;
         std::vector<mat_point_struc> want;
     } cases[] = {
@@ -459,7 +459,7 @@ TEST(mat_tsp, passes_end_after_four_low_gain_passes)
     mat_tsp_constr_struc c = no_ends(254);
     std::mt19937 rng(3);
     std::uniform_int_distribution<int> d(0, 100000000);
-    pts p;
+    tsp_pts p;
     for (int i = 0; i < 300; i++)
         p.push_back(P(d(rng), d(rng)));
     struct {
@@ -484,7 +484,7 @@ TEST(mat_tsp, ends_pin_the_path_and_half_given_ends_are_none)
     mat_tsp_space_struc s = space();
     std::mt19937 rng(11);
     std::uniform_int_distribution<int> d(0, 100000000);
-    pts p;
+    tsp_pts p;
     for (int i = 0; i < 200; i++)
         p.push_back(P(d(rng), d(rng)));
     mat_tsp_constr_struc none = no_ends(254), half = none, ends = none;
@@ -514,7 +514,7 @@ TEST(mat_tsp, exchange_pass_under_both_metrics)
     for (int metric : {1, 0}) {
         SCOPED_TRACE(metric);
         mat_tsp_space_struc s = space(1000, 1000, metric);
-        pts p;
+        tsp_pts p;
         for (int i = 0; i < 24; i++) {
             double a = i * 2 * M_PI / 24;
             p.push_back(P((int)(50000000 + 40000000 * std::cos(a)), (int)(50000000 + 40000000 * std::sin(a))));
@@ -540,7 +540,7 @@ TEST(mat_tsp, exchange_pass_under_both_metrics)
 
 namespace {
 
-int cancel_cb(const char *, int, int, double, double, const char *, int, int, int, int *stop)
+int tsp_cancel_cb(const char *, int, int, double, double, const char *, int, int, int, int *stop)
 {
     if (stop)
         *stop = 1;
@@ -549,14 +549,14 @@ int cancel_cb(const char *, int, int, double, double, const char *, int, int, in
 
 /* In a child process of its own (the progress callback stays installed):
  * exit code 0 when a cancel after the first pass still gives a full route. */
-void cancel_child()
+void tsp_cancel_child()
 {
-    gen__com_progress_init(cancel_cb, 0, 0, 1, 1e-9, 100);
+    gen__com_progress_init(tsp_cancel_cb, 0, 0, 1, 1e-9, 100);
     mat_tsp_space_struc s = space();
     mat_tsp_constr_struc c = no_ends(254);
     std::mt19937 rng(5);
     std::uniform_int_distribution<int> d(0, 100000000);
-    pts p;
+    tsp_pts p;
     for (int i = 0; i < 500; i++)
         p.push_back(P(d(rng), d(rng)));
     mat_tsp_rout_struc sol;
@@ -570,12 +570,12 @@ void cancel_child()
 TEST(mat_tsp, cancel_keeps_the_tour_so_far)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(cancel_child(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(tsp_cancel_child(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(mat_tsp, first_point_of_a_negative_set_is_a_representative)
 {
-    pts p = {P(0, 0, -1), P(5, 5, -1), P(9, 9, 0), P(20, 20, MAT_TSP_SET_OTHER)};
+    tsp_pts p = {P(0, 0, -1), P(5, 5, -1), P(9, 9, 0), P(20, 20, MAT_TSP_SET_OTHER)};
     for (int i = 0; i < 4; i++)
         p[i].id = p[i].index = i;
     mat_tsp_point_struc *reps = nullptr;

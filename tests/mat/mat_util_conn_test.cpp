@@ -15,7 +15,7 @@
 namespace
 {
 
-mat_shape_struc cont_shape(mat_cont_struc *c)
+mat_shape_struc conn_cont_shape(mat_cont_struc *c)
 {
     mat_shape_struc s{};
     s.type = MAT_SHAPE_CONT;
@@ -55,7 +55,7 @@ TEST(MatUtilConn, CrossingCountsPointsOutsideTheEndCircles)
     for (const row &t : rows) {
         SCOPED_TRACE(t.id);
         mat_cont_struc *c = fx_cont(t.polys);
-        mat_shape_struc outline = cont_shape(c);
+        mat_shape_struc outline = conn_cont_shape(c);
         int crosses = -1;
         ASSERT_EQ(mat__util_line_crosses_cont(&l, &outline, &c1, &c2, &crosses), E_OK);
         EXPECT_EQ(crosses, t.crosses);
@@ -64,7 +64,7 @@ TEST(MatUtilConn, CrossingCountsPointsOutsideTheEndCircles)
     log_capture cap;
     mat_shape_struc s = ut_seg(0, 0, 0, 100000);
     mat_cont_struc *c = fx_cont({isl(0, 0, 10, 10)});
-    mat_shape_struc outline = cont_shape(c);
+    mat_shape_struc outline = conn_cont_shape(c);
     int crosses = 0;
     EXPECT_EQ(mat__util_line_crosses_cont(&s, &outline, &c1, &c2, &crosses), MAT_UTIL_STATUS_ARG);
     EXPECT_NE(g_log.find("(L_PTR(line) && line->type == MAT_SHAPE_LINE)"), std::string::npos);

@@ -19,7 +19,7 @@ struct mat_util_join : testing::Test {
     void TearDown() override { mat__vec_tol_reset(); }
 };
 
-mat_shape_struc seg(int x1, int y1, int x2, int y2)
+mat_shape_struc util_join_seg(int x1, int y1, int x2, int y2)
 {
     mat_shape_struc s = {};
     s.type = MAT_SHAPE_SEG;
@@ -27,7 +27,7 @@ mat_shape_struc seg(int x1, int y1, int x2, int y2)
     return s;
 }
 
-mat_shape_struc circle(int x, int y, int r)
+mat_shape_struc util_join_circle(int x, int y, int r)
 {
     mat_shape_struc s = {};
     s.type = MAT_SHAPE_CIRCLE;
@@ -58,16 +58,16 @@ TEST_F(mat_util_join, methods)
         mat_limits_struc lim;
         int lim_tol;
     } cases[] = {
-        {"closed rectangle, one side reversed", {seg(0, 0, 0, 1000), seg(0, 1000, 2000, 1000),
-                                                 seg(2000, 0, 2000, 1000), seg(2000, 0, 0, 0), {}},
+        {"closed rectangle, one side reversed", {util_join_seg(0, 0, 0, 1000), util_join_seg(0, 1000, 2000, 1000),
+                                                 util_join_seg(2000, 0, 2000, 1000), util_join_seg(2000, 0, 0, 0), {}},
          4, 0, 1, MAT_SHAPE_RECT, {0, 0, 2000, 1000}, 0},
-        {"open chain closed by a fourth segment", {seg(0, 0, 0, 1000), seg(0, 1000, 1000, 1000),
-                                                   seg(1000, 1000, 1000, 0), {}},
+        {"open chain closed by a fourth segment", {util_join_seg(0, 0, 0, 1000), util_join_seg(0, 1000, 1000, 1000),
+                                                   util_join_seg(1000, 1000, 1000, 0), {}},
          3, 1, 5, 0, {0, 0, 1000, 1000}, 0},
-        {"two separate circles at level 1: the limits box", {circle(0, 0, 100), circle(1000, 0, 100)},
+        {"two separate circles at level 1: the limits box", {util_join_circle(0, 0, 100), util_join_circle(1000, 0, 100)},
          2, 0, 1, MAT_SHAPE_RECT, {-100, -100, 1100, 100}, 0},
-        {"rectangle sides with gaps: grown edges", {seg(0, 0, 0, 9900), seg(100, 10000, 19900, 10000),
-                                                    seg(20000, 9900, 20000, 100), seg(19900, 0, 100, 0), {}},
+        {"rectangle sides with gaps: grown edges", {util_join_seg(0, 0, 0, 9900), util_join_seg(100, 10000, 19900, 10000),
+                                                    util_join_seg(20000, 9900, 20000, 100), util_join_seg(19900, 0, 100, 0), {}},
          4, 0, 3, 0, {0, 0, 20000, 10000}, 300},
     };
     for (auto &c : cases) {
@@ -89,7 +89,7 @@ TEST_F(mat_util_join, methods)
         free_out(&out);
     }
     /* the closing segment is written into the caller's array */
-    std::vector<mat_shape_struc> open = {seg(0, 0, 0, 1000), seg(0, 1000, 1000, 1000), seg(1000, 1000, 1000, 0), {}};
+    std::vector<mat_shape_struc> open = {util_join_seg(0, 0, 0, 1000), util_join_seg(0, 1000, 1000, 1000), util_join_seg(1000, 1000, 1000, 0), {}};
     mat_shape_struc out = {};
     ASSERT_EQ(mat__util_shapes_join(open.data(), 3, 10, 1, 5, 0, &out), E_OK);
     EXPECT_EQ(open[3].type, MAT_SHAPE_SEG);
@@ -102,7 +102,7 @@ TEST_F(mat_util_join, methods)
 
 TEST_F(mat_util_join, none_one_and_chains_that_fail)
 {
-    mat_shape_struc out = circle(1, 1, 1);
+    mat_shape_struc out = util_join_circle(1, 1, 1);
     ASSERT_EQ(mat__util_shapes_join(nullptr, 0, 10, 0, 1, 0, &out), E_OK);
     EXPECT_EQ(out.type, 0);
     mat_cont_struc *c = nullptr;
@@ -119,9 +119,9 @@ TEST_F(mat_util_join, none_one_and_chains_that_fail)
     free_out(&out);
     mat__cont_free(c);
     /* a bow tie crosses itself; a flat chain has no area */
-    std::vector<mat_shape_struc> bow = {seg(0, 0, 1000, 1000), seg(1000, 1000, 1000, 0), seg(1000, 0, 0, 1000),
-                                        seg(0, 1000, 0, 0)};
-    std::vector<mat_shape_struc> flat = {seg(0, 0, 1000, 0), seg(1000, 0, 0, 0)};
+    std::vector<mat_shape_struc> bow = {util_join_seg(0, 0, 1000, 1000), util_join_seg(1000, 1000, 1000, 0), util_join_seg(1000, 0, 0, 1000),
+                                        util_join_seg(0, 1000, 0, 0)};
+    std::vector<mat_shape_struc> flat = {util_join_seg(0, 0, 1000, 0), util_join_seg(1000, 0, 0, 0)};
     EXPECT_EQ(mat__util_chain_to_poly(bow.data(), 4, 10, &out), 30101);
     EXPECT_EQ(mat__util_chain_to_poly(flat.data(), 2, 10, &out), 30101);
 }
@@ -136,9 +136,9 @@ TEST_F(mat_util_join, extend)
         int angle;
         mat_point_struc ps, pe;
     } cases[] = {
-        {"seg start by a length", seg(0, 0, 1000, 0), 1, 100, 0, {-100, 0}, {1000, 0}},
-        {"seg end by a length", seg(0, 0, 0, 1000), 2, 250, 0, {0, 0}, {0, 1250}},
-        {"zero changes nothing", seg(0, 0, 0, 1000), 2, 0, 0, {0, 0}, {0, 1000}},
+        {"seg start by a length", util_join_seg(0, 0, 1000, 0), 1, 100, 0, {-100, 0}, {1000, 0}},
+        {"seg end by a length", util_join_seg(0, 0, 0, 1000), 2, 250, 0, {0, 0}, {0, 1250}},
+        {"zero changes nothing", util_join_seg(0, 0, 0, 1000), 2, 0, 0, {0, 0}, {0, 1000}},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.id);
@@ -164,7 +164,7 @@ TEST_F(mat_util_join, large_joins_are_announced)
     /* a row of touching circles: every one an area shape of the grown join */
     std::vector<mat_shape_struc> shapes;
     for (int i = 0; i < 1001; i++)
-        shapes.push_back(circle(i * 150, 0, 100));
+        shapes.push_back(util_join_circle(i * 150, 0, 100));
     shapes.push_back({});
     mat_shape_struc out = {};
     {

@@ -11,7 +11,7 @@
 
 namespace {
 
-mat_cont_struc seg_rec(int x1, int y1, int x2, int y2)
+mat_cont_struc util_seg_rec(int x1, int y1, int x2, int y2)
 {
     mat_cont_struc r{};
     C_SET_TYPE(&r, MAT_CONT_TYPE_SEG);
@@ -123,7 +123,7 @@ TEST(mat_util_simplify, near_square_rectangle_becomes_square)
 }
 
 /* A contour shape of the outline of the given shape. */
-mat_shape_struc cont_of(const mat_shape_struc &area)
+mat_shape_struc util_cont_of(const mat_shape_struc &area)
 {
     mat_shape_struc c{};
     c.type = MAT_SHAPE_CONT;
@@ -135,7 +135,7 @@ TEST(mat_util_simplify, contours_become_rectangles_circles_or_simpler_polygons)
 {
     {
         SCOPED_TRACE("a rectangular contour becomes its rectangle");
-        mat_shape_struc c = cont_of(ut_rect(1000, 2000, 30000, 10000));
+        mat_shape_struc c = util_cont_of(ut_rect(1000, 2000, 30000, 10000));
         ASSERT_EQ(mat__util_shape_simplify(&c, 10), E_OK);
         ASSERT_EQ(c.type, MAT_SHAPE_RECT);
         EXPECT_EQ(c.s.rect.pll.x, 1000);
@@ -145,7 +145,7 @@ TEST(mat_util_simplify, contours_become_rectangles_circles_or_simpler_polygons)
     }
     {
         SCOPED_TRACE("a round contour becomes a circle");
-        mat_shape_struc c = cont_of(ut_circle(5000, -5000, 20000));
+        mat_shape_struc c = util_cont_of(ut_circle(5000, -5000, 20000));
         ASSERT_EQ(mat__util_shape_simplify(&c, 10), E_OK);
         ASSERT_EQ(c.type, MAT_SHAPE_CIRCLE);
         EXPECT_NEAR(c.s.circle.pc.x, 5000, 2);
@@ -285,10 +285,10 @@ TEST(mat_util_segs_near, forty_units_apart_are_near)
         mat_cont_struc a, b;
         char near;
     } rows[] = {
-        {"40 apart on x", seg_rec(0, 0, 100, 0), seg_rec(140, -5, 200, 5), 1},
-        {"41 apart on x", seg_rec(0, 0, 100, 0), seg_rec(141, -5, 200, 5), 0},
-        {"40 apart on y, reversed", seg_rec(0, 100, 0, 0), seg_rec(0, -40, 10, -90), 1},
-        {"41 apart on y", seg_rec(0, 0, 0, 100), seg_rec(-10, 141, 10, 150), 0},
+        {"40 apart on x", util_seg_rec(0, 0, 100, 0), util_seg_rec(140, -5, 200, 5), 1},
+        {"41 apart on x", util_seg_rec(0, 0, 100, 0), util_seg_rec(141, -5, 200, 5), 0},
+        {"40 apart on y, reversed", util_seg_rec(0, 100, 0, 0), util_seg_rec(0, -40, 10, -90), 1},
+        {"41 apart on y", util_seg_rec(0, 0, 0, 100), util_seg_rec(-10, 141, 10, 150), 0},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.id);
@@ -296,7 +296,7 @@ TEST(mat_util_segs_near, forty_units_apart_are_near)
         ASSERT_EQ(mat__util_segs_near(&r.a, &r.b, &near), E_OK);
         EXPECT_EQ(near, r.near);
     }
-    mat_cont_struc a = seg_rec(0, 0, 1, 1), cv{};
+    mat_cont_struc a = util_seg_rec(0, 0, 1, 1), cv{};
     C_SET_TYPE(&cv, MAT_CONT_TYPE_CURVE);
     char near = 0;
     log_capture cap;

@@ -9,7 +9,7 @@
 namespace
 {
 
-mat_cont_struc seg(int x1, int y1, int x2, int y2)
+mat_cont_struc vec_darray_seg(int x1, int y1, int x2, int y2)
 {
     mat_cont_struc r;
     std::memset(&r, 0, sizeof r);
@@ -19,7 +19,7 @@ mat_cont_struc seg(int x1, int y1, int x2, int y2)
     return r;
 }
 
-mat_cont_struc curve(mat_point_struc ps, mat_point_struc pe, mat_point_struc pc, bool cw)
+mat_cont_struc vec_darray_curve(mat_point_struc ps, mat_point_struc pe, mat_point_struc pc, bool cw)
 {
     mat_cont_struc r;
     std::memset(&r, 0, sizeof r);
@@ -49,7 +49,7 @@ struct mat_darray : testing::Test {
 
 TEST_F(mat_darray, an_array_of_room_1_grows_before_its_first_store)
 {
-    mat_cont_struc e = seg(0, 0, 50, 0);
+    mat_cont_struc e = vec_darray_seg(0, 0, 50, 0);
     ASSERT_EQ(mat__vec_darray_add(&sa, &e, 100), E_OK);
     EXPECT_EQ(sa.num, 1);
     EXPECT_EQ(sa.n_alloc, 101);
@@ -58,11 +58,11 @@ TEST_F(mat_darray, an_array_of_room_1_grows_before_its_first_store)
 
 TEST_F(mat_darray, small_edges_merge_into_the_edge_before_them)
 {
-    mat_cont_struc small = seg(50, 0, 59, 0);
+    mat_cont_struc small = vec_darray_seg(50, 0, 59, 0);
     ASSERT_EQ(mat__vec_darray_add(&sa, &small, 100), E_OK);
     EXPECT_EQ(sa.num, 0);
 
-    mat_cont_struc big = seg(0, 0, 50, 0);
+    mat_cont_struc big = vec_darray_seg(0, 0, 50, 0);
     ASSERT_EQ(mat__vec_darray_add(&sa, &big, 100), E_OK);
     ASSERT_EQ(mat__vec_darray_add(&sa, &small, 100), E_OK);
     ASSERT_EQ(sa.num, 1);
@@ -70,13 +70,13 @@ TEST_F(mat_darray, small_edges_merge_into_the_edge_before_them)
     EXPECT_EQ(sa.s[0].e.seg.pe.x, 59);
 
     /* exactly 10 is kept */
-    mat_cont_struc ten = seg(59, 0, 59, 10);
+    mat_cont_struc ten = vec_darray_seg(59, 0, 59, 10);
     ASSERT_EQ(mat__vec_darray_add(&sa, &ten, 100), E_OK);
     EXPECT_EQ(sa.num, 2);
 
     /* a curve whose end lies 9 from its centre in x and y is small, though its
      * chord is 25 long */
-    mat_cont_struc c = curve({50, 1}, {68, 19}, {59, 10}, true);
+    mat_cont_struc c = vec_darray_curve({50, 1}, {68, 19}, {59, 10}, true);
     ASSERT_EQ(mat__vec_darray_add(&sa, &c, 100), E_OK);
     ASSERT_EQ(sa.num, 2);
     EXPECT_EQ(sa.s[1].e.seg.pe.x, 68);
@@ -86,7 +86,7 @@ TEST_F(mat_darray, small_edges_merge_into_the_edge_before_them)
 TEST_F(mat_darray, cutting_2_to_4_of_6_leaves_0_1_5)
 {
     for (int i = 0; i < 6; i++) {
-        mat_cont_struc e = seg(i * 100, 0, i * 100 + 100, 0);
+        mat_cont_struc e = vec_darray_seg(i * 100, 0, i * 100 + 100, 0);
         ASSERT_EQ(mat__vec_darray_add(&sa, &e, 100), E_OK);
     }
     mat_darray_struc cut = {};
@@ -132,7 +132,7 @@ TEST_F(mat_darray, freeing_twice_and_a_bad_room_are_refused)
     mat_darray_struc other = {};
     EXPECT_EQ(mat__vec_darray_init(&other, 0), 23001);
     EXPECT_TRUE(cap.has("INTERNAL|(n_alloc>0)")) << cap.all();
-    mat_cont_struc e = seg(0, 0, 50, 0);
+    mat_cont_struc e = vec_darray_seg(0, 0, 50, 0);
     EXPECT_EQ(mat__vec_darray_add(&other, &e, 100), 23001);
     EXPECT_TRUE(cap.has("INTERNAL|(DARRAY_LEGAL(sa))")) << cap.all();
 }

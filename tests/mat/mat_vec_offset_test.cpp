@@ -29,7 +29,7 @@ mat_poly_struc *hole_rect(int x0, int y0, int x1, int y1)
 }
 
 /* A clockwise polygon through points on a circle of radius r about (cx, cy). */
-mat_poly_struc *regular(int n, double r, double turn = 0.3, double cx = 0, double cy = 0)
+mat_poly_struc *vec_offset_regular(int n, double r, double turn = 0.3, double cx = 0, double cy = 0)
 {
     std::vector<std::pair<int, int>> pts;
     for (int i = 0; i < n; i++) {
@@ -39,13 +39,13 @@ mat_poly_struc *regular(int n, double r, double turn = 0.3, double cx = 0, doubl
     return fx_poly(fx_segs(pts));
 }
 
-mat_poly_struc *circle(int r, bool cw = true)
+mat_poly_struc *vec_offset_circle(int r, bool cw = true)
 {
     return fx_poly({fx_curve(-r, 0, 0, 0, cw)});
 }
 
 /* A star of n spikes whose tips make the given angle in degrees. */
-mat_poly_struc *star(int n, double ro, double tip_deg)
+mat_poly_struc *vec_offset_star(int n, double ro, double tip_deg)
 {
     double half = tip_deg / 2 * M_PI / 180;
     double ri = ro * std::sin(half) / std::sin(M_PI - M_PI / n - half);
@@ -90,7 +90,7 @@ mat_limits_struc limits_of(const mat_cont_struc *c)
     return l;
 }
 
-double area_of(const mat_cont_struc *c)
+double vec_offset_area_of(const mat_cont_struc *c)
 {
     double a = 0;
     EXPECT_EQ(mat__cont_area(c, &a), E_OK);
@@ -120,7 +120,7 @@ int count_type(const mat_poly_struc *p, int type)
 
 TEST(mat_vec_offset, below_100_units_the_run_gives_an_unchanged_copy)
 {
-    mat_poly_struc *p = regular(7, 5000);
+    mat_poly_struc *p = vec_offset_regular(7, 5000);
     ASSERT_NE(p, nullptr);
     result_guard g;
     ASSERT_EQ(mat__vec_offset_run(p, 99, -1.0, 0, 0, &g.r, 1), E_OK);
@@ -161,8 +161,8 @@ TEST(mat_vec_offset, vanishing_islands_holes_and_circles_give_nothing)
     } cases[] = {
         {"hole of width 1000 grown by 600", [] { return hole_rect(0, 0, 1000, 1000); }, 600},
         {"island of width 1000 shrunk by 600", [] { return island_rect(0, 0, 1000, 3000); }, -600},
-        {"clockwise circle r 300 shrunk by 250", [] { return circle(300, true); }, -250},
-        {"counter-clockwise circle r 300 grown by 250", [] { return circle(300, false); }, 250},
+        {"clockwise circle r 300 shrunk by 250", [] { return vec_offset_circle(300, true); }, -250},
+        {"counter-clockwise circle r 300 grown by 250", [] { return vec_offset_circle(300, false); }, 250},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
@@ -180,7 +180,7 @@ TEST(mat_vec_offset, vanishing_islands_holes_and_circles_give_nothing)
 
 TEST(mat_vec_offset, a_circle_case_keeps_a_circle)
 {
-    mat_poly_struc *p = circle(1000);
+    mat_poly_struc *p = vec_offset_circle(1000);
     result_guard g;
     ASSERT_EQ(mat__vec_offset_run(p, 250, -1.0, 0, 0, &g.r, 1), E_OK);
     ASSERT_NE(g.r, nullptr);
@@ -210,7 +210,7 @@ TEST(mat_vec_offset, corners_of_a_grown_square_are_mitred)
     EXPECT_EQ(l.y_min, -1000);
     EXPECT_EQ(l.x_max, 2000);
     EXPECT_EQ(l.y_max, 2000);
-    EXPECT_DOUBLE_EQ(area_of(g.r), 9e6);
+    EXPECT_DOUBLE_EQ(vec_offset_area_of(g.r), 9e6);
     mat__poly_free(sq);
 }
 
@@ -457,7 +457,7 @@ TEST(mat_vec_offset, a_vanishing_square_gives_nothing_without_retry_reports)
 
 TEST(mat_vec_offset, an_empty_grow_is_retried_with_reports)
 {
-    mat_poly_struc *c = circle(300, false);
+    mat_poly_struc *c = vec_offset_circle(300, false);
     result_guard g;
     {
         log_capture cap;
@@ -566,11 +566,11 @@ TEST(mat_vec_offset, convex_islands_and_circles_come_back_from_a_round_trip)
         double d = std::max(100.0, size / 10);
         for (int n : {3, 4, 5, 8, 20})
             shapes.push_back({std::to_string(n) + "-gon r " + std::to_string((long)size) + " +-d",
-                              regular(n, size, 0.1 * n), d});
-        shapes.push_back({"circle r " + std::to_string((long)size) + " +-d", circle((int)size), d});
+                              vec_offset_regular(n, size, 0.1 * n), d});
+        shapes.push_back({"circle r " + std::to_string((long)size) + " +-d", vec_offset_circle((int)size), d});
         /* below the inradius: -d then +d */
-        shapes.push_back({"hexagon r " + std::to_string((long)size) + " -+d", regular(6, size, 0.2), -size / 4});
-        shapes.push_back({"circle r " + std::to_string((long)size) + " -+d", circle((int)size), -size / 2});
+        shapes.push_back({"hexagon r " + std::to_string((long)size) + " -+d", vec_offset_regular(6, size, 0.2), -size / 4});
+        shapes.push_back({"circle r " + std::to_string((long)size) + " -+d", vec_offset_circle((int)size), -size / 2});
         /* a convex island with unequal corners, all above 10 degrees */
         shapes.push_back({"kite " + std::to_string((long)size),
                           fx_poly(fx_segs({{0, 0}, {(int)(size / 5), (int)size}, {(int)(size / 2), (int)(size / 3)},
@@ -592,7 +592,7 @@ TEST(mat_vec_offset, convex_islands_and_circles_come_back_from_a_round_trip)
         double a0 = 0, per = 0;
         ASSERT_EQ(mat__cont_area(s.p, &a0), E_OK);
         ASSERT_EQ(mat__cont_circumference(s.p, &per), E_OK);
-        EXPECT_NEAR(area_of(back.r), a0, per);
+        EXPECT_NEAR(vec_offset_area_of(back.r), a0, per);
         mat_limits_struc l0 = C_POLY_LIMITS(s.p), l1 = limits_of(back.r);
         EXPECT_NEAR(l1.x_min, l0.x_min, 2);
         EXPECT_NEAR(l1.y_min, l0.y_min, 2);
@@ -611,11 +611,11 @@ TEST(mat_vec_offset, tricky_inputs_give_a_valid_contour_or_nothing)
         {"collinear edges", [] { return fx_poly(fx_segs({{0, 0}, {0, 500}, {0, 1000}, {500, 1000}, {1000, 1000},
                                                        {1000, 0}})); }},
         {"repeated vertex", [] { return fx_poly(fx_segs({{0, 0}, {0, 1000}, {0, 1000}, {1000, 1000}, {1000, 0}})); }},
-        {"one 360-degree curve", [] { return circle(1000); }},
+        {"one 360-degree curve", [] { return vec_offset_circle(1000); }},
         {"two half circles", [] { return fx_poly({fx_curve(-1000, 0, 0, 0, true), fx_curve(1000, 0, 0, 0, true)}); }},
         {"3 x 3 square", [] { return island_rect(0, 0, 3, 3); }},
         {"semicircle", [] { return fx_poly({fx_curve(-1000, 0, 0, 0, true), fx_seg(1000, 0)}); }},
-        {"star with 10-degree spikes", [] { return star(12, 100000, 10); }},
+        {"star with 10-degree spikes", [] { return vec_offset_star(12, 100000, 10); }},
         {"comb of 1,000 teeth", [] { return comb(1000, 1000, 1000, 20000); }},
         {"U with a narrow slot", [] { return fx_poly(fx_segs({{0, 0}, {0, 5000}, {2400, 5000}, {2400, 1000},
                                                              {2600, 1000}, {2600, 5000}, {5000, 5000}, {5000, 0}}));
@@ -710,13 +710,13 @@ TEST(mat_vec_offset, a_comb_grown_past_its_gaps_fills_them)
     ASSERT_NE(g.r, nullptr);
     EXPECT_TRUE(mat_valid_contour(g.r));
     /* (1,999,000 + 2,000) x (40,000 + 2,000) */
-    EXPECT_NEAR(area_of(g.r), 2001000.0 * 42000.0, 1e3);
+    EXPECT_NEAR(vec_offset_area_of(g.r), 2001000.0 * 42000.0, 1e3);
     result_guard s;
     ASSERT_EQ(mat__vec_offset_island(p, -300, &s.r), E_OK);
     ASSERT_NE(s.r, nullptr);
     EXPECT_TRUE(mat_valid_contour(s.r));
     /* bar 1,998,400 x 19,400, teeth 400 x 20,000 */
-    EXPECT_NEAR(area_of(s.r), 1998400.0 * 19400.0 + 1000 * 400.0 * 20000.0, 1e4);
+    EXPECT_NEAR(vec_offset_area_of(s.r), 1998400.0 * 19400.0 + 1000 * 400.0 * 20000.0, 1e4);
     mat__poly_free(p);
 }
 

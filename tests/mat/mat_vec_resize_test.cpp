@@ -42,15 +42,15 @@ struct resize_run {
     }
 };
 
-std::vector<mat_cont_struc> edges_of(const mat_poly_struc *p)
+std::vector<mat_cont_struc> vec_resize_edges_of(const mat_poly_struc *p)
 {
     return std::vector<mat_cont_struc>(p + MAT_CONT_POLY_HDR_NUM, p + MAT_CONT_POLY_HDR_NUM + C_POLY_NEDGE(p));
 }
 
-int count_type(const mat_poly_struc *p, int type)
+int vec_resize_count_type(const mat_poly_struc *p, int type)
 {
     int n = 0;
-    for (const mat_cont_struc &e : edges_of(p))
+    for (const mat_cont_struc &e : vec_resize_edges_of(p))
         n += C_TYPE(&e) == type ? 1 : 0;
     return n;
 }
@@ -77,7 +77,7 @@ double ellipse_dist(double x, double y, double a, double b)
 }
 
 /* A polygon's records without its room count, to compare copies. */
-std::vector<mat_cont_struc> records(const mat_poly_struc *p)
+std::vector<mat_cont_struc> vec_resize_records(const mat_poly_struc *p)
 {
     std::vector<mat_cont_struc> r(p, p + C_POLY_NEDGE(p) + MAT_CONT_POLY_HDR_NUM);
     r[0].e.poly.nalloc = 0;
@@ -90,7 +90,7 @@ TEST(mat_vec_resize, stretches_of_a_square_about_its_centre)
 {
     mat_poly_struc *sq = square1000();
     ASSERT_NE(sq, nullptr);
-    std::vector<mat_cont_struc> original = records(sq);
+    std::vector<mat_cont_struc> original = vec_resize_records(sq);
 
     {
         SCOPED_TRACE("below 100: an exact copy");
@@ -100,7 +100,7 @@ TEST(mat_vec_resize, stretches_of_a_square_about_its_centre)
         ASSERT_NE(r.out, nullptr);
         EXPECT_NE(r.out, sq);
         ASSERT_TRUE(C_LEGAL_POLY(r.out));
-        EXPECT_EQ(std::memcmp(records(r.out).data(), original.data(), sizeof(mat_cont_struc) * original.size()), 0);
+        EXPECT_EQ(std::memcmp(vec_resize_records(r.out).data(), original.data(), sizeof(mat_cont_struc) * original.size()), 0);
     }
     {
         SCOPED_TRACE("shrunk past its half width: nothing");
@@ -127,7 +127,7 @@ TEST(mat_vec_resize, stretches_of_a_square_about_its_centre)
         mat_poly_struc *p = r.poly();
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(C_POLY_NEDGE(p), 4);
-        EXPECT_EQ(count_type(p, MAT_CONT_TYPE_SEG), 4);
+        EXPECT_EQ(vec_resize_count_type(p, MAT_CONT_TYPE_SEG), 4);
         EXPECT_TRUE(C_POLY_ISLAND(p));
         const mat_limits_struc &l = C_POLY_LIMITS(p);
         EXPECT_EQ(l.x_min, c.box.x_min);
@@ -136,7 +136,7 @@ TEST(mat_vec_resize, stretches_of_a_square_about_its_centre)
         EXPECT_EQ(l.y_max, c.box.y_max);
     }
     /* the input is never touched */
-    EXPECT_EQ(std::memcmp(records(sq).data(), original.data(), sizeof(mat_cont_struc) * original.size()), 0);
+    EXPECT_EQ(std::memcmp(vec_resize_records(sq).data(), original.data(), sizeof(mat_cont_struc) * original.size()), 0);
     mat__poly_free(sq);
 }
 
@@ -195,7 +195,7 @@ TEST(mat_vec_resize, a_stretched_circle_stays_within_200_of_its_ellipse)
         /* every vertex on the ellipse (a split point of the circle is rounded
          * before it is mapped), every arc's middle within the deviation */
         double vertex_tol = 2.0 + std::max(a, b) / c.r / 2;
-        for (const mat_cont_struc &e : edges_of(p)) {
+        for (const mat_cont_struc &e : vec_resize_edges_of(p)) {
             EXPECT_LE(ellipse_dist(e.e.seg.ps.x, e.e.seg.ps.y, a, b), vertex_tol);
             if (C_TYPE(&e) != MAT_CONT_TYPE_CURVE)
                 continue;
@@ -233,7 +233,7 @@ TEST(mat_vec_resize, clockwise_and_counter_clockwise_curves_are_cut_into_as_many
     int pieces_disc = C_POLY_NEDGE(pd) - 1, pieces_bite = C_POLY_NEDGE(pb) - 3;
     EXPECT_GT(pieces_disc, 2);
     EXPECT_EQ(pieces_disc, pieces_bite);
-    EXPECT_EQ(count_type(pd, MAT_CONT_TYPE_CURVE), count_type(pb, MAT_CONT_TYPE_CURVE));
+    EXPECT_EQ(vec_resize_count_type(pd, MAT_CONT_TYPE_CURVE), vec_resize_count_type(pb, MAT_CONT_TYPE_CURVE));
     mat__poly_free(disc);
     mat__poly_free(bite);
 }
@@ -250,7 +250,7 @@ TEST(mat_vec_resize, a_curve_of_radius_below_10_becomes_a_segment_between_its_ma
     ASSERT_EQ(r.status, E_OK);
     mat_poly_struc *q = r.poly();
     ASSERT_NE(q, nullptr);
-    EXPECT_EQ(count_type(q, MAT_CONT_TYPE_CURVE), 0);
+    EXPECT_EQ(vec_resize_count_type(q, MAT_CONT_TYPE_CURVE), 0);
     EXPECT_EQ(C_POLY_NEDGE(q), 5);
     const mat_limits_struc &l = C_POLY_LIMITS(q);
     EXPECT_EQ(l.x_min, -1000);
@@ -285,8 +285,8 @@ TEST(mat_vec_resize, a_full_circle_from_its_rightmost_point_is_cut_into_four_qua
         mat_point_struc c = {1000, 2000};
         ASSERT_EQ(mat__vec_poly_split_curves(&p, &c), E_OK);
         ASSERT_EQ(C_POLY_NEDGE(p), 4);
-        EXPECT_EQ(count_type(p, MAT_CONT_TYPE_CURVE), 4);
-        std::vector<mat_cont_struc> e = edges_of(p);
+        EXPECT_EQ(vec_resize_count_type(p, MAT_CONT_TYPE_CURVE), 4);
+        std::vector<mat_cont_struc> e = vec_resize_edges_of(p);
         EXPECT_EQ(e[0].e.curve.ps.x, 1000); /* the top */
         EXPECT_EQ(e[0].e.curve.ps.y, 7000);
         for (const mat_cont_struc &q : e) {
@@ -323,7 +323,7 @@ TEST(mat_vec_resize, split_points_near_a_curve_end_and_on_the_centre_lines)
         ASSERT_NE(p, nullptr);
         ASSERT_EQ(mat__vec_poly_split_curves(&p, &c.centre), E_OK);
         EXPECT_EQ(C_POLY_NEDGE(p), c.nedge);
-        EXPECT_EQ(count_type(p, MAT_CONT_TYPE_SEG), 1);
+        EXPECT_EQ(vec_resize_count_type(p, MAT_CONT_TYPE_SEG), 1);
         mat__poly_free(p);
     }
     mat__vec_tol_reset();
@@ -388,7 +388,7 @@ TEST(mat_vec_resize, a_failed_allocation_anywhere_leaves_no_result_and_nothing_a
 {
     mat_poly_struc *disc = fx_poly({fx_curve(-100000, 0, 0, 0, true), fx_seg(100000, 0)});
     ASSERT_NE(disc, nullptr);
-    std::vector<mat_cont_struc> original = records(disc);
+    std::vector<mat_cont_struc> original = vec_resize_records(disc);
     /* one stretch first, so that the working records the distance and
      * intersection routines keep from their first use exist */
     mat_cont_struc *warm = NULL;
@@ -415,6 +415,6 @@ TEST(mat_vec_resize, a_failed_allocation_anywhere_leaves_no_result_and_nothing_a
         ASSERT_LT(k, 20000);
     }
     EXPECT_GT(k, 3) << k;
-    EXPECT_EQ(std::memcmp(records(disc).data(), original.data(), sizeof(mat_cont_struc) * original.size()), 0);
+    EXPECT_EQ(std::memcmp(vec_resize_records(disc).data(), original.data(), sizeof(mat_cont_struc) * original.size()), 0);
     mat__poly_free(disc);
 }

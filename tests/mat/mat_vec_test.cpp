@@ -8,7 +8,7 @@
 
 namespace {
 
-mat_cont_struc seg_rec(int x1, int y1, int x2, int y2)
+mat_cont_struc vec_seg_rec(int x1, int y1, int x2, int y2)
 {
     mat_cont_struc r{};
     C_SET_TYPE(&r, MAT_CONT_TYPE_SEG);
@@ -17,7 +17,7 @@ mat_cont_struc seg_rec(int x1, int y1, int x2, int y2)
     return r;
 }
 
-mat_cont_struc curve_rec(int x1, int y1, int x2, int y2, int cx, int cy, bool cw)
+mat_cont_struc vec_curve_rec(int x1, int y1, int x2, int y2, int cx, int cy, bool cw)
 {
     mat_cont_struc r{};
     C_SET_TYPE(&r, MAT_CONT_TYPE_CURVE);
@@ -58,11 +58,11 @@ TEST(mat_vec, left_normals)
         int at_start;
         double nx, ny;
     } cases[] = {
-        {"segment +x", seg_rec(0, 0, 10, 0), 1, 0, 1},
-        {"segment -y", seg_rec(0, 10, 0, 0), 0, 1, 0},
-        {"cw curve start: away from the centre", curve_rec(0, 10, 10, 0, 0, 0, true), 1, 0, 1},
-        {"cw curve end", curve_rec(0, 10, 10, 0, 0, 0, true), 0, 1, 0},
-        {"ccw curve start: towards the centre", curve_rec(10, 0, 0, 10, 0, 0, false), 1, -1, 0},
+        {"segment +x", vec_seg_rec(0, 0, 10, 0), 1, 0, 1},
+        {"segment -y", vec_seg_rec(0, 10, 0, 0), 0, 1, 0},
+        {"cw curve start: away from the centre", vec_curve_rec(0, 10, 10, 0, 0, 0, true), 1, 0, 1},
+        {"cw curve end", vec_curve_rec(0, 10, 10, 0, 0, 0, true), 0, 1, 0},
+        {"ccw curve start: towards the centre", vec_curve_rec(10, 0, 0, 10, 0, 0, false), 1, -1, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
@@ -72,9 +72,9 @@ TEST(mat_vec, left_normals)
         EXPECT_NEAR(n.y, c.ny, 1e-12);
     }
     mat_dpoint_struc n, t;
-    mat_cont_struc dot = seg_rec(5, 5, 5, 5);
+    mat_cont_struc dot = vec_seg_rec(5, 5, 5, 5);
     EXPECT_EQ(mat__vec_edge_normal(&dot, 1, &n), MAT_VEC_STATUS_ARG);
-    mat_cont_struc s = seg_rec(0, 0, 10, 0);
+    mat_cont_struc s = vec_seg_rec(0, 0, 10, 0);
     ASSERT_EQ(mat__vec_edge_tangent(&s, &t), E_OK);
     EXPECT_NEAR(t.x, 1, 1e-12);
     EXPECT_NEAR(t.y, 0, 1e-12);
@@ -83,14 +83,14 @@ TEST(mat_vec, left_normals)
 TEST_F(vec_tols, offsets_of_edges)
 {
     mat_cont_struc out;
-    mat_cont_struc s = seg_rec(0, 0, 100, 0);
+    mat_cont_struc s = vec_seg_rec(0, 0, 100, 0);
     ASSERT_EQ(mat__vec_edge_offset(&s, 10, &out), E_OK);
     EXPECT_EQ(out.e.seg.ps.y, 10);
     EXPECT_EQ(out.e.seg.pe.y, 10);
     EXPECT_EQ(C_TYPE(&out), MAT_CONT_TYPE_SEG);
 
     /* a counter-clockwise curve shrinks; offset past its radius it collapses */
-    mat_cont_struc ccw = curve_rec(300, 0, 0, 300, 0, 0, false);
+    mat_cont_struc ccw = vec_curve_rec(300, 0, 0, 300, 0, 0, false);
     ASSERT_EQ(mat__vec_curve_offset(&ccw, 500, &out), E_OK);
     EXPECT_EQ(out.e.curve.ps.x, 0);
     EXPECT_EQ(out.e.curve.pe.y, 0);
@@ -98,25 +98,25 @@ TEST_F(vec_tols, offsets_of_edges)
     EXPECT_EQ(C_TYPE(&out), MAT_CONT_TYPE_SEG);
 
     /* a clockwise curve grows and stays a curve */
-    mat_cont_struc cw = curve_rec(0, 1000, 1000, 0, 0, 0, true);
+    mat_cont_struc cw = vec_curve_rec(0, 1000, 1000, 0, 0, 0, true);
     ASSERT_EQ(mat__vec_edge_offset(&cw, 500, &out), E_OK);
     EXPECT_EQ(C_TYPE(&out), MAT_CONT_TYPE_CURVE);
     EXPECT_EQ(out.e.curve.ps.y, 1500);
     EXPECT_EQ(out.e.curve.pe.x, 1500);
 
     /* a nearly full small circle stays a curve after shrinking below the tolerance */
-    mat_cont_struc ring = curve_rec(1000, 0, 1000, -100, 0, 0, false);
+    mat_cont_struc ring = vec_curve_rec(1000, 0, 1000, -100, 0, 0, false);
     ASSERT_EQ(mat__vec_edge_offset(&ring, 100, &out), E_OK);
     EXPECT_EQ(C_TYPE(&out), MAT_CONT_TYPE_CURVE);
 
-    mat_cont_struc dot = seg_rec(3, 3, 3, 3);
+    mat_cont_struc dot = vec_seg_rec(3, 3, 3, 3);
     EXPECT_EQ(mat__vec_seg_offset(&dot, 5, &out), MAT_VEC_STATUS_ARG);
 }
 
 TEST(mat_vec, extensions)
 {
     mat_cont_struc out;
-    mat_cont_struc s = seg_rec(0, 0, 10, 0);
+    mat_cont_struc s = vec_seg_rec(0, 0, 10, 0);
     ASSERT_EQ(mat__vec_seg_extend(&s, 5, 1, &out), E_OK);
     EXPECT_EQ(out.e.seg.ps.x, 0);
     EXPECT_EQ(out.e.seg.pe.x, 15); /* 10 x 15.5 / 10.5 = 14.76 */
@@ -124,11 +124,11 @@ TEST(mat_vec, extensions)
     EXPECT_EQ(out.e.seg.ps.x, -5);
     EXPECT_EQ(out.e.seg.pe.x, 10);
 
-    mat_cont_struc far = seg_rec(0, 0, 2000000000, 0);
+    mat_cont_struc far = vec_seg_rec(0, 0, 2000000000, 0);
     EXPECT_EQ(mat__vec_seg_extend(&far, 500000000, 1, &out), MAT_VEC_STATUS_RANGE);
 
     /* a curve gives its tangent segment */
-    mat_cont_struc cw = curve_rec(0, 100, 100, 0, 0, 0, true);
+    mat_cont_struc cw = vec_curve_rec(0, 100, 100, 0, 0, 0, true);
     ASSERT_EQ(mat__vec_edge_extend(&cw, 50, 1, &out), E_OK);
     EXPECT_EQ(C_TYPE(&out), MAT_CONT_TYPE_SEG);
     EXPECT_EQ(out.e.seg.ps.x, -50);
@@ -142,7 +142,7 @@ TEST(mat_vec, extensions)
     /* two segments that stop short of each other meet once lengthened */
     mat_ip_struc ip{};
     ASSERT_EQ(mat__int_init(&ip, 2), E_OK);
-    mat_cont_struc a = seg_rec(0, 0, 90, 0), b = seg_rec(100, 10, 100, 100);
+    mat_cont_struc a = vec_seg_rec(0, 0, 90, 0), b = vec_seg_rec(100, 10, 100, 100);
     ASSERT_EQ(mat__vec_extended_int(&a, &b, 20, &ip), E_OK);
     ASSERT_EQ(ip.num, 1);
     EXPECT_EQ(ip.pt[0].x, 100);
@@ -153,11 +153,11 @@ TEST(mat_vec, extensions)
 TEST_F(vec_tols, curve_repair)
 {
     /* chord 399.4: 399.4 + 0.5 is within the default tolerance of 400 */
-    mat_cont_struc small = curve_rec(0, 0, 399, 18, 200, -2000, true);
+    mat_cont_struc small = vec_curve_rec(0, 0, 399, 18, 200, -2000, true);
     ASSERT_EQ(mat__vec_edge_fix(&small), E_OK);
     EXPECT_EQ(C_TYPE(&small), MAT_CONT_TYPE_SEG);
 
-    mat_cont_struc off = curve_rec(1000, 0, 0, 1000, 3, 3, false);
+    mat_cont_struc off = vec_curve_rec(1000, 0, 0, 1000, 3, 3, false);
     ASSERT_EQ(mat__vec_edge_fix(&off), E_OK);
     EXPECT_EQ(C_TYPE(&off), MAT_CONT_TYPE_CURVE);
     double rs = std::hypot(1000.0 - off.e.curve.pc.x, 0.0 - off.e.curve.pc.y);
@@ -188,7 +188,7 @@ TEST(mat_vec, tangent_circles_and_bridges)
     EXPECT_EQ(mat__vec_tangent_circle(&p1, &not_unit, &p2, &n2, &c, &r), MAT_VEC_STATUS_ARG);
 
     /* a corner of two segments is bridged by a quarter circle */
-    mat_cont_struc first = seg_rec(-100, 0, 0, 0), last = seg_rec(100, 100, 100, 200), br;
+    mat_cont_struc first = vec_seg_rec(-100, 0, 0, 0), last = vec_seg_rec(100, 100, 100, 200), br;
     int n = -1;
     ASSERT_EQ(mat__vec_bridge(&first, &last, &br, &n), E_OK);
     ASSERT_EQ(n, 1);
@@ -200,11 +200,11 @@ TEST(mat_vec, tangent_circles_and_bridges)
     EXPECT_FALSE(MAT_CURVE_IS_CW(br.e.curve));
 
     /* parallel edges in line: a straight bridge */
-    mat_cont_struc a = seg_rec(0, 0, 10, 0), b = seg_rec(20, 0, 30, 0);
+    mat_cont_struc a = vec_seg_rec(0, 0, 10, 0), b = vec_seg_rec(20, 0, 30, 0);
     ASSERT_EQ(mat__vec_bridge(&a, &b, &br, &n), E_OK);
     EXPECT_EQ(n, 1);
     EXPECT_EQ(C_TYPE(&br), MAT_CONT_TYPE_SEG);
-    mat_cont_struc dot = seg_rec(5, 5, 5, 5);
+    mat_cont_struc dot = vec_seg_rec(5, 5, 5, 5);
     ASSERT_EQ(mat__vec_bridge(&dot, &b, &br, &n), E_OK);
     EXPECT_EQ(n, 0);
 }
@@ -292,10 +292,10 @@ TEST(mat_vec, projections)
 TEST(mat_vec, lengths_and_distances)
 {
     double d;
-    mat_cont_struc s = seg_rec(0, 0, 30, 40);
+    mat_cont_struc s = vec_seg_rec(0, 0, 30, 40);
     ASSERT_EQ(mat__vec_edge_length(&s, &d), E_OK);
     EXPECT_DOUBLE_EQ(d, 50.5);
-    mat_cont_struc half = curve_rec(100, 0, -100, 0, 0, 0, false);
+    mat_cont_struc half = vec_curve_rec(100, 0, -100, 0, 0, 0, false);
     ASSERT_EQ(mat__vec_edge_length(&half, &d), E_OK);
     EXPECT_NEAR(d, 100 * M_PI, 1e-9);
     mat_point_struc top = {0, 100};
@@ -317,7 +317,7 @@ TEST(mat_vec, lengths_and_distances)
  * edge starts where the second did. */
 TEST(mat_vec, fold_is_cut)
 {
-    mat_cont_struc e1 = seg_rec(0, 0, 1000, 0), e2 = seg_rec(1000, 0, 990, 0), e3 = seg_rec(990, 0, 2000, 0);
+    mat_cont_struc e1 = vec_seg_rec(0, 0, 1000, 0), e2 = vec_seg_rec(1000, 0, 990, 0), e3 = vec_seg_rec(990, 0, 2000, 0);
     int fold = -1, cut = -1;
     ASSERT_EQ(mat__vec_fold_cut_test(&e1, &e2, &e3, 100, 20, 1, &fold, &cut), E_OK);
     EXPECT_EQ(fold, 1);
@@ -326,7 +326,7 @@ TEST(mat_vec, fold_is_cut)
     EXPECT_EQ(e3.e.seg.ps.x, 1000);
 
     /* a corner is no fold */
-    mat_cont_struc f1 = seg_rec(0, 0, 1000, 0), f2 = seg_rec(1000, 0, 1000, 1000), f3 = seg_rec(1000, 1000, 0, 1000);
+    mat_cont_struc f1 = vec_seg_rec(0, 0, 1000, 0), f2 = vec_seg_rec(1000, 0, 1000, 1000), f3 = vec_seg_rec(1000, 1000, 0, 1000);
     ASSERT_EQ(mat__vec_fold_cut_test(&f1, &f2, &f3, 100, 20, 1, &fold, &cut), E_OK);
     EXPECT_EQ(fold, 0);
     EXPECT_EQ(cut, 0);
