@@ -34,7 +34,7 @@ constexpr int U = 10160000; /* world units per inch */
 int sel_step()
 {
     static int stp = NULL_DID;
-    if (stp == NULL_DID)
+    if (!still_open(stp, "sel", "s"))
         stp = open_job_copy("sel", "sel", "s");
     return stp;
 }
@@ -895,7 +895,7 @@ void demo_prepare(const std::string &dir)
 int demo_surf_step()
 {
     static int stp = NULL_DID;
-    if (stp == NULL_DID)
+    if (!still_open(stp, "demosurf", "pcb"))
         stp = open_job_copy((std::string(JOX_SOURCE_DIR) + "/samples/demo").c_str(), "demosurf", "pcb",
                             demo_prepare);
     return stp;
@@ -1054,7 +1054,7 @@ void many_holes(const std::string &dir)
 int holes_step()
 {
     static int stp = NULL_DID;
-    if (stp == NULL_DID)
+    if (!still_open(stp, "selholes", "s"))
         stp = open_job_copy("sel", "selholes", "s", many_holes);
     return stp;
 }

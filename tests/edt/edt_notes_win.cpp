@@ -732,21 +732,13 @@ TEST_F(PeerNotes, a_user_opens_a_peers_notes_from_the_actions_menu)
 
 namespace {
 
-/* An untouched copy of the sample job, "demo_notes", opened once per
- * program beside the one the other tests change. */
+/* An untouched copy of the sample job, "demo_notes", opened beside the one
+ * the other tests change (again once another suite closed every job). */
 int sample_copy_step()
 {
     static int stp = NULL_DID;
-    if (stp == NULL_DID) {
-        const std::string dir = edt_fx::work() + "/demo_notes";
-        edt_fx::fs::copy(std::string(JOX_SOURCE_DIR) + "/samples/demo", dir, edt_fx::fs::copy_options::recursive);
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(csn__fwutil_job_add(dir.c_str(), "demo_notes"), E_OK);
-        int jobid = NULL_DID;
-        EXPECT_EQ(jox__db_open_job("demo_notes", &jobid), E_OK);
-        testing::internal::GetCapturedStderr();
-        EXPECT_EQ(jox__db_get_entity_id(jobid, "pcb", DML_ENT_TYPE_STP, 0, &stp), E_OK);
-    }
+    if (!edt_fx::still_open(stp, "demo_notes", "pcb"))
+        stp = edt_fx::open_job_copy((std::string(JOX_SOURCE_DIR) + "/samples/demo").c_str(), "demo_notes", "pcb");
     return stp;
 }
 

@@ -185,9 +185,9 @@ TEST_F(mat_fill_class_f, thin_band_and_rectangles)
  * nothing. */
 TEST_F(mat_fill_class_f, thin_polygon_fill_takes_strokes_reaching_in_by_their_width)
 {
-    mat_poly_struc *isl = rect(0, -20000, 200000, 24000);
+    mat_poly_struc *isl = class_rect(0, -20000, 200000, 24000);
     island(isl);
-    mat_poly_struc *band = rect(20000, 0, 180000, 4000);
+    mat_poly_struc *band = class_rect(20000, 0, 180000, 4000);
     /* above the band's box, reaching below its bottom between x 47,709 and 102,291 */
     ASSERT_EQ(mat__fill_add_line(50000, 5000, 100000, 5000, 5500, MAT_CAP_ROUND, &fl), 0);
     /* in the same cells, 56,000 above the band */
