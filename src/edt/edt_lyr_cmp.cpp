@@ -132,15 +132,11 @@ int edt__lyr_compare_popup(int edt_num, int lyrid)
     GEN_RAISE(get_name(edt_num, COMM, "job2", job, EDT_LYR_STATUS_ARG, "(STRLEN(tmp_job) <= (sizeof(job)-1))"));
     if (job[0] == '\0') {
         int32_t jobid = NULL_DID;
-        GEN_RAISE(ent_int(edt->stpid, "jobid", &jobid));
-        GEN_RAISE(ent_name(jobid, job));
+        GEN_RAISE(get_int(edt->stpid, "jobid", &jobid));
+        GEN_RAISE(get_ent_name(jobid, job));
         GEN_RAISE(set_text(edt_num, COMM, "job2", job));
     }
-    if (lyrid != -1) {
-        char name[LEN_NAME + 1] = "";
-        GEN_RAISE(ent_name(lyrid, name));
-        GEN_RAISE(set_text(edt_num, COMM, "layer1", name));
-    }
+    GEN_RAISE(set_lyr_field(edt_num, COMM, "layer1", lyrid));
     build();
     gui_screen_u_struc desc{fields, comms, 255, edt__lyr_compare_confirm, nullptr};
     GEN_RAISE(gui__screen_create(COMM, &desc, &page, elems, edt_num, edt_num, GEN_NLS_KEY("Compare Layers Popup"),
@@ -342,7 +338,7 @@ int edt__lyr_compare(int edt_num, const char *layer1, const char *job2, const ch
     if (job2[0])
         GEN_RAISE(edt__data_get_job(job2, &jobid));
     else
-        GEN_RAISE(ent_int(edt->stpid, "jobid", &jobid));
+        GEN_RAISE(get_int(edt->stpid, "jobid", &jobid));
     *num_diff_p = 0;
     int grid = 0, cmp_tol = 0;
     GEN_RAISE(edt__lyr_compare_grid(tol, &grid, &cmp_tol));

@@ -138,11 +138,7 @@ int edt__lyr_create_popup(int edt_num, int lyrid)
     GEN_ASSERT(L_PTR(edt), EDT_LYR_STATUS_ARG);
     if (edt->page < 0)
         return E_OK;
-    if (lyrid != -1) {
-        char name[LEN_NAME + 1] = "";
-        GEN_RAISE(get_ent_name(lyrid, name));
-        GEN_RAISE(set_text(edt_num, CREATE_COMM, "ins_layer", name));
-    }
+    GEN_RAISE(set_lyr_field(edt_num, CREATE_COMM, "ins_layer", lyrid));
     int32_t lstid = NULL_DID;
     GEN_RAISE(get_int(edt->stpid, "job_lstid", &lstid));
     cr_build();
@@ -411,11 +407,7 @@ int edt__lyr_rename_popup(int edt_num, int lyrid)
     GEN_ASSERT(L_PTR(edt), EDT_LYR_STATUS_ARG);
     if (edt->page < 0)
         return E_OK;
-    if (lyrid != -1) {
-        char name[LEN_NAME + 1] = "";
-        GEN_RAISE(get_ent_name(lyrid, name));
-        GEN_RAISE(set_text(edt_num, RENAME_COMM, "name", name));
-    }
+    GEN_RAISE(set_lyr_field(edt_num, RENAME_COMM, "name", lyrid));
     cr_build();
     int screen = -1;
     GEN_RAISE(create(edt_num, RENAME_COMM, rn_fields, rn_comms, edt__lyr_rename_confirm, &rn_page, rn_elems,

@@ -152,11 +152,11 @@ int report_text(int edt_num, edt_struc *edt, int s_lyrid, int d_lyrid, const cha
     int32_t jobid = NULL_DID;
     char job[LEN_NAME + 1] = "", stp[LEN_NAME + 1] = "";
     if (status == E_OK)
-        status = ent_int(edt->stpid, "jobid", &jobid);
+        status = get_int(edt->stpid, "jobid", &jobid);
     if (status == E_OK)
-        status = ent_name(jobid, job);
+        status = get_ent_name(jobid, job);
     if (status == E_OK)
-        status = ent_name(edt->stpid, stp);
+        status = get_ent_name(edt->stpid, stp);
     const double factor = edt->units != 0 ? 25.4 : 1.0;
     if (status == E_OK) {
         out = std::string(20, ' ') + "Drill Optimization Report\n\n";
@@ -294,7 +294,7 @@ int edt__lyr_drill_opt_popup(int edt_num, int lyrid)
         return E_OK;
     if (lyrid != -1) {
         char name[LEN_NAME + 1] = "";
-        const int status = ent_name(lyrid, name);
+        const int status = get_ent_name(lyrid, name);
         GEN_ASSERT(status == E_OK, EDT_LYR_STATUS_ARG);
         GEN_RAISE(set_text(edt_num, COMM, "source_layer", name));
     }

@@ -105,6 +105,18 @@ inline int get_ent_name(int id, char *name)
     return E_OK;
 }
 
+/* The name of a layer handed to a popup's opener put into a field of its
+ * command (lyrid -1: nothing to put). */
+inline int set_lyr_field(int edt_num, const char *comm, const char *field, int lyrid)
+{
+    if (lyrid == -1)
+        return E_OK;
+    char name[LEN_NAME + 1] = "";
+    GEN_RAISE(get_ent_name(lyrid, name));
+    GEN_RAISE(set_text(edt_num, comm, field, name));
+    return E_OK;
+}
+
 /* The editor of a popup page (-1 when it has none). */
 inline int page_editor(int pd)
 {

@@ -109,11 +109,7 @@ int edt__lyr_optimize_levels_popup(int edt_num, int lyrid)
     GEN_ASSERT(L_PTR (edt), EDT_LYR_STATUS_ARG);
     if (edt->page < 0)
         return E_OK;
-    if (lyrid != -1) {
-        char name[LEN_NAME + 1] = "";
-        GEN_RAISE(ent_name(lyrid, name));
-        GEN_RAISE(set_text(edt_num, COMM, "layer", name));
-    }
+    GEN_RAISE(set_lyr_field(edt_num, COMM, "layer", lyrid));
     build();
     gui_screen_u_struc desc{fields, comms, 255, edt__lyr_optimize_levels_confirm, nullptr};
     GEN_RAISE(gui__screen_create(COMM, &desc, &page, elems, edt_num, edt_num,

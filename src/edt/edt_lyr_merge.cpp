@@ -128,11 +128,7 @@ int mg_open(int edt_num, int lyrid, const char *comm, const char *field, gui_scr
     GEN_ASSERT(L_PTR(edt), EDT_LYR_STATUS_ARG);
     if (edt->page < 0)
         return E_OK;
-    if (lyrid != -1) {
-        char name[LEN_NAME + 1] = "";
-        GEN_RAISE(get_ent_name(lyrid, name));
-        GEN_RAISE(set_text(edt_num, comm, field, name));
-    }
+    GEN_RAISE(set_lyr_field(edt_num, comm, field, lyrid));
     mg_build();
     int screen = -1;
     GEN_RAISE(create(edt_num, comm, fields, comms, confirm, page, elems, title, &screen));

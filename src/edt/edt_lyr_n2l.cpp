@@ -181,7 +181,7 @@ int edt__lyr_netlist2layer_popup(int edt_num, int parent_pd, const char *parent_
     edt_n2l_struc *n2l = edt->g.n2l_p;
     char top[LEN_NAME + 1] = "", bot[LEN_NAME + 1] = "", thr[LEN_NAME + 1] = "", inn[LEN_NAME + 1] = "";
     int netlist = 1, staggered = 0;
-    GEN_RAISE(get_word(edt_num, COMM, "netlist", &netlist));
+    GEN_RAISE(get_option(edt_num, COMM, "netlist", &netlist));
     GEN_RAISE(get_name(edt_num, COMM, "top_layer", top, EDT_LYR_STATUS_ARG,
                        "(STRLEN(top) <= (sizeof(top_layer_name)-1))"));
     GEN_RAISE(get_name(edt_num, COMM, "bot_layer", bot, EDT_LYR_STATUS_ARG,
@@ -199,7 +199,7 @@ int edt__lyr_netlist2layer_popup(int edt_num, int parent_pd, const char *parent_
     GEN_RAISE(gui__screen_page_num(screen, &pd));
     if (netlist < 0 || netlist > 3)
         netlist = 1;
-    GEN_RAISE(get_word(edt_num, COMM, "staggered", &staggered));
+    GEN_RAISE(get_option(edt_num, COMM, "staggered", &staggered));
     GEN_RAISE(staggered_forms(pd, staggered));
     if (top[0] == '\0')
         n2l->top_set = 0;
@@ -246,7 +246,7 @@ int edt__lyr_netlist2layer_changed_cb(int pd, const char *name, gui_page_resp_st
     edt_n2l_struc *n2l = edt->g.n2l_p;
     if (e == "netlist") {
         int netlist = 1;
-        GEN_RAISE(get_word(edt_num, COMM, "netlist", &netlist));
+        GEN_RAISE(get_option(edt_num, COMM, "netlist", &netlist));
         GEN_RAISE(defaults(edt_num, n2l, netlist));
         GEN_RAISE(refresh(edt_num));
     } else if (e == "top_layer") {

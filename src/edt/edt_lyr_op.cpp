@@ -6,6 +6,7 @@
  *     copies a layer of any job and step into the affected layers or into
  *     one named layer of the editor's step under one undo step. */
 #include "edt.h"
+#include "edt_lyr_frame.h"
 
 #include "gui.h"
 #include "gui_util.h"
@@ -16,60 +17,11 @@
 
 namespace {
 
+using namespace edt_lyr_frame;
+
 edt_lyr_question_rtn lyr_question = nullptr;
 
 const char *const COPY_COMM = "copy_layer";
-
-/* The record of an editor in use, null otherwise. */
-edt_struc *rec(int edt_num)
-{
-    if (edt_num < 0 || edt_num >= EDT_MAX_EDITORS)
-        return nullptr;
-    edt_struc *edt = edt__data_rec(edt_num);
-    return L_PTR(edt) && edt->stpid != -1 ? edt : nullptr;
-}
-
-/* A text field of a command of the editor: an allocated copy into *text_p,
- * which the caller frees with GEN_FREE. */
-int get_text(int edt_num, const char *comm, const char *field, char **text_p)
-{
-    *text_p = nullptr;
-    int cnum = -1;
-    GEN_RAISE(gen__line_find(comm, edt_num, &cnum));
-    gen_line_arg_struc arg;
-    arg.name = field;
-    arg.val.p = text_p;
-    GEN_RAISE(gen__line_get_args(cnum, &arg, 1, 0));
-    return E_OK;
-}
-
-/* A text field cut to a name's bound; a longer text is a failed check. */
-int get_name(int edt_num, const char *comm, const char *field, char *name, int fail_status, const char *cond)
-{
-    char *t = nullptr;
-    GEN_RAISE(get_text(edt_num, comm, field, &t));
-    const bool fits = !t || std::strlen(t) <= LEN_NAME;
-    gen__str_cpy(name, t ? t : "", LEN_NAME);
-    if (t)
-        GEN_FREE(t);
-    if (!fits) {
-        gen__log_report("INTERNAL", "%s at %s %d\n", cond, __FILE__, __LINE__);
-        gen__err_sound();
-        return fail_status;
-    }
-    return E_OK;
-}
-
-int get_option(int edt_num, const char *comm, const char *field, int *index_p)
-{
-    int cnum = -1;
-    GEN_RAISE(gen__line_find(comm, edt_num, &cnum));
-    gen_line_arg_struc arg;
-    arg.name = field;
-    arg.val.p = index_p;
-    GEN_RAISE(gen__line_get_args(cnum, &arg, 1, 0));
-    return E_OK;
-}
 
 /* Sets text fields of a command for its next run, without running it. */
 int set_texts(int edt_num, const char *comm, int num, const char *field1, const char *text1,
@@ -81,20 +33,6 @@ int set_texts(int edt_num, const char *comm, int num, const char *field1, const 
         GEN_RAISE(win->set_args(edt_num, comm, 1, field1, EDT_ARG_TEXT, text1));
     else
         GEN_RAISE(win->set_args(edt_num, comm, 2, field1, EDT_ARG_TEXT, text1, field2, EDT_ARG_TEXT, text2));
-    return E_OK;
-}
-
-int get_int(int id, const char *prop, int32_t *v)
-{
-    dml_data_arg a = DML_ARG(prop, v);
-    GEN_RAISE(dml__data_get(id, &a, 1));
-    return E_OK;
-}
-
-int get_ent_name(int id, char *name)
-{
-    dml_data_arg a = DML_ARG("name", name);
-    GEN_RAISE(dml__data_get(id, &a, 1));
     return E_OK;
 }
 
@@ -112,15 +50,6 @@ int job_of_name(const edt_struc *edt, const char *name, int *jobid_p)
     }
     GEN_RAISE(edt__data_get_job(name, jobid_p));
     return E_OK;
-}
-
-/* The editor of a popup page. */
-int page_editor(int pd)
-{
-    int value = -1;
-    if (gui__page_get_data(pd, &value) != E_OK)
-        return -1;
-    return value;
 }
 
 /* ---- the popup ---- */
@@ -155,15 +84,6 @@ gui_page_textf_struc textf20()
     return t;
 }
 
-gui_page_opt_struc option(const char **texts, int n)
-{
-    gui_page_opt_struc o{};
-    o.num_options = n;
-    o.options = texts;
-    o.opt_font = "cbr12";
-    return o;
-}
-
 gui_page_textf_struc src_job_text = textf20(), src_stp_text = textf20(), src_lyr_text = textf20(),
                      dest_lyr_text = textf20();
 gui_page_opt_struc dest_opt = option(dest_texts, 2), mode_opt = option(mode_texts, 2),
@@ -172,11 +92,6 @@ gui_page_opt_struc dest_opt = option(dest_texts, 2), mode_opt = option(mode_text
 gui_page_e_struc name_form_kids[3], emp_form_kids[1], dest_form_kids[3], copy_elems[13];
 gui_page_struc copy_page{};
 bool copy_built = false;
-
-gui_page_e_struc el(unsigned type, const char *name, const char *text, short row, gui_page_cb cb, const void *ext)
-{
-    return edt__gdi_page_element(type, name, "cbr12", text, row, cb, ext);
-}
 
 void copy_build()
 {

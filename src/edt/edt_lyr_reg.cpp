@@ -239,11 +239,7 @@ int edt__lyr_register_popup(int edt_num, int lyrid)
     GEN_ASSERT(L_PTR(edt), EDT_LYR_STATUS_ARG);
     if (edt->page < 0)
         return E_OK;
-    if (lyrid != -1) {
-        char name[LEN_NAME + 1] = "";
-        GEN_RAISE(get_ent_name(lyrid, name));
-        GEN_RAISE(set_text(edt_num, REG_COMM, "reference_layer", name));
-    }
+    GEN_RAISE(set_lyr_field(edt_num, REG_COMM, "reference_layer", lyrid));
     rg_build();
     int screen = -1;
     GEN_RAISE(create(edt_num, REG_COMM, rg_fields, rg_comms, edt__lyr_register_confirm, &rg_page, rg_elems,

@@ -109,7 +109,7 @@ int edt__lyr_compensate_popup(int edt_num, int lyrid)
         return E_OK;
     if (lyrid != -1) {
         char name[LEN_NAME + 1] = "";
-        const int status = ent_name(lyrid, name);
+        const int status = get_ent_name(lyrid, name);
         GEN_ASSERT(status == E_OK, EDT_LYR_STATUS_ARG);
         GEN_RAISE(set_text(edt_num, COMP_COMM, "source_layer", name));
     }
@@ -239,11 +239,11 @@ int edt__lyr_rout_edit(int edt_num, const char *ref_lyr, const char *dest_lyr)
     GEN_ASSERT(stpid != NULL_DID, EDT_LYR_STATUS_ARG);
     char stp[LEN_NAME + 1] = "", job[LEN_NAME + 1] = "";
     int32_t jobid = NULL_DID;
-    int status = ent_name(stpid, stp);
+    int status = get_ent_name(stpid, stp);
     if (status == E_OK)
-        status = ent_int(stpid, "parent", &jobid);
+        status = get_int(stpid, "parent", &jobid);
     if (status == E_OK)
-        status = ent_name(jobid, job);
+        status = get_ent_name(jobid, job);
     if (status != E_OK) {
         gen__log_report("INTERNAL", "(status == E_OK) at %s %d\n", __FILE__, __LINE__);
         gen__err_sound();

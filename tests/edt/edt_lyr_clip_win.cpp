@@ -365,6 +365,19 @@ TEST_F(Clip, the_refusals_change_nothing)
     }
 }
 
+/* The profile as the area of a step that has none: 131021, nothing clipped. */
+TEST_F(Clip, the_profile_area_of_a_step_without_profile_is_refused)
+{
+    const std::string before = snapshot(lyr("doc"));
+    edt()->ochk = &ochk;
+    int &profile = dml_table[stp].ptr.stp->profile;
+    const int kept = profile;
+    profile = NULL_DID;
+    EXPECT_EQ(clip_box("", "layers_mode=layer_name,layer=doc,area=profile"), EDT_LYR_STATUS_NO_AREA);
+    profile = kept;
+    EXPECT_EQ(snapshot(lyr("doc")), before);
+}
+
 /* The points stay after clip_area_end: a second one clips by the same area. */
 TEST_F(Clip, a_second_end_without_new_points_clips_by_the_same_area_again)
 {
