@@ -343,6 +343,29 @@ TEST_F(StpFillSet, the_check_refuses_a_brush_below_one_unit_and_a_pattern_withou
     }
 }
 
+TEST_F(StpFillSet, a_configured_minimal_brush_is_taken_in_mils_when_the_popup_opens)
+{
+    ASSERT_EQ(register_fill_params(edt_num), E_OK);
+    /* the parameter as the full system's table has it (a text, empty by
+     * default); the viewer leaves it out, the row here is the viewer's level */
+    if (gen__cfg_find("edt_fill_min_brush") < 0) {
+        gen_cfg_param_struc row{};
+        row.type = GEN_CFG_TEXT;
+        row.name = row.desc = "edt_fill_min_brush";
+        row.max_len = 512;
+        row.loc_mask = GEN_CFG_LEVEL_USER | GEN_CFG_LEVEL_JOX;
+        row.def_val = "";
+        ASSERT_EQ(gen__cfg_params_set(&row, 1), E_OK);
+    }
+    ASSERT_EQ(gen__cfg_set_level("edt_fill_min_brush", "1.0", GEN_CFG_LEVEL_JOX), E_OK);
+    const int status = edt__stp_fill_popup(edt_num);
+    ASSERT_EQ(gen__cfg_set_level("edt_fill_min_brush", nullptr, GEN_CFG_LEVEL_JOX), E_OK);
+    ASSERT_EQ(status, E_OK);
+    EXPECT_EQ(set().min_brush, 10160);
+    EXPECT_EQ(std::stod(field_text(edt__stp_fill_state(edt_num)->page, "min_brush")), 1.0);
+    dim_cmd_fx::restore(edt_num);
+}
+
 TEST_F(StpFillSet, the_viewer_refuses_the_popup_at_its_first_field_and_keeps_the_set)
 {
     const edt_stp_fill_set_struc before = set();
