@@ -550,7 +550,8 @@ int dml__eda_get_net_atr_feat(int lyrid, int nf, int *lyrid_p, int *nf_p)
  *     The matrix listener: a row renamed with nothing else changed renames
  *     the equal (case-sensitive) entries of every step's EDA layer table,
  *     finds their layers again by the new name (-1 when absent) and marks
- *     those EDAs changed. */
+ *     those EDAs changed; a deleted layer row leaves the entries of its name
+ *     without a layer (-1), so that no table keeps the id of a layer gone. */
 int dml__eda_matrix_cb(int jobid, const dml_lst_elem *old_elem, const dml_lst_elem *new_elem, int change)
 {
     bool rename = old_elem && new_elem && change == 0 && old_elem->type == DML_LST_LYR &&
@@ -559,7 +560,8 @@ int dml__eda_matrix_cb(int jobid, const dml_lst_elem *old_elem, const dml_lst_el
     bool refresh = old_elem && (change & DML_LST_ROW_DELETED) && old_elem->type == DML_LST_LYR &&
                    old_elem->u.lyr.context == DML_LYR_CONTEXT_BOARD &&
                    (old_elem->u.lyr.type & (DML_LYR_TYPE_COPPER | DML_LYR_TYPE_DRL));
-    if (!rename && !refresh)
+    const bool deleted = old_elem && (change & DML_LST_ROW_DELETED) && old_elem->type == DML_LST_LYR;
+    if (!rename && !refresh && !deleted)
         return E_OK;
     const char *old_name = old_elem->u.lyr.name, *new_name = rename ? new_elem->u.lyr.name : "";
     int num_stps = 0, *stps = nullptr;
@@ -577,6 +579,9 @@ int dml__eda_matrix_cb(int jobid, const dml_lst_elem *old_elem, const dml_lst_el
             if (status == E_OK && (fid_links || toep_links))
                 status = dml__eda_refresh_fid_links(edaid);
         }
+        for (int nl = 0; deleted && eda && status == E_OK && nl < eda->num_lyrs; nl++)
+            if (std::strcmp(eda->lyrs[nl].name, old_name) == 0)
+                eda->lyrs[nl].lyrid = -1;
         bool renamed = false;
         for (int nl = 0; rename && eda && status == E_OK && nl < eda->num_lyrs; nl++) {
             if (std::strcmp(eda->lyrs[nl].name, old_name) != 0)

@@ -356,6 +356,29 @@ TEST_F(LyrCreate, delete_asks_twice_then_issues_its_command)
 
 /* Create with a sub type, rename and delete, saved: the saved job read
  * back by jobdump has the rows, names, sub type and uid as made. */
+/* doc is one of the layers the step's EDA data lists: once deleted, the
+ * EDA layer table keeps no id of it, and the job saves. */
+TEST_F(LyrCreate, a_deleted_layer_of_the_eda_data_leaves_the_job_saveable)
+{
+    int edaid = NULL_DID;
+    ASSERT_EQ(dml__eda_get_edaid(stp, &edaid), E_OK);
+    ASSERT_NE(edaid, NULL_DID);
+    dml_eda_struc *eda = nullptr;
+    ASSERT_EQ(dml__eda_get_eda_ptr(edaid, &eda), E_OK);
+    const int doc = lyr("doc");
+    bool listed = false;
+    for (int i = 0; i < eda->num_lyrs; i++)
+        listed = listed || eda->lyrs[i].lyrid == doc;
+    ASSERT_TRUE(listed) << "the sample's EDA data lists doc";
+    ASSERT_EQ(edt__lyr_delete(edt_num, "doc"), E_OK);
+    for (int i = 0; i < eda->num_lyrs; i++)
+        EXPECT_NE(eda->lyrs[i].lyrid, doc) << eda->lyrs[i].name;
+    testing::internal::CaptureStderr();
+    const int saved = iol__corsane_save_job(jobid(), nullptr, 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(saved, E_OK) << err;
+}
+
 TEST_F(LyrCreate, a_round_trip_through_the_saved_job)
 {
     signal_sub_type("fancy", 4242);
