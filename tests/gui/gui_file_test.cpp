@@ -21,7 +21,11 @@ TEST(gui_file, second_dialog_starts_where_the_first_ended)
     onModalOf<QFileDialog>([file](QFileDialog *d) {
         d->setDirectory(QString::fromStdString(file.parent_path().string()));
         d->selectFile(QString::fromStdString(file.string()));
-        static_cast<QDialog *>(d)->accept();
+        /* ended as a double click on the file ends it: accept() checks the
+         * file against the dialog's folder view, which fills in a thread of
+         * its own and, on a busy machine, may not hold the file yet (a "File
+         * not found" box then keeps the dialog open) */
+        static_cast<QDialog *>(d)->done(QDialog::Accepted);
     });
     char chosen[LEN_PATH + 1] = "", chosen_dir[LEN_PATH + 1] = "";
     int ok = -1;
@@ -57,6 +61,7 @@ int on_cancel(void *, int client, gui_file_struc *)
 TEST(gui_file, records_run_their_routines_and_keep_their_path)
 {
     testApp();
+    accepted = cancelled = 0;
     gui_file_struc *rec = nullptr;
     EXPECT_EQ(gui__file_create(nullptr, 0, on_ok, on_cancel, 0, 0, 3, 0, &rec), GUI_FILE_STATUS_ARG);
     ASSERT_EQ(gui__file_create(nullptr, 1, on_ok, on_cancel, 0, 0, 3, 2, &rec), 0);
