@@ -4,6 +4,7 @@
 #include "gui_test_app.h"
 
 #include <QFileDialog>
+#include <QLineEdit>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,12 +21,13 @@ TEST(gui_file, second_dialog_starts_where_the_first_ended)
     std::ofstream(file) << "x\n";
     onModalOf<QFileDialog>([file](QFileDialog *d) {
         d->setDirectory(QString::fromStdString(file.parent_path().string()));
-        d->selectFile(QString::fromStdString(file.string()));
-        /* ended as a double click on the file ends it: accept() checks the
-         * file against the dialog's folder view, which fills in a thread of
-         * its own and, on a busy machine, may not hold the file yet (a "File
-         * not found" box then keeps the dialog open) */
-        static_cast<QDialog *>(d)->done(QDialog::Accepted);
+        /* the name typed into the name field, as a user does (selectFile
+         * leaves the field alone while it has the keyboard focus, which it
+         * has whenever the dialog is the active window) */
+        QLineEdit *name = d->findChild<QLineEdit *>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText(QString::fromStdString(file.filename().string()));
+        static_cast<QDialog *>(d)->accept();
     });
     char chosen[LEN_PATH + 1] = "", chosen_dir[LEN_PATH + 1] = "";
     int ok = -1;
