@@ -396,19 +396,15 @@ int edt__lyr_compare(int edt_num, const char *layer1, const char *job2, const ch
  *     the popup. */
 int edt__lyr_compare_status(int edt_num, int num_diff)
 {
-    int screen = -1;
-    GEN_RAISE(gui__screen_find(edt_num, COMM, &screen));
-    if (screen < 0)
-        return E_OK;
-    int pd = -1;
-    GEN_RAISE(gui__screen_page_num(screen, &pd));
     char text[100];
     if (num_diff > 0)
         std::snprintf(text, sizeof(text), gen__nls_nlst(GEN_NLS_KEY("%d Differences were found")), num_diff);
     else
         gen__str_cpy(text, gen__nls_nlst(GEN_NLS_KEY("Layers Match !")), sizeof(text) - 1);
-    const gui_page_res_struc res[2] = {{"text", (intptr_t)text}, {}};
-    GEN_RAISE(gui__page_set_values(pd, "status", 1, nullptr, res, 1));
+    int pd = -1;
+    GEN_RAISE(set_status_text(edt_num, COMM, text, &pd));
+    if (pd < 0)
+        return E_OK;
     GEN_RAISE(gui__page_set_bg_color(pd, "status", num_diff > 0 ? 996262 : 7446));
     gui__x_process_events();
     return E_OK;

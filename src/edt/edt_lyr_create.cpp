@@ -168,10 +168,7 @@ int edt__lyr_create_confirm(int, int edt_num, int, const char *)
     char name[LEN_NAME + 1] = "";
     GEN_RAISE(get_name(edt_num, CREATE_COMM, "layer", name, EDT_LYR_CONFIRM_STATUS_ARG,
                        "(STRLEN(name2) <= (sizeof(name)-1))"));
-    char question[LEN_DESC + 1] = "";
-    std::snprintf(question, sizeof(question), gen__nls_nlst(GEN_NLS_KEY("Layer - %s will be created. Continue ?")),
-                  name);
-    GEN_RAISE(edt__lyr_ask(edt_num, question));
+    GEN_RAISE(ask_named(edt_num, GEN_NLS_KEY("Layer - %s will be created. Continue ?"), name));
     return E_OK;
 }
 
@@ -339,9 +336,7 @@ int edt__lyr_delete_ask(int edt_num, int lyrid)
             GEN_RAISE(edt__lyr_netlist_relevant(jobid, lyrid, name, &relevant));
         q = GEN_NLS_KEY("Layer - %s will be deleted from the matrix. Continue ?");
     }
-    char question[LEN_DESC + 1] = "";
-    std::snprintf(question, sizeof(question), gen__nls_nlst(q), name);
-    GEN_RAISE(edt__lyr_ask(edt_num, question));
+    GEN_RAISE(ask_named(edt_num, q, name));
     GEN_RAISE(edt__lyr_ask(edt_num, gen__nls_nlst(GEN_NLS_KEY("The operation cannot be undone. Continue ?"))));
     GEN_RAISE(edt__comm_delete_layer_exec(edt_num, name));
     if (relevant)
@@ -430,10 +425,7 @@ int edt__lyr_rename_confirm(int, int edt_num, int, const char *)
     char name[LEN_NAME + 1] = "";
     GEN_RAISE(get_name(edt_num, RENAME_COMM, "name", name, EDT_LYR_CONFIRM_STATUS_ARG,
                        "(STRLEN(name2) <= (sizeof(name)-1))"));
-    char question[LEN_DESC + 1] = "";
-    std::snprintf(question, sizeof(question), gen__nls_nlst(GEN_NLS_KEY("Layer - %s will be renamed. Continue ?")),
-                  name);
-    GEN_RAISE(edt__lyr_ask(edt_num, question));
+    GEN_RAISE(ask_named(edt_num, GEN_NLS_KEY("Layer - %s will be renamed. Continue ?"), name));
     return E_OK;
 }
 

@@ -12,6 +12,7 @@
 #include "gui.h"
 #include "gui_screen.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace edt_lyr_frame {
@@ -180,14 +181,60 @@ inline int lyrs_list(int pd, edt_lyr_list_rtn cb)
     return E_OK;
 }
 
+/* The question of a layer operation about one layer: the text of key (a
+ * "%s" for the name) asked through the operations' question routine; 0 for
+ * Yes, 131013 for No. */
+inline int ask_named(int edt_num, const char *key, const char *name)
+{
+    char question[LEN_DESC + 1] = "";
+    std::snprintf(question, sizeof(question), gen__nls_nlst(key), name);
+    GEN_RAISE(edt__lyr_ask(edt_num, question));
+    return E_OK;
+}
+
+/* A layer of a step by name, NULL_DID when there is none. */
+inline int find_lyr(int stpid, const char *name, int *lyrid_p)
+{
+    int32_t exists = 0;
+    GEN_RAISE(dml__data_find(DML_ENT_TYPE_LYR, name, stpid, 0, &exists, lyrid_p));
+    if (!exists)
+        *lyrid_p = NULL_DID;
+    return E_OK;
+}
+
+/* "Layer - %s will be changed. Continue ?" for a layer of the step, "Layer
+ * - %s does not exist. Create it ?" for a missing one: 0 for Yes, 131013. */
+inline int ask_change_or_create(int edt_num, int stpid, const char *name)
+{
+    int lyrid = NULL_DID;
+    GEN_RAISE(find_lyr(stpid, name, &lyrid));
+    GEN_RAISE(ask_named(edt_num,
+                        lyrid != NULL_DID ? GEN_NLS_KEY("Layer - %s will be changed. Continue ?")
+                                          : GEN_NLS_KEY("Layer - %s does not exist. Create it ?"),
+                        name));
+    return E_OK;
+}
+
 /* A layer of the editor's step by name (*lyrid_p -1 when missing). */
 inline int find_in_step(const edt_struc *edt, const char *name, int *lyrid_p)
 {
-    int32_t exists = 0;
     *lyrid_p = NULL_DID;
-    GEN_RAISE(dml__data_find(DML_ENT_TYPE_LYR, name, edt->stpid, 0, &exists, lyrid_p));
-    if (!exists)
-        *lyrid_p = NULL_DID;
+    GEN_RAISE(find_lyr(edt->stpid, name, lyrid_p));
+    return E_OK;
+}
+
+/* The status label of a command's open popup set to text; *pd_p its page,
+ * -1 (and nothing set) when the popup is not open. */
+inline int set_status_text(int edt_num, const char *comm, const char *text, int *pd_p)
+{
+    *pd_p = -1;
+    int screen = -1;
+    GEN_RAISE(gui__screen_find(edt_num, comm, &screen));
+    if (screen < 0)
+        return E_OK;
+    GEN_RAISE(gui__screen_page_num(screen, pd_p));
+    const gui_page_res_struc res[2] = {{"text", (intptr_t)text}, {}};
+    GEN_RAISE(gui__page_set_values(*pd_p, "status", 1, nullptr, res, 1));
     return E_OK;
 }
 

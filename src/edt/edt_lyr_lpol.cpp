@@ -197,15 +197,9 @@ int edt__lyr_optimize_levels(int edt_num, const char *layer, const char *opt_lay
  * status label, when the popup is open. */
 int edt__lyr_optimize_levels_status(int edt_num, int num_levels)
 {
-    int screen = -1;
-    GEN_RAISE(gui__screen_find(edt_num, COMM, &screen));
-    if (screen < 0)
-        return E_OK;
-    int pd = -1;
-    GEN_RAISE(gui__screen_page_num(screen, &pd));
     char text[100];
     std::snprintf(text, sizeof(text), gen__nls_nlst(GEN_NLS_KEY("Number of levels : %d")), num_levels);
-    const gui_page_res_struc res[2] = {{"text", (intptr_t)text}, {}};
-    GEN_RAISE(gui__page_set_values(pd, "status", 1, nullptr, res, 1));
+    int pd = -1;
+    GEN_RAISE(set_status_text(edt_num, COMM, text, &pd));
     return E_OK;
 }

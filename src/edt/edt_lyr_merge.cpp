@@ -143,14 +143,7 @@ int mg_confirm_dest(int edt_num, const char *comm, const char *field)
     char name[LEN_NAME + 1] = "";
     GEN_RAISE(get_name(edt_num, comm, field, name, EDT_LYR_CONFIRM_STATUS_ARG,
                        "(STRLEN(name2) <= (sizeof(name)-1))"));
-    int lyrid = NULL_DID;
-    GEN_RAISE(find_in_step(edt, name, &lyrid));
-    char question[LEN_DESC + 1] = "";
-    std::snprintf(question, sizeof(question),
-                  lyrid != NULL_DID ? gen__nls_nlst(GEN_NLS_KEY("Layer - %s will be changed. Continue ?"))
-                                    : gen__nls_nlst(GEN_NLS_KEY("Layer - %s does not exist. Create it ?")),
-                  name);
-    GEN_RAISE(edt__lyr_ask(edt_num, question));
+    GEN_RAISE(ask_change_or_create(edt_num, edt->stpid, name));
     return E_OK;
 }
 

@@ -303,10 +303,7 @@ int edt__lyr_netlist2layer_confirm(int, int edt_num, int, const char *)
     GEN_RAISE(find_lyr(stpid, name, &lyrid));
     if (lyrid != NULL_DID)
         return E_OK;
-    char question[LEN_DESC + 1] = "";
-    std::snprintf(question, sizeof(question), gen__nls_nlst(GEN_NLS_KEY("Layer - %s does not exist. Create it ?")),
-                  name);
-    GEN_RAISE(edt__lyr_ask(edt_num, question));
+    GEN_RAISE(ask_named(edt_num, GEN_NLS_KEY("Layer - %s does not exist. Create it ?"), name));
     return E_OK;
 }
 

@@ -22,6 +22,21 @@ edt_struc *cmd_edt(int edt_num)
     return edt;
 }
 
+/* The profile record of an editor whose polygon has begun: *p_p; 138001
+ * for no editor, 138012 before any start. */
+int started_prf(int edt_num, edt_stp_prf_struc **p_p)
+{
+    edt_struc *edt = cmd_edt(edt_num);
+    if (edt == nullptr)
+        return EDT_STP_STATUS_ARG;
+    *p_p = &edt->g.m.prf;
+    if (!(*p_p)->poly.started) {
+        GEN_TRACE();
+        return EDT_STP_STATUS_NOT_STARTED;
+    }
+    return E_OK;
+}
+
 /* The point the next edge starts from: the end of the last edge, or the
  * start point while there is none. */
 int current_point(edt_stp_prf_struc *p, mat_point_struc *pt)
@@ -85,14 +100,9 @@ int edt__stp_profile_poly_strt_exec(int edt_num, int x, int y)
  *     138012 before any start. */
 int edt__stp_profile_poly_seg_exec(int edt_num, int x, int y)
 {
-    edt_struc *edt = cmd_edt(edt_num);
-    if (edt == nullptr)
-        return EDT_STP_STATUS_ARG;
-    edt_stp_prf_struc *p = &edt->g.m.prf;
-    if (!p->poly.started) {
-        GEN_TRACE();
-        return EDT_STP_STATUS_NOT_STARTED;
-    }
+    edt_stp_prf_struc *p = nullptr;
+    if (const int st = started_prf(edt_num, &p); st != E_OK)
+        return st;
     mat_shape_struc s{};
     s.type = MAT_SHAPE_SEG;
     GEN_RAISE(current_point(p, &s.s.seg.ps));
@@ -107,14 +117,9 @@ int edt__stp_profile_poly_seg_exec(int edt_num, int x, int y)
  *     before any start. */
 int edt__stp_profile_poly_crv_exec(int edt_num, int xc, int yc, int xe, int ye, int cw)
 {
-    edt_struc *edt = cmd_edt(edt_num);
-    if (edt == nullptr)
-        return EDT_STP_STATUS_ARG;
-    edt_stp_prf_struc *p = &edt->g.m.prf;
-    if (!p->poly.started) {
-        GEN_TRACE();
-        return EDT_STP_STATUS_NOT_STARTED;
-    }
+    edt_stp_prf_struc *p = nullptr;
+    if (const int st = started_prf(edt_num, &p); st != E_OK)
+        return st;
     GEN_RAISE(append_curve(p, xc, yc, xe, ye, cw));
     return E_OK;
 }
@@ -125,14 +130,9 @@ int edt__stp_profile_poly_crv_exec(int edt_num, int xc, int yc, int xe, int ye, 
  *     start; a sweep that gives no centre adds nothing. */
 int edt__stp_profile_poly_arc_exec(int edt_num, int xe, int ye, double sweep)
 {
-    edt_struc *edt = cmd_edt(edt_num);
-    if (edt == nullptr)
-        return EDT_STP_STATUS_ARG;
-    edt_stp_prf_struc *p = &edt->g.m.prf;
-    if (!p->poly.started) {
-        GEN_TRACE();
-        return EDT_STP_STATUS_NOT_STARTED;
-    }
+    edt_stp_prf_struc *p = nullptr;
+    if (const int st = started_prf(edt_num, &p); st != E_OK)
+        return st;
     mat_point_struc ps{};
     GEN_RAISE(current_point(p, &ps));
     mat_point_struc pc{};
@@ -149,14 +149,9 @@ int edt__stp_profile_poly_arc_exec(int edt_num, int xe, int ye, double sweep)
  *     stays for more edges or another end. */
 int edt__stp_profile_poly_end_exec(int edt_num)
 {
-    edt_struc *edt = cmd_edt(edt_num);
-    if (edt == nullptr)
-        return EDT_STP_STATUS_ARG;
-    edt_stp_prf_struc *p = &edt->g.m.prf;
-    if (!p->poly.started) {
-        GEN_TRACE();
-        return EDT_STP_STATUS_NOT_STARTED;
-    }
+    edt_stp_prf_struc *p = nullptr;
+    if (const int st = started_prf(edt_num, &p); st != E_OK)
+        return st;
     if (p->poly.count == 0) {
         GEN_TRACE();
         return EDT_STP_STATUS_BAD_POLY;
