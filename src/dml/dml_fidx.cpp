@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <iterator>
 #include <new>
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -209,10 +210,74 @@ int16_t fidx_cell(long long v, long long v0, int shift)
     return (int16_t)(c - 16384);
 }
 
+/* The slots a build puts in the tree, walked by a four-byte iterator whose
+ * value is made from the feature each time it is read: the library's
+ * packing keeps one iterator beside each value's centre, and reads every
+ * value two or three times while it fills the leaves. The last value made
+ * is kept, as the packing reads the same one again at once. */
+struct fidx_feed {
+    const dml_f_struc *arr;
+    int num_f;
+    const int32_t *skip; /* slots indexed loose, ascending */
+    size_t num_skip;
+    long long x0, y0;
+    int shift;
+    int32_t last;
+    fidx_value value;
+};
+
+fidx_feed *fidx_feed_now = nullptr;
+
+/* A slot the tree takes: a live one not indexed loose. */
+bool fidx_feed_takes(const fidx_feed &d, int32_t i)
+{
+    return !F_DELETE(&d.arr[i]) && !std::binary_search(d.skip, d.skip + d.num_skip, i);
+}
+
+struct fidx_feed_iter {
+    typedef std::forward_iterator_tag iterator_category;
+    typedef fidx_value value_type;
+    typedef std::ptrdiff_t difference_type;
+    typedef const fidx_value *pointer;
+    typedef const fidx_value &reference;
+    int32_t slot;
+
+    fidx_feed_iter &operator++()
+    {
+        const fidx_feed &d = *fidx_feed_now;
+        do
+            slot++;
+        while (slot < d.num_f && !fidx_feed_takes(d, slot));
+        return *this;
+    }
+    fidx_feed_iter operator++(int)
+    {
+        fidx_feed_iter was = *this;
+        ++*this;
+        return was;
+    }
+    bool operator==(const fidx_feed_iter &o) const { return slot == o.slot; }
+    bool operator!=(const fidx_feed_iter &o) const { return slot != o.slot; }
+    reference operator*() const
+    {
+        fidx_feed &d = *fidx_feed_now;
+        if (d.last != slot) {
+            mat_limits_struc b;
+            fidx_f_box(&d.arr[slot], nullptr, &b);
+            d.value = {fidx_box(fidx_point(fidx_cell(b.x_min, d.x0, d.shift), fidx_cell(b.y_min, d.y0, d.shift)),
+                                fidx_point(fidx_cell(b.x_max, d.x0, d.shift), fidx_cell(b.y_max, d.y0, d.shift))),
+                       (uint32_t)slot};
+            d.last = slot;
+        }
+        return d.value;
+    }
+    pointer operator->() const { return &**this; }
+};
+
 /* Builds the index of a layer; a layer that cannot be indexed gets none.
- * The boxes are found twice, once for the extent that fixes the cells and
- * once as they go into the tree's values, so that no array of exact boxes
- * is held beside the values. */
+ * The boxes are found once for the extent that fixes the cells and again
+ * whenever the packing reads a value, so that no array of boxes or values
+ * is held beside the tree while it is built. */
 fidx_rec *fidx_build(int lyrid)
 {
     const dml_lyr_struc *lyr = dml_table[lyrid].ptr.lyr;
@@ -223,8 +288,8 @@ fidx_rec *fidx_build(int lyrid)
     r->lyr = lyr;
     r->num_f = lyr->num_f;
     long long x1 = LLONG_MAX, y1 = LLONG_MAX, x2 = LLONG_MIN, y2 = LLONG_MIN;
-    size_t num = 0;
     try {
+        std::vector<int32_t> skip;
         for (int i = 0; i < lyr->num_f; i++) {
             if (F_DELETE(&arr[i]))
                 continue;
@@ -232,11 +297,11 @@ fidx_rec *fidx_build(int lyrid)
             fidx_f_box(&arr[i], nullptr, &b);
             if (b.x_min == INT_MIN && b.x_max == INT_MAX) {
                 r->loose.push_back({b, i});
+                skip.push_back(i);
                 continue;
             }
             x1 = std::min(x1, (long long)b.x_min), y1 = std::min(y1, (long long)b.y_min);
             x2 = std::max(x2, (long long)b.x_max), y2 = std::max(y2, (long long)b.y_max);
-            num++;
         }
         if (x1 > x2)
             x1 = x2 = y1 = y2 = 0;
@@ -244,24 +309,15 @@ fidx_rec *fidx_build(int lyrid)
         long long span = std::max(x2 - x1, y2 - y1);
         while ((span >> r->shift) > 32767)
             r->shift++;
-        std::vector<fidx_value, fidx_scratch<fidx_value>> values;
-        values.reserve(num);
-        for (int i = 0; i < lyr->num_f; i++) {
-            if (F_DELETE(&arr[i]))
-                continue;
-            mat_limits_struc b;
-            fidx_f_box(&arr[i], nullptr, &b);
-            if (b.x_min == INT_MIN && b.x_max == INT_MAX)
-                continue;
-            values.push_back({fidx_box(fidx_point(fidx_cell(b.x_min, r->x0, r->shift),
-                                                  fidx_cell(b.y_min, r->y0, r->shift)),
-                                       fidx_point(fidx_cell(b.x_max, r->x0, r->shift),
-                                                  fidx_cell(b.y_max, r->y0, r->shift))),
-                              (uint32_t)i});
-        }
-        r->tree = new fidx_tree(values.begin(), values.end(), fidx_params(), bgi::indexable<fidx_value>(),
-                                bgi::equal_to<fidx_value>(), fidx_alloc<fidx_value>(&r->bytes),
-                                fidx_scratch<void>());
+        fidx_feed feed = {arr, lyr->num_f, skip.data(), skip.size(), r->x0, r->y0, r->shift, -1, fidx_value()};
+        fidx_feed_now = &feed;
+        struct unset {
+            ~unset() { fidx_feed_now = nullptr; }
+        } unset_feed;
+        fidx_feed_iter first = {-1}, last = {lyr->num_f};
+        ++first;
+        r->tree = new fidx_tree(first, last, fidx_params(), bgi::indexable<fidx_value>(), bgi::equal_to<fidx_value>(),
+                                fidx_alloc<fidx_value>(&r->bytes), fidx_scratch<void>());
     } catch (...) {
         fidx_free(r);
         return nullptr;
