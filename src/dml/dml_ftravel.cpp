@@ -238,7 +238,7 @@ static int dml_ftravel_kind(const dml_ftravel_run *run, const dml_ftravel_loop *
         } else if (!brk && ft->break_sym) {
             brk = 1;
             if (ft->break_nested_only)
-                GEN_RAISE(dml__fsym_sym_nest(f->sym, &brk));
+                GEN_RAISE(dml__fsym_nest_get(f->sym, &brk));
         }
         if (brk) {
             if (type == DML_F_TYPE_PAD)

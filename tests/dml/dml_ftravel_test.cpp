@@ -534,6 +534,20 @@ TEST_F(DmlFtravel, break_nested_only_breaks_symbols_that_hold_symbols)
     add(sym2_lyr, ftr_pad(0, 0, sym, DML_F_SYM_SPECIAL)); /* sym2 nests sym */
     add(top, ftr_pad(0, 0, sym, DML_F_SYM_SPECIAL));
     add(top, ftr_pad(500, 0, sym2_lyr, DML_F_SYM_SPECIAL));
+    {
+        /* the layers' nesting flags are read, not worked out: unset, no
+         * symbol is broken */
+        ftr_rec r0;
+        dml_ftravel_struc ft0 = settings(&r0);
+        ft0.break_sym = 1;
+        ft0.break_nested_only = 1;
+        ASSERT_EQ(dml__ftravel_lyr(top, &ft0, nullptr), E_OK);
+        ASSERT_EQ(r0.seen.size(), 2u);
+        EXPECT_EQ(r0.seen[0].lyrid, top);
+        EXPECT_EQ(r0.seen[1].lyrid, top);
+    }
+    ASSERT_EQ(dml__fsym_nest_update(sym), E_OK);
+    ASSERT_EQ(dml__fsym_nest_update(sym2_lyr), E_OK);
     ftr_rec r;
     dml_ftravel_struc ft = settings(&r);
     ft.break_sym = 1;
