@@ -1028,7 +1028,7 @@ int dml__trans_arc_to_lines(const dml_f_struc *f_arc, dml_f_struc **lines_p, int
 int dml__trans_sr(dml_sr_line_struc *s, const dml_trans_sr_struc *stp_trans);
 int dml__trans_set_prf_rtn(void *rtn);
 
-/* ---- Stand-ins (dml_standin.cpp): routines of data-model Parts not built yet ---- */
+/* ---- Services of other data-model files that the readers call (each names its file) ---- */
 
 /* dml_lst: the reader's insertion of a row or column without a change mark */
 int dml__lst_insert_no_mark(int lstid, const dml_lst_elem *lst_elem);
@@ -1097,7 +1097,7 @@ int dml__notes_changed(int notid);
 int dml__notes_set_reading(bool flag);
 /* dml_fatr: loading mode of a layer's attribute table */
 int dml__fatr_load_mode(int lyrid, bool on);
-/* dml_fcb: the full system's shape buffer of a layer (a stub) */
+/* dml_fcb: the full system's shape buffer of a layer (a stub in dml_stubs.cpp) */
 int dml__fcb_lyr2buf(int lyrid, char **buf_p, int *size_p);
 /* dml_data: undo, dependents, inverse layers, library job */
 int dml__data_undo_free_do(int id);
@@ -1138,9 +1138,8 @@ int dml__data_dependent_set_rotation(int dependent_id, double rotation);
 /* dml_f: one level of breaking */
 int dml__f_break(const dml_f_struc *f, int text_mode, dml_f_struc **f_arr_p, int *num_p);
 
-/* ---- stand-ins for the job database files: attribute definitions read
- * from files, symbol derivation, layer units (dml_standin.cpp) ---- */
-
+/* ---- Services the job database files need: symbol derivation, layer
+ * units, the temporary flag, copies, checks ---- */
 
 int dml__data_dependent_get(int id, int *is_dependent_p, int *original_id_p, int *original_type_p,
                             int *base_offset_p, double *rotation_p);

@@ -1,7 +1,8 @@
 /* dml_data.cpp
  *     The entity table: slots, child lists, find by type, name and parent,
  *     creation and deletion of entities with the routines each type adds,
- *     and scratch layers. Ids are slot numbers; slot 0 is never used. */
+ *     scratch layers and empty layers made ready for features. Ids are slot
+ *     numbers; slot 0 is never used. */
 #include "dml.h"
 #include "dml_f_shape_ops.h"
 #include "csn.h"
@@ -1178,7 +1179,7 @@ int dml__data_delete_no_record(int id)
     return dml__data_delete_do(id, 1, 0);
 }
 
-/* ---- Scratch layers ---- */
+/* ---- Scratch layers and empty layers ---- */
 
 /* dml__data_tmp_lyr_create
  *     Creates a temporary, unnamed layer under a step, symbol or footprint and
@@ -1190,5 +1191,19 @@ int dml__data_tmp_lyr_create(int stpid, int *lyrid)
     GEN_RAISE(dml__data_create(DML_ENT_TYPE_LYR, nullptr, stpid, 1, lyrid));
     dml_data_arg arg = DML_ARG("is_read", 1);
     GEN_RAISE(dml__data_set(*lyrid, &arg, 1));
+    return E_OK;
+}
+
+/* dml__data_lyr_init_ff
+ *     Prepares an empty layer for new features: the empty limits box and its
+ *     fast-find grid. Returns 0, 40001 when lyrid is not an empty layer, or
+ *     a status. */
+int dml__data_lyr_init_ff(int lyrid)
+{
+    GEN_ASSERT(IS_LYR (lyrid), DML_DATA_STATUS_ARG);
+    dml_lyr_struc *lyr = dml_table[lyrid].ptr.lyr;
+    GEN_ASSERT(lyr->num_f == 0, DML_DATA_STATUS_ARG);
+    GEN_RAISE(dml__data_limits_init(&lyr->limits));
+    GEN_RAISE(dml__f_lyr_ff_setup(lyrid));
     return E_OK;
 }

@@ -19,8 +19,8 @@
 #include <cstring>
 #include <vector>
 
-/* Callees that the full system carries (stubs in dml_stubs.cpp) and that
- * later work builds (stand-in in dml_standin.cpp). */
+/* Callees in other data-model files and the full system's (stubs in
+ * dml_stubs.cpp). */
 int dml__fundo_save_comp(int lyrid, int mode, void *data, void **snap_p);
 int dml__fundo_restore_comp(int lyrid, int mode, void **snap_p);
 int dml__fundo_term_comp(int lyrid, int mode, void **snap_p);

@@ -165,7 +165,7 @@ int dml__fsnap_nearest(int x, int y, int lid, const mat_trans_struc *trans, int 
                        const int *type_filter, int first_flag, int start_ind, int exclude_ind, int *ind_p, int *x_p,
                        int *y_p, int *dist_p);
 
-/* Stand-ins of later work (dml_standin.cpp). */
+/* Callees in other data-model files (feature attribute filters, EDA links). */
 int dml__fatr_filter_f(int lyrid, const dml_f_struc *f, const dml_fatr_filter_struc *fatr_filter);
 int dml__fatr_filter_add(int id, dml_fatr_filter_struc *fatr_filter, const char *atr_name, int value);
 int dml__f_a_filter_match(int lyrid, const dml_f_struc *f, const f_filter *filter, uint8_t *found_p);

@@ -210,7 +210,7 @@ int dml__fglobal_island_source(int lyrid, mat_cont_struc *island, const ind_str 
 int dml__fglobal_delete_list(int lyrid, int mode, const ind_str *list, int keep_ind, int *count_p,
                              dml_f_online_struc *online);
 
-/* ---- Callees of later work (stand-ins in dml_standin.cpp) ---- */
+/* ---- Callees of the full system (stubs in dml_stubs.cpp) and their counts ---- */
 
 /* dml_fcb (a full-system stub): a feature deletion announced to the layer's
  * connectivity buffer. */

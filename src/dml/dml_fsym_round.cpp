@@ -1,6 +1,7 @@
 /* dml_fsym_round.cpp
  *     The symbol size precision: the grid that symbol names can express, and
- *     the rounding of computed sizes onto it. */
+ *     the rounding of computed sizes onto it; the units in which standard
+ *     symbol names are read. */
 #include "dml.h"
 
 #include <cmath>
@@ -26,6 +27,23 @@ int dml__fsym_reset_precision(void)
 {
     dml_fsym_precision = dml_fsym_default_precision;
     dml_fsym_use_default = true;
+    return E_OK;
+}
+
+/* dml__fsym_units_set
+ *     The units of standard symbol names read from now on, and of new
+ *     layers: metric for 1, imperial for 0, until the reset. Returns 0. */
+int dml__fsym_units_set(int metric)
+{
+    dml_data_units_override = metric ? 1 : 0;
+    return E_OK;
+}
+
+/* dml__fsym_units_reset
+ *     Back to unset (-1). Returns 0. */
+int dml__fsym_units_reset(void)
+{
+    dml_data_units_override = -1;
     return E_OK;
 }
 

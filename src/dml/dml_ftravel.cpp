@@ -116,21 +116,26 @@ int dml__ftravel_sr_lyr(const dml_sr_line_struc *sr_line, const char *lyr_name, 
 /* ---- The feature loop ---- */
 
 /* The output-attribute rule of one feature: the effective scale flag and
- * the break flag. A symbol layer keeps no output attributes of its own yet,
- * so both start from the feature's attributes. */
+ * the break flag. A pad or line with a special symbol starts from the
+ * symbol's own ".out_break" and ".out_scale" (kept on its layer); what the
+ * symbol leaves unset comes from the feature's attributes. */
 static int dml_ftravel_out_attr(const dml_ftravel_loop *lp, const dml_f_struc *f, int *scale_control_p,
                                 int *out_break_p)
 {
     GEN_ASSERT(L_PTR (f) && L_PTR (scale_control_p) && L_PTR (out_break_p), DML_FTRAVEL_STATUS_ARG);
     int type = F_TYPE(f);
+    int mode = lp->scale_mode, out_scale = 0, out_break = 0;
     if ((type == DML_F_TYPE_PAD || type == DML_F_TYPE_LINE) && F_SYM_TYPE(f) == DML_F_SYM_SPECIAL) {
         int sym = f->sym;
         GEN_ASSERT(IS_LYR (sym), DML_FTRAVEL_STATUS_ARG);
+        const dml_lyr_struc *sym_lyr = dml_table[sym].ptr.lyr;
+        out_scale = sym_lyr->out_scale ? 1 : 0;
+        out_break = sym_lyr->out_break ? 1 : 0;
     }
-    int mode = lp->scale_mode, out_scale = 0, out_break = 0;
-    if (mode == 2 || mode == 3)
+    if ((mode == 2 || mode == 3) && !out_scale)
         GEN_RAISE(dml__fatr_get_out_scale(lp->lyrid, f->ind, &out_scale));
-    GEN_RAISE(dml__fatr_get_out_break(lp->lyrid, f->ind, &out_break));
+    if (!out_break)
+        GEN_RAISE(dml__fatr_get_out_break(lp->lyrid, f->ind, &out_break));
     switch (mode) {
     case 0:
     case 1: *scale_control_p = mode; break;
@@ -238,7 +243,7 @@ static int dml_ftravel_kind(const dml_ftravel_run *run, const dml_ftravel_loop *
         } else if (!brk && ft->break_sym) {
             brk = 1;
             if (ft->break_nested_only)
-                GEN_RAISE(dml__fsym_sym_nest(f->sym, &brk));
+                GEN_RAISE(dml__fsym_nest_get(f->sym, &brk));
         }
         if (brk) {
             if (type == DML_F_TYPE_PAD)

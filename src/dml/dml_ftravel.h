@@ -171,11 +171,10 @@ int dml__ftravel_vert_clear(void);
 int dml__ftravel_vert_free(void);
 int dml__ftravel_vert_next(mat_point_struc *vert_p, int *current_p, int *no_more_p);
 
-/* ---- Callees the traversal reaches that other work builds (stand-ins in
- * dml_standin.cpp, full-system stubs in dml_stubs.cpp) ---- */
+/* ---- Callees the traversal reaches in other modules (full-system stubs in
+ * dml_stubs.cpp) ---- */
 
 int dml__f_special_line_to_f(const dml_f_struc *sl, dml_f_struc **f_p, int *num_f_p);
-int dml__fsym_sym_nest(int sym, int *sym_nest_p);
 int dml__fcg_get_sel_f_by_f(int lyrid, int f_ind, int flags, ind_str *list);
 int dml__fcg_get_f_by_fc(int lyrid, int index, dml_f_struc *f);
 

@@ -115,6 +115,13 @@ int dml__fcb_next_del_quick(int lyrid)
     dml_stubs_count["dml__fcb_next_del_quick"]++;
     return E_OK;
 }
+/* The layer's shape buffer: none is given. */
+int dml__fcb_lyr2buf(int lyrid, char **buf_p, int *size_p)
+{
+    (void)lyrid, (void)buf_p, (void)size_p;
+    jox__stubs_print("dml__fcb_lyr2buf");
+    return E_OK;
+}
 int dml__lpd_lyr_init(int lyrid) { (void)lyrid; jox__stubs_print("dml__lpd_lyr_init"); return E_OK; }
 int dml__lpd_free(int lyrid) { (void)lyrid; jox__stubs_silent("dml__lpd_free"); return E_OK; }
 int dml__ftp_is_comp_layer(int lyrid, bool *flag_p)

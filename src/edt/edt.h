@@ -328,7 +328,7 @@ int edt__size_to_s_milmicron(int edt_num, int size, int unit_flag, char *s_milmi
 int edt__size_from_milmicron(int edt_num, double milmicron, int unit_flag, int *p);
 int edt__size_from_s_milmicron(int edt_num, const char *s_milmicron, int unit_flag, int *p);
 
-#include "edt_standin.h"
+#include "edt_stubs.h"
 #include "edt_lyr_list.h"
 #include "edt_gdisp.h"
 #include "edt_gdisp_view.h"

@@ -481,11 +481,6 @@ int iol__corsane_sym_syms_list(int jobid, const char *name, char ***list_p, int 
 int iol__corsane_lyr_syms_list(int jobid, const char *stp, const char *lyr, char ***list_p, int *num_list_p);
 int iol__corsane_f_syms_list(const char *path, char ***list_p, int *num_list_p);
 
-/* ---- iol_corsane: the features-file writer (stand-in) ---- */
-
-/* Writes one comment line per feature slot; the symbol list is not used. */
-int iol__corsane_write_features(const char *path, int lyrid, const iol_fsym_struc *fsyms, int num_fsyms);
-
 /* ---- iol_corsane_open: opening entities and the data model's disk hooks ---- */
 
 /* *id is NULL_DID when nothing was produced. */

@@ -298,11 +298,6 @@ char jox__main_event_before(int input_event);
 void jox__main_event_after(void);
 int jox__main_timer(void);
 
-/* ---- stand-ins: the calls the stand-ins of the editor window's popups received, for tests ---- */
-
-void jox__standin_trail_clear(void);
-const char *jox__standin_trail(void);
-
 /* ---- jox_stubs: the full system's functions carried as stubs ---- */
 
 #define JOX_STUBS_STATUS_ARG 173001 /* missing or empty text */

@@ -95,11 +95,6 @@ int csn__formutil_init_params(void);
 int csn__form_build_run(const char *name);
 int csn__flow_build_run(const char *name);
 
-/* ---- stand-ins: the calls they received, for tests ---- */
-
-const char *wox__standin_trail(void);
-void wox__standin_trail_clear(void);
-
 #include "wox_lst.h"
 
 #endif

@@ -9,7 +9,6 @@
 #include "dml.h"
 #include "dml_fsym.h"
 #include "edt.h"
-#include "edt_standin.h"
 #include "gui_util.h"
 #include "iol.h"
 #include "jox.h"

@@ -534,6 +534,20 @@ TEST_F(DmlFtravel, break_nested_only_breaks_symbols_that_hold_symbols)
     add(sym2_lyr, ftr_pad(0, 0, sym, DML_F_SYM_SPECIAL)); /* sym2 nests sym */
     add(top, ftr_pad(0, 0, sym, DML_F_SYM_SPECIAL));
     add(top, ftr_pad(500, 0, sym2_lyr, DML_F_SYM_SPECIAL));
+    {
+        /* the layers' nesting flags are read, not worked out: unset, no
+         * symbol is broken */
+        ftr_rec r0;
+        dml_ftravel_struc ft0 = settings(&r0);
+        ft0.break_sym = 1;
+        ft0.break_nested_only = 1;
+        ASSERT_EQ(dml__ftravel_lyr(top, &ft0, nullptr), E_OK);
+        ASSERT_EQ(r0.seen.size(), 2u);
+        EXPECT_EQ(r0.seen[0].lyrid, top);
+        EXPECT_EQ(r0.seen[1].lyrid, top);
+    }
+    ASSERT_EQ(dml__fsym_nest_update(sym), E_OK);
+    ASSERT_EQ(dml__fsym_nest_update(sym2_lyr), E_OK);
     ftr_rec r;
     dml_ftravel_struc ft = settings(&r);
     ft.break_sym = 1;
@@ -543,6 +557,44 @@ TEST_F(DmlFtravel, break_nested_only_breaks_symbols_that_hold_symbols)
     EXPECT_EQ(r.seen[0].lyrid, top) << "a plain symbol stays a pad";
     EXPECT_EQ(r.seen[1].lyrid, sym2_lyr) << "the nesting symbol is broken, its nested pad kept";
     EXPECT_EQ(r.seen[1].x, 500);
+}
+
+/* With output attributes honoured, a special pad takes its symbol's own
+ * ".out_break" and ".out_scale" (kept on the symbol's layer); a plain pad
+ * beside it, without attributes, is not touched by them. */
+TEST_F(DmlFtravel, a_symbols_output_attributes_break_and_exempt_its_pads)
+{
+    add(sym, ftr_pad(0, 0, 50));
+    add(top, ftr_pad(1000, 0, sym, DML_F_SYM_SPECIAL));
+    add(top, ftr_pad(3000, 0, 100));
+    dml_lyr_struc *sym_lyr = dml_table[sym].ptr.lyr;
+    struct {
+        const char *id;
+        int out_break, out_scale, scale_mode;
+        int x0, x1; /* the two records' x (the first from the symbol when broken) */
+    } cases[] = {
+        {"nothing set: as they are", 0, 0, 0, 1000, 3000},
+        {"out_break breaks the symbol's pads", 1, 0, 0, 1000, 3000},
+        {"without .out_scale everything scales", 0, 0, 2, 2000, 6000},
+        {"out_scale exempts the symbol's pads", 0, 1, 2, 1000, 6000},
+        {"only out_scale pads scale", 0, 1, 3, 2000, 3000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        sym_lyr->out_break = c.out_break;
+        sym_lyr->out_scale = c.out_scale;
+        ftr_rec r;
+        dml_ftravel_struc ft = settings(&r);
+        ft.out_attr = 1;
+        ft.scale_mode = c.scale_mode;
+        ft.xscale = ft.yscale = c.scale_mode == 3 ? 0.5 : 2.0;
+        ASSERT_EQ(dml__ftravel_lyr(top, &ft, nullptr), E_OK);
+        ASSERT_EQ(r.seen.size(), 2u);
+        EXPECT_EQ(r.seen[0].lyrid, c.out_break ? sym : top);
+        EXPECT_EQ(r.seen[0].x, c.x0);
+        EXPECT_EQ(r.seen[1].x, c.x1);
+    }
+    sym_lyr->out_break = sym_lyr->out_scale = 0;
 }
 
 TEST_F(DmlFtravel, outline_fill_hands_the_edges_in_place)

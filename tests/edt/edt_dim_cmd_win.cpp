@@ -534,14 +534,12 @@ TEST_F(DimCmd, a_special_pad_without_break_away_stays_unturned_and_its_line_uncu
     pad.f.pad.x = U;
     pad.f.pad.y = U / 2;
     const dml_f_struc kept = pad;
-    edt__standin_trail_clear();
     const int f0 = num_f();
     ASSERT_EQ(edt__dim_pad_place(edt_num, relid, U, U / 2, 1, &pad, sym_lyrid, -1, &dim_cmd_fx::test_ochk()), E_OK);
     EXPECT_EQ(std::memcmp(&pad.f, &kept.f, sizeof pad.f), 0);
     EXPECT_EQ(pad.word, kept.word);
     EXPECT_EQ(pad.angle, kept.angle);
     ASSERT_EQ(edt__dim_pad_place(edt_num, relid, U, U / 2, 0, &pad, sym_lyrid, -1, &dim_cmd_fx::test_ochk()), E_OK);
-    EXPECT_EQ(std::string(edt__standin_trail()).find("fsingle_cut_gap"), std::string::npos);
     EXPECT_EQ(num_f(), f0);
     dml_f_struc l = feat(0);
     EXPECT_EQ(l.f.line.xs, U / 2);

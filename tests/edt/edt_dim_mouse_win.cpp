@@ -165,7 +165,6 @@ protected:
         ASSERT_GE(page, 0);
         runs_creext = runs_change = runs_delete = runs_add = runs_p2p = 0;
         last_change_index = -99;
-        edt__standin_trail_clear();
     }
     void TearDown() override
     {
@@ -196,7 +195,6 @@ protected:
         ASSERT_EQ(dim().oper, oper);
         ASSERT_EQ(edt()->mouse_state, 19);
     }
-    int trail_count(const char *what) { return count_of(edt__standin_trail(), what); }
     std::string guide() { return text_of("guide_label"); }
     int bells_since(int before) { return edt__gdi_bells() - before; }
     /* An extension pad at (x, y) inches; its index. */
@@ -254,11 +252,10 @@ TEST_F(DimMouse, a_point_clicked_once_is_not_taken_again_by_the_double_click)
     EXPECT_EQ(dim().src_x, sx);
     EXPECT_EQ(dim().src_y, sy);
     EXPECT_EQ(edt__dim_take_point(), 0);
-    const int executed = runs_creext + trail_count("edt__dim_creext");
-    EXPECT_EQ(executed, 0);
+    EXPECT_EQ(runs_creext, 0);
 
     ASSERT_EQ(press(1, 2, 5 * U, 2 * U), E_OK);
-    EXPECT_EQ(runs_creext + trail_count("edt__dim_creext"), 1) << "the double click executes";
+    EXPECT_EQ(runs_creext, 1) << "the double click executes";
     EXPECT_EQ(dim().src_x, sx) << "without storing its own point";
     EXPECT_EQ(dim().src_y, sy);
     EXPECT_EQ(edt__dim_take_point(), 1);
@@ -281,7 +278,7 @@ TEST_F(DimMouse, a_middle_click_lets_the_double_click_take_its_own_point)
     ASSERT_EQ(press(1, 2, 5 * U, 2 * U), E_OK);
     EXPECT_EQ(dim().src_x, x);
     EXPECT_EQ(dim().src_y, y);
-    EXPECT_EQ(runs_creext + trail_count("edt__dim_creext"), 1);
+    EXPECT_EQ(runs_creext, 1);
 }
 
 /* The box clicks of pick modes 2 and 5 return to the operation's pick
@@ -356,7 +353,7 @@ TEST_F(DimMouse, a_double_click_with_no_dimension_chosen_picks_the_nearest_and_e
     ASSERT_EQ(press(1, 2, x, y), E_OK);
     EXPECT_EQ(bells_since(bells), 0);
     EXPECT_EQ(dim().dst_ind, re.dim.dst.index) << "the nearest dimension was loaded";
-    EXPECT_EQ(runs_change + trail_count("edt__dim_change"), 1);
+    EXPECT_EQ(runs_change, 1);
     if (runs_change) {
         EXPECT_EQ(last_change_index, ind);
     }

@@ -64,7 +64,6 @@ protected:
         int32_t exists = 0;
         ASSERT_EQ(dml__data_find(DML_ENT_TYPE_LYR, "top", popup_copy(), 0, &exists, &top), E_OK);
         ASSERT_EQ(dml__rel_lyr_relid(top, &relid), E_OK);
-        edt__standin_trail_clear();
         ASSERT_EQ(jox__edt_menu_action(edt_num, 350), E_OK);
         settle();
         page = dim().page_num;
@@ -100,7 +99,6 @@ protected:
         QAbstractButton *b = choice(page, name, index);
         return b && b->isChecked();
     }
-    std::string trail() { return edt__standin_trail(); }
     /* The popup's choices and texts, written without their routines. */
     void put(const char *name, int option) { ASSERT_EQ(gui__page_set_options(page, name, &option, 1), E_OK) << name; }
     void put(const char *name, const char *text) { ASSERT_EQ(gui__page_set_text(page, name, text), E_OK) << name; }
@@ -396,7 +394,6 @@ TEST_F(DimPopup, the_operation_choice_sets_the_pick_mode)
         dim().dim_index = 7;
         const int two_srcs = 1;
         ASSERT_EQ(gui__page_set_options(page, "src_num", &two_srcs, 1), E_OK);
-        edt__standin_trail_clear();
         QAbstractButton *b = choice(page, "oper", c.oper);
         ASSERT_NE(b, nullptr);
         b->click();
@@ -462,14 +459,13 @@ TEST_F(DimPopup, ok_and_apply_issue_the_chosen_operation)
         dim().oper = c.oper;
         dim().pick_mode = c.pick_mode;
         dim().dim_index = c.dim_index;
-        edt__standin_trail_clear();
         dim_asked.clear();
         const int bells = edt__gdi_bells();
         QAbstractButton *b = button(c.button, page);
         ASSERT_NE(b, nullptr);
         b->click();
         settle();
-        const std::string t = trail() + dim_cmd_fx::recorded() + dim_asked;
+        const std::string t = dim_cmd_fx::recorded() + dim_asked;
         if (c.issued) {
             EXPECT_NE(t.find(c.issued), std::string::npos) << t;
         }

@@ -328,7 +328,6 @@ TEST_F(Gdi, ctrl_m_shows_many_slots_and_still_reaches_the_mouse_state)
 {
     ASSERT_EQ(edt()->max_disp_lyrs, 4);
     ASSERT_EQ(edt__gdi_enter_mouse_state(edt_num, 15), E_OK);
-    edt__standin_trail_clear();
     const std::string lines = keys({{Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier}});
     EXPECT_EQ(edt()->max_disp_lyrs, 120);
     EXPECT_NE(lines.find("multi_layer_disp"), std::string::npos) << lines;

@@ -89,7 +89,6 @@ protected:
         testing::internal::GetCapturedStderr();
         ASSERT_EQ(edt_num, 3);
         edt = edt__data_rec(edt_num);
-        clear_trails();
     }
     void TearDown() override
     {
@@ -120,11 +119,6 @@ protected:
         for (int i = 0; i < num; i++)
             edt__data_close(nums[i]);
         GEN_FREE(nums);
-    }
-    static void clear_trails()
-    {
-        jox__standin_trail_clear();
-        edt__standin_trail_clear();
     }
 
     /* Runs a line in a group with the units value; gives the status, the
@@ -182,11 +176,9 @@ TEST_F(table_b, units_and_origin_in_a_millimetre_editor)
     ASSERT_EQ(run3("get_units", &response), E_OK);
     EXPECT_EQ(response, "mm");
 
-    clear_trails();
     ASSERT_EQ(run("origin,x=0.5,push_in_stack=0", 3, nullptr, &console, nullptr, 0), E_OK);
     EXPECT_EQ(edt->x_origin, 5080000);
     EXPECT_EQ(edt->y_origin, 0);
-    EXPECT_EQ(jox__standin_trail(), std::string("")) << "no push on the origin ring";
     ASSERT_EQ(run3("get_origin", &response), E_OK);
     EXPECT_EQ(response, "12.7000000000 0.0000000000");
     const int pushed = jox__edt_origin_count(3);
@@ -199,22 +191,19 @@ TEST_F(table_b, unchanged_settings_call_nothing)
     /* the editor has no window: a drawing only leaves a redraw pending */
     struct {
         const char *line;
-        const char *edt_trail;
         int drawn;
     } cases[] = {
-        {"units,type=inch", "", 0},
-        {"display_sr,display=yes", "", 0},
-        {"negative_data,mode=clear", "", 1},
-        {"display_sr,display=no", "", 1},
-        {"display_chain,display=no", "", 1},
-        {"display_dim,display=no", "", 1},
+        {"units,type=inch", 0},
+        {"display_sr,display=yes", 0},
+        {"negative_data,mode=clear", 1},
+        {"display_sr,display=no", 1},
+        {"display_chain,display=no", 1},
+        {"display_dim,display=no", 1},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.line);
-        clear_trails();
         edt__data_rec(3)->redraw_pending = 0;
         ASSERT_EQ(run3(c.line), E_OK);
-        EXPECT_STREQ(edt__standin_trail(), c.edt_trail);
         EXPECT_EQ(edt__data_rec(3)->redraw_pending, c.drawn);
     }
 }
@@ -290,11 +279,8 @@ TEST_F(table_b, view_changes_need_a_window)
 TEST_F(table_b, pop_views_need_a_window)
 {
     std::string response;
-    clear_trails();
     ASSERT_EQ(run3("zoom_pv_open,x1=0,y1=0,x2=1,y2=1", &response), E_OK);
     EXPECT_EQ(response, "<none>");
-    EXPECT_EQ(jox__standin_trail(), std::string(""));
-    EXPECT_STREQ(edt__standin_trail(), "");
 
     edt->page = 7; /* the window is open, pop-view 2 is not */
     for (edt_da_struc &da : edt->main_da)
@@ -310,7 +296,6 @@ TEST_F(table_b, pop_views_need_a_window)
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.fname);
-        clear_trails();
         std::string line = std::string("zoom_pv_print,popview=2,fname=") + c.fname;
         EXPECT_EQ(run3(line.c_str()), c.status);
     }
@@ -332,13 +317,10 @@ TEST_F(table_b, a_free_record_refuses_every_command)
         bool pv = std::strncmp(name, "zoom_pv_", 8) == 0;
         int expect = std::strcmp(name, "editor_page_close") == 0 ? JOX_EDT_STATUS_ARG : pv ? E_OK : JOX_COMM_STATUS_ARG;
         std::string console;
-        clear_trails();
         EXPECT_EQ(run(name, 9, nullptr, &console), expect);
         if (!pv) {
             EXPECT_NE(console.find("(L_PTR (edt)) at "), std::string::npos) << console;
         }
-        EXPECT_STREQ(edt__standin_trail(), "");
-        EXPECT_EQ(jox__standin_trail(), std::string(""));
     }
 }
 
@@ -361,9 +343,7 @@ TEST_F(table_b, refusals_carry_their_statuses)
     ASSERT_EQ(run3("zoom_factor,factor=2:1"), E_OK);
     for (auto &c : cases) {
         SCOPED_TRACE(c.line);
-        clear_trails();
         EXPECT_EQ(run3(c.line), c.status);
-        EXPECT_STREQ(edt__standin_trail(), "");
     }
     EXPECT_DOUBLE_EQ(edt->zoom_num, 2);
     EXPECT_DOUBLE_EQ(edt->zoom_den, 1);
@@ -373,9 +353,7 @@ TEST_F(table_b, refusals_carry_their_statuses)
     EXPECT_EQ(out, "Affected parameters : Mode=0,Name=xyz\n");
 
     int sym = open(SYM);
-    clear_trails();
     EXPECT_EQ(run("comp_hist_open,layer=comp", sym), JOX_COMM_STATUS_SYM);
-    EXPECT_STREQ(edt__standin_trail(), "");
     /* the worker refuses an editor without its component display state */
     EXPECT_EQ(run3("comp_hist_open,layer=comp,select=yes"), 152001);
 }
@@ -390,7 +368,6 @@ TEST_F(table_b, the_popups_extra_filter_fields_are_declared)
     EXPECT_EQ(filter->a_filter.tbsm, 1);
     EXPECT_EQ(filter->a_filter.drilled, 2);
     EXPECT_EQ(filter->a_filter.max_dx, 20320);
-    clear_trails();
     EXPECT_EQ(run3("filter_comp_set,pin_type=2,special_angle=5,special_angle_tol=1,side=top,pkg_names=p1"), E_OK);
     ASSERT_EQ(edt__ffilter_find(3, "popup", nullptr, &filter), E_OK);
     EXPECT_EQ(filter->e_filter.pin_type, 1);
@@ -403,14 +380,12 @@ TEST_F(table_b, the_popups_extra_filter_fields_are_declared)
 
 TEST_F(table_b, closing_the_window_hides_a_step_and_frees_a_symbol)
 {
-    clear_trails();
     ASSERT_EQ(run3("editor_page_close"), E_OK);
     EXPECT_NE(edt__data_rec(3), nullptr);
     int cnum = -1;
     EXPECT_EQ(gen__line_find_do("zoom_in", 3, 1, 0, &cnum), E_OK);
 
     int sym = open(SYM);
-    clear_trails();
     ASSERT_EQ(run("editor_page_close", sym), E_OK);
     EXPECT_EQ(edt__data_rec(sym), nullptr);
     EXPECT_EQ(gen__line_find_do("zoom_in", sym, 1, 0, &cnum), GEN_LINE_STATUS_UNKNOWN);

@@ -26,17 +26,6 @@ namespace joxfix {
 inline int JOB = NULL_DID, STEP = NULL_DID, MATRIX = NULL_DID, STACKUP = NULL_DID, FONT = NULL_DID, ATTRS = NULL_DID,
            PCLASSES = NULL_DID;
 
-/* A text with "{job}", "{step}", "{matrix}", "{attrs}" and "{pcl}" replaced by their ids. */
-inline std::string ids(std::string s)
-{
-    const std::pair<const char *, int *> keys[] = {{"{job}", &JOB},       {"{step}", &STEP}, {"{matrix}", &MATRIX},
-                                                   {"{attrs}", &ATTRS}, {"{pcl}", &PCLASSES}};
-    for (auto &k : keys)
-        for (size_t p; (p = s.find(k.first)) != std::string::npos;)
-            s.replace(p, std::strlen(k.first), std::to_string(*k.second));
-    return s;
-}
-
 /* What the editor fixture command's handler read. */
 inline double last_percent = -1;
 inline int last_x = 0, last_size = 0, last_mil = 0;
@@ -171,9 +160,6 @@ protected:
         edt__data_set_win_rtns(&none);
         ASSERT_EQ(edt__data_open(STEP, "demo", "", "pcb", DML_ENT_TYPE_STP, 0, nullptr, "", "", 0, &edt_num), E_OK);
         ASSERT_EQ(gen__line_register(editor_table, 2, edt_num), E_OK);
-        jox__standin_trail_clear();
-        edt__standin_trail_clear();
-        wox__standin_trail_clear();
         last_percent = -1;
         pan_runs = 0;
         fail_pan = 0;

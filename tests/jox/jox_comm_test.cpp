@@ -54,34 +54,27 @@ TEST_F(viewer, open_entity_acts_by_entity_type)
         const char *id;
         const char *line;
         int status;
-        const char *jox_trail; /* the job browser stand-in's calls */
-        const char *wox_trail; /* the job pages' calls */
         bool editor_response;
     } cases[] = {
-        {"job names the job to show", "open_entity,job=demo,type=job,name=other", JOX_MAIN_STATUS_NOT_OPEN, "", "",
-         false},
-        {"step opens an editor", "open_entity,job=demo,type=step,name=pcb", E_OK, "", "", true},
-        {"iconic step", "open_entity,job=demo,type=step,name=pcb,iconic=yes", E_OK, "", "", true},
+        {"job names the job to show", "open_entity,job=demo,type=job,name=other", JOX_MAIN_STATUS_NOT_OPEN, false},
+        {"step opens an editor", "open_entity,job=demo,type=step,name=pcb", E_OK, true},
+        {"iconic step", "open_entity,job=demo,type=step,name=pcb,iconic=yes", E_OK, true},
         {"matrix page in the main window, if any", "open_entity,job=demo,type=matrix,name=matrix,iconic=no",
-         matrix_open_status(), "", "", false},
-        {"font only refreshes", "open_entity,job=demo,type=font,name=f", E_OK, "", "", false},
+         matrix_open_status(), false},
+        {"font only refreshes", "open_entity,job=demo,type=font,name=f", E_OK, false},
         {"attributes page without its file", "open_entity,job=demo,type=attributes,name=attrs",
-         WOX_PAGE_STATUS_NO_FILE, "", "", false},
+         WOX_PAGE_STATUS_NO_FILE, false},
         {"panel classes page without its file", "open_entity,job=demo,type=panel_classes,name=pcl",
-         WOX_PAGE_STATUS_NO_FILE, "", "", false},
-        {"stackup", "open_entity,job=demo,type=stackup,name=stk", JOX_MAIN_STATUS_STACKUP, "", "", false},
-        {"layer refused", "open_entity,job=demo,type=layer,name=top", JOX_MAIN_STATUS_ARG, "", "", false},
-        {"job not open", "open_entity,job=other,type=step,name=pcb", JOX_MAIN_STATUS_NOT_OPEN, "", "", false},
-        {"missing step", "open_entity,job=demo,type=step,name=nope", JOX_MAIN_STATUS_ENTITY, "", "", false},
+         WOX_PAGE_STATUS_NO_FILE, false},
+        {"stackup", "open_entity,job=demo,type=stackup,name=stk", JOX_MAIN_STATUS_STACKUP, false},
+        {"layer refused", "open_entity,job=demo,type=layer,name=top", JOX_MAIN_STATUS_ARG, false},
+        {"job not open", "open_entity,job=other,type=step,name=pcb", JOX_MAIN_STATUS_NOT_OPEN, false},
+        {"missing step", "open_entity,job=demo,type=step,name=nope", JOX_MAIN_STATUS_ENTITY, false},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.id);
-        jox__standin_trail_clear();
-        wox__standin_trail_clear();
         std::string response;
         EXPECT_EQ(run(c.line, &response), c.status);
-        EXPECT_EQ(jox__standin_trail(), ids(c.jox_trail));
-        EXPECT_EQ(wox__standin_trail(), ids(c.wox_trail));
         if (c.editor_response) {
             int num = -1;
             ASSERT_NE(response, "<none>");
@@ -117,31 +110,21 @@ TEST_F(viewer, job_commands_reach_their_windows)
         const char *id;
         const char *line;
         int status;
-        const char *jox_trail;
-        const char *gdm_trail;
-        const char *edt_trail;
-        const char *wox_trail;
     } cases[] = {
-        {"close a closed job", "close_job,job=gone", JOX_MAIN_STATUS_NOT_OPEN, "", "", "", ""},
-        {"import a missing path", "import_job,path=/nonexistent/jobs/x.tgz", JOX_DB_STATUS_NO_PATH, "", "", "", ""},
-        {"refresh all", "update_clipboard", E_OK, "", "", "", ""},
-        {"job attributes", "open_job_attr_page,job=demo", E_OK, "", "", "", ""},
-        {"job attributes close", "close_job_attr_page,job=demo", E_OK, "", "", "", ""},
-        {"step attributes", "open_step_attr_page,job=demo,step=pcb", E_OK, "", "", "", ""},
-        {"step attributes close", "close_step_attr_page,job=demo,step=pcb", E_OK, "", "", "", ""},
-        {"matrix refresh without a page", "matrix_refresh,job=demo,matrix=matrix", E_OK, "", "", "", ""},
-        {"matrix close without a page", "matrix_page_close,job=demo,matrix=matrix", E_OK, "", "", "", ""},
-        {"matrix of a closed job", "matrix_refresh,job=gone,matrix=matrix", JOX_MAIN_STATUS_NOT_OPEN, "", "", "", ""},
+        {"close a closed job", "close_job,job=gone", JOX_MAIN_STATUS_NOT_OPEN},
+        {"import a missing path", "import_job,path=/nonexistent/jobs/x.tgz", JOX_DB_STATUS_NO_PATH},
+        {"refresh all", "update_clipboard", E_OK},
+        {"job attributes", "open_job_attr_page,job=demo", E_OK},
+        {"job attributes close", "close_job_attr_page,job=demo", E_OK},
+        {"step attributes", "open_step_attr_page,job=demo,step=pcb", E_OK},
+        {"step attributes close", "close_step_attr_page,job=demo,step=pcb", E_OK},
+        {"matrix refresh without a page", "matrix_refresh,job=demo,matrix=matrix", E_OK},
+        {"matrix close without a page", "matrix_page_close,job=demo,matrix=matrix", E_OK},
+        {"matrix of a closed job", "matrix_refresh,job=gone,matrix=matrix", JOX_MAIN_STATUS_NOT_OPEN},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.id);
-        jox__standin_trail_clear();
-        edt__standin_trail_clear();
-        wox__standin_trail_clear();
         EXPECT_EQ(run(c.line), c.status);
-        EXPECT_EQ(jox__standin_trail(), ids(c.jox_trail));
-        EXPECT_STREQ(edt__standin_trail(), c.edt_trail);
-        EXPECT_EQ(wox__standin_trail(), ids(c.wox_trail));
     }
     gui__x_set_no_display(saved_no_display);
     EXPECT_STREQ(gen__err_ext_get(JOX_MAIN_STATUS_NOT_OPEN), "Job: gone");
@@ -267,7 +250,6 @@ TEST_F(viewer, drawing_is_held_while_an_editor_command_runs)
     for (int fail : {0, 1}) {
         SCOPED_TRACE(fail);
         fail_pan = fail;
-        edt__standin_trail_clear();
         testing::internal::CaptureStderr();
         edt__dim_draw(-1, -1, 0, 0, nullptr, 0); /* a drawing takes the mark back, with or without editor */
         EXPECT_EQ(edt__dim_marked(), 0);
@@ -357,7 +339,6 @@ TEST_F(viewer, open_entity_issuer_names_the_job_of_the_id)
     EXPECT_EQ(jox__comm_open_entity(JOB, DML_ENT_TYPE_LST, "matrix"), matrix_open_status());
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("open_entity,job=demo,type=matrix,name=matrix,iconic=no ("), std::string::npos) << err;
-    EXPECT_STREQ(jox__standin_trail(), "");
     testing::internal::CaptureStderr();
     EXPECT_EQ(jox__comm_open_entity(JOB, DML_ENT_TYPE_STK, "stk"), JOX_MAIN_STATUS_STACKUP);
     testing::internal::GetCapturedStderr();

@@ -675,7 +675,6 @@ TEST_F(Editor, switching_to_absolute_mode_empties_the_point_stack)
     EXPECT_EQ(win()->mark_x, 10);
     EXPECT_EQ(win()->num_points, 1);
     gui_page_resp_struc none{};
-    edt__standin_trail_clear();
     ASSERT_EQ(jox__edt_guide_mode_cb(pd(), "guide_mode", &none), E_OK);
     EXPECT_EQ(win()->num_points, 0);
 }
@@ -840,14 +839,12 @@ TEST_F(Editor, fs_and_smt_direction_neither_runs_nor_redraws)
 {
     ASSERT_EQ(jox__edt_control_open(edt_num), E_OK);
     gui_page_resp_struc r = option_resp({1});
-    edt__standin_trail_clear();
     std::string lines;
     ASSERT_EQ(
         journal([&] { return jox__edt_control_option_cb(win()->control_page, "display_fs_and_smt_direction", &r); },
                 &lines),
         E_OK);
     EXPECT_EQ(lines.find("COMMAND"), std::string::npos) << lines;
-    EXPECT_STREQ(edt__standin_trail(), "");
     EXPECT_EQ(win()->fs_smt_dir, 0);
 }
 

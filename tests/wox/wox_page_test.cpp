@@ -8,7 +8,6 @@
 #include "csn.h"
 #include "dml.h"
 #include "edt.h"
-#include "edt_standin.h"
 #include "jox.h"
 #include "wox.h"
 
@@ -357,7 +356,6 @@ TEST_F(pages, opening_a_symbol_displays_its_layer_once_and_answers_the_editor)
     ASSERT_EQ(dml__data_create(DML_ENT_TYPE_LYR, "pad", sym, 0, &lyr), E_OK);
     dml_table[lyr].is_read = 1; /* shown layers are read first: this one has nothing to read */
     char *resp = nullptr;
-    edt__standin_trail_clear();
     ASSERT_EQ(gen__line_run("open_entity,job=j4,type=symbol,name=pad", GEN_LINE_GROUP_NULL, 0, nullptr, nullptr, 0,
                             &resp, -1),
               E_OK);
@@ -505,7 +503,7 @@ TEST_F(pages, forms_and_flows_go_to_the_runners_or_the_missing_commands)
         const int status = wox__page_show_fw(c.job, c.job_name, c.kind, "f1");
         const std::string out = ::testing::internal::GetCapturedStdout();
         /* a started viewer of this program echoes its journal's reports
-         * there too: only the stand-ins' lines count */
+         * there too: only the stubs' lines count */
         std::string printed, line;
         std::istringstream lines(out);
         while (std::getline(lines, line))

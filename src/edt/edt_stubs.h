@@ -1,16 +1,10 @@
-/* edt_standin.h
- *     Editor services whose modules are not built yet (edt_standin.cpp) and
- *     the full system's editing functions carried as stubs (edt_stubs.cpp).
+/* edt_stubs.h
+ *     The full system's editing functions carried as stubs (edt_stubs.cpp).
  *     Included from edt.h. */
-#ifndef JOX_EDT_STANDIN_H
-#define JOX_EDT_STANDIN_H
+#ifndef JOX_EDT_STUBS_H
+#define JOX_EDT_STUBS_H
 
 #include "dml.h"
-
-/* ---- stand-ins: the calls they received, for tests ---- */
-
-const char *edt__standin_trail(void);
-void edt__standin_trail_clear(void);
 
 /* ---- edt_stubs: the full system's editing functions ---- */
 
@@ -56,7 +50,5 @@ int edt__dfilter_get_undrilled_lyrs(int edt_num, int *lyrids, int *num_p);
 int edt__dfilter_set_filter_status(int edt_num);
 int edt__dfilter_page(int edt_num, int arg);
 int edt__dfilter_do(mat_poly_struc *poly, void *data, unsigned char *passed, void *arg, int *enlarge_by);
-
-/* ---- stand-ins the drawing areas call (W7) ---- */
 
 #endif
