@@ -557,6 +557,21 @@ int mat__fill_seg_exists(double xs, double ys, double xe, double ye, int *exists
     return E_OK;
 }
 
+/* A scan segment into the edge set. The rays, the seam strokes and the
+ * fillers look at boundary edges only, and the hole-cut rule (snap) alone
+ * looks scan segments up: without it they stay out of the grid index, which
+ * then holds the boundary alone. */
+static int add_scan_seg(g_cont *g_cont, double xs, double ys, double xe, double ye, int snap)
+{
+    const int index_id = g_cont->index_id;
+    if (!snap)
+        g_cont->index_id = -1;
+    const int st = mat__fill_add_seg_edge(g_cont, xs, ys, xe, ye, FILL_MODE_SCAN, 0, NULL);
+    g_cont->index_id = index_id;
+    GEN_RAISE(st);
+    return E_OK;
+}
+
 /* mat__fill_scan_point
  *     Scan segments from one scan point to the nearest boundary on its left
  *     and on its right, where the point lies inside on that side; the crossed
@@ -634,9 +649,9 @@ int mat__fill_scan_point(const mat_dpoint_struc *p, fill_lines *fill_lines, int 
             if (exists)
                 continue;
         }
-        GEN_RAISE(mat__fill_add_seg_edge(g_cont, px, py, q.x, q.y, FILL_MODE_SCAN, 0, NULL));
+        GEN_RAISE(add_scan_seg(g_cont, px, py, q.x, q.y, snap));
         if (!q.is_vertex) {
-            GEN_RAISE(mat__fill_add_seg_edge(g_cont, q.x, q.y, px, py, FILL_MODE_SCAN, 0, NULL));
+            GEN_RAISE(add_scan_seg(g_cont, q.x, q.y, px, py, snap));
             const mat_dpoint_struc split = {q.x, q.y};
             const int last = g_cont->last;
             GEN_RAISE(mat__cop_split_edge(g_cont, q.edge, &split, COP_ANGLE_COMPUTE, mat__cop_edges_control(), NULL,
