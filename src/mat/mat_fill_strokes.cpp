@@ -64,6 +64,54 @@ static bool stroke_may_meet(const mat_limits_struc &lim, long long x1, long long
     return x1 - m <= lim.x_max && x2 + m >= lim.x_min && y1 - m <= lim.y_max && y2 + m >= lim.y_min;
 }
 
+/* Distance from point p to the segment a-b. */
+static double point_seg_dist(double px, double py, double ax, double ay, double bx, double by)
+{
+    const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / len2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
+}
+
+/* Distance between the segments a-b and c-d (0 when they cross). */
+static double seg_seg_dist(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy)
+{
+    auto side = [](double ox, double oy, double px, double py, double qx, double qy) {
+        return (px - ox) * (qy - oy) - (py - oy) * (qx - ox);
+    };
+    const double d1 = side(ax, ay, bx, by, cx, cy), d2 = side(ax, ay, bx, by, dx, dy);
+    const double d3 = side(cx, cy, dx, dy, ax, ay), d4 = side(cx, cy, dx, dy, bx, by);
+    if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
+        return 0;
+    return std::min({point_seg_dist(ax, ay, cx, cy, dx, dy), point_seg_dist(bx, by, cx, cy, dx, dy),
+                     point_seg_dist(cx, cy, ax, ay, bx, by), point_seg_dist(dx, dy, ax, ay, bx, by)});
+}
+
+/* Whether a line stroke stays outside a polygon of segments and more than
+ * APART_MARGIN units from its border (its reach: the radius, or the half
+ * diagonal of a square end): such a stroke takes nothing from the polygon, and
+ * the contourization of the polygon against the strokes leaves it out. A
+ * polygon with a curve is not judged. */
+#define APART_MARGIN 10.0
+static bool line_apart(const mat_poly_struc *poly, const fill_line &l)
+{
+    const double reach = MAT_W_R(l.w) * (MAT_W_CAP(l.w) == MAT_CAP_SQUARE ? 1.5 : 1.0) + APART_MARGIN;
+    const double ax = l.ps.x, ay = l.ps.y, bx = l.pe.x, by = l.pe.y;
+    int crossings = 0;
+    for (int i = 0; i < C_POLY_NEDGE(poly); i++) {
+        const mat_cont_struc *e = &poly[MAT_CONT_POLY_HDR_NUM + i];
+        if (!fill_is_seg(e))
+            return false;
+        const double cx = e->e.seg.ps.x, cy = e->e.seg.ps.y, dx = e->e.seg.pe.x, dy = e->e.seg.pe.y;
+        if (seg_seg_dist(ax, ay, bx, by, cx, cy, dx, dy) <= reach)
+            return false;
+        /* the crossings of the rightward ray from the stroke's start */
+        if ((cy > ay) != (dy > ay) && ax < cx + (ay - cy) * (dx - cx) / (dy - cy))
+            crossings++;
+    }
+    return crossings % 2 == 0;
+}
+
 /* mat__fill_cont_op
  *     The fill of a thin polygon: what the strokes already made leave of it gets
  *     one horizontal stroke per remaining piece; a band not much thinner than
@@ -108,7 +156,8 @@ int mat__fill_cont_op(mat_poly_struc *poly, g_cont *cont, fill_lines *fill_lines
                 op.op = CONT_OP_DIFF;
                 cont_op_buf.push_back(op);
                 if (stroke_may_meet(lim, std::min(l.ps.x, l.pe.x), std::min(l.ps.y, l.pe.y),
-                                    std::max(l.ps.x, l.pe.x), std::max(l.ps.y, l.pe.y), l.w))
+                                    std::max(l.ps.x, l.pe.x), std::max(l.ps.y, l.pe.y), l.w) &&
+                    !line_apart(poly, l))
                     cont_op_near.push_back(op);
             }
         }
