@@ -112,6 +112,68 @@ static bool line_apart(const mat_poly_struc *poly, const fill_line &l)
     return crossings % 2 == 0;
 }
 
+/* The x-range a stroke shape can reach (its box grown by its reach). */
+static void stroke_x_range(const mat_shape_struc &sh, double *x1, double *x2)
+{
+    if (sh.type == MAT_SHAPE_LINE) {
+        const int32_t w = sh.s.line.w;
+        const double reach = MAT_W_R(w) * (MAT_W_CAP(w) == MAT_CAP_SQUARE ? 1.5 : 1.0);
+        *x1 = std::min(sh.s.line.seg.ps.x, sh.s.line.seg.pe.x) - reach;
+        *x2 = std::max(sh.s.line.seg.ps.x, sh.s.line.seg.pe.x) + reach;
+        return;
+    }
+    const mat_curve_struc &c = sh.s.arc.curve;
+    const double rad = std::max(std::hypot((double)c.ps.x - c.pc.x, (double)c.ps.y - c.pc.y),
+                                std::hypot((double)c.pe.x - c.pc.x, (double)c.pe.y - c.pc.y));
+    const double reach = rad + MAT_W_R(sh.s.arc.w) * (MAT_W_CAP(sh.s.arc.w) == MAT_CAP_SQUARE ? 1.5 : 1.0);
+    *x1 = c.pc.x - reach;
+    *x2 = c.pc.x + reach;
+}
+
+/* Leaves out of the strokes to take from a polygon (ops from 1 on) those
+ * that a horizontal round stroke covers within the polygon's rows: such a
+ * stroke of radius r at height yc covers, on every row of the polygon, the
+ * run from its start less c to its end plus c, c = sqrt(r^2 - d^2) with d the
+ * row's greatest distance from yc. A stroke whose whole x-range lies within
+ * that run by APART_MARGIN units on both sides takes nothing more from the
+ * polygon than the covering stroke, and none of its edges lies on what is
+ * left. A covered stroke reaches less far than its cover, so no two cover
+ * each other. */
+static void drop_covered(std::vector<cont_op> &ops, const mat_limits_struc &lim)
+{
+    struct run {
+        double x1, x2;
+        size_t op;
+    };
+    std::vector<run> runs;
+    for (size_t k = 1; k < ops.size(); k++) {
+        const mat_shape_struc &sh = ops[k].shape;
+        if (sh.type != MAT_SHAPE_LINE || sh.s.line.seg.ps.y != sh.s.line.seg.pe.y ||
+            MAT_W_CAP(sh.s.line.w) != MAT_CAP_ROUND)
+            continue;
+        const double r = MAT_W_R(sh.s.line.w), yc = sh.s.line.seg.ps.y;
+        const double d = std::max(std::fabs(lim.y_min - yc), std::fabs(lim.y_max - yc));
+        if (d >= r - APART_MARGIN)
+            continue;
+        const double c = std::sqrt(r * r - d * d);
+        runs.push_back({std::min(sh.s.line.seg.ps.x, sh.s.line.seg.pe.x) - c + APART_MARGIN,
+                        std::max(sh.s.line.seg.ps.x, sh.s.line.seg.pe.x) + c - APART_MARGIN, k});
+    }
+    if (runs.empty())
+        return;
+    size_t kept = 1;
+    for (size_t k = 1; k < ops.size(); k++) {
+        double x1, x2;
+        stroke_x_range(ops[k].shape, &x1, &x2);
+        bool covered = false;
+        for (const run &u : runs)
+            covered = covered || (u.op != k && u.x1 < x1 && x2 < u.x2);
+        if (!covered)
+            ops[kept++] = ops[k];
+    }
+    ops.resize(kept);
+}
+
 /* mat__fill_cont_op
  *     The fill of a thin polygon: what the strokes already made leave of it gets
  *     one horizontal stroke per remaining piece; a band not much thinner than
@@ -184,6 +246,7 @@ int mat__fill_cont_op(mat_poly_struc *poly, g_cont *cont, fill_lines *fill_lines
                     cont_op_near.push_back(op);
             }
         }
+        drop_covered(cont_op_near, lim);
         mat_cont_struc *res = NULL;
         gen__com_progress_suspend(1, __FILE__, __LINE__);
         int st = MAT_COP_STATUS_FAIL;
