@@ -52,6 +52,10 @@ int mat__fill_mid_line(mat_poly_struc *poly, int unused, fill_lines *fill_lines)
 
 static std::vector<cont_op> cont_op_buf, cont_op_near;
 
+/* The most shapes a contourization of a thin polygon is given without the
+ * engine's bucket index. */
+#define SMALL_CONTOURIZE 64
+
 /* Whether a stroke of width w along a path within the box (x1, y1)-(x2, y2)
  * can reach the polygon's box: the grid cells of the stroke index are coarse,
  * and a stroke that stays clear of the polygon's box cannot take anything
@@ -251,7 +255,12 @@ int mat__fill_cont_op(mat_poly_struc *poly, g_cont *cont, fill_lines *fill_lines
         gen__com_progress_suspend(1, __FILE__, __LINE__);
         int st = MAT_COP_STATUS_FAIL;
         if (cont_op_near.size() < cont_op_buf.size()) {
-            st = mat__cop_contourize(cont_op_near.data(), (int)cont_op_near.size(), NULL, &res);
+            /* a few shapes are merged faster without the bucket index */
+            cop_setup setup;
+            GEN_RAISE(mat__cop_setup_init(&setup));
+            if (cont_op_near.size() <= SMALL_CONTOURIZE)
+                setup.use_index = 0;
+            st = mat__cop_contourize(cont_op_near.data(), (int)cont_op_near.size(), &setup, &res);
             if (st != E_OK || mat__cop_attempt() != 0) {
                 mat__cont_free(res);
                 res = NULL;
