@@ -251,16 +251,16 @@ int mat__fill_cont_op(mat_poly_struc *poly, g_cont *cont, fill_lines *fill_lines
             }
         }
         drop_covered(cont_op_near, lim);
+        /* a few shapes are merged faster without the bucket index */
+        cop_setup near_setup;
+        GEN_RAISE(mat__cop_setup_init(&near_setup));
+        if (cont_op_near.size() <= SMALL_CONTOURIZE)
+            near_setup.use_index = 0;
         mat_cont_struc *res = NULL;
         gen__com_progress_suspend(1, __FILE__, __LINE__);
         int st = MAT_COP_STATUS_FAIL;
         if (cont_op_near.size() < cont_op_buf.size()) {
-            /* a few shapes are merged faster without the bucket index */
-            cop_setup setup;
-            GEN_RAISE(mat__cop_setup_init(&setup));
-            if (cont_op_near.size() <= SMALL_CONTOURIZE)
-                setup.use_index = 0;
-            st = mat__cop_contourize(cont_op_near.data(), (int)cont_op_near.size(), &setup, &res);
+            st = mat__cop_contourize(cont_op_near.data(), (int)cont_op_near.size(), &near_setup, &res);
             if (st != E_OK || mat__cop_attempt() != 0) {
                 mat__cont_free(res);
                 res = NULL;
