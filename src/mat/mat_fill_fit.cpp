@@ -113,9 +113,15 @@ int mat__fill_stroke_clear(const mat_cont_struc *edge, const mat_point_struc *p,
     std::vector<int> cand;
     GEN_RAISE(fit_candidates(cont, (double)box.x_min - r - 1, (double)box.y_min - r - 1, (double)box.x_max + r + 1,
                              (double)box.y_max + r + 1, cand));
+    /* an edge whose box lies farther from the stroke's box than the stroke
+     * reaches (a square end's corner included) and three units is clear of it */
+    const double reach = 1.5 * rr + 3;
     for (int n : cand) {
         const local_edge *le = mat__cop_edge(n);
         if (le == NULL || !FILL_EDGE_IS_BOUNDARY(le))
+            continue;
+        if (le->x_min > box.x_max + reach || le->x_max < box.x_min - reach || le->y_min > box.y_max + reach ||
+            le->y_max < box.y_min - reach)
             continue;
         mat_shape_struc es = fit_local_shape(le);
         mat_dist_struc d{};

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 /* ---- Shared state ---- */
 
@@ -532,6 +533,30 @@ template <class F> static int for_candidates(g_cont *g_cont, bool all, F visit)
     return E_OK;
 }
 
+/* The boundary edges of the edge set in chain order while a partition scans
+ * it without the grid index (boundary_walk_on): the initial boundary and the
+ * pieces the scan splits off, each appended to the chain as it is made. The
+ * rays and the seam strokes walk these instead of the whole chain, whose scan
+ * segments they would pass over. */
+static std::vector<int> boundary_walk;
+static bool boundary_walk_on = false;
+
+/* Calls visit(number, edge) for every boundary edge among the candidates of
+ * edges_in_cells (others may be visited too). */
+template <class F> static int for_boundary_candidates(g_cont *g_cont, bool all, F visit)
+{
+    if (all && boundary_walk_on && g_cont == &mat_fill_edges) {
+        for (const int n : boundary_walk) {
+            bool stop = false;
+            GEN_RAISE(visit(n, mat__cop_edge(n), &stop));
+            if (stop)
+                break;
+        }
+        return E_OK;
+    }
+    return for_candidates(g_cont, all, visit);
+}
+
 /* mat__fill_seg_exists
  *     Whether a scan segment with ends within 1 unit of the two points (either
  *     way round) is in the edge set. Returns 0 or a traced status. */
@@ -554,6 +579,21 @@ int mat__fill_seg_exists(double xs, double ys, double xe, double ye, int *exists
         }
         return E_OK;
     }));
+    return E_OK;
+}
+
+/* A scan segment into the edge set. The rays, the seam strokes and the
+ * fillers look at boundary edges only, and the hole-cut rule (snap) alone
+ * looks scan segments up: without it they stay out of the grid index, which
+ * then holds the boundary alone. */
+static int add_scan_seg(g_cont *g_cont, double xs, double ys, double xe, double ye, int snap)
+{
+    const int index_id = g_cont->index_id;
+    if (!snap)
+        g_cont->index_id = -1;
+    const int st = mat__fill_add_seg_edge(g_cont, xs, ys, xe, ye, FILL_MODE_SCAN, 0, NULL);
+    g_cont->index_id = index_id;
+    GEN_RAISE(st);
     return E_OK;
 }
 
@@ -584,7 +624,7 @@ int mat__fill_scan_point(const mat_dpoint_struc *p, fill_lines *fill_lines, int 
         GEN_RAISE(mat__fill_ray_reset());
         int total_int = 0;
         bool blocked = false;
-        GEN_RAISE(for_candidates(g_cont, all, [&](int n, local_edge *e, bool *stop) {
+        GEN_RAISE(for_boundary_candidates(g_cont, all, [&](int n, local_edge *e, bool *stop) {
             if (!FILL_EDGE_IS_BOUNDARY(e))
                 return E_OK;
             if (side < 0 ? e->x_min > px : e->x_max < px)
@@ -634,9 +674,9 @@ int mat__fill_scan_point(const mat_dpoint_struc *p, fill_lines *fill_lines, int 
             if (exists)
                 continue;
         }
-        GEN_RAISE(mat__fill_add_seg_edge(g_cont, px, py, q.x, q.y, FILL_MODE_SCAN, 0, NULL));
+        GEN_RAISE(add_scan_seg(g_cont, px, py, q.x, q.y, snap));
         if (!q.is_vertex) {
-            GEN_RAISE(mat__fill_add_seg_edge(g_cont, q.x, q.y, px, py, FILL_MODE_SCAN, 0, NULL));
+            GEN_RAISE(add_scan_seg(g_cont, q.x, q.y, px, py, snap));
             const mat_dpoint_struc split = {q.x, q.y};
             const int last = g_cont->last;
             GEN_RAISE(mat__cop_split_edge(g_cont, q.edge, &split, COP_ANGLE_COMPUTE, mat__cop_edges_control(), NULL,
@@ -645,8 +685,11 @@ int mat__fill_scan_point(const mat_dpoint_struc *p, fill_lines *fill_lines, int 
             local_edge *crossed = mat__cop_edge(q.edge);
             const int mode = crossed->f.bve;
             set_mode(crossed, mode);
-            if (g_cont->last != last)
+            if (g_cont->last != last) {
                 set_mode(mat__cop_edge(g_cont->last), mode);
+                if (boundary_walk_on && g_cont == &mat_fill_edges)
+                    boundary_walk.push_back(g_cont->last);
+            }
         }
         if (!q.is_vertex || q.x > px)
             GEN_RAISE(mat__fill_seam_stroke((int)px, (int)py, (int)q.x, (int)q.y, fill_lines));
@@ -679,7 +722,7 @@ int mat__fill_seam_stroke(int xs, int ys, int xe, int ye, fill_lines *fill_lines
         return (std::fabs(e->ps.x - x) < 1 && std::fabs(e->ps.y - yy) < 1) ||
                (std::fabs(e->pe.x - x) < 1 && std::fabs(e->pe.y - yy) < 1);
     };
-    GEN_RAISE(for_candidates(&mat_fill_edges, all, [&](int, local_edge *e, bool *stop) {
+    GEN_RAISE(for_boundary_candidates(&mat_fill_edges, all, [&](int, local_edge *e, bool *stop) {
         if (!FILL_EDGE_IS_BOUNDARY(e))
             return E_OK;
         if (e->x_max < left - 1 || e->x_min > right + 1 || e->y_max < y - r - 1 || e->y_min > y + r + 1)
@@ -741,6 +784,12 @@ int mat__fill_partition_scan(fill_lines *fill_lines, int progress, int snap)
             return MAT_FILL_STATUS_CANCEL;
         }
     }
+    boundary_walk.clear();
+    boundary_walk_on = mat_fill_edges.index_id < 0;
+    if (boundary_walk_on)
+        for (int n = mat_fill_edges.first; n >= 0; n = mat__cop_edge(n)->next)
+            if (FILL_EDGE_IS_BOUNDARY(mat__cop_edge(n)))
+                boundary_walk.push_back(n);
     int st = E_OK;
     for (int k = 0; k < num_scan_points && st == E_OK; k++) {
         if (progress && k > 0 && k % PROGRESS_STEP == 0) {
@@ -753,6 +802,7 @@ int mat__fill_partition_scan(fill_lines *fill_lines, int progress, int snap)
         const mat_dpoint_struc p = scan_points[k];
         st = mat__fill_scan_point(&p, fill_lines, snap);
     }
+    boundary_walk_on = false;
     if (progress) {
         progress_frame_close(FRAME_PARTITION, __FILE__, __LINE__, &stop);
         if (st == E_OK && stop)

@@ -52,6 +52,10 @@ int mat__fill_mid_line(mat_poly_struc *poly, int unused, fill_lines *fill_lines)
 
 static std::vector<cont_op> cont_op_buf, cont_op_near;
 
+/* The most shapes a contourization of a thin polygon is given without the
+ * engine's bucket index. */
+#define SMALL_CONTOURIZE 64
+
 /* Whether a stroke of width w along a path within the box (x1, y1)-(x2, y2)
  * can reach the polygon's box: the grid cells of the stroke index are coarse,
  * and a stroke that stays clear of the polygon's box cannot take anything
@@ -62,6 +66,116 @@ static bool stroke_may_meet(const mat_limits_struc &lim, long long x1, long long
 {
     const long long m = 2LL * MAT_W_R(w) + 2;
     return x1 - m <= lim.x_max && x2 + m >= lim.x_min && y1 - m <= lim.y_max && y2 + m >= lim.y_min;
+}
+
+/* Distance from point p to the segment a-b. */
+static double point_seg_dist(double px, double py, double ax, double ay, double bx, double by)
+{
+    const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / len2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
+}
+
+/* Distance between the segments a-b and c-d (0 when they cross). */
+static double seg_seg_dist(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy)
+{
+    auto side = [](double ox, double oy, double px, double py, double qx, double qy) {
+        return (px - ox) * (qy - oy) - (py - oy) * (qx - ox);
+    };
+    const double d1 = side(ax, ay, bx, by, cx, cy), d2 = side(ax, ay, bx, by, dx, dy);
+    const double d3 = side(cx, cy, dx, dy, ax, ay), d4 = side(cx, cy, dx, dy, bx, by);
+    if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
+        return 0;
+    return std::min({point_seg_dist(ax, ay, cx, cy, dx, dy), point_seg_dist(bx, by, cx, cy, dx, dy),
+                     point_seg_dist(cx, cy, ax, ay, bx, by), point_seg_dist(dx, dy, ax, ay, bx, by)});
+}
+
+/* Whether a line stroke stays outside a polygon of segments and more than
+ * APART_MARGIN units from its border (its reach: the radius, or the half
+ * diagonal of a square end): such a stroke takes nothing from the polygon, and
+ * the contourization of the polygon against the strokes leaves it out. A
+ * polygon with a curve is not judged. */
+#define APART_MARGIN 10.0
+static bool line_apart(const mat_poly_struc *poly, const fill_line &l)
+{
+    const double reach = MAT_W_R(l.w) * (MAT_W_CAP(l.w) == MAT_CAP_SQUARE ? 1.5 : 1.0) + APART_MARGIN;
+    const double ax = l.ps.x, ay = l.ps.y, bx = l.pe.x, by = l.pe.y;
+    int crossings = 0;
+    for (int i = 0; i < C_POLY_NEDGE(poly); i++) {
+        const mat_cont_struc *e = &poly[MAT_CONT_POLY_HDR_NUM + i];
+        if (!fill_is_seg(e))
+            return false;
+        const double cx = e->e.seg.ps.x, cy = e->e.seg.ps.y, dx = e->e.seg.pe.x, dy = e->e.seg.pe.y;
+        if (seg_seg_dist(ax, ay, bx, by, cx, cy, dx, dy) <= reach)
+            return false;
+        /* the crossings of the rightward ray from the stroke's start */
+        if ((cy > ay) != (dy > ay) && ax < cx + (ay - cy) * (dx - cx) / (dy - cy))
+            crossings++;
+    }
+    return crossings % 2 == 0;
+}
+
+/* The x-range a stroke shape can reach (its box grown by its reach). */
+static void stroke_x_range(const mat_shape_struc &sh, double *x1, double *x2)
+{
+    if (sh.type == MAT_SHAPE_LINE) {
+        const int32_t w = sh.s.line.w;
+        const double reach = MAT_W_R(w) * (MAT_W_CAP(w) == MAT_CAP_SQUARE ? 1.5 : 1.0);
+        *x1 = std::min(sh.s.line.seg.ps.x, sh.s.line.seg.pe.x) - reach;
+        *x2 = std::max(sh.s.line.seg.ps.x, sh.s.line.seg.pe.x) + reach;
+        return;
+    }
+    const mat_curve_struc &c = sh.s.arc.curve;
+    const double rad = std::max(std::hypot((double)c.ps.x - c.pc.x, (double)c.ps.y - c.pc.y),
+                                std::hypot((double)c.pe.x - c.pc.x, (double)c.pe.y - c.pc.y));
+    const double reach = rad + MAT_W_R(sh.s.arc.w) * (MAT_W_CAP(sh.s.arc.w) == MAT_CAP_SQUARE ? 1.5 : 1.0);
+    *x1 = c.pc.x - reach;
+    *x2 = c.pc.x + reach;
+}
+
+/* Leaves out of the strokes to take from a polygon (ops from 1 on) those
+ * that a horizontal round stroke covers within the polygon's rows: such a
+ * stroke of radius r at height yc covers, on every row of the polygon, the
+ * run from its start less c to its end plus c, c = sqrt(r^2 - d^2) with d the
+ * row's greatest distance from yc. A stroke whose whole x-range lies within
+ * that run by APART_MARGIN units on both sides takes nothing more from the
+ * polygon than the covering stroke, and none of its edges lies on what is
+ * left. A covered stroke reaches less far than its cover, so no two cover
+ * each other. */
+static void drop_covered(std::vector<cont_op> &ops, const mat_limits_struc &lim)
+{
+    struct run {
+        double x1, x2;
+        size_t op;
+    };
+    std::vector<run> runs;
+    for (size_t k = 1; k < ops.size(); k++) {
+        const mat_shape_struc &sh = ops[k].shape;
+        if (sh.type != MAT_SHAPE_LINE || sh.s.line.seg.ps.y != sh.s.line.seg.pe.y ||
+            MAT_W_CAP(sh.s.line.w) != MAT_CAP_ROUND)
+            continue;
+        const double r = MAT_W_R(sh.s.line.w), yc = sh.s.line.seg.ps.y;
+        const double d = std::max(std::fabs(lim.y_min - yc), std::fabs(lim.y_max - yc));
+        if (d >= r - APART_MARGIN)
+            continue;
+        const double c = std::sqrt(r * r - d * d);
+        runs.push_back({std::min(sh.s.line.seg.ps.x, sh.s.line.seg.pe.x) - c + APART_MARGIN,
+                        std::max(sh.s.line.seg.ps.x, sh.s.line.seg.pe.x) + c - APART_MARGIN, k});
+    }
+    if (runs.empty())
+        return;
+    size_t kept = 1;
+    for (size_t k = 1; k < ops.size(); k++) {
+        double x1, x2;
+        stroke_x_range(ops[k].shape, &x1, &x2);
+        bool covered = false;
+        for (const run &u : runs)
+            covered = covered || (u.op != k && u.x1 < x1 && x2 < u.x2);
+        if (!covered)
+            ops[kept++] = ops[k];
+    }
+    ops.resize(kept);
 }
 
 /* mat__fill_cont_op
@@ -108,7 +222,8 @@ int mat__fill_cont_op(mat_poly_struc *poly, g_cont *cont, fill_lines *fill_lines
                 op.op = CONT_OP_DIFF;
                 cont_op_buf.push_back(op);
                 if (stroke_may_meet(lim, std::min(l.ps.x, l.pe.x), std::min(l.ps.y, l.pe.y),
-                                    std::max(l.ps.x, l.pe.x), std::max(l.ps.y, l.pe.y), l.w))
+                                    std::max(l.ps.x, l.pe.x), std::max(l.ps.y, l.pe.y), l.w) &&
+                    !line_apart(poly, l))
                     cont_op_near.push_back(op);
             }
         }
@@ -135,11 +250,17 @@ int mat__fill_cont_op(mat_poly_struc *poly, g_cont *cont, fill_lines *fill_lines
                     cont_op_near.push_back(op);
             }
         }
+        drop_covered(cont_op_near, lim);
+        /* a few shapes are merged faster without the bucket index */
+        cop_setup near_setup;
+        GEN_RAISE(mat__cop_setup_init(&near_setup));
+        if (cont_op_near.size() <= SMALL_CONTOURIZE)
+            near_setup.use_index = 0;
         mat_cont_struc *res = NULL;
         gen__com_progress_suspend(1, __FILE__, __LINE__);
         int st = MAT_COP_STATUS_FAIL;
         if (cont_op_near.size() < cont_op_buf.size()) {
-            st = mat__cop_contourize(cont_op_near.data(), (int)cont_op_near.size(), NULL, &res);
+            st = mat__cop_contourize(cont_op_near.data(), (int)cont_op_near.size(), &near_setup, &res);
             if (st != E_OK || mat__cop_attempt() != 0) {
                 mat__cont_free(res);
                 res = NULL;

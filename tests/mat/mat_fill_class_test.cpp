@@ -215,6 +215,51 @@ TEST_F(mat_fill_class_f, thin_polygon_fill_takes_strokes_reaching_in_by_their_wi
     mat__poly_free(isl);
 }
 
+/* A horizontal stroke over the band's rows covers a run of them; a stroke
+ * lying within that run takes nothing more, one reaching past its end still
+ * takes its part. The strokes of the band's right piece start where the
+ * strokes taken from it end. */
+TEST_F(mat_fill_class_f, thin_polygon_fill_takes_a_stroke_reaching_past_a_covering_run)
+{
+    const struct {
+        const char *id;
+        int cross_x; /* a vertical stroke of radius 3,000 across the band, 0 none */
+        int right_start;
+    } cases[] = {
+        /* the cover (radius 5,500 at the band's middle, 2,000 from its top and
+         * bottom) reaches 5,123 past its end on every row, to x 95,123 */
+        {"cover alone", 0, 95123},
+        {"crossing stroke within the covered run", 75000, 95123},
+        {"crossing stroke reaching past the covered run", 94000, 97000},
+    };
+    mat_poly_struc *isl = class_rect(0, -20000, 200000, 24000);
+    island(isl);
+    mat_poly_struc *band = class_rect(20000, 0, 180000, 4000);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        fl.num = 0;
+        ASSERT_EQ(mat__fill_add_line(60000, 2000, 90000, 2000, 5500, MAT_CAP_ROUND, &fl), 0);
+        if (c.cross_x != 0)
+            ASSERT_EQ(mat__fill_add_line(c.cross_x, -10000, c.cross_x, 14000, 3000, MAT_CAP_ROUND, &fl), 0);
+        ASSERT_EQ(mat__fill_lines_index(&fl, &mat_fill_lines_index_id), 0);
+        const int before = fl.num;
+        EXPECT_EQ(mat__fill_cont_op(band, &mat_fill_edges, &fl), 0);
+        gen__2d_free_p(&mat_fill_lines_index_id);
+        mat_fill_lines_index_id = -1;
+        int right = 0;
+        for (int i = before; i < fl.num; i++) {
+            const fill_line &l = fl.lines[i];
+            if (std::max(l.ps.x, l.pe.x) == 180000) {
+                right++;
+                EXPECT_NEAR(std::min(l.ps.x, l.pe.x), c.right_start, 1);
+            }
+        }
+        EXPECT_EQ(right, 1);
+    }
+    mat__poly_free(band);
+    mat__poly_free(isl);
+}
+
 TEST_F(mat_fill_class_f, touching_concave_sides_add_nothing)
 {
     /* two concave half circles meeting at (10,000, 10,000) */
