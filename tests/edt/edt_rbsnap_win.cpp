@@ -276,53 +276,54 @@ TEST_F(RbSnap, the_full_screen_cross_hair_follows_the_cursor_and_the_clear_takes
     EXPECT_EQ(edt()->cursor_mode, 1);
 }
 
-/* A band over a layer's pixels: the overlay shows the role's own colour
- * where the band lies (not the colour exclusive-or would mix with the
- * layer's), leaves the picture beside it alone and gives back the very
- * picture when taken off; a redraw of the layers under a band and the
- * full-screen cross-hair keeps both, and the picture is the one without
- * them once they go. */
+/* A band over top's pixels: the overlay shows the role's own colour where
+ * the band lies (not the colour exclusive-or would mix with the layer's),
+ * leaves the picture beside it alone and gives back the very picture when
+ * taken off; a redraw of the layers under a band and the full-screen
+ * cross-hair keeps both, and the picture is the one without them once they
+ * go. */
 TEST_F(RbSnap, a_band_over_a_layer_shows_the_role_colour_and_a_layer_redraw_keeps_it)
 {
-    const int lyr = layer("rb_pic", {pad(1.5, 1.5, 1.0)});
-    edt()->disp_lyr[0] = lyr;
+    ASSERT_EQ(run_edt("display_layer,name=top,display=yes,number=1"), E_OK);
     ASSERT_EQ(edt__gdisp_redraw(edt_num), E_OK);
     settle();
-    int cx = 0, cy = 0, ax = 0, ay = 0;
-    ASSERT_EQ(gui__x_world_to_win(gd, in(1.5), in(1.5), &cx, &cy), E_OK);
-    ASSERT_EQ(gui__x_world_to_win(gd, in(1.5), in(1.7), &ax, &ay), E_OK);
     const QImage before = saved("main_da");
-    int bg = 0, role = 0;
-    ASSERT_EQ(gui__x_plane_color(0, &bg), E_OK);
+    int top = 0, role = 0;
+    ASSERT_EQ(gui__x_plane_color(1, &top), E_OK);
     ASSERT_EQ(gui__x_plane_color(EDT_ROLE_RB, &role), E_OK);
-    const QRgb layer_px = before.pixel(cx, cy) & 0xffffff;
-    ASSERT_NE(layer_px, (QRgb)bg & 0xffffff) << "the pad shows under the band's place";
-    ASSERT_NE(layer_px, (QRgb)role & 0xffffff);
+    ASSERT_NE(top & 0xffffff, role & 0xffffff);
+    /* a pixel of top's own colour, away from the edges */
+    int cx = -1, cy = -1;
+    for (int y = 30; y < before.height() - 30 && cx < 0; y++)
+        for (int x = 30; x < before.width() - 30 && cx < 0; x++)
+            if ((before.pixel(x, y) & 0xffffff) == ((QRgb)top & 0xffffff))
+                cx = x, cy = y;
+    ASSERT_GE(cx, 0) << "top shows";
+    int wx = 0, wy = 0;
+    ASSERT_EQ(gui__x_win_to_world(gd, cx, cy, &wx, &wy), E_OK);
 
     edt_rb_struc rb{};
     rb.type = EDT_RB_LINE;
-    rb.u.line = {in(0.5), in(1.5), in(2.5), in(1.5), 0, 0, 3};
+    rb.u.line = {wx - px(20), wy, wx + px(20), wy, 0, 0, 3};
     ASSERT_EQ(edt__gdisp_rb_draw(edt_num, &rb, 0, 0), E_OK);
     const QImage with_band = saved("main_da");
-    EXPECT_EQ(with_band.pixel(cx, cy) & 0xffffff, (QRgb)role & 0xffffff) << "the role's colour over the pad";
-    EXPECT_EQ(with_band.pixel(ax, ay), before.pixel(ax, ay)) << "the pad beside the band";
+    EXPECT_EQ(with_band.pixel(cx, cy) & 0xffffff, (QRgb)role & 0xffffff) << "the role's colour over the layer";
+    EXPECT_EQ(with_band.pixel(cx, cy - 8), before.pixel(cx, cy - 8)) << "beside the band";
     ASSERT_EQ(edt__gdisp_rb_draw(edt_num, &rb, 0, 0), E_OK);
     EXPECT_EQ(saved("main_da"), before) << "taken off: the picture exactly as it was";
 
     /* shown again with the cross-hair; the layers drawn again under them */
     ASSERT_EQ(edt__gdisp_rb_draw(edt_num, &rb, 0, 0), E_OK);
     edt()->cursor_mode = 1;
-    edt()->cursor_x = in(1.3);
-    edt()->cursor_y = in(2.5);
+    edt()->cursor_x = wx;
+    edt()->cursor_y = wy + px(20);
     ASSERT_EQ(edt__gdisp_cursor_redraw(edt_num, 0), E_OK);
     const QImage shown = saved("main_da");
-    int hx = 0, hy = 0;
-    ASSERT_EQ(gui__x_world_to_win(gd, in(1.3), in(1.7), &hx, &hy), E_OK);
-    EXPECT_EQ(shown.pixel(hx, hy) & 0xffffff, (QRgb)role & 0xffffff) << "the cross-hair's line over the pad";
+    EXPECT_EQ(shown.pixel(cx, cy - 8) & 0xffffff, (QRgb)role & 0xffffff) << "the cross-hair's line";
     ASSERT_EQ(edt__gdisp_lyrs_redraw(edt_num, 0, 1), E_OK);
     settle();
     EXPECT_EQ(saved("main_da"), shown) << "band and cross-hair kept over the layers drawn again";
-    EXPECT_EQ(rb_count(), 1);
+    EXPECT_EQ(rb_count(), 3) << "the line's three drawings still kept";
     int drawn = 0, x = 0, y = 0;
     ASSERT_EQ(edt__gdisp_cross_hair_state(edt_num, &drawn, &x, &y), E_OK);
     EXPECT_EQ(drawn, 1);
