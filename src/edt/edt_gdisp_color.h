@@ -13,7 +13,7 @@
 /* Drawing roles above the four display slots. */
 #define EDT_ROLE_ITEMS 5  /* grid, origin, highlights and the other overlay items */
 #define EDT_ROLE_SELECT 6 /* selected features */
-#define EDT_ROLE_RB 7     /* rubber bands and mouse feedback, drawn by exclusive-or */
+#define EDT_ROLE_RB 7     /* rubber bands and mouse feedback, on the overlay over the picture */
 
 /* ---- plane colours and roles ---- */
 

@@ -1,28 +1,38 @@
 /* edt_gdisp_rb.cpp
  *     Rubber-band items: the transient graphics of the mouse states (a zoom
  *     window, a measured line, a feature being placed, a text, a pixmap, an
- *     anchor, an arc) drawn on role 7, which the drawing layer draws by
- *     exclusive-or straight onto the window's picture. Every item drawn on
- *     role 7 is kept in one table shared by all editors, with its area, its
- *     editor and the width mode of a feature item, so that the items of an
- *     area or of an editor can be drawn again, which takes them off the
- *     picture, or puts them back on a fresh one. The full-window cross-hair of
- *     the graphic cursor mode "full_screen" lives on the same role. */
+ *     anchor, an arc) drawn on role 7, which the drawing layer draws solid in
+ *     the role's colour onto a transparent overlay over the window's picture,
+ *     never into the picture itself. Every item drawn on role 7 is kept in
+ *     one table shared by all editors, with its area, its editor and the
+ *     width mode of a feature item; the table says what the overlay shows.
+ *     Drawing an item works as a toggle: an item shown is taken off by
+ *     drawing it again (the overlay is emptied and the items still shown are
+ *     painted again), so the picture under the bands is never touched and a
+ *     redraw of the layers leaves them as they are. The full-window
+ *     cross-hair of the graphic cursor mode "full_screen" lives on the same
+ *     overlay. */
 #include "edt.h"
 
 #include "gui.h"
 
 #include <cstring>
+#include <initializer_list>
+#include <vector>
 
 namespace {
 
-/* One recorded item. */
+/* One recorded item: on until the editor's erase turns it off (and back).
+ * An item shows while its equal records of the area are on an odd number
+ * of times, as drawing it twice took it off the screen. */
 struct rb_entry {
     edt_rb_struc rb;
     int32_t gd;
     int32_t edt_num;
     int32_t in_use;
     int32_t width_mode;
+    int32_t on;
+    uint32_t key; /* a quick first comparison of equal items */
 };
 
 rb_entry *table = nullptr;
@@ -83,32 +93,174 @@ void free_entry(rb_entry *e)
     e->in_use = 0;
 }
 
-/* Draws the recorded items of an area (gd >= 0) or of an editor again;
- * forgets them when asked. The first failing item ends the replay. */
-int replay(int edt_num, int gd, bool forget)
+/* ---- equal items ---- */
+
+uint32_t mix(uint32_t h, uint32_t v)
 {
+    return (h ^ v) * 16777619u;
+}
+
+uint32_t key_of(const edt_rb_struc &rb, int width_mode)
+{
+    uint32_t h = mix(2166136261u, (uint32_t)rb.type);
+    h = mix(h, (uint32_t)width_mode);
+    auto ints = [&h](std::initializer_list<int32_t> v) {
+        for (int32_t i : v)
+            h = mix(h, (uint32_t)i);
+    };
+    switch (rb.type) {
+    case EDT_RB_F: {
+        const dml_f_struc &f = rb.u.f;
+        ints({(int32_t)f.word, f.sym});
+        if (F_TYPE(&f) == DML_F_TYPE_LINE)
+            ints({f.f.line.xs, f.f.line.ys, f.f.line.xe, f.f.line.ye});
+        else if (F_TYPE(&f) == DML_F_TYPE_PAD)
+            ints({f.f.pad.x, f.f.pad.y});
+        else if (F_TYPE(&f) == DML_F_TYPE_ARC)
+            ints({f.f.arc.xs, f.f.arc.ys, f.f.arc.xe, f.f.arc.ye});
+        else if (F_TYPE(&f) == DML_F_TYPE_TEXT)
+            ints({f.f.text.x, f.f.text.y});
+        break;
+    }
+    case EDT_RB_RECT: ints({rb.u.rect.x, rb.u.rect.y, rb.u.rect.width, rb.u.rect.height}); break;
+    case EDT_RB_LINE: ints({rb.u.line.x1, rb.u.line.y1, rb.u.line.x2, rb.u.line.y2}); break;
+    case EDT_RB_TEXT: ints({rb.u.text.x, rb.u.text.y}); break;
+    case EDT_RB_PIX: ints({rb.u.pix.x, rb.u.pix.y}); break;
+    case EDT_RB_ANCHOR: ints({rb.u.anchor.x, rb.u.anchor.y, rb.u.anchor.size}); break;
+    case EDT_RB_ARC: ints({rb.u.arc.xs, rb.u.arc.ys, rb.u.arc.xe, rb.u.arc.ye, rb.u.arc.xc, rb.u.arc.yc}); break;
+    default: break;
+    }
+    return h;
+}
+
+bool same_text(const char *a, const char *b)
+{
+    return std::strcmp(a ? a : "", b ? b : "") == 0;
+}
+
+/* Whether a kept item draws exactly what rb in the width mode draws. */
+bool same_item(const rb_entry &e, const edt_rb_struc &rb, int width_mode, uint32_t key)
+{
+    if (e.key != key || e.rb.type != rb.type || e.width_mode != width_mode)
+        return false;
+    const auto &a = e.rb.u;
+    const auto &b = rb.u;
+    switch (rb.type) {
+    case EDT_RB_F: {
+        int equal = 0;
+        return dml__f_equal(&a.f, &b.f, &equal) == E_OK && equal;
+    }
+    case EDT_RB_RECT: return std::memcmp(&a.rect, &b.rect, sizeof(a.rect)) == 0;
+    case EDT_RB_LINE: return std::memcmp(&a.line, &b.line, sizeof(a.line)) == 0;
+    case EDT_RB_TEXT:
+        return a.text.x == b.text.x && a.text.y == b.text.y && a.text.top == b.text.top &&
+               a.text.flag == b.text.flag && same_text(a.text.str, b.text.str) && same_text(a.text.font, b.text.font);
+    case EDT_RB_PIX:
+        return a.pix.x == b.pix.x && a.pix.y == b.pix.y &&
+               std::strncmp(a.pix.name, b.pix.name, sizeof(a.pix.name)) == 0;
+    case EDT_RB_ANCHOR: return std::memcmp(&a.anchor, &b.anchor, sizeof(a.anchor)) == 0;
+    case EDT_RB_ARC: return std::memcmp(&a.arc, &b.arc, sizeof(a.arc)) == 0;
+    default: return false;
+    }
+}
+
+/* 1 when the kept records of an area equal to rb show it. */
+int shown(int gd, const edt_rb_struc &rb, int width_mode, uint32_t key, int from)
+{
+    int parity = 0;
+    for (int i = from; i < table_size; i++) {
+        const rb_entry &e = table[i];
+        if (e.in_use && e.gd == gd && same_item(e, rb, width_mode, key))
+            parity ^= e.on & 1;
+    }
+    return parity;
+}
+
+/* ---- the overlay ---- */
+
+bool area_of(int edt_num, int gd)
+{
+    int cur = 0, g = -1;
+    while (edt__gdisp_next_gd(edt_num, &cur, &g))
+        if (g == gd)
+            return true;
+    return false;
+}
+
+/* Paints an area's overlay again from nothing: the cross-hair of the
+ * editor the area belongs to, when drawn, and every item the table shows
+ * there, once. The first failing item ends the painting. */
+int repaint(int gd)
+{
+    if (gd < 0)
+        return E_OK;
+    GEN_RAISE(gui__x_clear_overlay(gd));
+    for (int n = 0; n < EDT_MAX_EDITORS; n++) {
+        if (!cross[n].drawn || edt__data_rec(n) == nullptr || !area_of(n, gd))
+            continue;
+        GEN_RAISE(edt__gdisp_set_fg_role(gd, EDT_ROLE_RB));
+        GEN_RAISE(edt__gdisp_cross_hair(n, gd, cross[n].x, cross[n].y, 2));
+    }
     replaying = true;
     int status = E_OK;
     for (int i = 0; i < table_size && status == E_OK; i++) {
         const rb_entry &e = table[i];
-        if (!e.in_use || (gd >= 0 ? e.gd != gd : e.edt_num != edt_num))
+        if (!e.in_use || e.gd != gd)
             continue;
-        status = edt__gdisp_rb_draw_item(e.edt_num, &e.rb, 2, e.gd, e.width_mode);
+        bool first = true;
+        for (int j = 0; j < i && first; j++)
+            first = !(table[j].in_use && table[j].gd == gd && same_item(table[j], e.rb, e.width_mode, e.key));
+        if (first && shown(gd, e.rb, e.width_mode, e.key, i))
+            status = edt__gdisp_rb_draw_item(e.edt_num, &e.rb, 2, e.gd, e.width_mode);
     }
     replaying = false;
     GEN_RAISE(status);
-    if (forget) {
-        if (gd >= 0)
-            GEN_RAISE(edt__gdisp_rb_free_gd(gd));
-        else
-            GEN_RAISE(edt__gdisp_rb_free_edt(edt_num));
+    GEN_RAISE(gui__x_update(gd));
+    return E_OK;
+}
+
+/* Repaints each area once. */
+int repaint_all(const std::vector<int> &gds)
+{
+    for (size_t i = 0; i < gds.size(); i++) {
+        bool again = false;
+        for (size_t j = 0; j < i && !again; j++)
+            again = gds[j] == gds[i];
+        if (!again)
+            GEN_RAISE(repaint(gds[i]));
     }
+    return E_OK;
+}
+
+/* The areas an editor's cross-hair is drawn on. */
+std::vector<int> edt_areas(int edt_num)
+{
+    std::vector<int> gds;
+    int cur = 0, gd = -1;
+    while (edt__gdisp_next_gd(edt_num, &cur, &gd))
+        gds.push_back(gd);
+    return gds;
+}
+
+/* Forgets the items of an area (gd >= 0) or of an editor and takes them
+ * off the overlays they were on. */
+int forget(int edt_num, int gd)
+{
+    std::vector<int> gds;
+    for (int i = 0; i < table_size; i++)
+        if (table[i].in_use && (gd >= 0 ? table[i].gd == gd : table[i].edt_num == edt_num)) {
+            gds.push_back(table[i].gd);
+            free_entry(&table[i]);
+        }
+    GEN_RAISE(repaint_all(gds));
     return E_OK;
 }
 
 /* What every per-type routine does before drawing: on another role, the
  * colour of the mode; on role 7, an erase takes the area's rubber band off
- * (nothing is drawn) and any other mode records the item. Sets *draw_p. */
+ * (nothing is drawn) and any other mode records the item, which is then
+ * painted when it shows, or, when it was shown, taken off the overlay by
+ * painting the others again. Sets *draw_p. */
 int before_draw(int edt_num, int gd, const edt_rb_struc *rb, int mode, int width_mode, bool *draw_p)
 {
     *draw_p = true;
@@ -123,7 +275,12 @@ int before_draw(int edt_num, int gd, const edt_rb_struc *rb, int mode, int width
         GEN_RAISE(edt__gdisp_rb_erase_gd(gd));
         return E_OK;
     }
+    const int was_shown = shown(gd, *rb, width_mode, key_of(*rb, width_mode), 0);
     GEN_RAISE(edt__gdisp_rb_keep(edt_num, gd, rb, width_mode));
+    if (was_shown) {
+        *draw_p = false;
+        GEN_RAISE(repaint(gd));
+    }
     return E_OK;
 }
 
@@ -363,37 +520,46 @@ int edt__gdisp_rb_keep(int edt_num, int gd, const edt_rb_struc *rb, int width_mo
     e->gd = gd;
     e->edt_num = edt_num;
     e->width_mode = width_mode;
+    e->on = 1;
+    e->key = key_of(*rb, width_mode);
     e->in_use = 1;
     return E_OK;
 }
 
+/* edt__gdisp_rb_erase_gd
+ *     The area's items taken off its overlay and forgotten. */
 int edt__gdisp_rb_erase_gd(int gd)
 {
     if (gd < 0)
         return E_OK;
-    GEN_RAISE(replay(-1, gd, true));
+    GEN_RAISE(forget(-1, gd));
     return E_OK;
 }
 
+/* edt__gdisp_rb_erase_edt
+ *     Turns every item of the editor off, or back on, keeping them: the
+ *     items shown go, those an earlier erase took off come back. */
 int edt__gdisp_rb_erase_edt(int edt_num)
 {
-    GEN_RAISE(replay(edt_num, -1, false));
+    std::vector<int> gds;
+    for (int i = 0; i < table_size; i++)
+        if (table[i].in_use && table[i].edt_num == edt_num) {
+            table[i].on ^= 1;
+            gds.push_back(table[i].gd);
+        }
+    GEN_RAISE(repaint_all(gds));
     return E_OK;
 }
 
 int edt__gdisp_rb_free_gd(int gd)
 {
-    for (int i = 0; i < table_size; i++)
-        if (table[i].in_use && table[i].gd == gd)
-            free_entry(&table[i]);
+    GEN_RAISE(forget(-1, gd));
     return E_OK;
 }
 
 int edt__gdisp_rb_free_edt(int edt_num)
 {
-    for (int i = 0; i < table_size; i++)
-        if (table[i].in_use && table[i].edt_num == edt_num)
-            free_entry(&table[i]);
+    GEN_RAISE(forget(edt_num, -1));
     return E_OK;
 }
 
@@ -401,7 +567,6 @@ int edt__gdisp_rb_clear(int edt_num)
 {
     edt_struc *edt = open_edt(edt_num);
     GEN_ASSERT((L_PTR(edt)), EDT_GDISP_STATUS_ARG);
-    GEN_RAISE(edt__gdisp_rb_erase_edt(edt_num));
     GEN_RAISE(edt__gdisp_rb_free_edt(edt_num));
     GEN_RAISE(edt__gdisp_cursor_take_down(edt_num));
     return E_OK;
@@ -442,10 +607,14 @@ int edt__gdisp_rb_get(int edt_num, int n, edt_rb_struc *rb_p, int *gd_p)
 
 /* ---- the cross-hair ---- */
 
+/* edt__gdisp_cross_hair
+ *     The two lines of the cross-hair through (x, y), past the area's view
+ *     on every side, on the role already selected (mode 2). Taking it off
+ *     is a repaint of the overlay without it: mode 1 draws nothing. */
 int edt__gdisp_cross_hair(int edt_num, int gd, int x, int y, int mode)
 {
     EDT_GDISP_REC(edt, edt_num);
-    if (gd < 0)
+    if (gd < 0 || mode == 1)
         return E_OK;
     int box[4] = {0, 0, 0, 0};
     GEN_RAISE(gui__x_get_view_box(gd, box));
@@ -467,27 +636,34 @@ int edt__gdisp_cross_hair(int edt_num, int gd, int x, int y, int mode)
     return E_OK;
 }
 
+/* edt__gdisp_cursor_draw_gd
+ *     The cross-hair moved to the cursor (draw set, erase_only not) or
+ *     taken down; the area and the editor's others repainted with it. */
 int edt__gdisp_cursor_draw_gd(int edt_num, int gd, int erase_only, int draw)
 {
     EDT_GDISP_REC(edt, edt_num);
     if (gd < 0)
         return E_OK;
     cross_struc &c = cross[edt_num];
-    GEN_RAISE(edt__gdisp_set_fg_role(gd, EDT_ROLE_RB));
-    if (c.drawn) {
-        GEN_RAISE(edt__gdisp_cross_hair(edt_num, gd, c.x, c.y, 1));
-        c.drawn = 0;
-    }
+    const bool was = c.drawn != 0;
+    c.drawn = 0;
     if (draw && !erase_only) {
-        GEN_RAISE(edt__gdisp_cross_hair(edt_num, gd, edt->cursor_x, edt->cursor_y, 2));
         c.drawn = 1;
         c.x = edt->cursor_x;
         c.y = edt->cursor_y;
     }
-    GEN_RAISE(gui__x_update(gd));
+    if (!was && !c.drawn)
+        return E_OK;
+    std::vector<int> gds = edt_areas(edt_num);
+    gds.push_back(gd);
+    GEN_RAISE(repaint_all(gds));
     return E_OK;
 }
 
+/* edt__gdisp_cursor_redraw
+ *     The cross-hair follows the cursor in the mode "full_screen" and goes
+ *     in the others; the state's feedback is taken off and put back around
+ *     the move when asked. */
 int edt__gdisp_cursor_redraw(int edt_num, int with_feedback)
 {
     EDT_GDISP_REC(edt, edt_num);
@@ -495,22 +671,12 @@ int edt__gdisp_cursor_redraw(int edt_num, int with_feedback)
     const bool full = edt->cursor_mode == 1;
     if (!c.drawn && !full)
         return E_OK;
-    int cur = 0, gd = -1;
-    while (edt__gdisp_next_gd(edt_num, &cur, &gd)) {
-        GEN_RAISE(edt__gdisp_set_fg_role(gd, EDT_ROLE_RB));
-        if (c.drawn) {
-            if (with_feedback)
-                GEN_RAISE(edt__gdi_feedback(edt_num, 1));
-            GEN_RAISE(edt__gdisp_set_fg_role(gd, EDT_ROLE_RB));
-            GEN_RAISE(edt__gdisp_cross_hair(edt_num, gd, c.x, c.y, 1));
-            if (with_feedback)
-                GEN_RAISE(edt__gdi_feedback(edt_num, 0));
+    if (c.drawn && with_feedback) {
+        int cur = 0, gd = -1;
+        while (edt__gdisp_next_gd(edt_num, &cur, &gd)) {
+            GEN_RAISE(edt__gdi_feedback(edt_num, 1));
+            GEN_RAISE(edt__gdi_feedback(edt_num, 0));
         }
-        if (full) {
-            GEN_RAISE(edt__gdisp_set_fg_role(gd, EDT_ROLE_RB));
-            GEN_RAISE(edt__gdisp_cross_hair(edt_num, gd, edt->cursor_x, edt->cursor_y, 2));
-        }
-        GEN_RAISE(gui__x_update(gd));
     }
     if (full) {
         c.drawn = 1;
@@ -519,6 +685,7 @@ int edt__gdisp_cursor_redraw(int edt_num, int with_feedback)
     } else {
         c.drawn = 0;
     }
+    GEN_RAISE(repaint_all(edt_areas(edt_num)));
     return E_OK;
 }
 

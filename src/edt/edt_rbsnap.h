@@ -4,9 +4,12 @@
  *     under the pointer (edt_gsnap.cpp), the measure state of the graphic
  *     input (edt_gdi_meas.cpp) and the view handed to the layout editors'
  *     synchronisation writer (edt_gdisp_sync.cpp).
- * Rubber-band items are drawn on role 7 by exclusive-or: every item drawn
- * there is recorded with its area and editor, so that drawing the recorded
- * items again takes them off the screen (or puts them back after a redraw).
+ * Rubber-band items are drawn on role 7, solid in its colour on an overlay
+ * over the area's picture: every item drawn there is recorded with its area
+ * and editor, and the records say what the overlay shows. Drawing an item
+ * that shows takes it off again (the overlay is painted anew from the
+ * records); the picture under it is never changed, so redrawing the layers
+ * keeps the bands.
  * Snapping works in place on the point it is given and leaves it unchanged
  * when nothing qualifies. Statuses: rubber bands 121001; snapping 122001 bad
  * editor or argument, 122002 grid step below 1, 122003 unknown snap mode;
@@ -131,8 +134,11 @@ struct edt_rb_struc {
 };
 
 /* Modes: 0 draw (and record on role 7), 1 erase (on role 7: the area's
- * recorded items are drawn again and forgotten), 2 draw without recording
- * meaning (the replay's mode). Width mode -1: the editor's. */
+ * recorded items are taken off and forgotten), 2 draw without recording
+ * meaning (the repaint's mode). Width mode -1: the editor's.
+ * erase_gd forgets an area's items, free_gd and free_edt an area's or an
+ * editor's (each taken off the screen); erase_edt turns the editor's items
+ * off, or those it turned off back on, keeping them. */
 int edt__gdisp_rb_draw(int edt_num, const edt_rb_struc *rb, int mode, int with_overview);
 int edt__gdisp_rb_draw_width(int edt_num, const edt_rb_struc *rb, int mode, int with_overview, int width_mode);
 int edt__gdisp_rb_draw_item(int edt_num, const edt_rb_struc *rb, int mode, int gd, int width_mode);

@@ -189,10 +189,18 @@ int view_box(int gd, int box[4])
     return E_OK;
 }
 
+/* Shows the rubber rectangle as the view's zoom window has it, alone on the
+ * area's rubber-band overlay over the picture: nothing once the window ends
+ * or while its corners meet. */
 int draw_rubber(view_struc *v)
 {
-    if (!v->rubber || v->gd < 0)
+    if (v->gd < 0)
         return E_OK;
+    GEN_RAISE(gui__x_clear_overlay(v->gd));
+    if (!v->rubber || (v->anchor[0] == v->corner[0] && v->anchor[1] == v->corner[1])) {
+        GEN_RAISE(gui__x_update(v->gd));
+        return E_OK;
+    }
     const int x = std::min(v->anchor[0], v->corner[0]), y = std::min(v->anchor[1], v->corner[1]);
     const int w = std::abs(v->corner[0] - v->anchor[0]), h = std::abs(v->corner[1] - v->anchor[1]);
     GEN_RAISE(gui__x_set_line_style(v->gd, 0));
@@ -210,13 +218,13 @@ int draw_rubber(view_struc *v)
     return E_OK;
 }
 
-/* Erases the rubber rectangle (drawn again by exclusive-or) and ends the
- * zoom window. */
+/* Ends the zoom window and takes its rubber rectangle off. */
 int end_rubber(view_struc *v)
 {
-    if (v->rubber && (v->anchor[0] != v->corner[0] || v->anchor[1] != v->corner[1]))
-        GEN_RAISE(draw_rubber(v));
+    const bool shown = v->rubber && (v->anchor[0] != v->corner[0] || v->anchor[1] != v->corner[1]);
     v->rubber = 0;
+    if (shown)
+        GEN_RAISE(draw_rubber(v));
     return E_OK;
 }
 

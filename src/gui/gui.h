@@ -384,6 +384,9 @@ int gui__x_plane_mode(int gd);
 int gui__x_set_plane(int gd, int p);
 int gui__x_get_plane(int gd, int *p);
 int gui__x_clear_plane(int gd, int plane);
+/* Empties the overlay a window's pixel 64 (role 7, rubber bands) draws
+ * into: solid over the picture, which it never changes. */
+int gui__x_clear_overlay(int gd);
 int gui__x_refresh_gd(int gd);
 int gui__x_refresh_level(int raise);
 int gui__x_refresh(void);
@@ -906,6 +909,7 @@ int gui__xqt_text(void *target, void *font, int x, int y, const char *text, int 
 int gui__xqt_pixmap(void *target, int x, int y, void *pixmap, int flag);
 int gui__xqt_set_plane(void *area, int plane, int pixel, int xor_flag);
 int gui__xqt_clear_plane(void *area, int plane);
+int gui__xqt_clear_overlay(void *area);
 int gui__xqt_draw_plane(void *area, int plane);
 int gui__xqt_hold_planes(void *area, int flag);
 int gui__xqt_begin_contour(void *target, int positive, int flag);

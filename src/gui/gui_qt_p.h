@@ -751,6 +751,8 @@ public:
     virtual QSize drawingSize() = 0;
     virtual bool begin();
     virtual void end();
+    /* True while drawing goes to a window's overlay of rubber bands */
+    virtual bool drawsOverlay() const { return false; }
     /* While held (calls nest), the painter stays open between primitives on
      * the same image; the last release closes it. */
     void hold(bool on);
@@ -787,12 +789,16 @@ public:
     QImage contour;
     QPoint contourOrigin; /* the mask's top-left corner in the drawing */
     bool contourAdditive = false;
+    /* a mask of the overlay: every primitive toggles its pixels, so holes
+     * drawn over an island open again; laid on in the pen's colour */
+    bool contourParity = false;
     bool transparentFill = false;
     int holdDepth = 0;
 
 protected:
     QImage *target();
     void applyFill();
+    QPainter::CompositionMode compositionMode(const QImage *t) const;
 };
 
 /* Composition mode of a raster operation number. */
@@ -823,6 +829,10 @@ public:
  * one is set the pixel shows the highest such plane's own colour. The other
  * planes carry pictures (layers) whose overlaps mix by XOR. */
 #define ZDRAW_OVERLAY_PLANES 0x000001e0u
+/* The selection of the rubber-band overlay (role 7): a transparent image
+ * over the picture, drawn solid in the role's colour; shown by the paint
+ * event and saved with the picture, never mixed into it. */
+#define ZDRAW_RB_OVERLAY (-2)
 
 class ZDrawArea : public QWidget, public ZDraw, public ZXSupport
 {
@@ -835,6 +845,7 @@ public:
     QSize drawingSize() override { return pixmap.size(); }
     void end() override;
     QSize sizeHint() const override;
+    bool drawsOverlay() const override { return currentPlane == ZDRAW_RB_OVERLAY; }
 
     void setDrawingSize(int w, int h);
     int drawingWidth() const;
@@ -846,6 +857,10 @@ public:
     void clearPlane(int n);
     void setOpaquePlanes(bool on) { opaquePlanes = on; }
     void redrawPlanes();
+    /* The overlay emptied; the picture under it shows as it is. */
+    void clearOverlay();
+    /* What the window shows: the picture with the overlay laid over it. */
+    QImage picture() const;
 
     bool setupPrinter();
     void setPrintResolution(int dpi) { maxPrintResolution = dpi; }
@@ -853,6 +868,7 @@ public:
     bool print(const QString &file, const char *format);
 
     QImage pixmap;
+    QImage overlay; /* rubber bands over the picture; null while empty */
     ZBitmapPlane planes[ZDRAW_PLANES];
     /* per pixel of the pixmap, the planes composited there (bit n = plane n);
      * empty while no plane has been composited since the pixmap was filled */

@@ -249,8 +249,9 @@ int gui__x_plane_mode(int gd)
 }
 
 /* gui__x_set_plane
- *     Selects the plane primitives draw into, or a direct pixel drawn in
- *     exclusive-or onto the window; -1 and 255 change nothing. */
+ *     Selects the plane primitives draw into, or for the pixel 64 the
+ *     window's rubber-band overlay, drawn solid in that plane's colour over
+ *     the picture; -1 and 255 change nothing. */
 int gui__x_set_plane(int gd, int p)
 {
     if (gui__x_no_display())

@@ -506,6 +506,19 @@ int gui__x_rb_end(int gd)
     return E_OK;
 }
 
+/* gui__x_clear_overlay
+ *     Takes every rubber band off a window at once (nothing for other
+ *     descriptors). */
+int gui__x_clear_overlay(int gd)
+{
+    NO_DISPLAY_OK();
+    CHECK_GD(gd);
+    gui_x_draw_struc *draw = in_use(gd);
+    if (draw != nullptr && draw->kind == GUI_X_KIND_WINDOW)
+        gui__xqt_clear_overlay(draw->target);
+    return E_OK;
+}
+
 int gui__x_contour_begin(int gd, bool positive)
 {
     NO_DISPLAY_OK();

@@ -616,8 +616,9 @@ int gui__xqt_pixmap(void *target, int x, int y, void *pixmap, int flag)
 /* ---- Planes and contour masks ---- */
 
 /* gui__xqt_set_plane
- *     Drawing goes into a plane in its colour, or (negative plane or the xor
- *     flag) straight to the window in xor mode. */
+ *     Drawing goes into a plane in its colour, with the xor flag into the
+ *     rubber-band overlay over the picture, solid in the plane's colour, or
+ *     (negative plane) straight to the window in xor mode. */
 int gui__xqt_set_plane(void *area, int plane, int pixel, int xor_flag)
 {
     if (gui__x_no_display())
@@ -633,6 +634,17 @@ int gui__xqt_clear_plane(void *area, int plane)
         return E_OK;
     if (ZDrawArea *a = areaOf(area))
         a->clearPlane(plane);
+    return E_OK;
+}
+
+/* gui__xqt_clear_overlay
+ *     Empties a drawing area's rubber-band overlay. */
+int gui__xqt_clear_overlay(void *area)
+{
+    if (gui__x_no_display())
+        return E_OK;
+    if (ZDrawArea *a = areaOf(area))
+        a->clearOverlay();
     return E_OK;
 }
 

@@ -2,7 +2,8 @@
  *     The painter interface and the double-buffered drawing area: primitives
  *     draw into an image buffer (or into one of 32 one-bit planes laid over it
  *     in colour: layers mix by XOR, overlays show their own colour, or all
- *     opaquely); paint events only copy the buffer.
+ *     opaquely, or into the transparent rubber-band overlay kept above the
+ *     buffer); paint events only copy the buffer and lay the overlay on it.
  *     Also the off-screen drawing pixmap, image saving and printing to PDF. */
 #include "gui_qt_p.h"
 
@@ -71,7 +72,7 @@ bool ZDraw::begin()
             painter.setBrush(Qt::NoBrush);
         if (painter.backgroundMode() != Qt::TransparentMode)
             painter.setBackgroundMode(Qt::TransparentMode);
-        const QPainter::CompositionMode mode = zCompositionOf(rasterOp);
+        const QPainter::CompositionMode mode = compositionMode(t);
         if (painter.compositionMode() != mode)
             painter.setCompositionMode(mode);
         if (clipRect.isValid())
@@ -87,10 +88,18 @@ bool ZDraw::begin()
     if (t == &contour && !contourOrigin.isNull())
         painter.translate(-contourOrigin);
     painter.setPen(pen);
-    painter.setCompositionMode(zCompositionOf(rasterOp));
+    painter.setCompositionMode(compositionMode(t));
     if (clipRect.isValid())
         painter.setClipRect(clipRect);
     return true;
+}
+
+/* The raster operation's mode, or exclusive-or into an overlay's mask. */
+QPainter::CompositionMode ZDraw::compositionMode(const QImage *t) const
+{
+    if (t == &contour && contourParity)
+        return QPainter::RasterOp_SourceXorDestination;
+    return zCompositionOf(rasterOp);
 }
 
 void ZDraw::end()
@@ -113,6 +122,12 @@ void ZDraw::hold(bool on)
 
 void ZDraw::applyFill()
 {
+    if (drawsOverlay()) {
+        /* rubber bands fill solid in their colour, never with a pattern */
+        painter.setBrush(QBrush(pen.color(), Qt::SolidPattern));
+        painter.setBackgroundMode(Qt::TransparentMode);
+        return;
+    }
     painter.setBrush(brush);
     painter.setBackgroundMode(transparentFill ? Qt::TransparentMode : Qt::OpaqueMode);
 }
@@ -152,10 +167,11 @@ void ZDraw::startContour(bool additive)
 void ZDraw::startContourIn(bool additive, const QRect &r)
 {
     contourAdditive = additive;
+    contourParity = drawsOverlay();
     contourOrigin = r.topLeft();
     contour = QImage(r.size(), QImage::Format_RGB32);
     if (!contour.isNull())
-        contour.fill(additive ? Qt::black : Qt::white);
+        contour.fill(additive || contourParity ? Qt::black : Qt::white);
 }
 
 void ZDraw::endContour()
@@ -164,6 +180,24 @@ void ZDraw::endContour()
         return;
     QImage copy = contour;
     contour = QImage();
+    if (contourParity) {
+        /* the toggled pixels in the pen's colour, the rest transparent */
+        contourParity = false;
+        QImage shape(copy.size(), QImage::Format_ARGB32_Premultiplied);
+        const QRgb on = pen.color().rgb() | 0xff000000u;
+        for (int row = 0; row < copy.height(); row++) {
+            const QRgb *src = reinterpret_cast<const QRgb *>(copy.constScanLine(row));
+            QRgb *dst = reinterpret_cast<QRgb *>(shape.scanLine(row));
+            for (int col = 0; col < copy.width(); col++)
+                dst[col] = (src[col] & 0x00ffffffu) ? on : 0u;
+        }
+        if (begin()) {
+            painter.drawImage(contourOrigin, shape);
+            end();
+        }
+        contourOrigin = QPoint();
+        return;
+    }
     const int saved = rasterOp;
     if (rasterOp != ZROP_XOR)
         rasterOp = contourAdditive ? ZROP_OR : ZROP_AND;
@@ -321,7 +355,17 @@ void ZDraw::drawPixmap(int x, int y, const QPixmap &pm)
 {
     if (!begin())
         return;
-    painter.drawPixmap(x, y, pm);
+    if (drawsOverlay()) {
+        /* on the overlay the picture's shape shows in the pen's colour */
+        QImage shape = pm.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter tint(&shape);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(shape.rect(), pen.color());
+        tint.end();
+        painter.drawImage(x, y, shape);
+    } else {
+        painter.drawPixmap(x, y, pm);
+    }
     end();
 }
 
@@ -363,6 +407,13 @@ ZDrawArea::ZDrawArea(QWidget *parent, const char *name, ZCallback cb, int data, 
 
 QImage *ZDrawArea::device()
 {
+    if (currentPlane == ZDRAW_RB_OVERLAY) {
+        if (overlay.size() != pixmap.size()) {
+            overlay = QImage(pixmap.size(), QImage::Format_ARGB32_Premultiplied);
+            overlay.fill(Qt::transparent);
+        }
+        return &overlay;
+    }
     if (currentPlane < 0 || currentPlane >= ZDRAW_PLANES)
         return &pixmap;
     ZBitmapPlane &p = planes[currentPlane];
@@ -378,7 +429,7 @@ QImage *ZDrawArea::device()
 void ZDrawArea::end()
 {
     ZDraw::end();
-    if (currentPlane == -1)
+    if (currentPlane == -1 || currentPlane == ZDRAW_RB_OVERLAY)
         update();
 }
 
@@ -410,6 +461,7 @@ void ZDrawArea::setDrawingSize(int w, int h)
     drawHeight = h;
     if (offscreen) {
         pixmap = QImage(drawWidth, drawHeight, QImage::Format_RGB32);
+        overlay = QImage();
         emptyPlanes(drawWidth, drawHeight);
         fillPixmap(palette().color(backgroundRole()));
     } else {
@@ -448,6 +500,12 @@ void ZDrawArea::selectPlane(int plane, const QColor &c, bool direct)
         rasterOp = ZROP_COPY;
         planes[plane].colour = c;
         setColor(QColor(Qt::white));
+    } else if (plane >= 0 && plane < ZDRAW_PLANES) {
+        /* the plane's pixel drawn directly: the rubber-band overlay, solid
+         * in the plane's colour */
+        currentPlane = ZDRAW_RB_OVERLAY;
+        rasterOp = ZROP_COPY;
+        setColor(QColor::fromRgb(c.rgb() | 0xff000000u));
     } else {
         setColor(QColor::fromRgb(zXorPixel(background.rgb(), c.rgb())));
         currentPlane = -1;
@@ -564,6 +622,27 @@ void ZDrawArea::clearPlane(int n)
     update();
 }
 
+void ZDrawArea::clearOverlay()
+{
+    if (overlay.isNull())
+        return;
+    if (painter.isActive() && painter.device() == &overlay)
+        painter.end();
+    overlay = QImage();
+    update();
+}
+
+QImage ZDrawArea::picture() const
+{
+    if (overlay.isNull() || overlay.size() != pixmap.size())
+        return pixmap;
+    QImage shown = pixmap.copy();
+    QPainter p(&shown);
+    p.drawImage(0, 0, overlay);
+    p.end();
+    return shown;
+}
+
 void ZDrawArea::redrawPlanes()
 {
     fillPixmap(background);
@@ -581,6 +660,8 @@ void ZDrawArea::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setBackgroundMode(Qt::OpaqueMode);
     p.drawImage(0, 0, pixmap, 0, 0, drawingWidth(), drawingHeight());
+    if (!overlay.isNull() && overlay.size() == pixmap.size())
+        p.drawImage(0, 0, overlay, 0, 0, drawingWidth(), drawingHeight());
 }
 
 void ZDrawArea::resizeEvent(QResizeEvent *e)
@@ -592,6 +673,7 @@ void ZDrawArea::resizeEvent(QResizeEvent *e)
     QWidget::resizeEvent(e);
     if (!offscreen) {
         pixmap = QImage(drawingWidth(), drawingHeight(), QImage::Format_RGB32);
+        overlay = QImage();
         emptyPlanes(drawingWidth(), drawingHeight());
     }
     fillPixmap(palette().color(backgroundRole()));
@@ -678,20 +760,21 @@ bool ZDrawArea::save(const QString &file, const char *format)
 {
     if (format == nullptr)
         return false;
+    const QImage shown = picture();
     if (std::strcmp(format, "BMP") == 0) {
-        if (pixmap.isGrayscale()) {
+        if (shown.isGrayscale()) {
             /* A full grey ramp keeps the file at 8 bits a pixel. */
             QList<QRgb> ramp;
             for (int i = 0; i < 256; i++)
                 ramp.append(qRgb(i, i, i));
-            QImage grey = pixmap.convertToFormat(QImage::Format_Indexed8, ramp);
+            QImage grey = shown.convertToFormat(QImage::Format_Indexed8, ramp);
             return grey.save(file, "BMP");
         }
-        return pixmap.save(file, "BMP");
+        return shown.save(file, "BMP");
     }
     if (paperFormat(format) >= 0)
         return print(file, format);
-    return pixmap.save(file, format, offscreen ? 80 : -1);
+    return shown.save(file, format, offscreen ? 80 : -1);
 }
 
 bool ZDrawArea::print(const QString &file, const char *format)
@@ -713,7 +796,7 @@ bool ZDrawArea::print(const QString &file, const char *format)
         return false;
     }
     p.scale(1.0, 1.0);
-    p.drawImage(0, 0, pixmap);
+    p.drawImage(0, 0, picture());
     p.end();
     return true;
 }

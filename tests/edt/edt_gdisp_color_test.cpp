@@ -166,23 +166,31 @@ TEST_F(edt_color, surfaces_fill_islands_and_erase_holes)
     mat__cont_free(F_SURFACE_CONT(&f));
 }
 
-/* role 7 draws by exclusive-or onto the window: twice is nothing */
-TEST_F(edt_color, role_7_twice_leaves_the_area_as_it_was)
+/* role 7 draws onto the rubber-band overlay, solid in its colour over the
+ * picture, which stays as it was; emptying the overlay shows it again */
+TEST_F(edt_color, role_7_shows_its_colour_over_an_unchanged_picture)
 {
     ASSERT_EQ(edt__gdisp_gd_set_fg(pa->gd, 1), E_OK);
     ASSERT_EQ(gui__x_rect(pa->gd, 50000, 50000, 50000, 50000, 2), E_OK);
     ASSERT_EQ(gui__x_refresh(), E_OK);
     const QImage before = pa->area->pixmap;
+    ASSERT_EQ(pa->area->picture(), before);
     const dml_f_struc pad = ftr_pad(90000, 90000, 40000);
     for (int i = 0; i < 2; i++) {
         ASSERT_EQ(edt__gdisp_set_fg_role(pa->gd, EDT_ROLE_RB), E_OK);
         EXPECT_EQ(edt__gdisp_fg_is_rb(), 1);
         ASSERT_EQ(edt__gdisp_draw_feat(edt_num, pa->gd, &pad, nullptr, 0, 2, -1), E_OK);
-        if (i == 0) {
-            EXPECT_NE(pa->area->pixmap, before);
-        }
     }
-    EXPECT_EQ(pa->area->pixmap, before);
+    EXPECT_EQ(pa->area->pixmap, before) << "the picture untouched";
+    int role = 0;
+    ASSERT_EQ(gui__x_plane_color(EDT_ROLE_RB, &role), E_OK);
+    const QImage shown = pa->area->picture();
+    int x = 0, y = 0;
+    ASSERT_EQ(gui__x_world_to_win(pa->gd, 90000, 90000, &x, &y), E_OK);
+    EXPECT_EQ(shown.pixel(x, y) & 0xffffff, (QRgb)role & 0xffffff) << "drawn twice, still the role's colour";
+    EXPECT_NE(shown, before);
+    ASSERT_EQ(gui__x_clear_overlay(pa->gd), E_OK);
+    EXPECT_EQ(pa->area->picture(), before);
     ASSERT_EQ(edt__gdisp_set_fg_role(pa->gd, 1), E_OK);
     EXPECT_EQ(edt__gdisp_fg_is_rb(), 0);
 }

@@ -166,7 +166,7 @@ TEST_F(RbSnap, a_line_drawn_twice_leaves_the_picture_and_an_erase_replays_what_w
     EXPECT_NE(saved("main_da"), before) << "the line shows";
     EXPECT_EQ(rb_count(), 1);
     ASSERT_EQ(edt__gdisp_rb_draw(edt_num, &rb, 0, 0), E_OK);
-    EXPECT_EQ(saved("main_da"), before) << "drawn again by exclusive-or: gone";
+    EXPECT_EQ(saved("main_da"), before) << "drawn again: gone";
     EXPECT_EQ(rb_count(), 2);
 
     /* another item on top, then an erase of the area: every kept item is
@@ -274,6 +274,85 @@ TEST_F(RbSnap, the_full_screen_cross_hair_follows_the_cursor_and_the_clear_takes
     ASSERT_EQ(edt__gdisp_cross_hair_state(edt_num, &drawn, &x, &y), E_OK);
     EXPECT_EQ(drawn, 0);
     EXPECT_EQ(edt()->cursor_mode, 1);
+}
+
+/* A band over top's pixels: the overlay shows the role's own colour where
+ * the band lies (not the colour exclusive-or would mix with the layer's),
+ * leaves the picture beside it alone and gives back the very picture when
+ * taken off; a redraw of the layers under a band and the full-screen
+ * cross-hair keeps both, and the picture is the one without them once they
+ * go. */
+TEST_F(RbSnap, a_band_over_a_layer_shows_the_role_colour_and_a_layer_redraw_keeps_it)
+{
+    ASSERT_EQ(run_edt("display_layer,name=top,display=yes,number=1"), E_OK);
+    ASSERT_EQ(edt__gdisp_redraw(edt_num), E_OK);
+    settle();
+    const QImage before = saved("main_da");
+    int top = 0, role = 0;
+    ASSERT_EQ(gui__x_plane_color(1, &top), E_OK);
+    ASSERT_EQ(gui__x_plane_color(EDT_ROLE_RB, &role), E_OK);
+    ASSERT_NE(top & 0xffffff, role & 0xffffff);
+    /* a pixel of top's own colour, away from the edges */
+    int cx = -1, cy = -1;
+    for (int y = 30; y < before.height() - 30 && cx < 0; y++)
+        for (int x = 30; x < before.width() - 30 && cx < 0; x++)
+            if ((before.pixel(x, y) & 0xffffff) == ((QRgb)top & 0xffffff))
+                cx = x, cy = y;
+    ASSERT_GE(cx, 0) << "top shows";
+    int wx = 0, wy = 0;
+    ASSERT_EQ(gui__x_win_to_world(gd, cx, cy, &wx, &wy), E_OK);
+
+    edt_rb_struc rb{};
+    rb.type = EDT_RB_LINE;
+    rb.u.line = {wx - px(20), wy, wx + px(20), wy, 0, 0, 3};
+    ASSERT_EQ(edt__gdisp_rb_draw(edt_num, &rb, 0, 0), E_OK);
+    const QImage with_band = saved("main_da");
+    EXPECT_EQ(with_band.pixel(cx, cy) & 0xffffff, (QRgb)role & 0xffffff) << "the role's colour over the layer";
+    EXPECT_EQ(with_band.pixel(cx, cy - 8), before.pixel(cx, cy - 8)) << "beside the band";
+    ASSERT_EQ(edt__gdisp_rb_draw(edt_num, &rb, 0, 0), E_OK);
+    EXPECT_EQ(saved("main_da"), before) << "taken off: the picture exactly as it was";
+
+    /* shown again with the cross-hair; the layers drawn again under them */
+    ASSERT_EQ(edt__gdisp_rb_draw(edt_num, &rb, 0, 0), E_OK);
+    edt()->cursor_mode = 1;
+    edt()->cursor_x = wx;
+    edt()->cursor_y = wy + px(20);
+    ASSERT_EQ(edt__gdisp_cursor_redraw(edt_num, 0), E_OK);
+    const QImage shown = saved("main_da");
+    EXPECT_EQ(shown.pixel(cx, cy - 8) & 0xffffff, (QRgb)role & 0xffffff) << "the cross-hair's line";
+    ASSERT_EQ(edt__gdisp_lyrs_redraw(edt_num, 0, 1), E_OK);
+    settle();
+    EXPECT_EQ(saved("main_da"), shown) << "band and cross-hair kept over the layers drawn again";
+    EXPECT_EQ(rb_count(), 3) << "the line's three drawings still kept";
+    int drawn = 0, x = 0, y = 0;
+    ASSERT_EQ(edt__gdisp_cross_hair_state(edt_num, &drawn, &x, &y), E_OK);
+    EXPECT_EQ(drawn, 1);
+    ASSERT_EQ(edt__gdisp_rb_clear(edt_num), E_OK);
+    EXPECT_EQ(saved("main_da"), before) << "both gone, the layers as drawn";
+}
+
+/* Items that cross each other both show in full where they cross (they
+ * never cancel), and taking one off paints the other again over the
+ * crossing. */
+TEST_F(RbSnap, crossing_items_both_show_and_one_taken_off_leaves_the_other_whole)
+{
+    const QImage before = saved("main_da");
+    int role = 0;
+    ASSERT_EQ(gui__x_plane_color(EDT_ROLE_RB, &role), E_OK);
+    edt_rb_struc h{}, v{};
+    h.type = v.type = EDT_RB_LINE;
+    h.u.line = {in(0.5), in(1.5), in(2.5), in(1.5), 0, 0, 3};
+    v.u.line = {in(1.5), in(0.5), in(1.5), in(2.5), 0, 0, 3};
+    ASSERT_EQ(edt__gdisp_rb_draw(edt_num, &v, 0, 0), E_OK);
+    const QImage v_only = saved("main_da");
+    ASSERT_EQ(edt__gdisp_rb_draw(edt_num, &h, 0, 0), E_OK);
+    int cx = 0, cy = 0;
+    ASSERT_EQ(gui__x_world_to_win(gd, in(1.5), in(1.5), &cx, &cy), E_OK);
+    EXPECT_EQ(saved("main_da").pixel(cx, cy) & 0xffffff, (QRgb)role & 0xffffff) << "the crossing shows";
+    ASSERT_EQ(edt__gdisp_rb_draw(edt_num, &h, 0, 0), E_OK);
+    EXPECT_EQ(saved("main_da"), v_only) << "the vertical line whole, the crossing too";
+    ASSERT_EQ(edt__gdisp_rb_draw(edt_num, &v, 0, 0), E_OK);
+    EXPECT_EQ(saved("main_da"), before);
 }
 
 /* ---- grid snap ---- */

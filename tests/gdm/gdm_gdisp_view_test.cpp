@@ -229,13 +229,14 @@ TEST_F(View, a_degenerate_zoom_window_zooms_nothing_and_leaves_no_rectangle)
     ASSERT_EQ(gdm__gdisp_view_redraw(v), E_OK);
     settle();
     const auto b0 = box(v);
-    const QImage before = area()->pixmap.copy();
+    const QImage before = area()->picture();
     mouse(QEvent::MouseButtonPress, QPoint(50, 50));
     mouse(QEvent::MouseMove, QPoint(50, 120));
-    EXPECT_NE(area()->pixmap, before) << "the rectangle is shown while dragging";
+    EXPECT_NE(area()->picture(), before) << "the rectangle is shown while dragging";
+    EXPECT_EQ(area()->pixmap, before) << "over the picture, which stays";
     mouse(QEvent::MouseButtonPress, QPoint(50, 120));
     EXPECT_EQ(box(v), b0);
-    EXPECT_EQ(area()->pixmap, before) << "the rectangle is erased";
+    EXPECT_EQ(area()->picture(), before) << "the rectangle is erased";
 
     /* a real rectangle zooms to it */
     int x0 = 0, x1 = 0, y = 0;

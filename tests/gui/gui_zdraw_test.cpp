@@ -68,27 +68,84 @@ TEST_F(DrawAreaTest, thin_ellipse_is_a_line_centred_on_its_corner)
 
 TEST_F(DrawAreaTest, xor_drawing_twice_restores_the_picture)
 {
-    const struct {
-        const char *id;
-        int plane;
-        bool direct;
-    } cases[] = {{"negative plane", -1, false}, {"plane 3 direct", 3, true}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.id);
-        const QImage before = area->pixmap.copy();
-        area->selectPlane(c.plane, QColor(0, 255, 0), c.direct);
-        auto figure = [this] {
-            area->drawLine(5, 5, 190, 150);
-            area->drawRect(30, 40, 50, 70);
-            area->drawEllipse(60, 60, 80, 40, false);
-            area->fillRect(100, 100, 30, 30);
-        };
-        figure();
-        EXPECT_FALSE(area->pixmap == before);
-        figure();
-        EXPECT_TRUE(area->pixmap == before);
-        EXPECT_EQ(area->currentPlane, -1);
+    const QImage before = area->pixmap.copy();
+    area->selectPlane(-1, QColor(0, 255, 0), false);
+    auto figure = [this] {
+        area->drawLine(5, 5, 190, 150);
+        area->drawRect(30, 40, 50, 70);
+        area->drawEllipse(60, 60, 80, 40, false);
+        area->fillRect(100, 100, 30, 30);
+    };
+    figure();
+    EXPECT_FALSE(area->pixmap == before);
+    figure();
+    EXPECT_TRUE(area->pixmap == before);
+    EXPECT_EQ(area->currentPlane, -1);
+}
+
+/* A plane drawn directly goes to the overlay: solid in the plane's colour
+ * over the picture (the blue box and the red line under it do not mix in),
+ * twice the same, the picture itself never touched; emptied, the picture
+ * shows exactly as before. */
+TEST_F(DrawAreaTest, direct_plane_draws_solid_on_the_overlay_and_leaves_the_picture)
+{
+    const QImage before = area->pixmap.copy();
+    const QColor green(0, 255, 0);
+    area->selectPlane(3, green, true);
+    EXPECT_EQ(area->currentPlane, ZDRAW_RB_OVERLAY);
+    for (int i = 0; i < 2; i++) {
+        area->fillRect(100, 30, 30, 30);   /* over the blue box and the background */
+        area->drawLine(0, 100, 199, 100);  /* across the red diagonal */
     }
+    EXPECT_TRUE(area->pixmap == before) << "the picture untouched";
+    const QImage shown = area->picture();
+    EXPECT_EQ(shown.pixel(110, 50), green.rgb()) << "over the box";
+    EXPECT_EQ(shown.pixel(125, 40), green.rgb()) << "over the background";
+    EXPECT_EQ(shown.pixel(99, 100), green.rgb()) << "over the diagonal";
+    EXPECT_EQ(shown.pixel(60, 60), before.pixel(60, 60)) << "the box beside the band";
+    EXPECT_EQ(shown.pixel(50, 149), before.pixel(50, 149)) << "the diagonal beside the band";
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("shown.png");
+    ASSERT_TRUE(area->save(file, "PNG"));
+    EXPECT_EQ(QImage(file).convertToFormat(QImage::Format_RGB32), shown) << "saved as shown";
+
+    area->clearOverlay();
+    EXPECT_TRUE(area->picture() == before);
+}
+
+/* A filled shape with a hole on the overlay, through a contour mask: the
+ * hole stays open whichever way the mask was begun; a one-bit picture
+ * shows its shape in the plane's colour. */
+TEST_F(DrawAreaTest, overlay_masks_keep_holes_open_and_pictures_take_the_colour)
+{
+    const QImage before = area->pixmap.copy();
+    const QColor green(0, 255, 0);
+    for (bool additive : {true, false}) {
+        SCOPED_TRACE(additive);
+        area->selectPlane(3, green, true);
+        area->startContour(additive);
+        area->drawPolygon(QPolygon(QRect(40, 120, 80, 60)), true);
+        area->drawPolygon(QPolygon(QRect(60, 140, 40, 20)), true);
+        area->endContour();
+        const QImage shown = area->picture();
+        EXPECT_EQ(shown.pixel(45, 125), green.rgb()) << "the island";
+        EXPECT_EQ(shown.pixel(80, 150), before.pixel(80, 150)) << "the hole";
+        EXPECT_EQ(shown.pixel(150, 150), before.pixel(150, 150)) << "outside";
+        EXPECT_TRUE(area->pixmap == before);
+        area->clearOverlay();
+    }
+
+    QImage bits(8, 8, QImage::Format_ARGB32);
+    bits.fill(Qt::transparent);
+    for (int i = 0; i < 8; i++)
+        bits.setPixel(i, i, qRgb(0, 0, 64));
+    area->selectPlane(3, green, true);
+    area->drawPixmap(150, 150, QPixmap::fromImage(bits));
+    const QImage shown = area->picture();
+    EXPECT_EQ(shown.pixel(153, 153), green.rgb());
+    EXPECT_EQ(shown.pixel(154, 153), before.pixel(154, 153));
+    area->clearOverlay();
 }
 
 TEST_F(DrawAreaTest, plane_shown_and_cleared_leaves_picture_unchanged)
@@ -244,22 +301,26 @@ TEST_F(PlaneArea, taking_an_overlay_off_restores_the_layer_exactly)
     EXPECT_TRUE(area->pixmap == layer);
 }
 
-TEST_F(PlaneArea, a_rubber_band_over_a_highlight_comes_off_exactly)
+TEST_F(PlaneArea, a_rubber_band_over_a_highlight_stays_while_the_planes_change_under_it)
 {
     put(1, QRect(10, 10, 60, 60));
     const QImage layer = area->pixmap.copy();
     put(5, QRect(20, 20, 40, 40));
-    auto band = [this] {
-        area->selectPlane(7, QColor::fromRgb(kWhite), true);
-        area->drawLine(0, 30, 99, 30);
-        area->drawRect(25, 25, 50, 50);
-    };
-    band();
-    EXPECT_NE(at(40, 30), kYellow) << "the band shows over the highlight";
-    /* the highlight taken off under the band, then the band drawn again */
+    const QImage highlighted = area->pixmap.copy();
+    area->selectPlane(7, QColor::fromRgb(kWhite), true);
+    area->drawLine(0, 30, 99, 30);
+    area->drawRect(25, 25, 50, 50);
+    EXPECT_TRUE(area->pixmap == highlighted) << "the picture untouched";
+    EXPECT_EQ(area->picture().pixel(40, 30), kWhite) << "the band's own colour over the highlight";
+    EXPECT_EQ(area->picture().pixel(40, 40), kYellow) << "the highlight beside it";
+    /* the highlight taken off under the band, then every plane laid again */
     area->clearPlane(5);
-    band();
     EXPECT_TRUE(area->pixmap == layer);
+    EXPECT_EQ(area->picture().pixel(40, 30), kWhite) << "the band stays";
+    area->redrawPlanes();
+    EXPECT_EQ(area->picture().pixel(40, 30), kWhite);
+    area->clearOverlay();
+    EXPECT_TRUE(area->picture() == layer);
 }
 
 TEST_F(DrawAreaTest, contour_additive_ors_into_picture)
