@@ -7,6 +7,7 @@
 #include "dml.h"
 #include "dml_f_shape_ops.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -351,8 +352,13 @@ int dml__f_read_add(dml_f_read_struc *rd, dml_f_struc *f, int *f_ind_p)
     /* the validation may have found the limits already */
     if (status == E_OK && !box_known)
         status = dml__f_limits_mode(r, 2, &box);
-    if (status == E_OK)
-        status = mat__trans_limits_union(&box, &lyr->limits);
+    if (status == E_OK) {
+        mat_limits_struc *l = &lyr->limits;
+        l->x_min = std::min(l->x_min, box.x_min);
+        l->y_min = std::min(l->y_min, box.y_min);
+        l->x_max = std::max(l->x_max, box.x_max);
+        l->y_max = std::max(l->y_max, box.y_max);
+    }
     if (status == E_OK && !dml_f_box_inside(&lyr->limits, &lyr->ff_limits)) {
         status = dml__ff_calc_limits(ENT_PARENT(lyrid), &lyr->limits, &lyr->ff_limits, &lyr->x_ffb, &lyr->y_ffb);
         rd->stale = slot;

@@ -225,6 +225,14 @@ int dml__f_set_src_line(int lyrid, int f_ind, int line)
     GEN_ASSERT(IS_LYR (lyrid), DML_F_STATUS_NOT_LYR);
     GEN_ASSERT(f_ind >= 0 && f_ind < INT_MAX, DML_F_STATUS_ARG);
     int32_t want = line < 0 ? DML_F_SRC_NONE : (int32_t)((long long)line - f_ind);
+    /* a reader appending on the offset of the last run only moves its end */
+    if ((size_t)lyrid < dml_f_src_table.size()) {
+        dml_f_src_runs *last = &dml_f_src_table[(size_t)lyrid];
+        if (f_ind == last->max_set + 1 && last->num > 0 && last->last_off == want) {
+            last->max_set = f_ind;
+            return E_OK;
+        }
+    }
     dml_f_src_runs *r = dml_f_src_of(lyrid, want != DML_F_SRC_NONE);
     if (!r)
         return E_OK;

@@ -469,6 +469,50 @@ TEST_F(features_reads, coordinates_as_the_double_reading)
     }
 }
 
+/* Coordinate forms at the edges of the reader's whole-number form (at most
+ * ten whole digits, four fraction digits in inches and five in mm), with
+ * junk after them and at the very end of the file: the same units as the
+ * reference, or refused where it refuses. */
+TEST_F(features_reads, coordinate_forms_at_the_whole_number_edges)
+{
+    const char *forms[] = {"0",          "-0",           "+0",          "0.",          ".5",         "-.5",
+                           "5.",         "00000000.0001", "0000001",    "1234567",     "12345678",   "99.9999",
+                           "99.99995",   "1.23456789",   "1.2345678",   "0.123456789012", "0.00001", "-0.00005",
+                           "100.0000",   "100.0001",     "-100.00005",  "2540.00000",  "2540.00001", "7.1x",
+                           "7x",         "3.25e3",       "8-1",         "1.5.",        "1..5",       ".",
+                           "0000000000.5", "00000000000.5", "1234567890", "-0000000002.0000"};
+    for (int units = 0; units < 2; units++) {
+        SCOPED_TRACE(units ? "mm" : "inch");
+        std::string head = std::string(units ? "U MM\n" : "U I\n") + "$0 r10\n";
+        for (const char *form : forms) {
+            SCOPED_TRACE(form);
+            /* the reference reads the number and stops where it ends */
+            int32_t expect = 0;
+            bool good = reference_units(form, units, &expect);
+            ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
+            /* the triangle's third corner is (1, form), its others at y -1 */
+            int status = read(head + "S P 0\nOB -1 -1 I\nOS 1 -1\nOS 1 " + form + "\nOS -1 -1\nOE\nSE\n");
+            if (!good) {
+                EXPECT_NE(status, E_OK);
+                continue;
+            }
+            ASSERT_EQ(status, E_OK) << all_reports();
+            ASSERT_EQ(num_f(), 1);
+            mat_limits_struc box;
+            ASSERT_EQ(dml__f_limits(f(0), &box), E_OK);
+            int32_t minus_one = units ? -400000 : -10160000;
+            EXPECT_EQ(expect > minus_one ? box.y_max : box.y_min, expect);
+        }
+        /* a coordinate in the last bytes of the file, no line end after it */
+        for (const char *form : {"1", "0.5", "12345678.1"}) {
+            SCOPED_TRACE(form);
+            ASSERT_EQ(dml__f_lyr_clear(top), E_OK);
+            EXPECT_EQ(read(head + "S P 0\nOB 0 0 I\nOS 1 0\nOS 1 " + form), IOL_CORSANE_STATUS_FORMAT);
+            EXPECT_EQ(num_f(), 0);
+        }
+    }
+}
+
 /* Symbol numbers of the forms the count reader takes whole and those it
  * reads as doubles: the same symbol, or the same failure. */
 TEST_F(features_reads, counts_as_the_runtime_parser)
