@@ -410,7 +410,7 @@ bench_exact &bench_get_exact(void)
 
 /* The exact loop: the same pixels as the renderer's (the points and each
  * group of segments with one call, as the renderer does), with the
- * renderer's pens and fills: a thin pen and an opaque fill for circles and
+ * renderer's pens and fills: a thin pen, and an opaque fill for ellipses and
  * polygons, each group's width and cap for segments and arcs. */
 void bench_bare_exact(QImage &img, const bench_exact &p)
 {
@@ -422,13 +422,13 @@ void bench_bare_exact(QImage &img, const bench_exact &p)
     pt.setBackgroundMode(Qt::OpaqueMode);
     for (const QRect &r : p.ellipses)
         pt.drawEllipse(r);
-    for (const QLine &l : p.dots)
-        pt.drawLine(l);
-    pt.drawPoints(p.points.data(), (int)p.points.size());
-    for (const QRect &r : p.rects)
-        pt.fillRect(r, Qt::white);
-    pt.setBrush(Qt::NoBrush);
     pt.setBackgroundMode(Qt::TransparentMode);
+    pt.drawPoints(p.points.data(), (int)p.points.size());
+    pt.drawLines(p.dots.data(), (int)p.dots.size());
+    const QBrush white(Qt::white);
+    for (const QRect &r : p.rects)
+        pt.fillRect(r, white);
+    pt.setBrush(Qt::NoBrush);
     for (const auto &g : p.segs) {
         pt.setPen(QPen(QBrush(Qt::white), g.w, Qt::SolidLine, g.cap, Qt::MiterJoin));
         pt.drawLines(g.l.data(), (int)g.l.size());
