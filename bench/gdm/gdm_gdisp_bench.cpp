@@ -1,8 +1,10 @@
 /* The feature renderer over a generated layer of 1,000,000 mixed features
  * (pads, lines, arcs, surfaces) at fit zoom into an off-screen
  * 1,600 x 1,200 plane-mode area, beside a bare QPainter loop drawing the
- * same primitives, precomputed in pixels, into a QImage of that size. The
- * comparison reports both times and their ratio; the layer's size in memory
+ * same primitives, precomputed in pixels, into a QImage of that size, and
+ * beside a loop that draws exactly the renderer's pixels. The comparison
+ * reports the times and ratios and the pixels where the pictures differ;
+ * the layer's size in memory
  * is reported as bytes per feature. The drawing with the renderer's break
  * routine registered beside the drawing without one gives the break check's
  * cost. */
@@ -261,6 +263,187 @@ void bench_bare(QImage &img, const bench_prims &p)
         pt.drawPolygon(poly, Qt::OddEvenFill);
 }
 
+/* The primitives again, now exactly as the renderer draws them, with its own
+ * rounding: a circle below two pixels a point or
+ * a short line, a rectangle's far corner rounded from the near one, and the
+ * segments and arcs in groups by width and cap. */
+struct bench_exact {
+    std::vector<QPoint> points;
+    std::vector<QRect> ellipses, rects;
+    std::vector<QLine> dots; /* circles one pixel across one way */
+    struct lines {
+        int w;
+        Qt::PenCapStyle cap;
+        std::vector<QLine> l;
+    };
+    std::vector<lines> segs;
+    struct arc {
+        QRect box;
+        int a, s, w;
+    };
+    std::vector<arc> arcs;
+    std::vector<QPolygon> polys;
+    double ratio = 0;
+    double xll = 0, yll = 0;
+    int height = 0;
+    double fx(int x) const { return ((double)x - xll) * ratio; }
+    double fy(int y) const { return height - ((double)y - yll) * ratio; }
+    static int rnd(double v) { return v >= 0 ? (int)(v + 0.5) : (int)(v - 0.5); }
+    QPoint px(int x, int y) const { return QPoint(rnd(fx(x)), rnd(fy(y))); }
+    /* a world width in pixels as a pen takes it: at least one */
+    int pen_px(int w) const
+    {
+        int p = rnd((double)w * ratio);
+        return w > 0 && p <= 0 ? 1 : p;
+    }
+    /* a pixel box from its top-left corner, the size from the far corner */
+    QRect box(int x0w, int y1w, int x1w, int y0w) const
+    {
+        int x0 = rnd(fx(x0w)), y0 = rnd(fy(y1w));
+        int w = rnd(fx(x1w) - x0), h = rnd(fy(y0w) - y0);
+        return QRect(x0, y0, w < 1 ? 1 : w, h < 1 ? 1 : h);
+    }
+};
+
+int bench_collect_exact(gdm_draw_batch *b, int polarity, void *user_data, int show_vertices)
+{
+    (void)polarity, (void)show_vertices;
+    bench_exact *p = static_cast<bench_exact *>(user_data);
+    const QRect area(-1, -1, BENCH_W + 2, BENCH_H + 2);
+    for (int i = 0; i < b->circles.num; i++)
+        for (int k = 0; k < b->circles.elem[i].num; k++) {
+            const mat_circle_struc &c = b->circles.elem[i].elem[k].s.circle;
+            int x0 = bench_exact::rnd(p->fx(c.pc.x - c.r)), y0 = bench_exact::rnd(p->fy(c.pc.y + c.r));
+            int pw = bench_exact::rnd(p->fx(c.pc.x + c.r) - x0), ph = bench_exact::rnd(p->fy(c.pc.y - c.r) - y0);
+            if (pw < 2 && ph <= 1)
+                p->points.emplace_back(x0, y0);
+            else if (pw >= 2 && ph > 1)
+                p->ellipses.emplace_back(x0, y0, pw, ph);
+            else
+                p->dots.emplace_back(x0, y0, x0 + pw - 1, y0 + ph - 1);
+        }
+    auto rect = [&](const mat_rect_struc &r) {
+        QRect q = p->box(r.pll.x, r.pll.y + r.h, r.pll.x + r.w, r.pll.y).intersected(area);
+        if (!q.isEmpty())
+            p->rects.push_back(q);
+    };
+    for (int i = 0; i < b->rects.num; i++)
+        for (int k = 0; k < b->rects.elem[i].num; k++)
+            rect(b->rects.elem[i].elem[k].s.rect);
+    for (int i = 0; i < b->num_boxes; i++)
+        rect(b->boxes[i].s.rect);
+    auto segs = [&](const gdm_draw_list &l, Qt::PenCapStyle cap) {
+        for (int i = 0; i < l.num; i++) {
+            const gdm_draw_sub &sub = l.elem[i];
+            if (sub.num <= 0)
+                continue;
+            bench_exact::lines g{p->pen_px(sub.elem[0].s.line.w & ~1), cap, {}};
+            for (int k = 0; k < sub.num; k++) {
+                const mat_seg_struc &s = sub.elem[k].s.seg;
+                QPoint a = p->px(s.ps.x, s.ps.y), c = p->px(s.pe.x, s.pe.y);
+                if (s.ps.x == s.pe.x)
+                    c.setX(a.x());
+                if (s.ps.y == s.pe.y)
+                    c.setY(a.y());
+                g.l.emplace_back(a, c);
+            }
+            p->segs.push_back(std::move(g));
+        }
+    };
+    segs(b->segs_round, Qt::RoundCap);
+    segs(b->segs_flat, Qt::FlatCap);
+    for (int i = 0; i < b->arcs.num; i++) {
+        const gdm_draw_sub &sub = b->arcs.elem[i];
+        if (sub.num <= 0)
+            continue;
+        int w = p->pen_px(sub.elem[0].s.arc.w & ~1);
+        for (int k = 0; k < sub.num; k++) {
+            mat_curve_struc c = sub.elem[k].s.curve;
+            double d = 0, ang = 0, sweep = 0;
+            mat__trans_curve_to_angles(0, &c, &d, &ang, &sweep);
+            int r = (int)(d / 2);
+            int pr = bench_exact::rnd(2.0 * r * p->ratio) / 2;
+            if (r > 0 && pr < 1)
+                pr = 1;
+            QPoint cc = p->px(c.pc.x, c.pc.y);
+            p->arcs.push_back({QRect(cc.x() - pr, cc.y() - pr, 2 * pr, 2 * pr),
+                               (int)(bench_exact::rnd(ang * 57.29577951308232 * 64) * 0.25),
+                               (int)(bench_exact::rnd(sweep * 57.29577951308232 * 64) * 0.25), w});
+        }
+    }
+    for (int pos = 0; pos < b->poly_len;) {
+        const int32_t *r = b->poly + 2 * pos;
+        QPolygon poly;
+        for (int i = 0; i < r[1]; i++)
+            poly.append(p->px(r[4 + 2 * i], r[5 + 2 * i]));
+        p->polys.push_back(poly);
+        pos += r[1] + 2;
+    }
+    return E_OK;
+}
+
+bench_exact &bench_get_exact(void)
+{
+    static bench_exact p;
+    static bool done = false;
+    if (done)
+        return p;
+    bench_setup &b = bench_get();
+    int box[4];
+    gui__x_get_view_box(b.gd, box);
+    gui__x_get_ratio(b.gd, &p.ratio);
+    p.xll = box[0];
+    p.yll = box[1];
+    p.height = BENCH_H;
+    int w1 = 0, w2 = 0, w3 = 0;
+    gdm__gdisp_to_world_val(b.gd, 1, &w1);
+    gdm__gdisp_to_world_val(b.gd, 2, &w2);
+    gdm__gdisp_to_world_val(b.gd, 3, &w3);
+    dml_ftravel_struc ft;
+    std::memset(&ft, 0, sizeof(ft));
+    ft.break_sym = ft.break_text = 1;
+    ft.user_data = &p;
+    dml__ftravel_draw(b.lyr, &ft, nullptr, w2, w1, 0, w2, w3, 0, p.ratio, bench_collect_exact, 0, 0);
+    done = true;
+    return p;
+}
+
+/* The exact loop: the same pixels as the renderer's (the points and each
+ * group of segments with one call, as the renderer does), with the
+ * renderer's pens and fills: a thin pen, and an opaque fill for ellipses and
+ * polygons, each group's width and cap for segments and arcs. */
+void bench_bare_exact(QImage &img, const bench_exact &p)
+{
+    img.fill(Qt::black);
+    QPainter pt(&img);
+    QPen thin(QBrush(Qt::white), 0, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
+    pt.setPen(thin);
+    pt.setBrush(Qt::white);
+    pt.setBackgroundMode(Qt::OpaqueMode);
+    for (const QRect &r : p.ellipses)
+        pt.drawEllipse(r);
+    pt.setBackgroundMode(Qt::TransparentMode);
+    pt.drawPoints(p.points.data(), (int)p.points.size());
+    pt.drawLines(p.dots.data(), (int)p.dots.size());
+    const QBrush white(Qt::white);
+    for (const QRect &r : p.rects)
+        pt.fillRect(r, white);
+    pt.setBrush(Qt::NoBrush);
+    for (const auto &g : p.segs) {
+        pt.setPen(QPen(QBrush(Qt::white), g.w, Qt::SolidLine, g.cap, Qt::MiterJoin));
+        pt.drawLines(g.l.data(), (int)g.l.size());
+    }
+    for (const auto &a : p.arcs) {
+        pt.setPen(QPen(QBrush(Qt::white), a.w, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin));
+        pt.drawArc(a.box, a.a, a.s);
+    }
+    pt.setPen(thin);
+    pt.setBrush(Qt::white);
+    pt.setBackgroundMode(Qt::OpaqueMode);
+    for (const QPolygon &poly : p.polys)
+        pt.drawPolygon(poly, Qt::OddEvenFill);
+}
+
 double bench_renderer_once(bench_setup &b)
 {
     auto t0 = std::chrono::steady_clock::now();
@@ -270,6 +453,25 @@ double bench_renderer_once(bench_setup &b)
                         &interrupted);
     auto t1 = std::chrono::steady_clock::now();
     return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
+/* The pixels where the renderer's last drawing (its plane in the area) and
+ * the bare loop's image differ in being set: 0 when both draw the same. */
+double bench_pixels_differ(const bench_setup &b, const QImage &img)
+{
+    for (const ZBitmapPlane &pl : b.area->planes) {
+        if (pl.bits.isNull() || pl.bits.size() != img.size())
+            continue;
+        double n = 0;
+        for (int y = 0; y < img.height(); y++) {
+            const QRgb *r = reinterpret_cast<const QRgb *>(pl.bits.constScanLine(y));
+            const QRgb *q = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+            for (int x = 0; x < img.width(); x++)
+                n += ((r[x] & 0xffffffu) != 0) != ((q[x] & 0xffffffu) != 0);
+        }
+        return n;
+    }
+    return -1;
 }
 
 } // namespace
@@ -307,30 +509,44 @@ static double bench_median(std::vector<double> &v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-/* Both in one run, one after the other in each iteration, with the ratio
- * of the renderer to the bare loop: of the medians (a run the machine's
- * other work interrupts counts once), the ratio of the means beside it. */
+/* The three in one run, one after the other in each iteration, with the
+ * ratio of the renderer to the bare loop: of the medians (a run the
+ * machine's other work interrupts counts once), the ratio of the means
+ * beside it; the ratio to the exact loop beside that. The bare loop draws
+ * its circles as ellipses and its rectangles a pixel larger: the pixels
+ * that differ from the renderer's are counted for both loops. */
 static void BM_gdm_renderer_vs_bare(benchmark::State &state)
 {
     bench_setup &b = bench_get();
     const bench_prims &p = bench_get_prims();
     QImage img(BENCH_W, BENCH_H, QImage::Format_RGB32);
-    std::vector<double> renderer, bare;
+    const bench_exact &e = bench_get_exact();
+    std::vector<double> renderer, bare, exact;
     for (auto _ : state) {
         renderer.push_back(bench_renderer_once(b));
         auto t0 = std::chrono::steady_clock::now();
+        bench_bare_exact(img, e);
+        auto t1 = std::chrono::steady_clock::now();
         bench_bare(img, p);
-        bare.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        auto t2 = std::chrono::steady_clock::now();
+        exact.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        bare.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
     }
+    const double differ = bench_pixels_differ(b, img);
+    bench_bare_exact(img, e);
     double sum_r = 0, sum_b = 0;
     for (size_t i = 0; i < renderer.size(); i++)
         sum_r += renderer[i], sum_b += bare[i];
-    const double med_r = bench_median(renderer), med_b = bench_median(bare);
+    const double med_r = bench_median(renderer), med_b = bench_median(bare), med_e = bench_median(exact);
     state.counters["renderer_ms"] = med_r;
     state.counters["bare_ms"] = med_b;
     state.counters["ratio"] = med_b > 0 ? med_r / med_b : 0;
     state.counters["ratio_mean"] = sum_b > 0 ? sum_r / sum_b : 0;
+    state.counters["exact_ms"] = med_e;
+    state.counters["ratio_exact"] = med_e > 0 ? med_r / med_e : 0;
     state.counters["bytes_per_feature"] = b.bytes_per_feature;
+    state.counters["pixels_differ_bare"] = differ;
+    state.counters["pixels_differ_exact"] = bench_pixels_differ(b, img);
 }
 BENCHMARK(BM_gdm_renderer_vs_bare)->Unit(benchmark::kMillisecond)->Iterations(7);
 

@@ -870,6 +870,7 @@ public:
     QImage pixmap;
     QImage overlay; /* rubber bands over the picture; null while empty */
     ZBitmapPlane planes[ZDRAW_PLANES];
+    QImage spareBits; /* the picture of the plane cleared last, kept for the next */
     /* per pixel of the pixmap, the planes composited there (bit n = plane n);
      * empty while no plane has been composited since the pixmap was filled */
     std::vector<uint32_t> planeMask;

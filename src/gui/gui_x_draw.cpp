@@ -41,6 +41,12 @@ void to_pix(const gui_x_draw_struc *draw, int x, int y, double *px, double *py)
     *py = l->height - ((double)y - l->yll) * l->ratio;
 }
 
+/* A pixel coordinate kept within +-2e9 before rounding. */
+double clamp_2e9(double v)
+{
+    return v < -2e9 ? -2e9 : v > 2e9 ? 2e9 : v;
+}
+
 bool over16(double v)
 {
     return v > 32767 || v < -32767;
@@ -136,13 +142,19 @@ int gui_x_fast_shapes(gui_x_draw_struc *draw, int gd, int kind, const mat_shape_
          * opaque pen), a run of points goes to the painter together, as one
          * call strokes them in groups; else one by one. When the circles
          * paint in more than the pen's one solid colour, a run ends before
-         * any other shape, so the order of the drawing stays. */
+         * any other shape, so the order of the drawing stays. In one colour
+         * with a solid pen the points and the short lines all wait for the
+         * end and go without the opaque fill mode, which gives the painter's
+         * own pixels of a point or a line either way but strokes them one by
+         * one as paths while it is on. */
         const QBrush &pen_brush = pt.pen().brush();
         const bool batch =
             p.d->rasterOp != ZROP_XOR && pen_brush.style() == Qt::SolidPattern && pen_brush.isOpaque();
         const bool one_colour =
             !fill || (pt.brush().style() == Qt::SolidPattern && pt.brush().color() == pen_brush.color());
+        const bool defer = batch && one_colour && pt.pen().style() == Qt::SolidLine;
         std::vector<QPoint> points;
+        std::vector<QLine> lines;
         if (batch)
             points.reserve((size_t)num_shapes);
         auto flush = [&](bool always) {
@@ -152,13 +164,16 @@ int gui_x_fast_shapes(gui_x_draw_struc *draw, int gd, int kind, const mat_shape_
                 pt.drawPoints(points.data(), (int)points.size());
             points.clear();
         };
+        const bool trans = draw->trans_on;
+        const gui_x_limits_struc *l = &draw->limits;
+        const double xll = l->xll, yll = l->yll, ratio = l->ratio, height = l->height;
         for (int i = 0; i < num_shapes; i++) {
             const mat_circle_struc &c = shapes[i].s.circle;
             int cx = c.pc.x, cy = c.pc.y;
-            gui_x_apply_trans(draw, &cx, &cy);
-            double ax, ay, bx, by;
-            to_pix(draw, cx - c.r, cy + c.r, &ax, &ay);
-            to_pix(draw, cx + c.r, cy - c.r, &bx, &by);
+            if (trans)
+                gui_x_apply_trans(draw, &cx, &cy);
+            const double ax = ((double)(cx - c.r) - xll) * ratio, ay = height - ((double)(cy + c.r) - yll) * ratio;
+            const double bx = ((double)(cx + c.r) - xll) * ratio, by = height - ((double)(cy - c.r) - yll) * ratio;
             if (over16(ax) || over16(ay) || over16(bx) || over16(by))
                 continue;
             int x0 = round_i(ax), y0 = round_i(ay);
@@ -173,10 +188,20 @@ int gui_x_fast_shapes(gui_x_draw_struc *draw, int gd, int kind, const mat_shape_
             } else if (pw >= 2 && ph > 1) {
                 flush(false);
                 pt.drawEllipse(x0, y0, pw, ph);
+            } else if (defer) {
+                lines.emplace_back(x0, y0, x0 + pw - 1, y0 + ph - 1);
             } else {
                 flush(false);
                 pt.drawLine(x0, y0, x0 + pw - 1, y0 + ph - 1);
             }
+        }
+        if (defer && (!points.empty() || !lines.empty())) {
+            const Qt::BGMode mode = pt.backgroundMode();
+            pt.setBackgroundMode(Qt::TransparentMode);
+            flush(true);
+            if (!lines.empty())
+                pt.drawLines(lines.data(), (int)lines.size());
+            pt.setBackgroundMode(mode);
         }
         flush(true);
     } else if (kind == 1) {
@@ -202,15 +227,17 @@ int gui_x_fast_shapes(gui_x_draw_struc *draw, int gd, int kind, const mat_shape_
         for (int i = 0; i < num_shapes; i++) {
             const mat_seg_struc &s = shapes[i].s.seg;
             int x1 = s.ps.x, y1 = s.ps.y, x2 = s.pe.x, y2 = s.pe.y;
-            gui_x_apply_trans(draw, &x1, &y1);
-            gui_x_apply_trans(draw, &x2, &y2);
+            if (draw->trans_on) {
+                gui_x_apply_trans(draw, &x1, &y1);
+                gui_x_apply_trans(draw, &x2, &y2);
+            }
             double ax, ay, bx, by;
             to_pix(draw, x1, y1, &ax, &ay);
             to_pix(draw, x2, y2, &bx, &by);
-            long long px1 = round_i(std::fmax(std::fmin(ax, 2e9), -2e9));
-            long long py1 = round_i(std::fmax(std::fmin(ay, 2e9), -2e9));
-            long long px2 = round_i(std::fmax(std::fmin(bx, 2e9), -2e9));
-            long long py2 = round_i(std::fmax(std::fmin(by, 2e9), -2e9));
+            long long px1 = round_i(clamp_2e9(ax));
+            long long py1 = round_i(clamp_2e9(ay));
+            long long px2 = round_i(clamp_2e9(bx));
+            long long py2 = round_i(clamp_2e9(by));
             if (x1 == x2)
                 px2 = px1;
             if (y1 == y2)
@@ -269,15 +296,15 @@ int gui_x_fast_arcs(gui_x_draw_struc *draw, int gd, const mat_shape_struc *shape
         int r = (int)(w / 2);
         double start = ang * 57.29577951308232, span = sweep * 57.29577951308232;
         double dpx = 2.0 * r * ratio;
-        int pr = (int)std::fmin(round_i(std::fmin(dpx, 2e9)), 2e9) / 2;
+        int pr = round_i(dpx < 2e9 ? dpx : 2e9) / 2;
         if (r > 0 && pr < 1)
             pr = 1;
         int cx = curve.pc.x, cy = curve.pc.y;
         gui_x_apply_trans(draw, &cx, &cy);
         double px, py;
         to_pix(draw, cx, cy, &px, &py);
-        long long x0 = (long long)round_i(std::fmax(std::fmin(px, 2e9), -2e9)) - pr;
-        long long y0 = (long long)round_i(std::fmax(std::fmin(py, 2e9), -2e9)) - pr;
+        long long x0 = (long long)round_i(clamp_2e9(px)) - pr;
+        long long y0 = (long long)round_i(clamp_2e9(py)) - pr;
         if (dpx > 32767 || x0 > 32767 || x0 < -32767 || y0 > 32767 || y0 < -32767) {
             far.push_back({curve.pc.x, curve.pc.y, r, start, span});
             continue;

@@ -418,7 +418,13 @@ QImage *ZDrawArea::device()
         return &pixmap;
     ZBitmapPlane &p = planes[currentPlane];
     if (!p.dirty && p.bits.isNull() && p.width > 0 && p.height > 0) {
-        p.bits = QImage(p.width, p.height, QImage::Format_RGB32);
+        /* the picture of the last cleared plane, when it fits, saves
+         * asking the system for its memory again */
+        if (spareBits.isDetached() && spareBits.width() == p.width && spareBits.height() == p.height &&
+            spareBits.format() == QImage::Format_RGB32)
+            p.bits.swap(spareBits);
+        else
+            p.bits = QImage(p.width, p.height, QImage::Format_RGB32);
         p.bits.fill(Qt::black);
         pictures[currentPlane]++;
     }
@@ -441,6 +447,7 @@ QSize ZDrawArea::sizeHint() const
 
 void ZDrawArea::emptyPlanes(int w, int h)
 {
+    spareBits = QImage();
     for (ZBitmapPlane &p : planes) {
         p.bits = QImage();
         p.dirty = false;
@@ -574,6 +581,19 @@ void ZDrawArea::composite(int n, bool opaque)
         const QRgb *src = reinterpret_cast<const QRgb *>(plane.bits.constScanLine(row));
         QRgb *dst = reinterpret_cast<QRgb *>(pixmap.scanLine(row));
         uint32_t *set = planeMask.data() + (size_t)row * stride;
+        if (!opaque && !overlay) {
+            /* a picture plane: the same steps as below, written without
+             * branches so that the compiler can take many pixels at once */
+            const QRgb mix = colours.mix[n];
+            for (int col = 0; col < w; col++) {
+                const uint32_t on = (src[col] & 0x00ffffffu) ? ~0u : 0u;
+                const uint32_t before = set[col];
+                const uint32_t shown = (before & ZDRAW_OVERLAY_PLANES) ? 0u : ~0u;
+                dst[col] ^= mix & on & shown;
+                set[col] = before ^ (bit & on);
+            }
+            continue;
+        }
         for (int col = 0; col < w; col++) {
             if (!(src[col] & 0x00ffffffu))
                 continue;
@@ -617,7 +637,8 @@ void ZDrawArea::clearPlane(int n)
         recomposePending = true;
     else
         erase(n);
-    planes[n].bits = QImage();
+    spareBits = QImage();
+    spareBits.swap(planes[n].bits);
     planes[n].dirty = false;
     update();
 }

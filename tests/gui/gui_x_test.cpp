@@ -368,6 +368,36 @@ TEST(gui_x, tiny_circles_in_one_call_draw_as_one_call_each)
     }
 }
 
+/* Circles of one to three pixels (points, short lines both ways, small
+ * ellipses) at fractional pixel positions: the array call gives the pixels
+ * of the general path, which draws each circle by itself with the fill
+ * state (the array path is left when the drawing clips to the window). */
+TEST(gui_x, small_circles_in_one_call_draw_as_the_general_path)
+{
+    const int box[4] = {0, 0, 2000, 1200};
+    std::vector<mat_shape_struc> circles;
+    for (int i = 0; i < 400; i++) {
+        mat_shape_struc s;
+        std::memset(&s, 0, sizeof s);
+        s.type = MAT_SHAPE_CIRCLE;
+        s.s.circle.pc = {(i * 37) % 1960 + 20 + i % 7, (i * 53) % 1160 + 20 + i % 3};
+        s.s.circle.r = 4 + i % 11;
+        circles.push_back(s);
+    }
+    Pix fast(200, 120), general(200, 120), blank(200, 120);
+    for (Pix *p : {&fast, &general, &blank}) {
+        gui__x_set_limits(p->gd, box);
+        gui__x_clear(p->gd, gui__x_color_pixel(BLACK));
+        gui__x_set_fg_color(p->gd, WHITE);
+    }
+    ASSERT_EQ(gui__x_set_tclip(general.gd, 1), 0);
+    ASSERT_EQ(gui__x_fill_circles(fast.gd, circles.data(), (int)circles.size()), 0);
+    ASSERT_EQ(gui__x_fill_circles(general.gd, circles.data(), (int)circles.size()), 0);
+    ASSERT_EQ(gui__x_set_tclip(general.gd, 0), 0);
+    EXPECT_FALSE(fast.image() == blank.image()) << "something drawn";
+    EXPECT_TRUE(fast.image() == general.image());
+}
+
 TEST(gui_x, far_segment_is_clipped_to_the_square)
 {
     long long x1 = -20000, y1 = 10, x2 = 20000, y2 = 10;

@@ -287,6 +287,28 @@ TEST_F(PlaneArea, an_overlay_shows_its_own_colour_and_layers_mix)
     }
 }
 
+/* A plane drawn after one was cleared (the same one or another) starts
+ * empty: nothing of a cleared picture comes back. */
+TEST_F(PlaneArea, a_plane_drawn_after_a_clear_starts_empty)
+{
+    const struct {
+        int plane;
+        QRect r;
+    } steps[] = {{1, QRect(10, 10, 20, 20)}, {2, QRect(60, 60, 20, 20)}, {1, QRect(10, 60, 20, 20)},
+                 {6, QRect(60, 10, 20, 20)}};
+    for (size_t i = 0; i < std::size(steps); i++) {
+        SCOPED_TRACE(i);
+        area->selectPlane(steps[i].plane, QColor::fromRgb(colourOf(steps[i].plane)), false);
+        area->fillRect(steps[i].r.x(), steps[i].r.y(), steps[i].r.width(), steps[i].r.height());
+        area->showPlane(steps[i].plane);
+        for (size_t k = 0; k < i; k++)
+            EXPECT_EQ(at(steps[k].r.x() + 5, steps[k].r.y() + 5), kBlack) << "step " << k;
+        EXPECT_EQ(at(steps[i].r.x() + 5, steps[i].r.y() + 5), colourOf(steps[i].plane));
+        area->clearPlane(steps[i].plane);
+        EXPECT_EQ(at(steps[i].r.x() + 5, steps[i].r.y() + 5), kBlack);
+    }
+}
+
 TEST_F(PlaneArea, taking_an_overlay_off_restores_the_layer_exactly)
 {
     put(1, QRect(10, 10, 60, 60));
