@@ -10,15 +10,7 @@
 set(JOX_TEST_ALONE_test_edt
   edt/edt_sp_cmd_test.cpp edt/edt_sp_cut_test.cpp edt/edt_stp_test.cpp)
 set(JOX_TEST_ALONE_test_edt_win
-  edt/edt_dim_elem_win.cpp edt/edt_dim_mouse_win.cpp edt/edt_dim_popup_win.cpp edt/edt_dim_win.cpp
-  edt/edt_eda_edit_win.cpp edt/edt_eda_info_win.cpp edt/edt_eda_reg_win.cpp edt/edt_eda_win.cpp
-  edt/edt_efilter_win.cpp edt/edt_fsearch_win.cpp edt/edt_fselect_ops_win.cpp
-  edt/edt_fselect_s4_win.cpp edt/edt_fselect_s5a_win.cpp edt/edt_fselect_s5c_win.cpp
-  edt/edt_fselect_win.cpp edt/edt_fsingle_win.cpp edt/edt_gdi_win.cpp edt/edt_gdi_zoom_win.cpp
-  edt/edt_gdisp_view_win.cpp edt/edt_gdisp_win.cpp edt/edt_gdisp_zoom_win.cpp edt/edt_home_win.cpp
-  edt/edt_lyr_clip_win.cpp edt/edt_lyr_create_win.cpp edt/edt_lyr_merge_win.cpp edt/edt_lyr_op_win.cpp
-  edt/edt_lyr_reg_win.cpp edt/edt_notes_win.cpp edt/edt_rbsnap_win.cpp edt/edt_sp_win.cpp
-  edt/edt_stp_tab_win.cpp)
+  edt/edt_gdi_win.cpp edt/edt_gdi_zoom_win.cpp edt/edt_rbsnap_win.cpp edt/edt_stp_prof_win.cpp)
 set(JOX_TEST_ALONE_test_gdm
   gdm/gdm_eda_test.cpp gdm/gdm_fsym_pop_test.cpp)
 set(JOX_TEST_ALONE_test_gui
