@@ -13,17 +13,6 @@ set(JOX_TEST_ALONE_test_edt_win
   edt/edt_gdi_win.cpp edt/edt_gdi_zoom_win.cpp edt/edt_rbsnap_win.cpp edt/edt_stp_prof_win.cpp)
 set(JOX_TEST_ALONE_test_gdm
   gdm/gdm_eda_test.cpp gdm/gdm_fsym_pop_test.cpp)
-set(JOX_TEST_ALONE_test_gui
-  gui/gui_page_print_test.cpp gui/gui_page_test.cpp gui/gui_pixb_test.cpp gui/gui_popup_test.cpp
-  gui/gui_qt_list_test.cpp gui/gui_qt_lview_test.cpp gui/gui_qt_text_test.cpp
-  gui/gui_screen_test.cpp gui/gui_util_test.cpp gui/gui_xqt_paint_test.cpp gui/gui_zinput_test.cpp)
-set(JOX_TEST_ALONE_test_iol
-  iol/iol_corsane_features_write_test.cpp iol/iol_corsane_job_test.cpp
-  iol/iol_corsane_open_test.cpp iol/iol_corsane_read_save_test.cpp iol/iol_corsane_save_test.cpp
-  iol/iol_eda_comp_test.cpp iol/iol_eda_data_test.cpp iol/iol_f_fill_round_test.cpp
-  iol/iol_fsymlib_fill_travel_test.cpp iol/iol_hxtx_eda_test.cpp iol/iol_hxtx_golden_test.cpp
-  iol/iol_hxtx_net_test.cpp iol/iol_hxtx_test.cpp iol/iol_hxtx_write_test.cpp
-  iol/iol_rout_round_test.cpp iol/iol_smd_round_test.cpp)
 set(JOX_TEST_ALONE_test_jox
   jox/jox_edt_da_test.cpp jox/jox_edt_pages_test.cpp jox/jox_edt_zoom_test.cpp
   jox/jox_main_cfg_test.cpp)
