@@ -1,7 +1,11 @@
 # The test sources that compile by themselves, outside the unity batches of
 # their program (see jox_test_sources in tests/CMakeLists.txt): each shares a
 # file-local name (a static or anonymous-namespace helper, a constant, a
-# fixture) with another source of its program. All the other sources of a
+# fixture) with another source of its program; jox_edt_zoom_test and
+# wox_page_test stand apart because a using-directive of edt_fx (in
+# jox_edt_zoom_test, in the wox list tests) makes gui_page_fixture.h's settle
+# ambiguous in a later source of the batch (jox_main_hooks_test,
+# wox_page_test). All the other sources of a
 # program compile together without a clash, whatever the batches; a new
 # source that clashes stops the build ("redefinition of", "is ambiguous", in
 # a file included from build/tests/unity/jox_test_<program>_<k>.cpp): add the

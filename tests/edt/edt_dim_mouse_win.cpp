@@ -373,7 +373,8 @@ TEST_F(DimMouse, point_collection_by_clicks)
     /* two clicks beside the same pad: one point, the pad's centre */
     ASSERT_EQ(press(1, 1, 4 * MOUSE_INCH + MOUSE_INCH / 100, MOUSE_INCH - MOUSE_INCH / 100), E_OK);
     ASSERT_EQ(press(1, 1, 4 * MOUSE_INCH - MOUSE_INCH / 100, MOUSE_INCH), E_OK);
-    EXPECT_EQ(points(), (std::vector<int>{4 * MOUSE_INCH, MOUSE_INCH, 4 * MOUSE_INCH, MOUSE_INCH})) << "a picked point and the trailing one";
+    EXPECT_EQ(points(), (std::vector<int>{4 * MOUSE_INCH, MOUSE_INCH, 4 * MOUSE_INCH, MOUSE_INCH}))
+        << "a picked point and the trailing one";
     (void)p;
     /* the trailing point follows the pointer */
     ASSERT_EQ(motion(5 * MOUSE_INCH, 2 * MOUSE_INCH), E_OK);
@@ -734,11 +735,29 @@ TEST_F(DimP2p, the_range_preview_holds_the_pads_in_number_order)
         int from, to;
         std::vector<int> pts;
     } cases[] = {
-        {"three, closed", true, na, na + 2, {4 * MOUSE_INCH, MOUSE_INCH, 5 * MOUSE_INCH, MOUSE_INCH, (int)(4.5 * MOUSE_INCH), (int)(2.5 * MOUSE_INCH), 4 * MOUSE_INCH, MOUSE_INCH}},
-        {"three, open", false, na, na + 2, {4 * MOUSE_INCH, MOUSE_INCH, 5 * MOUSE_INCH, MOUSE_INCH, (int)(4.5 * MOUSE_INCH), (int)(2.5 * MOUSE_INCH)}},
-        {"two, not closed", true, na + 1, na + 2, {5 * MOUSE_INCH, MOUSE_INCH, (int)(4.5 * MOUSE_INCH), (int)(2.5 * MOUSE_INCH)}},
+        {"three, closed",
+         true,
+         na,
+         na + 2,
+         {4 * MOUSE_INCH, MOUSE_INCH, 5 * MOUSE_INCH, MOUSE_INCH, (int)(4.5 * MOUSE_INCH), (int)(2.5 * MOUSE_INCH),
+          4 * MOUSE_INCH, MOUSE_INCH}},
+        {"three, open",
+         false,
+         na,
+         na + 2,
+         {4 * MOUSE_INCH, MOUSE_INCH, 5 * MOUSE_INCH, MOUSE_INCH, (int)(4.5 * MOUSE_INCH), (int)(2.5 * MOUSE_INCH)}},
+        {"two, not closed",
+         true,
+         na + 1,
+         na + 2,
+         {5 * MOUSE_INCH, MOUSE_INCH, (int)(4.5 * MOUSE_INCH), (int)(2.5 * MOUSE_INCH)}},
         {"one: a point, no line", true, na, na, {4 * MOUSE_INCH, MOUSE_INCH}},
-        {"no bounds: every numbered pad", true, 0, 0, {4 * MOUSE_INCH, MOUSE_INCH, 5 * MOUSE_INCH, MOUSE_INCH, (int)(4.5 * MOUSE_INCH), (int)(2.5 * MOUSE_INCH), 4 * MOUSE_INCH, MOUSE_INCH}},
+        {"no bounds: every numbered pad",
+         true,
+         0,
+         0,
+         {4 * MOUSE_INCH, MOUSE_INCH, 5 * MOUSE_INCH, MOUSE_INCH, (int)(4.5 * MOUSE_INCH), (int)(2.5 * MOUSE_INCH),
+          4 * MOUSE_INCH, MOUSE_INCH}},
     };
     QAbstractButton *automatic = choice(page, "p2p_auto_mode", 0);
     ASSERT_NE(automatic, nullptr);

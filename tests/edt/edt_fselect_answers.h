@@ -11,7 +11,8 @@
 #include <deque>
 #include <string>
 
-namespace {
+namespace
+{
 
 std::deque<int> &answers = fsel_util_fx::answers();
 std::string &asked = fsel_util_fx::asked();

@@ -37,9 +37,12 @@ static const char *const s5c_yes_no[] = {"Yes", "No"};
 gen_line_field_struc f_tri[] = {FCF_DIST("shift"), FCF_OPT("direction", "positive", tri_dirs),
                                 FCF_OPT("mode", "fixed length", tri_modes)};
 gen_line_field_struc f_d2r[] = {S5_INT("con_tol", "0"), S5_INT("rad_tol", "0")};
-gen_line_field_struc f_cut[] = {S5_INT("con_tol", "0"),        S5_INT("rad_tol", "0"),
-                                FCF_OPT("filter_overlaps", "No", s5c_yes_no), FCF_OPT("use_order", "No", s5c_yes_no),
-                                FCF_OPT("delete_doubles", "No", s5c_yes_no),  FCF_OPT("ignore_width", "No", s5c_yes_no),
+gen_line_field_struc f_cut[] = {S5_INT("con_tol", "0"),
+                                S5_INT("rad_tol", "0"),
+                                FCF_OPT("filter_overlaps", "No", s5c_yes_no),
+                                FCF_OPT("use_order", "No", s5c_yes_no),
+                                FCF_OPT("delete_doubles", "No", s5c_yes_no),
+                                FCF_OPT("ignore_width", "No", s5c_yes_no),
                                 FCF_OPT("ignore_holes", "No", s5c_yes_no)};
 
 /* What each "move_triplets" run was given. */
@@ -57,7 +60,7 @@ int h_tri(int cnum, int group)
                                       &t.direction, "mode", JOX_ARG_OPTION, &t.mode));
     fs.op = t.mode == TRI_MODE_FIXANGLE ? 43 : 44;
     s5c_issued() += "move_triplets " + std::to_string(t.shift) + " " + std::to_string(t.direction) + " " +
-                std::to_string(t.mode) + ";";
+                    std::to_string(t.mode) + ";";
     return fsel_cmd_fx::run(group, fs);
 }
 

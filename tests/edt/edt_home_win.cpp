@@ -28,8 +28,8 @@ std::string inch_str(const mat_limits_struc &b)
     if (v.x_min <= b.x_min - margin && v.y_min <= b.y_min - margin && v.x_max >= b.x_max + margin &&
         v.y_max >= b.y_max + margin)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "view " << inch_str(v) << " does not hold " << inch_str(b) << " with margin "
-                                         << (double)margin / U;
+    return ::testing::AssertionFailure() << "view " << inch_str(v) << " does not hold " << inch_str(b)
+                                         << " with margin " << (double)margin / U;
 }
 
 class Home : public Editor

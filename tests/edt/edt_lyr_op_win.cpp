@@ -572,7 +572,7 @@ TEST_F(LyrOp, re_read_asks_twice_then_runs_its_command)
     op_asked.clear();
     EXPECT_EQ(journal([&] { return edt__lyr_reread_ask(edt_num, lyr("comp_+_top")); }, &lines), E_OK);
     EXPECT_EQ(op_asked, (std::vector<std::string>{
-                         "Component information (both sides) will be\nre-read from the hard disk. Continue ?", q2}));
+                            "Component information (both sides) will be\nre-read from the hard disk. Continue ?", q2}));
     EXPECT_NE(lines.find("reread_comp"), std::string::npos) << lines;
     ASSERT_EQ(dml__eda_get_edaid(stp, &edaid), E_OK);
     ASSERT_NE(edaid, NULL_DID);
@@ -658,7 +658,7 @@ TEST_F(LyrOp, truncate_leaves_the_layer_empty_and_read)
     EXPECT_EQ(edt__lyr_truncate_ask(edt_num, lyr("top")), E_OK);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(op_asked, (std::vector<std::string>{"Layer - top will be truncated. Continue ?",
-                                               "The operation cannot be undone. Continue ?"}));
+                                                  "The operation cannot be undone. Continue ?"}));
     EXPECT_NE(out.find("edt__comm_truncate_layer_exec"), std::string::npos) << out;
     EXPECT_EQ(feats(lyr("top")).size(), 6u);
 }

@@ -288,7 +288,8 @@ TEST_F(SubPanel, rectangle_either_way_gives_the_same_profile)
         const char *id;
         double x1, y1, x2, y2;
     } cases[] = {{"lower-left first", 1, 1, 3, 2}, {"upper-right first", 3, 2, 1, 1}, {"upper-left first", 1, 2, 3, 1}};
-    const mat_point_struc expect[5] = {{sp_in(1), sp_in(1)}, {sp_in(1), sp_in(2)}, {sp_in(3), sp_in(2)}, {sp_in(3), sp_in(1)}, {sp_in(1), sp_in(1)}};
+    const mat_point_struc expect[5] = {
+        {sp_in(1), sp_in(1)}, {sp_in(1), sp_in(2)}, {sp_in(3), sp_in(2)}, {sp_in(3), sp_in(1)}, {sp_in(1), sp_in(1)}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         ASSERT_EQ(edt__sp_rect_start(edt_num), E_OK);

@@ -115,7 +115,10 @@ protected:
     }
     QImage image() const { return static_cast<QImage &>(*static_cast<ZDrawPixmap *>(pixmap)).copy(); }
     /* Whether the pixel of world point (x, y) is drawn. */
-    static bool on(const QImage &img, int x, int y) { return (img.pixel(x / EDA_PX, 199 - y / EDA_PX) & 0xffffff) != 0; }
+    static bool on(const QImage &img, int x, int y)
+    {
+        return (img.pixel(x / EDA_PX, 199 - y / EDA_PX) & 0xffffff) != 0;
+    }
     static int lit(const QImage &img, int x0, int y0, int x1, int y1)
     {
         int n = 0;
@@ -147,7 +150,8 @@ TEST_F(GdmEda, the_first_pin_mark_grows_with_the_pin_and_is_bounded)
     disp.name_disp = 3; /* no label */
     for (const auto &k : cases) {
         SCOPED_TRACE(k.half);
-        const int p = add_pkg(("P" + std::to_string(k.half)).c_str(), 196 * EDA_PX, 196 * EDA_PX, {{square(0, 0, k.half)}});
+        const int p =
+            add_pkg(("P" + std::to_string(k.half)).c_str(), 196 * EDA_PX, 196 * EDA_PX, {{square(0, 0, k.half)}});
         const int c = add_comp("U", p, 100 * EDA_PX, 100 * EDA_PX);
         clear();
         ASSERT_EQ(draw(c), E_OK);
@@ -184,7 +188,8 @@ TEST_F(GdmEda, direction_mode_shows_the_pin_direction_in_the_view)
         ASSERT_EQ(draw(c), E_OK);
         if (k.text) {
             ASSERT_EQ(gui__x_set_fg_color(gd, 999999), E_OK);
-            ASSERT_EQ(gui__x_text_box(gd, 40 * EDA_PX, 40 * EDA_PX, 120 * EDA_PX, 120 * EDA_PX, k.text, 1, 1, 0, 1), E_OK);
+            ASSERT_EQ(gui__x_text_box(gd, 40 * EDA_PX, 40 * EDA_PX, 120 * EDA_PX, 120 * EDA_PX, k.text, 1, 1, 0, 1),
+                      E_OK);
         }
         const QImage expected = image();
         disp.show_pins = 5;
@@ -273,11 +278,14 @@ TEST_F(GdmEda, pins_drawn_together_give_the_pixels_of_single_calls)
         bool mirror;
         int x, y, half; /* the component's place, the square pins' half side */
     } cases[] = {
-        {"plain", 0, false, 100 * EDA_PX, 100 * EDA_PX, 3 * EDA_PX},    {"quarter", 90, false, 101 * EDA_PX + 499, 80 * EDA_PX, 2 * EDA_PX + 700},
+        {"plain", 0, false, 100 * EDA_PX, 100 * EDA_PX, 3 * EDA_PX},
+        {"quarter", 90, false, 101 * EDA_PX + 499, 80 * EDA_PX, 2 * EDA_PX + 700},
         {"half_mirror", 180, true, 60 * EDA_PX + 250, 120 * EDA_PX + 501, 3 * EDA_PX},
         {"three_quarters", 270, false, 150 * EDA_PX, 40 * EDA_PX, 4 * EDA_PX + 333},
-        {"free_turn", 30, false, 100 * EDA_PX, 100 * EDA_PX, 3 * EDA_PX}, {"left_edge", 0, false, 5 * EDA_PX + 400, 100 * EDA_PX, 3 * EDA_PX},
-        {"corner", 90, true, 197 * EDA_PX, 3 * EDA_PX, 5 * EDA_PX},      {"sub_pixel", 0, false, 100 * EDA_PX + 300, 99 * EDA_PX + 800, 300},
+        {"free_turn", 30, false, 100 * EDA_PX, 100 * EDA_PX, 3 * EDA_PX},
+        {"left_edge", 0, false, 5 * EDA_PX + 400, 100 * EDA_PX, 3 * EDA_PX},
+        {"corner", 90, true, 197 * EDA_PX, 3 * EDA_PX, 5 * EDA_PX},
+        {"sub_pixel", 0, false, 100 * EDA_PX + 300, 99 * EDA_PX + 800, 300},
     };
     disp.show_pins = 1;
     disp.show_pin1 = 0;

@@ -151,9 +151,9 @@ protected:
         const dml_fsym_hist_struc hist[2] = {{DML_F_SYM_ROUND, 203200, 3, 0, 0},
                                              {DML_F_SYM_SPECIAL, sym_lyr, 7, 0, 0}};
         int pd = -1;
-        EXPECT_EQ(gdm__fsym_hist_open(hist, 2, 0, parent, "menubar", 15, 1, 0, 0, client, on_ok, on_add, pop_on_close,
-                                      &pd),
-                  E_OK);
+        EXPECT_EQ(
+            gdm__fsym_hist_open(hist, 2, 0, parent, "menubar", 15, 1, 0, 0, client, on_ok, on_add, pop_on_close, &pd),
+            E_OK);
         settle();
         return pd;
     }

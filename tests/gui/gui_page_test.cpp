@@ -176,8 +176,9 @@ TEST_F(Page, element_limits)
         for (int i = 0; i < 22; i++)
             bar_tops[i] = i < c.menus ? tops[i] : gui_qt_menu_top_struc{};
         gui_qt_menubar_struc bar{-1, -1, nullptr, bar_tops};
-        const gui_page_e_struc elements[] = {
-            c.options ? child_element(GUI_PAGE_E_OPTION, "opt", &opt) : child_element(GUI_PAGE_E_MENUBAR, "bar", &bar), END};
+        const gui_page_e_struc elements[] = {c.options ? child_element(GUI_PAGE_E_OPTION, "opt", &opt)
+                                                       : child_element(GUI_PAGE_E_MENUBAR, "bar", &bar),
+                                             END};
         const gui_page_struc p = page_desc();
         int pd = -7;
         void *shell = nullptr, *form = nullptr;
@@ -208,8 +209,8 @@ TEST_F(Page, failed_build_leaves_nothing)
         tops[i] = {100 + i, "menu", 0, items, 1};
     tops[21] = {};
     gui_qt_menubar_struc bar{-1, -1, nullptr, tops};
-    const gui_page_e_struc bad[] = {label("first", 0), label("second", 1), child_element(GUI_PAGE_E_MENUBAR, "bar", &bar),
-                                    END};
+    const gui_page_e_struc bad[] = {label("first", 0), label("second", 1),
+                                    child_element(GUI_PAGE_E_MENUBAR, "bar", &bar), END};
     const gui_page_e_struc good[] = {label("only", 0), END};
     EXPECT_EQ(gui__page_destroy(main_page(good), 1), 0); /* the page table exists */
     settle();
@@ -946,8 +947,8 @@ TEST_F(Page, form_data_and_callback_kinds)
 {
     gui_page_e_struc kids[] = {label("k", 0), END};
     gui_page_draw_struc d{50, 50, nullptr, 0};
-    const gui_page_e_struc elements[] = {child_element(GUI_PAGE_E_FORM, "box", kids), child_element(GUI_PAGE_E_DRAW, "area", &d),
-                                         END};
+    const gui_page_e_struc elements[] = {child_element(GUI_PAGE_E_FORM, "box", kids),
+                                         child_element(GUI_PAGE_E_DRAW, "area", &d), END};
     const int pd = main_page(elements);
     const int words[2] = {11, 22};
     EXPECT_EQ(gui__page_set_form_data(pd, "box", words), 0);

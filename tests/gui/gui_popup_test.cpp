@@ -40,8 +40,8 @@ protected:
     {
         testApp();
         gui__page_init(nullptr, "");
-        const gui_page_e_struc elems[] = {popup_element(GUI_PAGE_E_TEXTF, "text", &area_rec),
-                                          popup_element(GUI_PAGE_E_LIST, "names", &list_rec), {}};
+        const gui_page_e_struc elems[] = {
+            popup_element(GUI_PAGE_E_TEXTF, "text", &area_rec), popup_element(GUI_PAGE_E_LIST, "names", &list_rec), {}};
         gui_page_struc p{};
         p.bg = -1;
         ASSERT_EQ(gui__page_create_main("Viewer", "Viewer", 0, 400, 300, &p, elems, &pd, nullptr, nullptr, 0), 0);

@@ -290,7 +290,7 @@ TEST_F(Screen, apply_runs_the_commands_in_order_after_the_before_routine)
     settle();
     const std::string journal = testing::internal::GetCapturedStderr();
     EXPECT_EQ(screen_trail, (std::vector<std::string>{"before copy_layer 1", "before second 1", "run copy_layer 1",
-                                               "run second 1", "after 1"}));
+                                                      "run second 1", "after 1"}));
     const size_t first = journal.find("copy_layer,count=7");
     ASSERT_NE(first, std::string::npos) << journal;
     EXPECT_NE(journal.find("second", first), std::string::npos) << journal;

@@ -232,7 +232,8 @@ TEST_F(iol_open, layer_from_another_folder)
         open_lock_calls().clear();
         int id = NULL_DID;
         EXPECT_EQ(iol__corsane_open_lyr_dir(step, other.c_str(), c.name, &id), c.status) << iol_test::all_reports();
-        EXPECT_EQ(open_lock_calls(), (std::vector<std::string>{"lock r job", "unlock r job"})) << "one release per lock";
+        EXPECT_EQ(open_lock_calls(), (std::vector<std::string>{"lock r job", "unlock r job"}))
+            << "one release per lock";
         if (c.status == E_OK) {
             int32_t is_read = 0;
             uint8_t temporary = 0;

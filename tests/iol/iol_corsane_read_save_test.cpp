@@ -142,10 +142,8 @@ struct rs_job_case {
 };
 
 const rs_job_case rs_job_cases[] = {
-    {"panel", "tests/data/iol/jobs/panel", "panel"},
-    {"extras", "tests/data/iol/jobs/extras", "extras"},
-    {"sample_job", "samples/demo", "demo"},
-    {"eda", "tests/data/iol/eda", "eda"},
+    {"panel", "tests/data/iol/jobs/panel", "panel"}, {"extras", "tests/data/iol/jobs/extras", "extras"},
+    {"sample_job", "samples/demo", "demo"},          {"eda", "tests/data/iol/eda", "eda"},
     {"rlq", "tests/data/iol/jobs/rlq", "rlq"},
 };
 

@@ -171,9 +171,13 @@ struct comp_read_case {
 };
 
 const comp_read_case comp_read_cases[] = {
-    {"two DSC then one further line", "CMP 0 1 1 0 N U1 P\nCPN A\nDSC one\nDSC two\n#COMP_EXT_DSC five\n", E_OK,
+    {"two DSC then one further line",
+     "CMP 0 1 1 0 N U1 P\nCPN A\nDSC one\nDSC two\n#COMP_EXT_DSC five\n",
+     E_OK,
      {"one", "two", "", "", "", "five"}},
-    {"a second CPN restarts the numbering", "CMP 0 1 1 0 N U1 P\nCPN A\nDSC one\nDSC two\nCPN A\nDSC again\n", E_OK,
+    {"a second CPN restarts the numbering",
+     "CMP 0 1 1 0 N U1 P\nCPN A\nDSC one\nDSC two\nCPN A\nDSC again\n",
+     E_OK,
      {"again", "two"}},
     {"#COMP before the first component is a comment", "#COMPONENTS of the top\nCMP 0 1 1 0 N U1 P\n", E_OK, {}},
     {"#COMP after a component is a record", "CMP 0 1 1 0 N U1 P\n#COMPONENTS\n", 314001, {}},

@@ -30,8 +30,9 @@ TEST_F(eda_read, records_and_their_failures)
 {
     const data_read_case cases[] = {
         {"keywords without regard to case, @ skipped",
-         "net N1\n" + chip + "PIN 1 S 0 0 0 U S\nCR 0 0 0.01\n@PIN_EXT 1 DIRECTION S\nPIN 2 S 0 0 0\nCR 0 0 0.01\n"
-                           "pin_ext 2 FORM B LENGTH 0.05\n",
+         "net N1\n" + chip +
+             "PIN 1 S 0 0 0 U S\nCR 0 0 0.01\n@PIN_EXT 1 DIRECTION S\nPIN 2 S 0 0 0\nCR 0 0 0.01\n"
+             "pin_ext 2 FORM B LENGTH 0.05\n",
          E_OK, nullptr, 0,
          [](dml_eda_struc *e) {
              ASSERT_EQ(e->num_nets, 1);
@@ -48,8 +49,8 @@ TEST_F(eda_read, records_and_their_failures)
         {"an unknown word without a block", "NET N1\nFOO bar\n", IOL_EDA_STATUS_ARG, nullptr, 1, nullptr},
         {"DIRECTION alone is unknown", chip + "PIN 1 S 0 0 0 U S\nCR 0 0 0.01\nDIRECTION S\n", IOL_EDA_STATUS_ARG,
          nullptr, 1, [](dml_eda_struc *e) { EXPECT_EQ(e, nullptr); }},
-        {"properties: empty text and numbers; a word ends the numbers",
-         "PRP SCALE '' 1 2.5\nPRP NOTE 'a b' x 3\n", E_OK, nullptr, 0,
+        {"properties: empty text and numbers; a word ends the numbers", "PRP SCALE '' 1 2.5\nPRP NOTE 'a b' x 3\n",
+         E_OK, nullptr, 0,
          [](dml_eda_struc *e) {
              ASSERT_EQ(e->props.num, 2);
              EXPECT_EQ(e->props.p[0].text_value, nullptr);
@@ -60,8 +61,8 @@ TEST_F(eda_read, records_and_their_failures)
              EXPECT_STREQ(e->props.p[1].text_value, "a b");
              EXPECT_EQ(e->props.p[1].num_dvalues, 0);
          }},
-        {"a property text without its closing quote", "PRP NOTE 'a b\n", IOL_EDA_STATUS_ARG,
-         "(*p == SINGLE_QUOTE)", 1, nullptr},
+        {"a property text without its closing quote", "PRP NOTE 'a b\n", IOL_EDA_STATUS_ARG, "(*p == SINGLE_QUOTE)", 1,
+         nullptr},
         {"FID before any SNT", "FID C 0 1\n", IOL_EDA_STATUS_ARG, "(net_num >= 0)", 1, nullptr},
         {"FID layer 5 of five layers", "NET N1\nSNT VIA\nFID C 5 1\n", IOL_EDA_STATUS_ARG,
          "(IS_BOUNDED(lyr_num, eda->num_lyrs))", 1, nullptr},
@@ -85,7 +86,8 @@ TEST_F(eda_read, records_and_their_failures)
          IOL_EDA_STATUS_ARG, "(ns < LENGTH(shape_types))", 1, nullptr},
         {"outline keywords are case-sensitive", "PKG P 0 0 0 0 0\ncr 0 0 0.01\n", IOL_EDA_STATUS_ARG,
          "(ns < LENGTH(shape_types))", 1, nullptr},
-        {"a pin type outside its table", chip + "PIN 1 X 0 0 0 U S\nCR 0 0 0.01\n", IOL_EDA_STATUS_ARG, nullptr, 1, nullptr},
+        {"a pin type outside its table", chip + "PIN 1 X 0 0 0 U S\nCR 0 0 0.01\n", IOL_EDA_STATUS_ARG, nullptr, 1,
+         nullptr},
         {"an unknown electrical type warns once a reading",
          chip + "PIN 1 S 0 0 0 M S\nCR 0 0 0.01\nPIN 2 S 0 0 0 M Q\nCR 0 0 0.01\n", E_OK,
          "Unrecognized pin mount is treated as unknown", 0,
@@ -103,8 +105,8 @@ TEST_F(eda_read, records_and_their_failures)
              EXPECT_EQ(e->pkgs[0].pins[0].etype, 1);
              EXPECT_EQ(e->pkgs[0].pins[0].direction, 2);
          }},
-        {"a line longer than 199,998 characters",
-         "NET N1\nPRP LONG '" + std::string(199998, 'x') + "'\n", IOL_EDA_STATUS_ARG, nullptr, 1, nullptr},
+        {"a line longer than 199,998 characters", "NET N1\nPRP LONG '" + std::string(199998, 'x') + "'\n",
+         IOL_EDA_STATUS_ARG, nullptr, 1, nullptr},
     };
     for (const data_read_case &c : cases) {
         SCOPED_TRACE(c.id);

@@ -319,53 +319,56 @@ TEST_F(iol_hxtx_eda, data_errors_fail_with_their_text_and_line)
     } cases[] = {
         {"a component name with a blank", eda_doc(two_pkgs + cad_comps(component("U 1"))), IOL_HXTX_STATUS_DATA,
          "Illegal name: U 1", 0},
-        {"a package name with a blank", eda_doc(packages(package("P K"))), IOL_HXTX_STATUS_DATA, "Illegal name: P K", 0},
-        {"a side LEFT", eda_doc(two_pkgs + cad_comps(component("U1", "", "PK").replace(
-                                           component("U1").find("TOP"), 3, "LEFT"))),
+        {"a package name with a blank", eda_doc(packages(package("P K"))), IOL_HXTX_STATUS_DATA, "Illegal name: P K",
+         0},
+        {"a side LEFT",
+         eda_doc(two_pkgs + cad_comps(component("U1", "", "PK").replace(component("U1").find("TOP"), 3, "LEFT"))),
          IOL_HXTX_STATUS_DATA, "Error: Unrecognized keyword : LEFT", 0},
         {"an unknown package at its list's end",
          eda_doc(two_pkgs + "<CAD_COMPONENT_LIST>\n" + component("U1", "", "NOPE") + "\n" + component("U2") +
-             "\n</CAD_COMPONENT_LIST>"),
+                 "\n</CAD_COMPONENT_LIST>"),
          IOL_HXTX_STATUS_DATA, "Error: package NOPE is missing for component U1", 17},
         {"a BOM item before any component",
          eda_doc(two_pkgs + "<CAD_RLQ_COMPONENT_LIST><CAD_RLQ_COMPONENT><CAD_BOM_ITEM CPN=\"a\" IPN=\"b\" PKG=\"c\"/>" +
-             component("C1") + "</CAD_RLQ_COMPONENT></CAD_RLQ_COMPONENT_LIST>"),
+                 component("C1") + "</CAD_RLQ_COMPONENT></CAD_RLQ_COMPONENT_LIST>"),
          IOL_HXTX_STATUS_ARG, "(comp_ind >= 0)", 0},
         {"a vendor description before its vendor part",
          eda_doc(two_pkgs + "<CAD_RLQ_COMPONENT_LIST>" +
-             rlq_comp("C1", "<CAD_VMPN_LIST><CAD_AVL_MPN_DESC_LIST><CAD_AVL_MPN_DESC V=\"x\"/>"
-                            "</CAD_AVL_MPN_DESC_LIST></CAD_VMPN_LIST>") +
-             "</CAD_RLQ_COMPONENT_LIST>"),
+                 rlq_comp("C1", "<CAD_VMPN_LIST><CAD_AVL_MPN_DESC_LIST><CAD_AVL_MPN_DESC V=\"x\"/>"
+                                "</CAD_AVL_MPN_DESC_LIST></CAD_VMPN_LIST>") +
+                 "</CAD_RLQ_COMPONENT_LIST>"),
          IOL_HXTX_STATUS_ARG, "(comp_cp->num_comp_mp > 0)", 0},
         {"a priority -1",
          eda_doc(two_pkgs + "<CAD_RLQ_COMPONENT_LIST>" +
-             rlq_comp("C1", "<CAD_VMPN_LIST><CAD_VMPN CAD_AVL_MPN=\"m\" CAD_AVL_VENDOR=\"v\" CAD_RLQ_MPN=\"m\" "
-                            "CAD_RLQ_VENDOR=\"v\" QUALIFY=\"Y\" CHOSEN=\"NO\" PRIORITY=\"-1\"/></CAD_VMPN_LIST>") +
-             "</CAD_RLQ_COMPONENT_LIST>"),
+                 rlq_comp("C1", "<CAD_VMPN_LIST><CAD_VMPN CAD_AVL_MPN=\"m\" CAD_AVL_VENDOR=\"v\" CAD_RLQ_MPN=\"m\" "
+                                "CAD_RLQ_VENDOR=\"v\" QUALIFY=\"Y\" CHOSEN=\"NO\" PRIORITY=\"-1\"/></CAD_VMPN_LIST>") +
+                 "</CAD_RLQ_COMPONENT_LIST>"),
          IOL_HXTX_STATUS_ARG, "(is_int && comp_mp->priority>=0)", 0},
-        {"pins 1, 3", eda_doc(packages("<CAD_PACKAGE NAME=\"PK\">" + square_outline() + "<CAD_PIN_LIST>" + pin(1) +
-                                   pin(3) + "</CAD_PIN_LIST></CAD_PACKAGE>")),
+        {"pins 1, 3",
+         eda_doc(packages("<CAD_PACKAGE NAME=\"PK\">" + square_outline() + "<CAD_PIN_LIST>" + pin(1) + pin(3) +
+                          "</CAD_PIN_LIST></CAD_PACKAGE>")),
          IOL_HXTX_STATUS_ARG, "Error: Wrong pin number/order for package: PK", 0},
-        {"pins from 0", eda_doc(packages("<CAD_PACKAGE NAME=\"PK\">" + square_outline() + "<CAD_PIN_LIST>" + pin(0) +
-                                     "</CAD_PIN_LIST></CAD_PACKAGE>")),
+        {"pins from 0",
+         eda_doc(packages("<CAD_PACKAGE NAME=\"PK\">" + square_outline() + "<CAD_PIN_LIST>" + pin(0) +
+                          "</CAD_PIN_LIST></CAD_PACKAGE>")),
          IOL_HXTX_STATUS_ARG, "Error: Wrong pin number/order for package: PK", 0},
         {"a pin type ROUND",
-         eda_doc(packages(package("PK", 0, "<CAD_PIN_LIST>" + pin(1).replace(pin(1).find("SURFACE"), 7, "ROUND") +
-                                           "</CAD_PIN_LIST>"))),
+         eda_doc(packages(package(
+             "PK", 0, "<CAD_PIN_LIST>" + pin(1).replace(pin(1).find("SURFACE"), 7, "ROUND") + "</CAD_PIN_LIST>"))),
          IOL_HXTX_STATUS_DATA, "Error: Unrecognized pin type : ROUND", 0},
-        {"a pin mount type X", eda_doc(packages(package("PK", 0, "<CAD_PIN_LIST>" + pin(1, " MTYPE=\"X\"") +
-                                                                 "</CAD_PIN_LIST>"))),
+        {"a pin mount type X",
+         eda_doc(packages(package("PK", 0, "<CAD_PIN_LIST>" + pin(1, " MTYPE=\"X\"") + "</CAD_PIN_LIST>"))),
          IOL_HXTX_STATUS_DATA, "Error: Unrecognized pin mount type : X", 0},
         {"a package without outline",
          eda_doc(packages("<CAD_PACKAGE NAME=\"PK\"><CAD_PIN_LIST>" + pin(1) + "</CAD_PIN_LIST></CAD_PACKAGE>")),
          IOL_HXTX_STATUS_DATA, "Error: Package outline is missing", 0},
         {"a pin without outline",
          eda_doc(packages("<CAD_PACKAGE NAME=\"PK\">" + square_outline() + "<CAD_PIN_LIST>" + pin(1, "", "") +
-                      "</CAD_PIN_LIST></CAD_PACKAGE>")),
+                          "</CAD_PIN_LIST></CAD_PACKAGE>")),
          IOL_HXTX_STATUS_DATA, "Error: Pin outline is missing", 0},
         {"a step-and-repeat line without MIRROR",
          eda_doc("<CAD_STEP_REPEAT_LIST><CAD_STEP_REPEAT BOARD=\"pcb2\" X=\"0\" Y=\"0\" DX=\"1\" DY=\"1\" NX=\"1\" "
-             "NY=\"1\" ANGLE=\"0\"/></CAD_STEP_REPEAT_LIST>"),
+                 "NY=\"1\" ANGLE=\"0\"/></CAD_STEP_REPEAT_LIST>"),
          IOL_XML_STATUS_ARG, "Error: A required attribute is missing", 0},
     };
     for (bad_case &c : cases) {
@@ -427,9 +430,9 @@ TEST_F(iol_hxtx_eda, twelve_descriptions_hand_the_first_ten_to_the_data_model)
                       "<CAD_VMPN_LIST><CAD_VMPN CAD_AVL_MPN=\"m\" CAD_AVL_VENDOR=\"v\" CAD_RLQ_MPN=\"rm\" "
                       "CAD_RLQ_VENDOR=\"rv\" QUALIFY=\"maybe\" CHOSEN=\"yes\"/>" +
                       mp_descs + "</CAD_VMPN_LIST>";
-    ASSERT_EQ(read_text(eda_doc(packages() + "<CAD_RLQ_COMPONENT_LIST>" + rlq_comp("C1", bom) +
-                            "</CAD_RLQ_COMPONENT_LIST>")),
-              E_OK)
+    ASSERT_EQ(
+        read_text(eda_doc(packages() + "<CAD_RLQ_COMPONENT_LIST>" + rlq_comp("C1", bom) + "</CAD_RLQ_COMPONENT_LIST>")),
+        E_OK)
         << all_reports();
     int side = 0, mode = 0, num = -1;
     ASSERT_NE(comp("C1", &side, &mode, &num), nullptr);
@@ -455,8 +458,8 @@ TEST_F(iol_hxtx_eda, both_parts_library_lists_create_each_component_once)
 {
     std::string bom = "<CAD_BOM_ITEM CPN=\"c\" IPN=\"i\" PKG=\"p\"/>";
     std::string text = eda_doc(packages() + "<CAD_RLQ_COMPONENT_LIST>" + rlq_comp("C1", bom) + rlq_comp("C2", bom) +
-                           "</CAD_RLQ_COMPONENT_LIST><CAD_EXT_RLQ_COMPONENT_LIST>" + rlq_comp("C3", bom) +
-                           "</CAD_EXT_RLQ_COMPONENT_LIST>");
+                               "</CAD_RLQ_COMPONENT_LIST><CAD_EXT_RLQ_COMPONENT_LIST>" + rlq_comp("C3", bom) +
+                               "</CAD_EXT_RLQ_COMPONENT_LIST>");
     ASSERT_EQ(read_text(text), E_OK) << all_reports();
     EXPECT_EQ(num_comps(EDA_SIDE_TOP, COMP_FORCE_MODE_RLQ), 3);
     EXPECT_EQ(num_comps(EDA_SIDE_TOP, COMP_FORCE_MODE_CAD), 0);
@@ -612,9 +615,9 @@ TEST_F(iol_hxtx_eda, encoded_packages_follow_the_regular_ones)
         SCOPED_TRACE(compress ? "compressed" : "plain");
         fresh_job();
         std::string text = eda_doc(packages(package("PK")) + block_element(encode_block(inner, compress)) +
-                               "<CAD_EXT_RLQ_COMPONENT_LIST>" +
-                               rlq_comp("C1", "").replace(rlq_comp("C1", "").find("\"PK\""), 4, "\"LIB2\"") +
-                               "</CAD_EXT_RLQ_COMPONENT_LIST>");
+                                   "<CAD_EXT_RLQ_COMPONENT_LIST>" +
+                                   rlq_comp("C1", "").replace(rlq_comp("C1", "").find("\"PK\""), 4, "\"LIB2\"") +
+                                   "</CAD_EXT_RLQ_COMPONENT_LIST>");
         ASSERT_EQ(read_text(text), E_OK) << all_reports();
         ASSERT_EQ(eda()->num_pkgs, 3);
         EXPECT_EQ(name_of(eda()->pkgs[0].name_ix), "PK");

@@ -24,15 +24,16 @@ using iol_test::used_slots;
 using iol_test::hxtx_data;
 
 const char *const net_head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                         "<!-- a document of the HXT++(X) reader tests, long enough for the file test of two "
-                         "hundred bytes -->\n";
+                             "<!-- a document of the HXT++(X) reader tests, long enough for the file test of two "
+                             "hundred bytes -->\n";
 
 /* A document of sections around the CAD section of one step "pcb" whose
  * body is step; files is the CAD data's embedded file list. */
 std::string net_doc(const std::string &step, const std::string &files = "", const std::string &after = "",
-                const std::string &before = "")
+                    const std::string &before = "")
 {
-    return std::string(net_head) + "<HXX>\n" + before + "<HXX_CAD>\n<CAD_DATA>\n<CAD_DATA_HEADER UNITS=\"METRIC\"/>\n"
+    return std::string(net_head) + "<HXX>\n" + before +
+           "<HXX_CAD>\n<CAD_DATA>\n<CAD_DATA_HEADER UNITS=\"METRIC\"/>\n"
            "<CAD_LAYER_LIST>\n"
            "<CAD_LAYER NAME=\"top\" CONTEXT=\"BOARD\" TYPE=\"SIGNAL\" SIDE=\"TOP\" POLARITY=\"P\"/>\n"
            "<CAD_LAYER NAME=\"bottom\" CONTEXT=\"BOARD\" TYPE=\"SIGNAL\" SIDE=\"BOTTOM\" POLARITY=\"P\"/>\n"

@@ -272,10 +272,11 @@ TEST_F(hxtx_write, layer_state)
 
 TEST_F(hxtx_write, attribute_values)
 {
-    std::string b = layer_body(round(write_doc(features_xml("top", "<ATT N=\".wsmd\" V=\"YES\"/><ATT N=\".wratio\" V=\"1.5\"/>"
-                                                         "<ATT N=\".wpick\" V=\"a&lt;b\"/>" +
-                                                             pad()))),
-                               "top");
+    std::string b =
+        layer_body(round(write_doc(features_xml("top", "<ATT N=\".wsmd\" V=\"YES\"/><ATT N=\".wratio\" V=\"1.5\"/>"
+                                                       "<ATT N=\".wpick\" V=\"a&lt;b\"/>" +
+                                                           pad()))),
+                   "top");
     EXPECT_NE(b.find("<ATT N=\".wsmd\" V=\"YES\"/>"), std::string::npos) << b;
     EXPECT_NE(b.find("<ATT N=\".wratio\" V=\"1.500000\"/>"), std::string::npos) << b;
     EXPECT_NE(b.find("<ATT N=\".wpick\" V=\"a&lt;b\"/>"), std::string::npos) << "escaped option text\n" << b;
@@ -318,8 +319,8 @@ std::string pin_xml(int n, const std::string &name)
  * rotated and mirrored, with physical attributes) and U2 (bottom). */
 std::string eda_step_xml(const std::string &u2_extra = "", const std::string &nets = "")
 {
-    return "<CAD_PACKAGE_LIST><CAD_PACKAGE NAME=\"PK\">" + outline_square(5) + "<CAD_PIN_LIST>" +
-           pin_xml(1, "A&lt;1") + pin_xml(2, "P2") +
+    return "<CAD_PACKAGE_LIST><CAD_PACKAGE NAME=\"PK\">" + outline_square(5) + "<CAD_PIN_LIST>" + pin_xml(1, "A&lt;1") +
+           pin_xml(2, "P2") +
            "</CAD_PIN_LIST></CAD_PACKAGE></CAD_PACKAGE_LIST>"
            "<CAD_COMPONENT_LIST>"
            "<CAD_COMPONENT NAME=\"U1\" PACKAGE=\"PK\" PART=\"PART1\" SIDE=\"TOP\" ANGLE=\"90\" MIRROR=\"YES\" "
@@ -407,7 +408,8 @@ TEST_F(hxtx_write, logical_nets)
 
     std::string nets = "<CAD_LNET_LIST><CAD_LNET NAME=\"A\"><CAD_LNP_LIST><CAD_LNP C=\"U1\" P=\"1\"/>"
                        "</CAD_LNP_LIST></CAD_LNET><CAD_LNET NAME=\"B\"/></CAD_LNET_LIST>";
-    t = round(write_doc(eda_step_xml("", nets) + features_xml("top", "<CAD_P X=\"1\" Y=\"2\" SYM=\"r20\" PIN=\"U1:1\"/>")));
+    t = round(
+        write_doc(eda_step_xml("", nets) + features_xml("top", "<CAD_P X=\"1\" Y=\"2\" SYM=\"r20\" PIN=\"U1:1\"/>")));
     EXPECT_NE(t.find("<CAD_LNP C = \"U1\" P = \"1\" T = \"A&lt;1\"/>"), std::string::npos) << t;
     size_t b = t.find("<CAD_LNET NAME = \"B\">");
     ASSERT_NE(b, std::string::npos);
@@ -529,9 +531,9 @@ TEST_F(hxtx_write, label_boxes)
     std::string step = "<CAD_PACKAGE_LIST><CAD_PACKAGE NAME=\"PK\">" + outline_square(5) +
                        "</CAD_PACKAGE></CAD_PACKAGE_LIST>" + comps +
                        features_xml("silk", "<CAD_SET TEXT=\"U1\"/><CAD_P X=\"1\" Y=\"2\" SYM=\"rect200x100\"/>"
-                                        "<CAD_SET TEXT=\"U9\"/><ATT N=\".string_angle\" V=\"90\"/>"
-                                        "<CAD_P X=\"4\" Y=\"2\" SYM=\"rect200x100\"/>"
-                                        "<CAD_SET TEXT=\"nobody\"/><CAD_P X=\"9\" Y=\"9\" SYM=\"r10\"/>");
+                                            "<CAD_SET TEXT=\"U9\"/><ATT N=\".string_angle\" V=\"90\"/>"
+                                            "<CAD_P X=\"4\" Y=\"2\" SYM=\"rect200x100\"/>"
+                                            "<CAD_SET TEXT=\"nobody\"/><CAD_P X=\"9\" Y=\"9\" SYM=\"r10\"/>");
     ASSERT_EQ(read_text(write_doc(step)), E_OK) << all_reports();
     iol_hxtx_out_state_struc *out = nullptr;
     ASSERT_EQ(iol__hxtx_out_open(&out, job, nullptr, 1, 0, 0, 1, 0, 0, 1, 1), E_OK);
@@ -681,7 +683,8 @@ TEST_F(hxtx_write, inch_documents_keep_places_on_their_grid)
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.id);
-        std::string t = round(write_doc(features_xml("top", "<CAD_P X=\"" + std::string(c.x) + "\" Y=\"0\" SYM=\"r20\"/>")), 0);
+        std::string t =
+            round(write_doc(features_xml("top", "<CAD_P X=\"" + std::string(c.x) + "\" Y=\"0\" SYM=\"r20\"/>")), 0);
         ASSERT_FALSE(t.empty());
         fresh_job();
         ASSERT_EQ(read_text(t), E_OK) << all_reports();

@@ -16,7 +16,10 @@ namespace
 {
 
 fs::path job_data() { return fs::path(JOX_TEST_DATA) / "dml" / "jobs" / "rout"; }
-fs::path rout_expected() { return fs::path(JOX_TEST_DATA) / "dml" / "expected" / "rout"; }
+fs::path rout_expected()
+{
+    return fs::path(JOX_TEST_DATA) / "dml" / "expected" / "rout";
+}
 
 class rout_round : public iol_test::iol_job_dir
 {

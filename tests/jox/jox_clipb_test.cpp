@@ -117,10 +117,7 @@ protected:
     }
     /* the jobs these tests opened go with them */
     static void TearDownTestSuite() { edt_fx::close_jobs(); }
-    void TearDown() override
-    {
-        clipb_settle();
-    }
+    void TearDown() override { clipb_settle(); }
 
     /* Opens the copy of the sample job from its folder. */
     void open_demo()

@@ -138,8 +138,8 @@ TEST(MatContFromEdges, SquareThenReversedSquareInsideIsAnIslandWithAHole)
 TEST(MatContFromEdges, OneChainEndingNearItsStartIsClosed)
 {
     /* The last edge ends 60 units short of the start: the chain still closes. */
-    std::vector<mat_cont_struc> e = {edge_seg(0, 0, 0, 1000), edge_seg(0, 1000, 1000, 1000), edge_seg(1000, 1000, 1000, 0),
-                                     edge_seg(1000, 0, 60, 0)};
+    std::vector<mat_cont_struc> e = {edge_seg(0, 0, 0, 1000), edge_seg(0, 1000, 1000, 1000),
+                                     edge_seg(1000, 1000, 1000, 0), edge_seg(1000, 0, 60, 0)};
     mat_cont_struc *cont = NULL;
     ASSERT_EQ(mat__cont_from_edges(e.data(), 4, &cont), E_OK);
     ASSERT_NE(cont, nullptr);

@@ -114,13 +114,37 @@ TEST(mat_cop_merge, contourize_table)
          4,
          1e6},
         {"union", {merge_rect(0, 0, 1000, 1000), merge_rect(500, 500, 1500, 1500)}, 0, 1, 0, 8, 1750000},
-        {"intersect", {merge_rect(0, 0, 1000, 1000), merge_rect(500, 500, 1500, 1500, CONT_OP_INTERSECT)}, 0, 1, 0, 4, 250000},
+        {"intersect",
+         {merge_rect(0, 0, 1000, 1000), merge_rect(500, 500, 1500, 1500, CONT_OP_INTERSECT)},
+         0,
+         1,
+         0,
+         4,
+         250000},
         {"diff", {merge_rect(0, 0, 1000, 1000), merge_rect(500, 500, 1500, 1500, CONT_OP_DIFF)}, 0, 1, 0, 6, 750000},
         {"square added to itself", {merge_rect(0, 0, 1000, 1000), merge_rect(0, 0, 1000, 1000)}, 0, 1, 0, 4, 1e6},
         {"sharing a side", {merge_rect(0, 0, 1000, 1000), merge_rect(1000, 0, 2000, 1000)}, 0, 1, 0, T, 2e6},
-        {"disjoint intersect", {merge_rect(0, 0, 1000, 1000), merge_rect(5000, 0, 6000, 1000, CONT_OP_INTERSECT)}, 0, 0, 0, 0, 0},
-        {"disjoint diff", {merge_rect(0, 0, 1000, 1000), merge_rect(5000, 0, 6000, 1000, CONT_OP_DIFF)}, 0, 1, 0, 4, 1e6},
-        {"hole cut out", {merge_rect(0, 0, 3000, 3000), merge_rect(1000, 1000, 2000, 2000, CONT_OP_DIFF)}, 0, 1, 1, 8, 8e6},
+        {"disjoint intersect",
+         {merge_rect(0, 0, 1000, 1000), merge_rect(5000, 0, 6000, 1000, CONT_OP_INTERSECT)},
+         0,
+         0,
+         0,
+         0,
+         0},
+        {"disjoint diff",
+         {merge_rect(0, 0, 1000, 1000), merge_rect(5000, 0, 6000, 1000, CONT_OP_DIFF)},
+         0,
+         1,
+         0,
+         4,
+         1e6},
+        {"hole cut out",
+         {merge_rect(0, 0, 3000, 3000), merge_rect(1000, 1000, 2000, 2000, CONT_OP_DIFF)},
+         0,
+         1,
+         1,
+         8,
+         8e6},
         {"inside intersect",
          {merge_rect(0, 0, 3000, 3000), merge_rect(1000, 1000, 2000, 2000, CONT_OP_INTERSECT)},
          0,
@@ -146,7 +170,14 @@ TEST(mat_cop_merge, contourize_table)
          T,
          1228369.7,
          2000},
-        {"circle less circle", {merge_circle(0, 0, 1000), merge_circle(1000, 0, 1000, CONT_OP_DIFF)}, 0, 1, 0, T, 1913222.9, 2000},
+        {"circle less circle",
+         {merge_circle(0, 0, 1000), merge_circle(1000, 0, 1000, CONT_OP_DIFF)},
+         0,
+         1,
+         0,
+         T,
+         1913222.9,
+         2000},
         {"ring", {merge_circle(0, 0, 2000), merge_circle(0, 0, 1000, CONT_OP_DIFF)}, 0, 1, 1, 2, 3e6 * M_PI, 1},
         /* The band's inner edge, its end caps and the square's sides are
          * tangent where they meet: the walk leaves along the cap, not along
@@ -321,8 +352,8 @@ TEST(mat_cop_merge, failing_input_is_retried_on_copies_and_dumped)
         mat_cont_struc *cont = NULL;
         mat_rect_struc r = {{0, 0}, 1000, 1000};
         ASSERT_EQ(mat__cont_rect_to_cont(&r, &cont), E_OK);
-        std::vector<cont_op> ops = {merge_cont_shape(cont, CONT_OP_UNION), merge_rect(500, 500, 1500, 1500, CONT_OP_INTERSECT),
-                                    poly};
+        std::vector<cont_op> ops = {merge_cont_shape(cont, CONT_OP_UNION),
+                                    merge_rect(500, 500, 1500, 1500, CONT_OP_INTERSECT), poly};
         mat_cont_struc *res = NULL;
         log_capture cap;
         int status = mat__cop_contourize(ops.data(), 3, NULL, &res);
@@ -382,8 +413,8 @@ TEST(mat_cop_merge, progress_routine_and_end_shape)
     const std::vector<std::pair<int, int>> want = {{2, 12}, {4, 20}};
     EXPECT_EQ(calls, want);
     /* the index print names each shape that meets the merged contour */
-    std::vector<cont_op> over = {merge_rect(0, 0, 1000, 1000), merge_rect(5000, 0, 6000, 1000), merge_rect(500, 500, 1500, 1500),
-                                 merge_rect(700, 0, 900, 3000)};
+    std::vector<cont_op> over = {merge_rect(0, 0, 1000, 1000), merge_rect(5000, 0, 6000, 1000),
+                                 merge_rect(500, 500, 1500, 1500), merge_rect(700, 0, 900, 3000)};
     mat__cop_setup_init(&setup);
     setup.print_index = 1;
     log_capture cap;

@@ -157,7 +157,8 @@ TEST(mat_raster, merging_positive_and_negative_runs)
          {shape_of(rast_rect(0, 0, 500, 100)), shape_of(rast_rect(400, 0, 300, 100), 0)},
          {{0, 400}}},
         {"positive again after a negative",
-         {shape_of(rast_rect(0, 0, 500, 100)), shape_of(rast_rect(100, 0, 300, 100), 0), shape_of(rast_rect(200, 0, 100, 100))},
+         {shape_of(rast_rect(0, 0, 500, 100)), shape_of(rast_rect(100, 0, 300, 100), 0),
+          shape_of(rast_rect(200, 0, 100, 100))},
          {{0, 100}, {200, 300}, {400, 500}}},
         {"negative covering all", {shape_of(rast_rect(100, 0, 100, 100)), shape_of(rast_rect(0, 0, 900, 100), 0)}, {}},
     };
