@@ -1,43 +1,19 @@
 # The test sources that compile by themselves, outside the unity batches of
 # their program (see jox_test_sources in tests/CMakeLists.txt): each shares a
 # file-local name (a static or anonymous-namespace helper, a constant, a
-# fixture) with another source of its program. All the other sources of a
+# fixture) with another source of its program; jox_edt_zoom_test and
+# wox_page_test stand apart because a using-directive of edt_fx (in
+# jox_edt_zoom_test, in the wox list tests) makes gui_page_fixture.h's settle
+# ambiguous in a later source of the batch (jox_main_hooks_test,
+# wox_page_test). All the other sources of a
 # program compile together without a clash, whatever the batches; a new
 # source that clashes stops the build ("redefinition of", "is ambiguous", in
 # a file included from build/tests/unity/jox_test_<program>_<k>.cpp): add the
 # source the error names (or the one the note names) here, or better move the
 # shared helper into a header of the test folder.
-set(JOX_TEST_ALONE_test_edt
-  edt/edt_sp_cmd_test.cpp edt/edt_sp_cut_test.cpp edt/edt_stp_test.cpp)
 set(JOX_TEST_ALONE_test_edt_win
-  edt/edt_dim_elem_win.cpp edt/edt_dim_mouse_win.cpp edt/edt_dim_popup_win.cpp edt/edt_dim_win.cpp
-  edt/edt_eda_edit_win.cpp edt/edt_eda_info_win.cpp edt/edt_eda_reg_win.cpp edt/edt_eda_win.cpp
-  edt/edt_efilter_win.cpp edt/edt_fsearch_win.cpp edt/edt_fselect_ops_win.cpp
-  edt/edt_fselect_s4_win.cpp edt/edt_fselect_s5a_win.cpp edt/edt_fselect_s5c_win.cpp
-  edt/edt_fselect_win.cpp edt/edt_fsingle_win.cpp edt/edt_gdi_win.cpp edt/edt_gdi_zoom_win.cpp
-  edt/edt_gdisp_view_win.cpp edt/edt_gdisp_win.cpp edt/edt_gdisp_zoom_win.cpp edt/edt_home_win.cpp
-  edt/edt_lyr_clip_win.cpp edt/edt_lyr_create_win.cpp edt/edt_lyr_merge_win.cpp edt/edt_lyr_op_win.cpp
-  edt/edt_lyr_reg_win.cpp edt/edt_notes_win.cpp edt/edt_rbsnap_win.cpp edt/edt_sp_win.cpp
-  edt/edt_stp_tab_win.cpp)
-set(JOX_TEST_ALONE_test_gdm
-  gdm/gdm_eda_test.cpp gdm/gdm_fsym_pop_test.cpp)
-set(JOX_TEST_ALONE_test_gui
-  gui/gui_page_print_test.cpp gui/gui_page_test.cpp gui/gui_pixb_test.cpp gui/gui_popup_test.cpp
-  gui/gui_qt_list_test.cpp gui/gui_qt_lview_test.cpp gui/gui_qt_text_test.cpp
-  gui/gui_screen_test.cpp gui/gui_util_test.cpp gui/gui_xqt_paint_test.cpp gui/gui_zinput_test.cpp)
-set(JOX_TEST_ALONE_test_iol
-  iol/iol_corsane_features_write_test.cpp iol/iol_corsane_job_test.cpp
-  iol/iol_corsane_open_test.cpp iol/iol_corsane_read_save_test.cpp iol/iol_corsane_save_test.cpp
-  iol/iol_eda_comp_test.cpp iol/iol_eda_data_test.cpp iol/iol_f_fill_round_test.cpp
-  iol/iol_fsymlib_fill_travel_test.cpp iol/iol_hxtx_eda_test.cpp iol/iol_hxtx_golden_test.cpp
-  iol/iol_hxtx_net_test.cpp iol/iol_hxtx_test.cpp iol/iol_hxtx_write_test.cpp
-  iol/iol_rout_round_test.cpp iol/iol_smd_round_test.cpp)
+  edt/edt_gdi_win.cpp edt/edt_gdi_zoom_win.cpp edt/edt_rbsnap_win.cpp edt/edt_stp_prof_win.cpp)
 set(JOX_TEST_ALONE_test_jox
-  jox/jox_edt_da_test.cpp jox/jox_edt_pages_test.cpp jox/jox_edt_zoom_test.cpp
-  jox/jox_main_cfg_test.cpp)
-set(JOX_TEST_ALONE_test_mat
-  mat/mat_cont_edges_test.cpp mat/mat_cop_merge_test.cpp mat/mat_cop_result_test.cpp
-  mat/mat_cop_select_test.cpp mat/mat_fill_scan_test.cpp mat/mat_int_seg_cont_test.cpp
-  mat/mat_place_props_test.cpp mat/mat_place_test.cpp mat/mat_raster_test.cpp mat/mat_sip_test.cpp)
+  jox/jox_edt_zoom_test.cpp)
 set(JOX_TEST_ALONE_test_wox
   wox/wox_page_test.cpp)

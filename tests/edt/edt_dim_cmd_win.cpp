@@ -8,6 +8,7 @@
 #include "edt_dim_cmd_fixture.h"
 #include "edt_view_fixture.h"
 
+#include "edt_win_util.h"
 #include "iol.h"
 
 #include <QImage>
@@ -21,13 +22,11 @@ using namespace edt_fx;
 namespace
 {
 
-const int U = 10160000; /* one inch */
-
 int question_answer = 0;
 int questions_asked = 0;
 std::string last_question;
 
-int test_question(int, const char *question, int *answer_p)
+int dim_question(int, const char *question, int *answer_p)
 {
     questions_asked++;
     last_question = question;
@@ -76,7 +75,7 @@ protected:
         ASSERT_NE(relid, NULL_DID);
         ASSERT_EQ(dim_cmd_fx::register_table(edt_num), E_OK);
         edt()->ochk = &dim_cmd_fx::test_ochk();
-        edt__dim_set_question_rtn(test_question);
+        edt__dim_set_question_rtn(dim_question);
         question_answer = 0;
         questions_asked = 0;
         last_question.clear();

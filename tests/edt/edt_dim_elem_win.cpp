@@ -5,6 +5,7 @@
  * font choices the popup's fields use. */
 #include "edt_view_fixture.h"
 
+#include "edt_win_util.h"
 #include "iol.h"
 
 #include <cmath>
@@ -15,7 +16,6 @@ using namespace edt_fx;
 namespace
 {
 
-const int U = 10160000; /* one inch */
 const int LONG = EDT_DIM_LONG_LINE;
 
 int elem_step()

@@ -23,7 +23,7 @@ using namespace edt_fx;
 namespace
 {
 
-const int U = 10160000; /* one inch */
+const int MOUSE_INCH = 10160000; /* one inch */
 
 /* ---- a test-only table of the commands the full system registers ---- */
 
@@ -112,7 +112,7 @@ gen_line_field_struc grp_fields[] = {F_OPT("dim_arrmode", arr_opts),
                                      F_OPT("font_size", font_size_opts),
                                      {.type = GEN_LINE_TEXT, .name = "text_suffix", .def = "", .max_text_len = 9}};
 
-gen_line_comm_struc test_comms[] = {
+gen_line_comm_struc mouse_comms[] = {
     {.name = "dim_creext", .rtn = h_count, .fields = creext_fields, .num_fields = 2, .view_ok = 1},
     {.name = "dim_change", .rtn = h_count, .fields = change_fields, .num_fields = 8, .view_ok = 1},
     {.name = "dim_delete", .rtn = h_count, .fields = delete_fields, .num_fields = 1, .view_ok = 1},
@@ -175,7 +175,7 @@ protected:
         JobEditor::TearDown();
     }
     edt_dim_struc &dim() { return edt()->g.dim; }
-    void register_table() { ASSERT_EQ(gen__line_register(test_comms, 5, edt_num), E_OK); }
+    void register_table() { ASSERT_EQ(gen__line_register(mouse_comms, 5, edt_num), E_OK); }
     /* A click through the graphic input's dispatch. */
     int press(int button, int clicks, int x, int y)
     {
@@ -203,8 +203,8 @@ protected:
         dml_f_struc f{};
         F_SET_TYPE(&f, DML_F_TYPE_PAD);
         f.ind = -1;
-        f.f.pad.x = (int)(x * U);
-        f.f.pad.y = (int)(y * U);
+        f.f.pad.x = (int)(x * MOUSE_INCH);
+        f.f.pad.y = (int)(y * MOUSE_INCH);
         int ind = -1;
         EXPECT_EQ(dml__rel_add_ext(relid, &f, &ind), E_OK);
         return ind;
@@ -245,16 +245,16 @@ TEST_F(DimMouse, a_point_clicked_once_is_not_taken_again_by_the_double_click)
     register_table();
     choose_oper(EDT_DIM_OPER_CREPNT);
     ASSERT_EQ(dim().pick_mode, EDT_DIM_PICK_POINT);
-    int sx = 3 * U, sy = U, ex = 3 * U, ey = U;
+    int sx = 3 * MOUSE_INCH, sy = MOUSE_INCH, ex = 3 * MOUSE_INCH, ey = MOUSE_INCH;
     ASSERT_EQ(edt__gsnap_snap(edt_num, gd, 1, 1, -1, &sx, &sy), E_OK);
 
-    ASSERT_EQ(press(1, 1, 3 * U, U), E_OK);
+    ASSERT_EQ(press(1, 1, 3 * MOUSE_INCH, MOUSE_INCH), E_OK);
     EXPECT_EQ(dim().src_x, sx);
     EXPECT_EQ(dim().src_y, sy);
     EXPECT_EQ(edt__dim_take_point(), 0);
     EXPECT_EQ(runs_creext, 0);
 
-    ASSERT_EQ(press(1, 2, 5 * U, 2 * U), E_OK);
+    ASSERT_EQ(press(1, 2, 5 * MOUSE_INCH, 2 * MOUSE_INCH), E_OK);
     EXPECT_EQ(runs_creext, 1) << "the double click executes";
     EXPECT_EQ(dim().src_x, sx) << "without storing its own point";
     EXPECT_EQ(dim().src_y, sy);
@@ -269,13 +269,13 @@ TEST_F(DimMouse, a_middle_click_lets_the_double_click_take_its_own_point)
 {
     register_table();
     choose_oper(EDT_DIM_OPER_CREPNT);
-    ASSERT_EQ(press(1, 1, 3 * U, U), E_OK);
+    ASSERT_EQ(press(1, 1, 3 * MOUSE_INCH, MOUSE_INCH), E_OK);
     ASSERT_EQ(edt__dim_take_point(), 0);
-    ASSERT_EQ(press(2, 1, 3 * U, U), E_OK);
+    ASSERT_EQ(press(2, 1, 3 * MOUSE_INCH, MOUSE_INCH), E_OK);
     EXPECT_EQ(edt__dim_take_point(), 1);
-    int x = 5 * U, y = 2 * U;
+    int x = 5 * MOUSE_INCH, y = 2 * MOUSE_INCH;
     ASSERT_EQ(edt__gsnap_snap(edt_num, gd, 1, 1, -1, &x, &y), E_OK);
-    ASSERT_EQ(press(1, 2, 5 * U, 2 * U), E_OK);
+    ASSERT_EQ(press(1, 2, 5 * MOUSE_INCH, 2 * MOUSE_INCH), E_OK);
     EXPECT_EQ(dim().src_x, x);
     EXPECT_EQ(dim().src_y, y);
     EXPECT_EQ(runs_creext, 1);
@@ -307,22 +307,22 @@ TEST_F(DimMouse, a_box_click_returns_to_the_operations_pick_mode)
         edt_dim_struc &d = dim();
         ASSERT_EQ(d.pick_mode, c.mode);
         ASSERT_EQ(bg(b), active_pixel());
-        d.dim_x = d.ang_x = U;
-        d.dim_y = d.ang_y = U;
-        d.prev_dim_x = d.prev_ang_x = 2 * U;
-        d.prev_dim_y = d.prev_ang_y = 2 * U;
-        ASSERT_EQ(motion(4 * U, U), E_OK);
+        d.dim_x = d.ang_x = MOUSE_INCH;
+        d.dim_y = d.ang_y = MOUSE_INCH;
+        d.prev_dim_x = d.prev_ang_x = 2 * MOUSE_INCH;
+        d.prev_dim_y = d.prev_ang_y = 2 * MOUSE_INCH;
+        ASSERT_EQ(motion(4 * MOUSE_INCH, MOUSE_INCH), E_OK);
         const int *bx = c.mode == EDT_DIM_PICK_BOX ? &d.dim_x : &d.ang_x;
         const int *by = c.mode == EDT_DIM_PICK_BOX ? &d.dim_y : &d.ang_y;
-        EXPECT_EQ(*bx, 4 * U) << "the box follows the pointer";
-        ASSERT_EQ(press(c.button, 1, 3 * U, 2 * U), E_OK);
+        EXPECT_EQ(*bx, 4 * MOUSE_INCH) << "the box follows the pointer";
+        ASSERT_EQ(press(c.button, 1, 3 * MOUSE_INCH, 2 * MOUSE_INCH), E_OK);
         EXPECT_EQ(d.pick_mode, c.after);
         if (c.restored) {
-            EXPECT_EQ(*bx, 2 * U);
-            EXPECT_EQ(*by, 2 * U);
+            EXPECT_EQ(*bx, 2 * MOUSE_INCH);
+            EXPECT_EQ(*by, 2 * MOUSE_INCH);
         } else {
-            EXPECT_EQ(*bx, 3 * U);
-            EXPECT_EQ(*by, 2 * U);
+            EXPECT_EQ(*bx, 3 * MOUSE_INCH);
+            EXPECT_EQ(*by, 2 * MOUSE_INCH);
         }
         EXPECT_NE(bg(b), active_pixel()) << "the button given back its look";
     }
@@ -345,7 +345,7 @@ TEST_F(DimMouse, a_double_click_with_no_dimension_chosen_picks_the_nearest_and_e
     const rel_elem re = rels[ind];
     dml__rel_arr_free(rels, n);
     /* beside its box */
-    const int x = re.grp.dim_x + U / 50, y = re.grp.dim_y - U / 50;
+    const int x = re.grp.dim_x + MOUSE_INCH / 50, y = re.grp.dim_y - MOUSE_INCH / 50;
     int nearest = -1, dist = 0;
     ASSERT_EQ(dml__rel_nearest_dim(relid, 0, x, y, &nearest, &dist), E_OK);
     ASSERT_EQ(nearest, ind);
@@ -368,26 +368,27 @@ TEST_F(DimMouse, point_collection_by_clicks)
     ASSERT_EQ(dim().pick_mode, EDT_DIM_PICK_P2P);
 
     /* two clicks beside the same pad: one point, the pad's centre */
-    ASSERT_EQ(press(1, 1, 4 * U + U / 100, U - U / 100), E_OK);
-    ASSERT_EQ(press(1, 1, 4 * U - U / 100, U), E_OK);
-    EXPECT_EQ(points(), (std::vector<int>{4 * U, U, 4 * U, U})) << "a picked point and the trailing one";
+    ASSERT_EQ(press(1, 1, 4 * MOUSE_INCH + MOUSE_INCH / 100, MOUSE_INCH - MOUSE_INCH / 100), E_OK);
+    ASSERT_EQ(press(1, 1, 4 * MOUSE_INCH - MOUSE_INCH / 100, MOUSE_INCH), E_OK);
+    EXPECT_EQ(points(), (std::vector<int>{4 * MOUSE_INCH, MOUSE_INCH, 4 * MOUSE_INCH, MOUSE_INCH}))
+        << "a picked point and the trailing one";
     (void)p;
     /* the trailing point follows the pointer */
-    ASSERT_EQ(motion(5 * U, 2 * U), E_OK);
-    EXPECT_EQ(points(), (std::vector<int>{4 * U, U, 5 * U, 2 * U}));
+    ASSERT_EQ(motion(5 * MOUSE_INCH, 2 * MOUSE_INCH), E_OK);
+    EXPECT_EQ(points(), (std::vector<int>{4 * MOUSE_INCH, MOUSE_INCH, 5 * MOUSE_INCH, 2 * MOUSE_INCH}));
 
     /* near the numbered line: the bell, nothing added */
     const int bells = edt__gdi_bells();
-    ASSERT_EQ(press(1, 1, (int)(1.2 * U), U / 2), E_OK);
+    ASSERT_EQ(press(1, 1, (int)(1.2 * MOUSE_INCH), MOUSE_INCH / 2), E_OK);
     EXPECT_EQ(bells_since(bells), 1);
     EXPECT_EQ(dim().p2p_num_pnts, 2);
 
     /* a free point, then middle clicks: three entries leave two, two none */
-    ASSERT_EQ(press(1, 1, 5 * U, 2 * U), E_OK);
+    ASSERT_EQ(press(1, 1, 5 * MOUSE_INCH, 2 * MOUSE_INCH), E_OK);
     ASSERT_EQ(dim().p2p_num_pnts, 3);
-    ASSERT_EQ(press(2, 1, 5 * U, 2 * U), E_OK);
+    ASSERT_EQ(press(2, 1, 5 * MOUSE_INCH, 2 * MOUSE_INCH), E_OK);
     EXPECT_EQ(dim().p2p_num_pnts, 2);
-    ASSERT_EQ(press(2, 1, 5 * U, 2 * U), E_OK);
+    ASSERT_EQ(press(2, 1, 5 * MOUSE_INCH, 2 * MOUSE_INCH), E_OK);
     EXPECT_EQ(dim().p2p_num_pnts, 0);
     EXPECT_EQ(dim().p2p_pnts, nullptr);
 }
@@ -396,7 +397,7 @@ TEST_F(DimMouse, button_3_and_pick_modes_without_a_click_change_nothing)
 {
     choose_oper(EDT_DIM_OPER_ADD);
     ASSERT_EQ(jox__edt_guide(edt_num, "untouched"), E_OK);
-    int x = 3 * U, y = U;
+    int x = 3 * MOUSE_INCH, y = MOUSE_INCH;
     const edt_dim_struc before = dim();
     EXPECT_EQ(edt__dim_press(edt_num, gd, 1, 3, 0, &x, &y, nullptr), E_OK);
     EXPECT_EQ(std::memcmp(&before, &dim(), sizeof(before)), 0);
@@ -464,11 +465,11 @@ TEST_F(DimMouse, a_distance_point_measures_and_returns_to_the_pick_mode)
     b->click();
     settle();
     ASSERT_EQ(dim().pick_mode, EDT_DIM_PICK_DIST);
-    int x = 3 * U, y = 2 * U;
+    int x = 3 * MOUSE_INCH, y = 2 * MOUSE_INCH;
     ASSERT_EQ(edt__gsnap_snap(edt_num, gd, 1, 1, -1, &x, &y), E_OK);
     int dx = 0, dy = 0;
     ASSERT_EQ(edt__dim_measure_point(edt_num, x, y, &dx, &dy), E_OK);
-    ASSERT_EQ(press(1, 1, 3 * U, 2 * U), E_OK);
+    ASSERT_EQ(press(1, 1, 3 * MOUSE_INCH, 2 * MOUSE_INCH), E_OK);
     EXPECT_EQ(dim().pick_mode, EDT_DIM_PICK_NONE);
     EXPECT_EQ(dim().dx, dx);
     EXPECT_EQ(dim().dy, dy);
@@ -620,7 +621,7 @@ protected:
     static bool joins(const seg &s, double ax, double ay, double bx, double by)
     {
         auto at = [](int x, int y, double px, double py) {
-            return std::abs(x - px * U) <= 10 && std::abs(y - py * U) <= 10;
+            return std::abs(x - px * MOUSE_INCH) <= 10 && std::abs(y - py * MOUSE_INCH) <= 10;
         };
         return (at(s.x1, s.y1, ax, ay) && at(s.x2, s.y2, bx, by)) || (at(s.x1, s.y1, bx, by) && at(s.x2, s.y2, ax, ay));
     }
@@ -701,16 +702,16 @@ TEST_F(DimP2p, clicked_pads_are_joined_by_the_double_click)
     choose_oper(EDT_DIM_OPER_CONNECT);
     const int first = count_features();
     /* beside every pad: nothing is joined */
-    ASSERT_EQ(press(1, 1, 3 * U, 2 * U), E_OK);
-    ASSERT_EQ(press(1, 1, (int)(3.5 * U), (int)(2.5 * U)), E_OK);
-    ASSERT_EQ(press(1, 2, (int)(3.5 * U), (int)(2.5 * U)), E_OK);
+    ASSERT_EQ(press(1, 1, 3 * MOUSE_INCH, 2 * MOUSE_INCH), E_OK);
+    ASSERT_EQ(press(1, 1, (int)(3.5 * MOUSE_INCH), (int)(2.5 * MOUSE_INCH)), E_OK);
+    ASSERT_EQ(press(1, 2, (int)(3.5 * MOUSE_INCH), (int)(2.5 * MOUSE_INCH)), E_OK);
     EXPECT_EQ(count_features(), first);
     EXPECT_EQ(dim().p2p_num_pnts, 0);
     /* a, b, then c by a double click */
-    ASSERT_EQ(press(1, 1, 4 * U, U), E_OK);
-    ASSERT_EQ(press(1, 1, 5 * U, U), E_OK);
-    ASSERT_EQ(press(1, 1, (int)(4.5 * U), (int)(2.5 * U)), E_OK);
-    ASSERT_EQ(press(1, 2, (int)(4.5 * U), (int)(2.5 * U)), E_OK);
+    ASSERT_EQ(press(1, 1, 4 * MOUSE_INCH, MOUSE_INCH), E_OK);
+    ASSERT_EQ(press(1, 1, 5 * MOUSE_INCH, MOUSE_INCH), E_OK);
+    ASSERT_EQ(press(1, 1, (int)(4.5 * MOUSE_INCH), (int)(2.5 * MOUSE_INCH)), E_OK);
+    ASSERT_EQ(press(1, 2, (int)(4.5 * MOUSE_INCH), (int)(2.5 * MOUSE_INCH)), E_OK);
     const std::vector<seg> made = lines_from(first);
     ASSERT_EQ(made.size(), 2u);
     EXPECT_TRUE(joins(made[0], 4, 1, 5, 1) || joins(made[1], 4, 1, 5, 1));
@@ -731,11 +732,29 @@ TEST_F(DimP2p, the_range_preview_holds_the_pads_in_number_order)
         int from, to;
         std::vector<int> pts;
     } cases[] = {
-        {"three, closed", true, na, na + 2, {4 * U, U, 5 * U, U, (int)(4.5 * U), (int)(2.5 * U), 4 * U, U}},
-        {"three, open", false, na, na + 2, {4 * U, U, 5 * U, U, (int)(4.5 * U), (int)(2.5 * U)}},
-        {"two, not closed", true, na + 1, na + 2, {5 * U, U, (int)(4.5 * U), (int)(2.5 * U)}},
-        {"one: a point, no line", true, na, na, {4 * U, U}},
-        {"no bounds: every numbered pad", true, 0, 0, {4 * U, U, 5 * U, U, (int)(4.5 * U), (int)(2.5 * U), 4 * U, U}},
+        {"three, closed",
+         true,
+         na,
+         na + 2,
+         {4 * MOUSE_INCH, MOUSE_INCH, 5 * MOUSE_INCH, MOUSE_INCH, (int)(4.5 * MOUSE_INCH), (int)(2.5 * MOUSE_INCH),
+          4 * MOUSE_INCH, MOUSE_INCH}},
+        {"three, open",
+         false,
+         na,
+         na + 2,
+         {4 * MOUSE_INCH, MOUSE_INCH, 5 * MOUSE_INCH, MOUSE_INCH, (int)(4.5 * MOUSE_INCH), (int)(2.5 * MOUSE_INCH)}},
+        {"two, not closed",
+         true,
+         na + 1,
+         na + 2,
+         {5 * MOUSE_INCH, MOUSE_INCH, (int)(4.5 * MOUSE_INCH), (int)(2.5 * MOUSE_INCH)}},
+        {"one: a point, no line", true, na, na, {4 * MOUSE_INCH, MOUSE_INCH}},
+        {"no bounds: every numbered pad",
+         true,
+         0,
+         0,
+         {4 * MOUSE_INCH, MOUSE_INCH, 5 * MOUSE_INCH, MOUSE_INCH, (int)(4.5 * MOUSE_INCH), (int)(2.5 * MOUSE_INCH),
+          4 * MOUSE_INCH, MOUSE_INCH}},
     };
     QAbstractButton *automatic = choice(page, "p2p_auto_mode", 0);
     ASSERT_NE(automatic, nullptr);

@@ -22,7 +22,7 @@ using namespace edt_fx;
 namespace
 {
 
-const int U = 10160000; /* one inch */
+const int POPUP_INCH = 10160000; /* one inch */
 
 int popup_copy()
 {
@@ -40,9 +40,9 @@ int popup_copy()
         /* line 6: upright at x 2.5, a second source line */
         dml_f_struc line{};
         F_SET_TYPE(&line, DML_F_TYPE_LINE);
-        line.f.line.xs = line.f.line.xe = (int)(2.5 * U);
-        line.f.line.ys = (int)(0.2 * U);
-        line.f.line.ye = (int)(2.8 * U);
+        line.f.line.xs = line.f.line.xe = (int)(2.5 * POPUP_INCH);
+        line.f.line.ys = (int)(0.2 * POPUP_INCH);
+        line.f.line.ye = (int)(2.8 * POPUP_INCH);
         int ind = -1;
         EXPECT_EQ(dml__f_add(top, &line, &ind, nullptr), E_OK);
         EXPECT_EQ(ind, 6);
@@ -138,7 +138,7 @@ protected:
     QPoint pix(double x, double y)
     {
         int px = 0, py = 0;
-        EXPECT_EQ(gui__x_world_to_win(gd, (int)(x * U), (int)(y * U), &px, &py), E_OK);
+        EXPECT_EQ(gui__x_world_to_win(gd, (int)(x * POPUP_INCH), (int)(y * POPUP_INCH), &px, &py), E_OK);
         return {px, py};
     }
     static int differ(const QImage &a, const QImage &b, QRect r)
@@ -518,7 +518,7 @@ TEST_F(DimPopup, display_options_act_at_once_without_the_preview)
     /* a preview item the options must not touch */
     edt_rb_struc rb{};
     rb.type = EDT_RB_LINE;
-    rb.u.line = {0, 0, U, U, 2, 0, 1};
+    rb.u.line = {0, 0, POPUP_INCH, POPUP_INCH, 2, 0, 1};
     ASSERT_EQ(edt__gdisp_rb_draw(edt_num, &rb, 0, 1), E_OK);
     const size_t before = items().size();
     const QPoint corner = pix(1.4, 1.4);
@@ -569,7 +569,7 @@ TEST_F(DimPopup, a_new_point_from_pad_1_previews_its_cross_line_and_box)
     const QImage before = picture();
     new_from_pad1(EDT_DIM_ELEM_POINT, "0.5", "0.5");
     ASSERT_EQ(edt__dim_preview(edt_num, 0, 1), E_OK);
-    EXPECT_EQ(dim().dx, U / 2);
+    EXPECT_EQ(dim().dx, POPUP_INCH / 2);
     settle();
     const std::vector<edt_rb_struc> v = items();
     EXPECT_EQ(count_type(v, EDT_RB_F), 1) << "pad 1";
@@ -632,8 +632,8 @@ TEST_F(DimPopup, without_a_source_or_destination_the_preview_stops_early)
         put("src_text", c.src_text);
         put("creat", c.creat);
         dim().pick_mode = c.pick_mode;
-        dim().src_x = U;
-        dim().src_y = 2 * U;
+        dim().src_x = POPUP_INCH;
+        dim().src_y = 2 * POPUP_INCH;
         ASSERT_EQ(edt__dim_preview(edt_num, 0, 1), E_OK);
         const std::vector<edt_rb_struc> v = items();
         EXPECT_EQ(count_type(v, EDT_RB_F), c.features);
@@ -654,7 +654,7 @@ TEST_F(DimPopup, a_slot_of_the_fifth_type_previews_five_dimensions_two_on_one_bo
     put("sym_name", "r10");
     ASSERT_EQ(edt__dim_preview(edt_num, 0, 1), E_OK);
     ASSERT_EQ(dim().slottype, 4);
-    ASSERT_EQ(dim().a, U / 4);
+    ASSERT_EQ(dim().a, POPUP_INCH / 4);
     const std::vector<edt_rb_struc> v = items();
     EXPECT_EQ(count_type(v, EDT_RB_RECT), 5) << "five dimension boxes";
     EXPECT_NE(dim().dim_x, EDT_DIM_UNPLACED);
@@ -663,7 +663,7 @@ TEST_F(DimPopup, a_slot_of_the_fifth_type_previews_five_dimensions_two_on_one_bo
     /* the first two dimensions share the first box, so the fourth box holds
      * the fifth dimension and the second box the third */
     const int x1 = dim().dim_x, x4 = dim().dim_x4;
-    dim().dim_x4 = x4 + U;
+    dim().dim_x4 = x4 + POPUP_INCH;
     ASSERT_EQ(edt__dim_preview(edt_num, 0, 0), E_OK);
     EXPECT_EQ(dim().dim_x, x1) << "kept without reset";
     ASSERT_EQ(edt__dim_sym_set(edt_num, ""), E_OK);
@@ -688,10 +688,10 @@ TEST_F(DimPopup, two_sources_place_the_second_box_anew_on_every_reset)
     const int x2 = d.dim_x2, y2 = d.dim_y2;
     EXPECT_NE(x2, EDT_DIM_UNPLACED) << d.dx << " " << d.dy << " " << d.a << " " << d.b << " " << dump(items());
     EXPECT_EQ(count_type(items(), EDT_RB_RECT), 2) << "two boxes";
-    d.dim_x2 = x2 + U;
-    d.dim_y2 = y2 + U;
+    d.dim_x2 = x2 + POPUP_INCH;
+    d.dim_y2 = y2 + POPUP_INCH;
     ASSERT_EQ(edt__dim_preview(edt_num, 0, 0), E_OK);
-    EXPECT_EQ(d.dim_x2, x2 + U) << "kept without reset";
+    EXPECT_EQ(d.dim_x2, x2 + POPUP_INCH) << "kept without reset";
     ASSERT_EQ(edt__dim_preview(edt_num, 0, 1), E_OK);
     EXPECT_EQ(d.dim_x2, x2) << "placed anew";
     EXPECT_EQ(d.dim_y2, y2);

@@ -5,6 +5,7 @@
  * a connection of line 0 and arc 3). */
 #include "edt_view_fixture.h"
 
+#include "edt_win_util.h"
 #include "iol.h"
 
 #include <cstring>
@@ -15,8 +16,6 @@ using namespace edt_fx;
 
 namespace
 {
-
-const int U = 10160000; /* one inch */
 
 /* One recorded item of the main area. */
 std::vector<edt_rb_struc> main_items(int edt_num, int gd)

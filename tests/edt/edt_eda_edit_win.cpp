@@ -8,6 +8,7 @@
  * system; the tests register stand-ins of them in the editor's group so
  * that the screens can show their fields. */
 #include "edt_view_fixture.h"
+#include "edt_win_util.h"
 #include "gui/gui_modal_answer.h"
 #include "gui_util.h"
 
@@ -23,48 +24,6 @@
 using namespace edt_fx;
 
 namespace {
-
-constexpr int U = 10160000; /* world units per inch */
-
-int in(double inch)
-{
-    return (int)std::lround(inch * U);
-}
-
-int lyr_in(int stpid, const char *name)
-{
-    int32_t found = 0;
-    int id = NULL_DID;
-    EXPECT_EQ(dml__data_find(DML_ENT_TYPE_LYR, name, stpid, 0, &found, &id), E_OK);
-    return found ? id : NULL_DID;
-}
-
-/* The sample job's component rows and EDA data taken out of a copy. */
-void strip_components(const std::string &job)
-{
-    fs::remove_all(job + "/steps/pcb/eda");
-    for (const char *l : {"comp_+_top", "comp_+_bot"})
-        fs::remove_all(job + "/steps/pcb/layers/" + l);
-    const std::string path = job + "/matrix/matrix";
-    std::ifstream in_file(path);
-    std::string text((std::istreambuf_iterator<char>(in_file)), std::istreambuf_iterator<char>());
-    in_file.close();
-    std::string out;
-    int row = 0;
-    for (size_t at = 0; at < text.size();) {
-        size_t next = text.find("\n}\n", at);
-        next = next == std::string::npos ? text.size() : next + 3;
-        std::string block = text.substr(at, next - at);
-        at = next;
-        if (block.find("TYPE=COMPONENT") != std::string::npos)
-            continue;
-        const size_t r = block.find("ROW=");
-        if (r != std::string::npos)
-            block.replace(r + 4, block.find('\n', r) - r - 4, std::to_string(++row));
-        out += block;
-    }
-    std::ofstream(path) << out;
-}
 
 int add_atr(int atrid, const char *name, int type)
 {
@@ -92,14 +51,14 @@ gen_line_field_struc cpn_fields[] = {
     {.type = GEN_LINE_TEXT, .name = "set_cpn_rev", .def = "", .max_text_len = 100},
 };
 gen_line_field_struc avl_fields[] = {{.type = GEN_LINE_TEXT, .name = "vendor_mpn", .def = "", .max_text_len = 100}};
-gen_line_field_struc rename_fields[] = {
+gen_line_field_struc eda_rename_fields[] = {
     {.type = GEN_LINE_TEXT, .name = "name", .def = "", .max_text_len = 100},
     {.type = GEN_LINE_TEXT, .name = "new_name", .def = "", .max_text_len = 100},
 };
 gen_line_comm_struc popup_comms[] = {
     {.name = "set_comp_new_cpn", .rtn = record, .fields = cpn_fields, .num_fields = 3, .view_ok = 1},
     {.name = "set_comp_chosen_avl", .rtn = record, .fields = avl_fields, .num_fields = 1, .view_ok = 1},
-    {.name = "rename_component", .rtn = record, .fields = rename_fields, .num_fields = 2, .view_ok = 1},
+    {.name = "rename_component", .rtn = record, .fields = eda_rename_fields, .num_fields = 2, .view_ok = 1},
 };
 
 /* An affecting BOM that knows one part. */

@@ -8,6 +8,7 @@
  * "NSTAT" of two vias and one trace of two 1-inch lines on "top". The
  * components are addressed by name, never counted from the sample. */
 #include "edt_view_fixture.h"
+#include "edt_win_util.h"
 #include "gui_util.h"
 
 #include <QListWidget>
@@ -22,13 +23,7 @@ using namespace edt_fx;
 
 namespace {
 
-constexpr int U = 10160000; /* world units per inch */
 constexpr int MM = 400000;  /* per millimetre */
-
-int in(double inch)
-{
-    return (int)std::lround(inch * U);
-}
 
 struct InfoData {
     int edaid = NULL_DID;

@@ -18,23 +18,23 @@ using namespace edt_fx;
 namespace
 {
 
-std::vector<std::string> asked;
-std::vector<int> answers;
+std::vector<std::string> reg_asked;
+std::vector<int> reg_answers;
 
-int test_question(int, const char *question, int *ok_p)
+int reg_question(int, const char *question, int *ok_p)
 {
-    asked.push_back(question);
-    *ok_p = answers.empty() ? 1 : answers.front();
-    if (!answers.empty())
-        answers.erase(answers.begin());
+    reg_asked.push_back(question);
+    *ok_p = reg_answers.empty() ? 1 : reg_answers.front();
+    if (!reg_answers.empty())
+        reg_answers.erase(reg_answers.begin());
     return E_OK;
 }
 
 /* The full system's commands, stood in for: their runs. */
-std::vector<std::string> ran;
-int record(int cnum, int)
+std::vector<std::string> reg_ran;
+int reg_record(int cnum, int)
 {
-    ran.push_back(gen__line_comm(cnum)->name);
+    reg_ran.push_back(gen__line_comm(cnum)->name);
     return E_OK;
 }
 
@@ -42,7 +42,7 @@ const char *const oper_kinds[] = {"components_to_board", "board_to_components"};
 const char *const mode_kinds[] = {"automatic", "manual"};
 const char *const side_kinds[] = {"both", "top", "bottom"};
 const char *const lyrs_kinds[] = {"board", "all", "affected"};
-gen_line_field_struc reg_fields[] = {
+gen_line_field_struc eda_reg_fields[] = {
     {.type = GEN_LINE_OPTION, .name = "oper", .def = "components_to_board", .opts = oper_kinds, .num_opts = 2},
     {.type = GEN_LINE_OPTION, .name = "mode", .def = "automatic", .opts = mode_kinds, .num_opts = 2},
     {.type = GEN_LINE_TEXT, .name = "reference_layer", .def = "", .max_text_len = 64},
@@ -51,9 +51,9 @@ gen_line_field_struc reg_fields[] = {
     {.type = GEN_LINE_REAL, .name = "dx", .def = "0", .min_val = -1e9, .max_val = 1e9},
     {.type = GEN_LINE_REAL, .name = "dy", .def = "0", .min_val = -1e9, .max_val = 1e9},
 };
-gen_line_comm_struc test_comms[] = {
-    {.name = "register_comp", .rtn = record, .fields = reg_fields, .num_fields = 7, .view_ok = 1},
-    {.name = "delete_comp", .rtn = record, .fields = nullptr, .num_fields = 0, .view_ok = 1},
+gen_line_comm_struc reg_comms[] = {
+    {.name = "register_comp", .rtn = reg_record, .fields = eda_reg_fields, .num_fields = 7, .view_ok = 1},
+    {.name = "delete_comp", .rtn = reg_record, .fields = nullptr, .num_fields = 0, .view_ok = 1},
 };
 
 class EdaReg : public Editor
@@ -62,10 +62,10 @@ protected:
     void SetUp() override
     {
         Editor::SetUp();
-        asked.clear();
-        answers.clear();
-        ran.clear();
-        ASSERT_EQ(edt__lyr_set_question_rtn(test_question), E_OK);
+        reg_asked.clear();
+        reg_answers.clear();
+        reg_ran.clear();
+        ASSERT_EQ(edt__lyr_set_question_rtn(reg_question), E_OK);
     }
     void TearDown() override
     {
@@ -224,7 +224,7 @@ TEST_F(EdaReg, picking_a_point_advises_snapping_and_keeps_the_mark_until_the_sta
 
 TEST_F(EdaReg, apply_runs_register_comp_unless_a_point_has_one_number)
 {
-    ASSERT_EQ(gen__line_register(test_comms, 2, edt_num), E_OK);
+    ASSERT_EQ(gen__line_register(reg_comms, 2, edt_num), E_OK);
     ASSERT_EQ(edt__eda_reg_popup(edt_num), E_OK);
     const int pd = page()->reg_page;
     const int manual = 1;
@@ -237,10 +237,10 @@ TEST_F(EdaReg, apply_runs_register_comp_unless_a_point_has_one_number)
     int visible = 0;
     ASSERT_EQ(gui__page_is_visible(pd, &visible), E_OK);
     EXPECT_EQ(visible, 1) << "the popup stays";
-    EXPECT_TRUE(ran.empty());
+    EXPECT_TRUE(reg_ran.empty());
     ASSERT_EQ(gui__page_set_text(pd, "target", "1.5 2.5"), E_OK);
     EXPECT_EQ(edt__eda_reg_apply_cb(pd, "ok", &ok), E_OK);
-    EXPECT_EQ(ran, (std::vector<std::string>{"register_comp"}));
+    EXPECT_EQ(reg_ran, (std::vector<std::string>{"register_comp"}));
     int cnum = -1;
     ASSERT_EQ(gen__line_find("register_comp", edt_num, &cnum), E_OK);
     const gen_line_comm_struc *comm = gen__line_comm(cnum);
@@ -307,8 +307,8 @@ TEST_F(EdaReg, the_draw_to_layer_popup_presets_the_sides_the_step_has)
 TEST_F(EdaReg, deleting_component_data_asks_twice_and_passes_over_steps_without_it)
 {
     for (auto no : {std::vector<int>{0}, std::vector<int>{1, 0}}) {
-        asked.clear();
-        answers = no;
+        reg_asked.clear();
+        reg_answers = no;
         EXPECT_EQ(edt__eda_delete_comp_ask(edt_num), EDT_EDA_STATUS_CANCEL);
     }
     /* a copy of the sample job with a second step that has no EDA data */
@@ -640,10 +640,10 @@ TEST_F(LyrText, production_parameters_refuse_an_unknown_layer_and_a_no)
 {
     EXPECT_EQ(edt__lyr_lpd_fill(edt_num, -1, "no_such"), EDT_LYR_STATUS_NO_LYR);
     EXPECT_STREQ(gen__err_ext_get(EDT_LYR_STATUS_NO_LYR), "Layer : no_such");
-    answers = {0};
+    reg_answers = {0};
     EXPECT_EQ(edt__lyr_lpd_confirm(edt_num), EDT_LYR_STATUS_DECLINED);
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_NE(asked[0].find("Production params will be updated. Continue ?"), std::string::npos) << asked[0];
+    ASSERT_EQ(reg_asked.size(), 1u);
+    EXPECT_NE(reg_asked[0].find("Production params will be updated. Continue ?"), std::string::npos) << reg_asked[0];
 }
 
 namespace

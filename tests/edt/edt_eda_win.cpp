@@ -9,6 +9,7 @@
  * slot's colour. Also the display options read from the configuration, the
  * options popup, the highlight list and the component lookups. */
 #include "edt_view_fixture.h"
+#include "edt_win_util.h"
 #include "gui_util.h"
 
 #include <cmath>
@@ -20,24 +21,9 @@ using namespace edt_fx;
 
 namespace {
 
-constexpr int U = 10160000; /* world units per inch */
-
-int in(double inch)
-{
-    return (int)std::lround(inch * U);
-}
-
 struct EdaJob {
     int job = NULL_DID, pcb = NULL_DID, one = NULL_DID, panel = NULL_DID, bare = NULL_DID;
 };
-
-int lyr_in(int stpid, const char *name)
-{
-    int32_t found = 0;
-    int id = NULL_DID;
-    EXPECT_EQ(dml__data_find(DML_ENT_TYPE_LYR, name, stpid, 0, &found, &id), E_OK);
-    return found ? id : NULL_DID;
-}
 
 void add_row(int lst, int row, const char *name, int type)
 {
@@ -110,35 +96,6 @@ int edaid_of(int stpid)
     int edaid = NULL_DID;
     EXPECT_EQ(dml__eda_get_edaid(stpid, &edaid), E_OK);
     return edaid;
-}
-
-/* Takes the sample job's own component layers and EDA data out of a copy of
- * it: this job's components are made in memory. The matrix loses its
- * component rows and the other rows close up. */
-void strip_components(const std::string &job)
-{
-    fs::remove_all(job + "/steps/pcb/eda");
-    for (const char *l : {"comp_+_top", "comp_+_bot"})
-        fs::remove_all(job + "/steps/pcb/layers/" + l);
-    const std::string path = job + "/matrix/matrix";
-    std::ifstream in_file(path);
-    std::string text((std::istreambuf_iterator<char>(in_file)), std::istreambuf_iterator<char>());
-    in_file.close();
-    std::string out;
-    int row = 0;
-    for (size_t at = 0; at < text.size();) {
-        size_t next = text.find("\n}\n", at);
-        next = next == std::string::npos ? text.size() : next + 3;
-        std::string block = text.substr(at, next - at);
-        at = next;
-        if (block.find("TYPE=COMPONENT") != std::string::npos)
-            continue;
-        const size_t r = block.find("ROW=");
-        if (r != std::string::npos)
-            block.replace(r + 4, block.find('\n', r) - r - 4, std::to_string(++row));
-        out += block;
-    }
-    std::ofstream(path) << out;
 }
 
 /* The job, made once per program. */

@@ -4,6 +4,7 @@
  * The job "efjob" is a copy of the sample job without its own components;
  * its pcb gains six top components and one bottom one (see efilter_job). */
 #include "edt_view_fixture.h"
+#include "edt_win_util.h"
 #include "gui_util.h"
 
 #include <QListWidget>
@@ -16,13 +17,6 @@
 using namespace edt_fx;
 
 namespace {
-
-constexpr int U = 10160000; /* world units per inch */
-
-int in(double inch)
-{
-    return (int)std::lround(inch * U);
-}
 
 /* A package of n round pins in a row, its body w x h inches. */
 int add_pkg(int edaid, const char *name, int n, double w, double h)
@@ -72,32 +66,6 @@ int add_comp(int edaid, int side, const char *name, int pkg_num, double x, doubl
         EXPECT_EQ(dml__eda_toep_from_pin(edaid, pkg_num, k, c, toep), E_OK);
     }
     return num;
-}
-
-void strip_components(const std::string &job)
-{
-    fs::remove_all(job + "/steps/pcb/eda");
-    for (const char *l : {"comp_+_top", "comp_+_bot"})
-        fs::remove_all(job + "/steps/pcb/layers/" + l);
-    const std::string path = job + "/matrix/matrix";
-    std::ifstream in_file(path);
-    std::string text((std::istreambuf_iterator<char>(in_file)), std::istreambuf_iterator<char>());
-    in_file.close();
-    std::string out;
-    int row = 0;
-    for (size_t at = 0; at < text.size();) {
-        size_t next = text.find("\n}\n", at);
-        next = next == std::string::npos ? text.size() : next + 3;
-        std::string block = text.substr(at, next - at);
-        at = next;
-        if (block.find("TYPE=COMPONENT") != std::string::npos)
-            continue;
-        const size_t r = block.find("ROW=");
-        if (r != std::string::npos)
-            block.replace(r + 4, block.find('\n', r) - r - 4, std::to_string(++row));
-        out += block;
-    }
-    std::ofstream(path) << out;
 }
 
 void add_row(int lst, int row, const char *name)

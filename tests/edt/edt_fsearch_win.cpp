@@ -5,6 +5,7 @@
  * pictures. What is checked is the journal lines the popups write, the
  * "Index : " field, the bell, the selected flags and the pixels. */
 #include "edt_view_fixture.h"
+#include "edt_win_util.h"
 #include "gdm.h"
 
 #include <QImage>
@@ -15,8 +16,6 @@
 using namespace edt_fx;
 
 namespace {
-
-constexpr int U = 10160000; /* world units per inch */
 
 /* The command lines of a journal text in order, each without its header
  * line and its trailing group " (n)". */

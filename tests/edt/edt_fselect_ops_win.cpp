@@ -6,8 +6,10 @@
  * data is checked feature by feature and again after the run's undo step is
  * undone. */
 #include "edt_fselect_cmd_fixture.h"
+#include "edt_fselect_answers.h"
 #include "edt_fselect_fixture_util.h"
 #include "edt_view_fixture.h"
+#include "edt_win_util.h"
 #include "gui_page_p.h"
 
 #include <QApplication>
@@ -29,20 +31,13 @@ using namespace edt_fx;
 
 namespace {
 
-constexpr int U = 10160000; /* world units per inch */
-
-int sel_step()
+int ops_sel_step()
 {
     static int stp = NULL_DID;
     if (!still_open(stp, "sel", "s"))
         stp = open_job_copy("sel", "sel", "s");
     return stp;
 }
-
-/* The answers the next questions get, and the questions asked. */
-std::deque<int> &answers = fsel_util_fx::answers();
-std::string &asked = fsel_util_fx::asked();
-using fsel_util_fx::test_question;
 
 /* A progress clock that presses Cancel once the progress dialog names the
  * layer l2, as a user would while the run is on the second layer. */
@@ -71,7 +66,7 @@ protected:
     int gd = -1;
 
     /* The job the editor opens, with top the work layer. */
-    virtual void open_job() { open_top("sel", sel_step); }
+    virtual void open_job() { open_top("sel", ops_sel_step); }
 
     void SetUp() override
     {
@@ -401,7 +396,7 @@ TEST_F(Ops, islands_and_holes_need_one_affected_layer_and_surfaces_only)
     EXPECT_EQ(run_edt("sel_break_isl_hole,islands_layer=isl,holes_layer=hls"), EDT_FSELECT_STATUS_MULTI);
     int32_t exists = 1;
     int id = NULL_DID;
-    ASSERT_EQ(dml__data_find(DML_ENT_TYPE_LYR, "isl", sel_step(), 0, &exists, &id), E_OK);
+    ASSERT_EQ(dml__data_find(DML_ENT_TYPE_LYR, "isl", ops_sel_step(), 0, &exists, &id), E_OK);
     EXPECT_EQ(exists, 0) << "refused before any layer is made";
     ASSERT_EQ(run_edt("affected_layer,name=l2,mode=single,affected=no"), E_OK);
     EXPECT_EQ(run_edt("sel_replace_surfaces,islands_layer=nope1,holes_layer=nope2"), EDT_FSELECT_STATUS_NO_ISL_HOLE);
@@ -699,16 +694,6 @@ TEST_F(Ops, disjoint_and_covered_test_each_target_against_the_references)
     int done = 0;
     ASSERT_EQ(dml__data_undo(edt_num, undo_id, nullptr, &done), E_OK);
     EXPECT_EQ(feats("l2"), before);
-}
-
-/* The open list chooser's page (a dialog with "list" and "ok"), -1 when none. */
-int chooser_page()
-{
-    for (int p = num_gui_pages - 1; p >= 0; p--)
-        if (gui_pages[p].busy && gui_pages[p].is_dialog && gui__page_element_exists(p, "list") &&
-            gui__page_element_exists(p, "ok"))
-            return p;
-    return -1;
 }
 
 TEST_F(Ops, the_reference_popup_selects_through_its_fields_and_its_layer_list)

@@ -5,9 +5,11 @@
  * drill, sm_top and bot). A test-only table registers the commands, a test
  * online-check record stands for the full system's; the data is checked
  * feature by feature and again after the run is undone. */
+#include "edt_fselect_answers.h"
 #include "edt_fselect_fixture_util.h"
 #include "edt_fselect_s4_fixture.h"
 #include "edt_view_fixture.h"
+#include "edt_win_util.h"
 #include "gui/gui_modal_answer.h"
 
 #include <QAbstractButton>
@@ -30,8 +32,6 @@
 using namespace edt_fx;
 
 namespace {
-
-constexpr int U = 10160000; /* world units per inch */
 
 std::string &job_name()
 {
@@ -71,21 +71,17 @@ void define_attrs(const std::string &dir)
            "    ENTITY=COMPONENT\n    DEF=\n    GROUP=Parts\n}\n";
 }
 
-int fresh_step()
+int fresh_s4_step()
 {
     return open_job_copy("sel", job_name().c_str(), "s", define_attrs);
 }
-
-std::deque<int> &answers = fsel_util_fx::answers();
-std::string &asked = fsel_util_fx::asked();
-using fsel_util_fx::test_question;
 
 class S4 : public fsel_util_fx::SelEditor
 {
 protected:
     void SetUp() override
     {
-        open_fresh(job_name(), "s4j", fresh_step);
+        open_fresh(job_name(), "s4j", fresh_s4_step);
         if (HasFatalFailure())
             return;
         ASSERT_NO_FATAL_FAILURE(zoom_main());

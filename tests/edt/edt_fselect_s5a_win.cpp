@@ -5,9 +5,11 @@
  * component tests on a copy of the sample job. A test-only table registers
  * the commands beside those of the earlier operations; a test online-check
  * record stands for the full system's. */
+#include "edt_fselect_answers.h"
 #include "edt_fselect_fixture_util.h"
 #include "edt_fselect_s4_fixture.h"
 #include "edt_view_fixture.h"
+#include "edt_win_util.h"
 #include "gui/gui_modal_answer.h"
 
 #include <QApplication>
@@ -23,8 +25,6 @@
 using namespace edt_fx;
 
 namespace {
-
-constexpr int U = 10160000; /* world units per inch */
 
 /* ---- the commands of these operations, for tests ---- */
 
@@ -93,20 +93,16 @@ int register_s5a(int edt_num)
     return jox__comm_register_group(edt_num, t, FCF_LEN(t));
 }
 
-std::string &job_name()
+std::string &s5a_job_name()
 {
     static std::string n;
     return n;
 }
 
-int fresh_step()
+int fresh_s5a_step()
 {
-    return open_job_copy("sel", job_name().c_str(), "s");
+    return open_job_copy("sel", s5a_job_name().c_str(), "s");
 }
-
-std::deque<int> &answers = fsel_util_fx::answers();
-std::string &asked = fsel_util_fx::asked();
-using fsel_util_fx::test_question;
 
 /* The buffer is the process's: each test starts and ends with it empty. */
 void empty_buffer()
@@ -121,7 +117,7 @@ class S5a : public fsel_util_fx::SelEditor
 protected:
     void SetUp() override
     {
-        open_fresh(job_name(), "s5aj", fresh_step);
+        open_fresh(s5a_job_name(), "s5aj", fresh_s5a_step);
         if (HasFatalFailure())
             return;
         prepare();
@@ -587,7 +583,7 @@ TEST_F(S5a, the_display_popup_shows_the_buffer_and_its_source)
                     return true;
         return false;
     };
-    EXPECT_TRUE(label_with("Source job - " + job_name() + ", Step - s"));
+    EXPECT_TRUE(label_with("Source job - " + s5a_job_name() + ", Step - s"));
 
     /* Close hides it; opening again shows the same page */
     ASSERT_EQ(edt__fselect_buffer_close_cb(page, "close", nullptr), E_OK);
@@ -602,7 +598,7 @@ TEST_F(S5a, the_display_popup_shows_the_buffer_and_its_source)
     ASSERT_EQ(dml__data_create(DML_ENT_TYPE_STP, "gone", jobid, 1, &tmp), E_OK);
     ASSERT_EQ(dml__data_create(DML_ENT_TYPE_LYR, "top", tmp, 0, &tmp_lyr), E_OK);
     add_pads(tmp_lyr, 1);
-    ASSERT_EQ(run_line("open_entity,job=" + job_name() + ",type=step,name=gone"), E_OK);
+    ASSERT_EQ(run_line("open_entity,job=" + s5a_job_name() + ",type=step,name=gone"), E_OK);
     int other = -1;
     ASSERT_EQ(edt__data_find_stp(tmp, &other), E_OK);
     ASSERT_GE(other, 0);
@@ -631,7 +627,7 @@ void comp_attrs(const std::string &dir)
 
 int fresh_demo()
 {
-    return open_job_copy((std::string(JOX_SOURCE_DIR) + "/samples/demo").c_str(), job_name().c_str(), "pcb",
+    return open_job_copy((std::string(JOX_SOURCE_DIR) + "/samples/demo").c_str(), s5a_job_name().c_str(), "pcb",
                          comp_attrs);
 }
 
@@ -640,7 +636,7 @@ class S5aComp : public S5a
 protected:
     void SetUp() override
     {
-        open_fresh(job_name(), "s5ac", fresh_demo);
+        open_fresh(s5a_job_name(), "s5ac", fresh_demo);
         if (HasFatalFailure())
             return;
         ASSERT_EQ(run_edt("display_layer,name=comp_+_top,display=yes,number=2"), E_OK);

@@ -5,8 +5,10 @@
  * table registers the commands, a test online-check record stands for the
  * full system's; the viewer's own tables refuse them. */
 #include "edt_fselect_cmd_fixture.h"
+#include "edt_fselect_answers.h"
 #include "edt_fselect_fixture_util.h"
 #include "edt_view_fixture.h"
+#include "edt_win_util.h"
 
 #include <QImage>
 #include <climits>
@@ -21,18 +23,11 @@ using namespace edt_fx;
 
 namespace {
 
-constexpr int U = 10160000; /* world units per inch */
-
-int in(double inches)
-{
-    return (int)std::lround(inches * U);
-}
-
 /* ---- the test table of the commands ---- */
 
 static const char *const tri_dirs[] = {"positive", "negative"};
 static const char *const tri_modes[] = {"fixed length", "fixed angle"};
-static const char *const yes_no[] = {"Yes", "No"};
+static const char *const s5c_yes_no[] = {"Yes", "No"};
 
 #define S5_INT(n, d)                                                                                                   \
     {                                                                                                                  \
@@ -42,13 +37,16 @@ static const char *const yes_no[] = {"Yes", "No"};
 gen_line_field_struc f_tri[] = {FCF_DIST("shift"), FCF_OPT("direction", "positive", tri_dirs),
                                 FCF_OPT("mode", "fixed length", tri_modes)};
 gen_line_field_struc f_d2r[] = {S5_INT("con_tol", "0"), S5_INT("rad_tol", "0")};
-gen_line_field_struc f_cut[] = {S5_INT("con_tol", "0"),        S5_INT("rad_tol", "0"),
-                                FCF_OPT("filter_overlaps", "No", yes_no), FCF_OPT("use_order", "No", yes_no),
-                                FCF_OPT("delete_doubles", "No", yes_no),  FCF_OPT("ignore_width", "No", yes_no),
-                                FCF_OPT("ignore_holes", "No", yes_no)};
+gen_line_field_struc f_cut[] = {S5_INT("con_tol", "0"),
+                                S5_INT("rad_tol", "0"),
+                                FCF_OPT("filter_overlaps", "No", s5c_yes_no),
+                                FCF_OPT("use_order", "No", s5c_yes_no),
+                                FCF_OPT("delete_doubles", "No", s5c_yes_no),
+                                FCF_OPT("ignore_width", "No", s5c_yes_no),
+                                FCF_OPT("ignore_holes", "No", s5c_yes_no)};
 
 /* What each "move_triplets" run was given. */
-std::string &issued()
+std::string &s5c_issued()
 {
     static std::string s;
     return s;
@@ -61,8 +59,8 @@ int h_tri(int cnum, int group)
     GEN_RAISE(jox__comm_get_args_cnum(group, cnum, 3, "shift", JOX_ARG_SIZE, &t.shift, "direction", JOX_ARG_OPTION,
                                       &t.direction, "mode", JOX_ARG_OPTION, &t.mode));
     fs.op = t.mode == TRI_MODE_FIXANGLE ? 43 : 44;
-    issued() += "move_triplets " + std::to_string(t.shift) + " " + std::to_string(t.direction) + " " +
-                std::to_string(t.mode) + ";";
+    s5c_issued() += "move_triplets " + std::to_string(t.shift) + " " + std::to_string(t.direction) + " " +
+                    std::to_string(t.mode) + ";";
     return fsel_cmd_fx::run(group, fs);
 }
 
@@ -105,28 +103,24 @@ gen_line_comm_struc *table(int *num_p)
     return t;
 }
 
-std::string &job_name()
+std::string &s5c_job_name()
 {
     static std::string n;
     return n;
 }
 
 /* The extension number that marks features of dimensions. */
-void define_attrs(const std::string &dir)
+void define_extension_attr(const std::string &dir)
 {
     std::ofstream out(dir + "/misc/userattr");
     out << "INTEGER {\n    NAME=.extended\n    PROMPT=Extension number\n    MIN_VAL=-1\n    MAX_VAL=100000\n"
            "    ENTITY=FEATURE\n    DEF=0\n    GROUP=Dimensions\n}\n";
 }
 
-int fresh_step()
+int fresh_s5c_step()
 {
-    return open_job_copy("sel", job_name().c_str(), "s", define_attrs);
+    return open_job_copy("sel", s5c_job_name().c_str(), "s", define_extension_attr);
 }
-
-std::deque<int> &answers = fsel_util_fx::answers();
-std::string &asked = fsel_util_fx::asked();
-using fsel_util_fx::test_question;
 
 /* The three lines of one triplet on the layer. */
 struct tri_lines {
@@ -138,7 +132,7 @@ class S5c : public fsel_util_fx::SelEditor
 protected:
     void SetUp() override
     {
-        open_fresh(job_name(), "s5cj", fresh_step);
+        open_fresh(s5c_job_name(), "s5cj", fresh_s5c_step);
         if (HasFatalFailure())
             return;
         ASSERT_NO_FATAL_FAILURE(zoom_main());
@@ -146,7 +140,7 @@ protected:
         int n = 0;
         gen_line_comm_struc *t = table(&n);
         ASSERT_EQ(jox__comm_register_group(edt_num, t, n), E_OK);
-        issued().clear();
+        s5c_issued().clear();
         fsel_util_fx::attach_editor(edt_num);
         ASSERT_EQ(jox__edt_set_mouse_mode(edt_num, 15), E_OK);
         ASSERT_EQ(edt__gdi_apply_mouse_mode(edt_num), E_OK);
@@ -389,9 +383,9 @@ TEST_F(S5c, source_and_target_clicks_draw_the_moved_triplets_and_issue_the_comma
     ASSERT_EQ(status, E_OK);
     EXPECT_EQ(edt()->mouse_state, 15) << "back to the control page's mouse mode";
     EXPECT_EQ(rec()->state, 0);
-    ASSERT_EQ(issued().rfind("move_triplets ", 0), 0u) << issued();
+    ASSERT_EQ(s5c_issued().rfind("move_triplets ", 0), 0u) << s5c_issued();
     int shift = 0, dir = -1, mode = -1;
-    ASSERT_EQ(std::sscanf(issued().c_str(), "move_triplets %d %d %d", &shift, &dir, &mode), 3);
+    ASSERT_EQ(std::sscanf(s5c_issued().c_str(), "move_triplets %d %d %d", &shift, &dir, &mode), 3);
     EXPECT_NEAR(shift, U / 2, 2);
     EXPECT_EQ(dir, DIRECTION_POS);
     EXPECT_EQ(mode, TRI_MODE_FIXLEN);
@@ -410,13 +404,13 @@ TEST_F(S5c, a_target_along_the_middle_line_or_the_middle_button_issues_nothing)
     ASSERT_EQ(edt__fselect_tri_start(edt_num, TRI_MODE_FIXANGLE), E_OK);
     ASSERT_EQ(press(1, 2.4, 0.5), E_OK);
     ASSERT_EQ(press(1, 2.6, 0.5), E_OK);
-    EXPECT_EQ(issued(), "");
+    EXPECT_EQ(s5c_issued(), "");
     EXPECT_EQ(edt()->mouse_state, 15);
 
     ASSERT_EQ(edt__fselect_tri_start(edt_num, TRI_MODE_FIXANGLE), E_OK);
     ASSERT_EQ(press(1, 2.4, 0.5), E_OK);
     ASSERT_EQ(press(2, 2.4, 0.7), E_OK);
-    EXPECT_EQ(issued(), "");
+    EXPECT_EQ(s5c_issued(), "");
     EXPECT_EQ(edt()->mouse_state, 15);
     EXPECT_EQ(rec()->state, 1) << "the record keeps its state";
 }
@@ -429,7 +423,7 @@ TEST_F(S5c, the_fixed_angle_run_issues_its_mode_and_the_negative_side)
     ASSERT_EQ(press(1, 2.55, 0.5), E_OK);
     ASSERT_EQ(press(1, 2.55, 0.3), E_OK);
     int shift = 0, dir = -1, mode = -1;
-    ASSERT_EQ(std::sscanf(issued().c_str(), "move_triplets %d %d %d", &shift, &dir, &mode), 3) << issued();
+    ASSERT_EQ(std::sscanf(s5c_issued().c_str(), "move_triplets %d %d %d", &shift, &dir, &mode), 3) << s5c_issued();
     /* 0.2 inch down, across a line at 10 degrees */
     EXPECT_NEAR(shift, 0.2 * U * std::cos(10 * M_PI / 180), U / 1000);
     EXPECT_EQ(dir, DIRECTION_NEG);

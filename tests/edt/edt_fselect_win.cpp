@@ -6,6 +6,7 @@
  * message line and the pixels of the main area. */
 #include "edt_fselect_fixture_util.h"
 #include "edt_view_fixture.h"
+#include "edt_win_util.h"
 
 #include <QImage>
 #include <QProgressDialog>
@@ -16,8 +17,6 @@
 using namespace edt_fx;
 
 namespace {
-
-constexpr int U = 10160000; /* world units per inch */
 
 /* Opens the job "sel" once per program. */
 int sel_step()

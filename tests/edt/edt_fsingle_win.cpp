@@ -10,6 +10,7 @@
 #include "edt_fselect_cmd_fixture.h"
 #include "edt_fselect_fixture_util.h"
 #include "edt_view_fixture.h"
+#include "edt_win_util.h"
 
 #include <QImage>
 #include <cmath>
@@ -21,8 +22,6 @@ using namespace edt_fx;
 
 namespace
 {
-
-constexpr int U = 10160000; /* world units per inch */
 
 int fsg_step()
 {

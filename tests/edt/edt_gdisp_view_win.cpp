@@ -3,6 +3,7 @@
  * orientation picture, layers placed into the display slots, a box shown in
  * a new pop-view, the overview area and the coordinates element. What the
  * user sees is read from the saved pictures of "main_da" and "overview_da". */
+#include "edt_win_util.h"
 #include "jox/jox_edt_fixture.h"
 
 #include <QAbstractButton>
@@ -11,8 +12,6 @@
 using namespace edt_fx;
 
 namespace {
-
-constexpr int U = 10160000; /* world units per inch */
 
 class View : public Editor
 {

@@ -5,14 +5,13 @@
  * colours, the 120-slot mode, an interrupted drawing with its warning, the
  * grid, origin and step outlines, and the highlights. */
 #include "edt_view_fixture.h"
+#include "edt_win_util.h"
 
 #include <cmath>
 
 using namespace edt_fx;
 
 namespace {
-
-constexpr int U = 10160000; /* world units per inch */
 
 class Gdisp : public MainView
 {

@@ -4,6 +4,7 @@
  * with its toggle, the real-size factor, the snake; and the pop-views'
  * frames and connectors in the main area. */
 #include "edt_view_fixture.h"
+#include "edt_win_util.h"
 
 #include <cmath>
 #include <functional>
@@ -12,8 +13,6 @@ using namespace edt_fx;
 
 namespace
 {
-
-constexpr int U = 10160000; /* world units per inch */
 
 mat_limits_struc box_of(const int v[4])
 {

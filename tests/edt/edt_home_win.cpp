@@ -3,6 +3,7 @@
  * the overview show the whole board from the profile, Home fits it, a
  * panel's home box holds its repeats, and a step with nothing in it keeps
  * the datum grown by an inch. */
+#include "edt_win_util.h"
 #include "jox/jox_edt_fixture.h"
 
 #include <cmath>
@@ -14,9 +15,7 @@ using namespace edt_fx;
 namespace
 {
 
-constexpr int U = 10160000; /* world units per inch */
-
-std::string str(const mat_limits_struc &b)
+std::string inch_str(const mat_limits_struc &b)
 {
     return std::to_string((double)b.x_min / U) + " " + std::to_string((double)b.y_min / U) + " " +
            std::to_string((double)b.x_max / U) + " " + std::to_string((double)b.y_max / U);
@@ -29,8 +28,8 @@ std::string str(const mat_limits_struc &b)
     if (v.x_min <= b.x_min - margin && v.y_min <= b.y_min - margin && v.x_max >= b.x_max + margin &&
         v.y_max >= b.y_max + margin)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "view " << str(v) << " does not hold " << str(b) << " with margin "
-                                         << (double)margin / U;
+    return ::testing::AssertionFailure() << "view " << inch_str(v) << " does not hold " << inch_str(b)
+                                         << " with margin " << (double)margin / U;
 }
 
 class Home : public Editor
@@ -210,7 +209,7 @@ TEST_F(Home, a_panels_home_box_holds_its_repeats)
         EXPECT_TRUE(holds(v, *box, -4000));
         EXPECT_TRUE(std::abs((v.x_max - v.x_min) - (box->x_max - box->x_min)) <= 4000 ||
                     std::abs((v.y_max - v.y_min) - (box->y_max - box->y_min)) <= 4000)
-            << str(v) << " fits " << str(*box);
+            << inch_str(v) << " fits " << inch_str(*box);
     }
 }
 
@@ -232,7 +231,7 @@ TEST_F(Home, a_step_with_nothing_keeps_the_datum_grown_by_an_inch)
     ASSERT_EQ(run_edt("zoom_home"), E_OK);
     const mat_limits_struc v = main_view();
     EXPECT_TRUE(holds(v, lim, -2000));
-    EXPECT_TRUE((v.x_max - v.x_min) <= 2 * U + 4000 || (v.y_max - v.y_min) <= 2 * U + 4000) << str(v);
+    EXPECT_TRUE((v.x_max - v.x_min) <= 2 * U + 4000 || (v.y_max - v.y_min) <= 2 * U + 4000) << inch_str(v);
 }
 
 } // namespace

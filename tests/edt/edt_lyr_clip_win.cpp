@@ -9,6 +9,7 @@
 
 
 #include "dml/dml_f_records.h"
+#include "edt_win_util.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -21,23 +22,18 @@ using namespace edt_fx;
 namespace
 {
 
-int in(double inches)
-{
-    return (int)std::lround(inches * 10160000.0);
-}
-
 /* The commands run, one word each with their points. */
 std::vector<std::string> runs;
-std::vector<std::string> asked;
-std::vector<int> answers;
+std::vector<std::string> clip_asked;
+std::vector<int> clip_answers;
 
-int test_question(int, const char *question, int *ok_p)
+int clip_question(int, const char *question, int *ok_p)
 {
-    asked.push_back(question);
+    clip_asked.push_back(question);
     *ok_p = 1;
-    if (!answers.empty()) {
-        *ok_p = answers.front();
-        answers.erase(answers.begin());
+    if (!clip_answers.empty()) {
+        *ok_p = clip_answers.front();
+        clip_answers.erase(clip_answers.begin());
     }
     return E_OK;
 }
@@ -74,9 +70,9 @@ int h_end(int cnum, int group)
 
 const char *layers_opts[] = {"affected_layers", "layer_name"};
 const char *area_opts[] = {"manual", "profile"};
-const char *type_opts[] = {"rectangle", "polygon"};
+const char *clip_type_opts[] = {"rectangle", "polygon"};
 const char *inout_opts[] = {"inside", "outside"};
-const char *yes_no[] = {"yes", "no"};
+const char *clip_yes_no[] = {"yes", "no"};
 gen_line_field_struc xy_fields[] = {
     {.type = GEN_LINE_REAL_DIST, .name = "x", .def = "0", .min_val = -100, .max_val = 100},
     {.type = GEN_LINE_REAL_DIST, .name = "y", .def = "0", .min_val = -100, .max_val = 100},
@@ -85,9 +81,9 @@ gen_line_field_struc end_fields[] = {
     {.type = GEN_LINE_OPTION, .name = "layers_mode", .def = "affected_layers", .opts = layers_opts, .num_opts = 2},
     {.type = GEN_LINE_TEXT, .name = "layer", .def = "", .max_text_len = 200},
     {.type = GEN_LINE_OPTION, .name = "area", .def = "manual", .opts = area_opts, .num_opts = 2},
-    {.type = GEN_LINE_OPTION, .name = "area_type", .def = "rectangle", .opts = type_opts, .num_opts = 2},
+    {.type = GEN_LINE_OPTION, .name = "area_type", .def = "rectangle", .opts = clip_type_opts, .num_opts = 2},
     {.type = GEN_LINE_OPTION, .name = "inout", .def = "inside", .opts = inout_opts, .num_opts = 2},
-    {.type = GEN_LINE_OPTION, .name = "contour_cut", .def = "no", .opts = yes_no, .num_opts = 2},
+    {.type = GEN_LINE_OPTION, .name = "contour_cut", .def = "no", .opts = clip_yes_no, .num_opts = 2},
     {.type = GEN_LINE_REAL_DIST, .name = "margin", .def = "0", .min_val = 0, .max_val = 100},
 };
 gen_line_comm_struc clip_comms[] = {
@@ -120,18 +116,18 @@ double cancel_on_second()
     return t;
 }
 
-std::string job_name;
+std::string clip_job_name;
 
-int fresh_pcb()
+int fresh_clip_pcb()
 {
     static int count = 0;
-    job_name = "lyrclip" + std::to_string(++count);
-    const std::string dir = work() + "/" + job_name;
+    clip_job_name = "lyrclip" + std::to_string(++count);
+    const std::string dir = work() + "/" + clip_job_name;
     fs::copy(std::string(JOX_SOURCE_DIR) + "/samples/demo", dir, fs::copy_options::recursive);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(csn__fwutil_job_add(dir.c_str(), job_name.c_str()), E_OK);
+    EXPECT_EQ(csn__fwutil_job_add(dir.c_str(), clip_job_name.c_str()), E_OK);
     int jobid = NULL_DID, stp = NULL_DID;
-    EXPECT_EQ(jox__db_open_job(job_name.c_str(), &jobid), E_OK);
+    EXPECT_EQ(jox__db_open_job(clip_job_name.c_str(), &jobid), E_OK);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(jox__db_get_entity_id(jobid, "pcb", DML_ENT_TYPE_STP, 0, &stp), E_OK);
     return stp;
@@ -152,9 +148,9 @@ protected:
     void SetUp() override
     {
         start_viewer(&JOB, &PCB);
-        stp = fresh_pcb();
+        stp = fresh_clip_pcb();
         ASSERT_NE(stp, NULL_DID);
-        ASSERT_EQ(run_line("open_entity,job=" + job_name + ",type=step,name=pcb"), E_OK);
+        ASSERT_EQ(run_line("open_entity,job=" + clip_job_name + ",type=step,name=pcb"), E_OK);
         ASSERT_EQ(edt__data_find_stp(stp, &edt_num), E_OK);
         ASSERT_GE(edt_num, 0);
         settle();
@@ -164,10 +160,10 @@ protected:
         ASSERT_EQ(run_edt("work_layer,name=doc"), E_OK);
         ASSERT_EQ(run_edt("zoom_area,x1=0,y1=0,x2=3,y2=3"), E_OK);
         runs.clear();
-        asked.clear();
-        answers.clear();
+        clip_asked.clear();
+        clip_answers.clear();
         titles.clear();
-        ASSERT_EQ(edt__lyr_set_question_rtn(test_question), E_OK);
+        ASSERT_EQ(edt__lyr_set_question_rtn(clip_question), E_OK);
         ASSERT_EQ(gen__line_register(clip_comms, 3, edt_num), E_OK);
         ASSERT_NO_FATAL_FAILURE(fill_doc());
         settle();
@@ -451,10 +447,10 @@ TEST_F(Clip, a_rectangle_off_the_display_asks_and_no_changes_nothing)
     ASSERT_EQ(press(6, 6), E_OK);
     ASSERT_EQ(edt()->g.clip.drawn, 1);
     EXPECT_NE(edt()->mouse_state, 114) << "the second corner ends the state";
-    answers = {0};
+    clip_answers = {0};
     EXPECT_EQ(apply(1), E_OK);
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0], "The clip area is out of the display. Continue ?");
+    ASSERT_EQ(clip_asked.size(), 1u);
+    EXPECT_EQ(clip_asked[0], "The clip area is out of the display. Continue ?");
     EXPECT_TRUE(runs.empty());
     EXPECT_EQ(edt()->g.clip.drawn, 1) << "the area stays";
     EXPECT_EQ(edt()->g.clip.num_p, 2);

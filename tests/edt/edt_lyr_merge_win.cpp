@@ -3,6 +3,7 @@
  * registers none of their commands), the confirmations, and the workers
  * with a test online-check record. */
 #include "edt_lyr_job_fixture.h"
+#include "edt_win_util.h"
 
 using namespace edt_lyr_fx;
 
@@ -11,23 +12,17 @@ namespace
 
 int merge_runs = 0;
 
-/* A layer reading routine that always fails. */
-int failing_read(int)
-{
-    return 60003;
-}
-
 int h_merge(int, int)
 {
     merge_runs++;
     return E_OK;
 }
 
-const char *yes_no[] = {"yes", "no"};
+const char *merge_yes_no[] = {"yes", "no"};
 gen_line_field_struc merge_fields[] = {
     {.type = GEN_LINE_TEXT, .name = "source_layer", .def = "", .max_text_len = 200},
     {.type = GEN_LINE_TEXT, .name = "dest_layer", .def = "", .max_text_len = 200},
-    {.type = GEN_LINE_OPTION, .name = "invert", .def = "no", .opts = yes_no, .num_opts = 2},
+    {.type = GEN_LINE_OPTION, .name = "invert", .def = "no", .opts = merge_yes_no, .num_opts = 2},
 };
 gen_line_field_struc unmerge_fields[] = {
     {.type = GEN_LINE_TEXT, .name = "layer", .def = "", .max_text_len = 200},

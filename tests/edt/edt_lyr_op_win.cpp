@@ -7,6 +7,7 @@
 #include "edt_view_fixture.h"
 
 #include "../gui/gui_modal_answer.h"
+#include "edt_win_util.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -25,16 +26,16 @@ namespace
 
 /* The questions asked, and the answers to give (1 yes) in order; yes when
  * none is left. */
-std::vector<std::string> asked;
-std::vector<int> answers;
+std::vector<std::string> op_asked;
+std::vector<int> op_answers;
 
-int test_question(int, const char *question, int *ok_p)
+int op_question(int, const char *question, int *ok_p)
 {
-    asked.push_back(question);
+    op_asked.push_back(question);
     *ok_p = 1;
-    if (!answers.empty()) {
-        *ok_p = answers.front();
-        answers.erase(answers.begin());
+    if (!op_answers.empty()) {
+        *ok_p = op_answers.front();
+        op_answers.erase(op_answers.begin());
     }
     return E_OK;
 }
@@ -65,16 +66,16 @@ int h_copy_layer(int cnum, int group)
 }
 
 const char *dest_opts[] = {"affected_layers", "layer_name"};
-const char *mode_opts[] = {"replace", "append"};
-const char *yes_no[] = {"yes", "no"};
+const char *op_mode_opts[] = {"replace", "append"};
+const char *op_yes_no[] = {"yes", "no"};
 gen_line_field_struc copy_fields[] = {
     {.type = GEN_LINE_TEXT, .name = "source_job", .def = "", .max_text_len = 200},
     {.type = GEN_LINE_TEXT, .name = "source_step", .def = "", .max_text_len = 200},
     {.type = GEN_LINE_TEXT, .name = "source_layer", .def = "", .max_text_len = 200},
     {.type = GEN_LINE_OPTION, .name = "dest", .def = "affected_layers", .opts = dest_opts, .num_opts = 2},
     {.type = GEN_LINE_TEXT, .name = "dest_layer", .def = "", .max_text_len = 200},
-    {.type = GEN_LINE_OPTION, .name = "mode", .def = "replace", .opts = mode_opts, .num_opts = 2},
-    {.type = GEN_LINE_OPTION, .name = "invert", .def = "no", .opts = yes_no, .num_opts = 2},
+    {.type = GEN_LINE_OPTION, .name = "mode", .def = "replace", .opts = op_mode_opts, .num_opts = 2},
+    {.type = GEN_LINE_OPTION, .name = "invert", .def = "no", .opts = op_yes_no, .num_opts = 2},
 };
 gen_line_comm_struc test_comms[] = {
     {.name = "copy_layer", .rtn = h_copy_layer, .fields = copy_fields, .num_fields = 7, .view_ok = 1},
@@ -82,27 +83,21 @@ gen_line_comm_struc test_comms[] = {
 
 /* ---- a fresh copy of the sample job per test ---- */
 
-std::string job_name;
+std::string op_job_name;
 
 int fresh_pcb()
 {
     static int count = 0;
-    job_name = "lyrop" + std::to_string(++count);
-    const std::string dir = work() + "/" + job_name;
+    op_job_name = "lyrop" + std::to_string(++count);
+    const std::string dir = work() + "/" + op_job_name;
     fs::copy(std::string(JOX_SOURCE_DIR) + "/samples/demo", dir, fs::copy_options::recursive);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(csn__fwutil_job_add(dir.c_str(), job_name.c_str()), E_OK);
+    EXPECT_EQ(csn__fwutil_job_add(dir.c_str(), op_job_name.c_str()), E_OK);
     int jobid = NULL_DID, stp = NULL_DID;
-    EXPECT_EQ(jox__db_open_job(job_name.c_str(), &jobid), E_OK);
+    EXPECT_EQ(jox__db_open_job(op_job_name.c_str(), &jobid), E_OK);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(jox__db_get_entity_id(jobid, "pcb", DML_ENT_TYPE_STP, 0, &stp), E_OK);
     return stp;
-}
-
-/* A reading routine that always fails. */
-int failing_read(int)
-{
-    return 60003;
 }
 
 class LyrOp : public Editor
@@ -115,10 +110,10 @@ protected:
     {
         open_top();
         stp = edt()->stpid;
-        asked.clear();
-        answers.clear();
+        op_asked.clear();
+        op_answers.clear();
         copy_runs = 0;
-        ASSERT_EQ(edt__lyr_set_question_rtn(test_question), E_OK);
+        ASSERT_EQ(edt__lyr_set_question_rtn(op_question), E_OK);
     }
     void TearDown() override
     {
@@ -130,7 +125,7 @@ protected:
         start_viewer(&JOB, &PCB);
         const int stpid = fresh_pcb();
         ASSERT_NE(stpid, NULL_DID);
-        ASSERT_EQ(run_line("open_entity,job=" + job_name + ",type=step,name=pcb"), E_OK);
+        ASSERT_EQ(run_line("open_entity,job=" + op_job_name + ",type=step,name=pcb"), E_OK);
         ASSERT_EQ(edt__data_find_stp(stpid, &edt_num), E_OK);
         ASSERT_GE(edt_num, 0);
         settle();
@@ -203,7 +198,7 @@ TEST_F(LyrOp, the_copy_popup_opens_once_per_editor_with_its_fields_primed)
     int pd = -1;
     ASSERT_EQ(gui__screen_page_num(screen, &pd), E_OK);
     EXPECT_TRUE(shown(pd));
-    EXPECT_EQ(field_text(pd, "source_job"), job_name);
+    EXPECT_EQ(field_text(pd, "source_job"), op_job_name);
     EXPECT_EQ(field_text(pd, "source_step"), "pcb");
     EXPECT_EQ(field_text(pd, "dest_layer"), "bot");
     int again = -1;
@@ -237,8 +232,8 @@ TEST_F(LyrOp, the_copy_popup_lists_and_switch)
         {"steps without a job", "", "", "source_step_pb", 1},
         {"steps of a job not to be had", "nojob", "", "source_step_pb", 1},
         {"steps of another job (no host routine here)", "demo", "", "source_step_pb", 1},
-        {"layers without a step", job_name.c_str(), "", "source_layer_pb", 1},
-        {"layers of a missing step", job_name.c_str(), "nostep", "source_layer_pb", 1},
+        {"layers without a step", op_job_name.c_str(), "", "source_layer_pb", 1},
+        {"layers of a missing step", op_job_name.c_str(), "nostep", "source_layer_pb", 1},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.id);
@@ -252,7 +247,7 @@ TEST_F(LyrOp, the_copy_popup_lists_and_switch)
         EXPECT_EQ(edt__gdi_bells() - bells, c.bells);
     }
     int jobid = -1, stpid = -1;
-    ASSERT_EQ(edt__lyr_copy_set_field(edt_num, "source_job", job_name.c_str()), E_OK);
+    ASSERT_EQ(edt__lyr_copy_set_field(edt_num, "source_job", op_job_name.c_str()), E_OK);
     ASSERT_EQ(edt__lyr_copy_set_field(edt_num, "source_step", "pcb"), E_OK);
     ASSERT_EQ(edt__lyr_copy_source_ids(edt_num, &jobid, &stpid), E_OK);
     EXPECT_EQ(stpid, stp);
@@ -318,10 +313,10 @@ TEST_F(LyrOp, the_confirmation_asks_by_destination_and_mode)
         ASSERT_EQ(jox__comm_set_args(edt_num, "copy_layer", 3, "dest", JOX_ARG_OPTION, c.dest, "dest_layer",
                                      JOX_ARG_TEXT, c.dest_layer, "mode", JOX_ARG_OPTION, c.mode),
                   E_OK);
-        asked.clear();
-        answers = c.answers;
+        op_asked.clear();
+        op_answers = c.answers;
         EXPECT_EQ(edt__lyr_copy_confirm(edt_num, edt_num, -1, "copy_layer"), c.status);
-        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(op_asked, c.asked);
         if (c.status == EDT_LYR_STATUS_DECLINED) {
             EXPECT_EQ(ext_text(c.status), ".no.text.no.text.123");
         }
@@ -340,7 +335,7 @@ TEST_F(LyrOp, a_declined_popup_runs_nothing_and_shows_no_box)
     int screen = -1, pd = -1;
     ASSERT_EQ(gui__screen_find(edt_num, "copy_layer", &screen), E_OK);
     ASSERT_EQ(gui__screen_page_num(screen, &pd), E_OK);
-    answers = {0};
+    op_answers = {0};
     QAbstractButton *apply = button("screen_apply", pd);
     ASSERT_NE(apply, nullptr);
     {
@@ -352,7 +347,7 @@ TEST_F(LyrOp, a_declined_popup_runs_nothing_and_shows_no_box)
         }
     }
     EXPECT_EQ(copy_runs, 0);
-    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(op_asked.size(), 1u);
 
     /* Yes runs the command with the popup's values (the source job primed
      * with the editor's own) */
@@ -361,15 +356,15 @@ TEST_F(LyrOp, a_declined_popup_runs_nothing_and_shows_no_box)
     ASSERT_EQ(jox__comm_set_args(edt_num, "copy_layer", 2, "dest", JOX_ARG_OPTION, 1, "mode", JOX_ARG_OPTION, 1),
               E_OK);
     ASSERT_EQ(gui__screen_refresh(screen), E_OK);
-    EXPECT_EQ(field_text(pd, "source_job"), job_name);
-    asked.clear();
-    answers = {1};
+    EXPECT_EQ(field_text(pd, "source_job"), op_job_name);
+    op_asked.clear();
+    op_answers = {1};
     std::string lines;
     click(apply, &lines);
     EXPECT_EQ(copy_runs, 1);
-    EXPECT_EQ(asked, (std::vector<std::string>{"Layer - bot will be changed. Continue ?"}));
+    EXPECT_EQ(op_asked, (std::vector<std::string>{"Layer - bot will be changed. Continue ?"}));
     EXPECT_EQ(feats(lyr("bot")).size(), bot.size() + top.size());
-    EXPECT_NE(lines.find("copy_layer,source_job=" + job_name), std::string::npos) << lines;
+    EXPECT_NE(lines.find("copy_layer,source_job=" + op_job_name), std::string::npos) << lines;
     gui__screen_destroy(screen);
 }
 
@@ -540,15 +535,15 @@ TEST_F(LyrOp, re_read_asks_twice_then_runs_its_command)
         "The most recently saved version of the layer -\ntop will be re-read from the hard disk. Continue ?";
     const std::string q2 = "The operation cannot be undone. Continue ?";
     for (auto no : {std::vector<int>{0}, std::vector<int>{1, 0}}) {
-        asked.clear();
-        answers = no;
+        op_asked.clear();
+        op_answers = no;
         EXPECT_EQ(edt__lyr_reread_ask(edt_num, top), EDT_LYR_STATUS_DECLINED);
         EXPECT_EQ(feats(top).size(), 5u);
     }
-    asked.clear();
+    op_asked.clear();
     std::string lines;
     EXPECT_EQ(journal([&] { return edt__lyr_reread_ask(edt_num, top); }, &lines), E_OK);
-    EXPECT_EQ(asked, (std::vector<std::string>{q1, q2}));
+    EXPECT_EQ(op_asked, (std::vector<std::string>{q1, q2}));
     EXPECT_EQ(feats(top).size(), 6u);
     EXPECT_NE(lines.find("reread_layer"), std::string::npos) << lines;
 
@@ -557,7 +552,7 @@ TEST_F(LyrOp, re_read_asks_twice_then_runs_its_command)
     ASSERT_EQ(dml__eda_get_num_comps(edaid, EDA_SIDE_TOP, 1, &before), E_OK);
     EXPECT_GT(before, 1);
     /* the top side's components file now holds only its first component */
-    const std::string dir = work() + "/" + job_name + "/steps/pcb/layers/comp_+_top";
+    const std::string dir = work() + "/" + op_job_name + "/steps/pcb/layers/comp_+_top";
     ASSERT_EQ(gen__fs_uncompress_file((dir + "/components.Z").c_str(), (dir + "/components").c_str()), E_OK);
     fs::remove(dir + "/components.Z");
     std::string text, kept;
@@ -574,10 +569,10 @@ TEST_F(LyrOp, re_read_asks_twice_then_runs_its_command)
     }
     ASSERT_GT(cmps, 1) << "the sample has several components";
     std::ofstream(dir + "/components") << kept;
-    asked.clear();
+    op_asked.clear();
     EXPECT_EQ(journal([&] { return edt__lyr_reread_ask(edt_num, lyr("comp_+_top")); }, &lines), E_OK);
-    EXPECT_EQ(asked, (std::vector<std::string>{
-                         "Component information (both sides) will be\nre-read from the hard disk. Continue ?", q2}));
+    EXPECT_EQ(op_asked, (std::vector<std::string>{
+                            "Component information (both sides) will be\nre-read from the hard disk. Continue ?", q2}));
     EXPECT_NE(lines.find("reread_comp"), std::string::npos) << lines;
     ASSERT_EQ(dml__eda_get_edaid(stp, &edaid), E_OK);
     ASSERT_NE(edaid, NULL_DID);
@@ -658,12 +653,12 @@ TEST_F(LyrOp, truncate_leaves_the_layer_empty_and_read)
     EXPECT_EQ(edt__lyr_truncate(77, "doc"), EDT_LYR_STATUS_ARG);
 
     /* the question routine only issues the full system's command */
-    asked.clear();
+    op_asked.clear();
     testing::internal::CaptureStdout();
     EXPECT_EQ(edt__lyr_truncate_ask(edt_num, lyr("top")), E_OK);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(asked, (std::vector<std::string>{"Layer - top will be truncated. Continue ?",
-                                               "The operation cannot be undone. Continue ?"}));
+    EXPECT_EQ(op_asked, (std::vector<std::string>{"Layer - top will be truncated. Continue ?",
+                                                  "The operation cannot be undone. Continue ?"}));
     EXPECT_NE(out.find("edt__comm_truncate_layer_exec"), std::string::npos) << out;
     EXPECT_EQ(feats(lyr("top")).size(), 6u);
 }
@@ -676,9 +671,9 @@ TEST_F(LyrOp, delete_dimensions_asks_and_the_worker_keeps_one_undo_step)
     testing::internal::CaptureStdout();
     EXPECT_EQ(edt__lyr_del_dims(edt_num, top), E_OK);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(asked, (std::vector<std::string>{"All Dimensions in Layer - top will be deleted. Continue ?"}));
+    EXPECT_EQ(op_asked, (std::vector<std::string>{"All Dimensions in Layer - top will be deleted. Continue ?"}));
     EXPECT_NE(out.find("edt__comm_truncate_dims_exec"), std::string::npos) << out;
-    answers = {0};
+    op_answers = {0};
     EXPECT_EQ(edt__lyr_del_dims(edt_num, top), EDT_LYR_STATUS_DECLINED);
 
     /* a layer made in memory has no relation entity: nothing, no undo step */

@@ -61,7 +61,7 @@ int h_nothing(int, int)
 
 const char *mode_opts[] = {"affected_layers", "layer_name"};
 const char *angle_opts[] = {"0", "90", "180", "270"};
-const char *yes_no[] = {"yes", "no"};
+const char *reg_yes_no[] = {"yes", "no"};
 gen_line_field_struc reg_fields[] = {
     {.type = GEN_LINE_TEXT, .name = "reference_layer", .def = "", .max_text_len = 200},
     {.type = GEN_LINE_REAL, .name = "tolerance", .def = "1.5", .min_val = 0, .max_val = 1e6},
@@ -75,7 +75,7 @@ gen_line_field_struc manual_fields[] = {
     {.type = GEN_LINE_REAL, .name = "x_off", .def = "0", .min_val = -1e9, .max_val = 1e9},
     {.type = GEN_LINE_REAL, .name = "y_off", .def = "0", .min_val = -1e9, .max_val = 1e9},
     {.type = GEN_LINE_OPTION, .name = "angle", .def = "0", .opts = angle_opts, .num_opts = 4},
-    {.type = GEN_LINE_OPTION, .name = "mirror", .def = "no", .opts = yes_no, .num_opts = 2},
+    {.type = GEN_LINE_OPTION, .name = "mirror", .def = "no", .opts = reg_yes_no, .num_opts = 2},
 };
 gen_line_comm_struc reg_comms[] = {
     {.name = "register_layers", .rtn = h_nothing, .fields = reg_fields, .num_fields = 4, .view_ok = 1},

@@ -4,6 +4,7 @@
  * what the list, the labels and the drawing area show, the state after
  * picks and steps, and the refusals of the viewer. */
 #include "edt_view_fixture.h"
+#include "edt_win_util.h"
 #include "gui_page_p.h"
 #include "iol.h"
 
@@ -21,7 +22,6 @@ namespace {
 
 using edt_fx::settle;
 
-constexpr int U = 10160000; /* world units per inch */
 constexpr int T0 = 1600000000; /* a creation time */
 
 class Notes : public edt_fx::MainView
@@ -556,16 +556,6 @@ TEST_F(Specials, file_lines_give_names_and_texts)
 } // namespace
 
 /* ---- a peer's notes file, read and shown as a user opens it ---- */
-
-/* The open list chooser's page (it has "ok"; the notes popup has none). */
-static int chooser_page()
-{
-    for (int p = num_gui_pages - 1; p >= 0; p--)
-        if (gui_pages[p].busy && gui_pages[p].is_dialog && gui__page_element_exists(p, "list") &&
-            gui__page_element_exists(p, "ok"))
-            return p;
-    return -1;
-}
 
 /* Selects, in the chooser's list, the one row whose text begins with top's
  * name; its text ends with the layer's note count "- 2". *row_p -1 when no

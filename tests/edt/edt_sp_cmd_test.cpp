@@ -14,7 +14,7 @@ namespace {
 
 /* The commands' fields as the test table receives them, by command. */
 std::map<std::string, std::map<std::string, int>> ints;
-std::map<std::string, std::map<std::string, std::string>> texts;
+std::map<std::string, std::map<std::string, std::string>> cmd_texts;
 std::vector<std::string> issued;
 bool table_on = false;
 
@@ -26,7 +26,7 @@ int t_set_args(int, const char *comm, int num, ...)
         const char *field = va_arg(ap, const char *);
         const int kind = va_arg(ap, int);
         if (kind == EDT_ARG_TEXT)
-            texts[comm][field] = va_arg(ap, const char *);
+            cmd_texts[comm][field] = va_arg(ap, const char *);
         else
             ints[comm][field] = va_arg(ap, int);
     }
@@ -54,7 +54,7 @@ int t_exec(int edt_num, const char *comm)
     if (c == "sub_pnl_poly_crv")
         return edt__sp_cmd_poly_crv(edt_num, v["xc"], v["yc"], v["xe"], v["ye"], v["cw"] == 0);
     if (c == "sub_pnl_exec")
-        return edt__sp_cmd_exec(edt_num, texts[c]["step"].c_str(), v["x_datum"], v["y_datum"], v["action"],
+        return edt__sp_cmd_exec(edt_num, cmd_texts[c]["step"].c_str(), v["x_datum"], v["y_datum"], v["action"],
                                 v["prf_margin"], v["keep_flat"] == 0, v["complete_match"] == 0);
     return GEN_LINE_STATUS_UNKNOWN;
 }
@@ -81,7 +81,7 @@ protected:
         ASSERT_EQ(edt__data_set_win_rtns(&r), E_OK);
         ASSERT_EQ(edt__sp_set_question_rtn(ask), E_OK);
         ints.clear();
-        texts.clear();
+        cmd_texts.clear();
         issued.clear();
         table_on = false;
         questions = 0;
@@ -171,7 +171,7 @@ TEST_F(SpCmd, apply_issues_the_commands_which_the_viewer_refuses)
     EXPECT_EQ(issued, expected);
     EXPECT_EQ(ints["sub_pnl_exec"]["keep_flat"], 0) << "Yes is option 0";
     EXPECT_EQ(ints["sub_pnl_exec"]["complete_match"], 1);
-    EXPECT_EQ(texts["sub_pnl_exec"]["step"], "oneup");
+    EXPECT_EQ(cmd_texts["sub_pnl_exec"]["step"], "oneup");
     EXPECT_NE(step_of("oneup"), NULL_DID);
     EXPECT_NE(lyr_in(stp, "a.sub.flat"), NULL_DID);
     EXPECT_EQ(sp()->cmd_num_s, 0) << "the command lists were handed to the popup";

@@ -16,11 +16,11 @@ namespace {
 
 using namespace edt_fx;
 
-const double U = 10160000.0; /* world units per inch */
+const double SP_INCH = 10160000.0; /* world units per inch */
 
-int in(double inch)
+int sp_in(double inch)
 {
-    return (int)(inch * U + (inch < 0 ? -0.5 : 0.5));
+    return (int)(inch * SP_INCH + (inch < 0 ? -0.5 : 0.5));
 }
 
 int panel_step()
@@ -35,12 +35,12 @@ dml_sr_line_struc line(double x, double y, int nx, int ny, double dx, double dy,
 {
     dml_sr_line_struc s{};
     s.id = -1;
-    s.x = in(x);
-    s.y = in(y);
+    s.x = sp_in(x);
+    s.y = sp_in(y);
     s.nx = nx;
     s.ny = ny;
-    s.dx = in(dx);
-    s.dy = in(dy);
+    s.dx = sp_in(dx);
+    s.dy = sp_in(dy);
     s.orient = orient;
     return s;
 }
@@ -94,13 +94,13 @@ protected:
      * lower-left corner, a the reference layer. */
     void mark_oneup(double x0 = 0.5, double y0 = 0.5)
     {
-        sp()->rect_x1 = in(x0);
-        sp()->rect_y1 = in(y0);
-        sp()->rect_x2 = in(x0 + 1.0);
-        sp()->rect_y2 = in(y0 + 0.8);
+        sp()->rect_x1 = sp_in(x0);
+        sp()->rect_y1 = sp_in(y0);
+        sp()->rect_x2 = sp_in(x0 + 1.0);
+        sp()->rect_y2 = sp_in(y0 + 0.8);
         ASSERT_EQ(edt__sp_rect_set(edt_num), E_OK);
-        sp()->x_datum = in(x0);
-        sp()->y_datum = in(y0);
+        sp()->x_datum = sp_in(x0);
+        sp()->y_datum = sp_in(y0);
         set("ref_lyr", "a");
     }
     void set_defs(const std::vector<dml_sr_line_struc> &defs)
@@ -144,13 +144,13 @@ protected:
         for (const auto &l : lines) {
             dml_f_struc f{};
             f.ind = -1;
-            f.sym = in(0.01);
+            f.sym = sp_in(0.01);
             if (arcs && l.size() == 6) {
                 F_SET_TYPE(&f, DML_F_TYPE_ARC);
-                f.f.arc = {in(l[0]), in(l[1]), in(l[2]), in(l[3]), in(l[4]), in(l[5])};
+                f.f.arc = {sp_in(l[0]), sp_in(l[1]), sp_in(l[2]), sp_in(l[3]), sp_in(l[4]), sp_in(l[5])};
             } else {
                 F_SET_TYPE(&f, DML_F_TYPE_LINE);
-                f.f.line = {in(l[0]), in(l[1]), in(l[2]), in(l[3])};
+                f.f.line = {sp_in(l[0]), sp_in(l[1]), sp_in(l[2]), sp_in(l[3])};
             }
             int ind = -1;
             EXPECT_EQ(dml__f_add_raw(lyrid, &f, &ind), E_OK);
@@ -288,15 +288,16 @@ TEST_F(SubPanel, rectangle_either_way_gives_the_same_profile)
         const char *id;
         double x1, y1, x2, y2;
     } cases[] = {{"lower-left first", 1, 1, 3, 2}, {"upper-right first", 3, 2, 1, 1}, {"upper-left first", 1, 2, 3, 1}};
-    const mat_point_struc expect[5] = {{in(1), in(1)}, {in(1), in(2)}, {in(3), in(2)}, {in(3), in(1)}, {in(1), in(1)}};
+    const mat_point_struc expect[5] = {
+        {sp_in(1), sp_in(1)}, {sp_in(1), sp_in(2)}, {sp_in(3), sp_in(2)}, {sp_in(3), sp_in(1)}, {sp_in(1), sp_in(1)}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         ASSERT_EQ(edt__sp_rect_start(edt_num), E_OK);
         EXPECT_EQ(edt()->mouse_state, 116);
-        int x = in(c.x1), y = in(c.y1);
+        int x = sp_in(c.x1), y = sp_in(c.y1);
         ASSERT_EQ(edt__sp_rect_press(edt_num, gd, 1, 1, 0, &x, &y, nullptr), E_OK);
         EXPECT_EQ(sp()->rect_first, 1);
-        x = in(c.x2), y = in(c.y2);
+        x = sp_in(c.x2), y = sp_in(c.y2);
         ASSERT_EQ(edt__sp_rect_press(edt_num, gd, 1, 1, 0, &x, &y, nullptr), E_OK);
         EXPECT_NE(edt()->mouse_state, 116) << "the second corner ends the state";
         const auto s = shapes();
@@ -317,9 +318,9 @@ TEST_F(SubPanel, rectangle_of_no_width_beeps_and_changes_nothing)
     mark_oneup();
     const auto before = shapes();
     const int bells = edt__gdi_bells();
-    sp()->rect_x1 = sp()->rect_x2 = in(2);
-    sp()->rect_y1 = in(1);
-    sp()->rect_y2 = in(2);
+    sp()->rect_x1 = sp()->rect_x2 = sp_in(2);
+    sp()->rect_y1 = sp_in(1);
+    sp()->rect_y2 = sp_in(2);
     ASSERT_EQ(edt__sp_rect_set(edt_num), E_OK);
     EXPECT_EQ(edt__gdi_bells(), bells + 1);
     ASSERT_EQ(shapes().size(), before.size());
@@ -330,7 +331,7 @@ TEST_F(SubPanel, second_middle_press_ends_the_rectangle_state)
 {
     popup();
     ASSERT_EQ(edt__sp_rect_start(edt_num), E_OK);
-    int x = in(1), y = in(1);
+    int x = sp_in(1), y = sp_in(1);
     ASSERT_EQ(edt__sp_rect_press(edt_num, gd, 1, 1, 0, &x, &y, nullptr), E_OK);
     ASSERT_EQ(sp()->rect_first, 1);
     ASSERT_EQ(edt__sp_rect_press(edt_num, gd, 1, 2, 0, &x, &y, nullptr), E_OK);
@@ -347,7 +348,7 @@ TEST_F(SubPanel, datum_takes_one_point)
     set_defs({line(0.5, 0.5, 4, 3, 1.2, 1.0, 0)});
     ASSERT_EQ(edt__sp_datum_start(edt_num), E_OK);
     EXPECT_EQ(edt()->mouse_state, 115);
-    int x = in(0.75), y = in(0.625);
+    int x = sp_in(0.75), y = sp_in(0.625);
     ASSERT_EQ(edt__sp_datum_press(edt_num, gd, 1, 1, 0, &x, &y, nullptr), E_OK);
     EXPECT_EQ(sp()->x_datum, x);
     EXPECT_EQ(sp()->y_datum, y);
@@ -365,8 +366,8 @@ TEST_F(SubPanel, selected_lines_and_arcs_make_the_profile)
     ASSERT_EQ(s.size(), 4u);
     mat_limits_struc box{};
     ASSERT_EQ(edt__sp_shapes_limits(sp()->shapes, sp()->num_shape, 0, nullptr, &box), E_OK);
-    EXPECT_EQ(box.x_min, in(1));
-    EXPECT_EQ(box.y_max, in(2));
+    EXPECT_EQ(box.x_min, sp_in(1));
+    EXPECT_EQ(box.y_max, sp_in(2));
 
     /* two lines whose ends lie 30 inches apart still close into one profile */
     work_layer_of("far", {{0, 0, 0, 30}, {30, 30, 30, 0}});
@@ -374,7 +375,7 @@ TEST_F(SubPanel, selected_lines_and_arcs_make_the_profile)
     ASSERT_GE(sp()->num_shape, 2);
     const int far_shapes = sp()->num_shape;
     ASSERT_EQ(edt__sp_shapes_limits(sp()->shapes, sp()->num_shape, 0, nullptr, &box), E_OK);
-    EXPECT_EQ(box.x_max - box.x_min, in(30));
+    EXPECT_EQ(box.x_max - box.x_min, sp_in(30));
 
     /* nothing usable, and too many */
     work_layer_of("none", {});
@@ -397,7 +398,7 @@ TEST_F(SubPanel, selection_limits_the_profile_to_the_selected_features)
     ASSERT_EQ(edt__sp_profile_from_selected(edt_num), E_OK);
     mat_limits_struc box{};
     ASSERT_EQ(edt__sp_shapes_limits(sp()->shapes, sp()->num_shape, 0, nullptr, &box), E_OK);
-    EXPECT_EQ(box.x_max, in(2)) << "the unselected line is left out";
+    EXPECT_EQ(box.x_max, sp_in(2)) << "the unselected line is left out";
     for (int i = 0; i < 4; i++)
         dml__f_select(lyrid, i, 0);
 }
@@ -419,7 +420,7 @@ TEST_F(SubPanel, polygon_hands_the_drawing_to_the_step_editor)
     /* a triangle drawn in the step editor's polygon state and closed by "C"
      * comes back as the tool's profile */
     ASSERT_EQ(edt__stp_prof_set_question_rtn(yes_question), E_OK);
-    const mat_point_struc p[4] = {{0, 0}, {in(1), in(1)}, {in(2), 0}, {0, 0}};
+    const mat_point_struc p[4] = {{0, 0}, {sp_in(1), sp_in(1)}, {sp_in(2), 0}, {0, 0}};
     testing::internal::CaptureStdout();
     for (const mat_point_struc &pt : p) {
         int x = pt.x, y = pt.y;
@@ -431,8 +432,8 @@ TEST_F(SubPanel, polygon_hands_the_drawing_to_the_step_editor)
     EXPECT_EQ(sp()->num_shape, 3);
     mat_limits_struc box{};
     ASSERT_EQ(edt__sp_shapes_limits(sp()->shapes, sp()->num_shape, 0, nullptr, &box), E_OK);
-    EXPECT_EQ(box.x_max, in(2));
-    EXPECT_EQ(box.y_max, in(1));
+    EXPECT_EQ(box.x_max, sp_in(2));
+    EXPECT_EQ(box.y_max, sp_in(1));
     EXPECT_NE(edt()->mouse_state, 107) << "the taken polygon ends the state";
     EXPECT_EQ(edt()->g.m.prf.num_shape, 0);
     mat_shape_struc tri[1] = {};
@@ -534,7 +535,7 @@ TEST_F(SubPanel, grids_are_merged_per_orientation)
         if (r.grid) {
             ASSERT_EQ(n, 1);
             EXPECT_EQ(s[0].nx, 3);
-            EXPECT_EQ(s[0].dx, in(1));
+            EXPECT_EQ(s[0].dx, sp_in(1));
         } else {
             EXPECT_EQ(n, 3);
         }
@@ -552,26 +553,26 @@ TEST_F(SubPanel, generate_finds_the_grid_and_the_turned_copy)
     EXPECT_EQ(g.orient, 0);
     EXPECT_EQ(g.nx, 4);
     EXPECT_EQ(g.ny, 3);
-    EXPECT_NEAR(g.x, in(0.5), 2);
-    EXPECT_NEAR(g.y, in(0.5), 2);
-    EXPECT_NEAR(g.dx, in(1.2), 2);
-    EXPECT_NEAR(g.dy, in(1.0), 2);
+    EXPECT_NEAR(g.x, sp_in(0.5), 2);
+    EXPECT_NEAR(g.y, sp_in(0.5), 2);
+    EXPECT_NEAR(g.dx, sp_in(1.2), 2);
+    EXPECT_NEAR(g.dy, sp_in(1.0), 2);
     const dml_sr_line_struc &t = sp()->s[1];
     EXPECT_EQ(t.orient, 1);
     EXPECT_EQ(t.nx, 1);
     EXPECT_EQ(t.ny, 1);
-    EXPECT_NEAR(t.x, in(5.5), 2);
-    EXPECT_NEAR(t.y, in(1.5), 2);
+    EXPECT_NEAR(t.x, sp_in(5.5), 2);
+    EXPECT_NEAR(t.y, sp_in(1.5), 2);
     EXPECT_EQ(text_of("sr_title", sp()->page_num), "Step & Repeat Definition (13 Repeats)");
     EXPECT_EQ(rows().size(), 2u);
 
     /* the repeat transform maps the one-up onto the turned copy */
     mat_trans_struc tr{};
     ASSERT_EQ(edt__sp_repeat_trans(edt_num, 1, 0, 0, &tr), E_OK);
-    int x = in(0.5 + 0.1), y = in(0.5 + 0.1); /* the first pad of the one-up */
+    int x = sp_in(0.5 + 0.1), y = sp_in(0.5 + 0.1); /* the first pad of the one-up */
     ASSERT_EQ(dml__trans_point(&x, &y, &tr), E_OK);
-    EXPECT_NEAR(x, in(5.5 + 0.1), 2);
-    EXPECT_NEAR(y, in(1.5 - 0.1), 2);
+    EXPECT_NEAR(x, sp_in(5.5 + 0.1), 2);
+    EXPECT_NEAR(y, sp_in(1.5 - 0.1), 2);
     EXPECT_EQ(edt__sp_repeat_trans(edt_num, 0, 4, 0, &tr), EDT_SP_STATUS_ARG);
     EXPECT_EQ(edt__sp_repeat_trans(edt_num, 2, 0, 0, &tr), EDT_SP_STATUS_ARG);
 }
@@ -606,7 +607,7 @@ TEST_F(SubPanel, the_marked_oneup_may_be_any_copy)
     ASSERT_EQ(sp()->num_s, 2);
     EXPECT_EQ(sp()->s[0].nx, 4);
     EXPECT_EQ(sp()->s[0].ny, 3);
-    EXPECT_NEAR(sp()->s[0].x, in(0.5), 2) << "the grid starts at the first copy, the marked one included";
+    EXPECT_NEAR(sp()->s[0].x, sp_in(0.5), 2) << "the grid starts at the first copy, the marked one included";
 }
 
 /* ---- what the popup draws ---- */
@@ -639,7 +640,7 @@ protected:
     QPoint pix(double x, double y)
     {
         int px = 0, py = 0;
-        EXPECT_EQ(gui__x_world_to_win(gd, in(x), in(y), &px, &py), E_OK);
+        EXPECT_EQ(gui__x_world_to_win(gd, sp_in(x), sp_in(y), &px, &py), E_OK);
         return {px, py};
     }
     /* Pixels of a colour on the row of a point, within 6 pixels of it. */
@@ -699,7 +700,7 @@ TEST_F(SubPanelPixels, a_margin_adds_a_dashed_outline)
     popup();
     mark_oneup();
     ASSERT_EQ(edt__sp_margin_set(edt_num, "50"), E_OK); /* mil */
-    EXPECT_EQ(sp()->prf_margin, in(0.05));
+    EXPECT_EQ(sp()->prf_margin, sp_in(0.05));
     ASSERT_EQ(edt__gdisp_draw_items(edt_num), E_OK);
     settle();
     const QImage with = picture(gd);
@@ -726,8 +727,8 @@ TEST_F(SubPanelPixels, the_popup_area_shows_the_profile_and_the_datum_mark)
 {
     const int page = popup();
     mark_oneup();
-    sp()->x_datum = in(1.0);
-    sp()->y_datum = in(0.9);
+    sp()->x_datum = sp_in(1.0);
+    sp()->y_datum = sp_in(0.9);
     ASSERT_GE(sp()->sr_draw_gd, 0);
     ASSERT_EQ(edt__sp_area_draw(edt_num), E_OK);
     settle();
@@ -740,7 +741,7 @@ TEST_F(SubPanelPixels, the_popup_area_shows_the_profile_and_the_datum_mark)
         img.save(QString::fromStdString(std::string(std::getenv("SP_KEEP")) + "_area.png"));
     int px = 0, py = 0;
     const int area = sp()->sr_draw_gd;
-    ASSERT_EQ(gui__x_world_to_win(area, in(1.0), in(0.9), &px, &py), E_OK);
+    ASSERT_EQ(gui__x_world_to_win(area, sp_in(1.0), sp_in(0.9), &px, &py), E_OK);
     int black = 0;
     for (int x = std::max(0, px - 12); x <= px + 12 && x < img.width(); x++)
         black += (img.pixel(x, py) & 0xffffff) == 0;
@@ -749,10 +750,10 @@ TEST_F(SubPanelPixels, the_popup_area_shows_the_profile_and_the_datum_mark)
     /* the profile, filled, takes the area's height but 5 % above and below */
     const QRgb white = (QRgb)gui__x_color_pixel(999999) & 0xffffff;
     int cx = 0, cy = 0, tx = 0, top = 0, bx = 0, bottom = 0, w = 0, h = 0;
-    ASSERT_EQ(gui__x_world_to_win(area, in(0.7), in(0.7), &cx, &cy), E_OK);
+    ASSERT_EQ(gui__x_world_to_win(area, sp_in(0.7), sp_in(0.7), &cx, &cy), E_OK);
     EXPECT_EQ(img.pixel(cx, cy) & 0xffffff, white);
-    ASSERT_EQ(gui__x_world_to_win(area, in(1.0), in(1.3), &tx, &top), E_OK);
-    ASSERT_EQ(gui__x_world_to_win(area, in(1.0), in(0.5), &bx, &bottom), E_OK);
+    ASSERT_EQ(gui__x_world_to_win(area, sp_in(1.0), sp_in(1.3), &tx, &top), E_OK);
+    ASSERT_EQ(gui__x_world_to_win(area, sp_in(1.0), sp_in(0.5), &bx, &bottom), E_OK);
     ASSERT_EQ(gui__x_get_size(area, &w, &h), E_OK);
     EXPECT_GT(top, 0);
     EXPECT_LT(top, h / 8);

@@ -5,6 +5,7 @@
  * system's mode, which typed values do not read. pcb gets a table of a step
  * "unit" for these tests and loses it afterwards. */
 #include "edt_view_fixture.h"
+#include "edt_win_util.h"
 #include "gui_page_p.h"
 
 #include <QAbstractButton>
@@ -14,8 +15,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int U = 10160000; /* world units per inch */
 
 class StpTab : public edt_fx::MainView
 {

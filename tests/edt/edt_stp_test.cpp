@@ -13,11 +13,11 @@
 
 namespace {
 
-std::vector<std::string> chosen;
+std::vector<std::string> stp_chosen;
 
-int choose(int edt_num, const char *name)
+int stp_choose(int edt_num, const char *name)
 {
-    chosen.push_back(std::to_string(edt_num) + " " + name);
+    stp_chosen.push_back(std::to_string(edt_num) + " " + name);
     return E_OK;
 }
 
@@ -40,7 +40,7 @@ protected:
     void SetUp() override
     {
         edtfix::editors::SetUp();
-        chosen.clear();
+        stp_chosen.clear();
         parent = owner_page("names");
         ASSERT_GE(parent, 0);
     }
@@ -89,20 +89,20 @@ TEST_F(Steps, no_step_or_a_single_step_opens_no_chooser)
     std::vector<int> ids;
     const int job = job_with("stpone", {"only"}, &ids);
     const int e1 = open(ids[0]);
-    EXPECT_EQ(edt__stp_steps_popup(e1, job, 1, 0, 0, parent, nullptr, 0, 0, choose), EDT_STP_STATUS_EMPTY);
-    EXPECT_TRUE(chosen.empty());
+    EXPECT_EQ(edt__stp_steps_popup(e1, job, 1, 0, 0, parent, nullptr, 0, 0, stp_choose), EDT_STP_STATUS_EMPTY);
+    EXPECT_TRUE(stp_chosen.empty());
     EXPECT_EQ(popup_page(), -1);
-    EXPECT_EQ(edt__stp_steps_popup(e1, -1, 1, 1, 0, parent, nullptr, 0, 0, choose), E_OK);
-    ASSERT_EQ(chosen.size(), 1u) << "own step included: the only one is chosen at once";
-    EXPECT_EQ(chosen[0], std::to_string(e1) + " only");
+    EXPECT_EQ(edt__stp_steps_popup(e1, -1, 1, 1, 0, parent, nullptr, 0, 0, stp_choose), E_OK);
+    ASSERT_EQ(stp_chosen.size(), 1u) << "own step included: the only one is chosen at once";
+    EXPECT_EQ(stp_chosen[0], std::to_string(e1) + " only");
 
     ids.clear();
     const int job2 = job_with("stptwo", {"own", "other"}, &ids);
     const int e2 = open(ids[0]);
-    chosen.clear();
-    EXPECT_EQ(edt__stp_steps_popup(e2, job2, 1, 0, 0, parent, nullptr, 0, 0, choose), E_OK);
-    ASSERT_EQ(chosen.size(), 1u);
-    EXPECT_EQ(chosen[0], std::to_string(e2) + " other");
+    stp_chosen.clear();
+    EXPECT_EQ(edt__stp_steps_popup(e2, job2, 1, 0, 0, parent, nullptr, 0, 0, stp_choose), E_OK);
+    ASSERT_EQ(stp_chosen.size(), 1u);
+    EXPECT_EQ(stp_chosen[0], std::to_string(e2) + " other");
     EXPECT_EQ(popup_page(), -1) << "no popup, no <Delete> or <Break>";
 }
 
@@ -111,7 +111,7 @@ TEST_F(Steps, chooser_lists_extras_first_views_and_hands_the_marked_step)
     std::vector<int> ids;
     const int job = job_with("stpthree", {"panel", "a", "b"}, &ids);
     const int e = open(ids[0]);
-    ASSERT_EQ(edt__stp_steps_popup(e, job, 1, 0, 0, parent, nullptr, 0, 0, choose), E_OK);
+    ASSERT_EQ(edt__stp_steps_popup(e, job, 1, 0, 0, parent, nullptr, 0, 0, stp_choose), E_OK);
     int page = popup_page();
     ASSERT_GE(page, 0);
     EXPECT_EQ(items(page), "<Delete>;<Break>;a;b;");
@@ -139,23 +139,23 @@ TEST_F(Steps, chooser_lists_extras_first_views_and_hands_the_marked_step)
     EXPECT_EQ(edt__stp_state(e)->steps_popup.view, view) << "the view is reused";
     ASSERT_EQ(gdm__gdisp_view_shown(view, &shown_ent, &shown_lyr), E_OK);
     EXPECT_EQ(shown_ent, ids[2]) << "step b";
-    EXPECT_TRUE(chosen.empty());
+    EXPECT_TRUE(stp_chosen.empty());
 
     click(page, "ok");
-    ASSERT_EQ(chosen.size(), 1u);
-    EXPECT_EQ(chosen[0], std::to_string(e) + " b");
+    ASSERT_EQ(stp_chosen.size(), 1u);
+    EXPECT_EQ(stp_chosen[0], std::to_string(e) + " b");
     EXPECT_EQ(popup_page(), -1);
     EXPECT_EQ(gdm__gdisp_view_shown(view, &shown_ent, &shown_lyr), GDM_GDISP_STATUS_ARG) << "the view is closed";
 
     /* Ok with nothing marked: the bell, no routine, closed all the same */
-    ASSERT_EQ(edt__stp_steps_popup(e, job, 0, 0, 0, parent, nullptr, 0, 0, choose), E_OK);
+    ASSERT_EQ(edt__stp_steps_popup(e, job, 0, 0, 0, parent, nullptr, 0, 0, stp_choose), E_OK);
     page = popup_page();
     ASSERT_GE(page, 0);
     EXPECT_EQ(items(page), "a;b;");
     const int before = edt__gdi_bells();
     click(page, "ok");
     EXPECT_EQ(edt__gdi_bells(), before + 1);
-    EXPECT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(stp_chosen.size(), 1u);
     EXPECT_EQ(popup_page(), -1);
 }
 

@@ -18,7 +18,7 @@
 namespace
 {
 
-constexpr int PX = 1000; /* world units a pixel */
+constexpr int EDA_PX = 1000; /* world units a pixel */
 
 struct pin_def {
     mat_shape_struc shape;
@@ -46,7 +46,7 @@ protected:
         DmlEdaStep::SetUp();
         testApp();
         ASSERT_EQ(gui__x_create_pixmap("gdm_eda_test", 200, 200, &gd, &pixmap), E_OK);
-        const int box[4] = {0, 0, 200 * PX, 200 * PX};
+        const int box[4] = {0, 0, 200 * EDA_PX, 200 * EDA_PX};
         ASSERT_EQ(gui__x_set_limits(gd, box), E_OK);
         ASSERT_EQ(gdm__eda_font(gd, 12, &char_width), E_OK);
         ASSERT_GT(char_width, 0);
@@ -105,7 +105,7 @@ protected:
     }
 
     void clear() { ASSERT_EQ(gui__x_clear(gd, 0), E_OK); }
-    int draw(int comp_num, const mat_limits_struc &window = {0, 0, 200 * PX, 200 * PX})
+    int draw(int comp_num, const mat_limits_struc &window = {0, 0, 200 * EDA_PX, 200 * EDA_PX})
     {
         EXPECT_EQ(gui__x_set_fg_color(gd, 999999), E_OK);
         double ratio = 0.0;
@@ -115,7 +115,10 @@ protected:
     }
     QImage image() const { return static_cast<QImage &>(*static_cast<ZDrawPixmap *>(pixmap)).copy(); }
     /* Whether the pixel of world point (x, y) is drawn. */
-    static bool on(const QImage &img, int x, int y) { return (img.pixel(x / PX, 199 - y / PX) & 0xffffff) != 0; }
+    static bool on(const QImage &img, int x, int y)
+    {
+        return (img.pixel(x / EDA_PX, 199 - y / EDA_PX) & 0xffffff) != 0;
+    }
     static int lit(const QImage &img, int x0, int y0, int x1, int y1)
     {
         int n = 0;
@@ -128,12 +131,12 @@ protected:
 
 TEST_F(GdmEda, a_component_outside_the_window_draws_nothing)
 {
-    const int p = add_pkg("BOX", 40 * PX, 20 * PX, {{square(-10 * PX, 0, 5 * PX)}});
-    const int c = add_comp("U1", p, 100 * PX, 100 * PX);
+    const int p = add_pkg("BOX", 40 * EDA_PX, 20 * EDA_PX, {{square(-10 * EDA_PX, 0, 5 * EDA_PX)}});
+    const int c = add_comp("U1", p, 100 * EDA_PX, 100 * EDA_PX);
     clear();
-    EXPECT_EQ(draw(c, {0, 0, 50 * PX, 50 * PX}), E_OK);
+    EXPECT_EQ(draw(c, {0, 0, 50 * EDA_PX, 50 * EDA_PX}), E_OK);
     EXPECT_EQ(lit(image(), 0, 0, 199, 199), 0);
-    EXPECT_EQ(draw(c, {120 * PX, 0, 200 * PX, 110 * PX}), E_OK) << "the box reaches 120 px: borders meet";
+    EXPECT_EQ(draw(c, {120 * EDA_PX, 0, 200 * EDA_PX, 110 * EDA_PX}), E_OK) << "the box reaches 120 px: borders meet";
     EXPECT_GT(lit(image(), 0, 0, 199, 199), 0);
 }
 
@@ -147,21 +150,22 @@ TEST_F(GdmEda, the_first_pin_mark_grows_with_the_pin_and_is_bounded)
     disp.name_disp = 3; /* no label */
     for (const auto &k : cases) {
         SCOPED_TRACE(k.half);
-        const int p = add_pkg(("P" + std::to_string(k.half)).c_str(), 196 * PX, 196 * PX, {{square(0, 0, k.half)}});
-        const int c = add_comp("U", p, 100 * PX, 100 * PX);
+        const int p =
+            add_pkg(("P" + std::to_string(k.half)).c_str(), 196 * EDA_PX, 196 * EDA_PX, {{square(0, 0, k.half)}});
+        const int c = add_comp("U", p, 100 * EDA_PX, 100 * EDA_PX);
         clear();
         ASSERT_EQ(draw(c), E_OK);
         const QImage img = image();
-        const int cx = 100 * PX, cy = 100 * PX;
-        EXPECT_TRUE(on(img, cx + k.mark - 2 * PX, cy)) << "inside the disc";
-        EXPECT_FALSE(on(img, cx + k.mark + 2 * PX, cy)) << "outside the disc";
-        const int px = (cx + k.half) / PX, py = 199 - (cy + k.half / 2) / PX;
+        const int cx = 100 * EDA_PX, cy = 100 * EDA_PX;
+        EXPECT_TRUE(on(img, cx + k.mark - 2 * EDA_PX, cy)) << "inside the disc";
+        EXPECT_FALSE(on(img, cx + k.mark + 2 * EDA_PX, cy)) << "outside the disc";
+        const int px = (cx + k.half) / EDA_PX, py = 199 - (cy + k.half / 2) / EDA_PX;
         EXPECT_GT(lit(img, px - 1, py - 1, px + 1, py + 1), 0) << "the pin's outline";
     }
     disp.show_pin1 = 0;
     clear();
     ASSERT_EQ(draw(0), E_OK);
-    EXPECT_FALSE(on(image(), 100 * PX, 100 * PX)) << "no mark when not asked for";
+    EXPECT_FALSE(on(image(), 100 * EDA_PX, 100 * EDA_PX)) << "no mark when not asked for";
 }
 
 /* The drawing of a component with a pin text, beside the same component
@@ -176,15 +180,16 @@ TEST_F(GdmEda, direction_mode_shows_the_pin_direction_in_the_view)
     disp.show_pin1 = 0;
     for (const auto &k : cases) {
         SCOPED_TRACE(k.orientation);
-        const int p = add_pkg(("D" + std::to_string(k.orientation + 1)).c_str(), 196 * PX, 196 * PX,
-                              {{square(0, 0, 60 * PX), k.orientation}});
-        const int c = add_comp("U", p, 100 * PX, 100 * PX);
+        const int p = add_pkg(("D" + std::to_string(k.orientation + 1)).c_str(), 196 * EDA_PX, 196 * EDA_PX,
+                              {{square(0, 0, 60 * EDA_PX), k.orientation}});
+        const int c = add_comp("U", p, 100 * EDA_PX, 100 * EDA_PX);
         disp.show_pins = 1;
         clear();
         ASSERT_EQ(draw(c), E_OK);
         if (k.text) {
             ASSERT_EQ(gui__x_set_fg_color(gd, 999999), E_OK);
-            ASSERT_EQ(gui__x_text_box(gd, 40 * PX, 40 * PX, 120 * PX, 120 * PX, k.text, 1, 1, 0, 1), E_OK);
+            ASSERT_EQ(gui__x_text_box(gd, 40 * EDA_PX, 40 * EDA_PX, 120 * EDA_PX, 120 * EDA_PX, k.text, 1, 1, 0, 1),
+                      E_OK);
         }
         const QImage expected = image();
         disp.show_pins = 5;
@@ -198,10 +203,10 @@ TEST_F(GdmEda, package_mode_crosses_a_component_with_fewer_toeprints_than_pins)
 {
     std::vector<pin_def> pins;
     for (int k = 0; k < 8; k++)
-        pins.push_back({square(-70 * PX + 20 * k * PX, -60 * PX, 4 * PX)});
-    const int p = add_pkg("SO8", 160 * PX, 160 * PX, pins);
-    const int six = add_comp("U6", p, 100 * PX, 100 * PX, 6);
-    const int eight = add_comp("U8", p, 100 * PX, 100 * PX);
+        pins.push_back({square(-70 * EDA_PX + 20 * k * EDA_PX, -60 * EDA_PX, 4 * EDA_PX)});
+    const int p = add_pkg("SO8", 160 * EDA_PX, 160 * EDA_PX, pins);
+    const int six = add_comp("U6", p, 100 * EDA_PX, 100 * EDA_PX, 6);
+    const int eight = add_comp("U8", p, 100 * EDA_PX, 100 * EDA_PX);
     disp.show_pin1 = 0;
     disp.show_pins = 1;
     struct {
@@ -221,10 +226,10 @@ TEST_F(GdmEda, package_mode_crosses_a_component_with_fewer_toeprints_than_pins)
 
 TEST_F(GdmEda, a_label_wider_than_its_room_is_not_drawn)
 {
-    const int p = add_pkg("SMALL", 60 * PX, 30 * PX, {});
-    const int fits = add_comp("A", p, 100 * PX, 100 * PX);
+    const int p = add_pkg("SMALL", 60 * EDA_PX, 30 * EDA_PX, {});
+    const int fits = add_comp("A", p, 100 * EDA_PX, 100 * EDA_PX);
     const std::string long_name(30, 'W');
-    const int too_long = add_comp(long_name.c_str(), p, 100 * PX, 100 * PX);
+    const int too_long = add_comp(long_name.c_str(), p, 100 * EDA_PX, 100 * EDA_PX);
     disp.show_pins = 0;
     disp.name_disp = 0;
     clear();
@@ -242,11 +247,11 @@ TEST_F(GdmEda, a_label_wider_than_its_room_is_not_drawn)
 
 TEST_F(GdmEda, bad_turns_and_toeprints_fail_with_168001)
 {
-    const int p = add_pkg("BOX", 40 * PX, 20 * PX, {{square(0, 0, 5 * PX)}});
-    const int c = add_comp("U1", p, 100 * PX, 100 * PX);
+    const int p = add_pkg("BOX", 40 * EDA_PX, 20 * EDA_PX, {{square(0, 0, 5 * EDA_PX)}});
+    const int c = add_comp("U1", p, 100 * EDA_PX, 100 * EDA_PX);
     mat_trans_struc bad{};
     bad.angle = 4;
-    const mat_limits_struc window = {0, 0, 200 * PX, 200 * PX};
+    const mat_limits_struc window = {0, 0, 200 * EDA_PX, 200 * EDA_PX};
     testing::internal::CaptureStderr();
     EXPECT_EQ(gdm__eda_draw_comp(edaid, EDA_SIDE_TOP, c, -1, &bad, gd, &disp, &window, char_width, 0.001),
               GDM_EDA_STATUS_ARG);
@@ -273,28 +278,31 @@ TEST_F(GdmEda, pins_drawn_together_give_the_pixels_of_single_calls)
         bool mirror;
         int x, y, half; /* the component's place, the square pins' half side */
     } cases[] = {
-        {"plain", 0, false, 100 * PX, 100 * PX, 3 * PX},    {"quarter", 90, false, 101 * PX + 499, 80 * PX, 2 * PX + 700},
-        {"half_mirror", 180, true, 60 * PX + 250, 120 * PX + 501, 3 * PX},
-        {"three_quarters", 270, false, 150 * PX, 40 * PX, 4 * PX + 333},
-        {"free_turn", 30, false, 100 * PX, 100 * PX, 3 * PX}, {"left_edge", 0, false, 5 * PX + 400, 100 * PX, 3 * PX},
-        {"corner", 90, true, 197 * PX, 3 * PX, 5 * PX},      {"sub_pixel", 0, false, 100 * PX + 300, 99 * PX + 800, 300},
+        {"plain", 0, false, 100 * EDA_PX, 100 * EDA_PX, 3 * EDA_PX},
+        {"quarter", 90, false, 101 * EDA_PX + 499, 80 * EDA_PX, 2 * EDA_PX + 700},
+        {"half_mirror", 180, true, 60 * EDA_PX + 250, 120 * EDA_PX + 501, 3 * EDA_PX},
+        {"three_quarters", 270, false, 150 * EDA_PX, 40 * EDA_PX, 4 * EDA_PX + 333},
+        {"free_turn", 30, false, 100 * EDA_PX, 100 * EDA_PX, 3 * EDA_PX},
+        {"left_edge", 0, false, 5 * EDA_PX + 400, 100 * EDA_PX, 3 * EDA_PX},
+        {"corner", 90, true, 197 * EDA_PX, 3 * EDA_PX, 5 * EDA_PX},
+        {"sub_pixel", 0, false, 100 * EDA_PX + 300, 99 * EDA_PX + 800, 300},
     };
     disp.show_pins = 1;
     disp.show_pin1 = 0;
     disp.name_disp = 3; /* no label */
     std::vector<pin_def> pins;
     for (int k = 0; k < 8; k++)
-        pins.push_back({square(-30 * PX + (k % 4) * 20 * PX, k < 4 ? -12 * PX : 12 * PX, 0)});
+        pins.push_back({square(-30 * EDA_PX + (k % 4) * 20 * EDA_PX, k < 4 ? -12 * EDA_PX : 12 * EDA_PX, 0)});
     mat_shape_struc round{};
     round.type = MAT_SHAPE_CIRCLE;
-    round.s.circle = {{0, 0}, 4 * PX};
+    round.s.circle = {{0, 0}, 4 * EDA_PX};
     pins.push_back({round});
     for (const auto &k : cases) {
         SCOPED_TRACE(k.id);
         for (pin_def &pd : pins)
             if (pd.shape.type == MAT_SHAPE_SQUARE)
                 pd.shape.s.square.r = k.half;
-        const int p = add_pkg(k.id, 80 * PX, 40 * PX, pins);
+        const int p = add_pkg(k.id, 80 * EDA_PX, 40 * EDA_PX, pins);
         const int c = add_comp("U", p, k.x, k.y);
         dml_eda_comp_struc *comp = nullptr;
         ASSERT_EQ(dml__eda_get_comp(edaid, EDA_SIDE_TOP, c, &comp), E_OK);
@@ -341,7 +349,7 @@ int add_rtn(int, int)
     calls_add++;
     return E_OK;
 }
-int close_rtn(int, int)
+int eda_close_rtn(int, int)
 {
     calls_close++;
     return E_OK;
@@ -386,7 +394,7 @@ protected:
     int open(int with_count, gdm_eda_hist_rtn add, int *pd_p)
     {
         return gdm__eda_hist_open(&hist, with_count, "Components Histogram", parent, "anchor", 15, 0, 0, 0, 7, ok_rtn,
-                                  add, close_rtn, pd_p);
+                                  add, eda_close_rtn, pd_p);
     }
     void press(int pd, const char *name)
     {

@@ -27,14 +27,14 @@ struct call {
     std::vector<int> syms;
     int client, page;
 };
-std::vector<call> calls;
+std::vector<call> pop_calls;
 
 int on_ok(const dml_fsym_hist_struc *hist, int num, int client, int page)
 {
     call c{"ok", {}, client, page};
     for (int i = 0; i < num; i++)
         c.syms.push_back(hist[i].sym);
-    calls.push_back(c);
+    pop_calls.push_back(c);
     return E_OK;
 }
 
@@ -43,13 +43,13 @@ int on_add(const dml_fsym_hist_struc *hist, int num, int client, int page)
     call c{"add", {}, client, page};
     for (int i = 0; i < num; i++)
         c.syms.push_back(hist[i].sym);
-    calls.push_back(c);
+    pop_calls.push_back(c);
     return E_OK;
 }
 
-int on_close(int client, int page)
+int pop_on_close(int client, int page)
 {
-    calls.push_back(call{"close", {}, client, page});
+    pop_calls.push_back(call{"close", {}, client, page});
     return E_OK;
 }
 
@@ -74,7 +74,7 @@ protected:
         ASSERT_GE(parent, 0);
         ASSERT_EQ(gdm__gdisp_init(nullptr, nullptr), E_OK);
         ASSERT_EQ(gdm__fsym_init(on_create), E_OK);
-        calls.clear();
+        pop_calls.clear();
         created.clear();
     }
     void TearDown() override
@@ -151,9 +151,9 @@ protected:
         const dml_fsym_hist_struc hist[2] = {{DML_F_SYM_ROUND, 203200, 3, 0, 0},
                                              {DML_F_SYM_SPECIAL, sym_lyr, 7, 0, 0}};
         int pd = -1;
-        EXPECT_EQ(gdm__fsym_hist_open(hist, 2, 0, parent, "menubar", 15, 1, 0, 0, client, on_ok, on_add, on_close,
-                                      &pd),
-                  E_OK);
+        EXPECT_EQ(
+            gdm__fsym_hist_open(hist, 2, 0, parent, "menubar", 15, 1, 0, 0, client, on_ok, on_add, pop_on_close, &pd),
+            E_OK);
         settle();
         return pd;
     }
@@ -203,7 +203,7 @@ TEST_F(GdmFsymPop, histogram_rows_show_whole_with_their_counts)
         SCOPED_TRACE(c.id);
         int pd = -1;
         ASSERT_EQ(gdm__fsym_hist_open(c.hist.data(), (int)c.hist.size(), 0, parent, "menubar", 15, 1, 0, 0, 5, on_ok,
-                                      on_add, on_close, &pd),
+                                      on_add, pop_on_close, &pd),
                   E_OK);
         settle();
         QListWidget *l = list(pd, "hist_list");
@@ -231,7 +231,7 @@ TEST_F(GdmFsymPop, the_histogram_list_shows_the_asked_number_of_rows)
         SCOPED_TRACE(rows);
         int pd = -1;
         ASSERT_EQ(gdm__fsym_hist_open(hist.data(), (int)hist.size(), 0, parent, "menubar", rows, 1, 0, 0, 5, on_ok,
-                                      on_add, on_close, &pd),
+                                      on_add, pop_on_close, &pd),
                   E_OK);
         settle();
         QListWidget *l = list(pd, "hist_list");
@@ -265,7 +265,7 @@ TEST_F(GdmFsymPop, histogram_buttons_hand_the_selection_and_destroy_the_popup)
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.id);
-        calls.clear();
+        pop_calls.clear();
         const int pd = open_hist(5);
         select(pd, "hist_list", c.picked);
         const int bells = gdm__fsym_bells();
@@ -273,7 +273,7 @@ TEST_F(GdmFsymPop, histogram_buttons_hand_the_selection_and_destroy_the_popup)
         EXPECT_EQ(gdm__fsym_bells() - bells, c.bells);
         EXPECT_FALSE(alive(pd)) << "the popup is gone";
         std::vector<std::string> seen;
-        for (auto &k : calls)
+        for (auto &k : pop_calls)
             seen.push_back(k.what);
         std::vector<std::string> want;
         if (*c.routine)
@@ -285,14 +285,14 @@ TEST_F(GdmFsymPop, histogram_buttons_hand_the_selection_and_destroy_the_popup)
             for (int &s : syms)
                 if (s == 0)
                     s = sym_lyr;
-            std::vector<int> got = calls[0].syms;
+            std::vector<int> got = pop_calls[0].syms;
             std::sort(syms.begin(), syms.end());
             std::sort(got.begin(), got.end());
             EXPECT_EQ(got, syms);
-            EXPECT_EQ(calls[0].client, 5);
-            EXPECT_EQ(calls[0].page, pd);
+            EXPECT_EQ(pop_calls[0].client, 5);
+            EXPECT_EQ(pop_calls[0].page, pd);
         }
-        EXPECT_EQ(calls.back().client, 5);
+        EXPECT_EQ(pop_calls.back().client, 5);
     }
 }
 
@@ -307,9 +307,9 @@ TEST_F(GdmFsymPop, a_histogram_closed_by_its_window_frees_its_record)
     top->close();
     settle();
     EXPECT_FALSE(alive(pd));
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].what, "close");
-    EXPECT_EQ(calls[0].client, 4);
+    ASSERT_EQ(pop_calls.size(), 1u);
+    EXPECT_EQ(pop_calls[0].what, "close");
+    EXPECT_EQ(pop_calls[0].client, 4);
     /* the freed record serves the next popup */
     const int again = open_hist();
     ASSERT_EQ(gdm__fsym_hist_find(again, &rec), E_OK);

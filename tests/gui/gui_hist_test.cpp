@@ -1,6 +1,7 @@
 /* The histogram element on a small page: shown columns and the scroll bar's
  * range, scrolling limits, selection with the mouse, bad handles. */
 #include "../gen/gen_report_capture.h"
+#include "gui_page_fixture.h"
 #include "gui_test_app.h"
 
 #include <QKeyEvent>
@@ -11,14 +12,6 @@
 
 namespace
 {
-
-void settle()
-{
-    for (int i = 0; i < 3; i++) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
 
 gui_page_e_struc element(unsigned int type, const char *name, void *ext, short row)
 {

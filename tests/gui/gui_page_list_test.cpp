@@ -4,6 +4,7 @@
 #include "../gen/gen_report_capture.h"
 #include "gui_page_p.h"
 #include "gui_page_fixture.h"
+#include "gui_test_util.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -14,13 +15,6 @@
 
 namespace
 {
-
-int allocations()
-{
-    gen_mem_info_struc info{};
-    gen__mem_get_info(&info);
-    return info.alloc_num;
-}
 
 const gui_qt_menu_item_struc file_items[] = {
     {11, "&Check", 4, nullptr, nullptr, 1, nullptr}, {12, "&Plain", 0, nullptr, nullptr, 1, nullptr}, {}};

@@ -3,8 +3,10 @@
  * lookup by name, option responses, units fields, text routines and the
  * no-display answers. */
 #include "../gen/gen_report_capture.h"
+#include "gui_page_fixture.h"
 #include "gui_page_p.h"
 #include "gui_test_app.h"
+#include "gui_test_util.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -39,7 +41,7 @@ gui_page_e_struc label(const char *name, short row, unsigned char sensitive = 1)
     return e;
 }
 
-gui_page_e_struc element(unsigned int type, const char *name, void *ext, short row = 0)
+gui_page_e_struc child_element(unsigned int type, const char *name, void *ext, short row = 0)
 {
     gui_page_e_struc e = label(name, row);
     e.type = type;
@@ -55,15 +57,6 @@ gui_page_struc page_desc()
     gui_page_struc p{};
     p.bg = -1;
     return p;
-}
-
-/* Runs the deferred deletions and pending events. */
-void settle()
-{
-    for (int i = 0; i < 3; i++) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
 }
 
 /* Every page in use is destroyed before and after each test. */
@@ -125,13 +118,6 @@ int top_level_count()
     return n;
 }
 
-int allocations()
-{
-    gen_mem_info_struc info{};
-    gen__mem_get_info(&info);
-    return info.alloc_num;
-}
-
 } // namespace
 
 TEST_F(Page, rows_follow_the_row_values)
@@ -190,8 +176,9 @@ TEST_F(Page, element_limits)
         for (int i = 0; i < 22; i++)
             bar_tops[i] = i < c.menus ? tops[i] : gui_qt_menu_top_struc{};
         gui_qt_menubar_struc bar{-1, -1, nullptr, bar_tops};
-        const gui_page_e_struc elements[] = {
-            c.options ? element(GUI_PAGE_E_OPTION, "opt", &opt) : element(GUI_PAGE_E_MENUBAR, "bar", &bar), END};
+        const gui_page_e_struc elements[] = {c.options ? child_element(GUI_PAGE_E_OPTION, "opt", &opt)
+                                                       : child_element(GUI_PAGE_E_MENUBAR, "bar", &bar),
+                                             END};
         const gui_page_struc p = page_desc();
         int pd = -7;
         void *shell = nullptr, *form = nullptr;
@@ -222,8 +209,8 @@ TEST_F(Page, failed_build_leaves_nothing)
         tops[i] = {100 + i, "menu", 0, items, 1};
     tops[21] = {};
     gui_qt_menubar_struc bar{-1, -1, nullptr, tops};
-    const gui_page_e_struc bad[] = {label("first", 0), label("second", 1), element(GUI_PAGE_E_MENUBAR, "bar", &bar),
-                                    END};
+    const gui_page_e_struc bad[] = {label("first", 0), label("second", 1),
+                                    child_element(GUI_PAGE_E_MENUBAR, "bar", &bar), END};
     const gui_page_e_struc good[] = {label("only", 0), END};
     EXPECT_EQ(gui__page_destroy(main_page(good), 1), 0); /* the page table exists */
     settle();
@@ -257,7 +244,7 @@ TEST_F(Page, failed_build_leaves_nothing)
 
 TEST_F(Page, tree_without_record_is_refused)
 {
-    const gui_page_e_struc elements[] = {element(GUI_PAGE_E_TREE, "tree", nullptr), END};
+    const gui_page_e_struc elements[] = {child_element(GUI_PAGE_E_TREE, "tree", nullptr), END};
     const gui_page_struc p = page_desc();
     int pd = -7;
     void *shell = nullptr, *form = nullptr;
@@ -350,8 +337,8 @@ TEST_F(Page, option_responses)
     several.options = names;
     gui_page_opt_struc one = several;
     one.mode = 0;
-    const gui_page_e_struc elements[] = {element(GUI_PAGE_E_OPTION, "several", &several),
-                                         element(GUI_PAGE_E_OPTION, "one", &one), END};
+    const gui_page_e_struc elements[] = {child_element(GUI_PAGE_E_OPTION, "several", &several),
+                                         child_element(GUI_PAGE_E_OPTION, "one", &one), END};
     const int pd = main_page(elements);
 
     const int chosen[] = {0, 3};
@@ -392,14 +379,14 @@ int number_reader(char *in, int, char **out, double *)
     return 0;
 }
 
-std::vector<std::string> calls;
+std::vector<std::string> page_calls;
 int note_call(int pd, const char *name, gui_page_resp_struc *resp)
 {
     (void)pd;
     std::string s = name ? name : "(null)";
     if (resp && resp->type == GUI_PAGE_E_TEXTF && resp->r.textf.text)
         s += std::string(":") + resp->r.textf.text;
-    calls.push_back(s);
+    page_calls.push_back(s);
     return 0;
 }
 } // namespace
@@ -412,7 +399,7 @@ TEST_F(Page, units_field_texts)
     tf.rows = 1;
     tf.label_mode = 1;
     tf.units_kind = 1;
-    const gui_page_e_struc elements[] = {element(GUI_PAGE_E_TEXTF, "size", &tf), END};
+    const gui_page_e_struc elements[] = {child_element(GUI_PAGE_E_TEXTF, "size", &tf), END};
     const int pd = main_page(elements);
     struct Case {
         const char *id;
@@ -463,29 +450,29 @@ TEST(gui_page, units_labels)
 
 TEST_F(Page, text_routines)
 {
-    calls.clear();
+    page_calls.clear();
     gui_page_textf_struc tf{};
     tf.columns = 10;
     tf.rows = 1;
     tf.label_mode = 1;
     tf.changed_cb = note_call;
-    gui_page_e_struc e = element(GUI_PAGE_E_TEXTF, "name", &tf);
+    gui_page_e_struc e = child_element(GUI_PAGE_E_TEXTF, "name", &tf);
     e.callback = note_call;
     const gui_page_e_struc elements[] = {e, END};
     const int pd = main_page(elements);
 
     EXPECT_EQ(gui__page_set_text(pd, "name", "quiet"), 0);
-    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(page_calls.empty());
     EXPECT_EQ(gui__page_insert_text(pd, "name", "+"), 0);
-    EXPECT_EQ(calls, (std::vector<std::string>{"name:quiet+"}));
+    EXPECT_EQ(page_calls, (std::vector<std::string>{"name:quiet+"}));
 
     /* Return: the callback runs once for a changed field, not again after */
     void *w = nullptr;
     ASSERT_EQ(gui__page_get_text_widget(pd, "name", &w), 0);
-    calls.clear();
+    page_calls.clear();
     gui_page_textf_rtn(w, pd, 0);
     gui_page_textf_rtn(w, pd, 0);
-    EXPECT_EQ(calls, (std::vector<std::string>{"name:quiet+"}));
+    EXPECT_EQ(page_calls, (std::vector<std::string>{"name:quiet+"}));
 
     char small[5];
     report_capture cap;
@@ -512,7 +499,7 @@ TEST_F(Page, routine_status_goes_to_the_error_routine)
 {
     errors.clear();
     gui__page_init(note_error, "");
-    gui_page_e_struc b = element(GUI_PAGE_E_BUTTON, "go", nullptr);
+    gui_page_e_struc b = child_element(GUI_PAGE_E_BUTTON, "go", nullptr);
     b.text = "Go";
     b.callback = failing;
     const gui_page_e_struc elements[] = {b, END};
@@ -553,11 +540,11 @@ TEST_F(Page, insensitive_element_keeps_its_place)
 TEST_F(Page, drawing_area_without_input_routine)
 {
     gui_page_draw_struc d{100, 50, nullptr, 0};
-    const gui_page_e_struc elements[] = {element(GUI_PAGE_E_DRAW, "area", &d), END};
+    const gui_page_e_struc elements[] = {child_element(GUI_PAGE_E_DRAW, "area", &d), END};
     const int pd = main_page(elements);
-    calls.clear();
+    page_calls.clear();
     EXPECT_EQ(gui__page_draw_send_event(pd, "area", 1, 0, 0, 10, 10), 0);
-    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(page_calls.empty());
     int gd = 5;
     EXPECT_EQ(gui__page_get_gd(pd, "area", &gd), 0);
 }
@@ -689,11 +676,11 @@ TEST_F(Page, containers_build_their_children)
     wrapped.frame = &wrap;
     gui_page_e_struc scrolled = label("scrolled", 0);
     scrolled.frame = &scroll;
-    gui_page_e_struc area = element(GUI_PAGE_E_SCROLLED, "area", nullptr);
+    gui_page_e_struc area = child_element(GUI_PAGE_E_SCROLLED, "area", nullptr);
     area.frame = &scroll;
-    const gui_page_e_struc elements[] = {element(GUI_PAGE_E_FORM, "form", form_kids),
-                                         element(GUI_PAGE_E_PANED, "paned", pane_kids),
-                                         element(GUI_PAGE_E_TABS, "tabs", tab_kids),
+    const gui_page_e_struc elements[] = {child_element(GUI_PAGE_E_FORM, "form", form_kids),
+                                         child_element(GUI_PAGE_E_PANED, "paned", pane_kids),
+                                         child_element(GUI_PAGE_E_TABS, "tabs", tab_kids),
                                          wrapped,
                                          scrolled,
                                          area,
@@ -749,7 +736,7 @@ int note_draw(int, const char *name, gui_page_resp_struc *resp)
 TEST_F(Page, drawing_area_events)
 {
     gui_page_draw_struc d{200, 100, note_draw, 0};
-    gui_page_e_struc e = element(GUI_PAGE_E_DRAW, "area", &d);
+    gui_page_e_struc e = child_element(GUI_PAGE_E_DRAW, "area", &d);
     e.callback = note_draw;
     e.min_height = e.max_height = 100;
     e.min_width = e.max_width = 200;
@@ -799,7 +786,7 @@ TEST_F(Page, update_applies_texts_again)
 TEST_F(Page, list_response_without_selection)
 {
     gui_page_list_struc l{5, 0, nullptr, 1, nullptr};
-    const gui_page_e_struc elements[] = {element(GUI_PAGE_E_LIST, "list", &l), END};
+    const gui_page_e_struc elements[] = {child_element(GUI_PAGE_E_LIST, "list", &l), END};
     const int pd = main_page(elements);
     gui_page_resp_struc resp;
     ASSERT_EQ(gui__page_get_resp(pd, "list", &resp), 0);
@@ -868,7 +855,7 @@ TEST_F(Page, option_routine_gets_the_chosen_buttons)
     one.columns = 1;
     one.num_options = 3;
     one.options = names;
-    gui_page_e_struc e = element(GUI_PAGE_E_OPTION, "choice", &one);
+    gui_page_e_struc e = child_element(GUI_PAGE_E_OPTION, "choice", &one);
     e.callback = note_pick;
     const gui_page_e_struc elements[] = {e, END};
     const int pd = main_page(elements);
@@ -907,9 +894,9 @@ TEST_F(Page, units_labels_follow_the_page_units)
     area.units_kind = 3;
     gui_page_textf_struc plain = length;
     plain.units_kind = 0;
-    const gui_page_e_struc elements[] = {element(GUI_PAGE_E_TEXTF, "len", &length),
-                                         element(GUI_PAGE_E_TEXTF, "area", &area, 1),
-                                         element(GUI_PAGE_E_TEXTF, "plain", &plain, 1), END};
+    const gui_page_e_struc elements[] = {child_element(GUI_PAGE_E_TEXTF, "len", &length),
+                                         child_element(GUI_PAGE_E_TEXTF, "area", &area, 1),
+                                         child_element(GUI_PAGE_E_TEXTF, "plain", &plain, 1), END};
     const int pd = main_page(elements);
     ASSERT_EQ(gui__page_set_data(pd, 77), 0);
     auto units = [&](const char *name) {
@@ -933,7 +920,7 @@ TEST_F(Page, units_labels_follow_the_page_units)
 TEST_F(Page, sensitivity_by_name)
 {
     gui_page_e_struc inner[] = {label("deep", 0), END};
-    gui_page_e_struc table[] = {label("deep", 0), element(GUI_PAGE_E_FORM, "box", inner), END};
+    gui_page_e_struc table[] = {label("deep", 0), child_element(GUI_PAGE_E_FORM, "box", inner), END};
     EXPECT_EQ(gui__page_e_set_sensitive(table, "deep", 0), 0);
     EXPECT_EQ(table[0].sensitive, 0);
     EXPECT_EQ(inner[0].sensitive, 0);
@@ -960,8 +947,8 @@ TEST_F(Page, form_data_and_callback_kinds)
 {
     gui_page_e_struc kids[] = {label("k", 0), END};
     gui_page_draw_struc d{50, 50, nullptr, 0};
-    const gui_page_e_struc elements[] = {element(GUI_PAGE_E_FORM, "box", kids), element(GUI_PAGE_E_DRAW, "area", &d),
-                                         END};
+    const gui_page_e_struc elements[] = {child_element(GUI_PAGE_E_FORM, "box", kids),
+                                         child_element(GUI_PAGE_E_DRAW, "area", &d), END};
     const int pd = main_page(elements);
     const int words[2] = {11, 22};
     EXPECT_EQ(gui__page_set_form_data(pd, "box", words), 0);
@@ -982,13 +969,13 @@ TEST_F(Page, form_data_and_callback_kinds)
 
 TEST_F(Page, button_inside_a_form_reports_itself)
 {
-    gui_page_e_struc go = element(GUI_PAGE_E_BUTTON, "go", nullptr);
+    gui_page_e_struc go = child_element(GUI_PAGE_E_BUTTON, "go", nullptr);
     go.text = "Go";
     go.callback = note_pick;
-    gui_page_e_struc arrow = element(GUI_PAGE_E_ARROW, "up", nullptr, 1);
+    gui_page_e_struc arrow = child_element(GUI_PAGE_E_ARROW, "up", nullptr, 1);
     arrow.callback = note_pick;
     gui_page_e_struc kids[] = {go, arrow, END};
-    gui_page_e_struc box = element(GUI_PAGE_E_FORM, "box", kids);
+    gui_page_e_struc box = child_element(GUI_PAGE_E_FORM, "box", kids);
     box.callback = note_pick;
     const gui_page_e_struc elements[] = {box, END};
     const int pd = main_page(elements);
@@ -1004,7 +991,7 @@ TEST_F(Page, button_inside_a_form_reports_itself)
 TEST_F(Page, debug_key_of_a_drawing_area_prints_the_allocation_table)
 {
     gui_page_draw_struc d{60, 40, nullptr, 0};
-    const gui_page_e_struc elements[] = {element(GUI_PAGE_E_DRAW, "area", &d), END};
+    const gui_page_e_struc elements[] = {child_element(GUI_PAGE_E_DRAW, "area", &d), END};
     const int pd = main_page(elements);
     settle();
     void *w = nullptr;
@@ -1055,20 +1042,20 @@ TEST_F(Page, text_field_button_and_selection_routines)
     area.rows = 4;
     area.label_mode = 1;
     area.select_cb = note_selection;
-    gui_page_e_struc f = element(GUI_PAGE_E_TEXTF, "file", &one);
+    gui_page_e_struc f = child_element(GUI_PAGE_E_TEXTF, "file", &one);
     f.text = "File";
     f.callback = note_call;
-    const gui_page_e_struc elements[] = {f, element(GUI_PAGE_E_TEXTF, "notes", &area), END};
+    const gui_page_e_struc elements[] = {f, child_element(GUI_PAGE_E_TEXTF, "notes", &area), END};
     const int pd = main_page(elements);
     int ie = -1;
     gui__page_find_element(pd, "file", &ie);
     void *dots = gui_pages[pd].elements[ie].ext.textf.w_button;
     ASSERT_TRUE(L_PTR(dots));
     field_calls.clear();
-    calls.clear();
+    page_calls.clear();
     static_cast<QAbstractButton *>(zWidget(dots))->click();
     EXPECT_EQ(field_calls, (std::vector<std::string>{"dots file 0"}));
-    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(page_calls.empty());
 
     gui__page_set_text(pd, "notes", "first\nsecond line");
     void *text = nullptr;
@@ -1147,7 +1134,7 @@ TEST_F(Page, pixmap_path_limit)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);
         const std::string text(c.text_len, 'p');
-        gui_page_e_struc b = element(GUI_PAGE_E_PIXBUTTON, "pic", nullptr);
+        gui_page_e_struc b = child_element(GUI_PAGE_E_PIXBUTTON, "pic", nullptr);
         b.text = text.c_str();
         const gui_page_e_struc elements[] = {b, END};
         report_capture cap;
@@ -1172,7 +1159,7 @@ TEST_F(Page, nested_children_past_the_array_growth)
     }
     kids[30] = END;
     gui_page_res_struc res[] = {{"toolTip", (intptr_t) "form tip"}, {nullptr, 0}};
-    gui_page_e_struc box = element(GUI_PAGE_E_FORM, "box", kids);
+    gui_page_e_struc box = child_element(GUI_PAGE_E_FORM, "box", kids);
     box.resources = res;
     const gui_page_e_struc elements[] = {label("before", 0), box, label("after", 0), END};
     const int pd = main_page(elements);
@@ -1194,10 +1181,10 @@ TEST_F(Page, a_tool_bar_form_gives_its_text_field_the_full_size)
     gui_page_textf_struc textf{};
     textf.columns = 20;
     textf.rows = 1;
-    gui_page_e_struc field = element(GUI_PAGE_E_TEXTF, "filter_name", &textf);
+    gui_page_e_struc field = child_element(GUI_PAGE_E_TEXTF, "filter_name", &textf);
     field.text = "Entity Filter : ";
     gui_page_e_struc kids[] = {field, END};
-    gui_page_e_struc bar = element(GUI_PAGE_E_FORM, "filter_form", kids);
+    gui_page_e_struc bar = child_element(GUI_PAGE_E_FORM, "filter_form", kids);
     bar.text = "qttb_filter_form";
     const gui_page_e_struc elements[] = {bar, label("below", 0), END};
     const int pd = main_page(elements);

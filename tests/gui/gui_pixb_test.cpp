@@ -16,7 +16,7 @@
 namespace
 {
 
-const QRgb BLUE = 0x0000ff, GREEN = 0x00ff00, RED = 0xff0000, WHITE = 0xffffff;
+const QRgb PIX_BLUE = 0x0000ff, PIX_GREEN = 0x00ff00, PIX_RED = 0xff0000, PIX_WHITE = 0xffffff;
 const int PM_W = 60, PM_H = 40;
 
 QTemporaryDir *pixmap_dir = nullptr;
@@ -147,7 +147,7 @@ protected:
     {
         const QPoint c = cell(column, row);
         for (int x = c.x() - 5; x < c.x(); x++)
-            if (at(x, c.y() + PM_H / 2) == RED)
+            if (at(x, c.y() + PM_H / 2) == PIX_RED)
                 return true;
         return false;
     }
@@ -195,10 +195,10 @@ TEST_F(Pixb, six_columns_of_sixty_pixel_cells)
     set(icons(13));
     for (int i = 0; i < 13; i++) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(icon_at(i % 6, i / 6), BLUE);
+        EXPECT_EQ(icon_at(i % 6, i / 6), PIX_BLUE);
     }
-    EXPECT_EQ(icon_at(1, 2), WHITE);
-    EXPECT_EQ(at(cell(5, 0).x() + PM_W + 10, cell(5, 0).y() + 5), WHITE) << "no seventh column";
+    EXPECT_EQ(icon_at(1, 2), PIX_WHITE);
+    EXPECT_EQ(at(cell(5, 0).x() + PM_W + 10, cell(5, 0).y() + 5), PIX_WHITE) << "no seventh column";
     EXPECT_EQ(scroll("maxValue"), 0);
     EXPECT_EQ(scroll("pageStep"), 3);
     int udata = 0;
@@ -216,7 +216,7 @@ TEST_F(Pixb, a_narrow_window_shows_nothing)
     set(icons(3));
     for (int y = 0; y < draw->pixmap.height(); y++)
         for (int x = 0; x < draw->pixmap.width(); x++)
-            ASSERT_NE(at(x, y), BLUE) << x << "," << y;
+            ASSERT_NE(at(x, y), PIX_BLUE) << x << "," << y;
 }
 
 TEST_F(Pixb, scrolling_stays_inside_the_rows)
@@ -267,13 +267,13 @@ TEST_F(Pixb, a_press_arms_until_the_release)
 {
     set(icons(3));
     mouse(QEvent::MouseButtonPress, centre(1, 0));
-    EXPECT_EQ(icon_at(1, 0), GREEN);
-    EXPECT_EQ(icon_at(0, 0), BLUE);
+    EXPECT_EQ(icon_at(1, 0), PIX_GREEN);
+    EXPECT_EQ(icon_at(0, 0), PIX_BLUE);
     mouse(QEvent::MouseButtonPress, centre(0, 0));
-    EXPECT_EQ(icon_at(1, 0), BLUE);
-    EXPECT_EQ(icon_at(0, 0), GREEN);
+    EXPECT_EQ(icon_at(1, 0), PIX_BLUE);
+    EXPECT_EQ(icon_at(0, 0), PIX_GREEN);
     mouse(QEvent::MouseButtonRelease, centre(2, 0));
-    EXPECT_EQ(icon_at(0, 0), BLUE);
+    EXPECT_EQ(icon_at(0, 0), PIX_BLUE);
     EXPECT_EQ(selected(), (std::vector<std::string>{"e02"}));
     EXPECT_TRUE(trail == (std::vector<std::string>{"select e02 102 1"}));
 }
@@ -359,7 +359,7 @@ TEST_F(Pixb, elements_added_replaced_removed_and_bad_handles)
     set(icons(2));
     gui_pixb_u_elem_struc extra = icon("extra", 7);
     ASSERT_EQ(gui__pixb_add_elem(box, &extra), 0);
-    EXPECT_EQ(icon_at(2, 0), BLUE);
+    EXPECT_EQ(icon_at(2, 0), PIX_BLUE);
     ASSERT_EQ(gui__pixb_select_elem(box, "extra", -1, 1), 0);
     gui_pixb_u_elem_struc other = icon("other", 8);
     ASSERT_EQ(gui__pixb_replace_elem(box, nullptr, 7, &other), 0);
@@ -370,7 +370,7 @@ TEST_F(Pixb, elements_added_replaced_removed_and_bad_handles)
     ASSERT_EQ(gui__pixb_find_elem(box, nullptr, -1, &index), 0);
     EXPECT_EQ(index, -1);
     ASSERT_EQ(gui__pixb_remove_elem(box, "e00", -1), 0);
-    EXPECT_EQ(icon_at(2, 0), WHITE);
+    EXPECT_EQ(icon_at(2, 0), PIX_WHITE);
     EXPECT_TRUE(framed(1, 0));
     report_capture cap;
     EXPECT_EQ(gui__pixb_remove_elem(box, "gone", -1), GUI_PIXB_STATUS_ARG);

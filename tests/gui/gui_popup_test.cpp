@@ -3,6 +3,7 @@
  * and case, and a tree popup on a page without a tree "text". */
 #include "../gen/gen_report_capture.h"
 #include "gui_modal_answer.h"
+#include "gui_page_fixture.h"
 #include "gui_page_p.h"
 #include "gui_test_app.h"
 
@@ -17,15 +18,7 @@
 namespace
 {
 
-void settle()
-{
-    for (int i = 0; i < 3; i++) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
-
-gui_page_e_struc element(unsigned int type, const char *name, void *ext)
+gui_page_e_struc popup_element(unsigned int type, const char *name, void *ext)
 {
     gui_page_e_struc e{};
     e.type = type;
@@ -47,8 +40,8 @@ protected:
     {
         testApp();
         gui__page_init(nullptr, "");
-        const gui_page_e_struc elems[] = {element(GUI_PAGE_E_TEXTF, "text", &area_rec),
-                                          element(GUI_PAGE_E_LIST, "names", &list_rec), {}};
+        const gui_page_e_struc elems[] = {
+            popup_element(GUI_PAGE_E_TEXTF, "text", &area_rec), popup_element(GUI_PAGE_E_LIST, "names", &list_rec), {}};
         gui_page_struc p{};
         p.bg = -1;
         ASSERT_EQ(gui__page_create_main("Viewer", "Viewer", 0, 400, 300, &p, elems, &pd, nullptr, nullptr, 0), 0);
@@ -193,7 +186,7 @@ TEST_F(Popup, list_search_honours_direction_and_case)
 
 TEST_F(Popup, modal_owner_gets_a_modal_popup)
 {
-    const gui_page_e_struc elems[] = {element(GUI_PAGE_E_TEXTF, "text", &area_rec), {}};
+    const gui_page_e_struc elems[] = {popup_element(GUI_PAGE_E_TEXTF, "text", &area_rec), {}};
     gui_page_struc p{};
     p.bg = -1;
     int dialog = -1;
@@ -220,7 +213,7 @@ TEST_F(Popup, modal_owner_gets_a_modal_popup)
 
 TEST_F(Popup, tree_popup_needs_a_tree_named_text)
 {
-    const gui_page_e_struc elems[] = {element(GUI_PAGE_E_LABELS, "label", nullptr), {}};
+    const gui_page_e_struc elems[] = {popup_element(GUI_PAGE_E_LABELS, "label", nullptr), {}};
     gui_page_struc p{};
     p.bg = -1;
     int bare = -1;

@@ -1,6 +1,7 @@
 /* Push buttons, labels and option elements in a fixture main window: tool-bar
  * and status-bar placement, tip keys, option groups and combo boxes. */
 #include "gui_test_app.h"
+#include "gui_test_util.h"
 
 #include <QGridLayout>
 #include <QRadioButton>
@@ -39,11 +40,6 @@ protected:
     QMainWindow *mainWindow() { return static_cast<QMainWindow *>(static_cast<QObject *>(main)); }
     void *main = nullptr, *form = nullptr;
 };
-
-QObject *obj(void *h)
-{
-    return static_cast<QObject *>(h);
-}
 
 } // namespace
 

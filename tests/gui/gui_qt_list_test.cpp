@@ -1,6 +1,7 @@
 /* The list element and list calls, and menu bars built from menu tables:
  * grouped long pull-downs, tool buttons of main windows, pop-up entries. */
 #include "gui_test_app.h"
+#include "gui_test_util.h"
 
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -10,11 +11,6 @@
 
 namespace
 {
-
-QObject *obj(void *h)
-{
-    return static_cast<QObject *>(h);
-}
 
 int listCalls = 0;
 int countCall(void *, int, int)

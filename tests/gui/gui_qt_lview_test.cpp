@@ -2,17 +2,13 @@
  * entries of a fill, reading the selection and searching the entries. */
 #include "../gen/gen_report_capture.h"
 #include "gui_test_app.h"
+#include "gui_test_util.h"
 
 #include <QHeaderView>
 #include <vector>
 
 namespace
 {
-
-QObject *obj(void *h)
-{
-    return static_cast<QObject *>(h);
-}
 
 const char *titles[] = {"Name", "Value"};
 

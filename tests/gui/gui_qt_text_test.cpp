@@ -1,14 +1,10 @@
 /* Text fields and text calls: the built field, goto line, find, insert,
  * selection and the accept mode. */
 #include "gui_test_app.h"
+#include "gui_test_util.h"
 
 namespace
 {
-
-QObject *obj(void *h)
-{
-    return static_cast<QObject *>(h);
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 /* Screens over a small command table: one screen per group and name, the
  * button row, numbers refused by numeric fields, option sets, Apply with two
  * journalled commands, units, run-at-once fields and a failing creation. */
+#include "gui_page_fixture.h"
 #include "gui_page_p.h"
 #include "gui_test_app.h"
 
@@ -14,11 +15,11 @@
 namespace
 {
 
-std::vector<std::string> trail;
+std::vector<std::string> screen_trail;
 
 int handler(int cnum, int group)
 {
-    trail.push_back(std::string("run ") + gen__line_comm(cnum)->name + " " + std::to_string(group));
+    screen_trail.push_back(std::string("run ") + gen__line_comm(cnum)->name + " " + std::to_string(group));
     return 0;
 }
 
@@ -49,7 +50,7 @@ int never(int)
     return 0;
 }
 
-gui_page_e_struc element(unsigned int type, const char *name, void *ext, short row = 0)
+gui_page_e_struc screen_element(unsigned int type, const char *name, void *ext, short row = 0)
 {
     gui_page_e_struc e{};
     e.type = type;
@@ -70,9 +71,9 @@ const char *set_names[] = {"w", "x", "y", "z"};
 gui_page_opt_struc set_rec = {XM_OPTION_SET, 0, 0, 2, 4, 4, set_names, nullptr, nullptr, 0, {0, 0}, 0, {0, 0}, 0};
 
 gui_page_e_struc elements[] = {
-    element(GUI_PAGE_E_TEXTF, "count", nullptr),   element(GUI_PAGE_E_TEXTF, "dist", &dist_rec),
-    element(GUI_PAGE_E_OPTION, "mode", &mode_rec), element(GUI_PAGE_E_OPTION, "set", &set_rec),
-    element(GUI_PAGE_E_TEXTF, "label", nullptr),   {}};
+    screen_element(GUI_PAGE_E_TEXTF, "count", nullptr),   screen_element(GUI_PAGE_E_TEXTF, "dist", &dist_rec),
+    screen_element(GUI_PAGE_E_OPTION, "mode", &mode_rec), screen_element(GUI_PAGE_E_OPTION, "set", &set_rec),
+    screen_element(GUI_PAGE_E_TEXTF, "label", nullptr),   {}};
 
 gui_screen_field_u_struc fields[] = {
     {"count", "copy_layer", "count", 0, 0, nullptr, nullptr}, {"dist", "copy_layer", "dist", 0, 0, nullptr, nullptr},
@@ -82,12 +83,12 @@ const char *commands[] = {"copy_layer", "second", nullptr};
 
 int before_run(int group, int, int, const char *comm)
 {
-    trail.push_back(std::string("before ") + comm + " " + std::to_string(group));
+    screen_trail.push_back(std::string("before ") + comm + " " + std::to_string(group));
     return 0;
 }
 int after_run(int group, int, int)
 {
-    trail.push_back("after " + std::to_string(group));
+    screen_trail.push_back("after " + std::to_string(group));
     return 0;
 }
 
@@ -96,14 +97,6 @@ int note_status(int, const char *, int status)
 {
     statuses.push_back(status);
     return 0;
-}
-
-void settle()
-{
-    for (int i = 0; i < 3; i++) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
 }
 
 class Screen : public ::testing::Test
@@ -123,9 +116,9 @@ protected:
                 ASSERT_EQ(gen__line_find(c, g, &cnum), 0);
                 ASSERT_EQ(gen__line_set_defaults(cnum), 0);
             }
-        trail.clear();
+        screen_trail.clear();
         statuses.clear();
-        gui_page_e_struc e = element(GUI_PAGE_E_LABELS, "label", nullptr);
+        gui_page_e_struc e = screen_element(GUI_PAGE_E_LABELS, "label", nullptr);
         const gui_page_e_struc elems[2] = {e, {}};
         gui_page_struc p{};
         p.bg = -1;
@@ -267,7 +260,7 @@ TEST_F(Screen, numeric_fields_refuse_other_texts)
     EXPECT_TRUE(statuses.empty());
     EXPECT_EQ(field<int>("count"), 12);
     EXPECT_EQ(edit(pd, "count")->text(), QString("12"));
-    EXPECT_TRUE(trail.empty()); /* nothing ran */
+    EXPECT_TRUE(screen_trail.empty()); /* nothing ran */
 }
 
 TEST_F(Screen, option_sets_show_and_store_bits)
@@ -296,8 +289,8 @@ TEST_F(Screen, apply_runs_the_commands_in_order_after_the_before_routine)
     static_cast<QAbstractButton *>(zObject(apply))->click();
     settle();
     const std::string journal = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(trail, (std::vector<std::string>{"before copy_layer 1", "before second 1", "run copy_layer 1",
-                                               "run second 1", "after 1"}));
+    EXPECT_EQ(screen_trail, (std::vector<std::string>{"before copy_layer 1", "before second 1", "run copy_layer 1",
+                                                      "run second 1", "after 1"}));
     const size_t first = journal.find("copy_layer,count=7");
     ASSERT_NE(first, std::string::npos) << journal;
     EXPECT_NE(journal.find("second", first), std::string::npos) << journal;
@@ -305,14 +298,14 @@ TEST_F(Screen, apply_runs_the_commands_in_order_after_the_before_routine)
     ASSERT_EQ(gui__page_is_shown(pd, &shown), 0);
     EXPECT_EQ(shown, 1);
     /* Ok applies and hides */
-    trail.clear();
+    screen_trail.clear();
     void *ok = nullptr;
     gui__page_get_widget(pd, "screen_ok", nullptr, &ok);
     testing::internal::CaptureStderr();
     static_cast<QAbstractButton *>(zObject(ok))->click();
     settle();
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(trail.size(), 5u);
+    EXPECT_EQ(screen_trail.size(), 5u);
     ASSERT_EQ(gui__page_is_shown(pd, &shown), 0);
     EXPECT_EQ(shown, 0);
 }
@@ -337,7 +330,7 @@ TEST_F(Screen, run_flag_runs_the_command_at_once)
     option(pd, "mode", 1)->click();
     settle();
     const std::string journal = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(trail, std::vector<std::string>{"run copy_layer 1"});
+    EXPECT_EQ(screen_trail, std::vector<std::string>{"run copy_layer 1"});
     EXPECT_NE(journal.find("mode=b"), std::string::npos) << journal;
 }
 

@@ -2,6 +2,7 @@
  * selection, visible rows, a list that cannot be filled), the colour grid, the
  * text entry, questions, the error box and the progress window. */
 #include "gui_modal_answer.h"
+#include "gui_page_fixture.h"
 #include "gui_page_p.h"
 #include "gui_test_app.h"
 
@@ -23,14 +24,6 @@
 namespace
 {
 
-void settle()
-{
-    for (int i = 0; i < 3; i++) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
-
 std::vector<std::string> oks;
 int ok_status = 0;
 int note_ok(int client, const char *text)
@@ -39,7 +32,7 @@ int note_ok(int client, const char *text)
     return ok_status;
 }
 int closes = 0;
-int note_close(int)
+int note_util_close(int)
 {
     closes++;
     return 0;
@@ -119,7 +112,7 @@ TEST_F(Util, list_popup_ok_without_selection_rings_and_closes)
     gui_util_list_ext_struc ext{};
     ext.title = "Choose";
     ext.ok_cb = note_ok;
-    ext.close_cb = note_close;
+    ext.close_cb = note_util_close;
     ASSERT_EQ(gui__util_list_popup(parent, nullptr, nullptr, 0, 7, &ext), 0);
     const int pd = popup();
     ASSERT_GE(pd, 0);
@@ -228,7 +221,7 @@ TEST_F(Util, colour_grid_and_sorted_list)
         gui_util_color_ext_struc ext{};
         ext.title = "Colour";
         ext.ok_cb = note_color;
-        ext.close_cb = note_close;
+        ext.close_cb = note_util_close;
         std::vector<int> list = c.colors;
         ext.color_list = list.empty() ? nullptr : list.data();
         ASSERT_EQ(gui__util_color_popup(parent, nullptr, 3, &ext), 0);

@@ -8,9 +8,9 @@
 namespace
 {
 
-const int WHITE = 0xffffff, RED = 0xff0000, BLUE = 0x0000ff;
+const int XQ_WHITE = 0xffffff, XQ_RED = 0xff0000, XQ_BLUE = 0x0000ff;
 
-QRgb at(void *pm, int x, int y)
+QRgb rgb_at(void *pm, int x, int y)
 {
     return static_cast<QImage *>(static_cast<ZDrawPixmap *>(pm))->pixel(x, y) & 0xffffffu;
 }
@@ -36,18 +36,18 @@ TEST(gui_xqt_paint, arc_angles_are_sixty_fourths_of_a_degree)
     testApp();
     void *pm = gui__xqt_create_pixmap(41, 41);
     ASSERT_NE(pm, nullptr);
-    gui__xqt_fill_pixmap(pm, WHITE);
-    gui__xqt_set_pen_color(pm, RED, 1);
+    gui__xqt_fill_pixmap(pm, XQ_WHITE);
+    gui__xqt_set_pen_color(pm, XQ_RED, 1);
     gui__xqt_set_pen(pm, 3, 0, 0, 0, 1);
     /* Start 90 degrees, span 180: the left half of the circle only. */
     gui__xqt_arc(pm, 0, 0, 40, 40, 5760, 11520, 0, 1);
-    EXPECT_EQ(at(pm, 1, 20), (QRgb)RED) << "leftmost point (180 degrees)";
-    EXPECT_EQ(at(pm, 16, 1), (QRgb)RED) << "just past the start (100 degrees)";
-    EXPECT_EQ(at(pm, 16, 39), (QRgb)RED) << "just before the end (260 degrees)";
-    EXPECT_EQ(at(pm, 24, 1), (QRgb)WHITE) << "just before the start (80 degrees)";
-    EXPECT_EQ(at(pm, 24, 39), (QRgb)WHITE) << "just past the end (280 degrees)";
-    EXPECT_EQ(at(pm, 39, 20), (QRgb)WHITE) << "rightmost point (0 degrees) is not drawn";
-    EXPECT_EQ(at(pm, 33, 6), (QRgb)WHITE) << "upper right quarter is not drawn";
+    EXPECT_EQ(rgb_at(pm, 1, 20), (QRgb)XQ_RED) << "leftmost point (180 degrees)";
+    EXPECT_EQ(rgb_at(pm, 16, 1), (QRgb)XQ_RED) << "just past the start (100 degrees)";
+    EXPECT_EQ(rgb_at(pm, 16, 39), (QRgb)XQ_RED) << "just before the end (260 degrees)";
+    EXPECT_EQ(rgb_at(pm, 24, 1), (QRgb)XQ_WHITE) << "just before the start (80 degrees)";
+    EXPECT_EQ(rgb_at(pm, 24, 39), (QRgb)XQ_WHITE) << "just past the end (280 degrees)";
+    EXPECT_EQ(rgb_at(pm, 39, 20), (QRgb)XQ_WHITE) << "rightmost point (0 degrees) is not drawn";
+    EXPECT_EQ(rgb_at(pm, 33, 6), (QRgb)XQ_WHITE) << "upper right quarter is not drawn";
     gui__xqt_free_pixmap(pm);
 }
 
@@ -55,8 +55,8 @@ TEST(gui_xqt_paint, fill_style_without_pattern_keeps_the_fill)
 {
     testApp();
     void *pm = gui__xqt_create_pixmap(20, 20);
-    gui__xqt_fill_pixmap(pm, WHITE);
-    gui__xqt_set_pen_color(pm, BLUE, 1);
+    gui__xqt_fill_pixmap(pm, XQ_WHITE);
+    gui__xqt_set_pen_color(pm, XQ_BLUE, 1);
     gui__xqt_set_fill(pm, 0, nullptr, 1);
     const struct {
         const char *id;
@@ -64,11 +64,11 @@ TEST(gui_xqt_paint, fill_style_without_pattern_keeps_the_fill)
     } cases[] = {{"style 1", 1}, {"style 2", 2}, {"style 3", 3}, {"style 7", 7}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
-        gui__xqt_fill_pixmap(pm, WHITE);
+        gui__xqt_fill_pixmap(pm, XQ_WHITE);
         gui__xqt_set_fill(pm, c.style, nullptr, 1);
         const gui_xqt_point_struc square[] = {{2, 2}, {17, 2}, {17, 17}, {2, 17}};
         gui__xqt_fill_polygon(pm, square, 4, 1);
-        EXPECT_EQ(at(pm, 10, 10), (QRgb)BLUE) << "the solid fill in the pen colour stays";
+        EXPECT_EQ(rgb_at(pm, 10, 10), (QRgb)XQ_BLUE) << "the solid fill in the pen colour stays";
     }
     gui__xqt_free_pixmap(pm);
 }
@@ -77,14 +77,14 @@ TEST(gui_xqt_paint, pattern_fill_uses_the_pattern)
 {
     testApp();
     void *pattern = gui__xqt_create_pixmap(2, 2);
-    gui__xqt_fill_pixmap(pattern, RED);
+    gui__xqt_fill_pixmap(pattern, XQ_RED);
     void *pm = gui__xqt_create_pixmap(20, 20);
-    gui__xqt_fill_pixmap(pm, WHITE);
-    gui__xqt_set_pen_color(pm, BLUE, 1);
+    gui__xqt_fill_pixmap(pm, XQ_WHITE);
+    gui__xqt_set_pen_color(pm, XQ_BLUE, 1);
     gui__xqt_set_fill(pm, 3, pattern, 1);
     const gui_xqt_point_struc square[] = {{2, 2}, {17, 2}, {17, 17}, {2, 17}};
     gui__xqt_fill_polygon(pm, square, 4, 1);
-    EXPECT_EQ(at(pm, 10, 10), (QRgb)RED);
+    EXPECT_EQ(rgb_at(pm, 10, 10), (QRgb)XQ_RED);
     gui__xqt_free_pixmap(pm);
     gui__xqt_free_pixmap(pattern);
 }
@@ -95,10 +95,10 @@ TEST(gui_xqt_paint, png_save_reads_back_identical)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     void *pm = gui__xqt_create_pixmap(16, 12);
-    gui__xqt_fill_pixmap(pm, WHITE);
-    gui__xqt_set_pen_color(pm, RED, 1);
+    gui__xqt_fill_pixmap(pm, XQ_WHITE);
+    gui__xqt_set_pen_color(pm, XQ_RED, 1);
     gui__xqt_line(pm, 0, 0, 15, 11, 1);
-    gui__xqt_set_pen_color(pm, BLUE, 1);
+    gui__xqt_set_pen_color(pm, XQ_BLUE, 1);
     gui__xqt_fill_rect(pm, 3, 6, 4, 3, 1);
     const QByteArray path = dir.filePath("p.png").toLocal8Bit();
     ASSERT_EQ(gui__xqt_save_pixmap(pm, path.constData(), "PNG"), 0);
@@ -109,7 +109,7 @@ TEST(gui_xqt_paint, png_save_reads_back_identical)
     EXPECT_EQ(h, 12);
     for (int y = 0; y < 12; y++)
         for (int x = 0; x < 16; x++)
-            ASSERT_EQ(at(back, x, y), at(pm, x, y)) << x << "," << y;
+            ASSERT_EQ(rgb_at(back, x, y), rgb_at(pm, x, y)) << x << "," << y;
     gui__xqt_free_pixmap(back);
     gui__xqt_free_pixmap(pm);
     void *none = nullptr;
@@ -172,13 +172,13 @@ TEST(gui_xqt_paint, segments_and_lines_through_the_window)
     gui__qt_get_size(area, &w, &h);
     EXPECT_EQ(w, 30);
     EXPECT_EQ(h, 30);
-    gui__xqt_set_draw_bg(area, WHITE);
-    gui__xqt_set_pen_color(area, RED, 0);
+    gui__xqt_set_draw_bg(area, XQ_WHITE);
+    gui__xqt_set_pen_color(area, XQ_RED, 0);
     const gui_xqt_segment_struc segs[] = {{0, 5, 29, 5}, {5, 0, 5, 29}};
     gui__xqt_segments(area, segs, 2, 0);
-    EXPECT_EQ(a->pixmap.pixel(20, 5) & 0xffffffu, (QRgb)RED);
-    EXPECT_EQ(a->pixmap.pixel(5, 20) & 0xffffffu, (QRgb)RED);
-    EXPECT_EQ(a->pixmap.pixel(20, 20) & 0xffffffu, (QRgb)WHITE) << "segments are not joined";
+    EXPECT_EQ(a->pixmap.pixel(20, 5) & 0xffffffu, (QRgb)XQ_RED);
+    EXPECT_EQ(a->pixmap.pixel(5, 20) & 0xffffffu, (QRgb)XQ_RED);
+    EXPECT_EQ(a->pixmap.pixel(20, 20) & 0xffffffu, (QRgb)XQ_WHITE) << "segments are not joined";
     delete a;
 }
 

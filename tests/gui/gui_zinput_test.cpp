@@ -9,14 +9,14 @@
 namespace
 {
 
-int calls = 0;
+int zinput_calls = 0;
 int lastB = -99;
 ZListBox *watchedList = nullptr;
 std::vector<int> seenIndex;
 
 int countCallback(void *, int, int b)
 {
-    calls++;
+    zinput_calls++;
     lastB = b;
     if (watchedList)
         seenIndex.push_back(watchedList->selectedIndex);
@@ -32,7 +32,7 @@ int countChanged(void *, int, int)
 
 int rewriteOwnText(void *w, int, int)
 {
-    calls++;
+    zinput_calls++;
     static_cast<ZLineEdit *>(static_cast<QWidget *>(w))->setText("rewritten");
     return 0;
 }
@@ -74,15 +74,15 @@ TEST(gui_zinput, accept_on_focus_loss_by_value_and_switch)
         field->setAcceptOnFocusLoss(c.value);
         if (c.shown)
             window.show();
-        calls = 0;
+        zinput_calls = 0;
         focusOut(field);
-        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(zinput_calls, c.calls);
 
         ZTextEdit *text = new ZTextEdit(&window, "t", countCallback, 5, nullptr);
         text->setAcceptOnFocusLoss(c.value);
-        calls = 0;
+        zinput_calls = 0;
         focusOut(text);
-        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(zinput_calls, c.calls);
     }
     zAutoAccept = saved;
 }
@@ -94,9 +94,9 @@ TEST(gui_zinput, callback_rewriting_its_field_runs_no_changed_routine)
     field.setChangedRoutine(countChanged);
     field.setText("abc");
     changedCalls = 0;
-    calls = 0;
+    zinput_calls = 0;
     emit field.returnPressed();
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(zinput_calls, 1);
     EXPECT_EQ(field.text(), QString("rewritten"));
     EXPECT_EQ(changedCalls, 0);
     field.setText("again");
@@ -137,7 +137,7 @@ protected:
         list->show();
         watchedList = list;
         seenIndex.clear();
-        calls = 0;
+        zinput_calls = 0;
     }
     void TearDown() override
     {
@@ -152,7 +152,7 @@ TEST_F(ListModeTest, mode1_clicking_selected_row_unselects_it)
     list->setMode(1);
     clickRow(list, 1);
     clickRow(list, 1);
-    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(zinput_calls, 2);
     ASSERT_EQ(seenIndex.size(), 2u);
     EXPECT_EQ(seenIndex[0], 1);
     EXPECT_EQ(seenIndex[1], -1);
@@ -185,14 +185,14 @@ TEST_F(ListModeTest, mode2_down_on_selected_last_row_calls_nothing)
 {
     list->setMode(2);
     clickRow(list, 2);
-    calls = 0;
+    zinput_calls = 0;
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
     QApplication::sendEvent(list, &down);
     EXPECT_EQ(list->currentRow(), 2);
-    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(zinput_calls, 0);
     QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
     QApplication::sendEvent(list, &up);
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(zinput_calls, 1);
     EXPECT_EQ(list->selectedIndex, 1);
 }
 
@@ -263,10 +263,10 @@ TEST(gui_zinput, push_button_click_records_how_it_was_made)
     ZPushButton button("Go", nullptr, "b", countCallback, 6, nullptr, -1);
     button.resize(60, 30);
     button.show();
-    calls = 0;
+    zinput_calls = 0;
     sendMouse(&button, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::ShiftModifier);
     sendMouse(&button, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::LeftButton, Qt::ShiftModifier);
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(zinput_calls, 1);
     EXPECT_EQ(lastB, 0);
     EXPECT_EQ(button.type(), (int)QEvent::MouseButtonRelease);
     EXPECT_NE(button.state() & Qt::ShiftModifier, 0);

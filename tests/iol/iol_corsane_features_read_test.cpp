@@ -4,6 +4,7 @@
 #include "dml.h"
 #include "iol_corsane_features_fixture.h"
 #include "dml_f_shape_ops.h"
+#include "iol_test_util.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,8 +40,6 @@ struct read_case {
     const char *text;
     std::function<void(features_reads &)> check;
 };
-
-const int32_t MIL = 10160; /* units in a mil */
 
 const read_case read_cases[] = {
     {"no_units_line_is_inch", "$0 r10\nL 0 0 1 0 0 P 0\n",

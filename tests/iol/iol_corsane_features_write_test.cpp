@@ -4,6 +4,7 @@
  * sections and parts. */
 #include "iol_cfg_rows.h"
 #include "iol_corsane_features_fixture.h"
+#include "iol_test_util.h"
 
 #include <clocale>
 #include <cmath>
@@ -15,8 +16,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-
-const int32_t MIL = 10160;
 
 class features_write : public features_job
 {

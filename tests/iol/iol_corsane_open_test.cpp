@@ -20,29 +20,29 @@ using iol_test::write_file;
 namespace
 {
 
-std::vector<std::string> &lock_calls()
+std::vector<std::string> &open_lock_calls()
 {
     static std::vector<std::string> calls;
     return calls;
 }
 
-int test_lock(const char *kind, int, int, const char *job_name, int)
+int open_lock(const char *kind, int, int, const char *job_name, int)
 {
-    lock_calls().push_back(std::string("lock ") + kind + " " + job_name);
+    open_lock_calls().push_back(std::string("lock ") + kind + " " + job_name);
     return E_OK;
 }
 
-int test_unlock(const char *kind, int, const char *job_name, int)
+int open_unlock(const char *kind, int, const char *job_name, int)
 {
-    lock_calls().push_back(std::string("unlock ") + kind + " " + job_name);
+    open_lock_calls().push_back(std::string("unlock ") + kind + " " + job_name);
     return E_OK;
 }
 
 /* The lock routines, registered for one test (the job fixture empties the
  * slots before and after). */
-void install_locks()
+void install_open_locks()
 {
-    ASSERT_EQ(iol__corsane_set_lock_cbs(test_lock, test_unlock), E_OK);
+    ASSERT_EQ(iol__corsane_set_lock_cbs(open_lock, open_unlock), E_OK);
 }
 
 class iol_open : public iol_test::iol_job
@@ -53,8 +53,8 @@ protected:
     void SetUp() override
     {
         iol_test::iol_job::SetUp();
-        install_locks();
-        lock_calls().clear();
+        install_open_locks();
+        open_lock_calls().clear();
         ASSERT_EQ(dml__data_create(DML_ENT_TYPE_STP, "pcb", job, 0, &step), E_OK);
     }
 
@@ -74,7 +74,7 @@ TEST_F(iol_open, entity_in_memory_opens_at_once)
     EXPECT_EQ(id, step);
     EXPECT_EQ(iol__corsane_open(ROOT_ID, DML_ENT_TYPE_JOB, "job", dir.c_str(), 1, &id), E_OK);
     EXPECT_EQ(id, job);
-    EXPECT_TRUE(lock_calls().empty()) << "no lock for an entity in memory";
+    EXPECT_TRUE(open_lock_calls().empty()) << "no lock for an entity in memory";
     int track = -1;
     dml__data_get_track(&track);
     EXPECT_EQ(track, 1);
@@ -103,7 +103,7 @@ TEST_F(iol_open, lock_and_tracking_on_every_way_out)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
-        lock_calls().clear();
+        open_lock_calls().clear();
         dml__data_set_track(1);
         int id = 12345;
         int status = iol__corsane_open(job, c.type, c.name, nullptr, 0, &id);
@@ -113,9 +113,9 @@ TEST_F(iol_open, lock_and_tracking_on_every_way_out)
             EXPECT_EQ(status, c.status) << iol_test::all_reports();
         EXPECT_EQ(id != NULL_DID, c.produced);
         if (c.locked) {
-            EXPECT_EQ(lock_calls(), (std::vector<std::string>{"lock r job", "unlock r job"}));
+            EXPECT_EQ(open_lock_calls(), (std::vector<std::string>{"lock r job", "unlock r job"}));
         } else {
-            EXPECT_TRUE(lock_calls().empty());
+            EXPECT_TRUE(open_lock_calls().empty());
         }
         int track = -1;
         dml__data_get_track(&track);
@@ -145,12 +145,12 @@ TEST_F(iol_open, names_and_arguments_refused_before_any_path)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
-        lock_calls().clear();
+        open_lock_calls().clear();
         int id = 7;
         EXPECT_EQ(iol__corsane_open(c.parent == 0 ? job : c.parent, c.type, c.name, dir.c_str(), 1,
                                     c.id_p ? &id : nullptr),
                   c.status);
-        EXPECT_TRUE(lock_calls().empty());
+        EXPECT_TRUE(open_lock_calls().empty());
     }
     int id = 7;
     EXPECT_EQ(iol__corsane_lib_read(job, DML_ENT_TYPE_STP, "../x", &id), GEN_KAVRO_STATUS_NAME);
@@ -229,10 +229,11 @@ TEST_F(iol_open, layer_from_another_folder)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
-        lock_calls().clear();
+        open_lock_calls().clear();
         int id = NULL_DID;
         EXPECT_EQ(iol__corsane_open_lyr_dir(step, other.c_str(), c.name, &id), c.status) << iol_test::all_reports();
-        EXPECT_EQ(lock_calls(), (std::vector<std::string>{"lock r job", "unlock r job"})) << "one release per lock";
+        EXPECT_EQ(open_lock_calls(), (std::vector<std::string>{"lock r job", "unlock r job"}))
+            << "one release per lock";
         if (c.status == E_OK) {
             int32_t is_read = 0;
             uint8_t temporary = 0;
@@ -306,10 +307,10 @@ protected:
     {
         iol_test::iol_job_dir::SetUp();
         use_system_compress();
-        install_locks();
+        install_open_locks();
         path = dir / "panel";
         fs::copy(fs::path(JOX_TEST_DATA) / "iol" / "jobs" / "panel", path, fs::copy_options::recursive);
-        lock_calls().clear();
+        open_lock_calls().clear();
     }
     void TearDown() override
     {
@@ -326,7 +327,7 @@ TEST_F(iol_open_job, job_opened_once_and_saved_unchanged)
     ASSERT_EQ(iol__corsane_open(ROOT_ID, DML_ENT_TYPE_JOB, "panel", path.c_str(), 1, &jobid), E_OK)
         << iol_test::all_reports();
     ASSERT_NE(jobid, NULL_DID);
-    EXPECT_EQ(lock_calls(), (std::vector<std::string>{"lock r panel", "unlock r panel"}));
+    EXPECT_EQ(open_lock_calls(), (std::vector<std::string>{"lock r panel", "unlock r panel"}));
     int track = -1;
     dml__data_get_track(&track);
     EXPECT_EQ(track, 1);
@@ -334,17 +335,17 @@ TEST_F(iol_open_job, job_opened_once_and_saved_unchanged)
     ASSERT_EQ(dml__data_is_changed(jobid, &changed), E_OK);
     EXPECT_FALSE(changed) << "reading is not a change";
 
-    lock_calls().clear();
+    open_lock_calls().clear();
     int again = NULL_DID;
     ASSERT_EQ(iol__corsane_open(ROOT_ID, DML_ENT_TYPE_JOB, "panel", path.c_str(), 1, &again), E_OK);
     EXPECT_EQ(again, jobid);
-    EXPECT_TRUE(lock_calls().empty());
+    EXPECT_TRUE(open_lock_calls().empty());
 
     const std::string hdr = iol_test::read_file(path / "steps" / "sub" / "stephdr");
     const auto stamp = fs::last_write_time(path / "steps" / "sub" / "stephdr");
     iol_test::reports().clear();
     ASSERT_EQ(iol__corsane_save_job(jobid, nullptr, 0), E_OK) << iol_test::all_reports();
-    EXPECT_EQ(lock_calls(), (std::vector<std::string>{"lock w panel", "unlock w panel"}));
+    EXPECT_EQ(open_lock_calls(), (std::vector<std::string>{"lock w panel", "unlock w panel"}));
     EXPECT_EQ(iol_test::count_reports(GEN_LOG_TYPE_PLAIN, "saving "), 0) << iol_test::all_reports();
     EXPECT_EQ(iol_test::read_file(path / "steps" / "sub" / "stephdr"), hdr);
     EXPECT_EQ(fs::last_write_time(path / "steps" / "sub" / "stephdr"), stamp);
@@ -390,13 +391,13 @@ TEST_F(iol_open_job, failing_reader_leaves_nothing_and_says_why)
         fs::remove_all(path);
         fs::copy(fs::path(JOX_TEST_DATA) / "iol" / "jobs" / "panel", path, fs::copy_options::recursive);
         c.spoil(path);
-        lock_calls().clear();
+        open_lock_calls().clear();
         int id = 5;
         EXPECT_EQ(iol__corsane_open(ROOT_ID, DML_ENT_TYPE_JOB, "panel", path.c_str(), 1, &id), c.status)
             << iol_test::all_reports();
         EXPECT_EQ(id, NULL_DID);
         EXPECT_EQ(iol_test::used_slots(), 0) << "the half-built job is gone";
-        EXPECT_EQ(lock_calls(), (std::vector<std::string>{"lock r panel", "unlock r panel"}));
+        EXPECT_EQ(open_lock_calls(), (std::vector<std::string>{"lock r panel", "unlock r panel"}));
     }
 }
 

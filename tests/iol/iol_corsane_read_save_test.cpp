@@ -52,7 +52,7 @@ std::string contents(const fs::path &p)
 /* The file kind of an enciphered checklist file by its place, 0 for any
  * other file: each writing enciphers under fresh keys, so these are compared
  * deciphered. */
-int crypt_kind(const std::string &rel)
+int enciphered_kind(const std::string &rel)
 {
     std::string name = fs::path(rel).filename().string();
     if (rel.find("/chk/") == std::string::npos || (name != "hdr_p" && name != "text_p" && name != "meas_p"))
@@ -135,21 +135,19 @@ bool bookkeeping(const std::string &rel)
     return std::any_of(std::begin(files), std::end(files), [&](const char *f) { return rel == f; });
 }
 
-struct job_case {
+struct rs_job_case {
     const char *id;
     const char *folder; /* from the source tree */
     const char *name;
 };
 
-const job_case job_cases[] = {
-    {"panel", "tests/data/iol/jobs/panel", "panel"},
-    {"extras", "tests/data/iol/jobs/extras", "extras"},
-    {"sample_job", "samples/demo", "demo"},
-    {"eda", "tests/data/iol/eda", "eda"},
+const rs_job_case rs_job_cases[] = {
+    {"panel", "tests/data/iol/jobs/panel", "panel"}, {"extras", "tests/data/iol/jobs/extras", "extras"},
+    {"sample_job", "samples/demo", "demo"},          {"eda", "tests/data/iol/eda", "eda"},
     {"rlq", "tests/data/iol/jobs/rlq", "rlq"},
 };
 
-class read_save : public iol_test::iol_job_dir, public testing::WithParamInterface<job_case>
+class read_save : public iol_test::iol_job_dir, public testing::WithParamInterface<rs_job_case>
 {
 protected:
     fs::path original, copy;
@@ -202,7 +200,7 @@ TEST_P(read_save, two_rounds_leave_every_file_as_it_was)
         if (e.path().filename() == "data" && e.path().parent_path().filename() == "eda" && !fs::exists(saved))
             saved += ".Z";
         ASSERT_TRUE(fs::exists(saved)) << rel << " is gone after the saves";
-        int kind = crypt_kind(rel);
+        int kind = enciphered_kind(rel);
         bool rlq = e.path().filename() == "rlq_pkgs";
         std::string want = rlq ? rlq_text(e.path()) : kind ? deciphered(e.path(), kind) : contents(e.path());
         std::string got = rlq ? rlq_text(saved) : kind ? deciphered(saved, kind) : contents(saved);
@@ -236,7 +234,7 @@ TEST_P(read_save, two_rounds_leave_every_file_as_it_was)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(jobs, read_save, testing::ValuesIn(job_cases),
-                         [](const testing::TestParamInfo<job_case> &i) { return std::string(i.param.id); });
+INSTANTIATE_TEST_SUITE_P(jobs, read_save, testing::ValuesIn(rs_job_cases),
+                         [](const testing::TestParamInfo<rs_job_case> &i) { return std::string(i.param.id); });
 
 } // namespace

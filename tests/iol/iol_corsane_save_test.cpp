@@ -31,21 +31,21 @@ int capture(int, const char *text)
     return E_OK;
 }
 
-std::vector<std::string> &lock_calls()
+std::vector<std::string> &save_lock_calls()
 {
     static std::vector<std::string> calls;
     return calls;
 }
 
-int test_lock(const char *kind, int, int, const char *job_name, int)
+int save_lock(const char *kind, int, int, const char *job_name, int)
 {
-    lock_calls().push_back(std::string("lock ") + kind + " " + job_name);
+    save_lock_calls().push_back(std::string("lock ") + kind + " " + job_name);
     return E_OK;
 }
 
-int test_unlock(const char *kind, int, const char *job_name, int)
+int save_unlock(const char *kind, int, const char *job_name, int)
 {
-    lock_calls().push_back(std::string("unlock ") + kind + " " + job_name);
+    save_lock_calls().push_back(std::string("unlock ") + kind + " " + job_name);
     return E_OK;
 }
 
@@ -55,8 +55,8 @@ protected:
     void SetUp() override
     {
         iol_test::iol_job::SetUp();
-        ASSERT_EQ(iol__corsane_set_lock_cbs(test_lock, test_unlock), E_OK);
-        lock_calls().clear();
+        ASSERT_EQ(iol__corsane_set_lock_cbs(save_lock, save_unlock), E_OK);
+        save_lock_calls().clear();
         messages().clear();
         iol__corsane_set_msg_rtn(capture, 0);
     }
@@ -80,7 +80,7 @@ protected:
         ASSERT_EQ(dml__data_set_on_disk(job, 1), E_OK);
         fs::create_directories(dir / "misc");
         messages().clear();
-        lock_calls().clear();
+        save_lock_calls().clear();
     }
 
     void rename(int id, const char *name)
@@ -122,7 +122,7 @@ TEST_F(iol_save, unchanged_save_writes_only_the_bookkeeping_files)
     settle();
     ASSERT_EQ(iol__corsane_save_job(job, capture, 0), E_OK) << iol_test::all_reports();
     EXPECT_EQ(count_prefix("saving "), 0) << all_messages();
-    EXPECT_EQ(lock_calls(), (std::vector<std::string>{"lock w job", "unlock w job"}));
+    EXPECT_EQ(save_lock_calls(), (std::vector<std::string>{"lock w job", "unlock w job"}));
     EXPECT_TRUE(fs::exists(dir / "misc" / "last_save"));
     EXPECT_TRUE(fs::exists(dir / "misc" / "info"));
     EXPECT_EQ(read_file(dir / "steps" / "pcb" / "stephdr"), "X_DATUM=0\n");

@@ -163,17 +163,21 @@ TEST_F(IolEdaComp, saving_writes_every_file_as_it_was_read)
 
 /* One "components2" text for the top side, read into the parts-library
  * layer. */
-struct read_case {
+struct comp_read_case {
     const char *id;
     const char *text;
     int status;
     std::vector<std::string> descs; /* of component 0's part */
 };
 
-const read_case read_cases[] = {
-    {"two DSC then one further line", "CMP 0 1 1 0 N U1 P\nCPN A\nDSC one\nDSC two\n#COMP_EXT_DSC five\n", E_OK,
+const comp_read_case comp_read_cases[] = {
+    {"two DSC then one further line",
+     "CMP 0 1 1 0 N U1 P\nCPN A\nDSC one\nDSC two\n#COMP_EXT_DSC five\n",
+     E_OK,
      {"one", "two", "", "", "", "five"}},
-    {"a second CPN restarts the numbering", "CMP 0 1 1 0 N U1 P\nCPN A\nDSC one\nDSC two\nCPN A\nDSC again\n", E_OK,
+    {"a second CPN restarts the numbering",
+     "CMP 0 1 1 0 N U1 P\nCPN A\nDSC one\nDSC two\nCPN A\nDSC again\n",
+     E_OK,
      {"again", "two"}},
     {"#COMP before the first component is a comment", "#COMPONENTS of the top\nCMP 0 1 1 0 N U1 P\n", E_OK, {}},
     {"#COMP after a component is a record", "CMP 0 1 1 0 N U1 P\n#COMPONENTS\n", 314001, {}},
@@ -189,7 +193,7 @@ const read_case read_cases[] = {
 
 TEST_F(IolEdaComp, record_rules_of_a_component_file)
 {
-    for (const read_case &c : read_cases) {
+    for (const comp_read_case &c : comp_read_cases) {
         SCOPED_TRACE(c.id);
         iol_test::reports().clear();
         iol_test::write_file(comp_dir(EDA_SIDE_TOP) / "components2", c.text);

@@ -2,25 +2,18 @@
  * failures, read into the step of the eda test job; and the writers' forms of
  * names, lengths and properties. */
 #include "iol_eda_fixture.h"
+#include "iol_test_util.h"
 
 #include <functional>
 
 namespace
 {
 
-const std::string head = "# 1 Jan 2026 12:00 PM\n#\nHDR Cadence Allegro extract file\nLYR top bot drill doc\n#\n";
+const std::string eda_head = "# 1 Jan 2026 12:00 PM\n#\nHDR Cadence Allegro extract file\nLYR top bot drill doc\n#\n";
 const std::string chip = "PKG CHIP 0.06 -0.05 -0.025 0.05 0.025\nRC -0.05 -0.025 0.1 0.05\n";
 const char *const read_error = "error while reading eda file\n(path - ";
 
-int count(const std::string &all, const std::string &part)
-{
-    int n = 0;
-    for (size_t pos = all.find(part); pos != std::string::npos; pos = all.find(part, pos + 1))
-        n++;
-    return n;
-}
-
-struct read_case {
+struct data_read_case {
     const char *id;
     std::string body;
     int status;
@@ -35,10 +28,11 @@ class eda_read : public iol_test::iol_eda_job
 
 TEST_F(eda_read, records_and_their_failures)
 {
-    const read_case cases[] = {
+    const data_read_case cases[] = {
         {"keywords without regard to case, @ skipped",
-         "net N1\n" + chip + "PIN 1 S 0 0 0 U S\nCR 0 0 0.01\n@PIN_EXT 1 DIRECTION S\nPIN 2 S 0 0 0\nCR 0 0 0.01\n"
-                           "pin_ext 2 FORM B LENGTH 0.05\n",
+         "net N1\n" + chip +
+             "PIN 1 S 0 0 0 U S\nCR 0 0 0.01\n@PIN_EXT 1 DIRECTION S\nPIN 2 S 0 0 0\nCR 0 0 0.01\n"
+             "pin_ext 2 FORM B LENGTH 0.05\n",
          E_OK, nullptr, 0,
          [](dml_eda_struc *e) {
              ASSERT_EQ(e->num_nets, 1);
@@ -55,8 +49,8 @@ TEST_F(eda_read, records_and_their_failures)
         {"an unknown word without a block", "NET N1\nFOO bar\n", IOL_EDA_STATUS_ARG, nullptr, 1, nullptr},
         {"DIRECTION alone is unknown", chip + "PIN 1 S 0 0 0 U S\nCR 0 0 0.01\nDIRECTION S\n", IOL_EDA_STATUS_ARG,
          nullptr, 1, [](dml_eda_struc *e) { EXPECT_EQ(e, nullptr); }},
-        {"properties: empty text and numbers; a word ends the numbers",
-         "PRP SCALE '' 1 2.5\nPRP NOTE 'a b' x 3\n", E_OK, nullptr, 0,
+        {"properties: empty text and numbers; a word ends the numbers", "PRP SCALE '' 1 2.5\nPRP NOTE 'a b' x 3\n",
+         E_OK, nullptr, 0,
          [](dml_eda_struc *e) {
              ASSERT_EQ(e->props.num, 2);
              EXPECT_EQ(e->props.p[0].text_value, nullptr);
@@ -67,8 +61,8 @@ TEST_F(eda_read, records_and_their_failures)
              EXPECT_STREQ(e->props.p[1].text_value, "a b");
              EXPECT_EQ(e->props.p[1].num_dvalues, 0);
          }},
-        {"a property text without its closing quote", "PRP NOTE 'a b\n", IOL_EDA_STATUS_ARG,
-         "(*p == SINGLE_QUOTE)", 1, nullptr},
+        {"a property text without its closing quote", "PRP NOTE 'a b\n", IOL_EDA_STATUS_ARG, "(*p == SINGLE_QUOTE)", 1,
+         nullptr},
         {"FID before any SNT", "FID C 0 1\n", IOL_EDA_STATUS_ARG, "(net_num >= 0)", 1, nullptr},
         {"FID layer 5 of five layers", "NET N1\nSNT VIA\nFID C 5 1\n", IOL_EDA_STATUS_ARG,
          "(IS_BOUNDED(lyr_num, eda->num_lyrs))", 1, nullptr},
@@ -92,7 +86,8 @@ TEST_F(eda_read, records_and_their_failures)
          IOL_EDA_STATUS_ARG, "(ns < LENGTH(shape_types))", 1, nullptr},
         {"outline keywords are case-sensitive", "PKG P 0 0 0 0 0\ncr 0 0 0.01\n", IOL_EDA_STATUS_ARG,
          "(ns < LENGTH(shape_types))", 1, nullptr},
-        {"a pin type outside its table", chip + "PIN 1 X 0 0 0 U S\nCR 0 0 0.01\n", IOL_EDA_STATUS_ARG, nullptr, 1, nullptr},
+        {"a pin type outside its table", chip + "PIN 1 X 0 0 0 U S\nCR 0 0 0.01\n", IOL_EDA_STATUS_ARG, nullptr, 1,
+         nullptr},
         {"an unknown electrical type warns once a reading",
          chip + "PIN 1 S 0 0 0 M S\nCR 0 0 0.01\nPIN 2 S 0 0 0 M Q\nCR 0 0 0.01\n", E_OK,
          "Unrecognized pin mount is treated as unknown", 0,
@@ -110,12 +105,12 @@ TEST_F(eda_read, records_and_their_failures)
              EXPECT_EQ(e->pkgs[0].pins[0].etype, 1);
              EXPECT_EQ(e->pkgs[0].pins[0].direction, 2);
          }},
-        {"a line longer than 199,998 characters",
-         "NET N1\nPRP LONG '" + std::string(199998, 'x') + "'\n", IOL_EDA_STATUS_ARG, nullptr, 1, nullptr},
+        {"a line longer than 199,998 characters", "NET N1\nPRP LONG '" + std::string(199998, 'x') + "'\n",
+         IOL_EDA_STATUS_ARG, nullptr, 1, nullptr},
     };
-    for (const read_case &c : cases) {
+    for (const data_read_case &c : cases) {
         SCOPED_TRACE(c.id);
-        EXPECT_EQ(read_text(head + c.body), c.status);
+        EXPECT_EQ(read_text(eda_head + c.body), c.status);
         std::string all = iol_test::all_reports();
         if (c.report) {
             EXPECT_NE(all.find(c.report), std::string::npos) << all;
@@ -138,7 +133,7 @@ TEST_F(eda_read, records_and_their_failures)
 
 TEST_F(eda_read, a_failure_names_its_line)
 {
-    EXPECT_EQ(read_text(head + "NET N1\nSNT VIA\n\nFID X 0 1\n"), IOL_EDA_STATUS_ARG);
+    EXPECT_EQ(read_text(eda_head + "NET N1\nSNT VIA\n\nFID X 0 1\n"), IOL_EDA_STATUS_ARG);
     std::string want = read_error + (eda_dir / "data").string() + ", line - 9)";
     EXPECT_NE(iol_test::all_reports().find(want), std::string::npos) << iol_test::all_reports();
     EXPECT_NE(iol_test::all_reports().find("(fid_type_asc & 0)"), std::string::npos);
@@ -147,7 +142,7 @@ TEST_F(eda_read, a_failure_names_its_line)
 /* The second pass numbers nets by their NET lines, with or without ";". */
 TEST_F(eda_read, net_attributes_follow_their_nets)
 {
-    std::string text = head + "#@0 high_speed\n#@1 net_class\n#&0 POWER\nNET A\nNET B ;0\nNET C ;1=0\n";
+    std::string text = eda_head + "#@0 high_speed\n#@1 net_class\n#&0 POWER\nNET A\nNET B ;0\nNET C ;1=0\n";
     ASSERT_EQ(read_text(text), E_OK) << iol_test::all_reports();
     for (int n = 0; n < 3; n++) {
         SCOPED_TRACE(n);

@@ -5,6 +5,7 @@
 #include "iol_cfg_rows.h"
 #include "iol_demo_top_fixture.h"
 #include "iol_jobdump.h"
+#include "iol_test_util.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -19,8 +20,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-
-const int MIL = 10160;
 
 /* The lines of one layer's block in jobdump's text. */
 std::string layer_block(const std::string &dump, const std::string &name)

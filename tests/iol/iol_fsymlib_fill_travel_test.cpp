@@ -4,6 +4,7 @@
  * pad's outline within the fill's accuracy; a fill that fails ends the
  * traversal with its status, naming the symbol. */
 #include "iol_corsane_features_fixture.h"
+#include "iol_test_util.h"
 #include "mat/mat_fill_check.h"
 
 #include <algorithm>
@@ -17,7 +18,6 @@ namespace fs = std::filesystem;
 namespace
 {
 
-constexpr int MIL = 10160;
 constexpr int INCH = 1000 * MIL;
 
 class fill_travel : public iol_test::features_job

@@ -35,7 +35,7 @@ int count_any(const std::string &part)
 }
 
 /* A whole metric document around a step body (layers top, bottom, drill). */
-std::string doc(const std::string &step, const std::string &units = "METRIC", const std::string &more_steps = "")
+std::string eda_doc(const std::string &step, const std::string &units = "METRIC", const std::string &more_steps = "")
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<!-- a document of the HXT++(X) reader's EDA tests, long enough for the file test of two hundred -->\n"
@@ -317,55 +317,58 @@ TEST_F(iol_hxtx_eda, data_errors_fail_with_their_text_and_line)
         const char *message;
         int line; /* the line the report names, 0 not checked */
     } cases[] = {
-        {"a component name with a blank", doc(two_pkgs + cad_comps(component("U 1"))), IOL_HXTX_STATUS_DATA,
+        {"a component name with a blank", eda_doc(two_pkgs + cad_comps(component("U 1"))), IOL_HXTX_STATUS_DATA,
          "Illegal name: U 1", 0},
-        {"a package name with a blank", doc(packages(package("P K"))), IOL_HXTX_STATUS_DATA, "Illegal name: P K", 0},
-        {"a side LEFT", doc(two_pkgs + cad_comps(component("U1", "", "PK").replace(
-                                           component("U1").find("TOP"), 3, "LEFT"))),
+        {"a package name with a blank", eda_doc(packages(package("P K"))), IOL_HXTX_STATUS_DATA, "Illegal name: P K",
+         0},
+        {"a side LEFT",
+         eda_doc(two_pkgs + cad_comps(component("U1", "", "PK").replace(component("U1").find("TOP"), 3, "LEFT"))),
          IOL_HXTX_STATUS_DATA, "Error: Unrecognized keyword : LEFT", 0},
         {"an unknown package at its list's end",
-         doc(two_pkgs + "<CAD_COMPONENT_LIST>\n" + component("U1", "", "NOPE") + "\n" + component("U2") +
-             "\n</CAD_COMPONENT_LIST>"),
+         eda_doc(two_pkgs + "<CAD_COMPONENT_LIST>\n" + component("U1", "", "NOPE") + "\n" + component("U2") +
+                 "\n</CAD_COMPONENT_LIST>"),
          IOL_HXTX_STATUS_DATA, "Error: package NOPE is missing for component U1", 17},
         {"a BOM item before any component",
-         doc(two_pkgs + "<CAD_RLQ_COMPONENT_LIST><CAD_RLQ_COMPONENT><CAD_BOM_ITEM CPN=\"a\" IPN=\"b\" PKG=\"c\"/>" +
-             component("C1") + "</CAD_RLQ_COMPONENT></CAD_RLQ_COMPONENT_LIST>"),
+         eda_doc(two_pkgs + "<CAD_RLQ_COMPONENT_LIST><CAD_RLQ_COMPONENT><CAD_BOM_ITEM CPN=\"a\" IPN=\"b\" PKG=\"c\"/>" +
+                 component("C1") + "</CAD_RLQ_COMPONENT></CAD_RLQ_COMPONENT_LIST>"),
          IOL_HXTX_STATUS_ARG, "(comp_ind >= 0)", 0},
         {"a vendor description before its vendor part",
-         doc(two_pkgs + "<CAD_RLQ_COMPONENT_LIST>" +
-             rlq_comp("C1", "<CAD_VMPN_LIST><CAD_AVL_MPN_DESC_LIST><CAD_AVL_MPN_DESC V=\"x\"/>"
-                            "</CAD_AVL_MPN_DESC_LIST></CAD_VMPN_LIST>") +
-             "</CAD_RLQ_COMPONENT_LIST>"),
+         eda_doc(two_pkgs + "<CAD_RLQ_COMPONENT_LIST>" +
+                 rlq_comp("C1", "<CAD_VMPN_LIST><CAD_AVL_MPN_DESC_LIST><CAD_AVL_MPN_DESC V=\"x\"/>"
+                                "</CAD_AVL_MPN_DESC_LIST></CAD_VMPN_LIST>") +
+                 "</CAD_RLQ_COMPONENT_LIST>"),
          IOL_HXTX_STATUS_ARG, "(comp_cp->num_comp_mp > 0)", 0},
         {"a priority -1",
-         doc(two_pkgs + "<CAD_RLQ_COMPONENT_LIST>" +
-             rlq_comp("C1", "<CAD_VMPN_LIST><CAD_VMPN CAD_AVL_MPN=\"m\" CAD_AVL_VENDOR=\"v\" CAD_RLQ_MPN=\"m\" "
-                            "CAD_RLQ_VENDOR=\"v\" QUALIFY=\"Y\" CHOSEN=\"NO\" PRIORITY=\"-1\"/></CAD_VMPN_LIST>") +
-             "</CAD_RLQ_COMPONENT_LIST>"),
+         eda_doc(two_pkgs + "<CAD_RLQ_COMPONENT_LIST>" +
+                 rlq_comp("C1", "<CAD_VMPN_LIST><CAD_VMPN CAD_AVL_MPN=\"m\" CAD_AVL_VENDOR=\"v\" CAD_RLQ_MPN=\"m\" "
+                                "CAD_RLQ_VENDOR=\"v\" QUALIFY=\"Y\" CHOSEN=\"NO\" PRIORITY=\"-1\"/></CAD_VMPN_LIST>") +
+                 "</CAD_RLQ_COMPONENT_LIST>"),
          IOL_HXTX_STATUS_ARG, "(is_int && comp_mp->priority>=0)", 0},
-        {"pins 1, 3", doc(packages("<CAD_PACKAGE NAME=\"PK\">" + square_outline() + "<CAD_PIN_LIST>" + pin(1) +
-                                   pin(3) + "</CAD_PIN_LIST></CAD_PACKAGE>")),
+        {"pins 1, 3",
+         eda_doc(packages("<CAD_PACKAGE NAME=\"PK\">" + square_outline() + "<CAD_PIN_LIST>" + pin(1) + pin(3) +
+                          "</CAD_PIN_LIST></CAD_PACKAGE>")),
          IOL_HXTX_STATUS_ARG, "Error: Wrong pin number/order for package: PK", 0},
-        {"pins from 0", doc(packages("<CAD_PACKAGE NAME=\"PK\">" + square_outline() + "<CAD_PIN_LIST>" + pin(0) +
-                                     "</CAD_PIN_LIST></CAD_PACKAGE>")),
+        {"pins from 0",
+         eda_doc(packages("<CAD_PACKAGE NAME=\"PK\">" + square_outline() + "<CAD_PIN_LIST>" + pin(0) +
+                          "</CAD_PIN_LIST></CAD_PACKAGE>")),
          IOL_HXTX_STATUS_ARG, "Error: Wrong pin number/order for package: PK", 0},
         {"a pin type ROUND",
-         doc(packages(package("PK", 0, "<CAD_PIN_LIST>" + pin(1).replace(pin(1).find("SURFACE"), 7, "ROUND") +
-                                           "</CAD_PIN_LIST>"))),
+         eda_doc(packages(package(
+             "PK", 0, "<CAD_PIN_LIST>" + pin(1).replace(pin(1).find("SURFACE"), 7, "ROUND") + "</CAD_PIN_LIST>"))),
          IOL_HXTX_STATUS_DATA, "Error: Unrecognized pin type : ROUND", 0},
-        {"a pin mount type X", doc(packages(package("PK", 0, "<CAD_PIN_LIST>" + pin(1, " MTYPE=\"X\"") +
-                                                                 "</CAD_PIN_LIST>"))),
+        {"a pin mount type X",
+         eda_doc(packages(package("PK", 0, "<CAD_PIN_LIST>" + pin(1, " MTYPE=\"X\"") + "</CAD_PIN_LIST>"))),
          IOL_HXTX_STATUS_DATA, "Error: Unrecognized pin mount type : X", 0},
         {"a package without outline",
-         doc(packages("<CAD_PACKAGE NAME=\"PK\"><CAD_PIN_LIST>" + pin(1) + "</CAD_PIN_LIST></CAD_PACKAGE>")),
+         eda_doc(packages("<CAD_PACKAGE NAME=\"PK\"><CAD_PIN_LIST>" + pin(1) + "</CAD_PIN_LIST></CAD_PACKAGE>")),
          IOL_HXTX_STATUS_DATA, "Error: Package outline is missing", 0},
         {"a pin without outline",
-         doc(packages("<CAD_PACKAGE NAME=\"PK\">" + square_outline() + "<CAD_PIN_LIST>" + pin(1, "", "") +
-                      "</CAD_PIN_LIST></CAD_PACKAGE>")),
+         eda_doc(packages("<CAD_PACKAGE NAME=\"PK\">" + square_outline() + "<CAD_PIN_LIST>" + pin(1, "", "") +
+                          "</CAD_PIN_LIST></CAD_PACKAGE>")),
          IOL_HXTX_STATUS_DATA, "Error: Pin outline is missing", 0},
         {"a step-and-repeat line without MIRROR",
-         doc("<CAD_STEP_REPEAT_LIST><CAD_STEP_REPEAT BOARD=\"pcb2\" X=\"0\" Y=\"0\" DX=\"1\" DY=\"1\" NX=\"1\" "
-             "NY=\"1\" ANGLE=\"0\"/></CAD_STEP_REPEAT_LIST>"),
+         eda_doc("<CAD_STEP_REPEAT_LIST><CAD_STEP_REPEAT BOARD=\"pcb2\" X=\"0\" Y=\"0\" DX=\"1\" DY=\"1\" NX=\"1\" "
+                 "NY=\"1\" ANGLE=\"0\"/></CAD_STEP_REPEAT_LIST>"),
          IOL_XML_STATUS_ARG, "Error: A required attribute is missing", 0},
     };
     for (bad_case &c : cases) {
@@ -403,12 +406,12 @@ TEST_F(iol_hxtx_eda, component_values_as_the_file_gives_them)
     for (value_case &c : cases) {
         SCOPED_TRACE(c.id);
         fresh_job();
-        ASSERT_EQ(read_text(doc(packages() + cad_comps(component("U1", c.extra)), c.units)), E_OK) << all_reports();
+        ASSERT_EQ(read_text(eda_doc(packages() + cad_comps(component("U1", c.extra)), c.units)), E_OK) << all_reports();
         EXPECT_EQ(comp_attr("U1", c.attr), c.expected);
     }
     /* A part name with blanks and a comma is stored sanitised. */
     fresh_job();
-    std::string text = doc(packages() + cad_comps(component("U1")));
+    std::string text = eda_doc(packages() + cad_comps(component("U1")));
     text.replace(text.find("PART1"), 5, "my part,2");
     ASSERT_EQ(read_text(text), E_OK) << all_reports();
     EXPECT_EQ(name_of(comp("U1")->part_name_ix), "my_part.2");
@@ -427,9 +430,9 @@ TEST_F(iol_hxtx_eda, twelve_descriptions_hand_the_first_ten_to_the_data_model)
                       "<CAD_VMPN_LIST><CAD_VMPN CAD_AVL_MPN=\"m\" CAD_AVL_VENDOR=\"v\" CAD_RLQ_MPN=\"rm\" "
                       "CAD_RLQ_VENDOR=\"rv\" QUALIFY=\"maybe\" CHOSEN=\"yes\"/>" +
                       mp_descs + "</CAD_VMPN_LIST>";
-    ASSERT_EQ(read_text(doc(packages() + "<CAD_RLQ_COMPONENT_LIST>" + rlq_comp("C1", bom) +
-                            "</CAD_RLQ_COMPONENT_LIST>")),
-              E_OK)
+    ASSERT_EQ(
+        read_text(eda_doc(packages() + "<CAD_RLQ_COMPONENT_LIST>" + rlq_comp("C1", bom) + "</CAD_RLQ_COMPONENT_LIST>")),
+        E_OK)
         << all_reports();
     int side = 0, mode = 0, num = -1;
     ASSERT_NE(comp("C1", &side, &mode, &num), nullptr);
@@ -454,9 +457,9 @@ TEST_F(iol_hxtx_eda, twelve_descriptions_hand_the_first_ten_to_the_data_model)
 TEST_F(iol_hxtx_eda, both_parts_library_lists_create_each_component_once)
 {
     std::string bom = "<CAD_BOM_ITEM CPN=\"c\" IPN=\"i\" PKG=\"p\"/>";
-    std::string text = doc(packages() + "<CAD_RLQ_COMPONENT_LIST>" + rlq_comp("C1", bom) + rlq_comp("C2", bom) +
-                           "</CAD_RLQ_COMPONENT_LIST><CAD_EXT_RLQ_COMPONENT_LIST>" + rlq_comp("C3", bom) +
-                           "</CAD_EXT_RLQ_COMPONENT_LIST>");
+    std::string text = eda_doc(packages() + "<CAD_RLQ_COMPONENT_LIST>" + rlq_comp("C1", bom) + rlq_comp("C2", bom) +
+                               "</CAD_RLQ_COMPONENT_LIST><CAD_EXT_RLQ_COMPONENT_LIST>" + rlq_comp("C3", bom) +
+                               "</CAD_EXT_RLQ_COMPONENT_LIST>");
     ASSERT_EQ(read_text(text), E_OK) << all_reports();
     EXPECT_EQ(num_comps(EDA_SIDE_TOP, COMP_FORCE_MODE_RLQ), 3);
     EXPECT_EQ(num_comps(EDA_SIDE_TOP, COMP_FORCE_MODE_CAD), 0);
@@ -482,7 +485,7 @@ TEST_F(iol_hxtx_eda, package_and_pin_outlines)
     std::string list = "<CAD_PACKAGE NAME=\"CIRC\">" + circle + "</CAD_PACKAGE><CAD_PACKAGE NAME=\"DIAMOND\">" +
                        diamond + "</CAD_PACKAGE><CAD_PACKAGE NAME=\"TALL\">" + tall + "<CAD_PIN_LIST>" + pin_rect +
                        "</CAD_PIN_LIST></CAD_PACKAGE>";
-    ASSERT_EQ(read_text(doc(packages(list))), E_OK) << all_reports();
+    ASSERT_EQ(read_text(eda_doc(packages(list))), E_OK) << all_reports();
     ASSERT_EQ(eda()->num_pkgs, 3);
     const dml_eda_pkg_struc *circ = pkg("CIRC"), *dia = pkg("DIAMOND"), *tall_pkg = pkg("TALL");
     ASSERT_TRUE(circ && dia && tall_pkg);
@@ -611,10 +614,10 @@ TEST_F(iol_hxtx_eda, encoded_packages_follow_the_regular_ones)
     for (bool compress : {true, false}) {
         SCOPED_TRACE(compress ? "compressed" : "plain");
         fresh_job();
-        std::string text = doc(packages(package("PK")) + block_element(encode_block(inner, compress)) +
-                               "<CAD_EXT_RLQ_COMPONENT_LIST>" +
-                               rlq_comp("C1", "").replace(rlq_comp("C1", "").find("\"PK\""), 4, "\"LIB2\"") +
-                               "</CAD_EXT_RLQ_COMPONENT_LIST>");
+        std::string text = eda_doc(packages(package("PK")) + block_element(encode_block(inner, compress)) +
+                                   "<CAD_EXT_RLQ_COMPONENT_LIST>" +
+                                   rlq_comp("C1", "").replace(rlq_comp("C1", "").find("\"PK\""), 4, "\"LIB2\"") +
+                                   "</CAD_EXT_RLQ_COMPONENT_LIST>");
         ASSERT_EQ(read_text(text), E_OK) << all_reports();
         ASSERT_EQ(eda()->num_pkgs, 3);
         EXPECT_EQ(name_of(eda()->pkgs[0].name_ix), "PK");
@@ -649,7 +652,7 @@ TEST_F(iol_hxtx_eda, unreadable_encoded_blocks_fail_without_a_large_allocation)
     for (bad_case &c : cases) {
         SCOPED_TRACE(c.id);
         fresh_job();
-        EXPECT_EQ(read_text(doc(packages() + c.element)), c.status) << all_reports();
+        EXPECT_EQ(read_text(eda_doc(packages() + c.element)), c.status) << all_reports();
         EXPECT_EQ(iol_hxtx_global_state, nullptr);
         EXPECT_FALSE(iol__xml_reading());
         EXPECT_TRUE(tmp_empty());
@@ -667,7 +670,7 @@ TEST_F(iol_hxtx_eda, step_and_repeat_lines_name_steps_defined_later_or_never)
                      "ANGLE=\"45\" MIRROR=\"YES\" FLIP=\"YES\"/></CAD_STEP_REPEAT_LIST>";
     std::string later = "<CAD_STEP NAME=\"later\"><CAD_PROFILE>" + polygon({0, 0, 0, 5, 5, 5, 5, 0}) +
                         "</CAD_PROFILE></CAD_STEP>\n";
-    ASSERT_EQ(read_text(doc(sr, "METRIC", later)), E_OK) << all_reports();
+    ASSERT_EQ(read_text(eda_doc(sr, "METRIC", later)), E_OK) << all_reports();
     EXPECT_EQ(iol_test::count_reports(GEN_LOG_TYPE_WARNING, "The job contains 1 empty step(s)"), 1) << all_reports();
     ASSERT_NE(step("later"), NULL_DID);
     ASSERT_NE(step("never"), NULL_DID);

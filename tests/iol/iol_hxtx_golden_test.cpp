@@ -8,6 +8,7 @@
  *     texts. */
 #include "iol_hxtx_fixture.h"
 #include "iol_hxtx_xml_check.h"
+#include "iol_test_util.h"
 
 #include <cstdlib>
 #include <regex>
@@ -22,14 +23,6 @@ std::string masked(const std::string &doc)
 {
     static const std::regex stamp("DATE = \"[0-9]*\" TIME = \"[0-9:]*\"");
     return std::regex_replace(doc, stamp, "DATE = \"-\" TIME = \"-\"");
-}
-
-int count(const std::string &text, const std::string &part)
-{
-    int n = 0;
-    for (size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1))
-        n++;
-    return n;
 }
 
 } // namespace

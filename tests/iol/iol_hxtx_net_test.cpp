@@ -23,16 +23,17 @@ using iol_test::used_slots;
 
 using iol_test::hxtx_data;
 
-const char *const head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                         "<!-- a document of the HXT++(X) reader tests, long enough for the file test of two "
-                         "hundred bytes -->\n";
+const char *const net_head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                             "<!-- a document of the HXT++(X) reader tests, long enough for the file test of two "
+                             "hundred bytes -->\n";
 
 /* A document of sections around the CAD section of one step "pcb" whose
  * body is step; files is the CAD data's embedded file list. */
-std::string doc(const std::string &step, const std::string &files = "", const std::string &after = "",
-                const std::string &before = "")
+std::string net_doc(const std::string &step, const std::string &files = "", const std::string &after = "",
+                    const std::string &before = "")
 {
-    return std::string(head) + "<HXX>\n" + before + "<HXX_CAD>\n<CAD_DATA>\n<CAD_DATA_HEADER UNITS=\"METRIC\"/>\n"
+    return std::string(net_head) + "<HXX>\n" + before +
+           "<HXX_CAD>\n<CAD_DATA>\n<CAD_DATA_HEADER UNITS=\"METRIC\"/>\n"
            "<CAD_LAYER_LIST>\n"
            "<CAD_LAYER NAME=\"top\" CONTEXT=\"BOARD\" TYPE=\"SIGNAL\" SIDE=\"TOP\" POLARITY=\"P\"/>\n"
            "<CAD_LAYER NAME=\"bottom\" CONTEXT=\"BOARD\" TYPE=\"SIGNAL\" SIDE=\"BOTTOM\" POLARITY=\"P\"/>\n"
@@ -187,7 +188,7 @@ TEST_F(iol_hxtx_net, logical_nets_and_their_pins)
     for (net_case &c : cases) {
         SCOPED_TRACE(c.id);
         fresh_job();
-        EXPECT_EQ(read_text(doc(c.step)), c.status) << all_reports();
+        EXPECT_EQ(read_text(net_doc(c.step)), c.status) << all_reports();
         if (c.message) {
             EXPECT_EQ(count_reports(GEN_LOG_TYPE_ERROR,
                                     c.message),
@@ -208,7 +209,7 @@ TEST_F(iol_hxtx_net, nets_keep_their_attributes_and_properties)
                        "<CAD_PRP_LIST><CAD_PRP NAME=\"class\" TEXT=\"power\"><CAD_VAL_LIST><CAD_VAL V=\"2.5\"/>"
                        "</CAD_VAL_LIST></CAD_PRP></CAD_PRP_LIST></CAD_LNET>"
                        "<CAD_LNET NAME=\"VCC\"/></CAD_LNET_LIST>";
-    ASSERT_EQ(read_text(doc(nets)), E_OK) << all_reports();
+    ASSERT_EQ(read_text(net_doc(nets)), E_OK) << all_reports();
     int edaid = NULL_DID;
     ASSERT_EQ(dml__eda_get_edaid(step(), &edaid), E_OK);
     ASSERT_NE(edaid, NULL_DID);
@@ -342,7 +343,7 @@ TEST_F(iol_hxtx_net, the_eda_fixture_ties_pins_and_features_to_nets)
 TEST_F(iol_hxtx_net, bom_sections_make_bom_entities_of_their_step)
 {
     /* A BOM of a step the CAD section does not define creates it empty. */
-    ASSERT_EQ(read_text(doc("", "", bom("main", "panel", bom_item(12)))), E_OK) << all_reports();
+    ASSERT_EQ(read_text(net_doc("", "", bom("main", "panel", bom_item(12)))), E_OK) << all_reports();
     int panel = step("panel");
     ASSERT_NE(panel, NULL_DID);
     int bomid = child(DML_ENT_TYPE_BOM, "main", panel);
@@ -358,7 +359,7 @@ TEST_F(iol_hxtx_net, bom_sections_make_bom_entities_of_their_step)
     for (second_case &c : cases) {
         SCOPED_TRACE(c.id);
         fresh_job();
-        ASSERT_EQ(read_text(doc("", "", bom("first", "pcb", "") + bom("second", "pcb", "", c.affecting))), E_OK)
+        ASSERT_EQ(read_text(net_doc("", "", bom("first", "pcb", "") + bom("second", "pcb", "", c.affecting))), E_OK)
             << all_reports();
         EXPECT_EQ(effect_bom(step()), child(DML_ENT_TYPE_BOM, c.effect, step()));
     }
@@ -411,7 +412,7 @@ TEST_F(iol_hxtx_net, bom_and_avl_sections_that_fail)
     for (bom_case &c : cases) {
         SCOPED_TRACE(c.id);
         fresh_job();
-        EXPECT_EQ(read_text(doc("", "", c.after)), c.status) << all_reports();
+        EXPECT_EQ(read_text(net_doc("", "", c.after)), c.status) << all_reports();
         if (c.message) {
             EXPECT_EQ(count_reports(c.type, c.message), 1) << all_reports();
         }
@@ -425,7 +426,7 @@ TEST_F(iol_hxtx_net, bom_and_avl_sections_that_fail)
     fresh_job();
     std::string ok_avl = std::string(avl).replace(avl.find("PRIORITY=\"-1\""), 13, "");
     ok_avl.replace(ok_avl.find("STEP=\"pcb\""), 10, "STEP=\"other\"");
-    ASSERT_EQ(read_text(doc("", "", ok_avl)), E_OK) << all_reports();
+    ASSERT_EQ(read_text(net_doc("", "", ok_avl)), E_OK) << all_reports();
     ASSERT_NE(step("other"), NULL_DID);
     EXPECT_EQ(effect_bom(step("other")), child(DML_ENT_TYPE_BOM, "main", step("other")));
 }
@@ -455,7 +456,7 @@ TEST_F(iol_hxtx_net, embedded_files_are_recreated_privately)
                                   "<FILE NAME=\"empty\"/><FILE NAME=\"big.bin\">" +
                                   big_elems + "</FILE></DIR><FILE NAME=\"top.txt\"><ENCODE N=\"BASE64\" V=\"" +
                                   hello + "\"/></FILE>");
-    ASSERT_EQ(read_text(doc("", files)), E_OK) << all_reports();
+    ASSERT_EQ(read_text(net_doc("", files)), E_OK) << all_reports();
     std::map<std::string, emb_entry> want = {
         {"misc", {0700, "/"}},
         {"misc/a", {0700, "/"}},
@@ -528,7 +529,7 @@ TEST_F(iol_hxtx_net, embedded_files_that_are_in_the_way_or_fail)
         SCOPED_TRACE(c.id);
         fresh_job();
         emb_snapshot().clear();
-        EXPECT_EQ(read_text(doc("", c.files, c.after)), c.status) << all_reports();
+        EXPECT_EQ(read_text(net_doc("", c.files, c.after)), c.status) << all_reports();
         if (c.message) {
             EXPECT_GE(count_reports(c.type, c.message), 1) << all_reports();
         }

@@ -5,6 +5,7 @@
  *     by the HXT++(X) reader. */
 #include "iol_hxtx_fixture.h"
 #include "iol_hxtx_xml_check.h"
+#include "iol_test_util.h"
 
 #include <sys/stat.h>
 
@@ -28,14 +29,6 @@ struct mem_out {
     std::string text() const { return std::string(out->out_buf, (size_t)out->out_size); }
     void clear() { out->out_size = 0; }
 };
-
-int count(const std::string &text, const std::string &part)
-{
-    int n = 0;
-    for (size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1))
-        n++;
-    return n;
-}
 
 /* A written document, which must be well-formed XML. */
 std::string read_doc(const std::filesystem::path &p)

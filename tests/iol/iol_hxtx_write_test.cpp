@@ -4,6 +4,7 @@
  *     exported, and the written elements compared. */
 #include "iol_hxtx_fixture.h"
 #include "iol_hxtx_xml_check.h"
+#include "iol_test_util.h"
 #include "test_progress.h"
 
 #include <cstring>
@@ -21,7 +22,7 @@ const char *const head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
 
 /* A metric document: layers top, inner, bottom, drill, rout, silk, the
  * symbols before the steps and one step "pcb". */
-std::string doc(const std::string &step, const std::string &symbols = "")
+std::string write_doc(const std::string &step, const std::string &symbols = "")
 {
     return std::string(head) + "<HXX>\n<HXX_CAD>\n<CAD_DATA>\n<CAD_DATA_HEADER UNITS=\"METRIC\"/>\n"
            "<CAD_LAYER_LIST>\n"
@@ -37,7 +38,7 @@ std::string doc(const std::string &step, const std::string &symbols = "")
            "\n</CAD_STEP>\n</CAD_STEP_LIST>\n</CAD_DATA>\n</HXX_CAD>\n</HXX>\n";
 }
 
-std::string features(const std::string &lyr, const std::string &body)
+std::string features_xml(const std::string &lyr, const std::string &body)
 {
     return "<CAD_LYR_F_LIST><CAD_LYR_F LYR_NAME=\"" + lyr + "\">\n" + body + "\n</CAD_LYR_F></CAD_LYR_F_LIST>";
 }
@@ -56,14 +57,6 @@ std::string square(double x0, double y0, double s)
     return "<POLYGON><OB X=\"" + n(x0) + "\" Y=\"" + n(y0) + "\"/><OS X=\"" + n(x0) + "\" Y=\"" + n(y0 + s) +
            "\"/><OS X=\"" + n(x0 + s) + "\" Y=\"" + n(y0 + s) + "\"/><OS X=\"" + n(x0 + s) + "\" Y=\"" + n(y0) +
            "\"/><OS X=\"" + n(x0) + "\" Y=\"" + n(y0) + "\"/><OE/></POLYGON>";
-}
-
-int count(const std::string &text, const std::string &part)
-{
-    int n = 0;
-    for (size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1))
-        n++;
-    return n;
 }
 
 /* The lines of a text, leading spaces removed. */
@@ -182,7 +175,7 @@ TEST_F(hxtx_write, feature_state_and_elements)
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.id);
-        std::string t = round(doc(features("top", c.body)));
+        std::string t = round(write_doc(features_xml("top", c.body)));
         c.check(layer_body(t, "top"));
     }
 }
@@ -226,14 +219,14 @@ TEST_F(hxtx_write, degenerate_surface_writes_nothing)
 
 TEST_F(hxtx_write, symbols)
 {
-    std::string t = round(doc(features("top", pad())));
+    std::string t = round(write_doc(features_xml("top", pad())));
     EXPECT_EQ(t.find("CAD_SYMBOL_LIST"), std::string::npos);
 
     std::string syms = "<CAD_SYMBOL_LIST>"
                        "<CAD_SYMBOL NAME=\"outer_sym\"><CAD_SYM_F><CAD_P X=\"1\" Y=\"1\" SYM=\"r77\"/>"
                        "<CAD_P X=\"2\" Y=\"2\" SYM=\"s55\"/></CAD_SYM_F></CAD_SYMBOL>"
                        "</CAD_SYMBOL_LIST>\n";
-    t = round(doc(features("top", pad()), syms));
+    t = round(write_doc(features_xml("top", pad()), syms));
     size_t a = t.find("<CAD_SYMBOL NAME = \"outer_sym\">");
     ASSERT_NE(a, std::string::npos) << t;
     std::string outer = t.substr(a, t.find("</CAD_SYMBOL>", a) - a);
@@ -269,7 +262,7 @@ TEST_F(hxtx_write, layer_state)
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.id);
-        std::string b = layer_body(round(doc(features(c.lyr, c.body))), c.lyr);
+        std::string b = layer_body(round(write_doc(features_xml(c.lyr, c.body))), c.lyr);
         std::vector<std::string> l = lines(b);
         ASSERT_GE(l.size(), c.expected.size() + 1) << b;
         for (size_t i = 0; i < c.expected.size(); i++)
@@ -279,10 +272,11 @@ TEST_F(hxtx_write, layer_state)
 
 TEST_F(hxtx_write, attribute_values)
 {
-    std::string b = layer_body(round(doc(features("top", "<ATT N=\".wsmd\" V=\"YES\"/><ATT N=\".wratio\" V=\"1.5\"/>"
-                                                         "<ATT N=\".wpick\" V=\"a&lt;b\"/>" +
-                                                             pad()))),
-                               "top");
+    std::string b =
+        layer_body(round(write_doc(features_xml("top", "<ATT N=\".wsmd\" V=\"YES\"/><ATT N=\".wratio\" V=\"1.5\"/>"
+                                                       "<ATT N=\".wpick\" V=\"a&lt;b\"/>" +
+                                                           pad()))),
+                   "top");
     EXPECT_NE(b.find("<ATT N=\".wsmd\" V=\"YES\"/>"), std::string::npos) << b;
     EXPECT_NE(b.find("<ATT N=\".wratio\" V=\"1.500000\"/>"), std::string::npos) << b;
     EXPECT_NE(b.find("<ATT N=\".wpick\" V=\"a&lt;b\"/>"), std::string::npos) << "escaped option text\n" << b;
@@ -292,7 +286,7 @@ TEST_F(hxtx_write, attribute_values)
 
 TEST_F(hxtx_write, layer_list)
 {
-    std::string t = round(doc(features("top", pad())));
+    std::string t = round(write_doc(features_xml("top", pad())));
     EXPECT_NE(t.find("<CAD_LAYER NAME = \"drill\" CONTEXT = \"BOARD\" TYPE = \"DRILL\" SIDE = \"NONE\" "
                      "SPAN = \"top:bottom\" POLARITY = \"P\"/>"),
               std::string::npos)
@@ -314,7 +308,7 @@ std::string outline_square(double half)
     return "<CAD_OUTLINE>" + square(-half, -half, 2 * half) + "</CAD_OUTLINE>";
 }
 
-std::string pin(int n, const std::string &name)
+std::string pin_xml(int n, const std::string &name)
 {
     std::string s = std::to_string(n);
     return "<CAD_PIN NUMBER=\"" + s + "\" NAME=\"" + name + "\" TYPE=\"SURFACE\"><LOCATION X=\"" + s +
@@ -323,10 +317,10 @@ std::string pin(int n, const std::string &name)
 
 /* One package PK (pins "A&lt;1" and P2) and the components U1 (top,
  * rotated and mirrored, with physical attributes) and U2 (bottom). */
-std::string eda_step(const std::string &u2_extra = "", const std::string &nets = "")
+std::string eda_step_xml(const std::string &u2_extra = "", const std::string &nets = "")
 {
-    return "<CAD_PACKAGE_LIST><CAD_PACKAGE NAME=\"PK\">" + outline_square(5) + "<CAD_PIN_LIST>" +
-           pin(1, "A&lt;1") + pin(2, "P2") +
+    return "<CAD_PACKAGE_LIST><CAD_PACKAGE NAME=\"PK\">" + outline_square(5) + "<CAD_PIN_LIST>" + pin_xml(1, "A&lt;1") +
+           pin_xml(2, "P2") +
            "</CAD_PIN_LIST></CAD_PACKAGE></CAD_PACKAGE_LIST>"
            "<CAD_COMPONENT_LIST>"
            "<CAD_COMPONENT NAME=\"U1\" PACKAGE=\"PK\" PART=\"PART1\" SIDE=\"TOP\" ANGLE=\"90\" MIRROR=\"YES\" "
@@ -348,7 +342,7 @@ std::string element(const std::string &t, const std::string &start)
 
 TEST_F(hxtx_write, packages_and_pins)
 {
-    std::string t = round(doc(eda_step()));
+    std::string t = round(write_doc(eda_step_xml()));
     EXPECT_NE(t.find("<CAD_PACKAGE NAME = \"PK\">"), std::string::npos) << t;
     EXPECT_EQ(element(t, "<CAD_PIN NUMBER = \"1\""),
               "<CAD_PIN NUMBER = \"1\" NAME = \"A&lt;1\" TYPE = \"SURFACE\" ETYPE = \"U\" MTYPE = \"U\">");
@@ -375,7 +369,7 @@ TEST_F(hxtx_write, components)
          {"<CAD_COMPONENT NAME = \"U1\" PACKAGE = \"PK\" PART = \"PART1\" SIDE = \"TOP\" ANGLE = \"90.00\" "
           "MIRROR = \"YES\" MOUNT_TYPE = \"SMT\" WEIGHT = \"0.071\" HEIGHT = \"100\">"}},
     };
-    std::string text = doc(eda_step());
+    std::string text = write_doc(eda_step_xml());
     for (auto &c : cases) {
         SCOPED_TRACE(c.id);
         std::string t = round(text, c.units);
@@ -398,7 +392,7 @@ TEST_F(hxtx_write, active_only_drops_ignored_components_and_their_pins)
 {
     std::string nets = "<CAD_LNET_LIST><CAD_LNET NAME=\"A\"><CAD_LNP_LIST><CAD_LNP C=\"U1\" P=\"1\"/>"
                        "<CAD_LNP C=\"U2\" P=\"2\"/></CAD_LNP_LIST></CAD_LNET></CAD_LNET_LIST>";
-    ASSERT_EQ(read_text(doc(eda_step("<ATT N=\".comp_ignore\" V=\"YES\"/>", nets))), E_OK) << all_reports();
+    ASSERT_EQ(read_text(write_doc(eda_step_xml("<ATT N=\".comp_ignore\" V=\"YES\"/>", nets))), E_OK) << all_reports();
     std::string t = export_doc(1, 1);
     EXPECT_NE(t.find("<CAD_COMPONENT NAME = \"U1\""), std::string::npos);
     EXPECT_EQ(t.find("<CAD_COMPONENT NAME = \"U2\""), std::string::npos);
@@ -409,12 +403,13 @@ TEST_F(hxtx_write, active_only_drops_ignored_components_and_their_pins)
 
 TEST_F(hxtx_write, logical_nets)
 {
-    std::string t = round(doc(eda_step()));
+    std::string t = round(write_doc(eda_step_xml()));
     EXPECT_EQ(t.find("CAD_LNET_LIST"), std::string::npos) << "no nets, no list";
 
     std::string nets = "<CAD_LNET_LIST><CAD_LNET NAME=\"A\"><CAD_LNP_LIST><CAD_LNP C=\"U1\" P=\"1\"/>"
                        "</CAD_LNP_LIST></CAD_LNET><CAD_LNET NAME=\"B\"/></CAD_LNET_LIST>";
-    t = round(doc(eda_step("", nets) + features("top", "<CAD_P X=\"1\" Y=\"2\" SYM=\"r20\" PIN=\"U1:1\"/>")));
+    t = round(
+        write_doc(eda_step_xml("", nets) + features_xml("top", "<CAD_P X=\"1\" Y=\"2\" SYM=\"r20\" PIN=\"U1:1\"/>")));
     EXPECT_NE(t.find("<CAD_LNP C = \"U1\" P = \"1\" T = \"A&lt;1\"/>"), std::string::npos) << t;
     size_t b = t.find("<CAD_LNET NAME = \"B\">");
     ASSERT_NE(b, std::string::npos);
@@ -427,7 +422,7 @@ TEST_F(hxtx_write, invalid_toeprint)
 {
     std::string nets = "<CAD_LNET_LIST><CAD_LNET NAME=\"A\"><CAD_LNP_LIST><CAD_LNP C=\"U1\" P=\"1\"/>"
                        "</CAD_LNP_LIST></CAD_LNET></CAD_LNET_LIST>";
-    ASSERT_EQ(read_text(doc(eda_step("", nets))), E_OK) << all_reports();
+    ASSERT_EQ(read_text(write_doc(eda_step_xml("", nets))), E_OK) << all_reports();
     dml_eda_struc *eda = nullptr;
     int edaid = NULL_DID;
     ASSERT_EQ(dml__eda_get_edaid(step(), &edaid), E_OK);
@@ -491,7 +486,7 @@ std::string take(char *buf, int len)
 
 TEST_F(hxtx_write, fragments)
 {
-    ASSERT_EQ(read_text(doc(eda_step() + features("top", pad()))), E_OK) << all_reports();
+    ASSERT_EQ(read_text(write_doc(eda_step_xml() + features_xml("top", pad()))), E_OK) << all_reports();
     char *buf = nullptr;
     int len = 0;
     ASSERT_EQ(iol__hxtx_fragment_symbols(job, &buf, &len), E_OK);
@@ -535,11 +530,11 @@ TEST_F(hxtx_write, label_boxes)
                         "<LOCATION X=\"30\" Y=\"10\"/></CAD_COMPONENT></CAD_COMPONENT_LIST>";
     std::string step = "<CAD_PACKAGE_LIST><CAD_PACKAGE NAME=\"PK\">" + outline_square(5) +
                        "</CAD_PACKAGE></CAD_PACKAGE_LIST>" + comps +
-                       features("silk", "<CAD_SET TEXT=\"U1\"/><CAD_P X=\"1\" Y=\"2\" SYM=\"rect200x100\"/>"
-                                        "<CAD_SET TEXT=\"U9\"/><ATT N=\".string_angle\" V=\"90\"/>"
-                                        "<CAD_P X=\"4\" Y=\"2\" SYM=\"rect200x100\"/>"
-                                        "<CAD_SET TEXT=\"nobody\"/><CAD_P X=\"9\" Y=\"9\" SYM=\"r10\"/>");
-    ASSERT_EQ(read_text(doc(step)), E_OK) << all_reports();
+                       features_xml("silk", "<CAD_SET TEXT=\"U1\"/><CAD_P X=\"1\" Y=\"2\" SYM=\"rect200x100\"/>"
+                                            "<CAD_SET TEXT=\"U9\"/><ATT N=\".string_angle\" V=\"90\"/>"
+                                            "<CAD_P X=\"4\" Y=\"2\" SYM=\"rect200x100\"/>"
+                                            "<CAD_SET TEXT=\"nobody\"/><CAD_P X=\"9\" Y=\"9\" SYM=\"r10\"/>");
+    ASSERT_EQ(read_text(write_doc(step)), E_OK) << all_reports();
     iol_hxtx_out_state_struc *out = nullptr;
     ASSERT_EQ(iol__hxtx_out_open(&out, job, nullptr, 1, 0, 0, 1, 0, 0, 1, 1), E_OK);
     ASSERT_EQ(iol__hxtx_select_step(out, "pcb"), E_OK);
@@ -567,7 +562,7 @@ TEST_F(hxtx_write, label_boxes)
 /* A physical netlist read from a document is written back as it was. */
 TEST_F(hxtx_write, physical_nets_read_back)
 {
-    std::string t = round(doc(features("top", pad())));
+    std::string t = round(write_doc(features_xml("top", pad())));
     EXPECT_EQ(t.find("CAD_PNET_GROUP_LIST"), std::string::npos) << "no netlist, no list";
 
     std::string pnets =
@@ -577,7 +572,7 @@ TEST_F(hxtx_write, physical_nets_read_back)
         "<CAD_PNP SIDE=\"TOP\" EP=\"E\" EXP=\"P\" SYM=\"r4\" COMMENT=\"NO\" VIA=\"YES\" "
         "FIDUCIAL=\"NO\" TEST=\"YES\" STGR=\"-1\" X=\"2\" Y=\"1\" STGX=\"0\" STGY=\"0\"/>"
         "</CAD_PNET></CAD_PNET_LIST></CAD_PNET_GROUP></CAD_PNET_GROUP_LIST>";
-    t = round(doc(pnets + features("top", pad())));
+    t = round(write_doc(pnets + features_xml("top", pad())));
     EXPECT_NE(t.find("<CAD_PNET_GROUP NAME = \"CAD\" OPTIMIZED = \"YES\">"), std::string::npos) << t;
     EXPECT_NE(t.find("<CAD_PNET NAME = \"A\">"), std::string::npos);
     EXPECT_EQ(count(t, "<CAD_PNP "), 2);
@@ -605,7 +600,7 @@ TEST_F(hxtx_write, net_points_come_back_as_written)
     for (const char *p : points)
         pnets += p;
     pnets += "</CAD_PNET></CAD_PNET_LIST></CAD_PNET_GROUP></CAD_PNET_GROUP_LIST>";
-    std::string t = round(doc(pnets + features("top", pad())));
+    std::string t = round(write_doc(pnets + features_xml("top", pad())));
     for (const char *p : points) {
         SCOPED_TRACE(p);
         EXPECT_EQ(count(t, p), 1) << t;
@@ -655,7 +650,7 @@ TEST_F(hxtx_write, a_stop_cancels_the_export)
     for (int n = 0; n < 25; n++)
         nets += "<CAD_LNET NAME=\"N" + std::to_string(n) + "\"/>";
     nets += "</CAD_LNET_LIST>";
-    ASSERT_EQ(read_text(doc(eda_step("", nets) + features("top", pad()))), E_OK) << all_reports();
+    ASSERT_EQ(read_text(write_doc(eda_step_xml("", nets) + features_xml("top", pad()))), E_OK) << all_reports();
     for (const char *frame : {"Exporting (Features)", "Exporting (Nets)"}) {
         SCOPED_TRACE(frame);
         std::filesystem::remove(xml);
@@ -688,7 +683,8 @@ TEST_F(hxtx_write, inch_documents_keep_places_on_their_grid)
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.id);
-        std::string t = round(doc(features("top", "<CAD_P X=\"" + std::string(c.x) + "\" Y=\"0\" SYM=\"r20\"/>")), 0);
+        std::string t =
+            round(write_doc(features_xml("top", "<CAD_P X=\"" + std::string(c.x) + "\" Y=\"0\" SYM=\"r20\"/>")), 0);
         ASSERT_FALSE(t.empty());
         fresh_job();
         ASSERT_EQ(read_text(t), E_OK) << all_reports();

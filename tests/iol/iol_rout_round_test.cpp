@@ -6,6 +6,7 @@
  * features file. */
 #include "iol_cfg_rows.h"
 #include "iol_job_fixture.h"
+#include "iol_test_util.h"
 
 #include <cstdlib>
 
@@ -15,9 +16,10 @@ namespace
 {
 
 fs::path job_data() { return fs::path(JOX_TEST_DATA) / "dml" / "jobs" / "rout"; }
-fs::path expected() { return fs::path(JOX_TEST_DATA) / "dml" / "expected" / "rout"; }
-
-const int MIL = 10160;
+fs::path rout_expected()
+{
+    return fs::path(JOX_TEST_DATA) / "dml" / "expected" / "rout";
+}
 
 class rout_round : public iol_test::iol_job_dir
 {
@@ -91,10 +93,10 @@ TEST_F(rout_round, chains_edited_saved_and_read_back)
     const fs::path saved = job / "steps" / "pcb" / "layers" / "rout" / "features";
     /* ROUT_UPDATE=1 rewrites the expected file */
     if (std::getenv("ROUT_UPDATE")) {
-        fs::create_directories(expected());
-        fs::copy_file(saved, expected() / "features", fs::copy_options::overwrite_existing);
+        fs::create_directories(rout_expected());
+        fs::copy_file(saved, rout_expected() / "features", fs::copy_options::overwrite_existing);
     }
-    EXPECT_EQ(iol_test::read_file(saved), iol_test::read_file(expected() / "features"));
+    EXPECT_EQ(iol_test::read_file(saved), iol_test::read_file(rout_expected() / "features"));
     ASSERT_EQ(dml__data_delete_no_record(jobid), E_OK);
     jobid = NULL_DID;
 

@@ -8,6 +8,7 @@
 #include "iol_jobdump.h"
 
 #include "../dml/dml_smd_fc_layer.h"
+#include "iol_test_util.h"
 
 #include <sstream>
 
@@ -15,8 +16,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-
-const int MIL = 10160;
 
 /* the attributes a constructed symbol carries */
 const char *const construct_attrs = "BOOLEAN {\n    NAME=.out_break\n    PROMPT=Break\n    DEF=NO\n    GROUP=Output\n}\n"

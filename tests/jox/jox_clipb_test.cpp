@@ -40,7 +40,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string demo_src = std::string(JOX_SOURCE_DIR) + "/samples/demo";
-std::string work; /* a private folder for this program's copies */
+std::string clipb_work; /* a private folder for this program's copies */
 
 /* Runs a shell command of the test's own (never with outside input). */
 int sh(const std::string &cmd)
@@ -63,7 +63,7 @@ std::string label(const char *name)
     return w ? w->property("text").toString().toStdString() : "<none>";
 }
 
-void settle()
+void clipb_settle()
 {
     for (int i = 0; i < 3; i++) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -108,28 +108,25 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_NO_FATAL_FAILURE(edt_fx::start_toolkit());
-        work = edt_fx::work();
+        clipb_work = edt_fx::work();
         edt_fx::close_jobs();
         ASSERT_EQ(jox__clipb_show_main(), E_OK);
-        settle();
-        if (!fs::exists(work + "/demo"))
-            sh("cp -r '" + demo_src + "' '" + work + "/demo'");
+        clipb_settle();
+        if (!fs::exists(clipb_work + "/demo"))
+            sh("cp -r '" + demo_src + "' '" + clipb_work + "/demo'");
     }
     /* the jobs these tests opened go with them */
     static void TearDownTestSuite() { edt_fx::close_jobs(); }
-    void TearDown() override
-    {
-        settle();
-    }
+    void TearDown() override { clipb_settle(); }
 
     /* Opens the copy of the sample job from its folder. */
     void open_demo()
     {
-        std::string p = work + "/demo/";
+        std::string p = clipb_work + "/demo/";
         std::vector<char> buf(p.begin(), p.end());
         buf.push_back('\0');
         ASSERT_EQ(jox__db_open_path(buf.data()), E_OK);
-        settle();
+        clipb_settle();
     }
 
     int draw_pixel(int x, int y)
@@ -146,7 +143,7 @@ TEST_F(Browser, a_start_without_a_job_shows_the_empty_jobs_list)
     ASSERT_NE(win(), nullptr);
     /* as at start-up, whatever ran before */
     close_all();
-    settle();
+    clipb_settle();
     EXPECT_EQ(win()->type, CLIPB_TYPE_JOBS);
     EXPECT_EQ(label("clipb_title"), "0 Database Jobs");
     void *shell = nullptr;
@@ -193,7 +190,7 @@ TEST_F(Browser, a_job_folder_shows_its_contents_at_the_layout_cells)
     ASSERT_EQ(win()->type, CLIPB_TYPE_STEPS) << "the sample job has one step";
     EXPECT_EQ(label("clipb_title"), "Job : demo, Steps List");
     ASSERT_EQ(jox__clipb_go_up(1), E_OK);
-    settle();
+    clipb_settle();
     EXPECT_EQ(label("clipb_title"), "Job : demo");
     int sens = -1;
     ASSERT_EQ(gui__page_get_sensitive(pd_main(), "filter_form", &sens), E_OK);
@@ -228,7 +225,7 @@ TEST_F(Browser, a_job_folder_shows_its_contents_at_the_layout_cells)
     QWidget *area = zWidget(da);
     sendMouse(area, QEvent::MouseButtonPress, QPoint(x1 + 20, 36));
     sendMouse(area, QEvent::MouseButtonRelease, QPoint(x1 + 20, 36));
-    settle();
+    clipb_settle();
     const std::vector<int> after = frame();
     EXPECT_NE(after, before) << "the selection frame appears beside the icon";
     EXPECT_NE(std::count(after.begin(), after.end(), gui__x_color_pixel(990000) & 0xffffff), 0)
@@ -360,7 +357,7 @@ TEST_F(Browser, the_jobs_list_comes_back_at_its_old_row)
         ASSERT_EQ(dml__data_create(DML_ENT_TYPE_JOB, names[i], ROOT_ID, 0, &id), E_OK);
     }
     ASSERT_EQ(jox__clipb_set(1, CLIPB_TYPE_JOBS, NULL_DID), E_OK);
-    settle();
+    clipb_settle();
     ASSERT_EQ(win()->num_elem, 40);
     void *vs = nullptr;
     ASSERT_EQ(gui__page_get_widget(pd_main(), "vs", nullptr, &vs), E_OK);
@@ -368,7 +365,7 @@ TEST_F(Browser, the_jobs_list_comes_back_at_its_old_row)
     ASSERT_NE(bar, nullptr);
     ASSERT_GE(bar->maximum(), 2) << "the list must be taller than the window";
     bar->setValue(2);
-    settle();
+    clipb_settle();
     int row = -1;
     ASSERT_EQ(gui__pixb_get_start_row(win()->bid, &row), E_OK);
     ASSERT_EQ(row, 2);
@@ -377,7 +374,7 @@ TEST_F(Browser, the_jobs_list_comes_back_at_its_old_row)
     ASSERT_EQ(gui__pixb_get_start_row(win()->bid, &row), E_OK);
     EXPECT_EQ(row, 0) << "the job's contents start at the top";
     ASSERT_EQ(jox__db_close_job("j17"), E_OK);
-    settle();
+    clipb_settle();
     EXPECT_EQ(win()->type, CLIPB_TYPE_JOBS);
     ASSERT_EQ(gui__pixb_get_start_row(win()->bid, &row), E_OK);
     EXPECT_EQ(row, 2);
@@ -403,7 +400,7 @@ TEST_F(Browser, closing_the_shown_job_returns_to_the_jobs_list)
 {
     open_demo();
     ASSERT_EQ(jox__db_close_job("demo"), E_OK);
-    settle();
+    clipb_settle();
     EXPECT_EQ(win()->type, CLIPB_TYPE_JOBS);
     EXPECT_EQ(label("clipb_title"), "0 Database Jobs");
     EXPECT_EQ(jox__db_close_job("demo"), JOX_MAIN_STATUS_NOT_OPEN);
@@ -430,7 +427,7 @@ int close_windows(const char *title)
             n++;
             w->close();
         }
-    settle();
+    clipb_settle();
     return n;
 }
 
@@ -441,10 +438,10 @@ int close_windows(const char *title)
 TEST_F(Browser, a_user_file_opens_in_a_desktop_program_only_when_confirmed)
 {
     open_demo();
-    const std::string user = work + "/demo/user";
+    const std::string user = clipb_work + "/demo/user";
     fs::create_directories(user);
-    const std::string calls = work + "/opener_calls";
-    const std::string opener = work + "/opener";
+    const std::string calls = clipb_work + "/opener_calls";
+    const std::string opener = clipb_work + "/opener";
     const auto write_opener = [&](int code) {
         std::ofstream(opener) << "#!/bin/sh\necho \"$#:$1\" >> '" << calls << "'\nexit " << code << "\n";
         chmod(opener.c_str(), 0700);
@@ -485,12 +482,12 @@ TEST_F(Browser, a_user_file_opens_in_a_desktop_program_only_when_confirmed)
                         b->click();
             });
             ASSERT_EQ(jox__clipb_open_elem(1, c.file), E_OK);
-            settle();
+            clipb_settle();
             EXPECT_TRUE(asked);
         } else {
             const NoModal unasked;
             ASSERT_EQ(jox__clipb_open_elem(1, c.file), E_OK);
-            settle();
+            clipb_settle();
         }
         const std::string path = user + "/" + c.file;
         EXPECT_EQ(read_file(calls), c.opener_called ? "1:" + path + "\n" : "");
@@ -515,8 +512,8 @@ class Archives : public Browser, public ::testing::WithParamInterface<archive_ca
 TEST_P(Archives, an_archive_becomes_the_job_in_a_new_private_folder)
 {
     const archive_case &c = GetParam();
-    ASSERT_EQ(sh("cd '" + work + "' && " + c.make + " >/dev/null 2>&1"), 0);
-    std::string p = work + "/" + c.file;
+    ASSERT_EQ(sh("cd '" + clipb_work + "' && " + c.make + " >/dev/null 2>&1"), 0);
+    std::string p = clipb_work + "/" + c.file;
     std::vector<char> buf(p.begin(), p.end());
     buf.push_back('\0');
     ASSERT_EQ(jox__db_open_path(buf.data()), E_OK);
@@ -525,7 +522,7 @@ TEST_P(Archives, an_archive_becomes_the_job_in_a_new_private_folder)
     char dir[LEN_PATH + 1] = "";
     ASSERT_EQ(csn__fwutil_job_path("demo", dir), E_OK);
     const fs::path folder = fs::path(dir).parent_path();
-    EXPECT_EQ(folder.parent_path(), fs::path(work + "/tmp"));
+    EXPECT_EQ(folder.parent_path(), fs::path(clipb_work + "/tmp"));
     EXPECT_NE(folder.filename().string().find("tmp_view_job"), std::string::npos);
     struct stat st{};
     ASSERT_EQ(stat(folder.c_str(), &st), 0);
@@ -544,12 +541,12 @@ TEST_F(Browser, files_that_are_no_job_fail_and_leave_no_folder)
 {
     const auto folders = [] {
         int n = 0;
-        for (auto &e : fs::directory_iterator(work + "/tmp"))
+        for (auto &e : fs::directory_iterator(clipb_work + "/tmp"))
             n += e.path().filename().string().find("tmp_view_job") != std::string::npos;
         return n;
     };
     const int before = folders();
-    ASSERT_EQ(sh("cd '" + work + "' && mkdir -p two/a two/b && tar cf two.tar -C two a b && echo hi > notes.txt"),
+    ASSERT_EQ(sh("cd '" + clipb_work + "' && mkdir -p two/a two/b && tar cf two.tar -C two a b && echo hi > notes.txt"),
               0);
     struct {
         const char *file;
@@ -558,7 +555,7 @@ TEST_F(Browser, files_that_are_no_job_fail_and_leave_no_folder)
     } cases[] = {{"two.tar", JOX_DB_STATUS_ARCHIVE, nullptr}, {"notes.txt", JOX_DB_STATUS_NOT_JOB, "Path: "}};
     for (auto &c : cases) {
         SCOPED_TRACE(c.file);
-        std::string p = work + "/" + c.file;
+        std::string p = clipb_work + "/" + c.file;
         std::vector<char> buf(p.begin(), p.end());
         buf.push_back('\0');
         EXPECT_EQ(jox__db_open_path(buf.data()), c.status);
@@ -568,8 +565,8 @@ TEST_F(Browser, files_that_are_no_job_fail_and_leave_no_folder)
     }
     EXPECT_EQ(folders(), before);
     /* a broken tar fails even though its folder exists */
-    ASSERT_EQ(sh("cd '" + work + "' && printf 'not a tar' > bad.tar"), 0);
-    std::string p = work + "/bad.tar";
+    ASSERT_EQ(sh("cd '" + clipb_work + "' && printf 'not a tar' > bad.tar"), 0);
+    std::string p = clipb_work + "/bad.tar";
     EXPECT_NE(jox__db_open_path(p.data()), E_OK);
     EXPECT_EQ(folders(), before);
 }
@@ -579,8 +576,8 @@ TEST_F(Browser, files_that_are_no_job_fail_and_leave_no_folder)
 TEST_F(Browser, a_compressed_xml_file_becomes_the_job_of_its_legal_name)
 {
     const std::string xml = std::string(JOX_SOURCE_DIR) + "/tests/data/iol/hxtx/board.xml";
-    ASSERT_EQ(sh("gzip -c '" + xml + "' > '" + work + "/odd name.xml.gz'"), 0);
-    std::string p = work + "/odd name.xml.gz";
+    ASSERT_EQ(sh("gzip -c '" + xml + "' > '" + clipb_work + "/odd name.xml.gz'"), 0);
+    std::string p = clipb_work + "/odd name.xml.gz";
     ASSERT_EQ(jox__db_open_path(p.data()), E_OK);
     int id = NULL_DID;
     EXPECT_EQ(jox__db_get_job_id("odd-name", &id), E_OK);
@@ -596,20 +593,20 @@ TEST_F(Browser, a_compressed_xml_file_becomes_the_job_of_its_legal_name)
 TEST_F(Browser, the_pages_listener_is_on_again_after_every_read)
 {
     const std::string bad = std::string(JOX_SOURCE_DIR) + "/tests/data/iol/malformed/newer";
-    ASSERT_EQ(sh("cp -r '" + bad + "' '" + work + "/newer'"), 0);
+    ASSERT_EQ(sh("cp -r '" + bad + "' '" + clipb_work + "/newer'"), 0);
     int serial = 0;
     wox_page_menu_item_struc *menu = nullptr;
     for (const char *job : {"newer", "demo"}) {
         SCOPED_TRACE(job);
-        std::string p = work + "/" + job;
+        std::string p = clipb_work + "/" + job;
         const int status = jox__db_open_path(p.data());
         EXPECT_EQ(status == E_OK, std::string(job) == "demo");
-        settle();
+        clipb_settle();
         ASSERT_EQ(wox__page_win_menu_get(&serial, &menu), E_OK);
         ASSERT_EQ(wox__page_win_menu_get(&serial, &menu), E_OK);
         ASSERT_EQ(menu, nullptr) << "nothing changed since the last menu";
         /* an empty job with its attribute table, as the Windows menu wants */
-        ASSERT_EQ(jox__db_create_xml_job("listened", (work + "/listened").c_str()), E_OK);
+        ASSERT_EQ(jox__db_create_xml_job("listened", (clipb_work + "/listened").c_str()), E_OK);
         ASSERT_EQ(wox__page_win_menu_get(&serial, &menu), E_OK);
         EXPECT_NE(menu, nullptr) << "the listener marked the menu for rebuilding";
         ASSERT_EQ(jox__db_close_job("listened"), E_OK);
@@ -621,11 +618,11 @@ TEST_F(Browser, the_pages_listener_is_on_again_after_every_read)
 TEST_F(Browser, templates_open_nothing_and_the_user_list_makes_no_folder)
 {
     open_demo();
-    fs::remove_all(work + "/demo/user");
+    fs::remove_all(clipb_work + "/demo/user");
     ASSERT_EQ(jox__clipb_go_up(1), E_OK);
     ASSERT_EQ(jox__clipb_descend(1, "user"), E_OK);
     EXPECT_EQ(win()->num_elem, 0);
-    EXPECT_FALSE(fs::exists(work + "/demo/user"));
+    EXPECT_FALSE(fs::exists(clipb_work + "/demo/user"));
     ASSERT_EQ(jox__clipb_go_up(1), E_OK);
     ASSERT_EQ(jox__clipb_descend(1, "bom templates"), E_OK);
     ASSERT_EQ(win()->type, CLIPB_TYPE_BOM_TEMPLATES);
@@ -637,8 +634,8 @@ TEST_F(Browser, templates_open_nothing_and_the_user_list_makes_no_folder)
 TEST_F(Browser, a_second_path_closes_the_first_job)
 {
     open_demo();
-    ASSERT_EQ(sh("cp -r '" + work + "/demo' '" + work + "/second'"), 0);
-    std::string p = work + "/second";
+    ASSERT_EQ(sh("cp -r '" + clipb_work + "/demo' '" + clipb_work + "/second'"), 0);
+    std::string p = clipb_work + "/second";
     ASSERT_EQ(jox__db_open_path(p.data()), E_OK);
     int id = NULL_DID;
     EXPECT_EQ(jox__db_get_job_id("demo", &id), JOX_MAIN_STATUS_NOT_OPEN);
@@ -669,7 +666,7 @@ template <class F> std::string box_of(F action)
     });
     testing::internal::CaptureStderr();
     action();
-    settle();
+    clipb_settle();
     testing::internal::GetCapturedStderr();
     return shown;
 }
@@ -721,12 +718,12 @@ TEST_F(Browser, a_folder_without_a_job_is_refused_and_changes_nothing)
     close_all();
     open_demo();
     ASSERT_EQ(jox__clipb_set(1, CLIPB_TYPE_JOBS, NULL_DID), E_OK);
-    settle();
+    clipb_settle();
     ASSERT_EQ(win()->num_elem, 1);
     ASSERT_EQ(label("clipb_title"), "1 Database Jobs");
-    fs::create_directories(work + "/empty");
-    fs::create_directories(work + "/other");
-    std::ofstream(work + "/other/notes.txt") << "no job here\n";
+    fs::create_directories(clipb_work + "/empty");
+    fs::create_directories(clipb_work + "/other");
+    std::ofstream(clipb_work + "/other/notes.txt") << "no job here\n";
     ZMenuBar *bar = menu_bar();
     ASSERT_NE(bar, nullptr);
     QAction *open = bar->findItem(103);
@@ -737,7 +734,7 @@ TEST_F(Browser, a_folder_without_a_job_is_refused_and_changes_nothing)
     ASSERT_NE(open, nullptr);
     for (const char *folder : {"empty", "other"}) {
         SCOPED_TRACE(folder);
-        const std::string dir = work + "/" + folder;
+        const std::string dir = clipb_work + "/" + folder;
         std::string shown, start_dir, start_dir_shown;
         onModalOf<QFileDialog>([&, dir](QFileDialog *d) {
             /* the directory row names the folder "Accept Dir" would take */
@@ -757,7 +754,7 @@ TEST_F(Browser, a_folder_without_a_job_is_refused_and_changes_nothing)
         });
         testing::internal::CaptureStderr();
         open->trigger();
-        settle();
+        clipb_settle();
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(shown, status_text(JOX_DB_STATUS_NO_PATH) + "\nDirectory: " + dir);
         EXPECT_FALSE(start_dir.empty());
@@ -771,7 +768,7 @@ TEST_F(Browser, a_folder_without_a_job_is_refused_and_changes_nothing)
         EXPECT_EQ(label("clipb_title"), "1 Database Jobs");
     }
     close_all();
-    settle();
+    clipb_settle();
     EXPECT_EQ(label("clipb_title"), std::to_string(win()->num_elem) + " Database Jobs");
 }
 
@@ -792,13 +789,13 @@ TEST_F(Browser, the_filter_bar_is_masked_in_place_in_a_jobs_contents)
     EXPECT_TRUE(b->isEnabled());
     const int top = area->mapTo(area->window(), QPoint(0, 0)).y();
     ASSERT_EQ(jox__clipb_go_up(1), E_OK);
-    settle();
+    clipb_settle();
     ASSERT_EQ(win()->type, CLIPB_TYPE_JOB);
     EXPECT_FALSE(b->isVisible());
     EXPECT_FALSE(b->isEnabled());
     EXPECT_EQ(area->mapTo(area->window(), QPoint(0, 0)).y(), top) << "the bar keeps its place";
     ASSERT_EQ(jox__clipb_descend(1, "steps"), E_OK);
-    settle();
+    clipb_settle();
     EXPECT_TRUE(b->isVisible());
     EXPECT_TRUE(b->isEnabled());
     close_all();

@@ -12,7 +12,7 @@
 
 namespace fs = std::filesystem;
 
-static void run_viewer(const std::string &edir, const std::string &tmp, const std::string &jobs)
+static void run_cfg_viewer(const std::string &edir, const std::string &tmp, const std::string &jobs)
 {
     setenv("JOX_EDIR", edir.c_str(), 1);
     setenv("JOX_TMP", tmp.c_str(), 1);
@@ -45,7 +45,7 @@ TEST(jox_main_cfg, unregistered_name_in_jox_config_is_reported)
         fs::create_directories(d / "jobs");
         fs::copy(std::string(JOX_SOURCE_DIR) + "/samples/demo", d / "jobs/demo", fs::copy_options::recursive);
     }
-    EXPECT_EXIT(run_viewer(edir, tmp, d / "jobs"), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(run_cfg_viewer(edir, tmp, d / "jobs"), testing::ExitedWithCode(0), "");
     /* the warning goes to the log and, echoed, to the standard output */
     std::string log = read_file(tmp + "/stdout");
     for (auto &e : fs::directory_iterator(tmp))

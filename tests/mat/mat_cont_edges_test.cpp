@@ -16,7 +16,7 @@ namespace
 
 using ring = std::vector<mat_point_struc>;
 
-mat_cont_struc seg(int x1, int y1, int x2, int y2)
+mat_cont_struc edge_seg(int x1, int y1, int x2, int y2)
 {
     mat_cont_struc r;
     std::memset(&r, 0, sizeof r);
@@ -27,15 +27,15 @@ mat_cont_struc seg(int x1, int y1, int x2, int y2)
 }
 
 /* The closed outline through the points as segment records. */
-std::vector<mat_cont_struc> outline(const ring &p)
+std::vector<mat_cont_struc> edge_outline(const ring &p)
 {
     std::vector<mat_cont_struc> e;
     for (size_t i = 0; i < p.size(); i++)
-        e.push_back(seg(p[i].x, p[i].y, p[(i + 1) % p.size()].x, p[(i + 1) % p.size()].y));
+        e.push_back(edge_seg(p[i].x, p[i].y, p[(i + 1) % p.size()].x, p[(i + 1) % p.size()].y));
     return e;
 }
 
-ring square(int x0, int y0, int side, bool reversed = false)
+ring edge_square(int x0, int y0, int side, bool reversed = false)
 {
     ring r = {{x0, y0}, {x0, y0 + side}, {x0 + side, y0 + side}, {x0 + side, y0}};
     if (reversed)
@@ -112,7 +112,7 @@ TEST(MatContPointsToCont, RingWithoutOverlapIsTheSquareOrNullWhenOnlyIfChanged)
 
 TEST(MatContPointsToCont, PrintVerticalWritesEachSegmentOnItsOwnLine)
 {
-    std::vector<mat_cont_struc> segs = {seg(5, 0, 5, 20), seg(5, 20, 9, 20), seg(-7, 80, -7, 100)};
+    std::vector<mat_cont_struc> segs = {edge_seg(5, 0, 5, 20), edge_seg(5, 20, 9, 20), edge_seg(-7, 80, -7, 100)};
     mat_cont_vertical_struc list[2] = {{0, 5}, {2, -7}};
     log_capture cap;
     ASSERT_EQ(mat__cont_print_vertical(segs.data(), list, 2), E_OK);
@@ -122,8 +122,8 @@ TEST(MatContPointsToCont, PrintVerticalWritesEachSegmentOnItsOwnLine)
 
 TEST(MatContFromEdges, SquareThenReversedSquareInsideIsAnIslandWithAHole)
 {
-    std::vector<mat_cont_struc> e = outline(square(0, 0, 1000));
-    std::vector<mat_cont_struc> h = outline(square(400, 400, 200, true));
+    std::vector<mat_cont_struc> e = edge_outline(edge_square(0, 0, 1000));
+    std::vector<mat_cont_struc> h = edge_outline(edge_square(400, 400, 200, true));
     e.insert(e.end(), h.begin(), h.end());
     mat_cont_struc *cont = NULL;
     ASSERT_EQ(mat__cont_from_edges(e.data(), (int)e.size(), &cont), E_OK);
@@ -138,8 +138,8 @@ TEST(MatContFromEdges, SquareThenReversedSquareInsideIsAnIslandWithAHole)
 TEST(MatContFromEdges, OneChainEndingNearItsStartIsClosed)
 {
     /* The last edge ends 60 units short of the start: the chain still closes. */
-    std::vector<mat_cont_struc> e = {seg(0, 0, 0, 1000), seg(0, 1000, 1000, 1000), seg(1000, 1000, 1000, 0),
-                                     seg(1000, 0, 60, 0)};
+    std::vector<mat_cont_struc> e = {edge_seg(0, 0, 0, 1000), edge_seg(0, 1000, 1000, 1000),
+                                     edge_seg(1000, 1000, 1000, 0), edge_seg(1000, 0, 60, 0)};
     mat_cont_struc *cont = NULL;
     ASSERT_EQ(mat__cont_from_edges(e.data(), 4, &cont), E_OK);
     ASSERT_NE(cont, nullptr);
@@ -151,12 +151,12 @@ TEST(MatContFromEdges, OneChainEndingNearItsStartIsClosed)
 
 TEST(MatContFromEdges, NoEdgesGiveNullAndOtherRecordsAreRefused)
 {
-    mat_cont_struc one = seg(0, 0, 1, 1);
+    mat_cont_struc one = edge_seg(0, 0, 1, 1);
     mat_cont_struc *cont = (mat_cont_struc *)&one;
     ASSERT_EQ(mat__cont_from_edges(&one, 0, &cont), E_OK);
     EXPECT_EQ(cont, nullptr);
 
-    std::vector<mat_cont_struc> e = outline(square(0, 0, 1000));
+    std::vector<mat_cont_struc> e = edge_outline(edge_square(0, 0, 1000));
     C_SET_TYPE(&e[2], MAT_CONT_TYPE_LIM);
     log_capture cap;
     EXPECT_EQ(mat__cont_from_edges(e.data(), 4, &cont), MAT_CONT_STATUS_ARG);
@@ -167,9 +167,9 @@ TEST(MatCopEdgesToCont, EdgesInAnyOrderAndDirectionNestIntoIslandsAndHoles)
 {
     /* A hole's edges given the island's way round, the chains shuffled: the
      * nesting decides. */
-    std::vector<mat_cont_struc> e = outline(square(0, 0, 1000));
-    std::vector<mat_cont_struc> h = outline(square(300, 300, 400));
-    std::vector<mat_cont_struc> i2 = outline(square(450, 450, 100));
+    std::vector<mat_cont_struc> e = edge_outline(edge_square(0, 0, 1000));
+    std::vector<mat_cont_struc> h = edge_outline(edge_square(300, 300, 400));
+    std::vector<mat_cont_struc> i2 = edge_outline(edge_square(450, 450, 100));
     e.insert(e.begin() + 2, h.begin(), h.end());
     e.insert(e.end(), i2.begin(), i2.end());
     std::reverse(e.begin(), e.end());
@@ -187,7 +187,7 @@ TEST(MatCopEdgesToCont, AContourHeaderAmongTheEdgesIsRefused)
 {
     mat_cont_struc *hdr = NULL;
     ASSERT_EQ(mat__cont_alloc(10, &hdr, __FILE__, __LINE__), E_OK);
-    std::vector<mat_cont_struc> e = outline(square(0, 0, 1000));
+    std::vector<mat_cont_struc> e = edge_outline(edge_square(0, 0, 1000));
     e.insert(e.begin() + 1, hdr[0]);
     mat__cont_free(hdr);
     mat_cont_struc *cont = (mat_cont_struc *)&e;

@@ -18,7 +18,7 @@
 namespace
 {
 
-cont_op rect(int x1, int y1, int x2, int y2, int op = CONT_OP_UNION)
+cont_op merge_rect(int x1, int y1, int x2, int y2, int op = CONT_OP_UNION)
 {
     cont_op o = {};
     o.shape.type = MAT_SHAPE_RECT;
@@ -27,7 +27,7 @@ cont_op rect(int x1, int y1, int x2, int y2, int op = CONT_OP_UNION)
     return o;
 }
 
-cont_op circle(int x, int y, int r, int op = CONT_OP_UNION)
+cont_op merge_circle(int x, int y, int r, int op = CONT_OP_UNION)
 {
     cont_op o = {};
     o.shape.type = MAT_SHAPE_CIRCLE;
@@ -60,7 +60,7 @@ cont_op arc(int xc, int yc, int xs, int ys, int xe, int ye, int r, int op = CONT
     return o;
 }
 
-cont_op cont_shape(mat_cont_struc *c, int op)
+cont_op merge_cont_shape(mat_cont_struc *c, int op)
 {
     cont_op o = {};
     o.shape.type = MAT_SHAPE_CONT;
@@ -78,14 +78,14 @@ mat_cont_struc *poly_cont(const std::vector<std::pair<int, int>> &pts)
     return fx_cont({fx_poly(e)});
 }
 
-struct facts {
+struct merge_facts {
     int nrec = -1, islands = -1, holes = -1, edges = -1;
     double area = -1;
 };
 
-facts facts_of(const mat_cont_struc *c)
+merge_facts merge_facts_of(const mat_cont_struc *c)
 {
-    facts f;
+    merge_facts f;
     f.nrec = C_HDR_NREC(c);
     mat__cont_counts(c, &f.holes, &f.islands, &f.edges);
     mat__cont_area(c, &f.area);
@@ -107,52 +107,83 @@ TEST(mat_cop_merge, contourize_table)
         {"nothing", {}, 0, 0, 0, 0, 0},
         {"only lines of width 0", {line(0, 0, 1000, 0, 0), line(0, 0, 0, 1000, 0, CONT_OP_DIFF)}, 0, 0, 0, 0, 0},
         {"one real shape among degenerate ones",
-         {line(0, 0, 1000, 0, 0), rect(0, 0, 1000, 1000, CONT_OP_DIFF), line(5, 5, 50, 5, 0)},
+         {line(0, 0, 1000, 0, 0), merge_rect(0, 0, 1000, 1000, CONT_OP_DIFF), line(5, 5, 50, 5, 0)},
          0,
          1,
          0,
          4,
          1e6},
-        {"union", {rect(0, 0, 1000, 1000), rect(500, 500, 1500, 1500)}, 0, 1, 0, 8, 1750000},
-        {"intersect", {rect(0, 0, 1000, 1000), rect(500, 500, 1500, 1500, CONT_OP_INTERSECT)}, 0, 1, 0, 4, 250000},
-        {"diff", {rect(0, 0, 1000, 1000), rect(500, 500, 1500, 1500, CONT_OP_DIFF)}, 0, 1, 0, 6, 750000},
-        {"square added to itself", {rect(0, 0, 1000, 1000), rect(0, 0, 1000, 1000)}, 0, 1, 0, 4, 1e6},
-        {"sharing a side", {rect(0, 0, 1000, 1000), rect(1000, 0, 2000, 1000)}, 0, 1, 0, T, 2e6},
-        {"disjoint intersect", {rect(0, 0, 1000, 1000), rect(5000, 0, 6000, 1000, CONT_OP_INTERSECT)}, 0, 0, 0, 0, 0},
-        {"disjoint diff", {rect(0, 0, 1000, 1000), rect(5000, 0, 6000, 1000, CONT_OP_DIFF)}, 0, 1, 0, 4, 1e6},
-        {"hole cut out", {rect(0, 0, 3000, 3000), rect(1000, 1000, 2000, 2000, CONT_OP_DIFF)}, 0, 1, 1, 8, 8e6},
+        {"union", {merge_rect(0, 0, 1000, 1000), merge_rect(500, 500, 1500, 1500)}, 0, 1, 0, 8, 1750000},
+        {"intersect",
+         {merge_rect(0, 0, 1000, 1000), merge_rect(500, 500, 1500, 1500, CONT_OP_INTERSECT)},
+         0,
+         1,
+         0,
+         4,
+         250000},
+        {"diff", {merge_rect(0, 0, 1000, 1000), merge_rect(500, 500, 1500, 1500, CONT_OP_DIFF)}, 0, 1, 0, 6, 750000},
+        {"square added to itself", {merge_rect(0, 0, 1000, 1000), merge_rect(0, 0, 1000, 1000)}, 0, 1, 0, 4, 1e6},
+        {"sharing a side", {merge_rect(0, 0, 1000, 1000), merge_rect(1000, 0, 2000, 1000)}, 0, 1, 0, T, 2e6},
+        {"disjoint intersect",
+         {merge_rect(0, 0, 1000, 1000), merge_rect(5000, 0, 6000, 1000, CONT_OP_INTERSECT)},
+         0,
+         0,
+         0,
+         0,
+         0},
+        {"disjoint diff",
+         {merge_rect(0, 0, 1000, 1000), merge_rect(5000, 0, 6000, 1000, CONT_OP_DIFF)},
+         0,
+         1,
+         0,
+         4,
+         1e6},
+        {"hole cut out",
+         {merge_rect(0, 0, 3000, 3000), merge_rect(1000, 1000, 2000, 2000, CONT_OP_DIFF)},
+         0,
+         1,
+         1,
+         8,
+         8e6},
         {"inside intersect",
-         {rect(0, 0, 3000, 3000), rect(1000, 1000, 2000, 2000, CONT_OP_INTERSECT)},
+         {merge_rect(0, 0, 3000, 3000), merge_rect(1000, 1000, 2000, 2000, CONT_OP_INTERSECT)},
          0,
          1,
          0,
          4,
          1e6},
-        {"touching at a corner", {rect(0, 0, 1000, 1000), rect(1000, 1000, 2000, 2000)}, 0, 2, 0, 8, 2e6},
+        {"touching at a corner", {merge_rect(0, 0, 1000, 1000), merge_rect(1000, 1000, 2000, 2000)}, 0, 2, 0, 8, 2e6},
         {"start_shape 2 leaves shape 1 out",
-         {rect(0, 0, 1000, 1000), rect(500, 500, 1500, 1500), rect(3000, 0, 4000, 1000)},
+         {merge_rect(0, 0, 1000, 1000), merge_rect(500, 500, 1500, 1500), merge_rect(3000, 0, 4000, 1000)},
          2,
          2,
          0,
          8,
          2e6},
         {"line minus itself", {line(0, 0, 5000, 0, 500), line(0, 0, 5000, 0, 500, CONT_OP_DIFF)}, 0, 0, 0, 0, 0},
-        {"circles united", {circle(0, 0, 1000), circle(1000, 0, 1000)}, 0, 1, 0, T, 5054815.6, 2000},
+        {"circles united", {merge_circle(0, 0, 1000), merge_circle(1000, 0, 1000)}, 0, 1, 0, T, 5054815.6, 2000},
         {"circles intersected",
-         {circle(0, 0, 1000), circle(1000, 0, 1000, CONT_OP_INTERSECT)},
+         {merge_circle(0, 0, 1000), merge_circle(1000, 0, 1000, CONT_OP_INTERSECT)},
          0,
          1,
          0,
          T,
          1228369.7,
          2000},
-        {"circle less circle", {circle(0, 0, 1000), circle(1000, 0, 1000, CONT_OP_DIFF)}, 0, 1, 0, T, 1913222.9, 2000},
-        {"ring", {circle(0, 0, 2000), circle(0, 0, 1000, CONT_OP_DIFF)}, 0, 1, 1, 2, 3e6 * M_PI, 1},
+        {"circle less circle",
+         {merge_circle(0, 0, 1000), merge_circle(1000, 0, 1000, CONT_OP_DIFF)},
+         0,
+         1,
+         0,
+         T,
+         1913222.9,
+         2000},
+        {"ring", {merge_circle(0, 0, 2000), merge_circle(0, 0, 1000, CONT_OP_DIFF)}, 0, 1, 1, 2, 3e6 * M_PI, 1},
         /* The band's inner edge, its end caps and the square's sides are
          * tangent where they meet: the walk leaves along the cap, not along
          * the square's side against its sense (which took the square away). */
         {"square touching a half ring's caps",
-         {arc(31000, 9000, 31000, 13000, 31000, 5000, 1000), rect(31000, 6000, 35000, 12000)},
+         {arc(31000, 9000, 31000, 13000, 31000, 5000, 1000), merge_rect(31000, 6000, 35000, 12000)},
          0,
          2,
          0,
@@ -160,7 +191,7 @@ TEST(mat_cop_merge, contourize_table)
          9e6 * M_PI + 24e6,
          1},
         {"half ring added to a square touching its caps",
-         {rect(31000, 6000, 35000, 12000), arc(31000, 9000, 31000, 13000, 31000, 5000, 1000)},
+         {merge_rect(31000, 6000, 35000, 12000), arc(31000, 9000, 31000, 13000, 31000, 5000, 1000)},
          0,
          2,
          0,
@@ -168,7 +199,7 @@ TEST(mat_cop_merge, contourize_table)
          9e6 * M_PI + 24e6,
          1},
         {"trailing degenerate shape",
-         {rect(0, 0, 1000, 1000), rect(500, 500, 1500, 1500, CONT_OP_INTERSECT),
+         {merge_rect(0, 0, 1000, 1000), merge_rect(500, 500, 1500, 1500, CONT_OP_INTERSECT),
           line(0, 0, 9, 9, 0, CONT_OP_INTERSECT)},
          0,
          1,
@@ -185,7 +216,7 @@ TEST(mat_cop_merge, contourize_table)
         mat_cont_struc *res = NULL;
         ASSERT_EQ(mat__cop_contourize(ops.data(), (int)ops.size(), &setup, &res), E_OK);
         ASSERT_TRUE(L_PTR(res));
-        facts f = facts_of(res);
+        merge_facts f = merge_facts_of(res);
         if (c.islands == 0) {
             EXPECT_EQ(f.nrec, 2);
         }
@@ -216,10 +247,10 @@ TEST(mat_cop_merge, boundary_edges_follow_the_operation)
         SCOPED_TRACE(c.id);
         mat_cont_struc *tri = poly_cont({{0, 500}, {500, 0}, {-1000, -1000}});
         ASSERT_TRUE(tri != NULL);
-        std::vector<cont_op> ops = {rect(0, 0, 1000, 1000), cont_shape(tri, c.op)};
+        std::vector<cont_op> ops = {merge_rect(0, 0, 1000, 1000), merge_cont_shape(tri, c.op)};
         mat_cont_struc *res = NULL;
         ASSERT_EQ(mat__cop_contourize(ops.data(), 2, NULL, &res), E_OK);
-        facts f = facts_of(res);
+        merge_facts f = merge_facts_of(res);
         EXPECT_EQ(f.islands, 1);
         EXPECT_NEAR(std::fabs(f.area), c.area, 1e-6);
         mat__cont_free(res);
@@ -248,7 +279,7 @@ TEST(mat_cop_merge, two_contour_variants)
         SCOPED_TRACE(c.id);
         mat_cont_struc *res = NULL;
         ASSERT_EQ(c.rtn(a, b, &res, NULL), E_OK);
-        EXPECT_NEAR(facts_of(res).area, c.area, 1e-6);
+        EXPECT_NEAR(merge_facts_of(res).area, c.area, 1e-6);
         mat__cont_free(res);
     }
     char same = 0;
@@ -261,7 +292,7 @@ TEST(mat_cop_merge, two_contour_variants)
 
 TEST(mat_cop_merge, bad_arguments)
 {
-    std::vector<cont_op> ops = {rect(0, 0, 1000, 1000)};
+    std::vector<cont_op> ops = {merge_rect(0, 0, 1000, 1000)};
     {
         log_capture cap;
         EXPECT_EQ(mat__cop_contourize(ops.data(), 1, NULL, NULL), MAT_COP_STATUS_ARG);
@@ -321,8 +352,8 @@ TEST(mat_cop_merge, failing_input_is_retried_on_copies_and_dumped)
         mat_cont_struc *cont = NULL;
         mat_rect_struc r = {{0, 0}, 1000, 1000};
         ASSERT_EQ(mat__cont_rect_to_cont(&r, &cont), E_OK);
-        std::vector<cont_op> ops = {cont_shape(cont, CONT_OP_UNION), rect(500, 500, 1500, 1500, CONT_OP_INTERSECT),
-                                    poly};
+        std::vector<cont_op> ops = {merge_cont_shape(cont, CONT_OP_UNION),
+                                    merge_rect(500, 500, 1500, 1500, CONT_OP_INTERSECT), poly};
         mat_cont_struc *res = NULL;
         log_capture cap;
         int status = mat__cop_contourize(ops.data(), 3, NULL, &res);
@@ -349,7 +380,7 @@ TEST(mat_cop_merge, failing_input_is_retried_on_copies_and_dumped)
 
 TEST(mat_cop_merge, debug_switch_dumps_every_merge)
 {
-    std::vector<cont_op> ops = {rect(0, 0, 1000, 1000), rect(500, 500, 1500, 1500)};
+    std::vector<cont_op> ops = {merge_rect(0, 0, 1000, 1000), merge_rect(500, 500, 1500, 1500)};
     setenv("MAT_COP_DEBUG", "1", 1);
     log_capture cap;
     mat_cont_struc *res = NULL;
@@ -366,7 +397,7 @@ TEST(mat_cop_merge, progress_routine_and_end_shape)
     calls.clear();
     std::vector<cont_op> ops;
     for (int i = 0; i < 6; i++)
-        ops.push_back(rect(i * 2000, 0, i * 2000 + 1000, 1000));
+        ops.push_back(merge_rect(i * 2000, 0, i * 2000 + 1000, 1000));
     cop_setup setup;
     mat__cop_setup_init(&setup);
     setup.cb_step = 2;
@@ -377,13 +408,13 @@ TEST(mat_cop_merge, progress_routine_and_end_shape)
     setup.end_shape = 5;
     mat_cont_struc *res = NULL;
     ASSERT_EQ(mat__cop_contourize(ops.data(), 6, &setup, &res), E_OK);
-    EXPECT_EQ(facts_of(res).islands, 5);
+    EXPECT_EQ(merge_facts_of(res).islands, 5);
     mat__cont_free(res);
     const std::vector<std::pair<int, int>> want = {{2, 12}, {4, 20}};
     EXPECT_EQ(calls, want);
     /* the index print names each shape that meets the merged contour */
-    std::vector<cont_op> over = {rect(0, 0, 1000, 1000), rect(5000, 0, 6000, 1000), rect(500, 500, 1500, 1500),
-                                 rect(700, 0, 900, 3000)};
+    std::vector<cont_op> over = {merge_rect(0, 0, 1000, 1000), merge_rect(5000, 0, 6000, 1000),
+                                 merge_rect(500, 500, 1500, 1500), merge_rect(700, 0, 900, 3000)};
     mat__cop_setup_init(&setup);
     setup.print_index = 1;
     log_capture cap;
@@ -409,10 +440,10 @@ TEST(mat_cop_merge, hole_punch_adds_a_hole_to_a_copy)
         int holes;
         double area;
     } cases[] = {
-        {"clear inside the island", rect(5000, 5000, 6000, 6000, CONT_OP_DIFF), true, 2, 1e8 - 2e6},
-        {"10 units from the hole", rect(2010, 1000, 3000, 2000, CONT_OP_DIFF), true, 2, 1e8 - 1e6 - 990000},
-        {"5 units from the hole", rect(2005, 1000, 3000, 2000, CONT_OP_DIFF), false, 2, 1e8 - 1e6 - 995000},
-        {"across the outline", rect(9500, 5000, 10500, 6000, CONT_OP_DIFF), false, 1, 1e8 - 1e6 - 500000},
+        {"clear inside the island", merge_rect(5000, 5000, 6000, 6000, CONT_OP_DIFF), true, 2, 1e8 - 2e6},
+        {"10 units from the hole", merge_rect(2010, 1000, 3000, 2000, CONT_OP_DIFF), true, 2, 1e8 - 1e6 - 990000},
+        {"5 units from the hole", merge_rect(2005, 1000, 3000, 2000, CONT_OP_DIFF), false, 2, 1e8 - 1e6 - 995000},
+        {"across the outline", merge_rect(9500, 5000, 10500, 6000, CONT_OP_DIFF), false, 1, 1e8 - 1e6 - 500000},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
@@ -427,10 +458,10 @@ TEST(mat_cop_merge, hole_punch_adds_a_hole_to_a_copy)
         ASSERT_EQ(mat__cont_build_hole_index(cont, id), E_OK);
         ASSERT_TRUE(C_LEGAL_IND_INH(cont));
         int nrec = C_HDR_NREC(cont);
-        std::vector<cont_op> ops = {cont_shape(cont, CONT_OP_UNION), c.shape};
+        std::vector<cont_op> ops = {merge_cont_shape(cont, CONT_OP_UNION), c.shape};
         mat_cont_struc *res = NULL;
         ASSERT_EQ(mat__cop_contourize(ops.data(), 2, NULL, &res), E_OK);
-        facts f = facts_of(res);
+        merge_facts f = merge_facts_of(res);
         EXPECT_NEAR(f.area, c.area, 1e-6);
         EXPECT_EQ(f.holes, c.holes);
         if (c.punched) {
@@ -463,13 +494,13 @@ TEST(mat_cop_merge, ultra_high_precision_keeps_slanted_lines)
         SCOPED_TRACE(c.id);
         cont_op l = line(0, 0, 3, 50000, 500);
         l.shape.s.line.w = MAT_W_MAKE(500, MAT_CAP_SQUARE);
-        std::vector<cont_op> ops = {l, rect(-2000, 60000, -1000, 61000)};
+        std::vector<cont_op> ops = {l, merge_rect(-2000, 60000, -1000, 61000)};
         mat__cop_ultra_hi_prec_set(c.uhp);
         mat_cont_struc *res = NULL;
         int status = mat__cop_contourize(ops.data(), 2, NULL, &res);
         mat__cop_ultra_hi_prec_off();
         ASSERT_EQ(status, E_OK);
-        facts f = facts_of(res);
+        merge_facts f = merge_facts_of(res);
         EXPECT_EQ(f.islands, 2);
         /* the left end of the line's outline at its start */
         int x_min = MAXINT;
@@ -492,7 +523,7 @@ TEST(mat_cop_merge, straight_sides_in_many_pieces_stay_straight)
                 if (i != 0 && j != 0 && i != n - 1 && j != n - 1)
                     continue;
                 if (!as_contours) {
-                    ops.push_back(rect(i * c, j * c, (i + 1) * c, (j + 1) * c));
+                    ops.push_back(merge_rect(i * c, j * c, (i + 1) * c, (j + 1) * c));
                     continue;
                 }
                 mat_shape_struc s{};
@@ -523,7 +554,7 @@ TEST(mat_cop_merge, straight_sides_in_many_pieces_stay_straight)
         std::vector<cont_op> ops = ring(c.n, c.c, c.as_contours, &own);
         mat_cont_struc *res = NULL;
         ASSERT_EQ(mat__cop_contourize(ops.data(), (int)ops.size(), NULL, &res), E_OK);
-        facts f = facts_of(res);
+        merge_facts f = merge_facts_of(res);
         EXPECT_EQ(f.islands, 1);
         EXPECT_EQ(f.holes, 1);
         EXPECT_EQ(f.edges, 8);
@@ -544,10 +575,10 @@ TEST(mat_cop_merge, straight_sides_in_many_pieces_stay_straight)
                        (int)std::lround(500 * std::sin(-2 * M_PI * k / 40))});
     mat_cont_struc *gon = poly_cont(pts);
     ASSERT_TRUE(gon != NULL);
-    std::vector<cont_op> ops = {cont_shape(gon, CONT_OP_UNION), rect(-100, -100, 100, 100)};
+    std::vector<cont_op> ops = {merge_cont_shape(gon, CONT_OP_UNION), merge_rect(-100, -100, 100, 100)};
     mat_cont_struc *res = NULL;
     ASSERT_EQ(mat__cop_contourize(ops.data(), 2, NULL, &res), E_OK);
-    facts f = facts_of(res);
+    merge_facts f = merge_facts_of(res);
     EXPECT_EQ(f.islands, 1);
     EXPECT_EQ(f.edges, 1);
     mat__cont_free(res);

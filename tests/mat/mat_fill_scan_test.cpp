@@ -781,7 +781,7 @@ TEST_F(FillScan, curve_check_refuses_a_centre_off_by_three_units)
 
 /* The cancel flag of the progress frames ends the partition with 22004; in a
  * child process, because the progress callback is installed once. */
-int cancel_cb(const char *, int, int, double, double, const char *, int, int, int, int *stop)
+int scan_cancel_cb(const char *, int, int, double, double, const char *, int, int, int, int *stop)
 {
     if (stop)
         *stop = 1;
@@ -790,7 +790,7 @@ int cancel_cb(const char *, int, int, double, double, const char *, int, int, in
 
 void cancel_child()
 {
-    gen__com_progress_init(cancel_cb, 0, 0, 1, 1e-9, 100);
+    gen__com_progress_init(scan_cancel_cb, 0, 0, 1, 1e-9, 100);
     fill_setup setup;
     mat__fill_setup_init(&setup, 0);
     mat_fill_cur_setup = &setup;

@@ -17,11 +17,11 @@
 namespace
 {
 
-using pts = std::vector<std::pair<int, int>>;
+using ipts = std::vector<std::pair<int, int>>;
 
-pts points_of(const mat_ip_struc &ip)
+ipts points_of(const mat_ip_struc &ip)
 {
-    pts v;
+    ipts v;
     for (int i = 0; i < ip.num; i++)
         v.push_back({ip.pt[i].x, ip.pt[i].y});
     return v;
@@ -63,7 +63,7 @@ mat_cont_struc *square_island()
 
 struct run_result {
     int status;
-    pts points;
+    ipts points;
     int inout;
 };
 
@@ -102,7 +102,7 @@ TEST(mat_int_seg_cont, segments_across_the_square_give_sorted_crossings_and_the_
         const char *id;
         mat_seg_struc seg;
         int flags;
-        pts points;
+        ipts points;
         int inout;
     };
     const seg_case cases[] = {
@@ -150,14 +150,14 @@ TEST(mat_int_seg_cont, a_curve_gives_its_crossings_in_its_own_direction_and_no_a
         ASSERT_EQ(cw.status, E_OK);
         ASSERT_EQ(cw.points.size(), 4u);
         EXPECT_EQ(cw.inout, MAT_INT_INOUT_UNDEF);
-        const pts want = {{0, 9899}, {101, 10000}, {9899, 10000}, {10000, 9899}};
+        const ipts want = {{0, 9899}, {101, 10000}, {9899, 10000}, {10000, 9899}};
         for (size_t i = 0; i < want.size(); i++) {
             EXPECT_NEAR(cw.points[i].first, want[i].first, 1) << i;
             EXPECT_NEAR(cw.points[i].second, want[i].second, 1) << i;
         }
         run_result ccw = curve_run(cont, back, 4, ind);
         ASSERT_EQ(ccw.status, E_OK);
-        EXPECT_EQ(ccw.points, pts(cw.points.rbegin(), cw.points.rend()));
+        EXPECT_EQ(ccw.points, ipts(cw.points.rbegin(), cw.points.rend()));
         EXPECT_EQ(ccw.inout, MAT_INT_INOUT_UNDEF);
     }
     mat__cont_free(cont);

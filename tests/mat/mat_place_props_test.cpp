@@ -38,7 +38,7 @@ struct copy {
     mat_limits_struc box;
 };
 
-double area_of(const pts &p)
+double props_area_of(const pts &p)
 {
     double s = 0.0;
     for (size_t i = 0; i < p.size(); i++) {
@@ -62,7 +62,7 @@ double overlap_area(mat_poly_struc *a, mat_poly_struc *b)
 }
 
 /* Checks one placement; the failures name the case. */
-void check(const outline_case &oc, const place_in &in, const std::string &id)
+void check_props(const outline_case &oc, const place_in &in, const std::string &id)
 {
     SCOPED_TRACE(id);
     placed p;
@@ -71,7 +71,7 @@ void check(const outline_case &oc, const place_in &in, const std::string &id)
     const std::vector<mat_trans_struc> trs = p.transforms();
     const int n = p.count();
     ASSERT_EQ((int)trs.size(), n);
-    EXPECT_NEAR(p.util, n * area_of(oc.p) / ((double)in.w * in.h), 1e-9);
+    EXPECT_NEAR(p.util, n * props_area_of(oc.p) / ((double)in.w * in.h), 1e-9);
     if (n == 0)
         return;
 
@@ -174,7 +174,7 @@ TEST(mat_place_props, small_and_medium_borders)
                                 id << oc.id << " spacing " << sp[0] << "," << sp[1] << " bd " << bd << " center "
                                    << center << " angle " << angle << " allow " << al[0] << al[1] << " border "
                                    << b[0] << "x" << b[1];
-                                check(oc, in, id.str());
+                                check_props(oc, in, id.str());
                             }
 }
 
@@ -189,7 +189,7 @@ TEST(mat_place_props, about_a_thousand_copies)
                     std::ostringstream id;
                     id << oc.id << " spacing " << sp[0] << "," << sp[1] << " center " << center << " angle "
                        << angle;
-                    check(oc, in, id.str());
+                    check_props(oc, in, id.str());
                 }
 }
 
@@ -209,5 +209,5 @@ TEST(mat_place_props, sample_panel)
     ASSERT_EQ(p.num_sr, 1);
     EXPECT_EQ(p.sr[0].nx, 7);
     EXPECT_EQ(p.sr[0].ny, 5);
-    check({"pcb", profile, true}, {24 * inch, 18 * inch, inch / 10, inch / 10, inch / 2, true, -1, 1, 1}, "pcb");
+    check_props({"pcb", profile, true}, {24 * inch, 18 * inch, inch / 10, inch / 10, inch / 2, true, -1, 1, 1}, "pcb");
 }

@@ -1,6 +1,7 @@
 /* Panel placement: the entry and its errors, the sr record operations, the
  * envelopes, the rectangle, circle and L-shape packers, the fixed angles and
  * the expansion into transforms, on worked cases. */
+#include "mat_counting_heap.h"
 #include "mat_place_fixture.h"
 #include "mat_place_p.h"
 
@@ -692,7 +693,7 @@ TEST(mat_place_l, one_pair)
     GEN_FREE(pack);
 }
 
-static int count_of(const srs &rows, const mat_place_pack_struc *pack, int npack)
+static int place_count_of(const srs &rows, const mat_place_pack_struc *pack, int npack)
 {
     int n = 0;
     mat__place_sr_count(rows.data(), (int)rows.size(), pack, npack, &n);
@@ -722,7 +723,7 @@ TEST(mat_place_l, singles_and_pairs)
         ASSERT_EQ(mat__place_l(&l, &border, 0, c.standing, c.laying, &pack, &npack, &sr, &n), E_OK);
         EXPECT_EQ(npack, c.npack);
         const srs rows(sr, sr + n);
-        EXPECT_EQ(count_of(rows, pack, npack), c.count);
+        EXPECT_EQ(place_count_of(rows, pack, npack), c.count);
         for (const auto &r : rows)
             EXPECT_EQ(r.sr_num, c.npack ? 0 : -1);
         mat__place_pack_free(pack, npack);
@@ -845,12 +846,6 @@ void *counted_resize(void *p, std::size_t n)
 }
 const gen_mem_heap_struc counted_heap = {counted_alloc, counted_resize, std::free};
 
-int blocks_in_use()
-{
-    gen_mem_info_struc info = {};
-    gen__mem_get_info(&info);
-    return info.alloc_num;
-}
 } // namespace
 
 TEST(mat_place_release, every_failure_path)

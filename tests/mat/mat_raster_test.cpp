@@ -12,7 +12,7 @@
 namespace
 {
 
-const int R = 100;
+const int RAST_R = 100;
 
 struct line_runs {
     int y;
@@ -28,12 +28,12 @@ mat_raster_shape_struc shape_of(const mat_shape_struc &s, int polarity = 1)
     return r;
 }
 
-mat_shape_struc rect(int x, int y, int w, int h)
+mat_shape_struc rast_rect(int x, int y, int w, int h)
 {
     return raster_rect(x, y, w, h);
 }
 
-mat_shape_struc circle(int x, int y, int r)
+mat_shape_struc rast_circle(int x, int y, int r)
 {
     return raster_circle(x, y, r);
 }
@@ -42,8 +42,8 @@ mat_raster_setup_struc setup_of(mat_limits_struc lim, int positive = 1)
 {
     mat_raster_setup_struc st = {};
     st.limits = lim;
-    st.resolution = R;
-    st.circle_quantum = R / 8;
+    st.resolution = RAST_R;
+    st.circle_quantum = RAST_R / 8;
     st.shapes_hint = -1;
     st.positive_runs = (uint8_t)positive;
     return st;
@@ -87,9 +87,9 @@ using runs_t = std::vector<std::pair<int, int>>;
 
 TEST(mat_raster, window_lower_than_resolution_has_one_line)
 {
-    auto lines = raster(setup_of({0, 0, 1000, 60}), {shape_of(rect(100, -50, 300, 200))});
+    auto lines = raster(setup_of({0, 0, 1000, 60}), {shape_of(rast_rect(100, -50, 300, 200))});
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].y, R / 2);
+    EXPECT_EQ(lines[0].y, RAST_R / 2);
     EXPECT_EQ(lines[0].runs, (runs_t{{100, 400}}));
 }
 
@@ -97,13 +97,13 @@ TEST(mat_raster, lines_cover_the_window_across_slices)
 {
     mat_raster_setup_struc st = setup_of({0, 0, 1000, 1000});
     st.lines_per_slice = 3; /* four slices of three lines */
-    auto lines = raster(st, {shape_of(rect(0, 0, 500, 1000))});
+    auto lines = raster(st, {shape_of(rast_rect(0, 0, 500, 1000))});
     /* lines 0 to 10 start inside the window; the last, centred above it, is
      * covered by what reaches the window's top */
     ASSERT_EQ(lines.size(), 11u);
     for (int k = 0; k < 11; k++) {
         SCOPED_TRACE(k);
-        EXPECT_EQ(lines[k].y, k * R + R / 2);
+        EXPECT_EQ(lines[k].y, k * RAST_R + RAST_R / 2);
         EXPECT_EQ(lines[k].runs, (runs_t{{0, 500}}));
     }
 }
@@ -112,24 +112,24 @@ TEST(mat_raster, size_floors_drop_and_widen_small_shapes)
 {
     const mat_limits_struc win = {-1000, -1000, 1000, 1000};
     /* radius 0.2 R: dropped */
-    for (const auto &l : raster(setup_of(win), {shape_of(circle(0, 0, R / 5))}))
+    for (const auto &l : raster(setup_of(win), {shape_of(rast_circle(0, 0, RAST_R / 5))}))
         EXPECT_TRUE(l.runs.empty()) << l.y;
     /* radius 0.3 R: a circle of radius R/2 */
-    auto lines = raster(setup_of(win), {shape_of(circle(0, 0, 3 * R / 10))});
+    auto lines = raster(setup_of(win), {shape_of(rast_circle(0, 0, 3 * RAST_R / 10))});
     int covered = 0;
     for (const auto &l : lines)
         if (!l.runs.empty()) {
             covered++;
             ASSERT_EQ(l.runs.size(), 1u);
-            EXPECT_LE(l.runs[0].second, R / 2 + R / 8);
+            EXPECT_LE(l.runs[0].second, RAST_R / 2 + RAST_R / 8);
             EXPECT_GT(l.runs[0].second, 0);
             EXPECT_EQ(l.runs[0].first, -l.runs[0].second);
         }
     EXPECT_EQ(covered, 1); /* the lines centred at -50 and 50 take the rows of the edge */
     /* a rect lower than R/2 is dropped, one lower than R widened to R */
-    for (const auto &l : raster(setup_of(win), {shape_of(rect(0, 0, 500, R / 2 - 1))}))
+    for (const auto &l : raster(setup_of(win), {shape_of(rast_rect(0, 0, 500, RAST_R / 2 - 1))}))
         EXPECT_TRUE(l.runs.empty()) << l.y;
-    lines = raster(setup_of(win), {shape_of(rect(0, 0, 500, R / 2))});
+    lines = raster(setup_of(win), {shape_of(rast_rect(0, 0, 500, RAST_R / 2))});
     int rows = 0;
     for (const auto &l : lines)
         rows += !l.runs.empty();
@@ -144,22 +144,23 @@ TEST(mat_raster, merging_positive_and_negative_runs)
         runs_t expected; /* on the line centred at 50 */
     };
     const std::vector<merge_case> cases = {
-        {"touching at 100", {shape_of(rect(0, 0, 100, 100)), shape_of(rect(100, 0, 100, 100))}, {{0, 200}}},
-        {"overlapping", {shape_of(rect(300, 0, 200, 100)), shape_of(rect(0, 0, 400, 100))}, {{0, 500}}},
-        {"apart", {shape_of(rect(0, 0, 100, 100)), shape_of(rect(200, 0, 100, 100))}, {{0, 100}, {200, 300}}},
+        {"touching at 100", {shape_of(rast_rect(0, 0, 100, 100)), shape_of(rast_rect(100, 0, 100, 100))}, {{0, 200}}},
+        {"overlapping", {shape_of(rast_rect(300, 0, 200, 100)), shape_of(rast_rect(0, 0, 400, 100))}, {{0, 500}}},
+        {"apart", {shape_of(rast_rect(0, 0, 100, 100)), shape_of(rast_rect(200, 0, 100, 100))}, {{0, 100}, {200, 300}}},
         {"negative inside splits",
-         {shape_of(rect(0, 0, 500, 100)), shape_of(rect(200, 0, 100, 100), 0)},
+         {shape_of(rast_rect(0, 0, 500, 100)), shape_of(rast_rect(200, 0, 100, 100), 0)},
          {{0, 200}, {300, 500}}},
         {"negative before does nothing",
-         {shape_of(rect(200, 0, 100, 100), 0), shape_of(rect(0, 0, 500, 100))},
+         {shape_of(rast_rect(200, 0, 100, 100), 0), shape_of(rast_rect(0, 0, 500, 100))},
          {{0, 500}}},
         {"negative over an end",
-         {shape_of(rect(0, 0, 500, 100)), shape_of(rect(400, 0, 300, 100), 0)},
+         {shape_of(rast_rect(0, 0, 500, 100)), shape_of(rast_rect(400, 0, 300, 100), 0)},
          {{0, 400}}},
         {"positive again after a negative",
-         {shape_of(rect(0, 0, 500, 100)), shape_of(rect(100, 0, 300, 100), 0), shape_of(rect(200, 0, 100, 100))},
+         {shape_of(rast_rect(0, 0, 500, 100)), shape_of(rast_rect(100, 0, 300, 100), 0),
+          shape_of(rast_rect(200, 0, 100, 100))},
          {{0, 100}, {200, 300}, {400, 500}}},
-        {"negative covering all", {shape_of(rect(100, 0, 100, 100)), shape_of(rect(0, 0, 900, 100), 0)}, {}},
+        {"negative covering all", {shape_of(rast_rect(100, 0, 100, 100)), shape_of(rast_rect(0, 0, 900, 100), 0)}, {}},
     };
     for (const merge_case &c : cases) {
         SCOPED_TRACE(c.id);
@@ -170,7 +171,7 @@ TEST(mat_raster, merging_positive_and_negative_runs)
 TEST(mat_raster, rect_edges_on_line_centres)
 {
     /* lower edge on the centre 150 does not cover it, upper edge on 350 does */
-    auto lines = raster(setup_of({0, 0, 1000, 1000}), {shape_of(rect(0, 150, 100, 200))});
+    auto lines = raster(setup_of({0, 0, 1000, 1000}), {shape_of(rast_rect(0, 150, 100, 200))});
     EXPECT_TRUE(runs_at(lines, 150).empty());
     EXPECT_EQ(runs_at(lines, 250), (runs_t{{0, 100}}));
     EXPECT_EQ(runs_at(lines, 350), (runs_t{{0, 100}}));
@@ -232,7 +233,7 @@ TEST(mat_raster, round_line_and_arc_cover_their_band)
 
 TEST(mat_raster, complement_of_an_empty_line_is_the_window)
 {
-    auto lines = raster(setup_of({0, 0, 1000, 250}, 0), {shape_of(rect(200, 100, 100, 200))});
+    auto lines = raster(setup_of({0, 0, 1000, 250}, 0), {shape_of(rast_rect(200, 100, 100, 200))});
     EXPECT_EQ(runs_at(lines, 50), (runs_t{{0, 1000}}));
     EXPECT_EQ(runs_at(lines, 150), (runs_t{{0, 200}, {300, 1000}}));
 }
@@ -248,9 +249,9 @@ TEST(mat_raster, errors)
         EXPECT_EQ(mat__raster_open(nullptr, &rsd), 26001);
         EXPECT_EQ(mat__raster_add_shape(12, nullptr), 26001);
     }
-    st.resolution = R;
+    st.resolution = RAST_R;
     ASSERT_EQ(mat__raster_open(&st, &rsd), E_OK);
-    mat_raster_shape_struc r = shape_of(rect(0, 0, 500, 500));
+    mat_raster_shape_struc r = shape_of(rast_rect(0, 0, 500, 500));
     ASSERT_EQ(mat__raster_add_shape(rsd, &r), E_OK);
     mat_raster_line_struc *line = nullptr;
     ASSERT_EQ(mat__raster_next_line(rsd, &line), E_OK);

@@ -15,9 +15,9 @@
 
 namespace {
 
-using pts = std::vector<std::pair<int, int>>;
+using ipts = std::vector<std::pair<int, int>>;
 
-mat_cont_struc *cont_of(const pts &p)
+mat_cont_struc *cont_of(const ipts &p)
 {
     return fx_cont({fx_poly(fx_segs(p))});
 }
@@ -34,7 +34,7 @@ mat_cont_struc *figure_eight()
     return cont_of({{0, 0}, {0, 1000}, {1000, 0}, {1000, 1000}});
 }
 
-int count_of(const std::string &s, const std::string &what)
+int sip_count_of(const std::string &s, const std::string &what)
 {
     int n = 0;
     for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1))
@@ -55,7 +55,7 @@ bool has_zero_segment(const mat_cont_struc *c)
     return zero;
 }
 
-double area_of(const mat_cont_struc *c)
+double sip_area_of(const mat_cont_struc *c)
 {
     double a = 0;
     EXPECT_EQ(mat__cont_area(c, &a), E_OK);
@@ -84,7 +84,7 @@ TEST(MatSip, check)
         char found = 9;
         ASSERT_EQ(mat__sip_check(c.cont, &found), E_OK);
         EXPECT_EQ(found, c.found);
-        EXPECT_EQ(count_of(g_log, "Self Intersection at:"), c.found ? 1 : 0) << g_log;
+        EXPECT_EQ(sip_count_of(g_log, "Self Intersection at:"), c.found ? 1 : 0) << g_log;
         mat__cont_free(c.cont);
     }
     log_capture cap;
@@ -118,7 +118,7 @@ TEST(MatSip, violations)
             EXPECT_EQ(num, 1);
         else
             EXPECT_GE(num, 2);
-        EXPECT_EQ(count_of(g_log, "Self Intersection at:"), num);
+        EXPECT_EQ(sip_count_of(g_log, "Self Intersection at:"), num);
         for (int i = 0; i < num; i++) {
             EXPECT_EQ(types[i], MAT_SIP_VIOL_CROSS);
             EXPECT_EQ(marks[i].type, MAT_SHAPE_POINT);
@@ -172,23 +172,23 @@ TEST(MatSip, local_repair)
         SCOPED_TRACE(c.id);
         ASSERT_NE(c.cont, nullptr);
         mat_cont_struc *before = c.cont;
-        double area_before = area_of(before);
+        double area_before = sip_area_of(before);
         log_capture cap;
         char found = 9, fixed = 9;
         ASSERT_EQ(mat__sip_fix(&c.cont, &found, &fixed), E_OK);
         EXPECT_EQ(found, c.found);
         EXPECT_EQ(fixed, c.fixed);
         EXPECT_EQ(c.cont != before, c.fixed);
-        EXPECT_EQ(count_of(g_log, "SIP was found and fixed.\n"), c.fixed ? 1 : 0) << g_log;
-        EXPECT_EQ(count_of(g_log, "Repair of SIP failed."), 0) << g_log;
+        EXPECT_EQ(sip_count_of(g_log, "SIP was found and fixed.\n"), c.fixed ? 1 : 0) << g_log;
+        EXPECT_EQ(sip_count_of(g_log, "Repair of SIP failed."), 0) << g_log;
         if (c.fixed) {
-            EXPECT_NEAR(area_of(c.cont), c.area, 1);
+            EXPECT_NEAR(sip_area_of(c.cont), c.area, 1);
             EXPECT_FALSE(has_zero_segment(c.cont));
             char again = 9;
             ASSERT_EQ(mat__sip_check(c.cont, &again), E_OK);
             EXPECT_EQ(again, 0);
         } else {
-            EXPECT_EQ(area_of(c.cont), area_before);
+            EXPECT_EQ(sip_area_of(c.cont), area_before);
         }
         mat__cont_free(c.cont);
     }
@@ -207,8 +207,8 @@ TEST(MatSip, local_repair_leaving_no_edge)
     EXPECT_EQ(found, 1);
     EXPECT_EQ(fixed, 0);
     EXPECT_EQ(p, before);
-    EXPECT_EQ(count_of(g_log, "Repair of SIP failed.\n"), 1) << g_log;
-    EXPECT_EQ(count_of(g_log, "SIP was found and fixed."), 0) << g_log;
+    EXPECT_EQ(sip_count_of(g_log, "Repair of SIP failed.\n"), 1) << g_log;
+    EXPECT_EQ(sip_count_of(g_log, "SIP was found and fixed."), 0) << g_log;
 
     /* the silent repair says nothing, and repairs the same */
     mat_cont_struc *spiked = spiked_square();
@@ -260,7 +260,7 @@ TEST(MatSip, clean_copy)
     char found = 9;
     ASSERT_EQ(mat__sip_check(clean, &found), E_OK);
     EXPECT_EQ(found, 0);
-    EXPECT_NEAR(std::fabs(area_of(clean)), 500000, 10);
+    EXPECT_NEAR(std::fabs(sip_area_of(clean)), 500000, 10);
     mat__cont_free(clean);
     mat__cont_free(c);
 }
@@ -282,7 +282,7 @@ TEST(MatSip, global_repair)
         char found = 9;
         ASSERT_EQ(mat__sip_check(c, &found), E_OK);
         EXPECT_EQ(found, 0);
-        double lobes = area_of(c) / 2.5e9;
+        double lobes = sip_area_of(c) / 2.5e9;
         EXPECT_NEAR(lobes, std::round(lobes), 0.03) << lobes;
         EXPECT_GE(std::round(lobes), 1);
         mat__cont_free(c);
@@ -300,13 +300,13 @@ TEST(MatSip, local_repair_of_a_loop_at_a_curve_joint)
     char found = 9, fixed = 9;
     ASSERT_EQ(mat__sip_check(c, &found), E_OK);
     ASSERT_EQ(found, 1) << "the loop crosses";
-    double area_before = area_of(c);
+    double area_before = sip_area_of(c);
     ASSERT_EQ(mat__sip_fix(&c, &found, &fixed), E_OK);
     EXPECT_EQ(found, 1);
     EXPECT_EQ(fixed, 1);
     ASSERT_EQ(mat__sip_check(c, &found), E_OK);
     EXPECT_EQ(found, 0);
-    EXPECT_NEAR(std::fabs(area_of(c)), std::fabs(area_before), 1e-4 * std::fabs(area_before));
+    EXPECT_NEAR(std::fabs(sip_area_of(c)), std::fabs(area_before), 1e-4 * std::fabs(area_before));
     mat_limits_struc lim;
     ASSERT_EQ(mat__cont_limits(c, &lim), E_OK);
     EXPECT_GE(lim.x_min, 299) << "the loop left of the crossing is gone";
