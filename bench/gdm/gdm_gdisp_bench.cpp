@@ -152,6 +152,41 @@ struct bench_prims {
     }
 };
 
+/* The polygons of a batch, in pixels, into p's list. */
+template <class P> void bench_collect_polys(const gdm_draw_batch *b, P *p)
+{
+    for (int pos = 0; pos < b->poly_len;) {
+        const int32_t *r = b->poly + 2 * pos;
+        QPolygon poly;
+        for (int i = 0; i < r[1]; i++)
+            poly.append(p->px(r[4 + 2 * i], r[5 + 2 * i]));
+        p->polys.push_back(poly);
+        pos += r[1] + 2;
+    }
+}
+
+/* Travels the benchmark layer at the drawing area's view, as the renderer
+ * does, handing every batch to collect with p as its data. */
+template <class P> void bench_travel(P &p, int (*collect)(gdm_draw_batch *, int, void *, int))
+{
+    bench_setup &b = bench_get();
+    int box[4];
+    gui__x_get_view_box(b.gd, box);
+    gui__x_get_ratio(b.gd, &p.ratio);
+    p.xll = box[0];
+    p.yll = box[1];
+    p.height = BENCH_H;
+    int w1 = 0, w2 = 0, w3 = 0;
+    gdm__gdisp_to_world_val(b.gd, 1, &w1);
+    gdm__gdisp_to_world_val(b.gd, 2, &w2);
+    gdm__gdisp_to_world_val(b.gd, 3, &w3);
+    dml_ftravel_struc ft;
+    std::memset(&ft, 0, sizeof(ft));
+    ft.break_sym = ft.break_text = 1;
+    ft.user_data = &p;
+    dml__ftravel_draw(b.lyr, &ft, nullptr, w2, w1, 0, w2, w3, 0, p.ratio, collect, 0, 0);
+}
+
 int bench_collect(gdm_draw_batch *b, int polarity, void *user_data, int show_vertices)
 {
     (void)polarity, (void)show_vertices;
@@ -195,14 +230,7 @@ int bench_collect(gdm_draw_batch *b, int polarity, void *user_data, int show_ver
         p->arcs.push_back({QRect(cc.x() - r, cc.y() - r, 2 * r, 2 * r), (int)(ang * 57.2958 * 16),
                            (int)(sweep * 57.2958 * 16), (int)std::lround(size * p->ratio)});
     });
-    for (int pos = 0; pos < b->poly_len;) {
-        const int32_t *r = b->poly + 2 * pos;
-        QPolygon poly;
-        for (int i = 0; i < r[1]; i++)
-            poly.append(p->px(r[4 + 2 * i], r[5 + 2 * i]));
-        p->polys.push_back(poly);
-        pos += r[1] + 2;
-    }
+    bench_collect_polys(b, p);
     return E_OK;
 }
 
@@ -210,24 +238,8 @@ bench_prims &bench_get_prims(void)
 {
     static bench_prims p;
     static bool done = false;
-    if (done)
-        return p;
-    bench_setup &b = bench_get();
-    int box[4];
-    gui__x_get_view_box(b.gd, box);
-    gui__x_get_ratio(b.gd, &p.ratio);
-    p.xll = box[0];
-    p.yll = box[1];
-    p.height = BENCH_H;
-    int w1 = 0, w2 = 0, w3 = 0;
-    gdm__gdisp_to_world_val(b.gd, 1, &w1);
-    gdm__gdisp_to_world_val(b.gd, 2, &w2);
-    gdm__gdisp_to_world_val(b.gd, 3, &w3);
-    dml_ftravel_struc ft;
-    std::memset(&ft, 0, sizeof(ft));
-    ft.break_sym = ft.break_text = 1;
-    ft.user_data = &p;
-    dml__ftravel_draw(b.lyr, &ft, nullptr, w2, w1, 0, w2, w3, 0, p.ratio, bench_collect, 0, 0);
+    if (!done)
+        bench_travel(p, bench_collect);
     done = true;
     return p;
 }
@@ -371,14 +383,7 @@ int bench_collect_exact(gdm_draw_batch *b, int polarity, void *user_data, int sh
                                (int)(bench_exact::rnd(sweep * 57.29577951308232 * 64) * 0.25), w});
         }
     }
-    for (int pos = 0; pos < b->poly_len;) {
-        const int32_t *r = b->poly + 2 * pos;
-        QPolygon poly;
-        for (int i = 0; i < r[1]; i++)
-            poly.append(p->px(r[4 + 2 * i], r[5 + 2 * i]));
-        p->polys.push_back(poly);
-        pos += r[1] + 2;
-    }
+    bench_collect_polys(b, p);
     return E_OK;
 }
 
@@ -386,24 +391,8 @@ bench_exact &bench_get_exact(void)
 {
     static bench_exact p;
     static bool done = false;
-    if (done)
-        return p;
-    bench_setup &b = bench_get();
-    int box[4];
-    gui__x_get_view_box(b.gd, box);
-    gui__x_get_ratio(b.gd, &p.ratio);
-    p.xll = box[0];
-    p.yll = box[1];
-    p.height = BENCH_H;
-    int w1 = 0, w2 = 0, w3 = 0;
-    gdm__gdisp_to_world_val(b.gd, 1, &w1);
-    gdm__gdisp_to_world_val(b.gd, 2, &w2);
-    gdm__gdisp_to_world_val(b.gd, 3, &w3);
-    dml_ftravel_struc ft;
-    std::memset(&ft, 0, sizeof(ft));
-    ft.break_sym = ft.break_text = 1;
-    ft.user_data = &p;
-    dml__ftravel_draw(b.lyr, &ft, nullptr, w2, w1, 0, w2, w3, 0, p.ratio, bench_collect_exact, 0, 0);
+    if (!done)
+        bench_travel(p, bench_collect_exact);
     done = true;
     return p;
 }
