@@ -80,13 +80,19 @@ protected:
         /* the window routines of before (a started viewer's) come back after */
         saved_win_rtns = *edt__data_win_rtns();
         ASSERT_EQ(jox__comm_set_edt_rtns(), E_OK);
+        /* The editors an earlier test left open (a started viewer's) go, as
+         * they do at the end: the fillers take the numbers 0 to 2, pcb 3. */
         testing::internal::CaptureStderr();
         testing::internal::CaptureStdout();
+        close_all();
+        int fillers[3];
         for (int i = 0; i < 3; i++)
-            ASSERT_EQ(open(FILLERS[i]), i);
+            fillers[i] = open(FILLERS[i]);
         edt_num = open(PCB);
         testing::internal::GetCapturedStdout();
         testing::internal::GetCapturedStderr();
+        for (int i = 0; i < 3; i++)
+            ASSERT_EQ(fillers[i], i);
         ASSERT_EQ(edt_num, 3);
         edt = edt__data_rec(edt_num);
     }
