@@ -107,12 +107,7 @@ int edt__lyr_compensate_popup(int edt_num, int lyrid)
     GEN_ASSERT(L_PTR (edt), EDT_LYR_STATUS_ARG);
     if (edt->page < 0)
         return E_OK;
-    if (lyrid != -1) {
-        char name[LEN_NAME + 1] = "";
-        const int status = get_ent_name(lyrid, name);
-        GEN_ASSERT(status == E_OK, EDT_LYR_STATUS_ARG);
-        GEN_RAISE(set_text(edt_num, COMP_COMM, "source_layer", name));
-    }
+    GEN_RAISE(set_lyr_field(edt_num, COMP_COMM, "source_layer", lyrid));
     build();
     gui_screen_u_struc desc{comp_fields, comp_comms, 255, edt__lyr_compensate_confirm, nullptr};
     GEN_RAISE(gui__screen_create(COMP_COMM, &desc, &page, comp_elems, edt_num, edt_num,
