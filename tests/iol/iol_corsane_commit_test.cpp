@@ -541,9 +541,19 @@ TEST_F(commit_edges, a_filter_program_ends_with_its_killed_save)
         gen_fs_io_struc io = {nullptr, nullptr, nullptr,
                               [](int pid) {
                                   /* the save is killed once its compress
-                                   * program runs (not an uncompress) */
-                                  std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
-                                  std::string cmd((std::istreambuf_iterator<char>(in)), {});
+                                   * program runs (not an uncompress); the
+                                   * child may not have started the program
+                                   * yet, while it still reads as this one */
+                                  auto cmdline = [](const std::string &proc) {
+                                      std::ifstream in("/proc/" + proc + "/cmdline");
+                                      return std::string((std::istreambuf_iterator<char>(in)), {});
+                                  };
+                                  const std::string self = cmdline("self");
+                                  std::string cmd = cmdline(std::to_string(pid));
+                                  for (int i = 0; i < 250 && cmd == self; i++) {
+                                      ::usleep(20000);
+                                      cmd = cmdline(std::to_string(pid));
+                                  }
                                   if (cmd.find("slow-compress") == std::string::npos &&
                                       cmd.find("sleep") == std::string::npos)
                                       return;
