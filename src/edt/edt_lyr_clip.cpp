@@ -6,6 +6,7 @@
  *     under one undo step) and the filter that restricts a layer to the area,
  *     which the popup's preview uses as well. */
 #include "edt.h"
+#include "edt_lyr_frame.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,14 +14,8 @@
 
 namespace {
 
-/* The record of an editor in use, null otherwise. */
-edt_struc *rec(int edt_num)
-{
-    if (edt_num < 0 || edt_num >= EDT_MAX_EDITORS)
-        return nullptr;
-    edt_struc *edt = edt__data_rec(edt_num);
-    return L_PTR(edt) && edt->stpid != -1 ? edt : nullptr;
-}
+using edt_lyr_frame::rec;
+using edt_lyr_frame::take_back;
 
 /* Checks the area before any layer changes. */
 int check_area(const edt_struc *edt, int area, int area_type)
@@ -289,11 +284,7 @@ int edt__lyr_clip_area_end(int edt_num, int layers_mode, const char *layer, int 
     if (ids.ids)
         GEN_FREE(ids.ids);
     if (status != E_OK || cancelled) {
-        if (undo_id >= 0) {
-            int done = 0;
-            const int s = dml__data_undo(edt_num, undo_id, nullptr, &done);
-            GEN_CHECK(s == E_OK);
-        }
+        take_back(edt_num, undo_id);
         if (cancelled && status == E_OK)
             return EDT_LYR_STATUS_DECLINED;
         GEN_TRACE();

@@ -5,6 +5,7 @@
  *     preview highlights the drawn outline and what a clip would keep, and Ok
  *     and Apply issue clip_area_strt, clip_area_xy and clip_area_end. */
 #include "edt.h"
+#include "edt_lyr_frame.h"
 
 #include "gui.h"
 
@@ -14,24 +15,11 @@
 
 namespace {
 
+using edt_lyr_frame::option;
+using edt_lyr_frame::page_editor;
+using edt_lyr_frame::rec;
+
 const int ARG_SIZE = 8; /* a world size given in the editor's units */
-
-edt_struc *rec(int edt_num)
-{
-    if (edt_num < 0 || edt_num >= EDT_MAX_EDITORS)
-        return nullptr;
-    edt_struc *edt = edt__data_rec(edt_num);
-    return L_PTR(edt) && edt->stpid != -1 ? edt : nullptr;
-}
-
-/* The editor of a page of the popup, -1 when none. */
-int page_editor(int pd)
-{
-    int value = -1;
-    if (gui__page_get_data(pd, &value) != E_OK)
-        return -1;
-    return value;
-}
 
 int mode_cb(int pd, const char *name, gui_page_resp_struc *resp);
 int layer_pb_cb(int pd, const char *name, gui_page_resp_struc *resp);
@@ -49,15 +37,6 @@ const char *mode_texts[] = {"Affected layers", "Layer name"};
 const char *area_texts[] = {"Manual", "Profile"};
 const char *inout_texts[] = {"Inside", "Outside"};
 const char *yes_no_texts[] = {"Yes", "No"};
-
-gui_page_opt_struc option(const char **texts, int n)
-{
-    gui_page_opt_struc o{};
-    o.num_options = n;
-    o.options = texts;
-    o.opt_font = "cbr12";
-    return o;
-}
 
 gui_page_textf_struc textf(int columns, gui_page_cb changed)
 {
@@ -274,6 +253,22 @@ int highlight_line(int edt_num, mat_point_struc a, mat_point_struc b)
     line.ind = -1;
     line.f.line = {a.x, a.y, b.x, b.y};
     GEN_RAISE(edt__gdisp_highlight_feat(edt_num, &line, EDT_TAG_NONE, 0));
+    return E_OK;
+}
+
+/* 131023 when the popup's settings leave no layer to clip. */
+int need_clip_layers(int edt_num)
+{
+    int mode = 0;
+    dml_id_list_struc list{};
+    GEN_RAISE(edt__lyr_clip_layers(edt_num, &mode, &list));
+    const int num = list.num_ids;
+    if (list.ids)
+        GEN_FREE(list.ids);
+    if (num == 0) {
+        GEN_TRACE();
+        return EDT_LYR_STATUS_NO_CLIP_LYR;
+    }
     return E_OK;
 }
 
@@ -541,16 +536,7 @@ int edt__lyr_clip_apply(int pd, const char *, gui_page_resp_struc *resp)
     GEN_RAISE(edt__lyr_clip_display_check(edt_num, &pass));
     if (!pass)
         return E_OK;
-    int mode = 0;
-    dml_id_list_struc list{};
-    GEN_RAISE(edt__lyr_clip_layers(edt_num, &mode, &list));
-    const int num = list.num_ids;
-    if (list.ids)
-        GEN_FREE(list.ids);
-    if (num == 0) {
-        GEN_TRACE();
-        return EDT_LYR_STATUS_NO_CLIP_LYR;
-    }
+    GEN_RAISE(need_clip_layers(edt_num));
     GEN_RAISE(edt__lyr_clip_exec(edt_num));
     GEN_RAISE(edt__lyr_clip_reset(edt_num));
     const int client = L_PTR(resp) ? resp->client_data : 0;
@@ -608,16 +594,7 @@ int edt__lyr_clip_preview_cb(int pd, const char *, gui_page_resp_struc *)
         GEN_TRACE();
         return EDT_LYR_STATUS_NOT_DRAWN;
     }
-    int mode = 0;
-    dml_id_list_struc list{};
-    GEN_RAISE(edt__lyr_clip_layers(edt_num, &mode, &list));
-    const int num = list.num_ids;
-    if (list.ids)
-        GEN_FREE(list.ids);
-    if (num == 0) {
-        GEN_TRACE();
-        return EDT_LYR_STATUS_NO_CLIP_LYR;
-    }
+    GEN_RAISE(need_clip_layers(edt_num));
     GEN_RAISE(edt__lyr_clip_draw(edt_num, 1));
     return E_OK;
 }

@@ -128,19 +128,10 @@ int edt__lyr_compare_popup(int edt_num, int lyrid)
     GEN_ASSERT(L_PTR (edt), EDT_LYR_STATUS_ARG);
     if (edt->page < 0)
         return E_OK;
-    char job[LEN_NAME + 1] = "";
-    GEN_RAISE(get_name(edt_num, COMM, "job2", job, EDT_LYR_STATUS_ARG, "(STRLEN(tmp_job) <= (sizeof(job)-1))"));
-    if (job[0] == '\0') {
-        int32_t jobid = NULL_DID;
-        GEN_RAISE(get_int(edt->stpid, "jobid", &jobid));
-        GEN_RAISE(get_ent_name(jobid, job));
-        GEN_RAISE(set_text(edt_num, COMM, "job2", job));
-    }
-    GEN_RAISE(set_lyr_field(edt_num, COMM, "layer1", lyrid));
-    build();
-    gui_screen_u_struc desc{fields, comms, 255, edt__lyr_compare_confirm, nullptr};
-    GEN_RAISE(gui__screen_create(COMM, &desc, &page, elems, edt_num, edt_num, GEN_NLS_KEY("Compare Layers Popup"),
-                                 edt->units, edt->page, "menubar", 0, 0, 0, 0, nullptr));
+    GEN_RAISE(set_own_job(edt_num, COMM, "job2", "(STRLEN(tmp_job) <= (sizeof(job)-1))"));
+    int screen = -1;
+    GEN_RAISE(open_popup(edt_num, lyrid, "layer1", build, COMM, fields, comms, edt__lyr_compare_confirm, &page, elems,
+                         GEN_NLS_KEY("Compare Layers Popup"), &screen));
     return E_OK;
 }
 

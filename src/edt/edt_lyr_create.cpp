@@ -398,15 +398,9 @@ int edt__lyr_delete(int edt_num, const char *name)
  *     Opens the "Rename Layer Popup"; a layer given fills the name. */
 int edt__lyr_rename_popup(int edt_num, int lyrid)
 {
-    edt_struc *edt = rec(edt_num);
-    GEN_ASSERT(L_PTR(edt), EDT_LYR_STATUS_ARG);
-    if (edt->page < 0)
-        return E_OK;
-    GEN_RAISE(set_lyr_field(edt_num, RENAME_COMM, "name", lyrid));
-    cr_build();
     int screen = -1;
-    GEN_RAISE(create(edt_num, RENAME_COMM, rn_fields, rn_comms, edt__lyr_rename_confirm, &rn_page, rn_elems,
-                     GEN_NLS_KEY("Rename Layer Popup"), &screen));
+    GEN_RAISE(open_popup(edt_num, lyrid, "name", cr_build, RENAME_COMM, rn_fields, rn_comms, edt__lyr_rename_confirm,
+                         &rn_page, rn_elems, GEN_NLS_KEY("Rename Layer Popup"), &screen));
     return E_OK;
 }
 

@@ -288,16 +288,9 @@ int edt__lyr_drill_opt_set_program(const char *path)
  *     becomes the source. Returns 0, 131001, or a callee's status. */
 int edt__lyr_drill_opt_popup(int edt_num, int lyrid)
 {
-    edt_struc *edt = rec(edt_num);
-    GEN_ASSERT(L_PTR (edt), EDT_LYR_STATUS_ARG);
-    if (edt->page < 0)
-        return E_OK;
-    GEN_RAISE(set_lyr_field(edt_num, COMM, "source_layer", lyrid));
-    build();
-    gui_screen_u_struc desc{fields, comms, 255, edt__lyr_drill_opt_confirm, nullptr};
-    GEN_RAISE(gui__screen_create(COMM, &desc, &page, elems, edt_num, edt_num,
-                                 GEN_NLS_KEY("Drill Optimization Popup"), edt->units, edt->page, "menubar", 0, 0, 0,
-                                 0, nullptr));
+    int screen = -1;
+    GEN_RAISE(open_popup(edt_num, lyrid, "source_layer", build, COMM, fields, comms, edt__lyr_drill_opt_confirm, &page,
+                         elems, GEN_NLS_KEY("Drill Optimization Popup"), &screen));
     return E_OK;
 }
 
@@ -314,12 +307,7 @@ int edt__lyr_drill_opt_set_field(int edt_num, const char *field, const char *tex
  *     131013 for No, 133001, or a callee's status. */
 int edt__lyr_drill_opt_confirm(int, int edt_num, int, const char *)
 {
-    edt_struc *edt = rec(edt_num);
-    GEN_ASSERT(L_PTR (edt), EDT_LYR_CONFIRM_STATUS_ARG);
-    char name[LEN_NAME + 1] = "";
-    GEN_RAISE(get_name(edt_num, COMM, "dest_layer", name, EDT_LYR_CONFIRM_STATUS_ARG,
-                       "(STRLEN(name2) <= (sizeof(name)-1))"));
-    GEN_RAISE(ask_change_or_create(edt_num, edt->stpid, name));
+    GEN_RAISE(confirm_dest(edt_num, COMM, "dest_layer", EDT_LYR_CONFIRM_STATUS_ARG));
     return E_OK;
 }
 
@@ -526,9 +514,7 @@ int edt__lyr_drill_opt(int edt_num, const char *source_layer, const char *dest_l
     gen__com_progress_show(1);
     const int status = dml__drl_optimize(s_lyrid, d_lyrid, method, program.c_str());
     if (status != E_OK) {
-        int done = 0;
-        const int s = dml__data_undo(edt_num, undo_id, nullptr, &done);
-        GEN_CHECK(s == E_OK);
+        take_back(edt_num, undo_id);
         GEN_TRACE();
         return status;
     }

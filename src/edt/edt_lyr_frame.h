@@ -2,8 +2,10 @@
  *     The pieces every layer-operation popup repeats: the record of an editor
  *     in use, a popup field read or written through the command language,
  *     the popup made from its element table, a list button's choice shown in
- *     its field, and the layers list of the editor's step under a button.
- *     Each routine returns a status. */
+ *     its field, the layers list of the editor's step under a button, the
+ *     popup's opener and change-or-create confirmation, and the undo step
+ *     a failed operation takes back. Each routine but take_back returns a
+ *     status. */
 #ifndef JOX_EDT_LYR_FRAME_H
 #define JOX_EDT_LYR_FRAME_H
 
@@ -106,6 +108,23 @@ inline int get_ent_name(int id, char *name)
     return E_OK;
 }
 
+/* An empty job field of a command of the editor primed with the name of
+ * the editor's own job; cond is the check reported for a text too long. */
+inline int set_own_job(int edt_num, const char *comm, const char *field, const char *cond)
+{
+    const edt_struc *edt = rec(edt_num);
+    GEN_ASSERT(L_PTR(edt), EDT_LYR_STATUS_ARG);
+    char job[LEN_NAME + 1] = "";
+    GEN_RAISE(get_name(edt_num, comm, field, job, EDT_LYR_STATUS_ARG, cond));
+    if (job[0] != '\0')
+        return E_OK;
+    int32_t jobid = NULL_DID;
+    GEN_RAISE(get_int(edt->stpid, "jobid", &jobid));
+    GEN_RAISE(get_ent_name(jobid, job));
+    GEN_RAISE(set_text(edt_num, comm, field, job));
+    return E_OK;
+}
+
 /* The name of a layer handed to a popup's opener put into a field of its
  * command (lyrid -1: nothing to put). */
 inline int set_lyr_field(int edt_num, const char *comm, const char *field, int lyrid)
@@ -170,6 +189,25 @@ inline int create(int edt_num, const char *comm, gui_screen_field_u_struc *field
     return E_OK;
 }
 
+/* The opener of a layer operation's popup: an editor without window gets
+ * nothing (*screen_p -1); else the name of the layer given (lyrid -1: none)
+ * is put into field, the element table is built and the popup is made (or
+ * shown again). */
+inline int open_popup(int edt_num, int lyrid, const char *field, void (*build)(), const char *comm,
+                      gui_screen_field_u_struc *fields, const char **comms, gui_screen_before_rtn confirm,
+                      const gui_page_struc *page, gui_page_e_struc *elems, const char *title, int *screen_p)
+{
+    *screen_p = -1;
+    edt_struc *edt = rec(edt_num);
+    GEN_ASSERT(L_PTR(edt), EDT_LYR_STATUS_ARG);
+    if (edt->page < 0)
+        return E_OK;
+    GEN_RAISE(set_lyr_field(edt_num, comm, field, lyrid));
+    build();
+    GEN_RAISE(create(edt_num, comm, fields, comms, confirm, page, elems, title, screen_p));
+    return E_OK;
+}
+
 /* The layers list of the editor's step under a popup's button; the choice
  * goes to cb (editor, name). */
 inline int lyrs_list(int pd, edt_lyr_list_rtn cb)
@@ -215,6 +253,19 @@ inline int ask_change_or_create(int edt_num, int stpid, const char *name)
     return E_OK;
 }
 
+/* The confirmation of an operation that writes the layer named by a field
+ * of its command: the change-or-create question on that name. fail_status
+ * answers an editor not in use and a name too long. */
+inline int confirm_dest(int edt_num, const char *comm, const char *field, int fail_status)
+{
+    edt_struc *edt = rec(edt_num);
+    GEN_ASSERT(L_PTR(edt), fail_status);
+    char name[LEN_NAME + 1] = "";
+    GEN_RAISE(get_name(edt_num, comm, field, name, fail_status, "(STRLEN(name2) <= (sizeof(name)-1))"));
+    GEN_RAISE(ask_change_or_create(edt_num, edt->stpid, name));
+    return E_OK;
+}
+
 /* A layer of the editor's step by name (*lyrid_p -1 when missing). */
 inline int find_in_step(const edt_struc *edt, const char *name, int *lyrid_p)
 {
@@ -257,6 +308,17 @@ inline int check_new_name(const char *name)
         return status;
     }
     return E_OK;
+}
+
+/* A failed operation takes back the undo step it opened (undo_id -1:
+ * none); an undo that fails too is reported. */
+inline void take_back(int edt_num, int undo_id)
+{
+    if (undo_id < 0)
+        return;
+    int done = 0;
+    const int s = dml__data_undo(edt_num, undo_id, nullptr, &done);
+    GEN_CHECK(s == E_OK);
 }
 
 } // namespace edt_lyr_frame

@@ -105,16 +105,9 @@ int fill_output(int edt_num, edt_struc *edt, int lyrid, int tmp_lyrid, const cha
  *     layer to optimise. Returns 0, 131001, or a callee's status. */
 int edt__lyr_optimize_levels_popup(int edt_num, int lyrid)
 {
-    edt_struc *edt = rec(edt_num);
-    GEN_ASSERT(L_PTR (edt), EDT_LYR_STATUS_ARG);
-    if (edt->page < 0)
-        return E_OK;
-    GEN_RAISE(set_lyr_field(edt_num, COMM, "layer", lyrid));
-    build();
-    gui_screen_u_struc desc{fields, comms, 255, edt__lyr_optimize_levels_confirm, nullptr};
-    GEN_RAISE(gui__screen_create(COMM, &desc, &page, elems, edt_num, edt_num,
-                                 GEN_NLS_KEY("Optimize Polarity Levels Popup"), edt->units, edt->page, "menubar", 0,
-                                 0, 0, 0, nullptr));
+    int screen = -1;
+    GEN_RAISE(open_popup(edt_num, lyrid, "layer", build, COMM, fields, comms, edt__lyr_optimize_levels_confirm, &page,
+                         elems, GEN_NLS_KEY("Optimize Polarity Levels Popup"), &screen));
     return E_OK;
 }
 
@@ -130,15 +123,11 @@ int edt__lyr_optimize_levels_set_field(int edt_num, const char *field, const cha
  * Returns 0, 131013 for No, 133001, or a callee's status. */
 int edt__lyr_optimize_levels_confirm(int, int edt_num, int, const char *)
 {
-    edt_struc *edt = rec(edt_num);
-    GEN_ASSERT(L_PTR (edt), EDT_LYR_CONFIRM_STATUS_ARG);
+    GEN_ASSERT(L_PTR (rec(edt_num)), EDT_LYR_CONFIRM_STATUS_ARG);
     GEN_RAISE(edt__lyr_ask(edt_num, gen__nls_nlst(GEN_NLS_KEY("Text features, and special symbols that contain\n"
                                                               "negative data will be broken into their "
                                                               "primitives.Continue ? "))));
-    char name[LEN_NAME + 1] = "";
-    GEN_RAISE(get_name(edt_num, COMM, "opt_layer", name, EDT_LYR_CONFIRM_STATUS_ARG,
-                       "(STRLEN(name2) <= (sizeof(name)-1))"));
-    GEN_RAISE(ask_change_or_create(edt_num, edt->stpid, name));
+    GEN_RAISE(confirm_dest(edt_num, COMM, "opt_layer", EDT_LYR_CONFIRM_STATUS_ARG));
     return E_OK;
 }
 
@@ -178,11 +167,7 @@ int edt__lyr_optimize_levels(int edt_num, const char *layer, const char *opt_lay
     if (tmp_lyrid != NULL_DID)
         dml__data_delete(tmp_lyrid);
     if (status != E_OK) {
-        if (undo_id >= 0) {
-            int done = 0;
-            const int s = dml__data_undo(edt_num, undo_id, nullptr, &done);
-            GEN_CHECK(s == E_OK);
-        }
+        take_back(edt_num, undo_id);
         *num_levels_p = 0;
         GEN_TRACE();
         return status;

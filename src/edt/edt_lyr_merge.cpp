@@ -119,34 +119,6 @@ const char *mg_comms[] = {"merge_layers", nullptr};
 const char *um_comms[] = {"unmerge_layer", nullptr};
 const char *fl_comms[] = {"flatten_layer", nullptr};
 
-/* The common opener: the layer given primes one field, then the popup. */
-int mg_open(int edt_num, int lyrid, const char *comm, const char *field, gui_screen_field_u_struc *fields,
-            const char **comms, gui_screen_before_rtn confirm, const gui_page_struc *page, gui_page_e_struc *elems,
-            const char *title)
-{
-    edt_struc *edt = rec(edt_num);
-    GEN_ASSERT(L_PTR(edt), EDT_LYR_STATUS_ARG);
-    if (edt->page < 0)
-        return E_OK;
-    GEN_RAISE(set_lyr_field(edt_num, comm, field, lyrid));
-    mg_build();
-    int screen = -1;
-    GEN_RAISE(create(edt_num, comm, fields, comms, confirm, page, elems, title, &screen));
-    return E_OK;
-}
-
-/* The question of merge and flatten on a destination field. */
-int mg_confirm_dest(int edt_num, const char *comm, const char *field)
-{
-    edt_struc *edt = rec(edt_num);
-    GEN_ASSERT(L_PTR(edt), EDT_LYR_CONFIRM_STATUS_ARG);
-    char name[LEN_NAME + 1] = "";
-    GEN_RAISE(get_name(edt_num, comm, field, name, EDT_LYR_CONFIRM_STATUS_ARG,
-                       "(STRLEN(name2) <= (sizeof(name)-1))"));
-    GEN_RAISE(ask_change_or_create(edt_num, edt->stpid, name));
-    return E_OK;
-}
-
 /* ---- the workers ---- */
 
 /* The named layer of a step, made when missing (a name that breaks the
@@ -204,22 +176,25 @@ int mg_copy(int edt_num, int s_lyrid, int d_lyrid, int invert, int undo_id, dml_
  * command table holds the command). */
 int edt__lyr_merge_popup(int edt_num, int lyrid)
 {
-    GEN_RAISE(mg_open(edt_num, lyrid, MERGE_COMM, "dest_layer", mg_fields, mg_comms, edt__lyr_merge_confirm,
-                      &mg_page, mg_elems, GEN_NLS_KEY("Merge Layers Popup")));
+    int screen = -1;
+    GEN_RAISE(open_popup(edt_num, lyrid, "dest_layer", mg_build, MERGE_COMM, mg_fields, mg_comms,
+                         edt__lyr_merge_confirm, &mg_page, mg_elems, GEN_NLS_KEY("Merge Layers Popup"), &screen));
     return E_OK;
 }
 
 int edt__lyr_unmerge_popup(int edt_num, int lyrid)
 {
-    GEN_RAISE(mg_open(edt_num, lyrid, UNMERGE_COMM, "layer", um_fields, um_comms, edt__lyr_unmerge_confirm,
-                      &um_page, um_elems, GEN_NLS_KEY("Unmerge Layers Popup")));
+    int screen = -1;
+    GEN_RAISE(open_popup(edt_num, lyrid, "layer", mg_build, UNMERGE_COMM, um_fields, um_comms, edt__lyr_unmerge_confirm,
+                         &um_page, um_elems, GEN_NLS_KEY("Unmerge Layers Popup"), &screen));
     return E_OK;
 }
 
 int edt__lyr_flatten_popup(int edt_num, int lyrid)
 {
-    GEN_RAISE(mg_open(edt_num, lyrid, FLATTEN_COMM, "source_layer", fl_fields, fl_comms, edt__lyr_flatten_confirm,
-                      &fl_page, fl_elems, GEN_NLS_KEY("Flatten Layer Popup")));
+    int screen = -1;
+    GEN_RAISE(open_popup(edt_num, lyrid, "source_layer", mg_build, FLATTEN_COMM, fl_fields, fl_comms,
+                         edt__lyr_flatten_confirm, &fl_page, fl_elems, GEN_NLS_KEY("Flatten Layer Popup"), &screen));
     return E_OK;
 }
 
@@ -247,13 +222,13 @@ int edt__lyr_flatten_set_field(int edt_num, const char *field, const char *text)
  *     131013 for No, 133001, or a callee's status. */
 int edt__lyr_merge_confirm(int, int edt_num, int, const char *)
 {
-    GEN_RAISE(mg_confirm_dest(edt_num, MERGE_COMM, "dest_layer"));
+    GEN_RAISE(confirm_dest(edt_num, MERGE_COMM, "dest_layer", EDT_LYR_CONFIRM_STATUS_ARG));
     return E_OK;
 }
 
 int edt__lyr_flatten_confirm(int, int edt_num, int, const char *)
 {
-    GEN_RAISE(mg_confirm_dest(edt_num, FLATTEN_COMM, "target_layer"));
+    GEN_RAISE(confirm_dest(edt_num, FLATTEN_COMM, "target_layer", EDT_LYR_CONFIRM_STATUS_ARG));
     return E_OK;
 }
 
@@ -293,9 +268,7 @@ int edt__lyr_merge(int edt_num, int s_lyrid, const char *dest_lyr, int invert)
     int count = 0;
     const int status = mg_copy(edt_num, s_lyrid, d_lyrid, invert, undo_id, &ochk->online, &count);
     if (status != E_OK) {
-        int done = 0;
-        const int s = dml__data_undo(edt_num, undo_id, nullptr, &done);
-        GEN_CHECK(s == E_OK);
+        take_back(edt_num, undo_id);
         return status;
     }
     if (count > 0) {

@@ -23,19 +23,6 @@ edt_lyr_question_rtn lyr_question = nullptr;
 
 const char *const COPY_COMM = "copy_layer";
 
-/* Sets text fields of a command for its next run, without running it. */
-int set_texts(int edt_num, const char *comm, int num, const char *field1, const char *text1,
-              const char *field2 = nullptr, const char *text2 = nullptr)
-{
-    const edt_win_rtns_struc *win = edt__data_win_rtns();
-    GEN_ASSERT(L_PTR(win) && L_PTR(win->set_args), EDT_LYR_STATUS_ARG);
-    if (num == 1)
-        GEN_RAISE(win->set_args(edt_num, comm, 1, field1, EDT_ARG_TEXT, text1));
-    else
-        GEN_RAISE(win->set_args(edt_num, comm, 2, field1, EDT_ARG_TEXT, text1, field2, EDT_ARG_TEXT, text2));
-    return E_OK;
-}
-
 /* The job of a name: the editor's own job by its name at once (the popup
  * primes the field with it), any other through the host's job routine. */
 int job_of_name(const edt_struc *edt, const char *name, int *jobid_p)
@@ -75,17 +62,8 @@ const char *dest_texts[] = {"Affected layers", "Layer name  "};
 const char *mode_texts[] = {"Replace", "Append"};
 const char *invert_texts[] = {"Yes    ", "No    "};
 
-gui_page_textf_struc textf20()
-{
-    gui_page_textf_struc t{};
-    t.columns = 20;
-    t.rows = 1;
-    t.font = "cbr12";
-    return t;
-}
-
-gui_page_textf_struc src_job_text = textf20(), src_stp_text = textf20(), src_lyr_text = textf20(),
-                     dest_lyr_text = textf20();
+gui_page_textf_struc src_job_text = textf(20), src_stp_text = textf(20), src_lyr_text = textf(20),
+                     dest_lyr_text = textf(20);
 gui_page_opt_struc dest_opt = option(dest_texts, 2), mode_opt = option(mode_texts, 2),
                    invert_opt = option(invert_texts, 2);
 
@@ -266,15 +244,7 @@ int edt__lyr_copy_popup(int edt_num, int lyrid)
     GEN_ASSERT(L_PTR (edt), EDT_LYR_STATUS_ARG);
     if (edt->page < 0)
         return E_OK;
-    char job[LEN_NAME + 1] = "";
-    GEN_RAISE(get_name(edt_num, COPY_COMM, "source_job", job, EDT_LYR_STATUS_ARG,
-                       "(STRLEN(tmp) <= (sizeof(job)-1))"));
-    if (job[0] == '\0') {
-        int32_t jobid = NULL_DID;
-        GEN_RAISE(get_int(edt->stpid, "jobid", &jobid));
-        GEN_RAISE(get_ent_name(jobid, job));
-        GEN_RAISE(set_texts(edt_num, COPY_COMM, 1, "source_job", job));
-    }
+    GEN_RAISE(set_own_job(edt_num, COPY_COMM, "source_job", "(STRLEN(tmp) <= (sizeof(job)-1))"));
     if (lyrid != -1) {
         int32_t parent = NULL_DID;
         char lyr_name[LEN_NAME + 1] = "";
@@ -288,13 +258,12 @@ int edt__lyr_copy_popup(int edt_num, int lyrid)
             status = get_ent_name(parent, stp);
             GEN_ASSERT(status == E_OK, EDT_LYR_STATUS_ARG);
         }
-        GEN_RAISE(set_texts(edt_num, COPY_COMM, 2, "source_step", stp, "dest_layer", lyr_name));
+        GEN_RAISE(set_text(edt_num, COPY_COMM, "source_step", stp));
+        GEN_RAISE(set_text(edt_num, COPY_COMM, "dest_layer", lyr_name));
     }
-    copy_build();
-    gui_screen_u_struc desc{copy_fields, copy_comms, 255, edt__lyr_copy_confirm, nullptr};
-    GEN_RAISE(gui__screen_create(COPY_COMM, &desc, &copy_page, copy_elems, edt_num, edt_num,
-                                 GEN_NLS_KEY("Copy Layer Features"), edt->units, edt->page, "menubar", 0, 0, 0, 0,
-                                 nullptr));
+    int screen = -1;
+    GEN_RAISE(open_popup(edt_num, -1, nullptr, copy_build, COPY_COMM, copy_fields, copy_comms, edt__lyr_copy_confirm,
+                         &copy_page, copy_elems, GEN_NLS_KEY("Copy Layer Features"), &screen));
     return E_OK;
 }
 
@@ -303,11 +272,7 @@ int edt__lyr_copy_popup(int edt_num, int lyrid)
  *     131001 when the popup is not open, or a callee's status. */
 int edt__lyr_copy_set_field(int edt_num, const char *field, const char *text)
 {
-    GEN_RAISE(set_texts(edt_num, COPY_COMM, 1, field, text));
-    int screen_num = -1;
-    GEN_RAISE(gui__screen_find(edt_num, COPY_COMM, &screen_num));
-    GEN_ASSERT(screen_num >= 0, EDT_LYR_STATUS_ARG);
-    GEN_RAISE(gui__screen_refresh(screen_num));
+    GEN_RAISE(set_field(edt_num, COPY_COMM, field, text));
     return E_OK;
 }
 
@@ -547,11 +512,7 @@ int edt__lyr_copy(int edt_num, const char *s_job, const char *s_stp, const char 
     if (affected.ids)
         GEN_FREE(affected.ids);
     if (status != E_OK) {
-        if (undo_id >= 0) {
-            int done = 0;
-            const int s = dml__data_undo(edt_num, undo_id, nullptr, &done);
-            GEN_CHECK(s == E_OK);
-        }
+        take_back(edt_num, undo_id);
         GEN_TRACE();
         return status;
     }

@@ -235,15 +235,9 @@ int rg_manual_move(int edt_num, const std::vector<int> &ids, const mat_trans_str
  *     editor without window gets nothing. */
 int edt__lyr_register_popup(int edt_num, int lyrid)
 {
-    edt_struc *edt = rec(edt_num);
-    GEN_ASSERT(L_PTR(edt), EDT_LYR_STATUS_ARG);
-    if (edt->page < 0)
-        return E_OK;
-    GEN_RAISE(set_lyr_field(edt_num, REG_COMM, "reference_layer", lyrid));
-    rg_build();
     int screen = -1;
-    GEN_RAISE(create(edt_num, REG_COMM, rg_fields, rg_comms, edt__lyr_register_confirm, &rg_page, rg_elems,
-                     GEN_NLS_KEY("Register Layers Popup"), &screen));
+    GEN_RAISE(open_popup(edt_num, lyrid, "reference_layer", rg_build, REG_COMM, rg_fields, rg_comms,
+                         edt__lyr_register_confirm, &rg_page, rg_elems, GEN_NLS_KEY("Register Layers Popup"), &screen));
     return E_OK;
 }
 
@@ -344,11 +338,7 @@ int edt__lyr_register(int edt_num, const char *ref_lyr, int reg_mode, const char
         status = dml__f_lyrs_register_tol(ref, reg, num, undo_id, edt_num, tolerance);
     }
     if (status != E_OK) {
-        if (undo_id >= 0) {
-            int done = 0;
-            const int s = dml__data_undo(edt_num, undo_id, nullptr, &done);
-            GEN_CHECK(s == E_OK);
-        }
+        take_back(edt_num, undo_id);
         GEN_FREE(reg);
         GEN_TRACE();
         return status;
@@ -626,11 +616,7 @@ int edt__lyr_register_manual(int edt_num, const char *layers, const mat_trans_st
         status = rg_manual_move(edt_num, ids, trans, undo_id, &ochk->online, &cancel);
     progress_frame_close(frame, __FILE__, __LINE__, nullptr);
     if (status != E_OK || cancel) {
-        if (undo_id >= 0) {
-            int done = 0;
-            const int s = dml__data_undo(edt_num, undo_id, nullptr, &done);
-            GEN_CHECK(s == E_OK);
-        }
+        take_back(edt_num, undo_id);
         GEN_TRACE();
         return status != E_OK ? status : EDT_LYR_STATUS_DECLINED;
     }

@@ -4,6 +4,7 @@
  *     layer: each a question routine that asks and then issues its command,
  *     and the worker that the command's handler calls. */
 #include "edt.h"
+#include "edt_lyr_frame.h"
 
 #include "gui.h"
 
@@ -12,13 +13,9 @@
 
 namespace {
 
-edt_struc *rec(int edt_num)
-{
-    if (edt_num < 0 || edt_num >= EDT_MAX_EDITORS)
-        return nullptr;
-    edt_struc *edt = edt__data_rec(edt_num);
-    return L_PTR(edt) && edt->stpid != -1 ? edt : nullptr;
-}
+using edt_lyr_frame::ask_named;
+using edt_lyr_frame::rec;
+using edt_lyr_frame::take_back;
 
 /* The editor and the layer a worker names in the editor's step; a missing
  * layer is reported ("layer does not exist") and gives 131010. */
@@ -95,14 +92,6 @@ int lyr_name(int lyrid, char *name, int32_t *comp_p)
         dml_data_arg a = DML_ARG("name", name);
         GEN_RAISE(dml__data_get(lyrid, &a, 1));
     }
-    return E_OK;
-}
-
-int ask_named(int edt_num, const char *format, const char *name)
-{
-    char question[LEN_DESC + 1];
-    std::snprintf(question, sizeof(question), gen__nls_nlst(format), name);
-    GEN_RAISE(edt__lyr_ask(edt_num, question));
     return E_OK;
 }
 
@@ -235,9 +224,7 @@ int edt__lyr_truncate_dims(int edt_num, const char *layer)
     const int status = dml__rel_put(relid, nullptr, 0);
     if (status != E_OK) {
         GEN_TRACE();
-        int done = 0;
-        const int s = dml__data_undo(edt_num, undo_id, nullptr, &done);
-        GEN_CHECK(s == E_OK);
+        take_back(edt_num, undo_id);
         return status;
     }
     dml_data_arg a = DML_ARG("lyr_rels", 0);

@@ -103,16 +103,10 @@ int edt__lyr_rout_edit_set_runner(edt_lyr_script_rtn rtn)
  * Returns 0, 131001, or a callee's status. */
 int edt__lyr_compensate_popup(int edt_num, int lyrid)
 {
-    edt_struc *edt = rec(edt_num);
-    GEN_ASSERT(L_PTR (edt), EDT_LYR_STATUS_ARG);
-    if (edt->page < 0)
-        return E_OK;
-    GEN_RAISE(set_lyr_field(edt_num, COMP_COMM, "source_layer", lyrid));
-    build();
-    gui_screen_u_struc desc{comp_fields, comp_comms, 255, edt__lyr_compensate_confirm, nullptr};
-    GEN_RAISE(gui__screen_create(COMP_COMM, &desc, &page, comp_elems, edt_num, edt_num,
-                                 GEN_NLS_KEY("Compensate Layers Popup"), edt->units, edt->page, "menubar", 0, 0, 0,
-                                 0, nullptr));
+    int screen = -1;
+    GEN_RAISE(open_popup(edt_num, lyrid, "source_layer", build, COMP_COMM, comp_fields, comp_comms,
+                         edt__lyr_compensate_confirm, &page, comp_elems, GEN_NLS_KEY("Compensate Layers Popup"),
+                         &screen));
     return E_OK;
 }
 
@@ -127,12 +121,7 @@ int edt__lyr_compensate_set_field(int edt_num, const char *field, const char *te
  *     131013 for No, 131001, or a callee's status. */
 int edt__lyr_compensate_confirm(int, int edt_num, int, const char *)
 {
-    edt_struc *edt = rec(edt_num);
-    GEN_ASSERT(L_PTR (edt), EDT_LYR_STATUS_ARG);
-    char name[LEN_NAME + 1] = "";
-    GEN_RAISE(get_name(edt_num, COMP_COMM, "dest_layer", name, EDT_LYR_STATUS_ARG,
-                       "(STRLEN(name2) <= (sizeof(name)-1))"));
-    GEN_RAISE(ask_change_or_create(edt_num, edt->stpid, name));
+    GEN_RAISE(confirm_dest(edt_num, COMP_COMM, "dest_layer", EDT_LYR_STATUS_ARG));
     return E_OK;
 }
 
@@ -179,9 +168,7 @@ int edt__lyr_compensate(int edt_num, int s_lyrid, const char *dest_lyr)
     GEN_RAISE(edt__db_lyr_read(edt_num, s_lyrid));
     const int status = dml__rout_compensate(s_lyrid, d_lyrid, 1, 1, 1);
     if (status != E_OK) {
-        int done = 0;
-        const int s = dml__data_undo(edt_num, undo_id, nullptr, &done);
-        GEN_CHECK(s == E_OK);
+        take_back(edt_num, undo_id);
         GEN_TRACE();
         return status;
     }
@@ -194,15 +181,9 @@ int edt__lyr_compensate(int edt_num, int s_lyrid, const char *dest_lyr)
  *     Opens the "Rout Edit Popup". Returns 0, 131001, or a callee's status. */
 int edt__lyr_rout_edit_popup(int edt_num)
 {
-    edt_struc *edt = rec(edt_num);
-    GEN_ASSERT(L_PTR (edt), EDT_LYR_STATUS_ARG);
-    if (edt->page < 0)
-        return E_OK;
-    build();
-    gui_screen_u_struc desc{rout_fields, rout_comms, 255, nullptr, nullptr};
-    GEN_RAISE(gui__screen_create(ROUT_COMM, &desc, &page, rout_elems, edt_num, edt_num,
-                                 GEN_NLS_KEY("Rout Edit Popup"), edt->units, edt->page, "menubar", 0, 0, 0, 0,
-                                 nullptr));
+    int screen = -1;
+    GEN_RAISE(open_popup(edt_num, -1, nullptr, build, ROUT_COMM, rout_fields, rout_comms, nullptr, &page, rout_elems,
+                         GEN_NLS_KEY("Rout Edit Popup"), &screen));
     return E_OK;
 }
 

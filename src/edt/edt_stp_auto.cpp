@@ -49,6 +49,73 @@ int repeats_of(const dml_sr_line_struc *s, int num_s)
     return n;
 }
 
+/* A panel as the executor takes it: its box, the margins of its active
+ * area, the step margins and the orientation of the repeats. */
+struct panel_struc {
+    int xmin, ymin, width, height;
+    int top, bottom, left, right;
+    int dx, dy, orient;
+};
+
+/* The panel of the popup's parameters. */
+panel_struc params_panel(const edt_sr_mat_struc *sm)
+{
+    return {.xmin = sm->xmin,
+            .ymin = sm->ymin,
+            .width = sm->width,
+            .height = sm->height,
+            .top = sm->top,
+            .bottom = sm->bottom,
+            .left = sm->left,
+            .right = sm->right,
+            .dx = sm->dx,
+            .dy = sm->dy,
+            .orient = sm->orient};
+}
+
+/* The panel of a class alternative: the class's box, step margins and
+ * orientation, and the margins the alternative's active area leaves. */
+panel_struc class_panel(const dml_pcl_elem &c, const dml_sr_mat_struc &alt)
+{
+    return {.xmin = c.xmin,
+            .ymin = c.ymin,
+            .width = c.width,
+            .height = c.height,
+            .top = c.height - alt.active.y_max,
+            .bottom = alt.active.y_min,
+            .left = alt.active.x_min,
+            .right = c.width - alt.active.x_max,
+            .dx = c.sr_step_margin_x,
+            .dy = c.sr_step_margin_y,
+            .orient = c.orientation};
+}
+
+/* True when the margins leave no active area inside the panel. */
+bool no_active_area(const panel_struc &p)
+{
+    return p.left >= p.width - p.right || p.bottom >= p.height - p.top;
+}
+
+/* Fills the active area of a panel with repeats of a step: req->s holds
+ * them (the caller frees it, also when the utilisation fails), *util_p the
+ * panel's utilisation. Returns 0, or the fill's or utilisation's status. */
+int fill_area(int stpid, int num_stps, const panel_struc &p, int gold, int gold_side, dml_sr_fill_struc *req,
+              double *util_p)
+{
+    *req = dml_sr_fill_struc{};
+    req->stpid = stpid;
+    req->centred_single = num_stps;
+    req->dx = p.dx;
+    req->dy = p.dy;
+    req->area = {p.left, p.bottom, p.width - p.right, p.height - p.top};
+    req->gold_edge = gold;
+    req->gold_side = gold_side;
+    req->rotation = p.orient;
+    GEN_RAISE(dml__stp_sr_fill(req));
+    *util_p = req->util;
+    return dml__stp_panel_util(1.0, p.left, p.right, p.bottom, p.top, &req->area, util_p);
+}
+
 /* ---- the window ---- */
 
 int page_cb(int pd, const char *name, gui_page_resp_struc *resp);
@@ -493,21 +560,23 @@ int edt__stp_auto_sr_by_params(int edt_num, const char *stp, int num_stps, int x
     int stpid = NULL_DID;
     GEN_RAISE(edt__stp_find_step(edt_num, stp, &stpid));
     if (compute_only) {
-        if (left >= width - right || bottom >= height - top)
+        const panel_struc p = {.xmin = xmin,
+                               .ymin = ymin,
+                               .width = width,
+                               .height = height,
+                               .top = top,
+                               .bottom = bottom,
+                               .left = left,
+                               .right = right,
+                               .dx = dx,
+                               .dy = dy,
+                               .orient = orient};
+        if (no_active_area(p))
             return E_OK;
         dml_sr_fill_struc req{};
-        req.stpid = stpid;
-        req.centred_single = num_stps;
-        req.dx = dx;
-        req.dy = dy;
-        req.area = {left, bottom, width - right, height - top};
-        req.gold_edge = gold;
-        req.gold_side = gold_side;
-        req.rotation = orient;
-        GEN_RAISE(dml__stp_sr_fill(&req));
-        double util = req.util;
-        int status = dml__stp_panel_util(1.0, left, right, bottom, top, &req.area, &util);
-        const int n = repeats_of(req.s, req.num_s);
+        double util = 0;
+        const int status = fill_area(stpid, num_stps, p, gold, gold_side, &req, &util);
+        const int n = status == E_OK ? repeats_of(req.s, req.num_s) : 0;
         if (req.s)
             GEN_FREE(req.s);
         GEN_RAISE(status);
@@ -798,22 +867,14 @@ int edt__stp_auto_sr_calc(int edt_num)
     } else {
         if (sm->pd != -1)
             GEN_RAISE(edt__stp_auto_sr_read_params(edt_num));
-        if (sm->left >= sm->width - sm->right || sm->bottom >= sm->height - sm->top) {
+        const panel_struc p = params_panel(sm);
+        if (no_active_area(p)) {
             GEN_TRACE();
             return EDT_STP_STATUS_VALUE;
         }
         dml_sr_fill_struc req{};
-        req.stpid = sm->stpid;
-        req.centred_single = sm->num_stps;
-        req.dx = sm->dx;
-        req.dy = sm->dy;
-        req.area = {sm->left, sm->bottom, sm->width - sm->right, sm->height - sm->top};
-        req.gold_edge = sm->gold;
-        req.gold_side = sm->gold_side;
-        req.rotation = sm->orient;
-        GEN_RAISE(dml__stp_sr_fill(&req));
-        double util = req.util;
-        const int status = dml__stp_panel_util(1.0, sm->left, sm->right, sm->bottom, sm->top, &req.area, &util);
+        double util = 0;
+        const int status = fill_area(sm->stpid, sm->num_stps, p, sm->gold, sm->gold_side, &req, &util);
         if (status != E_OK || req.num_s < 1) {
             if (req.s)
                 GEN_FREE(req.s);
@@ -884,20 +945,19 @@ int edt__stp_auto_sr_apply_class(int edt_num)
     GEN_RAISE(alternative_panel(edt_num, alt, &c, &has_class));
     if (!has_class)
         return E_OK;
-    const int left = alt.active.x_min, bottom = alt.active.y_min;
-    const int right = c.width - alt.active.x_max, top = c.height - alt.active.y_max;
-    GEN_RAISE(edt__stp_auto_sr_check_panel(c.width, c.height, top, bottom, left, right));
-    sm->width = c.width;
-    sm->height = c.height;
-    sm->top = top;
-    sm->bottom = bottom;
-    sm->left = left;
-    sm->right = right;
-    sm->dx = c.sr_step_margin_x;
-    sm->dy = c.sr_step_margin_y;
-    sm->orient = c.orientation;
-    sm->xmin = c.xmin;
-    sm->ymin = c.ymin;
+    const panel_struc p = class_panel(c, alt);
+    GEN_RAISE(edt__stp_auto_sr_check_panel(p.width, p.height, p.top, p.bottom, p.left, p.right));
+    sm->width = p.width;
+    sm->height = p.height;
+    sm->top = p.top;
+    sm->bottom = p.bottom;
+    sm->left = p.left;
+    sm->right = p.right;
+    sm->dx = p.dx;
+    sm->dy = p.dy;
+    sm->orient = p.orient;
+    sm->xmin = p.xmin;
+    sm->ymin = p.ymin;
     GEN_RAISE(edt__stp_auto_sr_show_params(edt_num));
     return E_OK;
 }
@@ -936,29 +996,17 @@ int edt__stp_auto_sr_exec(int edt_num)
     GEN_ASSERT((IS_BOUNDED(num_select, edt->g.sr_mat.num_sr_mat)), EDT_STP_STATUS_ARG);
     char name[LEN_NAME + 1] = "";
     GEN_RAISE(dml__data_get_name(sm->stpid, name));
-    int xmin = sm->xmin, ymin = sm->ymin, width = sm->width, height = sm->height;
-    int dx = sm->dx, dy = sm->dy, orient = sm->orient;
-    int top = sm->top, bottom = sm->bottom, left = sm->left, right = sm->right;
+    panel_struc p = params_panel(sm);
     if (sm->mode == 0) {
         const dml_sr_mat_struc &alt = sm->sr_mat[num_select];
         dml_pcl_elem c{};
         int exists = 0;
         GEN_RAISE(dml__stp_pcl_get_elem(edt->stpid, alt.sr_class, &exists, &c));
         GEN_ASSERT((exists), EDT_STP_STATUS_ARG);
-        xmin = c.xmin;
-        ymin = c.ymin;
-        width = c.width;
-        height = c.height;
-        dx = c.sr_step_margin_x;
-        dy = c.sr_step_margin_y;
-        orient = c.orientation;
-        left = alt.active.x_min;
-        bottom = alt.active.y_min;
-        right = c.width - alt.active.x_max;
-        top = c.height - alt.active.y_max;
+        p = class_panel(c, alt);
     }
-    GEN_RAISE(edt__comm_sr_auto_exec(edt_num, name, sm->num_stps, xmin, ymin, width, height, 0, dx, dy, sm->gold,
-                                     sm->gold_side, orient, 0, 1, top, bottom, left, right));
+    GEN_RAISE(edt__comm_sr_auto_exec(edt_num, name, sm->num_stps, p.xmin, p.ymin, p.width, p.height, 0, p.dx, p.dy,
+                                     sm->gold, sm->gold_side, p.orient, 0, 1, p.top, p.bottom, p.left, p.right));
     return E_OK;
 }
 
