@@ -7,10 +7,11 @@
  *     datum, origin, profile, active area and step-and-repeat table; a
  *     layer's limits, drill tools, features and their attribute values (a
  *     component layer: its limits and the full system's component undo); a
- *     relation entity's relations; the full system's copies of netlists and
- *     BOMs; the old component names of an EDA's rename, else the EDA's
- *     layers, names, packages and sides (its undo copy). Other types carry
- *     no snapshot: restoring them only marks them changed. */
+ *     wheel's D-codes; a relation entity's relations; the full system's
+ *     copies of netlists and BOMs; the old component names of an EDA's
+ *     rename, else the EDA's layers, names, packages and sides (its undo
+ *     copy). Other types carry no snapshot: restoring them only marks them
+ *     changed. */
 #include "dml.h"
 
 #include <algorithm>
@@ -81,6 +82,11 @@ struct dml_undo_copy_snap {
 struct dml_undo_rel_snap {
     rel_elem *rels;
     int32_t count;
+};
+
+struct dml_undo_whl_snap {
+    dml_whl_dcode_struc *dcodes;
+    int32_t num;
 };
 
 dml_undo_struc *dml_undo_rec(int id) { return dml_table[id].undo_stack; }
@@ -204,6 +210,34 @@ int dml_undo_sr_copy(const dml_sr_struc &from, dml_sr_struc *to)
     return E_OK;
 }
 
+/* A copy of a wheel's D-codes in the project's allocator (null for none). */
+int dml_undo_dcodes_copy(const dml_whl_dcode_struc *from, int num, dml_whl_dcode_struc **to_p)
+{
+    *to_p = nullptr;
+    if (num <= 0)
+        return E_OK;
+    dml_whl_dcode_struc *dcodes = (dml_whl_dcode_struc *)GEN_MALLOC((size_t)num * sizeof(dml_whl_dcode_struc));
+    GEN_ASSERT(dcodes != NULL, DML_DATA_STATUS_ARG);
+    std::memcpy(dcodes, from, (size_t)num * sizeof(dml_whl_dcode_struc));
+    *to_p = dcodes;
+    return E_OK;
+}
+
+/* A wheel's D-codes replaced by a fresh copy of a snapshot's. */
+int dml_undo_whl_restore(int id, const dml_undo_whl_snap *s)
+{
+    GEN_ASSERT(IS_WHL(id), DML_DATA_STATUS_ARG);
+    dml_whl_dcode_struc *dcodes = nullptr;
+    GEN_RAISE(dml_undo_dcodes_copy(s->dcodes, s->num, &dcodes));
+    const int status = dml__whl_put_dcodes(id, dcodes, s->num);
+    if (status != E_OK) {
+        if (dcodes)
+            GEN_FREE(dcodes);
+        GEN_RAISE(status);
+    }
+    return E_OK;
+}
+
 /* Makes the snapshot of an entity; types without one give none. */
 int dml_undo_snap_make(int id, int mode, void *data, void **snap_p)
 {
@@ -279,6 +313,20 @@ int dml_undo_snap_make(int id, int mode, void *data, void **snap_p)
             GEN_RAISE(status);
         }
         *snap_p = s;
+    } else if (type == DML_ENT_TYPE_WHL) {
+        dml_undo_whl_snap *s = (dml_undo_whl_snap *)GEN_CALLOC(1, sizeof(dml_undo_whl_snap));
+        GEN_ASSERT((s) != NULL, DML_DATA_STATUS_ARG);
+        const dml_whl_dcode_struc *dcodes = nullptr;
+        int num = 0;
+        int status = dml__whl_dcodes(id, &dcodes, &num);
+        if (status == E_OK)
+            status = dml_undo_dcodes_copy(dcodes, num, &s->dcodes);
+        if (status != E_OK) {
+            GEN_FREE(s);
+            GEN_RAISE(status);
+        }
+        s->num = num;
+        *snap_p = s;
     }
     return E_OK;
 }
@@ -309,6 +357,10 @@ int dml_undo_snap_free(int id, int mode, void *snap)
     } else if (type == DML_ENT_TYPE_REL) {
         const dml_undo_rel_snap *s = (const dml_undo_rel_snap *)snap;
         status = dml__rel_arr_free(s->rels, s->count);
+    } else if (type == DML_ENT_TYPE_WHL) {
+        const dml_undo_whl_snap *s = (const dml_undo_whl_snap *)snap;
+        if (s->dcodes)
+            GEN_FREE(s->dcodes);
     }
     GEN_FREE(snap);
     GEN_RAISE(status);
@@ -375,6 +427,8 @@ int dml__data_undo_entry_restore(int id, int mode, void **snap_p)
     } else if (snap && type == DML_ENT_TYPE_REL) {
         const dml_undo_rel_snap *s = (const dml_undo_rel_snap *)snap;
         status = dml__rel_put(id, s->rels, s->count);
+    } else if (snap && type == DML_ENT_TYPE_WHL) {
+        status = dml_undo_whl_restore(id, (const dml_undo_whl_snap *)snap);
     } else if (snap && type == DML_ENT_TYPE_EDA && mode == DML_EDA_UNDO_NAMES) {
         status = dml__eda_names_undo_restore(id, snap);
     } else if (snap && type == DML_ENT_TYPE_EDA) {

@@ -13,6 +13,7 @@
 #define DML_NET_STATUS_ARG 245001   /* not a netlist, bad argument */
 #define DML_NET_STATUS_ALLOC 245002 /* no memory */
 #define DML_WHL_STATUS_ARG 246001   /* not a wheel, bad argument */
+#define DML_WHL_STATUS_ALLOC 246002 /* no memory */
 
 /* Point flags: bits 0-1 the exp-point kind (0 e, 1 p, 2 s, 3 c), then the
  * letters of a point line; the inner layer number from bit 17. */
@@ -58,11 +59,22 @@ int dml__net_get_net_pt(int netid, int net, int *pos_p, dml_net_pt_struc *pt, bo
 int dml__net_next_free_pt(int netid, int *pos_p, dml_net_pt_struc *pt, bool *more_p);
 int dml__net_num_pts(int netid, int *num_p);
 
+/* One D-code of a wheel and the symbol it draws. */
+typedef struct dml_whl_dcode_struc {
+    int32_t dcode;
+    int32_t sym_type;
+    int32_t sym;
+} dml_whl_dcode_struc;
+
 int dml__whl_free(int whlid);
 int dml__whl_add_dcode(int whlid, int dcode, int sym_type, int sym, int a, int b);
 /* The D-code at *pos_p (from 0) and *pos_p advanced; 0 when there is none. */
 int dml__whl_next_dcode(int whlid, int *pos_p, int *dcode_p, int *sym_type_p, int *sym_p);
 int dml__whl_num_dcodes(int whlid, int *num_p);
+/* The kept array (the store's, valid until the wheel changes) and count. */
+int dml__whl_dcodes(int whlid, const dml_whl_dcode_struc **dcodes_p, int *num_p);
+/* Hands the store an allocated array (null for none) in place of the old. */
+int dml__whl_put_dcodes(int whlid, dml_whl_dcode_struc *dcodes, int num);
 
 /* A wheel template as read: ten headline slots, the program name (LEN_PATH
  * + 1 bytes, allocated by the reader when the template has no description)

@@ -1,9 +1,13 @@
 /* Undo stacks: numbering of steps, the step limit, saving and restoring
- * steps, layers and jobs, and moving an entity to another stack. */
+ * steps, layers, jobs and wheels, and moving an entity to another stack. */
 #include "dml_atr_fixture.h"
 #include "dml_f_fixture.h"
 
+#include "../gen/gen_report_capture.h"
+
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 class DmlUndo : public DmlF
 {
@@ -221,4 +225,140 @@ TEST_F(DmlUndo, netlists_boms_and_relations_are_saved_and_restored)
         EXPECT_EQ(entries(id), 0);
         ASSERT_EQ(dml__data_delete_no_record(id), E_OK);
     }
+}
+
+namespace {
+
+/* A heap that fails every request while failing is set. */
+bool undo_heap_failing = false;
+void *undo_heap_alloc(std::size_t n) { return undo_heap_failing ? nullptr : std::malloc(n); }
+void *undo_heap_resize(void *p, std::size_t n) { return undo_heap_failing ? nullptr : std::realloc(p, n); }
+const gen_mem_heap_struc undo_failing_heap = {undo_heap_alloc, undo_heap_resize, std::free};
+
+int alloc_num()
+{
+    gen_mem_info_struc info;
+    EXPECT_EQ(gen__mem_get_info(&info), E_OK);
+    return info.alloc_num;
+}
+
+} // namespace
+
+class DmlUndoWheel : public DmlUndo
+{
+protected:
+    int whl = NULL_DID;
+
+    void SetUp() override
+    {
+        DmlUndo::SetUp();
+        ASSERT_EQ(dml__data_create(DML_ENT_TYPE_WHL, "w1", job, 0, &whl), E_OK);
+        /* a wheel in memory, as one read from a job is */
+        dml_table[job].is_read = 1;
+        dml_table[whl].is_read = 1;
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(dml__data_undo_close(0), E_OK);
+        EXPECT_EQ(dml__data_delete_no_record(whl), E_OK);
+        DmlUndo::TearDown();
+    }
+
+    void add(const std::vector<dml_whl_dcode_struc> &dcodes)
+    {
+        for (const dml_whl_dcode_struc &d : dcodes)
+            ASSERT_EQ(dml__whl_add_dcode(whl, d.dcode, d.sym_type, d.sym, 0, 0), E_OK);
+    }
+
+    /* The wheel's D-codes as the store keeps them. */
+    std::vector<dml_whl_dcode_struc> dcodes()
+    {
+        const dml_whl_dcode_struc *d = nullptr;
+        int num = -1;
+        EXPECT_EQ(dml__whl_dcodes(whl, &d, &num), E_OK);
+        return num > 0 ? std::vector<dml_whl_dcode_struc>(d, d + num) : std::vector<dml_whl_dcode_struc>();
+    }
+};
+
+bool operator==(const dml_whl_dcode_struc &a, const dml_whl_dcode_struc &b)
+{
+    return a.dcode == b.dcode && a.sym_type == b.sym_type && a.sym == b.sym;
+}
+
+TEST_F(DmlUndoWheel, undo_gives_a_wheel_its_dcodes_back_and_releases_the_copy)
+{
+    const std::vector<dml_whl_dcode_struc> two = {{10, 1, 55}, {11, 2, 77}};
+    struct {
+        const char *id;
+        std::vector<dml_whl_dcode_struc> saved;
+    } cases[] = {{"two d-codes", two}, {"no d-code", {}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_EQ(dml__whl_put_dcodes(whl, nullptr, 0), E_OK);
+        add(c.saved);
+        const int before = alloc_num();
+        const int id = open(0);
+        ASSERT_EQ(dml__data_undo_save(whl, 0, id, 1, nullptr), E_OK);
+        EXPECT_EQ(entries(whl), 1);
+        /* the edit: the first d-code draws another symbol, one more is added */
+        if (!c.saved.empty()) {
+            dml_whl_dcode_struc *changed = (dml_whl_dcode_struc *)GEN_MALLOC(sizeof(dml_whl_dcode_struc));
+            ASSERT_NE(changed, nullptr);
+            *changed = {10, 1, 99};
+            ASSERT_EQ(dml__whl_put_dcodes(whl, changed, 1), E_OK);
+        }
+        add({{12, 3, 5}, {13, 3, 6}});
+        ASSERT_NE(dcodes(), c.saved);
+        dml_table[whl].change->flags = 0;
+
+        dml_id_list_struc ids;
+        int done = 0;
+        ASSERT_EQ(dml__data_undo(0, -1, &ids, &done), E_OK);
+        EXPECT_EQ(done, 1);
+        EXPECT_EQ(dcodes(), c.saved);
+        int num = -1;
+        ASSERT_EQ(dml__whl_num_dcodes(whl, &num), E_OK);
+        EXPECT_EQ(num, (int)c.saved.size());
+        ASSERT_EQ(ids.num_ids, 1);
+        EXPECT_EQ(ids.ids[0], whl);
+        GEN_FREE(ids.ids);
+        EXPECT_TRUE(dml_table[whl].change->flags & DML_CHANGE_DATA);
+        EXPECT_EQ(entries(whl), 0);
+        /* the emptied entry array stays with the wheel until released */
+        ASSERT_EQ(dml__data_undo_free(whl), E_OK);
+        EXPECT_EQ(alloc_num(), before) << "the undone entry left nothing behind";
+
+        /* a step that is dropped, not undone, releases its copy as well */
+        ASSERT_EQ(dml__data_undo_save(whl, 0, open(0), 1, nullptr), E_OK);
+        EXPECT_GT(alloc_num(), before);
+        ASSERT_EQ(dml__data_undo_close(0), E_OK);
+        EXPECT_EQ(alloc_num(), before);
+        EXPECT_EQ(dcodes(), c.saved);
+    }
+}
+
+TEST_F(DmlUndoWheel, a_restore_without_memory_keeps_the_step_for_a_later_undo)
+{
+    const std::vector<dml_whl_dcode_struc> saved = {{20, 1, 5}, {21, 1, 6}, {22, 2, 7}};
+    add(saved);
+    ASSERT_EQ(dml__data_undo_save(whl, 0, open(0), 1, nullptr), E_OK);
+    add({{23, 2, 8}});
+    const std::vector<dml_whl_dcode_struc> edited = dcodes();
+    int done = 0, status = E_OK;
+    {
+        report_capture cap;
+        undo_heap_failing = true;
+        gen__mem_set_heap(&undo_failing_heap);
+        status = dml__data_undo(0, -1, nullptr, &done);
+        gen__mem_set_heap(nullptr);
+        undo_heap_failing = false;
+        EXPECT_TRUE(cap.has("(dcodes != NULL)")) << cap.all();
+    }
+    EXPECT_EQ(status, DML_DATA_STATUS_ARG);
+    EXPECT_EQ(dcodes(), edited) << "the wheel is left as it was";
+    EXPECT_EQ(entries(whl), 1) << "the step stays on the stack";
+    ASSERT_EQ(dml__data_undo(0, -1, nullptr, &done), E_OK);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(dcodes(), saved);
+    EXPECT_EQ(entries(whl), 0);
 }
