@@ -178,6 +178,220 @@ static void drop_covered(std::vector<cont_op> &ops, const mat_limits_struc &lim)
     ops.resize(kept);
 }
 
+/* ---- Polygons the strokes leave no room in ----
+ * The pieces a thin polygon keeps after the strokes each get a stroke of
+ * their own only when that stroke stays r - 4 clear of the island's boundary.
+ * A piece with a point within D of the boundary never gets one: the stroke
+ * runs through that point's x at the piece's mid height, at most half the
+ * polygon's height away. When the polygon's two sides lie on boundary edges
+ * and the strokes cover, with a margin, every point farther than D across
+ * from both sides, every piece (as the contour engine returns it, within a
+ * unit or two of the exact rest) has such a point, and the contourization is
+ * not needed. */
+
+/* The margin by which the strokes must cover the deep part of a polygon: far
+ * more than the contour engine's rounding and the shifts of its retries. */
+#define COVER_MARGIN 32.0
+/* The margin kept between a point's reach and the clear distance. */
+#define NEAR_MARGIN 16.0
+/* At most this many bands of the polygon's height are tested. */
+#define COVER_BANDS 8
+
+/* One side of a thin polygon: a segment from its lower to its upper end. */
+struct poly_side {
+    double x0, y0, x1, y1;
+    double x_at(double y) const
+    {
+        y = std::clamp(y, y0, y1);
+        return y1 == y0 ? x0 : x0 + (x1 - x0) * (y - y0) / (y1 - y0);
+    }
+};
+
+/* The two sides of a polygon of segments whose other edges are horizontal
+ * edges at its bottom and top, each side running from the bottom to the top;
+ * false for any other polygon. */
+static bool thin_poly_sides(const mat_poly_struc *poly, poly_side *left, poly_side *right)
+{
+    const mat_limits_struc &lim = C_POLY_LIMITS(poly);
+    poly_side side[2];
+    int num = 0;
+    for (int i = 0; i < C_POLY_NEDGE(poly); i++) {
+        const mat_cont_struc *e = &poly[MAT_CONT_POLY_HDR_NUM + i];
+        if (!fill_is_seg(e))
+            return false;
+        const mat_point_struc a = e->e.seg.ps, b = e->e.seg.pe;
+        if (a.y == b.y) {
+            if (a.y != lim.y_min && a.y != lim.y_max)
+                return false;
+            continue;
+        }
+        if (num == 2)
+            return false;
+        const mat_point_struc &lo = a.y < b.y ? a : b, &hi = a.y < b.y ? b : a;
+        if (lo.y != lim.y_min || hi.y != lim.y_max)
+            return false;
+        side[num++] = {(double)lo.x, (double)lo.y, (double)hi.x, (double)hi.y};
+    }
+    if (num != 2)
+        return false;
+    const double ym = 0.5 * ((double)lim.y_min + lim.y_max);
+    const bool first_left = side[0].x_at(ym) < side[1].x_at(ym);
+    *left = side[first_left ? 0 : 1];
+    *right = side[first_left ? 1 : 0];
+    return true;
+}
+
+/* Whether a side lies within 1.5 units of one boundary segment of the edge set
+ * (both its ends do, so the whole side does). */
+static int side_on_boundary(g_cont *cont, const poly_side &s, bool *on_p)
+{
+    *on_p = false;
+    auto on_edge = [&](const local_edge *e) {
+        return e != NULL && FILL_EDGE_IS_BOUNDARY(e) && e->type == MAT_CONT_TYPE_SEG &&
+               point_seg_dist(s.x0, s.y0, e->ps.x, e->ps.y, e->pe.x, e->pe.y) <= 1.5 &&
+               point_seg_dist(s.x1, s.y1, e->ps.x, e->ps.y, e->pe.x, e->pe.y) <= 1.5;
+    };
+    if (cont->index_id != -1) {
+        GEN_RAISE(mat__fill_init_once());
+        const int x1 = (int)std::floor(std::min(s.x0, s.x1)) - 2, x2 = (int)std::ceil(std::max(s.x0, s.x1)) + 2;
+        GEN_RAISE(gen__2d_query(cont->index_id, x1 >> 16, ((int)s.y0 - 2) >> 16, x2 >> 16, ((int)s.y1 + 2) >> 16, 0,
+                                &mat_fill_ind_list));
+        for (int i = 0; i < mat_fill_ind_list.num && !*on_p; i++)
+            *on_p = on_edge(mat__cop_edge(mat_fill_ind_list.ind[i]));
+        return E_OK;
+    }
+    for (int n = cont->first; n != -1 && !*on_p;) {
+        const local_edge *e = mat__cop_edge(n);
+        if (e == NULL)
+            break;
+        *on_p = on_edge(e);
+        n = e->next;
+    }
+    return E_OK;
+}
+
+/* The x-range of the points of row y inside a round-ended stroke from a to b
+ * of radius rho; false when the row misses it. */
+static bool capsule_row(double ax, double ay, double bx, double by, double rho, double y, double *x1, double *x2)
+{
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    for (int k = 0; k < 2; k++) {
+        const double cx = k ? bx : ax, cy = k ? by : ay, d = y - cy;
+        if (std::fabs(d) <= rho) {
+            const double c = std::sqrt(rho * rho - d * d);
+            lo = std::min(lo, cx - c);
+            hi = std::max(hi, cx + c);
+        }
+    }
+    const double dx = bx - ax, dy = by - ay, len = std::hypot(dx, dy);
+    if (len > 0) {
+        /* the band between the two end normals, within rho of the line */
+        double s1 = -HUGE_VAL, s2 = HUGE_VAL;
+        if (dy != 0) {
+            const double u = ax + (y - ay) * dx / dy, v = rho * len / std::fabs(dy);
+            s1 = u - v;
+            s2 = u + v;
+        } else if (std::fabs(y - ay) > rho) {
+            s1 = HUGE_VAL;
+        }
+        /* projection parameter t = ((x - ax) dx + (y - ay) dy) / len^2 within [0, 1] */
+        double t1 = -HUGE_VAL, t2 = HUGE_VAL;
+        const double base = (y - ay) * dy;
+        if (dx != 0) {
+            const double xa = ax + (0 - base) / dx, xb = ax + (len * len - base) / dx;
+            t1 = std::min(xa, xb);
+            t2 = std::max(xa, xb);
+        } else if (base < 0 || base > len * len) {
+            t1 = HUGE_VAL;
+        }
+        const double a = std::max(s1, t1), b = std::min(s2, t2);
+        if (a <= b) {
+            lo = std::min(lo, a);
+            hi = std::max(hi, b);
+        }
+    }
+    if (lo > hi)
+        return false;
+    *x1 = lo;
+    *x2 = hi;
+    return true;
+}
+
+/* Whether the round line strokes among ops (from 1 on), each taken COVER_MARGIN
+ * thinner, cover the rectangle [xa, xb] x [ya, yb]: a stroke covers the column
+ * at x when it holds both ends of it (a stroke is convex); the columns one
+ * stroke holds make one range, and the ranges must leave no gap. */
+static bool strokes_cover_rect(const std::vector<cont_op> &ops, double xa, double xb, double ya, double yb,
+                               std::vector<std::pair<double, double>> &ranges)
+{
+    ranges.clear();
+    for (size_t k = 1; k < ops.size(); k++) {
+        const mat_shape_struc &sh = ops[k].shape;
+        if (sh.type != MAT_SHAPE_LINE || MAT_W_CAP(sh.s.line.w) != MAT_CAP_ROUND)
+            continue;
+        const double rho = MAT_W_R(sh.s.line.w) - COVER_MARGIN;
+        if (rho <= 0)
+            continue;
+        const double ax = sh.s.line.seg.ps.x, ay = sh.s.line.seg.ps.y;
+        const double bx = sh.s.line.seg.pe.x, by = sh.s.line.seg.pe.y;
+        double l1, h1, l2, h2;
+        if (!capsule_row(ax, ay, bx, by, rho, ya, &l1, &h1) || !capsule_row(ax, ay, bx, by, rho, yb, &l2, &h2))
+            continue;
+        const double lo = std::max(l1, l2), hi = std::min(h1, h2);
+        if (lo < hi && hi > xa && lo < xb)
+            ranges.push_back({lo, hi});
+    }
+    std::sort(ranges.begin(), ranges.end());
+    double reach = xa;
+    for (const auto &rg : ranges) {
+        if (rg.first > reach)
+            return false;
+        reach = std::max(reach, rg.second);
+        if (reach >= xb)
+            return true;
+    }
+    return reach >= xb;
+}
+
+/* Whether the strokes of ops (from 1 on) leave no piece of the polygon that
+ * could take a stroke of radius r (see above): *none_p true, and the
+ * contourization can be skipped. */
+static int no_room_left(const mat_poly_struc *poly, g_cont *cont, int r, const std::vector<cont_op> &ops, bool *none_p)
+{
+    *none_p = false;
+    poly_side left, right;
+    if (!thin_poly_sides(poly, &left, &right))
+        return E_OK;
+    const mat_limits_struc &lim = C_POLY_LIMITS(poly);
+    const double h = (double)lim.y_max - lim.y_min;
+    /* a point within D across from a side: the stroke through its x lies at
+     * most (h + 2) / 2 + 0.5 away in y, the side at most 1.5 from the boundary
+     * and the boundary's rounded form 0.5 from that */
+    const double D = std::max(0.0, (r - 4) - ((h + 2) / 2 + 0.5) - 1.5 - 0.5 - 1 - NEAR_MARGIN);
+    bool on = false;
+    GEN_RAISE(side_on_boundary(cont, left, &on));
+    if (on)
+        GEN_RAISE(side_on_boundary(cont, right, &on));
+    if (!on)
+        return E_OK;
+    static std::vector<std::pair<double, double>> ranges;
+    /* the rows the engine's pieces can reach, a unit or two beyond the polygon */
+    const double y_lo = lim.y_min - 2.0, y_hi = lim.y_max + 2.0;
+    const int bands = std::clamp((int)(h / 256), 1, COVER_BANDS);
+    for (int k = 0; k < bands; k++) {
+        const double ya = y_lo + (y_hi - y_lo) * k / bands,
+                     yb = k + 1 == bands ? y_hi : y_lo + (y_hi - y_lo) * (k + 1) / bands;
+        const double xa = std::min(left.x_at(ya), left.x_at(yb)) + D;
+        const double xb = std::max(right.x_at(ya), right.x_at(yb)) - D;
+        if (xa >= xb)
+            continue;
+        if (!strokes_cover_rect(ops, xa, xb, ya, yb, ranges))
+            return E_OK;
+    }
+    *none_p = true;
+    return E_OK;
+}
+
 /* mat__fill_cont_op
  *     The fill of a thin polygon: what the strokes already made leave of it gets
  *     one horizontal stroke per remaining piece; a band not much thinner than
@@ -221,8 +435,8 @@ int mat__fill_cont_op(mat_poly_struc *poly, g_cont *cont, fill_lines *fill_lines
                 op.shape.s.line.w = l.w;
                 op.op = CONT_OP_DIFF;
                 cont_op_buf.push_back(op);
-                if (stroke_may_meet(lim, std::min(l.ps.x, l.pe.x), std::min(l.ps.y, l.pe.y),
-                                    std::max(l.ps.x, l.pe.x), std::max(l.ps.y, l.pe.y), l.w) &&
+                if (stroke_may_meet(lim, std::min(l.ps.x, l.pe.x), std::min(l.ps.y, l.pe.y), std::max(l.ps.x, l.pe.x),
+                                    std::max(l.ps.y, l.pe.y), l.w) &&
                     !line_apart(poly, l))
                     cont_op_near.push_back(op);
             }
@@ -251,6 +465,10 @@ int mat__fill_cont_op(mat_poly_struc *poly, g_cont *cont, fill_lines *fill_lines
             }
         }
         drop_covered(cont_op_near, lim);
+        bool no_room = false;
+        GEN_RAISE(no_room_left(poly, cont, r, cont_op_near, &no_room));
+        if (no_room)
+            return E_OK;
         /* a few shapes are merged faster without the bucket index */
         cop_setup near_setup;
         GEN_RAISE(mat__cop_setup_init(&near_setup));
