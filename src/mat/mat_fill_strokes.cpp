@@ -194,8 +194,6 @@ static void drop_covered(std::vector<cont_op> &ops, const mat_limits_struc &lim)
 #define COVER_MARGIN 32.0
 /* The margin kept between a point's reach and the clear distance. */
 #define NEAR_MARGIN 16.0
-/* At most this many bands of the polygon's height are tested. */
-#define COVER_BANDS 8
 
 /* One side of a thin polygon: a segment from its lower to its upper end. */
 struct poly_side {
@@ -246,8 +244,11 @@ static bool thin_poly_sides(const mat_poly_struc *poly, poly_side *left, poly_si
 static int side_on_boundary(g_cont *cont, const poly_side &s, bool *on_p)
 {
     *on_p = false;
+    /* the edge's box grown by 1.5 holds both ends */
+    const double x_lo = std::min(s.x0, s.x1) + 1.5, x_hi = std::max(s.x0, s.x1) - 1.5;
     auto on_edge = [&](const local_edge *e) {
-        return e != NULL && FILL_EDGE_IS_BOUNDARY(e) && e->type == MAT_CONT_TYPE_SEG &&
+        return e != NULL && FILL_EDGE_IS_BOUNDARY(e) && e->type == MAT_CONT_TYPE_SEG && e->x_min <= x_lo &&
+               e->x_max >= x_hi && e->y_min <= s.y0 + 1.5 && e->y_max >= s.y1 - 1.5 &&
                point_seg_dist(s.x0, s.y0, e->ps.x, e->ps.y, e->pe.x, e->pe.y) <= 1.5 &&
                point_seg_dist(s.x1, s.y1, e->ps.x, e->ps.y, e->pe.x, e->pe.y) <= 1.5;
     };
@@ -317,12 +318,11 @@ static bool capsule_row(double ax, double ay, double bx, double by, double rho, 
     return true;
 }
 
-/* Whether the round line strokes among ops (from 1 on), each taken COVER_MARGIN
- * thinner, cover the rectangle [xa, xb] x [ya, yb]: a stroke covers the column
- * at x when it holds both ends of it (a stroke is convex); the columns one
- * stroke holds make one range, and the ranges must leave no gap. */
-static bool strokes_cover_rect(const std::vector<cont_op> &ops, double xa, double xb, double ya, double yb,
-                               std::vector<std::pair<double, double>> &ranges)
+/* The x-ranges of the columns of [ya, yb] that one round line stroke among ops
+ * (from 1 on), taken COVER_MARGIN thinner, holds whole: a stroke is convex, so
+ * it holds a column when it holds both of its ends. Sorted by their starts. */
+static void columns_held(const std::vector<cont_op> &ops, double xa, double xb, double ya, double yb,
+                         std::vector<std::pair<double, double>> &ranges)
 {
     ranges.clear();
     for (size_t k = 1; k < ops.size(); k++) {
@@ -342,15 +342,54 @@ static bool strokes_cover_rect(const std::vector<cont_op> &ops, double xa, doubl
             ranges.push_back({lo, hi});
     }
     std::sort(ranges.begin(), ranges.end());
-    double reach = xa;
-    for (const auto &rg : ranges) {
-        if (rg.first > reach)
-            return false;
-        reach = std::max(reach, rg.second);
-        if (reach >= xb)
-            return true;
+}
+
+/* The thin polygon's deep part in rows [ya, yb] as a test sees it: the box
+ * from D across from the left side's nearest point to D across from the right
+ * side's farthest one. */
+struct deep_part {
+    const poly_side *left, *right;
+    double D;
+    void x_range(double ya, double yb, double *xa, double *xb) const
+    {
+        *xa = std::min(left->x_at(ya), left->x_at(yb)) + D;
+        *xb = std::max(right->x_at(ya), right->x_at(yb)) - D;
     }
-    return reach >= xb;
+};
+
+/* The rows of a band are halved at most this many times. */
+#define COVER_HALVINGS 3
+
+/* Whether the strokes cover the deep part of the columns [xa, xb] of rows
+ * [ya, yb]: the columns one stroke holds whole are covered; a run of columns
+ * no stroke holds whole is tried again in the lower and the upper half of
+ * the rows, each with its own deep part, so that strokes one above the other
+ * cover it together. */
+static bool strokes_cover(const std::vector<cont_op> &ops, const deep_part &deep, double xa, double xb, double ya,
+                          double yb, int halvings)
+{
+    double da, db;
+    deep.x_range(ya, yb, &da, &db);
+    xa = std::max(xa, da);
+    xb = std::min(xb, db);
+    if (xa >= xb)
+        return true;
+    static std::vector<std::pair<double, double>> level_ranges[COVER_HALVINGS + 1];
+    std::vector<std::pair<double, double>> &ranges = level_ranges[halvings];
+    columns_held(ops, xa, xb, ya, yb, ranges);
+    const double ym = 0.5 * (ya + yb);
+    double reach = xa;
+    for (size_t k = 0; k <= ranges.size() && reach < xb; k++) {
+        const double next = k < ranges.size() ? std::min(ranges[k].first, xb) : xb;
+        if (next > reach) {
+            if (halvings == 0 || !strokes_cover(ops, deep, reach, next, ya, ym, halvings - 1) ||
+                !strokes_cover(ops, deep, reach, next, ym, yb, halvings - 1))
+                return false;
+        }
+        if (k < ranges.size())
+            reach = std::max(reach, ranges[k].second);
+    }
+    return true;
 }
 
 /* Whether the strokes of ops (from 1 on) leave no piece of the polygon that
@@ -368,27 +407,15 @@ static int no_room_left(const mat_poly_struc *poly, g_cont *cont, int r, const s
      * most (h + 2) / 2 + 0.5 away in y, the side at most 1.5 from the boundary
      * and the boundary's rounded form 0.5 from that */
     const double D = std::max(0.0, (r - 4) - ((h + 2) / 2 + 0.5) - 1.5 - 0.5 - 1 - NEAR_MARGIN);
+    /* the rows the engine's pieces can reach, a unit or two beyond the polygon */
+    const deep_part deep = {&left, &right, D};
+    if (!strokes_cover(ops, deep, -HUGE_VAL, HUGE_VAL, lim.y_min - 2.0, lim.y_max + 2.0, COVER_HALVINGS))
+        return E_OK;
     bool on = false;
     GEN_RAISE(side_on_boundary(cont, left, &on));
     if (on)
         GEN_RAISE(side_on_boundary(cont, right, &on));
-    if (!on)
-        return E_OK;
-    static std::vector<std::pair<double, double>> ranges;
-    /* the rows the engine's pieces can reach, a unit or two beyond the polygon */
-    const double y_lo = lim.y_min - 2.0, y_hi = lim.y_max + 2.0;
-    const int bands = std::clamp((int)(h / 256), 1, COVER_BANDS);
-    for (int k = 0; k < bands; k++) {
-        const double ya = y_lo + (y_hi - y_lo) * k / bands,
-                     yb = k + 1 == bands ? y_hi : y_lo + (y_hi - y_lo) * (k + 1) / bands;
-        const double xa = std::min(left.x_at(ya), left.x_at(yb)) + D;
-        const double xb = std::max(right.x_at(ya), right.x_at(yb)) - D;
-        if (xa >= xb)
-            continue;
-        if (!strokes_cover_rect(ops, xa, xb, ya, yb, ranges))
-            return E_OK;
-    }
-    *none_p = true;
+    *none_p = on;
     return E_OK;
 }
 
