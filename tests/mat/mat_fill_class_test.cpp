@@ -482,6 +482,18 @@ TEST_F(mat_fill_class_f, toolkit_in_a_square_island)
     EXPECT_EQ(mat__fill_point_inside(&on_edge, &mat_fill_edges, &in), 0);
     mat__poly_free(sq);
 
+    /* a square end reaches farther than a round one: on the diagonal from
+     * (35,000, 35,000) to (50,000, 50,000) with 20,000 the square end's corner
+     * lies at y 78,284 beyond the top at 75,000, the round end at 70,000 */
+    mat_poly_struc *low = class_rect(0, 0, 100000, 75000);
+    island(low);
+    const mat_point_struc de = {35000, 35000}, dp = {50000, 50000};
+    EXPECT_EQ(mat__fill_stroke_clear(&seg, &dp, &de, 1, 20002, &mat_fill_edges, MAT_CAP_ROUND, &clear), 0);
+    EXPECT_EQ(clear, 1);
+    EXPECT_EQ(mat__fill_stroke_clear(&seg, &dp, &de, 1, 20002, &mat_fill_edges, MAT_CAP_SQUARE, &clear), 0);
+    EXPECT_EQ(clear, 0);
+    mat__poly_free(low);
+
     /* a test circle holding a whole short edge (a small hole) does not fit */
     mat_cont_struc *with_hole = fx_cont({class_rect(0, 0, 100000, 100000),
                                          as_hole(fx_poly(fx_segs({{50000, 50000}, {50100, 50000}, {50100, 50100},
