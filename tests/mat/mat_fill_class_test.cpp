@@ -321,57 +321,49 @@ TEST_F(mat_fill_class_f, thin_polygon_fill_takes_a_stroke_reaching_past_a_coveri
 }
 
 /* Pieces of a thin polygon by its sides: a piece by a side that is no boundary
- * of the island takes its stroke; where the sides are the island's, a piece
- * within the strokes' clear distance of a side takes none, and one just beyond
- * it takes its own. */
+ * of the island takes its stroke, by one side or by both; where the sides are
+ * the island's, a piece within the strokes' clear distance of a side takes
+ * none, and one just beyond it takes its own. */
 TEST_F(mat_fill_class_f, thin_polygon_pieces_by_its_sides)
 {
+    struct box {
+        int x0, y0, x1, y1;
+    };
+    struct stroke {
+        int xs, ys, xe, ye, r;
+    };
+    const box larger = {-100000, -100000, 300000, 100000}, same_sides = {0, -8000, 200000, 10000};
+    /* none; a stroke along the left side reaching 5,200 into the band */
+    const stroke none = {0, 0, 0, 0, 0}, left = {0, -3000, 0, 5000, 5200};
     const struct {
         const char *id;
-        int isl_y0, isl_y1, isl_x0, isl_x1; /* the island: the band's sides on its own when x0 is 0 */
-        struct {
-            int xs, ys, xe, ye, r;
-        } strokes[2];
+        box isl;
+        stroke strokes[2];
         size_t num_expected;
     } cases[] = {
-        {"sides within a larger island",
-         -100000,
-         100000,
-         -100000,
-         300000,
-         {{6000, 1000, 194000, 1000, 5080}, {0, 0, 0, 0, 0}},
-         2},
-        {"sides on the island, pieces within the clear distance",
-         -8000,
-         10000,
-         0,
-         200000,
-         {{3000, 1000, 197000, 1000, 5080}, {0, 0, 0, 0, 0}},
-         0},
-        {"sides on the island, a piece beyond the clear distance",
-         -8000,
-         10000,
-         0,
-         200000,
-         {{0, -3000, 0, 5000, 5200}, {11500, 1000, 210000, 1000, 5080}},
-         1},
+        {"sides within a larger island", larger, {{6000, 1000, 194000, 1000, 5080}, none}, 2},
+        {"the left side within a larger island", larger, {{6000, 1000, 210000, 1000, 5080}, none}, 1},
+        {"island's sides, pieces near", same_sides, {{3000, 1000, 197000, 1000, 5080}, none}, 0},
+        {"island's sides, a piece beyond", same_sides, {left, {11500, 1000, 210000, 1000, 5080}}, 1},
     };
     mat_poly_struc *band = class_rect(0, 0, 200000, 2000);
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.id);
-        mat_poly_struc *isl = class_rect(c.isl_x0, c.isl_y0, c.isl_x1, c.isl_y1);
-        mat__cop_cont_clear(&mat_fill_edges);
-        island(isl);
-        fl.num = 0;
-        for (const auto &k : c.strokes)
-            if (k.r > 0)
-                ASSERT_EQ(mat__fill_add_line(k.xs, k.ys, k.xe, k.ye, k.r, MAT_CAP_ROUND, &fl), 0);
-        std::vector<fill_line> expected;
-        contourized_rest_strokes(band, fl, &expected);
-        EXPECT_EQ(expected.size(), c.num_expected);
-        expect_thin_fill(band, fl, expected);
-        mat__poly_free(isl);
-    }
+    for (int indexed = 0; indexed < 2; indexed++)
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.id);
+            SCOPED_TRACE(indexed ? "with the edge index" : "without the edge index");
+            edge_index(indexed);
+            mat_poly_struc *isl = class_rect(c.isl.x0, c.isl.y0, c.isl.x1, c.isl.y1);
+            island(isl);
+            fl.num = 0;
+            for (const auto &k : c.strokes)
+                if (k.r > 0)
+                    ASSERT_EQ(mat__fill_add_line(k.xs, k.ys, k.xe, k.ye, k.r, MAT_CAP_ROUND, &fl), 0);
+            std::vector<fill_line> expected;
+            contourized_rest_strokes(band, fl, &expected);
+            EXPECT_EQ(expected.size(), c.num_expected);
+            expect_thin_fill(band, fl, expected);
+            mat__poly_free(isl);
+        }
     mat__poly_free(band);
 }
 
@@ -398,7 +390,8 @@ TEST_F(mat_fill_class_f, thin_polygon_fill_gives_the_strokes_of_the_contourized_
             fx_segs({{-4 * slant, -4 * h}, {5 * slant, 5 * h}, {200000 + 5 * dr, 5 * h}, {200000 - 4 * dr, -4 * h}}));
         ASSERT_NE(band, nullptr);
         ASSERT_NE(isl, nullptr);
-        mat__cop_cont_clear(&mat_fill_edges);
+        /* every other four cases with the edge set's grid index */
+        edge_index((id / 4) % 2 == 1);
         island(isl);
         fl.num = 0;
         const int kind = id % 4;
