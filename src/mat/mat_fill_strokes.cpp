@@ -442,7 +442,8 @@ static int no_room_left(const mat_poly_struc *poly, g_cont *cont, int r, const s
  *     box only; when that needs more than the engine's first attempt (whose
  *     retries move and clean the shapes they are given), it is contourized
  *     again against every stroke of the cells it meets, as the retries of that
- *     set decide the result. */
+ *     set decide the result. A polygon the strokes leave no room in for a
+ *     stroke of its own (no_room_left) is not contourized at all. */
 int mat__fill_cont_op(mat_poly_struc *poly, g_cont *cont, fill_lines *fill_lines)
 {
     GEN_ASSERT(L_PTR(fill_lines) && L_PTR(poly) && C_LEGAL_POLY(poly), MAT_FILL_STATUS_ARG);
