@@ -15,9 +15,15 @@
 
 static int fit_calls = 0, fit_edges_tested = 0;
 
-/* The boundary edges of the edge set whose boxes meet a box: from the grid
- * index when the set has one, else every edge of the chain. */
-static int fit_candidates(g_cont *cont, double x1, double y1, double x2, double y2, std::vector<int> &out)
+/* The edges of the edge set a test looks at: from the grid index the edges of
+ * the cells the box (x1, y1)-(x2, y2) meets, else the boundary edges of the
+ * chain whose boxes meet the box test, which holds every edge box the test
+ * looks at (so that both give it the edges it tests, in chain order). */
+struct fit_box {
+    double x1, y1, x2, y2;
+};
+static int fit_candidates(g_cont *cont, double x1, double y1, double x2, double y2, const fit_box &test,
+                          std::vector<int> &out)
 {
     out.clear();
     if (cont->index_id != -1) {
@@ -31,7 +37,9 @@ static int fit_candidates(g_cont *cont, double x1, double y1, double x2, double 
             const local_edge *e = mat__cop_edge(n);
             if (e == NULL)
                 break;
-            out.push_back(n);
+            if (FILL_EDGE_IS_BOUNDARY(e) && e->x_min <= test.x2 && e->x_max >= test.x1 && e->y_min <= test.y2 &&
+                e->y_max >= test.y1)
+                out.push_back(n);
             n = e->next;
         }
     }
@@ -111,11 +119,12 @@ int mat__fill_stroke_clear(const mat_cont_struc *edge, const mat_point_struc *p,
         mat__trans_limits_add_point(&box, p);
     }
     std::vector<int> cand;
-    GEN_RAISE(fit_candidates(cont, (double)box.x_min - r - 1, (double)box.y_min - r - 1, (double)box.x_max + r + 1,
-                             (double)box.y_max + r + 1, cand));
     /* an edge whose box lies farther from the stroke's box than the stroke
      * reaches (a square end's corner included) and three units is clear of it */
     const double reach = 1.5 * rr + 3;
+    const fit_box test = {box.x_min - reach - 1, box.y_min - reach - 1, box.x_max + reach + 1, box.y_max + reach + 1};
+    GEN_RAISE(fit_candidates(cont, (double)box.x_min - r - 1, (double)box.y_min - r - 1, (double)box.x_max + r + 1,
+                             (double)box.y_max + r + 1, test, cand));
     for (int n : cand) {
         const local_edge *le = mat__cop_edge(n);
         if (le == NULL || !FILL_EDGE_IS_BOUNDARY(le))
@@ -166,10 +175,8 @@ int mat__fill_point_inside(const mat_dpoint_struc *point, g_cont *cont, int *is_
     GEN_ASSERT(L_PTR(cont) && L_PTR(point) && L_PTR(is_inside), MAT_FILL_STATUS_ARG);
     fit_calls++;
     std::vector<int> cand;
-    if (cont->index_id != -1)
-        GEN_RAISE(fit_candidates(cont, -32768.0 * 65536.0, point->y - 1, point->x + 1, point->y + 1, cand));
-    else
-        GEN_RAISE(fit_candidates(cont, 0, 0, 0, 0, cand));
+    const fit_box test = {-HUGE_VAL, point->y - 1, point->x + 1, point->y + 1};
+    GEN_RAISE(fit_candidates(cont, -32768.0 * 65536.0, point->y - 1, point->x + 1, point->y + 1, test, cand));
     int count = 0;
     for (int n : cand) {
         const local_edge *e = mat__cop_edge(n);
@@ -199,7 +206,7 @@ int mat__fill_full_circle_ok(double x, double y, int r, int *full_circle_ok)
     GEN_RAISE(mat__fill_init_once());
     const double rt = r - 2;
     std::vector<int> cand;
-    GEN_RAISE(fit_candidates(cont, x - r, y - r, x + r, y + r, cand));
+    GEN_RAISE(fit_candidates(cont, x - r, y - r, x + r, y + r, {x - r, y - r, x + r, y + r}, cand));
     mat_dcircle_struc circle = {{x, y}, rt};
     for (int n : cand) {
         const local_edge *e = mat__cop_edge(n);

@@ -178,6 +178,262 @@ static void drop_covered(std::vector<cont_op> &ops, const mat_limits_struc &lim)
     ops.resize(kept);
 }
 
+/* ---- Polygons the strokes leave no room in ----
+ * The pieces a thin polygon keeps after the strokes each get a stroke of
+ * their own only when that stroke stays r - 4 clear of the island's boundary.
+ * A piece with a point within D of the boundary never gets one: the stroke
+ * runs through that point's x at the piece's mid height, at most half the
+ * polygon's height away. When every point of the polygon lies within D of a
+ * boundary segment or inside a stroke taken a margin thinner, every piece (as
+ * the contour engine returns it, within a unit or two of the exact rest) has
+ * a point within D of the boundary, and the contourization is not needed. */
+
+/* The margin by which the strokes must cover the polygon: far more than the
+ * contour engine's rounding and the shifts of its retries. */
+#define COVER_MARGIN 32.0
+/* The margin kept between a point's reach and the clear distance. */
+#define NEAR_MARGIN 16.0
+/* The rows of a band are halved at most this many times. */
+#define COVER_HALVINGS 3
+
+/* A round-ended stroke from a to b of radius rho that covers: a stroke taken
+ * thinner, or the points within D of a boundary segment. */
+struct cover_cap {
+    double ax, ay, bx, by, rho;
+};
+
+/* The x-range of the points of row y inside a cover; false when the row misses it. */
+static bool cap_row(const cover_cap &c, double y, double *x1, double *x2)
+{
+    const double rho = c.rho;
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    for (int k = 0; k < 2; k++) {
+        const double cx = k ? c.bx : c.ax, cy = k ? c.by : c.ay, d = y - cy;
+        if (std::fabs(d) <= rho) {
+            const double w = std::sqrt(rho * rho - d * d);
+            lo = std::min(lo, cx - w);
+            hi = std::max(hi, cx + w);
+        }
+    }
+    const double dx = c.bx - c.ax, dy = c.by - c.ay, len = std::hypot(dx, dy);
+    if (len > 0) {
+        /* within rho of the line */
+        double s1 = -HUGE_VAL, s2 = HUGE_VAL;
+        if (dy != 0) {
+            const double u = c.ax + (y - c.ay) * dx / dy, v = rho * len / std::fabs(dy);
+            s1 = u - v;
+            s2 = u + v;
+        } else if (std::fabs(y - c.ay) > rho) {
+            s1 = HUGE_VAL;
+        }
+        /* between the end normals: ((x - ax) dx + (y - ay) dy) / len^2 within [0, 1] */
+        double t1 = -HUGE_VAL, t2 = HUGE_VAL;
+        const double base = (y - c.ay) * dy;
+        if (dx != 0) {
+            const double xa = c.ax - base / dx, xb = c.ax + (len * len - base) / dx;
+            t1 = std::min(xa, xb);
+            t2 = std::max(xa, xb);
+        } else if (base < 0 || base > len * len) {
+            t1 = HUGE_VAL;
+        }
+        const double a = std::max(s1, t1), b = std::min(s2, t2);
+        if (a <= b) {
+            lo = std::min(lo, a);
+            hi = std::max(hi, b);
+        }
+    }
+    if (lo > hi)
+        return false;
+    *x1 = lo;
+    *x2 = hi;
+    return true;
+}
+
+/* The x-ranges of the columns of rows [ya, yb] within [xa, xb] that one cover
+ * holds whole (a cover is convex: it holds a column when it holds both of its
+ * ends), sorted by their starts. */
+static void columns_held(const std::vector<cover_cap> &caps, double xa, double xb, double ya, double yb,
+                         std::vector<std::pair<double, double>> &ranges)
+{
+    ranges.clear();
+    for (const cover_cap &c : caps) {
+        if (std::min(c.ay, c.by) - c.rho > ya || std::max(c.ay, c.by) + c.rho < yb ||
+            std::min(c.ax, c.bx) - c.rho > xb || std::max(c.ax, c.bx) + c.rho < xa)
+            continue;
+        double l1, h1, l2, h2;
+        if (!cap_row(c, ya, &l1, &h1) || !cap_row(c, yb, &l2, &h2))
+            continue;
+        const double lo = std::max(l1, l2), hi = std::min(h1, h2);
+        if (lo < hi && hi > xa && lo < xb)
+            ranges.push_back({lo, hi});
+    }
+    std::sort(ranges.begin(), ranges.end());
+}
+
+/* The x-range the polygon's edges take within rows [ya, yb], two units wider:
+ * it holds every point of the polygon and of the engine's pieces in them. */
+static void poly_row_range(const mat_poly_struc *poly, double ya, double yb, double *xa, double *xb)
+{
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    for (int i = 0; i < C_POLY_NEDGE(poly); i++) {
+        const mat_cont_struc *e = &poly[MAT_CONT_POLY_HDR_NUM + i];
+        if (fill_is_seg(e)) {
+            const double x0 = e->e.seg.ps.x, y0 = e->e.seg.ps.y, x1 = e->e.seg.pe.x, y1 = e->e.seg.pe.y;
+            if (std::max(y0, y1) < ya || std::min(y0, y1) > yb)
+                continue;
+            if (y0 == y1) {
+                lo = std::min({lo, x0, x1});
+                hi = std::max({hi, x0, x1});
+                continue;
+            }
+            for (double y : {std::clamp(ya, std::min(y0, y1), std::max(y0, y1)),
+                             std::clamp(yb, std::min(y0, y1), std::max(y0, y1))}) {
+                const double x = x0 + (x1 - x0) * (y - y0) / (y1 - y0);
+                lo = std::min(lo, x);
+                hi = std::max(hi, x);
+            }
+        } else {
+            /* a curve within its whole circle's box */
+            const double rad = fill_curve_radius(e) + 1;
+            const double cx = e->e.curve.pc.x, cy = e->e.curve.pc.y;
+            if (cy + rad < ya || cy - rad > yb)
+                continue;
+            lo = std::min(lo, cx - rad);
+            hi = std::max(hi, cx + rad);
+        }
+    }
+    *xa = lo - 2;
+    *xb = hi + 2;
+}
+
+/* Whether the covers hold every point of the polygon in the columns [xa, xb]
+ * of rows [ya, yb]: the columns one cover holds whole are held; a run of
+ * columns no cover holds whole is tried again in the lower and the upper half
+ * of the rows, so that covers one above the other hold it together. */
+static bool caps_cover(const std::vector<cover_cap> &caps, const mat_poly_struc *poly, double xa, double xb, double ya,
+                       double yb, int halvings)
+{
+    double pa, pb;
+    poly_row_range(poly, ya, yb, &pa, &pb);
+    xa = std::max(xa, pa);
+    xb = std::min(xb, pb);
+    if (xa >= xb)
+        return true;
+    static std::vector<std::pair<double, double>> level_ranges[COVER_HALVINGS + 1];
+    std::vector<std::pair<double, double>> &ranges = level_ranges[halvings];
+    columns_held(caps, xa, xb, ya, yb, ranges);
+    const double ym = 0.5 * (ya + yb);
+    double reach = xa;
+    for (size_t k = 0; k <= ranges.size() && reach < xb; k++) {
+        const double next = k < ranges.size() ? std::min(ranges[k].first, xb) : xb;
+        if (next > reach) {
+            if (halvings == 0 || !caps_cover(caps, poly, reach, next, ya, ym, halvings - 1) ||
+                !caps_cover(caps, poly, reach, next, ym, yb, halvings - 1))
+                return false;
+        }
+        if (k < ranges.size())
+            reach = std::max(reach, ranges[k].second);
+    }
+    return true;
+}
+
+/* Appends the covers of the boundary segments of the edge set's grid index
+ * whose boxes lie within D of the box: the points within D of each. */
+static int boundary_caps(g_cont *cont, const mat_limits_struc &box, double D, std::vector<cover_cap> &caps)
+{
+    const double x1 = box.x_min - D - 1, y1 = box.y_min - D - 1, x2 = box.x_max + D + 1, y2 = box.y_max + D + 1;
+    GEN_RAISE(mat__fill_init_once());
+    GEN_RAISE(gen__2d_query(cont->index_id, (int)std::floor(x1) >> 16, (int)std::floor(y1) >> 16,
+                            (int)std::ceil(x2) >> 16, (int)std::ceil(y2) >> 16, 0, &mat_fill_ind_list));
+    for (int i = 0; i < mat_fill_ind_list.num; i++) {
+        const local_edge *e = mat__cop_edge(mat_fill_ind_list.ind[i]);
+        if (e != NULL && FILL_EDGE_IS_BOUNDARY(e) && e->type == MAT_CONT_TYPE_SEG && e->x_min <= x2 && e->x_max >= x1 &&
+            e->y_min <= y2 && e->y_max >= y1)
+            caps.push_back({e->ps.x, e->ps.y, e->pe.x, e->pe.y, D});
+    }
+    return E_OK;
+}
+
+/* The sides of a polygon: its segments that are not horizontal. */
+static void poly_sides(const mat_poly_struc *poly, std::vector<cover_cap> &sides, double D)
+{
+    sides.clear();
+    for (int i = 0; i < C_POLY_NEDGE(poly); i++) {
+        const mat_cont_struc *e = &poly[MAT_CONT_POLY_HDR_NUM + i];
+        if (fill_is_seg(e) && e->e.seg.ps.y != e->e.seg.pe.y)
+            sides.push_back(
+                {(double)e->e.seg.ps.x, (double)e->e.seg.ps.y, (double)e->e.seg.pe.x, (double)e->e.seg.pe.y, D});
+    }
+}
+
+/* Whether every side lies within 1.5 units of one boundary segment of the
+ * chain (both its ends do, so the whole side does): one walk of the chain. */
+static bool sides_on_boundary(const g_cont *cont, const std::vector<cover_cap> &sides)
+{
+    std::vector<char> on(sides.size(), 0);
+    size_t num_on = 0;
+    for (int n = cont->first; n != -1 && num_on < sides.size();) {
+        const local_edge *e = mat__cop_edge(n);
+        if (e == NULL)
+            break;
+        n = e->next;
+        if (!FILL_EDGE_IS_BOUNDARY(e) || e->type != MAT_CONT_TYPE_SEG)
+            continue;
+        for (size_t k = 0; k < sides.size(); k++) {
+            const cover_cap &s = sides[k];
+            /* the edge's box grown by 1.5 must hold both ends */
+            if (on[k] || e->x_min > std::min(s.ax, s.bx) + 1.5 || e->x_max < std::max(s.ax, s.bx) - 1.5 ||
+                e->y_min > std::min(s.ay, s.by) + 1.5 || e->y_max < std::max(s.ay, s.by) - 1.5)
+                continue;
+            if (point_seg_dist(s.ax, s.ay, e->ps.x, e->ps.y, e->pe.x, e->pe.y) <= 1.5 &&
+                point_seg_dist(s.bx, s.by, e->ps.x, e->ps.y, e->pe.x, e->pe.y) <= 1.5) {
+                on[k] = 1;
+                num_on++;
+            }
+        }
+    }
+    return num_on == sides.size();
+}
+
+/* Whether the strokes of ops (from 1 on) leave no piece of the polygon that
+ * could take a stroke of radius r against the edge set's boundary (see
+ * above): *none_p true, and the contourization can be skipped. The boundary
+ * segments near the polygon come from the edge set's grid index; without it,
+ * whose every look-up walks the whole chain, the polygon's own sides stand for
+ * them (1.5 units less), and one walk then checks that they lie on boundary
+ * segments. */
+static int no_room_left(const mat_poly_struc *poly, g_cont *cont, int r, const std::vector<cont_op> &ops, bool *none_p)
+{
+    *none_p = false;
+    const mat_limits_struc &lim = C_POLY_LIMITS(poly);
+    const double h = (double)lim.y_max - lim.y_min;
+    /* a piece's point within D of a boundary edge: the stroke through its x
+     * lies at most (h + 2) / 2 + 0.5 away in y, the boundary's rounded form
+     * 0.5 from the edge */
+    const double D = (r - 4) - ((h + 2) / 2 + 0.5) - 0.5 - 1 - NEAR_MARGIN;
+    static std::vector<cover_cap> caps, sides;
+    caps.clear();
+    sides.clear();
+    for (size_t k = 1; k < ops.size(); k++) {
+        const mat_shape_struc &sh = ops[k].shape;
+        if (sh.type != MAT_SHAPE_LINE || MAT_W_CAP(sh.s.line.w) != MAT_CAP_ROUND)
+            continue;
+        const double rho = MAT_W_R(sh.s.line.w) - COVER_MARGIN;
+        if (rho > 0)
+            caps.push_back({(double)sh.s.line.seg.ps.x, (double)sh.s.line.seg.ps.y, (double)sh.s.line.seg.pe.x,
+                            (double)sh.s.line.seg.pe.y, rho});
+    }
+    if (D > 1.5 && cont->index_id != -1) {
+        GEN_RAISE(boundary_caps(cont, lim, D, caps));
+    } else if (D > 1.5) {
+        poly_sides(poly, sides, D - 1.5);
+        caps.insert(caps.end(), sides.begin(), sides.end());
+    }
+    *none_p = caps_cover(caps, poly, -HUGE_VAL, HUGE_VAL, lim.y_min - 2.0, lim.y_max + 2.0, COVER_HALVINGS) &&
+              (sides.empty() || sides_on_boundary(cont, sides));
+    return E_OK;
+}
+
 /* mat__fill_cont_op
  *     The fill of a thin polygon: what the strokes already made leave of it gets
  *     one horizontal stroke per remaining piece; a band not much thinner than
@@ -186,7 +442,8 @@ static void drop_covered(std::vector<cont_op> &ops, const mat_limits_struc &lim)
  *     box only; when that needs more than the engine's first attempt (whose
  *     retries move and clean the shapes they are given), it is contourized
  *     again against every stroke of the cells it meets, as the retries of that
- *     set decide the result. */
+ *     set decide the result. A polygon the strokes leave no room in for a
+ *     stroke of its own (no_room_left) is not contourized at all. */
 int mat__fill_cont_op(mat_poly_struc *poly, g_cont *cont, fill_lines *fill_lines)
 {
     GEN_ASSERT(L_PTR(fill_lines) && L_PTR(poly) && C_LEGAL_POLY(poly), MAT_FILL_STATUS_ARG);
@@ -221,8 +478,8 @@ int mat__fill_cont_op(mat_poly_struc *poly, g_cont *cont, fill_lines *fill_lines
                 op.shape.s.line.w = l.w;
                 op.op = CONT_OP_DIFF;
                 cont_op_buf.push_back(op);
-                if (stroke_may_meet(lim, std::min(l.ps.x, l.pe.x), std::min(l.ps.y, l.pe.y),
-                                    std::max(l.ps.x, l.pe.x), std::max(l.ps.y, l.pe.y), l.w) &&
+                if (stroke_may_meet(lim, std::min(l.ps.x, l.pe.x), std::min(l.ps.y, l.pe.y), std::max(l.ps.x, l.pe.x),
+                                    std::max(l.ps.y, l.pe.y), l.w) &&
                     !line_apart(poly, l))
                     cont_op_near.push_back(op);
             }
@@ -251,6 +508,10 @@ int mat__fill_cont_op(mat_poly_struc *poly, g_cont *cont, fill_lines *fill_lines
             }
         }
         drop_covered(cont_op_near, lim);
+        bool no_room = false;
+        GEN_RAISE(no_room_left(poly, cont, r, cont_op_near, &no_room));
+        if (no_room)
+            return E_OK;
         /* a few shapes are merged faster without the bucket index */
         cop_setup near_setup;
         GEN_RAISE(mat__cop_setup_init(&near_setup));

@@ -23,9 +23,18 @@ struct mat_fill_class_f : testing::Test {
     }
     void TearDown() override
     {
+        edge_index(false);
         mat__fill_lines_free(&fl);
         mat__cop_cont_clear(&mat_fill_edges);
         mat_fill_cur_setup = &mat_fill_imperial_setup;
+    }
+    /* The fill edge set with or without its grid index (emptied), as a
+     * partition of the setup would have it. */
+    void edge_index(bool on)
+    {
+        fs.use_index = on ? 1 : 0;
+        mat_fill_cur_setup = &fs;
+        ASSERT_EQ(mat__fill_prepare_partition(), 0);
     }
     /* The fill edge set becomes the boundary of the island. */
     void island(const mat_cont_struc *cont)

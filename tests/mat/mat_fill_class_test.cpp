@@ -39,6 +39,66 @@ bool has_stroke(const fill_lines &fl, mat_point_struc ps, mat_point_struc pe, in
     return false;
 }
 
+/* The strokes the thin polygon's fill is to give after the strokes of fl: the
+ * polygon less those strokes contourized, and every island piece of the rest
+ * stroked at its mid height when that stroke stays clear of the edge set's
+ * boundary (radius 5,080 of the fixture's setup). */
+void contourized_rest_strokes(mat_poly_struc *poly, const fill_lines &fl, std::vector<fill_line> *expected)
+{
+    expected->clear();
+    std::vector<cont_op> ops(1 + (size_t)fl.num);
+    ops[0].shape.type = MAT_SHAPE_CONT;
+    ops[0].shape.s.cont = poly;
+    ops[0].op = CONT_OP_UNION;
+    for (int i = 0; i < fl.num; i++) {
+        cont_op &o = ops[(size_t)i + 1];
+        o.shape.type = MAT_SHAPE_LINE;
+        o.shape.s.line.seg = {fl.lines[i].ps, fl.lines[i].pe};
+        o.shape.s.line.w = fl.lines[i].w;
+        o.op = CONT_OP_DIFF;
+    }
+    mat_cont_struc *rest = nullptr;
+    ASSERT_EQ(mat__cop_contourize(ops.data(), (int)ops.size(), nullptr, &rest), 0);
+    mat_cont_struc seg_kind{};
+    C_SET_TYPE(&seg_kind, MAT_CONT_TYPE_SEG);
+    int ind = 0;
+    for (;;) {
+        mat_poly_struc *piece = nullptr;
+        ASSERT_EQ(mat__cont_next_poly(rest, &ind, &piece), 0);
+        if (piece == nullptr)
+            break;
+        if (!C_POLY_ISLAND(piece))
+            continue;
+        const mat_limits_struc &pl = C_POLY_LIMITS(piece);
+        const int y = (pl.y_min + pl.y_max) / 2;
+        mat_point_struc e = {pl.x_min, y}, q = {pl.x_max, y};
+        int clear = 0;
+        ASSERT_EQ(mat__fill_stroke_clear(&seg_kind, &q, &e, 1, 5080 - 2, &mat_fill_edges, MAT_CAP_ROUND, &clear), 0);
+        if (clear)
+            expected->push_back({e, q, MAT_W_MAKE(5080, MAT_CAP_ROUND)});
+    }
+    mat__cont_free(rest);
+}
+
+/* The thin polygon's fill after the strokes of fl (indexed for it): the
+ * strokes it adds equal the expected ones. */
+void expect_thin_fill(mat_poly_struc *poly, fill_lines &fl, const std::vector<fill_line> &expected)
+{
+    ASSERT_EQ(mat__fill_lines_index(&fl, &mat_fill_lines_index_id), 0);
+    const int before = fl.num;
+    EXPECT_EQ(mat__fill_cont_op(poly, &mat_fill_edges, &fl), 0);
+    gen__2d_free_p(&mat_fill_lines_index_id);
+    mat_fill_lines_index_id = -1;
+    ASSERT_EQ(fl.num - before, (int)expected.size());
+    for (size_t k = 0; k < expected.size(); k++) {
+        const fill_line &l = fl.lines[before + (int)k];
+        EXPECT_NEAR(l.ps.x, expected[k].ps.x, 1);
+        EXPECT_NEAR(l.pe.x, expected[k].pe.x, 1);
+        EXPECT_EQ(l.ps.y, expected[k].ps.y);
+        EXPECT_EQ(l.w, expected[k].w);
+    }
+}
+
 } // namespace
 
 TEST_F(mat_fill_class_f, classes_of_polygons)
@@ -260,6 +320,117 @@ TEST_F(mat_fill_class_f, thin_polygon_fill_takes_a_stroke_reaching_past_a_coveri
     mat__poly_free(isl);
 }
 
+/* Pieces of a thin polygon by its sides: a piece by a side that is no boundary
+ * of the island takes its stroke, by one side or by both; where the sides are
+ * the island's, a piece within the strokes' clear distance of a side takes
+ * none, and one just beyond it takes its own. */
+TEST_F(mat_fill_class_f, thin_polygon_pieces_by_its_sides)
+{
+    struct box {
+        int x0, y0, x1, y1;
+    };
+    struct stroke {
+        int xs, ys, xe, ye, r;
+    };
+    const box larger = {-100000, -100000, 300000, 100000}, same_sides = {0, -8000, 200000, 10000};
+    /* none; a stroke along the left side reaching 5,200 into the band */
+    const stroke none = {0, 0, 0, 0, 0}, left = {0, -3000, 0, 5000, 5200};
+    const struct {
+        const char *id;
+        box isl;
+        stroke strokes[2];
+        size_t num_expected;
+    } cases[] = {
+        {"sides within a larger island", larger, {{6000, 1000, 194000, 1000, 5080}, none}, 2},
+        {"the left side within a larger island", larger, {{6000, 1000, 210000, 1000, 5080}, none}, 1},
+        {"island's sides, pieces near", same_sides, {{3000, 1000, 197000, 1000, 5080}, none}, 0},
+        {"island's sides, a piece beyond", same_sides, {left, {11500, 1000, 210000, 1000, 5080}}, 1},
+    };
+    mat_poly_struc *band = class_rect(0, 0, 200000, 2000);
+    for (int indexed = 0; indexed < 2; indexed++)
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.id);
+            SCOPED_TRACE(indexed ? "with the edge index" : "without the edge index");
+            edge_index(indexed);
+            mat_poly_struc *isl = class_rect(c.isl.x0, c.isl.y0, c.isl.x1, c.isl.y1);
+            island(isl);
+            fl.num = 0;
+            for (const auto &k : c.strokes)
+                if (k.r > 0)
+                    ASSERT_EQ(mat__fill_add_line(k.xs, k.ys, k.xe, k.ye, k.r, MAT_CAP_ROUND, &fl), 0);
+            std::vector<fill_line> expected;
+            contourized_rest_strokes(band, fl, &expected);
+            EXPECT_EQ(expected.size(), c.num_expected);
+            expect_thin_fill(band, fl, expected);
+            mat__poly_free(isl);
+        }
+    mat__poly_free(band);
+}
+
+/* The thin polygon's fill gives the strokes the contourized rest of the
+ * polygon gives: one per piece whose mid-height stroke stays clear of the
+ * island's boundary. The polygon is a slanted band whose sides lie on the
+ * island's; strokes cover most of it and leave pieces by its sides or a gap in
+ * its middle, or cover its rows one half above the other. */
+TEST_F(mat_fill_class_f, thin_polygon_fill_gives_the_strokes_of_the_contourized_rest)
+{
+    unsigned seed = 1;
+    auto rnd = [&](int lo, int hi) {
+        seed = seed * 1103515245u + 12345u;
+        return lo + (int)((seed >> 8) % (unsigned)(hi - lo + 1));
+    };
+    int with_strokes = 0, without = 0;
+    for (int id = 0; id < 60; id++) {
+        SCOPED_TRACE(id);
+        const int h = rnd(2000, 4800), slant = rnd(0, 12000), top_right = 200000 - rnd(0, 12000);
+        mat_poly_struc *band = fx_poly(fx_segs({{0, 0}, {slant, h}, {top_right, h}, {200000, 0}}));
+        /* the island: the band's sides drawn on to four times its height below and above it */
+        const int dr = top_right - 200000;
+        mat_poly_struc *isl = fx_poly(
+            fx_segs({{-4 * slant, -4 * h}, {5 * slant, 5 * h}, {200000 + 5 * dr, 5 * h}, {200000 - 4 * dr, -4 * h}}));
+        ASSERT_NE(band, nullptr);
+        ASSERT_NE(isl, nullptr);
+        /* every other four cases with the edge set's grid index */
+        edge_index((id / 4) % 2 == 1);
+        island(isl);
+        fl.num = 0;
+        const int kind = id % 4;
+        const int a = rnd(2000, 16000), b = 200000 - rnd(2000, 16000), yc = h / 2 + rnd(-600, 600);
+        const int r = rnd(0, 1) ? 5080 : 5500;
+        if (kind == 0 || kind == 3) {
+            /* one stroke along the band: pieces by the sides alone */
+            ASSERT_EQ(mat__fill_add_line(a, yc, b, yc, r, MAT_CAP_ROUND, &fl), 0);
+        } else if (kind == 1) {
+            /* a gap of up to 30,000 in the middle */
+            const int g1 = rnd(80000, 100000), g2 = g1 + rnd(0, 30000);
+            ASSERT_EQ(mat__fill_add_line(a, yc, g1, yc, r, MAT_CAP_ROUND, &fl), 0);
+            ASSERT_EQ(mat__fill_add_line(g2, yc, b, yc, r, MAT_CAP_ROUND, &fl), 0);
+        } else {
+            /* a lower and an upper stroke, each over one half of the rows and 500 more */
+            ASSERT_EQ(mat__fill_add_line(a, -3000, b, -3000, 3500 + h / 2, MAT_CAP_ROUND, &fl), 0);
+            ASSERT_EQ(mat__fill_add_line(a, h + 3000, b, h + 3000, 3500 + h / 2, MAT_CAP_ROUND, &fl), 0);
+        }
+        if (kind == 3) {
+            /* slanted strokes along both sides */
+            ASSERT_EQ(
+                mat__fill_add_line(rnd(3000, 6000), -2000, slant + rnd(3000, 6000), h + 2000, 5080, MAT_CAP_ROUND, &fl),
+                0);
+            ASSERT_EQ(mat__fill_add_line(200000 - rnd(3000, 9000), -2000, 200000 - rnd(6000, 18000), h + 2000, 5080,
+                                         MAT_CAP_ROUND, &fl),
+                      0);
+        }
+        std::vector<fill_line> expected;
+        contourized_rest_strokes(band, fl, &expected);
+        expect_thin_fill(band, fl, expected);
+        (expected.empty() ? without : with_strokes)++;
+        mat__poly_free(band);
+        mat__poly_free(isl);
+    }
+    /* both outcomes occur among the cases */
+    EXPECT_GT(with_strokes, 0);
+    EXPECT_GT(without, 0);
+}
+
 TEST_F(mat_fill_class_f, touching_concave_sides_add_nothing)
 {
     /* two concave half circles meeting at (10,000, 10,000) */
@@ -303,6 +474,18 @@ TEST_F(mat_fill_class_f, toolkit_in_a_square_island)
     EXPECT_EQ(in, 0);
     EXPECT_EQ(mat__fill_point_inside(&on_edge, &mat_fill_edges, &in), 0);
     mat__poly_free(sq);
+
+    /* a square end reaches farther than a round one: on the diagonal from
+     * (35,000, 35,000) to (50,000, 50,000) with 20,000 the square end's corner
+     * lies at y 78,284 beyond the top at 75,000, the round end at 70,000 */
+    mat_poly_struc *low = class_rect(0, 0, 100000, 75000);
+    island(low);
+    const mat_point_struc de = {35000, 35000}, dp = {50000, 50000};
+    EXPECT_EQ(mat__fill_stroke_clear(&seg, &dp, &de, 1, 20002, &mat_fill_edges, MAT_CAP_ROUND, &clear), 0);
+    EXPECT_EQ(clear, 1);
+    EXPECT_EQ(mat__fill_stroke_clear(&seg, &dp, &de, 1, 20002, &mat_fill_edges, MAT_CAP_SQUARE, &clear), 0);
+    EXPECT_EQ(clear, 0);
+    mat__poly_free(low);
 
     /* a test circle holding a whole short edge (a small hole) does not fit */
     mat_cont_struc *with_hole = fx_cont({class_rect(0, 0, 100000, 100000),
