@@ -184,15 +184,14 @@ int mat__fill_point_inside(const mat_dpoint_struc *point, g_cont *cont, int *is_
     return E_OK;
 }
 
-/* mat__fill_full_circle_ok
- *     Whether a circle of radius r at (x, y) fits inside the island: the test
- *     circle of radius r - 2 meets every boundary edge at most once without
- *     holding it, and its centre lies inside. An edge the test circle crosses
- *     twice refuses it, a curve as well as a segment. */
-int mat__fill_full_circle_ok(double x, double y, int r, int *full_circle_ok)
+/* mat__fill_circle_clear
+ *     The circle part of mat__fill_full_circle_ok: the test circle of radius
+ *     r - 2 at (x, y) meets every boundary edge at most once without holding
+ *     it; an edge the test circle crosses twice refuses it. */
+int mat__fill_circle_clear(double x, double y, int r, int *clear_p)
 {
-    GEN_ASSERT(L_PTR(full_circle_ok), MAT_FILL_STATUS_ARG);
-    *full_circle_ok = 0;
+    GEN_ASSERT(L_PTR(clear_p), MAT_FILL_STATUS_ARG);
+    *clear_p = 0;
     g_cont *cont = &mat_fill_edges;
     if (cont->first == -1)
         return E_OK;
@@ -234,6 +233,23 @@ int mat__fill_full_circle_ok(double x, double y, int r, int *full_circle_ok)
             return E_OK;
         }
     }
+    *clear_p = 1;
+    return E_OK;
+}
+
+/* mat__fill_full_circle_ok
+ *     Whether a circle of radius r at (x, y) fits inside the island: the test
+ *     circle is clear of the boundary (mat__fill_circle_clear) and its centre
+ *     lies inside. */
+int mat__fill_full_circle_ok(double x, double y, int r, int *full_circle_ok)
+{
+    GEN_ASSERT(L_PTR(full_circle_ok), MAT_FILL_STATUS_ARG);
+    *full_circle_ok = 0;
+    g_cont *cont = &mat_fill_edges;
+    int clear = 0;
+    GEN_RAISE(mat__fill_circle_clear(x, y, r, &clear));
+    if (!clear)
+        return E_OK;
     mat_dpoint_struc c = {x, y};
     int inside = 0;
     GEN_RAISE(mat__fill_point_inside(&c, cont, &inside));

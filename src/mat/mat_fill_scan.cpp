@@ -759,10 +759,19 @@ int mat__fill_seam_stroke(int xs, int ys, int xe, int ye, fill_lines *fill_lines
     if (!ok)
         return E_OK;
     const int x1 = (int)M + 2 * r, x2 = (int)N - 2 * r;
+    /* The scan segment runs from its scan point to the nearest boundary
+     * crossing on a side where the point's ray found the inside, with no
+     * boundary between: a centre on it a unit or more from both ends lies
+     * inside, and only the circle is tested. */
+    auto fits_at = [&](int x, int *fits_p) {
+        if (x >= left + 2 && x <= right - 2)
+            return mat__fill_circle_clear(x, y, r - 2, fits_p);
+        return mat__fill_full_circle_ok(x, y, r - 2, fits_p);
+    };
     int fits = 0;
-    GEN_RAISE(mat__fill_full_circle_ok(x1, y, r - 2, &fits));
+    GEN_RAISE(fits_at(x1, &fits));
     if (fits)
-        GEN_RAISE(mat__fill_full_circle_ok(x2, y, r - 2, &fits));
+        GEN_RAISE(fits_at(x2, &fits));
     if (fits)
         GEN_RAISE(mat__fill_add_line(x1, y, x2, y, r, MAT_CAP_ROUND, fill_lines));
     return E_OK;
