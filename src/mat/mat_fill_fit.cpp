@@ -24,6 +24,8 @@ static int fit_candidates(g_cont *cont, double x1, double y1, double x2, double 
         GEN_RAISE(mat__fill_init_once());
         GEN_RAISE(gen__2d_query(cont->index_id, (int)std::floor(x1) >> 16, (int)std::floor(y1) >> 16,
                                 (int)std::ceil(x2) >> 16, (int)std::ceil(y2) >> 16, 0, &mat_fill_ind_list));
+        if (cont == &mat_fill_edges)
+            GEN_RAISE(mat__fill_list_split_pieces(&mat_fill_ind_list));
         for (int i = 0; i < mat_fill_ind_list.num; i++)
             out.push_back(mat_fill_ind_list.ind[i]);
     } else {

@@ -494,6 +494,102 @@ int mat__fill_ray_curve(const local_edge *edge, int num_edge, double x, double y
 
 /* ---- Scan ---- */
 
+/* Pieces split off boundary edges while a partition scans with the grid index
+ * (split_defer on) stay out of the index until the scan ends: a piece lies
+ * within the box of the edge it was split from, whose entry stays, and every
+ * query of the edge set during the scan adds the pieces of the edges it finds
+ * (mat__fill_list_split_pieces). Each split would otherwise move the split
+ * edge and add its piece, and the index would merge its new entries every
+ * few splits. split_first[n] is the first piece split off edge n, split_next
+ * the next piece split off the same edge (-1 none); split_order lists the
+ * split edges and the pieces as they come. */
+static bool split_defer = false;
+static std::vector<int> split_first, split_next, split_order;
+
+static void split_room(int n)
+{
+    if ((size_t)n >= split_first.size()) {
+        const size_t size = std::max((size_t)n + 1, 2 * split_first.size());
+        split_first.resize(size, -1);
+        split_next.resize(size, -1);
+    }
+}
+
+/* mat__fill_list_split_pieces
+ *     Appends to a list of edge numbers the pieces split off them (and off
+ *     those pieces) that the grid index does not hold yet. Returns 0 or 22002. */
+int mat__fill_list_split_pieces(gen_ind_list_struc *ind_list)
+{
+    if (!split_defer || split_order.empty())
+        return E_OK;
+    for (int k = 0; k < ind_list->num; k++) {
+        const int n = ind_list->ind[k];
+        if (n < 0 || (size_t)n >= split_first.size())
+            continue;
+        for (int c = split_first[(size_t)n]; c >= 0; c = split_next[(size_t)c])
+            GEN_RAISE(gen__sort_ind_list_add(ind_list, c));
+    }
+    return E_OK;
+}
+
+/* Splits a boundary edge at a point as mat__cop_split_edge does; while the
+ * index is deferred the split leaves the index alone and the piece is noted. */
+static int split_boundary(g_cont *g_cont, int edge, const mat_dpoint_struc *point)
+{
+    const bool defer = split_defer && g_cont == &mat_fill_edges && g_cont->index_id >= 0;
+    const int index_id = g_cont->index_id, last = g_cont->last;
+    if (defer)
+        g_cont->index_id = -1;
+    const int st =
+        mat__cop_split_edge(g_cont, edge, point, COP_ANGLE_COMPUTE, mat__cop_edges_control(), NULL, NULL);
+    g_cont->index_id = index_id;
+    GEN_RAISE(st);
+    if (defer && g_cont->last != last) {
+        const int piece = g_cont->last;
+        split_room(std::max(edge, piece));
+        if (split_first[(size_t)edge] < 0 && split_next[(size_t)edge] < 0)
+            split_order.push_back(edge);
+        split_next[(size_t)piece] = split_first[(size_t)edge];
+        split_first[(size_t)edge] = piece;
+        split_order.push_back(piece);
+    }
+    return E_OK;
+}
+
+/* Ends the deferred index of a scan: every split edge moves to its own box
+ * and every piece goes in, as the splits would have done one by one. */
+static int split_flush(void)
+{
+    g_cont *g = &mat_fill_edges;
+    int st = E_OK;
+    if (split_defer && g->index_id >= 0) {
+        std::vector<char> piece(split_first.size(), 0);
+        for (const int n : split_order)
+            for (int c = split_first[(size_t)n]; c >= 0; c = split_next[(size_t)c])
+                piece[(size_t)c] = 1;
+        std::vector<char> done(split_first.size(), 0);
+        for (size_t k = 0; k < split_order.size() && st == E_OK; k++) {
+            const int n = split_order[k];
+            if (done[(size_t)n])
+                continue;
+            done[(size_t)n] = 1;
+            local_edge *e = mat__cop_edge(n);
+            if (!piece[(size_t)n])
+                st = mat__cop_edge_index(g, e, n, 1);
+            if (st == E_OK)
+                st = mat__cop_edge_index(g, e, n, 0);
+        }
+    }
+    for (const int n : split_order) {
+        split_first[(size_t)n] = -1;
+        split_next[(size_t)n] = -1;
+    }
+    split_order.clear();
+    split_defer = false;
+    GEN_RAISE(st);
+    return E_OK;
+}
+
 /* The edges of the edge set whose cell boxes meet a box (cells of 65,536
  * units) through the grid index, or every edge of the chain without one.
  * The numbers go to the first shared index list. */
@@ -501,6 +597,8 @@ static int edges_in_cells(g_cont *g_cont, int x1, int y1, int x2, int y2, bool *
 {
     if (g_cont->index_id >= 0) {
         GEN_RAISE(gen__2d_query(g_cont->index_id, x1, y1, x2, y2, 0, &mat_fill_ind_list));
+        if (g_cont == &mat_fill_edges)
+            GEN_RAISE(mat__fill_list_split_pieces(&mat_fill_ind_list));
         *all_p = false;
     } else {
         *all_p = true;
@@ -679,8 +777,7 @@ int mat__fill_scan_point(const mat_dpoint_struc *p, fill_lines *fill_lines, int 
             GEN_RAISE(add_scan_seg(g_cont, q.x, q.y, px, py, snap));
             const mat_dpoint_struc split = {q.x, q.y};
             const int last = g_cont->last;
-            GEN_RAISE(mat__cop_split_edge(g_cont, q.edge, &split, COP_ANGLE_COMPUTE, mat__cop_edges_control(), NULL,
-                                          NULL));
+            GEN_RAISE(split_boundary(g_cont, q.edge, &split));
             /* the split marks the new ends; both pieces keep the crossed edge's mode */
             local_edge *crossed = mat__cop_edge(q.edge);
             const int mode = crossed->f.bve;
@@ -795,6 +892,7 @@ int mat__fill_partition_scan(fill_lines *fill_lines, int progress, int snap)
     }
     boundary_walk.clear();
     boundary_walk_on = mat_fill_edges.index_id < 0;
+    split_defer = mat_fill_edges.index_id >= 0;
     if (boundary_walk_on)
         for (int n = mat_fill_edges.first; n >= 0; n = mat__cop_edge(n)->next)
             if (FILL_EDGE_IS_BOUNDARY(mat__cop_edge(n)))
@@ -812,6 +910,9 @@ int mat__fill_partition_scan(fill_lines *fill_lines, int progress, int snap)
         st = mat__fill_scan_point(&p, fill_lines, snap);
     }
     boundary_walk_on = false;
+    const int flush_st = split_flush();
+    if (st == E_OK)
+        st = flush_st;
     if (progress) {
         progress_frame_close(FRAME_PARTITION, __FILE__, __LINE__, &stop);
         if (st == E_OK && stop)
