@@ -494,6 +494,48 @@ int mat__fill_ray_curve(const local_edge *edge, int num_edge, double x, double y
 
 /* ---- Scan ---- */
 
+/* The boundary edges of the edge set in horizontal slabs while a partition
+ * scans (ray_slabs_on): the rays of the scan points look at the slab of
+ * their height alone, where a row of the grid index (or the whole boundary
+ * without one) holds every edge in a band of 65,536 units across the whole
+ * island. An edge is listed in every slab its y-range (grown by DP_TOL)
+ * meets; the pieces the scan splits off join the slabs as they are made. */
+static bool ray_slabs_on = false;
+static std::vector<std::vector<int>> ray_slabs;
+static double ray_slab_y0 = 0, ray_slab_h = 1;
+
+static int ray_slab_of(double y)
+{
+    const double k = std::floor((y - ray_slab_y0) / ray_slab_h);
+    return (int)std::clamp(k, 0.0, (double)ray_slabs.size() - 1);
+}
+
+static void ray_slab_add(int n, const local_edge *e)
+{
+    const int k1 = ray_slab_of(e->y_min - DP_TOL), k2 = ray_slab_of(e->y_max + DP_TOL);
+    for (int k = k1; k <= k2; k++)
+        ray_slabs[(size_t)k].push_back(n);
+}
+
+/* Lists the boundary edges of the edge set in slabs of about one edge each. */
+static void ray_slabs_build(void)
+{
+    const g_cont *g = &mat_fill_edges;
+    int num = 0;
+    for (int n = g->first; n >= 0; n = mat__cop_edge(n)->next)
+        num += FILL_EDGE_IS_BOUNDARY(mat__cop_edge(n)) ? 1 : 0;
+    const size_t nslabs = (size_t)std::clamp(num, 1, 65536);
+    for (std::vector<int> &slab : ray_slabs)
+        slab.clear();
+    ray_slabs.resize(nslabs);
+    ray_slab_y0 = g->y_min;
+    ray_slab_h = std::max(1.0, (g->y_max - g->y_min) / (double)nslabs);
+    for (int n = g->first; n >= 0; n = mat__cop_edge(n)->next)
+        if (FILL_EDGE_IS_BOUNDARY(mat__cop_edge(n)))
+            ray_slab_add(n, mat__cop_edge(n));
+    ray_slabs_on = true;
+}
+
 /* Pieces split off boundary edges while a partition scans with the grid index
  * (split_defer on) stay out of the index until the scan ends: a piece lies
  * within the box of the edge it was split from, whose entry stays, and every
@@ -540,10 +582,11 @@ static int split_boundary(g_cont *g_cont, int edge, const mat_dpoint_struc *poin
     const int index_id = g_cont->index_id, last = g_cont->last;
     if (defer)
         g_cont->index_id = -1;
-    const int st =
-        mat__cop_split_edge(g_cont, edge, point, COP_ANGLE_COMPUTE, mat__cop_edges_control(), NULL, NULL);
+    const int st = mat__cop_split_edge(g_cont, edge, point, COP_ANGLE_COMPUTE, mat__cop_edges_control(), NULL, NULL);
     g_cont->index_id = index_id;
     GEN_RAISE(st);
+    if (ray_slabs_on && g_cont == &mat_fill_edges && g_cont->last != last)
+        ray_slab_add(g_cont->last, mat__cop_edge(g_cont->last));
     if (defer && g_cont->last != last) {
         const int piece = g_cont->last;
         split_room(std::max(edge, piece));
@@ -562,7 +605,9 @@ static int split_flush(void)
 {
     g_cont *g = &mat_fill_edges;
     int st = E_OK;
-    if (split_defer && g->index_id >= 0) {
+    if (split_defer && g->index_id >= 0 && !split_order.empty()) {
+        /* the entries wait to be merged at the next query, at once */
+        st = gen__2d_set_mode(g->index_id, 0);
         std::vector<char> piece(split_first.size(), 0);
         for (const int n : split_order)
             for (int c = split_first[(size_t)n]; c >= 0; c = split_next[(size_t)c])
@@ -655,6 +700,25 @@ template <class F> static int for_boundary_candidates(g_cont *g_cont, bool all, 
     return for_candidates(g_cont, all, visit);
 }
 
+/* Calls visit(number, edge) for every boundary edge whose y-range may hold
+ * y: those of y's slab while the scan keeps slabs, else the candidates of
+ * edges_in_cells. */
+template <class F> static int for_ray_candidates(g_cont *g_cont, bool all, double y, F visit)
+{
+    if (ray_slabs_on && g_cont == &mat_fill_edges) {
+        const std::vector<int> &slab = ray_slabs[(size_t)ray_slab_of(y)];
+        for (size_t k = 0; k < slab.size(); k++) {
+            const int n = slab[k];
+            bool stop = false;
+            GEN_RAISE(visit(n, mat__cop_edge(n), &stop));
+            if (stop)
+                break;
+        }
+        return E_OK;
+    }
+    return for_boundary_candidates(g_cont, all, visit);
+}
+
 /* mat__fill_seg_exists
  *     Whether a scan segment with ends within 1 unit of the two points (either
  *     way round) is in the edge set. Returns 0 or a traced status. */
@@ -713,7 +777,9 @@ int mat__fill_scan_point(const mat_dpoint_struc *p, fill_lines *fill_lines, int 
         bool all = true;
         /* the far end of the query stops at the edge set's own limits, which
          * finds what a query to the end of the grid finds */
-        if (side < 0)
+        if (ray_slabs_on && g_cont == &mat_fill_edges)
+            all = false;
+        else if (side < 0)
             GEN_RAISE(edges_in_cells(g_cont, std::max(-32768, ((int)g_cont->x_min - 1) >> 16), (iy - 1) >> 16,
                                      (ix + 1) >> 16, (iy + 1) >> 16, &all));
         else
@@ -722,7 +788,7 @@ int mat__fill_scan_point(const mat_dpoint_struc *p, fill_lines *fill_lines, int 
         GEN_RAISE(mat__fill_ray_reset());
         int total_int = 0;
         bool blocked = false;
-        GEN_RAISE(for_boundary_candidates(g_cont, all, [&](int n, local_edge *e, bool *stop) {
+        GEN_RAISE(for_ray_candidates(g_cont, all, py, [&](int n, local_edge *e, bool *stop) {
             if (!FILL_EDGE_IS_BOUNDARY(e))
                 return E_OK;
             if (side < 0 ? e->x_min > px : e->x_max < px)
@@ -893,6 +959,7 @@ int mat__fill_partition_scan(fill_lines *fill_lines, int progress, int snap)
     boundary_walk.clear();
     boundary_walk_on = mat_fill_edges.index_id < 0;
     split_defer = mat_fill_edges.index_id >= 0;
+    ray_slabs_build();
     if (boundary_walk_on)
         for (int n = mat_fill_edges.first; n >= 0; n = mat__cop_edge(n)->next)
             if (FILL_EDGE_IS_BOUNDARY(mat__cop_edge(n)))
@@ -910,6 +977,7 @@ int mat__fill_partition_scan(fill_lines *fill_lines, int progress, int snap)
         st = mat__fill_scan_point(&p, fill_lines, snap);
     }
     boundary_walk_on = false;
+    ray_slabs_on = false;
     const int flush_st = split_flush();
     if (st == E_OK)
         st = flush_st;
