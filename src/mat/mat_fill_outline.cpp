@@ -169,10 +169,24 @@ static int pieces_apart(const mat_poly_struc *ip, const std::vector<mat_poly_str
         if (!near(box(i), [&](int k) { return k == i || boxes_apart(box(i), box(k)); }))
             return E_OK;
     }
+    /* each hole's first point, by height, for the crossings of its leftward
+     * ray with the island's edges (the half-open rule on the segments); a
+     * curve at a point's height sends that hole to the full inclusion test */
+    auto first_point = [&](int i) {
+        const mat_cont_struc *e = &holes[(size_t)i][MAT_CONT_POLY_HDR_NUM];
+        return C_TYPE(e) == MAT_CONT_TYPE_CURVE ? e->e.curve.ps : e->e.seg.ps;
+    };
+    std::vector<std::pair<int, int>> at_y((size_t)nh);
+    for (int i = 0; i < nh; i++)
+        at_y[(size_t)i] = {first_point(i).y, i};
+    std::sort(at_y.begin(), at_y.end());
+    std::vector<int> crossings((size_t)nh, 0);
+    std::vector<char> full_test((size_t)nh, 0);
     for (int i = 0; i < C_POLY_NEDGE(ip); i++) {
         const mat_cont_struc *e = &ip[MAT_CONT_POLY_HDR_NUM + i];
         mat_limits_struc b;
-        if (C_TYPE(e) == MAT_CONT_TYPE_CURVE) {
+        const bool curve = C_TYPE(e) == MAT_CONT_TYPE_CURVE;
+        if (curve) {
             GEN_RAISE(mat__trans_curve_limits(&e->e.curve, &b));
         } else {
             b = {std::min(e->e.seg.ps.x, e->e.seg.pe.x), std::min(e->e.seg.ps.y, e->e.seg.pe.y),
@@ -180,13 +194,28 @@ static int pieces_apart(const mat_poly_struc *ip, const std::vector<mat_poly_str
         }
         if (!near(b, [&](int k) { return boxes_apart(b, box(k)); }))
             return E_OK;
+        for (auto it = std::lower_bound(at_y.begin(), at_y.end(), std::make_pair(b.y_min, -1));
+             it != at_y.end() && it->first <= b.y_max; ++it) {
+            const int h = it->second;
+            const mat_point_struc p = first_point(h);
+            if (curve) {
+                full_test[(size_t)h] = 1;
+                continue;
+            }
+            const mat_point_struc a = e->e.seg.ps, c = e->e.seg.pe;
+            if ((a.y > p.y) == (c.y > p.y))
+                continue;
+            const double x = a.x + ((double)p.y - a.y) * ((double)c.x - a.x) / ((double)c.y - a.y);
+            if (x < p.x)
+                crossings[(size_t)h]++;
+        }
     }
     for (int i = 0; i < nh; i++) {
-        const mat_poly_struc *hp = holes[(size_t)i];
-        const mat_cont_struc *e = &hp[MAT_CONT_POLY_HDR_NUM];
-        const mat_point_struc p = C_TYPE(e) == MAT_CONT_TYPE_CURVE ? e->e.curve.ps : e->e.seg.ps;
-        int in = 0;
-        GEN_RAISE(mat__query_point_in_poly(ip, &p, &in));
+        int in = crossings[(size_t)i] & 1;
+        if (full_test[(size_t)i]) {
+            const mat_point_struc p = first_point(i);
+            GEN_RAISE(mat__query_point_in_poly(ip, &p, &in));
+        }
         if (!in)
             return E_OK;
     }
