@@ -15,12 +15,18 @@
 
 static int fit_calls = 0, fit_edges_tested = 0;
 
-/* The boundary edges of the edge set whose boxes meet a box: from the grid
- * index when the set has one, else every edge of the chain. */
+/* The boundary edges of the edge set whose boxes meet a box: from the slabs
+ * of a partition scan while it runs, else from the grid index when the set
+ * has one, else every edge of the chain. */
 static int fit_candidates(g_cont *cont, double x1, double y1, double x2, double y2, std::vector<int> &out)
 {
     out.clear();
-    if (cont->index_id != -1) {
+    int listed = 0;
+    if (cont == &mat_fill_edges)
+        GEN_RAISE(mat__fill_slab_edges(x1, y1, x2, y2, &mat_fill_ind_list, &listed));
+    if (listed) {
+        out.assign(mat_fill_ind_list.ind, mat_fill_ind_list.ind + mat_fill_ind_list.num);
+    } else if (cont->index_id != -1) {
         GEN_RAISE(mat__fill_init_once());
         GEN_RAISE(gen__2d_query(cont->index_id, (int)std::floor(x1) >> 16, (int)std::floor(y1) >> 16,
                                 (int)std::ceil(x2) >> 16, (int)std::ceil(y2) >> 16, 0, &mat_fill_ind_list));
@@ -168,10 +174,7 @@ int mat__fill_point_inside(const mat_dpoint_struc *point, g_cont *cont, int *is_
     GEN_ASSERT(L_PTR(cont) && L_PTR(point) && L_PTR(is_inside), MAT_FILL_STATUS_ARG);
     fit_calls++;
     std::vector<int> cand;
-    if (cont->index_id != -1)
-        GEN_RAISE(fit_candidates(cont, -32768.0 * 65536.0, point->y - 1, point->x + 1, point->y + 1, cand));
-    else
-        GEN_RAISE(fit_candidates(cont, 0, 0, 0, 0, cand));
+    GEN_RAISE(fit_candidates(cont, -32768.0 * 65536.0, point->y - 1, point->x + 1, point->y + 1, cand));
     int count = 0;
     for (int n : cand) {
         const local_edge *e = mat__cop_edge(n);

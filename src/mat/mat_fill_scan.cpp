@@ -517,6 +517,41 @@ static void ray_slab_add(int n, const local_edge *e)
         ray_slabs[(size_t)k].push_back(n);
 }
 
+/* The stamp of the last slab listing that took each edge, so that an edge of
+ * several slabs is listed once. */
+static std::vector<unsigned> ray_slab_seen;
+static unsigned ray_slab_stamp = 0;
+
+/* mat__fill_slab_edges
+ *     See mat_fill_scan.h. Returns 0 or 22002. */
+int mat__fill_slab_edges(double x1, double y1, double x2, double y2, gen_ind_list_struc *ind_list, int *listed_p)
+{
+    *listed_p = 0;
+    if (!ray_slabs_on)
+        return E_OK;
+    *listed_p = 1;
+    ind_list->num = 0;
+    if (++ray_slab_stamp == 0) {
+        std::fill(ray_slab_seen.begin(), ray_slab_seen.end(), 0u);
+        ray_slab_stamp = 1;
+    }
+    const int k1 = ray_slab_of(y1 - 2), k2 = ray_slab_of(y2 + 2);
+    for (int k = k1; k <= k2; k++) {
+        for (const int n : ray_slabs[(size_t)k]) {
+            const local_edge *e = mat__cop_edge(n);
+            if (e->x_max < x1 - 2 || e->x_min > x2 + 2 || e->y_max < y1 - 2 || e->y_min > y2 + 2)
+                continue;
+            if ((size_t)n >= ray_slab_seen.size())
+                ray_slab_seen.resize(std::max((size_t)n + 1, 2 * ray_slab_seen.size()), 0u);
+            if (ray_slab_seen[(size_t)n] == ray_slab_stamp)
+                continue;
+            ray_slab_seen[(size_t)n] = ray_slab_stamp;
+            GEN_RAISE(gen__sort_ind_list_add(ind_list, n));
+        }
+    }
+    return E_OK;
+}
+
 /* Lists the boundary edges of the edge set in slabs of about one edge each. */
 static void ray_slabs_build(void)
 {
@@ -877,8 +912,13 @@ int mat__fill_seam_stroke(int xs, int ys, int xe, int ye, fill_lines *fill_lines
     const double left = std::min(xs, xe), right = std::max(xs, xe);
     double M = left, N = right;
     bool all = true;
-    GEN_RAISE(edges_in_cells(&mat_fill_edges, ((int)left - 1) >> 16, (y - r - 1) >> 16, ((int)right + 1) >> 16,
-                             (y + r + 1) >> 16, &all));
+    int listed = 0;
+    GEN_RAISE(mat__fill_slab_edges(left - 1, y - r - 1, right + 1, y + r + 1, &mat_fill_ind_list, &listed));
+    if (listed)
+        all = false;
+    else
+        GEN_RAISE(edges_in_cells(&mat_fill_edges, ((int)left - 1) >> 16, (y - r - 1) >> 16, ((int)right + 1) >> 16,
+                                 (y + r + 1) >> 16, &all));
     int num_cross = 0;
     bool ok = true;
     auto at_end = [](const local_edge *e, double x, double yy) {
