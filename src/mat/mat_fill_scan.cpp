@@ -500,8 +500,20 @@ int mat__fill_ray_curve(const local_edge *edge, int num_edge, double x, double y
  * without one) holds every edge in a band of 65,536 units across the whole
  * island. An edge is listed in every slab its y-range (grown by DP_TOL)
  * meets; the pieces the scan splits off join the slabs as they are made. */
+/* A slab's edge with the left end of its box when listed (its box only
+ * shrinks as the scan splits it); a slab keeps them by that end, with the
+ * widest box it holds, so that a box query looks at the edges near its
+ * x-range alone. */
+struct slab_edge {
+    double x_min;
+    int n;
+};
+struct ray_slab {
+    std::vector<slab_edge> edges;
+    double max_w = 0;
+};
 static bool ray_slabs_on = false;
-static std::vector<std::vector<int>> ray_slabs;
+static std::vector<ray_slab> ray_slabs;
 static double ray_slab_y0 = 0, ray_slab_h = 1;
 
 static int ray_slab_of(double y)
@@ -510,11 +522,23 @@ static int ray_slab_of(double y)
     return (int)std::clamp(k, 0.0, (double)ray_slabs.size() - 1);
 }
 
-static void ray_slab_add(int n, const local_edge *e)
+/* Lists an edge in its slabs, in order of left end (after the edges of the
+ * same left end) unless at_end: then at the end, sorted by the caller. */
+static void ray_slab_add(int n, const local_edge *e, bool at_end)
 {
     const int k1 = ray_slab_of(e->y_min - DP_TOL), k2 = ray_slab_of(e->y_max + DP_TOL);
-    for (int k = k1; k <= k2; k++)
-        ray_slabs[(size_t)k].push_back(n);
+    const slab_edge se = {e->x_min, n};
+    for (int k = k1; k <= k2; k++) {
+        ray_slab &slab = ray_slabs[(size_t)k];
+        slab.max_w = std::max(slab.max_w, e->x_max - e->x_min);
+        if (at_end) {
+            slab.edges.push_back(se);
+            continue;
+        }
+        auto at = std::upper_bound(slab.edges.begin(), slab.edges.end(), se.x_min,
+                                   [](double x, const slab_edge &o) { return x < o.x_min; });
+        slab.edges.insert(at, se);
+    }
 }
 
 /* The stamp of the last slab listing that took each edge, so that an edge of
@@ -537,7 +561,11 @@ int mat__fill_slab_edges(double x1, double y1, double x2, double y2, gen_ind_lis
     }
     const int k1 = ray_slab_of(y1 - 2), k2 = ray_slab_of(y2 + 2);
     for (int k = k1; k <= k2; k++) {
-        for (const int n : ray_slabs[(size_t)k]) {
+        const ray_slab &slab = ray_slabs[(size_t)k];
+        auto from = std::lower_bound(slab.edges.begin(), slab.edges.end(), x1 - 2 - slab.max_w,
+                                     [](const slab_edge &o, double x) { return o.x_min < x; });
+        for (auto it = from; it != slab.edges.end() && it->x_min <= x2 + 2; ++it) {
+            const int n = it->n;
             const local_edge *e = mat__cop_edge(n);
             if (e->x_max < x1 - 2 || e->x_min > x2 + 2 || e->y_max < y1 - 2 || e->y_min > y2 + 2)
                 continue;
@@ -560,14 +588,19 @@ static void ray_slabs_build(void)
     for (int n = g->first; n >= 0; n = mat__cop_edge(n)->next)
         num += FILL_EDGE_IS_BOUNDARY(mat__cop_edge(n)) ? 1 : 0;
     const size_t nslabs = (size_t)std::clamp(num, 1, 65536);
-    for (std::vector<int> &slab : ray_slabs)
-        slab.clear();
+    for (ray_slab &slab : ray_slabs) {
+        slab.edges.clear();
+        slab.max_w = 0;
+    }
     ray_slabs.resize(nslabs);
     ray_slab_y0 = g->y_min;
     ray_slab_h = std::max(1.0, (g->y_max - g->y_min) / (double)nslabs);
     for (int n = g->first; n >= 0; n = mat__cop_edge(n)->next)
         if (FILL_EDGE_IS_BOUNDARY(mat__cop_edge(n)))
-            ray_slab_add(n, mat__cop_edge(n));
+            ray_slab_add(n, mat__cop_edge(n), true);
+    for (ray_slab &slab : ray_slabs)
+        std::stable_sort(slab.edges.begin(), slab.edges.end(),
+                         [](const slab_edge &a, const slab_edge &b) { return a.x_min < b.x_min; });
     ray_slabs_on = true;
 }
 
@@ -621,7 +654,7 @@ static int split_boundary(g_cont *g_cont, int edge, const mat_dpoint_struc *poin
     g_cont->index_id = index_id;
     GEN_RAISE(st);
     if (ray_slabs_on && g_cont == &mat_fill_edges && g_cont->last != last)
-        ray_slab_add(g_cont->last, mat__cop_edge(g_cont->last));
+        ray_slab_add(g_cont->last, mat__cop_edge(g_cont->last), false);
     if (defer && g_cont->last != last) {
         const int piece = g_cont->last;
         split_room(std::max(edge, piece));
@@ -741,9 +774,9 @@ template <class F> static int for_boundary_candidates(g_cont *g_cont, bool all, 
 template <class F> static int for_ray_candidates(g_cont *g_cont, bool all, double y, F visit)
 {
     if (ray_slabs_on && g_cont == &mat_fill_edges) {
-        const std::vector<int> &slab = ray_slabs[(size_t)ray_slab_of(y)];
+        const std::vector<slab_edge> &slab = ray_slabs[(size_t)ray_slab_of(y)].edges;
         for (size_t k = 0; k < slab.size(); k++) {
-            const int n = slab[k];
+            const int n = slab[k].n;
             bool stop = false;
             GEN_RAISE(visit(n, mat__cop_edge(n), &stop));
             if (stop)
